@@ -27,10 +27,10 @@ std::vector<uint8_t> Palette768(const uint8_t *pal) {
 bool SavePcx8(const char *name, const std::vector<uint8_t> &pixels, int w, int h, const uint8_t *pal) {
     std::vector<uint8_t> p768 = Palette768(pal);
     PcxImage *image = MakePcxImage(nullptr, 0, pixels.data(), uint32_t(w), uint32_t(h), p768.data());
-    if (!image) return false;
-    pcxSave(name, image);
+    const bool ok = pcxSave(name, image);
     pcxFree(image);
-    return true;
+    if (!ok) std::fprintf(stderr, "mkdata: cannot write %s\n", name);
+    return ok;
 }
 
 const lwob::Object &Corvette() {
@@ -170,6 +170,8 @@ mkdata::Canvas Console(int h) {
 }
 
 bool WriteBackdrops(const mkdata::Context &ctx) {
+    // The game's saver makes no folders.
+    mkdata::OutPath(ctx, "vek/resource/art/gui/x");
     char old[4096];
     if (!getcwd(old, sizeof old) || chdir(ctx.out.c_str()) != 0) return false;
     osFlushPathCache();

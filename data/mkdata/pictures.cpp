@@ -74,15 +74,20 @@ std::vector<uint8_t> Palette768(const uint8_t *pal) {
 }
 
 // Saves an 8-bit picture with the game's PCX saver.
-void SavePcx8(const char *name, const std::vector<uint8_t> &pixels, uint32_t w, uint32_t h, const uint8_t *pal) {
+bool SavePcx8(const char *name, const std::vector<uint8_t> &pixels, uint32_t w, uint32_t h, const uint8_t *pal) {
     std::vector<uint8_t> p768 = Palette768(pal);
     PcxImage *image = MakePcxImage(nullptr, 0, pixels.data(), w, h, p768.data());
-    pcxSave(name, image);
+    const bool ok = pcxSave(name, image);
     pcxFree(image);
+    if (!ok) std::fprintf(stderr, "mkdata: cannot write %s\n", name);
+    return ok;
 }
 
 bool WritePictures(const mkdata::Context &ctx) {
-    for (const char *dir : {"vek/resource/art/screens/x", "vek/resource/art/icons/x"}) mkdata::OutPath(ctx, dir);
+    // The game's saver makes no folders: the text tree may not be there yet.
+    for (const char *dir : {"vek/resource/art/screens/x", "vek/resource/art/icons/x", "vek/resource/text/docs/x",
+                            "vek/resource/frn_/docs/x", "vek/resource/ger_/docs/x"})
+        mkdata::OutPath(ctx, dir);
     char old[4096];
     if (!getcwd(old, sizeof old) || chdir(ctx.out.c_str()) != 0) return false;
     osFlushPathCache();
@@ -94,7 +99,7 @@ bool WritePictures(const mkdata::Context &ctx) {
     std::vector<uint8_t> swatch(128 * 128);
     for (int y = 0; y < 128; ++y)
         for (int x = 0; x < 128; ++x) swatch[y * 128 + x] = uint8_t((y / 8) * 16 + x / 8);
-    SavePcx8("vek\\resource\\art\\tovstd.pcx", swatch, 128, 128, pal);
+    bool ok = SavePcx8("vek\\resource\\art\\tovstd.pcx", swatch, 128, 128, pal);
 
     // The library's picture of a corvette (a wedge on a starfield), in each
     // language's documents folder.
@@ -108,12 +113,12 @@ bool WritePictures(const mkdata::Context &ctx) {
     for (const char *folder : {"text", "frn_", "ger_"}) {
         char name[64];
         std::snprintf(name, sizeof name, "vek\\resource\\%s\\docs\\ship.pcx", folder);
-        SavePcx8(name, ship, 64, 48, pal);
+        ok = SavePcx8(name, ship, 64, 48, pal) && ok;
     }
 
     // The screenshot header: any small 8-bit picture; only its header is used.
     std::vector<uint8_t> small(16 * 16, 255);
-    SavePcx8("vek\\resource\\art\\screens\\header.pcx", small, 16, 16, pal);
+    ok = SavePcx8("vek\\resource\\art\\screens\\header.pcx", small, 16, 16, pal) && ok;
 
     // The glow masks: radial light levels 0..15 over 128 x 128.
     for (int n : {0, 4}) {
@@ -125,7 +130,7 @@ bool WritePictures(const mkdata::Context &ctx) {
             }
         char name[64];
         std::snprintf(name, sizeof name, "vek\\resource\\art\\icons\\Flare%03d.pcx", n);
-        SavePcx8(name, mask, 128, 128, pal);
+        ok = SavePcx8(name, mask, 128, 128, pal) && ok;
     }
 
     // The six star-map icons as IFF pictures: compressed, raw, and one of an
@@ -154,7 +159,7 @@ bool WritePictures(const mkdata::Context &ctx) {
         int r = int((i >> 8) & 0xF8), g = int((i & 0x7C0) >> 3), b = int((i & 0x3F) << 2);
         cube[i] = NearestIndex(pal, r, g, b);
     }
-    bool ok = SaveColourMap("vek\\resource\\art\\tovstd.cm", cube.data());
+    ok = SaveColourMap("vek\\resource\\art\\tovstd.cm", cube.data()) && ok;
     if (chdir(old) != 0) return false;
     osFlushPathCache();
     return ok;

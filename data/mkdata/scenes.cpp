@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -309,11 +310,20 @@ vt_model *ShapeModel(const lwob::Object &o, int serial) {
     if (!m) return nullptr;
     for (size_t i = 0; i < o.points.size(); ++i)
         VtVector3Set(&m->vertices[i].p, o.points[i].x, o.points[i].y, o.points[i].z);
+    // The library groups a model's faces by their materials' addresses and
+    // draws the groups in that order, which decides the faces that meet at
+    // one depth: the surfaces take their materials in address order, so
+    // that the groups come in surface order whatever the heap's history and
+    // a picture is the same in every run.
     std::vector<vt_material *> materials;
+    for (size_t s = 0; s < o.surfaces.size(); ++s) materials.push_back(VtMaterialAllocate(nullptr));
+    std::sort(materials.begin(), materials.end(), std::less<vt_material *>());
     for (size_t s = 0; s < o.surfaces.size(); ++s) {
         const lwob::Surface &surface = o.surfaces[s];
         const std::string mname = name + "_" + std::to_string(s);
-        vt_material *mat = VtMaterialAllocate(mname.c_str());
+        vt_material *mat = materials[s];
+        if (!mat) return nullptr;
+        mat->identifier = VtResStrDup(mat, mname.c_str());
         const bool glowing = surface.luminosity > 100;
         mat->colour = vt_colour(surface.colour[0]) << 16 | vt_colour(surface.colour[1]) << 8 | surface.colour[2];
         mat->flags = VT_MATF_TWO_SIDED | (glowing ? 0 : VT_MATF_LIT | VT_MATF_SMOOTH);
@@ -321,7 +331,7 @@ vt_model *ShapeModel(const lwob::Object &o, int serial) {
         mat->kd = 0.85f;
         mat->ks = 0.35f;
         mat->power = 20;
-        materials.push_back(VtMaterialAdd(mat));
+        materials[s] = VtMaterialAdd(mat);
     }
     size_t f = 0;
     for (const lwob::Polygon &p : o.polygons) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "../RES/res_helpers.h"
+#include "common/sample_root.h"
 #include "common/temp_dir.h"
 #include "gui/docviewer.h"
 #include "gui/gui.h"
@@ -261,6 +262,25 @@ TEST_F(DocViewerTest, PicturesAndFilms) {
     // The mission's end takes the entries with its resources.
     docResetMedia();
     EXPECT_EQ(gDocViewer.mediaCount, 0);
+}
+
+// Every picture a sample page shows is in its language's documents
+// folder: a missing one leaves the page without it.
+TEST(SampleDocuments, EveryPictureIsThere) {
+    for (const std::string lang : {"text", "frn_", "ger_"}) {
+        const std::string docs = "vek/resource/" + lang + "/docs/";
+        int pictures = 0;
+        for (const auto &e : std::filesystem::directory_iterator(ruvotest::SampleDataRoot() + "/" + docs)) {
+            if (e.path().extension() != ".htm") continue;
+            const std::string page = ruvotest::SampleFileText(docs + e.path().filename().string());
+            for (size_t at = 0; (at = page.find("<img src=\"", at)) != std::string::npos; ++pictures) {
+                at += 10;
+                const std::string src = page.substr(at, page.find('"', at) - at);
+                EXPECT_FALSE(ruvotest::SampleFileText(docs + src).empty()) << docs << src;
+            }
+        }
+        EXPECT_GT(pictures, 0) << docs;
+    }
 }
 
 TEST_F(DocViewerTest, MissingPageKeepsTheOldText) {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "RES/slab.h"
 #include "os/paths.h"
 #include "platform/sound.h"
 #include "script/script.h"
@@ -80,6 +81,16 @@ TEST_P(SampleScreens, BuildEveryScreenAndDrawInsideTheSurface) {
     // Scaled from 640x480: the view keeps its share of the screen.
     EXPECT_EQ(com->viewWindow->w, GetParam().w);
     EXPECT_EQ(com->viewWindow->h, (int)(336 / 480.0 * GetParam().h));
+    // Every file the scripts registered is in the data, loose or in its
+    // slab: a missing picture leaves its window blank without a word.
+    for (int i = 0; i < RESMAN.count; ++i) {
+        const ResourceHandle &h = RESMAN.handles[i];
+        if (!h.name[0]) continue;
+        FILE *f = slabOpen(h.loaderClass < LoaderClassCount ? ClassSlabTable[h.loaderClass][gLanguage] : nullptr,
+                           h.name, nullptr);
+        EXPECT_NE(f, nullptr) << h.name;
+        if (f) slabClose(f);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, SampleScreens,

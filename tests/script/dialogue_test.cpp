@@ -1,11 +1,15 @@
 // Dialogues: the markup, the queue, reply choices, value items, speech
 // samples played through the mixer, cancelling and clearing.
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "../platform/wave_bytes.h"
 #include "RES/resman.h"
+#include "common/sample_root.h"
 #include "gui/cockpit.h"
 #include "hud/missionlog.h"
 #include "os/audio.h"
@@ -315,6 +319,41 @@ TEST_F(Dialogue, DeepAndLoopingTreesAreFreedOnce) {
     Run(3);
     dunClearDialogue();  // under the sanitizers: no node freed twice
     EXPECT_EQ(gDialogueQueue, nullptr);
+}
+
+// Each language's sample dialogues have a speech sample for every spoken
+// line and none beyond: a text out of step with its samples speaks its
+// lines in other lines' voices.
+TEST(SampleDialogues, OneSampleForEachSpokenLine) {
+    namespace fs = std::filesystem;
+    const std::string root = ruvotest::SampleDataRoot();
+    const char *const kFolders[3] = {"text", "frn_", "ger_"};
+    const auto exists = [&](std::string path) {
+        std::replace(path.begin(), path.end(), '\\', '/');
+        return fs::exists(root + "/" + path);
+    };
+    for (uint16_t language = 0; language < 3; ++language) {
+        gLanguage = language;
+        const std::string folder = std::string("vek/resource/") + kFolders[language] + "/d01/";
+        int dialogues = 0;
+        for (const auto &e : fs::directory_iterator(root + "/" + folder)) {
+            const std::string name = e.path().filename().string();
+            if (name[0] != 't' || e.path().extension() != ".txt") continue;
+            ++dialogues;
+            std::istringstream text(ruvotest::SampleFileText(folder + name));
+            int lines = 0;
+            for (std::string line; std::getline(text, line);) lines += line.size() > 1 && line[1] == ':';
+            std::string resource = folder + name;
+            std::replace(resource.begin(), resource.end(), '/', '\\');
+            char path[260];
+            for (int i = 0; i <= lines; ++i) {
+                dunDialogueSamplePath(resource.c_str(), i, path, sizeof path);
+                EXPECT_EQ(exists(path), i < lines) << resource << " line " << i << " of " << lines;
+            }
+        }
+        EXPECT_GT(dialogues, 0) << folder;
+    }
+    gLanguage = 0;
 }
 
 }  // namespace
