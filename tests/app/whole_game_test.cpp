@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,6 +40,7 @@
 #include "gui/front.h"
 #include "gui/gadgets.h"
 #include "gui/gui.h"
+#include "gui/main_view.h"
 #include "gui/options.h"
 #include "gui/screen.h"
 #include "gui/timeline.h"
@@ -53,6 +55,7 @@
 #include "platform/keyboard.h"
 #include "platform/smack.h"
 #include "platform/video.h"
+#include "present/hooks.h"
 #include "present/lspace.h"
 #include "present/p3d.h"
 #include "present/views.h"
@@ -165,6 +168,16 @@ protected:
     // With RUVO_SNAPSHOT_DIR set, the screen's bytes and palette for a look
     // at them.
     static void Snapshot(const char *what) { ruvotest::SnapshotScreen(what); }
+    // A new captain of the name, made from the roster in a simulation
+    // career: the timeline opens on it.
+    static void NewCaptainFromTheRoster(const char *name) {
+        Click("RosNew");
+        for (const char *c = name; *c; ++c) Key(30, *c);
+        Key(28, 13);
+        ASSERT_TRUE(TurnsUntil([] { return Screen() == "NewRostSlot"; }, 30));
+        Click("NRSSim");
+        ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Time && Screen() == "FrontTime"; }, 100));
+    }
     static int32_t Var(const char *name) {
         ScriptSymbol *s = FindScriptSymbol(name);
         return s ? ScriptSymbolInt(s) : -999;
@@ -221,9 +234,8 @@ protected:
 
 // At 16 bits on the full-screen driver, with the pointer resting over the
 // home page's background (where it lies when the game takes the screen):
-// the background picture there (the backdrop's upper band, laid over the
-// backdrop) becomes the hot window and is drawn again, and the menu buttons
-// on it stay in the shown frames.
+// the backdrop's picture becomes the hot window and is drawn again, and the
+// menu buttons on it stay in the shown frames.
 TEST_F(WholeGame, TheHomePageKeepsItsButtonsWhenTheMouseComesOverItsBackground) {
     ASSERT_TRUE(SelectFullScreenDriver());
     Start(16);
@@ -243,7 +255,7 @@ TEST_F(WholeGame, TheHomePageKeepsItsButtonsWhenTheMouseComesOverItsBackground) 
     }
     OnMouseMove(nullptr, 320, 240, 0);
     for (int i = 0; i < 4; ++i) Turn();
-    ASSERT_EQ(gGuiHotWindow, guiLiveWindow(GetScriptSymbolValue("FhSky")));
+    ASSERT_EQ(gGuiHotWindow, guiLiveWindow(GetScriptSymbolValue("FhScene")));
     for (size_t i = 0; i < std::size(kButtons); ++i) {
         const std::vector<uint16_t> after = Shown(guiLiveWindow(GetScriptSymbolValue(kButtons[i])));
         ASSERT_EQ(after.size(), before[i].size());
@@ -438,12 +450,7 @@ protected:
         ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Home; }, 20));
         Key(28, 13);
         ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Roster; }, 100));
-        Click("RosNew");
-        for (const char *c = "Vela Orr"; *c; ++c) Key(30, *c);
-        Key(28, 13);
-        ASSERT_TRUE(TurnsUntil([] { return Screen() == "NewRostSlot"; }, 30));
-        Click("NRSSim");
-        ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Time && Screen() == "FrontTime"; }, 100));
+        NewCaptainFromTheRoster("Vela Orr");
     }
     // The timeline's selection moved with Up and Down to a mission.
     static bool SelectByKeys(int mission) {
@@ -529,6 +536,120 @@ TEST_P(WholeCareer, EverySampleMissionEndsByItsKeyAndComesBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, WholeCareer, testing::Values(8, 16));
+
+// The front end's pages and the first mission's debriefing at each display
+// size: 640x480 at 8 bits, 800x600 and 1024x768 at 16. The pages' backdrop
+// fills the screen at every size (no part of it is a plain ground: the
+// pages' panels are black, and no tile of the screen is of one other
+// colour), drawn again it leaves the home page's menu standing, and at 16
+// bits each page shows more than a hundred colours. With RUVO_SNAPSHOT_DIR
+// set each frame is kept for a look.
+class FrontEndSizes : public WholeGame, public testing::WithParamInterface<int> {
+protected:
+    struct Size {
+        const char *option;
+        int depth, width, height;
+    };
+    static Size Mode() {
+        static const Size kSizes[3] = {
+            {nullptr, 8, 640, 480}, {"-800x600", 16, 800, 600}, {"-1024x768", 16, 1024, 768}};
+        return kSizes[GetParam()];
+    }
+    // The screen's colour at a point: a palette index or a 16-bit colour.
+    static uint32_t At(int x, int y) {
+        const Surface *s = TheDisplayMode.screen;
+        const uint8_t *row = s->pixels + size_t(y) * size_t(s->pitch);
+        if (s->bytesPerPixel != 2) return row[x];
+        uint16_t v;
+        std::memcpy(&v, row + size_t(x) * 2, 2);
+        return v;
+    }
+    // The distinct colours of the whole screen, and the tiles of 64 x 64
+    // pixels that are all of one colour other than black.
+    static std::pair<size_t, int> Colours() {
+        const Surface *s = TheDisplayMode.screen;
+        std::set<uint32_t> all;
+        int plain = 0;
+        for (int ty = 0; ty + 64 <= s->height; ty += 64)
+            for (int tx = 0; tx + 64 <= s->width; tx += 64) {
+                std::set<uint32_t> tile;
+                for (int y = ty; y < ty + 64; ++y)
+                    for (int x = tx; x < tx + 64; ++x) tile.insert(At(x, y));
+                plain += tile.size() == 1 && *tile.begin() != 0;
+                all.insert(tile.begin(), tile.end());
+            }
+        return {all.size(), plain};
+    }
+    // A page once its film has run and it has drawn: kept, and looked over.
+    void Page(const char *name, bool frontEnd = true) {
+        for (int i = 0; i < 10; ++i) Turn();
+        const Size m = Mode();
+        ASSERT_EQ(TheDisplayMode.screen->width, m.width);
+        ruvotest::SnapshotScreen(std::string(name) + "_" + std::to_string(m.width) + "x" + std::to_string(m.height) +
+                                 "_" + std::to_string(m.depth));
+        if (!frontEnd) return;
+        const auto [colours, plain] = Colours();
+        if (m.depth == 16) EXPECT_GT(colours, 100u) << name;
+        EXPECT_EQ(plain, 0) << name << ": tiles of plain ground";
+    }
+};
+
+TEST_P(FrontEndSizes, ThePagesAndTheDebriefingFillTheScreen) {
+    const Size m = Mode();
+    Start(m.depth, false, nullptr, m.option);
+    ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Home; }, 20));
+    Page("home");
+    // The pointer over the backdrop draws it again, and the menu over it
+    // with it: each button's black fill still shows near its right end.
+    OnMouseMove(nullptr, m.width / 2, m.height / 2, 0);
+    for (int i = 0; i < 4; ++i) Turn();
+    ASSERT_EQ(gGuiHotWindow, guiLiveWindow(GetScriptSymbolValue("FhScene")));
+    for (const char *name : {"FrRos", "FrAct", "FrCrd", "FrSys"}) {
+        const GuiWindow *w = guiLiveWindow(GetScriptSymbolValue(name));
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_EQ(At(w->rect[2] - 4, (w->rect[1] + w->rect[3]) / 2), 0u) << name << " drawn over by the backdrop";
+    }
+    Click("FrSys");
+    ASSERT_TRUE(TurnsUntil([] { return Screen() == "OptionScreen"; }, 100));
+    Page("options");
+    Click("OptExit");
+    ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Home; }, 100));
+    Click("FrCrd");
+    ASSERT_TRUE(TurnsUntil([] { return Screen() == "FrontCredits"; }, 100));
+    Page("credits");
+    Click("CrdExit");
+    ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Home; }, 100));
+    Click("FrRos");
+    ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Roster; }, 100));
+    Page("roster");
+    NewCaptainFromTheRoster("Ansel Dray");
+    Page("timeline");
+    // The first mission: the raider destroyed, the mission ended by the
+    // end key, and its debriefing once its first words stand typed.
+    Key(28, 13);
+    ASSERT_TRUE(TurnsUntil([] { return gInFrontEnd == 0; }, 10));
+    auto *raider = static_cast<SceneItem *>(GetScriptSymbolValue("Enemy"));
+    ASSERT_NE(raider, nullptr);
+    Turn();
+    Destroy(raider);
+    ASSERT_TRUE(TurnsUntil([] { return gMissionEndState == 1; }, 300));
+    GetKeyDownTable()[0x2A] = 1;
+    Key(0x10, 'Q');
+    Turn();
+    GetKeyDownTable()[0x2A] = 0;
+    std::string feed;
+    ASSERT_TRUE(TurnsUntil(
+        [&] {
+            if (gFeed.pending[0] && feed.find(gFeed.pending) == std::string::npos) feed += gFeed.pending;
+            return !guiFeedTyping() && feed.find("Kestrel destroyed") != std::string::npos;
+        },
+        1000));
+    Page("mission01_debriefing", false);
+    ASSERT_TRUE(TurnsUntil([] { return gInFrontEnd != 0; }, 3000));
+    Stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FrontEndSizes, testing::Values(0, 1, 2));
 
 // Options alone on the command line start the front end, which the game
 // comes back to after a mission: only a mission script named there makes
@@ -1482,9 +1603,49 @@ TEST_F(WholeGame, TheFirstMissionFromTheLocalViewTheWeaponsAndTheEngineeringStat
     Click("CMDLocal");
     EXPECT_FALSE(gLocalSpaceOpen);
 
+    // The raider hails; the captain answers before taking the weapons.
+    ASSERT_TRUE(TurnsUntil([] { return gDialogueChoices != nullptr; }, 600));
+    ASSERT_TRUE(Answer());
+    ASSERT_TRUE(TurnsUntil([] { return Var("Reply") == 1 && gDialogueRunning == 0; }, 400));
+
     // The weapons station: the beam group, then rapid fire by a second press.
     press(kF3);
     ASSERT_EQ(StationId, 3);
+    // Both views draw every frame: the station's own view with the HUD over
+    // it, once a frame, and the small weapon-camera window with the weapon
+    // mounts alone.
+    {
+        static const PresentHudHooks *game;
+        static PresentHudHooks counting;
+        static std::vector<HudRect> passes;
+        static std::vector<const GuiWindow *> mounts;
+        game = &P3DHud();
+        counting = *game;
+        counting.drawAll = [] {
+            passes.push_back(HudViewRect);
+            game->drawAll();
+        };
+        passes.clear();
+        mounts.clear();
+        P3DSetHudHooks(&counting);
+        gMainViewRoutines.hardpoints = [](GuiWindow *w) {
+            mounts.push_back(w);
+            kMainViewRoutines.hardpoints(w);
+        };
+        for (int i = 0; i < 3; ++i) Turn();
+        gMainViewRoutines = kMainViewRoutines;
+        P3DSetHudHooks(game);
+        GuiWindow *view = guiLiveWindow(GetScriptSymbolValue("WEPRealVR"));
+        GuiWindow *camera = guiLiveWindow(GetScriptSymbolValue("WEPRealV"));
+        ASSERT_TRUE(view && camera);
+        EXPECT_EQ(gGuiMainView, view);
+        ASSERT_EQ(passes.size(), 3u);
+        for (const HudRect &r : passes)
+            EXPECT_TRUE(r.left == view->rect[0] && r.top == view->rect[1] && r.right == view->rect[2] &&
+                        r.bottom == view->rect[3])
+                << r.left << "," << r.top << " " << r.right << "," << r.bottom;
+        EXPECT_EQ(mounts, std::vector<const GuiWindow *>(3, camera));
+    }
     // The slots hold the ship's beam cannons.
     ASSERT_NE(gWepSlots[0], nullptr);
     EXPECT_TRUE(gWepSlots[0]->flags & WeaponFlag::Beam);
@@ -1499,24 +1660,107 @@ TEST_F(WholeGame, TheFirstMissionFromTheLocalViewTheWeaponsAndTheEngineeringStat
     EXPECT_TRUE(gWepRapid);
     press(kT);
     ASSERT_EQ(dunWeaponTarget, raider);
+    // The beams and a seeker or two would finish the raider: it holds until
+    // the first rack of seekers is spent.
+    raider->sim->flags |= SimFlag::Protected;
     GuiWindow *racks = guiLiveWindow(GetScriptSymbolValue("WEPMags"));
-    ASSERT_NE(racks, nullptr);
-    const float first = racks->value;
-    float lowest = first;
-    // The raider's destruction completes the objective.
-    auto down = [] { return dunTestObjectiveState(0, ObjectiveState::Done); };
-    const DunHandle handle = dunHandleOf(raider);
-    for (int i = 0; i < 3000 && !down(); ++i) {
-        if (SceneItem *r = dunItemFromHandle(handle)) dunPlayerShip->sim->goal = r;
+    GuiWindow *rounds = guiLiveWindow(GetScriptSymbolValue("WEPShots"));
+    ASSERT_TRUE(racks && rounds);
+    // A burst of the beams: a beam weapon's racks gauge is its charge, which
+    // a shot empties.
+    const float charged = racks->value;
+    float lowest = charged;
+    for (int i = 0; i < 20 && lowest == charged; ++i) {
         KeyDownTable[kSpace] = 1;
         Turn();
-        if (racks->value < lowest) lowest = racks->value;
+        lowest = std::min(lowest, racks->value);
     }
     KeyDownTable[kSpace] = 0;
-    EXPECT_LT(lowest, first) << "the racks gauge fell as the beams fired";
+    EXPECT_LT(lowest, charged) << "the racks gauge fell as the beams fired";
     EXPECT_GE(lowest, 0.0f);
+
+    // The missile group: the corvette's two seeker launchers and its
+    // disruptor fill three slots; the group starts at the first seeker, and
+    // each press moves on to a launcher of another kind.
+    Click("WpMd1");
+    EXPECT_EQ(gWepGroup, 1);
+    const Weapon *current = dunPlayerShip->sim->currentWeapon;
+    ASSERT_NE(current, nullptr);
+    EXPECT_TRUE(current->flags & WeaponFlag::Missile);
+    EXPECT_EQ(current->typeNumber, 5);
+    EXPECT_EQ(current, gWepSlots[0]);
+    const int16_t kinds[3] = {5, 5, 16};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(gWepSlots[i], nullptr) << i;
+        EXPECT_TRUE(gWepSlots[i]->flags & WeaponFlag::Missile) << i;
+        EXPECT_EQ(gWepSlots[i]->typeNumber, kinds[i]) << i;
+    }
+    EXPECT_EQ(gWepSlots[3], nullptr);
+    EXPECT_STREQ(guiWepFireModeWord(), "NORMAL") << "rapid fire is the beams' alone";
+    // The group's button lights and the beams' goes out; the message line
+    // names the launcher, and names the next one after the next press.
+    Turn();
+    GuiWindow *beamButton = guiLiveWindow(GetScriptSymbolValue("WpMd0"));
+    GuiWindow *missileButton = guiLiveWindow(GetScriptSymbolValue("WpMd1"));
+    GuiWindow *message = guiLiveWindow(GetScriptSymbolValue("WEPMagL"));
+    ASSERT_TRUE(beamButton && missileButton && message);
+    EXPECT_EQ(beamButton->state, 0);
+    EXPECT_EQ(missileButton->state, 1);
+    EXPECT_STREQ(gWepLastMessage, "MAG - SEEKER");
+    auto line = [message] {
+        const Surface *sf = TheDisplayMode.screen ? TheDisplayMode.screen : &ScreenSurface;
+        std::vector<uint8_t> px;
+        for (int y = message->rect[1]; y <= message->rect[3]; ++y)
+            px.insert(px.end(), sf->pixels + size_t(y) * sf->pitch + message->rect[0],
+                      sf->pixels + size_t(y) * sf->pitch + message->rect[2] + 1);
+        return px;
+    };
+    const std::vector<uint8_t> seekerLine = line();
+    // (A click is also the fire key: each press fires the weapon current
+    // until it lands.)
+    Click("WpMd1");
+    EXPECT_EQ(dunPlayerShip->sim->currentWeapon, gWepSlots[2]);
+    Turn();
+    EXPECT_STREQ(gWepLastMessage, "MAG - DISRUPTOR");
+    EXPECT_TRUE(line() != seekerLine) << "the message line shows the disruptor";
+    Click("WpMd1");
+    EXPECT_EQ(dunPlayerShip->sim->currentWeapon, gWepSlots[0]);
+    // The second slot: the right wing's seeker, a loaded rack of four and
+    // two racks in reserve.
+    Click("WpSlot1");
+    const Weapon *seeker = dunPlayerShip->sim->currentWeapon;
+    ASSERT_EQ(seeker, gWepSlots[1]);
+    EXPECT_GT(seeker->mount.x, 0.0f);
+    Turn();
+    Snapshot("mission01_wep_missiles");
+    const float firstRacks = racks->value, firstRounds = rounds->value;
+    EXPECT_EQ(firstRacks, 2.0f);
+    EXPECT_EQ(firstRounds, 12.0f);
+    // Seekers at the raider until it goes: the racks and rounds gauges fall,
+    // never below 0.
+    float lowestRacks = firstRacks, lowestRounds = firstRounds;
+    auto down = [] { return dunTestObjectiveState(0, ObjectiveState::Done); };
+    const DunHandle handle = dunHandleOf(raider);
+    int fired = 0;
+    for (int i = 0; i < 3000 && !down(); ++i) {
+        SceneItem *r = dunItemFromHandle(handle);
+        if (r) dunPlayerShip->sim->goal = r;
+        if (r && lowestRacks < firstRacks) r->sim->flags &= ~SimFlag::Protected;
+        if (!(seeker->flags & WeaponFlag::Empty) && seeker->reloadTimer <= 0.0f) {
+            Key(0x1C, 13);  // Enter: fire
+            ++fired;
+        }
+        Turn();
+        lowestRacks = std::min(lowestRacks, racks->value);
+        lowestRounds = std::min(lowestRounds, rounds->value);
+        if (fired == 2) Snapshot("mission01_wep_seekers");
+    }
+    EXPECT_TRUE(down()) << "the raider still flies after " << fired << " seekers";
+    EXPECT_LT(lowestRacks, firstRacks) << "the racks gauge fell as a rack was spent";
+    EXPECT_LT(lowestRounds, firstRounds) << "the rounds gauge fell as the seekers went";
+    EXPECT_GE(lowestRacks, 0.0f);
+    EXPECT_GE(lowestRounds, 0.0f);
     Snapshot("mission01_wep");
-    EXPECT_TRUE(down()) << "the raider still flies";
 
     // The engineering station: a damaged component gets a team and mends.
     press(kF4);
