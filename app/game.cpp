@@ -489,6 +489,11 @@ void gameShutdown() {
     CALL(SoundShutdown);
     CALL(dunFreeTimelines);
     CALL(guiFreeTextFeed);
+    // A game ended in the middle of a mission never reached the mission's
+    // end, where the cockpit's state goes: the engineering schematic's
+    // nodes hold wire plans that go with the resources, and a second game
+    // in the process would draw them.
+    CALL(guiResetCockpit);
     CALL(resmanShutdown);
     CALL(dunMsgShutdown);
     CALL(FreeScriptBuffers);

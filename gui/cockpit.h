@@ -45,6 +45,10 @@ void guiReturnToScreen();
 extern uint8_t gRememberedScreen;     // a screen is remembered
 extern int32_t gRememberedStation;
 extern uint8_t gRememberedFullScreen;
+// The cockpit's state of a mission goes, at its end or at the game's end in
+// the middle of one: the key handler's, the navigation and weapons
+// stations', the engineering schematic and a cut's remembered screen.
+void guiResetCockpit();
 
 // Build routines of the look-around screens and the bridge; the update of a
 // look-around view window turns the view by the mouse.

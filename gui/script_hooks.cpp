@@ -7,15 +7,12 @@
 #include "gui/feed.h"
 #include "gui/front.h"
 #include "gui/gui.h"
-#include "gui/keys.h"
 #include "gui/nav.h"
 #include "gui/options.h"
 #include "gui/screen.h"
 #include "gui/script_statements.h"
 #include "gui/timeline.h"
-#include "gui/wep_station.h"
 #include "gui/window.h"
-#include "present/wireframe.h"
 #include "script/screens.h"
 
 void guiInstallScriptHooks() {
@@ -33,12 +30,7 @@ void guiInstallScriptHooks() {
             frontReturnScreen();
             guiCloseComArmVideos();
         },
-        [] {
-            guiResetKeyHandler();
-            guiNavReset();
-            guiWepReset();
-            WireframeResetSchematic();
-        },
+        guiResetCockpit,
         docResetMedia,
         [] {
             if (!gGuiComArmOpen) return false;

@@ -10,13 +10,17 @@
 #include "gui/gadgets.h"
 #include "gui/options.h"
 #include "gui/gui.h"
+#include "gui/keys.h"
+#include "gui/nav.h"
 #include "gui/screen.h"
 #include "gui/station.h"
+#include "gui/wep_station.h"
 #include "platform/keyboard.h"
 #include "platform/sound.h"
 #include "platform/video.h"
 #include "present/cameras.h"
 #include "present/scene.h"
+#include "present/wireframe.h"
 #include "script/interp.h"
 #include "script/mission.h"
 #include "world/flight.h"
@@ -124,6 +128,20 @@ void guiRememberScreen() {
     gRememberedStation = StationId;
     gRememberedFullScreen = gGuiFullScreen;
     gRememberedScreen = 1;
+}
+
+void guiResetCockpit() {
+    guiResetKeyHandler();
+    guiNavReset();
+    guiWepReset();
+    WireframeResetSchematic();
+    // A cut still running when the mission ended kept the screen it took
+    // over: the next mission starts on its own.
+    gRememberedScreen = 0;
+    gRememberedStation = 0;
+    gRememberedFullScreen = 0;
+    gCinematicView = 0;
+    gCinematicHold = 0;
 }
 
 void guiReturnToScreen() {

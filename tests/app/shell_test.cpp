@@ -290,13 +290,14 @@ TEST_F(Shell, LaunchFileByExtension) {
     }
 }
 
+// The cockpit's state goes before the resources its schematic points into.
 TEST_F(Shell, ShutdownOrder) {
     optFrontEndStart = 0xFF;
     gCaptainSlotRead = 1;
     gameShutdown();
     EXPECT_EQ(calls.calls, (Calls{"showLoadScreen", "dunWriteCaptainSlot", "dunWriteStateFile", "SoundShutdown",
-                                  "dunFreeTimelines", "guiFreeTextFeed", "resmanShutdown", "dunMsgShutdown",
-                                  "FreeScriptBuffers", "ShutdownInputAndDisplay"}));
+                                  "dunFreeTimelines", "guiFreeTextFeed", "guiResetCockpit", "resmanShutdown",
+                                  "dunMsgShutdown", "FreeScriptBuffers", "ShutdownInputAndDisplay"}));
     optFrontEndStart = 0;
     optIntro = 0xFF;
     calls.calls.clear();

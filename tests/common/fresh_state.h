@@ -28,9 +28,11 @@
 #include "platform/sound.h"
 #include "platform/video.h"
 #include "present/effects.h"
+#include "present/frame_passes.h"
 #include "present/hooks.h"
 #include "present/p3d.h"
 #include "present/scene.h"
+#include "present/sky/planets.h"
 #include "render/drivers/output.h"
 #include "script/career.h"
 #include "script/interp.h"
@@ -140,6 +142,12 @@ inline void ResetGameGlobals() {
     // What the world's reset asks of the floors above it through their
     // tables, which are not installed here.
     P3DResetCameraWords();
+    // A mission's script run without the presentation's set-up still asks
+    // for its planet pool and its sun, which then stand loaded with no
+    // models until the set-up's end forgets them: the next mission would
+    // show neither.
+    P3DResetPlanetPool();
+    P3DForgetSunModel();
     dunClearDialogue();
     dunResetDialogueQueue();
 }

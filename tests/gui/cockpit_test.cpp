@@ -170,6 +170,24 @@ TEST_F(Cockpit, TheRememberedScreenComesBack) {
     EXPECT_FALSE(dunFrozen);
 }
 
+// The mission's end takes the view for its cut and keeps it until the front
+// end: the next mission starts with no cut and no screen to go back to, and
+// its first escape stays where it is.
+TEST_F(Cockpit, TheMissionsEndViewDoesNotCarryIntoTheNext) {
+    StationId = 4;
+    guiSetScreen("ENG");
+    guiPushFullScreen();
+    ASSERT_TRUE(gCinematicView);
+    ASSERT_TRUE(gRememberedScreen);
+    guiResetCockpit();
+    EXPECT_FALSE(gCinematicView);
+    StationId = 1;
+    guiSetScreen("COM");
+    guiReturnToScreen();
+    EXPECT_EQ(Screen(), "COM");
+    EXPECT_EQ(StationId, 1);
+}
+
 TEST_F(Cockpit, LookAroundTurnsAtTheScreenEdges) {
     struct {
         int index, x, y;
