@@ -15,6 +15,7 @@
 #include "core/options.h"
 #include "gui/feed.h"
 #include "gui/gadgets.h"
+#include "gui/gui.h"
 #include "gui/screen.h"
 #include "gui/window.h"
 #include "platform/display.h"
@@ -83,12 +84,14 @@ protected:
     }
     // What outlives a test and would reach into the next: the palette and
     // the feed's font point into the resources of the test that set them,
-    // and the mission table is read once, by the first front end that finds
-    // it empty.
+    // the mission table is read once, by the first front end that finds it
+    // empty, and a panel a test opened over the station's view (which the
+    // game closes with the next screen) would take the view's place.
     static void ForgetSharedState() {
         LastPalette = nullptr;
         gFeedFont = nullptr;
         for (MissionRecord &r : gMissionTable) r = MissionRecord{};
+        gObjectivesOpen = gDocViewerOpen = gLocalSpaceOpen = 0;
     }
     // A plain top window without routines of its own but the default update.
     static GuiWindow *Make(int16_t x, int16_t y, int16_t w, int16_t h, uint16_t anchor = GUI_TOP_L,
