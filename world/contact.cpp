@@ -6,6 +6,7 @@
 
 #include "RES/util.h"
 #include "core/frame.h"
+#include "core/numbers.h"
 #include "core/options.h"
 #include "platform/joystick.h"
 #include "platform/sound.h"
@@ -71,13 +72,6 @@ void shieldTakes(SceneItem *item, bool *isSpecial, float *factor, float f) {
     if (item == dunPlayerShip) dunShieldStrike(f / 1.6f);
 }
 
-// The whole part of a figure, saturated; a NaN (from a broken shape or mass)
-// counts as 0.
-int32_t whole(double d) {
-    if (!(d == d)) return 0;
-    return d >= 2147483647.0 ? INT32_MAX : d <= -2147483648.0 ? INT32_MIN : int32_t(d);
-}
-
 // The striker's damage message to the struck side.
 void ramDamage(SceneItem *striker, SceneItem *struck, float factor, bool strikerSpecial) {
     ShipInfo *s = striker->sim->shipInfo, *t = struck->sim->shipInfo;
@@ -85,13 +79,13 @@ void ramDamage(SceneItem *striker, SceneItem *struck, float factor, bool striker
     if (!s || !t) {
         double amount = double(factor) * striker->sim->mass / 70.0;
         if (amount > 1000.0) amount = 1000.0;
-        dunCall(ai.sendRelativePosition, striker, struck, 40, whole(amount));
+        dunCall(ai.sendRelativePosition, striker, struck, 40, ClampToInt(amount));
         return;
     }
     const bool sameSide = (striker->avatar->flags & AvatarFlag::SideMask) == (struck->avatar->flags & AvatarFlag::SideMask);
     const int64_t ram = s->ramMass < int64_t(4) * t->ramMass ? s->ramMass : int64_t(4) * t->ramMass;
-    const int32_t damage = whole(double(s->ramBonus + ram) * factor);
-    const int32_t second = whole(double(s->hullStrength) * 0.7);
+    const int32_t damage = ClampToInt(double(s->ramBonus + ram) * factor);
+    const int32_t second = ClampToInt(double(s->hullStrength) * 0.7);
     if (!sameSide || strikerSpecial)
         dunCall(ai.sendRelativePosition, striker, struck, second, damage);
     else
@@ -198,12 +192,12 @@ void dunContactProjectile(SceneItem *self, TDP *, SceneItem *other, TDP *, int16
         const float mass = other->sim->mass > 100.0f ? other->sim->mass : 100.0f;
         add(other->sim->velocity, scaled(unit, f * 150.0f * 2000.0f / mass));
     }
-    const int32_t n = whole((300000.0 - D) / 15000.0);
+    const int32_t n = ClampToInt((300000.0 - D) / 15000.0);
     if (n > 0 && other == dunPlayerShip && dunCall(dunGui().holdOff) <= 0) {
         if (f > 0.0f) {
             Vec3 felt;
             MatTransformPoint(felt, unit, other->sim->matrix);
-            ffHitJoltAlt(whole(f * 200.0), felt.x, felt.y, felt.z);
+            ffHitJoltAlt(ClampToInt(f * 200.0), felt.x, felt.y, felt.z);
         }
         int32_t volume = -10000, pan = 0;
         SoundPositionFromCamera(other, &volume, &pan);
@@ -448,7 +442,7 @@ void dunApplyDamage(SceneItem *item, const DamageRecord *record) {
         point = scaled(point, 0.75f * root->radius);
         int pieces = 9;
         if (CardMode) {
-            pieces = whole(size / 50.0);
+            pieces = ClampToInt(size / 50.0);
             pieces = pieces < 2 ? 2 : pieces > 8 ? 8 : pieces;
         }
         SceneItem *piece = dunBreakNearest(item, root, pieces, point.x, point.y, point.z, 3.0f);
