@@ -290,6 +290,29 @@ const void *osDisplayLastFrame(int *pitch) {
     return gScreen.framed ? gScreen.frame.data() : nullptr;
 }
 
+bool osDisplayPointer(int *x, int *y) {
+    if (!gScreen.open || gScreen.headless || !gScreen.renderer) return false;
+    SDL_Window *w = SDL_RenderGetWindow(gScreen.renderer);
+    if (!w) return false;
+    int wx = 0, wy = 0;
+    if (SDL_GetMouseFocus() == w) {
+        SDL_GetMouseState(&wx, &wy);
+    } else {
+        // Outside the window (or before it had the pointer): from the
+        // desktop's place of it.
+        int gx = 0, gy = 0, px = 0, py = 0;
+        SDL_GetGlobalMouseState(&gx, &gy);
+        SDL_GetWindowPosition(w, &px, &py);
+        wx = gx - px;
+        wy = gy - py;
+    }
+    float fx = 0, fy = 0;
+    SDL_RenderWindowToLogical(gScreen.renderer, wx, wy, &fx, &fy);
+    *x = std::clamp(int(fx), 0, gScreen.req.width - 1);
+    *y = std::clamp(int(fy), 0, gScreen.req.height - 1);
+    return true;
+}
+
 bool osDisplayReadShown(int x, int y, uint32_t *rgb) {
     if (!gScreen.open || gScreen.headless || !gScreen.renderer || !gScreen.texture || !rgb) return false;
     if (x < 0 || y < 0 || x >= gScreen.req.width || y >= gScreen.req.height) return false;
