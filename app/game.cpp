@@ -189,7 +189,7 @@ void ReportMissingStartUpScript(const char *name) {
 // A mission script named on the command line that is not there: the front
 // end starts instead, and the user is told why.
 void ReportMissingMissionScript(const char *name) {
-    dunUserNotice("Can't find your command-line script %s: starting at the front end", name);
+    dunUserAlert("Can't find your command-line script %s: starting at the front end", name);
 }
 
 bool SimulationHeld() {

@@ -20,6 +20,7 @@
 #include "os/display.h"
 #include "os/events.h"
 #include "os/instance.h"
+#include "os/os.h"
 #include "os/paths.h"
 #include "os/registry.h"
 #include "os/window.h"
@@ -321,21 +322,38 @@ int RunMainLoop() {
 }
 
 int ShellMain(int argc, char **argv) {
+    for (int i = 1; i < argc; ++i)
+        if (IsHelpWord(argv[i])) {
+            PrintCommandLineHelp(stdout);
+            return 0;
+        }
     InstallFloorHooks();
     osInstallQuitSignals();
     OsInstanceResult lock = osAcquireInstanceLock("KelvMutex");
     // Another copy running is no failure; a lock that cannot be made at all
-    // is one (the reason is on stderr), and must not read as success.
+    // is one (the reason is on stderr), and must not read as success. Either
+    // is said in a box as well where there is a display: a game started from
+    // a desktop has no terminal.
     if (lock == OS_INSTANCE_TAKEN) {
+        osInitVideo();
         std::fprintf(stderr, "ruvo: the game is already running\n");
+        osShowBox("Veltraxis", "The game is already running.", false);
         return 0;
     }
     if (lock != OS_INSTANCE_OWNED) return 1;
 
     // Without its data tree the game can do nothing: say where it looked.
     if (!osGameFolderExists("vek\\resource")) {
-        std::fprintf(stderr, "no game data (vek/resource) in %s\n", osDataRoot());
+        char text[400];
+        std::snprintf(text, sizeof text, "no game data (vek/resource) in %s", osDataRoot());
+        std::fprintf(stderr, "%s\n", text);
         dunDebugPrintf("No game data (vek\\resource) in %s", osDataRoot());
+        osInitVideo();
+        std::snprintf(text, sizeof text,
+                      "There is no game data (vek/resource) in %s.\n\nStart the game from its data folder "
+                      "(./run.sh does).",
+                      osDataRoot());
+        osShowBox("Veltraxis", text, true);
         return 1;
     }
     // This copy holds the lock: no other is saving, so temporary files of

@@ -108,6 +108,16 @@ void dunUserNotice(const char *format, ...) {
     std::fflush(stderr);
 }
 
+void dunUserAlert(const char *format, ...) {
+    char buf[1024];
+    va_list ap;
+    va_start(ap, format);
+    std::vsnprintf(buf, sizeof buf, format, ap);
+    va_end(ap);
+    dunUserNotice("%s", buf);
+    osShowBox("Veltraxis", buf, true);
+}
+
 void dunFatalError(const char *text) {
     // With "debug" the original broke into the debugger and returned; no
     // caller goes on usefully, so the text goes to the debugger sink and the
