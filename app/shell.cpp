@@ -217,6 +217,17 @@ void MainWndProc(const OsMessage &m) {
 
 static void DispatchShellMessage(const OsMessage &m) { MainWndProc(m); }
 
+// The messages that came while the start-up film played: true when one asks
+// the program to end.
+static bool CloseRequestedDuringStart() {
+    OsMessage m;
+    while (osPeekMessage(&m)) {
+        if (m.type == OSM_QUIT || m.type == OSM_CLOSE) return true;
+        DispatchShellMessage(m);
+    }
+    return false;
+}
+
 // How long an idle turn with nothing to run gives the processor away.
 static constexpr uint32_t kIdleSleepMs = 10;
 
@@ -401,6 +412,13 @@ int ShellMain(int argc, char **argv) {
         char film[300];
         std::snprintf(film, sizeof film, "%s%s", gFilmFolder, "\\intro.mpg");
         CALL(PlayMpegFile, film);
+        // Closed during the film: the game ends before it loads anything.
+        if (CloseRequestedDuringStart()) {
+            SettingsFileRestore();
+            dunRunExitRoutines();
+            osDestroyMainWindow();
+            return 0;
+        }
     }
     if (!optPowers) osSetSystemKeys(false);
     MonkeyStart();

@@ -33,6 +33,7 @@
 #include "app/shell.h"
 #include "common/headless_mission.h"
 #include "common/sample_root.h"
+#include "core/counter.h"
 #include "core/options.h"
 #include "gui/cockpit.h"
 #include "gui/eng_station.h"
@@ -50,6 +51,7 @@
 #include "hud/maps.h"
 #include "os/display.h"
 #include "os/events.h"
+#include "os/input.h"
 #include "platform/display.h"
 #include "platform/hooks.h"
 #include "platform/keyboard.h"
@@ -780,6 +782,113 @@ TEST_F(WholeGame, TheMouseWorksInAWindow) {
     click("TimExit");
     ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Roster; }, 100));
     Stop();
+}
+
+// On the 3D card the mouse is the device's: it says where the pointer is on
+// the frame and which buttons are down, and the front end's pages take
+// clicks from it (the window's mouse messages are not read).
+namespace card {
+struct Pointer {
+    int x = 0, y = 0;
+    bool left = false;
+} gPointer;
+const OsRelativeMouseBackend kPointer = {
+    [] { return true; },
+    [] {},
+    [] { return true; },
+    [](OsRelativeMouse *m) {
+        *m = OsRelativeMouse{};
+        m->placed = 1;
+        m->x = gPointer.x;
+        m->y = gPointer.y;
+        m->buttons[0] = gPointer.left ? 0x80 : 0;
+        return true;
+    },
+};
+}  // namespace card
+
+TEST_F(WholeGame, TheMouseWorksOnThe3DCard) {
+    card::gPointer = {};
+    // A failed check must not leave the device's mouse to the next test.
+    struct Restore {
+        ~Restore() { osSetRelativeMouseBackend(nullptr); }
+    } restore;
+    osSetRelativeMouseBackend(&card::kPointer);
+    Start(16, false, nullptr, "-b -16 -nologos");
+    ASSERT_EQ(CardMode, 1);
+    ASSERT_EQ(DirectInputMouse, 0xFF);
+    ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Home; }, 20));
+    const auto click = [](const char *name) {
+        GuiWindow *w = guiLiveWindow(GetScriptSymbolValue(name));
+        ASSERT_NE(w, nullptr) << name;
+        guiWindowRect(w, nullptr, nullptr);
+        card::gPointer.x = (w->rect[0] + w->rect[2]) / 2;
+        card::gPointer.y = (w->rect[1] + w->rect[3]) / 2;
+        Turn();
+        Turn();
+        EXPECT_EQ(gMouse.x, card::gPointer.x) << name;
+        EXPECT_EQ(gMouse.y, card::gPointer.y) << name;
+        card::gPointer.left = true;
+        Turn();
+        card::gPointer.left = false;
+        Turn();
+    };
+    click("FrRos");
+    ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Roster; }, 100));
+    click("RosNew");
+    ASSERT_EQ(gFrontNameEntry, 1);
+    for (const char *c = "Ilse Varn"; *c; ++c) Key(30, *c);
+    Key(28, 13);
+    ASSERT_TRUE(TurnsUntil([] { return Screen() == "NewRostSlot"; }, 30));
+    click("NRSSim");
+    ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Time && Screen() == "FrontTime"; }, 100));
+    click("TimExit");
+    ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Roster; }, 100));
+    // The captain's slot opens the timeline again.
+    click("RosSlot");
+    ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Time && Screen() == "FrontTime"; }, 100));
+    click("TimExit");
+    ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Roster; }, 100));
+    click("RosExit");
+    ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Home; }, 100));
+    Stop();
+    osSetRelativeMouseBackend(nullptr);
+    // The next test finds the default driver again.
+    CardMode = 0;
+    SelectFullScreenDriver();
+}
+
+// The window's close button and the home page's exit arrow end the game at
+// once: the end's load screen waits 30 milliseconds of the fine count (it
+// waited three seconds), and nothing else holds the way out.
+TEST_F(WholeGame, TheGameEndsWithinASecondOfTheCloseRequest) {
+    struct Way {
+        const char *what;
+        void (*ask)();
+    } const ways[] = {
+        {"the close button",
+         [] {
+             OsMessage m{};
+             m.type = OSM_CLOSE;
+             osPostMessage(m);
+         }},
+        {"the exit arrow", [] { Click("FExitButt"); }},
+    };
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.what);
+        ASSERT_TRUE(SelectFullScreenDriver());
+        Start();
+        ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Home; }, 20));
+        Turn();
+        // From here the counter moves only as the game sleeps.
+        SetFrameSleeper([](uint32_t ms) { ruvotest::gHeadlessTicks += uint64_t(ms) * 100; });
+        const uint64_t asked = ruvotest::gHeadlessTicks;
+        way.ask();
+        EXPECT_EQ(RunMainLoop(), 0);
+        Stop();
+        SetFrameSleeper(nullptr);
+        EXPECT_LT(ruvotest::gHeadlessTicks - asked, 100000u) << "fine-count units from the request to the end";
+    }
 }
 
 // A click on an option's On/Off value steps it; a second click steps it
