@@ -21,6 +21,7 @@ struct Screen {
     SDL_Renderer *renderer = nullptr;
     SDL_Texture *texture = nullptr;
     std::vector<uint32_t> frame;  // the converted frame
+    std::vector<uint32_t> next;   // the frame being converted, compared with the shown one
     int framePitch = 0;           // bytes
     bool framed = false;
 } gScreen;
@@ -117,6 +118,8 @@ void osDisplayClose() {
     gScreen.ownWindow = nullptr;
     gScreen.frame.clear();
     gScreen.frame.shrink_to_fit();
+    gScreen.next.clear();
+    gScreen.next.shrink_to_fit();
     gScreen.framed = false;
     gScreen.open = false;
 }
@@ -127,6 +130,8 @@ bool osDisplayRestore() {
     if (!gScreen.open || gScreen.headless) return gScreen.open;
     if (gScreen.texture) SDL_DestroyTexture(gScreen.texture);
     gScreen.texture = nullptr;
+    // The new texture is empty: the next frame is shown whatever it holds.
+    gScreen.framed = false;
     return gScreen.renderer && MakeTexture();
 }
 
@@ -254,25 +259,32 @@ void osCopy16(const uint8_t *src, int srcPitch, uint8_t *dst, int dstPitch, int 
 void osDisplayPresent(const uint8_t *pixels, int pitch, const uint8_t *palette) {
     if (!gScreen.open || !pixels) return;
     const OsDisplayRequest &sp = gScreen.req;
-    uint8_t *frame = reinterpret_cast<uint8_t *>(gScreen.frame.data());
+    gScreen.next.resize(gScreen.frame.size());
+    uint32_t *out = gScreen.next.data();
     if (sp.depth == 8) {
         uint32_t table[256];
         osPaletteTo32(palette, table);
-        osConvert8To32(pixels, pitch, gScreen.frame.data(), gScreen.framePitch, sp.width, sp.height, table);
+        osConvert8To32(pixels, pitch, out, gScreen.framePitch, sp.width, sp.height, table);
     } else if (sp.depth == 16) {
-        osCopy16(pixels, pitch, frame, gScreen.framePitch, sp.width, sp.height);
+        osCopy16(pixels, pitch, reinterpret_cast<uint8_t *>(out), gScreen.framePitch, sp.width, sp.height);
     } else {
         for (int y = 0; y < sp.height; y++) {
             const uint8_t *s = pixels + size_t(y) * pitch;
-            uint32_t *d = gScreen.frame.data() + size_t(y) * (gScreen.framePitch / 4);
+            uint32_t *d = out + size_t(y) * (gScreen.framePitch / 4);
             for (int x = 0; x < sp.width; x++, s += 3)
                 d[x] = 0xFF000000u | (uint32_t(s[2]) << 16) | (uint32_t(s[1]) << 8) | s[0];
         }
     }
+    // A frame like the one on the screen is not shown again: scaling it to
+    // the window is most of a quiet page's cost (menus, the pause), and the
+    // window keeps showing it. An uncovered window is drawn again by
+    // osDisplayShowAgain.
+    const bool same = gScreen.framed && gScreen.next == gScreen.frame;
+    gScreen.frame.swap(gScreen.next);
     gScreen.framed = true;
-    if (gScreen.headless || !gScreen.renderer || !gScreen.texture) return;
+    if (same || gScreen.headless || !gScreen.renderer || !gScreen.texture) return;
     if (!gScreen.sharedWindow) SDL_PumpEvents();
-    SDL_UpdateTexture(gScreen.texture, nullptr, frame, gScreen.framePitch);
+    SDL_UpdateTexture(gScreen.texture, nullptr, gScreen.frame.data(), gScreen.framePitch);
     SDL_RenderClear(gScreen.renderer);
     SDL_RenderCopy(gScreen.renderer, gScreen.texture, nullptr, nullptr);
     SDL_RenderPresent(gScreen.renderer);
