@@ -43,6 +43,7 @@
 #include "gui/gui.h"
 #include "gui/main_view.h"
 #include "gui/options.h"
+#include "gui/redraw.h"
 #include "gui/screen.h"
 #include "gui/timeline.h"
 #include "gui/wep_station.h"
@@ -781,6 +782,66 @@ TEST_F(WholeGame, TheMouseWorksInAWindow) {
     EXPECT_EQ(gCaptainSlot.modeFlags & 3, 3) << "an arcade career";
     click("TimExit");
     ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Roster; }, 100));
+    Stop();
+}
+
+// With the first mission flown, the timeline offers the next three: a click
+// on one selects it (its card shows it: a second frame and its name in the
+// highlight ink), "Play chosen" lights, and a click on it starts that
+// mission.
+TEST_F(WholeGame, AMissionChosenOnTheTimelineByAClickStartsFromPlayChosen) {
+    ASSERT_TRUE(SelectFullScreenDriver());
+    Start();
+    ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Home; }, 20));
+    Key(28, 13);
+    ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Roster; }, 100));
+    NewCaptainFromTheRoster("Rhea Lund");
+    // The first mission as its end records it.
+    gCareerMission = 1;
+    dunRecordMissionResult();
+    dunRebuildAvailableMissions();
+    guiMarkRedraw();
+    Turn();
+    Turn();
+    GuiWindow *open = guiLiveWindow(GetScriptSymbolValue("TimNew"));
+    ASSERT_NE(open, nullptr);
+    std::vector<int> rows;
+    for (const TimelineNode *n = gTimelineOpen.first; n; n = n->next) rows.push_back(n->mission->index);
+    ASSERT_EQ(rows, (std::vector<int>{2, 4, 6}));
+    // The three fit: the list stands still wherever the pointer is.
+    EXPECT_EQ(gTimelineOpen.scrollY, 0);
+    const TimelineNode *drone = gTimelineOpen.first->next->next;
+    const int x = (drone->rect[0] + drone->rect[2]) / 2 + gTimelineOpen.originX;
+    const int y = (drone->rect[1] + drone->rect[3]) / 2 + gTimelineOpen.originY;
+    guiWindowRect(open, nullptr, nullptr);
+    ASSERT_TRUE(x > open->rect[0] && x < open->rect[2] && y > open->rect[1] && y < open->rect[3])
+        << x << "," << y << " in " << open->rect[0] << "," << open->rect[1] << "-" << open->rect[2] << ","
+        << open->rect[3] << "; extent " << gTimelineOpen.extentH << " origin " << gTimelineOpen.originY << " node "
+        << drone->rect[1] << "-" << drone->rect[3];
+    ClickAt(x, y);
+    ASSERT_EQ(FrontSelectedNode(), drone);
+    EXPECT_EQ(gCareerMission, 6);
+    EXPECT_EQ(gFrontPlayAvailable[0], 1);
+    EXPECT_EQ(gFrontScriptPresent, 1);
+    // On the screen: only the chosen card's name is in the highlight ink.
+    gTimelineBlink = 50;
+    guiMarkRedraw();
+    Turn();
+    const Surface &sc = *TheDisplayMode.screen;
+    for (const TimelineNode *n = gTimelineOpen.first; n; n = n->next) {
+        int highlight = 0;
+        for (int py = n->rect[1]; py <= n->rect[3]; ++py)
+            for (int px = n->rect[0]; px <= n->rect[2]; ++px)
+                highlight += sc.pixels[size_t(py + gTimelineOpen.originY) * sc.pitch + px + gTimelineOpen.originX] == 251;
+        if (n == drone) EXPECT_GT(highlight, 20) << n->mission->name;
+        else EXPECT_EQ(highlight, 0) << n->mission->name;
+    }
+    Click("TimPlayMN");
+    ASSERT_TRUE(TurnsUntil([] { return gInFrontEnd == 0; }, 20));
+    EXPECT_EQ(gCareerMission, 6);
+    EXPECT_EQ(gFrontStartMode, 1);
+    ASSERT_FALSE(gTitles.empty());
+    EXPECT_NE(gTitles.back().find("Drone Run"), std::string::npos) << gTitles.back();
     Stop();
 }
 
