@@ -45,6 +45,7 @@
 #include "script/dialogue.h"
 #include "script/interp.h"
 #include "script/mission.h"
+#include "script/settings.h"
 #include "script/script.h"
 #include "world/asteroids.h"
 #include "world/engineering.h"
@@ -84,6 +85,8 @@ void ResetGameState() {
 }
 
 namespace {
+
+constexpr int kScreenshotSavedText = 262;
 
 Surface *Screen() { return TheDisplayMode.screen; }
 
@@ -466,7 +469,11 @@ int gameFrame() {
     if (gScreenshotRequest || gFixedStep) {
         CALL(DisplayBeginFrame, &TheDisplayMode);
         CALL(DisplayBeginFrame, &TheDisplayMode);
-        if (Screen()) CALL(SaveScreenshotPcx, Screen());
+        // The screenshot key's answer (not the capture mode's every frame),
+        // after the shot so that it is not in it.
+        const bool saved = Screen() && CALL(SaveScreenshotPcx, Screen());
+        if (saved && gScreenshotRequest && !gFixedStep && !gInFrontEnd)
+            CALL(guiDisplayMessage, ScriptTextSlot(kScreenshotSavedText), 200);
         gScreenshotRequest = 0;
     }
     ProfilerCheckpoint(rec, "UPDATING");
