@@ -502,6 +502,9 @@ void gameShutdown() {
     // in the process would draw them.
     CALL(guiResetCockpit);
     CALL(resmanShutdown);
+    // The pointer's icon was a resource: a later start in the process (the
+    // tests') must not have the card's present draw it before it is loaded.
+    gCursorIcon = nullptr;
     CALL(dunMsgShutdown);
     CALL(FreeScriptBuffers);
     CALL(ShutdownInputAndDisplay);
