@@ -105,15 +105,7 @@ int EffectPixels() {
 // the distance ahead of the player's ship.
 int ExplosionAt(const Mode &m, double distance) {
     ruvotest::SampleRoot root;
-    ResetOptions();
-    ResetOptionTable();
-    ResetGameState();
-    gQuit = 0;
-    VideoPlaying = 0;
-    CardMode = 0;
-    SelectFullScreenDriver();
-    PixelDepth = 8;
-    BytesPerPixel = 1;
+    ruvotest::FreshGameOptions();
     for (const char *s : m.switches) parseCommandSwitch(s);
     optNoBrief = 0xFF;
     optNoNavLights = 0xFF;
@@ -141,10 +133,7 @@ int ExplosionAt(const Mode &m, double distance) {
     }
     ruvotest::StopHeadlessMission();
     P3DShutdown();
-    CardMode = 0;
-    SelectFullScreenDriver();
-    PixelDepth = 8;
-    BytesPerPixel = 1;
+    ruvotest::DefaultDisplay();
     return most;
 }
 
@@ -170,11 +159,7 @@ namespace {
 // ring of edges wrapped).
 TEST(FirstMissionView, TrailsFadeAsTheyAreLaid) {
     ruvotest::SampleRoot root;
-    ResetOptions();
-    ResetOptionTable();
-    ResetGameState();
-    gQuit = 0;
-    VideoPlaying = 0;
+    ruvotest::FreshGameOptions();
     optNoBrief = 0xFF;
     ASSERT_TRUE(ruvotest::StartHeadlessMission("vek\\resource\\scripts\\missions\\mission01.scr", 8, 1));
     auto *raider = static_cast<SceneItem *>(GetScriptSymbolValue("Enemy"));

@@ -314,15 +314,7 @@ RaiderFrame FlyToTheCut(const char *const *switches, size_t count) {
     RaiderFrame f;
     ruvotest::SampleRoot root;
     // Each mode from a start as fresh as a new process's.
-    ResetOptions();
-    ResetOptionTable();
-    ResetGameState();
-    gQuit = 0;
-    VideoPlaying = 0;
-    CardMode = 0;
-    SelectFullScreenDriver();
-    PixelDepth = 8;
-    BytesPerPixel = 1;
+    ruvotest::FreshGameOptions();
     for (size_t i = 0; i < count; ++i) parseCommandSwitch(switches[i]);
     // The flight's views, not the briefing ("nobrief"): the cut comes three
     // seconds into the flight.
@@ -377,10 +369,7 @@ RaiderFrame FlyToTheCut(const char *const *switches, size_t count) {
     ruvotest::StopHeadlessMission();
     P3DShutdown();
     // The next start (or test) finds the default driver again.
-    CardMode = 0;
-    SelectFullScreenDriver();
-    PixelDepth = 8;
-    BytesPerPixel = 1;
+    ruvotest::DefaultDisplay();
     return f;
 }
 

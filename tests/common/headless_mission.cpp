@@ -12,8 +12,10 @@
 #include "app/shell.h"
 #include "core/counter.h"
 #include "core/options.h"
+#include "gui/options.h"
 #include "platform/display.h"
 #include "platform/smack.h"
+#include "platform/video.h"
 #include "script/mission.h"
 
 namespace ruvotest {
@@ -27,6 +29,23 @@ int64_t gFilmNow;
 int64_t AlwaysDue() { return gFilmNow += 1000000; }
 
 }  // namespace
+
+void DefaultDisplay() {
+    CardMode = 0;
+    SelectFullScreenDriver();
+    PixelDepth = 8;
+    BytesPerPixel = 1;
+}
+
+void FreshGameOptions(std::initializer_list<const char *> switches) {
+    ResetOptions();
+    ResetOptionTable();
+    ResetGameState();
+    gQuit = 0;
+    VideoPlaying = 0;
+    DefaultDisplay();
+    for (const char *s : switches) parseCommandSwitch(s);
+}
 
 void UseHeadlessClocks() {
     SetFrameCounter(FakeCounter, 100000);

@@ -4,9 +4,17 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 namespace ruvotest {
+
+// The options, the option table and the game's state as a new process has
+// them, on the default display driver at 8 bits, then the command-line
+// switches given ("-w", "-16", "-b"...).
+void FreshGameOptions(std::initializer_list<const char *> switches = {});
+// The default driver at 8 bits again, for the next start (or test).
+void DefaultDisplay();
 
 // The fake frame counter's reading (100000 a second).
 extern uint64_t gHeadlessTicks;
