@@ -36,6 +36,14 @@ protected:
         s->sim->shipInfo->damage.maximum = 1000;
         return s;
     }
+    static Weapon Arm(uint32_t flags, int32_t damage, int32_t penetration, float range) {
+        Weapon w{};
+        w.flags = flags;
+        w.damage = damage;
+        w.penetration = penetration;
+        w.range = range;
+        return w;
+    }
     // A round the firer's weapon made, flown a distance.
     SceneItem *Round(Weapon *w, int32_t flown = 0) {
         SceneItem *r = AiShip(0, 0, 99000);
@@ -232,11 +240,7 @@ TEST_F(Impact, Deflection) {
 // atmosphere cannot deflect: the same numbers are drawn either way, so that
 // a same-seed run goes on alike.
 TEST_F(Impact, TheDeflectionDiceComeBeforeTheAtmospheresRule) {
-    Weapon beam{};
-    beam.flags = WeaponFlag::Beam;
-    beam.damage = 100;
-    beam.penetration = 100;
-    beam.range = 300000;
+    Weapon beam = Arm(WeaponFlag::Beam, 100, 100, 300000);
     uint32_t after[2] = {};
     for (int atmosphere = 0; atmosphere < 2; ++atmosphere) {
         const double x = 1e7 * (atmosphere + 2);
@@ -262,15 +266,7 @@ TEST_F(Impact, TheDeflectionDiceComeBeforeTheAtmospheresRule) {
 // no damage, its missiles neither) and the hooks and the kill name it. Only
 // the deflection takes the round itself as the attacker.
 TEST_F(Impact, AMunitionsHitIsItsLaunchers) {
-    Weapon beam{};
-    beam.flags = WeaponFlag::Beam;
-    beam.damage = 400;
-    beam.penetration = 1000;
-    beam.range = 300000;
-    Weapon missile{};
-    missile.flags = WeaponFlag::Missile;
-    missile.damage = 200;
-    missile.penetration = 1000;
+    Weapon beam = Arm(WeaponFlag::Beam, 400, 1000, 300000), missile = Arm(WeaponFlag::Missile, 200, 1000, 0);
     const struct {
         const char *what;
         Weapon *w;
