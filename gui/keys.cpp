@@ -416,8 +416,8 @@ void Run(uint16_t command, uint8_t scan) {
     case R_TARG_NEAR_WEP:
     case R_TARG_NEXT_ENEMY: {
         SceneItem *found = command == R_TARG_NEAREST     ? dunNearestTargetBySide(dunControlledObject)
-                           : command == R_TARG_NEAR_WEP ? dunNearestEnemyContact()
-                                                        : dunNearestEnemyShipContact();
+                           : command == R_TARG_NEAR_WEP ? dunNearestEnemyContact(dunControlledObject)
+                                                        : dunNextEnemyContact(dunControlledObject);
         if (!found) return;
         dunSelectTarget(found);
         SetTarget(found);

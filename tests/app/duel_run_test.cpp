@@ -5,8 +5,9 @@
 // the mission ends by the side that is left: a success while the navy holds,
 // a failure in a copy of the script whose two sides are swapped. The same
 // seed gives the same winner and the same frame. A ship whose hull falls
-// below its self-preservation threshold takes that order; fleeing under it,
-// it runs until less than two-fifths of its hull is gone, or to its end.
+// below its self-preservation threshold takes that order, a wing leader
+// under its attack order too; fleeing under it, it runs until less than
+// two-fifths of its hull is gone, or to its end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -179,6 +180,7 @@ struct Outcome {
     int fleeing = 0;  // frames in which some ship was fleeing
     bool perimeter = false;  // the base's perimeter box showed five seconds in
     std::vector<Flight> flights;  // under the self-preservation order
+    std::vector<std::string> leaders;  // the two wing leaders' names
 };
 
 // A destroyed ship's remains explode: a wreck blowing its parts off when the
@@ -267,6 +269,9 @@ protected:
 
         if (Symbol("Defender") && Symbol("Enemy") && Symbol("INDIEBase")) {
             out.started = true;
+            for (const char *leader : {"Defender", "Enemy"})
+                if (const ShipInfo *info = Symbol(leader)->sim ? Symbol(leader)->sim->shipInfo : nullptr)
+                    out.leaders.push_back(info->name ? info->name : "");
             FlightWatch watch;
             int n = 1;
             for (; n <= kBattleFrames && out.loser.empty(); ++n) {
@@ -298,7 +303,7 @@ protected:
 };
 
 TEST_F(DuelRun, EverySeedEndsWithOneSideDestroyed) {
-    int fled = 0, hurtFlights = 0, seedsWithHurtFlight = 0;
+    int fled = 0, hurtFlights = 0, seedsWithHurtFlight = 0, leaderFlights = 0;
     for (uint32_t seed = 1; seed <= 10; ++seed) {
         const Outcome o = Fly(seed);
         ASSERT_TRUE(o.started) << seed;
@@ -321,6 +326,7 @@ TEST_F(DuelRun, EverySeedEndsWithOneSideDestroyed) {
                         f.to, f.damageTo, f.end);
             if (f.end == 'c') EXPECT_LT(f.damageTo, kFleeDamagePercent) << seed << " " << f.ship << " at " << f.to;
             hurt += f.damageFrom >= kFleeDamagePercent;
+            leaderFlights += std::count(o.leaders.begin(), o.leaders.end(), f.ship) > 0;
         }
         hurtFlights += hurt;
         seedsWithHurtFlight += hurt > 0;
@@ -329,6 +335,10 @@ TEST_F(DuelRun, EverySeedEndsWithOneSideDestroyed) {
     // ship far enough gone that only calming down would end its flight.
     EXPECT_GT(fled, 0);
     EXPECT_GE(seedsWithHurtFlight, 3) << hurtFlights;
+    // The wing leaders fight under an attack order of their own weight, which
+    // their self-preservation outweighs once they are badly hit: in some
+    // battle one of them runs for it.
+    EXPECT_GT(leaderFlights, 0);
 }
 
 TEST_F(DuelRun, TheSameSeedGivesTheSameWinnerAndFrame) {
