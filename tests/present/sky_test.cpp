@@ -5,6 +5,8 @@
 // steps, and backdrops loaded from sphere and grid files.
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 #include "common/temp_dir.h"
 #include "core/options.h"
@@ -13,6 +15,7 @@
 #include "present/sky/sky.h"
 #include "present/sky/stars.h"
 #include "shape_files.h"
+#include "world/universe.h"
 
 using namespace presenttest;
 
@@ -121,14 +124,68 @@ TEST_F(Stars, CatalogueStarsTakeTheirSeenRecordsAndBrightnessFromMagnitude) {
     EXPECT_EQ(gStars.brightness[1], 32);
     EXPECT_GT(gStars.direction[0][0], 0.5f * kStarDistance);
     EXPECT_LT(gStars.direction[1][2], -0.9f * kStarDistance);
-    // In between, the brightness climbs with the magnitude value.
+    // In between, the brightness climbs with the magnitude value; beyond
+    // the scale's ends (or with no value) it is held at them instead of
+    // wrapping round the byte.
     int last = 0;
     for (float m = 12; m <= 21; m += 0.5f) {
         EXPECT_GE(P3DStarBrightness(m), last) << m;
         last = P3DStarBrightness(m);
     }
-    P3DGenerateStarfieldFrom(1, ReadCatalogue);
-    EXPECT_EQ(gStars.count, 1) << "the list stops when full";
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float magnitude;
+        int brightness;
+    } cases[] = {{12, 8},      {21, 32},    {14, 28},   {11.9f, 8}, {5, 8},     {-40, 8},  {21.5f, 32},
+                 {40, 32},     {1e30f, 32}, {-1e30f, 8}, {inf, 32},  {-inf, 8}, {NAN, 8}};
+    for (const Case &c : cases) EXPECT_EQ(P3DStarBrightness(c.magnitude), c.brightness) << c.magnitude;
+}
+
+// The universe's catalogue as the STARFIELD statement reads it: from record
+// 1, the seen records only, until the list is full; random stars only while
+// no catalogue is loaded, and none for a catalogue that shows none.
+TEST_F(Stars, TheStarFieldWalksTheUniversesCatalogue) {
+    dunForgetUniverse();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (int i = 0; i < 1400; ++i) {
+        StarRecord &s = dunStars[i];
+        s = StarRecord{};
+        s.x = float(i + 1);
+        s.y = float(i % 7);
+        s.z = -1000;
+        s.magnitude = 12 + float(i % 10);
+        // Every tenth record is not seen in the sky.
+        s.flags = i % 10 == 5 ? StarFlag::HasSystem : StarFlag::Visible;
+    }
+    // Records that point nowhere are no stars of the sky.
+    dunStars[3].x = nan;
+    dunStars[4].x = dunStars[4].y = dunStars[4].z = 0;
+    dunStars[6].magnitude = nan;
+    P3DGenerateStarfield(1200);
+    EXPECT_EQ(gStars.count, 1200) << "random stars while no catalogue is loaded";
+    dunStarCatalogueLoaded = 1;
+    P3DGenerateStarfield(5000);
+    ASSERT_EQ(gStars.count, 1200) << "the list is full at 1200";
+    // Star k comes from the k-th record seen after record 0.
+    std::vector<int> seen;
+    for (int i = 1; i < 1400 && int(seen.size()) < 1200; ++i)
+        if (i % 10 != 5 && i != 3 && i != 4) seen.push_back(i);
+    for (int k = 0; k < 1200; k += 97) {
+        const StarRecord &s = dunStars[seen[size_t(k)]];
+        const float *d = gStars.direction[k];
+        const double length = VecLengthApproxDouble({s.x, s.y, s.z});
+        EXPECT_NEAR(d[0], s.x / length * kStarDistance, 1e4) << k;
+        EXPECT_NEAR(d[2], s.z / length * kStarDistance, 1e4) << k;
+        EXPECT_EQ(gStars.brightness[k], P3DStarBrightness(s.magnitude)) << k;
+    }
+    EXPECT_EQ(gStars.brightness[2], 8) << "record 6 has no magnitude value";
+    for (int k = 0; k < gStars.count; ++k)
+        for (const float c : gStars.direction[k]) ASSERT_TRUE(std::isfinite(c)) << k;
+    // A catalogue that shows no star gives an empty field.
+    for (StarRecord &s : dunStars) s.flags &= ~StarFlag::Visible;
+    P3DGenerateStarfield(1200);
+    EXPECT_EQ(gStars.count, 0);
+    dunForgetUniverse();
 }
 
 TEST_F(Stars, OnlyStarsAheadOfTheViewerAreDrawn) {
