@@ -25,7 +25,11 @@ constexpr float kIdentity[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 
 class Stars : public P3DTest {
 protected:
-    void SetUp() override { Start(8, false); }
+    void SetUp() override {
+        Start(8, false);
+        // Star blur on, as the sample settings have it.
+        optNoStreaks = 0;
+    }
     void TearDown() override {
         if (buffer) VtPixelmapFree(buffer);
         optNoStreaks = 0;
@@ -296,6 +300,32 @@ TEST_F(Stars, SixteenBitStarsBlendOverLitPixelsAndFastOnesArePassedOver) {
     gStarStreakCounter = 7;
     P3DDrawStarsInto(buffer, kIdentity, 100, 16);
     EXPECT_EQ(At(20, 0), uint32_t((36 >> 3) << 11 | (219 >> 2) << 5 | 18 >> 3));
+}
+
+// Star blur off ("nostreaks") keeps the streak path: a moving star is one
+// pixel at its new place, at 16 bits dimmed by half its blur divisor over
+// what it finds as over black.
+TEST_F(Stars, WithoutStarBlurTheStreakPathDrawsDimmedPoints) {
+    // The star's palette entry 16 + 20 is (36, 219, 18); moved 8 pixels its
+    // blur divisor is 5, 2.5 without star blur.
+    const auto pack = [](float k) {
+        return uint32_t((int(36 / k) >> 3) << 11 | (int(219 / k) >> 2) << 5 | int(18 / k) >> 3);
+    };
+    const uint32_t grey = (16u << 11) | (32u << 5) | 16u;
+    struct Case {
+        uint8_t noStreaks;
+        uint32_t under;
+        int lit;
+        uint32_t drawn;
+    } cases[] = {{0, 0, 9, pack(5)}, {0xFF, 0, 1, pack(2.5f)}, {0xFF, grey, 1, pack(2.5f)}};
+    for (const Case &c : cases) {
+        optNoStreaks = c.noStreaks;
+        Buffer(16, c.under);
+        Streak(12, 0, 4, 0, 20);
+        EXPECT_EQ(Lit(c.under), c.lit) << int(c.noStreaks);
+        EXPECT_EQ(At(12, 0), c.drawn) << int(c.noStreaks);
+        EXPECT_EQ(At(4, 0), c.lit > 1 ? c.drawn : c.under) << int(c.noStreaks);
+    }
 }
 
 TEST_F(Stars, AJumpOfTheViewStartsTheStreaksAfresh) {
