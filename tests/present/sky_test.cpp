@@ -434,22 +434,45 @@ TEST_F(Sky, BackdropsComeFromMatchingSphereAndGridFiles) {
     ruvotest::TempDir dir;
     P3DBuildBackgroundScenes();
     ASSERT_NE(gP3D.nebulaWorld, nullptr);
-    const lwob::Object ball = lwob::Sphere(6, 12, 1, NamedSurface("sky"));
+    // The galaxy picture the backdrops' surface carries.
+    {
+        std::filesystem::create_directories("vek/resource/art/textures/ships");
+        const std::string host = osResolvePath("vek\\resource\\art\\textures\\ships\\galaxy.pix", true);
+        vt_pixelmap *pm = VtPixelmapAllocate(VT_PMT_INDEX_8, 8, 8, nullptr, 0);
+        pm->identifier = "galaxy";
+        ASSERT_EQ(VtPixelmapSave(host.c_str(), pm), 1u);
+        VtPixelmapFree(pm);
+        osFlushPathCache();
+    }
+    lwob::Surface sky = NamedSurface("sky");
+    sky.image = "galaxy.pix";
+    sky.mapping = "Spherical Image Map";
+    const lwob::Object ball = lwob::Sphere(6, 12, 1, sky);
     WriteShape("GoodSphere.lwo", ball);
     WriteShape("GoodGrid.lwo", ball);
     WriteShape("OddSphere.lwo", ball);
-    WriteShape("OddGrid.lwo", lwob::Sphere(6, 10, 1, NamedSurface("sky")));
+    WriteShape("OddGrid.lwo", lwob::Sphere(6, 10, 1, sky));
     WriteShape("HalfSphere.lwo", ball);
+    // A pair whose picture is missing: the sky shows without it.
+    lwob::Surface lost = sky;
+    lost.image = "nowhere.pix";
+    WriteShape("BareSphere.lwo", lwob::Sphere(6, 12, 1, lost));
+    WriteShape("BareGrid.lwo", lwob::Sphere(6, 12, 1, lost));
     struct Case {
         const char *name;
         int result;
-    } cases[] = {{"Good", 2}, {"Odd", 0}, {"Half", 0}, {"Nothing", 0}};
+    } cases[] = {{"Good", 2}, {"Odd", 0}, {"Half", 0}, {"Nothing", 0}, {"Bare", 0}, {"Bare", 0}};
     for (const Case &c : cases) {
         vt_actor *before = gSky.sphere;
         EXPECT_EQ(P3DLoadNebula(c.name, 26, 180, 0), c.result) << c.name;
         EXPECT_EQ(gSky.sphere != before, c.result != 0) << c.name;
     }
-    EXPECT_NE(DebugLog().find("P3DLoadNebula: Odd: sphere of"), std::string::npos);
+    const std::string log = DebugLog();
+    EXPECT_NE(log.find("P3DLoadNebula: Odd: sphere of"), std::string::npos);
+    const size_t said = log.find("Backdrop Bare: its picture is missing; the sky shows without it");
+    EXPECT_NE(said, std::string::npos);
+    EXPECT_EQ(log.find("Backdrop Bare:", said + 1), std::string::npos) << "said once";
+    EXPECT_NE(gSky.sphere->material->colour_map, nullptr) << "the good backdrop shows its picture";
     // The grid was fitted round the viewer: radius 20000, and never culled.
     vt_model *grid = gSky.sphere->model;
     const vt_vector3 &p = grid->vertices[1].p;
