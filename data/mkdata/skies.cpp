@@ -19,6 +19,7 @@
 namespace {
 
 constexpr int kWidth = 512, kHeight = 256;
+constexpr double kSkyLight = 0.6;
 constexpr double kPi = 3.14159265358979;
 
 struct Rgb {
@@ -252,12 +253,12 @@ Rgb SpiderGal(Dir d, int, int) {
 Rgb CyanGal(Dir d, int, int) {
     static const Frame f = FrameAt(340, 25, 40, 0.7);
     double x = 0, y = 0;
-    const double ring = Ring(f, d, 0.55, 0.09);
+    const double ring = Ring(f, d, 0.35, 0.05);
     const double a = Flat(f, d, &x, &y) ? std::atan2(y, x) : 0;
     // Blue and green knots along the ring.
-    const Rgb hue = Mix(kBlue, kGreen, 0.5 + 0.5 * std::sin(3 * a));
-    return kTeal * (0.35 * Clouds(d, 2.5, 24, 0.45)) + hue * (1.0 * ring * (0.6 + 0.6 * Fbm(d, 14, 25))) +
-           kWhite * (0.8 * Glow(f, d, 0.08));
+    const Rgb hue = std::sin(3 * a) > 0 ? kBlue : kGreen;
+    return kTeal * (0.35 * Clouds(d, 2.5, 24, 0.45)) + hue * (0.8 * ring * (0.4 + 0.8 * Fbm(d, 14, 25))) +
+           kWhite * (0.7 * Glow(f, d, 0.05));
 }
 
 Rgb ChaosGal(Dir d, int, int) {
@@ -415,7 +416,8 @@ bool WriteSky(const mkdata::Context &ctx, int backdrop, Nearest &nearest) {
         for (int x = 0; x < kWidth; ++x) {
             const double lon = (x + 0.5) * 360.0 / kWidth;
             const Dir d = At(lon, lat);
-            VtPixelmapPixelSet(pm, x, y, nearest(paint(d, x, y) + Haze(backdrop, d)));
+            // Held below full light: a sky stays behind the ships.
+            VtPixelmapPixelSet(pm, x, y, nearest(paint(d, x, y) * kSkyLight + Haze(backdrop, d)));
         }
     }
     pm->identifier = name.c_str();
