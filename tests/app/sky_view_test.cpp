@@ -240,6 +240,7 @@ TEST(SkyView, TheSpecialSystemFlashesItsBackgroundAndLightsALamp) {
     const SceneItem *viewer = gP3D.viewObject;
     ASSERT_TRUE(viewer && viewer->sim);
     const std::vector<unsigned> view = DrawMainView();
+    ruvotest::SnapshotScreen("sky_special_system");
     const unsigned flash = unsigned(std::fabs(viewer->sim->matrix.m[8]) * 4 + 190);
     ASSERT_GE(flash, 190u);
     ASSERT_LE(flash, 194u);
