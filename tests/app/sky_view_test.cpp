@@ -10,17 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "app/game.h"
-#include "app/options.h"
-#include "app/shell.h"
 #include "common/headless_mission.h"
 #include "common/sample_root.h"
 #include "core/options.h"
-#include "gui/options.h"
 #include "gui/screen.h"
 #include "gui/window.h"
 #include "platform/display.h"
-#include "platform/video.h"
 #include "present/p3d.h"
 #include "present/sky/sky.h"
 #include "present/sky/stars.h"
@@ -37,34 +32,14 @@ const char *const k8[] = {"-w"}, *const kCard[] = {"-b", "-16"};
 // A start in one display mode as fresh as a new process's, into a sample
 // mission's flight (not its briefing).
 bool FreshMission(const char *mission, const char *const *switches, size_t count) {
-    ResetOptions();
-    ResetOptionTable();
-    ResetGameState();
-    // The last game's pointer went with its resources; a new process has
-    // none until the GUI loads it.
-    gCursorIcon = nullptr;
-    // And the 3D state as a process starts with it: the software set-up of
-    // an earlier game switches the card's sky colour off.
-    P3DResetStateDefaults();
-    gQuit = 0;
-    VideoPlaying = 0;
-    CardMode = 0;
-    SelectFullScreenDriver();
-    PixelDepth = 8;
-    BytesPerPixel = 1;
-    for (size_t i = 0; i < count; ++i) parseCommandSwitch(switches[i]);
+    ruvotest::FreshStart(switches, count);
     optNoBrief = 0xFF;
     return ruvotest::StartHeadlessMission(("vek\\resource\\scripts\\missions\\" + std::string(mission)).c_str());
 }
 
-// The mission's end, and the next start finds the default driver again.
 void EndMission() {
     ruvotest::StopHeadlessMission();
-    P3DShutdown();
-    CardMode = 0;
-    SelectFullScreenDriver();
-    PixelDepth = 8;
-    BytesPerPixel = 1;
+    ruvotest::BackToDefaultDriver();
 }
 
 void Turns(int n) {
