@@ -76,9 +76,6 @@ void FreshStart(const char *const *switches, size_t count) {
     // The last game's pointer went with its resources; a new process has
     // none until the GUI loads it.
     gCursorIcon = nullptr;
-    // The software set-up of an earlier game switches the card's sky colour
-    // off.
-    P3DResetStateDefaults();
     gQuit = 0;
     VideoPlaying = 0;
     CardMode = 0;
