@@ -85,6 +85,9 @@ extern StarRecord dunStars[kStarCount];
 extern uint16_t dunNamedStarCount;
 extern uint16_t dunVisibleStarCount;
 extern uint8_t dunUniverseCreated;
+// The star table holds the star file's records (the star field then takes
+// its stars from them).
+extern uint8_t dunStarCatalogueLoaded;
 
 // ---- The map state the world shares with the navigation map -------------------------------
 
@@ -137,6 +140,7 @@ void dunParseBodies(const char *text, size_t size);
 // Lagrange copies and Kepler's law for missing mass, radius, orbit, period.
 void dunCompleteBodies();
 // The star catalogue; 0 when the file does not open (the table stays empty).
+// A longer file gives its 3,900 records, and a log line.
 int dunLoadStars(const char *path);
 // The star table from the file's bytes: a short file fills what it has and
 // leaves the rest zero.

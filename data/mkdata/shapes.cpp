@@ -12,6 +12,7 @@
 
 #include "data/lwob/lwob.h"
 #include "mkdata.h"
+#include "skies.h"
 
 namespace {
 
@@ -642,8 +643,8 @@ bool WriteShapes(const mkdata::Context &ctx) {
     ok &= Write(ctx, "newmine2.lwo", Mine());
     ok &= Write(ctx, "newmine2_BOX.lwo", HitBoxes({{{-3, -3, -3}, {3, 3, 3}, "Hull"}}));
     ok &= Write(ctx, "zmhud.lwo", lwob::Plate(20, 20, Paint("ZoomHud", 0, 255, 0)));
-    ok &= WriteBackdrop(ctx, "BlueGal2", "bluegal2");
-    ok &= WriteBackdrop(ctx, "MetalakeGal", "metalake");
+    for (int i = 0; i < mkdata::kSkyBackdropCount; ++i)
+        ok &= WriteBackdrop(ctx, mkdata::kSkyBackdropNames[i], mkdata::SkyPictureName(i).c_str());
     ok &= Write(ctx, "fihud.lwo", lwob::Tube(12, -1, 8, 1, 8, Paint("FireHud", 255, 200, 0), false));
     // The launchers' munitions, each with its hit box.
     ok &= Write(ctx, "missile.lwo", Missile("MissileHull", 210, 210, 200));

@@ -342,7 +342,8 @@ TEST_F(DuelRun, EverySeedEndsWithOneSideDestroyed) {
 }
 
 TEST_F(DuelRun, TheSameSeedGivesTheSameWinnerAndFrame) {
-    const Outcome a = Fly(3), b = Fly(3);
+    // A seed whose battle has a ship flee.
+    const Outcome a = Fly(1), b = Fly(1);
     ASSERT_FALSE(a.loser.empty());
     EXPECT_EQ(a.loser, b.loser);
     EXPECT_EQ(a.seconds, b.seconds);

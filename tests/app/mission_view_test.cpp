@@ -314,16 +314,7 @@ RaiderFrame FlyToTheCut(const char *const *switches, size_t count) {
     RaiderFrame f;
     ruvotest::SampleRoot root;
     // Each mode from a start as fresh as a new process's.
-    ResetOptions();
-    ResetOptionTable();
-    ResetGameState();
-    gQuit = 0;
-    VideoPlaying = 0;
-    CardMode = 0;
-    SelectFullScreenDriver();
-    PixelDepth = 8;
-    BytesPerPixel = 1;
-    for (size_t i = 0; i < count; ++i) parseCommandSwitch(switches[i]);
+    ruvotest::FreshStart(switches, count);
     // The flight's views, not the briefing ("nobrief"): the cut comes three
     // seconds into the flight.
     optNoBrief = 0xFF;
@@ -341,12 +332,16 @@ RaiderFrame FlyToTheCut(const char *const *switches, size_t count) {
         // outside it may change.
         DisplayBeginFrame(&TheDisplayMode);
         std::vector<uint8_t> before(s.pixels, s.pixels + size_t(s.pitch) * s.height);
-        // The raider alone: the background stars (random draws of their
-        // own in each mode) are left out of this drawing.
+        // The raider alone: the background stars (streaks of their own in
+        // each mode) and the sky (a backdrop on the card) are left out of
+        // this drawing.
         const int16_t stars = gStars.count;
+        const uint8_t sky = gP3D.nebulaOn;
         gStars.count = 0;
+        gP3D.nebulaOn = 0;
         guiRunViewPane(view, P3DDrawViewWindow);
         gStars.count = stars;
+        gP3D.nebulaOn = sky;
         guiWindowRect(view, nullptr, nullptr);
         auto at = [&](const uint8_t *p, int x, int y) -> unsigned {
             const uint8_t *row = p + size_t(y) * s.pitch;
@@ -375,12 +370,8 @@ RaiderFrame FlyToTheCut(const char *const *switches, size_t count) {
             }
     }
     ruvotest::StopHeadlessMission();
-    P3DShutdown();
     // The next start (or test) finds the default driver again.
-    CardMode = 0;
-    SelectFullScreenDriver();
-    PixelDepth = 8;
-    BytesPerPixel = 1;
+    ruvotest::BackToDefaultDriver();
     return f;
 }
 
