@@ -70,6 +70,8 @@ const char *GamePathFault(const char *given, char *out, size_t size) {
         path += component;
     }
     if (path.empty()) return "it names no file or folder";
+    // ".\C:\x" comes to a drive once its "." is gone.
+    if (std::isalpha((unsigned char)path[0]) && path[1] == ':') return "it carries a drive";
     if (out && size) {
         if (path.size() >= size) return "it is too long";
         std::memcpy(out, path.c_str(), path.size() + 1);

@@ -44,6 +44,8 @@ TEST(GamePaths, GivenNamesResolveInsideTheGameOrAreRefused) {
         {"\\\\server\\share\\x", nullptr, "it is absolute"},
         {"C:\\..\\x.pcx", nullptr, "it carries a drive"},
         {"c:x.pcx", nullptr, "it carries a drive"},
+        {".\\C:\\x.pcx", nullptr, "it carries a drive"},
+        {"vek\\..\\d:", nullptr, "it carries a drive"},
         {"..\\..\\..\\x.pcx", nullptr, "it climbs out of the game's folder"},
         {"vek\\..\\..\\x", nullptr, "it climbs out of the game's folder"},
         {"vek/../../x", nullptr, "it climbs out of the game's folder"},
