@@ -2,6 +2,7 @@
 // view: the caption and marks, the mission clock, the bottom status line,
 // the missile list, the key-prompt marquee, the hull bar, the time scale,
 // the throttle gauge the mouse can drag, and the debug read-outs.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "RES/vecmath.h"
 #include "ai/states.h"
 #include "core/frame.h"
+#include "core/numbers.h"
 #include "core/options.h"
 #include "gui/feed.h"
 #include "gui/gadgets.h"
@@ -309,14 +311,13 @@ float hudThrustScale(float topSpeed) { return topSpeed > 0.0f ? topSpeed / 50.0f
 int hudThrustMarker(float speed, float topSpeed) {
     if (!(topSpeed > 0.0f)) return 0;
     float v = speed * 50.0f / topSpeed;
-    v = v > 50.0f ? 50.0f : v < -50.0f ? -50.0f : v;
-    return int(v);
+    return std::clamp(ClampToInt(v), -50, 50);
 }
 
 int hudLdsMarker(float speed) {
     // The logarithmic scale starts at 10^5; a stopped drive sits at its foot.
     if (!(speed > 1.0f)) return 0;
-    return int((std::log10(speed) - 5.0f) * 20.0f);
+    return ClampToInt((std::log10(speed) - 5.0f) * 20.0f);
 }
 
 void hudThrottleDragStep(Sim *s, int32_t mouseX, int32_t mouseY, bool buttonDown) {

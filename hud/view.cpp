@@ -8,6 +8,7 @@
 #include "RES/gfx2d.h"
 #include "RES/text.h"
 #include "core/frame.h"
+#include "core/numbers.h"
 #include "hud/draw.h"
 #include "platform/display.h"
 #include "present/p3d.h"
@@ -56,10 +57,7 @@ void hudViewCentre(int *x, int *y) {
     *y = (HudViewRect.top + HudViewRect.bottom + 1) / 2;
 }
 
-int hudPixel(float v) {
-    if (!(v == v)) return 0;
-    return int(std::clamp(v, -32767.0f, 32767.0f));
-}
+int hudPixel(float v) { return std::clamp(ClampToInt(v), -32767, 32767); }
 
 void hudLine(int x0, int y0, int x1, int y1, int colour) {
     int cx, cy;

@@ -9,6 +9,7 @@
 #include "RES/resman.h"
 #include "RES/util.h"
 #include "core/files.h"
+#include "core/game_paths.h"
 #include "core/log.h"
 #include "core/progress.h"
 #include "world/asteroids.h"
@@ -462,15 +463,17 @@ int dunSelectBodyByKey(int scanCode) {
 
 // ---- The map's debug meshes ----------------------------------------------------------------
 
+// The body's name comes from the universe's table: made one plain file name
+// before it names a file.
 void dunAscMeshPath(const char *bodyName, char *out, size_t size) {
-    std::string name = bodyName ? bodyName : "";
-    for (char &c : name)
-        if (c == ' ') c = '_';
-    std::snprintf(out, size, "debug\\SolarSystems\\%s.asc", name.c_str());
+    char name[80];
+    SafeFileName(bodyName, name, sizeof name);
+    std::snprintf(out, size, "debug\\SolarSystems\\%s.asc", name);
 }
 
-bool dunWriteAscMesh(const Vec3 *rings, int count, const char *path) {
-    if (!rings || count < 0 || !path) return false;
+bool dunWriteAscMesh(const Vec3 *rings, int count, const char *given) {
+    char path[kGamePathBytes];
+    if (!rings || count < 0 || !given || !DebugWritePath("Star map mesh", given, path, sizeof path)) return false;
     std::string text;
     char line[160];
     std::snprintf(line, sizeof line, "Named object: \"Box\"  \nTri-mesh, Vertices: %i    Faces: %i\t\nVertex list:\n",

@@ -215,10 +215,12 @@ void MissionifyPlanet(const char *star, const char *planet);
 SceneItem *dunFindNamedBody(const char *text);
 // The map's letter search: 0 not a letter, -1 handled.
 int dunSelectBodyByKey(int scanCode);
-// Writes n rings of 32 points (stored 33 apart) as a text mesh; false when
-// it could not be written (an old file stays whole).
+// Writes n rings of 32 points (stored 33 apart) as a text mesh under the
+// debug folder (made as needed); false when it could not be written (an old
+// file stays whole).
 bool dunWriteAscMesh(const Vec3 *rings, int count, const char *path);
-// The host name of the mesh of a system's first body.
+// The game path of the mesh of a system's first body: the body's name made
+// one plain file name.
 void dunAscMeshPath(const char *bodyName, char *out, size_t size);
 
 // ---- Belts, asteroids, fields ---------------------------------------------------------------

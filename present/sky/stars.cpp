@@ -7,6 +7,7 @@
 
 #include "RES/gfx2d.h"
 #include "RES/util.h"
+#include "core/numbers.h"
 #include "core/options.h"
 #include "platform/display.h"
 #include "present/frame_passes.h"
@@ -149,16 +150,16 @@ void P3DDrawStarsInto(vt_pixelmap *pm, const float view[3][3], float scale, int 
         for (int i = 0; i < n; ++i) {
             if (!gStars.visible[i]) continue;
             const int index = gStars.rampBase[i] + std::min<int>(gStars.brightness[i], 31);
-            Plot(pm, int(gStars.screen[i][0]), int(gStars.screen[i][1]),
+            Plot(pm, ClampToInt(gStars.screen[i][0]), ClampToInt(gStars.screen[i][1]),
                  wide ? PaletteToRgb565(palette, unsigned(index)) : uint32_t(index));
         }
         return;
     }
     for (int i = 0; i < n; ++i) {
         const bool visible = gStars.visible[i];
-        const int cx = int(gStars.screen[i][0]), cy = int(gStars.screen[i][1]);
+        const int cx = ClampToInt(gStars.screen[i][0]), cy = ClampToInt(gStars.screen[i][1]);
         if (visible && gStars.previouslyVisible[i]) {
-            const int px = int(gStars.previous[i][0]), py = int(gStars.previous[i][1]);
+            const int px = ClampToInt(gStars.previous[i][0]), py = ClampToInt(gStars.previous[i][1]);
             const int dx = std::abs(px - cx), dy = std::abs(py - cy);
             const int s = dx + dy;
             float k = float(std::max(dx, dy)) * 0.5f + 1;

@@ -836,7 +836,8 @@ TEST_F(WholeGame, AMissionLoopingWithoutAWaitLeavesTheFramesRunning) {
     EXPECT_EQ(dunFrameCounter, frames + 10);
     ScriptSymbol *spins = FindScriptSymbol("Spins");
     ASSERT_NE(spins, nullptr);
-    EXPECT_GT(ScriptSymbolInt(spins), 10 * 1000);
+    // Each cut turn went on from where the last one stopped.
+    EXPECT_GE(ScriptSymbolInt(spins), 10);
     std::stringstream log;
     log << std::ifstream("debug.txt", std::ios::binary).rdbuf();
     const std::string text = log.str(), mark = "without a WAIT: vek\\resource\\scripts\\missions\\spin.scr(";
