@@ -91,8 +91,8 @@ bool WriteGuiPictures(const mkdata::Context &ctx) {
                 const int u = x - w / 2, v = y - h / 2, av = std::abs(v);
                 bool mark = false;
                 if (k == 0) mark = av <= 3 && (u == -4 || u == 0 || u == 4);
-                if (k == 1) mark = av <= 3 && (u == -3 + av || u == 2 + av);
-                if (k == 2) mark = av <= 3 && u == av - 1;
+                if (k == 1) mark = av <= 3 && (u == 3 - av || u == -1 - av);
+                if (k == 2) mark = av <= 3 && u == 1 - av;
                 if (k == 3) mark = (u == 0 && av <= 3) || (v == 0 && std::abs(u) <= 4);
                 if (k == 4) mark = u * u + v * v >= 5 && u * u + v * v <= 12;
                 return mark ? ink : plate(x, y, w, h);
