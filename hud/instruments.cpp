@@ -21,6 +21,7 @@
 #include "hud/hud.h"
 #include "hud/overlay.h"
 #include "platform/display.h"
+#include "present/cameras.h"
 #include "present/p3d.h"
 #include "render/pmap/pixelmap.h"
 #include "script/mission.h"
@@ -222,6 +223,17 @@ void hudDrawCaption() {
         const int cx = (HudViewRect.left + HudViewRect.right) / 2;
         DrawHudText(cx - HudTextWidth(text) / 2, HudViewRect.top + 16, text);
         hudCaptionShown = 1;
+        // The director's event at the first debug level: its kind and the
+        // hold left.
+        if (gCinematicView && HudDebugLevel == 1) {
+            static const char *const kEvents[kCameraEventRows] = {
+                "D_DOCKING",      "D_UNDOCKING",    "D_DETACH",    "D_FIRE_BEAM",  "D_FIRE_MISSILE",
+                "D_EXPLODING",    "D_ORDERCHANGE",  "D_STATECHANGE", "D_ENTER_LDS", "D_LEAVE_LDS",
+                "D_ENTER_LP",     "D_EMERGE_LP",    "D_SCRIPTED"};
+            const char *kind = gEventRow >= 0 && gEventRow < kCameraEventRows ? kEvents[gEventRow] : "D_LAST";
+            std::snprintf(text, sizeof text, "%s - %i", kind, int(gCinematicHold));
+            DrawHudText(cx, HudViewRect.top + 28, text);
+        }
     }
     // Camera routines set the caption anew every frame.
     HudCaption = nullptr;

@@ -30,6 +30,7 @@
 #include "hud/overlay.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
+#include "present/p3d.h"
 #include "present/views.h"
 #include "script/dialogue.h"
 #include "script/mission.h"
@@ -272,6 +273,51 @@ TEST_F(CockpitInstruments, TheDeepPatrolsDestinationBoxAndThePlanetsAltitude) {
     EXPECT_GE(Count(HudColour, right - 100, top + 10, right - 20, top + 18), 20);
     if (const Line *moved = Find("LP DEST")) EXPECT_EQ(moved->y, top + 45 + 2 * kHudTextRow);
     Snapshot("altitude");
+}
+
+
+// The zoom key closes the view in: its symbol's frame shows round the view;
+// a fighter pilot's view shows the fighter's symbol and the tapes toward the
+// selected contact.
+TEST_F(CockpitInstruments, TheZoomAndFighterSymbolsAndTheFightersTapes) {
+    Start("vek\\resource\\scripts\\missions\\mission01.scr", 8);
+    for (int i = 0; i < 60 && !hudOpen; ++i) Turn();
+    ASSERT_TRUE(hudOpen);
+    // Pixels of a colour along a stroke of a symbol, given in the symbol's
+    // units (the view spans -1..1 across, from its centre).
+    auto along = [](int colour, float u0, float v0, float u1, float v1) {
+        const float half = (HudViewRect.right - HudViewRect.left) / 2.0f;
+        const int cx = (HudViewRect.left + HudViewRect.right + 1) / 2, cy = (HudViewRect.top + HudViewRect.bottom + 1) / 2;
+        const int x0 = cx + int(std::min(u0, u1) * half), x1 = cx + int(std::max(u0, u1) * half);
+        const int y0 = cy + int(std::min(v0, v1) * half), y1 = cy + int(std::max(v0, v1) * half);
+        return Count(colour, x0 - 1, y0 - 1, x1 + 1, y1 + 1);
+    };
+    Key(0x2F, 'v');
+    for (int i = 0; i < 30; ++i) Turn();
+    ASSERT_GT(gP3D.zoomFactor, 1.1f);
+    HudSightMark sight{};
+    const int mark = hudWeaponSight(&sight) ? sight.colour : HudColour;
+    const int zoomColour = hudZoomSymbolColour(mark, gP3D.zoomFactor);
+    // The upper left bracket's two strokes and the right axis tick.
+    EXPECT_GE(along(zoomColour, -0.6f, -0.45f, -0.45f, -0.45f), 30);
+    EXPECT_GE(along(zoomColour, -0.6f, -0.45f, -0.6f, -0.32f), 25);
+    EXPECT_GE(along(zoomColour, 0.75f, 0, 0.9f, 0), 30);
+    Snapshot("zoom");
+    Key(0x2F, 'v');
+    for (int i = 0; i < 40 && gP3D.zoomFactor > 1.0f; ++i) Turn();
+    // A fighter: its symbol's wings, and with a contact the tapes' labels.
+    dunPlayerShip->sim->shipInfo->typeCode = 7;
+    Key(0x14, 't');
+    ASSERT_NE(dunCurrentContact, nullptr);
+    Turn();
+    HudSightMark again{};
+    const int fighterColour = hudWeaponSight(&again) ? again.colour : HudColour;
+    EXPECT_GE(along(fighterColour, -0.42f, 0, -0.14f, 0), 40);
+    EXPECT_GE(along(fighterColour, 0.14f, 0, 0.42f, 0), 40);
+    int headingLabels = 0;
+    for (const Line &l : gLines) headingLabels += l.y == HudViewRect.top + 20 && l.text.find_first_not_of("-0123456789") == std::string::npos;
+    EXPECT_GE(headingLabels, 2);
+    Snapshot("fighter");
 }
 
 }  // namespace

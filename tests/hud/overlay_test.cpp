@@ -18,6 +18,7 @@
 #include "hud/missionlog.h"
 #include "hud/overlay.h"
 #include "hud_fixture.h"
+#include "present/cameras.h"
 #include "script/dialogue.h"
 #include "script/settings.h"
 #include "script/ships.h"
@@ -791,6 +792,44 @@ TEST_F(OverlayLines, EveryOptionalSourceMayBeMissing) {
     gP3D.zoomFactor = 1;
     HudDebugLevel = 0;
     HudFont = &font;
+}
+
+
+TEST_F(OverlayLines, TheCaptionTakesTheTopRow) {
+    gTextSlots[37] = "ZOOM";
+    gTextSlots[221] = "Score: %i";
+    gHudStringSlot = 221;
+    // The zoom names the full-screen view, above the HUD text's row there.
+    gGuiFullScreen = 1;
+    gZoomValue = 1.0f;
+    Frame();
+    ASSERT_NE(Find("ZOOM"), nullptr);
+    EXPECT_EQ(Find("ZOOM")->y, 16);
+    EXPECT_EQ(Find("ZOOM")->x, CentreOf("ZOOM"));
+    EXPECT_EQ(Find("Score: 0")->y, 28);
+    gZoomValue = 0.0f;
+    Frame();
+    EXPECT_EQ(Find("ZOOM"), nullptr);
+    EXPECT_EQ(Find("Score: 0")->y, 28);
+    // The director's caption, and at the first debug level its event.
+    SceneItem *raider = Ship(0, 0, 50000, 100);
+    raider->sim->shipInfo->className = "Raider Kestrel";
+    gCinematicView = 1;
+    gEventRow = 12;
+    gCinematicHold = 300;
+    HudCaption = "CHASE";
+    HudCaptionObject = raider;
+    HudDebugLevel = 1;
+    Frame();
+    ASSERT_NE(Find("DIRECTOR - CHASE - Raider Kestrel"), nullptr);
+    ASSERT_NE(Find("D_SCRIPTED - 300"), nullptr);
+    EXPECT_EQ(Find("D_SCRIPTED - 300")->x, 319);
+    EXPECT_EQ(Find("D_SCRIPTED - 300")->y, 28);
+    // Camera routines set the caption every frame: gone on the next.
+    Frame();
+    EXPECT_EQ(Find("DIRECTOR"), nullptr);
+    gCinematicView = 0;
+    HudDebugLevel = 0;
 }
 
 }  // namespace
