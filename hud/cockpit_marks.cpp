@@ -177,7 +177,8 @@ bool hudLeadMarker(int *x, int *y) {
     hudViewCentre(&cx, &cy);
     if (!InView(cx + (box[0] + box[2]) / 2, cy + (box[1] + box[3]) / 2)) return false;
     const Vec3d &p = s->position, &q = target->sim->position;
-    const double distance = std::sqrt((q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y) + (q.z - p.z) * (q.z - p.z));
+    const double distance =
+        std::sqrt((q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y) + (q.z - p.z) * (q.z - p.z));
     const double time = distance / 600000.0;
     const Vec3 &v = target->sim->velocity;
     const Vec3d ahead = {q.x + v.x * time, q.y + v.y * time, q.z + v.z * time};
@@ -195,8 +196,7 @@ int hudZoomSymbolColour(int markColour, float zoom) {
 }
 
 void hudDrawCockpitMarks() {
-    const int L = HudViewRect.left + 4, T = HudViewRect.top + 4, R = HudViewRect.right - 4,
-              B = HudViewRect.bottom - 4;
+    const int L = HudViewRect.left + 4, T = HudViewRect.top + 4, R = HudViewRect.right - 4, B = HudViewRect.bottom - 4;
     int cx, cy;
     ViewCentre(&cx, &cy);
     // 1. The frame corners.
@@ -225,8 +225,7 @@ void hudDrawCockpitMarks() {
         Cross(cx, cy, c);
     } else {
         c = dunTargetingMode == 7 ? 97 : hudContactColour(dunCurrentContact->side);
-        if (gSightIcon && hudSurface())
-            DrawSpriteB(hudSurface(), AsSurface(gSightIcon), c, cx, cy, gSightSprite);
+        if (gSightIcon && hudSurface()) DrawSpriteB(hudSurface(), AsSurface(gSightIcon), c, cx, cy, gSightSprite);
         const float dx = hudSelectedMarkX, dy = hudSelectedMarkY;
         const float length = VecLengthApprox({dx, dy, 0});
         if (length > 15 && std::isfinite(length)) {

@@ -227,9 +227,9 @@ void hudDrawCaption() {
         // hold left.
         if (gCinematicView && HudDebugLevel == 1) {
             static const char *const kEvents[kCameraEventRows] = {
-                "D_DOCKING",      "D_UNDOCKING",    "D_DETACH",    "D_FIRE_BEAM",  "D_FIRE_MISSILE",
-                "D_EXPLODING",    "D_ORDERCHANGE",  "D_STATECHANGE", "D_ENTER_LDS", "D_LEAVE_LDS",
-                "D_ENTER_LP",     "D_EMERGE_LP",    "D_SCRIPTED"};
+                "D_DOCKING",   "D_UNDOCKING",   "D_DETACH",      "D_FIRE_BEAM", "D_FIRE_MISSILE",
+                "D_EXPLODING", "D_ORDERCHANGE", "D_STATECHANGE", "D_ENTER_LDS", "D_LEAVE_LDS",
+                "D_ENTER_LP",  "D_EMERGE_LP",   "D_SCRIPTED"};
             const char *kind = gEventRow >= 0 && gEventRow < kCameraEventRows ? kEvents[gEventRow] : "D_LAST";
             std::snprintf(text, sizeof text, "%s - %i", kind, int(gCinematicHold));
             DrawHudText(cx, HudViewRect.top + 28, text);

@@ -297,7 +297,9 @@ bool DrawWarning() {
 
 // Whether the level bars were drawn this frame (the player ship has an
 // engineering network).
-bool LevelBarsShown() { return dunEngineeringShip && dunEngineeringShip == dunPlayerShip && dunComponentTableCount > 0; }
+bool LevelBarsShown() {
+    return dunEngineeringShip && dunEngineeringShip == dunPlayerShip && dunComponentTableCount > 0;
+}
 
 }  // namespace
 
@@ -330,14 +332,14 @@ void hudListMissile(SceneItem *missile, SceneItem *goal, int32_t) {
     hudMissiles[hudMissileCount++] = {missile, goal, range};
 }
 
-void hudFrameStepText(char *out, size_t size, int32_t step) { std::snprintf(out, size, "%02i", step > 0 ? 100 / step : 100); }
+void hudFrameStepText(char *out, size_t size, int32_t step) {
+    std::snprintf(out, size, "%02i", step > 0 ? 100 / step : 100);
+}
 
 void hudMissileRangeText(char *out, size_t size, float range) {
     const float r = range / 100000.0f;
-    if (r >= 1000.0f)
-        std::snprintf(out, size, "R: %.1fKK", double(r / 1000.0f));
-    else
-        std::snprintf(out, size, "R: %.1f", double(r));
+    if (r >= 1000.0f) std::snprintf(out, size, "R: %.1fKK", double(r / 1000.0f));
+    else std::snprintf(out, size, "R: %.1f", double(r));
 }
 
 bool hudEmergencyBlinkOn(int32_t missionTime) { return missionTime % 100 > 50; }

@@ -142,7 +142,7 @@ void hudDrawGauges(int ldsRowsDown) {
     if (s && s->shipInfo) {
         const ShipDamage &d = s->shipInfo->damage;
         const EngComponent *hull = dunFindComponentByName(ship, "HULL STRUCT");
-        const float health = hull ? hull->health * 100.0f
+        const float health = hull            ? hull->health * 100.0f
                              : d.maximum > 0 ? 100.0f - float(d.damage) * 100.0f / float(d.maximum)
                                              : 100.0f;
         hudGauge(guiDrawBarHorizBanded, health, 100.0f, HudViewRect.right - 125, top + 1, 106, 2);
@@ -205,8 +205,8 @@ void hudThrottleDragStep(Sim *s, int32_t mouseX, int32_t mouseY, bool buttonDown
         HudThrottleDrag = 1;
     if (!HudThrottleDrag || !s) return;
     const float pulled = hudThrottleOrigin - float(mouseY);
-    s->setSpeed = (s->flags & SimFlag::Lds) ? float(std::pow(10.0, double(pulled) * 0.05 + 5.0))
-                                            : pulled * hudThrottleScale;
+    s->setSpeed =
+        (s->flags & SimFlag::Lds) ? float(std::pow(10.0, double(pulled) * 0.05 + 5.0)) : pulled * hudThrottleScale;
     guiNavThrottleRange();
 }
 

@@ -19,9 +19,10 @@ void dunUpdateLpStatus(const SceneItem *o) {
                  dz = point->sim->position.z - s->position.z;
     const double distance = std::sqrt(dx * dx + dy * dy + dz * dz);
     const bool drive = s->flags & SimFlag::Lds;
-    const double speed = drive ? double(s->thrust.z)
-                               : std::sqrt(double(s->velocity.x) * s->velocity.x + double(s->velocity.y) * s->velocity.y +
-                                           double(s->velocity.z) * s->velocity.z);
+    const double speed = drive
+                             ? double(s->thrust.z)
+                             : std::sqrt(double(s->velocity.x) * s->velocity.x + double(s->velocity.y) * s->velocity.y +
+                                         double(s->velocity.z) * s->velocity.z);
     uint8_t bits = 0;
     if (drive) bits |= LpStatus::Drive;
     if (speed * 10.0 > distance) bits |= LpStatus::Fast;

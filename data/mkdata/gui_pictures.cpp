@@ -108,12 +108,13 @@ bool WriteGuiPictures(const mkdata::Context &ctx) {
     ok = ok && Iff(icons + "navcurs.bbm", 15, 15, pal, Disc(Level(0, 5, 5), true), true);
     // The cockpit's target sight: a ring open where the centre cross and
     // the pointer pass, drawn in the contact's colour (any ink will do).
-    ok = ok && Iff(icons + "sight.bbm", 31, 31, pal, [](int x, int y, int w, int h) -> uint8_t {
+    const Painter sight = [](int x, int y, int w, int h) -> uint8_t {
         const int dx = 2 * x - (w - 1), dy = 2 * y - (h - 1), d = dx * dx + dy * dy;
         const bool ring = d >= 22 * 22 && d <= 26 * 26;
         const bool gap = std::abs(dx) <= 4 || std::abs(dy) <= 4;
         return ring && !gap ? 255 : 0;
-    }, true);
+    };
+    ok = ok && Iff(icons + "sight.bbm", 31, 31, pal, sight, true);
     for (const char *w : {"wp_null0", "wp_pbcf0", "wp_pbcf1", "wp_pbca0", "wp_pbca1", "wp_skf0", "wp_skf1", "wp_ska0",
                           "wp_ska1", "wp_ldif0", "wp_ldif1", "wp_ldia0", "wp_ldia1"}) {
         const bool active = std::strchr(w + 3, 'a') != nullptr;

@@ -596,21 +596,33 @@ Object Strokes(std::initializer_list<std::initializer_list<float>> strokes, cons
 
 // The zoomed view's frame: four corner brackets and four ticks on the axes.
 Object ZoomSymbol() {
-    return Strokes({{-0.6f, -0.45f, -0.45f, -0.45f}, {-0.6f, -0.45f, -0.6f, -0.32f},
-                    {0.6f, -0.45f, 0.45f, -0.45f},   {0.6f, -0.45f, 0.6f, -0.32f},
-                    {-0.6f, 0.45f, -0.45f, 0.45f},   {-0.6f, 0.45f, -0.6f, 0.32f},
-                    {0.6f, 0.45f, 0.45f, 0.45f},     {0.6f, 0.45f, 0.6f, 0.32f},
-                    {-0.9f, 0, -0.75f, 0},           {0.75f, 0, 0.9f, 0},
-                    {0, -0.7f, 0, -0.58f},           {0, 0.58f, 0, 0.7f}},
+    return Strokes({{-0.6f, -0.45f, -0.45f, -0.45f},
+                    {-0.6f, -0.45f, -0.6f, -0.32f},
+                    {0.6f, -0.45f, 0.45f, -0.45f},
+                    {0.6f, -0.45f, 0.6f, -0.32f},
+                    {-0.6f, 0.45f, -0.45f, 0.45f},
+                    {-0.6f, 0.45f, -0.6f, 0.32f},
+                    {0.6f, 0.45f, 0.45f, 0.45f},
+                    {0.6f, 0.45f, 0.6f, 0.32f},
+                    {-0.9f, 0, -0.75f, 0},
+                    {0.75f, 0, 0.9f, 0},
+                    {0, -0.7f, 0, -0.58f},
+                    {0, 0.58f, 0, 0.7f}},
                    Paint("ZoomHud", 0, 255, 0));
 }
 
 // A fighter's head-up symbol: the wings of the horizon bar with their
 // tips, and a pitch rung above and below.
 Object FighterSymbol() {
-    return Strokes({{-0.42f, 0, -0.14f, 0},        {-0.42f, 0, -0.42f, 0.05f},  {0.14f, 0, 0.42f, 0},
-                    {0.42f, 0, 0.42f, 0.05f},       {-0.3f, -0.3f, -0.1f, -0.3f}, {0.1f, -0.3f, 0.3f, -0.3f},
-                    {-0.3f, 0.3f, -0.22f, 0.3f},    {-0.16f, 0.3f, -0.1f, 0.3f}, {0.1f, 0.3f, 0.16f, 0.3f},
+    return Strokes({{-0.42f, 0, -0.14f, 0},
+                    {-0.42f, 0, -0.42f, 0.05f},
+                    {0.14f, 0, 0.42f, 0},
+                    {0.42f, 0, 0.42f, 0.05f},
+                    {-0.3f, -0.3f, -0.1f, -0.3f},
+                    {0.1f, -0.3f, 0.3f, -0.3f},
+                    {-0.3f, 0.3f, -0.22f, 0.3f},
+                    {-0.16f, 0.3f, -0.1f, 0.3f},
+                    {0.1f, 0.3f, 0.16f, 0.3f},
                     {0.22f, 0.3f, 0.3f, 0.3f}},
                    Paint("FireHud", 255, 200, 0));
 }

@@ -116,7 +116,8 @@ TEST_P(CockpitInstruments, TheSightsAndTheLeadMarkerFollowTheRaiderInItsColour) 
     Sim *p = dunPlayerShip->sim;
     auto place = [&] {
         const float *m = p->matrix.m;
-        raider->sim->position = {p->position.x + m[8] * 300000 - m[0] * 60000, p->position.y + m[9] * 300000 - m[1] * 60000,
+        raider->sim->position = {p->position.x + m[8] * 300000 - m[0] * 60000,
+                                 p->position.y + m[9] * 300000 - m[1] * 60000,
                                  p->position.z + m[10] * 300000 - m[2] * 60000};
         raider->sim->velocity = {m[0] * 250000, m[1] * 250000, m[2] * 250000};
     };
@@ -142,7 +143,8 @@ TEST_P(CockpitInstruments, TheSightsAndTheLeadMarkerFollowTheRaiderInItsColour) 
         EXPECT_GE(Count(colour, sight.x - 7, sight.y - 7, sight.x + 7, sight.y + 7), 30) << frame;
         // The target sight's ring round the centre, outside the brackets.
         const int cx = (HudViewRect.left + HudViewRect.right) / 2, cy = (HudViewRect.top + HudViewRect.bottom) / 2;
-        const int ring = Count(colour, cx - 14, cy - 14, cx + 14, cy + 14) - Count(colour, cx - 9, cy - 9, cx + 9, cy + 9);
+        const int ring =
+            Count(colour, cx - 14, cy - 14, cx + 14, cy + 14) - Count(colour, cx - 9, cy - 9, cx + 9, cy + 9);
         EXPECT_GE(ring, 40) << frame;
         // The lead marker ahead of the raider.
         int lx, ly;
@@ -231,7 +233,6 @@ TEST_F(CockpitInstruments, TheWingPanelListsTheEscortsWingmen) {
     Snapshot("wing_members");
 }
 
-
 TEST_F(CockpitInstruments, TheDeepPatrolsDestinationBoxAndThePlanetsAltitude) {
     Start("vek\\resource\\scripts\\missions\\mission03.scr", 8);
     for (int i = 0; i < 60 && !hudOpen; ++i) Turn();
@@ -275,7 +276,6 @@ TEST_F(CockpitInstruments, TheDeepPatrolsDestinationBoxAndThePlanetsAltitude) {
     Snapshot("altitude");
 }
 
-
 // The zoom key closes the view in: its symbol's frame shows round the view;
 // a fighter pilot's view shows the fighter's symbol and the tapes toward the
 // selected contact.
@@ -287,7 +287,8 @@ TEST_F(CockpitInstruments, TheZoomAndFighterSymbolsAndTheFightersTapes) {
     // units (the view spans -1..1 across, from its centre).
     auto along = [](int colour, float u0, float v0, float u1, float v1) {
         const float half = (HudViewRect.right - HudViewRect.left) / 2.0f;
-        const int cx = (HudViewRect.left + HudViewRect.right + 1) / 2, cy = (HudViewRect.top + HudViewRect.bottom + 1) / 2;
+        const int cx = (HudViewRect.left + HudViewRect.right + 1) / 2,
+                  cy = (HudViewRect.top + HudViewRect.bottom + 1) / 2;
         const int x0 = cx + int(std::min(u0, u1) * half), x1 = cx + int(std::max(u0, u1) * half);
         const int y0 = cy + int(std::min(v0, v1) * half), y1 = cy + int(std::max(v0, v1) * half);
         return Count(colour, x0 - 1, y0 - 1, x1 + 1, y1 + 1);
@@ -315,7 +316,8 @@ TEST_F(CockpitInstruments, TheZoomAndFighterSymbolsAndTheFightersTapes) {
     EXPECT_GE(along(fighterColour, -0.42f, 0, -0.14f, 0), 40);
     EXPECT_GE(along(fighterColour, 0.14f, 0, 0.42f, 0), 40);
     int headingLabels = 0;
-    for (const Line &l : gLines) headingLabels += l.y == HudViewRect.top + 20 && l.text.find_first_not_of("-0123456789") == std::string::npos;
+    for (const Line &l : gLines)
+        headingLabels += l.y == HudViewRect.top + 20 && l.text.find_first_not_of("-0123456789") == std::string::npos;
     EXPECT_GE(headingLabels, 2);
     Snapshot("fighter");
 }

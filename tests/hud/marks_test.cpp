@@ -50,9 +50,8 @@ TEST_F(CockpitMarks, TheSideColourRule) {
     const struct {
         uint32_t flags;
         int colour;
-    } cases[] = {{0, 97},          {0x40, 97},       {0x80, 133},       {0x100, 64},  {0x180, 64},
-                 {0x200, 160},     {0x400, 160},     {0x1000, 42},      {0x800, 223}, {0x1800, 223},
-                 {0x1600, 42},     {0x0980, 223},    {0x30001FC0, 223}};
+    } cases[] = {{0, 97},      {0x40, 97},   {0x80, 133},   {0x100, 64},  {0x180, 64},   {0x200, 160},     {0x400, 160},
+                 {0x1000, 42}, {0x800, 223}, {0x1800, 223}, {0x1600, 42}, {0x0980, 223}, {0x30001FC0, 223}};
     for (const auto &c : cases) EXPECT_EQ(hudSideColour(c.flags), c.colour) << std::hex << c.flags;
 }
 
@@ -108,8 +107,12 @@ TEST_F(CockpitMarks, TheMirroredSight) {
         int x, beams;
         int32_t toggle;
         int mirror;
-    } cases[] = {{400, 3, 1, 2 * 319 - 1 - 400}, {200, 4, 7, 2 * 319 - 1 - 200}, {326, 3, 1, -1},
-                 {327, 3, 1, 2 * 319 - 1 - 327}, {400, 2, 1, -1},                {400, 3, 0, -1}};
+    } cases[] = {{400, 3, 1, 2 * 319 - 1 - 400},
+                 {200, 4, 7, 2 * 319 - 1 - 200},
+                 {326, 3, 1, -1},
+                 {327, 3, 1, 2 * 319 - 1 - 327},
+                 {400, 2, 1, -1},
+                 {400, 3, 0, -1}};
     for (const auto &c : cases) EXPECT_EQ(hudMirroredSightX(c.x, 319, c.beams, c.toggle), c.mirror) << c.x;
     // Drawn: brackets at the mark and at its mirror, in the sight's colour.
     weapon->mount = {10000, 0, 0};  // 32 pixels right of the centre

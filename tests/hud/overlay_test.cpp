@@ -230,7 +230,6 @@ TEST_F(Overlay, TheWholeOverlayDraws) {
     hudDrawCockpitOverlay();  // nothing controlled
 }
 
-
 // ---- The overlay's lines, watched as they are drawn ------------------------------------------
 
 struct Line {
@@ -336,8 +335,8 @@ TEST_F(OverlayLines, TheScriptsHudTextAndKeyPromptTakeTheirRows) {
     port.partner = station;
     for (const Case &c : cases) {
         gGuiFullScreen = c.fullScreen;
-        player->sim->flags = c.lateral ? player->sim->flags | SimFlag::NoDriftDamping
-                                       : player->sim->flags & ~SimFlag::NoDriftDamping;
+        player->sim->flags =
+            c.lateral ? player->sim->flags | SimFlag::NoDriftDamping : player->sim->flags & ~SimFlag::NoDriftDamping;
         player->simulator = c.docking ? dunUpdateDocking : nullptr;
         player->avatar->dockPort = c.docking ? &port : nullptr;
         Frame();
@@ -597,9 +596,10 @@ TEST_F(OverlayLines, TheDebugReadouts) {
     ship->sim->gravity.depth = 1234567;
     dunCurrentContact = &AddContact(ship, 0, 0x800);
     Frame();
-    const char *const lines[] = {"SHIP: Kestrel", "ORDER: No Order", "STATE: ", "SUBSTATE: ", "NAVTARGET: Beacon",
-                                 "WEPTARGET: Lantern", "AVOID: NONE", "AVOID IGNORE: NONE", "DAMAGE: 100", "THR",
-                                 "SPEED 0 m/s", "YPR 0 0 0", "LOCAL 0 0 0", "FORCE 0 0 0", "ALT: 12.3 KM"};
+    const char *const lines[] = {
+        "SHIP: Kestrel", "ORDER: No Order",    "STATE: ",     "SUBSTATE: ", "NAVTARGET: Beacon", "WEPTARGET: Lantern",
+        "AVOID: NONE",   "AVOID IGNORE: NONE", "DAMAGE: 100", "THR",        "SPEED 0 m/s",       "YPR 0 0 0",
+        "LOCAL 0 0 0",   "FORCE 0 0 0",        "ALT: 12.3 KM"};
     for (int i = 0; i < 15; ++i) {
         const Line *l = Find(lines[i]);
         ASSERT_NE(l, nullptr) << lines[i];
@@ -678,7 +678,7 @@ TEST_F(OverlayLines, TheAmmunitionCount) {
     EXPECT_FALSE(hudAmmunition(s, &count, &colour));  // no weapon
     Weapon *seeker = weapon(WeaponFlag::Missile, 3, 4, 4, 2);
     weapon(WeaponFlag::Missile, 3, 1, 4, -1);  // a negative rack count counts no racks
-    weapon(WeaponFlag::Missile, 4, 9, 9, 9);   // another kind
+    weapon(WeaponFlag::Missile, 4, 9, 9, 9);  // another kind
     Weapon *beam = weapon(WeaponFlag::AutoFire, 0, 0, 0, 0);
     Weapon *charged = weapon(WeaponFlag::AutoFire | WeaponFlag::Charge, 1, 0, 0, 0, 3.7f);
     struct Case {
@@ -793,7 +793,6 @@ TEST_F(OverlayLines, EveryOptionalSourceMayBeMissing) {
     HudDebugLevel = 0;
     HudFont = &font;
 }
-
 
 TEST_F(OverlayLines, TheCaptionTakesTheTopRow) {
     gTextSlots[37] = "ZOOM";
