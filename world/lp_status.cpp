@@ -14,7 +14,9 @@ void dunUpdateLpStatus(const SceneItem *o) {
     const BodyRecord *lp = dunTargetLpBody;
     const SceneItem *point = lp ? lp->object : nullptr;
     const Sim *s = o ? o->sim : nullptr;
-    if (!s || !point || !point->sim || point == o || point->systemNumber != o->systemNumber) return;
+    if (!s || !point || !(point->flags & SceneFlag::InUse) || !point->sim || point == o ||
+        point->systemNumber != o->systemNumber)
+        return;
     const double dx = point->sim->position.x - s->position.x, dy = point->sim->position.y - s->position.y,
                  dz = point->sim->position.z - s->position.z;
     const double distance = std::sqrt(dx * dx + dy * dy + dz * dz);
