@@ -101,6 +101,24 @@ bool hudRenderedBox(const SceneItem *item, int16_t box[4]) {
     return true;
 }
 
+void hudBoxAround(const SceneItem *o, const Vec3 &camera, float x, float y, int16_t box[4]) {
+    if (hudRenderedBox(o, box)) return;
+    const float radius = o && o->sim ? o->sim->radius : 0.0f;
+    const float half = camera.z > 0 ? std::max(2.0f, radius * HudProjectScale / camera.z) : 2.0f;
+    box[0] = int16_t(hudPixel(x - half));
+    box[1] = int16_t(hudPixel(y - half));
+    box[2] = int16_t(hudPixel(x + half));
+    box[3] = int16_t(hudPixel(y + half));
+}
+
+bool hudScreenBox(const SceneItem *o, int16_t box[4]) {
+    Vec3 camera;
+    float x, y;
+    if (!o || !o->sim || !hudToCamera(o->sim->position, &camera) || !hudProjectCamera(camera, &x, &y)) return false;
+    hudBoxAround(o, camera, x, y, box);
+    return true;
+}
+
 bool hudWeaponZoom() { return gP3D.zoomFactor > 1; }
 
 void hudCornerBox(const int16_t box[4], int lengthX, int lengthY, int colour) {

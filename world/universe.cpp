@@ -17,6 +17,7 @@
 #include "core/progress.h"
 #include "world/asteroids.h"
 #include "world/belts.h"
+#include "world/mission_state.h"
 #include "world/services.h"
 #include "world/universe.h"
 
@@ -337,6 +338,11 @@ int dunLoadStars(const char *path) {
 
 void dunResetUniverseState() {
     std::memset(dunSystemVisited, 0, sizeof dunSystemVisited);
+    // The bodies' objects went with the mission's world, and the
+    // Lagrange-point destination was the mission's choice.
+    for (BodyRecord &b : dunBodies) b.object = nullptr;
+    dunTargetLpBody = nullptr;
+    dunTargetLpStar = 0;
     dunStarMap.entryCount = 0;
     dunStarMap.shownSystem = 0;
     dunStarMap.selectedStar = nullptr;

@@ -157,8 +157,9 @@ TEST_P(MissionView, TheScriptedCutChasesTheRaiderAcrossTheView) {
 }
 
 // Pairs of side-by-side lit pixels in a band of open sky across the view,
-// below the text feed: points of still stars rarely touch, while a turn
-// draws every bright star as a streak across the band.
+// below the text feed and right of the throttle gauge (whose number boxes
+// are filled with colour 0): points of still stars rarely touch, while a
+// turn draws every bright star as a streak across the band.
 int SkyPairs() {
     const GuiWindow *w = gGuiMainView;
     const Surface &s = ScreenSurface;
@@ -174,7 +175,7 @@ int SkyPairs() {
     auto lit = [&](int x, int y) { return at(x, y) != background && at(x, y) != hud; };
     int pairs = 0;
     for (int y = w->rect[1] + 45; y < w->rect[1] + 110; ++y)
-        for (int x = w->rect[0] + 20; x < w->rect[2] - 20; ++x)
+        for (int x = w->rect[0] + 90; x < w->rect[2] - 20; ++x)
             pairs += lit(x, y) && (lit(x + 1, y) || lit(x, y + 1) || lit(x + 1, y + 1) || lit(x - 1, y + 1));
     return pairs;
 }

@@ -17,6 +17,7 @@
 #include "os/paths.h"
 #include "universe_fixture.h"
 #include "world/asteroids.h"
+#include "world/flight.h"
 #include "world/mission_state.h"
 #include "world/objlist.h"
 #include "world/pools.h"
@@ -443,4 +444,47 @@ TEST_F(SolarSystem, EachMissionsSystemsAskForTheirOwnModels) {
     ASSERT_TRUE(MoveToSystem("Kelvar", "L4"));
     EXPECT_EQ(fakes.Count("createStarDummy"), 2);
     EXPECT_EQ(fakes.Count("loadModel"), 2 * asteroidLoads);
+}
+
+// The player's approach to the Lagrange-point destination, as five bits; a
+// destination elsewhere, or none, gives none; the mission's end forgets it
+// and the bodies' objects.
+TEST_F(SolarSystem, TheApproachToTheLagrangePointDestination) {
+    SceneItem *p = Player();
+    ASSERT_TRUE(MoveToSystem("Kelvar", "L4"));
+    dunTargetLpBody = dunFindBody(1, "L5");
+    ASSERT_NE(dunTargetLpBody, nullptr);
+    SceneItem *point = dunTargetLpBody->object;
+    ASSERT_NE(point, nullptr);
+    // Facing the point from 1,000,000 away along its z axis.
+    Sim *s = p->sim;
+    MatIdentity(s->matrix);
+    p->systemNumber = point->systemNumber;
+    s->position = {point->sim->position.x, point->sim->position.y, point->sim->position.z - 1000000.0};
+    s->velocity = {0, 0, 0};
+    dunUpdateLpStatus(p);
+    EXPECT_EQ(dunLpStatus, LpStatus::Slow | LpStatus::Aligned | LpStatus::InRange);
+    // In the drive at 1,000,000 a second: there within the second.
+    s->flags |= SimFlag::Lds;
+    s->thrust = {0, 0, 1000000};
+    dunUpdateLpStatus(p);
+    EXPECT_EQ(dunLpStatus, LpStatus::Drive | LpStatus::Fast | LpStatus::Aligned | LpStatus::InRange);
+    // Turned away, and far.
+    s->flags &= ~SimFlag::Lds;
+    s->position.z = point->sim->position.z + 5000000.0;
+    s->velocity = {0, 0, 200000};
+    dunUpdateLpStatus(p);
+    EXPECT_EQ(dunLpStatus, 0);
+    // A destination in another system shows nothing.
+    p->systemNumber = uint16_t(point->systemNumber + 1);
+    s->position.z = point->sim->position.z - 1000000.0;
+    dunUpdateLpStatus(p);
+    EXPECT_EQ(dunLpStatus, 0);
+    // The mission's end: the bodies lose their objects, the destination goes.
+    dunResetWorld();
+    dunResetUniverseState();
+    for (const BodyRecord &b : dunBodies) EXPECT_EQ(b.object, nullptr) << b.name;
+    EXPECT_EQ(dunTargetLpBody, nullptr);
+    dunUpdateLpStatus(nullptr);
+    EXPECT_EQ(dunLpStatus, 0);
 }
