@@ -44,6 +44,7 @@ struct GuiWindow {
     uint8_t state;
     uint16_t videoIndex;       // also a meter's last drawn level
     const uint8_t *visible;    // with GuiFlag::Visibility: shown and hit only while non-zero
+    const uint8_t *lit;  // a button drawn lit while this byte is non-zero (or its state is)
     uint16_t redraw;           // frames left to draw
     uint16_t colour;           // low byte: palette index; 0 is the drawer's default
     uint32_t flags;            // GuiFlag bits

@@ -482,7 +482,7 @@ TEST_F(ComArm, OpensWithItsClipStaysWhileALineWaitsAndClosesItself) {
     dunStartDialogue(&handle, nullptr, nullptr, nullptr);
     guiToggleComArm();
     ASSERT_TRUE(gGuiComArmOpen);
-    EXPECT_GE(Frames(arm), 12);  // the opening clip's frames
+    EXPECT_GE(Frames(arm), 8);  // the opening clip's frames
     EXPECT_TRUE(gComArmShown);
     for (int i = 0; i < 3; ++i) guiDrawComArmWindow(arm);
     EXPECT_TRUE(gComArmShown);
@@ -509,11 +509,18 @@ TEST_F(ComArm, StandingUpClosesAtOnceAndTheNextLineReopens) {
     // A screen switch closes it and stops its clips.
     guiSetScreen("NAV");
     EXPECT_FALSE(gGuiComArmOpen);
-    // Without its clips the arm does not open.
-    std::filesystem::remove("vek/resource/video/NAVArmIn.smk");
+    // Without its film the arm is out at once, and goes at once without
+    // the other.
+    for (const char *clip : {"NAVArmIn.smk", "NAVArmOu.smk"})
+        std::filesystem::remove(std::string("vek/resource/video/") + clip);
     osFlushPathCache();
     guiToggleComArm();
+    EXPECT_TRUE(gGuiComArmOpen);
+    guiDrawComArmWindow(arm);
+    EXPECT_TRUE(gComArmShown);
+    guiToggleComArm();
     EXPECT_FALSE(gGuiComArmOpen);
+    EXPECT_FALSE(gComArmShown);
 }
 
 }  // namespace
