@@ -90,8 +90,11 @@ bool OnCurrentScreen(const GuiWindow *w) {
 // screen's build to name. A name given twice on one screen leaves its first
 // window out of reach of the routines that bind by name.
 void Name(const ScriptRun &run, ScriptSymbol *s, GuiWindow *w, bool decorative = false) {
-    if (GuiWindow *old = guiLiveWindow(s->value); old && old != w && OnCurrentScreen(old))
+    if (GuiWindow *old = guiLiveWindow(s->value); old && old != w && OnCurrentScreen(old)) {
         Warn(run, "window declared twice on its screen", s->name);
+        // Said once: the first window, out of reach now, is not said again.
+        gGuiWindowOrigins[old - gGuiWindows].known = 1;
+    }
     s->value = w;
     s->object = kNoHandle;
     s->flags &= ~SymFlag::Word;

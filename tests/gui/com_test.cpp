@@ -411,5 +411,40 @@ TEST_F(ComDialogue, AReplyButtonPlaysItsChoiceAndHidesTheChoices) {
     EXPECT_EQ(gDialogueChoiceCount, 0);
 }
 
+// A reply of more than 14 characters runs along its button (it would not
+// fit); a shorter one stands still at the button's left.
+TEST_F(ComDialogue, ALongReplyRunsAlongItsButtonAndAShortOneStands) {
+    GuiWindow *list = Window("CmDialogueWindow"), *button = Window("CmComButA");
+    ASSERT_TRUE(list && button);
+    const Surface *screen = guiScreen();
+    ASSERT_TRUE(screen && SurfaceBytesPerPixel(screen) == 1);
+    const auto pixels = [&] {
+        std::string row;
+        for (int y = button->rect[1]; y <= button->rect[3]; ++y)
+            row.append(reinterpret_cast<const char *>(screen->pixels) + size_t(y) * screen->pitch + button->rect[0],
+                       size_t(button->rect[2] - button->rect[0] + 1));
+        return row;
+    };
+    for (const char *reply : {"Answer", "Put them through to the bridge, and have the marines stand by"}) {
+        Offer({"Kestrel"});
+        nodes[0].shortText = const_cast<char *>(reply);
+        list->draw(list);
+        ASSERT_TRUE(gGuiChoicesShown);
+        dunFrameStep = 10;
+        button->draw(button);
+        const std::string first = pixels();
+        button->draw(button);
+        const bool moved = pixels() != first;
+        EXPECT_EQ(moved, std::strlen(reply) > 14) << reply;
+        gGuiChoicesShown = 0;
+        while (DialogueChoice *c = gDialogueChoices) {
+            gDialogueChoices = c->next;
+            std::free(c);
+        }
+        for (DialogueChoice *&slot : gDialogueChoiceSlots) slot = nullptr;
+        gDialogueChoiceCount = 0;
+    }
+}
+
 }  // namespace
 }  // namespace guitest
