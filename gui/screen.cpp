@@ -177,6 +177,9 @@ void guiSetScreen(const char *name) {
     if (gGuiComArmOpen) {
         gGuiComArmOpen = 0;
         guiCloseComArmVideos();
+        // A line still waiting brings the arm out again at the next station
+        // the player takes (the hail is not lost with the switch).
+        gComArmReopen = 1;
         guiMarkRedraw();
         guiUpdate();
     }

@@ -1132,12 +1132,17 @@ TEST_F(WholeGame, TheFirstMissionsHailAnsweredFromTheNavigationStationAndClicksA
     dunai_DefaultOrders(raider);
     ASSERT_TRUE(TurnsUntil([] { return gBriefingOpen != 0; }, 20));
     Key(0x01);
-    // The opening cut to the raider runs first.
+    // The opening cut to the raider runs first; the raider hails on the
+    // command station's arm.
     ASSERT_TRUE(TurnsUntil([] { return gMissionClock > 300 && !gCinematicView && !gGuiFullScreen; }, 400));
+    ASSERT_TRUE(TurnsUntil([] { return gComArmShown && Screen() == "COM"; }, 1500));
     constexpr int kF1 = 0x3B, kF2 = 0x3C, kF3 = 0x3D, kF4 = 0x3E, kT = 0x14;
+    // The captain takes the navigation station: the arm goes with the
+    // switch and comes out there with the hail still waiting.
     Key(kF2);
     Turn();
     ASSERT_EQ(Screen(), "NAV");
+    ASSERT_TRUE(TurnsUntil([] { return gDialogueChoices != nullptr && gComArmShown && gGuiChoicesShown; }, 300));
     // Nearest first: the raider (tens of kilometres) before the station.
     const auto rowsNearestFirst = [&](const char *first, const char *second) {
         Turn();
@@ -1149,11 +1154,7 @@ TEST_F(WholeGame, TheFirstMissionsHailAnsweredFromTheNavigationStationAndClicksA
         EXPECT_EQ(cb->object, station) << second;
         EXPECT_LE(ca->range, cb->range);
     };
-    ASSERT_TRUE(TurnsUntil([] { return guiContactOfRow(1) != nullptr; }, 100));
     rowsNearestFirst("CdN0", "CdN1");
-
-    // The hail: the arm comes out at this station with the replies.
-    ASSERT_TRUE(TurnsUntil([] { return gDialogueChoices != nullptr && gComArmShown && gGuiChoicesShown; }, 1500));
     EXPECT_EQ(Screen(), "NAV");
     Snapshot("mission01_nav_arm");
     Click("NvComButA");

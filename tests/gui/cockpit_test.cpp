@@ -506,9 +506,14 @@ TEST_F(ComArm, StandingUpClosesAtOnceAndTheNextLineReopens) {
     guiDrawComArmWindow(arm);
     EXPECT_TRUE(gGuiComArmOpen);
     EXPECT_FALSE(gComArmReopen);
-    // A screen switch closes it and stops its clips.
+    // A screen switch closes it and stops its clips; the line still waits,
+    // so the next station's arm comes out again.
     guiSetScreen("NAV");
     EXPECT_FALSE(gGuiComArmOpen);
+    EXPECT_TRUE(gComArmReopen);
+    guiDrawComArmWindow(arm);
+    EXPECT_TRUE(gGuiComArmOpen);
+    guiCloseComArmVideos();
     // Without its film the arm is out at once, and goes at once without
     // the other.
     for (const char *clip : {"NAVArmIn.smk", "NAVArmOu.smk"})
