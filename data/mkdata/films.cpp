@@ -290,26 +290,33 @@ SmkFilm MakeFilm(int w, int h, int frames, bool sound, bool paletteChange, uint3
 using ScenePoses = std::function<std::vector<mkdata::ShipPose>(int frame, int frames)>;
 using SceneLight = std::function<void(mkdata::Canvas &c, int frame, int frames)>;
 
-SmkFilm SceneFilm(int w, int h, int frames, const mkdata::Canvas &base, const ScenePoses &poses,
-                  const SceneLight &paint = nullptr) {
+// A film in the game palette of the pictures `paint` makes, frame by frame.
+SmkFilm GamePaletteFilm(int w, int h, int frames, int msPerFrame, const std::function<mkdata::Canvas(int)> &paint) {
     SmkFilm f;
     f.width = w;
     f.height = h;
-    f.msPerFrame = 100;
+    f.msPerFrame = msPerFrame;
     f.detailed = true;
     uint8_t pal[1024];
     mkdata::GamePalette(pal);
     std::vector<uint8_t> p768(768);
     for (int i = 0; i < 256; ++i) std::memcpy(&p768[size_t(i) * 3], pal + i * 4, 3);
-    const float light[3] = {-0.6f, 0.5f, 0.45f};
     for (int i = 0; i < frames; ++i) {
-        mkdata::Canvas c = base;
-        if (paint) paint(c, i, frames);
-        mkdata::DrawShips(c, poses(i, frames), 40, light);
-        f.frames.push_back(mkdata::ToGamePalette(c, pal));
+        f.frames.push_back(mkdata::ToGamePalette(paint(i), pal));
         f.palettes.push_back(i == 0 ? p768 : std::vector<uint8_t>{});
     }
     return f;
+}
+
+SmkFilm SceneFilm(int w, int h, int frames, const mkdata::Canvas &base, const ScenePoses &poses,
+                  const SceneLight &paint = nullptr) {
+    const float light[3] = {-0.6f, 0.5f, 0.45f};
+    return GamePaletteFilm(w, h, frames, 100, [&](int i) {
+        mkdata::Canvas c = base;
+        if (paint) paint(c, i, frames);
+        mkdata::DrawShips(c, poses(i, frames), 40, light);
+        return c;
+    });
 }
 
 const lwob::Object &Shape(const char *name) {
@@ -634,23 +641,12 @@ Pose ClipPose(int kind, int frame) {
 }
 
 SmkFilm PortraitFilm(const CrewLook &look, int kind) {
-    SmkFilm f;
-    f.width = kPortraitW;
-    f.height = kPortraitH;
-    f.msPerFrame = 150;
-    f.detailed = true;
-    uint8_t pal[1024];
-    mkdata::GamePalette(pal);
-    std::vector<uint8_t> p768(768);
-    for (int i = 0; i < 256; ++i) std::memcpy(&p768[size_t(i) * 3], pal + i * 4, 3);
-    for (int i = 0; i < 4; ++i) {
+    return GamePaletteFilm(kPortraitW, kPortraitH, 4, 150, [&](int i) {
         mkdata::Canvas c(kPortraitW, kPortraitH);
         PaintBridge(c, look, i);
         PaintBust(c, look, ClipPose(kind, i));
-        f.frames.push_back(mkdata::ToGamePalette(c, pal));
-        f.palettes.push_back(i == 0 ? p768 : std::vector<uint8_t>{});
-    }
-    return f;
+        return c;
+    });
 }
 
 // The arm's panel: a steel plate, the strut across its top, the speaker's
@@ -682,22 +678,11 @@ mkdata::Canvas ArmPanel(float power, uint32_t seed) {
 // The arm coming out: its panel powers up over the frames; going back, the
 // reverse.
 SmkFilm ArmFilm(bool opening) {
-    SmkFilm f;
-    f.width = kArmW;
-    f.height = kArmH;
-    f.msPerFrame = 80;
-    f.detailed = true;
-    uint8_t pal[1024];
-    mkdata::GamePalette(pal);
-    std::vector<uint8_t> p768(768);
-    for (int i = 0; i < 256; ++i) std::memcpy(&p768[size_t(i) * 3], pal + i * 4, 3);
     constexpr int kFrames = 8;
-    for (int i = 0; i < kFrames; ++i) {
+    return GamePaletteFilm(kArmW, kArmH, kFrames, 80, [&](int i) {
         const float t = float(i) / float(kFrames - 1);
-        f.frames.push_back(mkdata::ToGamePalette(ArmPanel(opening ? t : 1 - t, uint32_t(i)), pal));
-        f.palettes.push_back(i == 0 ? p768 : std::vector<uint8_t>{});
-    }
-    return f;
+        return ArmPanel(opening ? t : 1 - t, uint32_t(i));
+    });
 }
 
 // Every portrait clip: "<prefix>_<kind>.smk" for the seven crew members

@@ -34,15 +34,11 @@ namespace {
 
 class ComStation : public GuiTest {
 protected:
-    std::filesystem::path old_;
+    InSampleData dataFolder;
     SceneItem ship{}, other{};
     Sim sim{};
     void SetUp() override {
         GuiTest::SetUp();
-        old_ = std::filesystem::current_path();
-        const char *root = std::getenv("RUVO_DATA");
-        std::filesystem::current_path(root ? root : "data");
-        osFlushPathCache();
         gLanguage = 0;
         resmanInit();
         InitializeScriptSystem();
@@ -69,8 +65,6 @@ protected:
         FreeScriptBuffers();
         SoundReleaseAll();
         resmanShutdown();
-        std::filesystem::current_path(old_);
-        osFlushPathCache();
         GuiTest::TearDown();
     }
     static void Run(const char *path) {

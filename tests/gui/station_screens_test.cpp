@@ -33,13 +33,9 @@ constexpr const char *kScreensFile = "vek\\resource\\scripts\\gui\\screens.gui";
 
 class StationScreens : public GuiTest {
 protected:
-    std::filesystem::path old_;
+    InSampleData dataFolder;
     void SetUp() override {
         GuiTest::SetUp();
-        old_ = std::filesystem::current_path();
-        const char *root = std::getenv("RUVO_DATA");
-        std::filesystem::current_path(root ? root : "data");
-        osFlushPathCache();
         gLanguage = 0;
         StartScripts();
     }
@@ -49,8 +45,6 @@ protected:
         StationId = 0;
         dunCurrentContact = nullptr;
         StopScripts();
-        std::filesystem::current_path(old_);
-        osFlushPathCache();
         GuiTest::TearDown();
     }
     static void StartScripts() {
@@ -300,20 +294,24 @@ TEST_F(StationScreens, TheRowsShowTheListsWindowAndAClickChoosesARow) {
     dunContactWindowTop = 1;
     EXPECT_EQ(guiContactOfRow(0), &dunContacts[1]);
     dunContactWindowTop = 0;
-    guiSetScreen("NAV");
-    StationId = 2;
-    GuiWindow *second = guiFindWindow("CdN1");
-    ASSERT_NE(second, nullptr);
-    second->onActivate(second);
-    EXPECT_EQ(dunCurrentContact, &dunContacts[1]);
-    // At the weapons station the row's contact is also the weapon target.
-    guiSetScreen("WEP");
-    StationId = 3;
-    GuiWindow *first = guiFindWindow("CdW0");
-    ASSERT_NE(first, nullptr);
-    first->onActivate(first);
-    EXPECT_EQ(dunCurrentContact, &dunContacts[0]);
-    EXPECT_EQ(dunWeaponTarget, &near);
+    // A click on a row; at the weapons station the row's contact is also the
+    // weapon target.
+    const struct {
+        const char *screen;
+        int16_t station;
+        const char *row;
+        Contact *chosen;
+        SceneItem *weaponTarget;
+    } clicks[] = {{"NAV", 2, "CdN1", &dunContacts[1], nullptr}, {"WEP", 3, "CdW0", &dunContacts[0], &near}};
+    for (const auto &c : clicks) {
+        guiSetScreen(c.screen);
+        StationId = c.station;
+        GuiWindow *row = guiFindWindow(c.row);
+        ASSERT_NE(row, nullptr) << c.row;
+        row->onActivate(row);
+        EXPECT_EQ(dunCurrentContact, c.chosen) << c.row;
+        EXPECT_EQ(dunWeaponTarget, c.weaponTarget) << c.row;
+    }
     dunWeaponTarget = nullptr;
     dunInitContacts();
     for (Contact *&c : dunContactDisplay) c = nullptr;
