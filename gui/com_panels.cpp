@@ -276,6 +276,7 @@ void guiBuildComPanels() {
     for (int i = 0; i < 7; ++i) {
         GuiWindow *w = guiBindEvent(kButtons[i], LoadoutButton);
         if (!w) continue;
+        if (i < 5) w->draw = guiDrawTextButton;
         w->value = float(i + 1);
         w->flags |= GuiFlag::Visibility;
         w->visible = i == 6 ? &gGuiLoadoutMirrorShown : &gMapOverlayOpen;

@@ -263,7 +263,14 @@ GuiWindow *guiLightByFlag(const char *name, const uint8_t *flag) {
     if (!w) return nullptr;
     w->lit = flag;
     w->state = 0;
-    w->draw = guiDrawLitButton;
+    // A switch of two pictures shows its second while lit; a text button is
+    // framed.
+    if (w->image && w->imageAlt) {
+        w->text = flag;
+        w->draw = guiDrawImageButton;
+    } else {
+        w->draw = guiDrawLitButton;
+    }
     return w;
 }
 

@@ -64,7 +64,8 @@ void guiDrawMenuItem(GuiWindow *window);
 // state is set (stations that light it by their own update) or while the
 // byte its `lit` points to is (guiLightByFlag).
 void guiDrawLitButton(GuiWindow *window);
-// Lights the named window by a flag byte: drawn as a lit button and redrawn
+// Lights the named window by a flag byte: drawn as a lit button (a switch
+// of two pictures as an image button showing its second) and redrawn
 // whenever the flag changes. The window, or null.
 GuiWindow *guiLightByFlag(const char *name, const uint8_t *flag);
 // A line of text left in its window, scrolled as a marquee at the given

@@ -684,6 +684,9 @@ void guiBuildNavScreen() {
         guiBindPress(l.name, l.press);
         guiBindActivate(l.name, l.release);
     }
+    // The sideways thrusters' buttons are drawn as their arrows.
+    guiBindDraw("NDLf", guiDrawArrowLeft);
+    guiBindDraw("NDRt", guiDrawArrowRight);
     guiBindUpdate("NEmit", UpdateEmission);
     guiBindUpdate("MseX", UpdateMouseX);
     guiBindUpdate("MseY", UpdateMouseY);

@@ -993,6 +993,17 @@ TEST_F(WholeGame, TheFirstMissionFlownFromTheNavigationStationsKeys) {
     EXPECT_GT(range(), atUndock + 1000.0);
     EXPECT_EQ(gMissionEndState, 0) << "all within the mission's two minutes";
 
+    // The raider's hail waits on the station's arm, which holds the end of
+    // the flight back: the captain answers it first.
+    bool answered = false;
+    ASSERT_TRUE(turnsUntil(
+        [&] {
+            answered = answered || Answer();
+            return answered || !gGuiComArmOpen;
+        },
+        200));
+    ASSERT_TRUE(turnsUntil([] { return !gGuiComArmOpen; }, 600));
+
     // Shift+Q ends the flight, a second Shift+Q leaves the mission; started
     // from the command line, the game then quits.
     auto endKey = [&] {
