@@ -70,6 +70,15 @@ bool PortraitBuffer(int width, int height, int bpp) {
     return true;
 }
 
+// The portraits' own draw of the runtime's 15-bit generator: which clip an
+// inset shows next must not move the world's shared sequence, or a mission
+// would play otherwise whenever a speaker's films are in the data or not.
+int PortraitRandom() {
+    static uint32_t state = 1;
+    state = state * 214013u + 2531011u;
+    return int((state >> 16) & 0x7FFF);
+}
+
 // A clip of the video folder; null when it is missing (it is then skipped).
 Smack *OpenClip(const char *name) { return SmackOpenByName(name); }
 
@@ -338,7 +347,7 @@ int16_t guiNextSpeakerClip() {
         return 1;
     }
     const int mode = gSpeakerClipMode;
-    int clip = kModeFirst[mode] + dunRand15() % kModeCount[mode];
+    int clip = kModeFirst[mode] + PortraitRandom() % kModeCount[mode];
     if (clip == gSpeakerLastClip) {
         ++clip;
         if (clip >= kModeFirst[mode] + kModeCount[mode]) clip = kModeFirst[mode];

@@ -439,6 +439,15 @@ TEST_F(Cockpit, SpeakerPortraitsNeverRepeatAndListenSettles) {
     EXPECT_EQ(gSpeakerStartCount, 4);
     gSpeakerClipMode = 0xFFFF;
     EXPECT_EQ(guiNextSpeakerClip(), -1);
+    // The choice of a portrait's clip leaves the world's random sequence
+    // where it was.
+    dunSeedRand15(11);
+    const int next = dunRand15();
+    dunSeedRand15(11);
+    gSpeakerClipMode = 2;
+    for (int i = 0; i < 5; ++i) guiNextSpeakerClip();
+    EXPECT_EQ(dunRand15(), next);
+    gSpeakerClipMode = 0xFFFF;
 }
 
 int64_t gFilmClock;
