@@ -621,6 +621,9 @@ bool IsFunctionKey(uint8_t scan) {
 }  // namespace
 
 void guiCockpitKeyHandler(uint16_t key) {
+    // A click on a panel's window is the window's: the button fires only
+    // over the view of space.
+    if (guiClickTaken(key)) return;
     const uint8_t scan = uint8_t(key >> 8);
     const bool shift = Held(Scan::LeftShift);
     // 1. The wait at a mission's end in director mode.
