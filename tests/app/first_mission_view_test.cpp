@@ -105,8 +105,7 @@ int EffectPixels() {
 // the distance ahead of the player's ship.
 int ExplosionAt(const Mode &m, double distance) {
     ruvotest::SampleRoot root;
-    ruvotest::FreshGameOptions();
-    for (const char *s : m.switches) parseCommandSwitch(s);
+    ruvotest::FreshStart(m.switches.data(), m.switches.size());
     optNoBrief = 0xFF;
     optNoNavLights = 0xFF;
     EXPECT_TRUE(ruvotest::StartHeadlessMission("vek\\resource\\scripts\\missions\\mission01.scr", PixelDepth, 3));
@@ -132,8 +131,7 @@ int ExplosionAt(const Mode &m, double distance) {
         }
     }
     ruvotest::StopHeadlessMission();
-    P3DShutdown();
-    ruvotest::DefaultDisplay();
+    ruvotest::BackToDefaultDriver();
     return most;
 }
 
@@ -159,7 +157,7 @@ namespace {
 // ring of edges wrapped).
 TEST(FirstMissionView, TrailsFadeAsTheyAreLaid) {
     ruvotest::SampleRoot root;
-    ruvotest::FreshGameOptions();
+    ruvotest::FreshStart(nullptr, 0);
     optNoBrief = 0xFF;
     ASSERT_TRUE(ruvotest::StartHeadlessMission("vek\\resource\\scripts\\missions\\mission01.scr", 8, 1));
     auto *raider = static_cast<SceneItem *>(GetScriptSymbolValue("Enemy"));

@@ -3,18 +3,11 @@
 // mission started as the command line names it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 
 namespace ruvotest {
-
-// The options, the option table and the game's state as a new process has
-// them, on the default display driver at 8 bits, then the command-line
-// switches given ("-w", "-16", "-b"...).
-void FreshGameOptions(std::initializer_list<const char *> switches = {});
-// The default driver at 8 bits again, for the next start (or test).
-void DefaultDisplay();
 
 // The fake frame counter's reading (100000 a second).
 extern uint64_t gHeadlessTicks;
@@ -34,6 +27,13 @@ bool StartHeadlessMission(const char *script, int depth = 8, int64_t seed = -1);
 
 // The mission's end and the game's.
 void StopHeadlessMission();
+
+// For several games in one process, each in a display mode of its own: the
+// settings, the game's state and the display as a new process has them,
+// then the command line's switches.
+void FreshStart(const char *const *switches, size_t count);
+// After such a game: the 3D system ended and the default driver again.
+void BackToDefaultDriver();
 
 // One frame, the counter moved on by ticks (2000: 2 centiseconds).
 void HeadlessTurn(uint64_t ticks = 2000);
