@@ -544,10 +544,10 @@ INSTANTIATE_TEST_SUITE_P(Depths, WholeCareer, testing::Values(8, 16));
 // The front end's pages and the first mission's debriefing at each display
 // size: 640x480 at 8 bits, 800x600 and 1024x768 at 16. The pages' backdrop
 // fills the screen at every size (no part of it is a plain ground: the
-// pages' panels are black, and no tile of the screen is of one other
-// colour), drawn again it leaves the home page's menu standing, and at 16
-// bits each page shows more than a hundred colours. With RUVO_SNAPSHOT_DIR
-// set each frame is kept for a look.
+// pages' panels are black, and no tile of the screen is of one other colour
+// than black or the films' near-black), drawn again it leaves the home
+// page's menu standing, and at 16 bits each page shows more than a hundred
+// colours. With RUVO_SNAPSHOT_DIR set each frame is kept for a look.
 class FrontEndSizes : public WholeGame, public testing::WithParamInterface<int> {
 protected:
     struct Size {
@@ -568,6 +568,12 @@ protected:
         std::memcpy(&v, row + size_t(x) * 2, 2);
         return v;
     }
+    // Black, or at 16 bits as near it as a film's darkest space (a film
+    // grown to twice its size has whole tiles of it).
+    static bool Black(uint32_t v) {
+        if (TheDisplayMode.screen->bytesPerPixel != 2) return v == 0;
+        return (v >> 11) <= 1 && ((v >> 5) & 63) <= 2 && (v & 31) <= 1;
+    }
     // The distinct colours of the whole screen, and the tiles of 64 x 64
     // pixels that are all of one colour other than black.
     static std::pair<size_t, int> Colours() {
@@ -579,7 +585,7 @@ protected:
                 std::set<uint32_t> tile;
                 for (int y = ty; y < ty + 64; ++y)
                     for (int x = tx; x < tx + 64; ++x) tile.insert(At(x, y));
-                plain += tile.size() == 1 && *tile.begin() != 0;
+                plain += tile.size() == 1 && !Black(*tile.begin());
                 all.insert(tile.begin(), tile.end());
             }
         return {all.size(), plain};
