@@ -53,9 +53,21 @@ std::string ScanName(int scan) {
     static const struct {
         int scan;
         const char *name;
-    } kNames[] = {{28, "Enter"}, {1, "Esc"},  {57, "Space"}, {15, "Tab"}, {14, "Backspace"}, {26, "["},
-                  {27, "]"},     {12, "-"},   {13, "="},     {72, "Up"},  {80, "Down"},      {75, "Left"},
-                  {77, "Right"}, {160, "left button"},       {162, "right button"}};
+    } kNames[] = {{28, "Enter"},
+                  {1, "Esc"},
+                  {57, "Space"},
+                  {15, "Tab"},
+                  {14, "Backspace"},
+                  {26, "["},
+                  {27, "]"},
+                  {12, "-"},
+                  {13, "="},
+                  {72, "Up"},
+                  {80, "Down"},
+                  {75, "Left"},
+                  {77, "Right"},
+                  {160, "left button"},
+                  {162, "right button"}};
     for (const auto &n : kNames)
         if (n.scan == scan) return n.name;
     // The table holds the commands' names too.

@@ -19,9 +19,9 @@
 #include "core/options.h"
 #include "gui/options.h"
 #include "gui/window.h"
+#include "hud/hud.h"
 #include "platform/display.h"
 #include "platform/video.h"
-#include "hud/hud.h"
 #include "present/cameras.h"
 #include "present/effects.h"
 #include "present/p3d.h"
@@ -169,7 +169,8 @@ TEST(FirstMissionView, TrailsFadeAsTheyAreLaid) {
         for (HUD *hud : hudList)
             if (hud && hud->label && std::strcmp(hud->label, "TRAIL") == 0 && hud->target) {
                 int lit = 0;
-                for (int k = 0; k < hud->edgeCount; ++k) lit += hud->edges[k].colour > ((hud->edges[k].colour - 16) & 0xE0) + 16;
+                for (int k = 0; k < hud->edgeCount; ++k)
+                    lit += hud->edges[k].colour > ((hud->edges[k].colour - 16) & 0xE0) + 16;
                 longest = std::max(longest, lit);
                 laid = std::max<int>(laid, hud->ring[1]);
             }
