@@ -214,6 +214,8 @@ int gameInit() {
     guiInstallPresentHooks();
     hudInstallScriptHooks();
     guiInstallScriptHooks();
+    // A save that fails is said on the message line too.
+    guiInstallSaveFailureNotice();
     // A mission script named on the command line flies for no career: it is
     // known before the career files are read, so that they are left alone.
     if (!optFrontEndStart && gMissionScriptName[0]) gMissionFromCommandLine = 1;

@@ -119,7 +119,7 @@ Smack *SmackOpen(const char *path, uint32_t flags, int32_t) {
         return nullptr;
     }
     // A film cut short plays as far as its frames go.
-    if (!whole) dunDebugPrintf("Short data file %s: its frames run past its end; it plays as far as they go", path);
+    if (!whole) ShortGameFile(path, "its frames run past its end; it plays as far as they go");
     bool sound = (flags & kSmackAllTracks) && SoundEnabled && osAudioIsOpen();
     OsFilm *film = osFilmOpen(host.c_str(), sound);
     if (!film) {

@@ -66,6 +66,12 @@ bool ScriptTokenLine(uint32_t token, unsigned *line, const char **file, uint32_t
 // The source line at a file's byte offset, tabs as blanks, at most 255
 // characters; empty when the file cannot be read.
 void ReadScriptLineAt(const char *file, uint32_t offset, char *buffer, size_t size);
+// "file(line)" of the last script file in the token buffer that ended in
+// the middle of a line (a file cut short: a routine it should hold may be
+// missing); "" when none did. Said in the script error reports.
+const char *ScriptCutShortPlace();
+// True when the bytes read as a script's text (mostly ASCII and line ends).
+bool ScriptBytesAreText(const uint8_t *bytes, size_t size);
 // A word where a statement belongs that names no statement (a misspelt
 // one): one line naming the file, the line and the word, on stderr and in
 // "debug.txt", once per place; the script goes on after it.
