@@ -28,6 +28,7 @@ char *gScriptNames;
 uint32_t gScriptNameTop;
 uint32_t gScriptCurrentName;
 uint32_t gScriptNameMark;
+ScriptFileRead gScriptLastFileRead;
 
 uint32_t gBriefingDeclare[kBriefingCount];
 uint32_t gBriefingBegin[kBriefingCount];
@@ -50,10 +51,13 @@ std::vector<uint8_t> ReadEntry(FILE *f, uint32_t size, const char *name) {
     std::vector<uint8_t> bytes(size < kScriptFileMax ? size : kScriptFileMax);
     bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
     slabClose(f);
+    gScriptLastFileRead = ScriptFileRead::Text;
     if (bytes.empty()) {
-        EmptyGameFile(name, "nothing in it runs");
+        gScriptLastFileRead = ScriptFileRead::Empty;
+        if (!ScriptFailuresGuarded()) EmptyGameFile(name, "nothing in it runs");
     } else if (!ScriptBytesAreText(bytes.data(), bytes.size())) {
-        RefuseGameFile(name, "it is not a script's text");
+        gScriptLastFileRead = ScriptFileRead::NotText;
+        if (!ScriptFailuresGuarded()) RefuseGameFile(name, "it is not a script's text");
         bytes.clear();
     }
     return bytes;

@@ -13,9 +13,14 @@ uint32_t gScriptSourceName;
 
 namespace {
 
+// While a script the game can start without runs (under a
+// ScriptFailureGuard), the failure ends that script only.
+int gGuardedRuns;
+
 // A script that cannot run ends the program: the user is told which file
 // and line, not only "debug.txt".
 [[noreturn]] void Report(const char *text, const char *title) {
+    if (gGuardedRuns > 0) throw ScriptFailure{text ? text : ""};
     dunReportFailure(text, title);
     dunTerminate(text, 1);
 }
@@ -138,3 +143,8 @@ void ReadScriptSourceLine(char *buffer, size_t size) {
     }
     std::snprintf(buffer, size, "%s", cachedLine);
 }
+
+ScriptFailureGuard::ScriptFailureGuard() { ++gGuardedRuns; }
+ScriptFailureGuard::~ScriptFailureGuard() { --gGuardedRuns; }
+
+bool ScriptFailuresGuarded() { return gGuardedRuns > 0; }
