@@ -236,21 +236,27 @@ const Row kRows[] = {
 
 // ---- The twelve kinds: every reader the game reads each with -------------------
 
-// The checkpoint set a first mission's save writes (with the player's ship
-// armed, so that every file of it holds lines), and the bytes of one file.
-std::vector<uint8_t> SavedCheckpointFile(char kind) {
+// The player's ship with a launcher of so many rounds, in the first
+// mission of the first slot.
+void ArmedPlayerInTheFirstMission(uint16_t rounds) {
     static SceneItem ship;
     static Sim sim;
     static Weapon launcher;
     ship = SceneItem{};
     sim = Sim{};
     launcher = Weapon{};
-    launcher.rounds[0] = 4;
+    launcher.rounds[0] = rounds;
     sim.weapons = &launcher;
     ship.sim = &sim;
     dunPlayerShip = &ship;
     gCurrentMission = 1;
     gCareerState.word[StateWord::Slot] = 0;
+}
+
+// The checkpoint set a first mission's save writes (with the player's ship
+// armed, so that every file of it holds lines), and the bytes of one file.
+std::vector<uint8_t> SavedCheckpointFile(char kind) {
+    ArmedPlayerInTheFirstMission(4);
     gMissionScore = 250;
     dunSaveGame("Kestrel hailed", 1);
     dunPlayerShip = nullptr;
@@ -260,17 +266,7 @@ std::vector<uint8_t> SavedCheckpointFile(char kind) {
 // The chooser's list and the restore of the saved checkpoint (its
 // variables, objectives and tallies, then its weapons).
 void RestoreCheckpoint(const char *) {
-    static SceneItem ship;
-    static Sim sim;
-    static Weapon launcher;
-    ship = SceneItem{};
-    sim = Sim{};
-    launcher = Weapon{};
-    sim.weapons = &launcher;
-    ship.sim = &sim;
-    dunPlayerShip = &ship;
-    gCurrentMission = 1;
-    gCareerState.word[StateWord::Slot] = 0;
+    ArmedPlayerInTheFirstMission(0);
     int32_t ids[8];
     char titles[8][kSaveTitleBytes];
     dunListSaveGames(1, 0, ids, titles, 8);
@@ -382,6 +378,34 @@ protected:
     }
 };
 
+// What reading a damaged copy left: the log, the report that ended the
+// game on it (if one did), and how many lines of the log name the file
+// ("Refused data file NAME: why", "Empty data file NAME: ...", "Short data
+// file NAME: ...", "Damaged file NAME (why)").
+struct Reading {
+    std::string log, ending;
+    int lines = 0;
+};
+
+Reading ReadDamaged(const char *path, const std::vector<uint8_t> &bytes, const std::string &name,
+                    const std::function<void()> &read) {
+    PutGameFile(path, bytes);
+    LibraryLoadForgetRefusals();
+    std::remove("debug.txt");
+    Reading got;
+    try {
+        read();
+    } catch (const ruvotest::FatalError &e) {
+        got.ending = e.what();
+    }
+    std::stringstream s;
+    s << std::ifstream("debug.txt", std::ios::binary).rdbuf();
+    got.log = s.str();
+    for (const std::string &mark : {" data file " + name + ":", "Damaged file " + name + " "})
+        for (size_t at = got.log.find(mark); at != std::string::npos; at = got.log.find(mark, at + 1)) ++got.lines;
+    return got;
+}
+
 TEST_F(DamagedFiles, EachReaderNamesWhatItRefusesOrTakesEmpty) {
     for (const Row &r : kRows) {
         const std::string sampleBytes = ruvotest::SampleFileText(r.path);
@@ -393,23 +417,9 @@ TEST_F(DamagedFiles, EachReaderNamesWhatItRefusesOrTakesEmpty) {
         const std::string name = GameName(r.path);
         for (size_t i = 0; i < damages.size(); ++i) {
             const ruvotest::DamagedCopy &d = damages[i];
-            PutGameFile(r.path, d.bytes);
-            LibraryLoadForgetRefusals();
-            std::remove("debug.txt");
-            std::string ending;
-            try {
-                r.read(name.c_str());
-            } catch (const ruvotest::FatalError &e) {
-                ending = e.what();
-            }
-            std::stringstream s;
-            s << std::ifstream("debug.txt", std::ios::binary).rdbuf();
-            const std::string log = s.str();
-            int lines = 0;
-            // "Refused data file NAME: why", "Empty data file NAME: ...",
-            // "Short data file NAME: ...", "Damaged file NAME (why)".
-            for (const std::string &mark : {" data file " + name + ":", "Damaged file " + name + " "})
-                for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) ++lines;
+            const Reading got = ReadDamaged(r.path, d.bytes, name, [&] { r.read(name.c_str()); });
+            const std::string &log = got.log, &ending = got.ending;
+            const int lines = got.lines;
             const bool named = lines > 0 || ending.find(name) != std::string::npos;
             if (told[i] == Told::Named) {
                 EXPECT_TRUE(named) << r.path << " " << d.how << ":\n" << log << ending;
@@ -434,22 +444,12 @@ TEST_F(DamagedFiles, EveryKindIsNamedOnceWhateverReadsIt) {
         ASSERT_FALSE(good.empty()) << k.path;
         const std::string name = GameName(k.path);
         for (const ruvotest::DamagedCopy &d : ruvotest::DamagedCopies(good)) {
-            PutGameFile(k.path, d.bytes);
-            LibraryLoadForgetRefusals();
-            std::remove("debug.txt");
-            std::string ending;
-            try {
+            const Reading got = ReadDamaged(k.path, d.bytes, name, [&] {
                 for (int twice = 0; twice < 2; ++twice)
                     for (const auto &read : k.reads) read(name.c_str());
-            } catch (const ruvotest::FatalError &e) {
-                ending = e.what();
-            }
-            std::stringstream s;
-            s << std::ifstream("debug.txt", std::ios::binary).rdbuf();
-            const std::string log = s.str();
-            int lines = 0;
-            for (const std::string &mark : {" data file " + name + ":", "Damaged file " + name + " "})
-                for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) ++lines;
+            });
+            const std::string &log = got.log, &ending = got.ending;
+            const int lines = got.lines;
             if (lines == 0) {
                 EXPECT_NE(ending.find(name), std::string::npos) << k.path << " " << d.how << ":\n" << log << ending;
             } else {
