@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // done.
     if (size && (data[0] & 1)) fuzzfiles::Write("vek/slot_s0.sav", data, size);
     else std::remove("vek/slot_s0.sav");
-    for (const char *name : {"vek/slot_d0.sav.new", "vek/slot_o0.sav.new", "vek/slot_w0.sav.new", "vek/slot_k0.sav.new"})
+    for (const char *name :
+         {"vek/slot_d0.sav.new", "vek/slot_o0.sav.new", "vek/slot_w0.sav.new", "vek/slot_k0.sav.new"})
         std::remove(name);
     osFlushPathCache();
     // The player's ship with a beam (a level) and two launchers (counters).

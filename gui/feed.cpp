@@ -82,7 +82,9 @@ char gFrontNotice[kMessageLineBytes];
 
 void SaveFailedOnTheMessageLine(SaveKind kind, const char *name) {
     static const char *const kTexts[3][3] = {
-        {"The career could not be saved", "La carri\xE8re n'a pas pu \xEAtre enregistr\xE9" "e",
+        {"The career could not be saved",
+         "La carri\xE8re n'a pas pu \xEAtre enregistr\xE9"
+         "e",
          "Die Karriere konnte nicht gespeichert werden"},
         {"The checkpoint could not be saved", "Le point de reprise n'a pas pu \xEAtre enregistr\xE9",
          "Der Speicherpunkt konnte nicht gespeichert werden"},

@@ -196,8 +196,8 @@ bool SoundFrameFits(const OsFilm *f, const AVFrame *fr) {
     if (fr->nb_samples <= 0 || fr->nb_samples > kMostFrameSamples || !fr->extended_data) return false;
     const bool planar = av_sample_fmt_is_planar(f->audioFormat);
     const int planes = planar ? f->audioChannels : 1;
-    const int64_t bytes = int64_t(fr->nb_samples) * av_get_bytes_per_sample(f->audioFormat) *
-                          (planar ? 1 : f->audioChannels);
+    const int64_t bytes =
+        int64_t(fr->nb_samples) * av_get_bytes_per_sample(f->audioFormat) * (planar ? 1 : f->audioChannels);
     if (planes <= 0 || bytes <= 0 || fr->linesize[0] < bytes) return false;
     for (int i = 0; i < planes; ++i)
         if (!fr->extended_data[i]) return false;

@@ -142,8 +142,7 @@ void PlayMpegFile(const char *path) {
             bool soundDamaged = false;
             if (osFilmPlayModal(host.c_str(), &soundDamaged) == OS_FILM_FAILED)
                 RefuseGameFile(path, "it cannot be played");
-            else if (soundDamaged)
-                RefuseGameFile(path, kDamagedFilmSound);
+            else if (soundDamaged) RefuseGameFile(path, kDamagedFilmSound);
         } else if (opened) {
             RefuseGameFile(path, kImplausibleFilm);
         }

@@ -118,7 +118,8 @@ enum class MarkerState { Absent, Damaged, Read };
 MarkerState ReadMarker(int slot, Print (&prints)[4]) {
     const std::string name = FileOf(kMarkerKind, slot);
     std::string text;
-    if (!ReadWhole(name.c_str(), &text)) return GameFileExists(name.c_str()) ? MarkerState::Damaged : MarkerState::Absent;
+    if (!ReadWhole(name.c_str(), &text))
+        return GameFileExists(name.c_str()) ? MarkerState::Damaged : MarkerState::Absent;
     bool seen[4] = {};
     size_t at = 0;
     int line = 0;

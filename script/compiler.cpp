@@ -355,7 +355,7 @@ void TokeniseFile(FileState &fs) {
     if (fs.braceCount != 0) {
         // The line of the first '}' without its '{', or of the last '{'
         // left open.
-        const int line = fs.braceCount < 0 ? fs.strayCloseLine
+        const int line = fs.braceCount < 0                    ? fs.strayCloseLine
                          : fs.braceCount <= kScriptBraceDepth ? fs.braceLines[fs.braceCount - 1]
                                                               : fs.line - 1;
         ReportTokeniseError("Mismatched Braces. '{}' ", line + 1);

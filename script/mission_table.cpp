@@ -122,8 +122,9 @@ bool dunLoadPrecedence() {
         RefuseGameFile(kTableFile, "there is no mission row in it");
     } else if (shortRow) {
         char what[120];
-        std::snprintf(what, sizeof what, "the row on line %i has fewer than its %i fields (cut short); the rest read as 0",
-                      shortRow, kRowFields);
+        std::snprintf(what, sizeof what,
+                      "the row on line %i has fewer than its %i fields (cut short); the rest read as 0", shortRow,
+                      kRowFields);
         ShortGameFile(kTableFile, what);
     }
     return true;

@@ -90,7 +90,8 @@ bool dunLoadObjectives(ResourceHandle *handle) {
         EmptyGameFile(handle->name, "the mission has no objectives");
     } else if (last != '\n' && last != '\r') {
         char what[120];
-        std::snprintf(what, sizeof what, "its last objective (line %i) has no line end: it looks cut short there", count);
+        std::snprintf(what, sizeof what, "its last objective (line %i) has no line end: it looks cut short there",
+                      count);
         ShortGameFile(handle->name, what);
     }
     return true;

@@ -382,8 +382,8 @@ void dunParseStars(const uint8_t *data, size_t size, const char *name) {
     } else if (refused == read) {
         RefuseGameFile(name, "no record in it is a star");
     } else if (refused || read < kStarCount) {
-        std::snprintf(what, sizeof what, "%i of its %i records are stars (of %i); the rest are left empty", read - refused,
-                      read, kStarCount);
+        std::snprintf(what, sizeof what, "%i of its %i records are stars (of %i); the rest are left empty",
+                      read - refused, read, kStarCount);
         ShortGameFile(name, what);
     }
 }

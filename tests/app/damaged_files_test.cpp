@@ -298,8 +298,8 @@ void ReadObjectives(const char *name) {
 // start compiles it.
 void IncludeClass(const char *) {
     static const char kMission[] = "#INCLUDE corvette.shp\r\n";
-    TokeniseScriptBytes("vek\\resource\\scripts\\missions\\mission01.scr",
-                        reinterpret_cast<const uint8_t *>(kMission), sizeof kMission - 1);
+    TokeniseScriptBytes("vek\\resource\\scripts\\missions\\mission01.scr", reinterpret_cast<const uint8_t *>(kMission),
+                        sizeof kMission - 1);
 }
 
 struct Kind {
@@ -317,8 +317,7 @@ const Kind kKinds[] = {
     {"vek/slot_w0.sav", {RestoreCheckpoint}, kSavedCheckpoint[2]},
     {"vek/slot_k0.sav", {RestoreCheckpoint}, kSavedCheckpoint[3]},
     {"vek/resource/scripts/precedence.csv", {[](const char *) { dunLoadPrecedence(); }}},
-    {"vek/resource/text/docs/initTable.txt",
-     {[](const char *) {
+    {"vek/resource/text/docs/initTable.txt", {[](const char *) {
          ResetOptionCaptions();
          frontLoadInitTable();
      }}},

@@ -89,7 +89,8 @@ TEST(FailedSave, OnAFullDiskEachSaveIsSaidAndWhatTheGameHoldsIsKept) {
     dunWriteCaptainSlot();
     dunWriteStateFile();
     dunSaveGame("Start gate", 1);
-    ruvotest::WriteBytes("Marrowgleam.ini", {'\t', 'I', 'N', 'I', 'T', '_', 'V', 'A', 'R', ' ', '"', 'x', '"', ',', '1', '\n'});
+    ruvotest::WriteBytes("Marrowgleam.ini",
+                         {'\t', 'I', 'N', 'I', 'T', '_', 'V', 'A', 'R', ' ', '"', 'x', '"', ',', '1', '\n'});
     const char *const kFiles[] = {"vek/slot0.sav", "vek/state.inf", "vek/slot_d0.sav", "vek/slot_s0.sav",
                                   "Marrowgleam.ini"};
     std::vector<std::string> before;
@@ -111,9 +112,10 @@ TEST(FailedSave, OnAFullDiskEachSaveIsSaidAndWhatTheGameHoldsIsKept) {
     const std::string said = full.End();
 
     EXPECT_FALSE(settingsSaved);
-    for (const char *name : {"vek\\slot0.sav", "vek\\state.inf", "vek\\slot_d0.sav", "Marrowgleam.ini",
-                             "vek\\slot1.sav"})
-        EXPECT_NE(said.find(std::string("ruvo: Cannot write ") + name + ": "), std::string::npos) << name << "\n" << said;
+    for (const char *name :
+         {"vek\\slot0.sav", "vek\\state.inf", "vek\\slot_d0.sav", "Marrowgleam.ini", "vek\\slot1.sav"})
+        EXPECT_NE(said.find(std::string("ruvo: Cannot write ") + name + ": "), std::string::npos) << name << "\n"
+                                                                                                  << said;
     // The log could not grow: its lines came to stderr (each said once).
     EXPECT_NE(said.find("ruvo (debug.txt cannot grow): Cannot Save Options"), std::string::npos) << said;
     EXPECT_EQ(said.find("cannot grow): Cannot write"), std::string::npos) << said;
@@ -142,7 +144,8 @@ TEST(FailedSave, OnAFullDiskEachSaveIsSaidAndWhatTheGameHoldsIsKept) {
     dunSaveGame("Raider gone", 3);
     EXPECT_TRUE(frontSaveOptions("Marrowgleam.ini"));
     CaptainSlot disk{};
-    const std::vector<uint8_t> slot0 = ruvotest::ReadBytes("vek/slot0.sav"), slot1 = ruvotest::ReadBytes("vek/slot1.sav");
+    const std::vector<uint8_t> slot0 = ruvotest::ReadBytes("vek/slot0.sav"),
+                               slot1 = ruvotest::ReadBytes("vek/slot1.sav");
     DecodeCaptainSlot(slot0.data(), slot0.size(), &disk);
     EXPECT_STREQ(disk.name, "Ilsa Merrow");
     DecodeCaptainSlot(slot1.data(), slot1.size(), &disk);

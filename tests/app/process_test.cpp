@@ -406,7 +406,8 @@ TEST(Process, DamagedSettingsAndKeyFilesAreSetAside) {
     if (!fs::exists(program)) GTEST_SKIP() << "the game program is not built";
     const std::string sample = ruvotest::SampleDataRoot();
     if (!fs::exists(sample + "/vek/resource/scripts.slb")) GTEST_SKIP() << "no sample data";
-    const std::string settings = ReadText(sample + "/Marrowgleam.ini"), keys = ReadText(sample + "/vek/resource/keybind.ini");
+    const std::string settings = ReadText(sample + "/Marrowgleam.ini"),
+                      keys = ReadText(sample + "/vek/resource/keybind.ini");
     ResetOptionTable();
     const std::string defaults = RewriteSettings(ByteView{}, false);
     ASSERT_EQ(RewriteSettings(BytesOf(defaults.data(), defaults.size()), false), defaults);

@@ -101,7 +101,8 @@ void PutFolder(const std::map<std::string, std::string> &files) {
 // The four files of slot 0, as read after whatever a reader finishes.
 std::map<std::string, std::string> SetFiles() {
     std::map<std::string, std::string> set;
-    for (const char *kind : {"d", "o", "w", "k"}) set[kind] = FileBytes((std::string("vek/slot_") + kind + "0.sav").c_str());
+    for (const char *kind : {"d", "o", "w", "k"})
+        set[kind] = FileBytes((std::string("vek/slot_") + kind + "0.sav").c_str());
     return set;
 }
 

@@ -316,7 +316,8 @@ TEST_F(Dialogue, MarkupIsReadWithinTheText) {
         EXPECT_EQ(dunStartDialogue(again, nullptr, nullptr, nullptr), nullptr) << body;
         EXPECT_EQ(gDialogueQueue, nullptr) << body;
         const std::string log = ReadText("debug.txt");
-        const std::string line = "Refused data file " + name + ": Dialogue parse error - Number of brackets in dialogue is wrong.";
+        const std::string line =
+            "Refused data file " + name + ": Dialogue parse error - Number of brackets in dialogue is wrong.";
         EXPECT_NE(log.find(line), std::string::npos) << log;
         EXPECT_EQ(log.find(line), log.rfind(line)) << log;
     }

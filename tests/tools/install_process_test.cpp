@@ -171,7 +171,8 @@ TEST(Installation, TheUninstallerRemovesAThousandFilesWithoutAProcessForEach) {
     const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
     setenv("PATH", (tools + ":" + path).c_str(), 1);
     std::string err;
-    const int uninst = osStartProcess({tools + "/uninst.exe", "-a", "-f" + inst + "/DeIsL1.isu"}, box.path().c_str(), &err);
+    const int uninst =
+        osStartProcess({tools + "/uninst.exe", "-a", "-f" + inst + "/DeIsL1.isu"}, box.path().c_str(), &err);
     setenv("PATH", path.c_str(), 1);
     ASSERT_GT(uninst, 0) << err;
     ASSERT_EQ(osWaitProcess(uninst, kUntilItEnds), 0);
