@@ -130,7 +130,11 @@ OldSetting ParseOldSetting(const std::string &line) {
     out.suffix = line[close - 1];
     // Another suffix names no option's value: the line is the player's.
     if (out.suffix != 'm' && out.suffix != 'h' && out.suffix != 's') return out;
-    out.option = FindOption(base.c_str());
+    // The whole name, a NUL in it included: "gamma\0x_h" names no option,
+    // and its line stays the player's (read through the NUL it was taken
+    // for gamma's and became one of ours, so that a second save changed it
+    // again; found by fuzzing).
+    if (base.find('\0') == std::string::npos) out.option = FindOption(base.c_str());
     size_t at = close + 1;
     while (at < line.size() && (line[at] == ',' || line[at] == ' ' || line[at] == '\t')) ++at;
     std::string number;
