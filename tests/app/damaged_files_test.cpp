@@ -21,8 +21,9 @@
 #include "RES/resman.h"
 #include "RES/slab.h"
 #include "RES/util.h"
-#include "common/fatal_hook.h"
+#include "common/armed_player.h"
 #include "common/damaged_copies.h"
+#include "common/fatal_hook.h"
 #include "common/sample_root.h"
 #include "core/options.h"
 #include "gui/docviewer.h"
@@ -239,16 +240,7 @@ const Row kRows[] = {
 // The player's ship with a launcher of so many rounds, in the first
 // mission of the first slot.
 void ArmedPlayerInTheFirstMission(uint16_t rounds) {
-    static SceneItem ship;
-    static Sim sim;
-    static Weapon launcher;
-    ship = SceneItem{};
-    sim = Sim{};
-    launcher = Weapon{};
-    launcher.rounds[0] = rounds;
-    sim.weapons = &launcher;
-    ship.sim = &sim;
-    dunPlayerShip = &ship;
+    ruvotest::ArmedPlayerShip(rounds);
     gCurrentMission = 1;
     gCareerState.word[StateWord::Slot] = 0;
 }

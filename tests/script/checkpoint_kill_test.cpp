@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 
+#include "common/armed_player.h"
 #include "common/kill_writer.h"
 #include "common/temp_dir.h"
 #include "core/options.h"
@@ -115,16 +116,8 @@ TEST(CheckpointFiles, AKillAtEachStepOfASaveLeavesTheOldSetOrTheNew) {
     gCareerState = CareerState{};
     // The player's ship with a launcher, so that every file of the set
     // changes from one save to the next.
-    static SceneItem ship;
-    static Sim sim;
-    static Weapon launcher;
-    ship = SceneItem{};
-    sim = Sim{};
-    launcher = Weapon{};
-    sim.weapons = &launcher;
-    ship.sim = &sim;
-    dunPlayerShip = &ship;
-    const auto save = [](int v) {
+    Weapon &launcher = *ruvotest::ArmedPlayerShip(0);
+    const auto save = [&launcher](int v) {
         Version(v);
         launcher.rounds[0] = uint16_t(v ? 9 : 4);
         dunSaveGame(Title(v), 2);
