@@ -32,6 +32,12 @@ struct OsFilm {
     int videoStream = -1;
     int audioStream = -1;
     SwrContext *resampler = nullptr;
+    // The sound as the resampler was opened for it: every frame the decoder
+    // gives must be of this form, or the resampler reads what is not there.
+    AVSampleFormat audioFormat = AV_SAMPLE_FMT_NONE;
+    int audioRate = 0;
+    int audioChannels = 0;
+    bool soundDamaged = false;
     SwsContext *scaler = nullptr;
     AVFrame *frame = nullptr;
     AVFrame *audioFrame = nullptr;
@@ -168,6 +174,9 @@ bool OpenStreams(OsFilm *f) {
                 avcodec_free_context(&f->audio);
             } else {
                 f->audioStream = a;
+                f->audioFormat = f->audio->sample_fmt;
+                f->audioRate = f->audio->sample_rate;
+                f->audioChannels = f->audio->ch_layout.nb_channels;
                 if (!f->voice) f->voice = osStreamCreate(2, kMixRate);
             }
         }
@@ -175,9 +184,37 @@ bool OpenStreams(OsFilm *f) {
     return true;
 }
 
+// A decoded sound frame the resampler can take as it was opened: the same
+// sample form, rate and channels, a sane count of samples, and every plane
+// there and long enough for them. A damaged stream can make the decoder give
+// frames that are none of these.
+constexpr int kMostFrameSamples = 1 << 20;
+
+bool SoundFrameFits(const OsFilm *f, const AVFrame *fr) {
+    if (fr->format != f->audioFormat || fr->ch_layout.nb_channels != f->audioChannels) return false;
+    if (fr->sample_rate != 0 && fr->sample_rate != f->audioRate) return false;
+    if (fr->nb_samples <= 0 || fr->nb_samples > kMostFrameSamples || !fr->extended_data) return false;
+    const bool planar = av_sample_fmt_is_planar(f->audioFormat);
+    const int planes = planar ? f->audioChannels : 1;
+    const int64_t bytes =
+        int64_t(fr->nb_samples) * av_get_bytes_per_sample(f->audioFormat) * (planar ? 1 : f->audioChannels);
+    if (planes <= 0 || bytes <= 0 || fr->linesize[0] < bytes) return false;
+    for (int i = 0; i < planes; ++i)
+        if (!fr->extended_data[i]) return false;
+    return true;
+}
+
+// Decodes the packet's sound into the voice. At the first frame that does
+// not fit what was opened the film's sound stops for good; the pictures go on.
 void PushAudio(OsFilm *f) {
-    if (avcodec_send_packet(f->audio, f->packet) < 0) return;
+    if (f->soundDamaged || avcodec_send_packet(f->audio, f->packet) < 0) return;
     while (avcodec_receive_frame(f->audio, f->audioFrame) == 0) {
+        if (!SoundFrameFits(f, f->audioFrame)) {
+            f->soundDamaged = true;
+            av_frame_unref(f->audioFrame);
+            if (f->voice) osStreamClear(f->voice);
+            return;
+        }
         int out = swr_get_out_samples(f->resampler, f->audioFrame->nb_samples);
         if (out > 0 && out < (1 << 22)) {
             std::vector<int16_t> buf(size_t(out) * 2);
@@ -259,6 +296,7 @@ void osFilmClose(OsFilm *film) {
 }
 
 const OsFilmInfo *osFilmGetInfo(const OsFilm *film) { return film ? &film->info : nullptr; }
+bool osFilmSoundDamaged(const OsFilm *film) { return film && film->soundDamaged; }
 int osFilmFramesDecoded(const OsFilm *film) { return film ? film->decoded : 0; }
 
 bool osFilmNextFrame(OsFilm *f) {

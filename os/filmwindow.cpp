@@ -136,7 +136,8 @@ static int64_t (*gModalClock)() = osFilmTimeMicros;
 
 void osFilmModalSetClock(int64_t (*micros)()) { gModalClock = micros ? micros : osFilmTimeMicros; }
 
-OsFilmEnd osFilmPlayModal(const char *hostPath) {
+OsFilmEnd osFilmPlayModal(const char *hostPath, bool *soundDamaged) {
+    if (soundDamaged) *soundDamaged = false;
     OsFilm *film = osFilmOpen(hostPath, true);
     if (!film) return OS_FILM_FAILED;
     const OsFilmInfo *info = osFilmGetInfo(film);
@@ -169,6 +170,7 @@ OsFilmEnd osFilmPlayModal(const char *hostPath) {
         due += info->frameMicros;
         if (due < now - 500000) due = now;  // fell far behind: do not race to catch up
     }
+    if (soundDamaged) *soundDamaged = osFilmSoundDamaged(film);
     osFilmWindowClose(fw);
     osFilmClose(film);
     return end;
