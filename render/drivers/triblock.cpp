@@ -277,8 +277,6 @@ void span16(const sr_target &__restrict t, const sr_paint &__restrict p, const s
     });
 }
 
-typedef void block_fn(const sr_target &t, const sr_paint &p, const sr_tri &s);
-
 // Index: depth x 6 + smooth x 3 + texture.
 #define SR_KERNELS(K)                                                                                                  \
     {                                                                                                                  \
@@ -328,7 +326,8 @@ bool drawGroups(const sr_target &t, const sr_paint &p, const sr_tri &s, int zm) 
              (_mm_movemask_ps(_mm_cmpnlt_ps(extent(s.t + s.tdx * fx + s.tdy * fy, s.tdx, s.tdy, rows), limits)) & 3) ==
                  0);
         if (fits) {
-            kBlocks[kind](t, p, s);
+            block_fn *const *wide = s.r2 - s.r0 > 1 ? wideBlocks() : nullptr;
+            (wide ? wide : kBlocks)[kind](t, p, s);
             return true;
         }
     }

@@ -121,6 +121,14 @@ template <class Span> SR_ALWAYS_INLINE inline void walk(int width, const sr_tri 
     }
 }
 
+// A kernel that draws a set-up triangle.
+typedef void block_fn(const sr_target &t, const sr_paint &p, const sr_tri &s);
+
+// The kernels that draw a triangle of at most eight columns two rows at a
+// time (triblock_wide.cpp), by drawGroups' index; null where the processor
+// cannot run them or they are switched off.
+block_fn *const *wideBlocks();
+
 // Draws a triangle eight pixels of a row at a time when its drawing state
 // has such kernels (RGB565, depth LESS_OR_EQUAL or none, no blending, no
 // texture or a power-of-two wrapped RGB565 or INDEX_8 map stepped
