@@ -8,6 +8,7 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -42,3 +43,20 @@ struct SweepFloor {
         return hits;
     }
 };
+
+// How much longer `run` takes at 400 objects than at 200: each world built
+// anew by `build` in every round, the two timed in turns, each keeping its
+// best round; `best` gets the two times in seconds.
+template <class Build, class Run> double Growth(Build build, Run run, int reps, double best[2]) {
+    best[0] = best[1] = 1e30;
+    for (int round = 0; round < 10; ++round)
+        for (int k = 0; k < 2; ++k) {
+            build(k ? 400 : 200);
+            run();
+            const auto t0 = std::chrono::steady_clock::now();
+            for (int i = 0; i < reps; ++i) run();
+            const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / reps;
+            best[k] = std::min(best[k], t);
+        }
+    return best[1] / best[0];
+}

@@ -114,18 +114,11 @@ BENCHMARK(BM_CollisionPhase)->Arg(100)->Arg(200)->Arg(400);
 // every round and the two timed in turns: about 2 for a pass that grows
 // with the objects, about 4 for one that tests every pair.
 void BM_CollisionGrowth(benchmark::State &state) {
-    double best[2] = {1e30, 1e30};
-    for (auto _ : state) {
-        for (int round = 0; round < 10; ++round)
-            for (int k = 0; k < 2; ++k) {
-                BuildWorld(k ? 400 : 200);
-                Phase();
-                best[k] = std::min(best[k], SecondsPer(Phase, 20));
-            }
-    }
+    double best[2], growth = 0;
+    for (auto _ : state) growth = Growth(BuildWorld, Phase, 20, best);
     state.counters["phase_200_us"] = best[0] * 1e6;
     state.counters["phase_400_us"] = best[1] * 1e6;
-    state.counters["growth"] = best[1] / best[0];
+    state.counters["growth"] = growth;
 }
 BENCHMARK(BM_CollisionGrowth)->Iterations(1);
 

@@ -119,18 +119,11 @@ BENCHMARK(BM_SimulationStep)->Arg(200)->Arg(400);
 // The step at 400 objects over the step at 200, each world built anew in
 // every round and the two timed in turns.
 void BM_StepGrowth(benchmark::State &state) {
-    double best[2] = {1e30, 1e30};
-    for (auto _ : state) {
-        for (int round = 0; round < 10; ++round)
-            for (int k = 0; k < 2; ++k) {
-                BuildWorld(k ? 400 : 200);
-                dunSimulationStep();
-                best[k] = std::min(best[k], SecondsPer(dunSimulationStep, 50));
-            }
-    }
+    double best[2], growth = 0;
+    for (auto _ : state) growth = Growth(BuildWorld, dunSimulationStep, 50, best);
     state.counters["step_200_us"] = best[0] * 1e6;
     state.counters["step_400_us"] = best[1] * 1e6;
-    state.counters["growth"] = best[1] / best[0];
+    state.counters["growth"] = growth;
 }
 BENCHMARK(BM_StepGrowth)->Iterations(1);
 

@@ -39,23 +39,11 @@ SR_WIDE __m256i lanes8(float at, float dx) {
     return _mm256_cvttps_epi32(_mm256_add_ps(_mm256_set1_ps(at), _mm256_mul_ps(j, _mm256_set1_ps(dx))));
 }
 
-// The texels of sixteen lanes of texel numbers, four to a 64-bit word.
+// The texels of sixteen lanes of texel numbers.
 template <int TX> SR_WIDE __m256i fetch16(__m256i idx, const vt_uint_8 *texels, const vt_uint_16 *lut) {
-    auto one = [&](uint64_t i) -> uint64_t {
-        if constexpr (TX == W_565) {
-            vt_uint_16 v;
-            __builtin_memcpy(&v, texels + 2 * i, 2);
-            return v;
-        } else {
-            return lut[texels[i]];
-        }
-    };
-    auto four = [&](uint64_t n) {
-        return one(n & 0xFFFF) | one((n >> 16) & 0xFFFF) << 16 | one((n >> 32) & 0xFFFF) << 32 | one(n >> 48) << 48;
-    };
-    const uint64_t q0 = uint64_t(_mm256_extract_epi64(idx, 0)), q1 = uint64_t(_mm256_extract_epi64(idx, 1)),
-                   q2 = uint64_t(_mm256_extract_epi64(idx, 2)), q3 = uint64_t(_mm256_extract_epi64(idx, 3));
-    return _mm256_set_epi64x(int64_t(four(q3)), int64_t(four(q2)), int64_t(four(q1)), int64_t(four(q0)));
+    auto four = [&](int64_t n) { return int64_t(fourTexels<TX == W_LUT>(uint64_t(n), texels, lut)); };
+    return _mm256_set_epi64x(four(_mm256_extract_epi64(idx, 3)), four(_mm256_extract_epi64(idx, 2)),
+                             four(_mm256_extract_epi64(idx, 1)), four(_mm256_extract_epi64(idx, 0)));
 }
 
 // RGB565 lanes scaled by colour lanes (fractions of 2^15), rounded.
