@@ -182,9 +182,10 @@ void takeOrder() {
 // fewer), and the pass visits them, and only them, in the order it would
 // reach them walking every pair. The candidates hold while the copy holds;
 // when the copy is read again they are found again before the next is
-// taken. In a crowd, where most pairs come that near, finding them costs
-// more than it saves: a pass that follows one where a quarter or more of
-// all pairs passed that test walks every pair.
+// taken. Pairs that can never act (two bolts, say) are no candidates. In a
+// crowd, where most pairs come that near, finding them costs more than it
+// saves: a pass that follows one where a quarter or more of all pairs
+// passed that test walks every pair.
 
 // How far an object reaches along an axis, a little farther than any pair
 // test measures, so that rounding never drops a pair the test would take.
@@ -215,10 +216,18 @@ bool walkEveryPair = false;  // this pass walks every pair
 int64_t nearPairs = 0;       // pairs of this pass that passed the first test
 int64_t lastNear = 0, lastPairs = 0;  // the last pass's, and all its pairs
 
+// A pair the pass can never act on, wherever the two stand: the second
+// has no body, or both are bolts (a ray part alone, the second not always
+// hit) and neither records its nearest. Its test ends without a call out.
+bool idlePair(const Entry &ea, const Entry &eb) {
+    return !eb.root ||
+           (ea.loneRay && eb.loneRay && !eb.particle && !((ea.flags | eb.flags) & SceneFlag::RecordsNearest));
+}
+
 void addCandidate(int a, int b) {
     if (a > b) std::swap(a, b);
     // The second of a pair without physics is passed over by the pass.
-    if (!order[b].sim) return;
+    if (!order[b].sim || idlePair(order[a], order[b])) return;
     candidates[a][b >> 6] |= uint64_t(1) << (b & 63);
 }
 
@@ -308,12 +317,14 @@ bool orderChanged() { return changesSeen != dunSceneListChanges || cursorSeen !=
 void refreshEntries(int from) {
     for (int i = from; i < orderCount; ++i) {
         Entry &e = order[i];
-        const Vec3d was = e.position;
-        const float radius = e.radius;
+        const Entry was = e;
         read(e);
-        // Compared by their bits: a figure that is not a number is never
+        // Figures compared by their bits: one that is not a number is never
         // equal to itself.
-        if (std::memcmp(&was, &e.position, sizeof was) != 0 || std::memcmp(&radius, &e.radius, sizeof radius) != 0)
+        if (std::memcmp(&was.position, &e.position, sizeof e.position) != 0 ||
+            std::memcmp(&was.radius, &e.radius, sizeof e.radius) != 0 || was.root != e.root ||
+            was.loneRay != e.loneRay || was.particle != e.particle ||
+            ((was.flags ^ e.flags) & SceneFlag::RecordsNearest))
             candidatesStale = true;
     }
 }
@@ -353,6 +364,7 @@ bool pairTest(const Entry &ea, const Entry &eb) {
     // length too, so neither the proximity nor the axis test can pass.
     const double reach = 5.0 * sum;
     if (!(std::fabs(dx) < reach && std::fabs(dy) < reach && std::fabs(dz) < reach)) return false;
+    if (idlePair(ea, eb)) return false;
     ++nearPairs;
     if (!((ea.flags | eb.flags) & SceneFlag::RecordsNearest)) {
         if (!(std::fabs(dx) < sum && std::fabs(dy) < sum && std::fabs(dz) < sum)) return false;

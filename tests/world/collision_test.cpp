@@ -424,8 +424,8 @@ void MetRecorder(SceneItem *self, TDP *, SceneItem *other, TDP *, int16_t *handl
 }  // namespace
 
 // The pass meets the pairs that a walk over every pair in list order meets,
-// in the same order, whatever the spread of the objects: in clusters along
-// each axis, and in one tight crowd.
+// in the same order, whatever the spread of the objects (in clusters along
+// each axis, and in one tight crowd) and with bolts among them.
 TEST_F(CollisionPass, ThePassMeetsWhatAWalkOverEveryPairMeetsInItsOrder) {
     struct Spread {
         const char *what;
@@ -455,6 +455,12 @@ TEST_F(CollisionPass, ThePassMeetsWhatAWalkOverEveryPairMeetsInItsOrder) {
             SceneItem *it = Ball(0, 20.0f + float(i % 7) * 15.0f);
             Place(it, centre[0] + next(s.cluster), centre[1] + next(s.cluster), centre[2] + next(s.cluster));
             it->avatar->contactHandler = MetRecorder;
+            // Every fourth a bolt: a ray part alone, traced against bodies,
+            // never against another bolt.
+            if (i % 4 == 1) {
+                it->avatar->root->flags |= TDPFlag::RayNode;
+                it->avatar->rayLength = 400.0f;
+            }
             items.push_back(it);
         }
         // The walk over every pair: the pass's first tests, then the parts.
@@ -463,14 +469,15 @@ TEST_F(CollisionPass, ThePassMeetsWhatAWalkOverEveryPairMeetsInItsOrder) {
             for (size_t j = i + 1; j < items.size(); ++j) {
                 const Vec3d &a = items[i]->sim->position, &b = items[j]->sim->position;
                 const float sum = items[i]->sim->radius + items[j]->sim->radius;
-                if (std::fabs(b.x - a.x) < sum && std::fabs(b.y - a.y) < sum && std::fabs(b.z - a.z) < sum)
+                const bool bolts = (items[i]->avatar->root->flags & items[j]->avatar->root->flags) & TDPFlag::RayNode;
+                if (std::fabs(b.x - a.x) < sum && std::fabs(b.y - a.y) < sum && std::fabs(b.z - a.z) < sum && !bolts)
                     dunCollideTrees(items[i]->avatar->root, items[j]->avatar->root);
             }
         const auto walked = gMet;
         for (SceneItem *it : items) it->avatar->root->flags &= ~TDPFlag::HitThisStep;
         gMet.clear();
         dunCollisionPass();
-        EXPECT_GT(walked.size(), size_t(s.objects / 4)) << s.what;
+        EXPECT_GT(walked.size(), size_t(s.objects / 8)) << s.what;
         EXPECT_EQ(gMet, walked) << s.what;
     }
 }
