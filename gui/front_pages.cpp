@@ -358,6 +358,7 @@ void frontBuildHome() {
 }
 
 void frontKeyHandler(uint16_t key) {
+    if (guiClickTaken(key)) return;
     if (gFrontNameEntry) {
         FrontNameEntryKey(key);
         return;

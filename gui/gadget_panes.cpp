@@ -11,7 +11,9 @@
 #include "RES/picture.h"
 #include "RES/resman.h"
 #include "RES/text.h"
+#include "core/numbers.h"
 #include "core/options.h"
+#include "core/value_recorder.h"
 #include "gui/cockpit.h"
 #include "gui/feed.h"
 #include "gui/gadgets.h"
@@ -24,16 +26,15 @@
 #include "script/briefing.h"
 #include "script/interp.h"
 #include "script/mission.h"
+#include "world/flight.h"
 #include "world/objlist.h"
 #include "world/records.h"
-#include "core/value_recorder.h"
 
 GuiWindow *gGuiProfileWindow;
 void *gGuiNavTarget;
 uint8_t gGuiNavCardOn;
 uint8_t gGuiWeaponsHardpointView;
 uint8_t gGuiRemoteLink;
-void *gGuiRemoteObject;
 
 namespace {
 
@@ -164,7 +165,7 @@ void guiDrawProfile(GuiWindow *window) {
         double frac = span > 0 ? (std::min<double>(v, rec->maximum) - rec->minimum) / span : 0;
         frac = std::clamp(frac, 0.0, 1.0);
         const int c = RangeColour(v, rec->minimum, rec->maximum);
-        const int x1 = r.left + 2 + (int)((r.right - r.left - 4) * frac);
+        const int x1 = r.left + 2 + ClampToInt((r.right - r.left - 4) * frac);
         if (x1 > r.left + 2) FillRect(s, c, r.left + 2, y, x1, y + step - 2);
         char text[64];
         std::snprintf(text, sizeof text, "%s %.2f", rec->checkpointNames[i] ? rec->checkpointNames[i] : "", v / 100);
@@ -190,7 +191,7 @@ void guiDrawLogger(GuiWindow *window) {
         const double v = rec->samples[i];
         double frac = span > 0 ? (std::min<double>(v, rec->maximum) - rec->minimum) / span : 0;
         frac = std::clamp(frac, 0.0, 1.0);
-        const int top = r.bottom - 1 - (int)(height * frac);
+        const int top = r.bottom - 1 - ClampToInt(height * frac);
         DrawLine(s, r.left + 1 + col, r.bottom - 1, r.left + 1 + col, top, RangeColour(v, rec->minimum, rec->maximum));
     }
     guiInterfere(window);
@@ -266,7 +267,7 @@ void guiDraw3DWire(GuiWindow *window) { ViewPane(window, P3DDrawWireViewWindow, 
 void guiDrawRemoteLabel(GuiWindow *window) {
     if (gFeedShowing || !gGuiRemoteLink) return;
     const BitmapFont *font = guiFont(static_cast<ResourceHandle *>(GetScriptSymbolValue("GFont")));
-    const char *name = ShipName(static_cast<const SceneItem *>(gGuiRemoteObject));
+    const char *name = ShipName(dunRemoteLinked);
     if (!font || !window) return;
     char text[96];
     std::snprintf(text, sizeof text, gLanguage == 2 ? "FES - '%s'" : "REM - '%s'", name ? name : "");

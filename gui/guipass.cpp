@@ -11,6 +11,7 @@
 #include "gui/front.h"
 #include "gui/gadgets.h"
 #include "gui/gui.h"
+#include "gui/main_view.h"
 #include "gui/screen.h"
 #include "gui/station.h"
 #include "gui/window.h"
@@ -34,6 +35,9 @@
 #include "world/records.h"
 
 uint8_t gGuiHidden;
+uint8_t gGuiStarStreaks = 0xFF;
+uint8_t gGuiClicksTaken;
+uint32_t gGuiClickFrame;
 
 namespace {
 
@@ -131,6 +135,13 @@ void HandleHotWindow(const uint8_t *keys, int dx, int dy) {
     }
     if (gMouse.leftDowns > 0) {
         SoundPlay(17, 0, 0, 0, 0);
+        // The press's key word comes to the key handler after this pass:
+        // it is this window's, not a key's.
+        if (guiTakesClicks(hot)) {
+            if (gGuiClickFrame != dunFrameCounter) gGuiClicksTaken = 0;
+            gGuiClickFrame = dunFrameCounter;
+            if (gGuiClicksTaken < 255) ++gGuiClicksTaken;
+        }
         if (gGuiHelpMode) {
             if (hot->helpNoteIndex >= 0) guiOpenHelpNote(hot);
         } else {
@@ -146,6 +157,10 @@ void HandleHotWindow(const uint8_t *keys, int dx, int dy) {
             if (!(hot->flags & (GuiFlag::KeepCountdown2 | GuiFlag::KeepCountdown))) guiReload(hot);
         }
     }
+}
+
+bool IsSpaceView(const GuiWindow *w) {
+    return w->draw == guiDraw3D || w->draw == guiDrawMainViewPane || w->draw == MainViewDraw;
 }
 
 bool PlayerInterferenceFrozen() {
@@ -169,8 +184,10 @@ void guiUpdate() {
         gGuiFullRedraw = 0;
         P3DScreenRepainted();
     }
-    // The star streaks run in every pane while the option keeps them on.
-    gStarStreakCounter = optNoStreaks ? 0 : gGuiScreen->paneCount;
+    // The star streaks run in the last pane drawn while the option keeps
+    // them on; how they look (lines, or dimmed points with "nostreaks") is
+    // the star pass's.
+    gStarStreakCounter = gGuiStarStreaks ? gGuiScreen->paneCount : 0;
 
     const int dx = gMouse.x - gGuiLastMouseX, dy = gMouse.y - gGuiLastMouseY;
     gGuiLastMouseX = gMouse.x;
@@ -215,6 +232,16 @@ void guiUpdate() {
         SweepDeleted();
     }
     --gPassDepth;
+}
+
+bool guiTakesClicks(const GuiWindow *window) {
+    return window && window != gGuiRoot && !IsSpaceView(window);
+}
+
+bool guiClickTaken(uint16_t key) {
+    if ((key >> 8) != KEY_LEFT_BUTTON || gGuiClicksTaken == 0 || gGuiClickFrame != dunFrameCounter) return false;
+    --gGuiClicksTaken;
+    return true;
 }
 
 int8_t guiDefaultHandler(GuiWindow *window) {

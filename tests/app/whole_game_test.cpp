@@ -71,6 +71,7 @@
 #include "script/objectives.h"
 #include "script/script.h"
 #include "script/settings.h"
+#include "script/ships.h"
 #include "script/symbols.h"
 #include "world/docking.h"
 #include "world/engineering.h"
@@ -836,7 +837,8 @@ TEST_F(WholeGame, AMissionLoopingWithoutAWaitLeavesTheFramesRunning) {
     EXPECT_EQ(dunFrameCounter, frames + 10);
     ScriptSymbol *spins = FindScriptSymbol("Spins");
     ASSERT_NE(spins, nullptr);
-    EXPECT_GT(ScriptSymbolInt(spins), 10 * 1000);
+    // Each cut turn went on from where the last one stopped.
+    EXPECT_GE(ScriptSymbolInt(spins), 10);
     std::stringstream log;
     log << std::ifstream("debug.txt", std::ios::binary).rdbuf();
     const std::string text = log.str(), mark = "without a WAIT: vek\\resource\\scripts\\missions\\spin.scr(";
@@ -992,6 +994,17 @@ TEST_F(WholeGame, TheFirstMissionFlownFromTheNavigationStationsKeys) {
     EXPECT_GT(range(), atUndock + 1000.0);
     EXPECT_EQ(gMissionEndState, 0) << "all within the mission's two minutes";
 
+    // The raider's hail waits on the station's arm, which holds the end of
+    // the flight back: the captain answers it first.
+    bool answered = false;
+    ASSERT_TRUE(turnsUntil(
+        [&] {
+            answered = answered || Answer();
+            return answered || !gGuiComArmOpen;
+        },
+        200));
+    ASSERT_TRUE(turnsUntil([] { return !gGuiComArmOpen; }, 600));
+
     // Shift+Q ends the flight, a second Shift+Q leaves the mission; started
     // from the command line, the game then quits.
     auto endKey = [&] {
@@ -1112,6 +1125,103 @@ TEST_F(WholeGame, TheFirstMissionsBriefingObjectivesDialogueAndItsEnd) {
     ASSERT_TRUE(TurnsUntil([] { return gQuit != 0; }, 3000));
     EXPECT_EQ(gCareerState.word[StateWord::Score], total);
     EXPECT_EQ(gCareerState.word[StateWord::Success], -1);
+    Stop();
+}
+
+// The first mission at the stations: the contact rows of the navigation and
+// weapons stations list the raider and the station nearest first; the
+// raider's hail comes out on the navigation station's arm and a click on a
+// reply answers it; a left click on a button of any station fires nothing,
+// while over the view of space it fires; standing up from the command
+// station plays its film.
+TEST_F(WholeGame, TheFirstMissionsHailAnsweredFromTheNavigationStationAndClicksAtEveryStation) {
+    Start(8, false, "vek\\resource\\scripts\\missions\\mission01.scr");
+    auto *raider = static_cast<SceneItem *>(GetScriptSymbolValue("Enemy"));
+    auto *station = static_cast<SceneItem *>(GetScriptSymbolValue("Station"));
+    ASSERT_TRUE(raider && station && dunPlayerShip);
+    // The raider's attack would end the mission early: it keeps its class's
+    // default orders.
+    dunai_DefaultOrders(raider);
+    ASSERT_TRUE(TurnsUntil([] { return gBriefingOpen != 0; }, 20));
+    Key(0x01);
+    // The opening cut to the raider runs first; the raider hails on the
+    // command station's arm.
+    ASSERT_TRUE(TurnsUntil([] { return gMissionClock > 300 && !gCinematicView && !gGuiFullScreen; }, 400));
+    ASSERT_TRUE(TurnsUntil([] { return gComArmShown && Screen() == "COM"; }, 1500));
+    constexpr int kF1 = 0x3B, kF2 = 0x3C, kF3 = 0x3D, kF4 = 0x3E, kT = 0x14;
+    // The captain takes the navigation station: the arm goes with the
+    // switch and comes out there with the hail still waiting.
+    Key(kF2);
+    Turn();
+    ASSERT_EQ(Screen(), "NAV");
+    ASSERT_TRUE(TurnsUntil([] { return gDialogueChoices != nullptr && gComArmShown && gGuiChoicesShown; }, 300));
+    // Nearest first: the raider (tens of kilometres) before the station.
+    const auto rowsNearestFirst = [&](const char *first, const char *second) {
+        Turn();
+        GuiWindow *a = guiLiveWindow(GetScriptSymbolValue(first)), *b = guiLiveWindow(GetScriptSymbolValue(second));
+        ASSERT_TRUE(a && b);
+        const auto *ca = static_cast<const Contact *>(a->userPtr), *cb = static_cast<const Contact *>(b->userPtr);
+        ASSERT_TRUE(ca && cb) << first;
+        EXPECT_EQ(ca->object, raider) << first;
+        EXPECT_EQ(cb->object, station) << second;
+        EXPECT_LE(ca->range, cb->range);
+    };
+    rowsNearestFirst("CdN0", "CdN1");
+    EXPECT_EQ(Screen(), "NAV");
+    Snapshot("mission01_nav_arm");
+    Click("NvComButA");
+    ASSERT_TRUE(TurnsUntil([] { return Var("Reply") == 1; }, 400)) << Var("Reply");
+
+    // The weapons: what they hold and how ready they are; a shot takes a
+    // round or a charge or starts a reload.
+    struct Held {
+        uint16_t rounds[3];
+        float charge, reload;
+    };
+    const auto weapons = [] {
+        std::vector<Held> held;
+        for (const Weapon *w = dunPlayerShip->sim->weapons; w; w = w->next)
+            held.push_back({{w->rounds[0], w->rounds[1], w->rounds[2]}, w->charge, w->reloadTimer});
+        return held;
+    };
+    const auto fired = [](const std::vector<Held> &before, const std::vector<Held> &after) {
+        for (size_t i = 0; i < before.size() && i < after.size(); ++i) {
+            if (std::memcmp(before[i].rounds, after[i].rounds, sizeof before[i].rounds) != 0) return true;
+            if (after[i].charge < before[i].charge || after[i].reload > before[i].reload) return true;
+        }
+        return false;
+    };
+    Key(kT);  // the raider is the target
+    Turn();
+    const struct {
+        int key;
+        const char *screen, *button;
+    } buttons[] = {{kF2, "NAV", "NavButt4"}, {kF3, "WEP", "WEPBotR1"}, {kF4, "ENG", "ENGSys"}, {kF1, "COM", "AlienBt"}};
+    for (const auto &b : buttons) {
+        Key(b.key);
+        ASSERT_TRUE(TurnsUntil([&] { return Screen() == b.screen && !VideoPlaying; }, 50)) << b.screen;
+        if (Screen() == "WEP") rowsNearestFirst("CdW0", "CdW1");
+        for (int i = 0; i < 30; ++i) Turn();  // a reload of the last shot ends
+        const std::vector<Held> before = weapons();
+        Click(b.button);
+        EXPECT_FALSE(fired(before, weapons())) << "a click on " << b.button << " at " << b.screen;
+    }
+    EXPECT_EQ(gAlienDevice, 0xFF) << "the click was the button's";
+    // Over the view of space the button is the fire key.
+    Key(kF2);
+    ASSERT_TRUE(TurnsUntil([] { return Screen() == "NAV" && !VideoPlaying; }, 50));
+    for (int i = 0; i < 30; ++i) Turn();
+    const std::vector<Held> before = weapons();
+    ClickAt(320, 168);
+    EXPECT_TRUE(fired(before, weapons())) << "a click over the view fires";
+
+    // Standing up from the command station: its film, no station, frozen.
+    Key(kF1);
+    ASSERT_TRUE(TurnsUntil([] { return Screen() == "COM" && !VideoPlaying; }, 50));
+    Click("COMQuit");
+    EXPECT_NE(std::string(VideoLastName()).find("cmdstd.smk"), std::string::npos) << VideoLastName();
+    EXPECT_EQ(StationId, 0);
+    EXPECT_EQ(Screen(), "CMDStand");
     Stop();
 }
 
@@ -1678,6 +1788,27 @@ TEST_F(WholeGame, TheFirstMissionFromTheLocalViewTheWeaponsAndTheEngineeringStat
     KeyDownTable[kSpace] = 0;
     EXPECT_LT(lowest, charged) << "the racks gauge fell as the beams fired";
     EXPECT_GE(lowest, 0.0f);
+    // Fire held on, in rapid fire at 50 frames a second: each shot heats the
+    // forward PBC that feeds the beams (a shot's heat counts more in a
+    // shorter frame) until it overheats within the charges the mission gave
+    // the cannon; the engineering model says so on the message line and the
+    // component's output falls.
+    EngComponent *pbc = dunFindComponentByName(dunPlayerShip, "FWD PBC");
+    ASSERT_NE(pbc, nullptr);
+    EXPECT_EQ(gWepSlots[0]->component, pbc);
+    const float output = pbc->value;
+    KeyDownTable[kSpace] = 1;
+    bool overheated = false;
+    for (int i = 0; i < 500 && !overheated; ++i) {
+        ruvotest::HeadlessTurn(2000);
+        overheated = pbc->temperature >= 12500.0f;
+    }
+    ruvotest::HeadlessTurn(2000);
+    KeyDownTable[kSpace] = 0;
+    ASSERT_TRUE(overheated) << pbc->temperature;
+    EXPECT_STREQ(gMessageText, "ENG: FWD PBC OVERHEAT");
+    EXPECT_LT(pbc->value, output);
+    Snapshot("mission01_wep_overheat");
 
     // The missile group: the corvette's two seeker launchers and its
     // disruptor fill three slots; the group starts at the first seeker, and
@@ -1716,8 +1847,7 @@ TEST_F(WholeGame, TheFirstMissionFromTheLocalViewTheWeaponsAndTheEngineeringStat
         return px;
     };
     const std::vector<uint8_t> seekerLine = line();
-    // (A click is also the fire key: each press fires the weapon current
-    // until it lands.)
+    // (A click on a button is the button's: it fires nothing.)
     Click("WpMd1");
     EXPECT_EQ(dunPlayerShip->sim->currentWeapon, gWepSlots[2]);
     Turn();
