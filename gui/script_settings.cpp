@@ -67,7 +67,4 @@ void BindJoyAxis(ScriptRun &run) {
 
 }  // namespace
 
-const ScriptStatementRow kSettingStatements[] = {
-    {54, CancelResAdj}, {55, WinHelp}, {602, InitVar}, {603, BindKey}, {604, BindKeyThr}, {605, BindJoyAxis},
-    {0, nullptr},
-};
+const ScriptStatementRow kSettingStatements[] = {SCRIPT_STATEMENT_ROWS(Setting){0, nullptr}};

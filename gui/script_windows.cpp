@@ -30,8 +30,8 @@ ResourceHandle *gScriptWindowFont;
 
 namespace {
 
-constexpr uint32_t kAnchorFirst = 82, kAnchorLast = 88;
-constexpr uint32_t kStyleFirst = 89, kStyleLast = 94;
+constexpr uint32_t kAnchorFirst = Sc::TopL, kAnchorLast = Sc::Cntr;
+constexpr uint32_t kStyleFirst = Sc::BarVert, kStyleLast = Sc::Numeric;
 
 int16_t Coord(ScriptRun &run) {
     return (int16_t)std::clamp<int32_t>(ScriptTrunc(DecodeNumberOperand(run)), -32768, 32767);
@@ -379,11 +379,4 @@ void ScreenUse(ScriptRun &run) { guiSetScreen(DecodeTextOperand(run)); }
 
 }  // namespace
 
-const ScriptStatementRow kWindowStatements[] = {
-    {56, WinBox},      {57, WinRect},    {58, Win3D},      {59, Win3DWire},    {60, WinVideo},
-    {61, WinRast},     {62, WinOverlay}, {63, WinSwitch},  {64, WinString},    {65, WinText},
-    {66, WinButton},   {67, WinInvisible}, {68, WinMeter}, {69, WinSystem},    {70, WinLogger},
-    {71, WinProfile},  {72, WinCard},    {73, WinFont},    {74, WinDestroy},   {75, WinPopup},
-    {76, WinDialog},   {77, WinMain},    {78, WinClone},   {79, ScreenBegin},  {80, ScreenEnd},
-    {81, ScreenUse},   {0, nullptr},
-};
+const ScriptStatementRow kWindowStatements[] = {SCRIPT_STATEMENT_ROWS(Window){0, nullptr}};

@@ -230,7 +230,4 @@ void ResetBriefingSection() {
     CloseVideo();
 }
 
-const ScriptStatementRow kBriefingStatements[] = {
-    {380, StDeclare},  {381, StBegin},     {382, StSection}, {383, StVideo}, {384, StPause},
-    {385, StWaitText}, {386, StWaitVideo}, {387, StEnd},     {0, nullptr},
-};
+const ScriptStatementRow kBriefingStatements[] = {SCRIPT_STATEMENT_ROWS(Briefing){0, nullptr}};

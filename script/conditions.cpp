@@ -143,195 +143,286 @@ bool Docked(ScriptRun &run) {
     return partner && (!withB || partner == b);
 }
 
+// The conditions' tests, by word: each reads its operands and answers.
+// FARFROM
+bool FarFrom(ScriptRun &run) {
+    SceneItem *a = DecodeObjectOperand(run, false), *b = DecodeObjectOperand(run, false);
+    float d = DecodeNumberOperand(run);
+    return !a || !b || ObjectDistance(a, b, nullptr) >= d;
+}
+
+// ALT_LOWER
+bool AltLower(ScriptRun &run) {
+    SceneItem *o = DecodeObjectOperand(run, false);
+    float h = DecodeNumberOperand(run);
+    return InUse(o) && o->sim && o->sim->gravity.depth < h * 100000.0;
+}
+
+// VELMATCH
+bool VelocitiesMatch(ScriptRun &run) {
+    SceneItem *a = DecodeObjectOperand(run, false), *b = DecodeObjectOperand(run, false);
+    return VelMatch(a, b, DecodeNumberOperand(run));
+}
+
+// DESTROYED
+bool Destroyed(ScriptRun &run) { return !InUse(DecodeObjectOperand(run, false)); }
+
+// INSYSTEM
+bool InSystem(ScriptRun &run) {
+    int32_t n = ScriptTrunc(DecodeNumberOperand(run));
+    SceneItem *o = nullptr;
+    if (OptionalObject(run, &o)) return o && o->systemNumber == n;
+    return dunCurrentSystem == n;
+}
+
+// AI_SUSPENDED
+bool AiSuspended(ScriptRun &run) {
+    const Sim *s = SimOf(DecodeObjectOperand(run, false));
+    return s && (s->flags & SimFlag::AiPaused);
+}
+
+// IMPACTS_GT
+bool ImpactsOver(ScriptRun &run) { return dunGravityImpacts > DecodeNumberOperand(run); }
+
+// AUTOPILOT
+bool AutopilotIs(ScriptRun &run) {
+    float n = DecodeNumberOperand(run);
+    const Sim *s = SimOf(dunControlledObject);
+    bool on = s && (s->flags & SimFlag::Autopilot);
+    if (n < 0) return !on;
+    return on && ScriptHostWord(&ScriptHostFlags::autopilotCommand) - 55 == ScriptTrunc(n);
+}
+
+// WING_ORDER
+bool WingOrderIs(ScriptRun &run) { return dunai_WingCommandIs(ScriptTrunc(DecodeNumberOperand(run))); }
+
+// CONT_FILTER
+bool ContactFilterIs(ScriptRun &run) { return dunContactFilter == ScriptTrunc(DecodeNumberOperand(run)); }
+
+// PROMPTS_ON
+bool PromptsOn(ScriptRun &) { return optPrompts != 0; }
+
+// IS_TARGET
+bool IsTarget(ScriptRun &run) {
+    SceneItem *a = DecodeObjectOperand(run, false), *b = DecodeObjectOperand(run, false);
+    return a && b && a->sim && a->sim->goal == b;
+}
+
+// WAYPTCOUNT_EQ
+bool WaypointCountIs(ScriptRun &run) { return gWaypointCount == ScriptTrunc(DecodeNumberOperand(run)); }
+
+// WAYPT_VISITED
+bool WaypointVisited(ScriptRun &run) {
+    SceneItem *o = DecodeObjectOperand(run, false);
+    return o && dunWaypointVisited(o);
+}
+
+// UNDOCKED
+bool Undocked(ScriptRun &run) {
+    SceneItem *o = DecodeObjectOperand(run, false);
+    return !o || !dunGetDockedPartner(o);
+}
+
+// PLAYER_LINKED
+bool PlayerLinked(ScriptRun &) { return dunPlayerShip && dunDockedLinkCount(dunPlayerShip) >= 2; }
+
+// DAMAGE_LT
+bool DamageBelow(ScriptRun &run) {
+    const Sim *s = SimOf(DecodeObjectOperand(run, false));
+    float p = DecodeNumberOperand(run);
+    return s && s->hull > 100 - p;
+}
+
+// DAMAGE_GT
+bool DamageAbove(ScriptRun &run) {
+    SceneItem *o = DecodeObjectOperand(run, false);
+    float p = DecodeNumberOperand(run);
+    return !o || !o->sim || o->sim->hull < 100 - p;
+}
+
+// SYS_OUT
+bool SystemOut(ScriptRun &run) {
+    const ShipInfo *ship = ShipOf(DecodeObjectOperand(run, false));
+    int32_t s = ScriptTrunc(DecodeNumberOperand(run));
+    return ship && s >= 0 && s < 9 && (ship->damage.mask & kSubsystemBits[s]);
+}
+
+// EMIT_GT
+bool EmissionAbove(ScriptRun &run) {
+    const Sim *s = SimOf(DecodeObjectOperand(run, false));
+    float n = DecodeNumberOperand(run);
+    return s && std::log(s->emission > 0 ? s->emission : 1.0f) > n;
+}
+
+// LOOKING_AT
+bool LooksAt(ScriptRun &run) {
+    SceneItem *a = DecodeObjectOperand(run, false), *b = DecodeObjectOperand(run, false);
+    return LookingAt(a, b, OptionalKeywordInRange(run, Sc::On, Sc::Off));
+}
+
+// DIALOGUE_OVER
+bool DialogueOver(ScriptRun &run) {
+    ScriptSymbol *s = OptionalSymbolRecord(run);
+    if (gDialogueOver) return true;
+    return s ? !dunIsDialogueQueuedFor(s) : !dunIsDialoguePlaying(0);
+}
+
+// SHIPCOUNT_LT
+bool ShipCountBelow(ScriptRun &run) {
+    int kind = ShipKind(run), side = SideKeyword(run);
+    float n = DecodeNumberOperand(run);
+    return CountObjects([&](const SceneItem *o) {
+               const ShipInfo *s = ShipOf(o);
+               return s && s->typeCode == kind && s->side == side;
+           }) < n;
+}
+
+// SENSECOUNT_LT
+bool SenseCountBelow(ScriptRun &run) {
+    float n = DecodeNumberOperand(run);
+    uint32_t mask = ReadSenseFlags(run, true);
+    dunCheckSceneList();
+    return CountObjects([&](const SceneItem *o) { return HasSense(o, mask); }) < n;
+}
+
+// GROUPCOUNT_LT
+bool GroupCountBelow(ScriptRun &run) {
+    int32_t g = ScriptTrunc(DecodeNumberOperand(run));
+    float n = DecodeNumberOperand(run);
+    return CountObjects([&](const SceneItem *o) {
+               const ShipInfo *s = ShipOf(o);
+               return s && s->group == g;
+           }) < n;
+}
+
+// NOSHIPS
+bool NoShips(ScriptRun &run) {
+    int side = SideKeyword(run);
+    return dunCountShipsOfSide(side) <= DecodeNumberOperand(run);
+}
+
+// NONETOBRINGIN
+bool NoneToBringIn(ScriptRun &run) {
+    SceneItem *o = DecodeObjectOperand(run, false);
+    int32_t n = ScriptTrunc(DecodeNumberOperand(run));
+    uint32_t mask = ReadSenseFlags(run, false);
+    SceneItem *found = dunPlaceObjectNearNavPoint(mask, n, o);
+    if (!found) return true;
+    ScriptSetSymbolObject(gSymLastShip, found);
+    return false;
+}
+
+// VALID_SCN
+bool ValidObject(ScriptRun &run) { return InUse(DecodeObjectOperand(run, false)); }
+
+// SCN_SENSE
+bool ObjectSenses(ScriptRun &run) {
+    SceneItem *o = DecodeObjectOperand(run, false);
+    uint32_t mask = ReadSenseFlags(run, false);
+    return o && HasSense(o, mask);
+}
+
+// TOWED_BY
+bool TowedBy(ScriptRun &run) {
+    SceneItem *a = DecodeObjectOperand(run, false), *b = DecodeObjectOperand(run, false);
+    return a && b && a->simulator == dunSimFollowLinked && a->avatar && a->avatar->partner == b;
+}
+
+// CONTACT
+bool IsContact(ScriptRun &run) {
+    SceneItem *o = DecodeObjectOperand(run, false);
+    return o && dunIsContact(o);
+}
+
+// TIMER_OUT
+bool TimerOut(ScriptRun &) { return dunMissionCountdown <= 0; }
+
+// TIMER_LT
+bool TimerBelow(ScriptRun &run) { return dunMissionCountdown < DecodeNumberOperand(run); }
+
+// SHIP_CLOCK
+bool ShipClockRan(ScriptRun &run) {
+    SceneItem *o = DecodeObjectOperand(run, false);
+    if (!o || !o->sim || o->sim->shipClock[0] >= 1) return false;
+    o->sim->shipClock[0] = o->sim->shipClock[1];
+    return true;
+}
+
+// SHIP_TYPE
+bool ShipTypeIs(ScriptRun &run) {
+    const ShipInfo *s = ShipOf(DecodeObjectOperand(run, false));
+    int kind = ShipKind(run);
+    return s && s->typeCode == kind;
+}
+
+// IN_GROUP
+bool InGroup(ScriptRun &run) {
+    const ShipInfo *s = ShipOf(DecodeObjectOperand(run, false));
+    int32_t g = ScriptTrunc(DecodeNumberOperand(run));
+    return s && s->group == g;
+}
+
+// HASFIRED
+bool HasFired(ScriptRun &run) {
+    SceneItem *o = DecodeObjectOperand(run, false);
+    if (!o || !o->sim || !(o->sim->flags & SimFlag::ShieldStruck)) return false;
+    o->sim->flags &= ~SimFlag::ShieldStruck;
+    return true;
+}
+
+// IN_LDS
+bool ObjectInLds(ScriptRun &run) { return InLds(DecodeObjectOperand(run, false)); }
+
+// PROBED
+bool Probed(ScriptRun &run) {
+    SceneItem *o = DecodeObjectOperand(run, false);
+    return o && o->avatar && o->avatar->probed;
+}
+
+// OBJV
+bool ObjectiveIs(ScriptRun &run) {
+    int state = KeywordInRange(run, Sc::New, Sc::ObjvEnd);
+    const ScriptToken &t = ScriptPeek(run);
+    bool given = t.code == Sc::Symbol || t.code == Sc::Data || (t.code & 0xFFFF0000u) == Sc::KeyNameTag;
+    int32_t n = ScriptTrunc(OptionalNumberOperand(run));
+    return dunObjectiveIs(state, given ? n : -1);
+}
+
+// REMLINK
+bool RemoteLinked(ScriptRun &run) {
+    SceneItem *o = nullptr;
+    if (OptionalObject(run, &o)) return o && dunRemoteLinked == o;
+    return dunRemoteLinked != nullptr;
+}
+
+// WEAPON_EMPTY
+bool WeaponEmpty(ScriptRun &run) {
+    SceneItem *o = DecodeObjectOperand(run, false);
+    int32_t n = ScriptTrunc(DecodeNumberOperand(run));
+    if (!o) return false;
+    const Weapon *w = dunNthWeapon(o, n);
+    return !w || (w->flags & WeaponFlag::Empty);
+}
+
+// HARDWARE
+bool Hardware(ScriptRun &) { return CardMode != 0; }
+
+// XHIDEF
+bool HiDef(ScriptRun &) { return optHiDef != 0; }
+
+// ARCADE_ON
+bool ArcadeOn(ScriptRun &) { return optArcade != 0; }
+
+// ALWAYS
+bool Always(ScriptRun &) { return true; }
+
+// NEVER
+bool Never(ScriptRun &) { return false; }
+
 // One test, its operands read.
 bool Test(ScriptRun &run, uint32_t code) {
     switch (code) {
-    case 500: return NearTo(run);
-    case 501: {  // FARFROM
-        SceneItem *a = DecodeObjectOperand(run, false), *b = DecodeObjectOperand(run, false);
-        float d = DecodeNumberOperand(run);
-        return !a || !b || ObjectDistance(a, b, nullptr) >= d;
-    }
-    case 502: {  // ALT_LOWER
-        SceneItem *o = DecodeObjectOperand(run, false);
-        float h = DecodeNumberOperand(run);
-        return InUse(o) && o->sim && o->sim->gravity.depth < h * 100000.0;
-    }
-    case 503: {  // VELMATCH
-        SceneItem *a = DecodeObjectOperand(run, false), *b = DecodeObjectOperand(run, false);
-        return VelMatch(a, b, DecodeNumberOperand(run));
-    }
-    case 504: return !InUse(DecodeObjectOperand(run, false));  // DESTROYED
-    case 505: return Attacked(run);
-    case 506: {  // INSYSTEM
-        int32_t n = ScriptTrunc(DecodeNumberOperand(run));
-        SceneItem *o = nullptr;
-        if (OptionalObject(run, &o)) return o && o->systemNumber == n;
-        return dunCurrentSystem == n;
-    }
-    case 507: {  // AI_SUSPENDED
-        const Sim *s = SimOf(DecodeObjectOperand(run, false));
-        return s && (s->flags & SimFlag::AiPaused);
-    }
-    case 508: return dunGravityImpacts > DecodeNumberOperand(run);  // IMPACTS_GT
-    case 509: {  // AUTOPILOT
-        float n = DecodeNumberOperand(run);
-        const Sim *s = SimOf(dunControlledObject);
-        bool on = s && (s->flags & SimFlag::Autopilot);
-        if (n < 0) return !on;
-        return on && ScriptHostWord(&ScriptHostFlags::autopilotCommand) - 55 == ScriptTrunc(n);
-    }
-    case 510: return dunai_WingCommandIs(ScriptTrunc(DecodeNumberOperand(run)));  // WING_ORDER
-    case 511: return dunContactFilter == ScriptTrunc(DecodeNumberOperand(run));  // CONT_FILTER
-    case 512: return optPrompts != 0;                                            // PROMPTS_ON
-    case 513: {  // IS_TARGET
-        SceneItem *a = DecodeObjectOperand(run, false), *b = DecodeObjectOperand(run, false);
-        return a && b && a->sim && a->sim->goal == b;
-    }
-    case 514: return gWaypointCount == ScriptTrunc(DecodeNumberOperand(run));  // WAYPTCOUNT_EQ
-    case 515: {  // WAYPT_VISITED
-        SceneItem *o = DecodeObjectOperand(run, false);
-        return o && dunWaypointVisited(o);
-    }
-    case 516: return Docked(run);
-    case 517: {  // UNDOCKED
-        SceneItem *o = DecodeObjectOperand(run, false);
-        return !o || !dunGetDockedPartner(o);
-    }
-    case 518: return dunPlayerShip && dunDockedLinkCount(dunPlayerShip) >= 2;  // PLAYER_LINKED
-    case 519: {  // DAMAGE_LT
-        const Sim *s = SimOf(DecodeObjectOperand(run, false));
-        float p = DecodeNumberOperand(run);
-        return s && s->hull > 100 - p;
-    }
-    case 520: {  // DAMAGE_GT
-        SceneItem *o = DecodeObjectOperand(run, false);
-        float p = DecodeNumberOperand(run);
-        return !o || !o->sim || o->sim->hull < 100 - p;
-    }
-    case 521: {  // SYS_OUT
-        const ShipInfo *ship = ShipOf(DecodeObjectOperand(run, false));
-        int32_t s = ScriptTrunc(DecodeNumberOperand(run));
-        return ship && s >= 0 && s < 9 && (ship->damage.mask & kSubsystemBits[s]);
-    }
-    case 522: {  // EMIT_GT
-        const Sim *s = SimOf(DecodeObjectOperand(run, false));
-        float n = DecodeNumberOperand(run);
-        return s && std::log(s->emission > 0 ? s->emission : 1.0f) > n;
-    }
-    case 523: {  // LOOKING_AT
-        SceneItem *a = DecodeObjectOperand(run, false), *b = DecodeObjectOperand(run, false);
-        return LookingAt(a, b, OptionalKeywordInRange(run, Sc::On, Sc::Off));
-    }
-    case 524: {  // DIALOGUE_OVER
-        ScriptSymbol *s = OptionalSymbolRecord(run);
-        if (gDialogueOver) return true;
-        return s ? !dunIsDialogueQueuedFor(s) : !dunIsDialoguePlaying(0);
-    }
-    case 525: {  // SHIPCOUNT_LT
-        int kind = ShipKind(run), side = SideKeyword(run);
-        float n = DecodeNumberOperand(run);
-        return CountObjects([&](const SceneItem *o) {
-                   const ShipInfo *s = ShipOf(o);
-                   return s && s->typeCode == kind && s->side == side;
-               }) < n;
-    }
-    case 526: {  // SENSECOUNT_LT
-        float n = DecodeNumberOperand(run);
-        uint32_t mask = ReadSenseFlags(run, true);
-        dunCheckSceneList();
-        return CountObjects([&](const SceneItem *o) { return HasSense(o, mask); }) < n;
-    }
-    case 527: {  // GROUPCOUNT_LT
-        int32_t g = ScriptTrunc(DecodeNumberOperand(run));
-        float n = DecodeNumberOperand(run);
-        return CountObjects([&](const SceneItem *o) {
-                   const ShipInfo *s = ShipOf(o);
-                   return s && s->group == g;
-               }) < n;
-    }
-    case 528: {  // NOSHIPS
-        int side = SideKeyword(run);
-        return dunCountShipsOfSide(side) <= DecodeNumberOperand(run);
-    }
-    case 529: {  // NONETOBRINGIN
-        SceneItem *o = DecodeObjectOperand(run, false);
-        int32_t n = ScriptTrunc(DecodeNumberOperand(run));
-        uint32_t mask = ReadSenseFlags(run, false);
-        SceneItem *found = dunPlaceObjectNearNavPoint(mask, n, o);
-        if (!found) return true;
-        ScriptSetSymbolObject(gSymLastShip, found);
-        return false;
-    }
-    case 530: return InUse(DecodeObjectOperand(run, false));  // VALID_SCN
-    case 531: {  // SCN_SENSE
-        SceneItem *o = DecodeObjectOperand(run, false);
-        uint32_t mask = ReadSenseFlags(run, false);
-        return o && HasSense(o, mask);
-    }
-    case 532: {  // TOWED_BY
-        SceneItem *a = DecodeObjectOperand(run, false), *b = DecodeObjectOperand(run, false);
-        return a && b && a->simulator == dunSimFollowLinked && a->avatar && a->avatar->partner == b;
-    }
-    case 533: {  // CONTACT
-        SceneItem *o = DecodeObjectOperand(run, false);
-        return o && dunIsContact(o);
-    }
-    case 534: return dunMissionCountdown <= 0;                       // TIMER_OUT
-    case 535: return dunMissionCountdown < DecodeNumberOperand(run);  // TIMER_LT
-    case 536: {  // SHIP_CLOCK
-        SceneItem *o = DecodeObjectOperand(run, false);
-        if (!o || !o->sim || o->sim->shipClock[0] >= 1) return false;
-        o->sim->shipClock[0] = o->sim->shipClock[1];
-        return true;
-    }
-    case 537: {  // SHIP_TYPE
-        const ShipInfo *s = ShipOf(DecodeObjectOperand(run, false));
-        int kind = ShipKind(run);
-        return s && s->typeCode == kind;
-    }
-    case 538: {  // IN_GROUP
-        const ShipInfo *s = ShipOf(DecodeObjectOperand(run, false));
-        int32_t g = ScriptTrunc(DecodeNumberOperand(run));
-        return s && s->group == g;
-    }
-    case 539: {  // HASFIRED
-        SceneItem *o = DecodeObjectOperand(run, false);
-        if (!o || !o->sim || !(o->sim->flags & SimFlag::ShieldStruck)) return false;
-        o->sim->flags &= ~SimFlag::ShieldStruck;
-        return true;
-    }
-    case 540: return OperandsEqual(run);   // EQUAL
-    case 541: return OperandGreater(run);  // GT
-    case 542: return InLds(DecodeObjectOperand(run, false));  // IN_LDS
-    case 543: {  // PROBED
-        SceneItem *o = DecodeObjectOperand(run, false);
-        return o && o->avatar && o->avatar->probed;
-    }
-    case 544: {  // OBJV
-        int state = KeywordInRange(run, Sc::New, Sc::ObjvEnd);
-        const ScriptToken &t = ScriptPeek(run);
-        bool given = t.code == Sc::Symbol || t.code == Sc::Data || (t.code & 0xFFFF0000u) == Sc::KeyNameTag;
-        int32_t n = ScriptTrunc(OptionalNumberOperand(run));
-        return dunObjectiveIs(state, given ? n : -1);
-    }
-    case 545: {  // REMLINK
-        SceneItem *o = nullptr;
-        if (OptionalObject(run, &o)) return o && dunRemoteLinked == o;
-        return dunRemoteLinked != nullptr;
-    }
-    case 546: {  // WEAPON_EMPTY
-        SceneItem *o = DecodeObjectOperand(run, false);
-        int32_t n = ScriptTrunc(DecodeNumberOperand(run));
-        if (!o) return false;
-        const Weapon *w = dunNthWeapon(o, n);
-        return !w || (w->flags & WeaponFlag::Empty);
-    }
-    case 547: return CardMode != 0;  // HARDWARE
-    case 548: return optHiDef != 0;  // XHIDEF
-    case 549: return optArcade != 0; // ARCADE_ON
-    case 550: return true;           // ALWAYS
-    case 551: return false;          // NEVER
+        SCRIPT_CONDITION_CASES()
     default: break;
     }
     return false;
@@ -479,12 +570,4 @@ void ResetScriptEvents() {
     gBriefingNumber = 0;
 }
 
-const ScriptStatementRow kWatchStatements[] = {
-    {277, StDoWhen},
-    {Sc::CallWhen, StCallWhen},
-    {Sc::CallOnceWhen, StCallWhen},
-    {Sc::CallWhenNot, StCallWhen},
-    {Sc::CallOnceWhenNot, StCallWhen},
-    {282, StPlayWhen},
-    {0, nullptr},
-};
+const ScriptStatementRow kWatchStatements[] = {SCRIPT_STATEMENT_ROWS(Watch){0, nullptr}};

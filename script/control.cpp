@@ -170,30 +170,4 @@ void StWaitUntil(ScriptRun &run) {
 
 }  // namespace
 
-const ScriptStatementRow kControlStatements[] = {
-    {Sc::Do, StDo},
-    {Sc::CloseBrace, StCloseBrace},
-    {Sc::Bra, StBra},
-    {Sc::BraIf, StBraIf},
-    {Sc::BraIfNot, StBraIf},
-    {Sc::Beq, StBeq},
-    {Sc::Bne, StBeq},
-    {Sc::DecBeq, StDecB},
-    {Sc::DecBne, StDecB},
-    {Sc::Call, StCall},
-    {Sc::CallIf, StCallIf},
-    {Sc::CallIfNot, StCallIf},
-    {Sc::CallOnce, StCallOnce},
-    {Sc::CallOnceIf, StCallOnce},
-    {Sc::CallOnceIfNot, StCallOnce},
-    {Sc::Return, StReturn},
-    {Sc::ReturnWait, StReturn},
-    {Sc::If, StIf},
-    {Sc::Else, StElse},
-    {Sc::While, StWhile},
-    {Sc::Wait, StWait},
-    {Sc::WaitTime, StWaitTime},
-    {Sc::WaitUntil, StWaitUntil},
-    {Sc::WaitUntilNot, StWaitUntil},
-    {0, nullptr},
-};
+const ScriptStatementRow kControlStatements[] = {SCRIPT_STATEMENT_ROWS(Control){0, nullptr}};

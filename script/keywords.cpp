@@ -5,125 +5,33 @@
 
 // Every statement and operand keyword with its code, in code order. Nine
 // codes have two spellings; the first is the one a dump shows.
+#define SCRIPT_KEYWORD_ROW(name, text, code, family, handler) {text, Sc::name},
+#define SCRIPT_KEYWORD_SPELLING(text, name) {text, Sc::name},
 const ScriptWord ScriptKeywordTable[] = {
-    {"LBM2PALETTE", 2}, {"LBM2RAST", 3}, {"PCX2PALETTE", 5}, {"PCX2RAST", 6}, {"PCX2BACKRAST", 7},
-    {"CM2COLOURMAP", 8}, {"FNT2RFONT", 9}, {"FON2RFONT", 10}, {"RVF2VFONT", 11}, {"ASC2BRM", 12},
-    {"DAT2BRM", 13}, {"SCR2AVT", 14}, {"TXT2TXT", 15}, {"LWO2BRM", 16}, {"LWO2WRI", 17}, {"BRVIDEO", 18},
-    {"AVI", 19}, {"WAV2SND", 20}, {"MODEL", 22}, {"SCENEITEM", 23}, {"3DP", 24}, {"VAR", 25}, {"WINDOW", 26},
-    {"RESOURCE", 27}, {"DEFINE", 28}, {"ORDERNAME", 29}, {"2DMODEL", 30}, {"REGISTER", 31}, {"LOAD", 32},
-    {"UNLOAD", 33}, {"LOCK", 34}, {"UNLOCK", 35}, {"REGLOAD", 36}, {"REGLOAD_L", 37}, {"LOADMAP", 38},
-    {"CLEARMAP", 39}, {"GRABRAST", 40}, {"SAVERAST", 41}, {"STRING", 42}, {"MAPFNT", 43}, {"CHOOSEFNT", 44},
-    {"SAVEFNT", 45}, {"ENGINEERING", 46}, {"GENESIS", 47}, {"SETVID", 48}, {"FULLSCREEN", 49},
-    {"SETPALETTE", 50}, {"TRANSTAB", 51}, {"GAMMA", 52}, {"PANEL_COL", 53}, {"CANCEL_RES_ADJ", 54},
-    {"WINHELP", 55}, {"WIN_BOX", 56}, {"WIN_RECT", 57}, {"WIN_3D", 58}, {"WIN_3D_WIRE", 59}, {"WIN_VIDEO", 60},
-    {"WIN_RAST", 61}, {"WIN_OVERLAY", 62}, {"WIN_SWITCH", 63}, {"WIN_STRNG", 64}, {"WIN_TEXT", 65},
-    {"WIN_BUTT", 66}, {"WIN_INVIS", 67}, {"WIN_METER", 68}, {"WIN_SYSTEM", 69}, {"WIN_LOGGER", 70},
-    {"WIN_PROFILE", 71}, {"WIN_CARD", 72}, {"WIN_FONT", 73}, {"WIN_DESTROY", 74}, {"WIN_POPUP", 75},
-    {"WIN_DIALOG", 76}, {"WIN_MAIN", 77}, {"WIN_CLONE", 78}, {"SCREEN_BEGIN", 79}, {"SCREEN_END", 80},
-    {"SCREEN_USE", 81}, {"TOP_L", 82}, {"TOP_R", 83}, {"BOT_L", 84}, {"BOT_R", 85}, {"REL", 86}, {"CLIP", 87},
-    {"CNTR", 88}, {"BAR_VERT", 89}, {"BAR_HORIZ", 90}, {"BAR_CVERT", 91}, {"BAR_CHORIZ", 92}, {"XYDEV", 93},
-    {"NUMERIC", 94}, {"COPY_SCN", 95}, {"COPY_SYM", 96}, {"COPY_VAR", 97}, {"ABSOLUTE", 98}, {"RELATIVE", 99},
-    {"PASSIVE", 100}, {"PERMANENT", 101}, {"SIM_PRIORITY", 102}, {"LOD_SWAP", 103}, {"CREATE", 104},
-    {"CONTROL", 105}, {"SET_MODEL", 106}, {"PLANET", 107}, {"FIND_PLANET", 108}, {"PLAYER", 109},
-    {"INDESTRUCT", 110}, {"TRACEABLE", 111}, {"DSHIELD", 112}, {"PLACE", 113}, {"ORIENT", 114},
-    {"NOCONTACT", 115}, {"PLACE_IN_ORBIT", 116}, {"PLACE_BETWEEN", 117}, {"PLACE_BEHIND", 118},
-    {"PLACE_RANDOM", 119}, {"BOUNDS_BOX", 120}, {"MAKE_BOUNDS_BOX", 121}, {"VEL", 122}, {"VEL_TOWARDS", 123},
-    {"ROT", 124}, {"ROT_REL", 125}, {"FLIP", 126}, {"ADDCHILD", 127}, {"ADDMOTOR", 128}, {"CAMERA", 129},
-    {"DIRECTOR", 130}, {"SIZE", 131}, {"SCALE", 132}, {"SCALE_ONCE", 133}, {"SLIDE", 134}, {"REFLECT", 135},
-    {"ROTX90", 136}, {"SPHMAP", 137}, {"CYLMAP", 138}, {"PLNMAP", 139}, {"MATERL", 140}, {"COLOUR", 141},
-    {"WIREFR", 142}, {"NEBMODEL", 143}, {"NEBCOL", 144}, {"ADDCHAOSEFFECT", 145}, {"MACROOB", 146},
-    {"ATTACH_LDS_FIELD", 147}, {"ATTACH_SINK", 148}, {"SHATTER", 149}, {"SAVEMODEL", 150}, {"STARFIELD", 151},
-    {"VENT", 152}, {"EXP_PRIM", 153}, {"CORPSE", 154}, {"2DOBJ", 155}, {"LINK_OBJ", 156}, {"VIEW_OBJ", 157},
-    {"RELOC_OBJ", 158}, {"SCHEMATIC", 159}, {"CONVERT2PTS", 160}, {"CONTROL_NULL", 161}, {"CONTROL_MAIN", 162},
-    {"CONTROL_TEST", 163}, {"CONTROL_AI", 164}, {"CONTROL_AIFREE", 165}, {"CONTROL_FREE", 166},
-    {"SIM_NULL", 168}, {"SIM_MAIN", 169}, {"SIM_ENG", 170}, {"SIM_CHAOS", 171}, {"SIM_STARGATE", 172},
-    {"CAM_FIXED", 174}, {"CAM_TRACK", 175}, {"CAM_CHASE", 176}, {"CAM_PLAYER", 177}, {"CAM_CONTACT", 178},
-    {"CAM_PURSUIT", 179}, {"CAM_WEAPON", 180}, {"LOCATION", 181}, {"ORBTYPE", 182}, {"DISRUPT", 183},
-    {"ADD_VITAL", 184}, {"REMOVE_VITAL", 185}, {"SHIP", 186}, {"SHIP_SILENT", 187}, {"ANNOUNCE", 188},
-    {"NAME_INC", 189}, {"PLACE_INC", 190}, {"CREATE_SHIP", 191}, {"SET_SHIP_TYPE", 192}, {"SET_MAX_EXTRAS", 193},
-    {"SPAWN", 194}, {"NEUTRAL", 195}, {"NAVY", 196}, {"INDIE", 197}, {"BLACK", 198}, {"ALIEN", 199},
-    {"EXERCISE", 200}, {"ALLIANCE", 201}, {"ENGINE", 203}, {"SHINFO", 204}, {"LIGHT", 205}, {"LIGHT_S", 206},
-    {"LIGHT_H", 207}, {"ENGINELIGHT", 208}, {"LIGHTS", 209}, {"DOCKPT", 210}, {"RANK", 211}, {"FTLSOURCE", 212},
-    {"SKILL", 213}, {"ALLOW_CMD_SEP", 214}, {"SHIP_SCORE", 215}, {"ALLEG_SCORE", 216}, {"DOCK_MODEL", 217},
-    {"WEAPON", 218}, {"WEAPON_DMG", 219}, {"WEAPON_BEAM", 220}, {"WEAPON_LOAD", 221}, {"SELECT_WEAPON", 222},
-    {"WEPSYSLINK", 223}, {"RAPIDFIRE", 224}, {"DOWEPLOAD", 225}, {"WEP_FROM_SAVE", 226}, {"OBJECTIVES", 227},
-    {"WEPLOADOUT", 228}, {"WEP_DISPLAY", 229}, {"WEPLOADPOINT", 230}, {"WEPCLEAR", 231}, {"DOCK", 232},
-    {"UNDOCK", 233}, {"DOCK_READY", 234}, {"DOCK_UNREADY", 235}, {"MONOLINK", 236}, {"SET_SHIP_CLOCK", 237},
-    {"LDA", 238}, {"ORDER", 239}, {"ORDER_PARAMS", 240}, {"PLAYER_ORDER", 241}, {"ASSERT_ORDER", 242},
-    {"CANCEL_ORDER", 243}, {"TARGET", 244}, {"WEPTARGET", 244}, {"NAVTARGET", 245}, {"IGNORE_NAV", 246},
-    {"IGNORE_WEP", 247}, {"WAYPT", 248}, {"ATTACH_WAYPT", 249}, {"COUNT_WAYPTS", 250}, {"LAGRANGE", 251},
-    {"SYSTEM", 252}, {"RECSYSTEM", 253}, {"SET_TARG_LP", 254}, {"PLAYER_DAMAGE", 255}, {"REPAIRS", 256},
-    {"NO_UNDOCK", 257}, {"LOCK_AUTOPILOT", 258}, {"REMOTE_OK", 259}, {"SHIP_SYSKILL", 260}, {"DESTROY", 261},
-    {"DIALOGUE", 262}, {"MONOLOGUE", 263}, {"CANCEL_DIALOGUE", 264}, {"DEC_OBJV", 265}, {"SCORE_OBJV", 266},
-    {"TIME_OBJV", 267}, {"SET_OBJV", 268}, {"SET_OBJV_IF", 269}, {"SET_OBJV_IF_NOT", 270}, {"SHOW_OBJV", 271},
-    {"MAX_KILL_BONUS", 272}, {"HUD_STRING", 273}, {"PROMPT", 274}, {"PLAYSOUND", 275}, {"ATTACH_SND", 276},
-    {"DO_WHEN", 277}, {"CALL_WHEN", 278}, {"CALL_ONCE_WHEN", 279}, {"CALL_WHEN_NOT", 280},
-    {"CALL_ONCE_WHEN_NOT", 281}, {"PLAY_WHEN", 282}, {"GROUP", 283}, {"NEW_GROUP", 284}, {"NEWGROUP", 284},
-    {"GROUP_LEADER", 285}, {"UNLEADER", 286}, {"GET_LEADER", 287}, {"DINK", 288}, {"STATIC", 289},
-    {"FIXED_AST", 290}, {"ASTEROID", 291}, {"NO_LDS", 292}, {"SUCCESS", 293}, {"FAILURE", 294},
-    {"SAVEGAME", 295}, {"LOADGAME", 296}, {"FORCELOADGAME", 297}, {"DOLOADGAME", 297}, {"OUTCOME", 298},
-    {"MOTHERSHIP", 299}, {"EMIT_DRONE", 300}, {"EMIT_FIGHTER", 301}, {"EMIT_ARMED", 302}, {"EMIT_CARGO", 303},
-    {"EMIT_FREIGHTER", 304}, {"EMIT_MOTHERSHIP", 305}, {"CORVETTE", 307}, {"FREIGHTER", 308}, {"COMMAND", 309},
-    {"HCORVETTE", 310}, {"TRANSPORT", 311}, {"CRUISER", 312}, {"PATCOM", 313}, {"CFIGHTER", 314},
-    {"SFIGHTER", 315}, {"TUG", 316}, {"MISSILE", 317}, {"MINE", 318}, {"DRONE", 319}, {"STATION", 320},
-    {"DESTROYER", 321}, {"CARRIER", 322}, {"COMMRELAY", 323}, {"GUNBASE", 324}, {"RING", 325},
-    {"SN_DEBRIS", 327}, {"SN_MANUFACTURED", 328}, {"SN_STARSHIP", 329}, {"SN_BASE", 330}, {"SN_MISSILE", 331},
-    {"SN_PROJECTILE", 332}, {"SN_NEUTRAL", 333}, {"SN_COMMONWEALTH", 334}, {"SN_NAVY", 334},
-    {"SN_INDEPENDENT", 335}, {"SN_INDIE", 335}, {"SN_BLACKSHIPS", 336}, {"SN_BLACK", 336}, {"SN_ALIEN", 337},
-    {"SN_EXERCISE", 338}, {"SN_ALLIANCE", 339}, {"SN_DAMAGED", 340}, {"SN_DUMMY", 341}, {"SN_OFFENSIVE", 342},
-    {"SN_TRANSPORT", 343}, {"SN_LIGHT", 344}, {"SN_CARGO", 345}, {"SN_CARRIER", 346}, {"SN_SERVICE", 347},
-    {"SN_CIVILLIAN", 348}, {"SN_WAYPOINT", 349}, {"SN_LAGRANGE", 351}, {"SN_PLANET", 352}, {"SN_CRIPPLED", 353},
-    {"SN_RUNNING_AWAY", 354}, {"SN_FACTION_ONE", 355}, {"SN_FACTION_TWO", 356}, {"SN_LEPER", 357},
-    {"SN_HAPPY_TO_DOCK", 358}, {"TH_LAT_UP", 360}, {"TH_LAT_DOWN", 361}, {"TH_LAT_LEFT", 362},
-    {"TH_LAT_RIGHT", 363}, {"TH_YAW_POS", 364}, {"TH_YAW_NEG", 365}, {"TH_ROLL_POS", 366}, {"TH_ROLL_NEG", 367},
-    {"TH_PITCH_POS", 368}, {"TH_PITCH_NEG", 369}, {"TH_ENG", 370}, {"TH_EXP", 371}, {"TH_ALWAYS", 372},
-    {"DEBUG", 374}, {"ADD_SENSE", 375}, {"CLR_SENSE", 376}, {"NEW_ALLEG", 377}, {"ALIENDEV", 378},
-    {"DIRECTOR_ALLOW", 379}, {"BRF_DECLARE", 380}, {"BRF_BEGIN", 381}, {"BRF_SECT", 382}, {"BRF_VIDEO", 383},
-    {"BRF_PAUSE", 384}, {"BRF_WAITTEXT", 385}, {"BRF_WAITVIDEO", 386}, {"BRF_END", 387}, {"NEW", 388},
-    {"FAIL", 389}, {"DONE", 390}, {"AT_DISMANTLE", 392}, {"AT_DAMAGE", 393}, {"AT_EMG_CAPS", 394},
-    {"AT_ENT_CAPS", 395}, {"AT_ESCAPE_POD", 396}, {"AT_DOCKED", 397}, {"AT_UNDOCKED", 398}, {"AT_IMPACT", 399},
-    {"AT_LEFTBEHIND", 400}, {"AT_EMG_LDS", 401}, {"AT_ENT_LDS", 402}, {"AF_ADD_VENT", 404},
-    {"AF_ANTIMATTER_EXP", 405}, {"AF_CARRIER_DOCK", 406}, {"AF_STARGATE", 407}, {"AF_BIG_ANTIMATTER_EXP", 408},
-    {"COMBAT", 410}, {"DEFENSE", 411}, {"RETALIATION", 412}, {"RUN_AWAY", 413}, {"RECKLESS", 414},
-    {"RESUPPLY", 415}, {"BEAMCANN", 417}, {"HEAVYBEAMCANN", 418}, {"LIGHTBEAMCANN", 419}, {"GATLEBEAMCANN", 420},
-    {"GATTLEBEAMCANN", 420}, {"LONGBEAMCANN", 421}, {"MISSLNCH", 422}, {"LDS_SEEK", 423}, {"PROBE", 424},
-    {"ANTIMATTER", 425}, {"CHAOS", 426}, {"PBCXL", 427}, {"PROXMINE", 428}, {"SLOWBEAMCANN", 429},
-    {"RECON", 430}, {"REM_MISSILE", 431}, {"ECMFLARE", 432}, {"DISRUPTOR", 433}, {"TACNUKE", 434},
-    {"SNIPER", 435}, {"ARC_FWD", 437}, {"ARC_FWD_LFT", 438}, {"ARC_LFT", 439}, {"ARC_AFT_LFT", 440},
-    {"ARC_AFT", 441}, {"ARC_AFT_RHT", 442}, {"ARC_RHT", 443}, {"ARC_FWD_RHT", 444}, {"ARC_COMPLETE", 445},
-    {"ARC_60", 446}, {"ARC_WIDE", 447}, {"ARC_TIGHT", 448}, {"ARC_30", 449}, {"ARC_UPPER", 450},
-    {"ARC_LOWER", 451}, {"ARC_FULL", 452}, {"ARC_MEDIUM", 453}, {"ARC_NORM", 454}, {"DIR_DOCKING", 455},
-    {"DIR_UNDOCKING", 456}, {"DIR_DETACH", 457}, {"DIR_FIRE_BEAM", 458}, {"DIR_FIRE_MISSILE", 459},
-    {"DIR_EXPLODING", 460}, {"DIR_ORDERCHANGE", 461}, {"DIR_STATECHANGE", 462}, {"DIR_ENTER_LDS", 463},
-    {"DIR_LEAVE_LDS", 464}, {"DIR_ENTER_LP", 465}, {"DIR_EMERGE_LP", 466}, {"DIR_SCRIPTED", 467},
-    {"DIR_LAST", 468}, {"DOCKTYPE_UNIVERSAL", 469}, {"DOCKTYPE_COMMAND", 470}, {"DOCK_OVERRIDE", 471},
-    {"DOCK_SWIVEL", 472}, {"DOCK_DISAPPEAR", 473}, {"DOCK_DISAPPEAR_INVIS", 474}, {"DOCK_NORMAL", 475},
-    {"DO", 476}, {"BEGIN", 477}, {"END", 478}, {"BRA", 479}, {"BEQ", 480}, {"BNE", 481}, {"DECBEQ", 482},
-    {"DECBNE", 483}, {"BRA_IF", 484}, {"BRA_IF_NOT", 485}, {"RETURN", 486}, {"RETURN_WAIT", 487}, {"CALL", 488},
-    {"CALL_ONCE", 489}, {"CALL_IF", 490}, {"CALL_IF_NOT", 491}, {"CALL_ONCE_IF_NOT", 492}, {"CALL_ONCE_IF", 493},
-    {"{", 494}, {"}", 495}, {"IF", 496}, {"WHILE", 497}, {"ELSE", 498}, {"NEARTO", 500}, {"FARFROM", 501},
-    {"ALT_LOWER", 502}, {"VELMATCH", 503}, {"DESTROYED", 504}, {"ATTACKED", 505}, {"INSYSTEM", 506},
-    {"AI_SUSPENDED", 507}, {"IMPACTS_GT", 508}, {"AUTOPILOT", 509}, {"WING_ORDER", 510}, {"CONT_FILTER", 511},
-    {"PROMPTS_ON", 512}, {"IS_TARGET", 513}, {"WAYPTCOUNT_EQ", 514}, {"WAYPT_VISITED", 515}, {"DOCKED", 516},
-    {"UNDOCKED", 517}, {"PLAYER_LINKED", 518}, {"DAMAGE_LT", 519}, {"DAMAGE_GT", 520}, {"SYS_OUT", 521},
-    {"EMIT_GT", 522}, {"LOOKING_AT", 523}, {"DIALOGUE_OVER", 524}, {"SHIPCOUNT_LT", 525}, {"SENSECOUNT_LT", 526},
-    {"GROUPCOUNT_LT", 527}, {"NOSHIPS", 528}, {"NONETOBRINGIN", 529}, {"VALID_SCN", 530}, {"SCN_SENSE", 531},
-    {"TOWED_BY", 532}, {"CONTACT", 533}, {"TIMER_OUT", 534}, {"TIMER_LT", 535}, {"SHIP_CLOCK", 536},
-    {"SHIP_TYPE", 537}, {"IN_GROUP", 538}, {"HASFIRED", 539}, {"EQUAL", 540}, {"GT", 541}, {"IN_LDS", 542},
-    {"PROBED", 543}, {"OBJV", 544}, {"REMLINK", 545}, {"WEAPON_EMPTY", 546}, {"HARDWARE", 547}, {"XHIDEF", 548},
-    {"ARCADE_ON", 549}, {"ALWAYS", 550}, {"NEVER", 551}, {"ARCADE_WEAPON_BONUS", 553},
-    {"ARCADE_SYSTEM_LIMIT", 554}, {"ARCADE_NOSHIELDS_BOOL", 555}, {"ARCADE_ENEMY_BONUS", 556},
-    {"ARCADE_EXTRA_BRAKING", 557}, {"AND", 558}, {"OR", 559}, {"NOT", 560}, {"WAIT", 562}, {"WAIT_TIME", 563},
-    {"WAIT_IF", 564}, {"WAIT_UNTIL", 564}, {"WAIT_IF_NOT", 565}, {"WAIT_UNTIL_NOT", 565}, {"SET", 566},
-    {"SET_MORE_BY_DIFFICULTY", 567}, {"SET_LESS_BY_DIFFICULTY", 568}, {"SET_INC", 569}, {"ADD", 570},
-    {"SUB", 571}, {"RAND", 572}, {"RANDS", 573}, {"FIRST_SCN", 574}, {"NEXT_SCN", 575}, {"COUNT_SHOOTINGS", 576},
-    {"LOAD_VAR", 577}, {"SAVE_VAR", 578}, {"GET_INTERNAL_VAR", 579}, {"SET_INTERNAL_VAR", 580},
-    {"GET_DISTANCE", 581}, {"TIMER_SET", 582}, {"ON", 583}, {"OFF", 584}, {"NEG", 585}, {"POS", 586},
-    {"HIT", 587}, {"KILLED", 588}, {"CONSOLE", 593}, {"BRIEFING", 594}, {"PLAYVIDEO", 595}, {"PLAYAVI", 596},
-    {"ROOTDIR", 597}, {"VIDEODIR", 598}, {"DIALOGUEDIR", 599}, {"LOCALDIALOGUEDIR", 600}, {"SAVESCREENDIR", 601},
-    {"INIT_VAR", 602}, {"BINDKEY", 603}, {"BINDKEYTHR", 604}, {"BINDJOYAXIS", 605}, {"ENGLISH", 606},
-    {"FRENCH", 607}, {"GERMAN", 608}, {nullptr, 0},
+    SCRIPT_WORDS(SCRIPT_KEYWORD_ROW, SCRIPT_KEYWORD_SPELLING){nullptr, 0},
 };
+#undef SCRIPT_KEYWORD_ROW
+#undef SCRIPT_KEYWORD_SPELLING
+
+namespace {
+
+// The list stays in code order, clear of the codes no word spells, and the
+// statement table reaches its last code.
+#define SCRIPT_WORD_CODE_OF(name, text, code, family, handler) code,
+constexpr uint32_t kWordCodes[] = {SCRIPT_WORDS(SCRIPT_WORD_CODE_OF, SCRIPT_WORD_NO_SPELLING)};
+#undef SCRIPT_WORD_CODE_OF
+constexpr bool WordCodesHold() {
+    uint32_t previous = 0;
+    for (uint32_t code : kWordCodes) {
+        if (code <= previous || code > Sc::LastKeyword) return false;
+        if (code >= Sc::NewSymbol && code <= Sc::Remark) return false;
+        previous = code;
+    }
+    return true;
+}
+static_assert(WordCodesHold(), "script/words.h: codes rise, end at LastKeyword and miss the non-word codes");
+
+}  // namespace
 
 // Cockpit command names (R_) with their command ids, and key names (KEY_)
 // with their scan codes. The two sets share numbers: the statement reading

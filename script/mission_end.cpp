@@ -83,9 +83,7 @@ void StOutcome(ScriptRun &run) { gMissionOutcome = int16_t(ScriptTrunc(DecodeNum
 
 }  // namespace
 
-const ScriptStatementRow kMissionStatements[] = {
-    {293, StSuccess}, {294, StFailure}, {298, StOutcome}, {0, nullptr},
-};
+const ScriptStatementRow kMissionStatements[] = {SCRIPT_STATEMENT_ROWS(Mission){0, nullptr}};
 
 void ClearVitalObjects() {
     std::memset(gVitalObjects, 0, sizeof gVitalObjects);

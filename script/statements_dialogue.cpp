@@ -177,7 +177,7 @@ void StSetObjv(ScriptRun &run) {
 void StSetObjvIf(ScriptRun &run) {
     const bool c = EvaluateScriptCondition(run);
     const int state = StateKeyword(run);
-    ObjectiveList(run, state, c == (Code(run) == 269));
+    ObjectiveList(run, state, c == (Code(run) == Sc::SetObjvIf));
 }
 
 void StShowObjv(ScriptRun &run) {
@@ -288,9 +288,4 @@ void ResetDialogueStatements() {
     gMaxKillBonus = 0;
 }
 
-const ScriptStatementRow kDialogueStatements[] = {
-    {262, StDialogue},  {263, StDialogue},  {264, StCancelDialogue}, {265, StDecObjv},
-    {266, StScoreObjv}, {267, StTimeObjv},  {268, StSetObjv},        {269, StSetObjvIf},
-    {270, StSetObjvIf}, {271, StShowObjv},  {272, StMaxKillBonus},   {273, StHudString},
-    {274, StPrompt},    {275, StPlaySound}, {276, StAttachSound},    {0, nullptr},
-};
+const ScriptStatementRow kDialogueStatements[] = {SCRIPT_STATEMENT_ROWS(Dialogue){0, nullptr}};

@@ -137,8 +137,4 @@ void StNoLds(ScriptRun &run) {
 
 }  // namespace
 
-const ScriptStatementRow kGroupStatements[] = {
-    {283, StGroup},     {284, StNewGroup}, {285, StGroupLeader}, {286, StUnleader},
-    {287, StGetLeader}, {288, StDink},     {289, StStatic},      {290, StFixedAsteroids},
-    {291, StAsteroid},  {292, StNoLds},    {0, nullptr},
-};
+const ScriptStatementRow kGroupStatements[] = {SCRIPT_STATEMENT_ROWS(Group){0, nullptr}};

@@ -162,7 +162,7 @@ struct CameraRow {
 const CameraRow kCameras[] = {{dunNullRoutine, PlayerSlot}, {CameraTrack, SpareSlot},   {CameraChase, WeaponSlot},
                               {CameraPlayer, PlayerSlot},   {CameraContact, ViewSlot}, {CameraChase, SpareSlot},
                               {CameraWeapon, PlayerSlot}};
-constexpr uint32_t kCamFirst = 174, kCamLast = 180;
+constexpr uint32_t kCamFirst = Sc::CamFixed, kCamLast = Sc::CamWeapon;
 
 void StCamera(ScriptRun &run) {
     ScriptSymbol *symbol = DecodeSymbolOperand(run, SymKind::SceneItem);
@@ -219,7 +219,7 @@ void StPlayer(ScriptRun &run) {
     }
 }
 
-constexpr uint32_t kOn = 583, kOff = 584;
+constexpr uint32_t kOn = Sc::On, kOff = Sc::Off;
 
 // An optional ON/OFF: absent reads as on.
 bool SwitchOn(ScriptRun &run) { return OptionalKeywordInRange(run, kOn, kOff) != 1; }
@@ -233,11 +233,12 @@ void *ModelOperand(ScriptRun &run) {
     return h ? resmanLoad(h) : nullptr;
 }
 
-// Control routines (codes 161-166) and simulators (168-172), one table.
+// Control routines (CONTROL_NULL .. CONTROL_FREE) and simulators (SIM_NULL ..
+// SIM_STARGATE), one table.
 const ControlRoutine kRoutines[11] = {dunNullRoutine, dunControlPlayer, dunControlTest, dunai_ThinkShip,
                                       dunai_ThinkFree, dunControlFree,  dunStampSim,    dunFlyShip,
                                       dunSimSpin,      dunSimChaos,     dunSimStargate};
-constexpr uint32_t kControlNull = 161, kSimNull = 168;
+constexpr uint32_t kControlNull = Sc::ControlNull, kSimNull = Sc::SimNull;
 
 
 // ---- Symbols and placement mode -------------------------------------------------------------
@@ -312,9 +313,9 @@ void Create(ScriptRun &run) {
     ScriptSymbol *name = DecodeSymbolOperand(run, SymKind::SceneItem);
     ScriptSymbol *part = DecodeSymbolOperand(run, SymKind::Part3D);
     void *model = ModelOperand(run);
-    const int32_t control = OptionalKeywordInRange(run, kControlNull, kControlNull + 5);
+    const int32_t control = OptionalKeywordInRange(run, kControlNull, Sc::ControlFree);
     if (control < 0) ScriptFail(run, ScriptStatus::Stack, "CREATE Expected CONTROL Routine");
-    const int32_t sim = OptionalKeywordInRange(run, kSimNull, kSimNull + 4);
+    const int32_t sim = OptionalKeywordInRange(run, kSimNull, Sc::SimStargate);
     if (sim < 0) ScriptFail(run, ScriptStatus::Stack, "CREATE Expected SIMULATOR Routine");
     SceneItem *item = CreateScriptObject(model, kRoutines[control], kRoutines[6 + sim]);
     ScriptSetSymbolObject(name, item);
@@ -329,7 +330,7 @@ void Create(ScriptRun &run) {
 void Control(ScriptRun &run) {
     SceneItem *item = Object(run);
     // Only control routines: another keyword would index past the table.
-    const int32_t index = OptionalKeywordInRange(run, kControlNull, kControlNull + 5);
+    const int32_t index = OptionalKeywordInRange(run, kControlNull, Sc::ControlFree);
     if (index < 0) ScriptFail(run, ScriptStatus::Stack, "CONTROL Expected CONTROL Routine");
     if (!item) return;
     if (item->sim && !(item->sim->flags & SimFlag::Lds)) {
@@ -935,27 +936,4 @@ SceneItem *gLastScriptCamera;
 SceneItem *gCurrentPlanet;
 HUD *gScriptHud;
 
-const ScriptStatementRow kObjectStatements[] = {
-    {95, CopyScn},         {96, CopySym},       {97, CopyVar},      {98, StAbsolute},
-    {99, StRelative},      {100, Passive},      {101, Permanent},   {102, SimPriority},
-    {103, LodSwap},        {104, Create},       {105, Control},     {106, SetModel},
-    {107, Planet},         {108, FindPlanet},   {109, StPlayer},    {110, Indestruct},
-    {111, Traceable},      {112, DShield},      {113, Place},       {114, Orient},
-    {119, PlaceRandom},    {120, Nothing},      {121, Nothing},     {115, NoContact},
-    {116, PlaceInOrbit},   {117, PlaceBetween}, {118, PlaceBehind}, {122, Vel},
-    {123, VelTowards},     {124, Rot},          {125, RotRel},      {126, Flip},
-    {127, AddChild},       {128, AddMotor},     {129, StCamera},    {130, Director},
-    {131, Size},           {132, Scale},        {133, ScaleOnce},   {134, Slide},
-    {135, Reflect},        {136, RotX90},       {137, SphMap},      {138, CylMap},
-    {139, PlnMap},         {140, Materl},       {141, Colour},      {142, Wireframe},
-    {143, NebModel},       {144, NebCol},       {145, ChaosEffect}, {146, MacroOb},
-    {147, AttachLdsField}, {148, AttachSink},   {149, Shatter},     {150, SaveModel},
-    {151, Starfield},      {152, Vent},         {153, ExpPrim},     {154, Corpse},
-    {155, Obj2D},          {156, LinkObj},      {157, ViewObj},     {158, RelocObj},
-    {159, Schematic},      {160, Convert2Pts},  {161, Nothing},     {162, Nothing},
-    {163, Nothing},        {164, Nothing},      {165, Nothing},     {166, Nothing},
-    {168, Nothing},        {169, Nothing},      {170, Nothing},     {171, Nothing},
-    {172, Nothing},        {174, Nothing},      {175, Nothing},     {176, Nothing},
-    {177, Nothing},        {178, Nothing},      {179, Nothing},     {180, Nothing},
-    {0, nullptr},
-};
+const ScriptStatementRow kObjectStatements[] = {SCRIPT_STATEMENT_ROWS(Object){0, nullptr}};

@@ -416,10 +416,4 @@ bool dunWaypointVisited(const SceneItem *waypoint) {
     return (static_cast<const HUD *>(root->model)->flags & HudFlag::MarkerVariant) != 0;
 }
 
-const ScriptStatementRow kOrderStatements[] = {
-    {239, StOrder},       {240, StOrderParams},  {241, StPlayerOrder}, {242, StAssertOrder}, {243, StCancelOrder},
-    {244, StTarget},      {245, StNavTarget},    {246, StIgnoreNav},   {247, StIgnoreWep},   {248, StWaypt},
-    {249, StAttachWaypt}, {250, StCountWaypts},  {251, StLagrange},    {252, StSystem},      {253, StRecSystem},
-    {254, StSetTargLp},   {255, StPlayerDamage}, {256, StRepairs},     {257, StNoUndock},    {258, StLockAutopilot},
-    {259, StRemoteOk},    {260, StShipSysKill},  {261, StDestroy},     {0, nullptr},
-};
+const ScriptStatementRow kOrderStatements[] = {SCRIPT_STATEMENT_ROWS(Order){0, nullptr}};

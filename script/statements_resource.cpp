@@ -69,13 +69,13 @@ void RegLoad(ScriptRun &run) {
     const char *name = DecodeTextOperand(run);
     uint32_t type = Method(run, "REGLOAD Unrecognized METHOD");
     char given[kGamePathBytes], path[ResourceNameBytes * 2];
-    const bool inside = ConfineGamePath(Code(run) == 37 ? "REGLOAD_L" : "REGLOAD", name, given, sizeof given);
+    const bool inside = ConfineGamePath(Code(run) == Sc::RegloadL ? "REGLOAD_L" : "REGLOAD", name, given, sizeof given);
     if (type == ResTxt2Txt) LocalisedPath(given, path, sizeof path);
     else std::snprintf(path, sizeof path, "%s", given);
     ResourceHandle *h = inside ? resmanRegisterLoad(path, type) : nullptr;
     Give(s, h);
     if (s->kind == 0) s->kind = SymKind::Resource;
-    if (h && Code(run) == 37) h->flags |= ResourceFlag::Localised;
+    if (h && Code(run) == Sc::RegloadL) h->flags |= ResourceFlag::Localised;
     const char *text = h && type == ResTxt2Txt ? static_cast<const char *>(h->data) : nullptr;
     if (text && text[0] == '<') dunStartDialogue(h, nullptr, s, nullptr);
 }
@@ -195,8 +195,4 @@ void SaveFnt(ScriptRun &run) {
 
 }  // namespace
 
-const ScriptStatementRow kResourceStatements[] = {
-    {31, Register},  {32, Load},     {33, Unload},    {34, Lock},     {35, Unlock},  {36, RegLoad},
-    {37, RegLoad},   {38, LoadMap},  {39, ClearMap},  {40, GrabRast}, {41, SaveRast}, {42, String},
-    {43, MapFnt},    {44, ChooseFnt}, {45, SaveFnt},  {0, nullptr},
-};
+const ScriptStatementRow kResourceStatements[] = {SCRIPT_STATEMENT_ROWS(Resource){0, nullptr}};

@@ -146,15 +146,15 @@ namespace {
 uint32_t Code(const ScriptRun &run) { return gScriptTokens[run.statement].code; }
 
 // Operand keyword sets.
-constexpr uint32_t kSideFirst = 195, kSideLast = 201;
-constexpr uint32_t kBehaviourFirst = 410, kBehaviourLast = 415;
-constexpr uint32_t kWeaponFirst = 417, kWeaponLast = 435;
-constexpr uint32_t kArcFirst = 437, kArcLast = 454;
-constexpr uint32_t kDirectorFirst = 455, kDirectorLast = 468;
-constexpr uint32_t kDockTypeFirst = 469, kDockTypeLast = 470;
-constexpr uint32_t kDockFirst = 471, kDockLast = 475;
-constexpr uint32_t kThrusterFirst = 360, kThrusterLast = 372;
-constexpr uint32_t kEmitFirst = 300, kEmitLast = 305;
+constexpr uint32_t kSideFirst = Sc::Neutral, kSideLast = Sc::Alliance;
+constexpr uint32_t kBehaviourFirst = Sc::Combat, kBehaviourLast = Sc::Resupply;
+constexpr uint32_t kWeaponFirst = Sc::Beamcann, kWeaponLast = Sc::Sniper;
+constexpr uint32_t kArcFirst = Sc::ArcFwd, kArcLast = Sc::ArcNorm;
+constexpr uint32_t kDirectorFirst = Sc::DirDocking, kDirectorLast = Sc::DirLast;
+constexpr uint32_t kDockTypeFirst = Sc::DocktypeUniversal, kDockTypeLast = Sc::DocktypeCommand;
+constexpr uint32_t kDockFirst = Sc::DockOverride, kDockLast = Sc::DockNormal;
+constexpr uint32_t kThrusterFirst = Sc::ThLatUp, kThrusterLast = Sc::ThAlways;
+constexpr uint32_t kEmitFirst = Sc::EmitDrone, kEmitLast = Sc::EmitMothership;
 
 const uint32_t kBehaviourFlags[] = {0x400, 0x800, 0xC00, 0x1000, 0x1400, 0x20000000};
 const uint16_t kArcCodes[] = {0x1,  0x2,  0x3,  0x4,   0x5,   0x6,   0x7,   0x8,   0x9,
@@ -488,7 +488,7 @@ void StLight(ScriptRun &run) {
     for (int32_t t; (t = OptionalKeywordInRange(run, kThrusterFirst, kThrusterLast)) >= 0;) colour |= 1u << (t + 9);
     const uint32_t code = Code(run);
     const bool card = CardMode != 0;
-    if ((code == 206 && card) || (code == 207 && !card) || !o) return;
+    if ((code == Sc::LightS && card) || (code == Sc::LightH && !card) || !o) return;
     const float scale = ModelScale(o);
     const Vec3 p = {x / scale, y / scale, z / scale};
     AddNavLight(o, &p, size, int32_t(colour), on, off, phase);
@@ -743,9 +743,9 @@ void StDockReady(ScriptRun &run) {
     const int32_t behaviour = KeywordInRange(run, kDockFirst, kDockLast);
     if (!ShipOf(o)) return;
     DockingPort *p = PortAt(o, n);
-    if (!p) ScriptFail(run, ScriptStatus::BadSymbol, Code(run) == 234 ? "DOCK_READY port out of range"
-                                                                        : "DOCK_UNREADY port out of range");
-    if (Code(run) == 234)
+    if (!p) ScriptFail(run, ScriptStatus::BadSymbol, Code(run) == Sc::DockReady ? "DOCK_READY port out of range"
+                                                                                : "DOCK_UNREADY port out of range");
+    if (Code(run) == Sc::DockReady)
         p->flags |= PortFlag::Open;
     else
         p->flags &= ~PortFlag::Open;
@@ -868,21 +868,4 @@ void StDirectorAllow(ScriptRun &run) {
 
 }  // namespace
 
-const ScriptStatementRow kShipStatements[] = {
-    {181, StLocation},      {182, StOrbType},       {183, StDisrupt},
-    {184, StAddVital},      {185, StRemoveVital},   {186, StShip},          {187, StShip},
-    {188, StAnnounce},      {189, StNameInc},       {190, StPlaceInc},      {191, StCreateShip},
-    {192, StSetShipType},   {193, StSetMaxExtras},  {194, StSpawn},         {203, StEngine},
-    {204, StShinfo},        {205, StLight},         {206, StLight},         {207, StLight},
-    {208, StEngineLight},   {209, StLights},        {210, StDockPt},        {211, StRank},
-    {212, StFtlSource},     {213, StSkill},         {214, StAllowCmdSep},   {215, StShipScore},
-    {216, StAllegScore},    {217, StDockModel},     {218, StWeapon},        {219, StWeaponDmg},
-    {220, StWeaponBeam},    {221, StWeaponLoad},    {222, StSelectWeapon},  {223, StWepSysLink},
-    {224, StRapidFire},     {225, StDoWepLoad},     {226, StWepFromSave},   {227, StObjectives},
-    {228, StWepLoadout},    {229, StWepDisplay},    {230, StWepLoadPoint},  {231, StWepClear},
-    {232, StDock},          {233, StUndock},        {234, StDockReady},     {235, StDockReady},
-    {236, StMonoLink},      {237, StSetShipClock},  {238, StLda},           {295, StSaveGame},
-    {296, StLoadGame},      {297, StDoLoadGame},    {299, StMothership},    {374, StDebug},
-    {375, StAddSense},      {376, StClrSense},      {377, StNewAlleg},      {378, StAlienDev},
-    {379, StDirectorAllow}, {0, nullptr},
-};
+const ScriptStatementRow kShipStatements[] = {SCRIPT_STATEMENT_ROWS(Ship){0, nullptr}};

@@ -51,9 +51,10 @@ void YieldHere(ScriptRun &run) {
 void Declare(ScriptRun &run) {
     static const struct {
         uint32_t code, kind;
-    } kKinds[] = {{22, SymKind::Model},     {23, SymKind::SceneItem}, {24, SymKind::Part3D},
-                  {25, SymKind::Var},       {26, SymKind::Window},    {27, SymKind::Resource},
-                  {29, SymKind::OrderName}, {30, SymKind::Model2D}};
+    } kKinds[] = {{Sc::Model, SymKind::Model},         {Sc::Sceneitem, SymKind::SceneItem},
+                  {Sc::Part3D, SymKind::Part3D},       {Sc::Var, SymKind::Var},
+                  {Sc::Window, SymKind::Window},       {Sc::Resource, SymKind::Resource},
+                  {Sc::Ordername, SymKind::OrderName}, {Sc::Model2D, SymKind::Model2D}};
     uint32_t kind = 0;
     for (const auto &k : kKinds)
         if (k.code == Code(run)) kind = k.kind;
@@ -157,7 +158,7 @@ void RootDir(ScriptRun &run) {
 
 void Folder(ScriptRun &run) {
     static const char *const kNames[] = {"VIDEODIR", "DIALOGUEDIR", "LOCALDIALOGUEDIR", "SAVESCREENDIR"};
-    const uint32_t which = Code(run) - 598;
+    const uint32_t which = Code(run) - Sc::Videodir;
     char *folder = which == 0   ? gFilmFolder
                    : which == 1 ? gAudioFolder
                    : which == 2 ? gLocalAudioFolder
@@ -172,7 +173,7 @@ void Folder(ScriptRun &run) {
     std::snprintf(folder, kFolderBytes, "%s%s", path, closed ? "\\" : "");
 }
 
-void Language(ScriptRun &run) { gLanguage = uint16_t(Code(run) - 606); }
+void Language(ScriptRun &run) { gLanguage = uint16_t(Code(run) - Sc::English); }
 
 // ---- Films -------------------------------------------------------------------
 
@@ -262,11 +263,4 @@ void Briefing(ScriptRun &run) {
 
 }  // namespace
 
-const ScriptStatementRow kStartupStatements[] = {
-    {22, Declare},       {23, Declare},      {24, Declare},        {25, Declare},     {26, Declare},
-    {27, Declare},       {28, Define},       {29, Declare},        {30, Declare},     {46, Engineering},
-    {47, Genesis},       {48, SetVid},       {49, FullScreen},     {50, SetPalette},  {51, TransTab},
-    {52, Gamma},         {53, PanelCol},     {593, Console},       {594, Briefing},   {595, PlayVideo},
-    {596, PlayAvi},      {597, RootDir},     {598, Folder},        {599, Folder},     {600, Folder},
-    {601, Folder},       {606, Language},    {607, Language},      {608, Language},   {0, nullptr},
-};
+const ScriptStatementRow kStartupStatements[] = {SCRIPT_STATEMENT_ROWS(Startup){0, nullptr}};

@@ -12,33 +12,28 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "script/words.h"
+
 struct ScriptToken {
     uint32_t code;
     uint32_t arg;
 };
 
-// Token codes that the compiler and the interpreter name.
+// Token codes: every word's code by its name (script/words.h), the ranges
+// of operand words that statements read, and the codes no word spells.
 namespace Sc {
-constexpr uint32_t FirstMethod = 2, LastMethod = 20;
-constexpr uint32_t SceneItemDecl = 23;
-constexpr uint32_t Neutral = 195, Alliance = 201, SideEnd = 202;
-constexpr uint32_t CallWhen = 278, CallOnceWhen = 279, CallWhenNot = 280, CallOnceWhenNot = 281;
-constexpr uint32_t Corvette = 307, Ring = 325, KindEnd = 326;
-constexpr uint32_t SnDebris = 327, SnLast = 358, SnEnd = 359;
-constexpr uint32_t BrfDeclare = 380, BrfBegin = 381, BrfEnd = 387;
-constexpr uint32_t New = 388, Fail = 389, Done = 390, ObjvEnd = 391;
-constexpr uint32_t AtFirst = 392, AtEnd = 403, AfFirst = 404, AfEnd = 409;
-constexpr uint32_t Do = 476, Begin = 477, End = 478;
-constexpr uint32_t Bra = 479, Beq = 480, Bne = 481, DecBeq = 482, DecBne = 483, BraIf = 484, BraIfNot = 485;
-constexpr uint32_t Return = 486, ReturnWait = 487;
-constexpr uint32_t Call = 488, CallOnce = 489, CallIf = 490, CallIfNot = 491, CallOnceIfNot = 492,
-                   CallOnceIf = 493;
-constexpr uint32_t OpenBrace = 494, CloseBrace = 495, If = 496, While = 497, Else = 498;
-constexpr uint32_t FirstTest = 500, LastTest = 551, And = 558, Or = 559, Not = 560;
-constexpr uint32_t Wait = 562, WaitTime = 563, WaitUntil = 564, WaitUntilNot = 565;
-constexpr uint32_t On = 583, Off = 584, Hit = 587, Killed = 588;
+#define SCRIPT_WORD_CODE(name, text, code, family, handler) constexpr uint32_t name = code;
+SCRIPT_WORDS(SCRIPT_WORD_CODE, SCRIPT_WORD_NO_SPELLING)
+#undef SCRIPT_WORD_CODE
+constexpr uint32_t FirstMethod = Lbm2palette, LastMethod = Wav2snd;
+constexpr uint32_t SideEnd = Alliance + 1, KindEnd = Ring + 1;
+constexpr uint32_t SnLast = SnHappyToDock, SnEnd = SnLast + 1;
+constexpr uint32_t ObjvEnd = Done + 1;
+constexpr uint32_t AtFirst = AtDismantle, AtEnd = AtEntLds + 1, AfFirst = AfAddVent, AfEnd = AfBigAntimatterExp + 1;
+constexpr uint32_t FirstTest = Nearto, LastTest = Never;
+constexpr uint32_t LastKeyword = German;
+// Between KILLED and CONSOLE: symbols, literals and remarks.
 constexpr uint32_t NewSymbol = 589, Symbol = 590, Data = 591, Remark = 592;
-constexpr uint32_t LastKeyword = 608;
 constexpr uint32_t KeyNameTag = 0xFADE0000u;  // key-name tokens: the tag OR the key's code
 }  // namespace Sc
 

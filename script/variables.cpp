@@ -39,7 +39,7 @@ void StSetByDifficulty(ScriptRun &run) {
     ScriptSymbol *s = DecodeSymbolOperand(run, 0);
     float n = DecodeNumberOperand(run);
     if (n > 0) {
-        bool more = gScriptTokens[run.statement].code == 567;
+        bool more = gScriptTokens[run.statement].code == Sc::SetMoreByDifficulty;
         int32_t v = ScriptTrunc(more ? n * gDifficultyFactor : n / gDifficultyFactor);
         n = (float)(v < 1 ? 1 : v);
     }
@@ -65,14 +65,14 @@ void StAddSub(ScriptRun &run) {
     ScriptSymbol *var = DecodeSymbolOperand(run, SymKind::Var);
     float n = DecodeNumberOperand(run);
     float current = (float)ScriptSymbolInt(var);
-    Write(var, gScriptTokens[run.statement].code == 570 ? current + n : current - n);
+    Write(var, gScriptTokens[run.statement].code == Sc::Add ? current + n : current - n);
 }
 
 void StRand(ScriptRun &run) {
     ScriptSymbol *var = DecodeSymbolOperand(run, SymKind::Var);
     float n = DecodeNumberOperand(run);
     float r = (float)dunRand15();
-    Write(var, gScriptTokens[run.statement].code == 572 ? r * n / 32767.0f : r * n * 2.0f / 32767.0f - n);
+    Write(var, gScriptTokens[run.statement].code == Sc::Rand ? r * n / 32767.0f : r * n * 2.0f / 32767.0f - n);
 }
 
 // Flag keywords SN_DEBRIS..SN_HAPPY_TO_DOCK as a mask; SN_DEBRIS adds none.
@@ -170,10 +170,10 @@ void StTimerSet(ScriptRun &run) { dunMissionCountdown = ScriptTrunc(DecodeNumber
 void StArcade(ScriptRun &run) {
     float *value = nullptr;
     switch (gScriptTokens[run.statement].code) {
-    case 553: value = &gArcadeWeaponBonus; break;
-    case 554: value = &gArcadeSystemLimit; break;
-    case 556: value = &gArcadeEnemyBonus; break;
-    case 557: value = &gArcadeExtraBraking; break;
+    case Sc::ArcadeWeaponBonus: value = &gArcadeWeaponBonus; break;
+    case Sc::ArcadeSystemLimit: value = &gArcadeSystemLimit; break;
+    case Sc::ArcadeEnemyBonus: value = &gArcadeEnemyBonus; break;
+    case Sc::ArcadeExtraBraking: value = &gArcadeExtraBraking; break;
     default: return;  // ARCADE_NOSHIELDS_BOOL: no effect
     }
     *value = DecodeNumberOperand(run);
@@ -181,13 +181,4 @@ void StArcade(ScriptRun &run) {
 
 }  // namespace
 
-const ScriptStatementRow kVariableStatements[] = {
-    {553, StArcade},        {554, StArcade},         {555, StArcade},
-    {556, StArcade},        {557, StArcade},         {566, StSet},
-    {567, StSetByDifficulty}, {568, StSetByDifficulty}, {569, StSetInc},
-    {570, StAddSub},        {571, StAddSub},         {572, StRand},
-    {573, StRand},          {574, StFirstScn},       {575, StNextScn},
-    {576, StCountShootings}, {577, StLoadSaveVar},   {578, StLoadSaveVar},
-    {579, StGetInternalVar}, {580, StSetInternalVar}, {581, StGetDistance},
-    {582, StTimerSet},      {0, nullptr},
-};
+const ScriptStatementRow kVariableStatements[] = {SCRIPT_STATEMENT_ROWS(Variable){0, nullptr}};
