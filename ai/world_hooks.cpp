@@ -29,7 +29,7 @@ void dunai_InstallWorldHooks() {
         .scoreSummary = [](SceneItem *item) { return int(dunScoreSummary(0, 0, reinterpret_cast<intptr_t>(item))); },
         .passGroupFlag = dunPassGroupFlag,
         .removeContact = dunRemoveContact,
-        .pickTargetFiltered = dunLockTarget,
+        .pickTargetFiltered = dunPickTargetAndSubTarget,
         .assignFixedAttack = dunAssignFixedAttack,
         .impactGeometry = dunImpactGeometry,
         .impactFromCollision = dunImpactFromCollision,
