@@ -26,8 +26,6 @@ void FollowWreck(SceneItem *) {
     guiFullScreenLock = 1;
 }
 
-bool OptionsScreenShown() { return StationId == 5; }
-
 }  // namespace
 
 void guiInstallWorldHooks() {
@@ -39,11 +37,9 @@ void guiInstallWorldHooks() {
         .displayMessage = guiDisplayMessage,
         .proximityWarningText = guiProximityWarningText,
         .starLogFormat = guiStarLogFormat,
-        .holdOff = guiHitHoldOff,
         .setInterference = guiSetInterference,
         .playerShipLost = PlayerShipLost,
         .followWreck = FollowWreck,
-        .optionsScreenShown = OptionsScreenShown,
         .wepSelectPbc = [] { guiWepSelectPbc(0); },
         .wepSelectMissile = [] { guiWepSelectMissile(0); },
         .throttleUp = guiThrottleUp,
@@ -58,7 +54,6 @@ void guiInstallWorldHooks() {
         .redrawCockpit = guiRedrawCockpit,
         .clearScreen = guiClearScreen,
         .popFullScreen = guiPopFullScreen,
-        .currentStation = [] { return StationId; },
         .setHitFlash = guiSetHitFlash,
         .cockpitText = guiCockpitText,
         .postFeedText = guiPostFeedText,

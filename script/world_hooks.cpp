@@ -7,7 +7,6 @@
 void dunScriptInstallWorldHooks() {
     static const WorldScriptHooks hooks = {
         .clearDialogue = dunClearDialogue,
-        .currentMission = [] { return gCurrentMission; },
         .createWaypoint =
             [](double x, double y, double z, int system, const char *name) {
                 SceneItem *w = CreateScriptWaypoint(x, y, z, nullptr, -1, 0, name);

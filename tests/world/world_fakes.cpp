@@ -1,5 +1,6 @@
 #include "world_fakes.h"
 
+#include "world/cockpit_state.h"
 #include "world/handle.h"
 #include "world/damage.h"
 #include "world/msghandler.h"
@@ -286,7 +287,6 @@ const WorldAiHooks kAi = {
 
 const WorldScriptHooks kScript = {
     .clearDialogue = [] { Record("clearDialogue"); },
-    .currentMission = [] { return gFakes->currentMission; },
     .createWaypoint = [](double x, double y, double z, int system, const char *name) -> SceneItem * {
         FakeCall &c = Record("createWaypoint", nullptr, nullptr, system);
         c.point = {float(x), float(y), float(z)};
@@ -324,11 +324,9 @@ const WorldGuiHooks kGui = {
                          int ticks) { Record("displayMessage", nullptr, nullptr, ticks).text = text; },
     .proximityWarningText = [] { return gFakes->proximityText; },
     .starLogFormat = [] { return gFakes->starLogFormat; },
-    .holdOff = [] { return gFakes->holdOff; },
     .setInterference = [](int32_t value) { Record("setInterference", nullptr, nullptr, value); },
     .playerShipLost = [] { Record("playerShipLost", dunPlayerShip); },
     .followWreck = [](SceneItem *wreck) { Record("followWreck", wreck, dunPlayerShip); },
-    .optionsScreenShown = [] { return gFakes->optionsScreenShown; },
     .wepSelectPbc = [] { Record("wepSelectPbc"); },
     .wepSelectMissile = [] { Record("wepSelectMissile"); },
     .throttleUp = [] { Record("throttleUp"); },
@@ -343,7 +341,6 @@ const WorldGuiHooks kGui = {
     .redrawCockpit = [] { Record("redrawCockpit"); },
     .clearScreen = [] { Record("clearScreen"); },
     .popFullScreen = [] { Record("popFullScreen"); },
-    .currentStation = [] { return gFakes->station; },
     .setHitFlash = [](int32_t value) { Record("setHitFlash", nullptr, nullptr, value); },
     .cockpitText = [](int index) -> const char * {
         Record("cockpitText", nullptr, nullptr, index);
@@ -395,6 +392,8 @@ void FakeThinkSimple(SceneItem *) {}
 
 WorldFakes::WorldFakes() {
     gFakes = this;
+    // The pilot sits at a station (the cockpit's state the world reads).
+    StationId = 1;
     WorldSetPresentHooks(&kPresent);
     WorldSetAiHooks(&kAi);
     WorldSetScriptHooks(&kScript);
@@ -408,6 +407,8 @@ WorldFakes::~WorldFakes() {
     WorldSetScriptHooks(nullptr);
     WorldSetGuiHooks(nullptr);
     WorldSetHudHooks(nullptr);
+    StationId = 0;
+    gCurrentMission = 0;
     gFakes = nullptr;
 }
 
