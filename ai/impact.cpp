@@ -21,6 +21,7 @@
 #include "world/engineering.h"
 #include "world/eventhooks.h"
 #include "world/messages.h"
+#include "world/mission_state.h"
 #include "world/msghandler.h"
 #include "world/objlist.h"
 #include "world/handle.h"
@@ -135,7 +136,7 @@ void dunRoundDamage(SceneItem *round, int32_t *damage, int32_t *penetration, Sce
         return;
     }
     if (const ShipInfo *info = ShipOf(round)) {
-        const bool mine = info->typeCode == kMineType && dunCall(dunScript().currentMission) != 1;
+        const bool mine = info->typeCode == kMineType && gCurrentMission != 1;
         *damage = mine ? 4 * info->damage.maximum : info->damage.maximum;
         *penetration = mine ? 3 * info->damage.armour : int32_t(1.2 * info->damage.armour);
         return;

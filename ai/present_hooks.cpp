@@ -8,16 +8,17 @@
 
 void dunai_InstallPresentHooks() {
     static const PresentAiHooks hooks = {
-        dunPlaceMount,
-        dunChooseMount,
-        [] { return dunCurrentContact ? dunCurrentContact->object : nullptr; },
-        [](const SceneItem *item) {
-            for (const Contact &c : dunContacts)
-                if ((c.flags & ContactFlag::InUse) && c.object == item) return true;
-            return false;
-        },
-        [] { return dunPowerShares; },
-        dunShiftPowerShare,
+        .placeMount = dunPlaceMount,
+        .chooseMount = dunChooseMount,
+        .currentContactObject = [] { return dunCurrentContact ? dunCurrentContact->object : nullptr; },
+        .isContact =
+            [](const SceneItem *item) {
+                for (const Contact &c : dunContacts)
+                    if ((c.flags & ContactFlag::InUse) && c.object == item) return true;
+                return false;
+            },
+        .powerShares = [] { return dunPowerShares; },
+        .shiftPowerShare = dunShiftPowerShare,
     };
     P3DSetAiHooks(&hooks);
 }

@@ -95,7 +95,7 @@ void dunClearSubTarget() {
     dunSubTargetOwner = nullptr;
 }
 
-void dunLockTarget() {
+void dunPickTargetAndSubTarget() {
     dunPickTargetFiltered(nullptr, 0);
     const SceneItem *c = dunControlledObject;
     if (c && c->sim && InUse(c->sim->goal)) dunNextSubTarget(c->sim->goal);

@@ -24,59 +24,59 @@ void dunai_SetUpMineOrders(SceneItem *mine) {
 
 void dunai_InstallWorldHooks() {
     static const WorldAiHooks hooks = {
-        dunShipHit,
-        dunScoreKill,
-        [](SceneItem *item) { return int(dunScoreSummary(0, 0, reinterpret_cast<intptr_t>(item))); },
-        dunPassGroupFlag,
-        dunRemoveContact,
-        dunLockTarget,
-        dunAssignFixedAttack,
-        dunImpactGeometry,
-        dunImpactFromCollision,
-        dunFireSpecialWeapon,
-        [](uint32_t key) -> const uint32_t * {
+        .shipHit = dunShipHit,
+        .scoreKill = dunScoreKill,
+        .scoreSummary = [](SceneItem *item) { return int(dunScoreSummary(0, 0, reinterpret_cast<intptr_t>(item))); },
+        .passGroupFlag = dunPassGroupFlag,
+        .removeContact = dunRemoveContact,
+        .pickTargetFiltered = dunPickTargetAndSubTarget,
+        .assignFixedAttack = dunAssignFixedAttack,
+        .impactGeometry = dunImpactGeometry,
+        .impactFromCollision = dunImpactFromCollision,
+        .fireSpecialWeapon = dunFireSpecialWeapon,
+        .findScoreRecord = [](uint32_t key) -> const uint32_t * {
             const ScoreRecord *r = dunFindScoreRecord(key);
             return r ? &r->key : nullptr;
         },
-        dunSendRelativePosition,
-        dunSendRelativePosition2,
-        dunai_ThinkShip,
-        dunai_IdleFlight,
-        dunai_SideTargetMask,
-        dunPickTargetPoint,
-        dunUpdateWeapons,
-        dunUpdateWeaponsNoOwner,
-        dunSelectTarget,
-        dunSetShipTarget,
+        .sendRelativePosition = dunSendRelativePosition,
+        .sendRelativePosition2 = dunSendRelativePosition2,
+        .think = dunai_ThinkShip,
+        .idleFlight = dunai_IdleFlight,
+        .sideTargetMask = dunai_SideTargetMask,
+        .pickTargetPoint = dunPickTargetPoint,
+        .updateWeapons = dunUpdateWeapons,
+        .updateWeaponsNoOwner = dunUpdateWeaponsNoOwner,
+        .selectTarget = dunSelectTarget,
+        .setShipTarget = dunSetShipTarget,
         // The world gives no target: the controlled ship fires at its goal.
-        [](SceneItem *ship, Weapon *weapon, float, float) {
-            return int(dunFireWeapon(ship && ship->sim ? ship->sim->goal : nullptr, ship, weapon));
-        },
-        dunai_SetNamedOrder,
-        dunai_StartOrder,
-        dunFlareDecoyMessage,
-        dunRandomPointOnSubNode,
-        dunai_SteerAlongVector,
-        dunai_SteerTowards,
-        [](SceneItem *item) { dunRegisterScoreObject(item); },
-        [](SceneItem *item, float ahead, const char *name, int32_t code) {
-            return dunCreatePBCLite(item, 0.0f, 0.0f, ahead, name, uint16_t(code));
-        },
-        dunAimsAtSubTarget,
-        dunSubTargetCentre,
-        [](uint32_t mask, SceneItem *exclude) { return dunNearestShipByFlags(nullptr, mask, 0, exclude, 0.0f); },
-        dunSelectWaypointTarget,
-        dunClearWeapons,
-        dunClearHeadOnValues,
-        dunCountShipsPerSide,
-        dunRefreshContacts,
-        [](SceneItem *item, double *distance, int retry, int) {
-            dunPlaceNearNavPoint(item, distance ? *distance : 0.0, retry != 0);
-        },
-        dunai_ThinkFree,
-        dunResetContactClock,
-        dunai_SetUpMineOrders,
-        dunai_ThinkSimple,
+        .fireWeapon =
+            [](SceneItem *ship, Weapon *weapon, float, float) {
+                return int(dunFireWeapon(ship && ship->sim ? ship->sim->goal : nullptr, ship, weapon));
+            },
+        .setOrder = dunai_SetNamedOrder,
+        .startOrder = dunai_StartOrder,
+        .flareDecoyMessage = dunFlareDecoyMessage,
+        .randomPointOnSubNode = dunRandomPointOnSubNode,
+        .steerAlongVector = dunai_SteerAlongVector,
+        .steerTowards = dunai_SteerTowards,
+        .registerScoreObject = [](SceneItem *item) { dunRegisterScoreObject(item); },
+        .createPBCLite = [](SceneItem *item, float ahead, const char *name,
+                            int32_t code) { return dunCreatePBCLite(item, 0.0f, 0.0f, ahead, name, uint16_t(code)); },
+        .aimsAtSubTarget = dunAimsAtSubTarget,
+        .subTargetCentre = dunSubTargetCentre,
+        .nearestShipByFlags = [](uint32_t mask,
+                                 SceneItem *exclude) { return dunNearestShipByFlags(nullptr, mask, 0, exclude, 0.0f); },
+        .selectWaypointTarget = dunSelectWaypointTarget,
+        .clearWeapons = dunClearWeapons,
+        .clearStepWords = dunClearHeadOnValues,
+        .countShipsPerSide = dunCountShipsPerSide,
+        .refreshContacts = dunRefreshContacts,
+        .placeNearNavPoint = [](SceneItem *item, double *distance, int retry,
+                                int) { dunPlaceNearNavPoint(item, distance ? *distance : 0.0, retry != 0); },
+        .thinkFree = dunai_ThinkFree,
+        .resetContactClock = dunResetContactClock,
+        .setUpMineOrders = dunai_SetUpMineOrders,
+        .thinkSimple = dunai_ThinkSimple,
     };
     WorldSetAiHooks(&hooks);
 }

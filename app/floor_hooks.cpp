@@ -47,21 +47,21 @@ bool StationClip(ClipRect *clip) {
 }
 
 const PlatformHooks kPlatform = {
-    guiMarkRedraw,
-    FilmSkipped,
-    [] { return gPanelOpen != 0; },
-    [] { return gComClipsFrozen != 0; },
-    guiRootWindow,
-    [] { return gGuiHidden != 0; },
-    guiDrawRaster,
-    guiWindowFlags,
-    PointerMargins,
-    hudBearingDegrees,
-    P3DRenderSceneToView,
-    IntroEnded,
-    PointerSprite,
-    StationClip,
-    P3DShutdown,
+    .markRedraw = guiMarkRedraw,
+    .filmSkipped = FilmSkipped,
+    .panelOpen = [] { return gPanelOpen != 0; },
+    .clipsFrozen = [] { return gComClipsFrozen != 0; },
+    .rootWindow = guiRootWindow,
+    .guiHidden = [] { return gGuiHidden != 0; },
+    .drawRaster = guiDrawRaster,
+    .windowFlags = guiWindowFlags,
+    .pointerMargins = PointerMargins,
+    .bearingDegrees = hudBearingDegrees,
+    .renderSceneToView = P3DRenderSceneToView,
+    .introEnded = IntroEnded,
+    .pointerSprite = PointerSprite,
+    .stationClip = StationClip,
+    .shutdown3d = P3DShutdown,
 };
 
 // ---- The mission runtime
@@ -83,23 +83,28 @@ void WaitForKeyOrTime(uint32_t units) {
 }
 
 const MissionShellHooks kMission = {
-    [] { gQuit = 1; },
-    [](int32_t count) { gVideoLeadIn = count; },
-    [](const char *path) { SetWorkingFolder(path); },
-    WaitForKeyOrTime,
+    .quit = [] { gQuit = 1; },
+    .filmLeadIn = [](int32_t count) { gVideoLeadIn = count; },
+    .setWorkingFolder = [](const char *path) { SetWorkingFolder(path); },
+    .waitForKey = WaitForKeyOrTime,
 };
 
 // ---- The front end
 
 const FrontShellHooks kFront = {
-    SetMainWindowTitle,
-    [] { gQuit = 1; },
+    .setWindowTitle = SetMainWindowTitle,
+    .quit = [] { gQuit = 1; },
 };
 
 // ---- Resources
 
 // Library models keep their size until the presentation has a world scale.
-const ResmanModelHooks kModels = {LwoLoadModel, LwoLoadShapeWithLod, LwoLoadWireframe, nullptr, nullptr, LwoFreeLoaded};
+const ResmanModelHooks kModels = {.loadLwoModel = LwoLoadModel,
+                                  .loadLwoShapeWithLod = LwoLoadShapeWithLod,
+                                  .loadLwoWireframe = LwoLoadWireframe,
+                                  .worldScale = nullptr,
+                                  .scaleModelTree = nullptr,
+                                  .freeLoaded = LwoFreeLoaded};
 
 }  // namespace
 

@@ -41,7 +41,7 @@ std::vector<Line> gRecorded;
 void RecordLine(vt_pixelmap *, int x0, int y0, int x1, int y1, int colour) {
     gRecorded.push_back({x0, y0, x1, y1, colour});
 }
-const PresentHudHooks kRecording = {RecordLine, nullptr, nullptr};
+const PresentHudHooks kRecording = {.drawLineIn = RecordLine, .drawAll = nullptr, .drawInView = nullptr};
 
 using Clock = std::chrono::steady_clock;
 constexpr int kFrames = 100;

@@ -46,7 +46,7 @@ vt_pixelmap *Canvas() {
 void CanvasLine(vt_pixelmap *pm, int x0, int y0, int x1, int y1, int colour) {
     if (pm) VtPixelmapLine(pm, x0, y0, x1, y1, vt_uint_32(colour));
 }
-const PresentHudHooks kCanvasHooks = {CanvasLine, nullptr, nullptr};
+const PresentHudHooks kCanvasHooks = {.drawLineIn = CanvasLine, .drawAll = nullptr, .drawInView = nullptr};
 
 void DrawWireframe(WireframeModel *w) {
     P3DSetHudHooks(&kCanvasHooks);

@@ -202,8 +202,6 @@ constexpr int kWarningFeedText = 96;
 constexpr int kFireResultTexts = 40;
 const char *guiProximityWarningText();
 const char *guiStarLogFormat();
-// The cockpit still shakes from the last jolt (no new one while above 0).
-int32_t guiHitHoldOff();
 void guiSetInterference(int32_t value);
 
 // What the world's flight, docking and remote control ask of the cockpit.

@@ -53,10 +53,6 @@ void guiShowFireResult(int result) {
     guiShowCockpitText(kFireResultTexts + result, 200);
 }
 
-// The cockpit shakes for a while after a jolt; no new one is felt before
-// it has settled.
-int32_t guiHitHoldOff() { return gShakeCount; }
-
 bool guiStickBlocked() {
     if (StationId == 3 && !gWepFlightSwitch) return true;
     return gStarMapOpen || gSolarMapOpen || gMapOverlayOpen || gDocViewerOpen || guiPlayerLostView;

@@ -6,10 +6,11 @@
 
 void guiInstallPresentHooks() {
     static const PresentGuiHooks hooks = {
-        guiHatAction,
-        [] {
-            if (gGuiMainView) gGuiMainView->image = gGuiMainView->imageAlt = nullptr;
-        },
+        .hatAction = guiHatAction,
+        .viewImagesGone =
+            [] {
+                if (gGuiMainView) gGuiMainView->image = gGuiMainView->imageAlt = nullptr;
+            },
     };
     P3DSetGuiHooks(&hooks);
 }

@@ -17,68 +17,77 @@
 
 void guiInstallScriptHooks() {
     static const ScriptGuiHooks hooks = {
-        kWindowStatements,
-        kSettingStatements,
-        [] {
-            guiNavCreatePrograms();
-            guiResetTextFeed();
-            guiClearMessageLine();
-        },
-        [] {
-            frontMissionExit();
-            frontSetPalette();
-            frontReturnScreen();
-            guiCloseComArmVideos();
-        },
-        guiResetCockpit,
-        docResetMedia,
-        [] {
-            if (!gGuiComArmOpen) return false;
-            guiCloseComArmVideos();
-            return true;
-        },
-        guiEndMission,
-        guiPushFullScreen,
-        guiSetScreen,
-        guiMarkRedraw,
-        [] {
-            if (gGuiMainView) guiReload(gGuiMainView);
-        },
-        [] { gObjectivesOpen = 1; },
-        guiResetTextFeed,
-        [](const char *text) { return guiMessageTime(text, nullptr); },
-        guiSetSpeaker,
-        [] {
-            if (gGuiChoiceWindow) guiReload(gGuiChoiceWindow);
-        },
-        [](uint16_t mode) { gSpeakerClipMode = mode; },
-        frontAddTimelineNode,
-        [] {
-            frontLayoutTimeline(&gTimelineOpen);
-            frontLayoutTimeline(&gTimelinePlayed);
-        },
-        frontFreeTimelines,
-        [] { guiNavStopProgram(nullptr); },
-        [](bool allowed) { guiNavDetachAllowed = allowed ? 0xFF : 0; },
+        .windowStatements = kWindowStatements,
+        .settingStatements = kSettingStatements,
+        .missionStarted =
+            [] {
+                guiNavCreatePrograms();
+                guiResetTextFeed();
+                guiClearMessageLine();
+            },
+        .backToFrontEnd =
+            [] {
+                frontMissionExit();
+                frontSetPalette();
+                frontReturnScreen();
+                guiCloseComArmVideos();
+            },
+        .resetCockpit = guiResetCockpit,
+        .resetDocMedia = docResetMedia,
+        .closeComArmFilms =
+            [] {
+                if (!gGuiComArmOpen) return false;
+                guiCloseComArmVideos();
+                return true;
+            },
+        .endMission = guiEndMission,
+        .pushFullScreen = guiPushFullScreen,
+        .setScreen = guiSetScreen,
+        .markRedraw = guiMarkRedraw,
+        .redrawMainView =
+            [] {
+                if (gGuiMainView) guiReload(gGuiMainView);
+            },
+        .openObjectives = [] { gObjectivesOpen = 1; },
+        .resetTextFeed = guiResetTextFeed,
+        .messageTime = [](const char *text) { return guiMessageTime(text, nullptr); },
+        .setSpeaker = guiSetSpeaker,
+        .redrawChoices =
+            [] {
+                if (gGuiChoiceWindow) guiReload(gGuiChoiceWindow);
+            },
+        .setSpeakerClipMode = [](uint16_t mode) { gSpeakerClipMode = mode; },
+        .timelineAdd = frontAddTimelineNode,
+        .timelineLayout =
+            [] {
+                frontLayoutTimeline(&gTimelineOpen);
+                frontLayoutTimeline(&gTimelinePlayed);
+            },
+        .timelineFree = frontFreeTimelines,
+        .navStopProgram = [] { guiNavStopProgram(nullptr); },
+        .allowCommandSeparation = [](bool allowed) { guiNavDetachAllowed = allowed ? 0xFF : 0; },
         // The load-game statement puts the chooser up when the list has a
         // checkpoint besides the mission's start.
-        [] {
-            const int n = guiRefreshSaveList();
-            if (n > 1) gGuiSaveListOpen = 1;
-            return n;
-        },
-        [](uint16_t code) { return gGuiArcMirror ? guiMirrorArcCode(code) : code; },
-        PlayDialogueLine,
-        guiFeedTyping,
-        [] {
-            if (!gGuiComArmOpen) guiToggleComArm();
-        },
-        guiFindKeyBinding,
-        [](const char *name) {
-            gGuiScreen = nullptr;
-            guiSetScreen(name);
-        },
-        [] { guiNavSelectProgram(guiNavSelectedProgram); },
+        .refreshSaveList =
+            [] {
+                const int n = guiRefreshSaveList();
+                if (n > 1) gGuiSaveListOpen = 1;
+                return n;
+            },
+        .mirrorArcCode = [](uint16_t code) { return gGuiArcMirror ? guiMirrorArcCode(code) : code; },
+        .playDialogueLine = PlayDialogueLine,
+        .feedTyping = guiFeedTyping,
+        .openComArm =
+            [] {
+                if (!gGuiComArmOpen) guiToggleComArm();
+            },
+        .findKeyBinding = guiFindKeyBinding,
+        .reenterScreen =
+            [](const char *name) {
+                gGuiScreen = nullptr;
+                guiSetScreen(name);
+            },
+        .reselectNavProgram = [] { guiNavSelectProgram(guiNavSelectedProgram); },
     };
     ScriptSetGuiHooks(&hooks);
 }

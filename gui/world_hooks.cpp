@@ -26,65 +26,63 @@ void FollowWreck(SceneItem *) {
     guiFullScreenLock = 1;
 }
 
-bool OptionsScreenShown() { return StationId == 5; }
-
 }  // namespace
 
 void guiInstallWorldHooks() {
     static const WorldGuiHooks hooks = {
-        guiSetDockedFlags,
-        guiCloseComArm,
-        guiNavStartProgram,
-        guiPostPendingFeedText,
-        guiDisplayMessage,
-        guiProximityWarningText,
-        guiStarLogFormat,
-        guiHitHoldOff,
-        guiSetInterference,
-        PlayerShipLost,
-        FollowWreck,
-        OptionsScreenShown,
-        [] { guiWepSelectPbc(0); },
-        [] { guiWepSelectMissile(0); },
-        guiThrottleUp,
-        guiThrottleDown,
-        guiStickBlocked,
-        guiSetReentryStatus,
-        [] { guiCapsuleJump(nullptr); },
-        guiShowCockpitText,
-        guiShowFireResult,
-        guiRemoteBlocked,
-        guiSetRemoteView,
-        guiRedrawCockpit,
-        guiClearScreen,
-        guiPopFullScreen,
-        [] { return StationId; },
-        guiSetHitFlash,
-        guiCockpitText,
-        guiPostFeedText,
-        guiSetWeaponView,
-        guiCycleViewMode,
+        .dockedCockpit = guiSetDockedFlags,
+        .closeComArm = guiCloseComArm,
+        .navStartProgram = guiNavStartProgram,
+        .postPendingFeedText = guiPostPendingFeedText,
+        .displayMessage = guiDisplayMessage,
+        .proximityWarningText = guiProximityWarningText,
+        .starLogFormat = guiStarLogFormat,
+        .setInterference = guiSetInterference,
+        .playerShipLost = PlayerShipLost,
+        .followWreck = FollowWreck,
+        .wepSelectPbc = [] { guiWepSelectPbc(0); },
+        .wepSelectMissile = [] { guiWepSelectMissile(0); },
+        .throttleUp = guiThrottleUp,
+        .throttleDown = guiThrottleDown,
+        .stickBlocked = guiStickBlocked,
+        .reentryStatus = guiSetReentryStatus,
+        .capsuleJump = [] { guiCapsuleJump(nullptr); },
+        .showCockpitText = guiShowCockpitText,
+        .showFireResult = guiShowFireResult,
+        .remoteBlocked = guiRemoteBlocked,
+        .remoteView = guiSetRemoteView,
+        .redrawCockpit = guiRedrawCockpit,
+        .clearScreen = guiClearScreen,
+        .popFullScreen = guiPopFullScreen,
+        .setHitFlash = guiSetHitFlash,
+        .cockpitText = guiCockpitText,
+        .postFeedText = guiPostFeedText,
+        .setWeaponView = guiSetWeaponView,
+        .cycleViewMode = guiCycleViewMode,
         // A component's widget is its node of the engineering schematic.
-        [](void *widget, int colour) { static_cast<WireframeNode *>(widget)->colour = uint16_t(colour); },
+        .setWidgetColour = [](void *widget,
+                              int colour) { static_cast<WireframeNode *>(widget)->colour = uint16_t(colour); },
     };
     WorldSetGuiHooks(&hooks);
     gCameraViewHooks = {
-        [] {
-            guiSaveViewState();
-            guiRememberScreen();
-            guiEnterFullScreen();
-        },
-        [] {
-            // At a mission's end the end sequence owns the full-screen view
-            // and counts its debriefing down there: a cut running out then
-            // must not take the view away from it.
-            if (gMissionEndState) return;
-            guiRestoreViewMode();
-            guiReturnToScreen();
-        },
-        guiDropCamera,
-        guiMarkRedraw,
-        [] { return gGuiFullScreen != 0; },
-        [] { return StationId >= 1 && StationId <= 4; },
+        .enterCinematic =
+            [] {
+                guiSaveViewState();
+                guiRememberScreen();
+                guiEnterFullScreen();
+            },
+        .endCinematic =
+            [] {
+                // At a mission's end the end sequence owns the full-screen view
+                // and counts its debriefing down there: a cut running out then
+                // must not take the view away from it.
+                if (gMissionEndState) return;
+                guiRestoreViewMode();
+                guiReturnToScreen();
+            },
+        .dropCamera = guiDropCamera,
+        .redraw = guiMarkRedraw,
+        .fullScreen = [] { return gGuiFullScreen != 0; },
+        .onStation = [] { return StationId >= 1 && StationId <= 4; },
     };
 }

@@ -32,7 +32,7 @@ void DropLink(Contact *entry) {
     if (entry) entry->hudLink = nullptr;
 }
 
-const ContactRowHooks kRowHooks = {Point, DropLink};
+const ContactRowHooks kRowHooks = {.point = Point, .dropLink = DropLink};
 
 bool Shown(const Contact *c) {
     return c && (c->flags & ContactFlag::InUse) && c->object && c->object->sim && (c->object->flags & SceneFlag::InUse);

@@ -6,9 +6,9 @@
 
 void hudInstallPresentHooks() {
     static const PresentHudHooks hooks = {
-        hudDrawLineIn,
-        hudDrawAll,
-        [](void *hud) { hudDrawInView(static_cast<HUD *>(hud)); },
+        .drawLineIn = hudDrawLineIn,
+        .drawAll = hudDrawAll,
+        .drawInView = [](void *hud) { hudDrawInView(static_cast<HUD *>(hud)); },
     };
     P3DSetHudHooks(&hooks);
     hudInstallContactRows();

@@ -13,17 +13,19 @@ constexpr float kHudRangeAtStart = 400000.0f;
 
 void hudInstallScriptHooks() {
     static const ScriptHudHooks hooks = {
-        [] { gHudRange = kHudRangeAtStart; },
-        MissionLogReset,
-        [](HUD *hud, SceneItem *item, Vec3 centre, Vec3 radii) {
-            hudInitScriptHud(hud, item, 0, centre, radii);
-            hudRegister(hud);
-        },
-        NavMapClearHighlights,
-        [](HUD *hud, const char *label, SceneItem *item, double x, double y, double z) {
-            hudInitMarker(hud, label, item, 0, x, y, z);
-            hudRegister(hud);
-        },
+        .missionStarted = [] { gHudRange = kHudRangeAtStart; },
+        .missionLogReset = MissionLogReset,
+        .addScriptHud =
+            [](HUD *hud, SceneItem *item, Vec3 centre, Vec3 radii) {
+                hudInitScriptHud(hud, item, 0, centre, radii);
+                hudRegister(hud);
+            },
+        .clearNavMapHighlights = NavMapClearHighlights,
+        .addMarker =
+            [](HUD *hud, const char *label, SceneItem *item, double x, double y, double z) {
+                hudInitMarker(hud, label, item, 0, x, y, z);
+                hudRegister(hud);
+            },
     };
     ScriptSetHudHooks(&hooks);
 }

@@ -9,24 +9,25 @@
 void hudInstallWorldHooks() {
     // The world's free texts are logged at the mission clock.
     static const WorldHudHooks hooks = {
-        MissionLogAdd,
-        [](const char *text) { MissionLogAddText(gMissionClock, text); },
-        hudClearList,
-        hudShiftPositions,
-        hudMoveRecord,
-        hudListMissile,
-        hudRemoveOffSystemMarkers,
-        [](HUD *hud, const char *label, SceneItem *item, double x, double y, double z) {
-            hudInitMarker(hud, label, item, 0, x, y, z);
-            hudRegister(hud);
-        },
-        NavMapBuildOrbitRing,
-        NavMapLayoutBodies,
-        NavMapBuildBodyMesh,
-        NavMapZoomToBody,
-        NavMapCentreOnBody,
-        NavMapClearHighlights,
-        hudInitPerimeterBox,
+        .missionLogAdd = MissionLogAdd,
+        .missionLogAddText = [](const char *text) { MissionLogAddText(gMissionClock, text); },
+        .clearList = hudClearList,
+        .shiftPositions = hudShiftPositions,
+        .moveHudRecord = hudMoveRecord,
+        .listMissile = hudListMissile,
+        .removeOffSystemMarkers = hudRemoveOffSystemMarkers,
+        .addMarker =
+            [](HUD *hud, const char *label, SceneItem *item, double x, double y, double z) {
+                hudInitMarker(hud, label, item, 0, x, y, z);
+                hudRegister(hud);
+            },
+        .buildOrbitRing = NavMapBuildOrbitRing,
+        .layoutBodies = NavMapLayoutBodies,
+        .buildSystemMeshes = NavMapBuildBodyMesh,
+        .zoomToStar = NavMapZoomToBody,
+        .centreOnEntry = NavMapCentreOnBody,
+        .clearHighlights = NavMapClearHighlights,
+        .initPerimeterBox = hudInitPerimeterBox,
     };
     WorldSetHudHooks(&hooks);
 }

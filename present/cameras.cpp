@@ -37,7 +37,7 @@ int32_t gActionInterval = 500;
 Mat4 gLookMatrix = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
 uint8_t gLooking;
 float gLookYaw, gLookPitch;
-int16_t gShakeCount, gShakeLength;
+int16_t gShakeLength;
 uint8_t gLookDamping;
 SceneItem *gContactSubject;
 const char *gViewLabel = "";

@@ -7,6 +7,7 @@
 
 #include "RES/vecmath.h"
 #include "present/scene.h"
+#include "world/cockpit_state.h"
 #include "world/records.h"
 
 void CameraPlayer(SceneItem *camera);
@@ -31,8 +32,9 @@ extern Mat4 gLookMatrix;
 extern uint8_t gLooking;
 extern float gLookYaw, gLookPitch;
 void LookReset();
-// The cockpit camera's shake: count-down and length in centiseconds.
-extern int16_t gShakeCount, gShakeLength;
+// The cockpit camera's shake: count-down (gShakeCount, which the world
+// reads) and length in centiseconds.
+extern int16_t gShakeLength;
 // The next look update divides the pilot's demands by 4.
 extern uint8_t gLookDamping;
 // The six look commands (R_LOOK_FORWARD .. R_LOOK_DOWN, 203 .. 208) are held

@@ -5,7 +5,6 @@
 #include "present/p3d.h"
 #include "present/views.h"
 
-int32_t StationId;
 uint8_t gGuiFullScreen;
 uint16_t gGuiPanel = kGuiNoPanel;
 uint8_t gPanelColour[3] = {255, 255, 255};

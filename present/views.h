@@ -7,15 +7,15 @@
 
 #include "RES/vecmath.h"
 #include "present/wireframe.h"
+#include "world/cockpit_state.h"
 
 struct VectorFont;
 struct vt_pixelmap;
 
-// The cockpit's state the frame reads: the station shown (0 none, 1 COM, 2
-// NAV, 3 WEP, 4 ENG, 5 the options screen), the full-screen view (the
-// frame's zoom ends it), the panel of the current screen that the 3D card
-// draws, and the colour of the panel's light (PANEL_COL, set by the script).
-extern int32_t StationId;
+// The cockpit's state the frame reads: the station shown (StationId, kept
+// with the world), the full-screen view (the frame's zoom ends it), the
+// panel of the current screen that the 3D card draws, and the colour of the
+// panel's light (PANEL_COL, set by the script).
 extern uint8_t gGuiFullScreen;
 constexpr uint16_t kGuiNoPanel = 0xFFFF;
 extern uint16_t gGuiPanel;

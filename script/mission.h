@@ -137,9 +137,8 @@ extern float gArcadeExtraBraking;   // 10.0
 extern float gDifficultyFactor;     // 1.0
 // Waypoints as the conditions read them.
 bool dunWaypointVisited(const SceneItem *waypoint);
-// The running mission's number and the career's current mission (a row of
-// the mission table).
-extern int32_t gCurrentMission;
+// The career's current mission (a row of the mission table); the running
+// mission's number, gCurrentMission, is one of the world's mission words.
 extern int32_t gCareerMission;
 // The mission's script pause (holds the simulation).
 extern uint8_t gScriptPause;

@@ -18,7 +18,7 @@
 int32_t gMissionScore, gBeamToggle, gExtraLoad, gWepSetup, gWatchedHits, gStopClock, gTargetTime,
     gTimeScore, gBestTime, gShieldDamageFactor;
 int32_t gMissionRowValue, gMissionResultMax;
-int32_t gCurrentMission, gCareerMission;
+int32_t gCareerMission;
 uint8_t gScriptPause;
 uint8_t gMissionOverNextFrame, gMissionFromCommandLine;
 int32_t gAutoLaunch, gFollowOnMission;

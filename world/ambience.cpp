@@ -3,6 +3,7 @@
 #include "RES/vecmath.h"
 #include "core/frame.h"
 #include "platform/sound.h"
+#include "world/cockpit_state.h"
 #include "world/docking.h"
 #include "world/flight.h"
 #include "world/messages.h"
@@ -47,7 +48,7 @@ void dunRandomAmbientEvent() {
 void dunUpdateViewFlag() {
     const SceneItem *c = dunControlledObject;
     const Weapon *w = c && c->sim ? c->sim->currentWeapon : nullptr;
-    const bool on = dunCall(dunGui().currentStation) == kWepStation && w && (w->flags & WeaponFlag::AutoTracking);
+    const bool on = StationId == kWepStation && w && (w->flags & WeaponFlag::AutoTracking);
     dunCall(dunGui().setWeaponView, on ? 1 : 0);
 }
 

@@ -1,3 +1,4 @@
+#include "world/cockpit_state.h"
 #include "world/contact.h"
 
 #include <cmath>
@@ -193,7 +194,7 @@ void dunContactProjectile(SceneItem *self, TDP *, SceneItem *other, TDP *, int16
         add(other->sim->velocity, scaled(unit, f * 150.0f * 2000.0f / mass));
     }
     const int32_t n = ClampToInt((300000.0 - D) / 15000.0);
-    if (n > 0 && other == dunPlayerShip && dunCall(dunGui().holdOff) <= 0) {
+    if (n > 0 && other == dunPlayerShip && gShakeCount <= 0) {
         if (f > 0.0f) {
             Vec3 felt;
             MatTransformPoint(felt, unit, other->sim->matrix);

@@ -1,3 +1,4 @@
+#include "world/cockpit_state.h"
 #include "world/damage.h"
 
 #include <cmath>
@@ -224,7 +225,7 @@ int dunDamageSubsystems(SceneItem *ship, ShipDamage *block, int32_t amount, cons
     const bool engineering = isEngineeringShip(ship);
     if (engineering) {
         if (protect) return 0;
-        if (dunCall(dunGui().currentStation) == kEngStation) amount /= 2;
+        if (StationId == kEngStation) amount /= 2;
         float drop = float(amount) / float(maximum);
         if (dunShieldValue() != 0.0f) drop /= 2.0f;
         dunHullFraction -= drop;

@@ -12,6 +12,7 @@ int16_t dunDebrisCount;
 int16_t dunDebrisCountLarge;
 uint8_t dunDebrisColour;
 uint8_t gSystemArrivalPending;
+int32_t gCurrentMission;
 SceneItem *dunIgnoredObject;
 int32_t dunIgnoreCountdown;
 uint32_t dunRepairsSwitch = 0xFFFFFFFFu;

@@ -19,6 +19,9 @@ extern int32_t gMissionClock;            // MISSTIME, clock units
 // Set by a change of star system: the next turn of the main script enters
 // the system's "STARSYSTEM_%i" routine (once per system and mission).
 extern uint8_t gSystemArrivalPending;
+// The running mission's number: the script sets it, the message handler's
+// rules for one mission read it.
+extern int32_t gCurrentMission;
 
 // The player-ship rules the order statements set: the object the targeting
 // leaves alone and its countdown (centiseconds), the repairs switch (all

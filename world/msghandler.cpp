@@ -1,3 +1,4 @@
+#include "world/mission_state.h"
 #include "world/msghandler.h"
 
 #include <cstring>
@@ -229,7 +230,7 @@ void handleSidePartner(SceneItem *item, SceneItem *other) {
     const ShipInfo *own = item->sim ? item->sim->shipInfo : nullptr;
     const ShipInfo *theirs = other && other->sim ? other->sim->shipInfo : nullptr;
     const int16_t otherSide = theirs ? theirs->side : 0;
-    if (own && own->side != 0 && own->side != otherSide && dunCall(dunScript().currentMission) != 14) return;
+    if (own && own->side != 0 && own->side != otherSide && gCurrentMission != 14) return;
     item->avatar->sidePartner = other;
 }
 
@@ -261,7 +262,7 @@ void handleJumpArrive(SceneItem *item, int32_t number) {
         dunCall(dunGui().closeComArm);
         dunCall(dunScript().clearDialogue);
         SoundPauseAll();
-        const int32_t mission = dunCall(dunScript().currentMission);
+        const int32_t mission = gCurrentMission;
         const char *film = docked(item) || mission == 29 || mission == 14 ? "vek\\resource\\video\\hyper2.smk"
                                                                           : "vek\\resource\\video\\hyper.smk";
         if (PlayVideo(film)) VideoPlaying = 1;

@@ -147,7 +147,8 @@ void shiftHud(float dx, float dy, float dz) {
     dunCall(dunHud().shiftPositions, dx, dy, dz);
 }
 
-const WorldRecentreHooks recentreHooks = {recentrePlayer, recentreEach, shiftHud};
+const WorldRecentreHooks recentreHooks = {
+    .playerPosition = recentrePlayer, .forEachObject = recentreEach, .shiftHud = shiftHud};
 
 void freeRoundFlights() {
     while (roundFlights) {

@@ -8,6 +8,7 @@
 #include "platform/joystick.h"
 #include "platform/keyboard.h"
 #include "platform/sound.h"
+#include "world/cockpit_state.h"
 #include "world/docking.h"
 #include "world/flight.h"
 #include "world/objlist.h"
@@ -145,7 +146,7 @@ Weapon *dunCurrentWeapon(SceneItem *o) {
 
 void dunControlPlayer(SceneItem *o) {
     Sim *s = o->sim;
-    if (o != dunControlledObject || !s || dunCall(dunGui().currentStation) == 0) return;
+    if (o != dunControlledObject || !s || StationId == 0) return;
     dunUpdateLpStatus(o);
     if (s->flags & SimFlag::AiPaused) {
         s->thrust = {s->bodyVelocity.x * -0.1f, s->bodyVelocity.y * -0.1f, s->bodyVelocity.z * -0.1f};

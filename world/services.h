@@ -206,8 +206,6 @@ struct WorldAiHooks {
 
 struct WorldScriptHooks {
     void (*clearDialogue)();
-    // The running mission's number.
-    int32_t (*currentMission)();
     // A named script waypoint at a world position in a star system.
     SceneItem *(*createWaypoint)(double x, double y, double z, int system, const char *name);
     // Takes the object off the mission's list of vital objects.
@@ -256,8 +254,6 @@ struct WorldGuiHooks {
     const char *(*proximityWarningText)();
     // The format of the mission-log line that names a touched star ("%s").
     const char *(*starLogFormat)();
-    // The cockpit's hit hold-off counter (no jolt while it is above 0).
-    int32_t (*holdOff)();
     // The cockpit's interference counter.
     void (*setInterference)(int32_t value);
     // The player's ship was lost: the screens show the wreck display, lock
@@ -266,9 +262,6 @@ struct WorldGuiHooks {
     // The remains have become the player's ship: the view follows them full
     // screen, and full screen stays locked.
     void (*followWreck)(SceneItem *wreck);
-    // The options screen is shown (a frozen world then keeps its controlled
-    // object still).
-    bool (*optionsScreenShown)();
     // Weapon selection and the set-speed steps of the cockpit.
     void (*wepSelectPbc)();
     void (*wepSelectMissile)();
@@ -292,9 +285,6 @@ struct WorldGuiHooks {
     void (*clearScreen)();
     // Leaves the full-screen view unless it is locked.
     void (*popFullScreen)();
-    // The cockpit's current station: 0 none, 1 COM, 2 NAV, 3 WEP, 4 ENG, 5
-    // the options screen.
-    int32_t (*currentStation)();
     // The cockpit's hit flash.
     void (*setHitFlash)(int32_t value);
     // Cockpit text n of the text table, or null when it is not set.

@@ -1,3 +1,4 @@
+#include "world/cockpit_state.h"
 #include "world/step.h"
 
 #include <cstdlib>
@@ -76,7 +77,7 @@ bool anyHold() { return dunHoldA || dunHoldB || dunHoldC; }
 bool takesPart(const SceneItem *item) {
     if (anyHold()) return false;
     if (dunFrozen) {
-        bool options = dunCall(dunGui().optionsScreenShown);
+        const bool options = StationId == kOptionsStation;
         return item == dunControlledObject && dunKeepControlledMoving && !options;
     }
     return true;

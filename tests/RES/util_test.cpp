@@ -71,19 +71,24 @@ struct FakeWorld {
 FakeWorld *gWorld;
 
 const WorldRecentreHooks kFakeHooks = {
-    [](Vec3d *p, bool *fast) {
-        if (!gWorld->hasPlayer) return false;
-        *p = gWorld->pos[0];  // the player ship is the first object
-        *fast = gWorld->fastDrive;
-        return true;
-    },
-    [](void (*visit)(WorldPositionRef, void *), void *context) {
-        for (size_t i = 0; i < gWorld->pos.size(); ++i) {
-            gWorld->visitOrder.push_back(static_cast<int>(i));
-            visit(WorldPositionRef{&gWorld->pos[i], &gWorld->posFloat[i]}, context);
-        }
-    },
-    [](float dx, float dy, float dz) { gWorld->hudShifts.push_back(Vec3{dx, dy, dz}); },
+    .playerPosition =
+        [](Vec3d *p, bool *fast) {
+            if (!gWorld->hasPlayer) return false;
+            *p = gWorld->pos[0];  // the player ship is the first object
+            *fast = gWorld->fastDrive;
+            return true;
+        },
+    .forEachObject =
+        [](void (*visit)(WorldPositionRef, void *), void *context) {
+            for (size_t i = 0; i < gWorld->pos.size(); ++i) {
+                gWorld->visitOrder.push_back(static_cast<int>(i));
+                visit(WorldPositionRef{&gWorld->pos[i], &gWorld->posFloat[i]}, context);
+            }
+        },
+    .shiftHud =
+        [](float dx, float dy, float dz) {
+            gWorld->hudShifts.push_back(Vec3{dx, dy, dz});
+        },
 };
 
 TEST(Util, WorldRecentreShiftsEveryObjectByWholeMultiples) {

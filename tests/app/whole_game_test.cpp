@@ -97,7 +97,8 @@ namespace {
 
 std::vector<std::string> gTitles;
 bool gRunning;  // started and not shut down: a failed check still shuts down
-const FrontShellHooks kShell = {[](const char *t) { gTitles.emplace_back(t); }, [] { gQuit = 1; }};
+const FrontShellHooks kShell = {.setWindowTitle = [](const char *t) { gTitles.emplace_back(t); },
+                                .quit = [] { gQuit = 1; }};
 
 class WholeGame : public testing::Test {
 protected:

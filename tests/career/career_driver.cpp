@@ -64,7 +64,7 @@ constexpr int kEsc = 0x01, kEnter = 0x1C, kF2 = 0x3C, kThrottleUp = 0x1B, kLds =
               kPageDown = 0x51, kTarget = 0x14, kShift = 0x2A, kQ = 0x10, kUp = 0x48, kDown = 0x50, kFullScreen = 0x21,
               kPause = 0x19;
 
-const FrontShellHooks kShell = {[](const char *) {}, [] { gQuit = 1; }};
+const FrontShellHooks kShell = {.setWindowTitle = [](const char *) {}, .quit = [] { gQuit = 1; }};
 
 struct Driver {
     std::mt19937 rng;

@@ -19,7 +19,7 @@
 
 namespace {
 
-const FrontShellHooks kShell = {[](const char *) {}, [] { gQuit = 1; }};
+const FrontShellHooks kShell = {.setWindowTitle = [](const char *) {}, .quit = [] { gQuit = 1; }};
 
 TEST(MissionAgain, TheDeepPatrolFlownTwiceInOneRun) {
     ruvotest::SampleRoot root;

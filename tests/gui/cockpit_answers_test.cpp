@@ -238,11 +238,12 @@ TEST_F(CockpitAnswers, AHitFlashFadesOverTheFrames) {
         EXPECT_EQ(gP3D.clearColour, kP3DClearColour);
     }
     EXPECT_EQ(seen, (std::vector<int>{207, 197, 187, 177, 176}));
-    // The cockpit's hold-off is its shake: no jolt until it has settled.
+    // The hold-off the world reads is the view's shake: no jolt until it
+    // has settled.
     P3DSetViewShake(120, 40);
-    EXPECT_EQ(dunCall(dunGui().holdOff), 120);
+    EXPECT_EQ(gShakeCount, 120);
     P3DSetViewShake(0, 0);
-    EXPECT_EQ(dunCall(dunGui().holdOff), 0);
+    EXPECT_EQ(gShakeCount, 0);
     // The approach report is kept.
     dunCall(dunGui().reentryStatus, 0x12u);
     EXPECT_EQ(gGuiReentryStatus, 0x12u);

@@ -36,7 +36,8 @@ int64_t AlwaysDue() { return gNow += 1000000; }
 
 std::vector<std::string> gTitles;
 int gQuits;
-const FrontShellHooks kShell = {[](const char *t) { gTitles.emplace_back(t); }, [] { ++gQuits; }};
+const FrontShellHooks kShell = {.setWindowTitle = [](const char *t) { gTitles.emplace_back(t); },
+                                .quit = [] { ++gQuits; }};
 
 constexpr uint16_t Key(int scan, int character = 0) { return uint16_t(scan << 8 | character); }
 

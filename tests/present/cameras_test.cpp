@@ -49,7 +49,12 @@ protected:
         P3DResetCameraWords();
         LookInit();
         gEntered = gDropped = 0;
-        gCameraViewHooks = {[] { ++gEntered; }, nullptr, [] { ++gDropped; }, nullptr, nullptr, nullptr};
+        gCameraViewHooks = {.enterCinematic = [] { ++gEntered; },
+                            .endCinematic = nullptr,
+                            .dropCamera = [] { ++gDropped; },
+                            .redraw = nullptr,
+                            .fullScreen = nullptr,
+                            .onStation = nullptr};
         // The contact table and the hat's commands as in the game.
         dunai_InstallPresentHooks();
         guiInstallPresentHooks();

@@ -17,7 +17,7 @@ std::vector<Line> gLines;
 void RecordLine(vt_pixelmap *, int x0, int y0, int x1, int y1, int colour) {
     gLines.push_back({x0, y0, x1, y1, colour});
 }
-const PresentHudHooks kRecordingHooks = {RecordLine, nullptr, nullptr};
+const PresentHudHooks kRecordingHooks = {.drawLineIn = RecordLine, .drawAll = nullptr, .drawInView = nullptr};
 
 LSpaceCamera AtOrigin() {
     LSpaceCamera c{};

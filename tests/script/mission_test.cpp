@@ -234,7 +234,8 @@ TEST_F(Mission, ExitStoresTheResult) {
         int16_t storedScore;
     } cases[] = {{0xFF, 1234, false, 1234}, {0, 99999, true, 32767}, {0, -50000, false, -32768}};
     for (const auto &c : cases) {
-        static const MissionShellHooks kHooks = {[] { ++gQuits; }, nullptr, nullptr, nullptr};
+        static const MissionShellHooks kHooks = {
+            .quit = [] { ++gQuits; }, .filmLeadIn = nullptr, .setWorkingFolder = nullptr, .waitForKey = nullptr};
         SetMissionShellHooks(&kHooks);
         gQuits = 0;
         gMissionFromCommandLine = c.commandLine;
@@ -360,10 +361,11 @@ uint32_t gWaited;
 uint8_t gLoadingWhileWaiting;
 
 TEST_F(Mission, LoadScreenWaits) {
-    static const MissionShellHooks kHooks = {nullptr, nullptr, nullptr, [](uint32_t units) {
-                                                 gWaited = units;
-                                                 gLoadingWhileWaiting = gLoading;
-                                             }};
+    static const MissionShellHooks kHooks = {
+        .quit = nullptr, .filmLeadIn = nullptr, .setWorkingFolder = nullptr, .waitForKey = [](uint32_t units) {
+            gWaited = units;
+            gLoadingWhileWaiting = gLoading;
+        }};
     SetMissionShellHooks(&kHooks);
     gWaited = 0;
     showLoadScreen();

@@ -1,5 +1,6 @@
 #include "RES/util.h"
 #include "flight_fixture.h"
+#include "world/cockpit_state.h"
 #include "world/damage.h"
 #include "world/engineering.h"
 
@@ -105,7 +106,7 @@ TEST_F(SubsystemDamage, ThePlayerShakesAndTheEngineeringShipTakesItOnTheHull) {
     dunResetEngineering();
     // Without armour the whole amount is booked.
     dunFindComponentByName(nullptr, "HULL ARMOUR")->value = 0.0f;
-    fakes.station = 4;  // at the engineering station the amount is halved
+    StationId = 4;  // at the engineering station the amount is halved
     Hit(ship, 200);
     EXPECT_NEAR(dunHullFraction, 0.9f, 1e-6f);
     EXPECT_EQ(ship->sim->shipInfo->damage.damage, 100);

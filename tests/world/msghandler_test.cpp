@@ -8,6 +8,7 @@
 #include "world/eventhooks.h"
 #include "world/flight.h"
 #include "world/handle.h"
+#include "world/mission_state.h"
 #include "world/msghandler.h"
 #include "world/objroutines.h"
 #include "world/universe.h"
@@ -407,7 +408,7 @@ TEST_F(MsgHandlerTest, SidePartnerAcrossSidesOnlyInMissionFourteen) {
         SceneItem *b = Ship();
         a->sim->shipInfo->side = c.own;
         b->sim->shipInfo->side = c.theirs;
-        fakes.currentMission = c.mission;
+        gCurrentMission = c.mission;
         PostWord(a, MsgSidePartner, dunHandleOf(b));
         dunHandleMessages(a);
         EXPECT_EQ(a->avatar->sidePartner, c.taken ? b : nullptr) << c.own << " " << c.theirs << " " << c.mission;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "ai/contacts.h"
+#include "world/cockpit_state.h"
 #include "world/step.h"
 #include "world_fakes.h"
 #include "world_fixture.h"
@@ -78,7 +79,7 @@ TEST_F(StepTest, FrozenWorldMovesOnlyTheControlledObjectWhenAsked) {
         dunControlledObject = Recorder(1);
         dunFrozen = 1;
         dunKeepControlledMoving = c.keepMoving;
-        screens.optionsScreenShown = c.optionsShown;
+        StationId = c.optionsShown ? kOptionsStation : 1;
         dunRunMessageHandlers();
         dunRunControlRoutines();
         dunRunSimulators();

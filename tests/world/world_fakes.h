@@ -29,12 +29,8 @@ struct WorldFakes {
     std::vector<FakeCall> calls;
     // Answers.
     int scoreSummary = 0;
-    int32_t currentMission = 0;
-    int32_t holdOff = 0;
     const char *proximityText = "PROXIMITY";
     const char *starLogFormat = "Touched %s";
-    bool optionsScreenShown = false;
-    int32_t station = 1;
     // The HUD's list emptied and its points shifted (counted, not recorded:
     // every world reset empties it).
     int hudClears = 0;
