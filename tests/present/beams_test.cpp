@@ -261,6 +261,32 @@ TEST_F(Beams, APlasmaBallFadesInAndItsShadesStayInItsRange) {
     PixelDepth = 8;
 }
 
+// A shock wave grows over the ships near it: a viewer inside the ball sees
+// none of its faces (they covered the whole view), one outside sees it again.
+TEST_F(Beams, APlasmaBallIsNotDrawnAroundTheViewer) {
+    vt_model *ball = Cube("ball", 10);
+    SceneItem *item = Object(ball, 0, 0, 20000, 5000);
+    P3DSetupPlasmaBall(item, 100, 130, "plasmaball");
+    TDP *root = item->avatar->root;
+    root->savedModel[0] = root->savedModel[1] = root->savedModel[2] = ball;
+    vt_actor *actor = VtActorAllocate(VT_ACTOR_MODEL, nullptr);
+    actor->model = ball;
+    root->actor = actor;
+    SceneItem *viewer = Object(nullptr, 0, 0, 0, 100);
+    gP3D.viewObject = viewer;
+    struct Case {
+        float z;  // the viewer's place
+        bool drawn;
+    } cases[] = {{-100000, true}, {20000, false}, {16000, false}, {-100000, true}};
+    for (const Case &c : cases) {
+        viewer->sim->position.z = c.z;
+        P3DUpdatePresentation(item);
+        EXPECT_EQ(actor->model != nullptr, c.drawn) << c.z;
+    }
+    root->actor = nullptr;
+    VtActorFree(actor);
+}
+
 TEST_F(Beams, BackgroundModelsAreShadedWithinTheirRangeAndLargeOnesAreLeftAlone) {
     vt_model *sky = VtModelAllocate("skyball", 2001, 1);
     sky->vertices[0].index = 77;
