@@ -81,6 +81,17 @@ void TDPSelectDetail(TDP *tdp) {
     }
     vt_actor *actor = tdp->actor;
     if (!actor) return;
+    if (tdp->flags & TDPFlag::DrawnFromOutside) {
+        // A shock wave grows over the ships near it: from inside, its faces
+        // covered the whole view for seconds (flat grey at 8 bits, white on
+        // the card), where the view's flash stands for it.
+        const Vec3 &v = tdp->viewPosition;
+        if (v.x * v.x + v.y * v.y + v.z * v.z < tdp->radius * tdp->radius) {
+            actor->model = nullptr;
+            return;
+        }
+        if (!actor->model) actor->model = Slot(tdp, 0);
+    }
     if (optLodFix && size > 0 && tdp->owner && tdp->owner == P3DViewedObject && !P3DCockpitCamera()) {
         actor->model = Slot(tdp, 0);
         return;

@@ -168,6 +168,7 @@ constexpr uint32_t ReversedAnimation = 0x4000;
 constexpr uint32_t SpheresOnly = 0x8000;     // also: LDS field
 constexpr uint32_t AsteroidRoot = 0x10000;   // also: light-drive stretch
 constexpr uint32_t OwnsMaterial = 0x20000;
+constexpr uint32_t DrawnFromOutside = 0x40000;  // a shell the eye may stand in
 }  // namespace TDPFlag
 
 // ---------------------------------------------------------------------------

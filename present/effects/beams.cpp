@@ -230,11 +230,25 @@ void P3DUpdateBoltTrail(SceneItem *bolt) {
         if (root->actor) root->actor->model = P3DMakeOnePointModel();
     } else {
         if (ps) ps->flags |= ParticleFlag::Hidden;
+        // A beam's quads are as wide as a ship: where its near end came up
+        // to the eye (a bolt fired at the viewer, or past a chase camera)
+        // they filled a third of the view with a blocky fan. The beam keeps
+        // its middle and is held short of the viewer; one nearer than that
+        // draws nothing.
+        bool shown = true;
+        if (const SceneItem *viewer = gP3D.viewObject; viewer && viewer->sim) {
+            const Vec3 forward = {world.m[8], world.m[9], world.m[10]};
+            Vec3 seen;
+            MatTransformPoint(seen, forward, viewer->sim->matrix);
+            const float room = root->viewPosition.z - kBoltNearest;
+            if (!(room > 0)) shown = false;
+            else if (std::fabs(seen.z) * length / 2 > room) length = 2 * room / std::fabs(seen.z);
+        }
         Mat4 stretched = world;
         for (int c = 0; c < 3; ++c) stretched.m[8 + c] *= length;
         CopyToActor(root->actor, stretched);
         root->spareColour = P3DBoltAlpha(bolt);
-        if (root->actor) root->actor->model = static_cast<vt_model *>(root->model);
+        if (root->actor) root->actor->model = shown ? static_cast<vt_model *>(root->model) : P3DMakeOnePointModel();
     }
     // The trail and whatever else hangs on the bolt follow its position,
     // unstretched.

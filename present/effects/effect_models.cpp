@@ -76,6 +76,7 @@ void *P3DPlasmaModel() {
 
 void P3DSetupPlasmaBall(SceneItem *item, int low, int high, const char *name) {
     vt_model *m = ModelOf(item);
+    if (item && item->avatar && item->avatar->root) item->avatar->root->flags |= TDPFlag::DrawnFromOutside;
     PlasmaBallState &s = gPlasmaBall;
     s.low = uint8_t(low);
     s.high = uint8_t(high);
@@ -108,6 +109,7 @@ void P3DSetupPlasmaBall(SceneItem *item, int low, int high, const char *name) {
 // has no width shades flat: no division by zero reaches a colour.
 void P3DJitterEffectModel(SceneItem *item, int16_t age) {
     vt_model *m = ModelOf(item);
+    if (item && item->avatar && item->avatar->root) item->avatar->root->flags |= TDPFlag::DrawnFromOutside;
     PlasmaBallState &s = gPlasmaBall;
     if (!m || !m->vertices || m->nvertices > kMostShadedVertices) return;
     const float fade = age >= 1 && age <= 249 ? float(age) / 250 : 1.0f;

@@ -19,6 +19,8 @@ inline constexpr int kBeamVariants = 4;
 inline constexpr int kBeamCopies = 5;
 // Bolts nearer than this (view depth) show their trail instead of the beam.
 inline constexpr float kBoltTrailDepth = 200000;
+// A drawn beam stops this far in front of the viewer (view depth).
+inline constexpr float kBoltNearest = 10000;
 
 // The beam models: [set 0..6][variant][copy]; at 8 bits only copy 0.
 extern vt_model *gBeamModels[kBeamSets][kBeamVariants][kBeamCopies];

@@ -12,6 +12,7 @@
 #include "present/effects/nav_lights.h"
 #include "present/effects/particles.h"
 #include "present/frame_passes.h"
+#include "present/scene.h"
 #include "shape_files.h"
 #include "world/msghandler.h"
 
@@ -179,6 +180,39 @@ TEST_F(Beams, ABoltNeverReachesBackBehindItsGunAndShowsItsTrailWhenNear) {
     EXPECT_EQ(far->avatar->root->spareColour, 127) << "half the range flown";
 }
 
+// A gun behind the viewer (the raider beside a chase camera) fires ahead:
+// the beam, whose quads are as wide as a ship, once reached back through
+// the eye and filled the view with a fan. It keeps its middle, stops short
+// of the viewer, and a bolt nearer than that draws nothing.
+TEST_F(Beams, ABeamStopsShortOfTheViewer) {
+    firer = Object(nullptr, 0, 0, -50000, 100);
+    SceneItem *viewer = Object(nullptr, 0, 0, 0, 100);
+    gP3D.viewObject = viewer;
+    struct Case {
+        float z, length;  // the bolt's depth in front of the viewer, the beam drawn
+        bool drawn;
+    } cases[] = {{kBoltNearest * 4, kBoltNearest * 6, true}, {kBoltNearest * 2, kBoltNearest * 2, true},
+                 {kBoltNearest / 2, 0, false}};
+    for (const Case &c : cases) {
+        SceneItem *bolt = Object(Cube("bolt", 1), 0, 0, c.z, 10);
+        bolt->sim->velocity = {0, 0, 600000};
+        bolt->avatar->partner = firer;
+        TDP *root = bolt->avatar->root;
+        vt_actor *actor = VtActorAllocate(VT_ACTOR_MODEL, nullptr);
+        root->actor = actor;
+        P3DUpdateBoltTrail(bolt);
+        if (c.drawn) {
+            EXPECT_EQ(actor->model, root->model) << c.z;
+            EXPECT_FLOAT_EQ(actor->t.t.mat.m[2][2], c.length) << c.z;
+            EXPECT_GE(c.z - actor->t.t.mat.m[2][2] / 2, kBoltNearest - 1) << c.z;
+        } else {
+            EXPECT_EQ(actor->model, P3DMakeOnePointModel()) << c.z;
+        }
+        root->actor = nullptr;
+        VtActorFree(actor);
+    }
+}
+
 TEST_F(Beams, BoltAlphaFadesOverTheRangeAndARangeOfZeroDoesNotFade) {
     Weapon weapon{};
     SceneItem *bolt = Object(nullptr, 0, 0, 0, 10);
@@ -225,6 +259,32 @@ TEST_F(Beams, APlasmaBallFadesInAndItsShadesStayInItsRange) {
         EXPECT_EQ(ball->vertices[i].blu, ball->vertices[i].index);
     }
     PixelDepth = 8;
+}
+
+// A shock wave grows over the ships near it: a viewer inside the ball sees
+// none of its faces (they covered the whole view), one outside sees it again.
+TEST_F(Beams, APlasmaBallIsNotDrawnAroundTheViewer) {
+    vt_model *ball = Cube("ball", 10);
+    SceneItem *item = Object(ball, 0, 0, 20000, 5000);
+    P3DSetupPlasmaBall(item, 100, 130, "plasmaball");
+    TDP *root = item->avatar->root;
+    root->savedModel[0] = root->savedModel[1] = root->savedModel[2] = ball;
+    vt_actor *actor = VtActorAllocate(VT_ACTOR_MODEL, nullptr);
+    actor->model = ball;
+    root->actor = actor;
+    SceneItem *viewer = Object(nullptr, 0, 0, 0, 100);
+    gP3D.viewObject = viewer;
+    struct Case {
+        float z;  // the viewer's place
+        bool drawn;
+    } cases[] = {{-100000, true}, {20000, false}, {16000, false}, {-100000, true}};
+    for (const Case &c : cases) {
+        viewer->sim->position.z = c.z;
+        P3DUpdatePresentation(item);
+        EXPECT_EQ(actor->model != nullptr, c.drawn) << c.z;
+    }
+    root->actor = nullptr;
+    VtActorFree(actor);
 }
 
 TEST_F(Beams, BackgroundModelsAreShadedWithinTheirRangeAndLargeOnesAreLeftAlone) {
