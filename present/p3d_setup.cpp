@@ -275,14 +275,10 @@ void P3DResetStateDefaults() {
     gP3D.skyLight[0] = 255;
     gP3D.skyLight[2] = 255;
     gP3D.zoomFactor = 1;
-    // The card's device lights a surface by the sums the software renderer
-    // uses (a texel shows in its own colour at full light), so its surfaces
-    // take the software's diffuse and shine: with a quarter of the light
-    // and a shine only a mirror has, a ship on the card was a dark shape.
     gP3D.cardMaterial[0] = 0.02f;
-    gP3D.cardMaterial[1] = 0.67f;
-    gP3D.cardMaterial[2] = 0.75f;
-    gP3D.cardMaterial[3] = 96;
+    gP3D.cardMaterial[1] = 0.25f;
+    gP3D.cardMaterial[2] = 4.0f;
+    gP3D.cardMaterial[3] = 128;
     gP3D.skyRingThreshold = 490;
 }
 

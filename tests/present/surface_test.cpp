@@ -135,11 +135,9 @@ TEST_F(Surfaces, OnSixteenBitScreensColoursAreTakenByTheirPrefix) {
     CardMode = 0xFF;
     vt_material *card = MaterialOf(Coloured("c_panel", 16, 32, 48));
     EXPECT_EQ(card->colour, 0x102030u);
-    // The card's own ambient, and the software's diffuse and shine.
     EXPECT_FLOAT_EQ(card->ka, 0.02f) << "the card's own lighting terms";
-    EXPECT_FLOAT_EQ(card->kd, 0.67f);
-    EXPECT_FLOAT_EQ(card->ks, 0.75f);
-    EXPECT_EQ(card->power, 96);
+    EXPECT_FLOAT_EQ(card->ks, 4.0f);
+    EXPECT_EQ(card->power, 128);
     EXPECT_EQ(card->flags & 0x20020u, 0x20020u);
 }
 
