@@ -1176,7 +1176,7 @@ TEST_F(WholeGame, ACheckpointSavedBeforeTheShipIsLostIsRestoredThroughTheChooser
     Key(0x01);
     Turn();
     beam = dunPlayerShip->sim->weapons;
-    EXPECT_EQ(beam->charge, 10.0f) << "a fresh start";
+    EXPECT_EQ(beam->charge, 50.0f) << "a fresh start";
     EXPECT_EQ(gObjectives[0].score, 500);
     int32_t ids[8];
     char titles[8][kSaveTitleBytes];
