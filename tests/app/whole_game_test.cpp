@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -715,6 +716,65 @@ TEST_P(FrontLabels, FitTheirBoxes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, FrontLabels, testing::Values(0, 1, 2));
+
+// The four stations' buttons and captions are written in the three
+// languages in the screens' script ("|English|French|German|"), and each
+// language's caption fits its box in the font it is drawn in.
+class StationLabels : public WholeGame, public testing::WithParamInterface<int> {};
+
+TEST_P(StationLabels, ComeInTheLanguageAndFitTheirBoxes) {
+    const std::string script = ruvotest::SampleFileText("vek/resource/scripts/gui/screens.gui");
+    ASSERT_FALSE(script.empty());
+    std::istringstream lines(script);
+    std::string screen;
+    int captions = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("SCREEN_BEGIN", 0) == 0) screen = line.substr(line.find('"') + 1, 3);
+        if (line.rfind("SCREEN_END", 0) == 0) screen.clear();
+        const bool station = screen == "COM" || screen == "NAV" || screen == "WEP" || screen == "ENG";
+        if (!station || (line.rfind("WIN_BUTT", 0) != 0 && line.rfind("WIN_STRNG", 0) != 0)) continue;
+        const size_t open = line.find('"'), close = line.find('"', open + 1);
+        if (open == std::string::npos || close == std::string::npos) continue;
+        const std::string caption = line.substr(open + 1, close - open - 1);
+        // Arrows and signs ("<", "v", "+") are no words.
+        if (caption.size() < 2 ||
+            std::none_of(caption.begin(), caption.end(), [](char c) { return std::isalpha(uint8_t(c)); }))
+            continue;
+        ++captions;
+        // Three parts, none empty.
+        int bars = 0;
+        bool empty = false;
+        for (size_t i = 0; i < caption.size(); ++i)
+            if (caption[i] == '|') {
+                ++bars;
+                empty = empty || (i + 1 < caption.size() && caption[i + 1] == '|');
+            }
+        EXPECT_TRUE(caption.front() == '|' && caption.back() == '|' && bars == 4 && !empty) << screen << ": " << caption;
+    }
+    EXPECT_GT(captions, 60);
+
+    Start(8, false, nullptr, nullptr, GetParam());
+    int labels = 0;
+    for (const char *name : {"COM", "NAV", "WEP", "ENG"}) {
+        const GuiScreen *screen = guiFindScreen(name);
+        ASSERT_NE(screen, nullptr) << name;
+        for (GuiWindow *w = screen->windows; w; w = w->next) {
+            const bool label = w->draw == guiDrawButton || w->draw == guiDrawTextButton || w->draw == guiDrawString;
+            const char *text = static_cast<const char *>(w->text);
+            if (!label || !text || !*text) continue;
+            const BitmapFont *font = guiFont(w->font);
+            if (!font) continue;
+            guiWindowRect(w, nullptr, nullptr);
+            EXPECT_LE(guiTextWidth(text, font), w->rect[2] - w->rect[0] + 1)
+                << name << ": \"" << text << "\" in language " << GetParam();
+            ++labels;
+        }
+    }
+    EXPECT_GT(labels, 60);
+    Stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, StationLabels, testing::Values(0, 1, 2));
 
 // A mission opens on the command station with its view clear: the dashed
 // scan lines of a HUD coming up belong to the navigation station's view.
