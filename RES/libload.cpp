@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/files.h"
+#include "core/game_paths.h"
 #include "os/paths.h"
 #include "render/config/config.h"
 #include "render/tokens/token.h"
@@ -78,6 +79,11 @@ std::string RefusalKey(const Found &f) {
 }  // namespace
 
 bool LibraryLoadBegin(const char *name) {
+    // The names come from scripts and from the library's own data files
+    // (a material's map, a model's materials): none reads outside the
+    // game's folder.
+    char inside[kGamePathBytes];
+    if (!ConfineGamePath("Library load", name, inside, sizeof inside)) return false;
     if (!gRefused.empty()) {
         const Found found = FindAlongPath(name ? name : "");
         if (!found.path.empty() && gRefused.count(RefusalKey(found))) return false;

@@ -1,6 +1,7 @@
 // Vector-font text: pen strokes drawn as clipped lines.
 #include "RES/text.h"
 #include "RES/gfx2d.h"
+#include "core/numbers.h"
 
 void vfontDrawGlyph(Surface *surface, const uint8_t *strokes, int x, int y, const ClipRect *clip, int colour) {
     if (!strokes) return;
@@ -22,7 +23,8 @@ void vfontDrawGlyphScaled(Surface *surface, const uint8_t *strokes, float scale,
     for (const uint8_t *p = strokes; *p; ++p) {
         int a = *p >> 4, b = (*p >> 1) & 7;
         float nx = x + (float)(b * 2) * f, ny = y + (float)((5 - a) * 2) * f;
-        if (!(*p & 1)) DrawLineClipped(surface, (int)nx, (int)ny, (int)px, (int)py, colour, clip);
+        if (!(*p & 1))
+            DrawLineClipped(surface, ClampToInt(nx), ClampToInt(ny), ClampToInt(px), ClampToInt(py), colour, clip);
         px = nx;
         py = ny;
     }
@@ -43,6 +45,6 @@ void vfontDrawTextScaled(Surface *surface, float size, int *x, int *y, const cha
         if (*p < 128) vfontDrawGlyphScaled(surface, font->strokes[*p], scale, cx, cy, clip, colour);
         cx += 20.0f * scale / 256.0f;
     }
-    *x = (int)cx;
-    *y = (int)cy;
+    *x = ClampToInt(cx);
+    *y = ClampToInt(cy);
 }

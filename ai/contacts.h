@@ -110,12 +110,13 @@ void dunPrevTarget();
 void dunNextTarget();
 // The next hostile contact becomes the player's target.
 void dunNextHostileTarget();
-// The nearest contact the controlled object's side may target (the faction
-// it is not of counts); the nearest enemy ship or mine contact; the next
-// enemy ship after the current contact (null when it is the only one).
-SceneItem *dunNearestTargetBySide(SceneItem *item);
-SceneItem *dunNearestEnemyContact();
-SceneItem *dunNearestEnemyShipContact();
+// The nearest contact the ship's side may target (the faction it is not of
+// counts); the nearest enemy ship or mine contact; the next enemy ship in
+// the table after the current contact (null when there is no current enemy
+// contact or it is the only one).
+SceneItem *dunNearestTargetBySide(SceneItem *ship);
+SceneItem *dunNearestEnemyContact(SceneItem *ship);
+SceneItem *dunNextEnemyContact(SceneItem *ship);
 // The contact filter changed: the list shows that class from its top and
 // takes the goal or target as its current entry.
 void dunContactFilterChanged();

@@ -117,8 +117,9 @@ int32_t dunai_EvalSentryDuty(SceneItem *ship, uint32_t p1, uint32_t, OrderSlot *
 }
 
 int32_t dunai_EvalDestroyIfTarget(SceneItem *ship, uint32_t p1, uint32_t, OrderSlot *) {
+    // No object names no goal: the ship that has none is where it should be.
     SceneItem *object = dunItemFromHandle(p1);
-    return object && ship->sim && ship->sim->goal == object ? 100 : 0;
+    return ship->sim && ship->sim->goal == object ? 100 : 0;
 }
 
 int32_t dunai_EvalWaitForTrouble(SceneItem *ship, uint32_t p1, uint32_t p2, OrderSlot *) {

@@ -171,8 +171,11 @@ void dunProjectileImpact(SceneItem *round, TDP *, SceneItem *victim, TDP *victim
     }
     Deflection d;
     if (info && attacker && attacker->sim && !(w && (w->flags & WeaponFlag::Undeflectable)) &&
-        !(victim->sim->flags & SimFlag::AiPaused) && !(victim->flags & SceneFlag::InAtmosphere))
+        !(victim->sim->flags & SimFlag::AiPaused))
         d = RollDefence(victim, attacker, everySlot);
+    // The dice are rolled all the same: a same-seed run draws the same
+    // numbers whatever the victim's surroundings.
+    if (victim->flags & SceneFlag::InAtmosphere) d = Deflection{};
 
     if (victim == dunPlayerShip && (victim->sim->flags & SimFlag::Protected)) {
         RemoveSelf(round);
@@ -225,7 +228,9 @@ void dunProjectileImpact(SceneItem *round, TDP *, SceneItem *victim, TDP *victim
     record.damage = damage;
     record.secondTerm = penetration;
     record.mass = round->sim ? round->sim->mass : 0.0f;
-    record.attacker = dunHandleOf(attacker);
+    // The hit is the firing ship's, a munition's too: the side rule, the
+    // damage hooks and the kill name the launcher, not its round.
+    record.attacker = dunHandleOf(firer);
     dunPostDamageRecord(round->receiverId, victim->receiverId, 4, MsgHit, &record);
     if (controlled) ffHitJoltAlt(damage * 200, jolt.x, jolt.y, jolt.z);
 }
@@ -260,6 +265,9 @@ void dunShipHit(SceneItem *ship, const DamageRecord *message) {
     for (int k = 0; k < kDefenceSlots; ++k) dunAssignDefenceTargets(ship, k, include, 0);
     if (destroyed) {
         dunRecordDestruction(ship, &r);
+        // The player sees the death from outside, by the event camera's cut,
+        // not from the cockpit.
+        if (ship == dunPlayerShip) EventCameraEnterCinematic();
         EventCameraTrigger(ship, nullptr, 5);
         dunPostDamageRecord(ship->receiverId, ship->receiverId, ship == dunPlayerShip ? 50 : 25, MsgDestroyed, &r);
     }

@@ -119,7 +119,7 @@ inline StateCommand *dunai_PushBranch(StateCommand *c, int16_t command, uint32_t
     return c;
 }
 
-// ---- the handlers of the table, by the Part of the AI that builds them -------------
+// ---- the handlers of the table, grouped by the kind of flight they drive -----------
 
 // Idle, stop and move-to.
 StateHandlerFn dunai_Null, dunai_MoveToStop, dunai_MoveToStopRelative, dunai_MoveToStopAlmostRelative,

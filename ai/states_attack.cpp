@@ -334,6 +334,10 @@ StateCommand *dunai_SelfPreservationState(StateCommand *c, SceneItem *ship, int1
         s->goal = a->attacker;
     if (!s->goal) dunai_PickBestTarget(ship);
     if (step > 1) return BadStep(c);
+    // The combat state's first step: a ship with no stance of its own takes
+    // the cautious one. Without a stance the tactic would be the state on
+    // top, this one, which would push itself until the stack is full.
+    if (!(s->flags & kStance)) s->flags |= kCautious;
     return PushTactic(c, ship);
 }
 

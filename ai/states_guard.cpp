@@ -229,8 +229,8 @@ StateCommand *dunai_LDADeffTwo(StateCommand *c, SceneItem *ship, int16_t step, f
     if (!info || info->defenceCount < 2) return dunai_Finish(c, 0.0f);
     SceneItem *a = info->defenceTarget[0], *b = info->defenceTarget[1];
     if (!InUse(b)) b = a;
-    // As the turret is specified it waits for slot 0's target before the
-    // step that assigns the slots: a turret nobody has shot at yet waits.
+    // The turret waits for slot 0's target before the step that assigns the
+    // slots: a turret nobody has shot at yet waits.
     if (!InUse(a)) return dunai_Yield(c, 1);
     const Vec3d &at = ship->avatar ? ship->avatar->position : ship->sim->position;
     const auto posOf = [](const SceneItem *o) -> const Vec3d & {
@@ -280,7 +280,7 @@ StateCommand *dunai_RotationalDeff(StateCommand *c, SceneItem *ship, int16_t ste
     const bool slots = SlotCount(info) > 0;
     SceneItem *t = slots ? info->defenceTarget[0] : ship->avatar ? ship->avatar->attacker : nullptr;
     if (!InUse(t)) t = ship->sim->goal;
-    // As specified, like the two-target turret: no target, no slot assignment.
+    // Like the two-target turret: no target, no slot assignment.
     if (!InUse(t)) return dunai_Yield(c, 1);
     Vec3 v = dunai_ShipFramePoint(ship, Between(ship->sim->position, t->sim->position));
     dunAimAndFireLocal(ship, v.x, v.y, v.z, t);

@@ -168,16 +168,14 @@ SceneItem *dunNearestTargetBySide(SceneItem *ship) {
     });
 }
 
-SceneItem *dunNearestEnemyContact() {
-    SceneItem *ship = dunControlledObject;
-    if (!ship) return nullptr;
+SceneItem *dunNearestEnemyContact(SceneItem *ship) {
+    if (!ship || !ship->avatar) return nullptr;
     const uint32_t mask = EnemyMask(ship);
     return NearestContact([mask](uint32_t f) { return ((f & mask) || (f & AvatarFlag::Mine)) && !(f & 0x24); });
 }
 
-SceneItem *dunNearestEnemyShipContact() {
-    SceneItem *ship = dunControlledObject;
-    if (!ship) return nullptr;
+SceneItem *dunNextEnemyContact(SceneItem *ship) {
+    if (!ship || !ship->avatar) return nullptr;
     const uint32_t mask = EnemyMask(ship);
     auto matches = [mask](const Contact &c) {
         return (c.flags & ContactFlag::InUse) && InUse(c.object) && (Flags(c.object) & mask) &&

@@ -12,12 +12,18 @@
 static FatalHook gFatalHook = nullptr;
 static DebugSink gDebugSink = nullptr;
 static LogClock gLogClock = nullptr;
+static FatalPlace gFatalPlace = nullptr;
 static void (*gExitRoutines[8])();
 static int gExitRoutineCount = 0;
 
 void dunSetFatalHook(FatalHook hook) { gFatalHook = hook; }
 void dunSetDebugSink(DebugSink sink) { gDebugSink = sink; }
 void dunSetLogClock(LogClock clock) { gLogClock = clock; }
+FatalPlace dunSetFatalPlace(FatalPlace place) {
+    FatalPlace old = gFatalPlace;
+    gFatalPlace = place;
+    return old;
+}
 
 void dunAtExit(void (*routine)()) {
     for (int i = 0; i < gExitRoutineCount; ++i)
@@ -109,6 +115,17 @@ void dunUserNotice(const char *format, ...) {
 }
 
 void dunFatalError(const char *text) {
+    // Where it struck, when a floor above can tell: asked once, so that a
+    // place routine that itself fails does not come back here for ever.
+    char placed[1536];
+    if (FatalPlace place = gFatalPlace) {
+        gFatalPlace = nullptr;
+        char where[1024];
+        if (place(where, sizeof where)) {
+            std::snprintf(placed, sizeof placed, "%s \n %s", where, text ? text : "");
+            text = placed;
+        }
+    }
     // With "debug" the original broke into the debugger and returned; no
     // caller goes on usefully, so the text goes to the debugger sink and the
     // process ends all the same. A fatal error is a failure (exit code 1)

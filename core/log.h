@@ -1,6 +1,7 @@
 // Debug log, error reports, verification failures and fatal errors.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // One "debug.txt" line (or the debugger sink with "debug"; nothing in demo mode).
@@ -41,6 +42,14 @@ void dunAtExit(void (*routine)());
 void dunRunExitRoutines();
 // Ends the process through the fatal hook with the given code.
 [[noreturn]] void dunTerminate(const char *text, int exitCode);
+
+// A higher floor that can tell where the game stands when a fatal error
+// strikes (the script line a statement runs from) gives it here, for as long
+// as it can: the fatal text then begins with that place, "PLACE \n TEXT".
+// The routine writes the place and returns true, or returns false for none.
+using FatalPlace = bool (*)(char *out, size_t size);
+// Installs the routine; returns the one it replaces.
+FatalPlace dunSetFatalPlace(FatalPlace place);
 
 // The clock used for log-line stamps; tests replace it.
 using LogClock = int64_t (*)();  // seconds since the epoch

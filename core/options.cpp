@@ -22,11 +22,14 @@ struct InitOptions {
 void ResetOptions() {
     optArcade = optSlave = optPerspective = optPowers = optConsole = optShades = optDisplayShades = optWire =
         optRunInBack = optFontMake = optNoFill = optNoDialogue = optDirector = optNoHud = optBrfPause =
-            optNoLogos = optOneLogo = optLoadTest = optNoBrief = optOldKeys = optHardStars = optNoStreaks =
+            optNoLogos = optOneLogo = optLoadTest = optNoBrief = optOldKeys = optHardStars =
                 optIntro = optNoSlab = optDemo = optForceFull = optDebug = optNoNavLights = optHiDef =
                     optLagrange = optWinMouse = optNoZLock = optLogfile = optLogHistory = optNoRudder =
                         optSlotGiven = optQuarter = optFrontEndStart = 0;
     optEngineering = optSound = optSysBuf = optOwnLines = optPrompts = optLodFix = 0xFF;
+    // The star pass draws no streak lines until the settings ask for star
+    // blur.
+    optNoStreaks = 0xFF;
     optDebugScript = optStartValue = 0;
     optSaveSlot = 0;
     PixelDepth = 8;

@@ -21,7 +21,8 @@ bool KnownReport(const std::string &text) {
     if (text.size() >= kBraces.size() && text.compare(text.size() - kBraces.size(), kBraces.size(), kBraces) == 0)
         return true;
     return text.find(") : Branch has no label") != std::string::npos ||
-           text.find(") : label name in use: ") != std::string::npos;
+           text.find(") : label name in use: ") != std::string::npos ||
+           text.find(") : Too many briefings: ") != std::string::npos;
 }
 
 }  // namespace

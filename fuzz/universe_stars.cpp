@@ -1,10 +1,15 @@
 // The star catalogue over arbitrary bytes: a short or long file fills at
-// most its 3,900 records, every name is a terminated text, and the lookups
-// stay within the named stars.
+// most its 3,900 records, every name is a terminated text, the lookups
+// stay within the named stars, and the star field made from it holds at
+// most 1,200 stars, each pointing somewhere far with a brightness of the
+// sky's range.
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #include "fuzz_files.h"
+#include "present/p3d.h"
+#include "present/sky/stars.h"
 #include "world/universe.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -20,6 +25,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         const StarRecord *found = dunFindStar(dunStars[i].name, dunNamedStarCount);
         if (found && (found < dunStars || found >= dunStars + dunNamedStarCount)) std::abort();
         dunStarNameByCode(dunStars[i].system);
+    }
+    P3DGenerateStarfield(kStarMax);
+    if (gStars.count < 0 || gStars.count > kStarMax) std::abort();
+    // Random stars (no catalogue) reach 36.
+    const int brightest = dunStarCatalogueLoaded ? kStarBrightest : 36;
+    for (int i = 0; i < gStars.count; ++i) {
+        const float *d = gStars.direction[i];
+        const double length = std::sqrt(double(d[0]) * d[0] + double(d[1]) * d[1] + double(d[2]) * d[2]);
+        if (!(length > kStarDistance * 0.5) || !(length < kStarDistance * 1.5)) std::abort();
+        if (gStars.brightness[i] < kStarDimmest || gStars.brightness[i] > brightest) std::abort();
     }
     return 0;
 }

@@ -39,7 +39,8 @@ bool KnownReport(const std::string &text) {
                                          "Script Name Buffer Full!", "Exceeded max Weapons"};
     for (const char *w : kWhole)
         if (text == w) return true;
-    return text.rfind("weapons.scr(", 0) == 0;
+    // "weapons.scr(LINE) : ..." and the brace report, "weapons.scr : ...".
+    return text.rfind("weapons.scr(", 0) == 0 || text.rfind("weapons.scr : ", 0) == 0;
 }
 
 }  // namespace

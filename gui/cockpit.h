@@ -24,6 +24,9 @@ extern uint8_t guiStationLock;    // the station switches are locked (the end of
 // world decides, dunUpdateViewFlag); the other stations clear it.
 extern uint8_t gGuiWeaponsView;
 void guiSetWeaponView(int on);
+// The star-streaks option (on by default): the star pass of the last 3D
+// pane drawn each frame takes the streak path.
+extern uint8_t gGuiStarStreaks;
 
 // The station buttons (with the station's sitting-down film) and the keys'
 // and scripts' switches (film only when no station is current). WEP and ENG

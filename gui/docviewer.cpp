@@ -15,6 +15,7 @@
 #include "RES/resman.h"
 #include "RES/slab.h"
 #include "core/files.h"
+#include "core/game_paths.h"
 #include "core/options.h"
 #include "gui/gadgets.h"
 #include "platform/keyboard.h"
@@ -166,10 +167,14 @@ int AddMedia(const char *name) {
     if (!kind) return -1;
     int at = FindMedia(name);
     if (at < 0) {
-        char path[kDocNameBytes + sizeof kDocFolder];
-        if (name[0] == '\\') Copy(path, sizeof path, name);
-        else std::snprintf(path, sizeof path, "%s%s", kDocFolder, name);
-        Localise(path);
+        // A name that begins with a backslash is a path from the game's
+        // root; any other lies in the documents folder. Neither leaves the
+        // game's folder.
+        char given[kDocNameBytes + sizeof kDocFolder], path[kGamePathBytes];
+        if (name[0] == '\\') Copy(given, sizeof given, name + 1);
+        else std::snprintf(given, sizeof given, "%s%s", kDocFolder, name);
+        Localise(given);
+        if (!ConfineGamePath("Document picture", given, path, sizeof path)) return -1;
         if (V.mediaCount >= kDocMedia) return -1;
         ResourceHandle *h = resmanRegisterLoad(path, kind->type);
         const bool loaded = h && (h->data || ((kind->type == ResBrVideo || kind->type == ResAvi) && resmanFileExists(path)));
@@ -339,6 +344,9 @@ bool docOpenPage(const char *name) {
         V.mediaShown = AddMedia(local);
         return V.mediaShown >= 0;
     }
+    char page[kGamePathBytes];
+    if (!ConfineGamePath("Document link", local, page, sizeof page)) return false;
+    Copy(local, sizeof local, page);
     uint32_t size = 0;
     FILE *f = OpenScriptDocument(local, &size);
     if (!f) return false;

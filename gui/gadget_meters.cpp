@@ -6,6 +6,7 @@
 
 #include "RES/gfx2d.h"
 #include "RES/font.h"
+#include "core/numbers.h"
 #include "core/options.h"
 #include "gui/feed.h"
 #include "gui/gadgets.h"
@@ -57,7 +58,7 @@ void guiDrawBarVert(GuiWindow *window) {
     if (!MeterStart(window, &r)) return;
     Surface *s = guiScreen();
     const float v = Clamp(window->value, 0, window->max);
-    const int level = (int)(r.bottom - 2 - (r.bottom - r.top - 2) * v / window->max);
+    const int level = ClampToInt(r.bottom - 2 - (r.bottom - r.top - 2) * v / window->max);
     ClearInterior(s, r);
     guiDrawFrame(s, GuiColour::HotOutline, r.left, r.top, r.right, r.bottom);
     if (v > 0) FillOrdered(s, GuiColour::Band64, r.left + 1, level + 1, r.right - 1, r.bottom - 1);
@@ -70,7 +71,7 @@ void guiDrawBarVertBanded(GuiWindow *window) {
     if (!MeterStart(window, &r)) return;
     Surface *s = guiScreen();
     const float v = Clamp(window->value, 0, window->max);
-    const int level = (int)(r.bottom - 2 - (r.bottom - r.top - 2) * v / window->max);
+    const int level = ClampToInt(r.bottom - 2 - (r.bottom - r.top - 2) * v / window->max);
     const int c = guiBandColour(v, window->max);
     ClearInterior(s, r);
     guiDrawFrame(s, c, r.left, r.top, r.right, r.bottom);
@@ -84,7 +85,7 @@ void guiDrawBarVertHot(GuiWindow *window) {
     if (!MeterStart(window, &r)) return;
     Surface *s = guiScreen();
     const float v = Clamp(window->value, 0, window->max);
-    const int level = (int)(r.bottom - 2 - (r.bottom - r.top - 2) * v / window->max);
+    const int level = ClampToInt(r.bottom - 2 - (r.bottom - r.top - 2) * v / window->max);
     int c = GuiColour::Band97;
     if (v >= 0.5f * window->max) c = GuiColour::Band160;
     if (v >= 0.75f * window->max) c = GuiColour::Band64;
@@ -100,7 +101,7 @@ void guiDrawBarHoriz(GuiWindow *window) {
     if (!MeterStart(window, &r)) return;
     Surface *s = guiScreen();
     const float v = Clamp(window->value, 0, window->max);
-    const int level = (int)((r.right - r.left - 2) * v / window->max + r.left + 2);
+    const int level = ClampToInt((r.right - r.left - 2) * v / window->max + r.left + 2);
     ClearInterior(s, r);
     guiDrawFrame(s, GuiColour::HorizOutline, r.left, r.top, r.right, r.bottom);
     if (v > 0) FillOrdered(s, GuiColour::Band64, r.left + 1, r.top + 1, level - 1, r.bottom - 1);
@@ -113,7 +114,7 @@ void guiDrawBarHorizBanded(GuiWindow *window) {
     if (!MeterStart(window, &r)) return;
     Surface *s = guiScreen();
     const float v = Clamp(window->value, 0, window->max);
-    const int level = (int)((r.right - r.left - 2) * v / window->max + r.left + 2);
+    const int level = ClampToInt((r.right - r.left - 2) * v / window->max + r.left + 2);
     const int c = guiBandColour(v, window->max);
     ClearInterior(s, r);
     if (window->h > 2) guiDrawFrame(s, c, r.left, r.top, r.right, r.bottom);
@@ -129,7 +130,7 @@ void guiDrawBarCHoriz(GuiWindow *window) {
     const float max = std::fabs(window->max);
     const float v = Clamp(window->value, -max, max);
     const int centre = (r.left + r.right) / 2;
-    const int level = (int)((r.right - r.left - 2) * v / (2 * max) + centre + 2);
+    const int level = ClampToInt((r.right - r.left - 2) * v / (2 * max) + centre + 2);
     ClearInterior(s, r);
     guiDrawFrame(s, GuiColour::HotOutline, r.left, r.top, r.right, r.bottom);
     const int from = centre + 1, to = level - 1;
@@ -144,7 +145,7 @@ void guiDrawBarCVert(GuiWindow *window) {
     const float max = std::fabs(window->max);
     const float v = Clamp(window->value, -max, max);
     const int centre = (r.top + r.bottom) / 2;
-    const int level = (int)(centre + 2 - (r.bottom - r.top - 4) * v / (2 * max));
+    const int level = ClampToInt(centre + 2 - (r.bottom - r.top - 4) * v / (2 * max));
     ClearInterior(s, r);
     guiDrawFrame(s, GuiColour::HotOutline, r.left, r.top, r.right, r.bottom);
     FillRect(s, CentredColour(v, max), r.left + 2, centre + 1, r.right - 2, level - 1);
@@ -156,9 +157,9 @@ void guiDrawBarSegmented(BarGauge *bar) {
     if (!bar || !s || bar->maximum == 0.0f || bar->width <= 0 || bar->height <= 0) return;
     const int x0 = bar->x, y0 = bar->y, x1 = bar->x + bar->width - 1, y1 = bar->y + bar->height - 1;
     const float v = Clamp(bar->value, 0, bar->maximum);
-    const int level = (int)((x1 - x0 - 2) * v / bar->maximum + x0 + 2);
+    const int level = ClampToInt((x1 - x0 - 2) * v / bar->maximum + x0 + 2);
     const bool card = CardMode != 0;
-    const int fill = (int)((card ? 20 : 84) + 12 * v / bar->maximum);
+    const int fill = ClampToInt((card ? 20 : 84) + 12 * v / bar->maximum);
     if (x1 - x0 >= 2 && y1 - y0 >= 2) FillRect(s, 0, x0 + 1, y0 + 1, x1 - 1, y1 - 1);
     guiDrawFrame(s, card ? 32 : 96, x0, y0, x1, y1);
     if (v > 0) FillOrdered(s, fill, x0 + 1, y0 + 1, level - 1, y1 - 1);
@@ -170,8 +171,7 @@ void guiDrawNumeric(GuiWindow *window) {
     if (!guiGadgetRect(window, &r)) return;
     char text[16];
     const float v = window->value;
-    const long n = std::isnan(v) ? 0 : v >= 2147483647.0f ? 2147483647L : v <= -2147483648.0f ? -2147483647L - 1 : (long)v;
-    std::snprintf(text, sizeof text, "%ld", n);
+    std::snprintf(text, sizeof text, "%ld", long(ClampToInt(v)));
     guiDrawBackground(window);
     if (const BitmapFont *font = guiFont(window->font))
         guiDrawFontText(guiScreen(), r.left + 4, (r.top + r.bottom) / 2 + font->lineHeight / 2, text, font, &r);
@@ -199,8 +199,8 @@ void guiDrawXYDev(GuiWindow *window) {
     }
     dx = Clamp(dx, -2500, 2500);
     dy = Clamp(dy, -2500, 2500);
-    const int hx = (int)(cx + (R - L) * dx / 5000);
-    const int vy = (int)(cy + (B - T) * dy / 5000);
+    const int hx = ClampToInt(cx + (R - L) * dx / 5000);
+    const int vy = ClampToInt(cy + (B - T) * dy / 5000);
     FillRect(s, std::fabs(dx) < 25 ? GuiColour::Band133 : GuiColour::Band64, cx, cy - k + 3, hx, cy + k - 3);
     FillRect(s, std::fabs(dy) < 25 ? GuiColour::Band133 : GuiColour::Band64, cx - k + 3, cy, cx + k - 3, vy);
     guiInterfere(window);

@@ -11,6 +11,7 @@
 #include "RES/picture.h"
 #include "RES/resman.h"
 #include "RES/text.h"
+#include "core/numbers.h"
 #include "core/options.h"
 #include "gui/cockpit.h"
 #include "gui/feed.h"
@@ -164,7 +165,7 @@ void guiDrawProfile(GuiWindow *window) {
         double frac = span > 0 ? (std::min<double>(v, rec->maximum) - rec->minimum) / span : 0;
         frac = std::clamp(frac, 0.0, 1.0);
         const int c = RangeColour(v, rec->minimum, rec->maximum);
-        const int x1 = r.left + 2 + (int)((r.right - r.left - 4) * frac);
+        const int x1 = r.left + 2 + ClampToInt((r.right - r.left - 4) * frac);
         if (x1 > r.left + 2) FillRect(s, c, r.left + 2, y, x1, y + step - 2);
         char text[64];
         std::snprintf(text, sizeof text, "%s %.2f", rec->checkpointNames[i] ? rec->checkpointNames[i] : "", v / 100);
@@ -190,7 +191,7 @@ void guiDrawLogger(GuiWindow *window) {
         const double v = rec->samples[i];
         double frac = span > 0 ? (std::min<double>(v, rec->maximum) - rec->minimum) / span : 0;
         frac = std::clamp(frac, 0.0, 1.0);
-        const int top = r.bottom - 1 - (int)(height * frac);
+        const int top = r.bottom - 1 - ClampToInt(height * frac);
         DrawLine(s, r.left + 1 + col, r.bottom - 1, r.left + 1 + col, top, RangeColour(v, rec->minimum, rec->maximum));
     }
     guiInterfere(window);

@@ -13,6 +13,7 @@
 #include "RES/resman.h"
 #include "RES/text.h"
 #include "ai/contacts.h"
+#include "core/numbers.h"
 #include "core/options.h"
 #include "gui/feed.h"
 #include "gui/gadgets.h"
@@ -112,7 +113,7 @@ void guiDrawContactRow(GuiWindow *window) {
     char speed[32], damage[32];
     const Sim *sim = item->sim;
     const bool missile = sim && sim->kind == 1;
-    const int v = sim ? int(sim->approxSpeed / 100) : 0;
+    const int v = sim ? ClampToInt(sim->approxSpeed / 100) : 0;
     if (missile) {
         std::snprintf(speed, sizeof speed, "%i m/s", v);
         std::snprintf(damage, sizeof damage, "%i kg", sim ? int(sim->mass) : 0);

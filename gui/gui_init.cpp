@@ -36,6 +36,8 @@ Raster *gNavCursor;
 uint8_t *gNavCursorSprite;
 Raster *gShipClassIcons[19];
 uint8_t *gShipClassSprites[19];
+Raster *gSightIcon;
+uint8_t *gSightSprite;
 Raster *gCursorSave[2];
 
 namespace {
@@ -182,6 +184,10 @@ void guiInit() {
     }
     gNavCursor = LoadIcon("navcurs.bbm");
     if (scratch) gNavCursorSprite = MakeSprite(gNavCursor, scratch, scratchSize);
+    std::free(gSightSprite);
+    gSightSprite = nullptr;
+    gSightIcon = LoadIcon("sight.bbm");
+    if (scratch) gSightSprite = MakeSprite(gSightIcon, scratch, scratchSize);
     static const char *const kClasses[19] = {
         "S_CORVETTE.BBM", "S_FREIGHTER.BBM", "S_COMMAND.BBM",  nullptr,           "S_TRANSPORT.BBM",
         "S_CRUISER.BBM",  "S_PATCOM.BBM",    "S_CFIGHTER.BBM", "S_SFIGHTER.BBM",  "S_TUG.BBM",

@@ -34,6 +34,7 @@
 #include "world/records.h"
 
 uint8_t gGuiHidden;
+uint8_t gGuiStarStreaks = 0xFF;
 
 namespace {
 
@@ -169,8 +170,10 @@ void guiUpdate() {
         gGuiFullRedraw = 0;
         P3DScreenRepainted();
     }
-    // The star streaks run in every pane while the option keeps them on.
-    gStarStreakCounter = optNoStreaks ? 0 : gGuiScreen->paneCount;
+    // The star streaks run in the last pane drawn while the option keeps
+    // them on; how they look (lines, or dimmed points with "nostreaks") is
+    // the star pass's.
+    gStarStreakCounter = gGuiStarStreaks ? gGuiScreen->paneCount : 0;
 
     const int dx = gMouse.x - gGuiLastMouseX, dy = gMouse.y - gGuiLastMouseY;
     gGuiLastMouseX = gMouse.x;

@@ -19,6 +19,7 @@
 #include "gui/redraw.h"
 #include "gui/screen.h"
 #include "gui/window.h"
+#include "hud/draw.h"
 #include "hud/hud.h"
 #include "hud/maps.h"
 #include "hud/missionlog.h"
@@ -29,6 +30,7 @@
 #include "present/model_adjust.h"
 #include "present/p3d.h"
 #include "present/scene.h"
+#include "present/views.h"
 #include "script/briefing.h"
 #include "script/dialogue.h"
 #include "script/interp.h"
@@ -65,6 +67,7 @@ void guiResetKeyHandler() {
     gWingMenuOpen = gWingSingleSelect = 0;
     gSelectedWingman = -1;
     gOrbitViewMode = gDebugReadout = 0;
+    HudDebugLevel = 0;
     gProfilerDisplay = 0;
     gZoomValue = 0.0f;
     gZoomReturn = 0;
@@ -327,6 +330,11 @@ void Zoom() {
     if (!gGuiFullScreen) return;
     gZoomValue = gZoomValue == 0.0f ? 1.0f : 0.0f;
     SoundPlay(gZoomValue == 1.0f ? 64 : 65, 0, 0, 0, 0);
+    // The view's zoom follows: it closes in while the value is set and
+    // opens out after; a zoom that brought the full-screen view ends it
+    // when it has opened out.
+    gViewZoomRequest = gZoomValue != 0.0f ? 1 : 0;
+    if (gViewZoomRequest) gViewZoomState = gZoomReturn ? 1 : 2;
 }
 
 void InstantShield() {
@@ -416,8 +424,8 @@ void Run(uint16_t command, uint8_t scan) {
     case R_TARG_NEAR_WEP:
     case R_TARG_NEXT_ENEMY: {
         SceneItem *found = command == R_TARG_NEAREST     ? dunNearestTargetBySide(dunControlledObject)
-                           : command == R_TARG_NEAR_WEP ? dunNearestEnemyContact()
-                                                        : dunNearestEnemyShipContact();
+                           : command == R_TARG_NEAR_WEP ? dunNearestEnemyContact(dunControlledObject)
+                                                        : dunNextEnemyContact(dunControlledObject);
         if (!found) return;
         dunSelectTarget(found);
         SetTarget(found);
@@ -583,7 +591,10 @@ void Run(uint16_t command, uint8_t scan) {
     case R_DESTROY_CONTACT: DestroyContact(); return;
     case R_ASSUME_VEL: AssumeVelocity(); return;
     case R_JUMP_TO_CONTACT: JumpToContact(); return;
-    case R_DEBUG_SCRIPT: gDebugReadout = (gDebugReadout + 1) % 4; return;
+    case R_DEBUG_SCRIPT:
+        gDebugReadout = (gDebugReadout + 1) % 4;
+        HudDebugLevel = int16_t(gDebugReadout);
+        return;
     case R_PROFILE: gProfilerDisplay = gProfilerDisplay ? 0 : 1; return;
     case R_FREEZE_AI: dunFrozen = dunFrozen ? 0 : 1; return;
     case R_TEST_DIALOGUE: SelectNextScriptFont(); return;

@@ -25,7 +25,9 @@
 namespace {
 
 constexpr int kListTitle = 213;
-constexpr int kMissionLine = 200, kSucceededLine = 208, kFailedLine = 209, kFlyingLine = 218;
+constexpr int kMissionLine = 200, kBestTimeLine = 217, kSucceededLine = 208, kFailedLine = 209, kFlyingLine = 218;
+// A best time this long is the career's mark for none yet (an hour).
+constexpr int32_t kNoBestTime = 360000;
 constexpr int kColourOpen = 159, kColourBlink = 151, kColourFailed = 57, kColourDone = 88;
 constexpr int kColourNormal = 255;
 constexpr int32_t kBlinkPeriod = 35;
@@ -49,6 +51,16 @@ int StateColour(const Objective &o) {
     return o.state == ObjectiveState::Done     ? kColourDone
            : o.state == ObjectiveState::Failed ? kColourFailed
                                                : kColourOpen;
+}
+
+// An objective's row is written in the font of its state; a font that is
+// not there leaves the normal one.
+const BitmapFont *StateFont(const Objective &o, const BitmapFont *normal, const BitmapFont *done,
+                            const BitmapFont *failed) {
+    const BitmapFont *f = o.state == ObjectiveState::Done     ? done
+                          : o.state == ObjectiveState::Failed ? failed
+                                                              : normal;
+    return f ? f : normal;
 }
 
 // The lines of the status panel, drawn or only measured.
@@ -174,6 +186,9 @@ void guiDrawObjectiveList(GuiWindow *window) {
     const BitmapFont *title = NamedFont("HFont");
     if (!title) title = font;
     if (!font) return;
+    // Done rows in the bold face, failed ones in the middle one: the list
+    // tells the states apart without its colours too.
+    const BitmapFont *doneFont = NamedFont("BFont"), *failedFont = NamedFont("MidFont");
     const int lh = font->lineHeight;
     int shown = 0;
     for (int i = 0; i < gObjectiveCount; ++i) shown += gObjectives[i].shown ? 1 : 0;
@@ -199,7 +214,7 @@ void guiDrawObjectiveList(GuiWindow *window) {
         guiDrawFrame(s, colour, boxX, base - box, boxX + box, base);
         if (box > 2) FillRect(s, colour, boxX + 1, base - box + 1, boxX + box - 1, base - 1);
         int x = boxX + box + 6, y = base;
-        dunDrawText(s, &x, &y, ObjectiveText(o), font, colour, &r);
+        dunDrawText(s, &x, &y, ObjectiveText(o), StateFont(o, font, doneFont, failedFont), colour, &r);
     }
 }
 
@@ -240,6 +255,16 @@ int guiDrawMissionStatus(GuiWindow *window, const BitmapFont *normal, const Bitm
         gCareerMission >= 0 && gCareerMission < kCareerMissions ? gMissionTable[gCareerMission].name : "";
     std::snprintf(a, sizeof a, "%s %s", ScriptTextSlot(kMissionLine), name);
     panel.Line(normal, kColourNormal, a);
+    // A mission flown against a target time (its script sets TGTTIME) has a
+    // second header: the best time it has been flown in (BESTTIME).
+    if (gTargetTime > 0) {
+        if (gBestTime > 0 && gBestTime < kNoBestTime)
+            std::snprintf(b, sizeof b, "%i:%02i", gBestTime / 6000, gBestTime / 100 % 60);
+        else
+            std::snprintf(b, sizeof b, "--:--");
+        std::snprintf(a, sizeof a, "%s %s", ScriptTextSlot(kBestTimeLine), b);
+        panel.Line(normal, kColourNormal, a);
+    }
     if (gCurrentMission != 99) {
         const int state = guiMissionStateSlot();
         if (state == kSucceededLine) panel.Line(done, kColourDone, ScriptTextSlot(state));
@@ -257,10 +282,7 @@ int guiDrawMissionStatus(GuiWindow *window, const BitmapFont *normal, const Bitm
             const Objective &o = gObjectives[i];
             if (!o.shown) continue;
             const int state = std::clamp<int>(o.state, 0, 2);
-            const BitmapFont *font = state == ObjectiveState::Done     ? done
-                                     : state == ObjectiveState::Failed ? failed
-                                                                       : normal;
-            panel.Line(font, StateColour(o), ObjectiveText(o), nullptr, kStateLabels[state][language],
+            panel.Line(StateFont(o, normal, done, failed), StateColour(o), ObjectiveText(o), nullptr, kStateLabels[state][language],
                        Format(a, "%i", state == ObjectiveState::Done ? o.score : 0));
         }
     }

@@ -74,5 +74,9 @@ extern Raster *gNavCursor;
 extern uint8_t *gNavCursorSprite;
 extern Raster *gShipClassIcons[19];
 extern uint8_t *gShipClassSprites[19];
+// The cockpit's target sight, drawn round the view's centre in the selected
+// contact's colour.
+extern Raster *gSightIcon;
+extern uint8_t *gSightSprite;
 // The 3D-card mode's save areas under the mouse pointer.
 extern Raster *gCursorSave[2];

@@ -24,9 +24,11 @@ extern int16_t HudDebugLevel;       // 0..3, the key handler's debug read-out cy
 extern uint8_t HudThrottleDrag;     // the throttle gauge is being dragged
 // The 3D system's inverse colour table (65,536 palette indexes by a 5-5-6 key).
 extern const uint8_t *HudInverseTable;
-// The caption that camera routines set each frame, and the object it names.
+// The caption that camera routines set each frame, and the object it names;
+// set when the last caption call drew its line.
 extern const char *HudCaption;
 extern SceneItem *HudCaptionObject;
+extern uint8_t hudCaptionShown;
 
 // A palette index as the colour the library line takes: the index itself at
 // 8 bits, RGB565 of the palette entry otherwise.

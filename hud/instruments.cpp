@@ -1,5 +1,5 @@
 // Small HUD instruments: the number box, bearings, the heading and pitch
-// tapes, the opening bars, the camera caption and the fixed cockpit marks.
+// tapes, the opening bars and the camera caption.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -14,24 +14,27 @@
 #include "gui/cockpit.h"
 #include "gui/feed.h"
 #include "gui/gadgets.h"
+#include "gui/keys.h"
 #include "gui/window.h"
 #include "hud/draw.h"
 #include "hud/elements.h"
 #include "hud/hud.h"
+#include "hud/overlay.h"
 #include "platform/display.h"
+#include "present/cameras.h"
 #include "present/p3d.h"
 #include "render/pmap/pixelmap.h"
 #include "script/mission.h"
+#include "script/settings.h"
 #include "world/records.h"
 
 const char *HudCaption;
 SceneItem *HudCaptionObject;
+uint8_t hudCaptionShown;
 
 namespace {
 
 Surface *Screen() { return TheDisplayMode.screen; }
-
-ClipRect ViewClip() { return {HudViewRect.left, HudViewRect.top, HudViewRect.right, HudViewRect.bottom}; }
 
 // Degrees to a screen offset along a tape; NaN and overflow stay off screen.
 int TapeOffset(double degrees) {
@@ -46,11 +49,7 @@ int NormaliseLabel(int a) {
     return a;
 }
 
-void DrawHudText(int x, int y, const char *text) {
-    if (!HudFont) return;
-    const ClipRect clip = ViewClip();
-    dunDrawText(Screen(), &x, &y, text, HudFont, HudColour, &clip);
-}
+void DrawHudText(int x, int y, const char *text) { hudOverlayText(x, y, text); }
 
 int HudTextWidth(const char *text) {
     int w = 0, h = 0;
@@ -200,12 +199,15 @@ void hudDrawOpenCloseBar(int percentage) {
 }
 
 void hudDrawCaption() {
+    hudCaptionShown = 0;
     if (gMissionEndState) {
         HudCaption = nullptr;
         HudCaptionObject = nullptr;
         return;
     }
-    if (gGuiFullScreen && HudCaption && !gFeedShowing && !optNoHud) {
+    // The zoomed view names itself.
+    if (gZoomValue != 0.0f) HudCaption = ScriptTextSlot(37);
+    if (gGuiFullScreen && HudCaption && HudCaption[0] && !gFeedShowing && !optNoHud) {
         char text[160];
         const ShipInfo *info = HudCaptionObject && HudCaptionObject->sim ? HudCaptionObject->sim->shipInfo : nullptr;
         const char *shipName = info && info->className ? info->className : nullptr;
@@ -220,54 +222,20 @@ void hudDrawCaption() {
         }
         const int cx = (HudViewRect.left + HudViewRect.right) / 2;
         DrawHudText(cx - HudTextWidth(text) / 2, HudViewRect.top + 16, text);
+        hudCaptionShown = 1;
+        // The director's event at the first debug level: its kind and the
+        // hold left.
+        if (gCinematicView && HudDebugLevel == 1) {
+            static const char *const kEvents[kCameraEventRows] = {
+                "D_DOCKING",   "D_UNDOCKING",   "D_DETACH",      "D_FIRE_BEAM", "D_FIRE_MISSILE",
+                "D_EXPLODING", "D_ORDERCHANGE", "D_STATECHANGE", "D_ENTER_LDS", "D_LEAVE_LDS",
+                "D_ENTER_LP",  "D_EMERGE_LP",   "D_SCRIPTED"};
+            const char *kind = gEventRow >= 0 && gEventRow < kCameraEventRows ? kEvents[gEventRow] : "D_LAST";
+            std::snprintf(text, sizeof text, "%s - %i", kind, int(gCinematicHold));
+            DrawHudText(cx, HudViewRect.top + 28, text);
+        }
     }
     // Camera routines set the caption anew every frame.
     HudCaption = nullptr;
     HudCaptionObject = nullptr;
-}
-
-void hudDrawCockpitMarks() {
-    const int L = HudViewRect.left + 4, T = HudViewRect.top + 4, R = HudViewRect.right - 4,
-              B = HudViewRect.bottom - 4;
-    const int cx = (HudViewRect.left + HudViewRect.right) / 2, cy = (HudViewRect.top + HudViewRect.bottom) / 2;
-    int c = HudColour;
-    hudDrawViewLine(L, T, L + 16, T, c);
-    hudDrawViewLine(L, T, L, T + 16, c);
-    hudDrawViewLine(R, T, R - 16, T, c);
-    hudDrawViewLine(R, T, R, T + 16, c);
-    hudDrawViewLine(L, B, L + 16, B, c);
-    hudDrawViewLine(L, B, L, B - 16, c);
-    hudDrawViewLine(R, B, R - 16, B, c);
-    hudDrawViewLine(R, B, R, B - 16, c);
-    // The centre cross, in the selected contact's colour when there is one,
-    // with a pointer toward its mark when that lies off the centre.
-    if (dunCurrentContact) c = dunTargetingMode == 7 ? 97 : hudContactColour(dunCurrentContact->side);
-    hudDrawViewLine(cx - 7, cy, cx - 3, cy, c);
-    hudDrawViewLine(cx + 3, cy, cx + 7, cy, c);
-    hudDrawViewLine(cx, cy - 7, cx, cy - 3, c);
-    hudDrawViewLine(cx, cy + 3, cx, cy + 7, c);
-    hudDrawViewLine(cx, cy, cx, cy, c);
-    if (dunCurrentContact) {
-        const float dx = hudSelectedMarkX, dy = hudSelectedMarkY;
-        const float length = VecLengthApprox({dx, dy, 0});
-        if (length > 15 && std::isfinite(length)) {
-            const float ux = dx / length, uy = dy / length;
-            hudDrawViewLine(cx + int(ux * 15), cy + int(uy * 15), cx + int(ux * 20), cy + int(uy * 20), c);
-        }
-    }
-    // The first radar sphere of the cockpit at the bottom right of the
-    // full-screen view.
-    if (gGuiFullScreen && hudOrbSpheres[0]) {
-        vt_pixelmap *pm = gP3D.colourTarget;
-        const int dx = R + 4 - 79 - (R + 4 + 1) / 2, dy = B + 4 - 71 - (B + 4 + 1) / 2;
-        if (pm) {
-            pm->origin_x = int16_t(pm->origin_x + dx);
-            pm->origin_y = int16_t(pm->origin_y + dy);
-        }
-        hudDrawInView(hudOrbSpheres[0]);
-        if (pm) {
-            pm->origin_x = int16_t(pm->origin_x - dx);
-            pm->origin_y = int16_t(pm->origin_y - dy);
-        }
-    }
 }

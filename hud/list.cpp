@@ -12,6 +12,7 @@
 #include "hud/draw.h"
 #include "hud/elements.h"
 #include "hud/hud.h"
+#include "hud/overlay.h"
 #include "present/p3d.h"
 #include "script/mission.h"
 #include "world/objlist.h"
@@ -116,6 +117,9 @@ void hudClearList() {
     HudVectorFont = nullptr;
     gFontsLooked = false;
     gVectorFont = gBitmapFont = nullptr;
+    hudForgetCockpitSymbols();
+    hudPromptOffset = 0;
+    hudHintCountdown = 0;
 }
 
 void hudRemoveOffSystemMarkers() {

@@ -9,6 +9,7 @@
 #include "RES/resman.h"
 #include "RES/text.h"
 #include "core/frame.h"
+#include "core/numbers.h"
 #include "core/options.h"
 #include "gui/autopilot.h"
 #include "gui/cockpit.h"
@@ -84,7 +85,7 @@ void Pixel(const View &v, int x, int y, int colour, int size) {
 
 void ClippedLine(const View &v, float x0, float y0, float x1, float y1, uint32_t rgb) {
     if (!NavMapClipLine(&x0, &y0, &x1, &y1, v.left, v.top, v.right, v.bottom)) return;
-    PutLine(v, int(x0), int(y0), int(x1), int(y1), rgb);
+    PutLine(v, ClampToInt(x0), ClampToInt(y0), ClampToInt(x1), ClampToInt(y1), rgb);
 }
 
 uint32_t Shaded(uint32_t rgb, float b) {
@@ -162,10 +163,10 @@ void DrawStars(const View &v) {
     for (int i = 0; i < dunNamedStarCount; ++i) {
         const StarRecord &s = dunStars[i];
         if (!(s.mapScratch[2] > 0.0f)) continue;
-        int colour = int(s.colour + 26.0f);
+        int colour = ClampToInt(s.colour + 26.0f);
         if (colour < 26) colour = 26;
         if (colour > 47) colour = 47;
-        const int x = int(s.mapScratch[0]), y = int(s.mapScratch[1]);
+        const int x = ClampToInt(s.mapScratch[0]), y = ClampToInt(s.mapScratch[1]);
         Pixel(v, x, y, colour, (s.flags & StarFlag::Near) ? 2 : 1);
         if (dunStarMap.mode == 'G' && (s.flags & dunStarMap.starFilter)) Text(v, x + 5, y, s.namePointer);
     }
@@ -191,7 +192,7 @@ void DrawMarks(const View &v) {
                  {dunStarMap.currentStar, 160, 3, kIconCurrent}};
     for (const auto &m : marks) {
         if (!m.star || !(m.star->mapScratch[2] > 0.0f)) continue;
-        if (Icon(v, m.icon, int(m.star->mapScratch[0]), int(m.star->mapScratch[1]))) continue;
+        if (Icon(v, m.icon, ClampToInt(m.star->mapScratch[0]), ClampToInt(m.star->mapScratch[1]))) continue;
         const float x = m.star->mapScratch[0], y = m.star->mapScratch[1], r = float(m.size);
         const uint32_t rgb = m.colour == 223 ? 0x00C0FF : m.colour == 97 ? 0x40FF40 : 0xFFFFFF;
         ClippedLine(v, x - r, y - r, x + r, y - r, rgb);
@@ -208,7 +209,7 @@ void DrawBodies(const View &v) {
         Project(v, e.position, &c, &e.screenX, &e.screenY, &e.depth);
         if (!(e.depth > 0.0f) || !e.body) continue;
         const BodyRecord *b = e.body;
-        const int x = int(e.screenX), y = int(e.screenY);
+        const int x = ClampToInt(e.screenX), y = ClampToInt(e.screenY);
         Pixel(v, x, y, 160, 2);
         // A body with moons far enough to be a dot gets an icon round it.
         if ((b->flags & BodyFlag::HasChildren) && 460.0f * b->radius < e.depth) Icon(v, kIconSmallBody, x, y);

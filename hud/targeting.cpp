@@ -66,17 +66,6 @@ void Grow(int16_t box[4], int by) {
     box[3] = int16_t(box[3] + by);
 }
 
-// The object's screen box: the renderer's when it drew the object in this
-// frame, else a square of its projected radius.
-void ScreenBox(const SceneItem *o, const Vec3 &camera, float x, float y, int16_t box[4]) {
-    if (hudRenderedBox(o, box)) return;
-    const float half = camera.z > 0 ? std::max(2.0f, o->sim->radius * HudProjectScale / camera.z) : 2.0f;
-    box[0] = int16_t(hudPixel(x - half));
-    box[1] = int16_t(hudPixel(y - half));
-    box[2] = int16_t(hudPixel(x + half));
-    box[3] = int16_t(hudPixel(y + half));
-}
-
 // An arrowhead at the view's edge pointing along (x, y) from the centre.
 void EdgePointer(float x, float y, bool behind, int colour) {
     Rect v = ViewRect();
@@ -161,7 +150,7 @@ void DrawContact(const Contact &c) {
     if (c.kind == 4 || c.kind == 7) return;
     // f. The brackets.
     int16_t box[4];
-    ScreenBox(o, camera, x, y, box);
+    hudBoxAround(o, camera, x, y, box);
     Grow(box, 4);
     if (selected) {
         Grow(box, 2);

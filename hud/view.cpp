@@ -8,6 +8,7 @@
 #include "RES/gfx2d.h"
 #include "RES/text.h"
 #include "core/frame.h"
+#include "core/numbers.h"
 #include "hud/draw.h"
 #include "platform/display.h"
 #include "present/p3d.h"
@@ -56,10 +57,7 @@ void hudViewCentre(int *x, int *y) {
     *y = (HudViewRect.top + HudViewRect.bottom + 1) / 2;
 }
 
-int hudPixel(float v) {
-    if (!(v == v)) return 0;
-    return int(std::clamp(v, -32767.0f, 32767.0f));
-}
+int hudPixel(float v) { return std::clamp(ClampToInt(v), -32767, 32767); }
 
 void hudLine(int x0, int y0, int x1, int y1, int colour) {
     int cx, cy;
@@ -100,6 +98,24 @@ bool hudRenderedBox(const SceneItem *item, int16_t box[4]) {
     const TDP *root = item && item->avatar ? item->avatar->root : nullptr;
     if (!root || !root->actor || root->drawnFrame != dunFrameCounter) return false;
     std::copy(root->screenRect, root->screenRect + 4, box);
+    return true;
+}
+
+void hudBoxAround(const SceneItem *o, const Vec3 &camera, float x, float y, int16_t box[4]) {
+    if (hudRenderedBox(o, box)) return;
+    const float radius = o && o->sim ? o->sim->radius : 0.0f;
+    const float half = camera.z > 0 ? std::max(2.0f, radius * HudProjectScale / camera.z) : 2.0f;
+    box[0] = int16_t(hudPixel(x - half));
+    box[1] = int16_t(hudPixel(y - half));
+    box[2] = int16_t(hudPixel(x + half));
+    box[3] = int16_t(hudPixel(y + half));
+}
+
+bool hudScreenBox(const SceneItem *o, int16_t box[4]) {
+    Vec3 camera;
+    float x, y;
+    if (!o || !o->sim || !hudToCamera(o->sim->position, &camera) || !hudProjectCamera(camera, &x, &y)) return false;
+    hudBoxAround(o, camera, x, y, box);
     return true;
 }
 

@@ -51,3 +51,9 @@ bool hudWeaponZoom();
 // True when the object's root part was drawn by the renderer in this frame;
 // its screen box (relative to the view's centre) goes to box.
 bool hudRenderedBox(const SceneItem *item, int16_t box[4]);
+// The object's screen box relative to the view's centre: the renderer's
+// when it drew the object in this frame, else a square of its projected
+// radius round its projection (x, y) of the camera-space point.
+void hudBoxAround(const SceneItem *item, const Vec3 &camera, float x, float y, int16_t box[4]);
+// The same from the object's position; false when it lies behind the viewer.
+bool hudScreenBox(const SceneItem *item, int16_t box[4]);

@@ -444,15 +444,20 @@ void CameraWeapon(SceneItem *camera) {
 
 // ---- The event camera ------------------------------------------------------------------------
 
+void EventCameraEnterCinematic() {
+    if (gCinematicView) return;
+    if (gCameraViewHooks.enterCinematic) gCameraViewHooks.enterCinematic();
+    gCinematicView = 1;
+    gCinematicHold = 0;
+    gLastCut = int32_t(dunGameClock) - kMinimumCutInterval - 1;
+}
+
 void EventCameraTrigger(SceneItem *object, SceneItem *second, int row) {
     if (row < 0 || row >= kCameraEventRows || !gCameraEventEnable[row]) return;
     const CameraEventRow &r = gCameraEvents[row];
     if (!gCinematicView) {
         if (!gCameraEventsOn || object != dunPlayerShip || r.mode == 0) return;
-        if (gCameraViewHooks.enterCinematic) gCameraViewHooks.enterCinematic();
-        gCinematicView = 1;
-        gCinematicHold = 0;
-        gLastCut = int32_t(dunGameClock) - kMinimumCutInterval - 1;
+        EventCameraEnterCinematic();
     }
     const CameraEventRow &current = gCameraEvents[gEventRow];
     if (!((gCinematicHold < 1 || gCinematicSubject != dunPlayerShip || current.mode != 2) && !gCameraLock)) return;

@@ -10,6 +10,7 @@
 
 #include "RES/text.h"
 #include "core/frame.h"
+#include "core/numbers.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "present/hooks.h"
@@ -82,7 +83,8 @@ void DrawRings(const LSpaceCamera &camera) {
         for (int i = 0; i < kRingPoints; ++i) ProjectViewPoint(p[i], kLSpaceProjection, ring.points[i], camera);
         for (int i = 0; i < kRingPoints; ++i) {
             const float *a = p[i], *b = p[(i + 1) % kRingPoints];
-            if (a[2] > 0 && b[2] > 0) Line(int(a[0]), int(-a[1]), int(b[0]), int(-b[1]), ring.colour);
+            if (a[2] > 0 && b[2] > 0)
+                Line(ClampToInt(a[0]), ClampToInt(-a[1]), ClampToInt(b[0]), ClampToInt(-b[1]), ring.colour);
         }
     }
 }
@@ -105,9 +107,9 @@ void DrawPlanGrid(const LSpaceViewer &v, const HudRect &r) {
     const int halfW = (r.right - r.left) / 2, halfH = (r.bottom - r.top) / 2;
     const double cx = Axis(v.camera.position, across) / 1000 * s, cy = Axis(v.camera.position, down) / 1000 * s;
     const double firstX = std::fmod(-cx, s) - std::floor((halfW - std::fmod(-cx, s)) / s) * s;
-    for (double x = firstX; x <= halfW; x += s) Line(int(x), -halfH, int(x), halfH, 54);
+    for (double x = firstX; x <= halfW; x += s) Line(ClampToInt(x), -halfH, ClampToInt(x), halfH, 54);
     const double firstY = std::fmod(-cy, s) - std::floor((halfH - std::fmod(-cy, s)) / s) * s;
-    for (double y = firstY; y <= halfH; y += s) Line(-halfW, int(y), halfW, int(y), 54);
+    for (double y = firstY; y <= halfH; y += s) Line(-halfW, ClampToInt(y), halfW, ClampToInt(y), 54);
     // The world position under the mouse, for the map tools.
     const double mx = gMouse.x - (r.left + r.right) / 2.0, my = gMouse.y - (r.top + r.bottom) / 2.0;
     gLSpaceCursor[across] = float(mx * 1000 / s + Axis(v.camera.position, across));
@@ -174,7 +176,7 @@ int DrawModelProjected(const vt_model *m, const Vec3d &position, const Mat4 &mat
         for (int e = 0; e < 3; ++e) {
             if (face.flags & (1 << e)) continue;
             const float *a = c[e], *b = c[(e + 1) % 3];
-            Line(int(a[0]), int(a[1]), int(b[0]), int(b[1]), edgeColour);
+            Line(ClampToInt(a[0]), ClampToInt(a[1]), ClampToInt(b[0]), ClampToInt(b[1]), edgeColour);
             ++drawn;
         }
     }
@@ -277,7 +279,7 @@ int LSpaceObjectColour(const SceneItem *o) {
     if (flags & 0x100) colour = 64;
     if (flags & 0x600) colour = 160;
     if (o && o == dunPlayerShip && o->sim) {
-        const int k = std::clamp(int(float(o->sim->hull) * 0.01f * 23.8f), 0, 23);
+        const int k = std::clamp(ClampToInt(float(o->sim->hull) * 0.01f * 23.8f), 0, 23);
         colour = kHullColours[k];
     }
     return colour;
@@ -331,7 +333,7 @@ int WeaponMountFaces(const Weapon *w, int faces) {
     // A weapon that never reloads stands ready.
     if (!(w->reloadTime > 0)) return faces;
     const float done = std::clamp((w->reloadTime - w->reloadTimer) / w->reloadTime, 0.0f, 1.0f);
-    return int(float(faces) * done);
+    return ClampToInt(float(faces) * done);
 }
 
 void WeaponMountText(const Weapon *w, char *out, int size) {

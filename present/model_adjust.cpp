@@ -131,6 +131,8 @@ void P3DSetModelMaterial(vt_model *model, const char *name) {
     VtModelUpdate(model, kAllParts);
 }
 
+void P3DClearModelMaterials(vt_model *model) { P3DSetModelMaterial(model, nullptr); }
+
 void P3DSaveModelFile(const char *file, vt_model *model) {
     if (file && model) VtModelSave(file, model);
 }

@@ -30,6 +30,8 @@ void ApplyCylinderMap(vt_model *model);
 void P3DFlipModelFaces(vt_model *model);
 // Every face takes the material of that name, every vertex index byte 128.
 void P3DSetModelMaterial(vt_model *model, const char *name);
+// Every face loses its material, every vertex index byte 128.
+void P3DClearModelMaterials(vt_model *model);
 // The model saved as a library datafile.
 void P3DSaveModelFile(const char *file, vt_model *model);
 // The face of the object's current model nearest the point (a random one

@@ -6,6 +6,7 @@
 
 #include "RES/gfx2d.h"
 #include "core/frame.h"
+#include "core/numbers.h"
 #include "core/options.h"
 #include "core/profiler.h"
 #include "platform/display.h"
@@ -304,7 +305,7 @@ void P3DRenderFrame(SceneItem *viewObject, const int16_t rect[4]) {
     if (gP3D.backgroundFlash && viewObject && viewObject->sim) {
         P3DSetSunLight(viewObject, 0, 100, -1);
         P3DSunLightDim();
-        gP3D.clearColour = uint8_t(int(std::fabs(viewObject->sim->matrix.m[8]) * 4 + 190));
+        gP3D.clearColour = uint8_t(ClampToInt(std::fabs(viewObject->sim->matrix.m[8]) * 4 + 190));
     }
     Clear();
     Mark("SCRN CLR");

@@ -175,6 +175,9 @@ void CardSetUp() {
     gP3D.detailHigh = 24 * 8.25f;
     gP3D.detailLow = gP3D.detailHigh / 10 < 10 ? gP3D.detailHigh / 10 : 10;
     gP3D.skyRingThreshold = 1260;
+    // The card's sky has its colour (its near nebula camera sees the
+    // backdrops), also after a software set-up earlier in the run.
+    gP3D.skyColour = 1;
 }
 
 // The beam texture's alpha, once in each run of the library.

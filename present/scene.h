@@ -98,6 +98,10 @@ void P3DFollowCameras(SceneItem *player, SceneItem *other);
 void P3DSetCameraSubject(SceneItem *item);
 void LookUpdate();
 void EventCameraTrigger(SceneItem *item, SceneItem *other, int event);
+// The full-screen cinematic view, entered before an event the player must
+// see whatever the event camera's switches (the player's ship lost): the
+// next trigger cuts to it at once.
+void EventCameraEnterCinematic();
 // Clears the four camera words at the world reset.
 void P3DResetCameraWords();
 // The sky sphere dimmed or brightened a step.

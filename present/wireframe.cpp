@@ -9,6 +9,7 @@
 #include "RES/text.h"
 #include "RES/util.h"
 #include "core/frame.h"
+#include "core/numbers.h"
 #include "core/options.h"
 #include "platform/display.h"
 #include "present/hooks.h"
@@ -40,13 +41,13 @@ void DrawLabel(const WireframeNode *node, const WireframeModel *plan, float scal
         const float x = cx + (part[0] - gWireframeView.x) * scale + r.left;
         const float y = cy + (part[1] - gWireframeView.y - 0.5f) * scale + r.top;
         float f = scale < 2 ? 2 : scale;
-        int labelColour = rampBase + int((f - 2) / 8 * float(colour - rampBase));
+        int labelColour = rampBase + ClampToInt((f - 2) / 8 * float(colour - rampBase));
         if (labelColour > colour) labelColour = colour;
         if (f > 24) f = 24;
         if (labelColour == rampBase || !(x > r.left && x < r.right && y > r.top && y < r.bottom)) continue;
         const char *text = node->labels ? node->labels[2 + gLanguage] : nullptr;
         if (gLanguage == 0 && text && HudVectorFont) {
-            int tx = int(x), ty = int(y);
+            int tx = ClampToInt(x), ty = ClampToInt(y);
             const ClipRect clip{r.left, r.top, r.right, r.bottom};
             vfontDrawTextScaled(&ScreenSurface, f, &tx, &ty, text, HudVectorFont, &clip, labelColour);
         }
@@ -69,7 +70,7 @@ void DrawNode(WireframeNode *node, float ox, float oy, float zoom, int colourOve
             const int parts = plan ? plan->partCount : 0;
             for (int k = 0; k < parts && !(node->flags & WireframeFlag::Drawn); ++k) {
                 const float *part = plan->parts[k];
-                if (int(std::fmax(part[2], part[3]) * scale * 1.5f) > kLeastPartSize)
+                if (ClampToInt(std::fmax(part[2], part[3]) * scale * 1.5f) > kLeastPartSize)
                     node->flags |= WireframeFlag::Drawn;
             }
             // Too small to see: neither the node nor its children.
@@ -85,16 +86,17 @@ void DrawNode(WireframeNode *node, float ox, float oy, float zoom, int colourOve
                 const int a = plan->edges[e][0], b = plan->edges[e][1];
                 if (a >= plan->pointCount || b >= plan->pointCount) continue;
                 const float *p = plan->points[a], *q = plan->points[b];
-                dunCall(P3DHud().drawLineIn, HudPixelmap, int((p[0] + rx) * scale), int((p[1] + ry) * scale),
-                        int((q[0] + rx) * scale), int((q[1] + ry) * scale), colour);
+                dunCall(P3DHud().drawLineIn, HudPixelmap, ClampToInt((p[0] + rx) * scale),
+                        ClampToInt((p[1] + ry) * scale), ClampToInt((q[0] + rx) * scale),
+                        ClampToInt((q[1] + ry) * scale), colour);
             }
         }
         if (plan && node == gWireframeView.highlighted && (node->flags & WireframeFlag::Parts))
             DrawLabel(node, plan, scale, r, node->colour, rampBase);
         if ((node->flags & WireframeFlag::Anchor) && !(node->flags & WireframeFlag::Parts) && node->shape) {
             auto *place = static_cast<uint16_t *>(node->shape);
-            place[0] = uint16_t(int((r.right - r.left) / 2 + rx * scale));
-            place[1] = uint16_t(int((r.bottom - r.top) / 2 + ry * scale));
+            place[0] = uint16_t(ClampToInt((r.right - r.left) / 2 + rx * scale));
+            place[1] = uint16_t(ClampToInt((r.bottom - r.top) / 2 + ry * scale));
         }
     }
     if (node->child) DrawNode(node->child, ox, oy, zoom, colourOverride, depth + 1);
@@ -185,8 +187,8 @@ bool WireframeDrawInRect(void *shape, int x0, int y0, int x1, int y1, int colour
     const ClipRect clip{0, 0, int16_t(ScreenSurface.width - 1), int16_t(ScreenSurface.height - 1)};
     auto at = [&](int i, int *x, int *y) {
         const float px = plan->points[i][0], py = plan->points[i][1];
-        *x = int(cx + py * sx * c + px * sx * s);
-        *y = int(cy - py * sy * s + px * sy * c);
+        *x = ClampToInt(cx + py * sx * c + px * sx * s);
+        *y = ClampToInt(cy - py * sy * s + px * sy * c);
     };
     for (int e = 0; e < plan->edgeCount; ++e) {
         const int a0 = plan->edges[e][0], b0 = plan->edges[e][1];
@@ -225,10 +227,10 @@ void WireframeDrawGrid(float offsetX, float offsetY, float zoom) {
     const float s = zoom != 0 ? float(r.right - r.left) / zoom : 0;
     const float ox = 0.6f * offsetX, oy = 0.6f * offsetY;
     for (int u = -180; u < 180; u += 20) {
-        dunCall(P3DHud().drawLineIn, HudPixelmap, int((u - ox) * s), int((-180 - oy) * s), int((u - ox) * s),
-                int((180 - oy) * s), 24);
-        dunCall(P3DHud().drawLineIn, HudPixelmap, int((-180 - ox) * s), int((u - oy) * s), int((180 - ox) * s),
-                int((u - oy) * s), 24);
+        dunCall(P3DHud().drawLineIn, HudPixelmap, ClampToInt((u - ox) * s), ClampToInt((-180 - oy) * s),
+                ClampToInt((u - ox) * s), ClampToInt((180 - oy) * s), 24);
+        dunCall(P3DHud().drawLineIn, HudPixelmap, ClampToInt((-180 - ox) * s), ClampToInt((u - oy) * s),
+                ClampToInt((180 - ox) * s), ClampToInt((u - oy) * s), 24);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "RES/slab.h"
 #include "core/bytes.h"
 #include "core/files.h"
+#include "core/game_paths.h"
 #include "core/log.h"
 #include "core/options.h"
 #include "core/progress.h"
@@ -241,6 +242,10 @@ void Include(std::string_view word, FileState &fs) {
         dunDebugPrintf("Script include too deep, skipped: %s", name.c_str());
         return;
     }
+    // An included file stays inside the game's folder.
+    char path[kGamePathBytes];
+    if (!ConfineGamePath("#INCLUDE", name.c_str(), path, sizeof path)) return;
+    name = path;
     uint32_t savedName = gScriptCurrentName;
     uint32_t size = 0;
     FILE *f = OpenScriptFile(name.c_str(), &size);

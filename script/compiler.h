@@ -70,6 +70,10 @@ void ReadScriptLineAt(const char *file, uint32_t offset, char *buffer, size_t si
 // one): one line naming the file, the line and the word, on stderr and in
 // "debug.txt", once per place; the script goes on after it.
 void ReportUnknownStatement(uint32_t token, const char *word);
+// An objective number that names no objective of the mission: one line
+// naming the file, the line and the number, once per place; the statement
+// leaves every objective as it was.
+void ReportUnknownObjective(uint32_t token, int32_t number);
 // True when a tokenised script holds no statement at all (only comments and
 // blank lines), or there is none.
 bool ScriptIsEmpty(const ScriptToken *pc);

@@ -91,18 +91,35 @@ void ReportScriptSyntaxError(const char *message, uint32_t token) {
     Report(text, "SCRIPT Syntax Error");
 }
 
-void ReportUnknownStatement(uint32_t token, const char *word) {
-    // Each place is told once in each compilation of its script, however
-    // many there are: a loop that passes it again says nothing new.
+namespace {
+
+// Each place is told once in each compilation of its script, however many
+// there are: a loop that passes it again says nothing new. False when the
+// place was told already; else its file and line.
+bool FirstTelling(uint32_t token, unsigned *line, const char **file) {
     if (token < kScriptTokenCount && gScriptTokenFlags) {
-        if (gScriptTokenFlags[token] & ScriptTokenFlag::Told) return;
+        if (gScriptTokenFlags[token] & ScriptTokenFlag::Told) return false;
         gScriptTokenFlags[token] |= ScriptTokenFlag::Told;
     }
+    uint32_t offset = 0;
+    ScriptTokenLine(token, line, file, &offset);
+    return true;
+}
+
+}  // namespace
+
+void ReportUnknownStatement(uint32_t token, const char *word) {
     unsigned line = 0;
     const char *file = "";
-    uint32_t offset = 0;
-    ScriptTokenLine(token, &line, &file, &offset);
-    dunUserNotice("%s(%u) : Unknown statement %s (skipped)", file, line, word ? word : "");
+    if (FirstTelling(token, &line, &file))
+        dunUserNotice("%s(%u) : Unknown statement %s (skipped)", file, line, word ? word : "");
+}
+
+void ReportUnknownObjective(uint32_t token, int32_t number) {
+    unsigned line = 0;
+    const char *file = "";
+    if (FirstTelling(token, &line, &file))
+        dunUserNotice("%s(%u) : No objective %d in this mission (ignored)", file, line, int(number));
 }
 
 bool ScriptIsEmpty(const ScriptToken *pc) {

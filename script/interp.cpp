@@ -1,8 +1,10 @@
 // The interpreter loop, the operand readers and the subroutine stack.
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "core/log.h"
+#include "os/clock.h"
 #include "script/compiler.h"
 #include "script/conditions.h"
 #include "script/interp.h"
@@ -16,11 +18,17 @@ const ScriptToken kEnd = {Sc::End, 0};
 
 // A loop with no WAIT in its path would never end its turn: the turn ends
 // here instead, and the rest runs on the next one. No script of the game
-// comes near this in one turn.
+// comes near this in one turn. A frame's turn (the one that runs events) is
+// cut by time as well, whichever comes first, so that the frames keep their
+// pace and a request to end is heard at once; the runs to the end at start-up
+// and at a launch load files for longer than that and are cut by count only.
 constexpr uint32_t kStatementsPerTurn = 100000;
+constexpr uint64_t kTurnMicroseconds = 4000;
+// The clock is looked at once in so many statements.
+constexpr uint32_t kClockLookMask = 63;
 bool gRunawayReported;
 
-void EndRunawayTurn(const ScriptRun &run) {
+void EndRunawayTurn(const ScriptRun &run, uint32_t statements, uint64_t started) {
     gScriptRunStatus = ScriptStatus::Yield;
     if (gRunawayReported) return;
     gRunawayReported = true;
@@ -28,8 +36,39 @@ void EndRunawayTurn(const ScriptRun &run) {
     const char *file = "";
     uint32_t offset = 0;
     ScriptTokenLine(run.statement, &line, &file, &offset);
-    dunDebugPrintf("Script turn ended after %u statements without a WAIT: %s(%u)", kStatementsPerTurn, file, line);
+    const double ms = double(osCounter() - started) * 1000.0 / double(osCounterFrequency());
+    dunDebugPrintf("Script turn ended after %u statements (%.1f ms) without a WAIT: %s(%u)", statements, ms, file,
+                   line);
 }
+
+// The statement being run (0 outside statements): a fatal error that strikes
+// inside it, a pool or the message buffer run full, names its script line.
+uint32_t gRunningStatement;
+
+bool StatementPlace(char *out, size_t size) {
+    unsigned line = 0;
+    const char *file = "";
+    uint32_t offset = 0;
+    if (!gRunningStatement || !ScriptTokenLine(gRunningStatement, &line, &file, &offset)) return false;
+    char source[256] = "";
+    ReadScriptLineAt(file, offset, source, sizeof source);
+    std::snprintf(out, size, "%s(%u) : %s", file, line, source);
+    return true;
+}
+
+// Holds the place for one ScriptProcessor call, and gives the outer call's
+// back however this one ends.
+struct PlaceGuard {
+    uint32_t saved = gRunningStatement;
+    FatalPlace savedPlace = dunSetFatalPlace(StatementPlace);
+    PlaceGuard() = default;
+    PlaceGuard(const PlaceGuard &) = delete;
+    PlaceGuard &operator=(const PlaceGuard &) = delete;
+    ~PlaceGuard() {
+        gRunningStatement = saved;
+        dunSetFatalPlace(savedPlace);
+    }
+};
 
 bool IsKeyName(const ScriptToken &t) { return (t.code & 0xFFFF0000u) == Sc::KeyNameTag; }
 
@@ -271,19 +310,27 @@ int ScriptProcessor(ScriptToken **holder, int runEvents) {
     if (!holder || !*holder || !gScriptTokens) return 0;
     ScriptRun run{ScriptTokenIndex(*holder), 0, 0};
     if (runEvents) DispatchScriptEvents(run);
+    const PlaceGuard place;
     uint32_t statements = 0;
+    const uint64_t started = osCounter();
+    const uint64_t deadline = runEvents ? started + kTurnMicroseconds * osCounterFrequency() / 1000000 : UINT64_MAX;
     while (gScriptRunStatus == ScriptStatus::Running && !ScriptHostFlag(&ScriptHostFlags::videoPlaying)) {
         const ScriptToken &t = ScriptPeek(run);
         if (t.code == Sc::End) break;
         run.statement = run.pc++;
+        gRunningStatement = run.statement;
         if (t.code <= Sc::LastKeyword && gScriptStatements[t.code]) gScriptStatements[t.code](run);
         else if (t.code == Sc::NewSymbol) UnknownStatement(run, t);
         gScriptSkip = 0;
         if (ScriptHostFlag(&ScriptHostFlags::quit)) break;
-        if (++statements == kStatementsPerTurn && gScriptRunStatus == ScriptStatus::Running) EndRunawayTurn(run);
+        ++statements;
+        const bool cut = statements == kStatementsPerTurn ||
+                         ((statements & kClockLookMask) == 0 && deadline != UINT64_MAX && osCounter() >= deadline);
+        if (cut && gScriptRunStatus == ScriptStatus::Running) EndRunawayTurn(run, statements, started);
     }
     *holder = ScriptTokenAt(run.pc);
     gScriptSkip = 0;
+    gRunningStatement = place.saved;
     dunCheckSceneList();
     return gScriptRunStatus;
 }

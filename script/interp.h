@@ -17,7 +17,7 @@ constexpr int32_t Running = 0, Yield = 1, BadSymbol = 2, BadLabel = 3, BadToken 
 }  // namespace ScriptStatus
 extern int32_t gScriptRunStatus;
 
-// Hold flags of the script system's own Parts; any hold flag holds WAIT and
+// Hold flags of the script system's own screens; any hold flag holds WAIT and
 // WAIT_TIME (the freeze flag is the world's dunFrozen).
 extern uint8_t gBriefingOpen;     // a briefing plays
 extern uint8_t gRestorePending;   // a checkpoint restore waits for its start routine

@@ -132,6 +132,15 @@ void StCancelDialogue(ScriptRun &run) { dunCancelDialogueBySymbol(OptionalSymbol
 
 void StDecObjv(ScriptRun &run) { dunLoadObjectives(ScriptSymbolResource(ResourceOperand(run))); }
 
+// The objective a script's number names; an unknown number names none (the
+// setters ignore it) and is told with its line: a mission must not fail an
+// objective it did not name.
+int NamedObjective(const ScriptRun &run, int32_t number) {
+    const int index = dunFindObjective(number);
+    if (index >= kObjectives) ReportUnknownObjective(run.statement, number);
+    return index;
+}
+
 // Pairs of an objective number and a value, ended by a number 0 or by the
 // first token that is not a number.
 template <class Set>
@@ -139,7 +148,7 @@ void ObjectivePairs(ScriptRun &run, Set &&set) {
     while (IsNumberToken(ScriptPeek(run))) {
         const int32_t number = ScriptTrunc(OptionalNumberOperand(run));
         if (number == 0) return;
-        set(dunFindObjective(number), ScriptTrunc(OptionalNumberOperand(run)));
+        set(NamedObjective(run, number), ScriptTrunc(OptionalNumberOperand(run)));
     }
 }
 
@@ -153,7 +162,7 @@ void ObjectiveList(ScriptRun &run, int state, bool apply) {
     while (IsNumberToken(ScriptPeek(run))) {
         const int32_t number = ScriptTrunc(OptionalNumberOperand(run));
         if (number == 0) return;
-        if (apply) dunSetObjectiveState(dunFindObjective(number), state);
+        if (apply) dunSetObjectiveState(NamedObjective(run, number), state);
     }
 }
 
@@ -176,7 +185,7 @@ void StShowObjv(ScriptRun &run) {
     while (IsNumberToken(ScriptPeek(run))) {
         const int32_t number = ScriptTrunc(OptionalNumberOperand(run));
         if (number == 0) return;
-        dunShowObjective(dunFindObjective(number), on ? 0xFF : 0);
+        dunShowObjective(NamedObjective(run, number), on ? 0xFF : 0);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "ai/brain.h"
 #include "ai/contacts.h"
 #include "core/frame.h"
+#include "core/game_paths.h"
 #include "core/log.h"
 #include "core/options.h"
 #include "core/progress.h"
@@ -567,7 +568,11 @@ void NebModel(ScriptRun &run) { P3DSetCelestialSphere(static_cast<vt_model *>(Mo
 void Convert2Pts(ScriptRun &run) {
     const char *input = DecodeTextOperand(run);
     const char *output = DecodeTextOperand(run);
-    LwoSavePoints(input, output);
+    char from[kGamePathBytes], to[kGamePathBytes];
+    if (!ConfineGamePath("CONVERT2PTS", input, from, sizeof from) ||
+        !DebugWritePath("CONVERT2PTS", output, to, sizeof to))
+        return;
+    LwoSavePoints(from, to);
     dunErrorBox("LWO Points save completed", "SCRIPT Processor");
 }
 
@@ -804,7 +809,8 @@ void Materl(ScriptRun &run) {
 void SaveModel(ScriptRun &run) {
     vt_model *m = EditedModel(run);
     const char *file = DecodeTextOperand(run);
-    if (m) P3DSaveModelFile(file, m);
+    char path[kGamePathBytes];
+    if (m && DebugWritePath("SAVEMODEL", file, path, sizeof path)) P3DSaveModelFile(path, m);
 }
 
 // ---- Bodies, fields and effects ----------------------------------------------------------
@@ -907,7 +913,9 @@ void Schematic(ScriptRun &run) {
     const int32_t tag = int32_t(OptionalNumberOperand(run));
     EngComponent *component = dunFindComponentByName(dunEngineeringShip, name);
     if (!component) return;
-    ResourceHandle *h = resmanRegister(file, ResLwo2Wri);
+    char path[kGamePathBytes];
+    ResourceHandle *h =
+        ConfineGamePath("SCHEMATIC", file, path, sizeof path) ? resmanRegister(path, ResLwo2Wri) : nullptr;
     void *plan = h ? resmanLoad(h) : nullptr;
     if (!plan) return;
     WireframeNode *node = WireframeNodeCreate(plan, colour);

@@ -8,6 +8,7 @@
 #include "RES/gfx2d.h"
 #include "RES/picture.h"
 #include "RES/resman.h"
+#include "core/game_paths.h"
 #include "core/options.h"
 #include "core/progress.h"
 #include "present/p3d.h"
@@ -56,7 +57,10 @@ void Register(ScriptRun &run) {
     char step[ResourceNameBytes + 32];
     std::snprintf(step, sizeof step, "RESMAN - Register: %s", name);
     LoadProgressStep(step);
-    Give(s, resmanRegisterLoad(name, type));
+    // A name outside the game's folder leaves the symbol as a missing file
+    // would.
+    char path[kGamePathBytes];
+    Give(s, ConfineGamePath("REGISTER", name, path, sizeof path) ? resmanRegisterLoad(path, type) : nullptr);
     if (s->kind == 0) s->kind = SymKind::Resource;
 }
 
@@ -64,10 +68,11 @@ void RegLoad(ScriptRun &run) {
     ScriptSymbol *s = DecodeSymbolOperand(run, 0);
     const char *name = DecodeTextOperand(run);
     uint32_t type = Method(run, "REGLOAD Unrecognized METHOD");
-    char path[ResourceNameBytes * 2];
-    if (type == ResTxt2Txt) LocalisedPath(name, path, sizeof path);
-    else std::snprintf(path, sizeof path, "%s", name);
-    ResourceHandle *h = resmanRegisterLoad(path, type);
+    char given[kGamePathBytes], path[ResourceNameBytes * 2];
+    const bool inside = ConfineGamePath(Code(run) == 37 ? "REGLOAD_L" : "REGLOAD", name, given, sizeof given);
+    if (type == ResTxt2Txt) LocalisedPath(given, path, sizeof path);
+    else std::snprintf(path, sizeof path, "%s", given);
+    ResourceHandle *h = inside ? resmanRegisterLoad(path, type) : nullptr;
     Give(s, h);
     if (s->kind == 0) s->kind = SymKind::Resource;
     if (h && Code(run) == 37) h->flags |= ResourceFlag::Localised;
@@ -85,9 +90,10 @@ void String(ScriptRun &run) {
     const char *name = DecodeTextOperand(run);
     uint32_t type = Method(run, "REGLOAD Unrecognized METHOD");
     if (slot < 0 || slot >= kTextSlots) ScriptFail(run, ScriptStatus::BadToken, "STRING slot out of range");
-    char path[ResourceNameBytes * 2];
-    LocalisedPath(name, path, sizeof path);
-    ResourceHandle *h = resmanRegisterLoad(path, type);
+    char given[kGamePathBytes], path[ResourceNameBytes * 2];
+    const bool inside = ConfineGamePath("STRING", name, given, sizeof given);
+    LocalisedPath(given, path, sizeof path);
+    ResourceHandle *h = inside ? resmanRegisterLoad(path, type) : nullptr;
     char *text = h ? static_cast<char *>(h->data) : nullptr;
     gTextSlots[slot] = text;
     if (!text) return;
@@ -142,12 +148,16 @@ void GrabRast(ScriptRun &run) {
 void SaveRast(ScriptRun &run) {
     ResourceHandle *picture = Operand(run, SymKind::Resource | SymKind::MustExist);
     const char *name = DecodeTextOperand(run);
-    if (const Raster *raster = static_cast<const Raster *>(resmanLoad(picture))) SaveSurfacePcx(AsSurface(raster), name);
+    char path[kGamePathBytes];
+    const Raster *raster = static_cast<const Raster *>(resmanLoad(picture));
+    if (raster && DebugWritePath("SAVERAST", name, path, sizeof path)) SaveSurfacePcx(AsSurface(raster), path);
 }
 
 void LoadMap(ScriptRun &run) {
     const char *texture = DecodeTextOperand(run);
-    LoadTextureReplacement(texture, DecodeTextOperand(run));
+    const char *file = DecodeTextOperand(run);
+    char path[kGamePathBytes];
+    if (ConfineGamePath("LOADMAP", file, path, sizeof path)) LoadTextureReplacement(texture, path);
 }
 
 void ClearMap(ScriptRun &) { FreeTextureReplacements(); }
@@ -179,7 +189,8 @@ void ChooseFnt(ScriptRun &run) {
 void SaveFnt(ScriptRun &run) {
     auto *font = static_cast<const BitmapFont *>(resmanLoad(Operand(run)));
     const char *name = DecodeTextOperand(run);
-    if (font) SaveBitmapFont(name, font);
+    char path[kGamePathBytes];
+    if (font && DebugWritePath("SAVEFNT", name, path, sizeof path)) SaveBitmapFont(path, font);
 }
 
 }  // namespace

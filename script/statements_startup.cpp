@@ -8,6 +8,7 @@
 #include "RES/resman.h"
 #include "core/files.h"
 #include "core/frame.h"
+#include "core/game_paths.h"
 #include "core/options.h"
 #include "platform/display.h"
 #include "platform/sound.h"
@@ -145,24 +146,43 @@ void Console(ScriptRun &) { optConsole = optConsole ? 0 : 0xFF; }
 
 // ---- Folders, options, language --------------------------------------------
 
+// The root and the data folders move only to folders inside the game's
+// folder.
 void RootDir(ScriptRun &run) {
-    const char *path = DecodeTextOperand(run);
+    const char *given = DecodeTextOperand(run);
+    char path[kGamePathBytes];
+    if (!ConfineGamePath("ROOTDIR", given, path, sizeof path)) return;
     if (gMissionShellHooks.setWorkingFolder) gMissionShellHooks.setWorkingFolder(path);
 }
 
 void Folder(ScriptRun &run) {
-    char *folder = Code(run) == 598   ? gFilmFolder
-                   : Code(run) == 599 ? gAudioFolder
-                   : Code(run) == 600 ? gLocalAudioFolder
-                                      : gScreenshotFolder;
-    std::snprintf(folder, kFolderBytes, "%s", DecodeTextOperand(run));
+    static const char *const kNames[] = {"VIDEODIR", "DIALOGUEDIR", "LOCALDIALOGUEDIR", "SAVESCREENDIR"};
+    const uint32_t which = Code(run) - 598;
+    char *folder = which == 0   ? gFilmFolder
+                   : which == 1 ? gAudioFolder
+                   : which == 2 ? gLocalAudioFolder
+                                : gScreenshotFolder;
+    const char *given = DecodeTextOperand(run);
+    char path[kGamePathBytes];
+    if (!ConfineGamePath(kNames[which < 4 ? which : 3], given, path, sizeof path)) return;
+    // A closing backslash stays: the speech names of the French and German
+    // folders follow the folder's name without one of their own.
+    const size_t n = std::strlen(given);
+    const bool closed = n && (given[n - 1] == '\\' || given[n - 1] == '/');
+    std::snprintf(folder, kFolderBytes, "%s%s", path, closed ? "\\" : "");
 }
 
 void Language(ScriptRun &run) { gLanguage = uint16_t(Code(run) - 606); }
 
 // ---- Films -------------------------------------------------------------------
 
-void PlayAvi(ScriptRun &run) { std::snprintf(gExitFilm, sizeof gExitFilm, "%s", DecodeTextOperand(run)); }
+// The exit film lies in the video folder, and stays inside the game's.
+void PlayAvi(ScriptRun &run) {
+    const char *name = DecodeTextOperand(run);
+    char film[kGamePathBytes + 32], path[kGamePathBytes];
+    std::snprintf(film, sizeof film, "vek\\resource\\video\\%s", name);
+    if (ConfineGamePath("PLAYAVI", film, path, sizeof path)) std::snprintf(gExitFilm, sizeof gExitFilm, "%s", name);
+}
 
 void PlayVideo(ScriptRun &run) {
     // Once the end is counting down no film starts; the operand is left to
@@ -181,8 +201,12 @@ void PlayVideo(ScriptRun &run) {
         ResourceHandle *film = ScriptSymbolResource(DecodeSymbolOperand(run, SymKind::Resource | SymKind::MustExist));
         if (film) name = film->name;
     }
+    // A name whose film would lie outside the game's folder is a film that
+    // cannot start.
+    char path[kGamePathBytes];
+    const bool inside = ConfineGamePath("PLAYVIDEO", MakeVideoPath(name), path, sizeof path);
     SoundPauseAll();
-    if (::PlayVideo(name)) {
+    if (inside && ::PlayVideo(name)) {
         if (gMissionShellHooks.filmLeadIn) gMissionShellHooks.filmLeadIn(kFilmLeadIn);
         gScriptRunStatus = ScriptStatus::Yield;
     } else {

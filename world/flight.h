@@ -95,5 +95,18 @@ extern int32_t dunCapsuleStarCode;
 extern BodyRecord *dunCapsuleBody;
 extern SceneItem *dunLastTouchedBody;
 
+// The player's approach to the Lagrange-point destination, as five status
+// bits the cockpit shows as icons: the drive is engaged; the ship would be
+// there within ten seconds at its speed; it moves slowly enough to enter
+// (at most 100000 a second); its nose points within 10 degrees of the
+// point; it is within 2,000,000 of it. All clear without a destination in
+// the ship's star system.
+namespace LpStatus {
+constexpr uint8_t Drive = 0x1, Fast = 0x2, Slow = 0x4, Aligned = 0x8, InRange = 0x10;
+}  // namespace LpStatus
+extern uint8_t dunLpStatus;
+// The bits for the object's flight (run by the player's control routine).
+void dunUpdateLpStatus(const SceneItem *item);
+
 // The flight module's per-mission state back to its start.
 void dunResetFlightControl();

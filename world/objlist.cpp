@@ -675,6 +675,9 @@ void dunResetWorld() {
     dunResetPools();
     dunResetObjectLists();
     dunMsgReset();
+    // A new world starts at the origin: a mission that flew far and moved
+    // it must not leave the next one's star-system bodies displaced.
+    WorldOriginOffset = {0.0, 0.0, 0.0};
     dunCall(dunHud().clearList);
     dunCall(dunPresent().resetCameraWords);
 }

@@ -146,6 +146,7 @@ Weapon *dunCurrentWeapon(SceneItem *o) {
 void dunControlPlayer(SceneItem *o) {
     Sim *s = o->sim;
     if (o != dunControlledObject || !s || dunCall(dunGui().currentStation) == 0) return;
+    dunUpdateLpStatus(o);
     if (s->flags & SimFlag::AiPaused) {
         s->thrust = {s->bodyVelocity.x * -0.1f, s->bodyVelocity.y * -0.1f, s->bodyVelocity.z * -0.1f};
         dunCall(dunGui().setInterference, 250);
@@ -355,4 +356,5 @@ void dunResetFlightControl() {
     dunCurrentHost = nullptr;
     dunPlayerHullObject = nullptr;
     dunLastTouchedBody = nullptr;
+    dunLpStatus = 0;
 }

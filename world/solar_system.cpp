@@ -9,6 +9,7 @@
 #include "RES/resman.h"
 #include "RES/util.h"
 #include "core/files.h"
+#include "core/game_paths.h"
 #include "core/log.h"
 #include "core/progress.h"
 #include "world/asteroids.h"
@@ -262,22 +263,23 @@ void takeAlong(SceneItem *ship) {
 bool MoveToSystem(const char *starText, const char *bodyText) {
     StarRecord *star = dunFindStar(starText, dunNamedStarCount);
     if (!star) dunFatalError("MoveToSystem could not identify target star");
-    // Everything that can stop the move is checked before anything changes:
-    // the caller clears the old system only after a move that happened.
-    BodyRecord *arrival = dunFindBody(star->system, bodyText);
-    if (!arrival) {
-        dunDebugPrintf("MoveToSystem: no body \"%s\" in system %i; the ship stays where it is",
-                       bodyText ? bodyText : "", int(star->system));
-        return false;
-    }
+    // The star is visited and the map's whatever the move comes to; the
+    // world changes only when the arrival body is on the map. The caller
+    // clears the old system only after a move that happened.
     star->flags |= StarFlag::Visited;
     if (!focusMap(star)) {
         dunDebugPrintf("MoveToSystem: the star map is flying (mode %c); the ship stays where it is", dunStarMap.mode);
         return false;
     }
-    if (dunBuildSystemBodyTable(star->system) == 0 || !arrival->mapPosition) {
+    if (dunBuildSystemBodyTable(star->system) == 0) {
         dunDebugPrintf("MoveToSystem: system %i has no bodies on the map; the ship stays where it is",
                        int(star->system));
+        return false;
+    }
+    BodyRecord *arrival = dunFindBody(star->system, bodyText);
+    if (!arrival || !arrival->mapPosition) {
+        dunDebugPrintf("MoveToSystem: no body \"%s\" on the map of system %i; the ship stays where it is",
+                       bodyText ? bodyText : "", int(star->system));
         return false;
     }
     dunCurrentSystem = star->system;
@@ -365,7 +367,9 @@ void dunPlaceMapModel(SceneItem *item, BodyRecord *body) {
     for (SceneItem *o = head->next; o != head; o = o->next) {
         if (o == item || !o->sim) continue;
         const ShipInfo *other = o->sim->shipInfo;
-        if (mine && other && mine->side >= 0 && other->side >= 0 && other->rank == mine->rank) continue;
+        // The player's own kind (the same rank, neither below 0) travels
+        // with the player's ship.
+        if (mine && other && mine->rank >= 0 && other->rank >= 0 && other->rank == mine->rank) continue;
         Sim *os = o->sim;
         setPosition(os, {os->position.x - d.x, os->position.y - d.y, os->position.z - d.z});
         dunCopySimToModel(o);
@@ -385,12 +389,13 @@ void MissionifyStar(const char *text) {
 
 void MissionifyPlanet(const char *starText, const char *bodyText) {
     StarRecord *star = dunFindStar(starText, dunNamedStarCount);
+    // The star is marked even when its planet is not found.
+    if (star) star->flags |= StarFlag::MissionStar;
     BodyRecord *body = star ? dunFindBody(star->system, bodyText) : nullptr;
     if (!body) {
         dunDebugPrint("MissionifyPlanet failure");
         return;
     }
-    star->flags |= StarFlag::MissionStar;
     body->flags |= BodyFlag::MissionBody;
 }
 
@@ -458,15 +463,17 @@ int dunSelectBodyByKey(int scanCode) {
 
 // ---- The map's debug meshes ----------------------------------------------------------------
 
+// The body's name comes from the universe's table: made one plain file name
+// before it names a file.
 void dunAscMeshPath(const char *bodyName, char *out, size_t size) {
-    std::string name = bodyName ? bodyName : "";
-    for (char &c : name)
-        if (c == ' ') c = '_';
-    std::snprintf(out, size, "debug\\SolarSystems\\%s.asc", name.c_str());
+    char name[80];
+    SafeFileName(bodyName, name, sizeof name);
+    std::snprintf(out, size, "debug\\SolarSystems\\%s.asc", name);
 }
 
-bool dunWriteAscMesh(const Vec3 *rings, int count, const char *path) {
-    if (!rings || count < 0 || !path) return false;
+bool dunWriteAscMesh(const Vec3 *rings, int count, const char *given) {
+    char path[kGamePathBytes];
+    if (!rings || count < 0 || !given || !DebugWritePath("Star map mesh", given, path, sizeof path)) return false;
     std::string text;
     char line[160];
     std::snprintf(line, sizeof line, "Named object: \"Box\"  \nTri-mesh, Vertices: %i    Faces: %i\t\nVertex list:\n",
@@ -482,16 +489,15 @@ bool dunWriteAscMesh(const Vec3 *rings, int count, const char *path) {
         }
     }
     text += "\nFace List:\n";
-    int face = 0;
     for (int r = 0; r < count; ++r) {
         const int v = r * 32;
-        std::snprintf(line, sizeof line, "Face %i: A:%i B:%i C:%i AB:1 BC:1 CA:0\n", face++, v, v + 1, v + 2);
+        std::snprintf(line, sizeof line, " A:%i B:%i C:%i AB:1 BC:1 CA:0\n", v, v + 1, v + 2);
         text += line;
         for (int k = 2; k <= 29; ++k) {
-            std::snprintf(line, sizeof line, "Face %i: A:%i B:%i C:%i AB:0 BC:1 CA:0\n", face++, v, v + k, v + k + 1);
+            std::snprintf(line, sizeof line, " A:%i B:%i C:%i AB:0 BC:1 CA:0\n", v, v + k, v + k + 1);
             text += line;
         }
-        std::snprintf(line, sizeof line, "Face %i: A:%i B:%i C:%i AB:0 BC:1 CA:1\n", face++, v, v + 30, v + 31);
+        std::snprintf(line, sizeof line, " A:%i B:%i C:%i AB:0 BC:1 CA:1\n", v, v + 30, v + 31);
         text += line;
     }
     return WriteGameFileWhole(path, text.data(), text.size());

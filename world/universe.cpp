@@ -4,6 +4,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "core/progress.h"
 #include "world/asteroids.h"
 #include "world/belts.h"
+#include "world/mission_state.h"
 #include "world/services.h"
 #include "world/universe.h"
 
@@ -24,6 +26,7 @@ StarRecord dunStars[kStarCount];
 uint16_t dunNamedStarCount;
 uint16_t dunVisibleStarCount;
 uint8_t dunUniverseCreated;
+uint8_t dunStarCatalogueLoaded;
 StarMapState dunStarMap;
 void *dunMapIcons[6];
 
@@ -155,7 +158,7 @@ void dunForgetUniverse() {
     gBodyNames.clear();
     std::memset(dunStars, 0, sizeof dunStars);
     dunNamedStarCount = dunVisibleStarCount = 0;
-    dunUniverseCreated = 0;
+    dunUniverseCreated = dunStarCatalogueLoaded = 0;
     std::memset(static_cast<void *>(&dunStarMap), 0, sizeof dunStarMap);
     dunStarMap.selectedEntry = -1;
     gStarShift = {0.0, 0.0, 0.0};
@@ -313,15 +316,21 @@ void dunParseStars(const uint8_t *data, size_t size) {
     for (int i = 0; i < kStarCount; ++i) dunStars[i].namePointer = dunStars[i].name;
     if (read < kStarCount && size > 0)
         dunDebugPrintf("Stars file: %i of %i records, the rest left empty", read, kStarCount);
+    dunStarCatalogueLoaded = read > 0;
 }
 
 int dunLoadStars(const char *path) {
     dunNamedStarCount = dunVisibleStarCount = 0;
-    uint8_t *data = nullptr;
-    size_t size = 0;
-    if (!ReadGameFile(path, &data, &size, kStarsFileBytes)) return 0;
-    dunParseStars(data, size);
-    std::free(data);
+    dunStarCatalogueLoaded = 0;
+    FILE *f = OpenGameFile(path, "rb");
+    if (!f) return 0;
+    std::vector<uint8_t> data(kStarsFileBytes);
+    const size_t got = std::fread(data.data(), 1, data.size(), f);
+    // A longer file keeps its 3,900 records: what follows them is not read.
+    const bool longer = got == data.size() && std::fgetc(f) != EOF;
+    std::fclose(f);
+    dunParseStars(data.data(), got);
+    if (longer) dunDebugPrintf("Stars file %s: bytes after its %i records, not read", path, kStarCount);
     return 1;
 }
 
@@ -329,6 +338,11 @@ int dunLoadStars(const char *path) {
 
 void dunResetUniverseState() {
     std::memset(dunSystemVisited, 0, sizeof dunSystemVisited);
+    // The bodies' objects went with the mission's world, and the
+    // Lagrange-point destination was the mission's choice.
+    for (BodyRecord &b : dunBodies) b.object = nullptr;
+    dunTargetLpBody = nullptr;
+    dunTargetLpStar = 0;
     dunStarMap.entryCount = 0;
     dunStarMap.shownSystem = 0;
     dunStarMap.selectedStar = nullptr;

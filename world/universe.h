@@ -85,6 +85,9 @@ extern StarRecord dunStars[kStarCount];
 extern uint16_t dunNamedStarCount;
 extern uint16_t dunVisibleStarCount;
 extern uint8_t dunUniverseCreated;
+// The star table holds the star file's records (the star field then takes
+// its stars from them).
+extern uint8_t dunStarCatalogueLoaded;
 
 // ---- The map state the world shares with the navigation map -------------------------------
 
@@ -137,6 +140,7 @@ void dunParseBodies(const char *text, size_t size);
 // Lagrange copies and Kepler's law for missing mass, radius, orbit, period.
 void dunCompleteBodies();
 // The star catalogue; 0 when the file does not open (the table stays empty).
+// A longer file gives its 3,900 records, and a log line.
 int dunLoadStars(const char *path);
 // The star table from the file's bytes: a short file fills what it has and
 // leaves the rest zero.
@@ -211,10 +215,12 @@ void MissionifyPlanet(const char *star, const char *planet);
 SceneItem *dunFindNamedBody(const char *text);
 // The map's letter search: 0 not a letter, -1 handled.
 int dunSelectBodyByKey(int scanCode);
-// Writes n rings of 32 points (stored 33 apart) as a text mesh; false when
-// it could not be written (an old file stays whole).
+// Writes n rings of 32 points (stored 33 apart) as a text mesh under the
+// debug folder (made as needed); false when it could not be written (an old
+// file stays whole).
 bool dunWriteAscMesh(const Vec3 *rings, int count, const char *path);
-// The host name of the mesh of a system's first body.
+// The game path of the mesh of a system's first body: the body's name made
+// one plain file name.
 void dunAscMeshPath(const char *bodyName, char *out, size_t size);
 
 // ---- Belts, asteroids, fields ---------------------------------------------------------------

@@ -175,6 +175,9 @@ void HeadOnValues(SceneItem *ship, SceneItem *round, const Weapon *w) {
     dunHeadOn[1] = std::fabs(VecDot(dunMatRow(round->sim->matrix, 2), camForward));
     const bool strict = ship != dunControlledObject || StationId == 3;
     if (strict && !(dunHeadOn[0] > 0.99f && dunHeadOn[1] > 0.99f)) return;
+    // Seen from outside the ship (an external view or a cut of the event
+    // camera) a bolt coming head-on is no longer what the trail stands for.
+    if (dunPlayerCamera->control != CameraPlayer) return;
     dunAddBoltTrail(round, kSides[SideOf(ship) < 7 && SideOf(ship) >= 0 ? SideOf(ship) : 7].particleColour | 8);
 }
 
@@ -182,6 +185,9 @@ void TakeRound(Weapon *w, int p, bool controlled, bool rapid) {
     if (w->flags & WeaponFlag::Beam) {
         w->reloadTimer = Reload(w->reloadTime, p);
         if (controlled && rapid) w->reloadTimer *= 0.25f;
+        // The shot is the heat the engineering model takes in at its next
+        // step: sustained fire heats the component that feeds the weapon.
+        if (controlled && w->component && w->component != &dunDefaultWeaponComponent) w->component->heatInput = 1;
         if (w->flags & WeaponFlag::Charge) {
             w->charge -= 1.0f;
             if (w->charge <= 0.0f) w->flags |= WeaponFlag::Empty;
@@ -300,7 +306,7 @@ FireResult dunFireWeapon(SceneItem *target, SceneItem *ship, Weapon *w) {
     Vec3 v;
     MatRotateVector(rs->matrix, launch, v);
     rs->velocity = {v.x + s->velocity.x, v.y + s->velocity.y, v.z + s->velocity.z};
-    SceneItem *carrier = s->gravity.body;
+    SceneItem *carrier = s->host;
     if (beam && (s->flags & SimFlag::Carried) && carrier && carrier->sim) {
         const Sim *c = carrier->sim;
         Vec3 cv = c->velocity;
@@ -353,6 +359,9 @@ FireResult dunFireWeapon(SceneItem *target, SceneItem *ship, Weapon *w) {
     TakeRound(w, p, controlled, rapid);
     w->flags &= ~WeaponFlag::Ready;
     if (controlled && StationId == 3 && dunAutoCycleTargets) dunNextHostileTarget();
+    // A shot gives the firer away: its contact shows its side at once, even
+    // from beyond the range at which it would be identified.
+    dunUpdateContactSide(ship);
     EventCameraTrigger(ship, w->target, beam ? 3 : 4);
     return FireResult::Fired;
 }

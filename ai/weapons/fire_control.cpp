@@ -61,6 +61,9 @@ void dunUpdateWeaponsNoOwner(SceneItem *item) {
 
 int dunDirectionSector(float x, float, float z) {
     constexpr float kTan68 = 2.47508685f, kTan22 = 0.40402623f;
+    // Straight up or down (or no direction at all): the ratio 0 / 0 passes
+    // neither limit, which leaves the forward right sector.
+    if (x == 0.0f && z == 0.0f) return 8;
     const float r = x != 0.0f ? std::fabs(z / x) : INFINITY;
     if (z >= 0.0f) {
         if (r > kTan68) return 1;

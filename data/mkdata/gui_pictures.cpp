@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -77,10 +78,27 @@ bool WriteGuiPictures(const mkdata::Context &ctx) {
     for (char c : crews)
         for (int s = 0; s < 3; ++s)
             ok = ok && Iff(icons + "cw_" + c + "_" + states[s] + ".bbm", 16, 16, pal, Disc(stateColour[s], false));
-    // Autopilot programs and their key variants (rings).
-    for (const char *p : {"lds", "fast", "slow", "algn", "dist"}) {
-        ok = ok && Iff(icons + "lp_" + p + ".bbm", 20, 12, pal, Plate(Level(1, 2, 4), Level(3, 4, 5), Level(0, 1, 2)));
-        ok = ok && Iff(icons + "lp_" + p + "k.bbm", 20, 12, pal, Plate(Level(4, 4, 1), Level(5, 5, 3), Level(2, 2, 0)));
+    // The approach's status icons (the cockpit's Lagrange-point box), dark
+    // and lit ("k"): a plate with a mark for each, the drive's three bars,
+    // two chevrons, one, a cross and a ring.
+    const char *const approach[] = {"lds", "fast", "slow", "algn", "dist"};
+    for (int k = 0; k < 5; ++k) {
+        for (bool lit : {false, true}) {
+            const Painter plate = lit ? Plate(Level(4, 4, 1), Level(5, 5, 3), Level(2, 2, 0))
+                                      : Plate(Level(1, 2, 4), Level(3, 4, 5), Level(0, 1, 2));
+            const uint8_t ink = lit ? Level(1, 1, 0) : Level(3, 4, 5);
+            const Painter icon = [plate, ink, k](int x, int y, int w, int h) -> uint8_t {
+                const int u = x - w / 2, v = y - h / 2, av = std::abs(v);
+                bool mark = false;
+                if (k == 0) mark = av <= 3 && (u == -4 || u == 0 || u == 4);
+                if (k == 1) mark = av <= 3 && (u == 3 - av || u == -1 - av);
+                if (k == 2) mark = av <= 3 && u == 1 - av;
+                if (k == 3) mark = (u == 0 && av <= 3) || (v == 0 && std::abs(u) <= 4);
+                if (k == 4) mark = u * u + v * v >= 5 && u * u + v * v <= 12;
+                return mark ? ink : plate(x, y, w, h);
+            };
+            ok = ok && Iff(icons + "lp_" + approach[k] + (lit ? "k" : "") + ".bbm", 18, 12, pal, icon);
+        }
     }
     ok = ok && Iff(icons + "arrow.bbm", 12, 10, pal, [](int x, int y, int, int h) -> uint8_t {
         return x <= h / 2 + (y < h / 2 ? y : h - 1 - y) ? 255 : 0;
@@ -88,6 +106,15 @@ bool WriteGuiPictures(const mkdata::Context &ctx) {
     ok = ok && Iff(icons + "cursor.bbm", 12, 12, pal, Disc(255, true), true);
     ok = ok && Iff(icons + "sm_sm.bbm", 8, 8, pal, Disc(Level(5, 5, 0), false), true);
     ok = ok && Iff(icons + "navcurs.bbm", 15, 15, pal, Disc(Level(0, 5, 5), true), true);
+    // The cockpit's target sight: a ring open where the centre cross and
+    // the pointer pass, drawn in the contact's colour (any ink will do).
+    const Painter sight = [](int x, int y, int w, int h) -> uint8_t {
+        const int dx = 2 * x - (w - 1), dy = 2 * y - (h - 1), d = dx * dx + dy * dy;
+        const bool ring = d >= 22 * 22 && d <= 26 * 26;
+        const bool gap = std::abs(dx) <= 4 || std::abs(dy) <= 4;
+        return ring && !gap ? 255 : 0;
+    };
+    ok = ok && Iff(icons + "sight.bbm", 31, 31, pal, sight, true);
     for (const char *w : {"wp_null0", "wp_pbcf0", "wp_pbcf1", "wp_pbca0", "wp_pbca1", "wp_skf0", "wp_skf1", "wp_ska0",
                           "wp_ska1", "wp_ldif0", "wp_ldif1", "wp_ldia0", "wp_ldia1"}) {
         const bool active = std::strchr(w + 3, 'a') != nullptr;

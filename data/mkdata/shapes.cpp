@@ -12,6 +12,7 @@
 
 #include "data/lwob/lwob.h"
 #include "mkdata.h"
+#include "skies.h"
 
 namespace {
 
@@ -580,6 +581,53 @@ Object DroneBoxes() {
     });
 }
 
+// A flat symbol of the cockpit's view, drawn as a wire plan: each stroke
+// runs between two points given as (across, down) on the view, which spans
+// -1..1 across; the plan's across is the model's -z and its down the x.
+Object Strokes(std::initializer_list<std::initializer_list<float>> strokes, const Surface &paint) {
+    Object o;
+    const int16_t s = o.AddSurface(paint);
+    for (const auto &stroke : strokes) {
+        const float *v = stroke.begin();
+        const uint16_t a = o.AddPoint(v[1], 0, -v[0]), b = o.AddPoint(v[3], 0, -v[2]);
+        o.AddPolygon({a, b}, s);
+    }
+    return o;
+}
+
+// The zoomed view's frame: four corner brackets and four ticks on the axes.
+Object ZoomSymbol() {
+    return Strokes({{-0.6f, -0.45f, -0.45f, -0.45f},
+                    {-0.6f, -0.45f, -0.6f, -0.32f},
+                    {0.6f, -0.45f, 0.45f, -0.45f},
+                    {0.6f, -0.45f, 0.6f, -0.32f},
+                    {-0.6f, 0.45f, -0.45f, 0.45f},
+                    {-0.6f, 0.45f, -0.6f, 0.32f},
+                    {0.6f, 0.45f, 0.45f, 0.45f},
+                    {0.6f, 0.45f, 0.6f, 0.32f},
+                    {-0.9f, 0, -0.75f, 0},
+                    {0.75f, 0, 0.9f, 0},
+                    {0, -0.7f, 0, -0.58f},
+                    {0, 0.58f, 0, 0.7f}},
+                   Paint("ZoomHud", 0, 255, 0));
+}
+
+// A fighter's head-up symbol: the wings of the horizon bar with their
+// tips, and a pitch rung above and below.
+Object FighterSymbol() {
+    return Strokes({{-0.42f, 0, -0.14f, 0},
+                    {-0.42f, 0, -0.42f, 0.05f},
+                    {0.14f, 0, 0.42f, 0},
+                    {0.42f, 0, 0.42f, 0.05f},
+                    {-0.3f, -0.3f, -0.1f, -0.3f},
+                    {0.1f, -0.3f, 0.3f, -0.3f},
+                    {-0.3f, 0.3f, -0.22f, 0.3f},
+                    {-0.16f, 0.3f, -0.1f, 0.3f},
+                    {0.1f, 0.3f, 0.16f, 0.3f},
+                    {0.22f, 0.3f, 0.3f, 0.3f}},
+                   Paint("FireHud", 255, 200, 0));
+}
+
 bool Write(const mkdata::Context &ctx, const char *name, const Object &o) {
     return lwob::Save(mkdata::OutPath(ctx, std::string("vek/resource/shapes/") + name), o);
 }
@@ -641,10 +689,10 @@ bool WriteShapes(const mkdata::Context &ctx) {
     ok &= Write(ctx, "LargeAsteroid_RTO_BOX.lwo", HitBoxes({{{-13, -8, -10}, {13, 8, 10}, "Hull"}}));
     ok &= Write(ctx, "newmine2.lwo", Mine());
     ok &= Write(ctx, "newmine2_BOX.lwo", HitBoxes({{{-3, -3, -3}, {3, 3, 3}, "Hull"}}));
-    ok &= Write(ctx, "zmhud.lwo", lwob::Plate(20, 20, Paint("ZoomHud", 0, 255, 0)));
-    ok &= WriteBackdrop(ctx, "BlueGal2", "bluegal2");
-    ok &= WriteBackdrop(ctx, "MetalakeGal", "metalake");
-    ok &= Write(ctx, "fihud.lwo", lwob::Tube(12, -1, 8, 1, 8, Paint("FireHud", 255, 200, 0), false));
+    ok &= Write(ctx, "zmhud.lwo", ZoomSymbol());
+    for (int i = 0; i < mkdata::kSkyBackdropCount; ++i)
+        ok &= WriteBackdrop(ctx, mkdata::kSkyBackdropNames[i], mkdata::SkyPictureName(i).c_str());
+    ok &= Write(ctx, "fihud.lwo", FighterSymbol());
     // The launchers' munitions, each with its hit box.
     ok &= Write(ctx, "missile.lwo", Missile("MissileHull", 210, 210, 200));
     ok &= Write(ctx, "missile_BOX.lwo", HitBoxes({{{-0.8f, -0.8f, -6.4f}, {0.8f, 0.8f, 7}, "Hull"}}));

@@ -35,8 +35,9 @@ const Slot kSlots[] = {
     {17, {"Wing: standing by", "Ailier : en attente d'ordres", "Fl\xFCgel: wartet auf Befehle"}},
     {18, {"%sWing: docking with %s", "%sAilier : amarrage avec %s", "%sFl\xFCgel: dockt an %s"}},
     {26, {"Wing", "Ailiers", "Fl\xFCgel"}},
-    {19, {"Wing: 1 Formate  2 Attack  3 Defend", "Ailier : 1 Formation  2 Attaque  3 D\xE9" "fense",
-          "Fl\xFCgel: 1 Formation  2 Angriff  3 Abwehr"}},
+    // The wing menu: the keys 2 to 5 then give the wing these commands.
+    {19, {"Wing: 2 Formate  3 Attack  4 Defend  5 Escort", "Ailier : 2 Formation  3 Attaque  4 D\xE9" "fense  5 Escorte",
+          "Fl\xFCgel: 2 Formation  3 Angriff  4 Abwehr  5 Geleit"}},
     {37, {"ZOOM", "ZOOM", "ZOOM"}},
     // Why the fire key fired nothing.
     {41, {"Weapon disabled", "Arme hors service", "Waffe ausgefallen"}},
@@ -86,6 +87,18 @@ const Slot kSlots[] = {
     // The first mission's HUD line and key prompt.
     {221, {"Score: %i", "Score : %i", "Punkte: %i"}},
     {222, {"Press %s to fire", "Appuyez sur %s pour tirer", "%s dr\xFC" "cken zum Feuern"}},
+    // The first mission's prompt at its first target: wider than a 640 view,
+    // so it scrolls there.
+    {223,
+     {"Press %s to fire the beam cannon: the brackets show where it points, the ring marks the raider and the "
+      "diamond where it will be when the bolt gets there",
+      "Appuyez sur %s pour tirer au canon : les crochets montrent o\xF9 il vise, l'anneau marque le pirate et le "
+      "losange l\xE0 o\xF9 il sera quand le tir l'atteindra",
+      "%s dr\xFC" "cken zum Feuern der Strahlkanone: die Klammern zeigen, wohin sie zielt, der Ring markiert den "
+      "Piraten und die Raute, wo er sein wird, wenn der Schuss ihn erreicht"}},
+    // The escort's prompt for the wing key.
+    {224, {"Press %s to command your wing", "Appuyez sur %s pour donner vos ordres \xE0 l'escadrille",
+           "%s dr\xFC" "cken, um Ihrem Fl\xFCgel Befehle zu geben"}},
     {278, {"This slot is in use", "Cette place est prise", "Dieser Platz ist belegt"}},
     {279, {"This slot is free", "Cette place est libre", "Dieser Platz ist frei"}},
     {281, {"Type your name", "Tapez votre nom", "Namen eingeben"}},

@@ -2,7 +2,9 @@
 // bodies of its star systems are a text table of the tree
 // ("vek/resource/geog/excelrichsys.csv"); the stars are binary: 3,900
 // records of 45 bytes, the named ones first, star 0 at the origin, the four
-// stars with systems (1, 2, 21, 26) flagged and near the origin.
+// stars with systems (1, 2, 21, 26) flagged and near the origin. The stars
+// seen in the sky carry magnitude values on the star field's scale (12 the
+// dimmest, 21 the brightest).
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -23,27 +25,30 @@ struct NamedStar {
     const char *name;
     float x, y, z;
     uint8_t system;
-    float magnitude;
+    float magnitude;  // the sky's scale: 12 dimmest .. 21 brightest
+    bool visible;
 };
 
 // Positions in world units; the star map's near ring is 3e17 round star 0.
+// The named stars are the sky's bright ones (the star field passes over
+// star 0, where the player's home system lies).
 const NamedStar kNamed[] = {
-    {"Kelvar", 0, 0, 0, 1, 2.0f},
-    {"Vessar", 1.1e17f, 2.0e16f, -6.0e16f, 2, 4.5f},
-    {"Thule", -1.6e17f, -3.0e16f, 1.2e17f, 21, 5.0f},
-    {"Morrow", 9.0e16f, 4.0e16f, 2.1e17f, 26, 6.5f},
-    {"Aldine", 4.2e17f, 1.0e16f, 3.0e17f, 0, 3.0f},
-    {"Brisk", -5.5e17f, 6.0e16f, -2.2e17f, 0, 7.0f},
-    {"Castellan", 2.5e17f, -8.0e16f, -4.4e17f, 0, 5.5f},
-    {"Dunmere", -3.3e17f, 2.0e16f, 5.1e17f, 0, 8.0f},
-    {"Esk", 6.6e17f, -4.0e16f, 1.0e17f, 0, 9.5f},
-    {"Farrow", -7.2e17f, 9.0e16f, 4.0e16f, 0, 6.0f},
-    {"Gallant", 1.4e17f, 1.2e17f, 7.3e17f, 0, 4.0f},
-    {"Hesper", -1.0e17f, -1.1e17f, -6.8e17f, 0, 10.5f},
-    {"Ivel", 8.1e17f, 3.0e16f, -5.5e17f, 0, 11.0f},
-    {"Jarrow", -8.8e17f, -2.0e16f, -3.9e17f, 0, 7.5f},
-    {"Kestle", 3.7e17f, 5.0e16f, -8.0e17f, 0, 12.5f},
-    {"Lanyard", -4.6e17f, -7.0e16f, 8.4e17f, 0, 9.0f},
+    {"Kelvar", 0, 0, 0, 1, 21.0f, true},
+    {"Vessar", 1.1e17f, 2.0e16f, -6.0e16f, 2, 19.5f, true},
+    {"Thule", -1.6e17f, -3.0e16f, 1.2e17f, 21, 18.0f, true},
+    {"Morrow", 9.0e16f, 4.0e16f, 2.1e17f, 26, 16.5f, true},
+    {"Aldine", 4.2e17f, 1.0e16f, 3.0e17f, 0, 20.0f, true},
+    {"Brisk", -5.5e17f, 6.0e16f, -2.2e17f, 0, 15.0f, true},
+    {"Castellan", 2.5e17f, -8.0e16f, -4.4e17f, 0, 16.0f, true},
+    {"Dunmere", -3.3e17f, 2.0e16f, 5.1e17f, 0, 14.0f, true},
+    {"Esk", 6.6e17f, -4.0e16f, 1.0e17f, 0, 13.0f, true},
+    {"Farrow", -7.2e17f, 9.0e16f, 4.0e16f, 0, 15.5f, true},
+    {"Gallant", 1.4e17f, 1.2e17f, 7.3e17f, 0, 19.0f, true},
+    {"Hesper", -1.0e17f, -1.1e17f, -6.8e17f, 0, 12.8f, true},
+    {"Ivel", 8.1e17f, 3.0e16f, -5.5e17f, 0, 12.5f, true},
+    {"Jarrow", -8.8e17f, -2.0e16f, -3.9e17f, 0, 14.5f, true},
+    {"Kestle", 3.7e17f, 5.0e16f, -8.0e17f, 0, 12.2f, false},
+    {"Lanyard", -4.6e17f, -7.0e16f, 8.4e17f, 0, 13.5f, true},
 };
 
 // A small fixed generator, so the file is the same on every build.
@@ -54,6 +59,15 @@ uint32_t Next() {
 }
 float Uniform(float low, float high) { return low + (high - low) * float(Next() % 1000000u) / 1000000.0f; }
 
+// The magnitude value the star field turns into brightness b (8 .. 32):
+// the inverse of its 2.512-power scale, within 12..21.
+float MagnitudeOfBrightness(double b) {
+    const double low = std::pow(2.512, 12.0), span = std::pow(2.512, 21.0) - low;
+    const double power = low + (32.0 - b) / 24.0 * span;
+    const double m = 33.0 - std::log(power) / std::log(2.512);
+    return float(m < 12.0 ? 12.0 : m > 21.0 ? 21.0 : m);
+}
+
 void PutFloat(uint8_t *at, float v) {
     uint32_t bits;
     std::memcpy(&bits, &v, 4);
@@ -63,7 +77,8 @@ void PutWord(uint8_t *at, uint32_t v) {
     for (int i = 0; i < 4; ++i) at[i] = uint8_t(v >> (8 * i));
 }
 
-void PutStar(uint8_t *r, float x, float y, float z, const char *name, float colour, float magnitude, uint8_t system) {
+void PutStar(uint8_t *r, float x, float y, float z, const char *name, float colour, float magnitude, uint8_t system,
+             bool visible) {
     PutFloat(r, x);
     PutFloat(r + 4, y);
     PutFloat(r + 8, z);
@@ -74,7 +89,7 @@ void PutStar(uint8_t *r, float x, float y, float z, const char *name, float colo
     uint32_t flags = 0;
     if (system) flags |= kHasSystem;
     if (std::sqrt(double(x) * x + double(y) * y + double(z) * z) < 3e17) flags |= kNear;
-    if (magnitude < 12.0f) flags |= kVisible;
+    if (visible) flags |= kVisible;
     PutWord(r + 41, flags);
 }
 
@@ -82,12 +97,18 @@ bool WriteStars(const mkdata::Context &ctx) {
     std::vector<uint8_t> bytes(size_t(kStars) * kRecord, 0);
     int i = 0;
     for (const NamedStar &s : kNamed)
-        PutStar(&bytes[size_t(i++) * kRecord], s.x, s.y, s.z, s.name, Uniform(0, 21), s.magnitude, s.system);
+        PutStar(&bytes[size_t(i++) * kRecord], s.x, s.y, s.z, s.name, Uniform(0, 21), s.magnitude, s.system,
+                s.visible);
     for (; i < kStars; ++i) {
-        // A thick disc of unnamed stars beyond the near ring.
+        // A thick disc of unnamed stars beyond the near ring, two in three
+        // seen in the sky: many dim ones and a few bright ones.
         const float angle = Uniform(0, 6.2831853f), radius = Uniform(3.2e17f, 2.5e18f);
-        PutStar(&bytes[size_t(i) * kRecord], radius * std::cos(angle), Uniform(-2e17f, 2e17f), radius * std::sin(angle),
-                nullptr, Uniform(0, 21), Uniform(1.0f, 18.0f), 0);
+        const float draw = Uniform(1.0f, 18.0f), colour = Uniform(0, 21), y = Uniform(-2e17f, 2e17f);
+        const bool visible = draw < 12.0f;
+        const double u = (draw - 1.0f) / 11.0f;
+        const float magnitude = visible ? MagnitudeOfBrightness(8 + 24 * u * u * u) : 0.0f;
+        PutStar(&bytes[size_t(i) * kRecord], radius * std::cos(angle), y, radius * std::sin(angle), nullptr, colour,
+                magnitude, 0, visible);
     }
     return mkdata::WriteFile(ctx, "vek/resource/geog/stars.bin", bytes.data(), bytes.size());
 }

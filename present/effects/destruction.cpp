@@ -5,6 +5,7 @@
 
 #include "RES/util.h"
 #include "core/frame.h"
+#include "core/numbers.h"
 #include "core/options.h"
 #include "present/effects.h"
 #include "present/effects/particles.h"
@@ -96,11 +97,11 @@ void SpawnDestructionExplosion(SceneItem *wreck, const DamageRecord *direction, 
     const float f = (1 - d / reach) * (1 - d / reach);
     int count, rate;
     if (CardMode && destroyed->sim && destroyed->sim->speed > 100000) {
-        CreateParticleSystem(wreck, nullptr, 6, 0x4100012, 400, int(80 * f), 250, spread / 3, 650, 360);
-        count = int(60 * f);
+        CreateParticleSystem(wreck, nullptr, 6, 0x4100012, 400, ClampToInt(80 * f), 250, spread / 3, 650, 360);
+        count = ClampToInt(60 * f);
         rate = 650;
     } else {
-        count = int(200 * f);
+        count = ClampToInt(200 * f);
         count = count < 100 ? 100 : count > 200 ? 200 : count;
         rate = 10 * count;
     }

@@ -9,6 +9,7 @@
 #include "RES/gfx2d.h"
 #include "RES/libmodel.h"
 #include "RES/util.h"
+#include "core/numbers.h"
 #include "core/options.h"
 #include "platform/display.h"
 #include "platform/smack.h"
@@ -241,12 +242,12 @@ void P3DShadeModelVertices(vt_model *m, int low, int high, vt_pixelmap *, bool p
         vt_vertex &v = m->vertices[i];
         int index;
         if (poles) {
-            const int f = int(Middleness(m, v.p.v[1], 0.85f) * 32768);
+            const int f = ClampToInt(Middleness(m, v.p.v[1], 0.85f) * 32768);
             const int half = span / 2;
             index = (dunRand15() * half / 32767 + half + low) * f / 32768;
         } else {
             const float r = Random01();
-            index = int(r * r * r * 0.9f * float(span) + 0.1f * float(span) + float(low));
+            index = ClampToInt(r * r * r * 0.9f * float(span) + 0.1f * float(span) + float(low));
         }
         index = std::clamp(index, 0, 255);
         v.index = uint8_t(index);

@@ -260,7 +260,7 @@ void ParticleEmitPuffs(TDP *, ParticleSystem *ps, int n, const Mat4 *) {
         const Particle &from = ps->points[parent];
         p.size = from.size * float(1 + dunRand15() % 4);
         p.colour = dunRand15() % 100 < 16 ? 8 : 14;
-        const float k = float(50 + dunRand15() % 70) / 100;
+        const float k = float(500 + dunRand15() % 700) / 1000;
         Vec3 jitter;
         jitter.x = float(dunRand15() % 200 - 100) * ps->speed / 1000;
         jitter.y = float(dunRand15() % 200 - 100) * ps->speed / 1000;
@@ -290,8 +290,10 @@ void ParticleFillPuffs(TDP *tdp, ParticleSystem *ps, int n, const Mat4 *) {
         Particle &p = ps->points[i];
         const Vec3 start = part ? part->offset : Vec3{0, 0, 0};
         part = NextPart(root, part);
+        // The sources drift at this factor alone (in world units a
+        // second): the smoke stays where the owner's motion leaves it.
         const float f = dunRand15() % 100 < 15 ? 2 * factor : factor;
-        Vec3 v = Times(RandomDirection(), f * ps->speed);
+        Vec3 v = Times(RandomDirection(), f);
         v = Turned(ownerMatrix, v);
         if (!(ps->flags & ParticleFlag::NoOwnerVelocity)) v = Plus(v, vo);
         p.vel = v;

@@ -55,9 +55,11 @@ void ParticleSwarmUpdate(TDP *tdp, ParticleSystem *ps, const Mat4 *) {
             VecCross(p.local, across, along);
             VecNormalise(along);
             p.vel = along;
-            p.local.x += along.x * ps->speed * seconds;
-            p.local.y += along.y * ps->speed * seconds;
-            p.local.z += along.z * ps->speed * seconds;
+            // A unit step a second round the owner: the swarm turns
+            // slowly on its sphere.
+            p.local.x += along.x * seconds;
+            p.local.y += along.y * seconds;
+            p.local.z += along.z * seconds;
             Vec3 d = p.local;
             if (VecNormalise(d) == 0) d = {0, 0, 1};
             p.local = {d.x * kSwarmRadius, d.y * kSwarmRadius, d.z * kSwarmRadius};

@@ -3,10 +3,12 @@
 // each point's last place on the screen, or filled triangles, each tested
 // against the view's depth buffer. The stand-in model the systems show in
 // the scene projects their points while the scene renders.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "RES/gfx2d.h"
+#include "core/numbers.h"
 #include "core/options.h"
 #include "platform/display.h"
 #include "present/effects/particle_draw.h"
@@ -112,11 +114,12 @@ void DrawStreak(const Target &t, const ParticleSystem *ps, Particle &p, int step
     const float length = std::sqrt(dx * dx + dy * dy);
     if (ps->flags & ParticleFlag::Stream) brightness = Dimmed(brightness, length, 16, 8);
     else if (!CardMode) brightness = Dimmed(brightness, length, 4, 4);
-    if (length >= 40 || int(brightness) <= 0) return;
-    const int colour = row + int(brightness);
+    if (length >= 40 || ClampToInt(brightness) <= 0) return;
+    const int colour = row + ClampToInt(brightness);
     const int ax = t.baseX + x, ay = t.baseY + y;
     if (!t.wide) {
-        DrawLineClipped(&ScreenSurface, t.baseX + int(fromX), t.baseY + int(fromY), ax, ay, colour & 0xFF, &t.clip);
+        DrawLineClipped(&ScreenSurface, t.baseX + ClampToInt(fromX), t.baseY + ClampToInt(fromY), ax, ay, colour & 0xFF,
+                        &t.clip);
         return;
     }
     PlotClipped(t, ax, ay, PaletteToRgb565(t.palette, unsigned(colour)));
@@ -215,7 +218,7 @@ void P3DDrawParticleSystem(TDP *tdp) {
         int step = ps->particleLife > 0 ? p.life * 54 / ps->particleLife : 31;
         if (step > 31) step = 31;
         if (step < 0) step = 0;
-        const int x = int(p.screen.x), y = int(p.screen.y);
+        const int x = ClampToInt(p.screen.x), y = ClampToInt(p.screen.y);
         const float stored = float(t.Stored(x, y));
         const float depth = p.screen.z + 32768;
         switch (ps->kind) {
@@ -226,8 +229,8 @@ void P3DDrawParticleSystem(TDP *tdp) {
             if (scale > kSpriteMax) scale = kSpriteMax;
             const float size = scale * p.size;
             DrawShadedSprite(&ScreenSurface, int16_t(p.shade), p.colour & 0xFF, 0, t.baseX + x, t.baseY + y,
-                             int16_t(size < 32767 ? size : 32767), cross, &t.clip);
-            gParticleFillCounter += uint32_t(scale * scale);
+                             int16_t(std::clamp(ClampToInt(size), -32768, 32767)), cross, &t.clip);
+            gParticleFillCounter += uint32_t(std::max(ClampToInt(scale * scale), 0));
             break;
         }
         case ParticleKind::Triangles: {

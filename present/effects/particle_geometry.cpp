@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "RES/util.h"
+#include "core/numbers.h"
 #include "present/effects/particle_draw.h"
 #include "present/effects/particles.h"
 #include "present/p3d.h"
@@ -39,7 +40,7 @@ const float *Extras(const ParticleSystem *ps, int i) {
 
 int AgeIndex(int life, float of) {
     if (of <= 0) return 95;
-    const int i = int(95 * float(life) / of);
+    const int i = ClampToInt(95 * float(life) / of);
     return i < 0 ? 0 : i > 95 ? 95 : i;
 }
 

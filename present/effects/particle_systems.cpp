@@ -97,7 +97,10 @@ TDP *CreateParticleSystem(SceneItem *owner, const Mat4 *matrix, int kind, uint32
     if (kind == ParticleKind::Geometry && (flags & ParticleFlag::Puffs)) FlareExtras(ps);
     Avatar *avatar = owner->avatar;
     TDP *tdp = avatar->root ? dunAppendTDP(avatar->root, nullptr, 0, 0, 0) : dunAttachTDP(owner);
-    ps->life = ps->initialLife = Saturate(life);
+    // A life beyond the signed field (a long DISRUPT) would read as endless
+    // when held at its top, or as over at once when wrapped: it becomes
+    // the longest life that still ends.
+    ps->life = ps->initialLife = life > uint16_t(kEndlessLife) ? int16_t(kEndlessLife - 1) : int16_t(life);
     tdp->owner = owner;
     if (matrix) tdp->local = *matrix;
     else MatIdentity(tdp->local);

@@ -34,7 +34,8 @@ extern float flareChance;
 ParticleSystem *AllocParticleSystem(int16_t kind, uint32_t flags, int16_t count, int16_t particleLife, float speed,
                                     int32_t rate, float cone);
 // The one way effects are made: a system on a new part of the owner's tree
-// (its root when it has none), placed by the matrix (none: identity).
+// (its root when it has none), placed by the matrix (none: identity). A
+// life of 32767 is endless; one above it is held to 32766 ticks.
 // Returns the new part, or none when the pool is full.
 TDP *CreateParticleSystem(SceneItem *owner, const Mat4 *matrix, int kind, uint32_t flags, uint16_t life, int count,
                           int particleLife, float speed, int32_t rate, float cone);

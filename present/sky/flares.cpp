@@ -11,6 +11,7 @@
 #include "RES/gfx2d.h"
 #include "RES/util.h"
 #include "RES/vecmath.h"
+#include "core/numbers.h"
 #include "core/options.h"
 #include "platform/display.h"
 #include "present/frame_passes.h"
@@ -64,11 +65,15 @@ void Glow16(int x, int y, int colour, int size, float alpha) {
     const uint8_t *tint = kFlareTints[colour & 7];
     const int radius = std::max(1, size / 2);
     const ClipRect &c = ViewClipRect;
-    for (int dy = -radius; dy <= radius; ++dy) {
+    // Only the rows and columns on the view are walked.
+    const auto within = [radius](int64_t v) { return int(std::clamp<int64_t>(v, -radius - 1, radius + 1)); };
+    const int firstY = within(std::max<int64_t>(c.top, 0) - y), lastY = within(int64_t(c.bottom) - y);
+    const int firstX = within(std::max<int64_t>(c.left, 0) - x), lastX = within(int64_t(c.right) - x);
+    for (int dy = firstY; dy <= lastY; ++dy) {
         const int py = y + dy;
         if (py < c.top || py > c.bottom || py < 0 || py >= s.height) continue;
         auto *row = reinterpret_cast<uint16_t *>(static_cast<uint8_t *>(s.pixels) + ptrdiff_t(py) * s.pitch);
-        for (int dx = -radius; dx <= radius; ++dx) {
+        for (int dx = firstX; dx <= lastX; ++dx) {
             const int px = x + dx;
             if (px < c.left || px > c.right || px < 0 || px >= s.width) continue;
             const float d = std::sqrt(float(dx * dx + dy * dy)) / float(radius);
@@ -145,11 +150,12 @@ void P3DStarFlareAt(const TDP *tdp, float x, float y, float z) {
         r = tdp->owner->avatar->root->radius;
     const Vec3 v = tdp ? tdp->viewPosition : Vec3{0, 0, 0};
     const float d = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    int size = d > 0 ? int(r * 1800 / 2.0f / d * (p / 322)) : 0;
+    // A glare is drawn no larger than a sprite can be.
+    int size = d > 0 ? std::min(ClampToInt(r * 1800 / 2.0f / d * (p / 322)), 32767) : 0;
     if (size < kGlareMinimum) size = kGlareMinimum;
     const uint8_t colour = tdp ? uint8_t(tdp->colourIndex) : 0;
-    P3DDrawFlareSprite(int(sx), int(sy), colour, 0, size / 2, 1.0f);
-    P3DDrawFlareSprite(int(sx), int(sy), 15, 0, size / 5, 1.0f);
+    P3DDrawFlareSprite(ClampToInt(sx), ClampToInt(sy), colour, 0, size / 2, 1.0f);
+    P3DDrawFlareSprite(ClampToInt(sx), ClampToInt(sy), 15, 0, size / 5, 1.0f);
     if (gLightFx.sourceCount >= kLensFlareSources || size < kFlareMinimum) return;
     LensFlareSource &s = gLightFx.sources[gLightFx.sourceCount++];
     s = LensFlareSource{int16_t(sx), int16_t(sy), 255, int16_t(std::min(size, kFlareMaximum)), colour};
@@ -164,7 +170,7 @@ void P3DDrawLensFlares() {
         if (!optNoZLock) {
             clear = 0;
             for (const auto &o : kSampleOffsets)
-                clear += DepthAt(s.x + int(s.size * o[0]), s.y + int(s.size * o[1])) >= kClearDepth;
+                clear += DepthAt(s.x + ClampToInt(s.size * o[0]), s.y + ClampToInt(s.size * o[1])) >= kClearDepth;
         }
         // One clear sample in five is enough to see the flares.
         if (clear > 0) {
@@ -173,8 +179,8 @@ void P3DDrawLensFlares() {
             for (int k = 0; k < kFlareSpriteCount; ++k) {
                 const float place = kFlareSpritePlaces[k][0], scale = kFlareSpritePlaces[k][1];
                 const int colour = CardMode ? (s.colour | kReflectionBits[k]) : ((s.colour & 7) | 32);
-                P3DDrawFlareSprite(int(cx - ox * place), int(cy - oy * place), colour, 1, int(s.size * scale),
-                                   visibility);
+                P3DDrawFlareSprite(ClampToInt(cx - ox * place), ClampToInt(cy - oy * place), colour, 1,
+                                   ClampToInt(s.size * scale), visibility);
                 ++gLightFx.reflectionsDrawn;
             }
         }

@@ -10,6 +10,7 @@
 #include "RES/picture.h"
 #include "RES/util.h"
 #include "core/frame.h"
+#include "core/numbers.h"
 #include "core/options.h"
 #include "platform/display.h"
 #include "present/effects.h"
@@ -279,14 +280,19 @@ void P3DFillPolygon(const ParticleSystem *ps) {
         const int rn = nextRight(right);
         const Particle &r1 = p[rn];
         if (!(l1.screen.z > 0) || !(r0.screen.z > 0) || !(r1.screen.z > 0)) break;
-        const int ly0 = int(l0.screen.y), ly1 = int(l1.screen.y), ry0 = int(r0.screen.y), ry1 = int(r1.screen.y);
+        const int ly0 = ClampToInt(l0.screen.y), ly1 = ClampToInt(l1.screen.y), ry0 = ClampToInt(r0.screen.y),
+                  ry1 = ClampToInt(r1.screen.y);
         if (ry1 < ry0 && colour == 63) colour = 133;
-        const int top = std::max(ly0, ry0), bottom = std::min(ly1, ry1);
-        const int32_t lx = int32_t(l0.screen.x * 256), rx = int32_t(r0.screen.x * 256);
-        const int32_t ldx = ly1 != ly0 ? int32_t((l1.screen.x - l0.screen.x) * 256 / float(ly1 - ly0)) : 0;
-        const int32_t rdx = ry1 != ry0 ? int32_t((r1.screen.x - r0.screen.x) * 256 / float(ry1 - ry0)) : 0;
+        // Rows off the view are never filled: a point thrown far off screen
+        // does not make the walk long.
+        const int top = std::max({ly0, ry0, int(ViewClipRect.top)});
+        const int bottom = std::min({ly1, ry1, int(ViewClipRect.bottom)});
+        const int64_t lx = ClampToInt(l0.screen.x * 256.0), rx = ClampToInt(r0.screen.x * 256.0);
+        const int64_t ldx = ly1 != ly0 ? ClampToInt((l1.screen.x - l0.screen.x) * 256.0 / (double(ly1) - ly0)) : 0;
+        const int64_t rdx = ry1 != ry0 ? ClampToInt((r1.screen.x - r0.screen.x) * 256.0 / (double(ry1) - ry0)) : 0;
+        const auto column = [](int64_t fixed) { return int(std::clamp<int64_t>(fixed >> 8, INT32_MIN, INT32_MAX)); };
         for (int y = top; y <= bottom; ++y) {
-            const int x0 = (lx + ldx * (y - ly0)) >> 8, x1 = (rx + rdx * (y - ry0)) >> 8;
+            const int x0 = column(lx + ldx * (int64_t(y) - ly0)), x1 = column(rx + rdx * (int64_t(y) - ry0));
             FillRectClipped(&ScreenSurface, colour, &ViewClipRect, std::min(x0, x1), y, std::max(x0, x1), y);
         }
         if (ly1 <= ry1) ++left;

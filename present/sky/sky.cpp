@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <string>
 
 #include "RES/gfx2d.h"
 #include "RES/resman.h"
@@ -168,6 +170,19 @@ void SpecialTint() { Shade(-1, 8); }
 
 void SetSunUnplaced() { gSunPlaced = 0; }
 
+// A backdrop's grid carries its picture on its faces' material.
+bool HasPicture(const vt_model *grid) {
+    const vt_material *m = grid->nfaces && grid->faces ? grid->faces[0].material : nullptr;
+    return m && m->colour_map;
+}
+
+// A backdrop without its picture is left out of the sky, said once a run.
+void SayMissingPicture(const char *name) {
+    static std::set<std::string> said;
+    if (said.insert(name).second)
+        dunDebugPrintf("Backdrop %s: its picture is missing; the sky shows without it\n", name);
+}
+
 }  // namespace
 
 const P3DSkyRow *P3DFindSkyRow(int16_t system) {
@@ -217,6 +232,10 @@ int P3DLoadNebula(const char *name, float angleX, float angleY, float angleZ) {
     if (!grid || !sphere) return 0;
     vt_material *material;
     if (grid->bounds.max.v[0] < 1e8f) {
+        if (result == 2 && !HasPicture(grid)) {
+            SayMissingPicture(name);
+            return 0;
+        }
         // The grid takes the sphere's shape: the same vertices, one for one.
         if (grid->nvertices != sphere->nvertices || !grid->vertices || !sphere->vertices) {
             dunDebugPrintf("P3DLoadNebula: %s: sphere of %d vertices, grid of %d: not used\n", name,
@@ -273,6 +292,9 @@ void P3DSetSkyForSystem(int16_t system) {
         }
         gSky.special = 0;
     }
+    // The frame flashes the background and lights a lamp at the viewer
+    // while the player is in the special system.
+    gP3D.backgroundFlash = gSky.special ? 0xFF : 0;
     if (gSky.special) {
         P3DSetPaletteGradient(176, 16, 48, 36, 14, 0, 0, 0);
         P3DSetPaletteGradient(192, 16, 52, 64, 76, 48, 36, 12);
@@ -367,6 +389,7 @@ vt_model *P3DCreateStarDummy() {
 
 void P3DResetSkyState() {
     gSky = SkyState{1, 0, nullptr, 0};
+    gP3D.backgroundFlash = 0;
     gSkyTokens[0].v = VtValueU32(1);
     gSkyTokens[1].v = VtValueI32(0);
     gStarDummy = nullptr;

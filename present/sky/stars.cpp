@@ -7,12 +7,14 @@
 
 #include "RES/gfx2d.h"
 #include "RES/util.h"
+#include "core/numbers.h"
 #include "core/options.h"
 #include "platform/display.h"
 #include "present/frame_passes.h"
 #include "present/p3d.h"
 #include "render/pmap/pixelmap.h"
 #include "world/records.h"
+#include "world/universe.h"
 
 StarList gStars;
 uint16_t gStarStreakCounter;
@@ -56,10 +58,14 @@ void Plot(vt_pixelmap *pm, int x, int y, uint32_t colour) { VtPixelmapPixelSet(p
 }  // namespace
 
 uint8_t P3DStarBrightness(float magnitude) {
-    const double top = std::pow(2.512, 33.0 - magnitude) - std::pow(2.512, 12.0);
+    // A magnitude value outside 12..21 (or none at all) would wrap in the
+    // byte into a star of any brightness: it is held at the ends instead.
+    if (std::isnan(magnitude)) return kStarDimmest;
+    const double top = std::pow(2.512, 33.0 - double(magnitude)) - std::pow(2.512, 12.0);
     const double value = 8 + 24 - top * 24 / (std::pow(2.512, 21.0) - std::pow(2.512, 12.0));
-    // Kept in 8 bits as it comes: a magnitude outside 12..21 wraps.
-    return uint8_t(int64_t(std::isfinite(value) ? std::clamp(value, -1e9, 1e9) : 0));
+    if (!(value >= kStarDimmest)) return kStarDimmest;
+    if (value >= kStarBrightest) return kStarBrightest;
+    return uint8_t(value);
 }
 
 void P3DGenerateStarfieldFrom(int count, P3DCatalogueReader catalogue) {
@@ -71,12 +77,14 @@ void P3DGenerateStarfieldFrom(int count, P3DCatalogueReader catalogue) {
         P3DCatalogueStar record;
         for (int index = 1; made < n && catalogue(index, &record); ++index) {
             if (!(record.flags & 0x100)) continue;
-            const Vec3 p = {record.x, record.y, record.z};
-            const float length = VecLengthApprox(p);
-            const float scale = length > 0 ? kStarDistance / length : 0;
-            gStars.direction[made][0] = p.x * scale;
-            gStars.direction[made][1] = p.y * scale;
-            gStars.direction[made][2] = p.z * scale;
+            // A record at the origin or out of all reach points nowhere: it
+            // is no star of the sky.
+            const double length = VecLengthApproxDouble({record.x, record.y, record.z});
+            if (!(length > 0) || !std::isfinite(length)) continue;
+            const double scale = kStarDistance / length;
+            gStars.direction[made][0] = float(record.x * scale);
+            gStars.direction[made][1] = float(record.y * scale);
+            gStars.direction[made][2] = float(record.z * scale);
             gStars.brightness[made] = P3DStarBrightness(record.magnitude);
             gStars.rampBase[made] = kStarRampBase;
             ++made;
@@ -97,7 +105,17 @@ void P3DGenerateStarfieldFrom(int count, P3DCatalogueReader catalogue) {
     }
 }
 
-void P3DGenerateStarfield(int count) { P3DGenerateStarfieldFrom(int16_t(count), nullptr); }
+bool P3DReadStarCatalogue(int index, P3DCatalogueStar *out) {
+    if (index < 0 || index >= kStarCount) return false;
+    const StarRecord &s = dunStars[index];
+    *out = {s.x, s.y, s.z, s.magnitude, s.flags};
+    return true;
+}
+
+// The universe's star catalogue once it is read; random stars without it.
+void P3DGenerateStarfield(int count) {
+    P3DGenerateStarfieldFrom(int16_t(count), dunStarCatalogueLoaded ? P3DReadStarCatalogue : nullptr);
+}
 
 void P3DDrawStarsInto(vt_pixelmap *pm, const float view[3][3], float scale, int pixelDepth) {
     --gStarStreakCounter;
@@ -132,16 +150,16 @@ void P3DDrawStarsInto(vt_pixelmap *pm, const float view[3][3], float scale, int 
         for (int i = 0; i < n; ++i) {
             if (!gStars.visible[i]) continue;
             const int index = gStars.rampBase[i] + std::min<int>(gStars.brightness[i], 31);
-            Plot(pm, int(gStars.screen[i][0]), int(gStars.screen[i][1]),
+            Plot(pm, ClampToInt(gStars.screen[i][0]), ClampToInt(gStars.screen[i][1]),
                  wide ? PaletteToRgb565(palette, unsigned(index)) : uint32_t(index));
         }
         return;
     }
     for (int i = 0; i < n; ++i) {
         const bool visible = gStars.visible[i];
-        const int cx = int(gStars.screen[i][0]), cy = int(gStars.screen[i][1]);
+        const int cx = ClampToInt(gStars.screen[i][0]), cy = ClampToInt(gStars.screen[i][1]);
         if (visible && gStars.previouslyVisible[i]) {
-            const int px = int(gStars.previous[i][0]), py = int(gStars.previous[i][1]);
+            const int px = ClampToInt(gStars.previous[i][0]), py = ClampToInt(gStars.previous[i][1]);
             const int dx = std::abs(px - cx), dy = std::abs(py - cy);
             const int s = dx + dy;
             float k = float(std::max(dx, dy)) * 0.5f + 1;

@@ -42,10 +42,14 @@ struct P3DCatalogueStar {
 // Record `index` of the catalogue; false past its end.
 using P3DCatalogueReader = bool (*)(int index, P3DCatalogueStar *out);
 // The list of `count` stars (clamped to 0..1200) from the catalogue's seen
-// records (record 0 is passed over), or at random without a catalogue.
+// records (record 0 is passed over, and so is a record that points nowhere),
+// or at random without a catalogue.
 void P3DGenerateStarfieldFrom(int count, P3DCatalogueReader catalogue);
-// A catalogue star's brightness: magnitude 12 gives 8, 21 gives 32 (kept in
-// 8 bits as it comes outside that range).
+// The universe's star catalogue as the star list reads it.
+bool P3DReadStarCatalogue(int index, P3DCatalogueStar *out);
+inline constexpr uint8_t kStarDimmest = 8, kStarBrightest = 32;
+// A catalogue star's brightness: magnitude 12 gives 8, 21 gives 32; values
+// beyond (and no value) are held to that range.
 uint8_t P3DStarBrightness(float magnitude);
 // The star pass into a colour buffer with its own view (rows of the view
 // matrix, projection scale in pixels); the frame's pass calls it with the

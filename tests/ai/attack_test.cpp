@@ -232,6 +232,25 @@ TEST_F(Attack, CombatStateStanceAndPushes) {
     EXPECT_EQ(c.params[1], 1000000u);
 }
 
+// A ship whose self-preservation order starts while it has no combat stance
+// of its own (the player's corvette under the random player, a mission's
+// freighter): the state takes the cautious stance as the combat state does,
+// and pushes a tactic, never itself, so the stack never fills.
+TEST_F(Attack, SelfPreservationNeverPushesItself) {
+    constexpr uint32_t kStateSelfPreservation = 35;
+    dunCreatePBC(ship, 0, 0, 0, "PBC", 1);
+    ship->sim->flags &= ~SimFlag::CombatStance;
+    ship->sim->goal = foe;
+    ShipInfo *info = ship->sim->shipInfo;
+    dunai_ResetStateStack(info, kStateSelfPreservation, 0, 0, 0);
+    for (int frame = 0; frame < 20; ++frame) {
+        dunai_RunStateStack(ship, info);
+        ASSERT_LT(info->stateTop, 3) << frame;
+        for (int i = 1; i <= info->stateTop; ++i) EXPECT_NE(info->states[i].state, kStateSelfPreservation) << frame;
+    }
+    EXPECT_EQ(ship->sim->flags & SimFlag::CombatStance, 0x400u);
+}
+
 TEST_F(Attack, CombatOnceFlags) {
     int32_t L[5] = {};
     StateCommand c = Call(kStateCombatOnce, 1, L, dunHandleOf(foe));

@@ -481,8 +481,12 @@ TEST_F(Brain, TheEvaluationRoutines) {
              *p1 = dunHandleOf(o);
          },
          100, 10},
-        {"destroy if target none", dunai_EvalDestroyIfTarget, [](SceneItem *, SceneItem *, uint32_t *, uint32_t *) {},
-         0, 10},
+        {"destroy if target none, no goal", dunai_EvalDestroyIfTarget,
+         [](SceneItem *, SceneItem *, uint32_t *, uint32_t *) {}, 100, 10},
+        {"destroy if target none, a goal", dunai_EvalDestroyIfTarget,
+         [](SceneItem *s, SceneItem *o, uint32_t *, uint32_t *) { s->sim->goal = o; }, 0, 10},
+        {"destroy if target another", dunai_EvalDestroyIfTarget,
+         [](SceneItem *, SceneItem *o, uint32_t *p1, uint32_t *) { *p1 = dunHandleOf(o); }, 0, 10},
         {"defend object attacked", dunai_EvalDefendObject,
          [](SceneItem *s, SceneItem *o, uint32_t *p1, uint32_t *p2) {
              o->sim->hull = 50;

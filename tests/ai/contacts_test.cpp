@@ -255,12 +255,66 @@ TEST_F(Contacts, PickClassMasksByMode) {
     for (const Case &c : cases) EXPECT_EQ(dunPickClassMask(c.mode, c.any), c.mask) << c.mode << c.any;
 }
 
+// A shot gives the firer away: a ship beyond the range at which the
+// sensors identify it shows its side from its first shot, marked as just
+// revealed.
+TEST_F(Contacts, AShotIdentifiesTheFirerFromBeyondRange) {
+    SceneItem *foe = Ship(0, 0, 3e6, 3);  // identified within 1e6
+    Refresh();
+    Contact *e = EntryOf(foe);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->side, 1024u);
+    Weapon *w = dunCreateSeeker(foe, 0, 0, 0, "SEEKER", 1);
+    ASSERT_EQ(dunFireWeapon(own, foe, w), FireResult::Fired);
+    EXPECT_EQ(e->side, 0x40u << 3);
+    EXPECT_EQ(e->sideTimer, 150);
+}
+
 TEST_F(Contacts, NextEnemyShipWithOneMatchIsNull) {
     SceneItem *foe = Ship(0, 0, 1e5, 3);
     own->avatar->flags |= AvatarFlag::Ship;
     Refresh();
     dunSelectTarget(foe);
-    EXPECT_EQ(dunNearestEnemyShipContact(), nullptr);
+    EXPECT_EQ(dunNextEnemyContact(own), nullptr);
+}
+
+// The next enemy ship after the current contact, in the table's order and
+// round its end, by the side of the ship asking: no rounds, none of its own
+// side; none when the current contact is no enemy ship of it.
+TEST_F(Contacts, TheNextEnemyContact) {
+    SceneItem *friendly = Ship(0, 0, 1e5, 1), *a = Ship(0, 0, 2e5, 3), *missile = Ship(0, 0, 3e5, 3);
+    SceneItem *b = Ship(0, 0, 4e5, 3), *bolt = Ship(0, 0, 5e5, 3);
+    missile->avatar->flags |= AvatarFlag::MunitionRound;
+    bolt->avatar->flags = AvatarFlag::BeamRound | (0x40u << 3);
+    SceneItem *const listed[] = {friendly, a, missile, b, bolt};
+    for (int i = 0; i < 5; ++i) {
+        dunContacts[i] = Contact{};
+        dunContacts[i].flags = ContactFlag::InUse;
+        dunContacts[i].object = listed[i];
+    }
+    auto entry = [&](const SceneItem *o) -> Contact * {
+        for (int i = 0; i < 5; ++i)
+            if (listed[i] == o) return &dunContacts[i];
+        return nullptr;
+    };
+    const struct {
+        const char *what;
+        SceneItem *ship, *current, *next;
+    } cases[] = {
+        {"the next enemy ship on", own, a, b},
+        {"round the table's end", own, b, a},
+        {"a friend is no start", own, friendly, nullptr},
+        {"a round is no start", own, missile, nullptr},
+        {"no current contact", own, nullptr, nullptr},
+        // A black ship's enemies are the navy's: the one navy ship is alone.
+        {"the asking ship's side", a, friendly, nullptr},
+        {"not the controlled object's enemies", a, a, nullptr},
+    };
+    for (const auto &c : cases) {
+        dunCurrentContact = entry(c.current);
+        EXPECT_EQ(dunNextEnemyContact(c.ship), c.next) << c.what;
+    }
+    dunCurrentContact = nullptr;
 }
 
 // Mounts 0 and 2 look above the ship's plane, 1 and 3 below: the goal when
@@ -331,7 +385,7 @@ TEST_F(Contacts, TheSideMaskPickers) {
     }
     own->avatar->flags = AvatarFlag::Ship | (0x40u << 1);
     EXPECT_EQ(dunNearestTargetBySide(own), listed[5].object);
-    EXPECT_EQ(dunNearestEnemyContact(), listed[1].object);
+    EXPECT_EQ(dunNearestEnemyContact(own), listed[1].object);
     // A mine of no side counts as an enemy contact.
     SceneItem *mine = Ship(0, 0, 100, 3);
     mine->avatar->flags = AvatarFlag::Mine | AvatarFlag::MunitionRound;
@@ -339,7 +393,7 @@ TEST_F(Contacts, TheSideMaskPickers) {
     dunContacts[6].flags = ContactFlag::InUse;
     dunContacts[6].object = mine;
     dunContacts[6].range = 100 * 100;
-    EXPECT_EQ(dunNearestEnemyContact(), mine);
+    EXPECT_EQ(dunNearestEnemyContact(own), mine);
     EXPECT_EQ(dunNearestTargetBySide(own), listed[5].object);
 }
 

@@ -3,13 +3,18 @@
 // sectors, automatic fire at a wreck, the searches' masks, the sensor's
 // bounded noise, the side counts and the arc outline.
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "RES/util.h"
 #include "ai/combat.h"
 #include "ai/weapons.h"
 #include "ai_fixture.h"
 #include "core/frame.h"
+#include "present/cameras.h"
+#include "present/scene.h"
 #include "present/views.h"
+#include "world/engineering.h"
 #include "world/msghandler.h"
 #include "world/services.h"
 #include "world/step.h"
@@ -145,6 +150,123 @@ TEST_F(Fire, TheReloadAShotLeaves) {
     EXPECT_TRUE(w->flags & WeaponFlag::Empty);
 }
 
+// The controlled ship's beam shot is heat for the engineering component
+// that feeds the weapon: held fire heats the beam cannon to the overheat
+// line, the message comes and the component's output falls. Another ship's
+// shot, or a weapon fed by no component, heats nothing.
+TEST_F(Fire, HeldFireHeatsTheBeamCannonToItsOverheat) {
+    static std::vector<std::string> messages;
+    messages.clear();
+    WorldGuiHooks hooks{};
+    hooks.displayMessage = [](const char *text, int) { messages.push_back(text); };
+    WorldSetGuiHooks(&hooks);
+    dunBuildShipSystems();
+    dunPlayerShip = dunEngineeringShip = ship;
+    dunResetEngineering();
+    EngComponent *pbc = dunFindComponentByName(nullptr, "FWD PBC");
+    ASSERT_NE(pbc, nullptr);
+    SceneItem *t = Target(50000);
+    Weapon *w = Beam();
+    w->component = pbc;
+    ASSERT_EQ(dunFireWeapon(t, ship, w), FireResult::Fired);
+    EXPECT_EQ(pbc->heatInput, 0) << "an AI ship's shot";
+    Weapon *unfed = Beam();
+    dunControlledObject = ship;
+    ASSERT_EQ(dunFireWeapon(t, ship, unfed), FireResult::Fired);
+    EXPECT_EQ(pbc->heatInput, 0);
+    EXPECT_EQ(dunDefaultWeaponComponent.heatInput, 0);
+    w->reloadTimer = 0.0f;
+    ASSERT_EQ(dunFireWeapon(t, ship, w), FireResult::Fired);
+    EXPECT_EQ(pbc->heatInput, 1);
+    // One shot in a frame of 0.02 s at the full weapon share: the heat
+    // triples the temperature (1 / 0.02 / 25 + 1), then 1.8 % of the way
+    // back to 273 K cools it.
+    dunUpdateEngineering(ship);
+    EXPECT_EQ(pbc->heatInput, 0);
+    EXPECT_NEAR(pbc->temperature, 819.0f - (819.0f - 273.0f) * 0.018f, 0.1f);
+    const float cool = pbc->value;
+    EXPECT_GT(cool, 0.0f);
+    // Held fire, a shot each time the cannon has reloaded, heats it past
+    // the overheat line.
+    int frames = 0, shots = 1;
+    for (; frames < 3000 && pbc->temperature < 12500.0f; ++frames) {
+        dunUpdateWeaponsNoOwner(ship);
+        if (w->reloadTimer <= 0.0f && dunFireWeapon(t, ship, w) == FireResult::Fired) ++shots;
+        dunUpdateEngineering(ship);
+        dunGameClock += uint32_t(dunFrameStep);
+    }
+    EXPECT_GE(pbc->temperature, 12500.0f) << shots << " shots in " << frames << " frames";
+    EXPECT_LT(pbc->value, cool);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), "ENG: FWD PBC OVERHEAT");
+    WorldSetGuiHooks(nullptr);
+    dunPlayerShip = dunEngineeringShip = nullptr;
+}
+
+// A ship carried in a bay fires with its carrier's motion: the carrier's
+// velocity, or its forward axis at its LDS speed while it is in the drive.
+// The carrier is the one the bay put in the Sim, never the body the ship
+// falls towards; a launcher's rounds and a ship not carried take nothing.
+TEST_F(Fire, ACarriedShipsBoltTakesItsCarriersMotion) {
+    SceneItem *carrier = AiShip(0, 0, -5000), *planet = AiShip(0, 0, 1e8);
+    carrier->sim->velocity = {1000, 0, 0};
+    planet->sim->velocity = {0, 7777, 0};
+    ship->sim->gravity.body = planet;
+    // No aim error: the player's ship with the view switch.
+    dunPlayerShip = ship;
+    dunPlayerViewSwitch = 1;
+    const struct {
+        const char *what;
+        bool carried, lds, launcher;
+        Vec3 extra;
+    } cases[] = {
+        {"the carrier's velocity", true, false, false, {1000, 0, 0}},
+        {"in the drive its forward axis at its LDS speed", true, true, false, {0, 0, 5e6f}},
+        {"not carried", false, false, false, {0, 0, 0}},
+        {"a launcher's round", true, false, true, {0, 0, 0}},
+    };
+    for (const auto &c : cases) {
+        ship->sim->host = carrier;
+        ship->sim->flags = c.carried ? SimFlag::Carried : 0;
+        carrier->sim->flags = c.lds ? SimFlag::Lds : 0;
+        carrier->sim->thrust = {0, 0, c.lds ? 5e6f : 0};
+        Weapon *w = c.launcher ? dunCreateSeeker(ship, 0, 0, 0, "SEEKER", 1) : Beam();
+        ASSERT_EQ(dunFireWeapon(nullptr, ship, w), FireResult::Fired) << c.what;
+        const Vec3 v = dunSceneListHead()->prev->sim->velocity;
+        const Vec3 own = c.launcher ? Vec3{-2500, 0, w->speed} : Vec3{0, 0, w->speed};
+        EXPECT_NEAR(v.x, own.x + c.extra.x, 1.0f) << c.what;
+        EXPECT_NEAR(v.y, own.y + c.extra.y, 1.0f) << c.what;
+        EXPECT_NEAR(v.z, own.z + c.extra.z, 1.0f) << c.what;
+        dunClearWeapons(ship);
+    }
+    dunPlayerViewSwitch = 0;
+    dunPlayerShip = nullptr;
+}
+
+// In 8-bit colour a bolt seen head-on from the camera leaves a trail of
+// particles, in the cockpit's view only: under an external view (the
+// camera chasing, tracking, or cut to an event) it has none.
+TEST_F(Fire, AHeadOnBoltTrailsOnlyInTheCockpitsView) {
+    PixelDepth = 8;
+    SceneItem *camera = AiShip(0, 0, -1000);
+    dunPlayerCamera = camera;
+    dunPlayerShip = ship;
+    dunPlayerViewSwitch = 1;
+    for (ControlRoutine routine : {CameraPlayer, CameraChase, CameraTrack}) {
+        camera->control = routine;
+        Weapon *w = Beam();
+        ASSERT_EQ(dunFireWeapon(nullptr, ship, w), FireResult::Fired);
+        const SceneItem *round = dunSceneListHead()->prev;
+        EXPECT_GT(dunHeadOn[0], 0.99f);
+        EXPECT_GT(dunHeadOn[1], 0.99f);
+        const bool trail = round->avatar->root && round->avatar->root->child;
+        EXPECT_EQ(trail, routine == CameraPlayer);
+        dunClearWeapons(ship);
+    }
+    dunPlayerViewSwitch = 0;
+    dunPlayerShip = dunPlayerCamera = nullptr;
+}
+
 TEST_F(Fire, TheReloadRunsDownToReady) {
     Weapon *w = Beam();
     w->flags &= ~WeaponFlag::Ready;
@@ -218,6 +340,7 @@ TEST_F(Fire, MountSectors) {
     } cases[] = {
         {0, 1, 1},       {1, 2.48f, 1},   {1, 2.47f, 8},  {1, 0.405f, 8}, {1, 0.404f, 7}, {-1, 0.404f, 3},
         {-1, 1, 2},      {0, -1, 5},      {1, -1, 6},     {-1, -1, 4},    {1, -0.1f, 7},  {-1, -0.1f, 3},
+        {0, 0, 8},  // straight up or down: no horizontal direction
     };
     for (const auto &c : cases) EXPECT_EQ(dunDirectionSector(c.x, 0, c.z), c.sector) << c.x << " " << c.z;
     // The AI's choice takes the nearest ready mount; the player's skips

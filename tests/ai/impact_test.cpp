@@ -9,6 +9,8 @@
 #include "ai/weapons.h"
 #include "ai_fixture.h"
 #include "core/frame.h"
+#include "present/cameras.h"
+#include "present/scene.h"
 #include "world/handle.h"
 #include "world/messages.h"
 #include "world/msghandler.h"
@@ -33,6 +35,14 @@ protected:
         dunSetMessageHandler(s, dunHandleMessages);
         s->sim->shipInfo->damage.maximum = 1000;
         return s;
+    }
+    static Weapon Arm(uint32_t flags, int32_t damage, int32_t penetration, float range) {
+        Weapon w{};
+        w.flags = flags;
+        w.damage = damage;
+        w.penetration = penetration;
+        w.range = range;
+        return w;
     }
     // A round the firer's weapon made, flown a distance.
     SceneItem *Round(Weapon *w, int32_t flown = 0) {
@@ -224,6 +234,104 @@ TEST_F(Impact, Deflection) {
         EXPECT_EQ(dunMsgCountType(v, MsgImpact), 1) << c.what;
         EXPECT_EQ(info->damage.damage, 0) << c.what;
     }
+}
+
+// The deflection dice are rolled before the rule that a ship in an
+// atmosphere cannot deflect: the same numbers are drawn either way, so that
+// a same-seed run goes on alike.
+TEST_F(Impact, TheDeflectionDiceComeBeforeTheAtmospheresRule) {
+    Weapon beam = Arm(WeaponFlag::Beam, 100, 100, 300000);
+    uint32_t after[2] = {};
+    for (int atmosphere = 0; atmosphere < 2; ++atmosphere) {
+        const double x = 1e7 * (atmosphere + 2);
+        SceneItem *v = Ship(x, 0, 0, 0x200), *f = Ship(x, -90000, 100000, 0x80);
+        v->sim->shipInfo->defenceCount = 1;
+        v->sim->shipInfo->defenceChance[0] = 0;
+        v->avatar->attacker = f;
+        if (atmosphere) v->flags |= SceneFlag::InAtmosphere;
+        SceneItem *r = Round(&beam);
+        r->avatar->roundAttacker = f;
+        int16_t handled = 0;
+        float at[3] = {float(x), 0, 1000};
+        dunSeedRand15(3);  // a first draw that does not deflect at 0 %
+        dunProjectileImpact(r, nullptr, v, nullptr, &handled, at);
+        after[atmosphere] = dunRand15State;
+        EXPECT_EQ(dunMsgCountType(v, MsgHit), 1) << atmosphere;
+    }
+    EXPECT_EQ(after[0], after[1]);
+}
+
+// A munition's hit is its launcher's: the hit names the firing ship, so the
+// side rule weighs the launcher (a side-5 craft lighter than its victim does
+// no damage, its missiles neither) and the hooks and the kill name it. Only
+// the deflection takes the round itself as the attacker.
+TEST_F(Impact, AMunitionsHitIsItsLaunchers) {
+    Weapon beam = Arm(WeaponFlag::Beam, 400, 1000, 300000), missile = Arm(WeaponFlag::Missile, 200, 1000, 0);
+    const struct {
+        const char *what;
+        Weapon *w;
+        int16_t side;
+        float mass;
+        bool damages;
+    } cases[] = {
+        {"a heavier side-5 ship's beam", &beam, 5, 5000, true},
+        {"a lighter side-5 craft's beam", &beam, 5, 10, false},
+        {"its missile", &missile, 5, 10, false},
+        {"a heavier side-5 ship's missile", &missile, 5, 5000, true},
+        {"a lighter side-3 craft's missile", &missile, 3, 10, true},
+    };
+    for (const auto &c : cases) {
+        victim = Ship(0, 0, 100000, 0x200);
+        victim->sim->mass = 1000;
+        firer->sim->shipInfo->side = c.side;
+        firer->sim->mass = c.mass;
+        SceneItem *r = Round(c.w);
+        r->sim->mass = 1;  // a munition is a light craft of its own
+        Strike(r);
+        dunGameClock += 4;
+        MsgRecord m;
+        DamageRecord hit{};
+        bool found = false;
+        while (!found && dunMsgReceive(victim->receiverId, &m))
+            found = m.header.type == MsgHit && dunReadDamageRecord(&m, &hit);
+        ASSERT_TRUE(found) << c.what;
+        EXPECT_EQ(dunItemFromHandle(hit.attacker), firer) << c.what;
+        dunShipHit(victim, &hit);
+        EXPECT_EQ(victim->sim->shipInfo->damage.damage > 0, c.damages) << c.what;
+    }
+}
+
+// The player's ship enters the full-screen cinematic view at its killing
+// hit, before the event camera is told: the event camera's cut of its death
+// is seen, not the cockpit, though the death's own row would not open the
+// cinematic. Another ship's death changes no view.
+TEST_F(Impact, ThePlayersDeathIsSeenByTheEventCamera) {
+    static int entered;
+    const CameraViewHooks saved = gCameraViewHooks;
+    gCameraViewHooks = {};
+    gCameraViewHooks.enterCinematic = [] { ++entered; };
+    SceneItem *camera = AiShip(0, 0, -5000);
+    dunPlayerCamera = camera;
+    for (bool player : {false, true}) {
+        SceneItem *ship = Ship(0, 0, 5000, 0x200);
+        dunPlayerShip = player ? ship : firer;
+        camera->control = CameraPlayer;
+        gCinematicView = 0;
+        gCinematicSubject = nullptr;
+        entered = 0;
+        DamageRecord r{};
+        r.damage = 100000;
+        r.secondTerm = 1000;
+        dunShipHit(ship, &r);
+        EXPECT_EQ(gCinematicView != 0, player);
+        EXPECT_EQ(entered, player ? 1 : 0);
+        EXPECT_EQ(gCinematicSubject, player ? ship : nullptr);
+        EXPECT_EQ(camera->control == CameraPlayer, !player) << "the event camera's routine";
+    }
+    gCinematicView = 0;
+    gCinematicSubject = nullptr;
+    gCameraViewHooks = saved;
+    dunPlayerCamera = nullptr;
 }
 
 TEST_F(Impact, DefenceSlotsAndTheScriptsBound) {

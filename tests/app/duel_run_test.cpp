@@ -5,8 +5,9 @@
 // the mission ends by the side that is left: a success while the navy holds,
 // a failure in a copy of the script whose two sides are swapped. The same
 // seed gives the same winner and the same frame. A ship whose hull falls
-// below its self-preservation threshold takes that order; fleeing under it,
-// it runs until less than two-fifths of its hull is gone, or to its end.
+// below its self-preservation threshold takes that order, a wing leader
+// under its attack order too; fleeing under it, it runs until less than
+// two-fifths of its hull is gone, or to its end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -179,6 +180,8 @@ struct Outcome {
     int fleeing = 0;  // frames in which some ship was fleeing
     bool perimeter = false;  // the base's perimeter box showed five seconds in
     std::vector<Flight> flights;  // under the self-preservation order
+    std::vector<std::string> leaders;  // the two wing leaders' names
+    bool leaderSelfPreserving = false;  // a wing leader alive under the self-preservation order
 };
 
 // A destroyed ship's remains explode: a wreck blowing its parts off when the
@@ -195,6 +198,17 @@ bool Exploding() {
         if (burst(ps)) return true;
     for (const ParticleSystem &ps : dunSmallParticlePool)
         if (burst(ps)) return true;
+    return false;
+}
+
+// A wing leader badly hit, alive and under its self-preservation order.
+bool LeaderSelfPreserving() {
+    for (const char *leader : {"Defender", "Enemy"}) {
+        const SceneItem *o = Symbol(leader);
+        const ShipInfo *info = o && o->sim ? o->sim->shipInfo : nullptr;
+        if (!info || !Alive(o) || info->currentOrder != 0) continue;
+        if (info->orders[0].name && std::strcmp(info->orders[0].name, "SelfPreservation") == 0) return true;
+    }
     return false;
 }
 
@@ -267,6 +281,9 @@ protected:
 
         if (Symbol("Defender") && Symbol("Enemy") && Symbol("INDIEBase")) {
             out.started = true;
+            for (const char *leader : {"Defender", "Enemy"})
+                if (const ShipInfo *info = Symbol(leader)->sim ? Symbol(leader)->sim->shipInfo : nullptr)
+                    out.leaders.push_back(info->name ? info->name : "");
             FlightWatch watch;
             int n = 1;
             for (; n <= kBattleFrames && out.loser.empty(); ++n) {
@@ -275,6 +292,7 @@ protected:
                 if (ShipsLeft(kBlack) == 0) out.loser = "BLACK";
                 if (ShipsLeft(kNavy) <= 1) out.loser = "NAVY";
                 out.fleeing += AnyoneFleeing();
+                out.leaderSelfPreserving = out.leaderSelfPreserving || LeaderSelfPreserving();
                 if (n == 250)
                     out.perimeter = dunPerimeterBox && dunPerimeterBox->target == Symbol("INDIEBase") &&
                                     !(dunPerimeterBox->flags & HudFlag::Hidden);
@@ -298,7 +316,7 @@ protected:
 };
 
 TEST_F(DuelRun, EverySeedEndsWithOneSideDestroyed) {
-    int fled = 0, hurtFlights = 0, seedsWithHurtFlight = 0;
+    int fled = 0, hurtFlights = 0, seedsWithHurtFlight = 0, leaderFlights = 0, leadersSelfPreserving = 0;
     for (uint32_t seed = 1; seed <= 10; ++seed) {
         const Outcome o = Fly(seed);
         ASSERT_TRUE(o.started) << seed;
@@ -311,6 +329,7 @@ TEST_F(DuelRun, EverySeedEndsWithOneSideDestroyed) {
         // The side left decides the mission.
         EXPECT_EQ(o.success, o.loser == "BLACK" ? 0xFF : 0) << seed;
         fled += o.fleeing > 0;
+        leadersSelfPreserving += o.leaderSelfPreserving;
         std::printf("seed %u: %s lost after %.1f s; fleeing in %d frames\n", seed, o.loser.c_str(), o.seconds,
                     o.fleeing);
         // A ship running for its life stops only once it has calmed down:
@@ -321,6 +340,7 @@ TEST_F(DuelRun, EverySeedEndsWithOneSideDestroyed) {
                         f.to, f.damageTo, f.end);
             if (f.end == 'c') EXPECT_LT(f.damageTo, kFleeDamagePercent) << seed << " " << f.ship << " at " << f.to;
             hurt += f.damageFrom >= kFleeDamagePercent;
+            leaderFlights += std::count(o.leaders.begin(), o.leaders.end(), f.ship) > 0;
         }
         hurtFlights += hurt;
         seedsWithHurtFlight += hurt > 0;
@@ -329,10 +349,21 @@ TEST_F(DuelRun, EverySeedEndsWithOneSideDestroyed) {
     // ship far enough gone that only calming down would end its flight.
     EXPECT_GT(fled, 0);
     EXPECT_GE(seedsWithHurtFlight, 3) << hurtFlights;
+    // The wing leaders fight under an attack order of their own weight, which
+    // their self-preservation outweighs once they are badly hit: in some
+    // battles one of them turns to saving itself (whether it then runs or
+    // fights on is its tactic's choice, and runs are rare).
+    std::printf("wing leaders under self-preservation in %d battles, fleeing in %d flights\n", leadersSelfPreserving,
+                leaderFlights);
+    EXPECT_GT(leadersSelfPreserving, 0);
 }
 
 TEST_F(DuelRun, TheSameSeedGivesTheSameWinnerAndFrame) {
-    const Outcome a = Fly(3), b = Fly(3);
+    // The first seed whose battle has a ship flee, flown twice.
+    uint32_t seed = 1;
+    Outcome a = Fly(seed);
+    while (a.flights.empty() && seed < 10) a = Fly(++seed);
+    const Outcome b = Fly(seed);
     ASSERT_FALSE(a.loser.empty());
     EXPECT_EQ(a.loser, b.loser);
     EXPECT_EQ(a.seconds, b.seconds);

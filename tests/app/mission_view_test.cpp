@@ -157,8 +157,9 @@ TEST_P(MissionView, TheScriptedCutChasesTheRaiderAcrossTheView) {
 }
 
 // Pairs of side-by-side lit pixels in a band of open sky across the view,
-// below the text feed: points of still stars rarely touch, while a turn
-// draws every bright star as a streak across the band.
+// below the text feed and right of the throttle gauge (whose number boxes
+// are filled with colour 0): points of still stars rarely touch, while a
+// turn draws every bright star as a streak across the band.
 int SkyPairs() {
     const GuiWindow *w = gGuiMainView;
     const Surface &s = ScreenSurface;
@@ -174,7 +175,7 @@ int SkyPairs() {
     auto lit = [&](int x, int y) { return at(x, y) != background && at(x, y) != hud; };
     int pairs = 0;
     for (int y = w->rect[1] + 45; y < w->rect[1] + 110; ++y)
-        for (int x = w->rect[0] + 20; x < w->rect[2] - 20; ++x)
+        for (int x = w->rect[0] + 90; x < w->rect[2] - 20; ++x)
             pairs += lit(x, y) && (lit(x + 1, y) || lit(x, y + 1) || lit(x + 1, y + 1) || lit(x - 1, y + 1));
     return pairs;
 }
@@ -314,16 +315,7 @@ RaiderFrame FlyToTheCut(const char *const *switches, size_t count) {
     RaiderFrame f;
     ruvotest::SampleRoot root;
     // Each mode from a start as fresh as a new process's.
-    ResetOptions();
-    ResetOptionTable();
-    ResetGameState();
-    gQuit = 0;
-    VideoPlaying = 0;
-    CardMode = 0;
-    SelectFullScreenDriver();
-    PixelDepth = 8;
-    BytesPerPixel = 1;
-    for (size_t i = 0; i < count; ++i) parseCommandSwitch(switches[i]);
+    ruvotest::FreshStart(switches, count);
     // The flight's views, not the briefing ("nobrief"): the cut comes three
     // seconds into the flight.
     optNoBrief = 0xFF;
@@ -341,12 +333,16 @@ RaiderFrame FlyToTheCut(const char *const *switches, size_t count) {
         // outside it may change.
         DisplayBeginFrame(&TheDisplayMode);
         std::vector<uint8_t> before(s.pixels, s.pixels + size_t(s.pitch) * s.height);
-        // The raider alone: the background stars (random draws of their
-        // own in each mode) are left out of this drawing.
+        // The raider alone: the background stars (streaks of their own in
+        // each mode) and the sky (a backdrop on the card) are left out of
+        // this drawing.
         const int16_t stars = gStars.count;
+        const uint8_t sky = gP3D.nebulaOn;
         gStars.count = 0;
+        gP3D.nebulaOn = 0;
         guiRunViewPane(view, P3DDrawViewWindow);
         gStars.count = stars;
+        gP3D.nebulaOn = sky;
         guiWindowRect(view, nullptr, nullptr);
         auto at = [&](const uint8_t *p, int x, int y) -> unsigned {
             const uint8_t *row = p + size_t(y) * s.pitch;
@@ -375,12 +371,8 @@ RaiderFrame FlyToTheCut(const char *const *switches, size_t count) {
             }
     }
     ruvotest::StopHeadlessMission();
-    P3DShutdown();
     // The next start (or test) finds the default driver again.
-    CardMode = 0;
-    SelectFullScreenDriver();
-    PixelDepth = 8;
-    BytesPerPixel = 1;
+    ruvotest::BackToDefaultDriver();
     return f;
 }
 

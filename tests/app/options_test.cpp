@@ -29,7 +29,7 @@ TEST(Options, EveryFlagOption) {
         {"-nologos", &optNoLogos, 0xFF},      {"-onelogo", &optOneLogo, 0xFF},
         {"-loadtest", &optLoadTest, 0xFF},    {"-nobrief", &optNoBrief, 0xFF},
         {"-oldkeys", &optOldKeys, 0xFF},      {"-hardlines", &optOwnLines, 0},
-        {"-hardstars", &optHardStars, 0xFF},  {"-nostreaks", &optNoStreaks, 0xFF},
+        {"-hardstars", &optHardStars, 0xFF},
         {"-intro", &optIntro, 0xFF},          {"-noslab", &optNoSlab, 0xFF},
         {"-idemo", &optDemo, 0xFF},           {"-forcefull", &optForceFull, 0xFF},
         {"-debug", &optDebug, 0xFF},          {"-nonavlights", &optNoNavLights, 0xFF},
@@ -51,6 +51,13 @@ TEST(Options, EveryFlagOption) {
         parseCommandSwitch(upper.c_str());
         EXPECT_EQ(*t.flag, t.want ? 0 : 0xFF) << upper;
     }
+    // The no-streaks flag is on at start; the switch sets it again after
+    // something cleared it.
+    ResetOptions();
+    EXPECT_EQ(optNoStreaks, 0xFF);
+    optNoStreaks = 0;
+    parseCommandSwitch("-nostreaks");
+    EXPECT_EQ(optNoStreaks, 0xFF);
     ResetOptions();
 }
 

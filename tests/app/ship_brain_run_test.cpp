@@ -8,6 +8,7 @@
 // of the mission hurts the raider with SHIP_SYSKILL.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -35,6 +36,26 @@
 
 namespace {
 
+// The first mission from a copy of its script with the given watches (after
+// the mission's own first one) and routines added, straight into the flight.
+void StartHurtMission(std::unique_ptr<ruvotest::SampleRoot> &root, const std::string &watches,
+                      const std::string &routines, bool *running) {
+    const std::string mission = "vek/resource/scripts/missions/mission01.scr";
+    root = std::make_unique<ruvotest::SampleRoot>(std::vector<std::string>{mission});
+    ASSERT_TRUE(ruvotest::UnpackSlab(root->path(), "scripts", {mission}));
+    std::string text = ruvotest::SampleFileText(mission);
+    const std::string anchor = "CALL_ONCE_WHEN EnemyGone TIMER_OUT\n";
+    const size_t at = text.find(anchor);
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at + anchor.size(), watches);
+    text += "\n" + routines;
+    std::ofstream(mission, std::ios::binary) << text;
+    optNoBrief = 0xFF;
+    optDebug = 1;
+    ASSERT_TRUE(ruvotest::StartHeadlessMission("vek\\resource\\scripts\\missions\\mission01.scr"));
+    *running = true;
+}
+
 class ShipBrainRun : public testing::TestWithParam<int> {
 protected:
     std::unique_ptr<ruvotest::SampleRoot> root;
@@ -43,22 +64,10 @@ protected:
         // A copy of the mission whose script hurts the raider: its hull to
         // 75 % one second into the flight, to 60 % after eight (before the
         // raider's hail holds the script).
-        const std::string mission = "vek/resource/scripts/missions/mission01.scr";
-        root = std::make_unique<ruvotest::SampleRoot>(std::vector<std::string>{mission});
-        ASSERT_TRUE(ruvotest::UnpackSlab(root->path(), "scripts", {mission}));
-        std::string text = ruvotest::SampleFileText(mission);
-        const std::string anchor = "CALL_ONCE_WHEN EnemyGone TIMER_OUT\n";
-        const size_t at = text.find(anchor);
-        ASSERT_NE(at, std::string::npos);
-        text.insert(at + anchor.size(),
-                    "CALL_ONCE_WHEN Hurt GT MISSTIME 100\nCALL_ONCE_WHEN HurtMore GT MISSTIME 800\n");
-        text += "\nHurt:\nSHIP_SYSKILL Enemy -1 25\nRETURN\nHurtMore:\nSHIP_SYSKILL Enemy -1 40\nRETURN\n";
-        std::ofstream(mission, std::ios::binary) << text;
-        optNoBrief = 0xFF;  // straight into the flight
-        optDebug = 1;
         gLanguage = uint16_t(GetParam());
-        ASSERT_TRUE(ruvotest::StartHeadlessMission("vek\\resource\\scripts\\missions\\mission01.scr"));
-        running = true;
+        StartHurtMission(root, "CALL_ONCE_WHEN Hurt GT MISSTIME 100\nCALL_ONCE_WHEN HurtMore GT MISSTIME 800\n",
+                         "Hurt:\nSHIP_SYSKILL Enemy -1 25\nRETURN\nHurtMore:\nSHIP_SYSKILL Enemy -1 40\nRETURN\n",
+                         &running);
     }
     void TearDown() override {
         if (running) {
@@ -170,5 +179,45 @@ TEST_P(ShipBrainRun, TheRaidersBrainRunsItsOrdersAndTheCorvetteCarriesItsWeapons
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ShipBrainRun, testing::Values(0, 1, 2));
+
+// The player's corvette flown by its own brain while the player has another
+// object in hand, hurt below its self-preservation threshold (the random
+// player's way into it): the brain turns to self-preservation, and
+// the state, with no combat stance of the corvette's own, takes the cautious
+// one and pushes a tactic. It pushed itself until the stack overflowed
+// ("Bummer - stack overflow!" each frame), as the random player showed in
+// this mission.
+class PlayerBrainRun : public ShipBrainRun {
+protected:
+    void SetUp() override {
+        StartHurtMission(root, "CALL_ONCE_WHEN Hurt GT MISSTIME 100\n",
+                         "Hurt:\nSHIP_SYSKILL Player -1 30\nCONTROL Player CONTROL_AI\nRETURN\n", &running);
+    }
+};
+
+TEST_F(PlayerBrainRun, TheCorvettesSelfPreservationNeverOverflowsItsStack) {
+    ASSERT_NE(dunPlayerShip, nullptr);
+    ShipInfo *info = dunPlayerShip->sim->shipInfo;
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(dunPlayerShip->sim->flags & SimFlag::CombatStance, 0u);
+    // The player has taken another object in hand (the random player's
+    // remote control did): the corvette's own brain thinks.
+    dunControlledObject = nullptr;
+    int deepest = 0;
+    // The hurt one second into the mission's clock, self-preservation within
+    // a round of the brain's eight slots after it, then a second of it.
+    for (int i = 0, after = 0; i < 1500 && after < 50; ++i) {
+        Turn();
+        deepest = std::max<int>(deepest, info->stateTop);
+        if (info->currentOrder == 0) ++after;
+    }
+    EXPECT_EQ(dunPlayerShip->control, dunai_ThinkShip);
+    EXPECT_LT(dunPlayerShip->sim->hull, 79);
+    EXPECT_EQ(info->currentOrder, 0);
+    EXPECT_EQ(info->states[0].state, 35u);  // SelfPreservationState
+    EXPECT_EQ(dunPlayerShip->sim->flags & SimFlag::CombatStance, 0x400u);
+    EXPECT_LT(deepest, 3);
+    EXPECT_EQ(Log().find("Bummer - stack overflow!"), std::string::npos);
+}
 
 }  // namespace

@@ -896,7 +896,8 @@ TEST_F(WholeGame, AMissionLoopingWithoutAWaitLeavesTheFramesRunning) {
     EXPECT_EQ(dunFrameCounter, frames + 10);
     ScriptSymbol *spins = FindScriptSymbol("Spins");
     ASSERT_NE(spins, nullptr);
-    EXPECT_GT(ScriptSymbolInt(spins), 10 * 1000);
+    // Each cut turn went on from where the last one stopped.
+    EXPECT_GE(ScriptSymbolInt(spins), 10);
     std::stringstream log;
     log << std::ifstream("debug.txt", std::ios::binary).rdbuf();
     const std::string text = log.str(), mark = "without a WAIT: vek\\resource\\scripts\\missions\\spin.scr(";
@@ -1738,6 +1739,27 @@ TEST_F(WholeGame, TheFirstMissionFromTheLocalViewTheWeaponsAndTheEngineeringStat
     KeyDownTable[kSpace] = 0;
     EXPECT_LT(lowest, charged) << "the racks gauge fell as the beams fired";
     EXPECT_GE(lowest, 0.0f);
+    // Fire held on, in rapid fire at 50 frames a second: each shot heats the
+    // forward PBC that feeds the beams (a shot's heat counts more in a
+    // shorter frame) until it overheats within the charges the mission gave
+    // the cannon; the engineering model says so on the message line and the
+    // component's output falls.
+    EngComponent *pbc = dunFindComponentByName(dunPlayerShip, "FWD PBC");
+    ASSERT_NE(pbc, nullptr);
+    EXPECT_EQ(gWepSlots[0]->component, pbc);
+    const float output = pbc->value;
+    KeyDownTable[kSpace] = 1;
+    bool overheated = false;
+    for (int i = 0; i < 500 && !overheated; ++i) {
+        ruvotest::HeadlessTurn(2000);
+        overheated = pbc->temperature >= 12500.0f;
+    }
+    ruvotest::HeadlessTurn(2000);
+    KeyDownTable[kSpace] = 0;
+    ASSERT_TRUE(overheated) << pbc->temperature;
+    EXPECT_STREQ(gMessageText, "ENG: FWD PBC OVERHEAT");
+    EXPECT_LT(pbc->value, output);
+    Snapshot("mission01_wep_overheat");
 
     // The missile group: the corvette's two seeker launchers and its
     // disruptor fill three slots; the group starts at the first seeker, and

@@ -12,8 +12,12 @@
 #include "app/shell.h"
 #include "core/counter.h"
 #include "core/options.h"
+#include "gui/options.h"
+#include "gui/screen.h"
 #include "platform/display.h"
 #include "platform/smack.h"
+#include "platform/video.h"
+#include "present/p3d.h"
 #include "script/mission.h"
 
 namespace ruvotest {
@@ -63,6 +67,30 @@ bool StartHeadlessMission(const char *script, int depth, int64_t seed) {
 void StopHeadlessMission() {
     exitMission();
     gameShutdown();
+}
+
+void FreshStart(const char *const *switches, size_t count) {
+    ResetOptions();
+    ResetOptionTable();
+    ResetGameState();
+    // The last game's pointer went with its resources; a new process has
+    // none until the GUI loads it.
+    gCursorIcon = nullptr;
+    gQuit = 0;
+    VideoPlaying = 0;
+    CardMode = 0;
+    SelectFullScreenDriver();
+    PixelDepth = 8;
+    BytesPerPixel = 1;
+    for (size_t i = 0; i < count; ++i) parseCommandSwitch(switches[i]);
+}
+
+void BackToDefaultDriver() {
+    P3DShutdown();
+    CardMode = 0;
+    SelectFullScreenDriver();
+    PixelDepth = 8;
+    BytesPerPixel = 1;
 }
 
 void HeadlessTurn(uint64_t ticks) {

@@ -3,6 +3,7 @@
 // mission started as the command line names it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -26,6 +27,13 @@ bool StartHeadlessMission(const char *script, int depth = 8, int64_t seed = -1);
 
 // The mission's end and the game's.
 void StopHeadlessMission();
+
+// For several games in one process, each in a display mode of its own: the
+// settings, the game's state and the display as a new process has them,
+// then the command line's switches.
+void FreshStart(const char *const *switches, size_t count);
+// After such a game: the 3D system ended and the default driver again.
+void BackToDefaultDriver();
 
 // One frame, the counter moved on by ticks (2000: 2 centiseconds).
 void HeadlessTurn(uint64_t ticks = 2000);

@@ -1,6 +1,9 @@
 // The objectives on the screens: the list's rows, its display time and the
 // blink of the current objective; the status panel's total, which is the
 // mission's score, and its place under the debriefing at a mission's end.
+#include <algorithm>
+#include <cstring>
+
 #include "RES/resman.h"
 #include "ai/scores.h"
 #include "gui/gui.h"
@@ -73,6 +76,74 @@ TEST_F(ObjectivesPanel, TheListDrawsItsObjectivesAndClosesWhenItsTimeRunsOut) {
     guiDrawObjectiveList(panel);
     EXPECT_EQ(gObjectivesOpen, 0);
     EXPECT_EQ(gObjectivesPanelCountdown, 0);
+}
+
+// Each row is written in the font of its objective's state: the open one
+// in the window's, the done one in the bold face, the failed one in the
+// middle one. Three block fonts of different advances tell them apart by
+// the width of their rows.
+TEST_F(ObjectivesPanel, EachRowIsWrittenInTheFontOfItsState) {
+    resmanInit();
+    InitializeScriptSystem();
+    BlockFont bold, middle;
+    for (int c = 0; c < 256; ++c) bold.font.advance[c] = 10, middle.font.advance[c] = 14;
+    ScriptSetSymbolThing(AddScriptSymbol("BFont", nullptr, 0), &bold.handle);
+    ScriptSetSymbolThing(AddScriptSymbol("MidFont", nullptr, 0), &middle.handle);
+    // (The script system's start resets the mission's objectives.)
+    ParseObjectives("Destroy the raider\r\nProtect the station\r\nStay alive\r\n", 56);
+    GuiWindow *panel = Panel();
+    dunSetObjectiveState(1, ObjectiveState::Done);
+    dunSetObjectiveState(2, ObjectiveState::Failed);
+    guiDrawObjectiveList(panel);
+    FreeScriptBuffers();
+    resmanShutdown();
+    // The rows' text starts past the marker; each row's last glyph ends
+    // (length - 1) advances and a glyph's width further on.
+    const int textX = 2 * 8 + 15 + 6 + 6, pitch = 16;
+    const struct {
+        int length, advance;
+    } rows[] = {{18, 6}, {19, 10}, {10, 14}};
+    for (int i = 0; i < 3; ++i) {
+        const int base = 8 + 65 + i * (8 + pitch);
+        int right = -1;
+        for (int y = base - 10; y < base + 4; ++y)
+            for (int x = textX; x < 640; ++x)
+                if (canvas.At(x, y) != 0) right = std::max(right, x);
+        EXPECT_EQ(right, textX + (rows[i].length - 1) * rows[i].advance + 2) << "row " << i;
+    }
+}
+
+// A mission flown against a target time has a second header under its
+// name: the best time it has been flown in, or none yet.
+TEST_F(ObjectivesPanel, TheSecondHeaderShowsTheBestTimeOfATimedMission) {
+    GuiWindow *panel = Panel();
+    const char *saved = gTextSlots[217];
+    gTextSlots[217] = "Best time";
+    gTargetTime = 0;
+    const int untimed = guiDrawMissionStatus(panel, &font.font, &font.font, &font.font, false);
+    // The second line's last glyph (its line 20 pixels down, its glyphs
+    // below that), on the panel's left + 20.
+    auto secondLineEnd = [&] {
+        UseCanvas(640, 480, 8);
+        guiDrawMissionStatus(panel, &font.font, &font.font, &font.font, true);
+        int right = -1;
+        for (int y = 21; y <= 30; ++y)
+            for (int x = 20; x < 640; ++x)
+                if (canvas.At(x, y) != 0) right = std::max(right, x);
+        return right;
+    };
+    const struct {
+        int32_t best;
+        const char *text;
+    } cases[] = {{13300, "Best time 2:13"}, {360000, "Best time --:--"}, {0, "Best time --:--"}};
+    gTargetTime = 60000;
+    for (const auto &c : cases) {
+        gBestTime = c.best;
+        EXPECT_EQ(guiDrawMissionStatus(panel, &font.font, &font.font, &font.font, false), untimed + 2 * (8 + 2)) << "the best time's and the time bonus's lines";
+        EXPECT_EQ(secondLineEnd(), 20 + (int(std::strlen(c.text)) - 1) * 6 + 2) << c.text;
+    }
+    gBestTime = 0;
+    gTextSlots[217] = saved;
 }
 
 // The panel's total is the mission's score, from the same formula the

@@ -153,7 +153,8 @@ TEST_F(Options, EachOptionSetsTheFlagItsReadersRead) {
         {"joystick_hat", false, &JoyHatMode, 1, 0},
         {"hidef_tog", true, &optHiDef, 0, 255},  // the model loader and XHIDEF
         {"inf_mode", false, &dunInfMode, 0, 255},
-        {"star_blur", true, &optNoStreaks, 0, 255},  // inverted: the star pass's no-streaks flag
+        // inverted: the star pass's no-streaks flag, on at start
+        {"star_blur", true, &optNoStreaks, 255, 255},
         {"missile_trails", true, &gRenderOptions.missileTrails, 255, 0},  // the seeker launch
         {"subtitles", false, &gFeedSubtitles, 255, 0},
         {"collisions", false, &dunCollisionDamage, 255, 0},  // inverted
@@ -198,16 +199,33 @@ TEST_F(Options, EachOptionSetsTheFlagItsReadersRead) {
 }
 
 // The GUI pass gives the star streaks the screen's 3D panes while the
-// option keeps them on, and none when it has them off.
-TEST_F(Options, TheStarStreaksRunInThePanesWhileTheOptionIsOn) {
+// star-streaks option is on, and none when it is off; star blur is another
+// byte: it clears the no-streaks flag (on at start) or sets it again, and
+// leaves the panes their streaks either way.
+TEST_F(Options, TheStarStreakOptionAndTheNoStreaksFlagAreTwoBytes) {
     MakeRoot();
     gGuiScreen->paneCount = 2;
-    for (const auto &[value, panes] : {std::pair{1.0f, 2}, std::pair{0.0f, 0}, std::pair{1.0f, 2}}) {
-        frontSetOptionByName("star_blur_s", value);
+    ResetOptions();
+    EXPECT_EQ(optNoStreaks, 255) << "on at start";
+    struct Case {
+        uint8_t streaks;    // the star-streaks option
+        float blur;         // -1: star blur not set
+        uint16_t counter;   // the panes that count down to the streak path
+        uint8_t noStreaks;  // the no-streaks flag
+    } cases[] = {
+        {0xFF, -1, 2, 255}, {0xFF, 1, 2, 0}, {0xFF, 0, 2, 255},
+        {0, 1, 0, 0},       {0, 0, 0, 255},  {0xFF, 1, 2, 0},
+    };
+    for (const Case &c : cases) {
+        gGuiStarStreaks = c.streaks;
+        if (c.blur >= 0) frontSetOptionByName("star_blur_s", c.blur);
         guiUpdate();
-        EXPECT_EQ(gStarStreakCounter, panes) << value;
+        EXPECT_EQ(gStarStreakCounter, c.counter) << int(c.streaks) << " " << c.blur;
+        EXPECT_EQ(optNoStreaks, c.noStreaks) << int(c.streaks) << " " << c.blur;
     }
+    gGuiStarStreaks = 0xFF;
     gGuiScreen->paneCount = 0;
+    ResetOptions();
 }
 
 TEST_F(Options, SliderEndsGiveTheRangeEnds) {

@@ -1,14 +1,33 @@
 // The cockpit status overlay: the frame-step figure, the missile list and
 // its range formats, the emergency blink, the marquee, time left and the FTL
 // signal, the throttle scale and drag in both drive modes, the read-out's
-// names, and a whole overlay drawn over the test screen.
+// names, the script's HUD text and key prompt on their rows, the wing panel,
+// the debug read-outs, the destination box, the ammunition count, every
+// optional source missing, and a whole overlay drawn over the test screen.
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "RES/font.h"
+#include "RES/picture.h"
+#include "ai/wing.h"
+#include "gui/feed.h"
+#include "gui/keys.h"
 #include "gui/nav.h"
+#include "gui/screen.h"
 #include "hud/missionlog.h"
 #include "hud/overlay.h"
 #include "hud_fixture.h"
+#include "present/cameras.h"
+#include "script/dialogue.h"
+#include "script/settings.h"
+#include "script/ships.h"
+#include "world/docking.h"
+#include "world/engineering.h"
+#include "world/flight.h"
+#include "world/mission_state.h"
+#include "world/objroutines.h"
+#include "world/services.h"
 
 namespace {
 
@@ -16,6 +35,7 @@ using hudtest::HudTest;
 
 class Overlay : public HudTest {
 protected:
+    using HudTest::Ship;
     SceneItem *Ship(const char *name) {
         SceneItem *s = dunCreateSceneItem();
         dunLinkSceneItem(s, 0);
@@ -208,6 +228,607 @@ TEST_F(Overlay, TheWholeOverlayDraws) {
     gWaypointCount = -1;
     dunControlledObject = dunPlayerShip = nullptr;
     hudDrawCockpitOverlay();  // nothing controlled
+}
+
+// ---- The overlay's lines, watched as they are drawn ------------------------------------------
+
+struct Line {
+    int x, y;
+    std::string text;
+    int colour;
+};
+std::vector<Line> gLines;
+void Record(int x, int y, const char *text, int colour) { gLines.push_back({x, y, text, colour}); }
+
+const char *Texts(int n) {
+    switch (n) {
+    case 26: return "Wing";
+    case 9: return "Wing: forming on you";
+    case 17: return "Wing: standing by";
+    default: return nullptr;
+    }
+}
+
+class OverlayLines : public Overlay {
+protected:
+    // Every character six pixels wide, a one-pixel glyph.
+    uint8_t ink[1] = {200};
+    Surface glyph{ink, 1, 1, 0, 0, 1, 1};
+    BitmapFont font{};
+    WorldGuiHooks hooks{};
+    const char *savedSlots[kTextSlots];
+
+    void SetUp() override {
+        Overlay::SetUp();
+        for (int c = 0; c < 256; ++c) font.glyph[c] = &glyph, font.advance[c] = 6;
+        font.lineHeight = 8;
+        HudFont = &font;
+        gLines.clear();
+        hudTextObserver = Record;
+        std::copy(gTextSlots, gTextSlots + kTextSlots, savedSlots);
+        std::fill(gTextSlots, gTextSlots + kTextSlots, nullptr);
+        hooks.cockpitText = Texts;
+        WorldSetGuiHooks(&hooks);
+        dunai_ResetWing();
+        ResetDialogueStatements();
+        guiResetKeyHandler();
+        gFeedShowing = 0;
+        hudPromptOffset = 0;
+        hudHintCountdown = 0;
+        gRawStep = 10;
+    }
+    void TearDown() override {
+        hudTextObserver = nullptr;
+        std::copy(savedSlots, savedSlots + kTextSlots, gTextSlots);
+        WorldSetGuiHooks(nullptr);
+        dunai_ResetWing();
+        ResetDialogueStatements();
+        guiResetKeyHandler();
+        dunLpStatus = 0;
+        dunTargetLpBody = nullptr;
+        StationId = 0;
+        Overlay::TearDown();
+    }
+    // The lines of one overlay.
+    const std::vector<Line> &Frame() {
+        gLines.clear();
+        hudDrawCockpitOverlay();
+        return gLines;
+    }
+    static const Line *Find(const std::string &start) {
+        for (const Line &l : gLines)
+            if (l.text.rfind(start, 0) == 0) return &l;
+        return nullptr;
+    }
+    static int Rows(const std::string &start) {
+        int n = 0;
+        for (const Line &l : gLines) n += l.text.rfind(start, 0) == 0;
+        return n;
+    }
+    static int CentreOf(const std::string &text) { return 319 - int(text.size()) * 6 / 2; }
+};
+
+TEST_F(OverlayLines, TheScriptsHudTextAndKeyPromptTakeTheirRows) {
+    gTextSlots[221] = "Score: %i";
+    gTextSlots[222] = "Press %s to fire";
+    gTextSlots[63] = "Docking with %s";
+    gHudStringSlot = 221;
+    gScriptPrompt = {222, 0, -1, 0};
+    struct Case {
+        const char *what;
+        bool fullScreen, lateral, docking;
+        int score, prompt, docked;  // rows (from the top); -1 not drawn
+    } const cases[] = {
+        {"plain", false, false, false, 16, 28, -1},
+        {"full screen", true, false, false, 28, 40, -1},
+        // The lateral-thrust line holds the HUD text's row: it goes one lower,
+        // and the prompt with it.
+        {"lateral thrust", false, true, false, 28, 40, -1},
+        {"lateral thrust, full screen", true, true, false, 40, 52, -1},
+        // Docking: the prompt 12 lower; the docking line gives way to it.
+        {"docking", false, false, true, 16, 40, -1},
+    };
+    SceneItem *station = Ship(0, 0, 1e6, 1000);
+    station->sim->shipInfo->name = "Kelv Station";
+    DockingPort port{};
+    port.flags = PortFlag::Docked;
+    port.partner = station;
+    for (const Case &c : cases) {
+        gGuiFullScreen = c.fullScreen;
+        player->sim->flags =
+            c.lateral ? player->sim->flags | SimFlag::NoDriftDamping : player->sim->flags & ~SimFlag::NoDriftDamping;
+        player->simulator = c.docking ? dunUpdateDocking : nullptr;
+        player->avatar->dockPort = c.docking ? &port : nullptr;
+        Frame();
+        const Line *score = Find("Score: 0"), *prompt = Find("Press  to fire");
+        ASSERT_NE(score, nullptr) << c.what;
+        ASSERT_NE(prompt, nullptr) << c.what;
+        EXPECT_EQ(score->y, c.score) << c.what;
+        EXPECT_EQ(score->x, CentreOf("Score: 0")) << c.what;
+        EXPECT_EQ(prompt->y, c.prompt) << c.what;
+        EXPECT_EQ(prompt->colour, 255) << c.what;
+        if (c.lateral) EXPECT_EQ(Find("LATERAL THR")->y, c.fullScreen ? 28 : 16) << c.what;
+        EXPECT_EQ(Find("Docking with"), nullptr) << c.what;
+    }
+    // Without a prompt the docking line shows, naming the partner.
+    gScriptPrompt = {0, 0, -1, 0};
+    Frame();
+    ASSERT_NE(Find("Docking with Kelv Station"), nullptr);
+    EXPECT_EQ(Find("Docking with Kelv Station")->y, 28);
+    // The feed hides the prompt and the docking line, not the HUD text; a
+    // debug read-out hides both script texts.
+    gScriptPrompt = {222, 0, -1, 0};
+    gFeedShowing = 1;
+    Frame();
+    EXPECT_NE(Find("Score: 0"), nullptr);
+    EXPECT_EQ(Find("Press"), nullptr);
+    EXPECT_EQ(Find("Docking"), nullptr);
+    gFeedShowing = 0;
+    HudDebugLevel = 1;
+    Frame();
+    EXPECT_EQ(Find("Score"), nullptr);
+    EXPECT_EQ(Find("Press"), nullptr);
+    HudDebugLevel = 0;
+    player->simulator = nullptr;
+    player->avatar->dockPort = nullptr;
+}
+
+TEST_F(OverlayLines, AWidePromptScrollsWithItsSecondCopyBehind) {
+    // 120 characters: 720 pixels, wider than the 639 of the view.
+    static const std::string text(120, 'x');
+    gTextSlots[223] = text.c_str();
+    gScriptPrompt = {223, 0, -1, 0};
+    const int width = 720;
+    int expected = 0;
+    for (int frame = 0; frame < 400; ++frame) {
+        gRawStep = frame % 7 + 1;
+        Frame();
+        ASSERT_EQ(Rows(text), 2) << frame;
+        const Line &first = *Find(text);
+        const Line &second = gLines[size_t(&first - gLines.data()) + 1];
+        if (expected >= width + 15) expected = 0;
+        EXPECT_EQ(first.x, -expected) << frame;
+        EXPECT_EQ(second.x, -expected + width + 15) << frame;
+        EXPECT_EQ(first.y, 28);
+        expected += gRawStep / 2;
+        if (expected >= 2 * width + 15) expected = 0;
+    }
+    // A prompt that fits is drawn once, centred, and does not scroll.
+    gTextSlots[223] = "short";
+    Frame();
+    EXPECT_EQ(Rows("short"), 1);
+    EXPECT_EQ(Find("short")->x, CentreOf("short"));
+}
+
+TEST_F(OverlayLines, TheScrollAndTheCountDownsStayInRangeOverALongMission) {
+    // A million frames of the scroll rule with every step a frame may take.
+    const int32_t width = 900;
+    int32_t offset = 0;
+    for (int frame = 0; frame < 1000000; ++frame) {
+        offset = hudMarqueeBefore(offset, width);
+        ASSERT_GE(offset, 0);
+        ASSERT_LT(offset, width + 15);
+        offset = hudMarqueeAfter(offset, width, int32_t((int64_t(frame) * 7919) % 120));
+        ASSERT_GE(offset, 0);
+        ASSERT_LT(offset, 2 * width + 15);
+    }
+    // Offsets from a broken frame start over.
+    EXPECT_EQ(hudMarqueeBefore(-5, width), 0);
+    EXPECT_EQ(hudMarqueeAfter(INT32_MAX - 3, width, 100), 0);
+    EXPECT_EQ(hudMarqueeAfter(10, width, -100), 10);
+    // The station hint: the program's name on the message line every three
+    // seconds while the autopilot flies the ship away from the navigation
+    // station; its count-down stays within 0..300.
+    gTextSlots[57] = "Autopilot: approach";
+    gSelectedProgramText = 57;
+    player->sim->flags |= SimFlag::Autopilot;
+    StationId = 1;
+    dunFrameStep = 7;
+    int shown = 0;
+    for (int frame = 0; frame < 3000; ++frame) {
+        Frame();
+        ASSERT_GE(hudHintCountdown, 0);
+        ASSERT_LE(hudHintCountdown, 300);
+        shown += hudHintCountdown == 300;
+    }
+    EXPECT_EQ(shown, 3000 * 7 / 301 + 1);
+    // At the navigation station the hint is not repeated.
+    StationId = 2;
+    hudHintCountdown = 5;
+    Frame();
+    EXPECT_EQ(hudHintCountdown, 5);
+    // The wing's count-downs fall by the frame step and stop at 0.
+    dunWingDisplayTimer = 20;
+    gWingStatusTimer = 3;
+    Frame();
+    EXPECT_EQ(dunWingDisplayTimer, 13);
+    EXPECT_EQ(gWingStatusTimer, 0);
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_EQ(dunWingDisplayTimer, 0);
+}
+
+TEST_F(OverlayLines, TheEmergencyBlinkHidesTheOtherBottomLines) {
+    dunBuildShipSystems();
+    dunFindComponentByName(nullptr, "EMERG ACC")->value = 0.5f;
+    dunEmergencyInUse = 0xFF;
+    gWaypointCount = 3;
+    dunWaypointTotal = 4;
+    gTargetTime = 30000;
+    SceneItem *source = Ship(0, 0, 6e8, 10);
+    gFtlSource = source;
+    gFtlSourceOn = 1;
+    for (int32_t t : {1000, 1020, 1050, 1051, 1099}) {
+        gMissionClock = t;
+        Frame();
+        const bool blink = t % 100 > 50;
+        EXPECT_EQ(Find("ON EMERGENCY POWER: 10 SECONDS LEFT") != nullptr, blink) << t;
+        EXPECT_EQ(Find("Waypoints left: 3") != nullptr, !blink) << t;
+        EXPECT_EQ(Find("Time Left") != nullptr, !blink) << t;
+        EXPECT_EQ(Find("FTL Signal Strength at 25.00%") != nullptr, !blink) << t;
+        if (!blink) {
+            EXPECT_EQ(Find("Waypoints left")->y, 479 - 36);
+            EXPECT_EQ(Find("Time Left")->y, 479 - 48);  // a row up with the waypoints
+        }
+    }
+    // The waypoint line waits until the first waypoint is passed; the FTL
+    // signal needs its source in the ship's star system.
+    dunEmergencyInUse = 0;
+    gWaypointCount = 4;
+    source->systemNumber = uint16_t(player->systemNumber + 1);
+    gMissionClock = 1000;
+    Frame();
+    EXPECT_EQ(Find("Waypoints"), nullptr);
+    EXPECT_EQ(Find("FTL"), nullptr);
+    EXPECT_EQ(Find("Time Left")->y, 479 - 36);
+    gFtlSource = nullptr;
+    gFtlSourceOn = 0;
+    gWaypointCount = -1;
+    gTargetTime = 0;
+}
+
+TEST_F(OverlayLines, TheWingPanel) {
+    SceneItem *lance = Ship(0, 0, 100000, 100), *pike = Ship(0, 0, 120000, 100);
+    lance->sim->shipInfo->name = "Lance";
+    pike->sim->shipInfo->name = "Pike";
+    gTextSlots[19] = "Wing: 2 Formate";
+    // The menu open: its prompt.
+    gWingMenuOpen = 1;
+    Frame();
+    ASSERT_NE(Find("Wing: 2 Formate"), nullptr);
+    EXPECT_EQ(Find("Wing: 2 Formate")->x, 86);
+    EXPECT_EQ(Find("Wing: 2 Formate")->y, 41);
+    gWingMenuOpen = 0;
+    // Choosing one wingman: the heading and the members.
+    ASSERT_TRUE(dunai_AddWingman(lance));
+    ASSERT_TRUE(dunai_AddWingman(pike));
+    gWingSingleSelect = 1;
+    Frame();
+    ASSERT_NE(Find("Wing\n"), nullptr);
+    EXPECT_EQ(Find("Wing\n")->text, "Wing\n1 - Lance\n2 - Pike\n");
+    EXPECT_EQ(Find("Wing\n")->y, 41);
+    gWingSingleSelect = 0;
+    // A command given: each wingman's command while the count-down runs.
+    dunWing[0].lastCommand = 1;
+    dunWingDisplayTimer = kWingDisplayTicks;
+    Frame();
+    const Line *commands = Find("Wing: forming on you");
+    ASSERT_NE(commands, nullptr);
+    EXPECT_EQ(commands->text, "Wing: forming on you\nWing: standing by\n");
+    EXPECT_EQ(commands->x, 86);
+    EXPECT_EQ(commands->y, 53);
+    dunWingDisplayTimer = 0;
+    Frame();
+    EXPECT_EQ(Find("Wing"), nullptr);
+    // No texts and no wing: nothing, and no crash.
+    WorldSetGuiHooks(nullptr);
+    gTextSlots[19] = nullptr;
+    for (uint8_t menu : {0, 1}) {
+        gWingMenuOpen = menu;
+        gWingSingleSelect = 1 - menu;
+        dunWingDisplayTimer = 100;
+        Frame();
+        EXPECT_EQ(Find("Wing"), nullptr);
+    }
+    dunai_ResetWing();
+    gWingMenuOpen = gWingSingleSelect = 0;
+    dunWingDisplayTimer = 100;
+    Frame();
+    EXPECT_EQ(Find("Wing"), nullptr);
+}
+
+TEST_F(OverlayLines, TheMissileListNamesTheIdentifiedAndKeepsAboveTheBottomLine) {
+    SceneItem *goal = Ship(0, 0, 150000000, 100);
+    SceneItem *known = Ship(0, 0, 0, 10), *unknown = Ship(0, 0, 0, 10);
+    known->sim->shipInfo->name = "SEEKER";
+    unknown->sim->shipInfo->name = "MYSTERY";
+    known->avatar->flags |= 0x100;
+    unknown->avatar->flags |= 0x100;
+    AddContact(known, 1, 0x100);
+    AddContact(unknown, 1, 0x400);
+    for (int i = 0; i < 7; ++i) hudListMissile(i % 2 ? unknown : known, goal, 0);
+    Frame();
+    EXPECT_EQ(Rows("MSL "), 5);
+    EXPECT_EQ(Rows("SEEKER"), 3);
+    EXPECT_EQ(Rows("MYSTERY"), 0);
+    EXPECT_EQ(Rows("R: 1.5KK"), 5);
+    EXPECT_EQ(Find("MSL 1")->x, 639 - 300);
+    EXPECT_EQ(Find("MSL 1")->y, 479 - 34 - 40);
+    EXPECT_EQ(Find("SEEKER")->x, 639 - 250);
+    EXPECT_EQ(Find("R: 1.5KK")->x, 639 - 140);
+    EXPECT_EQ(hudMissileCount, 0);
+    // A bottom line reaching under the list: the list goes above it.
+    gTextSlots[1] = nullptr;
+    gTargetTime = 30000;
+    hudListMissile(known, goal, 0);
+    std::string wide(100, 'w');
+    gWaypointCount = 2;
+    dunWaypointTotal = 3;
+    Frame();
+    EXPECT_EQ(Find("Time Left")->y, 479 - 48);
+    EXPECT_EQ(Find("MSL 1")->y, 479 - 48 - kHudTextRow);
+    gTargetTime = 0;
+    gWaypointCount = -1;
+}
+
+TEST_F(OverlayLines, TheDebugReadouts) {
+    // Level 1: the frame figures on the right.
+    HudDebugLevel = 1;
+    dunFrameStep = 0;
+    Frame();
+    ASSERT_NE(Find("100"), nullptr);
+    EXPECT_EQ(Find("100")->x, 639 - 20);
+    EXPECT_EQ(Find("100")->y, 16);
+    ASSERT_NE(Find("MINMAX: "), nullptr);
+    EXPECT_EQ(Find("MINMAX: ")->x + int(Find("MINMAX: ")->text.size()) * 6, 639 - 2);
+    // Level 2: the selected contact's ship, fifteen lines in its colour
+    // with the altitude inside a well, and the second column.
+    dunFrameStep = 10;
+    HudDebugLevel = 2;
+    SceneItem *ship = Ship(0, 0, 50000, 100);
+    ship->sim->shipInfo->name = "Kestrel";
+    ship->avatar->flags |= 0x800;
+    SceneItem *nav = Ship(0, 0, 90000, 100), *weapon = Ship(0, 0, 70000, 100);
+    nav->sim->shipInfo->name = "Beacon";
+    weapon->sim->shipInfo->name = "Lantern";
+    ship->sim->target = nav;
+    ship->sim->goal = weapon;
+    ship->flags |= SceneFlag::InGravityWell;
+    ship->sim->gravity.depth = 1234567;
+    dunCurrentContact = &AddContact(ship, 0, 0x800);
+    Frame();
+    const char *const lines[] = {
+        "SHIP: Kestrel", "ORDER: No Order",    "STATE: ",     "SUBSTATE: ", "NAVTARGET: Beacon", "WEPTARGET: Lantern",
+        "AVOID: NONE",   "AVOID IGNORE: NONE", "DAMAGE: 100", "THR",        "SPEED 0 m/s",       "YPR 0 0 0",
+        "LOCAL 0 0 0",   "FORCE 0 0 0",        "ALT: 12.3 KM"};
+    for (int i = 0; i < 15; ++i) {
+        const Line *l = Find(lines[i]);
+        ASSERT_NE(l, nullptr) << lines[i];
+        EXPECT_EQ(l->x, 48) << lines[i];
+        EXPECT_EQ(l->y, 16 + 10 * i) << lines[i];
+        EXPECT_EQ(l->colour, 223) << lines[i];
+    }
+    ASSERT_NE(Find("X "), nullptr);
+    EXPECT_EQ(Find("X ")->x, 639 * 3 / 4 + 4);
+    EXPECT_EQ(Find("X ")->y, 28);
+    // No ship record: no read-out.
+    dunCurrentContact = nullptr;
+    player->sim->shipInfo = nullptr;
+    Frame();
+    EXPECT_EQ(Find("SHIP"), nullptr);
+    HudDebugLevel = 0;
+}
+
+TEST_F(OverlayLines, TheLagrangePointDestination) {
+    static char name[] = "Tamsin L4";
+    BodyRecord lp{};
+    lp.name = name;
+    // No status bit: the text at the command station only, hidden by a
+    // warning, a row lower under the altitude.
+    StationId = 2;
+    Frame();
+    EXPECT_EQ(Find("NO DEST LP"), nullptr);
+    StationId = 1;
+    Frame();
+    ASSERT_NE(Find("NO DEST LP"), nullptr);
+    EXPECT_EQ(Find("NO DEST LP")->x, 639 - 8 - 10 * 6);
+    EXPECT_EQ(Find("NO DEST LP")->y, 20);
+    dunTargetLpBody = &lp;
+    player->flags |= SceneFlag::InGravityWell;
+    Frame();
+    ASSERT_NE(Find("LP DEST: Tamsin L4"), nullptr);
+    EXPECT_EQ(Find("LP DEST: Tamsin L4")->y, 20 + kHudTextRow);
+    player->flags &= ~SceneFlag::InGravityWell;
+    player->sim->flags |= SimFlag::Shielded;
+    Frame();
+    EXPECT_NE(Find("SHIELD"), nullptr);
+    EXPECT_EQ(Find("LP DEST"), nullptr);
+    // A status bit: the box with its icons at any station, the text under it.
+    static uint8_t off[18 * 12], on[18 * 12];
+    std::fill(off, off + sizeof off, 20);
+    std::fill(on, on + sizeof on, 30);
+    static Raster dark{off, 18, 12, 0, 0, 18, 1}, lit{on, 18, 12, 0, 0, 18, 1};
+    for (int i = 0; i < 5; ++i) gAutopilotIcons[i] = &dark, gAutopilotIcons[5 + i] = &lit;
+    StationId = 2;
+    dunLpStatus = LpStatus::Drive | LpStatus::Aligned;
+    Clear();
+    Frame();
+    ASSERT_NE(Find("LP DEST: Tamsin L4"), nullptr);
+    EXPECT_EQ(Find("LP DEST: Tamsin L4")->y, 45);
+    EXPECT_EQ(CountIn(C(64), 639 - 101, 6, 639 - 7, 6), 95);
+    EXPECT_EQ(CountIn(30, 639 - 100, 8, 639 - 100 + 17, 19), 18 * 12);
+    EXPECT_EQ(CountIn(20, 639 - 100 + 19, 8, 639 - 100 + 19 + 17, 19), 18 * 12);
+    EXPECT_EQ(CountIn(30, 639 - 100 + 57, 8, 639 - 100 + 57 + 17, 19), 18 * 12);
+    for (Raster *&icon : gAutopilotIcons) icon = nullptr;
+    player->sim->flags &= ~SimFlag::Shielded;
+}
+
+TEST_F(OverlayLines, TheAmmunitionCount) {
+    Sim *s = player->sim;
+    auto weapon = [&](uint32_t flags, int16_t type, int loose, int perRack, int racks, float charge = 0) {
+        Weapon *w = dunAllocWeapon();
+        w->flags = WeaponFlag::InUse | flags;
+        w->typeNumber = type;
+        w->rounds[0] = uint16_t(loose), w->rounds[1] = uint16_t(perRack), w->rounds[2] = uint16_t(racks);
+        w->charge = charge;
+        w->next = s->weapons;
+        s->weapons = w;
+        return w;
+    };
+    int count = -1, colour = -1;
+    EXPECT_FALSE(hudAmmunition(s, &count, &colour));  // no weapon
+    Weapon *seeker = weapon(WeaponFlag::Missile, 3, 4, 4, 2);
+    weapon(WeaponFlag::Missile, 3, 1, 4, -1);  // a negative rack count counts no racks
+    weapon(WeaponFlag::Missile, 4, 9, 9, 9);  // another kind
+    Weapon *beam = weapon(WeaponFlag::AutoFire, 0, 0, 0, 0);
+    Weapon *charged = weapon(WeaponFlag::AutoFire | WeaponFlag::Charge, 1, 0, 0, 0, 3.7f);
+    struct Case {
+        Weapon *current;
+        bool shown;
+        int count, colour;
+    } const cases[] = {{seeker, true, 4 + 8 + 1, 97}, {beam, false, 0, 0}, {charged, true, 3, 160}};
+    for (const Case &c : cases) {
+        s->currentWeapon = c.current;
+        EXPECT_EQ(hudAmmunition(s, &count, &colour), c.shown);
+        if (!c.shown) continue;
+        EXPECT_EQ(count, c.count);
+        EXPECT_EQ(colour, c.colour);
+    }
+    const struct {
+        float charge;
+        int count, colour;
+    } bands[] = {{5, 5, 97}, {4.9f, 4, 160}, {3, 3, 160}, {2.5f, 2, 64}, {-8, 0, 64}};
+    s->currentWeapon = charged;
+    for (const auto &b : bands) {
+        charged->charge = b.charge;
+        ASSERT_TRUE(hudAmmunition(s, &count, &colour));
+        EXPECT_EQ(count, b.count) << b.charge;
+        EXPECT_EQ(colour, b.colour) << b.charge;
+    }
+    // On screen: at the lower left, 7 higher in the full-screen view.
+    s->currentWeapon = seeker;
+    Frame();
+    ASSERT_NE(Find("13"), nullptr);
+    EXPECT_EQ(Find("13")->x, 14);
+    EXPECT_EQ(Find("13")->y, 479 - 38);
+    gGuiFullScreen = 1;
+    Frame();
+    EXPECT_EQ(Find("13")->y, 479 - 45);
+}
+
+TEST_F(OverlayLines, TheLdsChargeAndTheDriveLabel) {
+    Sim *s = player->sim;
+    s->flight = &s->shipInfo->current;
+    s->flight->p300 = 300;
+    float value = 0, maximum = 0;
+    EXPECT_FALSE(hudLdsCharge(s, &value, &maximum));
+    s->ldsRamp = 200;  // spinning up: a third done
+    ASSERT_TRUE(hudLdsCharge(s, &value, &maximum));
+    EXPECT_EQ(value, 100.0f);
+    EXPECT_EQ(maximum, 300.0f);
+    s->ldsRamp = -40;  // dropping out
+    ASSERT_TRUE(hudLdsCharge(s, &value, &maximum));
+    EXPECT_EQ(value, 40.0f);
+    EXPECT_EQ(maximum, 100.0f);
+    Frame();
+    ASSERT_NE(Find("LDS INIT"), nullptr);
+    EXPECT_EQ(Find("LDS INIT")->x, 26);
+    EXPECT_EQ(Find("LDS INIT")->y, 18);
+    // Under a warning it goes a row lower.
+    s->flags |= SimFlag::Shielded;
+    Frame();
+    EXPECT_EQ(Find("LDS INIT")->y, 18 + kHudTextRow);
+    s->flags &= ~SimFlag::Shielded;
+    s->ldsRamp = 0;
+    // The drive's label from its sixth character; a short or missing text
+    // shows nothing.
+    EXPECT_STREQ(hudTextFrom("Mode:LDS", 5), "LDS");
+    EXPECT_STREQ(hudTextFrom("Mode:", 5), "");
+    EXPECT_STREQ(hudTextFrom("Mod", 5), "");
+    EXPECT_STREQ(hudTextFrom(nullptr, 5), "");
+    gTextSlots[51] = "Mode:THRUST";
+    gTextSlots[52] = "Mod";
+    gGuiFullScreen = 1;
+    s->flightMode = 0;
+    Frame();
+    ASSERT_NE(Find("THRUST"), nullptr);
+    EXPECT_EQ(Find("THRUST")->x, 13);
+    EXPECT_EQ(Find("THRUST")->y, 479 - 35);
+    s->flightMode = 1;
+    Frame();
+    EXPECT_EQ(Find("THRUST"), nullptr);
+    EXPECT_EQ(Find("Mod"), nullptr);
+}
+
+// Every source the overlay reads may be missing: no ship record, no weapon,
+// no symbols, no texts, an empty wing, no font; at every debug level, in
+// both views and both drives, nothing crashes.
+TEST_F(OverlayLines, EveryOptionalSourceMayBeMissing) {
+    player->sim->shipInfo = nullptr;
+    player->sim->flight = nullptr;
+    dunCurrentContact = &AddContact(Ship(0, 0, 50000, 100));
+    gWingMenuOpen = 1;
+    gScriptPrompt = {300, 0, 5, 0};
+    gHudStringSlot = 301;
+    dunLpStatus = 0x1F;
+    gP3D.zoomFactor = 3;
+    for (BitmapFont *font : {&this->font, static_cast<BitmapFont *>(nullptr)}) {
+        HudFont = font;
+        for (int16_t level = 0; level < 4; ++level) {
+            HudDebugLevel = level;
+            for (uint8_t full : {0, 1}) {
+                gGuiFullScreen = full;
+                player->sim->flags ^= SimFlag::Lds;
+                hudDrawCockpitOverlay();
+                player->sim->flags ^= SimFlag::Lds;
+                hudDrawCockpitOverlay();
+            }
+        }
+    }
+    EXPECT_EQ(Find("Wing"), nullptr);
+    dunControlledObject = nullptr;
+    dunCurrentContact = nullptr;
+    hudDrawCockpitOverlay();
+    dunControlledObject = player;
+    gP3D.zoomFactor = 1;
+    HudDebugLevel = 0;
+    HudFont = &font;
+}
+
+TEST_F(OverlayLines, TheCaptionTakesTheTopRow) {
+    gTextSlots[37] = "ZOOM";
+    gTextSlots[221] = "Score: %i";
+    gHudStringSlot = 221;
+    // The zoom names the full-screen view, above the HUD text's row there.
+    gGuiFullScreen = 1;
+    gZoomValue = 1.0f;
+    Frame();
+    ASSERT_NE(Find("ZOOM"), nullptr);
+    EXPECT_EQ(Find("ZOOM")->y, 16);
+    EXPECT_EQ(Find("ZOOM")->x, CentreOf("ZOOM"));
+    EXPECT_EQ(Find("Score: 0")->y, 28);
+    gZoomValue = 0.0f;
+    Frame();
+    EXPECT_EQ(Find("ZOOM"), nullptr);
+    EXPECT_EQ(Find("Score: 0")->y, 28);
+    // The director's caption, and at the first debug level its event.
+    SceneItem *raider = Ship(0, 0, 50000, 100);
+    raider->sim->shipInfo->className = "Raider Kestrel";
+    gCinematicView = 1;
+    gEventRow = 12;
+    gCinematicHold = 300;
+    HudCaption = "CHASE";
+    HudCaptionObject = raider;
+    HudDebugLevel = 1;
+    Frame();
+    ASSERT_NE(Find("DIRECTOR - CHASE - Raider Kestrel"), nullptr);
+    ASSERT_NE(Find("D_SCRIPTED - 300"), nullptr);
+    EXPECT_EQ(Find("D_SCRIPTED - 300")->x, 319);
+    EXPECT_EQ(Find("D_SCRIPTED - 300")->y, 28);
+    // Camera routines set the caption every frame: gone on the next.
+    Frame();
+    EXPECT_EQ(Find("DIRECTOR"), nullptr);
+    gCinematicView = 0;
+    HudDebugLevel = 0;
 }
 
 }  // namespace

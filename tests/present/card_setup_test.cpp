@@ -53,7 +53,11 @@ protected:
 
 TEST_F(CardPresentation, TheSceneRendersIntoTheDisplaysBuffers) {
     ASSERT_TRUE(root.ok());
+    // A software set-up earlier in the run switched the sky colour off; the
+    // card's set-up has its sky coloured again.
+    gP3D.skyColour = 0;
     P3DInitialise();
+    EXPECT_EQ(gP3D.skyColour, 1);
     ASSERT_NE(Display3dBack(), nullptr);
     EXPECT_EQ(gP3D.screen, Display3dBack());
     EXPECT_EQ(gP3D.colourTarget, Display3dBack());

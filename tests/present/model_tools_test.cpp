@@ -97,6 +97,12 @@ TEST_F(ModelTools, ModelsAreScaledMovedAndTurnedInPlace) {
     P3DSetModelMaterial(cube, "grey_flat");
     EXPECT_EQ(cube->faces[11].material, VtMaterialFind("grey_flat"));
     EXPECT_EQ(cube->vertices[5].index, 128);
+    // Cleared, no face keeps a material and every vertex takes index 128.
+    for (int i = 0; i < cube->nvertices; ++i) cube->vertices[i].index = uint8_t(i);
+    P3DClearModelMaterials(cube);
+    for (int i = 0; i < cube->nfaces; ++i) EXPECT_EQ(cube->faces[i].material, nullptr) << i;
+    for (int i = 0; i < cube->nvertices; ++i) EXPECT_EQ(cube->vertices[i].index, 128) << i;
+    P3DClearModelMaterials(nullptr);
     dunFreeCollisionModels();
 }
 

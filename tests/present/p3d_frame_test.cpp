@@ -81,6 +81,44 @@ TEST_F(P3DFrame, TheClearColourFillsTheViewAndAFlashKeepsTheSkyOut) {
     }
 }
 
+// In the special system the background flashes with the viewer's turn
+// (palette 190..194, no sky passes) and the first light is a dim lamp that
+// travels with the viewer; leaving the system ends both.
+TEST_F(P3DFrame, TheSpecialSystemFlashesTheBackgroundAndLightsALampAtTheViewer) {
+    SceneItem *camera = Object(nullptr, 300, -40, 2000, 10);
+    // Turned so that row 2, column 0 of its matrix is -0.6.
+    Mat4 &m = camera->sim->matrix;
+    m.m[0] = 0.8f, m.m[2] = 0.6f, m.m[8] = -0.6f, m.m[10] = 0.8f;
+    dunCopySimToModel(camera);
+    gP3D.nebulaOn = 1;
+    P3DBuildBackgroundScenes();
+    DrawView(camera);
+    ASSERT_NE(gP3D.light1, nullptr);
+    Marks();
+    P3DSetSkyForSystem(26);
+    EXPECT_NE(gP3D.backgroundFlash, 0);
+    DrawView(camera);
+    EXPECT_EQ(Pixel8(320, 240), 192) << "0.6 x 4 + 190";
+    Lines marks = Marks();
+    EXPECT_EQ(std::find(marks.begin(), marks.end(), "STARS"), marks.end());
+    const auto *lamp = static_cast<const vt_light *>(gP3D.light1->type_data);
+    EXPECT_EQ(lamp->type, VT_LIGHT_POINT);
+    EXPECT_FLOAT_EQ(lamp->attenuation_c, 0.025f);
+    EXPECT_FLOAT_EQ(lamp->attenuation_l, 1e-5f);
+    EXPECT_FLOAT_EQ(gP3D.light1->t.t.mat.m[3][0], 300.0f / kP3DWorldDivisor);
+    EXPECT_FLOAT_EQ(gP3D.light1->t.t.mat.m[3][2], 2000.0f / kP3DWorldDivisor);
+    P3DEndViewEffects();
+    P3DSetSkyForSystem(1);
+    EXPECT_EQ(gP3D.backgroundFlash, 0);
+    DrawView(camera);
+    EXPECT_EQ(Pixel8(320, 240), 176);
+    marks = Marks();
+    EXPECT_NE(std::find(marks.begin(), marks.end(), "STARS"), marks.end());
+    EXPECT_EQ(lamp->type, VT_LIGHT_DIRECT);
+    EXPECT_FLOAT_EQ(lamp->attenuation_c, 1.0f);
+    EXPECT_FLOAT_EQ(lamp->attenuation_l, 0.0f);
+}
+
 TEST_F(P3DFrame, SixteenBitsClearTheViewAfterARepaintAndLaterToBlackLeavingThePanelsRoundIt) {
     TearDown();
     Start(16);

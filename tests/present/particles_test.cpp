@@ -4,8 +4,10 @@
 // system whose points died leaves its tree, a frozen world, the ring burst's
 // sweep, and the inputs that must not crash (a zero point life, a full
 // swarm, a flat or small owner, fractional cloud exponents).
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <set>
 
 #include "p3d_fixture.h"
 #include "present/effects.h"
@@ -270,6 +272,96 @@ TEST_F(Particles, InputsThatMustNotFault) {
         if (e > 0) EXPECT_LT(sum / 200, 700) << e;
         else EXPECT_GT(sum / 200, 800) << e;
     }
+}
+
+// The speeds the emitters give without the system's speed: smoke sources
+// drift at one factor a call (0.5..1.499, twice it for some), swarm leaders
+// step one unit a second round their owner, and a reborn puff keeps its
+// parent's velocity times 0.5..1.199 in thousandths.
+TEST_F(Particles, EachEmitterMovesItsPointsAtItsOwnSpeed) {
+    // Sources: every one at the call's factor or twice it, whatever the
+    // system's speed.
+    for (float speed : {5000.0f, 50.0f}) {
+        TDP *tdp = CreateParticleSystem(owner, nullptr, 0, 0x100000 | 0x10000, 100, 250, 50, speed, 10, 360);
+        const ParticleSystem *ps = ParticleSystemOf(tdp);
+        ASSERT_NE(ps, nullptr);
+        float low = 1e9f, high = 0;
+        int sources = 0;
+        for (int i = 0; i < ps->count; ++i) {
+            if (ps->points[i].life != 100) continue;
+            ++sources;
+            const float v = VecLength(ps->points[i].vel);
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+        EXPECT_GE(sources, 250 / 16) << speed;
+        EXPECT_GE(low, 0.499f) << speed;
+        EXPECT_LE(high, 2 * 1.4991f) << speed;
+        EXPECT_TRUE(std::fabs(high - low) < 1e-3f || std::fabs(high - 2 * low) < 1e-3f) << low << " " << high;
+    }
+    // Swarm leaders: half a second moves a leader half a unit round its
+    // sphere of 7000, at any speed.
+    TDP *swarm = CreateParticleSystem(owner, nullptr, 0, 0x200000, 100, 49, 240, 13500, 70, 15);
+    ParticleSystem *bees = ParticleSystemOf(swarm);
+    Mat4 identity;
+    MatIdentity(identity);
+    ParticleSwarmUpdate(swarm, bees, &identity);
+    const Vec3 before = bees->points[4].local;
+    dunFrameSeconds = 0.5f;
+    ParticleSwarmUpdate(swarm, bees, &identity);
+    const Vec3 after = bees->points[4].local;
+    EXPECT_NEAR(VecLength({after.x - before.x, after.y - before.y, after.z - before.z}), 0.5f, 0.02f);
+    EXPECT_NEAR(VecLength(after), 7000, 1);
+    // Rebirth: with no jitter (speed 0) the child's velocity is the
+    // parent's times the factor, drawn in thousandths up to 1.199.
+    ParticleSystem *puffs = AllocParticleSystem(0, 0x100000, 250, 10, 0.0f, 0, 360);
+    ASSERT_NE(puffs, nullptr);
+    float lowest = 9, highest = 0;
+    std::set<int> factors;
+    for (int round = 0; round < 12; ++round) {
+        for (int i = 0; i < puffs->count; ++i) puffs->points[i].life = 0;
+        Particle &parent = puffs->points[puffs->count - 1];
+        parent.life = 100;
+        parent.vel = {1000, 0, 0};
+        ParticleEmitPuffs(nullptr, puffs, 249, nullptr);
+        for (int i = 0; i + 1 < puffs->count; ++i) {
+            const float k = puffs->points[i].vel.x / 1000;
+            ASSERT_GT(puffs->points[i].life, 0) << i;
+            lowest = std::min(lowest, k);
+            highest = std::max(highest, k);
+            factors.insert(int(std::lround(k * 1000)));
+        }
+    }
+    EXPECT_GE(lowest, 0.5f);
+    EXPECT_LE(highest, 1.1991f);
+    EXPECT_GT(highest, 1.19f) << "the factor reaches past 1.19";
+    EXPECT_GT(factors.size(), 300u) << "drawn in thousandths";
+}
+
+// A life past the signed field's top (a DISRUPT of more than 327 seconds)
+// is the longest life that ends: the effect shows, then runs out; 32767
+// stays endless.
+TEST_F(Particles, ALongLifeIsTheLongestThatEnds) {
+    struct Case {
+        uint16_t life;
+        int16_t kept;
+        bool ends;
+    } cases[] = {{40000, 32766, true}, {65535, 32766, true}, {32767, 32767, false}, {32766, 32766, true}};
+    for (const Case &c : cases) {
+        TDP *tdp = CreateParticleSystem(owner, nullptr, 2, 0x1000012, c.life, 220, 150, 10000, 180, 5);
+        ParticleSystem *ps = ParticleSystemOf(tdp);
+        ASSERT_NE(ps, nullptr);
+        EXPECT_EQ(ps->life, c.kept) << c.life;
+        EXPECT_EQ(ps->initialLife, c.kept) << c.life;
+        dunFrameStep = 2;
+        Frame(tdp);
+        EXPECT_EQ(ps->active, 1) << c.life << ": it shows";
+        dunFrameStep = 20000;
+        Frame(tdp);
+        EXPECT_EQ(ps->active, c.ends ? 0 : 1) << c.life;
+        RemoveParticleSystem(tdp);
+    }
+    dunFrameStep = 2;
 }
 
 TEST_F(Particles, TheSampleShipsHaveTheHullVerticesTheEmittersStartFrom) {

@@ -5,6 +5,8 @@
 // steps, and backdrops loaded from sphere and grid files.
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 #include "common/temp_dir.h"
 #include "core/options.h"
@@ -13,6 +15,7 @@
 #include "present/sky/sky.h"
 #include "present/sky/stars.h"
 #include "shape_files.h"
+#include "world/universe.h"
 
 using namespace presenttest;
 
@@ -22,7 +25,11 @@ constexpr float kIdentity[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 
 class Stars : public P3DTest {
 protected:
-    void SetUp() override { Start(8, false); }
+    void SetUp() override {
+        Start(8, false);
+        // Star blur on, as the sample settings have it.
+        optNoStreaks = 0;
+    }
     void TearDown() override {
         if (buffer) VtPixelmapFree(buffer);
         optNoStreaks = 0;
@@ -121,14 +128,68 @@ TEST_F(Stars, CatalogueStarsTakeTheirSeenRecordsAndBrightnessFromMagnitude) {
     EXPECT_EQ(gStars.brightness[1], 32);
     EXPECT_GT(gStars.direction[0][0], 0.5f * kStarDistance);
     EXPECT_LT(gStars.direction[1][2], -0.9f * kStarDistance);
-    // In between, the brightness climbs with the magnitude value.
+    // In between, the brightness climbs with the magnitude value; beyond
+    // the scale's ends (or with no value) it is held at them instead of
+    // wrapping round the byte.
     int last = 0;
     for (float m = 12; m <= 21; m += 0.5f) {
         EXPECT_GE(P3DStarBrightness(m), last) << m;
         last = P3DStarBrightness(m);
     }
-    P3DGenerateStarfieldFrom(1, ReadCatalogue);
-    EXPECT_EQ(gStars.count, 1) << "the list stops when full";
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float magnitude;
+        int brightness;
+    } cases[] = {{12, 8},      {21, 32},    {14, 28},   {11.9f, 8}, {5, 8},     {-40, 8},  {21.5f, 32},
+                 {40, 32},     {1e30f, 32}, {-1e30f, 8}, {inf, 32},  {-inf, 8}, {NAN, 8}};
+    for (const Case &c : cases) EXPECT_EQ(P3DStarBrightness(c.magnitude), c.brightness) << c.magnitude;
+}
+
+// The universe's catalogue as the STARFIELD statement reads it: from record
+// 1, the seen records only, until the list is full; random stars only while
+// no catalogue is loaded, and none for a catalogue that shows none.
+TEST_F(Stars, TheStarFieldWalksTheUniversesCatalogue) {
+    dunForgetUniverse();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (int i = 0; i < 1400; ++i) {
+        StarRecord &s = dunStars[i];
+        s = StarRecord{};
+        s.x = float(i + 1);
+        s.y = float(i % 7);
+        s.z = -1000;
+        s.magnitude = 12 + float(i % 10);
+        // Every tenth record is not seen in the sky.
+        s.flags = i % 10 == 5 ? StarFlag::HasSystem : StarFlag::Visible;
+    }
+    // Records that point nowhere are no stars of the sky.
+    dunStars[3].x = nan;
+    dunStars[4].x = dunStars[4].y = dunStars[4].z = 0;
+    dunStars[6].magnitude = nan;
+    P3DGenerateStarfield(1200);
+    EXPECT_EQ(gStars.count, 1200) << "random stars while no catalogue is loaded";
+    dunStarCatalogueLoaded = 1;
+    P3DGenerateStarfield(5000);
+    ASSERT_EQ(gStars.count, 1200) << "the list is full at 1200";
+    // Star k comes from the k-th record seen after record 0.
+    std::vector<int> seen;
+    for (int i = 1; i < 1400 && int(seen.size()) < 1200; ++i)
+        if (i % 10 != 5 && i != 3 && i != 4) seen.push_back(i);
+    for (int k = 0; k < 1200; k += 97) {
+        const StarRecord &s = dunStars[seen[size_t(k)]];
+        const float *d = gStars.direction[k];
+        const double length = VecLengthApproxDouble({s.x, s.y, s.z});
+        EXPECT_NEAR(d[0], s.x / length * kStarDistance, 1e4) << k;
+        EXPECT_NEAR(d[2], s.z / length * kStarDistance, 1e4) << k;
+        EXPECT_EQ(gStars.brightness[k], P3DStarBrightness(s.magnitude)) << k;
+    }
+    EXPECT_EQ(gStars.brightness[2], 8) << "record 6 has no magnitude value";
+    for (int k = 0; k < gStars.count; ++k)
+        for (const float c : gStars.direction[k]) ASSERT_TRUE(std::isfinite(c)) << k;
+    // A catalogue that shows no star gives an empty field.
+    for (StarRecord &s : dunStars) s.flags &= ~StarFlag::Visible;
+    P3DGenerateStarfield(1200);
+    EXPECT_EQ(gStars.count, 0);
+    dunForgetUniverse();
 }
 
 TEST_F(Stars, OnlyStarsAheadOfTheViewerAreDrawn) {
@@ -241,6 +302,32 @@ TEST_F(Stars, SixteenBitStarsBlendOverLitPixelsAndFastOnesArePassedOver) {
     EXPECT_EQ(At(20, 0), uint32_t((36 >> 3) << 11 | (219 >> 2) << 5 | 18 >> 3));
 }
 
+// Star blur off ("nostreaks") keeps the streak path: a moving star is one
+// pixel at its new place, at 16 bits dimmed by half its blur divisor over
+// what it finds as over black.
+TEST_F(Stars, WithoutStarBlurTheStreakPathDrawsDimmedPoints) {
+    // The star's palette entry 16 + 20 is (36, 219, 18); moved 8 pixels its
+    // blur divisor is 5, 2.5 without star blur.
+    const auto pack = [](float k) {
+        return uint32_t((int(36 / k) >> 3) << 11 | (int(219 / k) >> 2) << 5 | int(18 / k) >> 3);
+    };
+    const uint32_t grey = (16u << 11) | (32u << 5) | 16u;
+    struct Case {
+        uint8_t noStreaks;
+        uint32_t under;
+        int lit;
+        uint32_t drawn;
+    } cases[] = {{0, 0, 9, pack(5)}, {0xFF, 0, 1, pack(2.5f)}, {0xFF, grey, 1, pack(2.5f)}};
+    for (const Case &c : cases) {
+        optNoStreaks = c.noStreaks;
+        Buffer(16, c.under);
+        Streak(12, 0, 4, 0, 20);
+        EXPECT_EQ(Lit(c.under), c.lit) << int(c.noStreaks);
+        EXPECT_EQ(At(12, 0), c.drawn) << int(c.noStreaks);
+        EXPECT_EQ(At(4, 0), c.lit > 1 ? c.drawn : c.under) << int(c.noStreaks);
+    }
+}
+
 TEST_F(Stars, AJumpOfTheViewStartsTheStreaksAfresh) {
     Buffer(8, 16);
     gStars.count = 1;
@@ -347,22 +434,45 @@ TEST_F(Sky, BackdropsComeFromMatchingSphereAndGridFiles) {
     ruvotest::TempDir dir;
     P3DBuildBackgroundScenes();
     ASSERT_NE(gP3D.nebulaWorld, nullptr);
-    const lwob::Object ball = lwob::Sphere(6, 12, 1, NamedSurface("sky"));
+    // The galaxy picture the backdrops' surface carries.
+    {
+        std::filesystem::create_directories("vek/resource/art/textures/ships");
+        const std::string host = osResolvePath("vek\\resource\\art\\textures\\ships\\galaxy.pix", true);
+        vt_pixelmap *pm = VtPixelmapAllocate(VT_PMT_INDEX_8, 8, 8, nullptr, 0);
+        pm->identifier = "galaxy";
+        ASSERT_EQ(VtPixelmapSave(host.c_str(), pm), 1u);
+        VtPixelmapFree(pm);
+        osFlushPathCache();
+    }
+    lwob::Surface sky = NamedSurface("sky");
+    sky.image = "galaxy.pix";
+    sky.mapping = "Spherical Image Map";
+    const lwob::Object ball = lwob::Sphere(6, 12, 1, sky);
     WriteShape("GoodSphere.lwo", ball);
     WriteShape("GoodGrid.lwo", ball);
     WriteShape("OddSphere.lwo", ball);
-    WriteShape("OddGrid.lwo", lwob::Sphere(6, 10, 1, NamedSurface("sky")));
+    WriteShape("OddGrid.lwo", lwob::Sphere(6, 10, 1, sky));
     WriteShape("HalfSphere.lwo", ball);
+    // A pair whose picture is missing: the sky shows without it.
+    lwob::Surface lost = sky;
+    lost.image = "nowhere.pix";
+    WriteShape("BareSphere.lwo", lwob::Sphere(6, 12, 1, lost));
+    WriteShape("BareGrid.lwo", lwob::Sphere(6, 12, 1, lost));
     struct Case {
         const char *name;
         int result;
-    } cases[] = {{"Good", 2}, {"Odd", 0}, {"Half", 0}, {"Nothing", 0}};
+    } cases[] = {{"Good", 2}, {"Odd", 0}, {"Half", 0}, {"Nothing", 0}, {"Bare", 0}, {"Bare", 0}};
     for (const Case &c : cases) {
         vt_actor *before = gSky.sphere;
         EXPECT_EQ(P3DLoadNebula(c.name, 26, 180, 0), c.result) << c.name;
         EXPECT_EQ(gSky.sphere != before, c.result != 0) << c.name;
     }
-    EXPECT_NE(DebugLog().find("P3DLoadNebula: Odd: sphere of"), std::string::npos);
+    const std::string log = DebugLog();
+    EXPECT_NE(log.find("P3DLoadNebula: Odd: sphere of"), std::string::npos);
+    const size_t said = log.find("Backdrop Bare: its picture is missing; the sky shows without it");
+    EXPECT_NE(said, std::string::npos);
+    EXPECT_EQ(log.find("Backdrop Bare:", said + 1), std::string::npos) << "said once";
+    EXPECT_NE(gSky.sphere->material->colour_map, nullptr) << "the good backdrop shows its picture";
     // The grid was fitted round the viewer: radius 20000, and never culled.
     vt_model *grid = gSky.sphere->model;
     const vt_vector3 &p = grid->vertices[1].p;

@@ -1,5 +1,7 @@
 // The interpreter: golden traces of small scripts run one turn per frame,
 // the operand readers and the stack's fatal ends.
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -97,8 +99,8 @@ TEST_F(Interp, CountedLoops) {
 }
 
 // A loop with no WAIT in its path ends the turn after a bounded number of
-// statements and goes on from there next turn; the first cut is logged once
-// with its line, until the next mission.
+// statements or a few milliseconds and goes on from there next turn; the
+// first cut is logged once with its line, until the next mission.
 TEST_F(Interp, ALoopWithoutAWaitEndsItsTurn) {
     std::remove("debug.txt");
     ScriptToken *pc = Compile(
@@ -106,9 +108,10 @@ TEST_F(Interp, ALoopWithoutAWaitEndsItsTurn) {
         "Spin:\n"  // 2
         "ADD Y 1\n"  // 3
         "BRA Spin\n");  // 4
-    for (int turn = 1; turn <= 3; ++turn) {
+    for (int turn = 1, before = 0; turn <= 3; ++turn) {
         EXPECT_EQ(ScriptProcessor(&pc, 1), ScriptStatus::Yield);
-        EXPECT_GT(Var("Y"), 1000 * turn);
+        EXPECT_GT(Var("Y"), before);
+        before = Var("Y");
     }
     EXPECT_EQ(Var("X"), 1);
     std::ifstream in("debug.txt", std::ios::binary);
@@ -124,6 +127,36 @@ TEST_F(Interp, ALoopWithoutAWaitEndsItsTurn) {
     log << again.rdbuf();
     const std::string after = log.str();
     EXPECT_NE(after.find(mark, after.find(mark) + 1), std::string::npos) << after;
+}
+
+// A looping turn is cut by time, not only by its count of statements: with
+// statements that take 50 microseconds each, the count alone would hold the
+// frame for seconds. The best of a few turns is taken, so that a busy machine
+// taking the processor away now and then does not count.
+TEST_F(Interp, ALoopingTurnEndsWithinTheFrameBudget) {
+    // NEVER (the last condition) is an operand only: as a statement it is
+    // free for a slow one.
+    constexpr uint32_t kNever = Sc::LastTest;
+    const ScriptStatement saved = gScriptStatements[kNever];
+    static int slowRuns;
+    slowRuns = 0;
+    gScriptStatements[kNever] = [](ScriptRun &) {
+        ++slowRuns;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
+        while (std::chrono::steady_clock::now() < end) {
+        }
+    };
+    ScriptToken *pc = Compile("Spin:\nNEVER\nBRA Spin\n");
+    auto best = std::chrono::steady_clock::duration::max();
+    for (int turn = 0; turn < 5; ++turn) {
+        const int before = slowRuns;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(ScriptProcessor(&pc, 1), ScriptStatus::Yield);
+        best = std::min(best, std::chrono::steady_clock::now() - start);
+        EXPECT_GT(slowRuns, before);
+    }
+    gScriptStatements[kNever] = saved;
+    EXPECT_LT(best, std::chrono::milliseconds(30));
 }
 
 // A misspelt statement is named once per place in each compilation of its

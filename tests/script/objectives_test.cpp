@@ -1,5 +1,8 @@
 // The objectives table: its text, the state changes and their score, the
 // current objective and its announcements, and the mission's score.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -141,9 +144,19 @@ TEST_F(Objectives, IndexesOutsideTheTableAndUnknownNumbersAreIgnored) {
     // SET_OBJV FAIL 7 on a mission of three objectives fails none of them
     // (not the second).
     EXPECT_EQ(dunFindObjective(7), kObjectives);
-    Start("SET_OBJV FAIL 7 0\n");
+    std::remove("debug.txt");
+    Start("SET_OBJV FAIL 7 0\nSCORE_OBJV 2 50 8 50 0\nSHOW_OBJV OFF 9 0\n");
     for (int i = 0; i < 3; ++i) EXPECT_EQ(gObjectives[i].state, ObjectiveState::Open) << i;
+    EXPECT_EQ(gObjectives[1].score, 50);
+    EXPECT_EQ(gObjectives[2].shown, 255);
     EXPECT_EQ(dunFindObjective(2), 1);
+    // Each unknown number is told with its line, once.
+    std::stringstream log;
+    log << std::ifstream("debug.txt", std::ios::binary).rdbuf();
+    for (const char *told : {"(1) : No objective 7 in this mission (ignored)",
+                             "(2) : No objective 8 in this mission (ignored)",
+                             "(3) : No objective 9 in this mission (ignored)"})
+        EXPECT_NE(log.str().find(told), std::string::npos) << told << "\n" << log.str();
 }
 
 TEST_F(Objectives, TheCurrentObjectiveIsAnnounced) {

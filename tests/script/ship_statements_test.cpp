@@ -5,6 +5,7 @@
 #include "ai/contacts.h"
 #include "ai/weapons.h"
 #include "ai/wing.h"
+#include "core/log.h"
 #include "core/options.h"
 #include "gui/cockpit.h"
 #include "gui/nav.h"
@@ -324,6 +325,29 @@ TEST_F(ShipStatements, ShipsMadeInThePlayersGroupJoinItsWing) {
     EXPECT_EQ(wing, (std::vector<SceneItem *>{Object("Wing1"), Object("Wing2")}));
     for (WingSlot &w : dunWing) w = WingSlot{};
     dunPlayerShip = dunControlledObject = nullptr;
+}
+
+// A script that makes ships in a loop runs the ship records out: the end is
+// the pool's, but it names the script's file, line and statement, as every
+// script error does. So does a loop that fills the message buffer with
+// delayed destructions.
+TEST_F(ShipStatements, ScriptsThatFillAPoolNameTheirLine) {
+    const struct {
+        const char *script, *line, *fatal;
+    } cases[] = {
+        {"SCENEITEM S\nMODEL M\nMore:\nCREATE_SHIP S M \"S\" CORVETTE NAVY 0 0 0\nBRA More\n",
+         "test.scr(4) : CREATE_SHIP S M \"S\" CORVETTE NAVY 0 0 0 \n Exceeded max ShipInfos"},
+        {"SCENEITEM S\nMODEL M\nCREATE_SHIP S M \"S\" CORVETTE NAVY 0 0 0\nMore:\nDESTROY S ON 1000000\nBRA More\n",
+         "test.scr(5) : DESTROY S ON 1000000 \n Message Buffer Overflow"},
+    };
+    for (const auto &c : cases) {
+        const std::string report = FatalText([&] { Start(c.script); });
+        EXPECT_EQ(report, c.line) << c.script;
+        // The place is the script's only while it runs.
+        EXPECT_EQ(FatalText([] { dunFatalError("Exceeded max Avatars"); }), "Exceeded max Avatars");
+        TearDown();
+        SetUp();
+    }
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 // The statements of the start-up scripts: declarations, resources and text
 // slots, rasters, the display mode, bindings, films and the briefing gate.
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -361,6 +366,65 @@ TEST_F(StartupStatements, Settings) {
     optEngineering = engineering;
     gGuiCentreMode = 0;
     gLanguage = 0;
+}
+
+// A downloaded mission names paths: every one stays inside the game's
+// folder. The game runs in a folder of its own here, so that what would land
+// beside it (or at an absolute path) can be looked for; each refusal is one
+// line naming the statement and the path.
+TEST_F(StartupStatements, PathsStayInsideTheGame) {
+    const std::string outside = dir.path();
+    std::filesystem::create_directories("game/vek");
+    WriteText("secret.txt", "secret");
+    WriteText("evil.scr", "SET Evil 1\n");
+    ASSERT_EQ(chdir("game"), 0);
+    osFlushPathCache();
+    Picture("Pic", 4, 4);
+    static std::vector<std::string> roots;
+    roots.clear();
+    gMissionShellHooks.setWorkingFolder = [](const char *path) { roots.push_back(path); };
+    std::snprintf(gFilmFolder, sizeof gFilmFolder, "vek\\resource\\video");
+    gExitFilm[0] = 0;
+    const std::string absolute = outside + "/abs.pcx";
+    const struct {
+        std::string script, refused;
+    } cases[] = {
+        {"SAVERAST Pic \"..\\out.pcx\"", "SAVERAST refused the path \"..\\out.pcx\": it climbs out"},
+        {"SAVERAST Pic \"C:\\..\\out.pcx\"", "SAVERAST refused the path \"C:\\..\\out.pcx\": it carries a drive"},
+        {"SAVERAST Pic \"" + absolute + "\"", "SAVERAST refused the path \"" + absolute + "\": it is absolute"},
+        {"REGLOAD T1 \"..\\secret.txt\" TXT2TXT", "REGLOAD refused the path \"..\\secret.txt\""},
+        {"REGISTER T2 \"vek\\..\\..\\secret.txt\" TXT2TXT", "REGISTER refused the path \"vek\\..\\..\\secret.txt\""},
+        {"STRING 3 \"../secret.txt\" TXT2TXT", "STRING refused the path \"../secret.txt\""},
+        {"VIDEODIR \"C:\\films\"", "VIDEODIR refused the path \"C:\\films\""},
+        {"PLAYAVI \"..\\..\\..\\..\\x.avi\"",
+         "PLAYAVI refused the path \"vek\\resource\\video\\..\\..\\..\\..\\x.avi\""},
+        {"ROOTDIR \"..\\\"", "ROOTDIR refused the path \"..\\\""},
+        {"#INCLUDE ..\\evil.scr", "#INCLUDE refused the path \"..\\evil.scr\""},
+        {"CONVERT2PTS \"..\\in.lwo\" \"pts.txt\"", "CONVERT2PTS refused the path \"..\\in.lwo\""},
+    };
+    for (const auto &c : cases) Start(c.script + "\n");
+    std::stringstream log;
+    log << std::ifstream("debug.txt", std::ios::binary).rdbuf();
+    for (const auto &c : cases)
+        EXPECT_NE(log.str().find(c.refused), std::string::npos) << c.script << "\n" << log.str();
+    EXPECT_FALSE(std::filesystem::exists(outside + "/out.pcx"));
+    EXPECT_FALSE(std::filesystem::exists(absolute));
+    EXPECT_EQ(Handle("T1"), nullptr);
+    EXPECT_EQ(Handle("T2"), nullptr);
+    EXPECT_EQ(gTextSlots[3], nullptr);
+    EXPECT_STREQ(gFilmFolder, "vek\\resource\\video");
+    EXPECT_STREQ(gExitFilm, "");
+    EXPECT_EQ(Var("Evil"), -999);
+    // Names inside the game's folder still work; a written picture goes to
+    // the debug folder, a folder keeps its closing backslash.
+    Start("SAVERAST Pic \"shot.pcx\"\nDIALOGUEDIR \"vek/speech\\\"\nROOTDIR \"vek\"\n");
+    EXPECT_TRUE(std::filesystem::exists("debug/shot.pcx"));
+    EXPECT_STREQ(gAudioFolder, "vek\\speech\\");
+    EXPECT_EQ(roots, std::vector<std::string>{"vek"});
+    gMissionShellHooks.setWorkingFolder = nullptr;
+    std::snprintf(gAudioFolder, sizeof gAudioFolder, "vek\\resource\\audio");
+    ASSERT_EQ(chdir(".."), 0);
+    osFlushPathCache();
 }
 
 TEST_F(StartupStatements, PlayVideoWaitsAndStops) {

@@ -370,6 +370,21 @@ TEST_F(ObjListTest, RecentringShiftsEveryListedObject) {
     EXPECT_NEAR(rock->sim->matrix.m[12], 50000100.0f, 16.0f);
 }
 
+// A mission that flew far moved the world's origin; the next world starts
+// at the origin again, or its star-system bodies would be placed displaced.
+TEST_F(ObjListTest, ANewWorldStartsAtTheOrigin) {
+    SceneItem *ship = MakeObject();
+    dunPlayerShip = ship;
+    ship->sim->position = {0.0, 0.0, 250000000.0};
+    WorldRecentre();
+    ASSERT_EQ(WorldOriginOffset.z, 200000000.0);
+    dunPlayerShip = nullptr;
+    dunResetWorld();
+    EXPECT_EQ(WorldOriginOffset.x, 0.0);
+    EXPECT_EQ(WorldOriginOffset.y, 0.0);
+    EXPECT_EQ(WorldOriginOffset.z, 0.0);
+}
+
 TEST_F(ObjListTest, DeletionReleasesTheWholePartTree) {
     SceneItem *a = MakeObject();
     TDP *root = a->avatar->root;

@@ -17,6 +17,7 @@
 #include "os/paths.h"
 #include "universe_fixture.h"
 #include "world/asteroids.h"
+#include "world/flight.h"
 #include "world/mission_state.h"
 #include "world/objlist.h"
 #include "world/pools.h"
@@ -214,23 +215,32 @@ TEST_F(SolarSystem, MovingToTheCurrentStar) {
     gSystemArrivalPending = 0;
 }
 
-// Nothing changes when the move cannot happen; only an unknown star is
-// fatal.
+// A move that cannot happen leaves the world as it was; only an unknown
+// star is fatal. Without its arrival body the star is still visited, the
+// map's current and selected star, and its system's table is built.
 TEST_F(SolarSystem, AMoveThatCannotHappenChangesNothing) {
     ruvotest::TempDir dir;
     Player();
     SceneItem *other = MakeObject();
     EXPECT_FALSE(MoveToSystem("Vessar", "Nowhere"));
     EXPECT_EQ(dunCurrentSystem, 1);
-    EXPECT_EQ(dunStarMap.currentStar, nullptr);
+    EXPECT_TRUE(dunStars[1].flags & StarFlag::Visited);
+    EXPECT_EQ(dunStarMap.currentStar, &dunStars[1]);
+    EXPECT_EQ(dunStarMap.selectedStar, &dunStars[1]);
+    EXPECT_EQ(dunStarMap.shownSystem, 2);
+    EXPECT_GT(dunStarMap.entryCount, 0);
+    EXPECT_EQ(fakes.Find("zoomToStar")->text, "Vessar");
+    EXPECT_EQ(fakes.Count("setSkyForSystem"), 0);
     dunStarMap.mode = 'I';  // the map is flying out to the galaxy
-    EXPECT_FALSE(MoveToSystem("Vessar", "Relay"));
+    EXPECT_FALSE(MoveToSystem("Thule", "Hollow"));
     EXPECT_EQ(dunCurrentSystem, 1);
-    EXPECT_EQ(dunStarMap.currentStar, &dunStars[1]);  // the map's part is done
+    EXPECT_EQ(dunStarMap.currentStar, &dunStars[2]);  // the map's part is done
+    EXPECT_EQ(dunStarMap.shownSystem, 2) << "no table while the map flies";
     EXPECT_TRUE(other->flags & SceneFlag::InUse);
     EXPECT_EQ(Named("Brannock"), 0);
+    EXPECT_EQ(Named("Hollow"), 0);
     const std::string log = ReadText("debug.txt");
-    EXPECT_NE(log.find("no body \"Nowhere\""), std::string::npos);
+    EXPECT_NE(log.find("no body \"Nowhere\" on the map of system 2"), std::string::npos);
     EXPECT_NE(log.find("mode I"), std::string::npos);
     try {
         MoveToSystem("Atlantis", "L4");
@@ -238,6 +248,71 @@ TEST_F(SolarSystem, AMoveThatCannotHappenChangesNothing) {
     } catch (const FatalError &e) {
         EXPECT_STREQ(e.what(), "MoveToSystem could not identify target star");
     }
+}
+
+// A mission's marks: the star, then its planet; the star keeps its mark
+// when the planet is not found.
+TEST_F(SolarSystem, MissionMarksTheStarBeforeItsPlanet) {
+    ruvotest::TempDir dir;
+    struct Case {
+        const char *star, *planet;
+        int starIndex;  // -1 none
+        int body;       // 0 none
+    } cases[] = {{"Vessar", "Brannock", 1, 101}, {"Thule", "Nowhere", 2, 0}, {"Atlantis", "Tamsin", -1, 0}};
+    for (const Case &c : cases) {
+        for (StarRecord &s : dunStars) s.flags &= ~StarFlag::MissionStar;
+        for (BodyRecord &b : dunBodies) b.flags &= ~BodyFlag::MissionBody;
+        MissionifyPlanet(c.star, c.planet);
+        for (int i = 0; i < dunNamedStarCount; ++i)
+            EXPECT_EQ((dunStars[i].flags & StarFlag::MissionStar) != 0, i == c.starIndex) << c.star << " " << i;
+        for (const BodyRecord &b : dunBodies)
+            EXPECT_EQ((b.flags & BodyFlag::MissionBody) != 0, b.id == c.body) << c.planet << " " << b.id;
+    }
+    const std::string log = ReadText("debug.txt");
+    size_t failures = 0;
+    for (size_t at = log.find("MissionifyPlanet failure"); at != std::string::npos;
+         at = log.find("MissionifyPlanet failure", at + 1))
+        ++failures;
+    EXPECT_EQ(failures, 2u);
+}
+
+// The map's re-centring on a body: every other object moves by the body's
+// offset, except the ships of the player's own rank (both 0 or more).
+TEST_F(SolarSystem, ReCentringKeepsThePlayersRankWithTheShip) {
+    SceneItem *player = Player();
+    ASSERT_TRUE(MoveToSystem("Kelvar", "L4"));
+    player->sim->shipInfo->rank = 3;
+    player->sim->shipInfo->side = -1;
+    struct Ship {
+        int16_t rank, side;
+        bool moves;
+    } ships[] = {{3, 1, false}, {3, -1, false}, {2, 1, true}, {-1, 1, true}};
+    SceneItem *made[4];
+    for (int i = 0; i < 4; ++i) {
+        made[i] = MakeObject();
+        made[i]->sim->shipInfo = dunAllocShipInfo();
+        made[i]->sim->shipInfo->rank = ships[i].rank;
+        made[i]->sim->shipInfo->side = ships[i].side;
+        made[i]->sim->position = {1000, 0, 0};
+    }
+    // The same rank below 0 is no kind of the player's.
+    SceneItem *odd = MakeObject();
+    odd->sim->shipInfo = dunAllocShipInfo();
+    odd->sim->shipInfo->rank = -1;
+    odd->sim->position = {1000, 0, 0};
+    BodyRecord *tamsin = Body(2);
+    ASSERT_NE(tamsin->mapPosition, nullptr);
+    const Vec3d d = {(tamsin->mapPosition->x - dunArrivalOrigin->x) * 10.0, 0, 0};
+    ASSERT_GT(std::fabs(d.x), 1.0);
+    dunPlaceMapModel(player, tamsin);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(made[i]->sim->position.x, ships[i].moves ? 1000 - d.x : 1000, 1e-3 * std::fabs(d.x)) << i;
+    player->sim->shipInfo->rank = -1;
+    const double before = odd->sim->position.x;
+    dunPlaceMapModel(player, Body(3));
+    EXPECT_NE(odd->sim->position.x, before) << "a rank below 0 moves with the world";
+    EXPECT_EQ(dunArrivalOrigin, Body(3)->mapPosition);
+    gSystemArrivalPending = 0;
 }
 
 // Objects of other systems go: parked with flag 0x10, spared with 0x20,
@@ -369,4 +444,47 @@ TEST_F(SolarSystem, EachMissionsSystemsAskForTheirOwnModels) {
     ASSERT_TRUE(MoveToSystem("Kelvar", "L4"));
     EXPECT_EQ(fakes.Count("createStarDummy"), 2);
     EXPECT_EQ(fakes.Count("loadModel"), 2 * asteroidLoads);
+}
+
+// The player's approach to the Lagrange-point destination, as five bits; a
+// destination elsewhere, or none, gives none; the mission's end forgets it
+// and the bodies' objects.
+TEST_F(SolarSystem, TheApproachToTheLagrangePointDestination) {
+    SceneItem *p = Player();
+    ASSERT_TRUE(MoveToSystem("Kelvar", "L4"));
+    dunTargetLpBody = dunFindBody(1, "L5");
+    ASSERT_NE(dunTargetLpBody, nullptr);
+    SceneItem *point = dunTargetLpBody->object;
+    ASSERT_NE(point, nullptr);
+    // Facing the point from 1,000,000 away along its z axis.
+    Sim *s = p->sim;
+    MatIdentity(s->matrix);
+    p->systemNumber = point->systemNumber;
+    s->position = {point->sim->position.x, point->sim->position.y, point->sim->position.z - 1000000.0};
+    s->velocity = {0, 0, 0};
+    dunUpdateLpStatus(p);
+    EXPECT_EQ(dunLpStatus, LpStatus::Slow | LpStatus::Aligned | LpStatus::InRange);
+    // In the drive at 1,000,000 a second: there within the second.
+    s->flags |= SimFlag::Lds;
+    s->thrust = {0, 0, 1000000};
+    dunUpdateLpStatus(p);
+    EXPECT_EQ(dunLpStatus, LpStatus::Drive | LpStatus::Fast | LpStatus::Aligned | LpStatus::InRange);
+    // Turned away, and far.
+    s->flags &= ~SimFlag::Lds;
+    s->position.z = point->sim->position.z + 5000000.0;
+    s->velocity = {0, 0, 200000};
+    dunUpdateLpStatus(p);
+    EXPECT_EQ(dunLpStatus, 0);
+    // A destination in another system shows nothing.
+    p->systemNumber = uint16_t(point->systemNumber + 1);
+    s->position.z = point->sim->position.z - 1000000.0;
+    dunUpdateLpStatus(p);
+    EXPECT_EQ(dunLpStatus, 0);
+    // The mission's end: the bodies lose their objects, the destination goes.
+    dunResetWorld();
+    dunResetUniverseState();
+    for (const BodyRecord &b : dunBodies) EXPECT_EQ(b.object, nullptr) << b.name;
+    EXPECT_EQ(dunTargetLpBody, nullptr);
+    dunUpdateLpStatus(nullptr);
+    EXPECT_EQ(dunLpStatus, 0);
 }

@@ -287,6 +287,33 @@ TEST_F(Universe, ShortStarFile) {
     EXPECT_EQ(dunVisibleStarCount, 1);
 }
 
+// A star file longer than its 3,900 records keeps them and leaves the rest
+// unread, with a line in the log; the star field then reads the table.
+TEST_F(Universe, LongStarFileKeepsItsRecords) {
+    ruvotest::TempDir dir;
+    std::vector<uint8_t> stars = unitest::StarBytes(unitest::TestStars());
+    stars.resize(stars.size() + 77, 0xAB);
+    WriteFile("vek/resource/geog/stars.bin", std::string(stars.begin(), stars.end()));
+    osFlushPathCache();
+    dunForgetUniverse();
+    EXPECT_EQ(dunLoadStars("vek\\resource\\geog\\stars.bin"), 1);
+    EXPECT_EQ(dunNamedStarCount, 4);
+    EXPECT_EQ(dunVisibleStarCount, 4);
+    EXPECT_STREQ(dunStars[1].name, "Vessar");
+    EXPECT_EQ(dunStarCatalogueLoaded, 1);
+    EXPECT_NE(DebugLog().find("bytes after its 3900 records, not read"), std::string::npos);
+    // Exactly its records: no line.
+    stars.resize(kStarsFileBytes);
+    WriteFile("vek/resource/geog/stars.bin", std::string(stars.begin(), stars.end()));
+    const size_t lines = DebugLog().size();
+    EXPECT_EQ(dunLoadStars("vek\\resource\\geog\\stars.bin"), 1);
+    EXPECT_EQ(DebugLog().size(), lines);
+    // None at all: no catalogue.
+    WriteFile("vek/resource/geog/stars.bin", std::string());
+    EXPECT_EQ(dunLoadStars("vek\\resource\\geog\\stars.bin"), 1);
+    EXPECT_EQ(dunStarCatalogueLoaded, 0);
+}
+
 // The star map's origin moves to a point and back: the named stars and the
 // map's reference points shift, the ring of the near stars follows.
 TEST_F(Universe, StarOriginShift) {

@@ -1,0 +1,325 @@
+// The cockpit's instruments in the whole game, headless, at 8 and 16 bits:
+// in the first mission the weapon sight, the target sight and the lead
+// marker are drawn in the raider's side colour and follow it, and the key
+// prompt scrolls across the view; in the escort mission the wing panel shows
+// the wing key's prompt, the wing's confirmations and its members; in the
+// patrol the Lagrange-point destination's box and, deep in the planet's
+// well, the altitude show.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "RES/util.h"
+#include "ai/brain.h"
+#include "ai/contacts.h"
+#include "ai/wing.h"
+#include "common/headless_mission.h"
+#include "common/sample_root.h"
+#include "core/options.h"
+#include "gui/feed.h"
+#include "gui/keys.h"
+#include "gui/window.h"
+#include "hud/draw.h"
+#include "hud/hud.h"
+#include "hud/overlay.h"
+#include "platform/display.h"
+#include "platform/keyboard.h"
+#include "present/p3d.h"
+#include "present/views.h"
+#include "script/dialogue.h"
+#include "script/mission.h"
+#include "world/flight.h"
+#include "world/mission_state.h"
+#include "world/objlist.h"
+#include "world/records.h"
+
+namespace {
+
+struct Line {
+    int x, y;
+    std::string text;
+};
+std::vector<Line> gLines;
+void Record(int x, int y, const char *text, int) { gLines.push_back({x, y, text}); }
+
+class CockpitInstruments : public testing::TestWithParam<int> {
+protected:
+    std::unique_ptr<ruvotest::SampleRoot> root;
+    bool running = false;
+    void Start(const char *mission, int depth) {
+        root = std::make_unique<ruvotest::SampleRoot>();
+        optNoBrief = 0xFF;
+        ASSERT_TRUE(ruvotest::StartHeadlessMission(mission, depth));
+        running = true;
+        dunSeedRand15(1);
+        hudTextObserver = Record;
+    }
+    void TearDown() override {
+        hudTextObserver = nullptr;
+        KeyDownTable[0x2A] = 0;
+        if (running) ruvotest::StopHeadlessMission();
+        root.reset();
+    }
+    static void Turn() {
+        gLines.clear();
+        ruvotest::HeadlessTurn();
+    }
+    // A key, and the frame after it, whose overlay shows what it did.
+    static void Key(int scan, int character) {
+        KeyQueuePut(uint16_t(scan << 8 | character));
+        Turn();
+        Turn();
+    }
+    static unsigned At(int x, int y) {
+        const Surface &s = ScreenSurface;
+        const uint8_t *p = s.pixels + size_t(y) * s.pitch;
+        if (PixelDepth == 8) return p[x];
+        uint16_t v;
+        std::memcpy(&v, p + 2 * x, 2);
+        return v;
+    }
+    // Pixels of a palette colour in a rectangle of the view.
+    static int Count(int colour, int x0, int y0, int x1, int y1) {
+        const unsigned c = hudPixelColour(colour);
+        int n = 0;
+        for (int y = std::max(y0, int(HudViewRect.top)); y <= std::min(y1, int(HudViewRect.bottom)); ++y)
+            for (int x = std::max(x0, int(HudViewRect.left)); x <= std::min(x1, int(HudViewRect.right)); ++x)
+                n += At(x, y) == c;
+        return n;
+    }
+    static const Line *Find(const std::string &start) {
+        for (const Line &l : gLines)
+            if (l.text.rfind(start, 0) == 0) return &l;
+        return nullptr;
+    }
+    static void Snapshot(const std::string &what) {
+        ruvotest::SnapshotScreen("instruments_" + what + "_" + std::to_string(PixelDepth));
+    }
+};
+
+TEST_P(CockpitInstruments, TheSightsAndTheLeadMarkerFollowTheRaiderInItsColour) {
+    Start("vek\\resource\\scripts\\missions\\mission01.scr", GetParam());
+    SceneItem *raider = static_cast<SceneItem *>(GetScriptSymbolValue("Enemy"));
+    ASSERT_NE(raider, nullptr);
+    dunai_DefaultOrders(raider);
+    for (int i = 0; i < 60 && !hudOpen; ++i) Turn();
+    ASSERT_TRUE(hudOpen);
+    ASSERT_NE(gGuiMainView, nullptr);
+    // The raider 300000 ahead of the player's ship, a little to the left,
+    // crossing to the right.
+    Sim *p = dunPlayerShip->sim;
+    auto place = [&] {
+        const float *m = p->matrix.m;
+        raider->sim->position = {p->position.x + m[8] * 300000 - m[0] * 60000,
+                                 p->position.y + m[9] * 300000 - m[1] * 60000,
+                                 p->position.z + m[10] * 300000 - m[2] * 60000};
+        raider->sim->velocity = {m[0] * 250000, m[1] * 250000, m[2] * 250000};
+    };
+    place();
+    // T takes the nearest enemy as the target.
+    Key(0x14, 't');
+    ASSERT_EQ(p->goal, raider);
+    ASSERT_NE(dunCurrentContact, nullptr);
+    ASSERT_EQ(dunCurrentContact->object, raider);
+    const int colour = hudSideColour(raider->avatar->flags);
+    ASSERT_NE(colour, HudColour);
+    std::vector<int> leads;
+    for (int frame = 0; frame < 25; ++frame) {
+        raider->sim->velocity = {p->matrix.m[0] * 250000, p->matrix.m[1] * 250000, p->matrix.m[2] * 250000};
+        Turn();
+        // The HUD's view is the main view's.
+        ASSERT_EQ(HudViewRect.left, gGuiMainView->rect[0]);
+        ASSERT_EQ(HudViewRect.right, gGuiMainView->rect[2]);
+        HudSightMark sight{};
+        ASSERT_TRUE(hudWeaponSight(&sight));
+        EXPECT_EQ(sight.colour, colour);
+        // The four brackets of the weapon sight and its centre pixel.
+        EXPECT_GE(Count(colour, sight.x - 7, sight.y - 7, sight.x + 7, sight.y + 7), 30) << frame;
+        // The target sight's ring round the centre, outside the brackets.
+        const int cx = (HudViewRect.left + HudViewRect.right) / 2, cy = (HudViewRect.top + HudViewRect.bottom) / 2;
+        const int ring =
+            Count(colour, cx - 14, cy - 14, cx + 14, cy + 14) - Count(colour, cx - 9, cy - 9, cx + 9, cy + 9);
+        EXPECT_GE(ring, 40) << frame;
+        // The lead marker ahead of the raider.
+        int lx, ly;
+        if (!hudLeadMarker(&lx, &ly)) continue;
+        EXPECT_GE(Count(colour, lx - 7, ly - 7, lx + 7, ly + 7), 20) << frame;
+        leads.push_back(lx);
+        if (frame == 12) Snapshot("raider");
+    }
+    ASSERT_GE(leads.size(), 20u);
+    // The marker moves right with the raider.
+    EXPECT_GT(leads.back(), leads.front() + 10);
+    EXPECT_TRUE(std::is_sorted(leads.begin(), leads.end()));
+}
+
+TEST_P(CockpitInstruments, TheKeyPromptScrollsAcrossTheView) {
+    Start("vek\\resource\\scripts\\missions\\mission01.scr", GetParam());
+    // The prompt gives way to the text feed: the wingman's call first.
+    for (int i = 0; i < 1500 && (!hudOpen || gFeedShowing); ++i) Turn();
+    ASSERT_GT(gScriptPrompt.slot, 0);
+    ASSERT_EQ(gFeedShowing, 0);
+    std::vector<int> firsts;
+    std::vector<std::string> rows;
+    for (int frame = 0; frame < 30; ++frame) {
+        Turn();
+        std::vector<const Line *> copies;
+        for (const Line &l : gLines)
+            if (l.text.rfind("Press ENTER to fire the beam cannon", 0) == 0) copies.push_back(&l);
+        ASSERT_EQ(copies.size(), 2u) << "wider than the view, the prompt is drawn twice";
+        const int width = hudOverlayTextWidth(copies[0]->text.c_str());
+        ASSERT_GT(width, HudViewRect.right - HudViewRect.left);
+        EXPECT_EQ(copies[1]->x, copies[0]->x + width + 15);
+        EXPECT_EQ(copies[0]->y, copies[1]->y);
+        firsts.push_back(copies[0]->x);
+        // The prompt's row on the screen, in its colour.
+        const int y = copies[0]->y;
+        std::string row;
+        for (int x = HudViewRect.left; x <= HudViewRect.right; ++x)
+            for (int dy = -8; dy <= 0; ++dy) row += At(x, y + dy) == hudPixelColour(255) ? '#' : '.';
+        EXPECT_GT(std::count(row.begin(), row.end(), '#'), 200) << frame;
+        rows.push_back(row);
+    }
+    // It moves left a frame at a time, and what the row shows moves with it.
+    EXPECT_LT(firsts.back(), firsts.front() - 10);
+    EXPECT_NE(rows.front(), rows.back());
+    Snapshot("prompt");
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, CockpitInstruments, testing::Values(8, 16));
+
+TEST_F(CockpitInstruments, TheWingPanelListsTheEscortsWingmen) {
+    Start("vek\\resource\\scripts\\missions\\mission05.scr", 8);
+    for (int i = 0; i < 60 && !hudOpen; ++i) Turn();
+    ASSERT_TRUE(hudOpen);
+    Turn();
+    ASSERT_NE(Find("Press W to command your wing"), nullptr);
+    const int left = HudViewRect.left, top = HudViewRect.top;
+    // W: the wing's menu with its keys.
+    Key(0x11, 'w');
+    ASSERT_EQ(gWingMenuOpen, 1);
+    const Line *menu = Find("Wing: 2 Formate");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->x, left + 86);
+    EXPECT_EQ(menu->y, top + 41);
+    EXPECT_GT(Count(HudColour, left + 86, top + 32, left + 340, top + 42), 100);
+    Snapshot("wing_menu");
+    // 2: the wing forms on the player; each wingman's confirmation shows.
+    Key(0x03, '2');
+    EXPECT_EQ(gWingMenuOpen, 0);
+    const Line *confirmed = Find("Wing: forming on you");
+    ASSERT_NE(confirmed, nullptr);
+    EXPECT_EQ(confirmed->text, "Wing: forming on you\nWing: forming on you\n");
+    EXPECT_EQ(confirmed->y, top + 53);
+    EXPECT_GT(Count(HudColour, left + 86, top + 44, left + 300, top + 70), 100);
+    Snapshot("wing_confirmed");
+    // Shift+W: the wing's members, to pick one by number.
+    KeyDownTable[0x2A] = 1;
+    Key(0x11, 'W');
+    KeyDownTable[0x2A] = 0;
+    ASSERT_EQ(gWingSingleSelect, 1);
+    Turn();
+    const Line *members = Find("Wing\n");
+    ASSERT_NE(members, nullptr);
+    EXPECT_EQ(members->text, "Wing\n1 - Lance\n2 - Pike\n");
+    EXPECT_EQ(members->y, top + 41);
+    EXPECT_GT(Count(HudColour, left + 86, top + 32, left + 200, top + 70), 100);
+    Snapshot("wing_members");
+}
+
+TEST_F(CockpitInstruments, TheDeepPatrolsDestinationBoxAndThePlanetsAltitude) {
+    Start("vek\\resource\\scripts\\missions\\mission03.scr", 8);
+    for (int i = 0; i < 60 && !hudOpen; ++i) Turn();
+    ASSERT_TRUE(hudOpen);
+    ASSERT_NE(dunTargetLpBody, nullptr);
+    // The destination lies in the ship's system: the box with its icons,
+    // a row below the level bars, and the destination's name under it.
+    Turn();
+    ASSERT_NE(dunLpStatus, 0);
+    const int right = HudViewRect.right, top = HudViewRect.top;
+    const Line *dest = Find("LP DEST: L5");
+    ASSERT_NE(dest, nullptr);
+    EXPECT_EQ(dest->y, top + 45 + kHudTextRow);
+    EXPECT_EQ(dest->x + hudOverlayTextWidth("LP DEST: L5"), right - 8);
+    EXPECT_GE(Count(64, right - 101, top + 6 + kHudTextRow, right - 7, top + 6 + kHudTextRow), 90);
+    Snapshot("destination");
+    // Deep in the planet's well the altitude shows, and the box goes a row
+    // lower for it.
+    SceneItem *world = static_cast<SceneItem *>(GetScriptSymbolValue("World"));
+    ASSERT_NE(world, nullptr);
+    Sim *p = dunPlayerShip->sim, *w = world->sim;
+    const double dx = p->position.x - w->position.x, dy = p->position.y - w->position.y,
+                 dz = p->position.z - w->position.z, d = std::sqrt(dx * dx + dy * dy + dz * dz);
+    const double k = 0.75 * w->radius / d;
+    p->position = {w->position.x + dx * k, w->position.y + dy * k, w->position.z + dz * k};
+    p->velocity = w->velocity;
+    const Line *altitude = nullptr;
+    for (int i = 0; i < 5 && !altitude; ++i) {
+        Turn();
+        altitude = Find("ALT: ");
+    }
+    ASSERT_NE(altitude, nullptr);
+    EXPECT_EQ(altitude->x, right - 100);
+    EXPECT_EQ(altitude->y, top + 18);
+    char expected[48];
+    std::snprintf(expected, sizeof expected, "ALT: %.1f KM", double(p->gravity.depth) / 100000.0);
+    EXPECT_EQ(altitude->text, expected);
+    EXPECT_GT(p->gravity.depth, 0.0f);
+    EXPECT_GE(Count(HudColour, right - 100, top + 10, right - 20, top + 18), 20);
+    if (const Line *moved = Find("LP DEST")) EXPECT_EQ(moved->y, top + 45 + 2 * kHudTextRow);
+    Snapshot("altitude");
+}
+
+// The zoom key closes the view in: its symbol's frame shows round the view;
+// a fighter pilot's view shows the fighter's symbol and the tapes toward the
+// selected contact.
+TEST_F(CockpitInstruments, TheZoomAndFighterSymbolsAndTheFightersTapes) {
+    Start("vek\\resource\\scripts\\missions\\mission01.scr", 8);
+    for (int i = 0; i < 60 && !hudOpen; ++i) Turn();
+    ASSERT_TRUE(hudOpen);
+    // Pixels of a colour along a stroke of a symbol, given in the symbol's
+    // units (the view spans -1..1 across, from its centre).
+    auto along = [](int colour, float u0, float v0, float u1, float v1) {
+        const float half = (HudViewRect.right - HudViewRect.left) / 2.0f;
+        const int cx = (HudViewRect.left + HudViewRect.right + 1) / 2,
+                  cy = (HudViewRect.top + HudViewRect.bottom + 1) / 2;
+        const int x0 = cx + int(std::min(u0, u1) * half), x1 = cx + int(std::max(u0, u1) * half);
+        const int y0 = cy + int(std::min(v0, v1) * half), y1 = cy + int(std::max(v0, v1) * half);
+        return Count(colour, x0 - 1, y0 - 1, x1 + 1, y1 + 1);
+    };
+    Key(0x2F, 'v');
+    for (int i = 0; i < 30; ++i) Turn();
+    ASSERT_GT(gP3D.zoomFactor, 1.1f);
+    HudSightMark sight{};
+    const int mark = hudWeaponSight(&sight) ? sight.colour : HudColour;
+    const int zoomColour = hudZoomSymbolColour(mark, gP3D.zoomFactor);
+    // The upper left bracket's two strokes and the right axis tick.
+    EXPECT_GE(along(zoomColour, -0.6f, -0.45f, -0.45f, -0.45f), 30);
+    EXPECT_GE(along(zoomColour, -0.6f, -0.45f, -0.6f, -0.32f), 25);
+    EXPECT_GE(along(zoomColour, 0.75f, 0, 0.9f, 0), 30);
+    Snapshot("zoom");
+    Key(0x2F, 'v');
+    for (int i = 0; i < 40 && gP3D.zoomFactor > 1.0f; ++i) Turn();
+    // A fighter: its symbol's wings, and with a contact the tapes' labels.
+    dunPlayerShip->sim->shipInfo->typeCode = 7;
+    Key(0x14, 't');
+    ASSERT_NE(dunCurrentContact, nullptr);
+    Turn();
+    HudSightMark again{};
+    const int fighterColour = hudWeaponSight(&again) ? again.colour : HudColour;
+    EXPECT_GE(along(fighterColour, -0.42f, 0, -0.14f, 0), 40);
+    EXPECT_GE(along(fighterColour, 0.14f, 0, 0.42f, 0), 40);
+    int headingLabels = 0;
+    for (const Line &l : gLines)
+        headingLabels += l.y == HudViewRect.top + 20 && l.text.find_first_not_of("-0123456789") == std::string::npos;
+    EXPECT_GE(headingLabels, 2);
+    Snapshot("fighter");
+}
+
+}  // namespace
