@@ -41,6 +41,7 @@ protected:
     std::unique_ptr<ruvotest::SampleRoot> root = std::make_unique<ruvotest::SampleRoot>();
     void TearDown() override {
         ruvotest::StopHeadlessMission();
+        optNoBrief = 0;
         root.reset();
     }
 };
@@ -83,18 +84,16 @@ TEST_P(BeamFire, TheRaiderInTheArcTakesHits) {
     }
     GetKeyDownTable()[c.fireKey] = 0;
     const bool gone = !(raider->flags & SceneFlag::InUse);
-    EXPECT_TRUE(gone || raider->sim->hull <= 50)
-        << "hull " << raider->sim->hull << ", damage " << raider->sim->shipInfo->damage.damage << " (was "
-        << before << ")";
+    EXPECT_TRUE(gone || raider->sim->hull <= 50) << "hull " << raider->sim->hull << ", damage "
+                                                 << raider->sim->shipInfo->damage.damage << " (was " << before << ")";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stations, BeamFire,
-    testing::Values(Case{"NAV", kF2, kSpace, 240000.0}, Case{"WEP", kF3, kSpace, 240000.0},
-                    Case{"WEP", kF3, kEnter, 150000.0}),
-    [](const testing::TestParamInfo<Case> &i) {
-        return std::string(i.param.station) + (i.param.fireKey == kSpace ? "Space" : "Enter") +
-               std::to_string(int(i.param.range / 1000));
-    });
+INSTANTIATE_TEST_SUITE_P(Stations, BeamFire,
+                         testing::Values(Case{"NAV", kF2, kSpace, 240000.0}, Case{"WEP", kF3, kSpace, 240000.0},
+                                         Case{"WEP", kF3, kEnter, 150000.0}),
+                         [](const testing::TestParamInfo<Case> &i) {
+                             return std::string(i.param.station) + (i.param.fireKey == kSpace ? "Space" : "Enter") +
+                                    std::to_string(int(i.param.range / 1000));
+                         });
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "RES/resman.h"
 #include "ai/scores.h"
+#include "core/options.h"
 #include "gui/gui.h"
 #include "gui/window.h"
 #include "gui_fixture.h"
@@ -14,7 +15,6 @@
 #include "script/script.h"
 #include "script/settings.h"
 #include "script/symbols.h"
-#include "core/options.h"
 #include "world/mission_state.h"
 #include "world/objlist.h"
 
