@@ -4,7 +4,9 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 "$here/scripts/setup.sh"
-cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRUVO_TESTS=OFF -DRUVO_BENCH=OFF >/dev/null
+# Configured once; the build configures again by itself when a CMake file changes.
+[ -f "$here/build/build.ninja" ] ||
+  cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRUVO_TESTS=OFF -DRUVO_BENCH=OFF >/dev/null
 cmake --build "$here/build" --target ruvo sample_data sample_disc
 cd "$here/build/data"
 exec "$here/build/ruvo" "$@"

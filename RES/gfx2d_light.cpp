@@ -1,5 +1,6 @@
 // Light effects at 8 bits per pixel: glows, glow crosses and translucent
-// shaded triangles through the light tables.
+// shaded triangles through the light tables; glows at 16 bits too.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -37,9 +38,78 @@ void InitRandomOffsets() {
     RandomOffsetsReady = true;
 }
 
+namespace {
+
+// A 16-bit pixel with a palette colour added, each channel held at full.
+uint16_t Add565(uint16_t dst, const uint8_t *rgb) {
+    const int r = std::min(31, (dst >> 11) + (rgb[0] >> 3));
+    const int g = std::min(63, ((dst >> 5) & 63) + (rgb[1] >> 2));
+    const int b = std::min(31, (dst & 31) + (rgb[2] >> 3));
+    return uint16_t(r << 11 | g << 5 | b);
+}
+
+// The glow on a 16-bit surface: the same mask walk as at 8 bits, each lit
+// pixel taking the colour the light table gives over black, added to what
+// is there (the light tables map palette colours, which a 16-bit pixel no
+// longer has). Without it a 16-bit display showed no glow at all: no
+// explosion cloud, no engine glow, no lights.
+void DrawShadedSprite16(Surface *surface, int16_t intensity, int t, int x, int y, int size, const Box &box,
+                        int64_t maskBase, int64_t maskEnd) {
+    const uint8_t *palette = CurrentPalette;
+    if (!palette) return;
+    const int stride = Stride(surface) / 2;
+    auto *pixels = reinterpret_cast<uint16_t *>(surface->pixels);
+    if (size == 5) {
+        const int64_t px = std::clamp<int64_t>(int64_t(x) - 1, box.left, box.right);
+        const int64_t py = std::clamp<int64_t>(int64_t(y) - 1, box.top, box.bottom);
+        uint16_t &d = pixels[size_t(py) * stride + px];
+        d = Add565(d, palette + size_t(GlowColours[t]) * 4);
+        return;
+    }
+    if (intensity < 4) intensity = 4;
+    const int step = 32768 / size;
+    int64_t x0 = int64_t(x) - size / 2, y0 = int64_t(y) - size / 2;
+    int64_t x1 = x0 + size;
+    int64_t mc = 0, my = 0;
+    if (x0 < box.left) {
+        mc = ((box.left - x0) * step) >> 8;
+        x0 = box.left;
+    }
+    if (x1 <= box.left || x0 >= box.right || y > box.bottom || y < box.top) return;
+    if (x1 > box.right) x1 = box.right;
+    if (y0 < box.top) {
+        my = (box.top - y0) * step;
+        y0 = box.top;
+    }
+    int64_t r = dunRand15() % 200;
+    const int64_t yb = std::min<int64_t>(int64_t(y) + size / 2, box.bottom);
+    for (int64_t row = y0; row < yb; row++) {
+        int64_t c = Offset(r++);
+        uint16_t *dst = pixels + size_t(row) * stride;
+        const int64_t mrow = maskBase + (my >> 8) * 128 + mc;
+        for (int64_t col = x0; col < x1; col++) {
+            const int v = GlowMasks[std::min(mrow + (c >> 8), maskEnd)];
+            if (v >= 1 && v <= intensity) dst[col] = Add565(dst[col], palette + size_t(Light(t, unsigned(v), 0)) * 4);
+            c += step;
+        }
+        my += step;
+    }
+}
+
+}  // namespace
+
 void DrawShadedSprite(Surface *surface, int16_t intensity, int colour, int, int x, int y,
                       int16_t size, uint8_t cross, const ClipRect *clip) {
-    if (!Usable(surface) || Is16(surface) || !clip) return;
+    if (!Usable(surface) || !clip) return;
+    if (Is16(surface)) {
+        if (!RandomOffsetsReady) InitRandomOffsets();
+        if (intensity <= 0) return;
+        const Box box = ClipBox(surface, clip);
+        if (box.Empty()) return;
+        DrawShadedSprite16(surface, intensity, colour & 15, x, y, size < 5 ? 5 : size, box,
+                           (colour & 8) ? 128 * 128 : 0, int64_t(sizeof GlowMasks) - 1);
+        return;
+    }
     if (!RandomOffsetsReady) InitRandomOffsets();
     if (size < 5) size = 5;
     if (intensity <= 0) return;

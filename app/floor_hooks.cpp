@@ -5,6 +5,7 @@
 #include "RES/resman.h"
 #include "app/shell.h"
 #include "app/system.h"
+#include "core/counter.h"
 #include "gui/front.h"
 #include "gui/gui.h"
 #include "gui/pointer.h"
@@ -13,8 +14,6 @@
 #include "gui/station.h"
 #include "gui/window.h"
 #include "hud/hud.h"
-#include "os/clock.h"
-#include "os/display.h"
 #include "platform/display.h"
 #include "platform/hooks.h"
 #include "platform/keyboard.h"
@@ -67,17 +66,19 @@ const PlatformHooks kPlatform = {
 
 // ---- The mission runtime
 
-// The load screen waits for a key or the time, pumping messages; with no
-// display nobody can see it or press a key, so it does not wait.
-void WaitForKeyOrTime(uint32_t ms) {
-    if (osDisplayHeadless()) return;
-    uint16_t keys = KeyQueueCount();
-    uint64_t start = osCounter();
-    uint64_t frequency = osCounterFrequency();
-    while (KeyQueueCount() == keys) {
-        if (frequency && (osCounter() - start) * 1000 / frequency >= ms) break;
+// The load screen waits for a key or the time, pumping messages. The fine
+// time count runs in units of 10 microseconds: the load screen's 3000 units
+// are 30 milliseconds (read as milliseconds, every shutdown waited three
+// seconds). Each turn sleeps 5 ms, and the turns alone end the wait too, so
+// that a counter that stands still (a test's) cannot hold it.
+void WaitForKeyOrTime(uint32_t units) {
+    constexpr uint32_t kTurnMs = 5, kTurnUnits = kTurnMs * 100;
+    const uint16_t keys = KeyQueueCount();
+    const double start = HighResClock();
+    for (uint32_t slept = 0; KeyQueueCount() == keys && slept < units; slept += kTurnUnits) {
+        if (HighResClock() - start >= units) break;
         PumpMessages();
-        osSleep(10);
+        FrameSleep(kTurnMs);
     }
 }
 

@@ -45,6 +45,7 @@
 #include "script/dialogue.h"
 #include "script/interp.h"
 #include "script/mission.h"
+#include "script/settings.h"
 #include "script/script.h"
 #include "world/asteroids.h"
 #include "world/engineering.h"
@@ -84,6 +85,8 @@ void ResetGameState() {
 }
 
 namespace {
+
+constexpr int kScreenshotSavedText = 262;
 
 Surface *Screen() { return TheDisplayMode.screen; }
 
@@ -189,7 +192,7 @@ void ReportMissingStartUpScript(const char *name) {
 // A mission script named on the command line that is not there: the front
 // end starts instead, and the user is told why.
 void ReportMissingMissionScript(const char *name) {
-    dunUserNotice("Can't find your command-line script %s: starting at the front end", name);
+    dunUserAlert("Can't find your command-line script %s: starting at the front end", name);
 }
 
 bool SimulationHeld() {
@@ -466,7 +469,11 @@ int gameFrame() {
     if (gScreenshotRequest || gFixedStep) {
         CALL(DisplayBeginFrame, &TheDisplayMode);
         CALL(DisplayBeginFrame, &TheDisplayMode);
-        if (Screen()) CALL(SaveScreenshotPcx, Screen());
+        // The screenshot key's answer (not the capture mode's every frame),
+        // after the shot so that it is not in it.
+        const bool saved = Screen() && CALL(SaveScreenshotPcx, Screen());
+        if (saved && gScreenshotRequest && !gFixedStep && !gInFrontEnd)
+            CALL(guiDisplayMessage, ScriptTextSlot(kScreenshotSavedText), 200);
         gScreenshotRequest = 0;
     }
     ProfilerCheckpoint(rec, "UPDATING");
@@ -495,6 +502,9 @@ void gameShutdown() {
     // in the process would draw them.
     CALL(guiResetCockpit);
     CALL(resmanShutdown);
+    // The pointer's icon was a resource: a later start in the process (the
+    // tests') must not have the card's present draw it before it is loaded.
+    gCursorIcon = nullptr;
     CALL(dunMsgShutdown);
     CALL(FreeScriptBuffers);
     CALL(ShutdownInputAndDisplay);

@@ -20,6 +20,7 @@
 #include "os/display.h"
 #include "os/events.h"
 #include "os/instance.h"
+#include "os/os.h"
 #include "os/paths.h"
 #include "os/registry.h"
 #include "os/window.h"
@@ -216,6 +217,17 @@ void MainWndProc(const OsMessage &m) {
 
 static void DispatchShellMessage(const OsMessage &m) { MainWndProc(m); }
 
+// The messages that came while the start-up film played: true when one asks
+// the program to end.
+static bool CloseRequestedDuringStart() {
+    OsMessage m;
+    while (osPeekMessage(&m)) {
+        if (m.type == OSM_QUIT || m.type == OSM_CLOSE) return true;
+        DispatchShellMessage(m);
+    }
+    return false;
+}
+
 // How long an idle turn with nothing to run gives the processor away.
 static constexpr uint32_t kIdleSleepMs = 10;
 
@@ -321,21 +333,38 @@ int RunMainLoop() {
 }
 
 int ShellMain(int argc, char **argv) {
+    for (int i = 1; i < argc; ++i)
+        if (IsHelpWord(argv[i])) {
+            PrintCommandLineHelp(stdout);
+            return 0;
+        }
     InstallFloorHooks();
     osInstallQuitSignals();
     OsInstanceResult lock = osAcquireInstanceLock("KelvMutex");
     // Another copy running is no failure; a lock that cannot be made at all
-    // is one (the reason is on stderr), and must not read as success.
+    // is one (the reason is on stderr), and must not read as success. Either
+    // is said in a box as well where there is a display: a game started from
+    // a desktop has no terminal.
     if (lock == OS_INSTANCE_TAKEN) {
+        osInitVideo();
         std::fprintf(stderr, "ruvo: the game is already running\n");
+        osShowBox("Veltraxis", "The game is already running.", false);
         return 0;
     }
     if (lock != OS_INSTANCE_OWNED) return 1;
 
     // Without its data tree the game can do nothing: say where it looked.
     if (!osGameFolderExists("vek\\resource")) {
-        std::fprintf(stderr, "no game data (vek/resource) in %s\n", osDataRoot());
+        char text[400];
+        std::snprintf(text, sizeof text, "no game data (vek/resource) in %s", osDataRoot());
+        std::fprintf(stderr, "%s\n", text);
         dunDebugPrintf("No game data (vek\\resource) in %s", osDataRoot());
+        osInitVideo();
+        std::snprintf(text, sizeof text,
+                      "There is no game data (vek/resource) in %s.\n\nStart the game from its data folder "
+                      "(./run.sh does).",
+                      osDataRoot());
+        osShowBox("Veltraxis", text, true);
         return 1;
     }
     // This copy holds the lock: no other is saving, so temporary files of
@@ -383,6 +412,13 @@ int ShellMain(int argc, char **argv) {
         char film[300];
         std::snprintf(film, sizeof film, "%s%s", gFilmFolder, "\\intro.mpg");
         CALL(PlayMpegFile, film);
+        // Closed during the film: the game ends before it loads anything.
+        if (CloseRequestedDuringStart()) {
+            SettingsFileRestore();
+            dunRunExitRoutines();
+            osDestroyMainWindow();
+            return 0;
+        }
     }
     if (!optPowers) osSetSystemKeys(false);
     MonkeyStart();

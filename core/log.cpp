@@ -114,6 +114,16 @@ void dunUserNotice(const char *format, ...) {
     std::fflush(stderr);
 }
 
+void dunUserAlert(const char *format, ...) {
+    char buf[1024];
+    va_list ap;
+    va_start(ap, format);
+    std::vsnprintf(buf, sizeof buf, format, ap);
+    va_end(ap);
+    dunUserNotice("%s", buf);
+    osShowBox("Veltraxis", buf, true);
+}
+
 void dunFatalError(const char *text) {
     // Where it struck, when a floor above can tell: asked once, so that a
     // place routine that itself fails does not come back here for ever.

@@ -17,6 +17,9 @@ void dunReportFailure(const char *text, const char *title);
 // Something the user should know of that does not stop the game (a file
 // set aside, no sound device): the debug line and one line on stderr.
 void dunUserNotice(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// As dunUserNotice, and with a display a box that says it too (the game
+// waits until it is closed).
+void dunUserAlert(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // Logs the text and ends the process with exit code 1 after the exit routines.
 [[noreturn]] void dunFatalError(const char *text);
 // Ends the process normally (exit code 0) after the exit routines.

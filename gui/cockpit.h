@@ -82,6 +82,9 @@ void guiSetViewMode(int mode);
 void guiCycleCamera(GuiWindow *window);
 // Puts the player camera at random around its subject.
 void guiDropCamera();
+// A press in a station's view of space: the current contact becomes the
+// selected target.
+void guiViewClick(GuiWindow *view);
 
 extern uint8_t gCinematicCompanion;
 extern int32_t gSavedFullScreen;
@@ -122,10 +125,19 @@ void guiCloseComArmVideos();
 // Standing up from a station: the arm closes at once and reopens with the
 // next dialogue line.
 void guiComArmStandUp();
+// A station's comms-arm windows by the station's prefix ("Cm", "Nv", "Wp",
+// "Eg"): "<p>ComArmDummy" (the arm's own routine, over the arm's area),
+// "<p>DialogueWindow" (the speakers), "<p>ComButA".."<p>ComButE" (the
+// replies), "<p>ComArmArm" (the reply under the mouse in full), "<p>ComArmIn"
+// (the arm goes back) showing with the open arm, and the panel's
+// "<p>ComArmOut" that brings it out.
+void guiBindComArmSet(const char *prefix);
 
 constexpr int kCrewCount = 7;
 extern const char *const kCrewNames[kCrewCount];
-extern int16_t gSpeakerIndex;      // 0..6 a crew member, -1 none
+// 0..6 a crew member, -1 another speaker (the default portrait, clips of
+// the index kCrewCount)
+extern int16_t gSpeakerIndex;
 // The comms-arm word: the portrait clip mode, 0 work, 1 listen, 2 talk,
 // 0xFFFF none. The dialogue sets it as lines start and end.
 extern uint16_t gSpeakerClipMode;

@@ -9,6 +9,7 @@
 #include "gui/cockpit.h"
 #include "gui/docviewer.h"
 #include "gui/feed.h"
+#include "gui/gadgets.h"
 #include "gui/gui.h"
 #include "gui/window.h"
 #include "hud/maps.h"
@@ -75,6 +76,9 @@ void guiSetRemoteView(int on) {
     } else {
         gViewWindowMode = gViewModeBeforeRemote;
     }
+    // The remote view's labels (the command station's and the main view's)
+    // show while the link is up.
+    gGuiRemoteLink = on ? 1 : 0;
     gCameraCut[0] = gCameraCut[1] = 1;
 }
 

@@ -14,6 +14,8 @@
 #include "gui/window.h"
 #include "hud/maps.h"
 #include "platform/sound.h"
+#include "platform/video.h"
+#include "present/cameras.h"
 #include "present/lspace.h"
 #include "script/briefing.h"
 #include "script/compiler.h"
@@ -21,6 +23,7 @@
 #include "script/dialogue.h"
 #include "script/interp.h"
 #include "script/mission.h"
+#include "script/ships.h"
 #include "world/flight.h"
 #include "world/objlist.h"
 #include "world/records.h"
@@ -88,13 +91,19 @@ void ViewPress(GuiWindow *w) {
     if (gDocViewerOpen && w) docFollowLink();
 }
 
+// Standing up: the arm goes at once (and comes back with the next line),
+// the film of standing up plays and the game waits for a station.
 void Quit(GuiWindow *) {
-    guiCloseComArmVideos();
+    guiComArmStandUp();
+    guiMarkRedraw();
+    PlayVideo("vek\\resource\\video\\cmdstd.smk");
     guiSetScreen("CMDStand");
     StationId = 0;
     dunFrozen = 1;
     SoundPlay(13, 0, 0, 0, 0);
 }
+
+void ToggleAlien(GuiWindow *) { gAlienDevice = gAlienDevice ? 0 : 0xFF; }
 
 }  // namespace
 
@@ -145,8 +154,18 @@ bool guiRemoteLinkAllowed() {
 
 void guiOpenRemoteLink() {
     if (!guiRemoteLinkAllowed()) return;
+    const bool wasLinked = dunRemoteLinked != nullptr;
     dunToggleTurretControl(dunPlayerShip, dunCurrentContactObject());
-    if (gComArmShown) guiCloseComArm();
+    // A click that gave control back, or a link refused, changes no view.
+    if (wasLinked || !dunRemoteLinked) return;
+    // The view without panels follows at once: the arm goes without its film.
+    if (gGuiComArmOpen) dunClearDialogue();
+    guiCloseComArmVideos();
+    // No film of the link in the data: the remote view is shown at once,
+    // without the panels.
+    dunRefreshRemoteView();
+    gGuiFullScreen = 1;
+    gCameraCut[0] = gCameraCut[1] = 1;
 }
 
 uint16_t guiMirrorArcCode(uint16_t code) {
@@ -166,15 +185,22 @@ void guiMirrorPlayerArcs() {
 }
 
 void guiBuildComScreen() {
-    guiBindActivate("COMQuit", Quit);
-    guiBindActivate("CMDDoc", Docs);
-    guiBindActivate("CMDBrief", Briefing);
-    guiBindActivate("CMDLocal", LocalView);
-    guiBindActivate("CMDGlobal", StarMap);
-    guiBindActivate("CMDLd", Overlay);
-    guiBindActivate("CMDObjv", Objectives);
+    if (GuiWindow *w = guiBindActivate("COMQuit", Quit)) w->draw = guiDrawCornerArrow;
+    // The panel buttons are lit while their panels are open.
+    const struct {
+        const char *name;
+        GuiDrawProc activate;
+        const uint8_t *lit;
+    } panels[] = {{"CMDDoc", Docs, &gDocViewerOpen},         {"CMDBrief", Briefing, &gBriefingOpen},
+                  {"CMDLocal", LocalView, &gLocalSpaceOpen}, {"CMDGlobal", StarMap, &gStarMapOpen},
+                  {"CMDLd", Overlay, &gMapOverlayOpen},      {"CMDObjv", Objectives, &gObjectivesOpen},
+                  {"REMLink", RemoteLink, &gGuiRemoteLink},  {"AlienBt", ToggleAlien, &gAlienDevice}};
+    for (const auto &p : panels) {
+        guiBindActivate(p.name, p.activate);
+        guiLightByFlag(p.name, p.lit);
+    }
     guiBindActivate("LdWinGun", Objectives);
-    guiBindActivate("REMLink", RemoteLink);
+    guiComLoadArmPictures();
     if (GuiWindow *w = guiBindActivate("SPoint", Checkpoint)) {
         w->draw = guiDrawSaveList;
         w->visible = &gGuiSaveListOpen;
@@ -189,6 +215,6 @@ void guiBuildComScreen() {
     }
     guiBuildComPanels();
     guiBindActivate("LdBt0", MirrorArcs);
-    guiBindActivate("CmComArmOut", [](GuiWindow *) { guiToggleComArm(); });
+    guiBindComArmSet("Cm");
     NavMapScreenBuild();
 }

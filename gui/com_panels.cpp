@@ -26,6 +26,7 @@
 #include "script/interp.h"
 #include "script/mission.h"
 #include "script/script.h"
+#include "script/ships.h"
 
 uint8_t gGuiChoicesShown;
 int8_t gGuiHoverSpeaker = -1;
@@ -33,15 +34,13 @@ int32_t gGuiHoverChoice = -1;
 uint8_t gGuiLoadoutPressed;
 int32_t gGuiLoadoutButton;
 uint8_t gGuiLoadoutMirrorShown = 1;
-uint8_t gGuiAlien;
-GuiWindow *gGuiControls[kGuiControlSlots];
 
 namespace {
 
 constexpr int kSpeakerRow = 14;
-constexpr int kCardRefresh = 50;
-
-const char *ByLanguage(const char *const texts[3]) { return texts[gLanguage < 3 ? gLanguage : 0]; }
+// Replies longer than this run along their button.
+constexpr size_t kShortReply = 14;
+constexpr int kReplyScroll = 40;  // pixels a second
 
 const BitmapFont *NamedFont(const char *name) {
     return guiFont(static_cast<ResourceHandle *>(GetScriptSymbolValue(name)));
@@ -59,8 +58,8 @@ int8_t FpsUpdate(GuiWindow *w) {
 }
 
 int8_t ClockUpdate(GuiWindow *w) {
-    w->max = 20000.0f;
-    w->value = float(dunGameClock % 20001);
+    w->max = kGuiClockMeterMax;
+    w->value = guiClockMeterValue(dunGameClock);
     return guiDefaultHandler(w);
 }
 
@@ -70,55 +69,19 @@ int8_t AnalogueUpdate(GuiWindow *w) {
     return guiDefaultHandler(w);
 }
 
-int8_t CardUpdate(GuiWindow *w) {
-    w->value -= float(dunFrameStep);
-    Contact *current = dunCurrentContact && dunCurrentContact->object ? dunCurrentContact : nullptr;
-    if (!current) {
-        if (w->userPtr) guiReload(w);
-        w->userPtr = nullptr;
-    } else if (w->value < 0.0f || w->userPtr != current) {
-        w->value = float(kCardRefresh);
-        w->userPtr = current;
-        guiReload(w);
-    }
-    return guiDefaultHandler(w);
-}
-
-int8_t FilterNameUpdate(GuiWindow *w) {
-    static const char *const kNames[8][3] = {
-        {"SHIPS", "VAISSEAUX", "SCHIFFE"},
-        {"MUNITIONS", "MUNITIONS", "MUNITION"},
-        {"DEBRIS", "DEBRIS", "TRUEMMER"},
-        {"-", "-", "-"},
-        {"BODIES", "ASTRES", "KOERPER"},
-        {"-", "-", "-"},
-        {"-", "-", "-"},
-        {"NAVIGATION", "NAVIGATION", "NAVIGATION"},
-    };
-    const char *text = ByLanguage(kNames[dunContactFilter & 7]);
-    if (w->text != text) {
-        w->text = text;
-        guiReload(w);
-    }
-    return guiDefaultHandler(w);
-}
-
-int8_t SortNameUpdate(GuiWindow *w) {
-    static const char *const kModes[3][3] = {
-        {"RANGE", "DISTANCE", "ENTFERNUNG"}, {"SIGNAL", "SIGNAL", "SIGNAL"}, {"SPEED", "VITESSE", "TEMPO"}};
-    const char *text = ByLanguage(kModes[dunContactSortMode % 3]);
-    if (w->text != text) {
-        w->text = text;
-        guiReload(w);
-    }
-    return guiDefaultHandler(w);
-}
-
-void CycleFilter(GuiWindow *) { guiCycleContactFilter(); }
-
 // ---- Load-out ----------------------------------------------------------------------------
 
 void LoadoutButton(GuiWindow *w) { guiPressLoadoutButton(int(w->value)); }
+
+// The load-out panel's own face: the mission's standing (its objectives and
+// score) under the racks.
+constexpr int kLoadoutStatusRow = 22;
+void DrawLoadoutPanel(GuiWindow *w) {
+    guiDrawBackground(w);
+    const BitmapFont *normal = WindowFont(w), *bold = NamedFont("HFont");
+    if (!bold) bold = normal;
+    if (normal) guiDrawMissionStatus(w, normal, bold, normal, true, kLoadoutStatusRow);
+}
 
 // ---- Briefing player ---------------------------------------------------------------------
 
@@ -226,11 +189,11 @@ void guiDrawDialogueChoice(GuiWindow *window) {
     const int index = int(window->value);
     const bool shown = gGuiChoicesShown && index >= 0 && index < gDialogueChoiceCount && gDialogueChoiceSlots[index];
     const DialogueNode *node = shown ? gDialogueChoiceSlots[index]->node : nullptr;
-    const char *text = node ? (node->shortText ? node->shortText : node->text) : "";
-    window->text = text ? text : "";
+    const char *text = node ? (node->shortText ? node->shortText : node->text) : nullptr;
     if (!window->font) window->font = static_cast<ResourceHandle *>(GetScriptSymbolValue("GFont"));
-    guiDrawButton(window);
-    window->text = nullptr;
+    guiDrawBackground(window);
+    // A reply too long for a plain line runs along its button.
+    if (text) guiDrawDialogueText(window, text, WindowFont(window), std::strlen(text) > kShortReply ? kReplyScroll : 0);
     if (shown && gMouse.x >= window->rect[0] && gMouse.x <= window->rect[2] && gMouse.y >= window->rect[1] &&
         gMouse.y <= window->rect[3])
         gGuiHoverChoice = index;
@@ -246,8 +209,7 @@ void guiClearDialogueChoice(GuiWindow *window) {
         const DialogueNode *node =
             i >= 0 && i < gDialogueChoiceCount && gDialogueChoiceSlots[i] ? gDialogueChoiceSlots[i]->node : nullptr;
         const char *text = node && node->text ? node->text : "    ";
-        if (const BitmapFont *f = WindowFont(window))
-            guiDrawFontText(guiScreen(), r.left + 2, r.bottom - 3, text, f, &r);
+        guiDrawDialogueText(window, text, WindowFont(window), kReplyScroll);
         guiReload(window);
     }
     gGuiHoverChoice = -1;
@@ -268,17 +230,8 @@ void guiClickDialogueChoice(GuiWindow *window) {
     if (window) guiChooseDialogueReply(int(window->value));
 }
 
-GuiWindow *guiControlName(const char *prefix, int index) {
-    char name[32];
-    std::snprintf(name, sizeof name, "Cd%s%i", prefix, index);
-    GuiWindow *w = guiBindUpdate(name, [](GuiWindow *c) -> int8_t {
-        const int i = int(c->max);
-        if (i >= 0 && i < kGuiControlSlots) gGuiControls[i] = c;
-        c->value = float(i);
-        return guiDefaultHandler(c);
-    });
-    if (w) w->max = float(index);
-    return w;
+float guiClockMeterValue(uint32_t clock) {
+    return clock >= uint32_t(kGuiClockMeterMax) ? kGuiClockMeterMax : float(clock);
 }
 
 void guiBuildComPanels() {
@@ -292,16 +245,12 @@ void guiBuildComPanels() {
     static const char *const kAnalogue[4] = {"Anal0", "Anal1", "Anal2", "Anal3"};
     for (int i = 0; i < 4; ++i)
         if (GuiWindow *w = guiBindUpdate(kAnalogue[i], AnalogueUpdate)) w->state = uint8_t(i);
-    if (GuiWindow *w = guiBindUpdate("CInfC", CardUpdate)) {
-        w->draw = guiDrawContactSlot;
-        w->userPtr = nullptr;
+    guiBindContactPanel("C", 0);
+    // The fill beside ALIEN shows while the alien flag is up.
+    if (GuiWindow *w = guiBindUpdate("AlFill", guiDefaultHandler)) {
+        w->visible = &gAlienDevice;
+        w->flags |= GuiFlag::Visibility;
     }
-    if (GuiWindow *w = guiBindUpdate("CdCM", FilterNameUpdate)) w->onActivate = CycleFilter;
-    guiBindUpdate("CdCSor", SortNameUpdate);
-    guiBindDraw("CdCSBar", guiDrawScrollBar);
-    for (int i = 0; i < 4; ++i) guiControlName("Ctl", i);
-    guiBindActivate("AlienBt", [](GuiWindow *) { gGuiAlien = !gGuiAlien; });
-    guiBindUpdate("AlFill", guiDefaultHandler);
 
     // The load-out panels show with the overlay panel.
     static const char *const kPanels[] = {"LdWin",       "LdWinRM",     "LdWinLM",     "LdWinCM", "LdWinSubRM0",
@@ -311,6 +260,15 @@ void guiBuildComPanels() {
             w->visible = &gMapOverlayOpen;
             w->flags |= GuiFlag::Visibility;
         }
+    if (GuiWindow *w = guiBindDraw("LdWin", DrawLoadoutPanel)) w->hitTest = guiNeverHit;
+    // The racks: a row of one cell each, with no weapon ("N/A ") in it.
+    for (const char *name : {"LdWinSubRM0", "LdWinSubRM1", "LdWinSubRM2", "LdWinSubRM3"})
+        if (GuiWindow *w = guiBindDraw(name, guiDrawCellRow)) {
+            w->max = 1.0f;
+            w->value = 0.0f;
+            w->state = 0;
+            if (!w->text) w->text = "N/A ";
+        }
     for (const char *name : {"LdWinLM", "LdWinRM", "LdWinCM"})
         if (GuiWindow *w = guiBindDraw(name, guiDrawWireIcon))
             w->font = static_cast<ResourceHandle *>(GetScriptSymbolValue("MD2_OUTER"));
@@ -318,6 +276,7 @@ void guiBuildComPanels() {
     for (int i = 0; i < 7; ++i) {
         GuiWindow *w = guiBindEvent(kButtons[i], LoadoutButton);
         if (!w) continue;
+        if (i < 5) w->draw = guiDrawTextButton;
         w->value = float(i + 1);
         w->flags |= GuiFlag::Visibility;
         w->visible = i == 6 ? &gGuiLoadoutMirrorShown : &gMapOverlayOpen;
@@ -336,18 +295,4 @@ void guiBuildComPanels() {
     gGuiChoicesShown = 0;
     gGuiHoverSpeaker = -1;
     gGuiHoverChoice = -1;
-    // A window of an earlier build is gone with its screen.
-    gGuiChoiceWindow = nullptr;
-    if (GuiWindow *w = guiBindDraw("CmDialogueWindow", guiDrawDialogueSpeakers)) {
-        w->onActivate = guiClickDialogueSpeakers;
-        gGuiChoiceWindow = w;
-    }
-    guiBindDraw("CmComArmDummy", guiDrawComArmWindow);
-    static const char *const kChoices[5] = {"CmComButA", "CmComButB", "CmComButC", "CmComButD", "CmComButE"};
-    for (int i = 0; i < 5; ++i)
-        if (GuiWindow *w = guiBindDraw(kChoices[i], guiDrawDialogueChoice)) {
-            w->onActivate = guiClickDialogueChoice;
-            w->value = float(i);
-        }
-    guiBindDraw("CmComArmArm", guiClearDialogueChoice);
 }

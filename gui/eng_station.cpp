@@ -142,7 +142,7 @@ const WireframeModel *Plan(const EngComponent *c) {
 void LeaveToStand(GuiWindow *) {
     guiLeaveStation();
     guiMarkRedraw();
-    guiCloseComArm();
+    guiComArmStandUp();
     PlayVideo("vek\\resource\\video\\engstd.smk");
     StationId = 0;
     SoundPlay(13, 0, 0, 0, 0);
@@ -476,4 +476,5 @@ void guiBuildEngScreen() {
     guiBindUpdate("Ess3", GaugeUpdate<3>);
     guiBindUpdate("Ess4", GaugeUpdate<4>);
     if (GuiWindow *w = guiBindDraw("EOrb", guiNavDrawOrb)) w->update = guiNavOrbUpdate;
+    guiBindComArmSet("Eg");
 }

@@ -99,7 +99,11 @@ bool OpenPageFilm(int page) {
 // (the film layer has then closed it).
 bool StepPageFilm(const int16_t rect[4]) {
     if (!gPageFilm) return false;
-    if (VideoFrameToRect(gPageFilm, rect)) return true;
+    // The window grows with the display (800x600, 1024x768): so does the film.
+    VideoFitToRect(true);
+    const bool shown = VideoFrameToRect(gPageFilm, rect);
+    VideoFitToRect(false);
+    if (shown) return true;
     gPageFilm = nullptr;
     return false;
 }
@@ -358,6 +362,7 @@ void frontBuildHome() {
 }
 
 void frontKeyHandler(uint16_t key) {
+    if (guiClickTaken(key)) return;
     if (gFrontNameEntry) {
         FrontNameEntryKey(key);
         return;

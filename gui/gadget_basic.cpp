@@ -11,6 +11,7 @@
 #include "core/frame.h"
 #include "core/options.h"
 #include "gui/gadgets.h"
+#include "gui/screen.h"
 #include "gui/window.h"
 #include "platform/display.h"
 #include "platform/video.h"
@@ -235,6 +236,65 @@ void guiDrawTextButton(GuiWindow *window) {
     const BitmapFont *font = guiFont(window->font);
     if (!font) font = guiFont(static_cast<ResourceHandle *>(GetScriptSymbolValue("RFont")));
     DrawButtonWith(window, font);
+}
+
+void guiDrawLitButton(GuiWindow *window) {
+    guiDrawButton(window);
+    if (window->state || (window->lit && *window->lit))
+        guiDrawFrame(guiScreen(), GuiColour::Highlight, window->rect[0], window->rect[1], window->rect[2],
+                     window->rect[3]);
+}
+
+namespace {
+
+int8_t LitUpdate(GuiWindow *window) {
+    const uint8_t lit = window->lit && *window->lit ? 1 : 0;
+    if (lit != window->state) {
+        window->state = lit;
+        guiReload(window);
+    }
+    return guiDefaultHandler(window);
+}
+
+}  // namespace
+
+GuiWindow *guiLightByFlag(const char *name, const uint8_t *flag) {
+    GuiWindow *w = guiBindUpdate(name, LitUpdate);
+    if (!w) return nullptr;
+    w->lit = flag;
+    w->state = 0;
+    // A switch of two pictures shows its second while lit; a text button is
+    // framed.
+    if (w->image && w->imageAlt) {
+        w->text = flag;
+        w->draw = guiDrawImageButton;
+    } else {
+        w->draw = guiDrawLitButton;
+    }
+    return w;
+}
+
+void guiDrawDialogueText(GuiWindow *window, const char *text, const BitmapFont *font, int pixelsPerSecond) {
+    ClipRect r;
+    if (!window || !text || !font || !guiGadgetRect(window, &r)) return;
+    const int box = r.right - r.left - 3;
+    const int width = guiTextWidth(text, font);
+    const int baseline = (r.top + r.bottom) / 2 + font->lineHeight / 2;
+    if (width <= box || pixelsPerSecond <= 0) {
+        window->marquee = 0;
+        guiDrawFontText(guiScreen(), r.left + 2, baseline, text, font, &r);
+        return;
+    }
+    // The window keeps the centiseconds the line has run; a whole loop is
+    // the text and a gap of 15 pixels.
+    const int loop = width + 15;
+    int elapsed = window->marquee + (dunFrameStep > 0 ? dunFrameStep : 0);
+    if (elapsed * pixelsPerSecond / 100 >= loop) elapsed = 0;
+    window->marquee = int16_t(elapsed);
+    const int offset = elapsed * pixelsPerSecond / 100;
+    ClipRect inside = {int16_t(r.left + 1), r.top, int16_t(r.right - 1), r.bottom};
+    guiDrawFontText(guiScreen(), r.left + 2 - offset, baseline, text, font, &inside);
+    guiDrawFontText(guiScreen(), r.left + 2 - offset + loop, baseline, text, font, &inside);
 }
 
 void guiDrawFramedButton(GuiWindow *window) {

@@ -13,6 +13,7 @@
 #include "RES/text.h"
 #include "core/numbers.h"
 #include "core/options.h"
+#include "core/value_recorder.h"
 #include "gui/cockpit.h"
 #include "gui/feed.h"
 #include "gui/gadgets.h"
@@ -25,16 +26,15 @@
 #include "script/briefing.h"
 #include "script/interp.h"
 #include "script/mission.h"
+#include "world/flight.h"
 #include "world/objlist.h"
 #include "world/records.h"
-#include "core/value_recorder.h"
 
 GuiWindow *gGuiProfileWindow;
 void *gGuiNavTarget;
 uint8_t gGuiNavCardOn;
 uint8_t gGuiWeaponsHardpointView;
 uint8_t gGuiRemoteLink;
-void *gGuiRemoteObject;
 
 namespace {
 
@@ -264,7 +264,7 @@ void guiDraw3DWire(GuiWindow *window) { ViewPane(window, P3DDrawWireViewWindow, 
 void guiDrawRemoteLabel(GuiWindow *window) {
     if (gFeedShowing || !gGuiRemoteLink) return;
     const BitmapFont *font = guiFont(static_cast<ResourceHandle *>(GetScriptSymbolValue("GFont")));
-    const char *name = ShipName(static_cast<const SceneItem *>(gGuiRemoteObject));
+    const char *name = ShipName(dunRemoteLinked);
     if (!font || !window) return;
     char text[96];
     std::snprintf(text, sizeof text, gLanguage == 2 ? "FES - '%s'" : "REM - '%s'", name ? name : "");

@@ -60,6 +60,17 @@ void guiDrawFramedButton(GuiWindow *window);
 void guiDrawHelpNote(GuiWindow *window);
 void guiDrawText(GuiWindow *window);
 void guiDrawMenuItem(GuiWindow *window);
+// A text button framed in the highlight colour while it is lit: while its
+// state is set (stations that light it by their own update) or while the
+// byte its `lit` points to is (guiLightByFlag).
+void guiDrawLitButton(GuiWindow *window);
+// Lights the named window by a flag byte: drawn as a lit button (a switch
+// of two pictures as an image button showing its second) and redrawn
+// whenever the flag changes. The window, or null.
+GuiWindow *guiLightByFlag(const char *name, const uint8_t *flag);
+// A line of text left in its window, scrolled as a marquee at the given
+// pixels a second when it is wider than the window.
+void guiDrawDialogueText(GuiWindow *window, const char *text, const BitmapFont *font, int pixelsPerSecond);
 
 // ---- Meters ----------------------------------------------------------------------
 
@@ -145,8 +156,7 @@ extern GuiWindow *gGuiProfileWindow;   // the frame profiler's window (WIN_PROFI
 extern void *gGuiNavTarget;            // the main view card's target (a SceneItem)
 extern uint8_t gGuiNavCardOn;          // the main view shows the navigation card
 extern uint8_t gGuiWeaponsHardpointView;  // the weapons station shows its hardpoints
-extern uint8_t gGuiRemoteLink;         // a remote link is open
-extern void *gGuiRemoteObject;         // the linked object (a SceneItem)
+extern uint8_t gGuiRemoteLink;  // a remote link is up (its object is dunRemoteLinked)
 extern EngComponent *gGuiEngFocus;     // the component the engineering station shows
 extern uint16_t gGuiEngViewMask;       // the engineering view filter (0x3F at start)
 extern int16_t gGuiEngTeam;            // the selected repair team, from 1

@@ -85,7 +85,6 @@ extern uint8_t gGuiLoadoutPressed;
 extern int32_t gGuiLoadoutButton;
 extern uint8_t gGuiLoadoutMirrorShown;  // "LdBt0" shows while set
 void guiPressLoadoutButton(int number);
-extern uint8_t gGuiAlien;  // "AlienBt"
 // The dialogue's speakers and reply buttons: the speaker list shows while
 // the choices are hidden; a single waiting speaker is chosen at once.
 extern uint8_t gGuiChoicesShown;
@@ -104,5 +103,24 @@ bool guiChooseDialogueReply(int index);
 constexpr int kGuiControlSlots = 8;
 extern GuiWindow *gGuiControls[kGuiControlSlots];
 GuiWindow *guiControlName(const char *prefix, int index);
-// The read-outs, load-out, briefing player and dialogue windows of "COM".
+// A station's contact panel, by the station's letter ("C", "N", "W"): the
+// card "CInf<l>", the filter "Cd<l>M" and order "Cd<l>Sor" names, the
+// scroll bar "Cd<l>SBar" and the rows "Cd<l>0".."Cd<l><rows - 1>", each
+// showing the entry of the contact list's window at its place; a click on
+// a row makes its contact the current one.
+constexpr int kGuiContactRows = 7;
+void guiBindContactPanel(const char *letter, int rows);
+// The row's contact (the list's window from its top), or null.
+struct Contact;
+Contact *guiContactOfRow(int row);
+// A contact chosen on a panel: the list's current entry, the local-space
+// viewer's target and, at the weapons station, the weapon target.
+void guiChooseContact(Contact *contact);
+// The read-outs, load-out and briefing player of "COM".
 void guiBuildComPanels();
+// "SpeedMeter" and "SpeedNum": the game clock, held at 20 000.
+constexpr float kGuiClockMeterMax = 20000.0f;
+float guiClockMeterValue(uint32_t clock);
+// The command station loads the comms arm's strut pictures: closed, then
+// its lights' three frames.
+void guiComLoadArmPictures();

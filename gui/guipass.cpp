@@ -11,6 +11,7 @@
 #include "gui/front.h"
 #include "gui/gadgets.h"
 #include "gui/gui.h"
+#include "gui/main_view.h"
 #include "gui/screen.h"
 #include "gui/station.h"
 #include "gui/window.h"
@@ -35,6 +36,8 @@
 
 uint8_t gGuiHidden;
 uint8_t gGuiStarStreaks = 0xFF;
+uint8_t gGuiClicksTaken;
+uint32_t gGuiClickFrame;
 
 namespace {
 
@@ -132,6 +135,13 @@ void HandleHotWindow(const uint8_t *keys, int dx, int dy) {
     }
     if (gMouse.leftDowns > 0) {
         SoundPlay(17, 0, 0, 0, 0);
+        // The press's key word comes to the key handler after this pass:
+        // it is this window's, not a key's.
+        if (guiTakesClicks(hot)) {
+            if (gGuiClickFrame != dunFrameCounter) gGuiClicksTaken = 0;
+            gGuiClickFrame = dunFrameCounter;
+            if (gGuiClicksTaken < 255) ++gGuiClicksTaken;
+        }
         if (gGuiHelpMode) {
             if (hot->helpNoteIndex >= 0) guiOpenHelpNote(hot);
         } else {
@@ -147,6 +157,10 @@ void HandleHotWindow(const uint8_t *keys, int dx, int dy) {
             if (!(hot->flags & (GuiFlag::KeepCountdown2 | GuiFlag::KeepCountdown))) guiReload(hot);
         }
     }
+}
+
+bool IsSpaceView(const GuiWindow *w) {
+    return w->draw == guiDraw3D || w->draw == guiDrawMainViewPane || w->draw == MainViewDraw;
 }
 
 bool PlayerInterferenceFrozen() {
@@ -218,6 +232,16 @@ void guiUpdate() {
         SweepDeleted();
     }
     --gPassDepth;
+}
+
+bool guiTakesClicks(const GuiWindow *window) {
+    return window && window != gGuiRoot && !IsSpaceView(window);
+}
+
+bool guiClickTaken(uint16_t key) {
+    if ((key >> 8) != KEY_LEFT_BUTTON || gGuiClicksTaken == 0 || gGuiClickFrame != dunFrameCounter) return false;
+    --gGuiClicksTaken;
+    return true;
 }
 
 int8_t guiDefaultHandler(GuiWindow *window) {

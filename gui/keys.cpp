@@ -79,6 +79,7 @@ void guiResetKeyHandler() {
     guiStationLock = 0;
     guiPlayerLostView = 0;
     guiWreckDisplay = 0;
+    guiResetKeyHelp();
 }
 
 namespace {
@@ -351,11 +352,34 @@ void InstantShield() {
     }
 }
 
+// Text slots of the keys' own answers.
+constexpr int kCameraHintText = 260, kNoMessageText = 261;
+
+// A dialogue that only waits for the player's reply has no line to skip:
+// the key still goes back through the log then (a hail can wait for the
+// whole mission).
 void LastMessage() {
-    if (!dunSkipDialogueLine()) {
-        uint8_t colour = 1;
-        if (const char *text = MissionLogPrev(&colour)) guiPostFeedText(text, colour);
+    const bool speaking = dunDialogueLinePlaying();
+    if (dunSkipDialogueLine() && speaking) return;
+    uint8_t colour = 1;
+    if (const char *text = MissionLogPrev(&colour)) guiPostFeedText(text, colour);
+    // A key that seems to do nothing is a key that seems broken.
+    else guiDisplayMessage(ScriptTextSlot(kNoMessageText), 200);
+}
+
+// The camera key turns the full-screen view's camera; elsewhere it says so,
+// with the key of that view.
+void CycleCamera() {
+    if (gGuiFullScreen && StationId != kWep && !guiStationLock) {
+        guiCycleCamera(gCurrentCamera);
+        return;
     }
+    if (gGuiFullScreen || guiStationLock) return;
+    char key[32] = "";
+    guiKeyText(R_TOGGLE_FULLSCREEN, key, sizeof key);
+    char text[128];
+    FormatTextSlot(kCameraHintText, key, text, sizeof text);
+    guiDisplayMessage(text, 200);
 }
 
 void Run(uint16_t command, uint8_t scan) {
@@ -487,9 +511,7 @@ void Run(uint16_t command, uint8_t scan) {
         gCinematicView = 0;
         gCinematicCompanion = 0;
         return;
-    case R_CYCLE_CAMERA:
-        if (gGuiFullScreen && StationId != kWep && !guiStationLock) guiCycleCamera(gCurrentCamera);
-        return;
+    case R_CYCLE_CAMERA: CycleCamera(); return;
     case R_DROP_CAMERA: guiDropCamera(); return;
     case R_DIRECTOR_MODE: DirectorMode(); return;
     case R_DISPLAY_OBJECTIVE: dunAnnounceObjective(); return;
@@ -518,6 +540,7 @@ void Run(uint16_t command, uint8_t scan) {
         gSelectedWingman = -1;
         gWingMenuOpen = 0;
         return;
+    case R_HELP: guiShowKeyHelp(); return;
     case R_OPTIONS:
         if (StationId == kOptions)
             guiSaveSettings();
@@ -621,6 +644,9 @@ bool IsFunctionKey(uint8_t scan) {
 }  // namespace
 
 void guiCockpitKeyHandler(uint16_t key) {
+    // A click on a panel's window is the window's: the button fires only
+    // over the view of space.
+    if (guiClickTaken(key)) return;
     const uint8_t scan = uint8_t(key >> 8);
     const bool shift = Held(Scan::LeftShift);
     // 1. The wait at a mission's end in director mode.

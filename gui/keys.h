@@ -4,6 +4,7 @@
 // commands, and the handler's state.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // The cockpit commands, by the names of the key-binding scripts.
@@ -60,6 +61,15 @@ extern int32_t gWingStatusTimer;       // centiseconds the wing status display r
 
 // Everything back to its start values (a new run, tests).
 void guiResetKeyHandler();
+
+// The key bound to a command as the player reads it ("Enter", "F1",
+// "Shift+Q"): unshifted keyboard keys first; false when none is bound.
+bool guiKeyText(uint16_t command, char *out, size_t size);
+// A page (0..2) of the help key's list: the bound keys and what they do.
+void guiKeyHelpPage(int page, char *out, size_t size);
+// The help key: the next page on the message line.
+void guiShowKeyHelp();
+void guiResetKeyHelp();
 // The debug font key: the next bitmap font the mission registered becomes
 // the message font, its name shown on the message line.
 void SelectNextScriptFont();

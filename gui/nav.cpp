@@ -12,6 +12,8 @@
 #include "gui/cockpit.h"
 #include "gui/feed.h"
 #include "gui/gadgets.h"
+#include "gui/gui.h"
+#include "gui/main_view.h"
 #include "gui/screen.h"
 #include "gui/window.h"
 #include "hud/hud.h"
@@ -452,12 +454,6 @@ void SetLit(GuiWindow *w, bool lit) {
     Redraw(w);
 }
 
-void DrawLitButton(GuiWindow *w) {
-    guiDrawButton(w);
-    if (w->state)
-        guiDrawFrame(guiScreen(), GuiColour::Highlight, w->rect[0], w->rect[1], w->rect[2], w->rect[3]);
-}
-
 int8_t UpdateDriveButton(GuiWindow *w) {
     const Sim *s = Controlled();
     SetLit(w, s && InLds(s));
@@ -586,6 +582,7 @@ int8_t UpdateTarget(GuiWindow *w) {
 }
 
 void Quit(GuiWindow *) {
+    guiComArmStandUp();
     PlayVideo("vek\\resource\\video\\navstd.smk");
     dunFrozen = 1;
     StationId = 0;
@@ -614,6 +611,8 @@ void LateralRightRelease(GuiWindow *) { guiNavLateral(3, false); }
 
 void guiBuildNavScreen() {
     guiBindActivate("NAVQuit", Quit);
+    // The station's view: the scene with its HUD, or a panel in its place.
+    if (GuiWindow *w = guiBindDraw("NAVRealV", MainViewDraw)) w->onPress = guiViewClick;
     struct Button {
         const char *name;
         GuiDrawProc activate;
@@ -635,7 +634,7 @@ void guiBuildNavScreen() {
         GuiWindow *w = guiBindActivate(b.name, b.activate);
         if (!w) continue;
         w->update = b.update;
-        w->draw = DrawLitButton;
+        w->draw = guiDrawLitButton;
         w->value = b.value;
     }
     struct Label {
@@ -685,10 +684,24 @@ void guiBuildNavScreen() {
         guiBindPress(l.name, l.press);
         guiBindActivate(l.name, l.release);
     }
+    // The sideways thrusters' buttons are drawn as their arrows.
+    guiBindDraw("NDLf", guiDrawArrowLeft);
+    guiBindDraw("NDRt", guiDrawArrowRight);
     guiBindUpdate("NEmit", UpdateEmission);
     guiBindUpdate("MseX", UpdateMouseX);
     guiBindUpdate("MseY", UpdateMouseY);
     guiBindUpdate("NTarget", UpdateTarget);
+    guiBindContactPanel("N", kGuiContactRows);
+    // The system gauges: the player ship's components 0 to 16 and 17 to 33.
+    if (GuiWindow *w = guiBindDraw("NAVSysStat1", guiDrawLevelBars)) {
+        w->value = 0.0f;
+        w->max = 16.0f;
+    }
+    if (GuiWindow *w = guiBindDraw("NAVSysStat2", guiDrawLevelBars)) {
+        w->value = 17.0f;
+        w->max = 33.0f;
+    }
+    guiBindComArmSet("Nv");
 }
 
 int8_t guiNavMouseXUpdate(GuiWindow *w) { return UpdateMouseX(w); }

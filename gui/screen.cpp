@@ -2,6 +2,7 @@
 // between them and binding routines to windows by name.
 #include "gui/screen.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "RES/resman.h"
@@ -23,6 +24,7 @@ const char *gGuiScreenName;
 GuiWindow *gGuiBound;
 uint8_t gGuiViewChanged;
 uint8_t gGuiCockpitState;
+GuiWindowOrigin gGuiWindowOrigins[kGuiWindowCount];
 
 namespace {
 
@@ -60,7 +62,23 @@ GuiWindow *Lookup(const char *name) {
     if (gGuiBound && (gGuiBound < gGuiWindows || gGuiBound >= gGuiWindows + kGuiWindowCount ||
                       !(gGuiBound->flags & GuiFlag::InUse)))
         gGuiBound = nullptr;
+    if (gGuiBound) gGuiWindowOrigins[gGuiBound - gGuiWindows].known = 1;
     return gGuiBound;
+}
+
+GuiWindowOrigin *OriginOf(const GuiWindow *w) {
+    return w >= gGuiWindows && w < gGuiWindows + kGuiWindowCount ? &gGuiWindowOrigins[w - gGuiWindows] : nullptr;
+}
+
+// A window the script declared that its screen's build did not ask for
+// does nothing: the name is most likely misspelt.
+void ReportUnknownWindows(const GuiScreen *screen) {
+    for (GuiWindow *w = screen->windows; w; w = w->next) {
+        const GuiWindowOrigin *o = OriginOf(w);
+        if (!o || !o->line || o->decorative || o->known || w == screen->root) continue;
+        dunDebugPrintf("Script warning: window no routine of screen '%s' knows '%s': %s(%u)", screen->name, o->name,
+                       o->file, o->line);
+    }
 }
 
 }  // namespace
@@ -112,6 +130,17 @@ void guiEndScreen(const char *name) {
     if (!s) return;
     s->build();
     s->paneCount = gGuiPaneCount;
+    ReportUnknownWindows(s);
+}
+
+void guiNoteWindowOrigin(GuiWindow *window, const char *name, const char *file, unsigned line, bool decorative) {
+    GuiWindowOrigin *o = OriginOf(window);
+    if (!o) return;
+    *o = GuiWindowOrigin{};
+    std::snprintf(o->name, sizeof o->name, "%s", name ? name : "");
+    std::snprintf(o->file, sizeof o->file, "%s", file ? file : "");
+    o->line = line;
+    o->decorative = decorative ? 1 : 0;
 }
 
 void guiSetScreen(const char *name) {
@@ -148,6 +177,9 @@ void guiSetScreen(const char *name) {
     if (gGuiComArmOpen) {
         gGuiComArmOpen = 0;
         guiCloseComArmVideos();
+        // A line still waiting brings the arm out again at the next station
+        // the player takes (the hail is not lost with the switch).
+        gComArmReopen = 1;
         guiMarkRedraw();
         guiUpdate();
     }

@@ -41,6 +41,22 @@ void guiBeginScreen(const char *name);
 void guiEndScreen(const char *name);
 void guiSetScreen(const char *name);
 
+// Where the GUI script declared each window of the pool: its name, the
+// script file and line, whether it only decorates (the root, pictures,
+// frames, labels) and whether a routine has asked for it by name. A build
+// routine's bind calls mark the windows they find; at the screen's end a
+// window no routine knows is said in "debug.txt" with its line, as is a
+// name declared twice on one screen.
+struct GuiWindowOrigin {
+    char name[32];
+    char file[64];
+    uint32_t line;  // 0: not declared by a script
+    uint8_t decorative;
+    uint8_t known;
+};
+extern GuiWindowOrigin gGuiWindowOrigins[kGuiWindowCount];
+void guiNoteWindowOrigin(GuiWindow *window, const char *name, const char *file, unsigned line, bool decorative);
+
 // The live window of that name, or null.
 GuiWindow *guiFindWindow(const char *name);
 GuiWindow *guiBindPress(const char *name, GuiDrawProc routine);

@@ -80,16 +80,44 @@ Standard ReadStandard(ScriptRun &run) {
     return s;
 }
 
-void Name(ScriptSymbol *s, GuiWindow *w) {
+bool OnCurrentScreen(const GuiWindow *w) {
+    for (const GuiWindow *o = gGuiScreen ? gGuiScreen->windows : nullptr; o; o = o->next)
+        if (o == w) return true;
+    return false;
+}
+
+// The name's value becomes the window; the script's line is kept for the
+// screen's build to name. A name given twice on one screen leaves its first
+// window out of reach of the routines that bind by name.
+void Name(const ScriptRun &run, ScriptSymbol *s, GuiWindow *w, bool decorative = false) {
+    if (GuiWindow *old = guiLiveWindow(s->value); old && old != w && OnCurrentScreen(old)) {
+        Warn(run, "window declared twice on its screen", s->name);
+        // Said once: the first window, out of reach now, is not said again.
+        gGuiWindowOrigins[old - gGuiWindows].known = 1;
+    }
     s->value = w;
     s->object = kNoHandle;
     s->flags &= ~SymFlag::Word;
+    unsigned line = 0;
+    const char *file = "";
+    uint32_t offset = 0;
+    ScriptTokenLine(run.statement, &line, &file, &offset);
+    guiNoteWindowOrigin(w, s->name, file, line, decorative);
 }
 
-GuiWindow *Create(const Standard &s, void *userData, GuiUpdateProc update, GuiDrawProc draw, int16_t x, int16_t y,
-                  int16_t w, int16_t h, uint16_t colour = 0) {
+// The windows that need no routine of a build to do their part: frames,
+// pictures, labels, texts, films, views and the graphs and gauges that
+// bring their own.
+bool Decorative(GuiDrawProc draw) {
+    return draw == guiDrawBox || draw == guiDrawRaster || draw == guiDrawOverlay || draw == guiDrawString ||
+           draw == guiDrawText || draw == guiDrawVideo || draw == guiDraw3D || draw == guiDraw3DWire ||
+           draw == guiDrawLogger || draw == guiDrawProfile || draw == guiDrawSystemLabel;
+}
+
+GuiWindow *Create(const ScriptRun &run, const Standard &s, void *userData, GuiUpdateProc update, GuiDrawProc draw,
+                  int16_t x, int16_t y, int16_t w, int16_t h, uint16_t colour = 0) {
     GuiWindow *win = guiCreateWindow(s.anchor, s.parent, userData, update, draw, x, y, w, h, colour);
-    Name(s.name, win);
+    Name(run, s.name, win, Decorative(draw));
     return win;
 }
 
@@ -113,14 +141,14 @@ Box ReadBox(ScriptRun &run) {
 GuiWindow *Simple(ScriptRun &run, GuiDrawProc draw) {
     Standard s = ReadStandard(run);
     Box b = ReadBox(run);
-    return Create(s, nullptr, guiDefaultHandler, draw, b.x, b.y, b.w, b.h);
+    return Create(run, s, nullptr, guiDefaultHandler, draw, b.x, b.y, b.w, b.h);
 }
 
 void WinBox(ScriptRun &run) {
     Standard s = ReadStandard(run);
     Box b = ReadBox(run);
     const uint16_t colour = (uint16_t)ScriptTrunc(OptionalNumberOperand(run));
-    GuiWindow *w = Create(s, nullptr, guiDefaultHandler, guiDrawBox, b.x, b.y, b.w, b.h, colour);
+    GuiWindow *w = Create(run, s, nullptr, guiDefaultHandler, guiDrawBox, b.x, b.y, b.w, b.h, colour);
     w->hitTest = guiNeverHit;
 }
 
@@ -130,7 +158,7 @@ void View(ScriptRun &run, GuiDrawProc draw, bool mainView) {
     Standard s = ReadStandard(run);
     DecodeSymbolOperand(run, SymKind::SceneItem);  // every pane views through the player camera
     Box b = ReadBox(run);
-    GuiWindow *w = Create(s, TheDisplayMode.screen, guiDefaultHandler, draw, b.x, b.y, b.w, b.h);
+    GuiWindow *w = Create(run, s, TheDisplayMode.screen, guiDefaultHandler, draw, b.x, b.y, b.w, b.h);
     w->userPtr = &dunPlayerCamera;
     w->flags |= GuiFlag::KeepCountdown;
     if (mainView) gGuiScreen->viewWindow = w;
@@ -144,7 +172,7 @@ void WinVideo(ScriptRun &run) {
     Box b = ReadBox(run);
     Smack *video = nullptr;
     if (!film || !VideoOpenInWindow(&video, film->name, 0, 0, 0, 0) || !video) return;
-    GuiWindow *w = Create(s, nullptr, guiDefaultHandler, guiDrawVideo, b.x, b.y, b.w, b.h);
+    GuiWindow *w = Create(run, s, nullptr, guiDefaultHandler, guiDrawVideo, b.x, b.y, b.w, b.h);
     w->font = film;
     w->userPtr = video;
 }
@@ -157,7 +185,7 @@ void Picture(ScriptRun &run, GuiDrawProc draw, bool background) {
     // A full-screen background is not drawn at the larger resolutions.
     if (background && picture && picture->type == ResPcx2BackRaster && ResolutionMode != 0 && x == 0 && y == 0)
         draw = nullptr;
-    GuiWindow *win = Create(s, nullptr, guiDefaultHandler, draw, x, y, w, h);
+    GuiWindow *win = Create(run, s, nullptr, guiDefaultHandler, draw, x, y, w, h);
     win->font = picture;
 }
 void WinRast(ScriptRun &run) { Picture(run, guiDrawRaster, true); }
@@ -169,7 +197,7 @@ void WinSwitch(ScriptRun &run) {
     ResourceHandle *pressed = ResourceOperand(run);
     const int16_t x = Coord(run), y = Coord(run);
     Raster *up = guiRaster(normal), *down = guiRaster(pressed);
-    GuiWindow *w = Create(s, nullptr, guiDefaultHandler, guiDrawSwitch, x, y, up ? (int16_t)up->width : 0,
+    GuiWindow *w = Create(run, s, nullptr, guiDefaultHandler, guiDrawSwitch, x, y, up ? (int16_t)up->width : 0,
                           up ? (int16_t)up->height : 0);
     w->image = up;
     w->imageAlt = down;
@@ -179,7 +207,7 @@ void Texted(ScriptRun &run, GuiDrawProc draw) {
     Standard s = ReadStandard(run);
     const char *text = DecodeTextOperand(run);
     Box b = ReadBox(run);
-    GuiWindow *w = Create(s, nullptr, guiDefaultHandler, draw, b.x, b.y, b.w, b.h);
+    GuiWindow *w = Create(run, s, nullptr, guiDefaultHandler, draw, b.x, b.y, b.w, b.h);
     w->font = gScriptWindowFont;
     w->text = text;
 }
@@ -190,7 +218,7 @@ void WinText(ScriptRun &run) {
     Standard s = ReadStandard(run);
     ResourceHandle *text = ResourceOperand(run);
     Box b = ReadBox(run);
-    GuiWindow *w = Create(s, nullptr, guiDefaultHandler, guiDrawText, b.x, b.y, b.w, b.h);
+    GuiWindow *w = Create(run, s, nullptr, guiDefaultHandler, guiDrawText, b.x, b.y, b.w, b.h);
     w->font = gScriptWindowFont;
     w->text = text;
 }
@@ -215,7 +243,7 @@ void WinSystem(ScriptRun &run) {
     const char *system = DecodeTextOperand(run);
     const int16_t x = Coord(run), y = Coord(run);
     EngComponent *component = dunFindComponentByName(dunPlayerShip, system);
-    GuiWindow *label = Create(s, nullptr, guiUpdateInjectorGauge, guiDrawSystemLabel, x, y, 138, 12);
+    GuiWindow *label = Create(run, s, nullptr, guiUpdateInjectorGauge, guiDrawSystemLabel, x, y, 138, 12);
     label->text = system;
     struct Part {
         GuiUpdateProc update;
@@ -283,7 +311,7 @@ void WinDialog(ScriptRun &run) {
     ResourceHandle *text = ResourceOperand(run);
     Box b = ReadBox(run);
     const int32_t delay = ScriptTrunc(OptionalNumberOperand(run));
-    GuiWindow *main = Create(s, nullptr, guiDefaultHandler, guiDrawText, b.x, b.y, b.w, b.h);
+    GuiWindow *main = Create(run, s, nullptr, guiDefaultHandler, guiDrawText, b.x, b.y, b.w, b.h);
     main->font = gScriptWindowFont;
     main->text = text;
     auto child = [&](GuiDrawProc draw, int x, int y, int w, int h, GuiDrawProc activate) {
@@ -312,7 +340,7 @@ void WinMain(ScriptRun &run) {
     w->x = w->y = 0;
     w->w = (int16_t)(TheDisplayMode.width - 1);
     w->h = (int16_t)(TheDisplayMode.height - 1);
-    Name(name, w);
+    Name(run, name, w, true);
     gGuiRoot = w;
     gGuiScreen->root = w;
 }
@@ -338,7 +366,7 @@ void WinClone(ScriptRun &run) {
     const int16_t x = OptionalCoord(run), y = OptionalCoord(run);
     if (!source) return;
     GuiWindow *copy = guiCloneWindow(guiFindScreen(screen), source);
-    Name(name, copy);
+    Name(run, name, copy);
     if (x || y) {
         copy->x = x;
         copy->y = y;

@@ -86,12 +86,34 @@ void CentreOn(TimelineList *list, const TimelineNode *node) {
     ClampScroll(list);
 }
 
-void DrawBox(Surface *s, const int16_t *r, int colour, const ClipRect *clip) {
-    DrawLineClipped(s, r[0], r[1], r[2], r[1], colour, clip);
-    DrawLineClipped(s, r[2], r[1], r[2], r[3], colour, clip);
-    DrawLineClipped(s, r[2], r[3], r[0], r[3], colour, clip);
-    DrawLineClipped(s, r[0], r[3], r[0], r[1], colour, clip);
+void DrawFrame(Surface *s, int left, int top, int right, int bottom, int colour, const ClipRect *clip) {
+    DrawLineClipped(s, left, top, right, top, colour, clip);
+    DrawLineClipped(s, right, top, right, bottom, colour, clip);
+    DrawLineClipped(s, right, bottom, left, bottom, colour, clip);
+    DrawLineClipped(s, left, bottom, left, top, colour, clip);
+}
+
+// The selected box has a second frame inside the first: one line of a
+// brighter red alone did not tell it from the others.
+void DrawBox(Surface *s, const int16_t *r, int colour, bool selected, const ClipRect *clip) {
+    DrawFrame(s, r[0], r[1], r[2], r[3], colour, clip);
+    if (selected) DrawFrame(s, r[0] + 1, r[1] + 1, r[2] - 1, r[3] - 1, colour, clip);
     DrawLineClipped(s, r[0], r[3] - kBandHeight, r[2], r[3] - kBandHeight, colour, clip);
+}
+
+// A mark at an edge of the view where more of the list lies beyond it: a
+// small solid triangle pointing out of the window.
+void DrawScrollMark(Surface *s, const ClipRect &r, int edge, int colour) {
+    constexpr int kSize = 6;
+    const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+    for (int i = 0; i < kSize; ++i) {
+        switch (edge) {
+        case 0: DrawLineClipped(s, cx - i, r.top + 2 + i, cx + i, r.top + 2 + i, colour, &r); break;
+        case 1: DrawLineClipped(s, cx - i, r.bottom - 2 - i, cx + i, r.bottom - 2 - i, colour, &r); break;
+        case 2: DrawLineClipped(s, r.left + 2 + i, cy - i, r.left + 2 + i, cy + i, colour, &r); break;
+        default: DrawLineClipped(s, r.right - 2 - i, cy - i, r.right - 2 - i, cy + i, colour, &r); break;
+        }
+    }
 }
 
 // A node drawn at the list's origin.
@@ -101,7 +123,7 @@ void DrawNode(Surface *s, const TimelineNode *node, int ox, int oy, bool selecte
     TimelineNode *n = &moved;
     for (int i = 0; i < 4; ++i) n->rect[i] = int16_t(node->rect[i] + (i % 2 ? oy : ox));
     const int colour = TimelineBoxColour(selected);
-    DrawBox(s, n->rect, colour, clip);
+    DrawBox(s, n->rect, colour, selected, clip);
     if (across && node->next) {
         const int y = (n->rect[1] + n->rect[3]) / 2;
         DrawLineClipped(s, n->rect[2], y, node->next->rect[0] + ox, y, colour, clip);
@@ -279,6 +301,15 @@ void frontDrawTimeline(GuiWindow *window, TimelineList *list) {
     list->originY = int16_t(r.top + dy);
     for (const TimelineNode *n = list->first; n; n = n->next)
         DrawNode(s, n, list->originX, list->originY, n == list->selected, !list->vertical, &r);
+    // Where the list runs on past the view, a mark says so.
+    constexpr int kMarkColour = 47;
+    if (list->vertical) {
+        if (dy < 0) DrawScrollMark(s, r, 0, kMarkColour);
+        if (dy + list->extentH > list->viewH) DrawScrollMark(s, r, 1, kMarkColour);
+    } else {
+        if (dx < 0) DrawScrollMark(s, r, 2, kMarkColour);
+        if (dx + list->extentW > list->viewW) DrawScrollMark(s, r, 3, kMarkColour);
+    }
     guiReload(window);
 }
 

@@ -10,6 +10,8 @@
 #include "RES/text.h"
 #include "RES/util.h"
 #include "RES/vecmath.h"
+#include "ai/combat.h"
+#include "ai/contacts.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "gui/cockpit.h"
@@ -163,6 +165,8 @@ void guiSetViewMode(int mode) {
     default: break;
     }
 }
+
+void guiViewClick(GuiWindow *) { dunSelectTarget(dunCurrentContactObject()); }
 
 void guiCycleCamera(GuiWindow *window) {
     gCameraCut[0] = gCameraCut[1] = 1;

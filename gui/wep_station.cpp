@@ -107,14 +107,13 @@ void SetText(GuiWindow *w, const char *text) {
 
 void LeaveToStand(GuiWindow *) {
     guiLeaveStation();
-    guiCloseComArm();
+    guiComArmStandUp();
     PlayVideo("vek\\resource\\video\\wepstd.smk");
     StationId = 0;
     SoundPlay(13, 0, 0, 0, 0);
     guiSetScreen("WEPStand");
 }
 
-void ViewClick(GuiWindow *) { dunSelectTarget(dunCurrentContactObject()); }
 void SelectPbcButton(GuiWindow *) { guiWepSelectPbc(0); }
 void SelectMissileButton(GuiWindow *) { guiWepSelectMissile(0); }
 void FireButton(GuiWindow *) { guiWepFire(); }
@@ -365,8 +364,8 @@ int8_t guiProfileUpdate(GuiWindow *w) {
 
 void guiBuildWepScreen() {
     guiBindActivate("WEPQuit", LeaveToStand);
-    if (GuiWindow *w = guiBindDraw("WEPRealV", MainViewDraw)) w->onPress = ViewClick;
-    if (GuiWindow *w = guiBindDraw("WEPRealVR", guiDrawMainViewPane)) w->onPress = ViewClick;
+    if (GuiWindow *w = guiBindDraw("WEPRealV", MainViewDraw)) w->onPress = guiViewClick;
+    if (GuiWindow *w = guiBindDraw("WEPRealVR", guiDrawMainViewPane)) w->onPress = guiViewClick;
     if (GuiWindow *w = guiBindDraw("WpIcons", DrawIcons)) w->update = UpdateIcons;
     static const char *const kSlots[4] = {"WpSlot0", "WpSlot1", "WpSlot2", "WpSlot3"};
     for (int i = 0; i < 4; ++i)
@@ -401,6 +400,11 @@ void guiBuildWepScreen() {
     guiBindActivate("WEPLLDA", ReaimButton);
     guiBindUpdate("WMseX", guiNavMouseXUpdate);
     guiBindUpdate("WMseY", guiNavMouseYUpdate);
-    if (GuiWindow *w = guiBindDraw("WOrb", guiNavDrawOrb)) w->update = guiNavOrbUpdate;
+    if (GuiWindow *w = guiBindDraw("WOrb", guiNavDrawOrb)) {
+        w->update = guiNavOrbUpdate;
+        w->flags |= GuiFlag::HideUnderArm;
+    }
+    guiBindContactPanel("W", kGuiContactRows);
+    guiBindComArmSet("Wp");
     guiWepFillSlots();
 }

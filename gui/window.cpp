@@ -99,6 +99,7 @@ GuiWindow *guiAllocWindow() {
         if (!(gGuiWindows[i].flags & GuiFlag::InUse)) {
             gFreeCursor = i;
             gGuiWindows[i].flags = GuiFlag::InUse;
+            gGuiWindowOrigins[i] = GuiWindowOrigin{};
             return &gGuiWindows[i];
         }
     } while (i != start);
@@ -153,6 +154,7 @@ GuiWindow *guiCreateWindow(uint16_t anchor, GuiWindow *parent, void *userData, G
     win->state = 0;
     win->videoIndex = 0;
     win->visible = nullptr;
+    win->lit = nullptr;
     win->helpIndex = win->helpNoteIndex = -1;
     win->marquee = 0;
     std::memset(win->rect, 0, sizeof win->rect);

@@ -44,6 +44,7 @@ struct GuiWindow {
     uint8_t state;
     uint16_t videoIndex;       // also a meter's last drawn level
     const uint8_t *visible;    // with GuiFlag::Visibility: shown and hit only while non-zero
+    const uint8_t *lit;  // a button drawn lit while this byte is non-zero (or its state is)
     uint16_t redraw;           // frames left to draw
     uint16_t colour;           // low byte: palette index; 0 is the drawer's default
     uint32_t flags;            // GuiFlag bits
@@ -118,6 +119,11 @@ extern GuiWindow *gGuiMainView;    // the main 3D view window of the full-screen
 extern uint8_t gGuiComArmOpen;     // the comms arm is open
 extern uint8_t gGuiSaveListOpen;   // the checkpoint chooser is open
 extern uint8_t gGuiViewSuspended;  // 3D view output is suspended
+// Left presses the GUI pass gave to windows this frame (dunFrameCounter
+// gGuiClickFrame): the mouse button's key words of those presses are the
+// windows', not the key handlers'.
+extern uint8_t gGuiClicksTaken;
+extern uint32_t gGuiClickFrame;
 
 // ---- Operations --------------------------------------------------------------
 
@@ -146,6 +152,13 @@ void guiShowPopup(const char *text, uint32_t duration);
 
 // The current screen's root window; null when there is none.
 GuiWindow *guiRootWindow();
+// A window that takes the left button's clicks: any window the pass hits
+// but the screen's root and the views of space, over which the button
+// stays a key (the fire key).
+bool guiTakesClicks(const GuiWindow *window);
+// The key handlers ask first: true (and the press counted off) when the key
+// word is the left button's and the pass gave its press to a window.
+bool guiClickTaken(uint16_t key);
 // A live record of the window pool, or null (for values that may name
 // something else).
 GuiWindow *guiLiveWindow(void *value);

@@ -105,8 +105,14 @@ void hudTrailSample(HUD *hud) {
         hud->values[0] -= interval;
         if (speed >= 5000) Sample(hud, o, hudContactColour(c->side));
     }
-    int16_t box[4];
-    if (hud->ring[1] % 9 == 0 && hudRenderedBox(o, box)) {
+    // Edges fade every third sample, on the frames until the next one, seen
+    // or not. Read as the edge cursor being a multiple of 9 this never came
+    // (the first sample adds one edge and each later one three, so the
+    // cursor stays one past a multiple of 3), and only while its contact was
+    // drawn: a trail stood unfaded in the view until its ring wrapped, and
+    // for good behind a contact out of sight. The point cursor moves two a
+    // sample from 0.
+    if (hud->ring[0] % 6 == 0) {
         for (int k = 0; k < hud->edgeCount; ++k)
             if (hud->edges[k].colour) hud->edges[k].colour = uint8_t(hudBandDarker(hud->edges[k].colour, 1));
         while (hud->edgeCount > 0 && hud->edges[hud->edgeCount - 1].colour <= hudBandBase(hud->edges[hud->edgeCount - 1].colour))

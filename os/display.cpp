@@ -21,6 +21,7 @@ struct Screen {
     SDL_Renderer *renderer = nullptr;
     SDL_Texture *texture = nullptr;
     std::vector<uint32_t> frame;  // the converted frame
+    std::vector<uint32_t> next;   // the frame being converted, compared with the shown one
     int framePitch = 0;           // bytes
     bool framed = false;
 } gScreen;
@@ -117,6 +118,8 @@ void osDisplayClose() {
     gScreen.ownWindow = nullptr;
     gScreen.frame.clear();
     gScreen.frame.shrink_to_fit();
+    gScreen.next.clear();
+    gScreen.next.shrink_to_fit();
     gScreen.framed = false;
     gScreen.open = false;
 }
@@ -127,6 +130,8 @@ bool osDisplayRestore() {
     if (!gScreen.open || gScreen.headless) return gScreen.open;
     if (gScreen.texture) SDL_DestroyTexture(gScreen.texture);
     gScreen.texture = nullptr;
+    // The new texture is empty: the next frame is shown whatever it holds.
+    gScreen.framed = false;
     return gScreen.renderer && MakeTexture();
 }
 
@@ -254,25 +259,32 @@ void osCopy16(const uint8_t *src, int srcPitch, uint8_t *dst, int dstPitch, int 
 void osDisplayPresent(const uint8_t *pixels, int pitch, const uint8_t *palette) {
     if (!gScreen.open || !pixels) return;
     const OsDisplayRequest &sp = gScreen.req;
-    uint8_t *frame = reinterpret_cast<uint8_t *>(gScreen.frame.data());
+    gScreen.next.resize(gScreen.frame.size());
+    uint32_t *out = gScreen.next.data();
     if (sp.depth == 8) {
         uint32_t table[256];
         osPaletteTo32(palette, table);
-        osConvert8To32(pixels, pitch, gScreen.frame.data(), gScreen.framePitch, sp.width, sp.height, table);
+        osConvert8To32(pixels, pitch, out, gScreen.framePitch, sp.width, sp.height, table);
     } else if (sp.depth == 16) {
-        osCopy16(pixels, pitch, frame, gScreen.framePitch, sp.width, sp.height);
+        osCopy16(pixels, pitch, reinterpret_cast<uint8_t *>(out), gScreen.framePitch, sp.width, sp.height);
     } else {
         for (int y = 0; y < sp.height; y++) {
             const uint8_t *s = pixels + size_t(y) * pitch;
-            uint32_t *d = gScreen.frame.data() + size_t(y) * (gScreen.framePitch / 4);
+            uint32_t *d = out + size_t(y) * (gScreen.framePitch / 4);
             for (int x = 0; x < sp.width; x++, s += 3)
                 d[x] = 0xFF000000u | (uint32_t(s[2]) << 16) | (uint32_t(s[1]) << 8) | s[0];
         }
     }
+    // A frame like the one on the screen is not shown again: scaling it to
+    // the window is most of a quiet page's cost (menus, the pause), and the
+    // window keeps showing it. An uncovered window is drawn again by
+    // osDisplayShowAgain.
+    const bool same = gScreen.framed && gScreen.next == gScreen.frame;
+    gScreen.frame.swap(gScreen.next);
     gScreen.framed = true;
-    if (gScreen.headless || !gScreen.renderer || !gScreen.texture) return;
+    if (same || gScreen.headless || !gScreen.renderer || !gScreen.texture) return;
     if (!gScreen.sharedWindow) SDL_PumpEvents();
-    SDL_UpdateTexture(gScreen.texture, nullptr, frame, gScreen.framePitch);
+    SDL_UpdateTexture(gScreen.texture, nullptr, gScreen.frame.data(), gScreen.framePitch);
     SDL_RenderClear(gScreen.renderer);
     SDL_RenderCopy(gScreen.renderer, gScreen.texture, nullptr, nullptr);
     SDL_RenderPresent(gScreen.renderer);
@@ -288,6 +300,29 @@ void osDisplayShowAgain() {
 const void *osDisplayLastFrame(int *pitch) {
     if (pitch) *pitch = gScreen.framePitch;
     return gScreen.framed ? gScreen.frame.data() : nullptr;
+}
+
+bool osDisplayPointer(int *x, int *y) {
+    if (!gScreen.open || gScreen.headless || !gScreen.renderer) return false;
+    SDL_Window *w = SDL_RenderGetWindow(gScreen.renderer);
+    if (!w) return false;
+    int wx = 0, wy = 0;
+    if (SDL_GetMouseFocus() == w) {
+        SDL_GetMouseState(&wx, &wy);
+    } else {
+        // Outside the window (or before it had the pointer): from the
+        // desktop's place of it.
+        int gx = 0, gy = 0, px = 0, py = 0;
+        SDL_GetGlobalMouseState(&gx, &gy);
+        SDL_GetWindowPosition(w, &px, &py);
+        wx = gx - px;
+        wy = gy - py;
+    }
+    float fx = 0, fy = 0;
+    SDL_RenderWindowToLogical(gScreen.renderer, wx, wy, &fx, &fy);
+    *x = std::clamp(int(fx), 0, gScreen.req.width - 1);
+    *y = std::clamp(int(fy), 0, gScreen.req.height - 1);
+    return true;
 }
 
 bool osDisplayReadShown(int x, int y, uint32_t *rgb) {

@@ -51,6 +51,11 @@ const void *osDisplayLastFrame(int *pitch);
 // frame (frame coordinates, scaled to the window); false when headless.
 bool osDisplayReadShown(int x, int y, uint32_t *rgb);
 
+// Where the pointer is on the shown frame (frame pixels, held to the frame):
+// the window's scaling and borders taken off. False when headless or no
+// display is open.
+bool osDisplayPointer(int *x, int *y);
+
 // Frame conversions, also used by the benchmarks.
 // 8-bit indices -> 0xFFRRGGBB through a 256-entry table.
 void osConvert8To32(const uint8_t *src, int srcPitch, uint32_t *dst, int dstPitch, int width,

@@ -116,7 +116,10 @@ void osFilmWindowShow(OsFilmWindow *fw, const OsFilm *film, int zoomPercent) {
 static bool TakeEnd(OsFilmEnd *end) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_QUIT) {
+        // A window's close button (SDL gives no quit event while a second
+        // window, the film's, is open) ends the film as a quit does, and
+        // the request stays for the program's own loop.
+        if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
             SDL_PushEvent(&e);
             *end = OS_FILM_QUIT;
             return true;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "os/display.h"
+
 // ---- joystick ----------------------------------------------------------------
 
 namespace {
@@ -251,38 +253,54 @@ bool osWindowClientSize(void *window, int *width, int *height) {
 namespace {
 
 int gWheelNotches;
+uint8_t gPressedSince;  // buttons pressed since the last read, SDL_BUTTON masks
 bool gWatching;
 
-int WheelWatch(void *, SDL_Event *e) {
+int MouseWatch(void *, SDL_Event *e) {
     if (e->type == SDL_MOUSEWHEEL)
         gWheelNotches += e->wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e->wheel.y : e->wheel.y;
+    // A click quicker than a frame (a touchpad's tap, a remote desktop's
+    // click) still shows as pressed on the next read.
+    if (e->type == SDL_MOUSEBUTTONDOWN && e->button.button >= 1 && e->button.button <= 8)
+        gPressedSince |= uint8_t(SDL_BUTTON(e->button.button));
     return 1;
 }
 
+// The device mouse is the pointer's place on the shown frame rather than
+// SDL's relative mode: relative mode sees only the motion of a physical
+// device, so a pointer moved by a remote desktop, a tablet or a test
+// harness never reached the game.
 bool SdlMouseStart() {
-    if (!SDL_WasInit(SDL_INIT_VIDEO) || SDL_SetRelativeMouseMode(SDL_TRUE) != 0) return false;
-    if (!gWatching) SDL_AddEventWatch(WheelWatch, nullptr);
+    // Without a display there is no pointer to follow (the window's
+    // messages, injected or none, are the mouse then).
+    if (!SDL_WasInit(SDL_INIT_VIDEO) || osDisplayHeadless()) return false;
+    if (!gWatching) SDL_AddEventWatch(MouseWatch, nullptr);
     gWatching = true;
     gWheelNotches = 0;
-    SDL_GetRelativeMouseState(nullptr, nullptr);  // forget motion from before the capture
+    gPressedSince = 0;
     return true;
 }
 
 void SdlMouseStop() {
-    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetRelativeMouseMode(SDL_FALSE);
-    if (gWatching) SDL_DelEventWatch(WheelWatch, nullptr);
+    if (gWatching) SDL_DelEventWatch(MouseWatch, nullptr);
+    if (gWatching && SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(SDL_ENABLE);
     gWatching = false;
 }
 
-bool SdlMouseReacquire() { return SDL_WasInit(SDL_INIT_VIDEO) && SDL_SetRelativeMouseMode(SDL_TRUE) == 0; }
+bool SdlMouseReacquire() {
+    int x, y;
+    return gWatching && osDisplayPointer(&x, &y);
+}
 
 bool SdlMouseRead(OsRelativeMouse *state) {
-    if (!SDL_WasInit(SDL_INIT_VIDEO) || !SDL_GetRelativeMouseMode()) return false;
-    int dx = 0, dy = 0;
-    Uint32 b = SDL_GetRelativeMouseState(&dx, &dy);
     OsRelativeMouse s{};
-    s.dx = dx;
-    s.dy = dy;
+    if (!gWatching || !osDisplayPointer(&s.x, &s.y)) return false;
+    s.placed = 1;
+    // The game draws its own pointer while the device has the mouse, as an
+    // exclusive device hides the system's.
+    if (SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE) SDL_ShowCursor(SDL_DISABLE);
+    const Uint32 b = SDL_GetMouseState(nullptr, nullptr) | gPressedSince;
+    gPressedSince = 0;
     s.dz = gWheelNotches * 120;
     gWheelNotches = 0;
     s.buttons[0] = (b & SDL_BUTTON_LMASK) ? 0x80 : 0;

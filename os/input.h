@@ -112,7 +112,11 @@ bool osWindowClientSize(void *window, int *width, int *height);
 
 struct OsRelativeMouse {
     int32_t dx, dy, dz;   // motion since the last read; dz: wheel notches x 120
-    uint8_t buttons[4];   // 0x80 while pressed: left, right, middle, fourth
+    uint8_t buttons[4];   // 0x80 while pressed (or pressed since the last read): left, right, middle, fourth
+    // Set when the device knows where the pointer is on the frame (x, y in
+    // frame pixels) rather than how far it moved.
+    uint8_t placed;
+    int32_t x, y;
 };
 
 struct OsRelativeMouseBackend {
@@ -124,6 +128,7 @@ struct OsRelativeMouseBackend {
     // False when the capture was lost.
     bool (*read)(OsRelativeMouse *state);
 };
-// Null restores SDL's relative mouse mode.
+// Null restores SDL's mouse: the pointer's place on the shown frame, read
+// each frame, with presses kept until the next read.
 void osSetRelativeMouseBackend(const OsRelativeMouseBackend *backend);
 const OsRelativeMouseBackend &osRelativeMouse();

@@ -12,5 +12,8 @@ void osErrorBox(const char *title, const char *text);
 // A question box with two buttons labelled `yes` and `no`: 1 for yes, 0 for
 // no (or the box closed), -1 when no box can be shown (no display; the
 // question then goes to stderr).
+// A box only: shown when a display exists (the pointer's grab let go first);
+// false, with nothing written anywhere, when none can be shown.
+bool osShowBox(const char *title, const char *text, bool error);
 int osAskYesNo(const char *title, const char *text, const char *yes, const char *no);
 void osSetClipboardText(const char *text);

@@ -56,6 +56,14 @@ void osErrorBox(const char *title, const char *text) {
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, t.c_str(), m.c_str(), nullptr);
 }
 
+bool osShowBox(const char *title, const char *text, bool error) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO) || Headless()) return false;
+    if (SDL_Window *w = SDL_GetGrabbedWindow()) SDL_SetWindowGrab(w, SDL_FALSE);
+    std::string t = Utf8(title), m = Utf8(text);
+    return SDL_ShowSimpleMessageBox(error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_WARNING, t.c_str(), m.c_str(),
+                                    nullptr) == 0;
+}
+
 int osAskYesNo(const char *title, const char *text, const char *yes, const char *no) {
     std::string t = Utf8(title), m = Utf8(text), y = Utf8(yes), n = Utf8(no);
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {

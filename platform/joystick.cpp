@@ -348,8 +348,13 @@ bool MouseReadDirectInput() {
     if (!b.read(&m)) {
         if (!b.reacquire() || !b.read(&m)) return false;
     }
-    gMouse.x += m.dx;
-    gMouse.y += m.dy;
+    if (m.placed) {
+        gMouse.x = m.x;
+        gMouse.y = m.y;
+    } else {
+        gMouse.x += m.dx;
+        gMouse.y += m.dy;
+    }
     gMouse.wheel += m.dz;
     gMouse.keyFlags = (m.buttons[0] & 0x80 ? 1u : 0u) | (m.buttons[1] & 0x80 ? 2u : 0u);
     return true;

@@ -1,6 +1,7 @@
 #include "platform/keyboard.h"
 
 #include "core/options.h"
+#include "os/display.h"
 #include "os/input.h"
 #include "platform/display.h"
 
@@ -166,6 +167,9 @@ bool MouseScreenSize(int *width, int *height) {
 
 void AdjustMouseScale(void *window) {
     if (!CardMode) return;
+    // A shown display scales the window's mouse messages to the frame itself.
+    int x, y;
+    if (osDisplayPointer(&x, &y)) return;
     int surfaceWidth, surfaceHeight, right, bottom;
     if (!MouseScreenSize(&surfaceWidth, &surfaceHeight) || !osWindowClientSize(window, &right, &bottom)) return;
     AdjustMouseScaleTo(right, bottom, surfaceWidth, surfaceHeight);

@@ -52,6 +52,10 @@ bool VideoOpenInWindow(Smack **holder, const char *name, int16_t start, int16_t 
 bool VideoOpenInWindowRaw(Smack **holder, const char *path, int16_t start, int16_t stop, uint8_t keyed,
                           int32_t spare);
 bool VideoFrameToRect(Smack *video, const int16_t rect[4]);
+// While set, window films are drawn at the largest whole multiple of their
+// size that their rectangle holds (the front end's pages at 800x600 and
+// 1024x768), not at their own size in its middle.
+void VideoFitToRect(bool fit);
 void VideoClose(Smack *video);
 // True while a window film is still open (a film closes itself at its end,
 // so a holder may keep a film that is gone).

@@ -29,6 +29,7 @@ struct State {
     uint8_t keyed = 0;
     int32_t spare = 0;
     bool held = false;
+    bool fit = false;  // window films drawn as large as their rectangle holds (whole times)
     char name[260] = {};
     std::vector<Smack *> windowVideos;  // open window videos, to tell a stale handle
     uint8_t palette[1024] = {};         // the palette a film put on the display

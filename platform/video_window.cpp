@@ -19,12 +19,50 @@ bool WideBuffer(Kind kind) { return kind == Kind::Card && Rgb(); }
 
 // Copies the window video's buffer into the screen at the rectangle, centred,
 // and never beyond the film or the screen.
+// The film scaled up by a whole factor into the rectangle, centred on it
+// (nearest pixel; keyed pixels left out as at its own size).
+void CopyScaled(Kind kind, const VideoBuffer *b, int k, const int16_t rect[4], Surface *s) {
+    const int w = int(b->width) * k, h = int(b->height) * k;
+    const int x0 = rect[0] + (rect[2] - rect[0] + 1 - w) / 2, y0 = rect[1] + (rect[3] - rect[1] + 1 - h) / 2;
+    const bool wide = WideBuffer(kind);
+    for (int y = std::max(0, y0); y < std::min<int>(y0 + h, s->height); ++y) {
+        const int sy = (y - y0) / k;
+        uint8_t *dst = s->pixels + ptrdiff_t(y) * s->pitch;
+        for (int x = std::max(0, x0); x < std::min<int>(x0 + w, s->width); ++x) {
+            const size_t at = size_t(sy) * b->width + size_t((x - x0) / k);
+            if (wide) {
+                const uint16_t v = uint16_t(b->pixels[2 * at] | b->pixels[2 * at + 1] << 8);
+                if (gVideo.keyed && v == 0x07FF) continue;
+                dst[2 * x] = uint8_t(v);
+                dst[2 * x + 1] = uint8_t(v >> 8);
+                continue;
+            }
+            const uint8_t c = b->pixels[at];
+            if (gVideo.keyed && c == 0) continue;
+            if (Rgb()) {
+                const uint16_t v = PaletteToRgb565(CurrentPalette, c);
+                dst[2 * x] = uint8_t(v);
+                dst[2 * x + 1] = uint8_t(v >> 8);
+            } else {
+                dst[x] = c;
+            }
+        }
+    }
+}
+
 void CopyToRect(Kind kind, Smack *smk, const int16_t rect[4]) {
     VideoBuffer *b = static_cast<VideoBuffer *>(smk->extra);
     Surface *s = Screen();
     if (!b || !b->pixels || !s->pixels) return;
     const int rw = rect[2] - rect[0] + 1, rh = rect[3] - rect[1] + 1;
     if (rw <= 0 || rh <= 0) return;
+    if (gVideo.fit && b->width > 0 && b->height > 0) {
+        const int k = std::min(rw / int(b->width), rh / int(b->height));
+        if (k >= 2) {
+            CopyScaled(kind, b, k, rect, s);
+            return;
+        }
+    }
     // The film's centre lies on the rectangle's; what shows is its part
     // inside both the rectangle and the screen.
     const int64_t fx = int64_t(rect[0]) - (int(b->width) - rw) / 2;

@@ -525,6 +525,12 @@ bool dunSkipDialogueLine() {
     return true;
 }
 
+bool dunDialogueLinePlaying() {
+    for (const DialogueRecord *r = gDialogueQueue; r; r = r->next)
+        if (r->state & DialogueState::Playing) return true;
+    return false;
+}
+
 void dunClearDialogue() {
     while (DialogueRecord *r = gDialogueQueue) {
         gDialogueQueue = r->next;

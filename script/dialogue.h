@@ -89,6 +89,9 @@ DialogueNode *dunStartDialogue(ResourceHandle *resource, ScriptSymbol *valueTarg
 void dunUpdateDialogue();
 // The player's skip key: true when a dialogue was queued.
 bool dunSkipDialogueLine();
+// A line of a queued dialogue is being spoken (not only waiting for the
+// player's reply).
+bool dunDialogueLinePlaying();
 void dunClearDialogue();
 void dunResetDialogueQueue();
 void dunCancelDialogueById(SceneItem *owner);

@@ -34,7 +34,9 @@ extern SceneItem *gFtlSource;          // FTLSOURCE's object and switch
 extern uint8_t gFtlSourceOn;
 extern uint8_t gRandomShipNumber;      // 0..99, drawn by SHIP and CREATE_SHIP
 extern uint8_t gDirectorAllow[14];     // DIRECTOR_ALLOW: 0xFF on, 0 off, by DIR_* event
-extern uint8_t gAlienDevice;           // ALIENDEV
+// ALIENDEV sets the alien-device flag; the command station's ALIEN button
+// toggles the same byte.
+extern uint8_t gAlienDevice;
 extern uint8_t gAlienDeviceNotice;
 extern uint8_t gDockingInProgress;     // raised while DOCK runs
 extern uint8_t gWeaponLoadRequest;     // DOWEPLOAD asks for the weapon-loading screen

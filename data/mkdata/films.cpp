@@ -290,26 +290,33 @@ SmkFilm MakeFilm(int w, int h, int frames, bool sound, bool paletteChange, uint3
 using ScenePoses = std::function<std::vector<mkdata::ShipPose>(int frame, int frames)>;
 using SceneLight = std::function<void(mkdata::Canvas &c, int frame, int frames)>;
 
-SmkFilm SceneFilm(int w, int h, int frames, const mkdata::Canvas &base, const ScenePoses &poses,
-                  const SceneLight &paint = nullptr) {
+// A film in the game palette of the pictures `paint` makes, frame by frame.
+SmkFilm GamePaletteFilm(int w, int h, int frames, int msPerFrame, const std::function<mkdata::Canvas(int)> &paint) {
     SmkFilm f;
     f.width = w;
     f.height = h;
-    f.msPerFrame = 100;
+    f.msPerFrame = msPerFrame;
     f.detailed = true;
     uint8_t pal[1024];
     mkdata::GamePalette(pal);
     std::vector<uint8_t> p768(768);
     for (int i = 0; i < 256; ++i) std::memcpy(&p768[size_t(i) * 3], pal + i * 4, 3);
-    const float light[3] = {-0.6f, 0.5f, 0.45f};
     for (int i = 0; i < frames; ++i) {
-        mkdata::Canvas c = base;
-        if (paint) paint(c, i, frames);
-        mkdata::DrawShips(c, poses(i, frames), 40, light);
-        f.frames.push_back(mkdata::ToGamePalette(c, pal));
+        f.frames.push_back(mkdata::ToGamePalette(paint(i), pal));
         f.palettes.push_back(i == 0 ? p768 : std::vector<uint8_t>{});
     }
     return f;
+}
+
+SmkFilm SceneFilm(int w, int h, int frames, const mkdata::Canvas &base, const ScenePoses &poses,
+                  const SceneLight &paint = nullptr) {
+    const float light[3] = {-0.6f, 0.5f, 0.45f};
+    return GamePaletteFilm(w, h, frames, 100, [&](int i) {
+        mkdata::Canvas c = base;
+        if (paint) paint(c, i, frames);
+        mkdata::DrawShips(c, poses(i, frames), 40, light);
+        return c;
+    });
 }
 
 const lwob::Object &Shape(const char *name) {
@@ -433,17 +440,270 @@ SmkFilm ScenePicture(const std::string &key) {
     if (key == "out2")  // a failure: the raider goes by
         return SceneFilm(320, 240, 12, FilmBase(320, 240, 2), Pass("raider", 40, -40, -70, 60, 130));
     if (key == "out3") return SceneFilm(320, 240, 12, FilmBase(320, 240, 3), Pass("corvette", 0, 0, -90, 0, 180));
-    if (key == "NAVArm") return SceneFilm(320, 240, 12, FilmBase(320, 240, 3), Pass("corvette", 0, 0, -75, 120, 240));
     // The stations' sit-down films: the view out of the bridge.
     return SceneFilm(320, 240, 12, FilmBase(320, 240, 1), Pass("station", -10, 10, -600, 20, 60));
 }
 
+// ---------------------------------------------------------------------------
+// The comms arm's films: the arm's panel powering up and down (the film
+// covers the arm's whole area), and the speakers' portraits that play in its
+// screen: a bust of each of the seven crew members speaking, listening,
+// working at a console and looking up or down, and for every other speaker
+// the bridge of the ship that calls, its captain lit by the bridge's lamps.
+
+constexpr int kArmW = 368, kArmH = 168;
+constexpr int kPortraitW = 140, kPortraitH = 120;
+
+// One crew member's look: uniform, skin, hair, the light of the bridge
+// behind.
+struct CrewLook {
+    char prefix;
+    float uniform[3], trim[3], skin[3], hair[3], room[3];
+    bool cap;  // an officer's cap (the other ship's captain)
+    bool headset;  // a headset and its microphone
+};
+
+const CrewLook kCrewLooks[8] = {
+    {'w', {40, 60, 120}, {200, 180, 80}, {215, 170, 140}, {60, 40, 25}, {30, 45, 80}, false, true},
+    {'h', {40, 90, 70}, {180, 200, 200}, {180, 130, 100}, {25, 20, 20}, {25, 50, 45}, false, true},
+    {'t', {120, 40, 40}, {220, 200, 120}, {225, 185, 155}, {150, 90, 40}, {60, 30, 35}, false, false},
+    {'e', {150, 110, 40}, {60, 60, 60}, {140, 95, 70}, {20, 20, 20}, {55, 45, 25}, false, true},
+    {'c', {60, 60, 130}, {230, 230, 230}, {230, 195, 170}, {200, 170, 90}, {35, 35, 70}, false, true},
+    {'d', {200, 200, 210}, {60, 120, 200}, {200, 150, 120}, {90, 90, 95}, {60, 65, 75}, false, false},
+    {'m', {70, 80, 50}, {150, 140, 90}, {170, 120, 90}, {40, 30, 20}, {35, 40, 25}, false, false},
+    // The calling ship's captain on its own bridge: dark coat, red lamps.
+    {'x', {45, 40, 45}, {170, 40, 30}, {190, 140, 115}, {30, 25, 25}, {90, 20, 20}, true, false},
+};
+
+// The pose of a frame: the head's offset and turn, the eyes' height, the
+// mouth's opening (0 closed .. 1 wide), blinking.
+struct Pose {
+    float headX, headY, turn, gaze, mouth;
+    bool blink;
+};
+
+float Clamp255(float v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
+
+void Blend(mkdata::Canvas &c, int x, int y, const float rgb[3], float shade, float alpha = 1.0f) {
+    if (x < 0 || y < 0 || x >= c.w || y >= c.h) return;
+    float *p = c.At(x, y);
+    for (int k = 0; k < 3; ++k) p[k] = Clamp255(p[k] * (1 - alpha) + rgb[k] * shade * alpha);
+}
+
+// The bridge behind the speaker: a wall in the room's light, a window of
+// stars and rows of console lamps below.
+void PaintBridge(mkdata::Canvas &c, const CrewLook &look, int frame) {
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) {
+            const float v = 0.35f + 0.65f * float(c.h - y) / float(c.h);
+            float *p = c.At(x, y);
+            for (int k = 0; k < 3; ++k) p[k] = look.room[k] * v;
+        }
+    // The window: black with stars, framed by struts.
+    const int wx0 = 8, wx1 = c.w - 8, wy0 = 6, wy1 = c.h / 3;
+    uint32_t state = uint32_t(look.prefix) * 7919u;
+    for (int y = wy0; y < wy1; ++y)
+        for (int x = wx0; x < wx1; ++x) {
+            float *p = c.At(x, y);
+            p[0] = p[1] = 4;
+            p[2] = 10;
+        }
+    for (int k = 0; k < 40; ++k) {
+        state = state * 1664525u + 1013904223u;
+        const int x = wx0 + int((state >> 8) % uint32_t(wx1 - wx0));
+        state = state * 1664525u + 1013904223u;
+        const int y = wy0 + int((state >> 8) % uint32_t(wy1 - wy0));
+        const float b = 120 + float((state >> 4) % 130);
+        const float star[3] = {b, b, b + 20};
+        Blend(c, x, y, star, 1.0f);
+    }
+    const float strut[3] = {50, 55, 65};
+    for (int y = wy0; y < wy1; ++y)
+        for (int x : {wx0, c.w / 2, wx1 - 1}) Blend(c, x, y, strut, 1.0f);
+    // Consoles along the bottom: lamps that blink with the frame.
+    for (int k = 0; k < 9; ++k) {
+        const float lamp[3] = {k % 3 == 0 ? 255.0f : 60.0f, k % 3 == 1 ? 220.0f : 80.0f, k % 3 == 2 ? 255.0f : 60.0f};
+        mkdata::PaintLamp(c, 10.0f + 15.0f * float(k), float(c.h) - 6, 2, lamp, (k + frame) % 4 != 0);
+    }
+}
+
+// The bust, lit from the upper left: shoulders in the uniform with its
+// trim, the neck, the head with its hair (or cap), eyes, brows and mouth.
+void PaintBust(mkdata::Canvas &c, const CrewLook &look, const Pose &pose) {
+    const float lx = -0.55f, ly = -0.45f, lz = 0.7f;
+    const float cx = float(c.w) / 2 + pose.headX, cy = float(c.h) * 0.42f + pose.headY;
+    const float rx = float(c.w) * 0.15f, ry = float(c.h) * 0.22f;
+    // Shoulders: a rounded block from below the chin to the bottom edge.
+    const float sy0 = cy + ry * 1.05f, sx = float(c.w) / 2 + pose.headX * 0.3f;
+    for (int y = int(sy0); y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) {
+            const float half = float(c.w) * 0.34f + float(y - sy0) * 0.5f;
+            const float u = (float(x) - sx) / half;
+            if (std::fabs(u) > 1) continue;
+            const float top = sy0 + 12 * u * u;
+            if (float(y) < top) continue;
+            const float shade = 0.55f + 0.45f * (1 - std::fabs(u + 0.35f));
+            Blend(c, x, y, look.uniform, shade);
+            // A collar trim and an insignia on the left breast.
+            if (float(y) < top + 3) Blend(c, x, y, look.trim, 0.9f);
+            if (std::fabs(float(x) - (sx + half * 0.45f)) < 3 && float(y) > top + 10 && float(y) < top + 16)
+                Blend(c, x, y, look.trim, 1.1f);
+        }
+    // The neck.
+    for (int y = int(cy + ry * 0.6f); y < int(sy0 + 6); ++y)
+        for (int x = int(cx - rx * 0.45f); x <= int(cx + rx * 0.45f); ++x)
+            Blend(c, x, y, look.skin, 0.6f + 0.2f * float(x - cx) / rx * -1);
+    // The head: an ellipsoid shaded by its normal.
+    for (int y = int(cy - ry) - 1; y <= int(cy + ry) + 1; ++y)
+        for (int x = int(cx - rx) - 1; x <= int(cx + rx) + 1; ++x) {
+            const float u = (float(x) - cx) / rx, v = (float(y) - cy) / ry;
+            const float d = u * u + v * v;
+            if (d > 1) continue;
+            const float nz = std::sqrt(1 - d);
+            const float lambert = std::max(0.0f, -(u * lx + v * ly) + nz * lz);
+            Blend(c, x, y, look.skin, 0.4f + 0.5f * std::min(1.0f, lambert));
+            // Hair over the top and the back of the head (or the cap).
+            const float hairline = -0.35f + pose.turn * 0.2f * u;
+            if (v < hairline - 0.15f * (1 - u * u) || (std::fabs(u) > 0.85f && v < 0.2f))
+                Blend(c, x, y, look.cap ? look.uniform : look.hair, 0.4f + 0.6f * lambert);
+            if (look.cap && v < hairline - 0.15f * (1 - u * u) && v > hairline - 0.3f)
+                Blend(c, x, y, look.trim, 0.5f + 0.6f * lambert);
+        }
+    // Ears, eyes, brows, nose and mouth follow the turn and the gaze.
+    const float fx = cx + pose.turn * rx * 0.35f;
+    const float eyeY = cy - ry * 0.12f + pose.gaze;
+    const float dark[3] = {25, 20, 20}, white[3] = {230, 230, 225}, lips[3] = {150, 70, 70};
+    for (int side : {-1, 1}) {
+        const float ex = fx + float(side) * rx * 0.42f;
+        for (int y = int(eyeY) - 2; y <= int(eyeY) + 2; ++y)
+            for (int x = int(ex) - 3; x <= int(ex) + 3; ++x) {
+                const float du = (float(x) - ex) / 3.5f, dv = (float(y) - eyeY) / (pose.blink ? 0.6f : 2.2f);
+                if (du * du + dv * dv > 1) continue;
+                Blend(c, x, y, pose.blink ? dark : white, pose.blink ? 0.8f : 0.9f);
+                if (!pose.blink && std::fabs(float(x) - ex - pose.turn) < 1.5f) Blend(c, x, y, dark, 1.0f);
+            }
+        for (int x = int(ex) - 4; x <= int(ex) + 4; ++x) Blend(c, x, int(eyeY) - 5, look.hair, 0.7f);
+    }
+    for (int y = int(eyeY) + 2; y < int(eyeY + ry * 0.4f); ++y) Blend(c, int(fx) + 1, y, look.skin, 0.45f);
+    const float my = cy + ry * 0.5f, mw = rx * 0.38f, mh = 1.0f + 4.0f * pose.mouth;
+    for (int y = int(my - mh); y <= int(my + mh); ++y)
+        for (int x = int(fx - mw); x <= int(fx + mw); ++x) {
+            const float du = (float(x) - fx) / mw, dv = (float(y) - my) / mh;
+            if (du * du + dv * dv > 1) continue;
+            Blend(c, x, y, pose.mouth > 0.15f && std::fabs(dv) < 0.6f ? dark : lips, 0.9f);
+        }
+    if (look.headset) {
+        // A band over the head to an earpiece, and the microphone's arm.
+        const float set[3] = {30, 30, 35};
+        for (int k = 0; k < 16; ++k) {
+            const float a = 3.14159f * float(k) / 15.0f;
+            Blend(c, int(cx - std::cos(a) * rx * 1.02f), int(cy - std::sin(a) * ry * 1.02f), set, 1.0f);
+        }
+        const float ex = cx - rx * 0.98f, ey = cy;
+        for (int y = int(ey) - 4; y <= int(ey) + 4; ++y)
+            for (int x = int(ex) - 2; x <= int(ex) + 2; ++x) Blend(c, x, y, set, 1.0f);
+        for (int k = 0; k <= 12; ++k) {
+            const float t = float(k) / 12.0f;
+            Blend(c, int(ex + (fx - mw - 2 - ex) * t), int(ey + (my - ey) * t), set, 1.0f);
+        }
+    }
+}
+
+// The pose of clip kind `kind` (0 look up, 1 look down, 2-4 work, 5-8
+// listen, 9-12 talk) at a frame of four.
+Pose ClipPose(int kind, int frame) {
+    Pose p{0, 0, 0, 0, 0, false};
+    const float wobble = std::sin(float(frame) * 1.57f + float(kind));
+    if (kind == 0) {
+        p.headY = -6 + float(frame);
+        p.gaze = -2;
+    } else if (kind == 1) {
+        p.headY = 4 + float(frame);
+        p.gaze = 2;
+    } else if (kind <= 4) {  // working at a console below: head bowed, eyes down
+        p.headX = float(kind - 3) * 3 + wobble;
+        p.headY = 5;
+        p.turn = float(kind - 3) * 0.6f;
+        p.gaze = 2;
+        p.blink = frame == 3 && kind == 3;
+    } else if (kind <= 8) {  // listening: still, a blink now and then
+        p.headX = wobble * 1.5f;
+        p.turn = float(kind - 6) * 0.6f;
+        p.blink = frame == (kind - 5);
+    } else {  // talking: the mouth opens and shuts
+        static const float kMouth[4][4] = {
+            {0.2f, 0.9f, 0.4f, 0.7f}, {0.6f, 0.1f, 0.8f, 0.3f}, {0.9f, 0.5f, 0.1f, 0.6f}, {0.3f, 0.7f, 1.0f, 0.2f}};
+        p.mouth = kMouth[(kind - 9) & 3][frame & 3];
+        p.headX = wobble;
+        p.turn = float(kind - 10) * 0.5f;
+    }
+    return p;
+}
+
+SmkFilm PortraitFilm(const CrewLook &look, int kind) {
+    return GamePaletteFilm(kPortraitW, kPortraitH, 4, 150, [&](int i) {
+        mkdata::Canvas c(kPortraitW, kPortraitH);
+        PaintBridge(c, look, i);
+        PaintBust(c, look, ClipPose(kind, i));
+        return c;
+    });
+}
+
+// The arm's panel: a steel plate, the strut across its top, the speaker's
+// screen and the dark field of the replies; `power` from 0 (dark) to 1 (on)
+// lights its lamps and screens, and the screen shows noise while it warms.
+mkdata::Canvas ArmPanel(float power, uint32_t seed) {
+    mkdata::Canvas c(kArmW, kArmH);
+    const float steel[3] = {70, 80, 98}, strut[3] = {90, 100, 125};
+    mkdata::PaintPlate(c, 0, 0, kArmW, kArmH, steel, 3, 0);
+    mkdata::PaintPlate(c, 0, 0, kArmW, 30, strut, 2, 46);
+    mkdata::PaintSlot(c, 30, 32, 175, 157, 2);
+    mkdata::PaintSlot(c, 176, 32, 366, 166, 2);
+    mkdata::PaintSlot(c, 2, 32, 28, 50, 1);
+    uint32_t state = seed * 2654435761u + 1;
+    for (int y = 34; y < 155; ++y)
+        for (int x = 32; x < 173; ++x) {
+            state = state * 1664525u + 1013904223u;
+            const float noise = float((state >> 8) & 255) / 255.0f;
+            const float glow = power * (0.25f + 0.75f * noise * (1 - power * 0.7f));
+            const float screen[3] = {40 + 120 * glow, 60 + 150 * glow, 70 + 170 * glow};
+            Blend(c, x, y, screen, 1.0f, std::min(1.0f, power * 1.2f));
+        }
+    const float amber[3] = {255, 180, 40}, green[3] = {60, 240, 90};
+    for (int k = 0; k < 5; ++k)
+        mkdata::PaintLamp(c, 200.0f + 30.0f * float(k), 15, 4, k % 2 ? amber : green, power > 0.2f * float(k));
+    return c;
+}
+
+// The arm coming out: its panel powers up over the frames; going back, the
+// reverse.
+SmkFilm ArmFilm(bool opening) {
+    constexpr int kFrames = 8;
+    return GamePaletteFilm(kArmW, kArmH, kFrames, 80, [&](int i) {
+        const float t = float(i) / float(kFrames - 1);
+        return ArmPanel(opening ? t : 1 - t, uint32_t(i));
+    });
+}
+
+// Every portrait clip: "<prefix>_<kind>.smk" for the seven crew members
+// and the calling ship's bridge ('x'). Clips of one kind share a film.
+bool WritePortraits(const std::function<bool(const std::string &, const std::vector<uint8_t> &)> &write) {
+    static const char *const kKinds[13] = {"lookup",  "lookdown", "work1", "work2", "work3", "listen1", "listen2",
+                                           "listen3", "listen4",  "talk1", "talk2", "talk3", "talk4"};
+    for (const CrewLook &look : kCrewLooks)
+        for (int kind = 0; kind < 13; ++kind) {
+            const std::vector<uint8_t> bytes = WriteSmacker(PortraitFilm(look, kind));
+            const char *name = look.prefix == 'w' && kind == 0 ? "approachcamera" : kKinds[kind];
+            if (!write(std::string(1, look.prefix) + "_" + name + ".smk", bytes)) return false;
+        }
+    return true;
+}
+
 bool MakeFilms(const mkdata::Context &ctx) {
     // Full-screen films (320 wide: shown doubled) with sound.
-    const char *const full[] = {"cmdsit.smk",  "engsit.smk",  "navsit.smk",   "wepsit.smk",  "entry.smk",
-                                "out1.smk",    "out1frn.smk", "out1ger.smk",  "out2.smk",    "out2frn.smk",
-                                "out2ger.smk", "out3.smk",    "out3frn.smk",  "out3ger.smk", "hyper.smk",
-                                "hyper2.smk",  "plasma.smk",  "NAVArmIn.smk", "NAVArmOu.smk"};
+    const char *const full[] = {"cmdsit.smk",  "engsit.smk",  "navsit.smk", "wepsit.smk",  "entry.smk",   "out1.smk",
+                                "out1frn.smk", "out1ger.smk", "out2.smk",   "out2frn.smk", "out2ger.smk", "out3.smk",
+                                "out3frn.smk", "out3ger.smk", "hyper.smk",  "hyper2.smk",  "plasma.smk"};
     uint32_t seed = 0;
     // Scenes rendered once and shared by the films that show the same view
     // (the three languages' endings, the stations' sit-down films).
@@ -468,7 +728,6 @@ bool MakeFilms(const mkdata::Context &ctx) {
         std::string key = n.substr(0, n.size() - 4);
         if (key.size() == 7 && key.compare(0, 3, "out") == 0) key = key.substr(0, 4);  // out1frn: out1
         if (key.size() == 6 && key.compare(3, 3, "sit") == 0) key = "sit";  // one bridge view
-        if (key.compare(0, 6, "NAVArm") == 0) key = "NAVArm";
         const std::vector<uint8_t> &bytes = scene(key, [&]() -> SmkFilm {
             SmkFilm out = ScenePicture(key);
             const SmkFilm tone = MakeFilm(320, 240, 12, true, false, s);
@@ -478,6 +737,11 @@ bool MakeFilms(const mkdata::Context &ctx) {
         });
         if (!write(name, bytes)) return false;
     }
+    // The comms arm's films, played into the arm's own area, and the
+    // speakers' portraits in its screen.
+    if (!write("NAVArmIn.smk", WriteSmacker(ArmFilm(true))) || !write("NAVArmOu.smk", WriteSmacker(ArmFilm(false))))
+        return false;
+    if (!WritePortraits(write)) return false;
     // Not 320 wide: shown centred and unscaled.
     if (!WriteSmk(ctx, "reentry1.smk", MakeFilm(256, 192, 10, true, true, seed++))) return false;
     // Station views and their turns, played inside window rectangles.

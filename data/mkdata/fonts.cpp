@@ -5,7 +5,8 @@
 // Glyph pixels: 16 is the empty value (the one-colour drawer skips exactly
 // that value and the own-colour drawers skip 0..16); ink uses the system
 // colours 248 (dark grey), 247 (grey) and 255 (white), so that anti-aliased
-// edges look right in any game palette.
+// edges look right in any game palette. The highlight font (the timeline's
+// selected mission) inks in the system yellow, 251.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -28,6 +29,7 @@ struct FontSpec {
     int tenths;          // point size x 10
     bool halved;         // double-size monochrome rendering, halved
     bool dim;
+    bool highlight = false;
 };
 
 const FontSpec kFonts[] = {
@@ -39,14 +41,16 @@ const FontSpec kFonts[] = {
     {"ConsFont1", "consfont1.fnt", "DejaVu Sans Mono", 70, false, false},
     {"ConsFont2", "consfont2.fnt", "DejaVu Sans Mono Bold", 90, false, false},
     {"HFont", "hfont.fon", "DejaVu Sans Condensed Bold", 240, true, false},
+    {"FrontB", "frontb.fon", "DejaVu Sans Condensed Bold", 240, true, false, true},
     {"DimFont", "dimfont.fon", "DejaVu Sans", 80, false, true},
     {"A2Font", "a2font.fon", "DejaVu Serif", 90, false, false},
     {"A2DimFont", "a2dimfont.fon", "DejaVu Serif", 90, false, true},
 };
 
-uint8_t Ink(uint8_t intensity, bool dim) {
+uint8_t Ink(uint8_t intensity, bool dim, bool highlight) {
     if (intensity < 96) return 16;
     if (intensity < 160) return 248;
+    if (highlight) return 251;
     if (dim) return intensity < 208 ? 248 : 247;
     return intensity < 208 ? 247 : 255;
 }
@@ -63,9 +67,9 @@ std::vector<Surface *> Distinct(BitmapFont *font) {
     return out;
 }
 
-void ToInk(BitmapFont *font, bool dim) {
+void ToInk(BitmapFont *font, bool dim, bool highlight = false) {
     for (Surface *g : Distinct(font))
-        for (size_t i = 0; i < (size_t)g->width * g->height; ++i) g->pixels[i] = Ink(g->pixels[i], dim);
+        for (size_t i = 0; i < (size_t)g->width * g->height; ++i) g->pixels[i] = Ink(g->pixels[i], dim, highlight);
 }
 
 // A packed font advances by each glyph's width + 1, so every glyph is boxed
@@ -250,7 +254,7 @@ bool MakeFonts(const mkdata::Context &ctx) {
             ok = false;
             break;
         }
-        ToInk(font, s.dim);
+        ToInk(font, s.dim, s.highlight);
         std::string name = std::string("vek\\resource\\fonts\\") + s.file;
         bool packed = std::strstr(s.file, ".fnt") != nullptr;
         if (packed) BoxForPacked(font);

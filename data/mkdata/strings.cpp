@@ -56,7 +56,9 @@ const Slot kSlots[] = {
     {60, {"Autopilot disengaged", "Pilote auto d\xE9" "sengag\xE9", "Autopilot aus"}},
     {61, {"Autopilot: match velocity", "Pilote auto : vitesse cible", "Autopilot: Geschwindigkeit angleichen"}},
     {63, {"Docking with %s", "Amarrage avec %s", "Andocken an %s"}},
-    {64, {"Undocking is not allowed", "D\xE9" "samarrage interdit", "Abdocken nicht erlaubt"}},
+    // The command-section separation key where the mission forbids it.
+    {64, {"The command section cannot separate here", "La section de commandement ne peut pas se s\xE9parer ici",
+          "Die Kommandosektion kann sich hier nicht abtrennen"}},
     {65, {"PROXIMITY WARNING", "ALERTE DE PROXIMIT\xC9", "KOLLISIONSWARNUNG"}},
     {66, {"Star contact: %s", "Contact stellaire : %s", "Sternkontakt: %s"}},
     {81, {"Warhead fuel %i", "Carburant ogive %i", "Sprengkopf-Treibstoff %i"}},
@@ -99,6 +101,18 @@ const Slot kSlots[] = {
     // The escort's prompt for the wing key.
     {224, {"Press %s to command your wing", "Appuyez sur %s pour donner vos ordres \xE0 l'escadrille",
            "%s dr\xFC" "cken, um Ihrem Fl\xFCgel Befehle zu geben"}},
+    // What the keys say when they cannot do what they do elsewhere, and the
+    // help key's labels ("|" between them, in the order of its list).
+    {260, {"The camera turns in the full-screen view (%s)", "La cam\xE9ra tourne en vue plein \xE9" "cran (%s)",
+           "Die Kamera dreht sich in der Vollbildansicht (%s)"}},
+    {261, {"No earlier message", "Aucun message pr\xE9" "c\xE9" "dent", "Keine fr\xFChere Meldung"}},
+    {262, {"Screenshot saved", "\xC9" "cran enregistr\xE9", "Bildschirmfoto gespeichert"}},
+    {263, {"stations|target|contacts|fire|throttle|drive|objective|last message|pause|back|end mission|"
+           "full view|camera|zoom|wing|autopilot|more",
+           "postes|cible|contacts|tir|pouss\xE9" "e|LDS|objectif|dernier message|pause|retour|fin de mission|"
+           "plein \xE9" "cran|cam\xE9ra|zoom|ailiers|pilote auto|suite",
+           "Stationen|Ziel|Kontakte|Feuer|Schub|LDS|Auftrag|letzte Meldung|Pause|zur\xFC" "ck|Missionsende|"
+           "Vollbild|Kamera|Zoom|Fl\xFCgel|Autopilot|weiter"}},
     {278, {"This slot is in use", "Cette place est prise", "Dieser Platz ist belegt"}},
     {279, {"This slot is free", "Cette place est libre", "Dieser Platz ist frei"}},
     {281, {"Type your name", "Tapez votre nom", "Namen eingeben"}},

@@ -3,6 +3,7 @@
 // fading of the lights.
 #include "present/effects/nav_lights.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "RES/util.h"
@@ -231,6 +232,12 @@ void NavLightUpdate(TDP *tdp, Mat4 *world) {
             p.shade = uint16_t(level);
             p.size = float(level) / 50;
             changed = true;
+            // A gun's or a hit's flash sets the level (50, or the ticks of
+            // colour 7): it runs down with time, or the glow of one shot
+            // stayed at its full size for good, a blob bigger than the ship
+            // in software and a fan of quads on the card.
+            if (owner && owner->avatar && owner->avatar->lightLevel > 0)
+                owner->avatar->lightLevel = std::max(0, owner->avatar->lightLevel - step);
         } else if (b.cycleTicks != 0) {
             const bool on = MaskLit(owner, p);
             if (!card) {

@@ -142,6 +142,10 @@ void P3DLoadFlareShells() {
     for (int i = 0; i < 96; ++i) {
         const uint32_t g = uint32_t(255 * (float(i) / 96));
         gPuffColours[i] = g << 24 | g << 16 | g << 8 | 127u;
+        // The smoke's size by age (95 new, 0 at the end of its life): a
+        // puff grows to three times its first size. Left empty, every puff
+        // had no size and the card showed no smoke of any explosion.
+        gPuffSizes[i] = 1.0f + 2.0f * float(95 - i) / 95.0f;
     }
     // The burn texture's palette comes with the shells (read, not needed
     // for the ramp above).

@@ -331,7 +331,7 @@ struct InDataRoot {
 TEST(SampleFonts, EveryNamedFontLoadsWithAccentedGlyphs) {
     InDataRoot root;
     const char *files[] = {"rfont.fon",  "bfont.fon",     "gfont.fon",     "midfont.fon", "consfont.fnt", "consfont1.fnt",
-                           "consfont2.fnt", "hfont.fon", "dimfont.fon", "a2font.fon",  "a2dimfont.fon", "tiny.fnt"};
+                           "consfont2.fnt", "hfont.fon", "frontb.fon", "dimfont.fon", "a2font.fon", "a2dimfont.fon", "tiny.fnt"};
     for (const char *f : files) {
         std::string name = std::string("vek\\resource\\fonts\\") + f;
         LoadedFont l(name.c_str(), std::strstr(f, ".fon") != nullptr);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,7 @@ TEST(Options, TableHoldsEveryOptionOnce) {
     std::vector<std::string> names;
     for (const CommandSwitch *s = CommandSwitchTable; s->name; ++s) {
         EXPECT_NE(s->handler, nullptr) << s->name;
+        EXPECT_TRUE(s->help && *s->help) << s->name;
         for (const std::string &n : names) EXPECT_NE(n, s->name);
         names.push_back(s->name);
     }
@@ -110,10 +112,15 @@ TEST(Options, TableHoldsEveryOptionOnce) {
 
 TEST(Options, OddWords) {
     ResetOptions();
+    testing::internal::CaptureStderr();
     parseCommandSwitch("-");
     parseCommandSwitch("");
     parseCommandSwitch("-nosuchoption");
     parseCommandSwitch("-arcadex");
+    // A word that matches nothing is named, once each.
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("unknown option -nosuchoption"), std::string::npos) << said;
+    EXPECT_NE(said.find("unknown option -arcadex"), std::string::npos) << said;
     parseCommandSwitch("-dummy");
     parseCommandSwitch("-onelogo");
     EXPECT_EQ(optArcade, 0);
@@ -126,6 +133,21 @@ TEST(Options, OddWords) {
     parseCommandSwitch("-w");
     EXPECT_EQ(optWinMouse, 0xFF);
     ResetOptions();
+}
+
+TEST(Options, HelpListsEveryOption) {
+    for (const char *word : {"--help", "-help", "-h", "-?"}) EXPECT_TRUE(IsHelpWord(word)) << word;
+    for (const char *word : {"-hidef", "help", "--h"}) EXPECT_FALSE(IsHelpWord(word)) << word;
+    std::FILE *f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    PrintCommandLineHelp(f);
+    std::rewind(f);
+    std::string text;
+    for (int c; (c = std::fgetc(f)) != EOF;) text += char(c);
+    std::fclose(f);
+    for (const CommandSwitch *s = CommandSwitchTable; s->name; ++s)
+        EXPECT_NE(text.find("  -" + std::string(s->name) + " "), std::string::npos) << s->name;
+    EXPECT_NE(text.find("French"), std::string::npos);
 }
 
 TEST(Options, CommasSeparateLikeBlanks) {

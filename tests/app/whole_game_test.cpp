@@ -34,6 +34,7 @@
 #include "app/shell.h"
 #include "common/headless_mission.h"
 #include "common/sample_root.h"
+#include "core/counter.h"
 #include "core/options.h"
 #include "gui/cockpit.h"
 #include "gui/eng_station.h"
@@ -43,6 +44,7 @@
 #include "gui/gui.h"
 #include "gui/main_view.h"
 #include "gui/options.h"
+#include "gui/redraw.h"
 #include "gui/screen.h"
 #include "gui/timeline.h"
 #include "gui/wep_station.h"
@@ -51,6 +53,7 @@
 #include "hud/maps.h"
 #include "os/display.h"
 #include "os/events.h"
+#include "os/input.h"
 #include "platform/display.h"
 #include "platform/hooks.h"
 #include "platform/keyboard.h"
@@ -72,6 +75,7 @@
 #include "script/objectives.h"
 #include "script/script.h"
 #include "script/settings.h"
+#include "script/ships.h"
 #include "script/symbols.h"
 #include "world/docking.h"
 #include "world/engineering.h"
@@ -599,10 +603,10 @@ INSTANTIATE_TEST_SUITE_P(Depths, WholeCareer, testing::Values(8, 16));
 // The front end's pages and the first mission's debriefing at each display
 // size: 640x480 at 8 bits, 800x600 and 1024x768 at 16. The pages' backdrop
 // fills the screen at every size (no part of it is a plain ground: the
-// pages' panels are black, and no tile of the screen is of one other
-// colour), drawn again it leaves the home page's menu standing, and at 16
-// bits each page shows more than a hundred colours. With RUVO_SNAPSHOT_DIR
-// set each frame is kept for a look.
+// pages' panels are black, and no tile of the screen is of one other colour
+// than black or the films' near-black), drawn again it leaves the home
+// page's menu standing, and at 16 bits each page shows more than a hundred
+// colours. With RUVO_SNAPSHOT_DIR set each frame is kept for a look.
 class FrontEndSizes : public WholeGame, public testing::WithParamInterface<int> {
 protected:
     struct Size {
@@ -623,6 +627,12 @@ protected:
         std::memcpy(&v, row + size_t(x) * 2, 2);
         return v;
     }
+    // Black, or at 16 bits as near it as a film's darkest space (a film
+    // grown to twice its size has whole tiles of it).
+    static bool Black(uint32_t v) {
+        if (TheDisplayMode.screen->bytesPerPixel != 2) return v == 0;
+        return (v >> 11) <= 1 && ((v >> 5) & 63) <= 2 && (v & 31) <= 1;
+    }
     // The distinct colours of the whole screen, and the tiles of 64 x 64
     // pixels that are all of one colour other than black.
     static std::pair<size_t, int> Colours() {
@@ -634,7 +644,7 @@ protected:
                 std::set<uint32_t> tile;
                 for (int y = ty; y < ty + 64; ++y)
                     for (int x = tx; x < tx + 64; ++x) tile.insert(At(x, y));
-                plain += tile.size() == 1 && *tile.begin() != 0;
+                plain += tile.size() == 1 && !Black(*tile.begin());
                 all.insert(tile.begin(), tile.end());
             }
         return {all.size(), plain};
@@ -898,6 +908,173 @@ TEST_F(WholeGame, TheMouseWorksInAWindow) {
     Stop();
 }
 
+// With the first mission flown, the timeline offers the next three: a click
+// on one selects it (its card shows it: a second frame and its name in the
+// highlight ink), "Play chosen" lights, and a click on it starts that
+// mission.
+TEST_F(WholeGame, AMissionChosenOnTheTimelineByAClickStartsFromPlayChosen) {
+    ASSERT_TRUE(SelectFullScreenDriver());
+    Start();
+    ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Home; }, 20));
+    Key(28, 13);
+    ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Roster; }, 100));
+    NewCaptainFromTheRoster("Rhea Lund");
+    // The first mission as its end records it.
+    gCareerMission = 1;
+    dunRecordMissionResult();
+    dunRebuildAvailableMissions();
+    guiMarkRedraw();
+    Turn();
+    Turn();
+    GuiWindow *open = guiLiveWindow(GetScriptSymbolValue("TimNew"));
+    ASSERT_NE(open, nullptr);
+    std::vector<int> rows;
+    for (const TimelineNode *n = gTimelineOpen.first; n; n = n->next) rows.push_back(n->mission->index);
+    ASSERT_EQ(rows, (std::vector<int>{2, 4, 6}));
+    // The three fit: the list stands still wherever the pointer is.
+    EXPECT_EQ(gTimelineOpen.scrollY, 0);
+    const TimelineNode *drone = gTimelineOpen.first->next->next;
+    const int x = (drone->rect[0] + drone->rect[2]) / 2 + gTimelineOpen.originX;
+    const int y = (drone->rect[1] + drone->rect[3]) / 2 + gTimelineOpen.originY;
+    guiWindowRect(open, nullptr, nullptr);
+    ASSERT_TRUE(x > open->rect[0] && x < open->rect[2] && y > open->rect[1] && y < open->rect[3])
+        << x << "," << y << " in " << open->rect[0] << "," << open->rect[1] << "-" << open->rect[2] << ","
+        << open->rect[3] << "; extent " << gTimelineOpen.extentH << " origin " << gTimelineOpen.originY << " node "
+        << drone->rect[1] << "-" << drone->rect[3];
+    ClickAt(x, y);
+    ASSERT_EQ(FrontSelectedNode(), drone);
+    EXPECT_EQ(gCareerMission, 6);
+    EXPECT_EQ(gFrontPlayAvailable[0], 1);
+    EXPECT_EQ(gFrontScriptPresent, 1);
+    // On the screen: only the chosen card's name is in the highlight ink.
+    gTimelineBlink = 50;
+    guiMarkRedraw();
+    Turn();
+    const Surface &sc = *TheDisplayMode.screen;
+    for (const TimelineNode *n = gTimelineOpen.first; n; n = n->next) {
+        int highlight = 0;
+        for (int py = n->rect[1]; py <= n->rect[3]; ++py)
+            for (int px = n->rect[0]; px <= n->rect[2]; ++px)
+                highlight += sc.pixels[size_t(py + gTimelineOpen.originY) * sc.pitch + px + gTimelineOpen.originX] == 251;
+        if (n == drone) EXPECT_GT(highlight, 20) << n->mission->name;
+        else EXPECT_EQ(highlight, 0) << n->mission->name;
+    }
+    Click("TimPlayMN");
+    ASSERT_TRUE(TurnsUntil([] { return gInFrontEnd == 0; }, 20));
+    EXPECT_EQ(gCareerMission, 6);
+    EXPECT_EQ(gFrontStartMode, 1);
+    ASSERT_FALSE(gTitles.empty());
+    EXPECT_NE(gTitles.back().find("Drone Run"), std::string::npos) << gTitles.back();
+    Stop();
+}
+
+// On the 3D card the mouse is the device's: it says where the pointer is on
+// the frame and which buttons are down, and the front end's pages take
+// clicks from it (the window's mouse messages are not read).
+namespace card {
+struct Pointer {
+    int x = 0, y = 0;
+    bool left = false;
+} gPointer;
+const OsRelativeMouseBackend kPointer = {
+    [] { return true; },
+    [] {},
+    [] { return true; },
+    [](OsRelativeMouse *m) {
+        *m = OsRelativeMouse{};
+        m->placed = 1;
+        m->x = gPointer.x;
+        m->y = gPointer.y;
+        m->buttons[0] = gPointer.left ? 0x80 : 0;
+        return true;
+    },
+};
+}  // namespace card
+
+TEST_F(WholeGame, TheMouseWorksOnThe3DCard) {
+    card::gPointer = {};
+    // A failed check must not leave the device's mouse to the next test.
+    struct Restore {
+        ~Restore() { osSetRelativeMouseBackend(nullptr); }
+    } restore;
+    osSetRelativeMouseBackend(&card::kPointer);
+    Start(16, false, nullptr, "-b -16 -nologos");
+    ASSERT_EQ(CardMode, 1);
+    ASSERT_EQ(DirectInputMouse, 0xFF);
+    ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Home; }, 20));
+    const auto click = [](const char *name) {
+        GuiWindow *w = guiLiveWindow(GetScriptSymbolValue(name));
+        ASSERT_NE(w, nullptr) << name;
+        guiWindowRect(w, nullptr, nullptr);
+        card::gPointer.x = (w->rect[0] + w->rect[2]) / 2;
+        card::gPointer.y = (w->rect[1] + w->rect[3]) / 2;
+        Turn();
+        Turn();
+        EXPECT_EQ(gMouse.x, card::gPointer.x) << name;
+        EXPECT_EQ(gMouse.y, card::gPointer.y) << name;
+        card::gPointer.left = true;
+        Turn();
+        card::gPointer.left = false;
+        Turn();
+    };
+    click("FrRos");
+    ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Roster; }, 100));
+    click("RosNew");
+    ASSERT_EQ(gFrontNameEntry, 1);
+    for (const char *c = "Ilse Varn"; *c; ++c) Key(30, *c);
+    Key(28, 13);
+    ASSERT_TRUE(TurnsUntil([] { return Screen() == "NewRostSlot"; }, 30));
+    click("NRSSim");
+    ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Time && Screen() == "FrontTime"; }, 100));
+    click("TimExit");
+    ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Roster; }, 100));
+    // The captain's slot opens the timeline again.
+    click("RosSlot");
+    ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Time && Screen() == "FrontTime"; }, 100));
+    click("TimExit");
+    ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Roster; }, 100));
+    click("RosExit");
+    ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Home; }, 100));
+    Stop();
+    osSetRelativeMouseBackend(nullptr);
+    // The next test finds the default driver again.
+    CardMode = 0;
+    SelectFullScreenDriver();
+}
+
+// The window's close button and the home page's exit arrow end the game at
+// once: the end's load screen waits 30 milliseconds of the fine count (it
+// waited three seconds), and nothing else holds the way out.
+TEST_F(WholeGame, TheGameEndsWithinASecondOfTheCloseRequest) {
+    struct Way {
+        const char *what;
+        void (*ask)();
+    } const ways[] = {
+        {"the close button",
+         [] {
+             OsMessage m{};
+             m.type = OSM_CLOSE;
+             osPostMessage(m);
+         }},
+        {"the exit arrow", [] { Click("FExitButt"); }},
+    };
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.what);
+        ASSERT_TRUE(SelectFullScreenDriver());
+        Start();
+        ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Home; }, 20));
+        Turn();
+        // From here the counter moves only as the game sleeps.
+        SetFrameSleeper([](uint32_t ms) { ruvotest::gHeadlessTicks += uint64_t(ms) * 100; });
+        const uint64_t asked = ruvotest::gHeadlessTicks;
+        way.ask();
+        EXPECT_EQ(RunMainLoop(), 0);
+        Stop();
+        SetFrameSleeper(nullptr);
+        EXPECT_LT(ruvotest::gHeadlessTicks - asked, 100000u) << "fine-count units from the request to the end";
+    }
+}
+
 // A click on an option's On/Off value steps it; a second click steps it
 // back.
 TEST_F(WholeGame, AClickOnAnOptionToggleStepsIt) {
@@ -1109,6 +1286,17 @@ TEST_F(WholeGame, TheFirstMissionFlownFromTheNavigationStationsKeys) {
     EXPECT_GT(range(), atUndock + 1000.0);
     EXPECT_EQ(gMissionEndState, 0) << "all within the mission's two minutes";
 
+    // The raider's hail waits on the station's arm, which holds the end of
+    // the flight back: the captain answers it first.
+    bool answered = false;
+    ASSERT_TRUE(turnsUntil(
+        [&] {
+            answered = answered || Answer();
+            return answered || !gGuiComArmOpen;
+        },
+        200));
+    ASSERT_TRUE(turnsUntil([] { return !gGuiComArmOpen; }, 600));
+
     // Shift+Q ends the flight, a second Shift+Q leaves the mission; started
     // from the command line, the game then quits.
     auto endKey = [&] {
@@ -1245,6 +1433,103 @@ TEST_F(WholeGame, TheFirstMissionsBriefingObjectivesDialogueAndItsEnd) {
     ASSERT_TRUE(TurnsUntil([] { return gQuit != 0; }, 3000));
     EXPECT_EQ(gCareerState.word[StateWord::Score], total);
     EXPECT_EQ(gCareerState.word[StateWord::Success], -1);
+    Stop();
+}
+
+// The first mission at the stations: the contact rows of the navigation and
+// weapons stations list the raider and the station nearest first; the
+// raider's hail comes out on the navigation station's arm and a click on a
+// reply answers it; a left click on a button of any station fires nothing,
+// while over the view of space it fires; standing up from the command
+// station plays its film.
+TEST_F(WholeGame, TheFirstMissionsHailAnsweredFromTheNavigationStationAndClicksAtEveryStation) {
+    Start(8, false, "vek\\resource\\scripts\\missions\\mission01.scr");
+    auto *raider = static_cast<SceneItem *>(GetScriptSymbolValue("Enemy"));
+    auto *station = static_cast<SceneItem *>(GetScriptSymbolValue("Station"));
+    ASSERT_TRUE(raider && station && dunPlayerShip);
+    // The raider's attack would end the mission early: it keeps its class's
+    // default orders.
+    dunai_DefaultOrders(raider);
+    ASSERT_TRUE(TurnsUntil([] { return gBriefingOpen != 0; }, 20));
+    Key(0x01);
+    // The opening cut to the raider runs first; the raider hails on the
+    // command station's arm.
+    ASSERT_TRUE(TurnsUntil([] { return gMissionClock > 300 && !gCinematicView && !gGuiFullScreen; }, 400));
+    ASSERT_TRUE(TurnsUntil([] { return gComArmShown && Screen() == "COM"; }, 1500));
+    constexpr int kF1 = 0x3B, kF2 = 0x3C, kF3 = 0x3D, kF4 = 0x3E, kT = 0x14;
+    // The captain takes the navigation station: the arm goes with the
+    // switch and comes out there with the hail still waiting.
+    Key(kF2);
+    Turn();
+    ASSERT_EQ(Screen(), "NAV");
+    ASSERT_TRUE(TurnsUntil([] { return gDialogueChoices != nullptr && gComArmShown && gGuiChoicesShown; }, 300));
+    // Nearest first: the raider (tens of kilometres) before the station.
+    const auto rowsNearestFirst = [&](const char *first, const char *second) {
+        Turn();
+        GuiWindow *a = guiLiveWindow(GetScriptSymbolValue(first)), *b = guiLiveWindow(GetScriptSymbolValue(second));
+        ASSERT_TRUE(a && b);
+        const auto *ca = static_cast<const Contact *>(a->userPtr), *cb = static_cast<const Contact *>(b->userPtr);
+        ASSERT_TRUE(ca && cb) << first;
+        EXPECT_EQ(ca->object, raider) << first;
+        EXPECT_EQ(cb->object, station) << second;
+        EXPECT_LE(ca->range, cb->range);
+    };
+    rowsNearestFirst("CdN0", "CdN1");
+    EXPECT_EQ(Screen(), "NAV");
+    Snapshot("mission01_nav_arm");
+    Click("NvComButA");
+    ASSERT_TRUE(TurnsUntil([] { return Var("Reply") == 1; }, 400)) << Var("Reply");
+
+    // The weapons: what they hold and how ready they are; a shot takes a
+    // round or a charge or starts a reload.
+    struct Held {
+        uint16_t rounds[3];
+        float charge, reload;
+    };
+    const auto weapons = [] {
+        std::vector<Held> held;
+        for (const Weapon *w = dunPlayerShip->sim->weapons; w; w = w->next)
+            held.push_back({{w->rounds[0], w->rounds[1], w->rounds[2]}, w->charge, w->reloadTimer});
+        return held;
+    };
+    const auto fired = [](const std::vector<Held> &before, const std::vector<Held> &after) {
+        for (size_t i = 0; i < before.size() && i < after.size(); ++i) {
+            if (std::memcmp(before[i].rounds, after[i].rounds, sizeof before[i].rounds) != 0) return true;
+            if (after[i].charge < before[i].charge || after[i].reload > before[i].reload) return true;
+        }
+        return false;
+    };
+    Key(kT);  // the raider is the target
+    Turn();
+    const struct {
+        int key;
+        const char *screen, *button;
+    } buttons[] = {{kF2, "NAV", "NavButt4"}, {kF3, "WEP", "WEPBotR1"}, {kF4, "ENG", "ENGSys"}, {kF1, "COM", "AlienBt"}};
+    for (const auto &b : buttons) {
+        Key(b.key);
+        ASSERT_TRUE(TurnsUntil([&] { return Screen() == b.screen && !VideoPlaying; }, 50)) << b.screen;
+        if (Screen() == "WEP") rowsNearestFirst("CdW0", "CdW1");
+        for (int i = 0; i < 30; ++i) Turn();  // a reload of the last shot ends
+        const std::vector<Held> before = weapons();
+        Click(b.button);
+        EXPECT_FALSE(fired(before, weapons())) << "a click on " << b.button << " at " << b.screen;
+    }
+    EXPECT_EQ(gAlienDevice, 0xFF) << "the click was the button's";
+    // Over the view of space the button is the fire key.
+    Key(kF2);
+    ASSERT_TRUE(TurnsUntil([] { return Screen() == "NAV" && !VideoPlaying; }, 50));
+    for (int i = 0; i < 30; ++i) Turn();
+    const std::vector<Held> before = weapons();
+    ClickAt(320, 168);
+    EXPECT_TRUE(fired(before, weapons())) << "a click over the view fires";
+
+    // Standing up from the command station: its film, no station, frozen.
+    Key(kF1);
+    ASSERT_TRUE(TurnsUntil([] { return Screen() == "COM" && !VideoPlaying; }, 50));
+    Click("COMQuit");
+    EXPECT_NE(std::string(VideoLastName()).find("cmdstd.smk"), std::string::npos) << VideoLastName();
+    EXPECT_EQ(StationId, 0);
+    EXPECT_EQ(Screen(), "CMDStand");
     Stop();
 }
 
@@ -1871,8 +2156,7 @@ TEST_F(WholeGame, TheFirstMissionFromTheLocalViewTheWeaponsAndTheEngineeringStat
         return px;
     };
     const std::vector<uint8_t> seekerLine = line();
-    // (A click is also the fire key: each press fires the weapon current
-    // until it lands.)
+    // (A click on a button is the button's: it fires nothing.)
     Click("WpMd1");
     EXPECT_EQ(dunPlayerShip->sim->currentWeapon, gWepSlots[2]);
     Turn();

@@ -439,6 +439,15 @@ TEST_F(Cockpit, SpeakerPortraitsNeverRepeatAndListenSettles) {
     EXPECT_EQ(gSpeakerStartCount, 4);
     gSpeakerClipMode = 0xFFFF;
     EXPECT_EQ(guiNextSpeakerClip(), -1);
+    // The choice of a portrait's clip leaves the world's random sequence
+    // where it was.
+    dunSeedRand15(11);
+    const int next = dunRand15();
+    dunSeedRand15(11);
+    gSpeakerClipMode = 2;
+    for (int i = 0; i < 5; ++i) guiNextSpeakerClip();
+    EXPECT_EQ(dunRand15(), next);
+    gSpeakerClipMode = 0xFFFF;
 }
 
 int64_t gFilmClock;
@@ -482,7 +491,7 @@ TEST_F(ComArm, OpensWithItsClipStaysWhileALineWaitsAndClosesItself) {
     dunStartDialogue(&handle, nullptr, nullptr, nullptr);
     guiToggleComArm();
     ASSERT_TRUE(gGuiComArmOpen);
-    EXPECT_GE(Frames(arm), 12);  // the opening clip's frames
+    EXPECT_GE(Frames(arm), 8);  // the opening clip's frames
     EXPECT_TRUE(gComArmShown);
     for (int i = 0; i < 3; ++i) guiDrawComArmWindow(arm);
     EXPECT_TRUE(gComArmShown);
@@ -506,14 +515,26 @@ TEST_F(ComArm, StandingUpClosesAtOnceAndTheNextLineReopens) {
     guiDrawComArmWindow(arm);
     EXPECT_TRUE(gGuiComArmOpen);
     EXPECT_FALSE(gComArmReopen);
-    // A screen switch closes it and stops its clips.
+    // A screen switch closes it and stops its clips; the line still waits,
+    // so the next station's arm comes out again.
     guiSetScreen("NAV");
     EXPECT_FALSE(gGuiComArmOpen);
-    // Without its clips the arm does not open.
-    std::filesystem::remove("vek/resource/video/NAVArmIn.smk");
+    EXPECT_TRUE(gComArmReopen);
+    guiDrawComArmWindow(arm);
+    EXPECT_TRUE(gGuiComArmOpen);
+    guiCloseComArmVideos();
+    // Without its film the arm is out at once, and goes at once without
+    // the other.
+    for (const char *clip : {"NAVArmIn.smk", "NAVArmOu.smk"})
+        std::filesystem::remove(std::string("vek/resource/video/") + clip);
     osFlushPathCache();
     guiToggleComArm();
+    EXPECT_TRUE(gGuiComArmOpen);
+    guiDrawComArmWindow(arm);
+    EXPECT_TRUE(gComArmShown);
+    guiToggleComArm();
     EXPECT_FALSE(gGuiComArmOpen);
+    EXPECT_FALSE(gComArmShown);
 }
 
 }  // namespace

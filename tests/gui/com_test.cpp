@@ -14,6 +14,8 @@
 #include "hud/maps.h"
 #include "os/paths.h"
 #include "platform/sound.h"
+#include "platform/video.h"
+#include "present/cameras.h"
 #include "script/briefing.h"
 #include "script/compiler.h"
 #include "script/conditions.h"
@@ -21,23 +23,22 @@
 #include "script/interp.h"
 #include "script/mission.h"
 #include "script/script.h"
+#include "script/ships.h"
+#include "world/flight.h"
 #include "world/objlist.h"
 #include "world/records.h"
+#include "world/services.h"
 
 namespace guitest {
 namespace {
 
 class ComStation : public GuiTest {
 protected:
-    std::filesystem::path old_;
+    InSampleData dataFolder;
     SceneItem ship{}, other{};
     Sim sim{};
     void SetUp() override {
         GuiTest::SetUp();
-        old_ = std::filesystem::current_path();
-        const char *root = std::getenv("RUVO_DATA");
-        std::filesystem::current_path(root ? root : "data");
-        osFlushPathCache();
         gLanguage = 0;
         resmanInit();
         InitializeScriptSystem();
@@ -64,8 +65,6 @@ protected:
         FreeScriptBuffers();
         SoundReleaseAll();
         resmanShutdown();
-        std::filesystem::current_path(old_);
-        osFlushPathCache();
         GuiTest::TearDown();
     }
     static void Run(const char *path) {
@@ -174,12 +173,57 @@ TEST_F(ComStation, TheBriefingButtonReplaysAndThenSkips) {
     gBriefingRequest = 0;
 }
 
-TEST_F(ComStation, QuitStandsUpAndFreezesUntilAStationIsChosen) {
+TEST_F(ComStation, QuitStandsUpWithItsFilmAndFreezesUntilAStationIsChosen) {
+    EXPECT_EQ(Window("COMQuit")->draw, guiDrawCornerArrow);
     Activate("COMQuit");
     EXPECT_EQ(StationId, 0);
     EXPECT_TRUE(dunFrozen);
     ASSERT_NE(gGuiScreen, nullptr);
     EXPECT_STREQ(gGuiScreen->name, "CMDStand");
+    EXPECT_NE(std::strstr(VideoLastName(), "cmdstd.smk"), nullptr) << VideoLastName();
+    VideoStop();
+}
+
+// The panel buttons are lit while their panels are open (a frame in the
+// highlight colour round the button), and go dark with them.
+TEST_F(ComStation, PanelButtonsAreLitByTheirFlags) {
+    const struct {
+        const char *name;
+        uint8_t *flag;
+    } rows[] = {{"CMDDoc", &gDocViewerOpen},  {"CMDBrief", &gBriefingOpen}, {"CMDLocal", &gLocalSpaceOpen},
+                {"CMDGlobal", &gStarMapOpen}, {"CMDLd", &gMapOverlayOpen},  {"CMDObjv", &gObjectivesOpen},
+                {"REMLink", &gGuiRemoteLink}, {"AlienBt", &gAlienDevice},   {"CmComArmOut", &gGuiComArmOpen}};
+    for (const auto &r : rows) {
+        GuiWindow *w = Window(r.name);
+        ASSERT_NE(w, nullptr) << r.name;
+        EXPECT_EQ(w->lit, r.flag) << r.name;
+        const Surface *screen = guiScreen();
+        ASSERT_TRUE(screen && SurfaceBytesPerPixel(screen) == 1);
+        const auto corner = [&] { return screen->pixels[size_t(w->rect[1]) * screen->pitch + w->rect[0] + 1]; };
+        for (uint8_t on : {1, 0}) {
+            *r.flag = on;
+            guiReload(w);
+            w->update(w);
+            EXPECT_EQ(w->state, on) << r.name;
+            EXPECT_EQ(corner() == GuiColour::Highlight, on != 0) << r.name << " " << int(on);
+        }
+    }
+}
+
+TEST_F(ComStation, AlienTogglesTheOneAlienFlag) {
+    gAlienDevice = 0;
+    Activate("AlienBt");
+    EXPECT_EQ(gAlienDevice, 0xFF);
+    Activate("AlienBt");
+    EXPECT_EQ(gAlienDevice, 0);
+}
+
+TEST(ComReadouts, TheClockMeterHoldsAtItsMaximum) {
+    const struct {
+        uint32_t clock;
+        float value;
+    } rows[] = {{0, 0.0f}, {19999, 19999.0f}, {20000, 20000.0f}, {20001, 20000.0f}, {4000000000u, 20000.0f}};
+    for (const auto &r : rows) EXPECT_EQ(guiClockMeterValue(r.clock), r.value) << r.clock;
 }
 
 TEST_F(ComStation, LoadOutButtonsGiveTheirNumbers) {
@@ -213,6 +257,45 @@ TEST_F(ComStation, TheRemoteLinkNeedsAContactAndNoPanel) {
     }
     contact.object = nullptr;
     EXPECT_FALSE(guiRemoteLinkAllowed()) << "a contact without its object";
+}
+
+// LINK takes control of the current contact: the arm goes, the view shows
+// without the panels at once and the cut is announced; the remote label
+// shows while the link is up. A second click gives control back and leaves
+// the view and the arm as they are.
+TEST_F(ComStation, TheRemoteLinkTakesControlAndASecondClickGivesItBack) {
+    guiInstallWorldHooks();
+    guiStationLock = guiPlayerLostView = 0;
+    Sim turretSim{};
+    ShipInfo info{};
+    turretSim.shipInfo = &info;
+    turretSim.flags = SimFlag::RemoteControllable;
+    other.sim = &turretSim;
+    Contact contact{};
+    contact.object = &other;
+    dunCurrentContact = &contact;
+    gGuiComArmOpen = 1;
+    gGuiFullScreen = 0;
+    gCameraCut[0] = gCameraCut[1] = 0;
+    Activate("REMLink");
+    EXPECT_EQ(dunRemoteLinked, &other);
+    EXPECT_EQ(gGuiRemoteLink, 1);
+    EXPECT_FALSE(gGuiComArmOpen);
+    EXPECT_EQ(gGuiFullScreen, 1);
+    EXPECT_EQ(gCameraCut[0], 1);
+    EXPECT_EQ(Window("CMDRemV")->visible, &gGuiRemoteLink);
+
+    gGuiFullScreen = 0;
+    gGuiComArmOpen = 1;
+    gCameraCut[0] = 0;
+    Activate("REMLink");
+    EXPECT_EQ(dunRemoteLinked, nullptr);
+    EXPECT_EQ(gGuiRemoteLink, 0);
+    EXPECT_EQ(gGuiFullScreen, 0) << "giving control back changes no view";
+    EXPECT_TRUE(gGuiComArmOpen);
+    gGuiComArmOpen = 0;
+    other.sim = nullptr;
+    WorldSetGuiHooks(nullptr);
 }
 
 // Every station's build on a screen without its windows and without a
@@ -320,6 +403,41 @@ TEST_F(ComDialogue, AReplyButtonPlaysItsChoiceAndHidesTheChoices) {
     EXPECT_FALSE(nodes[0].flags & DialogueFlag::Said);
     EXPECT_EQ(gDialogueChoices, nullptr) << "the dialogue's other replies went with it";
     EXPECT_EQ(gDialogueChoiceCount, 0);
+}
+
+// A reply of more than 14 characters runs along its button (it would not
+// fit); a shorter one stands still at the button's left.
+TEST_F(ComDialogue, ALongReplyRunsAlongItsButtonAndAShortOneStands) {
+    GuiWindow *list = Window("CmDialogueWindow"), *button = Window("CmComButA");
+    ASSERT_TRUE(list && button);
+    const Surface *screen = guiScreen();
+    ASSERT_TRUE(screen && SurfaceBytesPerPixel(screen) == 1);
+    const auto pixels = [&] {
+        std::string row;
+        for (int y = button->rect[1]; y <= button->rect[3]; ++y)
+            row.append(reinterpret_cast<const char *>(screen->pixels) + size_t(y) * screen->pitch + button->rect[0],
+                       size_t(button->rect[2] - button->rect[0] + 1));
+        return row;
+    };
+    for (const char *reply : {"Answer", "Put them through to the bridge, and have the marines stand by"}) {
+        Offer({"Kestrel"});
+        nodes[0].shortText = const_cast<char *>(reply);
+        list->draw(list);
+        ASSERT_TRUE(gGuiChoicesShown);
+        dunFrameStep = 10;
+        button->draw(button);
+        const std::string first = pixels();
+        button->draw(button);
+        const bool moved = pixels() != first;
+        EXPECT_EQ(moved, std::strlen(reply) > 14) << reply;
+        gGuiChoicesShown = 0;
+        while (DialogueChoice *c = gDialogueChoices) {
+            gDialogueChoices = c->next;
+            std::free(c);
+        }
+        for (DialogueChoice *&slot : gDialogueChoiceSlots) slot = nullptr;
+        gDialogueChoiceCount = 0;
+    }
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "../RES/gfx_fixture.h"
 #include "RES/font.h"
@@ -18,6 +20,7 @@
 #include "gui/gui.h"
 #include "gui/screen.h"
 #include "gui/window.h"
+#include "os/paths.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "script/career.h"
@@ -48,6 +51,26 @@ struct BlockFont {
         font.lineHeight = 8;
         handle.data = &font;
     }
+};
+
+// The working folder is the sample data's while it lives, as the game's
+// is: the GUI's scripts and pictures are read from it.
+class InSampleData {
+public:
+    InSampleData() : old_(std::filesystem::current_path()) {
+        const char *root = std::getenv("RUVO_DATA");
+        std::filesystem::current_path(root ? root : "data");
+        osFlushPathCache();
+    }
+    ~InSampleData() {
+        std::filesystem::current_path(old_);
+        osFlushPathCache();
+    }
+    InSampleData(const InSampleData &) = delete;
+    InSampleData &operator=(const InSampleData &) = delete;
+
+private:
+    std::filesystem::path old_;
 };
 
 class GuiTest : public testing::Test {

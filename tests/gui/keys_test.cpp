@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "ai/combat.h"
@@ -15,6 +16,7 @@
 #include "gui/bindings.h"
 #include "gui/cockpit.h"
 #include "gui/docviewer.h"
+#include "gui/feed.h"
 #include "gui/gui.h"
 #include "gui/keys.h"
 #include "gui/nav.h"
@@ -24,6 +26,7 @@
 #include "platform/keyboard.h"
 #include "script/interp.h"
 #include "script/mission.h"
+#include "script/settings.h"
 #include "world/flight.h"
 #include "world/messages.h"
 #include "world/objlist.h"
@@ -429,6 +432,53 @@ TEST_F(CockpitKeys, TheFireKeyFiresTheCurrentWeapon) {
     Press(0x39);
     EXPECT_EQ(Rounds(), 2);
     WorldSetAiHooks(nullptr);
+}
+
+// Keys that cannot act where they are pressed say why on the message line,
+// and the help key lists the bound keys, a page at a time.
+TEST_F(CockpitKeys, KeysThatCannotActSayWhyAndHelpListsTheKeys) {
+    const char *const saved[4] = {gTextSlots[260], gTextSlots[261], gTextSlots[262], gTextSlots[263]};
+    gTextSlots[260] = "Camera: full view (%s)";
+    gTextSlots[261] = "No earlier message";
+    gTextSlots[263] = nullptr;  // the English labels built in
+    const struct {
+        uint8_t scan;
+        uint16_t command;
+        int modifier;
+    } bindings[] = {{0x3B, R_SEL_CMD, 0},         {0x3C, R_SEL_NAV, 0},     {0x3D, R_SEL_WEP, 0},
+                    {0x3E, R_SEL_ENG, 0},         {0x14, R_TARG_NEAREST, 0}, {0x0F, R_NEXT_CONTACT, 0},
+                    {0x1C, R_FIRE, 0},            {0xA0, R_FIRE, 0},        {0x1A, R_THR_DEC, 0},
+                    {0x1B, R_THR_INC, 0},         {0x26, R_LDS_TOGGLE, 0},  {0x19, R_PAUSE, 0},
+                    {0x10, R_QUIT, 1},            {0x01, R_ESCAPE, 0},      {0x21, R_TOGGLE_FULLSCREEN, 0},
+                    {0x2E, R_CYCLE_CAMERA, 0},    {0x32, R_LAST_MESSAGE, 0}, {0x23, R_HELP, 0}};
+    for (const auto &b : bindings) KeyBindingTable[b.modifier][b.scan] = b.command;
+    char key[32];
+    ASSERT_TRUE(guiKeyText(R_FIRE, key, sizeof key));
+    EXPECT_STREQ(key, "Enter") << "the keyboard's key before the mouse button";
+    ASSERT_TRUE(guiKeyText(R_QUIT, key, sizeof key));
+    EXPECT_STREQ(key, "Shift+Q");
+    EXPECT_FALSE(guiKeyText(R_ZOOM_IN, key, sizeof key));
+
+    // C at a station (not the full-screen view): the camera turns only there.
+    gGuiFullScreen = 0;
+    Press(0x2E);
+    EXPECT_STREQ(gMessageText, "Camera: full view (F)");
+    // M with nothing in the log.
+    std::strcpy(gMessageText, "");
+    Press(0x32);
+    EXPECT_STREQ(gMessageText, "No earlier message");
+    // H: three pages, then the first again.
+    std::vector<std::string> pages;
+    for (int i = 0; i < 4; ++i) {
+        Press(0x23);
+        pages.emplace_back(gMessageText);
+        EXPECT_LT(pages.back().size(), 80u);
+    }
+    EXPECT_EQ(pages[0], "F1-F4 stations  T target  Tab contacts  Enter fire  [ ] throttle");
+    EXPECT_EQ(pages[1], "L drive  M last message  P pause  Esc back  Shift+Q end mission");
+    EXPECT_EQ(pages[2], "F full view  C camera  H more");
+    EXPECT_EQ(pages[3], pages[0]);
+    for (int i = 0; i < 4; ++i) gTextSlots[260 + i] = saved[i];
 }
 
 }  // namespace

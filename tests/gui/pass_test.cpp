@@ -136,6 +136,44 @@ TEST_F(PassTest, HelpModeTakesClicksWithoutPressingOrActivating) {
     gGuiHelpMode = 0;
 }
 
+// The left button's key word of a press the pass gave to a window is that
+// window's; over the view of space or the bare root it stays a key (the
+// fire key), and a press of an earlier frame takes no later word.
+TEST_F(PassTest, APressOnAWindowTakesTheButtonsKeyWordAndTheViewLeavesIt) {
+    Button(100, 100);
+    // A view of space: no update, so the pass hit-tests it but never draws.
+    GuiWindow *view = guiCreateWindow(GUI_TOP_L, nullptr, nullptr, nullptr, guiDraw3D, 300, 100, 200, 150, 0);
+    ASSERT_NE(view, nullptr);
+    const uint16_t left = uint16_t(KEY_LEFT_BUTTON << 8);
+    const struct {
+        int x, y;
+        bool taken;
+        const char *where;
+    } rows[] = {{110, 110, true, "a button"}, {400, 150, false, "the view"}, {20, 400, false, "the root"}};
+    for (const auto &r : rows) {
+        ++dunFrameCounter;
+        MouseAt(r.x, r.y);
+        guiUpdate();
+        ++dunFrameCounter;
+        gMouse.leftDowns = 1;
+        guiUpdate();
+        EXPECT_EQ(guiClickTaken(left), r.taken) << r.where;
+        EXPECT_FALSE(guiClickTaken(left)) << r.where << ": one word a press";
+        gMouse.leftUps = 1;
+        guiUpdate();
+    }
+    // Another key is never the window's; a press taken last frame takes no
+    // word of this one.
+    ++dunFrameCounter;
+    MouseAt(110, 110);
+    guiUpdate();
+    gMouse.leftDowns = 1;
+    guiUpdate();
+    EXPECT_FALSE(guiClickTaken(uint16_t(57 << 8)));
+    ++dunFrameCounter;
+    EXPECT_FALSE(guiClickTaken(left));
+}
+
 // In help mode a click on a window with a note opens it at the mouse, kept
 // on the screen and never hit itself; a second note replaces the first and
 // leaving help mode takes it away.

@@ -19,13 +19,9 @@ struct Mode {
 
 class SampleScreens : public GuiTest, public testing::WithParamInterface<Mode> {
 protected:
-    std::filesystem::path old_;
+    InSampleData dataFolder;
     void SetUp() override {
         GuiTest::SetUp();
-        old_ = std::filesystem::current_path();
-        const char *root = std::getenv("RUVO_DATA");
-        std::filesystem::current_path(root ? root : "data");
-        osFlushPathCache();
         gLanguage = GetParam().language;
         UseCanvas(GetParam().w, GetParam().h, GetParam().bits);
         resmanInit();
@@ -37,8 +33,6 @@ protected:
         SoundReleaseAll();
         resmanShutdown();
         gLanguage = 0;
-        std::filesystem::current_path(old_);
-        osFlushPathCache();
         GuiTest::TearDown();
     }
     static void Run(const char *path) {

@@ -216,8 +216,9 @@ TEST_F(HudTrail, ClaimsARenderedContactAndSamplesEveryInterval) {
 
 TEST_F(HudTrail, TheRingsWrapWithinTheRecord) {
     hudTrailSample(trail);
-    ++dunFrameCounter;  // no longer rendered: nothing fades
     for (int i = 0; i < 400; ++i) {
+        // Fading would drop edges: the rings are what is looked at here.
+        for (int k = 0; k < trail->edgeCount; ++k) trail->edges[k].colour = 97;
         hudTrailSample(trail);
         ASSERT_LE(trail->pointCount, kHudPoints);
         ASSERT_LE(trail->edgeCount, kHudEdges);
@@ -235,31 +236,32 @@ TEST_F(HudTrail, TheRingsWrapWithinTheRecord) {
     }
 }
 
-TEST_F(HudTrail, EdgesFadeOnFramesWhoseEdgeCursorIsAMultipleOf9AndFadedOnesDrop) {
-    for (int i = 0; i < 3; ++i) hudTrailSample(trail);
-    ASSERT_EQ(trail->edgeCount, 7);
-    ship->sim->speed = 0;  // no more samples
-    struct Case {
-        int16_t cursor;
-        int colour;
-    } const cases[] = {{7, 97}, {9, 96}, {10, 96}, {18, 95}, {0, 94}};
-    for (const Case &c : cases) {
-        trail->ring[1] = c.cursor;
+// Every third sample the edges step darker, on each frame until the next
+// sample, whether the contact is drawn or not; a trail left behind by a
+// contact that flies on, stops or goes out of sight fades away instead of
+// standing in the view.
+TEST_F(HudTrail, EdgesFadeEveryThirdSampleAndFadedOnesDrop) {
+    std::vector<int> colours;
+    for (int i = 0; i < 6; ++i) {
         hudTrailSample(trail);
-        EXPECT_EQ(trail->edges[0].colour, c.colour) << c.cursor;
+        colours.push_back(trail->edges[0].colour);
     }
-    // Not rendered: no fading.
-    trail->ring[1] = 9;
-    ++dunFrameCounter;
+    // Samples at point cursors 2, 4, 6 (fades), 8, 10, 12 (fades).
+    EXPECT_EQ(colours, (std::vector<int>{97, 97, 96, 96, 96, 95}));
+    ship->sim->speed = 0;  // no more samples: the cursor stays at 12
     hudTrailSample(trail);
     EXPECT_EQ(trail->edges[0].colour, 94);
-    Drawn(ship, -10, -10, 10, 10);
-    // The band's base is 80: the newest edges fade first to it...
-    trail->edges[6].colour = 81;
-    trail->edges[5].colour = 81;
+    // Out of sight it fades all the same.
+    ++dunFrameCounter;
     hudTrailSample(trail);
-    EXPECT_EQ(trail->edgeCount, 5);
-    // ...and the rest follow.
+    EXPECT_EQ(trail->edges[0].colour, 93);
+    // The band's base is 80: the newest edges fade first to it...
+    const int last = trail->edgeCount - 1;
+    trail->edges[last].colour = 81;
+    trail->edges[last - 1].colour = 81;
+    hudTrailSample(trail);
+    EXPECT_EQ(trail->edgeCount, last - 1);
+    // ...and the rest follow: nothing of the trail is left.
     for (int i = 0; i < 20; ++i) hudTrailSample(trail);
     EXPECT_EQ(trail->edgeCount, 0);
     EXPECT_FALSE(trail->flags & HudFlag::DepthCue);

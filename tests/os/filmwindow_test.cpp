@@ -61,4 +61,17 @@ TEST_F(ModalFilm, QuitEndsItAndStaysQueued) {
     EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT), 1);
 }
 
+// With the film's window open beside the game's, a window's close button
+// gives no quit event, only the window's close: it ends the film as a quit
+// does and stays for the game.
+TEST_F(ModalFilm, AWindowsCloseButtonEndsItAndStaysQueued) {
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    SDL_PushEvent(&close);
+    EXPECT_EQ(osFilmPlayModal(Mpeg().c_str()), OS_FILM_QUIT);
+    SDL_PumpEvents();
+    EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT), 1);
+}
+
 }  // namespace

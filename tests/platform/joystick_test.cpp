@@ -389,11 +389,17 @@ TEST_F(Joystick, RelativeMouseStaysInsideThePointerMargins) {
     ScreenSurface.height = 480;
     gMarginX = 8;
     gMarginY = 12;
+    // Motions add up; a placed reading (the pointer's place on the frame)
+    // puts the pointer there, within the margins too.
     struct Case {
         int dx, dy, x, y;
-    } cases[] = {{-5000, -5000, 9, 13}, {100, 100, 109, 113}, {5000, 5000, 631, 467}, {-1, -1, 630, 466}};
+        bool placed;
+    } cases[] = {{-5000, -5000, 9, 13, false}, {100, 100, 109, 113, false}, {5000, 5000, 631, 467, false},
+                 {-1, -1, 630, 466, false},     {320, 200, 320, 200, true},    {2, 700, 9, 467, true}};
     for (const Case &c : cases) {
-        fake.motions = {{c.dx, c.dy, 0, {0, 0, 0, 0}}};
+        OsRelativeMouse m{c.dx, c.dy, 0, {0, 0, 0, 0}, 0, 0, 0};
+        if (c.placed) m = {0, 0, 0, {0, 0, 0, 0}, 1, c.dx, c.dy};
+        fake.motions = {m};
         JoystickPoll();
         EXPECT_EQ(gMouse.x, c.x);
         EXPECT_EQ(gMouse.y, c.y);

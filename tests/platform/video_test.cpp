@@ -1,6 +1,8 @@
 #include "platform/video.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -339,6 +341,35 @@ TEST_F(Video, WindowClipRunsToItsEndAndStaysInside) {
     EXPECT_NE(Px(10, 10), 3);
     EXPECT_EQ(Px(30, 10), 3);
     EXPECT_EQ(Px(10, 20), 3);
+    VideoClose(h);
+}
+
+// Told to fit its rectangle (the front end's pages at larger modes), a film
+// is drawn at the largest whole multiple of its size that the rectangle
+// holds, centred; without it, at its own size.
+TEST_F(Video, AFittedFilmFillsItsRectangleByWholeTimes) {
+    CurrentPalette = nullptr;
+    Smack *h = nullptr;
+    ASSERT_TRUE(VideoOpenInWindow(&h, "reentry1.smk", 0, 0, 0, 0));
+    const int16_t rect[4] = {0, 0, 639, 479};
+    auto drawn = [] {
+        int n = 0;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) n += Px(x, y) != 3;
+        return n;
+    };
+    ASSERT_TRUE(VideoFrameToRect(h, rect));
+    const int own = drawn();
+    ASSERT_GT(own, 0);
+    ClearSurface(&ScreenSurface, 3);
+    VideoFitToRect(true);
+    ASSERT_TRUE(VideoFrameToRect(h, rect));
+    VideoFitToRect(false);
+    const int fitted = drawn();
+    const VideoBuffer *b = static_cast<const VideoBuffer *>(h->extra);
+    const int k = std::min(640 / b->width, 480 / b->height);
+    ASSERT_GE(k, 2);
+    EXPECT_NEAR(fitted, own * k * k, own * k * k / 10);
     VideoClose(h);
 }
 

@@ -218,4 +218,24 @@ TEST_F(NavLights, SteadyLightsFadeInAndOutWithTheOwnersMask) {
     }
 }
 
+// A gun's flash lights the engine glow at the level it sets, and the glow
+// runs down with the frames: one shot does not leave a glow of full size.
+TEST_F(NavLights, TheFlashOfAShotRunsDown) {
+    Add(1, 4, 10, 75);
+    owner->avatar->lightMask = 2048;
+    owner->avatar->lightPercent = 100;
+    const Vec3 muzzle = {0, 0, 0};
+    FlashNavLight(owner, 2, 0, &muzzle);
+    ASSERT_EQ(owner->avatar->lightLevel, 50);
+    const Particle &glow = NavLightSystem(owner)->points[0];
+    Update(2);
+    EXPECT_FLOAT_EQ(glow.size, 1.0f) << "the flash at its full size";
+    for (int i = 0; i < 30; ++i) Update(2);
+    EXPECT_EQ(owner->avatar->lightLevel, 0);
+    Update(2);
+    EXPECT_FLOAT_EQ(glow.size, 0.0f);
+    EXPECT_EQ(glow.shade, 0);
+}
+
 }  // namespace
+
