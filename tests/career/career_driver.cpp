@@ -244,6 +244,12 @@ struct Driver {
         Hold(kShift, false);
     }
 
+    // The screen as the player sees it at a moment that decides the
+    // mission, kept with RUVO_SNAPSHOT_DIR set.
+    void Shot(const char *what) {
+        SnapshotScreen("career_" + std::to_string(out->turns) + "_m" + std::to_string(mission) + "_" + what);
+    }
+
     bool Fail(const std::string &why) {
         if (out->failure.empty()) out->failure = "mission " + std::to_string(mission) + ": " + why;
         Trace("FAILED " + why);
@@ -533,6 +539,7 @@ struct Driver {
         if (!Click("BtCapsule")) return Fail("no jump button");
         if (!TurnsUntil([] { return dunCurrentSystem == 5; }, 100)) return Fail("no jump to Vessar");
         Trace("jumped to Vessar");
+        Shot("jumped");
         if (gStarMapOpen) Click("CMDGlobal");
         AtTheHelm();
         for (const char *name : {"Relay1", "Relay2"}) {
@@ -618,6 +625,7 @@ struct Driver {
         out->flight[mission] = flight;
         Trace(std::string(dunMissionSuccess ? "mission success" : "mission failure") + " after " + Clock(flight) +
               " of flight");
+        Shot(dunMissionSuccess ? "won" : "lost");
         Turns(2 + Jitter(5));
         return true;
     }
