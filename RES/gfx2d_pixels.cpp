@@ -71,16 +71,29 @@ void PutPixelClipped(Surface *surface, int colourIndex, int x, int y, const Clip
     PutPixel(surface, colourIndex, x, y);
 }
 
+// A row of 16-bit pixels of one value, eight bytes at a time: the pixel
+// pointer and the count live in locals, so the compiler need not fear that
+// a store changes them.
+static void FillRow16(uint8_t *row, uint16_t v, size_t count) {
+    if (uint8_t(v) == uint8_t(v >> 8)) {
+        std::memset(row, uint8_t(v), count * 2);
+        return;
+    }
+    const uint64_t four = uint64_t(v) * 0x0001000100010001ull;
+    size_t x = 0;
+    for (; x + 4 <= count; x += 4) std::memcpy(row + x * 2, &four, 8);
+    for (; x < count; x++) Put16(row + x * 2, v);
+}
+
 // Fills an inclusive box already inside the surface.
 static void FillBox(Surface *s, int colourIndex, const Box &b) {
     if (b.Empty()) return;
     int stride = Stride(s);
     if (Is16(s)) {
-        uint16_t v = Rgb565(colourIndex);
-        for (int y = b.top; y <= b.bottom; y++) {
-            uint8_t *row = s->pixels + size_t(y) * stride + b.left * 2;
-            for (int x = 0; x <= b.right - b.left; x++) Put16(row + x * 2, v);
-        }
+        const uint16_t v = Rgb565(colourIndex);
+        uint8_t *const pixels = s->pixels;
+        const size_t count = size_t(b.right - b.left) + 1;
+        for (int y = b.top; y <= b.bottom; y++) FillRow16(pixels + size_t(y) * stride + b.left * 2, v, count);
     } else {
         for (int y = b.top; y <= b.bottom; y++)
             std::memset(s->pixels + size_t(y) * stride + b.left, uint8_t(colourIndex),

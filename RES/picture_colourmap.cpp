@@ -1,4 +1,5 @@
 // Colour maps (65,536 palette indices) and raw 768-byte palettes.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -23,8 +24,11 @@ bool ReadRaw(const char *name, uint8_t *out, size_t want, size_t *got) {
     if (*got) std::memcpy(out, file, *got);
     std::memset(out + *got, 0, want - *got);
     std::free(file);
-    if (*got && *got < want)
-        dunDebugPrintf("Short data file %s: it holds %zu of its %zu bytes; the rest reads as 0", name, *got, want);
+    if (*got && *got < want) {
+        char what[96];
+        std::snprintf(what, sizeof what, "it holds %zu of its %zu bytes; the rest reads as 0", *got, want);
+        ShortGameFile(name, what);
+    }
     return true;
 }
 

@@ -134,7 +134,9 @@ FILE *slabOpen(const char *slab, const char *path, uint32_t *sizeOut) {
             if (found < 0) {
                 RefuseSlab(SlabPath(slab), f, "its index is cut short");
                 std::fclose(f);
-                dunFatalError("Slab Index Error");
+                // The report names the archive.
+                const std::string text = "Slab Index Error: " + SlabPath(slab);
+                dunFatalError(text.c_str());
             }
             if (found == 1 && std::fseek(f, long(offset), SEEK_SET) == 0) {
                 if (sizeOut) *sizeOut = size;

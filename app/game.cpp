@@ -1,7 +1,11 @@
 #include "app/game.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "ai/combat.h"
 #include "ai/contacts.h"
@@ -14,8 +18,10 @@
 #include "app/shell.h"
 #include "app/shellcall.h"
 #include "app/system.h"
+#include "core/bytes.h"
 #include "core/files.h"
 #include "gui/autopilot.h"
+#include "gui/bindings.h"
 #include "gui/feed.h"
 #include "gui/front.h"
 #include "gui/options.h"
@@ -84,6 +90,10 @@ void ResetGameState() {
     ResetFrontEnd();
 }
 
+// The key bindings the game carries: the sample data's key file as the
+// program was built (app/default_keys.cpp.in).
+extern const char kDefaultKeyBindings[];
+
 namespace {
 
 constexpr int kScreenshotSavedText = 262;
@@ -110,6 +120,76 @@ bool RunScriptFile(const char *path) {
     gMainScriptPc = CALL(TokeniseScript, path);
     if (!gMainScriptPc) return false;
     CALL(ScriptProcessor, &gMainScriptPc, 0);
+    return true;
+}
+
+enum class PlayersFile { Ran, Missing, SetAside };
+
+// Runs a file the player keeps and the game rewrites (the settings, the key
+// bindings). One that cannot be run (not a script's text, or a tokenise or
+// syntax error in it; an empty one where it must bind something) is set
+// aside as NAME.bad with one line saying why, and the game starts on the
+// defaults: what the file set before it failed is taken back by the caller.
+PlayersFile RunPlayersFile(const char *name, bool emptyIsDamaged) {
+    std::string why;
+    {
+        ScriptFailureGuard guard;
+        try {
+            gScriptLastFileRead = ScriptFileRead::Text;
+            gMainScriptPc = CALL(TokeniseScript, name);
+            if (!gMainScriptPc) return PlayersFile::Missing;
+            if (gScriptLastFileRead == ScriptFileRead::NotText) why = "it is not a script's text";
+            else if (gScriptLastFileRead == ScriptFileRead::Empty && emptyIsDamaged) why = "it is empty";
+            else CALL(ScriptProcessor, &gMainScriptPc, 0);
+        } catch (const ScriptFailure &failure) {
+            why = failure.text.empty() ? "it cannot be run" : failure.text;
+            // What the script began is dropped where it stood.
+            gMainScriptPc = nullptr;
+            gScriptRunStatus = 0;
+        }
+    }
+    if (why.empty()) {
+        if (gScriptLastFileRead == ScriptFileRead::Empty) EmptyGameFile(name, "nothing in it runs");
+        return PlayersFile::Ran;
+    }
+    // A script's report spans lines: said here on one.
+    std::string line;
+    for (char c : why) {
+        if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+        if (c != ' ' || (!line.empty() && line.back() != ' ')) line += c;
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    SetGameFileAside(name, line.c_str());
+    return PlayersFile::SetAside;
+}
+
+// The settings file; a damaged one gives way to the options' start values
+// and a new file of them.
+void RunSettingsFile() {
+    std::vector<float> before;
+    for (const OptionRecord *o = gOptions; o->name; ++o) before.push_back(o->value);
+    if (RunPlayersFile(kSettingsFile, false) != PlayersFile::SetAside) return;
+    size_t i = 0;
+    for (const OptionRecord *o = gOptions; o->name; ++o, ++i)
+        frontSetOptionByName(OptionStoredName(*o).c_str(), before[i]);
+    const std::string fresh = RewriteSettings(ByteView{}, CardMode != 0);
+    if (!WriteGameFileWhole(kSettingsFile, fresh.data(), fresh.size()))
+        SaveFailed(SaveKind::Settings, kSettingsFile, errno);
+}
+
+// The key bindings; a damaged key file gives way to the bindings the game
+// carries, written as a new key file. False when there is no key file.
+bool RunKeyFile(const char *name) {
+    const PlayersFile run = RunPlayersFile(name, true);
+    if (run == PlayersFile::Missing) return false;
+    if (run == PlayersFile::SetAside) {
+        ResetBindings();
+        const size_t size = std::strlen(kDefaultKeyBindings);
+        gMainScriptPc = TokeniseScriptBytes(name, reinterpret_cast<const uint8_t *>(kDefaultKeyBindings), size);
+        if (gMainScriptPc) ScriptProcessor(&gMainScriptPc, 0);
+        if (!WriteGameFileWhole(name, kDefaultKeyBindings, size))
+            dunUserNotice("Cannot write %s: the game's own key bindings stand for this run", name);
+    }
     return true;
 }
 
@@ -217,6 +297,8 @@ int gameInit() {
     guiInstallPresentHooks();
     hudInstallScriptHooks();
     guiInstallScriptHooks();
+    // A save that fails is said on the message line too.
+    guiInstallSaveFailureNotice();
     // A mission script named on the command line flies for no career: it is
     // known before the career files are read, so that they are left alone.
     if (!optFrontEndStart && gMissionScriptName[0]) gMissionFromCommandLine = 1;
@@ -246,7 +328,7 @@ int gameInit() {
 
     CALL(frontLoadInitTable);
     CALL(ReadInstallPaths);
-    RunScriptFile("marrowgleam.ini");
+    RunSettingsFile();
     if (optFontMake) {
         BitmapFont *font = (BitmapFont *)CALL(dunAlloc, sizeof(BitmapFont));
         if (font) {
@@ -268,7 +350,9 @@ int gameInit() {
         return 0;
     }
     const char *keys = optOldKeys ? "vek\\resource\\scripts\\init\\keybind.scr" : "vek\\resource\\keybind.ini";
-    if (!RunScriptFile(keys)) {
+    // The old bindings are the game's own (in its scripts' archive); the key
+    // file is the player's.
+    if (optOldKeys ? !RunScriptFile(keys) : !RunKeyFile(keys)) {
         ReportMissingStartUpScript(keys);
         return 0;
     }

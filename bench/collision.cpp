@@ -1,10 +1,16 @@
-// The COLLISIONS phase over a full world (400 objects: the per-step reset,
-// the part transforms and the broad phase with its narrow-phase calls), against a bare loop that
-// does the same number of sphere tests over positions and radii held in
-// plain arrays. The target: within 3x of the bare loop.
+// The COLLISIONS phase over a world of 100, 200 and 400 objects (the
+// per-step reset, the part transforms and the broad phase with its
+// narrow-phase calls), against the best simple broad phase over the same
+// positions and radii held in plain arrays (bench/broadphase_floor.h: a
+// sort-and-sweep), measured in turns in the same run. A pass that tests
+// every pair grows with the square of the objects and shows against it;
+// "growth" says how much longer the phase takes at 400 objects than at 200.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+
+#include "broadphase_floor.h"
 
 #include "RES/util.h"
 #include "core/frame.h"
@@ -15,21 +21,25 @@
 
 namespace {
 
-constexpr int kObjects = 400;
-Vec3d positions[kObjects];
-float radii[kObjects];
+constexpr int kMost = 400;
+int gObjects = kMost;
+Vec3d positions[kMost];
+float radii[kMost];
+SweepFloor gFloor;
+constexpr const char *kFloor = "floor: sort-and-sweep over plain arrays";
 
 // Ships spread through a cube 200 km across, a tenth of them recording their
 // nearest neighbour; about one pair in a hundred is close enough to reach
 // the narrow phase.
-void BuildWorld() {
+void BuildWorld(int objects) {
+    gObjects = objects;
     dunMsgInit();
     dunResetWorld();
     dunFrameCounter = 1;
     dunFrameStep = 5;
     dunFrameSeconds = 0.05f;
     dunRand15State = 7;
-    for (int i = 0; i < kObjects; ++i) {
+    for (int i = 0; i < gObjects; ++i) {
         SceneItem *it = dunCreateSceneItem();
         dunLinkSceneItem(it, i % 10 == 0 ? SceneFlag::RecordsNearest : 0);
         dunAttachSim(it, nullptr);
@@ -47,18 +57,7 @@ void BuildWorld() {
     }
 }
 
-int Baseline() {
-    int hits = 0;
-    for (int i = 0; i < kObjects; ++i) {
-        for (int j = i + 1; j < kObjects; ++j) {
-            const double dx = positions[j].x - positions[i].x, dy = positions[j].y - positions[i].y,
-                         dz = positions[j].z - positions[i].z;
-            const double sum = double(radii[i]) + radii[j];
-            hits += dx * dx + dy * dy + dz * dz < sum * sum;
-        }
-    }
-    return hits;
-}
+int Baseline() { return gFloor.Hits(positions, radii, gObjects); }
 
 // What the step does in its COLLISIONS phase.
 void Phase() {
@@ -88,7 +87,7 @@ void BestOfRounds(F f, G g, double *fBest, double *gBest) {
 }
 
 void BM_CollisionPhase(benchmark::State &state) {
-    BuildWorld();
+    BuildWorld(int(state.range(0)));
     for (auto _ : state) {
         Phase();
         benchmark::ClobberMemory();
@@ -103,20 +102,24 @@ void BM_CollisionPhase(benchmark::State &state) {
         },
         Phase, &base, &phase);
     benchmark::DoNotOptimize(sink);
-    state.counters["pairs"] = kObjects * (kObjects - 1) / 2;
-    state.counters["ns_per_pair_phase"] = phase * 1e9 / (kObjects * (kObjects - 1) / 2);
-    state.counters["ns_per_pair_baseline"] = base * 1e9 / (kObjects * (kObjects - 1) / 2);
-    state.counters["phase_over_baseline"] = phase / base;
+    state.SetLabel(kFloor);
+    state.counters["objects"] = gObjects;
+    state.counters["phase_us"] = phase * 1e6;
+    state.counters["floor_us"] = base * 1e6;
+    state.counters["phase_over_floor"] = phase / base;
 }
-BENCHMARK(BM_CollisionPhase);
+BENCHMARK(BM_CollisionPhase)->Arg(100)->Arg(200)->Arg(400);
 
-void BM_SphereBaseline(benchmark::State &state) {
-    BuildWorld();
-    for (auto _ : state) {
-        benchmark::ClobberMemory();
-        benchmark::DoNotOptimize(Baseline());
-    }
+// The phase at 400 objects over the phase at 200, each world built anew in
+// every round and the two timed in turns: about 2 for a pass that grows
+// with the objects, about 4 for one that tests every pair.
+void BM_CollisionGrowth(benchmark::State &state) {
+    double best[2], growth = 0;
+    for (auto _ : state) growth = Growth(BuildWorld, Phase, 20, best);
+    state.counters["phase_200_us"] = best[0] * 1e6;
+    state.counters["phase_400_us"] = best[1] * 1e6;
+    state.counters["growth"] = growth;
 }
-BENCHMARK(BM_SphereBaseline);
+BENCHMARK(BM_CollisionGrowth)->Iterations(1);
 
 }  // namespace

@@ -2,19 +2,24 @@
 // real frame loop and the real presentation: the player's corvette at the
 // navigation station (the cockpit panels and the HUD) in the Kelvar system
 // (the sky, a generated planet and the sun with its flares), facing a battle
-// of 24 ships, twelve a side, from cockpit distance out to chase distance,
-// firing beam cannon and launching missiles at one another, with explosions
-// set off on them. The battle is the sample career's largest, the last
-// stand's duel, grown to twelve a side in the deep patrol's system, as a
-// script of the benchmark's own in a copy of the data tree.
+// of 24 ships, twelve a side (and of 48, 24 a side), from cockpit distance
+// out to chase distance, firing beam cannon and launching missiles at one
+// another, with explosions set off on them. The battle is the sample
+// career's largest, the last stand's duel, grown to twelve a side in the
+// deep patrol's system, as a script of the benchmark's own in a copy of the
+// data tree.
 //
-// Reported per frame as ratios to a memset of the colour and depth buffers
-// of the same size in the same run: the whole frame, the world and AI step
-// (with the mission script), the clears, the sky (nebula and stars), the
-// planets, the models (the scene's set-up, the objects and their lens
-// flares), the particles, the HUD (with the cockpit), the GUI (the panels,
-// the overlay, the keys) and the present. Run from the build folder (the
-// data root is ./data, or $RUVO_DATA).
+// Reported per frame as ratios to the floor, the clears the game's frame
+// itself must do, measured in the same run: a memset of a colour buffer of
+// the screen's depth and of a 16-bit depth buffer (the game's) of the same
+// size; the label says so. The whole frame ("frame_x": the median frame
+// over the median floor) and each pass's sum over the floor's ("_x") and
+// share of the frames' ("_share"): the world and AI step (with the mission
+// script), the clears, the sky (nebula and stars), the planets, the models
+// (the scene's set-up, the objects and their lens flares), the particles,
+// the HUD (with the cockpit), the GUI (the panels, the overlay, the keys)
+// and the present. Run from the build folder (the data root is ./data, or
+// $RUVO_DATA).
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -58,7 +63,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kSide = 12;
+int gSide = 12;  // ships a side, the benchmark's fourth argument
 constexpr int kWarmUpFrames = 150;  // 3 seconds: the fleets close and open fire
 constexpr int kFrames = 50;
 
@@ -66,7 +71,7 @@ std::string BattleScript() {
     std::string s =
         "; the benchmark's battle: twelve ships a side in the Kelvar system\n"
         "SCENEITEM Player World Sun CamPly CamWep\n";
-    for (int i = 0; i < kSide; ++i) s += "SCENEITEM N" + std::to_string(i) + " B" + std::to_string(i) + "\n";
+    for (int i = 0; i < gSide; ++i) s += "SCENEITEM N" + std::to_string(i) + " B" + std::to_string(i) + "\n";
     s += "MODEL CorvetteMd RaiderMd\n"
          "REGISTER CorvetteMd \"vek\\resource\\shapes\\corvette.lwo\" LWO2BRM\n"
          "REGISTER RaiderMd \"vek\\resource\\shapes\\raider.lwo\" LWO2BRM\n"
@@ -90,7 +95,7 @@ std::string BattleScript() {
     // to 900 (chase distance: a few pixels), the navy on the left of each
     // pair, closing head on; their engines slowed so that the battle stays
     // where it was set while it is measured.
-    for (int i = 0; i < kSide; ++i) {
+    for (int i = 0; i < gSide; ++i) {
         const int z = 40 + i * i * 6, x = (i % 3 - 1) * (20 + i * 8), y = (i % 2 ? 1 : -1) * (10 + i * 4);
         char line[1000];
         std::snprintf(line, sizeof line,
@@ -109,7 +114,7 @@ std::string BattleScript() {
                       i, i, x - 15, y, z, i, i, i, x + 15, y, z + 30 + i * 10, i);
         s += line;
     }
-    for (int i = 0; i < kSide; ++i) {
+    for (int i = 0; i < gSide; ++i) {
         char line[200];
         std::snprintf(line, sizeof line,
                       "ORDER 1 0 N%d \"FixedAttack\" 0 0 100 B%d 0\nTARGET N%d B%d\n"
@@ -276,6 +281,7 @@ int ShipsInView() {
 // What a measurement hands back from its process.
 struct Figures {
     double total, floor, pass[kPasses];
+    double frameMedian, floorMedian;  // a frame's and the floor's, robust to a busy machine's bursts
     int64_t frames, explosions, shipsMin, inViewMin;
     int ok;
 };
@@ -288,11 +294,13 @@ Figures Measure(int w, int h, int depth, int iterations) {
     Battle battle = StartBattle(w, h, depth);
     if (!battle.ready) return f;
     const size_t pixels = size_t(TheDisplayMode.width) * TheDisplayMode.height;
-    std::vector<uint8_t> colour(pixels * size_t(depth / 8)), zbuffer(pixels * 4);
+    // The game's depth buffer is 16-bit at either screen depth.
+    std::vector<uint8_t> colour(pixels * size_t(depth / 8)), zbuffer(pixels * 2);
     gP3DMarkObserver = OnMark;
     dunStepMarkObserver = OnMark;
     std::memset(gPass, 0, sizeof gPass);
     f.shipsMin = f.inViewMin = 1 << 30;
+    std::vector<double> frameTimes, floorTimes;
     for (int run = 0; run < iterations; ++run) {
         for (int i = 0; i < kFrames; ++i) {
             KeepTheFleets();
@@ -301,7 +309,7 @@ Figures Measure(int w, int h, int depth, int iterations) {
                 int k = 0;
                 for (SceneItem &s : dunSceneItemPool)
                     if ((s.flags & SceneFlag::InUse) && s.sim && s.sim->shipInfo && &s != dunPlayerShip &&
-                        k++ == (i / 5) % (2 * kSide)) {
+                        k++ == (i / 5) % (2 * gSide)) {
                         const Vec3 point = {0, 0, 0};
                         AddThermalExplosion(&s, &point);
                         SpawnSparks(&s, 255, 255, 128, 255, 64, 0);
@@ -321,13 +329,16 @@ Figures Measure(int w, int h, int depth, int iterations) {
             gPass[Gui] += std::chrono::duration<double>(t1 - gLast).count();
             gPass[Present] += std::chrono::duration<double>(t2 - t1).count();
             f.total += std::chrono::duration<double>(t2 - t0).count();
+            frameTimes.push_back(std::chrono::duration<double>(t2 - t0).count());
             const auto f0 = Clock::now();
             std::memset(colour.data(), i, colour.size());
             std::memset(zbuffer.data(), 0xFF, zbuffer.size());
             benchmark::DoNotOptimize(colour.data());
             benchmark::DoNotOptimize(zbuffer.data());
             benchmark::ClobberMemory();
-            f.floor += std::chrono::duration<double>(Clock::now() - f0).count();
+            const double floorTime = std::chrono::duration<double>(Clock::now() - f0).count();
+            f.floor += floorTime;
+            floorTimes.push_back(floorTime);
             ++f.frames;
             const int ships = ShipsFlying();
             if (ships < f.shipsMin) f.shipsMin = ships;
@@ -337,6 +348,12 @@ Figures Measure(int w, int h, int depth, int iterations) {
     }
     gP3DMarkObserver = nullptr;
     dunStepMarkObserver = nullptr;
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    f.frameMedian = median(frameTimes);
+    f.floorMedian = median(floorTimes);
     std::memcpy(f.pass, gPass, sizeof f.pass);
     if (const char *dir = std::getenv("RUVO_SNAPSHOT_DIR")) {
         (void)dir;
@@ -355,6 +372,7 @@ Figures Measure(int w, int h, int depth, int iterations) {
 // measured in a child process of its own.
 void BM_CombatFrame(benchmark::State &state) {
     const int w = int(state.range(0)), h = int(state.range(1)), depth = int(state.range(2));
+    gSide = int(state.range(3));
     Figures f{};
     for (auto _ : state) {
         int fds[2];
@@ -380,9 +398,15 @@ void BM_CombatFrame(benchmark::State &state) {
         state.SkipWithError("the battle did not run");
         return;
     }
+    state.SetLabel(std::to_string(2 * gSide) + " ships; floor: memset of the " + std::to_string(depth) +
+                   "-bit colour and the 16-bit depth buffer");
     state.counters["frame_ms"] = f.total * 1e3 / double(f.frames);
     state.counters["floor_ms"] = f.floor * 1e3 / double(f.frames);
-    state.counters["frame_x"] = f.floor > 0 ? f.total / f.floor : 0;
+    // The whole frame as the median frame over the median floor; the
+    // passes' figures are their sums over the floor's.
+    state.counters["frame_x"] = f.floorMedian > 0 ? f.frameMedian / f.floorMedian : 0;
+    state.counters["frame_median_ms"] = f.frameMedian * 1e3;
+    state.counters["floor_median_ms"] = f.floorMedian * 1e3;
     for (int p = 0; p < kPasses; ++p) {
         state.counters[std::string(kPassNames[p]) + "_x"] = f.floor > 0 ? f.pass[p] / f.floor : 0;
         state.counters[std::string(kPassNames[p]) + "_share"] = f.total > 0 ? f.pass[p] / f.total : 0;
@@ -392,6 +416,11 @@ void BM_CombatFrame(benchmark::State &state) {
     state.counters["explosions"] = double(f.explosions);
 }
 
-BENCHMARK(BM_CombatFrame)->Args({1024, 768, 16})->Args({640, 480, 8})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CombatFrame)
+    ->Args({1024, 768, 16, 12})
+    ->Args({1024, 768, 16, 24})
+    ->Args({640, 480, 8, 12})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

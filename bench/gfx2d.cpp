@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "RES/gfx2d.h"
@@ -30,12 +31,14 @@ struct Frame {
 
 // Runs op and a memcpy of `bytes` alternately; reports their ratio.
 // With `outBytes` (a conversion that writes more than it reads) also
-// against memcpy of the bytes written: "x_memcpy_out".
+// against its own traffic: the `bytes` it reads copied into the output and
+// the rest of the `outBytes` it writes filled, "x_floor" (a read of one
+// byte and a write of four a pixel for the 8-bit present).
 template <class Op>
 void Compare(benchmark::State &state, size_t bytes, Op op, size_t outBytes = 0) {
     std::vector<uint8_t> from(bytes, 1), to(bytes);
-    std::vector<uint8_t> fromOut(outBytes, 1), toOut(outBytes);
-    double opTime = 0, copyTime = 0, copyOutTime = 0;
+    std::vector<uint8_t> toOut(outBytes);
+    double opTime = 0, copyTime = 0, floorTime = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
         op();
@@ -46,17 +49,18 @@ void Compare(benchmark::State &state, size_t bytes, Op op, size_t outBytes = 0) 
         benchmark::ClobberMemory();
         auto t2 = Clock::now();
         if (outBytes) {
-            std::memcpy(toOut.data(), fromOut.data(), outBytes);
+            std::memcpy(toOut.data(), from.data(), bytes);
+            std::memset(toOut.data() + bytes, 0, outBytes - bytes);
             benchmark::DoNotOptimize(toOut.data());
             benchmark::ClobberMemory();
         }
         auto t3 = Clock::now();
         opTime += std::chrono::duration<double>(t1 - t0).count();
         copyTime += std::chrono::duration<double>(t2 - t1).count();
-        copyOutTime += std::chrono::duration<double>(t3 - t2).count();
+        floorTime += std::chrono::duration<double>(t3 - t2).count();
     }
     state.counters["x_memcpy"] = copyTime > 0 ? opTime / copyTime : 0;
-    if (outBytes) state.counters["x_memcpy_out"] = copyOutTime > 0 ? opTime / copyOutTime : 0;
+    if (outBytes) state.counters["x_floor"] = floorTime > 0 ? opTime / floorTime : 0;
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
 }
 
@@ -64,6 +68,7 @@ void BM_BlitOpaque(benchmark::State &state) {
     int w = int(state.range(0)), h = int(state.range(1)), bits = int(state.range(2));
     CardMode = 0;  // the drawers go by each surface's own depth
     Frame f(w, h, bits / 8);
+    state.SetLabel("floor: memcpy of the frame's bytes");
     Compare(state, f.a.size(), [&] { BlitSurface(&f.dst, &f.src, 0, 0); });
 }
 BENCHMARK(BM_BlitOpaque)
@@ -72,15 +77,16 @@ BENCHMARK(BM_BlitOpaque)
     ->Args({640, 480, 16})
     ->Args({1024, 768, 16});
 
-// The conversion reads a byte and writes four a pixel: "x_memcpy_out" (the
-// output's bytes copied, which reads four times what the conversion reads)
-// is the floor that counts; "x_memcpy" against the input's bytes cannot
-// fall under 4. The third argument takes the processor's vector road (1,
+// The conversion reads a byte and writes four a pixel: "x_floor" (its input
+// copied into its output and the output's other three bytes a pixel
+// filled: the same bytes in and out) is the floor that counts; "x_memcpy"
+// against the input's bytes cannot fall under 4. The third argument takes the processor's vector road (1,
 // where it has one: the label says which ran) or the plain one (0).
 void BM_Present8ThroughPalette(benchmark::State &state) {
     int w = int(state.range(0)), h = int(state.range(1));
     bool vector = osConvertUseSimd(state.range(2) != 0);
-    state.SetLabel(vector ? "vector" : "plain");
+    state.SetLabel(std::string(vector ? "vector" : "plain") +
+                   "; floor: the input's bytes copied into the output, the rest of the output filled");
     Frame f(w, h, 1);
     std::vector<uint32_t> out(size_t(w) * h);
     uint8_t palette[1024];
@@ -102,6 +108,7 @@ BENCHMARK(BM_Present8ThroughPalette)
 void BM_Present16(benchmark::State &state) {
     int w = int(state.range(0)), h = int(state.range(1));
     Frame f(w, h, 2);
+    state.SetLabel("floor: memcpy of the frame's bytes");
     Compare(state, f.a.size(), [&] { osCopy16(f.a.data(), w * 2, f.b.data(), w * 2, w, h); });
 }
 BENCHMARK(BM_Present16)->Args({640, 480})->Args({1024, 768});

@@ -1,7 +1,10 @@
 // Compiling a generated 10,000-line script, against reading the same file
 // into memory in the same run; and running a loop of 1,000,000 simple
 // statements, against the same number of calls through a table of routines
-// (the dispatch floor).
+// (the dispatch floor). A loop without a WAIT has its turn cut by the
+// interpreter as the game's would: the run goes on turn after turn, as the
+// game's frames would take it up, until the loop's END, and says how many
+// turns it took.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -12,10 +15,13 @@
 #include <string>
 
 #include "core/files.h"
+#include "core/log.h"
 #include "os/paths.h"
 #include "script/compiler.h"
+#include "script/interp.h"
 #include "script/script.h"
 #include "script/symbols.h"
+#include "script/tokens.h"
 
 namespace {
 
@@ -79,6 +85,7 @@ void Compile(benchmark::State &state) {
     };
     for (auto _ : state) compile();
     double tCompile = SecondsPer(compile, 20), tRead = SecondsPer(read, 200);
+    state.SetLabel("floor: reading the same file into memory");
     state.counters["lines_per_s"] = kLines / tCompile;
     state.counters["compile_ms"] = tCompile * 1e3;
     state.counters["read_ms"] = tRead * 1e3;
@@ -100,9 +107,18 @@ void Run(benchmark::State &state) {
     std::string text = "SET N " + std::to_string(kStatements / 4) +
                        "\r\nSET X 0\r\nSET Y 0\r\nLoop:\r\nADD X 1 SUB Y 1 SET Z X DECBNE N Loop\r\nEND\r\n";
     ScriptToken *start = TokeniseScriptBytes("loop.scr", reinterpret_cast<const uint8_t *>(text.data()), text.size());
+    // The cut turn says so in the log once a script; the bench keeps quiet.
+    dunSetDebugSink([](const char *) {});
+    int turns = 0;
+    bool ended = true;
     auto run = [&] {
         ScriptToken *pc = start;
-        ScriptProcessor(&pc, 0);
+        turns = 0;
+        do {
+            ScriptProcessor(&pc, 0);
+            ++turns;
+        } while (pc && pc->code != Sc::End && gScriptRunStatus == ScriptStatus::Yield && turns < 1000);
+        ended = pc && pc->code == Sc::End;
         benchmark::DoNotOptimize(pc);
     };
     auto floor = [] {
@@ -112,8 +128,13 @@ void Run(benchmark::State &state) {
     };
     for (auto _ : state) run();
     ScriptSymbol *x = FindScriptSymbol("X");
-    if (!x || ScriptSymbolInt(x) != kStatements / 4) state.SkipWithError("the loop did not run its count");
+    if (!ended || !x || ScriptSymbolInt(x) != kStatements / 4) {
+        state.SkipWithError("the loop did not run its count");
+        return;
+    }
     double tRun = SecondsPer(run, 5), tFloor = SecondsPer(floor, 5);
+    state.SetLabel("floor: as many calls through a table of routines");
+    state.counters["turns"] = turns;
     state.counters["statements_per_s"] = kStatements / tRun;
     state.counters["ns_per_statement"] = tRun * 1e9 / kStatements;
     state.counters["ratio_to_calls"] = tRun / tFloor;

@@ -1,20 +1,33 @@
-// Cost of one simulation step per object, over a world of 400 objects with
-// trivial routines, against a plain loop that calls the same routines
-// through the same slots from an array (the floor any object walk pays).
+// Cost of one simulation step per object, over a world of 200 and 400
+// objects with trivial routines spread through a cube 200 km across (the
+// collision bench's world), against the floor any object walk pays: a plain
+// loop that calls the same routines through the same slots from an array,
+// and the best simple broad phase over the objects' positions and radii
+// held in plain arrays (bench/broadphase_floor.h), the collision phase's
+// floor. "growth" says how much longer the step takes at 400 objects than
+// at 200 (the target: within 2.5).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 
+#include "RES/util.h"
+#include "broadphase_floor.h"
 #include "core/frame.h"
 #include "world/messages.h"
 #include "world/objlist.h"
 #include "world/pools.h"
+#include "world/records.h"
 #include "world/step.h"
 
 namespace {
 
-constexpr int kObjects = 400;
-SceneItem *objects[kObjects];
+constexpr int kMost = 400;
+int gObjects = kMost;
+SceneItem *objects[kMost];
+Vec3d positions[kMost];
+float radii[kMost];
+SweepFloor gFloor;
 
 void Control(SceneItem *it) { it->sim->demandSpeed += 1.0f; }
 void Simulate(SceneItem *it) {
@@ -29,29 +42,38 @@ void Handler(SceneItem *it) {
     }
 }
 
-void BuildWorld() {
+// `objects` in all, the last record of the pool left free for its rule.
+void BuildWorld(int count) {
+    gObjects = count - 1;
     dunMsgInit();
     dunResetWorld();
     dunFrameCounter = 1;
     dunFrameStep = 5;
     dunFrameSeconds = 0.05f;
-    for (int i = 0; i < kObjects - 1; ++i) {
+    dunRand15State = 7;
+    for (int i = 0; i < gObjects; ++i) {
         SceneItem *it = dunCreateSceneItem();
         dunLinkSceneItem(it, 0);
         dunAttachSim(it, Simulate);
         dunSetControlRoutine(it, Control);
         dunSetDrawRoutines(it, dunCopySimToModel, nullptr);
-        dunAttachTDP(it);
+        TDP *root = dunAttachTDP(it);
         dunSetMessageHandler(it, Handler);
         it->sim->velocity = {1.0f, 2.0f, 3.0f};
+        const Vec3d p = {double(dunRand15() % 20000) * 10.0, double(dunRand15() % 20000) * 10.0,
+                         double(dunRand15() % 20000) * 10.0};
+        it->sim->position = p;
+        it->sim->radius = 500.0f + float(dunRand15() % 1000);
+        root->radius = it->sim->radius;
+        root->flags |= TDPFlag::SpheresOnly;
         objects[i] = it;
     }
-    objects[kObjects - 1] = dunCreateSceneItem();  // the last record stays free for the pool's rule
 }
 
-// The same calls without the list, filters, phases and message buffer.
+// The same calls without the list, filters, phases and message buffer, and
+// the broad phase over plain arrays.
 void Baseline() {
-    for (int i = 0; i < kObjects - 1; ++i) {
+    for (int i = 0; i < gObjects; ++i) {
         SceneItem *it = objects[i];
         it->messageHandler(it);
         it->control(it);
@@ -59,7 +81,10 @@ void Baseline() {
         it->simulator(it);
         it->avatar->modelUpdate(it);
         it->avatar->modelUpdate(it);
+        positions[i] = it->sim->position;
+        radii[i] = it->sim->radius;
     }
+    benchmark::DoNotOptimize(gFloor.Hits(positions, radii, gObjects));
 }
 
 template <class F>
@@ -70,32 +95,36 @@ double SecondsPer(F f, int reps) {
 }
 
 void BM_SimulationStep(benchmark::State &state) {
-    BuildWorld();
+    BuildWorld(int(state.range(0)));
     for (auto _ : state) {
         dunSimulationStep();
         benchmark::ClobberMemory();
     }
     state.counters["per_object"] =
-        benchmark::Counter(double(state.iterations()) * (kObjects - 1), benchmark::Counter::kIsRate |
-                                                                            benchmark::Counter::kInvert);
-    const double base = SecondsPer(Baseline, 2000);
-    const double step = SecondsPer(dunSimulationStep, 2000);
-    state.counters["ns_per_object_step"] = step * 1e9 / (kObjects - 1);
-    state.counters["ns_per_object_baseline"] = base * 1e9 / (kObjects - 1);
-    state.counters["step_over_baseline"] = step / base;
-}
-BENCHMARK(BM_SimulationStep);
-
-void BM_Baseline(benchmark::State &state) {
-    BuildWorld();
-    for (auto _ : state) {
-        Baseline();
-        benchmark::ClobberMemory();
+        benchmark::Counter(double(state.iterations()) * gObjects, benchmark::Counter::kIsRate |
+                                                                      benchmark::Counter::kInvert);
+    // In turns, each keeping its best round.
+    double base = 1e30, step = 1e30;
+    for (int round = 0; round < 10; ++round) {
+        base = std::min(base, SecondsPer(Baseline, 100));
+        step = std::min(step, SecondsPer(dunSimulationStep, 100));
     }
-    state.counters["per_object"] =
-        benchmark::Counter(double(state.iterations()) * (kObjects - 1), benchmark::Counter::kIsRate |
-                                                                            benchmark::Counter::kInvert);
+    state.SetLabel("floor: the same calls from an array and a sort-and-sweep over plain arrays");
+    state.counters["ns_per_object_step"] = step * 1e9 / gObjects;
+    state.counters["ns_per_object_floor"] = base * 1e9 / gObjects;
+    state.counters["step_over_floor"] = step / base;
 }
-BENCHMARK(BM_Baseline);
+BENCHMARK(BM_SimulationStep)->Arg(200)->Arg(400);
+
+// The step at 400 objects over the step at 200, each world built anew in
+// every round and the two timed in turns.
+void BM_StepGrowth(benchmark::State &state) {
+    double best[2], growth = 0;
+    for (auto _ : state) growth = Growth(BuildWorld, dunSimulationStep, 50, best);
+    state.counters["step_200_us"] = best[0] * 1e6;
+    state.counters["step_400_us"] = best[1] * 1e6;
+    state.counters["growth"] = growth;
+}
+BENCHMARK(BM_StepGrowth)->Iterations(1);
 
 }  // namespace

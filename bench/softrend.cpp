@@ -27,7 +27,8 @@
 //   taskset -c N build/bench/bench_softrend
 // on an idle core N; `uptime` says how loaded the machine was. With
 // SOFTREND_DUMP=folder both images of the compared frame are written
-// there as PPM.
+// there as PPM; with SOFTREND_ONE_ROW=1 ours draws its small triangles a
+// row at a time even where the processor could take two.
 #include <benchmark/benchmark.h>
 
 #define GL_GLEXT_PROTOTYPES
@@ -45,6 +46,7 @@
 #include <string>
 #include <vector>
 
+#include "render/drivers/srstate.h"
 #include "render/front/front.h"
 #include "render/pmap/pixelmap.h"
 #include "render/scene/scene.h"
@@ -125,6 +127,8 @@ struct ours {
     vt_actor *world, *camera, *spheres[kSpheres];
 
     ours(int w, int h, const mesh &m, std::vector<vt_uint_16> &texels) {
+        if (getenv("SOFTREND_ONE_ROW"))
+            SrUseWideKernels(false);
         VtDiagHandlerSet(&quietDiag);
         VtBeginAll();
         colour = VtPixelmapAllocate(VT_PMT_RGB_565, w, h, nullptr, 0);
@@ -404,6 +408,21 @@ void BM_SpheresAgainstLlvmpipe(benchmark::State &state) {
     state.counters["only_one_pct"] = g.covered ? 100.0 * double(g.onlyOne) / double(g.covered) : 0;
     state.counters["mean_diff"] = g.meanDiff;
 }
+// Ours alone, the same frames: to profile, or to count its instructions
+// (valgrind --tool=callgrind), which a busy machine does not change.
+void BM_Ours(benchmark::State &state) {
+    const int w = int(state.range(0)), h = int(state.range(1));
+    const mesh m = sphereMesh();
+    std::vector<vt_uint_16> texels = checkerTexels();
+    ours sr(w, h, m, texels);
+    float angle = 0;
+    for (auto _ : state) {
+        angle += 3;
+        sr.frame(angle);
+    }
+}
+BENCHMARK(BM_Ours)->Args({640, 480})->Args({1024, 768})->Iterations(20)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_SpheresAgainstLlvmpipe)->Args({640, 480})->Args({1024, 768})->Iterations(60)->Unit(benchmark::kMillisecond);
 
 } // namespace

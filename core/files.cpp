@@ -1,6 +1,10 @@
 #include "core/files.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <set>
 #include <string>
 
 #include "core/log.h"
@@ -74,12 +78,41 @@ bool WriteGameFileWhole(const char *path, const void *data, size_t size) {
     return true;
 }
 
+namespace {
+SaveFailedHook gSaveFailedHook;
+}  // namespace
+
+void SetSaveFailedHook(SaveFailedHook hook) { gSaveFailedHook = hook; }
+
+void SaveFailed(SaveKind kind, const char *name, int error) {
+    static const char *const kKept[] = {"the career stays", "the checkpoint stays", "the settings stay"};
+    const size_t k = size_t(kind) < sizeof kKept / sizeof *kKept ? size_t(kind) : 0;
+    dunUserNotice("Cannot write %s: %s; %s in the game's memory and will be written at the next save",
+                  name ? name : "(no name)", error ? std::strerror(error) : "it could not be saved", kKept[k]);
+    if (gSaveFailedHook) gSaveFailedHook(kind, name ? name : "");
+}
+
 void RemoveWriteLeftovers(const char *folder) {
     const std::string host = folder && *folder ? osResolvePath(folder, false) : std::string();
     for (const std::string &name : osRemoveWriteLeftovers(host))
         dunDebugPrintf("Removed %s%s%s, left by a save that never ended", folder && *folder ? folder : "",
                        folder && *folder ? "\\" : "", name.c_str());
     osFlushPathCache();
+}
+
+bool RenameGameFile(const char *from, const char *to) {
+    if (!from || !to) return false;
+    const std::string hostFrom = osResolvePath(from, false), hostTo = osResolvePath(to, true);
+    const bool renamed = std::rename(hostFrom.c_str(), hostTo.c_str()) == 0;
+    osFlushPathCache();
+    return renamed;
+}
+
+bool RemoveGameFile(const char *name) {
+    if (!name) return false;
+    const bool removed = std::remove(osResolvePath(name, false).c_str()) == 0;
+    osFlushPathCache();
+    return removed;
 }
 
 bool SetGameFileAside(const char *name, const char *why) {
@@ -104,10 +137,43 @@ bool SetGameFileAside(const char *name, const char *why) {
     return false;
 }
 
+namespace {
+
+// The files already named in this run, each known by where it is, its size
+// and when it was written: several readers (or one reader again and again)
+// meet the same damaged file, and the log names it once; a file written
+// since is a new file.
+std::set<std::string> gToldFiles;
+
+bool FirstTelling(const char *name) {
+    std::string key = name;
+    std::error_code ec;
+    const std::filesystem::path host = std::filesystem::absolute(osResolvePath(name, false), ec);
+    if (!ec && std::filesystem::is_regular_file(host, ec)) {
+        key = host.string() + "|" + std::to_string((long long)std::filesystem::file_size(host, ec)) + "|" +
+              std::to_string((long long)std::filesystem::last_write_time(host, ec).time_since_epoch().count());
+    }
+    // A run that meets thousands of damaged files (a fuzzer's) may name an
+    // old one again rather than keep them all.
+    if (gToldFiles.size() >= 4096) gToldFiles.clear();
+    return gToldFiles.insert(key).second;
+}
+
+}  // namespace
+
 void RefuseGameFile(const char *name, const char *why) {
-    dunDebugPrintf("Refused data file %s: %s", name ? name : "(no name)", why ? why : "it cannot be used");
+    if (!name) name = "(no name)";
+    if (FirstTelling(name)) dunDebugPrintf("Refused data file %s: %s", name, why ? why : "it cannot be used");
 }
 
 void EmptyGameFile(const char *name, const char *instead) {
-    dunDebugPrintf("Empty data file %s: %s", name ? name : "(no name)", instead ? instead : "using the defaults");
+    if (!name) name = "(no name)";
+    if (FirstTelling(name)) dunDebugPrintf("Empty data file %s: %s", name, instead ? instead : "using the defaults");
 }
+
+void ShortGameFile(const char *name, const char *what) {
+    if (!name) name = "(no name)";
+    if (FirstTelling(name)) dunDebugPrintf("Short data file %s: %s", name, what ? what : "only part of it is used");
+}
+
+void ForgetToldFiles() { gToldFiles.clear(); }

@@ -28,6 +28,21 @@ bool ReadGameFile(const char *name, uint8_t **data, size_t *size, size_t limit);
 // disk at every moment, whatever ends the process; false when it could not
 // be written (the old file then stays).
 bool WriteGameFileWhole(const char *path, const void *data, size_t size);
+// What a save was of, for the words the player is told when it fails.
+enum class SaveKind : uint8_t { Career, Checkpoint, Settings };
+// A save that could not be written (the file keeps what it had): said at
+// once, "Cannot write NAME: why", on stderr and in "debug.txt", and on the
+// message line through the hook the screens install. What the game holds in
+// memory stays as it is, and the next save writes it again. `error` is the
+// errno of the failure (0: none known).
+void SaveFailed(SaveKind kind, const char *name, int error);
+using SaveFailedHook = void (*)(SaveKind kind, const char *name);
+void SetSaveFailedHook(SaveFailedHook hook);
+// Renames a data file over another (the one at `to` goes); false when it
+// could not be done.
+bool RenameGameFile(const char *from, const char *to);
+// Removes a data file; false when there was none or it could not be removed.
+bool RemoveGameFile(const char *name);
 // At start-up: removes the temporary files the writer above left in a game
 // folder when the game was ended during a save, each with a "debug.txt" line.
 void RemoveWriteLeftovers(const char *folder);
@@ -38,6 +53,13 @@ void RefuseGameFile(const char *name, const char *why);
 // A data file that opened but holds nothing, taken as it is: one "debug.txt"
 // line naming it and what the game does without it.
 void EmptyGameFile(const char *name, const char *instead);
+// A data file of which only a part is used (cut short, a row cut through):
+// one "debug.txt" line naming it and what of it is used.
+void ShortGameFile(const char *name, const char *what);
+// Each of the three lines above names a file once in a run, however many
+// readers meet it (a file written since is named again); this forgets the
+// files named (a new game's state, in tests).
+void ForgetToldFiles();
 // Moves a damaged file out of the way of the file that will be written in
 // its place: "NAME" becomes "NAME.bad" (or "NAME.bad2", ... when that is
 // taken), and one line names both, on stderr and in "debug.txt". False when

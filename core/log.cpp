@@ -57,17 +57,31 @@ void dunDebuggerOutput(const char *text) {
     std::fputs(text, stderr);
 }
 
-void dunLogToFile(const char *text) {
-    FILE *f = std::fopen("debug.txt", "ab");
-    if (!f) return;
+namespace {
+
+// One line at the end of "debug.txt"; false when the log cannot be opened or
+// grow (a full disk, a folder that cannot be written).
+bool AppendLogLine(const char *text) {
     std::time_t now = gLogClock ? (std::time_t)gLogClock() : std::time(nullptr);
     std::tm tmv{};
     localtime_r(&now, &tmv);
     char date[16], clock[16];
     std::strftime(date, sizeof date, "%m/%d/%y", &tmv);
     std::strftime(clock, sizeof clock, "%H:%M:%S", &tmv);
-    std::fprintf(f, "Kelv %s %s %s %s\r\n", "2.0", date, clock, text ? text : "");
-    std::fclose(f);
+    FILE *f = std::fopen("debug.txt", "ab");
+    bool written = f && std::fprintf(f, "Kelv %s %s %s %s\r\n", "2.0", date, clock, text ? text : "") > 0;
+    written = written && std::fflush(f) == 0 && !std::ferror(f);
+    if (f && std::fclose(f) != 0) written = false;
+    return written;
+}
+
+}  // namespace
+
+void dunLogToFile(const char *text) {
+    // A log that cannot grow must not swallow the line.
+    if (AppendLogLine(text)) return;
+    std::fprintf(stderr, "ruvo (debug.txt cannot grow): %s\n", text ? text : "");
+    std::fflush(stderr);
 }
 
 void dunDebugPrint(const char *text) {
@@ -109,7 +123,8 @@ void dunUserNotice(const char *format, ...) {
     va_start(ap, format);
     std::vsnprintf(buf, sizeof buf, format, ap);
     va_end(ap);
-    dunLogToFile(buf);
+    // On stderr whether or not the log can take it.
+    AppendLogLine(buf);
     std::fprintf(stderr, "ruvo: %s\n", buf);
     std::fflush(stderr);
 }

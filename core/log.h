@@ -7,8 +7,9 @@
 // One "debug.txt" line (or the debugger sink with "debug"; nothing in demo mode).
 void dunDebugPrint(const char *text);
 void dunDebugPrintf(const char *format, ...) __attribute__((format(printf, 1, 2)));
-// Appends "Kelv 2.0 MM/DD/YY HH:MM:SS text" CR LF to "debug.txt"; a file that
-// cannot be opened is skipped silently.
+// Appends "Kelv 2.0 MM/DD/YY HH:MM:SS text" CR LF to "debug.txt"; when the log
+// cannot be opened or grow (a full disk, a folder that cannot be written) the
+// line goes to stderr instead.
 void dunLogToFile(const char *text);
 void dunErrorBox(const char *text, const char *title);
 // A failure the user must see, whatever the options: the debug line, a line

@@ -2,11 +2,13 @@
 // same bytes as each of the four files of a slot; whatever they hold, the
 // restore stays inside the objectives table, the weapons and the tallies,
 // and a save over them rewrites them whole.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "ai/scores.h"
 #include "fuzz_files.h"
+#include "os/paths.h"
 #include "script/career.h"
 #include "script/checkpoints.h"
 #include "script/mission.h"
@@ -18,6 +20,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzzfiles::EnterDataRoot();
     for (const char *name : {"vek/slot_d0.sav", "vek/slot_o0.sav", "vek/slot_w0.sav", "vek/slot_k0.sav"})
         fuzzfiles::Write(name, data, size);
+    // The set's marker: the same bytes for odd inputs, else none (the files
+    // as a game before markers wrote them); and no set a save left half
+    // done.
+    if (size && (data[0] & 1)) fuzzfiles::Write("vek/slot_s0.sav", data, size);
+    else std::remove("vek/slot_s0.sav");
+    for (const char *name :
+         {"vek/slot_d0.sav.new", "vek/slot_o0.sav.new", "vek/slot_w0.sav.new", "vek/slot_k0.sav.new"})
+        std::remove(name);
+    osFlushPathCache();
     // The player's ship with a beam (a level) and two launchers (counters).
     static SceneItem ship;
     static Sim sim;

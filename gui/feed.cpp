@@ -14,6 +14,9 @@
 #include "core/log.h"
 #include "core/options.h"
 #include "gui/cockpit.h"
+#include "gui/gadgets.h"
+#include "gui/redraw.h"
+#include "gui/screen.h"
 #include "gui/window.h"
 #include "hud/missionlog.h"
 #include "platform/sound.h"
@@ -68,6 +71,57 @@ const char *guiDrawMessageLine() {
     const int32_t elapsed = gMessageDuration - gMessageRemaining;
     if (elapsed < 100 && elapsed % 20 > 10) return nullptr;
     return gMessageText;
+}
+
+namespace {
+
+bool gFrontLineDrawn;
+// The last save failure put on the line: the front end shows the line only
+// for these (its windows' help texts stay off it, as they always were).
+char gFrontNotice[kMessageLineBytes];
+
+void SaveFailedOnTheMessageLine(SaveKind kind, const char *name) {
+    static const char *const kTexts[3][3] = {
+        {"The career could not be saved",
+         "La carri\xE8re n'a pas pu \xEAtre enregistr\xE9"
+         "e",
+         "Die Karriere konnte nicht gespeichert werden"},
+        {"The checkpoint could not be saved", "Le point de reprise n'a pas pu \xEAtre enregistr\xE9",
+         "Der Speicherpunkt konnte nicht gespeichert werden"},
+        {"The settings could not be saved", "Les r\xE9glages n'ont pas pu \xEAtre enregistr\xE9s",
+         "Die Einstellungen konnten nicht gespeichert werden"},
+    };
+    const size_t k = size_t(kind) < 3 ? size_t(kind) : 0;
+    char text[kMessageLineBytes];
+    std::snprintf(text, sizeof text, "%s (%s)", kTexts[k][gLanguage < 3 ? gLanguage : 0], name ? name : "");
+    guiDisplayMessage(text, 500);
+    std::memcpy(gFrontNotice, gMessageText, sizeof gFrontNotice);
+}
+
+}  // namespace
+
+void guiInstallSaveFailureNotice() { SetSaveFailedHook(SaveFailedOnTheMessageLine); }
+
+void guiDrawFrontMessageLine() {
+    guiDrawMessageLine();  // the line's time runs on
+    Surface *s = guiScreen();
+    const bool standing = gMessageRemaining > 0 && std::strcmp(gMessageText, gFrontNotice) == 0;
+    if (!standing || !s) {
+        if (gFrontLineDrawn) guiMarkRedraw();
+        gFrontLineDrawn = false;
+        return;
+    }
+    const BitmapFont *font = guiFont(gGuiGFont);
+    if (!font) return;
+    // A band as wide as the text, in the middle of the screen's foot: the
+    // pages' corner buttons stay clear of it.
+    const int w = s->width, h = s->height, band = font->lineHeight + 6;
+    const int width = guiTextWidth(gMessageText, font), left = std::max(0, (w - width) / 2 - 6);
+    const int right = std::min(w - 1, left + width + 12);
+    FillRect(s, 0, left, h - band, right, h - 1);
+    const ClipRect clip = {int16_t(left), int16_t(h - band), int16_t(right), int16_t(h - 1)};
+    guiDrawFontText(s, left + 6, h - 4, gMessageText, font, &clip);
+    gFrontLineDrawn = true;
 }
 
 // ---- Text feed ------------------------------------------------------------------------
@@ -369,8 +423,9 @@ uint8_t PlayDialogueLine(ScriptSymbol *symbol, ScriptSymbol *replyVariable, Scri
         return 0;
     }
     if (text[0] == '<') {
-        // Once the player's ship is lost no new dialogue starts.
-        if (!dunPlayerDestroyed) dunStartDialogue(handle, replyVariable, owner, speaker);
+        // Once the player's ship is lost no new dialogue starts. One that is
+        // refused (its text damaged) is not started: the script goes on.
+        if (!dunPlayerDestroyed && !dunStartDialogue(handle, replyVariable, owner, speaker)) return 0;
         return 255;
     }
     bool cue = false;

@@ -29,6 +29,13 @@ void guiDisplayMessage(const char *text, int duration);
 // Once a frame: the text to draw this frame, or null (blinks during its
 // first second).
 const char *guiDrawMessageLine();
+// The front end has no cockpit overlay: while a message stands, it is drawn
+// over the foot of the screen once a frame (after the windows), and the
+// screen is drawn again when it goes.
+void guiDrawFrontMessageLine();
+// A save that failed is put on the message line in the player's language
+// (installed at start-up as the files' save-failure hook).
+void guiInstallSaveFailureNotice();
 
 // ---- Text feed ------------------------------------------------------------------------
 

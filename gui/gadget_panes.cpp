@@ -233,8 +233,11 @@ void ViewPane(GuiWindow *window, void (*render)(P3DPane *), bool mainView) {
         if (!mainView) guiDrawFrame(guiScreen(), GuiColour::Highlight, r.left, r.top, r.right, r.bottom);
         return;
     }
-    // Until a scene renders into it, the pane shows its cleared area.
-    FillRect(guiScreen(), 0, r.left, r.top, r.right, r.bottom);
+    // Until a scene renders into it, the pane shows its cleared area; a
+    // scene's frame clears it itself.
+    const P3DPane pane = {window, r.left, r.top, window->w, window->h, window->userPtr, nullptr, nullptr, nullptr};
+    if (r.right != r.left + window->w - 1 || r.bottom != r.top + window->h - 1 || !P3DViewClearsPane(&pane))
+        FillRect(guiScreen(), 0, r.left, r.top, r.right, r.bottom);
     guiRunViewPane(window, render);
     if (stationView) {
         if (gBriefingOpen) dunDrawBriefingVideo(window->rect);

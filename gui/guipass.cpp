@@ -230,6 +230,7 @@ void guiUpdate() {
     if (gPassDepth == 1) {
         P3DEndViewEffects();
         SweepDeleted();
+        if (gInFrontEnd) guiDrawFrontMessageLine();
     }
     --gPassDepth;
 }

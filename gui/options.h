@@ -79,7 +79,7 @@ inline constexpr char kSettingsFile[] = "Marrowgleam.ini";
 // Reads "initTable.txt" (and first the rank titles) of the language once.
 void frontLoadInitTable();
 // Parses caption text into the table's labels (copies of the strings).
-void ParseOptionCaptions(ByteView text);
+bool ParseOptionCaptions(ByteView text);
 // Forgets the loaded captions and rank titles (a fresh start).
 void ResetOptionCaptions();
 
@@ -94,7 +94,7 @@ extern int gRankTitleCount;
 void frontLoadRatings();
 // Parses " %i %s" pairs up to -1 or the end; at most 16 are kept, titles
 // are cut to their field.
-void ParseRatings(ByteView text);
+bool ParseRatings(ByteView text);
 // The rank title of a career score: the last title, in file order, whose
 // threshold is not above the score; the first when the score is below every
 // threshold; "" without titles.

@@ -1,6 +1,7 @@
 // The settings file "Marrowgleam.ini" rewritten from the option table, the
 // option captions of "initTable.txt" and the rank titles of "ratings.txt".
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -38,19 +39,29 @@ void Localise(char *path) {
 // a missing file leaves everything as it was. One that holds nothing, or
 // nothing the parser took (`took` says), is named in the log.
 template <size_t N>
-void ReadLocalisedText(const char (&name)[N], void (*parse)(ByteView), bool (*took)(), const char *what) {
+void ReadLocalisedText(const char (&name)[N], bool (*parse)(ByteView), bool (*took)(), const char *what) {
     char path[N];
     std::memcpy(path, name, N);
     Localise(path);
     uint8_t *data = nullptr;
     size_t size = 0;
     if (!ReadGameFile(path, &data, &size, kCaptionFileLimit)) return;
-    parse(BytesOf(data, size));
+    // Cut short: ended inside an entry, or in the middle of a line (the
+    // files end with a line end).
+    bool whole = parse(BytesOf(data, size));
+    whole = whole && (size == 0 || data[size - 1] == '\n' || data[size - 1] == '\r');
     std::free(data);
-    char instead[96];
-    std::snprintf(instead, sizeof instead, "no %s", what);
-    if (size == 0) EmptyGameFile(path, instead);
-    else if (!took()) RefuseGameFile(path, (std::string("there is no ") + what + " in it").c_str());
+    char said[120];
+    std::snprintf(said, sizeof said, "no %s", what);
+    if (size == 0) {
+        EmptyGameFile(path, said);
+    } else if (!took()) {
+        RefuseGameFile(path, (std::string("there is no ") + what + " in it").c_str());
+    } else if (!whole) {
+        std::snprintf(said, sizeof said, "its last %s is cut short by the end of the file; the ones before it are used",
+                      what);
+        ShortGameFile(path, said);
+    }
 }
 
 bool AnyCaption() {
@@ -119,7 +130,11 @@ OldSetting ParseOldSetting(const std::string &line) {
     out.suffix = line[close - 1];
     // Another suffix names no option's value: the line is the player's.
     if (out.suffix != 'm' && out.suffix != 'h' && out.suffix != 's') return out;
-    out.option = FindOption(base.c_str());
+    // The whole name, a NUL in it included: "gamma\0x_h" names no option,
+    // and its line stays the player's (read through the NUL it was taken
+    // for gamma's and became one of ours, so that a second save changed it
+    // again; found by fuzzing).
+    if (base.find('\0') == std::string::npos) out.option = FindOption(base.c_str());
     size_t at = close + 1;
     while (at < line.size() && (line[at] == ',' || line[at] == ' ' || line[at] == '\t')) ++at;
     std::string number;
@@ -215,6 +230,7 @@ bool frontSaveOptions(const char *name) {
         const std::string text = RewriteSettings(BytesOf(data, size), CardMode != 0);
         std::free(data);
         saved = WriteGameFileWhole(name, text.data(), text.size());
+        if (!saved) SaveFailed(SaveKind::Settings, name, errno);
     }
     if (!saved) dunErrorBox("Cannot Save Options", "Error in Front.c");
     return saved;
@@ -232,8 +248,9 @@ void ResetOptionCaptions() {
     gRankTitleCount = 0;
 }
 
-void ParseOptionCaptions(ByteView text) {
+bool ParseOptionCaptions(ByteView text) {
     OptionRecord *option = nullptr;
+    bool open = false;    // inside an entry: a "<" with no ">" after it yet
     bool entry = false;   // a "<" was read: the next string names the option
     int label = 0;
     std::string string;
@@ -262,9 +279,13 @@ void ParseOptionCaptions(ByteView text) {
             string.clear();
         } else if (c == '<') {
             entry = true;
+            open = true;
             option = nullptr;
+        } else if (c == '>') {
+            open = false;
         }
     }
+    return !inString && !open;
 }
 
 void frontLoadInitTable() {
@@ -331,17 +352,19 @@ bool ReadInt(ByteView text, size_t *at, int32_t *out) {
 
 }  // namespace
 
-void ParseRatings(ByteView text) {
+bool ParseRatings(ByteView text) {
     gRankTitleCount = 0;
     size_t at = 0;
     std::string word;
     int32_t threshold = 0;
     while (gRankTitleCount < kRankTitles && ReadInt(text, &at, &threshold) && threshold != -1) {
-        if (!NextWord(text, &at, &word)) break;
+        // A score with no title after it: the file was cut there.
+        if (!NextWord(text, &at, &word)) return false;
         RankTitle &r = gRankTitles[gRankTitleCount++];
         r.threshold = threshold;
         std::snprintf(r.title, sizeof r.title, "%s", word.c_str());
     }
+    return true;
 }
 
 void frontLoadRatings() {

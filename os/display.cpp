@@ -1,6 +1,7 @@
 #include "os/display.h"
 
 #include <SDL2/SDL.h>
+#include <dirent.h>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -42,8 +43,30 @@ bool MakeTexture() {
 
 }  // namespace
 
+bool osDisplayHasGpu() {
+    static const bool has = [] {
+        bool found = false;
+        if (DIR *d = opendir("/dev/dri")) {
+            while (const dirent *e = readdir(d))
+                if (std::strncmp(e->d_name, "renderD", 7) == 0) found = true;
+            closedir(d);
+        }
+        return found;
+    }();
+    return has;
+}
+
+void osDisplayUseSoftwareWithoutGpu() {
+    // SDL draws a window's surface through a GL texture where it can; with
+    // no GPU that GL is Mesa's software one, and loading it (LLVM with it,
+    // and its threads) takes most of a start-up and some 60 MB that the
+    // game never uses: the frame is already drawn, it only has to be shown.
+    if (!osDisplayHasGpu()) SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+}
+
 bool osVideoStart() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    osDisplayUseSoftwareWithoutGpu();
     return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 
@@ -96,7 +119,10 @@ OsDisplayResult osDisplayOpen(const OsDisplayRequest &req) {
             SDL_SetWindowSize(w, req.width, req.height);
             SDL_SetWindowPosition(w, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
         }
-        gScreen.renderer = SDL_CreateRenderer(w, -1, SDL_RENDERER_PRESENTVSYNC);
+        // Without a GPU the accelerated renderer would be the software GL:
+        // SDL's own software renderer shows the same frame.
+        const Uint32 kind = osDisplayHasGpu() ? SDL_RENDERER_PRESENTVSYNC : SDL_RENDERER_SOFTWARE;
+        gScreen.renderer = SDL_CreateRenderer(w, -1, kind);
         if (!gScreen.renderer) gScreen.renderer = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
         if (!gScreen.renderer || !MakeTexture()) {
             osDisplayClose();

@@ -25,6 +25,12 @@ struct OsDisplayRequest {
 
 // Starts the video system once; false when it can't be.
 bool osVideoStart();
+// True when the machine has a GPU to draw with (a render node in /dev/dri).
+bool osDisplayHasGpu();
+// Without a GPU, the windows' pictures go through SDL's software paths, not
+// through a software GL: set before the video system starts (the
+// environment's SDL settings still win).
+void osDisplayUseSoftwareWithoutGpu();
 // True when frames are not shown anywhere.
 bool osDisplayHeadless();
 

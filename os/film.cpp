@@ -1,12 +1,14 @@
 #include "os/film.h"
 
+#include <dlfcn.h>
+#include <time.h>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
-#include <libavutil/time.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
@@ -18,6 +20,84 @@ extern "C" {
 #include <vector>
 
 #include "os/audio.h"
+
+namespace {
+
+// The decoders and the hundred libraries behind them are loaded with the
+// first film, not with the game: most runs show their first frames long
+// before any film, and loading them all took most of a start-up.
+#define RUVO_FFMPEG_CALLS(X)                  \
+    X(avutil, av_channel_layout_default)      \
+    X(avutil, av_frame_alloc)                 \
+    X(avutil, av_frame_free)                  \
+    X(avutil, av_frame_unref)                 \
+    X(avutil, av_get_bytes_per_sample)        \
+    X(avutil, av_free)                        \
+    X(avutil, av_freep)                       \
+    X(avutil, av_log_set_level)               \
+    X(avutil, av_malloc)                      \
+    X(avutil, av_sample_fmt_is_planar)        \
+    X(avcodec, av_packet_alloc)               \
+    X(avcodec, av_packet_free)                \
+    X(avcodec, av_packet_unref)               \
+    X(avcodec, avcodec_alloc_context3)        \
+    X(avcodec, avcodec_find_decoder)          \
+    X(avcodec, avcodec_free_context)          \
+    X(avcodec, avcodec_open2)                 \
+    X(avcodec, avcodec_parameters_to_context) \
+    X(avcodec, avcodec_receive_frame)         \
+    X(avcodec, avcodec_send_packet)           \
+    X(avformat, av_find_best_stream)          \
+    X(avformat, av_read_frame)                \
+    X(avformat, avformat_alloc_context)       \
+    X(avformat, avformat_close_input)         \
+    X(avformat, avformat_find_stream_info)    \
+    X(avformat, avformat_open_input)          \
+    X(avformat, avio_alloc_context)           \
+    X(avformat, avio_context_free)            \
+    X(swresample, swr_alloc_set_opts2)        \
+    X(swresample, swr_convert)                \
+    X(swresample, swr_free)                   \
+    X(swresample, swr_get_out_samples)        \
+    X(swresample, swr_init)                   \
+    X(swscale, sws_scale)                     \
+    X(swscale, sws_freeContext)               \
+    X(swscale, sws_getCachedContext)
+
+struct FfmpegCalls {
+#define RUVO_FFMPEG_FIELD(lib, name) decltype(&::name) name;
+    RUVO_FFMPEG_CALLS(RUVO_FFMPEG_FIELD)
+#undef RUVO_FFMPEG_FIELD
+};
+FfmpegCalls gFf{};
+
+void *OpenLibrary(const char *stem, int major) {
+    const std::string name = std::string("lib") + stem + ".so." + std::to_string(major);
+    return dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
+// True once every call is found; a machine without the libraries plays no
+// films, as with a film that does not open.
+bool LoadFfmpeg() {
+    static const bool loaded = [] {
+        void *avutil = OpenLibrary("avutil", LIBAVUTIL_VERSION_MAJOR);
+        void *swresample = OpenLibrary("swresample", LIBSWRESAMPLE_VERSION_MAJOR);
+        void *swscale = OpenLibrary("swscale", LIBSWSCALE_VERSION_MAJOR);
+        void *avcodec = OpenLibrary("avcodec", LIBAVCODEC_VERSION_MAJOR);
+        void *avformat = OpenLibrary("avformat", LIBAVFORMAT_VERSION_MAJOR);
+        if (!avutil || !swresample || !swscale || !avcodec || !avformat) return false;
+        bool all = true;
+#define RUVO_FFMPEG_FIND(lib, name)                                    \
+    gFf.name = reinterpret_cast<decltype(&::name)>(dlsym(lib, #name)); \
+    all = all && gFf.name;
+        RUVO_FFMPEG_CALLS(RUVO_FFMPEG_FIND)
+#undef RUVO_FFMPEG_FIND
+        return all;
+    }();
+    return loaded;
+}
+
+}  // namespace
 
 struct OsFilm {
     std::string path;
@@ -32,6 +112,12 @@ struct OsFilm {
     int videoStream = -1;
     int audioStream = -1;
     SwrContext *resampler = nullptr;
+    // The sound as the resampler was opened for it: every frame the decoder
+    // gives must be of this form, or the resampler reads what is not there.
+    AVSampleFormat audioFormat = AV_SAMPLE_FMT_NONE;
+    int audioRate = 0;
+    int audioChannels = 0;
+    bool soundDamaged = false;
     SwsContext *scaler = nullptr;
     AVFrame *frame = nullptr;
     AVFrame *audioFrame = nullptr;
@@ -75,58 +161,58 @@ int64_t SeekMemory(void *opaque, int64_t offset, int whence) {
 }
 
 void CloseStreams(OsFilm *f) {
-    avcodec_free_context(&f->video);
-    avcodec_free_context(&f->audio);
-    swr_free(&f->resampler);
-    sws_freeContext(f->scaler);
+    gFf.avcodec_free_context(&f->video);
+    gFf.avcodec_free_context(&f->audio);
+    gFf.swr_free(&f->resampler);
+    gFf.sws_freeContext(f->scaler);
     f->scaler = nullptr;
-    if (f->format) avformat_close_input(&f->format);
+    if (f->format) gFf.avformat_close_input(&f->format);
     if (f->io) {
-        av_freep(&f->io->buffer);
-        avio_context_free(&f->io);
+        gFf.av_freep(&f->io->buffer);
+        gFf.avio_context_free(&f->io);
     }
-    av_frame_free(&f->frame);
-    av_frame_free(&f->audioFrame);
-    av_packet_free(&f->packet);
+    gFf.av_frame_free(&f->frame);
+    gFf.av_frame_free(&f->audioFrame);
+    gFf.av_packet_free(&f->packet);
     f->videoStream = f->audioStream = -1;
 }
 
 AVCodecContext *OpenDecoder(AVStream *st) {
-    const AVCodec *codec = avcodec_find_decoder(st->codecpar->codec_id);
+    const AVCodec *codec = gFf.avcodec_find_decoder(st->codecpar->codec_id);
     if (!codec) return nullptr;
-    AVCodecContext *c = avcodec_alloc_context3(codec);
+    AVCodecContext *c = gFf.avcodec_alloc_context3(codec);
     if (!c) return nullptr;
     c->thread_count = 1;
     // A damaged film ends rather than showing concealed garbage.
     c->err_recognition |= AV_EF_EXPLODE;
-    if (avcodec_parameters_to_context(c, st->codecpar) < 0 || avcodec_open2(c, codec, nullptr) < 0) {
-        avcodec_free_context(&c);
+    if (gFf.avcodec_parameters_to_context(c, st->codecpar) < 0 || gFf.avcodec_open2(c, codec, nullptr) < 0) {
+        gFf.avcodec_free_context(&c);
         return nullptr;
     }
     return c;
 }
 
 bool OpenStreams(OsFilm *f) {
-    f->format = avformat_alloc_context();
+    f->format = gFf.avformat_alloc_context();
     if (!f->format) return false;
     if (!f->path.empty()) {
-        if (avformat_open_input(&f->format, f->path.c_str(), nullptr, nullptr) < 0) return false;
+        if (gFf.avformat_open_input(&f->format, f->path.c_str(), nullptr, nullptr) < 0) return false;
     } else {
         f->memoryPos = 0;
-        uint8_t *buf = static_cast<uint8_t *>(av_malloc(4096));
+        uint8_t *buf = static_cast<uint8_t *>(gFf.av_malloc(4096));
         if (!buf) return false;
-        f->io = avio_alloc_context(buf, 4096, 0, f, ReadMemory, nullptr, SeekMemory);
+        f->io = gFf.avio_alloc_context(buf, 4096, 0, f, ReadMemory, nullptr, SeekMemory);
         if (!f->io) {
-            av_free(buf);
+            gFf.av_free(buf);
             return false;
         }
         f->format->pb = f->io;
         f->format->flags |= AVFMT_FLAG_CUSTOM_IO;
-        if (avformat_open_input(&f->format, nullptr, nullptr, nullptr) < 0) return false;
+        if (gFf.avformat_open_input(&f->format, nullptr, nullptr, nullptr) < 0) return false;
     }
     f->format->max_analyze_duration = 5 * AV_TIME_BASE;
-    if (avformat_find_stream_info(f->format, nullptr) < 0) return false;
-    f->videoStream = av_find_best_stream(f->format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (gFf.avformat_find_stream_info(f->format, nullptr) < 0) return false;
+    f->videoStream = gFf.av_find_best_stream(f->format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (f->videoStream < 0) return false;
     AVStream *vs = f->format->streams[f->videoStream];
     int w = vs->codecpar->width, h = vs->codecpar->height;
@@ -151,23 +237,26 @@ bool OpenStreams(OsFilm *f) {
 
     f->pitch = f->info.paletted ? w : w * 3;
     f->pixels.assign(size_t(f->pitch) * size_t(h), 0);
-    f->frame = av_frame_alloc();
-    f->audioFrame = av_frame_alloc();
-    f->packet = av_packet_alloc();
+    f->frame = gFf.av_frame_alloc();
+    f->audioFrame = gFf.av_frame_alloc();
+    f->packet = gFf.av_packet_alloc();
     if (!f->frame || !f->audioFrame || !f->packet) return false;
 
     if (f->sound && osAudioIsOpen()) {
-        int a = av_find_best_stream(f->format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+        int a = gFf.av_find_best_stream(f->format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
         if (a >= 0 && (f->audio = OpenDecoder(f->format->streams[a])) != nullptr) {
             AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-            if (f->audio->ch_layout.nb_channels <= 0) av_channel_layout_default(&f->audio->ch_layout, 1);
-            if (swr_alloc_set_opts2(&f->resampler, &stereo, AV_SAMPLE_FMT_S16, kMixRate, &f->audio->ch_layout,
-                                    f->audio->sample_fmt, f->audio->sample_rate, 0, nullptr) < 0 ||
-                swr_init(f->resampler) < 0) {
-                swr_free(&f->resampler);
-                avcodec_free_context(&f->audio);
+            if (f->audio->ch_layout.nb_channels <= 0) gFf.av_channel_layout_default(&f->audio->ch_layout, 1);
+            if (gFf.swr_alloc_set_opts2(&f->resampler, &stereo, AV_SAMPLE_FMT_S16, kMixRate, &f->audio->ch_layout,
+                                        f->audio->sample_fmt, f->audio->sample_rate, 0, nullptr) < 0 ||
+                gFf.swr_init(f->resampler) < 0) {
+                gFf.swr_free(&f->resampler);
+                gFf.avcodec_free_context(&f->audio);
             } else {
                 f->audioStream = a;
+                f->audioFormat = f->audio->sample_fmt;
+                f->audioRate = f->audio->sample_rate;
+                f->audioChannels = f->audio->ch_layout.nb_channels;
                 if (!f->voice) f->voice = osStreamCreate(2, kMixRate);
             }
         }
@@ -175,18 +264,47 @@ bool OpenStreams(OsFilm *f) {
     return true;
 }
 
+// A decoded sound frame the resampler can take as it was opened: the same
+// sample form, rate and channels, a sane count of samples, and every plane
+// there and long enough for them. A damaged stream can make the decoder give
+// frames that are none of these.
+constexpr int kMostFrameSamples = 1 << 20;
+
+bool SoundFrameFits(const OsFilm *f, const AVFrame *fr) {
+    if (fr->format != f->audioFormat || fr->ch_layout.nb_channels != f->audioChannels) return false;
+    if (fr->sample_rate != 0 && fr->sample_rate != f->audioRate) return false;
+    if (fr->nb_samples <= 0 || fr->nb_samples > kMostFrameSamples || !fr->extended_data) return false;
+    const bool planar = gFf.av_sample_fmt_is_planar(f->audioFormat);
+    const int planes = planar ? f->audioChannels : 1;
+    const int64_t bytes =
+        int64_t(fr->nb_samples) * gFf.av_get_bytes_per_sample(f->audioFormat) * (planar ? 1 : f->audioChannels);
+    if (planes <= 0 || bytes <= 0 || fr->linesize[0] < bytes) return false;
+    for (int i = 0; i < planes; ++i)
+        if (!fr->extended_data[i]) return false;
+    return true;
+}
+
+// Decodes the packet's sound into the voice. At the first frame that does
+// not fit what was opened the film's sound stops for good; the pictures go on.
 void PushAudio(OsFilm *f) {
-    if (avcodec_send_packet(f->audio, f->packet) < 0) return;
-    while (avcodec_receive_frame(f->audio, f->audioFrame) == 0) {
-        int out = swr_get_out_samples(f->resampler, f->audioFrame->nb_samples);
+    if (f->soundDamaged || gFf.avcodec_send_packet(f->audio, f->packet) < 0) return;
+    while (gFf.avcodec_receive_frame(f->audio, f->audioFrame) == 0) {
+        if (!SoundFrameFits(f, f->audioFrame)) {
+            f->soundDamaged = true;
+            gFf.av_frame_unref(f->audioFrame);
+            if (f->voice) osStreamClear(f->voice);
+            return;
+        }
+        int out = gFf.swr_get_out_samples(f->resampler, f->audioFrame->nb_samples);
         if (out > 0 && out < (1 << 22)) {
             std::vector<int16_t> buf(size_t(out) * 2);
             uint8_t *dst = reinterpret_cast<uint8_t *>(buf.data());
-            int got = swr_convert(f->resampler, &dst, out, const_cast<const uint8_t **>(f->audioFrame->extended_data),
-                                  f->audioFrame->nb_samples);
+            int got =
+                gFf.swr_convert(f->resampler, &dst, out, const_cast<const uint8_t **>(f->audioFrame->extended_data),
+                                f->audioFrame->nb_samples);
             if (got > 0 && f->voice) osStreamPush(f->voice, buf.data(), got);
         }
-        av_frame_unref(f->audioFrame);
+        gFf.av_frame_unref(f->audioFrame);
     }
 }
 
@@ -210,12 +328,12 @@ bool StoreFrame(OsFilm *f) {
         f->havePalette = true;
         std::memcpy(f->palette, pal, 768);
     } else {
-        f->scaler = sws_getCachedContext(f->scaler, fr->width, fr->height, AVPixelFormat(fr->format), f->info.width,
-                                         f->info.height, AV_PIX_FMT_RGB24, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        f->scaler = gFf.sws_getCachedContext(f->scaler, fr->width, fr->height, AVPixelFormat(fr->format), f->info.width,
+                                             f->info.height, AV_PIX_FMT_RGB24, SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!f->scaler) return false;
         uint8_t *dst[4] = {f->pixels.data(), nullptr, nullptr, nullptr};
         int dstPitch[4] = {f->pitch, 0, 0, 0};
-        sws_scale(f->scaler, fr->data, fr->linesize, 0, fr->height, dst, dstPitch);
+        gFf.sws_scale(f->scaler, fr->data, fr->linesize, 0, fr->height, dst, dstPitch);
         f->paletteChanged = false;
     }
     return true;
@@ -234,8 +352,8 @@ static OsFilm *Open(OsFilm *f) {
 }
 
 OsFilm *osFilmOpen(const char *hostPath, bool sound) {
-    if (!hostPath || !*hostPath) return nullptr;
-    av_log_set_level(AV_LOG_QUIET);
+    if (!hostPath || !*hostPath || !LoadFfmpeg()) return nullptr;
+    gFf.av_log_set_level(AV_LOG_QUIET);
     OsFilm *f = new OsFilm;
     f->path = hostPath;
     f->sound = sound;
@@ -243,8 +361,8 @@ OsFilm *osFilmOpen(const char *hostPath, bool sound) {
 }
 
 OsFilm *osFilmOpenMemory(const uint8_t *data, size_t size, bool sound) {
-    if (!data || !size) return nullptr;
-    av_log_set_level(AV_LOG_QUIET);
+    if (!data || !size || !LoadFfmpeg()) return nullptr;
+    gFf.av_log_set_level(AV_LOG_QUIET);
     OsFilm *f = new OsFilm;
     f->memory.assign(data, data + size);
     f->sound = sound;
@@ -259,33 +377,34 @@ void osFilmClose(OsFilm *film) {
 }
 
 const OsFilmInfo *osFilmGetInfo(const OsFilm *film) { return film ? &film->info : nullptr; }
+bool osFilmSoundDamaged(const OsFilm *film) { return film && film->soundDamaged; }
 int osFilmFramesDecoded(const OsFilm *film) { return film ? film->decoded : 0; }
 
 bool osFilmNextFrame(OsFilm *f) {
     if (!f || f->finished || !f->format) return false;
     for (;;) {
-        int r = avcodec_receive_frame(f->video, f->frame);
+        int r = gFf.avcodec_receive_frame(f->video, f->frame);
         if (r == 0) {
             bool ok = StoreFrame(f);
-            av_frame_unref(f->frame);
+            gFf.av_frame_unref(f->frame);
             if (!ok) break;
             ++f->decoded;
             return true;
         }
         if (r != AVERROR(EAGAIN) || f->demuxEnded) break;  // the end, or a frame that does not decode
-        r = av_read_frame(f->format, f->packet);
+        r = gFf.av_read_frame(f->format, f->packet);
         if (r < 0) {
             f->demuxEnded = true;
-            avcodec_send_packet(f->video, nullptr);  // drain what the decoder holds
+            gFf.avcodec_send_packet(f->video, nullptr);  // drain what the decoder holds
             continue;
         }
         if (f->packet->stream_index == f->videoStream) {
-            int s = avcodec_send_packet(f->video, f->packet);
-            av_packet_unref(f->packet);
+            int s = gFf.avcodec_send_packet(f->video, f->packet);
+            gFf.av_packet_unref(f->packet);
             if (s < 0 && s != AVERROR(EAGAIN)) break;
         } else {
             if (f->packet->stream_index == f->audioStream && f->audio) PushAudio(f);
-            av_packet_unref(f->packet);
+            gFf.av_packet_unref(f->packet);
         }
     }
     f->finished = true;
@@ -335,4 +454,8 @@ void osFilmToRgb565(const OsFilm *f, uint8_t *dst, int pitch) {
     }
 }
 
-int64_t osFilmTimeMicros() { return av_gettime_relative(); }
+int64_t osFilmTimeMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return int64_t(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}

@@ -27,6 +27,9 @@ OsFilm *osFilmOpen(const char *hostPath, bool sound);
 OsFilm *osFilmOpenMemory(const uint8_t *data, size_t size, bool sound = false);
 void osFilmClose(OsFilm *film);
 const OsFilmInfo *osFilmGetInfo(const OsFilm *film);
+// True once the film's sound was found damaged (a decoded frame not of the
+// form the sound was opened with): from then on it plays silent.
+bool osFilmSoundDamaged(const OsFilm *film);
 
 // Decodes the next video frame. False at the end of the film or on an error
 // (the film is then finished).

@@ -7,6 +7,7 @@
 
 #include "os/display.h"
 #include "os/film.h"
+#include "os/window.h"
 
 struct OsFilmWindow {
     SDL_Window *window = nullptr;
@@ -48,10 +49,16 @@ OsFilmWindow *osFilmWindowOpen(const char *title, int x, int y, int width, int h
 
 void osFilmWindowClose(OsFilmWindow *fw) {
     if (!fw) return;
+    const bool focused = fw->window && (SDL_GetWindowFlags(fw->window) & SDL_WINDOW_INPUT_FOCUS);
     if (fw->texture) SDL_DestroyTexture(fw->texture);
     if (fw->renderer) SDL_DestroyRenderer(fw->renderer);
     if (fw->window) SDL_DestroyWindow(fw->window);
     delete fw;
+    // The game's window takes the focus back from the film's, as a window
+    // manager would hand it back; on a display without one nothing else
+    // does, and the game would wait in the background.
+    auto *game = static_cast<SDL_Window *>(osMainWindowHandle());
+    if (focused && game && (SDL_GetWindowFlags(game) & SDL_WINDOW_SHOWN)) SDL_SetWindowInputFocus(game);
 }
 
 bool osFilmWindowVisible(const OsFilmWindow *fw) {
@@ -136,7 +143,8 @@ static int64_t (*gModalClock)() = osFilmTimeMicros;
 
 void osFilmModalSetClock(int64_t (*micros)()) { gModalClock = micros ? micros : osFilmTimeMicros; }
 
-OsFilmEnd osFilmPlayModal(const char *hostPath) {
+OsFilmEnd osFilmPlayModal(const char *hostPath, bool *soundDamaged) {
+    if (soundDamaged) *soundDamaged = false;
     OsFilm *film = osFilmOpen(hostPath, true);
     if (!film) return OS_FILM_FAILED;
     const OsFilmInfo *info = osFilmGetInfo(film);
@@ -169,6 +177,7 @@ OsFilmEnd osFilmPlayModal(const char *hostPath) {
         due += info->frameMicros;
         if (due < now - 500000) due = now;  // fell far behind: do not race to catch up
     }
+    if (soundDamaged) *soundDamaged = osFilmSoundDamaged(film);
     osFilmWindowClose(fw);
     osFilmClose(film);
     return end;

@@ -8,7 +8,7 @@
 
 // Writes the bytes to a temporary file in the same folder, flushes them to
 // the disk and renames it over the host path. False (and the old file left
-// as it was) when any step fails.
+// as it was, and errno saying why) when any step fails.
 bool osWriteFileWhole(const std::string &hostPath, const void *data, size_t size);
 
 // Removes what writers ended during a save left in the host folder: files

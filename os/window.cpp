@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "os/display.h"
+
 namespace {
 SDL_Window *gWindow = nullptr;
 SDL_Cursor *gCursors[3] = {};
@@ -15,6 +17,7 @@ bool osInitVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
     // The game takes SIGINT and SIGTERM itself (as a quit message).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    osDisplayUseSoftwareWithoutGpu();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         const char *asked = std::getenv("SDL_VIDEODRIVER");
         if (asked && *asked) return false;

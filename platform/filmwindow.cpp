@@ -23,6 +23,8 @@ int16_t gIndex;
 OsFilm *gFilm;
 int64_t gDue;
 bool gNoticeSent;
+const char *gFilmName;  // the game path of the film playing
+bool gSoundTold;
 
 OsFilmWindow *Window() { return static_cast<OsFilmWindow *>(gMciWindow); }
 
@@ -79,6 +81,8 @@ void VideoWindowNext() {
         if (opened && !gFilm) RefuseGameFile(gList[gIndex], plausible ? "no film the decoders can read" : kImplausibleFilm);
         gDue = osFilmTimeMicros();
         gNoticeSent = false;
+        gFilmName = gList[gIndex];
+        gSoundTold = false;
         ++gIndex;
         return;
     }
@@ -102,7 +106,12 @@ void VideoWindowStep() {
     }
     int64_t now = osFilmTimeMicros();
     if (now < gDue) return;
-    if (!osFilmNextFrame(gFilm)) {
+    const bool decoded = osFilmNextFrame(gFilm);
+    if (osFilmSoundDamaged(gFilm) && !gSoundTold) {
+        gSoundTold = true;
+        RefuseGameFile(gFilmName, kDamagedFilmSound);
+    }
+    if (!decoded) {
         CloseFilm();
         gNoticeSent = true;
         FilmStopped();
@@ -130,7 +139,10 @@ void PlayMpegFile(const char *path) {
         std::string host = osResolvePath(path, false);
         bool opened;
         if (FilmFilePlausible(host.c_str(), &opened)) {
-            if (osFilmPlayModal(host.c_str()) == OS_FILM_FAILED) RefuseGameFile(path, "it cannot be played");
+            bool soundDamaged = false;
+            if (osFilmPlayModal(host.c_str(), &soundDamaged) == OS_FILM_FAILED)
+                RefuseGameFile(path, "it cannot be played");
+            else if (soundDamaged) RefuseGameFile(path, kDamagedFilmSound);
         } else if (opened) {
             RefuseGameFile(path, kImplausibleFilm);
         }

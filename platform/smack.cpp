@@ -28,7 +28,12 @@ static bool Reach(Smack *smk, int n) {
     }
     bool newPalette = false;
     while (smk->decodedFrame < n) {
-        if (!osFilmNextFrame(smk->film)) {
+        const bool decoded = osFilmNextFrame(smk->film);
+        if (osFilmSoundDamaged(smk->film) && !smk->soundTold) {
+            smk->soundTold = true;
+            RefuseGameFile(smk->name, kDamagedFilmSound);
+        }
+        if (!decoded) {
             smk->broken = true;
             return false;
         }
@@ -81,6 +86,7 @@ bool SmackFramesFit(ByteView head, uint64_t fileSize) {
 }
 
 const char kImplausibleFilm[] = "its header claims more frames or trees than the file can hold";
+const char kDamagedFilmSound[] = "its sound is damaged; the film plays on without it";
 
 bool FilmFilePlausible(const char *hostPath, bool *opened, bool *whole) {
     FILE *in = hostPath ? std::fopen(hostPath, "rb") : nullptr;
@@ -113,7 +119,7 @@ Smack *SmackOpen(const char *path, uint32_t flags, int32_t) {
         return nullptr;
     }
     // A film cut short plays as far as its frames go.
-    if (!whole) dunDebugPrintf("Short data file %s: its frames run past its end; it plays as far as they go", path);
+    if (!whole) ShortGameFile(path, "its frames run past its end; it plays as far as they go");
     bool sound = (flags & kSmackAllTracks) && SoundEnabled && osAudioIsOpen();
     OsFilm *film = osFilmOpen(host.c_str(), sound);
     if (!film) {
@@ -123,6 +129,7 @@ Smack *SmackOpen(const char *path, uint32_t flags, int32_t) {
     const OsFilmInfo *info = osFilmGetInfo(film);
     Smack *smk = new Smack{};
     smk->film = film;
+    std::snprintf(smk->name, sizeof smk->name, "%s", path);
     smk->Width = uint32_t(info->width);
     smk->Height = uint32_t(info->height);
     smk->Frames = uint32_t(info->frames);

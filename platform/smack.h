@@ -25,6 +25,8 @@ struct Smack {
     int64_t dueAt;           // clock time the current frame falls due
     bool shownOnce;          // a frame has been done since the open or a jump
     bool broken;             // a frame did not decode: the film cannot go on
+    bool soundTold;          // its damaged sound has been named in the log
+    char name[128];          // the game path it was opened by
     // Where SmackDoFrame writes.
     uint8_t *target;
     int32_t targetLeft, targetTop, targetPitch, targetHeight;
@@ -51,6 +53,9 @@ bool SmackFramesFit(ByteView head, uint64_t fileSize);
 bool FilmFilePlausible(const char *hostPath, bool *opened = nullptr, bool *whole = nullptr);
 // What a film refused by that check is told in the log.
 extern const char kImplausibleFilm[];
+// What a film whose sound turned out damaged is told in the log (it plays on
+// silent).
+extern const char kDamagedFilmSound[];
 
 Smack *SmackOpen(const char *path, uint32_t flags, int32_t extraBuffer);
 void SmackClose(Smack *smk);

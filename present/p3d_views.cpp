@@ -129,6 +129,15 @@ void P3DDrawViewWindow(P3DPane *pane) {
     if (pane) Draw(pane, true);
 }
 
+bool P3DViewClearsPane(const P3DPane *pane) {
+    // Only the card's road draws into a pane smaller than the window; the
+    // frame's clear fills the pane's sub-pixelmap of the screen whole.
+    const vt_pixelmap *screen = gP3D.screen;
+    if (!pane || CardMode || !VtSceneDbRoot() || !Viewer(pane) || !screen) return false;
+    return pane->x >= 0 && pane->y >= 0 && pane->w > 0 && pane->h > 0 && pane->x + pane->w <= screen->width &&
+           pane->y + pane->h <= screen->height;
+}
+
 void P3DPrepareViewWindow(P3DPane *pane) {
     if (!pane) return;
     int16_t rect[4];

@@ -68,6 +68,9 @@ void P3DRenderSceneToView(int panel);
 void P3DDrawViewWindow(P3DPane *pane);
 // The view rectangle and the scene update of the window, without drawing.
 void P3DPrepareViewWindow(P3DPane *pane);
+// Whether drawing the window's view clears the whole window first (the
+// software road with a scene and a viewer): its owner need not clear it.
+bool P3DViewClearsPane(const P3DPane *pane);
 // Renders the main world as wireframe into the window.
 void P3DDrawWireViewWindow(P3DPane *pane);
 // Draws the HUD element bound to the window.

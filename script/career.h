@@ -92,6 +92,10 @@ extern uint8_t gCaptainSlotRead;
 // slot was read) and the game is not flying a mission named on its command
 // line, which belongs to no career.
 bool CareerFilesWritable();
+// Slots whose save failed are held in memory (read back in place of their
+// files, and written again at every save of the career) until a save of
+// them gets through; this lets them go (a new game's state, in tests).
+void ForgetUnsavedCareer();
 // A slot or state file that no career can have written: cut short, too
 // long, or with fields out of every career's range. Null when it is whole,
 // else what is wrong with it.
@@ -128,8 +132,9 @@ void dunNewCaptainSlot();
 
 // Reads the mission table; false when it is missing.
 bool dunLoadPrecedence();
-// Parses mission-table text into the table.
-void ParsePrecedence(const char *text, size_t size);
+// Parses mission-table text into the table; the line of the first mission
+// row cut short (fewer than its 14 fields), 0 when none is.
+int ParsePrecedence(const char *text, size_t size);
 void dunRebuildAvailableMissions();
 void dunRecordMissionResult();
 void dunCompleteAllMissions();

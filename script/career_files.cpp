@@ -1,15 +1,16 @@
 // The career's binary files: the captain's slot, the state file and the
 // loading sizes, field by field, little-endian, with nothing between fields.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 
 #include "core/bytes.h"
 #include "core/files.h"
 #include "core/log.h"
 #include "core/options.h"
 #include "script/career.h"
+#include "script/checkpoints.h"
 #include "script/mission.h"
 
 CaptainSlot gCaptainSlot;
@@ -114,8 +115,30 @@ bool ReadCareerFile(const char *name, uint8_t *buffer, size_t bytes, size_t *siz
 // twice over (the mission's score and the recorded share).
 constexpr int32_t kMostCareerScore = kCareerMissions * 2 * 32767;
 
-void Save(const char *name, const uint8_t *bytes, size_t size) {
-    if (!WriteGameFileWhole(name, bytes, size)) dunDebugPrintf("Cannot write %s", name);
+// A slot whose save failed: the game goes on with what it holds, and a read
+// of that slot (the roster stepping away and back) takes these bytes, not
+// the older file, until a save of it gets through.
+struct UnsavedSlot {
+    bool held;
+    uint8_t bytes[kSlotFileBytes];
+};
+UnsavedSlot gUnsavedSlots[10];
+
+bool Save(const char *name, const uint8_t *bytes, size_t size) {
+    if (WriteGameFileWhole(name, bytes, size)) return true;
+    SaveFailed(SaveKind::Career, name, errno);
+    return false;
+}
+
+// The slots whose last save failed are tried again at every save of the
+// career; the player heard of them when they failed.
+void RetryUnsavedSlots(int except) {
+    for (int slot = 0; slot < 10; ++slot) {
+        if (!gUnsavedSlots[slot].held || slot == except) continue;
+        char name[32];
+        CaptainSlotFileName(slot, name, sizeof name);
+        if (WriteGameFileWhole(name, gUnsavedSlots[slot].bytes, kSlotFileBytes)) gUnsavedSlots[slot].held = false;
+    }
 }
 
 int CurrentSlot() {
@@ -224,6 +247,7 @@ void dunWriteStateFile() {
     uint8_t bytes[kStateFileBytes];
     EncodeCareerState(gCareerState, bytes);
     Save(kStateFile, bytes, sizeof bytes);
+    RetryUnsavedSlots(-1);
 }
 
 void dunReadStateFile() {
@@ -247,9 +271,18 @@ void dunWriteCaptainSlot() {
     if (gMissionFromCommandLine) return;
     uint8_t bytes[kSlotFileBytes];
     EncodeCaptainSlot(gCaptainSlot, bytes);
+    const int slot = CurrentSlot();
     char name[32];
-    CaptainSlotFileName(CurrentSlot(), name, sizeof name);
-    Save(name, bytes, sizeof bytes);
+    CaptainSlotFileName(slot, name, sizeof name);
+    UnsavedSlot &unsaved = gUnsavedSlots[slot];
+    unsaved.held = !Save(name, bytes, sizeof bytes);
+    if (unsaved.held) std::memcpy(unsaved.bytes, bytes, sizeof bytes);
+    RetryUnsavedSlots(slot);
+}
+
+void ForgetUnsavedCareer() {
+    for (UnsavedSlot &u : gUnsavedSlots) u.held = false;
+    ForgetHeldCheckpoints();
 }
 
 bool dunReadCaptainSlot() {
@@ -259,7 +292,11 @@ bool dunReadCaptainSlot() {
     size_t size;
     const char *standard = DefaultCaptainName(gLanguage);
     gCaptainSlotRead = 1;
-    if (!ReadCareerFile(name, bytes, sizeof bytes, &size, CaptainSlotDamage)) {
+    const UnsavedSlot &unsaved = gUnsavedSlots[CurrentSlot()];
+    if (unsaved.held) {
+        std::memcpy(bytes, unsaved.bytes, sizeof bytes);
+        size = sizeof bytes;
+    } else if (!ReadCareerFile(name, bytes, sizeof bytes, &size, CaptainSlotDamage)) {
         std::snprintf(gCaptainSlot.name, sizeof gCaptainSlot.name, "%s", standard);
         // A new slot also rebuilds the available missions.
         dunNewCaptainSlot();
@@ -283,11 +320,7 @@ void dunNewCaptainSlot() {
     gCaptainSlot.modeFlags = 4;
     dunWriteCaptainSlot();
     // The slot's checkpoints belong to its old career.
-    for (char kind : {'w', 'o', 'd', 'k'}) {
-        char file[32];
-        std::snprintf(file, sizeof file, "vek\\slot_%c%01i.sav", kind, CurrentSlot());
-        Save(file, nullptr, 0);
-    }
+    ClearCheckpointSet(CurrentSlot());
     dunFreeTimelines();
     dunRebuildAvailableMissions();
 }

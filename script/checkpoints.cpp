@@ -1,14 +1,19 @@
 // The checkpoint files: each of the four is rewritten whole with the other
 // keys' lines first and the saved key's lines after them, and read back
 // line by line; lines end at LF, CR or NUL, so files written elsewhere read
-// too.
+// too. The four are one save: they are replaced together as a set (written
+// beside the old ones, then a marker naming what the new ones hold, then
+// each renamed into place), so that a kill at any moment leaves the old set
+// or the new one, and a restore checks the set against its marker.
 #include "script/checkpoints.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -57,6 +62,204 @@ bool ReadWhole(const char *name, std::string *text) {
     text->assign(reinterpret_cast<const char *>(data), size);
     std::free(data);
     return true;
+}
+
+// ---- The set ------------------------------------------------------------------------
+
+// The four files in the order a set is written, and their place in it.
+constexpr char kKinds[4] = {'d', 'o', 'w', 'k'};
+int KindIndex(char kind) { return kind == 'd' ? 0 : kind == 'o' ? 1 : kind == 'w' ? 2 : 3; }
+constexpr char kMarkerKind = 's';
+constexpr char kMarkerHeader[] = "checkpoint set";
+
+void (*gStepHook)(int step);
+
+void Step(int step) {
+    if (gStepHook) gStepHook(step);
+}
+
+std::string FileOf(char kind, int slot) {
+    char name[32];
+    CheckpointFileName(kind, slot, name, sizeof name);
+    return name;
+}
+
+// A file of the new set, written beside the file it replaces.
+std::string StagedOf(char kind, int slot) { return FileOf(kind, slot) + ".new"; }
+
+// What the marker holds of a file: its length and a hash of its bytes.
+struct Print {
+    uint64_t size = 0;
+    uint64_t hash = 0;
+    bool operator==(const Print &) const = default;
+};
+
+Print PrintOf(const std::string &text) {
+    uint64_t h = 14695981039346656037ull;  // 64-bit FNV-1a
+    for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+    return {text.size(), h};
+}
+
+std::string MarkerText(const std::string (&texts)[4]) {
+    std::string out = std::string(kMarkerHeader) + "\n";
+    for (int i = 0; i < 4; ++i) {
+        const Print p = PrintOf(texts[i]);
+        char line[96];
+        std::snprintf(line, sizeof line, "%c %llu %016llx\n", kKinds[i], (unsigned long long)p.size,
+                      (unsigned long long)p.hash);
+        out += line;
+    }
+    return out;
+}
+
+enum class MarkerState { Absent, Damaged, Read };
+
+// The slot's marker: the prints of the set last written whole.
+MarkerState ReadMarker(int slot, Print (&prints)[4]) {
+    const std::string name = FileOf(kMarkerKind, slot);
+    std::string text;
+    if (!ReadWhole(name.c_str(), &text))
+        return GameFileExists(name.c_str()) ? MarkerState::Damaged : MarkerState::Absent;
+    bool seen[4] = {};
+    size_t at = 0;
+    int line = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string row = text.substr(at, end - at);
+        at = end + 1;
+        if (line++ == 0) {
+            if (row != kMarkerHeader) return MarkerState::Damaged;
+            continue;
+        }
+        char kind = 0;
+        unsigned long long size = 0, hash = 0;
+        int used = 0;
+        if (std::sscanf(row.c_str(), "%c %llu %llx%n", &kind, &size, &hash, &used) != 3 || size_t(used) != row.size() ||
+            !std::strchr("dowk", kind) || kind == 0)
+            return MarkerState::Damaged;
+        const int i = KindIndex(kind);
+        prints[i] = {size, hash};
+        seen[i] = true;
+    }
+    for (bool s : seen)
+        if (!s) return MarkerState::Damaged;
+    return MarkerState::Read;
+}
+
+// A set the game could not write stays here, and is what the slot's
+// checkpoints read as, until a save of it gets through.
+struct HeldSet {
+    bool held = false;
+    std::string texts[4];
+};
+HeldSet gHeldSets[10];
+
+// Finishes the set a kill cut short, or undoes it: a new file that the
+// marker describes was written before the set was decided and goes into
+// place; one it does not was never decided and goes.
+void RecoverSet(int slot) {
+    Print prints[4];
+    const bool marked = ReadMarker(slot, prints) == MarkerState::Read;
+    for (int i = 0; i < 4; ++i) {
+        const std::string staged = StagedOf(kKinds[i], slot);
+        std::string text;
+        if (!GameFileExists(staged.c_str())) continue;
+        const bool decided = ReadWhole(staged.c_str(), &text) && marked && PrintOf(text) == prints[i];
+        const std::string name = FileOf(kKinds[i], slot);
+        if (decided && RenameGameFile(staged.c_str(), name.c_str())) {
+            dunDebugPrintf("Finished the checkpoint save of %s that a save which never ended began", name.c_str());
+        } else if (!decided && RemoveGameFile(staged.c_str())) {
+            dunDebugPrintf("Removed %s, left by a checkpoint save that never ended", staged.c_str());
+        }
+    }
+}
+
+// The slot's four files as the game sees them: the held set, else the files
+// (a missing one reads empty). False when a file is there but cannot be
+// read (then nothing may be written over it).
+bool ReadSet(int slot, std::string (&texts)[4]) {
+    if (gHeldSets[slot].held) {
+        for (int i = 0; i < 4; ++i) texts[i] = gHeldSets[slot].texts[i];
+        return true;
+    }
+    RecoverSet(slot);
+    for (int i = 0; i < 4; ++i) {
+        const std::string name = FileOf(kKinds[i], slot);
+        texts[i].clear();
+        if (!ReadWhole(name.c_str(), &texts[i]) && GameFileExists(name.c_str())) return false;
+    }
+    return true;
+}
+
+// True when the files are the set their marker describes (or were written
+// before sets had markers); else the first file that is not is named once,
+// and none of the slot's checkpoints is restored or listed.
+bool SetWhole(int slot, const std::string (&texts)[4]) {
+    if (gHeldSets[slot].held) return true;
+    Print prints[4];
+    const MarkerState marker = ReadMarker(slot, prints);
+    if (marker == MarkerState::Absent) return true;
+    if (marker == MarkerState::Damaged) {
+        RefuseGameFile(FileOf(kMarkerKind, slot).c_str(),
+                       "it is not a checkpoint set's marker: the slot's checkpoints are not restored");
+        return false;
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (PrintOf(texts[i]) == prints[i]) continue;
+        RefuseGameFile(FileOf(kKinds[i], slot).c_str(),
+                       "it is not the file its checkpoint set was saved with (cut, changed or of another save): the "
+                       "slot's checkpoints are not restored");
+        return false;
+    }
+    return true;
+}
+
+// Writes the set: each new file beside the old one, then the marker (from
+// which moment the new set is the slot's), then each new file renamed into
+// place. False when it could not be decided (the old set then stays, and
+// errno says why).
+bool WriteSet(int slot, const std::string (&texts)[4], std::string *failed) {
+    int step = 0;
+    for (int i = 0; i < 4; ++i) {
+        const std::string staged = StagedOf(kKinds[i], slot);
+        Step(step++);
+        if (!WriteGameFileWhole(staged.c_str(), texts[i].data(), texts[i].size())) {
+            const int error = errno;
+            *failed = FileOf(kKinds[i], slot);
+            for (int j = 0; j < i; ++j) RemoveGameFile(StagedOf(kKinds[j], slot).c_str());
+            errno = error;
+            return false;
+        }
+    }
+    const std::string marker = FileOf(kMarkerKind, slot), markerText = MarkerText(texts);
+    Step(step++);
+    if (!WriteGameFileWhole(marker.c_str(), markerText.data(), markerText.size())) {
+        const int error = errno;
+        *failed = marker;
+        for (int j = 0; j < 4; ++j) RemoveGameFile(StagedOf(kKinds[j], slot).c_str());
+        errno = error;
+        return false;
+    }
+    // Decided: a rename that fails here is done by the next reader.
+    for (int i = 0; i < 4; ++i) {
+        Step(step++);
+        RenameGameFile(StagedOf(kKinds[i], slot).c_str(), FileOf(kKinds[i], slot).c_str());
+    }
+    Step(step);
+    return true;
+}
+
+// Saves the set, or holds it when it cannot be written (said at once).
+void SaveSet(int slot, const std::string (&texts)[4]) {
+    std::string failed;
+    if (WriteSet(slot, texts, &failed)) {
+        gHeldSets[slot].held = false;
+        return;
+    }
+    SaveFailed(SaveKind::Checkpoint, failed.c_str(), errno);
+    gHeldSets[slot].held = true;
+    for (int i = 0; i < 4; ++i) gHeldSets[slot].texts[i] = texts[i];
 }
 
 bool EndsLine(char c) { return c == '\n' || c == '\r' || c == 0; }
@@ -119,21 +322,6 @@ bool ParseKey(std::string_view key, int32_t *mission, int32_t *slot, int32_t *ch
     return true;
 }
 
-// Rewrites one file for a key: the other keys' lines, then the key's own.
-// Written whole, so that a crash leaves the old file or the new one.
-template <class F>
-void Rewrite(char kind, const char *key, F &&append) {
-    char name[32];
-    CheckpointFileName(kind, CurrentSlot(), name, sizeof name);
-    std::string old, out;
-    // A file that opens but cannot be read whole is left as it is: writing
-    // over it would lose the other keys' lines.
-    if (!ReadWhole(name, &old) && GameFileExists(name)) return;
-    dunCopyOtherSaveKeys(&out, old.data(), old.size(), key);
-    append(out);
-    if (!WriteGameFileWhole(name, out.data(), out.size())) dunDebugPrintf("Cannot write %s", name);
-}
-
 void AppendLine(std::string &out, const char *format, ...) __attribute__((format(printf, 2, 3)));
 void AppendLine(std::string &out, const char *format, ...) {
     char line[512];
@@ -180,22 +368,45 @@ void WriteTallies(std::string &out, const char *key) {
     AppendLine(out, ":%s sc %i %i\n", key, gMissionScore, dunWeaponTallies.killPoints);
 }
 
-// Every line of a file of the current slot that starts with `first` and
-// carries the key, in file order.
+// Every line of one of the set's texts that starts with `first` and carries
+// the key, in file order.
 template <class F>
-bool ForEachKeyLine(char kind, char first, const char *key, F &&f) {
-    char name[32];
-    CheckpointFileName(kind, CurrentSlot(), name, sizeof name);
-    std::string text;
-    if (!ReadWhole(name, &text)) return false;
+void ForEachKeyLine(const std::string &text, char first, const char *key, F &&f) {
     ForEachLine(text.data(), text.size(), [&](std::string_view line) {
         if (line[0] == first && KeyOf(line) == key) f(line);
     });
+}
+
+bool HasKeyLine(const std::string &text, char first, const char *key) {
+    bool found = false;
+    ForEachKeyLine(text, first, key, [&](std::string_view) { found = true; });
+    return found;
+}
+
+// The chosen checkpoint's set, read whole, or false (said once) when the
+// set is not whole or the checkpoint has no lines in one of the files that
+// every save writes (the title's, the objectives' and the tallies'): then
+// nothing of it is restored, and the files stay as they are.
+bool ReadChosenSet(const char *key, std::string (&texts)[4]) {
+    const int slot = CurrentSlot();
+    if (!ReadSet(slot, texts) || !SetWhole(slot, texts)) return false;
+    const struct {
+        char kind;
+        char first;
+    } kNeeded[] = {{'d', ':'}, {'o', ':'}, {'k', ':'}};
+    for (const auto &n : kNeeded) {
+        if (HasKeyLine(texts[KindIndex(n.kind)], n.first, key)) continue;
+        char why[160];
+        std::snprintf(why, sizeof why, "it has no lines of checkpoint %s%s", key,
+                      n.kind == 'd' ? "" : ", which its set's other files have: the checkpoint is not restored");
+        RefuseGameFile(FileOf(n.kind, slot).c_str(), why);
+        return false;
+    }
     return true;
 }
 
-void ReadVariables(const char *key) {
-    ForEachKeyLine('d', '@', key, [](std::string_view line) {
+void ReadVariables(const std::string &text, const char *key) {
+    ForEachKeyLine(text, '@', key, [](std::string_view line) {
         const std::vector<std::string_view> f = Fields(line);
         int32_t value;
         if (f.size() < 2 || !Number(f[1], &value)) return;
@@ -206,8 +417,8 @@ void ReadVariables(const char *key) {
     });
 }
 
-void ReadObjectives(const char *key) {
-    ForEachKeyLine('o', ':', key, [](std::string_view line) {
+void ReadObjectives(const std::string &text, const char *key) {
+    ForEachKeyLine(text, ':', key, [](std::string_view line) {
         const std::vector<std::string_view> f = Fields(line);
         int32_t index, score;
         // A line that names no entry of the table is not ours to follow.
@@ -227,11 +438,7 @@ void ReadObjectives(const char *key) {
 
 // The line with the key and the three after it are the four tallies (their
 // tags are not looked at); the fifth gives SCORE and the kill points.
-void ReadTallies(const char *key) {
-    char name[32];
-    CheckpointFileName('k', CurrentSlot(), name, sizeof name);
-    std::string text;
-    if (!ReadWhole(name, &text)) return;
+void ReadTallies(const std::string &text, const char *key) {
     std::vector<std::string_view> lines;
     ForEachLine(text.data(), text.size(), [&](std::string_view line) { lines.push_back(line); });
     size_t first = 0;
@@ -266,28 +473,44 @@ void dunCopyOtherSaveKeys(std::string *out, const char *old, size_t size, const 
 void dunSaveGame(const char *title, int checkpoint) {
     char key[kKeyBytes];
     CurrentKey(checkpoint, key);
-    Rewrite('d', key, [&](std::string &out) { WriteVariables(out, key, title); });
-    Rewrite('o', key, [&](std::string &out) { WriteObjectives(out, key); });
+    const int slot = CurrentSlot();
+    std::string old[4], texts[4];
+    // A file that is there but cannot be read is left as it is: writing
+    // over it would lose the other keys' lines.
+    if (!ReadSet(slot, old)) {
+        dunDebugPrintf("Cannot save checkpoint %s: a file of its set cannot be read", key);
+        return;
+    }
+    for (int i = 0; i < 4; ++i) dunCopyOtherSaveKeys(&texts[i], old[i].data(), old[i].size(), key);
+    WriteVariables(texts[0], key, title);
+    WriteObjectives(texts[1], key);
     // Without a weapon the file keeps what it had.
-    if (dunPlayerShip && dunPlayerShip->sim && dunPlayerShip->sim->weapons)
-        Rewrite('w', key, [&](std::string &out) { WriteWeapons(out, key); });
-    Rewrite('k', key, [&](std::string &out) { WriteTallies(out, key); });
+    if (dunPlayerShip && dunPlayerShip->sim && dunPlayerShip->sim->weapons) WriteWeapons(texts[2], key);
+    else texts[2] = old[2];
+    WriteTallies(texts[3], key);
+    SaveSet(slot, texts);
 }
 
 void dunLoadGame() {
     char key[kKeyBytes];
     CurrentKey(gChosenCheckpoint, key);
-    ReadVariables(key);
-    ReadObjectives(key);
-    ReadTallies(key);
+    std::string texts[4];
+    if (!ReadChosenSet(key, texts)) return;
+    ReadVariables(texts[0], key);
+    ReadObjectives(texts[1], key);
+    ReadTallies(texts[3], key);
 }
 
 void dunLoadWeaponValues() {
     char key[kKeyBytes];
     CurrentKey(gChosenCheckpoint, key);
+    std::string texts[4];
+    if (!ReadChosenSet(key, texts)) return;
+    // A set whose weapons' file was never written restores no weapons.
+    if (texts[2].empty()) return;
     Weapon *w = dunPlayerShip && dunPlayerShip->sim ? dunPlayerShip->sim->weapons : nullptr;
     bool tooMany = false;
-    const bool read = ForEachKeyLine('w', ':', key, [&](std::string_view line) {
+    ForEachKeyLine(texts[2], ':', key, [&](std::string_view line) {
         if (!w) {
             tooMany = true;
             return;
@@ -306,7 +529,6 @@ void dunLoadWeaponValues() {
         }
         w = w->next;
     });
-    if (!read) return;
     if (tooMany) dunDebugPrintf("Attempt to load more weapon values than needed. [%s]", key);
     if (w) dunDebugPrintf("Not enough weapon values loaded. [%s]", key);
 }
@@ -315,19 +537,26 @@ int dunListSaveGames(int mission, int slot, int32_t *ids, char (*titles)[kSaveTi
     if (capacity < 1 || !ids || !titles) return 0;
     ids[0] = -1;
     std::snprintf(titles[0], kSaveTitleBytes, "%s", kMissionStart[gLanguage < 3 ? gLanguage : 0]);
-    char name[32];
-    CheckpointFileName('d', slot, name, sizeof name);
-    std::string text;
-    if (!ReadWhole(name, &text)) return 1;
+    if (slot < 0 || slot > 9) return 1;
+    std::string texts[4];
+    if (!ReadSet(slot, texts) || !SetWhole(slot, texts)) return 1;
+    // Only a checkpoint that every save's files carry: the objectives' and
+    // the tallies' files name it as well as the titles' file.
+    std::set<std::string_view> inObjectives, inTallies;
+    ForEachLine(texts[1].data(), texts[1].size(), [&](std::string_view line) { inObjectives.insert(KeyOf(line)); });
+    ForEachLine(texts[3].data(), texts[3].size(), [&](std::string_view line) { inTallies.insert(KeyOf(line)); });
     struct Entry {
         int32_t id;
         std::string_view title;
     };
     std::vector<Entry> found;
-    ForEachLine(text.data(), text.size(), [&](std::string_view line) {
+    const std::string &d = texts[0];
+    ForEachLine(d.data(), d.size(), [&](std::string_view line) {
         if (line[0] != ':') return;
         int32_t m, s, id;
-        if (!ParseKey(KeyOf(line), &m, &s, &id) || m != mission || s != slot) return;
+        const std::string_view key = KeyOf(line);
+        if (!ParseKey(key, &m, &s, &id) || m != mission || s != slot) return;
+        if (!inObjectives.count(key) || !inTallies.count(key)) return;
         const size_t blank = line.find(' ');
         found.push_back({id, blank == std::string_view::npos ? std::string_view() : line.substr(blank)});
     });
@@ -341,6 +570,18 @@ int dunListSaveGames(int mission, int slot, int32_t *ids, char (*titles)[kSaveTi
     }
     return count;
 }
+
+void ClearCheckpointSet(int slot) {
+    if (slot < 0 || slot > 9) return;
+    const std::string empty[4];
+    SaveSet(slot, empty);
+}
+
+void ForgetHeldCheckpoints() {
+    for (HeldSet &h : gHeldSets) h = HeldSet{};
+}
+
+void SetCheckpointStepHook(void (*hook)(int step)) { gStepHook = hook; }
 
 void dunRestoreCheckpoint() {
     if (gChosenCheckpoint < 0) return;

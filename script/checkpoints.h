@@ -2,8 +2,10 @@
 // variables, the objectives, the player ship's weapon counters and the
 // shooting tallies with the score, written under a key "mission_slot_id"
 // into four text files of the slot ("vek\slot_d%01i.sav", "_o", "_w",
-// "_k"); the list a mission's checkpoint chooser shows; and the restore of
-// the chosen one when the mission starts from it.
+// "_k"), replaced together as one set; the list a mission's checkpoint
+// chooser shows; and the restore of the chosen one when the mission starts
+// from it. A set that is not whole (files of two saves, or cut) is not
+// restored, and its checkpoints are not listed.
 #pragma once
 
 #include <cstddef>
@@ -33,5 +35,16 @@ void dunRestoreCheckpoint();
 // The lines of a checkpoint file's contents whose key is not `key`, each
 // ended by a line feed (empty lines dropped).
 void dunCopyOtherSaveKeys(std::string *out, const char *old, size_t size, const char *key);
-// A checkpoint file of a slot: kind 'd', 'o', 'w' or 'k'.
+// A checkpoint file of a slot: kind 'd', 'o', 'w' or 'k'; kind 's' is the
+// set's marker, which names the four files a save last wrote whole (their
+// lengths and hashes).
 void CheckpointFileName(char kind, int slot, char *out, size_t size);
+// A new career's slot: its four files emptied, as one set.
+void ClearCheckpointSet(int slot);
+// A set that could not be written is held in memory (read in place of the
+// files and written again at the next save); this lets the held sets go (a
+// new game's state, in tests).
+void ForgetHeldCheckpoints();
+// Test seam: called before each step of writing a set (the four new files,
+// the marker, the four renames) and after the last, with its number from 0.
+void SetCheckpointStepHook(void (*hook)(int step));

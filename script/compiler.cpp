@@ -29,6 +29,7 @@ char *gScriptNames;
 uint32_t gScriptNameTop;
 uint32_t gScriptCurrentName;
 uint32_t gScriptNameMark;
+ScriptFileRead gScriptLastFileRead;
 
 uint32_t gBriefingDeclare[kBriefingCount];
 uint32_t gBriefingBegin[kBriefingCount];
@@ -44,16 +45,6 @@ constexpr uint32_t kScriptFileMax = 8u << 20;
 const char kDocFolder[] = "vek\\resource\\text\\docs";
 char gDocFolder[sizeof kDocFolder] = "vek\\resource\\text\\docs";
 
-// True when the bytes read as text: scripts are mostly ASCII (a few accented
-// letters of the Windows code page), never mostly control codes or bytes
-// above 127 (another kind of file, or one damaged throughout).
-bool LooksLikeText(const std::vector<uint8_t> &bytes) {
-    size_t odd = 0;
-    for (uint8_t b : bytes)
-        if (b >= 0x80 || (b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f' && b != 0x1A)) ++odd;
-    return odd * 4 <= bytes.size();
-}
-
 // The entry's bytes; the stream is closed. An empty script is no error (it
 // runs nothing), but it is no script either: the log says so. Bytes that
 // are no text are refused, and nothing of them runs.
@@ -61,10 +52,13 @@ std::vector<uint8_t> ReadEntry(FILE *f, uint32_t size, const char *name) {
     std::vector<uint8_t> bytes(size < kScriptFileMax ? size : kScriptFileMax);
     bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
     slabClose(f);
+    gScriptLastFileRead = ScriptFileRead::Text;
     if (bytes.empty()) {
-        EmptyGameFile(name, "nothing in it runs");
-    } else if (!LooksLikeText(bytes)) {
-        RefuseGameFile(name, "it is not a script's text");
+        gScriptLastFileRead = ScriptFileRead::Empty;
+        if (!ScriptFailuresGuarded()) EmptyGameFile(name, "nothing in it runs");
+    } else if (!ScriptBytesAreText(bytes.data(), bytes.size())) {
+        gScriptLastFileRead = ScriptFileRead::NotText;
+        if (!ScriptFailuresGuarded()) RefuseGameFile(name, "it is not a script's text");
         bytes.clear();
     }
     return bytes;
@@ -96,11 +90,22 @@ struct FileState {
     int32_t line;    // 0-based index of the line being compiled
     int comment;     // block comment depth
     uint32_t braces[kScriptBraceDepth];
+    int32_t braceLines[kScriptBraceDepth];  // the 0-based line of each
     int braceCount;  // open braces; below 0 after an unmatched '}'
+    int32_t strayCloseLine;  // the 0-based line of the first unmatched '}'
+    bool fromFile;   // read from a file (which may have been cut short)
     int depth;       // include nesting
 };
 
 void TokeniseFile(FileState &fs);
+
+// Script files that ended in the middle of a line, while their tokens are in
+// the buffer: the token top after each and its name and last line.
+struct CutScript {
+    uint32_t tokenTop;
+    std::string place;
+};
+std::vector<CutScript> gCutScripts;
 
 bool EndsWith(std::string_view w, char c) { return !w.empty() && w.back() == c; }
 
@@ -159,7 +164,10 @@ void LabelOperand(Words &words, const FileState &fs) {
 // unpaired.
 void OpenBrace(FileState &fs) {
     uint32_t at = gScriptTokenTop - 1;
-    if (fs.braceCount >= 0 && fs.braceCount < kScriptBraceDepth) fs.braces[fs.braceCount] = at;
+    if (fs.braceCount >= 0 && fs.braceCount < kScriptBraceDepth) {
+        fs.braces[fs.braceCount] = at;
+        fs.braceLines[fs.braceCount] = fs.line;
+    }
     ++fs.braceCount;
     if (fs.braceCount >= kScriptBraceDepth)
         dunErrorBox("Brace('{') Nesting has exceeded limit.", "Tokenisation Error!!!");
@@ -169,6 +177,7 @@ void CloseBrace(FileState &fs) {
     uint32_t at = gScriptTokenTop - 1;
     if (fs.braceCount <= 0) {
         dunErrorBox("Brace underflow: Unexpected '}'.", "Tokenisation Error!!!");
+        if (fs.braceCount == 0) fs.strayCloseLine = fs.line;
         --fs.braceCount;
         return;
     }
@@ -253,11 +262,14 @@ void Include(std::string_view word, FileState &fs) {
     char step[160];
     std::snprintf(step, sizeof step, "Tokenising script: %s", name.c_str());
     LoadProgressStep(step);
-    std::vector<uint8_t> bytes = ReadEntry(f, size, name.c_str());
+    // Said by the path it was found at (the current name), not by the bare
+    // name the including script gave.
+    std::vector<uint8_t> bytes = ReadEntry(f, size, ScriptNameAt(gScriptCurrentName));
     FileState inner{};
     inner.bytes = bytes.data();
     inner.size = bytes.size();
     inner.depth = fs.depth + 1;
+    inner.fromFile = true;
     if (gScriptTokenTop < kScriptTokenCount) gScriptTokenFlags[gScriptTokenTop] |= ScriptTokenFlag::FileStart;
     TokeniseFile(inner);
     gScriptCurrentName = savedName;
@@ -335,11 +347,23 @@ void TokeniseFile(FileState &fs) {
         EmitLineMarker(fs);
         ++fs.line;
     }
+    // A file of ours ends with a line end: one that stops in the middle of
+    // a line looks cut short there (its routines after that are missing).
+    const uint8_t last = fs.size ? fs.bytes[fs.size - 1] : '\n';
+    if (fs.fromFile && last != '\n' && last != '\r' && last != 0x1A) {
+        const char *name = ScriptNameAt(gScriptCurrentName);
+        char what[96];
+        std::snprintf(what, sizeof what, "its last line (%i) has no line end: it looks cut short there", fs.line);
+        ShortGameFile(name, what);
+        gCutScripts.push_back({gScriptTokenTop, std::string(name) + "(" + std::to_string(fs.line) + ")"});
+    }
     if (fs.braceCount != 0) {
-        char text[400];
-        std::snprintf(text, sizeof text, "%s : Mismatched Braces. '{}' ", ScriptNameAt(gScriptCurrentName));
-        dunReportFailure(text, "Tokenisation warning");
-        dunTerminate(text, 1);
+        // The line of the first '}' without its '{', or of the last '{'
+        // left open.
+        const int line = fs.braceCount < 0                    ? fs.strayCloseLine
+                         : fs.braceCount <= kScriptBraceDepth ? fs.braceLines[fs.braceCount - 1]
+                                                              : fs.line - 1;
+        ReportTokeniseError("Mismatched Braces. '{}' ", line + 1);
     }
     ScriptSymbol *extra = FindScriptSymbol("LoadExtra");
     gExtraLoad = extra && (extra->flags & SymFlag::Label) && ScriptLabelTarget(extra) ? 1 : 0;
@@ -485,19 +509,48 @@ FILE *OpenScriptFile(const char *name, uint32_t *entrySize) {
     return f;
 }
 
-ScriptToken *TokeniseScriptBytes(const char *name, const uint8_t *bytes, size_t size) {
+// Scripts are mostly ASCII (a few accented letters of the Windows code page),
+// never mostly control codes or bytes above 127 (another kind of file, or
+// one damaged throughout).
+bool ScriptBytesAreText(const uint8_t *bytes, size_t size) {
+    size_t odd = 0;
+    for (size_t i = 0; i < size; ++i) {
+        const uint8_t b = bytes[i];
+        if (b >= 0x80 || (b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f' && b != 0x1A)) ++odd;
+    }
+    return odd * 4 <= size;
+}
+
+namespace {
+
+ScriptToken *Tokenise(const char *name, const uint8_t *bytes, size_t size, bool fromFile) {
     if (!gScriptTokens) return nullptr;
     gScriptRunStatus = 0;
     if (name && (!gScriptCurrentName || std::strcmp(ScriptNameAt(gScriptCurrentName), name)))
         gScriptCurrentName = KeepName(name);
     uint32_t start = gScriptTokenTop;
+    // Files whose tokens were dropped (a mission's, at its end) are no
+    // longer cut short in the buffer.
+    while (!gCutScripts.empty() && gCutScripts.back().tokenTop > start) gCutScripts.pop_back();
     FileState fs{};
     fs.bytes = bytes;
     fs.size = size;
+    fs.fromFile = fromFile;
     if (start < kScriptTokenCount) gScriptTokenFlags[start] |= ScriptTokenFlag::FileStart;
     TokeniseFile(fs);
     EmitScriptOp(Sc::End);
     return gScriptTokens + start;
+}
+
+}  // namespace
+
+ScriptToken *TokeniseScriptBytes(const char *name, const uint8_t *bytes, size_t size) {
+    return Tokenise(name, bytes, size, false);
+}
+
+const char *ScriptCutShortPlace() {
+    while (!gCutScripts.empty() && gCutScripts.back().tokenTop > gScriptTokenTop) gCutScripts.pop_back();
+    return gCutScripts.empty() ? "" : gCutScripts.back().place.c_str();
 }
 
 ScriptToken *TokeniseScript(const char *name) {
@@ -510,5 +563,5 @@ ScriptToken *TokeniseScript(const char *name) {
     std::snprintf(step, sizeof step, "Tokenising script: %s", name);
     LoadProgressStep(step);
     std::vector<uint8_t> bytes = ReadEntry(f, size, name);
-    return TokeniseScriptBytes(nullptr, bytes.data(), bytes.size());
+    return Tokenise(nullptr, bytes.data(), bytes.size(), true);
 }

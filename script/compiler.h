@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "script/tokens.h"
 
@@ -66,6 +67,32 @@ bool ScriptTokenLine(uint32_t token, unsigned *line, const char **file, uint32_t
 // The source line at a file's byte offset, tabs as blanks, at most 255
 // characters; empty when the file cannot be read.
 void ReadScriptLineAt(const char *file, uint32_t offset, char *buffer, size_t size);
+// "file(line)" of the last script file in the token buffer that ended in
+// the middle of a line (a file cut short: a routine it should hold may be
+// missing); "" when none did. Said in the script error reports.
+const char *ScriptCutShortPlace();
+// A script the game can start without (the player's settings and key
+// files) is tokenised and run while a guard lives: a failure that would end
+// the game (a tokenise, syntax or drastic error) throws a ScriptFailure with
+// its report instead, and the file's reader says nothing of the file itself
+// (the guard's owner says what becomes of it).
+struct ScriptFailure {
+    std::string text;
+};
+class ScriptFailureGuard {
+public:
+    ScriptFailureGuard();
+    ~ScriptFailureGuard();
+    ScriptFailureGuard(const ScriptFailureGuard &) = delete;
+    ScriptFailureGuard &operator=(const ScriptFailureGuard &) = delete;
+};
+bool ScriptFailuresGuarded();
+// What the last script file tokenised held: text, nothing, or bytes that
+// are no text (refused: nothing of it runs).
+enum class ScriptFileRead : uint8_t { Text, Empty, NotText };
+extern ScriptFileRead gScriptLastFileRead;
+// True when the bytes read as a script's text (mostly ASCII and line ends).
+bool ScriptBytesAreText(const uint8_t *bytes, size_t size);
 // A word where a statement belongs that names no statement (a misspelt
 // one): one line naming the file, the line and the word, on stderr and in
 // "debug.txt", once per place; the script goes on after it.

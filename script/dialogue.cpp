@@ -465,7 +465,12 @@ DialogueNode *dunStartDialogue(ResourceHandle *resource, ScriptSymbol *valueTarg
     const size_t headerEnd = close ? size_t(close - text) : size;
     const char *body = text + headerEnd;
     const size_t bodySize = size - headerEnd;
-    if (!Balanced(body, bodySize)) dunFatalError("Dialogue parse error - Number of brackets in dialogue is wrong.");
+    // A damaged dialogue (a cut text) is refused by name, and the mission
+    // goes on without it.
+    if (!Balanced(body, bodySize)) {
+        RefuseGameFile(resource->name, "Dialogue parse error - Number of brackets in dialogue is wrong.");
+        return nullptr;
+    }
 
     DialogueRecord *record = static_cast<DialogueRecord *>(std::calloc(1, sizeof(DialogueRecord)));
     if (!record) dunFatalError("Dialogue: out of memory");

@@ -83,7 +83,8 @@ extern uint8_t gDialogueOver;
 extern int32_t gDialogueChoiceResult;
 
 // Parses the resource's text and queues it; its root node, or null when the
-// resource has no text.
+// resource has no text or is refused (its brackets do not pair up: named
+// once in the log).
 DialogueNode *dunStartDialogue(ResourceHandle *resource, ScriptSymbol *valueTarget, ScriptSymbol *ownerSymbol,
                                SceneItem *owner);
 void dunUpdateDialogue();

@@ -13,9 +13,14 @@ uint32_t gScriptSourceName;
 
 namespace {
 
+// While a script the game can start without runs (under a
+// ScriptFailureGuard), the failure ends that script only.
+int gGuardedRuns;
+
 // A script that cannot run ends the program: the user is told which file
 // and line, not only "debug.txt".
 [[noreturn]] void Report(const char *text, const char *title) {
+    if (gGuardedRuns > 0) throw ScriptFailure{text ? text : ""};
     dunReportFailure(text, title);
     dunTerminate(text, 1);
 }
@@ -88,6 +93,11 @@ void ReportScriptSyntaxError(const char *message, uint32_t token) {
     if (ScriptTokenLine(token, &line, &file, &offset)) ReadScriptLineAt(file, offset, source, sizeof source);
     char text[1024];
     std::snprintf(text, sizeof text, "%s(%u) : %s \n %s", file, line, source, message);
+    // A file cut short may be why: its own name and last line are said.
+    if (const char *cut = ScriptCutShortPlace(); cut[0]) {
+        const size_t n = std::strlen(text);
+        std::snprintf(text + n, sizeof text - n, " (%s ends in the middle of a line: cut short?)", cut);
+    }
     Report(text, "SCRIPT Syntax Error");
 }
 
@@ -150,3 +160,8 @@ void ReadScriptSourceLine(char *buffer, size_t size) {
     }
     std::snprintf(buffer, size, "%s", cachedLine);
 }
+
+ScriptFailureGuard::ScriptFailureGuard() { ++gGuardedRuns; }
+ScriptFailureGuard::~ScriptFailureGuard() { --gGuardedRuns; }
+
+bool ScriptFailuresGuarded() { return gGuardedRuns > 0; }

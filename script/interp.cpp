@@ -24,8 +24,14 @@ const ScriptToken kEnd = {Sc::End, 0};
 // and at a launch load files for longer than that and are cut by count only.
 constexpr uint32_t kStatementsPerTurn = 100000;
 constexpr uint64_t kTurnMicroseconds = 4000;
-// The clock is looked at once in so many statements.
+// The clock is looked at once in so many statements, and only once a turn
+// has run more statements than any mission's own turn does (the longest of
+// the sample career's is under a hundred): a real turn then ends where its
+// script ends it however busy the machine is, and the same mission plays the
+// same on a slow machine and a fast one. A loop passes this many in
+// microseconds.
 constexpr uint32_t kClockLookMask = 63;
+constexpr uint32_t kStatementsBeforeClock = 256;
 bool gRunawayReported;
 
 void EndRunawayTurn(const ScriptRun &run, uint32_t statements, uint64_t started) {
@@ -325,7 +331,8 @@ int ScriptProcessor(ScriptToken **holder, int runEvents) {
         if (ScriptHostFlag(&ScriptHostFlags::quit)) break;
         ++statements;
         const bool cut = statements == kStatementsPerTurn ||
-                         ((statements & kClockLookMask) == 0 && deadline != UINT64_MAX && osCounter() >= deadline);
+                         ((statements & kClockLookMask) == 0 && statements >= kStatementsBeforeClock &&
+                          deadline != UINT64_MAX && osCounter() >= deadline);
         if (cut && gScriptRunStatus == ScriptStatus::Running) EndRunawayTurn(run, statements, started);
     }
     *holder = ScriptTokenAt(run.pc);

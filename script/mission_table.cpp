@@ -1,5 +1,6 @@
 // The mission table read from "precedence.csv", the missions playable next
 // and the recording of a flown mission.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -77,14 +78,14 @@ void CopyRow(const FieldText *f) {
 
 }  // namespace
 
-void ParsePrecedence(const char *text, size_t size) {
+int ParsePrecedence(const char *text, size_t size) {
     for (MissionRecord &r : gMissionTable) {
         r.missionNumber = 0;
         r.prerequisite = -1;
     }
     std::memset(gBranchTargets, 0, sizeof gBranchTargets);
     size_t at = 0;
-    bool header = true;
+    int lineNumber = 0, shortRow = 0;
     while (at < size) {
         size_t end = at;
         while (end < size && text[end] != '\n') ++end;
@@ -92,30 +93,40 @@ void ParsePrecedence(const char *text, size_t size) {
         if (length && text[at + length - 1] == '\r') --length;
         const char *line = text + at;
         at = end + 1;
-        if (header) {
-            header = false;
-            continue;
-        }
+        // The first line is the header.
+        if (++lineNumber == 1) continue;
         FieldText fields[kRowFields];
         int count = SplitFields(line, length, fields, kRowFields);
         for (int i = count; i < kRowFields; ++i) fields[i].text[0] = 0;
         if (Number(fields[1]) == 0) break;
+        // A row of fewer fields (one cut short) is taken with the rest as 0.
+        if (count < kRowFields && !shortRow) shortRow = lineNumber;
         CopyRow(fields);
     }
     for (const MissionRecord &r : gMissionTable)
         if (InTable(r.branchMission) && r.branchMission) gBranchTargets[r.branchMission] = 1;
+    return shortRow;
 }
 
 bool dunLoadPrecedence() {
     uint8_t *data;
     size_t size;
     if (!ReadGameFile(kTableFile, &data, &size, kTableFileLimit)) return false;
-    ParsePrecedence(reinterpret_cast<const char *>(data), size);
+    const int shortRow = ParsePrecedence(reinterpret_cast<const char *>(data), size);
     std::free(data);
     bool any = false;
     for (const MissionRecord &r : gMissionTable) any = any || r.missionNumber > 0;
-    if (size == 0) EmptyGameFile(kTableFile, "the career has no missions");
-    else if (!any) RefuseGameFile(kTableFile, "there is no mission row in it");
+    if (size == 0) {
+        EmptyGameFile(kTableFile, "the career has no missions");
+    } else if (!any) {
+        RefuseGameFile(kTableFile, "there is no mission row in it");
+    } else if (shortRow) {
+        char what[120];
+        std::snprintf(what, sizeof what,
+                      "the row on line %i has fewer than its %i fields (cut short); the rest read as 0", shortRow,
+                      kRowFields);
+        ShortGameFile(kTableFile, what);
+    }
     return true;
 }
 

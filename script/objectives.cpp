@@ -4,11 +4,14 @@
 #include "script/objectives.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "RES/resman.h"
 #include "ai/scores.h"
+#include "core/files.h"
+#include "script/compiler.h"
 #include "script/mission.h"
 #include "script/settings.h"
 #include "world/mission_state.h"
@@ -71,7 +74,26 @@ void dunResetObjectives() {
 
 bool dunLoadObjectives(ResourceHandle *handle) {
     if (!handle || !handle->data) return false;
-    ParseObjectives(static_cast<const char *>(handle->data), handle->size);
+    const char *text = static_cast<const char *>(handle->data);
+    const uint8_t *bytes = static_cast<const uint8_t *>(handle->data);
+    const size_t length = strnlen(text, handle->size);
+    // What of the text was refused, taken empty or used in part, in one
+    // line naming it.
+    if (!ScriptBytesAreText(bytes, length)) {
+        dunResetObjectives();
+        RefuseGameFile(handle->name, "it is not text: the mission has no objectives");
+        return true;
+    }
+    const int count = ParseObjectives(text, handle->size);
+    const uint8_t last = length ? bytes[length - 1] : '\n';
+    if (count == 0) {
+        EmptyGameFile(handle->name, "the mission has no objectives");
+    } else if (last != '\n' && last != '\r') {
+        char what[120];
+        std::snprintf(what, sizeof what, "its last objective (line %i) has no line end: it looks cut short there",
+                      count);
+        ShortGameFile(handle->name, what);
+    }
     return true;
 }
 

@@ -1,6 +1,8 @@
 #include "world/collision.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/frame.h"
 #include "core/log.h"
@@ -137,6 +139,7 @@ int orderCount = 0;
 int cursorAt = 0;  // the index of the list's cursor (orderCount: the sentinel)
 uint32_t changesSeen = 0;
 SceneItem *cursorSeen = nullptr;
+bool candidatesStale = true;
 
 void read(Entry &e) {
     if (const Sim *s = e.sim) {
@@ -167,6 +170,144 @@ void takeOrder() {
     if (cursorAt < 0) cursorAt = orderCount;
     changesSeen = dunSceneListChanges;
     cursorSeen = dunCurrentItem;
+    candidatesStale = true;
+}
+
+// ---- The broad phase ------------------------------------------------------
+//
+// A pair can pass its first test only when the two are nearer than five
+// times their summed radius along every axis, and every pair that fails it
+// ends there without a call out. So the pass need not try each pair: a
+// sort-and-sweep over the copy finds those that can pass (a few more, never
+// fewer), and the pass visits them, and only them, in the order it would
+// reach them walking every pair. The candidates hold while the copy holds;
+// when the copy is read again they are found again before the next is
+// taken. Pairs that can never act (two bolts, say) are no candidates. In a
+// crowd, where most pairs come that near, finding them costs more than it
+// saves: a pass that follows one where a quarter or more of all pairs
+// passed that test walks every pair.
+
+// How far an object reaches along an axis, a little farther than any pair
+// test measures, so that rounding never drops a pair the test would take.
+double reachOf(const Entry &e) {
+    const double r = e.radius;
+    const Vec3d &p = e.position;
+    const double extent = std::max(std::fabs(p.x), std::max(std::fabs(p.y), std::fabs(p.z)));
+    return 5.0 * r + 1e-4 * std::fabs(r) + 1e-9 * extent + 1e-6;
+}
+
+// The objects in the sweep, side by side in the sweep's order: where each
+// begins on the sweep's axis (its place less its reach), its place on the
+// sweep's axis and the two others, its reach, its entry.
+struct Sweep {
+    double low[kMaxSceneItems + 1], at[3][kMaxSceneItems + 1], reach[kMaxSceneItems + 1];
+    int index[kMaxSceneItems + 1];
+} sweep;
+struct Start {
+    double low;
+    int entry;
+};
+Start starts[kMaxSceneItems + 1];
+int everywhere[kMaxSceneItems + 1];  // objects whose radius reaches everything
+// Each first object's candidate seconds, a bit for each.
+constexpr int kWords = (kMaxSceneItems + 1 + 63) / 64;
+uint64_t candidates[kMaxSceneItems + 1][kWords];
+bool walkEveryPair = false;  // this pass walks every pair
+int64_t nearPairs = 0;       // pairs of this pass that passed the first test
+int64_t lastNear = 0, lastPairs = 0;  // the last pass's, and all its pairs
+
+// A pair the pass can never act on, wherever the two stand: the second
+// has no body, or both are bolts (a ray part alone, the second not always
+// hit) and neither records its nearest. Its test ends without a call out.
+bool idlePair(const Entry &ea, const Entry &eb) {
+    return !eb.root ||
+           (ea.loneRay && eb.loneRay && !eb.particle && !((ea.flags | eb.flags) & SceneFlag::RecordsNearest));
+}
+
+void addCandidate(int a, int b) {
+    if (a > b) std::swap(a, b);
+    // The second of a pair without physics is passed over by the pass.
+    if (!order[b].sim || idlePair(order[a], order[b])) return;
+    candidates[a][b >> 6] |= uint64_t(1) << (b & 63);
+}
+
+void findCandidates() {
+    candidatesStale = false;
+    std::memset(candidates, 0, sizeof candidates[0] * size_t(orderCount));
+    // Entries whose figures no pair test can pass are left out: a position
+    // that is not finite, a radius that is not a number or is minus
+    // infinity. A radius so large that a sum of two may overflow reaches
+    // every object.
+    int n = 0, everywhereCount = 0;
+    double mean[3] = {0, 0, 0}, square[3] = {0, 0, 0};
+    for (int i = 0; i < orderCount; ++i) {
+        const Entry &e = order[i];
+        const Vec3d &p = e.position;
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z) || std::isnan(e.radius) ||
+            e.radius == -INFINITY)
+            continue;
+        if (e.radius > 1e37f) {
+            everywhere[everywhereCount++] = i;
+            continue;
+        }
+        const double at[3] = {p.x, p.y, p.z};
+        for (int k = 0; k < 3; ++k) {
+            mean[k] += at[k];
+            square[k] += at[k] * at[k];
+        }
+        starts[n++].entry = i;
+    }
+    // The sweep runs along the axis the objects spread farthest on.
+    int axis = 0;
+    double widest = -1;
+    for (int k = 0; k < 3; ++k) {
+        const double count = n ? double(n) : 1.0;
+        const double spread = square[k] / count - (mean[k] / count) * (mean[k] / count);
+        if (spread > widest) widest = spread, axis = k;
+    }
+    auto along = [](const Vec3d &p, int k) { return k == 0 ? p.x : k == 1 ? p.y : p.z; };
+    for (int t = 0; t < n; ++t) {
+        const Entry &e = order[starts[t].entry];
+        starts[t].low = along(e.position, axis) - reachOf(e);
+    }
+    std::sort(starts, starts + n, [](const Start &a, const Start &b) { return a.low < b.low; });
+    for (int t = 0; t < n; ++t) {
+        const Entry &e = order[starts[t].entry];
+        sweep.index[t] = starts[t].entry;
+        sweep.low[t] = starts[t].low;
+        sweep.reach[t] = reachOf(e);
+        for (int k = 0; k < 3; ++k) sweep.at[k][t] = along(e.position, (axis + k) % 3);
+    }
+    const double *low = sweep.low, *x = sweep.at[0], *y = sweep.at[1], *z = sweep.at[2], *reach = sweep.reach;
+    for (int s = 0; s < n; ++s) {
+        const double high = x[s] + reach[s];
+        for (int t = s + 1; t < n && low[t] < high; ++t) {
+            const double r = reach[s] + reach[t];
+            if (std::fabs(x[t] - x[s]) < r && std::fabs(y[t] - y[s]) < r && std::fabs(z[t] - z[s]) < r)
+                addCandidate(sweep.index[s], sweep.index[t]);
+        }
+    }
+    for (int g = 0; g < everywhereCount; ++g) {
+        for (int t = 0; t < n; ++t) addCandidate(everywhere[g], sweep.index[t]);
+        for (int h = g + 1; h < everywhereCount; ++h) addCandidate(everywhere[g], everywhere[h]);
+    }
+}
+
+// The next second object the pass must try with first object i, from j on:
+// every one up to i itself (the walk reaches those only after the copy was
+// taken again), then the candidates; orderCount for none.
+int nextPartner(int i, int j) {
+    if (j <= i || walkEveryPair) return j;
+    if (j >= orderCount) return orderCount;
+    if (candidatesStale) findCandidates();
+    const uint64_t *bits = candidates[i];
+    int w = j >> 6;
+    uint64_t word = bits[w] & (~uint64_t(0) << (j & 63));
+    while (!word) {
+        if (++w == kWords) return orderCount;
+        word = bits[w];
+    }
+    return std::min(w * 64 + __builtin_ctzll(word), orderCount);
 }
 
 bool orderChanged() { return changesSeen != dunSceneListChanges || cursorSeen != dunCurrentItem; }
@@ -174,7 +315,18 @@ bool orderChanged() { return changesSeen != dunSceneListChanges || cursorSeen !=
 // The entries from one on, as their objects stand now (the earlier ones are
 // not paired again).
 void refreshEntries(int from) {
-    for (int i = from; i < orderCount; ++i) read(order[i]);
+    for (int i = from; i < orderCount; ++i) {
+        Entry &e = order[i];
+        const Entry was = e;
+        read(e);
+        // Figures compared by their bits: one that is not a number is never
+        // equal to itself.
+        if (std::memcmp(&was.position, &e.position, sizeof e.position) != 0 ||
+            std::memcmp(&was.radius, &e.radius, sizeof e.radius) != 0 || was.root != e.root ||
+            was.loneRay != e.loneRay || was.particle != e.particle ||
+            ((was.flags ^ e.flags) & SceneFlag::RecordsNearest))
+            candidatesStale = true;
+    }
 }
 
 // Where an object stands in the copy: its index, orderCount for none (the
@@ -212,6 +364,8 @@ bool pairTest(const Entry &ea, const Entry &eb) {
     // length too, so neither the proximity nor the axis test can pass.
     const double reach = 5.0 * sum;
     if (!(std::fabs(dx) < reach && std::fabs(dy) < reach && std::fabs(dz) < reach)) return false;
+    if (idlePair(ea, eb)) return false;
+    ++nearPairs;
     if (!((ea.flags | eb.flags) & SceneFlag::RecordsNearest)) {
         if (!(std::fabs(dx) < sum && std::fabs(dy) < sum && std::fabs(dz) < sum)) return false;
         if (!eb.root || partners(ea, eb) || loneRays(ea, eb)) return false;
@@ -241,15 +395,19 @@ bool pairTest(const Entry &ea, const Entry &eb) {
 void dunCollisionPass() {
     dunResetProximity();
     takeOrder();
+    // Which way this pass goes, by how crowded the last one was: the order
+    // of the pairs met is the same either way.
+    walkEveryPair = lastPairs > 0 && lastNear * 4 >= lastPairs;
+    nearPairs = 0;
     // First partners come from the ordinary section only (before the
     // cursor): two appended objects are never paired.
     for (int i = 0; i < cursorAt;) {
         SceneItem *a = order[i].item;
         SceneItem *nextA = after(i);
         if (collides(a)) {
-            for (int j = i + 1; j < orderCount;) {
+            for (int j = nextPartner(i, i + 1); j < orderCount;) {
                 if (!order[j].sim || !pairTest(order[i], order[j])) {
-                    ++j;
+                    j = nextPartner(i, j + 1);
                     continue;
                 }
                 // An object taken in by a docking is skipped by the rest.
@@ -257,7 +415,7 @@ void dunCollisionPass() {
                 if (!orderChanged()) {
                     // A contact may have moved objects (it pushes both apart).
                     refreshEntries(i);
-                    ++j;
+                    j = nextPartner(i, j + 1);
                     continue;
                 }
                 SceneItem *resume = following(order[j].item, after(j));
@@ -267,6 +425,7 @@ void dunCollisionPass() {
                 // object has left the list and pairs no more.
                 i = indexOf(a);
                 if (i == orderCount) break;
+                j = nextPartner(i, j);
             }
         }
         if (orderChanged() || i >= orderCount || order[i].item != a) {
@@ -277,6 +436,8 @@ void dunCollisionPass() {
             ++i;
         }
     }
+    lastNear = nearPairs;
+    lastPairs = int64_t(orderCount) * (orderCount - 1) / 2;
     proximityWarning();
 }
 

@@ -53,6 +53,8 @@ struct FieldReader {
     const char *at;
     const char *end;
     int line = 1;
+    int cutFields = 0;     // fields longer than the scratch, cut
+    int firstCutLine = 0;  // the line of the first of them
     // Reads one field into out; false when the end of the text came before
     // any separator (out then holds what was read).
     bool Next(char (&out)[kFieldChars + 1], bool *ended) {
@@ -77,7 +79,7 @@ struct FieldReader {
             else cut = true;
         }
         out[n] = '\0';
-        if (cut) dunDebugPrintf("Bodies file line %i: a field longer than 89 characters was cut", line);
+        if (cut && !cutFields++) firstCutLine = line;
         return !*ended || n > 0;
     }
 };
@@ -168,7 +170,8 @@ void dunForgetUniverse() {
     dunForgetAsteroidModels();
 }
 
-void dunParseBodies(const char *text, size_t size) {
+void dunParseBodies(const char *text, size_t size, const char *name) {
+    if (!name) name = kBodiesFile;
     dunBodies.clear();
     gBodyNames.clear();
     FieldReader reader{text, text + size};
@@ -178,6 +181,7 @@ void dunParseBodies(const char *text, size_t size) {
     // The rows first, so that the table is laid out once and the links
     // between its records stay put.
     std::vector<Row> rows;
+    int cutRowLine = 0;
     while (!ended) {
         Row row;
         int got = 0;
@@ -192,7 +196,27 @@ void dunParseBodies(const char *text, size_t size) {
             break;
         }
         if (got == kColumns) rows.push_back(row);
-        if (cut) dunDebugPrintf("Bodies file line %i: a row cut short by the end of the file", reader.line);
+        if (cut) cutRowLine = reader.line;
+    }
+    // What of the file was refused, taken empty or used in part, in one line.
+    char what[200];
+    if (size == 0) {
+        EmptyGameFile(name, "no bodies: no star system has planets, moons or Lagrange points");
+    } else if (rows.empty()) {
+        RefuseGameFile(name, "there is no whole row of bodies in it");
+    } else if (cutRowLine || reader.cutFields) {
+        if (cutRowLine && reader.cutFields)
+            std::snprintf(what, sizeof what,
+                          "its last row (line %i) is cut short by the end of the file (dropped); %i fields longer "
+                          "than 89 characters are cut, the first on line %i",
+                          cutRowLine, reader.cutFields, reader.firstCutLine);
+        else if (cutRowLine)
+            std::snprintf(what, sizeof what, "its last row (line %i) is cut short by the end of the file (dropped)",
+                          cutRowLine);
+        else
+            std::snprintf(what, sizeof what, "%i fields longer than 89 characters are cut, the first on line %i",
+                          reader.cutFields, reader.firstCutLine);
+        ShortGameFile(name, what);
     }
     dunBodies.reserve(rows.size());
     BodyRecord *root = nullptr;
@@ -238,8 +262,12 @@ void dunParseBodies(const char *text, size_t size) {
 void dunLoadBodies(const char *path) {
     uint8_t *data = nullptr;
     size_t size = 0;
-    if (!ReadGameFile(path, &data, &size, kBodiesFileLimit)) dunFatalError("Can't load planetary systems...");
-    dunParseBodies(reinterpret_cast<const char *>(data), size);
+    if (!ReadGameFile(path, &data, &size, kBodiesFileLimit)) {
+        char text[300];
+        std::snprintf(text, sizeof text, "Can't load planetary systems... (%s)", path ? path : "");
+        dunFatalError(text);
+    }
+    dunParseBodies(reinterpret_cast<const char *>(data), size, path);
     std::free(data);
 }
 
@@ -287,14 +315,49 @@ void dunCompleteBodies() {
 
 // ---- The stars ----------------------------------------------------------------------------
 
-void dunParseStars(const uint8_t *data, size_t size) {
+namespace {
+
+// Every bit a star's flag word may carry.
+constexpr uint32_t kStarFlagBits = 0x1FF;
+
+// A record that can be a star: finite coordinates inside the galaxy's
+// reach, a finite colour and magnitude, a name of text padded with zeros,
+// and no flag the table knows nothing of.
+bool StarRecordWhole(ByteView v, size_t at) {
+    uint32_t words[5], flags = 0;
+    for (int k = 0; k < 5; ++k) ReadU32Le(v, at + (k < 3 ? 4 * size_t(k) : 32 + 4 * size_t(k - 3)), &words[k]);
+    for (int k = 0; k < 5; ++k) {
+        float f;
+        std::memcpy(&f, &words[k], 4);
+        if (!std::isfinite(f) || (k < 3 && std::fabs(f) > 1e30f)) return false;
+    }
+    bool ended = false;
+    for (size_t i = 0; i < 20; ++i) {
+        uint8_t c = 0;
+        ReadU8(v, at + 12 + i, &c);
+        if (c == 0) ended = true;
+        else if (ended || c < 0x20 || c == 0x7F) return false;
+    }
+    ReadU32Le(v, at + 41, &flags);
+    return !(flags & ~kStarFlagBits);
+}
+
+}  // namespace
+
+void dunParseStars(const uint8_t *data, size_t size, const char *name) {
+    if (!name) name = kStarsFile;
     std::memset(dunStars, 0, sizeof dunStars);
     dunNamedStarCount = dunVisibleStarCount = 0;
     const ByteView v = BytesOf(data, size);
-    int read = 0;
+    int read = 0, refused = 0;
     for (; read < kStarCount; ++read) {
         const size_t at = size_t(read) * kStarRecordBytes;
         if (!BytesHave(v, at, kStarRecordBytes)) break;
+        // What is not a star stays an empty record.
+        if (!StarRecordWhole(v, at)) {
+            ++refused;
+            continue;
+        }
         StarRecord &s = dunStars[read];
         uint32_t words[3], colour, magnitude;
         for (int k = 0; k < 3; ++k) ReadU32Le(v, at + 4 * size_t(k), &words[k]);
@@ -314,8 +377,17 @@ void dunParseStars(const uint8_t *data, size_t size) {
         if (s.name[0]) ++dunNamedStarCount;
     }
     for (int i = 0; i < kStarCount; ++i) dunStars[i].namePointer = dunStars[i].name;
-    if (read < kStarCount && size > 0)
-        dunDebugPrintf("Stars file: %i of %i records, the rest left empty", read, kStarCount);
+    // What of the file was refused, taken empty or used in part, in one line.
+    char what[160];
+    if (size == 0) {
+        EmptyGameFile(name, "no stars: the star map and the sky's catalogue stars are empty");
+    } else if (refused == read) {
+        RefuseGameFile(name, "no record in it is a star");
+    } else if (refused || read < kStarCount) {
+        std::snprintf(what, sizeof what, "%i of its %i records are stars (of %i); the rest are left empty",
+                      read - refused, read, kStarCount);
+        ShortGameFile(name, what);
+    }
     dunStarCatalogueLoaded = read > 0;
 }
 
@@ -329,8 +401,12 @@ int dunLoadStars(const char *path) {
     // A longer file keeps its 3,900 records: what follows them is not read.
     const bool longer = got == data.size() && std::fgetc(f) != EOF;
     std::fclose(f);
-    dunParseStars(data.data(), got);
-    if (longer) dunDebugPrintf("Stars file %s: bytes after its %i records, not read", path, kStarCount);
+    dunParseStars(data.data(), got, path);
+    if (longer) {
+        char what[80];
+        std::snprintf(what, sizeof what, "bytes after its %i records, not read", kStarCount);
+        ShortGameFile(path, what);
+    }
     return 1;
 }
 

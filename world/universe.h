@@ -132,19 +132,23 @@ void dunResetUniverseState();
 // the presentation frees them at the mission's end, and the next mission's
 // systems ask it for new ones.
 void dunForgetPresentationModels();
-// The bodies file into the body table (a missing file is fatal).
+// The bodies file into the body table (a missing file is fatal, naming it).
 void dunLoadBodies(const char *path);
 // Reads bodies from text into the table (the file's reader; also the fuzz
-// target's and the tests' way in).
-void dunParseBodies(const char *text, size_t size);
+// target's and the tests' way in). What of it is refused, taken empty or
+// used in part is said once in one line naming the file (null: the
+// universe's own bodies file).
+void dunParseBodies(const char *text, size_t size, const char *name = nullptr);
 // Lagrange copies and Kepler's law for missing mass, radius, orbit, period.
 void dunCompleteBodies();
 // The star catalogue; 0 when the file does not open (the table stays empty).
 // A longer file gives its 3,900 records, and a log line.
 int dunLoadStars(const char *path);
 // The star table from the file's bytes: a short file fills what it has and
-// leaves the rest zero.
-void dunParseStars(const uint8_t *data, size_t size);
+// leaves the rest zero, and a record that cannot be a star (coordinates not
+// finite, a name that is no text, unknown flags) is left empty; said once in
+// one line naming the file (null: the universe's own star file).
+void dunParseStars(const uint8_t *data, size_t size, const char *name = nullptr);
 // Everything of the universe back to a fresh run's state: both catalogues,
 // the map, the current system (1), the belts and the asteroid models.
 void dunForgetUniverse();

@@ -91,8 +91,11 @@ bool P3DReadAlphaFile(const char *name, uint8_t *out, size_t capacity, size_t ne
     std::memset(out, 0, capacity);
     std::memcpy(out, data, size);
     std::free(data);
-    if (size < need)
-        dunDebugPrintf("Short data file %s: it holds %zu of the %zu bytes of alpha its map needs; the rest reads as 0",
-                       name, size, need);
+    if (size < need) {
+        char what[120];
+        std::snprintf(what, sizeof what, "it holds %zu of the %zu bytes of alpha its map needs; the rest reads as 0",
+                      size, need);
+        ShortGameFile(name, what);
+    }
     return true;
 }

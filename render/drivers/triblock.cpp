@@ -38,24 +38,12 @@ inline lanes lanesOf(float at, float dx) {
 
 enum : int { B_NONE, B_565, B_LUT };
 
-// The texels of eight lanes of texel numbers, gathered four to a 64-bit
-// word so that the loads do not wait on each other.
+// The texels of eight lanes of texel numbers.
 template <int TX> inline __m128i fetch8(__m128i idx, const vt_uint_8 *texels, const vt_uint_16 *lut) {
-    auto one = [&](uint64_t i) -> uint64_t {
-        if constexpr (TX == B_565) {
-            vt_uint_16 v;
-            __builtin_memcpy(&v, texels + 2 * i, 2);
-            return v;
-        } else {
-            return lut[texels[i]];
-        }
-    };
-    auto four = [&](uint64_t n) {
-        return one(n & 0xFFFF) | one((n >> 16) & 0xFFFF) << 16 | one((n >> 32) & 0xFFFF) << 32 | one(n >> 48) << 48;
-    };
     const uint64_t lo = uint64_t(_mm_cvtsi128_si64(idx)),
                    hi = uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(idx, idx)));
-    return _mm_set_epi64x(int64_t(four(hi)), int64_t(four(lo)));
+    return _mm_set_epi64x(int64_t(fourTexels<TX == B_LUT>(hi, texels, lut)),
+                          int64_t(fourTexels<TX == B_LUT>(lo, texels, lut)));
 }
 
 // RGB565 lanes scaled by colour lanes (fractions of 2^15), rounded.
@@ -277,8 +265,6 @@ void span16(const sr_target &__restrict t, const sr_paint &__restrict p, const s
     });
 }
 
-typedef void block_fn(const sr_target &t, const sr_paint &p, const sr_tri &s);
-
 // Index: depth x 6 + smooth x 3 + texture.
 #define SR_KERNELS(K)                                                                                                  \
     {                                                                                                                  \
@@ -328,7 +314,8 @@ bool drawGroups(const sr_target &t, const sr_paint &p, const sr_tri &s, int zm) 
              (_mm_movemask_ps(_mm_cmpnlt_ps(extent(s.t + s.tdx * fx + s.tdy * fy, s.tdx, s.tdy, rows), limits)) & 3) ==
                  0);
         if (fits) {
-            kBlocks[kind](t, p, s);
+            block_fn *const *wide = s.r2 - s.r0 > 1 ? wideBlocks() : nullptr;
+            (wide ? wide : kBlocks)[kind](t, p, s);
             return true;
         }
     }

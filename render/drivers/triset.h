@@ -6,6 +6,8 @@
 
 #include <emmintrin.h>
 
+#include <cstdint>
+
 #include "render/drivers/raster.h"
 
 namespace sr {
@@ -120,6 +122,30 @@ template <class Span> SR_ALWAYS_INLINE inline void walk(int width, const sr_tri 
         }
     }
 }
+
+// Four texels by four 16-bit texel numbers packed in a 64-bit word, packed
+// the same way (RGB565 texels as they are, INDEX_8 ones through the lookup
+// table), each load apart so that the loads do not wait on each other.
+template <bool LUT> inline uint64_t fourTexels(uint64_t n, const vt_uint_8 *texels, const vt_uint_16 *lut) {
+    auto one = [&](uint64_t i) -> uint64_t {
+        if constexpr (LUT) {
+            return lut[texels[i]];
+        } else {
+            vt_uint_16 v;
+            __builtin_memcpy(&v, texels + 2 * i, 2);
+            return v;
+        }
+    };
+    return one(n & 0xFFFF) | one((n >> 16) & 0xFFFF) << 16 | one((n >> 32) & 0xFFFF) << 32 | one(n >> 48) << 48;
+}
+
+// A kernel that draws a set-up triangle.
+typedef void block_fn(const sr_target &t, const sr_paint &p, const sr_tri &s);
+
+// The kernels that draw a triangle of at most eight columns two rows at a
+// time (triblock_wide.cpp), by drawGroups' index; null where the processor
+// cannot run them or they are switched off.
+block_fn *const *wideBlocks();
 
 // Draws a triangle eight pixels of a row at a time when its drawing state
 // has such kernels (RGB565, depth LESS_OR_EQUAL or none, no blending, no

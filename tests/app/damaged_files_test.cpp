@@ -21,8 +21,9 @@
 #include "RES/resman.h"
 #include "RES/slab.h"
 #include "RES/util.h"
-#include "common/fatal_hook.h"
+#include "common/armed_player.h"
 #include "common/damaged_copies.h"
+#include "common/fatal_hook.h"
 #include "common/sample_root.h"
 #include "core/options.h"
 #include "gui/docviewer.h"
@@ -39,13 +40,17 @@
 #include "render/fw/fw.h"
 #include "render/scene/scene.h"
 #include "script/career.h"
+#include "script/checkpoints.h"
 #include "script/compiler.h"
 #include "script/dialogue.h"
 #include "script/interp.h"
 #include "script/mission.h"
+#include "script/objectives.h"
 #include "script/script.h"
 #include "world/messages.h"
 #include "world/objlist.h"
+#include "world/records.h"
+#include "world/universe.h"
 
 namespace fs = std::filesystem;
 
@@ -230,12 +235,105 @@ const Row kRows[] = {
     {"vek/state.inf", [](const char *) { dunReadStateFile(); }, N, N, N, "", NewCareerState},
 };
 
+// ---- The twelve kinds: every reader the game reads each with -------------------
+
+// The player's ship with a launcher of so many rounds, in the first
+// mission of the first slot.
+void ArmedPlayerInTheFirstMission(uint16_t rounds) {
+    ruvotest::ArmedPlayerShip(rounds);
+    gCurrentMission = 1;
+    gCareerState.word[StateWord::Slot] = 0;
+}
+
+// The checkpoint set a first mission's save writes (with the player's ship
+// armed, so that every file of it holds lines), and the bytes of one file.
+std::vector<uint8_t> SavedCheckpointFile(char kind) {
+    ArmedPlayerInTheFirstMission(4);
+    gMissionScore = 250;
+    dunSaveGame("Kestrel hailed", 1);
+    dunPlayerShip = nullptr;
+    return Bytes(std::string("vek/slot_") + kind + "0.sav");
+}
+
+// The chooser's list and the restore of the saved checkpoint (its
+// variables, objectives and tallies, then its weapons).
+void RestoreCheckpoint(const char *) {
+    ArmedPlayerInTheFirstMission(0);
+    int32_t ids[8];
+    char titles[8][kSaveTitleBytes];
+    dunListSaveGames(1, 0, ids, titles, 8);
+    gChosenCheckpoint = 1;
+    dunLoadGame();
+    dunLoadWeaponValues();
+    gChosenCheckpoint = -1;
+    dunPlayerShip = nullptr;
+    dunResetObjectives();
+}
+
+std::vector<uint8_t> (*const kSavedCheckpoint[4])() = {
+    [] { return SavedCheckpointFile('d'); }, [] { return SavedCheckpointFile('o'); },
+    [] { return SavedCheckpointFile('w'); }, [] { return SavedCheckpointFile('k'); }};
+
+// The mission's objectives as DEC_OBJV reads them: the text resource, then
+// its lines.
+void ReadObjectives(const char *name) {
+    resmanShutdown();
+    resmanInit();
+    optNoSlab = 0xFF;
+    ResourceHandle *h = resmanRegisterLoad(name, ResTxt2Txt);
+    optNoSlab = 0;
+    dunLoadObjectives(h);
+    dunResetObjectives();
+}
+
+// A mission script that includes the class file, compiled as the mission's
+// start compiles it.
+void IncludeClass(const char *) {
+    static const char kMission[] = "#INCLUDE corvette.shp\r\n";
+    TokeniseScriptBytes("vek\\resource\\scripts\\missions\\mission01.scr", reinterpret_cast<const uint8_t *>(kMission),
+                        sizeof kMission - 1);
+}
+
+struct Kind {
+    const char *path;
+    // Each road the game reads the file by, in the order of a start.
+    std::vector<std::function<void(const char *name)>> reads;
+    std::vector<uint8_t> (*good)() = nullptr;
+};
+
+const Kind kKinds[] = {
+    {"vek/resource/geog/excelrichsys.csv", {[](const char *n) { dunLoadBodies(n); }}},
+    {"vek/resource/geog/stars.bin", {[](const char *n) { dunLoadStars(n); }}},
+    {"vek/slot_d0.sav", {RestoreCheckpoint}, kSavedCheckpoint[0]},
+    {"vek/slot_o0.sav", {RestoreCheckpoint}, kSavedCheckpoint[1]},
+    {"vek/slot_w0.sav", {RestoreCheckpoint}, kSavedCheckpoint[2]},
+    {"vek/slot_k0.sav", {RestoreCheckpoint}, kSavedCheckpoint[3]},
+    {"vek/resource/scripts/precedence.csv", {[](const char *) { dunLoadPrecedence(); }}},
+    {"vek/resource/text/docs/initTable.txt", {[](const char *) {
+         ResetOptionCaptions();
+         frontLoadInitTable();
+     }}},
+    {"vek/resource/text/ratings.txt", {[](const char *) { frontLoadRatings(); }}},
+    {"vek/resource/text/obj01.txt", {ReadObjectives}},
+    {"vek/resource/scripts/ships/corvette.shp", {IncludeClass}},
+    // The standard palette's picture: the start-up reads its palette, and
+    // the start-up script registers it as a palette and as a picture.
+    {"vek/resource/art/tovstd.pcx",
+     {[](const char *n) {
+          uint8_t palette[1024];
+          uint32_t size = sizeof palette;
+          pcxLoadPalette(n, palette, &size);
+      },
+      Resource(ResPcx2Palette), Resource(ResPcx2Raster)}},
+};
+
 class DamagedFiles : public testing::Test {
 protected:
     std::unique_ptr<ruvotest::SampleRoot> root;
     void SetUp() override {
         std::vector<std::string> without;
         for (const Row &r : kRows) without.emplace_back(r.path);
+        for (const Kind &k : kKinds) without.emplace_back(k.path);
         root = std::make_unique<ruvotest::SampleRoot>(without);
         // The scripts and shapes are damaged as loose files, which the game
         // reads only where no slab holds them.
@@ -271,6 +369,34 @@ protected:
     }
 };
 
+// What reading a damaged copy left: the log, the report that ended the
+// game on it (if one did), and how many lines of the log name the file
+// ("Refused data file NAME: why", "Empty data file NAME: ...", "Short data
+// file NAME: ...", "Damaged file NAME (why)").
+struct Reading {
+    std::string log, ending;
+    int lines = 0;
+};
+
+Reading ReadDamaged(const char *path, const std::vector<uint8_t> &bytes, const std::string &name,
+                    const std::function<void()> &read) {
+    PutGameFile(path, bytes);
+    LibraryLoadForgetRefusals();
+    std::remove("debug.txt");
+    Reading got;
+    try {
+        read();
+    } catch (const ruvotest::FatalError &e) {
+        got.ending = e.what();
+    }
+    std::stringstream s;
+    s << std::ifstream("debug.txt", std::ios::binary).rdbuf();
+    got.log = s.str();
+    for (const std::string &mark : {" data file " + name + ":", "Damaged file " + name + " "})
+        for (size_t at = got.log.find(mark); at != std::string::npos; at = got.log.find(mark, at + 1)) ++got.lines;
+    return got;
+}
+
 TEST_F(DamagedFiles, EachReaderNamesWhatItRefusesOrTakesEmpty) {
     for (const Row &r : kRows) {
         const std::string sampleBytes = ruvotest::SampleFileText(r.path);
@@ -282,23 +408,9 @@ TEST_F(DamagedFiles, EachReaderNamesWhatItRefusesOrTakesEmpty) {
         const std::string name = GameName(r.path);
         for (size_t i = 0; i < damages.size(); ++i) {
             const ruvotest::DamagedCopy &d = damages[i];
-            PutGameFile(r.path, d.bytes);
-            LibraryLoadForgetRefusals();
-            std::remove("debug.txt");
-            std::string ending;
-            try {
-                r.read(name.c_str());
-            } catch (const ruvotest::FatalError &e) {
-                ending = e.what();
-            }
-            std::stringstream s;
-            s << std::ifstream("debug.txt", std::ios::binary).rdbuf();
-            const std::string log = s.str();
-            int lines = 0;
-            // "Refused data file NAME: why", "Empty data file NAME: ...",
-            // "Short data file NAME: ...", "Damaged file NAME (why)".
-            for (const std::string &mark : {" data file " + name + ":", "Damaged file " + name + " "})
-                for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) ++lines;
+            const Reading got = ReadDamaged(r.path, d.bytes, name, [&] { r.read(name.c_str()); });
+            const std::string &log = got.log, &ending = got.ending;
+            const int lines = got.lines;
             const bool named = lines > 0 || ending.find(name) != std::string::npos;
             if (told[i] == Told::Named) {
                 EXPECT_TRUE(named) << r.path << " " << d.how << ":\n" << log << ending;
@@ -307,6 +419,35 @@ TEST_F(DamagedFiles, EachReaderNamesWhatItRefusesOrTakesEmpty) {
             EXPECT_LE(lines, 1) << r.path << " " << d.how << ":\n" << log;
         }
         PutGameFile(r.path, good);
+    }
+}
+
+// Each of the twelve kinds damaged three ways and read by every road the
+// game reads it, twice over (as a second mission or a second visit to a page
+// would): the file is named exactly once, in one line that says what was
+// refused, taken empty or used in part, or by the report that ends the game
+// on it.
+TEST_F(DamagedFiles, EveryKindIsNamedOnceWhateverReadsIt) {
+    for (const Kind &k : kKinds) {
+        const std::string sampleBytes = ruvotest::SampleFileText(k.path);
+        const std::vector<uint8_t> good =
+            k.good ? k.good() : std::vector<uint8_t>(sampleBytes.begin(), sampleBytes.end());
+        ASSERT_FALSE(good.empty()) << k.path;
+        const std::string name = GameName(k.path);
+        for (const ruvotest::DamagedCopy &d : ruvotest::DamagedCopies(good)) {
+            const Reading got = ReadDamaged(k.path, d.bytes, name, [&] {
+                for (int twice = 0; twice < 2; ++twice)
+                    for (const auto &read : k.reads) read(name.c_str());
+            });
+            const std::string &log = got.log, &ending = got.ending;
+            const int lines = got.lines;
+            if (lines == 0) {
+                EXPECT_NE(ending.find(name), std::string::npos) << k.path << " " << d.how << ":\n" << log << ending;
+            } else {
+                EXPECT_EQ(lines, 1) << k.path << " " << d.how << ":\n" << log;
+            }
+        }
+        PutGameFile(k.path, good);
     }
 }
 

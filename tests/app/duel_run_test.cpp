@@ -382,6 +382,8 @@ TEST_F(DuelRun, TheSameSeedGivesTheSameWinnerAndFrame) {
     while (a.flights.empty() && seed < 10) a = Fly(++seed);
     const Outcome b = Fly(seed);
     ASSERT_FALSE(a.loser.empty());
+    // Printed to be compared across changes that must keep the battle.
+    std::printf("seed 3: %s lost after %.2f s; the frame's hash %08x\n", a.loser.c_str(), a.seconds, a.frameHash);
     EXPECT_EQ(a.loser, b.loser);
     EXPECT_EQ(a.seconds, b.seconds);
     EXPECT_EQ(a.frameHash, b.frameHash);

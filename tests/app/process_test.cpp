@@ -17,6 +17,8 @@
 
 #include "common/sample_root.h"
 #include "common/temp_dir.h"
+#include "core/bytes.h"
+#include "gui/options.h"
 #include "script/career.h"
 
 namespace fs = std::filesystem;
@@ -396,4 +398,86 @@ TEST(Process, ACommandLineMissionLeavesTheCareerAlone) {
     EXPECT_EQ(WaitFor(pid, std::chrono::seconds(90)), 0);
     EXPECT_EQ(ReadText(dir.path() + "/vek/slot0.sav"), before);
     EXPECT_EQ(ReadText(dir.path() + "/vek/state.inf"), stateBefore);
+}
+
+// The player's settings and key files damaged three ways: one that cannot
+// be run is set aside as NAME.bad with one line on stderr, and the game
+// starts on the defaults, with a new file of them in its place (the key
+// file's is the key file the game carries); one taken as it is stays. The
+// new settings file is what saving the defaults writes, and saving it again
+// changes nothing.
+TEST(Process, DamagedSettingsAndKeyFilesAreSetAside) {
+    std::string program = fs::absolute("ruvo").string();
+    if (!fs::exists(program)) GTEST_SKIP() << "the game program is not built";
+    const std::string sample = ruvotest::SampleDataRoot();
+    if (!fs::exists(sample + "/vek/resource/scripts.slb")) GTEST_SKIP() << "no sample data";
+    const std::string settings = ReadText(sample + "/Marrowgleam.ini"),
+                      keys = ReadText(sample + "/vek/resource/keybind.ini");
+    ResetOptionTable();
+    const std::string defaults = RewriteSettings(ByteView{}, false);
+    ASSERT_EQ(RewriteSettings(BytesOf(defaults.data(), defaults.size()), false), defaults);
+    const auto flip = [](std::string s) {
+        for (char &c : s) c = char(c ^ 0xFF);
+        return s;
+    };
+    const struct Case {
+        const char *how;
+        std::string settings, keys;
+        bool settingsAside, keysAside;
+    } cases[] = {
+        // An empty settings file is no settings (the defaults stand, and
+        // saving fills it); an empty key file binds no key.
+        {"empty", "", "", false, true},
+        // Cut in half, the settings end at a line's end: a shorter file. The
+        // key file's cut word is a statement it does not know, skipped.
+        {"cut in half", settings.substr(0, settings.size() / 2), keys.substr(0, keys.size() / 2), false, false},
+        // Cut through a statement: it cannot be read.
+        {"cut in a statement", settings.substr(0, settings.size() / 2 + 20), keys, true, false},
+        {"flipped", flip(settings), flip(keys), true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        ruvotest::TempDir dir;
+        CopySample(sample, dir.path());
+        for (const char *mine : {"vek/slot0.sav", "vek/state.inf", "debug.txt"}) fs::remove(dir.path() + "/" + mine);
+        std::ofstream(dir.path() + "/Marrowgleam.ini", std::ios::binary) << c.settings;
+        std::ofstream(dir.path() + "/vek/resource/keybind.ini", std::ios::binary) << c.keys;
+        pid_t pid = StartWithStderr(program, dir.path(), {"-nologos"});
+        const std::string errPath = dir.path() + "/stderr.txt";
+        auto end = Clock::now() + std::chrono::seconds(60);
+        while (ReadText(errPath).find("no display") == std::string::npos && Clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // Well into the front end.
+        end = Clock::now() + std::chrono::seconds(60);
+        while (!fs::exists(dir.path() + "/vek/state.inf") && Clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(WaitFor(pid, std::chrono::milliseconds(200)), -1) << "it goes on";
+        kill(pid, SIGTERM);
+        EXPECT_EQ(WaitFor(pid, std::chrono::seconds(60)), 0);
+        const std::string err = ReadText(errPath);
+        const struct {
+            const char *name, *game;
+            const std::string &damaged;
+            bool aside;
+            std::string fresh;
+        } files[] = {{"Marrowgleam.ini", "Marrowgleam.ini", c.settings, c.settingsAside, defaults},
+                     {"vek/resource/keybind.ini", "vek\\resource\\keybind.ini", c.keys, c.keysAside, keys}};
+        for (const auto &f : files) {
+            const std::string line = std::string("Damaged file ") + f.game + " (";
+            const std::string aside = std::string(": set aside as ") + f.game + ".bad\n";
+            if (f.aside) {
+                EXPECT_EQ(ReadText(dir.path() + "/" + f.name + ".bad"), f.damaged) << f.name;
+                EXPECT_EQ(ReadText(dir.path() + "/" + f.name), f.fresh) << f.name;
+                const size_t at = err.find(line);
+                ASSERT_NE(at, std::string::npos) << err;
+                EXPECT_EQ(at, err.rfind(line)) << err;
+                EXPECT_NE(err.find(aside, at), std::string::npos) << err;
+            } else {
+                EXPECT_FALSE(fs::exists(dir.path() + "/" + f.name + ".bad")) << f.name;
+                EXPECT_EQ(ReadText(dir.path() + "/" + f.name), f.damaged) << f.name;
+                EXPECT_EQ(err.find(line), std::string::npos) << err;
+            }
+        }
+    }
+    ResetOptionTable();
 }

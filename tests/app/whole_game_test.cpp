@@ -8,11 +8,17 @@
 // HUD and the radar drawn over it.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -486,6 +492,82 @@ TEST_F(WholeGame, FromTheHomePageThroughAMissionAndBack) {
     ASSERT_NE(gTimelineOpen.first, nullptr);
     EXPECT_NE(gTimelineOpen.first->mission->index, 1);
     Stop();
+}
+
+// A data folder the game cannot write: a new captain and a mission won are
+// each said at once not to be saved (the message line and stderr), and the
+// game keeps the career in memory (the roster stepping away and back finds
+// the captain and the mission played), though a restart would not.
+TEST_F(WholeGame, AReadOnlyDataFolderSaysTheCareerIsNotSavedAndKeepsIt) {
+    // stderr into a file made before the folder closes.
+    const std::string errPath = root->path() + ".stderr";
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    ASSERT_GE(err, 0);
+    std::fflush(stderr);
+    const int savedErr = dup(2);
+    dup2(err, 2);
+    close(err);
+    // The folder and its career folder read-only; a root run does its file
+    // work as nobody, whom the permissions stop.
+    for (const std::string &d : {root->path() + "/vek", root->path()}) chmod(d.c_str(), 0555);
+    const bool asRoot = geteuid() == 0;
+    if (asRoot) setfsuid(65534);
+    struct Undo {
+        std::string path;
+        bool asRoot;
+        int savedErr;
+        ~Undo() {
+            if (asRoot) setfsuid(0);
+            for (const std::string &d : {path, path + "/vek"}) chmod(d.c_str(), 0755);
+            std::fflush(stderr);
+            dup2(savedErr, 2);
+            close(savedErr);
+        }
+    } undo{root->path(), asRoot, savedErr};
+
+    Start();
+    ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Home; }, 20));
+    Key(28, 13);
+    ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Roster; }, 100));
+    guiClearMessageLine();
+    NewCaptainFromTheRoster("Ilsa Merrow");
+    EXPECT_NE(std::string(gMessageText).find("The career could not be saved (vek\\slot0.sav)"), std::string::npos)
+        << gMessageText;
+    Turn();
+    Snapshot("readonly_new_captain");
+    // The first mission, won: the raider destroyed, then the end key.
+    Key(28, 13);
+    ASSERT_TRUE(TurnsUntil([] { return gInFrontEnd == 0; }, 20));
+    auto *raider = static_cast<SceneItem *>(GetScriptSymbolValue("Enemy"));
+    ASSERT_NE(raider, nullptr);
+    ASSERT_TRUE(TurnsUntil(
+        [&] {
+            if (raider->flags & SceneFlag::InUse) Destroy(raider);
+            return gMissionEndState != 0;
+        },
+        2500));
+    GetKeyDownTable()[0x2A] = 1;
+    Key(0x10, 'Q');
+    Turn();
+    GetKeyDownTable()[0x2A] = 0;
+    ASSERT_TRUE(TurnsUntil([] { return gInFrontEnd != 0; }, 3000));
+    EXPECT_EQ(gCaptainSlot.played[1], -1);
+    EXPECT_NE(std::string(gMessageText).find("could not be saved"), std::string::npos) << gMessageText;
+    // The roster steps to the next slot and back: nothing of the career is
+    // lost, though none of it is on disk.
+    FrontNextSlot();
+    EXPECT_STRNE(gCaptainSlot.name, "Ilsa Merrow");
+    FrontPreviousSlot();
+    EXPECT_STREQ(gCaptainSlot.name, "Ilsa Merrow");
+    EXPECT_EQ(gCaptainSlot.played[1], -1);
+    EXPECT_EQ(gCaptainSlot.historyCount, 1);
+    EXPECT_FALSE(std::filesystem::exists(root->path() + "/vek/slot0.sav"));
+    Stop();
+    std::fflush(stderr);
+    const std::string said = FileText(errPath.c_str());
+    std::remove(errPath.c_str());
+    EXPECT_NE(said.find("ruvo: Cannot write vek\\slot0.sav: "), std::string::npos) << said.substr(0, 4000);
+    EXPECT_NE(said.find("ruvo: Cannot write vek\\state.inf: "), std::string::npos);
 }
 
 // Shift+Q, the key that ends a mission, pressed once and let go.

@@ -11,6 +11,7 @@
 #include "app/game.h"
 #include "app/shell.h"
 #include "core/counter.h"
+#include "core/files.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "core/profiler.h"
@@ -124,9 +125,13 @@ inline void ResetGameGlobals() {
     gCareerState = CareerState{};
     gCaptainNamed = 0;
     gCaptainSlotRead = 0;
+    ForgetUnsavedCareer();
 
     // A library file refused by one test is read again by the next.
     LibraryLoadForgetRefusals();
+    // And a damaged file named by one is named again by the next.
+    ForgetToldFiles();
+    SetSaveFailedHook(nullptr);
 
     // The runtime's generator is seeded once, when the process starts: a
     // fight left to chance (whose shots scatter, whose checks come first)

@@ -40,6 +40,36 @@ void KillWhileWriting(unsigned seed, int rounds, const std::function<void(int ve
     }
 }
 
+namespace {
+
+int gKillStep = -1;
+
+void KillAtHook(int step) {
+    if (step == gKillStep) raise(SIGKILL);
+}
+
+}  // namespace
+
+bool KillAtStep(int step, const std::function<void(void (*hook)(int step))> &install,
+                const std::function<void()> &write) {
+    pid_t child = fork();
+    if (child < 0) {
+        ADD_FAILURE() << "cannot fork";
+        return false;
+    }
+    if (child == 0) {
+        gKillStep = step;
+        install(KillAtHook);
+        write();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return true;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the writer ended badly at step " << step;
+    return false;
+}
+
 std::string FileBytes(const char *path) {
     std::string out;
     if (FILE *f = std::fopen(path, "rb")) {

@@ -4,8 +4,18 @@
 
 #include <cstdlib>
 
+#include "core/files.h"
 #include "core/log.h"
 #include "common/fatal_hook.h"
+
+namespace {
+
+// A damaged file that one test had named is named again in the next.
+class ForgetToldFilesListener : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo &) override { ForgetToldFiles(); }
+};
+
+}  // namespace
 
 int main(int argc, char **argv) {
     testing::InitGoogleTest(&argc, argv);
@@ -13,5 +23,6 @@ int main(int argc, char **argv) {
     // run on the off-screen driver, where they are lines on stderr.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     dunSetFatalHook(ruvotest::ThrowingFatalHook);
+    testing::UnitTest::GetInstance()->listeners().Append(new ForgetToldFilesListener);
     return RUN_ALL_TESTS();
 }

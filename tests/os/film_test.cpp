@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/damaged_film.h"
 #include "os/audio.h"
 
 namespace {
@@ -62,6 +63,30 @@ TEST(Film, SmackerSoundReachesTheMixer) {
     for (int16_t s : out) loud += s > 4000 || s < -4000;
     EXPECT_GT(loud, 1000);
     osFilmClose(f);
+    osAudioClose();
+}
+
+// A film whose sound frames stop fitting the form its sound was opened with
+// (stereo, then mono) plays all its pictures on, silent from there; the
+// film says its sound was damaged. The sound as it stands is not.
+TEST(Film, AFilmWhoseSoundChangesItsFormPlaysOnSilent) {
+    osAudioOpen(true);
+    const std::vector<uint8_t> good = ruvotest::ReadBytes(DataPath("vek/resource/video/intro.mpg"));
+    const std::vector<uint8_t> damaged = ruvotest::StereoThenMonoMpeg(DataPath("vek/resource/video/intro.mpg"));
+    ASSERT_NE(good, damaged);
+    int frames[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        const std::vector<uint8_t> &bytes = i ? damaged : good;
+        OsFilm *f = osFilmOpenMemory(bytes.data(), bytes.size(), true);
+        ASSERT_NE(f, nullptr) << i;
+        int16_t out[2 * 512];
+        while (osFilmNextFrame(f)) osAudioMix(out, 512);
+        frames[i] = osFilmFramesDecoded(f);
+        EXPECT_EQ(osFilmSoundDamaged(f), i == 1);
+        osFilmClose(f);
+    }
+    EXPECT_GT(frames[0], 1);
+    EXPECT_EQ(frames[1], frames[0]);
     osAudioClose();
 }
 

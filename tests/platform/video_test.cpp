@@ -14,11 +14,14 @@
 
 #include "RES/gfx2d.h"
 #include "core/options.h"
+#include "common/damaged_film.h"
 #include "common/temp_dir.h"
 #include "platform/display.h"
 #include "platform/hooks.h"
 #include "platform/keyboard.h"
 #include "platform/smack.h"
+#include "platform/sound.h"
+#include "os/audio.h"
 
 namespace {
 
@@ -171,6 +174,36 @@ TEST_F(Video, MissingAndCorruptFilmsDoNotStart) {
     Smack *h = nullptr;
     EXPECT_FALSE(VideoOpenInWindow(&h, "junk.smk", 0, 0, 0, 0));
     EXPECT_EQ(SmackOpenByName("cut.smk"), nullptr);
+}
+
+// A film whose sound is damaged (an MPEG film in the place of the home
+// page's Smacker film, its sound opened stereo and going on mono) plays its
+// pictures to the end, silent, and is named once in the log.
+TEST_F(Video, AFilmWithDamagedSoundPlaysSilentAndIsNamedOnce) {
+    const std::vector<uint8_t> film = ruvotest::StereoThenMonoMpeg("vek/resource/video/intro.mpg");
+    ruvotest::TempDir dir;
+    ruvotest::WriteBytes("vek/resource/video/Fspn.smk", film);
+    osAudioOpen(true);
+    SoundEnabled = 1;
+    Smack *smk = SmackOpen("vek\\resource\\video\\Fspn.smk", kSmackAllTracks, 0);
+    ASSERT_NE(smk, nullptr);
+    std::vector<uint8_t> pixels(size_t(smk->Width) * smk->Height);
+    SmackToBuffer(smk, 0, 0, smk->Width, smk->Height, pixels.data(), 0);
+    for (uint32_t i = 0; i < smk->Frames; ++i) {
+        SmackDoFrame(smk);
+        SmackNextFrame(smk);
+    }
+    SmackGoto(smk, 0);
+    SmackDoFrame(smk);
+    EXPECT_FALSE(smk->broken);
+    SmackClose(smk);
+    SoundEnabled = 0;
+    osAudioClose();
+    std::ifstream log("debug.txt", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(log)), {});
+    const std::string line = "Refused data file vek\\resource\\video\\Fspn.smk: its sound is damaged";
+    EXPECT_NE(text.find(line), std::string::npos) << text;
+    EXPECT_EQ(text.find(line), text.rfind(line)) << text;
 }
 
 TEST_F(Video, DoubledFilmPlaysToItsLastFrame) {

@@ -254,3 +254,67 @@ TEST(SoftCoverage, BadCornersDrawNothingOutsideTheTarget) {
 }
 
 }  // namespace
+
+// Small triangles go two rows at a time where the processor can: the
+// pixels and depths they leave are the same as a row at a time, flat or
+// smooth, with and without depth, untextured or through either kind of
+// map, on odd and even rows, up to the target's last row and column.
+TEST(SoftCoverage, TwoRowsAtATimeDrawWhatOneRowAtATimeDraws) {
+    if (!SrUseWideKernels(true))
+        GTEST_SKIP() << "the processor has no two-row kernels";
+    std::vector<vt_uint_16> map565(64 * 32);
+    std::vector<vt_uint_8> map8(64 * 32);
+    std::vector<vt_uint_16> lut(256);
+    for (size_t i = 0; i < map565.size(); i++) {
+        map565[i] = vt_uint_16(i * 2654435761u >> 7);
+        map8[i] = vt_uint_8(i * 40503u >> 5);
+    }
+    for (size_t i = 0; i < lut.size(); i++) lut[i] = vt_uint_16(i * 977u);
+    uint32_t seed = 99;
+    auto next = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * float(seed >> 8) / float(1u << 24);
+    };
+    int drawnPixels = 0;
+    for (int kind = 0; kind < 12; kind++) {
+        const bool depth = kind >= 6, smooth = kind % 6 >= 3;
+        const int tex = kind % 3;
+        canvas wide(37, 29, VT_PMT_RGB_565), narrow(37, 29, VT_PMT_RGB_565);
+        sr_paint p = flatPaint(VT_PMT_RGB_565);
+        p.shade = smooth ? SR_SHADE_SMOOTH : SR_SHADE_FLAT;
+        if (tex) {
+            p.tex = tex == 1 ? SR_TEX_565 : SR_TEX_INDEX;
+            p.texels = tex == 1 ? reinterpret_cast<const vt_uint_8 *>(map565.data()) : map8.data();
+            p.tex_w = 64, p.tex_h = 32;
+            p.tex_row = tex == 1 ? 128 : 64;
+            p.wrap_u = p.wrap_v = SR_WRAP;
+            p.lut = lut.data();
+        }
+        for (canvas *cv : {&wide, &narrow}) {
+            SrUseWideKernels(cv == &wide);
+            if (!depth)
+                cv->t.depth = nullptr;
+            seed = 99u + unsigned(kind);
+            for (int n = 0; n < 400; n++) {
+                // Within eight columns, one to a dozen rows, anywhere up to
+                // the edges.
+                const float x = next(-2, 38), y = next(-2, 30), w = next(0.5f, 7.9f), h = next(0.5f, 12);
+                sr_svert v[3] = {at(x, y), at(x + next(0, w), y + h), at(x + w, y + next(0, h))};
+                for (sr_svert &c : v) {
+                    c.z = next(-30000, 30000);
+                    for (float &k : c.c) k = next(0, 255);
+                    c.u = next(-100, 100), c.v = next(-100, 100);
+                }
+                const sr_flat flat = {{next(0, 255), next(0, 255), next(0, 255)}};
+                SrTriangle(cv->t, p, &v[0], &v[1], &v[2], flat);
+            }
+        }
+        SrUseWideKernels(true);
+        EXPECT_EQ(wide.colour, narrow.colour) << "kind " << kind;
+        EXPECT_EQ(wide.depth, narrow.depth) << "kind " << kind;
+        EXPECT_TRUE(wide.borderIntact()) << "kind " << kind;
+        for (int y = 0; y < wide.h; y++)
+            for (int x = 0; x < wide.w; x++) drawnPixels += wide.drawn(x, y);
+    }
+    EXPECT_GT(drawnPixels, 12 * 300);
+}

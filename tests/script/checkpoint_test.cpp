@@ -160,6 +160,10 @@ TEST_F(Checkpoints, TheWeaponValuesFillTheWeaponsInOrderAndCountMismatchesAreLog
     SceneItem *ship = Player();
     Weapon *beam = ship->sim->weapons, *launcher = beam->next;
     gChosenCheckpoint = 2;
+    // The set's other files carry the checkpoint too.
+    Put('d', ":5_1_2 Gate\n");
+    Put('o', ":5_1_2 0 0 t\n");
+    Put('k', ":5_1_2 ek\n");
     Put('w', ":5_1_2 0 0\n:5_1_2 0 0\n:5_1_2 1 1\n");
     dunLoadWeaponValues();
     EXPECT_EQ(beam->charge, 0.0f);
@@ -181,6 +185,8 @@ TEST_F(Checkpoints, TheChooserListsTheMissionStartThenTheCheckpointsByNumber) {
     EXPECT_EQ(ids[0], -1);
     EXPECT_STREQ(titles[0], "Mission Start");
     Put('d', ":5_1_3 Third\n@5_1_3 X 1\n:5_1_1 First\n:4_1_2 Other\n:5_2_7 Slot two\n:5_1_2 Second\n");
+    Put('o', ":5_1_3 0 0 t\n:5_1_1 0 0 t\n:4_1_2 0 0 t\n:5_2_7 0 0 t\n:5_1_2 0 0 t\n");
+    Put('k', ":5_1_3 ek\n:5_1_1 ek\n:4_1_2 ek\n:5_2_7 ek\n:5_1_2 ek\n");
     ASSERT_EQ(dunListSaveGames(5, 1, ids, titles, 8), 4);
     EXPECT_EQ((std::vector<int32_t>(ids, ids + 4)), (std::vector<int32_t>{-1, 1, 2, 3}));
     EXPECT_STREQ(titles[1], " First");
@@ -201,6 +207,8 @@ TEST_F(Checkpoints, AMissionStartsFromTheChosenCheckpoint) {
     ScriptToken *pc = Compile("VAR Kills Where\nIdle:\nWAIT\nBRA Idle\nSTART_2:\nSET Where 2\nRETURN\n");
     ScriptProcessor(&pc, 0);
     Put('d', ":5_1_2 Gate\n@5_1_2 Kills 8\n");
+    Put('o', ":5_1_2 0 0 t\n");
+    Put('k', ":5_1_2 ek\n");
     gRestorePending = 1;
     dunRunMissionStart(2);
     EXPECT_EQ(Var("Where"), 2);
@@ -209,6 +217,66 @@ TEST_F(Checkpoints, AMissionStartsFromTheChosenCheckpoint) {
     EXPECT_EQ(gLoadPending, 1);
     EXPECT_EQ(gLoadNumber, 2);
     EXPECT_EQ(gRestorePending, 0);
+}
+
+// A set whose files are not all of one save (one put back from an older
+// save, one cut, one missing its checkpoint's lines) restores nothing of it,
+// lists none of it, says so once naming the file, and is left as it is.
+TEST_F(Checkpoints, AMixedOrPartialSetIsRefusedByNameAndLeftAsItIs) {
+    Start("VAR Kills\nSET Kills 4\n");
+    dunSaveGame("First", 2);
+    const std::string older = File('k');
+    gMissionScore = 900;
+    Start("VAR Kills\nSET Kills 7\n");
+    dunSaveGame("Second", 2);
+    const std::string kept = File('d');
+    const std::string whole = File('o');
+    struct Case {
+        const char *how;
+        char kind;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"an older save's", 'k', older},
+        {"cut", 'o', whole.substr(0, whole.size() / 2)},
+        {"emptied", 'd', ""},
+    };
+    for (const Case &c : cases) {
+        const std::string good = File(c.kind);
+        Put(c.kind, c.bytes);
+        gLog.clear();
+        ScriptSetSymbolInt(Sym("Kills"), 0);
+        gMissionScore = 0;
+        gChosenCheckpoint = 2;
+        dunLoadGame();
+        dunLoadGame();
+        int32_t ids[4];
+        char titles[4][kSaveTitleBytes];
+        EXPECT_EQ(dunListSaveGames(5, 1, ids, titles, 4), 1) << c.how;
+        EXPECT_EQ(Var("Kills"), 0) << c.how;
+        EXPECT_EQ(gMissionScore, 0) << c.how;
+        const std::string name = std::string("vek\\slot_") + c.kind + "1.sav";
+        ASSERT_EQ(gLog.size(), 1u) << c.how;
+        EXPECT_EQ(gLog[0].rfind("Refused data file " + name + ": ", 0), 0u) << c.how << ": " << gLog[0];
+        EXPECT_EQ(File(c.kind), c.bytes) << c.how;
+        if (c.kind != 'd') EXPECT_EQ(File('d'), kept) << c.how;
+        Put(c.kind, good);
+    }
+    // Files from before sets had a marker: a checkpoint that the tallies'
+    // file does not carry is partial.
+    std::remove("vek/slot_s1.sav");
+    Put('k', ":5_1_9 ek\n");
+    gLog.clear();
+    dunLoadGame();
+    EXPECT_EQ(Var("Kills"), 0);
+    ASSERT_EQ(gLog.size(), 1u);
+    EXPECT_EQ(gLog[0].rfind("Refused data file vek\\slot_k1.sav: it has no lines of checkpoint 5_1_2", 0), 0u)
+        << gLog[0];
+    // Whole again, it restores.
+    Put('k', ":5_1_2 ek\n:5_1_2 fk\n:5_1_2 es\n:5_1_2 fs\n:5_1_2 sc 11 0\n");
+    dunLoadGame();
+    EXPECT_EQ(Var("Kills"), 7);
+    EXPECT_EQ(gMissionScore, 11);
 }
 
 }  // namespace

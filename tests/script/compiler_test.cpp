@@ -142,9 +142,13 @@ TEST_F(Compiler, BracesArePatchedInPairs) {
 }
 
 TEST_F(Compiler, BraceFaultsAreBoundedBothWays) {
-    EXPECT_EQ(FatalText([] { Compile("}\n"); }), "test.scr : Mismatched Braces. '{}' ");
+    // The report names the file and the line of the brace at fault: the
+    // first '}' without its '{', or the last '{' left open.
+    EXPECT_EQ(FatalText([] { Compile("}\n"); }), "test.scr(1) : Mismatched Braces. '{}' ");
     EXPECT_NE(DebugLog().find("Brace underflow: Unexpected '}'."), std::string::npos);
-    EXPECT_EQ(FatalText([] { Compile("{\n"); }), "test.scr : Mismatched Braces. '{}' ");
+    EXPECT_EQ(FatalText([] { Compile("{\n"); }), "test.scr(1) : Mismatched Braces. '{}' ");
+    EXPECT_EQ(FatalText([] { Compile("IF EQUAL 1 1 {\n}\nIF EQUAL 2 2 {\nSET X 1\n"); }),
+              "test.scr(3) : Mismatched Braces. '{}' ");
     // An opening brace met below zero is not stored anywhere.
     EXPECT_EQ(FatalText([] { Compile("}\n{\n"); }), "");
 

@@ -121,6 +121,23 @@ TEST_F(DialogueStatements, ADialogueThatCannotSpeakGoesOnAtOnce) {
     EXPECT_EQ(Var("Z"), 1);
 }
 
+// A dialogue text cut short (its brackets do not pair up) is refused by its
+// name, and the mission goes on without it.
+TEST_F(DialogueStatements, ACutDialogueIsNamedAndTheMissionGoesOn) {
+    WriteText("vek\\resource\\text\\d01\\t001.txt", "<A=Wingman>\r\n(\r\nA: Raider clos");
+    std::remove("debug.txt");
+    Start(kDialogue);
+    MakeObject("Ship");
+    ScriptToken *pc = Compile("DIALOGUE Dlg Ship\nSET X 1\n");
+    ScriptProcessor(&pc, 0);
+    EXPECT_EQ(Var("X"), 1);
+    EXPECT_EQ(gDialogueQueue, nullptr);
+    EXPECT_EQ(gDialogueRunning, 0);
+    const std::string log = ReadText("debug.txt");
+    EXPECT_NE(log.find("Refused data file vek\\resource\\text\\d01\\t001.txt: Dialogue parse error"), std::string::npos)
+        << log;
+}
+
 TEST_F(DialogueStatements, ThePromptNamesTheKeyOfItsCommand) {
     gTextSlots[5] = "Press %s to fire";
     char text[128];

@@ -304,10 +304,23 @@ TEST_F(Dialogue, MarkupIsReadWithinTheText) {
         EXPECT_EQ(Logged(), r.said) << r.body;
         EXPECT_EQ(gDialogueQueue, nullptr) << r.body;
     }
-    EXPECT_EQ(FatalText([] { Start("<A=Pilot>\n(\nA: (unclosed\n)"); }),
-              "Dialogue parse error - Number of brackets in dialogue is wrong.");
-    EXPECT_EQ(FatalText([] { Start("<A=Pilot>\n)(\nA: x\n)"); }),
-              "Dialogue parse error - Number of brackets in dialogue is wrong.");
+    // A text whose brackets do not pair up (a cut one) is refused by its
+    // name, once however often it is asked for, and nothing of it is queued.
+    int cut = 0;
+    for (const char *body : {"(\nA: (unclosed\n)", ")(\nA: x\n)"}) {
+        dunClearDialogue();
+        std::remove("debug.txt");
+        const std::string name = "vek\\resource\\text\\d06\\cut" + std::to_string(++cut) + ".txt";
+        EXPECT_EQ(Start(std::string("<A=Pilot>\n") + body, nullptr, nullptr, name.c_str()), nullptr) << body;
+        ResourceHandle *again = resmanRegisterLoad(name.c_str(), ResTxt2Txt);
+        EXPECT_EQ(dunStartDialogue(again, nullptr, nullptr, nullptr), nullptr) << body;
+        EXPECT_EQ(gDialogueQueue, nullptr) << body;
+        const std::string log = ReadText("debug.txt");
+        const std::string line =
+            "Refused data file " + name + ": Dialogue parse error - Number of brackets in dialogue is wrong.";
+        EXPECT_NE(log.find(line), std::string::npos) << log;
+        EXPECT_EQ(log.find(line), log.rfind(line)) << log;
+    }
 }
 
 TEST_F(Dialogue, DeepAndLoopingTreesAreFreedOnce) {

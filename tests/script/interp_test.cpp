@@ -159,6 +159,33 @@ TEST_F(Interp, ALoopingTurnEndsWithinTheFrameBudget) {
     EXPECT_LT(best, std::chrono::milliseconds(30));
 }
 
+// A turn that ends at its WAIT is never cut by the clock, however slow its
+// statements run (a busy machine, a sanitizer build): the mission then plays
+// the same whatever the machine. Here 110 statements of 50 microseconds each
+// take 5.5 ms, more than the frame's budget.
+TEST_F(Interp, ASlowTurnThatReachesItsWaitIsNotCut) {
+    std::remove("debug.txt");
+    constexpr uint32_t kNever = Sc::LastTest;
+    const ScriptStatement saved = gScriptStatements[kNever];
+    gScriptStatements[kNever] = [](ScriptRun &) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
+        while (std::chrono::steady_clock::now() < end) {
+        }
+    };
+    std::string text = "Again:\n";
+    for (int i = 0; i < 110; ++i) text += "NEVER\n";
+    text += "ADD Done 1\nWAIT\nBRA Again\n";
+    ScriptToken *pc = Compile(text);
+    for (int turn = 1; turn <= 2; ++turn) {
+        EXPECT_EQ(ScriptProcessor(&pc, 1), ScriptStatus::Yield);
+        EXPECT_EQ(Var("Done"), turn);
+    }
+    gScriptStatements[kNever] = saved;
+    std::stringstream log;
+    log << std::ifstream("debug.txt", std::ios::binary).rdbuf();
+    EXPECT_EQ(log.str().find("without a WAIT"), std::string::npos) << log.str();
+}
+
 // A misspelt statement is named once per place in each compilation of its
 // script, however many places the script has and however often a loop
 // passes them; the next mission's script is told afresh.

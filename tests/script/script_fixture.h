@@ -38,6 +38,17 @@ inline void WriteText(const std::string &path, const std::string &text) {
     osFlushPathCache();
 }
 
+// A whole file's text; empty when it does not open.
+inline std::string ReadText(const std::string &path) {
+    std::string out;
+    if (FILE *f = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) out.append(buffer, n);
+        std::fclose(f);
+    }
+    return out;
+}
+
 // The fatal text of running `fn`, or "" when it does not end the program.
 template <class F>
 std::string FatalText(F &&fn) {

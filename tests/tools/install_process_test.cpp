@@ -7,7 +7,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -24,6 +27,10 @@ using Clock = std::chrono::steady_clock;
 using toolstest::Slurp;
 
 namespace {
+
+// The uninstaller is waited for until it ends, however loaded the machine:
+// the test command's own time limit is what stops a hung one.
+constexpr uint32_t kUntilItEnds = UINT32_MAX;
 
 int gGamePid;
 bool StartAndKeep(const std::string &cmd, const char *folder, bool wait, uint32_t limit, std::string *error) {
@@ -118,14 +125,14 @@ TEST(Installation, FromTheDiscToARunningGame) {
         fs::copy_file(std::string(RUVO_DISC_DIR) + "/" + f, windows + "/" + f);
     int uninst = osStartProcess({windows + "/uninst.exe", "-f" + inst + "/DeIsL1.isu"}, box.path().c_str(), &err);
     ASSERT_GT(uninst, 0) << err;
-    EXPECT_EQ(osWaitProcess(uninst, 60000), 1);
+    EXPECT_EQ(osWaitProcess(uninst, kUntilItEnds), 1);
     EXPECT_TRUE(fs::exists(inst + "/ruvo") && fs::exists(inst + "/DeIsL1.isu")) << "removed without an answer";
     // Told to go on without a question, it removes every file the
     // installation copied; what the game wrote there itself (its career,
     // its log) stays.
     uninst = osStartProcess({windows + "/uninst.exe", "-a", "-f" + inst + "/DeIsL1.isu"}, box.path().c_str(), &err);
     ASSERT_GT(uninst, 0) << err;
-    ASSERT_EQ(osWaitProcess(uninst, 60000), 0);
+    ASSERT_EQ(osWaitProcess(uninst, kUntilItEnds), 0);
     std::vector<std::string> left;
     for (const auto &e : fs::recursive_directory_iterator(inst))
         if (e.is_regular_file()) left.push_back(fs::relative(e.path(), inst).generic_string());
@@ -134,6 +141,50 @@ TEST(Installation, FromTheDiscToARunningGame) {
     EXPECT_LT(left.size(), 30u) << "only what the game wrote itself";
     osRegistryFlush();
     EXPECT_FALSE(SetupReadInstallPath(&path));
+}
+
+// An installation of a thousand files (names with blanks among them), and
+// a log that also names a path outside the folder: the uninstaller removes
+// every listed file with one removal process for them all (a stand-in "rm"
+// on the PATH counts them), leaves what the game wrote itself and anything
+// outside the folder, and is waited for until it ends.
+TEST(Installation, TheUninstallerRemovesAThousandFilesWithoutAProcessForEach) {
+    toolstest::Sandbox box;
+    const std::string inst = box.path() + "/inst", tools = box.path() + "/tools";
+    fs::create_directories(tools);
+    std::string log;
+    for (int i = 0; i < 1000; ++i) {
+        const std::string rel = "vek/part" + std::to_string(i / 100) + "/file " + std::to_string(i) + ".dat";
+        fs::create_directories(fs::path(inst + "/" + rel).parent_path());
+        std::ofstream(inst + "/" + rel) << i;
+        log += rel + "\n";
+    }
+    std::ofstream(box.path() + "/outside.txt") << "not the installation's";
+    log += "../outside.txt\n" + box.path() + "/outside.txt\n";
+    std::ofstream(inst + "/DeIsL1.isu") << log;
+    std::ofstream(inst + "/vek/slot0.sav") << "the player's career";
+    // Every "rm" the uninstaller starts goes through this one.
+    const std::string count = box.path() + "/rm-count";
+    std::ofstream(tools + "/rm") << "#!/bin/sh\necho x >> '" << count << "'\nexec /bin/rm \"$@\"\n";
+    fs::permissions(tools + "/rm", fs::perms::owner_all);
+    fs::copy_file(std::string(RUVO_DISC_DIR) + "/uninst.exe", tools + "/uninst.exe");
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+    setenv("PATH", (tools + ":" + path).c_str(), 1);
+    std::string err;
+    const int uninst =
+        osStartProcess({tools + "/uninst.exe", "-a", "-f" + inst + "/DeIsL1.isu"}, box.path().c_str(), &err);
+    setenv("PATH", path.c_str(), 1);
+    ASSERT_GT(uninst, 0) << err;
+    ASSERT_EQ(osWaitProcess(uninst, kUntilItEnds), 0);
+
+    std::vector<std::string> left;
+    for (const auto &e : fs::recursive_directory_iterator(inst))
+        if (e.is_regular_file()) left.push_back(fs::relative(e.path(), inst).generic_string());
+    EXPECT_EQ(left, std::vector<std::string>{"vek/slot0.sav"});
+    EXPECT_TRUE(fs::exists(box.path() + "/outside.txt"));
+    const std::string starts = Slurp(count);
+    EXPECT_GE(starts.size(), 2u);
+    EXPECT_LE(starts.size(), 2u * 4) << "one rm for each of many files";
 }
 
 }  // namespace

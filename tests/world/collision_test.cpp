@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "RES/vecmath.h"
 #include "collision_fixture.h"
@@ -409,4 +411,89 @@ TEST_F(CollisionPass, PairsMeetInListOrderWhereTheyStandWhenReached) {
             nearest += it->avatar->nearest ? char(it->avatar->nearest->avatar->colourIndex) : '.';
         EXPECT_EQ(nearest, c.nearest) << c.what;
     }
+}
+
+namespace {
+// Writes every contact once, as its two objects.
+std::vector<std::pair<SceneItem *, SceneItem *>> gMet;
+void MetRecorder(SceneItem *self, TDP *, SceneItem *other, TDP *, int16_t *handled, float *) {
+    if (*handled) return;
+    *handled = 1;
+    gMet.push_back({self, other});
+}
+}  // namespace
+
+// The pass meets the pairs that a walk over every pair in list order meets,
+// in the same order, whatever the spread of the objects (in clusters along
+// each axis, and in one tight crowd) and with bolts among them.
+TEST_F(CollisionPass, ThePassMeetsWhatAWalkOverEveryPairMeetsInItsOrder) {
+    struct Spread {
+        const char *what;
+        double span[3];  // the cube the cluster centres fill
+        double cluster;  // how far the members of a cluster lie from its centre
+        int objects;
+    };
+    const Spread spreads[] = {
+        {"clusters along x", {200000, 2000, 2000}, 300, 300},
+        {"clusters along y", {2000, 200000, 2000}, 300, 300},
+        {"clusters along z", {2000, 2000, 200000}, 300, 300},
+        {"clusters in a cube", {100000, 100000, 100000}, 400, 399},
+        {"one crowd", {0, 0, 0}, 200, 150},
+    };
+    uint32_t seed = 12345;
+    auto next = [&seed](double range) {
+        seed = seed * 1664525u + 1013904223u;
+        return (double(seed >> 8) / double(1u << 24) - 0.5) * range;
+    };
+    for (const Spread &s : spreads) {
+        dunResetWorld();
+        std::vector<SceneItem *> items;
+        double centre[3] = {};
+        for (int i = 0; i < s.objects; ++i) {
+            if (i % 8 == 0)
+                for (int k = 0; k < 3; ++k) centre[k] = next(s.span[k]);
+            SceneItem *it = Ball(0, 20.0f + float(i % 7) * 15.0f);
+            Place(it, centre[0] + next(s.cluster), centre[1] + next(s.cluster), centre[2] + next(s.cluster));
+            it->avatar->contactHandler = MetRecorder;
+            // Every fourth a bolt: a ray part alone, traced against bodies,
+            // never against another bolt.
+            if (i % 4 == 1) {
+                it->avatar->root->flags |= TDPFlag::RayNode;
+                it->avatar->rayLength = 400.0f;
+            }
+            items.push_back(it);
+        }
+        // The walk over every pair: the pass's first tests, then the parts.
+        gMet.clear();
+        for (size_t i = 0; i < items.size(); ++i)
+            for (size_t j = i + 1; j < items.size(); ++j) {
+                const Vec3d &a = items[i]->sim->position, &b = items[j]->sim->position;
+                const float sum = items[i]->sim->radius + items[j]->sim->radius;
+                const bool bolts = (items[i]->avatar->root->flags & items[j]->avatar->root->flags) & TDPFlag::RayNode;
+                if (std::fabs(b.x - a.x) < sum && std::fabs(b.y - a.y) < sum && std::fabs(b.z - a.z) < sum && !bolts)
+                    dunCollideTrees(items[i]->avatar->root, items[j]->avatar->root);
+            }
+        const auto walked = gMet;
+        for (SceneItem *it : items) it->avatar->root->flags &= ~TDPFlag::HitThisStep;
+        gMet.clear();
+        dunCollisionPass();
+        EXPECT_GT(walked.size(), size_t(s.objects / 8)) << s.what;
+        EXPECT_EQ(gMet, walked) << s.what;
+    }
+}
+
+// An object whose radius reaches everywhere meets every other; one at no
+// finite place, or of a radius that is not a number, meets none.
+TEST_F(CollisionPass, AnEndlessRadiusMeetsEveryoneAndAPlaceNowhereMeetsNoone) {
+    SceneItem *a = Ball(0), *far = Ball(1e9), *endless = Ball(5e8, INFINITY), *lost = Ball(0),
+              *shapeless = Ball(1, NAN), *b = Ball(5);
+    Place(lost, NAN, 0, 0);
+    dunCollisionPass();
+    using P = std::pair<SceneItem *, SceneItem *>;
+    std::set<P> want;
+    for (SceneItem *x : {a, far, b})
+        if (x != endless) want.insert({std::min(x, endless), std::max(x, endless)});
+    want.insert({std::min(a, b), std::max(a, b)});
+    EXPECT_EQ(Pairs(), want);
+    (void)shapeless;
 }

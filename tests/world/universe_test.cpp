@@ -196,7 +196,7 @@ TEST_F(Universe, OrbitPosition) {
 }
 
 // What the files do: a missing star file leaves the table empty without a
-// word; a missing bodies file is fatal.
+// word; a missing bodies file is fatal, naming it.
 TEST_F(Universe, MissingFiles) {
     ruvotest::TempDir dir;
     osFlushPathCache();
@@ -206,7 +206,7 @@ TEST_F(Universe, MissingFiles) {
         dunLoadBodies("vek\\resource\\geog\\excelrichsys.csv");
         FAIL() << "a missing bodies file returned";
     } catch (const FatalError &e) {
-        EXPECT_STREQ(e.what(), "Can't load planetary systems...");
+        EXPECT_STREQ(e.what(), "Can't load planetary systems... (vek\\resource\\geog\\excelrichsys.csv)");
     }
 }
 

@@ -1,0 +1,277 @@
+// Small triangles two rows at a time, where the processor has AVX2. The
+// triangles of at most eight columns that triblock.cpp draws a row of their
+// bounding box at a time are most of a detailed model's, and each row of
+// one is a group of eight pixels: with 256-bit registers two rows go
+// together, the lanes of the second row one row's step on from the first.
+// Every lane holds what the one-row kernels compute for it, by the same
+// operations in the same order, so the two draw the same pixels; the build
+// stays portable (only these functions use AVX2, and only when the
+// processor says it has it).
+#include <cstdint>
+#include <utility>
+
+#include "render/drivers/triset.h"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+
+#include <immintrin.h>
+
+#define SR_WIDE __attribute__((target("avx2"), always_inline)) inline
+
+namespace {
+
+using namespace sr;
+
+enum : int { W_NONE, W_565, W_LUT };
+
+// The whole parts of two rows of eight 16.16 lanes (or, with shift 9, 2^24
+// fractions as 2^15 ones) as sixteen 16-bit lanes, saturated: the first
+// row in the low half.
+template <int SHIFT> SR_WIDE __m256i narrow2(__m256i first, __m256i second) {
+    const __m256i p = _mm256_packs_epi32(_mm256_srai_epi32(first, SHIFT), _mm256_srai_epi32(second, SHIFT));
+    return _mm256_permute4x64_epi64(p, 0xD8);
+}
+
+// An interpolant's eight lanes on a row: value at lane 0 and its step a
+// pixel, both already scaled.
+SR_WIDE __m256i lanes8(float at, float dx) {
+    const __m256 j = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
+    return _mm256_cvttps_epi32(_mm256_add_ps(_mm256_set1_ps(at), _mm256_mul_ps(j, _mm256_set1_ps(dx))));
+}
+
+// The texels of sixteen lanes of texel numbers.
+template <int TX> SR_WIDE __m256i fetch16(__m256i idx, const vt_uint_8 *texels, const vt_uint_16 *lut) {
+    auto four = [&](int64_t n) { return int64_t(fourTexels<TX == W_LUT>(uint64_t(n), texels, lut)); };
+    return _mm256_set_epi64x(four(_mm256_extract_epi64(idx, 3)), four(_mm256_extract_epi64(idx, 2)),
+                             four(_mm256_extract_epi64(idx, 1)), four(_mm256_extract_epi64(idx, 0)));
+}
+
+// RGB565 lanes scaled by colour lanes (fractions of 2^15), rounded.
+SR_WIDE __m256i modulate16(__m256i t, __m256i r, __m256i g, __m256i b) {
+    const __m256i red = _mm256_mulhi_epu16(_mm256_and_si256(t, _mm256_set1_epi16(short(0xF800))), r);
+    const __m256i grn = _mm256_mulhi_epu16(_mm256_slli_epi16(_mm256_and_si256(t, _mm256_set1_epi16(0x07E0)), 5), g);
+    const __m256i blu = _mm256_mulhi_epu16(_mm256_slli_epi16(_mm256_and_si256(t, _mm256_set1_epi16(0x001F)), 11), b);
+    const __m256i r5 = _mm256_slli_epi16(_mm256_srli_epi16(_mm256_add_epi16(red, _mm256_set1_epi16(512)), 10), 11);
+    const __m256i g6 = _mm256_slli_epi16(_mm256_srli_epi16(_mm256_add_epi16(grn, _mm256_set1_epi16(256)), 9), 5);
+    const __m256i b5 = _mm256_srli_epi16(_mm256_add_epi16(blu, _mm256_set1_epi16(512)), 10);
+    return _mm256_or_si256(_mm256_or_si256(r5, g6), b5);
+}
+
+// Colour fractions of 2^15 as RGB565 lanes, rounded.
+SR_WIDE __m256i pack16(__m256i r, __m256i g, __m256i b) {
+    const __m256i r5 = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mulhi_epu16(r, _mm256_set1_epi16(short(31 << 11))), _mm256_set1_epi16(512)), 10);
+    const __m256i g6 = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mulhi_epu16(g, _mm256_set1_epi16(short(63 << 10))), _mm256_set1_epi16(256)), 9);
+    const __m256i b5 = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mulhi_epu16(b, _mm256_set1_epi16(short(31 << 11))), _mm256_set1_epi16(512)), 10);
+    return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(r5, 11), _mm256_slli_epi16(g6, 5)), b5);
+}
+
+// Colour fractions of 2^24 as fractions of 2^15 (a little below nothing is
+// nothing).
+SR_WIDE __m256i fraction15(__m256i first, __m256i second) {
+    return _mm256_max_epi16(narrow2<9>(first, second), _mm256_setzero_si256());
+}
+
+// Sixteen 16-bit pixels: a row's eight at p and the next row's at p + row;
+// only the first row's when there is no second.
+template <bool TWO> SR_WIDE __m256i load2(const vt_uint_8 *p, ptrdiff_t row) {
+    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    if constexpr (TWO)
+        return _mm256_inserti128_si256(_mm256_castsi128_si256(lo),
+                                       _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + row)), 1);
+    else
+        return _mm256_castsi128_si256(lo);
+}
+template <bool TWO> SR_WIDE void store2(vt_uint_8 *p, ptrdiff_t row, __m256i v) {
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(p), _mm256_castsi256_si128(v));
+    if constexpr (TWO)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(p + row), _mm256_extracti128_si256(v, 1));
+}
+
+// What the groups of one triangle share.
+struct wide_state {
+    __m256i kr, kg, kb, flat;
+    __m256i wm, hm;
+    __m128i lw;
+    const vt_uint_8 *texels;
+    const vt_uint_16 *lut;
+};
+
+// The interpolants' lanes on the first row of a pair: depth 16.16, colour
+// fractions of 2^24, texels 16.16.
+struct wide_group {
+    __m256i z, k0, k1, k2, u, v;
+};
+
+template <bool SMOOTH, int TX> SR_WIDE wide_group step(const wide_group &a, const wide_group &d) {
+    wide_group r = a;
+    r.z = _mm256_add_epi32(a.z, d.z);
+    if constexpr (SMOOTH) {
+        r.k0 = _mm256_add_epi32(a.k0, d.k0);
+        r.k1 = _mm256_add_epi32(a.k1, d.k1);
+        r.k2 = _mm256_add_epi32(a.k2, d.k2);
+    }
+    if constexpr (TX != W_NONE) {
+        r.u = _mm256_add_epi32(a.u, d.u);
+        r.v = _mm256_add_epi32(a.v, d.v);
+    }
+    return r;
+}
+
+// Draws the covered lanes of a row's group (and, with TWO, the next row's,
+// one row's step d on) that pass the depth test.
+template <bool TWO, bool DEPTH, bool SMOOTH, int TX>
+SR_WIDE void group16(const wide_state &g, __m256i mask, const wide_group &i, const wide_group &d, vt_uint_8 *crow,
+                     ptrdiff_t crowStep, vt_uint_8 *zrow, ptrdiff_t zrowStep) {
+    const wide_group n = step<SMOOTH, TX>(i, d);
+    const __m256i bias = _mm256_set1_epi16(short(0x8000));
+    __m256i zs = _mm256_setzero_si256(), stored = zs;
+    if constexpr (DEPTH) {
+        zs = narrow2<16>(i.z, n.z);
+        stored = load2<TWO>(zrow, zrowStep);
+        mask = _mm256_andnot_si256(_mm256_cmpgt_epi16(zs, _mm256_xor_si256(stored, bias)), mask);
+    }
+    if (_mm256_movemask_epi8(mask) == 0)
+        return;
+    __m256i kr = g.kr, kg = g.kg, kb = g.kb, colour;
+    if constexpr (SMOOTH)
+        kr = fraction15(i.k0, n.k0), kg = fraction15(i.k1, n.k1), kb = fraction15(i.k2, n.k2);
+    if constexpr (TX != W_NONE) {
+        const __m256i tu = _mm256_and_si256(narrow2<16>(i.u, n.u), g.wm);
+        const __m256i tv = _mm256_and_si256(narrow2<16>(i.v, n.v), g.hm);
+        colour = modulate16(fetch16<TX>(_mm256_or_si256(_mm256_sll_epi16(tv, g.lw), tu), g.texels, g.lut), kr, kg, kb);
+    } else if constexpr (SMOOTH) {
+        colour = pack16(kr, kg, kb);
+    } else {
+        colour = g.flat;
+    }
+    const __m256i old = load2<TWO>(crow, crowStep);
+    store2<TWO>(crow, crowStep, _mm256_or_si256(_mm256_and_si256(mask, colour), _mm256_andnot_si256(mask, old)));
+    if constexpr (DEPTH)
+        store2<TWO>(zrow, zrowStep,
+                    _mm256_or_si256(_mm256_and_si256(mask, _mm256_xor_si256(zs, bias)), _mm256_andnot_si256(mask, stored)));
+}
+
+// A triangle of at most eight columns, two rows of its bounding box at a
+// time (the last alone when they are odd).
+template <bool DEPTH, bool SMOOTH, int TX>
+__attribute__((target("avx2"))) void block2(const sr_target &__restrict t, const sr_paint &__restrict p,
+                                            const sr_tri &__restrict s) {
+    wide_state g{};
+    if (p.shade == SR_SHADE_NONE && TX != W_NONE) {
+        g.kr = g.kg = g.kb = _mm256_set1_epi16(32767);
+    } else if (p.shade != SR_SHADE_SMOOTH) {
+        short k[3];
+        for (int c = 0; c < 3; c++)
+            k[c] = short(s.flat[c] >> 9 > 32767 ? 32767 : s.flat[c] >> 9);
+        g.kr = _mm256_set1_epi16(k[0]), g.kg = _mm256_set1_epi16(k[1]), g.kb = _mm256_set1_epi16(k[2]);
+        g.flat = _mm256_set1_epi16(short(s.flat565));
+    }
+    if constexpr (TX != W_NONE) {
+        g.wm = _mm256_set1_epi16(short(s.wm)), g.hm = _mm256_set1_epi16(short(s.hm));
+        g.lw = _mm_cvtsi32_si128(__builtin_ctz(unsigned(p.tex_w)));
+        g.texels = s.texels;
+        g.lut = p.lut;
+    }
+    const int bx = s.c0;
+    const float fx = float(bx) + 0.5f - s.x0, fy = float(s.r0) + 0.5f - s.y0;
+    const v4f scale = {65536, kColourUnit, kColourUnit, kColourUnit};
+    const v4f a = (s.a + s.adx * fx + s.ady * fy) * scale, adx = s.adx * scale;
+    const v4i ady = (v4i)_mm_cvttps_epi32(s.ady * scale);
+    wide_group i{}, d{};
+    i.z = lanes8(a[0], adx[0]), d.z = _mm256_set1_epi32(ady[0]);
+    if constexpr (SMOOTH) {
+        i.k0 = lanes8(a[1], adx[1]), i.k1 = lanes8(a[2], adx[2]), i.k2 = lanes8(a[3], adx[3]);
+        d.k0 = _mm256_set1_epi32(ady[1]), d.k1 = _mm256_set1_epi32(ady[2]), d.k2 = _mm256_set1_epi32(ady[3]);
+    }
+    if constexpr (TX != W_NONE) {
+        const v4f ta = (s.t + s.tdx * fx + s.tdy * fy) * 65536, tdx = s.tdx * 65536;
+        const v4i tdy = (v4i)_mm_cvttps_epi32(s.tdy * 65536);
+        i.u = lanes8(ta[0], tdx[0]), i.v = lanes8(ta[1], tdx[1]);
+        d.u = _mm256_set1_epi32(tdy[0]), d.v = _mm256_set1_epi32(tdy[1]);
+    }
+    const wide_group d2 = step<SMOOTH, TX>(d, d);
+    // Lane centres, and the two edges of each half: a row's coverage as the
+    // one-row kernels find it.
+    const __m128 px0 = _mm_setr_ps(float(bx) + 0.5f, float(bx) + 1.5f, float(bx) + 2.5f, float(bx) + 3.5f);
+    const __m128 px1 = _mm_add_ps(px0, _mm_set1_ps(4));
+    const sr_edge *left[2] = {&s.lng, &s.lng}, *right[2] = {&s.upper, &s.lower};
+    if (s.long_right)
+        std::swap(left, right);
+    v4f ex[2], ey[2], slope[2];
+    for (int h = 0; h < 2; h++) {
+        ex[h] = v4f{left[h]->x, right[h]->x, 0, 0};
+        ey[h] = v4f{left[h]->y, right[h]->y, 0, 0};
+        slope[h] = v4f{left[h]->slope, right[h]->slope, 0, 0};
+    }
+    auto covered = [&](int y) SR_ALWAYS_INLINE {
+        const int h = y < s.r1 ? 0 : 1;
+        const __m128 x = (__m128)(ex[h] + (splat(float(y) + 0.5f) - ey[h]) * slope[h]);
+        const __m128 xl = _mm_shuffle_ps(x, x, 0x00), xr = _mm_shuffle_ps(x, x, 0x55);
+        const __m128 in0 = _mm_and_ps(_mm_cmpge_ps(px0, xl), _mm_cmplt_ps(px0, xr));
+        const __m128 in1 = _mm_and_ps(_mm_cmpge_ps(px1, xl), _mm_cmplt_ps(px1, xr));
+        return _mm_packs_epi32(_mm_castps_si128(in0), _mm_castps_si128(in1));
+    };
+    const ptrdiff_t crowStep = t.colour_row, zrowStep = DEPTH ? t.depth_row : 0;
+    vt_uint_8 *crow = t.colour + ptrdiff_t(s.r0) * t.colour_row + 2 * bx;
+    vt_uint_8 *zrow = DEPTH ? t.depth + ptrdiff_t(s.r0) * t.depth_row + 2 * bx : nullptr;
+    int y = s.r0;
+    for (; y + 1 < s.r2; y += 2) {
+        const __m256i mask = _mm256_inserti128_si256(_mm256_castsi128_si256(covered(y)), covered(y + 1), 1);
+        group16<true, DEPTH, SMOOTH, TX>(g, mask, i, d, crow, crowStep, zrow, zrowStep);
+        i = step<SMOOTH, TX>(i, d2);
+        crow += 2 * crowStep;
+        if constexpr (DEPTH)
+            zrow += 2 * zrowStep;
+    }
+    if (y < s.r2)
+        group16<false, DEPTH, SMOOTH, TX>(g, _mm256_castsi128_si256(covered(y)), i, d, crow, crowStep, zrow,
+                                          zrowStep);
+}
+
+// Index: depth x 6 + smooth x 3 + texture, as the one-row kernels'.
+constexpr block_fn *kWide[12] = {
+    &block2<false, false, W_NONE>, &block2<false, false, W_565>, &block2<false, false, W_LUT>,
+    &block2<false, true, W_NONE>,  &block2<false, true, W_565>,  &block2<false, true, W_LUT>,
+    &block2<true, false, W_NONE>,  &block2<true, false, W_565>,  &block2<true, false, W_LUT>,
+    &block2<true, true, W_NONE>,   &block2<true, true, W_565>,   &block2<true, true, W_LUT>};
+
+bool hasWide() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+int gUseWide = -1; // -1: as the processor allows
+
+} // namespace
+
+namespace sr {
+
+block_fn *const *wideBlocks() {
+    if (gUseWide < 0)
+        gUseWide = hasWide() ? 1 : 0;
+    return gUseWide ? kWide : nullptr;
+}
+
+} // namespace sr
+
+bool SrUseWideKernels(bool use) {
+    gUseWide = use && hasWide() ? 1 : 0;
+    return gUseWide != 0;
+}
+
+#else
+
+namespace sr {
+
+block_fn *const *wideBlocks() { return nullptr; }
+
+} // namespace sr
+
+bool SrUseWideKernels(bool) { return false; }
+
+#endif
