@@ -535,14 +535,18 @@ TEST_F(WholeGame, AReadOnlyDataFolderSaysTheCareerIsNotSavedAndKeepsIt) {
         << gMessageText;
     Turn();
     Snapshot("readonly_new_captain");
-    // The first mission, won: the raider destroyed, then the end key.
+    // The first mission, won: the raider destroyed, then its wingman (the
+    // clock moved on to his coming), then the end key.
     Key(28, 13);
     ASSERT_TRUE(TurnsUntil([] { return gInFrontEnd == 0; }, 20));
     auto *raider = static_cast<SceneItem *>(GetScriptSymbolValue("Enemy"));
     ASSERT_NE(raider, nullptr);
     ASSERT_TRUE(TurnsUntil(
         [&] {
+            auto *wingman = static_cast<SceneItem *>(GetScriptSymbolValue("Merlin"));
             if (raider->flags & SceneFlag::InUse) Destroy(raider);
+            else if (!wingman && gMissionClock < 11990) gMissionClock = 11990;
+            else if (wingman && (wingman->flags & SceneFlag::InUse)) Destroy(wingman);
             return gMissionEndState != 0;
         },
         2500));
