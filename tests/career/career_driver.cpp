@@ -365,16 +365,15 @@ struct Driver {
         return float(std::min(double(kTopSpeed), std::sqrt(2.0 * 6000.0 * room)));
     }
 
-    // The hail waits for its answer on the comms arm: the command station
-    // (F1), a click on the first reply, and back to the helm.
+    // The hail waits for its answer on the comms arm, which comes out at
+    // the navigation station too: a click on its first reply there.
     bool AnswerHail() {
         if (!gDialogueChoices || gDialogueChoiceCount < 1) return false;
         LetGo();
-        Press(kF1, "F1 (the hail)");
-        TurnsUntil([] { return gDialogueChoiceCount > 0 && Screen() == "COM"; }, 20);
-        if (!Click("CmComButA", "COM")) return false;
-        Trace("replied to the hail");
         AtTheHelm();
+        TurnsUntil([] { return gDialogueChoiceCount > 0 && Screen() == "NAV"; }, 20);
+        if (!Click("NvComButA", "NAV")) return false;
+        Trace("replied to the hail");
         return true;
     }
 
