@@ -57,6 +57,13 @@ void dunDrawObjectivesPanel();
 // the checkpoints): the rows share the window's room, at most two lines
 // apart and at least one pixel.
 int guiListRowPitch(int windowHeight, int rows, int lineHeight);
+// The text slot of the mission's state as the status panel and the end
+// message give it: 208 succeeded, 209 failed (its end decided or the
+// player's ship lost), else 218 (left before its end).
+int guiMissionStateSlot();
+// The name of a ship type (its class keyword's place, CORVETTE 0 .. RING 18)
+// in the language, as the status panel's kill tallies list it; "" for none.
+const char *guiShipClassName(int typeCode);
 // The weapons station's fire, rapid fire and forward tracking.
 void guiWepFire();
 void guiWepToggleRapid();

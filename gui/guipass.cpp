@@ -296,13 +296,14 @@ void DrawSpeakerBox() {
 
 }  // namespace
 
-// The cockpit's end message over the end cinematic: "Mission complete" once
-// the mission succeeded, else "Mission failed" (the language's text slots),
-// blinking in the upper part of the view until the player leaves.
+// The cockpit's end message over the end cinematic: the mission's state as
+// the status panel gives it ("Mission complete", "Mission failed", or left
+// before its end: the language's text slots), blinking in the upper part of
+// the view until the player leaves.
 void DrawEndMessage(const GuiWindow *view) {
     Surface *s = guiScreen();
     const BitmapFont *font = guiFont(static_cast<ResourceHandle *>(GetScriptSymbolValue("HFont")));
-    const char *text = ScriptTextSlot(dunMissionSuccess ? 208 : 209);
+    const char *text = ScriptTextSlot(guiMissionStateSlot());
     if (!s || !font || !text || !*text || dunGameClock % 200 > 150) return;
     const int16_t top = int16_t(view->rect[1] + 12);
     ClipRect band = {view->rect[0], top, view->rect[2], int16_t(top + font->lineHeight + 4)};

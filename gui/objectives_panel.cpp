@@ -9,7 +9,6 @@
 #include "RES/font.h"
 #include "RES/text.h"
 #include "ai/scores.h"
-#include "ai/weapons.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "gui/gadgets.h"
@@ -105,7 +104,31 @@ const char *Format(char (&buffer)[64], const char *format, T... values) {
     return buffer;
 }
 
-// The tally of a weapon type with its points, for each type that has any.
+// The tallies count kills by the victim's ship type (its class keyword's
+// place, CORVETTE first): the lines name the class in the language.
+const char *const kShipClassNames[kTallyTypes][3] = {
+    {"Corvette", "Corvette", "Korvette"},
+    {"Freighter", "Cargo", "Frachter"},
+    {"Command ship", "Vaisseau de commandement", "Kommandoschiff"},
+    {"Heavy corvette", "Corvette lourde", "Schwere Korvette"},
+    {"Transport", "Transport", "Transporter"},
+    {"Cruiser", "Croiseur", "Kreuzer"},
+    {"Patrol combatant", "Patrouilleur", "Patrouillenboot"},
+    {"C-Fighter", "Chasseur C", "C-J\xE4ger"},
+    {"S-Fighter", "Chasseur S", "S-J\xE4ger"},
+    {"Tug", "Remorqueur", "Schlepper"},
+    {"Missile", "Missile", "Rakete"},
+    {"Mine", "Mine", "Mine"},
+    {"Drone", "Drone", "Drohne"},
+    {"Station", "Station", "Station"},
+    {"Destroyer", "Destroyer", "Zerst\xF6rer"},
+    {"Carrier", "Porte-vaisseaux", "Tr\xE4ger"},
+    {"Comm relay", "Relais de communication", "Funkrelais"},
+    {"Gun base", "Base d'artillerie", "Gesch\xFCtzbasis"},
+    {"Ring", "Anneau", "Ring"},
+};
+
+// The tally of a ship type with its points, for each type that has any.
 void TallyLines(Panel &panel, const BitmapFont *font, int kills, int points, const char *heading) {
     bool any = false;
     for (int t = 0; t < kTallyTypes; ++t) any = any || dunWeaponTallies.tally[kills][t] != 0;
@@ -114,13 +137,25 @@ void TallyLines(Panel &panel, const BitmapFont *font, int kills, int points, con
     for (int t = 0; t < kTallyTypes; ++t) {
         if (dunWeaponTallies.tally[kills][t] == 0) continue;
         char name[64], count[64], value[64];
-        panel.Line(font, kColourNormal, Format(name, "%s:", kWeaponTypes[t].names[gLanguage < 3 ? gLanguage : 0]),
+        panel.Line(font, kColourNormal, Format(name, "%s:", guiShipClassName(t)),
                    Format(count, "%i", dunWeaponTallies.tally[kills][t]), nullptr,
                    Format(value, "%i", dunWeaponTallies.tally[points][t]));
     }
 }
 
 }  // namespace
+
+int guiMissionStateSlot() {
+    if (dunMissionSuccess) return kSucceededLine;
+    if (gMissionEnded || dunMissionEndCountdown > 0 || dunPlayerDestroyed) return kFailedLine;
+    // Neither won nor lost: a mission left by the player before its end.
+    return kFlyingLine;
+}
+
+const char *guiShipClassName(int typeCode) {
+    if (typeCode < 0 || typeCode >= kTallyTypes) return "";
+    return kShipClassNames[typeCode][gLanguage < 3 ? gLanguage : 0];
+}
 
 int guiListRowPitch(int windowHeight, int rows, int lineHeight) {
     if (rows < 2) return 1;
@@ -231,10 +266,10 @@ int guiDrawMissionStatus(GuiWindow *window, const BitmapFont *normal, const Bitm
         panel.Line(normal, kColourNormal, a);
     }
     if (gCurrentMission != 99) {
-        if (dunMissionSuccess) panel.Line(done, kColourDone, ScriptTextSlot(kSucceededLine));
-        else if (gMissionEnded || dunMissionEndCountdown > 0 || dunPlayerDestroyed)
-            panel.Line(failed, kColourFailed, ScriptTextSlot(kFailedLine));
-        else panel.Line(normal, kColourNormal, ScriptTextSlot(kFlyingLine));
+        const int state = guiMissionStateSlot();
+        if (state == kSucceededLine) panel.Line(done, kColourDone, ScriptTextSlot(state));
+        else if (state == kFailedLine) panel.Line(failed, kColourFailed, ScriptTextSlot(state));
+        else panel.Line(normal, kColourNormal, ScriptTextSlot(state));
     }
     MissionScore score{};
     ComputeMissionScore(&score);

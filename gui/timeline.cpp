@@ -29,6 +29,8 @@ namespace {
 constexpr int kBonusMission = 90;
 constexpr int kGap = 10;
 constexpr int kBandHeight = 20;
+// The least room between the score and the percentage in a node's band.
+constexpr int kBandGap = 4;
 constexpr int kNormalColour = 64 - 7, kSelectedColour = 64 + 1;
 constexpr char kSampleTitle[] = "WITH EXTREME PREJUDICE";
 
@@ -155,12 +157,19 @@ void DrawNode(Surface *s, const TimelineNode *node, int ox, int oy, bool selecte
     char text[32];
     std::snprintf(text, sizeof text, "%i", int(n->kind == 0 ? n->maxScore : n->score));
     guiDrawFontText(s, n->rect[0] + 4, baseline, text, font, &band);
+    const int scoreEnd = n->rect[0] + 4 + guiTextWidth(text, font);
+    const bool timed = n->mission && n->mission->missionNumber >= kBonusMission && n->mission->index >= 0 &&
+                       n->mission->index < kCareerMissions;
     if (n->kind != 0 && n->maxScore > 0) {
         std::snprintf(text, sizeof text, "%i%%", TimelinePercent(n->score, n->maxScore));
-        guiDrawFontText(s, (n->rect[0] + n->rect[2]) / 2 - guiTextWidth(text, font) / 2, baseline, text, font, &band);
+        const int width = guiTextWidth(text, font);
+        int x = (n->rect[0] + n->rect[2]) / 2 - width / 2;
+        // A score of four digits reaches the middle: the percentage keeps to
+        // the band's right end instead, where no best time stands.
+        if (x < scoreEnd + kBandGap && !timed) x = n->rect[2] - 4 - width;
+        guiDrawFontText(s, x, baseline, text, font, &band);
     }
-    if (n->mission && n->mission->missionNumber >= kBonusMission && n->mission->index >= 0 &&
-        n->mission->index < kCareerMissions) {
+    if (timed) {
         const int seconds = gCareerState.bestTime[n->mission->index] / 100;
         std::snprintf(text, sizeof text, "%i:%02i", seconds / 60, seconds % 60);
         guiDrawFontText(s, n->rect[2] - 4 - guiTextWidth(text, font), baseline, text, font, &band);

@@ -192,6 +192,13 @@ void dunSimSpawnedNode(SceneItem *o) {
     MatRotateY(dt * o->yawSpin, s->matrix);
     MatRotateX(dt * o->pitchSpin, s->matrix);
     dunSyncFloatPosition(s);
+    // A bolt's collision window was measured on the frame it was fired in;
+    // it covers at least the step it has just flown, or a bolt fired on a
+    // short frame jumps past a hull on a longer one.
+    if (Avatar *a = o->avatar; a && a->rayLength > 0.0f) {
+        const float flown = float(VecLength(s->velocity)) * dt;
+        if (flown > a->rayLength) a->rayLength = flown;
+    }
 }
 
 void dunSimRock(SceneItem *o) {

@@ -62,12 +62,25 @@ Piece R(const char *options, const char *en, const char *fr, const char *de, con
     return Piece{nullptr, 'P', {options, optFr ? optFr : options, optDe ? optDe : options}, {en, fr, de}};
 }
 
+// A dialogue of lines that plays as soon as the mission loads it.
+Dialogue Said(const char *code, const char *base, const char *const header[3], std::vector<Piece> lines) {
+    lines.insert(lines.begin(), M("("));
+    lines.push_back(M(")"));
+    return Dialogue{code, base, {header[0], header[1], header[2]}, std::move(lines)};
+}
+
+const char *const kWingman[3] = {"<A=Wingman B=Kestrel>", "<A=Ailier B=Kestrel>", "<A=Rottenflieger B=Kestrel>"};
+const char *const kWingmanMerlin[3] = {"<A=Wingman B=Merlin>", "<A=Ailier B=Merlin>", "<A=Rottenflieger B=Merlin>"};
+const char *const kWingmanAlone[3] = {"<A=Wingman>", "<A=Ailier>", "<A=Rottenflieger>"};
+const char *const kComms[3] = {"<A=Comms>", "<A=Transmissions>", "<A=Funker>"};
+const char *const kShield[3] = {"<A=Shield>", "<A=Shield>", "<A=Shield>"};
+
 const std::vector<Dialogue> &Dialogues() {
     static const std::vector<Dialogue> list = {
         // The first mission's exchange as the raider comes in.
         {"01",
          "t001",
-         {"<A=Wingman B=Kestrel>", "<A=Ailier B=Kestrel>", "<A=Rottenflieger B=Kestrel>"},
+         {kWingman[0], kWingman[1], kWingman[2]},
          {M("("),
           L('A', "Raider closing fast. Take it out, Captain.", "Pillard en approche rapide. Abattez-le, capitaine.",
             "Pirat n\xE4hert sich schnell. Schalten Sie ihn aus, Kapit\xE4n."),
@@ -78,16 +91,92 @@ const std::vector<Dialogue> &Dialogues() {
         // A hail answered or ignored: reply choices and their values.
         {"01",
          "t002",
-         {"<A=Wingman>", "<A=Ailier>", "<A=Rottenflieger>"},
+         {kWingmanAlone[0], kWingmanAlone[1], kWingmanAlone[2]},
          {M("("),
           L('A', "Kestrel is hailing us. Answer?", "Kestrel nous appelle. On r\xE9pond ?",
             "Kestrel ruft uns. Antworten?"),
-          M("("), R("[A+]{Answer}", "Put them through.", "Passez-les-moi.", "Durchstellen.", "[A+]{R\xE9pondre}",
-                    "[A+]{Antworten}"),
+          M("("),
+          R("[A+]{Answer}", "Put them through.", "Passez-les-moi.", "Durchstellen.", "[A+]{R\xE9pondre}",
+            "[A+]{Antworten}"),
           M("=1"), M(")"), M("("),
           R("[A-]{Ignore}", "Ignore them.", "Ignorez-les.", "Ignorieren.", "[A-]{Ignorer}", "[A-]{Ignorieren}"),
-          L('A', "Understood. Radio silence.", "Compris. Silence radio.", "Verstanden. Funkstille."), M("=2"),
-          M(")"), M(")")}},
+          L('A', "Understood. Radio silence.", "Compris. Silence radio.", "Verstanden. Funkstille."), M("=2"), M(")"),
+          M(")")}},
+        // Two minutes in, the raider's wingman.
+        Said("01", "t003", kWingmanMerlin,
+             {L('A', "Second raider astern! That is the Merlin, Kestrel's wingman.",
+                "Second pillard derri\xE8re nous ! C'est le Merlin, l'ailier du Kestrel.",
+                "Zweiter Pirat achtern! Das ist die Merlin, Kestrels Fl\xFCgelmann."),
+              L('B', "Merlin here. You should have run while you could.",
+                "Ici Merlin. Vous auriez d\xFB fuir tant qu'il en \xE9tait temps.",
+                "Hier Merlin. Sie h\xE4tten fliehen sollen, solange Sie konnten.")}),
+        // The convoy's three waves.
+        Said("02", "t001", kComms,
+             {L('A', "Raiders inbound beyond the route! Two of them, going for the Bulwark and the Anvil.",
+                "Pillards au-del\xE0 de la route ! Deux, qui foncent sur le Bulwark et l'Anvil.",
+                "Piraten jenseits der Route! Zwei, sie halten auf die Bulwark und die Anvil zu.")}),
+        Said("02", "t002", kComms,
+             {L('A', "Second wave from starboard: they are after the Mule and the Tender.",
+                "Deuxi\xE8me vague par tribord : ils visent le Mule et le Tender.",
+                "Zweite Welle von Steuerbord: sie wollen die Mule und die Tender.")}),
+        Said("02", "t003", kComms,
+             {L('A', "Third wave, coming at the Ferry and the Bulwark. Hold them off, Warden!",
+                "Troisi\xE8me vague, sur le Ferry et le Bulwark. Tenez-les \xE0 distance, Warden !",
+                "Dritte Welle, auf die Ferry und die Bulwark. Halten Sie sie fern, Warden!")}),
+        // The patrol's beacons flown, and Vessar reached.
+        Said("03", "t001", kWingmanAlone,
+             {L('A',
+                "All three beacons flown. The map's destination is the relay of Vessar: open the star map and jump.",
+                "Les trois balises sont pass\xE9"
+                "es. La destination de la carte est le relais de Vessar : ouvrez la "
+                "carte stellaire et sautez.",
+                "Alle drei Baken abgeflogen. Das Ziel der Karte ist das Relais von Vessar: \xD6"
+                "ffnen Sie die "
+                "Sternkarte und springen Sie.")}),
+        Said("03", "t002", kWingmanAlone,
+             {L('A', "Vessar. Fly the relay's two waypoints and the patrol is done.",
+                "Vessar. Passez les deux points du relais et la patrouille est termin\xE9"
+                "e.",
+                "Vessar. Fliegen Sie die zwei Wegpunkte des Relais ab, dann ist die Patrouille erf\xFCllt.")}),
+        // The base's calls.
+        Said("04", "t001", kComms,
+             {L('A', "Bastion Base to all ships: a black wing is coming for the base. Captain, we need your guns.",
+                "Base Bastion \xE0 tous : une escadrille noire fonce sur la base. Capitaine, il nous faut vos canons.",
+                "Bastion-Basis an alle: ein schwarzer Verband greift die Basis an. Kapit\xE4n, wir brauchen Ihre "
+                "Gesch\xFCtze.")}),
+        Said("04", "t002", kComms,
+             {L('A', "A second black wing from the far side, and the net is down! Engage it before it reaches the base.",
+                "Une seconde escadrille noire de l'autre c\xF4t\xE9, et le r\xE9seau est tomb\xE9 ! Engagez-la "
+                "avant qu'elle atteigne la base.",
+                "Ein zweiter schwarzer Verband von der anderen Seite, und das Netz ist ausgefallen! Greifen Sie ihn "
+                "an, bevor er die Basis erreicht.")}),
+        // The escort's attacks.
+        Said("05", "t001", kShield,
+             {L('A', "Two raiders coming for the Ferry. Captain, bring your wing in!",
+                "Deux pillards foncent sur le Ferry. Capitaine, amenez vos ailiers !",
+                "Zwei Piraten auf die Ferry. Kapit\xE4n, bringen Sie Ihren Verband heran!")}),
+        Said("05", "t002", kShield,
+             {L('A', "More of them, and the straggler is moving. Keep them off the Ferry!",
+                "D'autres arrivent, et le tra\xEEnard bouge. Tenez-les loin du Ferry !",
+                "Noch mehr, und der Nachz\xFCgler bewegt sich. Halten Sie sie von der Ferry fern!")}),
+        // The range officer.
+        Said("06", "t001", kComms,
+             {L('A',
+                "Range is hot. A drone is coming straight at you: ride it out, then take the practice drones "
+                "down with your seekers.",
+                "Le champ de tir est ouvert. Un drone fonce sur vous : encaissez-le, puis abattez les drones "
+                "d'entra\xEEnement avec vos missiles.",
+                "Der Schie\xDFplatz ist frei. Eine Drohne kommt direkt auf Sie zu: \xFC"
+                "berstehen Sie sie, dann "
+                "holen Sie die \xDC"
+                "bungsdrohnen mit Ihren Suchraketen herunter.")}),
+        Said("06", "t002", kComms,
+             {L('A', "Next practice drone away. Do not let it get twenty thousand out.",
+                "Drone d'entra\xEEnement suivant l\xE2"
+                "ch\xE9. Ne le laissez pas s'\xE9loigner de vingt mille.",
+                "N\xE4"
+                "chste \xDC"
+                "bungsdrohne unterwegs. Lassen Sie sie nicht zwanzigtausend weit kommen.")}),
     };
     return list;
 }
@@ -111,7 +200,8 @@ bool WriteDialogues(const mkdata::Context &ctx) {
                 char name[160];
                 std::snprintf(name, sizeof name, "vek/resource/%s/m%s_%s_%d.wav", kAudioFolders[lang], d.code, d.base,
                               line);
-                const std::vector<uint8_t> wave = Speech(std::string(p.text[lang]).size(), voice, uint32_t(line * 7 + lang));
+                const std::vector<uint8_t> wave =
+                    Speech(std::string(p.text[lang]).size(), voice, uint32_t(line * 7 + lang));
                 if (!mkdata::WriteFile(ctx, name, wave.data(), wave.size())) return false;
                 ++line;
             }
@@ -125,35 +215,118 @@ bool WriteDialogues(const mkdata::Context &ctx) {
 
 mkdata::Generator gDialogues("42-dialogues", WriteDialogues);
 
-// The lines of the first mission's briefing: plain texts, each spoken from
+// The lines of the missions' briefings: plain texts, each spoken from
 // "m<code>_<name>_0.wav" (the code and name come from the line's symbol,
 // "d01\\b001" and the like).
 bool WriteBriefingLines(const mkdata::Context &ctx) {
     static const char *const kTextFolders[3] = {"text", "frn_", "ger_"};
     static const char *const kAudioFolders[3] = {"audio", "audioFrench", "audioGerman"};
     static const struct {
-        const char *name;
+        const char *code, *name;
         const char *text[3];
     } kLines[] = {
-        {"b001",
+        {"01",
+         "b001",
          {"Captain, a raider has been sighted near Kelv Station. Intelligence names her the Kestrel.",
-          "Capitaine, un pillard a \xE9t\xE9 signal\xE9 pr\xE8s de la station Kelv. Le renseignement l'appelle le Kestrel.",
+          "Capitaine, un pillard a \xE9t\xE9 signal\xE9 pr\xE8s de la station Kelv. Le renseignement l'appelle le "
+          "Kestrel.",
           "Kapit\xE4n, bei der Station Kelv wurde ein Pirat gesichtet. Der Nachrichtendienst nennt ihn Kestrel."}},
-        {"b002",
-         {"She is alone and lightly armed. Find her and destroy her before she reaches the station.",
-          "Il est seul et l\xE9g\xE8rement arm\xE9. Trouvez-le et d\xE9truisez-le avant qu'il n'atteigne la station.",
-          "Er ist allein und leicht bewaffnet. Finden und zerst\xF6ren Sie ihn, bevor er die Station erreicht."}},
-        {"b003",
-         {"Your wingman will call her in. Good hunting.", "Votre ailier vous le signalera. Bonne chasse.",
-          "Ihr Rottenflieger meldet ihn. Gute Jagd."}},
+        {"01",
+         "b002",
+         {"She is lightly armed, but her wingman Merlin is never far. Destroy them both before they break off.",
+          "Il est l\xE9g\xE8rement arm\xE9, mais son ailier Merlin n'est jamais loin. D\xE9truisez-les tous deux "
+          "avant qu'ils ne d\xE9"
+          "crochent.",
+          "Er ist leicht bewaffnet, doch sein Fl\xFCgelmann Merlin ist nie weit. Zerst\xF6ren Sie beide, bevor sie "
+          "abdrehen."}},
+        {"01",
+         "b003",
+         {"You have six minutes. Your wingman will call them in. Good hunting.",
+          "Vous avez six minutes. Votre ailier vous les signalera. Bonne chasse.",
+          "Sie haben sechs Minuten. Ihr Rottenflieger meldet sie. Gute Jagd."}},
+        {"02",
+         "b001",
+         {"Captain, the convoy gathers at the rally point. Its five ships carry no guns: yours are the only ones "
+          "between them and the raiders.",
+          "Capitaine, le convoi se rassemble au point de ralliement. Ses cinq vaisseaux n'ont pas d'armes : les "
+          "v\xF4tres sont les seules entre eux et les pillards.",
+          "Kapit\xE4n, der Konvoi sammelt sich am Treffpunkt. Seine f\xFCnf Schiffe sind unbewaffnet: Ihre "
+          "Gesch\xFCtze sind die einzigen zwischen ihnen und den Piraten."}},
+        {"02",
+         "b002",
+         {"Three waves are expected. Keep three ships of the convoy alive and destroy every raider.",
+          "Trois vagues sont attendues. Gardez en vie trois vaisseaux du convoi et d\xE9truisez tous les pillards.",
+          "Drei Wellen werden erwartet. Halten Sie drei Schiffe des Konvois am Leben und zerst\xF6ren Sie jeden "
+          "Piraten."}},
+        {"03",
+         "b001",
+         {"Your patrol takes you into the Kelvar system: fly its three beacons through the belt. The raider Kestrel "
+          "is about.",
+          "Votre patrouille vous m\xE8ne dans le syst\xE8me de Kelvar : passez ses trois balises \xE0 travers la "
+          "ceinture. Le pillard Kestrel r\xF4"
+          "de.",
+          "Ihre Patrouille f\xFChrt Sie ins Kelvar-System: fliegen Sie seine drei Baken durch den G\xFCrtel ab. Der "
+          "Pirat Kestrel ist in der N\xE4he."}},
+        {"03",
+         "b002",
+         {"Then jump to Vessar with the star map and reach its relay. You have five minutes from the first beacon.",
+          "Sautez ensuite vers Vessar avec la carte stellaire et atteignez son relais. Vous avez cinq minutes depuis "
+          "la premi\xE8re balise.",
+          "Springen Sie dann mit der Sternkarte nach Vessar und erreichen Sie sein Relais. Sie haben f\xFCnf Minuten "
+          "ab der ersten Bake."}},
+        {"04",
+         "b001",
+         {"Bastion Base is under attack by a wing of black ships, and a second wing is on its way.",
+          "La base Bastion est attaqu\xE9"
+          "e par une escadrille noire, et une seconde escadrille arrive.",
+          "Die Bastion-Basis wird von einem schwarzen Verband angegriffen, und ein zweiter ist unterwegs."}},
+        {"04",
+         "b002",
+         {"The base's guns and the navy wing will not hold alone. Destroy both wings; if the base falls, the sector "
+          "is lost.",
+          "Les canons de la base et l'escadrille de la marine ne tiendront pas seuls. D\xE9truisez les deux "
+          "escadrilles ; si la base tombe, le secteur est perdu.",
+          "Die Gesch\xFCtze der Basis und der Marineverband halten nicht allein. Zerst\xF6ren Sie beide "
+          "Verb\xE4nde; f\xE4llt die Basis, ist der Sektor verloren."}},
+        {"05",
+         "b001",
+         {"The stragglers of the convoy ride the shuttle Ferry round the route. Lance and Pike fly with you; Shield "
+          "escorts the shuttle.",
+          "Les tra\xEEnards du convoi font le tour de la route \xE0 bord de la navette Ferry. Lance et Pike volent "
+          "avec vous ; Shield escorte la navette.",
+          "Die Nachz\xFCgler des Konvois fahren mit dem Shuttle Ferry die Route ab. Lance und Pike fliegen mit "
+          "Ihnen; Shield eskortiert das Shuttle."}},
+        {"05",
+         "b002",
+         {"Raiders will come for the Ferry. Keep it alive and destroy them; your wing takes your orders, Shift and "
+          "a number.",
+          "Des pillards viendront pour le Ferry. Gardez-le en vie et d\xE9truisez-les ; vos ailiers prennent vos "
+          "ordres, Maj et un chiffre.",
+          "Piraten werden die Ferry angreifen. Halten Sie sie am Leben und zerst\xF6ren Sie sie; Ihr Verband "
+          "gehorcht Umschalt und einer Zahl."}},
+        {"06",
+         "b001",
+         {"A weapons trial on the range. First a drone will ram you: ride it out.",
+          "Un essai d'armes sur le champ de tir. D'abord un drone va vous \xE9peronner : encaissez le choc.",
+          "Eine Waffenerprobung auf dem Schie\xDFplatz. Zuerst rammt Sie eine Drohne: \xFC"
+          "berstehen Sie es."}},
+        {"06",
+         "b002",
+         {"Then three practice drones will run from you, one a minute. Destroy each with your seekers before it "
+          "gets 20,000 away.",
+          "Puis trois drones d'entra\xEEnement fuiront devant vous, un par minute. D\xE9truisez chacun avec vos "
+          "missiles avant qu'il ne soit \xE0 20 000.",
+          "Dann fliehen drei \xDC"
+          "bungsdrohnen vor Ihnen, eine pro Minute. Zerst\xF6ren Sie jede mit Ihren "
+          "Suchraketen, bevor sie 20.000 entfernt ist."}},
     };
     uint32_t seed = 40;
     for (const auto &line : kLines)
         for (int lang = 0; lang < 3; ++lang) {
             char path[160];
-            std::snprintf(path, sizeof path, "vek/resource/%s/d01/%s.txt", kTextFolders[lang], line.name);
+            std::snprintf(path, sizeof path, "vek/resource/%s/d%s/%s.txt", kTextFolders[lang], line.code, line.name);
             if (!mkdata::WriteFile(ctx, path, std::string(line.text[lang]) + "\r\n")) return false;
-            std::snprintf(path, sizeof path, "vek/resource/%s/m01_%s_0.wav", kAudioFolders[lang], line.name);
+            std::snprintf(path, sizeof path, "vek/resource/%s/m%s_%s_0.wav", kAudioFolders[lang], line.code, line.name);
             const std::vector<uint8_t> wave = Speech(std::string(line.text[lang]).size(), 130.0f, seed++);
             if (!mkdata::WriteFile(ctx, path, wave.data(), wave.size())) return false;
         }
@@ -162,14 +335,14 @@ bool WriteBriefingLines(const mkdata::Context &ctx) {
 
 mkdata::Generator gBriefingLines("42-briefing-lines", WriteBriefingLines);
 
-// The spoken debriefings of the first two missions, by outcome, in each
-// language's speech folder.
+// The spoken debriefings of the missions won, by outcome, in each
+// language's speech folder (as long as their texts read).
 bool WriteSpokenDebriefs(const mkdata::Context &ctx) {
     static const char *const kAudioFolders[3] = {"audio", "audioFrench", "audioGerman"};
     static const struct {
         int mission, outcome;
         size_t characters;
-    } kDebriefs[] = {{1, 0, 60}, {1, 1, 80}, {2, 1, 50}};
+    } kDebriefs[] = {{1, 0, 100}, {1, 1, 80}, {2, 0, 95}, {2, 1, 95}, {3, 0, 110}, {4, 0, 85}, {5, 0, 100}, {6, 0, 100}};
     for (int lang = 0; lang < 3; ++lang)
         for (const auto &d : kDebriefs) {
             char name[96];

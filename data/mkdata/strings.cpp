@@ -84,7 +84,8 @@ const Slot kSlots[] = {
     {215, {"No open objectives", "Aucun objectif en cours", "Keine offenen Ziele"}},
     {216, {"Best score", "Meilleur score", "Bestwert"}},
     {217, {"Best time", "Meilleur temps", "Bestzeit"}},
-    {218, {"Mission in progress", "Mission en cours", "Mission l\xE4uft"}},
+    // The state of a mission the player left before its end.
+    {218, {"Mission abandoned", "Mission abandonn\xE9" "e", "Mission abgebrochen"}},
     // The first mission's HUD line and key prompt.
     {221, {"Score: %i", "Score : %i", "Punkte: %i"}},
     {222, {"Press %s to fire", "Appuyez sur %s pour tirer", "%s dr\xFC" "cken zum Feuern"}},

@@ -2,9 +2,10 @@
 // bodies of its star systems are a text table of the tree
 // ("vek/resource/geog/excelrichsys.csv"); the stars are binary: 3,900
 // records of 45 bytes, the named ones first, star 0 at the origin, the four
-// stars with systems (1, 2, 21, 26) flagged and near the origin. The stars
-// seen in the sky carry magnitude values on the star field's scale (12 the
-// dimmest, 21 the brightest).
+// stars with systems (1, 5, 4, 26) flagged and near the origin. Kelvar's
+// lanes lead to Vessar and Thule (the star map's system pairs (1, 5), (1, 4)
+// and (4, 5)); Morrow has none. The stars seen in the sky carry magnitude
+// values on the star field's scale (12 the dimmest, 21 the brightest).
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -34,8 +35,8 @@ struct NamedStar {
 // star 0, where the player's home system lies).
 const NamedStar kNamed[] = {
     {"Kelvar", 0, 0, 0, 1, 21.0f, true},
-    {"Vessar", 1.1e17f, 2.0e16f, -6.0e16f, 2, 19.5f, true},
-    {"Thule", -1.6e17f, -3.0e16f, 1.2e17f, 21, 18.0f, true},
+    {"Vessar", 1.1e17f, 2.0e16f, -6.0e16f, 5, 19.5f, true},
+    {"Thule", -1.6e17f, -3.0e16f, 1.2e17f, 4, 18.0f, true},
     {"Morrow", 9.0e16f, 4.0e16f, 2.1e17f, 26, 16.5f, true},
     {"Aldine", 4.2e17f, 1.0e16f, 3.0e17f, 0, 20.0f, true},
     {"Brisk", -5.5e17f, 6.0e16f, -2.2e17f, 0, 15.0f, true},

@@ -215,8 +215,13 @@ void P3DUpdateBoltTrail(SceneItem *bolt) {
                         float(sim->position.z - viewer->sim->position.z)};
         MatTransformPoint(root->viewPosition, d, viewer->sim->matrix);
     }
-    const float step = VecLength(sim->velocity) / 3;
-    bolt->avatar->effectCounter += int32_t(step * dunFrameSeconds);
+    // The distance flown counts once a frame, however many views draw the
+    // bolt (the weapons station draws two): the bolt's damage falls with it.
+    if (root->presentWord[1] != dunFrameCounter) {
+        root->presentWord[1] = dunFrameCounter;
+        const float step = VecLength(sim->velocity) / 3;
+        bolt->avatar->effectCounter += int32_t(step * dunFrameSeconds);
+    }
     float length = P3DBoltLength(bolt);
     TDP *trail = Trail(bolt);
     ParticleSystem *ps = ParticleSystemOf(trail);

@@ -115,6 +115,7 @@ protected:
     bool running = false;
     void SetUp() override {
         root = std::make_unique<ruvotest::SampleRoot>();
+        optNoBrief = 0xFF;  // straight into the flight
         ASSERT_TRUE(ruvotest::StartHeadlessMission("vek\\resource\\scripts\\missions\\mission06.scr", GetParam(), 1));
         running = true;
         gParticlePixels = 0;
@@ -126,6 +127,7 @@ protected:
         if (running) {
             ruvotest::StopHeadlessMission();
         }
+        optNoBrief = 0;
         root.reset();
     }
     // One frame of 2 centiseconds.

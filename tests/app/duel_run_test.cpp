@@ -1,5 +1,6 @@
 // The fourth sample mission, "Last Stand", started from the command line and
-// played headless with a fixed frame step: the navy wing, with its base's
+// played headless with a fixed frame step, in a copy of its script without
+// the second black wing that comes later: the navy wing, with its base's
 // turrets, defence network and guard ship, fights the black wing by their
 // attack, escort and follower orders until one side has no ship left, and
 // the mission ends by the side that is left: a success while the navy holds,
@@ -60,7 +61,7 @@ bool Alive(const SceneItem *o) {
 constexpr int kNavy = 1, kBlack = 3;
 // Simulated seconds the battle may take, at 2 cs a frame.
 constexpr int kBattleFrames = 9000;
-constexpr const char *kMission = "vek\\resource\\scripts\\missions\\mission04.scr";
+constexpr const char *kMission = "vek\\resource\\scripts\\missions\\duel04.scr";
 constexpr const char *kSwapped = "vek\\resource\\scripts\\missions\\swapped04.scr";
 
 // The ships a side has left, as the mission counts them (the player's own
@@ -230,35 +231,48 @@ uint32_t ScreenHash() {
     return h;
 }
 
-// The mission with its two sides swapped: every ship but the player's
-// changes sides, and the guard ship's turret masks with them. The mission's
-// own rules stay: it is won when no black ship is left.
-bool WriteSwappedMission(const std::string &root) {
+// The battle of the first two wings: a copy of the mission without the
+// second black wing that comes eighty seconds in (and calls the navy wing
+// away), whose end is the player's work (the career tests fly it), so that
+// no black ship left is the mission's success from the start. With swapped,
+// every ship but the player's changes sides too, and the guard ship's
+// turret masks with them; the mission's own rules stay: it is won when no
+// black ship is left.
+bool WriteDuelMission(const std::string &root, bool swapped) {
     // The scripts come packed: the copy stands loose beside the unpacked rest.
     if (!ruvotest::UnpackSlab(root, "scripts")) return false;
     std::istringstream in(ruvotest::SampleFileText("vek/resource/scripts/missions/mission04.scr"));
     std::ostringstream out;
     std::string line;
+    bool secondWing = false;
     auto swap = [](std::string &l, const std::string &a, const std::string &b) {
         if (size_t at = l.find(a); at != std::string::npos) l.replace(at, a.size(), b);
     };
     while (std::getline(in, line)) {
-        if (line.rfind("CREATE_SHIP", 0) == 0 && line.rfind("CREATE_SHIP Player ", 0) != 0) {
+        if (line.rfind("CALL_ONCE_WHEN SecondWing ", 0) == 0) {
+            line = "CALL_ONCE_WHEN Held NOSHIPS BLACK 0";
+            secondWing = true;
+        }
+        if (swapped && line.rfind("CREATE_SHIP", 0) == 0 && line.rfind("CREATE_SHIP Player ", 0) != 0) {
             if (line.find(" NAVY ") != std::string::npos) swap(line, " NAVY ", " BLACK ");
             else swap(line, " BLACK ", " NAVY ");
         }
-        if (line.rfind("ORDER_PARAMS 1 Bastion ", 0) == 0) line = "ORDER_PARAMS 1 Bastion 128 576 0";
+        if (swapped && line.rfind("ORDER_PARAMS 1 Bastion ", 0) == 0) line = "ORDER_PARAMS 1 Bastion 128 576 0";
         out << line << "\n";
     }
-    std::ofstream file(root + "/vek/resource/scripts/missions/swapped04.scr", std::ios::binary);
+    std::ofstream file(root + "/vek/resource/scripts/missions/" + (swapped ? "swapped04.scr" : "duel04.scr"),
+                       std::ios::binary);
     file << out.str();
-    return bool(file) && !out.str().empty();
+    return bool(file) && secondWing;
 }
 
 class DuelRun : public testing::Test {
 protected:
     std::unique_ptr<ruvotest::SampleRoot> root;
-    void SetUp() override { root = std::make_unique<ruvotest::SampleRoot>(); }
+    void SetUp() override {
+        root = std::make_unique<ruvotest::SampleRoot>();
+        ASSERT_TRUE(WriteDuelMission(root->path(), false));
+    }
     void TearDown() override { root.reset(); }
 
     static void Turn() { ruvotest::HeadlessTurn(); }
@@ -277,7 +291,10 @@ protected:
         ruvotest::ResetGameGlobals();
         gCinematicView = 0;
         gCinematicHold = 0;
-        if (!ruvotest::StartHeadlessMission(script, 8, seed)) return out;
+        optNoBrief = 0xFF;  // straight into the battle
+        const bool started = ruvotest::StartHeadlessMission(script, 8, seed);
+        optNoBrief = 0;
+        if (!started) return out;
 
         if (Symbol("Defender") && Symbol("Enemy") && Symbol("INDIEBase")) {
             out.started = true;
@@ -380,7 +397,7 @@ TEST_F(DuelRun, TheSameSeedGivesTheSameWinnerAndFrame) {
 // With the sides swapped the base and its defences are black: the navy wing
 // is the one destroyed, and the mission takes its failure road.
 TEST_F(DuelRun, SwappedSidesFail) {
-    ASSERT_TRUE(WriteSwappedMission(root->path()));
+    ASSERT_TRUE(WriteDuelMission(root->path(), true));
     const Outcome o = Fly(1, kSwapped);
     ASSERT_TRUE(o.started);
     EXPECT_EQ(o.loser, "NAVY");

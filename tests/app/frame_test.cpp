@@ -165,7 +165,8 @@ TEST_F(GameFrame, TheSampleMissionRunsOneTurnPerFrame) {
 
 // The sample missions run frame by frame until their end decides itself:
 // the mission statements and the timers run for real, the world stands in
-// (its step counts the mission timer down).
+// (its step counts the mission timer down). From the tenth frame on every
+// black ship the missions make is taken out as it comes.
 TEST_F(GameFrame, TheSampleMissionsEnd) {
     const struct {
         const char *file;
@@ -174,12 +175,14 @@ TEST_F(GameFrame, TheSampleMissionsEnd) {
         int16_t outcome;
         bool clockStill;
     } cases[] = {
-        {"mission01.scr", 0xFF, 0, 0, false},  // the raider is destroyed on the tenth frame
-        {"mission02.scr", 0xFF, 0, 1, false},
-        {"mission03.scr", 0, 0xFF, 2, false},
-        {"mission04.scr", 0xFF, 0, 0, false},  // the black wing gone, no black ship is left
-        {"mission05.scr", 0xFF, 0, 0, false},  // the stragglers through after two waves; the wing plays no part
+        {"mission01.scr", 0xFF, 0, 0, false},  // both raiders gone, the wingman two minutes in
+        {"mission02.scr", 0xFF, 0, 0, false},  // the third wave gone, the whole convoy through
+        {"mission03.scr", 0, 0xFF, 2, false},  // the patrol's five minutes run out
+        {"mission04.scr", 0xFF, 0, 0, false},  // both black wings gone, no black ship is left
+        {"mission05.scr", 0xFF, 0, 0, false},  // the second attack gone; the wing plays no part
     };
+    static const char *const kBlack[] = {"Enemy",  "Merlin", "Black2", "Black3", "Black4", "Black5", "Black6",
+                                         "Raid1",  "Raid2",  "Raid3",  "Raid4",  "Raid5",  "Raid6",  "Straggler"};
     for (const auto &c : cases) {
         ruvotest::TempDir dir;
         CopyMission(c.file, dir.path());
@@ -197,10 +200,11 @@ TEST_F(GameFrame, TheSampleMissionsEnd) {
             if (dunMissionCountdown > 0) dunMissionCountdown -= dunFrameStep;
         };
         int frames = 0;
-        for (; frames < 2000 && !gMissionEndState; ++frames) {
-            if (frames == 10)
-                for (const char *name : {"Enemy", "Black2", "Black3"})
-                    if (SceneItem *raider = static_cast<SceneItem *>(GetScriptSymbolValue(name)))
+        for (; frames < 4000 && !gMissionEndState; ++frames) {
+            if (frames >= 10)
+                for (const char *name : kBlack)
+                    if (SceneItem *raider = static_cast<SceneItem *>(GetScriptSymbolValue(name));
+                        raider && (raider->flags & SceneFlag::InUse))
                         dunDeleteSceneItem(raider);
             gTicks += 10000;
             UpdateFrameClock();
@@ -212,9 +216,10 @@ TEST_F(GameFrame, TheSampleMissionsEnd) {
         EXPECT_EQ(gMissionOutcome, c.outcome) << c.file;
         EXPECT_EQ(gMissionClock == 0, c.clockStill) << c.file;
         if (std::string(c.file) == "mission02.scr") {
-            // The target time bonus: ten points a second under 30 seconds.
-            EXPECT_EQ(gMissionScore, 100 + MissionTimeBonus(3000, gMissionClock, 10)) << gMissionClock;
-            EXPECT_GT(gMissionScore, 100);
+            // Both objectives and the target time bonus: two points a second
+            // under five minutes.
+            EXPECT_EQ(gMissionScore, 600 + 400 + MissionTimeBonus(30000, gMissionClock, 2)) << gMissionClock;
+            EXPECT_GT(gMissionScore, 1000);
         }
         FreeScriptBuffers();
         dunResetWorld();

@@ -55,6 +55,7 @@ protected:
     bool running = false;
     void SetUp() override {
         root = std::make_unique<ruvotest::SampleRoot>();
+        optNoBrief = 0xFF;  // straight into the flight
         ASSERT_TRUE(ruvotest::StartHeadlessMission("vek\\resource\\scripts\\missions\\mission03.scr", GetParam(), 1));
         running = true;
     }
@@ -62,6 +63,7 @@ protected:
         if (running) {
             ruvotest::StopHeadlessMission();
         }
+        optNoBrief = 0;
         root.reset();
     }
     static void Turn() { ruvotest::HeadlessTurn(); }

@@ -39,16 +39,18 @@ namespace {
 // The first mission from a copy of its script with the given watches (after
 // the mission's own first one) and routines added, straight into the flight.
 void StartHurtMission(std::unique_ptr<ruvotest::SampleRoot> &root, const std::string &watches,
-                      const std::string &routines, bool *running) {
+                      const std::string &routines, bool *running, const std::string &without = "") {
     const std::string mission = "vek/resource/scripts/missions/mission01.scr";
     root = std::make_unique<ruvotest::SampleRoot>(std::vector<std::string>{mission});
     ASSERT_TRUE(ruvotest::UnpackSlab(root->path(), "scripts", {mission}));
     std::string text = ruvotest::SampleFileText(mission);
-    const std::string anchor = "CALL_ONCE_WHEN EnemyGone TIMER_OUT\n";
+    const std::string anchor = "CALL_ONCE_WHEN EnemyGone GT MISSTIME 36000\n";
     const size_t at = text.find(anchor);
     ASSERT_NE(at, std::string::npos);
     text.insert(at + anchor.size(), watches);
     text += "\n" + routines;
+    if (const size_t cut = without.empty() ? std::string::npos : text.find(without); cut != std::string::npos)
+        text.erase(cut, without.size());
     std::ofstream(mission, std::ios::binary) << text;
     optNoBrief = 0xFF;
     optDebug = 1;
@@ -190,8 +192,11 @@ INSTANTIATE_TEST_SUITE_P(Languages, ShipBrainRun, testing::Values(0, 1, 2));
 class PlayerBrainRun : public ShipBrainRun {
 protected:
     void SetUp() override {
+        // The corvette of its class: the captain's own hull keeps a damage
+        // block that the frame's hull figure follows, not the script's hurt.
         StartHurtMission(root, "CALL_ONCE_WHEN Hurt GT MISSTIME 100\n",
-                         "Hurt:\nSHIP_SYSKILL Player -1 30\nCONTROL Player CONTROL_AI\nRETURN\n", &running);
+                         "Hurt:\nSHIP_SYSKILL Player -1 30\nCONTROL Player CONTROL_AI\nRETURN\n", &running,
+                         "SHINFO Player 70 900\n");
     }
 };
 

@@ -157,7 +157,7 @@ TEST(SkyView, EveryMissionShowsItsBackdropOnTheCard) {
             EXPECT_EQ(v.count, 1);
             EXPECT_EQ(v.pictured, 1);
             ASSERT_NE(gSky.sphere, nullptr);
-            EXPECT_NE(std::string(gSky.sphere->model->identifier).find("MetalakeGal"), std::string::npos);
+            EXPECT_NE(std::string(gSky.sphere->model->identifier).find("SpiderGal"), std::string::npos);
             EXPECT_GT(BackdropShare(), 0.1);
         }
         EndMission();

@@ -1,7 +1,7 @@
 // The star-system mission, "Deep Patrol", started from the command line and
 // played headless with a fixed step: its SYSTEM statement builds the Kelvar
 // system round the player's ship, the belt's asteroids keep up with the ship
-// as it flies, and a later SYSTEM takes the ship on to Vessar.
+// as it flies, and the star map's jump takes the ship on to Vessar.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,12 +22,14 @@
 #include "common/sample_root.h"
 #include "core/frame.h"
 #include "core/options.h"
+#include "gui/autopilot.h"
 #include "hud/hud.h"
 #include "platform/smack.h"
 #include "script/mission.h"
 #include "script/symbols.h"
 #include "world/asteroids.h"
 #include "world/belts.h"
+#include "world/mission_state.h"
 #include "world/objlist.h"
 #include "world/pools.h"
 #include "world/universe.h"
@@ -48,6 +50,7 @@ protected:
     bool exited = false;
     void Launch(const char *mission) {
         root = std::make_unique<ruvotest::SampleRoot>();
+        optNoBrief = 0xFF;  // straight into the flight
         ASSERT_TRUE(
             ruvotest::StartHeadlessMission(("vek\\resource\\scripts\\missions\\" + std::string(mission)).c_str()));
         running = true;
@@ -57,6 +60,7 @@ protected:
             if (exited) gameShutdown();
             else ruvotest::StopHeadlessMission();
         }
+        optNoBrief = 0;
         root.reset();
     }
     static void Turn() { ruvotest::HeadlessTurn(); }
@@ -113,7 +117,7 @@ TEST_F(SystemMission, DeepPatrolCrossesTwoSystems) {
     ASSERT_TRUE(b1 && b2 && b3);
     EXPECT_TRUE(Listed(b1->avatar->root->model));
     EXPECT_TRUE(Listed(b2->avatar->root->model));
-    EXPECT_EQ(b3->avatar->root->model, nullptr);
+    EXPECT_TRUE(Listed(b3->avatar->root->model));
     EXPECT_EQ(b1->avatar->waypointForward, b2);
     EXPECT_EQ(b2->avatar->waypointForward, b3);
     EXPECT_EQ(b3->avatar->waypointBack, b2);
@@ -141,14 +145,19 @@ TEST_F(SystemMission, DeepPatrolCrossesTwoSystems) {
     }
     EXPECT_EQ(near, 25);
 
-    // Later the script jumps on to Vessar: nothing of Kelvar is left in the
-    // list (its stations are parked), the ship is the same, and the new
-    // system's routine has run.
-    for (int turn = 0; turn < 1000 && dunCurrentSystem == 1; ++turn) Turn();
-    ASSERT_EQ(dunCurrentSystem, 2) << "turns " << ScriptSymbolInt(FindScriptSymbol("Turns")) << "\n" << DebugLog();
+    // Then the jump on to Vessar, the destination the patrol gives the
+    // star map once its beacons are flown, as the map's JUMP button asks
+    // for it: nothing of Kelvar is left in the list (its stations are
+    // parked), the ship is the same, and the new system's routine has run.
+    dunTargetLpStar = 5;
+    dunTargetLpBody = dunFindBody(5, "Vessar Relay");
+    ASSERT_NE(dunTargetLpBody, nullptr);
+    gGuiSystemJumpRequest = 1;
+    for (int turn = 0; turn < 100 && dunCurrentSystem == 1; ++turn) Turn();
+    ASSERT_EQ(dunCurrentSystem, 5) << DebugLog();
     EXPECT_EQ(dunPlayerShip, player);
     EXPECT_TRUE(player->flags & SceneFlag::InUse);
-    EXPECT_EQ(player->systemNumber, 2);
+    EXPECT_EQ(player->systemNumber, 5);
     const std::multiset<std::string> after = Names();
     for (const char *body : {"Kelvar", "Tamsin", "Pell", "Orrin", "Ashfall", "Cinder", "L4", "L5"})
         EXPECT_EQ(after.count(body), 0u) << body;
@@ -159,7 +168,7 @@ TEST_F(SystemMission, DeepPatrolCrossesTwoSystems) {
     SceneItem *head2 = dunSceneListHead();
     for (SceneItem *o = head2->next; o != head2; o = o->next) {
         if (!(o->flags & SceneFlag::SparedBySystemClear)) {
-            EXPECT_EQ(o->systemNumber, 2) << Index(o);
+            EXPECT_EQ(o->systemNumber, 5) << Index(o);
         }
     }
     ASSERT_NE(Symbol("Relay1"), nullptr);

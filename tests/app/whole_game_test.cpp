@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -91,6 +92,7 @@
 #include "world/msghandler.h"
 #include "world/objlist.h"
 #include "world/records.h"
+#include "world/simplace.h"
 #include "world/universe.h"
 
 namespace {
@@ -205,6 +207,37 @@ protected:
         DamageRecord r{};
         r.attacker = dunHandleOf(dunPlayerShip);
         dunPostDamageRecord(dunPlayerShip->receiverId, item->receiverId, 0, MsgDestroyed, &r);
+    }
+    // The first mission's two raiders destroyed as the world destroys them:
+    // the raider, then its wingman, which comes two minutes into the flight
+    // (the clock moved on to it).
+    static bool DestroyTheRaiders() {
+        // The briefing skipped section by section with the fire key (Space):
+        // the world runs on.
+        if (!TurnsUntil([] { return gBriefingOpen != 0; }, 50)) return false;
+        if (!TurnsUntil(
+                [] {
+                    if (gBriefingOpen) Key(0x39, ' ');
+                    return !gBriefingOpen && !dunFrozen;
+                },
+                2000))
+            return false;
+        auto *raider = static_cast<SceneItem *>(GetScriptSymbolValue("Enemy"));
+        if (!raider) return false;
+        Destroy(raider);
+        Turn();
+        // Two minutes into the flight (the clock stands while the briefing
+        // is read) the raider's wingman comes in.
+        if (!TurnsUntil(
+                [] {
+                    gMissionClock = std::max<int32_t>(gMissionClock, 11990);
+                    return GetScriptSymbolValue("Merlin") != nullptr;
+                },
+                2000))
+            return false;
+        Turn();
+        Destroy(static_cast<SceneItem *>(GetScriptSymbolValue("Merlin")));
+        return true;
     }
     // The player's answer to the reply the comms arm offers first, as its
     // reply button gives it.
@@ -334,10 +367,11 @@ TEST_F(WholeGame, FromTheHomePageThroughAMissionAndBack) {
     EXPECT_EQ(gTitles.back(), "Kelv - Mission 1 - First Blood");
     EXPECT_EQ(Screen(), "COM");
     EXPECT_EQ(StationId, 1);
-    // The raider comes in to attack. The player holds the fire key (Space)
-    // with the raider as the weapon target (the targeting keys' work, which
-    // the test does itself) until it is destroyed; the mission ends in
-    // success and waits for the player.
+    // The raider comes in to attack, and two minutes into the flight its
+    // wingman (the clock moved on to it once the raider is gone). The player
+    // holds the fire key (Space) with each as the weapon target (the
+    // targeting keys' work, which the test does itself) until it is
+    // destroyed; the mission ends in success and waits for the player.
     auto *raider = static_cast<SceneItem *>(GetScriptSymbolValue("Enemy"));
     ASSERT_NE(raider, nullptr);
     ASSERT_NE(dunPlayerShip, nullptr);
@@ -345,11 +379,25 @@ TEST_F(WholeGame, FromTheHomePageThroughAMissionAndBack) {
     ASSERT_TRUE(TurnsUntil(
         [&] {
             if (gMissionEndState == 1) return true;
-            if (dunPlayerShip && dunPlayerShip->sim && (raider->flags & SceneFlag::InUse)) {
-                dunPlayerShip->sim->goal = raider;
+            auto *wingman = static_cast<SceneItem *>(GetScriptSymbolValue("Merlin"));
+            if (!(raider->flags & SceneFlag::InUse) && !wingman && gMissionClock < 11990) gMissionClock = 11990;
+            SceneItem *target = (raider->flags & SceneFlag::InUse) ? raider : wingman;
+            if (dunPlayerShip && dunPlayerShip->sim && target && (target->flags & SceneFlag::InUse)) {
+                dunPlayerShip->sim->goal = target;
                 // A damaged raider flees out of the beam's reach; the run
-                // is about the fire key, so it holds its brain still.
-                raider->sim->flags |= SimFlag::AiPaused;
+                // is about the fire key, so it holds its brain still, in
+                // front of the player's guns.
+                target->sim->flags |= SimFlag::AiPaused;
+                // The wingman comes in behind the corvette: the run holds
+                // it in front of the guns, still, as it holds the raider.
+                if (target == wingman) {
+                    target->sim->velocity = {0, 0, 0};
+                    const Sim &p = *dunPlayerShip->sim;
+                    target->sim->position = {p.position.x + p.matrix.m[8] * 100000.0,
+                                             p.position.y + p.matrix.m[9] * 100000.0,
+                                             p.position.z + p.matrix.m[10] * 100000.0};
+                    dunSyncFloatPosition(target->sim);
+                }
                 // The beam keeps its charge (the loadout's work): the run
                 // is about the fire key's bolts reaching the raider.
                 if (Weapon *w = dunPlayerShip->sim->currentWeapon; w && (w->flags & WeaponFlag::Charge)) {
@@ -367,9 +415,9 @@ TEST_F(WholeGame, FromTheHomePageThroughAMissionAndBack) {
     EXPECT_FALSE(raider->flags & SceneFlag::InUse) << "the raider broke off after " << shots << " turns of fire";
     EXPECT_EQ(dunMissionSuccess, 0xFF);
     EXPECT_EQ(gInFrontEnd, 0);
-    // The raider's kill scored its SHIP_SCORE points once.
-    EXPECT_EQ(dunWeaponTallies.tally[Tally::EnemyKills][0], 1);
-    EXPECT_EQ(dunWeaponTallies.killPoints, 100);
+    // The two raiders' kills scored their SHIP_SCORE points once each.
+    EXPECT_EQ(dunWeaponTallies.tally[Tally::EnemyKills][0], 2);
+    EXPECT_EQ(dunWeaponTallies.killPoints, 200);
     {
         std::ifstream in("debug.txt", std::ios::binary);
         const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -398,7 +446,7 @@ TEST_F(WholeGame, FromTheHomePageThroughAMissionAndBack) {
         [&] {
             if (gFeed.pending[0] && feed.find(gFeed.pending) == std::string::npos) feed += gFeed.pending;
             // The debriefing's frame once its first words stand typed.
-            if (!typed && !guiFeedTyping() && feed.find("Kestrel destroyed") != std::string::npos) {
+            if (!typed && !guiFeedTyping() && feed.find("Both raiders") != std::string::npos) {
                 typed = true;
                 Snapshot("mission01_debriefing");
             }
@@ -407,7 +455,7 @@ TEST_F(WholeGame, FromTheHomePageThroughAMissionAndBack) {
         3000));
     const int outcome = gCareerState.word[StateWord::Outcome];
     EXPECT_EQ(outcome, 0);
-    EXPECT_NE(feed.find("Kestrel destroyed"), std::string::npos) << feed;
+    EXPECT_NE(feed.find("Both raiders"), std::string::npos) << feed;
     EXPECT_EQ(gCareerState.word[StateWord::Success], -1);
     // Back on the timeline with the mission played and the next one open.
     EXPECT_EQ(Screen(), "FrontTime");
@@ -488,14 +536,18 @@ TEST_F(WholeGame, AReadOnlyDataFolderSaysTheCareerIsNotSavedAndKeepsIt) {
         << gMessageText;
     Turn();
     Snapshot("readonly_new_captain");
-    // The first mission, won: the raider destroyed, then the end key.
+    // The first mission, won: the raider destroyed, then its wingman (the
+    // clock moved on to his coming), then the end key.
     Key(28, 13);
     ASSERT_TRUE(TurnsUntil([] { return gInFrontEnd == 0; }, 20));
     auto *raider = static_cast<SceneItem *>(GetScriptSymbolValue("Enemy"));
     ASSERT_NE(raider, nullptr);
     ASSERT_TRUE(TurnsUntil(
         [&] {
+            auto *wingman = static_cast<SceneItem *>(GetScriptSymbolValue("Merlin"));
             if (raider->flags & SceneFlag::InUse) Destroy(raider);
+            else if (!wingman && gMissionClock < 11990) gMissionClock = 11990;
+            else if (wingman && (wingman->flags & SceneFlag::InUse)) Destroy(wingman);
             return gMissionEndState != 0;
         },
         2500));
@@ -552,9 +604,28 @@ protected:
     // Flies the mission that is under way until its script ends it: the
     // end cinematic fills the screen with the end message over it; one press
     // of the end key shows the debriefing (after a success), and the game
-    // goes back to the front end by itself.
+    // goes back to the front end by itself. The fight is left out: every
+    // black ship the mission makes is taken out of it as it comes, and
+    // while none flies the mission's clock is moved on a second a turn.
     static void FlyAndEnd(int mission, std::string *feed) {
-        ASSERT_TRUE(TurnsUntil([] { return gMissionEndState != 0; }, 2500)) << "mission " << mission;
+        static const char *const kBlack[] = {"Enemy", "Merlin", "Black2", "Black3", "Black4", "Black5",
+                                             "Black6", "Raid1",  "Raid2",  "Raid3",  "Raid4",  "Raid5",
+                                             "Raid6",  "Raider", "Picket", "Straggler"};
+        ASSERT_TRUE(TurnsUntil(
+            [] {
+                if (gMissionEndState != 0) return true;
+                bool flying = false;
+                for (const char *name : kBlack)
+                    if (auto *o = static_cast<SceneItem *>(GetScriptSymbolValue(name));
+                        o && (o->flags & SceneFlag::InUse)) {
+                        dunDeleteSceneItem(o);
+                        flying = true;
+                    }
+                if (!flying) gMissionClock += 100;
+                return false;
+            },
+            2500))
+            << "mission " << mission;
         Turn();
         EXPECT_EQ(gGuiFullScreen, 1) << "mission " << mission;
         EndKey();
@@ -594,14 +665,6 @@ TEST_P(WholeCareer, EverySampleMissionEndsByItsKeyAndComesBack) {
         Key(28, 13);
         ASSERT_TRUE(TurnsUntil([] { return gInFrontEnd == 0; }, 20));
         EXPECT_EQ(gCareerMission, leg.mission);
-        // The last stand's battle is left to chance: the black wing is taken
-        // out of it, so that the navy holds.
-        if (leg.mission == 4)
-            for (const char *name : {"Enemy", "Black2", "Black3"}) {
-                auto *raider = static_cast<SceneItem *>(GetScriptSymbolValue(name));
-                ASSERT_NE(raider, nullptr) << name;
-                dunDeleteSceneItem(raider);
-            }
         std::string feed;
         FlyAndEnd(leg.mission, &feed);
         if (leg.debrief) {
@@ -717,14 +780,12 @@ TEST_P(FrontEndSizes, ThePagesAndTheDebriefingFillTheScreen) {
     Page("roster");
     NewCaptainFromTheRoster("Ansel Dray");
     Page("timeline");
-    // The first mission: the raider destroyed, the mission ended by the
+    // The first mission: the raiders destroyed, the mission ended by the
     // end key, and its debriefing once its first words stand typed.
     Key(28, 13);
     ASSERT_TRUE(TurnsUntil([] { return gInFrontEnd == 0; }, 10));
-    auto *raider = static_cast<SceneItem *>(GetScriptSymbolValue("Enemy"));
-    ASSERT_NE(raider, nullptr);
     Turn();
-    Destroy(raider);
+    ASSERT_TRUE(DestroyTheRaiders());
     ASSERT_TRUE(TurnsUntil([] { return gMissionEndState == 1; }, 300));
     GetKeyDownTable()[0x2A] = 1;
     Key(0x10, 'Q');
@@ -734,7 +795,7 @@ TEST_P(FrontEndSizes, ThePagesAndTheDebriefingFillTheScreen) {
     ASSERT_TRUE(TurnsUntil(
         [&] {
             if (gFeed.pending[0] && feed.find(gFeed.pending) == std::string::npos) feed += gFeed.pending;
-            return !guiFeedTyping() && feed.find("Kestrel destroyed") != std::string::npos;
+            return !guiFeedTyping() && feed.find("Both raiders") != std::string::npos;
         },
         1000));
     Page("mission01_debriefing", false);
@@ -808,6 +869,65 @@ TEST_P(FrontLabels, FitTheirBoxes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, FrontLabels, testing::Values(0, 1, 2));
+
+// The four stations' buttons and captions are written in the three
+// languages in the screens' script ("|English|French|German|"), and each
+// language's caption fits its box in the font it is drawn in.
+class StationLabels : public WholeGame, public testing::WithParamInterface<int> {};
+
+TEST_P(StationLabels, ComeInTheLanguageAndFitTheirBoxes) {
+    const std::string script = ruvotest::SampleFileText("vek/resource/scripts/gui/screens.gui");
+    ASSERT_FALSE(script.empty());
+    std::istringstream lines(script);
+    std::string screen;
+    int captions = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("SCREEN_BEGIN", 0) == 0) screen = line.substr(line.find('"') + 1, 3);
+        if (line.rfind("SCREEN_END", 0) == 0) screen.clear();
+        const bool station = screen == "COM" || screen == "NAV" || screen == "WEP" || screen == "ENG";
+        if (!station || (line.rfind("WIN_BUTT", 0) != 0 && line.rfind("WIN_STRNG", 0) != 0)) continue;
+        const size_t open = line.find('"'), close = line.find('"', open + 1);
+        if (open == std::string::npos || close == std::string::npos) continue;
+        const std::string caption = line.substr(open + 1, close - open - 1);
+        // Arrows and signs ("<", "v", "+") are no words.
+        if (caption.size() < 2 ||
+            std::none_of(caption.begin(), caption.end(), [](char c) { return std::isalpha(uint8_t(c)); }))
+            continue;
+        ++captions;
+        // Three parts, none empty.
+        int bars = 0;
+        bool empty = false;
+        for (size_t i = 0; i < caption.size(); ++i)
+            if (caption[i] == '|') {
+                ++bars;
+                empty = empty || (i + 1 < caption.size() && caption[i + 1] == '|');
+            }
+        EXPECT_TRUE(caption.front() == '|' && caption.back() == '|' && bars == 4 && !empty) << screen << ": " << caption;
+    }
+    EXPECT_GT(captions, 60);
+
+    Start(8, false, nullptr, nullptr, GetParam());
+    int labels = 0;
+    for (const char *name : {"COM", "NAV", "WEP", "ENG"}) {
+        const GuiScreen *screen = guiFindScreen(name);
+        ASSERT_NE(screen, nullptr) << name;
+        for (GuiWindow *w = screen->windows; w; w = w->next) {
+            const bool label = w->draw == guiDrawButton || w->draw == guiDrawTextButton || w->draw == guiDrawString;
+            const char *text = static_cast<const char *>(w->text);
+            if (!label || !text || !*text) continue;
+            const BitmapFont *font = guiFont(w->font);
+            if (!font) continue;
+            guiWindowRect(w, nullptr, nullptr);
+            EXPECT_LE(guiTextWidth(text, font), w->rect[2] - w->rect[0] + 1)
+                << name << ": \"" << text << "\" in language " << GetParam();
+            ++labels;
+        }
+    }
+    EXPECT_GT(labels, 60);
+    Stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, StationLabels, testing::Values(0, 1, 2));
 
 // A mission opens on the command station with its view clear: the dashed
 // scan lines of a HUD coming up belong to the navigation station's view.
@@ -1300,7 +1420,8 @@ TEST_F(WholeGame, TheFirstMissionsBriefingObjectivesDialogueAndItsEnd) {
     // Next: the second section's text.
     guiResetTextFeed();
     gBriefingSkip = 1;
-    ASSERT_TRUE(TurnsUntil([&] { return gBriefingSection == 2 && pending().find("alone") != std::string::npos; }, 200));
+    ASSERT_TRUE(TurnsUntil(
+        [&] { return gBriefingSection == 2 && pending().find("wingman Merlin") != std::string::npos; }, 200));
     EXPECT_EQ(gBriefingVideoShowing, 0) << "the next section closes the film";
     // Back: the first section again.
     guiResetTextFeed();
@@ -1351,7 +1472,7 @@ TEST_F(WholeGame, TheFirstMissionsBriefingObjectivesDialogueAndItsEnd) {
     Turn();
     EXPECT_NE(FileText("vek/slot_d0.sav").find(":1_0_1 Kestrel hailed\n"), std::string::npos);
 
-    // The raider destroyed: objective 1 done and the mission succeeds.
+    // The raider destroyed: objective 1 done; the mission goes on.
     auto *raider = static_cast<SceneItem *>(GetScriptSymbolValue("Enemy"));
     ASSERT_NE(raider, nullptr);
     Destroy(raider);
@@ -1360,10 +1481,24 @@ TEST_F(WholeGame, TheFirstMissionsBriefingObjectivesDialogueAndItsEnd) {
     // A ship that breaks up in view leaves its pieces and goes; until the
     // break-up is built, its removal is posted as the break-up would.
     if (raider->flags & SceneFlag::InUse) dunMsgPost(raider->receiverId, raider->receiverId, 0, MsgRemove, 0, nullptr);
+    ASSERT_TRUE(TurnsUntil([] { return dunTestObjectiveState(0, ObjectiveState::Done); }, 100));
+    EXPECT_EQ(gMissionEndState, 0);
+    // Its wingman comes two minutes into the flight (the clock moved on to
+    // it here): its objective shows, and its destruction wins the mission.
+    gMissionClock = 11990;
+    ASSERT_TRUE(TurnsUntil([] { return GetScriptSymbolValue("Merlin") != nullptr; }, 10));
+    auto *wingman = static_cast<SceneItem *>(GetScriptSymbolValue("Merlin"));
+    ASSERT_TRUE(wingman && wingman->sim);
+    EXPECT_TRUE(gObjectives[1].shown);
+    Destroy(wingman);
+    Turn();
+    if (wingman->flags & SceneFlag::InUse)
+        dunMsgPost(wingman->receiverId, wingman->receiverId, 0, MsgRemove, 0, nullptr);
     ASSERT_TRUE(TurnsUntil([] { return gMissionEndState == 1; }, 1000));
     EXPECT_EQ(dunMissionSuccess, 0xFF);
     EXPECT_EQ(gMissionOutcome, 0);
     EXPECT_TRUE(dunTestObjectiveState(0, ObjectiveState::Done));
+    EXPECT_TRUE(dunTestObjectiveState(1, ObjectiveState::Done));
     EXPECT_EQ(gScriptPrompt.slot, 0) << "the prompt is switched off";
     // The end view (the event camera's full-screen view of the player's
     // ship, taken here directly as the module that gives it is still to
@@ -1376,8 +1511,9 @@ TEST_F(WholeGame, TheFirstMissionsBriefingObjectivesDialogueAndItsEnd) {
     const int32_t total = gMissionScore;
     EXPECT_GT(CountColours(gGuiMainView->rect, 88, 88), 100) << "the done objective's line";
     EXPECT_EQ(total, ComputeMissionScore());
-    // The objective's 500, the raider's SHIP_SCORE 100, the time bonus.
-    EXPECT_EQ(total, 500 + 100 + MissionTimeBonus(60000, gMissionClock, 5));
+    // The objectives' 500 and 300, the two raiders' SHIP_SCORE 100 each, the
+    // time bonus.
+    EXPECT_EQ(total, 500 + 300 + 2 * 100 + MissionTimeBonus(36000, gMissionClock, 5));
     // Shift+Q ends the flight, a second leaves the mission; the stored score
     // is the panel's total.
     LeaveByEndKey();
@@ -1545,7 +1681,7 @@ TEST_F(WholeGame, ACheckpointSavedBeforeTheShipIsLostIsRestoredThroughTheChooser
     Key(0x01);
     Turn();
     beam = dunPlayerShip->sim->weapons;
-    EXPECT_EQ(beam->charge, 10.0f) << "a fresh start";
+    EXPECT_EQ(beam->charge, 50.0f) << "a fresh start";
     EXPECT_EQ(gObjectives[0].score, 500);
     int32_t ids[8];
     char titles[8][kSaveTitleBytes];
@@ -1609,9 +1745,10 @@ TEST_F(WholeGame, TheLastStandsDuellistsLeadTheirOwnWings) {
 // the wing menu and 3 gives "attack my target": both wingmen go for it. With
 // the depot as the target, Shift+8 sends the wing to dock, and both dock.
 TEST_F(WholeGame, TheConvoyEscortsWingAttacksThePlayersTargetAndDocksOnTheKeys) {
-    Start(8, false, "vek\\resource\\scripts\\missions\\mission05.scr");
-    // The stragglers are held back: the mission stays open while the wing flies.
-    ScriptSetSymbolInt(FindScriptSymbol("Waves"), -1000000);
+    Start(8, false, "vek\\resource\\scripts\\missions\\mission05.scr", "-nobrief");
+    // The raiders are held back (the mission clock stands): the mission
+    // stays open while the wing flies.
+    ScriptSetSymbolInt(FindScriptSymbol("STOPCLOCK"), 1);
     auto object = [](const char *name) {
         auto *o = static_cast<SceneItem *>(GetScriptSymbolValue(name));
         return o && o->sim ? o : nullptr;
@@ -1882,10 +2019,10 @@ TEST_F(WholeGame, TheConvoysFreighterDocksAndItsShuttleRidesTheRoute) {
 TEST_F(WholeGame, TheDeepPatrolsCourierArrivesByItsDrive) {
     auto fly = []() {
         dunSeedRand15(51);
-        Start(8, false, "vek\\resource\\scripts\\missions\\mission03.scr");
+        Start(8, false, "vek\\resource\\scripts\\missions\\mission03.scr", "-nobrief");
         dunSeedRand15(51);
-        // The patrol's timer is held: the mission stays open while it flies.
-        dunMissionCountdown = 1000000;
+        // The patrol's clock is held: the mission stays open while it flies.
+        ScriptSetSymbolInt(FindScriptSymbol("STOPCLOCK"), 1);
         auto *courier = static_cast<SceneItem *>(GetScriptSymbolValue("Courier"));
         auto *mark = static_cast<SceneItem *>(GetScriptSymbolValue("FarMark"));
         EXPECT_TRUE(courier && mark);

@@ -15,12 +15,15 @@
 #include <unistd.h>
 
 #include "RES/util.h"
+#include "ai/combat.h"
+#include "ai/weapons.h"
 #include "app/game.h"
 #include "app/shell.h"
 #include "common/headless_mission.h"
 #include "common/sample_root.h"
 #include "core/frame.h"
 #include "core/options.h"
+#include "gui/autopilot.h"
 #include "gui/feed.h"
 #include "gui/front.h"
 #include "gui/gui.h"
@@ -28,6 +31,7 @@
 #include "gui/screen.h"
 #include "gui/timeline.h"
 #include "gui/window.h"
+#include "hud/maps.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "present/p3d.h"
@@ -41,6 +45,7 @@
 #include "script/symbols.h"
 #include "world/docking.h"
 #include "world/handle.h"
+#include "world/mission_state.h"
 #include "world/msghandler.h"
 #include "world/objlist.h"
 #include "world/pools.h"
@@ -50,19 +55,31 @@
 namespace ruvotest {
 
 // The career's order: the first mission opens the convoy watch, the last
-// stand and the drone run; the last stand closes once the watch is flown,
-// so it goes first; the watch is followed at once by the escort and opens
-// the deep patrol, whose timer runs out before the patrol is done.
+// stand and the drone run; the watch is followed at once by the escort and
+// opens the deep patrol.
 const std::vector<CareerLeg> kSampleCareer = {
-    {1, 0, true}, {4, 0, true}, {2, 5, true}, {3, 0, false}, {6, 0, true},
+    {1, 0, true}, {4, 0, true}, {2, 5, true}, {3, 0, true}, {6, 0, true},
+};
+// The last stand and the deep patrol lost: both stay open on the timeline
+// for another try.
+const std::vector<CareerLeg> kLosingCareer = {
+    {1, 0, true},
+    {4, 0, false},
+    {2, 5, true},
+    {3, 0, false},
 };
 
 namespace {
 
 // Set-1 scan codes of the keys the player presses.
-constexpr int kEsc = 0x01, kEnter = 0x1C, kF2 = 0x3C, kThrottleUp = 0x1B, kLds = 0x26, kUndock = 0x16, kEnd = 0x4F,
-              kPageDown = 0x51, kTarget = 0x14, kShift = 0x2A, kQ = 0x10, kUp = 0x48, kDown = 0x50, kFullScreen = 0x21,
-              kPause = 0x19;
+constexpr int kEsc = 0x01, kEnter = 0x1C, kF1 = 0x3B, kF2 = 0x3C, kThrottleUp = 0x1B, kThrottleDown = 0x1A, kLds = 0x26,
+              kF3 = 0x3D, kUndock = 0x16, kEnd = 0x4F, kPageDown = 0x51, kTarget = 0x14, kShift = 0x2A, kQ = 0x10,
+              kUp = 0x48, kDown = 0x50, kFullScreen = 0x21, kPause = 0x19, kSpace = 0x39, kThree = 0x04;
+
+// The set speed of a throttle step and the corvette's top speed.
+constexpr float kThrottleStep = 5000.0f, kTopSpeed = 70000.0f;
+// The beams' reach, and the angle off the nose the player fires within.
+constexpr double kBeamReach = 220000.0, kFiringCone = 0.25;
 
 const FrontShellHooks kShell = {.setWindowTitle = [](const char *) {}, .quit = [] { gQuit = 1; }};
 
@@ -75,6 +92,12 @@ struct Driver {
     std::map<int, std::string> ships;
     std::string lastState;
     std::string feed;
+    // The mission clock as last seen, and the flight it has run this mission
+    // (the first beacon of a chain starts the clock again).
+    int32_t lastClock = 0;
+    int32_t flight = 0;
+    // The fire key's last state (a launcher fires once a press).
+    bool fireDown = false;
 
     int Jitter(int most) { return std::uniform_int_distribution<int>(0, most)(rng); }
 
@@ -87,7 +110,17 @@ struct Driver {
             s += "OFD"[std::clamp<int>(gObjectives[i].state, 0, 2)];  // open, failed, done
         return s.empty() ? "-" : s;
     }
-    static int Hull() { return dunPlayerShip && dunPlayerShip->sim ? dunPlayerShip->sim->hull : -1; }
+    // The player's hull as its damage block has it (the engineering model
+    // keeps the read-out of its own).
+    static int Hull() {
+        const ShipInfo *info = dunPlayerShip && dunPlayerShip->sim ? dunPlayerShip->sim->shipInfo : nullptr;
+        return info ? 100 - std::clamp(int(dunDamagePercent(info->damage)), 0, 100) : -1;
+    }
+    static SceneItem *Named(const char *name) { return static_cast<SceneItem *>(GetScriptSymbolValue(name)); }
+    static bool Flying(const SceneItem *o) {
+        return o && (o->flags & SceneFlag::InUse) && o->sim && !(o->sim->flags & SimFlag::Dead);
+    }
+    static bool Over() { return gMissionEndState != 0 || gInFrontEnd; }
 
     // The ships flying now, by pool index.
     static std::map<int, std::string> Ships() {
@@ -100,11 +133,18 @@ struct Driver {
         return now;
     }
 
+    static std::string Clock(int32_t cs) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%d:%02d", cs / 6000, (cs / 100) % 60);
+        return text;
+    }
+
     void Trace(const std::string &event) {
         char line[512];
-        std::snprintf(line, sizeof line, "%6lld m%d %-24s | obj %s score %d sys %d hull %d end %d screen %s%s%s",
+        std::snprintf(line, sizeof line,
+                      "%6lld m%d %-24s | obj %s score %d sys %d hull %d end %d flight %s screen %s%s%s",
                       (long long)out->turns, mission, event.c_str(), Objectives().c_str(), int(gMissionScore),
-                      int(dunCurrentSystem), Hull(), int(gMissionEndState), Screen().c_str(),
+                      int(dunCurrentSystem), Hull(), int(gMissionEndState), Clock(flight).c_str(), Screen().c_str(),
                       gGuiFullScreen ? " full" : "", gPaused ? " paused" : "");
         out->trace.emplace_back(line);
     }
@@ -119,6 +159,9 @@ struct Driver {
             for (const auto &[index, name] : ships)
                 if (!now.count(index) || now[index] != name) Trace("destroyed " + name);
             ships = std::move(now);
+            if (gMissionClock > lastClock) flight += gMissionClock - lastClock;
+            else if (gMissionClock < lastClock) flight += gMissionClock;
+            lastClock = gMissionClock;
         }
         char state[96];
         // The hull in tenths, so that a fight shows as a few steps.
@@ -160,26 +203,38 @@ struct Driver {
         }
     }
     void Press(int scan, const char *what, int character = 0) {
-        if (scan != kF2 && scan != kEsc && !gInFrontEnd) AtTheHelm();
+        if (scan != kF1 && scan != kF2 && scan != kEsc && !gInFrontEnd) AtTheHelm();
         Trace(std::string("key ") + what);
         Key(scan, character);
         Turn();
     }
-    void Hold(int scan, bool down) { GetKeyDownTable()[scan] = down ? 0xFF : 0; }
-    // A click in the middle of a named window, the hover first.
-    bool Click(const char *name) {
-        GuiWindow *w = guiLiveWindow(GetScriptSymbolValue(name));
-        if (!w) return false;
-        Trace(std::string("click ") + name);
-        guiWindowRect(w, nullptr, nullptr);
-        const int x = (w->rect[0] + w->rect[2]) / 2, y = (w->rect[1] + w->rect[3]) / 2;
+    static void Hold(int scan, bool down) { GetKeyDownTable()[scan] = down ? 0xFF : 0; }
+    // A click at a point of the screen, the hover first.
+    // A screen that changed under the hover (a camera cut, the view's
+    // full-screen switch) takes no click: the button there is another one.
+    bool ClickAt(int x, int y) {
+        const std::string screen = Screen();
         OnMouseMove(nullptr, x, y, 0);
         Turns(2);
+        if (Screen() != screen) {
+            Trace("the screen changed under the mouse: no click");
+            return false;
+        }
         OnLeftButtonDown(nullptr, x, y, 1);
         Turn();
         OnLeftButtonUp(nullptr, x, y, 0);
         Turn();
         return true;
+    }
+    // A click in the middle of a named window.
+    // A click on a window of the given station's screen only: a window of
+    // another screen stays bound while it is away.
+    bool Click(const char *name, const char *screen = nullptr) {
+        GuiWindow *w = guiLiveWindow(GetScriptSymbolValue(name));
+        if (!w || (screen && Screen() != screen)) return false;
+        Trace(std::string("click ") + name);
+        guiWindowRect(w, nullptr, nullptr);
+        return ClickAt((w->rect[0] + w->rect[2]) / 2, (w->rect[1] + w->rect[3]) / 2);
     }
     void EndKey() {
         Trace("key Shift+Q");
@@ -188,15 +243,11 @@ struct Driver {
         Turn();
         Hold(kShift, false);
     }
-    // The comms arm's first reply, as its reply button gives it (the
-    // keyboard has no reply key).
-    bool Answer() {
-        if (!gDialogueChoices) return false;
-        dunSelectDialogueSpeaker(gDialogueChoices->addressee);
-        if (gDialogueChoiceCount < 1) return false;
-        Trace("reply to the hail");
-        dunPlayDialogueChoice(gDialogueChoiceSlots[0]);
-        return true;
+
+    // The screen as the player sees it at a moment that decides the
+    // mission, kept with RUVO_SNAPSHOT_DIR set.
+    void Shot(const char *what) {
+        SnapshotScreen("career_" + std::to_string(out->turns) + "_m" + std::to_string(mission) + "_" + what);
     }
 
     bool Fail(const std::string &why) {
@@ -260,137 +311,320 @@ struct Driver {
         Press(kF2, "F2");
     }
 
-    // The player's hand on End and Page Down bringing the nose round to a
-    // point, level.
-    void Steer(const Vec3d &to) {
+    // Where a point lies from the nose: right and up over ahead, and ahead.
+    static void Bearing(const Vec3d &to, double *right, double *up, double *ahead, double *range) {
         const Sim &s = *dunPlayerShip->sim;
-        const double bearing = std::atan2(to.x - s.position.x, to.z - s.position.z);
-        double e = (std::atan2(s.matrix.m[8], s.matrix.m[10]) - bearing) * 180.0 / M_PI;
-        e = e > 180 ? e - 360 : e < -180 ? e + 360 : e;
-        const double rate = dunPlayerShip->turnDemand[1];
-        const double wanted = std::clamp(-6 * e, -60.0, 60.0);
-        Hold(kEnd, rate > wanted + 3);
-        Hold(kPageDown, rate < wanted - 3);
+        const Vec3 d = {float(to.x - s.position.x), float(to.y - s.position.y), float(to.z - s.position.z)};
+        Vec3 local;
+        MatTransformPoint(local, d, s.matrix);
+        *ahead = local.z;
+        const double z = std::max(std::fabs(double(local.z)), 1.0);
+        *right = local.x / z;
+        *up = local.y / z;
+        *range = std::sqrt(double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z);
     }
     static double Range(const SceneItem *a, const SceneItem *b) {
         const Vec3d &p = a->sim->position, &q = b->sim->position;
         return std::sqrt((p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y) + (p.z - q.z) * (p.z - q.z));
     }
+    // The player's hand on End and Page Down (the nose right and left) and
+    // the arrows (up and down) bringing the nose round to a point: a key is
+    // held while the turn it has built up is short of the turn the angle
+    // asks for, and the other one while it is past it, so that the nose
+    // settles instead of swinging through. The angle off the nose that is
+    // left (its tangent; large when behind).
+    double Aim(const Vec3d &to) {
+        double right, up, ahead, range;
+        Bearing(to, &right, &up, &ahead, &range);
+        const bool behind = ahead < 0.0;
+        const double yaw = behind ? 90.0 : std::atan(right) * 180.0 / M_PI;
+        const double pitch = behind ? 0.0 : std::atan(up) * 180.0 / M_PI;
+        const double wantYaw = std::clamp(6.0 * yaw, -60.0, 60.0), wantPitch = std::clamp(-6.0 * pitch, -60.0, 60.0);
+        const double turning = dunPlayerShip->turnDemand[1], climbing = dunPlayerShip->turnDemand[0];
+        Hold(kPageDown, turning < wantYaw - 3.0);
+        Hold(kEnd, turning > wantYaw + 3.0);
+        Hold(kUp, climbing > wantPitch + 3.0);
+        Hold(kDown, climbing < wantPitch - 3.0);
+        return behind ? 1e9 : std::sqrt(right * right + up * up);
+    }
+    static void LetGo() {
+        for (int key : {kPageDown, kEnd, kUp, kDown, kSpace}) Hold(key, false);
+    }
+    // The throttle stepped towards a speed, one press a turn.
+    void Throttle(float wanted) {
+        const float set = dunPlayerShip->sim->setSpeed;
+        if (set + kThrottleStep / 2 < wanted) Press(kThrottleUp, "]");
+        else if (set - kThrottleStep / 2 > wanted) Press(kThrottleDown, "[");
+    }
 
-    // First Blood: the hail answered; the drive to the station, docking
-    // and undocking; then the sector held until the raider breaks off.
-    bool FirstBlood() {
-        auto *station = static_cast<SceneItem *>(GetScriptSymbolValue("Station"));
-        if (!station || !station->sim || !dunPlayerShip) return Fail("no station");
-        bool answered = false;
-        auto flyTurn = [&](bool steer) {
-            if (!answered && Answer()) answered = true;
-            if (steer && dunPlayerShip && station->sim) Steer(station->sim->position);
-            Turn();
-        };
-        for (int i = 0; i < 4 + Jitter(2); ++i) {
-            Press(kThrottleUp, "]");
-        }
-        for (int i = 0; i < 60; ++i) flyTurn(true);
-        Press(kLds, "L (drive)");
-        for (int i = 0; i < 50 && dunPlayerShip->sim->ldsRamp != 0; ++i) flyTurn(true);
-        for (int i = 0; i < 5; ++i) Press(kThrottleUp, "]");
-        for (int i = 0; i < 400 && Range(dunPlayerShip, station) > 400000.0; ++i) flyTurn(true);
-        Press(kLds, "L (out of the drive)");
-        for (int i = 0; i < 20 && (dunPlayerShip->sim->flags & SimFlag::Lds); ++i) flyTurn(true);
-        for (int i = 0; i < 14; ++i) Press(kThrottleUp, "]");
-        int limit = 800;
-        while (limit-- > 0 && dunGetDockedPartner(dunPlayerShip) != station && gMissionEndState == 0) flyTurn(true);
-        Hold(kEnd, false);
-        Hold(kPageDown, false);
-        if (dunGetDockedPartner(dunPlayerShip) != station) return Fail("never docked");
-        Trace("docked");
-        Turns(5 + Jitter(10));
-        Press(kUndock, "U (undock)");
-        if (dunGetDockedPartner(dunPlayerShip)) return Fail("still docked");
-        Trace("undocked");
-        if (!answered) return Fail("the raider never hailed");
+    // The speed to close on a point and stop short of it: the corvette's
+    // engine takes it from top speed to rest in about 3,500,000.
+    static float SpeedFor(double range, double stop) {
+        const double room = range - stop;
+        if (room <= 0.0) return 0.0f;
+        return float(std::min(double(kTopSpeed), std::sqrt(2.0 * 6000.0 * room)));
+    }
+
+    // The hail waits for its answer on the comms arm, which comes out at
+    // the navigation station too: a click on its first reply there.
+    bool AnswerHail() {
+        if (!gDialogueChoices || gDialogueChoiceCount < 1) return false;
+        LetGo();
+        AtTheHelm();
+        TurnsUntil([] { return gDialogueChoiceCount > 0 && Screen() == "NAV"; }, 20);
+        if (!Click("NvComButA", "NAV")) return false;
+        Trace("replied to the hail");
         return true;
     }
 
-    // The player's hand on the weapons: the nearest enemy targeted and the
-    // fire key held until the mission ends or the time is up.
-    void Fight(int turns) {
-        Press(kTarget, "T (nearest enemy)");
-        Trace("fire held");
-        Hold(kEnter, true);
-        for (int i = 0; i < turns && gMissionEndState == 0; ++i) {
-            if (i % 50 == 49) Press(kTarget, "T (nearest enemy)");
-            Key(kEnter, 13);
+    // Whether the current weapon is a launcher (its rounds fly on their
+    // own: one a press).
+    static bool Launcher() {
+        const Weapon *w = dunPlayerShip ? dunPlayerShip->sim->currentWeapon : nullptr;
+        return w && (w->flags & WeaponFlag::Launcher);
+    }
+
+    // One turn of the fight with a ship: the nose on it, the throttle
+    // keeping a distance, and the fire key down while it is in the guns'
+    // cone and reach (a launcher fires once a press: the key goes up and
+    // down).
+    void FightTurn(SceneItem *target) {
+        AnswerHail();
+        const bool launcher = Launcher();
+        const Vec3d &p = target->sim->position;
+        const Vec3 &v = target->sim->velocity, &own = dunPlayerShip->sim->velocity;
+        double right, up, ahead, range;
+        Bearing(p, &right, &up, &ahead, &range);
+        // Led by the bolt's flight time.
+        const double t = launcher ? 0.0 : range / 600000.0;
+        const Vec3d lead = {p.x + (v.x - own.x) * t, p.y + (v.y - own.y) * t, p.z + (v.z - own.z) * t};
+        const double off = Aim(lead);
+        Throttle(SpeedFor(range, launcher ? 200000.0 : 120000.0));
+        const bool inCone = off < (launcher ? 0.5 : kFiringCone) && range < (launcher ? 1000000.0 : kBeamReach);
+        const bool down = inCone && (!launcher || !fireDown);
+        Hold(kSpace, down);
+        fireDown = down;
+        Turn();
+    }
+
+    // The weapons station (F3) and a click: its missile group's first
+    // launcher, or the beam cannon; then back to the helm.
+    void Arm(bool seekers) {
+        LetGo();
+        Press(kF3, "F3");
+        Click(seekers ? "WpMd1" : "WpMd0", "WEP");
+        AtTheHelm();
+    }
+
+    // An empty launcher: the weapons station (F3) and the next slot that
+    // is loaded, or the beam cannon when none is; then back to the helm.
+    void ReloadLauncher() {
+        const Weapon *w = dunPlayerShip->sim->currentWeapon;
+        if (!w || !(w->flags & WeaponFlag::Launcher) || !(w->flags & WeaponFlag::Empty)) return;
+        LetGo();
+        Press(kF3, "F3");
+        for (const char *slot : {"WpSlot0", "WpSlot1"}) {
+            Click(slot, "WEP");
+            const Weapon *now = dunPlayerShip->sim->currentWeapon;
+            if (now && !(now->flags & WeaponFlag::Empty)) break;
+        }
+        if (const Weapon *now = dunPlayerShip->sim->currentWeapon; !now || (now->flags & WeaponFlag::Empty))
+            Click("WpMd0", "WEP");
+        AtTheHelm();
+    }
+
+    // A guard's round: the nearest enemy taken with the target key now and
+    // then, and fought while it is within reach of the post (the corvette's
+    // own place without one); with none, back to the post and hold there,
+    // answering what calls. Until the mission ends or the turns run out.
+    void Guard(const char *post, int turns, double reach = 800000.0) {
+        SceneItem *target = nullptr;
+        std::string name;
+        for (int i = 0; i < turns && !Over() && Flying(dunPlayerShip); ++i) {
+            SceneItem *at = post ? Named(post) : nullptr;
+            if (post && !Flying(at)) at = nullptr;
+            if (!Flying(target) || i % 100 == 0) {
+                Press(kTarget, "T (nearest enemy)");
+                SceneItem *pick = dunPlayerShip->sim->goal;
+                const bool near = Flying(pick) && pick->sim->shipInfo &&
+                                  Range(at ? at : dunPlayerShip, pick) < (at ? reach : 1200000.0);
+                if (near && pick != target) {
+                    name = pick->sim->shipInfo->name ? pick->sim->shipInfo->name : "?";
+                    Trace("fight " + name);
+                }
+                target = near ? pick : nullptr;
+            }
+            // A ship flown into at a port stays docked to it: U lets go.
+            if (dunGetDockedPartner(dunPlayerShip)) Press(kUndock, "U (undock)");
+            if (target) {
+                ReloadLauncher();
+                FightTurn(target);
+                if (i % 100 == 99 && Flying(target)) {
+                    char line[96];
+                    double right, up, ahead, range;
+                    Bearing(target->sim->position, &right, &up, &ahead, &range);
+                    const SceneItem *partner = dunGetDockedPartner(dunPlayerShip);
+                    std::snprintf(line, sizeof line,
+                                  "%s hull %d range %.0f off %.2f %.2f shots %d speed %.0f set %.0f%s", name.c_str(),
+                                  int(target->sim->hull), range, right, up, int(dunPlayerBeamShots),
+                                  double(dunPlayerShip->sim->speed), double(dunPlayerShip->sim->setSpeed),
+                                  partner ? " docked" : "");
+                    Trace(line);
+                }
+                continue;
+            }
+            AnswerHail();
+            if (at && Range(dunPlayerShip, at) > 150000.0) {
+                Aim(at->sim->position);
+                Throttle(std::max(SpeedFor(Range(dunPlayerShip, at), 100000.0), 10000.0f));
+            } else {
+                Hold(kSpace, false);
+                Throttle(0.0f);
+            }
             Turn();
         }
-        Hold(kEnter, false);
-        Trace("fire let go");
+        LetGo();
     }
 
-    // The world's destruction of a ship as a hit that destroys it delivers
-    // it, with the player as attacker.
-    void Destroy(SceneItem *item) {
-        Trace(std::string("stand-in kill of ") + (item->sim && item->sim->shipInfo ? item->sim->shipInfo->name : "?"));
-        DamageRecord r{};
-        r.attacker = dunHandleOf(dunPlayerShip);
-        dunPostDamageRecord(dunPlayerShip->receiverId, item->receiverId, 0, MsgDestroyed, &r);
+    // Flies at full speed until within reach of a point.
+    bool FlyTo(const Vec3d &to, double reach, int limit) {
+        for (int i = 0; i < limit && !Over(); ++i) {
+            double right, up, ahead, range;
+            Bearing(to, &right, &up, &ahead, &range);
+            if (range < reach) {
+                LetGo();
+                return true;
+            }
+            AnswerHail();
+            Aim(to);
+            Throttle(std::max(SpeedFor(range, 0.0), 15000.0f));
+            Turn();
+        }
+        LetGo();
+        return false;
     }
 
-    bool FlyMission() {
+    // ---- the missions, to win
+
+    // First Blood: the raider fought, its hail answered, its wingman fought
+    // when it comes.
+    bool FirstBlood() {
+        Guard(nullptr, 6000);
+        return true;
+    }
+
+    // Deep Patrol: the raider fought off, the three beacons flown, the jump
+    // to Vessar made on the star map, the relay's two waypoints flown.
+    bool DeepPatrol() {
+        if (SceneItem *raider = Named("Raider"); Flying(raider)) {
+            Trace("fight the raider first");
+            for (int i = 0; i < 1500 && !Over() && Flying(raider) && Flying(dunPlayerShip); ++i) FightTurn(raider);
+            LetGo();
+        }
+        for (const char *name : {"Beacon1", "Beacon2", "Beacon3"}) {
+            SceneItem *beacon = Named(name);
+            if (!beacon || !beacon->sim) return Fail(std::string("no ") + name);
+            Trace(std::string("fly to ") + name);
+            if (!FlyTo(beacon->sim->position, 30000.0, 2500) && !Over())
+                return Fail(std::string("never reached ") + name);
+            Turns(3);
+        }
+        if (!TurnsUntil([] { return dunTargetLpBody != nullptr; }, 50)) return Fail("no destination on the map");
+        // The command station's map, its jump button, and the map closed.
+        Throttle(0.0f);
+        LetGo();
+        Press(kF1, "F1");
+        if (!Click("CMDGlobal")) return Fail("no map button");
+        if (!Click("BtCapsule")) return Fail("no jump button");
+        if (!TurnsUntil([] { return dunCurrentSystem == 5; }, 100)) return Fail("no jump to Vessar");
+        Trace("jumped to Vessar");
+        Shot("jumped");
+        if (gStarMapOpen) Click("CMDGlobal");
+        AtTheHelm();
+        for (const char *name : {"Relay1", "Relay2"}) {
+            SceneItem *relay = Named(name);
+            if (!relay || !relay->sim) return Fail(std::string("no ") + name);
+            Trace(std::string("fly to ") + name);
+            if (!FlyTo(relay->sim->position, 30000.0, 2500) && !Over())
+                return Fail(std::string("never reached ") + name);
+        }
+        return true;
+    }
+
+    // The practice drones with the seekers (the current weapon), one after
+    // another as they come.
+    bool DroneRun() {
+        Guard(nullptr, 6000);
+        return true;
+    }
+
+    // The convoy escort: by the shuttle, the wing told to attack the
+    // player's target (Shift+3) once the first raider is in reach, and the
+    // raiders fought as they come.
+    bool ConvoyEscort() {
+        for (int i = 0; i < 4000 && !Over(); ++i) {
+            Guard("Ferry", 1);
+            SceneItem *goal = dunPlayerShip->sim->goal;
+            if (Flying(goal) && goal->sim->shipInfo && Range(goal, Named("Ferry")) < 800000.0) {
+                Trace("key Shift+3 (wing: attack my target)");
+                Hold(kShift, true);
+                Key(kThree, '#');
+                Turn();
+                Hold(kShift, false);
+                break;
+            }
+        }
+        Guard("Ferry", 6000);
+        return true;
+    }
+
+    bool FlyMission(bool win) {
         Trace("launched");
+        lastClock = gMissionClock;
+        flight = 0;
         TakeTheHelm();
-        switch (mission) {
-        case 1:
-            if (!FirstBlood()) return false;
-            break;
-        case 4: {
-            // The last stand: the player joins the navy's duel. The duel is
-            // left to chance, so once the player has fired for a few seconds
-            // the raider goes (a decisive stand-in for the shots), before
-            // the duel is decided.
-            for (int i = 0; i < 3 + Jitter(2); ++i) Press(kThrottleUp, "]");
-            Fight(40 + Jitter(20));
-            if (gMissionEndState == 0)
-                if (auto *raider = static_cast<SceneItem *>(GetScriptSymbolValue("Enemy"));
-                    raider && (raider->flags & SceneFlag::InUse))
-                    Destroy(raider);
-            break;
+        // The seekers first: the missile group's launcher.
+        if (win && mission != 6) Arm(true);
+        if (!win) {
+            // Held back: the corvette sits where it is, its hails unanswered.
+            Trace("held back");
+        } else {
+            switch (mission) {
+            case 1:
+                if (!FirstBlood()) return false;
+                break;
+            case 3:
+                if (!DeepPatrol()) return false;
+                break;
+            case 5:
+                if (!ConvoyEscort()) return false;
+                break;
+            case 6:
+                if (!DroneRun()) return false;
+                break;
+            case 2:
+                // The convoy watch: the view full screen and back (F), and a
+                // pause (P) that holds the world until P again, then the
+                // raiders as they come.
+                Turns(10 + Jitter(10));
+                Press(kFullScreen, "F (full screen)");
+                Turns(10 + Jitter(10));
+                Press(kFullScreen, "F (the station's view)");
+                Press(kPause, "P (pause)");
+                Turns(5);
+                Press(kPause, "P (on)");
+                Guard("Bulwark", 6000, 2500000.0);
+                break;
+            case 4: Guard("INDIEBase", 6000, 4000000.0); break;
+            default: Guard(nullptr, 6000); break;
+            }
         }
-        case 3:
-            // The deep patrol's jump comes after 300 of the script's turns:
-            // the drive's spin-up in real frames of 2 centiseconds.
-            step = 2000;
-            for (int i = 0; i < 2 + Jitter(2); ++i) Press(kThrottleUp, "]");
-            break;
-        case 6:
-            // The seeker at the practice drone while the other drone rams.
-            for (int i = 0; i < 1 + Jitter(2); ++i) Press(kThrottleUp, "]");
-            Fight(100 + Jitter(50));
-            break;
-        case 2:
-            // The convoy watch: the view full screen and back (F), and a
-            // pause (P) that holds the world until P again.
-            for (int i = 0; i < 2 + Jitter(3); ++i) Press(kThrottleUp, "]");
-            Turns(10 + Jitter(10));
-            Press(kFullScreen, "F (full screen)");
-            Turns(10 + Jitter(10));
-            Press(kFullScreen, "F (the station's view)");
-            Press(kPause, "P (pause)");
-            Turns(5);
-            Press(kPause, "P (on)");
-            break;
-        default:
-            for (int i = 0; i < 2 + Jitter(3); ++i) Press(kThrottleUp, "]");
-            break;
-        }
-        const int arrival = dunCurrentSystem;
-        if (!TurnsUntil([] { return gMissionEndState != 0; }, mission == 3 ? 6000 : 3000))
-            return Fail("the mission never ended");
-        // The deep patrol moves on to its second system before it ends.
-        if (mission == 3 && dunCurrentSystem == arrival) return Fail("no jump to another system");
-        Trace(dunMissionSuccess ? "mission success" : "mission failure");
-        step = 10000;
+        LetGo();
+        if (!TurnsUntil([] { return gMissionEndState != 0; }, 6000)) return Fail("the mission never ended");
+        out->flight[mission] = flight;
+        Trace(std::string(dunMissionSuccess ? "mission success" : "mission failure") + " after " + Clock(flight) +
+              " of flight");
+        Shot(dunMissionSuccess ? "won" : "lost");
         Turns(2 + Jitter(5));
         return true;
     }
@@ -413,13 +647,13 @@ struct Driver {
         if (!TurnsUntil([] { return gInFrontEnd == 0; }, 30)) return Fail("did not launch");
         if (gCareerMission != leg.mission) return Fail("launched " + std::to_string(gCareerMission));
         dunSeedRand15(uint32_t(rng()));
-        if (!FlyMission() || !LeaveMission()) return false;
-        if (leg.followOn) {
+        if (!FlyMission(leg.success) || !LeaveMission()) return false;
+        if (leg.followOn && out->results[leg.mission]) {
             if (!TurnsUntil([] { return gInFrontEnd == 0; }, 100)) return Fail("no follow-on mission");
             mission = leg.followOn;
             if (gCareerMission != leg.followOn) return Fail("follow-on " + std::to_string(gCareerMission));
             dunSeedRand15(uint32_t(rng()));
-            if (!FlyMission() || !LeaveMission()) return false;
+            if (!FlyMission(true) || !LeaveMission()) return false;
         }
         if (!TurnsUntil([] { return Screen() == "FrontTime"; }, 200)) return Fail("not back on the timeline");
         Turns(8);
@@ -472,7 +706,7 @@ std::vector<std::string> NotBuilt() {
 
 }  // namespace
 
-CareerResult PlayCareer(uint32_t seed, int depth) {
+CareerResult PlayCareer(uint32_t seed, const std::vector<CareerLeg> &legs, int depth) {
     CareerResult result;
     Driver d;
     d.rng.seed(seed);
@@ -486,7 +720,7 @@ CareerResult PlayCareer(uint32_t seed, int depth) {
     // to its end, without the start and the shutdown.
     const auto begin = std::chrono::steady_clock::now();
     bool ok = d.NewCaptain();
-    for (size_t i = 0; ok && i < kSampleCareer.size(); ++i) ok = d.PlayLeg(kSampleCareer[i]);
+    for (size_t i = 0; ok && i < legs.size(); ++i) ok = d.PlayLeg(legs[i]);
     if (ok) {
         d.mission = 0;
         d.Trace("career's end: open " + d.OpenMissions());
@@ -516,6 +750,37 @@ CareerResult PlayCareer(uint32_t seed, int depth) {
 
 namespace {
 
+// A mission named on the command line, flown or held back to its end and
+// left by the end key; the game quits after it.
+CareerResult FlyMissionAlone(int mission, bool win, uint32_t seed) {
+    CareerResult result;
+    Driver d;
+    d.rng.seed(seed);
+    d.out = &result;
+    d.mission = mission;
+    StartFrontEnd(8);
+    char script[80];
+    std::snprintf(script, sizeof script, "vek\\resource\\scripts\\missions\\mission%02d.scr", mission);
+    if (!StartHeadlessMission(script, 8, int64_t(seed))) {
+        result.failure = "the mission did not start";
+        return result;
+    }
+    const auto begin = std::chrono::steady_clock::now();
+    if (d.FlyMission(win)) {
+        result.results[mission] = dunMissionSuccess != 0;
+        d.EndKey();
+        d.TurnsUntil([] { return gQuit != 0; }, 3000);
+        result.finished = gQuit != 0;
+        result.quitCode = gQuit ? 0 : -1;
+        if (!gQuit) d.Fail("the end key did not end the game");
+    }
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    if (!gInFrontEnd) exitMission();
+    gameShutdown();
+    P3DShutdown();
+    return result;
+}
+
 // The result through a file, as length-prefixed records.
 void PutField(std::ostream &o, char tag, const std::string &a, const std::string &b = "") {
     o << tag << ' ' << a.size() << ' ' << b.size() << '\n' << a << b << '\n';
@@ -526,6 +791,7 @@ void WriteResult(const CareerResult &r, const std::string &path) {
     PutField(o, 'S', r.finished ? "1" : "0", r.failure);
     for (const std::string &line : r.trace) PutField(o, 'T', line);
     for (const auto &[mission, success] : r.results) PutField(o, 'R', std::to_string(mission), success ? "1" : "0");
+    for (const auto &[mission, cs] : r.flight) PutField(o, 'L', std::to_string(mission), std::to_string(cs));
     for (const auto &[name, bytes] : r.files) PutField(o, 'F', name, bytes);
     for (const std::string &name : r.notBuilt) PutField(o, 'N', name);
     for (int mission : r.openAtEnd) PutField(o, 'O', std::to_string(mission));
@@ -549,6 +815,7 @@ bool ReadResult(const std::string &path, CareerResult *r) {
         case 'S': r->finished = a == "1", r->failure = b; break;
         case 'T': r->trace.push_back(a); break;
         case 'R': r->results[std::stoi(a)] = b == "1"; break;
+        case 'L': r->flight[std::stoi(a)] = std::stoi(b); break;
         case 'F': r->files[a] = b; break;
         case 'N': r->notBuilt.push_back(a); break;
         case 'O': r->openAtEnd.push_back(std::stoi(a)); break;
@@ -560,9 +827,8 @@ bool ReadResult(const std::string &path, CareerResult *r) {
     return any;
 }
 
-}  // namespace
-
-CareerResult PlayCareerInChild(uint32_t seed, int depth) {
+// A run in a child process of its own, in a fresh sample root.
+CareerResult InChild(const std::function<CareerResult()> &run) {
     char path[] = "/tmp/ruvo-career-XXXXXX";
     const int fd = mkstemp(path);
     CareerResult r;
@@ -577,7 +843,7 @@ CareerResult PlayCareerInChild(uint32_t seed, int depth) {
         int code = 3;
         {
             SampleRoot root;
-            const CareerResult mine = PlayCareer(seed, depth);
+            const CareerResult mine = run();
             WriteResult(mine, path);
             if (mine.finished) code = mine.quitCode;
         }
@@ -595,6 +861,16 @@ CareerResult PlayCareerInChild(uint32_t seed, int depth) {
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     std::remove(path);
     return r;
+}
+
+}  // namespace
+
+CareerResult PlayCareerInChild(uint32_t seed, const std::vector<CareerLeg> &legs, int depth) {
+    return InChild([&] { return PlayCareer(seed, legs, depth); });
+}
+
+CareerResult FlyMissionInChild(int mission, bool win, uint32_t seed) {
+    return InChild([&] { return FlyMissionAlone(mission, win, seed); });
 }
 
 double FrontEndSecondsInChild(int64_t turns) {

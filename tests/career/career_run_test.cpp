@@ -1,7 +1,9 @@
-// The whole sample career played from the front end by the scripted player:
-// every mission in the career's order to its expected result, the career's
-// files written, the game's quit; twice with one seed for the same trace and
-// files, once with another seed to the same end.
+// The whole sample career played from the front end by the scripted player,
+// by keys and clicks alone: every mission in the career's order won, the
+// career's files written, the game's quit; twice with one seed for the same
+// trace and files, once with another seed to the same end; and a career that
+// loses the last stand and the deep patrol, which stay open on the timeline
+// for another try. Every mission takes two minutes of flight at least.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,37 +19,44 @@
 
 namespace {
 
+using ruvotest::CareerLeg;
 using ruvotest::CareerResult;
 
-// One career in a process and a sample root of its own; RUVO_CAREER_TRACE=DIR
-// writes its trace there for a look.
-CareerResult Play(uint32_t seed, const char *name) {
-    CareerResult r = ruvotest::PlayCareerInChild(seed);
+// RUVO_CAREER_TRACE=DIR writes a career's trace there for a look.
+void KeepTrace(const CareerResult &r, const char *name) {
     if (const char *dir = std::getenv("RUVO_CAREER_TRACE")) {
         std::ofstream f(std::string(dir) + "/" + name + ".txt");
         for (const std::string &line : r.trace) f << line << "\n";
     }
-    return r;
 }
 
-void ExpectWholeCareer(const CareerResult &r) {
+void ExpectCareer(const CareerResult &r, const std::vector<CareerLeg> &legs) {
     ASSERT_TRUE(r.finished) << r.failure << "\n" << (r.trace.empty() ? "" : r.trace.back());
     EXPECT_EQ(r.quitCode, 0);
     EXPECT_EQ(r.exitCode, 0);
-    for (const ruvotest::CareerLeg &leg : ruvotest::kSampleCareer) {
+    std::vector<int> open = {1, 2, 3, 4, 5, 6};
+    for (const CareerLeg &leg : legs) {
+        std::vector<int> flown = {leg.mission};
         ASSERT_TRUE(r.results.count(leg.mission)) << "mission " << leg.mission;
         EXPECT_EQ(r.results.at(leg.mission), leg.success) << "mission " << leg.mission;
+        // The follow-on mission comes after a won mission only.
         if (leg.followOn) {
-            ASSERT_TRUE(r.results.count(leg.followOn)) << "mission " << leg.followOn;
-            EXPECT_TRUE(r.results.at(leg.followOn)) << "mission " << leg.followOn;
+            ASSERT_EQ(r.results.count(leg.followOn), size_t(leg.success)) << "mission " << leg.followOn;
+            if (leg.success) {
+                EXPECT_TRUE(r.results.at(leg.followOn)) << "mission " << leg.followOn;
+                flown.push_back(leg.followOn);
+            }
+        }
+        for (int mission : flown) {
+            if (r.results.count(mission) && r.results.at(mission)) std::erase(open, mission);
+            ASSERT_TRUE(r.flight.count(mission)) << "mission " << mission;
+            EXPECT_GE(r.flight.at(mission), 12000) << "mission " << mission << ": two minutes of flight at least";
         }
     }
-    // The career's end: only the missions that end in failure are still
-    // open on the timeline.
-    std::vector<int> failed;
-    for (const ruvotest::CareerLeg &leg : ruvotest::kSampleCareer)
-        if (!leg.success) failed.push_back(leg.mission);
-    EXPECT_EQ(r.openAtEnd, failed);
+    // The career's end: the missions not won are still open on the timeline.
+    std::vector<int> atEnd = r.openAtEnd;
+    std::sort(atEnd.begin(), atEnd.end());
+    EXPECT_EQ(atEnd, open);
     // The captain's career and the state file, and the first mission's
     // checkpoint, on disk.
     for (const char *file : {"slot0.sav", "state.inf", "slot_d0.sav"}) {
@@ -61,15 +70,18 @@ void ExpectWholeCareer(const CareerResult &r) {
 }
 
 TEST(Career, TheWholeSampleCareerPlaysTheSameTwiceWithOneSeedAndToItsEndWithAnother) {
-    const CareerResult first = Play(20261211, "first");
-    ExpectWholeCareer(first);
-    const CareerResult again = Play(20261211, "again");
-    ExpectWholeCareer(again);
+    const CareerResult first = ruvotest::PlayCareerInChild(20261211);
+    KeepTrace(first, "first");
+    ExpectCareer(first, ruvotest::kSampleCareer);
+    const CareerResult again = ruvotest::PlayCareerInChild(20261211);
+    KeepTrace(again, "again");
+    ExpectCareer(again, ruvotest::kSampleCareer);
     ASSERT_EQ(first.trace.size(), again.trace.size());
     for (size_t i = 0; i < first.trace.size(); ++i) ASSERT_EQ(first.trace[i], again.trace[i]) << "line " << i;
     EXPECT_EQ(first.files, again.files);
-    const CareerResult other = Play(7, "other");
-    ExpectWholeCareer(other);
+    const CareerResult other = ruvotest::PlayCareerInChild(7);
+    KeepTrace(other, "other");
+    ExpectCareer(other, ruvotest::kSampleCareer);
     // The career's pace against the same number of frames in the front end.
     std::string interim;
     for (const std::string &name : first.notBuilt) interim += " " + name;
@@ -80,6 +92,15 @@ TEST(Career, TheWholeSampleCareerPlaysTheSameTwiceWithOneSeedAndToItsEndWithAnot
         "frames/s; the career's frame rate is %.2f of the front end's\n",
         (long long)first.turns, first.seconds, first.turns / first.seconds, front, first.turns / front,
         front / first.seconds);
+}
+
+// The last stand held back: the base falls; the deep patrol held back: its
+// time runs out. Neither counts as flown: both stay on the timeline with the
+// drone run, while the won missions leave it.
+TEST(Career, ACareerThatLosesTheLastStandAndTheDeepPatrolKeepsThemOpen) {
+    const CareerResult r = ruvotest::PlayCareerInChild(31, ruvotest::kLosingCareer);
+    KeepTrace(r, "losing");
+    ExpectCareer(r, ruvotest::kLosingCareer);
 }
 
 }  // namespace

@@ -11,10 +11,12 @@
 #include "common/sample_root.h"
 #include "core/frame.h"
 #include "core/options.h"
+#include "gui/autopilot.h"
 #include "gui/front.h"
 #include "gui/options.h"
 #include "present/p3d.h"
 #include "script/mission.h"
+#include "world/mission_state.h"
 #include "world/universe.h"
 
 namespace {
@@ -38,10 +40,15 @@ TEST(MissionAgain, TheDeepPatrolFlownTwiceInOneRun) {
         gLaunchRequest = 1;
         for (int i = 0; i < 30 && gInFrontEnd; ++i) ruvotest::HeadlessTurn(10000);
         ASSERT_EQ(gInFrontEnd, 0);
-        // On to the second system, until the patrol's timer ends it.
-        for (int i = 0; i < 900 && gMissionEndState == 0; ++i) ruvotest::HeadlessTurn(2000);
-        EXPECT_EQ(dunCurrentSystem, 2);
-        EXPECT_NE(gMissionEndState, 0);
+        // On to the second system, as the star map's JUMP takes the ship to
+        // the destination the patrol sets, and a while there.
+        dunTargetLpStar = 5;
+        dunTargetLpBody = dunFindBody(5, "Vessar Relay");
+        ASSERT_NE(dunTargetLpBody, nullptr);
+        gGuiSystemJumpRequest = 1;
+        for (int i = 0; i < 300 && dunCurrentSystem != 5; ++i) ruvotest::HeadlessTurn(2000);
+        EXPECT_EQ(dunCurrentSystem, 5);
+        for (int i = 0; i < 100; ++i) ruvotest::HeadlessTurn(2000);
         gMissionOver = 1;
         for (int i = 0; i < 200 && !gInFrontEnd; ++i) ruvotest::HeadlessTurn(10000);
         ASSERT_EQ(gInFrontEnd, 1);

@@ -6,6 +6,7 @@
 
 #include "RES/resman.h"
 #include "ai/scores.h"
+#include "core/options.h"
 #include "gui/gui.h"
 #include "gui/window.h"
 #include "gui_fixture.h"
@@ -15,6 +16,7 @@
 #include "script/settings.h"
 #include "script/symbols.h"
 #include "world/mission_state.h"
+#include "world/objlist.h"
 
 namespace guitest {
 namespace {
@@ -169,6 +171,44 @@ TEST_F(ObjectivesPanel, TheStatusTotalIsTheMissionScore) {
     for (int y = 0; y < drawn; ++y)
         for (int x = 20; x < 600; ++x) ink += canvas.At(x, y) != 0;
     EXPECT_GT(ink, 0);
+}
+
+// The kill tallies count by the victim's ship type: their lines name the
+// class in the language (the raider is a corvette, the practice drone a
+// drone), not a weapon.
+TEST_F(ObjectivesPanel, TheTallyLinesNameShipClasses) {
+    const struct {
+        int type, language;
+        const char *name;
+    } kCases[] = {{0, 0, "Corvette"},  {0, 2, "Korvette"}, {12, 0, "Drone"}, {12, 2, "Drohne"},
+                  {13, 1, "Station"}, {17, 1, "Base d'artillerie"}, {18, 0, "Ring"}, {19, 0, ""}, {-1, 0, ""}};
+    for (const auto &c : kCases) {
+        gLanguage = uint16_t(c.language);
+        EXPECT_STREQ(guiShipClassName(c.type), c.name) << c.type << " in language " << c.language;
+    }
+    gLanguage = 0;
+}
+
+// The state line of the panel and the end message over the view: won,
+// lost (decided, counting down to the end, or the ship lost), or left by
+// the player before its end.
+TEST_F(ObjectivesPanel, TheMissionsStateIsWonLostOrLeft) {
+    const struct {
+        uint8_t success, ended;
+        int32_t countdown;
+        uint8_t destroyed;
+        int slot;
+    } kCases[] = {{0xFF, 0, 0, 0, 208}, {0xFF, 0, 500, 0, 208}, {0, 0xFF, 0, 0, 209},
+                  {0, 0, 900, 0, 209},  {0, 0, 0, 0xFF, 209},   {0, 0, 0, 0, 218}};
+    for (const auto &c : kCases) {
+        dunMissionSuccess = c.success;
+        gMissionEnded = c.ended;
+        dunMissionEndCountdown = c.countdown;
+        dunPlayerDestroyed = c.destroyed;
+        EXPECT_EQ(guiMissionStateSlot(), c.slot) << int(c.success) << " " << int(c.ended) << " " << c.countdown;
+    }
+    dunMissionSuccess = gMissionEnded = dunPlayerDestroyed = 0;
+    dunMissionEndCountdown = 0;
 }
 
 // At a mission's end the debriefing types into its box near the top of the

@@ -2,13 +2,18 @@
 // scrolling, clicks and the arrow keys.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <vector>
 
+#include "RES/resman.h"
 #include "gui/front.h"
 #include "gui/timeline.h"
 #include "gui_fixture.h"
 #include "script/career.h"
 #include "script/mission.h"
+#include "script/script.h"
+#include "script/symbols.h"
 
 namespace guitest {
 namespace {
@@ -241,6 +246,72 @@ TEST_F(Timeline, DrawsBoxesAndGridInsideTheWindow) {
     EXPECT_EQ(outside, 0);
     EXPECT_GT(grid, 50);
     EXPECT_GT(box, 100);
+}
+
+// A played mission's card ends in a band with its score at the left and
+// its percentage of the best result in the middle; a score of four digits
+// and "100%" in a wide title font keep apart (the percentage then keeps to
+// the right end), and both stay inside the card.
+TEST_F(Timeline, TheCardsBandHasRoomForFourDigitsAndTheirRating) {
+    // A title font of wide blocks: 12 pixels of ink a character, 14 apart.
+    static uint8_t ink[12 * 5];
+    std::fill(std::begin(ink), std::end(ink), uint8_t(255));
+    Surface glyph{};
+    glyph.pixels = ink;
+    glyph.width = 12;
+    glyph.height = 5;
+    glyph.hotY = 5;
+    glyph.pitch = 12;
+    BitmapFont font{};
+    for (int c = 0; c < 256; ++c) font.glyph[c] = &glyph, font.advance[c] = 14;
+    font.lineHeight = 8;
+    ResourceHandle handle{};
+    handle.data = &font;
+    resmanInit();
+    InitializeScriptSystem();
+    for (const char *name : {"HFont", "FrontB"}) ScriptSetSymbolThing(AddScriptSymbol(name, nullptr, 0), &handle);
+    const struct {
+        int32_t score, maximum;
+        bool centred;  // the percentage in the band's middle
+    } kCases[] = {{30, 40, true}, {1100, 1000, false}, {9999, 9999, false}};
+    for (const auto &c : kCases) {
+        ResetLists();
+        gMissionTable[2].resultMax = c.maximum;
+        gCaptainSlot.played[2] = -1;
+        gCaptainSlot.resultShare[2] = c.score;
+        frontAddTimelineNode(&gMissionTable[2]);
+        frontLayoutTimeline(&gTimelinePlayed);
+        MakeRoot();
+        GuiWindow *w = Make(0, 0, 640, 200);
+        std::fill(canvas.bytes.begin(), canvas.bytes.end(), uint8_t(0));
+        frontDrawTimeline(w, &gTimelinePlayed);
+        guiWindowRect(w, nullptr, nullptr);
+        const TimelineNode *n = gTimelinePlayed.first;
+        ASSERT_NE(n, nullptr);
+        const int ox = w->rect[0] + gTimelinePlayed.originX - gTimelinePlayed.scrollX;
+        const int oy = w->rect[1] + gTimelinePlayed.originY - gTimelinePlayed.scrollY;
+        const int left = n->rect[0] + ox, right = n->rect[2] + ox, bottom = n->rect[3] + oy;
+        // The band's text: the columns with ink in the rows above the bottom.
+        std::vector<int> columns;
+        for (int x = left + 1; x < right; ++x) {
+            bool inked = false;
+            for (int y = bottom - 15; y < bottom; ++y) inked = inked || canvas.At(x, y) == 255;
+            if (inked) columns.push_back(x);
+        }
+        char score[16], percent[16];
+        std::snprintf(score, sizeof score, "%d", int(c.score));
+        std::snprintf(percent, sizeof percent, "%d%%", TimelinePercent(c.score, c.maximum));
+        const size_t glyphs = std::strlen(score) + std::strlen(percent);
+        // Every character's 12 columns of ink, none drawn over another nor
+        // cut by the card's edge.
+        EXPECT_EQ(columns.size(), glyphs * 12) << score << " " << percent;
+        const int mid = (left + right) / 2, start = mid - 14 * int(std::strlen(percent)) / 2;
+        const bool atCentre = std::find(columns.begin(), columns.end(), start) != columns.end() &&
+                              std::find(columns.begin(), columns.end(), start - 1) == columns.end();
+        EXPECT_EQ(atCentre, c.centred) << score << " " << percent;
+    }
+    FreeScriptBuffers();
+    resmanShutdown();
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The sample data tree's scripts compile in every language.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -65,6 +67,9 @@ TEST_P(SampleScripts, StartUpAndMissionScriptsCompile) {
                            "mission05.scr",
                            "mission06.scr"};
     for (const char *file : files) {
+        // Each mission's briefings are its own: a launch compiles it after
+        // the mission reset, which clears the count.
+        if (std::string(file).rfind("mission", 0) == 0) gBriefingCompileNumber = 0;
         const std::string before = DebugLog();
         ScriptToken *start = nullptr;
         EXPECT_NO_THROW(start = TokeniseScript(file)) << file;
@@ -136,5 +141,54 @@ TEST_P(SampleScripts, CareerBranches) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SampleScripts, testing::Values(0, 1, 2));
+
+// Every text a player meets in the sample missions is there in the three
+// languages: each file of the English text folder (objectives, briefing
+// lines, dialogues and their subtitles, debriefings, the text slots'
+// strings, the documents) has its French and German copy, none empty; and
+// the missions load every text they name through the language (REGLOAD,
+// STRING), never as it stands (REGISTER keeps the English path), from
+// files there in each language.
+TEST(SampleTexts, EveryTextOfTheMissionsIsInTheThreeLanguages) {
+    namespace fs = std::filesystem;
+    const fs::path resource = fs::path(ruvotest::SampleDataRoot()) / "vek/resource";
+    const struct {
+        const char *kind;  // the folder of the English text folder
+        int least;         // files of that kind the sample has at least
+    } kKinds[] = {{"", 6}, {"d01", 5}, {"d02", 5}, {"d03", 4}, {"d04", 4}, {"d05", 4}, {"d06", 4},
+                  {"debrief", 10}, {"strings", 60}, {"docs", 3}};
+    for (const auto &kind : kKinds) {
+        const fs::path folder = resource / "text" / kind.kind;
+        int files = 0;
+        for (const fs::directory_entry &e : fs::directory_iterator(folder)) {
+            if (!e.is_regular_file()) continue;
+            ++files;
+            const fs::path rel = fs::relative(e.path(), resource / "text");
+            for (const char *language : {"frn_", "ger_"}) {
+                std::error_code ec;
+                const auto size = fs::file_size(resource / language / rel, ec);
+                EXPECT_FALSE(ec) << language << "/" << rel.string() << " is missing";
+                EXPECT_GT(size, 0u) << language << "/" << rel.string();
+            }
+        }
+        EXPECT_GE(files, kind.least) << "text/" << kind.kind;
+    }
+    for (int n = 1; n <= 6; ++n) {
+        const std::string name = "vek/resource/scripts/missions/mission0" + std::to_string(n) + ".scr";
+        std::istringstream script(ruvotest::SampleFileText(name));
+        int texts = 0;
+        for (std::string line; std::getline(script, line);) {
+            const size_t at = line.find("vek\\resource\\text\\");
+            if (at == std::string::npos || line[0] == ';') continue;
+            ++texts;
+            EXPECT_EQ(line.rfind("REGISTER", 0), std::string::npos) << name << ": " << line;
+            std::string rel = line.substr(at + 18, line.find('"', at) - at - 18);
+            std::replace(rel.begin(), rel.end(), '\\', '/');
+            for (const char *language : {"text", "frn_", "ger_"})
+                EXPECT_TRUE(fs::exists(resource / language / rel)) << name << ": " << language << "/" << rel;
+        }
+        EXPECT_GE(texts, 4) << name;
+    }
+}
 
 }  // namespace
