@@ -69,13 +69,6 @@ float VecLengthApprox2(const Vec3 &v) {
     return static_cast<float>(a > b ? a + 0.34375 * b : b + 0.34375 * a);
 }
 
-double VecLengthApproxDouble(const Vec3d &v) {
-    double a = std::fabs(v.x), b = std::fabs(v.y), c = std::fabs(v.z);
-    if (a < b) std::swap(a, b);
-    if (a < c) std::swap(a, c);
-    return a + 0.34375 * b + 0.25 * c;
-}
-
 namespace {
 float ScaleBy(Vec3 &v, float len, double numerator) {
     if (len == 0.0f) return 0.0f;

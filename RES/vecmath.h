@@ -32,7 +32,7 @@ float VecLengthApprox2(const Vec3 &v);
 // Largest component + 0.34375 x the next + 0.25 x the last, where only the
 // largest is sorted out: (1, 2, 3) gives 3 + 0.34375 x 1 + 0.25 x 2.
 inline float VecLengthApprox(const Vec3 &v);
-double VecLengthApproxDouble(const Vec3d &v);
+inline double VecLengthApproxDouble(const Vec3d &v);
 // Scale to unit length; a zero vector stays as it is and 0 is returned.
 float VecNormalise(Vec3 &v);
 float VecNormaliseApprox(Vec3 &v);
@@ -115,6 +115,15 @@ inline float VecLengthApprox(const Vec3 &v) {
     bool s2 = a1 < c;
     float hi = s2 ? c : a1, lo = s2 ? a1 : c;
     return static_cast<float>(static_cast<double>(hi) + 0.34375 * b1 + 0.25 * lo);
+}
+
+inline double VecLengthApproxDouble(const Vec3d &v) {
+    double a = __builtin_fabs(v.x), b = __builtin_fabs(v.y), c = __builtin_fabs(v.z);
+    bool s1 = a < b;
+    double a1 = s1 ? b : a, b1 = s1 ? a : b;
+    bool s2 = a1 < c;
+    double hi = s2 ? c : a1, lo = s2 ? a1 : c;
+    return hi + 0.34375 * b1 + 0.25 * lo;
 }
 
 inline void MatRotateVector(const Mat4 &a, const Vec3 &p, Vec3 &out) {

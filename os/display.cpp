@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 #include <dirent.h>
+#include <dlfcn.h>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -56,6 +57,53 @@ bool osDisplayHasGpu() {
     return has;
 }
 
+bool osDisplayHasWindowManager() {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    static const bool has = [] {
+        const char *drv = SDL_GetCurrentVideoDriver();
+        if (!drv || SDL_strcmp(drv, "x11") != 0) return true;
+        // The X library is SDL's, already loaded: asked for by name, not
+        // linked, so that the game needs no X to start.
+        void *x = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+        if (!x) return true;
+        using Open = void *(*)(const char *);
+        using Close = int (*)(void *);
+        using Intern = unsigned long (*)(void *, const char *, int);
+        using Root = unsigned long (*)(void *);
+        using Property = int (*)(void *, unsigned long, unsigned long, long, long, int, unsigned long,
+                                 unsigned long *, int *, unsigned long *, unsigned long *, unsigned char **);
+        using Free = int (*)(void *);
+        const auto open = reinterpret_cast<Open>(dlsym(x, "XOpenDisplay"));
+        const auto close = reinterpret_cast<Close>(dlsym(x, "XCloseDisplay"));
+        const auto intern = reinterpret_cast<Intern>(dlsym(x, "XInternAtom"));
+        const auto root = reinterpret_cast<Root>(dlsym(x, "XDefaultRootWindow"));
+        const auto property = reinterpret_cast<Property>(dlsym(x, "XGetWindowProperty"));
+        const auto release = reinterpret_cast<Free>(dlsym(x, "XFree"));
+        bool found = true;
+        void *d = open && close && intern && root && property && release ? open(nullptr) : nullptr;
+        if (d) {
+            // A window manager that follows the desktop conventions names
+            // its window in the root's check property while it runs.
+            const unsigned long check = intern(d, "_NET_SUPPORTING_WM_CHECK", 1);
+            found = false;
+            unsigned long type = 0, count = 0, after = 0;
+            int format = 0;
+            unsigned char *data = nullptr;
+            constexpr unsigned long kWindowType = 33;  // the protocol's WINDOW
+            if (check && property(d, root(d), check, 0, 1, 0, kWindowType, &type, &format, &count, &after, &data) == 0) {
+                found = count > 0;
+                if (data) release(data);
+            }
+            close(d);
+        }
+        dlclose(x);
+        return found;
+    }();
+    return has;
+}
+
+uint32_t osDisplayFullScreenFlags(uint32_t wanted) { return osDisplayHasWindowManager() ? wanted : 0; }
+
 void osDisplayUseSoftwareWithoutGpu() {
     // SDL draws a window's surface through a GL texture where it can; with
     // no GPU that GL is Mesa's software one, and loading it (LLVM with it,
@@ -95,7 +143,8 @@ OsDisplayResult osDisplayOpen(const OsDisplayRequest &req) {
         // never resizes a window that asks for full screen).
         SDL_DisplayMode desk{};
         if (req.fullScreen && SDL_GetDesktopDisplayMode(0, &desk) != 0) return OsDisplayResult::NoMode;
-        Uint32 full = req.keepDesktopMode ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_FULLSCREEN;
+        const Uint32 full =
+            osDisplayFullScreenFlags(req.keepDesktopMode ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_FULLSCREEN);
         SDL_Window *w = gScreen.sharedWindow;
         if (!w) {
             w = gScreen.ownWindow =

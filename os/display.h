@@ -33,6 +33,15 @@ bool osDisplayHasGpu();
 void osDisplayUseSoftwareWithoutGpu();
 // True when frames are not shown anywhere.
 bool osDisplayHeadless();
+// False on an X server where no window manager runs: nothing there answers
+// a window's wish for full screen, and SDL waits a tenth of a second for an
+// answer at each such wish. A window made borderless at the desktop's size
+// in its corner is full screen there.
+bool osDisplayHasWindowManager();
+// The flags for a window that covers the desktop: SDL's full screen where a
+// window manager grants it, otherwise none (made borderless at (0, 0) and
+// the desktop's size, it covers it anyway).
+uint32_t osDisplayFullScreenFlags(uint32_t wanted);
 
 OsDisplayResult osDisplayOpen(const OsDisplayRequest &req);
 void osDisplayClose();

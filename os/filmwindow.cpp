@@ -27,7 +27,7 @@ OsFilmWindow *osFilmWindowOpen(const char *title, int x, int y, int width, int h
     if (fullScreen && SDL_GetDesktopDisplayMode(0, &desk) == 0) {
         // Made at the desktop's size: a server without a window manager never
         // resizes a window that only asks for full screen.
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        flags |= osDisplayFullScreenFlags(SDL_WINDOW_FULLSCREEN_DESKTOP);
         x = y = 0;
         width = desk.w;
         height = desk.h;

@@ -43,7 +43,15 @@ bool osCreateMainWindow(const char *title, OsWindowStyle style, int width, int h
     }
     // An ordinary window opens at its final size in the middle of the
     // screen: grown later, it would keep its corner and run off the desktop.
-    const int at = style == OS_WINDOW_FRAMED ? SDL_WINDOWPOS_CENTERED : SDL_WINDOWPOS_UNDEFINED;
+    int at = style == OS_WINDOW_FRAMED ? SDL_WINDOWPOS_CENTERED : SDL_WINDOWPOS_UNDEFINED;
+    SDL_DisplayMode desk{};
+    if ((flags & SDL_WINDOW_FULLSCREEN_DESKTOP) && !osDisplayHasWindowManager() &&
+        SDL_GetDesktopDisplayMode(0, &desk) == 0) {
+        flags = (flags & ~SDL_WINDOW_FULLSCREEN_DESKTOP) | SDL_WINDOW_BORDERLESS;
+        at = 0;
+        width = desk.w;
+        height = desk.h;
+    }
     gWindow = SDL_CreateWindow(title ? title : "", at, at,
                                width > 0 ? width : 640, height > 0 ? height : 480, flags);
     if (!gWindow) return false;

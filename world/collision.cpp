@@ -140,12 +140,23 @@ int cursorAt = 0;  // the index of the list's cursor (orderCount: the sentinel)
 uint32_t changesSeen = 0;
 SceneItem *cursorSeen = nullptr;
 bool candidatesStale = true;
+// The entries' places and radii again, side by side: the walk of every pair
+// runs its first test down these instead of down the entries.
+struct Places {
+    double x[kMaxSceneItems + 1], y[kMaxSceneItems + 1], z[kMaxSceneItems + 1];
+    float radius[kMaxSceneItems + 1];
+} places;
 
 void read(Entry &e) {
     if (const Sim *s = e.sim) {
         e.position = s->position;
         e.radius = s->radius;
     }
+    const size_t k = size_t(&e - order);
+    places.x[k] = e.position.x;
+    places.y[k] = e.position.y;
+    places.z[k] = e.position.z;
+    places.radius[k] = e.radius;
     const SceneItem *it = e.item;
     const Avatar *av = it->avatar;
     e.flags = it->flags;
@@ -293,11 +304,29 @@ void findCandidates() {
     }
 }
 
+// The first object from j on that passes the first pair test with object
+// i (nearer than five times their summed radius along every axis; a figure
+// that is not a number fails it), orderCount for none: every pair that
+// fails it ends there, so the walk of every pair need not visit them.
+int nextNear(int i, int j) {
+    const double x = places.x[i], y = places.y[i], z = places.z[i];
+    const float r = places.radius[i];
+    for (; j < orderCount; ++j) {
+        const double reach = 5.0 * double(r + places.radius[j]);
+        const bool near = (std::fabs(places.x[j] - x) < reach) & (std::fabs(places.y[j] - y) < reach) &
+                          (std::fabs(places.z[j] - z) < reach);
+        if (near) return j;
+    }
+    return orderCount;
+}
+
 // The next second object the pass must try with first object i, from j on:
 // every one up to i itself (the walk reaches those only after the copy was
-// taken again), then the candidates; orderCount for none.
+// taken again), then the candidates (in a crowd, those that pass the first
+// test); orderCount for none.
 int nextPartner(int i, int j) {
-    if (j <= i || walkEveryPair) return j;
+    if (j <= i) return j;
+    if (walkEveryPair) return nextNear(i, j);
     if (j >= orderCount) return orderCount;
     if (candidatesStale) findCandidates();
     const uint64_t *bits = candidates[i];
