@@ -119,11 +119,11 @@ void guiDrawSideViewVideo(GuiWindow *window) {
 
 void guiDrawCornerArrow(GuiWindow *window) {
     ClipRect r;
-    if (gArrowIcon && guiGadgetRect(window, &r)) {
-        const Surface *s = guiScreen();
-        const int W = s ? s->width : 640, H = s ? s->height : 480;
-        BlitSpriteClipped(guiScreen(), AsSurface(gArrowIcon), &r, 627 + (W - 640) / 2, 469 + (H - 480) / 2);
-    }
+    // The arrow sits in its button's bottom-right corner (627, 469 for the
+    // 640x480 button at 596, 436): the larger screens move the button out to
+    // the screen's corner, and the arrow goes with it.
+    if (gArrowIcon && guiGadgetRect(window, &r))
+        BlitSpriteClipped(guiScreen(), AsSurface(gArrowIcon), &r, r.right - 11, r.bottom - 9);
     guiReload(window);
 }
 

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "RES/gfx2d.h"
 #include "RES/resman.h"
 #include "RES/util.h"
 #include "ai/brain.h"
@@ -755,6 +756,17 @@ TEST_P(FrontEndSizes, ThePagesAndTheDebriefingFillTheScreen) {
     Start(m.depth, false, nullptr, m.option);
     ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Home; }, 20));
     Page("home");
+    // The exit arrow shows in its button wherever the layout puts the button.
+    {
+        GuiWindow *exit = guiLiveWindow(GetScriptSymbolValue("FExitButt"));
+        ASSERT_NE(exit, nullptr);
+        FillRect(TheDisplayMode.screen, 0, exit->rect[0], exit->rect[1], exit->rect[2], exit->rect[3]);
+        guiDrawCornerArrow(exit);
+        int lit = 0;
+        for (int y = exit->rect[1]; y <= exit->rect[3]; ++y)
+            for (int x = exit->rect[0]; x <= exit->rect[2]; ++x) lit += !Black(At(x, y));
+        EXPECT_GT(lit, 10) << "no exit arrow in its button";
+    }
     // The pointer over the backdrop draws it again, and the menu over it
     // with it: each button's black fill still shows near its right end.
     OnMouseMove(nullptr, m.width / 2, m.height / 2, 0);
