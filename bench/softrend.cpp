@@ -50,6 +50,7 @@
 #include "render/front/front.h"
 #include "render/pmap/pixelmap.h"
 #include "render/scene/scene.h"
+#include "tests/common/quiet_diag.h"
 
 namespace {
 
@@ -67,9 +68,6 @@ const int kEnvironment = [] {
 
 constexpr int kRings = 24, kSegments = 48, kSpheres = 20, kTexture = 256;
 constexpr float kRadius = 0.8f;
-
-void quiet(const char *) {}
-vt_diaghandler quietDiag = {"quiet", quiet, quiet};
 
 struct mesh {
     std::vector<float> pos, normal, uv;
@@ -129,7 +127,7 @@ struct ours {
     ours(int w, int h, const mesh &m, std::vector<vt_uint_16> &texels) {
         if (getenv("SOFTREND_ONE_ROW"))
             SrUseWideKernels(false);
-        VtDiagHandlerSet(&quietDiag);
+        QuietDiagnostics();
         VtBeginAll();
         colour = VtPixelmapAllocate(VT_PMT_RGB_565, w, h, nullptr, 0);
         depth = VtPixelmapMatch(colour, VT_PMMATCH_DEPTH_16);

@@ -11,17 +11,15 @@
 #include <vector>
 
 #include "render/fw/fw.h"
+#include "tests/common/quiet_diag.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void quiet(const char *) {}
-vt_diaghandler quietDiag = {"quiet", quiet, quiet};
-
 struct Library {
     Library() {
-        VtDiagHandlerSet(&quietDiag);
+        QuietDiagnostics();
         VtBegin();
     }
     ~Library() { VtEnd(); }

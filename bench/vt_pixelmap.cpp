@@ -10,17 +10,15 @@
 
 #include "render/fw/fw.h"
 #include "render/pmap/pixelmap.h"
+#include "tests/common/quiet_diag.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void quiet(const char *) {}
-vt_diaghandler quietDiag = {"quiet", quiet, quiet};
-
 struct Library {
     Library() {
-        VtDiagHandlerSet(&quietDiag);
+        QuietDiagnostics();
         VtBegin();
     }
     ~Library() { VtEnd(); }

@@ -11,13 +11,11 @@
 
 #include "render/fw/fw.h"
 #include "render/scene/scene.h"
+#include "tests/common/quiet_diag.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-void quiet(const char *) {}
-vt_diaghandler quietDiag = {"quiet", quiet, quiet};
 
 constexpr int kSide = 50; // cells a side: 2 x 50 x 50 = 5000 faces
 
@@ -50,7 +48,7 @@ vt_model *gridModel(vt_material *a, vt_material *b) {
 }
 
 void BM_PrepareModel5000(benchmark::State &state) {
-    VtDiagHandlerSet(&quietDiag);
+    QuietDiagnostics();
     VtBeginAll();
     vt_material *a = VtMaterialAllocate("a"), *b = VtMaterialAllocate("b");
     vt_model *m = gridModel(a, b);

@@ -16,15 +16,13 @@
 #include "render/front/front.h"
 #include "render/fw/fw.h"
 #include "render/scene/scene.h"
+#include "tests/common/quiet_diag.h"
 
 namespace {
 
-void quiet(const char *) {}
-vt_diaghandler quietDiag = {"quiet", quiet, quiet};
-
 bool begin() {
     static const bool begun = [] {
-        VtDiagHandlerSet(&quietDiag);
+        QuietDiagnostics();
         return VtBeginAll() == VT_E_OK;
     }();
     return begun;
