@@ -25,6 +25,7 @@
 #include "present/scene.h"
 #include "present/views.h"
 #include "render/scene/scene.h"
+#include "tests/present/scene_object.h"
 #include "world/messages.h"
 #include "world/objlist.h"
 #include "world/pools.h"
@@ -37,19 +38,10 @@ using Clock = std::chrono::steady_clock;
 constexpr int kFrames = 100;
 
 SceneItem *Place(const char *shape, float x, float y, float z, float radius) {
-    SceneItem *item = dunCreateSceneItem();
-    dunLinkSceneItem(item, 0);
-    Sim *sim = dunAttachSim(item, nullptr);
-    TDP *root = dunAttachTDP(item);
-    dunSetDrawRoutines(item, dunCopySimToModel, P3DUpdatePresentation);
-    sim->position = {x, y, z};
-    sim->matrix.m[12] = x;
-    sim->matrix.m[13] = y;
-    sim->matrix.m[14] = z;
-    dunCopySimToModel(item);
-    root->model = shape ? LwoLoadModel(shape, nullptr, nullptr) : nullptr;
-    root->radius = radius;
-    if (root->model) root->flags |= TDPFlag::HasActor;
+    auto *model = shape ? static_cast<vt_model *>(LwoLoadModel(shape, nullptr, nullptr)) : nullptr;
+    SceneItem *item = presenttest::SceneObject(model, x, y, z, radius);
+    // The camera shows no model, so it gets no actor.
+    if (!model) item->avatar->root->flags &= ~TDPFlag::HasActor;
     return item;
 }
 
