@@ -32,9 +32,10 @@
 #include "world/records.h"
 #include "world/step.h"
 
+#include "timing.h"
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int kFrames = 100;
 
 SceneItem *Place(const char *shape, float x, float y, float z, float radius) {
@@ -94,13 +95,13 @@ void BM_PresentFrame16(benchmark::State &state) {
             benchmark::ClobberMemory();
         }
         const auto t2 = Clock::now();
-        frame += std::chrono::duration<double>(t1 - t0).count();
-        clear += std::chrono::duration<double>(t2 - t1).count();
+        frame += Seconds(t0, t1);
+        clear += Seconds(t1, t2);
     }
     const double frames = double(state.iterations()) * kFrames;
     state.counters["frame_ms"] = frame * 1e3 / frames;
     state.counters["memset_ms"] = clear * 1e3 / frames;
-    state.counters["ratio_vs_memset"] = clear > 0 ? frame / clear : 0;
+    state.counters["ratio_vs_memset"] = Ratio(frame, clear);
     // What the last frame drew: pixels off the view's black.
     int drawn = 0;
     for (size_t i = 0; i + 1 < pixels.size(); i += 2) drawn += pixels[i] || pixels[i + 1];

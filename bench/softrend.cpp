@@ -52,9 +52,9 @@
 #include "render/scene/scene.h"
 #include "tests/common/quiet_diag.h"
 
-namespace {
+#include "timing.h"
 
-using Clock = std::chrono::steady_clock;
+namespace {
 
 // llvmpipe reads these when its screen is made; the allocator settings
 // hold for every allocation after them.
@@ -392,7 +392,7 @@ void BM_SpheresAgainstLlvmpipe(benchmark::State &state) {
     const double o = median(tOurs), l = median(tMesa), frames = double(tOurs.size());
     state.counters["ours_ms"] = o;
     state.counters["llvmpipe_ms"] = l;
-    state.counters["ratio"] = l > 0 ? o / l : 0;
+    state.counters["ratio"] = Ratio(o, l);
     state.counters["memset_ms"] = median(tFloor);
     state.counters["ours_faults"] = frames > 0 ? double(faultsOurs) / frames : 0;
     state.counters["llvmpipe_faults"] = frames > 0 ? double(faultsMesa) / frames : 0;

@@ -12,9 +12,9 @@
 #include "render/pmap/pixelmap.h"
 #include "tests/common/quiet_diag.h"
 
-namespace {
+#include "timing.h"
 
-using Clock = std::chrono::steady_clock;
+namespace {
 
 struct Library {
     Library() {
@@ -41,12 +41,12 @@ void BM_FillRGB565(benchmark::State &state) {
         benchmark::ClobberMemory();
         auto t2 = Clock::now();
         colour ^= 0x0f0f;
-        vt += std::chrono::duration<double>(t1 - t0).count();
-        base += std::chrono::duration<double>(t2 - t1).count();
+        vt += Seconds(t0, t1);
+        base += Seconds(t1, t2);
     }
     state.counters["vt_us"] = vt * 1e6 / double(state.iterations());
     state.counters["memset_us"] = base * 1e6 / double(state.iterations());
-    state.counters["ratio_vs_memset"] = base > 0 ? vt / base : 0;
+    state.counters["ratio_vs_memset"] = Ratio(vt, base);
     VtPixelmapFree(pm);
 }
 BENCHMARK(BM_FillRGB565);
@@ -66,12 +66,12 @@ void BM_CopyRGB565(benchmark::State &state) {
         memcpy(b.data(), a.data(), a.size());
         benchmark::ClobberMemory();
         auto t2 = Clock::now();
-        vt += std::chrono::duration<double>(t1 - t0).count();
-        base += std::chrono::duration<double>(t2 - t1).count();
+        vt += Seconds(t0, t1);
+        base += Seconds(t1, t2);
     }
     state.counters["vt_us"] = vt * 1e6 / double(state.iterations());
     state.counters["memcpy_us"] = base * 1e6 / double(state.iterations());
-    state.counters["ratio_vs_memcpy"] = base > 0 ? vt / base : 0;
+    state.counters["ratio_vs_memcpy"] = Ratio(vt, base);
     VtPixelmapFree(src);
     VtPixelmapFree(dst);
 }

@@ -13,9 +13,9 @@
 #include "render/scene/scene.h"
 #include "tests/common/quiet_diag.h"
 
-namespace {
+#include "timing.h"
 
-using Clock = std::chrono::steady_clock;
+namespace {
 
 constexpr int kSide = 50; // cells a side: 2 x 50 x 50 = 5000 faces
 
@@ -64,14 +64,14 @@ void BM_PrepareModel5000(benchmark::State &state) {
         memcpy(fcopy.data(), m->faces, sizeof(vt_face) * m->nfaces);
         benchmark::ClobberMemory();
         auto t2 = Clock::now();
-        prep += std::chrono::duration<double>(t1 - t0).count();
-        copy += std::chrono::duration<double>(t2 - t1).count();
+        prep += Seconds(t0, t1);
+        copy += Seconds(t1, t2);
     }
     double iters = double(state.iterations());
     state.counters["faces_per_s"] = prep > 0 ? m->nfaces * iters / prep : 0;
     state.counters["prepare_us"] = prep * 1e6 / iters;
     state.counters["copy_us"] = copy * 1e6 / iters;
-    state.counters["ratio_vs_copy"] = copy > 0 ? prep / copy : 0;
+    state.counters["ratio_vs_copy"] = Ratio(prep, copy);
     VtModelFree(m);
     VtMaterialFree(a);
     VtMaterialFree(b);
