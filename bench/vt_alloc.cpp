@@ -17,18 +17,10 @@
 
 namespace {
 
-struct Library {
-    Library() {
-        QuietDiagnostics();
-        VtBegin();
-    }
-    ~Library() { VtEnd(); }
-};
-
 constexpr int kBatch = 256;
 
 void BM_ResAllocateFree(benchmark::State &state) {
-    Library lib;
+    QuietLibrary lib;
     const vt_size size = vt_size(state.range(0));
     void *blocks[kBatch];
     double vt = 0, base = 0;
@@ -62,7 +54,7 @@ struct Item {
 };
 
 void BM_RegistryFind(benchmark::State &state) {
-    Library lib;
+    QuietLibrary lib;
     constexpr int kItems = 1000;
     std::vector<std::string> names;
     std::vector<Item> items(kItems);

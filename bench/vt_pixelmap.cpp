@@ -16,18 +16,10 @@
 
 namespace {
 
-struct Library {
-    Library() {
-        QuietDiagnostics();
-        VtBegin();
-    }
-    ~Library() { VtEnd(); }
-};
-
 constexpr int kW = 1024, kH = 768;
 
 void BM_FillRGB565(benchmark::State &state) {
-    Library lib;
+    QuietLibrary lib;
     vt_pixelmap *pm = VtPixelmapAllocate(VT_PMT_RGB_565, kW, kH, nullptr, 0);
     std::vector<uint8_t> plain(size_t(kW) * kH * 2);
     double vt = 0, base = 0;
@@ -52,7 +44,7 @@ void BM_FillRGB565(benchmark::State &state) {
 BENCHMARK(BM_FillRGB565);
 
 void BM_CopyRGB565(benchmark::State &state) {
-    Library lib;
+    QuietLibrary lib;
     vt_pixelmap *src = VtPixelmapAllocate(VT_PMT_RGB_565, kW, kH, nullptr, 0);
     vt_pixelmap *dst = VtPixelmapAllocate(VT_PMT_RGB_565, kW, kH, nullptr, 0);
     VtPixelmapFill(src, 0x7bef);
@@ -80,7 +72,7 @@ BENCHMARK(BM_CopyRGB565);
 // Lines between fixed pseudo-random points, some reaching outside the
 // screen so that clipping is part of the cost.
 void BM_LinesRGB565(benchmark::State &state) {
-    Library lib;
+    QuietLibrary lib;
     vt_pixelmap *pm = VtPixelmapAllocate(VT_PMT_RGB_565, kW, kH, nullptr, 0);
     constexpr int kLines = 1024;
     struct L {

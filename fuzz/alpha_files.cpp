@@ -13,10 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzzfiles::EnterDataRoot();
-    static const bool begun = [] {
-        QuietDiagnostics();
-        return VtBeginAll() == VT_E_OK;
-    }();
+    static const bool begun = QuietBeginAll();
     if (!begun) return 0;
     fuzzfiles::Write("alpha.raw", data, size);
     static std::vector<uint8_t> alpha(8192);

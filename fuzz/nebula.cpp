@@ -21,10 +21,7 @@
 namespace {
 
 bool begin() {
-    static const bool begun = [] {
-        QuietDiagnostics();
-        return VtBeginAll() == VT_E_OK;
-    }();
+    static const bool begun = QuietBeginAll();
     return begun;
 }
 

@@ -98,10 +98,7 @@ const vt_chunks_table_entry kEntries[] = {
 };
 const vt_chunks_table kTable = {DF_COUNT(kEntries), kEntries};
 
-bool begun = [] {
-    QuietDiagnostics();
-    return VtBegin() == VT_E_OK;
-}();
+bool begun = QuietBegin();
 
 } // namespace
 

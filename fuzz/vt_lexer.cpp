@@ -10,10 +10,7 @@ namespace {
 
 vt_lexer_keyword keywords[] = {{"true", 200}, {"false", 201}, {"t", 200}};
 
-bool begun = [] {
-    QuietDiagnostics();
-    return VtBegin() == VT_E_OK;
-}();
+bool begun = QuietBegin();
 
 } // namespace
 

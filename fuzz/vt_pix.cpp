@@ -15,10 +15,7 @@ namespace {
 // Begun on the first input, after every static initialiser of the
 // program has run (the file layer's path cache among them).
 bool begin() {
-    static const bool begun = [] {
-        QuietDiagnostics();
-        return VtBegin() == VT_E_OK;
-    }();
+    static const bool begun = QuietBegin();
     return begun;
 }
 

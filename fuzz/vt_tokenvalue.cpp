@@ -11,10 +11,7 @@
 
 namespace {
 
-bool begun = [] {
-    QuietDiagnostics();
-    return VtBegin() == VT_E_OK;
-}();
+bool begun = QuietBegin();
 
 } // namespace
 
