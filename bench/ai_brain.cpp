@@ -25,9 +25,9 @@
 #include "world/objlist.h"
 #include "world/pools.h"
 
-namespace {
+#include "timing.h"
 
-using Clock = std::chrono::steady_clock;
+namespace {
 
 constexpr int kShips = kMaxShipInfos;
 constexpr int kFrames = 1000;
@@ -108,10 +108,10 @@ void BM_BrainTick90Ships(benchmark::State &state) {
         for (int f = 0; f < kFrames; ++f)
             for (SceneItem *ship : ships) benchmark::DoNotOptimize(dunai_RunStateStack(ship, ship->sim->shipInfo));
         auto t2 = Clock::now();
-        brainTime += std::chrono::duration<double>(t1 - t0).count();
-        runnerTime += std::chrono::duration<double>(t2 - t1).count();
+        brainTime += Seconds(t0, t1);
+        runnerTime += Seconds(t1, t2);
     }
-    state.counters["ratio"] = runnerTime > 0 ? brainTime / runnerTime : 0;
+    state.counters["ratio"] = Ratio(brainTime, runnerTime);
     state.counters["brain_us"] = benchmark::Counter(brainTime * 1e6 / double(state.iterations()));
     state.counters["runner_us"] = benchmark::Counter(runnerTime * 1e6 / double(state.iterations()));
 }
@@ -156,10 +156,10 @@ void BM_ArcTest240Weapons50Targets(benchmark::State &state) {
             }
         benchmark::DoNotOptimize(sum);
         auto t2 = Clock::now();
-        arcTime += std::chrono::duration<double>(t1 - t0).count();
-        dotTime += std::chrono::duration<double>(t2 - t1).count();
+        arcTime += Seconds(t0, t1);
+        dotTime += Seconds(t1, t2);
     }
-    state.counters["ratio"] = dotTime > 0 ? arcTime / dotTime : 0;
+    state.counters["ratio"] = Ratio(arcTime, dotTime);
     state.counters["arc_us"] = benchmark::Counter(arcTime * 1e6 / double(state.iterations()));
     state.counters["dot_us"] = benchmark::Counter(dotTime * 1e6 / double(state.iterations()));
 }

@@ -16,9 +16,9 @@
 #include "world/objlist.h"
 #include "world/pools.h"
 
-namespace {
+#include "timing.h"
 
-using Clock = std::chrono::steady_clock;
+namespace {
 
 constexpr int kShips = kMaxShipInfos;
 constexpr uint32_t kPatrol = 90, kSteer = 91;
@@ -83,10 +83,10 @@ void BM_AiFrame90Ships(benchmark::State &state) {
             benchmark::DoNotOptimize(u);
         }
         auto t2 = Clock::now();
-        aiTime += std::chrono::duration<double>(t1 - t0).count();
-        refTime += std::chrono::duration<double>(t2 - t1).count();
+        aiTime += Seconds(t0, t1);
+        refTime += Seconds(t1, t2);
     }
-    state.counters["ratio"] = refTime > 0 ? aiTime / refTime : 0;
+    state.counters["ratio"] = Ratio(aiTime, refTime);
     state.counters["ai_ns"] = benchmark::Counter(aiTime * 1e9 / double(state.iterations()));
     state.counters["ref_ns"] = benchmark::Counter(refTime * 1e9 / double(state.iterations()));
 }

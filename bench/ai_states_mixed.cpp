@@ -19,9 +19,9 @@
 #include "world/pools.h"
 #include "world/simplace.h"
 
-namespace {
+#include "timing.h"
 
-using Clock = std::chrono::steady_clock;
+namespace {
 
 constexpr int kShips = 60, kKinds = 5;
 constexpr uint32_t kNull = 0, kDocking = 14, kGuard = 23, kTailBiting = 31, kFollower = 43, kEscort = 51;
@@ -116,7 +116,7 @@ double Frame(Fleet &f, std::vector<Stack> &stacks) {
     }
     const auto t1 = Clock::now();
     for (int i = 0; i < kShips; ++i) stacks[i] = Save(f.ships[i]->sim->shipInfo);
-    return std::chrono::duration<double>(t1 - t0).count();
+    return Seconds(t0, t1);
 }
 
 void BM_AiFrame60MixedStates(benchmark::State &state) {
@@ -126,7 +126,7 @@ void BM_AiFrame60MixedStates(benchmark::State &state) {
         mixedTime += Frame(f, f.mixed);
         idleTime += Frame(f, f.idle);
     }
-    state.counters["ratio"] = idleTime > 0 ? mixedTime / idleTime : 0;
+    state.counters["ratio"] = Ratio(mixedTime, idleTime);
     state.counters["mixed_ns"] = benchmark::Counter(mixedTime * 1e9 / double(state.iterations()));
     state.counters["null_ns"] = benchmark::Counter(idleTime * 1e9 / double(state.iterations()));
 }

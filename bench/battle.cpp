@@ -24,9 +24,9 @@
 #include "world/services.h"
 #include "world/step.h"
 
-namespace {
+#include "timing.h"
 
-using Clock = std::chrono::steady_clock;
+namespace {
 
 constexpr int kShips = 40;
 constexpr int kRoundsPerShip = 5;  // 200 in flight
@@ -133,7 +133,7 @@ Run Step(bool armed) {
         dunSimulationStep();
         dunGameClock += 2;
     }
-    run.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    run.seconds = Seconds(t0, Clock::now());
     run.missilesAtEnd = InFlight(AvatarFlag::MunitionRound);
     run.boltsAtEnd = InFlight(AvatarFlag::BeamRound);
     WorldSetAiHooks(nullptr);
@@ -153,7 +153,7 @@ void BM_Battle40Ships200Rounds20Missiles(benchmark::State &state) {
     state.counters["missiles"] = armed.missilesAtStart;
     state.counters["missiles_left"] = armed.missilesAtEnd;
     state.counters["bolts_left"] = armed.boltsAtEnd;
-    state.counters["ratio"] = bareTime > 0 ? armedTime / bareTime : 0;
+    state.counters["ratio"] = Ratio(armedTime, bareTime);
     state.counters["armed_ms"] = benchmark::Counter(armedTime * 1e3 / double(state.iterations()));
     state.counters["bare_ms"] = benchmark::Counter(bareTime * 1e3 / double(state.iterations()));
 }

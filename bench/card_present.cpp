@@ -16,9 +16,9 @@
 #include "platform/display.h"
 #include "render/drivers/output.h"
 
-namespace {
+#include "timing.h"
 
-using Clock = std::chrono::steady_clock;
+namespace {
 
 constexpr int kW = 1024, kH = 768;
 
@@ -48,12 +48,12 @@ void BM_CardPresent1024x768(benchmark::State &state) {
         std::memcpy(b.data(), a.data(), a.size());
         benchmark::ClobberMemory();
         auto t2 = Clock::now();
-        card += std::chrono::duration<double>(t1 - t0).count();
-        base += std::chrono::duration<double>(t2 - t1).count();
+        card += Seconds(t0, t1);
+        base += Seconds(t1, t2);
     }
     state.counters["present_us"] = card * 1e6 / double(state.iterations());
     state.counters["memcpy_us"] = base * 1e6 / double(state.iterations());
-    state.counters["ratio_vs_memcpy"] = base > 0 ? card / base : 0;
+    state.counters["ratio_vs_memcpy"] = Ratio(card, base);
     DisplayClose();
     VtOutputHostSet(nullptr);
 }

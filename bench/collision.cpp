@@ -19,6 +19,8 @@
 #include "world/objlist.h"
 #include "world/pools.h"
 
+#include "timing.h"
+
 namespace {
 
 constexpr int kMost = 400;
@@ -65,13 +67,6 @@ void Phase() {
     SceneItem *head = dunSceneListHead();
     for (SceneItem *it = head->next; it != head; it = it->next) dunUpdateNodeTransforms(it);
     dunCollisionPass();
-}
-
-template <class F>
-double SecondsPer(F f, int reps) {
-    auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < reps; ++i) f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / reps;
 }
 
 // The two timed in turns, each keeping its best round, so that a busy

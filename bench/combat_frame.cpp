@@ -58,11 +58,12 @@
 #include "world/records.h"
 #include "world/step.h"
 
+#include "timing.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 int gSide = 12;  // ships a side, the benchmark's fourth argument
 constexpr int kWarmUpFrames = 150;  // 3 seconds: the fleets close and open fire
 constexpr int kFrames = 50;
@@ -168,7 +169,7 @@ void OnMark(const char *name) {
     if (!gTiming) return;
     const auto now = Clock::now();
     const auto it = kMarks.find(name);
-    if (it != kMarks.end()) gPass[it->second] += std::chrono::duration<double>(now - gLast).count();
+    if (it != kMarks.end()) gPass[it->second] += Seconds(gLast, now);
     gLast = now;
 }
 
@@ -326,17 +327,17 @@ Figures Measure(int w, int h, int depth, int iterations) {
             gTiming = false;
             DisplayPresent(&TheDisplayMode);
             const auto t2 = Clock::now();
-            gPass[Gui] += std::chrono::duration<double>(t1 - gLast).count();
-            gPass[Present] += std::chrono::duration<double>(t2 - t1).count();
-            f.total += std::chrono::duration<double>(t2 - t0).count();
-            frameTimes.push_back(std::chrono::duration<double>(t2 - t0).count());
+            gPass[Gui] += Seconds(gLast, t1);
+            gPass[Present] += Seconds(t1, t2);
+            f.total += Seconds(t0, t2);
+            frameTimes.push_back(Seconds(t0, t2));
             const auto f0 = Clock::now();
             std::memset(colour.data(), i, colour.size());
             std::memset(zbuffer.data(), 0xFF, zbuffer.size());
             benchmark::DoNotOptimize(colour.data());
             benchmark::DoNotOptimize(zbuffer.data());
             benchmark::ClobberMemory();
-            const double floorTime = std::chrono::duration<double>(Clock::now() - f0).count();
+            const double floorTime = Seconds(f0, Clock::now());
             f.floor += floorTime;
             floorTimes.push_back(floorTime);
             ++f.frames;

@@ -19,9 +19,9 @@
 #include "world/objlist.h"
 #include "world/pools.h"
 
-namespace {
+#include "timing.h"
 
-using Clock = std::chrono::steady_clock;
+namespace {
 
 constexpr int kObjects = kMaxSceneItems;
 constexpr int kRounds = 100;
@@ -79,10 +79,10 @@ void BM_RefreshContacts400Objects(benchmark::State &state) {
             benchmark::DoNotOptimize(sum);
         }
         auto t2 = Clock::now();
-        refreshTime += std::chrono::duration<double>(t1 - t0).count();
-        loopTime += std::chrono::duration<double>(t2 - t1).count();
+        refreshTime += Seconds(t0, t1);
+        loopTime += Seconds(t1, t2);
     }
-    state.counters["ratio"] = loopTime > 0 ? refreshTime / loopTime : 0;
+    state.counters["ratio"] = Ratio(refreshTime, loopTime);
     state.counters["objects"] = double(objects.size());
     state.counters["contacts"] = double(dunContactTotal);
     state.counters["refresh_us"] = benchmark::Counter(refreshTime * 1e6 / double(state.iterations()) / kRounds);

@@ -19,6 +19,8 @@
 #include "os/paths.h"
 #include "core/files.h"
 
+#include "timing.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -57,8 +59,6 @@ void BM_Fopen_Baseline(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_Fopen_Baseline);
-
-using Clock = std::chrono::steady_clock;
 
 // Nanoseconds of one plain fopen and fclose of the exact host path.
 double BaselineNs() {

@@ -14,9 +14,9 @@
 #include "core/options.h"
 #include "os/display.h"
 
-namespace {
+#include "timing.h"
 
-using Clock = std::chrono::steady_clock;
+namespace {
 
 struct Frame {
     std::vector<uint8_t> a, b;
@@ -55,12 +55,12 @@ void Compare(benchmark::State &state, size_t bytes, Op op, size_t outBytes = 0) 
             benchmark::ClobberMemory();
         }
         auto t3 = Clock::now();
-        opTime += std::chrono::duration<double>(t1 - t0).count();
-        copyTime += std::chrono::duration<double>(t2 - t1).count();
-        floorTime += std::chrono::duration<double>(t3 - t2).count();
+        opTime += Seconds(t0, t1);
+        copyTime += Seconds(t1, t2);
+        floorTime += Seconds(t2, t3);
     }
-    state.counters["x_memcpy"] = copyTime > 0 ? opTime / copyTime : 0;
-    if (outBytes) state.counters["x_floor"] = floorTime > 0 ? opTime / floorTime : 0;
+    state.counters["x_memcpy"] = Ratio(opTime, copyTime);
+    if (outBytes) state.counters["x_floor"] = Ratio(opTime, floorTime);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
 }
 

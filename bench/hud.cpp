@@ -28,9 +28,10 @@
 #include "world/records.h"
 #include "world/simplace.h"
 
+#include "timing.h"
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int kFrames = 100;
 constexpr int kContacts = 50;
 constexpr int kWidth = 640, kHeight = 480;
@@ -143,14 +144,14 @@ void BM_HudPass(benchmark::State &state) {
             benchmark::ClobberMemory();
         }
         const auto t2 = Clock::now();
-        pass += std::chrono::duration<double>(t1 - t0).count();
-        clear += std::chrono::duration<double>(t2 - t1).count();
+        pass += Seconds(t0, t1);
+        clear += Seconds(t1, t2);
     }
     const double frames = double(state.iterations()) * kFrames;
     state.counters["pass_ms"] = pass * 1e3 / frames;
     state.counters["fraction_of_60Hz_frame"] = pass / frames / (1.0 / 60);
     state.counters["memset_ms"] = clear * 1e3 / frames;
-    state.counters["ratio_vs_memset"] = clear > 0 ? pass / clear : 0;
+    state.counters["ratio_vs_memset"] = Ratio(pass, clear);
     state.counters["elements"] = hudCount;
     // What the last pass drew: pixels off the view's black.
     std::memset(pixels.data(), 0, pixels.size());

@@ -32,6 +32,8 @@
 #include "world/pools.h"
 #include "world/records.h"
 
+#include "timing.h"
+
 namespace {
 
 struct Line {
@@ -43,7 +45,6 @@ void RecordLine(vt_pixelmap *, int x0, int y0, int x1, int y1, int colour) {
 }
 const PresentHudHooks kRecording = {.drawLineIn = RecordLine, .drawAll = nullptr, .drawInView = nullptr};
 
-using Clock = std::chrono::steady_clock;
 constexpr int kFrames = 100;
 constexpr int kShips = 40;
 constexpr int kWidth = 640, kHeight = 336;
@@ -131,13 +132,13 @@ void BM_LocalSpaceViewer40Ships(benchmark::State &state) {
             benchmark::ClobberMemory();
         }
         const auto t2 = Clock::now();
-        viewer += std::chrono::duration<double>(t1 - t0).count();
-        plain += std::chrono::duration<double>(t2 - t1).count();
+        viewer += Seconds(t0, t1);
+        plain += Seconds(t1, t2);
     }
     const double frames = double(state.iterations()) * kFrames;
     state.counters["viewer_us"] = viewer * 1e6 / frames;
     state.counters["lines_us"] = plain * 1e6 / frames;
-    state.counters["ratio_vs_lines"] = plain > 0 ? viewer / plain : 0;
+    state.counters["ratio_vs_lines"] = Ratio(viewer, plain);
     state.counters["lines"] = lines;
     state.counters["ships_drawn"] = shipsDrawn;
     LSpaceViewerReset();

@@ -24,12 +24,13 @@
 #include "world/messages.h"
 #include "world/universe.h"
 
+#include "timing.h"
+
 void NavMapDrawInto(Surface *surface);
 void NavMapEnsureBuilt();
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int kFrames = 50;
 constexpr int kWidth = 640, kHeight = 480;
 
@@ -92,13 +93,13 @@ void BM_GalaxyMapFrame(benchmark::State &state) {
             benchmark::ClobberMemory();
         }
         const auto t2 = Clock::now();
-        map += std::chrono::duration<double>(t1 - t0).count();
-        plain += std::chrono::duration<double>(t2 - t1).count();
+        map += Seconds(t0, t1);
+        plain += Seconds(t1, t2);
     }
     const double frames = double(state.iterations()) * kFrames;
     state.counters["map_us"] = map * 1e6 / frames;
     state.counters["lines_us"] = plain * 1e6 / frames;
-    state.counters["ratio_vs_lines"] = plain > 0 ? map / plain : 0;
+    state.counters["ratio_vs_lines"] = Ratio(map, plain);
     state.counters["lines"] = lines;
     NavMapDrawInto(nullptr);
     resmanShutdown();

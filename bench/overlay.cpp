@@ -26,9 +26,10 @@
 #include "world/pools.h"
 #include "world/records.h"
 
+#include "timing.h"
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int kFrames = 200;
 constexpr int kWidth = 640, kHeight = 480;
 
@@ -97,13 +98,13 @@ void BM_CockpitOverlay(benchmark::State &state) {
             benchmark::ClobberMemory();
         }
         const auto t2 = Clock::now();
-        overlay += std::chrono::duration<double>(t1 - t0).count();
-        blit += std::chrono::duration<double>(t2 - t1).count();
+        overlay += Seconds(t0, t1);
+        blit += Seconds(t1, t2);
     }
     const double frames = double(state.iterations()) * kFrames;
     state.counters["overlay_us"] = overlay * 1e6 / frames;
     state.counters["blit_us"] = blit * 1e6 / frames;
-    state.counters["ratio_vs_blit"] = blit > 0 ? overlay / blit : 0;
+    state.counters["ratio_vs_blit"] = Ratio(overlay, blit);
     std::memset(pixels.data(), 0, pixels.size());
     frameOnce();
     int drawn = 0;

@@ -30,9 +30,10 @@
 #include "world/records.h"
 #include "world/step.h"
 
+#include "timing.h"
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int kFrames = 50;
 constexpr int kWidth = 640, kHeight = 480;
 
@@ -116,15 +117,15 @@ void BM_ParticlePass16(benchmark::State &state) {
             benchmark::ClobberMemory();
         }
         const auto t2 = Clock::now();
-        pass += std::chrono::duration<double>(t1 - t0).count();
-        plot += std::chrono::duration<double>(t2 - t1).count();
+        pass += Seconds(t0, t1);
+        plot += Seconds(t1, t2);
     }
     for (const ParticleSystem *ps : systems)
         for (int i = 0; i < ps->count; ++i) drawn += ps->points[i].screen.z > 0;
     const double frames = double(state.iterations()) * kFrames;
     state.counters["frame_ms"] = pass * 1e3 / frames;
     state.counters["plot_ms"] = plot * 1e3 / frames;
-    state.counters["ratio_vs_plot"] = plot > 0 ? pass / plot : 0;
+    state.counters["ratio_vs_plot"] = Ratio(pass, plot);
     state.counters["points_on_screen"] = drawn;
     dunResetWorld();
     P3DShutdown();

@@ -9,6 +9,8 @@
 #include "RES/picture.h"
 #include "core/options.h"
 
+#include "timing.h"
+
 namespace {
 
 constexpr uint32_t W = 640, H = 480;
@@ -27,12 +29,6 @@ std::vector<uint8_t> MakePcx(bool textured) {
     file.insert(file.end(), palette, palette + 768);
     pcxFree(image);
     return file;
-}
-
-double SecondsPer(auto &&fn, int reps) {
-    auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < reps; ++i) fn();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / reps;
 }
 
 void Decode(benchmark::State &state) {

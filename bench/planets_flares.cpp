@@ -28,9 +28,9 @@
 #include "world/objlist.h"
 #include "world/pools.h"
 
-namespace {
+#include "timing.h"
 
-using Clock = std::chrono::steady_clock;
+namespace {
 
 // The sample data as the working folder: the bump pictures are read from it
 // (without them the planet skips its bump and the ratio says too little).
@@ -57,13 +57,13 @@ void BM_PlanetTextures(benchmark::State &state) {
         for (uint8_t &v : lcg) v = uint8_t(PlanetNextRandom() >> 8);
         benchmark::DoNotOptimize(lcg.data());
         const auto t2 = Clock::now();
-        make += std::chrono::duration<double>(t1 - t0).count();
-        pass += std::chrono::duration<double>(t2 - t1).count();
+        make += Seconds(t0, t1);
+        pass += Seconds(t1, t2);
     }
     const double n = double(state.iterations());
     state.counters["planet_ms"] = make * 1e3 / n;
     state.counters["lcg_pass_ms"] = pass * 1e3 / n;
-    state.counters["ratio_vs_lcg_pass"] = pass > 0 ? make / pass : 0;
+    state.counters["ratio_vs_lcg_pass"] = Ratio(make, pass);
 }
 BENCHMARK(BM_PlanetTextures)->Unit(benchmark::kMillisecond);
 
@@ -119,15 +119,15 @@ void BM_LensFlareFrame8(benchmark::State &state) {
                                  &ViewClipRect);
         }
         const auto t2 = Clock::now();
-        flares += std::chrono::duration<double>(t1 - t0).count();
-        direct += std::chrono::duration<double>(t2 - t1).count();
+        flares += Seconds(t0, t1);
+        direct += Seconds(t1, t2);
     }
     const double frames = double(state.iterations()) * kFrames;
     // What the pass drew in the last frame: it must be the six reflections.
     state.counters["reflections"] = reflections;
     state.counters["frame_us"] = flares * 1e6 / frames;
     state.counters["direct_us"] = direct * 1e6 / frames;
-    state.counters["ratio_vs_direct"] = direct > 0 ? flares / direct : 0;
+    state.counters["ratio_vs_direct"] = Ratio(flares, direct);
     dunResetWorld();
     P3DShutdown();
     ScreenSurface = Surface{};

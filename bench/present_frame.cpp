@@ -25,31 +25,24 @@
 #include "present/scene.h"
 #include "present/views.h"
 #include "render/scene/scene.h"
+#include "tests/present/scene_object.h"
 #include "world/messages.h"
 #include "world/objlist.h"
 #include "world/pools.h"
 #include "world/records.h"
 #include "world/step.h"
 
+#include "timing.h"
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int kFrames = 100;
 
 SceneItem *Place(const char *shape, float x, float y, float z, float radius) {
-    SceneItem *item = dunCreateSceneItem();
-    dunLinkSceneItem(item, 0);
-    Sim *sim = dunAttachSim(item, nullptr);
-    TDP *root = dunAttachTDP(item);
-    dunSetDrawRoutines(item, dunCopySimToModel, P3DUpdatePresentation);
-    sim->position = {x, y, z};
-    sim->matrix.m[12] = x;
-    sim->matrix.m[13] = y;
-    sim->matrix.m[14] = z;
-    dunCopySimToModel(item);
-    root->model = shape ? LwoLoadModel(shape, nullptr, nullptr) : nullptr;
-    root->radius = radius;
-    if (root->model) root->flags |= TDPFlag::HasActor;
+    auto *model = shape ? static_cast<vt_model *>(LwoLoadModel(shape, nullptr, nullptr)) : nullptr;
+    SceneItem *item = presenttest::SceneObject(model, x, y, z, radius);
+    // The camera shows no model, so it gets no actor.
+    if (!model) item->avatar->root->flags &= ~TDPFlag::HasActor;
     return item;
 }
 
@@ -102,13 +95,13 @@ void BM_PresentFrame16(benchmark::State &state) {
             benchmark::ClobberMemory();
         }
         const auto t2 = Clock::now();
-        frame += std::chrono::duration<double>(t1 - t0).count();
-        clear += std::chrono::duration<double>(t2 - t1).count();
+        frame += Seconds(t0, t1);
+        clear += Seconds(t1, t2);
     }
     const double frames = double(state.iterations()) * kFrames;
     state.counters["frame_ms"] = frame * 1e3 / frames;
     state.counters["memset_ms"] = clear * 1e3 / frames;
-    state.counters["ratio_vs_memset"] = clear > 0 ? frame / clear : 0;
+    state.counters["ratio_vs_memset"] = Ratio(frame, clear);
     // What the last frame drew: pixels off the view's black.
     int drawn = 0;
     for (size_t i = 0; i + 1 < pixels.size(); i += 2) drawn += pixels[i] || pixels[i + 1];

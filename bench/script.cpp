@@ -23,15 +23,11 @@
 #include "script/symbols.h"
 #include "script/tokens.h"
 
+#include "timing.h"
+
 namespace {
 
 constexpr int kLines = 10000;
-
-double SecondsPer(auto &&fn, int reps) {
-    auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < reps; ++i) fn();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / reps;
-}
 
 // A private data root with the script system started once.
 void Ready() {

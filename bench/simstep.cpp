@@ -20,6 +20,8 @@
 #include "world/records.h"
 #include "world/step.h"
 
+#include "timing.h"
+
 namespace {
 
 constexpr int kMost = 400;
@@ -85,13 +87,6 @@ void Baseline() {
         radii[i] = it->sim->radius;
     }
     benchmark::DoNotOptimize(gFloor.Hits(positions, radii, gObjects));
-}
-
-template <class F>
-double SecondsPer(F f, int reps) {
-    auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < reps; ++i) f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / reps;
 }
 
 void BM_SimulationStep(benchmark::State &state) {

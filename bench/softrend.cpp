@@ -50,10 +50,11 @@
 #include "render/front/front.h"
 #include "render/pmap/pixelmap.h"
 #include "render/scene/scene.h"
+#include "tests/common/quiet_diag.h"
+
+#include "timing.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // llvmpipe reads these when its screen is made; the allocator settings
 // hold for every allocation after them.
@@ -67,9 +68,6 @@ const int kEnvironment = [] {
 
 constexpr int kRings = 24, kSegments = 48, kSpheres = 20, kTexture = 256;
 constexpr float kRadius = 0.8f;
-
-void quiet(const char *) {}
-vt_diaghandler quietDiag = {"quiet", quiet, quiet};
 
 struct mesh {
     std::vector<float> pos, normal, uv;
@@ -129,7 +127,7 @@ struct ours {
     ours(int w, int h, const mesh &m, std::vector<vt_uint_16> &texels) {
         if (getenv("SOFTREND_ONE_ROW"))
             SrUseWideKernels(false);
-        VtDiagHandlerSet(&quietDiag);
+        QuietDiagnostics();
         VtBeginAll();
         colour = VtPixelmapAllocate(VT_PMT_RGB_565, w, h, nullptr, 0);
         depth = VtPixelmapMatch(colour, VT_PMMATCH_DEPTH_16);
@@ -394,7 +392,7 @@ void BM_SpheresAgainstLlvmpipe(benchmark::State &state) {
     const double o = median(tOurs), l = median(tMesa), frames = double(tOurs.size());
     state.counters["ours_ms"] = o;
     state.counters["llvmpipe_ms"] = l;
-    state.counters["ratio"] = l > 0 ? o / l : 0;
+    state.counters["ratio"] = Ratio(o, l);
     state.counters["memset_ms"] = median(tFloor);
     state.counters["ours_faults"] = frames > 0 ? double(faultsOurs) / frames : 0;
     state.counters["llvmpipe_faults"] = frames > 0 ? double(faultsMesa) / frames : 0;

@@ -19,9 +19,10 @@
 #include "render/pmap/pixelmap.h"
 #include "render/scene/scene.h"
 
+#include "timing.h"
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int kFrames = 100;
 constexpr int kWidth = 640, kHeight = 480;
 constexpr float kScale = 400;
@@ -89,14 +90,14 @@ void BM_StarPass(benchmark::State &state) {
             benchmark::ClobberMemory();
         }
         const auto t2 = Clock::now();
-        pass += std::chrono::duration<double>(t1 - t0).count();
-        plot += std::chrono::duration<double>(t2 - t1).count();
+        pass += Seconds(t0, t1);
+        plot += Seconds(t1, t2);
     }
     for (int i = 0; i < kStarMax; ++i) streaks += gStars.visible[i] && gStars.previouslyVisible[i];
     const double frames = double(state.iterations()) * kFrames;
     state.counters["pass_us"] = pass * 1e6 / frames;
     state.counters["plot_us"] = plot * 1e6 / frames;
-    state.counters["ratio_vs_plot"] = plot > 0 ? pass / plot : 0;
+    state.counters["ratio_vs_plot"] = Ratio(pass, plot);
     state.counters["stars_streaking"] = double(streaks);
     VtPixelmapFree(colour);
     ScreenSurface = Surface{};

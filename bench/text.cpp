@@ -16,9 +16,9 @@
 #include "core/options.h"
 #include "os/glyphs.h"
 
-namespace {
+#include "timing.h"
 
-using Clock = std::chrono::steady_clock;
+namespace {
 
 BitmapFont *TheFont() {
     static BitmapFont *font = [] {
@@ -56,10 +56,10 @@ void Compare(benchmark::State &state, const char *counter, Op op, Base base) {
         base();
         benchmark::ClobberMemory();
         auto t2 = Clock::now();
-        opTime += std::chrono::duration<double>(t1 - t0).count();
-        baseTime += std::chrono::duration<double>(t2 - t1).count();
+        opTime += Seconds(t0, t1);
+        baseTime += Seconds(t1, t2);
     }
-    state.counters[counter] = baseTime > 0 ? opTime / baseTime : 0;
+    state.counters[counter] = Ratio(opTime, baseTime);
 }
 
 // The baseline: each glyph of the text blitted at the place the text drawer

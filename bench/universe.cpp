@@ -24,6 +24,8 @@
 #include "world/services.h"
 #include "world/universe.h"
 
+#include "timing.h"
+
 namespace {
 
 bool EnterSampleRoot() {
@@ -45,13 +47,6 @@ const WorldPresentHooks kPresent = [] {
     h.scaleModelToRadius = [](void *, float) {};
     return h;
 }();
-
-template <class F>
-double Seconds(F f) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
 
 // A fresh world with the player's ship, the universe read, no system built.
 void FreshWorld() {
@@ -87,13 +82,13 @@ void BM_MoveToSystem(benchmark::State &state) {
     for (auto _ : state) {
         FreshWorld();
         const int before = ListCount();
-        const double t = Seconds([] { MoveToSystem("Kelvar", "L4"); });
+        const double t = SecondsPer([] { MoveToSystem("Kelvar", "L4"); }, 1);
         if (t < move) move = t;
         made = ListCount() - before;
         FreshWorld();
-        const double p = Seconds([made] {
+        const double p = SecondsPer([made] {
             for (int i = 0; i < made; ++i) dunLinkSceneItem(dunCreateSceneItem(), 0);
-        });
+        }, 1);
         if (p < plain) plain = p;
     }
     state.counters["objects"] = made;
@@ -114,9 +109,9 @@ void BM_CreateUniverse(benchmark::State &state) {
     size_t lines = 0;
     for (auto _ : state) {
         dunForgetUniverse();
-        const double t = Seconds([] { dunCreateUniverse(); });
+        const double t = SecondsPer([] { dunCreateUniverse(); }, 1);
         if (t < create) create = t;
-        const double r = Seconds([&lines] {
+        const double r = SecondsPer([&lines] {
             uint8_t *bodies = nullptr, *stars = nullptr;
             size_t bodiesSize = 0, starsSize = 0;
             ReadGameFile("vek\\resource\\geog\\excelrichsys.csv", &bodies, &bodiesSize, kBodiesFileLimit);
@@ -133,7 +128,7 @@ void BM_CreateUniverse(benchmark::State &state) {
             benchmark::DoNotOptimize(split.data());
             std::free(bodies);
             std::free(stars);
-        });
+        }, 1);
         if (r < read) read = r;
     }
     state.counters["lines"] = double(lines);

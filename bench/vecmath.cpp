@@ -9,9 +9,9 @@
 
 #include "RES/vecmath.h"
 
-namespace {
+#include "timing.h"
 
-using Clock = std::chrono::steady_clock;
+namespace {
 
 template <class Op, class Ref>
 void Compare(benchmark::State &state, Op op, Ref ref) {
@@ -22,10 +22,10 @@ void Compare(benchmark::State &state, Op op, Ref ref) {
         auto t1 = Clock::now();
         ref();
         auto t2 = Clock::now();
-        opTime += std::chrono::duration<double>(t1 - t0).count();
-        refTime += std::chrono::duration<double>(t2 - t1).count();
+        opTime += Seconds(t0, t1);
+        refTime += Seconds(t1, t2);
     }
-    state.counters["ratio"] = refTime > 0 ? opTime / refTime : 0;
+    state.counters["ratio"] = Ratio(opTime, refTime);
     state.counters["op_ns"] = benchmark::Counter(opTime * 1e9 / state.iterations());
     state.counters["ref_ns"] = benchmark::Counter(refTime * 1e9 / state.iterations());
 }

@@ -11,26 +11,16 @@
 #include <vector>
 
 #include "render/fw/fw.h"
+#include "tests/common/quiet_diag.h"
+
+#include "timing.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-void quiet(const char *) {}
-vt_diaghandler quietDiag = {"quiet", quiet, quiet};
-
-struct Library {
-    Library() {
-        VtDiagHandlerSet(&quietDiag);
-        VtBegin();
-    }
-    ~Library() { VtEnd(); }
-};
 
 constexpr int kBatch = 256;
 
 void BM_ResAllocateFree(benchmark::State &state) {
-    Library lib;
+    QuietLibrary lib;
     const vt_size size = vt_size(state.range(0));
     void *blocks[kBatch];
     double vt = 0, base = 0;
@@ -49,12 +39,12 @@ void BM_ResAllocateFree(benchmark::State &state) {
         for (int i = kBatch - 1; i >= 0; i--)
             free(blocks[i]);
         auto t2 = Clock::now();
-        vt += std::chrono::duration<double>(t1 - t0).count();
-        base += std::chrono::duration<double>(t2 - t1).count();
+        vt += Seconds(t0, t1);
+        base += Seconds(t1, t2);
     }
     state.counters["vt_ns_per_pair"] = vt * 1e9 / (double(state.iterations()) * kBatch);
     state.counters["malloc_ns_per_pair"] = base * 1e9 / (double(state.iterations()) * kBatch);
-    state.counters["ratio_vs_malloc"] = base > 0 ? vt / base : 0;
+    state.counters["ratio_vs_malloc"] = Ratio(vt, base);
 }
 BENCHMARK(BM_ResAllocateFree)->Arg(16)->Arg(256)->Arg(4096);
 
@@ -64,7 +54,7 @@ struct Item {
 };
 
 void BM_RegistryFind(benchmark::State &state) {
-    Library lib;
+    QuietLibrary lib;
     constexpr int kItems = 1000;
     std::vector<std::string> names;
     std::vector<Item> items(kItems);
@@ -90,13 +80,13 @@ void BM_RegistryFind(benchmark::State &state) {
                 found = &items[i];
         benchmark::DoNotOptimize(found);
         auto t2 = Clock::now();
-        vt += std::chrono::duration<double>(t1 - t0).count();
-        base += std::chrono::duration<double>(t2 - t1).count();
+        vt += Seconds(t0, t1);
+        base += Seconds(t1, t2);
     }
     VtRegistryClear(&reg);
     state.counters["vt_ns_per_find"] = vt * 1e9 / double(state.iterations());
     state.counters["scan_ns_per_find"] = base * 1e9 / double(state.iterations());
-    state.counters["ratio_vs_scan"] = base > 0 ? vt / base : 0;
+    state.counters["ratio_vs_scan"] = Ratio(vt, base);
 }
 BENCHMARK(BM_RegistryFind);
 

@@ -10,26 +10,16 @@
 
 #include "render/fw/fw.h"
 #include "render/pmap/pixelmap.h"
+#include "tests/common/quiet_diag.h"
+
+#include "timing.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-void quiet(const char *) {}
-vt_diaghandler quietDiag = {"quiet", quiet, quiet};
-
-struct Library {
-    Library() {
-        VtDiagHandlerSet(&quietDiag);
-        VtBegin();
-    }
-    ~Library() { VtEnd(); }
-};
 
 constexpr int kW = 1024, kH = 768;
 
 void BM_FillRGB565(benchmark::State &state) {
-    Library lib;
+    QuietLibrary lib;
     vt_pixelmap *pm = VtPixelmapAllocate(VT_PMT_RGB_565, kW, kH, nullptr, 0);
     std::vector<uint8_t> plain(size_t(kW) * kH * 2);
     double vt = 0, base = 0;
@@ -43,18 +33,18 @@ void BM_FillRGB565(benchmark::State &state) {
         benchmark::ClobberMemory();
         auto t2 = Clock::now();
         colour ^= 0x0f0f;
-        vt += std::chrono::duration<double>(t1 - t0).count();
-        base += std::chrono::duration<double>(t2 - t1).count();
+        vt += Seconds(t0, t1);
+        base += Seconds(t1, t2);
     }
     state.counters["vt_us"] = vt * 1e6 / double(state.iterations());
     state.counters["memset_us"] = base * 1e6 / double(state.iterations());
-    state.counters["ratio_vs_memset"] = base > 0 ? vt / base : 0;
+    state.counters["ratio_vs_memset"] = Ratio(vt, base);
     VtPixelmapFree(pm);
 }
 BENCHMARK(BM_FillRGB565);
 
 void BM_CopyRGB565(benchmark::State &state) {
-    Library lib;
+    QuietLibrary lib;
     vt_pixelmap *src = VtPixelmapAllocate(VT_PMT_RGB_565, kW, kH, nullptr, 0);
     vt_pixelmap *dst = VtPixelmapAllocate(VT_PMT_RGB_565, kW, kH, nullptr, 0);
     VtPixelmapFill(src, 0x7bef);
@@ -68,12 +58,12 @@ void BM_CopyRGB565(benchmark::State &state) {
         memcpy(b.data(), a.data(), a.size());
         benchmark::ClobberMemory();
         auto t2 = Clock::now();
-        vt += std::chrono::duration<double>(t1 - t0).count();
-        base += std::chrono::duration<double>(t2 - t1).count();
+        vt += Seconds(t0, t1);
+        base += Seconds(t1, t2);
     }
     state.counters["vt_us"] = vt * 1e6 / double(state.iterations());
     state.counters["memcpy_us"] = base * 1e6 / double(state.iterations());
-    state.counters["ratio_vs_memcpy"] = base > 0 ? vt / base : 0;
+    state.counters["ratio_vs_memcpy"] = Ratio(vt, base);
     VtPixelmapFree(src);
     VtPixelmapFree(dst);
 }
@@ -82,7 +72,7 @@ BENCHMARK(BM_CopyRGB565);
 // Lines between fixed pseudo-random points, some reaching outside the
 // screen so that clipping is part of the cost.
 void BM_LinesRGB565(benchmark::State &state) {
-    Library lib;
+    QuietLibrary lib;
     vt_pixelmap *pm = VtPixelmapAllocate(VT_PMT_RGB_565, kW, kH, nullptr, 0);
     constexpr int kLines = 1024;
     struct L {

@@ -11,13 +11,11 @@
 
 #include "render/fw/fw.h"
 #include "render/scene/scene.h"
+#include "tests/common/quiet_diag.h"
+
+#include "timing.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-void quiet(const char *) {}
-vt_diaghandler quietDiag = {"quiet", quiet, quiet};
 
 constexpr int kSide = 50; // cells a side: 2 x 50 x 50 = 5000 faces
 
@@ -50,7 +48,7 @@ vt_model *gridModel(vt_material *a, vt_material *b) {
 }
 
 void BM_PrepareModel5000(benchmark::State &state) {
-    VtDiagHandlerSet(&quietDiag);
+    QuietDiagnostics();
     VtBeginAll();
     vt_material *a = VtMaterialAllocate("a"), *b = VtMaterialAllocate("b");
     vt_model *m = gridModel(a, b);
@@ -66,14 +64,14 @@ void BM_PrepareModel5000(benchmark::State &state) {
         memcpy(fcopy.data(), m->faces, sizeof(vt_face) * m->nfaces);
         benchmark::ClobberMemory();
         auto t2 = Clock::now();
-        prep += std::chrono::duration<double>(t1 - t0).count();
-        copy += std::chrono::duration<double>(t2 - t1).count();
+        prep += Seconds(t0, t1);
+        copy += Seconds(t1, t2);
     }
     double iters = double(state.iterations());
     state.counters["faces_per_s"] = prep > 0 ? m->nfaces * iters / prep : 0;
     state.counters["prepare_us"] = prep * 1e6 / iters;
     state.counters["copy_us"] = copy * 1e6 / iters;
-    state.counters["ratio_vs_copy"] = copy > 0 ? prep / copy : 0;
+    state.counters["ratio_vs_copy"] = Ratio(prep, copy);
     VtModelFree(m);
     VtMaterialFree(a);
     VtMaterialFree(b);

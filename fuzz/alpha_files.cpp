@@ -9,20 +9,11 @@
 #include "render/fw/fw.h"
 #include "render/pmap/pixelmap.h"
 #include "render/scene/scene.h"
-
-namespace {
-
-void quiet(const char *) {}
-vt_diaghandler quietDiag = {"quiet", quiet, quiet};
-
-}  // namespace
+#include "tests/common/quiet_diag.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzzfiles::EnterDataRoot();
-    static const bool begun = [] {
-        VtDiagHandlerSet(&quietDiag);
-        return VtBeginAll() == VT_E_OK;
-    }();
+    static const bool begun = QuietBeginAll();
     if (!begun) return 0;
     fuzzfiles::Write("alpha.raw", data, size);
     static std::vector<uint8_t> alpha(8192);

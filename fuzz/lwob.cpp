@@ -17,19 +17,14 @@
 #include "render/pmap/pixelmap.h"
 #include "render/fw/fw.h"
 #include "render/scene/scene.h"
+#include "tests/common/quiet_diag.h"
 #include "world/pools.h"
 #include "world/records.h"
 
 namespace {
 
-void quiet(const char *) {}
-vt_diaghandler quietDiag = {"quiet", quiet, quiet};
-
 bool begin() {
-    static const bool begun = [] {
-        VtDiagHandlerSet(&quietDiag);
-        return VtBeginAll() == VT_E_OK;
-    }();
+    static const bool begun = QuietBeginAll();
     return begun;
 }
 

@@ -11,11 +11,9 @@
 #include "render/config/config.h"
 #include "render/fw/fw.h"
 #include "render/tokens/token.h"
+#include "tests/common/quiet_diag.h"
 
 namespace {
-
-void quiet(const char *) {}
-vt_diaghandler quietDiag = {"quiet", quiet, quiet};
 
 void countValue(const char *, const char *data, void *arg) { *static_cast<int *>(arg) += data ? 1 : 0; }
 
@@ -36,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     osRegistryKeyEnum("SOFTWARE\\Corvanth\\Vantor\\1.3.0", countValue, &values);
 
     // The library reads both as it begins, and writes its settings back.
-    VtDiagHandlerSet(&quietDiag);
+    QuietDiagnostics();
     if (VtBegin() == VT_E_OK) {
         VtSystemConfigStore(VTT_INI_STR, "Vantor.ini", "Vantor");
         VtSystemConfigStore(VTT_REGISTRY_STR, nullptr, "SOFTWARE\\Corvanth\\Vantor\\1.3.0");

@@ -15,11 +15,9 @@
 #include "render/front/front.h"
 #include "render/pmap/pixelmap.h"
 #include "render/scene/scene.h"
+#include "tests/common/quiet_diag.h"
 
 namespace {
-
-void quiet(const char *) {}
-vt_diaghandler quietDiag = {"quiet", quiet, quiet};
 
 constexpr int kW = 40, kH = 30, kX = 5, kY = 4, kSubW = 29, kSubH = 21;
 constexpr vt_uint_8 kBorder = 0xA5;
@@ -86,7 +84,7 @@ struct world_state {
 
 world_state *begin() {
     static world_state *w = [] {
-        VtDiagHandlerSet(&quietDiag);
+        QuietDiagnostics();
         if (VtBeginAll() != VT_E_OK)
             return static_cast<world_state *>(nullptr);
         auto *s = new world_state{};

@@ -8,11 +8,9 @@
 #include "fuzz_files.h"
 #include "render/file/datafile.h"
 #include "render/tokens/token.h"
+#include "tests/common/quiet_diag.h"
 
 namespace {
-
-void quiet(const char *) {}
-vt_diaghandler quietDiag = {"quiet", quiet, quiet};
 
 struct Sub {
     vt_int_32 a;
@@ -100,10 +98,7 @@ const vt_chunks_table_entry kEntries[] = {
 };
 const vt_chunks_table kTable = {DF_COUNT(kEntries), kEntries};
 
-bool begun = [] {
-    VtDiagHandlerSet(&quietDiag);
-    return VtBegin() == VT_E_OK;
-}();
+bool begun = QuietBegin();
 
 } // namespace
 

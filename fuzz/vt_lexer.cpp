@@ -4,17 +4,13 @@
 
 #include "render/fmt/lexer.h"
 #include "render/fw/fw.h"
+#include "tests/common/quiet_diag.h"
 
 namespace {
 
-void quiet(const char *) {}
-vt_diaghandler quietDiag = {"quiet", quiet, quiet};
 vt_lexer_keyword keywords[] = {{"true", 200}, {"false", 201}, {"t", 200}};
 
-bool begun = [] {
-    VtDiagHandlerSet(&quietDiag);
-    return VtBegin() == VT_E_OK;
-}();
+bool begun = QuietBegin();
 
 } // namespace
 

@@ -8,19 +8,14 @@
 #include "fuzz_files.h"
 #include "render/fw/fw.h"
 #include "render/pmap/pixelmap.h"
+#include "tests/common/quiet_diag.h"
 
 namespace {
-
-void quiet(const char *) {}
-vt_diaghandler quietDiag = {"quiet", quiet, quiet};
 
 // Begun on the first input, after every static initialiser of the
 // program has run (the file layer's path cache among them).
 bool begin() {
-    static const bool begun = [] {
-        VtDiagHandlerSet(&quietDiag);
-        return VtBegin() == VT_E_OK;
-    }();
+    static const bool begun = QuietBegin();
     return begun;
 }
 

@@ -15,11 +15,9 @@
 #include "render/file/datafile.h"
 #include "render/pmap/pixelmap.h"
 #include "render/scenefile/scenefile.h"
+#include "tests/common/quiet_diag.h"
 
 namespace vtscenefuzz {
-
-inline void Quiet(const char *) {}
-inline vt_diaghandler quietDiag = {"quiet", Quiet, Quiet};
 
 inline vt_material *paint;
 inline vt_pixelmap *texture;
@@ -29,7 +27,7 @@ inline vt_model *shape;
 // has run (the file layer's path cache among them).
 inline bool Begin() {
     static const bool begun = [] {
-        VtDiagHandlerSet(&quietDiag);
+        QuietDiagnostics();
         if (VtBeginAll() != VT_E_OK) return false;
         paint = VtMaterialAllocate("paint");
         texture = VtPixelmapAllocate(VT_PMT_INDEX_8, 8, 8, nullptr, 0);

@@ -7,16 +7,11 @@
 
 #include "render/fw/fw.h"
 #include "render/tokens/token.h"
+#include "tests/common/quiet_diag.h"
 
 namespace {
 
-void quiet(const char *) {}
-vt_diaghandler quietDiag = {"quiet", quiet, quiet};
-
-bool begun = [] {
-    VtDiagHandlerSet(&quietDiag);
-    return VtBegin() == VT_E_OK;
-}();
+bool begun = QuietBegin();
 
 } // namespace
 

@@ -203,10 +203,7 @@ void DrawViewPane(P3DPane *pane) {
         colour->pixels = ScreenSurface.pixels;
         VtPixelmapFill(colour, 0);
     }
-    vt_pixelmap *const savedTarget = HudPixelmap;
-    const HudRect savedRect = HudViewRect;
-    HudPixelmap = colour;
-    HudViewRect = {pane->x, pane->y, int16_t(pane->x + pane->w - 1), int16_t(pane->y + pane->h - 1)};
+    const HudTarget hud = HudAimAtPane(pane, colour);
     WireframeView &v = gWireframeView;
     // The view filter's slots choose the kinds the schematic shows.
     v.filter = gGuiEngViewMask;
@@ -214,8 +211,7 @@ void DrawViewPane(P3DPane *pane) {
     v.highlighted = gGuiEngFocus ? static_cast<WireframeNode *>(gGuiEngFocus->screenWidget) : nullptr;
     if (colour && v.root) WireframeDraw(v.root, v.x, v.y, v.zoom, 0, 0);
     WireframeSmoothOffsets();
-    HudPixelmap = savedTarget;
-    HudViewRect = savedRect;
+    HudRestoreTarget(hud);
     P3DSelectViewBuffers(pane);
 }
 

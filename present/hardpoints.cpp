@@ -63,10 +63,7 @@ void WeaponHardpointsDraw(P3DPane *pane) {
     if (!ship || !ship->sim) return;
     LoadMountModels();
     P3DAllocViewBuffers(pane);
-    vt_pixelmap *const savedTarget = HudPixelmap;
-    const HudRect savedRect = HudViewRect;
-    HudPixelmap = static_cast<vt_pixelmap *>(pane->image);
-    HudViewRect = {pane->x, pane->y, int16_t(pane->x + pane->w - 1), int16_t(pane->y + pane->h - 1)};
+    const HudTarget hud = HudAimAtPane(pane, static_cast<vt_pixelmap *>(pane->image));
     const LSpaceCamera camera = CameraOf(cell ? cell : dunPlayerCamera);
     const Vec3d &at = ship->sim->position;
     const Mat4 &matrix = ship->sim->matrix;
@@ -87,7 +84,6 @@ void WeaponHardpointsDraw(P3DPane *pane) {
         }
         if (mount && faces == mount->nfaces) LSpaceDrawModel(ready, at, matrix, 133, camera, 2);
     }
-    HudPixelmap = savedTarget;
-    HudViewRect = savedRect;
+    HudRestoreTarget(hud);
     P3DSelectViewBuffers(pane);
 }

@@ -302,10 +302,7 @@ void LSpaceViewerDraw(P3DPane *pane) {
         colour->pixels = ScreenSurface.pixels;
         VtPixelmapFill(colour, 0);
     }
-    vt_pixelmap *const savedTarget = HudPixelmap;
-    const HudRect savedRect = HudViewRect;
-    HudPixelmap = colour;
-    HudViewRect = {pane->x, pane->y, int16_t(pane->x + pane->w - 1), int16_t(pane->y + pane->h - 1)};
+    const HudTarget hud = HudAimAtPane(pane, colour);
     LSpaceViewerControl();
     LSpaceViewer &v = gLSpaceViewer;
     if (!gLSpacePlanGrid) DrawRings(v.camera);
@@ -321,8 +318,7 @@ void LSpaceViewerDraw(P3DPane *pane) {
         if (gLSpaceDrawnCount < kLSpaceDrawnMax) gLSpaceDrawn[gLSpaceDrawnCount++] = {o, lines};
     }
     UpdatePlanMouse(v, HudViewRect);
-    HudPixelmap = savedTarget;
-    HudViewRect = savedRect;
+    HudRestoreTarget(hud);
     P3DSelectViewBuffers(pane);
 }
 

@@ -14,6 +14,18 @@ float HudProjectScale = 320.0f;
 const VectorFont *HudVectorFont;
 char gExitFilm[260];
 
+HudTarget HudAimAtPane(const P3DPane *pane, vt_pixelmap *pixelmap) {
+    const HudTarget was = {HudPixelmap, HudViewRect};
+    HudPixelmap = pixelmap;
+    HudViewRect = {pane->x, pane->y, int16_t(pane->x + pane->w - 1), int16_t(pane->y + pane->h - 1)};
+    return was;
+}
+
+void HudRestoreTarget(const HudTarget &was) {
+    HudPixelmap = was.pixelmap;
+    HudViewRect = was.rect;
+}
+
 // While the cockpit zooms the camera's zoom factor, else none (0).
 float P3DCameraZoom() { return gViewZoomRequest ? gP3D.zoomFactor : 0.0f; }
 

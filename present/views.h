@@ -42,6 +42,17 @@ struct P3DPane {
     void *image, *imageAlt;  // its colour and depth sub-pixelmaps
 };
 
+// Where the HUD's drawing goes: a pane's view draws its wire pictures through
+// the HUD's lines, so it aims them at itself and gives them back after.
+struct HudTarget {
+    vt_pixelmap *pixelmap;
+    HudRect rect;
+};
+// Aims the HUD at the pane's rectangle and the given pixelmap; returns where
+// it was aimed before.
+HudTarget HudAimAtPane(const P3DPane *pane, vt_pixelmap *pixelmap);
+void HudRestoreTarget(const HudTarget &was);
+
 // View state written by the cockpit and the script, read by the frame.
 extern uint8_t gViewSecondary;  // set while a secondary (target) view draws
 extern uint8_t gViewZoomRequest;  // the cockpit asks for the zoomed view

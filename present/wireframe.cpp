@@ -252,8 +252,7 @@ void WireframeWindowDraw(P3DPane *pane) {
         colour->pixels = ScreenSurface.pixels;
         VtPixelmapFill(colour, 0);
     }
-    HudPixelmap = colour;
-    HudViewRect = {pane->x, pane->y, int16_t(pane->x + pane->w - 1), int16_t(pane->y + pane->h - 1)};
+    HudAimAtPane(pane, colour);
     if (colour && v.root) WireframeDraw(v.root, v.x, v.y, v.zoom, 0, 0);
     WireframeSmoothOffsets();
     HudPixelmap = nullptr;

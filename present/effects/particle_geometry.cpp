@@ -54,6 +54,19 @@ bool Face(vt_face &f, int a, int b, int c, vt_material *m) {
     return changed;
 }
 
+// A system with nothing alive keeps one face, shrunk to a point at the
+// system's position, so the model still has something to draw.
+void PlaceholderFace(const ParticleSystem *ps, vt_model *m, int *faces) {
+    if (m->nvertices < 3) return;
+    for (int k = 0; k < 3; ++k) {
+        m->vertices[k].p.v[0] = ps->position.x;
+        m->vertices[k].p.v[1] = ps->position.y;
+        m->vertices[k].p.v[2] = ps->position.z;
+    }
+    Face(m->faces[0], 0, 1, 2, m->faces[0].material);
+    *faces = 1;
+}
+
 // The camera's right and up axes in the system's frame.
 void CameraAxes(const Mat4 *matrix, Vec3 *right, Vec3 *up) {
     const SceneItem *camera = gP3D.viewObject;
@@ -192,15 +205,7 @@ void P3DUpdateParticleGeometry(ParticleSystem *ps, const Mat4 *matrix) {
         ++quads;
     }
     int faces = 2 * quads;
-    if (quads == 0 && m->nvertices >= 3) {
-        for (int k = 0; k < 3; ++k) {
-            m->vertices[k].p.v[0] = ps->position.x;
-            m->vertices[k].p.v[1] = ps->position.y;
-            m->vertices[k].p.v[2] = ps->position.z;
-        }
-        Face(m->faces[0], 0, 1, 2, m->faces[0].material);
-        faces = 1;
-    }
+    if (quads == 0) PlaceholderFace(ps, m, &faces);
     m->nfaces = uint16_t(faces);
     if (uint32_t(faces) == ps->lastFaceCount && !changed) {
         VtModelUpdate(m, style);
@@ -258,15 +263,7 @@ void P3DUpdateRibbonGeometry(ParticleSystem *ps) {
         vertices += 2;
         ++strand;
     }
-    if (faces == 0 && m->nvertices >= 3) {
-        for (int k = 0; k < 3; ++k) {
-            m->vertices[k].p.v[0] = ps->position.x;
-            m->vertices[k].p.v[1] = ps->position.y;
-            m->vertices[k].p.v[2] = ps->position.z;
-        }
-        Face(m->faces[0], 0, 1, 2, m->faces[0].material);
-        faces = 1;
-    }
+    if (faces == 0) PlaceholderFace(ps, m, &faces);
     m->nfaces = uint16_t(faces);
     VtModelUpdate(m, 0xC0);
     ps->lastFaceCount = uint32_t(faces);

@@ -12,6 +12,7 @@
 #include "../render/recording_renderer.h"
 #include "RES/util.h"
 #include "common/fatal_hook.h"
+#include "scene_object.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "core/profiler.h"
@@ -119,20 +120,7 @@ protected:
     // A scene object at (x, y, z) facing +z, presented by the standard
     // routine, whose root part shows the model.
     static SceneItem *Object(vt_model *model, float x, float y, float z, float radius) {
-        SceneItem *item = dunCreateSceneItem();
-        dunLinkSceneItem(item, 0);
-        Sim *sim = dunAttachSim(item, nullptr);
-        TDP *root = dunAttachTDP(item);
-        dunSetDrawRoutines(item, dunCopySimToModel, P3DUpdatePresentation);
-        sim->position = {x, y, z};
-        sim->matrix.m[12] = x;
-        sim->matrix.m[13] = y;
-        sim->matrix.m[14] = z;
-        dunCopySimToModel(item);
-        root->model = model;
-        root->radius = radius;
-        root->flags |= TDPFlag::HasActor;
-        return item;
+        return SceneObject(model, x, y, z, radius);
     }
 
     // A 3D view pane over the rectangle, viewing through the cell.
