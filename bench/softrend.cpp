@@ -27,8 +27,8 @@
 //   taskset -c N build/bench/bench_softrend
 // on an idle core N; `uptime` says how loaded the machine was. With
 // SOFTREND_DUMP=folder both images of the compared frame are written
-// there as PPM; with SOFTREND_ONE_ROW=1 ours draws its small triangles a
-// row at a time even where the processor could take two.
+// there as PPM; with SOFTREND_ONE_ROW=1 ours draws its triangles a row at
+// a time even where the processor could take two.
 #include <benchmark/benchmark.h>
 
 #define GL_GLEXT_PROTOTYPES

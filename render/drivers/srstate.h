@@ -276,8 +276,9 @@ void SrTriangle(const sr_target &t, const sr_paint &p, const sr_svert *a, const 
                 const sr_flat &flat);
 void SrLine(const sr_target &t, const sr_paint &p, const sr_svert *a, const sr_svert *b, const sr_flat &flat);
 void SrPoint(const sr_target &t, const sr_paint &p, const sr_svert *a, const sr_flat &flat);
-// Whether small triangles may go two rows at a time where the processor
-// can (the default); true when they will. Either way they draw the same.
+// Whether triangles may go two rows (or two spans) at a time where the
+// processor can (the default); true when they will. Either way they draw
+// the same.
 bool SrUseWideKernels(bool use);
 
 // ---- Geometry ----------------------------------------------------------------

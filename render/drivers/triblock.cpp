@@ -322,7 +322,8 @@ bool drawGroups(const sr_target &t, const sr_paint &p, const sr_tri &s, int zm) 
     // A span's last group reaches at most seven pixels past the triangle.
     if (s.c1 + 7 > t.width)
         return false;
-    kSpans[kind](t, p, s);
+    block_fn *const *wide = wideSpans();
+    (wide ? wide : kSpans)[kind](t, p, s);
     return true;
 }
 

@@ -1,12 +1,13 @@
-// Small triangles two rows at a time, where the processor has AVX2. The
+// Triangles two rows at a time, where the processor has AVX2. The
 // triangles of at most eight columns that triblock.cpp draws a row of their
 // bounding box at a time are most of a detailed model's, and each row of
 // one is a group of eight pixels: with 256-bit registers two rows go
 // together, the lanes of the second row one row's step on from the first.
-// Every lane holds what the one-row kernels compute for it, by the same
-// operations in the same order, so the two draw the same pixels; the build
-// stays portable (only these functions use AVX2, and only when the
-// processor says it has it).
+// Larger triangles go a span at a time, two short spans together or a long
+// one sixteen pixels a group. Every lane holds what the one-row kernels
+// compute for it, by the same operations in the same order, so the two
+// draw the same pixels; the build stays portable (only these functions use
+// AVX2, and only when the processor says it has it).
 #include <cstdint>
 #include <utility>
 
@@ -120,12 +121,11 @@ template <bool SMOOTH, int TX> SR_WIDE wide_group step(const wide_group &a, cons
     return r;
 }
 
-// Draws the covered lanes of a row's group (and, with TWO, the next row's,
-// one row's step d on) that pass the depth test.
+// Draws the covered lanes of eight pixels at crow (lanes i) and, with TWO,
+// of eight at crow + crowStep (lanes n) that pass the depth test.
 template <bool TWO, bool DEPTH, bool SMOOTH, int TX>
-SR_WIDE void group16(const wide_state &g, __m256i mask, const wide_group &i, const wide_group &d, vt_uint_8 *crow,
-                     ptrdiff_t crowStep, vt_uint_8 *zrow, ptrdiff_t zrowStep) {
-    const wide_group n = step<SMOOTH, TX>(i, d);
+SR_WIDE void pair16(const wide_state &g, __m256i mask, const wide_group &i, const wide_group &n, vt_uint_8 *crow,
+                    ptrdiff_t crowStep, vt_uint_8 *zrow, ptrdiff_t zrowStep) {
     const __m256i bias = _mm256_set1_epi16(short(0x8000));
     __m256i zs = _mm256_setzero_si256(), stored = zs;
     if constexpr (DEPTH) {
@@ -154,11 +154,16 @@ SR_WIDE void group16(const wide_state &g, __m256i mask, const wide_group &i, con
                     _mm256_or_si256(_mm256_and_si256(mask, _mm256_xor_si256(zs, bias)), _mm256_andnot_si256(mask, stored)));
 }
 
-// A triangle of at most eight columns, two rows of its bounding box at a
-// time (the last alone when they are odd).
-template <bool DEPTH, bool SMOOTH, int TX>
-__attribute__((target("avx2"))) void block2(const sr_target &__restrict t, const sr_paint &__restrict p,
-                                            const sr_tri &__restrict s) {
+// The same where the second eight lanes are the first's one step d on (the
+// next row's, or the next eight pixels').
+template <bool TWO, bool DEPTH, bool SMOOTH, int TX>
+SR_WIDE void group16(const wide_state &g, __m256i mask, const wide_group &i, const wide_group &d, vt_uint_8 *crow,
+                     ptrdiff_t crowStep, vt_uint_8 *zrow, ptrdiff_t zrowStep) {
+    pair16<TWO, DEPTH, SMOOTH, TX>(g, mask, i, step<SMOOTH, TX>(i, d), crow, crowStep, zrow, zrowStep);
+}
+
+// What the groups of one triangle share, from its set-up.
+template <int TX> SR_WIDE wide_state wideStateOf(const sr_paint &p, const sr_tri &s) {
     wide_state g{};
     if (p.shade == SR_SHADE_NONE && TX != W_NONE) {
         g.kr = g.kg = g.kb = _mm256_set1_epi16(32767);
@@ -175,6 +180,15 @@ __attribute__((target("avx2"))) void block2(const sr_target &__restrict t, const
         g.texels = s.texels;
         g.lut = p.lut;
     }
+    return g;
+}
+
+// A triangle of at most eight columns, two rows of its bounding box at a
+// time (the last alone when they are odd).
+template <bool DEPTH, bool SMOOTH, int TX>
+__attribute__((target("avx2"))) void block2(const sr_target &__restrict t, const sr_paint &__restrict p,
+                                            const sr_tri &__restrict s) {
+    const wide_state g = wideStateOf<TX>(p, s);
     const int bx = s.c0;
     const float fx = float(bx) + 0.5f - s.x0, fy = float(s.r0) + 0.5f - s.y0;
     const v4f scale = {65536, kColourUnit, kColourUnit, kColourUnit};
@@ -231,12 +245,137 @@ __attribute__((target("avx2"))) void block2(const sr_target &__restrict t, const
                                           zrowStep);
 }
 
+// For a step d a pixel: lane j of eight d times j, and d times 8 and 16
+// (wrapping, as the one-row kernels step).
+SR_WIDE void steps(vt_int_32 d, __m256i *ramp, __m256i *half, __m256i *next) {
+    const vt_uint_32 e = vt_uint_32(d);
+    *ramp = _mm256_setr_epi32(0, vt_int_32(e), vt_int_32(2 * e), vt_int_32(3 * e), vt_int_32(4 * e), vt_int_32(5 * e),
+                              vt_int_32(6 * e), vt_int_32(7 * e));
+    *half = _mm256_set1_epi32(vt_int_32(8 * e));
+    *next = _mm256_set1_epi32(vt_int_32(16 * e));
+}
+
+// A span's lanes: its first pixel's depth, colour and texels, by the same
+// plane and rounding as the one-row span kernel's, and lane j that plus j
+// steps (ramp).
+template <bool SMOOTH, int TX>
+SR_WIDE wide_group spanStart(const sr_tri &s, const wide_group &ramp, int y, int xs) {
+    const float fx = float(xs) + 0.5f - s.x0, fy = float(y) + 0.5f - s.y0;
+    const v4i a = toFixed(s.a + s.adx * fx + s.ady * fy, kRangeRGB.lo, kRangeRGB.hi, kRangeRGB.scale);
+    wide_group i{};
+    i.z = _mm256_add_epi32(_mm256_set1_epi32(a[0]), ramp.z);
+    if constexpr (SMOOTH) {
+        i.k0 = _mm256_add_epi32(_mm256_set1_epi32(a[1]), ramp.k0);
+        i.k1 = _mm256_add_epi32(_mm256_set1_epi32(a[2]), ramp.k1);
+        i.k2 = _mm256_add_epi32(_mm256_set1_epi32(a[3]), ramp.k2);
+    }
+    if constexpr (TX != W_NONE) {
+        const v4i uv = toFixed(s.t + s.tdx * fx + s.tdy * fy, splat(-kTexLimit), splat(kTexLimit), splat(65536));
+        i.u = _mm256_add_epi32(_mm256_set1_epi32(uv[0]), ramp.u);
+        i.v = _mm256_add_epi32(_mm256_set1_epi32(uv[1]), ramp.v);
+    }
+    return i;
+}
+
+// Larger triangles a span at a time. Most of their spans are short (the
+// rows of a thin triangle a few pixels each), so two spans of at most
+// eight pixels go together, one in each half of the registers; a longer
+// span goes alone, sixteen pixels a group. Each lane starts from its
+// span's first pixel by the same whole-number steps as the one-row span
+// kernel's, so the two draw the same, and no group reaches more than
+// seven pixels past its span, as theirs do not.
+template <bool DEPTH, bool SMOOTH, int TX>
+__attribute__((target("avx2"))) void span2(const sr_target &__restrict t, const sr_paint &__restrict p,
+                                           const sr_tri &__restrict s) {
+    const wide_state g = wideStateOf<TX>(p, s);
+    const v4f scale = {65536, kColourUnit, kColourUnit, kColourUnit};
+    const v4i dx = toFixed(s.adx, v4f{-32767, -255, -255, -255}, v4f{32767, 255, 255, 255}, scale);
+    // Each lane's offset from lane 0 of its half, the step from the first
+    // half to the second, and from a group to the next.
+    wide_group ramp{}, half{}, next{};
+    steps(dx[0], &ramp.z, &half.z, &next.z);
+    if constexpr (SMOOTH) {
+        steps(dx[1], &ramp.k0, &half.k0, &next.k0);
+        steps(dx[2], &ramp.k1, &half.k1, &next.k1);
+        steps(dx[3], &ramp.k2, &half.k2, &next.k2);
+    }
+    if constexpr (TX != W_NONE) {
+        steps(vt_int_32(s.du), &ramp.u, &half.u, &next.u);
+        steps(vt_int_32(s.dv), &ramp.v, &half.v, &next.v);
+    }
+    const __m256i lane = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m256i halves = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7);
+    // Where every row has sixteen pixels from any of the triangle's on, a
+    // long span's last group is whole: a store of what was there where it
+    // does not draw costs less than a branch on the span's length.
+    const bool whole = s.c1 + 15 <= t.width;
+    // A short span waiting for another.
+    bool waiting = false;
+    wide_group wi{};
+    int wn = 0;
+    vt_uint_8 *wc = nullptr, *wz = nullptr;
+    // The rows as the scan-line walk gives them (written out here: a
+    // lambda would not take this function's target).
+    const v4f limit = splat(float(t.width) + 0.5f);
+    const sr_edge *left[2] = {&s.lng, &s.lng}, *right[2] = {&s.upper, &s.lower};
+    if (s.long_right)
+        std::swap(left, right);
+    const int from[2] = {s.r0, s.r1}, to[2] = {s.r1, s.r2};
+    for (int h = 0; h < 2; h++) {
+        const v4f ex = {left[h]->x, right[h]->x, 0, 0}, ey = {left[h]->y, right[h]->y, 0, 0};
+        const v4f slope = {left[h]->slope, right[h]->slope, 0, 0};
+        v4f yc = splat(float(from[h]) + 0.5f);
+        for (int y = from[h]; y < to[h]; y++, yc += 1) {
+            const v4i x = firstCentres(ex + (yc - ey) * slope, limit);
+            if (x[0] >= x[1])
+                continue;
+            const int xs = x[0];
+            int n = x[1] - xs;
+            wide_group i = spanStart<SMOOTH, TX>(s, ramp, y, xs);
+            vt_uint_8 *crow = t.colour + ptrdiff_t(y) * t.colour_row + 2 * xs;
+            vt_uint_8 *zrow = DEPTH ? t.depth + ptrdiff_t(y) * t.depth_row + 2 * xs : nullptr;
+            if (n <= 8) {
+                if (!waiting) {
+                    waiting = true;
+                    wi = i, wn = n, wc = crow, wz = zrow;
+                    continue;
+                }
+                const __m256i mask =
+                    _mm256_cmpgt_epi16(_mm256_set_m128i(_mm_set1_epi16(short(n)), _mm_set1_epi16(short(wn))), halves);
+                pair16<true, DEPTH, SMOOTH, TX>(g, mask, wi, i, wc, crow - wc, wz, DEPTH ? zrow - wz : 0);
+                waiting = false;
+                continue;
+            }
+            for (; n > 16; n -= 16) {
+                group16<true, DEPTH, SMOOTH, TX>(g, _mm256_set1_epi16(-1), i, half, crow, 16, zrow, 16);
+                i = step<SMOOTH, TX>(i, next);
+                crow += 32;
+                if constexpr (DEPTH)
+                    zrow += 32;
+            }
+            const __m256i mask = _mm256_cmpgt_epi16(_mm256_set1_epi16(short(n)), lane);
+            if (n > 8 || whole)
+                group16<true, DEPTH, SMOOTH, TX>(g, mask, i, half, crow, 16, zrow, 16);
+            else
+                group16<false, DEPTH, SMOOTH, TX>(g, mask, i, half, crow, 16, zrow, 16);
+        }
+    }
+    if (waiting)
+        pair16<false, DEPTH, SMOOTH, TX>(g, _mm256_cmpgt_epi16(_mm256_set1_epi16(short(wn)), lane), wi, wi, wc, 0, wz,
+                                         0);
+}
+
 // Index: depth x 6 + smooth x 3 + texture, as the one-row kernels'.
 constexpr block_fn *kWide[12] = {
     &block2<false, false, W_NONE>, &block2<false, false, W_565>, &block2<false, false, W_LUT>,
     &block2<false, true, W_NONE>,  &block2<false, true, W_565>,  &block2<false, true, W_LUT>,
     &block2<true, false, W_NONE>,  &block2<true, false, W_565>,  &block2<true, false, W_LUT>,
     &block2<true, true, W_NONE>,   &block2<true, true, W_565>,   &block2<true, true, W_LUT>};
+constexpr block_fn *kWideSpans[12] = {
+    &span2<false, false, W_NONE>, &span2<false, false, W_565>, &span2<false, false, W_LUT>,
+    &span2<false, true, W_NONE>,  &span2<false, true, W_565>,  &span2<false, true, W_LUT>,
+    &span2<true, false, W_NONE>,  &span2<true, false, W_565>,  &span2<true, false, W_LUT>,
+    &span2<true, true, W_NONE>,   &span2<true, true, W_565>,   &span2<true, true, W_LUT>};
 
 bool hasWide() {
     static const bool has = [] {
@@ -257,6 +396,12 @@ block_fn *const *wideBlocks() {
     return gUseWide ? kWide : nullptr;
 }
 
+block_fn *const *wideSpans() {
+    if (gUseWide < 0)
+        gUseWide = hasWide() ? 1 : 0;
+    return gUseWide ? kWideSpans : nullptr;
+}
+
 } // namespace sr
 
 bool SrUseWideKernels(bool use) {
@@ -269,6 +414,7 @@ bool SrUseWideKernels(bool use) {
 namespace sr {
 
 block_fn *const *wideBlocks() { return nullptr; }
+block_fn *const *wideSpans() { return nullptr; }
 
 } // namespace sr
 

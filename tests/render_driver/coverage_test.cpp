@@ -255,11 +255,12 @@ TEST(SoftCoverage, BadCornersDrawNothingOutsideTheTarget) {
 
 }  // namespace
 
-// Small triangles go two rows at a time where the processor can: the
-// pixels and depths they leave are the same as a row at a time, flat or
-// smooth, with and without depth, untextured or through either kind of
-// map, on odd and even rows, up to the target's last row and column.
-TEST(SoftCoverage, TwoRowsAtATimeDrawWhatOneRowAtATimeDraws) {
+// Small triangles go two rows at a time where the processor can, and the
+// spans of larger ones two at a time or sixteen pixels a group: the pixels
+// and depths they leave are the same as a row at a time, flat or smooth,
+// with and without depth, untextured or through either kind of map, on odd
+// and even rows, up to the target's last row and column.
+TEST(SoftCoverage, WideKernelsDrawWhatOneRowAtATimeDraws) {
     if (!SrUseWideKernels(true))
         GTEST_SKIP() << "the processor has no two-row kernels";
     std::vector<vt_uint_16> map565(64 * 32);
@@ -279,7 +280,7 @@ TEST(SoftCoverage, TwoRowsAtATimeDrawWhatOneRowAtATimeDraws) {
     for (int kind = 0; kind < 12; kind++) {
         const bool depth = kind >= 6, smooth = kind % 6 >= 3;
         const int tex = kind % 3;
-        canvas wide(37, 29, VT_PMT_RGB_565), narrow(37, 29, VT_PMT_RGB_565);
+        canvas wide(61, 29, VT_PMT_RGB_565), narrow(61, 29, VT_PMT_RGB_565);
         sr_paint p = flatPaint(VT_PMT_RGB_565);
         p.shade = smooth ? SR_SHADE_SMOOTH : SR_SHADE_FLAT;
         if (tex) {
@@ -295,10 +296,11 @@ TEST(SoftCoverage, TwoRowsAtATimeDrawWhatOneRowAtATimeDraws) {
             if (!depth)
                 cv->t.depth = nullptr;
             seed = 99u + unsigned(kind);
-            for (int n = 0; n < 400; n++) {
-                // Within eight columns, one to a dozen rows, anywhere up to
-                // the edges.
-                const float x = next(-2, 38), y = next(-2, 30), w = next(0.5f, 7.9f), h = next(0.5f, 12);
+            for (int n = 0; n < 600; n++) {
+                // Within eight columns, or (every third) up to forty; one
+                // to a dozen rows, anywhere up to the edges.
+                const float x = next(-2, 62), y = next(-2, 30), w = next(0.5f, n % 3 ? 7.9f : 40.0f),
+                            h = next(0.5f, 12);
                 sr_svert v[3] = {at(x, y), at(x + next(0, w), y + h), at(x + w, y + next(0, h))};
                 for (sr_svert &c : v) {
                     c.z = next(-30000, 30000);
