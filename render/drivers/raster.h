@@ -59,7 +59,7 @@ inline vt_uint_32 pack565(int r, int g, int b) {
 }
 
 // Source s over destination d with alpha a (1..256).
-inline vt_uint_32 blend565(int mode, vt_uint_32 d, vt_uint_32 s, int a) {
+__attribute__((always_inline)) inline vt_uint_32 blend565(int mode, vt_uint_32 d, vt_uint_32 s, int a) {
     int dr = int(d >> 11), dg = int((d >> 5) & 63), db = int(d & 31);
     int sr = int(s >> 11), sg = int((s >> 5) & 63), sb = int(s & 31);
     int r, g, b;

@@ -35,7 +35,7 @@ using namespace sr;
 
 enum : int { F_565, F_LUT, F_4444, F_RAW, F_GREY565, F_GREY4444 };
 
-template <int F> inline void texel(const sr_paint &p, const vt_uint_8 *row, int x, vt_uint_32 *col, int *alpha) {
+template <int F> SR_ALWAYS_INLINE inline void texel(const sr_paint &p, const vt_uint_8 *row, int x, vt_uint_32 *col, int *alpha) {
     if constexpr (F == F_LUT || F == F_RAW) {
         const vt_uint_8 i = row[x];
         *col = F == F_LUT ? p.lut[i] : i;
@@ -88,7 +88,7 @@ inline void texelAny(const sr_paint &p, const sr_tri &s, vt_uint_32 u, vt_uint_3
 enum : int { TX_NONE, TX_565, TX_LUT, TX_4444, TX_RAW, TX_ANY };
 
 template <int TX>
-inline void fetch(const sr_paint &p, const sr_tri &s, vt_uint_32 u, vt_uint_32 v, vt_uint_32 *col, int *alpha) {
+SR_ALWAYS_INLINE inline void fetch(const sr_paint &p, const sr_tri &s, vt_uint_32 u, vt_uint_32 v, vt_uint_32 *col, int *alpha) {
     if constexpr (TX == TX_ANY) {
         texelAny(p, s, u, v, col, alpha);
     } else {

@@ -50,7 +50,7 @@ inline v4i toFixed(v4f v, v4f lo, v4f hi, v4f scale) { return __builtin_convertv
 
 // The first pixel whose centre lies at or after c, ceil(c - 0.5), within
 // [0, limit - 0.5] (limit: a whole number and a half), lane by lane.
-inline v4i firstCentres(v4f c, v4f limit) {
+SR_ALWAYS_INLINE inline v4i firstCentres(v4f c, v4f limit) {
     const v4f f = clamp4(c, splat(0.5f), limit) - 0.5f; // exact
     const v4i i = (v4i)_mm_cvttps_epi32(f);
     // i below f: one more (the comparison's true is -1).
