@@ -16,7 +16,8 @@
 //
 // Each run reports, from the same iterations (each draws one frame with
 // each renderer and times a memset of a colour and a depth buffer): the
-// median frame time of both, their ratio (ours over llvmpipe's), the page
+// median frame time of both, their ratio (ours over llvmpipe's) and the
+// median of the iterations' own ratios ("ratio_paired"), the page
 // faults a frame of each, and the memset, the floor under both. Then both
 // draw one frame of the same scene and the run reports how far the images
 // agree: the share of covered pixels that only one of them covers
@@ -393,6 +394,13 @@ void BM_SpheresAgainstLlvmpipe(benchmark::State &state) {
     state.counters["ours_ms"] = o;
     state.counters["llvmpipe_ms"] = l;
     state.counters["ratio"] = Ratio(o, l);
+    // The median of each iteration's own ratio: the two frames of one
+    // iteration are drawn a few milliseconds apart, so a busy machine's
+    // slower spells weigh on both alike.
+    std::vector<double> paired;
+    for (size_t i = 0; i < tOurs.size(); i++)
+        paired.push_back(Ratio(tOurs[i], tMesa[i]));
+    state.counters["ratio_paired"] = median(paired);
     state.counters["memset_ms"] = median(tFloor);
     state.counters["ours_faults"] = frames > 0 ? double(faultsOurs) / frames : 0;
     state.counters["llvmpipe_faults"] = frames > 0 ? double(faultsMesa) / frames : 0;

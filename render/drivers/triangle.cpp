@@ -204,18 +204,138 @@ inline vt_uint_32 packK(vt_int_32 r, vt_int_32 g, vt_int_32 b) {
     return scaled(31, r) << 11 | scaled(63, g) << 5 | scaled(31, b);
 }
 
+// ---- Blended ARGB4444 maps eight pixels at a time ------------------------------------
+
+// What a run of blended ARGB4444 pixels needs of its triangle: the map's
+// masks (its rows follow each other and it has at most 65536 texels), the
+// opacity and the blend.
+struct run4444 {
+    __m128i wm, hm, lw, opacity;
+    const vt_uint_8 *texels;
+    int blend;
+};
+
+// Whether a triangle's blended ARGB4444 pixels may go eight at a time: the
+// vector kernels are in use, the map's texel numbers fit 16 bits, and the
+// blend is one the vector arithmetic does (DIMMED divides; it stays here).
+inline bool run4444Of(const sr_paint &p, const sr_tri &s, run4444 *g) {
+    if (!vectorRuns() || p.blend == SR_BLEND_DIMMED || s.row != 2 * (s.wm + 1) || (s.wm + 1) * (s.hm + 1) > 65536)
+        return false;
+    g->wm = _mm_set1_epi16(short(s.wm)), g->hm = _mm_set1_epi16(short(s.hm));
+    g->lw = _mm_cvtsi32_si128(__builtin_ctz(unsigned(s.wm + 1)));
+    g->opacity = _mm_set1_epi16(short(p.opacity));
+    g->texels = s.texels;
+    g->blend = p.blend;
+    return true;
+}
+
+// Lane j of eight: v plus j steps d, wrapping, as the pixel loop steps.
+inline void ramp8(vt_uint_32 v, vt_uint_32 d, __m128i *lo, __m128i *hi) {
+    *lo = _mm_setr_epi32(vt_int_32(v), vt_int_32(v + d), vt_int_32(v + 2 * d), vt_int_32(v + 3 * d));
+    *hi = _mm_setr_epi32(vt_int_32(v + 4 * d), vt_int_32(v + 5 * d), vt_int_32(v + 6 * d), vt_int_32(v + 7 * d));
+}
+
+// The whole part of eight 16.16 lanes (the top sixteen bits, which an
+// arithmetic shift leaves within a 16-bit lane).
+inline __m128i top16(__m128i lo, __m128i hi) { return _mm_packs_epi32(_mm_srai_epi32(lo, 16), _mm_srai_epi32(hi, 16)); }
+
+// One blended channel of eight lanes (destination d, source s, alpha a
+// 1..256, at most max), by the pixel loop's arithmetic.
+inline __m128i blendChannel(int mode, __m128i d, __m128i s, __m128i a, short max) {
+    __m128i c;
+    if (mode == SR_BLEND_SUMMED)
+        c = _mm_add_epi16(d, _mm_srai_epi16(_mm_mullo_epi16(s, a), 8));
+    else if (mode == SR_BLEND_PREMULTIPLIED)
+        c = _mm_add_epi16(_mm_srai_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(_mm_set1_epi16(256), a)), 8), s);
+    else
+        c = _mm_add_epi16(d, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(s, d), a), 8));
+    return _mm_min_epi16(c, _mm_set1_epi16(max));
+}
+
+// Draws up to n pixels of a span from crow/zrow on, eight at a time while
+// a whole group lies on the row (width pixels from the span's row start
+// at x), each exactly as the pixel loop draws it; the depth z and the
+// texels u, v start at the first and step by dz, du, dv. Returns how many
+// it drew; the pixel loop draws the rest.
+int blend4444(const run4444 &g, vt_uint_16 *crow, vt_uint_16 *zrow, int x, int n, int width, vt_uint_32 z,
+              vt_uint_32 dz, vt_uint_32 u, vt_uint_32 du, vt_uint_32 v, vt_uint_32 dv) {
+    const __m128i lane = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), zero = _mm_setzero_si128();
+    const __m128i bias = _mm_set1_epi16(short(0x8000)), m15 = _mm_set1_epi16(15);
+    int done = 0;
+    for (; done < n && x + done + 8 <= width; done += 8) {
+        const vt_uint_32 k = vt_uint_32(done);
+        __m128i zl, zh, ul, uh, vl, vh;
+        ramp8(z + k * dz, dz, &zl, &zh);
+        ramp8(u + k * du, du, &ul, &uh);
+        ramp8(v + k * dv, dv, &vl, &vh);
+        vt_uint_16 *cp = crow + x + done, *zp = zrow + x + done;
+        // Depth: drawn where (z >> 16) + 32768 <= the stored value, taken
+        // as whole numbers (so never where that is below nothing).
+        const __m128i stored = _mm_loadu_si128(reinterpret_cast<const __m128i *>(zp));
+        const __m128i big = _mm_set1_epi32(32768);
+        const __m128i dl = _mm_add_epi32(_mm_srai_epi32(zl, 16), big), dh = _mm_add_epi32(_mm_srai_epi32(zh, 16), big);
+        const __m128i sl = _mm_unpacklo_epi16(stored, zero), sh = _mm_unpackhi_epi16(stored, zero);
+        const __m128i failL = _mm_or_si128(_mm_cmpgt_epi32(dl, sl), _mm_cmplt_epi32(dl, zero));
+        const __m128i failH = _mm_or_si128(_mm_cmpgt_epi32(dh, sh), _mm_cmplt_epi32(dh, zero));
+        __m128i mask = _mm_andnot_si128(_mm_packs_epi32(failL, failH),
+                                        _mm_cmpgt_epi16(_mm_set1_epi16(short(n - done)), lane));
+        if (_mm_movemask_epi8(mask) == 0)
+            continue;
+        const __m128i tu = _mm_and_si128(top16(ul, uh), g.wm), tv = _mm_and_si128(top16(vl, vh), g.hm);
+        const __m128i idx = _mm_or_si128(_mm_sll_epi16(tv, g.lw), tu);
+        const __m128i t = _mm_set_epi64x(
+            int64_t(fourTexels<false>(uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(idx, idx))), g.texels, nullptr)),
+            int64_t(fourTexels<false>(uint64_t(_mm_cvtsi128_si64(idx)), g.texels, nullptr)));
+        // The texel's channels widened to RGB565 and its alpha to 0..255,
+        // then the alpha scaled by the opacity.
+        const __m128i r4 = _mm_and_si128(_mm_srli_epi16(t, 8), m15), g4 = _mm_and_si128(_mm_srli_epi16(t, 4), m15),
+                      b4 = _mm_and_si128(t, m15);
+        const __m128i sr = _mm_or_si128(_mm_slli_epi16(r4, 1), _mm_srli_epi16(r4, 3));
+        const __m128i sg = _mm_or_si128(_mm_slli_epi16(g4, 2), _mm_srli_epi16(g4, 2));
+        const __m128i sb = _mm_or_si128(_mm_slli_epi16(b4, 1), _mm_srli_epi16(b4, 3));
+        const __m128i alpha = _mm_mullo_epi16(_mm_srli_epi16(t, 12), _mm_set1_epi16(17));
+        const __m128i ax = _mm_add_epi16(alpha, _mm_srli_epi16(alpha, 7));
+        const __m128i a = _mm_or_si128(_mm_slli_epi16(_mm_mulhi_epu16(ax, g.opacity), 8),
+                                       _mm_srli_epi16(_mm_mullo_epi16(ax, g.opacity), 8));
+        mask = _mm_andnot_si128(_mm_cmpeq_epi16(a, zero), mask);
+        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i *>(cp));
+        const __m128i dr = _mm_srli_epi16(old, 11), dg = _mm_and_si128(_mm_srli_epi16(old, 5), _mm_set1_epi16(63)),
+                      db = _mm_and_si128(old, _mm_set1_epi16(31));
+        const __m128i out = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(blendChannel(g.blend, dr, sr, a, 31), 11),
+                                                      _mm_slli_epi16(blendChannel(g.blend, dg, sg, a, 63), 5)),
+                                         blendChannel(g.blend, db, sb, a, 31));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(cp), _mm_or_si128(_mm_and_si128(mask, out), _mm_andnot_si128(mask, old)));
+        const __m128i d16 = _mm_xor_si128(top16(zl, zh), bias);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(zp), _mm_or_si128(_mm_and_si128(mask, d16), _mm_andnot_si128(mask, stored)));
+    }
+    return done < n ? done : n;
+}
+
 // The pixels the kernels write are none of what they read: restrict says
 // so, which keeps the steps and the map's particulars in registers.
 template <int ZM, int SH, int TX, bool BLEND>
 void tri16(const sr_target &__restrict t, const sr_paint &__restrict p, const sr_tri &__restrict s) {
     const vt_uint_32 dz = vt_uint_32(s.astep[0]), dk0 = vt_uint_32(s.astep[1]), dk1 = vt_uint_32(s.astep[2]),
                      dk2 = vt_uint_32(s.astep[3]);
+    // Unshaded blended ARGB4444 maps (explosions, glows) go eight pixels at
+    // a time where they can.
+    constexpr bool kRuns = ZM == Z_LE && SH == SR_SHADE_NONE && TX == TX_4444 && BLEND;
+    run4444 g4;
+    const bool runs = kRuns && run4444Of(p, s, &g4);
     walk(t.width, s, [&](int y, int xs, int xe) SR_ALWAYS_INLINE {
         auto *crow = reinterpret_cast<vt_uint_16 *>(t.colour + ptrdiff_t(y) * t.colour_row);
         vt_uint_16 *zrow = depthRow<ZM>(t, y);
         spanOf<TX != TX_NONE>(s, kRangeRGB, y, xs, xe, [&](int x0, int n, run &r) SR_ALWAYS_INLINE {
             vt_uint_32 z = r.z, k0 = r.k0, k1 = r.k1, k2 = r.k2, u = r.u, v = r.v;
-            for (int x = x0; x < x0 + n; x++, z += dz, k0 += dk0, k1 += dk1, k2 += dk2, u += r.du, v += r.dv) {
+            int x = x0;
+            if constexpr (kRuns) {
+                if (runs) {
+                    const int m = blend4444(g4, crow, zrow, x0, n, t.width, z, dz, u, r.du, v, r.dv);
+                    z += vt_uint_32(m) * dz, u += vt_uint_32(m) * r.du, v += vt_uint_32(m) * r.dv;
+                    x += m;
+                }
+            }
+            for (; x < x0 + n; x++, z += dz, k0 += dk0, k1 += dk1, k2 += dk2, u += r.du, v += r.dv) {
                 const vt_uint_32 d = depthOf(z);
                 if constexpr (ZM != Z_NONE)
                     if (!depthOk<ZM>(p, d, zrow[x]))

@@ -402,6 +402,12 @@ block_fn *const *wideSpans() {
     return gUseWide ? kWideSpans : nullptr;
 }
 
+bool vectorRuns() {
+    if (gUseWide < 0)
+        gUseWide = hasWide() ? 1 : 0;
+    return gUseWide != 0;
+}
+
 } // namespace sr
 
 bool SrUseWideKernels(bool use) {
@@ -415,6 +421,7 @@ namespace sr {
 
 block_fn *const *wideBlocks() { return nullptr; }
 block_fn *const *wideSpans() { return nullptr; }
+bool vectorRuns() { return false; }
 
 } // namespace sr
 

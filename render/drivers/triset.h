@@ -149,6 +149,10 @@ block_fn *const *wideBlocks();
 // The same for larger triangles: a span at a time, sixteen pixels a group
 // (the same pixels as the one-row span kernels).
 block_fn *const *wideSpans();
+// Whether the scan-line kernels may draw a run eight pixels at a time where
+// they have a way to (blended ARGB4444 maps); they draw the same pixels
+// either way. Off with the wide kernels.
+bool vectorRuns();
 
 // Draws a triangle eight pixels of a row at a time when its drawing state
 // has such kernels (RGB565, depth LESS_OR_EQUAL or none, no blending, no

@@ -320,3 +320,70 @@ TEST(SoftCoverage, WideKernelsDrawWhatOneRowAtATimeDraws) {
     }
     EXPECT_GT(drawnPixels, 12 * 300);
 }
+
+// Unshaded blended ARGB4444 maps (explosions, glows) go eight pixels at a
+// time where they can: over a background and depths of every kind, in
+// each blend mode, at full and partial opacity, affine and corrected for
+// perspective, they leave what the pixel loop leaves.
+TEST(SoftCoverage, BlendedMapsEightAtATimeDrawWhatThePixelLoopDraws) {
+    if (!SrUseWideKernels(true))
+        GTEST_SKIP() << "the vector runs are off where the wide kernels are";
+    std::vector<vt_uint_16> map(64 * 32);
+    for (size_t i = 0; i < map.size(); i++) map[i] = vt_uint_16(i * 2654435761u >> 9);
+    uint32_t seed = 7;
+    auto next = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * float(seed >> 8) / float(1u << 24);
+    };
+    int changed = 0;
+    for (vt_uint_8 blend : {SR_BLEND_STANDARD, SR_BLEND_SUMMED, SR_BLEND_DIMMED, SR_BLEND_PREMULTIPLIED})
+        for (int opacity : {256, 100})
+            for (int perspective = 0; perspective < 2; perspective++) {
+                canvas vec(61, 29, VT_PMT_RGB_565), loop(61, 29, VT_PMT_RGB_565);
+                sr_paint p = flatPaint(VT_PMT_RGB_565);
+                p.shade = SR_SHADE_NONE;
+                p.tex = SR_TEX_4444;
+                p.texels = reinterpret_cast<const vt_uint_8 *>(map.data());
+                p.tex_w = 64, p.tex_h = 32, p.tex_row = 128;
+                p.wrap_u = p.wrap_v = SR_WRAP;
+                p.blend = blend;
+                p.opacity = opacity;
+                p.perspective = vt_uint_8(perspective);
+                for (canvas *cv : {&vec, &loop}) {
+                    SrUseWideKernels(cv == &vec);
+                    seed = 7u + blend * 10u + unsigned(opacity) + unsigned(perspective);
+                    for (int y = 0; y < cv->h; y++)
+                        for (int x = 0; x < cv->w; x++) {
+                            const vt_uint_16 c = vt_uint_16(next(0, 65535)), d = vt_uint_16(next(0, 65535));
+                            memcpy(cv->t.colour + y * cv->t.colour_row + 2 * x, &c, 2);
+                            memcpy(cv->t.depth + y * cv->t.depth_row + 2 * x, &d, 2);
+                        }
+                    for (int n = 0; n < 300; n++) {
+                        const float x = next(-2, 62), y = next(-2, 30), w = next(0.5f, 40), h = next(0.5f, 12);
+                        sr_svert v[3] = {at(x, y), at(x + next(0, w), y + h), at(x + w, y + next(0, h))};
+                        for (sr_svert &c : v) {
+                            c.z = next(-32000, 32000);
+                            c.q = next(0.2f, 2);
+                            c.u = next(-100, 100), c.v = next(-100, 100);
+                        }
+                        SrTriangle(cv->t, p, &v[0], &v[1], &v[2], sr_flat{});
+                    }
+                }
+                SrUseWideKernels(true);
+                EXPECT_EQ(vec.colour, loop.colour) << "blend " << int(blend) << " opacity " << opacity;
+                EXPECT_EQ(vec.depth, loop.depth) << "blend " << int(blend) << " opacity " << opacity;
+                EXPECT_TRUE(vec.borderIntact());
+                // Something was drawn: the canvas is not its background.
+                canvas bare(61, 29, VT_PMT_RGB_565);
+                seed = 7u + blend * 10u + unsigned(opacity) + unsigned(perspective);
+                for (int y = 0; y < bare.h; y++)
+                    for (int x = 0; x < bare.w; x++) {
+                        const vt_uint_16 c = vt_uint_16(next(0, 65535));
+                        next(0, 65535);
+                        vt_uint_16 now;
+                        memcpy(&now, vec.t.colour + y * vec.t.colour_row + 2 * x, 2);
+                        changed += now != c;
+                    }
+            }
+    EXPECT_GT(changed, 16 * 200);
+}
