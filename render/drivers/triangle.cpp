@@ -576,9 +576,12 @@ void SrTriangle(const sr_target &t, const sr_paint &p, const sr_svert *a, const 
     s.r1 = firstCentre(b->y, height);
     s.r1 = s.r1 < s.r0 ? s.r0 : s.r1;
     s.long_right = cross < 0;
-    s.lng = edgeOf(*a, *c);
-    s.upper = s.r0 < s.r1 ? edgeOf(*a, *b) : s.lng;
-    s.lower = s.r1 < s.r2 ? edgeOf(*b, *c) : s.lng;
+    // The three edges' slopes (x along y from the upper end) and 1 / cross
+    // in one division; a slope whose edge draws no row is not used.
+    const v4f q = v4f{dx2, dx1, c->x - b->x, 1} / v4f{dy2, dy1, c->y - b->y, cross};
+    s.lng = sr_edge{a->x, a->y, q[0]};
+    s.upper = s.r0 < s.r1 ? sr_edge{a->x, a->y, q[1]} : s.lng;
+    s.lower = s.r1 < s.r2 ? sr_edge{b->x, b->y, q[2]} : s.lng;
     s.x0 = a->x;
     s.y0 = a->y;
 
@@ -590,7 +593,7 @@ void SrTriangle(const sr_target &t, const sr_paint &p, const sr_svert *a, const 
     const sr_ranges &rg = rgb ? kRangeRGB : textured ? kRangeLevel : kRangeIndex;
     const float hi = rgb ? 255.0f : (textured ? kLevelHi : kIndexHi);
     const bool needle = std::fabs(dx1 * dy2) + std::fabs(dx2 * dy1) > kNeedle * std::fabs(cross);
-    const float inv = 1 / cross;
+    const float inv = q[3];
     const v4f dxy = {dx1, dy1, dx2, dy2};
     // Depth and colour. 8-bit values carry a half so that taking the whole
     // part rounds.

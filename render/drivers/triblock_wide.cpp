@@ -40,11 +40,29 @@ SR_WIDE __m256i lanes8(float at, float dx) {
     return _mm256_cvttps_epi32(_mm256_add_ps(_mm256_set1_ps(at), _mm256_mul_ps(j, _mm256_set1_ps(dx))));
 }
 
-// The texels of sixteen lanes of texel numbers.
+// The texels of sixteen lanes of texel numbers: the numbers stored once,
+// each texel inserted into its lane straight from the map.
 template <int TX> SR_WIDE __m256i fetch16(__m256i idx, const vt_uint_8 *texels, const vt_uint_16 *lut) {
-    auto four = [&](int64_t n) { return int64_t(fourTexels<TX == W_LUT>(uint64_t(n), texels, lut)); };
-    return _mm256_set_epi64x(four(_mm256_extract_epi64(idx, 3)), four(_mm256_extract_epi64(idx, 2)),
-                             four(_mm256_extract_epi64(idx, 1)), four(_mm256_extract_epi64(idx, 0)));
+    alignas(32) vt_uint_16 n[16];
+    _mm256_store_si256(reinterpret_cast<__m256i *>(n), idx);
+    auto at = [&](int j) SR_ALWAYS_INLINE -> int {
+        if constexpr (TX == W_LUT) {
+            return lut[texels[n[j]]];
+        } else {
+            vt_uint_16 v;
+            __builtin_memcpy(&v, texels + 2 * n[j], 2);
+            return v;
+        }
+    };
+    __m128i lo = _mm_cvtsi32_si128(at(0)), hi = _mm_cvtsi32_si128(at(8));
+    lo = _mm_insert_epi16(lo, at(1), 1), hi = _mm_insert_epi16(hi, at(9), 1);
+    lo = _mm_insert_epi16(lo, at(2), 2), hi = _mm_insert_epi16(hi, at(10), 2);
+    lo = _mm_insert_epi16(lo, at(3), 3), hi = _mm_insert_epi16(hi, at(11), 3);
+    lo = _mm_insert_epi16(lo, at(4), 4), hi = _mm_insert_epi16(hi, at(12), 4);
+    lo = _mm_insert_epi16(lo, at(5), 5), hi = _mm_insert_epi16(hi, at(13), 5);
+    lo = _mm_insert_epi16(lo, at(6), 6), hi = _mm_insert_epi16(hi, at(14), 6);
+    lo = _mm_insert_epi16(lo, at(7), 7), hi = _mm_insert_epi16(hi, at(15), 7);
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
 }
 
 // RGB565 lanes scaled by colour lanes (fractions of 2^15), rounded.

@@ -78,9 +78,6 @@ constexpr sr_ranges kRangeLevel = {{-32767, 0.5f, 0.5f, 0.5f},
 struct sr_edge {
     float x, y, slope;
 };
-inline sr_edge edgeOf(const sr_svert &top, const sr_svert &bot) {
-    return sr_edge{top.x, top.y, (bot.x - top.x) / (bot.y - top.y)};
-}
 inline float edgeAt(const sr_edge &e, float yc) { return e.x + (yc - e.y) * e.slope; }
 
 // A triangle set up for drawing.
