@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "render/drivers/light_diffuse.h"
 #include "render/drivers/srstate.h"
 
 namespace {
@@ -52,6 +53,8 @@ struct group_shading {
     sr_flat constant; // otherwise
     vt_float surface[3];
     bool position; // the view-space position matters (buckets, lights that are not all direct, shine)
+    bool diffuse;  // an RGB colour lit by diffuse light that shines one way: base times the light
+    vt_float base[3];
 };
 
 vt_float byteOf(vt_uint_32 c, int shift) { return vt_float((c >> shift) & 0xFF); }
@@ -223,6 +226,10 @@ void shadingOf(group_shading *g, draw_ctx &c, const sr_material_parts &m, const 
     if (g->lit)
         lightingReady(c);
     g->position = c.buckets || (g->lit && (!c.lighting.directional || m.surf->ks > 0));
+    g->diffuse = g->lit && !g->geometry && c.target.type == VT_PMT_RGB_565 && !g->shaded &&
+                 SrDiffuseOnly(c.lighting, *m.surf);
+    for (int k = 0; k < 3; k++)
+        g->base[k] = g->textured ? 1.0f : g->surface[k];
     const vt_vector3 zero = {{0, 0, 0}};
     colourAt(&g->constant, c, *g, zero, zero, 0);
 }
@@ -303,11 +310,19 @@ void processVertex(draw_ctx &c, const vt_prepared_group &g, const group_shading 
         vt_vector3 n;
         if (gs.lit)
             normalToView(&n, pv.n, c, false);
-        sr_flat col;
-        colourAt(&col, c, gs, view, n, g.vertex_colours ? g.vertex_colours[i] : 0);
-        cv.c[0] = col.c[0];
-        cv.c[1] = col.c[1];
-        cv.c[2] = col.c[2];
+        if (gs.diffuse) {
+            // What colourAt gives, without its calls.
+            vt_float rgb[3];
+            SrLightDiffuseRGB(rgb, c.lighting, *gs.m->surf, gs.base, n);
+            for (int k = 0; k < 3; k++)
+                cv.c[k] = rgb[k] * 255;
+        } else {
+            sr_flat col;
+            colourAt(&col, c, gs, view, n, g.vertex_colours ? g.vertex_colours[i] : 0);
+            cv.c[0] = col.c[0];
+            cv.c[1] = col.c[1];
+            cv.c[2] = col.c[2];
+        }
     } else {
         cv.c[0] = cv.c[1] = cv.c[2] = 0;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/drivers/light_diffuse.h"
 #include "render/drivers/srstate.h"
 
 namespace {
@@ -119,28 +120,13 @@ void eachLight(const sr_lighting &l, const sr_surface &surf, const vt_vector3 &p
 
 } // namespace
 
-// The least light a lit surface keeps: the first step of a 32-entry
-// ramp, where an INDEX_8 target draws a face no light reaches. Below it a
-// face turned from every light would vanish into black space.
-constexpr vt_float kLeastLight = 1.0f / 32;
-
 void SrLightRGB(vt_float rgb[3], const sr_lighting &l, const sr_surface &surf, const vt_float base[3],
                 const vt_vector3 &p, const vt_vector3 &n) {
-    vt_float diffuse[3] = {surf.ka * l.ambient.v[0], surf.ka * l.ambient.v[1], surf.ka * l.ambient.v[2]};
-    if (l.directional && !(surf.ks > 0)) {
-        // Diffuse light that shines one way: the most common lighting,
-        // worth its own short loop.
-        for (int i = 0; i < l.n; i++) {
-            const sr_lit_light &li = l.light[i];
-            const vt_float nl = dot(n, li.direction);
-            if (nl > 0)
-                for (int c = 0; c < 3; c++)
-                    diffuse[c] += surf.kd * nl * li.colour.v[c];
-        }
-        for (int c = 0; c < 3; c++)
-            rgb[c] = std::clamp(base[c] * std::max(diffuse[c], kLeastLight), 0.0f, 1.0f);
+    if (SrDiffuseOnly(l, surf)) {
+        SrLightDiffuseRGB(rgb, l, surf, base, n);
         return;
     }
+    vt_float diffuse[3] = {surf.ka * l.ambient.v[0], surf.ka * l.ambient.v[1], surf.ka * l.ambient.v[2]};
     vt_float shine[3] = {0, 0, 0};
     eachLight(l, surf, p, n, [&](const sr_lit_light &li, vt_float kd, vt_float ks) {
         for (int c = 0; c < 3; c++) {
@@ -149,7 +135,7 @@ void SrLightRGB(vt_float rgb[3], const sr_lighting &l, const sr_surface &surf, c
         }
     });
     for (int c = 0; c < 3; c++)
-        rgb[c] = std::clamp(base[c] * std::max(diffuse[c], kLeastLight) + shine[c], 0.0f, 1.0f);
+        rgb[c] = std::clamp(base[c] * std::max(diffuse[c], kSrLeastLight) + shine[c], 0.0f, 1.0f);
 }
 
 vt_float SrLightIntensity(const sr_lighting &l, const sr_surface &surf, const vt_vector3 &p, const vt_vector3 &n) {

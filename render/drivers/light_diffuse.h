@@ -1,0 +1,32 @@
+// Diffuse light that shines one way, the most common lighting: the short
+// loop the lighting takes for it, inline so that the vertex path can run
+// it without a call for every vertex.
+#pragma once
+
+#include <algorithm>
+
+#include "render/drivers/srstate.h"
+
+// The least light a lit surface keeps: the first step of a 32-entry
+// ramp, where an INDEX_8 target draws a face no light reaches. Below it a
+// face turned from every light would vanish into black space.
+constexpr vt_float kSrLeastLight = 1.0f / 32;
+
+// Whether a surface's lighting is diffuse light that shines one way only.
+inline bool SrDiffuseOnly(const sr_lighting &l, const sr_surface &surf) { return l.directional && !(surf.ks > 0); }
+
+// The lit colour (RGB 0..1) of a point with unit view normal n where
+// SrDiffuseOnly holds, as SrLightRGB gives it.
+inline void SrLightDiffuseRGB(vt_float rgb[3], const sr_lighting &l, const sr_surface &surf, const vt_float base[3],
+                              const vt_vector3 &n) {
+    vt_float diffuse[3] = {surf.ka * l.ambient.v[0], surf.ka * l.ambient.v[1], surf.ka * l.ambient.v[2]};
+    for (int i = 0; i < l.n; i++) {
+        const sr_lit_light &li = l.light[i];
+        const vt_float nl = n.v[0] * li.direction.v[0] + n.v[1] * li.direction.v[1] + n.v[2] * li.direction.v[2];
+        if (nl > 0)
+            for (int c = 0; c < 3; c++)
+                diffuse[c] += surf.kd * nl * li.colour.v[c];
+    }
+    for (int c = 0; c < 3; c++)
+        rgb[c] = std::clamp(base[c] * std::max(diffuse[c], kSrLeastLight), 0.0f, 1.0f);
+}
