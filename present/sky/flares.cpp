@@ -69,11 +69,27 @@ void Glow16(int x, int y, int colour, int size, float alpha) {
     const auto within = [radius](int64_t v) { return int(std::clamp<int64_t>(v, -radius - 1, radius + 1)); };
     const int firstY = within(std::max<int64_t>(c.top, 0) - y), lastY = within(int64_t(c.bottom) - y);
     const int firstX = within(std::max<int64_t>(c.left, 0) - x), lastX = within(int64_t(c.right) - x);
+    // Up to this radius a pixel's distance over the radius, in floats, is
+    // under 1 exactly where dx^2 + dy^2 < radius^2 (the square root of a
+    // whole number below radius^2 rounds below the radius, and the quotient
+    // below 1): each row walks only the pixels inside the glow.
+    constexpr int kExactRadius = 2047;
+    const int64_t r2 = int64_t(radius) * radius;
     for (int dy = firstY; dy <= lastY; ++dy) {
         const int py = y + dy;
         if (py < c.top || py > c.bottom || py < 0 || py >= s.height) continue;
         auto *row = reinterpret_cast<uint16_t *>(static_cast<uint8_t *>(s.pixels) + ptrdiff_t(py) * s.pitch);
-        for (int dx = firstX; dx <= lastX; ++dx) {
+        int fromX = firstX, toX = lastX;
+        if (radius <= kExactRadius) {
+            const int64_t room = r2 - int64_t(dy) * dy;  // dx^2 below this is inside
+            if (room <= 0) continue;
+            int half = int(std::sqrt(double(room)));
+            while (int64_t(half) * half >= room) --half;
+            while (int64_t(half + 1) * (half + 1) < room) ++half;
+            fromX = std::max(fromX, -half);
+            toX = std::min(toX, half);
+        }
+        for (int dx = fromX; dx <= toX; ++dx) {
             const int px = x + dx;
             if (px < c.left || px > c.right || px < 0 || px >= s.width) continue;
             const float d = std::sqrt(float(dx * dx + dy * dy)) / float(radius);

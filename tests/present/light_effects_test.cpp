@@ -1,7 +1,10 @@
 // The sun's glare and lens flares, the dynamic lights and the sun light,
 // flare shells, the star gate's edge, the alpha maps and the flare icons.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "RES/gfx2d.h"
 #include "ai/weapons.h"
@@ -424,3 +427,47 @@ TEST_F(LightEffectsTest, FlareIconsFollowThePaletteAndTheGlowMask) {
 }
 
 }  // namespace
+
+// A 16-bit glow adds its tint to exactly the pixels whose distance from
+// the centre over the radius is below 1, each by (1 - d)^2 times alpha,
+// whatever its size and however far it hangs off the view: the same as
+// walking its whole square and testing every pixel.
+TEST_F(LightEffectsTest, AGlowLightsThePixelsWithinItsRadius) {
+    constexpr int kW = 320, kH = 200;
+    std::vector<uint16_t> screen(kW * kH), expected(kW * kH);
+    const Surface saved = ScreenSurface;
+    const int savedDepth = PixelDepth;
+    const ClipRect savedClip = ViewClipRect;
+    ScreenSurface = Surface{reinterpret_cast<uint8_t *>(screen.data()), kW, kH, 0, 0, 2 * kW, 2};
+    PixelDepth = 16;
+    ViewClipRect = {10, 5, kW - 21, kH - 11};
+    const ClipRect &c = ViewClipRect;
+    int lit = 0;
+    for (int size : {1, 2, 3, 7, 16, 31, 64, 101, 250, 700})
+        for (const auto &at : {std::array<int, 2>{160, 100}, {12, 7}, {kW - 22, kH - 12}, {-30, 50}, {200, kH + 40}}) {
+            for (size_t i = 0; i < screen.size(); ++i) screen[i] = expected[i] = uint16_t(i * 2654435761u >> 13);
+            const int colour = size % 8, radius = std::max(1, size / 2);
+            const float alpha = 0.9f;
+            P3DDrawFlareSprite(at[0], at[1], colour, 1, size, alpha);
+            const uint8_t *tint = kFlareTints[colour & 7];
+            for (int py = std::max<int>(c.top, 0); py <= std::min<int>(c.bottom, kH - 1); ++py)
+                for (int px = std::max<int>(c.left, 0); px <= std::min<int>(c.right, kW - 1); ++px) {
+                    const int dx = px - at[0], dy = py - at[1];
+                    if (std::abs(dx) > radius + 1 || std::abs(dy) > radius + 1) continue;
+                    const float d = std::sqrt(float(dx * dx + dy * dy)) / float(radius);
+                    if (d >= 1) continue;
+                    const float k = alpha * (1 - d) * (1 - d);
+                    uint16_t &p = expected[size_t(py) * kW + px];
+                    const int r = std::min(31, (p >> 11) + (int(tint[1] * k) >> 3)),
+                              g = std::min(63, ((p >> 5) & 63) + (int(tint[2] * k) >> 2)),
+                              b = std::min(31, (p & 31) + (int(tint[3] * k) >> 3));
+                    p = uint16_t(r << 11 | g << 5 | b);
+                }
+            ASSERT_EQ(screen, expected) << "size " << size << " at " << at[0] << "," << at[1];
+            for (size_t i = 0; i < screen.size(); ++i) lit += screen[i] != uint16_t(i * 2654435761u >> 13);
+        }
+    EXPECT_GT(lit, 100000);
+    ScreenSurface = saved;
+    PixelDepth = savedDepth;
+    ViewClipRect = savedClip;
+}
