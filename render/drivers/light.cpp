@@ -53,9 +53,12 @@ bool towards(const sr_lit_light &li, const vt_vector3 &p, vt_vector3 *L, vt_floa
     return true;
 }
 
-vt_float specular(const sr_lighting &l, const sr_surface &surf, const vt_vector3 &L, const vt_vector3 &p,
-                  const vt_vector3 &n) {
-    vt_vector3 eye = l.parallel ? vt_vector3{{0, 0, 1}} : unit({{-p.v[0], -p.v[1], -p.v[2]}});
+// The unit vector from a point towards the eye.
+vt_vector3 towardsEye(const sr_lighting &l, const vt_vector3 &p) {
+    return l.parallel ? vt_vector3{{0, 0, 1}} : unit({{-p.v[0], -p.v[1], -p.v[2]}});
+}
+
+vt_float specular(const sr_surface &surf, const vt_vector3 &L, const vt_vector3 &eye, const vt_vector3 &n) {
     vt_vector3 h = unit({{L.v[0] + eye.v[0], L.v[1] + eye.v[1], L.v[2] + eye.v[2]}});
     vt_float nh = dot(n, h);
     if (!(nh > 0))
@@ -105,6 +108,9 @@ namespace {
 // reaches the point: kd N.L and ks (N.H)^power, times its strength there.
 template <class F>
 void eachLight(const sr_lighting &l, const sr_surface &surf, const vt_vector3 &p, const vt_vector3 &n, F f) {
+    // The way to the eye, found once for the lights that shine here.
+    vt_vector3 eye = {{0, 0, 0}};
+    bool haveEye = false;
     for (int i = 0; i < l.n; i++) {
         const sr_lit_light &li = l.light[i];
         vt_vector3 L;
@@ -114,7 +120,13 @@ void eachLight(const sr_lighting &l, const sr_surface &surf, const vt_vector3 &p
         vt_float nl = dot(n, L);
         if (!(nl > 0))
             continue;
-        f(li, surf.kd * nl * s, surf.ks > 0 ? specular(l, surf, L, p, n) * s : 0);
+        vt_float shine = 0;
+        if (surf.ks > 0) {
+            if (!haveEye)
+                eye = towardsEye(l, p), haveEye = true;
+            shine = specular(surf, L, eye, n) * s;
+        }
+        f(li, surf.kd * nl * s, shine);
     }
 }
 
