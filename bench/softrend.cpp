@@ -398,8 +398,7 @@ void BM_SpheresAgainstLlvmpipe(benchmark::State &state) {
     // iteration are drawn a few milliseconds apart, so a busy machine's
     // slower spells weigh on both alike.
     std::vector<double> paired;
-    for (size_t i = 0; i < tOurs.size(); i++)
-        paired.push_back(Ratio(tOurs[i], tMesa[i]));
+    for (size_t i = 0; i < tOurs.size(); i++) paired.push_back(Ratio(tOurs[i], tMesa[i]));
     state.counters["ratio_paired"] = median(paired);
     state.counters["memset_ms"] = median(tFloor);
     state.counters["ours_faults"] = frames > 0 ? double(faultsOurs) / frames : 0;

@@ -226,8 +226,8 @@ void shadingOf(group_shading *g, draw_ctx &c, const sr_material_parts &m, const 
     if (g->lit)
         lightingReady(c);
     g->position = c.buckets || (g->lit && (!c.lighting.directional || m.surf->ks > 0));
-    g->diffuse = g->lit && !g->geometry && c.target.type == VT_PMT_RGB_565 && !g->shaded &&
-                 SrDiffuseOnly(c.lighting, *m.surf);
+    g->diffuse =
+        g->lit && !g->geometry && c.target.type == VT_PMT_RGB_565 && !g->shaded && SrDiffuseOnly(c.lighting, *m.surf);
     for (int k = 0; k < 3; k++)
         g->base[k] = g->textured ? 1.0f : g->surface[k];
     const vt_vector3 zero = {{0, 0, 0}};

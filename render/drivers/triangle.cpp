@@ -35,7 +35,8 @@ using namespace sr;
 
 enum : int { F_565, F_LUT, F_4444, F_RAW, F_GREY565, F_GREY4444 };
 
-template <int F> SR_ALWAYS_INLINE inline void texel(const sr_paint &p, const vt_uint_8 *row, int x, vt_uint_32 *col, int *alpha) {
+template <int F>
+SR_ALWAYS_INLINE inline void texel(const sr_paint &p, const vt_uint_8 *row, int x, vt_uint_32 *col, int *alpha) {
     if constexpr (F == F_LUT || F == F_RAW) {
         const vt_uint_8 i = row[x];
         *col = F == F_LUT ? p.lut[i] : i;
@@ -88,7 +89,8 @@ inline void texelAny(const sr_paint &p, const sr_tri &s, vt_uint_32 u, vt_uint_3
 enum : int { TX_NONE, TX_565, TX_LUT, TX_4444, TX_RAW, TX_ANY };
 
 template <int TX>
-SR_ALWAYS_INLINE inline void fetch(const sr_paint &p, const sr_tri &s, vt_uint_32 u, vt_uint_32 v, vt_uint_32 *col, int *alpha) {
+SR_ALWAYS_INLINE inline void fetch(const sr_paint &p, const sr_tri &s, vt_uint_32 u, vt_uint_32 v, vt_uint_32 *col,
+                                   int *alpha) {
     if constexpr (TX == TX_ANY) {
         texelAny(p, s, u, v, col, alpha);
     } else {
@@ -277,8 +279,8 @@ int blend4444(const run4444 &g, vt_uint_16 *crow, vt_uint_16 *zrow, int x, int n
         const __m128i sl = _mm_unpacklo_epi16(stored, zero), sh = _mm_unpackhi_epi16(stored, zero);
         const __m128i failL = _mm_or_si128(_mm_cmpgt_epi32(dl, sl), _mm_cmplt_epi32(dl, zero));
         const __m128i failH = _mm_or_si128(_mm_cmpgt_epi32(dh, sh), _mm_cmplt_epi32(dh, zero));
-        __m128i mask = _mm_andnot_si128(_mm_packs_epi32(failL, failH),
-                                        _mm_cmpgt_epi16(_mm_set1_epi16(short(n - done)), lane));
+        __m128i mask =
+            _mm_andnot_si128(_mm_packs_epi32(failL, failH), _mm_cmpgt_epi16(_mm_set1_epi16(short(n - done)), lane));
         if (_mm_movemask_epi8(mask) == 0)
             continue;
         const __m128i tu = _mm_and_si128(top16(ul, uh), g.wm), tv = _mm_and_si128(top16(vl, vh), g.hm);
@@ -304,9 +306,11 @@ int blend4444(const run4444 &g, vt_uint_16 *crow, vt_uint_16 *zrow, int x, int n
         const __m128i out = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(blendChannel(g.blend, dr, sr, a, 31), 11),
                                                       _mm_slli_epi16(blendChannel(g.blend, dg, sg, a, 63), 5)),
                                          blendChannel(g.blend, db, sb, a, 31));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(cp), _mm_or_si128(_mm_and_si128(mask, out), _mm_andnot_si128(mask, old)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(cp),
+                         _mm_or_si128(_mm_and_si128(mask, out), _mm_andnot_si128(mask, old)));
         const __m128i d16 = _mm_xor_si128(top16(zl, zh), bias);
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(zp), _mm_or_si128(_mm_and_si128(mask, d16), _mm_andnot_si128(mask, stored)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(zp),
+                         _mm_or_si128(_mm_and_si128(mask, d16), _mm_andnot_si128(mask, stored)));
     }
     return done < n ? done : n;
 }

@@ -276,8 +276,7 @@ SR_WIDE void steps(vt_int_32 d, __m256i *ramp, __m256i *half, __m256i *next) {
 // A span's lanes: its first pixel's depth, colour and texels, by the same
 // plane and rounding as the one-row span kernel's, and lane j that plus j
 // steps (ramp).
-template <bool SMOOTH, int TX>
-SR_WIDE wide_group spanStart(const sr_tri &s, const wide_group &ramp, int y, int xs) {
+template <bool SMOOTH, int TX> SR_WIDE wide_group spanStart(const sr_tri &s, const wide_group &ramp, int y, int xs) {
     const float fx = float(xs) + 0.5f - s.x0, fy = float(y) + 0.5f - s.y0;
     const v4i a = toFixed(s.a + s.adx * fx + s.ady * fy, kRangeRGB.lo, kRangeRGB.hi, kRangeRGB.scale);
     wide_group i{};
@@ -390,10 +389,9 @@ constexpr block_fn *kWide[12] = {
     &block2<true, false, W_NONE>,  &block2<true, false, W_565>,  &block2<true, false, W_LUT>,
     &block2<true, true, W_NONE>,   &block2<true, true, W_565>,   &block2<true, true, W_LUT>};
 constexpr block_fn *kWideSpans[12] = {
-    &span2<false, false, W_NONE>, &span2<false, false, W_565>, &span2<false, false, W_LUT>,
-    &span2<false, true, W_NONE>,  &span2<false, true, W_565>,  &span2<false, true, W_LUT>,
-    &span2<true, false, W_NONE>,  &span2<true, false, W_565>,  &span2<true, false, W_LUT>,
-    &span2<true, true, W_NONE>,   &span2<true, true, W_565>,   &span2<true, true, W_LUT>};
+    &span2<false, false, W_NONE>, &span2<false, false, W_565>, &span2<false, false, W_LUT>, &span2<false, true, W_NONE>,
+    &span2<false, true, W_565>,   &span2<false, true, W_LUT>,  &span2<true, false, W_NONE>, &span2<true, false, W_565>,
+    &span2<true, false, W_LUT>,   &span2<true, true, W_NONE>,  &span2<true, true, W_565>,   &span2<true, true, W_LUT>};
 
 bool hasWide() {
     static const bool has = [] {

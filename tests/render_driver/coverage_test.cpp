@@ -326,8 +326,7 @@ TEST(SoftCoverage, WideKernelsDrawWhatOneRowAtATimeDraws) {
 // each blend mode, at full and partial opacity, affine and corrected for
 // perspective, they leave what the pixel loop leaves.
 TEST(SoftCoverage, BlendedMapsEightAtATimeDrawWhatThePixelLoopDraws) {
-    if (!SrUseWideKernels(true))
-        GTEST_SKIP() << "the vector runs are off where the wide kernels are";
+    if (!SrUseWideKernels(true)) GTEST_SKIP() << "the vector runs are off where the wide kernels are";
     std::vector<vt_uint_16> map(64 * 32);
     for (size_t i = 0; i < map.size(); i++) map[i] = vt_uint_16(i * 2654435761u >> 9);
     uint32_t seed = 7;
