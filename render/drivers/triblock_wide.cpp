@@ -331,19 +331,14 @@ __attribute__((target("avx2"))) void span2(const sr_target &__restrict t, const 
     wide_group wi{};
     int wn = 0;
     vt_uint_8 *wc = nullptr, *wz = nullptr;
-    // The rows as the scan-line walk gives them (written out here: a
-    // lambda would not take this function's target).
-    const v4f limit = splat(float(t.width) + 0.5f);
-    const sr_edge *left[2] = {&s.lng, &s.lng}, *right[2] = {&s.upper, &s.lower};
-    if (s.long_right)
-        std::swap(left, right);
-    const int from[2] = {s.r0, s.r1}, to[2] = {s.r1, s.r2};
+    // The rows as the scan-line walk gives them (its loop written out here:
+    // a lambda would not take this function's target).
+    const sr_walk w = walkOf(t.width, s);
     for (int h = 0; h < 2; h++) {
-        const v4f ex = {left[h]->x, right[h]->x, 0, 0}, ey = {left[h]->y, right[h]->y, 0, 0};
-        const v4f slope = {left[h]->slope, right[h]->slope, 0, 0};
-        v4f yc = splat(float(from[h]) + 0.5f);
-        for (int y = from[h]; y < to[h]; y++, yc += 1) {
-            const v4i x = firstCentres(ex + (yc - ey) * slope, limit);
+        const sr_half e = halfOf(w, h);
+        v4f yc = splat(float(w.from[h]) + 0.5f);
+        for (int y = w.from[h]; y < w.to[h]; y++, yc += 1) {
+            const v4i x = rowOf(w, e, yc);
             if (x[0] >= x[1])
                 continue;
             const int xs = x[0];

@@ -99,21 +99,40 @@ struct sr_tri {
     int fetch; // F_* of the map on the target
 };
 
+// The scan-line walk: the upper half of the rows between the long edge and
+// the upper one, then the lower half.
+struct sr_walk {
+    v4f limit;
+    const sr_edge *left[2], *right[2];
+    int from[2], to[2];
+};
+SR_ALWAYS_INLINE inline sr_walk walkOf(int width, const sr_tri &s) {
+    sr_walk w{splat(float(width) + 0.5f), {&s.lng, &s.lng}, {&s.upper, &s.lower}, {s.r0, s.r1}, {s.r1, s.r2}};
+    if (s.long_right)
+        std::swap(w.left, w.right);
+    return w;
+}
+// A half's edges: the left one's in lane 0, the right one's in lane 1.
+struct sr_half {
+    v4f ex, ey, slope;
+};
+SR_ALWAYS_INLINE inline sr_half halfOf(const sr_walk &w, int h) {
+    return sr_half{v4f{w.left[h]->x, w.right[h]->x, 0, 0}, v4f{w.left[h]->y, w.right[h]->y, 0, 0},
+                   v4f{w.left[h]->slope, w.right[h]->slope, 0, 0}};
+}
+// The run of pixels [x[0], x[1]) of the row whose centre is yc.
+SR_ALWAYS_INLINE inline v4i rowOf(const sr_walk &w, const sr_half &e, v4f yc) {
+    return firstCentres(e.ex + (yc - e.ey) * e.slope, w.limit);
+}
+
 // Calls span(y, xs, xe) for each row's run of pixels [xs, xe).
 template <class Span> SR_ALWAYS_INLINE inline void walk(int width, const sr_tri &s, Span span) {
-    const v4f limit = splat(float(width) + 0.5f);
-    // The upper half between the long edge and the upper one, then the
-    // lower half; the left edge's x in lane 0, the right's in lane 1.
-    const sr_edge *left[2] = {&s.lng, &s.lng}, *right[2] = {&s.upper, &s.lower};
-    if (s.long_right)
-        std::swap(left, right);
-    const int from[2] = {s.r0, s.r1}, to[2] = {s.r1, s.r2};
+    const sr_walk w = walkOf(width, s);
     for (int h = 0; h < 2; h++) {
-        const v4f ex = {left[h]->x, right[h]->x, 0, 0}, ey = {left[h]->y, right[h]->y, 0, 0};
-        const v4f slope = {left[h]->slope, right[h]->slope, 0, 0};
-        v4f yc = splat(float(from[h]) + 0.5f);
-        for (int y = from[h]; y < to[h]; y++, yc += 1) {
-            const v4i x = firstCentres(ex + (yc - ey) * slope, limit);
+        const sr_half e = halfOf(w, h);
+        v4f yc = splat(float(w.from[h]) + 0.5f);
+        for (int y = w.from[h]; y < w.to[h]; y++, yc += 1) {
+            const v4i x = rowOf(w, e, yc);
             if (x[0] < x[1])
                 span(y, x[0], x[1]);
         }
