@@ -323,7 +323,8 @@ int guiDrawMissionStatus(GuiWindow *window, const BitmapFont *normal, const Bitm
             if (!o.shown) continue;
             const int state = std::clamp<int>(o.state, 0, 2);
             panel.WrappedLine(StateFont(o, normal, done, failed), StateColour(o), ObjectiveText(o),
-                              kStateLabels[state][language], Format(a, "%i", state == ObjectiveState::Done ? o.score : 0));
+                              kStateLabels[state][language],
+                              Format(a, "%i", state == ObjectiveState::Done ? o.score : 0));
         }
     }
     // 3. The time bonus.
