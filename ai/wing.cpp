@@ -261,7 +261,13 @@ void dunai_ListWingCommands(SceneItem *commander, std::string &out) {
     for (const WingSlot &w : dunWing) {
         if (!w.object || w.object == dunControlledObject || !SameSystem(w.object, dunControlledObject)) continue;
         dunai_CanGiveWingCommand(commander, w.object, w.lastCommand, true);
-        out += dunWingText;
+        // A confirmation that names an object kept its first "%s" for the
+        // wingman: each line says who took the command.
+        const ShipInfo *info = ShipOf(w.object);
+        const std::string who = info && info->name ? std::string(info->name) + " - " : std::string();
+        char line[kWingTextBytes];
+        dunai_ComposeWingText(line, sizeof line, dunWingText, who.c_str(), "%s");
+        out += line;
         out += "\n";
     }
 }

@@ -5,6 +5,7 @@
 // shooting tallies, the kill points and the total, which is the score.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "RES/font.h"
 #include "RES/text.h"
@@ -33,6 +34,8 @@ constexpr int kColourNormal = 255;
 constexpr int32_t kBlinkPeriod = 35;
 // The status panel's columns, from the window's left edge + 20.
 constexpr int kColumnMargin = 20, kColumn2 = 300, kColumn3 = 400, kColumnRight = 550;
+// The room kept clear between a wrapped text and the next column.
+constexpr int kColumnGutter = 12;
 
 const char *ByLanguage(const char *const texts[3]) { return texts[gLanguage < 3 ? gLanguage : 0]; }
 
@@ -63,6 +66,30 @@ const BitmapFont *StateFont(const Objective &o, const BitmapFont *normal, const 
     return f ? f : normal;
 }
 
+// The first line of a text that fits a width, into `piece`: up to its last
+// space that fits, or as many letters as fit where the first word alone is
+// wider (at least one, so that the text always moves on). Returns the rest,
+// its leading spaces skipped.
+const char *FitToWidth(const char *text, const BitmapFont *font, int width, char (&piece)[kObjectiveLineBytes]) {
+    const size_t length = std::min(std::strlen(text), sizeof piece - 1);
+    size_t fits = 0, lastSpace = 0;
+    for (size_t n = 1; n <= length; ++n) {
+        std::memcpy(piece, text, n);
+        piece[n] = 0;
+        int w = 0, h = 0;
+        dunMeasureText(piece, font, &w, &h);
+        if (w > width) break;
+        fits = n;
+        if (n < length && text[n] == ' ') lastSpace = n;
+    }
+    size_t cut = fits == length ? length : lastSpace ? lastSpace : std::max<size_t>(fits, 1);
+    std::memcpy(piece, text, cut);
+    piece[cut] = 0;
+    text += cut;
+    while (*text == ' ') ++text;
+    return text;
+}
+
 // The lines of the status panel, drawn or only measured.
 class Panel {
 public:
@@ -81,6 +108,19 @@ public:
             int x = left_ + columns[i], y = y_;
             dunDrawText(surface_, &x, &y, texts[i], font, colour, &clip_);
         }
+    }
+    // A text in the first column that may be wider than the column: it
+    // wraps at its spaces (a word wider than the column is cut), and the
+    // other columns stand on its first line.
+    void WrappedLine(const BitmapFont *font, int colour, const char *text, const char *third, const char *right) {
+        if (!font) return;
+        const int width = kColumn3 - kColumnGutter;
+        do {
+            char piece[kObjectiveLineBytes];
+            text = FitToWidth(text, font, width, piece);
+            Line(font, colour, piece, nullptr, third, right);
+            third = right = nullptr;
+        } while (*text);
     }
     void Gap(int pixels) { y_ += pixels; }
     void Rule(int right) {
@@ -282,8 +322,9 @@ int guiDrawMissionStatus(GuiWindow *window, const BitmapFont *normal, const Bitm
             const Objective &o = gObjectives[i];
             if (!o.shown) continue;
             const int state = std::clamp<int>(o.state, 0, 2);
-            panel.Line(StateFont(o, normal, done, failed), StateColour(o), ObjectiveText(o), nullptr, kStateLabels[state][language],
-                       Format(a, "%i", state == ObjectiveState::Done ? o.score : 0));
+            panel.WrappedLine(StateFont(o, normal, done, failed), StateColour(o), ObjectiveText(o),
+                              kStateLabels[state][language],
+                              Format(a, "%i", state == ObjectiveState::Done ? o.score : 0));
         }
     }
     // 3. The time bonus.

@@ -86,9 +86,11 @@ bool dunLoadObjectives(ResourceHandle *handle) {
     }
     const int count = ParseObjectives(text, handle->size);
     const uint8_t last = length ? bytes[length - 1] : '\n';
+    // Lines end in CR LF or LF: a CR with nothing after it is a line end
+    // cut in half, so the file was cut short there too.
     if (count == 0) {
         EmptyGameFile(handle->name, "the mission has no objectives");
-    } else if (last != '\n' && last != '\r') {
+    } else if (last != '\n') {
         char what[120];
         std::snprintf(what, sizeof what, "its last objective (line %i) has no line end: it looks cut short there",
                       count);

@@ -195,7 +195,8 @@ TEST_F(Wing, CommandingTheWing) {
     EXPECT_STREQ(dunai_ListWing(), "T26\n1 - test ship\n2 - test ship\n3 - test ship\n");
     std::string lines;
     dunai_ListWingCommands(player, lines);
-    EXPECT_EQ(lines, "%sT18 Base\nT9\n");
+    // Each line names the wingman that took the command, never a bare "%s".
+    EXPECT_EQ(lines, "test ship - T18 Base\nT9\n");
     gMissionClock = 0;
 }
 

@@ -3,6 +3,7 @@
 // mission's score, and its place under the debriefing at a mission's end.
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "RES/resman.h"
 #include "ai/scores.h"
@@ -171,6 +172,39 @@ TEST_F(ObjectivesPanel, TheStatusTotalIsTheMissionScore) {
     for (int y = 0; y < drawn; ++y)
         for (int x = 20; x < 600; ++x) ink += canvas.At(x, y) != 0;
     EXPECT_GT(ink, 0);
+}
+
+// An objective's text wider than its column wraps at its spaces (a word
+// wider than the column is cut) and never runs into the state column; each
+// further line takes a line of the panel.
+TEST_F(ObjectivesPanel, LongObjectivesWrapShortOfTheStateColumn) {
+    GuiWindow *panel = Panel();
+    const int base = guiDrawMissionStatus(panel, &font.font, &font.font, &font.font, false);
+    // 6 pixels a letter: the first column holds 64 letters before the gutter.
+    const std::string words = "Hold Bastion Base against the black wing until the navy wing is back from Thule";
+    const std::string word(90, 'x');
+    const struct {
+        std::string text;
+        int lines;
+    } kCases[] = {{"Hold Bastion Base", 1}, {words, 2}, {word, 2}, {words + " " + words, 3}};
+    for (const auto &c : kCases) {
+        const std::string file = c.text + "\r\nProtect the station\r\nStay alive\r\n";
+        ParseObjectives(file.data(), file.size());
+        dunSetObjectiveState(0, ObjectiveState::Done);
+        std::fill(canvas.bytes.begin(), canvas.bytes.end(), uint8_t(0));
+        const int drawn = guiDrawMissionStatus(panel, &font.font, &font.font, &font.font, true);
+        EXPECT_EQ(drawn, base + (c.lines - 1) * (8 + 2)) << c.text;
+        // The gutter before the state column stays clear (the rules across
+        // the panel aside).
+        int gutter = 0, text = 0;
+        for (int y = 0; y < drawn; ++y) {
+            if (canvas.At(615, y) != 0) continue;
+            for (int x = 20 + 400 - 12; x < 20 + 400; ++x) gutter += canvas.At(x, y) != 0;
+            for (int x = 20; x < 60; ++x) text += canvas.At(x, y) != 0;
+        }
+        EXPECT_EQ(gutter, 0) << c.text;
+        EXPECT_GT(text, 0) << c.text;
+    }
 }
 
 // The kill tallies count by the victim's ship type: their lines name the

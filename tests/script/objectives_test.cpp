@@ -103,6 +103,39 @@ TEST_F(Objectives, TheTextGivesNumberedObjectives) {
     EXPECT_FALSE(dunLoadObjectives(&empty));
 }
 
+// A file cut inside its last line end (after the CR, before the LF) keeps
+// every objective and is named as cut short; whole files are not.
+TEST_F(Objectives, AFileCutAfterALinesCrIsReadWholeAndNamedShort) {
+    const struct {
+        std::string text;
+        std::vector<std::string> texts;
+        bool named;
+    } kCases[] = {
+        {"1:Find Kestrel\r\n2:Destroy Kestrel\r", {"Find Kestrel", "Destroy Kestrel"}, true},
+        {"1:Find Kestrel\r", {"Find Kestrel"}, true},
+        {"1:Find Kestrel\r\n2:Destroy Kestrel", {"Find Kestrel", "Destroy Kestrel"}, true},
+        {"1:Find Kestrel\r\n2:Destroy Kestrel\r\n", {"Find Kestrel", "Destroy Kestrel"}, false},
+        {"1:Find Kestrel\n2:Destroy Kestrel\n", {"Find Kestrel", "Destroy Kestrel"}, false},
+    };
+    // Each file is named once, so each case has its own.
+    int file = 0;
+    for (const auto &c : kCases) {
+        std::string bytes = c.text;
+        const std::string name = "vek\\resource\\text\\cut" + std::to_string(++file) + ".txt";
+        ResourceHandle h{};
+        std::snprintf(h.name, sizeof h.name, "%s", name.c_str());
+        h.data = bytes.data();
+        h.size = uint32_t(bytes.size());
+        std::remove("debug.txt");
+        EXPECT_TRUE(dunLoadObjectives(&h));
+        EXPECT_EQ(Texts(), c.texts) << c.text;
+        const bool named = ReadText("debug.txt")
+                               .find("Short data file " + name + ": its last objective (line " +
+                                     std::to_string(c.texts.size()) + ")") != std::string::npos;
+        EXPECT_EQ(named, c.named) << c.text << ReadText("debug.txt");
+    }
+}
+
 TEST_F(Objectives, CompletionScoresOnceAndFailureTakesItBack) {
     Parse("One\r\nTwo\r\n");
     gObjectives[0].score = 300;
