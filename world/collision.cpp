@@ -145,7 +145,15 @@ bool candidatesStale = true;
 struct Places {
     double x[kMaxSceneItems + 1], y[kMaxSceneItems + 1], z[kMaxSceneItems + 1];
     float radius[kMaxSceneItems + 1];
+    // Whether the pair test can go on past its first step with the entry as
+    // the second: it has physics and a body; and whether it is a bolt that
+    // pairs with no other bolt (as the first, and as the second unless it is
+    // always hit).
+    uint8_t pairable[kMaxSceneItems + 1], quietBolt[kMaxSceneItems + 1], quietSecond[kMaxSceneItems + 1];
 } places;
+// Counts every reading of the entries and every hit: figures worked out
+// from the entries, or from the parts, hold while it stands.
+uint64_t entriesRead = 0;
 
 void read(Entry &e) {
     if (const Sim *s = e.sim) {
@@ -164,6 +172,9 @@ void read(Entry &e) {
     e.partner = av ? av->partner : nullptr;
     e.loneRay = e.root && !e.root->child && !e.root->sibling && (e.root->flags & TDPFlag::RayNode);
     e.particle = e.root && (e.root->flags & TDPFlag::Particle);
+    places.pairable[k] = e.sim && e.root;
+    places.quietBolt[k] = e.loneRay && !(e.flags & SceneFlag::RecordsNearest);
+    places.quietSecond[k] = places.quietBolt[k] && !e.particle;
 }
 
 void takeOrder() {
@@ -179,6 +190,7 @@ void takeOrder() {
         read(e);
     }
     if (cursorAt < 0) cursorAt = orderCount;
+    ++entriesRead;
     changesSeen = dunSceneListChanges;
     cursorSeen = dunCurrentItem;
     candidatesStale = true;
@@ -304,20 +316,64 @@ void findCandidates() {
     }
 }
 
-// The first object from j on that passes the first pair test with object
-// i (nearer than five times their summed radius along every axis; a figure
-// that is not a number fails it), orderCount for none: every pair that
-// fails it ends there, so the walk of every pair need not visit them.
-int nextNear(int i, int j) {
+// The seconds of one first object that pass the first steps of the pair
+// test (nearer than five times their summed radius along every axis, a
+// figure that is not a number failing it; a second with physics and a body;
+// not two bolts), from `from` on, listed in one sweep without a branch: in
+// a crowd about half the pairs pass, and a walk that stopped at each would
+// mispredict as often.
+struct Row {
+    int first = -1, from = 0, count = 0, at = 0;
+    uint64_t read = 0;
+    int index[kMaxSceneItems + 1];
+} row;
+
+// Two figures at a time (SSE2's width, and plain code elsewhere): the same
+// operations as one at a time, so the same results.
+using Two = double __attribute__((vector_size(16)));
+using TwoMasks = int64_t __attribute__((vector_size(16)));
+Two loadTwo(const double *p) {
+    Two v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+Two magnitude(Two v) { return Two(TwoMasks(v) & INT64_MAX); }
+
+void listRow(int i, int from) {
     const double x = places.x[i], y = places.y[i], z = places.z[i];
     const float r = places.radius[i];
+    const uint8_t firstQuiet = places.quietBolt[i];
+    int count = 0;
+    auto take = [&](int j, bool near) {
+        row.index[count] = j;
+        count += near & places.pairable[j] & !(firstQuiet & places.quietSecond[j]);
+    };
+    int j = from;
+    for (; j + 2 <= orderCount; j += 2) {
+        const Two reach = Two{double(r + places.radius[j]), double(r + places.radius[j + 1])} * 5.0;
+        const TwoMasks near = (magnitude(loadTwo(places.x + j) - x) < reach) &
+                              (magnitude(loadTwo(places.y + j) - y) < reach) &
+                              (magnitude(loadTwo(places.z + j) - z) < reach);
+        take(j, near[0] != 0);
+        take(j + 1, near[1] != 0);
+    }
     for (; j < orderCount; ++j) {
         const double reach = 5.0 * double(r + places.radius[j]);
-        const bool near = (std::fabs(places.x[j] - x) < reach) & (std::fabs(places.y[j] - y) < reach) &
-                          (std::fabs(places.z[j] - z) < reach);
-        if (near) return j;
+        take(j, (std::fabs(places.x[j] - x) < reach) & (std::fabs(places.y[j] - y) < reach) &
+                    (std::fabs(places.z[j] - z) < reach));
     }
-    return orderCount;
+    row.first = i, row.from = from, row.count = count, row.at = 0;
+    row.read = entriesRead;
+}
+
+// The first second from j on that passes those steps with object i,
+// orderCount for none: every pair that fails them ends there without a
+// call out, so the walk of every pair need not visit them.
+int nextNear(int i, int j) {
+    if (row.first != i || row.read != entriesRead || j < row.from) listRow(i, j);
+    row.from = j;
+    while (row.at < row.count && row.index[row.at] < j) ++row.at;
+    return row.at < row.count ? row.index[row.at] : orderCount;
 }
 
 // The next second object the pass must try with first object i, from j on:
@@ -344,6 +400,7 @@ bool orderChanged() { return changesSeen != dunSceneListChanges || cursorSeen !=
 // The entries from one on, as their objects stand now (the earlier ones are
 // not paired again).
 void refreshEntries(int from) {
+    ++entriesRead;
     for (int i = from; i < orderCount; ++i) {
         Entry &e = order[i];
         const Entry was = e;
@@ -379,7 +436,120 @@ bool loneRays(const Entry &ea, const Entry &eb) { return ea.loneRay && eb.loneRa
 bool narrowHit(const Entry &ea, const Entry &eb) {
     const uint32_t before = hitsFound;
     dunCollideTrees(ea.root, eb.root);
-    return hitsFound != before;
+    if (hitsFound == before) return false;
+    ++entriesRead;
+    return true;
+}
+
+// ---- Bolts against bodies ---------------------------------------------------
+//
+// A bolt's reach in the broad phase is its speed, so nearly every bolt in
+// flight comes near every body, while its narrow phase meets a part only
+// within the step it sweeps: less than its ray length ahead or behind along
+// its axis and within 1.2 times the part's radius across it (by an estimate
+// of the length never below 1/sqrt 2 of it). So a part whose centre is
+// farther from the bolt than its ray length plus 1.7 times its radius,
+// stretched by how far the bolt's axes may shrink a length, is never met;
+// and a body none of whose parts can be met is passed over without its
+// walk. Every other case (a part always hit, a figure that is not finite,
+// axes far from square) takes the walk.
+
+struct BoltFigures {
+    uint64_t read = 0;
+    bool usable = false;
+    double stretch = 0;  // the most a length can shrink through the bolt's axes, with room for rounding
+    double length = 0;
+    Vec3d at{};
+    double slack = 0;  // room for rounding in the distance, by the size of the place's figures
+};
+struct BodyFigures {
+    uint64_t read = 0;
+    bool usable = false;
+    double reach = 0;  // the farthest a part can be met from the body's place, less the ray length
+    Vec3d centre{};
+    double slack = 0;
+};
+BoltFigures bolts[kMaxSceneItems + 1];
+BodyFigures bodies[kMaxSceneItems + 1];
+
+bool finite(const Vec3 &v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finite(const Vec3d &v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+const BoltFigures &boltFigures(const Entry &e) {
+    BoltFigures &f = bolts[&e - order];
+    if (f.read == entriesRead) return f;
+    f = {};
+    f.read = entriesRead;
+    const SceneItem *ray = e.root->owner;
+    if ((e.root->flags & TDPFlag::Particle) || !ray || !ray->sim || !ray->avatar) return f;
+    // The smallest a length comes out of the axes is at least the least
+    // row sum of their Gram matrix, each row's square less its dot products
+    // with the others (Gershgorin).
+    const float *m = ray->sim->matrix.m;
+    double gram[3][3];
+    for (int a = 0; a < 3; ++a)
+        for (int b = 0; b < 3; ++b)
+            gram[a][b] = double(m[4 * a]) * m[4 * b] + double(m[4 * a + 1]) * m[4 * b + 1] +
+                         double(m[4 * a + 2]) * m[4 * b + 2];
+    double least = INFINITY;
+    for (int a = 0; a < 3; ++a) {
+        if (!(gram[a][a] <= 4.0)) return f;
+        least = std::min(least, gram[a][a] - std::fabs(gram[a][(a + 1) % 3]) - std::fabs(gram[a][(a + 2) % 3]));
+    }
+    least -= 1e-9;
+    const Vec3d &p = ray->sim->position;
+    if (!(least >= 0.25) || !std::isfinite(ray->avatar->rayLength) || !finite(p)) return f;
+    f.stretch = 1.01 / std::sqrt(least);
+    f.length = ray->avatar->rayLength;
+    f.at = p;
+    f.slack = 1e-9 * (std::fabs(p.x) + std::fabs(p.y) + std::fabs(p.z));
+    f.usable = true;
+    return f;
+}
+
+// The parts a bolt's test measures: hit-taking, neither sky nor ray. False
+// when the walk must decide (a part always hit, a figure not finite).
+bool partReach(const TDP *n, const Vec3d &centre, double *reach) {
+    for (; n; n = n->sibling) {
+        const uint32_t flags = n->flags & TDPFlag::Collidable ? n->flags : 0;
+        if (flags & TDPFlag::Particle) return false;
+        if ((flags & TDPFlag::Collidable) && !(flags & (TDPFlag::SkyWorld | TDPFlag::RayNode))) {
+            if (!finite(n->worldPosition) || !std::isfinite(n->radius)) return false;
+            const double dx = n->worldPosition.x - centre.x, dy = n->worldPosition.y - centre.y,
+                         dz = n->worldPosition.z - centre.z;
+            *reach = std::max(*reach, std::sqrt(dx * dx + dy * dy + dz * dz) + 1.7 * double(n->radius));
+        }
+        if (!partReach(n->child, centre, reach)) return false;
+    }
+    return true;
+}
+
+const BodyFigures &bodyFigures(const Entry &e) {
+    BodyFigures &f = bodies[&e - order];
+    if (f.read == entriesRead) return f;
+    f = {};
+    f.read = entriesRead;
+    const Vec3d &c = e.position;
+    if (!finite(c)) return f;
+    f.centre = c;
+    f.slack = 1e-3 + 1e-9 * (std::fabs(c.x) + std::fabs(c.y) + std::fabs(c.z));
+    f.usable = partReach(e.root, c, &f.reach);
+    return f;
+}
+
+// True when the bolt of a pair of a bolt and a body can meet none of the
+// body's parts this step.
+bool boltMisses(const Entry &ea, const Entry &eb) {
+    if (ea.loneRay == eb.loneRay) return false;
+    const Entry &bolt = ea.loneRay ? ea : eb, &body = ea.loneRay ? eb : ea;
+    const BoltFigures &r = boltFigures(bolt);
+    if (!r.usable) return false;
+    const BodyFigures &b = bodyFigures(body);
+    if (!b.usable) return false;
+    const double bound = r.stretch * (r.length + b.reach) + r.slack + b.slack;
+    if (bound < 0) return true;
+    const double dx = r.at.x - b.centre.x, dy = r.at.y - b.centre.y, dz = r.at.z - b.centre.z;
+    return dx * dx + dy * dy + dz * dz > bound * bound;
 }
 
 // One pair of the broad phase, as the copy holds the two; true when the
@@ -397,7 +567,7 @@ bool pairTest(const Entry &ea, const Entry &eb) {
     ++nearPairs;
     if (!((ea.flags | eb.flags) & SceneFlag::RecordsNearest)) {
         if (!(std::fabs(dx) < sum && std::fabs(dy) < sum && std::fabs(dz) < sum)) return false;
-        if (!eb.root || partners(ea, eb) || loneRays(ea, eb)) return false;
+        if (!eb.root || partners(ea, eb) || loneRays(ea, eb) || boltMisses(ea, eb)) return false;
         return narrowHit(ea, eb);
     }
     if (!eb.root) return false;
@@ -415,7 +585,7 @@ bool pairTest(const Entry &ea, const Entry &eb) {
             a->avatar->nearest = b;
         }
     }
-    if (!(d < sum) || partners(ea, eb) || loneRays(ea, eb)) return false;
+    if (!(d < sum) || partners(ea, eb) || loneRays(ea, eb) || boltMisses(ea, eb)) return false;
     return narrowHit(ea, eb);
 }
 
