@@ -1,6 +1,7 @@
 #include "world/collision.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -206,9 +207,10 @@ void takeOrder() {
 // reach them walking every pair. The candidates hold while the copy holds;
 // when the copy is read again they are found again before the next is
 // taken. Pairs that can never act (two bolts, say) are no candidates. In a
-// crowd, where most pairs come that near, finding them costs more than it
-// saves: a pass that follows one where a quarter or more of all pairs
-// passed that test walks every pair.
+// crowd, where most pairs come that near (bolts among them, which reach as
+// far as they fly in a second), finding them costs more than it saves: a
+// pass that follows one where a quarter or more of all pairs came that near
+// walks every pair.
 
 // How far an object reaches along an axis, a little farther than any pair
 // test measures, so that rounding never drops a pair the test would take.
@@ -236,7 +238,7 @@ int everywhere[kMaxSceneItems + 1];  // objects whose radius reaches everything
 constexpr int kWords = (kMaxSceneItems + 1 + 63) / 64;
 uint64_t candidates[kMaxSceneItems + 1][kWords];
 bool walkEveryPair = false;  // this pass walks every pair
-int64_t nearPairs = 0;       // pairs of this pass that passed the first test
+int64_t nearPairs = 0;       // pairs of this pass found that near, whether they can act or not
 int64_t lastNear = 0, lastPairs = 0;  // the last pass's, and all its pairs
 
 // A pair the pass can never act on, wherever the two stand: the second
@@ -306,8 +308,10 @@ void findCandidates() {
         const double high = x[s] + reach[s];
         for (int t = s + 1; t < n && low[t] < high; ++t) {
             const double r = reach[s] + reach[t];
-            if (std::fabs(x[t] - x[s]) < r && std::fabs(y[t] - y[s]) < r && std::fabs(z[t] - z[s]) < r)
+            if (std::fabs(x[t] - x[s]) < r && std::fabs(y[t] - y[s]) < r && std::fabs(z[t] - z[s]) < r) {
+                ++nearPairs;
                 addCandidate(sweep.index[s], sweep.index[t]);
+            }
         }
     }
     for (int g = 0; g < everywhereCount; ++g) {
@@ -339,14 +343,17 @@ Two loadTwo(const double *p) {
 }
 Two magnitude(Two v) { return Two(TwoMasks(v) & INT64_MAX); }
 
-void listRow(int i, int from) {
+// Kept out of line: the walk asks for the next second far more often than
+// a row is listed.
+[[gnu::noinline]] void listRow(int i, int from) {
     const double x = places.x[i], y = places.y[i], z = places.z[i];
     const float r = places.radius[i];
     const uint8_t firstQuiet = places.quietBolt[i];
-    int count = 0;
-    auto take = [&](int j, bool near) {
+    int count = 0, near = 0;
+    auto take = [&](int j, bool isNear) {
         row.index[count] = j;
-        count += near & places.pairable[j] & !(firstQuiet & places.quietSecond[j]);
+        count += isNear & places.pairable[j] & !(firstQuiet & places.quietSecond[j]);
+        near += isNear;
     };
     int j = from;
     for (; j + 2 <= orderCount; j += 2) {
@@ -364,6 +371,7 @@ void listRow(int i, int from) {
     }
     row.first = i, row.from = from, row.count = count, row.at = 0;
     row.read = entriesRead;
+    nearPairs += near;
 }
 
 // The first second from j on that passes those steps with object i,
@@ -552,6 +560,22 @@ bool boltMisses(const Entry &ea, const Entry &eb) {
     return dx * dx + dy * dy + dz * dz > bound * bound;
 }
 
+// VecLengthApproxDouble's figure with its two exchanges made by masks: in a
+// crowd the larger of two offsets is a coin toss, and a branch on it would
+// mispredict half the time.
+double pick(bool first, double a, double b) {
+    const uint64_t mask = 0 - uint64_t(first);
+    return std::bit_cast<double>((mask & std::bit_cast<uint64_t>(a)) | (~mask & std::bit_cast<uint64_t>(b)));
+}
+double lengthEstimate(double x, double y, double z) {
+    const double a = std::fabs(x), b = std::fabs(y), c = std::fabs(z);
+    const bool s1 = a < b;
+    const double a1 = pick(s1, b, a), b1 = pick(s1, a, b);
+    const bool s2 = a1 < c;
+    const double hi = pick(s2, c, a1), lo = pick(s2, a1, c);
+    return hi + 0.34375 * b1 + 0.25 * lo;
+}
+
 // One pair of the broad phase, as the copy holds the two; true when the
 // narrow phase found a hit, after which anything may have moved. The cheap
 // tests come first: most pairs end at the first.
@@ -564,7 +588,6 @@ bool pairTest(const Entry &ea, const Entry &eb) {
     const double reach = 5.0 * sum;
     if (!(std::fabs(dx) < reach && std::fabs(dy) < reach && std::fabs(dz) < reach)) return false;
     if (idlePair(ea, eb)) return false;
-    ++nearPairs;
     if (!((ea.flags | eb.flags) & SceneFlag::RecordsNearest)) {
         if (!(std::fabs(dx) < sum && std::fabs(dy) < sum && std::fabs(dz) < sum)) return false;
         if (!eb.root || partners(ea, eb) || loneRays(ea, eb) || boltMisses(ea, eb)) return false;
@@ -572,7 +595,7 @@ bool pairTest(const Entry &ea, const Entry &eb) {
     }
     if (!eb.root) return false;
     SceneItem *a = ea.item, *b = eb.item;
-    const double d = VecLengthApproxDouble(Vec3d{dx, dy, dz});
+    const double d = lengthEstimate(dx, dy, dz);
     if (d < 5.0 * sum) {
         const float ratio = float(d / (5.0 * sum));
         const float p = d < sum ? 0.0f : ratio * ratio;
@@ -805,6 +828,8 @@ void dunPropagateNodeTransform(TDP *node, const Mat4 *frame, const Vec3 *positio
     Vec3 offset;
     MatTransformPointTransposed(offset, node->offset, *frame);
     node->worldPosition = {position->x + offset.x, position->y + offset.y, position->z + offset.z};
+    // Most parts are leaves: their frame would turn nothing.
+    if (!node->child) return;
     Mat4 childFrame = node->local;
     MatPreMultiply(childFrame, *frame);
     dunPropagateNodeTransform(node->child, &childFrame, &node->worldPosition);
