@@ -462,20 +462,20 @@ bool narrowHit(const Entry &ea, const Entry &eb) {
 // walk. Every other case (a part always hit, a figure that is not finite,
 // axes far from square) takes the walk.
 
+// A figure that is not a number stands for "the walk must decide": every
+// comparison with it fails.
 struct BoltFigures {
     uint64_t read = 0;
-    bool usable = false;
-    double stretch = 0;  // the most a length can shrink through the bolt's axes, with room for rounding
+    double stretch = NAN;  // the most a length can shrink through the bolt's axes, with room for rounding
     double length = 0;
-    Vec3d at{};
     double slack = 0;  // room for rounding in the distance, by the size of the place's figures
+    Vec3d at{};
 };
 struct BodyFigures {
     uint64_t read = 0;
-    bool usable = false;
-    double reach = 0;  // the farthest a part can be met from the body's place, less the ray length
-    Vec3d centre{};
+    double reach = NAN;  // the farthest a part can be met from the body's place, less the ray length
     double slack = 0;
+    Vec3d centre{};
 };
 BoltFigures bolts[kMaxSceneItems + 1];
 BodyFigures bodies[kMaxSceneItems + 1];
@@ -483,13 +483,13 @@ BodyFigures bodies[kMaxSceneItems + 1];
 bool finite(const Vec3 &v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool finite(const Vec3d &v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-const BoltFigures &boltFigures(const Entry &e) {
-    BoltFigures &f = bolts[&e - order];
-    if (f.read == entriesRead) return f;
+[[gnu::noinline]] void workOutBolt(int k) {
+    BoltFigures &f = bolts[k];
     f = {};
     f.read = entriesRead;
-    const SceneItem *ray = e.root->owner;
-    if ((e.root->flags & TDPFlag::Particle) || !ray || !ray->sim || !ray->avatar) return f;
+    const TDP *root = order[k].root;
+    const SceneItem *ray = root->owner;
+    if ((root->flags & TDPFlag::Particle) || !ray || !ray->sim || !ray->avatar) return;
     // The smallest a length comes out of the axes is at least the least
     // row sum of their Gram matrix, each row's square less its dot products
     // with the others (Gershgorin).
@@ -501,18 +501,16 @@ const BoltFigures &boltFigures(const Entry &e) {
                          double(m[4 * a + 2]) * m[4 * b + 2];
     double least = INFINITY;
     for (int a = 0; a < 3; ++a) {
-        if (!(gram[a][a] <= 4.0)) return f;
+        if (!(gram[a][a] <= 4.0)) return;
         least = std::min(least, gram[a][a] - std::fabs(gram[a][(a + 1) % 3]) - std::fabs(gram[a][(a + 2) % 3]));
     }
     least -= 1e-9;
     const Vec3d &p = ray->sim->position;
-    if (!(least >= 0.25) || !std::isfinite(ray->avatar->rayLength) || !finite(p)) return f;
+    if (!(least >= 0.25) || !std::isfinite(ray->avatar->rayLength) || !finite(p)) return;
     f.stretch = 1.01 / std::sqrt(least);
     f.length = ray->avatar->rayLength;
     f.at = p;
     f.slack = 1e-9 * (std::fabs(p.x) + std::fabs(p.y) + std::fabs(p.z));
-    f.usable = true;
-    return f;
 }
 
 // The parts a bolt's test measures: hit-taking, neither sky nor ray. False
@@ -532,28 +530,28 @@ bool partReach(const TDP *n, const Vec3d &centre, double *reach) {
     return true;
 }
 
-const BodyFigures &bodyFigures(const Entry &e) {
-    BodyFigures &f = bodies[&e - order];
-    if (f.read == entriesRead) return f;
+[[gnu::noinline]] void workOutBody(int k) {
+    BodyFigures &f = bodies[k];
     f = {};
     f.read = entriesRead;
-    const Vec3d &c = e.position;
-    if (!finite(c)) return f;
+    const Vec3d &c = order[k].position;
+    if (!finite(c)) return;
     f.centre = c;
     f.slack = 1e-3 + 1e-9 * (std::fabs(c.x) + std::fabs(c.y) + std::fabs(c.z));
-    f.usable = partReach(e.root, c, &f.reach);
-    return f;
+    double reach = 0;
+    if (partReach(order[k].root, c, &reach)) f.reach = reach;
 }
 
-// True when the bolt of a pair of a bolt and a body can meet none of the
-// body's parts this step.
-bool boltMisses(const Entry &ea, const Entry &eb) {
-    if (ea.loneRay == eb.loneRay) return false;
-    const Entry &bolt = ea.loneRay ? ea : eb, &body = ea.loneRay ? eb : ea;
-    const BoltFigures &r = boltFigures(bolt);
-    if (!r.usable) return false;
-    const BodyFigures &b = bodyFigures(body);
-    if (!b.usable) return false;
+// True when the bolt of a pair of a bolt and a body (entries i and j) can
+// meet none of the body's parts this step.
+bool boltMisses(int i, int j) {
+    const bool firstIsBolt = order[i].loneRay;
+    if (firstIsBolt == order[j].loneRay) return false;
+    const int bolt = firstIsBolt ? i : j, body = firstIsBolt ? j : i;
+    if (bolts[bolt].read != entriesRead) workOutBolt(bolt);
+    if (bodies[body].read != entriesRead) workOutBody(body);
+    const BoltFigures &r = bolts[bolt];
+    const BodyFigures &b = bodies[body];
     const double bound = r.stretch * (r.length + b.reach) + r.slack + b.slack;
     if (bound < 0) return true;
     const double dx = r.at.x - b.centre.x, dy = r.at.y - b.centre.y, dz = r.at.z - b.centre.z;
@@ -579,7 +577,8 @@ double lengthEstimate(double x, double y, double z) {
 // One pair of the broad phase, as the copy holds the two; true when the
 // narrow phase found a hit, after which anything may have moved. The cheap
 // tests come first: most pairs end at the first.
-bool pairTest(const Entry &ea, const Entry &eb) {
+bool pairTest(int i, int j) {
+    const Entry &ea = order[i], &eb = order[j];
     const float sum = ea.radius + eb.radius;
     const double dx = eb.position.x - ea.position.x, dy = eb.position.y - ea.position.y,
                  dz = eb.position.z - ea.position.z;
@@ -590,25 +589,35 @@ bool pairTest(const Entry &ea, const Entry &eb) {
     if (idlePair(ea, eb)) return false;
     if (!((ea.flags | eb.flags) & SceneFlag::RecordsNearest)) {
         if (!(std::fabs(dx) < sum && std::fabs(dy) < sum && std::fabs(dz) < sum)) return false;
-        if (!eb.root || partners(ea, eb) || loneRays(ea, eb) || boltMisses(ea, eb)) return false;
+        if (!eb.root || partners(ea, eb) || loneRays(ea, eb) || boltMisses(i, j)) return false;
         return narrowHit(ea, eb);
     }
     if (!eb.root) return false;
     SceneItem *a = ea.item, *b = eb.item;
     const double d = lengthEstimate(dx, dy, dz);
-    if (d < 5.0 * sum) {
-        const float ratio = float(d / (5.0 * sum));
-        const float p = d < sum ? 0.0f : ratio * ratio;
-        if ((ea.flags & SceneFlag::RecordsNearest) && b->avatar->proximity > p && eb.partner != a) {
-            b->avatar->proximity = p;
-            b->avatar->nearest = a;
-        }
-        if ((eb.flags & SceneFlag::RecordsNearest) && a->avatar->proximity > p && ea.partner != b) {
-            a->avatar->proximity = p;
-            a->avatar->nearest = b;
+    Avatar *toB = (ea.flags & SceneFlag::RecordsNearest) && eb.partner != a ? b->avatar : nullptr;
+    Avatar *toA = (eb.flags & SceneFlag::RecordsNearest) && ea.partner != b ? a->avatar : nullptr;
+    if (d < 5.0 * sum && (toB || toA)) {
+        // Beyond the sum the figure is (d / 5 sum) squared. Where that is
+        // surely no lower than what either holds (by far more than its
+        // roundings), it changes nothing and needs no division.
+        const double room = 25.0 * double(sum) * double(sum), measure = d * d * (1.0 - 1e-6);
+        const bool changes = d < sum || (toB && !(measure >= toB->proximity * room)) ||
+                             (toA && !(measure >= toA->proximity * room));
+        if (changes) {
+            const float ratio = float(d / (5.0 * sum));
+            const float p = d < sum ? 0.0f : ratio * ratio;
+            if (toB && toB->proximity > p) {
+                toB->proximity = p;
+                toB->nearest = a;
+            }
+            if (toA && toA->proximity > p) {
+                toA->proximity = p;
+                toA->nearest = b;
+            }
         }
     }
-    if (!(d < sum) || partners(ea, eb) || loneRays(ea, eb) || boltMisses(ea, eb)) return false;
+    if (!(d < sum) || partners(ea, eb) || loneRays(ea, eb) || boltMisses(i, j)) return false;
     return narrowHit(ea, eb);
 }
 
@@ -628,7 +637,7 @@ void dunCollisionPass() {
         SceneItem *nextA = after(i);
         if (collides(a)) {
             for (int j = nextPartner(i, i + 1); j < orderCount;) {
-                if (!order[j].sim || !pairTest(order[i], order[j])) {
+                if (!order[j].sim || !pairTest(i, j)) {
                     j = nextPartner(i, j + 1);
                     continue;
                 }
