@@ -1,6 +1,7 @@
 #include "world/collision.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -145,7 +146,15 @@ bool candidatesStale = true;
 struct Places {
     double x[kMaxSceneItems + 1], y[kMaxSceneItems + 1], z[kMaxSceneItems + 1];
     float radius[kMaxSceneItems + 1];
+    // Whether the pair test can go on past its first step with the entry as
+    // the second: it has physics and a body; and whether it is a bolt that
+    // pairs with no other bolt (as the first, and as the second unless it is
+    // always hit).
+    uint8_t pairable[kMaxSceneItems + 1], quietBolt[kMaxSceneItems + 1], quietSecond[kMaxSceneItems + 1];
 } places;
+// Counts every reading of the entries and every hit: figures worked out
+// from the entries, or from the parts, hold while it stands.
+uint64_t entriesRead = 0;
 
 void read(Entry &e) {
     if (const Sim *s = e.sim) {
@@ -164,6 +173,9 @@ void read(Entry &e) {
     e.partner = av ? av->partner : nullptr;
     e.loneRay = e.root && !e.root->child && !e.root->sibling && (e.root->flags & TDPFlag::RayNode);
     e.particle = e.root && (e.root->flags & TDPFlag::Particle);
+    places.pairable[k] = e.sim && e.root;
+    places.quietBolt[k] = e.loneRay && !(e.flags & SceneFlag::RecordsNearest);
+    places.quietSecond[k] = places.quietBolt[k] && !e.particle;
 }
 
 void takeOrder() {
@@ -179,6 +191,7 @@ void takeOrder() {
         read(e);
     }
     if (cursorAt < 0) cursorAt = orderCount;
+    ++entriesRead;
     changesSeen = dunSceneListChanges;
     cursorSeen = dunCurrentItem;
     candidatesStale = true;
@@ -194,9 +207,10 @@ void takeOrder() {
 // reach them walking every pair. The candidates hold while the copy holds;
 // when the copy is read again they are found again before the next is
 // taken. Pairs that can never act (two bolts, say) are no candidates. In a
-// crowd, where most pairs come that near, finding them costs more than it
-// saves: a pass that follows one where a quarter or more of all pairs
-// passed that test walks every pair.
+// crowd, where most pairs come that near (bolts among them, which reach as
+// far as they fly in a second), finding them costs more than it saves: a
+// pass that follows one where a quarter or more of all pairs came that near
+// walks every pair.
 
 // How far an object reaches along an axis, a little farther than any pair
 // test measures, so that rounding never drops a pair the test would take.
@@ -224,7 +238,7 @@ int everywhere[kMaxSceneItems + 1];  // objects whose radius reaches everything
 constexpr int kWords = (kMaxSceneItems + 1 + 63) / 64;
 uint64_t candidates[kMaxSceneItems + 1][kWords];
 bool walkEveryPair = false;  // this pass walks every pair
-int64_t nearPairs = 0;       // pairs of this pass that passed the first test
+int64_t nearPairs = 0;       // pairs of this pass found that near, whether they can act or not
 int64_t lastNear = 0, lastPairs = 0;  // the last pass's, and all its pairs
 
 // A pair the pass can never act on, wherever the two stand: the second
@@ -294,8 +308,10 @@ void findCandidates() {
         const double high = x[s] + reach[s];
         for (int t = s + 1; t < n && low[t] < high; ++t) {
             const double r = reach[s] + reach[t];
-            if (std::fabs(x[t] - x[s]) < r && std::fabs(y[t] - y[s]) < r && std::fabs(z[t] - z[s]) < r)
+            if (std::fabs(x[t] - x[s]) < r && std::fabs(y[t] - y[s]) < r && std::fabs(z[t] - z[s]) < r) {
+                ++nearPairs;
                 addCandidate(sweep.index[s], sweep.index[t]);
+            }
         }
     }
     for (int g = 0; g < everywhereCount; ++g) {
@@ -304,20 +320,68 @@ void findCandidates() {
     }
 }
 
-// The first object from j on that passes the first pair test with object
-// i (nearer than five times their summed radius along every axis; a figure
-// that is not a number fails it), orderCount for none: every pair that
-// fails it ends there, so the walk of every pair need not visit them.
-int nextNear(int i, int j) {
+// The seconds of one first object that pass the first steps of the pair
+// test (nearer than five times their summed radius along every axis, a
+// figure that is not a number failing it; a second with physics and a body;
+// not two bolts), from `from` on, listed in one sweep without a branch: in
+// a crowd about half the pairs pass, and a walk that stopped at each would
+// mispredict as often.
+struct Row {
+    int first = -1, from = 0, count = 0, at = 0;
+    uint64_t read = 0;
+    int index[kMaxSceneItems + 1];
+} row;
+
+// Two figures at a time (SSE2's width, and plain code elsewhere): the same
+// operations as one at a time, so the same results.
+using Two = double __attribute__((vector_size(16)));
+using TwoMasks = int64_t __attribute__((vector_size(16)));
+Two loadTwo(const double *p) {
+    Two v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+Two magnitude(Two v) { return Two(TwoMasks(v) & INT64_MAX); }
+
+// Kept out of line: the walk asks for the next second far more often than
+// a row is listed.
+[[gnu::noinline]] void listRow(int i, int from) {
     const double x = places.x[i], y = places.y[i], z = places.z[i];
     const float r = places.radius[i];
+    const uint8_t firstQuiet = places.quietBolt[i];
+    int count = 0, near = 0;
+    auto take = [&](int j, bool isNear) {
+        row.index[count] = j;
+        count += isNear & places.pairable[j] & !(firstQuiet & places.quietSecond[j]);
+        near += isNear;
+    };
+    int j = from;
+    for (; j + 2 <= orderCount; j += 2) {
+        const Two reach = Two{double(r + places.radius[j]), double(r + places.radius[j + 1])} * 5.0;
+        const TwoMasks near = (magnitude(loadTwo(places.x + j) - x) < reach) &
+                              (magnitude(loadTwo(places.y + j) - y) < reach) &
+                              (magnitude(loadTwo(places.z + j) - z) < reach);
+        take(j, near[0] != 0);
+        take(j + 1, near[1] != 0);
+    }
     for (; j < orderCount; ++j) {
         const double reach = 5.0 * double(r + places.radius[j]);
-        const bool near = (std::fabs(places.x[j] - x) < reach) & (std::fabs(places.y[j] - y) < reach) &
-                          (std::fabs(places.z[j] - z) < reach);
-        if (near) return j;
+        take(j, (std::fabs(places.x[j] - x) < reach) & (std::fabs(places.y[j] - y) < reach) &
+                    (std::fabs(places.z[j] - z) < reach));
     }
-    return orderCount;
+    row.first = i, row.from = from, row.count = count, row.at = 0;
+    row.read = entriesRead;
+    nearPairs += near;
+}
+
+// The first second from j on that passes those steps with object i,
+// orderCount for none: every pair that fails them ends there without a
+// call out, so the walk of every pair need not visit them.
+int nextNear(int i, int j) {
+    if (row.first != i || row.read != entriesRead || j < row.from) listRow(i, j);
+    row.from = j;
+    while (row.at < row.count && row.index[row.at] < j) ++row.at;
+    return row.at < row.count ? row.index[row.at] : orderCount;
 }
 
 // The next second object the pass must try with first object i, from j on:
@@ -344,6 +408,7 @@ bool orderChanged() { return changesSeen != dunSceneListChanges || cursorSeen !=
 // The entries from one on, as their objects stand now (the earlier ones are
 // not paired again).
 void refreshEntries(int from) {
+    ++entriesRead;
     for (int i = from; i < orderCount; ++i) {
         Entry &e = order[i];
         const Entry was = e;
@@ -379,13 +444,141 @@ bool loneRays(const Entry &ea, const Entry &eb) { return ea.loneRay && eb.loneRa
 bool narrowHit(const Entry &ea, const Entry &eb) {
     const uint32_t before = hitsFound;
     dunCollideTrees(ea.root, eb.root);
-    return hitsFound != before;
+    if (hitsFound == before) return false;
+    ++entriesRead;
+    return true;
+}
+
+// ---- Bolts against bodies ---------------------------------------------------
+//
+// A bolt's reach in the broad phase is its speed, so nearly every bolt in
+// flight comes near every body, while its narrow phase meets a part only
+// within the step it sweeps: less than its ray length ahead or behind along
+// its axis and within 1.2 times the part's radius across it (by an estimate
+// of the length never below 1/sqrt 2 of it). So a part whose centre is
+// farther from the bolt than its ray length plus 1.7 times its radius,
+// stretched by how far the bolt's axes may shrink a length, is never met;
+// and a body none of whose parts can be met is passed over without its
+// walk. Every other case (a part always hit, a figure that is not finite,
+// axes far from square) takes the walk.
+
+// A figure that is not a number stands for "the walk must decide": every
+// comparison with it fails.
+struct BoltFigures {
+    uint64_t read = 0;
+    double stretch = NAN;  // the most a length can shrink through the bolt's axes, with room for rounding
+    double length = 0;
+    double slack = 0;  // room for rounding in the distance, by the size of the place's figures
+    Vec3d at{};
+};
+struct BodyFigures {
+    uint64_t read = 0;
+    double reach = NAN;  // the farthest a part can be met from the body's place, less the ray length
+    double slack = 0;
+    Vec3d centre{};
+};
+BoltFigures bolts[kMaxSceneItems + 1];
+BodyFigures bodies[kMaxSceneItems + 1];
+
+bool finite(const Vec3 &v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finite(const Vec3d &v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+[[gnu::noinline]] void workOutBolt(int k) {
+    BoltFigures &f = bolts[k];
+    f = {};
+    f.read = entriesRead;
+    const TDP *root = order[k].root;
+    const SceneItem *ray = root->owner;
+    if ((root->flags & TDPFlag::Particle) || !ray || !ray->sim || !ray->avatar) return;
+    // The smallest a length comes out of the axes is at least the least
+    // row sum of their Gram matrix, each row's square less its dot products
+    // with the others (Gershgorin).
+    const float *m = ray->sim->matrix.m;
+    double gram[3][3];
+    for (int a = 0; a < 3; ++a)
+        for (int b = 0; b < 3; ++b)
+            gram[a][b] = double(m[4 * a]) * m[4 * b] + double(m[4 * a + 1]) * m[4 * b + 1] +
+                         double(m[4 * a + 2]) * m[4 * b + 2];
+    double least = INFINITY;
+    for (int a = 0; a < 3; ++a) {
+        if (!(gram[a][a] <= 4.0)) return;
+        least = std::min(least, gram[a][a] - std::fabs(gram[a][(a + 1) % 3]) - std::fabs(gram[a][(a + 2) % 3]));
+    }
+    least -= 1e-9;
+    const Vec3d &p = ray->sim->position;
+    if (!(least >= 0.25) || !std::isfinite(ray->avatar->rayLength) || !finite(p)) return;
+    f.stretch = 1.01 / std::sqrt(least);
+    f.length = ray->avatar->rayLength;
+    f.at = p;
+    f.slack = 1e-9 * (std::fabs(p.x) + std::fabs(p.y) + std::fabs(p.z));
+}
+
+// The parts a bolt's test measures: hit-taking, neither sky nor ray. False
+// when the walk must decide (a part always hit, a figure not finite).
+bool partReach(const TDP *n, const Vec3d &centre, double *reach) {
+    for (; n; n = n->sibling) {
+        const uint32_t flags = n->flags & TDPFlag::Collidable ? n->flags : 0;
+        if (flags & TDPFlag::Particle) return false;
+        if ((flags & TDPFlag::Collidable) && !(flags & (TDPFlag::SkyWorld | TDPFlag::RayNode))) {
+            if (!finite(n->worldPosition) || !std::isfinite(n->radius)) return false;
+            const double dx = n->worldPosition.x - centre.x, dy = n->worldPosition.y - centre.y,
+                         dz = n->worldPosition.z - centre.z;
+            *reach = std::max(*reach, std::sqrt(dx * dx + dy * dy + dz * dz) + 1.7 * double(n->radius));
+        }
+        if (!partReach(n->child, centre, reach)) return false;
+    }
+    return true;
+}
+
+[[gnu::noinline]] void workOutBody(int k) {
+    BodyFigures &f = bodies[k];
+    f = {};
+    f.read = entriesRead;
+    const Vec3d &c = order[k].position;
+    if (!finite(c)) return;
+    f.centre = c;
+    f.slack = 1e-3 + 1e-9 * (std::fabs(c.x) + std::fabs(c.y) + std::fabs(c.z));
+    double reach = 0;
+    if (partReach(order[k].root, c, &reach)) f.reach = reach;
+}
+
+// True when the bolt of a pair of a bolt and a body (entries i and j) can
+// meet none of the body's parts this step.
+bool boltMisses(int i, int j) {
+    const bool firstIsBolt = order[i].loneRay;
+    if (firstIsBolt == order[j].loneRay) return false;
+    const int bolt = firstIsBolt ? i : j, body = firstIsBolt ? j : i;
+    if (bolts[bolt].read != entriesRead) workOutBolt(bolt);
+    if (bodies[body].read != entriesRead) workOutBody(body);
+    const BoltFigures &r = bolts[bolt];
+    const BodyFigures &b = bodies[body];
+    const double bound = r.stretch * (r.length + b.reach) + r.slack + b.slack;
+    if (bound < 0) return true;
+    const double dx = r.at.x - b.centre.x, dy = r.at.y - b.centre.y, dz = r.at.z - b.centre.z;
+    return dx * dx + dy * dy + dz * dz > bound * bound;
+}
+
+// VecLengthApproxDouble's figure with its two exchanges made by masks: in a
+// crowd the larger of two offsets is a coin toss, and a branch on it would
+// mispredict half the time.
+double pick(bool first, double a, double b) {
+    const uint64_t mask = 0 - uint64_t(first);
+    return std::bit_cast<double>((mask & std::bit_cast<uint64_t>(a)) | (~mask & std::bit_cast<uint64_t>(b)));
+}
+double lengthEstimate(double x, double y, double z) {
+    const double a = std::fabs(x), b = std::fabs(y), c = std::fabs(z);
+    const bool s1 = a < b;
+    const double a1 = pick(s1, b, a), b1 = pick(s1, a, b);
+    const bool s2 = a1 < c;
+    const double hi = pick(s2, c, a1), lo = pick(s2, a1, c);
+    return hi + 0.34375 * b1 + 0.25 * lo;
 }
 
 // One pair of the broad phase, as the copy holds the two; true when the
 // narrow phase found a hit, after which anything may have moved. The cheap
 // tests come first: most pairs end at the first.
-bool pairTest(const Entry &ea, const Entry &eb) {
+bool pairTest(int i, int j) {
+    const Entry &ea = order[i], &eb = order[j];
     const float sum = ea.radius + eb.radius;
     const double dx = eb.position.x - ea.position.x, dy = eb.position.y - ea.position.y,
                  dz = eb.position.z - ea.position.z;
@@ -394,28 +587,37 @@ bool pairTest(const Entry &ea, const Entry &eb) {
     const double reach = 5.0 * sum;
     if (!(std::fabs(dx) < reach && std::fabs(dy) < reach && std::fabs(dz) < reach)) return false;
     if (idlePair(ea, eb)) return false;
-    ++nearPairs;
     if (!((ea.flags | eb.flags) & SceneFlag::RecordsNearest)) {
         if (!(std::fabs(dx) < sum && std::fabs(dy) < sum && std::fabs(dz) < sum)) return false;
-        if (!eb.root || partners(ea, eb) || loneRays(ea, eb)) return false;
+        if (!eb.root || partners(ea, eb) || loneRays(ea, eb) || boltMisses(i, j)) return false;
         return narrowHit(ea, eb);
     }
     if (!eb.root) return false;
     SceneItem *a = ea.item, *b = eb.item;
-    const double d = VecLengthApproxDouble(Vec3d{dx, dy, dz});
-    if (d < 5.0 * sum) {
-        const float ratio = float(d / (5.0 * sum));
-        const float p = d < sum ? 0.0f : ratio * ratio;
-        if ((ea.flags & SceneFlag::RecordsNearest) && b->avatar->proximity > p && eb.partner != a) {
-            b->avatar->proximity = p;
-            b->avatar->nearest = a;
-        }
-        if ((eb.flags & SceneFlag::RecordsNearest) && a->avatar->proximity > p && ea.partner != b) {
-            a->avatar->proximity = p;
-            a->avatar->nearest = b;
+    const double d = lengthEstimate(dx, dy, dz);
+    Avatar *toB = (ea.flags & SceneFlag::RecordsNearest) && eb.partner != a ? b->avatar : nullptr;
+    Avatar *toA = (eb.flags & SceneFlag::RecordsNearest) && ea.partner != b ? a->avatar : nullptr;
+    if (d < 5.0 * sum && (toB || toA)) {
+        // Beyond the sum the figure is (d / 5 sum) squared. Where that is
+        // surely no lower than what either holds (by far more than its
+        // roundings), it changes nothing and needs no division.
+        const double room = 25.0 * double(sum) * double(sum), measure = d * d * (1.0 - 1e-6);
+        const bool changes = d < sum || (toB && !(measure >= toB->proximity * room)) ||
+                             (toA && !(measure >= toA->proximity * room));
+        if (changes) {
+            const float ratio = float(d / (5.0 * sum));
+            const float p = d < sum ? 0.0f : ratio * ratio;
+            if (toB && toB->proximity > p) {
+                toB->proximity = p;
+                toB->nearest = a;
+            }
+            if (toA && toA->proximity > p) {
+                toA->proximity = p;
+                toA->nearest = b;
+            }
         }
     }
-    if (!(d < sum) || partners(ea, eb) || loneRays(ea, eb)) return false;
+    if (!(d < sum) || partners(ea, eb) || loneRays(ea, eb) || boltMisses(i, j)) return false;
     return narrowHit(ea, eb);
 }
 
@@ -435,7 +637,7 @@ void dunCollisionPass() {
         SceneItem *nextA = after(i);
         if (collides(a)) {
             for (int j = nextPartner(i, i + 1); j < orderCount;) {
-                if (!order[j].sim || !pairTest(order[i], order[j])) {
+                if (!order[j].sim || !pairTest(i, j)) {
                     j = nextPartner(i, j + 1);
                     continue;
                 }
@@ -635,6 +837,8 @@ void dunPropagateNodeTransform(TDP *node, const Mat4 *frame, const Vec3 *positio
     Vec3 offset;
     MatTransformPointTransposed(offset, node->offset, *frame);
     node->worldPosition = {position->x + offset.x, position->y + offset.y, position->z + offset.z};
+    // Most parts are leaves: their frame would turn nothing.
+    if (!node->child) return;
     Mat4 childFrame = node->local;
     MatPreMultiply(childFrame, *frame);
     dunPropagateNodeTransform(node->child, &childFrame, &node->worldPosition);

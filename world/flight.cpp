@@ -16,6 +16,19 @@
 
 namespace {
 
+// A turn by no angle is a product with the unit matrix: it leaves every
+// finite figure as it is, but makes a negative zero positive and spreads a
+// figure that is not finite. Where it can change nothing it is not made:
+// most bolts and many ships turn about no axis or only one.
+void turn(void (*rotate)(float, Mat4 &), float degrees, Mat4 &m) {
+    if (degrees == 0.0f) {
+        bool same = true;
+        for (const float f : m.m) same &= std::isfinite(f) && !(f == 0.0f && std::signbit(f));
+        if (same) return;
+    }
+    rotate(degrees, m);
+}
+
 // A ship without a performance block flies as one with every figure 0.
 const FlightParams &figures(const Sim *sim) {
     static const FlightParams none{};
@@ -170,9 +183,9 @@ void dunTurnShip(SceneItem *o, Mat4 *m) {
         }
         angle[axis.index] = rate * dt;
     }
-    MatRotateZ(angle[2], *m);
-    MatRotateX(angle[0], *m);
-    MatRotateY(angle[1], *m);
+    turn(MatRotateZ, angle[2], *m);
+    turn(MatRotateX, angle[0], *m);
+    turn(MatRotateY, angle[1], *m);
     if (!(s->flags & SimFlag::AiHold))
         for (int i = 0; i < 3; ++i) o->turnRemaining[i] -= angle[i];
     if (o->avatar) o->avatar->thrusterFlags = display;
@@ -189,8 +202,8 @@ void dunSimSpawnedNode(SceneItem *o) {
     MatTransformPoint(s->bodyVelocity, s->velocity, s->matrix);
     const float dt = dunFrameSeconds;
     addScaled(s->position, s->velocity, dt);
-    MatRotateY(dt * o->yawSpin, s->matrix);
-    MatRotateX(dt * o->pitchSpin, s->matrix);
+    turn(MatRotateY, dt * o->yawSpin, s->matrix);
+    turn(MatRotateX, dt * o->pitchSpin, s->matrix);
     dunSyncFloatPosition(s);
     // A bolt's collision window was measured on the frame it was fired in;
     // it covers at least the step it has just flown, or a bolt fired on a

@@ -1,5 +1,7 @@
 #include "world/messages.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "core/bytes.h"
@@ -17,6 +19,11 @@ uint8_t buffer[kMsgBufferSize];
 uint32_t writePos = 0;
 uint8_t receiverInUse[kMaxReceivers];
 uint16_t pending[kMaxReceivers];
+// For each receiver, a due time no later than any of its records' (0 when
+// nothing is known): while the clock is short of it nothing is due, and a
+// handler that asks every frame for a message posted seconds ahead does not
+// walk the buffer for it each time.
+uint32_t earliestDue[kMaxReceivers];
 uint16_t receiverCount = 0;
 uint32_t postedCount = 0;
 
@@ -56,6 +63,10 @@ uint32_t now() { return uint32_t(dunGameClock); }
 // must never reach the next owner of the id.
 bool freedReceiver(uint32_t id) { return dunMsgIsReceiver(id) && !receiverInUse[id & 0xFFFF]; }
 
+void lowerEarliestDue(uint32_t id, uint32_t due) {
+    if (dunMsgIsReceiver(id)) earliestDue[id & 0xFFFF] = std::min(earliestDue[id & 0xFFFF], due);
+}
+
 }  // namespace
 
 bool dunMsgIsReceiver(uint32_t id) { return (id >> 16) == 1 && (id & 0xFFFF) < uint32_t(kMaxReceivers); }
@@ -69,6 +80,7 @@ void dunMsgReset() {
     writePos = 0;
     std::memset(receiverInUse, 0, sizeof receiverInUse);
     std::memset(pending, 0, sizeof pending);
+    std::memset(earliestDue, 0, sizeof earliestDue);
     receiverCount = 0;
     postedCount = 0;
 }
@@ -122,7 +134,11 @@ bool dunMsgPost(uint32_t sender, uint32_t receiver, uint32_t delay, uint16_t typ
         src = local;
     }
     ++postedCount;
-    if (dunMsgIsReceiver(receiver)) ++pending[receiver & 0xFFFF];
+    const uint32_t due = now() + delay;
+    if (dunMsgIsReceiver(receiver)) {
+        ++pending[receiver & 0xFFFF];
+        lowerEarliestDue(receiver, due);
+    }
     if (size > kMsgBufferSize - writePos) {
         dunMsgCompact();
         if (size > kMsgBufferSize - writePos) dunFatalError("Message Buffer Overflow");
@@ -131,7 +147,7 @@ bool dunMsgPost(uint32_t sender, uint32_t receiver, uint32_t delay, uint16_t typ
     PutU32Le(h, kReceiverAt, receiver);
     PutU32Le(h, kSenderAt, sender);
     PutU32Le(h, kUnusedAt, 0);
-    PutU32Le(h, kDueAt, now() + delay);
+    PutU32Le(h, kDueAt, due);
     PutU16Le(h, kTypeAt, type);
     PutU16Le(h, kUnused2At, 0);
     PutU32Le(h, kSizeAt, size);
@@ -150,16 +166,22 @@ bool dunMsgReceive(uint32_t id, MsgRecord *record) {
     // count or consumed records.
     if (!dunMsgIsReceiver(id)) return false;
     const int i = int(id & 0xFFFF);
-    if (pending[i] == 0) return false;
+    if (pending[i] == 0 || now() < earliestDue[i]) return false;
+    uint32_t earliest = UINT32_MAX;
     for (uint32_t pos = 0; pos < writePos; pos += sizeAt(pos)) {
-        if (receiverAt(pos) == id && dueAt(pos) <= now()) {
+        if (receiverAt(pos) != id) continue;
+        const uint32_t due = dueAt(pos);
+        if (due <= now()) {
             record->header = dunMsgReadHeader(buffer + pos);
             record->bytes = buffer + pos;
             consume(pos);
             --pending[i];
             return true;
         }
+        earliest = std::min(earliest, due);
     }
+    // Every record of the receiver was seen, none due.
+    earliestDue[i] = earliest;
     return false;
 }
 
@@ -231,7 +253,10 @@ int16_t dunMsgDelayType(SceneItem *item, uint32_t delay, uint16_t type) {
     for (uint32_t pos = 0; pos < writePos; pos += sizeAt(pos)) {
         if (receiverAt(pos) == id && typeAt(pos) == type) {
             ++count;
-            if (int32_t(dueAt(pos) - now()) < int32_t(delay)) PutU32Le(buffer, pos + kDueAt, now() + delay);
+            if (int32_t(dueAt(pos) - now()) < int32_t(delay)) {
+                PutU32Le(buffer, pos + kDueAt, now() + delay);
+                lowerEarliestDue(id, now() + delay);
+            }
         }
     }
     return count;

@@ -482,6 +482,90 @@ TEST_F(CollisionPass, ThePassMeetsWhatAWalkOverEveryPairMeetsInItsOrder) {
     }
 }
 
+// A bolt meets the parts of a body that its part walk meets and no others:
+// bolts of short and long sweeps, their axes square, stretched or squeezed,
+// placed in their own frame about the edge of what their test takes.
+TEST_F(CollisionPass, ABoltMeetsWhatItsPartWalkMeets) {
+    uint32_t seed = 777;
+    auto next = [&seed](double range) {
+        seed = seed * 1664525u + 1013904223u;
+        return (double(seed >> 8) / double(1u << 24) - 0.5) * range;
+    };
+    const float sweeps[] = {5.0f, 60.0f, 400.0f};
+    const float axesScale[] = {1.0f, 1.0f, 0.55f, 1.3f, 0.4f, 1.0f, 0.8f};
+    for (int round = 0; round < 6; ++round) {
+        dunResetWorld();
+        std::vector<SceneItem *> items;
+        std::vector<TDP *> parts;
+        size_t firstPart = 0;  // the last body's
+        for (int i = 0; i < 120; ++i) {
+            if (i % 6 == 0) {
+                firstPart = parts.size();
+                // A body far from the others, of a root and up to three parts about it.
+                SceneItem *body = Ball(0, 300.0f);
+                Place(body, 5000.0 * (i / 6), next(200), next(200));
+                body->avatar->contactHandler = MetRecorder;
+                body->avatar->root->radius = 50.0f + float(next(60));
+                for (int k = 0; k < (i / 6 + round) % 4; ++k) {
+                    TDP *part = dunAddChildTDP(body->avatar->root, nullptr, float(next(300)), float(next(300)),
+                                               float(next(300)));
+                    part->flags |= TDPFlag::SpheresOnly;
+                    part->radius = 50.0f + float(next(60));
+                }
+                dunUpdateNodeTransforms(body);
+                TDP *n = body->avatar->root;
+                parts.push_back(n);
+                for (TDP *c = n->child; c; c = c->sibling) parts.push_back(c);
+                items.push_back(body);
+                continue;
+            }
+            // A bolt by one of the last body's parts; its own reach takes in
+            // everything.
+            const TDP *near = parts[parts.size() - 1 - size_t(i % 6 - 1) % size_t(parts.size() - firstPart)];
+            SceneItem *bolt = Ball(0, 1e6f);
+            bolt->avatar->contactHandler = MetRecorder;
+            bolt->avatar->root->flags |= TDPFlag::RayNode;
+            const float sweep = sweeps[(i + round) % 3];
+            bolt->avatar->rayLength = sweep;
+            Mat4 &m = bolt->sim->matrix;
+            MatRotationAxis(m, float(next(2)), float(next(2)), float(next(2)), float(next(360)));
+            const float scale = axesScale[(i + round) % 7];
+            const int row = (i / 7) % 3;
+            for (int e = 0; e < 3; ++e) m.m[4 * row + e] *= scale;
+            // Where the part lies in the bolt's frame, about the edge of the
+            // test; the bolt is put where its axes see the part there.
+            const double angle = next(2 * M_PI), across[2] = {std::cos(angle), std::sin(angle)};
+            const double estimate = std::max(std::fabs(across[0]), std::fabs(across[1])) +
+                                    0.34375 * std::min(std::fabs(across[0]), std::fabs(across[1]));
+            const double side = 1.2 * near->radius * (1.0 + next(0.2)) / estimate;
+            float local[3] = {float(across[0] * side), float(across[1] * side), float(sweep * next(2.2))};
+            local[row] /= scale * scale;
+            Vec3 at;
+            MatTransformPointTransposed(at, Vec3{local[0], local[1], local[2]}, m);
+            Place(bolt, near->worldPosition.x + at.x, near->worldPosition.y + at.y, near->worldPosition.z + at.z);
+            items.push_back(bolt);
+        }
+        // The walk over every pair: every pair but two bolts is near enough.
+        gMet.clear();
+        for (size_t i = 0; i < items.size(); ++i)
+            for (size_t j = i + 1; j < items.size(); ++j) {
+                const bool bolts = (items[i]->avatar->root->flags & items[j]->avatar->root->flags) & TDPFlag::RayNode;
+                if (!bolts) dunCollideTrees(items[i]->avatar->root, items[j]->avatar->root);
+            }
+        const auto walked = gMet;
+        // Twice: the second pass goes the crowded way, as the first found.
+        for (int pass = 0; pass < 2; ++pass) {
+            for (TDP *n : parts) n->flags &= ~TDPFlag::HitThisStep;
+            for (SceneItem *it : items) it->avatar->root->flags &= ~TDPFlag::HitThisStep;
+            gMet.clear();
+            dunCollisionPass();
+            EXPECT_EQ(gMet, walked) << "round " << round << ", pass " << pass;
+        }
+        EXPECT_GT(walked.size(), 20u);
+        EXPECT_LT(walked.size(), 80u);
+    }
+}
+
 // An object whose radius reaches everywhere meets every other; one at no
 // finite place, or of a radius that is not a number, meets none.
 TEST_F(CollisionPass, AnEndlessRadiusMeetsEveryoneAndAPlaceNowhereMeetsNoone) {

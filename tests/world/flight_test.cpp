@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstring>
 
 #include "RES/vecmath.h"
 #include "flight_fixture.h"
@@ -312,6 +313,33 @@ TEST_F(FlightControl, SpawnedPartsMoveAndSpin) {
     EXPECT_NEAR(part->sim->position.y, 100.0, 1e-3);
     EXPECT_FLOAT_EQ(part->sim->matrix.m[13], 100.0f);
     EXPECT_NEAR(Forward(part).x, 1.0f, 1e-5f);  // 90 degrees about Y in one second
+}
+
+// A part that does not spin keeps its matrix as the turn by no angle leaves
+// it, bit for bit: a negative zero turned positive, a figure that is not
+// finite spread along its column.
+TEST_F(FlightControl, APartThatDoesNotSpinKeepsWhatTheTurnWouldLeave) {
+    struct Case {
+        const char *what;
+        float yawSpin, element;  // element: m[4], the second row's first figure
+    };
+    const Case cases[] = {
+        {"plain figures", 0.0f, 0.25f},        {"a negative zero", 0.0f, -0.0f},
+        {"a figure not finite", 0.0f, NAN},    {"an endless figure", 0.0f, INFINITY},
+        {"a spin of minus nothing", -0.0f, -0.0f}, {"spinning", 45.0f, -0.0f},
+    };
+    for (const Case &c : cases) {
+        SceneItem *part = Ship();
+        part->yawSpin = c.yawSpin;
+        MatRotationAxis(part->sim->matrix, 1.0f, 2.0f, 3.0f, 30.0f);
+        part->sim->matrix.m[4] = c.element;
+        Mat4 want = part->sim->matrix;
+        MatRotateY(dunFrameSeconds * c.yawSpin, want);
+        MatRotateX(0.0f, want);
+        dunSimSpawnedNode(part);
+        for (int i = 0; i < 12; ++i)
+            EXPECT_EQ(std::memcmp(&part->sim->matrix.m[i], &want.m[i], 4), 0) << c.what << ", figure " << i;
+    }
 }
 
 TEST_F(FlightControl, RemoteTurretControl) {

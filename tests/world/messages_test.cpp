@@ -54,6 +54,36 @@ TEST_F(MessageTest, DelayedMessageArrivesWhenTheClockHasAdvanced) {
     EXPECT_EQ(out, 0xABCDu);
 }
 
+// A receiver asked for its messages while none is due is asked again every
+// frame: what comes due later, or is posted for now meanwhile, still arrives
+// at once, and due times compare as the unsigned clock does (one past its
+// wrap is due).
+TEST_F(MessageTest, WhatIsDueArrivesAfterAskingWhileNothingWas) {
+    struct Case {
+        const char *what;
+        uint32_t clock, firstDelay, secondDelay, askAt;
+        uint16_t want;  // the type taken at askAt (0: none)
+    };
+    const Case cases[] = {
+        {"a later post due now", 1000, 500, 0, 1000, 2},
+        {"the first coming due", 1000, 500, 900, 1500, 1},
+        {"neither due yet", 1000, 500, 900, 1499, 0},
+        {"a due time past the clock's wrap", 0xFFFFFE00u, 0x10, 0x300, 0xFFFFFE00u, 2},
+    };
+    for (const Case &c : cases) {
+        dunMsgReset();
+        const uint32_t r = dunMsgNewReceiver();
+        dunGameClock = c.clock;
+        MsgRecord m;
+        ASSERT_TRUE(dunMsgPost(0, r, c.firstDelay, 1, 0, nullptr));
+        EXPECT_FALSE(dunMsgReceive(r, &m)) << c.what;
+        ASSERT_TRUE(dunMsgPost(0, r, c.secondDelay, 2, 0, nullptr));
+        dunGameClock = c.askAt;
+        const bool got = dunMsgReceive(r, &m);
+        EXPECT_EQ(got ? m.header.type : 0, c.want) << c.what;
+    }
+}
+
 TEST_F(MessageTest, ConsumedAndUnaddressedRecordsGoAtTheEndOfTheFrame) {
     uint32_t r = dunMsgNewReceiver();
     dunMsgPost(r, r, 0, 1, 4, "abcd");
