@@ -8,6 +8,7 @@
 #include "RES/font.h"
 #include "RES/gfx2d.h"
 #include "RES/picture.h"
+#include "RES/res_state.h"
 #include "RES/text.h"
 #include "core/options.h"
 #include "os/clock.h"
@@ -398,8 +399,8 @@ void DialogKeyUp(int scanCode) {
 }
 
 void DialogDraw(Surface *surface) {
-    const uint8_t *oldPalette = CurrentPalette;
-    CurrentPalette = gPalette;
+    const uint8_t *oldPalette = gRes.CurrentPalette;
+    gRes.CurrentPalette = gPalette;
     FillRect(surface, kFace, 0, 0, surface->width - 1, surface->height - 1);
     for (const auto &c : kDialog102) {
         if (c.kind == kPicture) DrawPicture(surface, c);
@@ -408,7 +409,7 @@ void DialogDraw(Surface *surface) {
         else DrawCombo(surface, c);
     }
     if (gDialog.listOpen && gFont) DrawList(surface);
-    CurrentPalette = oldPalette;
+    gRes.CurrentPalette = oldPalette;
 }
 
 int RunDialog() {
