@@ -8,16 +8,12 @@
 
 #include "RES/font.h"
 #include "RES/gfx2d.h"
+#include "RES/res_state.h"
 #include "core/log.h"
 #include "os/glyphs.h"
 #include "platform/display.h"
 
 namespace {
-
-std::string gChoiceFace = "DejaVu Sans";
-int gChoiceTenths = 100;
-char gChosenName[300];
-BitmapFont *gCurrent = nullptr;
 
 // Built fonts live until the program ends: a resource may hold any of them.
 std::vector<void *> &Owned() {
@@ -113,8 +109,8 @@ struct Preview {
 }  // namespace
 
 void fontSetChoice(const char *faceName, int tenthsOfPoint) {
-    gChoiceFace = faceName ? faceName : "";
-    gChoiceTenths = tenthsOfPoint;
+    gRes.choiceFace = faceName ? faceName : "";
+    gRes.choiceTenths = tenthsOfPoint;
 }
 
 GlyphFace *fontChoose() {
@@ -126,17 +122,17 @@ GlyphFace *fontChoose() {
         if (colon != std::string::npos && std::atoi(choice.c_str() + colon + 1) > 0)
             fontSetChoice(choice.substr(0, colon).c_str(), std::atoi(choice.c_str() + colon + 1));
     }
-    GlyphFace *face = osGlyphFaceOpen(gChoiceFace.c_str(), gChoiceTenths);
+    GlyphFace *face = osGlyphFaceOpen(gRes.choiceFace.c_str(), gRes.choiceTenths);
     if (!face) {
-        dunDebugPrintf("fontChoose: no face for \"%s\"", gChoiceFace.c_str());
+        dunDebugPrintf("fontChoose: no face for \"%s\"", gRes.choiceFace.c_str());
         return nullptr;
     }
-    std::snprintf(gChosenName, sizeof gChosenName, "vek\\resource\\fonts\\%s%d.fon", gChoiceFace.c_str(),
-                  gChoiceTenths / 10);
+    std::snprintf(gRes.chosenName, sizeof gRes.chosenName, "vek\\resource\\fonts\\%s%d.fon", gRes.choiceFace.c_str(),
+                  gRes.choiceTenths / 10);
     return face;
 }
 
-const char *fontChosenFileName() { return gChosenName; }
+const char *fontChosenFileName() { return gRes.chosenName; }
 
 BitmapFont *fontBuildFromFace(GlyphFace *face, bool alt, int extraAdvance, int extraLineHeight) {
     if (!face) return nullptr;
@@ -171,13 +167,13 @@ static BitmapFont *Build(bool alt, int extraAdvance, int extraLineHeight) {
     if (!face) return nullptr;
     BitmapFont *font = fontBuildFromFace(face, alt, extraAdvance, extraLineHeight);
     osGlyphFaceClose(face);
-    gCurrent = font;
+    gRes.current = font;
     return font;
 }
 
 BitmapFont *fontBuild(int extraAdvance, int extraLineHeight) { return Build(false, extraAdvance, extraLineHeight); }
 BitmapFont *fontBuildAlt(int extraAdvance, int extraLineHeight) { return Build(true, extraAdvance, extraLineHeight); }
-BitmapFont *fontCurrent() { return gCurrent; }
+BitmapFont *fontCurrent() { return gRes.current; }
 
 void fontFilterBlur3(const uint8_t *src, uint8_t *dst, int width, int height) {
     auto at = [&](int x, int y) -> int {

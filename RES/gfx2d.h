@@ -22,12 +22,14 @@ struct ClipRect {
     int16_t top;
     int16_t right;
     int16_t bottom;
+    bool operator==(const ClipRect &) const = default;
 };
 
 struct Rgb {
     uint8_t red;
     uint8_t green;
     uint8_t blue;
+    bool operator==(const Rgb &) const = default;
 };
 
 // A picture record (RES/picture.h) drawn as a Surface: the leading fields
@@ -65,19 +67,9 @@ bool ClipCopy(int64_t x, int64_t y, int w, int h, const PixelBox &box, CopySpan 
 
 // ---- Global drawing state -------------------------------------------------
 
-// 256 entries of (red, green, blue, unused) bytes, or null.
-extern const uint8_t *CurrentPalette;
-// 1024 entries, entry i = i x the screen surface's pitch.
-extern uint32_t RowOffsets[1024];
-// Light tables: table t, level m, pixel p at t x 4096 + m x 256 + p.
-extern uint8_t LightTables[65536];
-// Two 128 x 128 glow masks, row after row; mask 0 then mask 1.
-extern uint8_t GlowMasks[2 * 128 * 128];
+// The current palette, the row offsets, the light tables, the glow masks and
+// the view's clip rectangle live in the floor's record (RES/res_state.h).
 extern const uint8_t GlowColours[16];
-// The clip rectangle of the 3D view being drawn, which the glow crosses keep
-// to; the 3D presentation sets it for each view (the 640 x 480 screen until it
-// does).
-extern ClipRect ViewClipRect;
 // The random column offsets of glows and triangles.
 extern uint32_t RandomOffsets[800];
 extern bool RandomOffsetsReady;
@@ -111,9 +103,8 @@ void RecolourFontGlyphs(Font *font, const uint8_t *palette, const uint8_t *cube,
 
 // ---- Pixels and rectangles ------------------------------------------------
 
-// The screen surface whose pitch the row-offset table follows; set by the
-// display driver's Open.
-extern Surface *RowOffsetSurface;
+// The screen surface whose pitch the row-offset table follows,
+// gRes.RowOffsetSurface, is set by the display driver's Open.
 void BuildRowOffsetTable();
 void PutScreenPixel16(uint16_t colour, int x, int y);
 void PutScreenPixel8(uint8_t colour, int x, int y);

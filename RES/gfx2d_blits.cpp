@@ -4,6 +4,7 @@
 
 #include "RES/gfx2d.h"
 #include "RES/gfx2d_detail.h"
+#include "RES/res_state.h"
 
 using namespace gfx;
 
@@ -81,7 +82,7 @@ void BlitDoubledAt(const uint8_t *pixels, int w, int h, Surface *destination, in
                    const uint8_t *palette) {
     if (!pixels || !Usable(destination) || w <= 0 || h <= 0) return;
     int bpp = Bpp(destination), pitch = Stride(destination);
-    if (!palette) palette = CurrentPalette;
+    if (!palette) palette = gRes.CurrentPalette;
     Span2D sp;
     if (!Place(x, y, 2 * w, 2 * h, SurfaceBox(destination), sp)) return;
     for (int r = 0; r < sp.h; r++) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "RES/gfx2d.h"
+#include "RES/res_state.h"
 #include "core/options.h"
 
 namespace gfx {
@@ -42,7 +43,7 @@ inline ClipRect ToClipRect(const Box &b) {
     return {int16_t(b.left), int16_t(b.top), int16_t(b.right), int16_t(b.bottom)};
 }
 
-inline uint16_t Rgb565(unsigned index) { return PaletteToRgb565(CurrentPalette, index); }
+inline uint16_t Rgb565(unsigned index) { return PaletteToRgb565(gRes.CurrentPalette, index); }
 
 inline void Put16(uint8_t *p, uint16_t v) { std::memcpy(p, &v, 2); }
 inline uint16_t Get16(const uint8_t *p) {
@@ -59,7 +60,7 @@ inline int ClampInt(int64_t v) {
 // One light-table lookup; levels beyond the 16 of a table stay at the top.
 inline uint8_t Light(int table, unsigned level, uint8_t pixel) {
     if (level > 15) level = 15;
-    return LightTables[(table & 15) * 4096 + level * 256 + pixel];
+    return gRes.LightTables[(table & 15) * 4096 + level * 256 + pixel];
 }
 
 }  // namespace gfx

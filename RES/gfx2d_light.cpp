@@ -6,13 +6,11 @@
 
 #include "RES/gfx2d.h"
 #include "RES/gfx2d_detail.h"
+#include "RES/res_state.h"
 #include "RES/util.h"
 
 using namespace gfx;
 
-uint8_t LightTables[65536];
-uint8_t GlowMasks[2 * 128 * 128];
-ClipRect ViewClipRect = {0, 0, 639, 479};
 const uint8_t GlowColours[16] = {72, 136, 104, 64, 72, 242, 160, 47,
                                  64, 128, 96,  160, 64, 242, 160, 47};
 uint32_t RandomOffsets[800];
@@ -31,10 +29,10 @@ constexpr int kAimPoints[4][2] = {{254, 200}, {112, 360}, {531, 97}, {7, 245}};
 // stands at start-up, and without moving it on, so that what is on the
 // screen never changes the random draws of the simulation.
 void InitRandomOffsets() {
-    const uint32_t saved = dunRand15State;
+    const uint32_t saved = gRes.dunRand15State;
     dunSeedRand15(1);
     for (auto &o : RandomOffsets) o = uint32_t(dunRand15()) & 0x1FF;
-    dunRand15State = saved;
+    gRes.dunRand15State = saved;
     RandomOffsetsReady = true;
 }
 
@@ -55,7 +53,7 @@ uint16_t Add565(uint16_t dst, const uint8_t *rgb) {
 // explosion cloud, no engine glow, no lights.
 void DrawShadedSprite16(Surface *surface, int16_t intensity, int t, int x, int y, int size, const Box &box,
                         int64_t maskBase, int64_t maskEnd) {
-    const uint8_t *palette = CurrentPalette;
+    const uint8_t *palette = gRes.CurrentPalette;
     if (!palette) return;
     const int stride = Stride(surface) / 2;
     auto *pixels = reinterpret_cast<uint16_t *>(surface->pixels);
@@ -88,7 +86,7 @@ void DrawShadedSprite16(Surface *surface, int16_t intensity, int t, int x, int y
         uint16_t *dst = pixels + size_t(row) * stride;
         const int64_t mrow = maskBase + (my >> 8) * 128 + mc;
         for (int64_t col = x0; col < x1; col++) {
-            const int v = GlowMasks[std::min(mrow + (c >> 8), maskEnd)];
+            const int v = gRes.GlowMasks[std::min(mrow + (c >> 8), maskEnd)];
             if (v >= 1 && v <= intensity) dst[col] = Add565(dst[col], palette + size_t(Light(t, unsigned(v), 0)) * 4);
             c += step;
         }
@@ -107,7 +105,7 @@ void DrawShadedSprite(Surface *surface, int16_t intensity, int colour, int, int 
         const Box box = ClipBox(surface, clip);
         if (box.Empty()) return;
         DrawShadedSprite16(surface, intensity, colour & 15, x, y, size < 5 ? 5 : size, box,
-                           (colour & 8) ? 128 * 128 : 0, int64_t(sizeof GlowMasks) - 1);
+                           (colour & 8) ? 128 * 128 : 0, int64_t(sizeof gRes.GlowMasks) - 1);
         return;
     }
     if (!RandomOffsetsReady) InitRandomOffsets();
@@ -119,7 +117,7 @@ void DrawShadedSprite(Surface *surface, int16_t intensity, int colour, int, int 
     // Reads past a mask's last row run on into the next; past mask 1 they
     // stay on its last byte.
     const int64_t maskBase = (colour & 8) ? 128 * 128 : 0;
-    const int64_t maskEnd = int64_t(sizeof GlowMasks) - 1;
+    const int64_t maskEnd = int64_t(sizeof gRes.GlowMasks) - 1;
     int w = surface->width;
     if (size == 5) {
         int64_t px = std::clamp<int64_t>(int64_t(x) - 1, box.left, box.right);
@@ -151,7 +149,7 @@ void DrawShadedSprite(Surface *surface, int16_t intensity, int colour, int, int 
                 uint8_t *dst = surface->pixels + size_t(row) * w;
                 const int64_t mrow = maskBase + (my >> 8) * 128 + mc;
                 for (int64_t col = x0; col < x1; col++) {
-                    int v = GlowMasks[std::min(mrow + (c >> 8), maskEnd)];
+                    int v = gRes.GlowMasks[std::min(mrow + (c >> 8), maskEnd)];
                     if (v >= 1 && v <= intensity) dst[col] = Light(t, v, dst[col]);
                     c += step;
                 }
@@ -171,10 +169,10 @@ void DrawGlowCross(Surface *surface, int table, int x, int y, int size) {
         if (s == 0) continue;
         int64_t ex = dx * len / s, ey = dy * len / s;
         DrawLightLineClipped(surface, x, y, ClampInt(x + ex), ClampInt(y + ey), table,
-                             &ViewClipRect);
+                             &gRes.ViewClipRect);
         if (i == 0)
             DrawLightLineClipped(surface, x, y, ClampInt(x - ex), ClampInt(y - ey), table,
-                                 &ViewClipRect);
+                                 &gRes.ViewClipRect);
         len = int64_t(len * 0.8);
     }
 }

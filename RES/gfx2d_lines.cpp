@@ -4,6 +4,7 @@
 
 #include "RES/gfx2d.h"
 #include "RES/gfx2d_detail.h"
+#include "RES/res_state.h"
 
 using namespace gfx;
 
@@ -124,29 +125,20 @@ void DrawLineClipped(Surface *surface, int x0, int y0, int x1, int y1, int colou
 
 // ---- Anti-aliased colour lines ---------------------------------------------
 
-namespace {
-struct ShadeRamp {
-    bool built = false;
-    const uint8_t *cube = nullptr;
-    Rgb colour{0, 0, 0};
-    uint8_t ramp[16] = {};
-} gRamp;
-}  // namespace
-
 void DrawLineRgb(Surface *surface, int16_t x0, int16_t y0, int16_t x1, int16_t y1, Rgb colour,
                  const uint8_t *cube) {
     if (!Usable(surface) || !cube || Is16(surface)) return;
     uint8_t ci = cube[ColourCubeIndex(colour.red, colour.green, colour.blue)];
-    if (!gRamp.built || gRamp.cube != cube || gRamp.colour.red != colour.red ||
-        gRamp.colour.green != colour.green || gRamp.colour.blue != colour.blue) {
+    if (!gRes.ramp.built || gRes.ramp.cube != cube || gRes.ramp.colour.red != colour.red ||
+        gRes.ramp.colour.green != colour.green || gRes.ramp.colour.blue != colour.blue) {
         for (int k = 1; k <= 16; k++)
-            gRamp.ramp[k - 1] = cube[ColourCubeIndex((colour.red * k) >> 4, (colour.green * k) >> 4,
+            gRes.ramp.ramp[k - 1] = cube[ColourCubeIndex((colour.red * k) >> 4, (colour.green * k) >> 4,
                                                      (colour.blue * k) >> 4)];
-        gRamp.built = true;
-        gRamp.cube = cube;
-        gRamp.colour = colour;
+        gRes.ramp.built = true;
+        gRes.ramp.cube = cube;
+        gRes.ramp.colour = colour;
     }
-    const uint8_t *ramp = gRamp.ramp;
+    const uint8_t *ramp = gRes.ramp.ramp;
     int w = surface->width;
     auto set = [&](int x, int y, uint8_t v) {
         if (Inside(surface, x, y)) surface->pixels[size_t(y) * w + x] = v;

@@ -5,14 +5,12 @@
 
 #include "RES/gfx2d.h"
 #include "RES/gfx2d_detail.h"
+#include "RES/res_state.h"
 #include "RES/util.h"
 #include "platform/display.h"
 
 using namespace gfx;
 
-const uint8_t *CurrentPalette = nullptr;
-uint32_t RowOffsets[1024];
-Surface *RowOffsetSurface = nullptr;
 
 void RemapToShadeRamp(Surface *raster, const uint8_t *palette, int base, int steps) {
     if (!Usable(raster) || Is16(raster) || !palette || steps <= 0) return;
@@ -38,24 +36,24 @@ void TintRasterThroughCube(Surface *raster, const uint8_t *palette, const uint8_
 }
 
 void BuildRowOffsetTable() {
-    Surface *s = RowOffsetSurface ? RowOffsetSurface : &ScreenSurface;
-    for (uint32_t i = 0; i < 1024; i++) RowOffsets[i] = i * uint32_t(uint16_t(s->pitch));
+    Surface *s = gRes.RowOffsetSurface ? gRes.RowOffsetSurface : &ScreenSurface;
+    for (uint32_t i = 0; i < 1024; i++) gRes.RowOffsets[i] = i * uint32_t(uint16_t(s->pitch));
 }
 
-static Surface *RowSurface() { return RowOffsetSurface ? RowOffsetSurface : &ScreenSurface; }
+static Surface *RowSurface() { return gRes.RowOffsetSurface ? gRes.RowOffsetSurface : &ScreenSurface; }
 
 void PutScreenPixel16(uint16_t colour, int x, int y) {
     Surface *s = RowSurface();
     if (!Usable(s) || x < 0 || y < 0 || x >= s->width || y >= s->height || y >= 1024) return;
     if (s->pitch < s->width * 2) return;
-    Put16(s->pixels + x * 2 + RowOffsets[y], colour);
+    Put16(s->pixels + x * 2 + gRes.RowOffsets[y], colour);
 }
 
 void PutScreenPixel8(uint8_t colour, int x, int y) {
     Surface *s = RowSurface();
     if (!Usable(s) || x < 0 || y < 0 || x >= s->width || y >= s->height || y >= 1024) return;
     if (s->pitch < s->width) return;
-    s->pixels[x + RowOffsets[y]] = colour;
+    s->pixels[x + gRes.RowOffsets[y]] = colour;
 }
 
 void PutPixel(Surface *surface, int colourIndex, int x, int y) {

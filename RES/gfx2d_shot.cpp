@@ -8,6 +8,7 @@
 #include "RES/gfx2d.h"
 #include "RES/gfx2d_detail.h"
 #include "RES/picture.h"
+#include "RES/res_state.h"
 #include "core/bytes.h"
 #include "core/files.h"
 #include "core/log.h"
@@ -19,22 +20,6 @@ namespace {
 const char kHeaderPicture[] = "vek\\resource\\art\\screens\\header.pcx";
 const char kStandardPicture[] = "vek\\resource\\art\\tovstd.pcx";
 
-// The header and palette of a PCX picture, read once and kept for the run.
-struct KeptPicture {
-    bool tried = false;
-    bool found = false;
-    uint8_t header[128];
-    uint8_t palette[768];
-};
-KeptPicture gStandardPicture;
-// The screenshots' header picture, loaded whole the first time it is asked
-// for and kept for the run (null when it is not there).
-struct KeptHeader {
-    bool tried = false;
-    PcxImage *image = nullptr;
-} gHeaderPicture;
-long gNextScreenshot = 0;
-long gNextCapture = 0;
 
 // Far more than a PCX of the screen's size.
 constexpr size_t kKeptPictureLimit = 16u << 20;
@@ -54,11 +39,11 @@ const KeptPicture &Keep(KeptPicture &k, const char *name) {
 }
 
 const PcxImage *HeaderPicture() {
-    if (!gHeaderPicture.tried) {
-        gHeaderPicture.tried = true;
-        gHeaderPicture.image = pcxLoad(kHeaderPicture);
+    if (!gRes.headerPicture.tried) {
+        gRes.headerPicture.tried = true;
+        gRes.headerPicture.image = pcxLoad(kHeaderPicture);
     }
-    return gHeaderPicture.image;
+    return gRes.headerPicture.image;
 }
 
 // Writes an 8-bit surface (its rows are the width apart) with the given
@@ -93,7 +78,7 @@ bool CaptureFrame(const Surface *s) {
     std::vector<uint8_t> data(size_t(w) * h * 3);
     tgaCaptureBgr(s->pixels, Stride(s), w, h, step, data.data());
     char name[kFolderBytes + 16];
-    NextName(name, sizeof name, gNextCapture, "tga");
+    NextName(name, sizeof name, gRes.nextCapture, "tga");
     if (!tgaSaveCapture(name, uint16_t(w), uint16_t(h), data.data())) {
         dunDebugPrintf("Cannot write frame capture %s", name);
         return false;
@@ -105,12 +90,12 @@ bool CaptureFrame(const Surface *s) {
 
 bool SaveSurfacePcx(const Surface *surface, const char *name) {
     if (!Usable(surface) || Is16(surface) || !name) return false;
-    const KeptPicture &sp = Keep(gStandardPicture, kStandardPicture);
+    const KeptPicture &sp = Keep(gRes.standardPicture, kStandardPicture);
     uint8_t palette[768];
     if (sp.found)
         std::memcpy(palette, sp.palette, 768);
-    else if (CurrentPalette)
-        PaletteTo768(CurrentPalette, palette);
+    else if (gRes.CurrentPalette)
+        PaletteTo768(gRes.CurrentPalette, palette);
     else
         std::memset(palette, 0, 768);
     return WritePcx(name, surface, sp.found ? sp.header : nullptr, palette);
@@ -127,12 +112,12 @@ bool SaveScreenshotPcx(const Surface *surface) {
         return false;
     }
     uint8_t palette[768];
-    if (CurrentPalette)
-        PaletteTo768(CurrentPalette, palette);
+    if (gRes.CurrentPalette)
+        PaletteTo768(gRes.CurrentPalette, palette);
     else
         std::memcpy(palette, hp->palette, 768);
     char name[kFolderBytes + 16];
-    NextName(name, sizeof name, gNextScreenshot, "pcx");
+    NextName(name, sizeof name, gRes.nextScreenshot, "pcx");
     if (!WritePcx(name, surface, hp->header, palette, PcxFlagEncoded)) {
         dunDebugPrintf("Cannot write screenshot %s", name);
         return false;
@@ -141,9 +126,9 @@ bool SaveScreenshotPcx(const Surface *surface) {
 }
 
 void ResetScreenshots() {
-    pcxFree(gHeaderPicture.image);
-    gHeaderPicture = KeptHeader{};
-    gStandardPicture = KeptPicture{};
-    gNextScreenshot = 0;
-    gNextCapture = 0;
+    pcxFree(gRes.headerPicture.image);
+    gRes.headerPicture = KeptHeader{};
+    gRes.standardPicture = KeptPicture{};
+    gRes.nextScreenshot = 0;
+    gRes.nextCapture = 0;
 }

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "RES/res_state.h"
 #include "core/files.h"
 #include "core/game_paths.h"
 #include "os/paths.h"
@@ -14,15 +15,6 @@
 
 namespace {
 
-struct Load {
-    std::string name;
-    std::string why;  // the first failure reported during it
-};
-// Deep enough for a material's map; deeper nesting is the library's own.
-constexpr int kDepth = 8;
-Load gLoads[kDepth];
-int gDepth;
-std::set<std::string> gRefused;
 
 // The library's message as a reason: without its "Failure: " or "Warning: "
 // and on one line.
@@ -84,20 +76,20 @@ bool LibraryLoadBegin(const char *name) {
     // game's folder.
     char inside[kGamePathBytes];
     if (!ConfineGamePath("Library load", name, inside, sizeof inside)) return false;
-    if (!gRefused.empty()) {
+    if (!gRes.refused.empty()) {
         const Found found = FindAlongPath(name ? name : "");
-        if (!found.path.empty() && gRefused.count(RefusalKey(found))) return false;
+        if (!found.path.empty() && gRes.refused.count(RefusalKey(found))) return false;
     }
-    if (gDepth < kDepth) gLoads[gDepth] = {name ? name : "", ""};
-    ++gDepth;
+    if (gRes.depth < kLibraryLoadDepth) gRes.loads[gRes.depth] = {name ? name : "", ""};
+    ++gRes.depth;
     return true;
 }
 
 bool LibraryLoadEnd(bool loaded) {
-    if (gDepth <= 0) return loaded;
-    --gDepth;
-    if (gDepth >= kDepth) return loaded;
-    Load &load = gLoads[gDepth];
+    if (gRes.depth <= 0) return loaded;
+    --gRes.depth;
+    if (gRes.depth >= kLibraryLoadDepth) return loaded;
+    LibraryLoad &load = gRes.loads[gRes.depth];
     std::string why = std::move(load.why);
     const Found found = FindAlongPath(load.name.c_str());
     if (why.empty() && !loaded) {
@@ -106,15 +98,15 @@ bool LibraryLoadEnd(bool loaded) {
     }
     if (why.empty()) return loaded;
     RefuseGameFile(load.name.c_str(), why.c_str());
-    if (!found.path.empty()) gRefused.insert(RefusalKey(found));
+    if (!found.path.empty()) gRes.refused.insert(RefusalKey(found));
     return false;
 }
 
-void LibraryLoadForgetRefusals() { gRefused.clear(); }
+void LibraryLoadForgetRefusals() { gRes.refused.clear(); }
 
 bool LibraryLoadTakesFailure(const char *message) {
-    if (gDepth <= 0) return false;
-    Load &load = gLoads[gDepth <= kDepth ? gDepth - 1 : kDepth - 1];
+    if (gRes.depth <= 0) return false;
+    LibraryLoad &load = gRes.loads[gRes.depth <= kLibraryLoadDepth ? gRes.depth - 1 : kLibraryLoadDepth - 1];
     if (load.why.empty()) load.why = Reason(message);
     return true;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "RES/libload.h"
+#include "RES/res_state.h"
 #include "RES/resman.h"
 #include "core/files.h"
 #include "core/log.h"
@@ -28,8 +29,8 @@ void *LoadDatModel(const char *name, void *, uint32_t *) {
     vt_model *model = VtModelLoad(name);
     if (model) {
         model->flags = kModelFlags;
-        const float scale = gModelHooks.worldScale ? gModelHooks.worldScale() : 1.0f;
-        if (scale != 1.0f && gModelHooks.scaleModelTree) gModelHooks.scaleModelTree(model, 1.0f / scale);
+        const float scale = gRes.modelHooks.worldScale ? gRes.modelHooks.worldScale() : 1.0f;
+        if (scale != 1.0f && gRes.modelHooks.scaleModelTree) gRes.modelHooks.scaleModelTree(model, 1.0f / scale);
         VtModelAdd(model);
     }
     if (!LibraryLoadEnd(model != nullptr)) {

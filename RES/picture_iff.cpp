@@ -5,6 +5,7 @@
 
 #include "RES/gfx2d.h"
 #include "RES/picture.h"
+#include "RES/res_state.h"
 #include "RES/surface.h"
 #include "core/bytes.h"
 #include "core/files.h"
@@ -126,7 +127,7 @@ bool iffDecodeBytes(const uint8_t *file, size_t fileSize, Raster *raster, uint8_
         uint8_t own[PaletteBytes] = {};
         for (size_t i = 0; i < 256; ++i)
             if (!BytesCopy(cmap, i * 3, own + i * 4, 3)) break;
-        const uint8_t *palette = CurrentPalette ? CurrentPalette : own;
+        const uint8_t *palette = gRes.CurrentPalette ? gRes.CurrentPalette : own;
         uint64_t n = std::min<uint64_t>(count, capacity / 2);
         for (uint64_t i = n; i-- > 0;) {
             uint16_t v = PaletteRgb565(palette, pixels[i]);

@@ -6,6 +6,7 @@
 
 #include "RES/gfx2d.h"
 #include "RES/picture.h"
+#include "RES/res_state.h"
 #include "core/bytes.h"
 #include "core/files.h"
 #include "core/log.h"
@@ -137,7 +138,7 @@ bool pcxDecodeBytes(const uint8_t *file, size_t fileSize, Raster *raster, uint8_
         if (!row) return false;
         // Shown at 16 bits through the palette current now (else the file's
         // own), as an IFF picture is, so it looks as it does at 8 bits.
-        const uint8_t *shown = CurrentPalette ? CurrentPalette : palette;
+        const uint8_t *shown = gRes.CurrentPalette ? gRes.CurrentPalette : palette;
         uint16_t rgb565[256];
         for (int i = 0; i < 256; ++i) rgb565[i] = PaletteRgb565(shown, uint8_t(i));
         const size_t rowBytes = width * bpp;

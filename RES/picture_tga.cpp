@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "RES/picture.h"
+#include "RES/res_state.h"
 #include "core/bytes.h"
 #include "core/files.h"
 #include "core/options.h"
@@ -13,14 +14,6 @@ namespace {
 
 constexpr size_t kTgaFileLimit = 64u << 20;
 constexpr size_t kTgaPixelLimit = 4096 * 4096;
-
-// The capture ring: one buffer, filled frame by frame and written when full.
-constexpr int kRingSize = 1;
-uint8_t *gRing[kRingSize];
-size_t gRingBytes;
-int gRingFilled;
-long gCaptureNumber;  // never reset during a run
-uint16_t gRingWidth[kRingSize], gRingHeight[kRingSize];
 
 }  // namespace
 
@@ -59,28 +52,28 @@ void CaptureFrameTga(const char *folder, const Surface *surface) {
     const int h = quarter ? surface->height / 2 : surface->height;
     const size_t n = size_t(w) * h;
     if (!n) return;
-    if (gRingBytes < n * 3) {
+    if (gRes.ringBytes < n * 3) {
         // The first capture (or a larger display) sizes the ring.
-        for (auto &b : gRing) {
+        for (auto &b : gRes.ring) {
             std::free(b);
             b = static_cast<uint8_t *>(std::malloc(n * 3));
         }
-        gRingBytes = n * 3;
-        gRingFilled = 0;
+        gRes.ringBytes = n * 3;
+        gRes.ringFilled = 0;
     }
     const int pitch = surface->pitch > 0 ? surface->pitch : surface->width * 2;
-    tgaCaptureBgr(surface->pixels, pitch, w, h, quarter ? 2 : 1, gRing[gRingFilled]);
+    tgaCaptureBgr(surface->pixels, pitch, w, h, quarter ? 2 : 1, gRes.ring[gRes.ringFilled]);
     // The header describes the frame as captured, so it always matches the
     // bytes after it.
-    gRingWidth[gRingFilled] = uint16_t(w);
-    gRingHeight[gRingFilled] = uint16_t(h);
-    if (++gRingFilled < kRingSize) return;
-    for (int i = 0; i < gRingFilled; ++i) {
+    gRes.ringWidth[gRes.ringFilled] = uint16_t(w);
+    gRes.ringHeight[gRes.ringFilled] = uint16_t(h);
+    if (++gRes.ringFilled < kCaptureRingSize) return;
+    for (int i = 0; i < gRes.ringFilled; ++i) {
         char name[512];
-        std::snprintf(name, sizeof name, "%s\\t%05ld.tga", folder, gCaptureNumber++);
-        if (!tgaSaveCapture(name, gRingWidth[i], gRingHeight[i], gRing[i])) break;
+        std::snprintf(name, sizeof name, "%s\\t%05ld.tga", folder, gRes.captureNumber++);
+        if (!tgaSaveCapture(name, gRes.ringWidth[i], gRes.ringHeight[i], gRes.ring[i])) break;
     }
-    gRingFilled = 0;
+    gRes.ringFilled = 0;
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "RES/gfx2d.h"
 #include "RES/libmodel.h"
 #include "RES/picture.h"
+#include "RES/res_state.h"
 #include "RES/util.h"
 #include "RES/slab.h"
 #include "core/files.h"
@@ -16,9 +17,6 @@
 #include "core/options.h"
 #include "core/progress.h"
 
-ResourceManager RESMAN;
-uint8_t *BackgroundRasterBuffer = nullptr;
-uint32_t BackgroundRasterBytes = 0;
 
 const char *const ClassSlabTable[LoaderClassCount][3] = {
     {}, {}, {}, {}, {}, {},
@@ -47,10 +45,10 @@ struct TypeInfo {
 uint32_t NoSize(const char *) { return 0; }
 
 void *LwoModel(const char *name, void *block, uint32_t *size) {
-    return gModelHooks.loadLwoModel ? gModelHooks.loadLwoModel(name, block, size) : nullptr;
+    return gRes.modelHooks.loadLwoModel ? gRes.modelHooks.loadLwoModel(name, block, size) : nullptr;
 }
 void *LwoWireframe(const char *name, void *block, uint32_t *size) {
-    return gModelHooks.loadLwoWireframe ? gModelHooks.loadLwoWireframe(name, block, size) : nullptr;
+    return gRes.modelHooks.loadLwoWireframe ? gRes.modelHooks.loadLwoWireframe(name, block, size) : nullptr;
 }
 
 constexpr int kNoClass = -1;  // not a type that can be registered
@@ -89,13 +87,11 @@ const char *ClassSlab(uint32_t loaderClass) {
     return ClassSlabTable[loaderClass][language];
 }
 
-char gDebugLine[256];
-
 const char *StripBackslash(const char *name) { return name[0] == '\\' ? name + 1 : name; }
 
 ResourceHandle *TakeSlot() {
-    RESMAN_CHECK(RESMAN.count < ResourceHandleCount, "Out of Resource Handles");
-    ResourceHandle *h = &RESMAN.handles[RESMAN.count++];
+    RESMAN_CHECK(gRes.RESMAN.count < ResourceHandleCount, "Out of Resource Handles");
+    ResourceHandle *h = &gRes.RESMAN.handles[gRes.RESMAN.count++];
     uint16_t generation = h->generation;
     std::memset(h, 0, sizeof *h);
     h->generation = generation;
@@ -104,12 +100,10 @@ ResourceHandle *TakeSlot() {
 
 }  // namespace
 
-ResmanModelHooks gModelHooks;
-
-void resmanSetModelHooks(const ResmanModelHooks *hooks) { gModelHooks = hooks ? *hooks : ResmanModelHooks{}; }
+void resmanSetModelHooks(const ResmanModelHooks *hooks) { gRes.modelHooks = hooks ? *hooks : ResmanModelHooks{}; }
 
 uint32_t resmanInit() {
-    for (uint32_t i = 0; i < 256; ++i) RESMAN.hashTable[i] = i | (uint32_t(dunRand15() % 256) << 8);
+    for (uint32_t i = 0; i < 256; ++i) gRes.RESMAN.hashTable[i] = i | (uint32_t(dunRand15() % 256) << 8);
     // The free figure saturates on large machines, so the subtraction here is
     // done wide and only a machine truly short of memory fails.
     int64_t capacity = int64_t(FreeMemoryBytes()) - ResourcePoolHeadroom;
@@ -118,72 +112,72 @@ uint32_t resmanInit() {
         return 0;
     }
     capacity = std::min<int64_t>(capacity, ResourcePoolLimit);
-    std::free(RESMAN.poolBase);
-    RESMAN.poolBase = static_cast<uint8_t *>(std::calloc(size_t(capacity) ? size_t(capacity) : 1, 1));
-    RESMAN.poolTop = RESMAN.poolMark = RESMAN.poolBase;
-    RESMAN.capacity = uint32_t(capacity);
-    RESMAN.count = RESMAN.markCount = 0;
-    for (auto &h : RESMAN.handles) h.data = nullptr;
-    std::free(BackgroundRasterBuffer);
-    BackgroundRasterBytes = PixelDepth == 8 ? 640 * 480 : 640 * 480 * 2;
-    BackgroundRasterBuffer = static_cast<uint8_t *>(std::calloc(BackgroundRasterBytes, 1));
-    RESMAN.backgroundHolder = nullptr;
-    return RESMAN.capacity;
+    std::free(gRes.RESMAN.poolBase);
+    gRes.RESMAN.poolBase = static_cast<uint8_t *>(std::calloc(size_t(capacity) ? size_t(capacity) : 1, 1));
+    gRes.RESMAN.poolTop = gRes.RESMAN.poolMark = gRes.RESMAN.poolBase;
+    gRes.RESMAN.capacity = uint32_t(capacity);
+    gRes.RESMAN.count = gRes.RESMAN.markCount = 0;
+    for (auto &h : gRes.RESMAN.handles) h.data = nullptr;
+    std::free(gRes.BackgroundRasterBuffer);
+    gRes.BackgroundRasterBytes = PixelDepth == 8 ? 640 * 480 : 640 * 480 * 2;
+    gRes.BackgroundRasterBuffer = static_cast<uint8_t *>(std::calloc(gRes.BackgroundRasterBytes, 1));
+    gRes.RESMAN.backgroundHolder = nullptr;
+    return gRes.RESMAN.capacity;
 }
 
 void resmanMark() {
-    RESMAN.poolMark = RESMAN.poolTop;
-    RESMAN.markCount = RESMAN.count;
+    gRes.RESMAN.poolMark = gRes.RESMAN.poolTop;
+    gRes.RESMAN.markCount = gRes.RESMAN.count;
 }
 
 void resmanRelease() {
     // Handles that stay (registered before the mark) may have been loaded
     // after it: their data lies in the memory given back here and must not
     // be used again, so they load afresh next time.
-    for (int i = 0; i < RESMAN.markCount; ++i) {
-        ResourceHandle &h = RESMAN.handles[i];
+    for (int i = 0; i < gRes.RESMAN.markCount; ++i) {
+        ResourceHandle &h = gRes.RESMAN.handles[i];
         uint8_t *d = static_cast<uint8_t *>(h.data);
-        if (d && d >= RESMAN.poolMark && d < RESMAN.poolBase + RESMAN.capacity) h.data = nullptr;
+        if (d && d >= gRes.RESMAN.poolMark && d < gRes.RESMAN.poolBase + gRes.RESMAN.capacity) h.data = nullptr;
     }
-    for (int i = RESMAN.markCount; i < RESMAN.count; ++i) {
-        ResourceHandle &h = RESMAN.handles[i];
+    for (int i = gRes.RESMAN.markCount; i < gRes.RESMAN.count; ++i) {
+        ResourceHandle &h = gRes.RESMAN.handles[i];
         // A wireframe plan lives outside the pool: it goes with its handle.
-        if (h.data && h.type == ResLwo2Wri && gModelHooks.freeLoaded) gModelHooks.freeLoaded(h.type, h.data);
+        if (h.data && h.type == ResLwo2Wri && gRes.modelHooks.freeLoaded) gRes.modelHooks.freeLoaded(h.type, h.data);
         h.data = nullptr;
         ++h.generation;
     }
     // A current palette that went with the released resources is current no more.
-    const uint8_t *palette = CurrentPalette;
-    if (palette && palette >= RESMAN.poolMark && palette < RESMAN.poolBase + RESMAN.capacity) CurrentPalette = nullptr;
-    RESMAN.poolTop = RESMAN.poolMark;
-    RESMAN.count = RESMAN.markCount;
-    RESMAN.backgroundHolder = nullptr;
+    const uint8_t *palette = gRes.CurrentPalette;
+    if (palette && palette >= gRes.RESMAN.poolMark && palette < gRes.RESMAN.poolBase + gRes.RESMAN.capacity) gRes.CurrentPalette = nullptr;
+    gRes.RESMAN.poolTop = gRes.RESMAN.poolMark;
+    gRes.RESMAN.count = gRes.RESMAN.markCount;
+    gRes.RESMAN.backgroundHolder = nullptr;
 }
 
 void resmanShutdown() {
     // Shapes and wireframes live outside the pool; the presentation that
     // made them takes them back.
-    if (gModelHooks.freeLoaded)
-        for (int i = 0; i < RESMAN.count; ++i) {
-            ResourceHandle &h = RESMAN.handles[i];
-            if (h.data && (h.type == ResLwo2Brm || h.type == ResLwo2Wri)) gModelHooks.freeLoaded(h.type, h.data);
+    if (gRes.modelHooks.freeLoaded)
+        for (int i = 0; i < gRes.RESMAN.count; ++i) {
+            ResourceHandle &h = gRes.RESMAN.handles[i];
+            if (h.data && (h.type == ResLwo2Brm || h.type == ResLwo2Wri)) gRes.modelHooks.freeLoaded(h.type, h.data);
             if (h.loaderClass == ClassModel || h.loaderClass == ClassWireframe) h.data = nullptr;
         }
     // The current palette is a resource too.
-    CurrentPalette = nullptr;
-    std::free(RESMAN.poolBase);
-    std::free(BackgroundRasterBuffer);
-    RESMAN.poolBase = RESMAN.poolTop = RESMAN.poolMark = nullptr;
-    RESMAN.capacity = 0;
-    RESMAN.count = RESMAN.markCount = 0;
-    RESMAN.backgroundHolder = nullptr;
-    BackgroundRasterBuffer = nullptr;
-    BackgroundRasterBytes = 0;
-    for (auto &h : RESMAN.handles) h.data = nullptr;
+    gRes.CurrentPalette = nullptr;
+    std::free(gRes.RESMAN.poolBase);
+    std::free(gRes.BackgroundRasterBuffer);
+    gRes.RESMAN.poolBase = gRes.RESMAN.poolTop = gRes.RESMAN.poolMark = nullptr;
+    gRes.RESMAN.capacity = 0;
+    gRes.RESMAN.count = gRes.RESMAN.markCount = 0;
+    gRes.RESMAN.backgroundHolder = nullptr;
+    gRes.BackgroundRasterBuffer = nullptr;
+    gRes.BackgroundRasterBytes = 0;
+    for (auto &h : gRes.RESMAN.handles) h.data = nullptr;
 }
 
 uint32_t resmanHashName(const char *name) {
-    const uint32_t *t = RESMAN.hashTable;
+    const uint32_t *t = gRes.RESMAN.hashTable;
     uint32_t low = 0, pair = 0;
     const unsigned char *c = reinterpret_cast<const unsigned char *>(name);
     for (size_t i = 0; c[i]; ++i) {
@@ -194,7 +188,7 @@ uint32_t resmanHashName(const char *name) {
 }
 
 ResourceHandle *resmanRegister(const char *name, uint32_t type) {
-    RESMAN_CHECK(RESMAN.count < ResourceHandleCount, "Out of Resource Handles");
+    RESMAN_CHECK(gRes.RESMAN.count < ResourceHandleCount, "Out of Resource Handles");
     name = StripBackslash(name);
     if (std::strlen(name) >= size_t(ResourceNameBytes)) {
         dunDebugPrintf("Resource name too long: %.100s...", name);
@@ -205,8 +199,8 @@ ResourceHandle *resmanRegister(const char *name, uint32_t type) {
     uint32_t hash = resmanHashName(name);
     if (type != ResFnt2RFont && type != ResFon2RFont) {
         // Different names can share a hash: the name and type decide.
-        for (int i = 0; i < RESMAN.count; ++i) {
-            ResourceHandle &h = RESMAN.handles[i];
+        for (int i = 0; i < gRes.RESMAN.count; ++i) {
+            ResourceHandle &h = gRes.RESMAN.handles[i];
             if (h.nameHash == hash && h.type == type && !std::strcmp(h.name, name)) return &h;
         }
     }
@@ -258,14 +252,14 @@ ResourceHandle *resmanRegisterReload(const char *name, uint32_t type) {
 
 int32_t resmanScriptValue(const ResourceHandle *handle) {
     if (!handle) return 0;
-    int index = int(handle - RESMAN.handles);
+    int index = int(handle - gRes.RESMAN.handles);
     return int32_t((uint32_t(handle->generation & 0x7FFF) << 16) | uint32_t(index + 1));
 }
 
 ResourceHandle *resmanFromScript(int32_t value) {
     int index = int(value & 0xFFFF) - 1;
-    if (index < 0 || index >= RESMAN.count) return nullptr;
-    ResourceHandle *h = &RESMAN.handles[index];
+    if (index < 0 || index >= gRes.RESMAN.count) return nullptr;
+    ResourceHandle *h = &gRes.RESMAN.handles[index];
     return (h->generation & 0x7FFF) == ((uint32_t(value) >> 16) & 0x7FFF) ? h : nullptr;
 }
 
@@ -279,24 +273,24 @@ namespace {
 // is only the raster header pointing at it.
 void *LoadBackgroundRaster(ResourceHandle *h) {
     Raster *raster = static_cast<Raster *>(h->data);
-    if (!raster || !BackgroundRasterBuffer) return nullptr;
+    if (!raster || !gRes.BackgroundRasterBuffer) return nullptr;
     const uint32_t bpp = BytesPerPixel == 2 ? 2 : 1;
     raster->bytesPerPixel = uint16_t(bpp);
-    if (RESMAN.backgroundHolder != h) {
-        RESMAN.backgroundHolder = h;
+    if (gRes.RESMAN.backgroundHolder != h) {
+        gRes.RESMAN.backgroundHolder = h;
         raster->pitch = 0;
-        if (!pcxDecode(h->name, raster, nullptr, BackgroundRasterBuffer, BackgroundRasterBytes)) {
-            RESMAN.backgroundHolder = nullptr;
+        if (!pcxDecode(h->name, raster, nullptr, gRes.BackgroundRasterBuffer, gRes.BackgroundRasterBytes)) {
+            gRes.RESMAN.backgroundHolder = nullptr;
             return nullptr;
         }
         // A picture bigger than the buffer is shown as far as the buffer holds it.
         uint32_t pitch = raster->width * bpp;
-        if (pitch > BackgroundRasterBytes) raster->width = uint16_t(BackgroundRasterBytes / bpp);
+        if (pitch > gRes.BackgroundRasterBytes) raster->width = uint16_t(gRes.BackgroundRasterBytes / bpp);
         pitch = raster->width * bpp;
-        if (pitch && uint64_t(pitch) * raster->height > BackgroundRasterBytes)
-            raster->height = uint16_t(BackgroundRasterBytes / pitch);
+        if (pitch && uint64_t(pitch) * raster->height > gRes.BackgroundRasterBytes)
+            raster->height = uint16_t(gRes.BackgroundRasterBytes / pitch);
     }
-    raster->pixels = BackgroundRasterBuffer;
+    raster->pixels = gRes.BackgroundRasterBuffer;
     raster->pitch = uint16_t(raster->width * bpp);
     return raster;
 }
@@ -315,8 +309,8 @@ void *resmanLoad(ResourceHandle *h) {
         }
     }
     if (h->loaderClass != ClassText && h->type != ResLbm2Raster) {
-        std::snprintf(gDebugLine, sizeof gDebugLine, "RESMAN - Loading: '%s' Size: %d\n", h->name, int(h->size));
-        LoadProgressStep(gDebugLine);
+        std::snprintf(gRes.debugLine, sizeof gRes.debugLine, "RESMAN - Loading: '%s' Size: %d\n", h->name, int(h->size));
+        LoadProgressStep(gRes.debugLine);
     }
     if (!(h->reloadNeeded && h->data) && h->size != 0) {
         if (!resmanPoolFits(h->size)) return nullptr;
@@ -348,8 +342,8 @@ void *resmanLoad(ResourceHandle *h) {
     case ResLwo2Brm:
     case ResLwo2Wri:
         h->data = kTypes[h->type].convert(h->name, h->data, &size);
-        if (h->type == ResLwo2Brm && h->data && gModelHooks.loadLwoShapeWithLod)
-            gModelHooks.loadLwoShapeWithLod(h->data);
+        if (h->type == ResLwo2Brm && h->data && gRes.modelHooks.loadLwoShapeWithLod)
+            gRes.modelHooks.loadLwoShapeWithLod(h->data);
         h->locked = 255;
         break;
     case ResBrVideo:
@@ -382,17 +376,17 @@ int resmanPoolFits(uint32_t size) {
     // The same rounded size the allocation takes, so a block that fits is
     // always handed out.
     uint64_t rounded = (uint64_t(size) + 7) & ~uint64_t(7);
-    uint64_t used = uint64_t(RESMAN.poolTop - RESMAN.poolBase);
-    return RESMAN.poolBase && used + rounded < RESMAN.capacity ? 1 : 0;
+    uint64_t used = uint64_t(gRes.RESMAN.poolTop - gRes.RESMAN.poolBase);
+    return gRes.RESMAN.poolBase && used + rounded < gRes.RESMAN.capacity ? 1 : 0;
 }
 
 void *resmanPoolAlloc(uint32_t size) {
     // Blocks start on 8 bytes: converted resources begin with records that
     // hold pointers.
     uint64_t rounded = (uint64_t(size) + 7) & ~uint64_t(7);
-    uint64_t used = uint64_t(RESMAN.poolTop - RESMAN.poolBase);
-    if (!RESMAN.poolBase || used + rounded >= RESMAN.capacity) return nullptr;
-    uint8_t *block = RESMAN.poolTop;
-    RESMAN.poolTop += rounded;
+    uint64_t used = uint64_t(gRes.RESMAN.poolTop - gRes.RESMAN.poolBase);
+    if (!gRes.RESMAN.poolBase || used + rounded >= gRes.RESMAN.capacity) return nullptr;
+    uint8_t *block = gRes.RESMAN.poolTop;
+    gRes.RESMAN.poolTop += rounded;
     return block;
 }

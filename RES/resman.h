@@ -67,6 +67,7 @@ struct ResourceHandle {
     uint8_t reloadNeeded;           // 0 or 255: the next load converts again
     uint16_t generation;            // bumped whenever the slot is given back
     uint32_t flags;                 // ResourceFlag bits, cleared at registration
+    bool operator==(const ResourceHandle &) const = default;
 };
 
 namespace ResourceFlag {
@@ -83,12 +84,11 @@ struct ResourceManager {
     uint8_t *poolMark;
     uint32_t capacity;
     const ResourceHandle *backgroundHolder;  // whose picture the background buffer holds
+    bool operator==(const ResourceManager &) const = default;
 };
-extern ResourceManager RESMAN;
-
-// 640 x 480 pixels at the pixel depth of start-up.
-extern uint8_t *BackgroundRasterBuffer;
-extern uint32_t BackgroundRasterBytes;
+// The manager, gRes.RESMAN, and the background picture's buffer of 640 x 480
+// pixels at the pixel depth of start-up, gRes.BackgroundRasterBuffer, live in
+// the floor's record (RES/res_state.h).
 
 // The slab holding each loader class's files, by language (English, French,
 // German); null when the class has none.
@@ -140,6 +140,6 @@ struct ResmanModelHooks {
     // Gives back a shape or wireframe the converters above made, when the
     // resource manager shuts down and its handles go.
     void (*freeLoaded)(int type, void *data);
+    bool operator==(const ResmanModelHooks &) const = default;
 };
 void resmanSetModelHooks(const ResmanModelHooks *hooks);
-extern ResmanModelHooks gModelHooks;

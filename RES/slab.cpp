@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "RES/res_state.h"
 #include "core/bytes.h"
 #include "core/files.h"
 #include "core/log.h"
@@ -53,9 +54,6 @@ std::string SlabPath(const char *slab) { return std::string("vek\\resource\\") +
 // damaged otherwise (another reason, another length) or another file of its
 // name (in another folder) says so again. The game has a handful of slabs;
 // the last four refusals are remembered.
-std::string gRefusals[4];
-int gNextRefusal = 0;
-
 void RefuseSlab(const std::string &path, FILE *f, const char *why) {
     long length = -1;
     const long at = std::ftell(f);
@@ -64,10 +62,10 @@ void RefuseSlab(const std::string &path, FILE *f, const char *why) {
     std::error_code ec;
     const std::string where = std::filesystem::absolute(osResolvePath(path.c_str(), false), ec).string();
     const std::string said = where + '\n' + why + '\n' + std::to_string(length);
-    for (const std::string &r : gRefusals)
+    for (const std::string &r : gRes.refusals)
         if (r == said) return;
-    gRefusals[gNextRefusal] = said;
-    gNextRefusal = (gNextRefusal + 1) % 4;
+    gRes.refusals[gRes.nextRefusal] = said;
+    gRes.nextRefusal = (gRes.nextRefusal + 1) % 4;
     RefuseGameFile(path.c_str(), why);
 }
 

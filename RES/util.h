@@ -12,15 +12,14 @@
 void *dunAlloc(size_t n);
 void dunFree(void *p);
 
-// The game's 32-bit shift-register generator. The world's pool reset seeds
-// it with 1253567. Every result is even.
-extern uint32_t dunRandomState;
+// The game's 32-bit shift-register generator (its state gRes.dunRandomState).
+// The world's pool reset seeds it with 1253567. Every result is even.
 uint32_t dunRandom32();
 
 // The runtime's 15-bit generator (0..32767), one state for every user:
-// state = state x 214013 + 2531011, result bits 16-30. Seed 1 at start.
+// state = state x 214013 + 2531011, result bits 16-30. Seed 1 at start
+// (gRes.dunRand15State).
 inline constexpr int kRand15Max = 0x7FFF;
-extern uint32_t dunRand15State;
 int dunRand15();
 void dunSeedRand15(uint32_t seed);
 
@@ -59,9 +58,9 @@ T *TreeFindLinkSlotOf(void *context, T *node, const T *target, T ***linkOut) {
 
 // ---- world re-centring --------------------------------------------------------
 
-// How far every world coordinate has been shifted so far (each shift's delta
-// is subtracted from it). Scripts and star-system changes read and reset it.
-extern Vec3d WorldOriginOffset;
+// How far every world coordinate has been shifted so far, gRes.WorldOriginOffset
+// (each shift's delta is subtracted from it). Scripts and star-system changes
+// read and reset it.
 
 // Object positions as the world keeps them: the double position and its
 // float copy.
@@ -80,6 +79,7 @@ struct WorldRecentreHooks {
     void (*forEachObject)(void (*visit)(WorldPositionRef object, void *context), void *context);
     // The HUD's world points follow the shift.
     void (*shiftHud)(float dx, float dy, float dz);
+    bool operator==(const WorldRecentreHooks &) const = default;
 };
 void WorldSetRecentreHooks(const WorldRecentreHooks *hooks);
 

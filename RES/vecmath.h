@@ -11,6 +11,7 @@ struct Vec3 {
 // Double-precision world positions.
 struct Vec3d {
     double x, y, z;
+    bool operator==(const Vec3d &) const = default;
 };
 
 struct Mat4 {

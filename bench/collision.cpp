@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "RES/res_state.h"
 #include "broadphase_floor.h"
 
 #include "RES/util.h"
@@ -40,7 +41,7 @@ void BuildWorld(int objects) {
     dunFrameCounter = 1;
     dunFrameStep = 5;
     dunFrameSeconds = 0.05f;
-    dunRand15State = 7;
+    gRes.dunRand15State = 7;
     for (int i = 0; i < gObjects; ++i) {
         SceneItem *it = dunCreateSceneItem();
         dunLinkSceneItem(it, i % 10 == 0 ? SceneFlag::RecordsNearest : 0);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "RES/gfx2d.h"
+#include "RES/res_state.h"
 #include "core/options.h"
 #include "os/display.h"
 
@@ -118,7 +119,7 @@ void BM_Lines(benchmark::State &state) {
     CardMode = 0;  // the drawers go by each surface's own depth
     Frame f(1024, 768, bits / 8);
     static uint8_t palette[1024];
-    CurrentPalette = palette;
+    gRes.CurrentPalette = palette;
     ClipRect clip{0, 0, 1023, 767};
     uint32_t seed = 1;
     auto next = [&](int range) {

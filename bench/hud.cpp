@@ -11,6 +11,7 @@
 
 #include "RES/font.h"
 #include "RES/gfx2d.h"
+#include "RES/res_state.h"
 #include "ai/contacts.h"
 #include "core/frame.h"
 #include "core/log.h"
@@ -61,7 +62,7 @@ void BM_HudPass(benchmark::State &state) {
     Surface screen{pixels.data(), kWidth, kHeight, 0, 0, kWidth * 2, 2};
     TheDisplayMode.screen = &screen;
     std::vector<uint8_t> palette(1024, 128);
-    CurrentPalette = palette.data();
+    gRes.CurrentPalette = palette.data();
     dunFrameCounter = 1;
     dunMsgInit();
     dunResetPools();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "RES/gfx2d.h"
+#include "RES/res_state.h"
 #include "core/frame.h"
 #include "core/log.h"
 #include "core/options.h"
@@ -78,7 +79,7 @@ void BM_LocalSpaceViewer40Ships(benchmark::State &state) {
     ScreenSurface = Surface{pixels.data(), int16_t(kWidth), int16_t(480), 0, 0, int16_t(kWidth * 2), 2};
     std::vector<uint8_t> palette(1024);
     for (int i = 0; i < 256; ++i) palette[4 * i] = palette[4 * i + 1] = palette[4 * i + 2] = uint8_t(i);
-    CurrentPalette = palette.data();
+    gRes.CurrentPalette = palette.data();
     dunFrameCounter = 1;
     dunFrameStep = 2;
     P3DInstallWorldHooks();
@@ -145,7 +146,7 @@ void BM_LocalSpaceViewer40Ships(benchmark::State &state) {
     dunResetWorld();
     P3DShutdown();
     ScreenSurface = Surface{};
-    CurrentPalette = nullptr;
+    gRes.CurrentPalette = nullptr;
     if (chdir(old) != 0) state.SkipWithError("cannot go back");
 }
 BENCHMARK(BM_LocalSpaceViewer40Ships)->Unit(benchmark::kMicrosecond);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "RES/gfx2d.h"
+#include "RES/res_state.h"
 #include "RES/util.h"
 #include "core/frame.h"
 #include "core/log.h"
@@ -69,11 +70,11 @@ void BM_ParticlePass16(benchmark::State &state) {
     BytesPerPixel = 2;
     std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 2);
     ScreenSurface = Surface{pixels.data(), kWidth, kHeight, 0, 0, kWidth * 2, 2};
-    RowOffsetSurface = &ScreenSurface;
+    gRes.RowOffsetSurface = &ScreenSurface;
     BuildRowOffsetTable();
     std::vector<uint8_t> palette(1024);
     for (int i = 0; i < 256; ++i) palette[4 * size_t(i)] = palette[4 * size_t(i) + 1] = uint8_t(i);
-    CurrentPalette = palette.data();
+    gRes.CurrentPalette = palette.data();
     dunFrameCounter = 1;
     dunFrameStep = 2;
     dunFrameSeconds = 0.02f;
@@ -130,8 +131,8 @@ void BM_ParticlePass16(benchmark::State &state) {
     dunResetWorld();
     P3DShutdown();
     ScreenSurface = Surface{};
-    RowOffsetSurface = nullptr;
-    CurrentPalette = nullptr;
+    gRes.RowOffsetSurface = nullptr;
+    gRes.CurrentPalette = nullptr;
 }
 
 BENCHMARK(BM_ParticlePass16)->Unit(benchmark::kMillisecond);

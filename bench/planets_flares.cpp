@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "RES/gfx2d.h"
+#include "RES/res_state.h"
 #include "core/frame.h"
 #include "core/log.h"
 #include "core/options.h"
@@ -76,11 +77,11 @@ void BM_LensFlareFrame8(benchmark::State &state) {
     BytesPerPixel = 1;
     std::vector<uint8_t> pixels(size_t(kWidth) * kHeight);
     ScreenSurface = Surface{pixels.data(), kWidth, kHeight, 0, 0, kWidth, 1};
-    RowOffsetSurface = &ScreenSurface;
+    gRes.RowOffsetSurface = &ScreenSurface;
     BuildRowOffsetTable();
     std::vector<uint8_t> palette(1024);
     for (int i = 0; i < 256; ++i) palette[4 * size_t(i)] = palette[4 * size_t(i) + 1] = uint8_t(i);
-    CurrentPalette = palette.data();
+    gRes.CurrentPalette = palette.data();
     dunFrameStep = 2;
     P3DInstallWorldHooks();
     dunMsgInit();
@@ -88,7 +89,7 @@ void BM_LensFlareFrame8(benchmark::State &state) {
     dunResetWorld();
     P3DInitialise();
     P3DBuildMainScene();
-    ViewClipRect = {0, 0, kWidth - 1, kHeight - 1};
+    gRes.ViewClipRect = {0, 0, kWidth - 1, kHeight - 1};
     for (int k = 0; k < 4; ++k)
         gP3D.viewRect[k] = gP3D.viewRectInTarget[k] = int16_t(k < 2 ? 0 : k == 2 ? kWidth - 1 : kHeight - 1);
     gP3D.viewCentre[0] = kWidth / 2.0f;
@@ -116,7 +117,7 @@ void BM_LensFlareFrame8(benchmark::State &state) {
             for (int k = 0; k < kFlareSpriteCount; ++k)
                 DrawShadedSprite(&ScreenSurface, 34, 6 | 32, 0, int(320 - 120 * kFlareSpritePlaces[k][0]),
                                  int(240 - 90 * kFlareSpritePlaces[k][0]), int16_t(54 * kFlareSpritePlaces[k][1]), 0,
-                                 &ViewClipRect);
+                                 &gRes.ViewClipRect);
         }
         const auto t2 = Clock::now();
         flares += Seconds(t0, t1);
@@ -131,8 +132,8 @@ void BM_LensFlareFrame8(benchmark::State &state) {
     dunResetWorld();
     P3DShutdown();
     ScreenSurface = Surface{};
-    RowOffsetSurface = nullptr;
-    CurrentPalette = nullptr;
+    gRes.RowOffsetSurface = nullptr;
+    gRes.CurrentPalette = nullptr;
 }
 BENCHMARK(BM_LensFlareFrame8)->Unit(benchmark::kMillisecond);
 

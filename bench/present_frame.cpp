@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "RES/gfx2d.h"
+#include "RES/res_state.h"
 #include "core/frame.h"
 #include "core/log.h"
 #include "core/options.h"
@@ -62,7 +63,7 @@ void BM_PresentFrame16(benchmark::State &state) {
     std::vector<uint8_t> pixels(size_t(w) * h * 2);
     ScreenSurface = Surface{pixels.data(), int16_t(w), int16_t(h), 0, 0, int16_t(w * 2), 2};
     std::vector<uint8_t> palette(1024, 128);
-    CurrentPalette = palette.data();
+    gRes.CurrentPalette = palette.data();
     dunFrameCounter = 1;
     // The world reaches the presentation through its table, as in the game.
     P3DInstallWorldHooks();
@@ -109,7 +110,7 @@ void BM_PresentFrame16(benchmark::State &state) {
     dunResetWorld();
     P3DShutdown();
     ScreenSurface = Surface{};
-    CurrentPalette = nullptr;
+    gRes.CurrentPalette = nullptr;
     if (chdir(old) != 0) state.SkipWithError("cannot go back");
     osFlushPathCache();
 }

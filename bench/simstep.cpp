@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "RES/res_state.h"
 #include "RES/util.h"
 #include "broadphase_floor.h"
 #include "core/frame.h"
@@ -52,7 +53,7 @@ void BuildWorld(int count) {
     dunFrameCounter = 1;
     dunFrameStep = 5;
     dunFrameSeconds = 0.05f;
-    dunRand15State = 7;
+    gRes.dunRand15State = 7;
     for (int i = 0; i < gObjects; ++i) {
         SceneItem *it = dunCreateSceneItem();
         dunLinkSceneItem(it, 0);

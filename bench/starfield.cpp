@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "RES/gfx2d.h"
+#include "RES/res_state.h"
 #include "RES/util.h"
 #include "core/log.h"
 #include "core/options.h"
@@ -59,11 +60,11 @@ void BM_StarPass(benchmark::State &state) {
     BytesPerPixel = uint16_t(depth / 8);
     std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * size_t(depth / 8));
     ScreenSurface = Surface{pixels.data(), kWidth, kHeight, 0, 0, int16_t(kWidth * (depth / 8)), int16_t(depth / 8)};
-    RowOffsetSurface = &ScreenSurface;
+    gRes.RowOffsetSurface = &ScreenSurface;
     BuildRowOffsetTable();
     std::vector<uint8_t> palette(1024);
     for (int i = 0; i < 256; ++i) palette[4 * size_t(i)] = palette[4 * size_t(i) + 1] = uint8_t(i);
-    CurrentPalette = palette.data();
+    gRes.CurrentPalette = palette.data();
     vt_pixelmap *colour = VtPixelmapAllocate(depth == 8 ? VT_PMT_INDEX_8 : VT_PMT_RGB_565, kWidth, kHeight,
                                              pixels.data(), 0);
     colour->origin_x = kWidth / 2;
@@ -101,8 +102,8 @@ void BM_StarPass(benchmark::State &state) {
     state.counters["stars_streaking"] = double(streaks);
     VtPixelmapFree(colour);
     ScreenSurface = Surface{};
-    RowOffsetSurface = nullptr;
-    CurrentPalette = nullptr;
+    gRes.RowOffsetSurface = nullptr;
+    gRes.CurrentPalette = nullptr;
     VtEndAll();
 }
 

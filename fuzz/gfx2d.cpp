@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "RES/gfx2d.h"
+#include "RES/res_state.h"
 #include "core/options.h"  // CardMode
 
 namespace {
@@ -35,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     CardMode = 0;
     const int w = 1 + (data[0] >> 1) % 97, h = 1 + (data[0] * 7) % 61;
     static uint8_t palette[1024];
-    CurrentPalette = palette;
+    gRes.CurrentPalette = palette;
     std::vector<uint8_t> screen(size_t(w) * h * bpp), rasterPx(7 * 5 * bpp), glyphPx(6 * 4);
     for (size_t i = 0; i < rasterPx.size(); i++) rasterPx[i] = uint8_t(i * 37);
     for (size_t i = 0; i < glyphPx.size(); i++) glyphPx[i] = uint8_t(i % 3 ? 16 : 90);
@@ -56,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         ClipRect clip{int16_t(extra), int16_t(extra >> 8), int16_t(extra >> 4), int16_t(extra >> 12)};
         raster.hotX = r8.hotX = glyph.hotX = int16_t(extra);
         raster.hotY = r8.hotY = glyph.hotY = int16_t(extra >> 16);
-        ViewClipRect = clip;
+        gRes.ViewClipRect = clip;
         switch (op) {
         case 0: PutPixelClipped(&s, x1, x0, y0, &clip); break;
         case 1: FillRect(&s, 5, x0, y0, x1, y1); break;

@@ -6,6 +6,7 @@
 
 #include "RES/picture.h"
 #include "RES/gfx2d.h"
+#include "RES/res_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static const uint8_t kEmpty[1] = {};
@@ -14,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     uint8_t palette[PaletteBytes];
     iffPaletteBytes(data, size, palette);
     for (uint16_t bpp : {1, 2}) {
-        CurrentPalette = bpp == 2 && (size & 1) ? gPalette : nullptr;
+        gRes.CurrentPalette = bpp == 2 && (size & 1) ? gPalette : nullptr;
         uint32_t pixelCount = 0, bytes = 0;
         if (!iffDecodeBytes(data, size, nullptr, nullptr, 0, &pixelCount)) continue;
         const size_t whole = size_t(pixelCount) * bpp;
@@ -27,6 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             std::free(block);
         }
     }
-    CurrentPalette = nullptr;
+    gRes.CurrentPalette = nullptr;
     return 0;
 }

@@ -9,6 +9,7 @@
 
 #include "RES/gfx2d.h"
 #include "RES/picture.h"
+#include "RES/res_state.h"
 #include "RES/resman.h"
 #include "RES/util.h"
 #include "core/frame.h"
@@ -137,7 +138,7 @@ Raster *gArmPictures[4];
 
 Raster *ScriptRaster(const char *name) {
     ResourceHandle *h = static_cast<ResourceHandle *>(GetScriptSymbolValue(name));
-    if (!h || h < RESMAN.handles || h >= RESMAN.handles + ResourceHandleCount) return nullptr;
+    if (!h || h < gRes.RESMAN.handles || h >= gRes.RESMAN.handles + ResourceHandleCount) return nullptr;
     return guiRaster(h);
 }
 

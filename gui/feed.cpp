@@ -7,6 +7,7 @@
 
 #include "RES/font.h"
 #include "RES/gfx2d.h"
+#include "RES/res_state.h"
 #include "RES/resman.h"
 #include "RES/text.h"
 #include "core/files.h"
@@ -147,7 +148,7 @@ const char *const kFeedFonts[2][4] = {
 BitmapFont *NamedFont(const char *name) {
     ResourceHandle *h = static_cast<ResourceHandle *>(GetScriptSymbolValue(name));
     // Only a registered resource handle stands for a font.
-    if (!h || h < RESMAN.handles || h >= RESMAN.handles + ResourceHandleCount) return nullptr;
+    if (!h || h < gRes.RESMAN.handles || h >= gRes.RESMAN.handles + ResourceHandleCount) return nullptr;
     return static_cast<BitmapFont *>(resmanLoad(h));
 }
 
@@ -390,7 +391,7 @@ namespace {
 ResourceHandle *ResourceOf(ScriptSymbol *symbol) {
     if (!symbol || !ScriptSymbolBound(symbol) || (symbol->flags & SymFlag::Word)) return nullptr;
     ResourceHandle *h = static_cast<ResourceHandle *>(ScriptSymbolPointer(symbol));
-    if (!h || h < RESMAN.handles || h >= RESMAN.handles + ResourceHandleCount) return nullptr;
+    if (!h || h < gRes.RESMAN.handles || h >= gRes.RESMAN.handles + ResourceHandleCount) return nullptr;
     return h;
 }
 

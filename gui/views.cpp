@@ -6,6 +6,7 @@
 #include "RES/font.h"
 #include "RES/gfx2d.h"
 #include "RES/picture.h"
+#include "RES/res_state.h"
 #include "RES/resman.h"
 #include "RES/text.h"
 #include "RES/util.h"
@@ -275,7 +276,7 @@ void guiPauseScreen() {
     DisplayBeginFrame(&TheDisplayMode);
     Surface *s = guiScreen();
     if (!s) return;
-    if (CurrentPalette) RemapToShadeRamp(s, CurrentPalette, 16, 32);
+    if (gRes.CurrentPalette) RemapToShadeRamp(s, gRes.CurrentPalette, 16, 32);
     if (CardMode && gLanguage == 0) {
         ClearSurface(s, 0);
         Raster raster = {};

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "RES/gfx2d.h"
+#include "RES/res_state.h"
 #include "core/options.h"
 #include "hud/draw.h"
 #include "platform/display.h"
@@ -32,7 +33,7 @@ int Clamp32767(int v) { return std::clamp(v, -32767, 32767); }
 
 uint32_t hudPixelColour(int index) {
     if (PixelDepth == 8) return (uint32_t)(index & 0xFF);
-    return PaletteToRgb565(CurrentPalette, (unsigned)index);
+    return PaletteToRgb565(gRes.CurrentPalette, (unsigned)index);
 }
 
 void hudDrawViewLine(int x0, int y0, int x1, int y1, int colour) {

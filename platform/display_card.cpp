@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "RES/gfx2d.h"
+#include "RES/res_state.h"
 #include "core/options.h"
 #include "core/progress.h"
 #include "os/display.h"
@@ -190,7 +191,7 @@ bool Display3dOpen(DisplayMode *mode) {
     Display3dLockBack();
     PointScreenAtBack();
     mode->screen = &ScreenSurface;
-    RowOffsetSurface = &ScreenSurface;
+    gRes.RowOffsetSurface = &ScreenSurface;
     BuildRowOffsetTable();
     return true;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "RES/gfx2d.h"
+#include "RES/res_state.h"
 #include "core/log.h"
 #include "core/options.h"
 #include "os/display.h"
@@ -89,7 +90,7 @@ bool DisplayDDrawOpen(DisplayMode *mode) {
     mode->screen = &ScreenSurface;
     mode->present = DisplayDDrawPresent;
     PointScreen();
-    RowOffsetSurface = &ScreenSurface;
+    gRes.RowOffsetSurface = &ScreenSurface;
     BuildRowOffsetTable();
     return true;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "RES/gfx2d.h"
+#include "RES/res_state.h"
 #include "core/options.h"
 #include "os/display.h"
 #include "platform/display.h"
@@ -86,7 +87,7 @@ bool DisplayGdiOpen(DisplayMode *mode) {
     mode->present = DisplayGdiPresentOp;
     gWin.open = true;
     gDisplayOpen = 1;
-    RowOffsetSurface = &ScreenSurface;
+    gRes.RowOffsetSurface = &ScreenSurface;
     BuildRowOffsetTable();
     return true;
 }

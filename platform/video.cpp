@@ -7,6 +7,7 @@
 #include <cstring>
 #include <thread>
 
+#include "RES/res_state.h"
 #include "core/frame.h"
 #include "core/log.h"
 #include "platform/hooks.h"
@@ -156,7 +157,7 @@ Smack *SmackOpenByName(const char *name) { return SmackOpen(MakeVideoPath(name),
 bool SmackNextFrameToBuffer(Smack *smk, uint8_t *buffer) {
     if (!smk) return false;
     if (SmackWait(smk) == 0 || int(smk->FrameNum) == film::gVideo.startFrame - 1) {
-        if (smk->NewPalette && CurrentPalette) SmackColorRemap(smk, CurrentPalette, 256, 4);
+        if (smk->NewPalette && gRes.CurrentPalette) SmackColorRemap(smk, gRes.CurrentPalette, 256, 4);
         SmackToBuffer(smk, 0, 0, int32_t(smk->Width), int32_t(smk->Height), buffer, 0);
         SmackDoFrame(smk);
         if (smk->FrameNum + 1 >= smk->Frames) SmackGoto(smk, 1);  // the clip loops

@@ -2,6 +2,7 @@
 // and stopped, on each display driver's kind of screen.
 #include <cstring>
 
+#include "RES/res_state.h"
 #include "platform/hooks.h"
 #include "platform/sound.h"
 #include "platform/video.h"
@@ -18,7 +19,7 @@ bool ApplyPaletteKeepingSystem() {
     for (int i = 0; i < 256; ++i) {
         uint8_t *e = &gVideo.palette[4 * i];
         if (i < 10 || i > 245) {
-            if (CurrentPalette) std::memcpy(e, CurrentPalette + 4 * i, 4);
+            if (gRes.CurrentPalette) std::memcpy(e, gRes.CurrentPalette + 4 * i, 4);
             else std::memset(e, 0, 4);
         } else {
             e[0] = smk->Palette[3 * i];
@@ -183,7 +184,7 @@ void StopFullScreen(Kind kind) {
             }
             Present();
             BeginFrame();
-            if (!keepPalette) DisplayLoadPalette(CurrentPalette);
+            if (!keepPalette) DisplayLoadPalette(gRes.CurrentPalette);
             up::MarkRedraw();
         }
     }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "RES/res_state.h"
 #include "platform/hooks.h"
 #include "platform/sound.h"
 #include "platform/video.h"
@@ -40,7 +41,7 @@ void CopyScaled(Kind kind, const VideoBuffer *b, int k, const int16_t rect[4], S
             const uint8_t c = b->pixels[at];
             if (gVideo.keyed && c == 0) continue;
             if (Rgb()) {
-                const uint16_t v = PaletteToRgb565(CurrentPalette, c);
+                const uint16_t v = PaletteToRgb565(gRes.CurrentPalette, c);
                 dst[2 * x] = uint8_t(v);
                 dst[2 * x + 1] = uint8_t(v >> 8);
             } else {
@@ -93,7 +94,7 @@ void CopyToRect(Kind kind, Smack *smk, const int16_t rect[4]) {
             uint8_t c = src[x];
             if (gVideo.keyed && c == 0) continue;
             if (Rgb()) {
-                uint16_t v = PaletteToRgb565(CurrentPalette, c);
+                uint16_t v = PaletteToRgb565(gRes.CurrentPalette, c);
                 dst[2 * (dx + x)] = uint8_t(v);
                 dst[2 * (dx + x) + 1] = uint8_t(v >> 8);
             } else {
@@ -164,8 +165,8 @@ bool FrameToRect(Kind kind, Smack *smk, const int16_t rect[4]) {
         return true;
     }
     VideoBuffer *b = static_cast<VideoBuffer *>(smk->extra);
-    if (smk->NewPalette && !gVideo.keyed && (kind != Kind::Card || !Rgb()) && CurrentPalette)
-        SmackColorRemap(smk, CurrentPalette, 256, 4);
+    if (smk->NewPalette && !gVideo.keyed && (kind != Kind::Card || !Rgb()) && gRes.CurrentPalette)
+        SmackColorRemap(smk, gRes.CurrentPalette, 256, 4);
     if (WideBuffer(kind)) {
         SmackToBuffer(smk, 0, 0, int32_t(smk->Width) * 2, int32_t(smk->Height), b ? b->pixels : nullptr,
                       kSmackBufferRgb565);
@@ -208,7 +209,7 @@ void CloseWindowVideo(Kind, Smack *smk) {
     if (VideoPlaying && gVideo.started) {
         Clear();
         Present();
-        DisplayLoadPalette(CurrentPalette);
+        DisplayLoadPalette(gRes.CurrentPalette);
         up::MarkRedraw();
     }
     SoundResumeAll();

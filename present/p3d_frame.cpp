@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "RES/gfx2d.h"
+#include "RES/res_state.h"
 #include "core/frame.h"
 #include "core/numbers.h"
 #include "core/options.h"
@@ -55,7 +56,7 @@ ParticleSystem *EngineEffect(SceneItem *item) {
     return static_cast<ParticleSystem *>(root->child->particleOrMaterial);
 }
 
-const uint8_t *Palette() { return CurrentPalette ? CurrentPalette : LastPalette; }
+const uint8_t *Palette() { return gRes.CurrentPalette ? gRes.CurrentPalette : LastPalette; }
 
 uint32_t Rgb565(int index) {
     const uint8_t *p = Palette();
@@ -244,7 +245,7 @@ void P3DPreprocessScene(SceneItem *viewObject, void *rectWords) {
     gP3D.viewObject = viewObject;
     if (rect) {
         std::copy(rect, rect + 4, gP3D.viewRect);
-        ViewClipRect = {rect[0], rect[1], rect[2], rect[3]};
+        gRes.ViewClipRect = {rect[0], rect[1], rect[2], rect[3]};
     }
     gP3D.viewCentre[0] = (gP3D.viewRect[0] + gP3D.viewRect[2]) / 2.0f;
     gP3D.viewCentre[1] = (gP3D.viewRect[1] + gP3D.viewRect[3]) / 2.0f;

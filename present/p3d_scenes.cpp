@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "RES/gfx2d.h"
+#include "RES/res_state.h"
 #include "RES/resman.h"
 #include "core/log.h"
 #include "core/options.h"
@@ -51,7 +52,7 @@ vt_actor *Light(vt_actor *parent, int type, int turnY, int turnZ) {
 }
 
 vt_colour PaletteColour(int index) {
-    const uint8_t *p = CurrentPalette ? CurrentPalette : LastPalette;
+    const uint8_t *p = gRes.CurrentPalette ? gRes.CurrentPalette : LastPalette;
     if (!p) return 0;
     return vt_colour(p[4 * index]) << 16 | vt_colour(p[4 * index + 1]) << 8 | p[4 * index + 2];
 }

@@ -1,6 +1,7 @@
 // The draw routines the GUI gives its 3D view windows: each window draws
 // into its own colour and depth sub-pixelmaps of the screen.
 #include "RES/gfx2d.h"
+#include "RES/res_state.h"
 #include "core/options.h"
 #include "core/profiler.h"
 #include "platform/display.h"
@@ -159,7 +160,7 @@ void P3DDrawHudViewWindow(P3DPane *pane) {
     if (gP3D.colourTarget) gP3D.colourTarget->pixels = ScreenSurface.pixels;
     if (!pane->user) return;
     ViewRect(pane, gP3D.viewRect);
-    ViewClipRect = {gP3D.viewRect[0], gP3D.viewRect[1], gP3D.viewRect[2], gP3D.viewRect[3]};
+    gRes.ViewClipRect = {gP3D.viewRect[0], gP3D.viewRect[1], gP3D.viewRect[2], gP3D.viewRect[3]};
     gP3D.projectionScale = StationId == 3 ? 227.783f : 345.244f;
     dunCall(P3DHud().drawInView, pane->user);
     P3DSelectViewBuffers(pane);

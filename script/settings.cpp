@@ -5,11 +5,12 @@
 #include <cstring>
 
 #include "RES/gfx2d.h"
+#include "RES/res_state.h"
 
 const char *gTextSlots[kTextSlots];
 // The 2D library's palette: what SETVID and SETPALETTE make current is what
 // 8-bit pictures, glyphs and lines are shown with at 16 bits per pixel.
-const uint8_t *&gCurrentPalette = CurrentPalette;
+const uint8_t *&gCurrentPalette = gRes.CurrentPalette;
 void *gScreenPicture;
 int32_t gBriefingDelay;
 uint8_t gBriefingDeclared[4];

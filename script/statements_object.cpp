@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "RES/gfx2d.h"
+#include "RES/res_state.h"
 #include "RES/resman.h"
 #include "RES/util.h"
 #include "RES/vecmath.h"
@@ -76,9 +77,9 @@ SceneItem *CreateScriptObject(void *model, ControlRoutine control, SimulatorRout
 
 void ApplyPlacementMode(double *x, double *y, double *z) {
     if (gPlacementMode) {
-        *x -= WorldOriginOffset.x;
-        *y -= WorldOriginOffset.y;
-        *z -= WorldOriginOffset.z;
+        *x -= gRes.WorldOriginOffset.x;
+        *y -= gRes.WorldOriginOffset.y;
+        *z -= gRes.WorldOriginOffset.z;
         return;
     }
     const SceneItem *r = gPlacementReference;
@@ -380,7 +381,7 @@ void Orient(ScriptRun &run) {
     if (!a || !b || !a->sim || !b->sim) return;
     const Mat4 &m = b->sim->matrix;
     MatPostMultiply(a->sim->matrix, m);
-    const Vec3d &o = WorldOriginOffset;
+    const Vec3d &o = gRes.WorldOriginOffset;
     Vec3 p{float(a->sim->position.x + o.x), float(a->sim->position.y + o.y), float(a->sim->position.z + o.z)};
     MatTransformPointTransposed(p, p, m);
     SetScriptObjectPosition(a, float(p.x - o.x), float(p.y - o.y), float(p.z - o.z));

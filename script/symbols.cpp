@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "RES/res_state.h"
 #include "RES/resman.h"
 #include "core/frame.h"
 #include "core/log.h"
@@ -207,7 +208,7 @@ void *ScriptSymbolThing(ScriptSymbol *s) {
 
 ResourceHandle *ScriptSymbolResource(ScriptSymbol *s) {
     auto *h = static_cast<ResourceHandle *>(ScriptSymbolThing(s));
-    if (h < RESMAN.handles || h >= RESMAN.handles + RESMAN.count) return nullptr;
+    if (h < gRes.RESMAN.handles || h >= gRes.RESMAN.handles + gRes.RESMAN.count) return nullptr;
     return h;
 }
 

@@ -1,5 +1,6 @@
 #include "world/objlist.h"
 
+#include "RES/res_state.h"
 #include "world/engineering.h"
 
 #include <cmath>
@@ -678,7 +679,7 @@ void dunResetWorld() {
     dunMsgReset();
     // A new world starts at the origin: a mission that flew far and moved
     // it must not leave the next one's star-system bodies displaced.
-    WorldOriginOffset = {0.0, 0.0, 0.0};
+    gRes.WorldOriginOffset = {0.0, 0.0, 0.0};
     dunCall(dunHud().clearList);
     dunCall(dunPresent().resetCameraWords);
 }

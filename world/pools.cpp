@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "RES/res_state.h"
 #include "RES/util.h"
 #include "RES/util.h"
 #include "core/frame.h"
@@ -216,7 +217,7 @@ WireframeNode *dunAllocWireframeNode() {
 }
 
 void dunResetPools() {
-    dunRandomState = 1253567;
+    gRes.dunRandomState = 1253567;
     // The reset drops objects without deleting them; the animation channels
     // are heap nodes and would be lost with the cleared TDPs.
     for (TDP &node : dunTDPPool) {

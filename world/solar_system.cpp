@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "RES/res_state.h"
 #include "RES/resman.h"
 #include "RES/util.h"
 #include "core/files.h"
@@ -44,7 +45,7 @@ bool visited(int system) { return system >= 0 && system < kBuiltSystems && dunSy
 
 int32_t nameHashSum(const char *name) {
     uint32_t sum = 0;
-    for (const unsigned char *c = reinterpret_cast<const unsigned char *>(name); *c; ++c) sum += RESMAN.hashTable[*c];
+    for (const unsigned char *c = reinterpret_cast<const unsigned char *>(name); *c; ++c) sum += gRes.RESMAN.hashTable[*c];
     return int32_t(sum);
 }
 
@@ -344,15 +345,15 @@ void dunClearSystemObjects(uint16_t system, const Vec3d *parkOffset, const Vec3d
         if (o->systemNumber == system) dunTranslateSceneItem(o, restore.x, restore.y, restore.z);
     }
     dunCall(dunHud().removeOffSystemMarkers);
-    WorldOriginOffset = {0.0, 0.0, 0.0};
+    gRes.WorldOriginOffset = {0.0, 0.0, 0.0};
 }
 
 void dunPlaceMapModel(SceneItem *item, BodyRecord *body) {
     if (!item || !item->sim || !body || !body->mapPosition) return;
     const Vec3d origin = dunArrivalOrigin ? *dunArrivalOrigin : Vec3d{0.0, 0.0, 0.0};
-    const Vec3d d = {(body->mapPosition->x - origin.x) * 10.0 - WorldOriginOffset.x,
-                     (body->mapPosition->y - origin.y) * 10.0 - WorldOriginOffset.y,
-                     (body->mapPosition->z - origin.z) * 10.0 - WorldOriginOffset.z};
+    const Vec3d d = {(body->mapPosition->x - origin.x) * 10.0 - gRes.WorldOriginOffset.x,
+                     (body->mapPosition->y - origin.y) * 10.0 - gRes.WorldOriginOffset.y,
+                     (body->mapPosition->z - origin.z) * 10.0 - gRes.WorldOriginOffset.z};
     Sim *s = item->sim;
     if (body->object && body->object->sim) {
         s->matrix = body->object->sim->matrix;

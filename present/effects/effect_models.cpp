@@ -8,6 +8,7 @@
 
 #include "RES/gfx2d.h"
 #include "RES/libmodel.h"
+#include "RES/res_state.h"
 #include "RES/util.h"
 #include "core/numbers.h"
 #include "core/options.h"
@@ -40,7 +41,7 @@ vt_model *ModelOf(const SceneItem *item) {
     return root ? static_cast<vt_model *>(root->model) : nullptr;
 }
 
-const uint8_t *Palette() { return CurrentPalette ? CurrentPalette : LastPalette; }
+const uint8_t *Palette() { return gRes.CurrentPalette ? gRes.CurrentPalette : LastPalette; }
 
 void PaletteColour(vt_vertex &v, int index) {
     const uint8_t *p = Palette();

@@ -7,6 +7,7 @@
 
 #include "RES/gfx2d.h"
 #include "RES/picture.h"
+#include "RES/res_state.h"
 #include "RES/util.h"
 #include "present/effects/particle_draw.h"
 #include "present/p3d.h"
@@ -102,7 +103,7 @@ void LoadFlarePictures(uint8_t *table, const uint8_t *palette, const void *) {
     char name[64];
     for (int k = 0; k < 2; ++k) {
         std::snprintf(name, sizeof name, "vek\\resource\\art\\icons\\Flare%03ld.pcx", long(k * 4));
-        LoadMask(name, GlowMasks + k * 16384);
+        LoadMask(name, gRes.GlowMasks + k * 16384);
     }
 }
 
@@ -114,14 +115,14 @@ void LoadFlarePictures(uint8_t *table, const uint8_t *palette, const void *) {
 // content author checks a palette against: a tint whose icon comes out
 // dark or banded needs a brighter ramp.
 void GenerateFlareIcons(void *output, const void *palette, const void *colourMap) {
-    uint8_t *tables = output ? static_cast<uint8_t *>(output) : LightTables;
+    uint8_t *tables = output ? static_cast<uint8_t *>(output) : gRes.LightTables;
     LoadFlarePictures(tables, static_cast<const uint8_t *>(palette), colourMap);
     if (!palette) return;
     constexpr int kStep = 128 / kFlareIconSide;
     for (int t = 0; t < kFlareIcons; ++t)
         for (int y = 0; y < kFlareIconSide; ++y)
             for (int x = 0; x < kFlareIconSide; ++x) {
-                const int level = GlowMasks[(y * kStep) * 128 + x * kStep] & 15;
+                const int level = gRes.GlowMasks[(y * kStep) * 128 + x * kStep] & 15;
                 gFlareIcons[t][y * kFlareIconSide + x] = level ? tables[t * 4096 + level * 256] : 0;
             }
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "RES/gfx2d.h"
+#include "RES/res_state.h"
 #include "core/numbers.h"
 #include "core/options.h"
 #include "platform/display.h"
@@ -70,7 +71,7 @@ Target CurrentTarget() {
     t.clip = {gP3D.viewRect[0], gP3D.viewRect[1], gP3D.viewRect[2], gP3D.viewRect[3]};
     if (t.clip.right <= t.clip.left || t.clip.bottom <= t.clip.top)
         t.clip = {int16_t(t.baseX), int16_t(t.baseY), int16_t(t.baseX + t.width - 1), int16_t(t.baseY + t.height - 1)};
-    t.palette = CurrentPalette ? CurrentPalette : LastPalette;
+    t.palette = gRes.CurrentPalette ? gRes.CurrentPalette : LastPalette;
     t.wide = SurfaceBytesPerPixel(&ScreenSurface) == 2;
     return t;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "RES/gfx2d.h"
+#include "RES/res_state.h"
 #include "RES/util.h"
 #include "core/frame.h"
 #include "core/options.h"
@@ -51,7 +52,7 @@ void FlareExtras(ParticleSystem *ps) {
     }
 }
 
-const uint8_t *Palette() { return CurrentPalette ? CurrentPalette : LastPalette; }
+const uint8_t *Palette() { return gRes.CurrentPalette ? gRes.CurrentPalette : LastPalette; }
 
 }  // namespace
 

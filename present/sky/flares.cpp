@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "RES/gfx2d.h"
+#include "RES/res_state.h"
 #include "RES/util.h"
 #include "RES/vecmath.h"
 #include "core/numbers.h"
@@ -64,7 +65,7 @@ void Glow16(int x, int y, int colour, int size, float alpha) {
     if (!s.pixels || size <= 0) return;
     const uint8_t *tint = kFlareTints[colour & 7];
     const int radius = std::max(1, size / 2);
-    const ClipRect &c = ViewClipRect;
+    const ClipRect &c = gRes.ViewClipRect;
     // Only the rows and columns on the view are walked.
     const auto within = [radius](int64_t v) { return int(std::clamp<int64_t>(v, -radius - 1, radius + 1)); };
     const int firstY = within(std::max<int64_t>(c.top, 0) - y), lastY = within(int64_t(c.bottom) - y);
@@ -142,7 +143,7 @@ void P3DDrawFlareSprite(int x, int y, int colour, int batch, int size, float alp
     if (CardMode) {
         QueueQuad(x, y, colour, batch, size, alpha);
     } else if (PixelDepth == 8) {
-        DrawShadedSprite(&ScreenSurface, 34, colour, 0, x, y, int16_t(size), 0, &ViewClipRect);
+        DrawShadedSprite(&ScreenSurface, 34, colour, 0, x, y, int16_t(size), 0, &gRes.ViewClipRect);
     } else {
         Glow16(x, y, colour, size, alpha);
     }
@@ -157,7 +158,7 @@ void P3DQueueStarFlare(vt_actor *actor, vt_model *, vt_material *, vt_order_tabl
 void P3DStarFlareAt(const TDP *tdp, float x, float y, float z) {
     if (z > 0 || z == 0) return;
     const float p = gP3D.projectionScale;
-    const ClipRect &clip = ViewClipRect;
+    const ClipRect &clip = gRes.ViewClipRect;
     const float cx = float(clip.left + clip.right) / 2, cy = float(clip.top + clip.bottom) / 2;
     const float sx = -x * p / z + cx, sy = y * p / z + cy;
     if (!(sx >= clip.left && sx <= clip.right && sy >= clip.top && sy <= clip.bottom)) return;

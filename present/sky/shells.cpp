@@ -8,6 +8,7 @@
 
 #include "RES/gfx2d.h"
 #include "RES/picture.h"
+#include "RES/res_state.h"
 #include "RES/util.h"
 #include "core/frame.h"
 #include "core/numbers.h"
@@ -289,15 +290,15 @@ void P3DFillPolygon(const ParticleSystem *ps) {
         if (ry1 < ry0 && colour == 63) colour = 133;
         // Rows off the view are never filled: a point thrown far off screen
         // does not make the walk long.
-        const int top = std::max({ly0, ry0, int(ViewClipRect.top)});
-        const int bottom = std::min({ly1, ry1, int(ViewClipRect.bottom)});
+        const int top = std::max({ly0, ry0, int(gRes.ViewClipRect.top)});
+        const int bottom = std::min({ly1, ry1, int(gRes.ViewClipRect.bottom)});
         const int64_t lx = ClampToInt(l0.screen.x * 256.0), rx = ClampToInt(r0.screen.x * 256.0);
         const int64_t ldx = ly1 != ly0 ? ClampToInt((l1.screen.x - l0.screen.x) * 256.0 / (double(ly1) - ly0)) : 0;
         const int64_t rdx = ry1 != ry0 ? ClampToInt((r1.screen.x - r0.screen.x) * 256.0 / (double(ry1) - ry0)) : 0;
         const auto column = [](int64_t fixed) { return int(std::clamp<int64_t>(fixed >> 8, INT32_MIN, INT32_MAX)); };
         for (int y = top; y <= bottom; ++y) {
             const int x0 = column(lx + ldx * (int64_t(y) - ly0)), x1 = column(rx + rdx * (int64_t(y) - ry0));
-            FillRectClipped(&ScreenSurface, colour, &ViewClipRect, std::min(x0, x1), y, std::max(x0, x1), y);
+            FillRectClipped(&ScreenSurface, colour, &gRes.ViewClipRect, std::min(x0, x1), y, std::max(x0, x1), y);
         }
         if (ly1 <= ry1) ++left;
         else right = rn;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "RES/gfx2d.h"
+#include "RES/res_state.h"
 #include "RES/resman.h"
 #include "core/log.h"
 #include "core/options.h"
@@ -200,7 +201,7 @@ int P3DNebulaKindOf(int16_t system) {
 const uint8_t *P3DSkyPalette() { return gSkyPalette; }
 
 void P3DSetPaletteGradient(int first, int count, int r1, int g1, int b1, int r0, int g0, int b0) {
-    const uint8_t *current = CurrentPalette ? CurrentPalette : LastPalette;
+    const uint8_t *current = gRes.CurrentPalette ? gRes.CurrentPalette : LastPalette;
     if (current && current != gSkyPalette) std::memcpy(gSkyPalette, current, sizeof gSkyPalette);
     for (int i = 0; i < count; ++i) {
         const int entry = first + i;
@@ -210,7 +211,7 @@ void P3DSetPaletteGradient(int first, int count, int r1, int g1, int b1, int r0,
         e[1] = uint8_t(g0 + (g1 - g0) * i / count);
         e[2] = uint8_t(b0 + (b1 - b0) * i / count);
     }
-    CurrentPalette = gSkyPalette;
+    gRes.CurrentPalette = gSkyPalette;
     DisplayLoadPalette(gSkyPalette);
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "RES/gfx2d.h"
+#include "RES/res_state.h"
 #include "RES/util.h"
 #include "core/numbers.h"
 #include "core/options.h"
@@ -28,7 +29,7 @@ constexpr float kWideBlurLimit = 20;
 
 const SceneItem *gLastViewer;
 
-const uint8_t *Palette() { return CurrentPalette ? CurrentPalette : LastPalette; }
+const uint8_t *Palette() { return gRes.CurrentPalette ? gRes.CurrentPalette : LastPalette; }
 
 struct Rgb {
     int r, g, b;

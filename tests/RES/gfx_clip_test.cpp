@@ -4,6 +4,7 @@
 // blocks) and, given a clip rectangle inside the surface, only inside that.
 #include <climits>
 
+#include "RES/res_state.h"
 #include "gfx_fixture.h"
 
 using namespace gfxtest;
@@ -142,9 +143,9 @@ class HostileCoordinates : public Depths {};
 
 TEST_P(HostileCoordinates, ClippedDrawersStayInsideTheClip) {
     LevelLightTables();
-    std::memset(GlowMasks, 3, sizeof GlowMasks);
+    std::memset(gRes.GlowMasks, 3, sizeof gRes.GlowMasks);
     for (const ClipRect &c : kClips) {
-        ViewClipRect = c;  // the glow crosses' own clip
+        gRes.ViewClipRect = c;  // the glow crosses' own clip
         for (const Quad &q : kQuads) {
             for (int16_t hot : {int16_t(0), int16_t(-32768), int16_t(32767), int16_t(3)}) {
                 Stuff st(Bpp());
@@ -168,13 +169,13 @@ TEST_P(HostileCoordinates, ClippedDrawersStayInsideTheClip) {
 
 TEST_P(HostileCoordinates, UnclippedDrawersStayInsideTheSurface) {
     LevelLightTables();
-    ViewClipRect = {-1000, -1000, 1000, 1000};  // a view larger than the surface
+    gRes.ViewClipRect = {-1000, -1000, 1000, 1000};  // a view larger than the surface
     for (const Quad &q : kQuads) {
         Stuff st(Bpp());
-        RowOffsetSurface = &st.canvas.s;
+        gRes.RowOffsetSurface = &st.canvas.s;
         BuildRowOffsetTable();
         DrawUnclipped(st, q);
-        RowOffsetSurface = nullptr;
+        gRes.RowOffsetSurface = nullptr;
     }
 }
 

@@ -1,4 +1,5 @@
 // Pixels, rectangles, lines, blits and run-length sprites at 8 and 16 bits.
+#include "RES/res_state.h"
 #include "RES/util.h"
 #include "gfx_fixture.h"
 
@@ -57,7 +58,7 @@ TEST_P(Draw, ClearSurfaceSetsEveryPixel) {
     Canvas cv(9, 7, Bpp(), 0x5A);
     ClearSurface(&cv.s, 77);
     EXPECT_EQ(cv.Count(Px(77)), 9 * 7);
-    CurrentPalette = nullptr;
+    gRes.CurrentPalette = nullptr;
     ClearSurface(&cv.s, 77);
     EXPECT_EQ(cv.Count(Bpp() == 1 ? 77u : 0u), 9 * 7);
 }

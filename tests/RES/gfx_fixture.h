@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "RES/gfx2d.h"
+#include "RES/res_state.h"
 #include "core/options.h"
 
 namespace gfxtest {
@@ -69,15 +70,15 @@ inline const uint8_t *TestPalette() {
 // The drawers take their depth from the canvas; the display's stays 8-bit.
 inline void SetDepth(int) {
     CardMode = 0;
-    CurrentPalette = TestPalette();
+    gRes.CurrentPalette = TestPalette();
 }
 
 // Light table t, level m, any pixel -> 16 x t + m (so a pixel tells which
 // table and level lit it); glow masks 0.
 inline void LevelLightTables() {
     for (int t = 0; t < 16; t++)
-        for (int m = 0; m < 16; m++) std::memset(LightTables + t * 4096 + m * 256, 16 * t + m, 256);
-    std::memset(GlowMasks, 0, sizeof GlowMasks);
+        for (int m = 0; m < 16; m++) std::memset(gRes.LightTables + t * 4096 + m * 256, 16 * t + m, 256);
+    std::memset(gRes.GlowMasks, 0, sizeof gRes.GlowMasks);
 }
 
 class Depths : public testing::TestWithParam<int> {

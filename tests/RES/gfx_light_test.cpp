@@ -3,6 +3,7 @@
 // into 16 x table + level, so a pixel tells how it was lit.
 #include <algorithm>
 
+#include "RES/res_state.h"
 #include "RES/util.h"
 #include "gfx_fixture.h"
 
@@ -15,10 +16,10 @@ protected:
     void SetUp() override {
         SetDepth(8);
         LevelLightTables();
-        ViewClipRect = {0, 0, 39, 29};
+        gRes.ViewClipRect = {0, 0, 39, 29};
         InitRandomOffsets();  // so that seeding the generator fixes the offsets drawn
     }
-    void Masks(uint8_t v) { std::memset(GlowMasks, v, sizeof GlowMasks); }
+    void Masks(uint8_t v) { std::memset(gRes.GlowMasks, v, sizeof gRes.GlowMasks); }
 };
 
 TEST_F(Light, SmallGlowSetsOnePixelClampedIntoTheClip) {
@@ -60,7 +61,7 @@ TEST_F(Light, GlowSamplesTheMaskAcrossItsSquare) {
     std::memset(RandomOffsets, 0, sizeof RandomOffsets);
     RandomOffsetsReady = true;
     for (int row = 0; row < 128; row++)
-        for (int col = 0; col < 128; col++) GlowMasks[row * 128 + col] = uint8_t(1 + col / 16);
+        for (int col = 0; col < 128; col++) gRes.GlowMasks[row * 128 + col] = uint8_t(1 + col / 16);
     ClipRect all{0, 0, 19, 19};
     Canvas cv(20, 20, 1);
     // Size 8: 16 mask columns per pixel, the square 6..13 both ways.

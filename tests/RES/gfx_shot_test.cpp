@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "RES/picture.h"
+#include "RES/res_state.h"
 #include "common/temp_dir.h"
 #include "gfx_fixture.h"
 
@@ -97,7 +98,7 @@ TEST_F(Screenshot, NoneWithoutTheHeaderPicture) {
     EXPECT_TRUE(fs::is_empty(kFolder));
     ResetScreenshots();  // a new run looks for the picture again
     MakeHeaderPicture();
-    CurrentPalette = nullptr;
+    gRes.CurrentPalette = nullptr;
     ASSERT_TRUE(SaveScreenshotPcx(&cv.s));
     auto f = ReadFile(fs::path(kFolder) / "t00000.pcx");
     ASSERT_GT(f.size(), 768u);
@@ -172,9 +173,9 @@ TEST(RowOffsets, ScreenPixelsThroughTheRowTable) {
     SetDepth(16);
     Canvas cv(6, 4, 2);
     cv.s.pitch = 12;
-    RowOffsetSurface = &cv.s;
+    gRes.RowOffsetSurface = &cv.s;
     BuildRowOffsetTable();
-    EXPECT_EQ(RowOffsets[3], 36u);
+    EXPECT_EQ(gRes.RowOffsets[3], 36u);
     PutScreenPixel16(0xBEEF, 5, 3);
     EXPECT_EQ(cv.At(5, 3), 0xBEEFu);
     PutScreenPixel16(0x1234, 6, 3);  // one past the right edge
@@ -182,11 +183,11 @@ TEST(RowOffsets, ScreenPixelsThroughTheRowTable) {
     EXPECT_EQ(cv.Count(0x1234), 0);
     SetDepth(8);
     Canvas c8(6, 4, 1);
-    RowOffsetSurface = &c8.s;
+    gRes.RowOffsetSurface = &c8.s;
     BuildRowOffsetTable();
     PutScreenPixel8(77, 2, 1);
     EXPECT_EQ(c8.At(2, 1), 77u);
-    RowOffsetSurface = nullptr;
+    gRes.RowOffsetSurface = nullptr;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "RES/picture.h"
 #include "RES/gfx2d.h"
+#include "RES/res_state.h"
 #include "core/options.h"
 #include "common/temp_dir.h"
 #include "res_helpers.h"
@@ -18,7 +19,7 @@ struct IffTest : ::testing::Test {
     void SetUp() override { ResetOptions(); }
     void TearDown() override {
         ResetOptions();
-        CurrentPalette = nullptr;
+        gRes.CurrentPalette = nullptr;
     }
 };
 
@@ -67,7 +68,7 @@ TEST_F(IffTest, RoundTripsRawPackedOddAndEvenAtBothDepths) {
             ASSERT_TRUE(SaveIffPicture("p.bbm", px.data(), w, h, pal.data(), packed, 3, 4));
             for (int bpp : {1, 2}) {
                 BytesPerPixel = uint16_t(bpp);
-                CurrentPalette = bpp == 2 ? pal.data() : nullptr;
+                gRes.CurrentPalette = bpp == 2 ? pal.data() : nullptr;
                 uint32_t size = IffPictureSize("P.BBM");
                 ASSERT_EQ(size, RasterHeaderBytes + px.size() * bpp);
                 std::vector<uint8_t> block(size + 8, 0);

@@ -7,6 +7,7 @@
 
 #include "RES/gfx2d.h"
 #include "RES/picture.h"
+#include "RES/res_state.h"
 #include "core/options.h"
 #include "common/temp_dir.h"
 #include "res_helpers.h"
@@ -20,11 +21,11 @@ struct PcxTest : ::testing::Test {
     ruvotest::TempDir dir;
     void SetUp() override {
         ResetOptions();
-        CurrentPalette = nullptr;
+        gRes.CurrentPalette = nullptr;
     }
     void TearDown() override {
         ResetOptions();
-        CurrentPalette = nullptr;
+        gRes.CurrentPalette = nullptr;
     }
 };
 
@@ -97,7 +98,7 @@ TEST_F(PcxTest, EightBitsAtSixteenThroughTheCurrentPalette) {
         current[4 * i + 3] = 0;
     }
     for (const uint8_t *set : {static_cast<const uint8_t *>(current), static_cast<const uint8_t *>(nullptr)}) {
-        CurrentPalette = set;
+        gRes.CurrentPalette = set;
         std::vector<uint8_t> out(4 * 2);
         uint8_t own[PaletteBytes];
         Raster r{};

@@ -10,6 +10,7 @@
 
 #include "RES/gfx2d.h"
 #include "RES/picture.h"
+#include "RES/res_state.h"
 #include "RES/util.h"
 #include "RES/resman.h"
 #include "core/options.h"
@@ -60,11 +61,11 @@ void WritePcx(const char *path, uint8_t v, int w = 4, int h = 2) {
 
 TEST_F(ResmanTest, HashTableFromTheRuntimeGeneratorAndTheHash) {
     // The generator's first values from seed 1: 41, 18467, 6334, 26500.
-    EXPECT_EQ(RESMAN.hashTable[0], 0u | (41u << 8));
-    EXPECT_EQ(RESMAN.hashTable[1], 1u | ((18467u % 256) << 8));
-    EXPECT_EQ(RESMAN.hashTable[2], 2u | ((6334u % 256) << 8));
+    EXPECT_EQ(gRes.RESMAN.hashTable[0], 0u | (41u << 8));
+    EXPECT_EQ(gRes.RESMAN.hashTable[1], 1u | ((18467u % 256) << 8));
+    EXPECT_EQ(gRes.RESMAN.hashTable[2], 2u | ((6334u % 256) << 8));
     EXPECT_EQ(resmanHashName(""), 0u);
-    const uint32_t *t = RESMAN.hashTable;
+    const uint32_t *t = gRes.RESMAN.hashTable;
     uint32_t low = t['a'] + t['b'], pair = t['a'] * t['b'];
     EXPECT_EQ(resmanHashName("ab"), low | ((pair & 0xFF00) << 16));
 }
@@ -150,22 +151,22 @@ TEST_F(ResmanTest, BackgroundPicturesDecodeOncePerHolder) {
     ResourceHandle *b = resmanRegister("b.pcx", ResPcx2BackRaster);
     Raster *ra = static_cast<Raster *>(resmanLoad(a));
     ASSERT_NE(ra, nullptr);
-    EXPECT_EQ(ra->pixels, BackgroundRasterBuffer);
+    EXPECT_EQ(ra->pixels, gRes.BackgroundRasterBuffer);
     EXPECT_EQ(ra->pitch, 8);
-    EXPECT_EQ(BackgroundRasterBuffer[0], 1);
+    EXPECT_EQ(gRes.BackgroundRasterBuffer[0], 1);
     WritePcx("a.pcx", 9, 8, 4);
     EXPECT_EQ(resmanLoad(a), ra);  // same holder: not decoded again
-    EXPECT_EQ(BackgroundRasterBuffer[0], 1);
+    EXPECT_EQ(gRes.BackgroundRasterBuffer[0], 1);
     resmanLoad(b);
-    EXPECT_EQ(BackgroundRasterBuffer[0], 2);
+    EXPECT_EQ(gRes.BackgroundRasterBuffer[0], 2);
     resmanLoad(a);
-    EXPECT_EQ(BackgroundRasterBuffer[0], 9);
+    EXPECT_EQ(gRes.BackgroundRasterBuffer[0], 9);
 
     // A picture larger than the buffer is cut to what the buffer holds.
     WritePcx("huge.pcx", 3, 2000, 1000);
     Raster *big = static_cast<Raster *>(resmanLoad(resmanRegister("huge.pcx", ResPcx2BackRaster)));
     ASSERT_NE(big, nullptr);
-    EXPECT_LE(uint32_t(big->width) * big->height, BackgroundRasterBytes);
+    EXPECT_LE(uint32_t(big->width) * big->height, gRes.BackgroundRasterBytes);
 }
 
 TEST_F(ResmanTest, MarkAndReleaseGiveBackHandlesAndMemory) {
@@ -176,8 +177,8 @@ TEST_F(ResmanTest, MarkAndReleaseGiveBackHandlesAndMemory) {
     ResourceHandle *late = resmanRegister("late.pcx", ResPcx2Raster);  // registered now, loaded later
     ResourceHandle *bg = resmanRegisterLoad("perm.pcx", ResPcx2BackRaster);
     resmanMark();
-    const int16_t count = RESMAN.count;
-    uint8_t *top = RESMAN.poolTop;
+    const int16_t count = gRes.RESMAN.count;
+    uint8_t *top = gRes.RESMAN.poolTop;
     void *permData = perm->data;
 
     ResourceHandle *m = resmanRegisterLoad("mission.pcx", ResPcx2Raster);
@@ -187,8 +188,8 @@ TEST_F(ResmanTest, MarkAndReleaseGiveBackHandlesAndMemory) {
     EXPECT_NE(resmanLoad(bg), nullptr);
     resmanRelease();
 
-    EXPECT_EQ(RESMAN.count, count);
-    EXPECT_EQ(RESMAN.poolTop, top);
+    EXPECT_EQ(gRes.RESMAN.count, count);
+    EXPECT_EQ(gRes.RESMAN.poolTop, top);
     EXPECT_EQ(perm->data, permData);
     EXPECT_EQ(late->data, nullptr);  // its block was given back with the mission
     EXPECT_EQ(resmanFromScript(script), nullptr);
@@ -211,15 +212,15 @@ TEST_F(ResmanTest, CurrentPaletteGoesWithItsResource) {
     auto *kept = static_cast<const uint8_t *>(resmanLoad(resmanRegister("kept.pcx", ResPcx2Palette)));
     ASSERT_NE(kept, nullptr);
     resmanMark();
-    CurrentPalette = static_cast<const uint8_t *>(resmanLoad(resmanRegister("flight.pcx", ResPcx2Palette)));
-    ASSERT_NE(CurrentPalette, nullptr);
+    gRes.CurrentPalette = static_cast<const uint8_t *>(resmanLoad(resmanRegister("flight.pcx", ResPcx2Palette)));
+    ASSERT_NE(gRes.CurrentPalette, nullptr);
     resmanRelease();
-    EXPECT_EQ(CurrentPalette, nullptr);
-    CurrentPalette = kept;
+    EXPECT_EQ(gRes.CurrentPalette, nullptr);
+    gRes.CurrentPalette = kept;
     resmanRelease();
-    EXPECT_EQ(CurrentPalette, kept);
+    EXPECT_EQ(gRes.CurrentPalette, kept);
     resmanShutdown();
-    EXPECT_EQ(CurrentPalette, nullptr);
+    EXPECT_EQ(gRes.CurrentPalette, nullptr);
 }
 
 TEST_F(ResmanTest, PoolFitsExactlyWhenAllocationSucceeds) {
@@ -227,10 +228,10 @@ TEST_F(ResmanTest, PoolFitsExactlyWhenAllocationSucceeds) {
     // 8 bytes are left, of which none may be the last: sizes 1..8 round to 8.
     for (uint32_t n : {0u, 1u, 3u, 4u, 5u, 8u, 9u}) {
         bool fits = resmanPoolFits(n);
-        uint8_t *before = RESMAN.poolTop;
+        uint8_t *before = gRes.RESMAN.poolTop;
         void *block = resmanPoolAlloc(n);
         EXPECT_EQ(fits, block != nullptr) << n;
-        RESMAN.poolTop = before;
+        gRes.RESMAN.poolTop = before;
     }
     EXPECT_EQ(resmanRegisterSized(0, 1), nullptr);  // no zero-fill of a null block
     resmanRelease();
@@ -239,7 +240,7 @@ TEST_F(ResmanTest, PoolFitsExactlyWhenAllocationSucceeds) {
     EXPECT_STREQ(s->name, "Sized");
     EXPECT_EQ(s->locked, 255);
     EXPECT_EQ(static_cast<uint8_t *>(s->data)[9], 0);
-    EXPECT_EQ(RESMAN.poolTop - RESMAN.poolBase, 16);  // blocks start on 8 bytes
+    EXPECT_EQ(gRes.RESMAN.poolTop - gRes.RESMAN.poolBase, 16);  // blocks start on 8 bytes
 }
 
 TEST_F(ResmanTest, TextsFromSlabOrLooseFile) {

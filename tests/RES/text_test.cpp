@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "RES/res_state.h"
 #include "RES/text.h"
 #include "RES/gfx2d.h"
 #include "core/options.h"
@@ -164,7 +165,7 @@ TEST(BitmapText, TextLongerThanItsLengthFieldStaysInside) {
     fontfix::MakeBoxFont(f);
     uint8_t palette[1024];
     std::memset(palette, 0xFF, sizeof palette);
-    CurrentPalette = palette;
+    gRes.CurrentPalette = palette;
     std::string text(40000, 'A');
     for (size_t i = 300; i < text.size(); i += 700) text[i] = (i / 700) % 2 ? ' ' : '\n';
     for (int bytes : {1, 2}) {
@@ -191,7 +192,7 @@ TEST(BitmapText, TextLongerThanItsLengthFieldStaysInside) {
         EXPECT_GT(inside, 0) << bytes;
         EXPECT_EQ(outside, 0) << bytes;
     }
-    CurrentPalette = nullptr;
+    gRes.CurrentPalette = nullptr;
 }
 
 TEST(BitmapText, CentredInTheRectangle) {
@@ -251,7 +252,7 @@ TEST(BitmapText, SixteenBitsThroughThePalette) {
     uint8_t palette[1024] = {};
     palette[4 * 50 + 0] = 0xFF, palette[4 * 50 + 1] = 0x80, palette[4 * 50 + 2] = 0x08;
     palette[4 * 200 + 1] = 0xFF;
-    CurrentPalette = palette;
+    gRes.CurrentPalette = palette;
     Canvas c(64, 32, 2);
     c.s.pitch = 128;
     int x = 2, y = 10;
@@ -262,7 +263,7 @@ TEST(BitmapText, SixteenBitsThroughThePalette) {
     x = 20, y = 10;
     dunDrawTextInRect(&c.s, &x, &y, "A", &f.font, &clip);
     EXPECT_EQ(c.At16(20, 9), 0x07E0);
-    CurrentPalette = nullptr;
+    gRes.CurrentPalette = nullptr;
 }
 
 TEST(VectorText, GlyphStrokesAndScaling) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "RES/res_state.h"
 #include "RES/util.h"
 
 namespace {
@@ -15,7 +16,7 @@ TEST(Util, AllocIsZeroFilled) {
 }
 
 TEST(Util, Random32FromPoolSeed) {
-    dunRandomState = 1253567;
+    gRes.dunRandomState = 1253567;
     EXPECT_EQ(dunRandom32(), 202579970u);
     EXPECT_EQ(dunRandom32(), 3204268272u);
     EXPECT_EQ(dunRandom32(), 1336189304u);
@@ -113,7 +114,7 @@ TEST(Util, WorldRecentreShiftsEveryObjectByWholeMultiples) {
         const std::vector<Vec3d> before = world.pos;
         const std::vector<Vec3> beforeFloat = world.posFloat;
         WorldSetRecentreHooks(&kFakeHooks);
-        WorldOriginOffset = Vec3d{10, 20, 30};
+        gRes.WorldOriginOffset = Vec3d{10, 20, 30};
 
         WorldRecentreStep();
 
@@ -130,12 +131,12 @@ TEST(Util, WorldRecentreShiftsEveryObjectByWholeMultiples) {
         if (moves) {
             EXPECT_EQ(world.hudShifts[0].x, static_cast<float>(c.delta.x));
         }
-        EXPECT_EQ(WorldOriginOffset.x, 10 - c.delta.x);
-        EXPECT_EQ(WorldOriginOffset.y, 20 - c.delta.y);
-        EXPECT_EQ(WorldOriginOffset.z, 30 - c.delta.z);
+        EXPECT_EQ(gRes.WorldOriginOffset.x, 10 - c.delta.x);
+        EXPECT_EQ(gRes.WorldOriginOffset.y, 20 - c.delta.y);
+        EXPECT_EQ(gRes.WorldOriginOffset.z, 30 - c.delta.z);
     }
     WorldSetRecentreHooks(nullptr);
-    WorldOriginOffset = Vec3d{};
+    gRes.WorldOriginOffset = Vec3d{};
 }
 
 TEST(Util, WorldRecentreWithoutPlayerOrWorldDoesNothing) {
@@ -149,7 +150,7 @@ TEST(Util, WorldRecentreWithoutPlayerOrWorldDoesNothing) {
     EXPECT_EQ(world.pos[0].x, 5e8);
     WorldSetRecentreHooks(nullptr);
     WorldRecentre();
-    EXPECT_EQ(WorldOriginOffset.x, 0.0);
+    EXPECT_EQ(gRes.WorldOriginOffset.x, 0.0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "RES/res_state.h"
 #include "RES/util.h"
 #include "ai/combat.h"
 #include "ai/weapons.h"
@@ -414,10 +415,10 @@ TEST_F(Fire, TheSensorsNoiseIsBounded) {
     const SensorRange range = {1e9f, 0.0f};
     dunSeedRand15(1);
     dunSensedFlags(&range, o, 5e8f);
-    const uint32_t after = dunRand15State;
+    const uint32_t after = gRes.dunRand15State;
     dunSeedRand15(1);
     int draws = 0;
-    while (dunRand15State != after && draws < 1000) {
+    while (gRes.dunRand15State != after && draws < 1000) {
         dunRand15();
         ++draws;
     }

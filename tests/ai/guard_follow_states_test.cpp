@@ -3,6 +3,7 @@
 // turrets' slots.
 #include <cmath>
 
+#include "RES/res_state.h"
 #include "RES/util.h"
 #include "ai/combat.h"
 #include "ai/states.h"
@@ -167,10 +168,10 @@ TEST_F(GuardFollow, ThePlatformsRangeAndOneInFiveSkip) {
         for (uint32_t seed = 1; seed <= 12; ++seed) {
             w->target = foe;
             w->reloadTimer = 0;
-            dunRand15State = seed;
+            gRes.dunRand15State = seed;
             const bool skip = dunRand15() % 5 == 1;
             skipped += skip;
-            dunRand15State = seed;
+            gRes.dunRand15State = seed;
             const int before = Shots();
             L[0] = L[1] = 0;
             const StateCommand c = Call(kUnmovingGuard, 4, 0x4, 0, k.range);

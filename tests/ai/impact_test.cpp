@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 
+#include "RES/res_state.h"
 #include "RES/util.h"
 #include "ai/combat.h"
 #include "ai/weapons.h"
@@ -255,7 +256,7 @@ TEST_F(Impact, TheDeflectionDiceComeBeforeTheAtmospheresRule) {
         float at[3] = {float(x), 0, 1000};
         dunSeedRand15(3);  // a first draw that does not deflect at 0 %
         dunProjectileImpact(r, nullptr, v, nullptr, &handled, at);
-        after[atmosphere] = dunRand15State;
+        after[atmosphere] = gRes.dunRand15State;
         EXPECT_EQ(dunMsgCountType(v, MsgHit), 1) << atmosphere;
     }
     EXPECT_EQ(after[0], after[1]);

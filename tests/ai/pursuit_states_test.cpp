@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "RES/res_state.h"
 #include "RES/util.h"
 #include "ai/brain.h"
 #include "ai_fixture.h"
@@ -165,7 +166,7 @@ TEST_F(PursuitStates, LoiterRechecksEverySixSecondsAndSometimesMovesOn) {
     for (StateCommand c{}; c.step != 3; ++frames) c = Run(kLoiter, ship, 4, locals);
     EXPECT_EQ(frames, 301);
     EXPECT_TRUE(std::isfinite(ship->sim->thrust.z));
-    dunRand15State = 12345;
+    gRes.dunRand15State = 12345;
     int other = 0;
     for (int i = 0; i < 3000; ++i) {
         locals[0] = int32_t(dunHandleOf(centre));

@@ -5,9 +5,7 @@
 
 #include <cstring>
 
-#include "RES/libload.h"
-#include "RES/resman.h"
-#include "RES/util.h"
+#include "RES/res_state.h"
 #include "app/game.h"
 #include "app/shell.h"
 #include "core/counter.h"
@@ -60,7 +58,6 @@ inline void ResetGameGlobals() {
     SmackSetClock(nullptr);
     SetLoadProgressDisplay(nullptr);
     SetPlatformHooks(nullptr);
-    resmanSetModelHooks(nullptr);
     SetMissionShellHooks(nullptr);
     SetFrontShellHooks(nullptr);
     VtOutputHostSet(nullptr);
@@ -127,16 +124,16 @@ inline void ResetGameGlobals() {
     gCaptainSlotRead = 0;
     ForgetUnsavedCareer();
 
-    // A library file refused by one test is read again by the next.
-    LibraryLoadForgetRefusals();
-    // And a damaged file named by one is named again by the next.
+    // A damaged file named by one test is named again by the next.
     ForgetToldFiles();
     SetSaveFailedHook(nullptr);
 
-    // The runtime's generator is seeded once, when the process starts: a
-    // fight left to chance (whose shots scatter, whose checks come first)
-    // must not turn on how many numbers the tests before it drew.
-    dunSeedRand15(1);
+    // The resources, read afresh by the next start (a library file refused by
+    // one test is read again by the next), and the generators: the runtime's
+    // is seeded once, when the process starts, and a fight left to chance
+    // (whose shots scatter, whose checks come first) must not turn on how
+    // many numbers the tests before it drew.
+    ResetResState();
 
     // The start-up resets the pools before anything is made: records taken
     // without it all look released in the frame under way.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "../platform/wave_bytes.h"
+#include "RES/res_state.h"
 #include "RES/util.h"
 #include "common/temp_dir.h"
 #include "core/options.h"
@@ -337,7 +338,7 @@ TEST_F(Cockpit, PauseStopsTheSoundsAndTheRedrawBringsThemBack) {
     SoundPlay(0, 0, 0, 0, 1);
     ASSERT_TRUE(SoundIsPlaying(&SoundSlots[0]));
     const uint8_t *palette = gfxtest::TestPalette();
-    CurrentPalette = palette;
+    gRes.CurrentPalette = palette;
     std::fill(canvas.bytes.begin(), canvas.bytes.end(), uint8_t(200));
     guiPauseScreen();
     EXPECT_EQ(Screen(), "NAV");  // from no station: the navigation screen first
@@ -345,7 +346,7 @@ TEST_F(Cockpit, PauseStopsTheSoundsAndTheRedrawBringsThemBack) {
     EXPECT_EQ(canvas.Count(200), 0);  // darkened through the shade ramp
     guiRedrawCockpit();
     EXPECT_TRUE(SoundIsPlaying(&SoundSlots[0]));
-    CurrentPalette = nullptr;
+    gRes.CurrentPalette = nullptr;
     SoundReleaseAll();
     osAudioClose();
 }

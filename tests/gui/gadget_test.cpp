@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "RES/picture.h"
+#include "RES/res_state.h"
 #include "gui_fixture.h"
 
 namespace guitest {
@@ -18,7 +19,7 @@ protected:
     }
     // The pixel value a palette index shows at this depth.
     unsigned C(int index) const {
-        return GetParam() == 8 ? (unsigned)index : PaletteToRgb565(CurrentPalette, (unsigned)index);
+        return GetParam() == 8 ? (unsigned)index : PaletteToRgb565(gRes.CurrentPalette, (unsigned)index);
     }
     unsigned At(int x, int y) const { return canvas.At(x, y); }
     GuiWindow *Win(GuiDrawProc draw, int16_t x = 100, int16_t y = 100, int16_t w = 40, int16_t h = 30) {

@@ -1,6 +1,7 @@
 // The HUD's line layer and instruments.
 #include <cmath>
 
+#include "RES/res_state.h"
 #include "hud/draw.h"
 #include "hud/hud.h"
 #include "gui_fixture.h"
@@ -25,7 +26,7 @@ protected:
         GuiTest::TearDown();
     }
     unsigned C(int index) const {
-        return GetParam() == 8 ? (unsigned)index : PaletteToRgb565(CurrentPalette, (unsigned)index);
+        return GetParam() == 8 ? (unsigned)index : PaletteToRgb565(gRes.CurrentPalette, (unsigned)index);
     }
 };
 

@@ -3,6 +3,7 @@
 // checkpoint list) and where, checked by sampled pixels.
 #include <cstring>
 
+#include "RES/res_state.h"
 #include "ai/contacts.h"
 #include "gui/cockpit.h"
 #include "gui_fixture.h"
@@ -65,7 +66,7 @@ protected:
         GuiTest::TearDown();
     }
     unsigned C(int index) const {
-        return GetParam() == 8 ? (unsigned)index : PaletteToRgb565(CurrentPalette, (unsigned)index);
+        return GetParam() == 8 ? (unsigned)index : PaletteToRgb565(gRes.CurrentPalette, (unsigned)index);
     }
     unsigned At(int x, int y) const { return canvas.At(x, y); }
     GuiWindow *Win(GuiDrawProc draw, int16_t x = 100, int16_t y = 100, int16_t w = 200, int16_t h = 20) {

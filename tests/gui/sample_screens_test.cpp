@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "RES/res_state.h"
 #include "RES/slab.h"
 #include "os/paths.h"
 #include "platform/sound.h"
@@ -77,8 +78,8 @@ TEST_P(SampleScreens, BuildEveryScreenAndDrawInsideTheSurface) {
     EXPECT_EQ(com->viewWindow->h, (int)(336 / 480.0 * GetParam().h));
     // Every file the scripts registered is in the data, loose or in its
     // slab: a missing picture leaves its window blank without a word.
-    for (int i = 0; i < RESMAN.count; ++i) {
-        const ResourceHandle &h = RESMAN.handles[i];
+    for (int i = 0; i < gRes.RESMAN.count; ++i) {
+        const ResourceHandle &h = gRes.RESMAN.handles[i];
         if (!h.name[0]) continue;
         FILE *f = slabOpen(h.loaderClass < LoaderClassCount ? ClassSlabTable[h.loaderClass][gLanguage] : nullptr,
                            h.name, nullptr);

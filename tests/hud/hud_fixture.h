@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../RES/gfx_fixture.h"
+#include "RES/res_state.h"
 #include "ai/contacts.h"
 #include "ai/scores.h"
 #include "ai/weapons.h"
@@ -185,7 +186,7 @@ protected:
     }
     void Clear() { std::fill(canvas.bytes.begin(), canvas.bytes.end(), 0); }
     unsigned C(int index) const {
-        return canvas.bpp() == 1 ? unsigned(index) : PaletteToRgb565(CurrentPalette, unsigned(index));
+        return canvas.bpp() == 1 ? unsigned(index) : PaletteToRgb565(gRes.CurrentPalette, unsigned(index));
     }
 };
 

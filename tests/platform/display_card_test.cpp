@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "RES/gfx2d.h"
+#include "RES/res_state.h"
 #include "core/options.h"
 #include "core/progress.h"
 #include "os/display.h"
@@ -207,8 +208,8 @@ TEST_F(CardDisplay, PointerIsDrawnInItsAreaAndLeavesNoTrail) {
     Above::sprite = &sprite;
     std::vector<uint8_t> palette(1024, 0);
     palette[200 * 4] = palette[200 * 4 + 2] = 255;
-    const uint8_t *savedPalette = CurrentPalette;
-    CurrentPalette = palette.data();
+    const uint8_t *savedPalette = gRes.CurrentPalette;
+    gRes.CurrentPalette = palette.data();
     const uint16_t pointer = 0xF81F;
     struct Case {
         const char *what;
@@ -264,7 +265,7 @@ TEST_F(CardDisplay, PointerIsDrawnInItsAreaAndLeavesNoTrail) {
         DisplayClose();
         Display3dPointerAt[0] = Display3dPointerAt[1] = {};
     }
-    CurrentPalette = savedPalette;
+    gRes.CurrentPalette = savedPalette;
 }
 
 TEST_F(CardDisplay, PaletteReachesTheDeviceAsBlueGreenRed) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "RES/gfx2d.h"
+#include "RES/res_state.h"
 #include "core/options.h"
 #include "common/temp_dir.h"
 #include "os/display.h"
@@ -31,10 +32,10 @@ TEST(DisplayOnScreen, TestCardShownAndSaved) {
     ruvotest::TempDir dir;
     std::filesystem::create_directories("vek/resource/art/screens");
     auto pal = BarsPalette();
-    CurrentPalette = pal.data();
+    gRes.CurrentPalette = pal.data();
     // The palette dies with this test, also when an assertion ends it early.
     struct PaletteBack {
-        ~PaletteBack() { CurrentPalette = nullptr; }
+        ~PaletteBack() { gRes.CurrentPalette = nullptr; }
     } paletteBack;
     int shots = 0;
     for (bool window : {true, false})

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "RES/gfx2d.h"
+#include "RES/res_state.h"
 #include "core/options.h"
 #include "os/display.h"
 #include "platform/display.h"
@@ -279,7 +280,7 @@ TEST_F(Display, SwitchingDriversAndModes) {
         EXPECT_EQ(ScreenSurface.bytesPerPixel, s.depth / 8);  // the drawers go by it
         ClearSurface(&ScreenSurface, 5);  // the whole new surface is writable
         DisplayPresent(&TheDisplayMode);
-        EXPECT_EQ(RowOffsets[10], 10u * ScreenSurface.pitch);
+        EXPECT_EQ(gRes.RowOffsets[10], 10u * ScreenSurface.pitch);
     }
     DisplayClose();
     EXPECT_EQ(ScreenSurface.pixels, nullptr);

@@ -1,3 +1,4 @@
+#include "RES/res_state.h"
 #include "platform/video.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ protected:
             gamePalette_[4 * i + 1] = uint8_t(255 - i);
             gamePalette_[4 * i + 2] = 7;
         }
-        CurrentPalette = gamePalette_;
+        gRes.CurrentPalette = gamePalette_;
         SmackSetClock(AlwaysDue);
         KeyQueueReset();
         std::memset(KeyDownTable, 0, 256);
@@ -51,7 +52,7 @@ protected:
         VideoStop();
         DisplayClose();
         SmackSetClock(nullptr);
-        CurrentPalette = nullptr;
+        gRes.CurrentPalette = nullptr;
         PixelDepth = 8;
         std::filesystem::current_path(old_);
     }
@@ -232,7 +233,7 @@ TEST_F(Video, DoubledFilmPlaysToItsLastFrame) {
     EXPECT_EQ(steps, 12);
     EXPECT_FALSE(VideoPlaying);
     EXPECT_EQ(VideoState().fullScreen, nullptr);
-    EXPECT_EQ(LastPalette, CurrentPalette);  // the game's palette is back
+    EXPECT_EQ(LastPalette, gRes.CurrentPalette);  // the game's palette is back
     EXPECT_FALSE(StepPlayingVideo());
 }
 
@@ -250,8 +251,8 @@ TEST_F(Video, CentredFilmAtBothDepths) {
             EXPECT_EQ(Px(x0 - 1, y0), 0);  // the first frame cleared the screen
             EXPECT_EQ(Px(x0 + 4, y0), Px(x0 + 4, y0 + 3));
         } else {
-            EXPECT_NE(Px16(x0, y0), PaletteToRgb565(CurrentPalette, 0));
-            EXPECT_EQ(Px16(x0 - 1, y0), PaletteToRgb565(CurrentPalette, 0));
+            EXPECT_NE(Px16(x0, y0), PaletteToRgb565(gRes.CurrentPalette, 0));
+            EXPECT_EQ(Px16(x0 - 1, y0), PaletteToRgb565(gRes.CurrentPalette, 0));
         }
         int n = 1;
         while (StepPlayingVideo()) ++n;
@@ -332,7 +333,7 @@ TEST_F(Video, OnlySkipKeysEndAFilm) {
 }
 
 TEST_F(Video, WindowClipHoldsOnItsStopFrame) {
-    CurrentPalette = nullptr;  // no game palette: the film's indices stay as they are
+    gRes.CurrentPalette = nullptr;  // no game palette: the film's indices stay as they are
     Smack *h = nullptr;
     ASSERT_TRUE(VideoOpenInWindow(&h, "card160a.smk", 0, 3, 0, 0));  // 160 x 120, 8 frames
     ASSERT_NE(h, nullptr);
@@ -354,7 +355,7 @@ TEST_F(Video, WindowClipHoldsOnItsStopFrame) {
 }
 
 TEST_F(Video, WindowClipRunsToItsEndAndStaysInside) {
-    CurrentPalette = nullptr;
+    gRes.CurrentPalette = nullptr;
     Smack *h = nullptr;
     ASSERT_TRUE(VideoOpenInWindow(&h, "card160b.smk", 0, 0, 1, 0));
     // A rectangle larger than the film, and one reaching past the screen.
@@ -381,7 +382,7 @@ TEST_F(Video, WindowClipRunsToItsEndAndStaysInside) {
 // is drawn at the largest whole multiple of its size that the rectangle
 // holds, centred; without it, at its own size.
 TEST_F(Video, AFittedFilmFillsItsRectangleByWholeTimes) {
-    CurrentPalette = nullptr;
+    gRes.CurrentPalette = nullptr;
     Smack *h = nullptr;
     ASSERT_TRUE(VideoOpenInWindow(&h, "reentry1.smk", 0, 0, 0, 0));
     const int16_t rect[4] = {0, 0, 639, 479};
@@ -421,7 +422,7 @@ TEST_F(Video, CardWindowFilmAtSixteenBits) {
 }
 
 TEST_F(Video, StartFrameAndLoopingClip) {
-    CurrentPalette = nullptr;
+    gRes.CurrentPalette = nullptr;
     Smack *h = nullptr;
     ASSERT_TRUE(VideoOpenInWindow(&h, "card160c.smk", 0, 0, 0, 0));
     Smack *first = h;

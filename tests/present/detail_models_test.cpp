@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "RES/res_state.h"
 #include "RES/util.h"
 #include "p3d_fixture.h"
 #include "present/frame_passes.h"
@@ -221,9 +222,9 @@ TEST_F(DetailModels, PickingAFaceNearAPoint) {
     EXPECT_FLOAT_EQ(centre.x, 10) << "a triangle of the +x side";
     EXPECT_NEAR(std::fabs(normal.x), 1.0f, 1e-5);
     // The origin picks a random face: rand() % faces.
-    dunRand15State = 12345;
+    gRes.dunRand15State = 12345;
     const int face = dunRand15() % 12;
-    dunRand15State = 12345;
+    gRes.dunRand15State = 12345;
     ASSERT_EQ(PickModelFace(item, nullptr, &centre, &normal), 255);
     const vt_face &f = cube->faces[face];
     float cx = 0;

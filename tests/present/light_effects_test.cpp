@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "RES/gfx2d.h"
+#include "RES/res_state.h"
 #include "ai/weapons.h"
 #include "common/temp_dir.h"
 #include "os/paths.h"
@@ -43,7 +44,7 @@ protected:
             gP3D.viewRect[k] = gP3D.viewRectInTarget[k] = int16_t(k < 2 ? 0 : k == 2 ? 639 : 479);
         gP3D.viewCentre[0] = 319.5f;
         gP3D.viewCentre[1] = 239.5f;
-        ViewClipRect = {0, 0, 639, 479};
+        gRes.ViewClipRect = {0, 0, 639, 479};
         gP3D.projectionScale = 322;
         InitSineTable();
     }
@@ -415,7 +416,7 @@ TEST_F(LightEffectsTest, FlareIconsFollowThePaletteAndTheGlowMask) {
     std::vector<uint8_t> tables(65536);
     GenerateFlareIcons(tables.data(), palette, palette);
     for (int t = 0; t < kFlareIcons; ++t) {
-        const int centreLevel = GlowMasks[64 * 128 + 64] & 15;
+        const int centreLevel = gRes.GlowMasks[64 * 128 + 64] & 15;
         ASSERT_GT(centreLevel, 0);
         EXPECT_EQ(gFlareIcons[t][32 * kFlareIconSide + 32], tables[t * 4096 + centreLevel * 256]) << t;
         EXPECT_EQ(gFlareIcons[t][0], 0) << t;

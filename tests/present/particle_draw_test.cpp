@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "RES/gfx2d.h"
+#include "RES/res_state.h"
 #include "p3d_fixture.h"
 #include "present/effects/particle_draw.h"
 #include "present/effects/particles.h"
@@ -98,8 +99,8 @@ TEST_F(ParticleDraw, ANearSpriteIsDrawnLargerThanAFarOne) {
     Open(8);
     DrawView();
     // Every mask value lights, every light level gives colour 200.
-    std::memset(GlowMasks, 1, sizeof GlowMasks);
-    std::memset(LightTables, 200, sizeof LightTables);
+    std::memset(gRes.GlowMasks, 1, sizeof gRes.GlowMasks);
+    std::memset(gRes.LightTables, 200, sizeof gRes.LightTables);
     int lit[2];
     int k = 0;
     for (float z : {3000.0f, 60000.0f}) {
@@ -113,8 +114,8 @@ TEST_F(ParticleDraw, ANearSpriteIsDrawnLargerThanAFarOne) {
         RemoveParticleSystem(tdp);
         ++k;
     }
-    std::memset(GlowMasks, 0, sizeof GlowMasks);
-    std::memset(LightTables, 0, sizeof LightTables);
+    std::memset(gRes.GlowMasks, 0, sizeof gRes.GlowMasks);
+    std::memset(gRes.LightTables, 0, sizeof gRes.LightTables);
     EXPECT_GT(lit[0], 4 * lit[1]);
     EXPECT_GT(lit[1], 1);
 }
@@ -223,7 +224,7 @@ TEST_F(ParticleDraw, LightTablesFromAGreyPaletteAndTheFlarePictures) {
     uint8_t grey[1024] = {};
     for (int c = 0; c < 256; ++c) grey[4 * c] = grey[4 * c + 1] = grey[4 * c + 2] = uint8_t(c);
     static uint8_t table[65536];
-    std::memset(GlowMasks, 0, sizeof GlowMasks);
+    std::memset(gRes.GlowMasks, 0, sizeof gRes.GlowMasks);
     LoadFlarePictures(table, grey, nullptr);
     auto at = [&](int t, int level, int c) { return int(table[t * 4096 + level * 256 + c]); };
     struct Spot {
@@ -247,7 +248,7 @@ TEST_F(ParticleDraw, LightTablesFromAGreyPaletteAndTheFlarePictures) {
     for (const Spot &s : spots) EXPECT_EQ(at(s.t, s.level, s.c), s.entry) << s.t << " " << s.level << " " << s.c;
     for (uint8_t j : gFlareJitter) ASSERT_TRUE(j == 16 || j == 32 || j == 48) << int(j);
     int lit[2] = {0, 0};
-    for (int i = 0; i < 2 * 16384; ++i) lit[i / 16384] += GlowMasks[i] != 0;
+    for (int i = 0; i < 2 * 16384; ++i) lit[i / 16384] += gRes.GlowMasks[i] != 0;
     EXPECT_GT(lit[0], 100);
     EXPECT_GT(lit[1], 100);
 }

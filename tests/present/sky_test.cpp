@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "RES/res_state.h"
 #include "common/temp_dir.h"
 #include "core/options.h"
 #include "p3d_fixture.h"
@@ -381,7 +382,7 @@ TEST_F(Sky, GradientsStopOneStepShortAndKindsFillOneOrTwoRamps) {
     ExpectEntry(176, 0, 0, 0);
     ExpectEntry(178, 50, 20, 4);
     ExpectEntry(179, 75, 30, 6);
-    EXPECT_EQ(CurrentPalette, P3DSkyPalette());
+    EXPECT_EQ(gRes.CurrentPalette, P3DSkyPalette());
     // Kind 0: black to B (65, 0, 0) over 176..191, B to A (146, 10, 0) after.
     P3DSetSkyColours(0, 26, 0);
     ExpectEntry(176, 0, 0, 0);

@@ -1,6 +1,7 @@
 // Object statements: creation, cameras, placement, switches and symbols.
 #include <cmath>
 
+#include "RES/res_state.h"
 #include "RES/util.h"
 #include "ai/contacts.h"
 #include "core/progress.h"
@@ -31,11 +32,11 @@ protected:
         ScriptTest::SetUp();
         gPlacementMode = 0xFF;
         gPlacementReference = nullptr;
-        WorldOriginOffset = {0, 0, 0};
+        gRes.WorldOriginOffset = {0, 0, 0};
         dunPlayerCamera = dunWeaponCamera = dunViewCamera = nullptr;
     }
     void TearDown() override {
-        WorldOriginOffset = {0, 0, 0};
+        gRes.WorldOriginOffset = {0, 0, 0};
         dunPlayerCamera = dunWeaponCamera = dunViewCamera = nullptr;
         dunPlayerShip = dunControlledObject = nullptr;
         gPlacementReference = nullptr;
@@ -124,7 +125,7 @@ TEST_F(ObjectStatements, PlacementModes) {
     SceneItem *ship = MakeObject("Ship");
     SceneItem *ref = MakeObject("Ref");
     Place(ref, 1000, 0, 0);
-    WorldOriginOffset = {50, 60, 70};
+    gRes.WorldOriginOffset = {50, 60, 70};
     Start("PLACE Ship 100 200 300\n");
     EXPECT_DOUBLE_EQ(ship->sim->position.x, 50.0);
     EXPECT_EQ(ship->sim->matrix.m[14], 230.0f);

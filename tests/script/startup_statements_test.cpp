@@ -11,6 +11,7 @@
 
 #include "RES/gfx2d.h"
 #include "RES/picture.h"
+#include "RES/res_state.h"
 #include "RES/resman.h"
 #include "core/files.h"
 #include "gui/bindings.h"
@@ -322,10 +323,10 @@ TEST_F(StartupStatements, TransTabMakesTheLightTablesAndFlareIcons) {
     std::memset(gFlareIcons, 0xEE, sizeof gFlareIcons);
     Start("TRANSTAB Pal Map\n");
     // Darkening (table 8) at level 0 of a ramp colour steps one down the ramp.
-    EXPECT_EQ(LightTables[8 * 4096 + 0 * 256 + 50], 51);
+    EXPECT_EQ(gRes.LightTables[8 * 4096 + 0 * 256 + 50], 51);
     for (int t = 0; t < kFlareIcons; ++t) {
-        const int level = GlowMasks[64 * 128 + 64] & 15;
-        EXPECT_EQ(gFlareIcons[t][32 * kFlareIconSide + 32], level ? LightTables[t * 4096 + level * 256] : 0) << t;
+        const int level = gRes.GlowMasks[64 * 128 + 64] & 15;
+        EXPECT_EQ(gFlareIcons[t][32 * kFlareIconSide + 32], level ? gRes.LightTables[t * 4096 + level * 256] : 0) << t;
         EXPECT_EQ(gFlareIcons[t][0], 0) << t;
     }
 }

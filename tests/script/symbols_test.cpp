@@ -1,4 +1,5 @@
 // The symbol table: built-ins, finds, kinds, and the per-mission reset.
+#include "RES/res_state.h"
 #include "RES/resman.h"
 #include "core/frame.h"
 #include "gui/feed.h"
@@ -191,7 +192,7 @@ TEST_F(Symbols, DebugFontKeyStepsThroughTheMissionsFonts) {
     gMessageRemaining = 700;
     SelectNextScriptFont();
     EXPECT_EQ(gMessageDuration, 700);
-    for (int i = 0; i < RESMAN.count; ++i) RESMAN.handles[i].data = nullptr;
+    for (int i = 0; i < gRes.RESMAN.count; ++i) gRes.RESMAN.handles[i].data = nullptr;
     hudClearList();
     guiClearMessageLine();
     resmanShutdown();

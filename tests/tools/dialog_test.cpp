@@ -9,6 +9,7 @@
 #include "core/options.h"
 #include "os/paths.h"
 #include "tools/installer/dialog.h"
+#include "tools/installer/installer_state.h"
 #include "tools/installer/launcher.h"
 
 namespace {
@@ -47,12 +48,12 @@ protected:
         PixelDepth = 16;
         BytesPerPixel = 2;
         ASSERT_TRUE(DialogLoadResources());
-        gLauncherHost = {FakeReadPath, FakeRun, FakeOpen, FakeBox, FakeWindows, FakeRelease};
+        gInstaller.launcherHost = {FakeReadPath, FakeRun, FakeOpen, FakeBox, FakeWindows, FakeRelease};
         gStarted.clear();
     }
     void TearDown() override {
         DialogFreeResources();
-        gLauncherHost = kMachineLauncherHost;
+        gInstaller.launcherHost = kMachineLauncherHost;
         PixelDepth = oldDepth;
         BytesPerPixel = oldBytes;
         ASSERT_EQ(chdir(oldFolder.c_str()), 0);
@@ -131,18 +132,18 @@ TEST_F(Dialog, APressCountsWhereItIsLetGo) {
     DialogRect intro = DialogControlRect(IDC_INTRO);
     DialogMouseDown(intro.x + 5, intro.y + 5);
     DialogMouseMove(5, 5);
-    EXPECT_FALSE(gDialog.pressedIn);
+    EXPECT_FALSE(gInstaller.dialog.pressedIn);
     DialogMouseUp(5, 5);
     EXPECT_TRUE(gStarted.empty());
     ClickOn(IDC_INTRO);
     EXPECT_EQ(gStarted, std::vector<std::string>{"lumaquill.exe"});
-    EXPECT_FALSE(gLauncher.quit);
+    EXPECT_FALSE(gInstaller.launcher.quit);
 }
 
 TEST_F(Dialog, TheComboChoosesTheRendererTheGameGets) {
     Open(true);
     ClickOn(IDC_RENDERER);
-    ASSERT_TRUE(gDialog.listOpen);
+    ASSERT_TRUE(gInstaller.dialog.listOpen);
     DialogRect combo = DialogControlRect(IDC_RENDERER);
     // The rows hang below the box, in the choice's order.
     int row0 = -1;
@@ -150,55 +151,55 @@ TEST_F(Dialog, TheComboChoosesTheRendererTheGameGets) {
         if (DialogListRowAt(combo.x + 10, y) == 0) row0 = y;
     ASSERT_GE(row0, 0);
     Click(combo.x + 10, row0 + 1);
-    EXPECT_FALSE(gDialog.listOpen);
-    EXPECT_EQ(gLauncher.rendererChoice, 0);
+    EXPECT_FALSE(gInstaller.dialog.listOpen);
+    EXPECT_EQ(gInstaller.launcher.rendererChoice, 0);
     // A click beside the open list only closes it.
     ClickOn(IDC_RENDERER);
     Click(2, 2);
-    EXPECT_FALSE(gDialog.listOpen);
-    EXPECT_EQ(gLauncher.rendererChoice, 0);
+    EXPECT_FALSE(gInstaller.dialog.listOpen);
+    EXPECT_EQ(gInstaller.launcher.rendererChoice, 0);
     ClickOn(IDC_LAUNCH);
     EXPECT_EQ(gStarted, std::vector<std::string>{"ruvo.exe -b -16 -french"});
-    EXPECT_TRUE(gLauncher.quit);
+    EXPECT_TRUE(gInstaller.launcher.quit);
 }
 
 TEST_F(Dialog, KeysWalkTheLiveControls) {
     enum { kEscape = 0x01, kTab = 0x0F, kEnter = 0x1C, kShift = 0x2A, kUp = 0x48, kDown = 0x50 };
     Open(true);
     // Install is dimmed: the focus starts on Uninstall.
-    EXPECT_EQ(gDialog.focus, IDC_UNINSTALL);
+    EXPECT_EQ(gInstaller.dialog.focus, IDC_UNINSTALL);
     std::vector<int> order;
     for (int i = 0; i < 9; ++i) {
         DialogKeyDown(kTab, false);
-        order.push_back(gDialog.focus);
+        order.push_back(gInstaller.dialog.focus);
     }
     EXPECT_EQ(order, (std::vector<int>{IDC_README, IDC_DIRECTX, IDC_DIRECTX_MEDIA, IDC_LAUNCH, IDC_RENDERER,
                                        IDC_INTRO, IDC_WEB_SITE, IDCANCEL, IDC_UNINSTALL}));
     DialogKeyDown(kShift, false);
     DialogKeyDown(kTab, false);
     DialogKeyUp(kShift);
-    EXPECT_EQ(gDialog.focus, IDCANCEL);
+    EXPECT_EQ(gInstaller.dialog.focus, IDCANCEL);
     // On the combo the arrows change the renderer, and Enter starts nothing.
-    while (gDialog.focus != IDC_RENDERER) DialogKeyDown(kTab, false);
+    while (gInstaller.dialog.focus != IDC_RENDERER) DialogKeyDown(kTab, false);
     DialogKeyDown(kUp, false);
     DialogKeyDown(kUp, false);
     DialogKeyDown(kUp, false);
-    EXPECT_EQ(gLauncher.rendererChoice, 0);
+    EXPECT_EQ(gInstaller.launcher.rendererChoice, 0);
     DialogKeyDown(kDown, false);
-    EXPECT_EQ(gLauncher.rendererChoice, 1);
+    EXPECT_EQ(gInstaller.launcher.rendererChoice, 1);
     DialogKeyDown(kEnter, false);
     EXPECT_TRUE(gStarted.empty());
     // Alt+Down opens the list; Escape there closes only the list.
     DialogKeyDown(kDown, true);
-    EXPECT_TRUE(gDialog.listOpen);
+    EXPECT_TRUE(gInstaller.dialog.listOpen);
     DialogKeyDown(kEscape, false);
-    EXPECT_FALSE(gDialog.listOpen);
-    EXPECT_FALSE(gLauncher.quit);
+    EXPECT_FALSE(gInstaller.dialog.listOpen);
+    EXPECT_FALSE(gInstaller.launcher.quit);
     DialogKeyDown(kTab, false);
     DialogKeyDown(kEnter, false);
     EXPECT_EQ(gStarted, std::vector<std::string>{"lumaquill.exe"});
     DialogKeyDown(kEscape, false);
-    EXPECT_TRUE(gLauncher.quit);
+    EXPECT_TRUE(gInstaller.launcher.quit);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "os/process.h"
 #include "os/registry.h"
 #include "tools/common/setup.h"
+#include "tools/installer/installer_state.h"
 #include "tools/installer/launcher.h"
 #include "tools_fixture.h"
 
@@ -90,14 +91,14 @@ TEST(Installation, FromTheDiscToARunningGame) {
 
     // The launcher holds the name while its dialog shows, and launches.
     ASSERT_EQ(osAcquireInstanceLock(kInstanceName), OS_INSTANCE_OWNED);
-    gLauncherHost = kMachineLauncherHost;
-    gLauncherHost.run = StartAndKeep;
+    gInstaller.launcherHost = kMachineLauncherHost;
+    gInstaller.launcherHost.run = StartAndKeep;
     gGamePid = 0;
     OnInitDialog();
     ASSERT_TRUE(LauncherControlEnabled(IDC_LAUNCH));
     LauncherCommand(IDC_LAUNCH);
-    gLauncherHost = kMachineLauncherHost;
-    EXPECT_TRUE(gLauncher.quit);
+    gInstaller.launcherHost = kMachineLauncherHost;
+    EXPECT_TRUE(gInstaller.launcher.quit);
     ASSERT_GT(gGamePid, 0);
     // It takes the name the launcher gave up and keeps running; the limits are
     // generous for sanitizer builds on a loaded machine.

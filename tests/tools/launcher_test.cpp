@@ -7,6 +7,7 @@
 #include "os/instance.h"
 #include "os/process.h"
 #include "tools/common/setup.h"
+#include "tools/installer/installer_state.h"
 #include "tools/installer/launcher.h"
 #include "tools_fixture.h"
 
@@ -49,9 +50,9 @@ protected:
     Recorder rec;
     void SetUp() override {
         gRec = &rec;
-        gLauncherHost = {FakeReadPath, FakeRun, FakeOpen, FakeBox, FakeWindows, FakeRelease};
+        gInstaller.launcherHost = {FakeReadPath, FakeRun, FakeOpen, FakeBox, FakeWindows, FakeRelease};
     }
-    void TearDown() override { gLauncherHost = kMachineLauncherHost; }
+    void TearDown() override { gInstaller.launcherHost = kMachineLauncherHost; }
     void Start(bool installed) {
         rec.installed = installed;
         OnInitDialog();
@@ -70,7 +71,7 @@ TEST_F(Launcher, ButtonsFollowTheInstallation) {
     };
     for (const auto &c : cases) {
         Start(c.installed);
-        EXPECT_EQ(gLauncher.rendererChoice, 2);
+        EXPECT_EQ(gInstaller.launcher.rendererChoice, 2);
         for (int i = 0; i < 10; ++i)
             EXPECT_EQ(LauncherControlEnabled(ids[i]), c.live[i]) << ids[i] << " installed " << c.installed;
     }
@@ -100,7 +101,7 @@ TEST_F(Launcher, EachButtonStartsItsCommand) {
         // Install is live only without an installation.
         Start(c.id != IDC_INSTALL);
         LauncherCommand(c.id);
-        EXPECT_EQ(gLauncher.quit, c.quits) << c.id;
+        EXPECT_EQ(gInstaller.launcher.quit, c.quits) << c.id;
         if (!c.commandLine) {
             EXPECT_TRUE(rec.started.empty()) << c.id;
             continue;
@@ -158,7 +159,7 @@ TEST_F(Launcher, WithoutAnInstallationNothingStarts) {
     // Even called directly, the launch needs the installation folder.
     OnLaunchGame();
     EXPECT_TRUE(rec.started.empty());
-    EXPECT_FALSE(gLauncher.quit);
+    EXPECT_FALSE(gInstaller.launcher.quit);
     EXPECT_FALSE(rec.lockGiven);
 }
 
@@ -167,10 +168,10 @@ TEST_F(Launcher, AFailedStartShowsTheSystemTextAndFollowsItsRow) {
     rec.runFails = true;
     LauncherCommand(IDC_INTRO);
     EXPECT_EQ(rec.boxes, std::vector<std::string>{"No such file or directory"});
-    EXPECT_FALSE(gLauncher.quit);
+    EXPECT_FALSE(gInstaller.launcher.quit);
     LauncherCommand(IDC_INSTALL);
     EXPECT_EQ(rec.boxes.size(), 2u);
-    EXPECT_TRUE(gLauncher.quit);
+    EXPECT_TRUE(gInstaller.launcher.quit);
 }
 
 int gDialogRuns;

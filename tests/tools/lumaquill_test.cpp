@@ -11,9 +11,11 @@
 #include "os/process.h"
 #include "os/window.h"
 #include "tools/common/setup.h"
+#include "tools/installer/installer_state.h"
 #include "tools/installer/launcher.h"
 #include "tools/lumaquill/player.h"
 #include "tools/tavrin/tavrin.h"
+#include "tools/tavrin/tavrin_state.h"
 #include "tools_fixture.h"
 
 namespace fs = std::filesystem;
@@ -96,19 +98,19 @@ TEST(Lumaquill, EscapeEndsItAtOnce) {
 TEST(Lumaquill, TheLauncherAndTheLibraryWaitForIt) {
     std::string folder = fs::current_path().string();
     fs::current_path(RUVO_DISC_DIR);
-    gLauncherHost = kMachineLauncherHost;
-    gLauncher.quit = false;
+    gInstaller.launcherHost = kMachineLauncherHost;
+    gInstaller.launcher.quit = false;
     auto t0 = Clock::now();
     LauncherCommand(IDC_INTRO);
     EXPECT_GT(Since(t0), 1.0);
-    EXPECT_FALSE(gLauncher.quit);
+    EXPECT_FALSE(gInstaller.launcher.quit);
 
-    gTavrinPrompt = [](const char *, const char *) { return true; };
+    gTavrin.tavrinPrompt = [](const char *, const char *) { return true; };
     std::string source = std::string(RUVO_DISC_DIR) + "/";
     t0 = Clock::now();
     EXPECT_EQ(PlayIntroMovie(nullptr, source.data(), nullptr, nullptr, nullptr), 1);
     EXPECT_GT(Since(t0), 1.0);
-    gTavrinPrompt = TavrinDefaultPrompt;
+    gTavrin.tavrinPrompt = TavrinDefaultPrompt;
     fs::current_path(folder);
 }
 

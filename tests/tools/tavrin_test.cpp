@@ -13,6 +13,7 @@
 #include "os/registry.h"
 #include "tools/common/setup.h"
 #include "tools/tavrin/tavrin.h"
+#include "tools/tavrin/tavrin_state.h"
 #include "tools_fixture.h"
 
 namespace fs = std::filesystem;
@@ -45,11 +46,11 @@ class Tavrin : public ::testing::Test {
 protected:
     toolstest::Sandbox box;
     std::string src, dst;  // src ends in a slash, as the engine gives it
-    TavrinRunFn realRun = gTavrinRun;
+    TavrinRunFn realRun = gTavrin.tavrinRun;
 
     void SetUp() override {
-        gTavrinPrompt = FakePrompt;
-        gTavrinRun = FakeRun;
+        gTavrin.tavrinPrompt = FakePrompt;
+        gTavrin.tavrinRun = FakeRun;
         gAnswers.clear();
         gAsked.clear();
         gRuns.clear();
@@ -57,8 +58,8 @@ protected:
         MakeTrees(box.path() + "/disc", box.path() + "/inst");
     }
     void TearDown() override {
-        gTavrinPrompt = TavrinDefaultPrompt;
-        gTavrinRun = realRun;
+        gTavrin.tavrinPrompt = TavrinDefaultPrompt;
+        gTavrin.tavrinRun = realRun;
         osRegistryFlush();
     }
     void MakeTrees(const std::string &disc, const std::string &inst) {

@@ -1,3 +1,4 @@
+#include "RES/res_state.h"
 #include "RES/util.h"
 #include "flight_fixture.h"
 #include "world/cockpit_state.h"
@@ -74,9 +75,9 @@ TEST_F(SubsystemDamage, ProtectedShipsStopAtTheCap) {
 TEST_F(SubsystemDamage, AMaximumOfZeroNeverDividesAndRollsNothing) {
     SceneItem *ship = Target(0);
     ship->avatar->pendingDamageKind = 0x1FF10;
-    const uint32_t before = dunRand15State;
+    const uint32_t before = gRes.dunRand15State;
     EXPECT_EQ(Hit(ship, 500), 0);
-    EXPECT_EQ(dunRand15State, before);
+    EXPECT_EQ(gRes.dunRand15State, before);
     EXPECT_EQ(ship->sim->shipInfo->damage.mask, 0);
     ship->sim->shipInfo->flags |= ShipFlag::RepairCycle;
     dunSubsystemFaultTick(ship);  // no division either

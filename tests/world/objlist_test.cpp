@@ -2,6 +2,7 @@
 #include <cstring>
 #include <vector>
 
+#include "RES/res_state.h"
 #include "RES/util.h"
 #include "script/mission.h"
 #include "world_fixture.h"
@@ -377,12 +378,12 @@ TEST_F(ObjListTest, ANewWorldStartsAtTheOrigin) {
     dunPlayerShip = ship;
     ship->sim->position = {0.0, 0.0, 250000000.0};
     WorldRecentre();
-    ASSERT_EQ(WorldOriginOffset.z, 200000000.0);
+    ASSERT_EQ(gRes.WorldOriginOffset.z, 200000000.0);
     dunPlayerShip = nullptr;
     dunResetWorld();
-    EXPECT_EQ(WorldOriginOffset.x, 0.0);
-    EXPECT_EQ(WorldOriginOffset.y, 0.0);
-    EXPECT_EQ(WorldOriginOffset.z, 0.0);
+    EXPECT_EQ(gRes.WorldOriginOffset.x, 0.0);
+    EXPECT_EQ(gRes.WorldOriginOffset.y, 0.0);
+    EXPECT_EQ(gRes.WorldOriginOffset.z, 0.0);
 }
 
 TEST_F(ObjListTest, DeletionReleasesTheWholePartTree) {

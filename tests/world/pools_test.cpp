@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "RES/res_state.h"
 #include "RES/util.h"
 #include "world_fixture.h"
 
@@ -119,8 +120,8 @@ TEST_F(PoolTest, ResetReseedsAndFreesCollisionModels) {
     m->boxes = static_cast<HitBox *>(calloc(1, sizeof(HitBox)));
     m->boxes->next = static_cast<HitBox *>(calloc(1, sizeof(HitBox)));
     EXPECT_EQ(dunFindCollisionModel(&model), m);
-    dunRandomState = 5;
+    gRes.dunRandomState = 5;
     dunResetPools();
-    EXPECT_EQ(dunRandomState, 1253567u);
+    EXPECT_EQ(gRes.dunRandomState, 1253567u);
     EXPECT_EQ(dunFindCollisionModel(&model), nullptr);
 }

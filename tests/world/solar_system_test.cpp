@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "RES/res_state.h"
 #include "RES/resman.h"
 #include "RES/util.h"
 #include "asc_golden.h"
@@ -114,8 +115,8 @@ TEST_F(SolarSystem, ArrivalBuildsTheSystem) {
 // Planets, moons and "G" bodies carry their textures by appearance, or a
 // generated one seeded by their name's hash.
 TEST_F(SolarSystem, BodyTextures) {
-    ResourceManager saved = RESMAN;
-    for (int i = 0; i < 256; ++i) RESMAN.hashTable[i] = uint32_t(i * 3);
+    ResourceManager saved = gRes.RESMAN;
+    for (int i = 0; i < 256; ++i) gRes.RESMAN.hashTable[i] = uint32_t(i * 3);
     Player();
     ASSERT_TRUE(MoveToSystem("Kelvar", "L4"));
     const struct {
@@ -135,7 +136,7 @@ TEST_F(SolarSystem, BodyTextures) {
     int32_t seed = 0;
     for (const char *c = "Orrin"; *c; ++c) seed += int32_t(*c) * 3;
     EXPECT_EQ(Body(6)->object->avatar->planetSeed, seed);
-    RESMAN = saved;
+    gRes.RESMAN = saved;
 }
 
 // Lagrange stations are made on the first visit only and parked across a
@@ -328,7 +329,7 @@ TEST_F(SolarSystem, ClearingTheOldSystem) {
     dunParkSceneItem(returning, 0, 0, 0);
     kept->sim->position = {100, 0, 0};
     const Vec3d park = {10, 0, 0}, restore = {0, 5, 0};
-    WorldOriginOffset = {1, 2, 3};
+    gRes.WorldOriginOffset = {1, 2, 3};
     dunClearSystemObjects(2, &park, &restore);
     EXPECT_FALSE(plain->flags & SceneFlag::InUse);
     EXPECT_TRUE(kept->flags & SceneFlag::InUse);
@@ -339,7 +340,7 @@ TEST_F(SolarSystem, ClearingTheOldSystem) {
     EXPECT_TRUE(dunIsInSceneList(returning));
     EXPECT_EQ(returning->sim->position.y, 5.0);
     EXPECT_EQ(fakes.Count("removeOffSystemMarkers"), 1);
-    EXPECT_EQ(WorldOriginOffset.x, 0.0);
+    EXPECT_EQ(gRes.WorldOriginOffset.x, 0.0);
 }
 
 // "105" names body 105, which is then looked for among the objects of the

@@ -8,15 +8,15 @@
 #include "RES/font.h"
 #include "RES/gfx2d.h"
 #include "RES/picture.h"
+#include "RES/res_state.h"
 #include "RES/text.h"
 #include "core/options.h"
 #include "os/clock.h"
 #include "os/display.h"
 #include "os/events.h"
 #include "os/window.h"
+#include "tools/installer/installer_state.h"
 #include "tools/installer/launcher.h"
-
-DialogState gDialog;
 
 namespace {
 
@@ -62,24 +62,19 @@ bool Focusable(const ControlTemplate &c) { return c.kind != kPicture && Launcher
 // ---- Colours: palette indices of the dialog's own palette -------------------
 
 enum Colour { kInk, kWhite, kFace, kShadow, kLight, kSelection, kDarkShadow };
-uint8_t gPalette[1024];
 
 void BuildPalette() {
     static const uint8_t kRgb[][3] = {
         {0, 0, 0}, {255, 255, 255}, {192, 192, 192}, {128, 128, 128}, {223, 223, 223}, {0, 0, 128}, {64, 64, 64},
     };
-    std::memset(gPalette, 0, sizeof gPalette);
-    for (size_t i = 0; i < sizeof kRgb / sizeof kRgb[0]; ++i) std::memcpy(gPalette + 4 * i, kRgb[i], 3);
+    std::memset(gInstaller.palette, 0, sizeof gInstaller.palette);
+    for (size_t i = 0; i < sizeof kRgb / sizeof kRgb[0]; ++i) std::memcpy(gInstaller.palette + 4 * i, kRgb[i], 3);
 }
 
 // ---- Resources ----------------------------------------------------------------
 
-BitmapFont *gFont;
-void *gFontBlock;
-Raster *gPicture;
-
 // The list's rows hang below the combo box.
-int RowHeight() { return (gFont ? gFont->lineHeight : 13) + 3; }
+int RowHeight() { return (gInstaller.font ? gInstaller.font->lineHeight : 13) + 3; }
 DialogRect ListRect() {
     DialogRect c = DialogControlRect(IDC_RENDERER);
     return {c.x, c.y + c.h, c.w, RowHeight() * kRendererCount + 2};
@@ -126,19 +121,19 @@ void FocusFrame(Surface *s, int l, int t, int r, int b) {
 }
 
 int Ascent() {
-    const Surface *a = gFont ? gFont->glyph['A'] : nullptr;
+    const Surface *a = gInstaller.font ? gInstaller.font->glyph['A'] : nullptr;
     return a ? a->hotY : 9;
 }
 
 int TextWidth(const std::string &text) {
     int w = 0, h = 0;
-    dunMeasureText(text.c_str(), gFont, &w, &h);
+    dunMeasureText(text.c_str(), gInstaller.font, &w, &h);
     return w;
 }
 
 void Text(Surface *s, const std::string &text, int x, int baseline, int colour, const ClipRect &clip) {
     int cx = x, cy = baseline;
-    dunDrawText(s, &cx, &cy, text.c_str(), gFont, colour, &clip);
+    dunDrawText(s, &cx, &cy, text.c_str(), gInstaller.font, colour, &clip);
 }
 
 // A caption cut into the lines that fit `width`, at blanks.
@@ -167,11 +162,11 @@ std::vector<std::string> Lines(const char *caption, int width) {
 void DrawButton(Surface *s, const ControlTemplate &c) {
     DialogRect r = ToPixels(c);
     bool enabled = LauncherControlEnabled(c.id);
-    bool pushed = gDialog.pressed == c.id && gDialog.pressedIn;
+    bool pushed = gInstaller.dialog.pressed == c.id && gInstaller.dialog.pressedIn;
     FillRect(s, kFace, r.x, r.y, r.x + r.w - 1, r.y + r.h - 1);
     Edge(s, r, pushed);
     std::vector<std::string> lines = Lines(c.caption, r.w - 8);
-    int lh = gFont->lineHeight;
+    int lh = gInstaller.font->lineHeight;
     int top = r.y + (r.h - lh * int(lines.size())) / 2 + (pushed ? 1 : 0);
     ClipRect clip{int16_t(r.x + 2), int16_t(r.y + 2), int16_t(r.x + r.w - 3), int16_t(r.y + r.h - 3)};
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -185,7 +180,7 @@ void DrawButton(Surface *s, const ControlTemplate &c) {
             Text(s, lines[i], x, base, kShadow, clip);
         }
     }
-    if (gDialog.focus == c.id && enabled) FocusFrame(s, r.x + 4, r.y + 4, r.x + r.w - 5, r.y + r.h - 5);
+    if (gInstaller.dialog.focus == c.id && enabled) FocusFrame(s, r.x + 4, r.y + 4, r.x + r.w - 5, r.y + r.h - 5);
 }
 
 void DrawArrow(Surface *s, int cx, int cy, int colour) {
@@ -201,13 +196,13 @@ void DrawCombo(Surface *s, const ControlTemplate &c) {
     int bw = 16;
     DialogRect button{r.x + r.w - 2 - bw, r.y + 2, bw, r.h - 4};
     FillRect(s, kFace, button.x, button.y, button.x + button.w - 1, button.y + button.h - 1);
-    Edge(s, button, gDialog.listOpen);
+    Edge(s, button, gInstaller.dialog.listOpen);
     DrawArrow(s, button.x + bw / 2, button.y + button.h / 2, enabled ? kInk : kShadow);
     // The chosen entry.
     DialogRect field{r.x + 3, r.y + 3, r.w - 6 - bw, r.h - 6};
-    bool focused = gDialog.focus == c.id && enabled && !gDialog.listOpen;
+    bool focused = gInstaller.dialog.focus == c.id && enabled && !gInstaller.dialog.listOpen;
     if (focused) FillRect(s, kSelection, field.x, field.y, field.x + field.w - 1, field.y + field.h - 1);
-    int choice = gLauncher.rendererChoice;
+    int choice = gInstaller.launcher.rendererChoice;
     if (choice >= 0 && choice < kRendererCount) {
         ClipRect clip{int16_t(field.x), int16_t(field.y), int16_t(field.x + field.w - 1),
                       int16_t(field.y + field.h - 1)};
@@ -227,19 +222,19 @@ void DrawList(Surface *s) {
     ClipRect clip{int16_t(r.x + 1), int16_t(r.y + 1), int16_t(r.x + r.w - 2), int16_t(r.y + r.h - 2)};
     for (int i = 0; i < kRendererCount; ++i) {
         int top = r.y + 1 + i * RowHeight();
-        bool chosen = i == gDialog.listRow;
+        bool chosen = i == gInstaller.dialog.listRow;
         if (chosen) FillRect(s, kSelection, r.x + 1, top, r.x + r.w - 2, top + RowHeight() - 1);
         Text(s, kRendererNames[i], r.x + 3, top + (RowHeight() + Ascent()) / 2 - 1, chosen ? kWhite : kInk, clip);
     }
 }
 
 void DrawPicture(Surface *s, const ControlTemplate &c) {
-    if (!gPicture) return;
+    if (!gInstaller.picture) return;
     DialogRect r = ToPixels(c);
     // The picture centred in its control, which it does not leave.
     Surface area{s->pixels + size_t(r.y) * size_t(s->pitch) + size_t(r.x) * 2, int16_t(r.w), int16_t(r.h), 0, 0,
                  s->pitch, 2};
-    BlitSurface(&area, AsSurface(gPicture), (r.w - gPicture->width) / 2, (r.h - gPicture->height) / 2);
+    BlitSurface(&area, AsSurface(gInstaller.picture), (r.w - gInstaller.picture->width) / 2, (r.h - gInstaller.picture->height) / 2);
 }
 
 // ---- Focus and the controls' actions ----------------------------------------------
@@ -248,11 +243,11 @@ void MoveFocus(int step) {
     const int n = int(sizeof kDialog102 / sizeof kDialog102[0]);
     int at = step > 0 ? -1 : 0;  // without a focus: from the first control
     for (int i = 0; i < n; ++i)
-        if (kDialog102[i].id == gDialog.focus) at = i;
+        if (kDialog102[i].id == gInstaller.dialog.focus) at = i;
     for (int k = 1; k <= n; ++k) {
         const ControlTemplate &c = kDialog102[((at + step * k) % n + n) % n];
         if (Focusable(c)) {
-            gDialog.focus = c.id;
+            gInstaller.dialog.focus = c.id;
             return;
         }
     }
@@ -260,13 +255,13 @@ void MoveFocus(int step) {
 
 void Choose(int row) {
     if (row < 0 || row >= kRendererCount) return;
-    gDialog.listRow = row;
-    if (row != gLauncher.rendererChoice) OnRendererChange(row);
+    gInstaller.dialog.listRow = row;
+    if (row != gInstaller.launcher.rendererChoice) OnRendererChange(row);
 }
 
 void OpenList(bool open) {
-    gDialog.listOpen = open;
-    gDialog.listRow = gLauncher.rendererChoice;
+    gInstaller.dialog.listOpen = open;
+    gInstaller.dialog.listRow = gInstaller.launcher.rendererChoice;
 }
 
 }  // namespace
@@ -283,7 +278,7 @@ int DialogControlAt(int x, int y) {
 }
 
 int DialogListRowAt(int x, int y) {
-    if (!gDialog.listOpen) return -1;
+    if (!gInstaller.dialog.listOpen) return -1;
     DialogRect r = ListRect();
     if (!Inside(r, x, y) || y < r.y + 1) return -1;
     int row = (y - r.y - 1) / RowHeight();
@@ -295,63 +290,63 @@ bool DialogLoadResources() {
     BuildPalette();
     uint32_t size = FonFontSize(kDialogFont);
     if (size) {
-        gFontBlock = std::malloc(size);
+        gInstaller.fontBlock = std::malloc(size);
         uint32_t capacity = size;
-        gFont = static_cast<BitmapFont *>(LoadFonFont(kDialogFont, gFontBlock, &capacity));
+        gInstaller.font = static_cast<BitmapFont *>(LoadFonFont(kDialogFont, gInstaller.fontBlock, &capacity));
     }
     size = PcxRasterSize(kDialogPicture);
     if (size) {
         void *block = std::malloc(size);
         uint32_t capacity = size;
-        gPicture = static_cast<Raster *>(LoadPcxRaster(kDialogPicture, block, &capacity));
-        if (!gPicture) std::free(block);
+        gInstaller.picture = static_cast<Raster *>(LoadPcxRaster(kDialogPicture, block, &capacity));
+        if (!gInstaller.picture) std::free(block);
     }
-    return gFont != nullptr;
+    return gInstaller.font != nullptr;
 }
 
 void DialogFreeResources() {
-    std::free(gFontBlock);
-    std::free(gPicture);
-    gFontBlock = nullptr;
-    gFont = nullptr;
-    gPicture = nullptr;
+    std::free(gInstaller.fontBlock);
+    std::free(gInstaller.picture);
+    gInstaller.fontBlock = nullptr;
+    gInstaller.font = nullptr;
+    gInstaller.picture = nullptr;
 }
 
 void DialogReset() {
-    gDialog = DialogState{};
-    gDialog.focus = 0;
+    gInstaller.dialog = DialogState{};
+    gInstaller.dialog.focus = 0;
     MoveFocus(1);
 }
 
 void DialogMouseDown(int x, int y) {
-    if (gDialog.listOpen) {
+    if (gInstaller.dialog.listOpen) {
         // A click while the list is down picks a row or only closes it.
         int row = DialogListRowAt(x, y);
-        gDialog.listOpen = false;
+        gInstaller.dialog.listOpen = false;
         Choose(row);
         return;
     }
     int id = DialogControlAt(x, y);
     if (!id || !LauncherControlEnabled(id)) return;
-    gDialog.focus = id;
+    gInstaller.dialog.focus = id;
     if (id == IDC_RENDERER) {
         OpenList(true);
         return;
     }
-    gDialog.pressed = id;
-    gDialog.pressedIn = true;
+    gInstaller.dialog.pressed = id;
+    gInstaller.dialog.pressedIn = true;
 }
 
 void DialogMouseMove(int x, int y) {
-    if (gDialog.pressed) gDialog.pressedIn = DialogControlAt(x, y) == gDialog.pressed;
+    if (gInstaller.dialog.pressed) gInstaller.dialog.pressedIn = DialogControlAt(x, y) == gInstaller.dialog.pressed;
     int row = DialogListRowAt(x, y);
-    if (row >= 0) gDialog.listRow = row;
+    if (row >= 0) gInstaller.dialog.listRow = row;
 }
 
 void DialogMouseUp(int x, int y) {
-    int id = gDialog.pressed;
-    gDialog.pressed = 0;
-    gDialog.pressedIn = false;
+    int id = gInstaller.dialog.pressed;
+    gInstaller.dialog.pressed = 0;
+    gInstaller.dialog.pressedIn = false;
     // A press counts where it is let go over the same button.
     if (id && DialogControlAt(x, y) == id) LauncherCommand(id);
 }
@@ -360,26 +355,26 @@ void DialogKeyDown(int scanCode, bool alt) {
     enum { kEscape = 0x01, kTab = 0x0F, kEnter = 0x1C, kLeftShift = 0x2A, kRightShift = 0x36, kSpace = 0x39,
            kF4 = 0x3E, kUp = 0x48, kDown = 0x50 };
     if (scanCode == kLeftShift || scanCode == kRightShift) {
-        gDialog.shift = true;
+        gInstaller.dialog.shift = true;
         return;
     }
-    if (gDialog.listOpen) {
+    if (gInstaller.dialog.listOpen) {
         switch (scanCode) {
-            case kUp: if (gDialog.listRow > 0) --gDialog.listRow; break;
-            case kDown: if (gDialog.listRow < kRendererCount - 1) ++gDialog.listRow; break;
-            case kEnter: case kF4: gDialog.listOpen = false; Choose(gDialog.listRow); break;
-            case kEscape: gDialog.listOpen = false; break;
+            case kUp: if (gInstaller.dialog.listRow > 0) --gInstaller.dialog.listRow; break;
+            case kDown: if (gInstaller.dialog.listRow < kRendererCount - 1) ++gInstaller.dialog.listRow; break;
+            case kEnter: case kF4: gInstaller.dialog.listOpen = false; Choose(gInstaller.dialog.listRow); break;
+            case kEscape: gInstaller.dialog.listOpen = false; break;
             default: break;
         }
         return;
     }
-    bool onCombo = gDialog.focus == IDC_RENDERER && LauncherControlEnabled(IDC_RENDERER);
+    bool onCombo = gInstaller.dialog.focus == IDC_RENDERER && LauncherControlEnabled(IDC_RENDERER);
     switch (scanCode) {
-        case kTab: MoveFocus(gDialog.shift ? -1 : 1); break;
+        case kTab: MoveFocus(gInstaller.dialog.shift ? -1 : 1); break;
         case kEscape: LauncherCommand(IDCANCEL); break;
         case kEnter:
         case kSpace:
-            if (!onCombo && gDialog.focus) LauncherCommand(gDialog.focus);
+            if (!onCombo && gInstaller.dialog.focus) LauncherCommand(gInstaller.dialog.focus);
             break;
         case kF4:
             if (onCombo) OpenList(true);
@@ -387,28 +382,28 @@ void DialogKeyDown(int scanCode, bool alt) {
         case kUp:
         case kDown:
             if (onCombo && alt) OpenList(true);
-            else if (onCombo) Choose(gLauncher.rendererChoice + (scanCode == kUp ? -1 : 1));
+            else if (onCombo) Choose(gInstaller.launcher.rendererChoice + (scanCode == kUp ? -1 : 1));
             break;
         default: break;
     }
 }
 
 void DialogKeyUp(int scanCode) {
-    if (scanCode == 0x2A || scanCode == 0x36) gDialog.shift = false;
+    if (scanCode == 0x2A || scanCode == 0x36) gInstaller.dialog.shift = false;
 }
 
 void DialogDraw(Surface *surface) {
-    const uint8_t *oldPalette = CurrentPalette;
-    CurrentPalette = gPalette;
+    const uint8_t *oldPalette = gRes.CurrentPalette;
+    gRes.CurrentPalette = gInstaller.palette;
     FillRect(surface, kFace, 0, 0, surface->width - 1, surface->height - 1);
     for (const auto &c : kDialog102) {
         if (c.kind == kPicture) DrawPicture(surface, c);
-        else if (!gFont) continue;
+        else if (!gInstaller.font) continue;
         else if (c.kind == kButton) DrawButton(surface, c);
         else DrawCombo(surface, c);
     }
-    if (gDialog.listOpen && gFont) DrawList(surface);
-    CurrentPalette = oldPalette;
+    if (gInstaller.dialog.listOpen && gInstaller.font) DrawList(surface);
+    gRes.CurrentPalette = oldPalette;
 }
 
 int RunDialog() {
@@ -434,12 +429,12 @@ int RunDialog() {
     std::vector<uint8_t> pixels(size_t(kDialogWidth) * kDialogHeight * 2);
     Surface screen{pixels.data(), kDialogWidth, kDialogHeight, 0, 0, kDialogWidth * 2, 2};
     bool redraw = true;
-    while (!gLauncher.quit) {
+    while (!gInstaller.launcher.quit) {
         OsMessage m;
-        while (!gLauncher.quit && osPeekMessage(&m)) {
+        while (!gInstaller.launcher.quit && osPeekMessage(&m)) {
             redraw = true;
             switch (m.type) {
-                case OSM_QUIT: gLauncher.quit = true; break;
+                case OSM_QUIT: gInstaller.launcher.quit = true; break;
                 case OSM_CLOSE: LauncherCommand(IDCANCEL); break;
                 case OSM_LBUTTONDOWN:
                 case OSM_LBUTTONDBLCLK: DialogMouseDown(m.x, m.y); break;
@@ -452,7 +447,7 @@ int RunDialog() {
                 default: break;
             }
         }
-        if (redraw && !gLauncher.quit) {
+        if (redraw && !gInstaller.launcher.quit) {
             DialogDraw(&screen);
             osDisplayPresent(pixels.data(), kDialogWidth * 2, nullptr);
             redraw = false;

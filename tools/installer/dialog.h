@@ -40,8 +40,8 @@ struct DialogState {
     bool listOpen;   // the combo box's list is down
     int listRow;     // the row the list shows selected
     bool shift;      // a Shift key is down
+    bool operator==(const DialogState &) const = default;
 };
-extern DialogState gDialog;
 
 // Starts the dialog's state after OnInitDialog: the focus on the first live
 // control.

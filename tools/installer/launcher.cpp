@@ -5,6 +5,7 @@
 #include "os/process.h"
 #include "os/registry.h"
 #include "tools/common/setup.h"
+#include "tools/installer/installer_state.h"
 
 const char *const kRendererNames[kRendererCount] = {"3Dfx Renderer 640x480", "3Dfx Renderer 800x600",
                                                      "Software Renderer"};
@@ -22,35 +23,33 @@ void MachineReleaseInstance() { osReleaseInstanceLock(kInstanceName); }
 // Buttons after which the dialog ends: what they start must find the
 // single-instance name free, and the lock is let go before they start.
 void RunThenQuit(const std::string &commandLine, const char *folder = nullptr) {
-    gLauncherHost.releaseInstance();
+    gInstaller.launcherHost.releaseInstance();
     RunCommandLine(commandLine, false, folder);
-    gLauncher.quit = true;
+    gInstaller.launcher.quit = true;
 }
 
 }  // namespace
 
 const LauncherHost kMachineLauncherHost = {SetupReadInstallPath, MachineRun,       MachineShellOpen,
                                            osMessageBox,         osWindowsFolder, MachineReleaseInstance};
-LauncherHost gLauncherHost = kMachineLauncherHost;
-LauncherState gLauncher = {kDefaultRenderer, false, false};
 
 void OnInitDialog() {
-    gLauncher.rendererChoice = kDefaultRenderer;
-    gLauncher.quit = false;
+    gInstaller.launcher.rendererChoice = kDefaultRenderer;
+    gInstaller.launcher.quit = false;
     UpdateButtonStates();
 }
 
 void UpdateButtonStates() {
     std::string path;
-    gLauncher.installed = gLauncherHost.readInstallPath(&path);
+    gInstaller.launcher.installed = gInstaller.launcherHost.readInstallPath(&path);
 }
 
 bool LauncherControlEnabled(int id) {
     switch (id) {
-        case IDC_INSTALL: return !gLauncher.installed;
+        case IDC_INSTALL: return !gInstaller.launcher.installed;
         case IDC_UNINSTALL:
         case IDC_LAUNCH:
-        case IDC_RENDERER: return gLauncher.installed;
+        case IDC_RENDERER: return gInstaller.launcher.installed;
         default: return true;
     }
 }
@@ -66,18 +65,18 @@ const char *LaunchOptions(int rendererChoice) {
 
 void RunCommandLine(const std::string &commandLine, bool wait, const char *folder) {
     std::string error;
-    if (!gLauncherHost.run(commandLine, folder, wait, kRunWaitLimitMs, &error))
-        gLauncherHost.messageBox(kDialogCaption, error.c_str());
+    if (!gInstaller.launcherHost.run(commandLine, folder, wait, kRunWaitLimitMs, &error))
+        gInstaller.launcherHost.messageBox(kDialogCaption, error.c_str());
 }
 
 void OnLaunchGame() {
     std::string path;
-    if (!gLauncherHost.readInstallPath(&path)) return;
+    if (!gInstaller.launcherHost.readInstallPath(&path)) return;
     // The game runs in its installation folder.
-    RunThenQuit(std::string("ruvo.exe ") + LaunchOptions(gLauncher.rendererChoice), path.c_str());
+    RunThenQuit(std::string("ruvo.exe ") + LaunchOptions(gInstaller.launcher.rendererChoice), path.c_str());
 }
 
-void OnRendererChange(int selection) { gLauncher.rendererChoice = selection; }
+void OnRendererChange(int selection) { gInstaller.launcher.rendererChoice = selection; }
 
 void LauncherCommand(int id) {
     if (id != IDCANCEL && !LauncherControlEnabled(id)) return;
@@ -85,9 +84,9 @@ void LauncherCommand(int id) {
         case IDC_INSTALL: RunThenQuit("setup.exe"); break;
         case IDC_UNINSTALL: {
             std::string path;
-            if (!gLauncherHost.readInstallPath(&path)) path.clear();
+            if (!gInstaller.launcherHost.readInstallPath(&path)) path.clear();
             // The program is quoted: either folder may hold blanks.
-            RunThenQuit("\"" + std::string(gLauncherHost.windowsFolder()) + "\\uninst.exe\" -f\"" + path +
+            RunThenQuit("\"" + std::string(gInstaller.launcherHost.windowsFolder()) + "\\uninst.exe\" -f\"" + path +
                         "\\DeIsL1.isu\"");
             break;
         }
@@ -95,9 +94,9 @@ void LauncherCommand(int id) {
         case IDC_DIRECTX_MEDIA: RunThenQuit("directx\\dxmedia.exe -NQ -id:Ruvo"); break;
         case IDC_LAUNCH: OnLaunchGame(); break;
         case IDC_INTRO: RunCommandLine("lumaquill.exe", true); break;
-        case IDC_WEB_SITE: gLauncherHost.shellOpen(kWebSite); break;
-        case IDC_README: gLauncherHost.shellOpen("lisez-moi.txt"); break;
-        case IDCANCEL: gLauncher.quit = true; break;
+        case IDC_WEB_SITE: gInstaller.launcherHost.shellOpen(kWebSite); break;
+        case IDC_README: gInstaller.launcherHost.shellOpen("lisez-moi.txt"); break;
+        case IDCANCEL: gInstaller.launcher.quit = true; break;
         default: break;
     }
 }

@@ -45,16 +45,16 @@ struct LauncherHost {
     // Gives up the single-instance name, so that what is started next finds
     // it free.
     void (*releaseInstance)();
+    bool operator==(const LauncherHost &) const = default;
 };
-extern LauncherHost gLauncherHost;
 extern const LauncherHost kMachineLauncherHost;
 
 struct LauncherState {
     int rendererChoice;
     bool installed;  // the install path was found at the last update
     bool quit;       // the dialog ends
+    bool operator==(const LauncherState &) const = default;
 };
-extern LauncherState gLauncher;
 
 // The dialog's start: renderer choice 2, then the button states.
 void OnInitDialog();

@@ -12,6 +12,7 @@
 #include "os/os.h"
 #include "os/registry.h"
 #include "tools/common/setup.h"
+#include "tools/tavrin/tavrin_state.h"
 
 namespace fs = std::filesystem;
 
@@ -59,18 +60,8 @@ void CopyOne(const char *source, const char *install, const char *file, const ch
                   fs::copy_options::overwrite_existing, ec);
 }
 
-void RealRun(const std::string &commandLine, const char *folder) {
-    std::string error;
-    SetupRunCommandLine(commandLine, folder, true, kRunWaitLimitMs, &error);
-}
-
-// Answers given ahead, for installs without anyone at the screen.
-std::vector<bool> gAnswers;
-size_t gNextAnswer = 0;
-bool gAnswersRead = false;
-
 void ReadAnswers() {
-    gAnswersRead = true;
+    gTavrin.answersRead = true;
     const char *list = std::getenv("TAVRIN_ANSWERS");
     if (!list) return;
     std::string word;
@@ -81,7 +72,7 @@ void ReadAnswers() {
         }
         if (!word.empty()) {
             const char *w = word.c_str();
-            gAnswers.push_back(!strcasecmp(w, "oui") || !strcasecmp(w, "yes") || !strcmp(w, "1"));
+            gTavrin.answers.push_back(!strcasecmp(w, "oui") || !strcasecmp(w, "yes") || !strcmp(w, "1"));
         }
         word.clear();
         if (!*p) break;
@@ -91,15 +82,21 @@ void ReadAnswers() {
 }  // namespace
 
 bool TavrinDefaultPrompt(const char *title, const char *text) {
-    if (!gAnswersRead) ReadAnswers();
-    if (gNextAnswer < gAnswers.size()) return gAnswers[gNextAnswer++];
+    if (!gTavrin.answersRead) ReadAnswers();
+    if (gTavrin.nextAnswer < gTavrin.answers.size()) return gTavrin.answers[gTavrin.nextAnswer++];
     return osAskYesNo(title, text, "Oui", "Non") == 1;
 }
 
-TavrinPromptFn gTavrinPrompt = TavrinDefaultPrompt;
-TavrinRunFn gTavrinRun = RealRun;
+void TavrinRealRun(const std::string &commandLine, const char *folder) {
+    std::string error;
+    SetupRunCommandLine(commandLine, folder, true, kRunWaitLimitMs, &error);
+}
 
-void RunAndWait(const std::string &commandLine, const char *folder) { gTavrinRun(commandLine, folder); }
+TavrinState gTavrin;
+
+void ResetTavrinState() { gTavrin = TavrinState{}; }
+
+void RunAndWait(const std::string &commandLine, const char *folder) { gTavrin.tavrinRun(commandLine, folder); }
 
 void RunRegistrationUtility(const char *source) {
     // The program runs in its own folder; the engine's current folder stays
@@ -110,7 +107,7 @@ void RunRegistrationUtility(const char *source) {
 
 uint8_t EvalTavrin(void *a, void *source, void *c, void *install, void *e) {
     if (!osRegistryKeyExists(kAppPathsKey)) return 1;
-    if (gTavrinPrompt(kInstallTitle, kReinstallQuestion)) return 1;
+    if (gTavrin.tavrinPrompt(kInstallTitle, kReinstallQuestion)) return 1;
     PlayIntroMovie(a, source, c, install, e);
     return 0;
 }
@@ -118,7 +115,7 @@ uint8_t EvalTavrin(void *a, void *source, void *c, void *install, void *e) {
 uint8_t DirectXInstall(void *, void *, void *, void *, void *) { return 1; }
 
 uint8_t PlayIntroMovie(void *, void *source, void *, void *, void *) {
-    if (gTavrinPrompt(kIntroTitle, kIntroQuestion)) {
+    if (gTavrin.tavrinPrompt(kIntroTitle, kIntroQuestion)) {
         // Quoted: the source folder may hold blanks.
         RunAndWait("\"" + std::string(Text(source) ? Text(source) : "") + "Lumaquill.exe\"", nullptr);
     }
@@ -137,7 +134,7 @@ uint8_t SlabInstall(void *, void *source, void *, void *install, void *) {
 }
 
 uint8_t InstallVantrell(void *, void *, void *, void *, void *) {
-    return gTavrinPrompt(kInstallTitle, kCampaignQuestion) ? 1 : 0;
+    return gTavrin.tavrinPrompt(kInstallTitle, kCampaignQuestion) ? 1 : 0;
 }
 
 uint8_t CheckRunning(void *, void *, void *, void *, void *) {

@@ -26,13 +26,14 @@ using TavrinEntry = uint8_t (*)(void *, void *, void *, void *, void *);
 // in TAVRIN_ANSWERS ("oui,non,...", one per question) while any are left,
 // then shows a box; with no display and no answer left it is no.
 using TavrinPromptFn = bool (*)(const char *title, const char *text);
-extern TavrinPromptFn gTavrinPrompt;
 bool TavrinDefaultPrompt(const char *title, const char *text);
 
 // Starts a command line in a folder (null: the current one) and waits for it
 // (up to 30 minutes). Tests record here.
 using TavrinRunFn = void (*)(const std::string &commandLine, const char *folder);
-extern TavrinRunFn gTavrinRun;
+// Starts a command line in a folder and waits for it (the runner a fresh
+// process has).
+void TavrinRealRun(const std::string &commandLine, const char *folder);
 
 // Starts the program and waits for it; a failure is not reported.
 void RunAndWait(const std::string &commandLine, const char *folder);
