@@ -438,11 +438,11 @@ TEST_F(LightEffectsTest, AGlowLightsThePixelsWithinItsRadius) {
     std::vector<uint16_t> screen(kW * kH), expected(kW * kH);
     const Surface saved = ScreenSurface;
     const int savedDepth = PixelDepth;
-    const ClipRect savedClip = ViewClipRect;
+    const ClipRect savedClip = gRes.ViewClipRect;
     ScreenSurface = Surface{reinterpret_cast<uint8_t *>(screen.data()), kW, kH, 0, 0, 2 * kW, 2};
     PixelDepth = 16;
-    ViewClipRect = {10, 5, kW - 21, kH - 11};
-    const ClipRect &c = ViewClipRect;
+    gRes.ViewClipRect = {10, 5, kW - 21, kH - 11};
+    const ClipRect &c = gRes.ViewClipRect;
     int lit = 0;
     for (int size : {1, 2, 3, 7, 16, 31, 64, 101, 250, 700})
         for (const auto &at : {std::array<int, 2>{160, 100}, {12, 7}, {kW - 22, kH - 12}, {-30, 50}, {200, kH + 40}}) {
@@ -470,5 +470,5 @@ TEST_F(LightEffectsTest, AGlowLightsThePixelsWithinItsRadius) {
     EXPECT_GT(lit, 100000);
     ScreenSurface = saved;
     PixelDepth = savedDepth;
-    ViewClipRect = savedClip;
+    gRes.ViewClipRect = savedClip;
 }
