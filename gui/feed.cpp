@@ -148,7 +148,7 @@ BitmapFont *NamedFont(const char *name) {
     ResourceHandle *h = static_cast<ResourceHandle *>(GetScriptSymbolValue(name));
     // Only a registered resource handle stands for a font.
     if (!h || h < RESMAN.handles || h >= RESMAN.handles + ResourceHandleCount) return nullptr;
-    return static_cast<BitmapFont *>(resmanLoad(h));
+    return guiFont(h);
 }
 
 bool ScriptHold() { return gBriefingOpen != 0; }
