@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/drivers/output.h"
 #include "render/drivers/srstate.h"
 
 namespace {
@@ -96,6 +97,7 @@ void SrLightingPrepare(sr_lighting *l, const sr_state &s) {
     if (!anyAmbient)
         l->ambient = {{1, 1, 1}};
     l->ambient_bright = brightest(l->ambient);
+    l->combine = VtOutputLightScale();
 }
 
 namespace {
@@ -138,7 +140,7 @@ void SrLightRGB(vt_float rgb[3], const sr_lighting &l, const sr_surface &surf, c
                     diffuse[c] += surf.kd * nl * li.colour.v[c];
         }
         for (int c = 0; c < 3; c++)
-            rgb[c] = std::clamp(base[c] * std::max(diffuse[c], kLeastLight), 0.0f, 1.0f);
+            rgb[c] = std::clamp(base[c] * std::max(diffuse[c] * l.combine, kLeastLight), 0.0f, 1.0f);
         return;
     }
     vt_float shine[3] = {0, 0, 0};
@@ -149,11 +151,12 @@ void SrLightRGB(vt_float rgb[3], const sr_lighting &l, const sr_surface &surf, c
         }
     });
     for (int c = 0; c < 3; c++)
-        rgb[c] = std::clamp(base[c] * std::max(diffuse[c], kLeastLight) + shine[c], 0.0f, 1.0f);
+        rgb[c] = std::clamp(base[c] * std::max(diffuse[c] * l.combine, kLeastLight) + shine[c], 0.0f, 1.0f);
 }
 
 vt_float SrLightIntensity(const sr_lighting &l, const sr_surface &surf, const vt_vector3 &p, const vt_vector3 &n) {
-    vt_float i = surf.ka * l.ambient_bright;
-    eachLight(l, surf, p, n, [&](const sr_lit_light &li, vt_float kd, vt_float ks) { i += (kd + ks) * li.bright; });
+    vt_float i = surf.ka * l.ambient_bright * l.combine;
+    eachLight(l, surf, p, n,
+              [&](const sr_lit_light &li, vt_float kd, vt_float ks) { i += (kd * l.combine + ks) * li.bright; });
     return i > 0 ? i : 0;
 }

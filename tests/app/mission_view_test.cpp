@@ -404,9 +404,14 @@ TEST(FrameAgreement, TheRaiderLooksTheSameInEveryMode) {
         // the shade table's tint, the card's ambient.
         EXPECT_NEAR(f.pixels, ref.pixels, ref.pixels / 20) << names[m];
     }
+    // The card's device lights the raider's card material as the card does:
+    // it shows no darker than in software (by the software's sums it was a
+    // dark shape), nor glaring. The card's light comes from another side in
+    // the sky's tint, so the two are held to a band, not to one value.
     const double soft = frames[1].light / std::max(frames[1].pixels, 1),
                  card = frames[2].light / std::max(frames[2].pixels, 1);
-    std::printf("raider brightness: software %.1f, card %.1f\n", soft, card);
+    EXPECT_GE(card, soft);
+    EXPECT_LT(card, 2 * soft);
 }
 
 }  // namespace
