@@ -149,7 +149,7 @@ BitmapFont *NamedFont(const char *name) {
     ResourceHandle *h = static_cast<ResourceHandle *>(GetScriptSymbolValue(name));
     // Only a registered resource handle stands for a font.
     if (!h || h < gRes.RESMAN.handles || h >= gRes.RESMAN.handles + ResourceHandleCount) return nullptr;
-    return static_cast<BitmapFont *>(resmanLoad(h));
+    return guiFont(h);
 }
 
 bool ScriptHold() { return gBriefingOpen != 0; }

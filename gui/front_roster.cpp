@@ -91,8 +91,10 @@ void SlotActivated(GuiWindow *) {
     if (!gFrontNameEntry) FrontActivateSlot();
 }
 
+// A new captain on a slot that holds one, career begun or not, replaces it:
+// the player is asked first.
 void NewActivated(GuiWindow *) {
-    if (gCaptainSlot.historyCount > 0) FrontRequestConfirm(97, FrontStartNameEntry, "FrontRoster");
+    if (SlotInUse() || gCaptainSlot.historyCount > 0) FrontRequestConfirm(97, FrontStartNameEntry, "FrontRoster");
     else FrontStartNameEntry();
 }
 
@@ -180,8 +182,9 @@ void FrontNameEntryKey(uint16_t key) {
         guiSetScreen("NewRostSlot");
     } else if (character >= 32 && length < size_t(kNameLengthLimit)) {
         // Control characters (Esc, Tab) have no glyph to type.
+        // The limit grows with the screen, as the slot's window and font do.
         const BitmapFont *font = NameFont();
-        if (!font || guiTextWidth(name, font) < kNameWidthLimit) {
+        if (!font || guiTextWidth(name, font) < guiScaleToScreen(kNameWidthLimit)) {
             name[length] = char(character);
             name[length + 1] = 0;
         }

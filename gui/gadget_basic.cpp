@@ -33,11 +33,6 @@ bool guiGadgetRect(GuiWindow *window, ClipRect *rect) {
     return rect->right >= rect->left && rect->bottom >= rect->top;
 }
 
-BitmapFont *guiFont(ResourceHandle *font) {
-    if (!font) return nullptr;
-    return static_cast<BitmapFont *>(resmanLoad(font));
-}
-
 Raster *guiRaster(ResourceHandle *picture) {
     if (!picture) return nullptr;
     return static_cast<Raster *>(resmanLoad(picture));

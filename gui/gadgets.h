@@ -25,8 +25,13 @@ bool guiGadgetRect(GuiWindow *window, ClipRect *rect);
 // The wire plan a resource holds, loaded; null unless it is a wireframe
 // resource (a window's font slot may name any resource).
 void *guiWireframePlan(ResourceHandle *resource);
-// The bitmap font of a font resource (loaded on demand), or null.
+// The bitmap font of a font resource (loaded on demand), or null: at a
+// larger screen the font set of that size (`guiChooseFontSet`).
 BitmapFont *guiFont(ResourceHandle *font);
+// Finds the larger fonts of the screen's size among the start-up's fonts.
+void guiChooseFontSet();
+// A length of the 640x480 layout at the screen's size (the same at 640x480).
+int guiScaleToScreen(int length);
 // A bitmap resource's raster (loaded on demand), or null.
 Raster *guiRaster(ResourceHandle *picture);
 // Text in the glyphs' own colours from a baseline point, clipped.

@@ -142,6 +142,7 @@ void guiInit() {
     StationId = 0;
     gGuiRFont = static_cast<ResourceHandle *>(GetScriptSymbolValue("RFont"));
     gGuiGFont = static_cast<ResourceHandle *>(GetScriptSymbolValue("GFont"));
+    guiChooseFontSet();
 
     static const char *const kCrew[12] = {"cw_x_nm.bbm", "cw_x_nt.bbm", "cw_x_wt.bbm", "cw_n_nm.bbm",
                                           "cw_n_nt.bbm", "cw_n_wt.bbm", "cw_i_nm.bbm", "cw_i_nt.bbm",

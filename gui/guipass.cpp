@@ -328,10 +328,11 @@ void guiDrawMainView() {
             if (gFeedShowing) {
                 // A dark ground under the debriefing, as under the status
                 // panel below it, so that it reads over the end's scene.
+                // Its band grows with the screen, as its text does.
+                const int top = guiScaleToScreen(kDebriefTop), height = guiScaleToScreen(kDebriefHeight);
                 if (Surface *s = guiScreen())
-                    FillRect(s, 0, x0 + 10, y0 + kDebriefTop - 4, view->rect[2] - 10,
-                             y0 + kDebriefTop + kDebriefHeight);
-                guiDrawTextFeed(x0 + 44, y0 + kDebriefTop, w - 48, kDebriefHeight);
+                    FillRect(s, 0, x0 + 10, y0 + top - 4, view->rect[2] - 10, y0 + top + height);
+                guiDrawTextFeed(x0 + 44, y0 + top, w - 48, height);
             } else if (gGuiEndTimer < 1) {
                 gMissionOver = 1;
                 if (dunMissionSuccess) frontPlayEndFilm(gCareerMission, 1);

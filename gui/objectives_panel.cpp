@@ -94,7 +94,7 @@ const char *FitToWidth(const char *text, const BitmapFont *font, int width, char
 class Panel {
 public:
     Panel(Surface *surface, const ClipRect &clip, int left, int top, bool draw)
-        : surface_(surface), clip_(clip), left_(left + kColumnMargin), y_(top), draw_(draw) {}
+        : surface_(surface), clip_(clip), left_(left + guiScaleToScreen(kColumnMargin)), y_(top), draw_(draw) {}
     // A line of up to four columns (null: empty), in a font and colour.
     void Line(const BitmapFont *font, int colour, const char *label, const char *second = nullptr,
               const char *third = nullptr, const char *right = nullptr) {
@@ -105,7 +105,7 @@ public:
         const int columns[4] = {0, kColumn2, kColumn3, kColumnRight};
         for (int i = 0; i < 4; ++i) {
             if (!texts[i] || !*texts[i]) continue;
-            int x = left_ + columns[i], y = y_;
+            int x = left_ + guiScaleToScreen(columns[i]), y = y_;
             dunDrawText(surface_, &x, &y, texts[i], font, colour, &clip_);
         }
     }
@@ -125,7 +125,7 @@ public:
     void Gap(int pixels) { y_ += pixels; }
     void Rule(int right) {
         y_ += 4;
-        if (draw_) FillRect(surface_, GuiColour::Strip, left_, y_, right - kColumnMargin, y_ + 1);
+        if (draw_) FillRect(surface_, GuiColour::Strip, left_, y_, right - guiScaleToScreen(kColumnMargin), y_ + 1);
         y_ += 2;
     }
     int Bottom() const { return y_; }
@@ -370,7 +370,7 @@ void dunDrawObjectivesPanel() {
     ClipRect r;
     if (!guiGadgetRect(view, &r)) return;
     // The end message blinks and the debriefing types above the panel.
-    const int top = kDebriefTop + kDebriefHeight + 6;
+    const int top = guiScaleToScreen(kDebriefTop + kDebriefHeight + 6);
     const int height = guiDrawMissionStatus(view, normal, done, failed, false, top);
     if (height <= 0) return;
     // A dark ground under the lines, so that they read over the scene.

@@ -29,10 +29,16 @@ namespace {
 constexpr int kBonusMission = 90;
 constexpr int kGap = 10;
 constexpr int kBandHeight = 20;
+constexpr int kNodeRoom = 30;  // the band and the margins below the name
 // The least room between the score and the percentage in a node's band.
 constexpr int kBandGap = 4;
 constexpr int kNormalColour = 64 - 7, kSelectedColour = 64 + 1;
 constexpr char kSampleTitle[] = "WITH EXTREME PREJUDICE";
+
+// The cards grow with the screen, as its windows and text do.
+int Scaled(int v) { return guiScaleToScreen(v); }
+int Gap() { return Scaled(kGap); }
+int BandHeight() { return Scaled(kBandHeight); }
 
 const BitmapFont *TitleFont(bool selected) {
     const char *name = selected ? "FrontB" : "HFont";
@@ -98,7 +104,7 @@ void DrawFrame(Surface *s, int left, int top, int right, int bottom, int colour,
 void DrawBox(Surface *s, const int16_t *r, int colour, bool selected, const ClipRect *clip) {
     DrawFrame(s, r[0], r[1], r[2], r[3], colour, clip);
     if (selected) DrawFrame(s, r[0] + 1, r[1] + 1, r[2] - 1, r[3] - 1, colour, clip);
-    DrawLineClipped(s, r[0], r[3] - kBandHeight, r[2], r[3] - kBandHeight, colour, clip);
+    DrawLineClipped(s, r[0], r[3] - BandHeight(), r[2], r[3] - BandHeight(), colour, clip);
 }
 
 // A mark at an edge of the view where more of the list lies beyond it: a
@@ -132,7 +138,7 @@ void DrawNode(Surface *s, const TimelineNode *node, int ox, int oy, bool selecte
     if (!font) return;
     // The name, wrapped inside the box above the band.
     ClipRect inner = {int16_t(n->rect[0] + 2), int16_t(n->rect[1] + 2), int16_t(n->rect[2] - 2),
-                      int16_t(n->rect[3] - kBandHeight - 1)};
+                      int16_t(n->rect[3] - BandHeight() - 1)};
     inner.left = std::max(inner.left, clip->left);
     inner.top = std::max(inner.top, clip->top);
     inner.right = std::min(inner.right, clip->right);
@@ -143,17 +149,17 @@ void DrawNode(Surface *s, const TimelineNode *node, int ox, int oy, bool selecte
         if (n->kind != 0 && FrontDebugTexts() && n->mission->index >= 0 && n->mission->index < kCareerMissions) {
             char text[32];
             std::snprintf(text, sizeof text, "Outcome %i", int(gCaptainSlot.resultValue[n->mission->index]));
-            guiDrawFontText(s, n->rect[0] + 4, n->rect[3] - kBandHeight - 4, text, font, &inner);
+            guiDrawFontText(s, n->rect[0] + 4, n->rect[3] - BandHeight() - 4, text, font, &inner);
         }
     }
-    ClipRect band = {int16_t(n->rect[0] + 1), int16_t(n->rect[3] - kBandHeight + 1), int16_t(n->rect[2] - 1),
+    ClipRect band = {int16_t(n->rect[0] + 1), int16_t(n->rect[3] - BandHeight() + 1), int16_t(n->rect[2] - 1),
                      int16_t(n->rect[3] - 1)};
     band.left = std::max(band.left, clip->left);
     band.top = std::max(band.top, clip->top);
     band.right = std::min(band.right, clip->right);
     band.bottom = std::min(band.bottom, clip->bottom);
     if (band.right < band.left || band.bottom < band.top) return;
-    const int baseline = n->rect[3] - kBandHeight / 2 + font->lineHeight / 2;
+    const int baseline = n->rect[3] - BandHeight() / 2 + font->lineHeight / 2;
     char text[32];
     std::snprintf(text, sizeof text, "%i", int(n->kind == 0 ? n->maxScore : n->score));
     guiDrawFontText(s, n->rect[0] + 4, baseline, text, font, &band);
@@ -217,9 +223,9 @@ void frontAddTimelineNode(const MissionRecord *mission) {
     }
     n->maxScore = mission->resultMax;
     n->time = CaptainMissionTime(row);
-    n->width = kTimelineNodeWidth;
+    n->width = int16_t(Scaled(kTimelineNodeWidth));
     const BitmapFont *font = TitleFont(false);
-    n->height = int16_t((font ? CountWrappedLines(kSampleTitle, font, kTimelineNodeWidth) : 16) + 30);
+    n->height = int16_t((font ? CountWrappedLines(kSampleTitle, font, n->width) : 16) + Scaled(kNodeRoom));
     Append(played ? &gTimelinePlayed : &gTimelineOpen, n);
 }
 
@@ -236,7 +242,7 @@ void frontFreeTimelines() {
 }
 
 void frontLayoutTimeline(TimelineList *list) {
-    int x = kGap, y = kGap, w = 0, h = 0;
+    int x = Gap(), y = Gap(), w = 0, h = 0;
     list->selected = nullptr;
     for (TimelineNode *n = list->first; n; n = n->next) {
         n->rect[0] = int16_t(x);
@@ -245,17 +251,17 @@ void frontLayoutTimeline(TimelineList *list) {
         n->rect[3] = int16_t(y + n->height);
         w = std::max(w, int(n->rect[2]));
         h = std::max(h, int(n->rect[3]));
-        if (list->vertical) y += n->height + kGap;
-        else x += n->width + kGap;
+        if (list->vertical) y += n->height + Gap();
+        else x += n->width + Gap();
         if (n->mission && n->mission->index == gCareerMission && !list->selected) list->selected = n;
     }
-    list->extentW = int16_t(w + kGap);
-    list->extentH = int16_t(h + kGap);
+    list->extentW = int16_t(w + Gap());
+    list->extentH = int16_t(h + Gap());
     const TimelineNode *to = list->selected ? list->selected : Last(list);
     list->scrollX = list->scrollY = 0;
     if (to) {
-        if (list->vertical) list->scrollY = int16_t(to->rect[1] - kGap);
-        else list->scrollX = int16_t(to->rect[0] - kGap);
+        if (list->vertical) list->scrollY = int16_t(to->rect[1] - Gap());
+        else list->scrollX = int16_t(to->rect[0] - Gap());
     }
     if (list->viewW || list->viewH) ClampScroll(list);
     // The play buttons follow the selected point, also after a rebuild (a
@@ -320,7 +326,7 @@ void frontScrollTimeline(GuiWindow *window, TimelineList *list) {
     const int view = across ? r.right - r.left + 1 : r.bottom - r.top + 1;
     const int extent = across ? list->extentW : list->extentH;
     int16_t &offset = across ? list->scrollX : list->scrollY;
-    if (extent - view <= kGap) {
+    if (extent - view <= Gap()) {
         offset = 0;
         return;
     }

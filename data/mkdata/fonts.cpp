@@ -208,6 +208,28 @@ const VGlyph kVector[] = {
     {'%', "0,0 6,10|0,10 0,8|6,0 6,2"},
 };
 
+// The text grows with the display: a font set for each larger screen, in
+// the size's own folder, the sizes in the ratio of the screen widths.
+struct FontSet {
+    const char *folder;  // below vek\resource\fonts; empty for 640x480
+    int width;           // the screen's width
+};
+const FontSet kFontSets[] = {{"", 640}, {"800x600", 800}, {"1024x768", 1024}};
+
+bool WriteFont(const FontSpec &s, const FontSet &set) {
+    BitmapFont *font = Build(s.face, s.tenths * set.width / 640, s.halved);
+    if (!font) return false;
+    ToInk(font, s.dim, s.highlight);
+    std::string name = std::string("vek\\resource\\fonts\\") + (set.folder[0] ? set.folder + std::string("\\") : "") + s.file;
+    bool packed = std::strstr(s.file, ".fnt") != nullptr;
+    if (packed) BoxForPacked(font);
+    if (!(packed ? fontMake(name.c_str(), font) : SaveBitmapFont(name.c_str(), font))) {
+        std::fprintf(stderr, "mkdata: cannot write %s\n", name.c_str());
+        return false;
+    }
+    return true;
+}
+
 std::string VectorFontText() {
     std::string out;
     for (int code = 0; code < 128; ++code) {
@@ -247,25 +269,16 @@ bool MakeFonts(const mkdata::Context &ctx) {
     fs::path root = fs::absolute(ctx.out);
     mkdata::OutPath(ctx, "vek/resource/fonts/x");
     fs::current_path(root);
-    bool ok = true;
-    for (const FontSpec &s : kFonts) {
-        BitmapFont *font = Build(s.face, s.tenths, s.halved);
-        if (!font) {
-            ok = false;
-            break;
-        }
-        ToInk(font, s.dim, s.highlight);
-        std::string name = std::string("vek\\resource\\fonts\\") + s.file;
-        bool packed = std::strstr(s.file, ".fnt") != nullptr;
-        if (packed) BoxForPacked(font);
-        if (!(packed ? fontMake(name.c_str(), font) : SaveBitmapFont(name.c_str(), font))) {
-            std::fprintf(stderr, "mkdata: cannot write %s\n", name.c_str());
-            ok = false;
-            break;
-        }
-    }
     mkdata::Context abs = ctx;
     abs.out = root.string();
+    bool ok = true;
+    for (const FontSet &set : kFontSets) {
+        if (set.folder[0]) mkdata::OutPath(abs, std::string("vek/resource/fonts/") + set.folder + "/x");
+        for (const FontSpec &s : kFonts) {
+            if (!(ok = WriteFont(s, set))) break;
+        }
+        if (!ok) break;
+    }
     ok = ok && SmallFont(abs);
     fs::current_path(old);
     return ok && mkdata::WriteFile(ctx, "vek/resource/fonts/vfont.rvf", VectorFontText());

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "render/drivers/light_diffuse.h"
+#include "render/drivers/output.h"
 #include "render/drivers/srstate.h"
 
 namespace {
@@ -100,6 +101,7 @@ void SrLightingPrepare(sr_lighting *l, const sr_state &s) {
     if (!anyAmbient)
         l->ambient = {{1, 1, 1}};
     l->ambient_bright = brightest(l->ambient);
+    l->combine = VtOutputLightScale();
 }
 
 namespace {
@@ -147,11 +149,12 @@ void SrLightRGB(vt_float rgb[3], const sr_lighting &l, const sr_surface &surf, c
         }
     });
     for (int c = 0; c < 3; c++)
-        rgb[c] = std::clamp(base[c] * std::max(diffuse[c], kSrLeastLight) + shine[c], 0.0f, 1.0f);
+        rgb[c] = std::clamp(base[c] * std::max(diffuse[c] * l.combine, kSrLeastLight) + shine[c], 0.0f, 1.0f);
 }
 
 vt_float SrLightIntensity(const sr_lighting &l, const sr_surface &surf, const vt_vector3 &p, const vt_vector3 &n) {
-    vt_float i = surf.ka * l.ambient_bright;
-    eachLight(l, surf, p, n, [&](const sr_lit_light &li, vt_float kd, vt_float ks) { i += (kd + ks) * li.bright; });
+    vt_float i = surf.ka * l.ambient_bright * l.combine;
+    eachLight(l, surf, p, n,
+              [&](const sr_lit_light &li, vt_float kd, vt_float ks) { i += (kd * l.combine + ks) * li.bright; });
     return i > 0 ? i : 0;
 }

@@ -28,5 +28,5 @@ inline void SrLightDiffuseRGB(vt_float rgb[3], const sr_lighting &l, const sr_su
                 diffuse[c] += surf.kd * nl * li.colour.v[c];
     }
     for (int c = 0; c < 3; c++)
-        rgb[c] = std::clamp(base[c] * std::max(diffuse[c], kSrLeastLight), 0.0f, 1.0f);
+        rgb[c] = std::clamp(base[c] * std::max(diffuse[c] * l.combine, kSrLeastLight), 0.0f, 1.0f);
 }

@@ -31,6 +31,17 @@ void memoryClose(void *) {}
 vt_output_host memoryHost = {"Memory", memoryOpen, memoryPresent, memoryClose};
 vt_output_host *installedHost = &memoryHost;
 
+// The card combines a texel with the colour lit at a vertex at twice the
+// colour's strength: the colour's full range reaches twice the texel, where
+// the software renderer's reaches the texel itself. The card's surface
+// material (a quarter of the light as diffuse, a mirror's shine) was made
+// for that combine; lit by the software's sums it showed a ship at half its
+// light.
+constexpr vt_float kCardCombineScale = 2;
+// The device's screens open in any of its devices: while one is, the
+// scene is the card's and lit as it lights.
+int openScreens;
+
 } // namespace
 
 // ---- Records -------------------------------------------------------------------
@@ -182,6 +193,7 @@ void unlinkScreen(vo_screen *s) {
 
 void closeScreen(vo_screen *s) {
     unlinkScreen(s);
+    --openScreens;
     s->host->close(s->host_screen);
     VtResFree(s);
 }
@@ -343,6 +355,7 @@ vt_error screenNew(vt_output_facility *self, vt_pixelmap **ppm, vt_token_value *
     s->clut_ptr = &s->clut;
     s->next = dev->screens;
     dev->screens = s;
+    ++openScreens;
     *ppm = &pm;
     return VT_E_OK;
 }
@@ -416,5 +429,7 @@ vt_output_host *VtOutputHostSet(vt_output_host *host) {
 }
 
 vt_output_host *VtOutputHost() { return installedHost; }
+
+vt_float VtOutputLightScale() { return openScreens > 0 ? kCardCombineScale : 1; }
 
 void VtOutputDriverRegister() { VtDriverImageRegister(kName, beginDevice); }

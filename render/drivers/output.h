@@ -42,6 +42,11 @@ struct vt_output_host {
 vt_output_host *VtOutputHostSet(vt_output_host *host);
 vt_output_host *VtOutputHost();
 
+// The scale of the lit colour a texel is combined with while a screen of
+// the device is open (the card's combine doubles it), else 1: the
+// renderer's lighting reads it for each draw.
+vt_float VtOutputLightScale();
+
 // Registers the device image "3DFX_WIN" by name (the library's begin calls
 // this).
 void VtOutputDriverRegister();

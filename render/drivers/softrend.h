@@ -45,10 +45,11 @@
 //               and the direction to the eye: the origin, or +z for a
 //               parallel camera)
 // AMBIENT lights add ka C to the ambient term, which is ka white when no
-// ambient light is on. Colour = base max(ambient + diffuse, 1/32) +
-// specular, each channel clamped to 0..1 (1/32: the darkest step of an
-// INDEX_8 ramp, so a face no light reaches is as dim there as on an
-// INDEX_8 target, not black); base is the surface colour (COLOUR_SOURCE_T
+// ambient light is on. Colour = base max(k (ambient + diffuse), 1/32) +
+// specular, each channel clamped to 0..1, k the output device's combine
+// scale (VtOutputLightScale: 2 while a card screen is open, else 1) and
+// 1/32 the darkest step of an INDEX_8 ramp (a face no light reaches is as
+// dim as on an INDEX_8 target, not black); base is the surface colour (COLOUR_SOURCE_T
 // SURFACE) or the vertex or face colour bytes (GEOMETRY). Without
 // LIGHTING_B the colour is base. Textured surfaces take white as the
 // surface colour: with MODULATE_B a texel is multiplied by the colour,
@@ -85,9 +86,9 @@
 // d (1 - a) + s, saturated.
 //
 // INDEX_8 targets. Untextured: pixel = INDEX_BASE_I32 + I x
-// INDEX_RANGE_I32, I the intensity 0..1 (with lighting: ka plus the
-// lights' diffuse and specular terms, a light counting by the brightest
-// channel of its colour; without: the brightest channel of the base
+// INDEX_RANGE_I32, I the intensity 0..1 (with lighting: k times ka and the
+// lights' diffuse terms, plus their specular terms, a light counting by the
+// brightest channel of its colour; without: the brightest channel of the base
 // colour); pre-lit: the colour's index byte. Textured with an index shade
 // table (256 x 64, row = level, column = texel; a buffer made for either
 // use): pixel = shade[level][texel], level = I x 32 clamped to 0..63 (row

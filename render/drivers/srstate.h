@@ -341,6 +341,7 @@ struct sr_lighting {
     vt_float ambient_bright;
     bool parallel;
     bool directional; // every light a DIRECT one: lighting needs no position
+    vt_float combine;  // what the output device scales the lit colour by
 };
 void SrLightingPrepare(sr_lighting *l, const sr_state &s);
 // The lit colour of a point p with unit normal n in view space for a

@@ -307,11 +307,14 @@ namespace {
 // changed.
 struct RaiderFrame {
     int pixels = 0;
+    // At 16 bits: the summed brightness (the mean of the channels, 0..255)
+    // of those pixels.
+    double light = 0;
     int box[4] = {9999, 9999, -1, -1};
     int outsideChanged = 0;
 };
 
-RaiderFrame FlyToTheCut(const char *const *switches, size_t count) {
+RaiderFrame FlyToTheCut(const char *const *switches, size_t count, const char *snapshot = nullptr) {
     RaiderFrame f;
     ruvotest::SampleRoot root;
     // Each mode from a start as fresh as a new process's.
@@ -362,13 +365,16 @@ RaiderFrame FlyToTheCut(const char *const *switches, size_t count) {
                 }
                 // The text feed types the dialogue along the top.
                 if (y < view->rect[1] + 40) continue;
-                if (at(s.pixels, x, y) == background) continue;
+                const unsigned v = at(s.pixels, x, y);
+                if (v == background) continue;
                 ++f.pixels;
+                if (bytes == 2) f.light += ((v >> 11) * 255 / 31 + (v >> 5 & 63) * 255 / 63 + (v & 31) * 255 / 31) / 3.0;
                 f.box[0] = std::min(f.box[0], x);
                 f.box[1] = std::min(f.box[1], y);
                 f.box[2] = std::max(f.box[2], x);
                 f.box[3] = std::max(f.box[3], y);
             }
+        if (snapshot) ruvotest::SnapshotScreen(snapshot);
     }
     ruvotest::StopHeadlessMission();
     // The next start (or test) finds the default driver again.
@@ -385,7 +391,8 @@ TEST(FrameAgreement, TheRaiderLooksTheSameInEveryMode) {
     // out: the raider's own shape is compared.
     static const char *const k8[] = {"-w", "-nonavlights"}, *const k16[] = {"-w", "-16", "-nonavlights"},
                              *const kCard[] = {"-b", "-16", "-nonavlights"};
-    const RaiderFrame frames[3] = {FlyToTheCut(k8, 2), FlyToTheCut(k16, 3), FlyToTheCut(kCard, 3)};
+    const RaiderFrame frames[3] = {FlyToTheCut(k8, 2), FlyToTheCut(k16, 3, "raider_640x480_16"),
+                                   FlyToTheCut(kCard, 3, "raider_card_640x480_16")};
     const char *const names[3] = {"8 bits", "16 bits", "3D card"};
     for (int m = 0; m < 3; ++m) {
         const RaiderFrame &f = frames[m];
@@ -397,6 +404,14 @@ TEST(FrameAgreement, TheRaiderLooksTheSameInEveryMode) {
         // the shade table's tint, the card's ambient.
         EXPECT_NEAR(f.pixels, ref.pixels, ref.pixels / 20) << names[m];
     }
+    // The card's device lights the raider's card material as the card does:
+    // it shows no darker than in software (by the software's sums it was a
+    // dark shape), nor glaring. The card's light comes from another side in
+    // the sky's tint, so the two are held to a band, not to one value.
+    const double soft = frames[1].light / std::max(frames[1].pixels, 1),
+                 card = frames[2].light / std::max(frames[2].pixels, 1);
+    EXPECT_GE(card, soft);
+    EXPECT_LT(card, 2 * soft);
 }
 
 }  // namespace

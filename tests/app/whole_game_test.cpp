@@ -1004,6 +1004,27 @@ TEST_F(WholeGame, TheMouseWorksInAWindow) {
     EXPECT_EQ(gCaptainSlot.modeFlags & 3, 3) << "an arcade career";
     click("TimExit");
     ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Roster; }, 100));
+    // A new captain on the slot that holds one asks first: No keeps the
+    // captain, Yes starts the name of the one who takes the slot.
+    click("RosNew");
+    ASSERT_TRUE(TurnsUntil([] { return Screen() == "Confirm"; }, 30));
+    EXPECT_EQ(gFrontNameEntry, 0);
+    for (int i = 0; i < 4; ++i) Turn();
+    Snapshot("confirm_new_captain");
+    click("CnfCancel");
+    ASSERT_TRUE(TurnsUntil([] { return Screen() == "FrontRoster"; }, 30));
+    EXPECT_STREQ(gCaptainSlot.name, "Tam Reyes");
+    EXPECT_EQ(gFrontNameEntry, 0);
+    EXPECT_EQ(gCaptainNamed, 1);
+    click("RosNew");
+    ASSERT_TRUE(TurnsUntil([] { return Screen() == "Confirm"; }, 30));
+    click("CnfOK");
+    ASSERT_TRUE(TurnsUntil([] { return Screen() == "FrontRoster"; }, 30));
+    ASSERT_EQ(gFrontNameEntry, 1);
+    for (const char *c = "Ivo Sand"; *c; ++c) Key(30, *c);
+    Key(28, 13);
+    ASSERT_TRUE(TurnsUntil([] { return Screen() == "NewRostSlot"; }, 30));
+    EXPECT_STREQ(gCaptainSlot.name, "Ivo Sand");
     Stop();
 }
 

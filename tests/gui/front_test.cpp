@@ -311,17 +311,38 @@ TEST_F(FrontEnd, ConfirmationReturnsToItsScreen) {
     EXPECT_EQ(Screen(), "FrontTime");
     EXPECT_EQ(gCaptainSlot.totalScore, 0);
     EXPECT_STREQ(gCaptainSlot.name, "Vara");
-    // A new captain on a slot with a history asks first, and comes back to
-    // the roster.
-    gCaptainSlot.historyCount = 1;
-    guiSetScreen("FrontRoster");
-    gFrontPage = FrontPage::Roster;
-    Activate("RosNew");
-    EXPECT_EQ(Screen(), "Confirm");
-    EXPECT_EQ(gFrontNameEntry, 0);
-    Activate("CnfOK");
-    EXPECT_EQ(Screen(), "FrontRoster");
-    EXPECT_EQ(gFrontNameEntry, 1);
+    // A new captain on a slot that holds one (a history, or a name alone)
+    // asks first, and comes back to the roster; a free slot does not ask.
+    struct {
+        int16_t history;
+        uint8_t named;
+        bool asks;
+    } const cases[] = {{1, 0, true}, {0, 1, true}, {0, 0, false}};
+    for (const auto &c : cases) {
+        std::snprintf(gCaptainSlot.name, sizeof gCaptainSlot.name, "Vara");
+        gCaptainSlot.historyCount = c.history;
+        gCaptainNamed = c.named;
+        gFrontNameEntry = 0;
+        guiSetScreen("FrontRoster");
+        gFrontPage = FrontPage::Roster;
+        Activate("RosNew");
+        EXPECT_EQ(Screen(), c.asks ? "Confirm" : "FrontRoster") << c.history << " " << int(c.named);
+        if (!c.asks) {
+            EXPECT_EQ(gFrontNameEntry, 1);
+            continue;
+        }
+        EXPECT_EQ(gFrontNameEntry, 0);
+        // No keeps the captain; yes starts the name entry.
+        Activate("CnfCancel");
+        EXPECT_EQ(Screen(), "FrontRoster");
+        EXPECT_EQ(gFrontNameEntry, 0);
+        EXPECT_STREQ(gCaptainSlot.name, "Vara");
+        Activate("RosNew");
+        Activate("CnfOK");
+        EXPECT_EQ(Screen(), "FrontRoster");
+        EXPECT_EQ(gFrontNameEntry, 1);
+        EXPECT_STREQ(gCaptainSlot.name, "");
+    }
 }
 
 // ---- After a mission ---------------------------------------------------------------

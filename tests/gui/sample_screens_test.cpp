@@ -7,6 +7,7 @@
 #include "RES/slab.h"
 #include "os/paths.h"
 #include "platform/sound.h"
+#include "script/mission.h"
 #include "script/script.h"
 #include "gui_fixture.h"
 
@@ -69,6 +70,21 @@ TEST_P(SampleScreens, BuildEveryScreenAndDrawInsideTheSurface) {
         int windows = 0;
         for (GuiWindow *w = s->windows; w; w = w->next) ++windows;
         EXPECT_GE(windows, 2) << name;
+    }
+    // The text grows with the screen: each font of the screens is drawn in
+    // the font set of the screen's size, as tall and as wide as the 640x480
+    // one in the screen's ratio (within the rounding of point sizes).
+    const double ratio = GetParam().w / 640.0;
+    for (const char *name : {"HFont", "GFont", "RFont", "FrontB", "BFont", "MidFont", "ConsFont"}) {
+        auto *handle = static_cast<ResourceHandle *>(GetScriptSymbolValue(name));
+        ASSERT_NE(handle, nullptr) << name;
+        const BitmapFont *own = static_cast<const BitmapFont *>(resmanLoad(handle));
+        const BitmapFont *shown = guiFont(handle);
+        ASSERT_TRUE(own && shown) << name;
+        EXPECT_EQ(shown == own, GetParam().w == 640) << name;
+        EXPECT_NEAR(shown->lineHeight, own->lineHeight * ratio, own->lineHeight * ratio * 0.15) << name;
+        const int width = guiTextWidth("New captain", own);
+        EXPECT_NEAR(guiTextWidth("New captain", shown), width * ratio, width * ratio * 0.15) << name;
     }
     GuiScreen *com = guiFindScreen("COM");
     EXPECT_EQ(com->paneCount, 1);

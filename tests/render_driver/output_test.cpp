@@ -210,6 +210,57 @@ TEST_F(OutputDevice, KeepsItsPaletteAndFillsItsFrame) {
     // The library's end closes the screen that is still open.
 }
 
+// A textured ball under one white light, drawn with the software's ship
+// material and then with the card's (a quarter of the light as diffuse, a
+// small ambient, a mirror's shine): the card's material lit by the card's
+// device shows the ball about as bright as the software's, where lit by the
+// software's sums it showed at half the light.
+TEST_F(OutputDevice, ALitSurfaceOnTheCardIsAsBrightAsInSoftware) {
+    start(96, 72);
+    perspectiveCamera(60, 1, 50);
+    place(camera, 0, 0, 4);
+    place(light(VT_LIGHT_DIRECT), 0, 0, 0, -30, 40);
+    vt_pixelmap *tex = checker("hull", VT_PMT_RGB_565, 32, 32, 0x8410, 0x6B5D);
+    vt_material *hull = material("hull", 0xFFFFFF, VT_MATF_LIT | VT_MATF_SMOOTH, tex);
+    modelActor(sphere("ball", 12, 24, 1.4f, hull), hull);
+    const auto terms = [&](float ka, float kd, float ks, float power) {
+        hull->ka = ka;
+        hull->kd = kd;
+        hull->ks = ks;
+        hull->power = power;
+        VtMaterialUpdate(hull, VT_MATU_ALL);
+    };
+    // The mean brightness (0..255) of the ball's pixels.
+    const auto brightness = [&] {
+        clear();
+        render();
+        double sum = 0;
+        int n = 0;
+        for (int y = 0; y < 72; y++)
+            for (int x = 0; x < 96; x++) {
+                const vt_uint_32 p = pixel(x, y);
+                if (p == 0)
+                    continue;
+                sum += ((p >> 11) * 255 / 31 + (p >> 5 & 63) * 255 / 63 + (p & 31) * 255 / 31) / 3.0;
+                n++;
+            }
+        EXPECT_GT(n, 1000);
+        return n ? sum / n : 0;
+    };
+    terms(0, 0.67f, 0.75f, 96);
+    const double software = brightness();
+    terms(0.02f, 0.25f, 4.0f, 128);
+    const double bySoftwareSums = brightness();
+    ASSERT_EQ(begin(640, 480), VT_E_OK);
+    const double onTheCard = brightness();
+    EXPECT_LT(bySoftwareSums, 0.6 * software);
+    EXPECT_NEAR(onTheCard, software, 0.15 * software) << "software " << software;
+    // The card's screen closed, the software's sums are back.
+    VtPixelmapFree(screen);
+    screen = nullptr;
+    EXPECT_DOUBLE_EQ(brightness(), bySoftwareSums);
+}
+
 TEST(OutputHost, DefaultShowsNothingAndOpensEverything) {
     vt_output_host *before = VtOutputHostSet(nullptr);
     EXPECT_STREQ(VtOutputHost()->identifier, "Memory");
