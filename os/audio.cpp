@@ -1,4 +1,5 @@
 #include "os/audio.h"
+#include "os/os_state.h"
 
 #include <SDL2/SDL.h>
 
@@ -12,33 +13,7 @@
 
 namespace {
 
-struct Voice {
-    bool used = false;
-    bool stream = false;
-    bool playing = false;
-    bool loop = false;
-    uint8_t generation = 0;
-    int channels = 1;
-    int bytesPerFrame = 1;
-    int nativeRate = 22050;
-    int32_t volume = 0;
-    int32_t pan = 0;
-    int32_t frequency = 0;
-    float gainLeft = 1.0f;
-    float gainRight = 1.0f;
-    std::vector<int16_t> samples;  // interleaved by channel
-    size_t frames = 0;             // frames in `samples` (streams: queued end)
-    size_t streamStart = 0;        // streams: first frame not yet consumed
-    uint64_t position = 0;         // 32.32 fixed-point frame position
-};
-
 std::mutex gLock;
-Voice gVoices[kMixVoices];
-AudioMode gMode = AudioMode::Clock;
-bool gOpen = false;
-SDL_AudioDeviceID gDevice = 0;
-std::chrono::steady_clock::time_point gLastTick;
-double gClockCarry = 0;
 
 float Gain(int32_t centibels) {
     if (centibels <= -10000) return 0.0f;
@@ -46,28 +21,28 @@ float Gain(int32_t centibels) {
     return float(std::pow(10.0, centibels / 2000.0));
 }
 
-void UpdateGains(Voice &v) {
+void UpdateGains(OsVoice &v) {
     float g = Gain(v.volume);
     v.gainLeft = g * (v.pan > 0 ? Gain(-v.pan) : 1.0f);
     v.gainRight = g * (v.pan < 0 ? Gain(v.pan) : 1.0f);
 }
 
-int Rate(const Voice &v) { return v.frequency ? v.frequency : v.nativeRate; }
+int Rate(const OsVoice &v) { return v.frequency ? v.frequency : v.nativeRate; }
 
-Voice *Find(int handle) {
+OsVoice *Find(int handle) {
     int index = (handle & 0xFF) - 1;
     if (handle <= 0 || index < 0 || index >= kMixVoices) return nullptr;
-    Voice &v = gVoices[index];
+    OsVoice &v = gOs.voices[index];
     if (!v.used || v.generation != uint8_t(handle >> 8)) return nullptr;
     return &v;
 }
 
 int Allocate() {
     for (int i = 0; i < kMixVoices; ++i) {
-        Voice &v = gVoices[i];
+        OsVoice &v = gOs.voices[i];
         if (v.used) continue;
         uint8_t gen = uint8_t(v.generation + 1);
-        v = Voice{};
+        v = OsVoice{};
         v.used = true;
         v.generation = gen;
         return (gen << 8) | (i + 1);
@@ -76,10 +51,10 @@ int Allocate() {
 }
 
 // Takes a free voice for sound of the given form; null when none is free.
-Voice *Open(int channels, int bytesPerFrame, int rate, int &handle) {
+OsVoice *Open(int channels, int bytesPerFrame, int rate, int &handle) {
     handle = Allocate();
     if (!handle) return nullptr;
-    Voice &v = *Find(handle);
+    OsVoice &v = *Find(handle);
     v.channels = channels;
     v.bytesPerFrame = bytesPerFrame;
     v.nativeRate = rate;
@@ -88,14 +63,14 @@ Voice *Open(int channels, int bytesPerFrame, int rate, int &handle) {
 }
 
 // Frees a voice; its generation stays, so old handles to it find nothing.
-void Release(Voice &v) {
+void Release(OsVoice &v) {
     uint8_t gen = v.generation;
-    v = Voice{};
+    v = OsVoice{};
     v.generation = gen;
 }
 
 // Adds one voice into the 32-bit accumulator.
-void MixVoice(Voice &v, int32_t *acc, int frames) {
+void MixVoice(OsVoice &v, int32_t *acc, int frames) {
     const uint64_t step = (uint64_t(Rate(v)) << 32) / kMixRate;
     const int16_t *s = v.samples.data();
     const int ch = v.channels;
@@ -156,7 +131,7 @@ void MixLocked(int16_t *out, int frames) {
     while (frames > 0) {
         int n = std::min(frames, 4096);
         std::fill_n(acc, size_t(n) * 2, 0);
-        for (Voice &v : gVoices)
+        for (OsVoice &v : gOs.voices)
             if (v.used && v.playing) MixVoice(v, acc, n);
         if (out) {
             for (int i = 0; i < 2 * n; ++i) out[i] = int16_t(std::clamp(acc[size_t(i)], -32768, 32767));
@@ -168,14 +143,14 @@ void MixLocked(int16_t *out, int frames) {
 
 // Without a device the voices play out against the wall clock.
 void AdvanceClockLocked() {
-    if (gMode != AudioMode::Clock || !gOpen) return;
+    if (gOs.mode != AudioMode::Clock || !gOs.open) return;
     auto now = std::chrono::steady_clock::now();
-    double seconds = std::chrono::duration<double>(now - gLastTick).count();
-    gLastTick = now;
+    double seconds = std::chrono::duration<double>(now - gOs.lastTick).count();
+    gOs.lastTick = now;
     seconds = std::min(seconds, 10.0);
-    double frames = seconds * kMixRate + gClockCarry;
+    double frames = seconds * kMixRate + gOs.clockCarry;
     int whole = int(frames);
-    gClockCarry = frames - whole;
+    gOs.clockCarry = frames - whole;
     if (whole > 0) MixLocked(nullptr, whole);
 }
 
@@ -201,8 +176,8 @@ AudioMode osAudioOpen(bool manual) {
         want.channels = 2;
         want.samples = 1024;
         want.callback = Callback;
-        gDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-        if (gDevice) {
+        gOs.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (gOs.device) {
             mode = AudioMode::Device;
             // An exit that skips the shutdown (a fatal error, a failed start)
             // stops the device's thread before the voices' samples are
@@ -214,35 +189,35 @@ AudioMode osAudioOpen(bool manual) {
     }
     {
         std::lock_guard<std::mutex> hold(gLock);
-        gMode = mode;
-        gOpen = true;
-        gLastTick = std::chrono::steady_clock::now();
-        gClockCarry = 0;
+        gOs.mode = mode;
+        gOs.open = true;
+        gOs.lastTick = std::chrono::steady_clock::now();
+        gOs.clockCarry = 0;
     }
-    if (gDevice) SDL_PauseAudioDevice(gDevice, 0);
+    if (gOs.device) SDL_PauseAudioDevice(gOs.device, 0);
     return mode;
 }
 
 void osAudioClose() {
-    if (gDevice) {
-        SDL_CloseAudioDevice(gDevice);  // waits for the callback to finish
-        gDevice = 0;
+    if (gOs.device) {
+        SDL_CloseAudioDevice(gOs.device);  // waits for the callback to finish
+        gOs.device = 0;
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     std::lock_guard<std::mutex> hold(gLock);
-    for (Voice &v : gVoices) Release(v);
-    gOpen = false;
-    gMode = AudioMode::Clock;
+    for (OsVoice &v : gOs.voices) Release(v);
+    gOs.open = false;
+    gOs.mode = AudioMode::Clock;
 }
 
 AudioMode osAudioMode() {
     std::lock_guard<std::mutex> hold(gLock);
-    return gMode;
+    return gOs.mode;
 }
 
 bool osAudioIsOpen() {
     std::lock_guard<std::mutex> hold(gLock);
-    return gOpen;
+    return gOs.open;
 }
 
 void osAudioMix(int16_t *out, int frames) {
@@ -260,7 +235,7 @@ int osVoiceCreate(const void *pcm, uint32_t bytes, int channels, int bits, int r
         samples[i] = bits == 8 ? int16_t((int(p[i]) - 128) << 8) : int16_t(p[2 * i] | p[2 * i + 1] << 8);
     Guard g;
     int h;
-    Voice *v = Open(channels, bpf, rate, h);
+    OsVoice *v = Open(channels, bpf, rate, h);
     if (!v) return 0;
     v->samples = std::move(samples);
     v->frames = frames;
@@ -269,18 +244,18 @@ int osVoiceCreate(const void *pcm, uint32_t bytes, int channels, int bits, int r
 
 void osVoiceDestroy(int voice) {
     Guard g;
-    if (Voice *v = Find(voice)) Release(*v);
+    if (OsVoice *v = Find(voice)) Release(*v);
 }
 
 int osVoiceNativeRate(int voice) {
     Guard g;
-    Voice *v = Find(voice);
+    OsVoice *v = Find(voice);
     return v ? v->nativeRate : 0;
 }
 
 void osVoiceSetVolume(int voice, int32_t centibels) {
     Guard g;
-    if (Voice *v = Find(voice)) {
+    if (OsVoice *v = Find(voice)) {
         v->volume = std::clamp<int32_t>(centibels, -10000, 0);
         UpdateGains(*v);
     }
@@ -288,13 +263,13 @@ void osVoiceSetVolume(int voice, int32_t centibels) {
 
 int32_t osVoiceGetVolume(int voice) {
     Guard g;
-    Voice *v = Find(voice);
+    OsVoice *v = Find(voice);
     return v ? v->volume : 0;
 }
 
 void osVoiceSetPan(int voice, int32_t pan) {
     Guard g;
-    if (Voice *v = Find(voice)) {
+    if (OsVoice *v = Find(voice)) {
         v->pan = std::clamp<int32_t>(pan, -10000, 10000);
         UpdateGains(*v);
     }
@@ -302,24 +277,24 @@ void osVoiceSetPan(int voice, int32_t pan) {
 
 int32_t osVoiceGetPan(int voice) {
     Guard g;
-    Voice *v = Find(voice);
+    OsVoice *v = Find(voice);
     return v ? v->pan : 0;
 }
 
 void osVoiceSetFrequency(int voice, int32_t hz) {
     Guard g;
-    if (Voice *v = Find(voice)) v->frequency = hz <= 0 ? 0 : std::clamp<int32_t>(hz, 100, 200000);
+    if (OsVoice *v = Find(voice)) v->frequency = hz <= 0 ? 0 : std::clamp<int32_t>(hz, 100, 200000);
 }
 
 int32_t osVoiceGetFrequency(int voice) {
     Guard g;
-    Voice *v = Find(voice);
+    OsVoice *v = Find(voice);
     return v ? Rate(*v) : 0;
 }
 
 void osVoicePlay(int voice, bool loop) {
     Guard g;
-    if (Voice *v = Find(voice)) {
+    if (OsVoice *v = Find(voice)) {
         v->loop = loop;
         v->playing = true;
     }
@@ -327,12 +302,12 @@ void osVoicePlay(int voice, bool loop) {
 
 void osVoiceStop(int voice) {
     Guard g;
-    if (Voice *v = Find(voice)) v->playing = false;
+    if (OsVoice *v = Find(voice)) v->playing = false;
 }
 
 void osVoiceSetPosition(int voice, uint32_t byteOffset) {
     Guard g;
-    if (Voice *v = Find(voice); v && !v->stream) {
+    if (OsVoice *v = Find(voice); v && !v->stream) {
         uint64_t f = byteOffset / uint32_t(v->bytesPerFrame);
         v->position = std::min<uint64_t>(f, v->frames) << 32;
     }
@@ -340,13 +315,13 @@ void osVoiceSetPosition(int voice, uint32_t byteOffset) {
 
 uint32_t osVoiceGetPosition(int voice) {
     Guard g;
-    Voice *v = Find(voice);
+    OsVoice *v = Find(voice);
     return v ? uint32_t((v->position >> 32) * uint64_t(v->bytesPerFrame)) : 0;
 }
 
 bool osVoiceIsPlaying(int voice) {
     Guard g;
-    Voice *v = Find(voice);
+    OsVoice *v = Find(voice);
     if (!v) return false;
     if (v->stream) return v->frames > v->streamStart + size_t(v->position >> 32);
     return v->playing;
@@ -356,7 +331,7 @@ int osStreamCreate(int channels, int rate) {
     if ((channels != 1 && channels != 2) || rate <= 0) return 0;
     Guard g;
     int h;
-    Voice *v = Open(channels, 2 * channels, rate, h);
+    OsVoice *v = Open(channels, 2 * channels, rate, h);
     if (!v) return 0;
     v->stream = true;
     v->playing = true;
@@ -366,7 +341,7 @@ int osStreamCreate(int channels, int rate) {
 void osStreamPush(int voice, const int16_t *frames, int count) {
     if (!frames || count <= 0) return;
     Guard g;
-    Voice *v = Find(voice);
+    OsVoice *v = Find(voice);
     if (!v || !v->stream) return;
     v->samples.insert(v->samples.end(), frames, frames + size_t(count) * size_t(v->channels));
     v->frames += size_t(count);
@@ -374,7 +349,7 @@ void osStreamPush(int voice, const int16_t *frames, int count) {
 
 int osStreamQueued(int voice) {
     Guard g;
-    Voice *v = Find(voice);
+    OsVoice *v = Find(voice);
     if (!v || !v->stream) return 0;
     size_t used = v->streamStart + size_t(v->position >> 32);
     return v->frames > used ? int(v->frames - used) : 0;
@@ -382,7 +357,7 @@ int osStreamQueued(int voice) {
 
 void osStreamClear(int voice) {
     Guard g;
-    if (Voice *v = Find(voice); v && v->stream) {
+    if (OsVoice *v = Find(voice); v && v->stream) {
         v->samples.clear();
         v->frames = 0;
         v->streamStart = 0;

@@ -1,4 +1,5 @@
 #include "os/display.h"
+#include "os/os_state.h"
 
 #include <SDL2/SDL.h>
 #include <dirent.h>
@@ -14,32 +15,18 @@
 
 namespace {
 
-struct Screen {
-    bool open = false;
-    bool headless = true;
-    OsDisplayRequest req{};
-    SDL_Window *sharedWindow = nullptr;  // the window module's, when given
-    SDL_Window *ownWindow = nullptr;
-    SDL_Renderer *renderer = nullptr;
-    SDL_Texture *texture = nullptr;
-    std::vector<uint32_t> frame;  // the converted frame
-    std::vector<uint32_t> next;   // the frame being converted, compared with the shown one
-    int framePitch = 0;           // bytes
-    bool framed = false;
-} gScreen;
-
 void DropRenderer() {
-    if (gScreen.texture) SDL_DestroyTexture(gScreen.texture);
-    if (gScreen.renderer) SDL_DestroyRenderer(gScreen.renderer);
-    gScreen.texture = nullptr;
-    gScreen.renderer = nullptr;
+    if (gOs.screen.texture) SDL_DestroyTexture(gOs.screen.texture);
+    if (gOs.screen.renderer) SDL_DestroyRenderer(gOs.screen.renderer);
+    gOs.screen.texture = nullptr;
+    gOs.screen.renderer = nullptr;
 }
 
 bool MakeTexture() {
-    Uint32 format = gScreen.req.depth == 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_ARGB8888;
-    gScreen.texture = SDL_CreateTexture(gScreen.renderer, format, SDL_TEXTUREACCESS_STREAMING,
-                                        gScreen.req.width, gScreen.req.height);
-    return gScreen.texture != nullptr;
+    Uint32 format = gOs.screen.req.depth == 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_ARGB8888;
+    gOs.screen.texture = SDL_CreateTexture(gOs.screen.renderer, format, SDL_TEXTUREACCESS_STREAMING,
+                                        gOs.screen.req.width, gOs.screen.req.height);
+    return gOs.screen.texture != nullptr;
 }
 
 }  // namespace
@@ -124,19 +111,19 @@ bool osDisplayHeadless() {
     return !drv || !SDL_strcmp(drv, "dummy") || !SDL_strcmp(drv, "offscreen");
 }
 
-void osDisplayUseWindow(void *sdlWindow) { gScreen.sharedWindow = static_cast<SDL_Window *>(sdlWindow); }
+void osDisplayUseWindow(void *sdlWindow) { gOs.screen.sharedWindow = static_cast<SDL_Window *>(sdlWindow); }
 
 OsDisplayResult osDisplayOpen(const OsDisplayRequest &req) {
     osDisplayClose();
     if (req.width <= 0 || req.height <= 0 || req.width > 8192 || req.height > 8192)
         return OsDisplayResult::NoWindow;
     if (!osVideoStart()) return OsDisplayResult::NoVideo;
-    gScreen.req = req;
-    gScreen.headless = osDisplayHeadless();
-    gScreen.framePitch = req.depth == 16 ? ((req.width * 2 + 3) & ~3) : req.width * 4;
-    gScreen.frame.assign(size_t(gScreen.framePitch / 4) * req.height, 0);
-    gScreen.framed = false;
-    if (!gScreen.headless) {
+    gOs.screen.req = req;
+    gOs.screen.headless = osDisplayHeadless();
+    gOs.screen.framePitch = req.depth == 16 ? ((req.width * 2 + 3) & ~3) : req.width * 4;
+    gOs.screen.frame.assign(size_t(gOs.screen.framePitch / 4) * req.height, 0);
+    gOs.screen.framed = false;
+    if (!gOs.screen.headless) {
         // Full screen covers the desktop at its own mode and the frame is
         // scaled up keeping its shape: changing the display's mode is
         // neither needed nor reliable (a server without a window manager
@@ -145,9 +132,9 @@ OsDisplayResult osDisplayOpen(const OsDisplayRequest &req) {
         if (req.fullScreen && SDL_GetDesktopDisplayMode(0, &desk) != 0) return OsDisplayResult::NoMode;
         const Uint32 full =
             osDisplayFullScreenFlags(req.keepDesktopMode ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_FULLSCREEN);
-        SDL_Window *w = gScreen.sharedWindow;
+        SDL_Window *w = gOs.screen.sharedWindow;
         if (!w) {
-            w = gScreen.ownWindow =
+            w = gOs.screen.ownWindow =
                 req.fullScreen
                     ? SDL_CreateWindow("MARROWGLEAM", 0, 0, desk.w, desk.h,
                                        SDL_WINDOW_SHOWN | SDL_WINDOW_BORDERLESS | full)
@@ -171,43 +158,43 @@ OsDisplayResult osDisplayOpen(const OsDisplayRequest &req) {
         // Without a GPU the accelerated renderer would be the software GL:
         // SDL's own software renderer shows the same frame.
         const Uint32 kind = osDisplayHasGpu() ? SDL_RENDERER_PRESENTVSYNC : SDL_RENDERER_SOFTWARE;
-        gScreen.renderer = SDL_CreateRenderer(w, -1, kind);
-        if (!gScreen.renderer) gScreen.renderer = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
-        if (!gScreen.renderer || !MakeTexture()) {
+        gOs.screen.renderer = SDL_CreateRenderer(w, -1, kind);
+        if (!gOs.screen.renderer) gOs.screen.renderer = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+        if (!gOs.screen.renderer || !MakeTexture()) {
             osDisplayClose();
             return OsDisplayResult::NoRenderer;
         }
-        SDL_RenderSetLogicalSize(gScreen.renderer, req.width, req.height);
-        SDL_SetRenderDrawColor(gScreen.renderer, 0, 0, 0, 255);
-        SDL_RenderClear(gScreen.renderer);
-        SDL_RenderPresent(gScreen.renderer);
+        SDL_RenderSetLogicalSize(gOs.screen.renderer, req.width, req.height);
+        SDL_SetRenderDrawColor(gOs.screen.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(gOs.screen.renderer);
+        SDL_RenderPresent(gOs.screen.renderer);
     }
-    gScreen.open = true;
+    gOs.screen.open = true;
     return OsDisplayResult::Ok;
 }
 
 void osDisplayClose() {
     DropRenderer();
-    if (gScreen.sharedWindow && gScreen.open) SDL_SetWindowFullscreen(gScreen.sharedWindow, 0);
-    if (gScreen.ownWindow) SDL_DestroyWindow(gScreen.ownWindow);
-    gScreen.ownWindow = nullptr;
-    gScreen.frame.clear();
-    gScreen.frame.shrink_to_fit();
-    gScreen.next.clear();
-    gScreen.next.shrink_to_fit();
-    gScreen.framed = false;
-    gScreen.open = false;
+    if (gOs.screen.sharedWindow && gOs.screen.open) SDL_SetWindowFullscreen(gOs.screen.sharedWindow, 0);
+    if (gOs.screen.ownWindow) SDL_DestroyWindow(gOs.screen.ownWindow);
+    gOs.screen.ownWindow = nullptr;
+    gOs.screen.frame.clear();
+    gOs.screen.frame.shrink_to_fit();
+    gOs.screen.next.clear();
+    gOs.screen.next.shrink_to_fit();
+    gOs.screen.framed = false;
+    gOs.screen.open = false;
 }
 
-bool osDisplayIsOpen() { return gScreen.open; }
+bool osDisplayIsOpen() { return gOs.screen.open; }
 
 bool osDisplayRestore() {
-    if (!gScreen.open || gScreen.headless) return gScreen.open;
-    if (gScreen.texture) SDL_DestroyTexture(gScreen.texture);
-    gScreen.texture = nullptr;
+    if (!gOs.screen.open || gOs.screen.headless) return gOs.screen.open;
+    if (gOs.screen.texture) SDL_DestroyTexture(gOs.screen.texture);
+    gOs.screen.texture = nullptr;
     // The new texture is empty: the next frame is shown whatever it holds.
-    gScreen.framed = false;
-    return gScreen.renderer && MakeTexture();
+    gOs.screen.framed = false;
+    return gOs.screen.renderer && MakeTexture();
 }
 
 void osPaletteTo32(const uint8_t *palette, uint32_t table[256]) {
@@ -299,19 +286,18 @@ bool HasVbmi() {
 bool HasVbmi() { return false; }
 #endif
 
-bool gConvertSimdAllowed = true;
 
 }  // namespace
 
 bool osConvertUseSimd(bool allowed) {
-    gConvertSimdAllowed = allowed;
+    gOs.convertSimdAllowed = allowed;
     return allowed && HasVbmi();
 }
 
 void osConvert8To32(const uint8_t *src, int srcPitch, uint32_t *dst, int dstPitch, int width,
                     int height, const uint32_t table[256]) {
 #ifdef RUVO_CONVERT_VBMI
-    if (gConvertSimdAllowed && width >= 64 && HasVbmi()) {
+    if (gOs.convertSimdAllowed && width >= 64 && HasVbmi()) {
         Convert8To32Vbmi(src, srcPitch, dst, dstPitch, width, height, table);
         return;
     }
@@ -332,20 +318,20 @@ void osCopy16(const uint8_t *src, int srcPitch, uint8_t *dst, int dstPitch, int 
 }
 
 void osDisplayPresent(const uint8_t *pixels, int pitch, const uint8_t *palette) {
-    if (!gScreen.open || !pixels) return;
-    const OsDisplayRequest &sp = gScreen.req;
-    gScreen.next.resize(gScreen.frame.size());
-    uint32_t *out = gScreen.next.data();
+    if (!gOs.screen.open || !pixels) return;
+    const OsDisplayRequest &sp = gOs.screen.req;
+    gOs.screen.next.resize(gOs.screen.frame.size());
+    uint32_t *out = gOs.screen.next.data();
     if (sp.depth == 8) {
         uint32_t table[256];
         osPaletteTo32(palette, table);
-        osConvert8To32(pixels, pitch, out, gScreen.framePitch, sp.width, sp.height, table);
+        osConvert8To32(pixels, pitch, out, gOs.screen.framePitch, sp.width, sp.height, table);
     } else if (sp.depth == 16) {
-        osCopy16(pixels, pitch, reinterpret_cast<uint8_t *>(out), gScreen.framePitch, sp.width, sp.height);
+        osCopy16(pixels, pitch, reinterpret_cast<uint8_t *>(out), gOs.screen.framePitch, sp.width, sp.height);
     } else {
         for (int y = 0; y < sp.height; y++) {
             const uint8_t *s = pixels + size_t(y) * pitch;
-            uint32_t *d = out + size_t(y) * (gScreen.framePitch / 4);
+            uint32_t *d = out + size_t(y) * (gOs.screen.framePitch / 4);
             for (int x = 0; x < sp.width; x++, s += 3)
                 d[x] = 0xFF000000u | (uint32_t(s[2]) << 16) | (uint32_t(s[1]) << 8) | s[0];
         }
@@ -354,32 +340,32 @@ void osDisplayPresent(const uint8_t *pixels, int pitch, const uint8_t *palette) 
     // the window is most of a quiet page's cost (menus, the pause), and the
     // window keeps showing it. An uncovered window is drawn again by
     // osDisplayShowAgain.
-    const bool same = gScreen.framed && gScreen.next == gScreen.frame;
-    gScreen.frame.swap(gScreen.next);
-    gScreen.framed = true;
-    if (same || gScreen.headless || !gScreen.renderer || !gScreen.texture) return;
-    if (!gScreen.sharedWindow) SDL_PumpEvents();
-    SDL_UpdateTexture(gScreen.texture, nullptr, gScreen.frame.data(), gScreen.framePitch);
-    SDL_RenderClear(gScreen.renderer);
-    SDL_RenderCopy(gScreen.renderer, gScreen.texture, nullptr, nullptr);
-    SDL_RenderPresent(gScreen.renderer);
+    const bool same = gOs.screen.framed && gOs.screen.next == gOs.screen.frame;
+    gOs.screen.frame.swap(gOs.screen.next);
+    gOs.screen.framed = true;
+    if (same || gOs.screen.headless || !gOs.screen.renderer || !gOs.screen.texture) return;
+    if (!gOs.screen.sharedWindow) SDL_PumpEvents();
+    SDL_UpdateTexture(gOs.screen.texture, nullptr, gOs.screen.frame.data(), gOs.screen.framePitch);
+    SDL_RenderClear(gOs.screen.renderer);
+    SDL_RenderCopy(gOs.screen.renderer, gOs.screen.texture, nullptr, nullptr);
+    SDL_RenderPresent(gOs.screen.renderer);
 }
 
 void osDisplayShowAgain() {
-    if (!gScreen.open || gScreen.headless || !gScreen.renderer || !gScreen.texture || !gScreen.framed) return;
-    SDL_RenderClear(gScreen.renderer);
-    SDL_RenderCopy(gScreen.renderer, gScreen.texture, nullptr, nullptr);
-    SDL_RenderPresent(gScreen.renderer);
+    if (!gOs.screen.open || gOs.screen.headless || !gOs.screen.renderer || !gOs.screen.texture || !gOs.screen.framed) return;
+    SDL_RenderClear(gOs.screen.renderer);
+    SDL_RenderCopy(gOs.screen.renderer, gOs.screen.texture, nullptr, nullptr);
+    SDL_RenderPresent(gOs.screen.renderer);
 }
 
 const void *osDisplayLastFrame(int *pitch) {
-    if (pitch) *pitch = gScreen.framePitch;
-    return gScreen.framed ? gScreen.frame.data() : nullptr;
+    if (pitch) *pitch = gOs.screen.framePitch;
+    return gOs.screen.framed ? gOs.screen.frame.data() : nullptr;
 }
 
 bool osDisplayPointer(int *x, int *y) {
-    if (!gScreen.open || gScreen.headless || !gScreen.renderer) return false;
-    SDL_Window *w = SDL_RenderGetWindow(gScreen.renderer);
+    if (!gOs.screen.open || gOs.screen.headless || !gOs.screen.renderer) return false;
+    SDL_Window *w = SDL_RenderGetWindow(gOs.screen.renderer);
     if (!w) return false;
     int wx = 0, wy = 0;
     if (SDL_GetMouseFocus() == w) {
@@ -394,28 +380,28 @@ bool osDisplayPointer(int *x, int *y) {
         wy = gy - py;
     }
     float fx = 0, fy = 0;
-    SDL_RenderWindowToLogical(gScreen.renderer, wx, wy, &fx, &fy);
-    *x = std::clamp(int(fx), 0, gScreen.req.width - 1);
-    *y = std::clamp(int(fy), 0, gScreen.req.height - 1);
+    SDL_RenderWindowToLogical(gOs.screen.renderer, wx, wy, &fx, &fy);
+    *x = std::clamp(int(fx), 0, gOs.screen.req.width - 1);
+    *y = std::clamp(int(fy), 0, gOs.screen.req.height - 1);
     return true;
 }
 
 bool osDisplayReadShown(int x, int y, uint32_t *rgb) {
-    if (!gScreen.open || gScreen.headless || !gScreen.renderer || !gScreen.texture || !rgb) return false;
-    if (x < 0 || y < 0 || x >= gScreen.req.width || y >= gScreen.req.height) return false;
+    if (!gOs.screen.open || gOs.screen.headless || !gOs.screen.renderer || !gOs.screen.texture || !rgb) return false;
+    if (x < 0 || y < 0 || x >= gOs.screen.req.width || y >= gOs.screen.req.height) return false;
     // The back buffer is undefined after a present: draw the frame again,
     // stretched over the whole output, read it and put the scaling back.
-    SDL_RenderSetLogicalSize(gScreen.renderer, 0, 0);
+    SDL_RenderSetLogicalSize(gOs.screen.renderer, 0, 0);
     int outW = 0, outH = 0;
-    bool ok = SDL_GetRendererOutputSize(gScreen.renderer, &outW, &outH) == 0 && outW > 0 && outH > 0;
+    bool ok = SDL_GetRendererOutputSize(gOs.screen.renderer, &outW, &outH) == 0 && outW > 0 && outH > 0;
     uint32_t px = 0;
     if (ok) {
-        SDL_RenderClear(gScreen.renderer);
-        SDL_RenderCopy(gScreen.renderer, gScreen.texture, nullptr, nullptr);
-        SDL_Rect r{int((x + 0.5) * outW / gScreen.req.width), int((y + 0.5) * outH / gScreen.req.height), 1, 1};
-        ok = SDL_RenderReadPixels(gScreen.renderer, &r, SDL_PIXELFORMAT_ARGB8888, &px, 4) == 0;
+        SDL_RenderClear(gOs.screen.renderer);
+        SDL_RenderCopy(gOs.screen.renderer, gOs.screen.texture, nullptr, nullptr);
+        SDL_Rect r{int((x + 0.5) * outW / gOs.screen.req.width), int((y + 0.5) * outH / gOs.screen.req.height), 1, 1};
+        ok = SDL_RenderReadPixels(gOs.screen.renderer, &r, SDL_PIXELFORMAT_ARGB8888, &px, 4) == 0;
     }
-    SDL_RenderSetLogicalSize(gScreen.renderer, gScreen.req.width, gScreen.req.height);
+    SDL_RenderSetLogicalSize(gOs.screen.renderer, gOs.screen.req.width, gOs.screen.req.height);
     if (ok) *rgb = px & 0xFFFFFF;
     return ok;
 }

@@ -21,6 +21,7 @@ struct OsDisplayRequest {
     int depth;             // 8 (through the palette), 16 (RGB565) or 24 (blue, green, red)
     bool fullScreen;
     bool keepDesktopMode;  // full screen without changing the display mode
+    bool operator==(const OsDisplayRequest &) const = default;
 };
 
 // Starts the video system once; false when it can't be.

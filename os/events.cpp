@@ -6,12 +6,12 @@
 #include <cstring>
 #include <deque>
 
+#include "os/os_state.h"
 #include "os/scancodes.h"
 
 namespace {
 
 volatile std::sig_atomic_t gQuitSignal = 0;
-std::deque<OsMessage> gPosted;
 
 void OnQuitSignal(int) { gQuitSignal = 1; }
 
@@ -26,7 +26,7 @@ OsMessage Blank(uint16_t type) {
 void PostChar(uint8_t c) {
     OsMessage ch = Blank(OSM_CHAR);
     ch.wParam = c;
-    gPosted.push_back(ch);
+    gOs.posted.push_back(ch);
 }
 
 uint32_t MouseFlags(uint32_t buttons) {
@@ -64,7 +64,7 @@ uint32_t NextCodePoint(const unsigned char *&p) {
 // Turns one SDL event into messages at the back of the posted queue.
 void Translate(const SDL_Event &e) {
     switch (e.type) {
-        case SDL_QUIT: gPosted.push_back(Blank(OSM_CLOSE)); break;
+        case SDL_QUIT: gOs.posted.push_back(Blank(OSM_CLOSE)); break;
         case SDL_WINDOWEVENT: {
             OsMessage m = Blank(OSM_NONE);
             switch (e.window.event) {
@@ -74,7 +74,7 @@ void Translate(const SDL_Event &e) {
                 case SDL_WINDOWEVENT_CLOSE: m.type = OSM_CLOSE; break;
                 default: break;
             }
-            if (m.type != OSM_NONE) gPosted.push_back(m);
+            if (m.type != OSM_NONE) gOs.posted.push_back(m);
             break;
         }
         case SDL_KEYDOWN:
@@ -88,7 +88,7 @@ void Translate(const SDL_Event &e) {
             m.wParam = (uint32_t)e.key.keysym.sym;
             m.keyData = uint16_t(scan | (ext ? OS_KD_EXTENDED : 0) | (alt ? OS_KD_ALTDOWN : 0) |
                                  (down ? (e.key.repeat ? OS_KD_REPEAT : 0) : (OS_KD_REPEAT | OS_KD_UP)));
-            gPosted.push_back(m);
+            gOs.posted.push_back(m);
             if (down && !sys) {
                 if (uint8_t c = ControlChar(e.key.keysym.sym, e.key.keysym.mod)) {
                     PostChar(c);
@@ -110,7 +110,7 @@ void Translate(const SDL_Event &e) {
             m.x = e.motion.x;
             m.y = e.motion.y;
             m.wParam = MouseFlags(e.motion.state);
-            gPosted.push_back(m);
+            gOs.posted.push_back(m);
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
@@ -131,7 +131,7 @@ void Translate(const SDL_Event &e) {
             m.x = e.button.x;
             m.y = e.button.y;
             m.wParam = MouseFlags(SDL_GetMouseState(nullptr, nullptr));
-            gPosted.push_back(m);
+            gOs.posted.push_back(m);
             break;
         }
         case SDL_MOUSEWHEEL: {
@@ -139,7 +139,7 @@ void Translate(const SDL_Event &e) {
             if (!dy) break;
             OsMessage m = Blank(OSM_MOUSEWHEEL);
             m.wParam = (uint32_t)(dy * 120);
-            gPosted.push_back(m);
+            gOs.posted.push_back(m);
             break;
         }
         case SDL_DROPFILE: {
@@ -149,7 +149,7 @@ void Translate(const SDL_Event &e) {
                 SDL_free(e.drop.file);
             }
             m.dropCount = 1;
-            gPosted.push_back(m);
+            gOs.posted.push_back(m);
             break;
         }
         default: break;
@@ -164,15 +164,15 @@ void PumpSdl() {
     size_t dropStart = (size_t)-1;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_DROPBEGIN) {
-            dropStart = gPosted.size();
+            dropStart = gOs.posted.size();
             continue;
         }
         if (e.type == SDL_DROPCOMPLETE) {
             if (dropStart != (size_t)-1) {
                 int n = 0;
-                for (size_t i = dropStart; i < gPosted.size(); ++i) n += gPosted[i].type == OSM_DROPFILES;
-                for (size_t i = dropStart; i < gPosted.size(); ++i)
-                    if (gPosted[i].type == OSM_DROPFILES) gPosted[i].dropCount = n;
+                for (size_t i = dropStart; i < gOs.posted.size(); ++i) n += gOs.posted[i].type == OSM_DROPFILES;
+                for (size_t i = dropStart; i < gOs.posted.size(); ++i)
+                    if (gOs.posted[i].type == OSM_DROPFILES) gOs.posted[i].dropCount = n;
             }
             dropStart = (size_t)-1;
             continue;
@@ -198,23 +198,23 @@ bool osPeekMessage(OsMessage *msg) {
         *msg = Blank(OSM_QUIT);
         return true;
     }
-    if (gPosted.empty()) PumpSdl();
-    if (gPosted.empty()) return false;
-    *msg = gPosted.front();
-    gPosted.pop_front();
+    if (gOs.posted.empty()) PumpSdl();
+    if (gOs.posted.empty()) return false;
+    *msg = gOs.posted.front();
+    gOs.posted.pop_front();
     return true;
 }
 
-void osPostMessage(const OsMessage &msg) { gPosted.push_back(msg); }
+void osPostMessage(const OsMessage &msg) { gOs.posted.push_back(msg); }
 
 void osPostQuit(int exitCode) {
     OsMessage m = Blank(OSM_QUIT);
     m.wParam = (uint32_t)exitCode;
-    gPosted.push_back(m);
+    gOs.posted.push_back(m);
 }
 
 void osFlushMessages() {
-    gPosted.clear();
+    gOs.posted.clear();
     gQuitSignal = 0;
 }
 

@@ -41,6 +41,7 @@ struct OsMessage {
     int32_t x, y;
     int32_t dropCount;
     char path[260];
+    bool operator==(const OsMessage &) const = default;
 };
 
 // Takes the next message without waiting; false when none is waiting.

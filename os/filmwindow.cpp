@@ -7,6 +7,7 @@
 
 #include "os/display.h"
 #include "os/film.h"
+#include "os/os_state.h"
 #include "os/window.h"
 
 struct OsFilmWindow {
@@ -139,9 +140,7 @@ static bool TakeEnd(OsFilmEnd *end) {
     return false;
 }
 
-static int64_t (*gModalClock)() = osFilmTimeMicros;
-
-void osFilmModalSetClock(int64_t (*micros)()) { gModalClock = micros ? micros : osFilmTimeMicros; }
+void osFilmModalSetClock(int64_t (*micros)()) { gOs.modalClock = micros ? micros : osFilmTimeMicros; }
 
 OsFilmEnd osFilmPlayModal(const char *hostPath, bool *soundDamaged) {
     if (soundDamaged) *soundDamaged = false;
@@ -159,11 +158,11 @@ OsFilmEnd osFilmPlayModal(const char *hostPath, bool *soundDamaged) {
         return OS_FILM_FAILED;
     }
     OsFilmEnd end = OS_FILM_FINISHED;
-    int64_t due = gModalClock();
+    int64_t due = gOs.modalClock();
     bool first = true;
     for (;;) {
         if (TakeEnd(&end)) break;
-        int64_t now = gModalClock();
+        int64_t now = gOs.modalClock();
         if (now < due) {
             SDL_Delay(Uint32(std::min<int64_t>((due - now) / 1000 + 1, 10)));
             continue;

@@ -5,12 +5,11 @@
 #include <algorithm>
 
 #include "os/display.h"
+#include "os/os_state.h"
 
 // ---- joystick ----------------------------------------------------------------
 
 namespace {
-
-SDL_Joystick *gJoystick;
 
 bool InitJoystickSubsystem() {
     return SDL_WasInit(SDL_INIT_JOYSTICK) || SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
@@ -40,17 +39,17 @@ int osJoystickCount() {
 bool osJoystickOpen(OsJoystickCaps *caps) {
     osJoystickClose();
     if (osJoystickCount() < 1) return false;
-    gJoystick = SDL_JoystickOpen(0);
-    if (!gJoystick) return false;
+    gOs.joystick = SDL_JoystickOpen(0);
+    if (!gOs.joystick) return false;
     // SDL's axes run -32768..32767; shifted onto 0..65535 they keep the scale
     // the centre, divisor and dead-zone arithmetic was made for.
     OsJoystickCaps c{};
-    int axes = SDL_JoystickNumAxes(gJoystick);
+    int axes = SDL_JoystickNumAxes(gOs.joystick);
     if (axes >= 3) c.caps |= OS_JOYCAPS_HASZ;
     if (axes >= 4) c.caps |= OS_JOYCAPS_HASR;
     if (axes >= 5) c.caps |= OS_JOYCAPS_HASU;
     if (axes >= 6) c.caps |= OS_JOYCAPS_HASV;
-    if (SDL_JoystickNumHats(gJoystick) > 0) c.caps |= OS_JOYCAPS_HASPOV | OS_JOYCAPS_POV4DIR | OS_JOYCAPS_POVCTS;
+    if (SDL_JoystickNumHats(gOs.joystick) > 0) c.caps |= OS_JOYCAPS_HASPOV | OS_JOYCAPS_POV4DIR | OS_JOYCAPS_POVCTS;
     for (int i = 0; i < 6; ++i) {
         c.min[i] = 0;
         c.max[i] = 65535;
@@ -60,63 +59,55 @@ bool osJoystickOpen(OsJoystickCaps *caps) {
 }
 
 bool osJoystickRead(OsJoystickState *state) {
-    if (!gJoystick) return false;
+    if (!gOs.joystick) return false;
     SDL_JoystickUpdate();
-    if (!SDL_JoystickGetAttached(gJoystick)) return false;
+    if (!SDL_JoystickGetAttached(gOs.joystick)) return false;
     OsJoystickState s{};
-    int axes = SDL_JoystickNumAxes(gJoystick);
+    int axes = SDL_JoystickNumAxes(gOs.joystick);
     // An axis the stick lacks reads 0, as the multimedia service reports it.
-    for (int i = 0; i < 6; ++i) s.axis[i] = i < axes ? SDL_JoystickGetAxis(gJoystick, i) + 32768 : 0;
-    s.pov = SDL_JoystickNumHats(gJoystick) > 0 ? HatHundredths(SDL_JoystickGetHat(gJoystick, 0)) : kOsPovCentred;
-    int buttons = std::min(32, SDL_JoystickNumButtons(gJoystick));
+    for (int i = 0; i < 6; ++i) s.axis[i] = i < axes ? SDL_JoystickGetAxis(gOs.joystick, i) + 32768 : 0;
+    s.pov = SDL_JoystickNumHats(gOs.joystick) > 0 ? HatHundredths(SDL_JoystickGetHat(gOs.joystick, 0)) : kOsPovCentred;
+    int buttons = std::min(32, SDL_JoystickNumButtons(gOs.joystick));
     for (int i = 0; i < buttons; ++i)
-        if (SDL_JoystickGetButton(gJoystick, i)) s.buttons |= 1u << i;
+        if (SDL_JoystickGetButton(gOs.joystick, i)) s.buttons |= 1u << i;
     if (state) *state = s;
     return true;
 }
 
-namespace {
-int gVirtualIndex = -1;
-SDL_Joystick *gVirtual;
-}  // namespace
-
 bool osVirtualJoystickAttach() {
-    if (gVirtual) return true;
+    if (gOs.virtualJoystick) return true;
     // The off-screen window never has the focus; without this SDL drops the
     // stick's input.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (!InitJoystickSubsystem()) return false;
-    gVirtualIndex = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, 4, 8, 1);
-    if (gVirtualIndex < 0) return false;
-    gVirtual = SDL_JoystickOpen(gVirtualIndex);
-    return gVirtual != nullptr;
+    gOs.virtualIndex = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, 4, 8, 1);
+    if (gOs.virtualIndex < 0) return false;
+    gOs.virtualJoystick = SDL_JoystickOpen(gOs.virtualIndex);
+    return gOs.virtualJoystick != nullptr;
 }
 
 void osVirtualJoystickSet(const int32_t axes[4], uint32_t buttons, uint8_t hat) {
-    if (!gVirtual) return;
-    for (int i = 0; i < 4; ++i) SDL_JoystickSetVirtualAxis(gVirtual, i, Sint16(std::clamp(axes[i], -32768, 32767)));
-    for (int i = 0; i < 8; ++i) SDL_JoystickSetVirtualButton(gVirtual, i, (buttons >> i) & 1);
-    SDL_JoystickSetVirtualHat(gVirtual, 0, hat);
+    if (!gOs.virtualJoystick) return;
+    for (int i = 0; i < 4; ++i) SDL_JoystickSetVirtualAxis(gOs.virtualJoystick, i, Sint16(std::clamp(axes[i], -32768, 32767)));
+    for (int i = 0; i < 8; ++i) SDL_JoystickSetVirtualButton(gOs.virtualJoystick, i, (buttons >> i) & 1);
+    SDL_JoystickSetVirtualHat(gOs.virtualJoystick, 0, hat);
 }
 
 void osVirtualJoystickDetach() {
-    if (gVirtual) SDL_JoystickClose(gVirtual);
-    if (gVirtualIndex >= 0) SDL_JoystickDetachVirtual(gVirtualIndex);
-    gVirtual = nullptr;
-    gVirtualIndex = -1;
+    if (gOs.virtualJoystick) SDL_JoystickClose(gOs.virtualJoystick);
+    if (gOs.virtualIndex >= 0) SDL_JoystickDetachVirtual(gOs.virtualIndex);
+    gOs.virtualJoystick = nullptr;
+    gOs.virtualIndex = -1;
 }
 
 void osJoystickClose() {
-    if (gJoystick) SDL_JoystickClose(gJoystick);
-    gJoystick = nullptr;
+    if (gOs.joystick) SDL_JoystickClose(gOs.joystick);
+    gOs.joystick = nullptr;
 }
 
 // ---- force feedback on SDL haptics ---------------------------------------------------
 
 namespace {
-
-SDL_Haptic *gHaptic;
-SDL_Joystick *gHapticJoystick;
 
 // The game's levels run to 10000, SDL's to 32767.
 Sint16 Level(int32_t v) {
@@ -186,10 +177,10 @@ bool SdlOpen() {
         SDL_Joystick *j = SDL_JoystickOpen(i);
         if (!j) continue;
         if (SDL_JoystickIsHaptic(j) == 1) {
-            gHaptic = SDL_HapticOpenFromJoystick(j);
-            if (gHaptic) {
-                gHapticJoystick = j;
-                if (SDL_HapticQuery(gHaptic) & SDL_HAPTIC_AUTOCENTER) SDL_HapticSetAutocenter(gHaptic, 0);
+            gOs.haptic = SDL_HapticOpenFromJoystick(j);
+            if (gOs.haptic) {
+                gOs.hapticJoystick = j;
+                if (SDL_HapticQuery(gOs.haptic) & SDL_HAPTIC_AUTOCENTER) SDL_HapticSetAutocenter(gOs.haptic, 0);
                 return true;
             }
         }
@@ -199,44 +190,43 @@ bool SdlOpen() {
 }
 
 void SdlClose() {
-    if (gHaptic) SDL_HapticClose(gHaptic);
-    if (gHapticJoystick) SDL_JoystickClose(gHapticJoystick);
-    gHaptic = nullptr;
-    gHapticJoystick = nullptr;
+    if (gOs.haptic) SDL_HapticClose(gOs.haptic);
+    if (gOs.hapticJoystick) SDL_JoystickClose(gOs.hapticJoystick);
+    gOs.haptic = nullptr;
+    gOs.hapticJoystick = nullptr;
 }
 
-bool SdlAcquire() { return gHaptic != nullptr; }
+bool SdlAcquire() { return gOs.haptic != nullptr; }
 void SdlUnacquire() {
-    if (gHaptic) SDL_HapticStopAll(gHaptic);
+    if (gOs.haptic) SDL_HapticStopAll(gOs.haptic);
 }
 
 int SdlCreate(const OsEffect &e) {
     SDL_HapticEffect s;
-    if (!gHaptic || !ToSdl(e, s)) return -1;
-    return SDL_HapticNewEffect(gHaptic, &s);
+    if (!gOs.haptic || !ToSdl(e, s)) return -1;
+    return SDL_HapticNewEffect(gOs.haptic, &s);
 }
 
 bool SdlUpdate(int handle, const OsEffect &e) {
     SDL_HapticEffect s;
-    if (!gHaptic || handle < 0 || !ToSdl(e, s)) return false;
-    return SDL_HapticUpdateEffect(gHaptic, handle, &s) == 0;
+    if (!gOs.haptic || handle < 0 || !ToSdl(e, s)) return false;
+    return SDL_HapticUpdateEffect(gOs.haptic, handle, &s) == 0;
 }
 
-bool SdlStart(int handle) { return gHaptic && handle >= 0 && SDL_HapticRunEffect(gHaptic, handle, 1) == 0; }
+bool SdlStart(int handle) { return gOs.haptic && handle >= 0 && SDL_HapticRunEffect(gOs.haptic, handle, 1) == 0; }
 
 void SdlRelease(int handle) {
-    if (gHaptic && handle >= 0) SDL_HapticDestroyEffect(gHaptic, handle);
+    if (gOs.haptic && handle >= 0) SDL_HapticDestroyEffect(gOs.haptic, handle);
 }
-
-const OsHapticBackend kSdlHaptic = {SdlOpen, SdlClose, SdlAcquire, SdlUnacquire, SdlCreate, SdlUpdate, SdlStart,
-                                    SdlRelease};
-const OsHapticBackend *gHapticBackend = &kSdlHaptic;
 
 }  // namespace
 
-void osSetHapticBackend(const OsHapticBackend *backend) { gHapticBackend = backend ? backend : &kSdlHaptic; }
+const OsHapticBackend kSdlHaptic = {SdlOpen, SdlClose, SdlAcquire, SdlUnacquire, SdlCreate, SdlUpdate, SdlStart,
+                                    SdlRelease};
 
-const OsHapticBackend &osHaptic() { return *gHapticBackend; }
+void osSetHapticBackend(const OsHapticBackend *backend) { gOs.hapticBackend = backend ? backend : &kSdlHaptic; }
+
+const OsHapticBackend &osHaptic() { return *gOs.hapticBackend; }
 
 bool osWindowClientSize(void *window, int *width, int *height) {
     if (!window || !SDL_WasInit(SDL_INIT_VIDEO)) return false;
@@ -252,17 +242,13 @@ bool osWindowClientSize(void *window, int *width, int *height) {
 
 namespace {
 
-int gWheelNotches;
-uint8_t gPressedSince;  // buttons pressed since the last read, SDL_BUTTON masks
-bool gWatching;
-
 int MouseWatch(void *, SDL_Event *e) {
     if (e->type == SDL_MOUSEWHEEL)
-        gWheelNotches += e->wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e->wheel.y : e->wheel.y;
+        gOs.wheelNotches += e->wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e->wheel.y : e->wheel.y;
     // A click quicker than a frame (a touchpad's tap, a remote desktop's
     // click) still shows as pressed on the next read.
     if (e->type == SDL_MOUSEBUTTONDOWN && e->button.button >= 1 && e->button.button <= 8)
-        gPressedSince |= uint8_t(SDL_BUTTON(e->button.button));
+        gOs.pressedSince |= uint8_t(SDL_BUTTON(e->button.button));
     return 1;
 }
 
@@ -274,35 +260,35 @@ bool SdlMouseStart() {
     // Without a display there is no pointer to follow (the window's
     // messages, injected or none, are the mouse then).
     if (!SDL_WasInit(SDL_INIT_VIDEO) || osDisplayHeadless()) return false;
-    if (!gWatching) SDL_AddEventWatch(MouseWatch, nullptr);
-    gWatching = true;
-    gWheelNotches = 0;
-    gPressedSince = 0;
+    if (!gOs.watching) SDL_AddEventWatch(MouseWatch, nullptr);
+    gOs.watching = true;
+    gOs.wheelNotches = 0;
+    gOs.pressedSince = 0;
     return true;
 }
 
 void SdlMouseStop() {
-    if (gWatching) SDL_DelEventWatch(MouseWatch, nullptr);
-    if (gWatching && SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(SDL_ENABLE);
-    gWatching = false;
+    if (gOs.watching) SDL_DelEventWatch(MouseWatch, nullptr);
+    if (gOs.watching && SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(SDL_ENABLE);
+    gOs.watching = false;
 }
 
 bool SdlMouseReacquire() {
     int x, y;
-    return gWatching && osDisplayPointer(&x, &y);
+    return gOs.watching && osDisplayPointer(&x, &y);
 }
 
 bool SdlMouseRead(OsRelativeMouse *state) {
     OsRelativeMouse s{};
-    if (!gWatching || !osDisplayPointer(&s.x, &s.y)) return false;
+    if (!gOs.watching || !osDisplayPointer(&s.x, &s.y)) return false;
     s.placed = 1;
     // The game draws its own pointer while the device has the mouse, as an
     // exclusive device hides the system's.
     if (SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE) SDL_ShowCursor(SDL_DISABLE);
-    const Uint32 b = SDL_GetMouseState(nullptr, nullptr) | gPressedSince;
-    gPressedSince = 0;
-    s.dz = gWheelNotches * 120;
-    gWheelNotches = 0;
+    const Uint32 b = SDL_GetMouseState(nullptr, nullptr) | gOs.pressedSince;
+    gOs.pressedSince = 0;
+    s.dz = gOs.wheelNotches * 120;
+    gOs.wheelNotches = 0;
     s.buttons[0] = (b & SDL_BUTTON_LMASK) ? 0x80 : 0;
     s.buttons[1] = (b & SDL_BUTTON_RMASK) ? 0x80 : 0;
     s.buttons[2] = (b & SDL_BUTTON_MMASK) ? 0x80 : 0;
@@ -311,13 +297,12 @@ bool SdlMouseRead(OsRelativeMouse *state) {
     return true;
 }
 
-const OsRelativeMouseBackend kSdlMouse = {SdlMouseStart, SdlMouseStop, SdlMouseReacquire, SdlMouseRead};
-const OsRelativeMouseBackend *gMouseBackend = &kSdlMouse;
-
 }  // namespace
 
+const OsRelativeMouseBackend kSdlMouse = {SdlMouseStart, SdlMouseStop, SdlMouseReacquire, SdlMouseRead};
+
 void osSetRelativeMouseBackend(const OsRelativeMouseBackend *backend) {
-    gMouseBackend = backend ? backend : &kSdlMouse;
+    gOs.mouseBackend = backend ? backend : &kSdlMouse;
 }
 
-const OsRelativeMouseBackend &osRelativeMouse() { return *gMouseBackend; }
+const OsRelativeMouseBackend &osRelativeMouse() { return *gOs.mouseBackend; }

@@ -1,4 +1,5 @@
 #include "os/instance.h"
+#include "os/os_state.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -12,13 +13,6 @@
 #include <vector>
 
 namespace {
-
-// The locks this process holds, by name.
-struct HeldLock {
-    std::string name;
-    int fd;
-};
-std::vector<HeldLock> gHeld;
 
 }  // namespace
 
@@ -46,15 +40,15 @@ OsInstanceResult osAcquireInstanceLock(const char *name) {
     }
     // The descriptor stays open: the lock lives as long as the process, or
     // until it is released.
-    gHeld.push_back({name ? name : "", fd});
+    gOs.held.push_back({name ? name : "", fd});
     return OS_INSTANCE_OWNED;
 }
 
 void osReleaseInstanceLock(const char *name) {
-    for (size_t i = 0; i < gHeld.size(); ++i) {
-        if (gHeld[i].name != (name ? name : "")) continue;
-        ::close(gHeld[i].fd);
-        gHeld.erase(gHeld.begin() + long(i));
+    for (size_t i = 0; i < gOs.held.size(); ++i) {
+        if (gOs.held[i].name != (name ? name : "")) continue;
+        ::close(gOs.held[i].fd);
+        gOs.held.erase(gOs.held.begin() + long(i));
         return;
     }
 }

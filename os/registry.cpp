@@ -1,4 +1,5 @@
 #include "os/registry.h"
+#include "os/os_state.h"
 
 #include <strings.h>
 #include <unistd.h>
@@ -12,21 +13,12 @@
 
 namespace {
 
-struct Line {
-    std::string path;  // key\value, without the data
-    std::string data;
-};
-
-std::vector<Line> gLines;
-bool gLoaded = false;
-std::string gRootAtLoad;
-
 void Load() {
     std::string root = osDataRoot();
-    if (gLoaded && root == gRootAtLoad) return;
-    gLines.clear();
-    gLoaded = true;
-    gRootAtLoad = root;
+    if (gOs.loaded && root == gOs.rootAtLoad) return;
+    gOs.lines.clear();
+    gOs.loaded = true;
+    gOs.rootAtLoad = root;
     FILE *f = std::fopen("ruvo.reg", "rb");
     if (!f) return;
     char buf[1024];
@@ -37,14 +29,14 @@ void Load() {
         char *eq = std::strchr(buf, '=');
         if (!eq) continue;
         *eq = 0;
-        gLines.push_back({buf, eq + 1});
+        gOs.lines.push_back({buf, eq + 1});
     }
     std::fclose(f);
 }
 
 }  // namespace
 
-void osRegistryFlush() { gLoaded = false; }
+void osRegistryFlush() { gOs.loaded = false; }
 
 namespace {
 
@@ -52,11 +44,11 @@ std::string ValuePath(const char *key, const char *valueName) {
     return std::string(key) + "\\" + (valueName && *valueName ? valueName : "@");
 }
 
-const Line *Find(const char *key, const char *valueName) {
+const OsRegistryLine *Find(const char *key, const char *valueName) {
     if (!key) return nullptr;
     Load();
     std::string want = ValuePath(key, valueName);
-    for (const Line &l : gLines)
+    for (const OsRegistryLine &l : gOs.lines)
         if (strcasecmp(l.path.c_str(), want.c_str()) == 0) return &l;
     return nullptr;
 }
@@ -69,14 +61,14 @@ bool BadName(const char *text) { return HasBreak(text) || (text && std::strchr(t
 
 bool osRegistryRead(const char *key, const char *valueName, char *out, size_t outSize) {
     if (!out || !outSize) return false;
-    const Line *l = Find(key, valueName);
+    const OsRegistryLine *l = Find(key, valueName);
     if (!l) return false;
     std::snprintf(out, outSize, "%s", l->data.c_str());
     return true;
 }
 
 bool osRegistryRead(const char *key, const char *valueName, std::string *out) {
-    const Line *l = Find(key, valueName);
+    const OsRegistryLine *l = Find(key, valueName);
     if (!l || !out) return false;
     *out = l->data;
     return true;
@@ -86,7 +78,7 @@ bool osRegistryKeyExists(const char *key) {
     if (!key || !*key) return false;
     Load();
     std::string prefix = std::string(key) + "\\";
-    for (const Line &l : gLines)
+    for (const OsRegistryLine &l : gOs.lines)
         if (strncasecmp(l.path.c_str(), prefix.c_str(), prefix.size()) == 0) return true;
     return false;
 }
@@ -133,7 +125,7 @@ bool osRegistryWrite(const char *key, const char *valueName, const char *data) {
         std::remove("ruvo.reg.new");
         return false;
     }
-    gLoaded = false;
+    gOs.loaded = false;
     return true;
 }
 

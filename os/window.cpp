@@ -5,13 +5,7 @@
 #include <cstdlib>
 
 #include "os/display.h"
-
-namespace {
-SDL_Window *gWindow = nullptr;
-SDL_Cursor *gCursors[3] = {};
-int gCursorCount = 0;
-bool gHeadless = false;
-}  // namespace
+#include "os/os_state.h"
 
 bool osInitVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
@@ -27,17 +21,17 @@ bool osInitVideo() {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     }
     const char *drv = SDL_GetCurrentVideoDriver();
-    gHeadless = !drv || !SDL_strcmp(drv, "offscreen") || !SDL_strcmp(drv, "dummy");
+    gOs.headless = !drv || !SDL_strcmp(drv, "offscreen") || !SDL_strcmp(drv, "dummy");
     return true;
 }
 
-bool osVideoHeadless() { return gHeadless; }
+bool osVideoHeadless() { return gOs.headless; }
 
 bool osCreateMainWindow(const char *title, OsWindowStyle style, int width, int height) {
     if (!osInitVideo()) return false;
-    if (gWindow) return true;
+    if (gOs.window) return true;
     Uint32 flags = SDL_WINDOW_SHOWN;
-    if (!gHeadless) {
+    if (!gOs.headless) {
         if (style == OS_WINDOW_FULLSCREEN) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_INPUT_GRABBED;
         else if (style == OS_WINDOW_DESKTOP) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
@@ -52,69 +46,69 @@ bool osCreateMainWindow(const char *title, OsWindowStyle style, int width, int h
         width = desk.w;
         height = desk.h;
     }
-    gWindow = SDL_CreateWindow(title ? title : "", at, at,
+    gOs.window = SDL_CreateWindow(title ? title : "", at, at,
                                width > 0 ? width : 640, height > 0 ? height : 480, flags);
-    if (!gWindow) return false;
+    if (!gOs.window) return false;
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
     SDL_StartTextInput();
     return true;
 }
 
 void osDestroyMainWindow() {
-    for (SDL_Cursor *&c : gCursors) {
+    for (SDL_Cursor *&c : gOs.cursors) {
         if (c) SDL_FreeCursor(c);
         c = nullptr;
     }
-    if (gWindow) SDL_DestroyWindow(gWindow);
-    gWindow = nullptr;
+    if (gOs.window) SDL_DestroyWindow(gOs.window);
+    gOs.window = nullptr;
 }
 
-void *osMainWindowHandle() { return gWindow; }
+void *osMainWindowHandle() { return gOs.window; }
 
 void osSetWindowTitle(const char *title) {
-    if (gWindow) SDL_SetWindowTitle(gWindow, title ? title : "");
+    if (gOs.window) SDL_SetWindowTitle(gOs.window, title ? title : "");
 }
 
 void osSetWindowSize(int width, int height) {
-    if (gWindow) SDL_SetWindowSize(gWindow, width, height);
+    if (gOs.window) SDL_SetWindowSize(gOs.window, width, height);
 }
 
 void osGetWindowSize(int *width, int *height) {
     int w = 0, h = 0;
-    if (gWindow) SDL_GetWindowSize(gWindow, &w, &h);
+    if (gOs.window) SDL_GetWindowSize(gOs.window, &w, &h);
     if (width) *width = w;
     if (height) *height = h;
 }
 
 void osGetWindowPosition(int *x, int *y) {
     int px = 0, py = 0;
-    if (gWindow) SDL_GetWindowPosition(gWindow, &px, &py);
+    if (gOs.window) SDL_GetWindowPosition(gOs.window, &px, &py);
     if (x) *x = px;
     if (y) *y = py;
 }
 
-bool osWindowVisible() { return gWindow && (SDL_GetWindowFlags(gWindow) & SDL_WINDOW_SHOWN); }
+bool osWindowVisible() { return gOs.window && (SDL_GetWindowFlags(gOs.window) & SDL_WINDOW_SHOWN); }
 
 void osSetWindowGrab(bool grab) {
-    if (gWindow && !gHeadless) SDL_SetWindowGrab(gWindow, grab ? SDL_TRUE : SDL_FALSE);
+    if (gOs.window && !gOs.headless) SDL_SetWindowGrab(gOs.window, grab ? SDL_TRUE : SDL_FALSE);
 }
 
 void osSetCursor(OsCursor cursor) {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
     static const SDL_SystemCursor kinds[3] = {SDL_SYSTEM_CURSOR_CROSSHAIR, SDL_SYSTEM_CURSOR_WAIT,
                                               SDL_SYSTEM_CURSOR_ARROW};
-    if (!gCursors[cursor]) gCursors[cursor] = SDL_CreateSystemCursor(kinds[cursor]);
-    if (gCursors[cursor]) SDL_SetCursor(gCursors[cursor]);
+    if (!gOs.cursors[cursor]) gOs.cursors[cursor] = SDL_CreateSystemCursor(kinds[cursor]);
+    if (gOs.cursors[cursor]) SDL_SetCursor(gOs.cursors[cursor]);
 }
 
 int osShowCursor(bool show) {
-    gCursorCount += show ? 1 : -1;
-    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(gCursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
-    return gCursorCount;
+    gOs.cursorCount += show ? 1 : -1;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(gOs.cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    return gOs.cursorCount;
 }
 
 void osSetSystemKeys(bool enabled) {
     SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, enabled ? "0" : "1");
-    if (gWindow && !gHeadless && (SDL_GetWindowFlags(gWindow) & SDL_WINDOW_INPUT_GRABBED))
-        SDL_SetWindowKeyboardGrab(gWindow, enabled ? SDL_FALSE : SDL_TRUE);
+    if (gOs.window && !gOs.headless && (SDL_GetWindowFlags(gOs.window) & SDL_WINDOW_INPUT_GRABBED))
+        SDL_SetWindowKeyboardGrab(gOs.window, enabled ? SDL_FALSE : SDL_TRUE);
 }

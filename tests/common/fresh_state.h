@@ -19,7 +19,7 @@
 #include "gui/options.h"
 #include "gui/screen.h"
 #include "hud/maps.h"
-#include "os/events.h"
+#include "os/os_state.h"
 #include "platform/display.h"
 #include "platform/hooks.h"
 #include "platform/keyboard.h"
@@ -107,7 +107,9 @@ inline void ResetGameGlobals() {
     while (KeyQueueGet()) {
     }
     std::memset(KeyDownTable, 0, sizeof KeyDownTable);
-    osFlushMessages();
+    // The messages waiting, the display, the mixer and the windows a test
+    // left open.
+    ResetOsState();
 
     // The script system is made by each start and must not be made twice.
     FreeScriptBuffers();

@@ -1,0 +1,25 @@
+#include "os/os_state.h"
+
+#include <string>
+
+#include "os/events.h"
+#include "os/instance.h"
+#include "os/window.h"
+
+OsState gOs;
+
+void ResetOsState() {
+    osAudioClose();
+    osDisplayClose();
+    osDestroyMainWindow();
+    osJoystickClose();
+    osVirtualJoystickDetach();
+    kSdlHaptic.close();
+    kSdlMouse.stop();
+    osFlushMessages();
+    while (!gOs.held.empty()) {
+        const std::string name = gOs.held.front().name;
+        osReleaseInstanceLock(name.c_str());
+    }
+    gOs = OsState{};
+}
