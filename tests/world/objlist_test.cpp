@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "RES/util.h"
-#include "script/mission.h"
 #include "world_fixture.h"
 #include "world/flight.h"
+#include "world/mission_state.h"
 
 using ruvotest::FatalError;
 
