@@ -42,11 +42,8 @@ void dunai_InstallWorldHooks() {
         .sendRelativePosition2 = dunSendRelativePosition2,
         .think = dunai_ThinkShip,
         .idleFlight = dunai_IdleFlight,
-        .sideTargetMask = dunai_SideTargetMask,
-        .pickTargetPoint = dunPickTargetPoint,
         .updateWeapons = dunUpdateWeapons,
         .updateWeaponsNoOwner = dunUpdateWeaponsNoOwner,
-        .selectTarget = dunSelectTarget,
         .setShipTarget = dunSetShipTarget,
         // The world gives no target: the controlled ship fires at its goal.
         .fireWeapon =

@@ -16,6 +16,7 @@
 #include "gui/gui.h"
 #include "gui/nav.h"
 #include "gui/options.h"
+#include "gui/player_control.h"
 #include "gui/redraw.h"
 #include "gui/screen.h"
 #include "gui/window.h"

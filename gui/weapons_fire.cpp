@@ -1,9 +1,9 @@
 // The weapons station's fire command (R_FIRE): the controlled object's
 // current weapon fires at the weapon target, else at the nearest hostile
-// contact the targeting finds; a refusal is heard and shown by the world's
+// contact the targeting finds; a refusal is heard and shown by the player's
 // fire routine.
 #include "gui/gui.h"
-#include "world/flight.h"
+#include "gui/player_control.h"
 #include "world/objlist.h"
 #include "world/records.h"
 

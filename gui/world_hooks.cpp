@@ -2,6 +2,7 @@
 #include "gui/cockpit.h"
 #include "gui/feed.h"
 #include "gui/gui.h"
+#include "gui/player_control.h"
 #include "gui/screen.h"
 #include "gui/window.h"
 #include "present/cameras.h"
@@ -30,6 +31,7 @@ void FollowWreck(SceneItem *) {
 
 void guiInstallWorldHooks() {
     static const WorldGuiHooks hooks = {
+        .controlPlayer = guiControlPlayer,
         .dockedCockpit = guiSetDockedFlags,
         .closeComArm = guiCloseComArm,
         .navStartProgram = guiNavStartProgram,
@@ -40,15 +42,7 @@ void guiInstallWorldHooks() {
         .setInterference = guiSetInterference,
         .playerShipLost = PlayerShipLost,
         .followWreck = FollowWreck,
-        .wepSelectPbc = [] { guiWepSelectPbc(0); },
-        .wepSelectMissile = [] { guiWepSelectMissile(0); },
-        .throttleUp = guiThrottleUp,
-        .throttleDown = guiThrottleDown,
-        .stickBlocked = guiStickBlocked,
-        .reentryStatus = guiSetReentryStatus,
-        .capsuleJump = [] { guiCapsuleJump(nullptr); },
         .showCockpitText = guiShowCockpitText,
-        .showFireResult = guiShowFireResult,
         .remoteBlocked = guiRemoteBlocked,
         .remoteView = guiSetRemoteView,
         .redrawCockpit = guiRedrawCockpit,

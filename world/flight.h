@@ -20,19 +20,17 @@ void dunSimRock(SceneItem *item);
 void dunSimEcmFlare(SceneItem *item);
 void dunSimDrift(SceneItem *item);
 
-// Control routines (CONTROL phase).
+// Control routines (CONTROL phase). The player's routine is the cockpit's
+// (gui/player_control.h); this entry hands the step to it.
 void dunControlPlayer(SceneItem *item);
 void dunControlFree(SceneItem *item);
 void dunControlFreeTargeting(SceneItem *item);
 void dunControlTest(SceneItem *item);
 // Flight assist: set speed, drift damping and the stick forces.
 void dunControlProbe(SceneItem *item);
-void dunReadPlayerFlightInput(SceneItem *item);
 // The approach to a body: 0 clean, else bits 1 in LDS, 2 too slow, 4 too
 // fast, 8 off the body's axis, 16 too far off or behind it.
 uint32_t dunCheckReentryApproach(SceneItem *item, SceneItem *body);
-void dunLockTarget(SceneItem *item);
-void dunTargetLockSound();
 // The current weapon; when unset, the first of the list becomes current.
 Weapon *dunCurrentWeapon(SceneItem *item);
 void dunStopObject(SceneItem *item);
@@ -107,6 +105,13 @@ constexpr uint8_t Drive = 0x1, Fast = 0x2, Slow = 0x4, Aligned = 0x8, InRange = 
 extern uint8_t dunLpStatus;
 // The bits for the object's flight (run by the player's control routine).
 void dunUpdateLpStatus(const SceneItem *item);
+
+// The player's control's own words: the target button's hold in
+// centiseconds (-1 while released), and the game clock of the last throttle
+// step.
+extern int32_t dunTargetHold;
+extern uint32_t dunThrottleClock;
+extern bool dunThrottleStepped;
 
 // The flight module's per-mission state back to its start.
 void dunResetFlightControl();

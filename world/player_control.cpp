@@ -1,5 +1,5 @@
-// The player's control routine: keys, stick and joystick into turn commands
-// and thrust, flight assist, firing and targeting; the free and test
+// The player's inputs and the flight assist, the entry of the player's
+// control routine (the cockpit's, above the world), the free and test
 // controls.
 #include <cmath>
 
@@ -7,8 +7,6 @@
 #include "core/frame.h"
 #include "platform/joystick.h"
 #include "platform/keyboard.h"
-#include "platform/sound.h"
-#include "world/cockpit_state.h"
 #include "world/docking.h"
 #include "world/flight.h"
 #include "world/objlist.h"
@@ -41,27 +39,18 @@ int32_t dunCapsuleStarCode = 0;
 BodyRecord *dunCapsuleBody = nullptr;
 SceneItem *dunLastTouchedBody = nullptr;
 
+int32_t dunTargetHold = -1;
+uint32_t dunThrottleClock = 0;
+bool dunThrottleStepped = false;
+
 namespace {
 
 constexpr uint8_t kScanSpace = 0x39;
 constexpr uint8_t kScanRightShift = 0x36;
-constexpr uint8_t kScanStrafe[2] = {0x56, 0x1F};
-constexpr uint8_t kScanJoyButton2 = 0x81;
-constexpr uint8_t kScanThrottleUp[2] = {0x0D, 0x4E};
-constexpr uint8_t kScanThrottleDown[2] = {0x0C, 0x4A};
-
-// The target button's hold, in centiseconds (-1 while released), and the
-// game clock of the last throttle step.
-int32_t targetHold = -1;
-uint32_t throttleClock = 0;
-bool throttleStepped = false;
 
 bool keyDown(uint8_t scan) { return KeyDownTable[scan] != 0; }
-bool keyWasDown(uint8_t scan) { return dunPrevKeyTable[scan] != 0; }
 
 bool buttonDown(int8_t button) { return button >= 0 && button < 16 && (JoystickButtons >> button & 1); }
-bool buttonWasDown(int8_t button) { return button >= 0 && button < 16 && (JoystickButtonsPrevious >> button & 1); }
-bool buttonPressed(int8_t button) { return buttonDown(button) && !buttonWasDown(button); }
 
 const FlightParams &figures(const Sim *sim) {
     static const FlightParams none{};
@@ -74,159 +63,16 @@ void refreshBodyVelocity(Sim *s) { MatTransformPoint(s->bodyVelocity, s->velocit
 
 bool thrustKeyHeld() { return keyDown(dunThrustKeys[0]) || keyDown(dunThrustKeys[1]); }
 
-// A throttle step at most every 3 centiseconds; while the set speed is 0
-// only on a fresh press.
-void throttle(const Sim *s, bool down, bool fresh, void (*step)()) {
-    if (!down) return;
-    if (s->setSpeed == 0.0f && !fresh) return;
-    if (throttleStepped && dunGameClock - throttleClock < 3) return;
-    throttleStepped = true;
-    throttleClock = dunGameClock;
-    dunCall(step);
-}
-
-void readThrottle(const SceneItem *o) {
-    const Sim *s = dunControlledObject && dunControlledObject->sim ? dunControlledObject->sim : o->sim;
-    const bool up = keyDown(kScanThrottleUp[0]) || keyDown(kScanThrottleUp[1]) || buttonDown(dunThrottleButtons[0]);
-    const bool upFresh = (keyDown(kScanThrottleUp[0]) && !keyWasDown(kScanThrottleUp[0])) ||
-                         (keyDown(kScanThrottleUp[1]) && !keyWasDown(kScanThrottleUp[1])) ||
-                         buttonPressed(dunThrottleButtons[0]);
-    const bool down =
-        keyDown(kScanThrottleDown[0]) || keyDown(kScanThrottleDown[1]) || buttonDown(dunThrottleButtons[1]);
-    const bool downFresh = (keyDown(kScanThrottleDown[0]) && !keyWasDown(kScanThrottleDown[0])) ||
-                           (keyDown(kScanThrottleDown[1]) && !keyWasDown(kScanThrottleDown[1])) ||
-                           buttonPressed(dunThrottleButtons[1]);
-    throttle(s, up, upFresh, dunGui().throttleUp);
-    throttle(s, down, downFresh, dunGui().throttleDown);
-}
-
-void fire(SceneItem *o) {
-    const bool down = buttonDown(dunFireButton) || keyDown(kScanSpace);
-    if (!down) return;
-    const bool wasDown = buttonWasDown(dunFireButton) || keyWasDown(kScanSpace);
-    Weapon *w = dunCurrentWeapon(o);
-    if (w && (w->flags & WeaponFlag::SingleShot) && wasDown) return;
-    dunLockTarget(o);
-}
-
-void targetButton() {
-    if (buttonDown(dunTargetButton)) {
-        targetHold = buttonWasDown(dunTargetButton) && targetHold >= 0 ? targetHold + dunFrameStep : 0;
-        return;
-    }
-    if (buttonWasDown(dunTargetButton) && targetHold >= 0 && targetHold < 50) dunTargetLockSound();
-    targetHold = -1;
-}
-
-void selectionButtons() {
-    if (buttonPressed(dunWeaponButtons[0])) dunCall(dunGui().wepSelectPbc);
-    if (buttonPressed(dunWeaponButtons[1])) dunCall(dunGui().wepSelectMissile);
-    if (buttonPressed(dunSwapButton)) dunAxisSwap = !dunAxisSwap;
-}
-
-void touchingBody(SceneItem *o) {
-    Sim *s = o->sim;
-    if ((s->flags & SimFlag::Jumping) || !(o->flags & SceneFlag::TouchingBody)) return;
-    o->flags &= ~SceneFlag::TouchingBody;
-    const uint32_t bits = dunCheckReentryApproach(o, dunLastTouchedBody);
-    dunCall(dunGui().reentryStatus, bits);
-    s->flags &= ~SimFlag::ReentryClean;
-    if (bits != 0) return;
-    s->flags |= SimFlag::ReentryClean;
-    if (dunCapsuleStarCode != 0) dunCall(dunGui().capsuleJump);
-}
-
 }  // namespace
+
+// The player's control routine is the cockpit's: the script, the docking
+// and the remote link set this entry, which hands each step to it.
+void dunControlPlayer(SceneItem *o) { dunCall(dunGui().controlPlayer, o); }
 
 Weapon *dunCurrentWeapon(SceneItem *o) {
     if (!o || !o->sim) return nullptr;
     if (!o->sim->currentWeapon) o->sim->currentWeapon = o->sim->weapons;
     return o->sim->currentWeapon;
-}
-
-void dunControlPlayer(SceneItem *o) {
-    Sim *s = o->sim;
-    if (o != dunControlledObject || !s || StationId == 0) return;
-    dunUpdateLpStatus(o);
-    if (s->flags & SimFlag::AiPaused) {
-        s->thrust = {s->bodyVelocity.x * -0.1f, s->bodyVelocity.y * -0.1f, s->bodyVelocity.z * -0.1f};
-        dunCall(dunGui().setInterference, 250);
-        return;
-    }
-    if (!(s->flags & SimFlag::Autopilot)) {
-        dunReadPlayerFlightInput(o);
-        dunControlProbe(o);
-    } else {
-        s->flags &= ~SimFlag::PlayerInputAutopilot;
-        SceneItem *target = s->target;
-        dunCall(dunAi().think, o);
-        s->target = target;
-        refreshBodyVelocity(s);
-        if (s->flags & SimFlag::PlayerInputAutopilot) dunReadPlayerFlightInput(o);
-    }
-    fire(o);
-    targetButton();
-    selectionButtons();
-    if (o == dunPlayerShip && o->simulator != dunUpdateDocking) {
-        touchingBody(o);
-        const uint32_t sides = o->avatar ? o->avatar->flags & AvatarFlag::SideBits : 0;
-        const uint32_t mask = dunCall(dunAi().sideTargetMask, o) | 0x10;
-        dunCall(dunAi().pickTargetPoint, o, 0, mask, sides | 0x20);
-        dunCall(dunAi().pickTargetPoint, o, 1, mask, sides | 0x20);
-        dunCall(dunAi().updateWeapons, o);
-    } else {
-        dunCall(dunAi().updateWeaponsNoOwner, o);
-    }
-}
-
-void dunReadPlayerFlightInput(SceneItem *o) {
-    Sim *s = o->sim;
-    const FlightParams &f = figures(s);
-    const float full = f.p1 * 2.0f;
-    const bool lds = s->flags & SimFlag::Lds;
-    const bool strafe = !lds && (keyDown(kScanStrafe[0]) || keyDown(kScanStrafe[1]));
-    float *demand = o->turnDemand;
-    dunStrafing = 0;
-    if (!dunCall(dunGui().stickBlocked)) {
-        if (!strafe) {
-            demand[2] += (dunStickX - demand[2]) / 8.0f;
-            demand[1] += (dunTwist - demand[1]) / 8.0f;
-            demand[0] += (dunStickY - demand[0]) / 8.0f;
-        } else {
-            s->thrust.x = dunAxisSwap ? dunTwist * full / 328.0f : -dunStickX * full / 328.0f;
-            s->thrust.y = dunStickY * full / 328.0f;
-            dunStrafing = 1;
-        }
-    } else if (!keyDown(kScanJoyButton2)) {
-        for (int i = 0; i < 3; ++i) demand[i] *= 7.0f / 8.0f;
-    } else {
-        demand[1] += (-dunStickX - demand[1]) / 8.0f;
-        demand[0] += (dunStickY - demand[0]) / 8.0f;
-    }
-    if (dunControlMethod == 2 && !dunStrafing) {
-        if (dunHatBits & 1) s->thrust.y = -full / 2.0f;
-        if (dunHatBits & 2) s->thrust.x = full / 2.0f;
-        if (dunHatBits & 4) s->thrust.y = full / 2.0f;
-        if (dunHatBits & 8) s->thrust.x = -full / 2.0f;
-    }
-    for (int i = 0; i < 3; ++i) o->turnRemaining[i] = demand[i];
-    if (!lds) {
-        if (!(s->flags & SimFlag::Autopilot)) s->thrust.z = 0.0f;
-        if (!dunInfMode || std::fabs(s->bodyVelocity.z) <= kInfModeSpeedLimit) {
-            if (keyDown(dunThrustKeys[0])) s->thrust.z = f.p1;
-            if (keyDown(dunThrustKeys[1])) s->thrust.z = -f.p1;
-        }
-    }
-    if (JoystickPresent) {
-        float *axes[3] = {&s->thrust.x, &s->thrust.y, &s->thrust.z};
-        const float scale[3] = {full, full, f.p1};
-        for (int i = 0; i < 3; ++i) {
-            const int8_t axis = dunThrustAxes[i];
-            if (axis < 0 || axis >= JOY_AXIS_COUNT || JoystickAxes[axis] == 0) continue;
-            *axes[i] = JoystickAxes[axis] * scale[i] / 328.0f;
-        }
-    }
-    readThrottle(o);
 }
 
 void dunControlProbe(SceneItem *o) {
@@ -291,36 +137,6 @@ uint32_t dunCheckReentryApproach(SceneItem *o, SceneItem *b) {
     return bits;
 }
 
-void dunLockTarget(SceneItem *o) {
-    Weapon *w = dunCurrentWeapon(o);
-    if (!w) return;
-    Sim *s = o->sim;
-    SceneItem *t = s->goal;
-    if (!t && !dunAutoTargetOff) {
-        float distance = 0.0f;
-        t = dunRayHitsObject(o, w, 30, 0, &distance, nullptr);
-        const uint32_t ownSide = o->avatar ? o->avatar->flags & AvatarFlag::SideBits : 0;
-        if (t && t->avatar && (t->avatar->flags & ownSide))
-            t = nullptr;
-        else if (t)
-            dunCall(dunAi().selectTarget, t);
-    }
-    if (t) {
-        s->goal = t;
-        w->target = t;
-    }
-    const int result = dunCall(dunAi().fireWeapon, o, w, 0.0f, 0.0f);
-    if (result >= 1 && result <= 4) {
-        SoundPlay(18, 0, 0, 0, 0);
-        dunCall(dunGui().showFireResult, result);
-    }
-}
-
-void dunTargetLockSound() {
-    dunCall(dunAi().pickTargetFiltered);
-    SoundPlay(58, 0, 0, 0, 0);
-}
-
 void dunControlFree(SceneItem *o) {
     if (o == dunPlayerShip) dunControlPlayer(o);
     for (int i = 0; i < 3; ++i) o->turnRemaining[i] = o->turnDemand[i];
@@ -347,9 +163,9 @@ void dunControlTest(SceneItem *o) {
 }
 
 void dunResetFlightControl() {
-    targetHold = -1;
-    throttleStepped = false;
-    throttleClock = 0;
+    dunTargetHold = -1;
+    dunThrottleStepped = false;
+    dunThrottleClock = 0;
     dunStrafing = 0;
     dunCrossHairObject = nullptr;
     dunRemoteLinked = nullptr;

@@ -141,15 +141,9 @@ struct WorldAiHooks {
     // The AI control routine, and one braking step of a ship without orders.
     void (*think)(SceneItem *ship);
     float (*idleFlight)(SceneItem *ship);
-    // The sides the object may target.
-    uint32_t (*sideTargetMask)(SceneItem *item);
-    // Aims the weapons of a mount (0 or 1) at the best target of the masks.
-    void (*pickTargetPoint)(SceneItem *item, int mount, uint32_t targetMask, uint32_t sideBits);
     // The per-step weapon update of the player's ship, and of any other.
     void (*updateWeapons)(SceneItem *ship);
     void (*updateWeaponsNoOwner)(SceneItem *ship);
-    // Makes the object the cockpit's selected target.
-    void (*selectTarget)(SceneItem *item);
     // The selected target becomes the controlled object's goal and target.
     void (*setShipTarget)();
     // Fires the weapon (range and rate 0: the weapon's own); 0 when it
@@ -241,6 +235,9 @@ struct WorldScriptHooks {
 };
 
 struct WorldGuiHooks {
+    // The player's control routine: the cockpit reads the keys, the stick
+    // and the joystick into the controlled object's flight, fire and aim.
+    ControlRoutine controlPlayer;
     // The cockpit flags a docking sets.
     void (*dockedCockpit)();
     // Closes the comms arm when it is open.
@@ -262,21 +259,8 @@ struct WorldGuiHooks {
     // The remains have become the player's ship: the view follows them full
     // screen, and full screen stays locked.
     void (*followWreck)(SceneItem *wreck);
-    // Weapon selection and the set-speed steps of the cockpit.
-    void (*wepSelectPbc)();
-    void (*wepSelectMissile)();
-    void (*throttleUp)();
-    void (*throttleDown)();
-    // True while a cockpit mode takes the stick (a special mode, or the
-    // weapons station without its flight switch).
-    bool (*stickBlocked)();
-    // The approach bits to the body the player's ship touched (0 clean).
-    void (*reentryStatus)(uint32_t bits);
-    void (*capsuleJump)();
-    // Shows cockpit text n for a number of ticks; and the text of a fire
-    // result (1..4), unless messages are muted.
+    // Shows cockpit text n for a number of ticks.
     void (*showCockpitText)(int index, int ticks);
-    void (*showFireResult)(int result);
     // True while the cockpit blocks remote control.
     bool (*remoteBlocked)();
     // Entering remote control (camera zoom off, view mode 2), or leaving it.

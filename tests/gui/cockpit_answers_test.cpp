@@ -10,6 +10,7 @@
 #include "gui/cockpit.h"
 #include "gui/feed.h"
 #include "gui/gui.h"
+#include "gui/player_control.h"
 #include "gui_fixture.h"
 #include "hud/maps.h"
 #include "os/audio.h"
@@ -118,7 +119,7 @@ TEST_F(CockpitAnswers, FireResultsOnTheMessageLineUnlessItIsQuiet) {
                  {5, false, ""},         {0, false, ""},      {2, true, ""}};
     for (const auto &c : cases) {
         guiPlayerLostView = c.lost ? 1 : 0;
-        dunCall(dunGui().showFireResult, c.result);
+        guiShowFireResult(c.result);
         EXPECT_EQ(NewMessage(), c.shown) << c.result;
     }
 }
@@ -180,7 +181,7 @@ TEST_F(CockpitAnswers, TheStickIsBlockedAtTheWeaponsStation) {
         StationId = c.station;
         gWepFlightSwitch = c.flightSwitch;
         gStarMapOpen = c.starMap;
-        EXPECT_EQ(dunCall(dunGui().stickBlocked), c.blocked) << c.station;
+        EXPECT_EQ(guiStickBlocked(), c.blocked) << c.station;
         ship->turnDemand[2] = 0.0f;
         dunStickX = 80.0f;
         dunReadPlayerFlightInput(ship);
@@ -245,7 +246,7 @@ TEST_F(CockpitAnswers, AHitFlashFadesOverTheFrames) {
     P3DSetViewShake(0, 0);
     EXPECT_EQ(gShakeCount, 0);
     // The approach report is kept.
-    dunCall(dunGui().reentryStatus, 0x12u);
+    guiSetReentryStatus(0x12u);
     EXPECT_EQ(gGuiReentryStatus, 0x12u);
 }
 

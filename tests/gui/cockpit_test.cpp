@@ -470,6 +470,9 @@ protected:
         std::snprintf(handle.name, sizeof handle.name, "%s", "talk.txt");
         handle.data = text.data();
         gRawStep = 20;
+        // No screen's script is loaded: the arm holds none of its pictures
+        // (another test's screen may have left them, freed since).
+        guiComLoadArmPictures();
     }
     void TearDown() override {
         SmackSetClock(nullptr);

@@ -398,7 +398,7 @@ TEST_F(CockpitKeys, TheHatActsOnceThenRepeatsAfterAHold) {
 }  // namespace
 
 // The fire key: the controlled ship's current weapon fires through the
-// world's fire routine; nothing without a weapon, nor while a briefing
+// player's fire routine; nothing without a weapon, nor while a briefing
 // holds the keys.
 namespace {
 

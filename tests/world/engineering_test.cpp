@@ -6,8 +6,8 @@
 
 #include "core/value_recorder.h"
 #include "flight_fixture.h"
-#include "script/mission.h"
 #include "world/engineering.h"
+#include "world/mission_state.h"
 #include "world/recorders.h"
 #include "world_fakes.h"
 

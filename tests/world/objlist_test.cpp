@@ -4,9 +4,9 @@
 
 #include "RES/res_state.h"
 #include "RES/util.h"
-#include "script/mission.h"
 #include "world_fixture.h"
 #include "world/flight.h"
+#include "world/mission_state.h"
 
 using ruvotest::FatalError;
 

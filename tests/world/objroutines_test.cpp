@@ -3,10 +3,10 @@
 
 #include "RES/util.h"
 #include "flight_fixture.h"
-#include "script/mission.h"
 #include "universe_fixture.h"
 #include "world/docking.h"
 #include "world/lds.h"
+#include "world/mission_state.h"
 #include "world/objroutines.h"
 #include "world/pools.h"
 #include "world/step.h"

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "present/scene.h"
 #include "world/objlist.h"
 #include "world/records.h"
 

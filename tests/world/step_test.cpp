@@ -2,7 +2,6 @@
 #include <string>
 #include <vector>
 
-#include "ai/contacts.h"
 #include "world/cockpit_state.h"
 #include "world/step.h"
 #include "world_fakes.h"

@@ -3,10 +3,10 @@
 #include "world/cockpit_state.h"
 #include "world/handle.h"
 #include "world/damage.h"
+#include "world/mission_state.h"
 #include "world/msghandler.h"
 #include "world/objroutines.h"
 #include "world/pools.h"
-#include "script/mission.h"
 #include "world/objlist.h"
 #include "world/services.h"
 #include "world/universe.h"
@@ -16,14 +16,7 @@ namespace {
 WorldFakes *gFakes = nullptr;
 
 FakeCall &Record(const char *name, SceneItem *item = nullptr, SceneItem *other = nullptr, int a = 0, int b = 0) {
-    FakeCall c;
-    c.name = name;
-    c.item = item;
-    c.other = other;
-    c.a = a;
-    c.b = b;
-    gFakes->calls.push_back(c);
-    return gFakes->calls.back();
+    return gFakes->Record(name, item, other, a, b);
 }
 
 bool SendDamage(const char *name, SceneItem *sender, SceneItem *receiver, int32_t second, int32_t damage,
@@ -205,18 +198,8 @@ const WorldAiHooks kAi = {
             Record("idleFlight", ship);
             return 0.0f;
         },
-    .sideTargetMask =
-        [](SceneItem *item) {
-            Record("sideTargetMask", item);
-            return gFakes->sideTargetMask;
-        },
-    .pickTargetPoint =
-        [](SceneItem *item, int mount, uint32_t mask, uint32_t sides) {
-            Record("pickTargetPoint", item, nullptr, mount, int(mask)).text = std::to_string(sides);
-        },
     .updateWeapons = [](SceneItem *ship) { Record("updateWeapons", ship); },
     .updateWeaponsNoOwner = [](SceneItem *ship) { Record("updateWeaponsNoOwner", ship); },
-    .selectTarget = [](SceneItem *item) { Record("selectTarget", item); },
     .setShipTarget = [] { Record("setShipTarget"); },
     .fireWeapon =
         [](SceneItem *ship, Weapon *weapon, float range, float rate) {
@@ -316,6 +299,11 @@ const WorldScriptHooks kScript = {
 };
 
 const WorldGuiHooks kGui = {
+    // The player's control is the cockpit's: a test of it hands it in.
+    .controlPlayer =
+        [](SceneItem *item) {
+            if (gFakes->controlPlayer) gFakes->controlPlayer(item);
+        },
     .dockedCockpit = [] { Record("dockedCockpit"); },
     .closeComArm = [] { Record("closeComArm"); },
     .navStartProgram = [](int a, int b) { Record("navStartProgram", nullptr, nullptr, a, b); },
@@ -327,15 +315,7 @@ const WorldGuiHooks kGui = {
     .setInterference = [](int32_t value) { Record("setInterference", nullptr, nullptr, value); },
     .playerShipLost = [] { Record("playerShipLost", dunPlayerShip); },
     .followWreck = [](SceneItem *wreck) { Record("followWreck", wreck, dunPlayerShip); },
-    .wepSelectPbc = [] { Record("wepSelectPbc"); },
-    .wepSelectMissile = [] { Record("wepSelectMissile"); },
-    .throttleUp = [] { Record("throttleUp"); },
-    .throttleDown = [] { Record("throttleDown"); },
-    .stickBlocked = [] { return gFakes->stickBlocked; },
-    .reentryStatus = [](uint32_t bits) { Record("reentryStatus", nullptr, nullptr, int(bits)); },
-    .capsuleJump = [] { Record("capsuleJump"); },
     .showCockpitText = [](int index, int ticks) { Record("showCockpitText", nullptr, nullptr, index, ticks); },
-    .showFireResult = [](int result) { Record("showFireResult", nullptr, nullptr, result); },
     .remoteBlocked = [] { return gFakes->remoteBlocked; },
     .remoteView = [](int on) { Record("remoteView", nullptr, nullptr, on); },
     .redrawCockpit = [] { Record("redrawCockpit"); },
@@ -410,6 +390,19 @@ WorldFakes::~WorldFakes() {
     StationId = 0;
     gCurrentMission = 0;
     gFakes = nullptr;
+}
+
+WorldFakes *WorldFakes::Active() { return gFakes; }
+
+FakeCall &WorldFakes::Record(const char *name, SceneItem *item, SceneItem *other, int a, int b) {
+    FakeCall c;
+    c.name = name;
+    c.item = item;
+    c.other = other;
+    c.a = a;
+    c.b = b;
+    calls.push_back(c);
+    return calls.back();
 }
 
 int WorldFakes::Count(const std::string &name) const {

@@ -42,8 +42,10 @@ struct WorldFakes {
     // When set, the damage messages of collisions are really posted (as the
     // combat code posts them), so the handler takes them.
     bool postDamage = false;
-    uint32_t sideTargetMask = 0;
     int fireResult = 0;
+    // The cockpit's answers, for the player's control's tests on the
+    // cockpit's floor (tests/gui/controls_double.cpp).
+    uint32_t sideTargetMask = 0;
     bool stickBlocked = false;
     bool remoteBlocked = false;
     Vec3 subNodePoint = {};
@@ -58,12 +60,19 @@ struct WorldFakes {
     SceneItem *nearestShip = nullptr;
     const char *cockpitText = nullptr;
     bool dialoguePlaying = false;
+    // The player's control routine the GUI's table hands the step to (none:
+    // the player's ship is not steered).
+    void (*controlPlayer)(SceneItem *item) = nullptr;
 
     // Installs every table with this recorder; the destructor takes them out.
     WorldFakes();
     ~WorldFakes();
     WorldFakes(const WorldFakes &) = delete;
     WorldFakes &operator=(const WorldFakes &) = delete;
+
+    // The recorder installed now, or null; and a call written down in it.
+    static WorldFakes *Active();
+    FakeCall &Record(const char *name, SceneItem *item = nullptr, SceneItem *other = nullptr, int a = 0, int b = 0);
 
     int Count(const std::string &name) const;
     // The n-th call of that name (0-based), or null.

@@ -4,11 +4,11 @@
 // same thrust and turn.
 #include <cmath>
 
-#include "flight_fixture.h"
+#include "player_control_fixture.h"
 
 namespace {
 
-class SamplePlayerFlight : public FlightTest {
+class SamplePlayerFlight : public PlayerControlTest {
 protected:
     static void Key(uint8_t scan, bool down) {
         if (down)

@@ -1,0 +1,23 @@
+// The world's flight fixture with the player's control routine, the
+// cockpit's, handed to the world's control entry, and the controls' double
+// writing down what it asks of the AI and the cockpit.
+#pragma once
+
+#include "controls_double.h"
+#include "gui/player_control.h"
+#include "world/flight_fixture.h"
+
+class PlayerControlTest : public FlightTest {
+protected:
+    void SetUp() override {
+        FlightTest::SetUp();
+        fakes.controlPlayer = guiControlPlayer;
+        ControlsDoubleOn(true);
+    }
+    // The GUI's other tests find no ship of these left behind.
+    void TearDown() override {
+        ControlsDoubleOn(false);
+        FlightTest::TearDown();
+        dunResetWorld();
+    }
+};
