@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "RES/font.h"
+#include "RES/res_state.h"
 #include "RES/resman.h"
 #include "core/files.h"
 #include "gui/gadgets.h"
@@ -55,9 +56,9 @@ void guiChooseFontSet() {
     char folder[32];
     std::snprintf(folder, sizeof folder, "%dx%d", screen->width, screen->height);
     // Only the fonts registered so far: the larger ones join the list below.
-    const int count = RESMAN.count;
+    const int count = gRes.RESMAN.count;
     for (int i = 0; i < count && gSizedFontCount < kMaxSizedFonts; ++i) {
-        ResourceHandle &h = RESMAN.handles[i];
+        ResourceHandle &h = gRes.RESMAN.handles[i];
         const char *file = IsFont(h) ? FontFileName(h) : nullptr;
         if (!file) continue;
         char path[ResourceNameBytes];
