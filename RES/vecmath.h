@@ -6,15 +6,18 @@
 
 struct Vec3 {
     float x, y, z;
+    bool operator==(const Vec3 &) const = default;
 };
 
 // Double-precision world positions.
 struct Vec3d {
     double x, y, z;
+    bool operator==(const Vec3d &) const = default;
 };
 
 struct Mat4 {
     float m[16];  // element (row r, column c) = m[4r + c]
+    bool operator==(const Mat4 &) const = default;
 };
 
 // Vector rotations and the sine table turn degrees into radians with this

@@ -29,6 +29,7 @@
 #include "gui/gui.h"
 #include "gui/redraw.h"
 #include "gui/screen.h"
+#include "hud/hud_state.h"
 #include "hud/maps.h"
 #include "hud/missionlog.h"
 #include "platform/display.h"
@@ -276,8 +277,8 @@ void ReportMissingMissionScript(const char *name) {
 }
 
 bool SimulationHeld() {
-    return gInFrontEnd || gScriptPause || gDocViewerOpen || gObjectivesOpen || gLocalSpaceOpen || gStarMapOpen ||
-           gSolarMapOpen || gMapOverlayOpen;
+    return gInFrontEnd || gScriptPause || gDocViewerOpen || gObjectivesOpen || gLocalSpaceOpen || gHud.starMapOpen ||
+           gHud.solarMapOpen || gHud.mapOverlayOpen;
 }
 
 }  // namespace
@@ -319,7 +320,7 @@ int gameInit() {
     CALL(InitSineTable);
     gKeyState = CALL(GetKeyDownTable);
     static const ScriptHostFlags kHostFlags = {&VideoPlaying, &gQuit, &gDocViewerOpen, &gObjectivesOpen,
-                                               &gStarMapOpen, nullptr};
+                                               &gHud.starMapOpen, nullptr};
     ScriptSetHostFlags(&kHostFlags);
     CALL(InitializeScriptSystem);
     CALL(FindCdDrives);
@@ -457,7 +458,7 @@ int gameInit() {
         }
     }
 
-    gMissionLogCursor = kMissionLogNoEntry;
+    gHud.missionLogCursor = kMissionLogNoEntry;
     ClearScreen();
     CALL(DisplayPresent, &TheDisplayMode);
     gLoading = 0;
@@ -503,7 +504,7 @@ int gameFrame() {
 
     CALL(UpdateMissionTimers);
     bool scriptHeld = (dunPlayerShip && dunPlayerShip->avatar && (dunPlayerShip->avatar->flags & 0x40000000u)) ||
-                      gMapOverlayOpen || gWeaponLoading;
+                      gHud.mapOverlayOpen || gWeaponLoading;
     if (!scriptHeld) CALL(ScriptProcessor, &gMainScriptPc, -1);
     if (VideoPlaying) return 1;
 

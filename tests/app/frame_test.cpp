@@ -11,6 +11,7 @@
 #include "core/options.h"
 #include "core/profiler.h"
 #include "app/shell.h"
+#include "hud/hud_state.h"
 #include "platform/video.h"
 #include "call_recorder.h"
 #include "common/fatal_hook.h"
@@ -104,7 +105,7 @@ TEST_F(GameFrame, TotalSpansTheWholeFrame) {
 
 TEST_F(GameFrame, HoldingStatesStopTheSimulation) {
     uint8_t *const holds[] = {&gInFrontEnd,     &gScriptPause, &gDocViewerOpen, &gObjectivesOpen,
-                              &gLocalSpaceOpen, &gStarMapOpen, &gSolarMapOpen,  &gMapOverlayOpen};
+                              &gLocalSpaceOpen, &gHud.starMapOpen, &gHud.solarMapOpen,  &gHud.mapOverlayOpen};
     for (uint8_t *h : holds) {
         *h = 1;
         calls.calls.clear();
@@ -116,7 +117,7 @@ TEST_F(GameFrame, HoldingStatesStopTheSimulation) {
     }
     // The map overlay and the weapon-loading screen also hold the main
     // script's turn.
-    for (uint8_t *h : {&gMapOverlayOpen, &gWeaponLoading}) {
+    for (uint8_t *h : {&gHud.mapOverlayOpen, &gWeaponLoading}) {
         *h = 1;
         calls.calls.clear();
         gameFrame();
@@ -156,7 +157,7 @@ TEST_F(GameFrame, TheSampleMissionRunsOneTurnPerFrame) {
         EXPECT_EQ(ScriptSymbolInt(turns), 1 + frame);
     }
     // A frame that holds the main script's turn leaves it where it is.
-    gMapOverlayOpen = 1;
+    gHud.mapOverlayOpen = 1;
     gameFrame();
     EXPECT_EQ(ScriptSymbolInt(turns), 6);
     FreeScriptBuffers();

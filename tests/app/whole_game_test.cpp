@@ -57,6 +57,7 @@
 #include "gui/wep_station.h"
 #include "gui/window.h"
 #include "hud/hud.h"
+#include "hud/hud_state.h"
 #include "hud/maps.h"
 #include "os/display.h"
 #include "os/events.h"
@@ -1856,13 +1857,13 @@ TEST_F(WholeGame, TheFirstMissionsContactsTargetsAndSubTargetsFromTheKeys) {
     // The rows: the raider (25,000 off) above the station (3,000,000).
     ASSERT_NE(dunContactRowHooks, nullptr);
     std::vector<SceneItem *> listed;
-    for (const HudContactRow &r : hudContactRows)
+    for (const HudContactRow &r : gHud.hudContactRows)
         if (r.link) listed.push_back(r.link->object);
     ASSERT_GE(listed.size(), 2u);
     EXPECT_EQ(listed[0], raider);
     EXPECT_NE(std::find(listed.begin(), listed.end(), station), listed.end());
-    for (int i = 1; i < kHudContactRows && hudContactRows[i].link; ++i)
-        EXPECT_LE(hudContactRows[i - 1].link->range, hudContactRows[i].link->range) << i;
+    for (int i = 1; i < kHudContactRows && gHud.hudContactRows[i].link; ++i)
+        EXPECT_LE(gHud.hudContactRows[i - 1].link->range, gHud.hudContactRows[i].link->range) << i;
 
     // Tab steps the current contact through the list and comes back round.
     ASSERT_NE(dunCurrentContact, nullptr);
@@ -2384,7 +2385,7 @@ TEST_F(WholeGame, TheStarMapJumpsThePlayerToAnotherSystem) {
     Turn();
     const int before = dunCurrentSystem;
     Click("CMDGlobal");
-    ASSERT_TRUE(gStarMapOpen);
+    ASSERT_TRUE(gHud.starMapOpen);
     ASSERT_EQ(dunStarMap.mode, 'G');
     // The star systems' filter on: their stars can be picked.
     if (!(dunStarMap.starFilter & 0x10)) Click("BtNavStarSystem");
@@ -2392,10 +2393,10 @@ TEST_F(WholeGame, TheStarMapJumpsThePlayerToAnotherSystem) {
     // Out far enough to see the neighbouring systems.
     for (int i = 0; i < 2; ++i) {
         Click("BtNavZoomout");
-        TurnsUntil([] { return !gNavMap.camera.flying; }, 200);
+        TurnsUntil([] { return !gHud.navMap.camera.flying; }, 200);
     }
     Turn();
-    GuiWindow *map = gNavMap.mapWindow;
+    GuiWindow *map = gHud.navMap.mapWindow;
     ASSERT_NE(map, nullptr);
     // A star of another system with Lagrange points, in view and clear of
     // its neighbours.
@@ -2430,13 +2431,13 @@ TEST_F(WholeGame, TheStarMapJumpsThePlayerToAnotherSystem) {
     EXPECT_GT(CountColours(below, 1, 255), 1000);
     ClickAt(int(pick->mapScratch[0]), int(pick->mapScratch[1]));
     EXPECT_EQ(dunStarMap.selectedStar, pick);
-    ASSERT_TRUE(TurnsUntil([] { return !gNavMap.camera.flying; }, 200));
+    ASSERT_TRUE(TurnsUntil([] { return !gHud.navMap.camera.flying; }, 200));
     Click("BtNavSelect");
     EXPECT_EQ(dunTargetLpStar, pick->system);
     ASSERT_NE(dunTargetLpBody, nullptr);
     Click("BtCapsule");
     Click("CMDGlobal");
-    EXPECT_FALSE(gStarMapOpen);
+    EXPECT_FALSE(gHud.starMapOpen);
     ASSERT_TRUE(TurnsUntil([&] { return dunCurrentSystem == pick->system; }, 100));
     EXPECT_TRUE(dunSystemVisited[pick->system]);
     int bodies = 0;

@@ -31,6 +31,7 @@
 #include "gui/screen.h"
 #include "gui/timeline.h"
 #include "gui/window.h"
+#include "hud/hud_state.h"
 #include "hud/maps.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
@@ -539,7 +540,7 @@ struct Driver {
         if (!TurnsUntil([] { return dunCurrentSystem == 5; }, 100)) return Fail("no jump to Vessar");
         Trace("jumped to Vessar");
         Shot("jumped");
-        if (gStarMapOpen) Click("CMDGlobal");
+        if (gHud.starMapOpen) Click("CMDGlobal");
         AtTheHelm();
         for (const char *name : {"Relay1", "Relay2"}) {
             SceneItem *relay = Named(name);

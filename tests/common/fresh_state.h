@@ -20,7 +20,7 @@
 #include "gui/gui.h"
 #include "gui/options.h"
 #include "gui/screen.h"
-#include "hud/maps.h"
+#include "hud/hud_state.h"
 #include "os/events.h"
 #include "platform/display.h"
 #include "platform/hooks.h"
@@ -104,8 +104,8 @@ inline void ResetGameGlobals() {
     StationId = 0;
     dunStickX = dunStickY = dunTwist = 0.0f;
     // The states that hold the simulation or the main script's turn.
-    gScriptPause = gDocViewerOpen = gObjectivesOpen = gLocalSpaceOpen = 0;
-    gStarMapOpen = gSolarMapOpen = gMapOverlayOpen = gWeaponLoading = 0;
+    gScriptPause = gDocViewerOpen = gObjectivesOpen = gLocalSpaceOpen = gWeaponLoading = 0;
+    ResetHudState();
 
     while (KeyQueueGet()) {
     }
