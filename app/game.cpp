@@ -48,6 +48,7 @@
 #include "RES/util.h"
 #include "RES/vecmath.h"
 #include "script/career.h"
+#include "script/career_state.h"
 #include "script/compiler.h"
 #include "script/dialogue.h"
 #include "script/interp.h"
@@ -260,7 +261,8 @@ void TakeMissionNumber(const char *name) {
     size_t n = std::strlen(row);
     if (n >= 4 && SameName(row + n - 4, ".scr")) row[n - 4] = 0;
     const char *slash = std::strrchr(row, '\\');
-    std::snprintf(gMissionTable[0].name, sizeof gMissionTable[0].name, "%.79s", slash ? slash + 1 : row);
+    std::snprintf(gScriptCareer.missionTable[0].name, sizeof gScriptCareer.missionTable[0].name, "%.79s",
+                  slash ? slash + 1 : row);
 }
 
 // The start cannot go on without the file: the user is told which.

@@ -23,6 +23,7 @@
 #include "platform/keyboard.h"
 #include "os/paths.h"
 #include "script/career.h"
+#include "script/career_state.h"
 #include "script/interp.h"
 #include "script/mission.h"
 #include "core/value_recorder.h"
@@ -375,7 +376,7 @@ TEST_F(GameStart, CommandLineMissionNumber) {
         std::snprintf(gMissionScriptName, sizeof gMissionScriptName, "%s", c.name);
         optFrontEndStart = 0;
         gCurrentMission = -1;
-        gMissionTable[0].name[0] = 0;
+        gScriptCareer.missionTable[0].name[0] = 0;
         calls.results["TokeniseScript"] = 1;
         calls.results["slabOpen"] = 1;
         calls.calls.clear();
@@ -383,7 +384,7 @@ TEST_F(GameStart, CommandLineMissionNumber) {
         EXPECT_EQ(gCurrentMission, c.number) << c.name;
         EXPECT_EQ(gMissionFromCommandLine, 1);
         EXPECT_EQ(calls.Count("startMission"), 1u);
-        EXPECT_STREQ(gMissionTable[0].name, c.row0) << c.name;
+        EXPECT_STREQ(gScriptCareer.missionTable[0].name, c.row0) << c.name;
     }
 }
 

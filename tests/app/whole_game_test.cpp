@@ -75,6 +75,7 @@
 #include "render/drivers/output.h"
 #include "script/briefing.h"
 #include "script/career.h"
+#include "script/career_state.h"
 #include "script/checkpoints.h"
 #include "script/conditions.h"
 #include "script/dialogue.h"
@@ -344,7 +345,7 @@ TEST_F(WholeGame, FromTheHomePageThroughAMissionAndBack) {
     Key(28, 13);
     ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Roster; }, 100));
     EXPECT_EQ(Screen(), "FrontRoster");
-    EXPECT_EQ(gCaptainNamed, 0);
+    EXPECT_EQ(gScriptCareer.captainNamed, 0);
     // A new captain: the name typed, then the career's style.
     Click("RosNew");
     ASSERT_EQ(gFrontNameEntry, 1);
@@ -352,8 +353,8 @@ TEST_F(WholeGame, FromTheHomePageThroughAMissionAndBack) {
     for (const char *c = kName; *c; ++c) Key(30, *c);
     Key(28, 13);
     ASSERT_TRUE(TurnsUntil([] { return Screen() == "NewRostSlot"; }, 30));
-    EXPECT_STREQ(gCaptainSlot.name, kName);
-    EXPECT_EQ(gCaptainNamed, 1);
+    EXPECT_STREQ(gScriptCareer.captainSlot.name, kName);
+    EXPECT_EQ(gScriptCareer.captainNamed, 1);
     Click("NRSSim");
     // The timeline: the first mission is the one to fly.
     ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Time && Screen() == "FrontTime"; }, 100));
@@ -455,19 +456,19 @@ TEST_F(WholeGame, FromTheHomePageThroughAMissionAndBack) {
             return gInFrontEnd != 0;
         },
         3000));
-    const int outcome = gCareerState.word[StateWord::Outcome];
+    const int outcome = gScriptCareer.careerState.word[StateWord::Outcome];
     EXPECT_EQ(outcome, 0);
     EXPECT_NE(feed.find("Both raiders"), std::string::npos) << feed;
-    EXPECT_EQ(gCareerState.word[StateWord::Success], -1);
+    EXPECT_EQ(gScriptCareer.careerState.word[StateWord::Success], -1);
     // Back on the timeline with the mission played and the next one open.
     EXPECT_EQ(Screen(), "FrontTime");
-    EXPECT_EQ(gCaptainSlot.played[1], -1);
-    EXPECT_EQ(gCaptainSlot.historyCount, 1);
-    EXPECT_EQ(gCaptainSlot.resultValue[1], outcome);
+    EXPECT_EQ(gScriptCareer.captainSlot.played[1], -1);
+    EXPECT_EQ(gScriptCareer.captainSlot.historyCount, 1);
+    EXPECT_EQ(gScriptCareer.captainSlot.resultValue[1], outcome);
     ASSERT_NE(gTimelinePlayed.first, nullptr);
     EXPECT_EQ(gTimelinePlayed.first->mission->index, 1);
     EXPECT_EQ(gTimelinePlayed.first->kind, 1);
-    const int32_t score = gCaptainSlot.totalScore;
+    const int32_t score = gScriptCareer.captainSlot.totalScore;
     const int32_t time = CaptainMissionTime(1);
     EXPECT_GT(time, 0);
     Turn();
@@ -475,15 +476,15 @@ TEST_F(WholeGame, FromTheHomePageThroughAMissionAndBack) {
 
     // A restart finds the career as it was left.
     ResetFrontEnd();
-    gCaptainSlot = CaptainSlot{};
-    gCareerState = CareerState{};
+    gScriptCareer.captainSlot = CaptainSlot{};
+    gScriptCareer.careerState = CareerState{};
     Start();
-    EXPECT_STREQ(gCaptainSlot.name, kName);
-    EXPECT_EQ(gCaptainSlot.played[1], -1);
-    EXPECT_EQ(gCaptainSlot.totalScore, score);
+    EXPECT_STREQ(gScriptCareer.captainSlot.name, kName);
+    EXPECT_EQ(gScriptCareer.captainSlot.played[1], -1);
+    EXPECT_EQ(gScriptCareer.captainSlot.totalScore, score);
     EXPECT_EQ(CaptainMissionTime(1), time);
-    EXPECT_EQ(gCareerState.bestTime[1], time);
-    EXPECT_EQ(gCaptainSlot.modeFlags & 3, 2);
+    EXPECT_EQ(gScriptCareer.careerState.bestTime[1], time);
+    EXPECT_EQ(gScriptCareer.captainSlot.modeFlags & 3, 2);
     // Its timeline, opened from the roster, shows the mission played.
     ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Home; }, 20));
     Key(28, 13);
@@ -558,16 +559,16 @@ TEST_F(WholeGame, AReadOnlyDataFolderSaysTheCareerIsNotSavedAndKeepsIt) {
     Turn();
     GetKeyDownTable()[0x2A] = 0;
     ASSERT_TRUE(TurnsUntil([] { return gInFrontEnd != 0; }, 3000));
-    EXPECT_EQ(gCaptainSlot.played[1], -1);
+    EXPECT_EQ(gScriptCareer.captainSlot.played[1], -1);
     EXPECT_NE(std::string(gMessageText).find("could not be saved"), std::string::npos) << gMessageText;
     // The roster steps to the next slot and back: nothing of the career is
     // lost, though none of it is on disk.
     FrontNextSlot();
-    EXPECT_STRNE(gCaptainSlot.name, "Ilsa Merrow");
+    EXPECT_STRNE(gScriptCareer.captainSlot.name, "Ilsa Merrow");
     FrontPreviousSlot();
-    EXPECT_STREQ(gCaptainSlot.name, "Ilsa Merrow");
-    EXPECT_EQ(gCaptainSlot.played[1], -1);
-    EXPECT_EQ(gCaptainSlot.historyCount, 1);
+    EXPECT_STREQ(gScriptCareer.captainSlot.name, "Ilsa Merrow");
+    EXPECT_EQ(gScriptCareer.captainSlot.played[1], -1);
+    EXPECT_EQ(gScriptCareer.captainSlot.historyCount, 1);
     EXPECT_FALSE(std::filesystem::exists(root->path() + "/vek/slot0.sav"));
     Stop();
     std::fflush(stderr);
@@ -680,10 +681,10 @@ TEST_P(WholeCareer, EverySampleMissionEndsByItsKeyAndComesBack) {
         ASSERT_TRUE(TurnsUntil([] { return Screen() == "FrontTime"; }, 100));
         // The timeline drops keys for its first frames.
         for (int i = 0; i < 8; ++i) Turn();
-        EXPECT_EQ(gCaptainSlot.played[leg.mission], leg.success ? -1 : 0);
+        EXPECT_EQ(gScriptCareer.captainSlot.played[leg.mission], leg.success ? -1 : 0);
         EXPECT_EQ(gQuit, 0);
     }
-    EXPECT_EQ(gCaptainSlot.played[5], -1);
+    EXPECT_EQ(gScriptCareer.captainSlot.played[5], -1);
     Stop();
 }
 
@@ -1002,7 +1003,7 @@ TEST_F(WholeGame, TheMouseWorksInAWindow) {
     ASSERT_TRUE(TurnsUntil([] { return Screen() == "NewRostSlot"; }, 30));
     click("NRSArc");
     ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Time && Screen() == "FrontTime"; }, 100));
-    EXPECT_EQ(gCaptainSlot.modeFlags & 3, 3) << "an arcade career";
+    EXPECT_EQ(gScriptCareer.captainSlot.modeFlags & 3, 3) << "an arcade career";
     click("TimExit");
     ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Roster; }, 100));
     Stop();
@@ -1531,8 +1532,8 @@ TEST_F(WholeGame, TheFirstMissionsBriefingObjectivesDialogueAndItsEnd) {
     // is the panel's total.
     LeaveByEndKey();
     ASSERT_TRUE(TurnsUntil([] { return gQuit != 0; }, 3000));
-    EXPECT_EQ(gCareerState.word[StateWord::Score], total);
-    EXPECT_EQ(gCareerState.word[StateWord::Success], -1);
+    EXPECT_EQ(gScriptCareer.careerState.word[StateWord::Score], total);
+    EXPECT_EQ(gScriptCareer.careerState.word[StateWord::Success], -1);
     Stop();
 }
 
@@ -1698,7 +1699,7 @@ TEST_F(WholeGame, ACheckpointSavedBeforeTheShipIsLostIsRestoredThroughTheChooser
     EXPECT_EQ(gObjectives[0].score, 500);
     int32_t ids[8];
     char titles[8][kSaveTitleBytes];
-    ASSERT_EQ(dunListSaveGames(gCurrentMission, gCareerState.word[StateWord::Slot], ids, titles, 8), 2);
+    ASSERT_EQ(dunListSaveGames(gCurrentMission, gScriptCareer.careerState.word[StateWord::Slot], ids, titles, 8), 2);
     EXPECT_EQ(ids[1], 1);
     EXPECT_STREQ(titles[1], " Kestrel hailed");
     // The chooser waits on the command station; the checkpoint's row is

@@ -38,6 +38,7 @@
 #include "present/p3d.h"
 #include "script/briefing.h"
 #include "script/career.h"
+#include "script/career_state.h"
 #include "script/dialogue.h"
 #include "script/interp.h"
 #include "script/mission.h"
@@ -295,7 +296,7 @@ struct Driver {
         for (const TimelineNode *n = gTimelinePlayed.first; n; n = n->next)
             open += " " + std::to_string(n->mission->index);
         open += " flags";
-        for (int m = 1; m <= 6; ++m) open += " " + std::to_string(gCaptainSlot.played[m]);
+        for (int m = 1; m <= 6; ++m) open += " " + std::to_string(gScriptCareer.captainSlot.played[m]);
         return open;
     }
 
@@ -636,7 +637,7 @@ struct Driver {
         EndKey();
         feed.clear();
         if (!TurnsUntil([] { return gInFrontEnd != 0; }, 3000)) return Fail("never left the mission");
-        out->results[mission] = gCareerState.word[StateWord::Success] != 0;
+        out->results[mission] = gScriptCareer.careerState.word[StateWord::Success] != 0;
         Trace(std::string("debriefing: ") + (feed.empty() ? "none" : feed.substr(0, 60)));
         return true;
     }

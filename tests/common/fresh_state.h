@@ -36,6 +36,7 @@
 #include "present/sky/planets.h"
 #include "render/drivers/output.h"
 #include "script/career.h"
+#include "script/career_state.h"
 #include "script/interp.h"
 #include "script/mission.h"
 #include "script/screens.h"
@@ -117,15 +118,7 @@ inline void ResetGameGlobals() {
     // The career: the mission table is read once, with the names of the
     // language of the start that read it.
     dunFreeTimelines();
-    std::memset(static_cast<void *>(gMissionTable), 0, sizeof gMissionTable);
-    std::memset(gBranchTargets, 0, sizeof gBranchTargets);
-    std::memset(gAvailableMissions, 0, sizeof gAvailableMissions);
-    gAvailableCount = 0;
-    gCaptainSlot = CaptainSlot{};
-    gCareerState = CareerState{};
-    gCaptainNamed = 0;
-    gCaptainSlotRead = 0;
-    ForgetUnsavedCareer();
+    ResetScriptCareerState();
 
     // A library file refused by one test is read again by the next.
     LibraryLoadForgetRefusals();
