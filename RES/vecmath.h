@@ -6,6 +6,7 @@
 
 struct Vec3 {
     float x, y, z;
+    bool operator==(const Vec3 &) const = default;
 };
 
 // Double-precision world positions.
@@ -16,6 +17,7 @@ struct Vec3d {
 
 struct Mat4 {
     float m[16];  // element (row r, column c) = m[4r + c]
+    bool operator==(const Mat4 &) const = default;
 };
 
 // Vector rotations and the sine table turn degrees into radians with this

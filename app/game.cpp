@@ -29,6 +29,7 @@
 #include "gui/gui.h"
 #include "gui/redraw.h"
 #include "gui/screen.h"
+#include "hud/hud_state.h"
 #include "hud/maps.h"
 #include "hud/missionlog.h"
 #include "platform/display.h"
@@ -47,6 +48,7 @@
 #include "RES/util.h"
 #include "RES/vecmath.h"
 #include "script/career.h"
+#include "script/career_state.h"
 #include "script/compiler.h"
 #include "script/dialogue.h"
 #include "script/interp.h"
@@ -259,7 +261,8 @@ void TakeMissionNumber(const char *name) {
     size_t n = std::strlen(row);
     if (n >= 4 && SameName(row + n - 4, ".scr")) row[n - 4] = 0;
     const char *slash = std::strrchr(row, '\\');
-    std::snprintf(gMissionTable[0].name, sizeof gMissionTable[0].name, "%.79s", slash ? slash + 1 : row);
+    std::snprintf(gScriptCareer.missionTable[0].name, sizeof gScriptCareer.missionTable[0].name, "%.79s",
+                  slash ? slash + 1 : row);
 }
 
 // The start cannot go on without the file: the user is told which.
@@ -276,8 +279,8 @@ void ReportMissingMissionScript(const char *name) {
 }
 
 bool SimulationHeld() {
-    return gInFrontEnd || gScriptPause || gDocViewerOpen || gObjectivesOpen || gLocalSpaceOpen || gStarMapOpen ||
-           gSolarMapOpen || gMapOverlayOpen;
+    return gInFrontEnd || gScriptPause || gDocViewerOpen || gObjectivesOpen || gLocalSpaceOpen || gHud.starMapOpen ||
+           gHud.solarMapOpen || gHud.mapOverlayOpen;
 }
 
 }  // namespace
@@ -319,7 +322,7 @@ int gameInit() {
     CALL(InitSineTable);
     gKeyState = CALL(GetKeyDownTable);
     static const ScriptHostFlags kHostFlags = {&VideoPlaying, &gQuit, &gDocViewerOpen, &gObjectivesOpen,
-                                               &gStarMapOpen, nullptr};
+                                               &gHud.starMapOpen, nullptr};
     ScriptSetHostFlags(&kHostFlags);
     CALL(InitializeScriptSystem);
     CALL(FindCdDrives);
@@ -457,7 +460,7 @@ int gameInit() {
         }
     }
 
-    gMissionLogCursor = kMissionLogNoEntry;
+    gHud.missionLogCursor = kMissionLogNoEntry;
     ClearScreen();
     CALL(DisplayPresent, &TheDisplayMode);
     gLoading = 0;
@@ -503,7 +506,7 @@ int gameFrame() {
 
     CALL(UpdateMissionTimers);
     bool scriptHeld = (dunPlayerShip && dunPlayerShip->avatar && (dunPlayerShip->avatar->flags & 0x40000000u)) ||
-                      gMapOverlayOpen || gWeaponLoading;
+                      gHud.mapOverlayOpen || gWeaponLoading;
     if (!scriptHeld) CALL(ScriptProcessor, &gMainScriptPc, -1);
     if (VideoPlaying) return 1;
 

@@ -17,6 +17,7 @@
 #include "platform/keyboard.h"
 #include "platform/video.h"
 #include "script/career.h"
+#include "script/career_state.h"
 #include "script/checkpoints.h"
 #include "script/dialogue.h"
 #include "script/interp.h"
@@ -167,7 +168,7 @@ int64_t gStart;
 
 void LaunchNext() {
     dunRebuildAvailableMissions();
-    if (gAvailableCount <= 0) {
+    if (gScriptCareer.availableCount <= 0) {
         // The career's end: a new one in the same slot.
         dunNewCaptainSlot();
         dunRebuildAvailableMissions();
@@ -177,8 +178,9 @@ void LaunchNext() {
     // failing the first still flies them all.
     int rows[kCareerMissions], n = 0;
     for (int r = 1; r < kCareerMissions; ++r)
-        if (gMissionTable[r].missionNumber > 0) rows[n++] = r;
-    if (gAvailableCount > 0 && (Chance(50) || n == 0)) gCareerMission = gAvailableMissions[Below(gAvailableCount)];
+        if (gScriptCareer.missionTable[r].missionNumber > 0) rows[n++] = r;
+    if (gScriptCareer.availableCount > 0 && (Chance(50) || n == 0))
+        gCareerMission = gScriptCareer.availableMissions[Below(gScriptCareer.availableCount)];
     else if (n > 0) gCareerMission = int16_t(rows[Below(n)]);
     else return;
     gLaunchRequest = 1;
@@ -204,7 +206,8 @@ void SaveOrLoad(bool frontEnd, bool justLaunched) {
     if (justLaunched) {
         int32_t ids[8];
         char titles[8][kSaveTitleBytes];
-        const int n = dunListSaveGames(gCurrentMission, gCareerState.word[StateWord::Slot], ids, titles, 8);
+        const int n =
+            dunListSaveGames(gCurrentMission, gScriptCareer.careerState.word[StateWord::Slot], ids, titles, 8);
         if (n > 1) {
             dunRunMissionStart(ids[1 + Below(n - 1)]);
             ++gLoads;

@@ -19,6 +19,7 @@
 #include "hud/draw.h"
 #include "hud/elements.h"
 #include "hud/hud.h"
+#include "hud/hud_state.h"
 #include "platform/display.h"
 #include "present/p3d.h"
 #include "render/pmap/pixelmap.h"
@@ -118,12 +119,12 @@ void BM_HudPass(benchmark::State &state) {
     BitmapFont font{};
     for (int c = 0; c < 256; ++c) font.glyph[c] = &glyph, font.advance[c] = 6;
     font.lineHeight = 10;
-    HudFont = &font;
+    gHud.HudFont = &font;
 
     hudCreateCockpitSet();
     hudShowAll();
-    hudOpen = 1;
-    hudAnimDirection = hudAnimCounter = 0;
+    gHud.hudOpen = 1;
+    gHud.hudAnimDirection = gHud.hudAnimCounter = 0;
     dunFrameStep = 2;
     dunFrameSeconds = 0.02f;
 
@@ -131,7 +132,7 @@ void BM_HudPass(benchmark::State &state) {
         ++dunFrameCounter;
         for (int i = 0; i < kContacts; ++i) dunContacts[i].object->avatar->root->drawnFrame = dunFrameCounter;
         hudDrawAll();
-        hudDrawInView(hudOrbSpheres[0]);
+        hudDrawInView(gHud.hudOrbSpheres[0]);
     };
     std::vector<uint8_t> scratch(pixels.size());
     double pass = 0, clear = 0;
@@ -153,7 +154,7 @@ void BM_HudPass(benchmark::State &state) {
     state.counters["fraction_of_60Hz_frame"] = pass / frames / (1.0 / 60);
     state.counters["memset_ms"] = clear * 1e3 / frames;
     state.counters["ratio_vs_memset"] = Ratio(pass, clear);
-    state.counters["elements"] = hudCount;
+    state.counters["elements"] = gHud.hudCount;
     // What the last pass drew: pixels off the view's black.
     std::memset(pixels.data(), 0, pixels.size());
     frameOnce();
@@ -166,7 +167,7 @@ void BM_HudPass(benchmark::State &state) {
     gP3D.viewObject = nullptr;
     gP3D.colourTarget = nullptr;
     HudPixelmap = nullptr;
-    HudFont = nullptr;
+    gHud.HudFont = nullptr;
     TheDisplayMode.screen = nullptr;
     dunResetWorld();
 }

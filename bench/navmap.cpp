@@ -18,6 +18,7 @@
 #include "core/frame.h"
 #include "core/log.h"
 #include "gui/window.h"
+#include "hud/hud_state.h"
 #include "hud/maps.h"
 #include "hud/missionlog.h"
 #include "os/paths.h"
@@ -66,7 +67,7 @@ void BM_GalaxyMapFrame(benchmark::State &state) {
     dunStarMap.mode = 'G';
     dunFrameStep = 0;  // the camera holds still
     NavMapDraw(&window);
-    const int lines = gNavMapLinesDrawn;
+    const int lines = gHud.navMapLinesDrawn;
     // The peer: as many lines with the globe's typical spread of lengths,
     // inside the surface.
     std::mt19937 random(7);

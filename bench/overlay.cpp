@@ -15,6 +15,7 @@
 #include "core/options.h"
 #include "hud/draw.h"
 #include "hud/hud.h"
+#include "hud/hud_state.h"
 #include "hud/missionlog.h"
 #include "platform/display.h"
 #include "present/views.h"
@@ -60,7 +61,7 @@ void BM_CockpitOverlay(benchmark::State &state) {
     view.width = kWidth;
     view.height = kHeight;
     HudPixelmap = &view;
-    HudOwnLines = 0xFF;
+    gHud.HudOwnLines = 0xFF;
 
     SceneItem *player = Ship(0, "player");
     player->sim->shipInfo->damage.maximum = 100;
@@ -81,7 +82,7 @@ void BM_CockpitOverlay(benchmark::State &state) {
     BitmapFont font{};
     for (int c = 0; c < 256; ++c) font.glyph[c] = &glyph, font.advance[c] = 6;
     font.lineHeight = 10;
-    HudFont = &font;
+    gHud.HudFont = &font;
     dunFrameStep = 2;
 
     auto frameOnce = [&] {
@@ -115,7 +116,7 @@ void BM_CockpitOverlay(benchmark::State &state) {
     gWaypointCount = -1;
     dunPlayerShip = dunControlledObject = nullptr;
     HudPixelmap = nullptr;
-    HudFont = nullptr;
+    gHud.HudFont = nullptr;
     TheDisplayMode.screen = nullptr;
     dunResetWorld();
 }

@@ -7,6 +7,7 @@
 #include "core/options.h"
 #include "fuzz_files.h"
 #include "script/career.h"
+#include "script/career_state.h"
 #include "script/mission.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -20,34 +21,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     char slot[32];
     CaptainSlotFileName(0, slot, sizeof slot);
     fuzzfiles::Write("vek/slot0.sav", data, size);
-    gCareerState.word[StateWord::Slot] = 0;
-    gCaptainSlot = CaptainSlot{};
+    gScriptCareer.careerState.word[StateWord::Slot] = 0;
+    gScriptCareer.captainSlot = CaptainSlot{};
     dunReadCaptainSlot();
-    if (std::strlen(gCaptainSlot.name) >= sizeof gCaptainSlot.name) std::abort();
+    if (std::strlen(gScriptCareer.captainSlot.name) >= sizeof gScriptCareer.captainSlot.name) std::abort();
 
     // Whatever was read encodes to bytes that read back the same.
     uint8_t bytes[kSlotFileBytes];
-    EncodeCaptainSlot(gCaptainSlot, bytes);
+    EncodeCaptainSlot(gScriptCareer.captainSlot, bytes);
     CaptainSlot back{};
     DecodeCaptainSlot(bytes, sizeof bytes, &back);
-    if (std::memcmp(&back, &gCaptainSlot, sizeof back)) std::abort();
+    if (std::memcmp(&back, &gScriptCareer.captainSlot, sizeof back)) std::abort();
     uint8_t state[kStateFileBytes];
-    EncodeCareerState(gCareerState, state);
+    EncodeCareerState(gScriptCareer.careerState, state);
     CareerState stateBack{};
     DecodeCareerState(state, sizeof state, &stateBack);
-    if (std::memcmp(&stateBack, &gCareerState, sizeof stateBack)) std::abort();
+    if (std::memcmp(&stateBack, &gScriptCareer.careerState, sizeof stateBack)) std::abort();
 
     // A table with every row open, then the career logic on the slot read.
     for (int i = 0; i < kCareerMissions; ++i) {
-        gMissionTable[i] = MissionRecord{};
-        gMissionTable[i].index = int16_t(i);
-        gMissionTable[i].missionNumber = int16_t(i ? i : 0);
-        gMissionTable[i].prerequisite = int16_t(size ? data[i % size] % 101 : 0);
-        gMissionTable[i].branchMission = int16_t(size ? data[(i * 7) % size] : 0);
-        gMissionTable[i].resultMax = int32_t(size ? data[(i * 3) % size] * 37 : 0);
+        gScriptCareer.missionTable[i] = MissionRecord{};
+        gScriptCareer.missionTable[i].index = int16_t(i);
+        gScriptCareer.missionTable[i].missionNumber = int16_t(i ? i : 0);
+        gScriptCareer.missionTable[i].prerequisite = int16_t(size ? data[i % size] % 101 : 0);
+        gScriptCareer.missionTable[i].branchMission = int16_t(size ? data[(i * 7) % size] : 0);
+        gScriptCareer.missionTable[i].resultMax = int32_t(size ? data[(i * 3) % size] * 37 : 0);
     }
     dunRebuildAvailableMissions();
-    if (gAvailableCount < 0 || gAvailableCount > kCareerMissions) std::abort();
+    if (gScriptCareer.availableCount < 0 || gScriptCareer.availableCount > kCareerMissions) std::abort();
     gCareerMission = size ? data[0] : 0;
     dunRecordMissionResult();
     dunWriteCaptainSlot();

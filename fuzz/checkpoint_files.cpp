@@ -10,6 +10,7 @@
 #include "fuzz_files.h"
 #include "os/paths.h"
 #include "script/career.h"
+#include "script/career_state.h"
 #include "script/checkpoints.h"
 #include "script/mission.h"
 #include "script/objectives.h"
@@ -42,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     sim.weapons = weapons;
     ship.sim = &sim;
     dunPlayerShip = &ship;
-    gCareerState.word[StateWord::Slot] = 0;
+    gScriptCareer.careerState.word[StateWord::Slot] = 0;
     // The key most seeds carry, and one taken from the bytes.
     for (int32_t mission : {1, size ? int32_t(data[0] % 8) : 0}) {
         gCurrentMission = mission;

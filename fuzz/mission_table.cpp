@@ -7,20 +7,22 @@
 
 #include "core/options.h"
 #include "script/career.h"
+#include "script/career_state.h"
 #include "script/mission.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (uint16_t language : {0, 2}) {
         gLanguage = language;
         ParsePrecedence(reinterpret_cast<const char *>(data), size);
-        for (const MissionRecord &r : gMissionTable)
+        for (const MissionRecord &r : gScriptCareer.missionTable)
             if (std::memchr(r.name, 0, sizeof r.name) == nullptr) std::abort();
-        gCaptainSlot = CaptainSlot{};
-        for (int i = 0; i < kCareerMissions; ++i) gCaptainSlot.played[i] = int16_t(size > size_t(i) && (data[i] & 1) ? -1 : 0);
+        gScriptCareer.captainSlot = CaptainSlot{};
+        for (int i = 0; i < kCareerMissions; ++i)
+            gScriptCareer.captainSlot.played[i] = int16_t(size > size_t(i) && (data[i] & 1) ? -1 : 0);
         dunRebuildAvailableMissions();
-        if (gAvailableCount < 0 || gAvailableCount > kCareerMissions) std::abort();
-        for (int i = 0; i < gAvailableCount; ++i)
-            if (gMissionTable[gAvailableMissions[i]].missionNumber <= 0) std::abort();
+        if (gScriptCareer.availableCount < 0 || gScriptCareer.availableCount > kCareerMissions) std::abort();
+        for (int i = 0; i < gScriptCareer.availableCount; ++i)
+            if (gScriptCareer.missionTable[gScriptCareer.availableMissions[i]].missionNumber <= 0) std::abort();
         dunFreeTimelines();
     }
     return 0;

@@ -12,6 +12,7 @@
 #include "gui/gadgets.h"
 #include "gui/gui.h"
 #include "gui/window.h"
+#include "hud/hud_state.h"
 #include "hud/maps.h"
 #include "present/cameras.h"
 #include "present/effects.h"
@@ -55,7 +56,7 @@ void guiShowFireResult(int result) {
 
 bool guiStickBlocked() {
     if (StationId == 3 && !gWepFlightSwitch) return true;
-    return gStarMapOpen || gSolarMapOpen || gMapOverlayOpen || gDocViewerOpen || guiPlayerLostView;
+    return gHud.starMapOpen || gHud.solarMapOpen || gHud.mapOverlayOpen || gDocViewerOpen || guiPlayerLostView;
 }
 
 void guiSetReentryStatus(uint32_t bits) { gGuiReentryStatus = bits; }

@@ -12,6 +12,7 @@
 #include "gui/screen.h"
 #include "gui/station.h"
 #include "gui/window.h"
+#include "hud/hud_state.h"
 #include "hud/maps.h"
 #include "platform/sound.h"
 #include "platform/video.h"
@@ -148,7 +149,7 @@ void guiComToggleDocs(int open) {
 }
 
 bool guiRemoteLinkAllowed() {
-    return !gBriefingOpen && !gDocViewerOpen && !gStarMapOpen && !gMapOverlayOpen && !gObjectivesOpen &&
+    return !gBriefingOpen && !gDocViewerOpen && !gHud.starMapOpen && !gHud.mapOverlayOpen && !gObjectivesOpen &&
            !PickerPending() && dunCurrentContactObject() != nullptr;
 }
 
@@ -192,8 +193,8 @@ void guiBuildComScreen() {
         GuiDrawProc activate;
         const uint8_t *lit;
     } panels[] = {{"CMDDoc", Docs, &gDocViewerOpen},         {"CMDBrief", Briefing, &gBriefingOpen},
-                  {"CMDLocal", LocalView, &gLocalSpaceOpen}, {"CMDGlobal", StarMap, &gStarMapOpen},
-                  {"CMDLd", Overlay, &gMapOverlayOpen},      {"CMDObjv", Objectives, &gObjectivesOpen},
+                  {"CMDLocal", LocalView, &gLocalSpaceOpen}, {"CMDGlobal", StarMap, &gHud.starMapOpen},
+                  {"CMDLd", Overlay, &gHud.mapOverlayOpen},  {"CMDObjv", Objectives, &gObjectivesOpen},
                   {"REMLink", RemoteLink, &gGuiRemoteLink},  {"AlienBt", ToggleAlien, &gAlienDevice}};
     for (const auto &p : panels) {
         guiBindActivate(p.name, p.activate);

@@ -18,6 +18,7 @@
 #include "gui/nav.h"
 #include "gui/screen.h"
 #include "gui/window.h"
+#include "hud/hud_state.h"
 #include "hud/maps.h"
 #include "platform/joystick.h"
 #include "platform/keyboard.h"
@@ -257,7 +258,7 @@ void guiBuildComPanels() {
                                           "LdWinSubRM1", "LdWinSubRM2", "LdWinSubRM3", "LdWinGun"};
     for (const char *name : kPanels)
         if (GuiWindow *w = guiFindWindow(name)) {
-            w->visible = &gMapOverlayOpen;
+            w->visible = &gHud.mapOverlayOpen;
             w->flags |= GuiFlag::Visibility;
         }
     if (GuiWindow *w = guiBindDraw("LdWin", DrawLoadoutPanel)) w->hitTest = guiNeverHit;
@@ -279,7 +280,7 @@ void guiBuildComPanels() {
         if (i < 5) w->draw = guiDrawTextButton;
         w->value = float(i + 1);
         w->flags |= GuiFlag::Visibility;
-        w->visible = i == 6 ? &gGuiLoadoutMirrorShown : &gMapOverlayOpen;
+        w->visible = i == 6 ? &gGuiLoadoutMirrorShown : &gHud.mapOverlayOpen;
     }
 
     guiBindActivate("BRFCPlay", BriefPlay);

@@ -16,6 +16,7 @@
 #include "platform/sound.h"
 #include "platform/video.h"
 #include "script/career.h"
+#include "script/career_state.h"
 #include "script/compiler.h"
 #include "script/mission.h"
 
@@ -116,7 +117,7 @@ char *frontLoadDebrief(const MissionRecord *mission, int outcome) {
 
 bool frontHasEndFilm(int mission, int result) {
     if (mission < 0 || mission >= kCareerMissions) return false;
-    const int number = gMissionTable[mission].missionNumber;
+    const int number = gScriptCareer.missionTable[mission].missionNumber;
     return (number == 37 && mission == 37) || (number == 43 && result == 1) || number == 44;
 }
 
@@ -125,7 +126,7 @@ void frontPlayEndFilm(int mission, int result) {
                                              {"out2.smk", "out2frn.smk", "out2ger.smk"},
                                              {"out3.smk", "out3frn.smk", "out3ger.smk"}};
     if (!frontHasEndFilm(mission, result)) return;
-    const int number = gMissionTable[mission].missionNumber;
+    const int number = gScriptCareer.missionTable[mission].missionNumber;
     const int film = number == 44 ? 0 : number == 43 ? 1 : 2;
     if (PlayVideo(kFilms[film][gLanguage < 3 ? gLanguage : 0])) VideoPlaying = 1;
     // The end runs one frame later, while the film plays in silence.
@@ -137,7 +138,7 @@ void frontPlayEndFilm(int mission, int result) {
 void frontShowDebrief(int missionIndex, int outcome) {
     gDebriefHoldTime = 0;
     const bool inTable = missionIndex >= 0 && missionIndex < kCareerMissions;
-    const MissionRecord *mission = inTable ? &gMissionTable[missionIndex] : nullptr;
+    const MissionRecord *mission = inTable ? &gScriptCareer.missionTable[missionIndex] : nullptr;
     const int result = dunMissionSuccess ? 1 : 0;
     char *text = frontLoadDebrief(mission, outcome);
     if (text && !frontHasEndFilm(missionIndex, result)) {

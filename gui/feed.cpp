@@ -19,6 +19,7 @@
 #include "gui/redraw.h"
 #include "gui/screen.h"
 #include "gui/window.h"
+#include "hud/hud_state.h"
 #include "hud/missionlog.h"
 #include "platform/sound.h"
 #include "script/dialogue.h"
@@ -338,7 +339,7 @@ void guiTextFeedTick() {
         f.hold = int16_t(f.hold - gRawStep);
         if (f.hold < 1) {
             gFeedShowing = 0;
-            gMissionLogCursor = kMissionLogNoEntry;
+            gHud.missionLogCursor = kMissionLogNoEntry;
             for (int i = 0; i < 3; ++i) Append('\n', f.colour);
             f.chars[f.write] = 0;
         }

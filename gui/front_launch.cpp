@@ -19,6 +19,7 @@
 #include "platform/video.h"
 #include "present/p3d.h"
 #include "script/career.h"
+#include "script/career_state.h"
 #include "script/interp.h"
 #include "script/mission.h"
 #include "script/script.h"
@@ -41,7 +42,7 @@ void NextLoadTestMission() {
     for (int step = 0; step < kCareerMissions; ++step) {
         const int row = gFrontLoadTestCursor;
         gFrontLoadTestCursor = (gFrontLoadTestCursor + 1) % kCareerMissions;
-        if (gMissionTable[row].missionNumber >= 1) {
+        if (gScriptCareer.missionTable[row].missionNumber >= 1) {
             gCareerMission = row;
             return;
         }
@@ -89,22 +90,22 @@ void frontLaunchMission(int) {
     const int row = gCareerMission;
     char script[128];
     FrontMissionScriptName(row, script, sizeof script);
-    gFrontScriptPresent = InTable(row) && gMissionTable[row].missionNumber > 0 && ScriptExists(script);
+    gFrontScriptPresent = InTable(row) && gScriptCareer.missionTable[row].missionNumber > 0 && ScriptExists(script);
     if (!gFrontScriptPresent) return;
-    const MissionRecord &mission = gMissionTable[row];
+    const MissionRecord &mission = gScriptCareer.missionTable[row];
 
     ShowLoading();
     if (gFlightPalette) {
         gCurrentPalette = gFlightPalette;
         DisplaySetPalette(gFlightPalette);
     }
-    gCareerState.word[StateWord::Mission] = int16_t(row);
-    gCareerState.word[StateWord::Launch2] = 0;
-    gCareerState.word[StateWord::Launch8] = 0;
-    gCareerState.word[StateWord::FullScreen] = FullScreenMode ? 1 : 0;
+    gScriptCareer.careerState.word[StateWord::Mission] = int16_t(row);
+    gScriptCareer.careerState.word[StateWord::Launch2] = 0;
+    gScriptCareer.careerState.word[StateWord::Launch8] = 0;
+    gScriptCareer.careerState.word[StateWord::FullScreen] = FullScreenMode ? 1 : 0;
     gMissionRowValue = mission.value12;
     gMissionResultMax = mission.resultMax;
-    gBestTime = gCareerState.bestTime[row];
+    gBestTime = gScriptCareer.careerState.bestTime[row];
     dunWriteStateFile();
 
     FrontClosePageFilm();
@@ -133,9 +134,9 @@ void frontLaunchMission(int) {
 void frontMissionExit() {
     const int c = gCareerMission;
     if (!InTable(c)) return;
-    CaptainSlot &slot = gCaptainSlot;
-    const bool success = gCareerState.word[StateWord::Success] != 0;
-    const int32_t score = gCareerState.word[StateWord::Score];
+    CaptainSlot &slot = gScriptCareer.captainSlot;
+    const bool success = gScriptCareer.careerState.word[StateWord::Success] != 0;
+    const int32_t score = gScriptCareer.careerState.word[StateWord::Score];
     const int mode = gFrontStartMode;
     if (success && mode == 1) {
         slot.played[c] = -1;
@@ -151,18 +152,19 @@ void frontMissionExit() {
         if (mode == 4) slot.totalScore -= slot.resultShare[c];
     }
     slot.resultShare[c] = score;
-    slot.resultValue[c] = gCareerState.word[StateWord::Outcome];
-    const int16_t holder = gCareerState.word[StateWord::Slot];
-    if (score > gCareerState.bestResult[c]) {
-        gCareerState.bestResult[c] = score;
-        gBestResultSlot[c] = holder;
+    slot.resultValue[c] = gScriptCareer.careerState.word[StateWord::Outcome];
+    const int16_t holder = gScriptCareer.careerState.word[StateWord::Slot];
+    if (score > gScriptCareer.careerState.bestResult[c]) {
+        gScriptCareer.careerState.bestResult[c] = score;
+        gScriptCareer.bestResultSlot[c] = holder;
     }
     const int32_t time = gMissionClock;
     SetCaptainMissionTime(c, time);
-    const bool better = c != kActionMission ? time < gCareerState.bestTime[c] : time > gCareerState.bestTime[c];
+    const bool better = c != kActionMission ? time < gScriptCareer.careerState.bestTime[c]
+                                            : time > gScriptCareer.careerState.bestTime[c];
     if (better) {
-        gCareerState.bestTime[c] = time;
-        gBestTimeSlot[c] = holder;
+        gScriptCareer.careerState.bestTime[c] = time;
+        gScriptCareer.bestTimeSlot[c] = holder;
     }
     dunWriteCaptainSlot();
     // The best score and time live in the state file: kept at once too.

@@ -19,6 +19,7 @@
 #include "platform/keyboard.h"
 #include "platform/video.h"
 #include "script/career.h"
+#include "script/career_state.h"
 #include "script/mission.h"
 #include "script/settings.h"
 
@@ -65,7 +66,7 @@ const PageRow kPages[kFrontPages] = {
 bool ValidPage(int page) { return page >= 0 && page < kFrontPages; }
 
 bool MissionTableLoaded() {
-    for (const MissionRecord &r : gMissionTable)
+    for (const MissionRecord &r : gScriptCareer.missionTable)
         if (r.missionNumber > 0) return true;
     return false;
 }
@@ -250,7 +251,8 @@ void DebugCommand(int scan) {
         dunCompleteAllMissions();
         break;
     case 13:  // =
-        if (c >= 0 && c < kCareerMissions) gCaptainSlot.played[c] = gCaptainSlot.played[c] == 1 ? 2 : 1;
+        if (c >= 0 && c < kCareerMissions)
+            gScriptCareer.captainSlot.played[c] = gScriptCareer.captainSlot.played[c] == 1 ? 2 : 1;
         break;
     case 14:  // Backspace
         dunRecordMissionResult();

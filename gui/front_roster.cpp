@@ -13,6 +13,7 @@
 #include "gui/screen.h"
 #include "gui/window.h"
 #include "script/career.h"
+#include "script/career_state.h"
 #include "script/mission.h"
 #include "script/settings.h"
 
@@ -26,8 +27,8 @@ constexpr int kNameWidthLimit = 180;
 constexpr int kNameLengthLimit = kCaptainNameBytes - 1;
 constexpr uint32_t kCursorPeriod = 50;
 
-int CurrentSlot() { return gCareerState.word[StateWord::Slot]; }
-bool SlotInUse() { return gCaptainNamed != 0; }
+int CurrentSlot() { return gScriptCareer.careerState.word[StateWord::Slot]; }
+bool SlotInUse() { return gScriptCareer.captainNamed != 0; }
 
 // The font the captain's name is typed in.
 const BitmapFont *NameFont() {
@@ -38,7 +39,8 @@ const BitmapFont *NameFont() {
 
 void StepSlot(int delta, int page) {
     dunWriteCaptainSlot();
-    gCareerState.word[StateWord::Slot] = int16_t(((CurrentSlot() + delta) % kRosterSlots + kRosterSlots) % kRosterSlots);
+    gScriptCareer.careerState.word[StateWord::Slot] =
+        int16_t(((CurrentSlot() + delta) % kRosterSlots + kRosterSlots) % kRosterSlots);
     dunReadCaptainSlot();
     gFrontRequestedPage = int16_t(page);
     guiMarkRedraw();
@@ -67,20 +69,21 @@ void DrawSlot(GuiWindow *window) {
     const BitmapFont *font = guiFont(window->font);
     if (!font) return;
     Surface *s = guiScreen();
-    const char *name = gCaptainSlot.name[0] ? gCaptainSlot.name : DefaultCaptainName(gLanguage);
+    const char *name =
+        gScriptCareer.captainSlot.name[0] ? gScriptCareer.captainSlot.name : DefaultCaptainName(gLanguage);
     const int line = font->lineHeight + 4;
     int x = r.left + 4;
     const int y = r.top + line;
     guiDrawFontText(s, x, y, name, font, &r);
     if (gFrontPage == FrontPage::Roster || gFrontRequestedPage == FrontPage::Roster) {
         if (gFrontNameEntry && (dunGameClock % kCursorPeriod) < kCursorPeriod / 2) {
-            x += guiTextWidth(gCaptainSlot.name, font);
+            x += guiTextWidth(gScriptCareer.captainSlot.name, font);
             guiDrawFontText(s, x, y, "_", font, &r);
         }
         char text[80];
         std::snprintf(text, sizeof text, "%i", CurrentSlot() + 1);
         guiDrawFontText(s, r.right - 4 - guiTextWidth(text, font), y, text, font, &r);
-        std::snprintf(text, sizeof text, "%i %s", int(gCaptainSlot.totalScore), frontRankTitle());
+        std::snprintf(text, sizeof text, "%i %s", int(gScriptCareer.captainSlot.totalScore), frontRankTitle());
         guiDrawFontText(s, r.left + 4, y + line, text, font, &r);
     }
     // The cursor blinks and the rating follows the slot.
@@ -94,7 +97,8 @@ void SlotActivated(GuiWindow *) {
 // A new captain on a slot that holds one, career begun or not, replaces it:
 // the player is asked first.
 void NewActivated(GuiWindow *) {
-    if (SlotInUse() || gCaptainSlot.historyCount > 0) FrontRequestConfirm(97, FrontStartNameEntry, "FrontRoster");
+    if (SlotInUse() || gScriptCareer.captainSlot.historyCount > 0)
+        FrontRequestConfirm(97, FrontStartNameEntry, "FrontRoster");
     else FrontStartNameEntry();
 }
 
@@ -126,7 +130,8 @@ void NewCareer(bool arcade) {
     optArcade = arcade ? 0xFF : 0;
     dunNewCaptainSlot();
     dunRebuildAvailableMissions();
-    gCaptainSlot.modeFlags = arcade ? (gCaptainSlot.modeFlags | 3) : ((gCaptainSlot.modeFlags | 2) & ~1);
+    gScriptCareer.captainSlot.modeFlags =
+        arcade ? (gScriptCareer.captainSlot.modeFlags | 3) : ((gScriptCareer.captainSlot.modeFlags | 2) & ~1);
     // The chosen style and the typed name are kept at once.
     dunWriteCaptainSlot();
     guiSetScreen("FrontRoster");
@@ -154,7 +159,7 @@ void FrontActivateSlot() {
     if (!SlotInUse()) {
         frontDefaultCaptainName();
         guiMarkRedraw();
-    } else if (gCaptainSlot.modeFlags & 2) {
+    } else if (gScriptCareer.captainSlot.modeFlags & 2) {
         gFrontRequestedPage = 9;
         dunRebuildAvailableMissions();
         FrontRefreshSelection();
@@ -164,7 +169,7 @@ void FrontActivateSlot() {
 }
 
 void FrontStartNameEntry() {
-    std::memset(gCaptainSlot.name, 0, sizeof gCaptainSlot.name);
+    std::memset(gScriptCareer.captainSlot.name, 0, sizeof gScriptCareer.captainSlot.name);
     gFrontNameEntry = 1;
     guiMarkRedraw();
 }
@@ -172,13 +177,13 @@ void FrontStartNameEntry() {
 void FrontNameEntryKey(uint16_t key) {
     const int scan = key >> 8;
     const auto character = uint8_t(key & 0xFF);
-    char *name = gCaptainSlot.name;
+    char *name = gScriptCareer.captainSlot.name;
     const size_t length = std::strlen(name);
     if (scan == 14) {
         if (length) name[length - 1] = 0;
     } else if (scan == 28) {
         gFrontNameEntry = 0;
-        gCaptainNamed = std::strcmp(name, DefaultCaptainName(gLanguage)) != 0;
+        gScriptCareer.captainNamed = std::strcmp(name, DefaultCaptainName(gLanguage)) != 0;
         guiSetScreen("NewRostSlot");
     } else if (character >= 32 && length < size_t(kNameLengthLimit)) {
         // Control characters (Esc, Tab) have no glyph to type.

@@ -12,6 +12,7 @@
 #include "gui/screen.h"
 #include "gui/window.h"
 #include "script/career.h"
+#include "script/career_state.h"
 #include "script/mission.h"
 #include "script/settings.h"
 
@@ -60,7 +61,7 @@ void ActionFilm(GuiWindow *window) {
     frontDrawPageFilm(window);
     gFrontActionMode = 1;
     gCareerMission = kActionMission;
-    optArcade = (gCaptainSlot.modeFlags & 1) ? 0xFF : 0;
+    optArcade = (gScriptCareer.captainSlot.modeFlags & 1) ? 0xFF : 0;
     gFrontStartMode = 4;
 }
 

@@ -16,6 +16,7 @@
 #include "gui/timeline.h"
 #include "gui/window.h"
 #include "script/career.h"
+#include "script/career_state.h"
 #include "script/mission.h"
 #include "script/settings.h"
 
@@ -37,15 +38,16 @@ void Exit(GuiWindow *) {
 }
 
 void DrawName(GuiWindow *window) {
-    FrontDrawLine(window, gCaptainSlot.name[0] ? gCaptainSlot.name : DefaultCaptainName(gLanguage));
+    FrontDrawLine(window,
+                  gScriptCareer.captainSlot.name[0] ? gScriptCareer.captainSlot.name : DefaultCaptainName(gLanguage));
 }
 
 void DrawRating(GuiWindow *window) {
     static const char *const kStyles[2][3] = {{"Simulation", "Simulation", "Simulation"},
                                               {"Arcade", "Arcade", "Arcade"}};
     char text[96];
-    std::snprintf(text, sizeof text, "%i %s (%s)", int(gCaptainSlot.totalScore), frontRankTitle(),
-                  kStyles[(gCaptainSlot.modeFlags & 1) ? 1 : 0][gLanguage < 3 ? gLanguage : 0]);
+    std::snprintf(text, sizeof text, "%i %s (%s)", int(gScriptCareer.captainSlot.totalScore), frontRankTitle(),
+                  kStyles[(gScriptCareer.captainSlot.modeFlags & 1) ? 1 : 0][gLanguage < 3 ? gLanguage : 0]);
     FrontDrawLine(window, text);
 }
 
@@ -72,21 +74,23 @@ void DrawHistory(GuiWindow *window) {
     char text[128];
     const int c = gCareerMission;
     if (FrontSelectedNode() && InTable(c)) {
-        std::snprintf(text, sizeof text, "%s: %i  %i%%", SlotText(kBestScoreText, "Best score"),
-                      int(gCareerState.bestResult[c]),
-                      TimelinePercent(gCareerState.bestResult[c], gMissionTable[c].resultMax));
+        std::snprintf(
+            text, sizeof text, "%s: %i  %i%%", SlotText(kBestScoreText, "Best score"),
+            int(gScriptCareer.careerState.bestResult[c]),
+            TimelinePercent(gScriptCareer.careerState.bestResult[c], gScriptCareer.missionTable[c].resultMax));
         guiDrawFontText(s, r.left + 4, y, text, font, &r);
         y += line;
-        const int seconds = gCareerState.bestTime[c] / 100;
+        const int seconds = gScriptCareer.careerState.bestTime[c] / 100;
         std::snprintf(text, sizeof text, "%s: %i:%02i", SlotText(kBestTimeText, "Best time"), seconds / 60,
                       seconds % 60);
         guiDrawFontText(s, r.left + 4, y, text, font, &r);
         y += 2 * line;
     }
-    for (int i = 0; i < gCaptainSlot.historyCount && i < kCareerMissions && y <= r.bottom; ++i, y += line) {
-        const int row = gCaptainSlot.history[i];
+    for (int i = 0; i < gScriptCareer.captainSlot.historyCount && i < kCareerMissions && y <= r.bottom;
+         ++i, y += line) {
+        const int row = gScriptCareer.captainSlot.history[i];
         if (!InTable(row)) continue;
-        std::snprintf(text, sizeof text, "%2i. %s", i + 1, gMissionTable[row].name);
+        std::snprintf(text, sizeof text, "%2i. %s", i + 1, gScriptCareer.missionTable[row].name);
         guiDrawFontText(s, r.left + 4, y, text, font, &r);
     }
     guiReload(window);
@@ -139,7 +143,7 @@ void DrawPlayChosen(GuiWindow *window) { DrawPlay(window, 2); }
 
 // Restarting from a point: the history from the point on is taken back.
 void RestartConfirmed() {
-    CaptainSlot &slot = gCaptainSlot;
+    CaptainSlot &slot = gScriptCareer.captainSlot;
     const int c = gCareerMission;
     int from = -1;
     for (int i = 0; i < slot.historyCount && i < kCareerMissions; ++i)
@@ -179,7 +183,7 @@ void Delete(GuiWindow *) { FrontRequestConfirm(97, DeleteConfirmed, "FrontTime")
 }  // namespace
 
 void FrontMissionScriptName(int row, char *out, size_t size) {
-    const int number = InTable(row) ? gMissionTable[row].missionNumber : 0;
+    const int number = InTable(row) ? gScriptCareer.missionTable[row].missionNumber : 0;
     std::snprintf(out, size, "vek\\resource\\scripts\\missions\\mission%02i.scr", number);
 }
 
@@ -191,7 +195,7 @@ void FrontRefreshSelection() {
     gFrontPlayAvailable[2] = kind == 2;
     char name[128];
     FrontMissionScriptName(gCareerMission, name, sizeof name);
-    FILE *f = InTable(gCareerMission) && gMissionTable[gCareerMission].missionNumber > 0
+    FILE *f = InTable(gCareerMission) && gScriptCareer.missionTable[gCareerMission].missionNumber > 0
                   ? slabOpen("scripts", name, nullptr)
                   : nullptr;
     gFrontScriptPresent = f ? 1 : 0;
@@ -200,7 +204,7 @@ void FrontRefreshSelection() {
 
 void FrontPressPlay(int button) {
     if (button < 0 || button > 2 || !gFrontPlayAvailable[button]) return;
-    if (!gCaptainNamed) {
+    if (!gScriptCareer.captainNamed) {
         if (button == 0) frontDefaultCaptainName();
         return;
     }

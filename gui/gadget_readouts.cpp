@@ -22,6 +22,7 @@
 #include "platform/keyboard.h"
 #include "present/views.h"
 #include "script/career.h"
+#include "script/career_state.h"
 #include "script/checkpoints.h"
 #include "script/mission.h"
 #include "world/engineering.h"
@@ -268,7 +269,8 @@ void guiDrawScrollBar(GuiWindow *window) {
 int guiRefreshSaveList() {
     int32_t ids[kGuiSaveListMax];
     char titles[kGuiSaveListMax][kSaveTitleBytes] = {};
-    const int n = dunListSaveGames(gCareerMission, gCareerState.word[StateWord::Slot], ids, titles, kGuiSaveListMax);
+    const int n =
+        dunListSaveGames(gCareerMission, gScriptCareer.careerState.word[StateWord::Slot], ids, titles, kGuiSaveListMax);
     gGuiSaveCount = std::clamp(n, 0, kGuiSaveListMax);
     for (int i = 0; i < gGuiSaveCount; ++i) {
         gGuiSaveIds[i] = ids[i];

@@ -15,6 +15,7 @@
 #include "gui/screen.h"
 #include "gui/station.h"
 #include "gui/window.h"
+#include "hud/hud_state.h"
 #include "hud/maps.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
@@ -172,7 +173,7 @@ bool PlayerInterferenceFrozen() {
 void guiUpdate() {
     ++gPassDepth;
     if (gPassDepth == 1) guiShowHitFlash();
-    if (gScriptPause || gStarMapOpen || gSolarMapOpen || gMapOverlayOpen || gGuiSaveListOpen)
+    if (gScriptPause || gHud.starMapOpen || gHud.solarMapOpen || gHud.mapOverlayOpen || gGuiSaveListOpen)
         P3DRenderSceneToView(-1);
     if (gGuiInterference > 0 && !PlayerInterferenceFrozen()) gGuiInterference -= dunFrameStep;
     if (gGuiInterference < 0) gGuiInterference = 0;
@@ -360,7 +361,7 @@ void guiDrawMainView() {
         guiDrawRemoteLabel(view);
         DrawSpeakerBox();
     }
-    if (gGuiNavTarget && !gMapOverlayOpen && gGuiNavCardOn) {
+    if (gGuiNavTarget && !gHud.mapOverlayOpen && gGuiNavCardOn) {
         Surface *s = guiScreen();
         const int W = s ? s->width : 640, H = s ? s->height : 480;
         static GuiWindow card;

@@ -22,6 +22,7 @@
 #include "gui/window.h"
 #include "hud/draw.h"
 #include "hud/hud.h"
+#include "hud/hud_state.h"
 #include "hud/maps.h"
 #include "hud/missionlog.h"
 #include "platform/keyboard.h"
@@ -68,7 +69,7 @@ void guiResetKeyHandler() {
     gWingMenuOpen = gWingSingleSelect = 0;
     gSelectedWingman = -1;
     gOrbitViewMode = gDebugReadout = 0;
-    HudDebugLevel = 0;
+    gHud.HudDebugLevel = 0;
     gProfilerDisplay = 0;
     gZoomValue = 0.0f;
     gZoomReturn = 0;
@@ -214,9 +215,9 @@ void Escape() {
         VideoStop();
     } else if (UnderAutopilot()) {
         guiNavStopProgram(nullptr);
-    } else if (gStarMapOpen) {
+    } else if (gHud.starMapOpen) {
         NavMapOpenClose(0);
-    } else if (gMapOverlayOpen) {
+    } else if (gHud.mapOverlayOpen) {
         NavMapCloseOverlay(0);
         gGuiSaveListOpen = 0;
         guiMarkRedraw();
@@ -617,7 +618,7 @@ void Run(uint16_t command, uint8_t scan) {
     case R_JUMP_TO_CONTACT: JumpToContact(); return;
     case R_DEBUG_SCRIPT:
         gDebugReadout = (gDebugReadout + 1) % 4;
-        HudDebugLevel = int16_t(gDebugReadout);
+        gHud.HudDebugLevel = int16_t(gDebugReadout);
         return;
     case R_PROFILE: gProfilerDisplay = gProfilerDisplay ? 0 : 1; return;
     case R_FREEZE_AI: dunFrozen = dunFrozen ? 0 : 1; return;
@@ -661,7 +662,7 @@ void guiCockpitKeyHandler(uint16_t key) {
         return;
     }
     // 2. The star map takes its keys first.
-    if (gStarMapOpen || gSolarMapOpen) {
+    if (gHud.starMapOpen || gHud.solarMapOpen) {
         if (!shift && NavMapKeyHandler(key)) return;
         if (!IsGateKey(scan) || scan == Scan::P) return;
     }

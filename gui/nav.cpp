@@ -17,6 +17,7 @@
 #include "gui/screen.h"
 #include "gui/window.h"
 #include "hud/hud.h"
+#include "hud/hud_state.h"
 #include "platform/sound.h"
 #include "platform/video.h"
 #include "present/views.h"
@@ -536,7 +537,7 @@ void DrawOrb(GuiWindow *w) {
     ClipRect r;
     if (!guiGadgetRect(w, &r)) return;
     FillRect(guiScreen(), 0, r.left, r.top, r.right, r.bottom);
-    w->userPtr = hudOrbSpheres[0];
+    w->userPtr = gHud.hudOrbSpheres[0];
     if (w->userPtr) guiRunViewPane(w, P3DDrawHudViewWindow);
     guiDrawFrame(guiScreen(), GuiColour::Highlight, r.left, r.top, r.right, r.bottom);
 }

@@ -16,6 +16,7 @@
 #include "gui/gui.h"
 #include "gui/window.h"
 #include "script/career.h"
+#include "script/career_state.h"
 #include "script/mission.h"
 #include "script/objectives.h"
 #include "script/settings.h"
@@ -292,7 +293,7 @@ int guiDrawMissionStatus(GuiWindow *window, const BitmapFont *normal, const Bitm
 
     // 1. The mission and how it stands.
     const char *name =
-        gCareerMission >= 0 && gCareerMission < kCareerMissions ? gMissionTable[gCareerMission].name : "";
+        gCareerMission >= 0 && gCareerMission < kCareerMissions ? gScriptCareer.missionTable[gCareerMission].name : "";
     std::snprintf(a, sizeof a, "%s %s", ScriptTextSlot(kMissionLine), name);
     panel.Line(normal, kColourNormal, a);
     // A mission flown against a target time (its script sets TGTTIME) has a
@@ -347,8 +348,9 @@ int guiDrawMissionStatus(GuiWindow *window, const BitmapFont *normal, const Bitm
     panel.Rule(r.right);
     panel.Line(done, kColourNormal, kTotal[language], nullptr, nullptr, Format(a, "%i", score.total));
     // 8. The rating against the mission's best result.
-    const int32_t best =
-        gCareerMission >= 0 && gCareerMission < kCareerMissions ? gMissionTable[gCareerMission].resultMax : 0;
+    const int32_t best = gCareerMission >= 0 && gCareerMission < kCareerMissions
+                             ? gScriptCareer.missionTable[gCareerMission].resultMax
+                             : 0;
     if (best != 0) {
         const int64_t rating = std::clamp<int64_t>(int64_t(score.total) * 100 / best, 0, 100);
         panel.Line(normal, kColourNormal, kRating[language], nullptr, nullptr, Format(b, "%2i%%", int(rating)));

@@ -14,6 +14,7 @@
 #include "platform/sound.h"
 #include "present/p3d.h"
 #include "script/career.h"
+#include "script/career_state.h"
 #include "script/dialogue.h"
 #include "world/collision.h"
 #include "world/contact.h"
@@ -177,7 +178,7 @@ void frontDefaultCaptainName() {
     static const char *const kNames[6] = {"Captain Arvel Drace", "Captain Mira Solenne", "Captain Toren Vask",
                                           "Captain Ilsa Merrow",  "Captain Dov Keplar",    "Captain Senna Ruul"};
     if (++gDefaultCaptainCalls < 6) return;
-    const int slot = gCareerState.word[StateWord::Slot];
+    const int slot = gScriptCareer.careerState.word[StateWord::Slot];
     const int pick = ((slot % 6) + 6) % 6;
     // The name a new captain gets changes; the slot shown keeps its own
     // captain and stays free.

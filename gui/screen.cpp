@@ -10,6 +10,7 @@
 #include "gui/cockpit.h"
 #include "gui/gadgets.h"
 #include "gui/gui.h"
+#include "hud/hud_state.h"
 #include "hud/maps.h"
 #include "present/views.h"
 #include "script/mission.h"
@@ -161,7 +162,7 @@ void guiSetScreen(const char *name) {
     gObjectivesOpen = 0;
     NavMapCloseIfOpen();
     gLocalSpaceOpen = 0;
-    gMapOverlayOpen = 0;
+    gHud.mapOverlayOpen = 0;
 
     GuiScreen *s = guiFindScreen(name);
     if (!s) return;

@@ -15,6 +15,7 @@
 #include "core/options.h"
 #include "gui/options.h"
 #include "script/career.h"
+#include "script/career_state.h"
 #include "script/compiler.h"
 
 RankTitle gRankTitles[kRankTitles];
@@ -379,4 +380,4 @@ const char *RankTitleFor(int32_t score) {
     return title;
 }
 
-const char *frontRankTitle() { return RankTitleFor(gCaptainSlot.totalScore); }
+const char *frontRankTitle() { return RankTitleFor(gScriptCareer.captainSlot.totalScore); }

@@ -18,6 +18,7 @@
 #include "gui/window.h"
 #include "platform/keyboard.h"
 #include "script/career.h"
+#include "script/career_state.h"
 #include "script/mission.h"
 
 TimelineList gTimelinePlayed = {0, nullptr, nullptr, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -148,7 +149,7 @@ void DrawNode(Surface *s, const TimelineNode *node, int ox, int oy, bool selecte
         dunDrawTextWrapWidth(s, &x, &y, n->mission->name, font, &inner, n->width - 8);
         if (n->kind != 0 && FrontDebugTexts() && n->mission->index >= 0 && n->mission->index < kCareerMissions) {
             char text[32];
-            std::snprintf(text, sizeof text, "Outcome %i", int(gCaptainSlot.resultValue[n->mission->index]));
+            std::snprintf(text, sizeof text, "Outcome %i", int(gScriptCareer.captainSlot.resultValue[n->mission->index]));
             guiDrawFontText(s, n->rect[0] + 4, n->rect[3] - BandHeight() - 4, text, font, &inner);
         }
     }
@@ -176,7 +177,7 @@ void DrawNode(Surface *s, const TimelineNode *node, int ox, int oy, bool selecte
         guiDrawFontText(s, x, baseline, text, font, &band);
     }
     if (timed) {
-        const int seconds = gCareerState.bestTime[n->mission->index] / 100;
+        const int seconds = gScriptCareer.careerState.bestTime[n->mission->index] / 100;
         std::snprintf(text, sizeof text, "%i:%02i", seconds / 60, seconds % 60);
         guiDrawFontText(s, n->rect[2] - 4 - guiTextWidth(text, font), baseline, text, font, &band);
     }
@@ -214,12 +215,12 @@ void frontAddTimelineNode(const MissionRecord *mission) {
     if (!n) return;
     const int row = mission->index;
     const bool inTable = row >= 0 && row < kCareerMissions;
-    const bool played = inTable && gCaptainSlot.played[row] != 0;
+    const bool played = inTable && gScriptCareer.captainSlot.played[row] != 0;
     n->mission = mission;
     n->kind = int16_t(!played ? 0 : mission->missionNumber >= kBonusMission ? 2 : 1);
     if (played) {
-        n->score = gCaptainSlot.resultShare[row];
-        n->debrief = frontLoadDebrief(mission, gCaptainSlot.resultValue[row]);
+        n->score = gScriptCareer.captainSlot.resultShare[row];
+        n->debrief = frontLoadDebrief(mission, gScriptCareer.captainSlot.resultValue[row]);
     }
     n->maxScore = mission->resultMax;
     n->time = CaptainMissionTime(row);

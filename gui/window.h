@@ -56,6 +56,7 @@ struct GuiWindow {
     int16_t rect[4];           // absolute x0, y0, x1, y1 (inclusive), as last computed
     int16_t dirty[4];          // a 3D pane's dirty rectangle
     int16_t marquee;           // pixels a too-wide text line has scrolled
+    bool operator==(const GuiWindow &) const = default;
 };
 
 namespace GuiFlag {

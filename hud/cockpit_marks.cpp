@@ -21,6 +21,7 @@
 #include "hud/draw.h"
 #include "hud/elements.h"
 #include "hud/hud.h"
+#include "hud/hud_state.h"
 #include "hud/overlay.h"
 #include "hud/view.h"
 #include "platform/display.h"
@@ -94,19 +95,7 @@ void Diamond(int x, int y, int colour) {
     hudDrawViewLine(x, y + 7, x - 7, y, colour);
 }
 
-// The two overlay symbols: the symbol's wire plan, looked up on first need
-// and kept until the HUD list is cleared (a new mission), hung on a node of
-// our own so that no pool holds it.
-struct Symbol {
-    const char *name;
-    bool looked;
-    ResourceHandle *handle;
-    WireframeNode node;
-};
-Symbol gZoomSymbol = {"ZmHUD", false, nullptr, {}};
-Symbol gFighterSymbol = {"FiHUD", false, nullptr, {}};
-
-void DrawSymbol(Symbol &symbol, int colour) {
+void DrawSymbol(HudSymbol &symbol, int colour) {
     if (!symbol.looked) {
         symbol.looked = true;
         // Only a registered wire plan will do.
@@ -128,7 +117,7 @@ void DrawSymbol(Symbol &symbol, int colour) {
 }  // namespace
 
 void hudForgetCockpitSymbols() {
-    for (Symbol *s : {&gZoomSymbol, &gFighterSymbol}) {
+    for (HudSymbol *s : {&gHud.zoomSymbol, &gHud.fighterSymbol}) {
         s->looked = false;
         s->handle = nullptr;
     }
@@ -200,7 +189,7 @@ void hudDrawCockpitMarks() {
     int cx, cy;
     ViewCentre(&cx, &cy);
     // 1. The frame corners.
-    int c = HudColour;
+    int c = gHud.HudColour;
     hudDrawViewLine(L, T, L + 16, T, c);
     hudDrawViewLine(L, T, L, T + 16, c);
     hudDrawViewLine(R, T, R - 16, T, c);
@@ -211,7 +200,7 @@ void hudDrawCockpitMarks() {
     hudDrawViewLine(R, B, R, B - 16, c);
     // 2. The weapon sight where the current auto-fire weapon's mount points,
     // and its mirror for the ship's other side.
-    int markColour = HudColour;
+    int markColour = gHud.HudColour;
     HudSightMark sight;
     if (hudWeaponSight(&sight)) {
         c = markColour = sight.colour;
@@ -226,7 +215,7 @@ void hudDrawCockpitMarks() {
     } else {
         c = dunTargetingMode == 7 ? 97 : hudContactColour(dunCurrentContact->side);
         if (gSightIcon && hudSurface()) DrawSpriteB(hudSurface(), AsSurface(gSightIcon), c, cx, cy, gSightSprite);
-        const float dx = hudSelectedMarkX, dy = hudSelectedMarkY;
+        const float dx = gHud.hudSelectedMarkX, dy = gHud.hudSelectedMarkY;
         const float length = VecLengthApprox({dx, dy, 0});
         if (length > 15 && std::isfinite(length)) {
             const float ux = dx / length, uy = dy / length;
@@ -238,22 +227,22 @@ void hudDrawCockpitMarks() {
     int lx, ly;
     if (hudLeadMarker(&lx, &ly)) Diamond(lx, ly, c);
     // 5. The zoomed view's symbol.
-    if (gP3D.zoomFactor > 1.1f) DrawSymbol(gZoomSymbol, hudZoomSymbolColour(markColour, gP3D.zoomFactor));
+    if (gP3D.zoomFactor > 1.1f) DrawSymbol(gHud.zoomSymbol, hudZoomSymbolColour(markColour, gP3D.zoomFactor));
     // 6. The fighter's symbol in the pilot's own view.
     const ShipInfo *info = Controlled() ? Controlled()->shipInfo : nullptr;
     if (info && (info->typeCode == 7 || info->typeCode == 8) && dunPlayerCamera &&
         dunPlayerCamera->control == CameraPlayer)
-        DrawSymbol(gFighterSymbol, markColour);
+        DrawSymbol(gHud.fighterSymbol, markColour);
     // 7. The first radar sphere of the cockpit at the bottom right of the
     // full-screen view.
-    if (gGuiFullScreen && hudOrbSpheres[0]) {
+    if (gGuiFullScreen && gHud.hudOrbSpheres[0]) {
         vt_pixelmap *pm = gP3D.colourTarget;
         const int dx = R + 4 - 79 - (R + 4 + 1) / 2, dy = B + 4 - 71 - (B + 4 + 1) / 2;
         if (pm) {
             pm->origin_x = int16_t(pm->origin_x + dx);
             pm->origin_y = int16_t(pm->origin_y + dy);
         }
-        hudDrawInView(hudOrbSpheres[0]);
+        hudDrawInView(gHud.hudOrbSpheres[0]);
         if (pm) {
             pm->origin_x = int16_t(pm->origin_x - dx);
             pm->origin_y = int16_t(pm->origin_y - dy);

@@ -2,11 +2,9 @@
 // among the three that are shown one at a time.
 #include "hud/elements.h"
 #include "hud/hud.h"
+#include "hud/hud_state.h"
 #include "world/pools.h"
 #include "world/records.h"
-
-HUD *hudOrbSpheres[3];
-HUD *hudModeElements[3];
 
 namespace {
 
@@ -19,7 +17,7 @@ HUD *Listed(HUD *hud, bool hidden) {
 }  // namespace
 
 void hudCreateCockpitSet() {
-    for (HUD *&orb : hudOrbSpheres) {
+    for (HUD *&orb : gHud.hudOrbSpheres) {
         // The spheres of an earlier mission are not listed: they go back to
         // the pool here.
         if (orb && orb->draw == hudDrawOrb) orb->flags &= ~HudFlag::InUse;
@@ -35,10 +33,10 @@ void hudCreateCockpitSet() {
     Listed(lagrange, false);
     HUD *mounts = dunAllocHUD();
     hudInitMountMarkers(mounts, nullptr, 0);
-    hudModeElements[0] = Listed(mounts, true);
+    gHud.hudModeElements[0] = Listed(mounts, true);
     HUD *arcs = dunAllocHUD();
     hudInitWeaponArcs(arcs, nullptr, 0);
-    hudModeElements[1] = Listed(arcs, true);
+    gHud.hudModeElements[1] = Listed(arcs, true);
     HUD *targeting = dunAllocHUD();
     hudInitTargetingHud(targeting, nullptr, 0);
     Listed(targeting, false);
@@ -47,7 +45,7 @@ void hudCreateCockpitSet() {
     Listed(streaks, false);
     HUD *boxes = dunAllocHUD();
     hudInitSubsystemBoxes(boxes, nullptr, 0);
-    hudModeElements[2] = Listed(boxes, true);
+    gHud.hudModeElements[2] = Listed(boxes, true);
     HUD *crosses = dunAllocHUD();
     hudInitCrossHud(crosses, nullptr, 0);
     Listed(crosses, true);
@@ -60,14 +58,14 @@ void hudCreateCockpitSet() {
     dunPerimeterBox = perimeter;
     static const int32_t kViewingDistances[3] = {6500, 5500, 8500};
     for (int k = 0; k < 3; ++k) {
-        hudOrbSpheres[k] = dunAllocHUD();
-        hudInitOrbSphere(hudOrbSpheres[k], nullptr, 0, kViewingDistances[k]);
+        gHud.hudOrbSpheres[k] = dunAllocHUD();
+        hudInitOrbSphere(gHud.hudOrbSpheres[k], nullptr, 0, kViewingDistances[k]);
     }
 }
 
 void hudSetMode(int mode) {
     for (int k = 0; k < 3; ++k)
-        if (HUD *h = hudModeElements[k]) {
+        if (HUD *h = gHud.hudModeElements[k]) {
             if (mode == k + 1) h->flags &= ~HudFlag::Hidden;
             else h->flags |= HudFlag::Hidden;
         }

@@ -11,10 +11,9 @@
 #include "gui/gadgets.h"
 #include "hud/draw.h"
 #include "hud/hud.h"
+#include "hud/hud_state.h"
 #include "hud/view.h"
 #include "world/records.h"
-
-HudContactRow hudContactRows[kHudContactRows];
 
 namespace {
 
@@ -22,8 +21,8 @@ constexpr int kRowWidth = 176;
 
 void Point(int row, Contact *entry) {
     if (row < 0 || row >= kHudContactRows) return;
-    hudContactRows[row].row = int16_t(row);
-    hudContactRows[row].link = entry;
+    gHud.hudContactRows[row].row = int16_t(row);
+    gHud.hudContactRows[row].link = entry;
 }
 
 // The current contact's row is drawn from the list, not from an element of
@@ -41,19 +40,19 @@ bool Shown(const Contact *c) {
 }  // namespace
 
 void hudInstallContactRows() {
-    for (int i = 0; i < kHudContactRows; ++i) hudContactRows[i] = {int16_t(i), nullptr};
+    for (int i = 0; i < kHudContactRows; ++i) gHud.hudContactRows[i] = {int16_t(i), nullptr};
     dunContactRowHooks = &kRowHooks;
 }
 
 void hudDrawContactRows() {
-    if (!HudFont || HudFlatView) return;
+    if (!gHud.HudFont || gHud.HudFlatView) return;
     int cx, cy;
     hudViewCentre(&cx, &cy);
-    const int line = std::max<int>(9, HudFont->lineHeight + 2);
+    const int line = std::max<int>(9, gHud.HudFont->lineHeight + 2);
     // The rows stand in the view's lower left corner, the first at the top.
     const int left = HudViewRect.left + 6 - cx;
     const int top = HudViewRect.bottom - 6 - kHudContactRows * line - cy;
-    for (const HudContactRow &r : hudContactRows) {
+    for (const HudContactRow &r : gHud.hudContactRows) {
         const Contact *c = r.link;
         if (!Shown(c)) continue;
         int colour = guiSideColour(c->side, false);

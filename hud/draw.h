@@ -13,23 +13,6 @@ struct vt_pixelmap;
 struct BitmapFont;
 struct SceneItem;
 
-// Shared drawing state. The view's rectangle, pixelmap, projection scale
-// and the vector font are the presentation's (present/views.h).
-extern uint8_t HudColour;           // 64: overlay lines and texts
-extern BitmapFont *HudFont;         // "BFont"
-// Set: lines go through the own rasteriser; clear ("hardlines"): through the
-// library's pixelmap line.
-extern uint8_t HudOwnLines;
-extern int16_t HudDebugLevel;       // 0..3, the key handler's debug read-out cycle
-extern uint8_t HudThrottleDrag;     // the throttle gauge is being dragged
-// The 3D system's inverse colour table (65,536 palette indexes by a 5-5-6 key).
-extern const uint8_t *HudInverseTable;
-// The caption that camera routines set each frame, and the object it names;
-// set when the last caption call drew its line.
-extern const char *HudCaption;
-extern SceneItem *HudCaptionObject;
-extern uint8_t hudCaptionShown;
-
 // A palette index as the colour the library line takes: the index itself at
 // 8 bits, RGB565 of the palette entry otherwise.
 uint32_t hudPixelColour(int index);
@@ -51,12 +34,6 @@ void hudDrawCockpitMarks();
 // Colour of a ship by its side bits.
 int hudSideColour(uint32_t flags);
 
-// The flat map view: an orthographic projection along one axis (0: z into
-// x, 1: -z into y) at a zoom step; the presentation sets it.
-extern uint8_t HudFlatView;
-extern uint8_t HudFlatAxis;
-extern float HudFlatZoom;
-
 struct HUD;
 // Projects every point of the record through the current view (screen
 // position relative to the view's centre and depth) and keeps its far and
@@ -64,9 +41,5 @@ struct HUD;
 void hudProjectPoints(HUD *hud);
 // Draws the record's coloured edges (or points), hidden when 2000 units or
 // nearer; returns the number of lines drawn. The record's screen box is
-// kept in HudBox.
+// kept in gHud.HudBox.
 int hudDrawDefault(HUD *hud);
-extern int16_t HudBox[4];  // min x, min y, max x, max y of the last default draw
-
-// The sight record of the weapons view (present/views.h).
-extern HudSight HudSightRecord;

@@ -60,20 +60,6 @@ void hudDrawPerimeter(HUD *hud);
 
 // ---- Shared state ------------------------------------------------------------------------------
 
-// The streak lattice's spacing (10^k, initially 100,000) and its coarse
-// spacing; the radar spheres scale by it too.
-extern float hudStreakSpacing;
-extern float hudStreakCoarse;
-// The trails' follow mode, reset whenever the HUD opens and at mission end.
-extern uint8_t hudTrailFollowMode;
-// The selected contact's mark on screen (relative to the view's centre),
-// kept by the contact drawing for the cockpit marks.
-extern float hudSelectedMarkX, hudSelectedMarkY;
-// The targeted sub-system is too far away for its outline.
-extern uint8_t hudOutlineTooFar;
-// The sphere display mode (ORBTYPE): 1 shows the flat radar.
-extern int32_t hudSphereMode;
-
 // The streak lattice's exponent for a speed (o = 0.6021, or 0.302 in the
 // drive): floor(log10|v| + o), below 5 taken as 5 and above 10 as 12.
 int hudStreakExponent(float speed, bool inDrive);
@@ -82,10 +68,6 @@ int hudContactColour(uint32_t side);
 
 // ---- Projection and drawing of records shown alone ------------------------------------------
 
-// The record hung on the current view window (set for one call), and the
-// projection factor its last projection used.
-extern HUD *hudInViewRecord;
-extern float hudInViewFactor;
 // Runs the record's per-frame routine (unless frozen) and projects its
 // points (camera-space already) with the view's factor.
 void hudProjectInView();

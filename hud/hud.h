@@ -12,10 +12,7 @@ struct SceneItem;
 // or -atan(b / a) in degrees - 90 when a < 0.
 double hudBearingDegrees(double a, double b);
 
-// The range of the HUD's contact marks, in world units (400,000 at each
-// mission start).
-extern float gHudRange;
-// Judges whether the selected sub-target lies within gHudRange.
+// Judges whether the selected sub-target lies within gHud.hudRange.
 void hudSubTargetStep();
 
 // ---- The contact rows ------------------------------------------------------------------------
@@ -27,8 +24,8 @@ constexpr int kHudContactRows = 7;
 struct HudContactRow {
     int16_t row;
     Contact *link;
+    bool operator==(const HudContactRow &) const = default;
 };
-extern HudContactRow hudContactRows[kHudContactRows];
 void hudInstallContactRows();
 // The rows in the flight view's lower left corner, the current contact framed.
 void hudDrawContactRows();
@@ -36,20 +33,9 @@ void hudDrawContactRows();
 // ---- The list ---------------------------------------------------------------------------------
 
 constexpr int kMaxHudElements = 256;
-// Listed records in registration order.
-extern HUD *hudList[kMaxHudElements];
-extern int16_t hudCount;
-// The HUD is fully open and its elements are drawn.
-extern uint8_t hudOpen;
 // The opening and closing: direction 1 opening, -1 closing, 0 idle; the
 // counter runs over 100 centiseconds.
 constexpr int kHudAnimationLength = 100;
-extern int16_t hudAnimDirection;
-extern int16_t hudAnimCounter;
-// The selected target the pass last saw, and the request to rebuild the
-// elements for it (the controlled object's flight control may set it).
-extern SceneItem *hudRememberedTarget;
-extern uint8_t hudTargetChanged;
 
 // Appends a record (fatal "Exceeded Max no. of HUDs" past 256); the first
 // record of a mission starts the opening.
@@ -96,11 +82,5 @@ void hudDrawCockpitOverlay();
 // Builds the cockpit's elements of a mission (the navigation station at
 // mission start).
 void hudCreateCockpitSet();
-// The cockpit set's "ORB" spheres: navigation, weapons and engineering
-// stations (viewing distances 6500, 5500, 8500); null before the set.
-extern HUD *hudOrbSpheres[3];
-// The cockpit set's elements that the HUD-mode command shows one at a time
-// (mount markers, weapon arcs, sub-system boxes); null before the set.
-extern HUD *hudModeElements[3];
 // Shows the element of a HUD mode (1..3), or none of them (0).
 void hudSetMode(int mode);

@@ -19,6 +19,7 @@
 #include "hud/draw.h"
 #include "hud/elements.h"
 #include "hud/hud.h"
+#include "hud/hud_state.h"
 #include "hud/overlay.h"
 #include "platform/display.h"
 #include "present/cameras.h"
@@ -27,10 +28,6 @@
 #include "script/mission.h"
 #include "script/settings.h"
 #include "world/records.h"
-
-const char *HudCaption;
-SceneItem *HudCaptionObject;
-uint8_t hudCaptionShown;
 
 namespace {
 
@@ -53,7 +50,7 @@ void DrawHudText(int x, int y, const char *text) { hudOverlayText(x, y, text); }
 
 int HudTextWidth(const char *text) {
     int w = 0, h = 0;
-    if (HudFont) dunMeasureText(text, HudFont, &w, &h);
+    if (gHud.HudFont) dunMeasureText(text, gHud.HudFont, &w, &h);
     return w;
 }
 
@@ -108,11 +105,11 @@ void hudDrawNumberBox(float value, int x0, int y0, int x1, int y1, int topLimit)
     hudFormatNumber(text, sizeof text, value);
     Surface *s = Screen();
     if (x1 - x0 >= 2 && y1 - y0 >= 2) FillRect(s, 0, x0 + 1, y0 + 1, x1 - 1, y1 - 1);
-    guiDrawFrame(s, HudThrottleDrag ? 47 : HudColour, x0, y0, x1, y1);
-    if (HudFont) {
+    guiDrawFrame(s, gHud.HudThrottleDrag ? 47 : gHud.HudColour, x0, y0, x1, y1);
+    if (gHud.HudFont) {
         const ClipRect clip = {0, 0, 640, 480};
         int x = x0 + 4, y = y1 - 1;
-        dunDrawText(s, &x, &y, text, HudFont, HudColour, &clip);
+        dunDrawText(s, &x, &y, text, gHud.HudFont, gHud.HudColour, &clip);
     }
 }
 
@@ -120,7 +117,7 @@ void hudDrawHeadingTape(float heading) {
     const double h = std::isfinite(heading) ? heading : 0.0;
     const int top = HudViewRect.top;
     const int cx = (HudViewRect.left + HudViewRect.right) / 2;
-    const int c = HudColour;
+    const int c = gHud.HudColour;
     hudDrawViewLine(cx - 2, top, cx + 2, top, c);
     hudDrawViewLine(cx, top + 1, cx, top + 3, c);
     const int n = (int)std::floor(38.5 / 10 + 1);
@@ -148,7 +145,7 @@ void hudDrawPitchTape(float pitch) {
     const double p = std::isfinite(pitch) ? pitch : 0.0;
     const int right = HudViewRect.right;
     const int cy = (HudViewRect.top + HudViewRect.bottom) / 2;
-    const int c = HudColour;
+    const int c = gHud.HudColour;
     hudDrawViewLine(right, cy - 2, right, cy + 2, c);
     hudDrawViewLine(right - 3, cy, right - 1, cy, c);
     const int n = (int)std::floor(22.5 / 10 + 1);
@@ -188,7 +185,7 @@ void hudDrawOpenCloseBar(int percentage) {
             if (on) {
                 if (percentage < dunRand15() % 100) {
                     on = false;
-                    hudDrawViewLine(start, y, x, y, HudColour);
+                    hudDrawViewLine(start, y, x, y, gHud.HudColour);
                 }
             } else if (dunRand15() % 100 < percentage) {
                 on = true;
@@ -199,33 +196,34 @@ void hudDrawOpenCloseBar(int percentage) {
 }
 
 void hudDrawCaption() {
-    hudCaptionShown = 0;
+    gHud.hudCaptionShown = 0;
     if (gMissionEndState) {
-        HudCaption = nullptr;
-        HudCaptionObject = nullptr;
+        gHud.HudCaption = nullptr;
+        gHud.HudCaptionObject = nullptr;
         return;
     }
     // The zoomed view names itself.
-    if (gZoomValue != 0.0f) HudCaption = ScriptTextSlot(37);
-    if (gGuiFullScreen && HudCaption && HudCaption[0] && !gFeedShowing && !optNoHud) {
+    if (gZoomValue != 0.0f) gHud.HudCaption = ScriptTextSlot(37);
+    if (gGuiFullScreen && gHud.HudCaption && gHud.HudCaption[0] && !gFeedShowing && !optNoHud) {
         char text[160];
-        const ShipInfo *info = HudCaptionObject && HudCaptionObject->sim ? HudCaptionObject->sim->shipInfo : nullptr;
+        const ShipInfo *info =
+            gHud.HudCaptionObject && gHud.HudCaptionObject->sim ? gHud.HudCaptionObject->sim->shipInfo : nullptr;
         const char *shipName = info && info->className ? info->className : nullptr;
         if (gCinematicView) {
             static const char *const kDirector[3] = {"DIRECTOR - %s - %s", "DIRECTEUR - %s - %s", "REGIE - %s - %s"};
-            std::snprintf(text, sizeof text, kDirector[gLanguage < 3 ? gLanguage : 0], HudCaption,
+            std::snprintf(text, sizeof text, kDirector[gLanguage < 3 ? gLanguage : 0], gHud.HudCaption,
                           shipName ? shipName : "---");
         } else if (shipName) {
-            std::snprintf(text, sizeof text, "%s - %s", HudCaption, shipName);
+            std::snprintf(text, sizeof text, "%s - %s", gHud.HudCaption, shipName);
         } else {
-            std::snprintf(text, sizeof text, "%s", HudCaption);
+            std::snprintf(text, sizeof text, "%s", gHud.HudCaption);
         }
         const int cx = (HudViewRect.left + HudViewRect.right) / 2;
         DrawHudText(cx - HudTextWidth(text) / 2, HudViewRect.top + 16, text);
-        hudCaptionShown = 1;
+        gHud.hudCaptionShown = 1;
         // The director's event at the first debug level: its kind and the
         // hold left.
-        if (gCinematicView && HudDebugLevel == 1) {
+        if (gCinematicView && gHud.HudDebugLevel == 1) {
             static const char *const kEvents[kCameraEventRows] = {
                 "D_DOCKING",   "D_UNDOCKING",   "D_DETACH",      "D_FIRE_BEAM", "D_FIRE_MISSILE",
                 "D_EXPLODING", "D_ORDERCHANGE", "D_STATECHANGE", "D_ENTER_LDS", "D_LEAVE_LDS",
@@ -236,6 +234,6 @@ void hudDrawCaption() {
         }
     }
     // Camera routines set the caption anew every frame.
-    HudCaption = nullptr;
-    HudCaptionObject = nullptr;
+    gHud.HudCaption = nullptr;
+    gHud.HudCaptionObject = nullptr;
 }

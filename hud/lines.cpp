@@ -6,15 +6,9 @@
 #include "RES/res_state.h"
 #include "core/options.h"
 #include "hud/draw.h"
+#include "hud/hud_state.h"
 #include "platform/display.h"
 #include "render/pmap/pixelmap.h"
-
-uint8_t HudColour = 64;
-BitmapFont *HudFont;
-uint8_t HudOwnLines = 0xFF;
-int16_t HudDebugLevel;
-uint8_t HudThrottleDrag;
-const uint8_t *HudInverseTable;
 
 namespace {
 
@@ -43,7 +37,7 @@ void hudDrawViewLine(int x0, int y0, int x1, int y1, int colour) {
     y0 -= oy;
     x1 -= ox;
     y1 -= oy;
-    if (HudOwnLines || !HudPixelmap) {
+    if (gHud.HudOwnLines || !HudPixelmap) {
         const ClipRect clip = ViewClip();
         DrawLineClipped(Screen(), x0 + ox, y0 + oy, x1 + ox, y1 + oy, colour, &clip);
     } else {
@@ -52,7 +46,7 @@ void hudDrawViewLine(int x0, int y0, int x1, int y1, int colour) {
 }
 
 void hudDrawLine(int x0, int y0, int x1, int y1, int colour) {
-    if (HudOwnLines || !HudPixelmap) {
+    if (gHud.HudOwnLines || !HudPixelmap) {
         DrawLine(Screen(), x0, y0, x1, y1, colour);
         return;
     }
@@ -65,11 +59,11 @@ void hudDrawLineRGB(int x0, int y0, int x1, int y1, uint32_t rgb) {
     const unsigned red = rgb & 0xFF, green = (rgb >> 8) & 0xFF, blue = (rgb >> 16) & 0xFF;
     int ox, oy;
     Origin(&ox, &oy);
-    if (HudOwnLines || !HudPixelmap) {
-        if (!HudInverseTable) return;
+    if (gHud.HudOwnLines || !HudPixelmap) {
+        if (!gHud.HudInverseTable) return;
         const ClipRect clip = ViewClip();
         DrawLineRgbClipped(Screen(), x0, y0, x1, y1, Rgb{(uint8_t)red, (uint8_t)green, (uint8_t)blue},
-                           HudInverseTable, &clip);
+                           gHud.HudInverseTable, &clip);
         return;
     }
     const uint32_t colour = ((red & 248) << 8) + ((green & 252) << 3) + (blue >> 3);
@@ -78,7 +72,7 @@ void hudDrawLineRGB(int x0, int y0, int x1, int y1, uint32_t rgb) {
 
 void hudDrawLineIn(vt_pixelmap *pm, int x0, int y0, int x1, int y1, int colour) {
     if (!pm) return;
-    if (HudOwnLines) {
+    if (gHud.HudOwnLines) {
         const ClipRect clip = {(int16_t)pm->base_x, (int16_t)pm->base_y, (int16_t)(pm->base_x + pm->width - 1),
                                (int16_t)(pm->base_y + pm->height - 1)};
         const int dx = pm->base_x + pm->origin_x, dy = pm->base_y + pm->origin_y;

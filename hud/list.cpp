@@ -12,6 +12,7 @@
 #include "hud/draw.h"
 #include "hud/elements.h"
 #include "hud/hud.h"
+#include "hud/hud_state.h"
 #include "hud/overlay.h"
 #include "present/p3d.h"
 #include "script/mission.h"
@@ -19,35 +20,15 @@
 #include "world/records.h"
 #include "world/universe.h"
 
-HUD *hudList[kMaxHudElements];
-int16_t hudCount;
-uint8_t hudOpen;
-int16_t hudAnimDirection;
-int16_t hudAnimCounter;
-SceneItem *hudRememberedTarget;
-uint8_t hudTargetChanged;
-
 namespace {
-
-// The fonts' resource handles, found by name once: a handle outlives the
-// mission's release and the shutdown, which empty it, whereas the font it
-// held is freed, so the fonts are read from the handles at every pass.
-bool gFontsLooked;
-const ResourceHandle *gVectorFont, *gBitmapFont;
-
-// The index the pass is at: a removal at or before it moves it back one, so
-// that a record's routine may take itself (or any other) out of the list
-// without the walk skipping the next record.
-int gWalk = -1;
-bool gWalking;
 
 const ResourceHandle *HandleOf(const char *name) {
     return static_cast<const ResourceHandle *>(GetScriptSymbolValue(name));
 }
 
 void RefreshFonts() {
-    if (gVectorFont) HudVectorFont = static_cast<const VectorFont *>(gVectorFont->data);
-    if (gBitmapFont) HudFont = static_cast<BitmapFont *>(gBitmapFont->data);
+    if (gHud.vectorFont) HudVectorFont = static_cast<const VectorFont *>(gHud.vectorFont->data);
+    if (gHud.bitmapFont) gHud.HudFont = static_cast<BitmapFont *>(gHud.bitmapFont->data);
 }
 
 bool LiveShip(const SceneItem *t) {
@@ -56,42 +37,42 @@ bool LiveShip(const SceneItem *t) {
 
 }  // namespace
 
-const ResourceHandle *hudMessageFont() { return gBitmapFont; }
+const ResourceHandle *hudMessageFont() { return gHud.bitmapFont; }
 
 void hudSetMessageFont(const ResourceHandle *font) {
-    gBitmapFont = font;
-    HudFont = nullptr;
+    gHud.bitmapFont = font;
+    gHud.HudFont = nullptr;
     RefreshFonts();
 }
 
 void hudRegister(HUD *hud) {
-    if (!gFontsLooked) {
-        gFontsLooked = true;
-        gVectorFont = HandleOf("VFont");
-        if (!HudFont) gBitmapFont = HandleOf("BFont");
+    if (!gHud.fontsLooked) {
+        gHud.fontsLooked = true;
+        gHud.vectorFont = HandleOf("VFont");
+        if (!gHud.HudFont) gHud.bitmapFont = HandleOf("BFont");
         RefreshFonts();
     }
-    if (hudCount == 0) {
-        hudAnimCounter = 0;
-        hudAnimDirection = 1;
-        hudOpen = 0;
+    if (gHud.hudCount == 0) {
+        gHud.hudAnimCounter = 0;
+        gHud.hudAnimDirection = 1;
+        gHud.hudOpen = 0;
     }
-    if (hudCount >= kMaxHudElements) dunFatalError("Exceeded Max no. of HUDs");
-    hudList[hudCount++] = hud;
+    if (gHud.hudCount >= kMaxHudElements) dunFatalError("Exceeded Max no. of HUDs");
+    gHud.hudList[gHud.hudCount++] = hud;
 }
 
 void hudUnregister(int index) {
-    if (index < 0 || index >= hudCount) return;
-    HUD *hud = hudList[index];
-    std::memmove(&hudList[index], &hudList[index + 1], sizeof(HUD *) * size_t(hudCount - index - 1));
-    hudList[--hudCount] = nullptr;
+    if (index < 0 || index >= gHud.hudCount) return;
+    HUD *hud = gHud.hudList[index];
+    std::memmove(&gHud.hudList[index], &gHud.hudList[index + 1], sizeof(HUD *) * size_t(gHud.hudCount - index - 1));
+    gHud.hudList[--gHud.hudCount] = nullptr;
     hud->flags &= ~HudFlag::InUse;
-    if (gWalking && index <= gWalk) --gWalk;
+    if (gHud.walking && index <= gHud.walk) --gHud.walk;
 }
 
 int hudRemove(HUD *hud) {
-    for (int i = 0; i < hudCount; ++i)
-        if (hudList[i] == hud) {
+    for (int i = 0; i < gHud.hudCount; ++i)
+        if (gHud.hudList[i] == hud) {
             hudUnregister(i);
             return 1;
         }
@@ -99,32 +80,32 @@ int hudRemove(HUD *hud) {
 }
 
 void hudClearList() {
-    for (int i = 0; i < hudCount; ++i) {
-        hudList[i]->flags &= ~HudFlag::InUse;
-        hudList[i] = nullptr;
+    for (int i = 0; i < gHud.hudCount; ++i) {
+        gHud.hudList[i]->flags &= ~HudFlag::InUse;
+        gHud.hudList[i] = nullptr;
     }
-    hudCount = 0;
-    gWalk = -1;
+    gHud.hudCount = 0;
+    gHud.walk = -1;
     // The cockpit set's spheres hang on windows, not in the list.
-    for (HUD *&orb : hudOrbSpheres) {
+    for (HUD *&orb : gHud.hudOrbSpheres) {
         if (orb) orb->flags &= ~HudFlag::InUse;
         orb = nullptr;
     }
-    for (HUD *&h : hudModeElements) h = nullptr;
-    hudTrailFollowMode = 0;
+    for (HUD *&h : gHud.hudModeElements) h = nullptr;
+    gHud.hudTrailFollowMode = 0;
     dunTargetSelected = 0;
-    if (gBitmapFont) HudFont = nullptr;
+    if (gHud.bitmapFont) gHud.HudFont = nullptr;
     HudVectorFont = nullptr;
-    gFontsLooked = false;
-    gVectorFont = gBitmapFont = nullptr;
+    gHud.fontsLooked = false;
+    gHud.vectorFont = gHud.bitmapFont = nullptr;
     hudForgetCockpitSymbols();
-    hudPromptOffset = 0;
-    hudHintCountdown = 0;
+    gHud.hudPromptOffset = 0;
+    gHud.hudHintCountdown = 0;
 }
 
 void hudRemoveOffSystemMarkers() {
-    for (int i = 0; i < hudCount;) {
-        HUD *h = hudList[i];
+    for (int i = 0; i < gHud.hudCount;) {
+        HUD *h = gHud.hudList[i];
         const SceneItem *t = h->target;
         if (h->draw == hudDrawMarker && t && !(t->flags & SceneFlag::KeepAcrossSystems) &&
             (!(t->flags & SceneFlag::InUse) || t->systemNumber != dunCurrentSystem)) {
@@ -136,24 +117,24 @@ void hudRemoveOffSystemMarkers() {
 }
 
 void hudShowAll() {
-    hudOpen = 1;
-    for (int i = 0; i < hudCount; ++i) hudList[i]->flags &= ~HudFlag::Hidden;
+    gHud.hudOpen = 1;
+    for (int i = 0; i < gHud.hudCount; ++i) gHud.hudList[i]->flags &= ~HudFlag::Hidden;
 }
 
 void hudHideAll() {
-    hudOpen = 0;
-    for (int i = 0; i < hudCount; ++i) hudList[i]->flags |= HudFlag::Hidden;
+    gHud.hudOpen = 0;
+    for (int i = 0; i < gHud.hudCount; ++i) gHud.hudList[i]->flags |= HudFlag::Hidden;
 }
 
 void hudToggleOpen() {
     if (gMissionEndState || gGuiFullScreen) return;
-    if (hudOpen) {
-        hudOpen = 0;
-        hudAnimCounter = kHudAnimationLength;
-        hudAnimDirection = -1;
+    if (gHud.hudOpen) {
+        gHud.hudOpen = 0;
+        gHud.hudAnimCounter = kHudAnimationLength;
+        gHud.hudAnimDirection = -1;
     } else {
-        hudAnimCounter = 0;
-        hudAnimDirection = 1;
+        gHud.hudAnimCounter = 0;
+        gHud.hudAnimDirection = 1;
     }
 }
 
@@ -171,22 +152,22 @@ void hudDrawInView(HUD *hud) {
     vt_pixelmap *const pixelmap = HudPixelmap;
     const HudRect rect = HudViewRect;
     const float scale = HudProjectScale;
-    HUD *const hung = hudInViewRecord;
+    HUD *const hung = gHud.hudInViewRecord;
     HudPixelmap = gP3D.colourTarget;
     HudViewRect = {gP3D.viewRect[0], gP3D.viewRect[1], gP3D.viewRect[2], gP3D.viewRect[3]};
     HudProjectScale = gP3D.projectionScale;
-    hudInViewRecord = hud;
+    gHud.hudInViewRecord = hud;
     hudProjectInView();
     hudDrawOne(hud);
-    hudInViewRecord = hung;
+    gHud.hudInViewRecord = hung;
     HudPixelmap = pixelmap;
     HudViewRect = rect;
     HudProjectScale = scale;
 }
 
 void hudShiftPositions(float dx, float dy, float dz) {
-    for (int i = 0; i < hudCount; ++i) {
-        HUD *h = hudList[i];
+    for (int i = 0; i < gHud.hudCount; ++i) {
+        HUD *h = gHud.hudList[i];
         if (!(h->flags & HudFlag::WorldAnchored)) continue;
         const int n = h->pointCount < kHudPoints ? h->pointCount : kHudPoints;
         for (int p = 0; p < n; ++p) {
@@ -199,8 +180,8 @@ void hudShiftPositions(float dx, float dy, float dz) {
 
 void hudMoveRecord(SceneItem *from, SceneItem *to) {
     if (!from || from == to) return;
-    for (int i = 0; i < hudCount; ++i)
-        if (hudList[i]->target == from) hudList[i]->target = to;
+    for (int i = 0; i < gHud.hudCount; ++i)
+        if (gHud.hudList[i]->target == from) gHud.hudList[i]->target = to;
 }
 
 void hudPlaceOnTarget(HUD *hud) {
@@ -228,18 +209,18 @@ void hudPlaceOnTarget(HUD *hud) {
 void hudDrawAll() {
     RefreshFonts();
     if (!optNoHud) {
-        if (hudAnimDirection > 0) {
-            hudDrawOpenCloseBar(hudAnimCounter * 100 / kHudAnimationLength);
-            hudAnimCounter = int16_t(hudAnimCounter + dunFrameStep);
-            if (hudAnimCounter > kHudAnimationLength) {
-                hudOpen = 1;
-                hudAnimDirection = 0;
-                hudTrailFollowMode = 0;
+        if (gHud.hudAnimDirection > 0) {
+            hudDrawOpenCloseBar(gHud.hudAnimCounter * 100 / kHudAnimationLength);
+            gHud.hudAnimCounter = int16_t(gHud.hudAnimCounter + dunFrameStep);
+            if (gHud.hudAnimCounter > kHudAnimationLength) {
+                gHud.hudOpen = 1;
+                gHud.hudAnimDirection = 0;
+                gHud.hudTrailFollowMode = 0;
             }
-        } else if (hudAnimDirection < 0) {
-            hudDrawOpenCloseBar(hudAnimCounter * 100 / kHudAnimationLength);
-            hudAnimCounter = int16_t(hudAnimCounter - dunFrameStep);
-            if (hudAnimCounter < 0) hudAnimDirection = 0;
+        } else if (gHud.hudAnimDirection < 0) {
+            hudDrawOpenCloseBar(gHud.hudAnimCounter * 100 / kHudAnimationLength);
+            gHud.hudAnimCounter = int16_t(gHud.hudAnimCounter - dunFrameStep);
+            if (gHud.hudAnimCounter < 0) gHud.hudAnimDirection = 0;
         }
         // Director mode shows the caption alone; a target change waits for
         // the first frame after it.
@@ -247,29 +228,29 @@ void hudDrawAll() {
             hudDrawCaption();
             return;
         }
-        bool changed = hudTargetChanged;
+        bool changed = gHud.hudTargetChanged;
         SceneItem *selected = dunCurrentContact ? dunCurrentContact->object : nullptr;
-        if (selected != hudRememberedTarget) {
-            hudRememberedTarget = selected;
+        if (selected != gHud.hudRememberedTarget) {
+            gHud.hudRememberedTarget = selected;
             changed = true;
         }
-        gWalking = true;
-        for (gWalk = 0; gWalk < hudCount; ++gWalk) {
-            HUD *h = hudList[gWalk];
+        gHud.walking = true;
+        for (gHud.walk = 0; gHud.walk < gHud.hudCount; ++gHud.walk) {
+            HUD *h = gHud.hudList[gHud.walk];
             if (!dunFrozen && h->perFrame) {
                 h->perFrame(h);
-                if (gWalk < 0 || gWalk >= hudCount || hudList[gWalk] != h) continue;
+                if (gHud.walk < 0 || gHud.walk >= gHud.hudCount || gHud.hudList[gHud.walk] != h) continue;
             }
-            if (hudOpen && h->target != dunControlledObject) {
+            if (gHud.hudOpen && h->target != dunControlledObject) {
                 hudProjectPoints(h);
                 hudDrawOne(h);
-                if (gWalk < 0 || gWalk >= hudCount || hudList[gWalk] != h) continue;
+                if (gHud.walk < 0 || gHud.walk >= gHud.hudCount || gHud.hudList[gHud.walk] != h) continue;
             }
             if (changed && h->rebuild) h->rebuild(h, selected, h->parameter);
         }
-        gWalking = false;
-        gWalk = -1;
+        gHud.walking = false;
+        gHud.walk = -1;
     }
     hudDrawCockpitOverlay();
-    hudTargetChanged = 0;
+    gHud.hudTargetChanged = 0;
 }

@@ -11,18 +11,6 @@ struct StarRecord;
 struct BodyRecord;
 struct NavMapBodyEntry;
 
-// The visibility bytes of the map's windows: the map, its galaxy and solar
-// panels, the station's real view (shown while the map is closed), and the
-// in-flight overlay with its companion flag.
-extern uint8_t gStarMapOpen;
-extern uint8_t gSolarMapOpen;    // the solar panel
-extern uint8_t gGalaxyMapOpen;   // the galaxy panel
-extern uint8_t gMapRealView;     // "CMDRealV"
-extern uint8_t gMapOverlayOpen;
-extern uint8_t gMapOverlayCompanion;
-// While set the map neither opens nor closes.
-extern uint8_t gNavMapLock;
-
 constexpr int kNavMapRingPoints = 32;
 // 0..23 the galaxy globe, 24..47 the entered system's star, from 48 orbits.
 constexpr int kNavMapGlobeRings = 24;
@@ -35,12 +23,14 @@ struct NavMapRing {
     NavMapBodyEntry *entry;
     uint32_t colour;  // red in the low byte
     uint8_t built;
+    bool operator==(const NavMapRing &) const = default;
 };
 
 struct NavMapLane {
     StarRecord *a, *b;
     uint8_t highlight;
     NavMapLane *next, *prev;
+    bool operator==(const NavMapLane &) const = default;
 };
 
 struct NavMapCamera {
@@ -56,6 +46,7 @@ struct NavMapCamera {
     int32_t timeLeft;  // centiseconds
     uint8_t flying;
     Vec3d targetEye;
+    bool operator==(const NavMapCamera &) const = default;
 };
 
 struct NavMapState {
@@ -74,8 +65,8 @@ struct NavMapState {
     double pressHeight;
     GuiWindow *mapWindow;
     GuiWindow *filterButtons[6];
+    bool operator==(const NavMapState &) const = default;
 };
-extern NavMapState gNavMap;
 
 // ---- Opening and closing ------------------------------------------------------------------
 
@@ -144,8 +135,6 @@ bool NavMapClipNear(Vec3d c0, Vec3d c1, float *x0, float *y0, float *x1, float *
 // The brightness of segment k of a projected ring (b the ring's).
 float NavMapRingShade(float depth, float nearDepth, float farDepth, float b);
 void NavMapDraw(GuiWindow *window);
-// Lines drawn by the last NavMapDraw.
-extern int gNavMapLinesDrawn;
 
 // ---- The universe's calls into the map ---------------------------------------------------------
 // The galaxy globe round a centre, the lanes and aliases laid out again,

@@ -7,6 +7,7 @@
 #include "hud/draw.h"
 #include "hud/elements.h"
 #include "hud/hud.h"
+#include "hud/hud_state.h"
 #include "hud/view.h"
 #include "world/objlist.h"
 #include "world/records.h"
@@ -63,7 +64,7 @@ void hudDrawMarker(HUD *hud) {
     const int px = hudPixel(x), py = hudPixel(y);
     if (distance < 1e6f) {
         hudDrawDefault(hud);
-        std::copy(HudBox, HudBox + 4, box);
+        std::copy(gHud.HudBox, gHud.HudBox + 4, box);
     } else {
         if (distance > 1e11f && !navigationBody) return;
         box[0] = int16_t(px - 4);
@@ -122,9 +123,9 @@ void hudDrawLagrange(HUD *hud) {
     Vec3 camera;
     if (!hudToCamera(o->sim->position, &camera) || camera.z > kDeepest) return;
     if (VecLengthApprox(camera) >= 2e6f) return;
-    if (hudDrawDefault(hud) > 0 && hud->label) hudText(HudBox[2] + 6, HudBox[1] + 12, hud->label, 97);
-    if (Selected(o) && HudBox[0] <= HudBox[2]) {
-        int16_t box[4] = {HudBox[0], HudBox[1], HudBox[2], HudBox[3]};
+    if (hudDrawDefault(hud) > 0 && hud->label) hudText(gHud.HudBox[2] + 6, gHud.HudBox[1] + 12, hud->label, 97);
+    if (Selected(o) && gHud.HudBox[0] <= gHud.HudBox[2]) {
+        int16_t box[4] = {gHud.HudBox[0], gHud.HudBox[1], gHud.HudBox[2], gHud.HudBox[3]};
         SelectionBox(box, hudContactColour(dunCurrentContact->side));
     }
 }

@@ -6,14 +6,9 @@
 #include "core/options.h"
 #include "gui/feed.h"
 #include "gui/html.h"
+#include "hud/hud_state.h"
 #include "script/mission.h"
 #include "world/objlist.h"
-
-MissionLogEntry gMissionLog[kMissionLogEntries];
-int16_t gMissionLogCount;
-int16_t gMissionLogCursor = kMissionLogNoEntry;
-uint8_t gMissionLogOff;
-uint32_t gMissionLogCalls;
 
 namespace {
 
@@ -39,19 +34,14 @@ const KindRow kKinds[kMissionLogKinds] = {
 // Events of other ships than the player's are kept up to this level.
 constexpr int kLogLevel = 0;
 
-// The text store: allocated on the run's first entry in the original, kept
-// for the whole run.
-char gStore[kMissionLogStore];
-char *gStoreTop = gStore;
-
 // Copies the text into the store when it and its terminator fit strictly
 // before the end; null otherwise.
 const char *Store(const char *text) {
     size_t n = std::strlen(text) + 1;
-    if (gStoreTop + n >= gStore + kMissionLogStore) return nullptr;
-    char *at = gStoreTop;
+    if (gHud.storeUsed + n >= size_t(kMissionLogStore)) return nullptr;
+    char *at = gHud.store + gHud.storeUsed;
     std::memcpy(at, text, n);
-    gStoreTop += n;
+    gHud.storeUsed += uint32_t(n);
     return at;
 }
 
@@ -61,15 +51,15 @@ const char *VerbOf(int kind) {
 }
 
 const char *Browse(int step, uint8_t *colourSet) {
-    if (gMissionLogCursor == kMissionLogNoEntry) {
-        gMissionLogCursor = int16_t(gMissionLogCount - 1);
+    if (gHud.missionLogCursor == kMissionLogNoEntry) {
+        gHud.missionLogCursor = int16_t(gHud.missionLogCount - 1);
     } else {
-        int at = gMissionLogCursor + step;
+        int at = gHud.missionLogCursor + step;
         if (at < 0) at = 0;
-        if (at > gMissionLogCount - 1) at = gMissionLogCount - 1;
-        gMissionLogCursor = int16_t(at);
+        if (at > gHud.missionLogCount - 1) at = gHud.missionLogCount - 1;
+        gHud.missionLogCursor = int16_t(at);
     }
-    const MissionLogEntry &e = gMissionLog[gMissionLogCursor];
+    const MissionLogEntry &e = gHud.missionLog[gHud.missionLogCursor];
     if (colourSet) *colourSet = e.colourSet;
     return e.text;
 }
@@ -78,14 +68,14 @@ const char *Browse(int step, uint8_t *colourSet) {
 
 void MissionLogAdd(SceneItem *subject, SceneItem *object, int kind, const char *subjectName,
                    const char *objectName) {
-    if (gMissionLogOff) return;
-    ++gMissionLogCalls;
+    if (gHud.missionLogOff) return;
+    ++gHud.missionLogCalls;
     // An unknown kind has no verb: nothing to record.
     if (kind < 0 || kind >= kMissionLogKinds) return;
     const bool player = dunPlayerShip && (subject == dunPlayerShip || object == dunPlayerShip);
     if (!player && kKinds[kind].level > kLogLevel) return;
-    if (gMissionLogCount >= kMissionLogEntries) return;
-    MissionLogEntry &e = gMissionLog[gMissionLogCount];
+    if (gHud.missionLogCount >= kMissionLogEntries) return;
+    MissionLogEntry &e = gHud.missionLog[gHud.missionLogCount];
     e = MissionLogEntry{};
     e.kind = uint16_t(kind);
     e.time = uint32_t(gMissionClock);
@@ -102,22 +92,22 @@ void MissionLogAdd(SceneItem *subject, SceneItem *object, int kind, const char *
         e.colourSet = 1;
         guiDisplayMessage(e.text, 200);
     }
-    ++gMissionLogCount;
+    ++gHud.missionLogCount;
 }
 
 void MissionLogAddText(int32_t time, const char *text) {
-    if (gMissionLogOff || !text) return;
-    ++gMissionLogCalls;
+    if (gHud.missionLogOff || !text) return;
+    ++gHud.missionLogCalls;
     const int minutes = time / 6000, seconds = time / 100 % 60;
     char prefix[32];
     std::snprintf(prefix, sizeof prefix, "%i:%02i ", minutes, seconds);
     const size_t need = std::strlen(prefix) + std::strlen(text) + 1;
-    if (gStoreTop + need < gStore + kMissionLogStore && gMissionLogCount < kMissionLogEntries) {
-        char *line = gStoreTop;
+    if (gHud.storeUsed + need < size_t(kMissionLogStore) && gHud.missionLogCount < kMissionLogEntries) {
+        char *line = gHud.store + gHud.storeUsed;
         std::memcpy(line, prefix, std::strlen(prefix));
         std::memcpy(line + std::strlen(prefix), text, std::strlen(text) + 1);
-        gStoreTop += need;
-        MissionLogEntry &e = gMissionLog[gMissionLogCount];
+        gHud.storeUsed += uint32_t(need);
+        MissionLogEntry &e = gHud.missionLog[gHud.missionLogCount];
         e = MissionLogEntry{};
         e.kind = 8;
         e.time = uint32_t(time);
@@ -125,33 +115,33 @@ void MissionLogAddText(int32_t time, const char *text) {
         e.subject = e.object = " ";
         e.colourSet = 0;
         if (gFeedSubtitles) guiPostFeedText(line, 0);
-        ++gMissionLogCount;
+        ++gHud.missionLogCount;
     } else if (gFeedSubtitles) {
         guiPostFeedText(text, 0);
     }
 }
 
 const char *MissionLogPrev(uint8_t *colourSet) {
-    if (gMissionLogCount <= 0 || gMissionLogCalls == 0) return nullptr;
+    if (gHud.missionLogCount <= 0 || gHud.missionLogCalls == 0) return nullptr;
     return Browse(-1, colourSet);
 }
 
 const char *MissionLogNext(uint8_t *colourSet) {
-    if (gMissionLogCount <= 0) return nullptr;
+    if (gHud.missionLogCount <= 0) return nullptr;
     return Browse(1, colourSet);
 }
 
 void MissionLogReset() {
-    gMissionLogCount = 0;
-    gMissionLogCursor = kMissionLogNoEntry;
-    gStoreTop = gStore;
-    gMissionLogCalls = 0;
+    gHud.missionLogCount = 0;
+    gHud.missionLogCursor = kMissionLogNoEntry;
+    gHud.storeUsed = 0;
+    gHud.missionLogCalls = 0;
 }
 
 void MissionLogWriteTest() {
     FILE *page = htmlOpenPage("vek\\resource\\text\\docs\\test.htm", "TEST", "Log file test");
     if (!page) return;
-    for (int i = 0; i < gMissionLogCount; ++i)
-        if (gMissionLog[i].text) htmlWriteLine(page, gMissionLog[i].text);
+    for (int i = 0; i < gHud.missionLogCount; ++i)
+        if (gHud.missionLog[i].text) htmlWriteLine(page, gHud.missionLog[i].text);
     htmlClosePage(page);
 }

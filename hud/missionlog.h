@@ -14,6 +14,7 @@ struct MissionLogEntry {
     const char *subject;  // the subject's name
     const char *object;   // the object's name; " " when the event has none
     uint8_t colourSet;    // handed to the feed with the text: 1 events, 0 free texts
+    bool operator==(const MissionLogEntry &) const = default;
 };
 
 constexpr int kMissionLogEntries = 100;
@@ -24,12 +25,6 @@ constexpr int16_t kMissionLogNoEntry = -10000;  // the browse cursor selects not
 // 3 exploded, 4 docked, 5 undocked, 6 crashed, 7 fired an LDSI missile,
 // 8 communicated, 9 activated and 10 de-activated the LDS drive.
 constexpr int kMissionLogKinds = 11;
-
-extern MissionLogEntry gMissionLog[kMissionLogEntries];
-extern int16_t gMissionLogCount;
-extern int16_t gMissionLogCursor;     // browse cursor; kMissionLogNoEntry when none
-extern uint8_t gMissionLogOff;        // recording is off (while the script docks)
-extern uint32_t gMissionLogCalls;     // recording calls since the reset
 
 // An event between two objects (either may be null) with their names. Kinds
 // 3 to 10 are kept only when the player's ship takes part.

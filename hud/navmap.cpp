@@ -7,12 +7,11 @@
 
 #include "RES/util.h"
 #include "core/frame.h"
+#include "hud/hud_state.h"
 #include "hud/maps.h"
 #include "script/mission.h"
 #include "world/mission_state.h"
 #include "world/universe.h"
-
-NavMapState gNavMap;
 
 namespace {
 
@@ -68,8 +67,8 @@ Vec3d Applied(const double m[3][3], const Vec3d &v) {
 }
 
 bool StarPasses(const StarRecord &s) { return (s.flags & dunStarMap.starFilter) != 0; }
-bool BodyPasses(const BodyRecord *b) { return b && (b->flags & gNavMap.bodyFilter) != 0; }
-NavMapCamera &Cam() { return gNavMap.camera; }
+bool BodyPasses(const BodyRecord *b) { return b && (b->flags & gHud.navMap.bodyFilter) != 0; }
+NavMapCamera &Cam() { return gHud.navMap.camera; }
 
 // Yaw, distance and height that put the eye at a point relative to the
 // centre, in the camera's base orientation.
@@ -84,15 +83,13 @@ void AnglesOf(const Vec3d &eye, double *distance, double *yaw, double *height) {
     *distance = std::sqrt(r * r + rel.y * rel.y);
 }
 
-bool lanesBuilt;
-
 }  // namespace
 
 // ---- Rings -----------------------------------------------------------------------------------
 
 void NavMapBuildRing(int ring, const Vec3d &centre, double radius, float yaw, const double matrix[3][3]) {
     if (ring < 0 || ring >= kNavMapRings) return;
-    NavMapRing &r = gNavMap.rings[ring];
+    NavMapRing &r = gHud.navMap.rings[ring];
     for (int k = 0; k < kNavMapRingPoints; ++k) {
         const double a = k * 2.0 * kPi / kNavMapRingPoints;
         Vec3 p = {float(std::cos(a) * radius), float(std::sin(a) * radius), 0.0f};
@@ -120,15 +117,15 @@ void NavMapBuildGlobe(const Vec3d &centre, double radius, int firstRing, uint32_
         NavMapBuildRing(firstRing + 12 + k, c, radius * std::sin(a), 0.0f, m);
     }
     for (int k = 0; k < kNavMapGlobeRings; ++k) {
-        NavMapRing &r = gNavMap.rings[firstRing + k];
+        NavMapRing &r = gHud.navMap.rings[firstRing + k];
         r.colour = colour;
         r.entry = nullptr;
     }
 }
 
 void NavMapColourOrbits() {
-    for (int i = kNavMapOrbitRing; i < gNavMap.ringCount && i < kNavMapRings; ++i) {
-        NavMapRing &r = gNavMap.rings[i];
+    for (int i = kNavMapOrbitRing; i < gHud.navMap.ringCount && i < kNavMapRings; ++i) {
+        NavMapRing &r = gHud.navMap.rings[i];
         r.colour = r.entry && BodyPasses(r.entry->body) ? kOrbitInFilter : kOrbitOutOfFilter;
     }
 }
@@ -138,7 +135,7 @@ int NavMapBuildOrbits(int system, int firstRing) {
     const int count = dunStarMap.entryCount;
     for (int i = 0; i < count && firstRing + i < kNavMapRings; ++i) {
         NavMapBodyEntry &e = dunStarMap.entries[i];
-        NavMapRing &r = gNavMap.rings[firstRing + i];
+        NavMapRing &r = gHud.navMap.rings[firstRing + i];
         const BodyRecord *b = e.body;
         for (int k = 0; k < kNavMapRingPoints; ++k) {
             Vec3d p;
@@ -149,12 +146,13 @@ int NavMapBuildOrbits(int system, int firstRing) {
         r.entry = &e;
         r.built = (b->flags & BodyFlag::Lagrange) ? 0 : 1;
     }
-    gNavMap.ringCount = firstRing + count;
+    gHud.navMap.ringCount = firstRing + count;
     NavMapColourOrbits();
     if (dunStarMap.recordSystem && count > 0) {
         std::vector<Vec3> packed(size_t(count) * 33);
         for (int i = 0; i < count && firstRing + i < kNavMapRings; ++i)
-            for (int k = 0; k < kNavMapRingPoints; ++k) packed[size_t(i) * 33 + k] = gNavMap.rings[firstRing + i].points[k];
+            for (int k = 0; k < kNavMapRingPoints; ++k)
+                packed[size_t(i) * 33 + k] = gHud.navMap.rings[firstRing + i].points[k];
         char path[256];
         dunAscMeshPath(dunStarMap.entries[0].body->name, path, sizeof path);
         dunWriteAscMesh(packed.data(), count, path);
@@ -189,24 +187,24 @@ int NavMapBuildLanes(int missionNumber) {
     } late[] = {{116, 14}, {9, 33}, {84, 20}};
     for (const auto &l : late)
         if (missionNumber < l.mission && l.star < kStarCount) dunStars[l.star].flags &= ~kReachable;
-    NavMapLane &head = gNavMap.lanes;
+    NavMapLane &head = gHud.navMap.lanes;
     head.next = head.prev = &head;
-    gNavMap.laneCount = 0;
+    gHud.navMap.laneCount = 0;
     for (const auto &pair : kLanePairs) {
         StarRecord *a = bySystem[pair[0]], *b = bySystem[pair[1]];
         if (!a || !b || !(a->flags & kReachable) || !(b->flags & kReachable)) continue;
-        NavMapLane &lane = gNavMap.lanePool[gNavMap.laneCount++];
+        NavMapLane &lane = gHud.navMap.lanePool[gHud.navMap.laneCount++];
         lane = {a, b, 0, &head, head.prev};
         head.prev->next = &lane;
         head.prev = &lane;
     }
-    lanesBuilt = true;
-    return gNavMap.laneCount;
+    gHud.lanesBuilt = true;
+    return gHud.navMap.laneCount;
 }
 
 void NavMapClearHighlights() {
-    if (!gNavMap.lanes.next) return;
-    for (NavMapLane *l = gNavMap.lanes.next; l && l != &gNavMap.lanes; l = l->next) {
+    if (!gHud.navMap.lanes.next) return;
+    for (NavMapLane *l = gHud.navMap.lanes.next; l && l != &gHud.navMap.lanes; l = l->next) {
         l->a->flags &= ~kRouteMark;
         l->b->flags &= ~kRouteMark;
     }
@@ -270,7 +268,7 @@ void NavMapCameraStep(int dt) {
                     if (dunStarMap.entries[i].body == dunTargetLpBody) NavMapFlyToBody(&dunStarMap.entries[i]);
         } else if (dunStarMap.mode == 'I') {
             dunStarMap.mode = 'G';
-            gNavMap.ringCount = kNavMapGlobeRings;
+            gHud.navMap.ringCount = kNavMapGlobeRings;
             dunRestoreStarOrigin();
         }
         if (!c.flying) {
@@ -279,7 +277,7 @@ void NavMapCameraStep(int dt) {
         }
     }
     if (!c.flying) {
-        GuiWindow *w = gNavMap.mapWindow;
+        GuiWindow *w = gHud.navMap.mapWindow;
         extern bool NavMapMouseHeld(float *mx, float *my);
         float mx, my;
         if (w && NavMapMouseHeld(&mx, &my)) {
@@ -396,21 +394,21 @@ int NavMapPickBody(float x, float y) {
 
 void NavMapEnterSystem(GuiWindow *) {
     if (!Galaxy()) return;
-    StarRecord *star = gNavMap.focusStar;
+    StarRecord *star = gHud.navMap.focusStar;
     if (!star || !star->system) {
-        gNavMap.focusStar = dunNamedStarCount ? &dunStars[0] : nullptr;
+        gHud.navMap.focusStar = dunNamedStarCount ? &dunStars[0] : nullptr;
         return;
     }
-    gGalaxyMapOpen = 0;
-    gSolarMapOpen = 1;
+    gHud.galaxyMapOpen = 0;
+    gHud.solarMapOpen = 1;
     dunStarMap.mode = 'T';
     dunShiftStarOrigin(star->x, star->y, star->z);
     const int entries = NavMapBuildOrbits(star->system, kNavMapOrbitRing);
-    gNavMap.ringCount = kNavMapOrbitRing + entries;
+    gHud.navMap.ringCount = kNavMapOrbitRing + entries;
     const Vec3d s = StarPos(star);
     NavMapBuildGlobe(s, kStarGlobeRadius, kNavMapGlobeRings, 0x0000FF);
-    gNavMap.focusStar = nullptr;
-    gNavMap.focusEntry = -1;
+    gHud.navMap.focusStar = nullptr;
+    gHud.navMap.focusEntry = -1;
     NavMapCamera &c = Cam();
     Identity(c.base);
     c.centre = c.flightCentre = s;
@@ -422,9 +420,9 @@ void NavMapEnterSystem(GuiWindow *) {
 
 void NavMapLeaveSystem(GuiWindow *) {
     if (dunStarMap.mode != 'S') return;
-    gSolarMapOpen = 0;
-    gGalaxyMapOpen = 1;
-    gNavMap.focusStar = dunStarMap.selectedStar;
+    gHud.solarMapOpen = 0;
+    gHud.galaxyMapOpen = 1;
+    gHud.navMap.focusStar = dunStarMap.selectedStar;
     NavMapFlyToStar(dunStarMap.selectedStar);
     dunStarMap.mode = 'I';
 }
@@ -432,19 +430,19 @@ void NavMapLeaveSystem(GuiWindow *) {
 void NavMapSelectDestination(GuiWindow *) {
     StarRecord *star = dunStarMap.selectedStar;
     if (dunStarMap.mode == 'S') {
-        gNavMap.routeStar = star;
-        const int f = gNavMap.focusEntry;
+        gHud.navMap.routeStar = star;
+        const int f = gHud.navMap.focusEntry;
         if (f < 0 || f >= dunStarMap.entryCount) return;
         BodyRecord *b = dunStarMap.entries[f].body;
         if (!(b->flags & BodyFlag::Lagrange)) return;
         dunTargetLpBody = b;
         // The body's own system (an index of 99 stays in it).
         dunTargetLpStar = b->id / 100 + 1;
-        gNavMap.lpStarName = star ? star->namePointer : dunStarNameByCode(dunTargetLpStar);
+        gHud.navMap.lpStarName = star ? star->namePointer : dunStarNameByCode(dunTargetLpStar);
         return;
     }
     if (!Galaxy() || !star || !star->system) return;
-    gNavMap.routeStar = star;
+    gHud.navMap.routeStar = star;
     const int low = (star->system - 1) * 100, high = low + 100;
     const uint32_t want = (star->flags & StarFlag::MissionStar) ? BodyFlag::MissionBody : BodyFlag::Lagrange;
     std::vector<BodyRecord *> candidates;
@@ -456,18 +454,18 @@ void NavMapSelectDestination(GuiWindow *) {
         if (candidates[i] == dunTargetLpBody) next = (i + 1) % candidates.size();
     dunTargetLpBody = candidates[next];
     dunTargetLpStar = star->system;
-    gNavMap.lpStarName = star->namePointer;
+    gHud.navMap.lpStarName = star->namePointer;
 }
 
 // ---- The universe's calls ---------------------------------------------------------------------------
 
 void NavMapBuildOrbitRing(float x, float y, float z, float radius) {
     NavMapBuildGlobe({x, y, z}, radius, 0, 0x00A0A0);
-    if (gNavMap.ringCount < kNavMapGlobeRings) gNavMap.ringCount = kNavMapGlobeRings;
+    if (gHud.navMap.ringCount < kNavMapGlobeRings) gHud.navMap.ringCount = kNavMapGlobeRings;
 }
 
 void NavMapLayoutBodies() {
-    const bool first = !lanesBuilt;
+    const bool first = !gHud.lanesBuilt;
     NavMapBuildLanes(gCurrentMission);
     if (first) NavMapSplitBodyNames();
 }
@@ -475,7 +473,7 @@ void NavMapLayoutBodies() {
 void NavMapBuildBodyMesh(int) {}
 
 void NavMapZoomToBody(StarRecord *star) {
-    gNavMap.focusStar = star;
+    gHud.navMap.focusStar = star;
     NavMapFlyToStar(star);
 }
 
@@ -485,23 +483,23 @@ void NavMapCentreOnBody(int entry) {
 
 void NavMapReset() {
     const NavMapLane head = {};
-    gNavMap = NavMapState{};
-    gNavMap.lanes = head;
-    gNavMap.lanes.next = gNavMap.lanes.prev = &gNavMap.lanes;
-    gNavMap.bodyFilter = 0x42;
-    gNavMap.focusEntry = -1;
-    Identity(gNavMap.camera.base);
-    gNavMap.camera.distance = 1.2e17;
-    gNavMap.camera.eye = {0.0, 0.0, -1.2e17};
-    gNavMap.ringCount = kNavMapGlobeRings;
-    lanesBuilt = false;
+    gHud.navMap = NavMapState{};
+    gHud.navMap.lanes = head;
+    gHud.navMap.lanes.next = gHud.navMap.lanes.prev = &gHud.navMap.lanes;
+    gHud.navMap.bodyFilter = 0x42;
+    gHud.navMap.focusEntry = -1;
+    Identity(gHud.navMap.camera.base);
+    gHud.navMap.camera.distance = 1.2e17;
+    gHud.navMap.camera.eye = {0.0, 0.0, -1.2e17};
+    gHud.navMap.ringCount = kNavMapGlobeRings;
+    gHud.lanesBuilt = false;
 }
 
 // Built once with the universe: the lanes by the mission number and the
 // aliases of the stars' names.
 void NavMapEnsureBuilt() {
-    if (!gNavMap.lanes.next) NavMapReset();
-    if (lanesBuilt) return;
+    if (!gHud.navMap.lanes.next) NavMapReset();
+    if (gHud.lanesBuilt) return;
     NavMapLayoutBodies();
     NavMapBuildOrbitRing(0.0f, 0.0f, 0.0f, 1e17f);
 }

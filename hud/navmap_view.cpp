@@ -18,6 +18,7 @@
 #include "gui/screen.h"
 #include "gui/window.h"
 #include "hud/draw.h"
+#include "hud/hud_state.h"
 #include "hud/maps.h"
 #include "platform/keyboard.h"
 #include "present/effects/particles.h"
@@ -26,10 +27,6 @@
 #include "world/objlist.h"
 #include "world/records.h"
 #include "world/universe.h"
-
-uint8_t gStarMapOpen, gSolarMapOpen, gGalaxyMapOpen, gMapOverlayOpen, gMapOverlayCompanion, gNavMapLock;
-uint8_t gMapRealView = 1;
-int gNavMapLinesDrawn;
 
 void NavMapEnsureBuilt();
 
@@ -48,15 +45,13 @@ struct View {
     double scale;
 };
 
-Surface *gTarget;
-
 // One line into the surface at 16 bits (RGB565) or, at 8, through the
 // inverse colour table.
 void PutLine(const View &v, int x0, int y0, int x1, int y1, uint32_t rgb) {
     Surface *s = v.surface;
     if (!s || !s->pixels) return;
     const unsigned red = rgb & 0xFF, green = (rgb >> 8) & 0xFF, blue = (rgb >> 16) & 0xFF;
-    ++gNavMapLinesDrawn;
+    ++gHud.navMapLinesDrawn;
     if (SurfaceBytesPerPixel(s) != 2) {
         if (v.inverse)
             DrawLineRgb(s, int16_t(x0), int16_t(y0), int16_t(x1), int16_t(y1),
@@ -103,7 +98,7 @@ void Line3D(const View &v, const Vec3d &c0, const Vec3d &c1, float x0, float y0,
 }
 
 void Project(const View &v, const Vec3d &p, Vec3d *c, float *x, float *y, float *depth) {
-    NavMapProjectPoint(gNavMap.camera, p, v.scale, c, x, y, depth);
+    NavMapProjectPoint(gHud.navMap.camera, p, v.scale, c, x, y, depth);
     *x += v.cx;
     *y += v.cy;
 }
@@ -130,7 +125,7 @@ void DrawRing(const View &v, const NavMapRing &ring, float percentage) {
 void DrawLanes(const View &v, int level) {
     if (level < 0) level = 0;
     if (level > 255) level = 255;
-    for (NavMapLane *l = gNavMap.lanes.next; l && l != &gNavMap.lanes; l = l->next) {
+    for (NavMapLane *l = gHud.navMap.lanes.next; l && l != &gHud.navMap.lanes; l = l->next) {
         Vec3d ca, cb;
         float xa, ya, da, xb, yb, db;
         Project(v, {l->a->x, l->a->y, l->a->z}, &ca, &xa, &ya, &da);
@@ -142,9 +137,9 @@ void DrawLanes(const View &v, int level) {
 }
 
 void Text(const View &v, int x, int y, const char *text, int colour = -1) {
-    if (!HudFont || !text) return;
+    if (!gHud.HudFont || !text) return;
     const ClipRect clip = {v.left, v.top, v.right, v.bottom};
-    dunDrawText(v.surface, &x, &y, text, HudFont, colour < 0 ? HudColour : colour, &clip);
+    dunDrawText(v.surface, &x, &y, text, gHud.HudFont, colour < 0 ? gHud.HudColour : colour, &clip);
 }
 
 void ProjectStars(const View &v) {
@@ -187,7 +182,7 @@ void DrawMarks(const View &v) {
     const struct {
         StarRecord *star;
         int colour, size, icon;
-    } marks[] = {{gNavMap.routeStar, 223, 7, kIconRoute},
+    } marks[] = {{gHud.navMap.routeStar, 223, 7, kIconRoute},
                  {dunStarMap.selectedStar, 97, 5, kIconSelected},
                  {dunStarMap.currentStar, 160, 3, kIconCurrent}};
     for (const auto &m : marks) {
@@ -225,7 +220,7 @@ void DrawBodies(const View &v) {
         }
         const BodyRecord *parent = b->parent;
         bool named = !parent || parent == b;
-        if (!named && (b->flags & gNavMap.bodyFilter) && parent->mapPosition) {
+        if (!named && (b->flags & gHud.navMap.bodyFilter) && parent->mapPosition) {
             const NavMapBodyEntry *pe = nullptr;
             for (int j = 0; j < dunStarMap.entryCount; ++j)
                 if (dunStarMap.entries[j].body == parent) pe = &dunStarMap.entries[j];
@@ -255,14 +250,14 @@ void DrawTexts(const View &v) {
     Text(v, x, v.top + 18, line);
     std::snprintf(line, sizeof line, ByLanguage(selected), name(dunStarMap.selectedStar));
     Text(v, x, v.top + 28, line);
-    const int f = gNavMap.focusEntry;
+    const int f = gHud.navMap.focusEntry;
     if (f >= 0 && f < dunStarMap.entryCount && dunStarMap.entries[f].body)
         std::snprintf(line, sizeof line, ByLanguage(focus), dunStarMap.entries[f].body->name);
     else std::snprintf(line, sizeof line, "%s", ByLanguage(noFocus));
     Text(v, x, v.top + 38, line);
     if (dunTargetLpBody)
         std::snprintf(line, sizeof line, ByLanguage(dest), dunTargetLpBody->name,
-                      gNavMap.lpStarName ? gNavMap.lpStarName : dunStarNameByCode(dunTargetLpStar));
+                      gHud.navMap.lpStarName ? gHud.navMap.lpStarName : dunStarNameByCode(dunTargetLpStar));
     else std::snprintf(line, sizeof line, "%s", ByLanguage(noDest));
     Text(v, x, v.top + 48, line);
 }
@@ -345,12 +340,12 @@ float NavMapRingShade(float depth, float nearDepth, float farDepth, float b) {
 void NavMapDraw(GuiWindow *window) {
     if (!window) return;
     NavMapEnsureBuilt();
-    gNavMapLinesDrawn = 0;
+    gHud.navMapLinesDrawn = 0;
     View v;
-    v.surface = gTarget ? gTarget : guiScreen();
+    v.surface = gHud.target ? gHud.target : guiScreen();
     // At 8 bits the lines go through an inverse of the palette: the HUD's
     // when it has one, else the one made from the current palette.
-    v.inverse = HudInverseTable;
+    v.inverse = gHud.HudInverseTable;
     if (!v.inverse && v.surface && SurfaceBytesPerPixel(v.surface) != 2) v.inverse = ParticleInverseTable();
     v.left = window->rect[0];
     v.top = window->rect[1];
@@ -364,27 +359,28 @@ void NavMapDraw(GuiWindow *window) {
     NavMapCameraStep(dunFrameStep);
     ProjectStars(v);
     const char mode = dunStarMap.mode;
-    const int t = gNavMap.camera.timeLeft;
+    const int t = gHud.navMap.camera.timeLeft;
     float globe = 0.0f;
     int lanes = -1;
     if (mode == 'G') globe = 100.0f, lanes = 255;
     else if (mode == 'I') globe = 100.0f - float(t) / 8.0f, lanes = 256 - t / 2;
     else if (mode == 'T') globe = float(t) / 8.0f, lanes = t / 2 > 255 ? 255 : t / 2;
     if (globe > 0.0f)
-        for (int r = 0; r < kNavMapGlobeRings; ++r) DrawRing(v, gNavMap.rings[r], globe);
+        for (int r = 0; r < kNavMapGlobeRings; ++r) DrawRing(v, gHud.navMap.rings[r], globe);
     if (lanes > 0) DrawLanes(v, lanes);
     DrawStars(v);
-    for (int r = kNavMapGlobeRings; r < gNavMap.ringCount && r < kNavMapRings; ++r) DrawRing(v, gNavMap.rings[r], 100.0f);
+    for (int r = kNavMapGlobeRings; r < gHud.navMap.ringCount && r < kNavMapRings; ++r)
+        DrawRing(v, gHud.navMap.rings[r], 100.0f);
     if (mode == 'S') DrawBodies(v);
     DrawMarks(v);
     DrawTexts(v);
     guiRedrawWithChildren(window);
 }
 
-void NavMapDrawInto(Surface *surface) { gTarget = surface; }
+void NavMapDrawInto(Surface *surface) { gHud.target = surface; }
 
 bool NavMapMouseHeld(float *mx, float *my) {
-    GuiWindow *w = gNavMap.mapWindow;
+    GuiWindow *w = gHud.navMap.mapWindow;
     if (!w || !(w->flags & GuiFlag::Held)) return false;
     const float width = float(w->rect[2] - w->rect[0] + 1), height = float(w->rect[3] - w->rect[1] + 1);
     *mx = (float(gMouse.x) - w->rect[0]) / width - 0.5f;
@@ -395,10 +391,10 @@ bool NavMapMouseHeld(float *mx, float *my) {
 void NavMapMouseDown(GuiWindow *w) {
     if (!w) return;
     const float width = float(w->rect[2] - w->rect[0] + 1), height = float(w->rect[3] - w->rect[1] + 1);
-    gNavMap.pressX = (float(gMouse.x) - w->rect[0]) / width - 0.5f;
-    gNavMap.pressY = (float(gMouse.y) - w->rect[1]) / height - 0.5f;
-    gNavMap.pressYaw = gNavMap.camera.yaw;
-    gNavMap.pressHeight = gNavMap.camera.height;
+    gHud.navMap.pressX = (float(gMouse.x) - w->rect[0]) / width - 0.5f;
+    gHud.navMap.pressY = (float(gMouse.y) - w->rect[1]) / height - 0.5f;
+    gHud.navMap.pressYaw = gHud.navMap.camera.yaw;
+    gHud.navMap.pressHeight = gHud.navMap.camera.height;
 }
 
 void NavMapPress(GuiWindow *w) {
@@ -406,13 +402,13 @@ void NavMapPress(GuiWindow *w) {
     const float x = float(gMouse.x), y = float(gMouse.y);
     if (dunStarMap.mode == 'G') {
         if (StarRecord *s = NavMapPickStar(x, y)) {
-            gNavMap.focusStar = dunStarMap.selectedStar = s;
+            gHud.navMap.focusStar = dunStarMap.selectedStar = s;
             NavMapFlyToStar(s);
         }
     } else if (dunStarMap.mode == 'S') {
         const int e = NavMapPickBody(x, y);
         if (e >= 0) {
-            gNavMap.focusEntry = int16_t(e);
+            gHud.navMap.focusEntry = int16_t(e);
             NavMapFlyToBody(&dunStarMap.entries[e]);
         }
     }
@@ -421,57 +417,57 @@ void NavMapPress(GuiWindow *w) {
 // ---- Opening and closing ------------------------------------------------------------------------
 
 void NavMapOpenClose(int) {
-    if (gNavMapLock) return;
+    if (gHud.navMapLock) return;
     if (!dunUniverseCreated) dunCreateUniverse();
     NavMapEnsureBuilt();
     if (!dunStarMap.currentStar) {
         for (int i = 0; i < dunNamedStarCount && !dunStarMap.currentStar; ++i)
             if (dunStars[i].system == dunCurrentSystem) dunStarMap.currentStar = &dunStars[i];
     }
-    const bool wasOpen = gStarMapOpen;
-    gMapRealView = wasOpen ? 1 : 0;
-    gMapOverlayOpen = 0;
+    const bool wasOpen = gHud.starMapOpen;
+    gHud.mapRealView = wasOpen ? 1 : 0;
+    gHud.mapOverlayOpen = 0;
     if (wasOpen) {
-        gStarMapOpen = gGalaxyMapOpen = gSolarMapOpen = 0;
+        gHud.starMapOpen = gHud.galaxyMapOpen = gHud.solarMapOpen = 0;
     } else {
         guiCloseComArm();
         if (gBriefingOpen || gScriptPause) ResetMissionFlags();
         gDocViewerOpen = 0;
         gLocalSpaceOpen = 0;
         gObjectivesOpen = 0;
-        gStarMapOpen = 1;
+        gHud.starMapOpen = 1;
         const bool solar = dunStarMap.mode == 'T' || dunStarMap.mode == 'S';
-        gSolarMapOpen = solar;
-        gGalaxyMapOpen = !solar;
+        gHud.solarMapOpen = solar;
+        gHud.galaxyMapOpen = !solar;
     }
     guiMarkRedraw();
 }
 
 void NavMapCloseIfOpen() {
-    if (gStarMapOpen) NavMapOpenClose(0);
+    if (gHud.starMapOpen) NavMapOpenClose(0);
 }
 
 void NavMapToggle() {
-    if (gNavMapLock) return;
-    if (gStarMapOpen) NavMapOpenClose(0);
-    gMapOverlayOpen = !gMapOverlayOpen;
-    if (gMapOverlayOpen) {
+    if (gHud.navMapLock) return;
+    if (gHud.starMapOpen) NavMapOpenClose(0);
+    gHud.mapOverlayOpen = !gHud.mapOverlayOpen;
+    if (gHud.mapOverlayOpen) {
         const ShipInfo *info = dunPlayerShip && dunPlayerShip->sim ? dunPlayerShip->sim->shipInfo : nullptr;
-        gMapOverlayCompanion = info && (info->classFlags & 0x10) ? 1 : 0;
+        gHud.mapOverlayCompanion = info && (info->classFlags & 0x10) ? 1 : 0;
     }
-    gMapRealView = !gMapOverlayOpen;
+    gHud.mapRealView = !gHud.mapOverlayOpen;
     guiMarkRedraw();
 }
 
 bool NavMapCloseOverlay(int) {
-    const bool was = gMapOverlayOpen;
-    gMapOverlayOpen = 0;
-    gMapRealView = 1;
+    const bool was = gHud.mapOverlayOpen;
+    gHud.mapOverlayOpen = 0;
+    gHud.mapRealView = 1;
     return was;
 }
 
 bool NavMapKeyHandler(uint16_t key) {
-    if (!gStarMapOpen) return false;
+    if (!gHud.starMapOpen) return false;
     return dunSelectBodyByKey(key >> 8) != 0;
 }
 
@@ -491,7 +487,7 @@ GuiWindow *Bind(const char *name, GuiDrawProc activate, const uint8_t *byte) {
     return w;
 }
 
-uint32_t *FilterOf(int i) { return i < 3 ? &dunStarMap.starFilter : &gNavMap.bodyFilter; }
+uint32_t *FilterOf(int i) { return i < 3 ? &dunStarMap.starFilter : &gHud.navMap.bodyFilter; }
 constexpr uint32_t kFilterBits[6] = {0x10, 0x80, 0x08, 0x01, 0x04, 0x02};
 
 void ToggleFilter(GuiWindow *w, int i) {
@@ -509,18 +505,18 @@ void Capsule(GuiWindow *) { gGuiSystemJumpRequest = 1; }
 
 void NavMapScreenBuild() {
     NavMapEnsureBuilt();
-    Show(guiFindWindow("CMDRealV"), &gMapRealView);
-    Bind("SelWin", nullptr, &gStarMapOpen);
-    if (GuiWindow *map = Bind("SolarMap", NavMapPress, &gStarMapOpen)) {
+    Show(guiFindWindow("CMDRealV"), &gHud.mapRealView);
+    Bind("SelWin", nullptr, &gHud.starMapOpen);
+    if (GuiWindow *map = Bind("SolarMap", NavMapPress, &gHud.starMapOpen)) {
         map->draw = NavMapDraw;
         map->onEvent = NavMapMouseDown;
-        gNavMap.mapWindow = map;
+        gHud.navMap.mapWindow = map;
     }
-    Bind("BtNavSolar", NavMapEnterSystem, &gGalaxyMapOpen);
-    Bind("BtNavGalaxy", NavMapLeaveSystem, &gSolarMapOpen);
-    Bind("BtNavZoomin", NavMapZoomIn, &gStarMapOpen);
-    Bind("BtNavZoomout", NavMapZoomOut, &gStarMapOpen);
-    if (GuiWindow *w = Bind("BtNavSelect", NavMapSelectDestination, &gStarMapOpen))
+    Bind("BtNavSolar", NavMapEnterSystem, &gHud.galaxyMapOpen);
+    Bind("BtNavGalaxy", NavMapLeaveSystem, &gHud.solarMapOpen);
+    Bind("BtNavZoomin", NavMapZoomIn, &gHud.starMapOpen);
+    Bind("BtNavZoomout", NavMapZoomOut, &gHud.starMapOpen);
+    if (GuiWindow *w = Bind("BtNavSelect", NavMapSelectDestination, &gHud.starMapOpen))
         if (!optLagrange) guiMarkForDelete(w);
     guiBindActivate("BtCapsule", Capsule);
     static const struct {
@@ -535,14 +531,14 @@ void NavMapScreenBuild() {
         {"BtNavPlanetPlanet", [](GuiWindow *w) { ToggleFilter(w, 5); }},
     };
     for (int i = 0; i < 6; ++i) {
-        GuiWindow *w = Bind(filters[i].name, filters[i].toggle, i < 3 ? &gGalaxyMapOpen : &gSolarMapOpen);
-        gNavMap.filterButtons[i] = w;
+        GuiWindow *w = Bind(filters[i].name, filters[i].toggle, i < 3 ? &gHud.galaxyMapOpen : &gHud.solarMapOpen);
+        gHud.navMap.filterButtons[i] = w;
         if (!w) continue;
         w->draw = guiDrawDialogueButton;
         w->state = (*FilterOf(i) & kFilterBits[i]) ? 255 : 0;
     }
-    for (const char *name : {"NavBox2", "NavBox3", "NavBox4"}) Show(guiFindWindow(name), &gGalaxyMapOpen);
-    for (const char *name : {"NavBox10", "NavBox11", "NavBox12"}) Show(guiFindWindow(name), &gSolarMapOpen);
+    for (const char *name : {"NavBox2", "NavBox3", "NavBox4"}) Show(guiFindWindow(name), &gHud.galaxyMapOpen);
+    for (const char *name : {"NavBox10", "NavBox11", "NavBox12"}) Show(guiFindWindow(name), &gHud.solarMapOpen);
     if (gGuiScreen && gGuiScreen->paneCount > 0) --gGuiScreen->paneCount;
 }
 

@@ -26,6 +26,7 @@
 #include "hud/draw.h"
 #include "hud/elements.h"
 #include "hud/hud.h"
+#include "hud/hud_state.h"
 #include "hud/missionlog.h"
 #include "hud/overlay.h"
 #include "platform/display.h"
@@ -42,12 +43,6 @@
 #include "world/objlist.h"
 #include "world/objroutines.h"
 #include "world/records.h"
-
-HudListedMissile hudMissiles[kHudMissileSlots];
-int32_t hudMissileCount;
-int32_t hudPromptOffset;
-int32_t hudHintCountdown;
-HudTextObserver hudTextObserver;
 
 namespace {
 
@@ -108,11 +103,11 @@ void StationHint() {
     const Sim *s = Controlled();
     const bool away = StationId != 2 || gGuiFullScreen;
     if (!away || gSelectedProgramText <= 0 || !s || !(s->flags & SimFlag::Autopilot)) return;
-    hudHintCountdown -= std::max(0, int(dunFrameStep));
-    if (hudHintCountdown > 0) return;
+    gHud.hudHintCountdown -= std::max(0, int(dunFrameStep));
+    if (gHud.hudHintCountdown > 0) return;
     const char *hint = ScriptTextSlot(gSelectedProgramText);
     if (hint && hint[0]) guiDisplayMessage(hint, 200);
-    hudHintCountdown = 300;
+    gHud.hudHintCountdown = 300;
 }
 
 // The bottom status line: the emergency warning, else waypoints, time left
@@ -195,14 +190,14 @@ bool MissileIdentified(const SceneItem *missile) {
 // The missile list; its lowest line moves above the bottom status line
 // where the two would meet.
 void DrawMissileList(int bottomHighest, int bottomRightEnd) {
-    const int n = std::clamp(int(hudMissileCount), 0, kHudMissileShown);
+    const int n = std::clamp(int(gHud.hudMissileCount), 0, kHudMissileShown);
     const bool wide = HudViewRect.right - HudViewRect.left > 640;
     const int right = HudViewRect.right - (wide ? 50 : 0);
     int lowest = Bottom() - 34;
     if (n > 0 && bottomRightEnd >= right - 300 && lowest > bottomHighest - kHudTextRow)
         lowest = bottomHighest - kHudTextRow;
     for (int i = 0; i < n && !dunRemoteLinked; ++i) {
-        const HudListedMissile &m = hudMissiles[i];
+        const HudListedMissile &m = gHud.hudMissiles[i];
         const int y = lowest - (n - 1) * 10 + i * 10;
         char text[48];
         std::snprintf(text, sizeof text, "MSL %i", i + 1);
@@ -216,7 +211,7 @@ void DrawMissileList(int bottomHighest, int bottomRightEnd) {
         hudMissileRangeText(text, sizeof text, m.range);
         hudOverlayText(right - 140, y, text);
     }
-    hudMissileCount = 0;
+    gHud.hudMissileCount = 0;
 }
 
 void DrawWarheadFuel(TopRows &rows) {
@@ -244,11 +239,11 @@ void DrawScriptTexts(TopRows &rows) {
         Centred(y, text, 255);
         return;
     }
-    hudPromptOffset = hudMarqueeBefore(hudPromptOffset, width);
+    gHud.hudPromptOffset = hudMarqueeBefore(gHud.hudPromptOffset, width);
     const ClipRect clip = {HudViewRect.left, int16_t(y - 14), HudViewRect.right, int16_t(y)};
-    hudOverlayText(HudViewRect.left - hudPromptOffset, y, text, 255, &clip);
-    hudOverlayText(HudViewRect.left - hudPromptOffset + width + 15, y, text, 255, &clip);
-    hudPromptOffset = hudMarqueeAfter(hudPromptOffset, width, gRawStep);
+    hudOverlayText(HudViewRect.left - gHud.hudPromptOffset, y, text, 255, &clip);
+    hudOverlayText(HudViewRect.left - gHud.hudPromptOffset + width + 15, y, text, 255, &clip);
+    gHud.hudPromptOffset = hudMarqueeAfter(gHud.hudPromptOffset, width, gRawStep);
 }
 
 // A fighter's heading and pitch tapes toward the selected contact.
@@ -307,29 +302,29 @@ bool LevelBarsShown() {
 
 void hudOverlayText(int x, int y, const char *text, int colour, const ClipRect *clip) {
     if (!text) return;
-    const int c = colour < 0 ? HudColour : colour;
-    if (hudTextObserver) hudTextObserver(x, y, text, c);
-    if (!HudFont || !TheDisplayMode.screen) return;
+    const int c = colour < 0 ? gHud.HudColour : colour;
+    if (gHud.hudTextObserver) gHud.hudTextObserver(x, y, text, c);
+    if (!gHud.HudFont || !TheDisplayMode.screen) return;
     const ClipRect view = {HudViewRect.left, HudViewRect.top, HudViewRect.right, HudViewRect.bottom};
-    dunDrawText(TheDisplayMode.screen, &x, &y, text, HudFont, c, clip ? clip : &view);
+    dunDrawText(TheDisplayMode.screen, &x, &y, text, gHud.HudFont, c, clip ? clip : &view);
 }
 
 int hudOverlayTextWidth(const char *text) {
     int w = 0, h = 0;
-    if (HudFont && text) dunMeasureText(text, HudFont, &w, &h);
+    if (gHud.HudFont && text) dunMeasureText(text, gHud.HudFont, &w, &h);
     return w;
 }
 
 // ---- The figures -----------------------------------------------------------------------------
 
 void hudListMissile(SceneItem *missile, SceneItem *goal, int32_t) {
-    if (!missile || hudMissileCount >= kHudMissileSlots) return;
+    if (!missile || gHud.hudMissileCount >= kHudMissileSlots) return;
     float range = 0.0f;
     if (goal && goal->sim && missile->sim) {
         const Vec3d &a = missile->sim->position, &b = goal->sim->position;
         range = float(std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z)));
     }
-    hudMissiles[hudMissileCount++] = {missile, goal, range};
+    gHud.hudMissiles[gHud.hudMissileCount++] = {missile, goal, range};
 }
 
 void hudFrameStepText(char *out, size_t size, int32_t step) {
@@ -395,12 +390,12 @@ void hudDrawCockpitOverlay() {
     hudDrawCaption();
     hudDrawDebugReadouts();
     if (gCinematicView) {
-        hudMissileCount = 0;
+        gHud.hudMissileCount = 0;
         return;
     }
     // 4. The cockpit.
     TopRows rows;
-    if (hudCaptionShown) rows.Take(Top() + 16);
+    if (gHud.hudCaptionShown) rows.Take(Top() + 16);
     hudDrawCockpitMarks();
     if (gGuiFullScreen && !dunRemoteLinked) {
         const bool wide = HudViewRect.right - HudViewRect.left > 640;
@@ -416,7 +411,7 @@ void hudDrawCockpitOverlay() {
     DrawWingPanel();
     DrawMissileList(bottomHighest, bottomRightEnd);
     DrawWarheadFuel(rows);
-    if (HudDebugLevel == 0) DrawScriptTexts(rows);
+    if (gHud.HudDebugLevel == 0) DrawScriptTexts(rows);
     DrawRelativeGnomon();
     const bool altitude = DrawAltitude();
     const bool warning = DrawWarning();

@@ -19,18 +19,8 @@ struct HudListedMissile {
     SceneItem *missile;
     SceneItem *goal;
     float range;  // world units to the goal when listed
+    bool operator==(const HudListedMissile &) const = default;
 };
-extern HudListedMissile hudMissiles[kHudMissileSlots];
-extern int32_t hudMissileCount;
-
-// The throttle gauge's drag box (left, top, right, bottom), the y the drag
-// is measured from and the speed per pixel; the drag flag is HudThrottleDrag.
-extern int16_t hudThrottleBox[4];
-extern float hudThrottleOrigin, hudThrottleScale;
-// The key prompt's scroll offset in pixels.
-extern int32_t hudPromptOffset;
-// The station hint's repeat count-down (centiseconds).
-extern int32_t hudHintCountdown;
 
 // One text row of the overlay: a line whose place an earlier line of the
 // same frame took goes this much lower.
@@ -40,12 +30,11 @@ constexpr int kHudLevelBarsWidth = 106, kHudLevelBarsHeight = 6;
 
 // Every text the overlay, the marks and the caption draw goes here: at a
 // screen point (baseline y) in the HUD's font, clipped to the view or the
-// clip given; colour -1 is HudColour.
+// clip given; colour -1 is gHud.HudColour.
 void hudOverlayText(int x, int y, const char *text, int colour = -1, const ClipRect *clip = nullptr);
 int hudOverlayTextWidth(const char *text);
 // Tests watch the texts drawn through this (null in the game).
 using HudTextObserver = void (*)(int x, int y, const char *text, int colour);
-extern HudTextObserver hudTextObserver;
 // A bar drawer of the GUI run on the overlay's own gauge window (never
 // registered with the GUI) at a screen rectangle.
 void hudGauge(void (*draw)(GuiWindow *), float value, float maximum, int x, int y, int w, int h);

@@ -19,6 +19,7 @@
 #include "gui/screen.h"
 #include "gui/window.h"
 #include "hud/draw.h"
+#include "hud/hud_state.h"
 #include "hud/overlay.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
@@ -33,28 +34,22 @@
 #include "world/records.h"
 #include "world/universe.h"
 
-int16_t hudThrottleBox[4];
-float hudThrottleOrigin, hudThrottleScale;
-
 namespace {
 
 const char *ByLanguage(const char *const (&texts)[3]) { return texts[gLanguage < 3 ? gLanguage : 0]; }
 
 Sim *Controlled() { return dunControlledObject ? dunControlledObject->sim : nullptr; }
 
-// The gauge window the bar drawers read.
-GuiWindow gGauge;
-
 void RightAligned(int right, int y, const char *text) { hudOverlayText(right - hudOverlayTextWidth(text), y, text); }
 
 }  // namespace
 
 void hudGauge(void (*draw)(GuiWindow *), float value, float maximum, int x, int y, int w, int h) {
-    gGauge = GuiWindow{};
-    gGauge.value = value;
-    gGauge.max = maximum;
-    gGauge.x = int16_t(x), gGauge.y = int16_t(y), gGauge.w = int16_t(w), gGauge.h = int16_t(h);
-    draw(&gGauge);
+    gHud.gauge = GuiWindow{};
+    gHud.gauge.value = value;
+    gHud.gauge.max = maximum;
+    gHud.gauge.x = int16_t(x), gHud.gauge.y = int16_t(y), gHud.gauge.w = int16_t(w), gHud.gauge.h = int16_t(h);
+    draw(&gHud.gauge);
 }
 
 // ---- The Lagrange-point destination -------------------------------------------------------------
@@ -197,23 +192,23 @@ int hudLdsMarker(float speed) {
 
 void hudThrottleDragStep(Sim *s, int32_t mouseX, int32_t mouseY, bool buttonDown) {
     if (!buttonDown) {
-        HudThrottleDrag = 0;
+        gHud.HudThrottleDrag = 0;
         return;
     }
-    if (!HudThrottleDrag && mouseX > hudThrottleBox[0] && mouseX < hudThrottleBox[2] && mouseY > hudThrottleBox[1] &&
-        mouseY < hudThrottleBox[3])
-        HudThrottleDrag = 1;
-    if (!HudThrottleDrag || !s) return;
-    const float pulled = hudThrottleOrigin - float(mouseY);
+    if (!gHud.HudThrottleDrag && mouseX > gHud.hudThrottleBox[0] && mouseX < gHud.hudThrottleBox[2] &&
+        mouseY > gHud.hudThrottleBox[1] && mouseY < gHud.hudThrottleBox[3])
+        gHud.HudThrottleDrag = 1;
+    if (!gHud.HudThrottleDrag || !s) return;
+    const float pulled = gHud.hudThrottleOrigin - float(mouseY);
     s->setSpeed =
-        (s->flags & SimFlag::Lds) ? float(std::pow(10.0, double(pulled) * 0.05 + 5.0)) : pulled * hudThrottleScale;
+        (s->flags & SimFlag::Lds) ? float(std::pow(10.0, double(pulled) * 0.05 + 5.0)) : pulled * gHud.hudThrottleScale;
     guiNavThrottleRange();
 }
 
 void hudDrawThrottle() {
     Sim *s = Controlled();
     if (!s) return;
-    const int left = HudViewRect.left, c = HudColour;
+    const int left = HudViewRect.left, c = gHud.HudColour;
     const bool wide = HudViewRect.right - HudViewRect.left > 640;
     int x = left + (StationId == 2 && wide ? 101 : 76);
     const int y = (HudViewRect.top + HudViewRect.bottom) / 2 - 110;
@@ -231,8 +226,8 @@ void hudDrawThrottle() {
         hudDrawLine(x - 10, y + 50, x, y + 50, c);
         hudDrawLine(x - 5, y + 100, x, y + 100, c);
         const float top = s->flight ? s->flight->p8x100 : 0.0f;
-        hudThrottleOrigin = float(y + 50);
-        hudThrottleScale = hudThrustScale(top);
+        gHud.hudThrottleOrigin = float(y + 50);
+        gHud.hudThrottleScale = hudThrustScale(top);
         my = y + 50 - hudThrustMarker(s->setSpeed, top);
         const int fy = y + 50 - hudThrustMarker(s->forwardSpeed, top);
         hudDrawLine(x - 5, fy, x + 10, fy, c);
@@ -249,16 +244,16 @@ void hudDrawThrottle() {
     } else {
         hudDrawLine(x, y - 20, x, y + 100, c);
         for (int i = 0; i < 7; ++i) hudDrawLine(x - 5, y - 20 + 20 * i, x, y - 20 + 20 * i, c);
-        hudThrottleOrigin = float(y + 100);
-        hudThrottleScale = 0.05f;
+        gHud.hudThrottleOrigin = float(y + 100);
+        gHud.hudThrottleScale = 0.05f;
         my = std::max(y - 20, y + 100 - hudLdsLevelMarker(dunLdsTargetLevel));
         const int sy = std::max(y - 20, y + 100 - hudLdsLevelMarker(dunLdsLevel));
         hudDrawLine(x - 5, sy, x + 10, sy, c);
         if (s->setSpeed != s->thrust.z) hudDrawNumberBox(s->setSpeed / 100.0f, bx, my - 5, x - 5, my + 5, topLimit);
         hudDrawNumberBox(s->thrust.z / 100.0f, bx, sy - 5, x - 5, sy + 5, topLimit);
     }
-    hudThrottleBox[0] = int16_t(bx), hudThrottleBox[1] = int16_t(my - 5);
-    hudThrottleBox[2] = int16_t(x - 5), hudThrottleBox[3] = int16_t(my + 5);
+    gHud.hudThrottleBox[0] = int16_t(bx), gHud.hudThrottleBox[1] = int16_t(my - 5);
+    gHud.hudThrottleBox[2] = int16_t(x - 5), gHud.hudThrottleBox[3] = int16_t(my + 5);
     hudDrawLine(x, my, x + 5, my - 5, c);
     hudDrawLine(x, my, x + 5, my + 5, c);
     hudDrawLine(x + 5, my - 5, x + 5, my + 5, c);

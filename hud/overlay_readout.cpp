@@ -13,6 +13,7 @@
 #include "core/numbers.h"
 #include "core/options.h"
 #include "hud/draw.h"
+#include "hud/hud_state.h"
 #include "hud/overlay.h"
 #include "platform/keyboard.h"
 #include "present/cameras.h"
@@ -135,6 +136,6 @@ void ShipReadout() {
 }  // namespace
 
 void hudDrawDebugReadouts() {
-    if (HudDebugLevel == 1) LevelOne();
-    if (HudDebugLevel == 2 || HudDebugLevel == 3) ShipReadout();
+    if (gHud.HudDebugLevel == 1) LevelOne();
+    if (gHud.HudDebugLevel == 2 || gHud.HudDebugLevel == 3) ShipReadout();
 }

@@ -9,13 +9,10 @@
 #include "gui/window.h"
 #include "hud/draw.h"
 #include "hud/elements.h"
+#include "hud/hud_state.h"
 #include "hud/view.h"
 #include "present/p3d.h"
 #include "world/records.h"
-
-int16_t HudBox[4];
-HUD *hudInViewRecord;
-float hudInViewFactor;
 
 namespace {
 
@@ -29,7 +26,9 @@ bool ValidEdge(const HUD *hud, const HUDEdge &e) {
     return e.colour && e.from >= 0 && e.to >= 0 && e.from < n && e.to < n;
 }
 
-bool Visible(const HUDPoint &a, const HUDPoint &b) { return HudFlatView || (a.depth > kNearest && b.depth > kNearest); }
+bool Visible(const HUDPoint &a, const HUDPoint &b) {
+    return gHud.HudFlatView || (a.depth > kNearest && b.depth > kNearest);
+}
 
 // The edge's colour, darker the farther its first point lies behind the
 // record's nearest.
@@ -66,7 +65,7 @@ bool LiveShip(const SceneItem *t) {
 // depths are widened by it.
 void Project(HUD *hud, HUDPoint &p, const Vec3 &c, float factor) {
     p.flags |= 2;
-    if (HudFlatView) {
+    if (gHud.HudFlatView) {
         hudProjectCamera(c, &p.screenX, &p.screenY);
     } else {
         p.screenX = c.x * factor / c.z;
@@ -99,8 +98,8 @@ void hudProjectPoints(HUD *hud) {
 }
 
 int hudDrawDefault(HUD *hud) {
-    HudBox[0] = HudBox[1] = 32767;
-    HudBox[2] = HudBox[3] = -32767;
+    gHud.HudBox[0] = gHud.HudBox[1] = 32767;
+    gHud.HudBox[2] = gHud.HudBox[3] = -32767;
     if (gGuiInterference > 0) {
         hudDrawDistorted(hud);
         return 0;
@@ -108,10 +107,10 @@ int hudDrawDefault(HUD *hud) {
     const int n = Points(hud);
     for (int i = 0; i < n; ++i) {
         const int x = hudPixel(hud->points[i].screenX), y = hudPixel(hud->points[i].screenY);
-        HudBox[0] = int16_t(std::min<int>(HudBox[0], x));
-        HudBox[1] = int16_t(std::min<int>(HudBox[1], y));
-        HudBox[2] = int16_t(std::max<int>(HudBox[2], x));
-        HudBox[3] = int16_t(std::max<int>(HudBox[3], y));
+        gHud.HudBox[0] = int16_t(std::min<int>(gHud.HudBox[0], x));
+        gHud.HudBox[1] = int16_t(std::min<int>(gHud.HudBox[1], y));
+        gHud.HudBox[2] = int16_t(std::max<int>(gHud.HudBox[2], x));
+        gHud.HudBox[3] = int16_t(std::max<int>(gHud.HudBox[3], y));
     }
     const bool points = hud->flags & HudFlag::Points;
     return ForVisibleEdges(hud, [points](const HUDPoint &a, const HUDPoint &b, int colour) {
@@ -123,7 +122,7 @@ int hudDrawDefault(HUD *hud) {
 }
 
 void hudProjectInView() {
-    HUD *hud = hudInViewRecord;
+    HUD *hud = gHud.hudInViewRecord;
     if (!hud) return;
     if (!dunFrozen && hud->perFrame) hud->perFrame(hud);
     if (hud->flags & HudFlag::Hidden) return;
@@ -139,7 +138,7 @@ void hudProjectInView() {
     hud->nearDepth = 1e11f;
     const int n = Points(hud);
     for (int i = 0; i < n; ++i) Project(hud, hud->points[i], hud->points[i].world, factor);
-    hudInViewFactor = factor;
+    gHud.hudInViewFactor = factor;
 }
 
 void hudDrawDistorted(HUD *hud) {

@@ -10,11 +10,10 @@
 #include "gui/window.h"
 #include "hud/draw.h"
 #include "hud/elements.h"
+#include "hud/hud_state.h"
 #include "hud/view.h"
 #include "world/objlist.h"
 #include "world/records.h"
-
-int32_t hudSphereMode;
 
 namespace {
 
@@ -142,15 +141,15 @@ void hudDrawOrb(HUD *hud) {
     const SceneItem *player = dunControlledObject;
     const Sim *ship = player ? player->sim : nullptr;
     if (!ship) return;
-    if (hudSphereMode == 1) {
+    if (gHud.hudSphereMode == 1) {
         FlatRadar(hud, ship);
         return;
     }
     hudDrawDefault(hud);
-    const float factor = hudInViewFactor;
+    const float factor = gHud.hudInViewFactor;
     VelocityArrow(hud, ship, factor);
     const float radius = float(hud->values[0]), outer = float(hud->values[1]), distance = float(hud->values[2]);
-    const float perUnit = hudStreakSpacing / (radius > 0 ? radius : 1000);
+    const float perUnit = gHud.hudStreakSpacing / (radius > 0 ? radius : 1000);
     for (const Contact &c : dunContacts) {
         if (!Shown(c)) continue;
         Vec3 q = Relative(ship, c.object);

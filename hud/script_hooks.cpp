@@ -1,6 +1,7 @@
 // The HUD's side of the mission script's calls.
 #include "hud/elements.h"
 #include "hud/hud.h"
+#include "hud/hud_state.h"
 #include "hud/maps.h"
 #include "hud/missionlog.h"
 #include "script/screens.h"
@@ -13,7 +14,7 @@ constexpr float kHudRangeAtStart = 400000.0f;
 
 void hudInstallScriptHooks() {
     static const ScriptHudHooks hooks = {
-        .missionStarted = [] { gHudRange = kHudRangeAtStart; },
+        .missionStarted = [] { gHud.hudRange = kHudRangeAtStart; },
         .missionLogReset = MissionLogReset,
         .addScriptHud =
             [](HUD *hud, SceneItem *item, Vec3 centre, Vec3 radii) {

@@ -10,13 +10,12 @@
 #include "hud/draw.h"
 #include "hud/elements.h"
 #include "hud/hud.h"
+#include "hud/hud_state.h"
 #include "hud/shape.h"
 #include "hud/view.h"
 #include "present/views.h"
 #include "world/objlist.h"
 #include "world/records.h"
-
-uint8_t hudOutlineTooFar;
 
 const int8_t kHudCubeEdges[12][2] = {{0, 1}, {1, 5}, {5, 4}, {4, 0}, {2, 3}, {3, 7},
                                      {7, 6}, {6, 2}, {0, 2}, {1, 3}, {4, 6}, {5, 7}};
@@ -237,7 +236,7 @@ void GnomonShape(HUD *hud, float size) {
     HudShape s(hud);
     const int a = s.Point({0, 0, size}), b = s.Point({0, 0, -size}), c = s.Point({size, 0, -size}),
               d = s.Point({-size, 0, -size}), o = s.Point({0, 0, 0}), e = s.Point({0, -size / 2, -size});
-    const uint8_t colour = HudColour;
+    const uint8_t colour = gHud.HudColour;
     s.Edge(a, b, colour);
     s.Edge(a, c, colour);
     s.Edge(a, d, colour);
@@ -437,8 +436,8 @@ void hudDrawOutline(HUD *hud) {
     if (!TargetedBox(t) || hud->pointCount != 8 || !dunControlledObject || !dunControlledObject->sim) return;
     const Vec3d &a = t->sim->position, &b = dunControlledObject->sim->position;
     const float distance = VecLengthApprox({float(a.x - b.x), float(a.y - b.y), float(a.z - b.z)});
-    hudOutlineTooFar = distance >= (hudWeaponZoom() ? 2000000.0f : 500000.0f) ? 0xFF : 0;
-    if (hudOutlineTooFar) return;
+    gHud.hudOutlineTooFar = distance >= (hudWeaponZoom() ? 2000000.0f : 500000.0f) ? 0xFF : 0;
+    if (gHud.hudOutlineTooFar) return;
     const uint8_t colour = uint8_t(
         dunCurrentContact && dunCurrentContact->object == t ? hudContactColour(dunCurrentContact->side) : 97);
     for (int k = 0; k < hud->edgeCount && k < kHudEdges; ++k) hud->edges[k].colour = colour;

@@ -7,13 +7,11 @@
 #include "gui/window.h"
 #include "hud/draw.h"
 #include "hud/elements.h"
+#include "hud/hud_state.h"
 #include "hud/shape.h"
 #include "hud/view.h"
 #include "world/objlist.h"
 #include "world/records.h"
-
-float hudStreakSpacing = 100000.0f;
-float hudStreakCoarse = 1e6f;
 
 namespace {
 
@@ -44,20 +42,20 @@ void hudInitSpeedStreaks(HUD *hud, SceneItem *target, uint32_t parameter) {
 }
 
 void hudDrawStreaks(HUD *) {
-    if (HudFlatView || gGuiFullScreen) return;
+    if (gHud.HudFlatView || gGuiFullScreen) return;
     const SceneItem *ship = dunControlledObject;
     const SceneItem *viewer = hudViewer();
     if (!ship || !ship->sim || !viewer || !viewer->sim) return;
     const Sim *s = ship->sim;
     const bool drive = s->flags & SimFlag::Lds;
     const float v = drive ? s->forwardSpeed : s->speed;
-    int exponent = int(std::lround(std::log10(double(hudStreakSpacing))));
+    int exponent = int(std::lround(std::log10(double(gHud.hudStreakSpacing))));
     if (v != 0 && std::isfinite(v)) {
         exponent = hudStreakExponent(v, drive);
-        hudStreakSpacing = float(std::pow(10.0, exponent));
-        hudStreakCoarse = hudStreakSpacing * 10;
+        gHud.hudStreakSpacing = float(std::pow(10.0, exponent));
+        gHud.hudStreakCoarse = gHud.hudStreakSpacing * 10;
     }
-    const double d = hudStreakSpacing;
+    const double d = gHud.hudStreakSpacing;
     Vec3 streak;
     if (drive) {
         const float k = dunFrameSeconds * s->forwardSpeed / 2;

@@ -16,6 +16,7 @@
 #include "hud/draw.h"
 #include "hud/elements.h"
 #include "hud/hud.h"
+#include "hud/hud_state.h"
 #include "hud/shape.h"
 #include "hud/view.h"
 #include "script/mission.h"
@@ -23,10 +24,6 @@
 #include "world/objlist.h"
 #include "world/records.h"
 #include "world/step.h"
-
-float hudSelectedMarkX, hudSelectedMarkY;
-HudSight HudSightRecord;
-float gHudRange = 400000.0f;
 
 // The sub-target step: a sub-target of a goal beyond the sub-target range
 // cannot be aimed at, and the firing code reads that verdict.
@@ -39,13 +36,10 @@ void hudSubTargetStep() {
     }
     const Vec3d &p = c->sim->position, &q = goal->sim->position;
     const float d = VecLengthApprox({float(q.x - p.x), float(q.y - p.y), float(q.z - p.z)});
-    dunSubTargetOutOfRange = d > gHudRange ? 1 : 0;
+    dunSubTargetOutOfRange = d > gHud.hudRange ? 1 : 0;
 }
 
 namespace {
-
-// The selection box as last drawn.
-int16_t gSelectionBox[4];
 
 struct Rect {
     float l, t, r, b;
@@ -130,8 +124,8 @@ void DrawContact(const Contact &c) {
     float x = 0, y = 0;
     const bool projects = hudProjectCamera(camera, &x, &y);
     if (selected) {
-        hudSelectedMarkX = x;
-        hudSelectedMarkY = y;
+        gHud.hudSelectedMarkX = x;
+        gHud.hudSelectedMarkY = y;
     }
     const Rect v = ViewRect();
     // e. Off screen or behind: a pointer toward the selected contact only.
@@ -166,7 +160,7 @@ void DrawContact(const Contact &c) {
         hudLine(mx, box[3], mx, box[3] - 3, colour);
         hudLine(box[0], my, box[0] + 3, my, colour);
         hudLine(box[2], my, box[2] - 3, my, colour);
-        if (!HudFlatView && !gGuiWeaponsView) {
+        if (!gHud.HudFlatView && !gGuiWeaponsView) {
             const int half = std::clamp((box[2] - box[0]) / 2, 18, 40);
             const int cx = hudPixel(x), cy = hudPixel(y);
             hudLine(cx - half, cy - half, cx + half, cy + half, colour);
@@ -228,14 +222,14 @@ void hudAnimateSelection(int16_t box[4]) {
     if (dunTargetSelected) {
         bool arrived = false;
         for (int k = 0; k < 4; ++k) {
-            gSelectionBox[k] = int16_t(gSelectionBox[k] + (box[k] - gSelectionBox[k]) / 2);
-            if (std::abs(box[k] - gSelectionBox[k]) <= 2) arrived = true;
+            gHud.selectionBox[k] = int16_t(gHud.selectionBox[k] + (box[k] - gHud.selectionBox[k]) / 2);
+            if (std::abs(box[k] - gHud.selectionBox[k]) <= 2) arrived = true;
         }
         if (arrived) dunTargetSelected = 0;
-        std::copy(gSelectionBox, gSelectionBox + 4, box);
+        std::copy(gHud.selectionBox, gHud.selectionBox + 4, box);
         return;
     }
-    std::copy(box, box + 4, gSelectionBox);
+    std::copy(box, box + 4, gHud.selectionBox);
 }
 
 void hudInitTargetingHud(HUD *hud, SceneItem *target, uint32_t parameter) {
@@ -249,7 +243,7 @@ void hudDrawTargeting(HUD *) {
     for (const Contact &c : dunContacts)
         if ((c.flags & ContactFlag::InUse) && (c.flags & ContactFlag::Listed)) DrawContact(c);
     // 3. The threats' boxes, blinking.
-    if (!HudFlatView && dunGameClock % 20 > 10)
+    if (!gHud.HudFlatView && dunGameClock % 20 > 10)
         for (const ThreatEntry &t : dunNearestThreats) {
             int16_t box[4];
             if (!t.object || !hudRenderedBox(t.object, box)) continue;
@@ -260,20 +254,20 @@ void hudDrawTargeting(HUD *) {
     hudDrawContactRows();
     // 4. The weapons' reticle, and the highlight is spent.
     if (const SceneItem *c = dunControlledObject; c && c->sim) {
-        HudSightRecord.ship = c->sim;
-        HudSightRecord.weapon = c->sim->currentWeapon ? c->sim->currentWeapon : c->sim->weapons;
-        if (const SceneItem *v = hudViewer(); v && v->sim) HudSightRecord.view = v->sim->matrix;
+        gHud.HudSightRecord.ship = c->sim;
+        gHud.HudSightRecord.weapon = c->sim->currentWeapon ? c->sim->currentWeapon : c->sim->weapons;
+        if (const SceneItem *v = hudViewer(); v && v->sim) gHud.HudSightRecord.view = v->sim->matrix;
         // The sight frame: a square 300 across, 3000 ahead of the ship.
         static const float kFrame[5][2] = {{-150, -150}, {150, -150}, {150, 150}, {-150, 150}, {0, 0}};
         for (int i = 0; i < 5; ++i) {
             Vec3 d;
             MatRotateVector(c->sim->matrix, Vec3{kFrame[i][0], kFrame[i][1], 3000.0f}, d);
-            HudSightRecord.points[i] = {float(c->sim->position.x) + d.x, float(c->sim->position.y) + d.y,
+            gHud.HudSightRecord.points[i] = {float(c->sim->position.x) + d.x, float(c->sim->position.y) + d.y,
                                         float(c->sim->position.z) + d.z};
         }
     }
     hudSubTargetStep();
-    dunDrawTargetReticle(&HudSightRecord);
+    dunDrawTargetReticle(&gHud.HudSightRecord);
     dunCrossHairObject = nullptr;
 }
 

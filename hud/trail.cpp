@@ -11,8 +11,6 @@
 #include "world/docking.h"
 #include "world/records.h"
 
-uint8_t hudTrailFollowMode;
-
 namespace {
 
 constexpr int kInterval = 33;

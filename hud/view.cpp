@@ -10,14 +10,11 @@
 #include "core/frame.h"
 #include "core/numbers.h"
 #include "hud/draw.h"
+#include "hud/hud_state.h"
 #include "platform/display.h"
 #include "present/p3d.h"
 #include "render/pmap/pixelmap.h"
 #include "world/records.h"
-
-uint8_t HudFlatView;
-uint8_t HudFlatAxis;
-float HudFlatZoom = 1.0f;
 
 SceneItem *hudViewer() { return gP3D.viewObject; }
 
@@ -32,10 +29,10 @@ bool hudToCamera(const Vec3d &world, Vec3 *camera) {
 }
 
 bool hudProjectCamera(const Vec3 &c, float *x, float *y) {
-    if (HudFlatView) {
-        const float scale = HudFlatZoom * 56.0f;
+    if (gHud.HudFlatView) {
+        const float scale = gHud.HudFlatZoom * 56.0f;
         float px = c.x, py = c.y;
-        if (HudFlatAxis == 0) px = c.z;
+        if (gHud.HudFlatAxis == 0) px = c.z;
         else py = -c.z;
         *x = px / scale;
         *y = py / scale;
@@ -75,18 +72,18 @@ Surface *hudSurface() { return TheDisplayMode.screen; }
 
 int hudTextWidth(const char *text) {
     int w = 0, h = 0;
-    if (HudFont && text) dunMeasureText(text, HudFont, &w, &h);
+    if (gHud.HudFont && text) dunMeasureText(text, gHud.HudFont, &w, &h);
     return w;
 }
 
 int hudText(int x, int y, const char *text, int colour) {
-    if (!HudFont || !text || !hudSurface()) return 0;
+    if (!gHud.HudFont || !text || !hudSurface()) return 0;
     int cx, cy;
     hudViewCentre(&cx, &cy);
     const ClipRect clip = {HudViewRect.left, HudViewRect.top, HudViewRect.right, HudViewRect.bottom};
     int px = cx + x, py = cy + y;
     const int start = px;
-    dunDrawText(hudSurface(), &px, &py, text, HudFont, colour, &clip);
+    dunDrawText(hudSurface(), &px, &py, text, gHud.HudFont, colour, &clip);
     return px - start;
 }
 

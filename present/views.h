@@ -111,5 +111,6 @@ struct HudSight {
     Mat4 view;
     Sim *ship;
     Weapon *weapon;
+    bool operator==(const HudSight &) const = default;
 };
 

@@ -30,6 +30,7 @@ struct CaptainSlot {
     int16_t history[kCareerMissions];  // missions in the order they were recorded
     int32_t resultShare[kCareerMissions];
     int32_t resultValue[kCareerMissions];
+    bool operator==(const CaptainSlot &) const = default;
 };
 
 // "vek\state.inf": ten 16-bit words, then the best result and best time of
@@ -52,6 +53,7 @@ struct CareerState {
     int16_t word[StateWord::Count];
     int32_t bestResult[kCareerMissions];
     int32_t bestTime[kCareerMissions];  // clock units
+    bool operator==(const CareerState &) const = default;
 };
 
 // One row of "vek\resource\scripts\precedence.csv".
@@ -66,27 +68,8 @@ struct MissionRecord {
     int32_t resultMax;  // upper bound of the result share (tenths)
     int32_t value12;
     int16_t followOn;  // column 14: the row launched after this one succeeded; 0 none
+    bool operator==(const MissionRecord &) const = default;
 };
-
-extern CaptainSlot gCaptainSlot;
-extern CareerState gCareerState;
-extern MissionRecord gMissionTable[kCareerMissions];
-// Rows named in some row's branch-mission column.
-extern uint8_t gBranchTargets[kCareerMissions];
-// Per mission, not saved: the slot that set the best result and the slot
-// that set the best time.
-extern int16_t gBestResultSlot[kCareerMissions];
-extern int16_t gBestTimeSlot[kCareerMissions];
-// "vek\size.inf": the expected sizes of each mission's loading steps.
-extern int32_t gLoadSizes[kCareerMissions];
-// The missions playable next, in table order.
-extern int16_t gAvailableMissions[kCareerMissions];
-extern int16_t gAvailableCount;
-// The captain's name is not the language's default one.
-extern uint8_t gCaptainNamed;
-// The captain's slot has been read from its file (or made new): until then
-// the slot in memory is nobody's career.
-extern uint8_t gCaptainSlotRead;
 
 // True when the game may write the career files: a captain was chosen (the
 // slot was read) and the game is not flying a mission named on its command

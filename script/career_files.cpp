@@ -10,16 +10,9 @@
 #include "core/log.h"
 #include "core/options.h"
 #include "script/career.h"
+#include "script/career_state.h"
 #include "script/checkpoints.h"
 #include "script/mission.h"
-
-CaptainSlot gCaptainSlot;
-CareerState gCareerState;
-int16_t gBestResultSlot[kCareerMissions];
-int16_t gBestTimeSlot[kCareerMissions];
-int32_t gLoadSizes[kCareerMissions];
-uint8_t gCaptainNamed;
-uint8_t gCaptainSlotRead;
 
 namespace {
 
@@ -115,15 +108,6 @@ bool ReadCareerFile(const char *name, uint8_t *buffer, size_t bytes, size_t *siz
 // twice over (the mission's score and the recorded share).
 constexpr int32_t kMostCareerScore = kCareerMissions * 2 * 32767;
 
-// A slot whose save failed: the game goes on with what it holds, and a read
-// of that slot (the roster stepping away and back) takes these bytes, not
-// the older file, until a save of it gets through.
-struct UnsavedSlot {
-    bool held;
-    uint8_t bytes[kSlotFileBytes];
-};
-UnsavedSlot gUnsavedSlots[10];
-
 bool Save(const char *name, const uint8_t *bytes, size_t size) {
     if (WriteGameFileWhole(name, bytes, size)) return true;
     SaveFailed(SaveKind::Career, name, errno);
@@ -134,45 +118,43 @@ bool Save(const char *name, const uint8_t *bytes, size_t size) {
 // career; the player heard of them when they failed.
 void RetryUnsavedSlots(int except) {
     for (int slot = 0; slot < 10; ++slot) {
-        if (!gUnsavedSlots[slot].held || slot == except) continue;
+        if (!gScriptCareer.unsavedSlots[slot].held || slot == except) continue;
         char name[32];
         CaptainSlotFileName(slot, name, sizeof name);
-        if (WriteGameFileWhole(name, gUnsavedSlots[slot].bytes, kSlotFileBytes)) gUnsavedSlots[slot].held = false;
+        if (WriteGameFileWhole(name, gScriptCareer.unsavedSlots[slot].bytes, kSlotFileBytes))
+            gScriptCareer.unsavedSlots[slot].held = false;
     }
 }
 
 int CurrentSlot() {
-    int slot = gCareerState.word[StateWord::Slot];
+    int slot = gScriptCareer.careerState.word[StateWord::Slot];
     // The file name has room for one digit: another number in a damaged
     // state file means the first slot.
     return slot >= 0 && slot <= 9 ? slot : 0;
 }
 
 void ResetCareerState() {
-    std::memset(&gCareerState, 0, sizeof gCareerState);
-    for (int32_t &t : gCareerState.bestTime) t = kNewBestTime;
-    std::memset(gBestResultSlot, 0, sizeof gBestResultSlot);
-    std::memset(gBestTimeSlot, 0, sizeof gBestTimeSlot);
+    std::memset(&gScriptCareer.careerState, 0, sizeof gScriptCareer.careerState);
+    for (int32_t &t : gScriptCareer.careerState.bestTime) t = kNewBestTime;
+    std::memset(gScriptCareer.bestResultSlot, 0, sizeof gScriptCareer.bestResultSlot);
+    std::memset(gScriptCareer.bestTimeSlot, 0, sizeof gScriptCareer.bestTimeSlot);
 }
 
 }  // namespace
 
 int32_t CaptainMissionTime(int row) {
     if (row < 0 || row >= kCareerMissions) return 0;
-    return int32_t(uint32_t(uint16_t(gCaptainSlot.lastTimeLow[row])) | uint32_t(uint16_t(gCaptainSlot.lastTimeHigh[row])) << 16);
+    return int32_t(uint32_t(uint16_t(gScriptCareer.captainSlot.lastTimeLow[row])) |
+                   uint32_t(uint16_t(gScriptCareer.captainSlot.lastTimeHigh[row])) << 16);
 }
 
 void SetCaptainMissionTime(int row, int32_t time) {
     if (row < 0 || row >= kCareerMissions) return;
-    gCaptainSlot.lastTimeLow[row] = int16_t(uint16_t(uint32_t(time)));
-    gCaptainSlot.lastTimeHigh[row] = int16_t(uint16_t(uint32_t(time) >> 16));
+    gScriptCareer.captainSlot.lastTimeLow[row] = int16_t(uint16_t(uint32_t(time)));
+    gScriptCareer.captainSlot.lastTimeHigh[row] = int16_t(uint16_t(uint32_t(time) >> 16));
 }
 
-namespace {
-char gDefaultNameOverride[kCaptainNameBytes];
-}  // namespace
-
-bool CareerFilesWritable() { return gCaptainSlotRead && !gMissionFromCommandLine; }
+bool CareerFilesWritable() { return gScriptCareer.captainSlotRead && !gMissionFromCommandLine; }
 
 const char *CaptainSlotDamage(const uint8_t *bytes, size_t size) {
     if (size < kSlotFileBytes) return size ? "cut short" : "empty";
@@ -207,12 +189,12 @@ const char *CareerStateDamage(const uint8_t *bytes, size_t size) {
 
 const char *DefaultCaptainName(int language) {
     static const char *const kNames[3] = {"Unknown Captain", "Capitaine Inconnu", "Unbekannter Kapit\xE4n"};
-    if (gDefaultNameOverride[0]) return gDefaultNameOverride;
+    if (gScriptCareer.defaultNameOverride[0]) return gScriptCareer.defaultNameOverride;
     return kNames[language >= 0 && language < 3 ? language : 0];
 }
 
 void SetDefaultCaptainName(const char *name) {
-    std::snprintf(gDefaultNameOverride, sizeof gDefaultNameOverride, "%s", name ? name : "");
+    std::snprintf(gScriptCareer.defaultNameOverride, sizeof gScriptCareer.defaultNameOverride, "%s", name ? name : "");
 }
 
 void CaptainSlotFileName(int slot, char *out, size_t size) {
@@ -245,7 +227,7 @@ void dunWriteStateFile() {
     // career is on disk stays as it is.
     if (gMissionFromCommandLine) return;
     uint8_t bytes[kStateFileBytes];
-    EncodeCareerState(gCareerState, bytes);
+    EncodeCareerState(gScriptCareer.careerState, bytes);
     Save(kStateFile, bytes, sizeof bytes);
     RetryUnsavedSlots(-1);
 }
@@ -253,35 +235,35 @@ void dunWriteStateFile() {
 void dunReadStateFile() {
     uint8_t bytes[kStateFileBytes];
     size_t size;
-    std::memset(gLoadSizes, 0, sizeof gLoadSizes);
+    std::memset(gScriptCareer.loadSizes, 0, sizeof gScriptCareer.loadSizes);
     if (ReadFile(kSizeFile, bytes, kSizeFileBytes, &size)) {
         ByteView sizes = BytesOf(bytes, size);
-        for (int i = 0; i < kCareerMissions; ++i) ReadI32Le(sizes, size_t(i) * 4, &gLoadSizes[i]);
+        for (int i = 0; i < kCareerMissions; ++i) ReadI32Le(sizes, size_t(i) * 4, &gScriptCareer.loadSizes[i]);
     }
     if (ReadCareerFile(kStateFile, bytes, sizeof bytes, &size, CareerStateDamage)) {
-        DecodeCareerState(bytes, size, &gCareerState);
+        DecodeCareerState(bytes, size, &gScriptCareer.careerState);
     } else {
         ResetCareerState();
         dunWriteStateFile();
     }
-    if (optSlotGiven) gCareerState.word[StateWord::Slot] = int16_t(optSaveSlot);
+    if (optSlotGiven) gScriptCareer.careerState.word[StateWord::Slot] = int16_t(optSaveSlot);
 }
 
 void dunWriteCaptainSlot() {
     if (gMissionFromCommandLine) return;
     uint8_t bytes[kSlotFileBytes];
-    EncodeCaptainSlot(gCaptainSlot, bytes);
+    EncodeCaptainSlot(gScriptCareer.captainSlot, bytes);
     const int slot = CurrentSlot();
     char name[32];
     CaptainSlotFileName(slot, name, sizeof name);
-    UnsavedSlot &unsaved = gUnsavedSlots[slot];
+    UnsavedSlot &unsaved = gScriptCareer.unsavedSlots[slot];
     unsaved.held = !Save(name, bytes, sizeof bytes);
     if (unsaved.held) std::memcpy(unsaved.bytes, bytes, sizeof bytes);
     RetryUnsavedSlots(slot);
 }
 
 void ForgetUnsavedCareer() {
-    for (UnsavedSlot &u : gUnsavedSlots) u.held = false;
+    for (UnsavedSlot &u : gScriptCareer.unsavedSlots) u.held = false;
     ForgetHeldCheckpoints();
 }
 
@@ -291,33 +273,33 @@ bool dunReadCaptainSlot() {
     uint8_t bytes[kSlotFileBytes];
     size_t size;
     const char *standard = DefaultCaptainName(gLanguage);
-    gCaptainSlotRead = 1;
-    const UnsavedSlot &unsaved = gUnsavedSlots[CurrentSlot()];
+    gScriptCareer.captainSlotRead = 1;
+    const UnsavedSlot &unsaved = gScriptCareer.unsavedSlots[CurrentSlot()];
     if (unsaved.held) {
         std::memcpy(bytes, unsaved.bytes, sizeof bytes);
         size = sizeof bytes;
     } else if (!ReadCareerFile(name, bytes, sizeof bytes, &size, CaptainSlotDamage)) {
-        std::snprintf(gCaptainSlot.name, sizeof gCaptainSlot.name, "%s", standard);
+        std::snprintf(gScriptCareer.captainSlot.name, sizeof gScriptCareer.captainSlot.name, "%s", standard);
         // A new slot also rebuilds the available missions.
         dunNewCaptainSlot();
         optArcade = 0;
-        gCaptainNamed = 0;
+        gScriptCareer.captainNamed = 0;
         return false;
     }
-    DecodeCaptainSlot(bytes, size, &gCaptainSlot);
-    gCaptainNamed = std::strcmp(gCaptainSlot.name, standard) ? 0xFF : 0;
-    if (gCaptainNamed && gCaptainSlot.modeFlags == 0) gCaptainSlot.modeFlags = 6;
-    if (optFrontEndStart) optArcade = (gCaptainSlot.modeFlags & 1) ? 0xFF : 0;
+    DecodeCaptainSlot(bytes, size, &gScriptCareer.captainSlot);
+    gScriptCareer.captainNamed = std::strcmp(gScriptCareer.captainSlot.name, standard) ? 0xFF : 0;
+    if (gScriptCareer.captainNamed && gScriptCareer.captainSlot.modeFlags == 0) gScriptCareer.captainSlot.modeFlags = 6;
+    if (optFrontEndStart) optArcade = (gScriptCareer.captainSlot.modeFlags & 1) ? 0xFF : 0;
     return true;
 }
 
 void dunNewCaptainSlot() {
     char name[kCaptainNameBytes];
-    std::memcpy(name, gCaptainSlot.name, sizeof name);
-    std::memset(&gCaptainSlot, 0, sizeof gCaptainSlot);
-    std::memcpy(gCaptainSlot.name, name, sizeof name);
-    gCaptainSlot.name[kCaptainNameBytes - 1] = 0;
-    gCaptainSlot.modeFlags = 4;
+    std::memcpy(name, gScriptCareer.captainSlot.name, sizeof name);
+    std::memset(&gScriptCareer.captainSlot, 0, sizeof gScriptCareer.captainSlot);
+    std::memcpy(gScriptCareer.captainSlot.name, name, sizeof name);
+    gScriptCareer.captainSlot.name[kCaptainNameBytes - 1] = 0;
+    gScriptCareer.captainSlot.modeFlags = 4;
     dunWriteCaptainSlot();
     // The slot's checkpoints belong to its old career.
     ClearCheckpointSet(CurrentSlot());
@@ -327,6 +309,6 @@ void dunNewCaptainSlot() {
 
 uint16_t MissionLoadSize(int mission) {
     if (mission < 0 || mission >= kCareerMissions) return 0;
-    int32_t n = gLoadSizes[mission];
+    int32_t n = gScriptCareer.loadSizes[mission];
     return n > 0 && n <= 0xFFFF ? uint16_t(n) : 0;
 }

@@ -22,6 +22,7 @@
 #include "core/log.h"
 #include "core/options.h"
 #include "script/career.h"
+#include "script/career_state.h"
 #include "script/conditions.h"
 #include "script/mission.h"
 #include "script/objectives.h"
@@ -44,7 +45,7 @@ const char *const kMissionStart[3] = {"Mission Start",
                                       "Mission Beginnen"};
 
 int CurrentSlot() {
-    const int slot = gCareerState.word[StateWord::Slot];
+    const int slot = gScriptCareer.careerState.word[StateWord::Slot];
     return slot >= 0 && slot <= 9 ? slot : 0;
 }
 

@@ -21,6 +21,7 @@
 #include "present/scene.h"
 #include "script/briefing.h"
 #include "script/career.h"
+#include "script/career_state.h"
 #include "script/conditions.h"
 #include "script/interp.h"
 #include "script/mission.h"
@@ -46,7 +47,8 @@ constexpr uint32_t kLoadScreenWait = 3000;
 constexpr int32_t kAutoLaunchDelay = 50;
 
 const char *MissionName() {
-    return gCareerMission >= 0 && gCareerMission < kCareerMissions ? gMissionTable[gCareerMission].name : "";
+    return gCareerMission >= 0 && gCareerMission < kCareerMissions ? gScriptCareer.missionTable[gCareerMission].name
+                                                                   : "";
 }
 
 SceneItem *ObjectNamed(const char *name) {
@@ -64,7 +66,7 @@ void SetMissionShellHooks(const MissionShellHooks *hooks) {
 
 void startMission() {
     if (optLogHistory) dunDebugPrintf("Starting Mission %i - %s\n", gCurrentMission, MissionName());
-    gCareerState.word[StateWord::Flight] = -1;
+    gScriptCareer.careerState.word[StateWord::Flight] = -1;
     dunFrameCounter = 1;
     gMissionEndState = 0;
     gScriptPause = 0;
@@ -92,12 +94,12 @@ void startMission() {
 
 void exitMission() {
     gMissionOver = gMissionOverNextFrame = 0;
-    gCareerState.word[StateWord::Success] = dunMissionSuccess ? -1 : 0;
-    gCareerState.word[StateWord::Outcome] = gMissionOutcome;
+    gScriptCareer.careerState.word[StateWord::Success] = dunMissionSuccess ? -1 : 0;
+    gScriptCareer.careerState.word[StateWord::Outcome] = gMissionOutcome;
     // The score the status panel showed: the same formula, whether or not
     // the panel was drawn. The stored score has 16 bits: a bigger one stays at the largest.
     gMissionScore = ComputeMissionScore();
-    gCareerState.word[StateWord::Score] = Word16(gMissionScore);
+    gScriptCareer.careerState.word[StateWord::Score] = Word16(gMissionScore);
     if (!dunMissionSuccess) gFollowOnMission = 0;
     if (optLogHistory)
         dunDebugPrintf("Exiting Mission %i - %s - %s\n", gCurrentMission, MissionName(),

@@ -8,14 +8,10 @@
 #include "core/files.h"
 #include "core/options.h"
 #include "script/career.h"
+#include "script/career_state.h"
 #include "script/mission.h"
 #include "script/screens.h"
 #include "world/services.h"
-
-MissionRecord gMissionTable[kCareerMissions];
-uint8_t gBranchTargets[kCareerMissions];
-int16_t gAvailableMissions[kCareerMissions];
-int16_t gAvailableCount;
 
 namespace {
 
@@ -59,7 +55,7 @@ void CopyRow(const FieldText *f) {
     long index = Number(f[0]);
     // A row that names a place outside the table has nowhere to go.
     if (index < 0 || index >= kCareerMissions) return;
-    MissionRecord &r = gMissionTable[index];
+    MissionRecord &r = gScriptCareer.missionTable[index];
     r.index = int16_t(index);
     r.missionNumber = int16_t(Number(f[1]));
     int language = gLanguage < 3 ? gLanguage : 0;
@@ -79,11 +75,11 @@ void CopyRow(const FieldText *f) {
 }  // namespace
 
 int ParsePrecedence(const char *text, size_t size) {
-    for (MissionRecord &r : gMissionTable) {
+    for (MissionRecord &r : gScriptCareer.missionTable) {
         r.missionNumber = 0;
         r.prerequisite = -1;
     }
-    std::memset(gBranchTargets, 0, sizeof gBranchTargets);
+    std::memset(gScriptCareer.branchTargets, 0, sizeof gScriptCareer.branchTargets);
     size_t at = 0;
     int lineNumber = 0, shortRow = 0;
     while (at < size) {
@@ -103,8 +99,8 @@ int ParsePrecedence(const char *text, size_t size) {
         if (count < kRowFields && !shortRow) shortRow = lineNumber;
         CopyRow(fields);
     }
-    for (const MissionRecord &r : gMissionTable)
-        if (InTable(r.branchMission) && r.branchMission) gBranchTargets[r.branchMission] = 1;
+    for (const MissionRecord &r : gScriptCareer.missionTable)
+        if (InTable(r.branchMission) && r.branchMission) gScriptCareer.branchTargets[r.branchMission] = 1;
     return shortRow;
 }
 
@@ -115,7 +111,7 @@ bool dunLoadPrecedence() {
     const int shortRow = ParsePrecedence(reinterpret_cast<const char *>(data), size);
     std::free(data);
     bool any = false;
-    for (const MissionRecord &r : gMissionTable) any = any || r.missionNumber > 0;
+    for (const MissionRecord &r : gScriptCareer.missionTable) any = any || r.missionNumber > 0;
     if (size == 0) {
         EmptyGameFile(kTableFile, "the career has no missions");
     } else if (!any) {
@@ -131,13 +127,13 @@ bool dunLoadPrecedence() {
 }
 
 void dunRebuildAvailableMissions() {
-    const CaptainSlot &slot = gCaptainSlot;
+    const CaptainSlot &slot = gScriptCareer.captainSlot;
     dunFreeTimelines();
-    gAvailableCount = 0;
+    gScriptCareer.availableCount = 0;
     gCareerMission = 1;
     bool lateCareer = slot.played[kLateCareerFirst] != 0;
     for (int row = 0; row < kCareerMissions; ++row) {
-        const MissionRecord &r = gMissionTable[row];
+        const MissionRecord &r = gScriptCareer.missionTable[row];
         if (r.missionNumber <= 0) continue;
         bool open = slot.played[row] == 0 && (r.prerequisite == 0 ||
                                                 (InTable(r.prerequisite) && slot.played[r.prerequisite] != 0));
@@ -145,7 +141,7 @@ void dunRebuildAvailableMissions() {
             open = false;
         if (lateCareer && (row < kLateCareerFirst || row > kLateCareerLast)) open = false;
         if (!open) continue;
-        gAvailableMissions[gAvailableCount++] = int16_t(row);
+        gScriptCareer.availableMissions[gScriptCareer.availableCount++] = int16_t(row);
         dunCall(ScriptGui().timelineAdd, &r);
         // Open rows take the current mission while it is still row 1: an
         // open row 1 hands it on to the next open row.
@@ -153,7 +149,7 @@ void dunRebuildAvailableMissions() {
     }
     for (int i = 0; i < slot.historyCount && i < kCareerMissions; ++i) {
         int row = slot.history[i];
-        if (InTable(row) && slot.played[row]) dunCall(ScriptGui().timelineAdd, &gMissionTable[row]);
+        if (InTable(row) && slot.played[row]) dunCall(ScriptGui().timelineAdd, &gScriptCareer.missionTable[row]);
     }
     dunCall(ScriptGui().timelineLayout);
 }
@@ -161,26 +157,26 @@ void dunRebuildAvailableMissions() {
 void dunRecordMissionResult() {
     int c = gCareerMission;
     if (!InTable(c)) return;
-    CaptainSlot &slot = gCaptainSlot;
+    CaptainSlot &slot = gScriptCareer.captainSlot;
     // Recording a mission again (a replay) leaves it played.
     slot.played[c] = -1;
     slot.branch[c] = 1;
-    int32_t steps = gMissionTable[c].resultMax / 10;
+    int32_t steps = gScriptCareer.missionTable[c].resultMax / 10;
     slot.resultShare[c] = 10 * (dunRand15() % (steps > 1 ? steps : 1));
     if (slot.historyCount >= 0 && slot.historyCount < kCareerMissions) slot.history[slot.historyCount++] = int16_t(c);
     int32_t share = slot.resultShare[c];
-    gCareerState.word[StateWord::Score] = int16_t(share);
+    gScriptCareer.careerState.word[StateWord::Score] = int16_t(share);
     slot.totalScore += share;
-    if (share > gCareerState.bestResult[c]) {
-        gCareerState.bestResult[c] = share;
-        gBestResultSlot[c] = gCareerState.word[StateWord::Slot];
+    if (share > gScriptCareer.careerState.bestResult[c]) {
+        gScriptCareer.careerState.bestResult[c] = share;
+        gScriptCareer.bestResultSlot[c] = gScriptCareer.careerState.word[StateWord::Slot];
     }
 }
 
 void dunCompleteAllMissions() {
     dunNewCaptainSlot();
     for (int row = 0; row < kCareerMissions; ++row) {
-        if (gMissionTable[row].missionNumber <= 0) continue;
+        if (gScriptCareer.missionTable[row].missionNumber <= 0) continue;
         gCareerMission = row;
         dunRecordMissionResult();
     }

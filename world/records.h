@@ -885,4 +885,5 @@ struct WireframeNode {
     float x, y;                     // its place in model units
     const char *const *labels;      // the text of language l at index 2 + l
     EngComponent *component;        // the engineering component it stands for
+    bool operator==(const WireframeNode &) const = default;
 };

@@ -27,6 +27,7 @@
 #include "gui/window.h"
 #include "hud/draw.h"
 #include "hud/hud.h"
+#include "hud/hud_state.h"
 #include "hud/overlay.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
@@ -58,10 +59,10 @@ protected:
         ASSERT_TRUE(ruvotest::StartHeadlessMission(mission, depth));
         running = true;
         dunSeedRand15(1);
-        hudTextObserver = Record;
+        gHud.hudTextObserver = Record;
     }
     void TearDown() override {
-        hudTextObserver = nullptr;
+        gHud.hudTextObserver = nullptr;
         KeyDownTable[0x2A] = 0;
         if (running) ruvotest::StopHeadlessMission();
         root.reset();
@@ -108,8 +109,8 @@ TEST_P(CockpitInstruments, TheSightsAndTheLeadMarkerFollowTheRaiderInItsColour) 
     SceneItem *raider = static_cast<SceneItem *>(GetScriptSymbolValue("Enemy"));
     ASSERT_NE(raider, nullptr);
     dunai_DefaultOrders(raider);
-    for (int i = 0; i < 60 && !hudOpen; ++i) Turn();
-    ASSERT_TRUE(hudOpen);
+    for (int i = 0; i < 60 && !gHud.hudOpen; ++i) Turn();
+    ASSERT_TRUE(gHud.hudOpen);
     ASSERT_NE(gGuiMainView, nullptr);
     // The raider 300000 ahead of the player's ship, a little to the left,
     // crossing to the right.
@@ -128,7 +129,7 @@ TEST_P(CockpitInstruments, TheSightsAndTheLeadMarkerFollowTheRaiderInItsColour) 
     ASSERT_NE(dunCurrentContact, nullptr);
     ASSERT_EQ(dunCurrentContact->object, raider);
     const int colour = hudSideColour(raider->avatar->flags);
-    ASSERT_NE(colour, HudColour);
+    ASSERT_NE(colour, gHud.HudColour);
     std::vector<int> leads;
     for (int frame = 0; frame < 25; ++frame) {
         raider->sim->velocity = {p->matrix.m[0] * 250000, p->matrix.m[1] * 250000, p->matrix.m[2] * 250000};
@@ -162,7 +163,7 @@ TEST_P(CockpitInstruments, TheSightsAndTheLeadMarkerFollowTheRaiderInItsColour) 
 TEST_P(CockpitInstruments, TheKeyPromptScrollsAcrossTheView) {
     Start("vek\\resource\\scripts\\missions\\mission01.scr", GetParam());
     // The prompt gives way to the text feed: the wingman's call first.
-    for (int i = 0; i < 1500 && (!hudOpen || gFeedShowing); ++i) Turn();
+    for (int i = 0; i < 1500 && (!gHud.hudOpen || gFeedShowing); ++i) Turn();
     ASSERT_GT(gScriptPrompt.slot, 0);
     ASSERT_EQ(gFeedShowing, 0);
     std::vector<int> firsts;
@@ -196,8 +197,8 @@ INSTANTIATE_TEST_SUITE_P(Depths, CockpitInstruments, testing::Values(8, 16));
 
 TEST_F(CockpitInstruments, TheWingPanelListsTheEscortsWingmen) {
     Start("vek\\resource\\scripts\\missions\\mission05.scr", 8);
-    for (int i = 0; i < 60 && !hudOpen; ++i) Turn();
-    ASSERT_TRUE(hudOpen);
+    for (int i = 0; i < 60 && !gHud.hudOpen; ++i) Turn();
+    ASSERT_TRUE(gHud.hudOpen);
     Turn();
     ASSERT_NE(Find("Press W to command your wing"), nullptr);
     const int left = HudViewRect.left, top = HudViewRect.top;
@@ -208,7 +209,7 @@ TEST_F(CockpitInstruments, TheWingPanelListsTheEscortsWingmen) {
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->x, left + 86);
     EXPECT_EQ(menu->y, top + 41);
-    EXPECT_GT(Count(HudColour, left + 86, top + 32, left + 340, top + 42), 100);
+    EXPECT_GT(Count(gHud.HudColour, left + 86, top + 32, left + 340, top + 42), 100);
     Snapshot("wing_menu");
     // 2: the wing forms on the player; each wingman's confirmation shows.
     Key(0x03, '2');
@@ -217,7 +218,7 @@ TEST_F(CockpitInstruments, TheWingPanelListsTheEscortsWingmen) {
     ASSERT_NE(confirmed, nullptr);
     EXPECT_EQ(confirmed->text, "Wing: forming on you\nWing: forming on you\n");
     EXPECT_EQ(confirmed->y, top + 53);
-    EXPECT_GT(Count(HudColour, left + 86, top + 44, left + 300, top + 70), 100);
+    EXPECT_GT(Count(gHud.HudColour, left + 86, top + 44, left + 300, top + 70), 100);
     Snapshot("wing_confirmed");
     // Shift+W: the wing's members, to pick one by number.
     KeyDownTable[0x2A] = 1;
@@ -229,14 +230,14 @@ TEST_F(CockpitInstruments, TheWingPanelListsTheEscortsWingmen) {
     ASSERT_NE(members, nullptr);
     EXPECT_EQ(members->text, "Wing\n1 - Lance\n2 - Pike\n");
     EXPECT_EQ(members->y, top + 41);
-    EXPECT_GT(Count(HudColour, left + 86, top + 32, left + 200, top + 70), 100);
+    EXPECT_GT(Count(gHud.HudColour, left + 86, top + 32, left + 200, top + 70), 100);
     Snapshot("wing_members");
 }
 
 TEST_F(CockpitInstruments, TheDeepPatrolsDestinationBoxAndThePlanetsAltitude) {
     Start("vek\\resource\\scripts\\missions\\mission03.scr", 8);
-    for (int i = 0; i < 60 && !hudOpen; ++i) Turn();
-    ASSERT_TRUE(hudOpen);
+    for (int i = 0; i < 60 && !gHud.hudOpen; ++i) Turn();
+    ASSERT_TRUE(gHud.hudOpen);
     ASSERT_NE(dunTargetLpBody, nullptr);
     // The destination lies in the ship's system: the box with its icons,
     // a row below the level bars, and the destination's name under it.
@@ -271,7 +272,7 @@ TEST_F(CockpitInstruments, TheDeepPatrolsDestinationBoxAndThePlanetsAltitude) {
     std::snprintf(expected, sizeof expected, "ALT: %.1f KM", double(p->gravity.depth) / 100000.0);
     EXPECT_EQ(altitude->text, expected);
     EXPECT_GT(p->gravity.depth, 0.0f);
-    EXPECT_GE(Count(HudColour, right - 100, top + 10, right - 20, top + 18), 20);
+    EXPECT_GE(Count(gHud.HudColour, right - 100, top + 10, right - 20, top + 18), 20);
     if (const Line *moved = Find("LP DEST")) EXPECT_EQ(moved->y, top + 45 + 2 * kHudTextRow);
     Snapshot("altitude");
 }
@@ -281,8 +282,8 @@ TEST_F(CockpitInstruments, TheDeepPatrolsDestinationBoxAndThePlanetsAltitude) {
 // selected contact.
 TEST_F(CockpitInstruments, TheZoomAndFighterSymbolsAndTheFightersTapes) {
     Start("vek\\resource\\scripts\\missions\\mission01.scr", 8);
-    for (int i = 0; i < 60 && !hudOpen; ++i) Turn();
-    ASSERT_TRUE(hudOpen);
+    for (int i = 0; i < 60 && !gHud.hudOpen; ++i) Turn();
+    ASSERT_TRUE(gHud.hudOpen);
     // Pixels of a colour along a stroke of a symbol, given in the symbol's
     // units (the view spans -1..1 across, from its centre).
     auto along = [](int colour, float u0, float v0, float u1, float v1) {
@@ -297,7 +298,7 @@ TEST_F(CockpitInstruments, TheZoomAndFighterSymbolsAndTheFightersTapes) {
     for (int i = 0; i < 30; ++i) Turn();
     ASSERT_GT(gP3D.zoomFactor, 1.1f);
     HudSightMark sight{};
-    const int mark = hudWeaponSight(&sight) ? sight.colour : HudColour;
+    const int mark = hudWeaponSight(&sight) ? sight.colour : gHud.HudColour;
     const int zoomColour = hudZoomSymbolColour(mark, gP3D.zoomFactor);
     // The upper left bracket's two strokes and the right axis tick.
     EXPECT_GE(along(zoomColour, -0.6f, -0.45f, -0.45f, -0.45f), 30);
@@ -312,7 +313,7 @@ TEST_F(CockpitInstruments, TheZoomAndFighterSymbolsAndTheFightersTapes) {
     ASSERT_NE(dunCurrentContact, nullptr);
     Turn();
     HudSightMark again{};
-    const int fighterColour = hudWeaponSight(&again) ? again.colour : HudColour;
+    const int fighterColour = hudWeaponSight(&again) ? again.colour : gHud.HudColour;
     EXPECT_GE(along(fighterColour, -0.42f, 0, -0.14f, 0), 40);
     EXPECT_GE(along(fighterColour, 0.14f, 0, 0.42f, 0), 40);
     int headingLabels = 0;

@@ -40,6 +40,7 @@
 #include "render/fw/fw.h"
 #include "render/scene/scene.h"
 #include "script/career.h"
+#include "script/career_state.h"
 #include "script/checkpoints.h"
 #include "script/compiler.h"
 #include "script/dialogue.h"
@@ -242,7 +243,7 @@ const Row kRows[] = {
 void ArmedPlayerInTheFirstMission(uint16_t rounds) {
     ruvotest::ArmedPlayerShip(rounds);
     gCurrentMission = 1;
-    gCareerState.word[StateWord::Slot] = 0;
+    gScriptCareer.careerState.word[StateWord::Slot] = 0;
 }
 
 // The checkpoint set a first mission's save writes (with the player's ship

@@ -19,6 +19,7 @@
 #include "gui/feed.h"
 #include "gui/gui.h"
 #include "gui/screen.h"
+#include "hud/hud_state.h"
 #include "hud/missionlog.h"
 #include "os/audio.h"
 #include "platform/display.h"
@@ -124,8 +125,8 @@ TEST_P(MissionDialogue, TheWingmansLineIsTypedInTheFeed) {
         EXPECT_EQ(typed, line.substr(0, size_t(frame))) << frame;
     }
     EXPECT_STREQ(gFeed.pending, line.c_str());
-    ASSERT_GE(gMissionLogCount, 1);
-    EXPECT_STREQ(gMissionLog[0].text, line.c_str());
+    ASSERT_GE(gHud.missionLogCount, 1);
+    EXPECT_STREQ(gHud.missionLog[0].text, line.c_str());
     // The line is spoken from its sample while it shows.
     EXPECT_GT(Level(), 0.0);
     // The full-screen view draws nothing else yet but the speaker's box at the

@@ -23,6 +23,7 @@
 #include "gui/options.h"
 #include "os/paths.h"
 #include "script/career.h"
+#include "script/career_state.h"
 #include "script/checkpoints.h"
 #include "script/mission.h"
 
@@ -82,10 +83,10 @@ TEST(FailedSave, OnAFullDiskEachSaveIsSaidAndWhatTheGameHoldsIsKept) {
     guiClearMessageLine();
     // A career, a checkpoint and the settings on disk, as a last run left them.
     gMissionFromCommandLine = 0;
-    gCaptainSlotRead = 1;
+    gScriptCareer.captainSlotRead = 1;
     gCurrentMission = 1;
-    gCareerState.word[StateWord::Slot] = 0;
-    std::snprintf(gCaptainSlot.name, sizeof gCaptainSlot.name, "%s", "Old Hand");
+    gScriptCareer.careerState.word[StateWord::Slot] = 0;
+    std::snprintf(gScriptCareer.captainSlot.name, sizeof gScriptCareer.captainSlot.name, "%s", "Old Hand");
     dunWriteCaptainSlot();
     dunWriteStateFile();
     dunSaveGame("Start gate", 1);
@@ -99,15 +100,15 @@ TEST(FailedSave, OnAFullDiskEachSaveIsSaidAndWhatTheGameHoldsIsKept) {
 
     // This run's career, saved with no room left; then a new captain in
     // the next slot.
-    std::snprintf(gCaptainSlot.name, sizeof gCaptainSlot.name, "%s", "Ilsa Merrow");
-    gCaptainSlot.played[1] = -1;
+    std::snprintf(gScriptCareer.captainSlot.name, sizeof gScriptCareer.captainSlot.name, "%s", "Ilsa Merrow");
+    gScriptCareer.captainSlot.played[1] = -1;
     FullDisk full;
     dunWriteCaptainSlot();
     dunWriteStateFile();
     dunSaveGame("Kestrel hailed", 2);
     const bool settingsSaved = frontSaveOptions("Marrowgleam.ini");
-    gCareerState.word[StateWord::Slot] = 1;
-    std::snprintf(gCaptainSlot.name, sizeof gCaptainSlot.name, "%s", "Second Mate");
+    gScriptCareer.careerState.word[StateWord::Slot] = 1;
+    std::snprintf(gScriptCareer.captainSlot.name, sizeof gScriptCareer.captainSlot.name, "%s", "Second Mate");
     dunNewCaptainSlot();
     const std::string said = full.End();
 
@@ -130,10 +131,10 @@ TEST(FailedSave, OnAFullDiskEachSaveIsSaidAndWhatTheGameHoldsIsKept) {
 
     // What the game holds: the first slot read back is this run's captain,
     // the second the new one, and the chooser lists the checkpoint.
-    gCareerState.word[StateWord::Slot] = 0;
+    gScriptCareer.careerState.word[StateWord::Slot] = 0;
     dunReadCaptainSlot();
-    EXPECT_STREQ(gCaptainSlot.name, "Ilsa Merrow");
-    EXPECT_EQ(gCaptainSlot.played[1], -1);
+    EXPECT_STREQ(gScriptCareer.captainSlot.name, "Ilsa Merrow");
+    EXPECT_EQ(gScriptCareer.captainSlot.played[1], -1);
     int32_t ids[4];
     char titles[4][kSaveTitleBytes];
     ASSERT_EQ(dunListSaveGames(1, 0, ids, titles, 4), 3);

@@ -20,6 +20,7 @@
 #include "gui/options.h"
 #include "gui/window.h"
 #include "hud/hud.h"
+#include "hud/hud_state.h"
 #include "platform/display.h"
 #include "platform/video.h"
 #include "present/cameras.h"
@@ -166,7 +167,7 @@ TEST(FirstMissionView, TrailsFadeAsTheyAreLaid) {
     int longest = 0, laid = 0;
     for (int i = 0; i < 3000; ++i) {  // a minute
         ruvotest::HeadlessTurn();
-        for (HUD *hud : hudList)
+        for (HUD *hud : gHud.hudList)
             if (hud && hud->label && std::strcmp(hud->label, "TRAIL") == 0 && hud->target) {
                 int lit = 0;
                 for (int k = 0; k < hud->edgeCount; ++k)

@@ -11,6 +11,7 @@
 #include "core/options.h"
 #include "core/profiler.h"
 #include "app/shell.h"
+#include "hud/hud_state.h"
 #include "platform/video.h"
 #include "call_recorder.h"
 #include "common/fatal_hook.h"
@@ -22,6 +23,7 @@
 #include "platform/keyboard.h"
 #include "os/paths.h"
 #include "script/career.h"
+#include "script/career_state.h"
 #include "script/interp.h"
 #include "script/mission.h"
 #include "core/value_recorder.h"
@@ -104,7 +106,7 @@ TEST_F(GameFrame, TotalSpansTheWholeFrame) {
 
 TEST_F(GameFrame, HoldingStatesStopTheSimulation) {
     uint8_t *const holds[] = {&gInFrontEnd,     &gScriptPause, &gDocViewerOpen, &gObjectivesOpen,
-                              &gLocalSpaceOpen, &gStarMapOpen, &gSolarMapOpen,  &gMapOverlayOpen};
+                              &gLocalSpaceOpen, &gHud.starMapOpen, &gHud.solarMapOpen,  &gHud.mapOverlayOpen};
     for (uint8_t *h : holds) {
         *h = 1;
         calls.calls.clear();
@@ -116,7 +118,7 @@ TEST_F(GameFrame, HoldingStatesStopTheSimulation) {
     }
     // The map overlay and the weapon-loading screen also hold the main
     // script's turn.
-    for (uint8_t *h : {&gMapOverlayOpen, &gWeaponLoading}) {
+    for (uint8_t *h : {&gHud.mapOverlayOpen, &gWeaponLoading}) {
         *h = 1;
         calls.calls.clear();
         gameFrame();
@@ -156,7 +158,7 @@ TEST_F(GameFrame, TheSampleMissionRunsOneTurnPerFrame) {
         EXPECT_EQ(ScriptSymbolInt(turns), 1 + frame);
     }
     // A frame that holds the main script's turn leaves it where it is.
-    gMapOverlayOpen = 1;
+    gHud.mapOverlayOpen = 1;
     gameFrame();
     EXPECT_EQ(ScriptSymbolInt(turns), 6);
     FreeScriptBuffers();
@@ -374,7 +376,7 @@ TEST_F(GameStart, CommandLineMissionNumber) {
         std::snprintf(gMissionScriptName, sizeof gMissionScriptName, "%s", c.name);
         optFrontEndStart = 0;
         gCurrentMission = -1;
-        gMissionTable[0].name[0] = 0;
+        gScriptCareer.missionTable[0].name[0] = 0;
         calls.results["TokeniseScript"] = 1;
         calls.results["slabOpen"] = 1;
         calls.calls.clear();
@@ -382,7 +384,7 @@ TEST_F(GameStart, CommandLineMissionNumber) {
         EXPECT_EQ(gCurrentMission, c.number) << c.name;
         EXPECT_EQ(gMissionFromCommandLine, 1);
         EXPECT_EQ(calls.Count("startMission"), 1u);
-        EXPECT_STREQ(gMissionTable[0].name, c.row0) << c.name;
+        EXPECT_STREQ(gScriptCareer.missionTable[0].name, c.row0) << c.name;
     }
 }
 

@@ -32,6 +32,7 @@
 #include "gui/screen.h"
 #include "gui/window.h"
 #include "hud/draw.h"
+#include "hud/hud_state.h"
 #include "platform/display.h"
 #include "platform/hooks.h"
 #include "platform/keyboard.h"
@@ -107,7 +108,7 @@ protected:
             std::memcpy(&v, p + 2 * x, 2);
             return v;
         };
-        const unsigned background = at(w->rect[0] + 1, w->rect[3] - 1), hud = hudPixelColour(HudColour);
+        const unsigned background = at(w->rect[0] + 1, w->rect[3] - 1), hud = hudPixelColour(gHud.HudColour);
         int n = 0;
         for (int y = std::max(cy + root->screenRect[1], int(w->rect[1]));
              y <= std::min(cy + root->screenRect[3], int(w->rect[3])); ++y)
@@ -171,7 +172,7 @@ int SkyPairs() {
         std::memcpy(&v, p + 2 * x, 2);
         return v;
     };
-    const unsigned background = at(w->rect[0] + 1, w->rect[3] - 1), hud = hudPixelColour(HudColour);
+    const unsigned background = at(w->rect[0] + 1, w->rect[3] - 1), hud = hudPixelColour(gHud.HudColour);
     auto lit = [&](int x, int y) { return at(x, y) != background && at(x, y) != hud; };
     int pairs = 0;
     for (int y = w->rect[1] + 45; y < w->rect[1] + 110; ++y)

@@ -26,6 +26,7 @@
 #include "os/window.h"
 #include "platform/keyboard.h"
 #include "script/career.h"
+#include "script/career_state.h"
 #include "script/mission.h"
 
 using ruvotest::CallRecorder;
@@ -293,7 +294,7 @@ TEST_F(Shell, LaunchFileByExtension) {
 // The cockpit's state goes before the resources its schematic points into.
 TEST_F(Shell, ShutdownOrder) {
     optFrontEndStart = 0xFF;
-    gCaptainSlotRead = 1;
+    gScriptCareer.captainSlotRead = 1;
     gameShutdown();
     EXPECT_EQ(calls.calls, (Calls{"showLoadScreen", "dunWriteCaptainSlot", "dunWriteStateFile", "SoundShutdown",
                                   "dunFreeTimelines", "guiFreeTextFeed", "guiResetCockpit", "resmanShutdown",
@@ -310,7 +311,7 @@ TEST_F(Shell, ShutdownOrder) {
     } kNoCareer[] = {{0, 0}, {1, 1}};
     optIntro = 0;
     for (const auto &c : kNoCareer) {
-        gCaptainSlotRead = c.slotRead;
+        gScriptCareer.captainSlotRead = c.slotRead;
         gMissionFromCommandLine = c.commandLine;
         calls.calls.clear();
         gameShutdown();

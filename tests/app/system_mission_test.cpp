@@ -24,6 +24,7 @@
 #include "core/options.h"
 #include "gui/autopilot.h"
 #include "hud/hud.h"
+#include "hud/hud_state.h"
 #include "platform/smack.h"
 #include "script/mission.h"
 #include "script/symbols.h"
@@ -81,8 +82,8 @@ protected:
     static int Index(const SceneItem *o) { return int(o - dunSceneItemPool); }
     static SceneItem *Symbol(const char *name) { return static_cast<SceneItem *>(GetScriptSymbolValue(name)); }
     static bool Listed(const void *hud) {
-        for (int i = 0; i < hudCount; ++i)
-            if (hudList[i] == hud) return true;
+        for (int i = 0; i < gHud.hudCount; ++i)
+            if (gHud.hudList[i] == hud) return true;
         return false;
     }
 };

@@ -57,6 +57,7 @@
 #include "gui/wep_station.h"
 #include "gui/window.h"
 #include "hud/hud.h"
+#include "hud/hud_state.h"
 #include "hud/maps.h"
 #include "os/display.h"
 #include "os/events.h"
@@ -74,6 +75,7 @@
 #include "render/drivers/output.h"
 #include "script/briefing.h"
 #include "script/career.h"
+#include "script/career_state.h"
 #include "script/checkpoints.h"
 #include "script/conditions.h"
 #include "script/dialogue.h"
@@ -343,7 +345,7 @@ TEST_F(WholeGame, FromTheHomePageThroughAMissionAndBack) {
     Key(28, 13);
     ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Roster; }, 100));
     EXPECT_EQ(Screen(), "FrontRoster");
-    EXPECT_EQ(gCaptainNamed, 0);
+    EXPECT_EQ(gScriptCareer.captainNamed, 0);
     // A new captain: the name typed, then the career's style.
     Click("RosNew");
     ASSERT_EQ(gFrontNameEntry, 1);
@@ -351,8 +353,8 @@ TEST_F(WholeGame, FromTheHomePageThroughAMissionAndBack) {
     for (const char *c = kName; *c; ++c) Key(30, *c);
     Key(28, 13);
     ASSERT_TRUE(TurnsUntil([] { return Screen() == "NewRostSlot"; }, 30));
-    EXPECT_STREQ(gCaptainSlot.name, kName);
-    EXPECT_EQ(gCaptainNamed, 1);
+    EXPECT_STREQ(gScriptCareer.captainSlot.name, kName);
+    EXPECT_EQ(gScriptCareer.captainNamed, 1);
     Click("NRSSim");
     // The timeline: the first mission is the one to fly.
     ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Time && Screen() == "FrontTime"; }, 100));
@@ -454,19 +456,19 @@ TEST_F(WholeGame, FromTheHomePageThroughAMissionAndBack) {
             return gInFrontEnd != 0;
         },
         3000));
-    const int outcome = gCareerState.word[StateWord::Outcome];
+    const int outcome = gScriptCareer.careerState.word[StateWord::Outcome];
     EXPECT_EQ(outcome, 0);
     EXPECT_NE(feed.find("Both raiders"), std::string::npos) << feed;
-    EXPECT_EQ(gCareerState.word[StateWord::Success], -1);
+    EXPECT_EQ(gScriptCareer.careerState.word[StateWord::Success], -1);
     // Back on the timeline with the mission played and the next one open.
     EXPECT_EQ(Screen(), "FrontTime");
-    EXPECT_EQ(gCaptainSlot.played[1], -1);
-    EXPECT_EQ(gCaptainSlot.historyCount, 1);
-    EXPECT_EQ(gCaptainSlot.resultValue[1], outcome);
+    EXPECT_EQ(gScriptCareer.captainSlot.played[1], -1);
+    EXPECT_EQ(gScriptCareer.captainSlot.historyCount, 1);
+    EXPECT_EQ(gScriptCareer.captainSlot.resultValue[1], outcome);
     ASSERT_NE(gTimelinePlayed.first, nullptr);
     EXPECT_EQ(gTimelinePlayed.first->mission->index, 1);
     EXPECT_EQ(gTimelinePlayed.first->kind, 1);
-    const int32_t score = gCaptainSlot.totalScore;
+    const int32_t score = gScriptCareer.captainSlot.totalScore;
     const int32_t time = CaptainMissionTime(1);
     EXPECT_GT(time, 0);
     Turn();
@@ -474,15 +476,15 @@ TEST_F(WholeGame, FromTheHomePageThroughAMissionAndBack) {
 
     // A restart finds the career as it was left.
     ResetFrontEnd();
-    gCaptainSlot = CaptainSlot{};
-    gCareerState = CareerState{};
+    gScriptCareer.captainSlot = CaptainSlot{};
+    gScriptCareer.careerState = CareerState{};
     Start();
-    EXPECT_STREQ(gCaptainSlot.name, kName);
-    EXPECT_EQ(gCaptainSlot.played[1], -1);
-    EXPECT_EQ(gCaptainSlot.totalScore, score);
+    EXPECT_STREQ(gScriptCareer.captainSlot.name, kName);
+    EXPECT_EQ(gScriptCareer.captainSlot.played[1], -1);
+    EXPECT_EQ(gScriptCareer.captainSlot.totalScore, score);
     EXPECT_EQ(CaptainMissionTime(1), time);
-    EXPECT_EQ(gCareerState.bestTime[1], time);
-    EXPECT_EQ(gCaptainSlot.modeFlags & 3, 2);
+    EXPECT_EQ(gScriptCareer.careerState.bestTime[1], time);
+    EXPECT_EQ(gScriptCareer.captainSlot.modeFlags & 3, 2);
     // Its timeline, opened from the roster, shows the mission played.
     ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Home; }, 20));
     Key(28, 13);
@@ -557,16 +559,16 @@ TEST_F(WholeGame, AReadOnlyDataFolderSaysTheCareerIsNotSavedAndKeepsIt) {
     Turn();
     GetKeyDownTable()[0x2A] = 0;
     ASSERT_TRUE(TurnsUntil([] { return gInFrontEnd != 0; }, 3000));
-    EXPECT_EQ(gCaptainSlot.played[1], -1);
+    EXPECT_EQ(gScriptCareer.captainSlot.played[1], -1);
     EXPECT_NE(std::string(gMessageText).find("could not be saved"), std::string::npos) << gMessageText;
     // The roster steps to the next slot and back: nothing of the career is
     // lost, though none of it is on disk.
     FrontNextSlot();
-    EXPECT_STRNE(gCaptainSlot.name, "Ilsa Merrow");
+    EXPECT_STRNE(gScriptCareer.captainSlot.name, "Ilsa Merrow");
     FrontPreviousSlot();
-    EXPECT_STREQ(gCaptainSlot.name, "Ilsa Merrow");
-    EXPECT_EQ(gCaptainSlot.played[1], -1);
-    EXPECT_EQ(gCaptainSlot.historyCount, 1);
+    EXPECT_STREQ(gScriptCareer.captainSlot.name, "Ilsa Merrow");
+    EXPECT_EQ(gScriptCareer.captainSlot.played[1], -1);
+    EXPECT_EQ(gScriptCareer.captainSlot.historyCount, 1);
     EXPECT_FALSE(std::filesystem::exists(root->path() + "/vek/slot0.sav"));
     Stop();
     std::fflush(stderr);
@@ -679,10 +681,10 @@ TEST_P(WholeCareer, EverySampleMissionEndsByItsKeyAndComesBack) {
         ASSERT_TRUE(TurnsUntil([] { return Screen() == "FrontTime"; }, 100));
         // The timeline drops keys for its first frames.
         for (int i = 0; i < 8; ++i) Turn();
-        EXPECT_EQ(gCaptainSlot.played[leg.mission], leg.success ? -1 : 0);
+        EXPECT_EQ(gScriptCareer.captainSlot.played[leg.mission], leg.success ? -1 : 0);
         EXPECT_EQ(gQuit, 0);
     }
-    EXPECT_EQ(gCaptainSlot.played[5], -1);
+    EXPECT_EQ(gScriptCareer.captainSlot.played[5], -1);
     Stop();
 }
 
@@ -1001,7 +1003,7 @@ TEST_F(WholeGame, TheMouseWorksInAWindow) {
     ASSERT_TRUE(TurnsUntil([] { return Screen() == "NewRostSlot"; }, 30));
     click("NRSArc");
     ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Time && Screen() == "FrontTime"; }, 100));
-    EXPECT_EQ(gCaptainSlot.modeFlags & 3, 3) << "an arcade career";
+    EXPECT_EQ(gScriptCareer.captainSlot.modeFlags & 3, 3) << "an arcade career";
     click("TimExit");
     ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Roster; }, 100));
     // A new captain on the slot that holds one asks first: No keeps the
@@ -1013,9 +1015,9 @@ TEST_F(WholeGame, TheMouseWorksInAWindow) {
     Snapshot("confirm_new_captain");
     click("CnfCancel");
     ASSERT_TRUE(TurnsUntil([] { return Screen() == "FrontRoster"; }, 30));
-    EXPECT_STREQ(gCaptainSlot.name, "Tam Reyes");
+    EXPECT_STREQ(gScriptCareer.captainSlot.name, "Tam Reyes");
     EXPECT_EQ(gFrontNameEntry, 0);
-    EXPECT_EQ(gCaptainNamed, 1);
+    EXPECT_EQ(gScriptCareer.captainNamed, 1);
     click("RosNew");
     ASSERT_TRUE(TurnsUntil([] { return Screen() == "Confirm"; }, 30));
     click("CnfOK");
@@ -1024,7 +1026,7 @@ TEST_F(WholeGame, TheMouseWorksInAWindow) {
     for (const char *c = "Ivo Sand"; *c; ++c) Key(30, *c);
     Key(28, 13);
     ASSERT_TRUE(TurnsUntil([] { return Screen() == "NewRostSlot"; }, 30));
-    EXPECT_STREQ(gCaptainSlot.name, "Ivo Sand");
+    EXPECT_STREQ(gScriptCareer.captainSlot.name, "Ivo Sand");
     Stop();
 }
 
@@ -1551,8 +1553,8 @@ TEST_F(WholeGame, TheFirstMissionsBriefingObjectivesDialogueAndItsEnd) {
     // is the panel's total.
     LeaveByEndKey();
     ASSERT_TRUE(TurnsUntil([] { return gQuit != 0; }, 3000));
-    EXPECT_EQ(gCareerState.word[StateWord::Score], total);
-    EXPECT_EQ(gCareerState.word[StateWord::Success], -1);
+    EXPECT_EQ(gScriptCareer.careerState.word[StateWord::Score], total);
+    EXPECT_EQ(gScriptCareer.careerState.word[StateWord::Success], -1);
     Stop();
 }
 
@@ -1718,7 +1720,7 @@ TEST_F(WholeGame, ACheckpointSavedBeforeTheShipIsLostIsRestoredThroughTheChooser
     EXPECT_EQ(gObjectives[0].score, 500);
     int32_t ids[8];
     char titles[8][kSaveTitleBytes];
-    ASSERT_EQ(dunListSaveGames(gCurrentMission, gCareerState.word[StateWord::Slot], ids, titles, 8), 2);
+    ASSERT_EQ(dunListSaveGames(gCurrentMission, gScriptCareer.careerState.word[StateWord::Slot], ids, titles, 8), 2);
     EXPECT_EQ(ids[1], 1);
     EXPECT_STREQ(titles[1], " Kestrel hailed");
     // The chooser waits on the command station; the checkpoint's row is
@@ -1877,13 +1879,13 @@ TEST_F(WholeGame, TheFirstMissionsContactsTargetsAndSubTargetsFromTheKeys) {
     // The rows: the raider (25,000 off) above the station (3,000,000).
     ASSERT_NE(dunContactRowHooks, nullptr);
     std::vector<SceneItem *> listed;
-    for (const HudContactRow &r : hudContactRows)
+    for (const HudContactRow &r : gHud.hudContactRows)
         if (r.link) listed.push_back(r.link->object);
     ASSERT_GE(listed.size(), 2u);
     EXPECT_EQ(listed[0], raider);
     EXPECT_NE(std::find(listed.begin(), listed.end(), station), listed.end());
-    for (int i = 1; i < kHudContactRows && hudContactRows[i].link; ++i)
-        EXPECT_LE(hudContactRows[i - 1].link->range, hudContactRows[i].link->range) << i;
+    for (int i = 1; i < kHudContactRows && gHud.hudContactRows[i].link; ++i)
+        EXPECT_LE(gHud.hudContactRows[i - 1].link->range, gHud.hudContactRows[i].link->range) << i;
 
     // Tab steps the current contact through the list and comes back round.
     ASSERT_NE(dunCurrentContact, nullptr);
@@ -2405,7 +2407,7 @@ TEST_F(WholeGame, TheStarMapJumpsThePlayerToAnotherSystem) {
     Turn();
     const int before = dunCurrentSystem;
     Click("CMDGlobal");
-    ASSERT_TRUE(gStarMapOpen);
+    ASSERT_TRUE(gHud.starMapOpen);
     ASSERT_EQ(dunStarMap.mode, 'G');
     // The star systems' filter on: their stars can be picked.
     if (!(dunStarMap.starFilter & 0x10)) Click("BtNavStarSystem");
@@ -2413,10 +2415,10 @@ TEST_F(WholeGame, TheStarMapJumpsThePlayerToAnotherSystem) {
     // Out far enough to see the neighbouring systems.
     for (int i = 0; i < 2; ++i) {
         Click("BtNavZoomout");
-        TurnsUntil([] { return !gNavMap.camera.flying; }, 200);
+        TurnsUntil([] { return !gHud.navMap.camera.flying; }, 200);
     }
     Turn();
-    GuiWindow *map = gNavMap.mapWindow;
+    GuiWindow *map = gHud.navMap.mapWindow;
     ASSERT_NE(map, nullptr);
     // A star of another system with Lagrange points, in view and clear of
     // its neighbours.
@@ -2451,13 +2453,13 @@ TEST_F(WholeGame, TheStarMapJumpsThePlayerToAnotherSystem) {
     EXPECT_GT(CountColours(below, 1, 255), 1000);
     ClickAt(int(pick->mapScratch[0]), int(pick->mapScratch[1]));
     EXPECT_EQ(dunStarMap.selectedStar, pick);
-    ASSERT_TRUE(TurnsUntil([] { return !gNavMap.camera.flying; }, 200));
+    ASSERT_TRUE(TurnsUntil([] { return !gHud.navMap.camera.flying; }, 200));
     Click("BtNavSelect");
     EXPECT_EQ(dunTargetLpStar, pick->system);
     ASSERT_NE(dunTargetLpBody, nullptr);
     Click("BtCapsule");
     Click("CMDGlobal");
-    EXPECT_FALSE(gStarMapOpen);
+    EXPECT_FALSE(gHud.starMapOpen);
     ASSERT_TRUE(TurnsUntil([&] { return dunCurrentSystem == pick->system; }, 100));
     EXPECT_TRUE(dunSystemVisited[pick->system]);
     int bodies = 0;

@@ -31,12 +31,14 @@
 #include "gui/screen.h"
 #include "gui/timeline.h"
 #include "gui/window.h"
+#include "hud/hud_state.h"
 #include "hud/maps.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "present/p3d.h"
 #include "script/briefing.h"
 #include "script/career.h"
+#include "script/career_state.h"
 #include "script/dialogue.h"
 #include "script/interp.h"
 #include "script/mission.h"
@@ -294,7 +296,7 @@ struct Driver {
         for (const TimelineNode *n = gTimelinePlayed.first; n; n = n->next)
             open += " " + std::to_string(n->mission->index);
         open += " flags";
-        for (int m = 1; m <= 6; ++m) open += " " + std::to_string(gCaptainSlot.played[m]);
+        for (int m = 1; m <= 6; ++m) open += " " + std::to_string(gScriptCareer.captainSlot.played[m]);
         return open;
     }
 
@@ -539,7 +541,7 @@ struct Driver {
         if (!TurnsUntil([] { return dunCurrentSystem == 5; }, 100)) return Fail("no jump to Vessar");
         Trace("jumped to Vessar");
         Shot("jumped");
-        if (gStarMapOpen) Click("CMDGlobal");
+        if (gHud.starMapOpen) Click("CMDGlobal");
         AtTheHelm();
         for (const char *name : {"Relay1", "Relay2"}) {
             SceneItem *relay = Named(name);
@@ -635,7 +637,7 @@ struct Driver {
         EndKey();
         feed.clear();
         if (!TurnsUntil([] { return gInFrontEnd != 0; }, 3000)) return Fail("never left the mission");
-        out->results[mission] = gCareerState.word[StateWord::Success] != 0;
+        out->results[mission] = gScriptCareer.careerState.word[StateWord::Success] != 0;
         Trace(std::string("debriefing: ") + (feed.empty() ? "none" : feed.substr(0, 60)));
         return true;
     }

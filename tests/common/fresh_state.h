@@ -18,6 +18,7 @@
 #include "gui/gui.h"
 #include "gui/options.h"
 #include "gui/screen.h"
+#include "hud/hud_state.h"
 #include "hud/maps.h"
 #include "os/os_state.h"
 #include "platform/display.h"
@@ -34,6 +35,7 @@
 #include "present/sky/planets.h"
 #include "render/drivers/output.h"
 #include "script/career.h"
+#include "script/career_state.h"
 #include "script/interp.h"
 #include "script/mission.h"
 #include "script/screens.h"
@@ -101,8 +103,8 @@ inline void ResetGameGlobals() {
     StationId = 0;
     dunStickX = dunStickY = dunTwist = 0.0f;
     // The states that hold the simulation or the main script's turn.
-    gScriptPause = gDocViewerOpen = gObjectivesOpen = gLocalSpaceOpen = 0;
-    gStarMapOpen = gSolarMapOpen = gMapOverlayOpen = gWeaponLoading = 0;
+    gScriptPause = gDocViewerOpen = gObjectivesOpen = gLocalSpaceOpen = gWeaponLoading = 0;
+    ResetHudState();
 
     while (KeyQueueGet()) {
     }
@@ -116,15 +118,7 @@ inline void ResetGameGlobals() {
     // The career: the mission table is read once, with the names of the
     // language of the start that read it.
     dunFreeTimelines();
-    std::memset(static_cast<void *>(gMissionTable), 0, sizeof gMissionTable);
-    std::memset(gBranchTargets, 0, sizeof gBranchTargets);
-    std::memset(gAvailableMissions, 0, sizeof gAvailableMissions);
-    gAvailableCount = 0;
-    gCaptainSlot = CaptainSlot{};
-    gCareerState = CareerState{};
-    gCaptainNamed = 0;
-    gCaptainSlotRead = 0;
-    ForgetUnsavedCareer();
+    ResetScriptCareerState();
 
     // A damaged file named by one test is named again by the next.
     ForgetToldFiles();

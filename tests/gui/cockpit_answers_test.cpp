@@ -12,6 +12,7 @@
 #include "gui/gui.h"
 #include "gui/player_control.h"
 #include "gui_fixture.h"
+#include "hud/hud_state.h"
 #include "hud/maps.h"
 #include "os/audio.h"
 #include "os/paths.h"
@@ -51,7 +52,7 @@ protected:
         dunPlayerShip = dunControlledObject = nullptr;
         StationId = 0;
         guiStationLock = 0;
-        gStarMapOpen = 0;
+        gHud.starMapOpen = 0;
         gViewWindowMode = 0;
         dunResetWorld();
         GuiTest::TearDown();
@@ -180,7 +181,7 @@ TEST_F(CockpitAnswers, TheStickIsBlockedAtTheWeaponsStation) {
     for (const auto &c : cases) {
         StationId = c.station;
         gWepFlightSwitch = c.flightSwitch;
-        gStarMapOpen = c.starMap;
+        gHud.starMapOpen = c.starMap;
         EXPECT_EQ(guiStickBlocked(), c.blocked) << c.station;
         ship->turnDemand[2] = 0.0f;
         dunStickX = 80.0f;

@@ -23,6 +23,7 @@
 #include "platform/video.h"
 #include "present/cameras.h"
 #include "present/scene.h"
+#include "script/career_state.h"
 #include "script/dialogue.h"
 #include "script/career.h"
 #include "script/interp.h"
@@ -303,9 +304,9 @@ TEST_F(Cockpit, MissionEndByState) {
         gRememberedScreen = 0;
     }
     // Finished: a success waits for its debriefing, a failure leaves.
-    gMissionTable[7] = MissionRecord{};
-    gMissionTable[7].index = 7;
-    gMissionTable[7].missionNumber = 7;
+    gScriptCareer.missionTable[7] = MissionRecord{};
+    gScriptCareer.missionTable[7].index = 7;
+    gScriptCareer.missionTable[7].missionNumber = 7;
     gCareerMission = 7;
     wavetest::WriteBytes("vek/resource/text/debrief/dbf_07_0.txt", {'W', 'e', 'l', 'l', ' ', 'd', 'o', 'n', 'e'});
     osFlushPathCache();

@@ -11,6 +11,7 @@
 #include "gui/docviewer.h"
 #include "gui/gui.h"
 #include "gui_fixture.h"
+#include "hud/hud_state.h"
 #include "hud/maps.h"
 #include "os/paths.h"
 #include "platform/sound.h"
@@ -109,8 +110,8 @@ TEST_F(ComStation, TheSampleScreenHasEveryWindowWithItsRoutine) {
     EXPECT_EQ(Window("SolarMap")->draw, NavMapDraw);
     for (const char *name : {"SolarMap", "SelWin", "CMDRealV", "LdWin", "LdWinLM", "SPoint", "BRFCPlay"})
         if (GuiWindow *w = Window(name)) EXPECT_TRUE(w->flags & GuiFlag::Visibility) << name;
-    EXPECT_EQ(Window("SolarMap")->visible, &gStarMapOpen);
-    EXPECT_EQ(Window("LdBt1")->visible, &gMapOverlayOpen);
+    EXPECT_EQ(Window("SolarMap")->visible, &gHud.starMapOpen);
+    EXPECT_EQ(Window("LdBt1")->visible, &gHud.mapOverlayOpen);
     EXPECT_EQ(Window("SPoint")->visible, &gGuiSaveListOpen);
     // The outline panels show the load-out model.
     EXPECT_NE(Window("LdWinCM")->font, nullptr);
@@ -123,10 +124,10 @@ TEST_F(ComStation, PanelsCloseOneAnotherAndThePendingPickBlocksThem) {
     EXPECT_TRUE(gLocalSpaceOpen);
     EXPECT_FALSE(gObjectivesOpen);
     Activate("CMDGlobal");
-    EXPECT_TRUE(gStarMapOpen);
+    EXPECT_TRUE(gHud.starMapOpen);
     EXPECT_FALSE(gLocalSpaceOpen);
     guiComToggleObjectives(1);
-    EXPECT_FALSE(gStarMapOpen);
+    EXPECT_FALSE(gHud.starMapOpen);
     EXPECT_TRUE(gObjectivesOpen);
     guiComToggleObjectives(0);
     EXPECT_FALSE(gObjectivesOpen);
@@ -191,7 +192,7 @@ TEST_F(ComStation, PanelButtonsAreLitByTheirFlags) {
         const char *name;
         uint8_t *flag;
     } rows[] = {{"CMDDoc", &gDocViewerOpen},  {"CMDBrief", &gBriefingOpen}, {"CMDLocal", &gLocalSpaceOpen},
-                {"CMDGlobal", &gStarMapOpen}, {"CMDLd", &gMapOverlayOpen},  {"CMDObjv", &gObjectivesOpen},
+                {"CMDGlobal", &gHud.starMapOpen}, {"CMDLd", &gHud.mapOverlayOpen},  {"CMDObjv", &gObjectivesOpen},
                 {"REMLink", &gGuiRemoteLink}, {"AlienBt", &gAlienDevice},   {"CmComArmOut", &gGuiComArmOpen}};
     for (const auto &r : rows) {
         GuiWindow *w = Window(r.name);
@@ -245,8 +246,8 @@ TEST_F(ComStation, LoadOutButtonsGiveTheirNumbers) {
 TEST_F(ComStation, TheRemoteLinkNeedsAContactAndNoPanel) {
     Contact contact{};
     contact.object = &other;
-    uint8_t *const panels[] = {&gBriefingOpen,   &gDocViewerOpen,  &gStarMapOpen,
-                               &gMapOverlayOpen, &gObjectivesOpen, &gGuiSaveListOpen};
+    uint8_t *const panels[] = {&gBriefingOpen,   &gDocViewerOpen,  &gHud.starMapOpen,
+                               &gHud.mapOverlayOpen, &gObjectivesOpen, &gGuiSaveListOpen};
     EXPECT_FALSE(guiRemoteLinkAllowed()) << "no contact";
     dunCurrentContact = &contact;
     EXPECT_TRUE(guiRemoteLinkAllowed());

@@ -17,6 +17,7 @@
 #include "platform/sound.h"
 #include "platform/video.h"
 #include "script/career.h"
+#include "script/career_state.h"
 #include "script/mission.h"
 
 namespace guitest {
@@ -36,7 +37,7 @@ protected:
     ruvotest::TempDir dir;
     void SetUp() override {
         GuiTest::SetUp();
-        for (MissionRecord &r : gMissionTable) r = MissionRecord{};
+        for (MissionRecord &r : gScriptCareer.missionTable) r = MissionRecord{};
         gDeveloperKeys = 0;
         gLanguage = 0;
         const char *kFiles[] = {"12_0", "12_1", "13_0", "47_0", "47_1", "48_0", "50_1", "36_0", "43_0", "39_0", "39_1"};
@@ -55,7 +56,7 @@ protected:
         GuiTest::TearDown();
     }
     static MissionRecord *Row(int index, int number, const char *name = "") {
-        MissionRecord &r = gMissionTable[index];
+        MissionRecord &r = gScriptCareer.missionTable[index];
         r.index = int16_t(index);
         r.missionNumber = int16_t(number);
         std::snprintf(r.name, sizeof r.name, "%s", name);
@@ -136,12 +137,12 @@ TEST_F(Debrief, EndFilmsByMissionAndResult) {
     } cases[] = {{37, 37, 0, true}, {38, 37, 0, false}, {43, 43, 1, true}, {43, 43, 0, false},
                  {44, 44, 0, true}, {44, 44, 1, true},  {12, 12, 1, false}};
     for (const auto &c : cases) {
-        for (MissionRecord &r : gMissionTable) r = MissionRecord{};
+        for (MissionRecord &r : gScriptCareer.missionTable) r = MissionRecord{};
         Row(c.index, c.number);
         EXPECT_EQ(frontHasEndFilm(c.index, c.result), c.film) << c.index << "/" << c.number << "/" << c.result;
     }
     // The film's mission ends one frame later.
-    for (MissionRecord &r : gMissionTable) r = MissionRecord{};
+    for (MissionRecord &r : gScriptCareer.missionTable) r = MissionRecord{};
     Row(44, 44);
     gMissionOver = 1;
     frontPlayEndFilm(44, 0);

@@ -11,6 +11,7 @@
 #include "gui/cockpit.h"
 #include "gui/feed.h"
 #include "gui_fixture.h"
+#include "hud/hud_state.h"
 #include "hud/missionlog.h"
 #include "os/audio.h"
 #include "os/paths.h"
@@ -195,7 +196,7 @@ TEST_F(Feed, TextsOfAnyLengthStayInsideTheBuffers) {
 TEST_F(Feed, HoldsTheTypedTextThenScrollsItAway) {
     gRawStep = 10;
     guiPostFeedText("hi", 0);
-    gMissionLogCursor = 3;
+    gHud.missionLogCursor = 3;
     guiTextFeedTick();  // types both and the line end
     EXPECT_FALSE(guiFeedTyping());
     guiTextFeedTick();
@@ -204,7 +205,7 @@ TEST_F(Feed, HoldsTheTypedTextThenScrollsItAway) {
     EXPECT_TRUE(gFeedShowing);
     guiTextFeedTick();
     EXPECT_FALSE(gFeedShowing);
-    EXPECT_EQ(gMissionLogCursor, kMissionLogNoEntry);
+    EXPECT_EQ(gHud.missionLogCursor, kMissionLogNoEntry);
     EXPECT_EQ(Typed(), "hi\n\n\n\n");
 
     // During a briefing a typed text stays; its hold starts afterwards.
@@ -341,8 +342,8 @@ TEST_F(DialogueLine, PlainTextsAreLoggedOutsideABriefingAndSpokenInOne) {
     ScriptSymbol *line = TextSymbol("x\\d07\\hello", "hello.txt", "Hello there.");
     gMissionClock = 6100;
     EXPECT_EQ(PlayDialogueLine(line, nullptr, nullptr, nullptr), 255);
-    ASSERT_EQ(gMissionLogCount, 1);
-    EXPECT_STREQ(gMissionLog[0].text, "1:01 Hello there.");
+    ASSERT_EQ(gHud.missionLogCount, 1);
+    EXPECT_STREQ(gHud.missionLog[0].text, "1:01 Hello there.");
     EXPECT_EQ(gSpeechTime, guiMessageTime("Hello there.", nullptr));
     EXPECT_EQ(gScriptSpeechTime, gSpeechTime);
 
@@ -355,7 +356,7 @@ TEST_F(DialogueLine, PlainTextsAreLoggedOutsideABriefingAndSpokenInOne) {
     EXPECT_STREQ(gFeed.pending, "Hello there.");
     EXPECT_EQ(gSpeechTime, 50 + 100);
     EXPECT_GT(Level(), 0.0);
-    EXPECT_EQ(gMissionLogCount, 1);
+    EXPECT_EQ(gHud.missionLogCount, 1);
 
     // With a cue the file waits for the typing.
     SoundReleaseAll();
@@ -374,7 +375,7 @@ TEST_F(DialogueLine, MarkedUpTextsStartADialogue) {
     ScriptSymbol *d = TextSymbol("Dlg", "talk.txt", "<A=Pilot>\n(\nA: Hello\n)\n");
     EXPECT_EQ(PlayDialogueLine(d, nullptr, d, nullptr), 255);
     EXPECT_TRUE(dunIsDialogueQueuedFor(d));
-    EXPECT_EQ(gMissionLogCount, 0);
+    EXPECT_EQ(gHud.missionLogCount, 0);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "platform/sound.h"
 #include "platform/video.h"
 #include "script/career.h"
+#include "script/career_state.h"
 #include "script/interp.h"
 #include "script/mission.h"
 #include "script/script.h"
@@ -213,18 +214,18 @@ TEST_F(FrontEnd, HiddenSequenceTogglesTheDebugCommands) {
 TEST_F(FrontEnd, RosterSlotsWrap) {
     gFrontPage = gFrontRequestedPage = FrontPage::Roster;
     guiSetScreen("FrontRoster");
-    gCareerState.word[StateWord::Slot] = 5;
+    gScriptCareer.careerState.word[StateWord::Slot] = 5;
     Activate("RosSlotUp");
-    EXPECT_EQ(gCareerState.word[StateWord::Slot], 0);
+    EXPECT_EQ(gScriptCareer.careerState.word[StateWord::Slot], 0);
     EXPECT_EQ(gFrontRequestedPage, 8);
     gFrontPage = gFrontRequestedPage = FrontPage::Roster;
     Activate("RosSlotDn");
-    EXPECT_EQ(gCareerState.word[StateWord::Slot], 5);
+    EXPECT_EQ(gScriptCareer.careerState.word[StateWord::Slot], 5);
     EXPECT_EQ(gFrontRequestedPage, 7);
     // The keys do the same; the slots left are saved.
     gFrontPage = gFrontRequestedPage = FrontPage::Roster;
     frontKeyHandler(Key(80));
-    EXPECT_EQ(gCareerState.word[StateWord::Slot], 0);
+    EXPECT_EQ(gScriptCareer.careerState.word[StateWord::Slot], 0);
     EXPECT_TRUE(GameFileExists("vek\\slot5.sav"));
 }
 
@@ -233,55 +234,55 @@ TEST_F(FrontEnd, NameEntryLimits) {
     guiSetScreen("FrontRoster");
     Activate("RosNew");
     ASSERT_EQ(gFrontNameEntry, 1);
-    EXPECT_STREQ(gCaptainSlot.name, "");
+    EXPECT_STREQ(gScriptCareer.captainSlot.name, "");
     const BitmapFont *font = guiFont(Window("RosSlot")->font);
     ASSERT_NE(font, nullptr);
     // Narrow letters: the 24th is refused.
     for (int i = 0; i < 30; ++i) frontKeyHandler(Key(23, 'i'));
-    const size_t narrow = std::strlen(gCaptainSlot.name);
+    const size_t narrow = std::strlen(gScriptCareer.captainSlot.name);
     const int width = guiTextWidth("i", font);
     EXPECT_TRUE(width * 24 >= 180 || narrow == 23u) << narrow;
     // Wide letters: none once the name is 180 pixels wide or more.
     for (int i = 0; i < 30; ++i) frontKeyHandler(Key(14, 8));
-    EXPECT_STREQ(gCaptainSlot.name, "");
+    EXPECT_STREQ(gScriptCareer.captainSlot.name, "");
     for (int i = 0; i < 30; ++i) frontKeyHandler(Key(17, 'W'));
-    const std::string wide = gCaptainSlot.name;
+    const std::string wide = gScriptCareer.captainSlot.name;
     ASSERT_FALSE(wide.empty());
     EXPECT_LT(guiTextWidth(wide.substr(0, wide.size() - 1).c_str(), font), 180);
     EXPECT_TRUE(wide.size() >= 23 || guiTextWidth(wide.c_str(), font) >= 180) << wide;
     // Control characters are not typed.
     frontKeyHandler(Key(14, 8));
-    const std::string before = gCaptainSlot.name;
+    const std::string before = gScriptCareer.captainSlot.name;
     frontKeyHandler(Key(15, 9));
-    EXPECT_EQ(gCaptainSlot.name, before);
+    EXPECT_EQ(gScriptCareer.captainSlot.name, before);
     // Enter ends it: a name of its own makes the slot used.
     for (int i = 0; i < 30; ++i) frontKeyHandler(Key(14, 8));
     for (char c : std::string("Vara")) frontKeyHandler(Key(30, c));
     frontKeyHandler(Key(28, 13));
     EXPECT_EQ(gFrontNameEntry, 0);
-    EXPECT_STREQ(gCaptainSlot.name, "Vara");
-    EXPECT_EQ(gCaptainNamed, 1);
+    EXPECT_STREQ(gScriptCareer.captainSlot.name, "Vara");
+    EXPECT_EQ(gScriptCareer.captainNamed, 1);
     EXPECT_EQ(Screen(), "NewRostSlot");
     // The language's default name leaves it unused.
     guiSetScreen("FrontRoster");
     FrontStartNameEntry();
     for (char c : std::string(DefaultCaptainName(0))) frontKeyHandler(Key(30, c));
     frontKeyHandler(Key(28, 13));
-    EXPECT_EQ(gCaptainNamed, 0);
+    EXPECT_EQ(gScriptCareer.captainNamed, 0);
 }
 
 TEST_F(FrontEnd, NewCareerOpensTheTimeline) {
-    std::snprintf(gCaptainSlot.name, sizeof gCaptainSlot.name, "Vara");
-    gCaptainNamed = 1;
+    std::snprintf(gScriptCareer.captainSlot.name, sizeof gScriptCareer.captainSlot.name, "Vara");
+    gScriptCareer.captainNamed = 1;
     guiSetScreen("NewRostSlot");
     Activate("NRSSim");
-    EXPECT_EQ(gCaptainSlot.modeFlags & 3, 2);
+    EXPECT_EQ(gScriptCareer.captainSlot.modeFlags & 3, 2);
     EXPECT_EQ(optArcade, 0);
     EXPECT_EQ(Screen(), "FrontRoster");
     EXPECT_EQ(gFrontRequestedPage, 9);
     guiSetScreen("NewRostSlot");
     Activate("NRSArc");
-    EXPECT_EQ(gCaptainSlot.modeFlags & 3, 3);
+    EXPECT_EQ(gScriptCareer.captainSlot.modeFlags & 3, 3);
     EXPECT_EQ(optArcade, 0xFF);
     // The first mission is the open one, and only "play next" is offered.
     ASSERT_NE(gTimelineOpen.first, nullptr);
@@ -292,25 +293,25 @@ TEST_F(FrontEnd, NewCareerOpensTheTimeline) {
     EXPECT_EQ(gFrontScriptPresent, 1);
     // The slot on disk has the name and the style.
     dunReadCaptainSlot();
-    EXPECT_STREQ(gCaptainSlot.name, "Vara");
-    EXPECT_EQ(gCaptainSlot.modeFlags & 3, 3);
+    EXPECT_STREQ(gScriptCareer.captainSlot.name, "Vara");
+    EXPECT_EQ(gScriptCareer.captainSlot.modeFlags & 3, 3);
 }
 
 TEST_F(FrontEnd, ConfirmationReturnsToItsScreen) {
-    std::snprintf(gCaptainSlot.name, sizeof gCaptainSlot.name, "Vara");
-    gCaptainSlot.totalScore = 40;
+    std::snprintf(gScriptCareer.captainSlot.name, sizeof gScriptCareer.captainSlot.name, "Vara");
+    gScriptCareer.captainSlot.totalScore = 40;
     guiSetScreen("FrontTime");
     Activate("TimDelete");
     EXPECT_EQ(Screen(), "Confirm");
     EXPECT_EQ(gFrontConfirmCode, 97);
     Activate("CnfCancel");
     EXPECT_EQ(Screen(), "FrontTime");
-    EXPECT_EQ(gCaptainSlot.totalScore, 40);
+    EXPECT_EQ(gScriptCareer.captainSlot.totalScore, 40);
     Activate("TimDelete");
     Activate("CnfOK");
     EXPECT_EQ(Screen(), "FrontTime");
-    EXPECT_EQ(gCaptainSlot.totalScore, 0);
-    EXPECT_STREQ(gCaptainSlot.name, "Vara");
+    EXPECT_EQ(gScriptCareer.captainSlot.totalScore, 0);
+    EXPECT_STREQ(gScriptCareer.captainSlot.name, "Vara");
     // A new captain on a slot that holds one (a history, or a name alone)
     // asks first, and comes back to the roster; a free slot does not ask.
     struct {
@@ -319,9 +320,9 @@ TEST_F(FrontEnd, ConfirmationReturnsToItsScreen) {
         bool asks;
     } const cases[] = {{1, 0, true}, {0, 1, true}, {0, 0, false}};
     for (const auto &c : cases) {
-        std::snprintf(gCaptainSlot.name, sizeof gCaptainSlot.name, "Vara");
-        gCaptainSlot.historyCount = c.history;
-        gCaptainNamed = c.named;
+        std::snprintf(gScriptCareer.captainSlot.name, sizeof gScriptCareer.captainSlot.name, "Vara");
+        gScriptCareer.captainSlot.historyCount = c.history;
+        gScriptCareer.captainNamed = c.named;
         gFrontNameEntry = 0;
         guiSetScreen("FrontRoster");
         gFrontPage = FrontPage::Roster;
@@ -336,12 +337,12 @@ TEST_F(FrontEnd, ConfirmationReturnsToItsScreen) {
         Activate("CnfCancel");
         EXPECT_EQ(Screen(), "FrontRoster");
         EXPECT_EQ(gFrontNameEntry, 0);
-        EXPECT_STREQ(gCaptainSlot.name, "Vara");
+        EXPECT_STREQ(gScriptCareer.captainSlot.name, "Vara");
         Activate("RosNew");
         Activate("CnfOK");
         EXPECT_EQ(Screen(), "FrontRoster");
         EXPECT_EQ(gFrontNameEntry, 1);
-        EXPECT_STREQ(gCaptainSlot.name, "");
+        EXPECT_STREQ(gScriptCareer.captainSlot.name, "");
     }
 }
 
@@ -377,54 +378,54 @@ TEST_F(FrontEnd, MissionExitBookkeeping) {
         {99, 4, false, 70, 0, 9000, 0, 0, 100, 70, 500, 9000},
     };
     for (const ExitCase &c : cases) {
-        gCaptainSlot = CaptainSlot{};
-        gCaptainSlot.totalScore = 100;
-        gCaptainSlot.resultShare[c.mission] = 30;
-        for (int32_t &t : gCareerState.bestTime) t = kNewBestTime;
-        gCareerState.bestTime[99] = 100;
-        gCareerState.bestResult[c.mission] = c.mission == 3 && c.mode == 1 && c.success ? 0 : 500;
-        gCareerState.word[StateWord::Slot] = 2;
-        gCareerState.word[StateWord::Success] = c.success ? -1 : 0;
-        gCareerState.word[StateWord::Score] = c.score;
-        gCareerState.word[StateWord::Outcome] = c.outcome;
+        gScriptCareer.captainSlot = CaptainSlot{};
+        gScriptCareer.captainSlot.totalScore = 100;
+        gScriptCareer.captainSlot.resultShare[c.mission] = 30;
+        for (int32_t &t : gScriptCareer.careerState.bestTime) t = kNewBestTime;
+        gScriptCareer.careerState.bestTime[99] = 100;
+        gScriptCareer.careerState.bestResult[c.mission] = c.mission == 3 && c.mode == 1 && c.success ? 0 : 500;
+        gScriptCareer.careerState.word[StateWord::Slot] = 2;
+        gScriptCareer.careerState.word[StateWord::Success] = c.success ? -1 : 0;
+        gScriptCareer.careerState.word[StateWord::Score] = c.score;
+        gScriptCareer.careerState.word[StateWord::Outcome] = c.outcome;
         gMissionClock = c.time;
         gCareerMission = c.mission;
         gFrontStartMode = c.mode;
         frontMissionExit();
-        const CaptainSlot &s = gCaptainSlot;
+        const CaptainSlot &s = gScriptCareer.captainSlot;
         const int m = c.mission;
         EXPECT_EQ(s.played[m], c.played) << m << "/" << c.mode;
         EXPECT_EQ(s.historyCount, c.history) << m << "/" << c.mode;
         EXPECT_EQ(s.totalScore, c.total) << m << "/" << c.mode;
         EXPECT_EQ(s.resultShare[m], c.share) << m << "/" << c.mode;
-        EXPECT_EQ(gCareerState.bestResult[m], c.best) << m << "/" << c.mode;
-        EXPECT_EQ(gCareerState.bestTime[m], c.bestTime) << m << "/" << c.mode;
+        EXPECT_EQ(gScriptCareer.careerState.bestResult[m], c.best) << m << "/" << c.mode;
+        EXPECT_EQ(gScriptCareer.careerState.bestTime[m], c.bestTime) << m << "/" << c.mode;
         const bool kept = c.mode == 4 || (c.mode == 1 && c.success);
         if (kept) {
             EXPECT_EQ(s.resultValue[m], c.outcome);
             EXPECT_EQ(CaptainMissionTime(m), c.time);
         }
-        EXPECT_TRUE(!kept || c.best != c.score || gBestResultSlot[m] == 2) << m;
-        EXPECT_TRUE(!kept || c.bestTime != c.time || gBestTimeSlot[m] == 2) << m;
+        EXPECT_TRUE(!kept || c.best != c.score || gScriptCareer.bestResultSlot[m] == 2) << m;
+        EXPECT_TRUE(!kept || c.bestTime != c.time || gScriptCareer.bestTimeSlot[m] == 2) << m;
     }
     // The slot on disk holds the last case.
     dunReadCaptainSlot();
-    EXPECT_EQ(gCaptainSlot.resultShare[99], 70);
+    EXPECT_EQ(gScriptCareer.captainSlot.resultShare[99], 70);
     EXPECT_EQ(CaptainMissionTime(99), 9000);
 }
 
 // ---- Launching -------------------------------------------------------------------------
 
 TEST_F(FrontEnd, LaunchWithoutItsScriptDoesNothing) {
-    gMissionTable[3].missionNumber = 77;
+    gScriptCareer.missionTable[3].missionNumber = 77;
     gCareerMission = 3;
     StationId = 0;
-    const int16_t before = gCareerState.word[StateWord::Mission];
+    const int16_t before = gScriptCareer.careerState.word[StateWord::Mission];
     frontLaunchMission(0);
     EXPECT_EQ(gFrontScriptPresent, 0);
     EXPECT_EQ(StationId, 0);
     EXPECT_EQ(gInFrontEnd, 1);
-    EXPECT_EQ(gCareerState.word[StateWord::Mission], before);
+    EXPECT_EQ(gScriptCareer.careerState.word[StateWord::Mission], before);
     EXPECT_TRUE(gTitles.empty());
     // A follow-on mission whose script is missing launches nothing either,
     // and is not tried again.
@@ -437,8 +438,8 @@ TEST_F(FrontEnd, LaunchWithoutItsScriptDoesNothing) {
 
 TEST_F(FrontEnd, LaunchThenFollowOnThenBack) {
     gCareerMission = 2;
-    gCareerState.bestTime[2] = 4321;
-    gCareerState.word[StateWord::Launch2] = gCareerState.word[StateWord::Launch8] = 7;
+    gScriptCareer.careerState.bestTime[2] = 4321;
+    gScriptCareer.careerState.word[StateWord::Launch2] = gScriptCareer.careerState.word[StateWord::Launch8] = 7;
     frontLaunchMission(0);
     EXPECT_EQ(gFrontScriptPresent, 1);
     ASSERT_EQ(gTitles.size(), 1u);
@@ -450,17 +451,17 @@ TEST_F(FrontEnd, LaunchThenFollowOnThenBack) {
     EXPECT_EQ(gCurrentMission, 2);
     EXPECT_EQ(gBestTime, 4321);
     EXPECT_EQ(gMissionResultMax, 1500);
-    EXPECT_EQ(gCareerState.word[StateWord::Mission], 2);
-    EXPECT_EQ(gCareerState.word[StateWord::Launch2], 0);
-    EXPECT_EQ(gCareerState.word[StateWord::Launch8], 0);
-    EXPECT_EQ(gCareerState.word[StateWord::FullScreen], FullScreenMode ? 1 : 0);
+    EXPECT_EQ(gScriptCareer.careerState.word[StateWord::Mission], 2);
+    EXPECT_EQ(gScriptCareer.careerState.word[StateWord::Launch2], 0);
+    EXPECT_EQ(gScriptCareer.careerState.word[StateWord::Launch8], 0);
+    EXPECT_EQ(gScriptCareer.careerState.word[StateWord::FullScreen], FullScreenMode ? 1 : 0);
     EXPECT_EQ(gFollowOnMission, 5);  // the row's follow-on
     EXPECT_EQ(VideoPlaying, 1);      // "entry.smk"
     // The state file on disk names the mission.
-    const int16_t saved = gCareerState.word[StateWord::Mission];
-    gCareerState.word[StateWord::Mission] = 0;
+    const int16_t saved = gScriptCareer.careerState.word[StateWord::Mission];
+    gScriptCareer.careerState.word[StateWord::Mission] = 0;
     dunReadStateFile();
-    EXPECT_EQ(gCareerState.word[StateWord::Mission], saved);
+    EXPECT_EQ(gScriptCareer.careerState.word[StateWord::Mission], saved);
     VideoStop();
     // Back in the front end after a success: the follow-on comes next, and
     // without "entry.smk".
@@ -469,7 +470,7 @@ TEST_F(FrontEnd, LaunchThenFollowOnThenBack) {
     exitMission();
     EXPECT_EQ(gInFrontEnd, 1);
     EXPECT_EQ(Screen(), "FrontTime");
-    EXPECT_EQ(gCaptainSlot.played[2], -1);
+    EXPECT_EQ(gScriptCareer.captainSlot.played[2], -1);
     EXPECT_EQ(gFollowOnMission, 5);
     frontLaunchMission(0);
     EXPECT_EQ(gCareerMission, 5);
@@ -498,8 +499,8 @@ TEST_F(FrontEnd, LoadTestSkipsEmptyRowsAndWraps) {
 }
 
 TEST_F(FrontEnd, PlayButtonsRequestTheLaunch) {
-    std::snprintf(gCaptainSlot.name, sizeof gCaptainSlot.name, "Vara");
-    gCaptainNamed = 1;
+    std::snprintf(gScriptCareer.captainSlot.name, sizeof gScriptCareer.captainSlot.name, "Vara");
+    gScriptCareer.captainNamed = 1;
     dunNewCaptainSlot();
     dunRebuildAvailableMissions();
     FrontRefreshSelection();
@@ -512,7 +513,7 @@ TEST_F(FrontEnd, PlayButtonsRequestTheLaunch) {
     EXPECT_EQ(gFrontStartMode, 1);
     // A slot without a captain gets the default captain's call instead.
     gLaunchRequest = 0;
-    gCaptainNamed = 0;
+    gScriptCareer.captainNamed = 0;
     gDefaultCaptainCalls = 0;
     Activate("TimPlayMN");
     EXPECT_EQ(gLaunchRequest, 0);

@@ -24,6 +24,7 @@
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "script/career.h"
+#include "script/career_state.h"
 #include "world/messages.h"
 
 namespace guitest {
@@ -113,7 +114,7 @@ protected:
     static void ForgetSharedState() {
         LastPalette = nullptr;
         gFeedFont = nullptr;
-        for (MissionRecord &r : gMissionTable) r = MissionRecord{};
+        for (MissionRecord &r : gScriptCareer.missionTable) r = MissionRecord{};
         gObjectivesOpen = gDocViewerOpen = gLocalSpaceOpen = 0;
     }
     // A plain top window without routines of its own but the default update.

@@ -5,6 +5,7 @@
 #include "hud/draw.h"
 #include "hud/hud.h"
 #include "gui_fixture.h"
+#include "hud/hud_state.h"
 #include "render/pmap/pixelmap.h"
 
 namespace guitest {
@@ -17,9 +18,9 @@ protected:
         UseCanvas(640, 480, GetParam());
         HudViewRect = {10, 10, 20, 20};
         HudPixelmap = nullptr;
-        HudOwnLines = 0xFF;
+        gHud.HudOwnLines = 0xFF;
         HudProjectScale = 320;
-        HudFont = nullptr;  // an earlier test's mission may have left the game's font
+        gHud.HudFont = nullptr;  // an earlier test's mission may have left the game's font
     }
     void TearDown() override {
         HudViewRect = {0, 0, 639, 479};

@@ -22,6 +22,7 @@
 #include "gui/nav.h"
 #include "gui/screen.h"
 #include "gui/window.h"
+#include "hud/hud_state.h"
 #include "hud/maps.h"
 #include "platform/keyboard.h"
 #include "script/interp.h"
@@ -53,7 +54,7 @@ protected:
         guiPlayerLostView = guiStationLock = 0;
         gBriefingOpen = 0;
         gDocViewerOpen = gObjectivesOpen = gLocalSpaceOpen = 0;
-        gStarMapOpen = gSolarMapOpen = gMapOverlayOpen = 0;
+        gHud.starMapOpen = gHud.solarMapOpen = gHud.mapOverlayOpen = 0;
         gGuiSaveListOpen = 0;
         gDeveloperKeys = 0;
         gScreenshotRequest = 0;
@@ -273,7 +274,7 @@ TEST_F(CockpitKeys, EscapeClosesTheDocumentViewerAndRunsItsCascade) {
 }
 
 TEST_F(CockpitKeys, TheStarMapTakesKeysFirst) {
-    gStarMapOpen = 1;
+    gHud.starMapOpen = 1;
     BindOrbit(0x20);
     BindOrbit(Scan::F1);
     BindOrbit(Scan::F1, 1);
@@ -287,7 +288,7 @@ TEST_F(CockpitKeys, TheStarMapTakesKeysFirst) {
     BindOrbit(0x20, 1);
     Press(0x20);
     EXPECT_EQ(gOrbitViewMode, 1);
-    gStarMapOpen = 0;
+    gHud.starMapOpen = 0;
 }
 
 TEST_F(CockpitKeys, TheWingMenuTurnsAutopilotKeysIntoWingCommands) {

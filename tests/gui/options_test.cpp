@@ -28,6 +28,7 @@
 #include "present/p3d.h"
 #include "present/sky/stars.h"
 #include "script/career.h"
+#include "script/career_state.h"
 #include "script/dialogue.h"
 #include "script/script.h"
 #include "world/collision.h"
@@ -342,9 +343,9 @@ TEST_F(Options, DefaultCaptainFromTheSixthCall) {
     gDefaultCaptainCalls = 0;
     gDefaultCaptainReplaced = 0;
     const std::string standard = DefaultCaptainName(0);
-    std::snprintf(gCaptainSlot.name, sizeof gCaptainSlot.name, "%s", standard.c_str());
-    gCaptainNamed = 0;
-    gCareerState.word[StateWord::Slot] = 8;
+    std::snprintf(gScriptCareer.captainSlot.name, sizeof gScriptCareer.captainSlot.name, "%s", standard.c_str());
+    gScriptCareer.captainNamed = 0;
+    gScriptCareer.careerState.word[StateWord::Slot] = 8;
     for (int i = 1; i <= 5; ++i) frontDefaultCaptainName();
     EXPECT_EQ(DefaultCaptainName(0), standard);
     EXPECT_EQ(gDefaultCaptainReplaced, 0);
@@ -352,18 +353,18 @@ TEST_F(Options, DefaultCaptainFromTheSixthCall) {
     // The default name changes; the slot keeps its captain and stays free.
     EXPECT_NE(DefaultCaptainName(0), standard);
     EXPECT_NE(DefaultCaptainName(2), standard);
-    EXPECT_EQ(gCaptainSlot.name, standard);
-    EXPECT_EQ(gCaptainNamed, 0);
+    EXPECT_EQ(gScriptCareer.captainSlot.name, standard);
+    EXPECT_EQ(gScriptCareer.captainNamed, 0);
     EXPECT_EQ(gDefaultCaptainReplaced, 1);
     // A captain of a missing slot now takes that name, still unnamed.
     ruvotest::TempDir dir;
     EXPECT_FALSE(dunReadCaptainSlot());
-    EXPECT_STREQ(gCaptainSlot.name, DefaultCaptainName(0));
-    EXPECT_EQ(gCaptainNamed, 0);
+    EXPECT_STREQ(gScriptCareer.captainSlot.name, DefaultCaptainName(0));
+    EXPECT_EQ(gScriptCareer.captainNamed, 0);
     // A fresh front end has the languages' own default again.
     ResetFrontEnd();
     EXPECT_EQ(DefaultCaptainName(0), standard);
-    gCareerState.word[StateWord::Slot] = 0;
+    gScriptCareer.careerState.word[StateWord::Slot] = 0;
 }
 
 // ---- The settings file ------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "gui/timeline.h"
 #include "gui_fixture.h"
 #include "script/career.h"
+#include "script/career_state.h"
 #include "script/mission.h"
 #include "script/script.h"
 #include "script/symbols.h"
@@ -23,11 +24,11 @@ protected:
     void SetUp() override {
         GuiTest::SetUp();
         ResetLists();
-        gCaptainSlot = CaptainSlot{};
-        gCareerState = CareerState{};
-        for (MissionRecord &r : gMissionTable) r = MissionRecord{};
+        gScriptCareer.captainSlot = CaptainSlot{};
+        gScriptCareer.careerState = CareerState{};
+        for (MissionRecord &r : gScriptCareer.missionTable) r = MissionRecord{};
         for (int row = 1; row <= 8; ++row) {
-            MissionRecord &r = gMissionTable[row];
+            MissionRecord &r = gScriptCareer.missionTable[row];
             r.index = int16_t(row);
             r.missionNumber = int16_t(row == 8 ? 92 : row);
             std::snprintf(r.name, sizeof r.name, "Mission %d", row);
@@ -81,12 +82,12 @@ TEST_F(Timeline, SelectedNodeBlinksTwentyOfEveryHundredCentiseconds) {
 }
 
 TEST_F(Timeline, NodesByKindAndTheirValues) {
-    gCaptainSlot.played[2] = -1;
-    gCaptainSlot.resultShare[2] = 30;
-    gCaptainSlot.played[8] = -1;
-    gCaptainSlot.resultShare[8] = 12;
+    gScriptCareer.captainSlot.played[2] = -1;
+    gScriptCareer.captainSlot.resultShare[2] = 30;
+    gScriptCareer.captainSlot.played[8] = -1;
+    gScriptCareer.captainSlot.resultShare[8] = 12;
     SetCaptainMissionTime(2, 70000);
-    for (int row : {1, 2, 3, 8}) frontAddTimelineNode(&gMissionTable[row]);
+    for (int row : {1, 2, 3, 8}) frontAddTimelineNode(&gScriptCareer.missionTable[row]);
     EXPECT_EQ(Rows(gTimelineOpen), (std::vector<int>{1, 3}));
     EXPECT_EQ(Rows(gTimelinePlayed), (std::vector<int>{2, 8}));
     const TimelineNode *played = Node(gTimelinePlayed, 2), *bonus = Node(gTimelinePlayed, 8);
@@ -103,7 +104,7 @@ TEST_F(Timeline, NodesByKindAndTheirValues) {
 }
 
 TEST_F(Timeline, LayoutDownAndAcross) {
-    for (int row : {1, 2, 3}) frontAddTimelineNode(&gMissionTable[row]);
+    for (int row : {1, 2, 3}) frontAddTimelineNode(&gScriptCareer.missionTable[row]);
     gCareerMission = 2;
     frontLayoutTimeline(&gTimelineOpen);
     const TimelineNode *a = Node(gTimelineOpen, 1), *b = Node(gTimelineOpen, 2), *c = Node(gTimelineOpen, 3);
@@ -130,7 +131,7 @@ TEST_F(Timeline, LayoutDownAndAcross) {
 }
 
 TEST_F(Timeline, MouseScrollsNearTheEdgesOnly) {
-    for (int row = 1; row <= 6; ++row) frontAddTimelineNode(&gMissionTable[row]);
+    for (int row = 1; row <= 6; ++row) frontAddTimelineNode(&gScriptCareer.missionTable[row]);
     gTimelinePlayed.first = gTimelineOpen.first;  // the archive lies across
     gTimelineOpen.first = nullptr;
     frontLayoutTimeline(&gTimelinePlayed);
@@ -175,7 +176,7 @@ TEST_F(Timeline, MouseScrollsNearTheEdgesOnly) {
 }
 
 TEST_F(Timeline, ClickSelectsTheNodeUnderTheMouse) {
-    for (int row : {1, 3}) frontAddTimelineNode(&gMissionTable[row]);
+    for (int row : {1, 3}) frontAddTimelineNode(&gScriptCareer.missionTable[row]);
     frontLayoutTimeline(&gTimelineOpen);
     gTimelineOpen.originX = 100;
     gTimelineOpen.originY = 50;
@@ -193,8 +194,9 @@ TEST_F(Timeline, ClickSelectsTheNodeUnderTheMouse) {
 }
 
 TEST_F(Timeline, ArrowKeysWalkTheTwoLists) {
-    gCaptainSlot.played[4] = gCaptainSlot.played[5] = gCaptainSlot.played[6] = -1;
-    for (int row : {1, 2, 3, 4, 5, 6}) frontAddTimelineNode(&gMissionTable[row]);
+    gScriptCareer.captainSlot.played[4] = gScriptCareer.captainSlot.played[5] = gScriptCareer.captainSlot.played[6] =
+        -1;
+    for (int row : {1, 2, 3, 4, 5, 6}) frontAddTimelineNode(&gScriptCareer.missionTable[row]);
     gCareerMission = 0;
     frontLayoutTimeline(&gTimelineOpen);
     frontLayoutTimeline(&gTimelinePlayed);
@@ -224,9 +226,9 @@ TEST_F(Timeline, ArrowKeysWalkTheTwoLists) {
 }
 
 TEST_F(Timeline, DrawsBoxesAndGridInsideTheWindow) {
-    gCaptainSlot.played[2] = -1;
-    gCaptainSlot.resultShare[2] = 30;
-    for (int row : {1, 2, 3}) frontAddTimelineNode(&gMissionTable[row]);
+    gScriptCareer.captainSlot.played[2] = -1;
+    gScriptCareer.captainSlot.resultShare[2] = 30;
+    for (int row : {1, 2, 3}) frontAddTimelineNode(&gScriptCareer.missionTable[row]);
     gCareerMission = 1;
     frontLayoutTimeline(&gTimelineOpen);
     frontLayoutTimeline(&gTimelinePlayed);
@@ -276,10 +278,10 @@ TEST_F(Timeline, TheCardsBandHasRoomForFourDigitsAndTheirRating) {
     } kCases[] = {{30, 40, true}, {1100, 1000, false}, {9999, 9999, false}};
     for (const auto &c : kCases) {
         ResetLists();
-        gMissionTable[2].resultMax = c.maximum;
-        gCaptainSlot.played[2] = -1;
-        gCaptainSlot.resultShare[2] = c.score;
-        frontAddTimelineNode(&gMissionTable[2]);
+        gScriptCareer.missionTable[2].resultMax = c.maximum;
+        gScriptCareer.captainSlot.played[2] = -1;
+        gScriptCareer.captainSlot.resultShare[2] = c.score;
+        frontAddTimelineNode(&gScriptCareer.missionTable[2]);
         frontLayoutTimeline(&gTimelinePlayed);
         MakeRoot();
         GuiWindow *w = Make(0, 0, 640, 200);

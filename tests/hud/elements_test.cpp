@@ -10,6 +10,7 @@
 
 #include "RES/font.h"
 #include "ai/combat.h"
+#include "hud/hud_state.h"
 #include "hud_fixture.h"
 
 namespace hudtest {
@@ -119,12 +120,12 @@ TEST_F(HudElements, AViewWindowsSphereKeepsItsSizeUnderTheWeaponZoom) {
     for (const Case &c : cases) {
         gP3D.zoomFactor = c.zoom;
         gP3D.fieldOfView = c.fov;
-        hudInViewRecord = h;
+        gHud.hudInViewRecord = h;
         hudProjectInView();
-        EXPECT_NEAR(hudInViewFactor, c.factor, 1e-3) << c.zoom;
+        EXPECT_NEAR(gHud.hudInViewFactor, c.factor, 1e-3) << c.zoom;
         EXPECT_NEAR(h->points[0].screenY, 1000 * c.factor / 6500, 1e-2) << c.zoom;
     }
-    hudInViewRecord = nullptr;
+    gHud.hudInViewRecord = nullptr;
 }
 
 TEST_F(HudElements, TheStreakLatticesExponentFollowsTheSpeed) {
@@ -144,14 +145,14 @@ TEST_F(HudElements, TheStreakLatticesExponentFollowsTheSpeed) {
     player->sim->speed = 3e5f;
     player->sim->velocity = {0, 0, 3e5f};
     hudDrawStreaks(h);
-    EXPECT_FLOAT_EQ(hudStreakSpacing, 1e6f);
-    EXPECT_FLOAT_EQ(hudStreakCoarse, 1e7f);
+    EXPECT_FLOAT_EQ(gHud.hudStreakSpacing, 1e6f);
+    EXPECT_FLOAT_EQ(gHud.hudStreakCoarse, 1e7f);
     EXPECT_GT(InkIn(0, 0, 639, 479), 0);
     // Standing still keeps the spacing.
     player->sim->speed = 0;
     player->sim->velocity = {0, 0, 0};
     hudDrawStreaks(h);
-    EXPECT_FLOAT_EQ(hudStreakSpacing, 1e6f);
+    EXPECT_FLOAT_EQ(gHud.hudStreakSpacing, 1e6f);
 }
 
 class HudTrail : public HudElements {
@@ -282,8 +283,8 @@ protected:
 // cursor on another object, or no goal, says nothing against firing.
 TEST_F(HudElements, TheSubTargetRangeJudgesTheGoalsDistance) {
     SceneItem *goal = Ship(0, 0, 300000, 1000), *other = Ship(0, 0, 1000, 1000);
-    const float range = gHudRange;
-    gHudRange = 400000;
+    const float range = gHud.hudRange;
+    gHud.hudRange = 400000;
     const struct {
         double z;
         SceneItem *cursorOn;
@@ -300,7 +301,7 @@ TEST_F(HudElements, TheSubTargetRangeJudgesTheGoalsDistance) {
     }
     dunSubTargetOwner = nullptr;
     player->sim->goal = nullptr;
-    gHudRange = range;
+    gHud.hudRange = range;
 }
 
 TEST_F(HudTargeting, OnlyTheSelectedContactBehindTheCameraGetsAPointerAtTheOppositeEdge) {
@@ -355,7 +356,7 @@ TEST_F(HudTargeting, RangeAndHullLabels) {
     for (int ch = '0'; ch <= '9'; ++ch) font.glyph[ch] = &digit, font.advance[ch] = 3;
     font.glyph['K'] = &k, font.advance['K'] = 3;
     font.lineHeight = 8;
-    HudFont = &font;
+    gHud.HudFont = &font;
     struct Case {
         float range;  // from the object's centre; the radius is 100000
         bool target;
@@ -504,7 +505,7 @@ TEST_F(HudElements, AGnomonWithoutATargetWaitsForARebuild) {
     EXPECT_TRUE(h->flags & HudFlag::LiveShip);
     EXPECT_FLOAT_EQ(h->points[0].local.z, 2000);
     // Drawn at 8 times the radius while the model is not rendered.
-    hudOpen = 1;
+    gHud.hudOpen = 1;
     hudDrawOne(h);
     EXPECT_FLOAT_EQ(h->points[0].local.z, 16000);
     EXPECT_GT(InkIn(0, 0, 639, 479), 0);
@@ -555,8 +556,8 @@ TEST_F(HudElements, OffScreenPointersMeetTheRectangle) {
 // contacts' brackets and the streaks of a moving ship show.
 TEST_F(HudElements, TheCockpitSetDrawsOverTheView) {
     hudCreateCockpitSet();
-    EXPECT_EQ(hudCount, 16);
-    for (HUD *orb : hudOrbSpheres) ASSERT_NE(orb, nullptr);
+    EXPECT_EQ(gHud.hudCount, 16);
+    for (HUD *orb : gHud.hudOrbSpheres) ASSERT_NE(orb, nullptr);
     player->sim->speed = 3e5f;
     player->sim->velocity = {0, 0, 3e5f};
     for (int i = 0; i < 5; ++i) {
@@ -565,7 +566,7 @@ TEST_F(HudElements, TheCockpitSetDrawsOverTheView) {
         Drawn(s, int16_t(i * 32 - 74), -10, int16_t(i * 32 - 54), 10);
     }
     for (int i = 0; i < 12; ++i) hudDrawAll();
-    ASSERT_EQ(hudOpen, 1);
+    ASSERT_EQ(gHud.hudOpen, 1);
     Clear();
     hudDrawAll();
     // Brackets of the contacts (133 - 2) round the centre; at 300,000 the

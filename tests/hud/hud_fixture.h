@@ -22,6 +22,7 @@
 #include "hud/draw.h"
 #include "hud/elements.h"
 #include "hud/hud.h"
+#include "hud/hud_state.h"
 #include "hud/view.h"
 #include "platform/display.h"
 #include "present/p3d.h"
@@ -59,10 +60,7 @@ protected:
         dunMsgInit();
         dunResetWorld();
         hudClearList();
-        hudAnimDirection = hudAnimCounter = 0;
-        hudOpen = 0;
-        hudTargetChanged = 0;
-        hudRememberedTarget = nullptr;
+        ResetHudState();
         std::memset(dunContacts, 0, sizeof dunContacts);
         std::memset(dunNearestThreats, 0, sizeof dunNearestThreats);
         dunCurrentContact = nullptr;
@@ -79,9 +77,6 @@ protected:
         view.origin_y = 240;
         HudPixelmap = &view;
         HudProjectScale = 320;
-        HudOwnLines = 0xFF;
-        HudFlatView = 0;
-        HudFont = nullptr;
         gP3D.viewRect[0] = 0, gP3D.viewRect[1] = 0, gP3D.viewRect[2] = 639, gP3D.viewRect[3] = 479;
         gP3D.colourTarget = &view;
         gP3D.projectionScale = 320;
@@ -100,9 +95,6 @@ protected:
         gCinematicView = 0;
         gMissionEndState = 0;
         optNoHud = 0;
-        hudSphereMode = 0;
-        hudStreakSpacing = 100000;
-        hudStreakCoarse = 1e6f;
         camera = Object(0, 0, 0);
         player = Ship(0, 0, 0, 1000);
         dunPlayerShip = dunControlledObject = player;
@@ -115,7 +107,7 @@ protected:
         gP3D.viewObject = nullptr;
         gP3D.colourTarget = nullptr;
         HudPixelmap = nullptr;
-        HudFont = nullptr;
+        gHud.HudFont = nullptr;
         TheDisplayMode.screen = nullptr;
         PixelDepth = 8;
         gfxtest::SetDepth(8);

@@ -6,6 +6,7 @@
 
 #include "RES/font.h"
 #include "RES/resman.h"
+#include "hud/hud_state.h"
 #include "hud_fixture.h"
 #include "script/script.h"
 #include "script/symbols.h"
@@ -55,41 +56,41 @@ protected:
 };
 
 TEST_F(HudList, TheFirstRecordOpensTheHudOver100Centiseconds) {
-    hudOpen = 1;
+    gHud.hudOpen = 1;
     Recording("A");
-    EXPECT_EQ(hudOpen, 0);
-    EXPECT_EQ(hudAnimDirection, 1);
-    EXPECT_EQ(hudAnimCounter, 0);
+    EXPECT_EQ(gHud.hudOpen, 0);
+    EXPECT_EQ(gHud.hudAnimDirection, 1);
+    EXPECT_EQ(gHud.hudAnimCounter, 0);
     // Ten frames of 10 cs bring the counter to 100, which is not past it.
     Frames(10);
     EXPECT_EQ(Draws(), 0);
-    EXPECT_EQ(hudAnimCounter, 100);
+    EXPECT_EQ(gHud.hudAnimCounter, 100);
     hudDrawAll();
-    EXPECT_EQ(hudOpen, 1);
-    EXPECT_EQ(hudAnimDirection, 0);
+    EXPECT_EQ(gHud.hudOpen, 1);
+    EXPECT_EQ(gHud.hudAnimDirection, 0);
     EXPECT_EQ(Draws(), 1);
     // A second registration does not start the opening again.
     Recording("B");
-    EXPECT_EQ(hudOpen, 1);
+    EXPECT_EQ(gHud.hudOpen, 1);
 }
 
 TEST_F(HudList, TheKeyRestartsAnOpeningAndClosesAnOpenHud) {
     Recording("A");
     Frames(5);
     hudToggleOpen();
-    EXPECT_EQ(hudAnimCounter, 0);
-    EXPECT_EQ(hudAnimDirection, 1);
+    EXPECT_EQ(gHud.hudAnimCounter, 0);
+    EXPECT_EQ(gHud.hudAnimDirection, 1);
     Frames(11);
-    ASSERT_EQ(hudOpen, 1);
+    ASSERT_EQ(gHud.hudOpen, 1);
     gCalls.clear();
     hudToggleOpen();
-    EXPECT_EQ(hudOpen, 0);
-    EXPECT_EQ(hudAnimCounter, 100);
-    EXPECT_EQ(hudAnimDirection, -1);
+    EXPECT_EQ(gHud.hudOpen, 0);
+    EXPECT_EQ(gHud.hudAnimCounter, 100);
+    EXPECT_EQ(gHud.hudAnimDirection, -1);
     Frames(10);
-    EXPECT_EQ(hudAnimDirection, -1);  // counter 0: not below it yet
+    EXPECT_EQ(gHud.hudAnimDirection, -1);  // counter 0: not below it yet
     hudDrawAll();
-    EXPECT_EQ(hudAnimDirection, 0);
+    EXPECT_EQ(gHud.hudAnimDirection, 0);
     EXPECT_EQ(Draws(), 0);
     // Ignored in the full-screen view and once the mission ends.
     gGuiFullScreen = 1;
@@ -97,8 +98,8 @@ TEST_F(HudList, TheKeyRestartsAnOpeningAndClosesAnOpenHud) {
     gGuiFullScreen = 0;
     gMissionEndState = 1;
     hudToggleOpen();
-    EXPECT_EQ(hudAnimDirection, 0);
-    EXPECT_EQ(hudOpen, 0);
+    EXPECT_EQ(gHud.hudAnimDirection, 0);
+    EXPECT_EQ(gHud.hudOpen, 0);
 }
 
 TEST_F(HudList, DirectorModeShowsTheCaptionOnlyAndDeliversATargetChangeAfterwards) {
@@ -106,7 +107,7 @@ TEST_F(HudList, DirectorModeShowsTheCaptionOnlyAndDeliversATargetChangeAfterward
     h->rebuild = Rebuild;
     h->parameter = 7;
     h->flags |= HudFlag::Untargeted;
-    hudOpen = 1;
+    gHud.hudOpen = 1;
     hudDrawAll();
     ASSERT_TRUE(OverlayDrawn());
     Clear();
@@ -114,16 +115,16 @@ TEST_F(HudList, DirectorModeShowsTheCaptionOnlyAndDeliversATargetChangeAfterward
     gCinematicView = 1;
     SceneItem *enemy = Ship(0, 0, 50000, 100);
     dunCurrentContact = &AddContact(enemy);
-    hudTargetChanged = 1;
+    gHud.hudTargetChanged = 1;
     Frames(2);
     EXPECT_TRUE(gCalls.empty());
     EXPECT_FALSE(OverlayDrawn());
-    EXPECT_EQ(hudTargetChanged, 1);
+    EXPECT_EQ(gHud.hudTargetChanged, 1);
     gCinematicView = 0;
     hudDrawAll();
     EXPECT_EQ(gCalls, (std::vector<std::string>{"frame A", "draw A", "rebuild A target 7"}));
     EXPECT_TRUE(OverlayDrawn());
-    EXPECT_EQ(hudTargetChanged, 0);
+    EXPECT_EQ(gHud.hudTargetChanged, 0);
     gCalls.clear();
     hudDrawAll();
     EXPECT_EQ(gCalls, (std::vector<std::string>{"frame A", "draw A"}));
@@ -133,15 +134,15 @@ TEST_F(HudList, ARecordOnTheControlledObjectRunsButIsNotDrawn) {
     HUD *h = Recording("A");
     h->target = player;
     h->rebuild = Rebuild;
-    hudOpen = 1;
-    hudTargetChanged = 1;
+    gHud.hudOpen = 1;
+    gHud.hudTargetChanged = 1;
     hudDrawAll();
     EXPECT_EQ(gCalls, (std::vector<std::string>{"frame A", "rebuild A none 0"}));
 }
 
 TEST_F(HudList, AFrozenGameRunsNoPerFrameRoutineButStillDraws) {
     Recording("A");
-    hudOpen = 1;
+    gHud.hudOpen = 1;
     dunFrozen = 1;
     hudDrawAll();
     EXPECT_EQ(gCalls, (std::vector<std::string>{"draw A"}));
@@ -152,10 +153,10 @@ TEST_F(HudList, ARecordThatLeavesDuringThePassIsNeitherDrawnNorSkipsTheNext) {
     HUD *b = Recording("B", TakesItselfOut);
     Recording("C", TakesItselfOut);
     Recording("D");
-    hudOpen = 1;
+    gHud.hudOpen = 1;
     hudDrawAll();
     EXPECT_EQ(gCalls, (std::vector<std::string>{"frame A", "draw A", "frame B", "frame C", "frame D", "draw D"}));
-    EXPECT_EQ(hudCount, 2);
+    EXPECT_EQ(gHud.hudCount, 2);
     EXPECT_FALSE(b->flags & HudFlag::InUse);
     // The same through the placement of a record whose target died.
     gCalls.clear();
@@ -181,14 +182,14 @@ TEST_F(HudList, ADeadTargetDropsTheRecordButTheOutlineKeepsItsRecord) {
     hudInitGnomon(gnomon, target, 0);
     gnomon->perFrame = nullptr;  // kept by the live-ship test alone
     dunDeleteSceneItem(target);
-    hudOpen = 1;
+    gHud.hudOpen = 1;
     hudDrawAll();
-    EXPECT_EQ(hudCount, 2);
+    EXPECT_EQ(gHud.hudCount, 2);
     EXPECT_FALSE(marker->flags & HudFlag::InUse);
     EXPECT_EQ(marker->target, nullptr);
     EXPECT_TRUE(outline->flags & HudFlag::InUse);
-    EXPECT_EQ(hudList[0], outline);
-    EXPECT_EQ(hudList[1], gnomon);
+    EXPECT_EQ(gHud.hudList[0], outline);
+    EXPECT_EQ(gHud.hudList[1], gnomon);
 }
 
 TEST_F(HudList, DrawOneSkipsWhatHasNothingToShow) {
@@ -226,20 +227,20 @@ TEST_F(HudList, RemovalsShowingAndHiding) {
     HUD *a = Recording("A");
     HUD stray{};
     EXPECT_EQ(hudRemove(&stray), 0);
-    EXPECT_EQ(hudCount, 1);
+    EXPECT_EQ(gHud.hudCount, 1);
     HUD *b = Recording("B");
     hudHideAll();
-    EXPECT_EQ(hudOpen, 0);
+    EXPECT_EQ(gHud.hudOpen, 0);
     EXPECT_TRUE(a->flags & HudFlag::Hidden);
     EXPECT_TRUE(b->flags & HudFlag::Hidden);
     hudShowAll();
-    EXPECT_EQ(hudOpen, 1);
+    EXPECT_EQ(gHud.hudOpen, 1);
     EXPECT_FALSE(b->flags & HudFlag::Hidden);
     EXPECT_EQ(hudRemove(a), 1);
-    EXPECT_EQ(hudList[0], b);
+    EXPECT_EQ(gHud.hudList[0], b);
     EXPECT_FALSE(a->flags & HudFlag::InUse);
     hudClearList();
-    EXPECT_EQ(hudCount, 0);
+    EXPECT_EQ(gHud.hudCount, 0);
     EXPECT_FALSE(b->flags & HudFlag::InUse);
 }
 
@@ -258,10 +259,10 @@ TEST_F(HudList, OffSystemMarkersLeaveTheListAdjacentOnesToo) {
     other->target = away;
     dunDeleteSceneItem(gone);
     hudRemoveOffSystemMarkers();
-    ASSERT_EQ(hudCount, 3);
-    EXPECT_EQ(hudList[0], m[0]);
-    EXPECT_EQ(hudList[1], m[4]);
-    EXPECT_EQ(hudList[2], other);
+    ASSERT_EQ(gHud.hudCount, 3);
+    EXPECT_EQ(gHud.hudList[0], m[0]);
+    EXPECT_EQ(gHud.hudList[1], m[4]);
+    EXPECT_EQ(gHud.hudList[2], other);
 }
 
 TEST_F(HudList, TheWorldsShiftMovesOnlyWorldAnchoredRecords) {
@@ -316,7 +317,7 @@ TEST_F(HudList, The257thRegistrationIsFatal) {
     } catch (const FatalError &e) {
         EXPECT_STREQ(e.what(), "Exceeded Max no. of HUDs");
     }
-    EXPECT_EQ(hudCount, kMaxHudElements);
+    EXPECT_EQ(gHud.hudCount, kMaxHudElements);
     hudClearList();
 }
 
@@ -329,22 +330,22 @@ TEST_F(HudList, TheFontsFollowTheirResources) {
     handle.data = &first;
     ScriptSetSymbolThing(AddScriptSymbol("BFont", nullptr, 0), &handle);
     Recording("A");
-    EXPECT_EQ(HudFont, &first);
+    EXPECT_EQ(gHud.HudFont, &first);
     handle.data = nullptr;  // released
     hudDrawAll();
-    EXPECT_EQ(HudFont, nullptr);
+    EXPECT_EQ(gHud.HudFont, nullptr);
     handle.data = &second;  // loaded again
     hudDrawAll();
-    EXPECT_EQ(HudFont, &second);
+    EXPECT_EQ(gHud.HudFont, &second);
     // A new mission's world forgets them.
     hudClearList();
-    EXPECT_EQ(HudFont, nullptr);
+    EXPECT_EQ(gHud.HudFont, nullptr);
     FreeScriptBuffers();
 }
 
 TEST_F(HudList, NoHudLeavesTheOverlayOnly) {
     Recording("A");
-    hudOpen = 1;
+    gHud.hudOpen = 1;
     optNoHud = 1;
     hudDrawAll();
     EXPECT_TRUE(gCalls.empty());

@@ -7,6 +7,7 @@
 #include "RES/picture.h"
 #include "gui/screen.h"
 #include "gui/wep_station.h"
+#include "hud/hud_state.h"
 #include "hud/overlay.h"
 #include "hud_fixture.h"
 
@@ -134,7 +135,7 @@ TEST_F(CockpitMarks, TheCentreShowsACrossOrTheTargetSightWithItsPointer) {
     player->sim->weapons = player->sim->currentWeapon = nullptr;  // no sight
     hudDrawCockpitMarks();
     // The cross: four strokes of five pixels and the centre.
-    EXPECT_EQ(Around(C(HudColour), 319, 239), 4 * 5 + 1);
+    EXPECT_EQ(Around(C(gHud.HudColour), 319, 239), 4 * 5 + 1);
     // With a contact: its side colour, the sight sprite and no cross.
     static uint8_t ink[25];
     std::fill(ink, ink + 25, 200);
@@ -142,13 +143,13 @@ TEST_F(CockpitMarks, TheCentreShowsACrossOrTheTargetSightWithItsPointer) {
     gSightIcon = &sight;
     SceneItem *enemy = Ship(0, 0, 50000, 100);
     dunCurrentContact = &AddContact(enemy, 0, 0x800);
-    hudSelectedMarkX = 0, hudSelectedMarkY = 0;
+    gHud.hudSelectedMarkX = 0, gHud.hudSelectedMarkY = 0;
     Clear();
     hudDrawCockpitMarks();
     EXPECT_EQ(CountIn(C(223), 317, 237, 321, 241), 25);
-    EXPECT_EQ(Around(C(HudColour), 319, 239), 0);
+    EXPECT_EQ(Around(C(gHud.HudColour), 319, 239), 0);
     // A mark 100 pixels right: a stroke 15 to 20 pixels out toward it.
-    hudSelectedMarkX = 100;
+    gHud.hudSelectedMarkX = 100;
     Clear();
     hudDrawCockpitMarks();
     EXPECT_EQ(CountIn(C(223), 319 + 15, 239, 319 + 20, 239), 6);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "gui/gui.h"
+#include "hud/hud_state.h"
 #include "hud/maps.h"
 #include "world/mission_state.h"
 #include "world/universe.h"
@@ -25,8 +26,8 @@ protected:
         NavMapReset();
         std::memset(dunStars, 0, sizeof dunStars);
         dunNamedStarCount = 0;
-        gStarMapOpen = gSolarMapOpen = gGalaxyMapOpen = gMapOverlayOpen = 0;
-        gMapRealView = 1;
+        gHud.starMapOpen = gHud.solarMapOpen = gHud.galaxyMapOpen = gHud.mapOverlayOpen = 0;
+        gHud.mapRealView = 1;
         dunTargetLpBody = nullptr;
     }
     StarRecord &Star(int i, uint8_t system, float x = 0, float y = 0) {
@@ -78,7 +79,7 @@ TEST_F(NavMap, AFaceOnRingKeepsItsBrightness) {
 }
 
 TEST_F(NavMap, ZoomLimits) {
-    NavMapCamera &c = gNavMap.camera;
+    NavMapCamera &c = gHud.navMap.camera;
     const struct {
         char mode;
         bool out;
@@ -102,7 +103,7 @@ TEST_F(NavMap, ZoomLimits) {
 TEST_F(NavMap, FlyingToAStarFromCloseBy) {
     StarRecord &s = Star(0, 1);
     s.x = 1e15f;
-    NavMapCamera &c = gNavMap.camera;
+    NavMapCamera &c = gHud.navMap.camera;
     c.eye = {0, 0, 0};
     NavMapFlyToStar(&s);
     const Vec3d off = {c.targetEye.x - s.x, c.targetEye.y - s.y, c.targetEye.z - s.z};
@@ -155,22 +156,22 @@ TEST_F(NavMap, OpeningAndClosingSetTheVisibilityBytes) {
     dunUniverseCreated = 1;
     gObjectivesOpen = 1;
     NavMapOpenClose(0);
-    EXPECT_TRUE(gStarMapOpen);
-    EXPECT_TRUE(gGalaxyMapOpen);
-    EXPECT_FALSE(gSolarMapOpen);
-    EXPECT_FALSE(gMapRealView);
+    EXPECT_TRUE(gHud.starMapOpen);
+    EXPECT_TRUE(gHud.galaxyMapOpen);
+    EXPECT_FALSE(gHud.solarMapOpen);
+    EXPECT_FALSE(gHud.mapRealView);
     EXPECT_FALSE(gObjectivesOpen);
     NavMapOpenClose(0);
-    EXPECT_FALSE(gStarMapOpen || gGalaxyMapOpen || gSolarMapOpen);
-    EXPECT_TRUE(gMapRealView);
+    EXPECT_FALSE(gHud.starMapOpen || gHud.galaxyMapOpen || gHud.solarMapOpen);
+    EXPECT_TRUE(gHud.mapRealView);
     // The overlay toggle closes the map first.
     NavMapOpenClose(0);
     NavMapToggle();
-    EXPECT_FALSE(gStarMapOpen);
-    EXPECT_TRUE(gMapOverlayOpen);
-    EXPECT_FALSE(gMapRealView);
+    EXPECT_FALSE(gHud.starMapOpen);
+    EXPECT_TRUE(gHud.mapOverlayOpen);
+    EXPECT_FALSE(gHud.mapRealView);
     EXPECT_TRUE(NavMapCloseOverlay(0));
-    EXPECT_TRUE(gMapRealView);
+    EXPECT_TRUE(gHud.mapRealView);
     dunUniverseCreated = 0;
 }
 
@@ -208,7 +209,7 @@ TEST_F(NavMap, ALagrangePointAtIndex99StaysInItsSystem) {
     dunStarMap.mode = 'S';
     dunStarMap.entryCount = 1;
     dunStarMap.entries[0].body = &dunBodies[0];
-    gNavMap.focusEntry = 0;
+    gHud.navMap.focusEntry = 0;
     dunStarMap.selectedStar = &Star(0, 2);
     NavMapSelectDestination(nullptr);
     EXPECT_EQ(dunTargetLpBody, &dunBodies[0]);

@@ -15,6 +15,7 @@
 #include "gui/keys.h"
 #include "gui/nav.h"
 #include "gui/screen.h"
+#include "hud/hud_state.h"
 #include "hud/missionlog.h"
 #include "hud/overlay.h"
 #include "hud_fixture.h"
@@ -77,16 +78,16 @@ TEST_F(Overlay, TheMissileListShowsFiveAndEmptiesEveryFrame) {
     SceneItem *goal = Ship("goal");
     goal->sim->position = {0, 0, 300000};
     for (int i = 0; i < 14; ++i) hudListMissile(Ship("MAG"), goal, 0);
-    EXPECT_EQ(hudMissileCount, kHudMissileSlots);  // the list holds twelve
-    EXPECT_FLOAT_EQ(hudMissiles[0].range, 300000.0f);
+    EXPECT_EQ(gHud.hudMissileCount, kHudMissileSlots);  // the list holds twelve
+    EXPECT_FLOAT_EQ(gHud.hudMissiles[0].range, 300000.0f);
     hudListMissile(nullptr, goal, 0);
-    EXPECT_EQ(hudMissileCount, kHudMissileSlots);
+    EXPECT_EQ(gHud.hudMissileCount, kHudMissileSlots);
     hudDrawCockpitOverlay();
-    EXPECT_EQ(hudMissileCount, 0);
+    EXPECT_EQ(gHud.hudMissileCount, 0);
     hudListMissile(Ship("MAG"), nullptr, 0);  // a goal already gone: range 0
-    EXPECT_EQ(hudMissiles[0].range, 0.0f);
+    EXPECT_EQ(gHud.hudMissiles[0].range, 0.0f);
     hudDrawCockpitOverlay();
-    EXPECT_EQ(hudMissileCount, 0);
+    EXPECT_EQ(gHud.hudMissileCount, 0);
 }
 
 TEST_F(Overlay, TheEmergencyLineBlinksOncePerSecond) {
@@ -156,20 +157,21 @@ TEST_F(Overlay, DraggingTheThrottleInBothModes) {
     Sim *s = ship->sim;
     s->flight->p4 = 100000000;
     s->flightMode = 0;
-    hudThrottleBox[0] = 28, hudThrottleBox[1] = 125, hudThrottleBox[2] = 71, hudThrottleBox[3] = 135;
-    hudThrottleOrigin = 180.0f;
-    hudThrottleScale = 1300.0f;
-    HudThrottleDrag = 0;
+    gHud.hudThrottleBox[0] = 28, gHud.hudThrottleBox[1] = 125, gHud.hudThrottleBox[2] = 71,
+    gHud.hudThrottleBox[3] = 135;
+    gHud.hudThrottleOrigin = 180.0f;
+    gHud.hudThrottleScale = 1300.0f;
+    gHud.HudThrottleDrag = 0;
     // Pressed outside the box: nothing.
     hudThrottleDragStep(s, 10, 130, true);
-    EXPECT_EQ(HudThrottleDrag, 0);
+    EXPECT_EQ(gHud.HudThrottleDrag, 0);
     EXPECT_EQ(s->setSpeed, 0.0f);
     // On the box's edge is not inside it.
     hudThrottleDragStep(s, 28, 130, true);
-    EXPECT_EQ(HudThrottleDrag, 0);
+    EXPECT_EQ(gHud.HudThrottleDrag, 0);
     // Inside: the drag holds, and follows the mouse out of the box.
     hudThrottleDragStep(s, 50, 130, true);
-    EXPECT_EQ(HudThrottleDrag, 1);
+    EXPECT_EQ(gHud.HudThrottleDrag, 1);
     EXPECT_FLOAT_EQ(s->setSpeed, 50 * 1300.0f);
     hudThrottleDragStep(s, 300, 200, true);
     EXPECT_FLOAT_EQ(s->setSpeed, -20 * 1300.0f);
@@ -179,12 +181,12 @@ TEST_F(Overlay, DraggingTheThrottleInBothModes) {
     EXPECT_FLOAT_EQ(s->setSpeed, 2500.0f);
     // Released: the flag clears and the speed stays.
     hudThrottleDragStep(s, 50, 130, false);
-    EXPECT_EQ(HudThrottleDrag, 0);
+    EXPECT_EQ(gHud.HudThrottleDrag, 0);
     EXPECT_FLOAT_EQ(s->setSpeed, 2500.0f);
     // The LDS scale: 10 ^ (pulled x 0.05 + 5).
     s->flags |= SimFlag::Lds;
-    hudThrottleOrigin = 200.0f;
-    hudThrottleScale = 0.05f;
+    gHud.hudThrottleOrigin = 200.0f;
+    gHud.hudThrottleScale = 0.05f;
     hudThrottleDragStep(s, 50, 130, true);
     hudThrottleDragStep(s, 50, 160, true);
     EXPECT_NEAR(s->setSpeed, 1e7f, 1e7f * 1e-5f);
@@ -217,13 +219,13 @@ TEST_F(Overlay, TheWholeOverlayDraws) {
     gTargetTime = 30000;
     gWaypointCount = 3;
     for (int16_t level = 0; level < 4; ++level) {
-        HudDebugLevel = level;
+        gHud.HudDebugLevel = level;
         dunFrameStep = level == 1 ? 0 : 10;
         hudDrawCockpitOverlay();
         ship->sim->flags ^= SimFlag::Lds;
         hudDrawCockpitOverlay();
     }
-    HudDebugLevel = 0;
+    gHud.HudDebugLevel = 0;
     gTargetTime = 0;
     gWaypointCount = -1;
     dunControlledObject = dunPlayerShip = nullptr;
@@ -262,9 +264,9 @@ protected:
         Overlay::SetUp();
         for (int c = 0; c < 256; ++c) font.glyph[c] = &glyph, font.advance[c] = 6;
         font.lineHeight = 8;
-        HudFont = &font;
+        gHud.HudFont = &font;
         gLines.clear();
-        hudTextObserver = Record;
+        gHud.hudTextObserver = Record;
         std::copy(gTextSlots, gTextSlots + kTextSlots, savedSlots);
         std::fill(gTextSlots, gTextSlots + kTextSlots, nullptr);
         hooks.cockpitText = Texts;
@@ -273,12 +275,12 @@ protected:
         ResetDialogueStatements();
         guiResetKeyHandler();
         gFeedShowing = 0;
-        hudPromptOffset = 0;
-        hudHintCountdown = 0;
+        gHud.hudPromptOffset = 0;
+        gHud.hudHintCountdown = 0;
         gRawStep = 10;
     }
     void TearDown() override {
-        hudTextObserver = nullptr;
+        gHud.hudTextObserver = nullptr;
         std::copy(savedSlots, savedSlots + kTextSlots, gTextSlots);
         WorldSetGuiHooks(nullptr);
         dunai_ResetWing();
@@ -364,11 +366,11 @@ TEST_F(OverlayLines, TheScriptsHudTextAndKeyPromptTakeTheirRows) {
     EXPECT_EQ(Find("Press"), nullptr);
     EXPECT_EQ(Find("Docking"), nullptr);
     gFeedShowing = 0;
-    HudDebugLevel = 1;
+    gHud.HudDebugLevel = 1;
     Frame();
     EXPECT_EQ(Find("Score"), nullptr);
     EXPECT_EQ(Find("Press"), nullptr);
-    HudDebugLevel = 0;
+    gHud.HudDebugLevel = 0;
     player->simulator = nullptr;
     player->avatar->dockPort = nullptr;
 }
@@ -427,16 +429,16 @@ TEST_F(OverlayLines, TheScrollAndTheCountDownsStayInRangeOverALongMission) {
     int shown = 0;
     for (int frame = 0; frame < 3000; ++frame) {
         Frame();
-        ASSERT_GE(hudHintCountdown, 0);
-        ASSERT_LE(hudHintCountdown, 300);
-        shown += hudHintCountdown == 300;
+        ASSERT_GE(gHud.hudHintCountdown, 0);
+        ASSERT_LE(gHud.hudHintCountdown, 300);
+        shown += gHud.hudHintCountdown == 300;
     }
     EXPECT_EQ(shown, 3000 * 7 / 301 + 1);
     // At the navigation station the hint is not repeated.
     StationId = 2;
-    hudHintCountdown = 5;
+    gHud.hudHintCountdown = 5;
     Frame();
-    EXPECT_EQ(hudHintCountdown, 5);
+    EXPECT_EQ(gHud.hudHintCountdown, 5);
     // The wing's count-downs fall by the frame step and stop at 0.
     dunWingDisplayTimer = 20;
     gWingStatusTimer = 3;
@@ -555,7 +557,7 @@ TEST_F(OverlayLines, TheMissileListNamesTheIdentifiedAndKeepsAboveTheBottomLine)
     EXPECT_EQ(Find("MSL 1")->y, 479 - 34 - 40);
     EXPECT_EQ(Find("SEEKER")->x, 639 - 250);
     EXPECT_EQ(Find("R: 1.5KK")->x, 639 - 140);
-    EXPECT_EQ(hudMissileCount, 0);
+    EXPECT_EQ(gHud.hudMissileCount, 0);
     // A bottom line reaching under the list: the list goes above it.
     gTextSlots[1] = nullptr;
     gTargetTime = 30000;
@@ -572,7 +574,7 @@ TEST_F(OverlayLines, TheMissileListNamesTheIdentifiedAndKeepsAboveTheBottomLine)
 
 TEST_F(OverlayLines, TheDebugReadouts) {
     // Level 1: the frame figures on the right.
-    HudDebugLevel = 1;
+    gHud.HudDebugLevel = 1;
     dunFrameStep = 0;
     Frame();
     ASSERT_NE(Find("100"), nullptr);
@@ -583,7 +585,7 @@ TEST_F(OverlayLines, TheDebugReadouts) {
     // Level 2: the selected contact's ship, fifteen lines in its colour
     // with the altitude inside a well, and the second column.
     dunFrameStep = 10;
-    HudDebugLevel = 2;
+    gHud.HudDebugLevel = 2;
     SceneItem *ship = Ship(0, 0, 50000, 100);
     ship->sim->shipInfo->name = "Kestrel";
     ship->avatar->flags |= 0x800;
@@ -615,7 +617,7 @@ TEST_F(OverlayLines, TheDebugReadouts) {
     player->sim->shipInfo = nullptr;
     Frame();
     EXPECT_EQ(Find("SHIP"), nullptr);
-    HudDebugLevel = 0;
+    gHud.HudDebugLevel = 0;
 }
 
 TEST_F(OverlayLines, TheLagrangePointDestination) {
@@ -772,9 +774,9 @@ TEST_F(OverlayLines, EveryOptionalSourceMayBeMissing) {
     dunLpStatus = 0x1F;
     gP3D.zoomFactor = 3;
     for (BitmapFont *font : {&this->font, static_cast<BitmapFont *>(nullptr)}) {
-        HudFont = font;
+        gHud.HudFont = font;
         for (int16_t level = 0; level < 4; ++level) {
-            HudDebugLevel = level;
+            gHud.HudDebugLevel = level;
             for (uint8_t full : {0, 1}) {
                 gGuiFullScreen = full;
                 player->sim->flags ^= SimFlag::Lds;
@@ -790,8 +792,8 @@ TEST_F(OverlayLines, EveryOptionalSourceMayBeMissing) {
     hudDrawCockpitOverlay();
     dunControlledObject = player;
     gP3D.zoomFactor = 1;
-    HudDebugLevel = 0;
-    HudFont = &font;
+    gHud.HudDebugLevel = 0;
+    gHud.HudFont = &font;
 }
 
 TEST_F(OverlayLines, TheCaptionTakesTheTopRow) {
@@ -816,9 +818,9 @@ TEST_F(OverlayLines, TheCaptionTakesTheTopRow) {
     gCinematicView = 1;
     gEventRow = 12;
     gCinematicHold = 300;
-    HudCaption = "CHASE";
-    HudCaptionObject = raider;
-    HudDebugLevel = 1;
+    gHud.HudCaption = "CHASE";
+    gHud.HudCaptionObject = raider;
+    gHud.HudDebugLevel = 1;
     Frame();
     ASSERT_NE(Find("DIRECTOR - CHASE - Raider Kestrel"), nullptr);
     ASSERT_NE(Find("D_SCRIPTED - 300"), nullptr);
@@ -828,7 +830,7 @@ TEST_F(OverlayLines, TheCaptionTakesTheTopRow) {
     Frame();
     EXPECT_EQ(Find("DIRECTOR"), nullptr);
     gCinematicView = 0;
-    HudDebugLevel = 0;
+    gHud.HudDebugLevel = 0;
 }
 
 }  // namespace

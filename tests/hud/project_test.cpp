@@ -1,6 +1,7 @@
 // Projecting a record through the view and its default wire drawing: the
 // perspective and flat projections, the near limit, depth shading, points
 // and the strokes drawn while the screen is disturbed.
+#include "hud/hud_state.h"
 #include "hud_fixture.h"
 
 namespace hudtest {
@@ -50,14 +51,14 @@ TEST_P(HudProject, PointsProjectThroughTheViewersFrame) {
 }
 
 TEST_P(HudProject, TheFlatMapProjectsAlongAnAxis) {
-    HudFlatView = 1;
-    HudFlatZoom = 2;
+    gHud.HudFlatView = 1;
+    gHud.HudFlatZoom = 2;
     struct Case {
         uint8_t axis;
         float x, y;
     } const cases[] = {{0, 3000 / 112.0f, -560 / 112.0f}, {1, 1120 / 112.0f, -3000 / 112.0f}};
     for (const Case &c : cases) {
-        HudFlatAxis = c.axis;
+        gHud.HudFlatAxis = c.axis;
         HUD *h = Record({{1120, -560, 3000}, {0, 0, 1}});
         hudProjectPoints(h);
         EXPECT_FLOAT_EQ(h->points[0].screenX, c.x) << int(c.axis);
@@ -66,7 +67,7 @@ TEST_P(HudProject, TheFlatMapProjectsAlongAnAxis) {
         // Near points are drawn in the flat view.
         EXPECT_EQ(hudDrawDefault(h), 1);
     }
-    HudFlatView = 0;
+    gHud.HudFlatView = 0;
 }
 
 TEST_P(HudProject, EdgesWithAnEnd2000OrNearerAreNotDrawn) {
@@ -90,10 +91,10 @@ TEST_P(HudProject, TheDefaultDrawingDrawsColouredEdgesAndKeepsTheBox) {
     EXPECT_EQ(hudDrawDefault(h), 1);
     EXPECT_EQ(CountIn(C(97), 288, 240, 352, 240), 65);
     EXPECT_EQ(InkIn(320, 200, 320, 230), 0);
-    EXPECT_EQ(HudBox[0], -32);
-    EXPECT_EQ(HudBox[1], -32);
-    EXPECT_EQ(HudBox[2], 32);
-    EXPECT_EQ(HudBox[3], 32);
+    EXPECT_EQ(gHud.HudBox[0], -32);
+    EXPECT_EQ(gHud.HudBox[1], -32);
+    EXPECT_EQ(gHud.HudBox[2], 32);
+    EXPECT_EQ(gHud.HudBox[3], 32);
     // As points: the first end of each edge only.
     Clear();
     h->flags |= HudFlag::Points;

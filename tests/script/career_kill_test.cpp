@@ -11,24 +11,26 @@
 #include "core/options.h"
 #include "os/paths.h"
 #include "script/career.h"
+#include "script/career_state.h"
 
 namespace {
 
 // Two versions of the career that differ in every field.
 void Version(int v) {
-    std::memset(&gCaptainSlot, 0x11 * (v + 1), sizeof gCaptainSlot);
-    std::snprintf(gCaptainSlot.name, sizeof gCaptainSlot.name, v ? "Second Captain" : "First Captain");
+    std::memset(&gScriptCareer.captainSlot, 0x11 * (v + 1), sizeof gScriptCareer.captainSlot);
+    std::snprintf(gScriptCareer.captainSlot.name, sizeof gScriptCareer.captainSlot.name,
+                  v ? "Second Captain" : "First Captain");
     // The fields a career's reader checks hold what a career can hold.
-    gCaptainSlot.totalScore = 1000 * (v + 1);
-    gCaptainSlot.modeFlags = 2 + v;
-    gCaptainSlot.historyCount = int16_t(3 + v);
+    gScriptCareer.captainSlot.totalScore = 1000 * (v + 1);
+    gScriptCareer.captainSlot.modeFlags = 2 + v;
+    gScriptCareer.captainSlot.historyCount = int16_t(3 + v);
     for (int i = 0; i < kCareerMissions; ++i) {
-        gCaptainSlot.played[i] = int16_t(v ? -1 : 0);
-        gCaptainSlot.history[i] = int16_t(i);
+        gScriptCareer.captainSlot.played[i] = int16_t(v ? -1 : 0);
+        gScriptCareer.captainSlot.history[i] = int16_t(i);
     }
-    std::memset(&gCareerState, 0x33 * (v + 1), sizeof gCareerState);
-    gCareerState.word[StateWord::Slot] = 0;
-    gCareerState.word[StateWord::Success] = int16_t(-v);
+    std::memset(&gScriptCareer.careerState, 0x33 * (v + 1), sizeof gScriptCareer.careerState);
+    gScriptCareer.careerState.word[StateWord::Slot] = 0;
+    gScriptCareer.careerState.word[StateWord::Success] = int16_t(-v);
 }
 
 TEST(CareerFiles, KilledWhileWritingLeavesOldOrNew) {
@@ -39,8 +41,8 @@ TEST(CareerFiles, KilledWhileWritingLeavesOldOrNew) {
     uint8_t slots[2][kSlotFileBytes], states[2][kStateFileBytes];
     for (int v = 0; v < 2; ++v) {
         Version(v);
-        EncodeCaptainSlot(gCaptainSlot, slots[v]);
-        EncodeCareerState(gCareerState, states[v]);
+        EncodeCaptainSlot(gScriptCareer.captainSlot, slots[v]);
+        EncodeCareerState(gScriptCareer.careerState, states[v]);
     }
     int killedMidWay = 0;
     // The writer: both versions in turn.
@@ -64,9 +66,9 @@ TEST(CareerFiles, KilledWhileWritingLeavesOldOrNew) {
             // Killed between the two files of one version.
             killedMidWay += slotNew != stateNew;
             // The files read back as what was written.
-            gCaptainSlot = CaptainSlot{};
+            gScriptCareer.captainSlot = CaptainSlot{};
             EXPECT_TRUE(dunReadCaptainSlot());
-            EXPECT_STREQ(gCaptainSlot.name, slotNew ? "Second Captain" : "First Captain");
+            EXPECT_STREQ(gScriptCareer.captainSlot.name, slotNew ? "Second Captain" : "First Captain");
         });
     // Not a condition of the test, only a sign that kills landed between the
     // writes rather than always at the same place.

@@ -15,6 +15,7 @@
 #include "gui/timeline.h"
 #include "os/paths.h"
 #include "script/career.h"
+#include "script/career_state.h"
 #include "script/mission.h"
 #include "script/screens.h"
 
@@ -52,9 +53,9 @@ protected:
         ResetOptions();
         std::system("mkdir -p vek/resource/scripts");
         osFlushPathCache();
-        gCaptainSlot = CaptainSlot{};
-        gCareerState = CareerState{};
-        for (MissionRecord &r : gMissionTable) r = MissionRecord{};
+        gScriptCareer.captainSlot = CaptainSlot{};
+        gScriptCareer.careerState = CareerState{};
+        for (MissionRecord &r : gScriptCareer.missionTable) r = MissionRecord{};
         gCareerMission = 0;
         dunSeedRand15(1);
     }
@@ -63,7 +64,9 @@ protected:
         ResetOptions();
     }
     static void Table(const std::string &csv) { ParsePrecedence(csv.data(), csv.size()); }
-    static std::vector<int> Available() { return {gAvailableMissions, gAvailableMissions + gAvailableCount}; }
+    static std::vector<int> Available() {
+        return {gScriptCareer.availableMissions, gScriptCareer.availableMissions + gScriptCareer.availableCount};
+    }
 };
 
 // Where each field lies in the slot file, written out by hand.
@@ -147,25 +150,25 @@ TEST_F(Career, ShortFilesLeaveTheRest) {
 }
 
 TEST_F(Career, MissingStateFileIsMadeNew) {
-    gCareerState.word[StateWord::Score] = 5;
+    gScriptCareer.careerState.word[StateWord::Score] = 5;
     dunReadStateFile();
-    EXPECT_EQ(gCareerState.word[StateWord::Score], 0);
-    for (int32_t t : gCareerState.bestTime) ASSERT_EQ(t, kNewBestTime);
+    EXPECT_EQ(gScriptCareer.careerState.word[StateWord::Score], 0);
+    for (int32_t t : gScriptCareer.careerState.bestTime) ASSERT_EQ(t, kNewBestTime);
     std::vector<uint8_t> b = ReadBytes("vek/state.inf");
     ASSERT_EQ(b.size(), kStateFileBytes);
     EXPECT_EQ(Field(b.data(), 420 + 4 * 50, 4), kNewBestTime);
-    for (int32_t s : gLoadSizes) ASSERT_EQ(s, 0) << "no size file";
+    for (int32_t s : gScriptCareer.loadSizes) ASSERT_EQ(s, 0) << "no size file";
 
     // Written and read back; a slot given on the command line wins.
-    gCareerState.word[StateWord::Slot] = 3;
-    gCareerState.bestResult[8] = 640;
+    gScriptCareer.careerState.word[StateWord::Slot] = 3;
+    gScriptCareer.careerState.bestResult[8] = 640;
     dunWriteStateFile();
-    gCareerState = CareerState{};
+    gScriptCareer.careerState = CareerState{};
     optSlotGiven = 0xFF;
     optSaveSlot = 4;
     dunReadStateFile();
-    EXPECT_EQ(gCareerState.bestResult[8], 640);
-    EXPECT_EQ(gCareerState.word[StateWord::Slot], 4);
+    EXPECT_EQ(gScriptCareer.careerState.bestResult[8], 640);
+    EXPECT_EQ(gScriptCareer.careerState.word[StateWord::Slot], 4);
 }
 
 TEST_F(Career, SizeFileGivesLoadSteps) {
@@ -187,17 +190,17 @@ TEST_F(Career, MissingSlotIsMadeNew) {
     } cases[] = {{0, "Unknown Captain"}, {1, "Capitaine Inconnu"}, {2, "Unbekannter Kapit\xE4n"}};
     for (const auto &c : cases) {
         gLanguage = uint16_t(c.language);
-        gCareerState.word[StateWord::Slot] = int16_t(c.language);
+        gScriptCareer.careerState.word[StateWord::Slot] = int16_t(c.language);
         WriteBytes(("vek/slot_d" + std::to_string(c.language) + ".sav").c_str(), "old", 3);
         optArcade = 0xFF;
-        gCaptainNamed = 0xFF;
-        gCaptainSlot.totalScore = 5;
+        gScriptCareer.captainNamed = 0xFF;
+        gScriptCareer.captainSlot.totalScore = 5;
         EXPECT_FALSE(dunReadCaptainSlot());
-        EXPECT_STREQ(gCaptainSlot.name, c.name);
-        EXPECT_EQ(gCaptainSlot.modeFlags, 4);
-        EXPECT_EQ(gCaptainSlot.totalScore, 0);
+        EXPECT_STREQ(gScriptCareer.captainSlot.name, c.name);
+        EXPECT_EQ(gScriptCareer.captainSlot.modeFlags, 4);
+        EXPECT_EQ(gScriptCareer.captainSlot.totalScore, 0);
         EXPECT_EQ(optArcade, 0);
-        EXPECT_EQ(gCaptainNamed, 0);
+        EXPECT_EQ(gScriptCareer.captainNamed, 0);
         char file[32];
         CaptainSlotFileName(c.language, file, sizeof file);
         EXPECT_EQ(ReadBytes(file).size(), kSlotFileBytes) << "the new slot is written";
@@ -230,19 +233,19 @@ TEST_F(Career, ReadingASlot) {
         uint8_t b[kSlotFileBytes];
         EncodeCaptainSlot(s, b);
         WriteBytes("vek/slot0.sav", b, sizeof b);
-        gCaptainSlot = CaptainSlot{};
+        gScriptCareer.captainSlot = CaptainSlot{};
         optFrontEndStart = c.frontEnd ? 0xFF : 0;
         optArcade = 0;
         EXPECT_TRUE(dunReadCaptainSlot());
-        EXPECT_EQ(gCaptainSlot.totalScore, 321);
-        EXPECT_EQ(gCaptainSlot.modeFlags, c.flagsAfter) << c.name << c.flags;
-        EXPECT_EQ(gCaptainNamed, c.named) << c.name;
+        EXPECT_EQ(gScriptCareer.captainSlot.totalScore, 321);
+        EXPECT_EQ(gScriptCareer.captainSlot.modeFlags, c.flagsAfter) << c.name << c.flags;
+        EXPECT_EQ(gScriptCareer.captainNamed, c.named) << c.name;
         EXPECT_EQ(optArcade, c.arcade) << c.name << c.flags;
     }
     // A damaged state file's slot number still names a one-digit file.
     char file[32];
-    gCareerState.word[StateWord::Slot] = -300;
-    std::memset(gCaptainSlot.name, 0, sizeof gCaptainSlot.name);
+    gScriptCareer.careerState.word[StateWord::Slot] = -300;
+    std::memset(gScriptCareer.captainSlot.name, 0, sizeof gScriptCareer.captainSlot.name);
     EXPECT_TRUE(dunReadCaptainSlot());
     CaptainSlotFileName(0, file, sizeof file);
     EXPECT_STREQ(file, "vek\\slot0.sav");
@@ -288,20 +291,20 @@ TEST_F(Career, DamagedCareerFilesAreSetAsideBeforeAnythingIsWritten) {
         SCOPED_TRACE(c.what);
         std::system("rm -f vek/slot0.sav*");
         WriteBytes("vek/slot0.sav", c.bytes.data(), c.bytes.size());
-        gCareerState.word[StateWord::Slot] = 0;
+        gScriptCareer.careerState.word[StateWord::Slot] = 0;
         testing::internal::CaptureStderr();
         const bool read = dunReadCaptainSlot();
         const std::string err = testing::internal::GetCapturedStderr();
         if (!c.why) {
             EXPECT_TRUE(read);
-            EXPECT_STREQ(gCaptainSlot.name, "Ada Quill");
-            EXPECT_EQ(gCaptainSlot.totalScore, 600);
+            EXPECT_STREQ(gScriptCareer.captainSlot.name, "Ada Quill");
+            EXPECT_EQ(gScriptCareer.captainSlot.totalScore, 600);
             EXPECT_EQ(err.find("Damaged"), std::string::npos) << err;
             continue;
         }
         // Read as missing: a new slot, written where the damaged one was.
         EXPECT_FALSE(read);
-        EXPECT_STREQ(gCaptainSlot.name, "Unknown Captain");
+        EXPECT_STREQ(gScriptCareer.captainSlot.name, "Unknown Captain");
         EXPECT_EQ(ReadBytes("vek/slot0.sav").size(), kSlotFileBytes);
         // The damaged bytes are kept aside as they were.
         EXPECT_EQ(ReadBytes("vek/slot0.sav.bad"), c.bytes);
@@ -322,7 +325,7 @@ TEST_F(Career, DamagedCareerFilesAreSetAsideBeforeAnythingIsWritten) {
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(ReadBytes("vek/state.inf.bad"), b) << size;
         EXPECT_EQ(ReadBytes("vek/state.inf").size(), kStateFileBytes) << size;
-        EXPECT_EQ(gCareerState.bestTime[7], kNewBestTime) << size;
+        EXPECT_EQ(gScriptCareer.careerState.bestTime[7], kNewBestTime) << size;
         EXPECT_NE(err.find("Damaged file vek\\state.inf"), std::string::npos) << err;
     }
 }
@@ -341,23 +344,23 @@ TEST_F(Career, MissionTableRows) {
           "4,5,A," + longName + ",C,,1,2,1,0,0,0,,0,\r\n"
           "5,0,Stop,Stop,Stop,,0,0,0,0,0,0,,0,\r\n"
           "6,6,After,After,After,,0,0,0,0,0,0,,0,\r\n");
-    EXPECT_EQ(gMissionTable[2].missionNumber, 7);
-    EXPECT_STREQ(gMissionTable[2].name, "Deux");
-    EXPECT_EQ(gMissionTable[2].value10, 10);
-    EXPECT_EQ(gMissionTable[2].resultMax, 1000);
-    EXPECT_EQ(gMissionTable[2].value12, 12);
-    EXPECT_EQ(gMissionTable[2].followOn, 14);
-    EXPECT_EQ(gMissionTable[1].missionNumber, 3);
-    EXPECT_EQ(gMissionTable[1].prerequisite, 0);
-    EXPECT_EQ(gMissionTable[1].resultMax, 16);
-    EXPECT_EQ(gMissionTable[4].missionNumber, 5);
-    EXPECT_EQ(std::strlen(gMissionTable[4].name), size_t(kMissionNameBytes - 1));
-    EXPECT_EQ(gMissionTable[4].branchMission, 2);
-    EXPECT_EQ(gBranchTargets[2], 1);
-    EXPECT_EQ(gBranchTargets[1], 0);
-    EXPECT_EQ(gMissionTable[6].missionNumber, 0) << "rows after the stop row are not read";
-    EXPECT_EQ(gMissionTable[6].prerequisite, -1);
-    for (int i : {0, 3, 99}) EXPECT_EQ(gMissionTable[i].missionNumber, 0) << i;
+    EXPECT_EQ(gScriptCareer.missionTable[2].missionNumber, 7);
+    EXPECT_STREQ(gScriptCareer.missionTable[2].name, "Deux");
+    EXPECT_EQ(gScriptCareer.missionTable[2].value10, 10);
+    EXPECT_EQ(gScriptCareer.missionTable[2].resultMax, 1000);
+    EXPECT_EQ(gScriptCareer.missionTable[2].value12, 12);
+    EXPECT_EQ(gScriptCareer.missionTable[2].followOn, 14);
+    EXPECT_EQ(gScriptCareer.missionTable[1].missionNumber, 3);
+    EXPECT_EQ(gScriptCareer.missionTable[1].prerequisite, 0);
+    EXPECT_EQ(gScriptCareer.missionTable[1].resultMax, 16);
+    EXPECT_EQ(gScriptCareer.missionTable[4].missionNumber, 5);
+    EXPECT_EQ(std::strlen(gScriptCareer.missionTable[4].name), size_t(kMissionNameBytes - 1));
+    EXPECT_EQ(gScriptCareer.missionTable[4].branchMission, 2);
+    EXPECT_EQ(gScriptCareer.branchTargets[2], 1);
+    EXPECT_EQ(gScriptCareer.branchTargets[1], 0);
+    EXPECT_EQ(gScriptCareer.missionTable[6].missionNumber, 0) << "rows after the stop row are not read";
+    EXPECT_EQ(gScriptCareer.missionTable[6].prerequisite, -1);
+    for (int i : {0, 3, 99}) EXPECT_EQ(gScriptCareer.missionTable[i].missionNumber, 0) << i;
 }
 
 TEST_F(Career, MissingMissionTable) {
@@ -393,16 +396,16 @@ TEST_F(Career, Availability) {
         {{1, 2, 3, 4, 32, 40, 90}, 1, {}, 1},
     };
     for (const auto &c : cases) {
-        gCaptainSlot = CaptainSlot{};
-        for (int m : c.played) gCaptainSlot.played[m] = -1;
-        gCaptainSlot.branch[2] = int16_t(c.branchOf2);
+        gScriptCareer.captainSlot = CaptainSlot{};
+        for (int m : c.played) gScriptCareer.captainSlot.played[m] = -1;
+        gScriptCareer.captainSlot.branch[2] = int16_t(c.branchOf2);
         dunRebuildAvailableMissions();
         EXPECT_EQ(Available(), c.open) << c.played.size();
         EXPECT_EQ(gCareerMission, c.current) << c.played.size();
     }
     // Row 1 alone stays current.
     Table(std::string(kHeader) + "1,1,A,A,A,,0,0,0,0,100,0,,0,\n2,2,B,B,B,,1,0,0,0,100,0,,0,\n");
-    gCaptainSlot = CaptainSlot{};
+    gScriptCareer.captainSlot = CaptainSlot{};
     gCareerMission = 2;
     dunRebuildAvailableMissions();
     EXPECT_EQ(Available(), std::vector<int>{1});
@@ -411,51 +414,51 @@ TEST_F(Career, Availability) {
 
 TEST_F(Career, Recording) {
     Table(std::string(kHeader) + "1,1,A,A,A,,0,0,0,0,1000,0,,0,\n2,2,B,B,B,,0,0,0,0,5,0,,0,\n");
-    gCareerState.word[StateWord::Slot] = 2;
+    gScriptCareer.careerState.word[StateWord::Slot] = 2;
     gCareerMission = 1;
     dunRecordMissionResult();
-    int32_t first = gCaptainSlot.resultShare[1];
+    int32_t first = gScriptCareer.captainSlot.resultShare[1];
     EXPECT_EQ(first % 10, 0);
     EXPECT_GE(first, 0);
     EXPECT_LT(first, 1000);
-    EXPECT_EQ(gCaptainSlot.played[1], -1);
-    EXPECT_EQ(gCaptainSlot.branch[1], 1);
-    EXPECT_EQ(gCaptainSlot.historyCount, 1);
-    EXPECT_EQ(gCaptainSlot.history[0], 1);
-    EXPECT_EQ(gCareerState.word[StateWord::Score], first);
-    EXPECT_EQ(gCaptainSlot.totalScore, first);
-    EXPECT_EQ(gCareerState.bestResult[1], first);
-    EXPECT_EQ(gBestResultSlot[1], 2);
+    EXPECT_EQ(gScriptCareer.captainSlot.played[1], -1);
+    EXPECT_EQ(gScriptCareer.captainSlot.branch[1], 1);
+    EXPECT_EQ(gScriptCareer.captainSlot.historyCount, 1);
+    EXPECT_EQ(gScriptCareer.captainSlot.history[0], 1);
+    EXPECT_EQ(gScriptCareer.careerState.word[StateWord::Score], first);
+    EXPECT_EQ(gScriptCareer.captainSlot.totalScore, first);
+    EXPECT_EQ(gScriptCareer.careerState.bestResult[1], first);
+    EXPECT_EQ(gScriptCareer.bestResultSlot[1], 2);
 
     // A replay keeps the mission played and adds to the history and total.
-    gCareerState.word[StateWord::Slot] = 3;
+    gScriptCareer.careerState.word[StateWord::Slot] = 3;
     dunRecordMissionResult();
-    EXPECT_EQ(gCaptainSlot.played[1], -1);
-    EXPECT_EQ(gCaptainSlot.historyCount, 2);
-    EXPECT_EQ(gCaptainSlot.totalScore, first + gCaptainSlot.resultShare[1]);
-    EXPECT_EQ(gBestResultSlot[1], gCaptainSlot.resultShare[1] > first ? 3 : 2);
+    EXPECT_EQ(gScriptCareer.captainSlot.played[1], -1);
+    EXPECT_EQ(gScriptCareer.captainSlot.historyCount, 2);
+    EXPECT_EQ(gScriptCareer.captainSlot.totalScore, first + gScriptCareer.captainSlot.resultShare[1]);
+    EXPECT_EQ(gScriptCareer.bestResultSlot[1], gScriptCareer.captainSlot.resultShare[1] > first ? 3 : 2);
 
     // A result maximum under 10 gives nothing to share.
     gCareerMission = 2;
     dunRecordMissionResult();
-    EXPECT_EQ(gCaptainSlot.resultShare[2], 0);
+    EXPECT_EQ(gScriptCareer.captainSlot.resultShare[2], 0);
     // A full history stops growing.
-    gCaptainSlot.historyCount = kCareerMissions;
+    gScriptCareer.captainSlot.historyCount = kCareerMissions;
     dunRecordMissionResult();
-    EXPECT_EQ(gCaptainSlot.historyCount, kCareerMissions);
+    EXPECT_EQ(gScriptCareer.captainSlot.historyCount, kCareerMissions);
 }
 
 TEST_F(Career, CompleteAllMissions) {
     Table(std::string(kHeader) + "1,1,A,A,A,,0,0,0,0,100,0,,0,\n2,2,B,B,B,,1,0,0,0,100,0,,0,\n");
-    std::snprintf(gCaptainSlot.name, sizeof gCaptainSlot.name, "Ada");
-    gCaptainSlot.played[50] = -1;
+    std::snprintf(gScriptCareer.captainSlot.name, sizeof gScriptCareer.captainSlot.name, "Ada");
+    gScriptCareer.captainSlot.played[50] = -1;
     dunCompleteAllMissions();
-    EXPECT_STREQ(gCaptainSlot.name, "Ada");
-    EXPECT_EQ(gCaptainSlot.played[50], 0) << "a new slot first";
-    EXPECT_EQ(gCaptainSlot.played[1], -1);
-    EXPECT_EQ(gCaptainSlot.played[2], -1);
-    EXPECT_EQ(gCaptainSlot.historyCount, 2);
-    EXPECT_EQ(gAvailableCount, 0);
+    EXPECT_STREQ(gScriptCareer.captainSlot.name, "Ada");
+    EXPECT_EQ(gScriptCareer.captainSlot.played[50], 0) << "a new slot first";
+    EXPECT_EQ(gScriptCareer.captainSlot.played[1], -1);
+    EXPECT_EQ(gScriptCareer.captainSlot.played[2], -1);
+    EXPECT_EQ(gScriptCareer.captainSlot.historyCount, 2);
+    EXPECT_EQ(gScriptCareer.availableCount, 0);
 }
 
 TEST_F(Career, FreeingTimelines) {

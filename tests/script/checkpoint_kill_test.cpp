@@ -17,6 +17,7 @@
 #include "core/options.h"
 #include "os/paths.h"
 #include "script/career.h"
+#include "script/career_state.h"
 #include "script/checkpoints.h"
 #include "script/mission.h"
 #include "script/objectives.h"
@@ -42,7 +43,7 @@ TEST(CheckpointFiles, KilledWhileSavingLeavesEveryFileOldOrNew) {
     osFlushPathCache();
     ResetOptions();
     gCurrentMission = 5;
-    gCareerState = CareerState{};
+    gScriptCareer.careerState = CareerState{};
     // Another key's lines are there before any save.
     const char *const kFiles[3] = {"vek/slot_d0.sav", "vek/slot_o0.sav", "vek/slot_k0.sav"};
     for (const char *name : kFiles) {
@@ -113,7 +114,7 @@ TEST(CheckpointFiles, AKillAtEachStepOfASaveLeavesTheOldSetOrTheNew) {
     osFlushPathCache();
     ResetOptions();
     gCurrentMission = 5;
-    gCareerState = CareerState{};
+    gScriptCareer.careerState = CareerState{};
     // The player's ship with a launcher, so that every file of the set
     // changes from one save to the next.
     Weapon &launcher = *ruvotest::ArmedPlayerShip(0);

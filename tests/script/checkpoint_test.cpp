@@ -10,6 +10,7 @@
 #include "ai/scores.h"
 #include "core/log.h"
 #include "script/career.h"
+#include "script/career_state.h"
 #include "script/checkpoints.h"
 #include "script/conditions.h"
 #include "script/mission.h"
@@ -30,7 +31,7 @@ protected:
         std::system("mkdir -p vek");
         osFlushPathCache();
         gCurrentMission = 5;
-        gCareerState.word[StateWord::Slot] = 1;
+        gScriptCareer.careerState.word[StateWord::Slot] = 1;
         gChosenCheckpoint = -1;
         dunWeaponTallies = WeaponTallies{};
         gLog.clear();
@@ -39,7 +40,7 @@ protected:
     }
     void TearDown() override {
         dunSetDebugSink(nullptr);
-        gCareerState = CareerState{};
+        gScriptCareer.careerState = CareerState{};
         gCurrentMission = 0;
         gChosenCheckpoint = -1;
         dunWeaponTallies = WeaponTallies{};

@@ -11,6 +11,7 @@
 #include "RES/resman.h"
 #include "common/sample_root.h"
 #include "gui/cockpit.h"
+#include "hud/hud_state.h"
 #include "hud/missionlog.h"
 #include "os/audio.h"
 #include "platform/sound.h"
@@ -33,7 +34,7 @@ protected:
         osAudioOpen(true);
         SoundEnabled = 0xFF;
         MissionLogReset();
-        gMissionLogOff = 0;
+        gHud.missionLogOff = 0;
         gMissionClock = 0;
         gRawStep = 20;
         gLanguage = 0;
@@ -68,7 +69,7 @@ protected:
     // The texts logged so far, without their time.
     static Lines Logged() {
         Lines out;
-        for (int i = 0; i < gMissionLogCount; ++i) out.push_back(std::string(gMissionLog[i].text).substr(5));
+        for (int i = 0; i < gHud.missionLogCount; ++i) out.push_back(std::string(gHud.missionLog[i].text).substr(5));
         return out;
     }
     // Frames until the queue waits for a reply or is empty.

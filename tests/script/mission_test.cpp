@@ -10,6 +10,7 @@
 #include "platform/keyboard.h"
 #include "present/scene.h"
 #include "script/career.h"
+#include "script/career_state.h"
 #include "script/mission.h"
 #include "script/objectives.h"
 #include "script/screens.h"
@@ -256,9 +257,9 @@ TEST_F(Mission, ExitStoresTheResult) {
         EXPECT_EQ(guiStationLock, 0);
         EXPECT_EQ(guiPlayerLostView, 0);
         EXPECT_EQ(guiNavUndockLock, 0);
-        EXPECT_EQ(gCareerState.word[StateWord::Success], c.success ? -1 : 0);
-        EXPECT_EQ(gCareerState.word[StateWord::Outcome], 2);
-        EXPECT_EQ(gCareerState.word[StateWord::Score], c.storedScore);
+        EXPECT_EQ(gScriptCareer.careerState.word[StateWord::Success], c.success ? -1 : 0);
+        EXPECT_EQ(gScriptCareer.careerState.word[StateWord::Outcome], 2);
+        EXPECT_EQ(gScriptCareer.careerState.word[StateWord::Score], c.storedScore);
         EXPECT_EQ(gFollowOnMission, c.success ? 7 : 0);
         EXPECT_EQ(gQuits, c.commandLine ? 1 : 0);
         EXPECT_EQ(gMissionOver, 0);
@@ -292,9 +293,9 @@ TEST_F(Mission, StartFindsTheCameras) {
     gEndOfFlight = 1;
     gInFrontEnd = 1;
     dunFrameCounter = 55;
-    gCareerState.word[StateWord::Flight] = 0;
+    gScriptCareer.careerState.word[StateWord::Flight] = 0;
     startMission();
-    EXPECT_EQ(gCareerState.word[StateWord::Flight], -1);
+    EXPECT_EQ(gScriptCareer.careerState.word[StateWord::Flight], -1);
     EXPECT_EQ(dunFrameCounter, 1u);
     EXPECT_EQ(dunFrozen, 0);
     EXPECT_EQ(gMissionEndState, 0);

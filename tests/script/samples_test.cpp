@@ -12,6 +12,7 @@
 #include "common/sample_root.h"
 #include "core/options.h"
 #include "script/career.h"
+#include "script/career_state.h"
 #include "script/compiler.h"
 #include "script/mission.h"
 #include "script/objectives.h"
@@ -121,7 +122,7 @@ TEST_P(SampleScripts, EveryMissionDeclaresItsObjectivesInItsLanguage) {
 // it is flown.
 TEST_P(SampleScripts, CareerBranches) {
     ASSERT_TRUE(dunLoadPrecedence());
-    gCaptainSlot = CaptainSlot{};
+    gScriptCareer.captainSlot = CaptainSlot{};
     const struct {
         int record;  // the mission recorded before the check, 0 none
         std::vector<int> open;
@@ -132,11 +133,13 @@ TEST_P(SampleScripts, CareerBranches) {
             dunRecordMissionResult();
         }
         dunRebuildAvailableMissions();
-        EXPECT_EQ(std::vector<int>(gAvailableMissions, gAvailableMissions + gAvailableCount), step.open)
+        EXPECT_EQ(std::vector<int>(gScriptCareer.availableMissions,
+                                   gScriptCareer.availableMissions + gScriptCareer.availableCount),
+                  step.open)
             << "after " << step.record;
     }
     static const char *const kFirst[3] = {"First Blood", "Premier sang", "Erstes Blut"};
-    EXPECT_STREQ(gMissionTable[1].name, kFirst[GetParam()]);
+    EXPECT_STREQ(gScriptCareer.missionTable[1].name, kFirst[GetParam()]);
     dunFreeTimelines();
 }
 

@@ -1,0 +1,5 @@
+#include "hud/hud_state.h"
+
+HudState gHud;
+
+void ResetHudState() { gHud = HudState{}; }
