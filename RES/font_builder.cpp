@@ -61,7 +61,8 @@ Surface *MakeGlyph(const GlyphImage &img, bool alt, int extraAdvance, uint16_t *
             for (int x = 0; x < hw; ++x) {
                 int sum = 0;
                 for (int dy = 0; dy < 2; ++dy)
-                    if (2 * y + dy < h) sum += pic[(size_t)(2 * y + dy) * w + 2 * x] + pic[(size_t)(2 * y + dy) * w + 2 * x + 1];
+                    if (2 * y + dy < h)
+                        sum += pic[(size_t)(2 * y + dy) * w + 2 * x] + pic[(size_t)(2 * y + dy) * w + 2 * x + 1];
                 g->pixels[(size_t)y * hw + x] = (uint8_t)(sum / 4);
             }
         g->hotX = 0;

@@ -25,8 +25,8 @@ constexpr size_t kRecordBytes = sizeof(BitmapFont) + 256 * sizeof(Surface);
 // lie past the file's head and hold a whole glyph no larger than a surface
 // can describe; glyphs that share an offset share one surface. Null, and
 // why in `why`, when the file is not such a font.
-BitmapFont *ParseGlyphs(const uint8_t *file, size_t length, size_t head, size_t table, void *block,
-                        size_t capacity, const char **why) {
+BitmapFont *ParseGlyphs(const uint8_t *file, size_t length, size_t head, size_t table, void *block, size_t capacity,
+                        const char **why) {
     *why = "shorter than its glyph table";
     if (!file || !block || length < head) return nullptr;
     uint8_t *base = Align8(block);
@@ -102,7 +102,6 @@ BitmapFont *ParseFon(const uint8_t *file, size_t length, void *block, size_t cap
     font->lineHeight = (uint16_t)(cap + desc);
     return font;
 }
-
 
 // Reads a whole font file and parses it into `block`.
 void *LoadFontFile(const char *name, void *block, uint32_t *size, bool fon) {

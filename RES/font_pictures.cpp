@@ -20,8 +20,13 @@ static Surface *LoadGlyphPicture(const char *folder, unsigned code) {
         uint32_t got = size;
         Raster *r = block ? (Raster *)LoadIffPictureForDepth(path, block, &got, 1) : nullptr;
         if (r && r->width <= 0x7FFF && r->height <= 0x7FFF && r->hotspotY < 0x7FFF) {
-            Surface s = {r->pixels,          (int16_t)r->width, (int16_t)r->height, (int16_t)r->hotspotX,
-                         (int16_t)(r->hotspotY + 1), (int16_t)r->width, 1};
+            Surface s = {r->pixels,
+                         (int16_t)r->width,
+                         (int16_t)r->height,
+                         (int16_t)r->hotspotX,
+                         (int16_t)(r->hotspotY + 1),
+                         (int16_t)r->width,
+                         1};
             r->~Raster();
             glyph = new (block) Surface(s);
         } else {

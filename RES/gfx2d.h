@@ -37,8 +37,7 @@ struct Rgb {
 template <class R>
 inline Surface *AsSurface(R *raster) {
     static_assert(sizeof(R) == sizeof(Surface) && offsetof(R, pixels) == offsetof(Surface, pixels) &&
-                      offsetof(R, width) == offsetof(Surface, width) &&
-                      offsetof(R, pitch) == offsetof(Surface, pitch),
+                      offsetof(R, width) == offsetof(Surface, width) && offsetof(R, pitch) == offsetof(Surface, pitch),
                   "a raster must lead with the Surface fields");
     return reinterpret_cast<Surface *>(raster);
 }
@@ -87,13 +86,13 @@ inline unsigned ColourCubeIndex(unsigned red, unsigned green, unsigned blue) {
 }
 
 void RemapToShadeRamp(Surface *raster, const uint8_t *palette, int base, int steps);
-void TintRasterThroughCube(Surface *raster, const uint8_t *palette, const uint8_t *cube,
-                           int redFactor, int greenFactor, int blueFactor);
+void TintRasterThroughCube(Surface *raster, const uint8_t *palette, const uint8_t *cube, int redFactor, int greenFactor,
+                           int blueFactor);
 // Tints glyphs 32..255 of a bitmap font (anything with `Surface *glyph[256]`),
 // leaving alone those that share the blank's glyph.
 template <class Font>
-void RecolourFontGlyphs(Font *font, const uint8_t *palette, const uint8_t *cube, int redFactor,
-                        int greenFactor, int blueFactor) {
+void RecolourFontGlyphs(Font *font, const uint8_t *palette, const uint8_t *cube, int redFactor, int greenFactor,
+                        int blueFactor) {
     if (!font) return;
     for (int c = 32; c < 256; c++) {
         if (!font->glyph[c] || (c != 32 && font->glyph[c] == font->glyph[32])) continue;
@@ -112,8 +111,7 @@ void PutPixel(Surface *surface, int colourIndex, int x, int y);
 void PutPixelClipped(Surface *surface, int colourIndex, int x, int y, const ClipRect *clip);
 void ClearSurface(Surface *surface, int colourIndex);
 void FillRect(Surface *surface, int colourIndex, int x0, int y0, int x1, int y1);
-void FillRectClipped(Surface *surface, int colourIndex, const ClipRect *clip, int x0, int y0, int x1,
-                     int y1);
+void FillRectClipped(Surface *surface, int colourIndex, const ClipRect *clip, int x0, int y0, int x1, int y1);
 void DrawStaticNoise(Surface *surface, int colour, int x0, int y0, int x1, int y1);
 void JitterRect(Surface *surface, int strength, int x0, int y0, int x1, int y1);
 
@@ -134,16 +132,13 @@ void BlitDoubled(const uint8_t *pixels, int w, int h, Surface *destination, cons
 // The same with the doubled picture's top left corner at (x, y).
 void BlitDoubledAt(const uint8_t *pixels, int w, int h, Surface *destination, int64_t x, int64_t y,
                    const uint8_t *palette = nullptr);
-void BlitRasterColouredClipped(Surface *surface, const Surface *raster, const ClipRect *clip, int x,
-                               int y, int colour, int mode);
+void BlitRasterColouredClipped(Surface *surface, const Surface *raster, const ClipRect *clip, int x, int y, int colour,
+                               int mode);
 void BlitSurface(Surface *destination, const Surface *source, int x, int y);
-void BlitMaskedSprite(Surface *destination, const Surface *source, int dx, int dy, int sx, int sy,
-                      int w, int h);
+void BlitMaskedSprite(Surface *destination, const Surface *source, int dx, int dy, int sx, int sy, int w, int h);
 void BlitSpriteClipped(Surface *surface, const Surface *raster, const ClipRect *clip, int x, int y);
-void BlitGlyphClipped(Surface *surface, const Surface *raster, const ClipRect *clip, int x, int y,
-                      int mode);
-void BlitGlyph(Surface *surface, const Surface *glyph, const ClipRect *clip, int x, int y,
-               int colour);
+void BlitGlyphClipped(Surface *surface, const Surface *raster, const ClipRect *clip, int x, int y, int mode);
+void BlitGlyph(Surface *surface, const Surface *glyph, const ClipRect *clip, int x, int y, int colour);
 
 // ---- Run-length sprites (8 bits per pixel) --------------------------------
 //
@@ -154,40 +149,35 @@ void BlitGlyph(Surface *surface, const Surface *glyph, const ClipRect *clip, int
 // Builds the sprite into `sprite` (when not null) and returns its size.
 size_t MakeSpriteFromRaster(const Surface *raster, uint8_t *sprite, int transparent);
 void DrawSpriteA(Surface *surface, const Surface *raster, int x, int y, const uint8_t *sprite);
-void DrawRunLengthSpriteClipped(Surface *surface, const Surface *raster, int x, int y,
-                                const uint8_t *sprite, const ClipRect *clip);
-void DrawSpriteB(Surface *surface, const Surface *raster, int colour, int x, int y,
-                 const uint8_t *sprite);
+void DrawRunLengthSpriteClipped(Surface *surface, const Surface *raster, int x, int y, const uint8_t *sprite,
+                                const ClipRect *clip);
+void DrawSpriteB(Surface *surface, const Surface *raster, int colour, int x, int y, const uint8_t *sprite);
 int CountRun(const uint8_t *row, int start, int value, int width);
 int CountNonRun(const uint8_t *row, int start, int value, int width);
 
 // ---- Lines ------------------------------------------------------------------
 
 void DrawLine(Surface *surface, int x0, int y0, int x1, int y1, int colour);
-void DrawLineClipped(Surface *surface, int x0, int y0, int x1, int y1, int colour,
-                     const ClipRect *clip);
-void DrawLineRgb(Surface *surface, int16_t x0, int16_t y0, int16_t x1, int16_t y1, Rgb colour,
-                 const uint8_t *cube);
-void DrawLineRgbClipped(Surface *surface, int x0, int y0, int x1, int y1, Rgb colour,
-                        const uint8_t *cube, const ClipRect *clip);
+void DrawLineClipped(Surface *surface, int x0, int y0, int x1, int y1, int colour, const ClipRect *clip);
+void DrawLineRgb(Surface *surface, int16_t x0, int16_t y0, int16_t x1, int16_t y1, Rgb colour, const uint8_t *cube);
+void DrawLineRgbClipped(Surface *surface, int x0, int y0, int x1, int y1, Rgb colour, const uint8_t *cube,
+                        const ClipRect *clip);
 void DrawLightLine(Surface *surface, int16_t x0, int16_t y0, int16_t x1, int16_t y1, int table);
-void DrawLightLineClipped(Surface *surface, int x0, int y0, int x1, int y1, int table,
-                          const ClipRect *clip);
+void DrawLightLineClipped(Surface *surface, int x0, int y0, int x1, int y1, int table, const ClipRect *clip);
 // Cuts the line to the clip rectangle; false when nothing of it is left.
 bool ClipLine(int &x0, int &y0, int &x1, int &y1, const ClipRect *clip);
 
 // ---- Light effects (8 bits per pixel) ---------------------------------------
 
 void InitRandomOffsets();
-void DrawShadedSprite(Surface *surface, int16_t intensity, int colour, int unused, int x, int y,
-                      int16_t size, uint8_t cross, const ClipRect *clip);
+void DrawShadedSprite(Surface *surface, int16_t intensity, int colour, int unused, int x, int y, int16_t size,
+                      uint8_t cross, const ClipRect *clip);
 void DrawGlowCross(Surface *surface, int table, int x, int y, int size);
-void FillTriangle(Surface *surface, int x0, int y0, int x1, int y1, int x2, int y2, int s0, int s1,
-                  int s2, int table);
-void FillTriangleHalf(Surface *surface, int ax, int ay, int h, int xa, int xb, int apexShade,
-                      int shadeA, int shadeB, int table);
-void FillTriangleChecked(Surface *surface, int x0, int y0, int x1, int y1, int x2, int y2, int s0,
-                         int s1, int s2, int table);
+void FillTriangle(Surface *surface, int x0, int y0, int x1, int y1, int x2, int y2, int s0, int s1, int s2, int table);
+void FillTriangleHalf(Surface *surface, int ax, int ay, int h, int xa, int xb, int apexShade, int shadeA, int shadeB,
+                      int table);
+void FillTriangleChecked(Surface *surface, int x0, int y0, int x1, int y1, int x2, int y2, int s0, int s1, int s2,
+                         int table);
 
 // ---- Screenshots ------------------------------------------------------------
 

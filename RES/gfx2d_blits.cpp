@@ -35,8 +35,7 @@ bool Wide(const Surface *surface, const Surface *raster, int mode) {
 }
 
 // A raster drawn with its hot spot at (x, y), cut to the clip rectangle.
-bool PlaceRaster(const Surface *surface, const Surface *raster, const ClipRect *clip, int x, int y,
-                 Span2D &out) {
+bool PlaceRaster(const Surface *surface, const Surface *raster, const ClipRect *clip, int x, int y, Span2D &out) {
     return Place(int64_t(x) - raster->hotX, int64_t(y) - raster->hotY, raster->width, raster->height,
                  ClipBox(surface, clip), out);
 }
@@ -62,8 +61,8 @@ void GrabRasterFromSurface(Surface *raster, const Surface *surface, int x, int y
     int bpp = Bpp(surface);
     Span2D sp;
     // The raster sees the surface through a window at (x, y).
-    if (!Place(-int64_t(x), -int64_t(y), surface->width, surface->height,
-               {0, 0, raster->width - 1, raster->height - 1}, sp))
+    if (!Place(-int64_t(x), -int64_t(y), surface->width, surface->height, {0, 0, raster->width - 1, raster->height - 1},
+               sp))
         return;
     int sstride = Stride(surface), rstride = RasterStride(raster, bpp);
     for (int r = 0; r < sp.h; r++)
@@ -89,16 +88,15 @@ void BlitDoubledAt(const uint8_t *pixels, int w, int h, Surface *destination, in
         const uint8_t *src = pixels + size_t((sp.sy + r) / 2) * w;
         uint8_t *dst = destination->pixels + size_t(sp.dy + r) * pitch + size_t(sp.dx) * bpp;
         if (bpp == 2) {
-            for (int c = 0; c < sp.w; c++)
-                Put16(dst + c * 2, PaletteToRgb565(palette, src[(sp.sx + c) / 2]));
+            for (int c = 0; c < sp.w; c++) Put16(dst + c * 2, PaletteToRgb565(palette, src[(sp.sx + c) / 2]));
         } else {
             for (int c = 0; c < sp.w; c++) dst[c] = src[(sp.sx + c) / 2];
         }
     }
 }
 
-void BlitRasterColouredClipped(Surface *surface, const Surface *raster, const ClipRect *clip, int x,
-                               int y, int colour, int mode) {
+void BlitRasterColouredClipped(Surface *surface, const Surface *raster, const ClipRect *clip, int x, int y, int colour,
+                               int mode) {
     if (!Usable(surface) || !Usable(raster) || !clip) return;
     Span2D sp;
     if (!PlaceRaster(surface, raster, clip, x, y, sp)) return;
@@ -112,10 +110,8 @@ void BlitRasterColouredClipped(Surface *surface, const Surface *raster, const Cl
         for (int c = 0; c < sp.w; c++) {
             bool clear = wide ? Get16(src + c * 2) == 0 : Transparent8(src[c]);
             if (clear) continue;
-            if (Is16(surface))
-                Put16(dst + (sp.dx + c) * 2, v16);
-            else
-                dst[sp.dx + c] = uint8_t(colour);
+            if (Is16(surface)) Put16(dst + (sp.dx + c) * 2, v16);
+            else dst[sp.dx + c] = uint8_t(colour);
         }
     }
 }
@@ -128,12 +124,10 @@ void BlitSurface(Surface *destination, const Surface *source, int x, int y) {
     int bpp = Bpp(destination), dstride = Stride(destination), sstride = Stride(source);
     for (int r = 0; r < sp.h; r++)
         std::memcpy(destination->pixels + size_t(sp.dy + r) * dstride + size_t(sp.dx) * bpp,
-                    source->pixels + size_t(sp.sy + r) * sstride + size_t(sp.sx) * bpp,
-                    size_t(sp.w) * bpp);
+                    source->pixels + size_t(sp.sy + r) * sstride + size_t(sp.sx) * bpp, size_t(sp.w) * bpp);
 }
 
-void BlitMaskedSprite(Surface *destination, const Surface *source, int dx, int dy, int sx, int sy,
-                      int w, int h) {
+void BlitMaskedSprite(Surface *destination, const Surface *source, int dx, int dy, int sx, int sy, int w, int h) {
     if (!Usable(destination) || !Usable(source) || Bpp(destination) != Bpp(source)) return;
     // First the block is cut to the source, then its destination to the surface.
     Span2D src;
@@ -143,18 +137,14 @@ void BlitMaskedSprite(Surface *destination, const Surface *source, int dx, int d
     if (!Place(ddx, ddy, src.w, src.h, SurfaceBox(destination), sp)) return;
     int bpp = Bpp(destination), dstride = Stride(destination), sstride = Stride(source);
     for (int r = 0; r < sp.h; r++) {
-        const uint8_t *s =
-            source->pixels + size_t(src.dy + sp.sy + r) * sstride + size_t(src.dx + sp.sx) * bpp;
+        const uint8_t *s = source->pixels + size_t(src.dy + sp.sy + r) * sstride + size_t(src.dx + sp.sx) * bpp;
         uint8_t *d = destination->pixels + size_t(sp.dy + r) * dstride + size_t(sp.dx) * bpp;
-        if (bpp == 2)
-            CopyKeyed16(d, s, sp.w);
-        else
-            CopyKeyed8(d, s, sp.w);
+        if (bpp == 2) CopyKeyed16(d, s, sp.w);
+        else CopyKeyed8(d, s, sp.w);
     }
 }
 
-void BlitGlyphClipped(Surface *surface, const Surface *raster, const ClipRect *clip, int x, int y,
-                      int mode) {
+void BlitGlyphClipped(Surface *surface, const Surface *raster, const ClipRect *clip, int x, int y, int mode) {
     if (!Usable(surface) || !Usable(raster) || !clip) return;
     Span2D sp;
     if (!PlaceRaster(surface, raster, clip, x, y, sp)) return;
@@ -188,8 +178,7 @@ void BlitSpriteClipped(Surface *surface, const Surface *raster, const ClipRect *
                     raster->pixels + size_t(sp.sy + r) * raster->width + sp.sx, size_t(sp.w));
 }
 
-void BlitGlyph(Surface *surface, const Surface *glyph, const ClipRect *clip, int x, int y,
-               int colour) {
+void BlitGlyph(Surface *surface, const Surface *glyph, const ClipRect *clip, int x, int y, int colour) {
     if (!Usable(surface) || !Usable(glyph) || !clip) return;
     Span2D sp;
     if (!PlaceRaster(surface, glyph, clip, x, y, sp)) return;
@@ -200,10 +189,8 @@ void BlitGlyph(Surface *surface, const Surface *glyph, const ClipRect *clip, int
         uint8_t *dst = surface->pixels + size_t(sp.dy + r) * stride;
         for (int c = 0; c < sp.w; c++) {
             if (src[c] == 16) continue;
-            if (Is16(surface))
-                Put16(dst + (sp.dx + c) * 2, v16);
-            else
-                dst[sp.dx + c] = uint8_t(colour);
+            if (Is16(surface)) Put16(dst + (sp.dx + c) * 2, v16);
+            else dst[sp.dx + c] = uint8_t(colour);
         }
     }
 }
@@ -252,8 +239,7 @@ bool MadeFrom(const uint8_t *sprite, const Surface *raster) {
 // Walks the sprite's rows, calling run(destX, destY, sourceOffset, length)
 // for each opaque run, cut to the box.
 template <class Run>
-void WalkSprite(const Surface *raster, const uint8_t *sprite, int64_t px, int64_t py, const Box &box,
-                Run run) {
+void WalkSprite(const Surface *raster, const uint8_t *sprite, int64_t px, int64_t py, const Box &box, Run run) {
     const uint8_t *p = sprite + kSpriteHeader;
     const uint32_t limit = uint32_t(raster->width) * uint32_t(raster->height);
     for (int r = 0; r < raster->height; r++) {
@@ -275,8 +261,7 @@ void WalkSprite(const Surface *raster, const uint8_t *sprite, int64_t px, int64_
             if (visible && offset <= limit && len <= int(limit - offset)) {
                 int64_t left = std::max<int64_t>(x, box.left);
                 int64_t right = std::min<int64_t>(x + len - 1, box.right);
-                if (left <= right)
-                    run(int(left), int(y), offset + uint32_t(left - x), int(right - left + 1));
+                if (left <= right) run(int(left), int(y), offset + uint32_t(left - x), int(right - left + 1));
             }
             x += len;
         }
@@ -311,16 +296,13 @@ size_t MakeSpriteFromRaster(const Surface *raster, uint8_t *sprite, int transpar
     return at;
 }
 
-void DrawRunLengthSpriteClipped(Surface *surface, const Surface *raster, int x, int y,
-                                const uint8_t *sprite, const ClipRect *clip) {
-    if (!Usable(surface) || Is16(surface) || !Usable(raster) || !sprite || !clip ||
-        !MadeFrom(sprite, raster))
-        return;
+void DrawRunLengthSpriteClipped(Surface *surface, const Surface *raster, int x, int y, const uint8_t *sprite,
+                                const ClipRect *clip) {
+    if (!Usable(surface) || Is16(surface) || !Usable(raster) || !sprite || !clip || !MadeFrom(sprite, raster)) return;
     int w = surface->width;
-    WalkSprite(raster, sprite, int64_t(x) - raster->hotX, int64_t(y) - raster->hotY,
-               ClipBox(surface, clip), [&](int dx, int dy, uint32_t offset, int len) {
-                   std::memcpy(surface->pixels + size_t(dy) * w + dx, raster->pixels + offset,
-                               size_t(len));
+    WalkSprite(raster, sprite, int64_t(x) - raster->hotX, int64_t(y) - raster->hotY, ClipBox(surface, clip),
+               [&](int dx, int dy, uint32_t offset, int len) {
+                   std::memcpy(surface->pixels + size_t(dy) * w + dx, raster->pixels + offset, size_t(len));
                });
 }
 
@@ -330,8 +312,7 @@ void DrawSpriteA(Surface *surface, const Surface *raster, int x, int y, const ui
     DrawRunLengthSpriteClipped(surface, raster, x, y, sprite, &whole);
 }
 
-void DrawSpriteB(Surface *surface, const Surface *raster, int colour, int x, int y,
-                 const uint8_t *sprite) {
+void DrawSpriteB(Surface *surface, const Surface *raster, int colour, int x, int y, const uint8_t *sprite) {
     if (!Usable(surface) || !Usable(raster)) return;
     ClipRect whole = ToClipRect(SurfaceBox(surface));
     if (Is16(surface) || !sprite || !MadeFrom(sprite, raster)) {
@@ -339,8 +320,8 @@ void DrawSpriteB(Surface *surface, const Surface *raster, int colour, int x, int
         return;
     }
     int w = surface->width;
-    WalkSprite(raster, sprite, int64_t(x) - raster->hotX, int64_t(y) - raster->hotY,
-               SurfaceBox(surface), [&](int dx, int dy, uint32_t, int len) {
+    WalkSprite(raster, sprite, int64_t(x) - raster->hotX, int64_t(y) - raster->hotY, SurfaceBox(surface),
+               [&](int dx, int dy, uint32_t, int len) {
                    std::memset(surface->pixels + size_t(dy) * w + dx, uint8_t(colour), size_t(len));
                });
 }

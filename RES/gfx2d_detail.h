@@ -53,9 +53,7 @@ inline uint16_t Get16(const uint8_t *p) {
 }
 
 // Saturating conversion of a wide value to int.
-inline int ClampInt(int64_t v) {
-    return int(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
+inline int ClampInt(int64_t v) { return int(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 // One light-table lookup; levels beyond the 16 of a table stay at the top.
 inline uint8_t Light(int table, unsigned level, uint8_t pixel) {

@@ -11,8 +11,7 @@
 
 using namespace gfx;
 
-const uint8_t GlowColours[16] = {72, 136, 104, 64, 72, 242, 160, 47,
-                                 64, 128, 96,  160, 64, 242, 160, 47};
+const uint8_t GlowColours[16] = {72, 136, 104, 64, 72, 242, 160, 47, 64, 128, 96, 160, 64, 242, 160, 47};
 uint32_t RandomOffsets[800];
 bool RandomOffsetsReady = false;
 
@@ -96,8 +95,8 @@ void DrawShadedSprite16(Surface *surface, int16_t intensity, int t, int x, int y
 
 }  // namespace
 
-void DrawShadedSprite(Surface *surface, int16_t intensity, int colour, int, int x, int y,
-                      int16_t size, uint8_t cross, const ClipRect *clip) {
+void DrawShadedSprite(Surface *surface, int16_t intensity, int colour, int, int x, int y, int16_t size, uint8_t cross,
+                      const ClipRect *clip) {
     if (!Usable(surface) || !clip) return;
     if (Is16(surface)) {
         if (!RandomOffsetsReady) InitRandomOffsets();
@@ -168,17 +167,14 @@ void DrawGlowCross(Surface *surface, int table, int x, int y, int size) {
         int64_t s = std::llabs(dx) + std::llabs(dy);
         if (s == 0) continue;
         int64_t ex = dx * len / s, ey = dy * len / s;
-        DrawLightLineClipped(surface, x, y, ClampInt(x + ex), ClampInt(y + ey), table,
-                             &gRes.ViewClipRect);
-        if (i == 0)
-            DrawLightLineClipped(surface, x, y, ClampInt(x - ex), ClampInt(y - ey), table,
-                                 &gRes.ViewClipRect);
+        DrawLightLineClipped(surface, x, y, ClampInt(x + ex), ClampInt(y + ey), table, &gRes.ViewClipRect);
+        if (i == 0) DrawLightLineClipped(surface, x, y, ClampInt(x - ex), ClampInt(y - ey), table, &gRes.ViewClipRect);
         len = int64_t(len * 0.8);
     }
 }
 
-void FillTriangleHalf(Surface *surface, int ax, int ay, int h, int xa, int xb, int apexShade,
-                      int shadeA, int shadeB, int table) {
+void FillTriangleHalf(Surface *surface, int ax, int ay, int h, int xa, int xb, int apexShade, int shadeA, int shadeB,
+                      int table) {
     if (!Usable(surface) || Is16(surface) || h == 0) return;
     if (xa > xb) std::swap(xa, xb), std::swap(shadeA, shadeB);
     if (!RandomOffsetsReady) InitRandomOffsets();
@@ -223,8 +219,7 @@ void FillTriangleHalf(Surface *surface, int ax, int ay, int h, int xa, int xb, i
     }
 }
 
-void FillTriangle(Surface *surface, int x0, int y0, int x1, int y1, int x2, int y2, int s0, int s1,
-                  int s2, int table) {
+void FillTriangle(Surface *surface, int x0, int y0, int x1, int y1, int x2, int y2, int s0, int s1, int s2, int table) {
     if (!Usable(surface) || Is16(surface)) return;
     struct P {
         int x, y;
@@ -240,19 +235,16 @@ void FillTriangle(Surface *surface, int x0, int y0, int x1, int y1, int x2, int 
     auto trunc = [](float v) { return std::isfinite(v) ? ClampInt(int64_t(std::clamp(v, -4e18f, 4e18f))) : 0; };
     int xm = trunc(float(p[0].x) + float(int64_t(p[2].x) - p[0].x) * f);
     int sm = trunc(float(s0) + float(int64_t(s2) - s0) * f);
-    FillTriangleHalf(surface, p[0].x, p[0].y, ClampInt(int64_t(p[1].y) - p[0].y), p[1].x, xm, s0,
-                     s1, sm, table);
+    FillTriangleHalf(surface, p[0].x, p[0].y, ClampInt(int64_t(p[1].y) - p[0].y), p[1].x, xm, s0, s1, sm, table);
     if (p[2].y > p[1].y)
-        FillTriangleHalf(surface, p[2].x, p[2].y, ClampInt(int64_t(p[1].y) - p[2].y - 1), p[1].x,
-                         xm, s2, s1, sm, table);
+        FillTriangleHalf(surface, p[2].x, p[2].y, ClampInt(int64_t(p[1].y) - p[2].y - 1), p[1].x, xm, s2, s1, sm,
+                         table);
 }
 
-void FillTriangleChecked(Surface *surface, int x0, int y0, int x1, int y1, int x2, int y2, int s0,
-                         int s1, int s2, int table) {
+void FillTriangleChecked(Surface *surface, int x0, int y0, int x1, int y1, int x2, int y2, int s0, int s1, int s2,
+                         int table) {
     if (!Usable(surface)) return;
-    auto inside = [&](int x, int y) {
-        return x >= 0 && y >= 0 && x < surface->width && y < surface->height;
-    };
+    auto inside = [&](int x, int y) { return x >= 0 && y >= 0 && x < surface->width && y < surface->height; };
     if (inside(x0, y0) && inside(x1, y1) && inside(x2, y2))
         FillTriangle(surface, x0, y0, x1, y1, x2, y2, s0, s1, s2, table);
 }

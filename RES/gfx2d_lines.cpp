@@ -14,14 +14,10 @@ enum : int { kLeft = 1, kRight = 2, kAbove = 4, kBelow = 8 };
 
 int OutCode(int64_t x, int64_t y, const Box &b) {
     int c = 0;
-    if (x < b.left)
-        c |= kLeft;
-    else if (x > b.right)
-        c |= kRight;
-    if (y < b.top)
-        c |= kAbove;
-    else if (y > b.bottom)
-        c |= kBelow;
+    if (x < b.left) c |= kLeft;
+    else if (x > b.right) c |= kRight;
+    if (y < b.top) c |= kAbove;
+    else if (y > b.bottom) c |= kBelow;
     return c;
 }
 
@@ -86,9 +82,7 @@ void Bresenham(int x0, int y0, int x1, int y1, Plot plot) {
 constexpr int kNear = 1 << 16;
 bool Near(int v) { return v > -kNear && v < kNear; }
 
-inline bool Inside(const Surface *s, int x, int y) {
-    return x >= 0 && y >= 0 && x < s->width && y < s->height;
-}
+inline bool Inside(const Surface *s, int x, int y) { return x >= 0 && y >= 0 && x < s->width && y < s->height; }
 
 }  // namespace
 
@@ -100,9 +94,7 @@ bool ClipLine(int &x0, int &y0, int &x1, int &y1, const ClipRect *clip) {
 
 void DrawLine(Surface *surface, int x0, int y0, int x1, int y1, int colour) {
     if (!Usable(surface)) return;
-    if (!(Near(x0) && Near(y0) && Near(x1) && Near(y1)) &&
-        !ClipToBox(x0, y0, x1, y1, SurfaceBox(surface)))
-        return;
+    if (!(Near(x0) && Near(y0) && Near(x1) && Near(y1)) && !ClipToBox(x0, y0, x1, y1, SurfaceBox(surface))) return;
     int stride = Stride(surface);
     if (Is16(surface)) {
         uint16_t v = Rgb565(colour);
@@ -116,8 +108,7 @@ void DrawLine(Surface *surface, int x0, int y0, int x1, int y1, int colour) {
     }
 }
 
-void DrawLineClipped(Surface *surface, int x0, int y0, int x1, int y1, int colour,
-                     const ClipRect *clip) {
+void DrawLineClipped(Surface *surface, int x0, int y0, int x1, int y1, int colour, const ClipRect *clip) {
     if (!Usable(surface) || !clip) return;
     if (!ClipToBox(x0, y0, x1, y1, ClipBox(surface, clip))) return;
     DrawLine(surface, x0, y0, x1, y1, colour);
@@ -125,15 +116,14 @@ void DrawLineClipped(Surface *surface, int x0, int y0, int x1, int y1, int colou
 
 // ---- Anti-aliased colour lines ---------------------------------------------
 
-void DrawLineRgb(Surface *surface, int16_t x0, int16_t y0, int16_t x1, int16_t y1, Rgb colour,
-                 const uint8_t *cube) {
+void DrawLineRgb(Surface *surface, int16_t x0, int16_t y0, int16_t x1, int16_t y1, Rgb colour, const uint8_t *cube) {
     if (!Usable(surface) || !cube || Is16(surface)) return;
     uint8_t ci = cube[ColourCubeIndex(colour.red, colour.green, colour.blue)];
     if (!gRes.ramp.built || gRes.ramp.cube != cube || gRes.ramp.colour.red != colour.red ||
         gRes.ramp.colour.green != colour.green || gRes.ramp.colour.blue != colour.blue) {
         for (int k = 1; k <= 16; k++)
-            gRes.ramp.ramp[k - 1] = cube[ColourCubeIndex((colour.red * k) >> 4, (colour.green * k) >> 4,
-                                                     (colour.blue * k) >> 4)];
+            gRes.ramp.ramp[k - 1] =
+                cube[ColourCubeIndex((colour.red * k) >> 4, (colour.green * k) >> 4, (colour.blue * k) >> 4)];
         gRes.ramp.built = true;
         gRes.ramp.cube = cube;
         gRes.ramp.colour = colour;
@@ -171,22 +161,18 @@ void DrawLineRgb(Surface *surface, int16_t x0, int16_t y0, int16_t x1, int16_t y
         unsigned f = frac >> 12;
         if (frac < 0x8000) {
             set(mx, my, ramp[8 + f]);
-            if (steep)
-                set(mx - 1, my, ramp[8 - f]);
-            else
-                set(mx, my - 1, ramp[8 - f]);
+            if (steep) set(mx - 1, my, ramp[8 - f]);
+            else set(mx, my - 1, ramp[8 - f]);
         } else {
             set(mx, my, ramp[22 - f]);
-            if (steep)
-                set(mx + 1, my, ramp[f - 7]);
-            else
-                set(mx, my + 1, ramp[f - 7]);
+            if (steep) set(mx + 1, my, ramp[f - 7]);
+            else set(mx, my + 1, ramp[f - 7]);
         }
     }
 }
 
-void DrawLineRgbClipped(Surface *surface, int x0, int y0, int x1, int y1, Rgb colour,
-                        const uint8_t *cube, const ClipRect *clip) {
+void DrawLineRgbClipped(Surface *surface, int x0, int y0, int x1, int y1, Rgb colour, const uint8_t *cube,
+                        const ClipRect *clip) {
     if (!Usable(surface) || !clip) return;
     if (!ClipToBox(x0, y0, x1, y1, ClipBox(surface, clip))) return;
     DrawLineRgb(surface, int16_t(x0), int16_t(y0), int16_t(x1), int16_t(y1), colour, cube);
@@ -227,8 +213,7 @@ void DrawLightLine(Surface *surface, int16_t x0, int16_t y0, int16_t x1, int16_t
     }
 }
 
-void DrawLightLineClipped(Surface *surface, int x0, int y0, int x1, int y1, int table,
-                          const ClipRect *clip) {
+void DrawLightLineClipped(Surface *surface, int x0, int y0, int x1, int y1, int table, const ClipRect *clip) {
     if (!Usable(surface) || !clip) return;
     if (!ClipToBox(x0, y0, x1, y1, ClipBox(surface, clip))) return;
     DrawLightLine(surface, int16_t(x0), int16_t(y0), int16_t(x1), int16_t(y1), table);

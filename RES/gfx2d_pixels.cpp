@@ -11,7 +11,6 @@
 
 using namespace gfx;
 
-
 void RemapToShadeRamp(Surface *raster, const uint8_t *palette, int base, int steps) {
     if (!Usable(raster) || Is16(raster) || !palette || steps <= 0) return;
     int divisor = 768 / steps;
@@ -23,15 +22,15 @@ void RemapToShadeRamp(Surface *raster, const uint8_t *palette, int base, int ste
     }
 }
 
-void TintRasterThroughCube(Surface *raster, const uint8_t *palette, const uint8_t *cube,
-                           int redFactor, int greenFactor, int blueFactor) {
+void TintRasterThroughCube(Surface *raster, const uint8_t *palette, const uint8_t *cube, int redFactor, int greenFactor,
+                           int blueFactor) {
     if (!Usable(raster) || !palette || !cube) return;
     auto scale = [](int c, int f) { return unsigned(std::clamp<int64_t>(int64_t(c) * f / 256, 0, 255)); };
     size_t n = size_t(raster->width) * raster->height;
     for (size_t i = 0; i < n; i++) {
         const uint8_t *e = palette + raster->pixels[i] * 4;
-        raster->pixels[i] = cube[ColourCubeIndex(scale(e[0], redFactor), scale(e[1], greenFactor),
-                                                 scale(e[2], blueFactor))];
+        raster->pixels[i] =
+            cube[ColourCubeIndex(scale(e[0], redFactor), scale(e[1], greenFactor), scale(e[2], blueFactor))];
     }
 }
 
@@ -58,10 +57,8 @@ void PutScreenPixel8(uint8_t colour, int x, int y) {
 
 void PutPixel(Surface *surface, int colourIndex, int x, int y) {
     if (!Usable(surface) || x < 0 || y < 0 || x >= surface->width || y >= surface->height) return;
-    if (Is16(surface))
-        Put16(surface->pixels + x * 2 + size_t(y) * Stride(surface), Rgb565(colourIndex));
-    else
-        surface->pixels[x + size_t(y) * surface->width] = uint8_t(colourIndex);
+    if (Is16(surface)) Put16(surface->pixels + x * 2 + size_t(y) * Stride(surface), Rgb565(colourIndex));
+    else surface->pixels[x + size_t(y) * surface->width] = uint8_t(colourIndex);
 }
 
 void PutPixelClipped(Surface *surface, int colourIndex, int x, int y, const ClipRect *clip) {
@@ -94,8 +91,7 @@ static void FillBox(Surface *s, int colourIndex, const Box &b) {
         for (int y = b.top; y <= b.bottom; y++) FillRow16(pixels + size_t(y) * stride + b.left * 2, v, count);
     } else {
         for (int y = b.top; y <= b.bottom; y++)
-            std::memset(s->pixels + size_t(y) * stride + b.left, uint8_t(colourIndex),
-                        b.right - b.left + 1);
+            std::memset(s->pixels + size_t(y) * stride + b.left, uint8_t(colourIndex), b.right - b.left + 1);
     }
 }
 
@@ -125,11 +121,9 @@ void FillRect(Surface *surface, int colourIndex, int x0, int y0, int x1, int y1)
     FillBox(surface, colourIndex, Intersect(SortedBox(x0, y0, x1, y1), SurfaceBox(surface)));
 }
 
-void FillRectClipped(Surface *surface, int colourIndex, const ClipRect *clip, int x0, int y0,
-                     int x1, int y1) {
+void FillRectClipped(Surface *surface, int colourIndex, const ClipRect *clip, int x0, int y0, int x1, int y1) {
     if (!Usable(surface) || !clip) return;
-    FillBox(surface, colourIndex,
-            Intersect(SortedBox(x0, y0, x1, y1), ClipBox(surface, clip)));
+    FillBox(surface, colourIndex, Intersect(SortedBox(x0, y0, x1, y1), ClipBox(surface, clip)));
 }
 
 void DrawStaticNoise(Surface *surface, int colour, int x0, int y0, int x1, int y1) {
@@ -164,7 +158,6 @@ void JitterRect(Surface *surface, int strength, int x0, int y0, int x1, int y1) 
         long shift = long(((s % long(count)) + long(count)) % long(count));  // left rotation
         if (shift == 0) continue;
         std::memcpy(tmp.data(), row, count * bpp);
-        for (size_t i = 0; i < count; i++)
-            std::memcpy(row + i * bpp, tmp.data() + ((i + shift) % count) * bpp, bpp);
+        for (size_t i = 0; i < count; i++) std::memcpy(row + i * bpp, tmp.data() + ((i + shift) % count) * bpp, bpp);
     }
 }

@@ -20,7 +20,6 @@ namespace {
 const char kHeaderPicture[] = "vek\\resource\\art\\screens\\header.pcx";
 const char kStandardPicture[] = "vek\\resource\\art\\tovstd.pcx";
 
-
 // Far more than a PCX of the screen's size.
 constexpr size_t kKeptPictureLimit = 16u << 20;
 
@@ -92,12 +91,9 @@ bool SaveSurfacePcx(const Surface *surface, const char *name) {
     if (!Usable(surface) || Is16(surface) || !name) return false;
     const KeptPicture &sp = Keep(gRes.standardPicture, kStandardPicture);
     uint8_t palette[768];
-    if (sp.found)
-        std::memcpy(palette, sp.palette, 768);
-    else if (gRes.CurrentPalette)
-        PaletteTo768(gRes.CurrentPalette, palette);
-    else
-        std::memset(palette, 0, 768);
+    if (sp.found) std::memcpy(palette, sp.palette, 768);
+    else if (gRes.CurrentPalette) PaletteTo768(gRes.CurrentPalette, palette);
+    else std::memset(palette, 0, 768);
     return WritePcx(name, surface, sp.found ? sp.header : nullptr, palette);
 }
 
@@ -112,10 +108,8 @@ bool SaveScreenshotPcx(const Surface *surface) {
         return false;
     }
     uint8_t palette[768];
-    if (gRes.CurrentPalette)
-        PaletteTo768(gRes.CurrentPalette, palette);
-    else
-        std::memcpy(palette, hp->palette, 768);
+    if (gRes.CurrentPalette) PaletteTo768(gRes.CurrentPalette, palette);
+    else std::memcpy(palette, hp->palette, 768);
     char name[kFolderBytes + 16];
     NextName(name, sizeof name, gRes.nextScreenshot, "pcx");
     if (!WritePcx(name, surface, hp->header, palette, PcxFlagEncoded)) {

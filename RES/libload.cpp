@@ -15,7 +15,6 @@
 
 namespace {
 
-
 // The library's message as a reason: without its "Failure: " or "Warning: "
 // and on one line.
 std::string Reason(const char *message) {

@@ -22,7 +22,7 @@ struct Raster {
     uint16_t height;
     uint16_t hotspotX;  // the IFF "GRAB" point; 0 for PCX
     uint16_t hotspotY;
-    uint16_t pitch;     // bytes per row; set for the background raster
+    uint16_t pitch;          // bytes per row; set for the background raster
     uint16_t bytesPerPixel;  // 1 or 2, as the Surface's
 };
 constexpr uint32_t RasterHeaderBytes = sizeof(Raster);
@@ -40,9 +40,9 @@ inline uint16_t PaletteRgb565(const uint8_t *palette, uint8_t index) {
 
 // The whole-file form of a PCX picture, used by the screenshot code.
 enum : uint32_t {
-    PcxFlagOwn = 1,          // set on every made image
-    PcxFlagEncoded = 2,      // `pixels` holds run-length data
-    PcxFlagSharedPalette = 4 // the palette belongs to someone else
+    PcxFlagOwn = 1,           // set on every made image
+    PcxFlagEncoded = 2,       // `pixels` holds run-length data
+    PcxFlagSharedPalette = 4  // the palette belongs to someone else
 };
 struct PcxImage {
     uint8_t header[128];
@@ -51,8 +51,8 @@ struct PcxImage {
     uint32_t height;
     uint32_t encodedSize;  // bytes in `pixels`
     uint8_t *pixels;
-    uint8_t *palette;      // 768 bytes: red, green, blue per entry
-    uint8_t paletteMarker; // the byte before the palette in the file (12)
+    uint8_t *palette;       // 768 bytes: red, green, blue per entry
+    uint8_t paletteMarker;  // the byte before the palette in the file (12)
 };
 
 // ---- Resource converters. `size` holds the reserved block's length on entry
@@ -76,15 +76,15 @@ void *LoadColourMap(const char *name, void *block, uint32_t *size);
 // capacity / pitch rows high, clipped at its edges. False when the header
 // can't be read or the picture is not one of these forms.
 bool pcxDecode(const char *name, Raster *raster, uint8_t *palette, uint8_t *pixels, size_t capacity);
-bool pcxDecodeBytes(const uint8_t *file, size_t fileSize, Raster *raster, uint8_t *palette,
-                    uint8_t *pixels, size_t capacity);
+bool pcxDecodeBytes(const uint8_t *file, size_t fileSize, Raster *raster, uint8_t *palette, uint8_t *pixels,
+                    size_t capacity);
 // Whole 8-bit pictures ("Unable to open file" / "Loading" go to the debug log).
 PcxImage *pcxLoad(const char *name);
 PcxImage *pcxLoadBytes(const uint8_t *file, size_t fileSize);
 void pcxFree(PcxImage *image);
 PcxImage *pcxCopy(const PcxImage *image);
-PcxImage *MakePcxImage(const uint8_t *header, uint32_t flags, const uint8_t *pixels, uint32_t width,
-                       uint32_t height, uint8_t *palette);
+PcxImage *MakePcxImage(const uint8_t *header, uint32_t flags, const uint8_t *pixels, uint32_t width, uint32_t height,
+                       uint8_t *palette);
 // False when the file could not be written whole.
 bool pcxSave(const char *name, const PcxImage *image);
 // The run-length code of one row as `pcxSave` writes it; returns the bytes
@@ -100,13 +100,13 @@ uint32_t IffPictureSizeForDepth(const char *name, int bytesPerPixel);
 // depth of `raster->bytesPerPixel`. With a null `raster` only the 8-bit size
 // is found. Returns false when the bytes are not
 // a "FORM" ... "PBM " picture with a "BMHD" chunk.
-bool iffDecodeBytes(const uint8_t *file, size_t fileSize, Raster *raster, uint8_t *pixels,
-                    size_t capacity, uint32_t *pixelBytes);
+bool iffDecodeBytes(const uint8_t *file, size_t fileSize, Raster *raster, uint8_t *pixels, size_t capacity,
+                    uint32_t *pixelBytes);
 bool iffPaletteBytes(const uint8_t *file, size_t fileSize, uint8_t *palette);
 // Writes an IFF PBM picture (BMHD, CMAP from a 256 x 4 palette, optional
 // GRAB, BODY raw or ByteRun1). True when the file was written.
-bool SaveIffPicture(const char *name, const uint8_t *pixels, uint16_t width, uint16_t height,
-                    const uint8_t *palette, bool compress, uint16_t hotspotX, uint16_t hotspotY);
+bool SaveIffPicture(const char *name, const uint8_t *pixels, uint16_t width, uint16_t height, const uint8_t *palette,
+                    bool compress, uint16_t hotspotX, uint16_t hotspotY);
 
 // ---- Colour maps and raw palettes.
 bool SaveColourMap(const char *name, const uint8_t *map);
@@ -131,4 +131,3 @@ bool tgaSaveCapture(const char *name, uint16_t width, uint16_t height, const uin
 void tgaCaptureBgr(const uint8_t *pixels, int stride, int w, int h, int step, uint8_t *bgr);
 // One frame of the capture mode (16-bit display only): files "<folder>\tNNNNN.tga".
 void CaptureFrameTga(const char *folder, const Surface *surface);
-

@@ -50,8 +50,8 @@ uint16_t Be16At(ByteView v, size_t at) {
 
 // Unpacks a BODY into width x height 8-bit pixels (rows of an odd width carry
 // one pad byte in the file). Pixels past `capacity` are dropped.
-void UnpackBody(const Chunk &body, uint32_t width, uint32_t height, uint8_t compression,
-                uint8_t *pixels, size_t capacity) {
+void UnpackBody(const Chunk &body, uint32_t width, uint32_t height, uint8_t compression, uint8_t *pixels,
+                size_t capacity) {
     const uint64_t srcRow = width + (width & 1);
     const uint64_t total = srcRow * height;
     uint64_t pos = 0;
@@ -92,8 +92,8 @@ const char *IffProblem(ByteView file, const char *wanted) {
 
 }  // namespace
 
-bool iffDecodeBytes(const uint8_t *file, size_t fileSize, Raster *raster, uint8_t *pixels,
-                    size_t capacity, uint32_t *pixelBytes) {
+bool iffDecodeBytes(const uint8_t *file, size_t fileSize, Raster *raster, uint8_t *pixels, size_t capacity,
+                    uint32_t *pixelBytes) {
     const ByteView bytes = BytesOf(file, fileSize);
     if (!IsPbm(bytes)) return false;
     bool haveHeader = false;
@@ -241,20 +241,20 @@ void PackRow(const uint8_t *row, size_t n, std::vector<uint8_t> &out) {
 
 }  // namespace
 
-bool SaveIffPicture(const char *name, const uint8_t *pixels, uint16_t width, uint16_t height,
-                    const uint8_t *palette, bool compress, uint16_t hotspotX, uint16_t hotspotY) {
+bool SaveIffPicture(const char *name, const uint8_t *pixels, uint16_t width, uint16_t height, const uint8_t *palette,
+                    bool compress, uint16_t hotspotX, uint16_t hotspotY) {
     std::vector<uint8_t> bmhd;
     PutBe16(bmhd, width);
     PutBe16(bmhd, height);
-    PutBe32(bmhd, 0);            // origin
-    bmhd.push_back(8);           // planes
-    bmhd.push_back(0);           // masking
+    PutBe32(bmhd, 0);   // origin
+    bmhd.push_back(8);  // planes
+    bmhd.push_back(0);  // masking
     bmhd.push_back(compress ? 1 : 0);
-    bmhd.push_back(0);           // pad
-    PutBe16(bmhd, 0);            // transparent colour
-    bmhd.push_back(1);           // aspect
+    bmhd.push_back(0);  // pad
+    PutBe16(bmhd, 0);   // transparent colour
+    bmhd.push_back(1);  // aspect
     bmhd.push_back(1);
-    PutBe16(bmhd, width);        // page size
+    PutBe16(bmhd, width);  // page size
     PutBe16(bmhd, height);
     std::vector<uint8_t> cmap;
     for (int i = 0; i < 256; ++i)

@@ -59,7 +59,8 @@ bool HasFilePalette(ByteView file) {
 // What keeps a file from being decoded as a picture at the given bytes per
 // pixel; null when nothing does (then the header is read into h).
 const char *PictureProblem(ByteView file, int bytesPerPixel, PcxHeader *h) {
-    if (!ReadHeader(file, h)) return file.size < kHeaderBytes ? "shorter than a PCX header" : "its bounds hold no picture";
+    if (!ReadHeader(file, h))
+        return file.size < kHeaderBytes ? "shorter than a PCX header" : "its bounds hold no picture";
     if (h->bitsPerPixel != 8) return "not 8 bits per pixel and plane";
     if (h->planes == 1) return HasFilePalette(file) ? nullptr : kNoPalette;
     if (h->planes != 3 && h->planes != 4) return "neither one plane nor three";
@@ -108,8 +109,8 @@ bool FillPalette(ByteView file, uint8_t *palette) {
 
 }  // namespace
 
-bool pcxDecodeBytes(const uint8_t *file, size_t fileSize, Raster *raster, uint8_t *paletteOut,
-                    uint8_t *pixels, size_t capacity) {
+bool pcxDecodeBytes(const uint8_t *file, size_t fileSize, Raster *raster, uint8_t *paletteOut, uint8_t *pixels,
+                    size_t capacity) {
     const ByteView bytes = BytesOf(file, fileSize);
     const int bpp = raster->bytesPerPixel == 2 ? 2 : 1;
     PcxHeader h;
@@ -362,8 +363,8 @@ size_t pcxEncodeRow(const uint8_t *row, uint32_t width, uint8_t *out) {
     return n;
 }
 
-PcxImage *MakePcxImage(const uint8_t *header, uint32_t flags, const uint8_t *pixels, uint32_t width,
-                       uint32_t height, uint8_t *palette) {
+PcxImage *MakePcxImage(const uint8_t *header, uint32_t flags, const uint8_t *pixels, uint32_t width, uint32_t height,
+                       uint8_t *palette) {
     PcxImage *image = new PcxImage{};
     if (header) {
         std::memcpy(image->header, header, 128);

@@ -45,7 +45,8 @@ void tgaCaptureBgr(const uint8_t *pixels, int stride, int w, int h, int step, ui
 }
 
 void CaptureFrameTga(const char *folder, const Surface *surface) {
-    if (!surface || SurfaceBytesPerPixel(surface) != 2 || !surface->pixels || surface->width <= 0 || surface->height <= 0)
+    if (!surface || SurfaceBytesPerPixel(surface) != 2 || !surface->pixels || surface->width <= 0 ||
+        surface->height <= 0)
         return;
     const bool quarter = optQuarter != 0;
     const int w = quarter ? surface->width / 2 : surface->width;
@@ -112,21 +113,33 @@ TgaImage *Decode(const uint8_t *file, size_t size, const char **why) {
     bool ok = true;
     while (i < count) {
         if (type == 2) {
-            if (size_t(end - p) < bpp) { ok = false; break; }
+            if (size_t(end - p) < bpp) {
+                ok = false;
+                break;
+            }
             put(p);
             p += bpp;
             continue;
         }
-        if (p >= end) { ok = false; break; }
+        if (p >= end) {
+            ok = false;
+            break;
+        }
         uint8_t packet = *p++;
         size_t n = (packet & 0x7F) + 1;
         if (packet & 0x80) {
-            if (size_t(end - p) < bpp) { ok = false; break; }
+            if (size_t(end - p) < bpp) {
+                ok = false;
+                break;
+            }
             for (size_t k = 0; k < n && i < count; ++k) put(p);
             p += bpp;
         } else {
             for (size_t k = 0; k < n && i < count; ++k) {
-                if (size_t(end - p) < bpp) { ok = false; break; }
+                if (size_t(end - p) < bpp) {
+                    ok = false;
+                    break;
+                }
                 put(p);
                 p += bpp;
             }

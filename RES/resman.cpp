@@ -10,22 +10,28 @@
 #include "RES/libmodel.h"
 #include "RES/picture.h"
 #include "RES/res_state.h"
-#include "RES/util.h"
 #include "RES/slab.h"
+#include "RES/util.h"
 #include "core/files.h"
 #include "core/log.h"
 #include "core/options.h"
 #include "core/progress.h"
 
-
 const char *const ClassSlabTable[LoaderClassCount][3] = {
-    {}, {}, {}, {}, {}, {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
     {"shapes", "shapes", "shapes"},  // ClassModel
     {"shapes", "shapes", "shapes"},  // ClassWireframe
     {},
     {"text", "frn_", "ger_"},        // ClassText
     {"shapes", "shapes", "shapes"},  // 10: no type uses it
-    {}, {}, {},
+    {},
+    {},
+    {},
 };
 
 namespace {
@@ -38,7 +44,7 @@ using SizeQuery = uint32_t (*)(const char *name);
 struct TypeInfo {
     int loaderClass;  // -1: not a type that can be registered
     uint32_t fixedSize;
-    SizeQuery size;   // when set, asked in place of fixedSize
+    SizeQuery size;  // when set, asked in place of fixedSize
     ResourceConverter convert;
 };
 
@@ -148,7 +154,8 @@ void resmanRelease() {
     }
     // A current palette that went with the released resources is current no more.
     const uint8_t *palette = gRes.CurrentPalette;
-    if (palette && palette >= gRes.RESMAN.poolMark && palette < gRes.RESMAN.poolBase + gRes.RESMAN.capacity) gRes.CurrentPalette = nullptr;
+    if (palette && palette >= gRes.RESMAN.poolMark && palette < gRes.RESMAN.poolBase + gRes.RESMAN.capacity)
+        gRes.CurrentPalette = nullptr;
     gRes.RESMAN.poolTop = gRes.RESMAN.poolMark;
     gRes.RESMAN.count = gRes.RESMAN.markCount;
     gRes.RESMAN.backgroundHolder = nullptr;
@@ -309,7 +316,8 @@ void *resmanLoad(ResourceHandle *h) {
         }
     }
     if (h->loaderClass != ClassText && h->type != ResLbm2Raster) {
-        std::snprintf(gRes.debugLine, sizeof gRes.debugLine, "RESMAN - Loading: '%s' Size: %d\n", h->name, int(h->size));
+        std::snprintf(gRes.debugLine, sizeof gRes.debugLine, "RESMAN - Loading: '%s' Size: %d\n", h->name,
+                      int(h->size));
         LoadProgressStep(gRes.debugLine);
     }
     if (!(h->reloadNeeded && h->data) && h->size != 0) {
@@ -321,8 +329,7 @@ void *resmanLoad(ResourceHandle *h) {
     h->reloadNeeded = 0;
     uint32_t size = h->size;
     switch (h->type) {
-    case ResBlock16:
-        break;
+    case ResBlock16: break;
     case ResPcx2BackRaster:
         h->data = LoadBackgroundRaster(h);
         h->reloadNeeded = 255;
@@ -347,9 +354,7 @@ void *resmanLoad(ResourceHandle *h) {
         h->locked = 255;
         break;
     case ResBrVideo:
-    case ResAvi:
-        h->data = nullptr;
-        break;
+    case ResAvi: h->data = nullptr; break;
     default: {
         const TypeInfo *info = TypeOf(h->type);
         RESMAN_CHECK(info && info->convert, "Unidentfied Resource type");

@@ -47,26 +47,26 @@ enum LoaderClass : uint32_t {
     ClassColourMap = 3,
     ClassBitmapFont = 4,
     ClassVectorFont = 5,
-    ClassModel = 6,       // 3D models: kept when unloaded
+    ClassModel = 6,  // 3D models: kept when unloaded
     ClassWireframe = 7,
     ClassText = 9,
-    ClassVideo = 11,      // films: never looked for as files
+    ClassVideo = 11,  // films: never looked for as files
     ClassAvi = 12,
-    ClassSound = 13,      // sound slots: kept when unloaded
+    ClassSound = 13,  // sound slots: kept when unloaded
 };
 constexpr int LoaderClassCount = 14;
 
 struct ResourceHandle {
-    void *data;                     // the converted resource; null while not loaded
-    char name[ResourceNameBytes];   // file path less one leading backslash
+    void *data;                    // the converted resource; null while not loaded
+    char name[ResourceNameBytes];  // file path less one leading backslash
     uint32_t nameHash;
-    uint32_t size;                  // bytes reserved from the pool before conversion
+    uint32_t size;  // bytes reserved from the pool before conversion
     uint32_t type;
-    uint32_t loaderClass;           // 0..13: the slab by language, and what unloading keeps
-    uint8_t locked;                 // 0 or 255
-    uint8_t reloadNeeded;           // 0 or 255: the next load converts again
-    uint16_t generation;            // bumped whenever the slot is given back
-    uint32_t flags;                 // ResourceFlag bits, cleared at registration
+    uint32_t loaderClass;  // 0..13: the slab by language, and what unloading keeps
+    uint8_t locked;        // 0 or 255
+    uint8_t reloadNeeded;  // 0 or 255: the next load converts again
+    uint16_t generation;   // bumped whenever the slot is given back
+    uint32_t flags;        // ResourceFlag bits, cleared at registration
     bool operator==(const ResourceHandle &) const = default;
 };
 

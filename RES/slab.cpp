@@ -169,8 +169,7 @@ void *slabReadEntry(const char *slab, const char *path, void *buffer, size_t cap
     FILE *f;
     uint32_t offset, size;
     if (!buffer || !FindTextEntry(slab, path, &f, &offset, &size)) return nullptr;
-    bool ok = size <= capacity && std::fseek(f, long(offset), SEEK_SET) == 0 &&
-              std::fread(buffer, 1, size, f) == size;
+    bool ok = size <= capacity && std::fseek(f, long(offset), SEEK_SET) == 0 && std::fread(buffer, 1, size, f) == size;
     if (!ok && size <= capacity) RefuseSlab(SlabPath(slab), f, "an entry runs past its end");
     std::fclose(f);
     return ok ? buffer : nullptr;

@@ -9,9 +9,9 @@ struct Surface {
     uint8_t *pixels;
     int16_t width;
     int16_t height;
-    int16_t hotX;   // a raster's hotspot; unused by plain surfaces
+    int16_t hotX;  // a raster's hotspot; unused by plain surfaces
     int16_t hotY;
-    int16_t pitch;  // bytes from one row to the next
+    int16_t pitch;          // bytes from one row to the next
     int16_t bytesPerPixel;  // 2: RGB565; 1 (or 0, as a zeroed surface has): palette indices
 };
 

@@ -40,8 +40,8 @@ void dunDrawTextWrapped(Surface *surface, const char *text, const BitmapFont *fo
 // Vector glyphs: the point of a stroke byte (row a, column b) lies at
 // (x + 2b, y + 2(5 - a)).
 void vfontDrawGlyph(Surface *surface, const uint8_t *strokes, int x, int y, const ClipRect *clip, int colour);
-void vfontDrawGlyphScaled(Surface *surface, const uint8_t *strokes, float scale, float x, float y,
-                          const ClipRect *clip, int colour);
+void vfontDrawGlyphScaled(Surface *surface, const uint8_t *strokes, float scale, float x, float y, const ClipRect *clip,
+                          int colour);
 // Vector text at a size (18 draws the glyphs at their own size): 20 x size /
 // 18 pixels per character, LF 24 x size / 18 lower. Codes of 128 and above
 // have no glyph and advance as a blank.

@@ -2,8 +2,8 @@
 #include <climits>
 #include <cstring>
 
-#include "RES/text.h"
 #include "RES/gfx2d.h"
+#include "RES/text.h"
 #include "core/options.h"
 
 namespace {
@@ -181,10 +181,8 @@ void dunDrawTextWrapped(Surface *surface, const char *text, const BitmapFont *fo
             for (; w < q; ++w) {
                 // The glyphs are 8-bit pictures: at 16 bits they go through
                 // the palette rather than being read as 16-bit pixels.
-                if (SurfaceBytesPerPixel(surface) == 2)
-                    BlitGlyphClipped(surface, font->glyph[*w], rect, x, y, 1);
-                else
-                    BlitSpriteClipped(surface, font->glyph[*w], rect, x, y);
+                if (SurfaceBytesPerPixel(surface) == 2) BlitGlyphClipped(surface, font->glyph[*w], rect, x, y, 1);
+                else BlitSpriteClipped(surface, font->glyph[*w], rect, x, y);
                 x += font->advance[*w];
             }
             x += font->advance[' '];

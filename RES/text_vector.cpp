@@ -1,6 +1,6 @@
 // Vector-font text: pen strokes drawn as clipped lines.
-#include "RES/text.h"
 #include "RES/gfx2d.h"
+#include "RES/text.h"
 #include "core/numbers.h"
 
 void vfontDrawGlyph(Surface *surface, const uint8_t *strokes, int x, int y, const ClipRect *clip, int colour) {
@@ -15,8 +15,8 @@ void vfontDrawGlyph(Surface *surface, const uint8_t *strokes, int x, int y, cons
     }
 }
 
-void vfontDrawGlyphScaled(Surface *surface, const uint8_t *strokes, float scale, float x, float y,
-                          const ClipRect *clip, int colour) {
+void vfontDrawGlyphScaled(Surface *surface, const uint8_t *strokes, float scale, float x, float y, const ClipRect *clip,
+                          int colour) {
     if (!strokes) return;
     float f = scale / 256.0f;
     float px = x, py = y;

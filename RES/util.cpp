@@ -7,7 +7,6 @@
 #include "os/os.h"
 #include "os/system.h"
 
-
 void *dunAlloc(size_t n) { return std::calloc(1, n ? n : 1); }
 
 void dunFree(void *p) { std::free(p); }
@@ -80,7 +79,8 @@ void WorldRecentre() {
     if (delta.x == 0 && delta.y == 0 && delta.z == 0) return;
     if (gRes.recentreHooks.forEachObject) gRes.recentreHooks.forEachObject(ShiftObject, &delta);
     if (gRes.recentreHooks.shiftHud)
-        gRes.recentreHooks.shiftHud(static_cast<float>(delta.x), static_cast<float>(delta.y), static_cast<float>(delta.z));
+        gRes.recentreHooks.shiftHud(static_cast<float>(delta.x), static_cast<float>(delta.y),
+                                    static_cast<float>(delta.z));
     gRes.WorldOriginOffset.x -= delta.x;
     gRes.WorldOriginOffset.y -= delta.y;
     gRes.WorldOriginOffset.z -= delta.z;

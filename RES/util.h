@@ -51,8 +51,7 @@ T *TreeFindLinkSlotOf(void *context, T *node, const T *target, T ***linkOut) {
     }
     T *found = nullptr;
     if (node->*First) found = TreeFindLinkSlotOf<T, First, Second>(context, node->*First, target, linkOut);
-    if (!found && node->*Second)
-        found = TreeFindLinkSlotOf<T, First, Second>(context, node->*Second, target, linkOut);
+    if (!found && node->*Second) found = TreeFindLinkSlotOf<T, First, Second>(context, node->*Second, target, linkOut);
     return found;
 }
 

@@ -33,22 +33,22 @@ constexpr int kMaxContacts = 100;
 
 namespace ContactFlag {
 constexpr uint16_t InUse = 0x1;
-constexpr uint16_t Listed = 0x4;     // shown in the current class's list
-constexpr uint16_t Trail = 0x8;      // a HUD trail follows it
+constexpr uint16_t Listed = 0x4;  // shown in the current class's list
+constexpr uint16_t Trail = 0x8;   // a HUD trail follows it
 }  // namespace ContactFlag
 
 // One contact of the controlled ship's sensors.
 struct Contact {
-    void *hudLink;           // the HUD element that shows the entry
-    int16_t displayIndex;    // row in the sorted list
-    int16_t sideTimer;       // centiseconds; 150 when the identified side changes (the HUD flashes it)
+    void *hudLink;         // the HUD element that shows the entry
+    int16_t displayIndex;  // row in the sorted list
+    int16_t sideTimer;     // centiseconds; 150 when the identified side changes (the HUD flashes it)
     SceneItem *object;
-    uint16_t flags;          // ContactFlag
-    uint16_t kind;           // class: 0 ships, 1 munitions, 2 debris, 4 gravity bodies, 7 navigation bodies
-    uint32_t side;           // identified side bits; 1024 while not identified
-    float signal;            // log10 of the signature over the squared distance, at least 0
-    float range;             // from the controlled object (the approximate length)
-    float sortValue;         // the object's speed; the strength order's tie-break
+    uint16_t flags;   // ContactFlag
+    uint16_t kind;    // class: 0 ships, 1 munitions, 2 debris, 4 gravity bodies, 7 navigation bodies
+    uint32_t side;    // identified side bits; 1024 while not identified
+    float signal;     // log10 of the signature over the squared distance, at least 0
+    float range;      // from the controlled object (the approximate length)
+    float sortValue;  // the object's speed; the strength order's tie-break
 };
 extern Contact dunContacts[kMaxContacts];
 // The selected contact (none: null), the one the HUD last saw selected, and

@@ -161,7 +161,8 @@ bool dunPlaceNearNavPoint(SceneItem *object, double distance, bool retry) {
     const Vec3d &centre = body->sim->position;
     if (object->sim->flags & SimFlag::Protected) {
         const Vec3 f = dunMatRow(body->sim->matrix, 2);
-        TakePlace(object, body, {centre.x + f.x * kClearance, centre.y + f.y * kClearance, centre.z + f.z * kClearance});
+        TakePlace(object, body,
+                  {centre.x + f.x * kClearance, centre.y + f.y * kClearance, centre.z + f.z * kClearance});
         return true;
     }
     for (int tries = 0; tries < kPlacementTries; ++tries) {

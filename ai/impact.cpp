@@ -20,11 +20,11 @@
 #include "world/damage.h"
 #include "world/engineering.h"
 #include "world/eventhooks.h"
+#include "world/handle.h"
 #include "world/messages.h"
 #include "world/mission_state.h"
 #include "world/msghandler.h"
 #include "world/objlist.h"
-#include "world/handle.h"
 #include "world/services.h"
 #include "world/simplace.h"
 #include "world/sound_place.h"
@@ -116,7 +116,6 @@ void RememberThreat(SceneItem *victim, SceneItem *firer, int32_t damage) {
 
 }  // namespace
 
-
 void dunRoundDamage(SceneItem *round, int32_t *damage, int32_t *penetration, SceneItem **attacker) {
     const Avatar *a = round->avatar;
     const Weapon *w = a ? a->roundWeapon : nullptr;
@@ -145,8 +144,7 @@ void dunRoundDamage(SceneItem *round, int32_t *damage, int32_t *penetration, Sce
     *penetration = kNoWeaponPenetration;
 }
 
-void dunProjectileImpact(SceneItem *round, TDP *, SceneItem *victim, TDP *victimPart, int16_t *handled,
-                         float *point) {
+void dunProjectileImpact(SceneItem *round, TDP *, SceneItem *victim, TDP *victimPart, int16_t *handled, float *point) {
     if (handled) {
         if (*handled == 1) return;
         *handled = 1;

@@ -16,8 +16,8 @@ uint8_t dunReticleInArc;
 uint8_t dunReticleOff;
 Surface *dunReticleSurface;
 
-const int16_t kReticleOpenPoints[] = {-20, 10, -10, 20, 10,  20, 20, 10, 20, -10, 10, -20, -10, -20, -20, -10,
-                                      -30, 0,  -20, 0,  20,  0,  30, 0,  0,  20,  0,  30,  0,   -20, 0,   -30};
+const int16_t kReticleOpenPoints[] = {-20, 10, -10, 20, 10, 20, 20, 10, 20, -10, 10, -20, -10, -20, -20, -10,
+                                      -30, 0,  -20, 0,  20, 0,  30, 0,  0,  20,  0,  30,  0,   -20, 0,   -30};
 const int16_t kReticleOpenEdges[] = {0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 0, 8, 9, 10, 11, 12, 13, 14, 15, -1};
 const int16_t kReticleLockedPoints[] = {-10, 0, 0, 10, 10, 0, 0, -10, -20, 0, 0, 20, 20, 0, 0, -20};
 const int16_t kReticleLockedEdges[] = {0, 1, 1, 2, 2, 3, 3, 0, 4, 0, 5, 1, 6, 2, 7, 3, -1};
@@ -118,10 +118,8 @@ void dunDrawTargetReticle(HudSight *sight) {
         if (sz[k] > 0 || sz[j] > 0) Line(ToI16(sx[k]), ToI16(sy[k]), ToI16(sx[j]), ToI16(sy[j]), kFrameColour);
     }
     const bool locked = dunReticleInArc && ((w->flags & kWeaponLocks) || w->target);
-    if (locked)
-        dunDrawShape(cx, cy, dunReticleScale, kReticleLockedPoints, kReticleLockedEdges, kLockedColour);
-    else
-        dunDrawShape(cx, cy, dunReticleScale, kReticleOpenPoints, kReticleOpenEdges, kOpenColour);
+    if (locked) dunDrawShape(cx, cy, dunReticleScale, kReticleLockedPoints, kReticleLockedEdges, kLockedColour);
+    else dunDrawShape(cx, cy, dunReticleScale, kReticleOpenPoints, kReticleOpenEdges, kOpenColour);
     // Slow frames must not carry the scale past its size (a mirrored shape).
     float ease = float(dunFrameStep) / 100.0f * 8.0f;
     if (ease > 1.0f) ease = 1.0f;

@@ -26,8 +26,8 @@ WeaponTallies dunWeaponTallies;
 
 namespace {
 
-constexpr int32_t kDefaultKillPoints[kKillTypes] = {200, 50, 25, 5, 50, 500, 150, 50, 50, 100,
-                                                    10,  10, 10, 800, 400, 350, 90, 100, 10};
+constexpr int32_t kDefaultKillPoints[kKillTypes] = {200, 50, 25, 5,   50,  500, 150, 50,  50, 100,
+                                                    10,  10, 10, 800, 400, 350, 90,  100, 10};
 // Side 6 scores as the other sides do: the table once stopped at side 5.
 constexpr float kDefaultSideFactors[kScoreSides] = {0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
 constexpr int kFactionSide = 2;

@@ -22,17 +22,17 @@ constexpr int32_t kFriendlyFireLimit = 100;
 constexpr uint32_t kFriendlyFireDelay = 600;
 
 struct ScoreRecord {
-    uint32_t key;            // first word: kScoreKeyBase | serial (also in the Avatar's score-key word)
-    SceneItem *object;       // when registered; kept after the object is gone
-    const char *classWord;   // the ship's class record word (its class name)
-    int32_t typeCode;        // index of the kill-points table
-    uint32_t lastEvent;      // mission time of the last hit or the kill; 0 at registration
+    uint32_t key;           // first word: kScoreKeyBase | serial (also in the Avatar's score-key word)
+    SceneItem *object;      // when registered; kept after the object is gone
+    const char *classWord;  // the ship's class record word (its class name)
+    int32_t typeCode;       // index of the kill-points table
+    uint32_t lastEvent;     // mission time of the last hit or the kill; 0 at registration
     uint16_t side;
     uint16_t hitCount;
-    uint8_t alive[2];        // 255 at registration
-    uint8_t killed;          // 255 once the kill is scored
+    uint8_t alive[2];  // 255 at registration
+    uint8_t killed;    // 255 once the kill is scored
     int32_t group;
-    uint32_t secondKey;      // the object's handle: finds the record from the object's side
+    uint32_t secondKey;  // the object's handle: finds the record from the object's side
 };
 
 // The registry and the score state of the mission.
@@ -42,9 +42,9 @@ extern int32_t dunKillPoints[kKillTypes];
 extern float dunSideScoreFactor[kScoreSides];
 extern uint16_t dunSideKills[kScoreSides];
 extern int32_t dunFriendlyFireTotal;
-extern int32_t dunScoreCap;                  // 0 or less: none
-extern uint8_t dunFriendlyFireWarning;       // 255 after a friendly kill
-extern uint8_t dunFriendlyFireVariant;       // 2..4: which warning text
+extern int32_t dunScoreCap;             // 0 or less: none
+extern uint8_t dunFriendlyFireWarning;  // 255 after a friendly kill
+extern uint8_t dunFriendlyFireVariant;  // 2..4: which warning text
 // Set by the script: wing commands and additions do nothing, kills score
 // nothing.
 extern uint8_t dunSuspendSwitch;

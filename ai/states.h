@@ -22,7 +22,7 @@
 #include "RES/vecmath.h"
 #include "world/records.h"
 
-constexpr int kStateIds = 100;  // ids 0..99 can be registered
+constexpr int kStateIds = 100;    // ids 0..99 can be registered
 constexpr int kTableStates = 79;  // the table's ids 0..78; 79..99 are free
 constexpr int32_t kNoResultSlot = 5;
 
@@ -37,22 +37,22 @@ constexpr int16_t PushBranchBelow = 4;  // push; branch when it is below
 
 // The object checks the runner makes before it calls a handler.
 namespace StateNeeds {
-constexpr uint32_t Target = 0x01;  // the Sim target must be a valid object
-constexpr uint32_t Goal = 0x02;  // the Sim goal must be a valid object
+constexpr uint32_t Target = 0x01;             // the Sim target must be a valid object
+constexpr uint32_t Goal = 0x02;               // the Sim goal must be a valid object
 constexpr uint32_t TargetFollowsGoal = 0x04;  // a replaced goal is the target too
-constexpr uint32_t FromParam1 = 0x08;  // a missing object is replaced by parameter 1
-constexpr uint32_t FromParam2 = 0x10;  // ... by parameter 2 (wins over parameter 1)
-constexpr uint32_t OrderEnds = 0x20;  // the order is done when its object is gone
+constexpr uint32_t FromParam1 = 0x08;         // a missing object is replaced by parameter 1
+constexpr uint32_t FromParam2 = 0x10;         // ... by parameter 2 (wins over parameter 1)
+constexpr uint32_t OrderEnds = 0x20;          // the order is done when its object is gone
 }  // namespace StateNeeds
 
 struct StateCommand {
-    float result;  // finish: the last result of the frame below
+    float result;        // finish: the last result of the frame below
     uint32_t params[3];  // push: the new state's parameters
-    uint16_t step;  // the caller's next step (yield and pushes)
-    uint32_t state;  // push: the state id
-    int16_t command;  // StateCmd
-    int32_t threshold;  // branching pushes: thousandths of a result
-    uint16_t altStep;  // branching pushes: the step taken on a branch
+    uint16_t step;       // the caller's next step (yield and pushes)
+    uint32_t state;      // push: the state id
+    int16_t command;     // StateCmd
+    int32_t threshold;   // branching pushes: thousandths of a result
+    uint16_t altStep;    // branching pushes: the step taken on a branch
     int32_t resultSlot;  // pushes: the caller's local 0..4 for the result, or 5
 };
 

@@ -87,8 +87,8 @@ StateCommand *PushTactic(StateCommand *c, SceneItem *ship) {
 
 }  // namespace
 
-StateCommand *dunai_GenericOffensiveState(StateCommand *c, SceneItem *ship, int16_t step, float, int32_t *,
-                                          uint32_t p1, uint32_t, uint32_t) {
+StateCommand *dunai_GenericOffensiveState(StateCommand *c, SceneItem *ship, int16_t step, float, int32_t *, uint32_t p1,
+                                          uint32_t, uint32_t) {
     if (SceneItem *o = Obj(p1); InUse(o)) ship->sim->goal = ship->sim->target = o;
     switch (step) {
     case 0:
@@ -255,10 +255,8 @@ StateCommand *dunai_FaceAttackState(StateCommand *c, SceneItem *ship, int16_t st
     case 2: {
         const Vec3 v = Delta(ship, g->sim->position);
         const Vec3 at = dunai_FloatPoint(g->sim->position);
-        if (VecLength(v) > d)
-            dunai_SteerTowards(ship, at, nullptr, &v, dunai_HoldBandSpeedLimit);
-        else
-            dunai_TurnRates(ship, dunai_ShipFramePoint(ship, v), dunai_ProfileOf(ship));
+        if (VecLength(v) > d) dunai_SteerTowards(ship, at, nullptr, &v, dunai_HoldBandSpeedLimit);
+        else dunai_TurnRates(ship, dunai_ShipFramePoint(ship, v), dunai_ProfileOf(ship));
         dunAimAndFireAtPoint(ship, at.x, at.y, at.z, g);
         L[0] += dunFrameStep;
         return dunai_Yield(c, L[0] >= kFaceCheck ? 3 : 2);
@@ -271,8 +269,8 @@ StateCommand *dunai_FaceAttackState(StateCommand *c, SceneItem *ship, int16_t st
     }
 }
 
-StateCommand *dunai_CombatAchieveRange(StateCommand *c, SceneItem *ship, int16_t step, float, int32_t *L,
-                                       uint32_t p1, uint32_t, uint32_t) {
+StateCommand *dunai_CombatAchieveRange(StateCommand *c, SceneItem *ship, int16_t step, float, int32_t *L, uint32_t p1,
+                                       uint32_t, uint32_t) {
     Sim *s = ship->sim;
     SceneItem *t = s->target;
     switch (step) {
@@ -306,8 +304,8 @@ StateCommand *dunai_CombatAchieveRange(StateCommand *c, SceneItem *ship, int16_t
     }
 }
 
-StateCommand *dunai_CombatState(StateCommand *c, SceneItem *ship, int16_t step, float, int32_t *, uint32_t p1,
-                                uint32_t, uint32_t) {
+StateCommand *dunai_CombatState(StateCommand *c, SceneItem *ship, int16_t step, float, int32_t *, uint32_t p1, uint32_t,
+                                uint32_t) {
     Sim *s = ship->sim;
     if (SceneItem *o = Obj(p1)) s->goal = s->target = o;
     switch (step) {
@@ -328,10 +326,8 @@ StateCommand *dunai_SelfPreservationState(StateCommand *c, SceneItem *ship, int1
                                           uint32_t, uint32_t) {
     Sim *s = ship->sim;
     const Avatar *a = ship->avatar;
-    if (!s->goal || !s->goal->sim || !(s->goal->sim->flags & SimFlag::InUse))
-        s->goal = nullptr;
-    else if (a->attacker && a->attackCount >= 1)
-        s->goal = a->attacker;
+    if (!s->goal || !s->goal->sim || !(s->goal->sim->flags & SimFlag::InUse)) s->goal = nullptr;
+    else if (a->attacker && a->attackCount >= 1) s->goal = a->attacker;
     if (!s->goal) dunai_PickBestTarget(ship);
     if (step > 1) return BadStep(c);
     // The combat state's first step: a ship with no stance of its own takes
@@ -364,10 +360,8 @@ StateCommand *dunai_WeaponsPassState(StateCommand *c, SceneItem *ship, int16_t s
     case 1: {
         if (!InUse(g)) return dunai_Finish(c, 0.0f);
         const float r = dunai_TurnRates(ship, local, dunai_ProfileOf(ship));
-        if (r <= 0.9f || float(int32_t(p3)) <= s->bodyVelocity.z)
-            dunai_BrakeToRest(ship);
-        else
-            s->thrust.z = TopThrust(ship) / 2.0f;
+        if (r <= 0.9f || float(int32_t(p3)) <= s->bodyVelocity.z) dunai_BrakeToRest(ship);
+        else s->thrust.z = TopThrust(ship) / 2.0f;
         return dunai_Yield(c, close ? 2 : 1);
     }
     case 2: {
@@ -377,9 +371,7 @@ StateCommand *dunai_WeaponsPassState(StateCommand *c, SceneItem *ship, int16_t s
         FireIfInArc(ship, s->currentWeapon, local, g);
         return dunai_Yield(c, close ? 2 : 3);
     }
-    case 3:
-        dunai_BrakeToRest(ship);
-        return dunai_Yield(c, VecLengthApprox(s->velocity) < 2500.0f ? 1 : 3);
+    case 3: dunai_BrakeToRest(ship); return dunai_Yield(c, VecLengthApprox(s->velocity) < 2500.0f ? 1 : 3);
     default: return BadStep(c);
     }
 }
@@ -404,8 +396,8 @@ StateCommand *CombatOnce(StateCommand *c, SceneItem *ship, int16_t step, uint32_
 
 }  // namespace
 
-StateCommand *dunai_CombatOnce(StateCommand *c, SceneItem *ship, int16_t step, float, int32_t *, uint32_t p1,
-                               uint32_t, uint32_t) {
+StateCommand *dunai_CombatOnce(StateCommand *c, SceneItem *ship, int16_t step, float, int32_t *, uint32_t p1, uint32_t,
+                               uint32_t) {
     return CombatOnce(c, ship, step, p1, false);
 }
 
@@ -414,15 +406,15 @@ StateCommand *dunai_WingmanCombatOnce(StateCommand *c, SceneItem *ship, int16_t 
     return CombatOnce(c, ship, step, p1, true);
 }
 
-StateCommand *dunai_AcquireTarget(StateCommand *c, SceneItem *ship, int16_t, float, int32_t *, uint32_t p1,
-                                  uint32_t p2, uint32_t p3) {
+StateCommand *dunai_AcquireTarget(StateCommand *c, SceneItem *ship, int16_t, float, int32_t *, uint32_t p1, uint32_t p2,
+                                  uint32_t p3) {
     SceneItem *found = dunNearestShipByFlags(nullptr, p1, p2, ship, float(int32_t(p3)));
     ship->sim->goal = ship->sim->target = found;
     return dunai_Yield(c, 1);
 }
 
-StateCommand *dunai_HarpoonTargetedState(StateCommand *c, SceneItem *ship, int16_t step, float, int32_t *,
-                                         uint32_t p1, uint32_t, uint32_t) {
+StateCommand *dunai_HarpoonTargetedState(StateCommand *c, SceneItem *ship, int16_t step, float, int32_t *, uint32_t p1,
+                                         uint32_t, uint32_t) {
     if (step >= 2) return dunai_Yield(c, 2);
     SceneItem *o = p1 ? Obj(p1) : ship->sim->goal;
     if (ship->simulator != dunUpdateDocking && InUse(o) && ObjectDistance(ship, o, nullptr) < 200000.0) {

@@ -21,8 +21,8 @@
 
 namespace {
 
-constexpr uint32_t kMoveToStopRelative = 11, kMoveToStopAlmostRelative = 12, kDockingBase = 14,
-                   kOrientate = 16, kFinalApproach = 17;
+constexpr uint32_t kMoveToStopRelative = 11, kMoveToStopAlmostRelative = 12, kDockingBase = 14, kOrientate = 16,
+                   kFinalApproach = 17;
 
 bool Alive(const SceneItem *o) { return o && (o->flags & SceneFlag::InUse) && o->sim; }
 
@@ -122,8 +122,8 @@ Vec3 RandomDirection() {
 
 }  // namespace
 
-StateCommand *dunai_DockingBaseState(StateCommand *c, SceneItem *ship, int16_t step, float lastResult,
-                                     int32_t *locals, uint32_t p1, uint32_t p2, uint32_t p3) {
+StateCommand *dunai_DockingBaseState(StateCommand *c, SceneItem *ship, int16_t step, float lastResult, int32_t *locals,
+                                     uint32_t p1, uint32_t p2, uint32_t p3) {
     SceneItem *t = PartnerFrom(ship, p1);
     dunLeaveLDS(ship);
     if (!t) return dunai_Finish(c, 0.0f);
@@ -226,14 +226,12 @@ StateCommand *dunai_dk_orientate(StateCommand *c, SceneItem *ship, int16_t step,
         if (k > 0.9f && dunGetDockedPartner(ship, t) == t) return dunai_Finish(c, 1.0f);
         return dunai_Yield(c, 3);
     }
-    default:
-        mine->flags &= ~PortFlag::Reserved;
-        return dunai_Finish(c, 0.0f);
+    default: mine->flags &= ~PortFlag::Reserved; return dunai_Finish(c, 0.0f);
     }
 }
 
-StateCommand *dunai_dk_finalAproach(StateCommand *c, SceneItem *ship, int16_t step, float, int32_t *locals,
-                                    uint32_t p1, uint32_t p2, uint32_t) {
+StateCommand *dunai_dk_finalAproach(StateCommand *c, SceneItem *ship, int16_t step, float, int32_t *locals, uint32_t p1,
+                                    uint32_t p2, uint32_t) {
     SceneItem *t = Alive(ship->sim->target) ? ship->sim->target : nullptr;
     const int own = int(int32_t(p1)), partner = int(int32_t(p2));
     DockingPort *mine = dunGetDockingPort(ship, own), *theirs = t ? dunGetDockingPort(t, partner) : nullptr;

@@ -65,9 +65,7 @@ StateCommand *Stop(StateCommand *c, SceneItem *ship, int16_t step, bool hold) {
     case 3:
         if (dunai_DampResidualMotion(ship) < 0.97f) return dunai_Yield(c, 2);
         return hold ? dunai_Yield(c, 3) : dunai_Finish(c, 1.0f);
-    case 4:
-        dunLeaveLDS(ship);
-        return dunai_Yield(c, 1);
+    case 4: dunLeaveLDS(ship); return dunai_Yield(c, 1);
     default: return UnknownStep(c);
     }
 }
@@ -80,8 +78,7 @@ StateCommand *MoveToRelative(StateCommand *c, SceneItem *ship, int16_t step, uin
     const Vec3 v = t->sim->velocity;
     switch (step) {
     case 0:
-    case 1:
-        return dunai_Yield(c, dunai_SteerToStopAt(ship, point, &v, 90000.0f) >= 0.6f ? 2 : 1);
+    case 1: return dunai_Yield(c, dunai_SteerToStopAt(ship, point, &v, 90000.0f) >= 0.6f ? 2 : 1);
     case 2:
         if (dunai_MatchVelocity(ship, v, dunai_ProfileOf(ship)) < 0.37f) return dunai_Yield(c, 2);
         if (DistanceTo(ship, point) > kMoveToBack) return dunai_Yield(c, 1);
@@ -103,8 +100,8 @@ StateCommand *dunai_Null(StateCommand *c, SceneItem *ship, int16_t step, float, 
     return dunai_Yield(c, 1, 1.0f);
 }
 
-StateCommand *dunai_DoNothingState(StateCommand *c, SceneItem *ship, int16_t step, float, int32_t *, uint32_t,
-                                   uint32_t, uint32_t) {
+StateCommand *dunai_DoNothingState(StateCommand *c, SceneItem *ship, int16_t step, float, int32_t *, uint32_t, uint32_t,
+                                   uint32_t) {
     switch (step) {
     case 0: ClearAutopilotOfControlled(ship); [[fallthrough]];
     case 1: return dunai_Yield(c, InLds(ship) ? 4 : 2);
@@ -128,8 +125,8 @@ StateCommand *dunai_FullStop(StateCommand *c, SceneItem *ship, int16_t step, flo
     return Stop(c, ship, step, false);
 }
 
-StateCommand *dunai_MaintainStop(StateCommand *c, SceneItem *ship, int16_t step, float, int32_t *, uint32_t,
-                                 uint32_t, uint32_t) {
+StateCommand *dunai_MaintainStop(StateCommand *c, SceneItem *ship, int16_t step, float, int32_t *, uint32_t, uint32_t,
+                                 uint32_t) {
     return Stop(c, ship, step, true);
 }
 
@@ -209,7 +206,7 @@ StateCommand *dunai_tst_FlyBackwards(StateCommand *c, SceneItem *ship, int16_t s
     return FlyAlongZ(c, ship, step, -8000.0f);
 }
 
-StateCommand *dunai_tst_FlyFowards(StateCommand *c, SceneItem *ship, int16_t step, float, int32_t *, uint32_t,
-                                   uint32_t, uint32_t) {
+StateCommand *dunai_tst_FlyFowards(StateCommand *c, SceneItem *ship, int16_t step, float, int32_t *, uint32_t, uint32_t,
+                                   uint32_t) {
     return FlyAlongZ(c, ship, step, 8000.0f);
 }

@@ -86,10 +86,8 @@ StateCommand *BesideRun(StateCommand *c, SceneItem *ship, int16_t step, uint32_t
     Vec3 aim = Towards(ship, g->avatar->position);
     aim = {aim.x - x.x * beside, aim.y - x.y * beside, aim.z - x.z * beside};
     const Vec3 local = dunai_ShipFramePoint(ship, aim);
-    if (orbital)
-        dunai_RollYawToward(ship, local, dunai_ProfileOf(ship));
-    else
-        dunai_TurnRates(ship, local, dunai_ProfileOf(ship));
+    if (orbital) dunai_RollYawToward(ship, local, dunai_ProfileOf(ship));
+    else dunai_TurnRates(ship, local, dunai_ProfileOf(ship));
     s->thrust.z = TopThrust(ship);
     if (orbital) {
         s->currentWeapon = dunBestReadyWeapon(s->weapons);
@@ -109,8 +107,8 @@ void dunai_BrakeToRest(SceneItem *ship) {
     s->thrust = {-std::clamp(v.x, -lim, lim), -std::clamp(v.y, -lim, lim), std::clamp(-v.z, -top, top)};
 }
 
-StateCommand *dunai_MissileState(StateCommand *c, SceneItem *ship, int16_t step, float, int32_t *L, uint32_t,
-                                 uint32_t, uint32_t) {
+StateCommand *dunai_MissileState(StateCommand *c, SceneItem *ship, int16_t step, float, int32_t *L, uint32_t, uint32_t,
+                                 uint32_t) {
     switch (step) {
     case 0:
     case 1: L[0] = 0; [[fallthrough]];
@@ -240,8 +238,7 @@ StateCommand *dunai_esc_Flee(StateCommand *c, SceneItem *ship, int16_t step, flo
     case 0:
     case 1:
         // A ship with a fast drive that nothing holds back may leave by it.
-        if (p3 == kFleeMayEndAtOnce && perf.p4 > 0 && !(s->flags & SimFlag::LdsBlocked))
-            return dunai_Finish(c, 0.0f);
+        if (p3 == kFleeMayEndAtOnce && perf.p4 > 0 && !(s->flags & SimFlag::LdsBlocked)) return dunai_Finish(c, 0.0f);
         L[0] = dunRand15() % kFleeCheck;
         L[1] = 0;
         [[fallthrough]];

@@ -95,8 +95,8 @@ StateCommand *BadStep(StateCommand *c) { return dunai_Yield(c, 1, 0.0f); }
 
 }  // namespace
 
-StateCommand *dunai_Default(StateCommand *c, SceneItem *ship, int16_t step, float, int32_t *locals, uint32_t,
-                            uint32_t, uint32_t) {
+StateCommand *dunai_Default(StateCommand *c, SceneItem *ship, int16_t step, float, int32_t *locals, uint32_t, uint32_t,
+                            uint32_t) {
     SceneItem **cell = Cell(ship, 0);
     if (!cell) return dunai_Yield(c, 1);
     switch (step) {
@@ -105,9 +105,7 @@ StateCommand *dunai_Default(StateCommand *c, SceneItem *ship, int16_t step, floa
         if (!Marked(*cell)) return dunai_Yield(c, 2);
         locals[0] = kDwellFrames;
         return dunai_Yield(c, 3);
-    case 2:
-        Advance(cell);
-        return dunai_Yield(c, 1);
+    case 2: Advance(cell); return dunai_Yield(c, 1);
     case 3:
         locals[0] -= 1;
         if (!InUse(*cell) || *cell == ship || locals[0] < 1) return dunai_Yield(c, 2);
@@ -116,8 +114,8 @@ StateCommand *dunai_Default(StateCommand *c, SceneItem *ship, int16_t step, floa
     }
 }
 
-StateCommand *dunai_df_baseState(StateCommand *c, SceneItem *ship, int16_t step, float, int32_t *, uint32_t,
-                                 uint32_t, uint32_t) {
+StateCommand *dunai_df_baseState(StateCommand *c, SceneItem *ship, int16_t step, float, int32_t *, uint32_t, uint32_t,
+                                 uint32_t) {
     SceneItem **cell = Cell(ship, 0);
     if (!cell || !ship->sim) return dunai_Yield(c, 1, 0.0f);
     const uint32_t own = dunHandleOf(ship);
@@ -190,9 +188,9 @@ StateCommand *dunai_hd_hideAux(StateCommand *c, SceneItem *ship, int16_t, float,
     TDP *threat = dunNodeFromHandle(p1), *cover = dunNodeFromHandle(p2), *root = RootOf(ship);
     if (!threat || !cover || !root) return dunai_Finish(c, 0.0f);
     const float s = 4.0f * cover->radius + root->radius;
-    const Vec3 away = Unit(Vec3{cover->worldPosition.x - threat->worldPosition.x,
-                                cover->worldPosition.y - threat->worldPosition.y,
-                                cover->worldPosition.z - threat->worldPosition.z});
+    const Vec3 away =
+        Unit(Vec3{cover->worldPosition.x - threat->worldPosition.x, cover->worldPosition.y - threat->worldPosition.y,
+                  cover->worldPosition.z - threat->worldPosition.z});
     const Vec3 hide = {cover->worldPosition.x + away.x * s, cover->worldPosition.y + away.y * s,
                        cover->worldPosition.z + away.z * s};
     if (Distance(root->worldPosition, cover->worldPosition) < s / 2) return dunai_Push(c, 6, p2, 0, 0, 1);
@@ -217,8 +215,8 @@ StateCommand *dunai_hd_moveAway(StateCommand *c, SceneItem *ship, int16_t step, 
         return dunai_Yield(c, 2);
     case 2: {
         const float m = std::max(2.0f * float(locals[2]), kMoveAwayFloor);
-        const Vec3 out = Unit(Vec3{root->worldPosition.x - p.x, root->worldPosition.y - p.y,
-                                   root->worldPosition.z - p.z});
+        const Vec3 out =
+            Unit(Vec3{root->worldPosition.x - p.x, root->worldPosition.y - p.y, root->worldPosition.z - p.z});
         dunai_SteerToStopAt(ship, Vec3{p.x + out.x * m, p.y + out.y * m, p.z + out.z * m}, nullptr, kStopReference);
         if (d < locals[0]) return dunai_Finish(c, 0.0f);
         if (d > locals[2]) return dunai_Finish(c, 1.0f);

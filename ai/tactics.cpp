@@ -18,19 +18,19 @@ struct Factor {
 };
 
 constexpr Factor kConditionFactors[] = {
-    {0x1, 0.85f}, {0x2, 0.82f}, {0x4, 0.86f},  {0x8, 0.96f},   {0x10, 0.96f}, {0x20, 0.95f},
+    {0x1, 0.85f},  {0x2, 0.82f}, {0x4, 0.86f},  {0x8, 0.96f},  {0x10, 0.96f},  {0x20, 0.95f},
     {0x40, 0.95f}, {0x80, 0.7f}, {0x100, 0.7f}, {0x200, 0.5f}, {0x400, 0.75f},
 };
 
 constexpr Factor kScoreFactors[] = {
-    {0x8000, 2.0f},   {0x10000, 0.7f}, {0x20000, 0.5f}, {0x40000, 0.5f}, {0x80000, 2.0f},
+    {0x8000, 2.0f},   {0x10000, 0.7f},  {0x20000, 0.5f}, {0x40000, 0.5f}, {0x80000, 2.0f},
     {0x100000, 0.5f}, {0x200000, 0.1f}, {0x8, 0.9f},     {0x1, 0.1f},     {0x2000, 0.4f},
 };
 
 struct SideMasks {
     uint32_t own, hostile;
 };
-constexpr SideMasks kTacticSides[7] = {{0xC0, 0x700}, {0x80, 0x700},  {0x100, 0x680}, {0x300, 0},
+constexpr SideMasks kTacticSides[7] = {{0xC0, 0x700},  {0x80, 0x700}, {0x100, 0x680}, {0x300, 0},
                                        {0x400, 0x180}, {0x800, 0x80}, {0x1000, 0x80}};
 constexpr SideMasks kOtherSide = {0x1FC0, 0x1FC0};
 
@@ -82,10 +82,8 @@ double dunScoreTarget(SceneItem *ship, SceneItem *candidate, uint32_t preferred)
     if (f & (1u << 27)) s *= 0.5;
     const Avatar *own = ship->avatar;
     if (own && own->attacker) {
-        if (own->attacker == candidate && own->attackCount > 0)
-            s *= 3.0;
-        else if (candidate == dunPlayerShip)
-            s *= 0.85;
+        if (own->attacker == candidate && own->attackCount > 0) s *= 3.0;
+        else if (candidate == dunPlayerShip) s *= 0.85;
     }
     if (ship->sim->flags & 0x1400) {
         double ratio = ship->sim->radius > 0.0f ? candidate->sim->radius / ship->sim->radius : 5.0;
@@ -151,10 +149,8 @@ int32_t dunChooseAttackTactic(SceneItem *ship, SceneItem **holder) {
             SceneItem *chosen = t;
             if ((dunRand15() % 3 == 1 && attitude != 0x1400) || (t->avatar && (t->avatar->flags & 0xC000000))) {
                 dunai_PickBestTarget(ship);
-                if (!s->goal)
-                    s->goal = t;
-                else
-                    chosen = s->goal;
+                if (!s->goal) s->goal = t;
+                else chosen = s->goal;
             }
             if (chosen == t) return kStateCombatAchieveRange;
         }

@@ -133,9 +133,10 @@ void dunPickTargetFiltered(void *, int any) {
             pick = dunNearestTargetBySide(own);
             if (!pick) return;
         }
-        const uint32_t need = mode == 0 ? AvatarFlag::Ship : mode == 1 ? AvatarFlag::MunitionRound
-                              : mode == 2                 ? AvatarFlag::FreeBody
-                                                          : 0;
+        const uint32_t need = mode == 0   ? AvatarFlag::Ship
+                              : mode == 1 ? AvatarFlag::MunitionRound
+                              : mode == 2 ? AvatarFlag::FreeBody
+                                          : 0;
         if (need && !(Flags(pick) & need)) {
             dunWeaponTarget = nullptr;
             return;

@@ -129,9 +129,9 @@ void dunLaunchRemMissile(Weapon *weapon, SceneItem *round);
 enum class FireResult : int16_t {
     Fired = 0,
     Disabled = 1,
-    Frozen = 2,      // the simulation is frozen, or the weapon is empty
-    NoTarget = 3,    // needs a target, or the aim lies outside an AI beam mount's arc
-    InLds = 4,       // only the interdictor launcher fires in the fast drive
+    Frozen = 2,    // the simulation is frozen, or the weapon is empty
+    NoTarget = 3,  // needs a target, or the aim lies outside an AI beam mount's arc
+    InLds = 4,     // only the interdictor launcher fires in the fast drive
     Reloading = 5,
 };
 

@@ -114,12 +114,9 @@ bool dunai_CanGiveWingCommand(SceneItem *commander, SceneItem *wingman, int code
     SceneItem *T = controlled && controlled->sim ? controlled->sim->target : nullptr;
     SceneItem *O = G, *named = T;
     if (readOut && wingman && wingman->sim) {
-        if (code == WingCode::Defend)
-            O = wingman->avatar ? wingman->avatar->subject : nullptr;
-        else if (row.usesTarget)
-            O = T;
-        else
-            O = wingman->sim->goal;
+        if (code == WingCode::Defend) O = wingman->avatar ? wingman->avatar->subject : nullptr;
+        else if (row.usesTarget) O = T;
+        else O = wingman->sim->goal;
         named = O ? O : T;
     }
     const ShipInfo *mine = ShipOf(wingman);

@@ -16,8 +16,8 @@ constexpr int32_t kWingDisplayTicks = 300;
 constexpr size_t kWingTextBytes = 256;
 
 namespace WingCode {
-constexpr int Hold = 0, FollowMe = 1, AttackMyTarget = 2, Defend = 3, Escort = 4, Wait = 5, Engage = 6,
-              StandDown = 7, Dock = 8;
+constexpr int Hold = 0, FollowMe = 1, AttackMyTarget = 2, Defend = 3, Escort = 4, Wait = 5, Engage = 6, StandDown = 7,
+              Dock = 8;
 }  // namespace WingCode
 
 struct WingSlot {

@@ -8,9 +8,9 @@
 #include "core/counter.h"
 #include "core/frame.h"
 
-extern uint32_t gNowCs;       // the last counter reading in centiseconds
-extern uint32_t gNowMs;       // and in milliseconds
-extern uint32_t gLastCs;      // gNowCs of the previous update
+extern uint32_t gNowCs;   // the last counter reading in centiseconds
+extern uint32_t gNowMs;   // and in milliseconds
+extern uint32_t gLastCs;  // gNowCs of the previous update
 
 // Starts the clock (at window creation).
 void StartFrameClock();

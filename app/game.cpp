@@ -7,26 +7,34 @@
 #include <string>
 #include <vector>
 
+#include "RES/font.h"
+#include "RES/gfx2d.h"
+#include "RES/picture.h"
+#include "RES/resman.h"
+#include "RES/slab.h"
+#include "RES/text.h"
+#include "RES/util.h"
+#include "RES/vecmath.h"
 #include "ai/combat.h"
 #include "ai/contacts.h"
 #include "ai/states.h"
 #include "app/clock.h"
-#include "core/log.h"
-#include "core/options.h"
-#include "core/profiler.h"
 #include "app/progress.h"
 #include "app/shell.h"
 #include "app/shellcall.h"
 #include "app/system.h"
 #include "core/bytes.h"
 #include "core/files.h"
+#include "core/log.h"
+#include "core/options.h"
+#include "core/profiler.h"
 #include "gui/autopilot.h"
 #include "gui/bindings.h"
+#include "gui/cockpit.h"
 #include "gui/feed.h"
 #include "gui/front.h"
-#include "gui/options.h"
-#include "gui/cockpit.h"
 #include "gui/gui.h"
+#include "gui/options.h"
 #include "gui/redraw.h"
 #include "gui/screen.h"
 #include "hud/hud_state.h"
@@ -39,39 +47,31 @@
 #include "platform/video.h"
 #include "present/effects.h"
 #include "present/p3d.h"
-#include "RES/font.h"
-#include "RES/gfx2d.h"
-#include "RES/picture.h"
-#include "RES/resman.h"
-#include "RES/slab.h"
-#include "RES/text.h"
-#include "RES/util.h"
-#include "RES/vecmath.h"
 #include "script/career.h"
 #include "script/career_state.h"
 #include "script/compiler.h"
 #include "script/dialogue.h"
 #include "script/interp.h"
 #include "script/mission.h"
-#include "script/settings.h"
 #include "script/script.h"
+#include "script/settings.h"
 #include "world/asteroids.h"
+#include "world/collision.h"
 #include "world/engineering.h"
 #include "world/messages.h"
 #include "world/mission_state.h"
-#include "world/universe.h"
-#include "world/collision.h"
 #include "world/objlist.h"
-#include "world/records.h"
 #include "world/pools.h"
+#include "world/records.h"
 #include "world/routines.h"
 #include "world/step.h"
+#include "world/universe.h"
 
 uint8_t *gKeyState;
 uint8_t gSkipPresent;
 
-BitmapFont *RFont, *BFont, *GFont, *MidFont, *ConsFont, *ConsFont1, *ConsFont2, *HFont, *DimFont, *A2Font,
-    *A2DimFont, *VFont;
+BitmapFont *RFont, *BFont, *GFont, *MidFont, *ConsFont, *ConsFont1, *ConsFont2, *HFont, *DimFont, *A2Font, *A2DimFont,
+    *VFont;
 uint8_t gStandardPalette[1024];
 
 static uint8_t gLoadScreenPalette[1024];
@@ -321,7 +321,7 @@ int gameInit() {
     CALL(dunResetPools);
     CALL(InitSineTable);
     gKeyState = CALL(GetKeyDownTable);
-    static const ScriptHostFlags kHostFlags = {&VideoPlaying, &gQuit, &gDocViewerOpen, &gObjectivesOpen,
+    static const ScriptHostFlags kHostFlags = {&VideoPlaying,     &gQuit, &gDocViewerOpen, &gObjectivesOpen,
                                                &gHud.starMapOpen, nullptr};
     ScriptSetHostFlags(&kHostFlags);
     CALL(InitializeScriptSystem);
@@ -364,12 +364,11 @@ int gameInit() {
         const char *name;
         BitmapFont **font;
         bool demoToo;
-    } const kFonts[] = {{"RFont", &RFont, true},         {"BFont", &BFont, true},   {"GFont", &GFont, true},
-                        {"MidFont", &MidFont, true},     {"ConsFont", &ConsFont, true},
-                        {"ConsFont1", &ConsFont1, true}, {"ConsFont2", &ConsFont2, true},
-                        {"HFont", &HFont, true},         {"DimFont", &DimFont, true},
-                        {"A2Font", &A2Font, false},      {"A2DimFont", &A2DimFont, false},
-                        {"VFont", &VFont, true}};
+    } const kFonts[] = {
+        {"RFont", &RFont, true},         {"BFont", &BFont, true},          {"GFont", &GFont, true},
+        {"MidFont", &MidFont, true},     {"ConsFont", &ConsFont, true},    {"ConsFont1", &ConsFont1, true},
+        {"ConsFont2", &ConsFont2, true}, {"HFont", &HFont, true},          {"DimFont", &DimFont, true},
+        {"A2Font", &A2Font, false},      {"A2DimFont", &A2DimFont, false}, {"VFont", &VFont, true}};
     for (const auto &f : kFonts)
         if (f.demoToo || !optDemo) {
             // The start-up script registered each font as a resource.

@@ -12,8 +12,8 @@ struct ScriptToken;
 struct BitmapFont;
 struct SceneItem;
 
-extern uint8_t gInFrontEnd;             // (kept with the keyboard, which reads it)
-extern uint8_t *gKeyState;               // the key-down table
+extern uint8_t gInFrontEnd;  // (kept with the keyboard, which reads it)
+extern uint8_t *gKeyState;   // the key-down table
 extern uint8_t gSkipPresent;
 
 // The twelve named fonts and the standard palette (256 x 4).

@@ -10,8 +10,14 @@ namespace {
 
 void Set(uint8_t &flag) { flag = 0xFF; }
 
-#define FLAG(name, flag, help) {name, [] { Set(flag); }, help}
-#define CLEAR(name, flag, help) {name, [] { flag = 0; }, help}
+#define FLAG(name, flag, help)        \
+    {                                 \
+        name, [] { Set(flag); }, help \
+    }
+#define CLEAR(name, flag, help)      \
+    {                                \
+        name, [] { flag = 0; }, help \
+    }
 
 }  // namespace
 
@@ -79,14 +85,21 @@ const CommandSwitch CommandSwitchTable[] = {
     FLAG("logfile", optLogfile, "every data file opened written to \"filelog.txt\""),
     FLAG("loghistory", optLogHistory, "the start and end of each run written to \"debug.txt\""),
     FLAG("norudder", optNoRudder, "no rudder axis on the joystick"),
-#define SLOT(n)                                 \
-    {"slot" #n,                                 \
-     [] {                                       \
-         optSaveSlot = n;                       \
-         Set(optSlotGiven);                     \
-     },                                         \
-     "starts with captain slot " #n " (0-5)"}
-    SLOT(0), SLOT(1), SLOT(2), SLOT(3), SLOT(4), SLOT(5),
+#define SLOT(n)                                     \
+    {                                               \
+        "slot" #n,                                  \
+            [] {                                    \
+                optSaveSlot = n;                    \
+                Set(optSlotGiven);                  \
+            },                                      \
+            "starts with captain slot " #n " (0-5)" \
+    }
+    SLOT(0),
+    SLOT(1),
+    SLOT(2),
+    SLOT(3),
+    SLOT(4),
+    SLOT(5),
 #undef SLOT
     {"start1", [] { optStartValue = 1; }, "start value 1 for the launch"},
     {"start2", [] { optStartValue = 2; }, "start value 2 for the launch"},

@@ -4,16 +4,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "RES/gfx2d.h"
 #include "app/game.h"
-#include "core/options.h"
 #include "app/shell.h"
 #include "app/shellcall.h"
+#include "core/options.h"
 #include "gui/feed.h"
 #include "platform/display.h"
-#include "RES/gfx2d.h"
 #include "script/career.h"
 #include "script/mission.h"
-
 
 void ShowLoadProgressStep(const char *text) {
     if (!(optFrontEndStart || (gMissionFromCommandLine && CardMode))) return;

@@ -154,50 +154,48 @@ void ActivateApp(const OsMessage &m, bool reacquireDevices) {
 }
 
 void KeyMessage(const OsMessage &m) {
-    if (m.type == OSM_KEYDOWN)
-        CALL(OnKeyDown, gMainWindow, m.wParam, 1, uint8_t(m.keyData & 0xFF), m.keyData);
-    else
-        CALL(OnKeyUp, gMainWindow, m.wParam, 1, uint8_t(m.keyData & 0xFF), m.keyData);
+    if (m.type == OSM_KEYDOWN) CALL(OnKeyDown, gMainWindow, m.wParam, 1, uint8_t(m.keyData & 0xFF), m.keyData);
+    else CALL(OnKeyUp, gMainWindow, m.wParam, 1, uint8_t(m.keyData & 0xFF), m.keyData);
 }
 
 }  // namespace
 
 void GameWndProc(const OsMessage &m) {
     switch (m.type) {
-        case OSM_CLOSE: osPostQuit(0); break;
-        case OSM_PAINT:
-            // Uncovered: the whole window shows the last frame at once (no
-            // frame may run while the game is in the background), and the
-            // screens draw every window afresh at the next frame.
-            osDisplayShowAgain();
-            CALL(guiMarkRedraw);
-            break;
-        case OSM_ACTIVATEAPP: ActivateApp(m, false); break;
-        case OSM_KEYDOWN:
-        case OSM_KEYUP: KeyMessage(m); break;
-        case OSM_CHAR: CALL(OnCharMessage, gMainWindow, uint8_t(m.wParam)); break;
-        case OSM_MOUSEMOVE: CALL(OnMouseMove, gMainWindow, m.x, m.y, m.wParam); break;
-        case OSM_LBUTTONDOWN: CALL(OnLeftButtonDown, gMainWindow, m.x, m.y, m.wParam); break;
-        case OSM_LBUTTONUP: CALL(OnLeftButtonUp, gMainWindow, m.x, m.y, m.wParam); break;
-        case OSM_LBUTTONDBLCLK: CALL(OnLeftDoubleClick, gMainWindow, m.x, m.y, m.wParam); break;
-        case OSM_RBUTTONDOWN: CALL(OnRightButtonDown, gMainWindow, m.x, m.y, m.wParam); break;
-        case OSM_RBUTTONUP: CALL(OnRightButtonUp, gMainWindow, m.x, m.y, m.wParam); break;
-        case OSM_MBUTTONDOWN: CALL(OnMiddleButtonDown, gMainWindow, m.x, m.y, m.wParam); break;
-        case OSM_MBUTTONUP: CALL(OnMiddleButtonUp, gMainWindow, m.x, m.y, m.wParam); break;
-        case OSM_DROPFILES:
-            if (m.dropCount == 1 && std::strlen(m.path) <= 80) CALL(launchFileByExtension, m.path);
-            break;
-        case OSM_FILMNOTIFY:
-            if (m.wParam == 1) {
-                if (optIntro) CALL(VideoWindowNext);
-                else {
-                    CALL(VideoWindowClose);
-                    VideoPlaying = 0;
-                    MciPlaying = 0;
-                }
+    case OSM_CLOSE: osPostQuit(0); break;
+    case OSM_PAINT:
+        // Uncovered: the whole window shows the last frame at once (no
+        // frame may run while the game is in the background), and the
+        // screens draw every window afresh at the next frame.
+        osDisplayShowAgain();
+        CALL(guiMarkRedraw);
+        break;
+    case OSM_ACTIVATEAPP: ActivateApp(m, false); break;
+    case OSM_KEYDOWN:
+    case OSM_KEYUP: KeyMessage(m); break;
+    case OSM_CHAR: CALL(OnCharMessage, gMainWindow, uint8_t(m.wParam)); break;
+    case OSM_MOUSEMOVE: CALL(OnMouseMove, gMainWindow, m.x, m.y, m.wParam); break;
+    case OSM_LBUTTONDOWN: CALL(OnLeftButtonDown, gMainWindow, m.x, m.y, m.wParam); break;
+    case OSM_LBUTTONUP: CALL(OnLeftButtonUp, gMainWindow, m.x, m.y, m.wParam); break;
+    case OSM_LBUTTONDBLCLK: CALL(OnLeftDoubleClick, gMainWindow, m.x, m.y, m.wParam); break;
+    case OSM_RBUTTONDOWN: CALL(OnRightButtonDown, gMainWindow, m.x, m.y, m.wParam); break;
+    case OSM_RBUTTONUP: CALL(OnRightButtonUp, gMainWindow, m.x, m.y, m.wParam); break;
+    case OSM_MBUTTONDOWN: CALL(OnMiddleButtonDown, gMainWindow, m.x, m.y, m.wParam); break;
+    case OSM_MBUTTONUP: CALL(OnMiddleButtonUp, gMainWindow, m.x, m.y, m.wParam); break;
+    case OSM_DROPFILES:
+        if (m.dropCount == 1 && std::strlen(m.path) <= 80) CALL(launchFileByExtension, m.path);
+        break;
+    case OSM_FILMNOTIFY:
+        if (m.wParam == 1) {
+            if (optIntro) CALL(VideoWindowNext);
+            else {
+                CALL(VideoWindowClose);
+                VideoPlaying = 0;
+                MciPlaying = 0;
             }
-            break;
-        default: break;
+        }
+        break;
+    default: break;
     }
 }
 
@@ -207,11 +205,11 @@ void MainWndProc(const OsMessage &m) {
         return;
     }
     switch (m.type) {
-        case OSM_CLOSE: osPostQuit(0); break;
-        case OSM_ACTIVATEAPP: ActivateApp(m, true); break;
-        case OSM_KEYDOWN:
-        case OSM_KEYUP: KeyMessage(m); break;
-        default: break;
+    case OSM_CLOSE: osPostQuit(0); break;
+    case OSM_ACTIVATEAPP: ActivateApp(m, true); break;
+    case OSM_KEYDOWN:
+    case OSM_KEYUP: KeyMessage(m); break;
+    default: break;
     }
 }
 

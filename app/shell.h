@@ -7,9 +7,9 @@
 struct OsMessage;
 
 extern void *gMainWindow;
-extern int32_t gActive;           // non-zero while the application is active
-extern uint8_t gQuit;             // ends the main loop (once no film window plays)
-extern int32_t gVideoLeadIn;      // cs: while above 0 no frame runs
+extern int32_t gActive;       // non-zero while the application is active
+extern uint8_t gQuit;         // ends the main loop (once no film window plays)
+extern int32_t gVideoLeadIn;  // cs: while above 0 no frame runs
 extern char gMissionScriptName[260];
 extern uint8_t gSettingsFileMoved;
 extern char gWindowTitle[64];

@@ -30,7 +30,7 @@ namespace {
 
 constexpr int kShips = 40;
 constexpr int kRoundsPerShip = 5;  // 200 in flight
-constexpr int kMissiles = 20;  // one from each of the first 20 ships
+constexpr int kMissiles = 20;      // one from each of the first 20 ships
 constexpr int kFrames = 200;
 
 std::vector<SceneItem *> BuildBattle(bool armed) {

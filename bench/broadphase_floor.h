@@ -47,7 +47,8 @@ struct SweepFloor {
 // How much longer `run` takes at 400 objects than at 200: each world built
 // anew by `build` in every round, the two timed in turns, each keeping its
 // best round; `best` gets the two times in seconds.
-template <class Build, class Run> double Growth(Build build, Run run, int reps, double best[2]) {
+template <class Build, class Run>
+double Growth(Build build, Run run, int reps, double best[2]) {
     best[0] = best[1] = 1e30;
     for (int round = 0; round < 10; ++round)
         for (int k = 0; k < 2; ++k) {

@@ -64,7 +64,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int gSide = 12;  // ships a side, the benchmark's fourth argument
+int gSide = 12;                     // ships a side, the benchmark's fourth argument
 constexpr int kWarmUpFrames = 150;  // 3 seconds: the fleets close and open fire
 constexpr int kFrames = 50;
 

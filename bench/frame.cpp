@@ -14,10 +14,10 @@
 
 #include "app/clock.h"
 #include "app/game.h"
+#include "core/files.h"
 #include "core/log.h"
 #include "core/options.h"
 #include "os/paths.h"
-#include "core/files.h"
 
 #include "timing.h"
 
@@ -32,7 +32,8 @@ struct Tree {
     std::string old;
     Tree() {
         old = fs::current_path().string();
-        root = (fs::temp_directory_path() / ("ruvo_bench_" + std::to_string(reinterpret_cast<uintptr_t>(this)))).string();
+        root =
+            (fs::temp_directory_path() / ("ruvo_bench_" + std::to_string(reinterpret_cast<uintptr_t>(this)))).string();
         fs::create_directories(root + "/Vek/Resource/Scripts/Missions");
         for (int i = 0; i < 40; ++i) {
             std::ofstream(root + "/Vek/Resource/Scripts/Missions/Mission" + std::to_string(i) + ".SCR") << "x";

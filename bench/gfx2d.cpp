@@ -29,7 +29,6 @@ struct Frame {
     }
 };
 
-
 // Runs op and a memcpy of `bytes` alternately; reports their ratio.
 // With `outBytes` (a conversion that writes more than it reads) also
 // against its own traffic: the `bytes` it reads copied into the output and
@@ -72,11 +71,7 @@ void BM_BlitOpaque(benchmark::State &state) {
     state.SetLabel("floor: memcpy of the frame's bytes");
     Compare(state, f.a.size(), [&] { BlitSurface(&f.dst, &f.src, 0, 0); });
 }
-BENCHMARK(BM_BlitOpaque)
-    ->Args({640, 480, 8})
-    ->Args({1024, 768, 8})
-    ->Args({640, 480, 16})
-    ->Args({1024, 768, 16});
+BENCHMARK(BM_BlitOpaque)->Args({640, 480, 8})->Args({1024, 768, 8})->Args({640, 480, 16})->Args({1024, 768, 16});
 
 // The conversion reads a byte and writes four a pixel: "x_floor" (its input
 // copied into its output and the output's other three bytes a pixel
@@ -93,11 +88,14 @@ void BM_Present8ThroughPalette(benchmark::State &state) {
     uint8_t palette[1024];
     for (int i = 0; i < 1024; i++) palette[i] = uint8_t(i * 13);
     // The palette is turned into the lookup table once per present.
-    Compare(state, f.a.size(), [&] {
-        uint32_t table[256];
-        osPaletteTo32(palette, table);
-        osConvert8To32(f.a.data(), w, out.data(), w * 4, w, h, table);
-    }, out.size() * 4);
+    Compare(
+        state, f.a.size(),
+        [&] {
+            uint32_t table[256];
+            osPaletteTo32(palette, table);
+            osConvert8To32(f.a.data(), w, out.data(), w * 4, w, h, table);
+        },
+        out.size() * 4);
     osConvertUseSimd(true);
 }
 BENCHMARK(BM_Present8ThroughPalette)
@@ -153,8 +151,7 @@ void BM_Sprites(benchmark::State &state) {
     ClipRect clip{0, 0, 1023, 767};
     int i = 0;
     for (auto _ : state) {
-        DrawRunLengthSpriteClipped(&f.dst, &raster, (i * 97) % 1100 - 30, (i * 61) % 820 - 30,
-                                   sprite.data(), &clip);
+        DrawRunLengthSpriteClipped(&f.dst, &raster, (i * 97) % 1100 - 30, (i * 61) % 820 - 30, sprite.data(), &clip);
         i++;
     }
     state.SetItemsProcessed(state.iterations());

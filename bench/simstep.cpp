@@ -96,9 +96,8 @@ void BM_SimulationStep(benchmark::State &state) {
         dunSimulationStep();
         benchmark::ClobberMemory();
     }
-    state.counters["per_object"] =
-        benchmark::Counter(double(state.iterations()) * gObjects, benchmark::Counter::kIsRate |
-                                                                      benchmark::Counter::kInvert);
+    state.counters["per_object"] = benchmark::Counter(double(state.iterations()) * gObjects,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     // In turns, each keeping its best round.
     double base = 1e30, step = 1e30;
     for (int round = 0; round < 10; ++round) {

@@ -34,7 +34,9 @@
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/osmesa.h>
+// The extensions' header needs the types the one above brings.
 #include <GL/glext.h>
+
 #include <malloc.h>
 #include <sys/resource.h>
 
@@ -82,7 +84,8 @@ mesh sphereMesh() {
     for (int r = 0; r <= kRings; r++)
         for (int s = 0; s <= kSegments; s++) {
             const double th = M_PI * r / kRings, ph = 2 * M_PI * s / kSegments;
-            const float n[3] = {float(std::sin(th) * std::cos(ph)), float(std::cos(th)), float(-std::sin(th) * std::sin(ph))};
+            const float n[3] = {float(std::sin(th) * std::cos(ph)), float(std::cos(th)),
+                                float(-std::sin(th) * std::sin(ph))};
             for (float c : n) {
                 m.normal.push_back(c);
                 m.pos.push_back(c * kRadius);
@@ -126,8 +129,7 @@ struct ours {
     vt_actor *world, *camera, *spheres[kSpheres];
 
     ours(int w, int h, const mesh &m, std::vector<vt_uint_16> &texels) {
-        if (getenv("SOFTREND_ONE_ROW"))
-            SrUseWideKernels(false);
+        if (getenv("SOFTREND_ONE_ROW")) SrUseWideKernels(false);
         QuietDiagnostics();
         VtBeginAll();
         colour = VtPixelmapAllocate(VT_PMT_RGB_565, w, h, nullptr, 0);
@@ -262,8 +264,7 @@ struct mesa {
         glClearColor(0, 0, 0, 0);
     }
     ~mesa() {
-        if (ctx)
-            OSMesaDestroyContext(ctx);
+        if (ctx) OSMesaDestroyContext(ctx);
     }
 
     void frame(float angle) {
@@ -313,22 +314,21 @@ int channel8(vt_uint_16 p, int k) {
     return k == 1 ? (v[1] << 2 | v[1] >> 4) : (v[k] << 3 | v[k] >> 2);
 }
 
-template <class A, class B> agreement compare(const A &a, const B &b, int w, int h) {
+template <class A, class B>
+agreement compare(const A &a, const B &b, int w, int h) {
     agreement g;
     long both = 0, diff = 0;
     for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++) {
             const vt_uint_16 pa = a.pixel(x, y), pb = b.pixel(x, y);
-            if (pa == 0 && pb == 0)
-                continue;
+            if (pa == 0 && pb == 0) continue;
             g.covered++;
             if (pa == 0 || pb == 0) {
                 g.onlyOne++;
                 continue;
             }
             both++;
-            for (int k = 0; k < 3; k++)
-                diff += std::abs(channel8(pa, k) - channel8(pb, k));
+            for (int k = 0; k < 3; k++) diff += std::abs(channel8(pa, k) - channel8(pb, k));
         }
     g.meanDiff = both ? double(diff) / (3.0 * double(both)) : 0;
     return g;
@@ -349,7 +349,8 @@ void dump(const A &image, int w, int h, const char *name) {
     fclose(f);
 }
 
-template <class F> double timed(F f) {
+template <class F>
+double timed(F f) {
     auto t0 = Clock::now();
     f();
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
@@ -428,6 +429,10 @@ void BM_Ours(benchmark::State &state) {
 }
 BENCHMARK(BM_Ours)->Args({640, 480})->Args({1024, 768})->Iterations(20)->Unit(benchmark::kMillisecond);
 
-BENCHMARK(BM_SpheresAgainstLlvmpipe)->Args({640, 480})->Args({1024, 768})->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpheresAgainstLlvmpipe)
+    ->Args({640, 480})
+    ->Args({1024, 768})
+    ->Iterations(60)
+    ->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace

@@ -65,8 +65,8 @@ void BM_StarPass(benchmark::State &state) {
     std::vector<uint8_t> palette(1024);
     for (int i = 0; i < 256; ++i) palette[4 * size_t(i)] = palette[4 * size_t(i) + 1] = uint8_t(i);
     gRes.CurrentPalette = palette.data();
-    vt_pixelmap *colour = VtPixelmapAllocate(depth == 8 ? VT_PMT_INDEX_8 : VT_PMT_RGB_565, kWidth, kHeight,
-                                             pixels.data(), 0);
+    vt_pixelmap *colour =
+        VtPixelmapAllocate(depth == 8 ? VT_PMT_INDEX_8 : VT_PMT_RGB_565, kWidth, kHeight, pixels.data(), 0);
     colour->origin_x = kWidth / 2;
     colour->origin_y = kHeight / 2;
     FillInView();

@@ -33,7 +33,10 @@ BitmapFont *TheFont() {
 const std::string &Paragraph() {
     static const std::string text = [] {
         std::string t;
-        while (t.size() < 2000) t += "Gr\xF6\xDF" "e aus der Station, \xE9t\xE9 \xE0 l'\xE9" "cole. The quick brown fox. ";
+        while (t.size() < 2000)
+            t += "Gr\xF6\xDF"
+                 "e aus der Station, \xE9t\xE9 \xE0 l'\xE9"
+                 "cole. The quick brown fox. ";
         return t;
     }();
     return text;
@@ -96,7 +99,8 @@ void BM_DrawText(benchmark::State &state) {
         },
         [&] {
             for (size_t i = 0; i < t.size(); ++i)
-                if (t[i] != ' ') BlitGlyph(&sc.s, f->glyph[(unsigned char)t[i]], &sc.all, xy[2 * i], xy[2 * i + 1], 255);
+                if (t[i] != ' ')
+                    BlitGlyph(&sc.s, f->glyph[(unsigned char)t[i]], &sc.all, xy[2 * i], xy[2 * i + 1], 255);
         });
 }
 BENCHMARK(BM_DrawText);
@@ -139,7 +143,8 @@ void BM_ParseFont(benchmark::State &state) {
     }
     std::vector<uint8_t> block(fontParsedSize(file.size())), copy(file.size());
     Compare(
-        state, "x_memcpy", [&] { benchmark::DoNotOptimize(fontParseFon(file.data(), file.size(), block.data(), block.size())); },
+        state, "x_memcpy",
+        [&] { benchmark::DoNotOptimize(fontParseFon(file.data(), file.size(), block.data(), block.size())); },
         [&] {
             std::memcpy(copy.data(), file.data(), file.size());
             benchmark::DoNotOptimize(copy.data());

@@ -86,9 +86,11 @@ void BM_MoveToSystem(benchmark::State &state) {
         if (t < move) move = t;
         made = ListCount() - before;
         FreshWorld();
-        const double p = SecondsPer([made] {
-            for (int i = 0; i < made; ++i) dunLinkSceneItem(dunCreateSceneItem(), 0);
-        }, 1);
+        const double p = SecondsPer(
+            [made] {
+                for (int i = 0; i < made; ++i) dunLinkSceneItem(dunCreateSceneItem(), 0);
+            },
+            1);
         if (p < plain) plain = p;
     }
     state.counters["objects"] = made;
@@ -111,24 +113,26 @@ void BM_CreateUniverse(benchmark::State &state) {
         dunForgetUniverse();
         const double t = SecondsPer([] { dunCreateUniverse(); }, 1);
         if (t < create) create = t;
-        const double r = SecondsPer([&lines] {
-            uint8_t *bodies = nullptr, *stars = nullptr;
-            size_t bodiesSize = 0, starsSize = 0;
-            ReadGameFile("vek\\resource\\geog\\excelrichsys.csv", &bodies, &bodiesSize, kBodiesFileLimit);
-            ReadGameFile("vek\\resource\\geog\\stars.bin", &stars, &starsSize, kStarsFileBytes);
-            std::vector<std::string_view> split;
-            const std::string_view text(reinterpret_cast<const char *>(bodies), bodiesSize);
-            for (size_t at = 0; at < text.size();) {
-                size_t end = text.find('\n', at);
-                if (end == std::string_view::npos) end = text.size();
-                split.push_back(text.substr(at, end - at));
-                at = end + 1;
-            }
-            lines = split.size();
-            benchmark::DoNotOptimize(split.data());
-            std::free(bodies);
-            std::free(stars);
-        }, 1);
+        const double r = SecondsPer(
+            [&lines] {
+                uint8_t *bodies = nullptr, *stars = nullptr;
+                size_t bodiesSize = 0, starsSize = 0;
+                ReadGameFile("vek\\resource\\geog\\excelrichsys.csv", &bodies, &bodiesSize, kBodiesFileLimit);
+                ReadGameFile("vek\\resource\\geog\\stars.bin", &stars, &starsSize, kStarsFileBytes);
+                std::vector<std::string_view> split;
+                const std::string_view text(reinterpret_cast<const char *>(bodies), bodiesSize);
+                for (size_t at = 0; at < text.size();) {
+                    size_t end = text.find('\n', at);
+                    if (end == std::string_view::npos) end = text.size();
+                    split.push_back(text.substr(at, end - at));
+                    at = end + 1;
+                }
+                lines = split.size();
+                benchmark::DoNotOptimize(split.data());
+                std::free(bodies);
+                std::free(stars);
+            },
+            1);
         if (r < read) read = r;
     }
     state.counters["lines"] = double(lines);

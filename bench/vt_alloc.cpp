@@ -26,18 +26,15 @@ void BM_ResAllocateFree(benchmark::State &state) {
     double vt = 0, base = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
-        for (int i = 0; i < kBatch; i++)
-            blocks[i] = VtResAllocate(VtFrameworkRoot(), size, VT_RES_APPLICATION);
-        for (int i = kBatch - 1; i >= 0; i--)
-            VtResFree(blocks[i]);
+        for (int i = 0; i < kBatch; i++) blocks[i] = VtResAllocate(VtFrameworkRoot(), size, VT_RES_APPLICATION);
+        for (int i = kBatch - 1; i >= 0; i--) VtResFree(blocks[i]);
         auto t1 = Clock::now();
         for (int i = 0; i < kBatch; i++) {
             blocks[i] = malloc(size);
-            memset(blocks[i], 0, size); // the library hands out zeroed blocks
+            memset(blocks[i], 0, size);  // the library hands out zeroed blocks
         }
         benchmark::DoNotOptimize(blocks);
-        for (int i = kBatch - 1; i >= 0; i--)
-            free(blocks[i]);
+        for (int i = kBatch - 1; i >= 0; i--) free(blocks[i]);
         auto t2 = Clock::now();
         vt += Seconds(t0, t1);
         base += Seconds(t1, t2);
@@ -58,8 +55,7 @@ void BM_RegistryFind(benchmark::State &state) {
     constexpr int kItems = 1000;
     std::vector<std::string> names;
     std::vector<Item> items(kItems);
-    for (int i = 0; i < kItems; i++)
-        names.push_back("material_" + std::to_string(i * 7919 % 100000));
+    for (int i = 0; i < kItems; i++) names.push_back("material_" + std::to_string(i * 7919 % 100000));
     vt_registry reg{};
     VtRegistryNew(&reg);
     for (int i = 0; i < kItems; i++) {
@@ -76,8 +72,7 @@ void BM_RegistryFind(benchmark::State &state) {
         // Baseline: the same names scanned newest first with strcasecmp.
         Item *found = nullptr;
         for (int i = kItems - 1; i >= 0 && !found; i--)
-            if (strcasecmp(items[i].identifier, name) == 0)
-                found = &items[i];
+            if (strcasecmp(items[i].identifier, name) == 0) found = &items[i];
         benchmark::DoNotOptimize(found);
         auto t2 = Clock::now();
         vt += Seconds(t0, t1);
@@ -90,4 +85,4 @@ void BM_RegistryFind(benchmark::State &state) {
 }
 BENCHMARK(BM_RegistryFind);
 
-} // namespace
+}  // namespace

@@ -84,12 +84,10 @@ void BM_LinesRGB565(benchmark::State &state) {
         s = s * 1103515245u + 12345u;
         return vt_int_32((s >> 8) % uint32_t(range)) - range / 10;
     };
-    for (L &l : lines)
-        l = {next(kW + kW / 5), next(kH + kH / 5), next(kW + kW / 5), next(kH + kH / 5)};
+    for (L &l : lines) l = {next(kW + kW / 5), next(kH + kH / 5), next(kW + kW / 5), next(kH + kH / 5)};
     int64_t drawn = 0;
     for (auto _ : state) {
-        for (const L &l : lines)
-            VtPixelmapLine(pm, l.x0, l.y0, l.x1, l.y1, 0xffff);
+        for (const L &l : lines) VtPixelmapLine(pm, l.x0, l.y0, l.x1, l.y1, 0xffff);
         drawn += kLines;
         benchmark::ClobberMemory();
     }
@@ -98,4 +96,4 @@ void BM_LinesRGB565(benchmark::State &state) {
 }
 BENCHMARK(BM_LinesRGB565);
 
-} // namespace
+}  // namespace

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kSide = 50; // cells a side: 2 x 50 x 50 = 5000 faces
+constexpr int kSide = 50;  // cells a side: 2 x 50 x 50 = 5000 faces
 
 vt_model *gridModel(vt_material *a, vt_material *b) {
     const int n = kSide + 1;
@@ -79,4 +79,4 @@ void BM_PrepareModel5000(benchmark::State &state) {
 }
 BENCHMARK(BM_PrepareModel5000)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace

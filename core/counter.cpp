@@ -25,8 +25,6 @@ double HighResClock() { return (double)CounterNow() / ((double)CounterFrequency(
 void SetFrameSleeper(FrameSleeper sleeper) { gSleeper = sleeper; }
 
 void FrameSleep(uint32_t ms) {
-    if (gSleeper)
-        gSleeper(ms);
-    else
-        osSleep(ms);
+    if (gSleeper) gSleeper(ms);
+    else osSleep(ms);
 }

@@ -38,7 +38,6 @@ bool GameFileExists(const char *path) {
     return true;
 }
 
-
 bool ReadGameFile(const char *name, uint8_t **data, size_t *size, size_t limit) {
     *data = nullptr;
     *size = 0;

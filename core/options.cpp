@@ -2,10 +2,10 @@
 
 uint8_t optArcade, optSlave, optPerspective, optPowers, optConsole, optEngineering, optShades, optDisplayShades,
     optSound, optWire, optRunInBack, optFontMake, optNoFill, optNoDialogue, optSysBuf, optDirector, optNoHud,
-    optBrfPause, optNoLogos, optOneLogo, optLoadTest, optNoBrief, optOldKeys, optOwnLines, optHardStars,
-    optNoStreaks, optIntro, optNoSlab, optDemo, optForceFull, optDebug, optNoNavLights, optHiDef, optLagrange,
-    optWinMouse, optNoZLock, optPrompts, optLodFix, optLogfile, optLogHistory, optNoRudder, optSlotGiven,
-    optQuarter, optFrontEndStart;
+    optBrfPause, optNoLogos, optOneLogo, optLoadTest, optNoBrief, optOldKeys, optOwnLines, optHardStars, optNoStreaks,
+    optIntro, optNoSlab, optDemo, optForceFull, optDebug, optNoNavLights, optHiDef, optLagrange, optWinMouse,
+    optNoZLock, optPrompts, optLodFix, optLogfile, optLogHistory, optNoRudder, optSlotGiven, optQuarter,
+    optFrontEndStart;
 int32_t optDebugScript, optStartValue;
 uint16_t optSaveSlot;
 int32_t PixelDepth = 8;
@@ -21,11 +21,10 @@ struct InitOptions {
 
 void ResetOptions() {
     optArcade = optSlave = optPerspective = optPowers = optConsole = optShades = optDisplayShades = optWire =
-        optRunInBack = optFontMake = optNoFill = optNoDialogue = optDirector = optNoHud = optBrfPause =
-            optNoLogos = optOneLogo = optLoadTest = optNoBrief = optOldKeys = optHardStars =
-                optIntro = optNoSlab = optDemo = optForceFull = optDebug = optNoNavLights = optHiDef =
-                    optLagrange = optWinMouse = optNoZLock = optLogfile = optLogHistory = optNoRudder =
-                        optSlotGiven = optQuarter = optFrontEndStart = 0;
+        optRunInBack = optFontMake = optNoFill = optNoDialogue = optDirector = optNoHud = optBrfPause = optNoLogos =
+            optOneLogo = optLoadTest = optNoBrief = optOldKeys = optHardStars = optIntro = optNoSlab = optDemo =
+                optForceFull = optDebug = optNoNavLights = optHiDef = optLagrange = optWinMouse = optNoZLock =
+                    optLogfile = optLogHistory = optNoRudder = optSlotGiven = optQuarter = optFrontEndStart = 0;
     optEngineering = optSound = optSysBuf = optOwnLines = optPrompts = optLodFix = 0xFF;
     // The star pass draws no streak lines until the settings ask for star
     // blur.

@@ -9,13 +9,13 @@ enum : uint16_t { RECORDER_IN_USE = 0x1, RECORDER_NOT_SAMPLED = 0x2 };
 
 struct ValueRecorder {
     uint16_t flags;
-    const float *source;     // the value observed
-    uint32_t startTime;      // set when a recorder is restarted
-    uint32_t reserved;       // with startTime, the profiler's last checkpoint time
-    uint32_t interval;       // centiseconds between samples
-    uint32_t nextSample;     // game time of the next sample
+    const float *source;  // the value observed
+    uint32_t startTime;   // set when a recorder is restarted
+    uint32_t reserved;    // with startTime, the profiler's last checkpoint time
+    uint32_t interval;    // centiseconds between samples
+    uint32_t nextSample;  // game time of the next sample
     double samples[100];
-    uint32_t capacity;       // 100; the profiler keeps its highest checkpoint index here
+    uint32_t capacity;  // 100; the profiler keeps its highest checkpoint index here
     uint32_t writeIndex;
     const char *checkpointNames[20];  // the profiler's names of the first 20 entries
     float maximum;

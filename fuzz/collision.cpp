@@ -47,9 +47,19 @@ struct Reader {
 };
 
 const ContactHandler kHandlers[] = {
-    nullptr,          dunCollideShips,  dunContactBounce,   dunContactPlasmaBall, dunContactProjectile,
-    dunContactGravityBody, dunContactLogBody, dunContactScripted, dunContactImpact, dunContactEffect,
-    dunContactExplode, dunContactDestroy, dunDestroyOnContact,
+    nullptr,
+    dunCollideShips,
+    dunContactBounce,
+    dunContactPlasmaBall,
+    dunContactProjectile,
+    dunContactGravityBody,
+    dunContactLogBody,
+    dunContactScripted,
+    dunContactImpact,
+    dunContactEffect,
+    dunContactExplode,
+    dunContactDestroy,
+    dunDestroyOnContact,
 };
 
 void readShape(Reader &in, TDP *node) {
@@ -174,8 +184,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         }
         dunFindObjectByFlags(in.U32(), in.U32(), in.F32(), in.F32(), in.F32(), in.F32());
         if (objects[1]->flags & SceneFlag::InUse && objects[1]->avatar->root)
-            dunSpawnScene(objects[1], objects[1]->avatar->root->child ? objects[1]->avatar->root->child
-                                                                     : objects[1]->avatar->root);
+            dunSpawnScene(objects[1],
+                          objects[1]->avatar->root->child ? objects[1]->avatar->root->child : objects[1]->avatar->root);
         dunRefreshAllModelRadii();
         dunRefreshSceneTransforms();
     } catch (const fuzzfiles::Fatal &) {

@@ -1,8 +1,8 @@
 // The file-based picture readers: colour maps, raw palettes, PCX palettes and
 // raster sizes, and the resource converters over a block of the size they ask.
 #include <cstdint>
-#include <initializer_list>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "RES/picture.h"
 #include "core/options.h"

@@ -7,7 +7,9 @@
 #include "RES/text.h"
 
 static void Exercise(const BitmapFont *font) {
-    static const char kText[] = "Gr\xF6\xDF" "e, \xE9t\xE9\r\nAg \x01\xFF wrap these words please\n\n";
+    static const char kText[] =
+        "Gr\xF6\xDF"
+        "e, \xE9t\xE9\r\nAg \x01\xFF wrap these words please\n\n";
     static uint8_t pixels[96 * 64 * 2];
     Surface s{pixels, 96, 64, 0, 0, 96, 1};
     ClipRect clip = {0, 0, 95, 63};

@@ -1,11 +1,11 @@
 // IFF PBM reader: size query, then decoding at both depths into a block of
 // exactly the size found (or a smaller one), and the palette.
 #include <cstdint>
-#include <initializer_list>
 #include <cstdlib>
+#include <initializer_list>
 
-#include "RES/picture.h"
 #include "RES/gfx2d.h"
+#include "RES/picture.h"
 #include "RES/res_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {

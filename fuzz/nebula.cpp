@@ -71,8 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     vt_model *models[64];
     const int n = VtModelFindMany("*", models, 64);
     for (int i = 0; i < n; ++i)
-        if (models[i]->identifier && (std::strstr(models[i]->identifier, "InSphere") ||
-                                      std::strstr(models[i]->identifier, "InGrid")))
+        if (models[i]->identifier &&
+            (std::strstr(models[i]->identifier, "InSphere") || std::strstr(models[i]->identifier, "InGrid")))
             FreeModel(models[i]);
     gSky.sphere = nullptr;
     return 0;

@@ -1,9 +1,9 @@
 // PCX reader: whole-image load and decode at both depths into blocks of
 // exactly the capacity given, with destination areas of several pitches.
 #include <cstdint>
-#include <initializer_list>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "RES/picture.h"
 

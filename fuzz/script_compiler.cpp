@@ -12,8 +12,8 @@
 namespace {
 
 bool KnownReport(const std::string &text) {
-    static const char *const kWhole[] = {"Script Buffer OVERFLOW !!!", "Data Buffer OVERFLOW !!!",
-                                         "Symbol Table Full!", "Script Name Buffer Full!"};
+    static const char *const kWhole[] = {"Script Buffer OVERFLOW !!!", "Data Buffer OVERFLOW !!!", "Symbol Table Full!",
+                                         "Script Name Buffer Full!"};
     for (const char *w : kWhole)
         if (text == w) return true;
     // The brace report names the file first.

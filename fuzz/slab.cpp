@@ -17,7 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size >= 12) {
         uint32_t at;
         std::memcpy(&at, data + 8, 4);
-        if (at < size) names[2].assign(reinterpret_cast<const char *>(data + at), strnlen(reinterpret_cast<const char *>(data + at), std::min<size_t>(64, size - at)));
+        if (at < size)
+            names[2].assign(reinterpret_cast<const char *>(data + at),
+                            strnlen(reinterpret_cast<const char *>(data + at), std::min<size_t>(64, size - at)));
     }
     for (const std::string &n : names) {
         uint32_t offset, length;

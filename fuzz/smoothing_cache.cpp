@@ -18,8 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (LwoLoadSmoothing(faces.data(), count, "input.lwo")) {
         for (int i = 0; i < count; ++i) {
             const int g = faces[size_t(i)].group;
-            if (!((g >= 1 && g <= 15) || g == kLwoNoSmoothingGroup) || faces[size_t(i)].edgeFlags > 7)
-                __builtin_trap();
+            if (!((g >= 1 && g <= 15) || g == kLwoNoSmoothingGroup) || faces[size_t(i)].edgeFlags > 7) __builtin_trap();
         }
     }
     return 0;

@@ -63,16 +63,14 @@ void checkBorder(const target &t) {
         for (int y = 0; y < kH; y++)
             for (int x = 0; x < pm->row_bytes; x++) {
                 const bool inside = y >= kY && y < kY + kSubH && x >= kX * bytes && x < (kX + kSubW) * bytes;
-                if (!inside && mem[y * pm->row_bytes + x] != kBorder)
-                    abort();
+                if (!inside && mem[y * pm->row_bytes + x] != kBorder) abort();
             }
     }
 }
 
 void checkBounds(vt_actor *, vt_model *, vt_material *, vt_order_table *, vt_uint_8, const vt_matrix4 *,
                  const vt_int_32 b[4]) {
-    if (b[0] < -kSubW / 2 || b[2] >= kSubW - kSubW / 2 || b[1] < -kSubH / 2 || b[3] >= kSubH - kSubH / 2)
-        abort();
+    if (b[0] < -kSubW / 2 || b[2] >= kSubW - kSubW / 2 || b[1] < -kSubH / 2 || b[3] >= kSubH - kSubH / 2) abort();
 }
 
 struct world_state {
@@ -85,8 +83,7 @@ struct world_state {
 world_state *begin() {
     static world_state *w = [] {
         QuietDiagnostics();
-        if (VtBeginAll() != VT_E_OK)
-            return static_cast<world_state *>(nullptr);
+        if (VtBeginAll() != VT_E_OK) return static_cast<world_state *>(nullptr);
         auto *s = new world_state{};
         s->rgb = makeTarget(VT_PMT_RGB_565);
         s->index = makeTarget(VT_PMT_INDEX_8);
@@ -122,15 +119,13 @@ struct reader {
     const uint8_t *p;
     size_t n;
     vt_uint_8 byte() {
-        if (n == 0)
-            return 0;
+        if (n == 0) return 0;
         n--;
         return *p++;
     }
     float f() {
         vt_uint_32 u = 0;
-        for (int i = 0; i < 4; i++)
-            u |= vt_uint_32(byte()) << (8 * i);
+        for (int i = 0; i < 4; i++) u |= vt_uint_32(byte()) << (8 * i);
         float v;
         memcpy(&v, &u, 4);
         return v;
@@ -145,12 +140,11 @@ void placeActor(vt_actor *a, reader &in) {
     VtMatrix34PostTranslate(&a->t.t.mat, x, y, z);
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     world_state *s = begin();
-    if (s == nullptr)
-        return 0;
+    if (s == nullptr) return 0;
     reader in{data, size};
     const vt_uint_8 mode = in.byte(), flags = in.byte(), look = in.byte(), opacity = in.byte();
     const target &t = (mode & 1) ? s->index : s->rgb;
@@ -181,13 +175,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
 
     vt_material *mat = VtMaterialAllocate("fuzz");
-    static const vt_uint_32 kFlags[8] = {VT_MATF_LIT, VT_MATF_SMOOTH, VT_MATF_PRELIT, VT_MATF_TWO_SIDED,
-                                         VT_MATF_NO_CULL, VT_MATF_PERSPECTIVE, VT_MATF_FORCE_BACK,
-                                         VT_MATF_NO_DEPTH_WRITE};
+    static const vt_uint_32 kFlags[8] = {VT_MATF_LIT,        VT_MATF_SMOOTH,        VT_MATF_PRELIT,
+                                         VT_MATF_TWO_SIDED,  VT_MATF_NO_CULL,       VT_MATF_PERSPECTIVE,
+                                         VT_MATF_FORCE_BACK, VT_MATF_NO_DEPTH_WRITE};
     mat->flags = 0;
     for (int i = 0; i < 8; i++)
-        if (flags & (1 << i))
-            mat->flags |= kFlags[i];
+        if (flags & (1 << i)) mat->flags |= kFlags[i];
     mat->colour_map = (look & 3) ? s->maps[(look & 3) - 1 + ((look >> 7) & 1)] : nullptr;
     mat->index_shade = (look & 4) ? s->shade : nullptr;
     mat->mode = vt_uint_16((look >> 3) & 7) | vt_uint_16(((look >> 6) & 1) ? VT_MATM_BLEND_SUMMED : 0) |
@@ -213,8 +206,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     for (int f = 0; f < nf; f++) {
         vt_face &face = m->faces[f];
-        for (vt_uint_16 &k : face.vertices)
-            k = vt_uint_16(in.byte() % nv);
+        for (vt_uint_16 &k : face.vertices) k = vt_uint_16(in.byte() % nv);
         face.material = (in.byte() & 1) ? mat : nullptr;
         face.smoothing = in.byte();
         face.flags = in.byte() & 7;
@@ -228,10 +220,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     VtActorAdd(s->world, a);
 
     prime(t);
-    if (zsort)
-        VtZsSceneRender(s->world, s->camera, t.sub);
-    else
-        VtZbSceneRender(s->world, s->camera, t.sub, t.depth);
+    if (zsort) VtZsSceneRender(s->world, s->camera, t.sub);
+    else VtZbSceneRender(s->world, s->camera, t.sub, t.depth);
     checkBorder(t);
 
     VtActorFree(a);

@@ -45,13 +45,27 @@ const vt_file_enum kEnum = {DF_COUNT(kNames), kNames};
 const vt_file_struct_member kSubM[] = {DF_MEMBER(INT_32, Sub, a), DF_MEMBER(COLOUR, Sub, c)};
 const vt_file_struct kSub = {"sub", DF_COUNT(kSubM), kSubM, sizeof(Sub)};
 const vt_file_struct_member kRecM[] = {
-    DF_MEMBER(INT_8, Rec, i8),          DF_MEMBER(UINT_16, Rec, u16),     DF_MEMBER(INT_32, Rec, i32),
-    DF_MEMBER(FIXED, Rec, x),           DF_MEMBER(ANGLE, Rec, an),        DF_MEMBER(FLOAT, Rec, f),
-    DF_MEMBER(DOUBLE, Rec, d),          DF_MEMBER(SCALAR, Rec, s),        DF_MEMBER(FRACTION, Rec, fr),
-    DF_MEMBER(UFRACTION, Rec, uf),      DF_MEMBER_X(ENUM_8, Rec, e8, &kEnum), DF_MEMBER_X(ENUM_16, Rec, e16, &kEnum),
-    DF_MEMBER_X(ENUM_32, Rec, e32, &kEnum), DF_MEMBER_X(STRUCT, Rec, st, &kSub), DF_MEMBER(ASCIZ, Rec, str),
-    DF_MEMBER(COLOUR, Rec, col),        DF_MEMBER(VECTOR4, Rec, v4),      DF_MEMBER(FIXED_FRACTION, Rec, ff),
-    DF_MEMBER(FIXED_UFRACTION, Rec, fuf), DF_MEMBER(FLOAT_FRACTION, Rec, flf), DF_MEMBER(FIXED_VECTOR3, Rec, xv3),
+    DF_MEMBER(INT_8, Rec, i8),
+    DF_MEMBER(UINT_16, Rec, u16),
+    DF_MEMBER(INT_32, Rec, i32),
+    DF_MEMBER(FIXED, Rec, x),
+    DF_MEMBER(ANGLE, Rec, an),
+    DF_MEMBER(FLOAT, Rec, f),
+    DF_MEMBER(DOUBLE, Rec, d),
+    DF_MEMBER(SCALAR, Rec, s),
+    DF_MEMBER(FRACTION, Rec, fr),
+    DF_MEMBER(UFRACTION, Rec, uf),
+    DF_MEMBER_X(ENUM_8, Rec, e8, &kEnum),
+    DF_MEMBER_X(ENUM_16, Rec, e16, &kEnum),
+    DF_MEMBER_X(ENUM_32, Rec, e32, &kEnum),
+    DF_MEMBER_X(STRUCT, Rec, st, &kSub),
+    DF_MEMBER(ASCIZ, Rec, str),
+    DF_MEMBER(COLOUR, Rec, col),
+    DF_MEMBER(VECTOR4, Rec, v4),
+    DF_MEMBER(FIXED_FRACTION, Rec, ff),
+    DF_MEMBER(FIXED_UFRACTION, Rec, fuf),
+    DF_MEMBER(FLOAT_FRACTION, Rec, flf),
+    DF_MEMBER(FIXED_VECTOR3, Rec, xv3),
     DF_MEMBER(FLOAT_VECTOR2, Rec, fv2),
 };
 const vt_file_struct kRec = {"record", DF_COUNT(kRecM), kRecM, sizeof(Rec)};
@@ -63,8 +77,7 @@ int onInfo(vt_datafile *df, vt_uint_32, vt_uint_32, vt_uint_32) {
 }
 
 int onRecords(vt_datafile *df, vt_uint_32, vt_uint_32, vt_uint_32 count) {
-    if (!DfCountFits(df, count, &kRec))
-        return 0;
+    if (!DfCountFits(df, count, &kRec)) return 0;
     for (vt_uint_32 i = 0; i < count && !df->failed; i++) {
         Rec r{};
         df->prims->struct_read(df, &kRec, &r);
@@ -79,39 +92,35 @@ int onBlock(vt_datafile *df, vt_uint_32 id, vt_uint_32, vt_uint_32) {
     // And into a small buffer of the caller's.
     vt_uint_32 small[8];
     count = 8;
-    if (!df->failed)
-        df->prims->block_read(df, small, &count, size, VT_RES_STRING);
+    if (!df->failed) df->prims->block_read(df, small, &count, size, VT_RES_STRING);
     return 0;
 }
 
 int onNames(vt_datafile *df, vt_uint_32, vt_uint_32, vt_uint_32 count) {
     char name[256];
-    for (vt_uint_32 i = 0; i < count && i < 64 && !df->failed; i++)
-        df->prims->name_read(df, name);
+    for (vt_uint_32 i = 0; i < count && i < 64 && !df->failed; i++) df->prims->name_read(df, name);
     return 0;
 }
 
 const vt_chunks_table_entry kEntries[] = {
-    {DF_CHUNK_FILE_INFO, 0, onInfo},      {DF_CHUNK_MODEL, 1, onRecords},    {DF_CHUNK_PIXELS, 0, onBlock},
-    {DF_CHUNK_VERTICES, 0, onBlock},      {DF_CHUNK_FACES, 0, onBlock},      {DF_CHUNK_ACTOR, 1, onNames},
+    {DF_CHUNK_FILE_INFO, 0, onInfo}, {DF_CHUNK_MODEL, 1, onRecords}, {DF_CHUNK_PIXELS, 0, onBlock},
+    {DF_CHUNK_VERTICES, 0, onBlock}, {DF_CHUNK_FACES, 0, onBlock},   {DF_CHUNK_ACTOR, 1, onNames},
     {DF_CHUNK_END, 0, DfReadEnd},
 };
 const vt_chunks_table kTable = {DF_COUNT(kEntries), kEntries};
 
 bool begun = QuietBegin();
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    if (!begun)
-        return 0;
+    if (!begun) return 0;
     fuzzfiles::EnterDataRoot();
     fuzzfiles::Write("input.dat", data, size);
     // The last byte picks the scalar type the reader is asked for.
     vt_token scalar = size && (data[size - 1] & 1) ? VTT_FLOAT : VTT_FIXED;
     vt_datafile *df = DfOpen("input.dat", 0, scalar);
-    if (df == nullptr)
-        return 0;
+    if (df == nullptr) return 0;
     // Everything the handlers read hangs under one anchor, freed afterwards.
     void *anchor = VtResAllocate(VtFrameworkRoot(), 0, VT_RES_ANCHOR);
     df->res = anchor;

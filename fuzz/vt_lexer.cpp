@@ -12,21 +12,18 @@ vt_lexer_keyword keywords[] = {{"true", 200}, {"false", 201}, {"t", 200}};
 
 bool begun = QuietBegin();
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    if (!begun || size == 0)
-        return 0;
+    if (!begun || size == 0) return 0;
     // The first byte picks the comment character; the rest is the text.
     std::string text(reinterpret_cast<const char *>(data) + 1, size - 1);
     vt_lexer *l = VtLexerAllocate(keywords, 3);
-    if (l == nullptr)
-        return 0;
+    if (l == nullptr) return 0;
     VtLexerCommentSet(l, char(data[0] & 0x7F));
     VtLexerPushString(l, text.c_str(), "fuzz");
     VtLexerAdvance(l);
-    for (int guard = 0; l->current.id != VT_T_EOF && guard < 100000; guard++)
-        VtLexerAdvance(l);
+    for (int guard = 0; l->current.id != VT_T_EOF && guard < 100000; guard++) VtLexerAdvance(l);
 
     // The same text through the parsers.
     VtLexerPushString(l, text.c_str(), nullptr);

@@ -31,16 +31,14 @@ void exercise(vt_pixelmap *pm) {
         VtPixelmapRectangleCopy(pm, 1, 1, copy, 0, 0, w, h);
         VtPixelmapFree(copy);
     }
-    if (pm->map)
-        exercise(pm->map);
+    if (pm->map) exercise(pm->map);
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzzfiles::EnterDataRoot();
-    if (!begin())
-        return 0;
+    if (!begin()) return 0;
     fuzzfiles::Write("input.pix", data, size);
     vt_pixelmap *pms[4] = {};
     const vt_uint_32 n = VtPixelmapLoadMany("input.pix", pms, 4);

@@ -34,8 +34,7 @@ ShipInfo *InfoOf(SceneItem *ship) { return ship && ship->sim ? ship->sim->shipIn
 
 void Refuse(SceneItem *ship) { ship->sim->flags &= ~SimFlag::Autopilot; }
 
-void GiveOrder(SceneItem *ship, const char *name, uint32_t state, uint32_t p1 = 0, uint32_t p2 = 0,
-               uint32_t p3 = 0) {
+void GiveOrder(SceneItem *ship, const char *name, uint32_t state, uint32_t p1 = 0, uint32_t p2 = 0, uint32_t p3 = 0) {
     ShipInfo *info = InfoOf(ship);
     if (!info) return;
     dunai_NameOrder(info, kAutopilotSlot, name);
@@ -97,8 +96,7 @@ void guiAutoDock(SceneItem *ship) {
 void guiAutoApproach(SceneItem *ship) {
     SceneItem *t = NeedTarget(ship);
     if (!t) return;
-    if (t->avatar && (t->avatar->flags & kApproachConventionally))
-        GiveOrder(ship, "APPROACH", 18, dunHandleOf(t), 3);
+    if (t->avatar && (t->avatar->flags & kApproachConventionally)) GiveOrder(ship, "APPROACH", 18, dunHandleOf(t), 3);
     else GiveOrder(ship, "APPROACH", 49, 0, dunHandleOf(t));
 }
 

@@ -45,7 +45,7 @@ void guiSaveSettings();
 void guiLeaveStation();
 void guiRememberScreen();
 void guiReturnToScreen();
-extern uint8_t gRememberedScreen;     // a screen is remembered
+extern uint8_t gRememberedScreen;  // a screen is remembered
 extern int32_t gRememberedStation;
 extern uint8_t gRememberedFullScreen;
 // The cockpit's state of a mission goes, at its end or at the game's end in
@@ -98,9 +98,9 @@ extern uint8_t gPanelOpen;
 
 // The end state (0 flying, 1 finished and waiting, 2 leaving) and the
 // mission-ending flag are the mission runtime's (script/mission.h).
-extern uint8_t gBriefingStop;         // a running briefing stops
-extern int32_t gGuiEndTimer;          // centiseconds the leaving view still shows
-extern uint8_t guiEndCinematicMode;   // the game ends missions with the end cinematic
+extern uint8_t gBriefingStop;        // a running briefing stops
+extern int32_t gGuiEndTimer;         // centiseconds the leaving view still shows
+extern uint8_t guiEndCinematicMode;  // the game ends missions with the end cinematic
 // Display flags raised when the player's ship is lost: the view follows the
 // remains and the stations are locked.
 extern uint8_t guiPlayerLostView;
@@ -141,10 +141,10 @@ extern int16_t gSpeakerIndex;
 // The comms-arm word: the portrait clip mode, 0 work, 1 listen, 2 talk,
 // 0xFFFF none. The dialogue sets it as lines start and end.
 extern uint16_t gSpeakerClipMode;
-extern int16_t gSpeakerClip;       // the portrait clip shown, -1 none
+extern int16_t gSpeakerClip;  // the portrait clip shown, -1 none
 extern int16_t gSpeakerLastClip;
 extern int16_t gSpeakerStartCount;
-extern SceneItem *gSpeakerDrawn;   // the object last drawn in the inset
+extern SceneItem *gSpeakerDrawn;  // the object last drawn in the inset
 void guiSetSpeaker(const char *name);
 // The next portrait clip when one ends.
 int16_t guiNextSpeakerClip();

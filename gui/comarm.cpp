@@ -43,8 +43,8 @@ namespace {
 // The crew's clip prefixes, then the default portrait's: the bridge of a
 // ship that is not ours, for every other speaker.
 const char kCrewPrefixes[kCrewCount + 1] = {'w', 'h', 't', 'e', 'c', 'd', 'm', 'x'};
-const char *const kClipKinds[13] = {"lookup", "lookdown", "work1",   "work2",  "work3",  "listen1", "listen2",
-                                    "listen3", "listen4", "talk1", "talk2", "talk3", "talk4"};
+const char *const kClipKinds[13] = {"lookup",  "lookdown", "work1", "work2", "work3", "listen1", "listen2",
+                                    "listen3", "listen4",  "talk1", "talk2", "talk3", "talk4"};
 constexpr int kModeFirst[3] = {2, 5, 9}, kModeCount[3] = {3, 4, 4};
 
 // The arm's buffer and its two clips.

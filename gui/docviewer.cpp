@@ -39,9 +39,7 @@ Surface *gSurface;
 const BitmapFont *gFont;  // the current font
 Smack *gFilm;             // the film shown in the window
 
-const BitmapFont *Named(const char *name) {
-    return guiFont(static_cast<ResourceHandle *>(GetScriptSymbolValue(name)));
-}
+const BitmapFont *Named(const char *name) { return guiFont(static_cast<ResourceHandle *>(GetScriptSymbolValue(name))); }
 const BitmapFont *Body() { return Named("ConsFont"); }
 const BitmapFont *Heading() { return Named("ConsFont1"); }
 const BitmapFont *LinkFont() { return Named("ConsFont2"); }
@@ -86,13 +84,15 @@ bool DrawPicture(DocMedia *m, bool drawing) {
         const int x1 = std::min<int>(V.x + picture->width - 1, r.right);
         const int y1 = std::min<int>(V.y + picture->height - 1, r.bottom);
         const int bpp = SurfaceBytesPerPixel(gSurface);
-        if (x1 >= x0 && y1 >= y0 && picture->pixels && bpp == (picture->bytesPerPixel == 2 ? 2 : 1) &&
-            x0 >= 0 && y0 >= 0 && x1 < gSurface->width && y1 < gSurface->height) {
+        if (x1 >= x0 && y1 >= y0 && picture->pixels && bpp == (picture->bytesPerPixel == 2 ? 2 : 1) && x0 >= 0 &&
+            y0 >= 0 && x1 < gSurface->width && y1 < gSurface->height) {
             // Opaque: the picture's dark colours are its own.
-            const size_t from = size_t(picture->width) * bpp, to = gSurface->pitch > 0 ? size_t(gSurface->pitch) : size_t(gSurface->width) * bpp;
+            const size_t from = size_t(picture->width) * bpp,
+                         to = gSurface->pitch > 0 ? size_t(gSurface->pitch) : size_t(gSurface->width) * bpp;
             for (int y = y0; y <= y1; ++y)
                 std::memcpy(gSurface->pixels + size_t(y) * to + size_t(x0) * bpp,
-                            picture->pixels + size_t(y - V.y) * from + size_t(x0 - V.x) * bpp, size_t(x1 - x0 + 1) * bpp);
+                            picture->pixels + size_t(y - V.y) * from + size_t(x0 - V.x) * bpp,
+                            size_t(x1 - x0 + 1) * bpp);
         }
     }
     V.y = int16_t(V.y + picture->height + LineHeight(gFont));
@@ -135,8 +135,10 @@ struct MediaKind {
 };
 
 const MediaKind kKinds[] = {
-    {"pcx", ResPcx2Raster, nullptr, DrawPicture},   {"smk", ResBrVideo, OpenFilm, DrawFilm},
-    {"smf", ResBrVideo, OpenFullScreenFilm, DrawFullScreenFilm}, {"avi", ResAvi, nullptr, NeverStays},
+    {"pcx", ResPcx2Raster, nullptr, DrawPicture},
+    {"smk", ResBrVideo, OpenFilm, DrawFilm},
+    {"smf", ResBrVideo, OpenFullScreenFilm, DrawFullScreenFilm},
+    {"avi", ResAvi, nullptr, NeverStays},
     {"wav", ResWav2Snd, nullptr, NeverStays},
 };
 
@@ -177,7 +179,8 @@ int AddMedia(const char *name) {
         if (!ConfineGamePath("Document picture", given, path, sizeof path)) return -1;
         if (V.mediaCount >= kDocMedia) return -1;
         ResourceHandle *h = resmanRegisterLoad(path, kind->type);
-        const bool loaded = h && (h->data || ((kind->type == ResBrVideo || kind->type == ResAvi) && resmanFileExists(path)));
+        const bool loaded =
+            h && (h->data || ((kind->type == ResBrVideo || kind->type == ResAvi) && resmanFileExists(path)));
         if (!loaded) return -1;
         at = V.mediaCount++;
         DocMedia &m = V.media[at];
@@ -381,7 +384,8 @@ void docLoadPage(const char *name) {
 }
 
 bool docRenderPage() {
-    if (V.mediaShown >= 0 && V.mediaShown < V.mediaCount) return V.media[V.mediaShown].draw(&V.media[V.mediaShown], V.drawing);
+    if (V.mediaShown >= 0 && V.mediaShown < V.mediaCount)
+        return V.media[V.mediaShown].draw(&V.media[V.mediaShown], V.drawing);
     if (!V.page) return true;
     const int lineHeight = LineHeight(gFont);
     const int spaceWidth = gFont ? gFont->advance[' '] : 0;

@@ -15,8 +15,8 @@ struct Surface;
 constexpr size_t kDocPageBytes = 16384;
 constexpr int kDocLinks = 48;
 constexpr int kDocMedia = 24;
-constexpr size_t kDocNameBytes = 128;       // page names and link targets, with the terminator
-constexpr size_t kDocMediaNameBytes = 16;   // media names, with the terminator
+constexpr size_t kDocNameBytes = 128;      // page names and link targets, with the terminator
+constexpr size_t kDocMediaNameBytes = 16;  // media names, with the terminator
 
 struct DocLink {
     char target[kDocNameBytes];
@@ -36,16 +36,16 @@ struct DocViewer {
     char requested[kDocNameBytes];
     char loaded[kDocNameBytes];
     char previous[kDocNameBytes];
-    char *page;         // kDocPageBytes, kept for the run once allocated
+    char *page;  // kDocPageBytes, kept for the run once allocated
     size_t pageSize;
-    int mediaShown;     // -1 while a page shows
+    int mediaShown;  // -1 while a page shows
     int16_t x, y, margin;
     int16_t scroll;
-    int32_t height;     // of the laid-out page
-    uint8_t drawing;    // the draw pass (else the layout pass)
+    int32_t height;   // of the laid-out page
+    uint8_t drawing;  // the draw pass (else the layout pass)
     uint8_t inTitle;
     uint8_t upArrow, downArrow;
-    ClipRect rect;      // the window the viewer draws in
+    ClipRect rect;  // the window the viewer draws in
     DocLink links[kDocLinks];
     int linkCount;
     DocMedia media[kDocMedia];

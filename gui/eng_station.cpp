@@ -21,8 +21,8 @@
 #include "platform/keyboard.h"
 #include "platform/sound.h"
 #include "platform/video.h"
-#include "present/views.h"
 #include "present/lwo/lwo.h"
+#include "present/views.h"
 #include "present/wireframe.h"
 #include "render/pmap/pixelmap.h"
 #include "script/mission.h"
@@ -167,8 +167,8 @@ void ShowLabel(const EngComponent *c) {
     ResourceHandle *fontHandle = static_cast<ResourceHandle *>(GetScriptSymbolValue("BFont"));
     const BitmapFont *font = guiFont(fontHandle);
     const int width = (font ? guiTextWidth(name, font) : int(std::strlen(name)) * 6) + 4;
-    GuiWindow *w = guiCreateWindow(GUI_TOP_L, nullptr, nullptr, guiDefaultHandler, guiDrawString,
-                                   int16_t(gMouse.x - 4), int16_t(gMouse.y - 4), int16_t(width), 12, 0);
+    GuiWindow *w = guiCreateWindow(GUI_TOP_L, nullptr, nullptr, guiDefaultHandler, guiDrawString, int16_t(gMouse.x - 4),
+                                   int16_t(gMouse.y - 4), int16_t(width), 12, 0);
     if (!w) return;
     w->font = fontHandle;
     w->text = name;
@@ -247,7 +247,9 @@ void DrawListColumn(GuiWindow *w) {
         if (!c || c->kind != int(w->value) + 1) continue;
         const int line = r.top + 12 + 11 * row++;
         if (line > r.bottom) break;
-        const int colour = c->health >= 1.0f ? GuiColour::Band97 : c->health > 0.25f ? GuiColour::Band64 : GuiColour::Band133;
+        const int colour = c->health >= 1.0f   ? GuiColour::Band97
+                           : c->health > 0.25f ? GuiColour::Band64
+                                               : GuiColour::Band133;
         const char *name = c->names[gLanguage < 3 ? gLanguage : 0];
         if (font) {
             const ClipRect band{r.left, int16_t(line - 10), r.right, int16_t(line)};

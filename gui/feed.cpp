@@ -1,8 +1,8 @@
 #include "gui/feed.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 
 #include "RES/font.h"
@@ -413,8 +413,7 @@ void guiDialogueLineSpeechPath(const char *name, char *out, int size) {
     std::snprintf(out, size_t(size), kPatterns[gLanguage < 3 ? gLanguage : 0], gAudioFolder, code, line);
 }
 
-uint8_t PlayDialogueLine(ScriptSymbol *symbol, ScriptSymbol *replyVariable, ScriptSymbol *owner,
-                         SceneItem *speaker) {
+uint8_t PlayDialogueLine(ScriptSymbol *symbol, ScriptSymbol *replyVariable, ScriptSymbol *owner, SceneItem *speaker) {
     ResourceHandle *handle = ResourceOf(symbol);
     const char *text = handle ? static_cast<const char *>(resmanLoad(handle)) : nullptr;
     if (!text) {

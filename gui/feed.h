@@ -45,21 +45,21 @@ constexpr int32_t kFeedPauseDelay = 50;  // after a line, "~" or a full stop
 constexpr int16_t kFeedHoldTime = 250;   // a typed text stays this long
 
 struct TextFeed {
-    char *chars;          // typed characters, ended by a 0 at `write`
-    uint8_t *colours;     // one colour (font number 0..4) per typed character
-    int16_t write;        // characters typed into the buffers
+    char *chars;               // typed characters, ended by a 0 at `write`
+    uint8_t *colours;          // one colour (font number 0..4) per typed character
+    int16_t write;             // characters typed into the buffers
     char pending[kFeedBytes];  // the text being typed
     int16_t pendingLength;
-    int16_t read;         // next character of the pending text to type
-    uint8_t colour;       // of the pending text
-    int16_t penX;         // pixels on the current line
+    int16_t read;                 // next character of the pending text to type
+    uint8_t colour;               // of the pending text
+    int16_t penX;                 // pixels on the current line
     int16_t boxWidth, boxHeight;  // of the last draw; steer the word wrap
-    int32_t accumulator;  // centiseconds of typing owed
+    int32_t accumulator;          // centiseconds of typing owed
     int32_t charDelay;
     int32_t pauseDelay;
-    int16_t hold;         // centiseconds the typed text still shows; -1 while typing
-    BitmapFont *fonts[5]; // the fonts the colours select
-    char speech[260];     // the speech file queued for the cue "#"; empty when none
+    int16_t hold;          // centiseconds the typed text still shows; -1 while typing
+    BitmapFont *fonts[5];  // the fonts the colours select
+    char speech[260];      // the speech file queued for the cue "#"; empty when none
 };
 extern TextFeed gFeed;
 
@@ -100,8 +100,7 @@ void guiDrawTextFeed(int x, int y, int width, int height);
 // the reply variable, owner symbol and speaking object); a plain text is
 // typed with its speech during a briefing, else logged. 255 when played, 0
 // when the symbol has no text.
-uint8_t PlayDialogueLine(ScriptSymbol *symbol, ScriptSymbol *replyVariable, ScriptSymbol *owner,
-                         SceneItem *speaker);
+uint8_t PlayDialogueLine(ScriptSymbol *symbol, ScriptSymbol *replyVariable, ScriptSymbol *owner, SceneItem *speaker);
 // The speech file of a plain dialogue line of that symbol name, in the
 // current language (empty when the name gives no file).
 void guiDialogueLineSpeechPath(const char *symbolName, char *out, int size);

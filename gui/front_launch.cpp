@@ -140,7 +140,8 @@ void frontMissionExit() {
     const int mode = gFrontStartMode;
     if (success && mode == 1) {
         slot.played[c] = -1;
-        if (slot.historyCount >= 0 && slot.historyCount < kCareerMissions) slot.history[slot.historyCount++] = int16_t(c);
+        if (slot.historyCount >= 0 && slot.historyCount < kCareerMissions)
+            slot.history[slot.historyCount++] = int16_t(c);
     }
     if ((mode != 1 && mode != 4) || (!success && c != kActionMission)) {
         dunWriteCaptainSlot();

@@ -37,30 +37,30 @@ struct PageRow {
 };
 
 const PageRow kPages[kFrontPages] = {
-    {nullptr, 1, nullptr},                      // 0: before the first build of the home page
-    {nullptr, 2, nullptr},                      // 1
-    {"Fspn.smk", 2, "FrontHome"},               // 2: home loop
-    {nullptr, 5, nullptr},                      // 3
-    {"Fros.smk", 5, nullptr},                   // 4: home to roster
-    {"Frosstat.smk", 5, "FrontRoster"},         // 5: roster loop
-    {"Fcr.smk", 2, nullptr},                    // 6: roster to home
-    {"Frup.smk", 5, nullptr},                   // 7: previous slot
-    {"Frdwn.smk", 5, nullptr},                  // 8: next slot
-    {"Fhop.smk", 10, nullptr},                  // 9: roster to timeline
-    {nullptr, 10, "FrontTime"},                 // 10
-    {"Fhcl.smk", 5, nullptr},                   // 11: timeline to roster
-    {"Fochp.smk", 13, nullptr},                 // 12: home to options
-    {nullptr, 13, "OptionScreen"},              // 13
-    {"Fcchp.smk", 2, nullptr},                  // 14: options to home
-    {nullptr, 16, nullptr},                     // 15
-    {nullptr, 16, nullptr},                     // 16
-    {nullptr, 2, nullptr},                      // 17
-    {"Foflm.smk", 19, nullptr},                 // 18: home to credits
-    {"Fcredits.smk", 19, "FrontCredits"},       // 19: credits loop
-    {"Fcflm.smk", 2, nullptr},                  // 20: credits to home
-    {"Faop.smk", 22, nullptr},                  // 21: home to action
-    {nullptr, 22, "FrontAction"},               // 22
-    {"Facl.smk", 2, nullptr},                   // 23: action to home
+    {nullptr, 1, nullptr},                 // 0: before the first build of the home page
+    {nullptr, 2, nullptr},                 // 1
+    {"Fspn.smk", 2, "FrontHome"},          // 2: home loop
+    {nullptr, 5, nullptr},                 // 3
+    {"Fros.smk", 5, nullptr},              // 4: home to roster
+    {"Frosstat.smk", 5, "FrontRoster"},    // 5: roster loop
+    {"Fcr.smk", 2, nullptr},               // 6: roster to home
+    {"Frup.smk", 5, nullptr},              // 7: previous slot
+    {"Frdwn.smk", 5, nullptr},             // 8: next slot
+    {"Fhop.smk", 10, nullptr},             // 9: roster to timeline
+    {nullptr, 10, "FrontTime"},            // 10
+    {"Fhcl.smk", 5, nullptr},              // 11: timeline to roster
+    {"Fochp.smk", 13, nullptr},            // 12: home to options
+    {nullptr, 13, "OptionScreen"},         // 13
+    {"Fcchp.smk", 2, nullptr},             // 14: options to home
+    {nullptr, 16, nullptr},                // 15
+    {nullptr, 16, nullptr},                // 16
+    {nullptr, 2, nullptr},                 // 17
+    {"Foflm.smk", 19, nullptr},            // 18: home to credits
+    {"Fcredits.smk", 19, "FrontCredits"},  // 19: credits loop
+    {"Fcflm.smk", 2, nullptr},             // 20: credits to home
+    {"Faop.smk", 22, nullptr},             // 21: home to action
+    {nullptr, 22, "FrontAction"},          // 22
+    {"Facl.smk", 2, nullptr},              // 23: action to home
 };
 
 bool ValidPage(int page) { return page >= 0 && page < kFrontPages; }
@@ -121,7 +121,11 @@ const char *PageTitle(int page) {
         {"FrontRoster", {"Roster", "Equipage", "Mannschaft"}},
         {"FrontTime", {"Career", "Carri\xE8re", "Laufbahn"}},
         {"OptionScreen", {"Options", "Options", "Optionen"}},
-        {"FrontCredits", {"Credits", "Cr\xE9" "dits", "Mitwirkende"}},
+        {"FrontCredits",
+         {"Credits",
+          "Cr\xE9"
+          "dits",
+          "Mitwirkende"}},
         {"FrontAction", {"Action", "Action", "Action"}},
     };
     // A transition takes the title of the page it leads to.
@@ -188,9 +192,8 @@ void Quit(GuiWindow *) {
 
 // The ten scan codes, stored scrambled.
 constexpr uint8_t kSecretMask = 0x5A;
-const uint8_t kSecret[10] = {47 ^ kSecretMask, 18 ^ kSecretMask, 38 ^ kSecretMask, 20 ^ kSecretMask,
-                             19 ^ kSecretMask, 30 ^ kSecretMask, 45 ^ kSecretMask, 23 ^ kSecretMask,
-                             31 ^ kSecretMask, 2 ^ kSecretMask};
+const uint8_t kSecret[10] = {47 ^ kSecretMask, 18 ^ kSecretMask, 38 ^ kSecretMask, 20 ^ kSecretMask, 19 ^ kSecretMask,
+                             30 ^ kSecretMask, 45 ^ kSecretMask, 23 ^ kSecretMask, 31 ^ kSecretMask, 2 ^ kSecretMask};
 
 void SecretKey(int scan) {
     if (scan == (kSecret[gFrontSecretPosition] ^ kSecretMask)) {
@@ -344,8 +347,8 @@ void frontBuildHome() {
     const struct {
         const char *name;
         void (*activate)(GuiWindow *);
-    } kItems[] = {{"FrSys", ToOptions}, {"FrSysSq", ToOptions}, {"FrRos", ToRoster}, {"FrRosSq", ToRoster},
-                  {"FrActSq", ToAction}, {"FrCrd", ToCredits}, {"FrCrdSq", ToCredits}};
+    } kItems[] = {{"FrSys", ToOptions},  {"FrSysSq", ToOptions}, {"FrRos", ToRoster},   {"FrRosSq", ToRoster},
+                  {"FrActSq", ToAction}, {"FrCrd", ToCredits},   {"FrCrdSq", ToCredits}};
     for (const auto &item : kItems) guiBindActivate(item.name, item.activate);
     const char *const kSquares[4] = {"FrRosSq", "FrActSq", "FrCrdSq", "FrSysSq"};
     for (int node = 0; node < 4; ++node)

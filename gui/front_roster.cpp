@@ -147,7 +147,8 @@ void FrontDrawLine(GuiWindow *window, const char *text) {
     ClipRect r;
     if (!guiGadgetRect(window, &r)) return;
     Surface *s = guiScreen();
-    if (r.right - r.left >= 2 && r.bottom - r.top >= 2) FillRect(s, 0, r.left + 1, r.top + 1, r.right - 1, r.bottom - 1);
+    if (r.right - r.left >= 2 && r.bottom - r.top >= 2)
+        FillRect(s, 0, r.left + 1, r.top + 1, r.right - 1, r.bottom - 1);
     const BitmapFont *font = guiFont(window->font);
     if (font && text) guiDrawFontText(s, r.left + 2, (r.top + r.bottom) / 2 + font->lineHeight / 2, text, font, &r);
 }

@@ -38,8 +38,7 @@ Raster *guiRaster(ResourceHandle *picture) {
     return static_cast<Raster *>(resmanLoad(picture));
 }
 
-void guiDrawFontText(Surface *surface, int x, int y, const char *text, const BitmapFont *font,
-                     const ClipRect *clip) {
+void guiDrawFontText(Surface *surface, int x, int y, const char *text, const BitmapFont *font, const ClipRect *clip) {
     if (!surface || !text || !font) return;
     static const uint8_t kFirstFont[256] = {};
     const BitmapFont *const fonts[5] = {font, nullptr, nullptr, nullptr, nullptr};
@@ -112,7 +111,8 @@ void guiDrawRect(GuiWindow *window) {
         FillRect(s, c, r.left, r.top, r.right, r.bottom);
         return;
     }
-    if (r.right - r.left >= 2 && r.bottom - r.top >= 2) FillRect(s, c, r.left + 1, r.top + 1, r.right - 1, r.bottom - 1);
+    if (r.right - r.left >= 2 && r.bottom - r.top >= 2)
+        FillRect(s, c, r.left + 1, r.top + 1, r.right - 1, r.bottom - 1);
     int frame = GuiColour::Outline;
     if (window->flags & GuiFlag::Hot)
         frame = (window->flags & GuiFlag::Held) ? GuiColour::Highlight : GuiColour::HotOutline;
@@ -335,7 +335,8 @@ void guiDrawMenuItem(GuiWindow *window) {
     ClipRect r;
     if (!guiGadgetRect(window, &r)) return;
     Surface *s = guiScreen();
-    if (r.right - r.left >= 2 && r.bottom - r.top >= 2) FillRect(s, 0, r.left + 1, r.top + 1, r.right - 1, r.bottom - 1);
+    if (r.right - r.left >= 2 && r.bottom - r.top >= 2)
+        FillRect(s, 0, r.left + 1, r.top + 1, r.right - 1, r.bottom - 1);
     // Hovered items show the front end's highlight font.
     const BitmapFont *font = nullptr;
     if (window->flags & GuiFlag::Hot) font = guiFont(static_cast<ResourceHandle *>(GetScriptSymbolValue("FrontB")));

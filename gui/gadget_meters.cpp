@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "RES/gfx2d.h"
 #include "RES/font.h"
+#include "RES/gfx2d.h"
 #include "core/numbers.h"
 #include "core/options.h"
 #include "gui/feed.h"
@@ -30,7 +30,8 @@ float Clamp(float v, float lo, float hi) {
 }
 
 void ClearInterior(Surface *s, const ClipRect &r) {
-    if (r.right - r.left >= 2 && r.bottom - r.top >= 2) FillRect(s, 0, r.left + 1, r.top + 1, r.right - 1, r.bottom - 1);
+    if (r.right - r.left >= 2 && r.bottom - r.top >= 2)
+        FillRect(s, 0, r.left + 1, r.top + 1, r.right - 1, r.bottom - 1);
 }
 
 // Fills only a rectangle whose corners are in order: the fill routine sorts
@@ -230,7 +231,8 @@ void SideArrow(GuiWindow *window, bool right) {
     ClipRect r;
     if (!guiGadgetRect(window, &r)) return;
     Surface *s = guiScreen();
-    if (r.right - r.left >= 2 && r.bottom - r.top >= 2) FillRect(s, 0, r.left + 1, r.top + 1, r.right - 1, r.bottom - 1);
+    if (r.right - r.left >= 2 && r.bottom - r.top >= 2)
+        FillRect(s, 0, r.left + 1, r.top + 1, r.right - 1, r.bottom - 1);
     int c = GuiColour::Highlight;
     if (window->flags & GuiFlag::Hot) c = 250;
     if (window->flags & GuiFlag::Held) c = 249;

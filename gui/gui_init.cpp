@@ -2,8 +2,8 @@
 // the side-view films, the corner arrow and the ship-system binding.
 #include <cstdio>
 #include <cstdlib>
-#include <initializer_list>
 #include <cstring>
+#include <initializer_list>
 
 #include "RES/gfx2d.h"
 #include "RES/picture.h"
@@ -12,9 +12,9 @@
 #include "core/options.h"
 #include "gui/cockpit.h"
 #include "gui/front.h"
+#include "gui/gadgets.h"
 #include "gui/options.h"
 #include "gui/pointer.h"
-#include "gui/gadgets.h"
 #include "gui/screen.h"
 #include "hud/maps.h"
 #include "platform/display.h"
@@ -148,8 +148,8 @@ void guiInit() {
                                           "cw_n_nt.bbm", "cw_n_wt.bbm", "cw_i_nm.bbm", "cw_i_nt.bbm",
                                           "cw_i_wt.bbm", "cw_u_nm.bbm", "cw_u_nt.bbm", "cw_u_wt.bbm"};
     for (int i = 0; i < 12; ++i) gCrewIcons[i] = LoadIcon(kCrew[i]);
-    static const char *const kAutopilot[10] = {"lp_lds.bbm",  "lp_fast.bbm",  "lp_slow.bbm",  "lp_algn.bbm",
-                                               "lp_dist.bbm", "lp_ldsk.bbm",  "lp_fastk.bbm", "lp_slowk.bbm",
+    static const char *const kAutopilot[10] = {"lp_lds.bbm",   "lp_fast.bbm", "lp_slow.bbm",  "lp_algn.bbm",
+                                               "lp_dist.bbm",  "lp_ldsk.bbm", "lp_fastk.bbm", "lp_slowk.bbm",
                                                "lp_algnk.bbm", "lp_distk.bbm"};
     for (int i = 0; i < 10; ++i) gAutopilotIcons[i] = LoadIcon(kAutopilot[i]);
     gArrowIcon = LoadIcon("arrow.bbm");
@@ -189,11 +189,11 @@ void guiInit() {
     gSightSprite = nullptr;
     gSightIcon = LoadIcon("sight.bbm");
     if (scratch) gSightSprite = MakeSprite(gSightIcon, scratch, scratchSize);
-    static const char *const kClasses[19] = {
-        "S_CORVETTE.BBM", "S_FREIGHTER.BBM", "S_COMMAND.BBM",  nullptr,           "S_TRANSPORT.BBM",
-        "S_CRUISER.BBM",  "S_PATCOM.BBM",    "S_CFIGHTER.BBM", "S_SFIGHTER.BBM",  "S_TUG.BBM",
-        "S_MISSILE.BBM",  "S_MINE.BBM",      "S_DRONE.BBM",    "S_STATION.BBM",   "S_DESTROYER.BBM",
-        "S_CARRIER.BBM",  "S_COMMRELAY.BBM", nullptr,          "S_RING.BBM"};
+    static const char *const kClasses[19] = {"S_CORVETTE.BBM",  "S_FREIGHTER.BBM", "S_COMMAND.BBM",   nullptr,
+                                             "S_TRANSPORT.BBM", "S_CRUISER.BBM",   "S_PATCOM.BBM",    "S_CFIGHTER.BBM",
+                                             "S_SFIGHTER.BBM",  "S_TUG.BBM",       "S_MISSILE.BBM",   "S_MINE.BBM",
+                                             "S_DRONE.BBM",     "S_STATION.BBM",   "S_DESTROYER.BBM", "S_CARRIER.BBM",
+                                             "S_COMMRELAY.BBM", nullptr,           "S_RING.BBM"};
     for (int i = 0; i < 19; ++i) {
         gShipClassIcons[i] = kClasses[i] ? LoadIcon(kClasses[i]) : nullptr;
         gShipClassSprites[i] = scratch ? MakeSprite(gShipClassIcons[i], scratch, scratchSize) : nullptr;

@@ -4,6 +4,7 @@
 // pop-up caption.
 #include <cstring>
 
+#include "RES/text.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "gui/cockpit.h"
@@ -30,7 +31,6 @@
 #include "script/script.h"
 #include "script/settings.h"
 #include "script/symbols.h"
-#include "RES/text.h"
 #include "world/messages.h"
 #include "world/objlist.h"
 #include "world/records.h"
@@ -236,9 +236,7 @@ void guiUpdate() {
     --gPassDepth;
 }
 
-bool guiTakesClicks(const GuiWindow *window) {
-    return window && window != gGuiRoot && !IsSpaceView(window);
-}
+bool guiTakesClicks(const GuiWindow *window) { return window && window != gGuiRoot && !IsSpaceView(window); }
 
 bool guiClickTaken(uint16_t key) {
     if ((key >> 8) != KEY_LEFT_BUTTON || gGuiClicksTaken == 0 || gGuiClickFrame != dunFrameCounter) return false;

@@ -45,8 +45,8 @@
 #include "world/lds.h"
 #include "world/messages.h"
 #include "world/msghandler.h"
-#include "world/objroutines.h"
 #include "world/objlist.h"
+#include "world/objroutines.h"
 #include "world/records.h"
 #include "world/step.h"
 
@@ -129,10 +129,8 @@ void TargetContact(SceneItem *object) {
 }
 
 void StepContact(bool previous) {
-    if (previous)
-        dunPrevTarget();
-    else
-        dunNextTarget();
+    if (previous) dunPrevTarget();
+    else dunNextTarget();
     SceneItem *contact = dunCurrentContactObject();
     if (!contact) return;
     LSpaceSetTarget(contact);
@@ -170,10 +168,8 @@ void Wingman(int engCrew, int command, int16_t wingman) {
         gWingSingleSelect = 0;
         return;
     }
-    if (command)
-        guiWingCommand(command);
-    else
-        gWingStatusTimer = 300;
+    if (command) guiWingCommand(command);
+    else gWingStatusTimer = 300;
     gWingMenuOpen = 0;
 }
 
@@ -193,10 +189,8 @@ void Escape() {
         if (gTargetTime) gMissionScore -= MissionTimeBonus(gTargetTime, gMissionClock, gTimeScore);
         gMissionEndState = 0;
         guiPopFullScreen();
-        if (gGuiSaveListOpen)
-            guiSwitchToComKey();
-        else
-            guiSwitchToNavKey();
+        if (gGuiSaveListOpen) guiSwitchToComKey();
+        else guiSwitchToNavKey();
         guiStationLock = 0;
         dunFrozen = 0;
         if (gRemoteAtEnd) {
@@ -390,10 +384,8 @@ void Run(uint16_t command, uint8_t scan) {
     case R_THR_DEC: {
         const Sim *s = ControlledSim();
         if (s && s->setSpeed == 0.0f && WasHeld(scan)) return;
-        if (command == R_THR_INC)
-            guiThrottleUp();
-        else
-            guiThrottleDown();
+        if (command == R_THR_INC) guiThrottleUp();
+        else guiThrottleDown();
         return;
     }
     case R_FLMODE_CTHR: guiFlightModeCThr(); return;
@@ -401,10 +393,8 @@ void Run(uint16_t command, uint8_t scan) {
     case R_LDS_TOGGLE: guiNavToggleLds(nullptr); return;
     case R_UNDOCK: guiNavUndock(nullptr); return;
     case R_CMD_SEP:
-        if (guiNavDetachAllowed)
-            guiNavDetachCommandSection(nullptr);
-        else if (const char *text = ScriptTextSlot(64))
-            guiDisplayMessage(text, 200);
+        if (guiNavDetachAllowed) guiNavDetachCommandSection(nullptr);
+        else if (const char *text = ScriptTextSlot(64)) guiDisplayMessage(text, 200);
         return;
     case R_TOGGLE_ROLLYAW:
         // The option takes the flipped swap and sets the swap from it, so
@@ -433,10 +423,8 @@ void Run(uint16_t command, uint8_t scan) {
     case R_CYCLE_CFILTER: guiCycleContactFilter(); return;
     case R_PREV_CONTACT:
     case R_NEXT_CONTACT:
-        if (StationId == kEng)
-            guiEngStepSelection(command == R_PREV_CONTACT ? -1 : 1);
-        else
-            StepContact(command == R_PREV_CONTACT);
+        if (StationId == kEng) guiEngStepSelection(command == R_PREV_CONTACT ? -1 : 1);
+        else StepContact(command == R_PREV_CONTACT);
         return;
     case R_TARG_XHAIR: dunTargetLockSound(); return;
     case R_TARG_LAST_ENG: {
@@ -449,7 +437,7 @@ void Run(uint16_t command, uint8_t scan) {
     case R_TARG_NEAREST:
     case R_TARG_NEAR_WEP:
     case R_TARG_NEXT_ENEMY: {
-        SceneItem *found = command == R_TARG_NEAREST     ? dunNearestTargetBySide(dunControlledObject)
+        SceneItem *found = command == R_TARG_NEAREST    ? dunNearestTargetBySide(dunControlledObject)
                            : command == R_TARG_NEAR_WEP ? dunNearestEnemyContact(dunControlledObject)
                                                         : dunNextEnemyContact(dunControlledObject);
         if (!found) return;
@@ -544,10 +532,8 @@ void Run(uint16_t command, uint8_t scan) {
         return;
     case R_HELP: guiShowKeyHelp(); return;
     case R_OPTIONS:
-        if (StationId == kOptions)
-            guiSaveSettings();
-        else
-            guiSwitchToOptions();
+        if (StationId == kOptions) guiSaveSettings();
+        else guiSwitchToOptions();
         return;
     case R_QUIT: Quit(); return;
     case R_ESCAPE: Escape(); return;
@@ -703,8 +689,7 @@ void guiCockpitKeyHandler(uint16_t key) {
     if (scan == Scan::LeftShift || scan == Scan::LeftCtrl) return;
     const int modifier = Held(Scan::LeftCtrl) ? 2 : shift ? 1 : 0;
     const uint16_t command = KeyBindingTable[modifier][scan];
-    if ((gMissionEndState != 0 || PlayerLost()) && command != R_QUIT && command != R_ESCAPE &&
-        command != R_SAVE_SCREEN)
+    if ((gMissionEndState != 0 || PlayerLost()) && command != R_QUIT && command != R_ESCAPE && command != R_SAVE_SCREEN)
         return;
     // 7. The command; 8. a wing menu open as the key came is closed after it.
     const bool menuWasOpen = gWingMenuOpen;
@@ -727,10 +712,8 @@ void guiCycleViewMode() { gGuiViewModeToggle = gGuiViewModeToggle ? 0 : 1; }
 
 void guiHatAction() {
     const uint16_t code = dunHatBits;
-    if (code == gHatPrevious)
-        gHatHold = uint16_t(gHatHold + dunFrameStep);
-    else
-        gHatHold = 0;
+    if (code == gHatPrevious) gHatHold = uint16_t(gHatHold + dunFrameStep);
+    else gHatHold = 0;
     gHatPrevious = code;
     if (gHatHold != 0 && gHatHold < 31) return;
     switch (code) {

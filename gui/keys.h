@@ -8,6 +8,7 @@
 #include <cstdint>
 
 // The cockpit commands, by the names of the key-binding scripts.
+// clang-format off
 enum CommandId : uint16_t {
     R_THR_INC = 20, R_THR_DEC = 21, R_LDS_INC = 22, R_LDS_DEC = 23, R_FLMODE_CTHR = 24, R_FLMODE_FTHR = 25,
     R_LDS_TOGGLE = 26, R_UNDOCK = 27, R_CMD_SEP = 28, R_TOGGLE_ROLLYAW = 29, R_CYCLE_VIEW = 30,
@@ -31,6 +32,7 @@ enum CommandId : uint16_t {
     R_FREEZE_AI = 194, R_SAVE_SCREEN = 195, R_TEST_DIALOGUE = 196, R_CENTRE_TRI = 200, R_DEBUG_THING_UP = 201,
     R_DEBUG_THING_DN = 202, R_REPAIR_SHIP = 209, R_ZOOM_IN = 210, R_BODY_COUNT = 211,
 };
+// clang-format on
 
 // Scan codes the handler knows by name.
 namespace Scan {
@@ -45,19 +47,19 @@ void guiCycleContactFilter();
 void guiWingCommand(int code);
 
 // The handler's state.
-extern uint32_t gLastEscapeFrame;      // the frame of the last Escape acted on
+extern uint32_t gLastEscapeFrame;  // the frame of the last Escape acted on
 extern uint8_t gWingMenuOpen;
 extern uint8_t gWingSingleSelect;
-extern int16_t gSelectedWingman;       // -1 none
-extern int32_t gOrbitViewMode;         // 0..2
-extern int32_t gDebugReadout;          // 0..3
+extern int16_t gSelectedWingman;  // -1 none
+extern int32_t gOrbitViewMode;    // 0..2
+extern int32_t gDebugReadout;     // 0..3
 extern uint8_t gProfilerDisplay;
-extern float gZoomValue;               // exactly 0.0 or 1.0
-extern int32_t gZoomReturn;            // the zoom left the full-screen view off
-extern int16_t gSelectedProgramText;   // help text of the program a key started
+extern float gZoomValue;              // exactly 0.0 or 1.0
+extern int32_t gZoomReturn;           // the zoom left the full-screen view off
+extern int16_t gSelectedProgramText;  // help text of the program a key started
 extern uint16_t gHatPrevious;
-extern uint16_t gHatHold;              // centiseconds
-extern int32_t gWingStatusTimer;       // centiseconds the wing status display runs
+extern uint16_t gHatHold;         // centiseconds
+extern int32_t gWingStatusTimer;  // centiseconds the wing status display runs
 
 // Everything back to its start values (a new run, tests).
 void guiResetKeyHandler();

@@ -21,8 +21,7 @@ uint16_t gGuiBlankFrames;
 namespace {
 
 void Blank(GuiWindow *window) {
-    if (Surface *s = guiScreen())
-        FillRect(s, 0, window->rect[0], window->rect[1], window->rect[2], window->rect[3]);
+    if (Surface *s = guiScreen()) FillRect(s, 0, window->rect[0], window->rect[1], window->rect[2], window->rect[3]);
     if (gGuiBlankFrames > 0) --gGuiBlankFrames;
     if (gGuiBlankFrames == 0) {
         static ResourceHandle *palette = static_cast<ResourceHandle *>(GetScriptSymbolValue("BRFPalette"));
@@ -42,8 +41,8 @@ void LocalSpace(GuiWindow *window) { guiRunViewPane(window, LSpaceViewerDraw); }
 
 }  // namespace
 
-const MainViewRoutines kMainViewRoutines = {Blank,      Document,          Hardpoints,         guiDrawMainViewPane,
-                                            LocalSpace, guiDrawMainViewPane, guiDrawRemoteLabel};
+const MainViewRoutines kMainViewRoutines = {
+    Blank, Document, Hardpoints, guiDrawMainViewPane, LocalSpace, guiDrawMainViewPane, guiDrawRemoteLabel};
 MainViewRoutines gMainViewRoutines = kMainViewRoutines;
 
 void MainViewDraw(GuiWindow *window) {

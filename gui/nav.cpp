@@ -220,10 +220,8 @@ namespace {
 Sim *LeaveFlightForMode() {
     Sim *s = Controlled();
     if (!s || Engaged(s)) return nullptr;
-    if (InLds(s))
-        LeaveLds(dunControlledObject);
-    else
-        dunStopObject(dunControlledObject);
+    if (InLds(s)) LeaveLds(dunControlledObject);
+    else dunStopObject(dunControlledObject);
     return s;
 }
 
@@ -261,10 +259,8 @@ void guiNavLateral(int direction, bool pressed) {
     case 3: s->thrust.x = amount; break;
     default: return;
     }
-    if (pressed)
-        s->flags |= SimFlag::NoDriftDamping;
-    else
-        s->flags &= ~SimFlag::NoDriftDamping;
+    if (pressed) s->flags |= SimFlag::NoDriftDamping;
+    else s->flags &= ~SimFlag::NoDriftDamping;
 }
 
 // ---- Autopilot ---------------------------------------------------------------------------
@@ -273,10 +269,8 @@ bool guiNavSelectProgram(int program) { return StartProgram(program); }
 
 void guiNavProgramButton(GuiWindow *window) {
     const int program = window ? int(window->value) : 0;
-    if (StartProgram(program))
-        guiNavRunningHelp = kAutopilotTable[program].helpText;
-    else
-        Refuse(window);
+    if (StartProgram(program)) guiNavRunningHelp = kAutopilotTable[program].helpText;
+    else Refuse(window);
 }
 
 void guiNavStopProgram(GuiWindow *window) {
@@ -295,7 +289,8 @@ void guiNavStopProgram(GuiWindow *window) {
         dunai_StartOrder(o, 1);
     }
     s->flags &= ~SimFlag::Autopilot;
-    const int program = guiNavSelectedProgram >= 0 && guiNavSelectedProgram < kAutopilotPrograms ? guiNavSelectedProgram : 0;
+    const int program =
+        guiNavSelectedProgram >= 0 && guiNavSelectedProgram < kAutopilotPrograms ? guiNavSelectedProgram : 0;
     if (kAutopilotTable[program].helpText == 59) {
         if (s->target) dunReleaseDockingPorts(o, s->target);
         if (s->autopilotTarget && s->autopilotTarget != s->target) dunReleaseDockingPorts(o, s->autopilotTarget);
@@ -323,7 +318,9 @@ void guiNavToggleAutopilot(GuiWindow *) {
     if (Sim *s = Controlled()) s->flags ^= SimFlag::Autopilot;
 }
 
-void guiNavNextProgram(GuiWindow *) { guiNavSelectedProgram = int16_t((guiNavSelectedProgram + 1) % kSelectorPrograms); }
+void guiNavNextProgram(GuiWindow *) {
+    guiNavSelectedProgram = int16_t((guiNavSelectedProgram + 1) % kSelectorPrograms);
+}
 
 void guiNavRunProgram(GuiWindow *) {
     SceneItem *o = dunControlledObject;
@@ -670,7 +667,8 @@ void guiBuildNavScreen() {
     if (GuiWindow *w = guiBindUpdate("NStat", UpdateStatus)) w->text = "";
     if (GuiWindow *w = guiBindUpdate("AutPrm", UpdateDistance)) w->max = 10000.0f;
     if (GuiWindow *w = guiBindActivate("NavButt6", guiNavUndock)) w->helpIndex = 54;
-    if ((guiNavDetachButton = guiBindActivate("NavButt7", guiNavDetachCommandSection))) guiNavDetachButton->helpIndex = 62;
+    if ((guiNavDetachButton = guiBindActivate("NavButt7", guiNavDetachCommandSection)))
+        guiNavDetachButton->helpIndex = 62;
     const char *thrust[3] = {"XThr", "YThr", "ZThr"};
     for (int i = 0; i < 3; ++i)
         if (GuiWindow *w = guiBindUpdate(thrust[i], UpdateThrust)) w->state = uint8_t(i);

@@ -21,12 +21,12 @@ struct AutopilotProgram {
 };
 extern const AutopilotProgram kAutopilotTable[kAutopilotPrograms];
 
-extern int16_t guiNavSelectedProgram;    // 0..8
-extern int16_t guiNavRunningHelp;        // help text of the running program
-extern SceneItem *guiNavProgramTarget;   // the target remembered at a program's start
-extern float guiNavAutopilotDistance;    // 80000, steps of 1000, not below 0
-extern uint8_t guiNavUndockLock;         // set by docking on contact
-extern uint8_t guiNavDetachAllowed;      // ALLOW_CMD_SEP; true at start
+extern int16_t guiNavSelectedProgram;   // 0..8
+extern int16_t guiNavRunningHelp;       // help text of the running program
+extern SceneItem *guiNavProgramTarget;  // the target remembered at a program's start
+extern float guiNavAutopilotDistance;   // 80000, steps of 1000, not below 0
+extern uint8_t guiNavUndockLock;        // set by docking on contact
+extern uint8_t guiNavDetachAllowed;     // ALLOW_CMD_SEP; true at start
 // The autopilot lock (LOCK_AUTOPILOT) is the world's dunAutopilotLock.
 // The disengage note's count-down (centiseconds) on the status line.
 extern int32_t guiNavDisengageTimer;

@@ -61,9 +61,7 @@ int StateColour(const Objective &o) {
 // not there leaves the normal one.
 const BitmapFont *StateFont(const Objective &o, const BitmapFont *normal, const BitmapFont *done,
                             const BitmapFont *failed) {
-    const BitmapFont *f = o.state == ObjectiveState::Done     ? done
-                          : o.state == ObjectiveState::Failed ? failed
-                                                              : normal;
+    const BitmapFont *f = o.state == ObjectiveState::Done ? done : o.state == ObjectiveState::Failed ? failed : normal;
     return f ? f : normal;
 }
 
@@ -301,8 +299,7 @@ int guiDrawMissionStatus(GuiWindow *window, const BitmapFont *normal, const Bitm
     if (gTargetTime > 0) {
         if (gBestTime > 0 && gBestTime < kNoBestTime)
             std::snprintf(b, sizeof b, "%i:%02i", gBestTime / 6000, gBestTime / 100 % 60);
-        else
-            std::snprintf(b, sizeof b, "--:--");
+        else std::snprintf(b, sizeof b, "--:--");
         std::snprintf(a, sizeof a, "%s %s", ScriptTextSlot(kBestTimeLine), b);
         panel.Line(normal, kColourNormal, a);
     }

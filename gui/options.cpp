@@ -176,7 +176,7 @@ char *frontStrDup(const char *text) {
 
 void frontDefaultCaptainName() {
     static const char *const kNames[6] = {"Captain Arvel Drace", "Captain Mira Solenne", "Captain Toren Vask",
-                                          "Captain Ilsa Merrow",  "Captain Dov Keplar",    "Captain Senna Ruul"};
+                                          "Captain Ilsa Merrow", "Captain Dov Keplar",   "Captain Senna Ruul"};
     if (++gDefaultCaptainCalls < 6) return;
     const int slot = gScriptCareer.careerState.word[StateWord::Slot];
     const int pick = ((slot % 6) + 6) % 6;

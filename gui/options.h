@@ -19,8 +19,8 @@ constexpr int kOptionCount = 24;
 constexpr int kOptionLabels = 6;
 
 struct OptionRecord {
-    const char *name;  // null ends the table
-    uint8_t kind;      // OptionKind
+    const char *name;     // null ends the table
+    uint8_t kind;         // OptionKind
     uint8_t perRenderer;  // 0xFF: stored as "%s_h" and "%s_s", else one value "%s_m"
     float value;
     float minimum, maximum;

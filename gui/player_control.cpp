@@ -201,10 +201,8 @@ void dunLockTarget(SceneItem *o) {
         float distance = 0.0f;
         t = dunRayHitsObject(o, w, 30, 0, &distance, nullptr);
         const uint32_t ownSide = o->avatar ? o->avatar->flags & AvatarFlag::SideBits : 0;
-        if (t && t->avatar && (t->avatar->flags & ownSide))
-            t = nullptr;
-        else if (t)
-            dunSelectTarget(t);
+        if (t && t->avatar && (t->avatar->flags & ownSide)) t = nullptr;
+        else if (t) dunSelectTarget(t);
     }
     if (t) {
         s->goal = t;

@@ -60,8 +60,8 @@ void FreeWindowList(GuiScreen *screen) {
 GuiWindow *Lookup(const char *name) {
     gGuiBound = static_cast<GuiWindow *>(GetScriptSymbolValue(name));
     // A name that stands for something else than a live window binds nothing.
-    if (gGuiBound && (gGuiBound < gGuiWindows || gGuiBound >= gGuiWindows + kGuiWindowCount ||
-                      !(gGuiBound->flags & GuiFlag::InUse)))
+    if (gGuiBound &&
+        (gGuiBound < gGuiWindows || gGuiBound >= gGuiWindows + kGuiWindowCount || !(gGuiBound->flags & GuiFlag::InUse)))
         gGuiBound = nullptr;
     if (gGuiBound) gGuiWindowOrigins[gGuiBound - gGuiWindows].known = 1;
     return gGuiBound;

@@ -11,14 +11,14 @@ using GuiBuildProc = void (*)();
 using GuiKeyProc = void (*)(uint16_t key);
 
 struct GuiScreen {
-    const char *name;          // compared exactly
-    GuiBuildProc build;        // null: the entry is free
+    const char *name;    // compared exactly
+    GuiBuildProc build;  // null: the entry is free
     GuiKeyProc keyHandler;
-    uint16_t paneCount;        // 3D view panes among its windows
-    uint16_t panel;            // station panel 0 COM .. 3 ENG; 0xFFFF for others
+    uint16_t paneCount;  // 3D view panes among its windows
+    uint16_t panel;      // station panel 0 COM .. 3 ENG; 0xFFFF for others
     GuiWindow *root;
-    GuiWindow *viewWindow;     // its 3D view window (WIN_3D)
-    GuiWindow *windows;        // head of its window list
+    GuiWindow *viewWindow;  // its 3D view window (WIN_3D)
+    GuiWindow *windows;     // head of its window list
 };
 
 constexpr int kGuiScreenCount = 28;
@@ -28,10 +28,10 @@ extern GuiScreen gGuiNullScreen;  // "Null": current before any screen is chosen
 extern GuiScreen *gGuiScreen;     // the current screen
 // The current screen's key handler; the game frame gives it every queued key.
 extern GuiKeyProc gKeyHandler;
-extern uint16_t gGuiPaneCount;    // 3D view panes of the screen being defined or shown
+extern uint16_t gGuiPaneCount;      // 3D view panes of the screen being defined or shown
 extern const char *gGuiScreenName;  // the name last passed to guiSetScreen
-extern GuiWindow *gGuiBound;      // the last window a bind call found
-extern uint8_t gGuiViewChanged;   // the 3D view's camera changed screen
+extern GuiWindow *gGuiBound;        // the last window a bind call found
+extern uint8_t gGuiViewChanged;     // the 3D view's camera changed screen
 
 void guiResetScreens();
 void guiRegisterScreen(const char *name, GuiBuildProc build, GuiKeyProc keyHandler);

@@ -6,13 +6,15 @@
 
 #include "RES/picture.h"
 #include "RES/resman.h"
+#include "core/frame.h"
 #include "core/log.h"
 #include "core/options.h"
 #include "core/profiler.h"
+#include "core/value_recorder.h"
 #include "gui/bound.h"
 #include "gui/gadgets.h"
-#include "gui/script_statements.h"
 #include "gui/screen.h"
+#include "gui/script_statements.h"
 #include "gui/window.h"
 #include "platform/display.h"
 #include "platform/video.h"
@@ -23,8 +25,6 @@
 #include "world/engineering.h"
 #include "world/objlist.h"
 #include "world/recorders.h"
-#include "core/value_recorder.h"
-#include "core/frame.h"
 
 ResourceHandle *gScriptWindowFont;
 
@@ -226,8 +226,8 @@ void WinText(ScriptRun &run) {
 void WinInvisible(ScriptRun &run) { Simple(run, nullptr)->flags |= GuiFlag::KeepCountdown2; }
 
 void WinMeter(ScriptRun &run) {
-    static const GuiDrawProc kStyles[] = {guiDrawBarVert,  guiDrawBarHoriz, guiDrawBarCVert,
-                                          guiDrawBarCHoriz, guiDrawXYDev,   guiDrawNumeric};
+    static const GuiDrawProc kStyles[] = {guiDrawBarVert,   guiDrawBarHoriz, guiDrawBarCVert,
+                                          guiDrawBarCHoriz, guiDrawXYDev,    guiDrawNumeric};
     const int style = KeywordInRange(run, kStyleFirst, kStyleLast);
     GuiWindow *w = Simple(run, nullptr);
     w->draw = kStyles[style];
@@ -262,8 +262,8 @@ void WinSystem(ScriptRun &run) {
     for (int i = 0; i < 7; ++i) {
         const Part &p = parts[i];
         // The button hangs on the last created window (the label), the rest on the label.
-        all[i + 1] = guiCreateWindow(GUI_REL, i == 0 ? nullptr : label, nullptr, p.update,
-                                     i < 2 ? p.draw : nullptr, p.x, p.y, p.w, p.h, 0);
+        all[i + 1] = guiCreateWindow(GUI_REL, i == 0 ? nullptr : label, nullptr, p.update, i < 2 ? p.draw : nullptr,
+                                     p.x, p.y, p.w, p.h, 0);
         if (i >= 2) all[i + 1]->draw = p.draw;
     }
     for (GuiWindow *w : all) {
@@ -332,8 +332,7 @@ void WinMain(ScriptRun &run) {
     const int32_t given = ScriptTrunc(OptionalNumberOperand(run));
     const uint16_t colour = (uint16_t)(given ? given : GuiColour::RootFill);
     GuiWindow *w = guiCreateWindow(GUI_TOP_L, nullptr, TheDisplayMode.screen, guiDefaultHandler, guiDrawRect, 0, 0,
-                                   (int16_t)(TheDisplayMode.width - 1), (int16_t)(TheDisplayMode.height - 1),
-                                   colour);
+                                   (int16_t)(TheDisplayMode.width - 1), (int16_t)(TheDisplayMode.height - 1), colour);
     // The root is the screen itself, whatever the adjustment of the
     // authored coordinates: scaled again it would reach past the screen and
     // carry the anchored windows with it.

@@ -194,15 +194,14 @@ std::string RewriteSettings(ByteView old, bool cardMode) {
         // A line ends at a line feed, or at a carriage return that no line
         // feed follows; such a line is written back with the file's end.
         size_t end = at;
-        const auto loneReturn = [&](size_t i) { return text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'); };
+        const auto loneReturn = [&](size_t i) {
+            return text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n');
+        };
         while (end < text.size() && text[end] != '\n' && !loneReturn(end)) ++end;
         std::string line;
-        if (end == text.size())
-            line = text.substr(at);
-        else if (text[end] == '\r')
-            line = text.substr(at, end - at) + lineEnd;
-        else
-            line = text.substr(at, end + 1 - at);
+        if (end == text.size()) line = text.substr(at);
+        else if (text[end] == '\r') line = text.substr(at, end - at) + lineEnd;
+        else line = text.substr(at, end + 1 - at);
         at = end == text.size() ? end : end + 1;
         const OptionRecord *o = OwnedOption(line, cardMode);
         if (!o) {
@@ -251,8 +250,8 @@ void ResetOptionCaptions() {
 
 bool ParseOptionCaptions(ByteView text) {
     OptionRecord *option = nullptr;
-    bool open = false;    // inside an entry: a "<" with no ">" after it yet
-    bool entry = false;   // a "<" was read: the next string names the option
+    bool open = false;   // inside an entry: a "<" with no ">" after it yet
+    bool entry = false;  // a "<" was read: the next string names the option
     int label = 0;
     std::string string;
     bool inString = false;
@@ -340,7 +339,10 @@ bool ReadInt(ByteView text, size_t *at, int32_t *out) {
     uint32_t value = 0;
     int digits = 0;
     while (ReadU8(text, *at, &c)) {
-        int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : 99;
+        int d = c >= '0' && c <= '9'   ? c - '0'
+                : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                       : 99;
         if (d >= base) break;
         value = value * uint32_t(base) + uint32_t(d);
         ++digits;

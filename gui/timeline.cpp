@@ -124,8 +124,7 @@ void DrawScrollMark(Surface *s, const ClipRect &r, int edge, int colour) {
 }
 
 // A node drawn at the list's origin.
-void DrawNode(Surface *s, const TimelineNode *node, int ox, int oy, bool selected, bool across,
-              const ClipRect *clip) {
+void DrawNode(Surface *s, const TimelineNode *node, int ox, int oy, bool selected, bool across, const ClipRect *clip) {
     TimelineNode moved = *node;
     TimelineNode *n = &moved;
     for (int i = 0; i < 4; ++i) n->rect[i] = int16_t(node->rect[i] + (i % 2 ? oy : ox));
@@ -149,7 +148,8 @@ void DrawNode(Surface *s, const TimelineNode *node, int ox, int oy, bool selecte
         dunDrawTextWrapWidth(s, &x, &y, n->mission->name, font, &inner, n->width - 8);
         if (n->kind != 0 && FrontDebugTexts() && n->mission->index >= 0 && n->mission->index < kCareerMissions) {
             char text[32];
-            std::snprintf(text, sizeof text, "Outcome %i", int(gScriptCareer.captainSlot.resultValue[n->mission->index]));
+            std::snprintf(text, sizeof text, "Outcome %i",
+                          int(gScriptCareer.captainSlot.resultValue[n->mission->index]));
             guiDrawFontText(s, n->rect[0] + 4, n->rect[3] - BandHeight() - 4, text, font, &inner);
         }
     }

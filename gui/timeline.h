@@ -15,7 +15,7 @@ struct TimelineNode {
     const MissionRecord *mission;
     int16_t kind;  // 0 not played, 1 played, 2 played bonus mission (number 90 or more)
     int16_t width, height;
-    int16_t rect[4];  // left, top, right, bottom
+    int16_t rect[4];   // left, top, right, bottom
     int32_t score;     // the career's score for the mission, 0 when not played
     int32_t maxScore;  // the mission record's
     int32_t time;      // the career's time for the mission, centiseconds

@@ -131,7 +131,8 @@ void DrawModeButton(GuiWindow *w) {
     w->state = gWepGroup == uint16_t(w->value) ? 1 : 0;
     guiDrawButton(w);
     ClipRect r;
-    if (w->state && guiGadgetRect(w, &r)) guiDrawFrame(guiScreen(), GuiColour::Band64, r.left, r.top, r.right, r.bottom);
+    if (w->state && guiGadgetRect(w, &r))
+        guiDrawFrame(guiScreen(), GuiColour::Band64, r.left, r.top, r.right, r.bottom);
 }
 
 // The four slots' icons: a mount's arc of fire pointing its way, lit for
@@ -343,8 +344,8 @@ float guiWepRacks(const Weapon *w) {
 
 float guiWepRounds(const Weapon *w) {
     if (!w) return 0;
-    const float v = (w->flags & WeaponFlag::Beam) ? w->reloadTime
-                                                  : float(w->rounds[0]) + float(w->rounds[1]) * float(w->rounds[2]);
+    const float v =
+        (w->flags & WeaponFlag::Beam) ? w->reloadTime : float(w->rounds[0]) + float(w->rounds[1]) * float(w->rounds[2]);
     return std::max(0.0f, v);
 }
 

@@ -106,8 +106,8 @@ GuiWindow *guiAllocWindow() {
     dunFatalError("Run out of Window Handles");
 }
 
-GuiWindow *guiCreateWindow(uint16_t anchor, GuiWindow *parent, void *userData, GuiUpdateProc update,
-                           GuiDrawProc draw, int16_t x, int16_t y, int16_t w, int16_t h, uint16_t colour) {
+GuiWindow *guiCreateWindow(uint16_t anchor, GuiWindow *parent, void *userData, GuiUpdateProc update, GuiDrawProc draw,
+                           int16_t x, int16_t y, int16_t w, int16_t h, uint16_t colour) {
     GuiWindow *win = guiAllocWindow();
     const int W = ScreenWidth(), H = ScreenHeight();
     if (ResolutionMode != 0) {
@@ -280,8 +280,7 @@ bool guiWindowRect(GuiWindow *window, int *outX, int *outY) {
                 x += pw / 2 + w->x - w->w / 2;
                 y += ph / 2 + w->y - w->h / 2;
                 break;
-            default:
-                break;
+            default: break;
             }
         }
     }
@@ -334,8 +333,8 @@ bool guiIsStationView(const GuiWindow *window) {
 
 void guiRunViewPane(GuiWindow *window, void (*routine)(P3DPane *pane)) {
     if (!window) return;
-    P3DPane pane = {window,       window->rect[0], window->rect[1], window->w,       window->h,
-                    window->userPtr, window->dirty, window->image, window->imageAlt};
+    P3DPane pane = {window,          window->rect[0], window->rect[1], window->w,       window->h,
+                    window->userPtr, window->dirty,   window->image,   window->imageAlt};
     // A second pane running the HUD pass would draw its texts again and
     // step its animations twice in a frame.
     gViewNoHud = guiIsStationView(window) ? 0 : 1;

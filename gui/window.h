@@ -42,20 +42,20 @@ struct GuiWindow {
     float value;       // a gauge's value
     float max;         // a gauge's maximum; a text window's scroll offset in characters
     uint8_t state;
-    uint16_t videoIndex;       // also a meter's last drawn level
-    const uint8_t *visible;    // with GuiFlag::Visibility: shown and hit only while non-zero
-    const uint8_t *lit;  // a button drawn lit while this byte is non-zero (or its state is)
-    uint16_t redraw;           // frames left to draw
-    uint16_t colour;           // low byte: palette index; 0 is the drawer's default
-    uint32_t flags;            // GuiFlag bits
-    uint16_t anchor;           // GuiAnchor
-    GuiWindow *relTarget;      // what a REL window hangs on
-    int16_t x, y, w, h;        // screen pixels after the creation-time adjustment
-    int16_t helpIndex;         // help text shown when activated; -1 none
-    int16_t helpNoteIndex;     // help note of help mode; -1 none
-    int16_t rect[4];           // absolute x0, y0, x1, y1 (inclusive), as last computed
-    int16_t dirty[4];          // a 3D pane's dirty rectangle
-    int16_t marquee;           // pixels a too-wide text line has scrolled
+    uint16_t videoIndex;     // also a meter's last drawn level
+    const uint8_t *visible;  // with GuiFlag::Visibility: shown and hit only while non-zero
+    const uint8_t *lit;      // a button drawn lit while this byte is non-zero (or its state is)
+    uint16_t redraw;         // frames left to draw
+    uint16_t colour;         // low byte: palette index; 0 is the drawer's default
+    uint32_t flags;          // GuiFlag bits
+    uint16_t anchor;         // GuiAnchor
+    GuiWindow *relTarget;    // what a REL window hangs on
+    int16_t x, y, w, h;      // screen pixels after the creation-time adjustment
+    int16_t helpIndex;       // help text shown when activated; -1 none
+    int16_t helpNoteIndex;   // help note of help mode; -1 none
+    int16_t rect[4];         // absolute x0, y0, x1, y1 (inclusive), as last computed
+    int16_t dirty[4];        // a 3D pane's dirty rectangle
+    int16_t marquee;         // pixels a too-wide text line has scrolled
     bool operator==(const GuiWindow &) const = default;
 };
 
@@ -98,18 +98,18 @@ constexpr int kGuiHelpTexts = 512;
 // ---- State -------------------------------------------------------------------
 
 extern GuiWindow gGuiWindows[kGuiWindowCount];
-extern int32_t gGuiAllocCount;           // allocations since the reset (statistics)
+extern int32_t gGuiAllocCount;  // allocations since the reset (statistics)
 extern GuiWindow *gGuiLastCreated;
-extern GuiWindow *gGuiHotWindow;         // under the mouse, or being held
-extern GuiWindow *gGuiRoot;              // the current screen's root window
+extern GuiWindow *gGuiHotWindow;  // under the mouse, or being held
+extern GuiWindow *gGuiRoot;       // the current screen's root window
 extern int32_t gGuiLastMouseX, gGuiLastMouseY;
-extern uint16_t gGuiRedrawReload;        // 1, or 2 when the display flips two buffers
-extern uint8_t gGuiFullRedraw;           // a full redraw is requested
-extern GuiWindow *gGuiUpdating;          // the window whose routine runs
-extern ClipRect gGuiClip;                // that window's rectangle
+extern uint16_t gGuiRedrawReload;         // 1, or 2 when the display flips two buffers
+extern uint8_t gGuiFullRedraw;            // a full redraw is requested
+extern GuiWindow *gGuiUpdating;           // the window whose routine runs
+extern ClipRect gGuiClip;                 // that window's rectangle
 extern const char **const gGuiHelpTexts;  // kGuiHelpTexts entries
-extern int32_t gGuiInterference;         // centiseconds, 0..300
-extern uint8_t gGuiCentreMode;           // CANCEL_RES_ADJ: centre instead of scale
+extern int32_t gGuiInterference;          // centiseconds, 0..300
+extern uint8_t gGuiCentreMode;            // CANCEL_RES_ADJ: centre instead of scale
 // Set while the language's GUI script runs: windows are scaled to the mode.
 extern uint8_t gGuiScriptLoading;
 
@@ -130,8 +130,8 @@ extern uint32_t gGuiClickFrame;
 
 void guiResetWindows();
 GuiWindow *guiAllocWindow();
-GuiWindow *guiCreateWindow(uint16_t anchor, GuiWindow *parent, void *userData, GuiUpdateProc update,
-                           GuiDrawProc draw, int16_t x, int16_t y, int16_t w, int16_t h, uint16_t colour);
+GuiWindow *guiCreateWindow(uint16_t anchor, GuiWindow *parent, void *userData, GuiUpdateProc update, GuiDrawProc draw,
+                           int16_t x, int16_t y, int16_t w, int16_t h, uint16_t colour);
 struct GuiScreen;
 GuiWindow *guiCloneWindow(GuiScreen *screen, GuiWindow *window);
 void guiMarkRedraw();

@@ -15,10 +15,8 @@ namespace {
 void PlayerShipLost() {
     guiWreckDisplay = 1;
     guiStationLock = 1;
-    if (guiEndCinematicMode)
-        guiStartEndCinematic();
-    else
-        guiSetScreen("NAV");
+    if (guiEndCinematicMode) guiStartEndCinematic();
+    else guiSetScreen("NAV");
     guiPlayerLostView = 1;
 }
 

@@ -75,13 +75,13 @@ struct HudState {
     // ---- Lines, texts and the flat views
     // (The view's rectangle, pixelmap, projection scale and the vector font
     // are the presentation's, present/views.h.)
-    uint8_t HudColour = 64;           // overlay lines and texts
-    BitmapFont *HudFont = nullptr;    // "BFont"
+    uint8_t HudColour = 64;         // overlay lines and texts
+    BitmapFont *HudFont = nullptr;  // "BFont"
     // Set: lines go through the own rasteriser; clear ("hardlines"): through
     // the library's pixelmap line.
     uint8_t HudOwnLines = 0xFF;
-    int16_t HudDebugLevel = 0;        // 0..3, the key handler's debug read-out cycle
-    uint8_t HudThrottleDrag = 0;      // the throttle gauge is being dragged
+    int16_t HudDebugLevel = 0;    // 0..3, the key handler's debug read-out cycle
+    uint8_t HudThrottleDrag = 0;  // the throttle gauge is being dragged
     // The 3D system's inverse colour table (65,536 palette indexes by a 5-5-6 key).
     const uint8_t *HudInverseTable = nullptr;
     // The caption that camera routines set each frame, and the object it names;
@@ -143,9 +143,9 @@ struct HudState {
     // panels, the station's real view (shown while the map is closed), and the
     // in-flight overlay with its companion flag.
     uint8_t starMapOpen = 0;
-    uint8_t solarMapOpen = 0;    // the solar panel
-    uint8_t galaxyMapOpen = 0;   // the galaxy panel
-    uint8_t mapRealView = 1;     // "CMDRealV"
+    uint8_t solarMapOpen = 0;   // the solar panel
+    uint8_t galaxyMapOpen = 0;  // the galaxy panel
+    uint8_t mapRealView = 1;    // "CMDRealV"
     uint8_t mapOverlayOpen = 0;
     uint8_t mapOverlayCompanion = 0;
     // While set the map neither opens nor closes.

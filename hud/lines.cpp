@@ -76,8 +76,8 @@ void hudDrawLineIn(vt_pixelmap *pm, int x0, int y0, int x1, int y1, int colour) 
         const ClipRect clip = {(int16_t)pm->base_x, (int16_t)pm->base_y, (int16_t)(pm->base_x + pm->width - 1),
                                (int16_t)(pm->base_y + pm->height - 1)};
         const int dx = pm->base_x + pm->origin_x, dy = pm->base_y + pm->origin_y;
-        DrawLineClipped(Screen(), Clamp32767(x0 + dx), Clamp32767(y0 + dy), Clamp32767(x1 + dx),
-                        Clamp32767(y1 + dy), colour, &clip);
+        DrawLineClipped(Screen(), Clamp32767(x0 + dx), Clamp32767(y0 + dy), Clamp32767(x1 + dx), Clamp32767(y1 + dy),
+                        colour, &clip);
         return;
     }
     VtPixelmapLine(pm, x0, y0, x1, y1, hudPixelColour(colour));

@@ -31,9 +31,7 @@ void RefreshFonts() {
     if (gHud.bitmapFont) gHud.HudFont = static_cast<BitmapFont *>(gHud.bitmapFont->data);
 }
 
-bool LiveShip(const SceneItem *t) {
-    return t && (t->flags & SceneFlag::InUse) && t->sim && t->sim->shipInfo;
-}
+bool LiveShip(const SceneItem *t) { return t && (t->flags & SceneFlag::InUse) && t->sim && t->sim->shipInfo; }
 
 }  // namespace
 

@@ -121,8 +121,8 @@ void NavMapMouseDown(GuiWindow *window);
 // The projection scale of a view width.
 inline double NavMapScale(int left, int right) { return double(right - left) / 1.547005; }
 // Camera-space point c and screen point (relative to the view's centre).
-void NavMapProjectPoint(const NavMapCamera &camera, const Vec3d &p, double scale, Vec3d *c, float *sx,
-                        float *sy, float *depth);
+void NavMapProjectPoint(const NavMapCamera &camera, const Vec3d &p, double scale, Vec3d *c, float *sx, float *sy,
+                        float *depth);
 int NavMapOutcode(float x, float y, int16_t left, int16_t top, int16_t right, int16_t bottom);
 // Cohen-Sutherland in floats; false when nothing is left. The points are cut
 // in place.
@@ -130,8 +130,7 @@ bool NavMapClipLine(float *x0, float *y0, float *x1, float *y1, int16_t left, in
                     int16_t bottom);
 // Cuts a camera-space line at the near plane; false when both ends lie
 // behind it. Screen points are centred.
-bool NavMapClipNear(Vec3d c0, Vec3d c1, float *x0, float *y0, float *x1, float *y1, double scale, float cx,
-                    float cy);
+bool NavMapClipNear(Vec3d c0, Vec3d c1, float *x0, float *y0, float *x1, float *y1, double scale, float cx, float cy);
 // The brightness of segment k of a projected ring (b the ring's).
 float NavMapRingShade(float depth, float nearDepth, float farDepth, float b);
 void NavMapDraw(GuiWindow *window);

@@ -24,7 +24,11 @@ const KindRow kKinds[kMissionLogKinds] = {
     {{"exploded", "a explos\xE9", "explodiert"}, 1},
     {{"docked with", "est amarr\xE9 au", "gedockt mit"}, 1},
     {{"undocked", "est d\xE9samarr\xE9", "abgekoppelt"}, 1},
-    {{"crashed", "s'est \xE9" "cras\xE9", "abgest\xFCrzt"}, 1},
+    {{"crashed",
+      "s'est \xE9"
+      "cras\xE9",
+      "abgest\xFCrzt"},
+     1},
     {{"fired LDSI missile", "a lanc\xE9 un missile LDSI", "hat LDS-Blockier-Rakete"}, 2},
     {{"communicated", "est entr\xE9 en communication", "hat mitgeteilt"}, 2},
     {{"activated LDS", "a activ\xE9 LDS", "hat LDS eingeschaltet"}, 2},
@@ -66,8 +70,7 @@ const char *Browse(int step, uint8_t *colourSet) {
 
 }  // namespace
 
-void MissionLogAdd(SceneItem *subject, SceneItem *object, int kind, const char *subjectName,
-                   const char *objectName) {
+void MissionLogAdd(SceneItem *subject, SceneItem *object, int kind, const char *subjectName, const char *objectName) {
     if (gHud.missionLogOff) return;
     ++gHud.missionLogCalls;
     // An unknown kind has no verb: nothing to record.
@@ -85,8 +88,7 @@ void MissionLogAdd(SceneItem *subject, SceneItem *object, int kind, const char *
     char line[512];
     if (objectName)
         std::snprintf(line, sizeof line, "%i:%02i %s %s %s", minutes, seconds, e.subject, VerbOf(kind), objectName);
-    else
-        std::snprintf(line, sizeof line, "%i:%02i %s %s", minutes, seconds, e.subject, VerbOf(kind));
+    else std::snprintf(line, sizeof line, "%i:%02i %s %s", minutes, seconds, e.subject, VerbOf(kind));
     e.text = Store(line);
     if (e.text) {
         e.colourSet = 1;

@@ -28,8 +28,7 @@ constexpr int kMissionLogKinds = 11;
 
 // An event between two objects (either may be null) with their names. Kinds
 // 3 to 10 are kept only when the player's ship takes part.
-void MissionLogAdd(SceneItem *subject, SceneItem *object, int kind, const char *subjectName,
-                   const char *objectName);
+void MissionLogAdd(SceneItem *subject, SceneItem *object, int kind, const char *subjectName, const char *objectName);
 // A free text at a mission time (dialogue and comms lines); with subtitles on
 // it also goes to the text feed.
 void MissionLogAddText(int32_t time, const char *text);

@@ -165,9 +165,9 @@ int NavMapBuildOrbits(int system, int firstRing) {
 
 namespace {
 const uint8_t kLanePairs[kNavMapLanes][2] = {
-    {13, 16}, {16, 9}, {9, 6},   {6, 1},   {1, 5},   {5, 11},  {12, 19}, {19, 5},  {5, 4},   {4, 18}, {18, 8},
-    {8, 17},  {17, 14}, {14, 8}, {6, 3},   {3, 4},   {4, 20},  {20, 2},  {2, 10},  {10, 22}, {22, 20}, {2, 22},
-    {4, 5},   {1, 4},   {5, 23}, {23, 25}, {25, 18}, {18, 7},  {7, 25},  {4, 24},  {15, 11},
+    {13, 16}, {16, 9},  {9, 6},  {6, 1},   {1, 5},   {5, 11}, {12, 19}, {19, 5}, {5, 4},   {4, 18},  {18, 8},
+    {8, 17},  {17, 14}, {14, 8}, {6, 3},   {3, 4},   {4, 20}, {20, 2},  {2, 10}, {10, 22}, {22, 20}, {2, 22},
+    {4, 5},   {1, 4},   {5, 23}, {23, 25}, {25, 18}, {18, 7}, {7, 25},  {4, 24}, {15, 11},
 };
 constexpr uint32_t kReachable = 0x10;
 constexpr uint32_t kRouteMark = 0x2;
@@ -182,9 +182,7 @@ int NavMapBuildLanes(int missionNumber) {
     }
     for (StarRecord *s : bySystem)
         if (s) s->flags |= kReachable;
-    const struct {
-        int star, mission;
-    } late[] = {{116, 14}, {9, 33}, {84, 20}};
+    const struct { int star, mission; } late[] = {{116, 14}, {9, 33}, {84, 20}};
     for (const auto &l : late)
         if (missionNumber < l.mission && l.star < kStarCount) dunStars[l.star].flags &= ~kReachable;
     NavMapLane &head = gHud.navMap.lanes;

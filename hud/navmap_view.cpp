@@ -314,8 +314,7 @@ bool NavMapClipLine(float *x0, float *y0, float *x1, float *y1, int16_t left, in
     return false;
 }
 
-bool NavMapClipNear(Vec3d c0, Vec3d c1, float *x0, float *y0, float *x1, float *y1, double scale, float cx,
-                    float cy) {
+bool NavMapClipNear(Vec3d c0, Vec3d c1, float *x0, float *y0, float *x1, float *y1, double scale, float cx, float cy) {
     const bool in0 = c0.z >= kNear, in1 = c1.z >= kNear;
     if (!in0 && !in1) return false;
     if (in0 && in1) return true;

@@ -57,9 +57,7 @@ int ForVisibleEdges(const HUD *hud, Draw draw) {
     return drawn;
 }
 
-bool LiveShip(const SceneItem *t) {
-    return t && (t->flags & SceneFlag::InUse) && t->sim && t->sim->shipInfo;
-}
+bool LiveShip(const SceneItem *t) { return t && (t->flags & SceneFlag::InUse) && t->sim && t->sim->shipInfo; }
 
 // Screen position and depth of a camera-space point; the far and near
 // depths are widened by it.

@@ -16,9 +16,7 @@ public:
     // Starts an empty shape (the record's counts are set by Finish).
     explicit HudShape(HUD *hud) : hud_(hud) {}
     // Whether a group of that many points and edges still fits.
-    bool Room(int points, int edges) const {
-        return points_ + points <= kHudPoints && edges_ + edges <= kHudEdges;
-    }
+    bool Room(int points, int edges) const { return points_ + points <= kHudPoints && edges_ + edges <= kHudEdges; }
     // Adds a point at a local position (world = local until placed); its
     // index, or -1 when the record is full.
     int Point(const Vec3 &local);

@@ -282,9 +282,9 @@ void hudInitMountMarkers(HUD *hud, SceneItem *target, uint32_t parameter) {
     if (sim && dunCurrentContact) {
         // A square with a cross through it, a forward stroke and an upward
         // tick: 11 points, 8 edges.
-        static const Vec3 kTemplate[11] = {{-650, -650, 0}, {650, -650, 0},  {650, 650, 0},   {-650, 650, 0},
-                                           {-1000, 0, 0},   {1000, 0, 0},    {0, -1000, 0},   {0, 1000, 0},
-                                           {0, 0, 0},       {0, 0, 5000},    {0, -2000, 0}};
+        static const Vec3 kTemplate[11] = {{-650, -650, 0}, {650, -650, 0}, {650, 650, 0}, {-650, 650, 0},
+                                           {-1000, 0, 0},   {1000, 0, 0},   {0, -1000, 0}, {0, 1000, 0},
+                                           {0, 0, 0},       {0, 0, 5000},   {0, -2000, 0}};
         static const int8_t kEdges[8][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {6, 7}, {8, 9}, {8, 10}};
         const uint8_t colour = uint8_t(hudContactColour(dunCurrentContact->side));
         const float k = std::clamp(sim->radius, 5000.0f, 43500.0f) / 11300;
@@ -438,8 +438,8 @@ void hudDrawOutline(HUD *hud) {
     const float distance = VecLengthApprox({float(a.x - b.x), float(a.y - b.y), float(a.z - b.z)});
     gHud.hudOutlineTooFar = distance >= (hudWeaponZoom() ? 2000000.0f : 500000.0f) ? 0xFF : 0;
     if (gHud.hudOutlineTooFar) return;
-    const uint8_t colour = uint8_t(
-        dunCurrentContact && dunCurrentContact->object == t ? hudContactColour(dunCurrentContact->side) : 97);
+    const uint8_t colour =
+        uint8_t(dunCurrentContact && dunCurrentContact->object == t ? hudContactColour(dunCurrentContact->side) : 97);
     for (int k = 0; k < hud->edgeCount && k < kHudEdges; ++k) hud->edges[k].colour = colour;
     hudDrawDefault(hud);
 }

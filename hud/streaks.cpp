@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr int kHalf = 4;            // 9 x 9 x 9 points
-constexpr float kNearest = 50000;   // points nearer than this in depth are dropped
+constexpr int kHalf = 4;           // 9 x 9 x 9 points
+constexpr float kNearest = 50000;  // points nearer than this in depth are dropped
 constexpr int kBands[4] = {48, 112, 176, 16};
 constexpr int kShades = 20;
 

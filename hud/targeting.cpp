@@ -196,8 +196,7 @@ void DrawContact(const Contact &c) {
     }
     // h. Range and hull.
     const float range = RangeValue(c);
-    const bool target =
-        o->sim->shipInfo && (o == dunWeaponTarget || o == dunNavigationTarget || selected);
+    const bool target = o->sim->shipInfo && (o == dunWeaponTarget || o == dunNavigationTarget || selected);
     if (target || range < 50) {
         char text[32];
         if (range >= 1000) {
@@ -263,7 +262,7 @@ void hudDrawTargeting(HUD *) {
             Vec3 d;
             MatRotateVector(c->sim->matrix, Vec3{kFrame[i][0], kFrame[i][1], 3000.0f}, d);
             gHud.HudSightRecord.points[i] = {float(c->sim->position.x) + d.x, float(c->sim->position.y) + d.y,
-                                        float(c->sim->position.z) + d.z};
+                                             float(c->sim->position.z) + d.z};
         }
     }
     hudSubTargetStep();

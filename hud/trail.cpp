@@ -113,7 +113,8 @@ void hudTrailSample(HUD *hud) {
     if (hud->ring[0] % 6 == 0) {
         for (int k = 0; k < hud->edgeCount; ++k)
             if (hud->edges[k].colour) hud->edges[k].colour = uint8_t(hudBandDarker(hud->edges[k].colour, 1));
-        while (hud->edgeCount > 0 && hud->edges[hud->edgeCount - 1].colour <= hudBandBase(hud->edges[hud->edgeCount - 1].colour))
+        while (hud->edgeCount > 0 &&
+               hud->edges[hud->edgeCount - 1].colour <= hudBandBase(hud->edges[hud->edgeCount - 1].colour))
             --hud->edgeCount;
     }
     hud->flags &= ~HudFlag::DepthCue;

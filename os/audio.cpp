@@ -184,8 +184,7 @@ AudioMode osAudioOpen(bool manual) {
             // destroyed under it.
             static const bool closesAtExit = std::atexit([] { osAudioClose(); }) == 0;
             (void)closesAtExit;
-        }
-        else SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        } else SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     {
         std::lock_guard<std::mutex> hold(gLock);

@@ -9,8 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr int kMixRate = 44100;   // output frames per second, 16-bit stereo
-constexpr int kMixVoices = 96;    // voices alive at once
+constexpr int kMixRate = 44100;  // output frames per second, 16-bit stereo
+constexpr int kMixVoices = 96;   // voices alive at once
 
 enum class AudioMode {
     Device,  // an SDL device pulls mixed audio on its own thread
@@ -37,11 +37,11 @@ int osVoiceCreate(const void *pcm, uint32_t bytes, int channels, int bits, int r
 void osVoiceDestroy(int voice);
 int osVoiceNativeRate(int voice);
 
-void osVoiceSetVolume(int voice, int32_t centibels);   // 0 full .. -10000 silent
+void osVoiceSetVolume(int voice, int32_t centibels);  // 0 full .. -10000 silent
 int32_t osVoiceGetVolume(int voice);
-void osVoiceSetPan(int voice, int32_t pan);             // -10000 left .. 10000 right
+void osVoiceSetPan(int voice, int32_t pan);  // -10000 left .. 10000 right
 int32_t osVoiceGetPan(int voice);
-void osVoiceSetFrequency(int voice, int32_t hz);        // 0: the data's own rate
+void osVoiceSetFrequency(int voice, int32_t hz);  // 0: the data's own rate
 int32_t osVoiceGetFrequency(int voice);
 // Starts playing from the current position.
 void osVoicePlay(int voice, bool loop);

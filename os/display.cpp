@@ -25,7 +25,7 @@ void DropRenderer() {
 bool MakeTexture() {
     Uint32 format = gOs.screen.req.depth == 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_ARGB8888;
     gOs.screen.texture = SDL_CreateTexture(gOs.screen.renderer, format, SDL_TEXTUREACCESS_STREAMING,
-                                        gOs.screen.req.width, gOs.screen.req.height);
+                                           gOs.screen.req.width, gOs.screen.req.height);
     return gOs.screen.texture != nullptr;
 }
 
@@ -57,8 +57,8 @@ bool osDisplayHasWindowManager() {
         using Close = int (*)(void *);
         using Intern = unsigned long (*)(void *, const char *, int);
         using Root = unsigned long (*)(void *);
-        using Property = int (*)(void *, unsigned long, unsigned long, long, long, int, unsigned long,
-                                 unsigned long *, int *, unsigned long *, unsigned long *, unsigned char **);
+        using Property = int (*)(void *, unsigned long, unsigned long, long, long, int, unsigned long, unsigned long *,
+                                 int *, unsigned long *, unsigned long *, unsigned char **);
         using Free = int (*)(void *);
         const auto open = reinterpret_cast<Open>(dlsym(x, "XOpenDisplay"));
         const auto close = reinterpret_cast<Close>(dlsym(x, "XCloseDisplay"));
@@ -77,7 +77,8 @@ bool osDisplayHasWindowManager() {
             int format = 0;
             unsigned char *data = nullptr;
             constexpr unsigned long kWindowType = 33;  // the protocol's WINDOW
-            if (check && property(d, root(d), check, 0, 1, 0, kWindowType, &type, &format, &count, &after, &data) == 0) {
+            if (check &&
+                property(d, root(d), check, 0, 1, 0, kWindowType, &type, &format, &count, &after, &data) == 0) {
                 found = count > 0;
                 if (data) release(data);
             }
@@ -115,8 +116,7 @@ void osDisplayUseWindow(void *sdlWindow) { gOs.screen.sharedWindow = static_cast
 
 OsDisplayResult osDisplayOpen(const OsDisplayRequest &req) {
     osDisplayClose();
-    if (req.width <= 0 || req.height <= 0 || req.width > 8192 || req.height > 8192)
-        return OsDisplayResult::NoWindow;
+    if (req.width <= 0 || req.height <= 0 || req.width > 8192 || req.height > 8192) return OsDisplayResult::NoWindow;
     if (!osVideoStart()) return OsDisplayResult::NoVideo;
     gOs.screen.req = req;
     gOs.screen.headless = osDisplayHeadless();
@@ -135,11 +135,10 @@ OsDisplayResult osDisplayOpen(const OsDisplayRequest &req) {
         SDL_Window *w = gOs.screen.sharedWindow;
         if (!w) {
             w = gOs.screen.ownWindow =
-                req.fullScreen
-                    ? SDL_CreateWindow("MARROWGLEAM", 0, 0, desk.w, desk.h,
-                                       SDL_WINDOW_SHOWN | SDL_WINDOW_BORDERLESS | full)
-                    : SDL_CreateWindow("MARROWGLEAM", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                       req.width, req.height, SDL_WINDOW_SHOWN);
+                req.fullScreen ? SDL_CreateWindow("MARROWGLEAM", 0, 0, desk.w, desk.h,
+                                                  SDL_WINDOW_SHOWN | SDL_WINDOW_BORDERLESS | full)
+                               : SDL_CreateWindow("MARROWGLEAM", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                                  req.width, req.height, SDL_WINDOW_SHOWN);
             if (!w) return req.fullScreen ? OsDisplayResult::NoMode : OsDisplayResult::NoWindow;
         } else if (req.fullScreen) {
             SDL_SetWindowBordered(w, SDL_FALSE);
@@ -200,8 +199,7 @@ bool osDisplayRestore() {
 void osPaletteTo32(const uint8_t *palette, uint32_t table[256]) {
     for (int i = 0; i < 256; i++) {
         const uint8_t *e = palette ? palette + i * 4 : nullptr;
-        table[i] = e ? 0xFF000000u | (uint32_t(e[0]) << 16) | (uint32_t(e[1]) << 8) | e[2]
-                     : 0xFF000000u;
+        table[i] = e ? 0xFF000000u | (uint32_t(e[0]) << 16) | (uint32_t(e[1]) << 8) | e[2] : 0xFF000000u;
     }
 }
 
@@ -240,9 +238,9 @@ __attribute__((target("avx512f"))) inline __m512i Lanes(__m512i a, __m512i b) {
     return _mm512_maskz_shuffle_i32x4(0xFFFF, a, b, Imm);
 }
 
-__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void Convert8To32Vbmi(
-    const uint8_t *src, int srcPitch, uint32_t *dst, int dstPitch, int width, int height,
-    const uint32_t table[256]) {
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void Convert8To32Vbmi(const uint8_t *src, int srcPitch,
+                                                                             uint32_t *dst, int dstPitch, int width,
+                                                                             int height, const uint32_t table[256]) {
     alignas(64) uint8_t planes[4][256];
     for (int i = 0; i < 256; i++)
         for (int k = 0; k < 4; k++) planes[k][i] = uint8_t(table[i] >> (8 * k));
@@ -278,14 +276,13 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void Convert8To32Vbmi(
 }
 
 bool HasVbmi() {
-    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                            __builtin_cpu_supports("avx512vbmi");
+    static const bool has =
+        __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
     return has;
 }
 #else
 bool HasVbmi() { return false; }
 #endif
-
 
 }  // namespace
 
@@ -294,8 +291,8 @@ bool osConvertUseSimd(bool allowed) {
     return allowed && HasVbmi();
 }
 
-void osConvert8To32(const uint8_t *src, int srcPitch, uint32_t *dst, int dstPitch, int width,
-                    int height, const uint32_t table[256]) {
+void osConvert8To32(const uint8_t *src, int srcPitch, uint32_t *dst, int dstPitch, int width, int height,
+                    const uint32_t table[256]) {
 #ifdef RUVO_CONVERT_VBMI
     if (gOs.convertSimdAllowed && width >= 64 && HasVbmi()) {
         Convert8To32Vbmi(src, srcPitch, dst, dstPitch, width, height, table);
@@ -304,8 +301,8 @@ void osConvert8To32(const uint8_t *src, int srcPitch, uint32_t *dst, int dstPitc
 #endif
     for (int y = 0; y < height; y++)
         Convert8To32Row(src + size_t(y) * srcPitch,
-                        reinterpret_cast<uint32_t *>(reinterpret_cast<uint8_t *>(dst) + size_t(y) * dstPitch), 0,
-                        width, table);
+                        reinterpret_cast<uint32_t *>(reinterpret_cast<uint8_t *>(dst) + size_t(y) * dstPitch), 0, width,
+                        table);
 }
 
 void osCopy16(const uint8_t *src, int srcPitch, uint8_t *dst, int dstPitch, int width, int height) {
@@ -352,7 +349,8 @@ void osDisplayPresent(const uint8_t *pixels, int pitch, const uint8_t *palette) 
 }
 
 void osDisplayShowAgain() {
-    if (!gOs.screen.open || gOs.screen.headless || !gOs.screen.renderer || !gOs.screen.texture || !gOs.screen.framed) return;
+    if (!gOs.screen.open || gOs.screen.headless || !gOs.screen.renderer || !gOs.screen.texture || !gOs.screen.framed)
+        return;
     SDL_RenderClear(gOs.screen.renderer);
     SDL_RenderCopy(gOs.screen.renderer, gOs.screen.texture, nullptr, nullptr);
     SDL_RenderPresent(gOs.screen.renderer);

@@ -18,7 +18,7 @@ enum class OsDisplayResult {
 struct OsDisplayRequest {
     int width;
     int height;
-    int depth;             // 8 (through the palette), 16 (RGB565) or 24 (blue, green, red)
+    int depth;  // 8 (through the palette), 16 (RGB565) or 24 (blue, green, red)
     bool fullScreen;
     bool keepDesktopMode;  // full screen without changing the display mode
     bool operator==(const OsDisplayRequest &) const = default;
@@ -74,8 +74,8 @@ bool osDisplayPointer(int *x, int *y);
 
 // Frame conversions, also used by the benchmarks.
 // 8-bit indices -> 0xFFRRGGBB through a 256-entry table.
-void osConvert8To32(const uint8_t *src, int srcPitch, uint32_t *dst, int dstPitch, int width,
-                    int height, const uint32_t table[256]);
+void osConvert8To32(const uint8_t *src, int srcPitch, uint32_t *dst, int dstPitch, int width, int height,
+                    const uint32_t table[256]);
 // Lets the conversion use the processor's vector instructions where it has
 // them (the default) or not, so tests can compare both roads; says whether
 // the vector road is now taken.

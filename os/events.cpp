@@ -45,11 +45,12 @@ uint32_t MouseFlags(uint32_t buttons) {
 uint8_t ControlChar(SDL_Keycode key, Uint16 mod) {
     if ((mod & KMOD_CTRL) && key >= SDLK_a && key <= SDLK_z) return uint8_t(key - SDLK_a + 1);
     switch (key) {
-        case SDLK_RETURN: case SDLK_KP_ENTER: return 13;
-        case SDLK_BACKSPACE: return 8;
-        case SDLK_TAB: return 9;
-        case SDLK_ESCAPE: return 27;
-        default: return 0;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return 13;
+    case SDLK_BACKSPACE: return 8;
+    case SDLK_TAB: return 9;
+    case SDLK_ESCAPE: return 27;
+    default: return 0;
     }
 }
 
@@ -64,95 +65,101 @@ uint32_t NextCodePoint(const unsigned char *&p) {
 // Turns one SDL event into messages at the back of the posted queue.
 void Translate(const SDL_Event &e) {
     switch (e.type) {
-        case SDL_QUIT: gOs.posted.push_back(Blank(OSM_CLOSE)); break;
-        case SDL_WINDOWEVENT: {
-            OsMessage m = Blank(OSM_NONE);
-            switch (e.window.event) {
-                case SDL_WINDOWEVENT_FOCUS_GAINED: m.type = OSM_ACTIVATEAPP; m.wParam = 1; break;
-                case SDL_WINDOWEVENT_FOCUS_LOST: m.type = OSM_ACTIVATEAPP; m.wParam = 0; break;
-                case SDL_WINDOWEVENT_EXPOSED: m.type = OSM_PAINT; break;
-                case SDL_WINDOWEVENT_CLOSE: m.type = OSM_CLOSE; break;
-                default: break;
-            }
-            if (m.type != OSM_NONE) gOs.posted.push_back(m);
+    case SDL_QUIT: gOs.posted.push_back(Blank(OSM_CLOSE)); break;
+    case SDL_WINDOWEVENT: {
+        OsMessage m = Blank(OSM_NONE);
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            m.type = OSM_ACTIVATEAPP;
+            m.wParam = 1;
             break;
-        }
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            bool down = e.type == SDL_KEYDOWN;
-            bool ext = false;
-            uint8_t scan = osScancodeToSet1(e.key.keysym.scancode, &ext);
-            bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
-            bool sys = alt || e.key.keysym.sym == SDLK_F10;
-            OsMessage m = Blank(down ? (sys ? OSM_SYSKEYDOWN : OSM_KEYDOWN) : (sys ? OSM_SYSKEYUP : OSM_KEYUP));
-            m.wParam = (uint32_t)e.key.keysym.sym;
-            m.keyData = uint16_t(scan | (ext ? OS_KD_EXTENDED : 0) | (alt ? OS_KD_ALTDOWN : 0) |
-                                 (down ? (e.key.repeat ? OS_KD_REPEAT : 0) : (OS_KD_REPEAT | OS_KD_UP)));
-            gOs.posted.push_back(m);
-            if (down && !sys) {
-                if (uint8_t c = ControlChar(e.key.keysym.sym, e.key.keysym.mod)) {
-                    PostChar(c);
-                }
-            }
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            m.type = OSM_ACTIVATEAPP;
+            m.wParam = 0;
             break;
+        case SDL_WINDOWEVENT_EXPOSED: m.type = OSM_PAINT; break;
+        case SDL_WINDOWEVENT_CLOSE: m.type = OSM_CLOSE; break;
+        default: break;
         }
-        case SDL_TEXTINPUT: {
-            const unsigned char *p = (const unsigned char *)e.text.text;
-            while (*p) {
-                uint8_t c = osCodePointTo1252(NextCodePoint(p));
-                if (!c) continue;
+        if (m.type != OSM_NONE) gOs.posted.push_back(m);
+        break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        bool down = e.type == SDL_KEYDOWN;
+        bool ext = false;
+        uint8_t scan = osScancodeToSet1(e.key.keysym.scancode, &ext);
+        bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+        bool sys = alt || e.key.keysym.sym == SDLK_F10;
+        OsMessage m = Blank(down ? (sys ? OSM_SYSKEYDOWN : OSM_KEYDOWN) : (sys ? OSM_SYSKEYUP : OSM_KEYUP));
+        m.wParam = (uint32_t)e.key.keysym.sym;
+        m.keyData = uint16_t(scan | (ext ? OS_KD_EXTENDED : 0) | (alt ? OS_KD_ALTDOWN : 0) |
+                             (down ? (e.key.repeat ? OS_KD_REPEAT : 0) : (OS_KD_REPEAT | OS_KD_UP)));
+        gOs.posted.push_back(m);
+        if (down && !sys) {
+            if (uint8_t c = ControlChar(e.key.keysym.sym, e.key.keysym.mod)) {
                 PostChar(c);
             }
-            break;
         }
-        case SDL_MOUSEMOTION: {
-            OsMessage m = Blank(OSM_MOUSEMOVE);
-            m.x = e.motion.x;
-            m.y = e.motion.y;
-            m.wParam = MouseFlags(e.motion.state);
-            gOs.posted.push_back(m);
-            break;
+        break;
+    }
+    case SDL_TEXTINPUT: {
+        const unsigned char *p = (const unsigned char *)e.text.text;
+        while (*p) {
+            uint8_t c = osCodePointTo1252(NextCodePoint(p));
+            if (!c) continue;
+            PostChar(c);
         }
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            bool down = e.type == SDL_MOUSEBUTTONDOWN;
-            // Windows reports the second press of a double click as the
-            // double-click message in place of a press.
-            bool dbl = down && e.button.clicks >= 2 && (e.button.clicks % 2) == 0;
-            uint16_t type = OSM_NONE;
-            switch (e.button.button) {
-                case SDL_BUTTON_LEFT: type = down ? (dbl ? OSM_LBUTTONDBLCLK : OSM_LBUTTONDOWN) : OSM_LBUTTONUP; break;
-                case SDL_BUTTON_RIGHT: type = down ? (dbl ? OSM_RBUTTONDBLCLK : OSM_RBUTTONDOWN) : OSM_RBUTTONUP; break;
-                case SDL_BUTTON_MIDDLE: type = down ? OSM_MBUTTONDOWN : OSM_MBUTTONUP; break;
-                default: break;
-            }
-            if (type == OSM_NONE) break;
-            OsMessage m = Blank(type);
-            m.x = e.button.x;
-            m.y = e.button.y;
-            m.wParam = MouseFlags(SDL_GetMouseState(nullptr, nullptr));
-            gOs.posted.push_back(m);
-            break;
-        }
-        case SDL_MOUSEWHEEL: {
-            int dy = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
-            if (!dy) break;
-            OsMessage m = Blank(OSM_MOUSEWHEEL);
-            m.wParam = (uint32_t)(dy * 120);
-            gOs.posted.push_back(m);
-            break;
-        }
-        case SDL_DROPFILE: {
-            OsMessage m = Blank(OSM_DROPFILES);
-            if (e.drop.file) {
-                std::strncpy(m.path, e.drop.file, sizeof m.path - 1);
-                SDL_free(e.drop.file);
-            }
-            m.dropCount = 1;
-            gOs.posted.push_back(m);
-            break;
-        }
+        break;
+    }
+    case SDL_MOUSEMOTION: {
+        OsMessage m = Blank(OSM_MOUSEMOVE);
+        m.x = e.motion.x;
+        m.y = e.motion.y;
+        m.wParam = MouseFlags(e.motion.state);
+        gOs.posted.push_back(m);
+        break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        // Windows reports the second press of a double click as the
+        // double-click message in place of a press.
+        bool dbl = down && e.button.clicks >= 2 && (e.button.clicks % 2) == 0;
+        uint16_t type = OSM_NONE;
+        switch (e.button.button) {
+        case SDL_BUTTON_LEFT: type = down ? (dbl ? OSM_LBUTTONDBLCLK : OSM_LBUTTONDOWN) : OSM_LBUTTONUP; break;
+        case SDL_BUTTON_RIGHT: type = down ? (dbl ? OSM_RBUTTONDBLCLK : OSM_RBUTTONDOWN) : OSM_RBUTTONUP; break;
+        case SDL_BUTTON_MIDDLE: type = down ? OSM_MBUTTONDOWN : OSM_MBUTTONUP; break;
         default: break;
+        }
+        if (type == OSM_NONE) break;
+        OsMessage m = Blank(type);
+        m.x = e.button.x;
+        m.y = e.button.y;
+        m.wParam = MouseFlags(SDL_GetMouseState(nullptr, nullptr));
+        gOs.posted.push_back(m);
+        break;
+    }
+    case SDL_MOUSEWHEEL: {
+        int dy = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+        if (!dy) break;
+        OsMessage m = Blank(OSM_MOUSEWHEEL);
+        m.wParam = (uint32_t)(dy * 120);
+        gOs.posted.push_back(m);
+        break;
+    }
+    case SDL_DROPFILE: {
+        OsMessage m = Blank(OSM_DROPFILES);
+        if (e.drop.file) {
+            std::strncpy(m.path, e.drop.file, sizeof m.path - 1);
+            SDL_free(e.drop.file);
+        }
+        m.dropCount = 1;
+        gOs.posted.push_back(m);
+        break;
+    }
+    default: break;
     }
 }
 

@@ -5,14 +5,14 @@
 
 enum OsMessageType : uint16_t {
     OSM_NONE = 0,
-    OSM_QUIT,           // wParam: exit code
-    OSM_CLOSE,          // the window was closed: the procedure posts a quit
-    OSM_KEYDOWN,        // wParam: SDL keycode; keyData: see below
+    OSM_QUIT,     // wParam: exit code
+    OSM_CLOSE,    // the window was closed: the procedure posts a quit
+    OSM_KEYDOWN,  // wParam: SDL keycode; keyData: see below
     OSM_KEYUP,
-    OSM_SYSKEYDOWN,     // keys with Alt held, and F10
+    OSM_SYSKEYDOWN,  // keys with Alt held, and F10
     OSM_SYSKEYUP,
-    OSM_CHAR,           // wParam: the Windows-1252 character
-    OSM_MOUSEMOVE,      // x, y in window pixels; wParam: MK_ flags
+    OSM_CHAR,       // wParam: the Windows-1252 character
+    OSM_MOUSEMOVE,  // x, y in window pixels; wParam: MK_ flags
     OSM_LBUTTONDOWN,
     OSM_LBUTTONUP,
     OSM_LBUTTONDBLCLK,  // takes the place of the second press of a double click
@@ -21,11 +21,11 @@ enum OsMessageType : uint16_t {
     OSM_RBUTTONDBLCLK,
     OSM_MBUTTONDOWN,
     OSM_MBUTTONUP,
-    OSM_MOUSEWHEEL,     // wParam: signed notches x 120
-    OSM_ACTIVATEAPP,    // wParam: 1 active, 0 inactive
+    OSM_MOUSEWHEEL,   // wParam: signed notches x 120
+    OSM_ACTIVATEAPP,  // wParam: 1 active, 0 inactive
     OSM_PAINT,
-    OSM_DROPFILES,      // path: the file; dropCount: files in this drop
-    OSM_FILMNOTIFY,     // wParam: the film window's new mode (1 stopped)
+    OSM_DROPFILES,   // path: the file; dropCount: files in this drop
+    OSM_FILMNOTIFY,  // wParam: the film window's new mode (1 stopped)
 };
 
 // Mouse key flags (MK_ bits).

@@ -12,9 +12,9 @@ struct OsFilm;
 struct OsFilmInfo {
     int width;
     int height;
-    int frames;            // frame count from the container; 0 when unknown
-    int64_t frameMicros;   // time from one frame to the next
-    bool paletted;         // frames are 8-bit indices into `palette`
+    int frames;           // frame count from the container; 0 when unknown
+    int64_t frameMicros;  // time from one frame to the next
+    bool paletted;        // frames are 8-bit indices into `palette`
     int audioTracks;
 };
 

@@ -64,7 +64,8 @@ void osFilmWindowClose(OsFilmWindow *fw) {
 
 bool osFilmWindowVisible(const OsFilmWindow *fw) {
     if (fw && !fw->window) return true;
-    return fw && (SDL_GetWindowFlags(fw->window) & SDL_WINDOW_SHOWN) && !(SDL_GetWindowFlags(fw->window) & SDL_WINDOW_HIDDEN);
+    return fw && (SDL_GetWindowFlags(fw->window) & SDL_WINDOW_SHOWN) &&
+           !(SDL_GetWindowFlags(fw->window) & SDL_WINDOW_HIDDEN);
 }
 
 void osFilmWindowShow(OsFilmWindow *fw, const OsFilm *film, int zoomPercent) {

@@ -63,7 +63,8 @@ GlyphFace *osGlyphFaceOpen(const char *faceName, int tenthsOfPoint) {
         return nullptr;
     }
     g->name = g->face->family_name ? g->face->family_name : "";
-    if (g->face->style_name && std::strcmp(g->face->style_name, "Book") != 0) g->name += std::string(" ") + g->face->style_name;
+    if (g->face->style_name && std::strcmp(g->face->style_name, "Book") != 0)
+        g->name += std::string(" ") + g->face->style_name;
     return g;
 }
 

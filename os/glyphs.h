@@ -14,13 +14,13 @@ enum GlyphFormat {
 };
 
 struct GlyphTextMetrics {
-    int height;   // ascent + descent in pixels
+    int height;  // ascent + descent in pixels
     int ascent;
     int descent;
 };
 
 struct GlyphImage {
-    int width;    // pixels per row (no padding)
+    int width;  // pixels per row (no padding)
     int height;
     int originX;  // left bearing of the picture from the pen position
     int originY;  // rows from the baseline up to the picture's top row

@@ -11,21 +11,19 @@
 
 namespace {
 
-bool InitJoystickSubsystem() {
-    return SDL_WasInit(SDL_INIT_JOYSTICK) || SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
-}
+bool InitJoystickSubsystem() { return SDL_WasInit(SDL_INIT_JOYSTICK) || SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0; }
 
 uint32_t HatHundredths(Uint8 hat) {
     switch (hat) {
-        case SDL_HAT_UP: return 0;
-        case SDL_HAT_RIGHTUP: return 4500;
-        case SDL_HAT_RIGHT: return 9000;
-        case SDL_HAT_RIGHTDOWN: return 13500;
-        case SDL_HAT_DOWN: return 18000;
-        case SDL_HAT_LEFTDOWN: return 22500;
-        case SDL_HAT_LEFT: return 27000;
-        case SDL_HAT_LEFTUP: return 31500;
-        default: return kOsPovCentred;
+    case SDL_HAT_UP: return 0;
+    case SDL_HAT_RIGHTUP: return 4500;
+    case SDL_HAT_RIGHT: return 9000;
+    case SDL_HAT_RIGHTDOWN: return 13500;
+    case SDL_HAT_DOWN: return 18000;
+    case SDL_HAT_LEFTDOWN: return 22500;
+    case SDL_HAT_LEFT: return 27000;
+    case SDL_HAT_LEFTUP: return 31500;
+    default: return kOsPovCentred;
     }
 }
 
@@ -88,7 +86,8 @@ bool osVirtualJoystickAttach() {
 
 void osVirtualJoystickSet(const int32_t axes[4], uint32_t buttons, uint8_t hat) {
     if (!gOs.virtualJoystick) return;
-    for (int i = 0; i < 4; ++i) SDL_JoystickSetVirtualAxis(gOs.virtualJoystick, i, Sint16(std::clamp(axes[i], -32768, 32767)));
+    for (int i = 0; i < 4; ++i)
+        SDL_JoystickSetVirtualAxis(gOs.virtualJoystick, i, Sint16(std::clamp(axes[i], -32768, 32767)));
     for (int i = 0; i < 8; ++i) SDL_JoystickSetVirtualButton(gOs.virtualJoystick, i, (buttons >> i) & 1);
     SDL_JoystickSetVirtualHat(gOs.virtualJoystick, 0, hat);
 }
@@ -145,11 +144,11 @@ bool ToSdl(const OsEffect &e, SDL_HapticEffect &out) {
     }
     Uint16 type = 0;
     switch (e.kind) {
-        case OS_EFFECT_SPRING: type = SDL_HAPTIC_SPRING; break;
-        case OS_EFFECT_INERTIA: type = SDL_HAPTIC_INERTIA; break;
-        case OS_EFFECT_DAMPER: type = SDL_HAPTIC_DAMPER; break;
-        case OS_EFFECT_FRICTION: type = SDL_HAPTIC_FRICTION; break;
-        default: return false;
+    case OS_EFFECT_SPRING: type = SDL_HAPTIC_SPRING; break;
+    case OS_EFFECT_INERTIA: type = SDL_HAPTIC_INERTIA; break;
+    case OS_EFFECT_DAMPER: type = SDL_HAPTIC_DAMPER; break;
+    case OS_EFFECT_FRICTION: type = SDL_HAPTIC_FRICTION; break;
+    default: return false;
     }
     SDL_HapticCondition &c = out.condition;
     c.type = type;
@@ -221,8 +220,8 @@ void SdlRelease(int handle) {
 
 }  // namespace
 
-const OsHapticBackend kSdlHaptic = {SdlOpen, SdlClose, SdlAcquire, SdlUnacquire, SdlCreate, SdlUpdate, SdlStart,
-                                    SdlRelease};
+const OsHapticBackend kSdlHaptic = {SdlOpen,   SdlClose,  SdlAcquire, SdlUnacquire,
+                                    SdlCreate, SdlUpdate, SdlStart,   SdlRelease};
 
 void osSetHapticBackend(const OsHapticBackend *backend) { gOs.hapticBackend = backend ? backend : &kSdlHaptic; }
 

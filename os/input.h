@@ -20,15 +20,15 @@ enum : uint32_t {
 inline constexpr uint32_t kOsPovCentred = 0xFFFF;
 
 struct OsJoystickCaps {
-    uint32_t caps;        // OS_JOYCAPS_ bits
-    int32_t min[6];       // X, Y, Z, R, U, V
+    uint32_t caps;   // OS_JOYCAPS_ bits
+    int32_t min[6];  // X, Y, Z, R, U, V
     int32_t max[6];
 };
 
 struct OsJoystickState {
-    int32_t axis[6];      // X, Y, Z, R, U, V, each from min to max
-    uint32_t pov;         // hundredths of a degree clockwise from forward, or kOsPovCentred
-    uint32_t buttons;     // bit n = button n + 1
+    int32_t axis[6];   // X, Y, Z, R, U, V, each from min to max
+    uint32_t pov;      // hundredths of a degree clockwise from forward, or kOsPovCentred
+    uint32_t buttons;  // bit n = button n + 1
 };
 
 int osJoystickCount();
@@ -75,10 +75,10 @@ struct OsCondition {
 // degree (0 forward, 9000 right).
 struct OsEffect {
     int32_t kind;
-    int32_t duration;          // microseconds, kOsInfinite for ever
+    int32_t duration;  // microseconds, kOsInfinite for ever
     int32_t samplePeriod;
-    int32_t gain;              // 0..10000
-    int32_t triggerButton;     // -1 none
+    int32_t gain;           // 0..10000
+    int32_t triggerButton;  // -1 none
     bool axisX, axisY;
     int32_t direction;
     bool hasEnvelope;
@@ -111,8 +111,8 @@ bool osWindowClientSize(void *window, int *width, int *height);
 // ---- relative mouse ------------------------------------------------------------
 
 struct OsRelativeMouse {
-    int32_t dx, dy, dz;   // motion since the last read; dz: wheel notches x 120
-    uint8_t buttons[4];   // 0x80 while pressed (or pressed since the last read): left, right, middle, fourth
+    int32_t dx, dy, dz;  // motion since the last read; dz: wheel notches x 120
+    uint8_t buttons[4];  // 0x80 while pressed (or pressed since the last read): left, right, middle, fourth
     // Set when the device knows where the pointer is on the frame (x, y in
     // frame pixels) rather than how far it moved.
     uint8_t placed;

@@ -12,9 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 const char *osInstanceLockPath(const char *name) {
     static char path[512];

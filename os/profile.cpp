@@ -26,8 +26,7 @@ std::vector<std::string> readLines(const std::string &path, bool *opened) {
     std::vector<std::string> lines;
     FILE *f = std::fopen(path.c_str(), "rb");
     *opened = f != nullptr;
-    if (!f)
-        return lines;
+    if (!f) return lines;
     std::string line;
     int c;
     while ((c = std::fgetc(f)) != EOF) {
@@ -38,18 +37,15 @@ std::vector<std::string> readLines(const std::string &path, bool *opened) {
             line += char(c);
         }
     }
-    if (!line.empty())
-        lines.push_back(line);
+    if (!line.empty()) lines.push_back(line);
     std::fclose(f);
     return lines;
 }
 
 bool writeLines(const std::string &path, const std::vector<std::string> &lines) {
     FILE *f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    for (const std::string &l : lines)
-        std::fprintf(f, "%s\n", l.c_str());
+    if (!f) return false;
+    for (const std::string &l : lines) std::fprintf(f, "%s\n", l.c_str());
     bool ok = std::fclose(f) == 0;
     osFlushPathCache();
     return ok;
@@ -63,16 +59,14 @@ std::string trim(const std::string &s) {
 // "[name]" lines: the section's name, or empty for other lines.
 std::string sectionName(const std::string &line) {
     std::string t = trim(line);
-    if (t.size() < 2 || t.front() != '[' || t.back() != ']')
-        return std::string();
+    if (t.size() < 2 || t.front() != '[' || t.back() != ']') return std::string();
     return trim(t.substr(1, t.size() - 2));
 }
 
-} // namespace
+}  // namespace
 
 size_t osIniSectionRead(const char *file, const char *section, char *buf, size_t size) {
-    if (buf == nullptr || size < 2)
-        return 0;
+    if (buf == nullptr || size < 2) return 0;
     buf[0] = buf[1] = '\0';
     bool opened;
     std::vector<std::string> lines = readLines(iniPath(file), &opened);
@@ -85,8 +79,7 @@ size_t osIniSectionRead(const char *file, const char *section, char *buf, size_t
             continue;
         }
         std::string line = trim(raw);
-        if (!inside || line.empty() || line[0] == ';')
-            continue;
+        if (!inside || line.empty() || line[0] == ';') continue;
         if (n + line.size() + 2 > size) {
             // As much as fits, cut, and the two final zeros. The lines before
             // may already reach the last byte, leaving no room at all.
@@ -99,8 +92,7 @@ size_t osIniSectionRead(const char *file, const char *section, char *buf, size_t
         n += line.size() + 1;
     }
     buf[n] = '\0';
-    if (n + 1 < size)
-        buf[n + 1] = '\0';
+    if (n + 1 < size) buf[n + 1] = '\0';
     return n;
 }
 
@@ -112,24 +104,19 @@ bool osIniSectionWrite(const char *file, const char *section, const char *lines)
     bool inside = false, written = false;
     auto emit = [&] {
         out.push_back(std::string("[") + section + "]");
-        for (const char *p = lines; *p; p += strlen(p) + 1)
-            out.push_back(p);
+        for (const char *p = lines; *p; p += strlen(p) + 1) out.push_back(p);
         written = true;
     };
     for (const std::string &raw : old) {
         std::string name = sectionName(raw);
         if (!name.empty()) {
             inside = strcasecmp(name.c_str(), section) == 0;
-            if (inside && !written)
-                emit();
-            if (inside)
-                continue;
+            if (inside && !written) emit();
+            if (inside) continue;
         }
-        if (!inside)
-            out.push_back(raw);
+        if (!inside) out.push_back(raw);
     }
-    if (!written)
-        emit();
+    if (!written) emit();
     return writeLines(path, out);
 }
 
@@ -139,20 +126,16 @@ bool osRegistryKeyEnum(const char *key, osRegistryValueFn *fn, void *arg) {
     size_t klen = strlen(key);
     bool any = false;
     for (const std::string &line : lines) {
-        if (line.empty() || line[0] == ';' || line[0] == '#')
-            continue;
+        if (line.empty() || line[0] == ';' || line[0] == '#') continue;
         size_t eq = line.find('=');
         std::string path = line.substr(0, eq);
-        if (path.size() <= klen + 1 || strncasecmp(path.c_str(), key, klen) != 0 || path[klen] != '\\')
-            continue;
+        if (path.size() <= klen + 1 || strncasecmp(path.c_str(), key, klen) != 0 || path[klen] != '\\') continue;
         std::string name = path.substr(klen + 1);
         if (name.find('\\') != std::string::npos || name == "@")
-            continue; // a value of a subkey, or the key's default value
+            continue;  // a value of a subkey, or the key's default value
         any = true;
-        if (eq == std::string::npos)
-            fn(name.c_str(), nullptr, arg);
-        else
-            fn(name.c_str(), line.c_str() + eq + 1, arg);
+        if (eq == std::string::npos) fn(name.c_str(), nullptr, arg);
+        else fn(name.c_str(), line.c_str() + eq + 1, arg);
     }
     return any;
 }
@@ -172,8 +155,7 @@ bool osRegistryKeyWrite(const char *key, const char *name, const char *data) {
             break;
         }
     }
-    if (!replaced)
-        lines.push_back(line);
+    if (!replaced) lines.push_back(line);
     bool ok = writeLines(path, lines);
     osRegistryFlush();
     return ok;

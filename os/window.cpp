@@ -46,8 +46,8 @@ bool osCreateMainWindow(const char *title, OsWindowStyle style, int width, int h
         width = desk.w;
         height = desk.h;
     }
-    gOs.window = SDL_CreateWindow(title ? title : "", at, at,
-                               width > 0 ? width : 640, height > 0 ? height : 480, flags);
+    gOs.window =
+        SDL_CreateWindow(title ? title : "", at, at, width > 0 ? width : 640, height > 0 ? height : 480, flags);
     if (!gOs.window) return false;
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
     SDL_StartTextInput();

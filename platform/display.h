@@ -11,9 +11,9 @@
 #include "RES/surface.h"
 
 struct DisplayMode {
-    uint16_t width;      // 640 at start-up
-    uint16_t height;     // 480 at start-up
-    uint16_t pixelBits;  // the drivers take the depth from PixelDepth itself
+    uint16_t width;                      // 640 at start-up
+    uint16_t height;                     // 480 at start-up
+    uint16_t pixelBits;                  // the drivers take the depth from PixelDepth itself
     void (*present)(DisplayMode *mode);  // set by Open (full-screen and window drivers)
     Surface *screen;                     // set by Open to ScreenSurface
 };
@@ -39,8 +39,8 @@ enum class VideoBackendKind : uint8_t { FullScreen, Window, Card };
 
 // ---- Shared state ---------------------------------------------------------
 
-extern Surface ScreenSurface;          // the one screen surface
-extern DisplayMode TheDisplayMode;     // the one display mode record
+extern Surface ScreenSurface;                       // the one screen surface
+extern DisplayMode TheDisplayMode;                  // the one display mode record
 inline DisplayMode &gDisplayMode = TheDisplayMode;  // the shell's name for it
 extern const DisplayDriver *CurrentDisplayDriver;
 extern VideoBackendKind CurrentVideoBackend;

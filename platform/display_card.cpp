@@ -46,10 +46,10 @@ struct Card {
     bool libraryBegun = false;
     bool backLocked = false;
     bool depthLocked = false;
-    bool splashSaved = false;        // the value before the first Open is kept
-    bool hadSplash = false;          // FX_GLIDE_NO_SPLASH had a value then
+    bool splashSaved = false;  // the value before the first Open is kept
+    bool hadSplash = false;    // FX_GLIDE_NO_SPLASH had a value then
     std::string oldSplash;
-    int pointerRecord = 0;           // the record of the buffer being finished
+    int pointerRecord = 0;  // the record of the buffer being finished
     std::vector<uint8_t> underPointer;
 } gCard;
 
@@ -163,10 +163,9 @@ bool Display3dOpen(DisplayMode *mode) {
 
     gCard.libraryBegun = VtBeginAll() == VT_E_OK;
     vt_pixelmap *screen = nullptr;
-    vt_error r = VtDevBeginVar(&screen, "3DFX_WIN", VTT_WINDOW_HANDLE_H, osMainWindowHandle(),
-                               VTT_WINDOW_FULLSCREEN_B, 1, VTT_WIDTH_I32, int(mode->width), VTT_HEIGHT_I32,
-                               int(mode->height), VTT_PIXEL_BITS_I32, int(PixelDepth), VTT_PIXEL_TYPE_U8,
-                               int(VT_PMT_RGB_565), VTT_END);
+    vt_error r = VtDevBeginVar(&screen, "3DFX_WIN", VTT_WINDOW_HANDLE_H, osMainWindowHandle(), VTT_WINDOW_FULLSCREEN_B,
+                               1, VTT_WIDTH_I32, int(mode->width), VTT_HEIGHT_I32, int(mode->height),
+                               VTT_PIXEL_BITS_I32, int(PixelDepth), VTT_PIXEL_TYPE_U8, int(VT_PMT_RGB_565), VTT_END);
     if (r == VT_E_OK && screen) {
         gCard.screen = screen;
         VtZbBegin(screen->type, VT_PMT_DEPTH_16);
@@ -290,6 +289,6 @@ void Display3dSetPalette(PaletteEntries entries) {
 void Display3dLoadPalette(PaletteEntries entries) { Display3dSetPalette(entries); }
 
 const DisplayDriver Display3dDriver = {
-    Display3dOpen,       Display3dClose, NothingFrame,   Display3dPresent,     Display3dBeginFrame,
-    NothingVoid,         NothingPalette, Display3dSetPalette, Display3dLoadPalette,
+    Display3dOpen, Display3dClose, NothingFrame,        Display3dPresent,     Display3dBeginFrame,
+    NothingVoid,   NothingPalette, Display3dSetPalette, Display3dLoadPalette,
 };

@@ -17,13 +17,13 @@ namespace {
 
 struct FullScreen {
     bool open = false;
-    bool flipChain = false;       // "nosysbuf": two buffers swapped at present
+    bool flipChain = false;  // "nosysbuf": two buffers swapped at present
     std::vector<uint8_t> buffer[2];
-    int drawing = 0;              // the buffer the game draws into
+    int drawing = 0;  // the buffer the game draws into
     int pitch = 0;
-    bool hasPalette = false;      // a palette object exists
-    uint8_t palette[1024] = {};   // the shown (gamma-corrected) entries
-    bool suspended = false;       // closed by Suspend; Resume opens again
+    bool hasPalette = false;     // a palette object exists
+    uint8_t palette[1024] = {};  // the shown (gamma-corrected) entries
+    bool suspended = false;      // closed by Suspend; Resume opens again
     DisplayMode suspendedMode{};
 } gFull;
 
@@ -59,20 +59,11 @@ bool DisplayDDrawOpen(DisplayMode *mode) {
     }
     OsDisplayRequest req{mode->width, mode->height, depth, true, optSlave != 0};
     switch (osDisplayOpen(req)) {
-    case OsDisplayResult::Ok:
-        break;
-    case OsDisplayResult::NoVideo:
-        dunDebugPrint("DirectDrawCreate FAILED");
-        return false;
-    case OsDisplayResult::NoWindow:
-        dunDebugPrint("SetExclusiveModeOwner FAILED");
-        return false;
-    case OsDisplayResult::NoMode:
-        dunDebugPrint("ModeSet FAILED");
-        return false;
-    case OsDisplayResult::NoRenderer:
-        osMessageBox("MARROWGLEAM", "CreateSurface FAILED");
-        return false;
+    case OsDisplayResult::Ok: break;
+    case OsDisplayResult::NoVideo: dunDebugPrint("DirectDrawCreate FAILED"); return false;
+    case OsDisplayResult::NoWindow: dunDebugPrint("SetExclusiveModeOwner FAILED"); return false;
+    case OsDisplayResult::NoMode: dunDebugPrint("ModeSet FAILED"); return false;
+    case OsDisplayResult::NoRenderer: osMessageBox("MARROWGLEAM", "CreateSurface FAILED"); return false;
     }
     gFull.flipChain = !optSysBuf;
     // With the system buffer the game never draws into video memory.
@@ -80,10 +71,8 @@ bool DisplayDDrawOpen(DisplayMode *mode) {
     gFull.pitch = mode->width * (depth / 8);
     size_t bytes = size_t(gFull.pitch) * mode->height;
     gFull.buffer[0].assign(bytes, 0);
-    if (gFull.flipChain)
-        gFull.buffer[1].assign(bytes, 0);
-    else
-        gFull.buffer[1].clear();
+    if (gFull.flipChain) gFull.buffer[1].assign(bytes, 0);
+    else gFull.buffer[1].clear();
     gFull.drawing = 0;
     gFull.open = true;
     gFull.suspended = false;
@@ -182,10 +171,15 @@ void DisplayDDrawResume() {
 }
 
 const DisplayDriver DDrawDriver = {
-    DisplayDDrawOpen,       DisplayDDrawClose,  NoFrame,
+    DisplayDDrawOpen,
+    DisplayDDrawClose,
+    NoFrame,
     [](DisplayMode *mode) {
         if (mode && mode->present) mode->present(mode);
     },
-    DisplayDDrawBeginFrame, NoOp,               DisplayDDrawSetPaletteHandle,
-    DisplayDDrawSetPalette, DisplayDDrawLoadPalette,
+    DisplayDDrawBeginFrame,
+    NoOp,
+    DisplayDDrawSetPaletteHandle,
+    DisplayDDrawSetPalette,
+    DisplayDDrawLoadPalette,
 };

@@ -78,7 +78,8 @@ void VideoWindowNext() {
         bool opened;
         bool plausible = FilmFilePlausible(host.c_str(), &opened);
         gFilm = plausible ? osFilmOpen(host.c_str(), true) : nullptr;
-        if (opened && !gFilm) RefuseGameFile(gList[gIndex], plausible ? "no film the decoders can read" : kImplausibleFilm);
+        if (opened && !gFilm)
+            RefuseGameFile(gList[gIndex], plausible ? "no film the decoders can read" : kImplausibleFilm);
         gDue = osFilmTimeMicros();
         gNoticeSent = false;
         gFilmName = gList[gIndex];
@@ -118,8 +119,9 @@ void VideoWindowStep() {
         return;
     }
     const OsFilmInfo *info = osFilmGetInfo(gFilm);
-    int zoom = optDemo ? 0 : VideoWindowZoom(TheDisplayMode.width ? TheDisplayMode.width : 640,
-                                             TheDisplayMode.height ? TheDisplayMode.height : 480);
+    int zoom = optDemo ? 0
+                       : VideoWindowZoom(TheDisplayMode.width ? TheDisplayMode.width : 640,
+                                         TheDisplayMode.height ? TheDisplayMode.height : 480);
     osFilmWindowShow(Window(), gFilm, zoom);
     gDue += info->frameMicros;
     if (gDue < now - 500000) gDue = now;

@@ -86,7 +86,9 @@ inline void RenderSceneToView(int view) {
 inline void IntroEnded() {
     if (gPlatformHooks.introEnded) gPlatformHooks.introEnded();
 }
-inline const Surface *PointerSprite() { return gPlatformHooks.pointerSprite ? gPlatformHooks.pointerSprite() : nullptr; }
+inline const Surface *PointerSprite() {
+    return gPlatformHooks.pointerSprite ? gPlatformHooks.pointerSprite() : nullptr;
+}
 inline bool StationClip(ClipRect *clip) { return gPlatformHooks.stationClip && gPlatformHooks.stationClip(clip); }
 inline void Shutdown3d() {
     if (gPlatformHooks.shutdown3d) gPlatformHooks.shutdown3d();

@@ -78,7 +78,8 @@ void ReadJoystick() {
     v[JOY_POV] = -1;
     v[JOY_X] = (s.axis[JP_X] - JoyCentre[JP_X]) / JoyDivisor[JP_X];
     v[JOY_Y] = (s.axis[JP_Y] - JoyCentre[JP_Y]) / JoyDivisor[JP_Y];
-    if ((JoyCaps & OS_JOYCAPS_HASR) && !optNoRudder) v[JOY_RUDDER] = (s.axis[JP_R] - JoyCentre[JP_R]) / JoyDivisor[JP_R];
+    if ((JoyCaps & OS_JOYCAPS_HASR) && !optNoRudder)
+        v[JOY_RUDDER] = (s.axis[JP_R] - JoyCentre[JP_R]) / JoyDivisor[JP_R];
     if (JoyThrottleFromZRange) {
         // The divisor was guarded against a stick reporting equal Z limits.
         v[JOY_THROTTLE] = static_cast<int32_t>(static_cast<int64_t>(gZMax - s.axis[JP_Z]) *

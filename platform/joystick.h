@@ -39,8 +39,8 @@ inline constexpr int32_t FF_E_INVALIDARG = static_cast<int32_t>(0x80070057);
 inline constexpr int32_t FF_E_NOTFOUND = static_cast<int32_t>(0x80040154);
 inline constexpr int32_t FF_E_FAIL = static_cast<int32_t>(0x80004005);
 
-extern uint8_t ffEnabled;   // the force-feedback switch, on at start
-extern uint8_t ffOn;        // a force-feedback device is open and its spring made
+extern uint8_t ffEnabled;  // the force-feedback switch, on at start
+extern uint8_t ffOn;       // a force-feedback device is open and its spring made
 extern int32_t ffLastResult;
 
 // Effect handles; -1 when none.

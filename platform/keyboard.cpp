@@ -100,9 +100,7 @@ void OnCharMessage(void *, uint8_t character) {
     gCharSlot = -1;
 }
 
-void OnMouseMove(void *window, int32_t x, int32_t y, uint32_t keyFlags) {
-    TakeWindowMouse(x, y, keyFlags, window);
-}
+void OnMouseMove(void *window, int32_t x, int32_t y, uint32_t keyFlags) { TakeWindowMouse(x, y, keyFlags, window); }
 
 void OnLeftButtonDown(void *window, int32_t x, int32_t y, uint32_t keyFlags) {
     if (!TakeWindowMouse(x, y, keyFlags, window)) return;

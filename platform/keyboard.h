@@ -55,14 +55,14 @@ bool MouseScreenSize(int *width, int *height);
 struct MouseState {
     int32_t x, y;
     int16_t x16, y16;
-    uint32_t keyFlags;      // MK_ bits; with the relative mouse bit 0 left, bit 1 right
-    int32_t events;         // mouse messages taken
-    int32_t leftDowns;      // with the relative mouse: 1 only on the frame the left button went down
-    int32_t leftUps;        // likewise for its release
-    int32_t rightHeld;      // presses less releases, never below 0
+    uint32_t keyFlags;  // MK_ bits; with the relative mouse bit 0 left, bit 1 right
+    int32_t events;     // mouse messages taken
+    int32_t leftDowns;  // with the relative mouse: 1 only on the frame the left button went down
+    int32_t leftUps;    // likewise for its release
+    int32_t rightHeld;  // presses less releases, never below 0
     int32_t rightUps;
     int32_t rightPressX, rightPressY;
-    int32_t wheel;          // the relative mouse's wheel position
+    int32_t wheel;  // the relative mouse's wheel position
 };
 extern MouseState gMouse;
 void MouseStateReset();

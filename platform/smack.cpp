@@ -51,7 +51,7 @@ static bool Reach(Smack *smk, int n) {
 namespace {
 
 constexpr size_t kSmackFrameTable = 104;  // the frame sizes start here
-constexpr uint32_t kSmackRingFrame = 1;  // flags: one more frame, the ring frame
+constexpr uint32_t kSmackRingFrame = 1;   // flags: one more frame, the ring frame
 
 // The frames the tables list (with the ring frame); false when the head is
 // not a Smacker header.
@@ -159,8 +159,7 @@ int SmackWait(Smack *smk) {
     return gClock() >= smk->dueAt ? 0 : 1;
 }
 
-void SmackToBuffer(Smack *smk, int32_t left, int32_t top, int32_t pitch, int32_t height, void *pixels,
-                   uint32_t flags) {
+void SmackToBuffer(Smack *smk, int32_t left, int32_t top, int32_t pitch, int32_t height, void *pixels, uint32_t flags) {
     if (!smk) return;
     smk->target = static_cast<uint8_t *>(pixels);
     smk->targetLeft = left;

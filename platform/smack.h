@@ -14,19 +14,19 @@ struct Smack {
     uint32_t Width;
     uint32_t Height;
     uint32_t Frames;
-    uint32_t NewPalette;     // the current frame brings a palette
-    uint8_t Palette[768];    // red, green, blue
-    uint32_t FrameNum;       // the current frame, from 0
-    void *extra;             // the caller's spare field
+    uint32_t NewPalette;   // the current frame brings a palette
+    uint8_t Palette[768];  // red, green, blue
+    uint32_t FrameNum;     // the current frame, from 0
+    void *extra;           // the caller's spare field
 
     OsFilm *film;
-    int decodedFrame;        // frame held by the film layer, -1 none
+    int decodedFrame;  // frame held by the film layer, -1 none
     int64_t frameMicros;
-    int64_t dueAt;           // clock time the current frame falls due
-    bool shownOnce;          // a frame has been done since the open or a jump
-    bool broken;             // a frame did not decode: the film cannot go on
-    bool soundTold;          // its damaged sound has been named in the log
-    char name[128];          // the game path it was opened by
+    int64_t dueAt;   // clock time the current frame falls due
+    bool shownOnce;  // a frame has been done since the open or a jump
+    bool broken;     // a frame did not decode: the film cannot go on
+    bool soundTold;  // its damaged sound has been named in the log
+    char name[128];  // the game path it was opened by
     // Where SmackDoFrame writes.
     uint8_t *target;
     int32_t targetLeft, targetTop, targetPitch, targetHeight;
@@ -64,8 +64,7 @@ int SmackWait(Smack *smk);
 // Where the decoded frames go: at (`left`, `top`) of a buffer of `height`
 // rows of `pitch` bytes; with kSmackBufferRgb565 as 16-bit pixels. What falls
 // outside the buffer is left out.
-void SmackToBuffer(Smack *smk, int32_t left, int32_t top, int32_t pitch, int32_t height, void *pixels,
-                   uint32_t flags);
+void SmackToBuffer(Smack *smk, int32_t left, int32_t top, int32_t pitch, int32_t height, void *pixels, uint32_t flags);
 void SmackDoFrame(Smack *smk);
 void SmackNextFrame(Smack *smk);
 void SmackGoto(Smack *smk, uint32_t frame);

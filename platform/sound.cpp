@@ -5,27 +5,25 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "RES/util.h"
 #include "core/log.h"
 #include "core/options.h"
 #include "os/audio.h"
 #include "platform/wave.h"
-#include "RES/util.h"
 
 SoundSlot SoundSlots[kSoundSlots] = {
-    {"10", 1},        {"11", 0},        {"32", 1},          {"27", 0},          {"31", 0},
-    {"33", 1},        {"13", 1},        {"14", 1},          {"15", 1},          {"16", 0},
-    {"17", 1},        {"1", 1},         {"2", 1},           {"3", 1},           {"4", 1},
-    {"5", 1},         {"6", 1},         {"7", 1},           {"8", 1},           {"9", 1},
-    {"12a", 1},       {"12b", 0},       {"18", 0},          {"19a", 0},         {"19b", 0},
-    {"20", 0},        {"21", 0},        {"22", 0},          {"23", 1},          {"24", 0},
-    {"25", 0},        {"26", 1},        {"28", 0},          {"29", 1},          {"30", 0},
-    {"34", 0},        {"35", 0},        {"36", 0},          {"37", 0},          {"38", 0},
-    {"39", 0},        {"40", 0},        {"41", 0},          {"42", 0},          {"43", 0},
-    {"ShellSnd", 0},  {"Frag", 0},      {"Chatter1", 1},    {"Chatter2", 1},    {"Chatter3", 1},
-    {"Chatter4", 1},  {"Chatter5", 1},  {"Chatter6", 1},    {"Chatter7", 1},    {"Chatter8", 1},
-    {"Chatter9", 1},  {"Chatter10", 1}, {"defaultbeep", 1}, {"littlebeep", 1},  {"NormalBeep", 1},
-    {"OldBeeps", 1},  {"RadioCutoff", 1}, {"SuperSheild", 1}, {"Gatling", 1},   {"ZoomIn", 1},
-    {"ZoomOut", 1},   {"Proximity", 1}, {"SniperGun", 1},   {"None", 0},        {"None", 0},
+    {"10", 1},        {"11", 0},          {"32", 1},          {"27", 0},          {"31", 0},         {"33", 1},
+    {"13", 1},        {"14", 1},          {"15", 1},          {"16", 0},          {"17", 1},         {"1", 1},
+    {"2", 1},         {"3", 1},           {"4", 1},           {"5", 1},           {"6", 1},          {"7", 1},
+    {"8", 1},         {"9", 1},           {"12a", 1},         {"12b", 0},         {"18", 0},         {"19a", 0},
+    {"19b", 0},       {"20", 0},          {"21", 0},          {"22", 0},          {"23", 1},         {"24", 0},
+    {"25", 0},        {"26", 1},          {"28", 0},          {"29", 1},          {"30", 0},         {"34", 0},
+    {"35", 0},        {"36", 0},          {"37", 0},          {"38", 0},          {"39", 0},         {"40", 0},
+    {"41", 0},        {"42", 0},          {"43", 0},          {"ShellSnd", 0},    {"Frag", 0},       {"Chatter1", 1},
+    {"Chatter2", 1},  {"Chatter3", 1},    {"Chatter4", 1},    {"Chatter5", 1},    {"Chatter6", 1},   {"Chatter7", 1},
+    {"Chatter8", 1},  {"Chatter9", 1},    {"Chatter10", 1},   {"defaultbeep", 1}, {"littlebeep", 1}, {"NormalBeep", 1},
+    {"OldBeeps", 1},  {"RadioCutoff", 1}, {"SuperSheild", 1}, {"Gatling", 1},     {"ZoomIn", 1},     {"ZoomOut", 1},
+    {"Proximity", 1}, {"SniperGun", 1},   {"None", 0},        {"None", 0},
 };
 SoundSlot SpeechSlot;
 SoundSlot *SoundListHead = nullptr;
@@ -34,7 +32,6 @@ uint8_t SoundEnabled = 0xFF;
 float MasterVolume = 100.0f;
 float DialogueBalance = 0.0f;
 uint8_t SoundInitDone = 0;
-
 
 int32_t SoundScaledVolume(int32_t volume) {
     return int32_t(double(volume + 10000) * (100.0 + MasterVolume) / 200.0) - 10000;
@@ -117,8 +114,8 @@ uint32_t SoundCreateBuffer(SoundSlot *slot, const char *path) {
             voice = osVoiceCreate(copy, bytes, fmt->channels, fmt->bitsPerSample, int(fmt->samplesPerSec));
         std::free(copy);
     }
-    const uint32_t bytesPerSecond = fmt->avgBytesPerSec ? fmt->avgBytesPerSec
-                                                        : fmt->samplesPerSec * fmt->channels * (fmt->bitsPerSample / 8u);
+    const uint32_t bytesPerSecond =
+        fmt->avgBytesPerSec ? fmt->avgBytesPerSec : fmt->samplesPerSec * fmt->channels * (fmt->bitsPerSample / 8u);
     WaveFree(slot->waveData);
     WaveFree(slot->format);
     slot->waveData = nullptr;
@@ -338,8 +335,8 @@ int32_t SoundDurationCs(const SoundSlot *slot) {
 
 SoundSlot *SoundGetSlot(int index) { return index >= 0 && index < kSoundSlots ? &SoundSlots[index] : nullptr; }
 
-double SoundPlacePosition(const SoundPlace *source, const SoundPlace *camera, int32_t playerSystem,
-                          int32_t *volume, int32_t *pan, Vec3 *direction) {
+double SoundPlacePosition(const SoundPlace *source, const SoundPlace *camera, int32_t playerSystem, int32_t *volume,
+                          int32_t *pan, Vec3 *direction) {
     if (!source || !camera) return 0.0;
     Vec3 rel{float(source->position.x - camera->position.x), float(source->position.y - camera->position.y),
              float(source->position.z - camera->position.z)};

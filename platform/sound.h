@@ -9,18 +9,18 @@
 struct WaveFormat;
 
 struct SoundSlot {
-    const char *name = nullptr;  // "vek\resource\sounds\<name>.wav"; null = no file
-    uint32_t keep = 0;     // low byte 1: loaded at start-up into a static buffer
-    SoundSlot *next = nullptr;  // list of loaded slots
-    uint8_t *waveData = nullptr;  // only while loading
-    uint32_t size = 0;     // bytes of sample data
+    const char *name = nullptr;    // "vek\resource\sounds\<name>.wav"; null = no file
+    uint32_t keep = 0;             // low byte 1: loaded at start-up into a static buffer
+    SoundSlot *next = nullptr;     // list of loaded slots
+    uint8_t *waveData = nullptr;   // only while loading
+    uint32_t size = 0;             // bytes of sample data
     WaveFormat *format = nullptr;  // only while loading
-    int32_t buffer = 0;    // the mixer voice; 0 = not loaded
+    int32_t buffer = 0;            // the mixer voice; 0 = not loaded
     uint32_t spare[2] = {0, 0};
-    int32_t baseFrequency = 0; // the voice's own rate in Hz
-    int32_t volume = 0;        // hundredths of a decibel, as last asked
-    int32_t frequency = 0;     // Hz, 0 = the file's own rate, as last asked
-    int32_t pan = 0;           // -10000 .. 10000, as last asked
+    int32_t baseFrequency = 0;  // the voice's own rate in Hz
+    int32_t volume = 0;         // hundredths of a decibel, as last asked
+    int32_t frequency = 0;      // Hz, 0 = the file's own rate, as last asked
+    int32_t pan = 0;            // -10000 .. 10000, as last asked
     uint8_t loop = 0;
     uint8_t playing = 0;
     uint8_t paused = 0;
@@ -86,7 +86,7 @@ struct SoundPlace {
     Mat4 orientation;
     int32_t starSystem;
 };
-double SoundPlacePosition(const SoundPlace *source, const SoundPlace *camera, int32_t playerSystem,
-                          int32_t *volume, int32_t *pan, Vec3 *direction);
+double SoundPlacePosition(const SoundPlace *source, const SoundPlace *camera, int32_t playerSystem, int32_t *volume,
+                          int32_t *pan, Vec3 *direction);
 void SoundPlaceParams(const SoundPlace *source, const SoundPlace *camera, int32_t playerSystem, bool sourceIsCamera,
                       int32_t *frequency, float scale);

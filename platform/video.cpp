@@ -55,32 +55,31 @@ struct Backend {
 
 }  // namespace
 
-const VideoBackend VideoGdiBackend = {Backend<Kind::Gdi>::Open,   Backend<Kind::Gdi>::DoStep,
-                                      Backend<Kind::Gdi>::OpenWin, Backend<Kind::Gdi>::ToRect,
-                                      Backend<Kind::Gdi>::DoStop, Backend<Kind::Gdi>::DoClose,
-                                      Backend<Kind::Gdi>::Modal,  Backend<Kind::Gdi>::Palette};
-const VideoBackend VideoDDrawBackend = {Backend<Kind::DDraw>::Open,   Backend<Kind::DDraw>::DoStep,
+const VideoBackend VideoGdiBackend = {
+    Backend<Kind::Gdi>::Open,   Backend<Kind::Gdi>::DoStep,  Backend<Kind::Gdi>::OpenWin, Backend<Kind::Gdi>::ToRect,
+    Backend<Kind::Gdi>::DoStop, Backend<Kind::Gdi>::DoClose, Backend<Kind::Gdi>::Modal,   Backend<Kind::Gdi>::Palette};
+const VideoBackend VideoDDrawBackend = {Backend<Kind::DDraw>::Open,    Backend<Kind::DDraw>::DoStep,
                                         Backend<Kind::DDraw>::OpenWin, Backend<Kind::DDraw>::ToRect,
-                                        Backend<Kind::DDraw>::DoStop, Backend<Kind::DDraw>::DoClose,
-                                        Backend<Kind::DDraw>::Modal,  Backend<Kind::DDraw>::Palette};
-const VideoBackend Video3dBackend = {Backend<Kind::Card>::Open,   Backend<Kind::Card>::DoStep,
+                                        Backend<Kind::DDraw>::DoStop,  Backend<Kind::DDraw>::DoClose,
+                                        Backend<Kind::DDraw>::Modal,   Backend<Kind::DDraw>::Palette};
+const VideoBackend Video3dBackend = {Backend<Kind::Card>::Open,    Backend<Kind::Card>::DoStep,
                                      Backend<Kind::Card>::OpenWin, Backend<Kind::Card>::ToRect,
-                                     Backend<Kind::Card>::DoStop, Backend<Kind::Card>::DoClose,
-                                     Backend<Kind::Card>::Modal,  Backend<Kind::Card>::Palette};
+                                     Backend<Kind::Card>::DoStop,  Backend<Kind::Card>::DoClose,
+                                     Backend<Kind::Card>::Modal,   Backend<Kind::Card>::Palette};
 
 const VideoBackend *CurrentVideo() {
     switch (CurrentVideoBackend) {
-        case VideoBackendKind::Window: return &VideoGdiBackend;
-        case VideoBackendKind::Card: return &Video3dBackend;
-        case VideoBackendKind::FullScreen: break;
+    case VideoBackendKind::Window: return &VideoGdiBackend;
+    case VideoBackendKind::Card: return &Video3dBackend;
+    case VideoBackendKind::FullScreen: break;
     }
     return &VideoDDrawBackend;
 }
 
 VideoStateView VideoState() {
     using film::gVideo;
-    return {gVideo.full, gVideo.started, gVideo.firstFrame, gVideo.doubled, gVideo.held,
-            gVideo.startFrame, gVideo.stopFrame, gVideo.name};
+    return {gVideo.full, gVideo.started,    gVideo.firstFrame, gVideo.doubled,
+            gVideo.held, gVideo.startFrame, gVideo.stopFrame,  gVideo.name};
 }
 
 // ---- Front operations ---------------------------------------------------------
@@ -127,14 +126,12 @@ bool StepPlayingVideo() {
     return CurrentVideo()->step();
 }
 
-bool VideoOpenInWindow(Smack **holder, const char *name, int16_t start, int16_t stop, uint8_t keyed,
-                       int32_t spare) {
+bool VideoOpenInWindow(Smack **holder, const char *name, int16_t start, int16_t stop, uint8_t keyed, int32_t spare) {
     if (!name) return false;
     return CurrentVideo()->openInWindow(holder, MakeVideoPath(name), start, stop, keyed, spare);
 }
 
-bool VideoOpenInWindowRaw(Smack **holder, const char *path, int16_t start, int16_t stop, uint8_t keyed,
-                          int32_t spare) {
+bool VideoOpenInWindowRaw(Smack **holder, const char *path, int16_t start, int16_t stop, uint8_t keyed, int32_t spare) {
     if (!path) return false;
     return CurrentVideo()->openInWindow(holder, path, start, stop, keyed, spare);
 }

@@ -13,8 +13,7 @@ struct Smack;
 struct VideoBackend {
     bool (*openFullScreen)(const char *path);
     bool (*step)();
-    bool (*openInWindow)(Smack **holder, const char *path, int16_t start, int16_t stop, uint8_t keyed,
-                         int32_t spare);
+    bool (*openInWindow)(Smack **holder, const char *path, int16_t start, int16_t stop, uint8_t keyed, int32_t spare);
     bool (*frameToRect)(Smack *video, const int16_t rect[4]);
     void (*stop)();
     void (*close)(Smack *video);
@@ -47,10 +46,8 @@ bool PlayVideo(const char *name);
 // The name PlayVideo was last given ("" before any).
 const char *VideoLastName();
 bool StepPlayingVideo();
-bool VideoOpenInWindow(Smack **holder, const char *name, int16_t start, int16_t stop, uint8_t keyed,
-                       int32_t spare);
-bool VideoOpenInWindowRaw(Smack **holder, const char *path, int16_t start, int16_t stop, uint8_t keyed,
-                          int32_t spare);
+bool VideoOpenInWindow(Smack **holder, const char *name, int16_t start, int16_t stop, uint8_t keyed, int32_t spare);
+bool VideoOpenInWindowRaw(Smack **holder, const char *path, int16_t start, int16_t stop, uint8_t keyed, int32_t spare);
 bool VideoFrameToRect(Smack *video, const int16_t rect[4]);
 // While set, window films are drawn at the largest whole multiple of their
 // size that their rectangle holds (the front end's pages at 800x600 and

@@ -174,7 +174,8 @@ bool FrameToRect(Kind kind, Smack *smk, const int16_t rect[4]) {
         // The 140-wide clips carry magenta where the card shows black.
         if (b && smk->Width == 140)
             for (size_t i = 0; i < size_t(b->width) * b->height; ++i)
-                if ((b->pixels[2 * i] | b->pixels[2 * i + 1] << 8) == 0xF81F) b->pixels[2 * i] = b->pixels[2 * i + 1] = 0;
+                if ((b->pixels[2 * i] | b->pixels[2 * i + 1] << 8) == 0xF81F)
+                    b->pixels[2 * i] = b->pixels[2 * i + 1] = 0;
     } else {
         SmackToBuffer(smk, 0, 0, int32_t(smk->Width), int32_t(smk->Height), b ? b->pixels : nullptr, 0);
         SmackDoFrame(smk);

@@ -21,7 +21,6 @@ static bool ReadAt(WaveFile *f, uint32_t offset, void *out, uint32_t count) {
     return std::fread(out, 1, count, f->stream) == count;
 }
 
-
 // Finds the chunk `id` among the chunks from `start` up to `end` (chunks are
 // padded to an even length). The search never leaves the file.
 static bool Descend(WaveFile *f, uint32_t start, uint32_t end, uint32_t id, WaveChunk *out) {

@@ -44,12 +44,12 @@ const char *gViewLabel = "";
 CameraViewHooks gCameraViewHooks;
 
 CameraEventRow gCameraEvents[kCameraEventRows] = {
-    {CameraTrack, nullptr, 6, 2, 500},     {CameraTrack, nullptr, 6, 1, 200},
-    {CameraTrack, nullptr, 6, 1, 200},     {CameraChase, CameraTrack, 1, 0, 500},
+    {CameraTrack, nullptr, 6, 2, 500},          {CameraTrack, nullptr, 6, 1, 200},
+    {CameraTrack, nullptr, 6, 1, 200},          {CameraChase, CameraTrack, 1, 0, 500},
     {CameraDriftTrack, CameraChase, 1, 0, 500}, {CameraDriftTrack, nullptr, 7, 0, 400},
-    {CameraChase, CameraTrack, 2, 0, 500}, {CameraChase, CameraTrack, 0, 0, 500},
-    {CameraTrack, nullptr, 3, 0, 500},     {CameraTrack, nullptr, 3, 0, 500},
-    {CameraTrack, nullptr, 4, 1, 200},     {CameraTrack, nullptr, 5, 1, 200},
+    {CameraChase, CameraTrack, 2, 0, 500},      {CameraChase, CameraTrack, 0, 0, 500},
+    {CameraTrack, nullptr, 3, 0, 500},          {CameraTrack, nullptr, 3, 0, 500},
+    {CameraTrack, nullptr, 4, 1, 200},          {CameraTrack, nullptr, 5, 1, 200},
     {CameraTrack, nullptr, 8, 1, 500},
 };
 // The rows start on, as every mission reset leaves them: the first mission of
@@ -102,7 +102,6 @@ SceneItem *Target(const SceneItem *camera) {
     if (!camera->avatar) return nullptr;
     return camera->avatar->subject ? camera->avatar->subject : camera->avatar->cameraTarget;
 }
-
 
 // The subject of the track, chase, cockpit and docking cameras.
 SceneItem *Subject(SceneItem *camera, bool ownFallback) {

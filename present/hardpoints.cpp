@@ -31,7 +31,8 @@ void LoadMountModels() {
     if (gMountModelsLoaded) return;
     gMountModelsLoaded = true;
     // A model that does not load leaves its mount undrawn.
-    for (int i = 0; i < 9; ++i) gMountModels[i] = static_cast<const vt_model *>(LwoLoadModel(kMountFiles[i], nullptr, nullptr));
+    for (int i = 0; i < 9; ++i)
+        gMountModels[i] = static_cast<const vt_model *>(LwoLoadModel(kMountFiles[i], nullptr, nullptr));
 }
 
 LSpaceCamera CameraOf(const SceneItem *camera) {
@@ -78,7 +79,8 @@ void WeaponHardpointsDraw(P3DPane *pane) {
         char text[16];
         WeaponMountText(w, text, sizeof text);
         if (text[0] && HudVectorFont) {
-            int tx = (HudViewRect.left + HudViewRect.right) / 2 + 6, ty = (HudViewRect.top + HudViewRect.bottom) / 2 + 10;
+            int tx = (HudViewRect.left + HudViewRect.right) / 2 + 6,
+                ty = (HudViewRect.top + HudViewRect.bottom) / 2 + 10;
             const ClipRect clip{HudViewRect.left, HudViewRect.top, HudViewRect.right, HudViewRect.bottom};
             vfontDrawTextScaled(&ScreenSurface, 8, &tx, &ty, text, HudVectorFont, &clip, 133);
         }

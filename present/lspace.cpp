@@ -169,8 +169,7 @@ int DrawModelProjected(const vt_model *m, const Vec3d &position, const Mat4 &mat
             behind |= !(c[k][2] > 0);
         }
         if (behind) continue;
-        const float cross =
-            (c[1][0] - c[0][0]) * (c[2][1] - c[1][1]) - (c[1][1] - c[0][1]) * (c[2][0] - c[1][0]);
+        const float cross = (c[1][0] - c[0][0]) * (c[2][1] - c[1][1]) - (c[1][1] - c[0][1]) * (c[2][0] - c[1][0]);
         if (cross > 0) continue;
         const int edgeColour = mode == 1 ? (f < mountFaces ? 128 : 64) : colour;
         for (int e = 0; e < 3; ++e) {
@@ -200,13 +199,14 @@ void UpdatePlanMouse(LSpaceViewer &v, const HudRect &r) {
 }  // namespace
 
 void ProjectViewPoint(float out[3], float scale, const Vec3d &point, const LSpaceCamera &camera) {
-    const double dx = point.x - camera.position.x, dy = point.y - camera.position.y,
-                 dz = point.z - camera.position.z;
+    const double dx = point.x - camera.position.x, dy = point.y - camera.position.y, dz = point.z - camera.position.z;
     const float *a = camera.matrix.m;
     const double x = dx * a[0] + dy * a[1] + dz * a[2];
     const double y = dx * a[4] + dy * a[5] + dz * a[6];
     const double z = dx * a[8] + dy * a[9] + dz * a[10];
-    auto clamp = [](double v) { return std::fabs(v) >= kClamp || std::isnan(v) ? (v < 0 ? -kClamp : kClamp) : float(v); };
+    auto clamp = [](double v) {
+        return std::fabs(v) >= kClamp || std::isnan(v) ? (v < 0 ? -kClamp : kClamp) : float(v);
+    };
     out[0] = clamp(scale * x / z);
     out[1] = clamp(scale * y / z);
     out[2] = float(z);

@@ -6,8 +6,7 @@
 
 void P3DRemoveAndFreeNodeModel(TDP *node) {
     auto *model = static_cast<vt_model *>(node->savedModel[0]);
-    if (model == nullptr)
-        return;
+    if (model == nullptr) return;
     VtModelRemove(model);
     VtModelFree(model);
     node->savedModel[0] = nullptr;
@@ -15,8 +14,7 @@ void P3DRemoveAndFreeNodeModel(TDP *node) {
 
 void P3DRemoveAndFreeNodeMaterial(TDP *node) {
     auto *material = static_cast<vt_material *>(node->particleOrMaterial);
-    if (material == nullptr)
-        return;
+    if (material == nullptr) return;
     VtMaterialRemove(material);
     VtMaterialFree(material);
     node->particleOrMaterial = nullptr;

@@ -52,8 +52,8 @@ struct P3DState {
     void *primitiveHeap;
 
     float projectionScale;  // pixels per unit of tangent
-    float fieldOfView;  // degrees
-    int16_t viewRect[4];  // left, top, right, bottom (inclusive)
+    float fieldOfView;      // degrees
+    int16_t viewRect[4];    // left, top, right, bottom (inclusive)
     float viewCentre[2];
     int16_t viewRectInTarget[4];
     Vec3 viewerPosition;
@@ -71,11 +71,11 @@ struct P3DState {
     int8_t interference;
     uint8_t rebuild;  // 0xFF: the main scene is built again before the next frame
     uint8_t effectTexturesLoaded;
-    uint8_t skyColour;  // the star system's sky colour lights the card-mode scene
+    uint8_t skyColour;    // the star system's sky colour lights the card-mode scene
     uint8_t skyLight[3];  // red, green, blue
     uint8_t nebulaOn;
     uint8_t backgroundFlash;  // the star system's sky set-up lights the background
-    uint8_t libraryOwned;  // the set-up began the library (and ends it)
+    uint8_t libraryOwned;     // the set-up began the library (and ends it)
     uint8_t zsortStarted;
     float zoomFactor;
     // ka, kd, ks, power of every material on the 3D card.
@@ -83,13 +83,13 @@ struct P3DState {
     uint8_t alpha[4096];
     uint8_t *effectAlpha;  // 8192 bytes
 
-    uint32_t textureTotal;  // pixels of every map the map hook loaded
+    uint32_t textureTotal;         // pixels of every map the map hook loaded
     vt_pixelmap *standardPalette;  // 3D card: given to indexed maps without one
     const uint8_t *standardShadeTable;
-    float skyRingThreshold;  // ring colour of the scaled sky bodies: 490, 1260 on the 3D card
+    float skyRingThreshold;   // ring colour of the scaled sky bodies: 490, 1260 on the 3D card
     int32_t viewWindowCount;  // 3D view windows counted this frame
-    int16_t *viewDirty;  // the dirty rectangle of the view window drawing, or null
-    uint8_t beamAlphaDone;  // the beam map of this library run has its alpha
+    int16_t *viewDirty;       // the dirty rectangle of the view window drawing, or null
+    uint8_t beamAlphaDone;    // the beam map of this library run has its alpha
 
     vt_material *effectMaterials[kP3DEffectMaterials];
     vt_material *explosionMaterials[kP3DExplosionMaterials];
@@ -111,8 +111,8 @@ extern P3DMarkObserver gP3DMarkObserver;
 // star-streak suppression are the command line's optHiDef and optNoStreaks;
 // automatic detail and the detail values the scale gives are in gP3D.
 struct RenderOptionFlags {
-    uint8_t noNebula;       // 1 while the nebula option is off (a STARFIELD then shows none)
-    uint8_t weaponLight;    // 255 on
+    uint8_t noNebula;     // 1 while the nebula option is off (a STARFIELD then shows none)
+    uint8_t weaponLight;  // 255 on
     uint8_t planetFilter;
     uint8_t weaponFrame;
     uint8_t missileTrails;  // a seeker launched on the 3D card trails particles

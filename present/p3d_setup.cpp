@@ -46,7 +46,7 @@ constexpr char kVantorPath[] = "vantor\\dll;vantor\\dat";
 struct EffectTemplate {
     const char *identifier;
     const char *texture;  // below vantor\dat, or null
-    uint32_t tint;  // 0xRRGGBB
+    uint32_t tint;        // 0xRRGGBB
     float ka, kd, ks, power;
     uint32_t flags;
     uint8_t indexBase, indexRange;

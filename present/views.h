@@ -25,9 +25,9 @@ extern uint8_t gPanelColour[3];
 struct HudRect {
     int16_t left, top, right, bottom;  // inclusive
 };
-extern HudRect HudViewRect;         // the screen rectangle of the 3D view
-extern vt_pixelmap *HudPixelmap;    // the 3D view's library pixelmap, or null
-extern float HudProjectScale;       // screen units per unit of x / z of the 3D view
+extern HudRect HudViewRect;       // the screen rectangle of the 3D view
+extern vt_pixelmap *HudPixelmap;  // the 3D view's library pixelmap, or null
+extern float HudProjectScale;     // screen units per unit of x / z of the 3D view
 // "VFont" (the HUD looks it up at its first registration of the run); the
 // wire drawings label their parts with it.
 extern const VectorFont *HudVectorFont;
@@ -54,12 +54,12 @@ HudTarget HudAimAtPane(const P3DPane *pane, vt_pixelmap *pixelmap);
 void HudRestoreTarget(const HudTarget &was);
 
 // View state written by the cockpit and the script, read by the frame.
-extern uint8_t gViewSecondary;  // set while a secondary (target) view draws
-extern uint8_t gViewZoomRequest;  // the cockpit asks for the zoomed view
-extern uint8_t gViewZoomState;  // 1 zooming, 2 zoom dropped
-extern uint8_t gViewWindowMode;  // 0..2
+extern uint8_t gViewSecondary;      // set while a secondary (target) view draws
+extern uint8_t gViewZoomRequest;    // the cockpit asks for the zoomed view
+extern uint8_t gViewZoomState;      // 1 zooming, 2 zoom dropped
+extern uint8_t gViewWindowMode;     // 0..2
 extern uint8_t gViewNoSceneScript;  // the script keeps the scene out of the view
-extern uint8_t gViewNoSceneGui;  // and so does the GUI
+extern uint8_t gViewNoSceneGui;     // and so does the GUI
 // Set while a pane beside the station's own view draws (the weapons
 // station's camera window): the HUD is drawn once a frame, over that view.
 extern uint8_t gViewNoHud;
@@ -113,4 +113,3 @@ struct HudSight {
     Weapon *weapon;
     bool operator==(const HudSight &) const = default;
 };
-

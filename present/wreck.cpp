@@ -10,8 +10,8 @@
 #include "RES/vecmath.h"
 #include "present/effects.h"
 #include "present/scene.h"
-#include "world/messages.h"
 #include "world/flight.h"
+#include "world/messages.h"
 #include "world/msghandler.h"
 #include "world/objlist.h"
 #include "world/services.h"
@@ -87,10 +87,8 @@ void P3DMakeWreck(SceneItem *item) {
     P3DAddToScene(root, model, 2, 0);
     // A model that is not a LightWave object has no collision record: its
     // radius comes from its vertices.
-    if (root->collision)
-        root->radius = root->collision->size;
-    else
-        dunComputeModelRadius(root);
+    if (root->collision) root->radius = root->collision->size;
+    else dunComputeModelRadius(root);
     sim->radius = root->radius;
 
     dunMsgPost(wreck->receiverId, wreck->receiverId, uint32_t(f * 100.0f + 600.0f), 0, 0, nullptr);

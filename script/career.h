@@ -36,16 +36,16 @@ struct CaptainSlot {
 // "vek\state.inf": ten 16-bit words, then the best result and best time of
 // every mission.
 namespace StateWord {
-constexpr int Slot = 0;         // the current slot
-constexpr int Mission = 1;      // launch values: the mission launched
+constexpr int Slot = 0;     // the current slot
+constexpr int Mission = 1;  // launch values: the mission launched
 constexpr int Launch2 = 2;
 constexpr int Launch3 = 3;
-constexpr int Flight = 4;       // -1 once a mission has started
-constexpr int Outcome = 5;      // of the last mission
-constexpr int Success = 6;      // of the last mission: 0 or -1
-constexpr int Score = 7;        // the last mission's score, or the last recorded result share
+constexpr int Flight = 4;   // -1 once a mission has started
+constexpr int Outcome = 5;  // of the last mission
+constexpr int Success = 6;  // of the last mission: 0 or -1
+constexpr int Score = 7;    // the last mission's score, or the last recorded result share
 constexpr int Launch8 = 8;
-constexpr int FullScreen = 9;   // launched with the full-screen display driver
+constexpr int FullScreen = 9;  // launched with the full-screen display driver
 constexpr int Count = 10;
 }  // namespace StateWord
 
@@ -59,10 +59,10 @@ struct CareerState {
 // One row of "vek\resource\scripts\precedence.csv".
 struct MissionRecord {
     int16_t index;
-    int16_t missionNumber;  // the script "mission%02i.scr"; 0 = no mission in this row
+    int16_t missionNumber;         // the script "mission%02i.scr"; 0 = no mission in this row
     char name[kMissionNameBytes];  // in the current language
-    int16_t prerequisite;   // the row that must have been played first; 0 none, -1 before loading
-    int16_t branchMission;  // 0, or the row whose branch result must equal the branch value
+    int16_t prerequisite;          // the row that must have been played first; 0 none, -1 before loading
+    int16_t branchMission;         // 0, or the row whose branch result must equal the branch value
     int16_t branchValue;
     int16_t value10;
     int32_t resultMax;  // upper bound of the result share (tenths)

@@ -197,9 +197,7 @@ void SetDefaultCaptainName(const char *name) {
     std::snprintf(gScriptCareer.defaultNameOverride, sizeof gScriptCareer.defaultNameOverride, "%s", name ? name : "");
 }
 
-void CaptainSlotFileName(int slot, char *out, size_t size) {
-    std::snprintf(out, size, "vek\\slot%01i.sav", slot);
-}
+void CaptainSlotFileName(int slot, char *out, size_t size) { std::snprintf(out, size, "vek\\slot%01i.sav", slot); }
 
 void EncodeCaptainSlot(const CaptainSlot &slot, uint8_t out[kSlotFileBytes]) {
     Encoder e{out};

@@ -86,15 +86,15 @@ private:
 struct FileState {
     const uint8_t *bytes;
     size_t size;
-    size_t pos;      // byte position just after the line read last
-    int32_t line;    // 0-based index of the line being compiled
-    int comment;     // block comment depth
+    size_t pos;    // byte position just after the line read last
+    int32_t line;  // 0-based index of the line being compiled
+    int comment;   // block comment depth
     uint32_t braces[kScriptBraceDepth];
     int32_t braceLines[kScriptBraceDepth];  // the 0-based line of each
-    int braceCount;  // open braces; below 0 after an unmatched '}'
-    int32_t strayCloseLine;  // the 0-based line of the first unmatched '}'
-    bool fromFile;   // read from a file (which may have been cut short)
-    int depth;       // include nesting
+    int braceCount;                         // open braces; below 0 after an unmatched '}'
+    int32_t strayCloseLine;                 // the 0-based line of the first unmatched '}'
+    bool fromFile;                          // read from a file (which may have been cut short)
+    int depth;                              // include nesting
 };
 
 void TokeniseFile(FileState &fs);
@@ -205,19 +205,31 @@ void BriefingPosition(uint32_t code, const FileState &fs) {
 
 void KeywordFollowUp(uint32_t code, Words &words, FileState &fs) {
     switch (code) {
-    case Sc::CallWhen: case Sc::CallOnceWhen: case Sc::CallWhenNot: case Sc::CallOnceWhenNot:
-    case Sc::Bra: case Sc::Beq: case Sc::Bne: case Sc::BraIf: case Sc::BraIfNot:
-    case Sc::Call: case Sc::CallOnce: case Sc::CallIf: case Sc::CallIfNot: case Sc::CallOnceIfNot:
-    case Sc::CallOnceIf:
-        LabelOperand(words, fs);
-        break;
-    case Sc::DecBeq: case Sc::DecBne:
+    case Sc::CallWhen:
+    case Sc::CallOnceWhen:
+    case Sc::CallWhenNot:
+    case Sc::CallOnceWhenNot:
+    case Sc::Bra:
+    case Sc::Beq:
+    case Sc::Bne:
+    case Sc::BraIf:
+    case Sc::BraIfNot:
+    case Sc::Call:
+    case Sc::CallOnce:
+    case Sc::CallIf:
+    case Sc::CallIfNot:
+    case Sc::CallOnceIfNot:
+    case Sc::CallOnceIf: LabelOperand(words, fs); break;
+    case Sc::DecBeq:
+    case Sc::DecBne:
         LabelOperand(words, fs);  // the counter
         LabelOperand(words, fs);
         break;
     case Sc::OpenBrace: OpenBrace(fs); break;
     case Sc::CloseBrace: CloseBrace(fs); break;
-    case Sc::BrfDeclare: case Sc::BrfBegin: case Sc::BrfEnd: BriefingPosition(code, fs); break;
+    case Sc::BrfDeclare:
+    case Sc::BrfBegin:
+    case Sc::BrfEnd: BriefingPosition(code, fs); break;
     default: break;
     }
 }

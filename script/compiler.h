@@ -9,10 +9,10 @@
 
 #include "script/tokens.h"
 
-constexpr size_t kScriptPathMax = 95;      // longest script path accepted
-constexpr size_t kScriptLineMax = 511;     // longest line read at once
-constexpr size_t kScriptStringMax = 251;   // longest string literal
-constexpr size_t kScriptLanguagePart = 128; // buffer of one language's part, with its zero
+constexpr size_t kScriptPathMax = 95;        // longest script path accepted
+constexpr size_t kScriptLineMax = 511;       // longest line read at once
+constexpr size_t kScriptStringMax = 251;     // longest string literal
+constexpr size_t kScriptLanguagePart = 128;  // buffer of one language's part, with its zero
 constexpr int kScriptBraceDepth = 120;
 constexpr int kScriptIncludeDepth = 8;
 constexpr int kBriefingCount = 4;

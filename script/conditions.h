@@ -15,19 +15,19 @@ constexpr uint32_t Armed = 1, Once = 2, Negated = 4;
 }  // namespace WatchFlag
 
 struct CallWhenEntry {
-    int32_t phase;            // clock units since the last test
-    uint32_t flags;           // WatchFlag bits
-    uint32_t routine;         // the label's token
+    int32_t phase;     // clock units since the last test
+    uint32_t flags;    // WatchFlag bits
+    uint32_t routine;  // the label's token
     const char *routineName;
-    uint32_t condition;       // the condition's first token, in the statement itself
+    uint32_t condition;  // the condition's first token, in the statement itself
 };
 extern CallWhenEntry gCallWhen[kCallWhenCount];
 extern int16_t gCallWhenCount;
 
 extern uint8_t gVisitedSystems[kVisitedSystems + 1];  // systems 1..32 visited in this mission
-extern uint8_t gLoadPending;       // a checkpoint restore asks for its "Load%i" routine
+extern uint8_t gLoadPending;                          // a checkpoint restore asks for its "Load%i" routine
 extern int32_t gLoadNumber;
-extern uint8_t gBriefingRequest;   // the BRIEFING statement or the cockpit asks for a briefing
+extern uint8_t gBriefingRequest;  // the BRIEFING statement or the cockpit asks for a briefing
 extern int16_t gBriefingNumber;
 
 // Reads a whole condition and gives its value.

@@ -17,9 +17,7 @@ void YieldAgain(ScriptRun &run) {
     run.pc = run.statement;
 }
 
-void Call(ScriptRun &run, uint32_t target, int32_t overflowStatus) {
-    ScriptEnterRoutine(run, target, overflowStatus);
-}
+void Call(ScriptRun &run, uint32_t target, int32_t overflowStatus) { ScriptEnterRoutine(run, target, overflowStatus); }
 
 // A taken CALL_ONCE turns its own tokens into no-ops, token by token, so the
 // stream keeps its alignment and its line markers.

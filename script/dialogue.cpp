@@ -90,7 +90,7 @@ void Unlink(DialogueRecord *record) {
 
 struct Parser {
     DialogueRecord *record;
-    const char *body;   // the text after the header
+    const char *body;  // the text after the header
     size_t size;
     size_t at;
     int line;           // number of the next line

@@ -29,19 +29,19 @@ struct DialogueNode {
     int16_t speaker;            // index into the record's speakers; 0 the player
     char *text;                 // the shown and logged text, with the speaker's name in front
     int32_t length;
-    char *shortText;            // the reply button's text; null when none
-    int16_t addressee;          // speaker a reply is addressed to
-    ResourceHandle *sample;     // the line's speech; null when silent
-    uint32_t flags;             // DialogueFlag bits
-    int32_t value;              // of a value item
-    DialogueNode *owned;        // the record's chain of all its nodes
+    char *shortText;         // the reply button's text; null when none
+    int16_t addressee;       // speaker a reply is addressed to
+    ResourceHandle *sample;  // the line's speech; null when silent
+    uint32_t flags;          // DialogueFlag bits
+    int32_t value;           // of a value item
+    DialogueNode *owned;     // the record's chain of all its nodes
 };
 
 constexpr int kDialogueSpeakers = 5;
 constexpr int kDialogueNameBytes = 40;
 
 struct DialogueRecord {
-    DialogueRecord *next;       // the queue
+    DialogueRecord *next;  // the queue
     DialogueNode *current;
     DialogueNode *root;
     char names[kDialogueSpeakers][kDialogueNameBytes];  // 0 the player

@@ -19,19 +19,19 @@ extern int32_t gScriptRunStatus;
 
 // Hold flags of the script system's own screens; any hold flag holds WAIT and
 // WAIT_TIME (the freeze flag is the world's dunFrozen).
-extern uint8_t gBriefingOpen;     // a briefing plays
-extern uint8_t gRestorePending;   // a checkpoint restore waits for its start routine
-extern uint8_t gWeaponLoading;    // the weapon-loading screen is up
-extern uint8_t gBriefingLeave;    // the player left the briefing; RETURN clears it
+extern uint8_t gBriefingOpen;    // a briefing plays
+extern uint8_t gRestorePending;  // a checkpoint restore waits for its start routine
+extern uint8_t gWeaponLoading;   // the weapon-loading screen is up
+extern uint8_t gBriefingLeave;   // the player left the briefing; RETURN clears it
 
 // Bytes of the floors above that the interpreter reads. The game points them
 // at its own at start-up; a null pointer reads as clear.
 struct ScriptHostFlags {
-    const uint8_t *videoPlaying;  // a film plays: no script runs on
-    const uint8_t *quit;          // the game is ending
-    const uint8_t *docViewer;     // hold flags of the document viewer,
-    const uint8_t *objectives;    // the objectives screen
-    const uint8_t *mapScreen;     // and the map screen
+    const uint8_t *videoPlaying;      // a film plays: no script runs on
+    const uint8_t *quit;              // the game is ending
+    const uint8_t *docViewer;         // hold flags of the document viewer,
+    const uint8_t *objectives;        // the objectives screen
+    const uint8_t *mapScreen;         // and the map screen
     const int32_t *autopilotCommand;  // the navigation station's current autopilot command
 };
 void ScriptSetHostFlags(const ScriptHostFlags *flags);
@@ -40,9 +40,9 @@ int32_t ScriptHostWord(const int32_t *ScriptHostFlags::*which);
 // Any of the seven hold flags.
 bool ScriptHeld();
 
-extern uint8_t gScriptSkip;      // ends the current wait; cleared after every statement
+extern uint8_t gScriptSkip;       // ends the current wait; cleared after every statement
 extern int32_t gScriptWaitTimer;  // clock units left of the WAIT_TIME in progress; 0 none
-extern uint8_t gPlacementMode;   // 0xFF absolute, 0 relative
+extern uint8_t gPlacementMode;    // 0xFF absolute, 0 relative
 
 constexpr int kScriptStackFrames = 10;
 struct ScriptFrame {

@@ -36,6 +36,7 @@ static_assert(WordCodesHold(), "script/words.h: codes rise, end at LastKeyword a
 // Cockpit command names (R_) with their command ids, and key names (KEY_)
 // with their scan codes. The two sets share numbers: the statement reading
 // the token knows which it wants.
+// clang-format off
 const ScriptWord ScriptKeyNameTable[] = {
     {"R_THR_INC", 20}, {"R_THR_DEC", 21}, {"R_LDS_INC", 22}, {"R_LDS_DEC", 23}, {"R_FLMODE_CTHR", 24},
     {"R_FLMODE_FTHR", 25}, {"R_LDS_TOGGLE", 26}, {"R_UNDOCK", 27}, {"R_CMD_SEP", 28}, {"R_TOGGLE_ROLLYAW", 29},
@@ -79,12 +80,13 @@ const ScriptWord ScriptKeyNameTable[] = {
     {"KEY_PAD_8", 72}, {"KEY_UP", 72}, {"KEY_DN", 80}, {"KEY_PGUP", 73}, {"KEY_PGDN", 81}, {"KEY_PAD_MINUS", 74},
     {"KEY_PAD_PLUS", 78}, {"KEY_CB0", 128}, {"KEY_CB1", 129}, {"KEY_CB2", 130}, {"KEY_CB3", 131}, {nullptr, 0},
 };
+// clang-format on
 
 const ScriptFolder ScriptFolderTable[] = {
-    {"shp", "vek\\resource\\scripts\\ships"},    {"ord", "vek\\resource\\scripts\\orders"},
-    {"gui", "vek\\resource\\scripts\\gui"},      {"scr", "vek\\resource\\scripts\\missions"},
-    {"lwo", "vek\\resource\\shapes"},            {"box", "vek\\resource\\scripts\\bounds"},
-    {"htm", "vek\\resource\\text\\docs"},        {nullptr, nullptr},
+    {"shp", "vek\\resource\\scripts\\ships"}, {"ord", "vek\\resource\\scripts\\orders"},
+    {"gui", "vek\\resource\\scripts\\gui"},   {"scr", "vek\\resource\\scripts\\missions"},
+    {"lwo", "vek\\resource\\shapes"},         {"box", "vek\\resource\\scripts\\bounds"},
+    {"htm", "vek\\resource\\text\\docs"},     {nullptr, nullptr},
 };
 
 namespace {

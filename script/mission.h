@@ -21,34 +21,34 @@ void dunResetDialogueQueue();
 void dunDefaultShipClassSetup(SceneItem *item, const char *name);
 
 // Engine words that scripts read and write through built-in symbols.
-extern int32_t gMissionScore;       // SCORE
-extern int32_t gBeamToggle;         // BEAM_TOGGLE, shared with the weapons station and the HUD
-extern int32_t gExtraLoad;          // EXTRALOAD: a label "LoadExtra" has been compiled
-extern int32_t gWepSetup;           // WEPSETUP, shared with the GUI gadgets
-extern int32_t gWatchedHits;        // XHITS: hits on watched objects and the player's ship
-extern int32_t gStopClock;          // STOPCLOCK: while not 0 the mission clock stands still
-extern int32_t gTargetTime;         // TGTTIME: the target time of the time bonus; 0 none
-extern int32_t gTimeScore;          // TIMESCORE: points per second under the target time
-extern int32_t gBestTime;           // BESTTIME, set by the mission launch
+extern int32_t gMissionScore;  // SCORE
+extern int32_t gBeamToggle;    // BEAM_TOGGLE, shared with the weapons station and the HUD
+extern int32_t gExtraLoad;     // EXTRALOAD: a label "LoadExtra" has been compiled
+extern int32_t gWepSetup;      // WEPSETUP, shared with the GUI gadgets
+extern int32_t gWatchedHits;   // XHITS: hits on watched objects and the player's ship
+extern int32_t gStopClock;     // STOPCLOCK: while not 0 the mission clock stands still
+extern int32_t gTargetTime;    // TGTTIME: the target time of the time bonus; 0 none
+extern int32_t gTimeScore;     // TIMESCORE: points per second under the target time
+extern int32_t gBestTime;      // BESTTIME, set by the mission launch
 // The launched mission's row values: its column 12 and its result maximum
 // (the kill scoring's bound).
 extern int32_t gMissionRowValue;
 extern int32_t gMissionResultMax;
-extern int32_t gShieldDamageFactor; // SHIELD_DMG_FACTOR, read by the damage model
+extern int32_t gShieldDamageFactor;  // SHIELD_DMG_FACTOR, read by the damage model
 
 // ---- The end of a mission --------------------------------------------------
 
-extern uint8_t gMissionEnded;            // 0xFF once the end has been decided
-extern uint8_t gMissionEndState;         // 0 flying, 1 ending, 2 ended through the cockpit's end routine
-extern uint8_t gFailedAfterSuccess;      // FAILURE came after a SUCCESS
-extern int16_t gMissionOutcome;          // OUTCOME, read by the debriefing
-extern uint8_t gVitalLost;               // a vital object was reported lost
-extern const char *gVitalReportText;     // the score record's text of the lost vital object
-extern uint8_t gEndOfFlight;             // read by the cockpit and the HUD
+extern uint8_t gMissionEnded;         // 0xFF once the end has been decided
+extern uint8_t gMissionEndState;      // 0 flying, 1 ending, 2 ended through the cockpit's end routine
+extern uint8_t gFailedAfterSuccess;   // FAILURE came after a SUCCESS
+extern int16_t gMissionOutcome;       // OUTCOME, read by the debriefing
+extern uint8_t gVitalLost;            // a vital object was reported lost
+extern const char *gVitalReportText;  // the score record's text of the lost vital object
+extern uint8_t gEndOfFlight;          // read by the cockpit and the HUD
 // Set by the cockpit's end routine; cleared by the briefing control and by
 // every mission reset. BRIEFING does not open a briefing while it is set.
 extern uint8_t gMissionEnding;
-extern int32_t gMissionFrameCount;       // frames the last mission lasted
+extern int32_t gMissionFrameCount;  // frames the last mission lasted
 
 // The game frame's flow words: the end of a mission one frame later (the
 // cockpit's end routine sets it; the end now is gMissionOver), a mission
@@ -110,8 +110,8 @@ void ResetScriptMissionState();
 // What the mission runtime asks of the shell above it. The shell installs
 // the table at start-up; without it (tests) each call does nothing.
 struct MissionShellHooks {
-    void (*quit)();                       // the run ends after this frame
-    void (*filmLeadIn)(int32_t count);    // the main loop's start-up delay count
+    void (*quit)();                     // the run ends after this frame
+    void (*filmLeadIn)(int32_t count);  // the main loop's start-up delay count
     void (*setWorkingFolder)(const char *path);
     // Pumps the window's messages until a key is pressed or `units` of the
     // fine time count have passed.
@@ -130,11 +130,11 @@ extern int32_t dunStockDialogueNumber;
 // restores its save (script/checkpoints.h).
 void dunRunMissionStart(int checkpoint);
 // Arcade tuning values (ARCADE_ statements) and the difficulty factor.
-extern float gArcadeWeaponBonus;    // 3.0
-extern float gArcadeSystemLimit;    // 0.1
-extern float gArcadeEnemyBonus;     // 1.0
-extern float gArcadeExtraBraking;   // 10.0
-extern float gDifficultyFactor;     // 1.0
+extern float gArcadeWeaponBonus;   // 3.0
+extern float gArcadeSystemLimit;   // 0.1
+extern float gArcadeEnemyBonus;    // 1.0
+extern float gArcadeExtraBraking;  // 10.0
+extern float gDifficultyFactor;    // 1.0
 // Waypoints as the conditions read them.
 bool dunWaypointVisited(const SceneItem *waypoint);
 // The career's current mission (a row of the mission table); the running

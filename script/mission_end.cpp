@@ -38,9 +38,7 @@ int32_t gVitalPeriod = kVitalPollPeriod;
 
 int32_t Now() { return int32_t(dunGameClock); }
 
-void PostMissionOverText() {
-    dunCall(dunGui().postFeedText, ScriptTextSlot(kMissionOverTextSlot), kFeedColourAlert);
-}
+void PostMissionOverText() { dunCall(dunGui().postFeedText, ScriptTextSlot(kMissionOverTextSlot), kFeedColourAlert); }
 
 void LeaveRemoteControl() {
     if (!dunRemoteLinked) return;

@@ -60,9 +60,7 @@ int16_t Word16(int32_t v) { return int16_t(std::clamp<int32_t>(v, -32768, 32767)
 
 }  // namespace
 
-void SetMissionShellHooks(const MissionShellHooks *hooks) {
-    gMissionShellHooks = hooks ? *hooks : MissionShellHooks{};
-}
+void SetMissionShellHooks(const MissionShellHooks *hooks) { gMissionShellHooks = hooks ? *hooks : MissionShellHooks{}; }
 
 void startMission() {
     if (optLogHistory) dunDebugPrintf("Starting Mission %i - %s\n", gCurrentMission, MissionName());
@@ -145,7 +143,8 @@ bool DrawLoadPicture(uint8_t palette[1024]) {
     raster.bytesPerPixel = uint16_t(SurfaceBytesPerPixel(screen));
     // Both pictures live in the art folder. The 16-bit one is centred in the
     // screen by the decoder.
-    if (raster.bytesPerPixel == 2) return pcxDecode("vek\\resource\\art\\loadscrn16.pcx", &raster, palette, screen->pixels, capacity);
+    if (raster.bytesPerPixel == 2)
+        return pcxDecode("vek\\resource\\art\\loadscrn16.pcx", &raster, palette, screen->pixels, capacity);
     // The 8-bit one decodes row after row: it goes through a buffer of its
     // own and is centred in a screen larger than 640 x 480.
     std::vector<uint8_t> picture(capacity);

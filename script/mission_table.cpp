@@ -135,8 +135,8 @@ void dunRebuildAvailableMissions() {
     for (int row = 0; row < kCareerMissions; ++row) {
         const MissionRecord &r = gScriptCareer.missionTable[row];
         if (r.missionNumber <= 0) continue;
-        bool open = slot.played[row] == 0 && (r.prerequisite == 0 ||
-                                                (InTable(r.prerequisite) && slot.played[r.prerequisite] != 0));
+        bool open = slot.played[row] == 0 &&
+                    (r.prerequisite == 0 || (InTable(r.prerequisite) && slot.played[r.prerequisite] != 0));
         if (r.branchMission && (!InTable(r.branchMission) || slot.branch[r.branchMission] != r.branchValue))
             open = false;
         if (lateCareer && (row < kLateCareerFirst || row > kLateCareerLast)) open = false;

@@ -15,8 +15,8 @@
 #include "script/settings.h"
 #include "world/objroutines.h"
 
-int32_t gMissionScore, gBeamToggle, gExtraLoad, gWepSetup, gWatchedHits, gStopClock, gTargetTime,
-    gTimeScore, gBestTime, gShieldDamageFactor;
+int32_t gMissionScore, gBeamToggle, gExtraLoad, gWepSetup, gWatchedHits, gStopClock, gTargetTime, gTimeScore, gBestTime,
+    gShieldDamageFactor;
 int32_t gMissionRowValue, gMissionResultMax;
 int32_t gCareerMission;
 uint8_t gScriptPause;

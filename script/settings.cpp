@@ -26,8 +26,6 @@ void FormatTextSlot(int index, const char *value, char *out, size_t size) {
     const char *text = ScriptTextSlot(index);
     const char *at = text;
     while ((at = std::strchr(at, '%')) && at[1] != 's' && at[1] != 'i' && at[1] != 'd') at += at[1] ? 2 : 1;
-    if (at)
-        std::snprintf(out, size, "%.*s%s%s", int(at - text), text, value ? value : "", at + 2);
-    else
-        std::snprintf(out, size, "%s", text);
+    if (at) std::snprintf(out, size, "%.*s%s%s", int(at - text), text, value ? value : "", at + 2);
+    else std::snprintf(out, size, "%s", text);
 }

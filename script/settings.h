@@ -21,7 +21,7 @@ void FormatTextSlot(int index, const char *value, char *out, size_t size);
 constexpr int kMissionOverTextSlot = 209;
 
 extern const uint8_t *&gCurrentPalette;  // the palette SETVID and SETPALETTE made current
-extern void *gScreenPicture;            // SETVID's screen picture (a raster)
+extern void *gScreenPicture;             // SETVID's screen picture (a raster)
 // PANEL_COL is gPanelColour (present/views.h) and the exit film gExitFilm
 // (present/p3d.h): the 3D view reads them.
 

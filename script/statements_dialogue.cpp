@@ -32,8 +32,8 @@ ScriptPrompt gScriptPrompt = {0, 0, -1, 0};
 namespace {
 
 constexpr uint32_t kAvatarNoDialogue = 0x40000000u;  // the player's ship takes no dialogue now
-constexpr int kPromptKeyRowStart = 86;  // R_DESTROY_CONTACT
-constexpr int kKeyNamePrefix = 4;  // "KEY_"
+constexpr int kPromptKeyRowStart = 86;               // R_DESTROY_CONTACT
+constexpr int kKeyNamePrefix = 4;                    // "KEY_"
 
 uint32_t Code(const ScriptRun &run) { return gScriptTokens[run.statement].code; }
 

@@ -3,8 +3,8 @@
 // the director's camera, effects and model parts; and the support routines
 // the rest of the script system uses.
 #include <cmath>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 
 #include "RES/gfx2d.h"
 #include "RES/res_state.h"
@@ -124,7 +124,6 @@ void PushClearOfShips(SceneItem *item) {
     }
 }
 
-
 SceneItem *CreateScriptCamera(SceneItem *target, ControlRoutine control) {
     SceneItem *o = dunCreateSceneItem();
     dunLinkSceneItem(o, SceneFlag::Appended);
@@ -160,7 +159,7 @@ struct CameraRow {
     ControlRoutine routine;
     Slot slot;
 };
-const CameraRow kCameras[] = {{dunNullRoutine, PlayerSlot}, {CameraTrack, SpareSlot},   {CameraChase, WeaponSlot},
+const CameraRow kCameras[] = {{dunNullRoutine, PlayerSlot}, {CameraTrack, SpareSlot},  {CameraChase, WeaponSlot},
                               {CameraPlayer, PlayerSlot},   {CameraContact, ViewSlot}, {CameraChase, SpareSlot},
                               {CameraWeapon, PlayerSlot}};
 constexpr uint32_t kCamFirst = Sc::CamFixed, kCamLast = Sc::CamWeapon;
@@ -236,11 +235,10 @@ void *ModelOperand(ScriptRun &run) {
 
 // Control routines (CONTROL_NULL .. CONTROL_FREE) and simulators (SIM_NULL ..
 // SIM_STARGATE), one table.
-const ControlRoutine kRoutines[11] = {dunNullRoutine, dunControlPlayer, dunControlTest, dunai_ThinkShip,
-                                      dunai_ThinkFree, dunControlFree,  dunStampSim,    dunFlyShip,
-                                      dunSimSpin,      dunSimChaos,     dunSimStargate};
+const ControlRoutine kRoutines[11] = {dunNullRoutine,  dunControlPlayer, dunControlTest, dunai_ThinkShip,
+                                      dunai_ThinkFree, dunControlFree,   dunStampSim,    dunFlyShip,
+                                      dunSimSpin,      dunSimChaos,      dunSimStargate};
 constexpr uint32_t kControlNull = Sc::ControlNull, kSimNull = Sc::SimNull;
-
 
 // ---- Symbols and placement mode -------------------------------------------------------------
 
@@ -483,8 +481,8 @@ void PlaceBetween(ScriptRun &run) {
     if (a->avatar && (a->avatar->flags & AvatarFlag::PlanetBody)) r /= 2;
     if (d > 1.0f) d += r;
     else if (d < 0.0f) d -= r;
-    const Vec3d p = on ? dunRandomPointBetween(&item->sim->matrix, a, b, d)
-                       : dunRandomPlacement(&item->sim->matrix, a, b, d);
+    const Vec3d p =
+        on ? dunRandomPointBetween(&item->sim->matrix, a, b, d) : dunRandomPlacement(&item->sim->matrix, a, b, d);
     SetScriptObjectPosition(item, p.x, p.y, p.z);
     dunFindGravityWell(item);
     dunCopySimToModel(item);
@@ -538,7 +536,8 @@ void Corpse(ScriptRun &run) {
 
 void ChaosEffect(ScriptRun &run) {
     SceneItem *item = Object(run);
-    if (item && item->sim) CreateParticleSystem(item, &item->sim->matrix, 0, 0x200000, 100, 49, 240, 13500.0f, 70, 15.0f);
+    if (item && item->sim)
+        CreateParticleSystem(item, &item->sim->matrix, 0, 0x200000, 100, 49, 240, 13500.0f, 70, 15.0f);
 }
 
 void Colour(ScriptRun &run) {
@@ -553,7 +552,8 @@ void Wireframe(ScriptRun &run) {
 }
 
 void AddChild(ScriptRun &run) {
-    auto *parent = static_cast<TDP *>(ScriptSymbolThing(DecodeSymbolOperand(run, SymKind::Part3D | SymKind::MustExist)));
+    auto *parent =
+        static_cast<TDP *>(ScriptSymbolThing(DecodeSymbolOperand(run, SymKind::Part3D | SymKind::MustExist)));
     ScriptSymbol *child = DecodeSymbolOperand(run, SymKind::Part3D);
     void *model = ModelOperand(run);
     const float x = DecodeNumberOperand(run), y = DecodeNumberOperand(run), z = DecodeNumberOperand(run);

@@ -60,15 +60,24 @@ uint8_t gWeaponLoadRequest;
 float gArcadeWeaponFactor = 1.0f;
 
 const ShipClassRow kShipClassTable[kShipClassCount] = {
-    {"Corvette", dunDefaultShipClassSetup},         {"Freighter", dunDefaultShipClassSetup},
-    {"Command", dunDefaultShipClassSetup},          {"Headless", dunHeadlessShipClassSetup},
-    {"Transporter", dunDefaultShipClassSetup},      {"Cruiser", dunDefaultShipClassSetup},
-    {"Patrol Combatant", dunDefaultShipClassSetup}, {"C-Fighter", dunDefaultShipClassSetup},
-    {"S-Fighter", dunDefaultShipClassSetup},        {"Tug", dunDefaultShipClassSetup},
-    {"Missile", dunDefaultShipClassSetup},          {"Mine", dunMineShipClassSetup},
-    {"Drone", dunDefaultShipClassSetup},            {"Station", dunStationShipClassSetup},
-    {"Destroyer", dunDefaultShipClassSetup},        {"Carrier", dunDefaultShipClassSetup},
-    {"Comm Relay", dunDefaultShipClassSetup},       {"GunBase", dunDefaultShipClassSetup},
+    {"Corvette", dunDefaultShipClassSetup},
+    {"Freighter", dunDefaultShipClassSetup},
+    {"Command", dunDefaultShipClassSetup},
+    {"Headless", dunHeadlessShipClassSetup},
+    {"Transporter", dunDefaultShipClassSetup},
+    {"Cruiser", dunDefaultShipClassSetup},
+    {"Patrol Combatant", dunDefaultShipClassSetup},
+    {"C-Fighter", dunDefaultShipClassSetup},
+    {"S-Fighter", dunDefaultShipClassSetup},
+    {"Tug", dunDefaultShipClassSetup},
+    {"Missile", dunDefaultShipClassSetup},
+    {"Mine", dunMineShipClassSetup},
+    {"Drone", dunDefaultShipClassSetup},
+    {"Station", dunStationShipClassSetup},
+    {"Destroyer", dunDefaultShipClassSetup},
+    {"Carrier", dunDefaultShipClassSetup},
+    {"Comm Relay", dunDefaultShipClassSetup},
+    {"GunBase", dunDefaultShipClassSetup},
     // RING is a ship-class keyword (its kill points are scored) without a
     // class of its own: it gets the default set-up.
     {"Ring", dunDefaultShipClassSetup},
@@ -157,7 +166,7 @@ constexpr uint32_t kThrusterFirst = Sc::ThLatUp, kThrusterLast = Sc::ThAlways;
 constexpr uint32_t kEmitFirst = Sc::EmitDrone, kEmitLast = Sc::EmitMothership;
 
 const uint32_t kBehaviourFlags[] = {0x400, 0x800, 0xC00, 0x1000, 0x1400, 0x20000000};
-const uint16_t kArcCodes[] = {0x1,  0x2,  0x3,  0x4,   0x5,   0x6,   0x7,   0x8,   0x9,
+const uint16_t kArcCodes[] = {0x1,  0x2,  0x3,  0x4,  0x5,   0x6,   0x7,   0x8,   0x9,
                               0x10, 0x20, 0x30, 0x40, 0x100, 0x200, 0x300, 0x400, 0x800};
 const uint32_t kDockFlags[] = {8, 256, 32, 64, 0};
 const uint32_t kDockTypes[] = {16, 1};
@@ -195,9 +204,7 @@ DockingPort *PortAt(SceneItem *o, int32_t n) {
 
 // The model scale positions of lights and ports are divided by; a scale
 // that was never set counts as 1 (it would divide by 0).
-float ModelScale(const SceneItem *o) {
-    return o && o->avatar && o->avatar->scale > 0 ? float(o->avatar->scale) : 1.0f;
-}
+float ModelScale(const SceneItem *o) { return o && o->avatar && o->avatar->scale > 0 ? float(o->avatar->scale) : 1.0f; }
 
 void FinishPlacement(SceneItem *o) {
     dunFindGravityWell(o);
@@ -226,10 +233,8 @@ void SetNames(SceneItem *o, const char *name) {
 
 void ShipSetUp(SceneItem *o, int32_t shipClass, int32_t side, int32_t behaviour, const char *name, bool replaceSide) {
     if (!o || !o->sim || !o->avatar) return;
-    if (replaceSide)
-        o->avatar->flags = SideBit(side);
-    else
-        o->avatar->flags |= SideBit(side);
+    if (replaceSide) o->avatar->flags = SideBit(side);
+    else o->avatar->flags |= SideBit(side);
     o->flags |= 16;
     Sim *sim = o->sim;
     if (!sim->shipInfo) {
@@ -429,7 +434,7 @@ void StSpawn(ScriptRun &run) {
     Vec3 turned;
     MatTransformPointTransposed(turned, offset, parent->sim->matrix);
     SetScriptObjectPosition(o, parent->sim->position.x + turned.x, parent->sim->position.y + turned.y,
-                parent->sim->position.z + turned.z);
+                            parent->sim->position.z + turned.z);
     if (o->avatar) o->avatar->objectA = parent;
     FinishPlacement(o);
     const Vec3 velocity = {vx, vy, vz};
@@ -653,10 +658,8 @@ void StWeaponLoad(ScriptRun &run) {
     const int32_t n = Integer(run), racks = Integer(run);
     Weapon *w = NumberedWeapon(run, o, n, "WEAPON_LOAD weapon number out of range");
     if (!w) return;
-    if (racks == 0 || (w->flags & WeaponFlag::AutoFire))
-        Load(w, 0, racks, false);
-    else
-        Load(w, w->rounds[1], racks, false);
+    if (racks == 0 || (w->flags & WeaponFlag::AutoFire)) Load(w, 0, racks, false);
+    else Load(w, w->rounds[1], racks, false);
 }
 
 void StSelectWeapon(ScriptRun &run) {
@@ -707,10 +710,8 @@ void StWepLoadPoint(ScriptRun &run) {
     const int32_t sw = Switch(run);
     ShipInfo *s = ShipOf(o);
     if (!s) return;
-    if (sw == 1)
-        s->flags &= ~ShipFlag::HomeBase;
-    else
-        s->flags |= ShipFlag::HomeBase;
+    if (sw == 1) s->flags &= ~ShipFlag::HomeBase;
+    else s->flags |= ShipFlag::HomeBase;
 }
 
 void StWepClear(ScriptRun &run) {
@@ -743,12 +744,11 @@ void StDockReady(ScriptRun &run) {
     const int32_t behaviour = KeywordInRange(run, kDockFirst, kDockLast);
     if (!ShipOf(o)) return;
     DockingPort *p = PortAt(o, n);
-    if (!p) ScriptFail(run, ScriptStatus::BadSymbol, Code(run) == Sc::DockReady ? "DOCK_READY port out of range"
-                                                                                : "DOCK_UNREADY port out of range");
-    if (Code(run) == Sc::DockReady)
-        p->flags |= PortFlag::Open;
-    else
-        p->flags &= ~PortFlag::Open;
+    if (!p)
+        ScriptFail(run, ScriptStatus::BadSymbol,
+                   Code(run) == Sc::DockReady ? "DOCK_READY port out of range" : "DOCK_UNREADY port out of range");
+    if (Code(run) == Sc::DockReady) p->flags |= PortFlag::Open;
+    else p->flags &= ~PortFlag::Open;
     p->flags |= kDockFlags[behaviour];
 }
 
@@ -835,10 +835,8 @@ void Sense(ScriptRun &run, bool set) {
     uint32_t bits = 0;
     for (int32_t k; (k = OptionalKeywordInRange(run, Sc::SnDebris, Sc::SnLast)) >= 0;) bits |= 1u << k;
     if (!o || !o->avatar) return;
-    if (set)
-        o->avatar->flags |= bits;
-    else
-        o->avatar->flags &= ~bits;
+    if (set) o->avatar->flags |= bits;
+    else o->avatar->flags &= ~bits;
 }
 void StAddSense(ScriptRun &run) { Sense(run, true); }
 void StClrSense(ScriptRun &run) { Sense(run, false); }

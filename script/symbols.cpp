@@ -285,8 +285,8 @@ void ResetScriptForMission() {
         s.kind = v.kind;
         s.flags = v.flags;
     }
-    for (ScriptSymbol *s : {gSymLastShip, gSymLdsiHit, gSymGleamLoc, gSymRemItem, gSymLast3dp, gSymLastRes,
-                            gSymLastWaypt, gSymNullData})
+    for (ScriptSymbol *s :
+         {gSymLastShip, gSymLdsiHit, gSymGleamLoc, gSymRemItem, gSymLast3dp, gSymLastRes, gSymLastWaypt, gSymNullData})
         ScriptSetSymbolObject(s, nullptr);
     for (int i = 0; i < kBriefingCount; ++i) gBriefingDeclare[i] = gBriefingBegin[i] = gBriefingEnd[i] = 0;
     gBriefingCompileNumber = 0;

@@ -12,7 +12,7 @@ struct SceneItem;
 namespace SymKind {
 constexpr uint32_t Define = 1, Model = 2, Model2D = 4, SceneItem = 8, Part3D = 16, Var = 32, Resource = 64,
                    Window = 128, OrderName = 256;
-constexpr uint32_t Any = 2047;        // the operand reader's "any kind"
+constexpr uint32_t Any = 2047;         // the operand reader's "any kind"
 constexpr uint32_t MustExist = 0x800;  // the operand reader's "name must be known" bit
 }  // namespace SymKind
 
@@ -23,8 +23,8 @@ struct ScriptSymbol {
     // world clears it when the object it names is deleted (the object's
     // back-link points at this record: name, then value).
     void *value;
-    uint32_t size;     // initial bytes copied
-    uint32_t kind;     // SymKind bits
+    uint32_t size;  // initial bytes copied
+    uint32_t kind;  // SymKind bits
     // When the value is a scene object: its handle, so that an object freed
     // behind the symbol's back reads as absent.
     DunHandle object;
@@ -43,8 +43,8 @@ extern ScriptSymbol gScriptSymbols[kMaxScriptSymbols];
 extern int32_t gScriptSymbolCount;
 
 // Built-ins kept for the engine.
-extern ScriptSymbol *gSymLastShip, *gSymLdsiHit, *gSymGleamLoc, *gSymRemItem, *gSymCustom, *gSymLast3dp,
-    *gSymLastRes, *gSymLastWaypt, *gSymGleamBody, *gSymGleamHead, *gSymNullData;
+extern ScriptSymbol *gSymLastShip, *gSymLdsiHit, *gSymGleamLoc, *gSymRemItem, *gSymCustom, *gSymLast3dp, *gSymLastRes,
+    *gSymLastWaypt, *gSymGleamBody, *gSymGleamHead, *gSymNullData;
 
 // Appends a symbol without looking for one of the same name; fatal at 1000.
 ScriptSymbol *AddScriptSymbol(const char *name, const void *initial, uint32_t n);

@@ -611,7 +611,7 @@
     W(Bindjoyaxis,           "BINDJOYAXIS",           605, Setting,  BindJoyAxis)        \
     W(English,               "ENGLISH",               606, Startup,  Language)           \
     W(French,                "FRENCH",                607, Startup,  Language)           \
-    W(German,                "GERMAN",                608, Startup,  Language)           \
+    W(German,                "GERMAN",                608, Startup,  Language)
 
 // clang-format on
 
@@ -630,33 +630,33 @@
 
 // The statement families: a family's rows are {code, Handler}, in code order.
 #define SCRIPT_SAME_Control_Control ~, SCRIPT_WORD_KEEP
-#define SCRIPT_ROW_Control(name, text, code, family, handler) SCRIPT_WORD_PICK(Control, family)({code, handler},)
+#define SCRIPT_ROW_Control(name, text, code, family, handler) SCRIPT_WORD_PICK(Control, family)({code, handler}, )
 #define SCRIPT_SAME_Watch_Watch ~, SCRIPT_WORD_KEEP
-#define SCRIPT_ROW_Watch(name, text, code, family, handler) SCRIPT_WORD_PICK(Watch, family)({code, handler},)
+#define SCRIPT_ROW_Watch(name, text, code, family, handler) SCRIPT_WORD_PICK(Watch, family)({code, handler}, )
 #define SCRIPT_SAME_Variable_Variable ~, SCRIPT_WORD_KEEP
-#define SCRIPT_ROW_Variable(name, text, code, family, handler) SCRIPT_WORD_PICK(Variable, family)({code, handler},)
+#define SCRIPT_ROW_Variable(name, text, code, family, handler) SCRIPT_WORD_PICK(Variable, family)({code, handler}, )
 #define SCRIPT_SAME_Window_Window ~, SCRIPT_WORD_KEEP
-#define SCRIPT_ROW_Window(name, text, code, family, handler) SCRIPT_WORD_PICK(Window, family)({code, handler},)
+#define SCRIPT_ROW_Window(name, text, code, family, handler) SCRIPT_WORD_PICK(Window, family)({code, handler}, )
 #define SCRIPT_SAME_Mission_Mission ~, SCRIPT_WORD_KEEP
-#define SCRIPT_ROW_Mission(name, text, code, family, handler) SCRIPT_WORD_PICK(Mission, family)({code, handler},)
+#define SCRIPT_ROW_Mission(name, text, code, family, handler) SCRIPT_WORD_PICK(Mission, family)({code, handler}, )
 #define SCRIPT_SAME_Startup_Startup ~, SCRIPT_WORD_KEEP
-#define SCRIPT_ROW_Startup(name, text, code, family, handler) SCRIPT_WORD_PICK(Startup, family)({code, handler},)
+#define SCRIPT_ROW_Startup(name, text, code, family, handler) SCRIPT_WORD_PICK(Startup, family)({code, handler}, )
 #define SCRIPT_SAME_Setting_Setting ~, SCRIPT_WORD_KEEP
-#define SCRIPT_ROW_Setting(name, text, code, family, handler) SCRIPT_WORD_PICK(Setting, family)({code, handler},)
+#define SCRIPT_ROW_Setting(name, text, code, family, handler) SCRIPT_WORD_PICK(Setting, family)({code, handler}, )
 #define SCRIPT_SAME_Resource_Resource ~, SCRIPT_WORD_KEEP
-#define SCRIPT_ROW_Resource(name, text, code, family, handler) SCRIPT_WORD_PICK(Resource, family)({code, handler},)
+#define SCRIPT_ROW_Resource(name, text, code, family, handler) SCRIPT_WORD_PICK(Resource, family)({code, handler}, )
 #define SCRIPT_SAME_Ship_Ship ~, SCRIPT_WORD_KEEP
-#define SCRIPT_ROW_Ship(name, text, code, family, handler) SCRIPT_WORD_PICK(Ship, family)({code, handler},)
+#define SCRIPT_ROW_Ship(name, text, code, family, handler) SCRIPT_WORD_PICK(Ship, family)({code, handler}, )
 #define SCRIPT_SAME_Object_Object ~, SCRIPT_WORD_KEEP
-#define SCRIPT_ROW_Object(name, text, code, family, handler) SCRIPT_WORD_PICK(Object, family)({code, handler},)
+#define SCRIPT_ROW_Object(name, text, code, family, handler) SCRIPT_WORD_PICK(Object, family)({code, handler}, )
 #define SCRIPT_SAME_Dialogue_Dialogue ~, SCRIPT_WORD_KEEP
-#define SCRIPT_ROW_Dialogue(name, text, code, family, handler) SCRIPT_WORD_PICK(Dialogue, family)({code, handler},)
+#define SCRIPT_ROW_Dialogue(name, text, code, family, handler) SCRIPT_WORD_PICK(Dialogue, family)({code, handler}, )
 #define SCRIPT_SAME_Group_Group ~, SCRIPT_WORD_KEEP
-#define SCRIPT_ROW_Group(name, text, code, family, handler) SCRIPT_WORD_PICK(Group, family)({code, handler},)
+#define SCRIPT_ROW_Group(name, text, code, family, handler) SCRIPT_WORD_PICK(Group, family)({code, handler}, )
 #define SCRIPT_SAME_Briefing_Briefing ~, SCRIPT_WORD_KEEP
-#define SCRIPT_ROW_Briefing(name, text, code, family, handler) SCRIPT_WORD_PICK(Briefing, family)({code, handler},)
+#define SCRIPT_ROW_Briefing(name, text, code, family, handler) SCRIPT_WORD_PICK(Briefing, family)({code, handler}, )
 #define SCRIPT_SAME_Order_Order ~, SCRIPT_WORD_KEEP
-#define SCRIPT_ROW_Order(name, text, code, family, handler) SCRIPT_WORD_PICK(Order, family)({code, handler},)
+#define SCRIPT_ROW_Order(name, text, code, family, handler) SCRIPT_WORD_PICK(Order, family)({code, handler}, )
 
 // The rows of one statement family's table, for its file:
 //   const ScriptStatementRow kOrderStatements[] = {SCRIPT_STATEMENT_ROWS(Order) {0, nullptr}};
@@ -664,5 +664,6 @@
 
 // The cases of a switch on a condition's code, each answering Handler(run).
 #define SCRIPT_SAME_Test_Test ~, SCRIPT_WORD_KEEP
-#define SCRIPT_CASE_Test(name, text, code, family, handler) SCRIPT_WORD_PICK(Test, family)(case code: return handler(run);)
+#define SCRIPT_CASE_Test(name, text, code, family, handler) \
+    SCRIPT_WORD_PICK(Test, family)(case code : return handler(run);)
 #define SCRIPT_CONDITION_CASES() SCRIPT_WORDS(SCRIPT_CASE_Test, SCRIPT_WORD_NO_SPELLING)

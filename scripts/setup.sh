@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libsdl2-dev libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libfreetype-dev fonts-dejavu-core googletest libgtest-dev libbenchmark-dev
-  imagemagick xvfb xauth xfonts-base sox libosmesa6-dev locales)
+  imagemagick xvfb xauth xfonts-base sox libosmesa6-dev locales clang-format)
 # One query for all of them: a process per package took a second on every start.
 installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null | awk '/install ok installed$/ {print $1}' || true)
 missing=()

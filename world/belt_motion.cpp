@@ -131,21 +131,24 @@ void dunReplaceBeltObject(SceneItem *item) {
         const bool lds = as->flags & SimFlag::Lds;
         Vec3 point;
         if (VecLength(as->velocity) > 500.0 || lds) {
-            Vec3 direction = {float(dunRand15() % 3000 - 1500), float(dunRand15() % 3000 - 1500), float(dunRand15() % 4000)};
+            Vec3 direction = {float(dunRand15() % 3000 - 1500), float(dunRand15() % 3000 - 1500),
+                              float(dunRand15() % 4000)};
             VecNormalise(direction);
             direction = {direction.x * r, direction.y * r, direction.z * r};
             Mat4 frame = as->matrix;
             if (!lds) MatLookAlong(as->velocity, nullptr, frame);
             MatTransformPointTransposed(point, direction, frame);
         } else {
-            point = {float(dunRand15() % 3000 - 1500), float(dunRand15() % 3000 - 1500), float(dunRand15() % 3000 - 1500)};
+            point = {float(dunRand15() % 3000 - 1500), float(dunRand15() % 3000 - 1500),
+                     float(dunRand15() % 3000 - 1500)};
             VecNormalise(point);
             point = {point.x * r, point.y * r, point.z * r};
         }
         const float t = dunFrameSeconds * 1.2f;
         Vec3 lead = {as->velocity.x * t, as->velocity.y * t, as->velocity.z * t};
-        if (lds) lead = {as->matrix.m[8] * as->thrust.z * t, as->matrix.m[9] * as->thrust.z * t,
-                         as->matrix.m[10] * as->thrust.z * t};
+        if (lds)
+            lead = {as->matrix.m[8] * as->thrust.z * t, as->matrix.m[9] * as->thrust.z * t,
+                    as->matrix.m[10] * as->thrust.z * t};
         s->position = {as->position.x + point.x + lead.x, as->position.y + point.y + lead.y,
                        as->position.z + point.z + lead.z};
     }

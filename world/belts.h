@@ -11,8 +11,8 @@ struct SceneItem;
 // One ring of a star system, in the plane y = 0.
 struct Belt {
     SceneItem *centre;
-    float radius;  // R
-    float halfWidth;  // W
+    float radius;         // R
+    float halfWidth;      // W
     float halfThickness;  // V
     uint16_t word;
 };

@@ -130,9 +130,9 @@ struct Entry {
     Vec3d position;
     float radius;
     uint32_t flags;  // the object's
-    TDP *root;  // none (or no Avatar): it never pairs
+    TDP *root;       // none (or no Avatar): it never pairs
     const SceneItem *partner;
-    bool loneRay;  // its root is a ray part without children or siblings
+    bool loneRay;   // its root is a ray part without children or siblings
     bool particle;  // its root is always hit
 };
 Entry order[kMaxSceneItems + 1];
@@ -237,8 +237,8 @@ int everywhere[kMaxSceneItems + 1];  // objects whose radius reaches everything
 // Each first object's candidate seconds, a bit for each.
 constexpr int kWords = (kMaxSceneItems + 1 + 63) / 64;
 uint64_t candidates[kMaxSceneItems + 1][kWords];
-bool walkEveryPair = false;  // this pass walks every pair
-int64_t nearPairs = 0;       // pairs of this pass found that near, whether they can act or not
+bool walkEveryPair = false;           // this pass walks every pair
+int64_t nearPairs = 0;                // pairs of this pass found that near, whether they can act or not
 int64_t lastNear = 0, lastPairs = 0;  // the last pass's, and all its pairs
 
 // A pair the pass can never act on, wherever the two stand: the second
@@ -497,8 +497,8 @@ bool finite(const Vec3d &v) { return std::isfinite(v.x) && std::isfinite(v.y) &&
     double gram[3][3];
     for (int a = 0; a < 3; ++a)
         for (int b = 0; b < 3; ++b)
-            gram[a][b] = double(m[4 * a]) * m[4 * b] + double(m[4 * a + 1]) * m[4 * b + 1] +
-                         double(m[4 * a + 2]) * m[4 * b + 2];
+            gram[a][b] =
+                double(m[4 * a]) * m[4 * b] + double(m[4 * a + 1]) * m[4 * b + 1] + double(m[4 * a + 2]) * m[4 * b + 2];
     double least = INFINITY;
     for (int a = 0; a < 3; ++a) {
         if (!(gram[a][a] <= 4.0)) return;
@@ -602,8 +602,8 @@ bool pairTest(int i, int j) {
         // surely no lower than what either holds (by far more than its
         // roundings), it changes nothing and needs no division.
         const double room = 25.0 * double(sum) * double(sum), measure = d * d * (1.0 - 1e-6);
-        const bool changes = d < sum || (toB && !(measure >= toB->proximity * room)) ||
-                             (toA && !(measure >= toA->proximity * room));
+        const bool changes =
+            d < sum || (toB && !(measure >= toB->proximity * room)) || (toA && !(measure >= toA->proximity * room));
         if (changes) {
             const float ratio = float(d / (5.0 * sum));
             const float p = d < sum ? 0.0f : ratio * ratio;
@@ -753,10 +753,8 @@ uint8_t dunPointsInHitBoxes(TDP *smaller, TDP *larger, const Mat4 *smallerMatrix
                   box->lower.z < q.z && q.z < box->upper.z))
                 continue;
             largerMask |= box->flags & 0x1FF00u;
-            if (box->flags & 4u)
-                hollow = true;
-            else
-                solid = true;
+            if (box->flags & 4u) hollow = true;
+            else solid = true;
         }
         if (solid && !hollow) {
             hit = true;
@@ -862,10 +860,8 @@ void dunRefreshSceneTransforms() {
 
 void dunRefreshModelRadius(TDP *node) {
     if (!node || node->radius != 0.0f) return;
-    if (node->collision)
-        node->radius = node->collision->size;
-    else
-        dunComputeModelRadius(node);
+    if (node->collision) node->radius = node->collision->size;
+    else dunComputeModelRadius(node);
 }
 
 namespace {
@@ -933,10 +929,8 @@ SceneItem *dunSpawnScene(SceneItem *item, TDP *n) {
     x->flags = (x->flags & ~TDPFlag::Collidable) | TDPFlag::Joint;
     x->owner = item;
     x->sibling = n->sibling;
-    if (n == root)
-        item->avatar->root = x;
-    else
-        dunReplaceNode(root, &item->sim->matrix, n, x);
+    if (n == root) item->avatar->root = x;
+    else dunReplaceNode(root, &item->sim->matrix, n, x);
     n->sibling = nullptr;
 
     SceneItem *s = dunCreateSceneItem();

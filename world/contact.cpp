@@ -1,5 +1,5 @@
-#include "world/cockpit_state.h"
 #include "world/contact.h"
+#include "world/cockpit_state.h"
 
 #include <cmath>
 #include <cstdio>
@@ -83,14 +83,13 @@ void ramDamage(SceneItem *striker, SceneItem *struck, float factor, bool striker
         dunCall(ai.sendRelativePosition, striker, struck, 40, ClampToInt(amount));
         return;
     }
-    const bool sameSide = (striker->avatar->flags & AvatarFlag::SideMask) == (struck->avatar->flags & AvatarFlag::SideMask);
+    const bool sameSide =
+        (striker->avatar->flags & AvatarFlag::SideMask) == (struck->avatar->flags & AvatarFlag::SideMask);
     const int64_t ram = s->ramMass < int64_t(4) * t->ramMass ? s->ramMass : int64_t(4) * t->ramMass;
     const int32_t damage = ClampToInt(double(s->ramBonus + ram) * factor);
     const int32_t second = ClampToInt(double(s->hullStrength) * 0.7);
-    if (!sameSide || strikerSpecial)
-        dunCall(ai.sendRelativePosition, striker, struck, second, damage);
-    else
-        dunCall(ai.sendRelativePosition2, striker, struck, second, damage);
+    if (!sameSide || strikerSpecial) dunCall(ai.sendRelativePosition, striker, struck, second, damage);
+    else dunCall(ai.sendRelativePosition2, striker, struck, second, damage);
 }
 
 }  // namespace
@@ -249,10 +248,8 @@ void logStarName(int32_t code) {
     if (!format) return;
     char line[256];
     const char *at = std::strstr(format, "%s");
-    if (at)
-        std::snprintf(line, sizeof line, "%.*s%s%s", int(at - format), format, name ? name : "", at + 2);
-    else
-        std::snprintf(line, sizeof line, "%s", format);
+    if (at) std::snprintf(line, sizeof line, "%.*s%s%s", int(at - format), format, name ? name : "", at + 2);
+    else std::snprintf(line, sizeof line, "%s", format);
     dunCall(dunHud().missionLogAddText, line);
 }
 }  // namespace
@@ -429,12 +426,9 @@ void dunApplyDamage(SceneItem *item, const DamageRecord *record) {
     TDP *root = item->avatar->root;
     const float size = root ? projectedSize(root) : 0.0f;
     bool shown;
-    if (item == dunPlayerShip)
-        shown = true;
-    else if (item->avatar->flags & AvatarFlag::LaunchedRound)
-        shown = false;
-    else
-        shown = size > 25.0f;
+    if (item == dunPlayerShip) shown = true;
+    else if (item->avatar->flags & AvatarFlag::LaunchedRound) shown = false;
+    else shown = size > 25.0f;
     const WorldPresentHooks &present = dunPresent();
     if (shown) {
         if (!root || !(root->flags & TDPFlag::Collidable)) return;

@@ -15,8 +15,7 @@ extern uint8_t dunCollisionDamage;
 extern uint8_t dunImpactJolt;
 
 void dunCollideShips(SceneItem *a, TDP *aNode, SceneItem *b, TDP *bNode, int16_t *handled, float *point);
-void dunContactBounce(SceneItem *self, TDP *selfNode, SceneItem *other, TDP *otherNode, int16_t *handled,
-                      float *point);
+void dunContactBounce(SceneItem *self, TDP *selfNode, SceneItem *other, TDP *otherNode, int16_t *handled, float *point);
 void dunContactPlasmaBall(SceneItem *self, TDP *selfNode, SceneItem *other, TDP *otherNode, int16_t *handled,
                           float *point);
 void dunContactProjectile(SceneItem *self, TDP *selfNode, SceneItem *other, TDP *otherNode, int16_t *handled,
@@ -25,12 +24,9 @@ void dunContactGravityBody(SceneItem *body, TDP *bodyNode, SceneItem *other, TDP
                            float *point);
 void dunContactLogBody(SceneItem *body, TDP *bodyNode, SceneItem *other, TDP *otherNode, int16_t *handled,
                        float *point);
-void dunContactScripted(SceneItem *bay, TDP *bayNode, SceneItem *other, TDP *otherNode, int16_t *handled,
-                        float *point);
-void dunContactImpact(SceneItem *self, TDP *selfNode, SceneItem *other, TDP *otherNode, int16_t *handled,
-                      float *point);
-void dunContactEffect(SceneItem *self, TDP *selfNode, SceneItem *other, TDP *otherNode, int16_t *handled,
-                      float *point);
+void dunContactScripted(SceneItem *bay, TDP *bayNode, SceneItem *other, TDP *otherNode, int16_t *handled, float *point);
+void dunContactImpact(SceneItem *self, TDP *selfNode, SceneItem *other, TDP *otherNode, int16_t *handled, float *point);
+void dunContactEffect(SceneItem *self, TDP *selfNode, SceneItem *other, TDP *otherNode, int16_t *handled, float *point);
 void dunContactExplode(SceneItem *self, TDP *selfNode, SceneItem *other, TDP *otherNode, int16_t *handled,
                        float *point);
 void dunContactDestroy(SceneItem *self, TDP *selfNode, SceneItem *other, TDP *otherNode, int16_t *handled,

@@ -1,5 +1,5 @@
-#include "world/cockpit_state.h"
 #include "world/damage.h"
+#include "world/cockpit_state.h"
 
 #include <cmath>
 
@@ -323,10 +323,8 @@ void dunSetSubsystemState(SceneItem *ship, int index, float f) {
     case 2:
         setBit(DamageBit::Weapons, !restore);
         for (Weapon *w = s->weapons; w; w = w->next) {
-            if (restore)
-                w->flags = (w->flags | WeaponFlag::Ready) & ~WeaponFlag::Damaged;
-            else if (chance(f))
-                w->flags = (w->flags | WeaponFlag::Damaged) & ~WeaponFlag::Ready;
+            if (restore) w->flags = (w->flags | WeaponFlag::Ready) & ~WeaponFlag::Damaged;
+            else if (chance(f)) w->flags = (w->flags | WeaponFlag::Damaged) & ~WeaponFlag::Ready;
         }
         break;
     case 3:
@@ -334,7 +332,8 @@ void dunSetSubsystemState(SceneItem *ship, int index, float f) {
         if (restore) {
             info->subTargetHealth[1] = info->subTargetHealth[2] = 90;
         } else {
-            for (int i = 1; i <= 4; ++i) info->subTargetHealth[i] = uint8_t(float(info->subTargetHealth[i]) * (1.0f - f));
+            for (int i = 1; i <= 4; ++i)
+                info->subTargetHealth[i] = uint8_t(float(info->subTargetHealth[i]) * (1.0f - f));
         }
         break;
     case 4:
@@ -354,10 +353,8 @@ void dunSetSubsystemState(SceneItem *ship, int index, float f) {
     case 8: {
         static const uint16_t kBits[3] = {DamageBit::Structure, DamageBit::Spare, DamageBit::Docking};
         const uint16_t bit = kBits[index - 6];
-        if (restore)
-            setBit(bit, false);
-        else if (chance(f))
-            setBit(bit, true);
+        if (restore) setBit(bit, false);
+        else if (chance(f)) setBit(bit, true);
         break;
     }
     default: break;
@@ -431,8 +428,8 @@ void dunSubsystemFaultTick(SceneItem *ship) {
     int r = rand15() & 1;
     const int32_t p = int32_t(int64_t(d.damage) * 100 / d.maximum);
     if (p > 1) d.damage = int32_t(double(p - 1) * d.maximum / 100.0);
-    static const uint16_t kOrder[] = {DamageBit::Manoeuvring, DamageBit::Drive,    DamageBit::Weapons,
-                                      DamageBit::SubTargetA,  DamageBit::Sensors,  DamageBit::Capsule,
+    static const uint16_t kOrder[] = {DamageBit::Manoeuvring, DamageBit::Drive,   DamageBit::Weapons,
+                                      DamageBit::SubTargetA,  DamageBit::Sensors, DamageBit::Capsule,
                                       DamageBit::Structure};
     bool repaired = false;
     for (uint16_t bit : kOrder) {

@@ -117,7 +117,8 @@ DockingPort *dunAddDockingPort(SceneItem *ship, uint32_t flags, uint32_t mask, f
     DockingPort **tail = &s->ports;
     while (*tail) tail = &(*tail)->next;
     *tail = p;
-    if (ship->avatar && ship->avatar->root) dunAddHullPoint(ship->avatar->root, p->position.x, p->position.y, p->position.z);
+    if (ship->avatar && ship->avatar->root)
+        dunAddHullPoint(ship->avatar->root, p->position.x, p->position.y, p->position.z);
     return p;
 }
 
@@ -314,7 +315,8 @@ uint8_t dunDockShips(SceneItem *a, SceneItem *b, DockingPort *p, DockingPort *q,
     if ((a != dunPlayerShip && dockingDamaged(a)) || (b != dunPlayerShip && dockingDamaged(b))) return 0;
     if (!(p->mask & q->mask) || !(p->flags & PortFlag::Open) || !(q->flags & PortFlag::Open)) return 0;
 
-    if (dunRemoteLinked && ((a == dunPlayerShip && b == dunRemoteLinked) || (b == dunPlayerShip && a == dunRemoteLinked)))
+    if (dunRemoteLinked &&
+        ((a == dunPlayerShip && b == dunRemoteLinked) || (b == dunPlayerShip && a == dunRemoteLinked)))
         dunLeaveRemoteControl();
     clearAutopilotAndTarget(a);
     clearAutopilotAndTarget(b);
@@ -323,10 +325,8 @@ uint8_t dunDockShips(SceneItem *a, SceneItem *b, DockingPort *p, DockingPort *q,
 
     dunSetDocked(p, a, b, q);
     dunSetDocked(q, b, a, p);
-    if (q->size < p->size + bias)
-        dunMakeMover(b, q);
-    else
-        dunMakeMover(a, p);
+    if (q->size < p->size + bias) dunMakeMover(b, q);
+    else dunMakeMover(a, p);
     a->avatar->partner = b;
     b->avatar->partner = a;
 
@@ -348,10 +348,8 @@ uint8_t dunDockShips(SceneItem *a, SceneItem *b, DockingPort *p, DockingPort *q,
         if (a == dunPlayerShip) dunControlledObject = b;
     }
 
-    if (q->replacement)
-        merge(a, p, b, q->replacement);
-    else if (p->replacement)
-        merge(b, q, a, p->replacement);
+    if (q->replacement) merge(a, p, b, q->replacement);
+    else if (p->replacement) merge(b, q, a, p->replacement);
 
     SceneItem *mover = (p->flags & PortFlag::Mover) ? a : (q->flags & PortFlag::Mover) ? b : nullptr;
     if (mover) {

@@ -10,8 +10,8 @@ struct Mat4;
 
 // Appends a port to the ship's list, its position stored as 100 x (x, y, z),
 // which also becomes a hull point of the root part.
-DockingPort *dunAddDockingPort(SceneItem *ship, uint32_t flags, uint32_t mask, float angleY, float angleX,
-                               float roll, float x, float y, float z, int16_t size);
+DockingPort *dunAddDockingPort(SceneItem *ship, uint32_t flags, uint32_t mask, float angleY, float angleX, float roll,
+                               float x, float y, float z, int16_t size);
 // Every port's position as a hull point of the root part.
 void dunPlaceDockingPorts(SceneItem *ship);
 // The n-th port (0-based); past the end the last one; null without a ShipInfo

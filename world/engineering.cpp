@@ -38,12 +38,14 @@ constexpr float kGridCount = 6.0f;
 constexpr float kOverheat = 12500.0f;
 
 // The network's components by table row.
+// clang-format off
 enum Row {
     HullArmour, AftPbc, FwdPbc, PortMag, StbdMag, UpperLda, LowerLda, YawThrs, PitchThrs, RollThrs, LatThrs,
     DockPorts, PlasmaGrid, MainThrs, LdsDrive, HeatArray, CoolantSys, CoolantTank, CapsuleDrv, Grid0, Grid1,
     Grid2, Grid3, Grid4, Grid5, Accumulators, EmergAcc, Reactor, Ring, Target, Injector, FuelTanks, AmInjector,
     AmSupply, HullStruct, RowCount
 };
+// clang-format on
 static_assert(RowCount == kEngComponentCount);
 // Inputs name a row plus one; 0 is none.
 constexpr int kDummy = -1;
@@ -85,11 +87,13 @@ void Message(const char *format, const EngComponent *c, int kelvin) {
 void Heat(EngComponent *c, float divisor, float share) {
     const float dt = Dt();
     const float d = divisor * share / 100.0f;
-    if (c->heatInput > 0 && dt > 0.0f && d > 0.0f) c->temperature = (float(c->heatInput) / dt / d + 1.0f) * c->temperature;
+    if (c->heatInput > 0 && dt > 0.0f && d > 0.0f)
+        c->temperature = (float(c->heatInput) / dt / d + 1.0f) * c->temperature;
     c->temperature += (273.0f - c->temperature) * 0.9f * dt;
     if (c->temperature >= kOverheat) {
         static const char *const kOverheatText[3] = {"ENG: %s OVERHEAT", "ENG: %s EN SURCHAUFFE",
-                                                     "ENG: %s \xDC" "BERHITZT"};
+                                                     "ENG: %s \xDC"
+                                                     "BERHITZT"};
         Message(kOverheatText[gLanguage < 3 ? gLanguage : 0], c, 0);
     }
 }
@@ -101,10 +105,8 @@ float Propped(float value) { return value < kEmergencyMinimum && V(EmergAcc) > 0
 
 void RuleReactor(EngComponent *c) {
     const float f = V(Target) > 0.0f ? c->health : 0.0f;
-    if (dunEngDummy.value >= 0.15f)
-        c->level += (V(Ring) - c->value) * 0.05f * Dt();
-    else
-        c->level -= c->value * 0.05f * Dt();
+    if (dunEngDummy.value >= 0.15f) c->level += (V(Ring) - c->value) * 0.05f * Dt();
+    else c->level -= c->value * 0.05f * Dt();
     c->value = c->level * f;
     c->temperature = C(CoolantSys).temperature;
 }
@@ -112,8 +114,7 @@ void RuleReactor(EngComponent *c) {
 void RuleRing(EngComponent *c) {
     if (c->switchedOn && dunEngDummy.value >= 0.15f)
         c->level += (V(Injector) + V(AmInjector) * 1.8f - c->level) * 0.2f * Dt();
-    else
-        c->level -= c->level * 0.1f * Dt();
+    else c->level -= c->level * 0.1f * Dt();
     c->value = c->level * c->health;
 }
 
@@ -149,27 +150,21 @@ void RuleEmergency(EngComponent *c) {
         dunEmergencyInUse = 0xFF;
     } else {
         const float x = V(Reactor) - 0.5f;
-        if (x <= 0.0f)
-            c->level += c->level * x * 0.01f * Dt();
-        else
-            c->level += (1.0f - c->level) * x * 0.2f * Dt();
+        if (x <= 0.0f) c->level += c->level * x * 0.01f * Dt();
+        else c->level += (1.0f - c->level) * x * 0.2f * Dt();
     }
     c->value = c->level;
 }
 
 void RuleInjector(EngComponent *c) {
-    if (c->switchedOn && V(FuelTanks) > 0.0f && dunEngDummy.value >= 0.15f)
-        c->level += (1.0f - c->level) * 0.2f * Dt();
-    else
-        c->level -= c->level * 0.1f * Dt();
+    if (c->switchedOn && V(FuelTanks) > 0.0f && dunEngDummy.value >= 0.15f) c->level += (1.0f - c->level) * 0.2f * Dt();
+    else c->level -= c->level * 0.1f * Dt();
     c->value = c->level * c->health;
 }
 
 void RuleAmInjector(EngComponent *c) {
-    if (c->switchedOn && V(AmSupply) > 0.0f)
-        c->level += (1.0f - c->level) * 0.2f * Dt();
-    else
-        c->level -= c->level * 0.05f * Dt();
+    if (c->switchedOn && V(AmSupply) > 0.0f) c->level += (1.0f - c->level) * 0.2f * Dt();
+    else c->level -= c->level * 0.05f * Dt();
     c->value = c->level * c->health;
 }
 
@@ -186,10 +181,8 @@ void RuleAmSupply(EngComponent *c) {
 
 void RuleCoolant(EngComponent *c) {
     const float dt = Dt();
-    if (c->switchedOn)
-        c->level += (1.0f - c->level) * 0.1f * dt;
-    else
-        c->level -= c->level * 0.1f * dt;
+    if (c->switchedOn) c->level += (1.0f - c->level) * 0.1f * dt;
+    else c->level -= c->level * 0.1f * dt;
     c->value = c->level * c->health;
     // The pull towards 273 K is a lag: with the tank's 4000 it would be a
     // factor of hundreds in a frame, throwing the temperature past 273 K
@@ -285,41 +278,148 @@ const Definition kDefinitions[kEngComponentCount] = {
     {{"STBD MAG", "MAG TRIB", "RECHTES MAG"}, 0, 4, 3, 1.0f, {kDummy}, RuleHealthStep, 0x4, 1},
     {{"UPPER LDA", "LDA SUP", "OBERES LDA"}, 1, 4, 4, 1.0f, {kDummy, In(EmergAcc)}, RuleLda, 0x8, 0},
     {{"LOWER LDA", "LDA INF", "UNTERES LDA"}, 1, 4, 5, 1.0f, {kDummy, In(EmergAcc)}, RuleLda, 0x10, 0},
-    {{"YAW THRS", "PROP LACET", "GIER-TRIEB."}, 2, 3, 4, 1.0f, {kDummy, In(PlasmaGrid), In(EmergAcc)},
-     RuleHealthStep, 0x1, 1},
-    {{"PITCH THRS", "PROP TANGAGE", "NICK-TRIEB."}, 2, 3, 5, 1.0f, {kDummy, In(PlasmaGrid), In(EmergAcc)},
-     RuleThruster, 0x1, 1},
-    {{"ROLL THRS", "PROP ROULIS", "ROLL-TRIEB."}, 2, 3, 6, 1.0f, {kDummy, In(PlasmaGrid), In(EmergAcc)},
-     RuleThruster, 0x1, 1},
-    {{"LAT THRS", "PROP LAT\xC9RAUX", "LAT. TRIEB."}, 2, 3, 7, 1.0f, {kDummy, In(PlasmaGrid), In(EmergAcc)},
-     RuleThruster, 0x1, 2},
+    {{"YAW THRS", "PROP LACET", "GIER-TRIEB."},
+     2,
+     3,
+     4,
+     1.0f,
+     {kDummy, In(PlasmaGrid), In(EmergAcc)},
+     RuleHealthStep,
+     0x1,
+     1},
+    {{"PITCH THRS", "PROP TANGAGE", "NICK-TRIEB."},
+     2,
+     3,
+     5,
+     1.0f,
+     {kDummy, In(PlasmaGrid), In(EmergAcc)},
+     RuleThruster,
+     0x1,
+     1},
+    {{"ROLL THRS", "PROP ROULIS", "ROLL-TRIEB."},
+     2,
+     3,
+     6,
+     1.0f,
+     {kDummy, In(PlasmaGrid), In(EmergAcc)},
+     RuleThruster,
+     0x1,
+     1},
+    {{"LAT THRS", "PROP LAT\xC9RAUX", "LAT. TRIEB."},
+     2,
+     3,
+     7,
+     1.0f,
+     {kDummy, In(PlasmaGrid), In(EmergAcc)},
+     RuleThruster,
+     0x1,
+     2},
     {{"DOCK PORTS", "PORTS AMAR.", "ANDOCKLUKEN"}, 3, 5, 2, 1.0f, {kDummy}, RuleOnOff, 0x400, 1},
-    {{"PLASMA GRID", "GRILLE PLASMA", "PLASMALEITUNGEN"}, 3, 3, 0, 1.0f, {kDummy, In(Reactor), In(EmergAcc)},
-     RuleFollowReactor, 0, 2},
-    {{"MAIN THRS", "PROP PRINCIPAL", "HAUPTANTREIB"}, 3, 3, 1, 1.0f, {kDummy, In(PlasmaGrid), In(EmergAcc)},
-     RuleThruster, 0x2, 2},
+    {{"PLASMA GRID", "GRILLE PLASMA", "PLASMALEITUNGEN"},
+     3,
+     3,
+     0,
+     1.0f,
+     {kDummy, In(Reactor), In(EmergAcc)},
+     RuleFollowReactor,
+     0,
+     2},
+    {{"MAIN THRS", "PROP PRINCIPAL", "HAUPTANTREIB"},
+     3,
+     3,
+     1,
+     1.0f,
+     {kDummy, In(PlasmaGrid), In(EmergAcc)},
+     RuleThruster,
+     0x2,
+     2},
     {{"LDS DRIVE", "PIL LDS", "LDS-ANTRIEB"}, 4, 3, 2, 1.0f, {kDummy}, RuleLds, 0x20, 0},
     {{"W HEAT ARRAY", "RADIATEUR", "W\xC4RMEABLEITUNG"}, 4, 1, 7, 1.0f, {kDummy}, RuleRadiator, 0, 0},
-    {{"COOLANT SYS", "SYST REFROID.", "K\xDCHLSYSTEM"}, 5, 1, 8, 1.0f, {kDummy, CoolantTank, HeatArray, Reactor},
-     RuleCoolant, 0, 2},
+    {{"COOLANT SYS", "SYST REFROID.", "K\xDCHLSYSTEM"},
+     5,
+     1,
+     8,
+     1.0f,
+     {kDummy, CoolantTank, HeatArray, Reactor},
+     RuleCoolant,
+     0,
+     2},
     {{"COOLANT TANK", "RSV. REFROID.", "K\xDCHLMITTELTANK"}, 5, 1, 9, 4000.0f, {kDummy}, nullptr, 0, 0},
     {{"CAPSULE DRV", "PIL CAPSULE", "HYPERANTREIB"}, 5, 3, 3, 1.0f, {kDummy}, RuleOnOff, 0x40, 0},
-    {{"POWER GRID 0", "GRILLE ENERGIE 0", "NETZWERK 0"}, 5, 2, 0, 1.0f, {In(Reactor), In(Accumulators), In(EmergAcc)},
-     RuleGrid, 0, 2},
-    {{"POWER GRID 1", "GRILLE ENERGIE 1", "NETZWERK 1"}, 5, 2, 1, 1.0f, {In(Reactor), In(Accumulators), In(EmergAcc)},
-     RuleGrid, 0, 2},
-    {{"POWER GRID 2", "GRILLE ENERGIE 2", "NETZWERK 2"}, 5, 2, 2, 1.0f, {In(Reactor), In(Accumulators), In(EmergAcc)},
-     RuleGrid, 0, 2},
-    {{"POWER GRID 3", "GRILLE ENERGIE 3", "NETZWERK 3"}, 5, 2, 3, 1.0f, {In(Reactor), In(Accumulators), In(EmergAcc)},
-     RuleGrid, 0, 2},
-    {{"POWER GRID 4", "GRILLE ENERGIE", "NETZWERK 4"}, 5, 2, 4, 1.0f, {In(Reactor), In(Accumulators), In(EmergAcc)},
-     RuleGrid, 0, 2},
-    {{"POWER GRID 5", "GRILLE ENERGIE", "NETZWERK 5"}, 5, 2, 5, 1.0f, {In(Reactor), In(Accumulators), In(EmergAcc)},
-     RuleGrid, 0, 2},
+    {{"POWER GRID 0", "GRILLE ENERGIE 0", "NETZWERK 0"},
+     5,
+     2,
+     0,
+     1.0f,
+     {In(Reactor), In(Accumulators), In(EmergAcc)},
+     RuleGrid,
+     0,
+     2},
+    {{"POWER GRID 1", "GRILLE ENERGIE 1", "NETZWERK 1"},
+     5,
+     2,
+     1,
+     1.0f,
+     {In(Reactor), In(Accumulators), In(EmergAcc)},
+     RuleGrid,
+     0,
+     2},
+    {{"POWER GRID 2", "GRILLE ENERGIE 2", "NETZWERK 2"},
+     5,
+     2,
+     2,
+     1.0f,
+     {In(Reactor), In(Accumulators), In(EmergAcc)},
+     RuleGrid,
+     0,
+     2},
+    {{"POWER GRID 3", "GRILLE ENERGIE 3", "NETZWERK 3"},
+     5,
+     2,
+     3,
+     1.0f,
+     {In(Reactor), In(Accumulators), In(EmergAcc)},
+     RuleGrid,
+     0,
+     2},
+    {{"POWER GRID 4", "GRILLE ENERGIE", "NETZWERK 4"},
+     5,
+     2,
+     4,
+     1.0f,
+     {In(Reactor), In(Accumulators), In(EmergAcc)},
+     RuleGrid,
+     0,
+     2},
+    {{"POWER GRID 5", "GRILLE ENERGIE", "NETZWERK 5"},
+     5,
+     2,
+     5,
+     1.0f,
+     {In(Reactor), In(Accumulators), In(EmergAcc)},
+     RuleGrid,
+     0,
+     2},
     {{"ACCUMULATORS", "ACCUMULATEURS", "AKKUS"}, 5, 2, 6, 0.2f, {In(Reactor)}, RuleAccumulator, 0, 0},
     {{"EMERG ACC", "EMERG ACC", "NOTAKKU"}, 5, 2, 6, 1.0f, {In(Reactor)}, RuleEmergency, 0x10, 1},
-    {{"REACTOR", "REACTEUR", "REAKTOR"}, 6, 1, 3, 1.0f, {kDummy, In(Target), In(Ring), In(CoolantSys)}, RuleReactor, 0, 2},
-    {{"RING", "ANNEAU", "RING"}, 6, 1, 2, 1.0f, {kDummy, In(Injector), In(AmInjector), In(EmergAcc)}, RuleRing, 0x200, 1},
+    {{"REACTOR", "REACTEUR", "REAKTOR"},
+     6,
+     1,
+     3,
+     1.0f,
+     {kDummy, In(Target), In(Ring), In(CoolantSys)},
+     RuleReactor,
+     0,
+     2},
+    {{"RING", "ANNEAU", "RING"},
+     6,
+     1,
+     2,
+     1.0f,
+     {kDummy, In(Injector), In(AmInjector), In(EmergAcc)},
+     RuleRing,
+     0x200,
+     1},
     {{"TARGET", "CIBLE", "ZIELSYSTEM"}, 6, 1, 4, 1.0f, {In(Reactor)}, RuleConstant, 0, 0},
     {{"INJECTOR", "INJECTEUR", "INJEKTOR"}, 6, 1, 5, 1.0f, {kDummy, In(FuelTanks), In(Ring)}, RuleInjector, 0, 0},
     {{"FUEL TANKS", "RSV. CARBURANT", "TREIBSTOFFTANKS"}, 6, 1, 1, 1.0f, {In(Injector)}, RuleConstant, 0, 0},
@@ -372,10 +472,8 @@ void PowerWeapons(SceneItem *ship) {
                 w->powerCharge = int32_t(c->value * 150.0f * factor);
                 w->range = 200000.0f;
             }
-            if (c->health >= 0.2f)
-                w->flags = (w->flags | WeaponFlag::Ready) & ~WeaponFlag::Damaged;
-            else
-                w->flags = (w->flags & ~WeaponFlag::Ready) | WeaponFlag::Damaged;
+            if (c->health >= 0.2f) w->flags = (w->flags | WeaponFlag::Ready) & ~WeaponFlag::Damaged;
+            else w->flags = (w->flags & ~WeaponFlag::Ready) | WeaponFlag::Damaged;
         }
     }
 }
@@ -458,7 +556,9 @@ void dunBuildShipSystems() {
         c = EngComponent{};
         for (int l = 0; l < 3; ++l) c.names[l] = d.names[l];
         for (int k = 0; k < 4; ++k)
-            c.inputs[k] = d.inputs[k] == kDummy ? &dunEngDummy : d.inputs[k] > 0 ? &gComponents[d.inputs[k] - 1] : nullptr;
+            c.inputs[k] = d.inputs[k] == kDummy ? &dunEngDummy
+                          : d.inputs[k] > 0     ? &gComponents[d.inputs[k] - 1]
+                                                : nullptr;
         c.displayClass = d.displayClass;
         c.screenFlag = row == Reactor || row == Ring || row == Target ? 0 : 1;
         c.health = 1.0f;
@@ -611,7 +711,8 @@ void dunUpdateEngineering(SceneItem *item) {
         PowerWeapons(item);
     }
     for (int i = 0; i < 2; ++i)
-        if (gShieldTimers[i]) gShieldTimers[i] = uint16_t(gShieldTimers[i] > dunFrameStep ? gShieldTimers[i] - dunFrameStep : 0);
+        if (gShieldTimers[i])
+            gShieldTimers[i] = uint16_t(gShieldTimers[i] > dunFrameStep ? gShieldTimers[i] - dunFrameStep : 0);
     dunSampleAllRecorders();
 }
 

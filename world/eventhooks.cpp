@@ -25,10 +25,8 @@ bool dunAddEventHook(SceneItem *item, uint32_t eventId, uint32_t flags, HookActi
     HookAction routine = nullptr;
     const ResourceHandle *video = nullptr;
     if (flags & ActionFlag::PointerGiven) {
-        if (flags & ActionFlag::CallRoutine)
-            routine = action.routine;
-        else
-            video = action.video;
+        if (flags & ActionFlag::CallRoutine) routine = action.routine;
+        else video = action.video;
     } else {
         // The index comes from a script: a row the table does not have
         // would call through whatever lies beyond it.

@@ -72,10 +72,8 @@ void translate(Sim *s, const Mat4 &m, float dt) {
         return;
     }
     double k = 0.0;
-    if (ramp > 0 && ramp < 100)
-        k = (100.0 - ramp) / 100.0;
-    else if (ramp < 0 && ramp > -100)
-        k = -ramp / 100.0;
+    if (ramp > 0 && ramp < 100) k = (100.0 - ramp) / 100.0;
+    else if (ramp < 0 && ramp > -100) k = -ramp / 100.0;
     addScaled(s->position, forward, double(dt) * s->thrust.z * k);
     addScaled(s->position, s->velocity, double(dt) * (1.0 - k));
 }
@@ -131,10 +129,8 @@ void dunFlyShip(SceneItem *o) {
 
     if ((s->flags & SimFlag::Carried) && s->host && s->host->sim) {
         const Sim *h = s->host->sim;
-        if (h->flags & SimFlag::Lds)
-            addScaled(s->position, dunMatRow(h->matrix, 2), double(dt) * h->thrust.z);
-        else
-            addScaled(s->position, h->velocity, dt);
+        if (h->flags & SimFlag::Lds) addScaled(s->position, dunMatRow(h->matrix, 2), double(dt) * h->thrust.z);
+        else addScaled(s->position, h->velocity, dt);
     }
 
     s->matrix = m;
@@ -151,8 +147,8 @@ void dunTurnShip(SceneItem *o, Mat4 *m) {
     const bool lds = (s->flags & SimFlag::Lds) != 0;
     // Axes are taken Z, Y, X; the figures hold the rates about Z, X, Y.
     struct Axis {
-        int index;      // into the demands, remaining angles and turn rates (X, Y, Z)
-        int figure;     // into the figures' turn rates
+        int index;   // into the demands, remaining angles and turn rates (X, Y, Z)
+        int figure;  // into the figures' turn rates
         uint32_t faster, slower;
     };
     static const Axis kAxes[3] = {{2, 0, 0x40, 0x80}, {1, 2, 0x10, 0x20}, {0, 1, 0x100, 0x200}};
@@ -172,10 +168,8 @@ void dunTurnShip(SceneItem *o, Mat4 *m) {
         } else {
             const float d = target - rate;
             const float most = maximum * dt;
-            if (std::fabs(d) >= most)
-                rate += d > 0.0f ? most : -most;
-            else
-                rate = target;
+            if (std::fabs(d) >= most) rate += d > 0.0f ? most : -most;
+            else rate = target;
             if (nominal.turnRates[axis.figure] * 0.7f < maximum) {
                 if (d > 4.0f) display |= axis.faster;
                 if (d < -4.0f) display |= axis.slower;

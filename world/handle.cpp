@@ -62,16 +62,12 @@ DunHandle dunHandleOf(const SceneItem *item) {
     return dunMakeHandle(PoolKind::SceneItem, indexIn(dunSceneItemPool, item));
 }
 DunHandle dunHandleOf(const TDP *node) { return dunMakeHandle(PoolKind::TDP, indexIn(dunTDPPool, node)); }
-DunHandle dunHandleOf(const Weapon *weapon) {
-    return dunMakeHandle(PoolKind::Weapon, indexIn(dunWeaponPool, weapon));
-}
+DunHandle dunHandleOf(const Weapon *weapon) { return dunMakeHandle(PoolKind::Weapon, indexIn(dunWeaponPool, weapon)); }
 DunHandle dunHandleOf(const ShipInfo *ship) {
     return dunMakeHandle(PoolKind::ShipInfo, indexIn(dunShipInfoPool, ship));
 }
 
-SceneItem *dunItemFromHandle(DunHandle h) {
-    return static_cast<SceneItem *>(dunResolveHandle(h, PoolKind::SceneItem));
-}
+SceneItem *dunItemFromHandle(DunHandle h) { return static_cast<SceneItem *>(dunResolveHandle(h, PoolKind::SceneItem)); }
 TDP *dunNodeFromHandle(DunHandle h) { return static_cast<TDP *>(dunResolveHandle(h, PoolKind::TDP)); }
 Weapon *dunWeaponFromHandle(DunHandle h) { return static_cast<Weapon *>(dunResolveHandle(h, PoolKind::Weapon)); }
 ShipInfo *dunShipInfoFromHandle(DunHandle h) {

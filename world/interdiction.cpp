@@ -60,8 +60,8 @@ void dunControlLdsInterdictor(SceneItem *round) {
         float distance = VecNormalise(direction);
         float demand = dunLdsClampSpeed(distance, s->flight) * (direction.z + 2.0f) / 3.8f - 100000.0f;
         if (demand < 0.0f) demand = 0.0f;
-        const float dot = s->matrix.m[8] * g->matrix.m[8] + s->matrix.m[9] * g->matrix.m[9] +
-                          s->matrix.m[10] * g->matrix.m[10];
+        const float dot =
+            s->matrix.m[8] * g->matrix.m[8] + s->matrix.m[9] * g->matrix.m[9] + s->matrix.m[10] * g->matrix.m[10];
         if (goalLds) {
             int32_t &remembered = round->avatar->channelValues[0];
             if (remembered == 0) remembered = int32_t(distance);

@@ -190,9 +190,7 @@ void dunLdsSteer(SceneItem *o) {
     if (n == second || n->simulator == dunUpdateDocking) return;
     const double massRatio = double(s->mass) / ns->mass;
     if (!(massRatio <= 3.0)) return;
-    if ((s->flags & 0x1400u) == 0x1400u && n == s->goal &&
-        !((o->flags & SceneFlag::Vital) || massRatio <= 2.0))
-        return;
+    if ((s->flags & 0x1400u) == 0x1400u && n == s->goal && !((o->flags & SceneFlag::Vital) || massRatio <= 2.0)) return;
 
     const Vec3 op = dunFloatPosition(s), np = dunFloatPosition(ns);
     Vec3 d = {np.x - op.x, np.y - op.y, np.z - op.z};

@@ -152,10 +152,8 @@ bool dunMsgPost(uint32_t sender, uint32_t receiver, uint32_t delay, uint16_t typ
     PutU16Le(h, kUnused2At, 0);
     PutU32Le(h, kSizeAt, size);
     if (length) {
-        if (src)
-            std::memcpy(h + kMsgHeaderSize, src, length);
-        else
-            std::memset(h + kMsgHeaderSize, 0, length);
+        if (src) std::memcpy(h + kMsgHeaderSize, src, length);
+        else std::memset(h + kMsgHeaderSize, 0, length);
     }
     writePos += size;
     return true;
@@ -199,7 +197,8 @@ MessageHeader dunMsgReadHeader(const uint8_t *bytes) {
 }
 
 void dunMsgCopyPayload(const MsgRecord *record, void *destination) {
-    if (record->header.size > kMsgHeaderSize) std::memcpy(destination, dunMsgPayload(record), dunMsgPayloadLength(record));
+    if (record->header.size > kMsgHeaderSize)
+        std::memcpy(destination, dunMsgPayload(record), dunMsgPayloadLength(record));
 }
 
 namespace {

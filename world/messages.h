@@ -12,13 +12,13 @@ struct SceneItem;
 // this order, read and written field by field: records lie back to back, so
 // a header has no alignment to lean on.
 struct MessageHeader {
-    uint32_t receiver;   // 0xFFFFFFFF once consumed
+    uint32_t receiver;  // 0xFFFFFFFF once consumed
     uint32_t sender;
     uint32_t unused;
-    uint32_t due;        // game clock in centiseconds
+    uint32_t due;  // game clock in centiseconds
     uint16_t type;
     uint16_t unused2;
-    uint32_t size;       // 24 + payload length
+    uint32_t size;  // 24 + payload length
 };
 constexpr uint32_t kMsgHeaderSize = 24;
 

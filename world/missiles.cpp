@@ -182,8 +182,7 @@ void dunSimPlasmaBall(SceneItem *ball) {
     if (d < s->radius) {
         dunCall(dunPresent().setFlashBrightness, 164 + dunRand15() % 16);
     } else if (t < 250) {
-        const double bright =
-            t < 200 ? 144.0 + 30.0 * (t * 0.005) * (t * 0.005) : 144.0 + 30.0 * (250 - t) * 0.02;
+        const double bright = t < 200 ? 144.0 + 30.0 * (t * 0.005) * (t * 0.005) : 144.0 + 30.0 * (250 - t) * 0.02;
         dunCall(dunPresent().setFlashBrightness, int32_t(bright));
     }
 }

@@ -14,8 +14,8 @@ extern int32_t dunDestructionTotal;      // weighted kills of the mission
 extern int32_t dunAlarmTimer;            // centiseconds, counted down by the step
 extern int32_t dunMissionCountdown;      // centiseconds, counted down by the step unless frozen
 extern int32_t dunMissionCountdownSeconds;
-extern int32_t gWaypointCount;           // NWAYPTS; -1 when none is set
-extern int32_t gMissionClock;            // MISSTIME, clock units
+extern int32_t gWaypointCount;  // NWAYPTS; -1 when none is set
+extern int32_t gMissionClock;   // MISSTIME, clock units
 // Set by a change of star system: the next turn of the main script enters
 // the system's "STARSYSTEM_%i" routine (once per system and mission).
 extern uint8_t gSystemArrivalPending;
@@ -33,9 +33,9 @@ extern BodyRecord *dunTargetLpBody;
 extern int32_t dunTargetLpStar;
 
 // The end of a mission as the loss of the player's ship starts it.
-extern uint8_t dunMissionSuccess;        // 0xFF once the mission counts as succeeded
-extern int32_t dunMissionEndCountdown;   // clock units until FinishMission runs; 0 none
-extern int32_t dunMissionEndWord;        // cleared with the player's ship; read by nothing yet
+extern uint8_t dunMissionSuccess;       // 0xFF once the mission counts as succeeded
+extern int32_t dunMissionEndCountdown;  // clock units until FinishMission runs; 0 none
+extern int32_t dunMissionEndWord;       // cleared with the player's ship; read by nothing yet
 // The mission is over: the cockpit's end routine sets it, the engineering
 // model stops, the game frame ends the mission.
 extern uint8_t gMissionOver;

@@ -1,5 +1,5 @@
-#include "world/mission_state.h"
 #include "world/msghandler.h"
+#include "world/mission_state.h"
 
 #include <cstring>
 
@@ -135,10 +135,8 @@ void playAt(SceneItem *item, int sound, int32_t spread) {
 }
 
 void destroyedRoutine(SceneItem *item, const DamageRecord *record) {
-    if (item->avatar->secondHandler)
-        item->avatar->secondHandler(item, record);
-    else
-        dunApplyDamage(item, record);
+    if (item->avatar->secondHandler) item->avatar->secondHandler(item, record);
+    else dunApplyDamage(item, record);
 }
 
 void scoreDestruction(SceneItem *item, SceneItem *attacker) {
@@ -147,8 +145,7 @@ void scoreDestruction(SceneItem *item, SceneItem *attacker) {
     bool scored;
     if (!attacker || attacker == item)
         scored = lastAttacker ? lastAttacker == dunControlledObject : dunCall(dunAi().scoreSummary, item) > 2;
-    else
-        scored = attacker == dunControlledObject;
+    else scored = attacker == dunControlledObject;
     if (scored) dunCall(dunAi().scoreKill, score);
 }
 
@@ -331,9 +328,7 @@ Next handle(SceneItem *item, const MsgRecord *m) {
     case MsgDetachPart:
         if (TDP *node = dunMsgPayloadNode(m, 0)) dunDetachNode(node);
         return Next::Stop;
-    case MsgPartsCollidable:
-        markPartsCollidable(item->avatar->root);
-        break;
+    case MsgPartsCollidable: markPartsCollidable(item->avatar->root); break;
     case MsgSetContactHandler:
         // The routine travels as its id; an id that names no routine is dropped.
         dunMsgPayloadU32(m, 0, &word);

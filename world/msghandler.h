@@ -10,7 +10,7 @@ struct MsgRecord;
 
 enum MessageType : uint16_t {
     MsgRemove = 0,
-    MsgDetachPart = 1,         // 4: the part
+    MsgDetachPart = 1,  // 4: the part
     MsgPartsCollidable = 2,
     MsgSetContactHandler = 3,  // 4: the routine's id
     MsgSetGoal = 6,            // 4: the object
@@ -19,25 +19,25 @@ enum MessageType : uint16_t {
     MsgPartnerReleased = 9,    // 4: the object
     MsgUndock = 10,
     MsgTimedDetonation = 11,
-    MsgPortEnable = 12,        // 36: port number (u16) first
-    MsgPortInfo = 13,          // 36: read and ignored
-    MsgDocked = 14,            // 4: the partner
-    MsgSidePartner = 15,       // 4: the object
-    MsgJumpDepart = 16,        // 4: star-system number (i32)
-    MsgJumpArrive = 17,        // 4: star-system number (i32)
+    MsgPortEnable = 12,   // 36: port number (u16) first
+    MsgPortInfo = 13,     // 36: read and ignored
+    MsgDocked = 14,       // 4: the partner
+    MsgSidePartner = 15,  // 4: the object
+    MsgJumpDepart = 16,   // 4: star-system number (i32)
+    MsgJumpArrive = 17,   // 4: star-system number (i32)
     MsgFixedAttack = 18,
     MsgLdsDropOut = 19,
     MsgInterdictionOff = 20,
-    MsgImpact = 21,            // 36: point, velocity, one word
-    MsgViewShake = 22,         // 4: strength (i32)
+    MsgImpact = 21,     // 36: point, velocity, one word
+    MsgViewShake = 22,  // 4: strength (i32)
     MsgRepairTick = 23,
     MsgTimedStateOn = 24,
     MsgTimedStateOff = 25,
-    MsgScoreRecordGone = 26,   // 4: score key
-    MsgRetarget = 27,          // 8: new object, old object
-    MsgRelease = 28,           // 36: port number (u16) first
+    MsgScoreRecordGone = 26,  // 4: score key
+    MsgRetarget = 27,         // 8: new object, old object
+    MsgRelease = 28,          // 36: port number (u16) first
     MsgClearRamFlag = 29,
-    MsgMissileWarning = 30,    // 4: the missile
+    MsgMissileWarning = 30,  // 4: the missile
     MsgFeedText = 31,
 };
 
@@ -60,8 +60,7 @@ bool dunDockAtFirstPorts(SceneItem *a, SceneItem *b);
 void dunPackDamageRecord(const DamageRecord *record, uint8_t bytes[kDamageRecordSize]);
 bool dunReadDamageRecord(const MsgRecord *message, DamageRecord *record);
 // Posts a damage record (types 7 and 8).
-bool dunPostDamageRecord(uint32_t sender, uint32_t receiver, uint32_t delay, uint16_t type,
-                         const DamageRecord *record);
+bool dunPostDamageRecord(uint32_t sender, uint32_t receiver, uint32_t delay, uint16_t type, const DamageRecord *record);
 
 // The object the mission script has excluded from target searches; it never
 // becomes a goal by message.

@@ -140,13 +140,12 @@ bool recentrePlayer(Vec3d *position, bool *fastDrive) {
 void recentreEach(void (*visit)(WorldPositionRef object, void *context), void *context) {
     for (SceneItem *it = sceneHead.next, *next; it && it != &sceneHead; it = next) {
         next = it->next;
-        if (it->sim) visit(WorldPositionRef{&it->sim->position, reinterpret_cast<Vec3 *>(&it->sim->matrix.m[12])}, context);
+        if (it->sim)
+            visit(WorldPositionRef{&it->sim->position, reinterpret_cast<Vec3 *>(&it->sim->matrix.m[12])}, context);
     }
 }
 
-void shiftHud(float dx, float dy, float dz) {
-    dunCall(dunHud().shiftPositions, dx, dy, dz);
-}
+void shiftHud(float dx, float dy, float dz) { dunCall(dunHud().shiftPositions, dx, dy, dz); }
 
 const WorldRecentreHooks recentreHooks = {
     .playerPosition = recentrePlayer, .forEachObject = recentreEach, .shiftHud = shiftHud};
@@ -261,10 +260,8 @@ void addActors(TDP *node) {
     addActors(node->child);
     addActors(node->sibling);
     if (node->flags & TDPFlag::HasActor) {
-        if (node->flags & TDPFlag::Particle)
-            dunCall(dunPresent().addToScene, node, node->particleOrMaterial, 1, 0);
-        else
-            dunCall(dunPresent().addToScene, node, node->model, 0, 0);
+        if (node->flags & TDPFlag::Particle) dunCall(dunPresent().addToScene, node, node->particleOrMaterial, 1, 0);
+        else dunCall(dunPresent().addToScene, node, node->model, 0, 0);
     }
 }
 }  // namespace
@@ -379,8 +376,8 @@ TDP *dunAppendTDP(TDP *node, void *model, float x, float y, float z) {
     return dunAddChildTDP(node, model, x, y, z);
 }
 
-void dunInitFlightParams(FlightParams *b, float p1, float p2, uint32_t p3, uint32_t p4, float p5, float p6,
-                         float p7, float p8) {
+void dunInitFlightParams(FlightParams *b, float p1, float p2, uint32_t p3, uint32_t p4, float p5, float p6, float p7,
+                         float p8) {
     // A wreck's zero turn rates give infinite derived figures by design.
     b->p1 = p1;
     b->p2 = p2;
@@ -397,10 +394,8 @@ void dunInitFlightParams(FlightParams *b, float p1, float p2, uint32_t p3, uint3
     b->turnRates[1] = b->workRates[1] = p6;
     b->turnRates[2] = b->workRates[2] = p7;
     b->p8x100 = p8 * 100.0f;
-    if (p5 > p6)
-        b->d1 = 480.0f / p6 + 240.0f / p5;
-    else
-        b->d1 = 480.0f / p5 + 480.0f / p6;
+    if (p5 > p6) b->d1 = 480.0f / p6 + 240.0f / p5;
+    else b->d1 = 480.0f / p5 + 480.0f / p6;
     b->d2 = b->d1 * p8 + (p8 / p1) * 1.2f + 50.0f * p2;
     b->d3 = p1 * 180.0f / p6;
     b->d4 = 50.0f * p2;
@@ -476,10 +471,8 @@ void dunDetachNode(TDP *node) {
     if (!node || !node->owner || !node->owner->avatar) return;
     SceneItem *owner = node->owner;
     TDP **link = nullptr;
-    if (owner->avatar->root == node)
-        link = &owner->avatar->root;
-    else
-        FindNodeById(owner, node, &link);
+    if (owner->avatar->root == node) link = &owner->avatar->root;
+    else FindNodeById(owner, node, &link);
     TDP *replacement;
     if (node->child && node->sibling) {
         replacement = dunNewTDP();
@@ -595,7 +588,7 @@ SceneItem *dunCreatePlayerWreck(SceneItem *ship) {
 
     // The remains take the motion of the ship that was destroyed (not of
     // whatever the player controls at the moment, a turret for one).
-    const Sim *from = ship && ship->sim ? ship->sim
+    const Sim *from = ship && ship->sim                                 ? ship->sim
                       : dunControlledObject && dunControlledObject->sim ? dunControlledObject->sim
                                                                         : nullptr;
     if (from) {
@@ -617,10 +610,8 @@ SceneItem *dunCreatePlayerWreck(SceneItem *ship) {
     dunCall(dunPresent().addToScene, root, model, 2, 0);
     // Without the model (or its collision shape) the radius comes from the
     // model's vertices, or the default.
-    if (model && root->collision)
-        root->radius = root->collision->size;
-    else
-        dunComputeModelRadius(root);
+    if (model && root->collision) root->radius = root->collision->size;
+    else dunComputeModelRadius(root);
     sim->radius = root->radius;
 
     if (!sim->shipInfo) {
@@ -692,4 +683,3 @@ bool dunCheckFloat(float value) {
     if (bits == 0x7FC00000u) dunFatalError("Infinity Error +");
     return true;
 }
-

@@ -87,10 +87,8 @@ void dunControlProbe(SceneItem *o) {
         s->setSpeed = dunJoyThrottleLast * f.p8x100 / 100.0f;
     }
     if (!thrustKeyHeld() && !dunStrafing) {
-        if (s->flightMode == 0)
-            s->thrust = {0.0f, 0.0f, 0.0f};
-        else
-            s->thrust.z = clampTo(s->setSpeed - bv.z, maximum);
+        if (s->flightMode == 0) s->thrust = {0.0f, 0.0f, 0.0f};
+        else s->thrust.z = clampTo(s->setSpeed - bv.z, maximum);
     }
     const float lateralLimit = maximum * 0.75f;
     if (s->flightMode != 0 && !dunStrafing && !(s->flags & SimFlag::NoDriftDamping)) {

@@ -5,7 +5,6 @@
 
 #include "RES/res_state.h"
 #include "RES/util.h"
-#include "RES/util.h"
 #include "core/frame.h"
 #include "core/log.h"
 #include "world/universe.h"
@@ -76,75 +75,77 @@ bool flagsBusy(const auto &r) { return (r.flags & 1) != 0; }
 SceneItem *dunAllocSceneItem() {
     // A record released in this frame is not handed out again until the
     // frame counter moves on, so a walker holding it stays harmless.
-    SceneItem *item = takeZeroed(dunSceneItemPool, cursor.sceneItem, genSceneItem, "Exceeded max SceneItems",
-                                 +[](const SceneItem &r) {
-                                     return (r.flags & 1) != 0 || r.releaseFrame == dunFrameCounter;
-                                 });
+    SceneItem *item = takeZeroed(
+        dunSceneItemPool, cursor.sceneItem, genSceneItem, "Exceeded max SceneItems",
+        +[](const SceneItem &r) { return (r.flags & 1) != 0 || r.releaseFrame == dunFrameCounter; });
     item->flags = SceneFlag::InUse;
     item->systemNumber = dunCurrentSystem;
     return item;
 }
 
 Avatar *dunAllocAvatar() {
-    Avatar *a = takeZeroed(dunAvatarPool, cursor.avatar, genAvatar, "Exceeded max Avatars",
-                           +[](const Avatar &r) { return (r.flags16 & 1) != 0; });
+    Avatar *a = takeZeroed(
+        dunAvatarPool, cursor.avatar, genAvatar, "Exceeded max Avatars",
+        +[](const Avatar &r) { return (r.flags16 & 1) != 0; });
     a->flags16 = AvatarState::InUse;
     return a;
 }
 
 Action *dunAllocAction() {
-    Action *a = takeZeroed(dunActionPool, cursor.action, genAction, "Exceeded max Actions",
-                           +[](const Action &r) { return flagsBusy(r); });
+    Action *a = takeZeroed(
+        dunActionPool, cursor.action, genAction, "Exceeded max Actions", +[](const Action &r) { return flagsBusy(r); });
     a->flags = ActionFlag::InUse;
     return a;
 }
 
 Sim *dunAllocSim() {
-    Sim *s = takeZeroed(dunSimPool, cursor.sim, genSim, "Exceeded max Sims",
-                        +[](const Sim &r) { return flagsBusy(r); });
+    Sim *s = takeZeroed(
+        dunSimPool, cursor.sim, genSim, "Exceeded max Sims", +[](const Sim &r) { return flagsBusy(r); });
     s->flags = SimFlag::InUse;
     s->hull = 100;
     return s;
 }
 
 Weapon *dunAllocWeapon() {
-    Weapon *w = takeZeroed(dunWeaponPool, cursor.weapon, genWeapon, "Exceeded max Weapons",
-                           +[](const Weapon &r) { return flagsBusy(r); });
+    Weapon *w = takeZeroed(
+        dunWeaponPool, cursor.weapon, genWeapon, "Exceeded max Weapons", +[](const Weapon &r) { return flagsBusy(r); });
     w->flags = WeaponFlag::InUse;
     return w;
 }
 
 TDP *dunAllocTDP() {
-    TDP *t = takeZeroed(dunTDPPool, cursor.tdp, genTDP, "Exceeded max TDPs",
-                        +[](const TDP &r) { return flagsBusy(r); });
+    TDP *t = takeZeroed(
+        dunTDPPool, cursor.tdp, genTDP, "Exceeded max TDPs", +[](const TDP &r) { return flagsBusy(r); });
     t->flags = TDPFlag::InUse;
     return t;
 }
 
 ShipInfo *dunAllocShipInfo() {
-    ShipInfo *s = takeZeroed(dunShipInfoPool, cursor.shipInfo, genShipInfo, "Exceeded max ShipInfos",
-                             +[](const ShipInfo &r) { return flagsBusy(r); });
+    ShipInfo *s = takeZeroed(
+        dunShipInfoPool, cursor.shipInfo, genShipInfo, "Exceeded max ShipInfos",
+        +[](const ShipInfo &r) { return flagsBusy(r); });
     s->flags = ShipFlag::InUse;
     return s;
 }
 
 HUD *dunAllocBigHUD() {
-    HUD *h = takeZeroed(dunBigHUDPool, cursor.bigHud, nullptr, "Exceeded max big HUDs",
-                        +[](const HUD &r) { return flagsBusy(r); });
+    HUD *h = takeZeroed(
+        dunBigHUDPool, cursor.bigHud, nullptr, "Exceeded max big HUDs", +[](const HUD &r) { return flagsBusy(r); });
     h->flags = 1;
     return h;
 }
 
 DockingPort *dunAllocDockingPort() {
-    DockingPort *p = takeZeroed(dunDockingPortPool, cursor.port, nullptr, "Exceeded max DockingPorts",
-                                +[](const DockingPort &r) { return flagsBusy(r); });
+    DockingPort *p = takeZeroed(
+        dunDockingPortPool, cursor.port, nullptr, "Exceeded max DockingPorts",
+        +[](const DockingPort &r) { return flagsBusy(r); });
     p->flags = PortFlag::InUse;
     return p;
 }
 
 HUD *dunAllocHUD() {
-    HUD *h = takeZeroed(dunHUDPool, cursor.hud, nullptr, "Exceeded max HUDs",
-                        +[](const HUD &r) { return flagsBusy(r); });
+    HUD *h = takeZeroed(
+        dunHUDPool, cursor.hud, nullptr, "Exceeded max HUDs", +[](const HUD &r) { return flagsBusy(r); });
     h->flags = 1;
     return h;
 }
@@ -212,9 +213,7 @@ void dunFreeCollisionModels() {
 
 void dunFreeWireframeNode(WireframeNode *node) { std::free(node); }
 
-WireframeNode *dunAllocWireframeNode() {
-    return static_cast<WireframeNode *>(std::calloc(1, sizeof(WireframeNode)));
-}
+WireframeNode *dunAllocWireframeNode() { return static_cast<WireframeNode *>(std::calloc(1, sizeof(WireframeNode))); }
 
 void dunResetPools() {
     gRes.dunRandomState = 1253567;

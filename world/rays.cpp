@@ -90,8 +90,7 @@ TDP *dunRayHitsNode(SceneItem *ray, TDP *n, Vec3 *point) {
 }
 
 float dunAimScore(const Mat4 *aim, SceneItem *x, uint32_t include, uint32_t exclude, float *lateral) {
-    if (!x || !x->avatar || !x->sim || !(x->avatar->flags & include) || (x->avatar->flags & exclude))
-        return -1e10f;
+    if (!x || !x->avatar || !x->sim || !(x->avatar->flags & include) || (x->avatar->flags & exclude)) return -1e10f;
     Vec3 q = {x->sim->matrix.m[12] - aim->m[12], x->sim->matrix.m[13] - aim->m[13], x->sim->matrix.m[14] - aim->m[14]};
     MatTransformPoint(q, q, *aim);
     const float side = std::fabs(q.x) + std::fabs(q.y);
@@ -131,10 +130,8 @@ SceneItem *dunRayHitsObject(SceneItem *o, Weapon *w, uint32_t include, uint32_t 
         }
     }
     if (distance) {
-        if (front)
-            *distance = frontLateral;
-        else if (back)
-            *distance = backLateral;
+        if (front) *distance = frontLateral;
+        else if (back) *distance = backLateral;
     }
     return front;
 }

@@ -45,7 +45,8 @@ bool visited(int system) { return system >= 0 && system < kBuiltSystems && dunSy
 
 int32_t nameHashSum(const char *name) {
     uint32_t sum = 0;
-    for (const unsigned char *c = reinterpret_cast<const unsigned char *>(name); *c; ++c) sum += gRes.RESMAN.hashTable[*c];
+    for (const unsigned char *c = reinterpret_cast<const unsigned char *>(name); *c; ++c)
+        sum += gRes.RESMAN.hashTable[*c];
     return int32_t(sum);
 }
 

@@ -48,7 +48,8 @@ void navLights(SceneItem *c) {
                                   {{9.05f, 0.0f, -20.8f}, 0.001f, 0x80103}};
     const Light *lights = CardMode ? kCard : kSoftware;
     const int count = CardMode ? 4 : 2;
-    for (int i = 0; i < count; ++i) dunCall(dunPresent().addNavLight, c, &lights[i].at, lights[i].size, int32_t(lights[i].flags), 80, 0, 0);
+    for (int i = 0; i < count; ++i)
+        dunCall(dunPresent().addNavLight, c, &lights[i].at, lights[i].size, int32_t(lights[i].flags), 80, 0, 0);
 }
 
 }  // namespace
@@ -64,10 +65,8 @@ void dunBuildCommandSection() {
     h->control = dunAi().think;
     h->simulator = dunFlyShip;
     dunCall(present.setObjectModel, h, keptModel("vek\\resource\\shapes\\corvasm_sanshead.lwo", &hullModel));
-    if (h->sim->flightMode == 1)
-        dunCall(dunAi().setOrder, h, 1, "STOP", 80, 67, nullptr);
-    else
-        dunCall(dunAi().setOrder, h, 1, "NO PROGRAM", 1, 64, nullptr);
+    if (h->sim->flightMode == 1) dunCall(dunAi().setOrder, h, 1, "STOP", 80, 67, nullptr);
+    else dunCall(dunAi().setOrder, h, 1, "NO PROGRAM", 1, 64, nullptr);
     dunCall(dunAi().startOrder, h, 1);
 
     dunSetMessageHandler(c, h->messageHandler);

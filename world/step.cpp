@@ -1,5 +1,5 @@
-#include "world/cockpit_state.h"
 #include "world/step.h"
+#include "world/cockpit_state.h"
 
 #include <cstdlib>
 
@@ -41,16 +41,11 @@ void dunThinkAiFree(SceneItem *item) { dunCall(dunAi().thinkFree, item); }
 }  // namespace
 
 const SceneRoutine SceneRoutineTable[kSceneRoutineCount] = {
-    {"CONTROL_NULL", RoutineSlot::Control, dunNullRoutine},
-    {"CONTROL_MAIN", RoutineSlot::Control, dunControlPlayer},
-    {"CONTROL_TEST", RoutineSlot::Control, dunControlTest},
-    {"CONTROL_AI", RoutineSlot::Control, dunThinkAi},
-    {"CONTROL_AIFREE", RoutineSlot::Control, dunThinkAiFree},
-    {"CONTROL_FREE", RoutineSlot::Control, dunControlFree},
-    {"SIM_NULL", RoutineSlot::Simulator, dunStampSim},
-    {"SIM_MAIN", RoutineSlot::Simulator, dunFlyShip},
-    {"SIM_ENG", RoutineSlot::Simulator, dunSimSpin},
-    {"SIM_CHAOS", RoutineSlot::Simulator, dunSimChaos},
+    {"CONTROL_NULL", RoutineSlot::Control, dunNullRoutine},   {"CONTROL_MAIN", RoutineSlot::Control, dunControlPlayer},
+    {"CONTROL_TEST", RoutineSlot::Control, dunControlTest},   {"CONTROL_AI", RoutineSlot::Control, dunThinkAi},
+    {"CONTROL_AIFREE", RoutineSlot::Control, dunThinkAiFree}, {"CONTROL_FREE", RoutineSlot::Control, dunControlFree},
+    {"SIM_NULL", RoutineSlot::Simulator, dunStampSim},        {"SIM_MAIN", RoutineSlot::Simulator, dunFlyShip},
+    {"SIM_ENG", RoutineSlot::Simulator, dunSimSpin},          {"SIM_CHAOS", RoutineSlot::Simulator, dunSimChaos},
     {"SIM_STARGATE", RoutineSlot::Simulator, dunSimStargate},
 };
 
@@ -359,10 +354,8 @@ void dunApplyChannel(Avatar *avatar, TDP *node, const NodeChannel *channel, cons
     case 12: MatRotateX(amount, m); break;
     case 13: MatRotateZ(amount, m); break;
     case 14:
-        if (value != 0)
-            node->flags |= TDPFlag::Hidden;
-        else
-            node->flags &= ~TDPFlag::Hidden;
+        if (value != 0) node->flags |= TDPFlag::Hidden;
+        else node->flags &= ~TDPFlag::Hidden;
         break;
     case 23: aimAtGoal(avatar, node, saved); break;
     default: break;

@@ -158,10 +158,8 @@ void dunSimCarried(SceneItem *item) {
     int32_t k = maximum != 0.0f ? int32_t(32.0f * s->thrust.z / maximum) : 0;
     if (k < 0) k = 0;
     int32_t *channels = item->avatar->channelValues;
-    if (channels[2] > k)
-        channels[2] -= 1;
-    else if (channels[2] < k)
-        channels[2] += 2;
+    if (channels[2] > k) channels[2] -= 1;
+    else if (channels[2] < k) channels[2] += 2;
     if (channels[1] > 0) channels[1] -= dunFrameStep;
 
     const double reach = carrier->avatar->objectA == item ? 40000.0 : -40000.0;

@@ -37,9 +37,9 @@ float dunHeadOn[2];
 namespace {
 
 constexpr SideAppearance kSides[8] = {
-    {"laser_tex_aln", 10, 2, 0x80FF80},   {"laser_tex_navy", 14, 6, 0xFFFF80}, {"laser_tex_indy", 8, 4, 0xFF8080},
-    {"laser_tex_aln", 10, 2, 0x80FF80},   {"laser_tex_aln", 10, 2, 0x80FF80},  {"laser_tex_orange", 13, 6, 0xFF7116},
-    {"laser_tex_newal", 9, 1, 0x8080FF},  {"laser_tex_navy", 14, 6, 0xFFFF80},
+    {"laser_tex_aln", 10, 2, 0x80FF80},  {"laser_tex_navy", 14, 6, 0xFFFF80}, {"laser_tex_indy", 8, 4, 0xFF8080},
+    {"laser_tex_aln", 10, 2, 0x80FF80},  {"laser_tex_aln", 10, 2, 0x80FF80},  {"laser_tex_orange", 13, 6, 0xFF7116},
+    {"laser_tex_newal", 9, 1, 0x8080FF}, {"laser_tex_navy", 14, 6, 0xFFFF80},
 };
 
 constexpr int kLdsiType = 6;
@@ -47,9 +47,7 @@ constexpr float kReloadCap = 300.0f;
 constexpr int kMuzzleFlashTicks = 10;
 constexpr int kMissileWarningTicks = 200;
 
-int SideOf(const SceneItem *ship) {
-    return ship && ship->sim && ship->sim->shipInfo ? ship->sim->shipInfo->side : 7;
-}
+int SideOf(const SceneItem *ship) { return ship && ship->sim && ship->sim->shipInfo ? ship->sim->shipInfo->side : 7; }
 
 Vec3 Sub(const Vec3d &a, const Vec3d &b) { return {float(a.x - b.x), float(a.y - b.y), float(a.z - b.z)}; }
 
@@ -145,12 +143,9 @@ void PlayShotSound(SceneItem *ship, const Weapon *w, SceneItem *round) {
     const bool controlled = ship == dunControlledObject;
     int slot = 5;
     if (w->flags & WeaponFlag::Beam) {
-        if (w->visualKind == 3)
-            slot = 63;
-        else if (controlled)
-            slot = (w->visualKind == 5 && !(w->flags & WeaponFlag::HeavyBolt)) ? 67 : 6;
-        else
-            slot = 7;
+        if (w->visualKind == 3) slot = 63;
+        else if (controlled) slot = (w->visualKind == 5 && !(w->flags & WeaponFlag::HeavyBolt)) ? 67 : 6;
+        else slot = 7;
     }
     SoundPlayVaried(slot, volume, 0, pan, 0, 4000);
     if (!controlled) return;

@@ -145,7 +145,9 @@ struct ArcClass {
     float upper, lower;
 };
 constexpr ArcClass kElevations[] = {
-    {0x100, 0.98f, 0.0f, 69, 0}, {0x200, 0.0f, -0.98f, 0, -69}, {0x300, 0.98f, -0.98f, 69, -69},
+    {0x100, 0.98f, 0.0f, 69, 0},
+    {0x200, 0.0f, -0.98f, 0, -69},
+    {0x300, 0.98f, -0.98f, 69, -69},
     {0x400, 0.259f, -0.259f, 14, -14},
 };
 constexpr ArcClass kAzimuths[] = {

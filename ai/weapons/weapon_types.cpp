@@ -24,8 +24,8 @@ struct LauncherConstants {
 struct TypeConstants {
     uint16_t weaponClass;
     int32_t damage, penetration;
-    uint32_t flags;  // added to the record's in-use bit
-    BeamConstants beam;  // beam weapons (class 0)
+    uint32_t flags;              // added to the record's in-use bit
+    BeamConstants beam;          // beam weapons (class 0)
     LauncherConstants launcher;  // the others
 };
 

@@ -29,19 +29,19 @@ struct Surface {
     std::string name;
     uint8_t colour[3] = {180, 180, 180};
     bool writeColour = true;
-    int flags = -1;  // FLAG: 0x4 smooth, 0x100 two-sided
-    int glossiness = -1;  // GLOS
-    int luminosity = -1;  // LUMI
-    int transparency = -1;  // TRAN
-    int textureFlags = -1;  // TFLG: 1 X, 2 Y, 4 Z
+    int flags = -1;             // FLAG: 0x4 smooth, 0x100 two-sided
+    int glossiness = -1;        // GLOS
+    int luminosity = -1;        // LUMI
+    int transparency = -1;      // TRAN
+    int textureFlags = -1;      // TFLG: 1 X, 2 Y, 4 Z
     float smoothingAngle = -1;  // SMAN, radians
     bool writeTextureBox = false;
-    Point textureSize = {1, 1, 1};  // TSIZ
+    Point textureSize = {1, 1, 1};    // TSIZ
     Point textureCentre = {0, 0, 0};  // TCTR
-    float wrapWidth = -1;  // TFP0
-    float wrapHeight = -1;  // TFP1
-    std::string image;  // TIMG
-    std::string mapping;  // CTEX: "Planar Image Map", "Cylindrical Image Map", "Spherical Image Map"
+    float wrapWidth = -1;             // TFP0
+    float wrapHeight = -1;            // TFP1
+    std::string image;                // TIMG
+    std::string mapping;              // CTEX: "Planar Image Map", "Cylindrical Image Map", "Spherical Image Map"
 };
 
 struct Object {

@@ -144,12 +144,13 @@ const std::vector<Dialogue> &Dialogues() {
                 "Base Bastion \xE0 tous : une escadrille noire fonce sur la base. Capitaine, il nous faut vos canons.",
                 "Bastion-Basis an alle: ein schwarzer Verband greift die Basis an. Kapit\xE4n, wir brauchen Ihre "
                 "Gesch\xFCtze.")}),
-        Said("04", "t002", kComms,
-             {L('A', "A second black wing from the far side, and the net is down! Engage it before it reaches the base.",
-                "Une seconde escadrille noire de l'autre c\xF4t\xE9, et le r\xE9seau est tomb\xE9 ! Engagez-la "
-                "avant qu'elle atteigne la base.",
-                "Ein zweiter schwarzer Verband von der anderen Seite, und das Netz ist ausgefallen! Greifen Sie ihn "
-                "an, bevor er die Basis erreicht.")}),
+        Said(
+            "04", "t002", kComms,
+            {L('A', "A second black wing from the far side, and the net is down! Engage it before it reaches the base.",
+               "Une seconde escadrille noire de l'autre c\xF4t\xE9, et le r\xE9seau est tomb\xE9 ! Engagez-la "
+               "avant qu'elle atteigne la base.",
+               "Ein zweiter schwarzer Verband von der anderen Seite, und das Netz ist ausgefallen! Greifen Sie ihn "
+               "an, bevor er die Basis erreicht.")}),
         // The escort's attacks.
         Said("05", "t001", kShield,
              {L('A', "Two raiders coming for the Ferry. Captain, bring your wing in!",
@@ -342,7 +343,8 @@ bool WriteSpokenDebriefs(const mkdata::Context &ctx) {
     static const struct {
         int mission, outcome;
         size_t characters;
-    } kDebriefs[] = {{1, 0, 100}, {1, 1, 80}, {2, 0, 95}, {2, 1, 95}, {3, 0, 110}, {4, 0, 85}, {5, 0, 100}, {6, 0, 100}};
+    } kDebriefs[] = {{1, 0, 100}, {1, 1, 80}, {2, 0, 95},  {2, 1, 95},
+                     {3, 0, 110}, {4, 0, 85}, {5, 0, 100}, {6, 0, 100}};
     for (int lang = 0; lang < 3; ++lang)
         for (const auto &d : kDebriefs) {
             char name[96];

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "mkdata.h"
-#include "scenes.h"
 #include "os/film_write.h"
+#include "scenes.h"
 
 namespace {
 
@@ -92,17 +92,17 @@ void Put32(std::vector<uint8_t> &b, uint32_t v) {
     for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
 }
 
-const int kRuns[64] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,  17,  18,  19,   20,   21, 22,
-                       23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38,  39,  40,  41,   42,   43, 44,
+const int kRuns[64] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,  17,  18,  19,   20,  21, 22,
+                       23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38,  39,  40,  41,   42,  43, 44,
                        45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 128, 256, 512, 1024, 2048};
 
 struct SmkFilm {
     int width = 0, height = 0, msPerFrame = 100;
-    std::vector<std::vector<uint8_t>> frames;              // width x height indices
-    std::vector<std::vector<uint8_t>> palettes;            // 768 bytes, or empty: unchanged
-    int audioRate = 0;                                     // 0: silent
-    bool detailed = false;                                 // full blocks where a block has detail
-    std::vector<std::vector<uint8_t>> audio;               // unsigned 8-bit mono per frame
+    std::vector<std::vector<uint8_t>> frames;    // width x height indices
+    std::vector<std::vector<uint8_t>> palettes;  // 768 bytes, or empty: unchanged
+    int audioRate = 0;                           // 0: silent
+    bool detailed = false;                       // full blocks where a block has detail
+    std::vector<std::vector<uint8_t>> audio;     // unsigned 8-bit mono per frame
 };
 
 // The codes of a frame, in stream order: runs of solid 4x4 blocks ("fill"
@@ -213,15 +213,14 @@ std::vector<uint8_t> WriteSmacker(const SmkFilm &f) {
     Put32(out, 0);  // flags
     for (int t = 0; t < 7; ++t) Put32(out, t == 0 && f.audioRate ? maxAudio + 64 : 0);
     Put32(out, uint32_t(trees.bytes.size()));
-    Put32(out, 16);  // map tree size
-    Put32(out, 16);  // colour tree size
+    Put32(out, 16);        // map tree size
+    Put32(out, 16);        // colour tree size
     Put32(out, fullSize);  // full tree size
     Put32(out, typeSize);
     for (int t = 0; t < 7; ++t) Put32(out, t == 0 && f.audioRate ? (uint32_t(f.audioRate) | 0x40000000u) : 0);
     Put32(out, 0);
     for (const auto &c : chunks) Put32(out, uint32_t(c.size()) | 1);  // every frame a key frame
-    for (int i = 0; i < n; ++i)
-        out.push_back(uint8_t((f.palettes[size_t(i)].empty() ? 0 : 1) | (f.audioRate ? 2 : 0)));
+    for (int i = 0; i < n; ++i) out.push_back(uint8_t((f.palettes[size_t(i)].empty() ? 0 : 1) | (f.audioRate ? 2 : 0)));
     out.insert(out.end(), trees.bytes.begin(), trees.bytes.end());
     for (const auto &c : chunks) out.insert(out.end(), c.begin(), c.end());
     return out;
@@ -368,8 +367,8 @@ void JumpLight(mkdata::Canvas &c, int i, int n) {
         const float length = r0 * t * 1.5f + 2;
         for (float r = r0; r < r0 + length; r += 0.5f) {
             const float fade = 1 - (r - r0) / length;
-            c.Add(int(float(c.w) / 2 + std::cos(angle) * r), int(float(c.h) / 2 + std::sin(angle) * r),
-                  120 * fade, 160 * fade, 255 * fade);
+            c.Add(int(float(c.w) / 2 + std::cos(angle) * r), int(float(c.h) / 2 + std::sin(angle) * r), 120 * fade,
+                  160 * fade, 255 * fade);
         }
     }
     const float colour[3] = {180, 200, 255};
@@ -459,7 +458,7 @@ constexpr int kPortraitW = 140, kPortraitH = 120;
 struct CrewLook {
     char prefix;
     float uniform[3], trim[3], skin[3], hair[3], room[3];
-    bool cap;  // an officer's cap (the other ship's captain)
+    bool cap;      // an officer's cap (the other ship's captain)
     bool headset;  // a headset and its microphone
 };
 
@@ -727,7 +726,7 @@ bool MakeFilms(const mkdata::Context &ctx) {
         if (n == "cmdsit.smk" && !WriteSmk(ctx, "card320.smk", MakeFilm(320, 240, 12, true, false, s))) return false;
         std::string key = n.substr(0, n.size() - 4);
         if (key.size() == 7 && key.compare(0, 3, "out") == 0) key = key.substr(0, 4);  // out1frn: out1
-        if (key.size() == 6 && key.compare(3, 3, "sit") == 0) key = "sit";  // one bridge view
+        if (key.size() == 6 && key.compare(3, 3, "sit") == 0) key = "sit";             // one bridge view
         const std::vector<uint8_t> &bytes = scene(key, [&]() -> SmkFilm {
             SmkFilm out = ScenePicture(key);
             const SmkFilm tone = MakeFilm(320, 240, 12, true, false, s);
@@ -746,9 +745,9 @@ bool MakeFilms(const mkdata::Context &ctx) {
     if (!WriteSmk(ctx, "reentry1.smk", MakeFilm(256, 192, 10, true, true, seed++))) return false;
     // Station views and their turns, played inside window rectangles.
     const char *const station[] = {
-        "cmdstd.smk", "cmdlft.smk", "cmdrgt.smk", "cmdlftb.smk", "cmdrgtb.smk", "engstd.smk", "englft.smk",
-        "engrgt.smk", "englftb.smk", "engrgtb.smk", "navstd.smk", "navlft.smk", "navrgt.smk", "navlftb.smk",
-        "navrgtb.smk", "wepstd.smk", "weplft.smk", "weprgt.smk", "weplftb.smk", "weprgtb.smk", "CmdLft1.smk",
+        "cmdstd.smk",  "cmdlft.smk",  "cmdrgt.smk",  "cmdlftb.smk", "cmdrgtb.smk", "engstd.smk",  "englft.smk",
+        "engrgt.smk",  "englftb.smk", "engrgtb.smk", "navstd.smk",  "navlft.smk",  "navrgt.smk",  "navlftb.smk",
+        "navrgtb.smk", "wepstd.smk",  "weplft.smk",  "weprgt.smk",  "weplftb.smk", "weprgtb.smk", "CmdLft1.smk",
         "CmdLft3.smk", "CmdRgt1.smk", "CmdRgt3.smk", "CmdStd1.smk", "CmdStd2.smk", "CmdStd3.smk", "EngLft1.smk",
         "EngLft3.smk", "EngRgt1.smk", "EngRgt3.smk", "EngStd1.smk", "EngStd3.smk", "NavLft1.smk", "NavLft3.smk",
         "NavRgt1.smk", "NavRgt3.smk", "NavStd1.smk", "NavStd3.smk", "WepLft1.smk", "WepLft3.smk", "WepRgt1.smk",
@@ -775,9 +774,9 @@ bool MakeFilms(const mkdata::Context &ctx) {
         ++seed;
     }
     // Front-end clips, 140 pixels wide.
-    const char *const front[] = {"Facl.smk", "Faop.smk", "Fcchp.smk", "Fcflm.smk", "Fcr.smk", "Fcredits.smk",
-                                 "Fhcl.smk", "Fhop.smk", "Fochp.smk", "Foflm.smk", "Frdwn.smk", "Fros.smk",
-                                 "Frosstat.smk", "Frup.smk", "Fspn.smk"};
+    const char *const front[] = {"Facl.smk",     "Faop.smk", "Fcchp.smk",    "Fcflm.smk", "Fcr.smk",
+                                 "Fcredits.smk", "Fhcl.smk", "Fhop.smk",     "Fochp.smk", "Foflm.smk",
+                                 "Frdwn.smk",    "Fros.smk", "Frosstat.smk", "Frup.smk",  "Fspn.smk"};
     int look = 0;
     for (const char *name : front) {
         const std::string n = name;
@@ -785,10 +784,10 @@ bool MakeFilms(const mkdata::Context &ctx) {
         // ship or the station against a world of its own.
         const bool loop = n == "Fspn.smk" || n == "Frosstat.smk" || n == "Fcredits.smk";
         const mkdata::Canvas base = FilmBase(140, 104, look);
-        ScenePoses poses = n == "Frosstat.smk" ? Pass("raider", 0, 0, -40, 60, 420)
+        ScenePoses poses = n == "Frosstat.smk"   ? Pass("raider", 0, 0, -40, 60, 420)
                            : n == "Fcredits.smk" ? Pass("station", 0, 0, -420, 0, 90)
-                           : look % 2        ? Pass("corvette", 30, -30, -70, 70, 140)
-                                             : Pass("corvette", -30, 30, -70, 230, 290);
+                           : look % 2            ? Pass("corvette", 30, -30, -70, 70, 140)
+                                                 : Pass("corvette", -30, 30, -70, 230, 290);
         if (!WriteSmk(ctx, name, SceneFilm(140, 104, loop ? 16 : 6, base, poses))) return false;
         ++look;
         ++seed;
@@ -799,7 +798,8 @@ bool MakeFilms(const mkdata::Context &ctx) {
     ++seed;
     for (const char *folder : {"text", "frn_", "ger_"}) {
         const std::vector<uint8_t> bytes = WriteSmacker(patrol);
-        if (!mkdata::WriteFile(ctx, std::string("vek/resource/") + folder + "/docs/patrol.smk", bytes.data(), bytes.size()))
+        if (!mkdata::WriteFile(ctx, std::string("vek/resource/") + folder + "/docs/patrol.smk", bytes.data(),
+                               bytes.size()))
             return false;
     }
 

@@ -26,8 +26,8 @@ struct FontSpec {
     const char *symbol;  // the name the game looks the font up by
     const char *file;    // below vek\resource\fonts
     const char *face;
-    int tenths;          // point size x 10
-    bool halved;         // double-size monochrome rendering, halved
+    int tenths;   // point size x 10
+    bool halved;  // double-size monochrome rendering, halved
     bool dim;
     bool highlight = false;
 };
@@ -93,8 +93,8 @@ void BoxForPacked(BitmapFont *font) {
                 int nx = x - g->hotX;
                 if (nx >= 0 && nx < w) gBoxes[k][(size_t)y * w + nx] = g->pixels[(size_t)y * g->width + x];
             }
-        gBoxRasters[k] = {gBoxes[k].data(), (int16_t)w, (int16_t)h, 0, g->height > 0 ? g->hotY : (int16_t)0, (int16_t)w,
-                          1};
+        gBoxRasters[k] = {gBoxes[k].data(), (int16_t)w, (int16_t)h, 0, g->height > 0 ? g->hotY : (int16_t)0,
+                          (int16_t)w,       1};
         for (int c = 0; c < 256; ++c)
             if (font->glyph[c] == g) font->glyph[c] = &gBoxRasters[k];
     }
@@ -129,8 +129,8 @@ bool SmallFont(const mkdata::Context &ctx) {
         const Surface *g = font->glyph[c];
         char name[64];
         std::snprintf(name, sizeof name, "vek\\resource\\fonts\\smallfnt\\c%03u.bbm", (unsigned)c);
-        if (!SaveIffPicture(name, g->pixels, (uint16_t)g->width, (uint16_t)g->height, palette, true,
-                            (uint16_t)g->hotX, g->hotY > 0 ? (uint16_t)(g->hotY - 1) : 0))
+        if (!SaveIffPicture(name, g->pixels, (uint16_t)g->width, (uint16_t)g->height, palette, true, (uint16_t)g->hotX,
+                            g->hotY > 0 ? (uint16_t)(g->hotY - 1) : 0))
             return false;
     }
     BitmapFont tiny{};
@@ -220,7 +220,8 @@ bool WriteFont(const FontSpec &s, const FontSet &set) {
     BitmapFont *font = Build(s.face, s.tenths * set.width / 640, s.halved);
     if (!font) return false;
     ToInk(font, s.dim, s.highlight);
-    std::string name = std::string("vek\\resource\\fonts\\") + (set.folder[0] ? set.folder + std::string("\\") : "") + s.file;
+    std::string name =
+        std::string("vek\\resource\\fonts\\") + (set.folder[0] ? set.folder + std::string("\\") : "") + s.file;
     bool packed = std::strstr(s.file, ".fnt") != nullptr;
     if (packed) BoxForPacked(font);
     if (!(packed ? fontMake(name.c_str(), font) : SaveBitmapFont(name.c_str(), font))) {

@@ -101,8 +101,8 @@ bool WriteGuiPictures(const mkdata::Context &ctx) {
         }
     }
     ok = ok && Iff(icons + "arrow.bbm", 12, 10, pal, [](int x, int y, int, int h) -> uint8_t {
-        return x <= h / 2 + (y < h / 2 ? y : h - 1 - y) ? 255 : 0;
-    });
+             return x <= h / 2 + (y < h / 2 ? y : h - 1 - y) ? 255 : 0;
+         });
     ok = ok && Iff(icons + "cursor.bbm", 12, 12, pal, Disc(255, true), true);
     ok = ok && Iff(icons + "sm_sm.bbm", 8, 8, pal, Disc(Level(5, 5, 0), false), true);
     ok = ok && Iff(icons + "navcurs.bbm", 15, 15, pal, Disc(Level(0, 5, 5), true), true);
@@ -121,9 +121,9 @@ bool WriteGuiPictures(const mkdata::Context &ctx) {
         ok = ok && Iff(icons + w + ".bbm", 24, 16, pal,
                        Plate(active ? Level(4, 1, 0) : Level(1, 1, 2), Level(4, 4, 4), Level(0, 0, 1)));
     }
-    for (const char *s : {"S_CORVETTE", "S_FREIGHTER", "S_COMMAND", "S_TRANSPORT", "S_CRUISER", "S_PATCOM",
-                          "S_CFIGHTER", "S_SFIGHTER", "S_TUG", "S_MISSILE", "S_MINE", "S_DRONE", "S_STATION",
-                          "S_DESTROYER", "S_CARRIER", "S_COMMRELAY", "S_RING"})
+    for (const char *s :
+         {"S_CORVETTE", "S_FREIGHTER", "S_COMMAND", "S_TRANSPORT", "S_CRUISER", "S_PATCOM", "S_CFIGHTER", "S_SFIGHTER",
+          "S_TUG", "S_MISSILE", "S_MINE", "S_DRONE", "S_STATION", "S_DESTROYER", "S_CARRIER", "S_COMMRELAY", "S_RING"})
         ok = ok && Iff(icons + s + ".BBM", 12, 8, pal, Disc(Level(2, 5, 2), true), true);
 
     // The GUI scripts' pictures: a panel, a switch's two faces and a slider
@@ -132,25 +132,28 @@ bool WriteGuiPictures(const mkdata::Context &ctx) {
     // The panel: a bevelled steel-blue plate, an inset face with fine
     // panel seams and rivets, and a row of status lights along its foot.
     ok = ok && Iff(gui + "panel.bbm", 200, 120, pal, [](int x, int y, int w, int h) -> uint8_t {
-        const int edge = std::min(std::min(x, y), std::min(w - 1 - x, h - 1 - y));
-        const bool lightSide = x + y < w + h - 2 - x - y;
-        if (edge < 3) return lightSide ? Level(2, 3, 4) : Level(0, 0, 1);
-        if (edge < 5) return lightSide ? Level(0, 0, 1) : Level(1, 2, 3);
-        if (y >= h - 14 && y < h - 8) {
-            const int slot = (x - 10) / 16, within = (x - 10) % 16;
-            if (x >= 10 && slot < 6 && within >= 4 && within < 10)
-                return slot == 0 ? Level(0, 5, 1) : slot == 1 ? Level(5, 4, 0) : slot < 4 ? Level(0, 3, 1) : Level(1, 1, 1);
-        }
-        if ((x - 5) % 48 == 0 || (y - 5) % 36 == 0) return Level(0, 0, 1);
-        if ((x - 5) % 48 == 3 && (y - 5) % 36 == 3) return Level(2, 2, 3);
-        return y < h / 2 ? Level(1, 1, 2) : Level(0, 1, 2);
-    });
+             const int edge = std::min(std::min(x, y), std::min(w - 1 - x, h - 1 - y));
+             const bool lightSide = x + y < w + h - 2 - x - y;
+             if (edge < 3) return lightSide ? Level(2, 3, 4) : Level(0, 0, 1);
+             if (edge < 5) return lightSide ? Level(0, 0, 1) : Level(1, 2, 3);
+             if (y >= h - 14 && y < h - 8) {
+                 const int slot = (x - 10) / 16, within = (x - 10) % 16;
+                 if (x >= 10 && slot < 6 && within >= 4 && within < 10)
+                     return slot == 0   ? Level(0, 5, 1)
+                            : slot == 1 ? Level(5, 4, 0)
+                            : slot < 4  ? Level(0, 3, 1)
+                                        : Level(1, 1, 1);
+             }
+             if ((x - 5) % 48 == 0 || (y - 5) % 36 == 0) return Level(0, 0, 1);
+             if ((x - 5) % 48 == 3 && (y - 5) % 36 == 3) return Level(2, 2, 3);
+             return y < h / 2 ? Level(1, 1, 2) : Level(0, 1, 2);
+         });
     ok = ok && Iff(gui + "switch_up.bbm", 64, 20, pal, Plate(Level(1, 2, 3), Level(3, 4, 5), Level(0, 0, 1)));
     ok = ok && Iff(gui + "switch_dn.bbm", 64, 20, pal, Plate(Level(3, 1, 0), Level(0, 0, 1), Level(5, 3, 1)));
     ok = ok && Iff(gui + "slider.bbm", 16, 120, pal, [](int x, int y, int w, int) -> uint8_t {
-        if (x == w / 2) return Level(4, 4, 4);
-        return y % 12 == 0 ? Level(2, 2, 2) : 0;
-    });
+             if (x == w / 2) return Level(4, 4, 4);
+             return y % 12 == 0 ? Level(2, 2, 2) : 0;
+         });
     // The comms arm's strut across the top of its area, in the closed form
     // and three frames of its lights; the middle stays clear for the
     // speaker's portrait.

@@ -36,9 +36,10 @@ void StandardPalette(uint8_t *pal) {
         {255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},     {0, 255, 0},
         {255, 255, 0},   {0, 0, 255},     {255, 0, 255},   {0, 255, 255},   {255, 255, 255},
     };
-    static const uint8_t kRamps[7][3] = {{230, 230, 240}, {230, 40, 30},  {40, 220, 50},  {50, 80, 240},
+    static const uint8_t kRamps[7][3] = {{230, 230, 240}, {230, 40, 30},  {40, 220, 50}, {50, 80, 240},
                                          {230, 220, 40},  {170, 40, 200}, {230, 140, 60}};
-    static const uint8_t kGlows[5][3] = {{255, 255, 210}, {255, 235, 160}, {255, 205, 110}, {255, 165, 70}, {255, 120, 40}};
+    static const uint8_t kGlows[5][3] = {
+        {255, 255, 210}, {255, 235, 160}, {255, 205, 110}, {255, 165, 70}, {255, 120, 40}};
     std::memset(pal, 0, PaletteBytes);
     for (int i = 0; i < 10; ++i) std::memcpy(pal + i * 4, kSystem[i], 3);
     for (int i = 0; i < 10; ++i) std::memcpy(pal + (246 + i) * 4, kSystem[10 + i], 3);
@@ -108,7 +109,9 @@ bool WritePictures(const mkdata::Context &ctx) {
         for (int x = 0; x < 64; ++x) {
             const bool hull = x >= 8 && x < 56 && std::abs(y - 24) <= (x - 8) / 3;
             const bool star = ((x * 7 + y * 13) % 53) == 0;
-            ship[size_t(y) * 64 + x] = hull ? NearestIndex(pal, 180, 190, 200) : star ? 255 : NearestIndex(pal, 0, 0, 40);
+            ship[size_t(y) * 64 + x] = hull   ? NearestIndex(pal, 180, 190, 200)
+                                       : star ? 255
+                                              : NearestIndex(pal, 0, 0, 40);
         }
     for (const char *folder : {"text", "frn_", "ger_"}) {
         char name[64];
@@ -135,10 +138,14 @@ bool WritePictures(const mkdata::Context &ctx) {
 
     // The six star-map icons as IFF pictures: compressed, raw, and one of an
     // odd width, each with its hotspot in the middle.
-    static const struct { const char *name; int w, h; bool packed; uint8_t colour; } kIcons[] = {
-        {"gsv_lp.bbm", 16, 16, true, 250},  {"gsv_lps.bbm", 9, 9, true, 249},
-        {"gsv_stc.bbm", 15, 11, false, 251}, {"gsv_sts.bbm", 7, 7, false, 253},
-        {"gsv_os.bbm", 12, 12, true, 254},   {"gsv_stl.bbm", 13, 5, true, 226 + 19},
+    static const struct {
+        const char *name;
+        int w, h;
+        bool packed;
+        uint8_t colour;
+    } kIcons[] = {
+        {"gsv_lp.bbm", 16, 16, true, 250}, {"gsv_lps.bbm", 9, 9, true, 249},  {"gsv_stc.bbm", 15, 11, false, 251},
+        {"gsv_sts.bbm", 7, 7, false, 253}, {"gsv_os.bbm", 12, 12, true, 254}, {"gsv_stl.bbm", 13, 5, true, 226 + 19},
     };
     for (auto &icon : kIcons) {
         std::vector<uint8_t> px(size_t(icon.w) * icon.h, 0);

@@ -122,8 +122,10 @@ void PaintPlanet(Canvas &c, const PlanetLook &look) {
     float l[3] = {look.lx, look.ly, look.lz};
     const float ll = std::sqrt(l[0] * l[0] + l[1] * l[1] + l[2] * l[2]);
     for (float &v : l) v /= ll;
-    const int x0 = std::max(0, int(look.cx - look.radius * 1.2f)), x1 = std::min(c.w - 1, int(look.cx + look.radius * 1.2f));
-    const int y0 = std::max(0, int(look.cy - look.radius * 1.2f)), y1 = std::min(c.h - 1, int(look.cy + look.radius * 1.2f));
+    const int x0 = std::max(0, int(look.cx - look.radius * 1.2f)),
+              x1 = std::min(c.w - 1, int(look.cx + look.radius * 1.2f));
+    const int y0 = std::max(0, int(look.cy - look.radius * 1.2f)),
+              y1 = std::min(c.h - 1, int(look.cy + look.radius * 1.2f));
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
             const float dx = (float(x) + 0.5f - look.cx) / look.radius, dy = -(float(y) + 0.5f - look.cy) / look.radius;
@@ -175,7 +177,8 @@ void PaintPlanet(Canvas &c, const PlanetLook &look) {
             default: {
                 const float t = Fractal(dx * s, dy * s, nz * s, look.seed, 6);
                 const float crater = Clamp01((Fractal(dx * 8, dy * 8, nz * 8, look.seed + 3, 2) - 0.62f) * 6);
-                col[0] = 120 + 80 * t - 50 * crater, col[1] = 95 + 60 * t - 40 * crater, col[2] = 80 + 40 * t - 30 * crater;
+                col[0] = 120 + 80 * t - 50 * crater, col[1] = 95 + 60 * t - 40 * crater,
+                col[2] = 80 + 40 * t - 30 * crater;
                 break;
             }
             }
@@ -351,7 +354,10 @@ vt_model *ShapeModel(const lwob::Object &o, int serial) {
 // A pixel of a 16-bit pixelmap, by column and row from its top left.
 vt_uint_32 Pixel16(const vt_pixelmap *pm, int x, int y) {
     vt_uint_16 v;
-    std::memcpy(&v, static_cast<const vt_uint_8 *>(pm->pixels) + ptrdiff_t(pm->base_y + y) * pm->row_bytes + (pm->base_x + x) * 2, 2);
+    std::memcpy(
+        &v,
+        static_cast<const vt_uint_8 *>(pm->pixels) + ptrdiff_t(pm->base_y + y) * pm->row_bytes + (pm->base_x + x) * 2,
+        2);
     return v;
 }
 

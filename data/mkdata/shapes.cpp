@@ -475,7 +475,12 @@ Object SpikyMine() {
     for (int axis = 0; axis < 3; ++axis)
         for (float sign : {-1.0f, 1.0f}) {
             lwob::Point lo = {-0.4f, -0.4f, -0.4f}, hi = {0.4f, 0.4f, 0.4f};
-            float *l = axis == 0 ? &lo.x : axis == 1 ? &lo.y : &lo.z, *h = axis == 0 ? &hi.x : axis == 1 ? &hi.y : &hi.z;
+            float *l = axis == 0   ? &lo.x
+                       : axis == 1 ? &lo.y
+                                   : &lo.z,
+                  *h = axis == 0   ? &hi.x
+                       : axis == 1 ? &hi.y
+                                   : &hi.z;
             *l = sign > 0 ? 2 : -4.5f;
             *h = sign > 0 ? 4.5f : -2;
             o.Append(lwob::Box(lo, hi, spike));
@@ -639,7 +644,8 @@ bool Write(const mkdata::Context &ctx, const char *name, const Object &o) {
 // picture's seam, and the pair must keep one point count.
 bool WriteBackdrop(const mkdata::Context &ctx, const char *name, const char *picture) {
     const std::string stem = name;
-    Surface grid = Textured((stem + "Sky").c_str(), picture, "Spherical Image Map", 2, {0, 0, 0}, {2, 2, 2}, 1, 1, 0x100);
+    Surface grid =
+        Textured((stem + "Sky").c_str(), picture, "Spherical Image Map", 2, {0, 0, 0}, {2, 2, 2}, 1, 1, 0x100);
     grid.luminosity = 256;
     return Write(ctx, (stem + "Sphere.lwo").c_str(), lwob::Sphere(12, 24, 1, grid)) &&
            Write(ctx, (stem + "Grid.lwo").c_str(), lwob::Sphere(12, 24, 1, grid));

@@ -43,7 +43,8 @@ Dir At(double lon, double lat) {
 // ---- Noise on the sphere ---------------------------------------------------------------------
 
 uint32_t Hash(int x, int y, int z, int seed) {
-    uint32_t h = uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u ^ uint32_t(z) * 83492791u ^ uint32_t(seed) * 2654435761u;
+    uint32_t h =
+        uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u ^ uint32_t(z) * 83492791u ^ uint32_t(seed) * 2654435761u;
     h ^= h >> 13;
     h *= 0x5bd1e995u;
     return h ^ (h >> 15);
@@ -59,9 +60,10 @@ double Noise(Dir p, int seed) {
     const double tx = s(p.x - fx), ty = s(p.y - fy), tz = s(p.z - fz);
     double plane[2];
     for (int k = 0; k < 2; ++k) {
-        const double a = Lattice(ix, iy, iz + k, seed) + (Lattice(ix + 1, iy, iz + k, seed) - Lattice(ix, iy, iz + k, seed)) * tx;
-        const double b =
-            Lattice(ix, iy + 1, iz + k, seed) + (Lattice(ix + 1, iy + 1, iz + k, seed) - Lattice(ix, iy + 1, iz + k, seed)) * tx;
+        const double a =
+            Lattice(ix, iy, iz + k, seed) + (Lattice(ix + 1, iy, iz + k, seed) - Lattice(ix, iy, iz + k, seed)) * tx;
+        const double b = Lattice(ix, iy + 1, iz + k, seed) +
+                         (Lattice(ix + 1, iy + 1, iz + k, seed) - Lattice(ix, iy + 1, iz + k, seed)) * tx;
         plane[k] = a + (b - a) * ty;
     }
     return plane[0] + (plane[1] - plane[0]) * tz;
@@ -177,7 +179,8 @@ Rgb GreenGal(Dir d, int, int) {
     // A bar through the middle, the arms from its ends.
     const double bar = near ? std::exp(-(x * x) / 0.06 - (y * y) / 0.004) : 0;
     const Spiral s = SpiralAt(f, d, 0.75, 2, 1.4, 8);
-    return kGreen * (0.35 * Clouds(d, 3, 12, 0.45)) + kGreen * (1.0 * s.arms + 0.7 * bar) + Mix(kGreen, kWhite, 0.7) * s.core;
+    return kGreen * (0.35 * Clouds(d, 3, 12, 0.45)) + kGreen * (1.0 * s.arms + 0.7 * bar) +
+           Mix(kGreen, kWhite, 0.7) * s.core;
 }
 
 Rgb BlueGal2(Dir d, int, int) {
@@ -223,7 +226,8 @@ Rgb RedGiant(Dir d, int, int) {
         const double limb = std::sqrt(1 - r * r);
         return Mix(kRed, kOrange, 0.5 * Fbm(d, 40, 21)) * (0.4 + 0.6 * limb);
     }
-    return c + kRed * (0.8 * std::exp(-(r - 1) * 2) * (0.7 + 0.5 * Fbm(d, 8, 22))) + kOrange * (0.4 * std::exp(-(r - 1) * 10));
+    return c + kRed * (0.8 * std::exp(-(r - 1) * 2) * (0.7 + 0.5 * Fbm(d, 8, 22))) +
+           kOrange * (0.4 * std::exp(-(r - 1) * 10));
 }
 
 Rgb PurpleGal(Dir d, int, int) {
@@ -266,9 +270,8 @@ Rgb ChaosGal(Dir d, int, int) {
     const Spiral s = SpiralAt(a, d, 0.55, 2, 1.2, 4), t = SpiralAt(b, d, 0.45, 2, -1.4, 4);
     // Long tails torn out of the two.
     double x = 0, y = 0;
-    const double tail = Flat(a, d, &x, &y)
-                            ? std::exp(-std::pow(y - 0.4 * x * x + 0.2, 2) / 0.02) * std::exp(-std::fabs(x) * 0.8)
-                            : 0;
+    const double tail =
+        Flat(a, d, &x, &y) ? std::exp(-std::pow(y - 0.4 * x * x + 0.2, 2) / 0.02) * std::exp(-std::fabs(x) * 0.8) : 0;
     return kTeal * (0.4 * Clouds(d, 3, 26, 0.4)) + kGreen * (0.9 * s.arms + 0.7 * tail) + kBlue * (0.9 * t.arms) +
            kWhite * (s.core + t.core);
 }
@@ -362,18 +365,18 @@ Rgb RedChaos(Dir d, int, int) {
 }
 
 constexpr Painter kPainters[mkdata::kSkyBackdropCount] = {
-    BlueGal,   GreenGal, BlueGal2,    MetalakeGal, AlienGal,  GoldGal, RedGiant, PurpleGal,
-    SpiderGal, CyanGal,  ChaosGal,    FirestarGal, PeaGreen,  BlueBrown, DarkRed, Bgold,
-    Orange,    Yellow,   PurpBlue,    RedBalls,    BlueCrab,  RedChaos,
+    BlueGal,   GreenGal, BlueGal2, MetalakeGal, AlienGal, GoldGal,   RedGiant, PurpleGal,
+    SpiderGal, CyanGal,  ChaosGal, FirestarGal, PeaGreen, BlueBrown, DarkRed,  Bgold,
+    Orange,    Yellow,   PurpBlue, RedBalls,    BlueCrab, RedChaos,
 };
 
 // The tint of each sky's light: a faint haze of it lies over the whole
 // sphere, so that no view of a backdrop is empty black.
 constexpr Rgb kHazes[mkdata::kSkyBackdropCount] = {
-    {13, 94, 246},  {5, 109, 102}, {13, 94, 246},  {255, 20, 20},  {27, 127, 49},  {177, 102, 53},
-    {255, 0, 0},    {255, 0, 255}, {238, 62, 53},  {94, 207, 207}, {5, 109, 102},  {255, 0, 0},
-    {90, 140, 22},  {58, 74, 90},  {151, 0, 0},    {155, 127, 114}, {205, 113, 54}, {200, 190, 0},
-    {83, 4, 154},   {115, 2, 6},   {84, 123, 196}, {221, 99, 26},
+    {13, 94, 246}, {5, 109, 102}, {13, 94, 246},  {255, 20, 20},   {27, 127, 49},  {177, 102, 53},
+    {255, 0, 0},   {255, 0, 255}, {238, 62, 53},  {94, 207, 207},  {5, 109, 102},  {255, 0, 0},
+    {90, 140, 22}, {58, 74, 90},  {151, 0, 0},    {155, 127, 114}, {205, 113, 54}, {200, 190, 0},
+    {83, 4, 154},  {115, 2, 6},   {84, 123, 196}, {221, 99, 26},
 };
 
 Rgb Haze(int backdrop, Dir d) { return kHazes[backdrop] * (0.2 * Clouds(d, 1.8, 100 + backdrop, 0.25, 1.3)); }

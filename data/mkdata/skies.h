@@ -10,9 +10,9 @@ namespace mkdata {
 
 inline constexpr int kSkyBackdropCount = 22;
 inline constexpr const char *kSkyBackdropNames[kSkyBackdropCount] = {
-    "BlueGal",  "GreenGal",  "BlueGal2", "MetalakeGal", "AlienGal", "GoldGal",  "RedGiant", "PurpleGal",
+    "BlueGal",   "GreenGal", "BlueGal2", "MetalakeGal", "AlienGal", "GoldGal",   "RedGiant", "PurpleGal",
     "SpiderGal", "CyanGal",  "ChaosGal", "FirestarGal", "PeaGreen", "BlueBrown", "DarkRed",  "Bgold",
-    "Orange",   "Yellow",    "PurpBlue", "RedBalls",    "BlueCrab", "RedChaos",
+    "Orange",    "Yellow",   "PurpBlue", "RedBalls",    "BlueCrab", "RedChaos",
 };
 
 // The picture a backdrop's shapes carry: its name in lower case.

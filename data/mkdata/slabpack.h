@@ -11,8 +11,7 @@ namespace mkdata {
 // `slabFile`; each entry is named by a backslash and its path below the
 // folder. Files in `removeAfter` (paths below the folder) are deleted once
 // packed, so they exist only in the slab. False on any failure.
-bool PackSlab(const std::string &slabFile, const std::string &folder,
-              const std::vector<std::string> &removeAfter = {});
+bool PackSlab(const std::string &slabFile, const std::string &folder, const std::vector<std::string> &removeAfter = {});
 
 // As PackSlab, but only the files whose path below the folder `take` accepts.
 bool PackSlabIf(const std::string &slabFile, const std::string &folder,

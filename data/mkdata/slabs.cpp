@@ -64,7 +64,9 @@ bool WriteSlabs(const mkdata::Context &ctx) {
     static const Lang kLangs[] = {
         {"text", "text", "Welcome, pilot.\r\n"},
         {"frn_", "frn_", "Bienvenue, pilote. \xC9quipage pr\xEAt.\r\n"},
-        {"ger_", "ger_", "Willkommen, Pilot. Gr\xFC\xDF" "e an die Besatzung.\r\n"},
+        {"ger_", "ger_",
+         "Willkommen, Pilot. Gr\xFC\xDF"
+         "e an die Besatzung.\r\n"},
     };
     for (const Lang &l : kLangs) {
         std::string base = std::string("vek/resource/") + l.folder;

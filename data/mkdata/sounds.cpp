@@ -26,18 +26,13 @@ float Sample(Kind kind, float t, float len, float pitch) {
     const float pi2 = 6.2831853f;
     float env = std::min(1.0f, std::min(t * 200.0f, (len - t) * 50.0f));
     switch (kind) {
-    case Kind::Beep:
-        return env * 0.6f * std::sin(pi2 * pitch * t);
-    case Kind::Sweep:
-        return env * 0.6f * std::sin(pi2 * pitch * t * (1.0f + t / len));
-    case Kind::Noise:
-        return env * 0.5f * Noise() * (1.0f - t / len);
-    case Kind::Hum:
-        return env * 0.4f * (std::sin(pi2 * pitch * t) + 0.5f * std::sin(pi2 * pitch * 2.01f * t)) / 1.5f;
+    case Kind::Beep: return env * 0.6f * std::sin(pi2 * pitch * t);
+    case Kind::Sweep: return env * 0.6f * std::sin(pi2 * pitch * t * (1.0f + t / len));
+    case Kind::Noise: return env * 0.5f * Noise() * (1.0f - t / len);
+    case Kind::Hum: return env * 0.4f * (std::sin(pi2 * pitch * t) + 0.5f * std::sin(pi2 * pitch * 2.01f * t)) / 1.5f;
     case Kind::Chatter:
         return env * 0.3f * Noise() * (0.5f + 0.5f * std::sin(pi2 * 9.0f * t)) + 0.2f * std::sin(pi2 * pitch * t);
-    case Kind::Gun:
-        return env * 0.6f * Noise() * std::exp(-std::fmod(t, 0.08f) * 40.0f);
+    case Kind::Gun: return env * 0.6f * Noise() * std::exp(-std::fmod(t, 0.08f) * 40.0f);
     }
     return 0;
 }
@@ -99,13 +94,20 @@ bool MakeSounds(const mkdata::Context &ctx) {
         Format format;
     };
     std::vector<Effect> effects = {
-        {"defaultbeep", Kind::Beep, 0.15f, 880, mono8},   {"littlebeep", Kind::Beep, 0.08f, 1320, mono8},
-        {"NormalBeep", Kind::Beep, 0.2f, 660, mono16},    {"OldBeeps", Kind::Sweep, 0.3f, 440, low8},
-        {"RadioCutoff", Kind::Noise, 0.15f, 0, mono8},    {"SuperSheild", Kind::Sweep, 0.5f, 220, stereo16},
-        {"Gatling", Kind::Gun, 0.4f, 0, mono16},          {"ZoomIn", Kind::Sweep, 0.25f, 600, mono8},
-        {"ZoomOut", Kind::Sweep, 0.25f, 300, mono8},      {"Proximity", Kind::Beep, 0.3f, 1000, stereo8},
-        {"SniperGun", Kind::Gun, 0.2f, 0, stereo16},      {"ShellSnd", Kind::Noise, 0.3f, 0, mono16},
-        {"Frag", Kind::Noise, 0.6f, 0, stereo16},         {"ss209", Kind::Sweep, 0.4f, 500, mono16},
+        {"defaultbeep", Kind::Beep, 0.15f, 880, mono8},
+        {"littlebeep", Kind::Beep, 0.08f, 1320, mono8},
+        {"NormalBeep", Kind::Beep, 0.2f, 660, mono16},
+        {"OldBeeps", Kind::Sweep, 0.3f, 440, low8},
+        {"RadioCutoff", Kind::Noise, 0.15f, 0, mono8},
+        {"SuperSheild", Kind::Sweep, 0.5f, 220, stereo16},
+        {"Gatling", Kind::Gun, 0.4f, 0, mono16},
+        {"ZoomIn", Kind::Sweep, 0.25f, 600, mono8},
+        {"ZoomOut", Kind::Sweep, 0.25f, 300, mono8},
+        {"Proximity", Kind::Beep, 0.3f, 1000, stereo8},
+        {"SniperGun", Kind::Gun, 0.2f, 0, stereo16},
+        {"ShellSnd", Kind::Noise, 0.3f, 0, mono16},
+        {"Frag", Kind::Noise, 0.6f, 0, stereo16},
+        {"ss209", Kind::Sweep, 0.4f, 500, mono16},
         // The station's beacon, a low hum that loops on it.
         {"beacon", Kind::Hum, 1.0f, 140, mono16},
     };
@@ -115,10 +117,10 @@ bool MakeSounds(const mkdata::Context &ctx) {
         effects.push_back({names[i - 1].c_str(), Kind::Chatter, 0.6f + 0.05f * float(i), 300.0f + 20.0f * float(i),
                            i % 2 ? mono8 : low8});
     }
-    static const char *const numbered[] = {"1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10", "11",
-                                           "12a", "12b", "13", "14", "15", "16", "17", "18", "19a", "19b", "20",
-                                           "21", "22", "23", "24", "25", "26", "27", "28", "29", "30", "31",
-                                           "32", "33", "34", "35", "36", "37", "38", "39", "40", "41", "42", "43"};
+    static const char *const numbered[] = {"1",   "2",  "3",  "4",  "5",  "6",  "7",  "8",   "9",   "10", "11", "12a",
+                                           "12b", "13", "14", "15", "16", "17", "18", "19a", "19b", "20", "21", "22",
+                                           "23",  "24", "25", "26", "27", "28", "29", "30",  "31",  "32", "33", "34",
+                                           "35",  "36", "37", "38", "39", "40", "41", "42",  "43"};
     const Kind kinds[] = {Kind::Beep, Kind::Noise, Kind::Hum, Kind::Sweep, Kind::Gun};
     const Format formats[] = {mono8, mono16, stereo16, low8, stereo8};
     int n = 0;

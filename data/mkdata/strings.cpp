@@ -12,6 +12,8 @@ struct Slot {
     const char *text[3];  // English, French, German (Windows-1252)
 };
 
+// The table keeps its rows as written: one text slot a row, in three languages.
+// clang-format off
 const Slot kSlots[] = {
     // The remote link's answers.
     {1, {"Remote link refused", "Liaison \xE0 distance refus\xE9" "e", "Fernsteuerung verweigert"}},
@@ -117,6 +119,7 @@ const Slot kSlots[] = {
     {279, {"This slot is free", "Cette place est libre", "Dieser Platz ist frei"}},
     {281, {"Type your name", "Tapez votre nom", "Namen eingeben"}},
 };
+// clang-format on
 
 bool WriteStrings(const mkdata::Context &ctx) {
     static const char *const kFolders[3] = {"text", "frn_", "ger_"};

@@ -109,8 +109,8 @@ int ColdMetal(int x, int y) {
 // towards the head.
 Painter Beam(Ramp ramp) {
     return [ramp](int x, int y) {
-        const int across = 15 - std::abs(2 * y - 15);   // 0 at the edges .. 15 in the middle
-        const int along = x / 4;                        // 0 at the tail .. 7 at the head
+        const int across = 15 - std::abs(2 * y - 15);  // 0 at the edges .. 15 in the middle
+        const int along = x / 4;                       // 0 at the tail .. 7 at the head
         const int k = across * 2 + along - 8;
         return k >= 28 ? At(Grey, 29) : At(ramp, k);
     };

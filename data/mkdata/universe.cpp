@@ -98,8 +98,7 @@ bool WriteStars(const mkdata::Context &ctx) {
     std::vector<uint8_t> bytes(size_t(kStars) * kRecord, 0);
     int i = 0;
     for (const NamedStar &s : kNamed)
-        PutStar(&bytes[size_t(i++) * kRecord], s.x, s.y, s.z, s.name, Uniform(0, 21), s.magnitude, s.system,
-                s.visible);
+        PutStar(&bytes[size_t(i++) * kRecord], s.x, s.y, s.z, s.name, Uniform(0, 21), s.magnitude, s.system, s.visible);
     for (; i < kStars; ++i) {
         // A thick disc of unnamed stars beyond the near ring, two in three
         // seen in the sky: many dim ones and a few bright ones.

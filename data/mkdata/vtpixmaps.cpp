@@ -26,8 +26,7 @@ int Nearest(const vt_uint_32 *pal, int r, int g, int b) {
     for (int i = 0; i < 256; i++) {
         const long dr = Channel(pal[i], 16) - r, dg = Channel(pal[i], 8) - g, db = Channel(pal[i], 0) - b;
         const long d = dr * dr * 3 + dg * dg * 4 + db * db * 2;
-        if (bestD < 0 || d < bestD)
-            best = i, bestD = d;
+        if (bestD < 0 || d < bestD) best = i, bestD = d;
     }
     return best;
 }
@@ -74,14 +73,14 @@ vt_pixelmap *Glow(double r, double g, double b, int ripples) {
             const double edge = 0.8 + 0.12 * std::sin(a * ripples) * std::cos(a * 3 + d * 7);
             const double t = std::fmax(0.0, 1.0 - d / edge);
             const double hot = t * t * t;
-            VtPixelmapPixelSet(pm, x, y, Argb4444(std::sqrt(t), r + (1 - r) * hot, g + (1 - g) * hot, b + (1 - b) * hot));
+            VtPixelmapPixelSet(pm, x, y,
+                               Argb4444(std::sqrt(t), r + (1 - r) * hot, g + (1 - g) * hot, b + (1 - b) * hot));
         }
     return pm;
 }
 
 bool WriteLibraryPixelmaps(const mkdata::Context &ctx) {
-    if (VtBegin() != VT_E_OK)
-        return false;
+    if (VtBegin() != VT_E_OK) return false;
     bool ok = true;
 
     vt_pixelmap *palette = VtPixelmapAllocate(VT_PMT_RGBX_888, 1, 256, nullptr, 0);
@@ -138,8 +137,7 @@ bool WriteLibraryPixelmaps(const mkdata::Context &ctx) {
     for (const BeamSpec &s : beams) {
         vt_pixelmap *pm = Beam(s.r, s.g, s.b, s.width);
         ok &= Save(ctx, s.file, pm);
-        if (s.card)
-            ok &= Save(ctx, s.card, pm);
+        if (s.card) ok &= Save(ctx, s.card, pm);
     }
     struct GlowSpec {
         const char *file, *card;
@@ -175,6 +173,6 @@ bool WriteLibraryPixelmaps(const mkdata::Context &ctx) {
     return ok;
 }
 
-} // namespace
+}  // namespace
 
 mkdata::Generator gLibraryPixelmaps("30-vantor-pixelmaps", WriteLibraryPixelmaps);

@@ -81,9 +81,8 @@ bool WriteWeaponMounts(const mkdata::Context &ctx) {
         float side;  // +1 right, -1 left
         float grow;
     } const mounts[] = {
-        {"WEP_RtPBC.lwo", true, 1, 0},      {"WEP_LfPBC.lwo", true, -1, 0},
-        {"WEP_RtMAG.lwo", false, 1, 0},     {"WEP_LfMAG.lwo", false, -1, 0},
-        {"WEP_RtPBCR.lwo", true, 1, 0.15f}, {"WEP_LfPBCR.lwo", true, -1, 0.15f},
+        {"WEP_RtPBC.lwo", true, 1, 0},       {"WEP_LfPBC.lwo", true, -1, 0},       {"WEP_RtMAG.lwo", false, 1, 0},
+        {"WEP_LfMAG.lwo", false, -1, 0},     {"WEP_RtPBCR.lwo", true, 1, 0.15f},   {"WEP_LfPBCR.lwo", true, -1, 0.15f},
         {"WEP_RtMAGR.lwo", false, 1, 0.15f}, {"WEP_LfMAGR.lwo", false, -1, 0.15f},
     };
     for (const Mount &m : mounts)

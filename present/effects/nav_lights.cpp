@@ -29,9 +29,9 @@ constexpr PresetLight kKind10[] = {{0, 0, -6.5f, 0.35f, 6, 2, 2}};
 constexpr PresetLight kSimple[] = {{0, 0, -4, 0.35f, 9, 0, 2}};
 constexpr PresetLight kKind11[] = {
     {0, 0, 0, 0, 5, 0, 1}, {0, 0, -32, 0.3f, 5, 80, 0}, {0, 0, -32, 0.9f, 1, 0, 2}, {0, 0, 31, 0.25f, 6, 25, 25}};
-constexpr PresetLight kKind2[] = {{0, 0, 0, 0, 5, 0, 1},           {-6.1f, 0, -15, 0.4f, 4, 80, 0},
-                                  {6.1f, 0, -15, 0.4f, 4, 80, 0},  {0, 0, -15.5f, 0.4f, 6, 0, 2},
-                                  {-12, 0, -4, 0.25f, 4, 10, 75},  {12, 0, -4, 0.25f, 2, 10, 75}};
+constexpr PresetLight kKind2[] = {{0, 0, 0, 0, 5, 0, 1},          {-6.1f, 0, -15, 0.4f, 4, 80, 0},
+                                  {6.1f, 0, -15, 0.4f, 4, 80, 0}, {0, 0, -15.5f, 0.4f, 6, 0, 2},
+                                  {-12, 0, -4, 0.25f, 4, 10, 75}, {12, 0, -4, 0.25f, 2, 10, 75}};
 constexpr PresetLight kLarge[] = {
     {0, 0, 0, 0, 5, 0, 1},
     {-6.1f, 0, -88, 0.4f, 4, 80, 0},
@@ -226,9 +226,9 @@ void NavLightUpdate(TDP *tdp, Mat4 *world) {
             p.shade = 32;
         } else if (b.phase == kNavEngineGlow) {
             p.life = MaskLit(owner, p) ? 1 : 0;
-            const int32_t level =
-                owner && owner->avatar ? int32_t(int64_t(owner->avatar->lightLevel) * owner->avatar->lightPercent / 100)
-                                       : 0;
+            const int32_t level = owner && owner->avatar
+                                      ? int32_t(int64_t(owner->avatar->lightLevel) * owner->avatar->lightPercent / 100)
+                                      : 0;
             p.shade = uint16_t(level);
             p.size = float(level) / 50;
             changed = true;

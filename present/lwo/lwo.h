@@ -27,21 +27,21 @@ inline constexpr int kLwoSlotCount = 256;  // row 0 unused: at most 255 surfaces
 inline constexpr float kLwoDefaultSmoothingAngle = 1.5207f;
 
 struct LwoSurfaceSlot {
-    const char *name;  // inside the file image of the load in progress
+    const char *name;       // inside the file image of the load in progress
     vt_material *material;  // the registered material of the surface
-    ByteView subChunks;  // the surface's SURF sub-chunks
-    float smoothingAngle;  // radians
+    ByteView subChunks;     // the surface's SURF sub-chunks
+    float smoothingAngle;   // radians
 };
 extern LwoSurfaceSlot LwoSurfaceSlots[kLwoSlotCount];
 
 struct LwoFace {
     LwoFace *neighbours[3];  // edge k runs from corner k to corner k+1
-    uint16_t corners[3];  // point index, later the welded vertex number
-    float position[3][3];  // file units and axes
+    uint16_t corners[3];     // point index, later the welded vertex number
+    float position[3][3];    // file units and axes
     float normal[3];
-    int16_t surface;  // 1-based
-    int16_t group;  // 0 unassigned, 1..15 smoothing region, 17 no smoothing
-    float map[3][2];  // v, then u
+    int16_t surface;    // 1-based
+    int16_t group;      // 0 unassigned, 1..15 smoothing region, 17 no smoothing
+    float map[3][2];    // v, then u
     uint8_t edgeFlags;  // bit k: edge k is an inner edge
 };
 inline constexpr int16_t kLwoNoSmoothingGroup = 17;

@@ -25,8 +25,7 @@ bool ValidGroup(uint8_t g) { return (g >= 1 && g <= 15) || g == uint8_t(kLwoNoSm
 std::string LwoSmoothingCacheName(const char *path) {
     std::string name = path ? path : "";
     for (size_t i = 0; i + 4 <= name.size(); ++i)
-        if (name[i] == '.' && (name[i + 1] | 0x20) == 'l' && (name[i + 2] | 0x20) == 'w' &&
-            (name[i + 3] | 0x20) == 'o')
+        if (name[i] == '.' && (name[i + 1] | 0x20) == 'l' && (name[i + 2] | 0x20) == 'w' && (name[i + 3] | 0x20) == 'o')
             return name.substr(0, i) + ".smg";
     return name + ".smg";
 }

@@ -32,8 +32,7 @@ constexpr int kSamples = 12;
 std::string BoxPath(const char *path) {
     std::string name = path;
     for (size_t i = 0; i + 4 <= name.size(); ++i)
-        if (name[i] == '.' && (name[i + 1] | 0x20) == 'l' && (name[i + 2] | 0x20) == 'w' &&
-            (name[i + 3] | 0x20) == 'o')
+        if (name[i] == '.' && (name[i + 1] | 0x20) == 'l' && (name[i + 2] | 0x20) == 'w' && (name[i + 3] | 0x20) == 'o')
             return name.substr(0, i) + "_BOX.lwo";
     return name + "_BOX.lwo";
 }

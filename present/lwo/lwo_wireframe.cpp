@@ -12,9 +12,9 @@
 #include "core/files.h"
 #include "core/log.h"
 #include "present/lwo/lwo.h"
+#include "present/lwo/lwo_detail.h"
 #include "render/fw/fw.h"
 #include "render/scene/scene.h"
-#include "present/lwo/lwo_detail.h"
 
 using namespace lwodetail;
 

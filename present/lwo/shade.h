@@ -22,4 +22,3 @@ void P3DMakeGlowShadeTable();
 vt_pixelmap *P3DShadeTable();
 // The library ended: the table went with it.
 void P3DForgetShadeTable();
-

@@ -25,14 +25,14 @@ inline constexpr int kLightSlots = 10;
 inline constexpr int kFlareSpriteCount = 6;
 
 struct LensFlareSource {
-    int16_t x, y;  // screen position of the sun's centre
+    int16_t x, y;    // screen position of the sun's centre
     uint8_t active;  // 255 while queued
-    int16_t size;  // 28..54
+    int16_t size;    // 28..54
     uint8_t colour;  // bits 0-2 tint, bits 3-4 texture
 };
 
 struct FlareBatch {
-    int32_t count;  // quads queued this frame
+    int32_t count;    // quads queued this frame
     vt_model *model;  // "LensReflec": 60 vertices, 30 faces
 };
 
@@ -40,12 +40,12 @@ struct DynamicLight {
     vt_light *light;
     vt_actor *actor;
     SceneItem *owner;  // keeps the light alive; null: free-standing
-    Vec3 position;  // world, or the owner's frame for an engine light
-    int32_t life;  // 0 free; negative: never fades (script lights)
-    float fade;  // applied each tick to the constant attenuation
+    Vec3 position;     // world, or the owner's frame for an engine light
+    int32_t life;      // 0 free; negative: never fades (script lights)
+    float fade;        // applied each tick to the constant attenuation
     float radius;
     uint32_t colour;  // 0x00RRGGBB
-    uint8_t engine;  // lit while its owner thrusts, placed in the owner's frame
+    uint8_t engine;   // lit while its owner thrusts, placed in the owner's frame
     int32_t priority;
     uint32_t key;
 };

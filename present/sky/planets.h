@@ -23,14 +23,14 @@ struct PlanetPoolSlot {
     vt_model *model;  // "planet_pool_planet"
     TDP *owner;
     float priority;
-    char textureName[64];  // the texture name last applied
+    char textureName[64];      // the texture name last applied
     vt_material *material[2];  // the two halves
 };
 
 struct PlanetPool {
     int16_t count;  // slots in use: 3, or 1 when a script asks
     PlanetPoolSlot slots[kPlanetPoolMax];
-    uint8_t loaded;  // the pool of this mission is loaded
+    uint8_t loaded;        // the pool of this mission is loaded
     uint8_t flagsEnabled;  // clear: the planet materials' flags stay off
 };
 extern PlanetPool gPlanetPool;

@@ -43,10 +43,10 @@ extern const NebulaKind kNebulaKinds[kNebulaKindCount];
 int P3DNebulaKindOf(int16_t system);
 
 struct SkyState {
-    uint8_t backdropsOn;   // the card can show backdrops
-    uint8_t special;       // the player is in system 26
-    vt_actor *sphere;      // the backdrop actor made last
-    int32_t adjustment;    // the sky sphere's opacity step, 16.16
+    uint8_t backdropsOn;  // the card can show backdrops
+    uint8_t special;      // the player is in system 26
+    vt_actor *sphere;     // the backdrop actor made last
+    int32_t adjustment;   // the sky sphere's opacity step, 16.16
 };
 extern SkyState gSky;
 

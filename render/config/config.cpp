@@ -25,10 +25,16 @@ bool isString(vt_token t) { return VtTokenType(t) == VTT_STRING; }
 std::string valueText(vt_token t, vt_value v) {
     char num[64];
     switch (VtTokenType(t)) {
-    case VTT_BOOLEAN: return v.b ? "TRUE" : "FALSE";
-    case VTT_TOKEN: return VtTokenIdentifier(v.t) ? VtTokenIdentifier(v.t) : "";
-    case VTT_FIXED: VtSprintfN(num, sizeof num, "%f", v.x / 65536.0); return num;
-    case VTT_FLOAT: VtSprintfN(num, sizeof num, "%f", double(v.f)); return num;
+    case VTT_BOOLEAN:
+        return v.b ? "TRUE" : "FALSE";
+    case VTT_TOKEN:
+        return VtTokenIdentifier(v.t) ? VtTokenIdentifier(v.t) : "";
+    case VTT_FIXED:
+        VtSprintfN(num, sizeof num, "%f", v.x / 65536.0);
+        return num;
+    case VTT_FLOAT:
+        VtSprintfN(num, sizeof num, "%f", double(v.f));
+        return num;
     case VTT_STRING: {
         std::string s = v.cstr ? v.cstr : "";
         // A long string goes out unquoted: reading takes the raw text after
@@ -40,7 +46,9 @@ std::string valueText(vt_token t, vt_value v) {
         quoted += '"';
         return quoted;
     }
-    default: VtSprintfN(num, sizeof num, "%d", v.i32); return num;
+    default:
+        VtSprintfN(num, sizeof num, "%d", v.i32);
+        return num;
     }
 }
 
@@ -49,8 +57,8 @@ std::string valueText(vt_token t, vt_value v) {
 // ---- The associative array ---------------------------------------------------
 
 vt_associative_array *VtAssociativeArrayAllocate(void *parent) {
-    auto *a = static_cast<vt_associative_array *>(
-        VtResAllocate(parent, sizeof(vt_associative_array), VT_RES_TOKEN_VALUE));
+    auto *a =
+        static_cast<vt_associative_array *>(VtResAllocate(parent, sizeof(vt_associative_array), VT_RES_TOKEN_VALUE));
     if (a == nullptr)
         return nullptr;
     a->tv = static_cast<vt_token_value *>(VtResAllocate(a, sizeof(vt_token_value) * kStoreStep, VT_RES_TOKEN_VALUE));
@@ -131,9 +139,9 @@ struct setting_name {
     vt_token token;
 };
 const setting_name kSettingNames[] = {
-    {"VANTOR_PATH", VTT_VANTOR_PATH_STR},           {"VANTOR_DRIVERS", VTT_VANTOR_DRIVERS_STR},
-    {"VANTOR_DEVICES", VTT_VANTOR_DEVICES_STR},     {"VANTOR_DEFAULT_DEVICE", VTT_DEFAULT_DEVICE_STR},
-    {"VANTOR_DOS_GFX", VTT_DEFAULT_DEVICE_STR},     {"VANTOR_USE_MMX", VTT_VANTOR_USE_MMX_B},
+    {"VANTOR_PATH", VTT_VANTOR_PATH_STR},       {"VANTOR_DRIVERS", VTT_VANTOR_DRIVERS_STR},
+    {"VANTOR_DEVICES", VTT_VANTOR_DEVICES_STR}, {"VANTOR_DEFAULT_DEVICE", VTT_DEFAULT_DEVICE_STR},
+    {"VANTOR_DOS_GFX", VTT_DEFAULT_DEVICE_STR}, {"VANTOR_USE_MMX", VTT_VANTOR_USE_MMX_B},
 };
 
 bool lineFailed;
@@ -202,12 +210,18 @@ void settingLine(const char *line) {
                 ok = false;
             VtLexerAdvance(l);
             break;
-        case VTT_INT_8: case VTT_INT_16: case VTT_INT_32: case VTT_UINT_8: case VTT_UINT_16: case VTT_UINT_32:
+        case VTT_INT_8:
+        case VTT_INT_16:
+        case VTT_INT_32:
+        case VTT_UINT_8:
+        case VTT_UINT_16:
+        case VTT_UINT_32:
             ok = l->current.id == VT_T_INTEGER;
             v = VtValueI32(negative ? -l->current.integer : l->current.integer);
             VtLexerAdvance(l);
             break;
-        case VTT_FIXED: case VTT_FLOAT: {
+        case VTT_FIXED:
+        case VTT_FLOAT: {
             double r = l->current.id == VT_T_INTEGER ? double(l->current.integer)
                        : l->current.id == VT_T_REAL  ? double(l->current.real)
                                                      : (ok = false, 0.0);
@@ -260,8 +274,8 @@ vt_error VtSystemConfigBegin() {
         VtSystemConfigSetString(VTT_DEFAULT_DEVICE_STR, dev);
 
     static const char *const kEnvironment[] = {
-        "VANTOR_DOS_GFX", "VT_DRIVERS",     "VT_DEVICES",          "VT_DEFAULT_DEVICE",
-        "VANTOR_PATH",    "VANTOR_DRIVERS", "VANTOR_DEVICES",      "VANTOR_DEFAULT_DEVICE",
+        "VANTOR_DOS_GFX", "VT_DRIVERS",         "VT_DEVICES",       "VT_DEFAULT_DEVICE",
+        "VANTOR_PATH",    "VANTOR_DRIVERS",     "VANTOR_DEVICES",   "VANTOR_DEFAULT_DEVICE",
         "VANTOR_USE_MMX", "VANTOR_DEVELOPER_B", "VANTOR_USE_MMX_B",
     };
     for (const char *name : kEnvironment)
@@ -297,7 +311,9 @@ vt_error VtSystemConfigSet(vt_token t, vt_value value) {
     return VtAssociativeArraySetEntry(vtFw.sys_config, t, value);
 }
 
-vt_error VtSystemConfigQuery(vt_token t, vt_value *pvalue) { return VtAssociativeArrayQuery(VtSystemConfig(), t, pvalue); }
+vt_error VtSystemConfigQuery(vt_token t, vt_value *pvalue) {
+    return VtAssociativeArrayQuery(VtSystemConfig(), t, pvalue);
+}
 
 vt_error VtSystemConfigQueryString(vt_token t, char *buffer, vt_size size) {
     if (buffer == nullptr || size == 0)

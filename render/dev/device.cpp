@@ -60,8 +60,8 @@ vt_error addSlot(vt_device **pdev, vt_device *dev, vt_image *img) {
             return VT_E_OK;
         }
     int n = vtFw.ndev_slots + VT_DEVICE_SLOTS_STEP;
-    auto *grown =
-        static_cast<vt_device_slot *>(VtResAllocate(VtFrameworkRoot(), sizeof(vt_device_slot) * vt_size(n), VT_RES_DRIVER));
+    auto *grown = static_cast<vt_device_slot *>(
+        VtResAllocate(VtFrameworkRoot(), sizeof(vt_device_slot) * vt_size(n), VT_RES_DRIVER));
     if (grown == nullptr) {
         deviceFree(dev);
         // The reference taken for the device goes with it.
@@ -99,8 +99,18 @@ void addConfiguredDrivers() {
 
 bool pointerValued(vt_token type) {
     switch (type) {
-    case VTT_INT_8: case VTT_UINT_8: case VTT_INT_16: case VTT_UINT_16: case VTT_INT_32: case VTT_UINT_32:
-    case VTT_FIXED: case VTT_FLOAT: case VTT_BOOLEAN: case VTT_TOKEN: case VTT_ANGLE: case VTT_COLOUR_RGB:
+    case VTT_INT_8:
+    case VTT_UINT_8:
+    case VTT_INT_16:
+    case VTT_UINT_16:
+    case VTT_INT_32:
+    case VTT_UINT_32:
+    case VTT_FIXED:
+    case VTT_FLOAT:
+    case VTT_BOOLEAN:
+    case VTT_TOKEN:
+    case VTT_ANGLE:
+    case VTT_COLOUR_RGB:
     case VTT_NONE:
         return false;
     default:

@@ -17,10 +17,12 @@ struct search {
     const char *untyped_img; // "softrend"
 };
 
-const search kRenderer = {VTT_RENDERER_FACILITY, VTT_RENDERER_FACILITY_O, "Default-Renderer-00000", "softrnd0",
-                          "Default-Renderer", "softrend"};
-const search kPrimitives = {VTT_PRIMITIVE_LIBRARY, VTT_PRIMITIVE_LIBRARY_O, "Default-Primitives-00000", "softprm0",
-                            "Default-Primitives", "softprim"};
+const search kRenderer = {VTT_RENDERER_FACILITY,    VTT_RENDERER_FACILITY_O,
+                          "Default-Renderer-00000", "softrnd0",
+                          "Default-Renderer",       "softrend"};
+const search kPrimitives = {VTT_PRIMITIVE_LIBRARY,      VTT_PRIMITIVE_LIBRARY_O,
+                            "Default-Primitives-00000", "softprm0",
+                            "Default-Primitives",       "softprim"};
 
 // The template with its last five characters made "Fixed" or "Float"; empty
 // for other scalar types.

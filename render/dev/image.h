@@ -21,8 +21,8 @@ struct vt_image {
     vt_uint_32 n_functions;
     void **functions;
     vt_uint_32 n_names;
-    const char **names;         // sorted in strcmp order
-    vt_uint_16 *name_ordinals;  // parallel to names: index into functions
+    const char **names;        // sorted in strcmp order
+    vt_uint_16 *name_ordinals; // parallel to names: index into functions
     vt_uint_32 n_imports;
     vt_image **imports;
     vt_uint_32 n_sections;

@@ -428,8 +428,7 @@ bool validFace(const vt_prepared_face &f, int nv) {
 }
 
 // The colour of a face lit (or pre-lit) as a whole.
-void faceColour(sr_flat *out, draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, int f,
-                bool reverse) {
+void faceColour(sr_flat *out, draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, int f, bool reverse) {
     const vt_prepared_face &face = g.faces[f];
     vt_vector3 centre = {{0, 0, 0}};
     for (int k = 0; k < 3; k++)
@@ -453,8 +452,8 @@ void relight(sr_cvert *cv, draw_ctx &c, const vt_prepared_group &g, const group_
         cv->c[k] = col.c[k];
 }
 
-void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, const sr_paint &paint,
-               vertex_work &w, sink &out) {
+void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, const sr_paint &paint, vertex_work &w,
+               sink &out) {
     const sr_cull &cull = *gs.m->cull;
     const sr_surface &surf = *gs.m->surf;
     const bool forced = surf.force_front || surf.force_back;
@@ -465,8 +464,8 @@ void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
         const vt_prepared_face &face = g.faces[f];
         if (!validFace(face, g.nvertices))
             continue;
-        const vt_float facing = face.eqn.v[0] * c.eye.v[0] + face.eqn.v[1] * c.eye.v[1] +
-                                face.eqn.v[2] * c.eye.v[2] - (c.parallel ? 0 : face.eqn.v[3]);
+        const vt_float facing = face.eqn.v[0] * c.eye.v[0] + face.eqn.v[1] * c.eye.v[1] + face.eqn.v[2] * c.eye.v[2] -
+                                (c.parallel ? 0 : face.eqn.v[3]);
         const bool front = facing > 0;
         if (culling && !front)
             continue;
@@ -508,8 +507,8 @@ void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
     }
 }
 
-void drawEdges(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, const sr_paint &paint,
-               vertex_work &w, sink &out) {
+void drawEdges(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, const sr_paint &paint, vertex_work &w,
+               sink &out) {
     for (int f = 0; f < g.nfaces; f++) {
         const vt_prepared_face &face = g.faces[f];
         if (!validFace(face, g.nvertices))
@@ -547,8 +546,8 @@ void drawEdges(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
     }
 }
 
-void drawPoints(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, const sr_paint &paint,
-                vertex_work &w, sink &out) {
+void drawPoints(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, const sr_paint &paint, vertex_work &w,
+                sink &out) {
     for (int i = 0; i < g.nvertices; i++) {
         processVertex(c, g, gs, paint, w, i);
         if (w.outcode[i] == 0)
@@ -599,8 +598,8 @@ bool prepare(draw_ctx &c) {
 }
 
 bool bucketMode(const sr_state &s) {
-    return s.hidden.type == VTT_BUCKET_SORT && s.hidden.divert == VTT_ALL && s.hidden.order_table &&
-           s.hidden.heap && s.hidden.heap->base;
+    return s.hidden.type == VTT_BUCKET_SORT && s.hidden.divert == VTT_ALL && s.hidden.order_table && s.hidden.heap &&
+           s.hidden.heap->base;
 }
 
 sr_material_parts partsOf(const sr_state &current, vt_renderer_state_stored *stored, vt_renderer_state_stored *dflt) {
@@ -626,8 +625,8 @@ bool SrTargetOf(sr_target *t, const sr_output &out, bool use_depth) {
     else
         return false;
     t->type = pm->type;
-    t->colour = static_cast<vt_uint_8 *>(pm->pixels) + ptrdiff_t(pm->base_y) * pm->row_bytes +
-                ptrdiff_t(pm->base_x) * bytes;
+    t->colour =
+        static_cast<vt_uint_8 *>(pm->pixels) + ptrdiff_t(pm->base_y) * pm->row_bytes + ptrdiff_t(pm->base_x) * bytes;
     t->colour_row = pm->row_bytes;
     t->width = pm->width;
     t->height = pm->height;

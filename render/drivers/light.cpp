@@ -22,9 +22,7 @@ vt_vector3 unit(const vt_vector3 &v) {
     return {{v.v[0] / l, v.v[1] / l, v.v[2] / l}};
 }
 
-vt_float dot(const vt_vector3 &a, const vt_vector3 &b) {
-    return a.v[0] * b.v[0] + a.v[1] * b.v[1] + a.v[2] * b.v[2];
-}
+vt_float dot(const vt_vector3 &a, const vt_vector3 &b) { return a.v[0] * b.v[0] + a.v[1] * b.v[1] + a.v[2] * b.v[2]; }
 
 // What one light gives a point: the unit vector towards it and its
 // strength there (attenuation and spot cone).

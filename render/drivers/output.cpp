@@ -127,8 +127,7 @@ vt_tv_template *objectTemplate(vt_object *o) { return named(o)->device->object_t
 void freedWithDevice(vt_object *) {}
 
 vt_object_dispatch objectDispatch(void (*free)(vt_object *), vt_token (*type)(vt_object *),
-                                  vt_boolean (*is_type)(vt_object *, vt_token),
-                                  vt_tv_template *(*templ)(vt_object *)) {
+                                  vt_boolean (*is_type)(vt_object *, vt_token), vt_tv_template *(*templ)(vt_object *)) {
     return DrvObjectDispatch(free, objectIdentifier, type, is_type, objectDevice, objectSpace, templ);
 }
 
@@ -198,15 +197,15 @@ void closeScreen(vo_screen *s) {
     VtResFree(s);
 }
 
-void screenFree(vt_object *o) {
-    closeScreen(reinterpret_cast<vo_screen *>(o));
-}
+void screenFree(vt_object *o) { closeScreen(reinterpret_cast<vo_screen *>(o)); }
 
 vt_token screenType(vt_object *) { return VTT_DEVICE_PIXELMAP; }
 vt_boolean screenIsType(vt_object *, vt_token t) { return t == VTT_DEVICE_PIXELMAP || t == VTT_OBJECT; }
 vt_tv_template *screenTemplate(vt_object *o) { return reinterpret_cast<vo_screen *>(o)->device->screen_template; }
 // A pixelmap's third field is its pixels, not a device as for the others.
-vt_device *screenDevice(vt_object *o) { return reinterpret_cast<vt_device *>(reinterpret_cast<vo_screen *>(o)->device); }
+vt_device *screenDevice(vt_object *o) {
+    return reinterpret_cast<vt_device *>(reinterpret_cast<vo_screen *>(o)->device);
+}
 
 // Shows a memory pixelmap of the screen's size and type, straight from its
 // rows.
@@ -216,8 +215,8 @@ vt_error showFrame(vt_dpm *self, vt_dpm *src) {
     if ((src->flags & VT_PMF_DEVICE) || src->type != self->type || src->width != self->width ||
         src->height != self->height || src->row_bytes <= 0)
         return VT_E_UNSUPPORTED;
-    const auto *first =
-        static_cast<const vt_uint_8 *>(src->pixels) + ptrdiff_t(src->base_y) * src->row_bytes + ptrdiff_t(src->base_x) * 2;
+    const auto *first = static_cast<const vt_uint_8 *>(src->pixels) + ptrdiff_t(src->base_y) * src->row_bytes +
+                        ptrdiff_t(src->base_x) * 2;
     vo_screen *s = screenOf(self);
     s->host->present(s->host_screen, first, src->row_bytes);
     return VT_E_OK;
@@ -367,8 +366,8 @@ void *facilityList(vt_object_container *c) { return reinterpret_cast<vo_facility
 
 const vt_output_facility_dispatch facilityDispatch = [] {
     vt_output_facility_dispatch d{};
-    d.container =
-        DrvContainerDispatch(objectDispatch(freedWithDevice, facilityType, facilityIsType, facilityTemplate), facilityList);
+    d.container = DrvContainerDispatch(objectDispatch(freedWithDevice, facilityType, facilityIsType, facilityTemplate),
+                                       facilityList);
     d.pixelmapNew = screenNew;
     return d;
 }();

@@ -10,7 +10,8 @@ namespace {
 
 constexpr vt_int_16 kFlags = VT_TVF_QUERY | VT_TVF_SET | VT_TVF_QUERY_ALL;
 
-#define SR_ENTRY(tok, rec, field, conv) {VTT_##tok, nullptr, offsetof(rec, field), kFlags, conv, 0, 0}
+#define SR_ENTRY(tok, rec, field, conv)                                                                                \
+    { VTT_##tok, nullptr, offsetof(rec, field), kFlags, conv, 0, 0 }
 #define SR_DIRECT(tok, rec, field) SR_ENTRY(tok, rec, field, VT_TVC_DIRECT)
 
 vt_tv_template_entry outputEntries[] = {
@@ -133,7 +134,8 @@ struct part_info {
     int n;
 };
 
-#define SR_PART(tok, mask, entries) {VTT_##tok, mask, entries, int(sizeof entries / sizeof entries[0])}
+#define SR_PART(tok, mask, entries)                                                                                    \
+    { VTT_##tok, mask, entries, int(sizeof entries / sizeof entries[0]) }
 const part_info kParts[10] = {
     SR_PART(OUTPUT, VT_STATE_OUTPUT, outputEntries),
     SR_PART(MATRIX, VT_STATE_MATRIX, matrixEntries),

@@ -68,7 +68,8 @@ vt_error bufferStoredNew(vt_renderer *rr, vt_buffer_stored **psb, vt_token use, 
     sr_renderer *r = self(rr);
     if (pm == nullptr)
         return VT_E_FAIL;
-    auto *b = static_cast<sr_buffer *>(VtResAllocate(SrDeviceResource(r->device), sizeof(sr_buffer), VT_RES_OBJECT_DATA));
+    auto *b =
+        static_cast<sr_buffer *>(VtResAllocate(SrDeviceResource(r->device), sizeof(sr_buffer), VT_RES_OBJECT_DATA));
     if (b == nullptr)
         return VT_E_NO_MEMORY;
     memset(b, 0, sizeof *b);

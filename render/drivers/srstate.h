@@ -223,21 +223,21 @@ enum : vt_uint_8 { SR_SHADE_NONE, SR_SHADE_FLAT, SR_SHADE_SMOOTH };
 // tables that last the scene (the renderer's own palette table is made
 // again only when a scene sets the colour buffer).
 struct sr_paint {
-    vt_uint_8 target;     // VT_PMT_INDEX_8 or VT_PMT_RGB_565
-    vt_uint_8 tex;        // SR_TEX_*
+    vt_uint_8 target; // VT_PMT_INDEX_8 or VT_PMT_RGB_565
+    vt_uint_8 tex;    // SR_TEX_*
     vt_uint_8 wrap_u, wrap_v;
-    vt_uint_8 blend;      // SR_BLEND_*
-    vt_uint_8 shade;      // SR_SHADE_*
+    vt_uint_8 blend; // SR_BLEND_*
+    vt_uint_8 shade; // SR_SHADE_*
     vt_uint_8 perspective;
     vt_uint_8 depth_write;
     vt_token depth_test;
     const vt_uint_8 *texels; // texel (0, 0)
     vt_int_32 tex_row;       // bytes
     vt_int_32 tex_w, tex_h;
-    const vt_uint_16 *lut;   // INDEX_8 texels on RGB565 targets
+    const vt_uint_16 *lut;        // INDEX_8 texels on RGB565 targets
     const vt_uint_8 *shade_table; // INDEX_8 targets: 256 x 64 (null: none)
     vt_int_32 shade_row;
-    vt_int_32 opacity;       // 0..256
+    vt_int_32 opacity; // 0..256
     vt_int_32 index_base, index_range;
 };
 
@@ -245,7 +245,7 @@ struct sr_paint {
 struct sr_target {
     vt_uint_8 *colour; // pixel (0, 0)
     vt_int_32 colour_row;
-    vt_uint_8 *depth;  // null: no depth buffer
+    vt_uint_8 *depth; // null: no depth buffer
     vt_int_32 depth_row;
     vt_int_32 width, height;
     vt_uint_8 type;
@@ -341,7 +341,7 @@ struct sr_lighting {
     vt_float ambient_bright;
     bool parallel;
     bool directional; // every light a DIRECT one: lighting needs no position
-    vt_float combine;  // what the output device scales the lit colour by
+    vt_float combine; // what the output device scales the lit colour by
 };
 void SrLightingPrepare(sr_lighting *l, const sr_state &s);
 // The lit colour of a point p with unit normal n in view space for a

@@ -453,7 +453,6 @@ template <std::size_t... I> constexpr std::array<tri_fn *, sizeof...(I)> makeTri
 }
 constexpr auto kTri16 = makeTri16(std::make_index_sequence<90>());
 
-
 // The 8-bit kinds: what is done with the texel, and how it is fetched.
 constexpr int kKind8[][2] = {{T8_NONE, TX_NONE},  {T8_RAW, TX_RAW},    {T8_RAW, TX_ANY},
                              {T8_SHADED, TX_RAW}, {T8_SHADED, TX_ANY}, {T8_RAMP, TX_ANY}};
@@ -466,8 +465,8 @@ constexpr auto kTri8 = makeTri8(std::make_index_sequence<54>());
 // Indexed maps shaded onto RGB565. Index: depth mode x 8 + smooth x 4 +
 // any map x 2 + blending.
 template <std::size_t... I> constexpr std::array<tri_fn *, sizeof...(I)> makeTri16Shaded(std::index_sequence<I...>) {
-    return {&tri8<int(I / 8), (I / 4 % 2) ? int(SR_SHADE_SMOOTH) : int(SR_SHADE_FLAT), T8_SHADED,
-                  (I / 2 % 2) ? TX_ANY : TX_RAW, (I % 2) ? OUT_565_BLEND : OUT_565>...};
+    return {&tri8 < int(I / 8), (I / 4 % 2) ? int(SR_SHADE_SMOOTH) : int(SR_SHADE_FLAT), T8_SHADED,
+            (I / 2 % 2) ? TX_ANY : TX_RAW, (I % 2) ? OUT_565_BLEND : OUT_565 > ...};
 }
 constexpr auto kTri16Shaded = makeTri16Shaded(std::make_index_sequence<24>());
 
@@ -591,8 +590,8 @@ void SrTriangle(const sr_target &t, const sr_paint &p, const sr_svert *a, const 
 
     const bool textured = p.tex != SR_TEX_NONE && p.texels != nullptr;
     // Shaded maps carry levels as INDEX_8 targets do.
-    const bool shaded = p.target == VT_PMT_RGB_565 && textured && p.tex == SR_TEX_INDEX && p.shade_table &&
-                        p.shade != SR_SHADE_NONE;
+    const bool shaded =
+        p.target == VT_PMT_RGB_565 && textured && p.tex == SR_TEX_INDEX && p.shade_table && p.shade != SR_SHADE_NONE;
     const bool rgb = p.target == VT_PMT_RGB_565 && !shaded;
     const sr_ranges &rg = rgb ? kRangeRGB : textured ? kRangeLevel : kRangeIndex;
     const float hi = rgb ? 255.0f : (textured ? kLevelHi : kIndexHi);

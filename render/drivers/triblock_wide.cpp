@@ -168,8 +168,9 @@ SR_WIDE void pair16(const wide_state &g, __m256i mask, const wide_group &i, cons
     const __m256i old = load2<TWO>(crow, crowStep);
     store2<TWO>(crow, crowStep, _mm256_or_si256(_mm256_and_si256(mask, colour), _mm256_andnot_si256(mask, old)));
     if constexpr (DEPTH)
-        store2<TWO>(zrow, zrowStep,
-                    _mm256_or_si256(_mm256_and_si256(mask, _mm256_xor_si256(zs, bias)), _mm256_andnot_si256(mask, stored)));
+        store2<TWO>(
+            zrow, zrowStep,
+            _mm256_or_si256(_mm256_and_si256(mask, _mm256_xor_si256(zs, bias)), _mm256_andnot_si256(mask, stored)));
 }
 
 // The same where the second eight lanes are the first's one step d on (the
@@ -259,8 +260,7 @@ __attribute__((target("avx2"))) void block2(const sr_target &__restrict t, const
             zrow += 2 * zrowStep;
     }
     if (y < s.r2)
-        group16<false, DEPTH, SMOOTH, TX>(g, _mm256_castsi128_si256(covered(y)), i, d, crow, crowStep, zrow,
-                                          zrowStep);
+        group16<false, DEPTH, SMOOTH, TX>(g, _mm256_castsi128_si256(covered(y)), i, d, crow, crowStep, zrow, zrowStep);
 }
 
 // For a step d a pixel: lane j of eight d times j, and d times 8 and 16

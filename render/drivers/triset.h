@@ -68,11 +68,11 @@ constexpr float kIndexHi = 255, kLevelHi = 63;
 constexpr sr_ranges kRangeRGB = {
     {-32767, 0, 0, 0}, {32767, 255, 255, 255}, {65536, kColourUnit, kColourUnit, kColourUnit}};
 constexpr sr_ranges kRangeIndex = {{-32767, 0.5f, 0.5f, 0.5f},
-                                {32767, kIndexHi + 0.5f, kIndexHi + 0.5f, kIndexHi + 0.5f},
-                                {65536, 65536, 65536, 65536}};
+                                   {32767, kIndexHi + 0.5f, kIndexHi + 0.5f, kIndexHi + 0.5f},
+                                   {65536, 65536, 65536, 65536}};
 constexpr sr_ranges kRangeLevel = {{-32767, 0.5f, 0.5f, 0.5f},
-                                {32767, kLevelHi + 0.5f, kLevelHi + 0.5f, kLevelHi + 0.5f},
-                                {65536, 65536, 65536, 65536}};
+                                   {32767, kLevelHi + 0.5f, kLevelHi + 0.5f, kLevelHi + 0.5f},
+                                   {65536, 65536, 65536, 65536}};
 
 // An edge's x at the centre of a row.
 struct sr_edge {

@@ -10,11 +10,11 @@
 namespace {
 
 const char *const kMemberTypeNames[DF_TYPE_COUNT] = {
-    "int_8",          "uint_8",         "int_16",          "uint_16",         "int_32",         "uint_32",
-    "fixed",          "angle",          "float",           "double",          "scalar",         "fraction",
-    "ufraction",      "enum_8",         "enum_16",         "enum_32",         "struct",         "asciz",
-    "colour",         "vector2",        "vector3",         "vector4",         "fixed_fraction", "fixed_ufraction",
-    "float_fraction", "float_ufraction", "fixed_vector2",  "fixed_vector3",   "fixed_vector4",  "float_vector2",
+    "int_8",          "uint_8",          "int_16",        "uint_16",       "int_32",         "uint_32",
+    "fixed",          "angle",           "float",         "double",        "scalar",         "fraction",
+    "ufraction",      "enum_8",          "enum_16",       "enum_32",       "struct",         "asciz",
+    "colour",         "vector2",         "vector3",       "vector4",       "fixed_fraction", "fixed_ufraction",
+    "float_fraction", "float_ufraction", "fixed_vector2", "fixed_vector3", "fixed_vector4",  "float_vector2",
     "float_vector3",  "float_vector4",
 };
 
@@ -83,16 +83,11 @@ const char *const kChunkNames[DF_CHUNK_NAMED] = {
 };
 
 const vt_file_enum_member kFileTypeMembers[] = {
-    {FILE_TYPE_NONE, "FILE_TYPE_NONE"},
-    {FILE_TYPE_ACTORS, "FILE_TYPE_ACTORS"},
-    {FILE_TYPE_PIXELMAP, "FILE_TYPE_PIXELMAP"},
-    {FILE_TYPE_LIGHT, "FILE_TYPE_LIGHT"},
-    {FILE_TYPE_CAMERA, "FILE_TYPE_CAMERA"},
-    {FILE_TYPE_MATERIAL_OLD, "FILE_TYPE_MATERIAL_OLD"},
-    {FILE_TYPE_MODEL, "FILE_TYPE_MODEL"},
-    {FILE_TYPE_ANIMATION, "FILE_TYPE_ANIMATION"},
-    {FILE_TYPE_TREE, "FILE_TYPE_TREE"},
-    {FILE_TYPE_MATERIAL, "FILE_TYPE_MATERIAL"},
+    {FILE_TYPE_NONE, "FILE_TYPE_NONE"},         {FILE_TYPE_ACTORS, "FILE_TYPE_ACTORS"},
+    {FILE_TYPE_PIXELMAP, "FILE_TYPE_PIXELMAP"}, {FILE_TYPE_LIGHT, "FILE_TYPE_LIGHT"},
+    {FILE_TYPE_CAMERA, "FILE_TYPE_CAMERA"},     {FILE_TYPE_MATERIAL_OLD, "FILE_TYPE_MATERIAL_OLD"},
+    {FILE_TYPE_MODEL, "FILE_TYPE_MODEL"},       {FILE_TYPE_ANIMATION, "FILE_TYPE_ANIMATION"},
+    {FILE_TYPE_TREE, "FILE_TYPE_TREE"},         {FILE_TYPE_MATERIAL, "FILE_TYPE_MATERIAL"},
 };
 const vt_file_enum kFileTypeEnum = {DF_COUNT(kFileTypeMembers), kFileTypeMembers};
 
@@ -131,10 +126,10 @@ void DfFail(vt_datafile *df, const char *format, ...) {
 }
 
 vt_uint_16 DfResolveType(vt_datafile *df, vt_uint_16 type) {
-    static const vt_uint_16 kFixed[] = {DF_TYPE_FIXED, DF_TYPE_FIXED_FRACTION, DF_TYPE_FIXED_UFRACTION,
-                                        DF_TYPE_FIXED_VECTOR2, DF_TYPE_FIXED_VECTOR3, DF_TYPE_FIXED_VECTOR4};
-    static const vt_uint_16 kFloat[] = {DF_TYPE_FLOAT, DF_TYPE_FLOAT_FRACTION, DF_TYPE_FLOAT_UFRACTION,
-                                        DF_TYPE_FLOAT_VECTOR2, DF_TYPE_FLOAT_VECTOR3, DF_TYPE_FLOAT_VECTOR4};
+    static const vt_uint_16 kFixed[] = {DF_TYPE_FIXED,         DF_TYPE_FIXED_FRACTION, DF_TYPE_FIXED_UFRACTION,
+                                        DF_TYPE_FIXED_VECTOR2, DF_TYPE_FIXED_VECTOR3,  DF_TYPE_FIXED_VECTOR4};
+    static const vt_uint_16 kFloat[] = {DF_TYPE_FLOAT,         DF_TYPE_FLOAT_FRACTION, DF_TYPE_FLOAT_UFRACTION,
+                                        DF_TYPE_FLOAT_VECTOR2, DF_TYPE_FLOAT_VECTOR3,  DF_TYPE_FLOAT_VECTOR4};
     if (type >= DF_TYPE_COUNT) {
         DfFail(df, "Unknown member type %d", type);
         return DF_TYPE_COUNT;
@@ -359,6 +354,20 @@ char *DfInvalidNameRead(vt_datafile *df, char *) { return invalidCall(df), nullp
 int DfInvalidNameSize(vt_datafile *df, const char *) { return invalidCall(df), 0; }
 
 const vt_file_primitives DfPrimitivesNull = {
-    "NULL",      DfInvalidSkip,      DfInvalidChunkWrite, DfInvalidChunkRead,  DfInvalidCountWrite, DfInvalidCountRead,  DfInvalidCountSize, DfInvalidStructWrite,
-    DfInvalidStructRead, DfInvalidStructSize, DfInvalidBlockWrite, DfInvalidBlockRead, DfInvalidBlockSize,  DfInvalidNameWrite, DfInvalidNameRead,  DfInvalidNameSize,
+    "NULL",
+    DfInvalidSkip,
+    DfInvalidChunkWrite,
+    DfInvalidChunkRead,
+    DfInvalidCountWrite,
+    DfInvalidCountRead,
+    DfInvalidCountSize,
+    DfInvalidStructWrite,
+    DfInvalidStructRead,
+    DfInvalidStructSize,
+    DfInvalidBlockWrite,
+    DfInvalidBlockRead,
+    DfInvalidBlockSize,
+    DfInvalidNameWrite,
+    DfInvalidNameRead,
+    DfInvalidNameSize,
 };

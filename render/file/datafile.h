@@ -11,14 +11,38 @@
 // ---- Structure templates -------------------------------------------------
 
 enum : vt_uint_16 {
-    DF_TYPE_INT_8, DF_TYPE_UINT_8, DF_TYPE_INT_16, DF_TYPE_UINT_16,
-    DF_TYPE_INT_32, DF_TYPE_UINT_32, DF_TYPE_FIXED, DF_TYPE_ANGLE,
-    DF_TYPE_FLOAT, DF_TYPE_DOUBLE, DF_TYPE_SCALAR, DF_TYPE_FRACTION,
-    DF_TYPE_UFRACTION, DF_TYPE_ENUM_8, DF_TYPE_ENUM_16, DF_TYPE_ENUM_32,
-    DF_TYPE_STRUCT, DF_TYPE_ASCIZ, DF_TYPE_COLOUR, DF_TYPE_VECTOR2,
-    DF_TYPE_VECTOR3, DF_TYPE_VECTOR4, DF_TYPE_FIXED_FRACTION, DF_TYPE_FIXED_UFRACTION,
-    DF_TYPE_FLOAT_FRACTION, DF_TYPE_FLOAT_UFRACTION, DF_TYPE_FIXED_VECTOR2, DF_TYPE_FIXED_VECTOR3,
-    DF_TYPE_FIXED_VECTOR4, DF_TYPE_FLOAT_VECTOR2, DF_TYPE_FLOAT_VECTOR3, DF_TYPE_FLOAT_VECTOR4,
+    DF_TYPE_INT_8,
+    DF_TYPE_UINT_8,
+    DF_TYPE_INT_16,
+    DF_TYPE_UINT_16,
+    DF_TYPE_INT_32,
+    DF_TYPE_UINT_32,
+    DF_TYPE_FIXED,
+    DF_TYPE_ANGLE,
+    DF_TYPE_FLOAT,
+    DF_TYPE_DOUBLE,
+    DF_TYPE_SCALAR,
+    DF_TYPE_FRACTION,
+    DF_TYPE_UFRACTION,
+    DF_TYPE_ENUM_8,
+    DF_TYPE_ENUM_16,
+    DF_TYPE_ENUM_32,
+    DF_TYPE_STRUCT,
+    DF_TYPE_ASCIZ,
+    DF_TYPE_COLOUR,
+    DF_TYPE_VECTOR2,
+    DF_TYPE_VECTOR3,
+    DF_TYPE_VECTOR4,
+    DF_TYPE_FIXED_FRACTION,
+    DF_TYPE_FIXED_UFRACTION,
+    DF_TYPE_FLOAT_FRACTION,
+    DF_TYPE_FLOAT_UFRACTION,
+    DF_TYPE_FIXED_VECTOR2,
+    DF_TYPE_FIXED_VECTOR3,
+    DF_TYPE_FIXED_VECTOR4,
+    DF_TYPE_FLOAT_VECTOR2,
+    DF_TYPE_FLOAT_VECTOR3,
+    DF_TYPE_FLOAT_VECTOR4,
     DF_TYPE_COUNT
 };
 
@@ -34,9 +58,9 @@ struct vt_file_enum {
 
 struct vt_file_struct_member {
     vt_uint_16 type;
-    vt_size offset;     // of the field in the record
-    const char *name;   // may be null
-    const void *extra;  // vt_file_enum for enums, vt_file_struct for struct
+    vt_size offset;    // of the field in the record
+    const char *name;  // may be null
+    const void *extra; // vt_file_enum for enums, vt_file_struct for struct
 };
 
 struct vt_file_struct {
@@ -46,9 +70,9 @@ struct vt_file_struct {
     vt_size mem_size; // in-memory size of one record
 };
 
-#define DF_MEMBER(type, rec, field) \
+#define DF_MEMBER(type, rec, field)                                                                                    \
     { DF_TYPE_##type, offsetof(rec, field), #field, nullptr }
-#define DF_MEMBER_X(type, rec, field, extra) \
+#define DF_MEMBER_X(type, rec, field, extra)                                                                           \
     { DF_TYPE_##type, offsetof(rec, field), #field, extra }
 #define DF_COUNT(a) vt_uint_32(sizeof(a) / sizeof((a)[0]))
 
@@ -164,14 +188,12 @@ struct vt_file_primitives {
     int (*struct_size)(vt_datafile *df, const vt_file_struct *str, const void *base);
     // block_size elements of `size` bytes per row, rows block_stride bytes
     // apart (a pixelmap's row_bytes), block_count rows.
-    int (*block_write)(vt_datafile *df, const void *base, int block_size, int block_stride, int block_count,
-                       int size);
+    int (*block_write)(vt_datafile *df, const void *base, int block_size, int block_stride, int block_count, int size);
     // Into base (capacity *pcount elements) or, with base null, a new
     // resource of class res_class; *pcount receives the element count.
     // Null after a reported failure.
     void *(*block_read)(vt_datafile *df, void *base, int *pcount, int size, vt_uint_8 res_class);
-    int (*block_size)(vt_datafile *df, const void *base, int block_size, int block_stride, int block_count,
-                      int size);
+    int (*block_size)(vt_datafile *df, const void *base, int block_size, int block_stride, int block_count, int size);
     int (*name_write)(vt_datafile *df, const char *name);
     // Into a buffer of at least 256 bytes; a longer name is cut to 255
     // characters and the rest passed over.
@@ -195,7 +217,7 @@ struct vt_datafile {
     uint64_t pos;       // bytes (binary) or lines (text) consumed
     uint64_t chunk_end; // pos at the end of the current chunk
     vt_boolean in_chunk;
-    vt_boolean failed;    // a format failure was reported: stop reading
+    vt_boolean failed; // a format failure was reported: stop reading
 };
 
 enum { DF_STACK_SIZE = 1024, DF_STACK_DATAFILE = 21 };

@@ -68,16 +68,27 @@ int structSize(vt_datafile *df, const vt_file_struct *str, const void *base) {
 
 int memberSize(vt_datafile *df, vt_uint_16 type, const void *field, const vt_file_struct_member *m) {
     switch (type) {
-    case DF_TYPE_INT_8: case DF_TYPE_UINT_8: case DF_TYPE_ENUM_8: return 1;
-    case DF_TYPE_INT_16: case DF_TYPE_UINT_16: case DF_TYPE_ANGLE: case DF_TYPE_ENUM_16: return 2;
-    case DF_TYPE_DOUBLE: return 8;
-    case DF_TYPE_COLOUR: return 3;
+    case DF_TYPE_INT_8:
+    case DF_TYPE_UINT_8:
+    case DF_TYPE_ENUM_8:
+        return 1;
+    case DF_TYPE_INT_16:
+    case DF_TYPE_UINT_16:
+    case DF_TYPE_ANGLE:
+    case DF_TYPE_ENUM_16:
+        return 2;
+    case DF_TYPE_DOUBLE:
+        return 8;
+    case DF_TYPE_COLOUR:
+        return 3;
     case DF_TYPE_ASCIZ: {
         const char *s = field ? DfGet<const char *>(field, 0) : nullptr;
         return s ? int(strlen(s)) + 1 : 1;
     }
-    case DF_TYPE_STRUCT: return structSize(df, static_cast<const vt_file_struct *>(m->extra), field);
-    case DF_TYPE_COUNT: return 0;
+    case DF_TYPE_STRUCT:
+        return structSize(df, static_cast<const vt_file_struct *>(m->extra), field);
+    case DF_TYPE_COUNT:
+        return 0;
     default:
         if (int n = DfVectorSize(type))
             return 4 * n;
@@ -91,16 +102,25 @@ void structWrite(vt_datafile *df, const vt_file_struct *str, const void *base) {
         vt_size o = m->offset;
         vt_uint_16 type = DfResolveType(df, m->type);
         switch (type) {
-        case DF_TYPE_INT_8: case DF_TYPE_UINT_8: case DF_TYPE_ENUM_8: {
+        case DF_TYPE_INT_8:
+        case DF_TYPE_UINT_8:
+        case DF_TYPE_ENUM_8: {
             vt_uint_8 b = DfGet<vt_uint_8>(base, o);
             writeBytes(df, &b, 1);
             break;
         }
-        case DF_TYPE_INT_16: case DF_TYPE_UINT_16: case DF_TYPE_ANGLE: case DF_TYPE_ENUM_16:
+        case DF_TYPE_INT_16:
+        case DF_TYPE_UINT_16:
+        case DF_TYPE_ANGLE:
+        case DF_TYPE_ENUM_16:
             writeU16(df, DfGet<vt_uint_16>(base, o));
             break;
-        case DF_TYPE_INT_32: case DF_TYPE_UINT_32: case DF_TYPE_ENUM_32: case DF_TYPE_FLOAT:
-        case DF_TYPE_FLOAT_FRACTION: case DF_TYPE_FLOAT_UFRACTION:
+        case DF_TYPE_INT_32:
+        case DF_TYPE_UINT_32:
+        case DF_TYPE_ENUM_32:
+        case DF_TYPE_FLOAT:
+        case DF_TYPE_FLOAT_FRACTION:
+        case DF_TYPE_FLOAT_UFRACTION:
             writeU32(df, DfGet<vt_uint_32>(base, o));
             break;
         case DF_TYPE_DOUBLE: {
@@ -109,9 +129,15 @@ void structWrite(vt_datafile *df, const vt_file_struct *str, const void *base) {
             writeU32(df, vt_uint_32(u));
             break;
         }
-        case DF_TYPE_FIXED: writeFloat(df, float(DfGet<vt_fixed>(base, o) / 65536.0)); break;
-        case DF_TYPE_FIXED_FRACTION: writeFloat(df, float(DfGet<vt_int_16>(base, o) / 32768.0)); break;
-        case DF_TYPE_FIXED_UFRACTION: writeFloat(df, float(DfGet<vt_uint_16>(base, o) / 65536.0)); break;
+        case DF_TYPE_FIXED:
+            writeFloat(df, float(DfGet<vt_fixed>(base, o) / 65536.0));
+            break;
+        case DF_TYPE_FIXED_FRACTION:
+            writeFloat(df, float(DfGet<vt_int_16>(base, o) / 32768.0));
+            break;
+        case DF_TYPE_FIXED_UFRACTION:
+            writeFloat(df, float(DfGet<vt_uint_16>(base, o) / 65536.0));
+            break;
         case DF_TYPE_COLOUR: {
             vt_colour c = DfGet<vt_colour>(base, o);
             vt_uint_8 b[3] = {vt_uint_8(c >> 16), vt_uint_8(c >> 8), vt_uint_8(c)};
@@ -126,7 +152,8 @@ void structWrite(vt_datafile *df, const vt_file_struct *str, const void *base) {
         case DF_TYPE_STRUCT:
             structWrite(df, static_cast<const vt_file_struct *>(m->extra), static_cast<const char *>(base) + o);
             break;
-        case DF_TYPE_COUNT: break;
+        case DF_TYPE_COUNT:
+            break;
         default:
             for (int k = 0; k < DfVectorSize(type); k++) {
                 if (DfVectorIsFixed(type))
@@ -163,16 +190,25 @@ bool structRead(vt_datafile *df, const vt_file_struct *str, void *base) {
         vt_uint_16 type = DfResolveType(df, m->type);
         uint64_t v = 0;
         switch (type) {
-        case DF_TYPE_INT_8: case DF_TYPE_UINT_8: case DF_TYPE_ENUM_8:
+        case DF_TYPE_INT_8:
+        case DF_TYPE_UINT_8:
+        case DF_TYPE_ENUM_8:
             readBE(df, 1, &v);
             DfSet<vt_uint_8>(base, o, vt_uint_8(v));
             break;
-        case DF_TYPE_INT_16: case DF_TYPE_UINT_16: case DF_TYPE_ANGLE: case DF_TYPE_ENUM_16:
+        case DF_TYPE_INT_16:
+        case DF_TYPE_UINT_16:
+        case DF_TYPE_ANGLE:
+        case DF_TYPE_ENUM_16:
             readBE(df, 2, &v);
             DfSet<vt_uint_16>(base, o, vt_uint_16(v));
             break;
-        case DF_TYPE_INT_32: case DF_TYPE_UINT_32: case DF_TYPE_ENUM_32: case DF_TYPE_FLOAT:
-        case DF_TYPE_FLOAT_FRACTION: case DF_TYPE_FLOAT_UFRACTION:
+        case DF_TYPE_INT_32:
+        case DF_TYPE_UINT_32:
+        case DF_TYPE_ENUM_32:
+        case DF_TYPE_FLOAT:
+        case DF_TYPE_FLOAT_FRACTION:
+        case DF_TYPE_FLOAT_UFRACTION:
             readBE(df, 4, &v);
             DfSet<vt_uint_32>(base, o, vt_uint_32(v));
             break;
@@ -202,7 +238,8 @@ bool structRead(vt_datafile *df, const vt_file_struct *str, void *base) {
         case DF_TYPE_STRUCT:
             structRead(df, static_cast<const vt_file_struct *>(m->extra), static_cast<char *>(base) + o);
             break;
-        case DF_TYPE_COUNT: break;
+        case DF_TYPE_COUNT:
+            break;
         default:
             for (int k = 0; k < DfVectorSize(type); k++) {
                 if (DfVectorIsFixed(type)) {
@@ -332,11 +369,14 @@ int bNameSize(vt_datafile *, const char *name) { return name ? int(strlen(name))
 // Reading tables refuse writes and writing tables refuse reads; skipping
 // and the sizes are in both.
 const vt_file_primitives DfPrimitivesReadBinary = {
-    "Read Binary", bSkip,       DfInvalidChunkWrite, bChunkRead, DfInvalidCountWrite, bCountRead, bCountSize, DfInvalidStructWrite,
-    bStructRead,   bStructSize, DfInvalidBlockWrite, bBlockRead, bBlockSize,   DfInvalidNameWrite, bNameRead, bNameSize,
+    "Read Binary",       bSkip,      DfInvalidChunkWrite,  bChunkRead,         DfInvalidCountWrite,
+    bCountRead,          bCountSize, DfInvalidStructWrite, bStructRead,        bStructSize,
+    DfInvalidBlockWrite, bBlockRead, bBlockSize,           DfInvalidNameWrite, bNameRead,
+    bNameSize,
 };
 
 const vt_file_primitives DfPrimitivesWriteBinary = {
-    "Write Binary", bSkip,       bChunkWrite,  DfInvalidChunkRead, bCountWrite, DfInvalidCountRead, bCountSize, bStructWrite,
-    DfInvalidStructRead,   bStructSize, bBlockWrite,  DfInvalidBlockRead, bBlockSize,  bNameWrite,  DfInvalidNameRead, bNameSize,
+    "Write Binary", bSkip,        bChunkWrite,         DfInvalidChunkRead, bCountWrite, DfInvalidCountRead,
+    bCountSize,     bStructWrite, DfInvalidStructRead, bStructSize,        bBlockWrite, DfInvalidBlockRead,
+    bBlockSize,     bNameWrite,   DfInvalidNameRead,   bNameSize,
 };

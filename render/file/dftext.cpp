@@ -120,20 +120,35 @@ const char *enumName(const vt_file_struct_member *m, vt_int_32 v) {
 std::string valueText(vt_uint_16 type, const void *base, const vt_file_struct_member *m) {
     vt_size o = m->offset;
     switch (type) {
-    case DF_TYPE_INT_8: return fmt("%d", DfGet<vt_int_8>(base, o));
-    case DF_TYPE_UINT_8: return fmt("%u", DfGet<vt_uint_8>(base, o));
-    case DF_TYPE_INT_16: return fmt("%d", DfGet<vt_int_16>(base, o));
-    case DF_TYPE_UINT_16: return fmt("%u", DfGet<vt_uint_16>(base, o));
-    case DF_TYPE_INT_32: return fmt("%d", DfGet<vt_int_32>(base, o));
-    case DF_TYPE_UINT_32: return fmt("%u", DfGet<vt_uint_32>(base, o));
-    case DF_TYPE_FIXED: return fmt("%g", DfGet<vt_fixed>(base, o) / 65536.0);
-    case DF_TYPE_ANGLE: return fmt("%g", DfGet<vt_angle>(base, o) * 360.0 / 65536.0);
-    case DF_TYPE_FLOAT: case DF_TYPE_FLOAT_FRACTION: case DF_TYPE_FLOAT_UFRACTION:
+    case DF_TYPE_INT_8:
+        return fmt("%d", DfGet<vt_int_8>(base, o));
+    case DF_TYPE_UINT_8:
+        return fmt("%u", DfGet<vt_uint_8>(base, o));
+    case DF_TYPE_INT_16:
+        return fmt("%d", DfGet<vt_int_16>(base, o));
+    case DF_TYPE_UINT_16:
+        return fmt("%u", DfGet<vt_uint_16>(base, o));
+    case DF_TYPE_INT_32:
+        return fmt("%d", DfGet<vt_int_32>(base, o));
+    case DF_TYPE_UINT_32:
+        return fmt("%u", DfGet<vt_uint_32>(base, o));
+    case DF_TYPE_FIXED:
+        return fmt("%g", DfGet<vt_fixed>(base, o) / 65536.0);
+    case DF_TYPE_ANGLE:
+        return fmt("%g", DfGet<vt_angle>(base, o) * 360.0 / 65536.0);
+    case DF_TYPE_FLOAT:
+    case DF_TYPE_FLOAT_FRACTION:
+    case DF_TYPE_FLOAT_UFRACTION:
         return fmt("%g", double(DfGet<vt_float>(base, o)));
-    case DF_TYPE_DOUBLE: return fmt("%g", DfGet<double>(base, o));
-    case DF_TYPE_FIXED_FRACTION: return fmt("%g", DfGet<vt_int_16>(base, o) / 32768.0);
-    case DF_TYPE_FIXED_UFRACTION: return fmt("%g", DfGet<vt_uint_16>(base, o) / 65536.0);
-    case DF_TYPE_ENUM_8: case DF_TYPE_ENUM_16: case DF_TYPE_ENUM_32: {
+    case DF_TYPE_DOUBLE:
+        return fmt("%g", DfGet<double>(base, o));
+    case DF_TYPE_FIXED_FRACTION:
+        return fmt("%g", DfGet<vt_int_16>(base, o) / 32768.0);
+    case DF_TYPE_FIXED_UFRACTION:
+        return fmt("%g", DfGet<vt_uint_16>(base, o) / 65536.0);
+    case DF_TYPE_ENUM_8:
+    case DF_TYPE_ENUM_16:
+    case DF_TYPE_ENUM_32: {
         vt_int_32 v = type == DF_TYPE_ENUM_8    ? DfGet<vt_int_8>(base, o)
                       : type == DF_TYPE_ENUM_16 ? DfGet<vt_int_16>(base, o)
                                                 : DfGet<vt_int_32>(base, o);
@@ -155,7 +170,8 @@ std::string valueText(vt_uint_16 type, const void *base, const vt_file_struct_me
         quoted += '"';
         return quoted;
     }
-    case DF_TYPE_STRUCT: return static_cast<const vt_file_struct *>(m->extra)->name;
+    case DF_TYPE_STRUCT:
+        return static_cast<const vt_file_struct *>(m->extra)->name;
     default: {
         std::string s;
         for (int k = 0; k < DfVectorSize(type); k++) {
@@ -211,10 +227,12 @@ bool memberParse(vt_datafile *df, vt_uint_16 type, void *base, const vt_file_str
     vt_size o = m->offset;
     double r[4];
     switch (type) {
-    case DF_TYPE_INT_8: case DF_TYPE_UINT_8:
+    case DF_TYPE_INT_8:
+    case DF_TYPE_UINT_8:
         DfSet<vt_uint_8>(base, o, vt_uint_8(VtStrToL(text, nullptr, 0)));
         return true;
-    case DF_TYPE_INT_16: case DF_TYPE_UINT_16:
+    case DF_TYPE_INT_16:
+    case DF_TYPE_UINT_16:
         DfSet<vt_uint_16>(base, o, vt_uint_16(VtStrToL(text, nullptr, 0)));
         return true;
     case DF_TYPE_INT_32:
@@ -231,7 +249,9 @@ bool memberParse(vt_datafile *df, vt_uint_16 type, void *base, const vt_file_str
         DfSet<vt_angle>(base, o, vt_angle(a & 0xFFFF));
         return true;
     }
-    case DF_TYPE_FLOAT: case DF_TYPE_FLOAT_FRACTION: case DF_TYPE_FLOAT_UFRACTION:
+    case DF_TYPE_FLOAT:
+    case DF_TYPE_FLOAT_FRACTION:
+    case DF_TYPE_FLOAT_UFRACTION:
         DfSet<vt_float>(base, o, vt_float(VtStrToD(text, nullptr)));
         return true;
     case DF_TYPE_DOUBLE:
@@ -243,7 +263,9 @@ bool memberParse(vt_datafile *df, vt_uint_16 type, void *base, const vt_file_str
     case DF_TYPE_FIXED_UFRACTION:
         DfSet<vt_uint_16>(base, o, vt_uint_16(round64(VtStrToD(text, nullptr) * 65536.0, 0, UINT16_MAX)));
         return true;
-    case DF_TYPE_ENUM_8: case DF_TYPE_ENUM_16: case DF_TYPE_ENUM_32: {
+    case DF_TYPE_ENUM_8:
+    case DF_TYPE_ENUM_16:
+    case DF_TYPE_ENUM_32: {
         auto *e = static_cast<const vt_file_enum *>(m->extra);
         vt_int_32 v = 0;
         bool found = false;
@@ -578,13 +600,14 @@ int tNameSize(vt_datafile *, const char *) { return 1; }
 } // namespace
 
 const vt_file_primitives DfPrimitivesReadText = {
-    "Read Text", tSkip,       DfInvalidChunkWrite, tChunkRead, DfInvalidCountWrite, tCountRead,
-    tCountSize,  DfInvalidStructWrite, tStructRead, tStructSize, DfInvalidBlockWrite, tBlockRead,
-    tBlockSize,  DfInvalidNameWrite, tNameRead, tNameSize,
+    "Read Text",         tSkip,      DfInvalidChunkWrite,  tChunkRead,         DfInvalidCountWrite,
+    tCountRead,          tCountSize, DfInvalidStructWrite, tStructRead,        tStructSize,
+    DfInvalidBlockWrite, tBlockRead, tBlockSize,           DfInvalidNameWrite, tNameRead,
+    tNameSize,
 };
 
 const vt_file_primitives DfPrimitivesWriteText = {
-    "Write Text", tSkip,       tChunkWrite, DfInvalidChunkRead, tCountWrite, DfInvalidCountRead,
-    tCountSize,   tStructWrite, DfInvalidStructRead, tStructSize, tBlockWrite, DfInvalidBlockRead,
-    tBlockSize,   tNameWrite,  DfInvalidNameRead, tNameSize,
+    "Write Text", tSkip,        tChunkWrite,         DfInvalidChunkRead, tCountWrite, DfInvalidCountRead,
+    tCountSize,   tStructWrite, DfInvalidStructRead, tStructSize,        tBlockWrite, DfInvalidBlockRead,
+    tBlockSize,   tNameWrite,   DfInvalidNameRead,   tNameSize,
 };

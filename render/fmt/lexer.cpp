@@ -323,12 +323,24 @@ void VtLexerTokenError(vt_lexer *l, vt_int_32 t) {
     if (l->current.id != VT_T_ERROR) {
         char msg[320];
         switch (t) {
-        case VT_T_EOF: VtSprintfN(msg, sizeof msg, "expected end of file"); break;
-        case VT_T_ERROR: VtSprintfN(msg, sizeof msg, "%s", l->current.string ? l->current.string : ""); break;
-        case VT_T_IDENT: VtSprintfN(msg, sizeof msg, "expected an identifier"); break;
-        case VT_T_STRING: VtSprintfN(msg, sizeof msg, "expected a string"); break;
-        case VT_T_INTEGER: VtSprintfN(msg, sizeof msg, "expected an integer"); break;
-        case VT_T_REAL: VtSprintfN(msg, sizeof msg, "expected a real number"); break;
+        case VT_T_EOF:
+            VtSprintfN(msg, sizeof msg, "expected end of file");
+            break;
+        case VT_T_ERROR:
+            VtSprintfN(msg, sizeof msg, "%s", l->current.string ? l->current.string : "");
+            break;
+        case VT_T_IDENT:
+            VtSprintfN(msg, sizeof msg, "expected an identifier");
+            break;
+        case VT_T_STRING:
+            VtSprintfN(msg, sizeof msg, "expected a string");
+            break;
+        case VT_T_INTEGER:
+            VtSprintfN(msg, sizeof msg, "expected an integer");
+            break;
+        case VT_T_REAL:
+            VtSprintfN(msg, sizeof msg, "expected a real number");
+            break;
         default:
             if (t < VT_T_KEYWORD) {
                 if (isPrint(t))

@@ -49,8 +49,7 @@ template <class T, T (*parse)(vt_lexer *)> vt_int_32 parseVector(vt_lexer *l, T 
     }
 }
 
-template <class T, T (*parse)(vt_lexer *)>
-vt_int_32 parseMatrix(vt_lexer *l, T *m, vt_int_32 width, vt_int_32 max_h) {
+template <class T, T (*parse)(vt_lexer *)> vt_int_32 parseMatrix(vt_lexer *l, T *m, vt_int_32 width, vt_int_32 max_h) {
     VtLexerExpect(l, '[');
     vt_int_32 rows = 0;
     for (; rows < max_h; rows++) {

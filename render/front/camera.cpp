@@ -154,8 +154,7 @@ void VtPointToScreenXYMany(vt_vector2 *screens, const vt_vector3 *points, vt_uin
         VtPointToScreenXY(&screens[i], &points[i]);
 }
 
-void VtPointToScreenXYZOMany(vt_vector3 *screens, vt_uint_32 *outcodes, const vt_vector3 *points,
-                             vt_uint_32 npoints) {
+void VtPointToScreenXYZOMany(vt_vector3 *screens, vt_uint_32 *outcodes, const vt_vector3 *points, vt_uint_32 npoints) {
     for (vt_uint_32 i = 0; i < npoints; i++)
         outcodes[i] = VtModelPointToScreen(&screens[i], &points[i]);
 }

@@ -52,7 +52,7 @@ enum : vt_uint_32 {
     VT_OUTCODE_BOTTOM = 0x08,
     VT_OUTCODE_HITHER = 0x10,
     VT_OUTCODE_YON = 0x20,
-    VT_OUTCODE_OUTSIDE = 0xFFF,  // test these bits for off screen
+    VT_OUTCODE_OUTSIDE = 0xFFF, // test these bits for off screen
     VT_OUTCODE_START = 0x0FFF0000,
 };
 
@@ -62,8 +62,7 @@ enum : vt_uint_32 {
 vt_uint_32 VtModelPointToScreen(vt_vector3 *screen, const vt_vector3 *point);
 void VtPointToScreenXY(vt_vector2 *screen, const vt_vector3 *point);
 void VtPointToScreenXYMany(vt_vector2 *screens, const vt_vector3 *points, vt_uint_32 npoints);
-void VtPointToScreenXYZOMany(vt_vector3 *screens, vt_uint_32 *outcodes, const vt_vector3 *points,
-                             vt_uint_32 npoints);
+void VtPointToScreenXYZOMany(vt_vector3 *screens, vt_uint_32 *outcodes, const vt_vector3 *points, vt_uint_32 npoints);
 
 // Camera-space z (negative in front) of a screen depth.
 vt_scalar VtZbScreenZToDepth(vt_scalar sz, vt_actor *camera);
@@ -108,9 +107,8 @@ void VtZsModelRender(vt_actor *actor, vt_model *model, vt_material *material, vt
 
 // Called after each model drawn with the screen rectangle it covered
 // (min x, min y, max x, max y, relative to the colour pixelmap's origin).
-typedef void vt_renderbounds_cbfn(vt_actor *actor, vt_model *model, vt_material *material,
-                                  vt_order_table *order_table, vt_uint_8 style, const vt_matrix4 *model_to_screen,
-                                  const vt_int_32 bounds[4]);
+typedef void vt_renderbounds_cbfn(vt_actor *actor, vt_model *model, vt_material *material, vt_order_table *order_table,
+                                  vt_uint_8 style, const vt_matrix4 *model_to_screen, const vt_int_32 bounds[4]);
 vt_renderbounds_cbfn *VtZbSetRenderBoundsCallback(vt_renderbounds_cbfn *callback);
 vt_renderbounds_cbfn *VtZsSetRenderBoundsCallback(vt_renderbounds_cbfn *callback);
 // Handed to a z-sort renderer with each model (V1INSERT_FUNCTION_P).

@@ -25,13 +25,13 @@ struct inherited {
     vt_material *material;
     vt_order_table *order_table;
     vt_uint_8 style;
-    vt_uint_16 type;  // class of model-to-view
-    bool tests;       // false below an accepted bounds-correct actor
+    vt_uint_16 type; // class of model-to-view
+    bool tests;      // false below an accepted bounds-correct actor
 };
 
 inherited defaults() {
-    return inherited{vtScene.default_model, vtScene.default_material, vtScene.current_order_table,
-                     VT_RSTYLE_DEFAULT, vtScene.world_to_view_type, true};
+    return inherited{vtScene.default_model, vtScene.default_material,   vtScene.current_order_table,
+                     VT_RSTYLE_DEFAULT,     vtScene.world_to_view_type, true};
 }
 
 vt_token test(const vt_bounds3 *b, bool tests) {
@@ -282,8 +282,8 @@ void environment(vt_renderer *r) {
 
 vt_error sceneBegin(vt_actor *world, vt_actor *camera, vt_pixelmap *colour, vt_pixelmap *depth, int rendering) {
     vt_renderer *r = vtScene.renderer;
-    const vt_camera *cam = camera && camera->type == VT_ACTOR_CAMERA ? static_cast<vt_camera *>(camera->type_data)
-                                                                      : nullptr;
+    const vt_camera *cam =
+        camera && camera->type == VT_ACTOR_CAMERA ? static_cast<vt_camera *>(camera->type_data) : nullptr;
     if (r == nullptr || world == nullptr || cam == nullptr || colour == nullptr)
         return VT_E_FAIL;
     vtScene.rendering = rendering;
@@ -295,7 +295,8 @@ vt_error sceneBegin(vt_actor *world, vt_actor *camera, vt_pixelmap *colour, vt_p
     r->dispatch->partSet(r, VTT_OUTPUT, 0, VTT_COLOUR_BUFFER_O, VtValueP(colour));
     // A z-sort scene has no depth buffer; the one of an earlier z-buffer
     // scene may be gone by now.
-    r->dispatch->partSet(r, VTT_OUTPUT, 0, VTT_DEPTH_BUFFER_O, VtValueP(rendering == VT_RENDERING_ZB ? depth : nullptr));
+    r->dispatch->partSet(r, VTT_OUTPUT, 0, VTT_DEPTH_BUFFER_O,
+                         VtValueP(rendering == VT_RENDERING_ZB ? depth : nullptr));
     hiddenSurface(r, cam);
 
     vt_matrix4 viewToScreen;

@@ -41,7 +41,6 @@ vt_node *VtRemove(vt_node *node) {
 
 void VtSimpleNewList(vt_simple_list *list) { *list = nullptr; }
 
-
 void VtSimpleInsert(vt_simple_list *, vt_simple_node *after, vt_simple_node *node) {
     node->next = after->next;
     node->prev = &after->next;
@@ -56,4 +55,3 @@ vt_simple_node *VtSimpleRemHead(vt_simple_list *list) {
         VtSimpleRemove(node);
     return node;
 }
-

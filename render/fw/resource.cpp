@@ -16,7 +16,7 @@ constexpr int kMaxPadWalk = 4096;
 // memory order) is the first non-zero byte met when stepping back from the
 // data over the zero padding.
 struct res_header {
-    res_header *next;  // first two fields form a simple-list node
+    res_header *next; // first two fields form a simple-list node
     res_header **prev;
     res_header *children;
     res_header *magic_ptr;
@@ -49,7 +49,8 @@ vt_size classAlign(vt_uint_8 res_class) {
 uintptr_t alignUp(uintptr_t a, vt_size align) { return (a + align - 1) & ~uintptr_t(align - 1); }
 
 void *dataOf(res_header *h, vt_uint_8 res_class) {
-    return reinterpret_cast<void *>(alignUp(reinterpret_cast<uintptr_t>(h) + sizeof(res_header), classAlign(res_class)));
+    return reinterpret_cast<void *>(
+        alignUp(reinterpret_cast<uintptr_t>(h) + sizeof(res_header), classAlign(res_class)));
 }
 
 // Extra bytes to ask for so that data aligned to `calign` fits after the

@@ -11,7 +11,7 @@ typedef uint16_t vt_uint_16;
 typedef int32_t vt_int_32;
 typedef uint32_t vt_uint_32;
 typedef int32_t vt_boolean;
-typedef int32_t vt_fixed;   // signed 16.16
+typedef int32_t vt_fixed; // signed 16.16
 typedef float vt_float;
 typedef uint16_t vt_angle;  // 65536 to a turn
 typedef uint32_t vt_colour; // 0x00RRGGBB
@@ -23,7 +23,7 @@ typedef uint32_t vt_error;
 
 enum : vt_error {
     VT_E_OK = 0,
-    VT_E_UNKNOWN = 0x1001,        // token or kind the callee does not know
+    VT_E_UNKNOWN = 0x1001, // token or kind the callee does not know
     VT_E_FAIL = 0x1002,
     VT_E_NO_MEMORY = 0x1003,      // out of memory or a limit reached
     VT_E_OVERFLOW = 0x1004,       // the caller's buffer is too small

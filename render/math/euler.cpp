@@ -11,10 +11,10 @@
 namespace {
 
 struct order {
-    int i, j, k;    // the axes in turn
-    bool odd;       // parity
-    bool repeated;  // first axis used again as the last
-    bool rotating;  // rotating (not static) frame
+    int i, j, k;   // the axes in turn
+    bool odd;      // parity
+    bool repeated; // first axis used again as the last
+    bool rotating; // rotating (not static) frame
 };
 
 order decode(vt_uint_8 o) {

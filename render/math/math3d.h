@@ -128,7 +128,7 @@ struct vt_plane {
 
 // ---- Scalars and angles --------------------------------------------------
 
-#define VT_ANGLE_DEG(d) vt_angle(vt_int_32((d) * 65536.0 / 360.0))
+#define VT_ANGLE_DEG(d) vt_angle(vt_int_32((d)*65536.0 / 360.0))
 
 vt_scalar VtAngleToRadian(vt_angle a);
 vt_angle VtAngleFromRadian(double r);
@@ -246,8 +246,7 @@ void VtMatrix4Scale(vt_matrix4 *m, vt_scalar sx, vt_scalar sy, vt_scalar sz);
 void VtMatrix4Perspective(vt_matrix4 *m, vt_angle field_of_view, vt_scalar aspect, vt_scalar hither, vt_scalar yon,
                           vt_scalar origin_x, vt_scalar origin_y);
 // The older form, without the origin offset.
-void VtMatrix4PerspectiveOld(vt_matrix4 *m, vt_angle field_of_view, vt_scalar aspect, vt_scalar hither,
-                             vt_scalar yon);
+void VtMatrix4PerspectiveOld(vt_matrix4 *m, vt_angle field_of_view, vt_scalar aspect, vt_scalar hither, vt_scalar yon);
 vt_scalar VtMatrix4Determinant(const vt_matrix4 *m);
 void VtMatrix4Adjoint(vt_matrix4 *out, const vt_matrix4 *in);
 // Returns the determinant, or 0 with out untouched when it is too small.

@@ -12,8 +12,8 @@ void mul(vt_matrix34 *out, const vt_matrix34 *a, const vt_matrix34 *b) {
     vt_matrix34 r;
     for (int i = 0; i < 4; i++)
         for (int j = 0; j < 3; j++) {
-            double s = double(a->m[i][0]) * b->m[0][j] + double(a->m[i][1]) * b->m[1][j] +
-                       double(a->m[i][2]) * b->m[2][j];
+            double s =
+                double(a->m[i][0]) * b->m[0][j] + double(a->m[i][1]) * b->m[1][j] + double(a->m[i][2]) * b->m[2][j];
             if (i == 3)
                 s += b->m[3][j];
             r.m[i][j] = vt_scalar(s);
@@ -67,8 +67,8 @@ void VtMatrix34RotateZ(vt_matrix34 *m, vt_angle a) {
 void VtMatrix34Rotate(vt_matrix34 *m, vt_angle a, const vt_vector3 *axis) {
     double c = VtAngleCos(a), s = VtAngleSin(a), t = 1.0 - c;
     double x = axis->v[0], y = axis->v[1], z = axis->v[2];
-    setRows(m, x * x * t + c, x * y * t + z * s, x * z * t - y * s, x * y * t - z * s, y * y * t + c,
-            y * z * t + x * s, x * z * t + y * s, y * z * t - x * s, z * z * t + c);
+    setRows(m, x * x * t + c, x * y * t + z * s, x * z * t - y * s, x * y * t - z * s, y * y * t + c, y * z * t + x * s,
+            x * z * t + y * s, y * z * t - x * s, z * z * t + c);
 }
 
 void VtMatrix34Translate(vt_matrix34 *m, vt_scalar dx, vt_scalar dy, vt_scalar dz) {
@@ -211,8 +211,8 @@ void VtMatrix34LPInverse(vt_matrix34 *out, const vt_matrix34 *in) {
         for (int j = 0; j < 3; j++)
             r.m[i][j] = in->m[j][i];
     for (int j = 0; j < 3; j++)
-        r.m[3][j] = vt_scalar(-(double(in->m[3][0]) * r.m[0][j] + double(in->m[3][1]) * r.m[1][j] +
-                                double(in->m[3][2]) * r.m[2][j]));
+        r.m[3][j] = vt_scalar(
+            -(double(in->m[3][0]) * r.m[0][j] + double(in->m[3][1]) * r.m[1][j] + double(in->m[3][2]) * r.m[2][j]));
     *out = r;
 }
 

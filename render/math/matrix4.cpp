@@ -92,8 +92,7 @@ void VtMatrix4Perspective(vt_matrix4 *m, vt_angle field_of_view, vt_scalar aspec
     perspective(m, field_of_view, aspect, hither, yon, origin_x, origin_y);
 }
 
-void VtMatrix4PerspectiveOld(vt_matrix4 *m, vt_angle field_of_view, vt_scalar aspect, vt_scalar hither,
-                             vt_scalar yon) {
+void VtMatrix4PerspectiveOld(vt_matrix4 *m, vt_angle field_of_view, vt_scalar aspect, vt_scalar hither, vt_scalar yon) {
     perspective(m, field_of_view, aspect, hither, yon, 0, 0);
 }
 

@@ -22,8 +22,7 @@ void VtQuatMul(vt_quat *out, const vt_quat *a, const vt_quat *b) {
 }
 
 void VtQuatNormalise(vt_quat *out, const vt_quat *in) {
-    double l = std::sqrt(double(in->x) * in->x + double(in->y) * in->y + double(in->z) * in->z +
-                         double(in->w) * in->w);
+    double l = std::sqrt(double(in->x) * in->x + double(in->y) * in->y + double(in->z) * in->z + double(in->w) * in->w);
     if (l < VT_SCALAR_TINY) {
         *out = vt_quat{0, 0, 0, 1};
         return;
@@ -54,8 +53,8 @@ void VtQuatSlerp(vt_quat *out, const vt_quat *q1, const vt_quat *q2, vt_scalar t
         w1 = VtAngleSin(vt_angle(omega - theta)) / s;
         w2 = VtAngleSin(theta) / s;
     }
-    *out = vt_quat{vt_scalar(q1->x * w1 + b.x * w2), vt_scalar(q1->y * w1 + b.y * w2),
-                   vt_scalar(q1->z * w1 + b.z * w2), vt_scalar(q1->w * w1 + b.w * w2)};
+    *out = vt_quat{vt_scalar(q1->x * w1 + b.x * w2), vt_scalar(q1->y * w1 + b.y * w2), vt_scalar(q1->z * w1 + b.z * w2),
+                   vt_scalar(q1->w * w1 + b.w * w2)};
 }
 
 void VtQuatToMatrix34(vt_matrix34 *m, const vt_quat *q) {

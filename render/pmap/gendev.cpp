@@ -135,8 +135,8 @@ vt_error _M_br_device_pixelmap_gen_line(vt_dpm *self, vt_point *s, vt_point *e, 
     return VT_E_OK;
 }
 
-vt_error _M_br_device_pixelmap_gen_copyBits(vt_dpm *self, vt_point *point, const vt_uint_8 *src,
-                                            vt_uint_16 s_stride, vt_rectangle *bit_rect, vt_uint_32 colour) {
+vt_error _M_br_device_pixelmap_gen_copyBits(vt_dpm *self, vt_point *point, const vt_uint_8 *src, vt_uint_16 s_stride,
+                                            vt_rectangle *bit_rect, vt_uint_32 colour) {
     if (bit_rect->x < 0 || bit_rect->y < 0 || bit_rect->w <= 0 || bit_rect->h <= 0)
         return VT_E_OK;
     const int64_t bEnd = int64_t(bit_rect->x) + bit_rect->w, rEnd = int64_t(bit_rect->y) + bit_rect->h;

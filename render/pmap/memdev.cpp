@@ -185,8 +185,8 @@ vt_error _M_br_device_pixelmap_mem_resize(vt_dpm *self, vt_int_32 width, vt_int_
 
 vt_error _M_br_device_pixelmap_mem_match(vt_dpm *self, vt_dpm **newpm, vt_token_value *tv) {
     if (vtPm.match_template == nullptr)
-        vtPm.match_template = VtTVTemplateAllocate(
-            vtPm.res, matchTemplateEntries, int(sizeof matchTemplateEntries / sizeof matchTemplateEntries[0]));
+        vtPm.match_template = VtTVTemplateAllocate(vtPm.res, matchTemplateEntries,
+                                                   int(sizeof matchTemplateEntries / sizeof matchTemplateEntries[0]));
     if (vtPm.match_template == nullptr)
         return VT_E_NO_MEMORY;
     match_tokens mt = {VTT_NONE, self->type, 0, nullptr, self->width, self->height};
@@ -360,7 +360,8 @@ vt_error _M_br_device_pixelmap_mem_line(vt_dpm *self, vt_point *s, vt_point *e, 
     const ptrdiff_t rb = self->row_bytes;
     switch (bpp) {
     case 1:
-        PixelmapLineSteps(a.x, a.y, b.x, b.y, [&](vt_int_32 x, vt_int_32 y) { origin[y * rb + x] = vt_uint_8(colour); });
+        PixelmapLineSteps(a.x, a.y, b.x, b.y,
+                          [&](vt_int_32 x, vt_int_32 y) { origin[y * rb + x] = vt_uint_8(colour); });
         break;
     case 2: {
         const vt_uint_16 c = vt_uint_16(colour);
@@ -377,8 +378,8 @@ vt_error _M_br_device_pixelmap_mem_line(vt_dpm *self, vt_point *s, vt_point *e, 
     return VT_E_OK;
 }
 
-vt_error _M_br_device_pixelmap_mem_copyBits(vt_dpm *self, vt_point *point, const vt_uint_8 *src,
-                                            vt_uint_16 s_stride, vt_rectangle *bit_rect, vt_uint_32 colour) {
+vt_error _M_br_device_pixelmap_mem_copyBits(vt_dpm *self, vt_point *point, const vt_uint_8 *src, vt_uint_16 s_stride,
+                                            vt_rectangle *bit_rect, vt_uint_32 colour) {
     vt_rectangle r;
     vt_point p;
     if (!PixelmapCopyBitsClip(&r, &p, bit_rect, point, self))
@@ -431,8 +432,8 @@ vt_error _M_br_device_pixelmap_mem_directUnlock(vt_dpm *) { return VT_E_OK; }
 
 const vt_device_pixelmap_dispatch vtDevicePixelmapMemDispatch = {
     {nullptr, nullptr, nullptr, nullptr, memFree, memIdentifier, memType, memIsType, memDevice, memSpace,
-     memTemplateQuery, _M_br_object_query, _M_br_object_queryBuffer, _M_br_object_queryMany,
-     _M_br_object_queryManySize, _M_br_object_queryAll, _M_br_object_queryAllSize},
+     memTemplateQuery, _M_br_object_query, _M_br_object_queryBuffer, _M_br_object_queryMany, _M_br_object_queryManySize,
+     _M_br_object_queryAll, _M_br_object_queryAllSize},
     _M_br_device_pixelmap_mem_validSource,
     _M_br_device_pixelmap_mem_resize,
     _M_br_device_pixelmap_mem_match,

@@ -31,9 +31,7 @@ const vt_device_pixelmap_dispatch *ops(vt_pixelmap *pm) {
     return pm->dispatch;
 }
 
-vt_device *deviceOf(vt_pixelmap *pm) {
-    return ops(pm)->object.device(reinterpret_cast<vt_object *>(pm));
-}
+vt_device *deviceOf(vt_pixelmap *pm) { return ops(pm)->object.device(reinterpret_cast<vt_object *>(pm)); }
 
 // Which table carries out a copy between two pixelmaps: the destination's
 // own copy within one device, its copy from memory, the source device's copy
@@ -150,9 +148,9 @@ struct match_pair {
 };
 
 const match_pair matchPairs[] = {
-    {VTT_OFFSCREEN, 0}, {VTT_DEPTH, 16},   {VTT_DEPTH, 0},      {VTT_HIDDEN, 0},
-    {VTT_HIDDEN_BUFFER, 0}, {VTT_NO_RENDER, 0}, {VTT_DEPTH, 8}, {VTT_DEPTH, 32},
-    {VTT_DEPTH_15, 16}, {VTT_DEPTH_31, 32}, {VTT_DEPTH_FP15, 16}, {VTT_DEPTH_FP16, 16},
+    {VTT_OFFSCREEN, 0},     {VTT_DEPTH, 16},    {VTT_DEPTH, 0},       {VTT_HIDDEN, 0},
+    {VTT_HIDDEN_BUFFER, 0}, {VTT_NO_RENDER, 0}, {VTT_DEPTH, 8},       {VTT_DEPTH, 32},
+    {VTT_DEPTH_15, 16},     {VTT_DEPTH_31, 32}, {VTT_DEPTH_FP15, 16}, {VTT_DEPTH_FP16, 16},
 };
 
 vt_pixelmap *matchWith(vt_pixelmap *pm, vt_uint_8 match_type, const vt_token_value *extra, int nextra) {
@@ -185,8 +183,8 @@ vt_pixelmap *VtPixelmapMatchTyped(vt_pixelmap *pm, vt_uint_8 match_type, vt_uint
     return matchWith(pm, match_type, extra, 1);
 }
 
-vt_pixelmap *VtPixelmapMatchTypedSized(vt_pixelmap *pm, vt_uint_8 match_type, vt_uint_8 pixel_type,
-                                       vt_int_32 width, vt_int_32 height) {
+vt_pixelmap *VtPixelmapMatchTypedSized(vt_pixelmap *pm, vt_uint_8 match_type, vt_uint_8 pixel_type, vt_int_32 width,
+                                       vt_int_32 height) {
     const vt_token_value extra[] = {{VTT_PIXEL_TYPE_U8, VtValueU32(pixel_type)},
                                     {VTT_WIDTH_I32, VtValueI32(width)},
                                     {VTT_HEIGHT_I32, VtValueI32(height)}};
@@ -202,8 +200,8 @@ void VtPixelmapRectangle(vt_pixelmap *pm, vt_int_32 x, vt_int_32 y, vt_int_32 w,
     ops(pm)->rectangle(pm, &r, colour);
 }
 
-void VtPixelmapRectangle2(vt_pixelmap *pm, vt_int_32 x, vt_int_32 y, vt_int_32 w, vt_int_32 h,
-                          vt_uint_32 colour_tl, vt_uint_32 colour_br) {
+void VtPixelmapRectangle2(vt_pixelmap *pm, vt_int_32 x, vt_int_32 y, vt_int_32 w, vt_int_32 h, vt_uint_32 colour_tl,
+                          vt_uint_32 colour_br) {
     vt_rectangle r = {x, y, w, h};
     ops(pm)->rectangle2(pm, &r, colour_tl, colour_br);
 }
@@ -225,8 +223,7 @@ vt_error VtPixelmapRectangleCopy(vt_pixelmap *dst, vt_int_32 dx, vt_int_32 dy, v
 }
 
 vt_error VtPixelmapRectangleStretchCopy(vt_pixelmap *dst, vt_int_32 dx, vt_int_32 dy, vt_int_32 dw, vt_int_32 dh,
-                                        vt_pixelmap *src, vt_int_32 sx, vt_int_32 sy, vt_int_32 sw,
-                                        vt_int_32 sh) {
+                                        vt_pixelmap *src, vt_int_32 sx, vt_int_32 sy, vt_int_32 sw, vt_int_32 sh) {
     vt_rectangle d = {dx, dy, dw, dh}, s = {sx, sy, sw, sh};
     switch (copyRoute(dst, src)) {
     case CopyRoute::Within:
@@ -253,8 +250,8 @@ vt_error VtPixelmapCopy(vt_pixelmap *dst, vt_pixelmap *src) {
             return VT_E_UNSUPPORTED;
         }
     }
-    return VtPixelmapRectangleCopy(dst, -dst->origin_x, -dst->origin_y, src, -src->origin_x, -src->origin_y,
-                                   src->width, src->height);
+    return VtPixelmapRectangleCopy(dst, -dst->origin_x, -dst->origin_y, src, -src->origin_x, -src->origin_y, src->width,
+                                   src->height);
 }
 
 vt_error VtPixelmapDirtyRectangleCopy(vt_pixelmap *dst, vt_pixelmap *src, vt_int_32 x, vt_int_32 y, vt_int_32 w,
@@ -269,8 +266,8 @@ vt_error VtPixelmapDirtyRectangleFill(vt_pixelmap *pm, vt_int_32 x, vt_int_32 y,
     return ops(pm)->fillDirty(pm, colour, &r, 1);
 }
 
-vt_error VtPixelmapDirtyRectangleDoubleBuffer(vt_pixelmap *dst, vt_pixelmap *src, vt_int_32 x, vt_int_32 y,
-                                              vt_int_32 w, vt_int_32 h) {
+vt_error VtPixelmapDirtyRectangleDoubleBuffer(vt_pixelmap *dst, vt_pixelmap *src, vt_int_32 x, vt_int_32 y, vt_int_32 w,
+                                              vt_int_32 h) {
     vt_rectangle r = {x, y, w, h};
     return ops(dst)->doubleBufferDirty(dst, src, &r, 1);
 }
@@ -310,8 +307,8 @@ void VtPixelmapText(vt_pixelmap *pm, vt_int_32 x, vt_int_32 y, vt_uint_32 colour
     ops(pm)->text(pm, &p, font ? font : VtFontProp7x9, text, colour);
 }
 
-void VtPixelmapTextF(vt_pixelmap *pm, vt_int_32 x, vt_int_32 y, vt_uint_32 colour, vt_font *font,
-                     const char *format, ...) {
+void VtPixelmapTextF(vt_pixelmap *pm, vt_int_32 x, vt_int_32 y, vt_uint_32 colour, vt_font *font, const char *format,
+                     ...) {
     char *ss = VtScratchString();
     va_list args;
     va_start(args, format);
@@ -369,8 +366,9 @@ vt_error VtPixelmapPaletteSet(vt_pixelmap *pm, vt_pixelmap *palette) {
         return VT_E_FAIL;
     for (vt_int_32 i = 0; i < palette->height; i++) {
         vt_colour c;
-        memcpy(&c, static_cast<vt_uint_8 *>(palette->pixels) + ptrdiff_t(palette->base_y + i) * palette->row_bytes +
-                       ptrdiff_t(palette->base_x) * 4,
+        memcpy(&c,
+               static_cast<vt_uint_8 *>(palette->pixels) + ptrdiff_t(palette->base_y + i) * palette->row_bytes +
+                   ptrdiff_t(palette->base_x) * 4,
                4);
         if (vt_error r = clut->dispatch->entrySet(clut, i, c))
             return r;
@@ -383,8 +381,7 @@ vt_error VtPixelmapPaletteEntrySet(vt_pixelmap *pm, vt_int_32 index, vt_colour c
     return clut ? clut->dispatch->entrySet(clut, index, colour) : VT_E_FAIL;
 }
 
-vt_error VtPixelmapPaletteEntrySetMany(vt_pixelmap *pm, vt_int_32 index, vt_int_32 ncolours,
-                                       const vt_colour *colours) {
+vt_error VtPixelmapPaletteEntrySetMany(vt_pixelmap *pm, vt_int_32 index, vt_int_32 ncolours, const vt_colour *colours) {
     vt_device_clut *clut = clutOf(pm);
     return clut ? clut->dispatch->entrySetMany(clut, index, ncolours, colours) : VT_E_FAIL;
 }

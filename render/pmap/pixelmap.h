@@ -55,10 +55,10 @@ enum : vt_uint_8 {
 };
 
 struct vt_pixelmap_type_info {
-    vt_uint_8 bits;       // bits per pixel
-    vt_uint_8 file_size;  // bytes per pixel in datafiles
-    vt_uint_16 align;     // row alignment in pixels
-    vt_uint_8 channels;   // VT_PMCH_* bits
+    vt_uint_8 bits;      // bits per pixel
+    vt_uint_8 file_size; // bytes per pixel in datafiles
+    vt_uint_16 align;    // row alignment in pixels
+    vt_uint_8 channels;  // VT_PMCH_* bits
 };
 
 extern const vt_pixelmap_type_info vtPixelmapTypes[VT_PMT_MAX];
@@ -85,7 +85,7 @@ enum {
 
 // Copy function bits.
 enum : vt_uint_16 {
-    VT_PMCOPY_KEYED_SOURCE = 1, // on a source: zero pixels are skipped
+    VT_PMCOPY_KEYED_SOURCE = 1,  // on a source: zero pixels are skipped
     VT_PMCOPY_NO_KEYED_DEST = 2, // on a destination: cannot take a keyed copy
 };
 
@@ -126,14 +126,14 @@ enum : vt_uint_32 { VT_FONTF_PROPORTIONAL = 1 };
 
 struct vt_font {
     vt_uint_32 flags;
-    vt_uint_16 glyph_x, glyph_y;     // glyph width and height
+    vt_uint_16 glyph_x, glyph_y; // glyph width and height
     vt_int_16 spacing_x, spacing_y;
-    const vt_int_8 *width;           // 256 character widths; null for fixed fonts
-    const vt_uint_16 *encoding;      // 256 offsets into the glyph data
-    const vt_uint_8 *glyphs;         // rows of bits, leftmost pixel in bit 7
+    const vt_int_8 *width;      // 256 character widths; null for fixed fonts
+    const vt_uint_16 *encoding; // 256 offsets into the glyph data
+    const vt_uint_8 *glyphs;    // rows of bits, leftmost pixel in bit 7
 };
 
-extern vt_font *VtFontProp7x9;  // the default font
+extern vt_font *VtFontProp7x9; // the default font
 extern vt_font *VtFontProp4x6;
 extern vt_font *VtFontFixed3x5;
 
@@ -233,25 +233,24 @@ enum {
 vt_pixelmap *VtPixelmapMatch(vt_pixelmap *pm, vt_uint_8 match_type);
 vt_pixelmap *VtPixelmapMatchSized(vt_pixelmap *pm, vt_uint_8 match_type, vt_int_32 width, vt_int_32 height);
 vt_pixelmap *VtPixelmapMatchTyped(vt_pixelmap *pm, vt_uint_8 match_type, vt_uint_8 pixel_type);
-vt_pixelmap *VtPixelmapMatchTypedSized(vt_pixelmap *pm, vt_uint_8 match_type, vt_uint_8 pixel_type,
-                                       vt_int_32 width, vt_int_32 height);
+vt_pixelmap *VtPixelmapMatchTypedSized(vt_pixelmap *pm, vt_uint_8 match_type, vt_uint_8 pixel_type, vt_int_32 width,
+                                       vt_int_32 height);
 
 void VtPixelmapFill(vt_pixelmap *pm, vt_uint_32 colour);
 void VtPixelmapRectangle(vt_pixelmap *pm, vt_int_32 x, vt_int_32 y, vt_int_32 w, vt_int_32 h, vt_uint_32 colour);
-void VtPixelmapRectangle2(vt_pixelmap *pm, vt_int_32 x, vt_int_32 y, vt_int_32 w, vt_int_32 h,
-                          vt_uint_32 colour_tl, vt_uint_32 colour_br);
+void VtPixelmapRectangle2(vt_pixelmap *pm, vt_int_32 x, vt_int_32 y, vt_int_32 w, vt_int_32 h, vt_uint_32 colour_tl,
+                          vt_uint_32 colour_br);
 vt_error VtPixelmapRectangleCopy(vt_pixelmap *dst, vt_int_32 dx, vt_int_32 dy, vt_pixelmap *src, vt_int_32 sx,
                                  vt_int_32 sy, vt_int_32 w, vt_int_32 h);
 vt_error VtPixelmapRectangleStretchCopy(vt_pixelmap *dst, vt_int_32 dx, vt_int_32 dy, vt_int_32 dw, vt_int_32 dh,
-                                        vt_pixelmap *src, vt_int_32 sx, vt_int_32 sy, vt_int_32 sw,
-                                        vt_int_32 sh);
+                                        vt_pixelmap *src, vt_int_32 sx, vt_int_32 sy, vt_int_32 sw, vt_int_32 sh);
 vt_error VtPixelmapCopy(vt_pixelmap *dst, vt_pixelmap *src);
 vt_error VtPixelmapDirtyRectangleCopy(vt_pixelmap *dst, vt_pixelmap *src, vt_int_32 x, vt_int_32 y, vt_int_32 w,
                                       vt_int_32 h);
 vt_error VtPixelmapDirtyRectangleFill(vt_pixelmap *pm, vt_int_32 x, vt_int_32 y, vt_int_32 w, vt_int_32 h,
                                       vt_uint_32 colour);
-vt_error VtPixelmapDirtyRectangleDoubleBuffer(vt_pixelmap *dst, vt_pixelmap *src, vt_int_32 x, vt_int_32 y,
-                                              vt_int_32 w, vt_int_32 h);
+vt_error VtPixelmapDirtyRectangleDoubleBuffer(vt_pixelmap *dst, vt_pixelmap *src, vt_int_32 x, vt_int_32 y, vt_int_32 w,
+                                              vt_int_32 h);
 void VtPixelmapPixelSet(vt_pixelmap *pm, vt_int_32 x, vt_int_32 y, vt_uint_32 colour);
 // Outside the pixelmap: 0.
 vt_uint_32 VtPixelmapPixelGet(vt_pixelmap *pm, vt_int_32 x, vt_int_32 y);
@@ -262,8 +261,8 @@ void VtPixelmapCopyBits(vt_pixelmap *pm, vt_int_32 x, vt_int_32 y, const vt_uint
 
 void VtPixelmapText(vt_pixelmap *pm, vt_int_32 x, vt_int_32 y, vt_uint_32 colour, vt_font *font, const char *text);
 // Formats into the 512-character scratch text (cut there), then draws.
-void VtPixelmapTextF(vt_pixelmap *pm, vt_int_32 x, vt_int_32 y, vt_uint_32 colour, vt_font *font,
-                     const char *format, ...) VT_PRINTF(6, 7);
+void VtPixelmapTextF(vt_pixelmap *pm, vt_int_32 x, vt_int_32 y, vt_uint_32 colour, vt_font *font, const char *format,
+                     ...) VT_PRINTF(6, 7);
 vt_int_32 VtPixelmapTextWidth(vt_pixelmap *pm, vt_font *font, const char *text);
 vt_int_32 VtPixelmapTextHeight(vt_pixelmap *pm, vt_font *font);
 
@@ -315,15 +314,14 @@ vt_error _M_br_device_pixelmap_mem_copyFrom(vt_dpm *self, vt_dpm *dest);
 vt_error _M_br_device_pixelmap_mem_fill(vt_dpm *self, vt_uint_32 colour);
 vt_error _M_br_device_pixelmap_mem_rectangleCopyTo(vt_dpm *self, vt_point *p, vt_dpm *src, vt_rectangle *r);
 vt_error _M_br_device_pixelmap_mem_rectangleCopyFrom(vt_dpm *self, vt_point *p, vt_dpm *dest, vt_rectangle *r);
-vt_error _M_br_device_pixelmap_mem_rectangleStretchCopyTo(vt_dpm *self, vt_rectangle *d, vt_dpm *src,
-                                                          vt_rectangle *s);
+vt_error _M_br_device_pixelmap_mem_rectangleStretchCopyTo(vt_dpm *self, vt_rectangle *d, vt_dpm *src, vt_rectangle *s);
 vt_error _M_br_device_pixelmap_mem_rectangleStretchCopyFrom(vt_dpm *self, vt_rectangle *d, vt_dpm *dest,
                                                             vt_rectangle *s);
 vt_error _M_br_device_pixelmap_mem_rectangleFill(vt_dpm *self, vt_rectangle *rect, vt_uint_32 colour);
 vt_error _M_br_device_pixelmap_mem_pixelSet(vt_dpm *self, vt_point *p, vt_uint_32 colour);
 vt_error _M_br_device_pixelmap_mem_line(vt_dpm *self, vt_point *s, vt_point *e, vt_uint_32 colour);
-vt_error _M_br_device_pixelmap_mem_copyBits(vt_dpm *self, vt_point *point, const vt_uint_8 *src,
-                                            vt_uint_16 s_stride, vt_rectangle *bit_rect, vt_uint_32 colour);
+vt_error _M_br_device_pixelmap_mem_copyBits(vt_dpm *self, vt_point *point, const vt_uint_8 *src, vt_uint_16 s_stride,
+                                            vt_rectangle *bit_rect, vt_uint_32 colour);
 vt_error _M_br_device_pixelmap_mem_pixelQuery(vt_dpm *self, vt_uint_32 *pcolour, vt_point *p);
 vt_error _M_br_device_pixelmap_mem_pixelAddressQuery(vt_dpm *self, void **pptr, vt_uint_32 *pqual, vt_point *p);
 vt_error _M_br_device_pixelmap_mem_pixelAddressSet(vt_dpm *self, void *ptr, vt_int_32 *row_bytes);
@@ -344,8 +342,8 @@ vt_error _M_br_device_pixelmap_gen_rectangle(vt_dpm *self, vt_rectangle *rect, v
 vt_error _M_br_device_pixelmap_gen_rectangle2(vt_dpm *self, vt_rectangle *rect, vt_uint_32 colour_tl,
                                               vt_uint_32 colour_br);
 vt_error _M_br_device_pixelmap_gen_line(vt_dpm *self, vt_point *s, vt_point *e, vt_uint_32 colour);
-vt_error _M_br_device_pixelmap_gen_copyBits(vt_dpm *self, vt_point *point, const vt_uint_8 *src,
-                                            vt_uint_16 s_stride, vt_rectangle *bit_rect, vt_uint_32 colour);
+vt_error _M_br_device_pixelmap_gen_copyBits(vt_dpm *self, vt_point *point, const vt_uint_8 *src, vt_uint_16 s_stride,
+                                            vt_rectangle *bit_rect, vt_uint_32 colour);
 vt_error _M_br_device_pixelmap_gen_text(vt_dpm *self, vt_point *point, vt_font *font, const char *text,
                                         vt_uint_32 colour);
 vt_error _M_br_device_pixelmap_gen_textBounds(vt_dpm *self, vt_rectangle *rect, vt_font *font, const char *text);
@@ -384,14 +382,13 @@ vt_error _M_br_device_pixelmap_null_fillDirty(vt_dpm *self, vt_uint_32 colour, v
 vt_error _M_br_device_pixelmap_null_doubleBufferDirty(vt_dpm *self, vt_dpm *src, vt_rectangle *dirty, vt_int_32 n);
 vt_error _M_br_device_pixelmap_null_rectangleCopyTo(vt_dpm *self, vt_point *p, vt_dpm *src, vt_rectangle *r);
 vt_error _M_br_device_pixelmap_null_rectangleCopyFrom(vt_dpm *self, vt_point *p, vt_dpm *dest, vt_rectangle *r);
-vt_error _M_br_device_pixelmap_null_rectangleStretchCopyTo(vt_dpm *self, vt_rectangle *d, vt_dpm *src,
-                                                           vt_rectangle *s);
+vt_error _M_br_device_pixelmap_null_rectangleStretchCopyTo(vt_dpm *self, vt_rectangle *d, vt_dpm *src, vt_rectangle *s);
 vt_error _M_br_device_pixelmap_null_rectangleStretchCopyFrom(vt_dpm *self, vt_rectangle *d, vt_dpm *dest,
                                                              vt_rectangle *s);
 vt_error _M_br_device_pixelmap_null_rectangleFill(vt_dpm *self, vt_rectangle *rect, vt_uint_32 colour);
 vt_error _M_br_device_pixelmap_null_pixelSet(vt_dpm *self, vt_point *p, vt_uint_32 colour);
-vt_error _M_br_device_pixelmap_null_copyBits(vt_dpm *self, vt_point *point, const vt_uint_8 *src,
-                                             vt_uint_16 s_stride, vt_rectangle *bit_rect, vt_uint_32 colour);
+vt_error _M_br_device_pixelmap_null_copyBits(vt_dpm *self, vt_point *point, const vt_uint_8 *src, vt_uint_16 s_stride,
+                                             vt_rectangle *bit_rect, vt_uint_32 colour);
 vt_error _M_br_device_pixelmap_null_pixelQuery(vt_dpm *self, vt_uint_32 *pcolour, vt_point *p);
 vt_error _M_br_device_pixelmap_null_pixelAddressQuery(vt_dpm *self, void **pptr, vt_uint_32 *pqual, vt_point *p);
 vt_error _M_br_device_pixelmap_null_pixelAddressSet(vt_dpm *self, void *ptr, vt_int_32 *row_bytes);

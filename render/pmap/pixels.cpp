@@ -31,8 +31,8 @@ void RunCopy(vt_uint_8 *dst, const vt_uint_8 *src, vt_size count, int b) {
     memmove(dst, src, count * vt_size(b));
 }
 
-void RectCopy(vt_uint_8 *dst, const vt_uint_8 *src, vt_size width, vt_size rows, vt_int_32 d_stride,
-              vt_int_32 s_stride, int b) {
+void RectCopy(vt_uint_8 *dst, const vt_uint_8 *src, vt_size width, vt_size rows, vt_int_32 d_stride, vt_int_32 s_stride,
+              int b) {
     if (!validBytes(b))
         return;
     const vt_size n = width * vt_size(b);
@@ -174,8 +174,8 @@ vt_uint_32 PixelLoad(const vt_uint_8 *src, int b) {
     }
 }
 
-void BitExpand(vt_uint_8 *dst, vt_int_32 d_stride, const vt_uint_8 *src, vt_int_32 s_stride, int start_bit,
-               int end_bit, vt_size rows, int b, vt_uint_32 colour) {
+void BitExpand(vt_uint_8 *dst, vt_int_32 d_stride, const vt_uint_8 *src, vt_int_32 s_stride, int start_bit, int end_bit,
+               vt_size rows, int b, vt_uint_32 colour) {
     if (!validBytes(b) || end_bit <= start_bit)
         return;
     static const vt_uint_8 leftMask[8] = {0xff, 0x7f, 0x3f, 0x1f, 0x0f, 0x07, 0x03, 0x01};

@@ -8,8 +8,8 @@
 namespace vtpix {
 
 void RunCopy(vt_uint_8 *dst, const vt_uint_8 *src, vt_size count, int b);
-void RectCopy(vt_uint_8 *dst, const vt_uint_8 *src, vt_size width, vt_size rows, vt_int_32 d_stride,
-              vt_int_32 s_stride, int b);
+void RectCopy(vt_uint_8 *dst, const vt_uint_8 *src, vt_size width, vt_size rows, vt_int_32 d_stride, vt_int_32 s_stride,
+              int b);
 void KeyedRunCopy(vt_uint_8 *dst, const vt_uint_8 *src, vt_size count, int b);
 void KeyedRectCopy(vt_uint_8 *dst, const vt_uint_8 *src, vt_size width, vt_size rows, vt_int_32 d_stride,
                    vt_int_32 s_stride, int b);
@@ -20,8 +20,8 @@ vt_uint_32 PixelLoad(const vt_uint_8 *src, int b);
 // Sets to the colour the pixels of the 1 bits from start_bit (inclusive) to
 // end_bit (exclusive) of each source row; dst is the pixel of bit 7 of the
 // first source byte.
-void BitExpand(vt_uint_8 *dst, vt_int_32 d_stride, const vt_uint_8 *src, vt_int_32 s_stride, int start_bit,
-               int end_bit, vt_size rows, int b, vt_uint_32 colour);
+void BitExpand(vt_uint_8 *dst, vt_int_32 d_stride, const vt_uint_8 *src, vt_int_32 s_stride, int start_bit, int end_bit,
+               vt_size rows, int b, vt_uint_32 colour);
 // The host's data selector: flat memory has one.
 inline vt_uint_32 DataSelector() { return 0; }
 

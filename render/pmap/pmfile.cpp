@@ -14,23 +14,37 @@ namespace {
 enum { DF_STACK_PIXELMAP = 2 };
 
 const vt_file_enum_member pixelTypeNames[] = {
-    {VT_PMT_INDEX_1, "VT_PMT_INDEX_1"},       {VT_PMT_INDEX_2, "VT_PMT_INDEX_2"},
-    {VT_PMT_INDEX_4, "VT_PMT_INDEX_4"},       {VT_PMT_INDEX_8, "VT_PMT_INDEX_8"},
-    {VT_PMT_RGB_555, "VT_PMT_RGB_555"},       {VT_PMT_RGB_565, "VT_PMT_RGB_565"},
-    {VT_PMT_RGB_888, "VT_PMT_RGB_888"},       {VT_PMT_RGBX_888, "VT_PMT_RGBX_888"},
-    {VT_PMT_RGBA_8888, "VT_PMT_RGBA_8888"},   {VT_PMT_YUYV_8888, "VT_PMT_YUYV_8888"},
-    {VT_PMT_YUV_888, "VT_PMT_YUV_888"},       {VT_PMT_DEPTH_16, "VT_PMT_DEPTH_16"},
-    {VT_PMT_DEPTH_32, "VT_PMT_DEPTH_32"},     {VT_PMT_ALPHA_8, "VT_PMT_ALPHA_8"},
+    {VT_PMT_INDEX_1, "VT_PMT_INDEX_1"},
+    {VT_PMT_INDEX_2, "VT_PMT_INDEX_2"},
+    {VT_PMT_INDEX_4, "VT_PMT_INDEX_4"},
+    {VT_PMT_INDEX_8, "VT_PMT_INDEX_8"},
+    {VT_PMT_RGB_555, "VT_PMT_RGB_555"},
+    {VT_PMT_RGB_565, "VT_PMT_RGB_565"},
+    {VT_PMT_RGB_888, "VT_PMT_RGB_888"},
+    {VT_PMT_RGBX_888, "VT_PMT_RGBX_888"},
+    {VT_PMT_RGBA_8888, "VT_PMT_RGBA_8888"},
+    {VT_PMT_YUYV_8888, "VT_PMT_YUYV_8888"},
+    {VT_PMT_YUV_888, "VT_PMT_YUV_888"},
+    {VT_PMT_DEPTH_16, "VT_PMT_DEPTH_16"},
+    {VT_PMT_DEPTH_32, "VT_PMT_DEPTH_32"},
+    {VT_PMT_ALPHA_8, "VT_PMT_ALPHA_8"},
     {VT_PMT_INDEXA_88, "VT_PMT_INDEXA_88"},
     // The unnamed types travel under names of our own, so that text files
     // can hold them too.
-    {VT_PMT_INDEXA_88_B, "VT_PMT_INDEXA_88_B"}, {VT_PMT_INDEXA_88_C, "VT_PMT_INDEXA_88_C"},
-    {VT_PMT_INDEXA_88_D, "VT_PMT_INDEXA_88_D"}, {VT_PMT_ARGB_4444, "VT_PMT_ARGB_4444"},
-    {VT_PMT_INDEXA_88_F, "VT_PMT_INDEXA_88_F"}, {VT_PMT_INDEXA_88_G, "VT_PMT_INDEXA_88_G"},
-    {VT_PMT_RGB_332, "VT_PMT_RGB_332"},       {VT_PMT_DEPTH_8, "VT_PMT_DEPTH_8"},
-    {VT_PMT_ARGB_8888, "VT_PMT_ARGB_8888"},   {VT_PMT_ALPHA_4, "VT_PMT_ALPHA_4"},
-    {VT_PMT_INDEXA_44, "VT_PMT_INDEXA_44"},   {VT_PMT_DEPTH_15, "VT_PMT_DEPTH_15"},
-    {VT_PMT_DEPTH_31, "VT_PMT_DEPTH_31"},     {VT_PMT_DEPTH_FP15, "VT_PMT_DEPTH_FP15"},
+    {VT_PMT_INDEXA_88_B, "VT_PMT_INDEXA_88_B"},
+    {VT_PMT_INDEXA_88_C, "VT_PMT_INDEXA_88_C"},
+    {VT_PMT_INDEXA_88_D, "VT_PMT_INDEXA_88_D"},
+    {VT_PMT_ARGB_4444, "VT_PMT_ARGB_4444"},
+    {VT_PMT_INDEXA_88_F, "VT_PMT_INDEXA_88_F"},
+    {VT_PMT_INDEXA_88_G, "VT_PMT_INDEXA_88_G"},
+    {VT_PMT_RGB_332, "VT_PMT_RGB_332"},
+    {VT_PMT_DEPTH_8, "VT_PMT_DEPTH_8"},
+    {VT_PMT_ARGB_8888, "VT_PMT_ARGB_8888"},
+    {VT_PMT_ALPHA_4, "VT_PMT_ALPHA_4"},
+    {VT_PMT_INDEXA_44, "VT_PMT_INDEXA_44"},
+    {VT_PMT_DEPTH_15, "VT_PMT_DEPTH_15"},
+    {VT_PMT_DEPTH_31, "VT_PMT_DEPTH_31"},
+    {VT_PMT_DEPTH_FP15, "VT_PMT_DEPTH_FP15"},
     {VT_PMT_DEPTH_FP16, "VT_PMT_DEPTH_FP16"},
 };
 const vt_file_enum pixelTypeEnum = {DF_COUNT(pixelTypeNames), pixelTypeNames};
@@ -45,8 +59,7 @@ const vt_file_struct_member pixelmapMembers[] = {
     DF_MEMBER(UINT_16, vt_pixelmap, mip_offset),
     DF_MEMBER(ASCIZ, vt_pixelmap, identifier),
 };
-const vt_file_struct pixelmapStruct = {"vt_pixelmap", DF_COUNT(pixelmapMembers), pixelmapMembers,
-                                       sizeof(vt_pixelmap)};
+const vt_file_struct pixelmapStruct = {"vt_pixelmap", DF_COUNT(pixelmapMembers), pixelmapMembers, sizeof(vt_pixelmap)};
 
 const vt_file_struct_member oldPixelmapMembers[] = {
     DF_MEMBER_X(ENUM_8, vt_pixelmap, type, &pixelTypeEnum),
@@ -91,9 +104,7 @@ int readPixelmap(vt_datafile *df, const vt_file_struct *str) {
 }
 
 int fpPixelmap(vt_datafile *df, vt_uint_32, vt_uint_32, vt_uint_32) { return readPixelmap(df, &pixelmapStruct); }
-int fpOldPixelmap(vt_datafile *df, vt_uint_32, vt_uint_32, vt_uint_32) {
-    return readPixelmap(df, &oldPixelmapStruct);
-}
+int fpOldPixelmap(vt_datafile *df, vt_uint_32, vt_uint_32, vt_uint_32) { return readPixelmap(df, &oldPixelmapStruct); }
 
 int fpPixels(vt_datafile *df, vt_uint_32, vt_uint_32, vt_uint_32) {
     if (DfTopType() != DF_STACK_PIXELMAP)
@@ -141,11 +152,8 @@ int fpAddMap(vt_datafile *, vt_uint_32, vt_uint_32, vt_uint_32) {
 }
 
 const vt_chunks_table_entry pixelmapChunks[] = {
-    {DF_CHUNK_END, 0, DfReadEnd},
-    {DF_CHUNK_NAMED, 0, fpPixelmap},
-    {DF_CHUNK_PIXELMAP, 0, fpOldPixelmap},
-    {DF_CHUNK_PIXELS, 0, fpPixels},
-    {DF_CHUNK_ADD_MAP, 0, fpAddMap},
+    {DF_CHUNK_END, 0, DfReadEnd},   {DF_CHUNK_NAMED, 0, fpPixelmap}, {DF_CHUNK_PIXELMAP, 0, fpOldPixelmap},
+    {DF_CHUNK_PIXELS, 0, fpPixels}, {DF_CHUNK_ADD_MAP, 0, fpAddMap},
 };
 const vt_chunks_table pixelmapTable = {int(DF_COUNT(pixelmapChunks)), pixelmapChunks};
 
@@ -181,8 +189,8 @@ bool writePixelmap(vt_datafile *df, vt_pixelmap *pm, int depth) {
     }
     if (pm->pixels) {
         for (vt_int_32 y = 0; y < pm->height; y++) {
-            const auto *src = static_cast<const vt_uint_8 *>(pm->pixels) +
-                              (ptrdiff_t(pm->base_y) + y) * pm->row_bytes + ptrdiff_t(pm->base_x) * size;
+            const auto *src = static_cast<const vt_uint_8 *>(pm->pixels) + (ptrdiff_t(pm->base_y) + y) * pm->row_bytes +
+                              ptrdiff_t(pm->base_x) * size;
             memcpy(packed + row * vt_size(y), src, row);
         }
     } else {

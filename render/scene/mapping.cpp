@@ -50,7 +50,7 @@ void VtModelApplyMap(vt_model *model, int map_type, const vt_matrix34 *xform) {
 }
 
 vt_matrix34 *VtModelFitMap(vt_model *model, int axis_0, int axis_1, vt_matrix34 *transform) {
-    static const vt_vector3 kAxes[6] = {{{1, 0, 0}}, {{0, 1, 0}}, {{0, 0, 1}},
+    static const vt_vector3 kAxes[6] = {{{1, 0, 0}},  {{0, 1, 0}},  {{0, 0, 1}},
                                         {{-1, 0, 0}}, {{0, -1, 0}}, {{0, 0, -1}}};
     const vt_vector3 &a0 = kAxes[axis_0 >= 0 && axis_0 < 6 ? axis_0 : 0];
     const vt_vector3 &a1 = kAxes[axis_1 >= 0 && axis_1 < 6 ? axis_1 : 0];

@@ -11,8 +11,9 @@ vt_value t(vt_token tok) { return VtValueU32(tok); }
 vt_value f(vt_scalar s) { return VtValueF(s); }
 
 vt_token depthTest(vt_uint_16 mode) {
-    static const vt_token kTests[8] = {VTT_GREATER, VTT_GREATER_OR_EQUAL, VTT_EQUAL, VTT_NOT_EQUAL,
-                                       VTT_LESS_OR_EQUAL, VTT_LESS, VTT_NEVER, VTT_ALWAYS};
+    static const vt_token kTests[8] = {
+        VTT_GREATER, VTT_GREATER_OR_EQUAL, VTT_EQUAL, VTT_NOT_EQUAL, VTT_LESS_OR_EQUAL, VTT_LESS, VTT_NEVER,
+        VTT_ALWAYS};
     return kTests[mode & VT_MATM_DEPTH_MASK];
 }
 

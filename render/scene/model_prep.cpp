@@ -175,8 +175,7 @@ void computeBounds(vt_model *m) {
 void refreshPlanesAndNormals(vt_prepared_group &g, bool normals) {
     for (int f = 0; f < g.nfaces; f++) {
         vt_prepared_face &pf = g.faces[f];
-        facePlane(&pf.eqn, g.vertices[pf.vertices[0]].p, g.vertices[pf.vertices[1]].p,
-                  g.vertices[pf.vertices[2]].p);
+        facePlane(&pf.eqn, g.vertices[pf.vertices[0]].p, g.vertices[pf.vertices[1]].p, g.vertices[pf.vertices[2]].p);
     }
     if (!normals)
         return;
@@ -245,8 +244,8 @@ bool build(vt_model *m) {
 
     const vt_uint_32 nv = m->nvertices;
     vt_size need = arena::need<corner>(nc) + arena::need<vt_uint_32>(nc) * 4 + arena::need<vt_uint_32>(nf) * 2 +
-                   arena::need<vt_uint_32>(nv) * 3 + arena::need<vt_uint_32>(nv + 1) +
-                   arena::need<contribution>(nc) + arena::need<weld_key>(nc) + arena::need<edge_record>(nc) +
+                   arena::need<vt_uint_32>(nv) * 3 + arena::need<vt_uint_32>(nv + 1) + arena::need<contribution>(nc) +
+                   arena::need<weld_key>(nc) + arena::need<edge_record>(nc) +
                    arena::need<edge_slot>(edge_index::capacity(nc));
     auto *block = static_cast<vt_uint_8 *>(VtScratchAllocate(need ? need : 1));
     if (block == nullptr)
@@ -259,9 +258,9 @@ bool build(vt_model *m) {
     vt_uint_32 *vertOrder = a.take<vt_uint_32>(nv); // vertices by position
     vt_uint_32 *posRank = a.take<vt_uint_32>(nv);   // equal for vertices at one position
     vt_uint_32 *rankStart = a.take<vt_uint_32>(nv + 1);
-    vt_uint_32 *cornerPv = a.take<vt_uint_32>(nc);  // prepared vertex of each corner
-    vt_uint_32 *pvFirst = a.take<vt_uint_32>(nc);   // first corner of each prepared vertex
-    vt_uint_32 *edgeNo = a.take<vt_uint_32>(nc);    // edge number of each corner's edge
+    vt_uint_32 *cornerPv = a.take<vt_uint_32>(nc); // prepared vertex of each corner
+    vt_uint_32 *pvFirst = a.take<vt_uint_32>(nc);  // first corner of each prepared vertex
+    vt_uint_32 *edgeNo = a.take<vt_uint_32>(nc);   // edge number of each corner's edge
     contribution *contrib = a.take<contribution>(nc);
     weld_key *welds = a.take<weld_key>(nc);
     edge_record *edges = a.take<edge_record>(nc);
@@ -544,8 +543,7 @@ bool build(vt_model *m) {
                 pf.edges[k] = vt_uint_16(edgeNo[3 * f + k]);
             }
             // The plane in the prepared vertices' space (the pivot moved).
-            facePlane(&pf.eqn, pverts[cornerPv[3 * f]].p, pverts[cornerPv[3 * f + 1]].p,
-                      pverts[cornerPv[3 * f + 2]].p);
+            facePlane(&pf.eqn, pverts[cornerPv[3 * f]].p, pverts[cornerPv[3 * f + 1]].p, pverts[cornerPv[3 * f + 2]].p);
             fcol[i] = VtPackColour(src.index, src.red, src.grn, src.blu);
             fflags[i] = src.flags;
             fuser[i] = vt_uint_16(f);

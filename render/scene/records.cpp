@@ -85,7 +85,8 @@ vt_model *VtModelAllocate(const char *name, int nvertices, int nfaces) {
     if (name)
         m->identifier = VtResStrDup(m, name);
     if (nvertices) {
-        m->vertices = static_cast<vt_vertex *>(VtResAllocate(m, sizeof(vt_vertex) * vt_size(nvertices), VT_RES_VERTICES));
+        m->vertices =
+            static_cast<vt_vertex *>(VtResAllocate(m, sizeof(vt_vertex) * vt_size(nvertices), VT_RES_VERTICES));
         if (m->vertices == nullptr) {
             VtResFree(m);
             return nullptr;

@@ -81,8 +81,7 @@ struct family {
 };
 
 using models = family<vt_model, &vt_scene_state::reg_models, VtModelUpdate, VT_MODU_ALL, SceneModelDrop>;
-using materials =
-    family<vt_material, &vt_scene_state::reg_materials, VtMaterialUpdate, VT_MATU_ALL, SceneMaterialDrop>;
+using materials = family<vt_material, &vt_scene_state::reg_materials, VtMaterialUpdate, VT_MATU_ALL, SceneMaterialDrop>;
 using maps = family<vt_pixelmap, &vt_scene_state::reg_textures, VtMapUpdate, VT_MAPU_ALL, ScenePixelmapDrop>;
 using tables = family<vt_pixelmap, &vt_scene_state::reg_tables, VtTableUpdate, VT_TABLEU_ALL, ScenePixelmapDrop>;
 

@@ -120,8 +120,7 @@ struct vt_renderer_facility {
 struct vt_renderer_dispatch {
     vt_object_dispatch object;
     // A stored state holding the current state of the parts in mask.
-    vt_error (*stateStoredNew)(vt_renderer *self, vt_renderer_state_stored **pss, vt_uint_32 mask,
-                               vt_token_value *tv);
+    vt_error (*stateStoredNew)(vt_renderer *self, vt_renderer_state_stored **pss, vt_uint_32 mask, vt_token_value *tv);
     // A stored buffer for a pixelmap used as `use` (COLOUR_MAP_O for
     // texture maps, UNKNOWN for shade and blend tables). With CAN_SHARE_B
     // the buffer should refer to the pixelmap's own pixels, since
@@ -130,8 +129,7 @@ struct vt_renderer_dispatch {
                                 vt_token_value *tv);
     vt_error (*partSet)(vt_renderer *self, vt_token part, vt_int_32 index, vt_token t, vt_value value);
     // Sets each pair of the list; *pcount (may be null) is how many took.
-    vt_error (*partSetMany)(vt_renderer *self, vt_token part, vt_int_32 index, vt_token_value *tv,
-                            vt_int_32 *pcount);
+    vt_error (*partSetMany)(vt_renderer *self, vt_token part, vt_int_32 index, vt_token_value *tv, vt_int_32 *pcount);
     // Values too large for a pair (matrices, vectors) are written into the
     // buffer and the pair value points there.
     vt_error (*partQuery)(vt_renderer *self, vt_token part, vt_int_32 index, vt_value *pvalue, void *buffer,
@@ -191,8 +189,8 @@ struct vt_geometry_v1_model_dispatch {
                                vt_renderer_state_stored *default_state, vt_token type);
     // A renderer-side copy of a prepared model (pairs: CAN_SHARE_B). Its
     // SHARED_B answers whether it still refers to the prepared model.
-    vt_error (*storedNew)(vt_geometry *self, vt_renderer *renderer, vt_geometry_stored **psg,
-                          vt_prepared_model *model, vt_token type, vt_token_value *tv);
+    vt_error (*storedNew)(vt_geometry *self, vt_renderer *renderer, vt_geometry_stored **psg, vt_prepared_model *model,
+                          vt_token type, vt_token_value *tv);
 };
 // V1 buckets: draws an order table's buckets from the last (farthest) to
 // the first, each bucket's primitives in list order.
@@ -255,14 +253,14 @@ struct vt_prepared_group {
     vt_renderer_state_stored *stored; // the material's stored state; null: the state handed to the render call
     vt_prepared_face *faces;
     vt_uint_32 *face_colours;
-    vt_uint_16 *face_user;            // face source numbers: indices into the model's face array
-    vt_uint_8 *face_flags;            // the faces' hidden-edge flags
+    vt_uint_16 *face_user; // face source numbers: indices into the model's face array
+    vt_uint_8 *face_flags; // the faces' hidden-edge flags
     vt_prepared_vertex *vertices;
     vt_uint_32 *vertex_colours;
-    vt_uint_16 *vertex_user;          // vertex source numbers
+    vt_uint_16 *vertex_user; // vertex source numbers
     vt_uint_16 nfaces;
     vt_uint_16 nvertices;
-    vt_uint_16 nedges;                // the highest edge number plus 1
+    vt_uint_16 nedges; // the highest edge number plus 1
 };
 
 struct vt_prepared_model {

@@ -54,7 +54,7 @@ enum : vt_uint_8 {
 
 struct vt_face {
     vt_uint_16 vertices[3];
-    vt_uint_16 smoothing; // smoothing-group bits; preparation turns 0 into 0xFFFF
+    vt_uint_16 smoothing;  // smoothing-group bits; preparation turns 0 into 0xFFFF
     vt_material *material; // null: drawn with the state handed to the render call
     vt_uint_8 index, red, grn, blu;
     vt_uint_8 flags;
@@ -63,18 +63,18 @@ struct vt_face {
 };
 
 enum : vt_uint_16 {
-    VT_MODF_NO_WELD = 0x0001,          // share prepared vertices only between faces naming the same vertex
-    VT_MODF_KEEP_SOURCE = 0x0002,      // either of these two keeps the arrays (sets VT_MODF_UPDATEABLE)
+    VT_MODF_NO_WELD = 0x0001,     // share prepared vertices only between faces naming the same vertex
+    VT_MODF_KEEP_SOURCE = 0x0002, // either of these two keeps the arrays (sets VT_MODF_UPDATEABLE)
     VT_MODF_KEEP_SOURCE_ALT = 0x0004,
-    VT_MODF_DATAFILE = 0x0010,         // kept by datafiles; not tested here
-    VT_MODF_CUSTOM = 0x0020,           // drawn by the model's custom render callback
-    VT_MODF_PREPREPARED = 0x0040,      // VtModelUpdate does nothing
-    VT_MODF_UPDATEABLE = 0x0080,       // the vertex and face arrays survive preparation
-    VT_MODF_CREASE = 0x0100,           // smooth by the crease angle as well as the smoothing groups
-    VT_MODF_CUSTOM_NORMALS = 0x0200,   // vertex normals are the vertices' n
-    VT_MODF_CUSTOM_BOUNDS = 0x0400,    // radius and bounds are the application's
-    VT_MODF_STORED_GEOMETRY = 0x0800,  // make a renderer-side copy after preparation
-    VT_MODF_UNMATERIALED = 0x8000,     // set by preparation: some face has no material
+    VT_MODF_DATAFILE = 0x0010,        // kept by datafiles; not tested here
+    VT_MODF_CUSTOM = 0x0020,          // drawn by the model's custom render callback
+    VT_MODF_PREPREPARED = 0x0040,     // VtModelUpdate does nothing
+    VT_MODF_UPDATEABLE = 0x0080,      // the vertex and face arrays survive preparation
+    VT_MODF_CREASE = 0x0100,          // smooth by the crease angle as well as the smoothing groups
+    VT_MODF_CUSTOM_NORMALS = 0x0200,  // vertex normals are the vertices' n
+    VT_MODF_CUSTOM_BOUNDS = 0x0400,   // radius and bounds are the application's
+    VT_MODF_STORED_GEOMETRY = 0x0800, // make a renderer-side copy after preparation
+    VT_MODF_UNMATERIALED = 0x8000,    // set by preparation: some face has no material
 };
 
 // What VtModelUpdate refreshes. A mask with no bit outside
@@ -84,19 +84,19 @@ enum : vt_uint_16 {
     VT_MODU_VERTEX_POSITIONS = 0x0001, // positions, normals and face planes
     VT_MODU_VERTEX_COLOURS = 0x0002,
     VT_MODU_VERTEX_MAPPING = 0x0004,
-    VT_MODU_VERTEX_NORMALS = 0x0008,   // custom normals
-    VT_MODU_FACE_MATERIALS = 0x0010,   // the faces' materials: a rebuild
+    VT_MODU_VERTEX_NORMALS = 0x0008, // custom normals
+    VT_MODU_FACE_MATERIALS = 0x0010, // the faces' materials: a rebuild
     VT_MODU_FACE_COLOURS = 0x0020,
     VT_MODU_BOUNDS = 0x0040,
-    VT_MODU_GEOMETRY = 0x0080,         // the arrays changed size: a rebuild
-    VT_MODU_VERTICES = 0x0100,         // as VT_MODU_VERTEX_POSITIONS
+    VT_MODU_GEOMETRY = 0x0080, // the arrays changed size: a rebuild
+    VT_MODU_VERTICES = 0x0100, // as VT_MODU_VERTEX_POSITIONS
     VT_MODU_QUICK = 0x002F,
     VT_MODU_ALL = 0x7FFF,
 };
 
 // Draws a model instead of the renderer when the model has VT_MODF_CUSTOM.
-typedef void vt_model_custom_cbfn(vt_actor *actor, vt_model *model, vt_material *material,
-                                  vt_order_table *order_table, vt_uint_8 style, vt_token on_screen);
+typedef void vt_model_custom_cbfn(vt_actor *actor, vt_model *model, vt_material *material, vt_order_table *order_table,
+                                  vt_uint_8 style, vt_token on_screen);
 
 struct vt_model {
     void *_reserved;
@@ -121,14 +121,14 @@ struct vt_model {
 
 enum : vt_uint_32 {
     VT_MATF_LIT = 0x00000001,
-    VT_MATF_PRELIT = 0x00000002,         // colour from the geometry, no lighting
+    VT_MATF_PRELIT = 0x00000002, // colour from the geometry, no lighting
     VT_MATF_SMOOTH = 0x00000004,
-    VT_MATF_ENV_INFINITE = 0x00000008,   // environment map, infinite viewer
-    VT_MATF_ENV_LOCAL = 0x00000010,      // environment map, local viewer
+    VT_MATF_ENV_INFINITE = 0x00000008, // environment map, infinite viewer
+    VT_MATF_ENV_LOCAL = 0x00000010,    // environment map, local viewer
     VT_MATF_PERSPECTIVE = 0x00000020,
     VT_MATF_DECAL = 0x00000040,
     VT_MATF_NO_CULL = 0x00000800,
-    VT_MATF_TWO_SIDED = 0x00001000,      // wins over VT_MATF_NO_CULL
+    VT_MATF_TWO_SIDED = 0x00001000, // wins over VT_MATF_NO_CULL
     VT_MATF_FORCE_FRONT = 0x00002000,
     VT_MATF_DITHER = 0x00004000,
     VT_MATF_MAP_ANTIALIASING = 0x00010000,
@@ -136,7 +136,7 @@ enum : vt_uint_32 {
     VT_MATF_MIP_INTERPOLATION = 0x00040000,
     VT_MATF_FOG = 0x00080000,
     VT_MATF_SUBDIVIDE = 0x00100000,
-    VT_MATF_QUAD_MAPPING = 0x00400000,   // wins over the environment maps
+    VT_MATF_QUAD_MAPPING = 0x00400000, // wins over the environment maps
     VT_MATF_FORCE_BACK = 0x00800000,
     VT_MATF_NO_DEPTH_WRITE = 0x01000000,
 };
@@ -233,7 +233,7 @@ enum : vt_uint_8 {
 };
 
 struct vt_actor {
-    vt_actor *next;   // siblings: a simple list whose head is the parent's children
+    vt_actor *next; // siblings: a simple list whose head is the parent's children
     vt_actor **prev;
     vt_actor *children;
     vt_actor *parent;

@@ -61,16 +61,16 @@ int dropModel(vt_model *m, void *) {
 vt_error setUp(vt_renderer *r, vt_pixelmap *destination) {
     vtScene.renderer = r;
     vt_object *gf = nullptr;
-    vt_error e = VtGeometryFormatFind(&gf, reinterpret_cast<vt_object *>(r), destination, VTT_FLOAT,
-                                      VTT_GEOMETRY_V1_MODEL);
+    vt_error e =
+        VtGeometryFormatFind(&gf, reinterpret_cast<vt_object *>(r), destination, VTT_FLOAT, VTT_GEOMETRY_V1_MODEL);
     if (e != VT_E_OK) {
         vtScene.renderer = nullptr;
         return e;
     }
     vtScene.format_model = reinterpret_cast<vt_geometry *>(gf);
     gf = nullptr;
-    if (VtGeometryFormatFind(&gf, reinterpret_cast<vt_object *>(r), destination, VTT_FLOAT,
-                             VTT_GEOMETRY_V1_BUCKETS) != VT_E_OK)
+    if (VtGeometryFormatFind(&gf, reinterpret_cast<vt_object *>(r), destination, VTT_FLOAT, VTT_GEOMETRY_V1_BUCKETS) !=
+        VT_E_OK)
         gf = nullptr;
     vtScene.format_buckets = reinterpret_cast<vt_geometry *>(gf);
     e = VtGeometryFormatFind(&gf, reinterpret_cast<vt_object *>(r), destination, VTT_FLOAT, VTT_GEOMETRY_LIGHTING);

@@ -1,8 +1,8 @@
 // The scene database's state record, shared by the scene's own modules.
 #pragma once
 
-#include "render/fw/registry.h"
 #include "render/front/front.h"
+#include "render/fw/registry.h"
 #include "render/scene/scene.h"
 
 // Actors handed to the renderer each scene: the enabled lights, clip
@@ -53,7 +53,7 @@ struct vt_scene_state {
     vt_order_table *current_order_table;
     vt_order_table *primary_order_table;
     vt_order_table *order_table_list; // visited this frame, in decreasing sort z
-    vt_primitive_heap heap; // the z-sort primitive heap
+    vt_primitive_heap heap;           // the z-sort primitive heap
     vt_primitive_insert_cbfn *insert_cb;
     vt_renderbounds_cbfn *renderbounds_cb;
     // Viewport: screen x = x / w * xscale + xoffset, and likewise y.

@@ -15,7 +15,8 @@ void popTop() {
 } // namespace
 
 vt_exception_frame *_BrExceptionBegin() {
-    auto *f = static_cast<vt_exception_frame *>(VtResAllocate(nullptr, sizeof(vt_exception_frame), VT_RES_EXCEPTION_HANDLER));
+    auto *f =
+        static_cast<vt_exception_frame *>(VtResAllocate(nullptr, sizeof(vt_exception_frame), VT_RES_EXCEPTION_HANDLER));
     if (f == nullptr)
         return nullptr;
     f->serial = nextSerial++;

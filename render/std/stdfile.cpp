@@ -115,6 +115,6 @@ void *VtStdFileOpenRead(const char *name, vt_size n_magics, vt_mode_test_cbfn *i
 }
 
 vt_filesystem VtStdioFilesystem = {
-    "Standard IO", stdAttributes, VtStdFileOpenRead, stdOpenWrite, stdClose, stdEof, stdGetChar,
+    "Standard IO", stdAttributes, VtStdFileOpenRead, stdOpenWrite, stdClose,   stdEof,     stdGetChar,
     stdPutChar,    stdRead,       stdWrite,          stdGetLine,   stdPutLine, stdAdvance,
 };

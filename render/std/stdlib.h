@@ -6,9 +6,9 @@
 
 #include "render/fw/fw.h"
 
-extern vt_allocator VtStdlibAllocator;       // "malloc"
-extern vt_filesystem VtStdioFilesystem;      // "Standard IO"
-extern vt_diaghandler VtStdioDiagHandler;    // "Stdio DiagHandler"
+extern vt_allocator VtStdlibAllocator;    // "malloc"
+extern vt_filesystem VtStdioFilesystem;   // "Standard IO"
+extern vt_diaghandler VtStdioDiagHandler; // "Stdio DiagHandler"
 
 void *VtStdlibAllocate(vt_size size, vt_uint_8 res_class);
 void VtStdlibFree(void *mem);

@@ -53,7 +53,8 @@ struct token_match {
 object_list *listOf(vt_object_container *self) { return static_cast<object_list *>(self->dispatch->listQuery(self)); }
 
 // Walks the list calling visit(object) for each match.
-template <class F> void walkMatches(vt_object_container *self, vt_token type, const char *pattern, vt_token_value *tv, F visit) {
+template <class F>
+void walkMatches(vt_object_container *self, vt_token type, const char *pattern, vt_token_value *tv, F visit) {
     object_list *hl = listOf(self);
     if (hl == nullptr)
         return;
@@ -155,8 +156,8 @@ vt_error _M_br_object_container_findMany(vt_object_container *self, vt_object **
     return VT_E_OK;
 }
 
-vt_error _M_br_object_container_count(vt_object_container *self, vt_int_32 *pcount, vt_token type,
-                                      const char *pattern, vt_token_value *tv) {
+vt_error _M_br_object_container_count(vt_object_container *self, vt_int_32 *pcount, vt_token type, const char *pattern,
+                                      vt_token_value *tv) {
     vt_int_32 n = 0;
     walkMatches(self, type, pattern, tv, [&](vt_object *) {
         n++;

@@ -74,8 +74,8 @@ vt_error _M_br_object_container_find(vt_object_container *self, vt_object **ph, 
 vt_error _M_br_object_container_findMany(vt_object_container *self, vt_object **objects, vt_int_32 max_objects,
                                          vt_int_32 *pnum_objects, vt_token type, const char *pattern,
                                          vt_token_value *tv);
-vt_error _M_br_object_container_count(vt_object_container *self, vt_int_32 *pcount, vt_token type,
-                                      const char *pattern, vt_token_value *tv);
+vt_error _M_br_object_container_count(vt_object_container *self, vt_int_32 *pcount, vt_token type, const char *pattern,
+                                      vt_token_value *tv);
 void *_M_br_object_container_tokensMatchBegin(vt_object_container *self, vt_token t, vt_token_value *tv);
 vt_boolean _M_br_object_container_tokensMatch(vt_object_container *self, vt_object *h, void *arg);
 void _M_br_object_container_tokensMatchEnd(vt_object_container *self, void *arg);

@@ -21,7 +21,7 @@ vt_lexer_error_cbfn *parseError;
 const vt_token kNoValue[] = {VTT_NONE, VTT_BOOLEAN};
 const vt_token kIdentValue[] = {VTT_TOKEN};
 const vt_token kStringValue[] = {VTT_STRING, VTT_CONSTANT_STRING};
-const vt_token kIntValue[] = {VTT_INT_32, VTT_UINT_32, VTT_INT_16, VTT_UINT_16, VTT_INT_8,   VTT_UINT_8,
+const vt_token kIntValue[] = {VTT_INT_32, VTT_UINT_32, VTT_INT_16,  VTT_UINT_16, VTT_INT_8,  VTT_UINT_8,
                               VTT_FLOAT,  VTT_FIXED,   VTT_BOOLEAN, VTT_POINTER, VTT_OBJECT, VTT_HANDLE};
 const vt_token kNegIntValue[] = {VTT_INT_32, VTT_INT_16, VTT_INT_8, VTT_FLOAT, VTT_FIXED, VTT_BOOLEAN};
 const vt_token kRealValue[] = {VTT_FIXED, VTT_FLOAT};
@@ -32,10 +32,18 @@ const vt_token kBoolValue[] = {VTT_BOOLEAN};
 const char *expandName(const char *name) {
     if (name[0] != '\0' && name[1] == '\0') {
         switch (name[0]) {
-        case 'w': case 'W': return "width";
-        case 'h': case 'H': return "height";
-        case 'b': case 'B': return "pixel_bits";
-        case 'm': case 'M': return "mode";
+        case 'w':
+        case 'W':
+            return "width";
+        case 'h':
+        case 'H':
+            return "height";
+        case 'b':
+        case 'B':
+            return "pixel_bits";
+        case 'm':
+        case 'M':
+            return "mode";
         }
     }
     return name;
@@ -52,13 +60,20 @@ vt_fixed fixedFrom(double v) {
 
 vt_value integerValue(vt_token type, vt_int_32 i) {
     switch (type) {
-    case VTT_INT_8: return VtValueI32(vt_int_8(i));
-    case VTT_UINT_8: return VtValueU32(vt_uint_8(i));
-    case VTT_INT_16: return VtValueI32(vt_int_16(i));
-    case VTT_UINT_16: return VtValueU32(vt_uint_16(i));
-    case VTT_FIXED: return VtValueI32(fixedFrom(i));
-    case VTT_FLOAT: return VtValueF(vt_float(i));
-    case VTT_BOOLEAN: return VtValueU32(i != 0);
+    case VTT_INT_8:
+        return VtValueI32(vt_int_8(i));
+    case VTT_UINT_8:
+        return VtValueU32(vt_uint_8(i));
+    case VTT_INT_16:
+        return VtValueI32(vt_int_16(i));
+    case VTT_UINT_16:
+        return VtValueU32(vt_uint_16(i));
+    case VTT_FIXED:
+        return VtValueI32(fixedFrom(i));
+    case VTT_FLOAT:
+        return VtValueF(vt_float(i));
+    case VTT_BOOLEAN:
+        return VtValueU32(i != 0);
     case VTT_POINTER:
     case VTT_OBJECT:
     case VTT_HANDLE: {
@@ -66,7 +81,8 @@ vt_value integerValue(vt_token type, vt_int_32 i) {
         v.raw = uintptr_t(vt_uint_32(i));
         return v;
     }
-    default: return VtValueI32(i);
+    default:
+        return VtValueI32(i);
     }
 }
 

@@ -16,18 +16,42 @@ struct suffix_entry {
 // Searched in this order; the first suffix that ends the name (and is
 // shorter than it) wins.
 const suffix_entry kSuffixes[] = {
-    {"_M34_X", VTT_MATRIX34_FIXED}, {"_M23_F", VTT_MATRIX23_FLOAT},   {"_M23_X", VTT_MATRIX23_FIXED},
-    {"_M34_F", VTT_MATRIX34_FLOAT}, {"_V3_X", VTT_VECTOR3_FIXED},     {"_V4_X", VTT_VECTOR4_FIXED},
-    {"_M4_F", VTT_MATRIX4_FLOAT},   {"_M4_X", VTT_MATRIX4_FIXED},     {"_V3_I", VTT_VECTOR3_INTEGER},
-    {"_V4_F", VTT_VECTOR4_FLOAT},   {"_V2_X", VTT_VECTOR2_FIXED},     {"_V2_I", VTT_VECTOR2_INTEGER},
-    {"_CSTR", VTT_CONSTANT_STRING}, {"_V4_I", VTT_VECTOR4_INTEGER},   {"_V2_F", VTT_VECTOR2_FLOAT},
-    {"_V3_F", VTT_VECTOR3_FLOAT},   {"_STR", VTT_STRING},             {"_U32", VTT_UINT_32},
-    {"_RGB", VTT_COLOUR_RGB},       {"_I16", VTT_INT_16},             {"_U16", VTT_UINT_16},
-    {"_TVL", VTT_TOKEN_VALUE_LIST}, {"_I32", VTT_INT_32},             {"_OL", VTT_OBJECT_LIST},
-    {"_I8", VTT_INT_8},             {"_PL", VTT_POINTER_LIST},        {"_TL", VTT_TOKEN_LIST},
-    {"_U8", VTT_UINT_8},            {"_H", VTT_HANDLE},               {"_P", VTT_POINTER},
-    {"_X", VTT_FIXED},              {"_T", VTT_TOKEN},                {"_A", VTT_ANGLE},
-    {"_O", VTT_OBJECT},             {"_F", VTT_FLOAT},                {"_B", VTT_BOOLEAN},
+    {"_M34_X", VTT_MATRIX34_FIXED},
+    {"_M23_F", VTT_MATRIX23_FLOAT},
+    {"_M23_X", VTT_MATRIX23_FIXED},
+    {"_M34_F", VTT_MATRIX34_FLOAT},
+    {"_V3_X", VTT_VECTOR3_FIXED},
+    {"_V4_X", VTT_VECTOR4_FIXED},
+    {"_M4_F", VTT_MATRIX4_FLOAT},
+    {"_M4_X", VTT_MATRIX4_FIXED},
+    {"_V3_I", VTT_VECTOR3_INTEGER},
+    {"_V4_F", VTT_VECTOR4_FLOAT},
+    {"_V2_X", VTT_VECTOR2_FIXED},
+    {"_V2_I", VTT_VECTOR2_INTEGER},
+    {"_CSTR", VTT_CONSTANT_STRING},
+    {"_V4_I", VTT_VECTOR4_INTEGER},
+    {"_V2_F", VTT_VECTOR2_FLOAT},
+    {"_V3_F", VTT_VECTOR3_FLOAT},
+    {"_STR", VTT_STRING},
+    {"_U32", VTT_UINT_32},
+    {"_RGB", VTT_COLOUR_RGB},
+    {"_I16", VTT_INT_16},
+    {"_U16", VTT_UINT_16},
+    {"_TVL", VTT_TOKEN_VALUE_LIST},
+    {"_I32", VTT_INT_32},
+    {"_OL", VTT_OBJECT_LIST},
+    {"_I8", VTT_INT_8},
+    {"_PL", VTT_POINTER_LIST},
+    {"_TL", VTT_TOKEN_LIST},
+    {"_U8", VTT_UINT_8},
+    {"_H", VTT_HANDLE},
+    {"_P", VTT_POINTER},
+    {"_X", VTT_FIXED},
+    {"_T", VTT_TOKEN},
+    {"_A", VTT_ANGLE},
+    {"_O", VTT_OBJECT},
+    {"_F", VTT_FLOAT},
+    {"_B", VTT_BOOLEAN},
     {"", VTT_NONE},
 };
 static_assert(sizeof kSuffixes / sizeof kSuffixes[0] == 37);
@@ -134,7 +158,8 @@ vt_token VtTokenCreate(const char *identifier, vt_token type) {
             return 0;
     }
     size_t len = strlen(identifier);
-    auto *e = static_cast<vt_token_entry *>(VtResAllocate(VtFrameworkRoot(), sizeof(vt_token_entry) + len + 1, VT_RES_TOKEN));
+    auto *e =
+        static_cast<vt_token_entry *>(VtResAllocate(VtFrameworkRoot(), sizeof(vt_token_entry) + len + 1, VT_RES_TOKEN));
     if (e == nullptr)
         return 0;
     char *name = reinterpret_cast<char *>(e + 1);

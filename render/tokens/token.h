@@ -63,9 +63,9 @@ union vt_value {
     vt_token *tl;
     void **pl;
     struct vt_object **ol;
-    vt_int_32 *vi;   // VECTORn_INTEGER
-    vt_fixed *vx;    // VECTORn_FIXED, MATRIXnn_FIXED
-    vt_float *vf;    // VECTORn_FLOAT, MATRIXnn_FLOAT
+    vt_int_32 *vi; // VECTORn_INTEGER
+    vt_fixed *vx;  // VECTORn_FIXED, MATRIXnn_FIXED
+    vt_float *vf;  // VECTORn_FLOAT, MATRIXnn_FLOAT
 };
 
 struct vt_token_value {
@@ -103,28 +103,42 @@ enum {
 
 // Conversion kinds between a record field and a pair value.
 enum {
-    VT_TVC_CONSTANT = 1,  // the entry's extra word
-    VT_TVC_CUSTOM = 2,    // the extra word points at a vt_tv_custom
-    VT_TVC_DIRECT = 3,    // the field as it is (pointer-wide for pointer types)
-    VT_TVC_V2 = 4,        // 4..9: 2, 3, 4, 6, 12, 16 words through the extra buffer
-    VT_TVC_V3, VT_TVC_V4, VT_TVC_M23, VT_TVC_M34, VT_TVC_M4,
-    VT_TVC_INT8 = 10, VT_TVC_INT16, VT_TVC_UINT8, VT_TVC_UINT16,
-    VT_TVC_FLOAT_AS_FIXED = 14, VT_TVC_FIXED_AS_FLOAT,
-    VT_TVC_V2_FLOAT_AS_FIXED = 16, VT_TVC_V2_FIXED_AS_FLOAT,
-    VT_TVC_V3_FLOAT_AS_FIXED, VT_TVC_V3_FIXED_AS_FLOAT,
-    VT_TVC_V4_FLOAT_AS_FIXED, VT_TVC_V4_FIXED_AS_FLOAT,
-    VT_TVC_M23_FLOAT_AS_FIXED, VT_TVC_M23_FIXED_AS_FLOAT,
-    VT_TVC_M34_FLOAT_AS_FIXED, VT_TVC_M34_FIXED_AS_FLOAT,
-    VT_TVC_M4_FLOAT_AS_FIXED, VT_TVC_M4_FIXED_AS_FLOAT,
-    VT_TVC_STRING = 28,   // the string the field points at, through the buffer
-    VT_TVC_LIST = 29,     // the zero-terminated word list the field points at
+    VT_TVC_CONSTANT = 1, // the entry's extra word
+    VT_TVC_CUSTOM = 2,   // the extra word points at a vt_tv_custom
+    VT_TVC_DIRECT = 3,   // the field as it is (pointer-wide for pointer types)
+    VT_TVC_V2 = 4,       // 4..9: 2, 3, 4, 6, 12, 16 words through the extra buffer
+    VT_TVC_V3,
+    VT_TVC_V4,
+    VT_TVC_M23,
+    VT_TVC_M34,
+    VT_TVC_M4,
+    VT_TVC_INT8 = 10,
+    VT_TVC_INT16,
+    VT_TVC_UINT8,
+    VT_TVC_UINT16,
+    VT_TVC_FLOAT_AS_FIXED = 14,
+    VT_TVC_FIXED_AS_FLOAT,
+    VT_TVC_V2_FLOAT_AS_FIXED = 16,
+    VT_TVC_V2_FIXED_AS_FLOAT,
+    VT_TVC_V3_FLOAT_AS_FIXED,
+    VT_TVC_V3_FIXED_AS_FLOAT,
+    VT_TVC_V4_FLOAT_AS_FIXED,
+    VT_TVC_V4_FIXED_AS_FLOAT,
+    VT_TVC_M23_FLOAT_AS_FIXED,
+    VT_TVC_M23_FIXED_AS_FLOAT,
+    VT_TVC_M34_FLOAT_AS_FIXED,
+    VT_TVC_M34_FIXED_AS_FLOAT,
+    VT_TVC_M4_FLOAT_AS_FIXED,
+    VT_TVC_M4_FIXED_AS_FLOAT,
+    VT_TVC_STRING = 28, // the string the field points at, through the buffer
+    VT_TVC_LIST = 29,   // the zero-terminated word list the field points at
     VT_TVC_NOT_ONE = 30,
     VT_TVC_BIT_SET = 31,
     VT_TVC_BIT_CLEAR = 32,
 };
 
 struct vt_tv_template_entry {
-    vt_token token;   // 0 until resolved from the name
+    vt_token token; // 0 until resolved from the name
     const char *name;
     uintptr_t offset; // of the field in the record; the value under VT_TVF_CONST
     vt_int_16 flags;
@@ -168,7 +182,8 @@ vt_error VtTokenValueSetMany(void *mem, vt_int_32 *pcount, vt_uint_32 *pcombined
 vt_boolean VtTokenValueCompare(const vt_token_value *tv1, const vt_token_value *tv2);
 // As VtTokenValueCompare, skipping the pairs whose token is in the
 // zero-terminated ignore list.
-vt_boolean VtTokenValueComparePartial(const vt_token_value *tv1, const vt_token_value *tv2, const vt_token *insignificant);
+vt_boolean VtTokenValueComparePartial(const vt_token_value *tv1, const vt_token_value *tv2,
+                                      const vt_token *insignificant);
 typedef void vt_putline_cbfn(const char *text, void *arg);
 void VtTokenValueDump(vt_token_value *tv, const char *prefix, vt_putline_cbfn *putline, void *arg);
 

@@ -13,27 +13,37 @@ bool sameBytes(const void *a, const void *b, size_t n) {
 
 bool valuesEqual(vt_token t, const vt_value &a, const vt_value &b) {
     switch (VtTokenType(t)) {
-    case VTT_NONE: return true;
-    case VTT_BOOLEAN: return (a.u32 != 0) == (b.u32 != 0);
+    case VTT_NONE:
+        return true;
+    case VTT_BOOLEAN:
+        return (a.u32 != 0) == (b.u32 != 0);
     case VTT_INT_8:
-    case VTT_UINT_8: return a.u8 == b.u8;
+    case VTT_UINT_8:
+        return a.u8 == b.u8;
     case VTT_INT_16:
-    case VTT_UINT_16: return a.u16 == b.u16;
+    case VTT_UINT_16:
+        return a.u16 == b.u16;
     case VTT_VECTOR2_INTEGER:
     case VTT_VECTOR2_FIXED:
-    case VTT_VECTOR2_FLOAT: return sameBytes(a.p, b.p, 8);
+    case VTT_VECTOR2_FLOAT:
+        return sameBytes(a.p, b.p, 8);
     case VTT_VECTOR3_INTEGER:
     case VTT_VECTOR3_FIXED:
-    case VTT_VECTOR3_FLOAT: return sameBytes(a.p, b.p, 12);
+    case VTT_VECTOR3_FLOAT:
+        return sameBytes(a.p, b.p, 12);
     case VTT_VECTOR4_INTEGER:
     case VTT_VECTOR4_FIXED:
-    case VTT_VECTOR4_FLOAT: return sameBytes(a.p, b.p, 16);
+    case VTT_VECTOR4_FLOAT:
+        return sameBytes(a.p, b.p, 16);
     case VTT_MATRIX23_FIXED:
-    case VTT_MATRIX23_FLOAT: return sameBytes(a.p, b.p, 24);
+    case VTT_MATRIX23_FLOAT:
+        return sameBytes(a.p, b.p, 24);
     case VTT_MATRIX34_FIXED:
-    case VTT_MATRIX34_FLOAT: return sameBytes(a.p, b.p, 48);
+    case VTT_MATRIX34_FLOAT:
+        return sameBytes(a.p, b.p, 48);
     case VTT_MATRIX4_FIXED:
-    case VTT_MATRIX4_FLOAT: return sameBytes(a.p, b.p, 64);
+    case VTT_MATRIX4_FLOAT:
+        return sameBytes(a.p, b.p, 64);
     case VTT_STRING:
     case VTT_CONSTANT_STRING:
         if (a.cstr == nullptr || b.cstr == nullptr)
@@ -41,12 +51,15 @@ bool valuesEqual(vt_token t, const vt_value &a, const vt_value &b) {
         return strcmp(a.cstr, b.cstr) == 0;
     case VTT_OBJECT_LIST:
     case VTT_TOKEN_LIST:
-    case VTT_POINTER_LIST: return true;
+    case VTT_POINTER_LIST:
+        return true;
     case VTT_POINTER:
     case VTT_OBJECT:
     case VTT_HANDLE:
-    case VTT_TOKEN_VALUE_LIST: return a.p == b.p;
-    default: return a.u32 == b.u32;
+    case VTT_TOKEN_VALUE_LIST:
+        return a.p == b.p;
+    default:
+        return a.u32 == b.u32;
     }
 }
 

@@ -97,7 +97,8 @@ vt_size entryExtraSize(void *block, const vt_tv_template_entry *tep) {
     return 0;
 }
 
-vt_error queryEntry(vt_value *pvalue, void **pextra, vt_size *pextra_size, void *block, const vt_tv_template_entry *tep) {
+vt_error queryEntry(vt_value *pvalue, void **pextra, vt_size *pextra_size, void *block,
+                    const vt_tv_template_entry *tep) {
     int k = tep->conv;
     const vt_uint_8 *field = fieldOf(block, tep);
     switch (k) {
@@ -116,8 +117,12 @@ vt_error queryEntry(vt_value *pvalue, void **pextra, vt_size *pextra_size, void 
         else
             *pvalue = VtValueU32(load32(field));
         return VT_E_OK;
-    case VT_TVC_INT8: *pvalue = VtValueI32(vt_int_8(field[0])); return VT_E_OK;
-    case VT_TVC_UINT8: *pvalue = VtValueU32(field[0]); return VT_E_OK;
+    case VT_TVC_INT8:
+        *pvalue = VtValueI32(vt_int_8(field[0]));
+        return VT_E_OK;
+    case VT_TVC_UINT8:
+        *pvalue = VtValueU32(field[0]);
+        return VT_E_OK;
     case VT_TVC_INT16: {
         vt_int_16 v;
         memcpy(&v, field, 2);
@@ -166,9 +171,15 @@ vt_error queryEntry(vt_value *pvalue, void **pextra, vt_size *pextra_size, void 
         pvalue->p = copy;
         return VT_E_OK;
     }
-    case VT_TVC_NOT_ONE: *pvalue = VtValueU32(load32(field) != 1); return VT_E_OK;
-    case VT_TVC_BIT_SET: *pvalue = VtValueU32((load32(field) & vt_uint_32(tep->conv_arg)) != 0); return VT_E_OK;
-    case VT_TVC_BIT_CLEAR: *pvalue = VtValueU32((load32(field) & vt_uint_32(tep->conv_arg)) == 0); return VT_E_OK;
+    case VT_TVC_NOT_ONE:
+        *pvalue = VtValueU32(load32(field) != 1);
+        return VT_E_OK;
+    case VT_TVC_BIT_SET:
+        *pvalue = VtValueU32((load32(field) & vt_uint_32(tep->conv_arg)) != 0);
+        return VT_E_OK;
+    case VT_TVC_BIT_CLEAR:
+        *pvalue = VtValueU32((load32(field) & vt_uint_32(tep->conv_arg)) == 0);
+        return VT_E_OK;
     default:
         break;
     }
@@ -226,7 +237,9 @@ vt_error setEntry(void *block, vt_value *pvalue, const vt_tv_template_entry *tep
             store32(field, pvalue->u32);
         return VT_E_OK;
     case VT_TVC_INT8:
-    case VT_TVC_UINT8: field[0] = vt_uint_8(pvalue->u32); return VT_E_OK;
+    case VT_TVC_UINT8:
+        field[0] = vt_uint_8(pvalue->u32);
+        return VT_E_OK;
     case VT_TVC_INT16:
     case VT_TVC_UINT16: {
         vt_uint_16 v = vt_uint_16(pvalue->u32);
@@ -238,7 +251,9 @@ vt_error setEntry(void *block, vt_value *pvalue, const vt_tv_template_entry *tep
         memcpy(field, &f, 4);
         return VT_E_OK;
     }
-    case VT_TVC_FIXED_AS_FLOAT: store32(field, vt_uint_32(fixedFromFloat(pvalue->f))); return VT_E_OK;
+    case VT_TVC_FIXED_AS_FLOAT:
+        store32(field, vt_uint_32(fixedFromFloat(pvalue->f)));
+        return VT_E_OK;
     case VT_TVC_STRING: {
         auto *dst = static_cast<char *>(loadPtr(field));
         if (dst == nullptr)
@@ -250,7 +265,9 @@ vt_error setEntry(void *block, vt_value *pvalue, const vt_tv_template_entry *tep
         memset(dst + n, 0, kStringFieldMax + 1 - n);
         return VT_E_OK;
     }
-    case VT_TVC_NOT_ONE: store32(field, pvalue->u32 ? vt_uint_32(tep->conv_arg) : 1); return VT_E_OK;
+    case VT_TVC_NOT_ONE:
+        store32(field, pvalue->u32 ? vt_uint_32(tep->conv_arg) : 1);
+        return VT_E_OK;
     case VT_TVC_BIT_SET:
     case VT_TVC_BIT_CLEAR: {
         bool set = (pvalue->u32 != 0) == (k == VT_TVC_BIT_SET);

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "RES/picture.h"
-#include "core/options.h"
 #include "common/temp_dir.h"
+#include "core/options.h"
 #include "res_helpers.h"
 
 using restest::ReadBytes;
@@ -101,7 +101,8 @@ TEST_F(FormatTest, FrameCapturesWriteBgrTgaAndQuarterSize) {
     ASSERT_EQ(full.size(), 18u + 4 * 2 * 3);
     const uint8_t header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 2, 0, 24, 0x20};
     EXPECT_EQ(0, std::memcmp(full.data(), header, 18));
-    EXPECT_EQ(std::vector<uint8_t>(full.begin() + 18, full.begin() + 24), (std::vector<uint8_t>{0, 0, 0xF8, 0, 0xFC, 0}));
+    EXPECT_EQ(std::vector<uint8_t>(full.begin() + 18, full.begin() + 24),
+              (std::vector<uint8_t>{0, 0, 0xF8, 0, 0xFC, 0}));
     EXPECT_EQ(std::vector<uint8_t>(full.begin() + 30, full.begin() + 33), (std::vector<uint8_t>{8, 4, 8}));
 
     TgaImage *back = tgaLoad(files[0].string().c_str());
@@ -116,7 +117,8 @@ TEST_F(FormatTest, FrameCapturesWriteBgrTgaAndQuarterSize) {
     ASSERT_EQ(quarter.size(), 18u + 2 * 1 * 3);
     EXPECT_EQ(quarter[12], 2);
     EXPECT_EQ(quarter[14], 1);
-    EXPECT_EQ(std::vector<uint8_t>(quarter.begin() + 18, quarter.end()), (std::vector<uint8_t>{0, 0, 0xF8, 0xF8, 0, 0}));
+    EXPECT_EQ(std::vector<uint8_t>(quarter.begin() + 18, quarter.end()),
+              (std::vector<uint8_t>{0, 0, 0xF8, 0xF8, 0, 0}));
     EXPECT_NE(files[1].filename().string().find("t0000"), std::string::npos);
 }
 

@@ -7,12 +7,12 @@
 #include <iterator>
 
 #include "RES/font.h"
-#include "common/temp_dir.h"
-#include "font_fixture.h"
 #include "RES/gfx2d.h"
 #include "RES/picture.h"
 #include "RES/resman.h"
+#include "common/temp_dir.h"
 #include "core/options.h"
+#include "font_fixture.h"
 #include "os/glyphs.h"
 #include "platform/display.h"
 #include "platform/sound.h"
@@ -160,8 +160,8 @@ TEST(PictureFont, LoadsTheCodeRangesWithCapitalsForLowerCase) {
     ruvotest::TempDir dir;
     std::filesystem::create_directory("pf");
     uint8_t palette[1024] = {};
-    const uint8_t blank[3] = {16, 16, 16}, letter[20] = {16, 200, 200, 16, 200, 16, 16, 200, 200, 200,
-                                                       200, 200, 200, 16, 16, 200, 200, 16, 16, 200};
+    const uint8_t blank[3] = {16, 16, 16}, letter[20] = {16,  200, 200, 16, 200, 16,  16,  200, 200, 200,
+                                                         200, 200, 200, 16, 16,  200, 200, 16,  16,  200};
     ASSERT_TRUE(SaveIffPicture("pf\\c032.bbm", blank, 3, 1, palette, false, 0, 0));
     for (const char *name : {"pf\\c065.bbm", "pf\\c097.bbm", "pf\\c130.bbm", "pf\\c200.bbm"})
         ASSERT_TRUE(SaveIffPicture(name, letter, 4, 5, palette, true, 1, 4));
@@ -174,7 +174,7 @@ TEST(PictureFont, LoadsTheCodeRangesWithCapitalsForLowerCase) {
         ASSERT_TRUE(font.glyph[32] && font.glyph['A'] && font.glyph[200]);
         EXPECT_EQ(font.glyph[32]->width, 3);
         EXPECT_EQ(font.glyph['A']->hotX, 1);
-        EXPECT_EQ(font.glyph['A']->hotY, 5);  // the picture's grab point + 1
+        EXPECT_EQ(font.glyph['A']->hotY, 5);                                      // the picture's grab point + 1
         EXPECT_EQ(0, std::memcmp(font.glyph['A']->pixels, letter, 20)) << depth;  // 8-bit at any depth
         EXPECT_EQ(font.glyph['a'], font.glyph['A']);
         EXPECT_NE(font.glyph[200], font.glyph[32]);
@@ -263,8 +263,7 @@ TEST(FontBuilder, RendersTheWindows1252Repertoire) {
         EXPECT_GT(alt->glyph[c]->height, 0) << c;
     }
     EXPECT_GT(alt->glyph[0xC9]->hotY, alt->glyph['E']->hotY);  // the accent rises above
-    for (int c : {0x81, 0x8D, 0x8F, 0x90, 0x9D, 10})
-        EXPECT_EQ(alt->glyph[c], alt->glyph[32]) << c;
+    for (int c : {0x81, 0x8D, 0x8F, 0x90, 0x9D, 10}) EXPECT_EQ(alt->glyph[c], alt->glyph[32]) << c;
     int maxV = 0;
     for (size_t i = 0; i < (size_t)a->width * a->height; ++i) maxV = std::max(maxV, (int)a->pixels[i]);
     EXPECT_EQ(maxV, 252);
@@ -330,8 +329,9 @@ struct InDataRoot {
 
 TEST(SampleFonts, EveryNamedFontLoadsWithAccentedGlyphs) {
     InDataRoot root;
-    const char *files[] = {"rfont.fon",  "bfont.fon",     "gfont.fon",     "midfont.fon", "consfont.fnt", "consfont1.fnt",
-                           "consfont2.fnt", "hfont.fon", "frontb.fon", "dimfont.fon", "a2font.fon", "a2dimfont.fon", "tiny.fnt"};
+    const char *files[] = {"rfont.fon",     "bfont.fon",     "gfont.fon", "midfont.fon", "consfont.fnt",
+                           "consfont1.fnt", "consfont2.fnt", "hfont.fon", "frontb.fon",  "dimfont.fon",
+                           "a2font.fon",    "a2dimfont.fon", "tiny.fnt"};
     for (const char *f : files) {
         std::string name = std::string("vek\\resource\\fonts\\") + f;
         LoadedFont l(name.c_str(), std::strstr(f, ".fon") != nullptr);

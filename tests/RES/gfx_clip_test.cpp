@@ -43,20 +43,15 @@ const Quad kQuads[] = {
 };
 
 const ClipRect kClips[] = {
-    {0, 0, W - 1, H - 1},
-    {5, 4, 30, 18},
-    {-100, -100, 500, 500},
-    {30, 18, 5, 4},            // reversed
-    {-32768, -32768, 32767, 32767},
-    {40, 30, 80, 90},          // beside the surface
+    {0, 0, W - 1, H - 1},           {5, 4, 30, 18},   {-100, -100, 500, 500}, {30, 18, 5, 4},  // reversed
+    {-32768, -32768, 32767, 32767}, {40, 30, 80, 90},                                          // beside the surface
     {W - 1, H - 1, W - 1, H - 1},
 };
 
 // A clip rectangle is "inner" when it lies inside the surface: then nothing
 // outside it may change.
 bool Inner(const ClipRect &c) {
-    return c.left >= 0 && c.top >= 0 && c.right < W && c.bottom < H && c.left <= c.right &&
-           c.top <= c.bottom;
+    return c.left >= 0 && c.top >= 0 && c.right < W && c.bottom < H && c.left <= c.right && c.top <= c.bottom;
 }
 
 struct Stuff {
@@ -93,16 +88,14 @@ void DrawClipped(Stuff &st, const Quad &q, const ClipRect &c) {
     DrawLineRgbClipped(s, q.x0, q.y0, q.x1, q.y1, Rgb{200, 100, 50}, st.cube.data(), &c);
     DrawLightLineClipped(s, q.x0, q.y0, q.x1, q.y1, 3, &c);
     BlitRasterColouredClipped(s, &st.raster8.s, &c, q.x0, q.y0, 80, 1);
-    BlitRasterColouredClipped(s, Wide(s) ? &st.raster16.s : &st.raster8.s, &c, q.x1, q.y1,
-                              81, 0);
+    BlitRasterColouredClipped(s, Wide(s) ? &st.raster16.s : &st.raster8.s, &c, q.x1, q.y1, 81, 0);
     BlitSpriteClipped(s, Wide(s) ? &st.raster16.s : &st.raster8.s, &c, q.x0, q.y1);
     BlitGlyphClipped(s, Wide(s) ? &st.raster16.s : &st.raster8.s, &c, q.x1, q.y0, 0);
     BlitGlyphClipped(s, &st.raster8.s, &c, q.x0, q.y0, 1);
     BlitGlyph(s, &st.glyph.s, &c, q.x1, q.y1, 82);
     DrawRunLengthSpriteClipped(s, &st.raster8.s, q.x0, q.y0, st.sprite.data(), &c);
     for (int16_t size : {int16_t(1), int16_t(5), int16_t(9), int16_t(40), int16_t(300), int16_t(32767)})
-        for (int colour : {2, 9, 255})
-            DrawShadedSprite(s, 15, colour, 0, q.x0, q.y0, size, 1, &c);
+        for (int colour : {2, 9, 255}) DrawShadedSprite(s, 15, colour, 0, q.x0, q.y0, size, 1, &c);
 }
 
 // Drawers without a clip rectangle of their own: only the surface bounds them.
@@ -117,10 +110,8 @@ void DrawUnclipped(Stuff &st, const Quad &q) {
     JitterRect(s, 7, q.x0, q.y0, q.x1, q.y1);
     GrabRasterFromSurface(Wide(s) ? &st.raster16.s : &st.raster8.s, s, q.x0, q.y0);
     BlitSurface(s, Wide(s) ? &st.raster16.s : &st.raster8.s, q.x0, q.y1);
-    BlitMaskedSprite(s, Wide(s) ? &st.raster16.s : &st.raster8.s, q.x0, q.y0, q.x1, q.y1,
-                     q.x1 > q.x0 ? 50 : -3, 9);
-    BlitMaskedSprite(s, Wide(s) ? &st.raster16.s : &st.raster8.s, q.x1, q.y1, q.x0, q.y0,
-                     INT_MAX, INT_MAX);
+    BlitMaskedSprite(s, Wide(s) ? &st.raster16.s : &st.raster8.s, q.x0, q.y0, q.x1, q.y1, q.x1 > q.x0 ? 50 : -3, 9);
+    BlitMaskedSprite(s, Wide(s) ? &st.raster16.s : &st.raster8.s, q.x1, q.y1, q.x0, q.y0, INT_MAX, INT_MAX);
     DrawSpriteA(s, &st.raster8.s, q.x0, q.y0, st.sprite.data());
     DrawSpriteB(s, Wide(s) ? &st.raster16.s : &st.raster8.s, 95, q.x1, q.y1, st.sprite.data());
     DrawLine(s, q.x0, q.y0, q.x1, q.y1, 96);
@@ -157,9 +148,8 @@ TEST_P(HostileCoordinates, ClippedDrawersStayInsideTheClip) {
                         bool in = x >= c.left && x <= c.right && y >= c.top && y <= c.bottom;
                         if (!in) {
                             ASSERT_EQ(st.canvas.At(x, y), Bpp() == 1 ? 0x33u : 0x3333u)
-                                << "clip " << c.left << "," << c.top << "," << c.right << ","
-                                << c.bottom << " quad " << q.x0 << "," << q.y0 << "," << q.x1
-                                << "," << q.y1 << " at " << x << "," << y;
+                                << "clip " << c.left << "," << c.top << "," << c.right << "," << c.bottom << " quad "
+                                << q.x0 << "," << q.y0 << "," << q.x1 << "," << q.y1 << " at " << x << "," << y;
                         }
                     }
             }

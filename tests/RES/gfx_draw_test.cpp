@@ -10,9 +10,7 @@ namespace {
 class Draw : public Depths {
 protected:
     // The value a colour index takes on the surface at the current depth.
-    unsigned Px(unsigned index) const {
-        return Bpp() == 1 ? index : PaletteToRgb565(TestPalette(), index);
-    }
+    unsigned Px(unsigned index) const { return Bpp() == 1 ? index : PaletteToRgb565(TestPalette(), index); }
 };
 
 TEST(Colour, Rgb565AndCubeIndex) {
@@ -82,16 +80,16 @@ TEST_P(Draw, LineClippingTable) {
     ClipRect clip{2, 2, 9, 7};
     struct {
         int x0, y0, x1, y1;
-        int drawn;  // pixels inside the clip
+        int drawn;       // pixels inside the clip
         int endX, endY;  // a pixel that must be set (-1: none)
     } cases[] = {
-        {0, 4, 11, 4, 8, 2, 4},      // horizontal through both sides
-        {5, 0, 5, 10, 6, 5, 2},      // vertical through top and bottom
-        {0, 0, 1, 10, 0, -1, -1},    // both ends left of the clip
-        {0, 0, 11, 0, 0, -1, -1},    // both above
-        {12, 1, 12, 9, 0, -1, -1},   // both right
-        {3, 3, 8, 6, 6, 8, 6},       // inside
-        {0, 0, 11, 9, 7, 8, 7},      // through two corners of the clip
+        {0, 4, 11, 4, 8, 2, 4},     // horizontal through both sides
+        {5, 0, 5, 10, 6, 5, 2},     // vertical through top and bottom
+        {0, 0, 1, 10, 0, -1, -1},   // both ends left of the clip
+        {0, 0, 11, 0, 0, -1, -1},   // both above
+        {12, 1, 12, 9, 0, -1, -1},  // both right
+        {3, 3, 8, 6, 6, 8, 6},      // inside
+        {0, 0, 11, 9, 7, 8, 7},     // through two corners of the clip
     };
     for (auto &c : cases) {
         Canvas cv(12, 10, Bpp());

@@ -34,8 +34,7 @@ struct Canvas {
     }
     void Set(int x, int y, unsigned v) {
         uint8_t *p = bytes.data() + size_t(y) * s.pitch + size_t(x) * bpp();
-        if (bpp() == 1)
-            *p = uint8_t(v);
+        if (bpp() == 1) *p = uint8_t(v);
         else {
             uint16_t w = uint16_t(v);
             std::memcpy(p, &w, 2);

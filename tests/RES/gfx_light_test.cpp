@@ -184,10 +184,8 @@ TEST_F(Light, ColourLineExactShades) {
     };
     for (auto &c : cases) {
         Canvas cv(8, 8, 1);
-        DrawLineRgb(&cv.s, int16_t(c.x0), int16_t(c.y0), int16_t(c.x1), int16_t(c.y1), Rgb{255, 0, 0},
-                    cube.data());
-        for (auto &p : c.pixels)
-            EXPECT_EQ(cv.At(p.x, p.y), p.k < 0 ? 100u + 31 : ramp(p.k)) << p.x << "," << p.y;
+        DrawLineRgb(&cv.s, int16_t(c.x0), int16_t(c.y0), int16_t(c.x1), int16_t(c.y1), Rgb{255, 0, 0}, cube.data());
+        for (auto &p : c.pixels) EXPECT_EQ(cv.At(p.x, p.y), p.k < 0 ? 100u + 31 : ramp(p.k)) << p.x << "," << p.y;
         EXPECT_EQ(8 * 8 - cv.Count(0), int(c.pixels.size()));
     }
 }
@@ -215,8 +213,8 @@ TEST_F(Light, TriangleSamePixelsForAnyPointOrder) {
     do {
         Canvas cv(40, 30, 1);
         dunSeedRand15(3);
-        FillTriangle(&cv.s, pts[order[0]][0], pts[order[0]][1], pts[order[1]][0], pts[order[1]][1],
-                     pts[order[2]][0], pts[order[2]][1], 2, 9, 14, 6);
+        FillTriangle(&cv.s, pts[order[0]][0], pts[order[0]][1], pts[order[1]][0], pts[order[1]][1], pts[order[2]][0],
+                     pts[order[2]][1], 2, 9, 14, 6);
         EXPECT_EQ(cv.At(20, 2), 16u * 6 + 2);  // the top takes the first shade
         if (!first) first = cv.Hash();
         EXPECT_EQ(cv.Hash(), first);
@@ -248,11 +246,7 @@ TEST_F(Light, TriangleHalfExactLevels) {
     // Apex (5, 0), three rows down to the ends 2 and 8, shades 0 -> 3 and 6.
     FillTriangleHalf(&cv.s, 5, 0, 3, 8, 2, 0, 6, 3, 1);  // ends given the other way round
     const char *want[5] = {
-        ".....0......",
-        "....111.....",
-        "...22233....",
-        "............",
-        "............",
+        ".....0......", "....111.....", "...22233....", "............", "............",
     };
     for (int y = 0; y < 5; y++)
         for (int x = 0; x < 12; x++) {

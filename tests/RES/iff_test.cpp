@@ -3,11 +3,11 @@
 #include <cstring>
 #include <vector>
 
-#include "RES/picture.h"
 #include "RES/gfx2d.h"
+#include "RES/picture.h"
 #include "RES/res_state.h"
-#include "core/options.h"
 #include "common/temp_dir.h"
+#include "core/options.h"
 #include "res_helpers.h"
 
 using restest::WriteBytes;

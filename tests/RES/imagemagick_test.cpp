@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "RES/picture.h"
-#include "core/options.h"
 #include "common/temp_dir.h"
+#include "core/options.h"
 #include "res_helpers.h"
 
 namespace {
@@ -68,8 +68,8 @@ TEST_F(ImageMagickTest, TwentyFourBitPcxAtSixteenBits) {
         for (int x = 0; x < W; ++x) {
             uint16_t v;
             std::memcpy(&v, &out[(y * W + x) * 2], 2);
-            uint16_t want = uint16_t(((Channel(x, y, 0) & 0xF8) << 8) + ((Channel(x, y, 1) & 0xFC) << 3) +
-                                     (Channel(x, y, 2) >> 3));
+            uint16_t want =
+                uint16_t(((Channel(x, y, 0) & 0xF8) << 8) + ((Channel(x, y, 1) & 0xFC) << 3) + (Channel(x, y, 2) >> 3));
             ASSERT_EQ(v, want) << x << "," << y;
         }
 }

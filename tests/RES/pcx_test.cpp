@@ -8,8 +8,8 @@
 #include "RES/gfx2d.h"
 #include "RES/picture.h"
 #include "RES/res_state.h"
-#include "core/options.h"
 #include "common/temp_dir.h"
+#include "core/options.h"
 #include "res_helpers.h"
 
 using restest::PcxFile;
@@ -79,7 +79,7 @@ TEST_F(PcxTest, SaveThenLoadAndDecodeAtBothDepths) {
             }
         }
         EXPECT_EQ(out[w * h * bpp], 0xEE);  // nothing past the block
-        BytesPerPixel = uint16_t(bpp);  // the converters' size is at the display's depth
+        BytesPerPixel = uint16_t(bpp);      // the converters' size is at the display's depth
         EXPECT_EQ(PcxRasterSize("pic.pcx"), RasterHeaderBytes + w * h * bpp);
     }
 }
@@ -89,7 +89,8 @@ TEST_F(PcxTest, SaveThenLoadAndDecodeAtBothDepths) {
 // palette set does its own palette colour it.
 TEST_F(PcxTest, EightBitsAtSixteenThroughTheCurrentPalette) {
     const std::vector<uint8_t> pixels = {3, 200, 0x41, 0xC7};
-    WriteBytes("p.pcx", PcxFile(4, 1, 1, {3, 0xC1, 200, 0x41, 0xC1, 0xC7}));  // the file's entry i = (i, 255 - i, i / 2)
+    WriteBytes("p.pcx",
+               PcxFile(4, 1, 1, {3, 0xC1, 200, 0x41, 0xC1, 0xC7}));  // the file's entry i = (i, 255 - i, i / 2)
     uint8_t current[PaletteBytes];
     for (int i = 0; i < 256; ++i) {
         current[4 * i] = uint8_t(255 - i);
@@ -245,7 +246,6 @@ TEST_F(PcxTest, LoadsAreToldToTheDebugLog) {
     EXPECT_NE(text.find("Unable to open file none.pcx \r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Loading one.pcx ... \r\n"), std::string::npos) << text;
 }
-
 
 // The generated front-end pictures load and save back byte for byte.
 TEST_F(PcxTest, SampleFrontPicturesSaveBackUnchanged) {

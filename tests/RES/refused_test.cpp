@@ -63,23 +63,32 @@ TEST_F(RefusedFiles, EachReaderNamesTheFileAndWhy) {
         const char *good;
         std::function<bool(const char *)> use;  // true when the file was used
     } readers[] = {
-        {"good.pcx", [&](const char *n) { Raster r{}; return pcxDecode(n, &r, nullptr, block.data(), block.size()); }},
+        {"good.pcx",
+         [&](const char *n) {
+             Raster r{};
+             return pcxDecode(n, &r, nullptr, block.data(), block.size());
+         }},
         {"good.pcx", [&](const char *n) { return PcxRasterSize(n) != 0; }},
-        {"good.pcx", [&](const char *n) {
+        {"good.pcx",
+         [&](const char *n) {
              PcxImage *i = pcxLoad(n);
              pcxFree(i);
              return i != nullptr;
          }},
-        {"good.bbm", [&](const char *n) { return (size = uint32_t(block.size()), LoadIffPicture(n, block.data(), &size)); }},
+        {"good.bbm",
+         [&](const char *n) { return (size = uint32_t(block.size()), LoadIffPicture(n, block.data(), &size)); }},
         {"good.bbm", [&](const char *n) { return IffPictureSize(n) != 0; }},
         {"good.bbm", [&](const char *n) { return (size = PaletteBytes, LoadIffPalette(n, block.data(), &size)); }},
-        {"good.tga", [&](const char *n) {
+        {"good.tga",
+         [&](const char *n) {
              TgaImage *i = tgaLoad(n);
              tgaFree(i);
              return i != nullptr;
          }},
-        {"good.fnt", [&](const char *n) { return (size = uint32_t(block.size()), LoadFntFont(n, block.data(), &size)); }},
-        {"good.fon", [&](const char *n) { return (size = uint32_t(block.size()), LoadFonFont(n, block.data(), &size)); }},
+        {"good.fnt",
+         [&](const char *n) { return (size = uint32_t(block.size()), LoadFntFont(n, block.data(), &size)); }},
+        {"good.fon",
+         [&](const char *n) { return (size = uint32_t(block.size()), LoadFonFont(n, block.data(), &size)); }},
     };
     for (const Reader &r : readers) {
         const std::vector<uint8_t> good = ReadBytes(r.good);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -11,11 +11,11 @@
 #include "RES/gfx2d.h"
 #include "RES/picture.h"
 #include "RES/res_state.h"
-#include "RES/util.h"
 #include "RES/resman.h"
-#include "core/options.h"
+#include "RES/util.h"
 #include "common/fatal_hook.h"
 #include "common/temp_dir.h"
+#include "core/options.h"
 #include "os/paths.h"
 #include "res_helpers.h"
 
@@ -320,7 +320,8 @@ TEST(ResmanSampleData, StartUpPicturesTextsAndColourCube) {
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->width, 640);
     EXPECT_EQ(screen->height, 480);
-    Raster *icon = static_cast<Raster *>(resmanRegisterLoad("vek\\resource\\art\\icons\\gsv_stc.bbm", ResLbm2Raster)->data);
+    Raster *icon =
+        static_cast<Raster *>(resmanRegisterLoad("vek\\resource\\art\\icons\\gsv_stc.bbm", ResLbm2Raster)->data);
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->width, 15);
     EXPECT_EQ(icon->hotspotX, 7);

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "RES/slab.h"
-#include "core/options.h"
 #include "common/fatal_hook.h"
 #include "common/temp_dir.h"
+#include "core/options.h"
 #include "os/paths.h"
 #include "res_helpers.h"
 
@@ -52,9 +52,9 @@ TEST_F(SlabTest, OpensEntriesFallsBackAndHonoursNoslab) {
         {"shapes", "vek\\resource\\shapes\\ships\\fighter.lwo", false, "slab fighter"},  // case folded, first wins
         {"shapes", "vek\\resource\\shapes\\SHIPS\\FIGHTER.LWO", false, "slab fighter"},
         {"shapes", "vek\\resource\\shapes\\ships\\fighter.lwo", true, "loose fighter!"},
-        {"shapes", "vek\\resource\\shapes\\ships\\only.lwo", false, "loose only"},      // not in the slab
-        {"shapes", "vek\\resource\\Shapes\\ships\\only.lwo", false, "loose only"},      // word case differs
-        {"shapes", "vek\\resource\\shapesX\\x.txt", false, "X"},                        // folder merely begins so
+        {"shapes", "vek\\resource\\shapes\\ships\\only.lwo", false, "loose only"},  // not in the slab
+        {"shapes", "vek\\resource\\Shapes\\ships\\only.lwo", false, "loose only"},  // word case differs
+        {"shapes", "vek\\resource\\shapesX\\x.txt", false, "X"},                    // folder merely begins so
         {nullptr, "vek\\resource\\shapes\\ships\\fighter.lwo", false, "loose fighter!"},
         {"nothere", "vek\\resource\\shapes\\ships\\only.lwo", false, "loose only"},
         {"shapes", "vek\\resource\\shapes\\ships\\missing.lwo", false, nullptr},
@@ -130,7 +130,9 @@ TEST(SlabSampleData, GeneratedSlabsServeTheirTexts) {
     } cases[] = {
         {"text", "vek\\resource\\text\\sample\\slabonly.txt", "text slab only\r\n"},
         {"frn_", "vek\\resource\\frn_\\sample\\slabonly.txt", "frn_ slab only\r\n"},
-        {"ger_", "vek\\resource\\ger_\\sample\\hello.txt", "Willkommen, Pilot. Gr\xFC\xDF" "e an die Besatzung.\r\n"},
+        {"ger_", "vek\\resource\\ger_\\sample\\hello.txt",
+         "Willkommen, Pilot. Gr\xFC\xDF"
+         "e an die Besatzung.\r\n"},
     };
     for (auto &c : cases) {
         uint32_t size = 0;

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "RES/gfx2d.h"
-#include "RES/resman.h"
 #include "RES/res_state.h"
+#include "RES/resman.h"
 #include "RES/util.h"
 #include "common/sample_root.h"
 #include "core/options.h"

@@ -7,13 +7,13 @@
 #include <string>
 #include <thread>
 
+#include "RES/gfx2d.h"
 #include "RES/res_state.h"
 #include "RES/text.h"
-#include "RES/gfx2d.h"
 #include "core/options.h"
+#include "font_fixture.h"
 #include "os/display.h"
 #include "platform/display.h"
-#include "font_fixture.h"
 
 namespace {
 
@@ -146,8 +146,8 @@ TEST(BitmapText, CountWrappedLinesAndWrapWidth) {
     };
     // A run without blanks is cut into words of 256 characters: 600 make three.
     const std::string run600(600, 'A'), run256(256, 'A');
-    const Case cases[] = {{"AA BB", 25, 2},        {"AA BB", 40, 1},         {"A\nB\nC", 100, 3}, {"", 10, 1},
-                          {"AAAAAAAAAA", 5, 1},     {run600.c_str(), 5, 3}, {run256.c_str(), 5, 1}};
+    const Case cases[] = {{"AA BB", 25, 2},     {"AA BB", 40, 1},       {"A\nB\nC", 100, 3},   {"", 10, 1},
+                          {"AAAAAAAAAA", 5, 1}, {run600.c_str(), 5, 3}, {run256.c_str(), 5, 1}};
     for (const Case &k : cases) EXPECT_EQ(CountWrappedLines(k.text, &f.font, k.width), k.lines * 14) << k.text;
 
     Canvas c(200, 100);
@@ -286,13 +286,16 @@ TEST(VectorText, GlyphStrokesAndScaling) {
     for (auto &s : vf.strokes) s = bar;
     Canvas c3(200, 100);
     int x = 10, y = 40;
-    vfontDrawTextScaled(&c3.s, 36.0f, &x, &y, "A\n\xE9" "B", &vf, &kAll, 7);
+    vfontDrawTextScaled(&c3.s, 36.0f, &x, &y,
+                        "A\n\xE9"
+                        "B",
+                        &vf, &kAll, 7);
     // Size 36 doubles everything: a 29-pixel bar, 48 rows per line.
     EXPECT_EQ(c3.At(10, 40), 7);
     EXPECT_EQ(c3.At(38, 40), 7);
     EXPECT_EQ(c3.At(39, 40), 0);
     EXPECT_EQ(c3.Ink(0, 88, 49, 88), 0);  // the accented code has no strokes
-    EXPECT_EQ(c3.At(50, 88), 7);         // B one advance (40) further
+    EXPECT_EQ(c3.At(50, 88), 7);          // B one advance (40) further
     EXPECT_EQ(x, 90);
     EXPECT_EQ(y, 88);
 }
@@ -337,8 +340,8 @@ TEST(SampleText, GermanAndFrenchDrawWithTheirAccents) {
     ASSERT_TRUE(vf);
 
     // An accented letter lights pixels above the plain letter's top.
-    for (auto [plain, accented] : {std::pair{'e', '\xE9'}, {'e', '\xE8'}, {'a', '\xE4'}, {'o', '\xF6'},
-                                   {'u', '\xFC'}, {'E', '\xC9'}}) {
+    for (auto [plain, accented] :
+         {std::pair{'e', '\xE9'}, {'e', '\xE8'}, {'a', '\xE4'}, {'o', '\xF6'}, {'u', '\xFC'}, {'E', '\xC9'}}) {
         Canvas p(40, 40), a(40, 40);
         int x = 5, y = 30;
         char s1[2] = {plain, 0}, s2[2] = {accented, 0};
@@ -355,14 +358,25 @@ TEST(SampleText, GermanAndFrenchDrawWithTheirAccents) {
     std::memset(c.buf.data(), 1, c.buf.size());
     ClipRect screen = {0, 0, 319, 149};
     int x = 8, y = 20;
-    dunDrawText(&c.s, &x, &y, "Gr\xF6\xDF" "e \xFC" "ber M\xE4" "rkte, \xC9t\xE9 \xE0 l'\xE9" "cole", rf.font, 255,
-                &screen);
+    dunDrawText(&c.s, &x, &y,
+                "Gr\xF6\xDF"
+                "e \xFC"
+                "ber M\xE4"
+                "rkte, \xC9t\xE9 \xE0 l'\xE9"
+                "cole",
+                rf.font, 255, &screen);
     EXPECT_GT(c.Count(255), 150);
     ClipRect box = {8, 28, 200, 90};
     x = 8, y = 48;
-    dunDrawTextInRect(&c.s, &x, &y, "Cr\xE8me br\xFBl\xE9" "e f\xFCr den Kapit\xE4n", hf.font, &box);
+    dunDrawTextInRect(&c.s, &x, &y,
+                      "Cr\xE8me br\xFBl\xE9"
+                      "e f\xFCr den Kapit\xE4n",
+                      hf.font, &box);
     x = 8, y = 120;
-    dunDrawText(&c.s, &x, &y, "CONSOLE> Stra\xDF" "e 42", cf.font, 250, &screen);
+    dunDrawText(&c.s, &x, &y,
+                "CONSOLE> Stra\xDF"
+                "e 42",
+                cf.font, 250, &screen);
     x = 8, y = 145;
     vfontDrawTextScaled(&c.s, 14.0f, &x, &y, "VECTOR 0123", vf, &screen, 255);
     EXPECT_GT(c.Count(250), 40);
@@ -393,8 +407,11 @@ TEST(SampleText, ShownThroughTheWindowDriver) {
     ClipRect para = {40, 100, 600, 300};
     dunDrawTextWrapped(screen,
                        "Les \xE9toiles br\xFBlent au-del\xE0 de la fronti\xE8re. "
-                       "Gr\xFC\xDF" "e aus der Station, \xFC" "ber die M\xE4rkte und \xD6lfelder. "
-                       "\xC9" "coutez: la m\xE9t\xE9o spatiale reste calme.",
+                       "Gr\xFC\xDF"
+                       "e aus der Station, \xFC"
+                       "ber die M\xE4rkte und \xD6lfelder. "
+                       "\xC9"
+                       "coutez: la m\xE9t\xE9o spatiale reste calme.",
                        rf.font, &para);
     int x = 40, y = 340;
     dunDrawText(screen, &x, &y, "Schilde 100%  Geschwindigkeit 250 m/s", rf.font, 250, &all);

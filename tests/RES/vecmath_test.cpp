@@ -27,10 +27,8 @@ TEST(VecMath, LengthEstimates) {
         float approx, approx2;
     } cases[] = {
         {{1, 2, 3}, 3.84375f, 2.34375f},  // a=3 after the swaps, b=1 and c=2 stay unsorted
-        {{3, 0, 0}, 3.0f, 3.0f},
-        {{0, 0, 0}, 0.0f, 0.0f},
-        {{-4, 2, -1}, 4.9375f, 4.6875f},
-        {{0, 0, -8}, 8.0f, 0.0f},
+        {{3, 0, 0}, 3.0f, 3.0f},         {{0, 0, 0}, 0.0f, 0.0f},
+        {{-4, 2, -1}, 4.9375f, 4.6875f}, {{0, 0, -8}, 8.0f, 0.0f},
     };
     for (const Case &c : cases) {
         EXPECT_FLOAT_EQ(VecLengthApprox(c.v), c.approx) << c.v.x << "," << c.v.y << "," << c.v.z;
@@ -239,8 +237,8 @@ TEST(VecMath, SineTable) {
     struct Case {
         float degrees;
         int index;
-    } cases[] = {{90, 180}, {359.9f, 0}, {-0.5f, 0}, {-1, 719}, {-0.75f, 719}, {0.2f, 0},
-                 {0.25f, 1}, {180, 360}, {16384, 368}, {NAN, 0}};
+    } cases[] = {{90, 180}, {359.9f, 0}, {-0.5f, 0}, {-1, 719},    {-0.75f, 719},
+                 {0.2f, 0}, {0.25f, 1},  {180, 360}, {16384, 368}, {NAN, 0}};
     for (const Case &c : cases) EXPECT_EQ(SineTableIndex(c.degrees), c.index) << c.degrees;
     EXPECT_EQ(SinDeg(90), 1.0f);
     EXPECT_EQ(CosDeg(0), 1.0f);

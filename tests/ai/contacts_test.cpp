@@ -5,11 +5,11 @@
 #include <cmath>
 #include <vector>
 
+#include "RES/surface.h"
 #include "ai/combat.h"
 #include "ai/contacts.h"
 #include "ai/weapons.h"
 #include "ai_fixture.h"
-#include "RES/surface.h"
 #include "present/views.h"
 #include "world/handle.h"
 #include "world/messages.h"
@@ -68,7 +68,7 @@ TEST_F(Contacts, SideIsRevealedInsideTheIdentificationRangeAndMarkedFor150cs) {
     Refresh();
     EXPECT_EQ(e->side, foe->avatar->flags & AvatarFlag::SideMask);
     EXPECT_EQ(e->sideTimer, 150 - 0);  // set after this refresh's count-down
-    dunRefreshContacts();  // not due: only the count-down
+    dunRefreshContacts();              // not due: only the count-down
     EXPECT_EQ(e->sideTimer, 130);
     EXPECT_EQ(e->range, 5e5f);
 }
@@ -367,11 +367,11 @@ TEST_F(Contacts, TheSideMaskPickers) {
         float range;
         SceneItem *object;
     } listed[] = {
-        {AvatarFlag::Ship | (0x40u << 1), 1000},  // a friend, nearest
-        {AvatarFlag::MunitionRound | (0x40u << 3), 2000},  // an enemy missile
-        {AvatarFlag::Ship | (0x40u << 3), 3000},  // an enemy ship
-        {AvatarFlag::BeamRound | (0x40u << 3), 500},  // an enemy bolt
-        {AvatarFlag::MunitionRound | (0x40u << 1), 400},  // a friendly missile
+        {AvatarFlag::Ship | (0x40u << 1), 1000},                         // a friend, nearest
+        {AvatarFlag::MunitionRound | (0x40u << 3), 2000},                // an enemy missile
+        {AvatarFlag::Ship | (0x40u << 3), 3000},                         // an enemy ship
+        {AvatarFlag::BeamRound | (0x40u << 3), 500},                     // an enemy bolt
+        {AvatarFlag::MunitionRound | (0x40u << 1), 400},                 // a friendly missile
         {AvatarFlag::MunitionRound | 0x10000000u | (0x40u << 3), 2500},  // a faction's craft
     };
     for (Listed &l : listed) {

@@ -54,9 +54,9 @@ TEST_F(DockStates, WithoutAFreePortTheControlledShipGivesUpAndAnAiShipMovesOff) 
     for (int k = 0; k < 20; ++k) {
         const StateCommand c = Call(14, ship, 7, locals, dunHandleOf(host));
         ASSERT_EQ(c.state, 11u);
-        const double d = std::sqrt(std::pow(double(int32_t(c.params[0])), 2) +
-                                   std::pow(double(int32_t(c.params[1])), 2) +
-                                   std::pow(double(int32_t(c.params[2])), 2));
+        const double d =
+            std::sqrt(std::pow(double(int32_t(c.params[0])), 2) + std::pow(double(int32_t(c.params[1])), 2) +
+                      std::pow(double(int32_t(c.params[2])), 2));
         EXPECT_GE(d, 4 * 6000.0 - 3);
         EXPECT_LE(d, 6 * 6000.0 + 3);
         EXPECT_EQ(c.step, 8);
@@ -80,9 +80,9 @@ TEST_F(DockStates, TheApproachPointOrTheSwingRound) {
         const StateCommand c = Call(14, ship, 2, locals, dunHandleOf(host));
         EXPECT_EQ(c.state, k.state) << k.x << " " << k.z;
         EXPECT_EQ(c.step, k.step);
-        const double d = std::sqrt(std::pow(double(int32_t(c.params[0])), 2) +
-                                   std::pow(double(int32_t(c.params[1])), 2) +
-                                   std::pow(double(int32_t(c.params[2])), 2));
+        const double d =
+            std::sqrt(std::pow(double(int32_t(c.params[0])), 2) + std::pow(double(int32_t(c.params[1])), 2) +
+                      std::pow(double(int32_t(c.params[2])), 2));
         if (k.state == 11) {
             EXPECT_EQ(int32_t(c.params[2]), 40000);  // min(5000 + 30000, 250000) + 5000 along the port's axis
         } else {

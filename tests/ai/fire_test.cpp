@@ -77,13 +77,13 @@ TEST_F(Fire, WhyAWeaponDoesNotFire) {
          FireResult::Frozen},
         {"reloading", [](Weapon *w, SceneItem *) { w->reloadTimer = 0.5f; }, false, false, ahead,
          FireResult::Reloading},
-        {"needs a target", [](Weapon *w, SceneItem *) { w->flags |= WeaponFlag::NeedsTarget; }, false, false,
-         nullptr, FireResult::NoTarget},
+        {"needs a target", [](Weapon *w, SceneItem *) { w->flags |= WeaponFlag::NeedsTarget; }, false, false, nullptr,
+         FireResult::NoTarget},
         {"an AI beam out of its arc", nullptr, false, false, behind, FireResult::NoTarget},
         {"the controlled ship fires straight out", nullptr, false, true, behind, FireResult::Fired},
         {"a munition fires straight out", nullptr, true, false, behind, FireResult::Fired},
-        {"not in the fast drive", [](Weapon *, SceneItem *s) { s->sim->flags |= SimFlag::Lds; }, false, false,
-         ahead, FireResult::InLds},
+        {"not in the fast drive", [](Weapon *, SceneItem *s) { s->sim->flags |= SimFlag::Lds; }, false, false, ahead,
+         FireResult::InLds},
         {"but the interdictor launcher does",
          [](Weapon *w, SceneItem *s) {
              s->sim->flags |= SimFlag::Lds;
@@ -339,9 +339,9 @@ TEST_F(Fire, MountSectors) {
         float x, z;
         int sector;
     } cases[] = {
-        {0, 1, 1},       {1, 2.48f, 1},   {1, 2.47f, 8},  {1, 0.405f, 8}, {1, 0.404f, 7}, {-1, 0.404f, 3},
-        {-1, 1, 2},      {0, -1, 5},      {1, -1, 6},     {-1, -1, 4},    {1, -0.1f, 7},  {-1, -0.1f, 3},
-        {0, 0, 8},  // straight up or down: no horizontal direction
+        {0, 1, 1},  {1, 2.48f, 1}, {1, 2.47f, 8}, {1, 0.405f, 8}, {1, 0.404f, 7}, {-1, 0.404f, 3}, {-1, 1, 2},
+        {0, -1, 5}, {1, -1, 6},    {-1, -1, 4},   {1, -0.1f, 7},  {-1, -0.1f, 3}, {0, 0, 8},  // straight up or down: no
+                                                                                              // horizontal direction
     };
     for (const auto &c : cases) EXPECT_EQ(dunDirectionSector(c.x, 0, c.z), c.sector) << c.x << " " << c.z;
     // The AI's choice takes the nearest ready mount; the player's skips

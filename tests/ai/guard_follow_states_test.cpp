@@ -105,7 +105,7 @@ TEST_F(GuardFollow, LeaderLossTellsTheGroup) {
         const char *what;
         uint32_t state;
         bool damaged;  // the leader is damaged rather than gone
-        bool member;  // another member of the group is there
+        bool member;   // another member of the group is there
         bool damagedMember;
     } cases[] = {
         {"gone, a member", kCombatFollower, false, true, false},

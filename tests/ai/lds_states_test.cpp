@@ -91,8 +91,8 @@ TEST_F(LdsStates, BrakingNeverRaisesTheDemand) {
     const struct {
         float speed, demand, closing, want;
     } cases[] = {
-        {200000, 1e7f, 0, 3e6f / kTurn},  // braking, lower: taken
-        {200000, 2e6f, 1e6f, 2e6f},  // braking, higher: kept
+        {200000, 1e7f, 0, 3e6f / kTurn},            // braking, lower: taken
+        {200000, 2e6f, 1e6f, 2e6f},                 // braking, higher: kept
         {100000, 2e6f, 1e6f, 3e6f / kTurn + 1e6f},  // not at speed: taken
     };
     for (const auto &k : cases) {

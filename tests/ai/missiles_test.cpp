@@ -108,7 +108,9 @@ TEST_F(Missiles, FleeingGoesOnWhileTheDamageIsAtLeastFortyPercent) {
     struct Case {
         int32_t maximum, damage;
         int16_t command;
-    } cases[] = {{100, 40, StateCmd::Yield}, {100, 39, StateCmd::Finish}, {1000, 400, StateCmd::Yield},
+    } cases[] = {{100, 40, StateCmd::Yield},
+                 {100, 39, StateCmd::Finish},
+                 {1000, 400, StateCmd::Yield},
                  {0, 50, StateCmd::Finish}};  // a launched craft's record: whole, and no division by 0
     for (const Case &k : cases) {
         d.maximum = k.maximum;

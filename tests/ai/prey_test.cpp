@@ -14,8 +14,8 @@ namespace {
 
 using ruvotest::AiShip;
 
-constexpr uint32_t kDefault = 1, kTestPrey = 2, kChasePrey = 3, kBase = 4, kNewPrey = 5, kMoveAway = 6,
-                   kHideFrom = 7, kHideAux = 8, kTesting = 9;
+constexpr uint32_t kDefault = 1, kTestPrey = 2, kChasePrey = 3, kBase = 4, kNewPrey = 5, kMoveAway = 6, kHideFrom = 7,
+                   kHideAux = 8, kTesting = 9;
 
 class Prey : public testing::Test {
 protected:
@@ -245,8 +245,11 @@ TEST_F(Prey, MoveAwayDistances) {
         int16_t command;
         float result;
     };
-    const Case cases[] = {{30000, StateCmd::Yield, 0}, {60000, StateCmd::Yield, 0}, {60001.5f, StateCmd::Finish, 1},
-                          {15000, StateCmd::Yield, 0}, {14999, StateCmd::Finish, 0}};
+    const Case cases[] = {{30000, StateCmd::Yield, 0},
+                          {60000, StateCmd::Yield, 0},
+                          {60001.5f, StateCmd::Finish, 1},
+                          {15000, StateCmd::Yield, 0},
+                          {14999, StateCmd::Finish, 0}};
     for (const Case &k : cases) {
         SCOPED_TRACE(k.z);
         MoveTo(ship, k.z);

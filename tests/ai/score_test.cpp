@@ -86,14 +86,10 @@ TEST_F(Score, KillsScoreByTypeAndSide) {
         uint32_t victimFlags;
         int32_t symbol, friendlyTotal;
     } cases[] = {
-        {"enemy corvette", 3, 0, 0, 0, 200, 0},
-        {"enemy cruiser", 3, 5, 0, 0, 500, 0},
-        {"friendly", 1, 9, 0, 0, -100, 100},
-        {"capped", 3, 5, 300, 0, 300, 0},
-        {"neutral", 0, 5, 0, 0, 0, 0},
-        {"faction bit: side 2's weight", 0, 9, 0, 0x20000000, 50, 0},
-        {"side 6 scores", 6, 0, 0, 0, 200, 0},
-        {"type beyond the table", 3, 40, 0, 0, 0, 0},
+        {"enemy corvette", 3, 0, 0, 0, 200, 0}, {"enemy cruiser", 3, 5, 0, 0, 500, 0},
+        {"friendly", 1, 9, 0, 0, -100, 100},    {"capped", 3, 5, 300, 0, 300, 0},
+        {"neutral", 0, 5, 0, 0, 0, 0},          {"faction bit: side 2's weight", 0, 9, 0, 0x20000000, 50, 0},
+        {"side 6 scores", 6, 0, 0, 0, 200, 0},  {"type beyond the table", 3, 40, 0, 0, 0, 0},
     };
     for (const Case &k : cases) {
         SetUp();
@@ -122,8 +118,8 @@ TEST_F(Score, AFriendlyCapitalShipTurnsEveryoneOnThePlayer) {
     EXPECT_EQ(dunFriendlyFireWarning, 0xFF);
     EXPECT_GE(dunFriendlyFireVariant, 2);
     EXPECT_LE(dunFriendlyFireVariant, 4);
-    EXPECT_EQ(player->avatar->flags, ((AvatarFlag::Ship | 0x80 | 0x10000000 | AvatarFlag::Damaged) & 0xcfffe03f) |
-                                         AvatarFlag::AttackPlayer);
+    EXPECT_EQ(player->avatar->flags,
+              ((AvatarFlag::Ship | 0x80 | 0x10000000 | AvatarFlag::Damaged) & 0xcfffe03f) | AvatarFlag::AttackPlayer);
     EXPECT_EQ(dunMissionSuccess, 0);
     EXPECT_EQ(dunMsgCountType(player, MsgFeedText), 1);
     dunGameClock += 599;

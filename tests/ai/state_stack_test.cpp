@@ -196,9 +196,9 @@ TEST_F(StateStack, AFinishedResultReachesTheCaller) {
         int16_t command;
         int32_t slot;
         float result;
-        int16_t step;  // the caller's next step
+        int16_t step;    // the caller's next step
         uint32_t armed;  // branch flags left armed
-        int32_t local;  // the result slot's local, when there is one
+        int32_t local;   // the result slot's local, when there is one
     } rows[] = {
         {"into local 2", StateCmd::Push, 2, 0.75f, 5, 0, 750},
         {"truncated toward zero", StateCmd::Push, 0, -0.0015f, 5, 0, -1},

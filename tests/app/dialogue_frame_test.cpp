@@ -6,15 +6,15 @@
 #include <cstring>
 #include <string>
 
+#include "../platform/wave_bytes.h"
 #include "RES/font.h"
 #include "RES/gfx2d.h"
 #include "RES/resman.h"
 #include "app/clock.h"
 #include "app/game.h"
-#include "../platform/wave_bytes.h"
 #include "call_recorder.h"
-#include "data_root.h"
 #include "core/options.h"
+#include "data_root.h"
 #include "gui/cockpit.h"
 #include "gui/feed.h"
 #include "gui/gui.h"

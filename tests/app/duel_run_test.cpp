@@ -178,10 +178,10 @@ struct Outcome {
     uint8_t success = 0;
     uint8_t ended = 0;
     int16_t outcome = -1;
-    int fleeing = 0;  // frames in which some ship was fleeing
-    bool perimeter = false;  // the base's perimeter box showed five seconds in
-    std::vector<Flight> flights;  // under the self-preservation order
-    std::vector<std::string> leaders;  // the two wing leaders' names
+    int fleeing = 0;                    // frames in which some ship was fleeing
+    bool perimeter = false;             // the base's perimeter box showed five seconds in
+    std::vector<Flight> flights;        // under the self-preservation order
+    std::vector<std::string> leaders;   // the two wing leaders' names
     bool leaderSelfPreserving = false;  // a wing leader alive under the self-preservation order
 };
 

@@ -12,24 +12,24 @@
 #include "app/clock.h"
 #include "app/game.h"
 #include "app/shell.h"
-#include "core/counter.h"
 #include "call_recorder.h"
-#include "data_root.h"
+#include "common/virtual_stick.h"
+#include "core/counter.h"
 #include "core/frame.h"
 #include "core/options.h"
+#include "data_root.h"
 #include "gui/bindings.h"
 #include "gui/cockpit.h"
 #include "gui/gui.h"
 #include "gui/keys.h"
 #include "gui/nav.h"
 #include "gui/screen.h"
-#include "common/virtual_stick.h"
 #include "os/input.h"
 #include "platform/joystick.h"
-#include "platform/sound.h"
-#include "script/dialogue.h"
 #include "platform/keyboard.h"
+#include "platform/sound.h"
 #include "present/scene.h"
+#include "script/dialogue.h"
 #include "script/interp.h"
 #include "script/mission.h"
 #include "script/script.h"
@@ -69,8 +69,8 @@ protected:
         guiInstallWorldHooks();
         // The frame, its keys, the mission's script and the world run; the
         // display and the GUI's pass are not part of this.
-        calls.run = {"KeyQueueCount",       "KeyQueueGet",       "GetKeyDownTable", "gKeyHandler",
-                     "UpdateMissionTimers", "ScriptProcessor",   "dunSimulationStep"};
+        calls.run = {"KeyQueueCount",       "KeyQueueGet",     "GetKeyDownTable",  "gKeyHandler",
+                     "UpdateMissionTimers", "ScriptProcessor", "dunSimulationStep"};
         gKeyHandler = guiCockpitKeyHandler;
         // The bindings as the start-up reads them, then the launch: the
         // mission runs to its first wait on the navigation station.

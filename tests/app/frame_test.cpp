@@ -8,25 +8,25 @@
 #include "RES/resman.h"
 #include "app/clock.h"
 #include "app/game.h"
-#include "core/options.h"
-#include "core/profiler.h"
 #include "app/shell.h"
-#include "hud/hud_state.h"
-#include "platform/video.h"
 #include "call_recorder.h"
 #include "common/fatal_hook.h"
 #include "common/sample_root.h"
 #include "common/temp_dir.h"
+#include "core/options.h"
+#include "core/profiler.h"
+#include "core/value_recorder.h"
 #include "gui/gui.h"
+#include "hud/hud_state.h"
 #include "hud/maps.h"
+#include "os/paths.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
-#include "os/paths.h"
+#include "platform/video.h"
 #include "script/career.h"
 #include "script/career_state.h"
 #include "script/interp.h"
 #include "script/mission.h"
-#include "core/value_recorder.h"
 #include "script/script.h"
 #include "script/symbols.h"
 #include "world/messages.h"
@@ -50,8 +50,9 @@ void CopyMission(const char *, const std::string &to) {
     // systems a mission moves between.
     for (const std::string extra : {"vek/resource/text", "vek/resource/geog"}) {
         std::filesystem::create_directories(to + "/" + extra);
-        std::filesystem::copy(root + "/" + extra, to + "/" + extra,
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy(
+            root + "/" + extra, to + "/" + extra,
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     }
 }
 
@@ -83,9 +84,10 @@ TEST_F(GameFrame, OrderOfCallsAndProfilerMarksInFlight) {
         gTicks += 1000;
         UpdateFrameClock();
         EXPECT_EQ(gameFrame(), 1);
-        EXPECT_EQ(FrameCalls(), (Calls{"guiGoToSelectedSystem", "UpdateMissionTimers", "ScriptProcessor", "dunSimulationStep",
-                                       "dunRandomAmbientEvent", "DisplayBeginFrame", "guiDrawComArm",
-                                       "dunUpdateDialogue", "guiUpdate", "WorldRecentreStep", "DisplayPresent"}));
+        EXPECT_EQ(FrameCalls(),
+                  (Calls{"guiGoToSelectedSystem", "UpdateMissionTimers", "ScriptProcessor", "dunSimulationStep",
+                         "dunRandomAmbientEvent", "DisplayBeginFrame", "guiDrawComArm", "dunUpdateDialogue",
+                         "guiUpdate", "WorldRecentreStep", "DisplayPresent"}));
         EXPECT_EQ(dunFrameCounter, (uint32_t)frame);
         EXPECT_STREQ(rec.checkpointNames[0], "OTHER");
         EXPECT_STREQ(rec.checkpointNames[1], "UPDATING");
@@ -105,8 +107,8 @@ TEST_F(GameFrame, TotalSpansTheWholeFrame) {
 }
 
 TEST_F(GameFrame, HoldingStatesStopTheSimulation) {
-    uint8_t *const holds[] = {&gInFrontEnd,     &gScriptPause, &gDocViewerOpen, &gObjectivesOpen,
-                              &gLocalSpaceOpen, &gHud.starMapOpen, &gHud.solarMapOpen,  &gHud.mapOverlayOpen};
+    uint8_t *const holds[] = {&gInFrontEnd,     &gScriptPause,     &gDocViewerOpen,    &gObjectivesOpen,
+                              &gLocalSpaceOpen, &gHud.starMapOpen, &gHud.solarMapOpen, &gHud.mapOverlayOpen};
     for (uint8_t *h : holds) {
         *h = 1;
         calls.calls.clear();
@@ -183,8 +185,8 @@ TEST_F(GameFrame, TheSampleMissionsEnd) {
         {"mission04.scr", 0xFF, 0, 0, false},  // both black wings gone, no black ship is left
         {"mission05.scr", 0xFF, 0, 0, false},  // the second attack gone; the wing plays no part
     };
-    static const char *const kBlack[] = {"Enemy",  "Merlin", "Black2", "Black3", "Black4", "Black5", "Black6",
-                                         "Raid1",  "Raid2",  "Raid3",  "Raid4",  "Raid5",  "Raid6",  "Straggler"};
+    static const char *const kBlack[] = {"Enemy", "Merlin", "Black2", "Black3", "Black4", "Black5", "Black6",
+                                         "Raid1", "Raid2",  "Raid3",  "Raid4",  "Raid5",  "Raid6",  "Straggler"};
     for (const auto &c : cases) {
         ruvotest::TempDir dir;
         CopyMission(c.file, dir.path());
@@ -334,14 +336,35 @@ TEST_F(GameStart, InitOrderToTheFrontEnd) {
                       "TokeniseScript", "ScriptProcessor", "pcxLoadPalette", "TokeniseScript", "ScriptProcessor",
                       "TokeniseScript", "ScriptProcessor"};
     for (int i = 0; i < 12; ++i) expected.push_back("GetScriptSymbolValue");
-    for (const char *c :
-         {"ClearSurface", "DisplayPresent", "DisplayBeginFrame", "DrawLoadPicture", "DisplayLoadPalette", "DisplayPresent",
-          "BuildRowOffsetTable",
-          "dunai_InitStateRegistry", "dunResetObjectLists", "guiResetWindows", "guiInit", "dunBuildShipSystems",
-          "dunInitContacts", "SoundLoadAll", "guiEngSelectReactor", "dunReadStateFile", "dunReadCaptainSlot",
-          "TokeniseScript", "ScriptProcessor", "MarkScriptBaseline", "ResetScriptForMission", "resmanMark",
-          "resmanRelease", "dunSaveComponentTable", "frontSetPalette", "dunReadCaptainSlot", "ClearSurface",
-          "DisplayPresent", "guiResetTextFeed"})
+    for (const char *c : {"ClearSurface",
+                          "DisplayPresent",
+                          "DisplayBeginFrame",
+                          "DrawLoadPicture",
+                          "DisplayLoadPalette",
+                          "DisplayPresent",
+                          "BuildRowOffsetTable",
+                          "dunai_InitStateRegistry",
+                          "dunResetObjectLists",
+                          "guiResetWindows",
+                          "guiInit",
+                          "dunBuildShipSystems",
+                          "dunInitContacts",
+                          "SoundLoadAll",
+                          "guiEngSelectReactor",
+                          "dunReadStateFile",
+                          "dunReadCaptainSlot",
+                          "TokeniseScript",
+                          "ScriptProcessor",
+                          "MarkScriptBaseline",
+                          "ResetScriptForMission",
+                          "resmanMark",
+                          "resmanRelease",
+                          "dunSaveComponentTable",
+                          "frontSetPalette",
+                          "dunReadCaptainSlot",
+                          "ClearSurface",
+                          "DisplayPresent",
+                          "guiResetTextFeed"})
         expected.push_back(c);
     EXPECT_EQ(calls.calls, expected);
     EXPECT_EQ(gInFrontEnd, 1);
@@ -368,9 +391,7 @@ TEST_F(GameStart, CommandLineMissionNumber) {
         const char *name;
         int number;
         const char *row0;  // the name row 0 of the mission table gets
-    } cases[] = {{"vek\\resource\\scripts\\missions\\mission15.scr", 15, ""},
-                 {"x.scr", 0, "x"},
-                 {"ab", 0, "ab"}};
+    } cases[] = {{"vek\\resource\\scripts\\missions\\mission15.scr", 15, ""}, {"x.scr", 0, "x"}, {"ab", 0, "ab"}};
     for (const auto &c : cases) {
         ResetGameState();
         std::snprintf(gMissionScriptName, sizeof gMissionScriptName, "%s", c.name);

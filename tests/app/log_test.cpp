@@ -5,12 +5,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/log.h"
-#include "present/diaghandler.h"
-#include "core/options.h"
-#include "render/fw/fw.h"
 #include "common/fatal_hook.h"
 #include "common/temp_dir.h"
+#include "core/log.h"
+#include "core/options.h"
+#include "present/diaghandler.h"
+#include "render/fw/fw.h"
 
 namespace {
 
@@ -61,7 +61,8 @@ TEST(Log, FileAccessLogFolderPart) {
     std::string big(300, 'a');
     dunFileAccessLog(big.c_str());
     std::string log = ReadAll("filelog.txt");
-    EXPECT_NE(log.find("xcopy /d vek\\resource\\art\\x.pcx e:\\Directory\\vek\\resource\\art\\\r\n"), std::string::npos);
+    EXPECT_NE(log.find("xcopy /d vek\\resource\\art\\x.pcx e:\\Directory\\vek\\resource\\art\\\r\n"),
+              std::string::npos);
     EXPECT_NE(log.find("xcopy /d bare.txt e:\\Directory\\\r\n"), std::string::npos);
     EXPECT_NE(log.find(big + " e:\\Directory\\\r\n"), std::string::npos);
     ResetOptions();

@@ -369,7 +369,8 @@ RaiderFrame FlyToTheCut(const char *const *switches, size_t count, const char *s
                 const unsigned v = at(s.pixels, x, y);
                 if (v == background) continue;
                 ++f.pixels;
-                if (bytes == 2) f.light += ((v >> 11) * 255 / 31 + (v >> 5 & 63) * 255 / 63 + (v & 31) * 255 / 31) / 3.0;
+                if (bytes == 2)
+                    f.light += ((v >> 11) * 255 / 31 + (v >> 5 & 63) * 255 / 63 + (v & 31) * 255 / 31) / 3.0;
                 f.box[0] = std::min(f.box[0], x);
                 f.box[1] = std::min(f.box[1], y);
                 f.box[2] = std::max(f.box[2], x);

@@ -328,7 +328,8 @@ TEST(Process, ErrorsAUserCanSee) {
         {"a misspelt statement",
          {"-nologos", "vek\\resource\\scripts\\missions\\mission67.scr"},
          [&](const std::string &d) {
-             std::ofstream(d + "/" + missions + "mission67.scr") << "; a typing slip\r\nPLAYR Player 99 zz\r\nLoop:\r\nWAIT\r\nBRA Loop\r\n";
+             std::ofstream(d + "/" + missions + "mission67.scr")
+                 << "; a typing slip\r\nPLAYR Player 99 zz\r\nLoop:\r\nWAIT\r\nBRA Loop\r\n";
          },
          -1,
          {"mission67.scr(2) : Unknown statement PLAYR (skipped)\n"}},
@@ -375,14 +376,16 @@ TEST(Process, ACommandLineMissionLeavesTheCareerAlone) {
     captain.modeFlags = 2;
     uint8_t slot[kSlotFileBytes];
     EncodeCaptainSlot(captain, slot);
-    std::ofstream(dir.path() + "/vek/slot0.sav", std::ios::binary).write(reinterpret_cast<const char *>(slot), sizeof slot);
+    std::ofstream(dir.path() + "/vek/slot0.sav", std::ios::binary)
+        .write(reinterpret_cast<const char *>(slot), sizeof slot);
     CareerState state{};
     for (int32_t &t : state.bestTime) t = kNewBestTime;
     uint8_t stateBytes[kStateFileBytes];
     EncodeCareerState(state, stateBytes);
     std::ofstream(dir.path() + "/vek/state.inf", std::ios::binary)
         .write(reinterpret_cast<const char *>(stateBytes), sizeof stateBytes);
-    const std::string before = ReadText(dir.path() + "/vek/slot0.sav"), stateBefore = ReadText(dir.path() + "/vek/state.inf");
+    const std::string before = ReadText(dir.path() + "/vek/slot0.sav"),
+                      stateBefore = ReadText(dir.path() + "/vek/state.inf");
 
     fs::remove(dir.path() + "/debug.txt");
     pid_t pid = StartWithStderr(program, dir.path(), {"-nologos", "vek\\resource\\scripts\\missions\\mission01.scr"});

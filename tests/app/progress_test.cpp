@@ -2,8 +2,8 @@
 
 #include "app/game.h"
 #include "app/progress.h"
-#include "core/options.h"
 #include "call_recorder.h"
+#include "core/options.h"
 
 using ruvotest::CallRecorder;
 using Calls = std::vector<std::string>;
@@ -23,9 +23,8 @@ TEST_F(Progress, OnlyWhileLoadingAndWhereItShows) {
         bool frontEnd, commandLine, card, loading;
         bool shown;
     } cases[] = {
-        {true, false, false, true, true},   {true, false, false, false, false},
-        {false, true, true, true, true},    {false, true, false, true, false},
-        {false, false, false, true, false},
+        {true, false, false, true, true},  {true, false, false, false, false}, {false, true, true, true, true},
+        {false, true, false, true, false}, {false, false, false, true, false},
     };
     for (const auto &c : cases) {
         optFrontEndStart = c.frontEnd ? 0xFF : 0;

@@ -10,21 +10,21 @@
 
 #include "app/clock.h"
 #include "app/game.h"
-#include "core/log.h"
 #include "app/options.h"
 #include "app/shell.h"
-#include "core/counter.h"
-#include "core/frame.h"
-#include "platform/video.h"
 #include "call_recorder.h"
 #include "common/fatal_hook.h"
 #include "common/temp_dir.h"
-#include "os/events.h"
-#include "platform/display.h"
+#include "core/counter.h"
+#include "core/frame.h"
+#include "core/log.h"
 #include "core/options.h"
 #include "os/display.h"
+#include "os/events.h"
 #include "os/window.h"
+#include "platform/display.h"
 #include "platform/keyboard.h"
+#include "platform/video.h"
 #include "script/career.h"
 #include "script/career_state.h"
 #include "script/mission.h"
@@ -277,8 +277,12 @@ TEST_F(Shell, LaunchFileByExtension) {
     const struct {
         const char *path;
         const char *first;
-    } cases[] = {{"a\\b.LWO", "resmanRegisterLoad"}, {"intro.smk", "PlayVideo"}, {"m.Scr", "dunResetWorld"},
-                 {"x.pcx", nullptr},              {"wo", nullptr},            {"", nullptr}};
+    } cases[] = {{"a\\b.LWO", "resmanRegisterLoad"},
+                 {"intro.smk", "PlayVideo"},
+                 {"m.Scr", "dunResetWorld"},
+                 {"x.pcx", nullptr},
+                 {"wo", nullptr},
+                 {"", nullptr}};
     for (const auto &c : cases) {
         calls.calls.clear();
         launchFileByExtension(c.path);
@@ -306,9 +310,7 @@ TEST_F(Shell, ShutdownOrder) {
     EXPECT_EQ(calls.Count("dunWriteStateFile"), 0u);
     // Before a captain's slot was read, and for a mission named on the
     // command line, there is no career to write back.
-    const struct {
-        uint8_t slotRead, commandLine;
-    } kNoCareer[] = {{0, 0}, {1, 1}};
+    const struct { uint8_t slotRead, commandLine; } kNoCareer[] = {{0, 0}, {1, 1}};
     optIntro = 0;
     for (const auto &c : kNoCareer) {
         gScriptCareer.captainSlotRead = c.slotRead;

@@ -142,7 +142,7 @@ TEST_P(ShipBrainRun, TheRaidersBrainRunsItsOrdersAndTheCorvetteCarriesItsWeapons
     while (info->currentOrder != 0 && dunGameClock - from <= round) Turn();
     EXPECT_EQ(info->currentOrder, 0) << "after " << (dunGameClock - from) << " cs";
     EXPECT_EQ(info->orders[0].priority, 100 * 100);  // over 70 x 80 by more than the margin
-    EXPECT_EQ(info->states[0].state, 35u);  // SelfPreservationState
+    EXPECT_EQ(info->states[0].state, 35u);           // SelfPreservationState
 
     // The corvette's two beam cannon and its launchers, two seekers and a
     // disruptor, named in the game's language.

@@ -611,8 +611,8 @@ protected:
     // black ship the mission makes is taken out of it as it comes, and
     // while none flies the mission's clock is moved on a second a turn.
     static void FlyAndEnd(int mission, std::string *feed) {
-        static const char *const kBlack[] = {"Enemy", "Merlin", "Black2", "Black3", "Black4", "Black5",
-                                             "Black6", "Raid1",  "Raid2",  "Raid3",  "Raid4",  "Raid5",
+        static const char *const kBlack[] = {"Enemy",  "Merlin", "Black2", "Black3",   "Black4", "Black5",
+                                             "Black6", "Raid1",  "Raid2",  "Raid3",    "Raid4",  "Raid5",
                                              "Raid6",  "Raider", "Picket", "Straggler"};
         ASSERT_TRUE(TurnsUntil(
             [] {
@@ -916,7 +916,8 @@ TEST_P(StationLabels, ComeInTheLanguageAndFitTheirBoxes) {
                 ++bars;
                 empty = empty || (i + 1 < caption.size() && caption[i + 1] == '|');
             }
-        EXPECT_TRUE(caption.front() == '|' && caption.back() == '|' && bars == 4 && !empty) << screen << ": " << caption;
+        EXPECT_TRUE(caption.front() == '|' && caption.back() == '|' && bars == 4 && !empty)
+            << screen << ": " << caption;
     }
     EXPECT_GT(captions, 60);
 
@@ -1077,7 +1078,8 @@ TEST_F(WholeGame, AMissionChosenOnTheTimelineByAClickStartsFromPlayChosen) {
         int highlight = 0;
         for (int py = n->rect[1]; py <= n->rect[3]; ++py)
             for (int px = n->rect[0]; px <= n->rect[2]; ++px)
-                highlight += sc.pixels[size_t(py + gTimelineOpen.originY) * sc.pitch + px + gTimelineOpen.originX] == 251;
+                highlight +=
+                    sc.pixels[size_t(py + gTimelineOpen.originY) * sc.pitch + px + gTimelineOpen.originX] == 251;
         if (n == drone) EXPECT_GT(highlight, 20) << n->mission->name;
         else EXPECT_EQ(highlight, 0) << n->mission->name;
     }

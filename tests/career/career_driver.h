@@ -29,17 +29,17 @@ extern const std::vector<CareerLeg> kLosingCareer;
 
 struct CareerResult {
     bool finished = false;  // the career's end reached, every leg played
-    std::string failure;  // what went wrong, when not finished
+    std::string failure;    // what went wrong, when not finished
     std::vector<std::string> trace;
-    std::map<int, bool> results;  // mission -> success
-    std::map<int, int> flight;  // mission -> centiseconds of flight (the mission clock's run)
-    std::vector<int> openAtEnd;  // the timeline's open missions at the career's end
+    std::map<int, bool> results;               // mission -> success
+    std::map<int, int> flight;                 // mission -> centiseconds of flight (the mission clock's run)
+    std::vector<int> openAtEnd;                // the timeline's open missions at the career's end
     std::map<std::string, std::string> files;  // the career's written files, name -> bytes
-    std::vector<std::string> notBuilt;  // names "debug.txt" said were not built yet
-    int64_t turns = 0;  // frames run
-    double seconds = 0;  // wall time of the run
-    int quitCode = -1;  // the game's end: 0 when it quit cleanly
-    int exitCode = -1;  // the run's process's exit code (PlayCareerInChild)
+    std::vector<std::string> notBuilt;         // names "debug.txt" said were not built yet
+    int64_t turns = 0;                         // frames run
+    double seconds = 0;                        // wall time of the run
+    int quitCode = -1;                         // the game's end: 0 when it quit cleanly
+    int exitCode = -1;                         // the run's process's exit code (PlayCareerInChild)
 };
 
 // Plays the career's legs at the given depth; `seed` seeds the game's random

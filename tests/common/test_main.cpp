@@ -4,9 +4,9 @@
 
 #include <cstdlib>
 
+#include "common/fatal_hook.h"
 #include "core/files.h"
 #include "core/log.h"
-#include "common/fatal_hook.h"
 
 namespace {
 

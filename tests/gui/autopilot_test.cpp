@@ -112,8 +112,7 @@ TEST_F(Autopilot, RefusalsGiveNoOrderAndSwitchTheAutopilotOff) {
         {"dock without a target", guiAutoDock, [](SceneItem *s, SceneItem *) { s->sim->target = nullptr; }},
         {"dock at a live hostile", guiAutoDock,
          [](SceneItem *, SceneItem *t) { t->avatar->flags = 0x100; }},  // side 2, hostile to side 1
-        {"formate on a freed target", guiAutoFormate,
-         [](SceneItem *, SceneItem *t) { t->flags &= ~SceneFlag::InUse; }},
+        {"formate on a freed target", guiAutoFormate, [](SceneItem *, SceneItem *t) { t->flags &= ~SceneFlag::InUse; }},
         {"match velocity with a target in the drive", guiAutoMatchVelocity,
          [](SceneItem *, SceneItem *t) { t->sim->flags |= SimFlag::Lds; }},
         {"approach without a target", guiAutoApproach, [](SceneItem *s, SceneItem *) { s->sim->target = nullptr; }},

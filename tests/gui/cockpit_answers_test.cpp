@@ -78,9 +78,9 @@ protected:
     }
 
     static constexpr std::pair<int, const char *> kTexts[] = {
-        {1, "LINK REFUSED"}, {2, "LINK MADE"},  {3, "LINK BACK"},  {4, "LINK BLOCKED"},
-        {41, "DISABLED"},    {42, "EMPTY"},     {43, "NO TARGET"}, {44, "IN LDS"},
-        {65, "PROXIMITY WARNING"}, {66, "STAR %s"}, {96, "FRIENDLY FIRE"},
+        {1, "LINK REFUSED"},       {2, "LINK MADE"}, {3, "LINK BACK"},      {4, "LINK BLOCKED"},
+        {41, "DISABLED"},          {42, "EMPTY"},    {43, "NO TARGET"},     {44, "IN LDS"},
+        {65, "PROXIMITY WARNING"}, {66, "STAR %s"},  {96, "FRIENDLY FIRE"},
     };
 };
 
@@ -116,8 +116,9 @@ TEST_F(CockpitAnswers, FireResultsOnTheMessageLineUnlessItIsQuiet) {
         int result;
         bool lost;
         const char *shown;
-    } cases[] = {{1, false, "DISABLED"}, {2, false, "EMPTY"}, {3, false, "NO TARGET"}, {4, false, "IN LDS"},
-                 {5, false, ""},         {0, false, ""},      {2, true, ""}};
+    } cases[] = {{1, false, "DISABLED"}, {2, false, "EMPTY"}, {3, false, "NO TARGET"},
+                 {4, false, "IN LDS"},   {5, false, ""},      {0, false, ""},
+                 {2, true, ""}};
     for (const auto &c : cases) {
         guiPlayerLostView = c.lost ? 1 : 0;
         guiShowFireResult(c.result);

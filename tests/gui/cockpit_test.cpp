@@ -23,9 +23,9 @@
 #include "platform/video.h"
 #include "present/cameras.h"
 #include "present/scene.h"
+#include "script/career.h"
 #include "script/career_state.h"
 #include "script/dialogue.h"
-#include "script/career.h"
 #include "script/interp.h"
 #include "script/mission.h"
 #include "world/objlist.h"
@@ -195,9 +195,9 @@ TEST_F(Cockpit, LookAroundTurnsAtTheScreenEdges) {
         int index, x, y;
         const char *screen;
     } rows[] = {
-        {0, 99, 400, "CMDLft"},  {0, 100, 400, "CMDStand"}, {0, 541, 400, "CMDRgt"},  {0, 540, 400, "CMDStand"},
-        {0, 99, 440, "CMDStand"}, {1, 541, 10, "CMDStand"}, {1, 540, 10, "CMDLft"},   {2, 99, 10, "CMDStand"},
-        {2, 100, 10, "CMDRgt"},
+        {0, 99, 400, "CMDLft"},    {0, 100, 400, "CMDStand"}, {0, 541, 400, "CMDRgt"},
+        {0, 540, 400, "CMDStand"}, {0, 99, 440, "CMDStand"},  {1, 541, 10, "CMDStand"},
+        {1, 540, 10, "CMDLft"},    {2, 99, 10, "CMDStand"},   {2, 100, 10, "CMDRgt"},
     };
     static const char *const kScreens[3] = {"CMDStand", "CMDLft", "CMDRgt"};
     for (const auto &r : rows) {
@@ -266,9 +266,9 @@ TEST_F(Cockpit, CameraCycleAndLabels) {
         ControlRoutine from, to;
         const char *label;
     } rows[] = {
-        {CameraContact, CameraChase, "P"},       {CameraChase, CameraExternalSmooth, "M"},
+        {CameraContact, CameraChase, "P"},        {CameraChase, CameraExternalSmooth, "M"},
         {CameraExternalSmooth, CameraTrack, "T"}, {CameraTrack, CameraPlayer, "O"},
-        {CameraPlayer, CameraChase, "C"},        {CameraLookAtObject, CameraLookAtObject, "NULLI"},
+        {CameraPlayer, CameraChase, "C"},         {CameraLookAtObject, CameraLookAtObject, "NULLI"},
     };
     GuiWindow *window = Make(0, 0, 50, 20);
     window->userPtr = &camera;

@@ -191,9 +191,9 @@ TEST_F(ComStation, PanelButtonsAreLitByTheirFlags) {
     const struct {
         const char *name;
         uint8_t *flag;
-    } rows[] = {{"CMDDoc", &gDocViewerOpen},  {"CMDBrief", &gBriefingOpen}, {"CMDLocal", &gLocalSpaceOpen},
-                {"CMDGlobal", &gHud.starMapOpen}, {"CMDLd", &gHud.mapOverlayOpen},  {"CMDObjv", &gObjectivesOpen},
-                {"REMLink", &gGuiRemoteLink}, {"AlienBt", &gAlienDevice},   {"CmComArmOut", &gGuiComArmOpen}};
+    } rows[] = {{"CMDDoc", &gDocViewerOpen},      {"CMDBrief", &gBriefingOpen},    {"CMDLocal", &gLocalSpaceOpen},
+                {"CMDGlobal", &gHud.starMapOpen}, {"CMDLd", &gHud.mapOverlayOpen}, {"CMDObjv", &gObjectivesOpen},
+                {"REMLink", &gGuiRemoteLink},     {"AlienBt", &gAlienDevice},      {"CmComArmOut", &gGuiComArmOpen}};
     for (const auto &r : rows) {
         GuiWindow *w = Window(r.name);
         ASSERT_NE(w, nullptr) << r.name;
@@ -246,7 +246,7 @@ TEST_F(ComStation, LoadOutButtonsGiveTheirNumbers) {
 TEST_F(ComStation, TheRemoteLinkNeedsAContactAndNoPanel) {
     Contact contact{};
     contact.object = &other;
-    uint8_t *const panels[] = {&gBriefingOpen,   &gDocViewerOpen,  &gHud.starMapOpen,
+    uint8_t *const panels[] = {&gBriefingOpen,       &gDocViewerOpen,  &gHud.starMapOpen,
                                &gHud.mapOverlayOpen, &gObjectivesOpen, &gGuiSaveListOpen};
     EXPECT_FALSE(guiRemoteLinkAllowed()) << "no contact";
     dunCurrentContact = &contact;

@@ -69,19 +69,15 @@ TEST_F(Debrief, RemapsAndFallsBack) {
         int index, number, outcome;
         const char *text;
     } cases[] = {
-        {12, 12, 2, "text 12_0"},  // outcome 2 counts as 0
-        {12, 12, 1, "text 12_1"},
-        {13, 13, 1, "text 13_0"},  // no outcome-1 file: outcome 0's
-        {14, 14, 0, "(none)"},     // no file at all, and no debug texts
-        {42, 42, 1, "text 47_0"},  // debriefed as 47, outcome 0
-        {43, 43, 0, "text 48_0"},
-        {45, 45, 1, "text 50_1"},
-        {47, 47, 0, "text 36_0"},
-        {52, 52, 0, "text 43_0"},
-        {44, 44, 1, "text 39_1"},  // 44 is debriefed as 39
-        {39, 39, 0, "(none)"},     // 39 itself has none
-        {90, 90, 0, "(none)"},     // bonus missions have none
-        {20, 0, 0, "text training"},  // a row without a number: its name
+        {12, 12, 2, "text 12_0"},                               // outcome 2 counts as 0
+        {12, 12, 1, "text 12_1"},    {13, 13, 1, "text 13_0"},  // no outcome-1 file: outcome 0's
+        {14, 14, 0, "(none)"},                                  // no file at all, and no debug texts
+        {42, 42, 1, "text 47_0"},                               // debriefed as 47, outcome 0
+        {43, 43, 0, "text 48_0"},    {45, 45, 1, "text 50_1"}, {47, 47, 0, "text 36_0"},
+        {52, 52, 0, "text 43_0"},    {44, 44, 1, "text 39_1"},  // 44 is debriefed as 39
+        {39, 39, 0, "(none)"},                                  // 39 itself has none
+        {90, 90, 0, "(none)"},                                  // bonus missions have none
+        {20, 0, 0, "text training"},                            // a row without a number: its name
     };
     for (const auto &c : cases)
         EXPECT_EQ(Text(frontLoadDebrief(Row(c.index, c.number, "Training"), c.outcome)), c.text)

@@ -143,8 +143,9 @@ TEST_F(DocViewerTest, TagsInAnyCaseAndWordWrap) {
 }
 
 TEST_F(DocViewerTest, LinkValuesAndLimits) {
-    std::string page = "<a href=\"quoted.htm\">a</a><a href=abcd>b</a><a href=abc>c</a>"
-                       "<a href=\"crew\\vosk.htm\">v</a>";
+    std::string page =
+        "<a href=\"quoted.htm\">a</a><a href=abcd>b</a><a href=abc>c</a>"
+        "<a href=\"crew\\vosk.htm\">v</a>";
     for (int i = 0; i < 60; ++i) page += "<a href=\"x" + std::to_string(i) + ".htm\">n</a>";
     Page("links.htm", page);
     Open("links.htm");
@@ -314,10 +315,11 @@ TEST_F(DocViewerTest, WriterBytes) {
     std::ifstream in("log.htm", std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
-    EXPECT_EQ(s.str(),
-              "<HTML>\n<HEAD>\n<TITLE>TEST</TITLE>\n</HEAD>\n<BODY>\n<P ALIGN=center>\n<H1>Log file test</H1>\n<HR>\n</P>\n"
-              "<P>\n0:05 First line<BR>\n0:10 Second<BR>\n<BR>\n<HR>\n"
-              "<A HREF=\"vek\\resource\\text\\docs\\home.htm\">Back</A><BR>\n</P>\n</BODY>\n</HTML>\n");
+    EXPECT_EQ(
+        s.str(),
+        "<HTML>\n<HEAD>\n<TITLE>TEST</TITLE>\n</HEAD>\n<BODY>\n<P ALIGN=center>\n<H1>Log file test</H1>\n<HR>\n</P>\n"
+        "<P>\n0:05 First line<BR>\n0:10 Second<BR>\n<BR>\n<HR>\n"
+        "<A HREF=\"vek\\resource\\text\\docs\\home.htm\">Back</A><BR>\n</P>\n</BODY>\n</HTML>\n");
     EXPECT_EQ(htmlOpenPage("nofolder/x.htm", "a", "b"), nullptr);
     htmlWriteLine(nullptr, "x");
     htmlClosePage(nullptr);

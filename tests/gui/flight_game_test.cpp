@@ -11,10 +11,8 @@ namespace {
 class SamplePlayerFlight : public PlayerControlTest {
 protected:
     static void Key(uint8_t scan, bool down) {
-        if (down)
-            OnKeyDown(nullptr, 0, 1, scan, scan);
-        else
-            OnKeyUp(nullptr, 0, 1, scan, scan);
+        if (down) OnKeyDown(nullptr, 0, 1, scan, scan);
+        else OnKeyUp(nullptr, 0, 1, scan, scan);
     }
 };
 

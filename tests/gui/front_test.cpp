@@ -164,9 +164,7 @@ TEST_F(FrontEndWithoutFilms, MissingFilmsMoveOnAtOnce) {
 }
 
 TEST_F(FrontEnd, EscapeTakesPagePlusOne) {
-    const struct {
-        int page, requested;
-    } cases[] = {{2, 3}, {5, 6}, {10, 11}, {19, 20}, {22, 23}, {4, 4}, {9, 9}};
+    const struct { int page, requested; } cases[] = {{2, 3}, {5, 6}, {10, 11}, {19, 20}, {22, 23}, {4, 4}, {9, 9}};
     for (const auto &c : cases) {
         guiSetScreen("FrontHome");
         gFrontPage = gFrontRequestedPage = int16_t(c.page);
@@ -178,9 +176,7 @@ TEST_F(FrontEnd, EscapeTakesPagePlusOne) {
 
 TEST_F(FrontEnd, HomeMenuGrid) {
     RunPages(3);
-    const struct {
-        int scan, node;
-    } steps[] = {{77, 1}, {80, 3}, {75, 2}, {72, 0}, {80, 2}, {77, 3}, {75, 2}};
+    const struct { int scan, node; } steps[] = {{77, 1}, {80, 3}, {75, 2}, {72, 0}, {80, 2}, {77, 3}, {75, 2}};
     for (const auto &s : steps) {
         frontKeyHandler(Key(s.scan));
         EXPECT_EQ(gFrontHomeNode, s.node) << s.scan;

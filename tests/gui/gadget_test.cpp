@@ -71,18 +71,15 @@ TEST_P(GadgetTest, VerticalBarsFillByValueAndBand) {
     struct Case {
         GuiDrawProc draw;
         float value, max;
-        int fill;           // colour expected in the lower interior; -1 none drawn there
+        int fill;  // colour expected in the lower interior; -1 none drawn there
         bool drawnAtAll;
     } const cases[] = {
-        {guiDrawBarVert, 5, 0, -1, false},          // maximum 0: nothing
-        {guiDrawBarVert, 20, 10, 64, true},         // above max: full
-        {guiDrawBarVert, -3, 10, -1, true},         // negative: empty
-        {guiDrawBarVertBanded, 8, 10, 97, true},
-        {guiDrawBarVertBanded, 7.5f, 10, 160, true},
-        {guiDrawBarVertBanded, 2.5f, 10, 64, true},
-        {guiDrawBarVertHot, 4, 10, 97, true},
-        {guiDrawBarVertHot, 5, 10, 160, true},
-        {guiDrawBarVertHot, 7.5f, 10, 64, true},
+        {guiDrawBarVert, 5, 0, -1, false},   // maximum 0: nothing
+        {guiDrawBarVert, 20, 10, 64, true},  // above max: full
+        {guiDrawBarVert, -3, 10, -1, true},  // negative: empty
+        {guiDrawBarVertBanded, 8, 10, 97, true},    {guiDrawBarVertBanded, 7.5f, 10, 160, true},
+        {guiDrawBarVertBanded, 2.5f, 10, 64, true}, {guiDrawBarVertHot, 4, 10, 97, true},
+        {guiDrawBarVertHot, 5, 10, 160, true},      {guiDrawBarVertHot, 7.5f, 10, 64, true},
     };
     for (const Case &c : cases) {
         canvas = Canvas(640, 480, GetParam() / 8);
@@ -259,24 +256,42 @@ TEST_P(GadgetTest, EveryKindDrawsInsideItsRectangleOnly) {
         const char *name;
         GuiDrawProc draw;
     } const kinds[] = {
-        {"box", guiDrawBox},           {"rect", guiDrawRect},
-        {"raster", guiDrawRaster},     {"switch", guiDrawSwitch},
-        {"image button", guiDrawImageButton}, {"string", guiDrawString},
-        {"label", guiDrawSystemLabel}, {"button", guiDrawButton},
-        {"text button", guiDrawTextButton}, {"framed", guiDrawFramedButton},
-        {"help note", guiDrawHelpNote}, {"text", guiDrawText},
-        {"menu item", guiDrawMenuItem}, {"bar", guiDrawBarVert},
-        {"banded", guiDrawBarVertBanded}, {"hot", guiDrawBarVertHot},
-        {"horizontal", guiDrawBarHoriz}, {"horizontal banded", guiDrawBarHorizBanded},
-        {"centred", guiDrawBarCHoriz}, {"centred vertical", guiDrawBarCVert},
-        {"numeric", guiDrawNumeric},   {"xy", guiDrawXYDev},
-        {"dialogue", guiDrawDialogueButton}, {"arrow up", guiDrawDialogueArrowA},
-        {"arrow down", guiDrawDialogueArrowB}, {"arrow right", guiDrawArrowRight},
-        {"arrow left", guiDrawArrowLeft}, {"card", guiDrawNavCard},
-        {"target", guiDrawTargetLine}, {"wire icon", guiDrawWireIcon},
-        {"profile", guiDrawProfile},   {"logger", guiDrawLogger},
-        {"video", guiDrawVideo},       {"3d", guiDraw3D},
-        {"main view", guiDrawMainViewPane}, {"wire", guiDraw3DWire},
+        {"box", guiDrawBox},
+        {"rect", guiDrawRect},
+        {"raster", guiDrawRaster},
+        {"switch", guiDrawSwitch},
+        {"image button", guiDrawImageButton},
+        {"string", guiDrawString},
+        {"label", guiDrawSystemLabel},
+        {"button", guiDrawButton},
+        {"text button", guiDrawTextButton},
+        {"framed", guiDrawFramedButton},
+        {"help note", guiDrawHelpNote},
+        {"text", guiDrawText},
+        {"menu item", guiDrawMenuItem},
+        {"bar", guiDrawBarVert},
+        {"banded", guiDrawBarVertBanded},
+        {"hot", guiDrawBarVertHot},
+        {"horizontal", guiDrawBarHoriz},
+        {"horizontal banded", guiDrawBarHorizBanded},
+        {"centred", guiDrawBarCHoriz},
+        {"centred vertical", guiDrawBarCVert},
+        {"numeric", guiDrawNumeric},
+        {"xy", guiDrawXYDev},
+        {"dialogue", guiDrawDialogueButton},
+        {"arrow up", guiDrawDialogueArrowA},
+        {"arrow down", guiDrawDialogueArrowB},
+        {"arrow right", guiDrawArrowRight},
+        {"arrow left", guiDrawArrowLeft},
+        {"card", guiDrawNavCard},
+        {"target", guiDrawTargetLine},
+        {"wire icon", guiDrawWireIcon},
+        {"profile", guiDrawProfile},
+        {"logger", guiDrawLogger},
+        {"video", guiDrawVideo},
+        {"3d", guiDraw3D},
+        {"main view", guiDrawMainViewPane},
+        {"wire", guiDraw3DWire},
     };
     for (const Kind &k : kinds) {
         canvas = Canvas(640, 480, GetParam() / 8, 1);  // a background no gadget draws in
@@ -289,7 +304,7 @@ TEST_P(GadgetTest, EveryKindDrawsInsideItsRectangleOnly) {
         w->colour = 5;
         w->image = w->imageAlt = bitmap;
         w->userData = (k.draw == guiDrawRaster) ? bitmap : nullptr;
-        w->text = k.draw == guiDrawText ? static_cast<const void *>(&textResource)
+        w->text = k.draw == guiDrawText          ? static_cast<const void *>(&textResource)
                   : k.draw == guiDrawImageButton ? static_cast<const void *>(&on)
                                                  : static_cast<const void *>("LABEL");
         k.draw(w);
@@ -311,8 +326,8 @@ TEST(GadgetTables, RangeTextsByMagnitude) {
     struct Case {
         double metres;
         const char *text;
-    } const cases[] = {{-5, "0 M"},          {9999, "9999 M"},         {10000, "10.0 KM"},
-                       {123456789, "123456.8 KM"}, {1e10, "10.00 M KM"}, {1.5e10, "15.0 M KM"}};
+    } const cases[] = {{-5, "0 M"},          {9999, "9999 M"},     {10000, "10.0 KM"}, {123456789, "123456.8 KM"},
+                       {1e10, "10.00 M KM"}, {1.5e10, "15.0 M KM"}};
     for (const Case &c : cases) {
         char text[32];
         guiFormatRange(text, sizeof text, c.metres);
@@ -325,9 +340,9 @@ TEST(GadgetTables, SideColourLastMatchWins) {
         uint32_t flags;
         bool card;
         int colour;
-    } const cases[] = {{0, false, 160},       {0, true, 97},        {0x80, false, 133},  {0x180, false, 64},
-                       {0x200, false, 160},   {0x1100, false, 42},  {0x1800, true, 223}, {0x40, false, 97},
-                       {0x40, true, 97},      {0x840, false, 97}};
+    } const cases[] = {{0, false, 160},     {0, true, 97},       {0x80, false, 133},  {0x180, false, 64},
+                       {0x200, false, 160}, {0x1100, false, 42}, {0x1800, true, 223}, {0x40, false, 97},
+                       {0x40, true, 97},    {0x840, false, 97}};
     for (const Case &c : cases) EXPECT_EQ(guiSideColour(c.flags, c.card), c.colour) << std::hex << c.flags;
 }
 

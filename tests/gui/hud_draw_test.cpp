@@ -2,9 +2,9 @@
 #include <cmath>
 
 #include "RES/res_state.h"
+#include "gui_fixture.h"
 #include "hud/draw.h"
 #include "hud/hud.h"
-#include "gui_fixture.h"
 #include "hud/hud_state.h"
 #include "render/pmap/pixelmap.h"
 
@@ -73,7 +73,7 @@ TEST(HudInstruments, NumberBoxTexts) {
     struct Case {
         float value;
         const char *text;
-    } const cases[] = {{123456.0f, "1.2E5"}, {-0.4f, "0"},     {0.6f, "0"},        {1.6f, "2"},
+    } const cases[] = {{123456.0f, "1.2E5"},  {-0.4f, "0"},        {0.6f, "0"},         {1.6f, "2"},
                        {-12345.0f, "-1.2E4"}, {99999.0f, "99999"}, {-9999.0f, "-9999"}, {2.5e20f, "2.5E20"}};
     for (const Case &c : cases) {
         char text[32];
@@ -85,7 +85,8 @@ TEST(HudInstruments, NumberBoxTexts) {
 TEST(HudInstruments, BearingByQuadrant) {
     struct Case {
         double a, b, degrees;
-    } const cases[] = {{1, 0, 90}, {1, 1, 45}, {0, 1, 0}, {-1, 0, -90}, {-1, 1, -45}, {-1, -1, -135}, {1, -1, 135}, {0, 0, 90}};
+    } const cases[] = {{1, 0, 90},   {1, 1, 45},     {0, 1, 0},    {-1, 0, -90},
+                       {-1, 1, -45}, {-1, -1, -135}, {1, -1, 135}, {0, 0, 90}};
     for (const Case &c : cases) EXPECT_NEAR(hudBearingDegrees(c.a, c.b), c.degrees, 1e-4) << c.a << "," << c.b;
 }
 

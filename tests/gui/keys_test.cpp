@@ -126,9 +126,9 @@ TEST_F(CockpitKeys, TheGateWithoutAStationOrDuringABriefing) {
         bool shift;
         bool passes;
     } cases[] = {
-        {2, 0, 0x20, false, true},       {0, 0, 0x20, false, false},    {2, 1, 0x20, false, false},
-        {0, 0, Scan::F1, false, true},   {0, 0, Scan::P, false, true},  {0, 1, Scan::Esc, false, true},
-        {0, 0, Scan::F1, true, false},   {0, 0, Scan::Q, true, true},   {2, 0, 0x20, true, true},
+        {2, 0, 0x20, false, true},     {0, 0, 0x20, false, false},   {2, 1, 0x20, false, false},
+        {0, 0, Scan::F1, false, true}, {0, 0, Scan::P, false, true}, {0, 1, Scan::Esc, false, true},
+        {0, 0, Scan::F1, true, false}, {0, 0, Scan::Q, true, true},  {2, 0, 0x20, true, true},
     };
     for (const auto &c : cases) {
         guiResetKeyHandler();
@@ -260,8 +260,8 @@ TEST_F(CockpitKeys, EscapeClosesTheDocumentViewerAndRunsItsCascade) {
     const struct {
         uint8_t scan, up, down;
         int16_t from, to;
-    } scrolls[] = {{Scan::Up, 1, 0, 20, 16}, {Scan::Up, 0, 1, 20, 20}, {Scan::Down, 0, 1, 20, 24},
-                   {Scan::Down, 1, 0, 20, 20}};
+    } scrolls[] = {
+        {Scan::Up, 1, 0, 20, 16}, {Scan::Up, 0, 1, 20, 20}, {Scan::Down, 0, 1, 20, 24}, {Scan::Down, 1, 0, 20, 20}};
     for (const auto &c : scrolls) {
         gDocViewer.scroll = c.from;
         gDocViewer.upArrow = c.up;
@@ -446,12 +446,12 @@ TEST_F(CockpitKeys, KeysThatCannotActSayWhyAndHelpListsTheKeys) {
         uint8_t scan;
         uint16_t command;
         int modifier;
-    } bindings[] = {{0x3B, R_SEL_CMD, 0},         {0x3C, R_SEL_NAV, 0},     {0x3D, R_SEL_WEP, 0},
-                    {0x3E, R_SEL_ENG, 0},         {0x14, R_TARG_NEAREST, 0}, {0x0F, R_NEXT_CONTACT, 0},
-                    {0x1C, R_FIRE, 0},            {0xA0, R_FIRE, 0},        {0x1A, R_THR_DEC, 0},
-                    {0x1B, R_THR_INC, 0},         {0x26, R_LDS_TOGGLE, 0},  {0x19, R_PAUSE, 0},
-                    {0x10, R_QUIT, 1},            {0x01, R_ESCAPE, 0},      {0x21, R_TOGGLE_FULLSCREEN, 0},
-                    {0x2E, R_CYCLE_CAMERA, 0},    {0x32, R_LAST_MESSAGE, 0}, {0x23, R_HELP, 0}};
+    } bindings[] = {{0x3B, R_SEL_CMD, 0},      {0x3C, R_SEL_NAV, 0},      {0x3D, R_SEL_WEP, 0},
+                    {0x3E, R_SEL_ENG, 0},      {0x14, R_TARG_NEAREST, 0}, {0x0F, R_NEXT_CONTACT, 0},
+                    {0x1C, R_FIRE, 0},         {0xA0, R_FIRE, 0},         {0x1A, R_THR_DEC, 0},
+                    {0x1B, R_THR_INC, 0},      {0x26, R_LDS_TOGGLE, 0},   {0x19, R_PAUSE, 0},
+                    {0x10, R_QUIT, 1},         {0x01, R_ESCAPE, 0},       {0x21, R_TOGGLE_FULLSCREEN, 0},
+                    {0x2E, R_CYCLE_CAMERA, 0}, {0x32, R_LAST_MESSAGE, 0}, {0x23, R_HELP, 0}};
     for (const auto &b : bindings) KeyBindingTable[b.modifier][b.scan] = b.command;
     char key[32];
     ASSERT_TRUE(guiKeyText(R_FIRE, key, sizeof key));

@@ -60,19 +60,16 @@ TEST_F(NavStation, ThrottleSteps) {
         bool up;
         float to;
     } steps[] = {
-        {true, 300000.0f, true, 400000.0f},    {true, 100000.0f, false, 100000.0f},
-        {true, 300000.0f, false, 200000.0f},   {true, 1000000.0f, false, 900000.0f},
-        {true, 990000000.0f, true, 1e9f},      {true, 0.0f, true, 200000.0f},
-        {false, 0.0f, true, 5000.0f},          {false, 68000.0f, true, 70000.0f},
-        {false, -68000.0f, false, -70000.0f},  {false, 10000.0f, false, 5000.0f},
+        {true, 300000.0f, true, 400000.0f},   {true, 100000.0f, false, 100000.0f}, {true, 300000.0f, false, 200000.0f},
+        {true, 1000000.0f, false, 900000.0f}, {true, 990000000.0f, true, 1e9f},    {true, 0.0f, true, 200000.0f},
+        {false, 0.0f, true, 5000.0f},         {false, 68000.0f, true, 70000.0f},   {false, -68000.0f, false, -70000.0f},
+        {false, 10000.0f, false, 5000.0f},
     };
     for (const auto &t : steps) {
         s->flags = t.lds ? SimFlag::Lds : 0;
         s->setSpeed = t.from;
-        if (t.up)
-            guiThrottleUp();
-        else
-            guiThrottleDown();
+        if (t.up) guiThrottleUp();
+        else guiThrottleDown();
         EXPECT_FLOAT_EQ(s->setSpeed, t.to) << t.from << (t.up ? " up" : " down");
         // In the drive the throttle is the drive's target.
         if (t.lds) {

@@ -51,10 +51,10 @@ TEST_F(ObjectivesPanel, RowsShareTheWindowWithinTwoLines) {
     const struct {
         int height, rows, line, pitch;
     } kCases[] = {
-        {336, 1, 8, 1},  // a single row
+        {336, 1, 8, 1},   // a single row
         {336, 2, 8, 16},  // room for far more: two lines at most
         {120, 3, 8, 10},  // (120 - 75 - 24) / 2
-        {90, 15, 8, 1},  // crowded: a pixel apart, never overlapping
+        {90, 15, 8, 1},   // crowded: a pixel apart, never overlapping
     };
     for (const auto &c : kCases)
         EXPECT_EQ(guiListRowPitch(c.height, c.rows, c.line), c.pitch) << c.height << " " << c.rows;
@@ -101,9 +101,7 @@ TEST_F(ObjectivesPanel, EachRowIsWrittenInTheFontOfItsState) {
     // The rows' text starts past the marker; each row's last glyph ends
     // (length - 1) advances and a glyph's width further on.
     const int textX = 2 * 8 + 15 + 6 + 6, pitch = 16;
-    const struct {
-        int length, advance;
-    } rows[] = {{18, 6}, {19, 10}, {10, 14}};
+    const struct { int length, advance; } rows[] = {{18, 6}, {19, 10}, {10, 14}};
     for (int i = 0; i < 3; ++i) {
         const int base = 8 + 65 + i * (8 + pitch);
         int right = -1;
@@ -140,7 +138,8 @@ TEST_F(ObjectivesPanel, TheSecondHeaderShowsTheBestTimeOfATimedMission) {
     gTargetTime = 60000;
     for (const auto &c : cases) {
         gBestTime = c.best;
-        EXPECT_EQ(guiDrawMissionStatus(panel, &font.font, &font.font, &font.font, false), untimed + 2 * (8 + 2)) << "the best time's and the time bonus's lines";
+        EXPECT_EQ(guiDrawMissionStatus(panel, &font.font, &font.font, &font.font, false), untimed + 2 * (8 + 2))
+            << "the best time's and the time bonus's lines";
         EXPECT_EQ(secondLineEnd(), 20 + (int(std::strlen(c.text)) - 1) * 6 + 2) << c.text;
     }
     gBestTime = 0;
@@ -214,8 +213,9 @@ TEST_F(ObjectivesPanel, TheTallyLinesNameShipClasses) {
     const struct {
         int type, language;
         const char *name;
-    } kCases[] = {{0, 0, "Corvette"},  {0, 2, "Korvette"}, {12, 0, "Drone"}, {12, 2, "Drohne"},
-                  {13, 1, "Station"}, {17, 1, "Base d'artillerie"}, {18, 0, "Ring"}, {19, 0, ""}, {-1, 0, ""}};
+    } kCases[] = {{0, 0, "Corvette"}, {0, 2, "Korvette"}, {12, 0, "Drone"},
+                  {12, 2, "Drohne"},  {13, 1, "Station"}, {17, 1, "Base d'artillerie"},
+                  {18, 0, "Ring"},    {19, 0, ""},        {-1, 0, ""}};
     for (const auto &c : kCases) {
         gLanguage = uint16_t(c.language);
         EXPECT_STREQ(guiShipClassName(c.type), c.name) << c.type << " in language " << c.language;

@@ -72,10 +72,10 @@ protected:
 
 TEST_F(Options, TableHasTwentyFourOptionsInOrder) {
     static const char *const kNames[kOptionCount] = {
-        "gamma",         "ambient",        "nebula",        "weapon_light", "still_dialogue",    "ship_detail",
-        "planet_filter", "weaponframe",    "control_method", "joystick_axis", "joystick_hat",    "hidef_tog",
-        "inf_mode",      "star_blur",      "missile_trails", "subtitles",    "sound_onoff",       "sound_level",
-        "write_dialogue", "collisions",    "radio_toggle",   "autodetail_toggle", "prox_warning", "dialogue_level"};
+        "gamma",          "ambient",     "nebula",         "weapon_light",      "still_dialogue", "ship_detail",
+        "planet_filter",  "weaponframe", "control_method", "joystick_axis",     "joystick_hat",   "hidef_tog",
+        "inf_mode",       "star_blur",   "missile_trails", "subtitles",         "sound_onoff",    "sound_level",
+        "write_dialogue", "collisions",  "radio_toggle",   "autodetail_toggle", "prox_warning",   "dialogue_level"};
     for (int i = 0; i < kOptionCount; ++i) EXPECT_STREQ(gOptions[i].name, kNames[i]);
     EXPECT_EQ(gOptions[kOptionCount].name, nullptr);
 }
@@ -88,13 +88,13 @@ TEST_F(Options, SetByStoredNameClampsAndApplies) {
         const char *option;
         float expect;
     } cases[] = {
-        {false, "gamma_s", 3.0f, "gamma", 2.0f},          // clamped to the maximum
-        {false, "gamma_h", 1.5f, "gamma", 1.0f},          // the other renderer's name changes nothing
+        {false, "gamma_s", 3.0f, "gamma", 2.0f},  // clamped to the maximum
+        {false, "gamma_h", 1.5f, "gamma", 1.0f},  // the other renderer's name changes nothing
         {true, "gamma_h", 1.5f, "gamma", 1.5f},
-        {false, "ambient_s", -1.0f, "ambient", 0.0f},     // clamped to the minimum
+        {false, "ambient_s", -1.0f, "ambient", 0.0f},  // clamped to the minimum
         {false, "sound_level_m", 55.0f, "sound_level", 55.0f},
         {false, "sound_level", 55.0f, "sound_level", 100.0f},  // the bare name is no stored name
-        {false, "Gamma_s", 1.5f, "gamma", 1.0f},          // names match exactly
+        {false, "Gamma_s", 1.5f, "gamma", 1.0f},               // names match exactly
         {false, "dialogue_level_m", NAN, "dialogue_level", -0.1f},
     };
     for (const auto &c : cases) {
@@ -141,7 +141,7 @@ TEST_F(Options, EachOptionSetsTheFlagItsReadersRead) {
     const struct {
         const char *option;
         bool card;
-        const uint8_t *flag;  // where the readers read it
+        const uint8_t *flag;    // where the readers read it
         uint8_t before, after;  // at start, and after one step on the options screen
     } cases[] = {
         {"nebula", false, &gP3D.nebulaOn, 0, 0},  // the start value is the mission's
@@ -214,8 +214,7 @@ TEST_F(Options, TheStarStreakOptionAndTheNoStreaksFlagAreTwoBytes) {
         uint16_t counter;   // the panes that count down to the streak path
         uint8_t noStreaks;  // the no-streaks flag
     } cases[] = {
-        {0xFF, -1, 2, 255}, {0xFF, 1, 2, 0}, {0xFF, 0, 2, 255},
-        {0, 1, 0, 0},       {0, 0, 0, 255},  {0xFF, 1, 2, 0},
+        {0xFF, -1, 2, 255}, {0xFF, 1, 2, 0}, {0xFF, 0, 2, 255}, {0, 1, 0, 0}, {0, 0, 0, 255}, {0xFF, 1, 2, 0},
     };
     for (const Case &c : cases) {
         gGuiStarStreaks = c.streaks;
@@ -238,7 +237,8 @@ TEST_F(Options, SliderEndsGiveTheRangeEnds) {
     const struct {
         int x;
         float value;
-    } cases[] = {{w->rect[0] + 1, 0.5f}, {w->rect[2] - 1, 1.5f}, {w->rect[0] + 3, 0.5f}, {(w->rect[0] + w->rect[2]) / 2, 1.0f}};
+    } cases[] = {
+        {w->rect[0] + 1, 0.5f}, {w->rect[2] - 1, 1.5f}, {w->rect[0] + 3, 0.5f}, {(w->rect[0] + w->rect[2]) / 2, 1.0f}};
     for (const auto &c : cases) {
         gMouse.x = c.x;
         gMouse.y = 55;
@@ -258,10 +258,9 @@ TEST_F(Options, LevelOfDetailInBothRenderers) {
         float value;
         float scale, distance, threshold;
     } cases[] = {
-        {false, 1.0f, 24.0f, 24.0f, 10.0f},
-        {false, 1.5f, 5.3666f, 5.3666f, 2.2361f},
+        {false, 1.0f, 24.0f, 24.0f, 10.0f},       {false, 1.5f, 5.3666f, 5.3666f, 2.2361f},
         {false, 0.5f, 107.331f, 107.331f, 10.0f},  // capped
-        {true, 1.0f, 24.0f, 198.0f, 10.0f},          // 19.8 capped
+        {true, 1.0f, 24.0f, 198.0f, 10.0f},        // 19.8 capped
         {true, 1.5f, 5.3666f, 44.2746f, 4.4275f},
     };
     for (const auto &c : cases) {
@@ -320,15 +319,16 @@ TEST_F(Options, RankTitles) {
     const struct {
         int32_t score;
         const char *title;
-    } cases[] = {{-5, "Cadet"}, {0, "Cadet"}, {99, "Cadet"}, {100, "Ensign"}, {299, "Ensign"}, {300, "Lieutenant"},
-                 {100000, "Lieutenant"}};
+    } cases[] = {{-5, "Cadet"},   {0, "Cadet"},        {99, "Cadet"},         {100, "Ensign"},
+                 {299, "Ensign"}, {300, "Lieutenant"}, {100000, "Lieutenant"}};
     for (const auto &c : cases) EXPECT_STREQ(RankTitleFor(c.score), c.title) << c.score;
     // A first threshold above 0: the first title below every threshold.
     ParseRatings(View("50 Recruit 80 Private"));
     EXPECT_STREQ(RankTitleFor(10), "Recruit");
     // At most sixteen titles, each cut to its field.
     std::string many;
-    for (int i = 0; i < 40; ++i) many += std::to_string(i * 10) + " " + std::string(i == 3 ? 100 : 4, 'a' + i % 26) + "\n";
+    for (int i = 0; i < 40; ++i)
+        many += std::to_string(i * 10) + " " + std::string(i == 3 ? 100 : 4, 'a' + i % 26) + "\n";
     ParseRatings(View(many));
     EXPECT_EQ(gRankTitleCount, kRankTitles);
     EXPECT_EQ(std::strlen(gRankTitles[3].title), kRankTitleBytes - 1);
@@ -385,8 +385,11 @@ std::string Lines(bool card, F take) {
         if (!take(*o)) continue;
         char number[32];
         std::snprintf(number, sizeof number, "%g", double(o->value));
-        out += std::string("\t\tINIT_VAR\t\"") + o->name + (!o->perRenderer ? "_m" : card ? "_h" : "_s") + "\"," +
-               number + "\r\n";
+        out += std::string("\t\tINIT_VAR\t\"") + o->name +
+               (!o->perRenderer ? "_m"
+                : card          ? "_h"
+                                : "_s") +
+               "\"," + number + "\r\n";
     }
     return out;
 }
@@ -525,7 +528,8 @@ TEST_F(Options, TheSwapKeyFlipsTheSwapThroughItsOptionAndSavesIt) {
         guiCockpitKeyHandler(uint16_t(kScan << 8));
         EXPECT_EQ(dunAxisSwap, expect);
         EXPECT_FLOAT_EQ(Value("joystick_axis"), float(expect));
-        EXPECT_NE(Slurp(kSettingsFile).find("\"joystick_axis_m\"," + std::to_string(expect) + "\r\n"), std::string::npos);
+        EXPECT_NE(Slurp(kSettingsFile).find("\"joystick_axis_m\"," + std::to_string(expect) + "\r\n"),
+                  std::string::npos);
     }
     // The stick's swap button flips the swap alone; the key flips what the
     // pilot has.

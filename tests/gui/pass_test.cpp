@@ -380,7 +380,8 @@ TEST_F(PassTest, AFrameFlashShowsInEveryViewOfThePassAndEndsWithIt) {
 
 GuiWindow *gAppended;
 int8_t AppendOnce(GuiWindow *w) {
-    if (!gAppended) gAppended = guiCreateWindow(GUI_TOP_L, nullptr, nullptr, guiDefaultHandler, CountDraw, 0, 0, 5, 5, 0);
+    if (!gAppended)
+        gAppended = guiCreateWindow(GUI_TOP_L, nullptr, nullptr, guiDefaultHandler, CountDraw, 0, 0, 5, 5, 0);
     guiMarkForDelete(w);
     return -1;
 }

@@ -35,7 +35,8 @@ TEST_F(FlightControl, FlightAssistDampsSidewaysDrift) {
         uint32_t flags;
         bool damped;
     };
-    for (const Case c : {Case{1, 0, true}, Case{2, 0, true}, Case{0, 0, false}, Case{1, SimFlag::NoDriftDamping, false}}) {
+    for (const Case c :
+         {Case{1, 0, true}, Case{2, 0, true}, Case{0, 0, false}, Case{1, SimFlag::NoDriftDamping, false}}) {
         dunResetWorld();
         SceneItem *ship = PlayerShip();
         ship->sim->flightMode = c.mode;

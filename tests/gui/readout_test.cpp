@@ -176,7 +176,7 @@ TEST_P(ReadoutTest, CheckpointChooserRowsStayApartAndFollowTheMouse) {
 
 TEST_P(ReadoutTest, ScrollBarMountsCellsAndViewsDrawInsideTheirWindows) {
     GuiWindow *bar = Win(guiDrawScrollBar, 100, 100, 10, 102);  // 100 pixels of track
-    bar->font = nullptr;  // no track picture: a cleared track
+    bar->font = nullptr;                                        // no track picture: a cleared track
     bar->max = 40;
     bar->state = 10;
     bar->value = 30;  // the last page: the thumb at the bottom

@@ -5,11 +5,11 @@
 
 #include "RES/res_state.h"
 #include "RES/slab.h"
+#include "gui_fixture.h"
 #include "os/paths.h"
 #include "platform/sound.h"
 #include "script/mission.h"
 #include "script/script.h"
-#include "gui_fixture.h"
 
 namespace guitest {
 namespace {

@@ -10,8 +10,8 @@
 #include "gui/eng_station.h"
 #include "gui/gadgets.h"
 #include "gui/gui.h"
-#include "gui/window.h"
 #include "gui/wep_station.h"
+#include "gui/window.h"
 #include "present/lwo/lwo.h"
 #include "present/views.h"
 #include "present/wireframe.h"
@@ -84,8 +84,7 @@ TEST_F(WepStation, ASecondBeamPressSwitchesRapidFireAndAThirdMovesToAnotherKind)
 }
 
 TEST_F(WepStation, CyclingSkipsUnloadedAndUnselectableWeaponsThatSlotsStillHold) {
-    Arm({{kBeam, 1}, {kBeam | WeaponFlag::Empty, 2}, {kBeam | WeaponFlag::NotSelectable, 3}, {kBeam, 4},
-         {kBeam, 5}});
+    Arm({{kBeam, 1}, {kBeam | WeaponFlag::Empty, 2}, {kBeam | WeaponFlag::NotSelectable, 3}, {kBeam, 4}, {kBeam, 5}});
     gWepGroup = 1;
     guiWepSelectPbc(0);
     EXPECT_EQ(sim.currentWeapon, &weapons[0]);
@@ -150,8 +149,8 @@ TEST_F(WepStation, RippleFireAndTheFireModeLabels) {
         int language;
         const char *word;
     } rows[] = {
-        {0, 0, 0, 0, "NORMAL"},  {0, 0xFF, 0xFF, 0, "RAPID"},  {0, 0, 0xFF, 0, "RIPPLE"},
-        {1, 0xFF, 0, 0, "NORMAL"}, {1, 0, 0xFF, 1, "SERIE"},  {0, 0xFF, 0, 2, "SCHNELL"},
+        {0, 0, 0, 0, "NORMAL"},    {0, 0xFF, 0xFF, 0, "RAPID"}, {0, 0, 0xFF, 0, "RIPPLE"},
+        {1, 0xFF, 0, 0, "NORMAL"}, {1, 0, 0xFF, 1, "SERIE"},    {0, 0xFF, 0, 2, "SCHNELL"},
     };
     for (const auto &r : rows) {
         gWepGroup = r.group;

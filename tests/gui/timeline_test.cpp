@@ -65,7 +65,8 @@ TEST_F(Timeline, Percentages) {
         int32_t score, maximum;
         int percent;
     } cases[] = {{30, 40, 75}, {50, 40, 100}, {-5, 40, 0}, {10, 0, 0}, {40, 40, 100}, {1, 3, 33}};
-    for (const auto &c : cases) EXPECT_EQ(TimelinePercent(c.score, c.maximum), c.percent) << c.score << "/" << c.maximum;
+    for (const auto &c : cases)
+        EXPECT_EQ(TimelinePercent(c.score, c.maximum), c.percent) << c.score << "/" << c.maximum;
 }
 
 TEST_F(Timeline, SelectedNodeBlinksTwentyOfEveryHundredCentiseconds) {
@@ -148,10 +149,10 @@ TEST_F(Timeline, MouseScrollsNearTheEdgesOnly) {
         int expect;
     } cases[] = {
         {100, view / 2, 100},                                    // the middle third holds
-        {100, 3, int(100 - (0.33f - 3.0f / float(view)) * 20)},   // near the left edge it scrolls back
+        {100, 3, int(100 - (0.33f - 3.0f / float(view)) * 20)},  // near the left edge it scrolls back
         {100, view - 3, int(100 + (float(view - 3) / float(view) - 0.67f) * 20)},
-        {2, 3, 0},                                               // never below 0
-        {range - 1, view - 3, range},                            // never past the end
+        {2, 3, 0},                     // never below 0
+        {range - 1, view - 3, range},  // never past the end
     };
     for (const auto &c : cases) {
         gTimelinePlayed.scrollX = int16_t(c.start);
@@ -205,14 +206,13 @@ TEST_F(Timeline, ArrowKeysWalkTheTwoLists) {
         int scan;
         int row;
     } steps[] = {
-        {80, 3},  // Down with none selected: the last new mission
-        {80, 3},  // at the last nothing changes
-        {72, 2}, {72, 1}, {72, 1},  // Up to the first, which stays
-        {77, 4},  // Right from a new mission: the first archive entry
-        {77, 5}, {77, 6}, {77, 6},
-        {75, 5},  // Left
-        {72, 3},  // Up: the new missions' own selection is gone: the last one
-        {75, 6},  // Left from a new mission: the last archive entry
+        {80, 3},                             // Down with none selected: the last new mission
+        {80, 3},                             // at the last nothing changes
+        {72, 2}, {72, 1}, {72, 1},           // Up to the first, which stays
+        {77, 4},                             // Right from a new mission: the first archive entry
+        {77, 5}, {77, 6}, {77, 6}, {75, 5},  // Left
+        {72, 3},                             // Up: the new missions' own selection is gone: the last one
+        {75, 6},                             // Left from a new mission: the last archive entry
     };
     for (const auto &s : steps) {
         FrontTimelineKey(s.scan);

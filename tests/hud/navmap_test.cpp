@@ -85,7 +85,7 @@ TEST_F(NavMap, ZoomLimits) {
         bool out;
         double from, to;
     } rows[] = {{'G', true, 1.1e17, 1.2e17}, {'G', true, 1e16, 1.8e16}, {'G', false, 2e15, 1.8e15},
-                {'S', true, 3e14, 4e14},     {'S', false, 5e8, 4e8},      {'G', true, 1.3e17, 1.3e17}};
+                {'S', true, 3e14, 4e14},     {'S', false, 5e8, 4e8},    {'G', true, 1.3e17, 1.3e17}};
     for (const auto &r : rows) {
         dunStarMap.mode = r.mode;
         c.distance = r.from;

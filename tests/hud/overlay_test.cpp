@@ -65,8 +65,11 @@ TEST_F(Overlay, MissileRanges) {
         float range;
         const char *text;
     };
-    const Case cases[] = {{150000000.0f, "R: 1.5KK"}, {99000000.0f, "R: 990.0"}, {100000000.0f, "R: 1.0KK"},
-                          {0.0f, "R: 0.0"}, {250000.0f, "R: 2.5"}};
+    const Case cases[] = {{150000000.0f, "R: 1.5KK"},
+                          {99000000.0f, "R: 990.0"},
+                          {100000000.0f, "R: 1.0KK"},
+                          {0.0f, "R: 0.0"},
+                          {250000.0f, "R: 2.5"}};
     for (const Case &c : cases) {
         char text[32];
         hudMissileRangeText(text, sizeof text, c.range);
@@ -680,7 +683,7 @@ TEST_F(OverlayLines, TheAmmunitionCount) {
     EXPECT_FALSE(hudAmmunition(s, &count, &colour));  // no weapon
     Weapon *seeker = weapon(WeaponFlag::Missile, 3, 4, 4, 2);
     weapon(WeaponFlag::Missile, 3, 1, 4, -1);  // a negative rack count counts no racks
-    weapon(WeaponFlag::Missile, 4, 9, 9, 9);  // another kind
+    weapon(WeaponFlag::Missile, 4, 9, 9, 9);   // another kind
     Weapon *beam = weapon(WeaponFlag::AutoFire, 0, 0, 0, 0);
     Weapon *charged = weapon(WeaponFlag::AutoFire | WeaponFlag::Charge, 1, 0, 0, 0, 3.7f);
     struct Case {

@@ -59,8 +59,8 @@ TEST_P(Convert8To32, EveryWidthAndPitchGivesTheTablesColours) {
     auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
     for (uint32_t &e : table) e = next();
     // Widths either side of the vector step (64) and the plain one (8).
-    const Case cases[] = {{1, 2, 0, 0},   {7, 3, 1, 4},   {8, 1, 0, 0},     {63, 2, 3, 8},   {64, 3, 0, 0},
-                          {65, 3, 5, 12}, {127, 2, 1, 4}, {130, 4, 7, 16},  {640, 5, 0, 0}, {1000, 2, 24, 64}};
+    const Case cases[] = {{1, 2, 0, 0},   {7, 3, 1, 4},   {8, 1, 0, 0},    {63, 2, 3, 8},  {64, 3, 0, 0},
+                          {65, 3, 5, 12}, {127, 2, 1, 4}, {130, 4, 7, 16}, {640, 5, 0, 0}, {1000, 2, 24, 64}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
         int srcPitch = c.width + c.srcPad, dstPitch = c.width * 4 + c.dstPad;
@@ -69,8 +69,8 @@ TEST_P(Convert8To32, EveryWidthAndPitchGivesTheTablesColours) {
         // Every index appears in the first row wide enough to hold them.
         for (int x = 0; x < c.width && x < 256; x++) src[x] = uint8_t(x * 7 + 3);
         std::vector<uint8_t> dst(size_t(dstPitch) * c.height, 0xA5);
-        osConvert8To32(src.data(), srcPitch, reinterpret_cast<uint32_t *>(dst.data()), dstPitch, c.width,
-                       c.height, table);
+        osConvert8To32(src.data(), srcPitch, reinterpret_cast<uint32_t *>(dst.data()), dstPitch, c.width, c.height,
+                       table);
         for (int y = 0; y < c.height; y++) {
             for (int x = 0; x < c.width; x++) {
                 uint32_t got;

@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/files.h"
-#include "app/system.h"
 #include "RES/util.h"
+#include "app/system.h"
 #include "common/temp_dir.h"
+#include "core/files.h"
 #include "os/paths.h"
 #include "os/registry.h"
 

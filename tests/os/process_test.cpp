@@ -122,7 +122,8 @@ TEST(Process, TheInstanceLockIsNotHandedOn) {
 
 TEST(Registry, WritesKeepTheOtherLines) {
     ruvotest::TempDir dir;
-    std::ofstream("ruvo.reg") << "; the machine's keys\r\nSOFTWARE\\Hollowmere\\Ruvo\\@=E:\\\r\nDRIVES\\E=/media/cd\r\n";
+    std::ofstream("ruvo.reg")
+        << "; the machine's keys\r\nSOFTWARE\\Hollowmere\\Ruvo\\@=E:\\\r\nDRIVES\\E=/media/cd\r\n";
     osRegistryFlush();
     const char *key = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Ruvo.exe";
     EXPECT_FALSE(osRegistryKeyExists(key));
@@ -139,8 +140,8 @@ TEST(Registry, WritesKeepTheOtherLines) {
     ASSERT_TRUE(osRegistryRead(key, "Path", &v));
     EXPECT_EQ(v, "/opt/ruvo");
     EXPECT_EQ(Slurp("ruvo.reg"),
-              "; the machine's keys\r\nSOFTWARE\\Hollowmere\\Ruvo\\@=E:\\\r\nDRIVES\\E=/media/cd\r\n" + std::string(key) +
-                  "\\Path=/opt/ruvo\n");
+              "; the machine's keys\r\nSOFTWARE\\Hollowmere\\Ruvo\\@=E:\\\r\nDRIVES\\E=/media/cd\r\n" +
+                  std::string(key) + "\\Path=/opt/ruvo\n");
     char small[4];
     ASSERT_TRUE(osRegistryRead("SOFTWARE\\Hollowmere\\Ruvo", nullptr, small, sizeof small));
     EXPECT_STREQ(small, "E:\\");

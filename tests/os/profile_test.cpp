@@ -30,8 +30,7 @@ TEST(IniSection, EveryCopyStaysInsideTheBuffer) {
         {6, 4, std::string("ab\0c\0\0", 6)},     // one short: the last line cut
         {5, 3, std::string("ab\0\0\0", 5)},      // no room for any of the last line
         {4, 2, std::string("ab\0\0", 4)},        // the existence probe's 4 bytes
-        {3, 1, std::string("a\0\0", 3)},
-        {2, 0, std::string("\0\0", 2)},
+        {3, 1, std::string("a\0\0", 3)},        {2, 0, std::string("\0\0", 2)},
     };
     for (const Case &c : cases) {
         std::vector<char> buf(c.size, 'Z');

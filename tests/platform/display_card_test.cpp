@@ -118,7 +118,9 @@ protected:
         TheDisplayMode.height = uint16_t(h);
         return DisplayOpen(&TheDisplayMode);
     }
-    static void Put(int x, int y, uint16_t v) { std::memcpy(ScreenSurface.pixels + y * ScreenSurface.pitch + x * 2, &v, 2); }
+    static void Put(int x, int y, uint16_t v) {
+        std::memcpy(ScreenSurface.pixels + y * ScreenSurface.pitch + x * 2, &v, 2);
+    }
     static uint16_t Get(int x, int y) {
         uint16_t v;
         std::memcpy(&v, ScreenSurface.pixels + y * ScreenSurface.pitch + x * 2, 2);
@@ -249,7 +251,8 @@ TEST_F(CardDisplay, PointerIsDrawnInItsAreaAndLeavesNoTrail) {
         if (c.left > c.right) {
             EXPECT_EQ(count, 0) << c.what;
         } else {
-            EXPECT_EQ((std::vector<int>{left, top, right, bottom}), (std::vector<int>{c.left, c.top, c.right, c.bottom}))
+            EXPECT_EQ((std::vector<int>{left, top, right, bottom}),
+                      (std::vector<int>{c.left, c.top, c.right, c.bottom}))
                 << c.what;
             EXPECT_EQ(count, (c.right - c.left + 1) * (c.bottom - c.top + 1)) << c.what;
             // The position went into the first record, the next present's
@@ -260,8 +263,7 @@ TEST_F(CardDisplay, PointerIsDrawnInItsAreaAndLeavesNoTrail) {
         }
         // What the game drew is back under the pointer.
         for (int y = 0; y < c.h; y++)
-            for (int x = 0; x < c.w; x++)
-                ASSERT_EQ(Get(x, y), 0) << c.what << " at " << x << ", " << y;
+            for (int x = 0; x < c.w; x++) ASSERT_EQ(Get(x, y), 0) << c.what << " at " << x << ", " << y;
         DisplayClose();
         Display3dPointerAt[0] = Display3dPointerAt[1] = {};
     }
@@ -281,9 +283,9 @@ TEST_F(CardDisplay, PaletteReachesTheDeviceAsBlueGreenRed) {
         set(pal.data());
         EXPECT_EQ(LastPalette, pal.data());
         vt_value v;
-        ASSERT_EQ(Display3dScreen()->dispatch->object.query(reinterpret_cast<vt_object *>(Display3dScreen()), &v,
-                                                            VTT_CLUT_O),
-                  VT_E_OK);
+        ASSERT_EQ(
+            Display3dScreen()->dispatch->object.query(reinterpret_cast<vt_object *>(Display3dScreen()), &v, VTT_CLUT_O),
+            VT_E_OK);
         auto *clut = reinterpret_cast<vt_device_clut *>(v.o);
         // No gamma and no reserved entries.
         for (int i : {0, 5, 100, 250}) {

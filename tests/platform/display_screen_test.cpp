@@ -10,8 +10,8 @@
 
 #include "RES/gfx2d.h"
 #include "RES/res_state.h"
-#include "core/options.h"
 #include "common/temp_dir.h"
+#include "core/options.h"
 #include "os/display.h"
 #include "platform/display.h"
 
@@ -43,10 +43,8 @@ TEST(DisplayOnScreen, TestCardShownAndSaved) {
             for (int res : {0, 1, 2}) {
                 PixelDepth = depth;
                 BytesPerPixel = uint16_t(depth / 8);
-                if (window)
-                    SelectWindowDriver();
-                else
-                    ASSERT_TRUE(SelectFullScreenDriver());
+                if (window) SelectWindowDriver();
+                else ASSERT_TRUE(SelectFullScreenDriver());
                 uint16_t w, h;
                 ResolutionSize(res, &w, &h);
                 TheDisplayMode = {w, h, uint16_t(depth), nullptr, &ScreenSurface};
@@ -57,7 +55,8 @@ TEST(DisplayOnScreen, TestCardShownAndSaved) {
                 if (!window) DisplaySetPalette(pal.data());
                 for (int frame = 0; frame < 3; frame++) {
                     DisplayBeginFrame(&TheDisplayMode);
-                    for (int i = 0; i < 8; i++) FillRect(&ScreenSurface, 16 + i, i * w / 8, 0, (i + 1) * w / 8 - 1, h - 1);
+                    for (int i = 0; i < 8; i++)
+                        FillRect(&ScreenSurface, 16 + i, i * w / 8, 0, (i + 1) * w / 8 - 1, h - 1);
                     ClipRect all{0, 0, int16_t(w - 1), int16_t(h - 1)};
                     DrawLineClipped(&ScreenSurface, -10, -10, w + 10, h + 10, 23, &all);
                     DisplayPresent(&TheDisplayMode);
@@ -75,8 +74,9 @@ TEST(DisplayOnScreen, TestCardShownAndSaved) {
     for (auto &e : std::filesystem::directory_iterator("vek/resource/art/screens")) files += e.is_regular_file();
     EXPECT_EQ(files, shots);
     if (const char *keep = getenv("RUVO_KEEP_SHOTS"))
-        std::filesystem::copy("vek/resource/art/screens", keep,
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy(
+            "vek/resource/art/screens", keep,
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     PixelDepth = 8;
     BytesPerPixel = 1;
     SelectFullScreenDriver();

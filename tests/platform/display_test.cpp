@@ -266,19 +266,17 @@ TEST_F(Display, SwitchingDriversAndModes) {
     struct {
         bool window;
         int depth, w, h;
-    } steps[] = {{true, 8, 640, 480}, {false, 8, 800, 600}, {false, 16, 1024, 768},
-                 {true, 16, 1024, 768}, {false, 8, 640, 480}};
+    } steps[] = {
+        {true, 8, 640, 480}, {false, 8, 800, 600}, {false, 16, 1024, 768}, {true, 16, 1024, 768}, {false, 8, 640, 480}};
     for (auto &s : steps) {
         PixelDepth = s.depth;
-        if (s.window)
-            SelectWindowDriver();
-        else
-            ASSERT_TRUE(SelectFullScreenDriver());
+        if (s.window) SelectWindowDriver();
+        else ASSERT_TRUE(SelectFullScreenDriver());
         ASSERT_TRUE(Open(s.w, s.h));
         EXPECT_EQ(ScreenSurface.width, s.w);
         EXPECT_EQ(ScreenSurface.height, s.h);
         EXPECT_EQ(ScreenSurface.bytesPerPixel, s.depth / 8);  // the drawers go by it
-        ClearSurface(&ScreenSurface, 5);  // the whole new surface is writable
+        ClearSurface(&ScreenSurface, 5);                      // the whole new surface is writable
         DisplayPresent(&TheDisplayMode);
         EXPECT_EQ(gRes.RowOffsets[10], 10u * ScreenSurface.pitch);
     }

@@ -6,10 +6,10 @@
 #include <fstream>
 #include <vector>
 
-#include "core/options.h"
 #include "app/shell.h"
-#include "os/events.h"
 #include "common/temp_dir.h"
+#include "core/options.h"
+#include "os/events.h"
 #include "platform/hooks.h"
 #include "platform/video.h"
 
@@ -71,8 +71,8 @@ TEST(MpegPlayer, MissingOrCorruptFilmReturnsAtOnce) {
     for (size_t i = 2000; i < bytes.size(); ++i) bytes[i] = char(i * 7);  // garbage after the first packets
     std::ofstream("vek/resource/video/broken.mpg", std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
     std::ofstream("vek/resource/video/junk.mpg", std::ios::binary) << "not a film";
-    for (const char *path : {"vek\\resource\\video\\intro.mpg", "vek\\resource\\video\\junk.mpg",
-                             "vek\\resource\\video\\broken.mpg"}) {
+    for (const char *path :
+         {"vek\\resource\\video\\intro.mpg", "vek\\resource\\video\\junk.mpg", "vek\\resource\\video\\broken.mpg"}) {
         SCOPED_TRACE(path);
         auto t0 = std::chrono::steady_clock::now();
         PlayMpegFile(path);

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "common/virtual_stick.h"
 #include "core/options.h"
+#include "os/input.h"
 #include "platform/display.h"
 #include "platform/hooks.h"
-#include "common/virtual_stick.h"
-#include "os/input.h"
 #include "platform/joystick.h"
 #include "platform/keyboard.h"
 
@@ -39,12 +39,16 @@ const OsHapticBackend kFakeHaptic = {
         gFake->calls.push_back({"open", -1, {}});
         return gFake->haptic;
     },
-    [] { gFake->calls.push_back({"close", -1, {}}); },
+    [] {
+        gFake->calls.push_back({"close", -1, {}});
+    },
     [] {
         gFake->calls.push_back({"acquire", -1, {}});
         return true;
     },
-    [] { gFake->calls.push_back({"unacquire", -1, {}}); },
+    [] {
+        gFake->calls.push_back({"unacquire", -1, {}});
+    },
     [](const OsEffect &e) {
         gFake->calls.push_back({"create", gFake->nextHandle, e});
         return gFake->nextHandle++;
@@ -57,7 +61,9 @@ const OsHapticBackend kFakeHaptic = {
         gFake->calls.push_back({"start", h, {}});
         return true;
     },
-    [](int h) { gFake->calls.push_back({"release", h, {}}); },
+    [](int h) {
+        gFake->calls.push_back({"release", h, {}});
+    },
 };
 
 const OsRelativeMouseBackend kFakeMouse = {
@@ -144,9 +150,9 @@ TEST_F(Joystick, NoJoystickIsACleanNoOp) {
 
 TEST_F(Joystick, AxesDeadZonesAndRudder) {
     struct Case {
-        int axes;             // 2: X/Y only, 3: with Z, 4: with R, 6: with U and V
+        int axes;  // 2: X/Y only, 3: with Z, 4: with R, 6: with U and V
         bool noRudder;
-        int raw[6];           // after centring and / 100
+        int raw[6];  // after centring and / 100
         int16_t want[JOY_AXIS_COUNT];
     } cases[] = {
         {2, false, {40, 60, 0, 0, 0, 0}, {0, 10, 0, 0, -1, 0, 0}},
@@ -184,9 +190,8 @@ TEST_F(Joystick, ThrottleFromTheZRange) {
 TEST_F(Joystick, HatButtonsAndInvert) {
     VirtualStick stick(2, 8, 1);
     JoystickInit();
-    const std::pair<Uint8, int16_t> hats[] = {{SDL_HAT_UP, 0},          {SDL_HAT_RIGHTUP, 4500},
-                                              {SDL_HAT_RIGHT, 9000},    {SDL_HAT_DOWN, 18000},
-                                              {SDL_HAT_LEFTUP, 31500},  {SDL_HAT_CENTERED, -1}};
+    const std::pair<Uint8, int16_t> hats[] = {{SDL_HAT_UP, 0},       {SDL_HAT_RIGHTUP, 4500}, {SDL_HAT_RIGHT, 9000},
+                                              {SDL_HAT_DOWN, 18000}, {SDL_HAT_LEFTUP, 31500}, {SDL_HAT_CENTERED, -1}};
     for (auto [hat, want] : hats) {
         SDL_JoystickSetVirtualHat(stick.joy, 0, hat);
         EXPECT_EQ(JoystickPoll()[JOY_POV], want) << int(hat);
@@ -332,8 +337,8 @@ TEST_F(Joystick, JoltParameters) {
     ffRelease();
     std::vector<std::string> whats;
     for (const HapticCall &c : fake.calls) whats.push_back(c.what);
-    EXPECT_EQ(whats, (std::vector<std::string>{"release", "release", "release", "release", "release", "unacquire",
-                                               "close"}));
+    EXPECT_EQ(whats,
+              (std::vector<std::string>{"release", "release", "release", "release", "release", "unacquire", "close"}));
     EXPECT_EQ(ffOn, 0);
 }
 
@@ -395,7 +400,7 @@ TEST_F(Joystick, RelativeMouseStaysInsideThePointerMargins) {
         int dx, dy, x, y;
         bool placed;
     } cases[] = {{-5000, -5000, 9, 13, false}, {100, 100, 109, 113, false}, {5000, 5000, 631, 467, false},
-                 {-1, -1, 630, 466, false},     {320, 200, 320, 200, true},    {2, 700, 9, 467, true}};
+                 {-1, -1, 630, 466, false},    {320, 200, 320, 200, true},  {2, 700, 9, 467, true}};
     for (const Case &c : cases) {
         OsRelativeMouse m{c.dx, c.dy, 0, {0, 0, 0, 0}, 0, 0, 0};
         if (c.placed) m = {0, 0, 0, {0, 0, 0, 0}, 1, c.dx, c.dy};

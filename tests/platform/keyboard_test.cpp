@@ -65,19 +65,29 @@ TEST_F(Keyboard, KeyWordsAndCharacters) {
     } cases[] = {
         {"A then its character", false, {{Step::DOWN, 0x1E}, {Step::CHAR, 'a'}}, {0x1E61}},
         {"F1 has no character", false, {{Step::DOWN, 0x3B}}, {0x3B00}},
-        {"held key in flight queues once", false,
+        {"held key in flight queues once",
+         false,
          {{Step::DOWN, 0x1E}, {Step::CHAR, 'a'}, {Step::REPEAT, 0x1E}, {Step::CHAR, 'a'}, {Step::REPEAT, 0x1E}},
          {0x1E61}},
-        {"up and down arrows repeat in flight", false,
-         {{Step::DOWN, 0x48}, {Step::REPEAT, 0x48}, {Step::REPEAT, 0x50}}, {0x4800, 0x4800, 0x5000}},
-        {"every key repeats in the front end", true,
-         {{Step::DOWN, 0x1E}, {Step::CHAR, 'a'}, {Step::REPEAT, 0x1E}, {Step::CHAR, 'a'}}, {0x1E61, 0x1E61}},
-        {"a repeat's character never lands on a click", false,
+        {"up and down arrows repeat in flight",
+         false,
+         {{Step::DOWN, 0x48}, {Step::REPEAT, 0x48}, {Step::REPEAT, 0x50}},
+         {0x4800, 0x4800, 0x5000}},
+        {"every key repeats in the front end",
+         true,
+         {{Step::DOWN, 0x1E}, {Step::CHAR, 'a'}, {Step::REPEAT, 0x1E}, {Step::CHAR, 'a'}},
+         {0x1E61, 0x1E61}},
+        {"a repeat's character never lands on a click",
+         false,
          {{Step::DOWN, 0x1E}, {Step::CHAR, 'a'}, {Step::LCLICK, 0}, {Step::REPEAT, 0x1E}, {Step::CHAR, 'a'}},
          {0x1E61, 0xA000}},
-        {"a second character of one press is dropped", false,
-         {{Step::DOWN, 0x1E}, {Step::CHAR, 'a'}, {Step::CHAR, 'b'}}, {0x1E61}},
-        {"Ctrl+A's control character", false, {{Step::DOWN, 0x1D}, {Step::DOWN, 0x1E}, {Step::CHAR, 1}},
+        {"a second character of one press is dropped",
+         false,
+         {{Step::DOWN, 0x1E}, {Step::CHAR, 'a'}, {Step::CHAR, 'b'}},
+         {0x1E61}},
+        {"Ctrl+A's control character",
+         false,
+         {{Step::DOWN, 0x1D}, {Step::DOWN, 0x1E}, {Step::CHAR, 1}},
          {0x1D00, 0x1E01}},
         {"a character before any key", false, {{Step::CHAR, 'x'}, {Step::DOWN, 0x01}}, {0x0100}},
     };
@@ -86,11 +96,11 @@ TEST_F(Keyboard, KeyWordsAndCharacters) {
         gInFrontEnd = c.frontEnd ? 0xFF : 0;
         for (const Step &s : c.steps) {
             switch (s.kind) {
-                case Step::DOWN: Down(s.value); break;
-                case Step::REPEAT: Down(s.value, true); break;
-                case Step::UP: OnKeyUp(nullptr, 0, 1, s.value, s.value); break;
-                case Step::CHAR: OnCharMessage(nullptr, s.value); break;
-                case Step::LCLICK: OnLeftButtonDown(nullptr, 1, 1, 1); break;
+            case Step::DOWN: Down(s.value); break;
+            case Step::REPEAT: Down(s.value, true); break;
+            case Step::UP: OnKeyUp(nullptr, 0, 1, s.value, s.value); break;
+            case Step::CHAR: OnCharMessage(nullptr, s.value); break;
+            case Step::LCLICK: OnLeftButtonDown(nullptr, 1, 1, 1); break;
             }
         }
         EXPECT_EQ(Drain(), c.want) << c.name;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/game.h"
-#include "core/options.h"
 #include "app/shell.h"
+#include "core/options.h"
 #include "os/events.h"
 #include "os/window.h"
 #include "platform/display.h"

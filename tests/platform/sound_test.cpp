@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "core/options.h"
 #include "common/temp_dir.h"
+#include "core/options.h"
 #include "os/audio.h"
 #include "wave_bytes.h"
 
@@ -321,8 +321,8 @@ TEST(SoundPosition, FromCamera) {
 
 }  // namespace
 
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <set>
 
 #include "platform/smack.h"

@@ -1,10 +1,10 @@
-#include "RES/res_state.h"
 #include "platform/video.h"
+#include "RES/res_state.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <unistd.h>
+#include <algorithm>
 
 #include <cstdlib>
 #include <cstring>
@@ -14,15 +14,15 @@
 #include <vector>
 
 #include "RES/gfx2d.h"
-#include "core/options.h"
 #include "common/damaged_film.h"
 #include "common/temp_dir.h"
+#include "core/options.h"
+#include "os/audio.h"
 #include "platform/display.h"
 #include "platform/hooks.h"
 #include "platform/keyboard.h"
 #include "platform/smack.h"
 #include "platform/sound.h"
-#include "os/audio.h"
 
 namespace {
 
@@ -148,7 +148,8 @@ TEST_F(Video, MissingAndCorruptFilmsDoNotStart) {
     std::ofstream("vek/resource/video/cut.smk", std::ios::binary).write(bytes.data(), 400);
     // Cut short after its first frames: it starts, and ends where it breaks
     // off; the log says it is short.
-    std::ofstream("vek/resource/video/half.smk", std::ios::binary).write(bytes.data(), std::streamsize(bytes.size() / 2));
+    std::ofstream("vek/resource/video/half.smk", std::ios::binary)
+        .write(bytes.data(), std::streamsize(bytes.size() / 2));
     std::remove("debug.txt");
     ASSERT_TRUE(PlayVideo("half.smk"));
     {
@@ -363,7 +364,7 @@ TEST_F(Video, WindowClipRunsToItsEndAndStaysInside) {
     const int16_t off[4] = {600, 450, 799, 599};
     int n = 0;
     while (VideoFrameToRect(h, n % 2 ? off : big) && n < 100) ++n;
-    EXPECT_EQ(n, 7);  // 8 frames: the eighth closes it
+    EXPECT_EQ(n, 7);               // 8 frames: the eighth closes it
     EXPECT_EQ(Px(240, 180), 255);  // the film centred in the big rectangle
     EXPECT_TRUE(VideoState().held);
 

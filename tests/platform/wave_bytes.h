@@ -26,10 +26,10 @@ struct WaveRecipe {
     uint16_t channels = 1;
     uint32_t rate = 22050;
     uint16_t bits = 8;
-    uint32_t fmtSize = 16;       // declared size of "fmt "
-    int extraCount = -1;         // written after the 16 bytes when >= 0
-    uint32_t extraBytes = 0;     // bytes actually written after the count
-    std::vector<uint8_t> data;   // the samples
+    uint32_t fmtSize = 16;      // declared size of "fmt "
+    int extraCount = -1;        // written after the 16 bytes when >= 0
+    uint32_t extraBytes = 0;    // bytes actually written after the count
+    std::vector<uint8_t> data;  // the samples
     int64_t dataSizeOverride = -1;
     bool listChunkFirst = false;
     const char *riff = "RIFF";

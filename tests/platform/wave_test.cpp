@@ -178,7 +178,9 @@ TEST(Wave, DamagedFilesAreToldToTheLog) {
     std::vector<uint8_t> junk(300);
     for (size_t i = 0; i < junk.size(); ++i) junk[i] = uint8_t(i * 37 + 11);
     const std::vector<uint8_t> damaged[] = {std::vector<uint8_t>(good.begin(), good.begin() + 30),
-                                            std::vector<uint8_t>(good.begin(), good.end() - 40), {}, junk};
+                                            std::vector<uint8_t>(good.begin(), good.end() - 40),
+                                            {},
+                                            junk};
     for (const std::vector<uint8_t> &bytes : damaged) {
         std::remove("debug.txt");
         wavetest::WriteBytes("bad.wav", bytes);

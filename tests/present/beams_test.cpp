@@ -191,7 +191,8 @@ TEST_F(Beams, ABeamStopsShortOfTheViewer) {
     struct Case {
         float z, length;  // the bolt's depth in front of the viewer, the beam drawn
         bool drawn;
-    } cases[] = {{kBoltNearest * 4, kBoltNearest * 6, true}, {kBoltNearest * 2, kBoltNearest * 2, true},
+    } cases[] = {{kBoltNearest * 4, kBoltNearest * 6, true},
+                 {kBoltNearest * 2, kBoltNearest * 2, true},
                  {kBoltNearest / 2, 0, false}};
     for (const Case &c : cases) {
         SceneItem *bolt = Object(Cube("bolt", 1), 0, 0, c.z, 10);

@@ -9,12 +9,12 @@
 #include "ai/combat.h"
 #include "ai/contacts.h"
 #include "ai/weapons.h"
+#include "common/virtual_stick.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "gui/bindings.h"
 #include "gui/cockpit.h"
 #include "gui/keys.h"
-#include "common/virtual_stick.h"
 #include "os/input.h"
 #include "platform/joystick.h"
 #include "platform/keyboard.h"
@@ -104,8 +104,9 @@ TEST_F(Cameras, TrackTurnsToTheSubjectAndStaysPut) {
     CameraTrack(camera);
     for (float v : camera->sim->matrix.m) EXPECT_TRUE(std::isfinite(v));
     EXPECT_NEAR(Forward(camera).y, -1.0f, 1e-6);
-    EXPECT_NEAR(camera->sim->matrix.m[0] * camera->sim->matrix.m[0] + camera->sim->matrix.m[2] * camera->sim->matrix.m[2],
-                1.0f, 1e-5);
+    EXPECT_NEAR(
+        camera->sim->matrix.m[0] * camera->sim->matrix.m[0] + camera->sim->matrix.m[2] * camera->sim->matrix.m[2], 1.0f,
+        1e-5);
 }
 
 TEST_F(Cameras, ChaseNeverSwingsAheadOfItsSubject) {
@@ -330,8 +331,8 @@ TEST_F(Cameras, JoystickAxesSteerWhereTheKeysAreUp) {
         float yaw, pitch, roll;
     } cases[] = {
         {0, 0, -50, -30, 20},
-        {0x4B, 0, 65, -30, 20},  // Left held: the key steers the yaw, the stick the others
-        {0, 1, -20, -30, 50},  // swapped: rudder yaws, the stick's x rolls
+        {0x4B, 0, 65, -30, 20},   // Left held: the key steers the yaw, the stick the others
+        {0, 1, -20, -30, 50},     // swapped: rudder yaws, the stick's x rolls
         {0x83, 0, -50, -30, 85},  // button 4 rolls on top of the stick like a key
     };
     for (const Case &c : cases) {

@@ -18,9 +18,8 @@
 namespace {
 
 char gHostScreen;
-vt_output_host gSilentHost = {
-    "silent", [](void *, vt_boolean, vt_int_32, vt_int_32) -> void * { return &gHostScreen; },
-    [](void *, const void *, vt_int_32) {}, [](void *) {}};
+vt_output_host gSilentHost = {"silent", [](void *, vt_boolean, vt_int_32, vt_int_32) -> void * { return &gHostScreen; },
+                              [](void *, const void *, vt_int_32) {}, [](void *) {}};
 
 class CardPresentation : public testing::Test {
 protected:

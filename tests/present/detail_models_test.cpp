@@ -62,7 +62,7 @@ TEST_F(DetailModels, TheSlabWordAndExtensionOfAShapePath) {
         {"vek\\resource\\shapes\\ship.lwo", "Sh_3DH", "vek\\resource\\Sh_3DH\\ship"},
         {"vek\\resource\\Sh_3DX\\ship.lwo", "shapes", "vek\\resource\\shapes\\ship"},
         {"vek\\resource\\models\\boat.lwo", "Sh_3DH", "vek\\resource\\models\\boat"},  // no folder word
-        {"vek\\models\\shipyard.lwo", "Sh_3DH", "vek\\models\\Sh_3DHrd"},  // any word of S, h
+        {"vek\\models\\shipyard.lwo", "Sh_3DH", "vek\\models\\Sh_3DHrd"},              // any word of S, h
         {"shapes\\a.lwo", "Sh_3DH", "shapes\\a"},  // the word must follow a backslash
     };
     for (const auto &c : cases) {

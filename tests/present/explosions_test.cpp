@@ -9,8 +9,8 @@
 
 #include "common/fatal_hook.h"
 #include "p3d_fixture.h"
-#include "present/effects/nav_lights.h"
 #include "present/effects.h"
+#include "present/effects/nav_lights.h"
 #include "present/effects/particles.h"
 #include "world/contact.h"
 #include "world/msghandler.h"

@@ -60,7 +60,8 @@ protected:
     }
     static std::vector<uint32_t> Smoothing(const vt_model *m) {
         std::vector<uint32_t> out;
-        for (int i = 0; i < m->nfaces; ++i) out.push_back(uint32_t(m->faces[i].smoothing) << 8 | (m->faces[i].flags & 7));
+        for (int i = 0; i < m->nfaces; ++i)
+            out.push_back(uint32_t(m->faces[i].smoothing) << 8 | (m->faces[i].flags & 7));
         return out;
     }
 
@@ -271,8 +272,8 @@ TEST_F(LwoCaches, SamplePointsSpreadFromTheOriginToTheFarthestVertices) {
     c->boxes = near0;
     LwoFitCollisionPoints(m, c);
     EXPECT_EQ(c->pointCount, 12);
-    const Vec3 want[12] = {{0, 0, 0},     {0, 300, 0},   {0, 0, -200},  {100, 0, 0},  {50, 50, 50}, {100, 0, 0},
-                           {100, 0, 0},   {100, 0, 0},   {100, 0, 0},   {100, 0, 0},  {100, 0, 0},  {100, 0, 0}};
+    const Vec3 want[12] = {{0, 0, 0},   {0, 300, 0}, {0, 0, -200}, {100, 0, 0}, {50, 50, 50}, {100, 0, 0},
+                           {100, 0, 0}, {100, 0, 0}, {100, 0, 0},  {100, 0, 0}, {100, 0, 0},  {100, 0, 0}};
     for (int i = 0; i < 12; ++i) {
         EXPECT_EQ(c->points[i].x, want[i].x) << i;
         EXPECT_EQ(c->points[i].y, want[i].y) << i;

@@ -13,8 +13,8 @@
 
 #include "RES/libload.h"
 #include "RES/libmodel.h"
-#include "common/fatal_hook.h"
 #include "common/damaged_copies.h"
+#include "common/fatal_hook.h"
 #include "common/sample_root.h"
 #include "common/temp_dir.h"
 #include "core/options.h"

@@ -76,7 +76,7 @@ TEST_F(LightEffectsTest, GlareSizesAndAtMostThreeSources) {
         int sources;
         int16_t size;
     } cases[] = {
-        {10, 0, 0},  // size 10: the glare at its least size (23), no flares
+        {10, 0, 0},     // size 10: the glare at its least size (23), no flares
         {27.9f, 0, 0},  // 27: still no flares
         {28, 1, 28},
         {100, 1, 54},  // larger than 54 throws flares sized 54
@@ -178,8 +178,8 @@ TEST_F(LightEffectsTest, LightsFadeExpireAndScriptLightsStay) {
     CardMode = 1;
     P3DClearLightSlots();
     const Vec3 at{0, 0, 0};
-    P3DAddLight(nullptr, &at, nullptr, 1, 100, 1000, -1, 0xFFFFFF);  // the script's: slot 9
-    P3DAddLight(nullptr, &at, nullptr, 2, 100, 1000, 5, 0xFFFFFF);  // life below 10: slot 8
+    P3DAddLight(nullptr, &at, nullptr, 1, 100, 1000, -1, 0xFFFFFF);   // the script's: slot 9
+    P3DAddLight(nullptr, &at, nullptr, 2, 100, 1000, 5, 0xFFFFFF);    // life below 10: slot 8
     P3DAddLight(nullptr, &at, nullptr, 3, 100, 1000, 100, 0xFFFFFF);  // slot 7
     const DynamicLight &script = gLightFx.slots[9], &brief = gLightFx.slots[8], &light = gLightFx.slots[7];
     EXPECT_FLOAT_EQ(brief.fade, 110.0f) << "life / 10 at least 1";

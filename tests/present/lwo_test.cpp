@@ -466,8 +466,10 @@ TEST(LwoSampleShapes, LoadWithTheirFacesOutward) {
         }
     }
     // The ships' hit-box companions: every box read as a box of its own.
-    for (const auto &[name, boxes] : {std::pair<const char *, int>{"corvette.lwo", 5}, {"raider.lwo", 3},
-                                      {"corvasm_sanshead.lwo", 5}, {"command_rto.lwo", 3}}) {
+    for (const auto &[name, boxes] : {std::pair<const char *, int>{"corvette.lwo", 5},
+                                      {"raider.lwo", 3},
+                                      {"corvasm_sanshead.lwo", 5},
+                                      {"command_rto.lwo", 3}}) {
         const CollisionModel *shape = dunFindCollisionModel(LwoLoadModel(ShapePath(name).c_str(), nullptr, nullptr));
         ASSERT_NE(shape, nullptr) << name;
         int count = 0;

@@ -243,8 +243,12 @@ TEST_F(ModelTools, TheGridAndALargeModelDrawEveryLine) {
         part[0] = part[1] = 0;
         part[2] = part[3] = size;
     }
-    WireframeModel big{kParts * 2, kParts, kParts, reinterpret_cast<float(*)[3]>(points.data()),
-                       reinterpret_cast<uint16_t(*)[2]>(edges.data()), reinterpret_cast<float(*)[4]>(parts.data())};
+    WireframeModel big{kParts * 2,
+                       kParts,
+                       kParts,
+                       reinterpret_cast<float(*)[3]>(points.data()),
+                       reinterpret_cast<uint16_t(*)[2]>(edges.data()),
+                       reinterpret_cast<float(*)[4]>(parts.data())};
     WireframeNode node{};
     node.flags = WireframeFlag::Shown | WireframeFlag::Parts;
     node.mask = 1;

@@ -2,9 +2,9 @@
 // steady lights' masks, how colours are stored, taking lights out, the
 // blink timing, countdown lights leaving in one pass, the presets' first
 // light, the "nonavlights" switch and the steady lights' fading.
+#include "present/effects/nav_lights.h"
 #include "p3d_fixture.h"
 #include "present/effects.h"
-#include "present/effects/nav_lights.h"
 #include "present/effects/particles.h"
 #include "present/frame_passes.h"
 
@@ -78,8 +78,8 @@ TEST_F(NavLights, ColoursAndSteadyMasksAreStoredAsTheWorldGivesThem) {
         uint16_t stored;
         int16_t cycle;  // blink cycle, or a steady light's mask
     } cases[] = {
-        {5, 10, 75, 5, 85},   {7, 10, 75, 71, 85},  {15, 10, 75, 79, 85},
-        {16, 10, 75, 16, 85}, {6, 0, 2, 6, 1024},   {6, 3, 0, 6, 1024},
+        {5, 10, 75, 5, 85},   {7, 10, 75, 71, 85}, {15, 10, 75, 79, 85},
+        {16, 10, 75, 16, 85}, {6, 0, 2, 6, 1024},  {6, 3, 0, 6, 1024},
     };
     for (const Case &c : cases) {
         Add(0, c.colour, c.on, c.off);
@@ -238,4 +238,3 @@ TEST_F(NavLights, TheFlashOfAShotRunsDown) {
 }
 
 }  // namespace
-

@@ -111,10 +111,10 @@ TEST_F(Stars, TheListHoldsAtMost1200AndRandomStarsAreFarAndCrowdTheMiddlePlane) 
 }
 
 const P3DCatalogueStar kCatalogue[] = {
-    {0, 0, 5, 12, 0x100},    // record 0 is never a star of the sky
-    {3, 0, 4, 12, 0x100},    // brightness 8
-    {0, 9, 0, 15, 0x000},    // not seen in the sky
-    {0, 0, -2, 21, 0x101},   // brightness 32
+    {0, 0, 5, 12, 0x100},   // record 0 is never a star of the sky
+    {3, 0, 4, 12, 0x100},   // brightness 8
+    {0, 9, 0, 15, 0x000},   // not seen in the sky
+    {0, 0, -2, 21, 0x101},  // brightness 32
 };
 bool ReadCatalogue(int index, P3DCatalogueStar *out) {
     if (index >= int(std::size(kCatalogue))) return false;
@@ -141,8 +141,8 @@ TEST_F(Stars, CatalogueStarsTakeTheirSeenRecordsAndBrightnessFromMagnitude) {
     struct Case {
         float magnitude;
         int brightness;
-    } cases[] = {{12, 8},      {21, 32},    {14, 28},   {11.9f, 8}, {5, 8},     {-40, 8},  {21.5f, 32},
-                 {40, 32},     {1e30f, 32}, {-1e30f, 8}, {inf, 32},  {-inf, 8}, {NAN, 8}};
+    } cases[] = {{12, 8},  {21, 32},    {14, 28},    {11.9f, 8}, {5, 8},    {-40, 8}, {21.5f, 32},
+                 {40, 32}, {1e30f, 32}, {-1e30f, 8}, {inf, 32},  {-inf, 8}, {NAN, 8}};
     for (const Case &c : cases) EXPECT_EQ(P3DStarBrightness(c.magnitude), c.brightness) << c.magnitude;
 }
 
@@ -241,9 +241,9 @@ TEST_F(Stars, AStarThatMovedDrawsAPointBothEndsOrALine) {
         int lit;
         bool previousLit;
     } cases[] = {
-        {4.4f, 2.2f, 4, 2, 1, false},   // less than a pixel
-        {5, 2, 4, 1, 2, true},          // two in all: both ends
-        {12, 2, 4, 2, 9, true},         // a line
+        {4.4f, 2.2f, 4, 2, 1, false},  // less than a pixel
+        {5, 2, 4, 1, 2, true},         // two in all: both ends
+        {12, 2, 4, 2, 9, true},        // a line
     };
     for (const Case &c : cases) {
         Buffer(8, 16);
@@ -264,14 +264,14 @@ TEST_F(Stars, EightBitStarsAddTheLitPixelsRampPlaceAndFaintOnesAreLeftOut) {
     struct Case {
         uint32_t under;
         uint8_t brightness;
-        float moved;  // pixels since the last pass (sets the blur divisor)
+        float moved;     // pixels since the last pass (sets the blur divisor)
         uint32_t drawn;  // 0: nothing drawn
     } cases[] = {
-        {16, 20, 0, 16 + 20},              // over the background: brightness alone
-        {16 + 10, 20, 0, 16 + 20 + 4},     // 10 up a ramp adds 10 x 13 / 32
-        {48 + 31, 30, 0, 16 + 31},         // capped at the ramp's top
-        {16, 8, 6, 0},                     // 8 / 4 is too faint
-        {16, 40, 6, 16 + 10},              // 40 / 4
+        {16, 20, 0, 16 + 20},           // over the background: brightness alone
+        {16 + 10, 20, 0, 16 + 20 + 4},  // 10 up a ramp adds 10 x 13 / 32
+        {48 + 31, 30, 0, 16 + 31},      // capped at the ramp's top
+        {16, 8, 6, 0},                  // 8 / 4 is too faint
+        {16, 40, 6, 16 + 10},           // 40 / 4
     };
     for (const Case &c : cases) {
         Buffer(8, c.under);

@@ -116,7 +116,7 @@ struct RampCase {
 
 TEST_F(Surfaces, AtEightBitsColoursChooseAPaletteRamp) {
     const RampCase cases[] = {
-        {255, 0, 0, 48, 31},    {120, 120, 120, 16, 15}, {0, 0, 0, 16, 0},    {0, 200, 10, 80, 25},
+        {255, 0, 0, 48, 31},    {120, 120, 120, 16, 15}, {0, 0, 0, 16, 0},       {0, 200, 10, 80, 25},
         {20, 20, 240, 112, 31}, {112, 16, 128, 144, 16}, {200, 200, 0, 144, 25}, {240, 150, 90, 208, 31},
     };
     for (const RampCase &c : cases) {
@@ -144,7 +144,8 @@ TEST_F(Surfaces, OnSixteenBitScreensColoursAreTakenByTheirPrefix) {
 TEST_F(Surfaces, FlagsMakeSmoothTwoSidedLitMaterials) {
     lwob::Surface s = NamedSurface("f", 0x104);
     vt_material *m = MaterialOf(s);
-    EXPECT_EQ(m->flags & (VT_MATF_SMOOTH | VT_MATF_TWO_SIDED | VT_MATF_LIT), VT_MATF_SMOOTH | VT_MATF_TWO_SIDED | VT_MATF_LIT);
+    EXPECT_EQ(m->flags & (VT_MATF_SMOOTH | VT_MATF_TWO_SIDED | VT_MATF_LIT),
+              VT_MATF_SMOOTH | VT_MATF_TWO_SIDED | VT_MATF_LIT);
     EXPECT_EQ(m->flags & (VT_MATF_DECAL | VT_MATF_PERSPECTIVE), 0u);
     optPerspective = 0xFF;
     EXPECT_NE(MaterialOf(NamedSurface("p"))->flags & VT_MATF_PERSPECTIVE, 0u);
@@ -238,8 +239,7 @@ TEST_F(Surfaces, AReplacementWinsOverTheSurfacesOwnTexture) {
     // A picture not found leaves a node without one, and the surface without a map.
     std::remove("debug.txt");
     LoadTextureReplacement("INDEX_PLANET3", "planets\\nowhere3.pix");
-    EXPECT_NE(DebugLog().find("Warning - unable to find nowhere3.pix for texture map replacement"),
-              std::string::npos);
+    EXPECT_NE(DebugLog().find("Warning - unable to find nowhere3.pix for texture map replacement"), std::string::npos);
     ASSERT_NE(FindTextureReplacement("INDEX_PLANET3"), nullptr);
     EXPECT_EQ(MaterialOf(WithImage("INDEX_PLANET3", "plate.iff"))->colour_map, nullptr);
     FreeTextureReplacements();

@@ -42,7 +42,8 @@ protected:
         std::vector<SceneItem *> out;
         SceneItem *head = dunSceneListHead();
         for (SceneItem *o = head->next; o && o != head; o = o->next)
-            if ((o->flags & SceneFlag::InUse) && o->avatar && (o->avatar->flags & AvatarFlag::FreeBody)) out.push_back(o);
+            if ((o->flags & SceneFlag::InUse) && o->avatar && (o->avatar->flags & AvatarFlag::FreeBody))
+                out.push_back(o);
         return out;
     }
     // Whether the wreck's message to remove itself is due at the clock.

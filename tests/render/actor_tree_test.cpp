@@ -13,8 +13,7 @@ class VtActorTree : public VtSceneTest {};
 
 void expectMatrixNear(const vt_matrix34 &a, const vt_matrix34 &b) {
     for (int i = 0; i < 4; i++)
-        for (int j = 0; j < 3; j++)
-            EXPECT_NEAR(a.m[i][j], b.m[i][j], 1e-4f) << i << "," << j;
+        for (int j = 0; j < 3; j++) EXPECT_NEAR(a.m[i][j], b.m[i][j], 1e-4f) << i << "," << j;
 }
 
 void place(vt_actor *a, vt_uint_16 type, vt_angle yaw, float x, float y, float z) {
@@ -47,8 +46,7 @@ TEST_F(VtActorTree, DepthsFollowTheTree) {
     // Freeing an actor that still hangs in a tree takes it out first.
     VtActorFree(b);
     EXPECT_NE(root->children, nullptr);
-    for (vt_actor *x = root->children; x; x = x->next)
-        EXPECT_NE(x, b);
+    for (vt_actor *x = root->children; x; x = x->next) EXPECT_NE(x, b);
     VtActorFree(root);
 }
 
@@ -115,8 +113,7 @@ TEST_F(VtActorTree, MatricesBetweenActors) {
     VtMatrix34ApplyP(&viaWorld, &p, &step);
     VtMatrix34ApplyP(&viaWorld, &viaWorld, &worldToMarker);
     VtMatrix34ApplyP(&direct, &p, &m);
-    for (int i = 0; i < 3; i++)
-        EXPECT_NEAR(direct.v[i], viaWorld.v[i], 1e-4f);
+    for (int i = 0; i < 3; i++) EXPECT_NEAR(direct.v[i], viaWorld.v[i], 1e-4f);
 
     // A general matrix on the way makes the class general.
     place(turret, VT_TRANSFORM_MATRIX34, 0, 0, 2, 0);
@@ -144,8 +141,7 @@ TEST_F(VtActorTree, ClassTable) {
         {VT_TRANSFORM_LOOK_UP, VT_TRANSFORM_MATRIX34, VT_TRANSFORM_MATRIX34},
         {VT_TRANSFORM_TRANSLATION, VT_TRANSFORM_TRANSLATION, VT_TRANSFORM_TRANSLATION},
     };
-    for (const row &r : rows)
-        EXPECT_EQ(VtTransformClassCombine(r.a, r.b), r.product) << r.a << " x " << r.b;
+    for (const row &r : rows) EXPECT_EQ(VtTransformClassCombine(r.a, r.b), r.product) << r.a << " x " << r.b;
 }
 
 TEST_F(VtActorTree, RelinkKeepsTheWorldPlace) {
@@ -197,4 +193,4 @@ TEST_F(VtActorTree, BoundsOfASubtree) {
     VtModelFree(m);
 }
 
-} // namespace
+}  // namespace

@@ -24,41 +24,41 @@ protected:
         return n = VtAsciiMeshLoad("mesh.asc", models, max);
     }
     void TearDown() override {
-        for (vt_uint_32 i = 0; i < n; i++)
-            VtModelFree(models[i]);
+        for (vt_uint_32 i = 0; i < n; i++) VtModelFree(models[i]);
         VtSceneTest::TearDown();
     }
 };
 
 // Two meshes as the exporter writes them, with light and camera lines
 // between, Windows line ends, and the second mesh keeping the first name.
-const char kTwoMeshes[] = "Ambient light color: Red=0.3 Green=0.3 Blue=0.3\r\n"
-                          "\r\n"
-                          "Named object: \"Wedge\"\r\n"
-                          "Tri-mesh, Vertices: 4     Faces: 2\r\n"
-                          "Vertex list:\r\n"
-                          "Vertex 0:  X: -1.5     Y: 0     Z: 0.25     U: 0     V: 1\r\n"
-                          "Vertex 1:  X: 1     Y: 0     Z: 0     U: 1     V: 1\r\n"
-                          "Vertex 2:  X: 1     Y: 2     Z: 0\r\n"
-                          "Vertex 3:  X: -1     Y: 2     Z: 0     U: 0     V: 0.5\r\n"
-                          "Face list:\r\n"
-                          "Face 0:    A:0 B:1 C:2 AB:1 BC:1 CA:0\r\n"
-                          "Material:\"Hull\"\r\n"
-                          "Smoothing:  1, 17, 3\r\n"
-                          "Face 1:    A:0 B:2 C:3 AB:0 BC:1 CA:1\r\n"
-                          "Material:\"Nobody\"\r\n"
-                          "Direct light\r\n"
-                          "Position:  X:0 Y:0 Z:10\r\n"
-                          "Light color:  Red=1 Green=1 Blue=1\r\n"
-                          "Camera (1.0mm)\r\n"
-                          "Target  X:0 Y:0 Z:0\r\n"
-                          "Bank angle: 0 degrees\r\n"
-                          "Tri-mesh, Vertices: 3     Faces: 1\r\n"
-                          "Smoothing: 2\r\n"
-                          "Vertex 0:  X: 5     Y: 5     Z: 5\r\n"
-                          "Vertex 1:  X: 6     Y: 5     Z: 5\r\n"
-                          "Vertex 2:  X: 5     Y: 6     Z: 5\r\n"
-                          "Face 0:    A:2 B:1 C:0 AB:1 BC:0 CA:1\r\n";
+const char kTwoMeshes[] =
+    "Ambient light color: Red=0.3 Green=0.3 Blue=0.3\r\n"
+    "\r\n"
+    "Named object: \"Wedge\"\r\n"
+    "Tri-mesh, Vertices: 4     Faces: 2\r\n"
+    "Vertex list:\r\n"
+    "Vertex 0:  X: -1.5     Y: 0     Z: 0.25     U: 0     V: 1\r\n"
+    "Vertex 1:  X: 1     Y: 0     Z: 0     U: 1     V: 1\r\n"
+    "Vertex 2:  X: 1     Y: 2     Z: 0\r\n"
+    "Vertex 3:  X: -1     Y: 2     Z: 0     U: 0     V: 0.5\r\n"
+    "Face list:\r\n"
+    "Face 0:    A:0 B:1 C:2 AB:1 BC:1 CA:0\r\n"
+    "Material:\"Hull\"\r\n"
+    "Smoothing:  1, 17, 3\r\n"
+    "Face 1:    A:0 B:2 C:3 AB:0 BC:1 CA:1\r\n"
+    "Material:\"Nobody\"\r\n"
+    "Direct light\r\n"
+    "Position:  X:0 Y:0 Z:10\r\n"
+    "Light color:  Red=1 Green=1 Blue=1\r\n"
+    "Camera (1.0mm)\r\n"
+    "Target  X:0 Y:0 Z:0\r\n"
+    "Bank angle: 0 degrees\r\n"
+    "Tri-mesh, Vertices: 3     Faces: 1\r\n"
+    "Smoothing: 2\r\n"
+    "Vertex 0:  X: 5     Y: 5     Z: 5\r\n"
+    "Vertex 1:  X: 6     Y: 5     Z: 5\r\n"
+    "Vertex 2:  X: 5     Y: 6     Z: 5\r\n"
+    "Face 0:    A:2 B:1 C:0 AB:1 BC:0 CA:1\r\n";
 
 TEST_F(VtAsciiMesh, MeshesWithNamesPositionsMappingEdgesSmoothingAndMaterials) {
     vt_material *hull = VtMaterialAllocate("Hull");
@@ -90,13 +90,13 @@ TEST_F(VtAsciiMesh, MeshesWithNamesPositionsMappingEdgesSmoothingAndMaterials) {
 
 TEST_F(VtAsciiMesh, LinesOutOfOrderOrOutOfRangeArePassedOver) {
     ASSERT_EQ(load("Tri-mesh, Vertices: 2 Faces: 1\n"
-                   "Vertex 1: X: 9 Y: 9 Z: 9\n" // not the next one
+                   "Vertex 1: X: 9 Y: 9 Z: 9\n"  // not the next one
                    "Vertex 0: X: 1 Y: 1 Z: 1\n"
-                   "Vertex 0: X: 7 Y: 7 Z: 7\n" // already read
+                   "Vertex 0: X: 7 Y: 7 Z: 7\n"  // already read
                    "Vertex 1: X: 2 Y: 2 Z: 2\n"
-                   "Vertex 2: X: 3 Y: 3 Z: 3\n" // beyond the count
+                   "Vertex 2: X: 3 Y: 3 Z: 3\n"  // beyond the count
                    "Face 0: A:0 B:1 C:1 AB:1 BC:1 CA:1\n"
-                   "Smoothing: 0, -4, 16\n" // numbers below 1 name no group
+                   "Smoothing: 0, -4, 16\n"  // numbers below 1 name no group
                    "Face 1: A:0 B:0 C:0 AB:1 BC:1 CA:1\n"
                    "Face x: garbage\n"),
               1u);
@@ -147,4 +147,4 @@ TEST_F(VtAsciiMesh, BadMeshesAndMissingFilesGiveNothing) {
     EXPECT_EQ(Diag::failures, std::vector<std::string>{"Failure: Could not open 'missing.asc' for reading"});
 }
 
-} // namespace
+}  // namespace

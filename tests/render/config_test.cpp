@@ -15,8 +15,9 @@ using namespace vttest;
 namespace {
 
 const char *const kVariables[] = {
-    "VANTOR_DOS_GFX", "VT_DRIVERS",     "VT_DEVICES",     "VT_DEFAULT_DEVICE",  "VANTOR_PATH",      "VANTOR_DRIVERS",
-    "VANTOR_DEVICES", "VANTOR_DEFAULT_DEVICE", "VANTOR_USE_MMX", "VANTOR_DEVELOPER_B", "VANTOR_USE_MMX_B", "RUVO_WINDIR",
+    "VANTOR_DOS_GFX", "VT_DRIVERS",         "VT_DEVICES",       "VT_DEFAULT_DEVICE",
+    "VANTOR_PATH",    "VANTOR_DRIVERS",     "VANTOR_DEVICES",   "VANTOR_DEFAULT_DEVICE",
+    "VANTOR_USE_MMX", "VANTOR_DEVELOPER_B", "VANTOR_USE_MMX_B", "RUVO_WINDIR",
 };
 
 // A private folder with no settings file or key file, and no variables set;
@@ -25,14 +26,12 @@ class VtConfig : public VtTest {
 protected:
     ruvotest::TempDir dir;
     void SetUp() override {
-        for (const char *v : kVariables)
-            unsetenv(v);
+        for (const char *v : kVariables) unsetenv(v);
         VtTest::SetUp();
     }
     void TearDown() override {
         VtTest::TearDown();
-        for (const char *v : kVariables)
-            unsetenv(v);
+        for (const char *v : kVariables) unsetenv(v);
     }
     void restart() {
         ASSERT_EQ(VtEnd(), VT_E_OK);
@@ -52,7 +51,7 @@ void spit(const char *name, const std::string &text) {
     osFlushPathCache();
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(VtConfig, DefaultsWithNothingConfigured) {
     EXPECT_EQ(query(VTT_VANTOR_PATH_STR),
@@ -77,10 +76,8 @@ TEST_F(VtConfig, LaterSourcesOverrideEarlierOnes) {
     setenv("VANTOR_PATH", "env", 1);
     for (const Case &c : cases) {
         std::string ini;
-        if (c.ini1)
-            ini += "[Vantor]\nVANTOR_PATH=ini-vantor\n";
-        if (c.ini2)
-            ini += "[1.3.0]\nvantor_path = \"ini-version\"\n";
+        if (c.ini1) ini += "[Vantor]\nVANTOR_PATH=ini-vantor\n";
+        if (c.ini2) ini += "[1.3.0]\nvantor_path = \"ini-version\"\n";
         spit("Vantor.ini", ini);
         spit("ruvo.reg", c.reg ? "SOFTWARE\\Corvanth\\Vantor\\1.3.0\\VANTOR_PATH=reg\n"
                                  "SOFTWARE\\Corvanth\\Vantor\\1.3.0\\Sub\\VANTOR_PATH=subkey\n"
@@ -98,8 +95,9 @@ TEST_F(VtConfig, SettingLines) {
     setenv("VANTOR_DEVICES", "  TESTDEV,w=320;OTHER,x", 1);
     setenv("VANTOR_USE_MMX_B", "false", 1);
     setenv("VANTOR_DEVELOPER_B", "true", 1);
-    spit("Vantor.ini", "[vantor]\nVANTOR_DRIVERS=\"a;b\"\nVANTOR_USE_MMX=true junk\n; a comment\n"
-                       "VANTOR_DEFAULT_DEVICE:INI_DEV\n");
+    spit("Vantor.ini",
+         "[vantor]\nVANTOR_DRIVERS=\"a;b\"\nVANTOR_USE_MMX=true junk\n; a comment\n"
+         "VANTOR_DEFAULT_DEVICE:INI_DEV\n");
     restart();
     EXPECT_EQ(query(VTT_DEFAULT_DEVICE_STR), "INI_DEV") << "the short keys set nothing; the ini overrides";
     EXPECT_EQ(query(VTT_VANTOR_DEVICES_STR), "TESTDEV,w=320;OTHER,x") << "raw text, leading blanks skipped";
@@ -131,8 +129,7 @@ TEST_F(VtConfig, StoreGrowsByTen) {
         EXPECT_EQ(VtAssociativeArraySetEntry(a, VTT_VANTOR_PATH_STR, VtValueP("a path")), VT_E_OK);
     EXPECT_EQ(a->num_elements, 1);
     EXPECT_EQ(a->max_elements, 10);
-    for (vt_token t = VTT_WIDTH_I32; t < VTT_WIDTH_I32 + 11; t++)
-        VtAssociativeArraySetEntry(a, t, VtValueU32(t));
+    for (vt_token t = VTT_WIDTH_I32; t < VTT_WIDTH_I32 + 11; t++) VtAssociativeArraySetEntry(a, t, VtValueU32(t));
     EXPECT_EQ(a->num_elements, 12);
     EXPECT_EQ(a->max_elements, 20);
     EXPECT_EQ(VtAssociativeArrayRemove(a, VTT_VANTOR_PATH_STR), VT_E_OK);

@@ -34,9 +34,9 @@ struct All {
     vt_angle an;
     vt_float f;
     double d;
-    vt_uint_32 s;  // scalar
-    vt_uint_32 fr; // fraction: int_16 (fixed) or float
-    vt_uint_32 uf; // ufraction
+    vt_uint_32 s;   // scalar
+    vt_uint_32 fr;  // fraction: int_16 (fixed) or float
+    vt_uint_32 uf;  // ufraction
     vt_int_8 e8;
     vt_int_16 e16;
     vt_int_32 e32;
@@ -59,18 +59,39 @@ const vt_file_struct_member kSubMembers[] = {DF_MEMBER(INT_32, Sub, a), DF_MEMBE
 const vt_file_struct kSub = {"sub", DF_COUNT(kSubMembers), kSubMembers, sizeof(Sub)};
 
 const vt_file_struct_member kAllMembers[] = {
-    DF_MEMBER(INT_8, All, i8),         DF_MEMBER(UINT_8, All, u8),     DF_MEMBER(INT_16, All, i16),
-    DF_MEMBER(UINT_16, All, u16),      DF_MEMBER(INT_32, All, i32),    DF_MEMBER(UINT_32, All, u32),
-    DF_MEMBER(FIXED, All, x),          DF_MEMBER(ANGLE, All, an),      DF_MEMBER(FLOAT, All, f),
-    DF_MEMBER(DOUBLE, All, d),         DF_MEMBER(SCALAR, All, s),      DF_MEMBER(FRACTION, All, fr),
-    DF_MEMBER(UFRACTION, All, uf),     DF_MEMBER_X(ENUM_8, All, e8, &kColourEnum),
-    DF_MEMBER_X(ENUM_16, All, e16, &kColourEnum), DF_MEMBER_X(ENUM_32, All, e32, &kColourEnum),
-    DF_MEMBER_X(STRUCT, All, st, &kSub), DF_MEMBER(ASCIZ, All, str),   {DF_TYPE_ASCIZ, offsetof(All, nul), nullptr, nullptr},
-    DF_MEMBER(COLOUR, All, col),       DF_MEMBER(VECTOR2, All, v2),    DF_MEMBER(VECTOR3, All, v3),
-    DF_MEMBER(VECTOR4, All, v4),       DF_MEMBER(FIXED_FRACTION, All, ff), DF_MEMBER(FIXED_UFRACTION, All, fuf),
-    DF_MEMBER(FLOAT_FRACTION, All, flf), DF_MEMBER(FLOAT_UFRACTION, All, fluf),
-    DF_MEMBER(FIXED_VECTOR2, All, xv2), DF_MEMBER(FIXED_VECTOR3, All, xv3), DF_MEMBER(FIXED_VECTOR4, All, xv4),
-    DF_MEMBER(FLOAT_VECTOR2, All, fv2), DF_MEMBER(FLOAT_VECTOR3, All, fv3), DF_MEMBER(FLOAT_VECTOR4, All, fv4),
+    DF_MEMBER(INT_8, All, i8),
+    DF_MEMBER(UINT_8, All, u8),
+    DF_MEMBER(INT_16, All, i16),
+    DF_MEMBER(UINT_16, All, u16),
+    DF_MEMBER(INT_32, All, i32),
+    DF_MEMBER(UINT_32, All, u32),
+    DF_MEMBER(FIXED, All, x),
+    DF_MEMBER(ANGLE, All, an),
+    DF_MEMBER(FLOAT, All, f),
+    DF_MEMBER(DOUBLE, All, d),
+    DF_MEMBER(SCALAR, All, s),
+    DF_MEMBER(FRACTION, All, fr),
+    DF_MEMBER(UFRACTION, All, uf),
+    DF_MEMBER_X(ENUM_8, All, e8, &kColourEnum),
+    DF_MEMBER_X(ENUM_16, All, e16, &kColourEnum),
+    DF_MEMBER_X(ENUM_32, All, e32, &kColourEnum),
+    DF_MEMBER_X(STRUCT, All, st, &kSub),
+    DF_MEMBER(ASCIZ, All, str),
+    {DF_TYPE_ASCIZ, offsetof(All, nul), nullptr, nullptr},
+    DF_MEMBER(COLOUR, All, col),
+    DF_MEMBER(VECTOR2, All, v2),
+    DF_MEMBER(VECTOR3, All, v3),
+    DF_MEMBER(VECTOR4, All, v4),
+    DF_MEMBER(FIXED_FRACTION, All, ff),
+    DF_MEMBER(FIXED_UFRACTION, All, fuf),
+    DF_MEMBER(FLOAT_FRACTION, All, flf),
+    DF_MEMBER(FLOAT_UFRACTION, All, fluf),
+    DF_MEMBER(FIXED_VECTOR2, All, xv2),
+    DF_MEMBER(FIXED_VECTOR3, All, xv3),
+    DF_MEMBER(FIXED_VECTOR4, All, xv4),
+    DF_MEMBER(FLOAT_VECTOR2, All, fv2),
+    DF_MEMBER(FLOAT_VECTOR3, All, fv3),
+    DF_MEMBER(FLOAT_VECTOR4, All, fv4),
 };
 const vt_file_struct kAll = {"all_types", DF_COUNT(kAllMembers), kAllMembers, sizeof(All)};
 
@@ -89,15 +110,15 @@ All sample(vt_token scalar) {
     a.u16 = 60000;
     a.i32 = -123456789;
     a.u32 = 0xFFFFFFF0u;
-    a.x = -0x24000; // -2.25
+    a.x = -0x24000;  // -2.25
     a.an = 16384;
     a.f = 0.375f;
     a.d = -1.5e10;
     bool fixed = scalar == VTT_FIXED;
     a.s = fixed ? 0x18000u : bitsOf(1.5f);
     if (fixed) {
-        vt_int_16 h = 16384;   // 0.5
-        vt_uint_16 uh = 49152; // 0.75
+        vt_int_16 h = 16384;    // 0.5
+        vt_uint_16 uh = 49152;  // 0.75
         memcpy(&a.fr, &h, 2);
         memcpy(&a.uf, &uh, 2);
     } else {
@@ -112,13 +133,11 @@ All sample(vt_token scalar) {
     a.col = 0x123456;
     for (int k = 0; k < 4; k++) {
         vt_uint_32 v = fixed ? vt_uint_32((k + 1) * 0x8000) : bitsOf(float(k) - 1.25f);
-        if (k < 2)
-            a.v2[k] = v;
-        if (k < 3)
-            a.v3[k] = v;
+        if (k < 2) a.v2[k] = v;
+        if (k < 3) a.v3[k] = v;
         a.v4[k] = v;
     }
-    a.ff = -8192; // -0.25
+    a.ff = -8192;  // -0.25
     a.fuf = 16384;
     a.flf = 0.125f;
     a.fluf = 0.5f;
@@ -174,7 +193,7 @@ void writeFile(const char *name, int text, vt_token scalar, const All &a) {
     VtWriteModeSet(0);
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(VtDatafile, EveryMemberTypeRoundTripsInBothFormsAndScalarTypes) {
     for (int text = 0; text < 2; text++)
@@ -196,8 +215,7 @@ TEST_F(VtDatafile, EveryMemberTypeRoundTripsInBothFormsAndScalarTypes) {
                 EXPECT_STREQ(b.nul, "") << "a null string is a lone zero byte in binary";
             }
             VtResFree(b.str);
-            if (b.nul)
-                VtResFree(b.nul);
+            if (b.nul) VtResFree(b.nul);
             b.str = a.str;
             b.nul = a.nul;
             EXPECT_EQ(memcmp(&a, &b, sizeof a), 0);
@@ -217,7 +235,7 @@ TEST_F(VtDatafile, BinaryLayout) {
     EXPECT_EQ(df.prims->struct_size(&df, &kSub, nullptr), 7) << "a colour is 3 bytes";
     // A fixed member goes out as an IEEE single of its value.
     All a = sample(VTT_FIXED);
-    size_t at = bytes.find(std::string("\xC0\x10\x00\x00", 4)); // -2.25f
+    size_t at = bytes.find(std::string("\xC0\x10\x00\x00", 4));  // -2.25f
     EXPECT_NE(at, std::string::npos);
     (void)a;
 }
@@ -258,8 +276,7 @@ TEST_F(VtDatafile, Identification) {
 }
 
 TEST_F(VtDatafile, StackReports) {
-    for (int i = 0; i < DF_STACK_SIZE; i++)
-        DfPush(30, nullptr, i);
+    for (int i = 0; i < DF_STACK_SIZE; i++) DfPush(30, nullptr, i);
     EXPECT_TRUE(Diag::failures.empty());
     DfPush(30, nullptr, 0);
     ASSERT_EQ(Diag::failures.size(), 1u);
@@ -269,8 +286,7 @@ TEST_F(VtDatafile, StackReports) {
     EXPECT_EQ(extra, DF_STACK_SIZE - 1);
     EXPECT_EQ(DfPop(31, nullptr), nullptr);
     EXPECT_NE(Diag::failures.back().find("DatafileStack type mismatch, wanted 31, got 30"), std::string::npos);
-    while (DfTopType())
-        DfPop(30, nullptr);
+    while (DfTopType()) DfPop(30, nullptr);
     Diag::clear();
     DfPop(30, nullptr);
     ASSERT_EQ(Diag::failures.size(), 1u);
@@ -336,9 +352,11 @@ TEST_F(VtDatafile, TextStructErrors) {
 }
 
 TEST_F(VtDatafile, ChunkHeadersAndSkipping) {
-    writeFileBytes("c.txt", "*FILE_INFO 3\n  struct file_info\n    enum_32 FILE_TYPE_MODEL\n    uint_32 2\n\n"
-                  "*0x0000003d 12\n" + std::string(12, 'x').append("\n").insert(0, "") +
-                  "junk\njunk\njunk\njunk\njunk\njunk\njunk\njunk\njunk\njunk\njunk\n*END 0\n");
+    writeFileBytes("c.txt",
+                   "*FILE_INFO 3\n  struct file_info\n    enum_32 FILE_TYPE_MODEL\n    uint_32 2\n\n"
+                   "*0x0000003d 12\n" +
+                       std::string(12, 'x').append("\n").insert(0, "") +
+                       "junk\njunk\njunk\njunk\njunk\njunk\njunk\njunk\njunk\njunk\njunk\n*END 0\n");
     vt_datafile *df = DfOpen("c.txt", 0, VTT_FLOAT);
     ASSERT_NE(df, nullptr);
     EXPECT_EQ(DfChunksInterpret(df, &kTable), 1);
@@ -366,15 +384,15 @@ TEST_F(VtDatafile, Blocks) {
     // 2-byte elements, rows 6 bytes apart, 2 elements a row, 2 rows.
     vt_uint_16 data[6] = {0x0102, 0x0304, 0xFFFF, 0x0506, 0x0708, 0xFFFF};
     vt_uint_8 bytes[33];
-    for (int i = 0; i < 33; i++)
-        bytes[i] = vt_uint_8(i);
+    for (int i = 0; i < 33; i++) bytes[i] = vt_uint_8(i);
     for (int text = 0; text < 2; text++) {
         SCOPED_TRACE(text ? "text" : "binary");
         VtWriteModeSet(text);
         vt_datafile *df = DfOpen("b.dat", 1, VTT_FLOAT);
         DfFileInfoWrite(df, FILE_TYPE_PIXELMAP);
-        df->prims->chunk_write(df, DF_CHUNK_PIXELS, df->prims->block_size(df, data, 2, 6, 2, 2) * 2 +
-                                                        df->prims->block_size(df, bytes, 33, 33, 1, 1));
+        df->prims->chunk_write(
+            df, DF_CHUNK_PIXELS,
+            df->prims->block_size(df, data, 2, 6, 2, 2) * 2 + df->prims->block_size(df, bytes, 33, 33, 1, 1));
         df->prims->block_write(df, data, 2, 6, 2, 2);
         df->prims->block_write(df, data, 2, 6, 2, 2);
         df->prims->block_write(df, bytes, 33, 33, 1, 1);
@@ -404,7 +422,7 @@ TEST_F(VtDatafile, Blocks) {
         Diag::clear();
         EXPECT_EQ(df->prims->block_read(df, small, &count, 2, VT_RES_STRING), nullptr);
         EXPECT_NE(Diag::failures.at(0).find(text ? "DfBlockReadText: block too long: 4"
-                                                  : "DfBlockReadBinary: block too long: 4"),
+                                                 : "DfBlockReadBinary: block too long: 4"),
                   std::string::npos);
         DfClose(df);
     }
@@ -413,12 +431,14 @@ TEST_F(VtDatafile, Blocks) {
 
 TEST_F(VtDatafile, CountsFromTheFileAreCheckedBeforeAllocating) {
     // A PIXELS chunk of 16 bytes whose block claims a huge count.
-    std::string bin("\0\0\0\x12\0\0\0\x08\0\0\0\x02\0\0\0\x02"
-                    "\0\0\0\x21\0\0\0\x10\x10\0\0\0\0\0\0\x04\0\0\0\0\0\0\0\0",
-                    40);
+    std::string bin(
+        "\0\0\0\x12\0\0\0\x08\0\0\0\x02\0\0\0\x02"
+        "\0\0\0\x21\0\0\0\x10\x10\0\0\0\0\0\0\x04\0\0\0\0\0\0\0\0",
+        40);
     writeFileBytes("huge.dat", bin);
-    writeFileBytes("huge.txt", "*FILE_INFO 3\n  struct file_info\n    enum_32 FILE_TYPE_NONE\n    uint_32 2\n"
-                     "*PIXELS 3\n  block 1000000\n  size 4\n    00000000: 00\n");
+    writeFileBytes("huge.txt",
+                   "*FILE_INFO 3\n  struct file_info\n    enum_32 FILE_TYPE_NONE\n    uint_32 2\n"
+                   "*PIXELS 3\n  block 1000000\n  size 4\n    00000000: 00\n");
     for (const char *name : {"huge.dat", "huge.txt"}) {
         Diag::clear();
         vt_datafile *df = DfOpen(name, 0, VTT_FLOAT);

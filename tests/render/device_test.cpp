@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "common/temp_dir.h"
+#include "listed_device.h"
 #include "render/config/config.h"
 #include "render/dev/device.h"
 #include "render/fw/fwstate.h"
 #include "render/std/stdlib.h"
-#include "listed_device.h"
 #include "render_driver/testdev.h"
 #include "vt_fixture.h"
 
@@ -31,16 +31,17 @@ struct mock_object {
     const vt_object_dispatch *dispatch;
     vt_token type;
     std::string name;
-    vt_object *offers[2]; // answers to RENDERER_FACILITY_O and OUTPUT_FACILITY_O
+    vt_object *offers[2];  // answers to RENDERER_FACILITY_O and OUTPUT_FACILITY_O
 };
 
 const char *mockIdentifier(vt_object *o) { return reinterpret_cast<mock_object *>(o)->name.c_str(); }
 vt_token mockType(vt_object *o) { return reinterpret_cast<mock_object *>(o)->type; }
 vt_error mockQuery(vt_object *o, vt_value *v, vt_token t) {
     auto *m = reinterpret_cast<mock_object *>(o);
-    vt_object *answer = t == VTT_RENDERER_FACILITY_O ? m->offers[0] : t == VTT_OUTPUT_FACILITY_O ? m->offers[1] : nullptr;
-    if (answer == nullptr)
-        return VT_E_UNKNOWN;
+    vt_object *answer = t == VTT_RENDERER_FACILITY_O ? m->offers[0]
+                        : t == VTT_OUTPUT_FACILITY_O ? m->offers[1]
+                                                     : nullptr;
+    if (answer == nullptr) return VT_E_UNKNOWN;
     v->o = answer;
     return VT_E_OK;
 }
@@ -63,8 +64,7 @@ struct mock_device {
 const char *devIdentifier(vt_object *o) { return reinterpret_cast<mock_device *>(o)->name.c_str(); }
 void devFree(vt_object *o) {
     auto *d = reinterpret_cast<mock_device *>(o);
-    if (d->freed)
-        ++*d->freed;
+    if (d->freed) ++*d->freed;
 }
 const vt_object_container_dispatch devDispatch = listed_device<mock_device>::dispatch(devFree, devIdentifier);
 
@@ -83,15 +83,13 @@ class VtDevices : public VtTest {
 protected:
     ruvotest::TempDir dir;
     void SetUp() override {
-        for (const char *v : {"VANTOR_PATH", "VANTOR_DRIVERS", "VANTOR_DEVICES", "VANTOR_DEFAULT_DEVICE"})
-            unsetenv(v);
+        for (const char *v : {"VANTOR_PATH", "VANTOR_DRIVERS", "VANTOR_DEVICES", "VANTOR_DEFAULT_DEVICE"}) unsetenv(v);
         setenv("VANTOR_PATH", ("nowhere;" + kDriverDir).c_str(), 1);
         VtTest::SetUp();
     }
     void TearDown() override {
         VtTest::TearDown();
-        for (const char *v : {"VANTOR_PATH", "VANTOR_DRIVERS", "VANTOR_DEVICES"})
-            unsetenv(v);
+        for (const char *v : {"VANTOR_PATH", "VANTOR_DRIVERS", "VANTOR_DEVICES"}) unsetenv(v);
     }
     void restart() {
         ASSERT_EQ(VtEnd(), VT_E_OK);
@@ -108,7 +106,7 @@ void freeScreen(vt_pixelmap *pm) {
     o->dispatch->free(o);
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(VtDevices, TheTestDriverIsFoundAlongThePathAndBegun) {
     vt_pixelmap *pm = nullptr;
@@ -177,8 +175,7 @@ TEST_F(VtDevices, ImagesAndExports) {
     int count = core->ref_count;
     EXPECT_EQ(VtImageReference("BRCORE1"), core);
     EXPECT_EQ(core->ref_count, count + 1);
-    for (int i = 0; i < 5; i++)
-        VtImageDereference(core);
+    for (int i = 0; i < 5; i++) VtImageDereference(core);
     EXPECT_EQ(VtImageFind("BRCORE1"), core) << "a built-in image stays";
 
     EXPECT_EQ(core->n_names, 186u);
@@ -270,8 +267,10 @@ TEST_F(VtDevices, FacilitySearchOrder) {
     EXPECT_EQ(rf, reinterpret_cast<vt_object *>(&rendererPlain)) << "no fixed renderer: the untyped one";
 
     // What the destination offers comes before everything.
-    mock_object outputFacility{&mockDispatch, VTT_OUTPUT_FACILITY, "out", {reinterpret_cast<vt_object *>(&rendererOther), nullptr}};
-    mock_object destination{&mockDispatch, VTT_DEVICE_PIXELMAP, "screen", {nullptr, reinterpret_cast<vt_object *>(&outputFacility)}};
+    mock_object outputFacility{
+        &mockDispatch, VTT_OUTPUT_FACILITY, "out", {reinterpret_cast<vt_object *>(&rendererOther), nullptr}};
+    mock_object destination{
+        &mockDispatch, VTT_DEVICE_PIXELMAP, "screen", {nullptr, reinterpret_cast<vt_object *>(&outputFacility)}};
     auto *destPm = reinterpret_cast<vt_pixelmap *>(&destination);
     ASSERT_EQ(VtRendererFacilityFind(&rf, destPm, VTT_FLOAT), VT_E_OK);
     EXPECT_EQ(rf, reinterpret_cast<vt_object *>(&rendererOther)) << "through its output facility";
@@ -305,8 +304,7 @@ TEST_F(VtDevices, OldDeviceCallsAndPairLimits) {
     Diag::clear();
     std::vector<vt_token_value> extra;
     for (vt_token t = VTT_WIDTH_I32; extra.size() < 63; t++)
-        if (t != VTT_PIXEL_BITS_I32)
-            extra.push_back({t, VtValueU32(1)});
+        if (t != VTT_PIXEL_BITS_I32) extra.push_back({t, VtValueU32(1)});
     extra.push_back({VTT_END, VtValueU32(0)});
     EXPECT_EQ(VtDevBeginTV(&pm, "TESTDEV,w=1,h=2,b=16,mode=1", extra.data()), VT_E_FAIL);
     ASSERT_EQ(Diag::failures.size(), 1u);

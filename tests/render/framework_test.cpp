@@ -16,13 +16,12 @@ struct FreeLog {
     static void cb(void *res, vt_uint_8 cls, vt_size size) {
         EXPECT_EQ(cls, 202);
         calls.emplace_back(res, size);
-        if (refree)
-            VtResFree(refree); // freeing a block being freed does nothing
+        if (refree) VtResFree(refree);  // freeing a block being freed does nothing
     }
 };
 vt_resource_class logged = {nullptr, "TEST_LOGGED", 202, FreeLog::cb, 0};
 
-} // namespace
+}  // namespace
 
 TEST(VtFramework, BeginEndPairingLeavesNoLiveBlocks) {
     Counting::live = 0;
@@ -67,7 +66,7 @@ TEST_F(VtResource, AlignmentAndSizeOverClasses) {
     struct Case {
         vt_uint_8 cls;
         vt_size align;
-    } classes[] = {{VT_RES_STRING, 1},  {VT_RES_APPLICATION, 4}, {201, 8},
+    } classes[] = {{VT_RES_STRING, 1},   {VT_RES_APPLICATION, 4}, {201, 8},
                    {VT_RES_SCRATCH, 16}, {VT_RES_POOL, 16},       {200, 32}};
     for (vt_uint_32 malign : {0u, 4u, 8u, 16u}) {
         Counting::alignReported = malign;
@@ -83,17 +82,13 @@ TEST_F(VtResource, AlignmentAndSizeOverClasses) {
                 EXPECT_TRUE(VtResCheck(p));
                 EXPECT_TRUE(VtResIsChild(VtFrameworkRoot(), p));
                 // Zeroed user data, including bytes that look like padding.
-                for (vt_size i = 0; i < size; i++)
-                    EXPECT_EQ(p[i], 0);
+                for (vt_size i = 0; i < size; i++) EXPECT_EQ(p[i], 0);
                 memset(p, 0, size);
-                if (size)
-                    p[size - 1] = 0xDE;
-                for (void *q : blocks)
-                    EXPECT_NE(q, p);
+                if (size) p[size - 1] = 0xDE;
+                for (void *q : blocks) EXPECT_NE(q, p);
                 blocks.push_back(p);
             }
-            for (void *q : blocks)
-                VtResFree(q);
+            for (void *q : blocks) VtResFree(q);
         }
     }
     EXPECT_TRUE(Diag::failures.empty());
@@ -154,12 +149,14 @@ TEST_F(VtResource, AddRemoveEnumAndCheck) {
     };
     VtResChildEnum(a, cb, &seen);
     EXPECT_EQ(seen, std::vector<void *>{c2});
-    EXPECT_EQ(VtResChildEnum(b, [](void *, void *) -> vt_uint_32 { return 7; }, nullptr), 7u);
+    EXPECT_EQ(VtResChildEnum(
+                  b, [](void *, void *) -> vt_uint_32 { return 7; }, nullptr),
+              7u);
     VtResRemove(c2);
     EXPECT_FALSE(VtResIsChild(a, c2));
     VtResFree(c2);
     VtResFree(a);
-    VtResFree(b); // takes c1 with it
+    VtResFree(b);  // takes c1 with it
 
     void *fresh = VtResAllocate(nullptr, 16, VT_RES_APPLICATION);
     EXPECT_TRUE(VtResCheck(fresh));
@@ -179,14 +176,14 @@ TEST_F(VtResource, BrokenAllocatorAlignmentFailsTheAllocation) {
     static vt_resource_class align64 = {nullptr, "TEST_ALIGN64", 203, nullptr, 64};
     static vt_uint_8 arena[4096] __attribute__((aligned(64)));
     static vt_size used = 0;
-    vt_allocator liar = {
-        "liar",
-        [](vt_size size, vt_uint_8) -> void * {
-            void *p = arena + 32 + used;
-            used += (size + 63) & ~vt_size(63);
-            return p;
-        },
-        [](void *) {}, [](vt_uint_8) -> vt_size { return 0; }, [](vt_uint_8) -> vt_uint_32 { return 64; }};
+    vt_allocator liar = {"liar",
+                         [](vt_size size, vt_uint_8) -> void * {
+                             void *p = arena + 32 + used;
+                             used += (size + 63) & ~vt_size(63);
+                             return p;
+                         },
+                         [](void *) {}, [](vt_uint_8) -> vt_size { return 0; },
+                         [](vt_uint_8) -> vt_uint_32 { return 64; }};
     VtResClassAdd(&align64);
     vt_allocator *old = VtAllocatorSet(&liar);
     EXPECT_EQ(VtResAllocate(nullptr, 16, 203), nullptr);

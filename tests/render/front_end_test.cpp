@@ -86,7 +86,8 @@ TEST_F(VtFrontEnd, GoldenTraceCameraAndOneModel) {
         "set OUTPUT 0 COLOUR_BUFFER_O=colour",
         "set OUTPUT 0 DEPTH_BUFFER_O=depth",
         "setMany HIDDEN_SURFACE 0 TYPE_T=NONE DIVERT_T=NONE",
-        "setMany MATRIX 0 VIEW_TO_SCREEN_M4_F=[2.415 0 0 0 0 2.415 0 0 0 0 1.222 -1 0 0 2.222 0] VIEW_TO_SCREEN_HINT_T=PERSPECTIVE HITHER_Z_F=1 YON_Z_F=10",
+        "setMany MATRIX 0 VIEW_TO_SCREEN_M4_F=[2.415 0 0 0 0 2.415 0 0 0 0 1.222 -1 0 0 2.222 0] "
+        "VIEW_TO_SCREEN_HINT_T=PERSPECTIVE HITHER_Z_F=1 YON_Z_F=10",
         "setMany MATRIX 0 MODEL_TO_VIEW_M34_F=[1 0 0 0 1 0 0 0 1 0 0 5] MODEL_TO_VIEW_HINT_T=LENGTH_PRESERVING",
         "modelInvert",
         "query MATRIX 0 MODEL_TO_VIEW_M34_F",
@@ -120,10 +121,10 @@ TEST_F(VtFrontEnd, GoldenTraceTreeWithLightsAndAClipPlane) {
     static_cast<vt_light *>(lamp->type_data)->type = VT_LIGHT_POINT;
     vt_actor *sun = actor("sun", world, VT_ACTOR_LIGHT);
     sun->t.type = VT_TRANSFORM_EULER;
-    sun->t.t.euler.e = {16384, 0, 0, VT_EULER_XYZ_S}; // its z axis turned to -y
+    sun->t.t.euler.e = {16384, 0, 0, VT_EULER_XYZ_S};  // its z axis turned to -y
     vt_light *sunLight = static_cast<vt_light *>(sun->type_data);
     sunLight->colour = 0xFFEEDD;
-    vt_actor *spot = actor("spot", nullptr, VT_ACTOR_LIGHT); // not in the world
+    vt_actor *spot = actor("spot", nullptr, VT_ACTOR_LIGHT);  // not in the world
     vt_actor *hidden = actor("hidden", world, VT_ACTOR_MODEL);
     hidden->render_style = VT_RSTYLE_NONE;
     actor("under hidden", hidden, VT_ACTOR_MODEL);
@@ -144,12 +145,15 @@ TEST_F(VtFrontEnd, GoldenTraceTreeWithLightsAndAClipPlane) {
         "set OUTPUT 0 COLOUR_BUFFER_O=colour",
         "set OUTPUT 0 DEPTH_BUFFER_O=depth",
         "setMany HIDDEN_SURFACE 0 TYPE_T=NONE DIVERT_T=NONE",
-        "setMany MATRIX 0 VIEW_TO_SCREEN_M4_F=[2.415 0 0 0 0 2.415 0 0 0 0 1.222 -1 0 0 2.222 0] VIEW_TO_SCREEN_HINT_T=PERSPECTIVE HITHER_Z_F=1 YON_Z_F=10",
+        "setMany MATRIX 0 VIEW_TO_SCREEN_M4_F=[2.415 0 0 0 0 2.415 0 0 0 0 1.222 -1 0 0 2.222 0] "
+        "VIEW_TO_SCREEN_HINT_T=PERSPECTIVE HITHER_Z_F=1 YON_Z_F=10",
         "setMany MATRIX 0 MODEL_TO_VIEW_M34_F=[1 0 0 0 1 0 0 0 1 0 0 10] MODEL_TO_VIEW_HINT_T=LENGTH_PRESERVING",
         "modelInvert",
         "query MATRIX 0 MODEL_TO_VIEW_M34_F",
-        "setMany LIGHT 0 COLOUR_RGB=0xffeedd ATTENUATION_C_F=1 ATTENUATION_L_F=0 ATTENUATION_Q_F=0 SPACE_T=MODEL TYPE_T=DIRECT DIRECTION_V3_F=[0 -1 0]",
-        "setMany LIGHT 1 COLOUR_RGB=0xffffff ATTENUATION_C_F=1 ATTENUATION_L_F=0 ATTENUATION_Q_F=0 SPACE_T=MODEL TYPE_T=POINT POSITION_V3_F=[1 2 -10]",
+        "setMany LIGHT 0 COLOUR_RGB=0xffeedd ATTENUATION_C_F=1 ATTENUATION_L_F=0 ATTENUATION_Q_F=0 SPACE_T=MODEL "
+        "TYPE_T=DIRECT DIRECTION_V3_F=[0 -1 0]",
+        "setMany LIGHT 1 COLOUR_RGB=0xffffff ATTENUATION_C_F=1 ATTENUATION_L_F=0 ATTENUATION_Q_F=0 SPACE_T=MODEL "
+        "TYPE_T=POINT POSITION_V3_F=[1 2 -10]",
         "setMany CLIP 0 TYPE_T=PLANE PLANE_V4_F=[0 0 4.5 4.5]",
         "set MATRIX 0 VIEW_TO_ENVIRONMENT_HINT_T=DONT_CARE",
         "push 2",
@@ -173,7 +177,8 @@ TEST_F(VtFrontEnd, GoldenTraceTreeWithLightsAndAClipPlane) {
     VtClipPlaneDisable(clip);
     ASSERT_EQ(VtZbSceneRender(world, camera, colour, depth), VT_E_OK);
     const lines second = {
-        "setMany LIGHT 0 COLOUR_RGB=0xffeedd ATTENUATION_C_F=1 ATTENUATION_L_F=0 ATTENUATION_Q_F=0 SPACE_T=MODEL TYPE_T=DIRECT DIRECTION_V3_F=[0 -1 0]",
+        "setMany LIGHT 0 COLOUR_RGB=0xffeedd ATTENUATION_C_F=1 ATTENUATION_L_F=0 ATTENUATION_Q_F=0 SPACE_T=MODEL "
+        "TYPE_T=DIRECT DIRECTION_V3_F=[0 -1 0]",
         "set LIGHT 1 TYPE_T=NONE",
         "set CLIP 0 TYPE_T=NONE",
     };
@@ -192,10 +197,10 @@ TEST_F(VtFrontEnd, GoldenTraceZSortWithTwoOrderTables) {
     rec->name(vtScene.default_order_table, "default table");
     rec->take();
     translate(camera, 0, 0, 5);
-    vt_order_table *nearTable = VtZsOrderTableAllocate(8, VT_ORDER_TABLE_RANGE_EACH | VT_ORDER_TABLE_SORT_CENTRE,
-                                                       VT_ORDER_TABLE_AVERAGE);
-    vt_order_table *farTable = VtZsOrderTableAllocate(4, VT_ORDER_TABLE_RANGE_FIRST | VT_ORDER_TABLE_SORT_FAR,
-                                                      VT_ORDER_TABLE_MAXIMUM);
+    vt_order_table *nearTable =
+        VtZsOrderTableAllocate(8, VT_ORDER_TABLE_RANGE_EACH | VT_ORDER_TABLE_SORT_CENTRE, VT_ORDER_TABLE_AVERAGE);
+    vt_order_table *farTable =
+        VtZsOrderTableAllocate(4, VT_ORDER_TABLE_RANGE_FIRST | VT_ORDER_TABLE_SORT_FAR, VT_ORDER_TABLE_MAXIMUM);
     rec->name(nearTable, "near table");
     rec->name(farTable, "far table");
     rec->name(nearTable->table, "near buckets");
@@ -208,7 +213,7 @@ TEST_F(VtFrontEnd, GoldenTraceZSortWithTwoOrderTables) {
     back->model = cube;
     translate(back, 0, 0, -20);
     VtZsActorOrderTableSet(back, farTable);
-    vt_actor *child = actor("child", back, VT_ACTOR_MODEL); // inherits the far table
+    vt_actor *child = actor("child", back, VT_ACTOR_MODEL);  // inherits the far table
     translate(child, 0, 0, -1);
     ASSERT_EQ(VtZsSceneRender(world, camera, colour), VT_E_OK);
     // The far table takes its range from its first model only, the near
@@ -216,8 +221,10 @@ TEST_F(VtFrontEnd, GoldenTraceZSortWithTwoOrderTables) {
     const lines want = {
         "set OUTPUT 0 COLOUR_BUFFER_O=colour",
         "set OUTPUT 0 DEPTH_BUFFER_O=null",
-        "setMany HIDDEN_SURFACE 0 V1ORDER_TABLE_P=default table V1PRIMITIVE_HEAP_P=heap TYPE_T=BUCKET_SORT DIVERT_T=ALL",
-        "setMany MATRIX 0 VIEW_TO_SCREEN_M4_F=[2.415 0 0 0 0 2.415 0 0 0 0 1.222 -1 0 0 2.222 0] VIEW_TO_SCREEN_HINT_T=PERSPECTIVE HITHER_Z_F=1 YON_Z_F=10",
+        "setMany HIDDEN_SURFACE 0 V1ORDER_TABLE_P=default table V1PRIMITIVE_HEAP_P=heap TYPE_T=BUCKET_SORT "
+        "DIVERT_T=ALL",
+        "setMany MATRIX 0 VIEW_TO_SCREEN_M4_F=[2.415 0 0 0 0 2.415 0 0 0 0 1.222 -1 0 0 2.222 0] "
+        "VIEW_TO_SCREEN_HINT_T=PERSPECTIVE HITHER_Z_F=1 YON_Z_F=10",
         "setMany MATRIX 0 MODEL_TO_VIEW_M34_F=[1 0 0 0 1 0 0 0 1 0 0 5] MODEL_TO_VIEW_HINT_T=LENGTH_PRESERVING",
         "modelInvert",
         "query MATRIX 0 MODEL_TO_VIEW_M34_F",
@@ -263,7 +270,7 @@ TEST_F(VtFrontEnd, GoldenTraceZSortWithTwoOrderTables) {
     VtZsOrderTableFree(farTable);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -292,7 +299,7 @@ TEST_F(VtFrontEndRules, RenderStylesPickTheirPrimitives) {
     struct row {
         vt_uint_8 style;
         vt_token on_screen;
-        const char *draw; // null: nothing drawn
+        const char *draw;  // null: nothing drawn
     } rows[] = {
         {VT_RSTYLE_DEFAULT, VTT_ACCEPT, "renderOnScreen slab TRIANGLE default_mat"},
         {VT_RSTYLE_FACES, VTT_PARTIAL, "render slab TRIANGLE default_mat"},
@@ -318,8 +325,7 @@ TEST_F(VtFrontEndRules, RenderStylesPickTheirPrimitives) {
     const vt_prepared_model *box = vtScene.bounds_model->prepared;
     vt_bounds3 b;
     VtBounds3Empty(&b);
-    for (int v = 0; v < box->groups[0].nvertices; v++)
-        VtBounds3AddPoint(&b, &box->groups[0].vertices[v].p);
+    for (int v = 0; v < box->groups[0].nvertices; v++) VtBounds3AddPoint(&b, &box->groups[0].vertices[v].p);
     EXPECT_EQ(b.min.v[0], 2.0f);
     EXPECT_EQ(b.max.v[0], 4.0f);
     EXPECT_EQ(b.max.v[2], 0.5f);
@@ -450,8 +456,7 @@ TEST_F(VtFrontEndRules, CamerasOutsideTheWorldOrTooDeepFailTheScene) {
     EXPECT_EQ(Diag::failures, (lines{"Failure: camera is not in world hierachy"}));
     Diag::clear();
     vt_actor *a = world;
-    for (int i = 0; i < 16; i++)
-        a = actor("level", a);
+    for (int i = 0; i < 16; i++) a = actor("level", a);
     vt_actor *deep = actor("deep", a, VT_ACTOR_CAMERA);
     ASSERT_EQ(deep->depth, 17);
     EXPECT_EQ(VtZbSceneRender(world, deep, colour, depth), VT_E_FAIL);
@@ -495,7 +500,7 @@ TEST_F(VtFrontEnd, BothFrontEndsShareOneRenderer) {
     EXPECT_EQ(VtZsEnd(), VT_E_OK);
     EXPECT_TRUE(rec->rendererFreed);
     EXPECT_EQ(VtRendererQuery(), nullptr);
-    EXPECT_EQ(cube->prepared, nullptr); // dropped with the renderer
+    EXPECT_EQ(cube->prepared, nullptr);  // dropped with the renderer
     EXPECT_EQ(rec->liveStates, 0);
 }
 
@@ -520,7 +525,7 @@ TEST_F(VtFrontEnd, AZBufferSceneNeverDivertsIntoBuckets) {
               (lines{"setMany HIDDEN_SURFACE 0 TYPE_T=NONE DIVERT_T=NONE"}));
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -544,14 +549,16 @@ TEST_F(VtOrderTables, BucketsByDepth) {
         vt_scalar z;
         int bucket;
     } rows[] = {{5, 0}, {4, 0}, {5.99f, 0}, {6, 1}, {14.5f, 9}, {15, 9}, {1000, 9}};
-    for (const row &r : rows)
-        EXPECT_EQ(VtOrderTableBucket(ot, r.z), r.bucket) << r.z;
+    for (const row &r : rows) EXPECT_EQ(VtOrderTableBucket(ot, r.z), r.bucket) << r.z;
     const vt_scalar tri[3] = {7, 3, 11};
     struct trow {
         vt_uint_16 type;
         vt_scalar z;
-    } trows[] = {{VT_ORDER_TABLE_AVERAGE, 7}, {VT_ORDER_TABLE_MINIMUM, 3}, {VT_ORDER_TABLE_MAXIMUM, 11},
-                 {VT_ORDER_TABLE_FIRST_VERTEX, 7}, {0, 7}};
+    } trows[] = {{VT_ORDER_TABLE_AVERAGE, 7},
+                 {VT_ORDER_TABLE_MINIMUM, 3},
+                 {VT_ORDER_TABLE_MAXIMUM, 11},
+                 {VT_ORDER_TABLE_FIRST_VERTEX, 7},
+                 {0, 7}};
     for (const trow &r : trows) {
         ot->type = r.type;
         EXPECT_FLOAT_EQ(VtOrderTablePrimitiveZ(ot, tri, 3), r.z) << r.type;
@@ -611,7 +618,7 @@ TEST_F(VtOrderTables, APrimaryTableTakesTheOthersInByTheirSortDepth) {
     } prims[4] = {};
     vt_order_table *primary = VtZsOrderTableAllocate(4, 0, 1);
     primary->min_z = 0;
-    primary->scale = 0.1f; // a bucket every 10 units
+    primary->scale = 0.1f;  // a bucket every 10 units
     vt_order_table *a = VtZsOrderTableAllocate(2, VT_ORDER_TABLE_RANGE_EACH | VT_ORDER_TABLE_SORT_FAR, 1);
     vt_order_table *b = VtZsOrderTableAllocate(2, VT_ORDER_TABLE_RANGE_EACH | VT_ORDER_TABLE_SORT_FAR, 1);
     VtZsPrimaryOrderTableSet(primary);
@@ -626,9 +633,8 @@ TEST_F(VtOrderTables, APrimaryTableTakesTheOthersInByTheirSortDepth) {
     ASSERT_EQ(VtZsSceneRenderBegin(world, camera, colour), VT_E_OK);
     VtZsSceneRenderAdd(far);
     VtZsSceneRenderAdd(near);
-    for (int i = 0; i < 4; i++)
-        prims[i].id = i;
-    b->table[1] = &prims[0].p; // farthest
+    for (int i = 0; i < 4; i++) prims[i].id = i;
+    b->table[1] = &prims[0].p;  // farthest
     b->table[0] = &prims[1].p;
     prims[1].p.next = &prims[2].p;
     a->table[0] = &prims[3].p;
@@ -639,8 +645,7 @@ TEST_F(VtOrderTables, APrimaryTableTakesTheOthersInByTheirSortDepth) {
     // own far-to-near order.
     auto ids = [](vt_primitive *p) {
         std::vector<int> r;
-        for (; p; p = p->next)
-            r.push_back(reinterpret_cast<prim *>(p)->id);
+        for (; p; p = p->next) r.push_back(reinterpret_cast<prim *>(p)->id);
         return r;
     };
     EXPECT_EQ(ids(primary->table[2]), (std::vector<int>{0, 1, 2}));
@@ -654,4 +659,4 @@ TEST_F(VtOrderTables, APrimaryTableTakesTheOthersInByTheirSortDepth) {
     VtZsOrderTableFree(b);
 }
 
-} // namespace
+}  // namespace

@@ -33,13 +33,12 @@ std::string describe(vt_lexer *l) {
         return buf;
     }
     default:
-        if (t.id >= VT_T_KEYWORD)
-            return "keyword " + std::to_string(t.id);
+        if (t.id >= VT_T_KEYWORD) return "keyword " + std::to_string(t.id);
         return std::string("char ") + char(t.id);
     }
 }
 
-} // namespace
+}  // namespace
 
 class VtLexer : public VtTest {
 protected:
@@ -57,8 +56,7 @@ protected:
     std::vector<std::string> tokens(const char *text) {
         VtLexerPushString(l, text, nullptr);
         std::vector<std::string> out;
-        for (VtLexerAdvance(l); l->current.id != VT_T_EOF; VtLexerAdvance(l))
-            out.push_back(describe(l));
+        for (VtLexerAdvance(l); l->current.id != VT_T_EOF; VtLexerAdvance(l)) out.push_back(describe(l));
         return out;
     }
 };
@@ -86,14 +84,13 @@ TEST_F(VtLexer, NumberTokens) {
         {"-7", {"char -", "int 7"}},
         {"3 4", {"int 3", "int 4"}},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(tokens(c.text), c.expect) << c.text;
+    for (const Case &c : cases) EXPECT_EQ(tokens(c.text), c.expect) << c.text;
 }
 
 TEST_F(VtLexer, WordsKeywordsAndCharacters) {
     EXPECT_EQ(tokens("tRUE True _a1 end,x=\"s t\"\x1a\x01"),
-              (Tokens{"keyword 200", "ident True", "ident _a1", "keyword 201", "char ,", "ident x", "char =",
-                      "string s t", "error Unexpected character"}));
+              (Tokens{"keyword 200", "ident True", "ident _a1", "keyword 201", "char ,", "ident x",
+                      "char =", "string s t", "error Unexpected character"}));
     std::string word(300, 'w');
     Tokens t = tokens(word.c_str());
     ASSERT_EQ(t.size(), 2u) << "a word is cut at 255 characters";
@@ -149,10 +146,10 @@ TEST_F(VtLexer, TokenErrorReportsAndSkipsToExpected) {
         vt_int_32 expected;
         const char *message;
     } cases[] = {
-        {VT_T_EOF, "expected end of file"}, {VT_T_IDENT, "expected an identifier"},
-        {VT_T_STRING, "expected a string"},  {VT_T_INTEGER, "expected an integer"},
+        {VT_T_EOF, "expected end of file"},    {VT_T_IDENT, "expected an identifier"},
+        {VT_T_STRING, "expected a string"},    {VT_T_INTEGER, "expected an integer"},
         {VT_T_REAL, "expected a real number"}, {']', "expected ']'"},
-        {7, "expected unknown token 7"},      {201, "expected 'end'"},
+        {7, "expected unknown token 7"},       {201, "expected 'end'"},
         {250, "expected unknown keyword 250"},
     };
     for (const Case &c : cases) {
@@ -161,8 +158,7 @@ TEST_F(VtLexer, TokenErrorReportsAndSkipsToExpected) {
         VtLexerAdvance(l);
         VtLexerTokenError(l, c.expected);
         EXPECT_EQ(errors, Tokens{c.message});
-        while (l->current.id != VT_T_EOF)
-            VtLexerAdvance(l);
+        while (l->current.id != VT_T_EOF) VtLexerAdvance(l);
     }
     VtLexerPushString(l, "a b ] c", nullptr);
     VtLexerAdvance(l);

@@ -4,11 +4,13 @@
 #pragma once
 
 #include "render/dev/device.h"
+#include "render/fw/registry.h"
 
 namespace vttest {
 
 // Dev has a member `objects`, a sequence of pointers to objects.
-template <class Dev> struct listed_device {
+template <class Dev>
+struct listed_device {
     static vt_error findMany(vt_object_container *c, vt_object **objs, vt_int_32 max, vt_int_32 *pn, vt_token type,
                              const char *pattern, vt_token_value *) {
         auto *d = reinterpret_cast<Dev *>(c);
@@ -43,4 +45,4 @@ template <class Dev> struct listed_device {
     }
 };
 
-} // namespace vttest
+}  // namespace vttest

@@ -96,26 +96,17 @@ TEST_F(VtMaterialPrep, BooleansAndScalars) {
     VtMaterialUpdate(m, VT_MATU_ALL);
     struct row {
         vt_token part, t;
-        vt_uint_32 bits; // the value's low 32 bits
+        vt_uint_32 bits;  // the value's low 32 bits
     } rows[] = {
-        {VTT_PRIMITIVE, VTT_COLOUR_RGB, 0x336699},
-        {VTT_PRIMITIVE, VTT_MODULATE_B, 1},
-        {VTT_PRIMITIVE, VTT_BLEND_B, 1},
-        {VTT_PRIMITIVE, VTT_SMOOTH_B, 1},
-        {VTT_PRIMITIVE, VTT_DEPTH_WRITE_B, 0},
-        {VTT_PRIMITIVE, VTT_PERSPECTIVE_B, 1},
-        {VTT_PRIMITIVE, VTT_DECAL_B, 1},
-        {VTT_PRIMITIVE, VTT_DITHER_MAP_B, 1},
-        {VTT_PRIMITIVE, VTT_DITHER_COLOUR_B, 1},
-        {VTT_PRIMITIVE, VTT_INDEX_BASE_I32, 64},
-        {VTT_PRIMITIVE, VTT_INDEX_RANGE_I32, 16},
-        {VTT_PRIMITIVE, VTT_FOG_B, 1},
-        {VTT_PRIMITIVE, VTT_FOG_RGB, 0x102030},
-        {VTT_PRIMITIVE, VTT_FOG_SCALE_U8, 128},
-        {VTT_SURFACE, VTT_COLOUR_RGB, 0x336699},
-        {VTT_SURFACE, VTT_LIGHTING_B, 1},
-        {VTT_SURFACE, VTT_FORCE_FRONT_B, 1},
-        {VTT_SURFACE, VTT_FORCE_BACK_B, 0},
+        {VTT_PRIMITIVE, VTT_COLOUR_RGB, 0x336699}, {VTT_PRIMITIVE, VTT_MODULATE_B, 1},
+        {VTT_PRIMITIVE, VTT_BLEND_B, 1},           {VTT_PRIMITIVE, VTT_SMOOTH_B, 1},
+        {VTT_PRIMITIVE, VTT_DEPTH_WRITE_B, 0},     {VTT_PRIMITIVE, VTT_PERSPECTIVE_B, 1},
+        {VTT_PRIMITIVE, VTT_DECAL_B, 1},           {VTT_PRIMITIVE, VTT_DITHER_MAP_B, 1},
+        {VTT_PRIMITIVE, VTT_DITHER_COLOUR_B, 1},   {VTT_PRIMITIVE, VTT_INDEX_BASE_I32, 64},
+        {VTT_PRIMITIVE, VTT_INDEX_RANGE_I32, 16},  {VTT_PRIMITIVE, VTT_FOG_B, 1},
+        {VTT_PRIMITIVE, VTT_FOG_RGB, 0x102030},    {VTT_PRIMITIVE, VTT_FOG_SCALE_U8, 128},
+        {VTT_SURFACE, VTT_COLOUR_RGB, 0x336699},   {VTT_SURFACE, VTT_LIGHTING_B, 1},
+        {VTT_SURFACE, VTT_FORCE_FRONT_B, 1},       {VTT_SURFACE, VTT_FORCE_BACK_B, 0},
     };
     for (const row &r : rows) {
         const rec_value *v = stored(m, r.part, r.t);
@@ -126,10 +117,14 @@ TEST_F(VtMaterialPrep, BooleansAndScalars) {
         vt_token part, t;
         float want;
     } frows[] = {
-        {VTT_PRIMITIVE, VTT_OPACITY_F, 128 / 255.0f}, {VTT_SURFACE, VTT_OPACITY_F, 128 / 255.0f},
-        {VTT_SURFACE, VTT_AMBIENT_F, 0.25f},           {VTT_SURFACE, VTT_DIFFUSE_F, 0.5f},
-        {VTT_SURFACE, VTT_SPECULAR_F, 0.75f},          {VTT_SURFACE, VTT_SPECULAR_POWER_F, 8},
-        {VTT_PRIMITIVE, VTT_FOG_MIN_F, 5},             {VTT_PRIMITIVE, VTT_FOG_MAX_F, 50},
+        {VTT_PRIMITIVE, VTT_OPACITY_F, 128 / 255.0f},
+        {VTT_SURFACE, VTT_OPACITY_F, 128 / 255.0f},
+        {VTT_SURFACE, VTT_AMBIENT_F, 0.25f},
+        {VTT_SURFACE, VTT_DIFFUSE_F, 0.5f},
+        {VTT_SURFACE, VTT_SPECULAR_F, 0.75f},
+        {VTT_SURFACE, VTT_SPECULAR_POWER_F, 8},
+        {VTT_PRIMITIVE, VTT_FOG_MIN_F, 5},
+        {VTT_PRIMITIVE, VTT_FOG_MAX_F, 50},
     };
     for (const frow &r : frows) {
         const rec_value *v = stored(m, r.part, r.t);
@@ -154,11 +149,8 @@ TEST_F(VtMaterialPrep, UpdatesWorkInsideAPushedStateAndKeepTheStoredState) {
     VtMaterialUpdate(m, VT_MATU_MAP_TRANSFORM);
     std::vector<std::string> first = rec->take();
     const std::vector<std::string> want = {
-        "push 2147483713",
-        "default 2147483713",
-        "set SURFACE 0 MAP_MATRIX_M23_F=[1 0 0 1 0 0]",
-        "stateStoredNew 2147483713",
-        "pop 2147483713",
+        "push 2147483713",           "default 2147483713", "set SURFACE 0 MAP_MATRIX_M23_F=[1 0 0 1 0 0]",
+        "stateStoredNew 2147483713", "pop 2147483713",
     };
     EXPECT_EQ(first, want);
     vt_renderer_state_stored *ss = m->stored;
@@ -182,7 +174,7 @@ TEST_F(VtMaterialPrep, UpdatesWorkInsideAPushedStateAndKeepTheStoredState) {
     EXPECT_TRUE(rec->stack.empty());
     m->extra_prim = nullptr;
     VtMaterialFree(m);
-    EXPECT_EQ(rec->liveStates, 1); // the default material's alone
+    EXPECT_EQ(rec->liveStates, 1);  // the default material's alone
 }
 
 TEST_F(VtMaterialPrep, MapsAndTablesHandTheirStoredBuffers) {
@@ -209,8 +201,9 @@ TEST_F(VtMaterialPrep, MapsAndTablesHandTheirStoredBuffers) {
     VtMaterialUpdate(m, VT_MATU_COLOURMAP | VT_MATU_SCREENDOOR);
     std::vector<std::string> log = rec->take();
     ASSERT_EQ(log.size(), 6u);
-    EXPECT_EQ(log[2], "setMany PRIMITIVE 0 COLOUR_MAP_O=tex buffer INDEX_SHADE_O=shade buffer INDEX_BLEND_O=null "
-                      "INDEX_FOG_O=null");
+    EXPECT_EQ(log[2],
+              "setMany PRIMITIVE 0 COLOUR_MAP_O=tex buffer INDEX_SHADE_O=shade buffer INDEX_BLEND_O=null "
+              "INDEX_FOG_O=null");
     EXPECT_EQ(log[3], "set PRIMITIVE 0 SCREEN_DOOR_O=null");
     VtMaterialFree(m);
 
@@ -223,4 +216,4 @@ TEST_F(VtMaterialPrep, MapsAndTablesHandTheirStoredBuffers) {
     VtPixelmapFree(shade);
 }
 
-} // namespace
+}  // namespace

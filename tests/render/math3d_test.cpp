@@ -14,8 +14,7 @@ constexpr float kEps = 1e-5f;
 
 void expectMatrixNear(const vt_matrix34 &a, const vt_matrix34 &b, float eps = kEps) {
     for (int i = 0; i < 4; i++)
-        for (int j = 0; j < 3; j++)
-            EXPECT_NEAR(a.m[i][j], b.m[i][j], eps) << "element " << i << "," << j;
+        for (int j = 0; j < 3; j++) EXPECT_NEAR(a.m[i][j], b.m[i][j], eps) << "element " << i << "," << j;
 }
 
 vt_matrix34 rigid() {
@@ -55,7 +54,7 @@ TEST(VtMath, FixedPointRoundsTowardsZeroAndSaturates) {
         {VtScalarToFixed(INFINITY), big},
         {VtScalarToFixed(NAN), 0},
         {VtFixedMul(3 * one / 2, 2 * one), 3 * one},
-        {VtFixedMul(-1, one / 2), 0}, // -0.5 units towards zero
+        {VtFixedMul(-1, one / 2), 0},  // -0.5 units towards zero
         {VtFixedMul(30000 * one, 30000 * one), big},
         {VtFixedMul(-30000 * one, 30000 * one), small},
         {VtFixedDiv(3 * one, 2 * one), 3 * one / 2},
@@ -65,8 +64,7 @@ TEST(VtMath, FixedPointRoundsTowardsZeroAndSaturates) {
         {VtFixedDiv(-one, 0), small},
         {VtFixedDiv(small, -one), big},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(c.got, c.want);
+    for (const auto &c : cases) EXPECT_EQ(c.got, c.want);
     EXPECT_EQ(VtFixedToScalar(-3 * one / 4), -0.75f);
 }
 
@@ -83,8 +81,7 @@ TEST(VtMath, RotationsCarryTheAxesTheLibraryWay) {
         vt_matrix34 m;
         r.rotate(&m, 16384);
         vt_vector3 out = apply(m, r.in.v[0], r.in.v[1], r.in.v[2]);
-        for (int i = 0; i < 3; i++)
-            EXPECT_NEAR(out.v[i], r.out.v[i], kEps);
+        for (int i = 0; i < 3; i++) EXPECT_NEAR(out.v[i], r.out.v[i], kEps);
     }
     // About a coordinate axis the general rotation is the named one.
     const vt_vector3 axes[3] = {{{1, 0, 0}}, {{0, 1, 0}}, {{0, 0, 1}}};
@@ -137,8 +134,7 @@ TEST(VtMath, InversesUndoAndSingularMatricesAreLeftAlone) {
     ASSERT_NE(VtMatrix4Inverse(&inv4, &m4), 0.0f);
     VtMatrix4Mul(&p4, &m4, &inv4);
     for (int i = 0; i < 4; i++)
-        for (int j = 0; j < 4; j++)
-            EXPECT_NEAR(p4.m[i][j], i == j ? 1 : 0, 1e-4f);
+        for (int j = 0; j < 4; j++) EXPECT_NEAR(p4.m[i][j], i == j ? 1 : 0, 1e-4f);
     vt_matrix4 zero = {}, untouched = inv4;
     EXPECT_EQ(VtMatrix4Inverse(&inv4, &zero), 0.0f);
     EXPECT_EQ(memcmp(&inv4, &untouched, sizeof inv4), 0);
@@ -152,12 +148,10 @@ TEST(VtMath, NormaliseRebuildsAnOrthonormalBasis) {
     for (int i = 0; i < 3; i++)
         for (int j = 0; j < 3; j++) {
             double d = 0;
-            for (int k = 0; k < 3; k++)
-                d += double(n.m[i][k]) * n.m[j][k];
+            for (int k = 0; k < 3; k++) d += double(n.m[i][k]) * n.m[j][k];
             EXPECT_NEAR(d, i == j ? 1 : 0, kEps);
         }
-    for (int j = 0; j < 3; j++)
-        EXPECT_EQ(n.m[3][j], m.m[3][j]);
+    for (int j = 0; j < 3; j++) EXPECT_EQ(n.m[3][j], m.m[3][j]);
 }
 
 TEST(VtMath, PerspectivePutsTheNearPlaneAtMinusOneAndTheFarAtOne) {
@@ -185,7 +179,10 @@ TEST(VtMath, QuaternionMatrixRoundTripInEveryBranch) {
         vt_vector3 axis;
         vt_angle angle;
     } rows[] = {
-        {{{0.6f, 0.8f, 0}}, 3000}, {{{1, 0, 0}}, 30000}, {{{0, 1, 0}}, 30000}, {{{0, 0, 1}}, 30000},
+        {{{0.6f, 0.8f, 0}}, 3000},
+        {{{1, 0, 0}}, 30000},
+        {{{0, 1, 0}}, 30000},
+        {{{0, 0, 1}}, 30000},
         {{{0.267261f, 0.534522f, 0.801784f}}, 29000},
     };
     for (const row &r : rows) {
@@ -257,8 +254,7 @@ TEST(VtMath, EulerRoundTripInAll24Orders) {
             e.order = order;
             // The middle angle of a repeated order lies in 0 to 180 degrees
             // (-180 to 0 with odd parity); of the others, in -90 to 90.
-            if (repeated && bool(order & 4) != (e.b > 32768))
-                e.b = vt_angle(65536 - e.b);
+            if (repeated && bool(order & 4) != (e.b > 32768)) e.b = vt_angle(65536 - e.b);
             vt_matrix34 m, m2;
             VtEulerToMatrix34(&m, &e);
             vt_euler back = {0, 0, 0, order};
@@ -393,8 +389,7 @@ TEST(VtMath, TextureMatricesInvert) {
     VtMatrix23LPInverse(&lp, &r);
     VtMatrix23Inverse(&g, &r);
     for (int i = 0; i < 3; i++)
-        for (int j = 0; j < 2; j++)
-            EXPECT_NEAR(lp.m[i][j], g.m[i][j], kEps);
+        for (int j = 0; j < 2; j++) EXPECT_NEAR(lp.m[i][j], g.m[i][j], kEps);
 }
 
-} // namespace
+}  // namespace

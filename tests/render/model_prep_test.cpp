@@ -50,8 +50,7 @@ vt_model *makeModel(const char *name, std::initializer_list<vtx> vs, std::initia
 
 int totalVertices(const vt_prepared_model *pm) {
     int n = 0;
-    for (int g = 0; g < pm->ngroups; g++)
-        n += pm->groups[g].nvertices;
+    for (int g = 0; g < pm->ngroups; g++) n += pm->groups[g].nvertices;
     return n;
 }
 
@@ -60,8 +59,7 @@ const vt_prepared_vertex *cornerVertex(const vt_prepared_model *pm, int f, int k
     for (int g = 0; g < pm->ngroups; g++)
         for (int i = 0; i < pm->groups[g].nfaces; i++)
             if (pm->groups[g].face_user[i] == f) {
-                if (group)
-                    *group = g;
+                if (group) *group = g;
                 return &pm->groups[g].vertices[pm->groups[g].faces[i].vertices[k]];
             }
     return nullptr;
@@ -70,8 +68,7 @@ const vt_prepared_vertex *cornerVertex(const vt_prepared_model *pm, int f, int k
 const vt_prepared_face *preparedFace(const vt_prepared_model *pm, int f) {
     for (int g = 0; g < pm->ngroups; g++)
         for (int i = 0; i < pm->groups[g].nfaces; i++)
-            if (pm->groups[g].face_user[i] == f)
-                return &pm->groups[g].faces[i];
+            if (pm->groups[g].face_user[i] == f) return &pm->groups[g].faces[i];
     return nullptr;
 }
 
@@ -108,8 +105,7 @@ TEST_F(VtModelPrep, TheCubeWeldsToEightVerticesAndTwelveEdges) {
         EXPECT_EQ(f.edges[i % 2 ? 0 : 2], 0);
         for (int k = 0; k < 3; k++) {
             EXPECT_EQ(g.vertex_user[f.vertices[k]], m->faces[i].vertices[k]);
-            if (f.edges[k])
-                edgeUses[f.edges[k]]++;
+            if (f.edges[k]) edgeUses[f.edges[k]]++;
         }
         float len = std::sqrt(f.eqn.v[0] * f.eqn.v[0] + f.eqn.v[1] * f.eqn.v[1] + f.eqn.v[2] * f.eqn.v[2]);
         EXPECT_NEAR(len, 1.0f, 1e-6f);
@@ -132,10 +128,8 @@ TEST_F(VtModelPrep, TheCubeWeldsToEightVerticesAndTwelveEdges) {
     // each of -y and -z.
     const vt_prepared_vertex *v7 = nullptr, *v1 = nullptr;
     for (int v = 0; v < 8; v++) {
-        if (g.vertex_user[v] == 7)
-            v7 = &g.vertices[v];
-        if (g.vertex_user[v] == 1)
-            v1 = &g.vertices[v];
+        if (g.vertex_user[v] == 7) v7 = &g.vertices[v];
+        if (g.vertex_user[v] == 1) v1 = &g.vertices[v];
     }
     ASSERT_TRUE(v7 && v1);
     float r3 = 1 / std::sqrt(3.0f), r6 = 1 / std::sqrt(6.0f);
@@ -147,15 +141,15 @@ TEST_F(VtModelPrep, PreparedArraysShareOneBlockInTheirOrder) {
     vt_model *m = VtDefaultModel();
     VtModelUpdate(m, VT_MODU_ALL);
     vt_prepared_model *pm = m->prepared;
-    auto off = [&](const void *p) { return vt_size(static_cast<const vt_uint_8 *>(p) - reinterpret_cast<vt_uint_8 *>(pm)); };
+    auto off = [&](const void *p) {
+        return vt_size(static_cast<const vt_uint_8 *>(p) - reinterpret_cast<vt_uint_8 *>(pm));
+    };
     const vt_prepared_group &g = pm->groups[0];
-    const vt_size offs[] = {off(pm->groups),      off(g.faces),       off(g.vertices), off(g.vertex_colours),
-                            off(g.face_colours),  off(g.face_flags),  off(g.vertex_user), off(g.face_user)};
+    const vt_size offs[] = {off(pm->groups),     off(g.faces),      off(g.vertices),    off(g.vertex_colours),
+                            off(g.face_colours), off(g.face_flags), off(g.vertex_user), off(g.face_user)};
     EXPECT_EQ(offs[0], VT_PREPARED_HEADER);
-    for (int i = 0; i < 6; i++)
-        EXPECT_EQ(offs[i] % 32, 0u) << "array " << i;
-    for (int i = 1; i < 8; i++)
-        EXPECT_GT(offs[i], offs[i - 1]);
+    for (int i = 0; i < 6; i++) EXPECT_EQ(offs[i] % 32, 0u) << "array " << i;
+    for (int i = 1; i < 8; i++) EXPECT_GT(offs[i], offs[i - 1]);
     EXPECT_LE(offs[7] + 12 * sizeof(vt_uint_16), pm->size);
     EXPECT_LE(pm->size, VtResSize(pm));
     // Preparing again reuses the block.
@@ -179,7 +173,7 @@ TEST_F(VtModelPrep, SmoothingDecidesWhetherAFoldSharesItsVertices) {
         vt_uint_16 s0, s1, flags;
         bool duplicate;
         int vertices, nedges;
-        bool smoothAcross; // the fold's vertices take both faces' normals
+        bool smoothAcross;  // the fold's vertices take both faces' normals
     } rows[] = {
         {"overlapping groups", 1, 3, VT_MODF_UPDATEABLE, false, 4, 6, true},
         {"disjoint groups", 1, 2, VT_MODF_UPDATEABLE, false, 6, 7, false},
@@ -219,7 +213,7 @@ TEST_F(VtModelPrep, SmoothingDecidesWhetherAFoldSharesItsVertices) {
 TEST_F(VtModelPrep, TextureSeamsSplitVertices) {
     vt_model *m = fold(1, 1);
     m->faces[1].vertices[1] = 4;
-    m->vertices[4].map.v[0] = 0.25f; // same place as vertex 0, other mapping
+    m->vertices[4].map.v[0] = 0.25f;  // same place as vertex 0, other mapping
     VtModelUpdate(m, VT_MODU_ALL);
     EXPECT_EQ(totalVertices(m->prepared), 5);
     // Apart, they are still smoothed as one place.
@@ -260,8 +254,7 @@ TEST_F(VtModelPrep, FacesAreGroupedByMaterial) {
         // every face's corners stay in its group.
         EXPECT_EQ(pm->groups[g].nvertices, 6);
         for (int f = 0; f < 2; f++)
-            for (int k = 0; k < 3; k++)
-                EXPECT_LT(pm->groups[g].faces[f].vertices[k], pm->groups[g].nvertices);
+            for (int k = 0; k < 3; k++) EXPECT_LT(pm->groups[g].faces[f].vertices[k], pm->groups[g].nvertices);
     }
     EXPECT_LT(uintptr_t(m->faces[pm->groups[0].face_user[0]].material),
               uintptr_t(m->faces[pm->groups[1].face_user[0]].material));
@@ -328,8 +321,9 @@ TEST_F(VtModelPrep, EdgeNumbersThatWouldNotFitAreRefused) {
         if (fits) {
             EXPECT_EQ(m->prepared->groups[0].nedges, 3 * faces + 1);
         } else {
-            EXPECT_EQ(Diag::failures, (std::vector<std::string>{
-                                          "Failure: VtModelUpdate: too many vertices or edges to prepare (stack)"}));
+            EXPECT_EQ(
+                Diag::failures,
+                (std::vector<std::string>{"Failure: VtModelUpdate: too many vertices or edges to prepare (stack)"}));
         }
         VtModelFree(m);
     }
@@ -402,8 +396,7 @@ TEST_F(VtModelPrep, ArraysGoUnlessTheModelIsUpdateable) {
 TEST_F(VtModelPrep, PivotAndCustomBoundsAndNormals) {
     vt_model *m = fold(1, 1, VT_MODF_UPDATEABLE | VT_MODF_CUSTOM_BOUNDS | VT_MODF_CUSTOM_NORMALS);
     VtVector3Set(&m->pivot, 0, 0, 1);
-    for (int i = 0; i < m->nvertices; i++)
-        VtVector3Set(&m->vertices[i].n, 0, 0, 2);
+    for (int i = 0; i < m->nvertices; i++) VtVector3Set(&m->vertices[i].n, 0, 0, 2);
     m->radius = 42;
     VtModelUpdate(m, VT_MODU_ALL);
     EXPECT_EQ(m->radius, 42.0f);
@@ -418,4 +411,4 @@ TEST_F(VtModelPrep, PivotAndCustomBoundsAndNormals) {
     VtModelFree(m);
 }
 
-} // namespace
+}  // namespace

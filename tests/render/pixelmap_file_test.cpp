@@ -32,8 +32,7 @@ protected:
 std::vector<vt_uint_32> pixelsOf(vt_pixelmap *pm) {
     std::vector<vt_uint_32> v;
     for (int y = 0; y < pm->height; y++)
-        for (int x = 0; x < pm->width; x++)
-            v.push_back(VtPixelmapPixelGet(pm, x - pm->origin_x, y - pm->origin_y));
+        for (int x = 0; x < pm->width; x++) v.push_back(VtPixelmapPixelGet(pm, x - pm->origin_x, y - pm->origin_y));
     return v;
 }
 
@@ -42,14 +41,13 @@ vt_pixelmap *pattern(vt_uint_8 type, int w, int h, int flags = 0) {
     const int b = VtPixelmapTypeBytes(type);
     const vt_uint_32 mask = b == 4 ? 0xffffffffu : (1u << (8 * b)) - 1;
     for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++)
-            VtPixelmapPixelSet(pm, x, y, (0x9E3779B9u * vt_uint_32(y * w + x + 1)) & mask);
+        for (int x = 0; x < w; x++) VtPixelmapPixelSet(pm, x, y, (0x9E3779B9u * vt_uint_32(y * w + x + 1)) & mask);
     return pm;
 }
 
 TEST_F(VtPixelmapFile, RoundTripsInBothForms) {
-    const vt_uint_8 types[] = {VT_PMT_INDEX_8,  VT_PMT_RGB_555,   VT_PMT_RGB_565,  VT_PMT_RGB_888,
-                               VT_PMT_RGBX_888, VT_PMT_RGBA_8888, VT_PMT_DEPTH_16, VT_PMT_DEPTH_32,
+    const vt_uint_8 types[] = {VT_PMT_INDEX_8,  VT_PMT_RGB_555,   VT_PMT_RGB_565,   VT_PMT_RGB_888,
+                               VT_PMT_RGBX_888, VT_PMT_RGBA_8888, VT_PMT_DEPTH_16,  VT_PMT_DEPTH_32,
                                VT_PMT_ALPHA_8,  VT_PMT_INDEXA_88, VT_PMT_ARGB_4444, VT_PMT_DEPTH_8};
     for (int text : {0, 1}) {
         VtWriteModeSet(text);
@@ -94,7 +92,7 @@ TEST_F(VtPixelmapFile, MapComesBackAttached) {
     vt_pixelmap *many[4] = {};
     EXPECT_EQ(VtPixelmapLoadMany("m.pix", many, 4), 1u);
     VtPixelmapFree(many[0]);
-    VtPixelmapFree(back); // takes its map with it
+    VtPixelmapFree(back);  // takes its map with it
     VtPixelmapFree(pm);
     VtPixelmapFree(palette);
 }
@@ -148,8 +146,7 @@ TEST_F(VtPixelmapFile, MalformedFilesFailToLoad) {
     }
     for (size_t cut = 1; cut < good.size(); cut += 3) {
         writeFileBytes("cut.pix", good.substr(0, cut));
-        if (vt_pixelmap *p = VtPixelmapLoad("cut.pix"))
-            VtPixelmapFree(p);
+        if (vt_pixelmap *p = VtPixelmapLoad("cut.pix")) VtPixelmapFree(p);
     }
     EXPECT_EQ(VtPixelmapLoad("missing.pix"), nullptr);
 }
@@ -203,8 +200,7 @@ std::string without(const std::string &file, vt_uint_32 id, int n = -1) {
     for (size_t at = 0; at + 8 <= file.size();) {
         const size_t next = at + 8 + be32(file, at + 4);
         const bool drop = be32(file, at) == id && (n < 0 || seen++ == n);
-        if (!drop)
-            out += file.substr(at, next - at);
+        if (!drop) out += file.substr(at, next - at);
         at = next;
     }
     return out;
@@ -248,4 +244,4 @@ TEST_F(VtPixelmapFile, AnEmptyPixelmapStillLoads) {
     VtPixelmapFree(back);
 }
 
-} // namespace
+}  // namespace

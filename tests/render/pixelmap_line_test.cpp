@@ -21,8 +21,7 @@ Pixels drawn(vt_pixelmap *pm) {
     Pixels p;
     for (int y = 0; y < pm->height; y++)
         for (int x = 0; x < pm->width; x++)
-            if (VtPixelmapPixelGet(pm, x, y))
-                p.insert({x, y});
+            if (VtPixelmapPixelGet(pm, x, y)) p.insert({x, y});
     return p;
 }
 
@@ -58,8 +57,7 @@ TEST_F(VtPixelmapLineTest, KnownLines) {
 Pixels reference(int x0, int y0, int x1, int y1) {
     Pixels out;
     int dx = x1 - x0, dy = y1 - y0;
-    if (dx == 0 && dy == 0)
-        return {{x0, y0}};
+    if (dx == 0 && dy == 0) return {{x0, y0}};
     int s = ((dx < 0) == (dy < 0)) ? 1 : -1;
     bool swap = std::abs(dy) > std::abs(dx);
     int A0 = swap ? y0 : x0, B0 = swap ? x0 : y0, A1 = swap ? y1 : x1, B1 = swap ? x1 : y1;
@@ -84,20 +82,15 @@ Pixels reference(int x0, int y0, int x1, int y1) {
     }
     auto choose = [&]() {
         int pat;
-        if (low)
-            pat = D < 0 ? 1 : (D < c ? 2 : 3);
-        else
-            pat = D > 0 ? 4 : (D < c ? 2 : 3);
+        if (low) pat = D < 0 ? 1 : (D < c ? 2 : 3);
+        else pat = D > 0 ? 4 : (D < c ? 2 : 3);
         return pat;
     };
     for (int pass = 0; pass < (Da - 1) / 4; pass++) {
         int pat = choose();
-        if (pat == 1)
-            D += 4 * Db;
-        else if (pat == 4)
-            D += 4 * (Db - Da);
-        else
-            D += 4 * Db - 2 * Da;
+        if (pat == 1) D += 4 * Db;
+        else if (pat == 4) D += 4 * (Db - Da);
+        else D += 4 * Db - 2 * Da;
         add(A0 + 1, B0 + table[pat][0] * s);
         add(A0 + 2, B0 + (table[pat][0] + table[pat][1]) * s);
         add(A1 - 1, B1 - table[pat][0] * s);
@@ -109,14 +102,11 @@ Pixels reference(int x0, int y0, int x1, int y1) {
     }
     int r = (Da - 1) % 4;
     int pat = choose();
-    if (r >= 1)
-        add(A0 + 1, B0 + table[pat][0] * s);
-    if (r >= 2)
-        add(A0 + 2, B0 + (table[pat][0] + table[pat][1]) * s);
+    if (r >= 1) add(A0 + 1, B0 + table[pat][0] * s);
+    if (r >= 2) add(A0 + 2, B0 + (table[pat][0] + table[pat][1]) * s);
     if (r >= 3) {
         int step = table[pat][0];
-        if (!low && pat == 3 && D == c)
-            step = 0;
+        if (!low && pat == 3 && D == c) step = 0;
         add(A1 - 1, B1 - step * s);
     }
     return out;
@@ -161,4 +151,4 @@ TEST_F(VtPixelmapLineTest, ClippedLinesStayOnTheirLine) {
     VtPixelmapFree(pm);
 }
 
-} // namespace
+}  // namespace

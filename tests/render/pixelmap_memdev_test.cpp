@@ -22,8 +22,8 @@ TEST_F(VtPixelmap, AllocationRowsAndBlocks) {
         int width, height;
         int row_bytes;
     } cases[] = {
-        {VT_PMT_INDEX_8, 5, 2, 8},  {VT_PMT_INDEX_1, 33, 1, 8}, {VT_PMT_RGB_888, 1, 1, 12},
-        {VT_PMT_RGB_888, 4, 1, 12}, {VT_PMT_RGB_888, 5, 1, 24}, {VT_PMT_RGB_565, 3, 2, 8},
+        {VT_PMT_INDEX_8, 5, 2, 8},   {VT_PMT_INDEX_1, 33, 1, 8},  {VT_PMT_RGB_888, 1, 1, 12},
+        {VT_PMT_RGB_888, 4, 1, 12},  {VT_PMT_RGB_888, 5, 1, 24},  {VT_PMT_RGB_565, 3, 2, 8},
         {VT_PMT_RGBX_888, 3, 2, 12}, {VT_PMT_DEPTH_16, 5, 1, 16},
     };
     for (const Case &c : cases) {
@@ -32,7 +32,8 @@ TEST_F(VtPixelmap, AllocationRowsAndBlocks) {
         EXPECT_EQ(pm->row_bytes, c.row_bytes) << int(c.type) << " " << c.width;
         EXPECT_EQ(VtResSize(pm->pixels), vt_size(c.row_bytes * c.height));
         EXPECT_EQ(reinterpret_cast<uintptr_t>(pm->pixels) % 32, 0u);
-        EXPECT_EQ(pm->flags & VT_PMF_LINEAR, c.row_bytes * 8 == c.width * vtPixelmapTypes[c.type].bits ? VT_PMF_LINEAR : 0)
+        EXPECT_EQ(pm->flags & VT_PMF_LINEAR,
+                  c.row_bytes * 8 == c.width * vtPixelmapTypes[c.type].bits ? VT_PMF_LINEAR : 0)
             << "rows are contiguous only without padding";
         EXPECT_EQ(pm->dispatch, &vtDevicePixelmapMemDispatch);
         VtPixelmapFree(pm);
@@ -47,7 +48,7 @@ TEST_F(VtPixelmap, AllocationRowsAndBlocks) {
 
     vt_pixelmap *bare = VtPixelmapAllocate(VT_PMT_INDEX_8, 4, 4, nullptr, VT_PMAF_NO_PIXELS);
     EXPECT_EQ(bare->pixels, nullptr);
-    VtPixelmapFill(bare, 1); // nothing to touch
+    VtPixelmapFill(bare, 1);  // nothing to touch
     VtPixelmapFree(bare);
     EXPECT_EQ(VtPixelmapAllocate(VT_PMT_MAX, 4, 4, nullptr, 0), nullptr);
 }
@@ -97,8 +98,7 @@ struct Fixture {
 std::vector<vt_uint_32> snapshot(vt_pixelmap *pm) {
     std::vector<vt_uint_32> v;
     for (int y = 0; y < pm->height; y++)
-        for (int x = 0; x < pm->width; x++)
-            v.push_back(VtPixelmapPixelGet(pm, x - pm->origin_x, y - pm->origin_y));
+        for (int x = 0; x < pm->width; x++) v.push_back(VtPixelmapPixelGet(pm, x - pm->origin_x, y - pm->origin_y));
     return v;
 }
 
@@ -110,13 +110,11 @@ TEST_F(VtPixelmap, FillsAtEveryDepth) {
             Fixture f(t, 7, 5, flags);
             const vt_uint_32 a = 0x89abcdef & f.mask(), b = 0x01020304 & f.mask();
             VtPixelmapFill(f.pm, a);
-            for (vt_uint_32 v : snapshot(f.pm))
-                ASSERT_EQ(v, a) << int(t);
+            for (vt_uint_32 v : snapshot(f.pm)) ASSERT_EQ(v, a) << int(t);
             VtPixelmapDirtyRectangleFill(f.pm, 2, 1, 3, 2, b);
             std::vector<vt_uint_32> want(35, a);
             for (int y = 1; y < 3; y++)
-                for (int x = 2; x < 5; x++)
-                    want[size_t(y * 7 + x)] = b;
+                for (int x = 2; x < 5; x++) want[size_t(y * 7 + x)] = b;
             EXPECT_EQ(snapshot(f.pm), want) << int(t);
 
             // A sub-pixelmap changes only what is inside it.
@@ -125,15 +123,13 @@ TEST_F(VtPixelmap, FillsAtEveryDepth) {
             EXPECT_EQ(sub->flags & VT_PMF_LINEAR, 0);
             VtPixelmapFill(sub, 0);
             for (int y = 1; y < 4; y++)
-                for (int x = 1; x < 6; x++)
-                    want[size_t(y * 7 + x)] = 0;
+                for (int x = 1; x < 6; x++) want[size_t(y * 7 + x)] = 0;
             EXPECT_EQ(snapshot(f.pm), want) << int(t) << " sub";
             VtPixelmapFree(sub);
             // Row padding keeps its bytes.
             const int used = 7 * f.bpp, rb = std::abs(f.pm->row_bytes);
             for (int y = 0; y < 5; y++)
-                for (int i = used; i < rb; i++)
-                    EXPECT_EQ(f.block[size_t(y * rb + i)], 0xEE);
+                for (int i = used; i < rb; i++) EXPECT_EQ(f.block[size_t(y * rb + i)], 0xEE);
         }
     }
 }
@@ -198,7 +194,7 @@ TEST_F(VtPixelmap, CopyBitsMasks) {
 
         // 16 bits placed 10 pixels left of the edge: the last 6 land at 0..5.
         VtPixelmapFill(f.pm, 0);
-        const vt_uint_8 bits[2] = {0xFF, 0xED}; // ... 1110 1101
+        const vt_uint_8 bits[2] = {0xFF, 0xED};  // ... 1110 1101
         VtPixelmapCopyBits(f.pm, -10, 1, bits, 2, 0, 16, 1, 3);
         row = snapshot(f.pm);
         EXPECT_EQ(std::vector<vt_uint_32>(row.begin() + 12, row.begin() + 19),
@@ -225,8 +221,7 @@ TEST_F(VtPixelmap, SubByteTypesChangeNothing) {
     VtPixelmapLine(pm, 0, 0, 7, 1, 3);
     VtPixelmapCopyBits(pm, 0, 0, &ff, 1, 0, 8, 1, 3);
     EXPECT_EQ(VtPixelmapCopy(pm, other), VT_E_OK);
-    for (int i = 0; i < 8; i++)
-        EXPECT_EQ(static_cast<vt_uint_8 *>(pm->pixels)[i], 0x5A);
+    for (int i = 0; i < 8; i++) EXPECT_EQ(static_cast<vt_uint_8 *>(pm->pixels)[i], 0x5A);
     EXPECT_EQ(VtPixelmapPixelGet(pm, 0, 0), 0u);
     EXPECT_EQ(VtPixelmapMatch(pm, VT_PMMATCH_DEPTH_16), nullptr) << "no whole bytes to count its rows by";
     VtPixelmapFree(pm);
@@ -250,14 +245,20 @@ TEST_F(VtPixelmap, MatchTypes) {
     screen->origin_x = 3;
     struct Case {
         vt_uint_8 match;
-        int type; // -1: refused
+        int type;  // -1: refused
     } cases[] = {
-        {VT_PMMATCH_OFFSCREEN, VT_PMT_RGB_565}, {VT_PMMATCH_DEPTH_16, VT_PMT_DEPTH_16},
-        {VT_PMMATCH_DEPTH, VT_PMT_DEPTH_8},     {VT_PMMATCH_HIDDEN, VT_PMT_RGB_565},
-        {VT_PMMATCH_HIDDEN_BUFFER, VT_PMT_RGB_565}, {VT_PMMATCH_NO_RENDER, VT_PMT_RGB_565},
-        {VT_PMMATCH_DEPTH_8, VT_PMT_DEPTH_8},   {VT_PMMATCH_DEPTH_32, VT_PMT_DEPTH_32},
-        {VT_PMMATCH_DEPTH_15, -1},              {VT_PMMATCH_DEPTH_31, -1},
-        {VT_PMMATCH_DEPTH_FP15, -1},            {VT_PMMATCH_DEPTH_FP16, -1},
+        {VT_PMMATCH_OFFSCREEN, VT_PMT_RGB_565},
+        {VT_PMMATCH_DEPTH_16, VT_PMT_DEPTH_16},
+        {VT_PMMATCH_DEPTH, VT_PMT_DEPTH_8},
+        {VT_PMMATCH_HIDDEN, VT_PMT_RGB_565},
+        {VT_PMMATCH_HIDDEN_BUFFER, VT_PMT_RGB_565},
+        {VT_PMMATCH_NO_RENDER, VT_PMT_RGB_565},
+        {VT_PMMATCH_DEPTH_8, VT_PMT_DEPTH_8},
+        {VT_PMMATCH_DEPTH_32, VT_PMT_DEPTH_32},
+        {VT_PMMATCH_DEPTH_15, -1},
+        {VT_PMMATCH_DEPTH_31, -1},
+        {VT_PMMATCH_DEPTH_FP15, -1},
+        {VT_PMMATCH_DEPTH_FP16, -1},
         {12, -1},
     };
     for (const Case &c : cases) {
@@ -357,9 +358,9 @@ TEST_F(VtPixelmap, HostileCoordinatesStayInside) {
                         VtPixelmapFree(sub);
                     }
                 }
-            VtPixelmapCopy(f.pm, k.pm); // keyed, and of another size
+            VtPixelmapCopy(f.pm, k.pm);  // keyed, and of another size
         }
     }
 }
 
-} // namespace
+}  // namespace

@@ -47,19 +47,16 @@ struct Clut {
 Clut theClut;
 
 vt_error clutEntrySet(vt_device_clut *self, vt_int_32 i, vt_colour c) {
-    if (i < 0 || i > 255)
-        return VT_E_FAIL;
+    if (i < 0 || i > 255) return VT_E_FAIL;
     reinterpret_cast<Clut *>(self)->entries[i] = c;
     return VT_E_OK;
 }
 vt_error clutEntrySetMany(vt_device_clut *self, vt_int_32 i, vt_int_32 n, const vt_colour *c) {
-    for (vt_int_32 k = 0; k < n; k++)
-        clutEntrySet(self, i + k, c[k]);
+    for (vt_int_32 k = 0; k < n; k++) clutEntrySet(self, i + k, c[k]);
     return VT_E_OK;
 }
 vt_error queryClut(vt_object *, vt_value *pvalue, vt_token t) {
-    if (t != VTT_CLUT_O)
-        return VT_E_UNKNOWN;
+    if (t != VTT_CLUT_O) return VT_E_UNKNOWN;
     pvalue->o = reinterpret_cast<vt_object *>(&theClut);
     return VT_E_OK;
 }
@@ -90,9 +87,9 @@ TEST_F(VtPixelmapOps, CopyDispatchBetweenDevices) {
     drvB->flags |= VT_PMF_DEVICE;
 
     Recorder::calls.clear();
-    EXPECT_EQ(VtPixelmapCopy(drvA, drvB), VT_E_OK);               // same device: plain
-    EXPECT_EQ(VtPixelmapCopy(drvA, mem), VT_E_OK);                // memory source: "to"
-    EXPECT_EQ(VtPixelmapCopy(mem, drvA), VT_E_OK);                // driver source: its "from"
+    EXPECT_EQ(VtPixelmapCopy(drvA, drvB), VT_E_OK);  // same device: plain
+    EXPECT_EQ(VtPixelmapCopy(drvA, mem), VT_E_OK);   // memory source: "to"
+    EXPECT_EQ(VtPixelmapCopy(mem, drvA), VT_E_OK);   // driver source: its "from"
     EXPECT_EQ(VtPixelmapRectangleCopy(drvA, 0, 0, drvB, 0, 0, 2, 2), VT_E_OK);
     EXPECT_EQ(VtPixelmapRectangleCopy(drvA, 0, 0, mem, 0, 0, 2, 2), VT_E_OK);
     EXPECT_EQ(VtPixelmapRectangleCopy(mem, 0, 0, drvB, 0, 0, 2, 2), VT_E_OK);
@@ -118,8 +115,7 @@ TEST_F(VtPixelmapOps, CopyDispatchBetweenDevices) {
     theClut.base.dispatch = &clutOps;
     memset(theClut.entries, 0, sizeof theClut.entries);
     vt_pixelmap *palette = VtPixelmapAllocate(VT_PMT_RGBX_888, 1, 3, nullptr, 0);
-    for (int i = 0; i < 3; i++)
-        VtPixelmapPixelSet(palette, 0, i, vt_uint_32(0x100 * (i + 1)));
+    for (int i = 0; i < 3; i++) VtPixelmapPixelSet(palette, 0, i, vt_uint_32(0x100 * (i + 1)));
     EXPECT_EQ(VtPixelmapPaletteSet(drvA, palette), VT_E_OK);
     EXPECT_EQ(theClut.entries[2], 0x300u);
     EXPECT_EQ(theClut.entries[3], 0u);
@@ -129,8 +125,7 @@ TEST_F(VtPixelmapOps, CopyDispatchBetweenDevices) {
     EXPECT_EQ(VtPixelmapPaletteEntrySetMany(drvA, 9, 2, two), VT_E_OK);
     EXPECT_EQ(theClut.entries[10], 2u);
     EXPECT_EQ(VtPixelmapPaletteSet(mem, palette), VT_E_FAIL) << "memory pixelmaps have no table";
-    for (vt_pixelmap *p : {mem, drvA, drvB, bare, palette})
-        VtPixelmapFree(p);
+    for (vt_pixelmap *p : {mem, drvA, drvB, bare, palette}) VtPixelmapFree(p);
 }
 
 TEST_F(VtPixelmapOps, TextWidthsAndDrawing) {
@@ -144,8 +139,7 @@ TEST_F(VtPixelmapOps, TextWidthsAndDrawing) {
     EXPECT_EQ(VtPixelmapTextHeight(pm, nullptr), 9);
     EXPECT_EQ(VtPixelmapTextHeight(pm, VtFontProp4x6), 6);
     for (const vt_font *f : {VtFontProp7x9, VtFontProp4x6})
-        for (int c = 33; c < 127; c++)
-            ASSERT_TRUE(f->width[c] > 0 && f->width[c] <= f->glyph_x) << c;
+        for (int c = 33; c < 127; c++) ASSERT_TRUE(f->width[c] > 0 && f->width[c] <= f->glyph_x) << c;
 
     // "T" in the fixed font: a full top row, then the middle column.
     VtPixelmapFill(pm, 0);
@@ -183,10 +177,8 @@ TEST_F(VtPixelmapOps, GenericCompositeOperations) {
     VtPixelmapRectangle2(pm, 1, 1, 4, 3, 1, 2);
     const char *want[] = {
         "......",
-        ".1112.", // the second colour is drawn last at the corners
-        ".1..2.",
-        ".2222.",
-        "......",
+        ".1112.",  // the second colour is drawn last at the corners
+        ".1..2.", ".2222.", "......",
     };
     for (int y = 0; y < 5; y++)
         for (int x = 0; x < 6; x++) {
@@ -215,8 +207,7 @@ TEST_F(VtPixelmapOps, GenericCompositeOperations) {
     VtPixelmapFill(pm, 0);
     _M_br_device_pixelmap_mem_copyBits(pm, &at, &bits, 1, &r, 4);
     EXPECT_EQ(VtPixelmapPixelGet(pm, 2, 0), 4u) << "the memory form puts the first bit there";
-    for (vt_pixelmap *p : {pm, other, small})
-        VtPixelmapFree(p);
+    for (vt_pixelmap *p : {pm, other, small}) VtPixelmapFree(p);
 }
 
 TEST_F(VtPixelmapOps, ObjectQueriesAndAddresses) {
@@ -268,4 +259,4 @@ TEST_F(VtPixelmapOps, ExportImage) {
     VtPixelmapFree(pm);
 }
 
-} // namespace
+}  // namespace

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "render/dev/device.h"
 #include "listed_device.h"
+#include "render/dev/device.h"
 #include "render/pmap/pixelmap.h"
 
 namespace vttest {
@@ -15,44 +15,31 @@ namespace {
 RecordingRenderer *current;
 
 std::string tokenName(vt_token t) {
-    if (t == 0)
-        return "0";
+    if (t == 0) return "0";
     const char *n = VtTokenIdentifier(t);
     return n ? n : std::to_string(t);
 }
 
 vt_uint_32 partMask(vt_token part) {
     switch (part) {
-    case VTT_SURFACE:
-        return VT_STATE_SURFACE;
-    case VTT_MATRIX:
-        return VT_STATE_MATRIX;
-    case VTT_ENABLE:
-        return VT_STATE_ENABLE;
-    case VTT_CLIP:
-        return VT_STATE_CLIP;
-    case VTT_LIGHT:
-        return VT_STATE_LIGHT;
-    case VTT_BOUNDS:
-        return VT_STATE_BOUNDS;
-    case VTT_CULL:
-        return VT_STATE_CULL;
-    case VTT_HIDDEN_SURFACE:
-        return VT_STATE_HIDDEN_SURFACE;
-    case VTT_OUTPUT:
-        return VT_STATE_OUTPUT;
-    case VTT_PRIMITIVE:
-        return VT_STATE_PRIMITIVE;
-    default:
-        return 0;
+    case VTT_SURFACE: return VT_STATE_SURFACE;
+    case VTT_MATRIX: return VT_STATE_MATRIX;
+    case VTT_ENABLE: return VT_STATE_ENABLE;
+    case VTT_CLIP: return VT_STATE_CLIP;
+    case VTT_LIGHT: return VT_STATE_LIGHT;
+    case VTT_BOUNDS: return VT_STATE_BOUNDS;
+    case VTT_CULL: return VT_STATE_CULL;
+    case VTT_HIDDEN_SURFACE: return VT_STATE_HIDDEN_SURFACE;
+    case VTT_OUTPUT: return VT_STATE_OUTPUT;
+    case VTT_PRIMITIVE: return VT_STATE_PRIMITIVE;
+    default: return 0;
     }
 }
 
 rec_state within(const rec_state &s, vt_uint_32 mask) {
     rec_state r;
     for (const auto &[k, v] : s)
-        if (partMask(std::get<0>(k)) & mask)
-            r.emplace(k, v);
+        if (partMask(std::get<0>(k)) & mask) r.emplace(k, v);
     return r;
 }
 
@@ -60,15 +47,13 @@ void replaceWithin(rec_state &s, vt_uint_32 mask, const rec_state &with) {
     for (auto it = s.begin(); it != s.end();)
         it = (partMask(std::get<0>(it->first)) & mask) ? s.erase(it) : std::next(it);
     for (const auto &[k, v] : with)
-        if (partMask(std::get<0>(k)) & mask)
-            s[k] = v;
+        if (partMask(std::get<0>(k)) & mask) s[k] = v;
 }
 
 std::string pairsText(const RecordingRenderer *rr, const vt_token_value *tv) {
     std::string s;
     for (; tv && tv->t != VTT_END; tv++) {
-        if (!s.empty())
-            s += ' ';
+        if (!s.empty()) s += ' ';
         s += tokenName(tv->t) + "=" + rr->describe(tv->t, rr->capture(tv->t, tv->v));
     }
     return s;
@@ -79,8 +64,7 @@ RecordingRenderer *owner(vt_renderer *r) { return reinterpret_cast<RecordingRend
 // ---- Stored states and buffers ---------------------------------------------
 
 void storedFree(vt_object *o) {
-    if (current)
-        current->liveStates--;
+    if (current) current->liveStates--;
     delete reinterpret_cast<rec_stored *>(o);
 }
 vt_token storedType(vt_object *) { return VTT_RENDERER_STATE_STORED; }
@@ -94,13 +78,11 @@ const vt_object_dispatch storedDispatch = [] {
 }();
 
 void bufferFree(vt_object *o) {
-    if (current)
-        current->liveBuffers--;
+    if (current) current->liveBuffers--;
     delete reinterpret_cast<rec_buffer *>(o);
 }
 vt_error bufferUpdate(vt_buffer_stored *self, vt_pixelmap *pm, vt_token_value *tv) {
-    if (current)
-        current->logCall("bufferUpdate " + current->label(pm) + " " + pairsText(current, tv));
+    if (current) current->logCall("bufferUpdate " + current->label(pm) + " " + pairsText(current, tv));
     reinterpret_cast<rec_buffer *>(self)->pm = pm;
     return VT_E_OK;
 }
@@ -150,37 +132,31 @@ vt_error partSetMany(vt_renderer *r, vt_token part, vt_int_32 index, vt_token_va
     RecordingRenderer *rr = owner(r);
     rr->logCall("setMany " + tokenName(part) + " " + std::to_string(index) + " " + pairsText(rr, tv));
     vt_int_32 n = 0;
-    for (; tv && tv->t != VTT_END; tv++, n++)
-        rr->set(part, index, tv->t, tv->v);
-    if (pcount)
-        *pcount = n;
+    for (; tv && tv->t != VTT_END; tv++, n++) rr->set(part, index, tv->t, tv->v);
+    if (pcount) *pcount = n;
     return VT_E_OK;
 }
 
-vt_error partQuery(vt_renderer *r, vt_token part, vt_int_32 index, vt_value *pvalue, void *buffer,
-                   vt_size buffer_size, vt_token t) {
+vt_error partQuery(vt_renderer *r, vt_token part, vt_int_32 index, vt_value *pvalue, void *buffer, vt_size buffer_size,
+                   vt_token t) {
     RecordingRenderer *rr = owner(r);
     rr->logCall("query " + tokenName(part) + " " + std::to_string(index) + " " + tokenName(t));
     if (part == VTT_MATRIX && t == VTT_MODEL_TO_VIEW_M34_F) {
-        if (buffer_size < sizeof(vt_matrix34))
-            return VT_E_OVERFLOW;
+        if (buffer_size < sizeof(vt_matrix34)) return VT_E_OVERFLOW;
         memcpy(buffer, &rr->modelToView, sizeof(vt_matrix34));
         pvalue->p = buffer;
         return VT_E_OK;
     }
     if (part == VTT_BOUNDS && (t == VTT_MIN_V2_F || t == VTT_MAX_V2_F)) {
-        if (buffer_size < 2 * sizeof(vt_scalar))
-            return VT_E_OVERFLOW;
+        if (buffer_size < 2 * sizeof(vt_scalar)) return VT_E_OVERFLOW;
         memcpy(buffer, t == VTT_MIN_V2_F ? rr->boundsMin : rr->boundsMax, 2 * sizeof(vt_scalar));
         pvalue->p = buffer;
         return VT_E_OK;
     }
     const rec_value *v = rr->value(part, index, t);
-    if (v == nullptr)
-        return VT_E_UNKNOWN;
+    if (v == nullptr) return VT_E_UNKNOWN;
     if (!v->data.empty()) {
-        if (buffer_size < v->data.size() * sizeof(float))
-            return VT_E_OVERFLOW;
+        if (buffer_size < v->data.size() * sizeof(float)) return VT_E_OVERFLOW;
         memcpy(buffer, v->data.data(), v->data.size() * sizeof(float));
         pvalue->p = buffer;
     } else {
@@ -193,10 +169,8 @@ vt_error partQueryMany(vt_renderer *r, vt_token part, vt_int_32 index, void *buf
                        vt_size buffer_size, vt_int_32 *pcount) {
     vt_int_32 n = 0;
     for (; tv && tv->t != VTT_END; tv++)
-        if (partQuery(r, part, index, &tv->v, buffer, buffer_size, tv->t) == VT_E_OK)
-            n++;
-    if (pcount)
-        *pcount = n;
+        if (partQuery(r, part, index, &tv->v, buffer, buffer_size, tv->t) == VT_E_OK) n++;
+    if (pcount) *pcount = n;
     return VT_E_OK;
 }
 
@@ -222,8 +196,7 @@ vt_error modelInvert(vt_renderer *r) {
     RecordingRenderer *rr = owner(r);
     rr->logCall("modelInvert");
     vt_matrix34 inv;
-    if (VtMatrix34Inverse(&inv, &rr->modelToView) != 0)
-        rr->modelToView = inv;
+    if (VtMatrix34Inverse(&inv, &rr->modelToView) != 0) rr->modelToView = inv;
     return VT_E_OK;
 }
 
@@ -231,8 +204,7 @@ vt_error statePush(vt_renderer *r, vt_uint_32 mask) {
     RecordingRenderer *rr = owner(r);
     rr->logCall("push " + std::to_string(mask));
     rr->stack.emplace_back(mask, within(rr->state, mask));
-    if (mask & VT_STATE_MATRIX)
-        rr->matrixStack.push_back(rr->modelToView);
+    if (mask & VT_STATE_MATRIX) rr->matrixStack.push_back(rr->modelToView);
     return VT_E_OK;
 }
 
@@ -272,8 +244,7 @@ vt_error stateDefault(vt_renderer *r, vt_uint_32 mask) {
     RecordingRenderer *rr = owner(r);
     rr->logCall("default " + std::to_string(mask));
     replaceWithin(rr->state, mask, rec_state());
-    if (mask & VT_STATE_MATRIX)
-        VtMatrix34Identity(&rr->modelToView);
+    if (mask & VT_STATE_MATRIX) VtMatrix34Identity(&rr->modelToView);
     return VT_E_OK;
 }
 
@@ -347,11 +318,9 @@ const vt_renderer_facility_dispatch facilityDispatch = [] {
 
 std::string modelText(RecordingRenderer *rr, vt_prepared_model *pm) {
     std::string l = rr->label(pm);
-    if (l != "?")
-        return l;
+    if (l != "?") return l;
     int nf = 0;
-    for (int g = 0; g < pm->ngroups; g++)
-        nf += pm->groups[g].nfaces;
+    for (int g = 0; g < pm->ngroups; g++) nf += pm->groups[g].nfaces;
     return "groups=" + std::to_string(pm->ngroups) + " faces=" + std::to_string(nf);
 }
 
@@ -361,8 +330,8 @@ vt_error modelRender(vt_geometry *self, vt_renderer *, vt_prepared_model *pm, vt
     rr->logCall("render " + modelText(rr, pm) + " " + tokenName(type) + " " + rr->label(state));
     return VT_E_OK;
 }
-vt_error modelRenderOnScreen(vt_geometry *self, vt_renderer *, vt_prepared_model *pm,
-                             vt_renderer_state_stored *state, vt_token type) {
+vt_error modelRenderOnScreen(vt_geometry *self, vt_renderer *, vt_prepared_model *pm, vt_renderer_state_stored *state,
+                             vt_token type) {
     RecordingRenderer *rr = reinterpret_cast<named_object *>(self)->owner;
     rr->logCall("renderOnScreen " + modelText(rr, pm) + " " + tokenName(type) + " " + rr->label(state));
     return VT_E_OK;
@@ -402,8 +371,7 @@ struct rec_device {
 const char *devIdentifier(vt_object *) { return "recording"; }
 void devFree(vt_object *o) {
     auto *d = reinterpret_cast<rec_device *>(o);
-    for (named_object *n : d->objects)
-        delete n;
+    for (named_object *n : d->objects) delete n;
     delete d;
 }
 const vt_object_container_dispatch devDispatch = listed_device<rec_device>::dispatch(devFree, devIdentifier);
@@ -411,7 +379,7 @@ const vt_object_container_dispatch devDispatch = listed_device<rec_device>::disp
 rec_device *pendingDevice;
 vt_device *beginDevice(const char *) { return reinterpret_cast<vt_device *>(pendingDevice); }
 
-} // namespace
+}  // namespace
 
 RecordingRenderer *RecorderOf(vt_renderer *r) { return owner(r); }
 
@@ -425,14 +393,14 @@ RecordingRenderer::RecordingRenderer(bool with_buckets) {
     if (with_buckets)
         dev->objects.push_back(
             new named_object{&bucketsFormatDispatch, VTT_GEOMETRY_V1_BUCKETS, "Default-Format-Float", this});
-    dev->objects.push_back(new named_object{&lightingFormatDispatch, VTT_GEOMETRY_LIGHTING, "Default-Format-Float", this});
+    dev->objects.push_back(
+        new named_object{&lightingFormatDispatch, VTT_GEOMETRY_LIGHTING, "Default-Format-Float", this});
     pendingDevice = dev;
     VtDevAddStatic(&device_, beginDevice, nullptr);
 }
 
 RecordingRenderer::~RecordingRenderer() {
-    if (device_ && VtFrameworkRoot())
-        VtDevRemove(device_);
+    if (device_ && VtFrameworkRoot()) VtDevRemove(device_);
     current = nullptr;
 }
 
@@ -453,8 +421,7 @@ std::vector<std::string> RecordingRenderer::take() {
 void RecordingRenderer::name(const void *p, const std::string &l) { labels_[p] = l; }
 
 std::string RecordingRenderer::label(const void *p) const {
-    if (p == nullptr)
-        return "null";
+    if (p == nullptr) return "null";
     auto it = labels_.find(p);
     return it == labels_.end() ? "?" : it->second;
 }
@@ -466,8 +433,7 @@ const rec_value *RecordingRenderer::value(vt_token part, vt_int_32 index, vt_tok
 
 const rec_value *RecordingRenderer::storedValue(const vt_renderer_state_stored *ss, vt_token part, vt_int_32 index,
                                                 vt_token t) {
-    if (ss == nullptr)
-        return nullptr;
+    if (ss == nullptr) return nullptr;
     const auto *s = reinterpret_cast<const rec_stored *>(ss);
     auto it = s->state.find(rec_key{part, index, t});
     return it == s->state.end() ? nullptr : &it->second;
@@ -477,46 +443,26 @@ rec_value RecordingRenderer::capture(vt_token t, vt_value v) const {
     rec_value r{v, {}};
     int n = 0;
     switch (VtTokenType(t)) {
-    case VTT_VECTOR2_FLOAT:
-        n = 2;
-        break;
-    case VTT_VECTOR3_FLOAT:
-        n = 3;
-        break;
-    case VTT_VECTOR4_FLOAT:
-        n = 4;
-        break;
-    case VTT_MATRIX23_FLOAT:
-        n = 6;
-        break;
-    case VTT_MATRIX34_FLOAT:
-        n = 12;
-        break;
-    case VTT_MATRIX4_FLOAT:
-        n = 16;
-        break;
-    default:
-        break;
+    case VTT_VECTOR2_FLOAT: n = 2; break;
+    case VTT_VECTOR3_FLOAT: n = 3; break;
+    case VTT_VECTOR4_FLOAT: n = 4; break;
+    case VTT_MATRIX23_FLOAT: n = 6; break;
+    case VTT_MATRIX34_FLOAT: n = 12; break;
+    case VTT_MATRIX4_FLOAT: n = 16; break;
+    default: break;
     }
-    if (n && v.p)
-        r.data.assign(static_cast<const float *>(v.p), static_cast<const float *>(v.p) + n);
+    if (n && v.p) r.data.assign(static_cast<const float *>(v.p), static_cast<const float *>(v.p) + n);
     return r;
 }
 
 std::string RecordingRenderer::describe(vt_token t, const rec_value &v) const {
     char b[64];
     switch (VtTokenType(t)) {
-    case VTT_TOKEN:
-        return tokenName(v.v.t);
-    case VTT_FLOAT:
-        snprintf(b, sizeof b, "%g", double(v.v.f) + 0.0);
-        return b;
-    case VTT_COLOUR_RGB:
-        snprintf(b, sizeof b, "0x%06x", v.v.u32);
-        return b;
+    case VTT_TOKEN: return tokenName(v.v.t);
+    case VTT_FLOAT: snprintf(b, sizeof b, "%g", double(v.v.f) + 0.0); return b;
+    case VTT_COLOUR_RGB: snprintf(b, sizeof b, "0x%06x", v.v.u32); return b;
     case VTT_OBJECT:
-    case VTT_POINTER:
-        return label(v.v.p);
+    case VTT_POINTER: return label(v.v.p);
     case VTT_VECTOR2_FLOAT:
     case VTT_VECTOR3_FLOAT:
     case VTT_VECTOR4_FLOAT:
@@ -534,19 +480,15 @@ std::string RecordingRenderer::describe(vt_token t, const rec_value &v) const {
     }
     case VTT_INT_32:
     case VTT_INT_8:
-    case VTT_INT_16:
-        return std::to_string(v.v.i32);
-    default:
-        return std::to_string(v.v.u32);
+    case VTT_INT_16: return std::to_string(v.v.i32);
+    default: return std::to_string(v.v.u32);
     }
 }
 
 void RecordingRenderer::set(vt_token part, vt_int_32 index, vt_token t, vt_value v) {
     state[rec_key{part, index, t}] = capture(t, v);
-    if (part == VTT_MATRIX && t == VTT_MODEL_TO_VIEW_M34_F && v.p)
-        memcpy(&modelToView, v.p, sizeof modelToView);
-    if (part == VTT_MATRIX && t == VTT_MODEL_TO_VIEW_HINT_T)
-        modelToViewHint = v.t;
+    if (part == VTT_MATRIX && t == VTT_MODEL_TO_VIEW_M34_F && v.p) memcpy(&modelToView, v.p, sizeof modelToView);
+    if (part == VTT_MATRIX && t == VTT_MODEL_TO_VIEW_HINT_T) modelToViewHint = v.t;
 }
 
-} // namespace vttest
+}  // namespace vttest

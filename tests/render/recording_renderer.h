@@ -56,8 +56,7 @@ public:
 
     // The current value of a part token (null when never set).
     const rec_value *value(vt_token part, vt_int_32 index, vt_token t) const;
-    static const rec_value *storedValue(const vt_renderer_state_stored *ss, vt_token part, vt_int_32 index,
-                                        vt_token t);
+    static const rec_value *storedValue(const vt_renderer_state_stored *ss, vt_token part, vt_int_32 index, vt_token t);
 
     // What the renderer answers: the bounds test, and the BOUNDS rectangle.
     vt_token boundsAnswer = VTT_ACCEPT;
@@ -93,4 +92,4 @@ private:
 // The recorder whose renderer is running (for the operation tables).
 RecordingRenderer *RecorderOf(vt_renderer *r);
 
-} // namespace vttest
+}  // namespace vttest

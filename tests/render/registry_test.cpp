@@ -9,11 +9,11 @@ TEST(VtNamePattern, Table) {
         const char *name;
         vt_boolean match;
     } cases[] = {
-        {"*", "", 1},          {"?", "", 0},        {"AB*", "abc", 1},   {"a*c", "abd", 0},
+        {"*", "", 1},          {"?", "", 0},          {"AB*", "abc", 1},      {"a*c", "abd", 0},
         {"a*c", "abxxc", 1},   {"abc/def", "abc", 1}, {"abc/def", "abcd", 0}, {nullptr, "x", 1},
-        {nullptr, nullptr, 1}, {"x", nullptr, 0},   {"a?c", "aBc", 1},   {"a?c", "ac", 0},
-        {"_x1", "_X1", 1},     {"[", "{", 0},       {"\xe4", "\xc4", 0}, {"*_O", "DESTINATION_O", 1},
-        {"**", "", 1},         {"*a", "bbb", 0},    {"/", "", 1},        {"", "a", 0},
+        {nullptr, nullptr, 1}, {"x", nullptr, 0},     {"a?c", "aBc", 1},      {"a?c", "ac", 0},
+        {"_x1", "_X1", 1},     {"[", "{", 0},         {"\xe4", "\xc4", 0},    {"*_O", "DESTINATION_O", 1},
+        {"**", "", 1},         {"*a", "bbb", 0},      {"/", "", 1},           {"", "a", 0},
     };
     for (const Case &c : cases)
         EXPECT_EQ(VtNamePatternMatch(c.pattern, c.name), c.match)
@@ -27,7 +27,7 @@ struct Item {
 };
 Item hooked = {nullptr, "from-hook"};
 void *hook(const char *) { return &hooked; }
-} // namespace
+}  // namespace
 
 class VtRegistryTest : public VtTest {};
 
@@ -95,8 +95,7 @@ TEST(VtLists, DoublyLinked) {
     VtAddHead(&list, &a);
     VtAddTail(&list, &c);
     std::vector<vt_node *> order;
-    for (vt_node *n = VtListFirst(&list); n; n = VtListNext(n))
-        order.push_back(n);
+    for (vt_node *n = VtListFirst(&list); n; n = VtListNext(n)) order.push_back(n);
     EXPECT_EQ(order, (std::vector<vt_node *>{&a, &b, &c}));
     VtRemove(&b);
     vt_node d;
@@ -118,7 +117,7 @@ TEST(VtLists, SimpleNodesUnlinkThemselves) {
     EXPECT_EQ(list, &a);
     EXPECT_EQ(a.next, &b);
     EXPECT_EQ(b.next, &c);
-    EXPECT_EQ(VtSimpleRemove(&b), &b); // without naming the list
+    EXPECT_EQ(VtSimpleRemove(&b), &b);  // without naming the list
     EXPECT_EQ(b.next, nullptr);
     EXPECT_EQ(b.prev, nullptr);
     EXPECT_EQ(a.next, &c);

@@ -47,8 +47,7 @@ protected:
         const float p[4][3] = {{0, 0, 0}, {1.5f, 0, 0}, {0, -2.25f, 0}, {0, 0, 3.125f}};
         for (int i = 0; i < 4; i++) {
             VtVector3Set(&m->vertices[i].p, p[i][0], p[i][1], p[i][2]);
-            if (mapped)
-                VtVector2Set(&m->vertices[i].map, 0.25f * i, 1.0f - 0.125f * i);
+            if (mapped) VtVector2Set(&m->vertices[i].map, 0.25f * i, 1.0f - 0.125f * i);
         }
         const vt_uint_16 f[4][3] = {{0, 1, 2}, {0, 3, 1}, {1, 3, 2}, {2, 3, 0}};
         vt_material *red = material("red", 0xFF0000), *blue = material("blue", 0x0000FF);
@@ -183,19 +182,15 @@ struct OldWriter {
     void records(vt_uint_32 id, const vt_file_struct *str, const void *base, int n, bool counted) {
         const int each = df->prims->struct_size(df, str, base);
         df->prims->chunk_write(df, id, vt_uint_32((counted ? df->prims->count_size(df) : 0) + n * each));
-        if (counted)
-            df->prims->count_write(df, vt_uint_32(n));
+        if (counted) df->prims->count_write(df, vt_uint_32(n));
         DfStructWriteArray(df, str, base, n);
     }
     void names(vt_uint_32 id, const std::vector<const char *> &names, bool counted) {
         int length = counted ? df->prims->count_size(df) : 0;
-        for (const char *n : names)
-            length += df->prims->name_size(df, n);
+        for (const char *n : names) length += df->prims->name_size(df, n);
         df->prims->chunk_write(df, id, vt_uint_32(length));
-        if (counted)
-            df->prims->count_write(df, vt_uint_32(names.size()));
-        for (const char *n : names)
-            df->prims->name_write(df, n);
+        if (counted) df->prims->count_write(df, vt_uint_32(names.size()));
+        for (const char *n : names) df->prims->name_write(df, n);
     }
     void empty(vt_uint_32 id) { df->prims->chunk_write(df, id, 0); }
 };
@@ -390,8 +385,7 @@ TEST_F(VtSceneFile, ActorTreesRoundTripWithTransformsTypeDataAndOrder) {
             vt_actor *c = VtActorAllocate(VT_ACTOR_MODEL, nullptr);
             c->identifier = VtResStrDup(c, ("child" + std::to_string(t)).c_str());
             c->t.type = t;
-            for (int i = 0; i < 12; i++)
-                (&c->t.t.mat.m[0][0])[i] = float(i + 1) / 8;
+            for (int i = 0; i < 12; i++) (&c->t.t.mat.m[0][0])[i] = float(i + 1) / 8;
             if (t == VT_TRANSFORM_EULER) {
                 c->t.t.euler.e = {16384, 100, 65535, VT_EULER_ZXZ_R};
             }
@@ -417,17 +411,14 @@ TEST_F(VtSceneFile, ActorTreesRoundTripWithTransformsTypeDataAndOrder) {
         vt_actor *back = VtActorLoad("a.act");
         ASSERT_NE(back, nullptr) << (text ? "text" : "binary");
         std::vector<std::string> names, saved;
-        for (vt_actor *c = root->children; c; c = c->next)
-            saved.push_back(c->identifier);
-        for (vt_actor *c = back->children; c; c = c->next)
-            names.push_back(c->identifier);
+        for (vt_actor *c = root->children; c; c = c->next) saved.push_back(c->identifier);
+        for (vt_actor *c = back->children; c; c = c->next) names.push_back(c->identifier);
         EXPECT_EQ(names, saved);
         for (vt_actor *a = root->children, *b = back->children; a && b; a = a->next, b = b->next) {
             EXPECT_EQ(b->t.type, a->t.type);
             EXPECT_EQ(b->render_style, a->render_style);
             EXPECT_EQ(b->depth, 1);
-            if (a->type != VT_ACTOR_MODEL)
-                continue;
+            if (a->type != VT_ACTOR_MODEL) continue;
             EXPECT_EQ(b->model, model);
             EXPECT_EQ(b->material, paint);
             if (a->t.type != VT_TRANSFORM_IDENTITY) {
@@ -473,10 +464,8 @@ TEST_F(VtSceneFile, SeveralTreesInOneActorFile) {
     ASSERT_EQ(VtActorLoadMany("t.act", back, 3), 3u);
     EXPECT_STREQ(back[0]->children->identifier, "a1");
     EXPECT_STREQ(back[2]->identifier, "c");
-    for (vt_actor *a : back)
-        VtActorFree(a);
-    for (vt_actor *a : trees)
-        VtActorFree(a);
+    for (vt_actor *a : back) VtActorFree(a);
+    for (vt_actor *a : trees) VtActorFree(a);
 }
 
 // ---- Files that must not load ------------------------------------------------
@@ -485,7 +474,7 @@ TEST_F(VtSceneFile, BrokenModelFilesFailCleanly) {
     struct Case {
         const char *what;
         void (*write)(OldWriter &w);
-        const char *report; // a failure report that must be among those made
+        const char *report;  // a failure report that must be among those made
     };
     static vt_vertex verts[3];
     static vt_face faces[2];
@@ -568,8 +557,7 @@ TEST_F(VtSceneFile, TooManyTextureCoordinatesOrFaceMaterialsAreReportedAndDroppe
             head.identifier = const_cast<char *>("extra");
             w.records(DF_CHUNK_MODEL, &sfModelStruct, &head, 1, false);
             vt_vertex v[5] = {};
-            for (int i = 0; i < 5; i++)
-                v[i].map.v[0] = float(i + 1);
+            for (int i = 0; i < 5; i++) v[i].map.v[0] = float(i + 1);
             w.records(DF_CHUNK_VERTICES, &sfVertexStruct, v, 3, true);
             w.records(DF_CHUNK_VERTEX_UV, &sfVertexUVStruct, v, 5, true);
             vt_face f{};
@@ -652,7 +640,7 @@ TEST_F(VtSceneFile, TextChunkNamesReadBackAsTheirOwnIds) {
     EXPECT_NE(readFileBytes("t.dat").find("*0x0000003c 0"), std::string::npos);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -695,8 +683,7 @@ bool facesOutwards(const vt_model *m) {
             mid[k] = a.v[k] + b.v[k] + c.v[k];
         }
         const float n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
-        if (n[0] * mid[0] + n[1] * mid[1] + n[2] * mid[2] <= 0)
-            return false;
+        if (n[0] * mid[0] + n[1] * mid[1] + n[2] * mid[2] <= 0) return false;
     }
     return true;
 }
@@ -761,8 +748,7 @@ TEST_F(VtSceneSampleData, EveryGeneratedLibraryFileLoadsAndSavesBackTheSame) {
         const std::string ext = entry.path().extension().string();
         SCOPED_TRACE(name);
         const std::string bytes = readFileBytes(path.c_str());
-        if (ext == ".raw" || name == "triballind.dat")
-            continue;
+        if (ext == ".raw" || name == "triballind.dat") continue;
         if (ext == ".pix" || ext == ".pal" || ext == ".tab") {
             vt_pixelmap *pm = VtPixelmapLoad(path.c_str());
             ASSERT_NE(pm, nullptr);
@@ -806,8 +792,7 @@ TEST_F(VtSceneSampleData, RawAlphasAndTheAsciiMesh) {
     } alphas[] = {{"beamalpha2.raw", 4096}, {"ExpUnlitAlpha.raw", 4096}, {"CapsAlph.raw", 8192},
                   {"ShieldAlph.raw", 4096}, {"PocketAlph.raw", 4096},    {"beamalpha.raw", 4096},
                   {"beamalpha3.raw", 4096}, {"bigfuzzalph2.raw", 4096}};
-    for (const auto &a : alphas)
-        EXPECT_EQ(readFileBytes((dat + a.file).c_str()).size(), a.size) << a.file;
+    for (const auto &a : alphas) EXPECT_EQ(readFileBytes((dat + a.file).c_str()).size(), a.size) << a.file;
     vt_model *beacon = nullptr;
     ASSERT_EQ(VtAsciiMeshLoad((dat + "../../vek/resource/shapes/beacon.asc").c_str(), &beacon, 1), 1u);
     EXPECT_STREQ(beacon->identifier, "Beacon");
@@ -817,4 +802,4 @@ TEST_F(VtSceneSampleData, RawAlphasAndTheAsciiMesh) {
     VtModelFree(beacon);
 }
 
-} // namespace
+}  // namespace

@@ -21,10 +21,9 @@ protected:
     vt_actor *actor(const char *name, vt_actor *parent = nullptr, vt_uint_8 type = VT_ACTOR_NONE) {
         vt_actor *a = VtActorAllocate(type, nullptr);
         a->identifier = VtResStrDup(a, name);
-        if (parent)
-            VtActorAdd(parent, a);
+        if (parent) VtActorAdd(parent, a);
         return a;
     }
 };
 
-} // namespace vttest
+}  // namespace vttest

@@ -131,8 +131,7 @@ TEST_F(VtSceneRecords, TheDefaultModelIsAClosedCube) {
     ASSERT_EQ(m->nvertices, 8);
     ASSERT_EQ(m->nfaces, 12);
     for (int i = 0; i < 8; i++)
-        for (int a = 0; a < 3; a++)
-            EXPECT_EQ(std::fabs(m->vertices[i].p.v[a]), 1.0f);
+        for (int a = 0; a < 3; a++) EXPECT_EQ(std::fabs(m->vertices[i].p.v[a]), 1.0f);
     for (int i = 0; i < 8; i++)
         for (int a = 0; a < 2; a++) {
             float t = m->vertices[i].map.v[a];
@@ -147,8 +146,7 @@ TEST_F(VtSceneRecords, TheDefaultModelIsAClosedCube) {
     VtModelUpdate(m, VT_MODU_ALL);
     for (int f = 0; f < 12; f++) {
         vt_vector3 centre = {{0, 0, 0}};
-        for (int k = 0; k < 3; k++)
-            VtVector3Add(&centre, &centre, &m->vertices[m->faces[f].vertices[k]].p);
+        for (int k = 0; k < 3; k++) VtVector3Add(&centre, &centre, &m->vertices[m->faces[f].vertices[k]].p);
         EXPECT_GT(VtVector3Dot(&centre, &m->faces[f].n), 0.0f) << "face " << f;
         EXPECT_FLOAT_EQ(m->faces[f].d, 1.0f);
     }
@@ -181,8 +179,7 @@ TEST_F(VtSceneRecords, FreeingAnActorFreesItsTreeAndDisablesItsLights) {
     EXPECT_TRUE(Diag::failures.empty());
     VtActorFree(extra);
     for (vt_actor *l : lights)
-        if (l != lights[5])
-            VtActorFree(l);
+        if (l != lights[5]) VtActorFree(l);
 }
 
-} // namespace
+}  // namespace

@@ -68,7 +68,8 @@ TEST_F(VtSceneRegistry, ManyFindsCountsAndEnums) {
     EXPECT_EQ(VtMaterialCount("hull_?"), 2);
     EXPECT_EQ(VtMaterialCount(nullptr), 3);
     int seen = 0;
-    VtMaterialEnum("*", [](vt_material *, void *arg) { return ++*static_cast<int *>(arg) == 2 ? 7 : 0; }, &seen);
+    VtMaterialEnum(
+        "*", [](vt_material *, void *arg) { return ++*static_cast<int *>(arg) == 2 ? 7 : 0; }, &seen);
     EXPECT_EQ(seen, 2);
     // The most recent of two alike names is found.
     vt_material *again = VtMaterialAllocate("glass");
@@ -79,8 +80,7 @@ TEST_F(VtSceneRegistry, ManyFindsCountsAndEnums) {
     EXPECT_EQ(VtMaterialRemoveMany(both, 2), 0);
     EXPECT_EQ(VtMaterialRemoveMany(both, 0), 0);
     EXPECT_EQ(VtMaterialRemoveMany(ms, 2), 2);
-    for (vt_material *m : ms)
-        VtMaterialFree(m);
+    for (vt_material *m : ms) VtMaterialFree(m);
     VtMaterialFree(again);
 }
 
@@ -129,8 +129,7 @@ TEST_F(VtSceneRegistry, TheRendererPreparesEverythingRegisteredAndDropsItAtTheEn
     VtMapAdd(tex);
     VtTableAdd(tab);
     rec.name(m->prepared, "box");
-    for (int f = 0; f < 12; f++)
-        m->faces[f].material = mat;
+    for (int f = 0; f < 12; f++) m->faces[f].material = mat;
     EXPECT_TRUE(rec.take().empty());
 
     ASSERT_EQ(VtRendererBegin(nullptr, rec.facility(), nullptr, nullptr, 0), VT_E_OK);
@@ -141,9 +140,9 @@ TEST_F(VtSceneRegistry, TheRendererPreparesEverythingRegisteredAndDropsItAtTheEn
     for (const std::string &l : log)
         if (l.rfind("rendererNew", 0) == 0 || l.rfind("bufferStoredNew", 0) == 0 || l.rfind("stateStoredNew", 0) == 0)
             order.push_back(l.substr(0, l.find(" PREFER")));
-    EXPECT_EQ(order, (std::vector<std::string>{"rendererNew ", "stateStoredNew 2147483713",
-                                                "bufferStoredNew UNKNOWN tab", "bufferStoredNew COLOUR_MAP_O tex",
-                                                "stateStoredNew 2147483713"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"rendererNew ", "stateStoredNew 2147483713", "bufferStoredNew UNKNOWN tab",
+                                        "bufferStoredNew COLOUR_MAP_O tex", "stateStoredNew 2147483713"}));
     // The model was prepared after its material got its stored state.
     ASSERT_NE(m->prepared, nullptr);
     EXPECT_EQ(m->prepared->groups[0].stored, mat->stored);
@@ -184,8 +183,7 @@ TEST_F(VtSceneRegistry, TheFacilityIsFoundByItsDefaultName) {
 TEST_F(VtSceneRegistry, ApplyMapCoordinates) {
     vt_model *m = VtModelAllocate("points", 6, 0);
     const float pts[6][3] = {{0, 1, 0}, {0, -1, 0}, {1, 0, 0}, {0, 0, -1}, {-1, 0, 0.0001f}, {0.5f, 0.5f, 0}};
-    for (int i = 0; i < 6; i++)
-        VtVector3Set(&m->vertices[i].p, pts[i][0], pts[i][1], pts[i][2]);
+    for (int i = 0; i < 6; i++) VtVector3Set(&m->vertices[i].p, pts[i][0], pts[i][1], pts[i][2]);
     struct row {
         int type;
         int vertex;
@@ -196,7 +194,7 @@ TEST_F(VtSceneRegistry, ApplyMapCoordinates) {
         {VT_APPLYMAP_SPHERE, 1, 0.0f, 0.0f},   // -y pole
         {VT_APPLYMAP_SPHERE, 3, 0.25f, 0.5f},  // a quarter turn round from +x
         {VT_APPLYMAP_CYLINDER, 2, 0.0f, 0.5f},
-        {VT_APPLYMAP_CYLINDER, 4, 32769 / 65536.0f, 0.5f}, // just past half a turn, to the unit
+        {VT_APPLYMAP_CYLINDER, 4, 32769 / 65536.0f, 0.5f},  // just past half a turn, to the unit
         {VT_APPLYMAP_DISC, 0, 0.75f, 1.0f},
         {VT_APPLYMAP_NONE, 5, 0.0f, 0.0f},
     };
@@ -220,7 +218,7 @@ TEST_F(VtSceneRegistry, ApplyMapCoordinates) {
 TEST_F(VtSceneRegistry, FitMapTakesTheBoundsToPlanarRange) {
     vt_model *m = VtModelAllocate("slab", 2, 0);
     VtVector3Set(&m->vertices[0].p, 2, 10, 5);
-    VtVector3Set(&m->vertices[1].p, 6, 30, 5); // flat in z
+    VtVector3Set(&m->vertices[1].p, 6, 30, 5);  // flat in z
     m->bounds.min = m->vertices[0].p;
     m->bounds.max = m->vertices[1].p;
     vt_matrix34 fit;
@@ -230,7 +228,7 @@ TEST_F(VtSceneRegistry, FitMapTakesTheBoundsToPlanarRange) {
     VtMatrix34ApplyP(&hi, &m->vertices[1].p, &fit);
     EXPECT_FLOAT_EQ(lo.v[0], -1);
     EXPECT_FLOAT_EQ(hi.v[0], 1);
-    EXPECT_FLOAT_EQ(lo.v[1], 1); // -y: the low end maps to +1
+    EXPECT_FLOAT_EQ(lo.v[1], 1);  // -y: the low end maps to +1
     EXPECT_FLOAT_EQ(hi.v[1], -1);
     // The flat axis is scaled by 1: z stays at its offset from the centre.
     EXPECT_FLOAT_EQ(fit.m[2][2], -1.0f);
@@ -241,4 +239,4 @@ TEST_F(VtSceneRegistry, FitMapTakesTheBoundsToPlanarRange) {
     VtModelFree(m);
 }
 
-} // namespace
+}  // namespace

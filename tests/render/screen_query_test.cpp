@@ -86,7 +86,7 @@ TEST_F(VtScreenQuery, ABadParallelCameraIsReportedAndLeavesTheMatrix) {
     m.m[3][0] = 7;
     EXPECT_EQ(VtCameraToScreenMatrix4(&m, camera), VTT_PARALLEL);
     EXPECT_EQ(Diag::failures, (std::vector<std::string>{"Failure: Parallel camera has zero width",
-                                                         "Failure: Parallel camera has invalid yon and hither"}));
+                                                        "Failure: Parallel camera has invalid yon and hither"}));
     EXPECT_EQ(m.m[3][0], 7.0f);
     EXPECT_EQ(m.m[0][0], 1.0f);
     vt_actor *notCamera = VtActorAllocate(VT_ACTOR_LIGHT, nullptr);
@@ -103,13 +103,13 @@ TEST_F(VtScreenQuery, OutcodesOnTheBoundaries) {
         vt_uint_32 outside;
     } rows[] = {
         {0.5f, -0.5f, -2, 0},
-        {1, 0, -2, 0},                        // sx = w is inside
-        {-1, 0, -2, VT_OUTCODE_LEFT},         // sx = -w is outside
+        {1, 0, -2, 0},                 // sx = w is inside
+        {-1, 0, -2, VT_OUTCODE_LEFT},  // sx = -w is outside
         {1.5f, 0, -2, VT_OUTCODE_RIGHT},
         {0, 1, -2, VT_OUTCODE_TOP},
         {0, -1.5f, -2, VT_OUTCODE_BOTTOM},
-        {0, 0, -1, VT_OUTCODE_HITHER},        // on the near plane
-        {0, 0, -3, 0},                        // on the far plane
+        {0, 0, -1, VT_OUTCODE_HITHER},  // on the near plane
+        {0, 0, -3, 0},                  // on the far plane
         {0, 0, -3.5f, VT_OUTCODE_YON},
         {-2, 2, -0.5f, VT_OUTCODE_LEFT | VT_OUTCODE_TOP | VT_OUTCODE_HITHER},
     };
@@ -210,4 +210,4 @@ TEST_F(VtScreenQuery, ModelToViewAndScreenQueries) {
     VtZbSceneRenderEnd();
 }
 
-} // namespace
+}  // namespace

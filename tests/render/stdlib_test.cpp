@@ -14,14 +14,11 @@ using namespace vttest;
 
 namespace {
 
-void writeFile(const std::string &path, const std::string &text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+void writeFile(const std::string &path, const std::string &text) { std::ofstream(path, std::ios::binary) << text; }
 
 std::string readAll(void *f) {
     std::string s;
-    for (int c; (c = VtFilesystem()->getchr(f)) != EOF;)
-        s += char(c);
+    for (int c; (c = VtFilesystem()->getchr(f)) != EOF;) s += char(c);
     return s;
 }
 
@@ -34,7 +31,7 @@ int identify(const vt_uint_8 *magics, vt_size n) {
     return identifyAnswer;
 }
 
-} // namespace
+}  // namespace
 
 class VtStdFile : public VtTest {
 protected:
@@ -56,7 +53,8 @@ TEST_F(VtStdFile, SearchesTheConfiguredPathAndReopensWhatItFound) {
     ASSERT_NE(f, nullptr) << "../dat is on the default path; case is folded";
     EXPECT_EQ(readAll(f), "found it");
     VtFilesystem()->close(f);
-    EXPECT_EQ(VtFilesystem()->open_read("./only.txt", 0, nullptr, &mode), nullptr) << "a name with a folder is not searched";
+    EXPECT_EQ(VtFilesystem()->open_read("./only.txt", 0, nullptr, &mode), nullptr)
+        << "a name with a folder is not searched";
     f = VtFilesystem()->open_read("..\\DAT\\only.txt", 0, nullptr, &mode);
     ASSERT_NE(f, nullptr) << "backslashes are folder separators";
     VtFilesystem()->close(f);
@@ -127,7 +125,7 @@ void middle(int type, void *value) {
     Tracer t{"middle"};
     deepest(type, value);
 }
-} // namespace
+}  // namespace
 
 TEST_F(VtException, ThrowResumesTheInnermostFrameAcrossCalls) {
     trail.clear();

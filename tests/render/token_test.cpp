@@ -28,16 +28,22 @@ TEST_F(VtTokens, CreateAndSuffixTyping) {
         const char *name;
         vt_token type;
     } cases[] = {
-        {"FOG_RGB", VTT_COLOUR_RGB},         {"IDENTIFIER_CSTR", VTT_CONSTANT_STRING},
-        {"REGISTRY_STR", VTT_STRING},        {"TOKEN_VALUE_LIST", VTT_NONE},
-        {"HANDLE", VTT_NONE},                {"V1INSERT_ARG1_P", VTT_POINTER},
-        {"MAP_MATRIX_M23_X", VTT_MATRIX23_FIXED}, {"PIXEL_CHANNELS_TL", VTT_TOKEN_LIST},
-        {"MIP_MODIFIER_I8", VTT_INT_8},      {"ORIGIN_V2_I", VTT_VECTOR2_INTEGER},
-        {"MATCH_TVL", VTT_TOKEN_VALUE_LIST}, {"WINDOW_HANDLE_H", VTT_HANDLE},
-        {"COLOUR_T", VTT_TOKEN},             {"COLOUR_B", VTT_BOOLEAN},
+        {"FOG_RGB", VTT_COLOUR_RGB},
+        {"IDENTIFIER_CSTR", VTT_CONSTANT_STRING},
+        {"REGISTRY_STR", VTT_STRING},
+        {"TOKEN_VALUE_LIST", VTT_NONE},
+        {"HANDLE", VTT_NONE},
+        {"V1INSERT_ARG1_P", VTT_POINTER},
+        {"MAP_MATRIX_M23_X", VTT_MATRIX23_FIXED},
+        {"PIXEL_CHANNELS_TL", VTT_TOKEN_LIST},
+        {"MIP_MODIFIER_I8", VTT_INT_8},
+        {"ORIGIN_V2_I", VTT_VECTOR2_INTEGER},
+        {"MATCH_TVL", VTT_TOKEN_VALUE_LIST},
+        {"WINDOW_HANDLE_H", VTT_HANDLE},
+        {"COLOUR_T", VTT_TOKEN},
+        {"COLOUR_B", VTT_BOOLEAN},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(VtTokenType(VtTokenFind(c.name)), c.type) << c.name;
+    for (const Case &c : cases) EXPECT_EQ(VtTokenType(VtTokenFind(c.name)), c.type) << c.name;
 }
 
 TEST_F(VtTokens, FindInListOrder) {
@@ -65,19 +71,17 @@ std::string pairsText(const vt_token_value *tv) {
     for (; tv->t; tv++) {
         char buf[128];
         vt_token type = VtTokenType(tv->t);
-        if (type == VTT_FLOAT)
-            snprintf(buf, sizeof buf, "%s=%g;", VtTokenIdentifier(tv->t), double(tv->v.f));
+        if (type == VTT_FLOAT) snprintf(buf, sizeof buf, "%s=%g;", VtTokenIdentifier(tv->t), double(tv->v.f));
         else if (type == VTT_STRING || type == VTT_CONSTANT_STRING)
             snprintf(buf, sizeof buf, "%s=\"%s\";", VtTokenIdentifier(tv->t), tv->v.cstr);
         else if (type == VTT_TOKEN)
             snprintf(buf, sizeof buf, "%s=%s;", VtTokenIdentifier(tv->t), VtTokenIdentifier(tv->v.t));
-        else
-            snprintf(buf, sizeof buf, "%s=%d;", VtTokenIdentifier(tv->t), tv->v.i32);
+        else snprintf(buf, sizeof buf, "%s=%d;", VtTokenIdentifier(tv->t), tv->v.i32);
         s += buf;
     }
     return s;
 }
-} // namespace
+}  // namespace
 
 TEST_F(VtTokens, StringToTokenValue) {
     struct Case {
@@ -164,7 +168,7 @@ vt_error customSet(void *block, vt_value *pv, const vt_tv_template_entry *) {
 vt_size customSize(void *, const vt_tv_template_entry *) { return 12; }
 vt_tv_custom custom = {customQuery, customSet, customSize};
 
-} // namespace
+}  // namespace
 
 // Each conversion kind: one entry, queried and then set on one record.
 TEST_F(VtTokens, ConversionKinds) {
@@ -209,7 +213,7 @@ TEST_F(VtTokens, ConversionKinds) {
         const char *token;
         std::function<void(const vt_value &, const vt_uint_8 *extra, vt_size used)> query;
         vt_value set;
-        std::function<void(const Rec &)> afterSet; // null: the set is refused
+        std::function<void(const Rec &)> afterSet;  // null: the set is refused
         vt_error setResult;
     };
     std::vector<Case> cases;
@@ -256,17 +260,15 @@ TEST_F(VtTokens, ConversionKinds) {
         cases.push_back({k, even ? OFF(floats) : OFF(fixeds), 0, "K_CONV_P",
                          [n, even](const vt_value &v, const vt_uint_8 *, vt_size used) {
                              EXPECT_EQ(used, 4 * n);
-                             if (even) // floats 0.5 * i as fixed
+                             if (even)  // floats 0.5 * i as fixed
                                  EXPECT_EQ(v.vx[n - 1], vt_fixed(0.5 * (n - 1) * 65536));
-                             else // fixeds i / 4 as floats
+                             else  // fixeds i / 4 as floats
                                  EXPECT_EQ(v.vf[n - 1], float(n - 1) / 4);
                          },
                          even ? VtValueP(fixedIn) : VtValueP(floatIn),
                          [n, even](const Rec &r) {
-                             if (even)
-                                 EXPECT_EQ(r.floats[n - 1], -float(n - 1));
-                             else
-                                 EXPECT_EQ(r.fixeds[n - 1], -vt_fixed(n - 1) * 65536 / 4);
+                             if (even) EXPECT_EQ(r.floats[n - 1], -float(n - 1));
+                             else EXPECT_EQ(r.fixeds[n - 1], -vt_fixed(n - 1) * 65536 / 4);
                          },
                          VT_E_OK});
     }
@@ -279,9 +281,7 @@ TEST_F(VtTokens, ConversionKinds) {
                      },
                      VtValueP("bye"), [&](const Rec &) { EXPECT_STREQ(hello, "bye"); }, VT_E_OK});
     cases.push_back({28, OFF(strbuf), 0, "K_BUF_P", nullptr, VtValueP(longText.c_str()),
-                     [&](const Rec &) {
-                         EXPECT_EQ(strlen(strbuf), 63u) << "a 64-byte field keeps its terminator";
-                     },
+                     [&](const Rec &) { EXPECT_EQ(strlen(strbuf), 63u) << "a 64-byte field keeps its terminator"; },
                      VT_E_OK});
     cases.push_back({29, OFF(list), 0, "K_LIST_P",
                      [](const vt_value &v, auto, vt_size used) {
@@ -292,8 +292,8 @@ TEST_F(VtTokens, ConversionKinds) {
                      VtValueI32(1), nullptr, VT_E_UNKNOWN});
     cases.push_back({30, OFF(i32), 42, "K_NOT_ONE_B", [](const vt_value &v, auto, vt_size) { EXPECT_EQ(v.b, 1); },
                      VtValueI32(0), [](const Rec &r) { EXPECT_EQ(r.i32, 1); }, VT_E_OK});
-    cases.push_back({30, OFF(i32), 42, "K_NOT_ONE_B", nullptr, VtValueI32(1),
-                     [](const Rec &r) { EXPECT_EQ(r.i32, 42); }, VT_E_OK});
+    cases.push_back(
+        {30, OFF(i32), 42, "K_NOT_ONE_B", nullptr, VtValueI32(1), [](const Rec &r) { EXPECT_EQ(r.i32, 42); }, VT_E_OK});
     cases.push_back({31, OFF(flags), 0x10, "K_BIT_B", [](const vt_value &v, auto, vt_size) { EXPECT_EQ(v.b, 1); },
                      VtValueI32(0), [](const Rec &r) { EXPECT_EQ(r.flags, 0x01u); }, VT_E_OK});
     cases.push_back({32, OFF(flags), 0x10, "K_NOBIT_B", [](const vt_value &v, auto, vt_size) { EXPECT_EQ(v.b, 0); },
@@ -324,8 +324,7 @@ TEST_F(VtTokens, ConversionKinds) {
         vt_uint_32 mask = 0;
         EXPECT_EQ(VtTokenValueSet(&r, &mask, e.token, c.set, tpl), c.setResult);
         EXPECT_EQ(mask, c.setResult == VT_E_OK ? 0x40u : 0u);
-        if (c.afterSet)
-            c.afterSet(r);
+        if (c.afterSet) c.afterSet(r);
         VtTVTemplateFree(tpl);
     }
 }
@@ -366,8 +365,7 @@ vt_tv_template_entry objEntries[] = {
 vt_tv_template *objTemplate;
 
 vt_tv_template *objTemplateQuery(vt_object *) {
-    if (objTemplate == nullptr)
-        objTemplate = VtTVTemplateAllocate(VtFrameworkRoot(), objEntries, 4);
+    if (objTemplate == nullptr) objTemplate = VtTVTemplateAllocate(VtFrameworkRoot(), objEntries, 4);
     return objTemplate;
 }
 const char *objIdentifier(vt_object *o) { return reinterpret_cast<TestObj *>(o)->identifier; }
@@ -375,9 +373,23 @@ vt_token objType(vt_object *) { return VTT_DEVICE; }
 void objFree(vt_object *o) { ++*reinterpret_cast<TestObj *>(o)->freed; }
 
 const vt_object_dispatch objDispatch = {
-    nullptr, nullptr, nullptr, nullptr, objFree, objIdentifier, objType, nullptr, nullptr, nullptr, objTemplateQuery,
-    _M_br_object_query, _M_br_object_queryBuffer, _M_br_object_queryMany, _M_br_object_queryManySize,
-    _M_br_object_queryAll, _M_br_object_queryAllSize,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    objFree,
+    objIdentifier,
+    objType,
+    nullptr,
+    nullptr,
+    nullptr,
+    objTemplateQuery,
+    _M_br_object_query,
+    _M_br_object_queryBuffer,
+    _M_br_object_queryMany,
+    _M_br_object_queryManySize,
+    _M_br_object_queryAll,
+    _M_br_object_queryAllSize,
 };
 
 struct TestContainer {
@@ -402,7 +414,7 @@ const vt_object_container_dispatch containerDispatch = {
     _M_br_object_container_count,
 };
 
-} // namespace
+}  // namespace
 
 class VtObjects : public VtTest {
 protected:

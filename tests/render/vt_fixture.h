@@ -39,8 +39,7 @@ struct Counting {
         return p;
     }
     static void release(void *p) {
-        if (p)
-            live--;
+        if (p) live--;
         free(p);
     }
     static vt_size inquire(vt_uint_8) { return 0; }
@@ -81,4 +80,4 @@ protected:
     }
 };
 
-} // namespace vttest
+}  // namespace vttest

@@ -98,8 +98,7 @@ TEST_F(SoftConformance, DepthValuesFollowTheScreenDepth) {
     int seen = 0;
     for (int x = 42; x < 64; x++) {
         const vt_uint_32 v = depthAt(x, 24);
-        if (v == 0xFFFF)
-            continue;
+        if (v == 0xFFFF) continue;
         EXPECT_GE(v, last);
         last = v;
         seen++;
@@ -210,14 +209,13 @@ TEST_F(SoftConformance, NearPlaneCutsAFloorThatReachesBehindTheCamera) {
     floor->t.type = VT_TRANSFORM_MATRIX34;
     VtMatrix34Scale(&floor->t.t.mat, 4, 10, 1);
     VtMatrix34PostRotateX(&floor->t.t.mat, VT_ANGLE_DEG(-90));
-    VtMatrix34PostTranslate(&floor->t.t.mat, 0, -1, -4); // from 6 behind to 14 in front
+    VtMatrix34PostTranslate(&floor->t.t.mat, 0, -1, -4);  // from 6 behind to 14 in front
     render();
     int rect[4];
     EXPECT_GT(covered(0, rect), 0);
     EXPECT_EQ(rect[3], 47) << "reaches the bottom row";
     EXPECT_GE(rect[1], 24) << "stays below the horizon";
-    for (int x = 0; x < 64; x++)
-        EXPECT_GE(depthAt(x, 47), 1u);
+    for (int x = 0; x < 64; x++) EXPECT_GE(depthAt(x, 47), 1u);
     // Wholly behind the camera: nothing.
     place(floor, 0, 0, 5);
     clear();
@@ -231,7 +229,7 @@ TEST_F(SoftConformance, UserClipPlaneKeepsItsPositiveSide) {
     vt_material *white = flat("white", 0xFFFFFF);
     place(modelActor(quad("wall", white), white), 0, 0, -3);
     vt_actor *plane = VtActorAllocate(VT_ACTOR_CLIP_PLANE, nullptr);
-    VtVector4Set(&static_cast<vt_plane *>(plane->type_data)->eqn, 1, 0, 0, 0); // keep x >= 0
+    VtVector4Set(&static_cast<vt_plane *>(plane->type_data)->eqn, 1, 0, 0, 0);  // keep x >= 0
     VtActorAdd(world, plane);
     place(plane, 0, 0, -3, 0, 0);
     VtClipPlaneEnable(plane);
@@ -257,13 +255,15 @@ TEST_F(SoftConformance, CullingBySide) {
     struct {
         vt_uint_32 flags;
         bool drawn;
-    } cases[] = {{VT_MATF_LIT, false}, {VT_MATF_LIT | VT_MATF_NO_CULL, true}, {VT_MATF_LIT | VT_MATF_TWO_SIDED, true},
+    } cases[] = {{VT_MATF_LIT, false},
+                 {VT_MATF_LIT | VT_MATF_NO_CULL, true},
+                 {VT_MATF_LIT | VT_MATF_TWO_SIDED, true},
                  {VT_MATF_LIT | VT_MATF_FORCE_FRONT, true}};
     std::vector<vt_uint_32> centre;
     for (auto &c : cases) {
         vt_material *m = material("side", 0xFFFFFF, c.flags);
         vt_actor *a = modelActor(quad("back", m), m);
-        place(a, 0, 0, -3, 0, 180); // its back to the camera
+        place(a, 0, 0, -3, 0, 180);  // its back to the camera
         clear();
         render();
         EXPECT_EQ(covered(0) > 0, c.drawn) << std::hex << c.flags;
@@ -285,13 +285,17 @@ TEST_F(SoftConformance, EveryRenderStyle) {
     place(cube, 0, 0, -5, 20, 30);
     const struct {
         vt_uint_8 style;
-        int lo, hi; // covered pixels
-        bool centre; // the middle of the cube drawn
+        int lo, hi;   // covered pixels
+        bool centre;  // the middle of the cube drawn
     } cases[] = {
-        {VT_RSTYLE_DEFAULT, 400, 520, true},        {VT_RSTYLE_FACES, 400, 520, true},
-        {VT_RSTYLE_NONE, 0, 0, false},              {VT_RSTYLE_POINTS, 8, 8, false}, // three vertices a corner
-        {VT_RSTYLE_EDGES, 100, 200, false},         {VT_RSTYLE_BOUNDING_POINTS, 8, 8, false},
-        {VT_RSTYLE_BOUNDING_EDGES, 100, 200, false}, {VT_RSTYLE_BOUNDING_FACES, 400, 520, true},
+        {VT_RSTYLE_DEFAULT, 400, 520, true},
+        {VT_RSTYLE_FACES, 400, 520, true},
+        {VT_RSTYLE_NONE, 0, 0, false},
+        {VT_RSTYLE_POINTS, 8, 8, false},  // three vertices a corner
+        {VT_RSTYLE_EDGES, 100, 200, false},
+        {VT_RSTYLE_BOUNDING_POINTS, 8, 8, false},
+        {VT_RSTYLE_BOUNDING_EDGES, 100, 200, false},
+        {VT_RSTYLE_BOUNDING_FACES, 400, 520, true},
     };
     int faces = 0;
     for (const auto &c : cases) {
@@ -302,8 +306,7 @@ TEST_F(SoftConformance, EveryRenderStyle) {
         EXPECT_GE(n, c.lo) << int(c.style);
         EXPECT_LE(n, c.hi) << int(c.style);
         EXPECT_EQ(pixel(32, 24) != 0, c.centre) << int(c.style);
-        if (c.style == VT_RSTYLE_FACES)
-            faces = n;
+        if (c.style == VT_RSTYLE_FACES) faces = n;
         if (c.style == VT_RSTYLE_BOUNDING_FACES) {
             EXPECT_EQ(n, faces) << "the box of a box is the box";
         }
@@ -316,7 +319,7 @@ TEST_F(SoftConformance, BoundsTestAgainstTheViewVolumeAndClipPlanes) {
     start(64, 48);
     perspectiveCamera(60, 1, 20);
     vt_actor *plane = VtActorAllocate(VT_ACTOR_CLIP_PLANE, nullptr);
-    VtVector4Set(&static_cast<vt_plane *>(plane->type_data)->eqn, 0, -1, 0, 1); // keep y <= 1
+    VtVector4Set(&static_cast<vt_plane *>(plane->type_data)->eqn, 0, -1, 0, 1);  // keep y <= 1
     VtActorAdd(world, plane);
     ASSERT_EQ(VtZbSceneRenderBegin(world, camera, colour, depth), VT_E_OK);
     auto box = [](float x, float y, float z, float h) {
@@ -334,8 +337,7 @@ TEST_F(SoftConformance, BoundsTestAgainstTheViewVolumeAndClipPlanes) {
         {box(0, 0, -30, 0.5f), VTT_REJECT, "beyond the far plane"},
         {box(0, 2, -10, 0.5f), VTT_ACCEPT, "above the plane while it is off"},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(VtOnScreenCheck(&c.b), c.want) << c.what;
+    for (const auto &c : cases) EXPECT_EQ(VtOnScreenCheck(&c.b), c.want) << c.what;
     VtZbSceneRenderEnd();
     VtClipPlaneEnable(plane);
     ASSERT_EQ(VtZbSceneRenderBegin(world, camera, colour, depth), VT_E_OK);
@@ -364,8 +366,8 @@ TEST_F(SoftConformance, EachKindOfLight) {
     place(w, 0, 0, -3);
     const struct {
         vt_uint_8 type;
-        float x, y, z, rx, ry; // the light's place
-        float c, l;            // attenuation
+        float x, y, z, rx, ry;  // the light's place
+        float c, l;             // attenuation
         float ka, ks;
         vt_colour colour;
         int want;
@@ -407,9 +409,12 @@ TEST_F(SoftConformance, PartsTakeWhatTheyKnowOneTokenAtATime) {
     start(16, 16);
     vt_renderer *r = renderer();
     vt_token_value tv[] = {
-        {VTT_FOG_MIN_F, VtValueF(2.5f)},  {VTT_WIDTH_I32, VtValueU32(7)}, // not a primitive token
-        {VTT_DITHER_MAP_B, VtValueU32(1)}, {VTT_OPACITY_X, VtValueI32(0x8000)},
-        {VTT_ANTIALIASING_T, VtValueU32(VTT_BEST_QUALITY)}, {VTT_END, VtValueU32(0)},
+        {VTT_FOG_MIN_F, VtValueF(2.5f)},
+        {VTT_WIDTH_I32, VtValueU32(7)},  // not a primitive token
+        {VTT_DITHER_MAP_B, VtValueU32(1)},
+        {VTT_OPACITY_X, VtValueI32(0x8000)},
+        {VTT_ANTIALIASING_T, VtValueU32(VTT_BEST_QUALITY)},
+        {VTT_END, VtValueU32(0)},
     };
     vt_int_32 n = -1;
     EXPECT_EQ(r->dispatch->partSetMany(r, VTT_PRIMITIVE, 0, tv, &n), VT_E_OK);
@@ -479,12 +484,10 @@ TEST_F(SoftConformance, StateStackAndStoredStatesByMask) {
     VtObjectFree(saved);
     // The stack has a floor and a ceiling.
     int pushed = 0;
-    while (r->dispatch->statePush(r, VT_STATE_MATRIX) == VT_E_OK && pushed < 1000)
-        pushed++;
+    while (r->dispatch->statePush(r, VT_STATE_MATRIX) == VT_E_OK && pushed < 1000) pushed++;
     EXPECT_GE(pushed, 32);
     EXPECT_LT(pushed, 1000);
-    while (pushed--)
-        r->dispatch->statePop(r, VT_STATE_MATRIX);
+    while (pushed--) r->dispatch->statePop(r, VT_STATE_MATRIX);
 }
 
 // ---- Cameras -------------------------------------------------------------------------------
@@ -494,7 +497,7 @@ TEST_F(SoftConformance, ParallelCameraKeepsSizes) {
     camera = VtActorAllocate(VT_ACTOR_CAMERA, nullptr);
     auto *c = static_cast<vt_camera *>(camera->type_data);
     c->type = VT_CAMERA_PARALLEL;
-    c->width = c->height = 8; // 8 units across the height
+    c->width = c->height = 8;  // 8 units across the height
     c->aspect = 64.0f / 48;
     c->hither_z = 1;
     c->yon_z = 100;
@@ -532,10 +535,10 @@ TEST_F(SoftConformance, TexelsOfEachMapTypeOnAnRGB565Target) {
     } cases[] = {
         {VT_PMT_RGB_565, 0x1234, false, false, false, 0x1234},
         {VT_PMT_ARGB_4444, 0xF8C4, false, false, false, rgb565(0x88CC44)},
-        {VT_PMT_INDEX_8, 7, true, false, false, rgb565(0xFF0000)},   // the map's palette
-        {VT_PMT_INDEX_8, 7, false, true, false, rgb565(0xFF0000)},   // the target's
-        {VT_PMT_INDEX_8, 9, false, false, true, rgb565(0x00FF00)},   // the one given to the driver
-        {VT_PMT_INDEX_8, 200, false, false, false, rgb565(0xC8C8C8)}, // a grey ramp
+        {VT_PMT_INDEX_8, 7, true, false, false, rgb565(0xFF0000)},     // the map's palette
+        {VT_PMT_INDEX_8, 7, false, true, false, rgb565(0xFF0000)},     // the target's
+        {VT_PMT_INDEX_8, 9, false, false, true, rgb565(0x00FF00)},     // the one given to the driver
+        {VT_PMT_INDEX_8, 200, false, false, false, rgb565(0xC8C8C8)},  // a grey ramp
     };
     vt_pixelmap *standard = VtPixelmapAllocate(VT_PMT_RGBX_888, 1, 256, nullptr, 0);
     memcpy(static_cast<vt_uint_8 *>(standard->pixels) + 9 * standard->row_bytes, &green, 4);
@@ -569,8 +572,7 @@ TEST_F(SoftConformance, BuffersShareTheMapsPixels) {
     place(modelActor(quad("tex", m), m), 0, 0, -1);
     render();
     EXPECT_EQ(pixel(2, 2), 0x001Fu);
-    for (int i = 0; i < 64; i++)
-        static_cast<vt_uint_16 *>(tex->pixels)[i] = 0xF800; // edited in place, no update
+    for (int i = 0; i < 64; i++) static_cast<vt_uint_16 *>(tex->pixels)[i] = 0xF800;  // edited in place, no update
     clear();
     render();
     EXPECT_EQ(pixel(2, 2), 0xF800u);
@@ -585,10 +587,11 @@ TEST_F(SoftConformance, BlendingAndDepthWrite) {
         vt_uint_8 opacity;
         vt_uint_16 want;
     } cases[] = {
-        {VT_MATM_BLEND_STANDARD, 128, vt_uint_16(((0x4080C0 >> 19) + ((31 - (0x4080C0 >> 19)) * 128 >> 8)) << 11 |
-                                                 ((0x80 >> 2) + ((63 - (0x80 >> 2)) * 128 >> 8)) << 5 |
-                                                 ((0xC0 >> 3) + ((31 - (0xC0 >> 3)) * 128 >> 8)))},
-        {VT_MATM_BLEND_SUMMED, 255, 0xFFFF}, // saturates
+        {VT_MATM_BLEND_STANDARD, 128,
+         vt_uint_16(((0x4080C0 >> 19) + ((31 - (0x4080C0 >> 19)) * 128 >> 8)) << 11 |
+                    ((0x80 >> 2) + ((63 - (0x80 >> 2)) * 128 >> 8)) << 5 |
+                    ((0xC0 >> 3) + ((31 - (0xC0 >> 3)) * 128 >> 8)))},
+        {VT_MATM_BLEND_SUMMED, 255, 0xFFFF},  // saturates
         {VT_MATM_BLEND_SUMMED, 0, background},
     };
     for (auto &c : cases) {
@@ -605,7 +608,7 @@ TEST_F(SoftConformance, BlendingAndDepthWrite) {
     }
     // A face that does not write depth leaves a farther one visible.
     vt_material *ghost = flat("ghost", 0xFF0000, VT_MATF_NO_DEPTH_WRITE), *solid = flat("solid", 0x00FF00);
-    place(modelActor(quad("solid", solid), solid), 0, 0, -2); // walked second
+    place(modelActor(quad("solid", solid), solid), 0, 0, -2);  // walked second
     place(modelActor(quad("ghost", ghost), ghost), 0, 0, -1);
     clear();
     render();
@@ -637,4 +640,4 @@ TEST_F(SoftConformance, RampsAndPreLitIndices) {
     EXPECT_EQ(pixel(1, 4), 27u);
 }
 
-} // namespace
+}  // namespace

@@ -90,7 +90,7 @@ struct sharing_case {
     const char *what;
     std::vector<pt> corners;
     std::vector<std::array<int, 3>> triangles;  // corners of each
-    std::vector<int> outline;  // the union: a convex polygon, clockwise on the screen
+    std::vector<int> outline;                   // the union: a convex polygon, clockwise on the screen
 };
 
 // How far (x, y) lies inside the convex outline: the least distance to
@@ -261,8 +261,7 @@ TEST(SoftCoverage, BadCornersDrawNothingOutsideTheTarget) {
 // with and without depth, untextured or through either kind of map, on odd
 // and even rows, up to the target's last row and column.
 TEST(SoftCoverage, WideKernelsDrawWhatOneRowAtATimeDraws) {
-    if (!SrUseWideKernels(true))
-        GTEST_SKIP() << "the processor has no two-row kernels";
+    if (!SrUseWideKernels(true)) GTEST_SKIP() << "the processor has no two-row kernels";
     std::vector<vt_uint_16> map565(64 * 32);
     std::vector<vt_uint_8> map8(64 * 32);
     std::vector<vt_uint_16> lut(256);
@@ -293,8 +292,7 @@ TEST(SoftCoverage, WideKernelsDrawWhatOneRowAtATimeDraws) {
         }
         for (canvas *cv : {&wide, &narrow}) {
             SrUseWideKernels(cv == &wide);
-            if (!depth)
-                cv->t.depth = nullptr;
+            if (!depth) cv->t.depth = nullptr;
             seed = 99u + unsigned(kind);
             for (int n = 0; n < 600; n++) {
                 // Within eight columns, or (every third) up to forty; one

@@ -1,11 +1,11 @@
 #include "driver_fixture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cstdint>
-#include <algorithm>
 
 namespace srtest {
 
@@ -17,11 +17,10 @@ vt_uint_8 *row(const vt_pixelmap *pm, int y) {
     return static_cast<vt_uint_8 *>(pm->pixels) + ptrdiff_t(pm->base_y + y) * pm->row_bytes;
 }
 
-} // namespace
+}  // namespace
 
 vt_colour paletteEntry(int i) {
-    if (i < 16 || i >= 240)
-        return vt_colour(i) * 0x010101u;
+    if (i < 16 || i >= 240) return vt_colour(i) * 0x010101u;
     const int ramp = (i - 16) / 32, k = (i - 16) % 32;
     const vt_colour c = kRamps[ramp];
     auto ch = [&](int shift) { return vt_colour(((c >> shift) & 0xFF) * (k + 1) / 32) << shift; };
@@ -41,8 +40,7 @@ void DriverTest::SetUp() {
 }
 
 void DriverTest::TearDown() {
-    if (VtRendererQuery())
-        VtRendererEnd();
+    if (VtRendererQuery()) VtRendererEnd();
     VtActorFree(world);
     vttest::VtSceneTest::TearDown();
 }
@@ -151,7 +149,8 @@ vt_model *DriverTest::box(const char *name, float h, vt_material *mat) {
             VtVector2Set(&vx.map, (u + 1) / 2, (1 - v) / 2);
         }
         const vt_uint_16 b = vt_uint_16(side * 4);
-        const vt_uint_16 tris[2][3] = {{b, vt_uint_16(b + 1), vt_uint_16(b + 2)}, {b, vt_uint_16(b + 2), vt_uint_16(b + 3)}};
+        const vt_uint_16 tris[2][3] = {{b, vt_uint_16(b + 1), vt_uint_16(b + 2)},
+                                       {b, vt_uint_16(b + 2), vt_uint_16(b + 3)}};
         for (int t = 0; t < 2; t++) {
             vt_face &face = m->faces[side * 2 + t];
             memcpy(face.vertices, tris[t], sizeof tris[t]);
@@ -211,9 +210,13 @@ vt_pixelmap *DriverTest::checker(const char *name, vt_uint_8 type, int w, int h,
     return VtMapAdd(pm);
 }
 
-vt_uint_32 DriverTest::pixel(int x, int y) const { return VtPixelmapPixelGet(colour, x - colour->origin_x, y - colour->origin_y); }
+vt_uint_32 DriverTest::pixel(int x, int y) const {
+    return VtPixelmapPixelGet(colour, x - colour->origin_x, y - colour->origin_y);
+}
 
-vt_uint_32 DriverTest::depthAt(int x, int y) const { return VtPixelmapPixelGet(depth, x - depth->origin_x, y - depth->origin_y); }
+vt_uint_32 DriverTest::depthAt(int x, int y) const {
+    return VtPixelmapPixelGet(depth, x - depth->origin_x, y - depth->origin_y);
+}
 
 int DriverTest::covered(vt_uint_32 background, int rect[4]) const {
     int n = 0, r[4] = {colour->width, colour->height, -1, -1};
@@ -226,8 +229,7 @@ int DriverTest::covered(vt_uint_32 background, int rect[4]) const {
                 r[2] = std::max(r[2], x);
                 r[3] = std::max(r[3], y);
             }
-    if (rect)
-        memcpy(rect, r, sizeof r);
+    if (rect) memcpy(rect, r, sizeof r);
     return n;
 }
 
@@ -236,8 +238,7 @@ std::string DriverTest::hash() const {
     const int bytes = VtPixelmapTypeBytes(colour->type);
     for (int y = 0; y < colour->height; y++) {
         const vt_uint_8 *p = row(colour, y) + colour->base_x * bytes;
-        for (int i = 0; i < colour->width * bytes; i++)
-            h = (h ^ p[i]) * 1099511628211ull;
+        for (int i = 0; i < colour->width * bytes; i++) h = (h ^ p[i]) * 1099511628211ull;
     }
     char text[17];
     snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
@@ -246,12 +247,10 @@ std::string DriverTest::hash() const {
 
 void DriverTest::dump(const char *name) const {
     const char *dir = getenv("SOFTREND_DUMP");
-    if (dir == nullptr)
-        return;
+    if (dir == nullptr) return;
     std::string path = std::string(dir) + "/" + name + ".ppm";
     FILE *f = fopen(path.c_str(), "wb");
-    if (f == nullptr)
-        return;
+    if (f == nullptr) return;
     fprintf(f, "P6\n%d %d\n255\n", colour->width, colour->height);
     for (int y = 0; y < colour->height; y++)
         for (int x = 0; x < colour->width; x++) {
@@ -261,11 +260,12 @@ void DriverTest::dump(const char *name) const {
                 vt_colour c = paletteEntry(int(v));
                 rgb[0] = vt_uint_8(c >> 16), rgb[1] = vt_uint_8(c >> 8), rgb[2] = vt_uint_8(c);
             } else {
-                rgb[0] = vt_uint_8((v >> 11) << 3), rgb[1] = vt_uint_8(((v >> 5) & 63) << 2), rgb[2] = vt_uint_8((v & 31) << 3);
+                rgb[0] = vt_uint_8((v >> 11) << 3), rgb[1] = vt_uint_8(((v >> 5) & 63) << 2),
+                rgb[2] = vt_uint_8((v & 31) << 3);
             }
             fwrite(rgb, 1, 3, f);
         }
     fclose(f);
 }
 
-} // namespace srtest
+}  // namespace srtest

@@ -16,7 +16,7 @@ class DriverTest : public vttest::VtSceneTest {
 protected:
     vt_pixelmap *colour = nullptr;
     vt_pixelmap *depth = nullptr;
-    vt_pixelmap *palette = nullptr; // INDEX_8 targets
+    vt_pixelmap *palette = nullptr;  // INDEX_8 targets
     vt_actor *world = nullptr;
     vt_actor *camera = nullptr;
 
@@ -63,4 +63,4 @@ void place(vt_actor *a, float x, float y, float z, float rx_degrees = 0, float r
 // (grey, red, green, blue, yellow, magenta, orange, cyan), the rest grey.
 vt_colour paletteEntry(int i);
 
-} // namespace srtest
+}  // namespace srtest

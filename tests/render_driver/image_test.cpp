@@ -62,12 +62,11 @@ TEST_F(SoftImages, TexturedQuadInPerspective) {
             static_cast<vt_uint_8 *>(tex->pixels)[y * tex->row_bytes + x] = vt_uint_8(((x / 4 + y / 4) & 1) + (x < 16));
     vt_pixelmap *pal = VtPixelmapAllocate(VT_PMT_RGBX_888, 1, 256, nullptr, 0);
     const vt_colour entries[3] = {0x202080, 0xF0E0C0, 0xC03020};
-    for (int i = 0; i < 3; i++)
-        memcpy(static_cast<vt_uint_8 *>(pal->pixels) + i * pal->row_bytes, &entries[i], 4);
+    for (int i = 0; i < 3; i++) memcpy(static_cast<vt_uint_8 *>(pal->pixels) + i * pal->row_bytes, &entries[i], 4);
     tex->map = pal;
     VtMapAdd(tex);
     vt_material *floor = material("floor", 0xFFFFFF, VT_MATF_PERSPECTIVE, tex);
-    floor->map_transform.m[0][0] = 2; // the map twice across
+    floor->map_transform.m[0][0] = 2;  // the map twice across
     VtMaterialUpdate(floor, VT_MATU_ALL);
     vt_actor *q = modelActor(quad("floor", floor), floor);
     q->t.type = VT_TRANSFORM_MATRIX34;
@@ -136,8 +135,7 @@ TEST_F(SoftImages, AShadedMapLooksTheSameOnBothTargets) {
             const vt_colour c = paletteEntry(int(index));
             const vt_uint_32 want = index == 0 ? 0 : (c >> 8 & 0xF800) | (c >> 5 & 0x07E0) | (c >> 3 & 0x001F);
             ASSERT_EQ(pixel(x, y), want) << x << "," << y << ": index " << index;
-            if (index != 0)
-                ((index - 16) % 32 < 12 ? dark : lit)++;
+            if (index != 0) ((index - 16) % 32 < 12 ? dark : lit)++;
         }
     EXPECT_GT(dark, 50) << "the side turned from the light";
     EXPECT_GT(lit, 50);
@@ -199,4 +197,4 @@ TEST_F(SoftImages, ZSortWithTransparency) {
     EXPECT_EQ(hash(), "20dcc5bb2fd43b2f");
 }
 
-} // namespace
+}  // namespace

@@ -19,13 +19,12 @@ struct Host {
     static inline void *window = nullptr;
     static inline bool refuse = false;
     static inline int width = 0, height = 0, opened = 0, closed = 0;
-    static inline std::vector<vt_uint_16> shown; // the last frame, rows packed
+    static inline std::vector<vt_uint_16> shown;  // the last frame, rows packed
     static inline char screen;
 
     static void *open(void *w, vt_boolean full, vt_int_32 width_, vt_int_32 height_) {
         calls.push_back("open " + std::to_string(width_) + "x" + std::to_string(height_) + (full ? " full" : ""));
-        if (refuse)
-            return nullptr;
+        if (refuse) return nullptr;
         window = w;
         width = width_;
         height = height_;
@@ -140,8 +139,7 @@ TEST_F(OutputDevice, RendersIntoTheBackBufferAndShowsIt) {
     EXPECT_GT(drawn, 500);
     VtPixelmapDoubleBuffer(screen, colour);
     int shown = 0;
-    for (vt_uint_16 p : Host::shown)
-        shown += p != 0;
+    for (vt_uint_16 p : Host::shown) shown += p != 0;
     EXPECT_EQ(shown, drawn);
     EXPECT_EQ(Host::shown[60 * 160 + 80], pixel(80, 60));
 }
@@ -151,7 +149,7 @@ TEST_F(OutputDevice, RefusesWhatItCannotShow) {
         const char *what;
         int w, h, bits, type;
         bool hostRefuses;
-        size_t opens; // open calls that reached the host
+        size_t opens;  // open calls that reached the host
     } const cases[] = {
         {"8 bits", 640, 480, 8, VT_PMT_RGB_565, false, 0},
         {"indexed pixels", 640, 480, 16, VT_PMT_INDEX_8, false, 0},
@@ -205,8 +203,7 @@ TEST_F(OutputDevice, KeepsItsPaletteAndFillsItsFrame) {
 
     VtPixelmapFill(screen, 0xF81F);
     ASSERT_EQ(Host::shown.size(), 64u * 48u);
-    for (vt_uint_16 p : Host::shown)
-        ASSERT_EQ(p, 0xF81F);
+    for (vt_uint_16 p : Host::shown) ASSERT_EQ(p, 0xF81F);
     // The library's end closes the screen that is still open.
 }
 
@@ -239,8 +236,7 @@ TEST_F(OutputDevice, ALitSurfaceOnTheCardIsAsBrightAsInSoftware) {
         for (int y = 0; y < 72; y++)
             for (int x = 0; x < 96; x++) {
                 const vt_uint_32 p = pixel(x, y);
-                if (p == 0)
-                    continue;
+                if (p == 0) continue;
                 sum += ((p >> 11) * 255 / 31 + (p >> 5 & 63) * 255 / 63 + (p & 31) * 255 / 31) / 3.0;
                 n++;
             }
@@ -270,4 +266,4 @@ TEST(OutputHost, DefaultShowsNothingAndOpensEverything) {
     VtOutputHostSet(before);
 }
 
-} // namespace
+}  // namespace

@@ -33,8 +33,7 @@ bool nameMatches(const char *pattern, const char *name) {
 // are passed over.
 bool pairsMatch(const facility *f, const vt_token_value *tv) {
     for (; tv && tv->t != VTT_END; tv++)
-        if (tv->t == VTT_PIXEL_BITS_I32 && tv->v.i32 != f->bits)
-            return false;
+        if (tv->t == VTT_PIXEL_BITS_I32 && tv->v.i32 != f->bits) return false;
     return true;
 }
 
@@ -53,18 +52,15 @@ const vt_object_dispatch screenDispatch = makeScreenDispatch();
 vt_error pixelmapNew(vt_output_facility *self, vt_pixelmap **ppm, vt_token_value *tv) {
     auto *f = reinterpret_cast<facility *>(self);
     auto *s = new (std::nothrow) testdev_screen{};
-    if (s == nullptr)
-        return VT_E_NO_MEMORY;
+    if (s == nullptr) return VT_E_NO_MEMORY;
     s->dispatch = &screenDispatch;
     static_assert(sizeof s->driver_args == sizeof theDevice.args);
     memcpy(s->driver_args, theDevice.args, sizeof s->driver_args);
     strncpy(s->facility, f->identifier, sizeof s->facility - 1);
     s->bits = f->bits;
     for (; tv && tv->t != VTT_END; tv++) {
-        if (tv->t == VTT_WIDTH_I32)
-            s->width = tv->v.i32;
-        if (tv->t == VTT_HEIGHT_I32)
-            s->height = tv->v.i32;
+        if (tv->t == VTT_WIDTH_I32) s->width = tv->v.i32;
+        if (tv->t == VTT_HEIGHT_I32) s->height = tv->v.i32;
     }
     *ppm = reinterpret_cast<vt_pixelmap *>(s);
     return VT_E_OK;
@@ -101,8 +97,7 @@ vt_error deviceFindMany(vt_object_container *, vt_object **objects, vt_int_32 ma
     return VT_E_OK;
 }
 
-vt_error deviceFind(vt_object_container *self, vt_object **ph, vt_token type, const char *pattern,
-                    vt_token_value *tv) {
+vt_error deviceFind(vt_object_container *self, vt_object **ph, vt_token type, const char *pattern, vt_token_value *tv) {
     vt_int_32 n = 0;
     deviceFindMany(self, ph, 1, &n, type, pattern, tv);
     return n ? VT_E_OK : VT_E_FAIL;
@@ -126,17 +121,14 @@ vt_object_container_dispatch makeDeviceDispatch() {
 }
 const vt_object_container_dispatch deviceDispatch = makeDeviceDispatch();
 
-} // namespace
+}  // namespace
 
 extern "C" __attribute__((visibility("default"))) vt_device *VtDrv1Begin(const char *arguments) {
-    if (begun)
-        return nullptr; // one device per image
-    if (arguments && strstr(arguments, "refuse"))
-        return nullptr;
+    if (begun) return nullptr;  // one device per image
+    if (arguments && strstr(arguments, "refuse")) return nullptr;
     begun = true;
     theDevice.dispatch = &deviceDispatch;
     memset(theDevice.args, 0, sizeof theDevice.args);
-    if (arguments)
-        strncpy(theDevice.args, arguments, sizeof theDevice.args - 1);
+    if (arguments) strncpy(theDevice.args, arguments, sizeof theDevice.args - 1);
     return reinterpret_cast<vt_device *>(&theDevice);
 }

@@ -6,7 +6,7 @@
 // The screen pixelmap its output facilities make.
 struct testdev_screen {
     const vt_object_dispatch *dispatch;
-    char driver_args[128]; // the argument text VtDrv1Begin received
-    char facility[32];     // the facility that made it
+    char driver_args[128];  // the argument text VtDrv1Begin received
+    char facility[32];      // the facility that made it
     vt_int_32 width, height, bits;
 };

@@ -95,9 +95,19 @@ TEST_F(Career, SlotFileLayout) {
         int width;
         int64_t value;
     } fields[] = {
-        {24, 2, -2},         {26, 4, 0x01020304},    {30, 4, 123456},  {34, 4, 6},      {38, 2, 3},
-        {40 + 2 * 5, 2, -1}, {240 + 2 * 6, 2, 1},    {440 + 2 * 7, 2, 77}, {640 + 2 * 99, 2, 99},
-        {840 + 2 * 2, 2, 42}, {1040 + 4 * 4, 4, -50}, {1440 + 4 * 99, 4, 0x7FFFFFFF}, {1836, 4, 0x7FFFFFFF},
+        {24, 2, -2},
+        {26, 4, 0x01020304},
+        {30, 4, 123456},
+        {34, 4, 6},
+        {38, 2, 3},
+        {40 + 2 * 5, 2, -1},
+        {240 + 2 * 6, 2, 1},
+        {440 + 2 * 7, 2, 77},
+        {640 + 2 * 99, 2, 99},
+        {840 + 2 * 2, 2, 42},
+        {1040 + 4 * 4, 4, -50},
+        {1440 + 4 * 99, 4, 0x7FFFFFFF},
+        {1836, 4, 0x7FFFFFFF},
     };
     for (const auto &f : fields) EXPECT_EQ(Field(b, f.at, f.width), f.value) << "offset " << f.at;
     CaptainSlot back{};
@@ -220,9 +230,9 @@ TEST_F(Career, ReadingASlot) {
         int32_t flagsAfter;
         uint8_t named, arcade;
     } cases[] = {
-        {"Ada", 0, true, 6, 0xFF, 0},                // named, no flags yet: a simulation career
-        {"Ada", 3, true, 3, 0xFF, 0xFF},             // arcade from bit 0 at the front end
-        {"Ada", 3, false, 3, 0xFF, 0},               // a command-line mission keeps the option
+        {"Ada", 0, true, 6, 0xFF, 0},     // named, no flags yet: a simulation career
+        {"Ada", 3, true, 3, 0xFF, 0xFF},  // arcade from bit 0 at the front end
+        {"Ada", 3, false, 3, 0xFF, 0},    // a command-line mission keeps the option
         {"Unknown Captain", 0, true, 0, 0, 0},
     };
     for (const auto &c : cases) {
@@ -283,7 +293,12 @@ TEST_F(Career, DamagedCareerFilesAreSetAsideBeforeAnythingIsWritten) {
         {"too long", with([](auto &b) { b.push_back(0); }), "longer"},
         {"random bytes", std::vector<uint8_t>(noise, noise + sizeof noise), ""},
         {"a name without its end", with([](auto &b) { std::memset(b.data(), 'A', kCaptainNameBytes); }), "name"},
-        {"a score no career holds", with([](auto &b) { b[30] = 0x4B; b[31] = 0x00; b[32] = 0x00; b[33] = 0x4B; }),
+        {"a score no career holds", with([](auto &b) {
+             b[30] = 0x4B;
+             b[31] = 0x00;
+             b[32] = 0x00;
+             b[33] = 0x4B;
+         }),
          "score"},
         {"a played mark out of range", with([](auto &b) { b[40 + 2 * 7] = 5; }), "played"},
     };
@@ -330,18 +345,21 @@ TEST_F(Career, DamagedCareerFilesAreSetAsideBeforeAnythingIsWritten) {
     }
 }
 
-const char kHeader[] = "Index,Mission,Name,NameFr,NameDe,Spare,Prereq,BranchMission,BranchValue,V10,ResultMax,V12,"
-                       "Spare2,V14,End\r\n";
+const char kHeader[] =
+    "Index,Mission,Name,NameFr,NameDe,Spare,Prereq,BranchMission,BranchValue,V10,ResultMax,V12,"
+    "Spare2,V14,End\r\n";
 
 TEST_F(Career, MissionTableRows) {
     gLanguage = 1;
     std::string longName(120, 'n');
     Table(std::string(kHeader) +
           "2,7,\"Two\",\"Deux\",Zwei,,0,0,0,10,1000,12,,14,\r\n"
-          "1,3,One,Un,Eins,,,,,,0x10,,,\r\n"  // empty fields are 0; %i reads hex
+          "1,3,One,Un,Eins,,,,,,0x10,,,\r\n"          // empty fields are 0; %i reads hex
           "150,9,Far,Loin,Weit,,0,0,0,0,0,0,,0,\r\n"  // outside the table: skipped
           "-1,9,Neg,Neg,Neg,,0,0,0,0,0,0,,0\n"        // fourteen fields, no comma: the next line stays a row
-          "4,5,A," + longName + ",C,,1,2,1,0,0,0,,0,\r\n"
+          "4,5,A," +
+          longName +
+          ",C,,1,2,1,0,0,0,,0,\r\n"
           "5,0,Stop,Stop,Stop,,0,0,0,0,0,0,,0,\r\n"
           "6,6,After,After,After,,0,0,0,0,0,0,,0,\r\n");
     EXPECT_EQ(gScriptCareer.missionTable[2].missionNumber, 7);
@@ -388,12 +406,8 @@ TEST_F(Career, Availability) {
         int current;
     } cases[] = {
         // An open row 1 hands the current mission on to the next open row.
-        {{}, 0, {1, 32, 40, 90}, 32},
-        {{1}, 0, {2, 32, 40, 90}, 2},
-        {{1, 2}, 1, {3, 32, 40, 90}, 3},
-        {{1, 2}, 0, {4, 32, 40, 90}, 4},
-        {{1, 2, 32}, 1, {40}, 40},
-        {{1, 2, 3, 4, 32, 40, 90}, 1, {}, 1},
+        {{}, 0, {1, 32, 40, 90}, 32},    {{1}, 0, {2, 32, 40, 90}, 2}, {{1, 2}, 1, {3, 32, 40, 90}, 3},
+        {{1, 2}, 0, {4, 32, 40, 90}, 4}, {{1, 2, 32}, 1, {40}, 40},    {{1, 2, 3, 4, 32, 40, 90}, 1, {}, 1},
     };
     for (const auto &c : cases) {
         gScriptCareer.captainSlot = CaptainSlot{};

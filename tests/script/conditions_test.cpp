@@ -48,16 +48,34 @@ TEST_F(Conditions, AbsentObjects) {
     dunDeleteSceneItem(gone);
     for (const char *name : {"Never", "Gone"}) {
         const std::pair<std::string, bool> cases[] = {
-            {"DESTROYED %", true},          {"FARFROM % % 10", true},   {"ATTACKED %", true},
-            {"UNDOCKED %", true},           {"DAMAGE_GT % 10", true},   {"VALID_SCN %", false},
-            {"NEARTO % % 0", false},        {"ALT_LOWER % 5", false},   {"VELMATCH % % 5", false},
-            {"AI_SUSPENDED %", false},      {"IS_TARGET % %", false},   {"DOCKED %", false},
-            {"DAMAGE_LT % 10", false},      {"SYS_OUT % 1", false},     {"EMIT_GT % 0", false},
-            {"LOOKING_AT % % OFF", false},  {"SCN_SENSE % SN_STARSHIP", false},
-            {"TOWED_BY % %", false},        {"CONTACT %", false},       {"SHIP_CLOCK %", false},
-            {"SHIP_TYPE % CORVETTE", false}, {"IN_GROUP % 0", false},   {"HASFIRED %", false},
-            {"IN_LDS %", false},            {"PROBED %", false},        {"WEAPON_EMPTY % 1", false},
-            {"INSYSTEM 0 %", false},        {"REMLINK %", false},
+            {"DESTROYED %", true},
+            {"FARFROM % % 10", true},
+            {"ATTACKED %", true},
+            {"UNDOCKED %", true},
+            {"DAMAGE_GT % 10", true},
+            {"VALID_SCN %", false},
+            {"NEARTO % % 0", false},
+            {"ALT_LOWER % 5", false},
+            {"VELMATCH % % 5", false},
+            {"AI_SUSPENDED %", false},
+            {"IS_TARGET % %", false},
+            {"DOCKED %", false},
+            {"DAMAGE_LT % 10", false},
+            {"SYS_OUT % 1", false},
+            {"EMIT_GT % 0", false},
+            {"LOOKING_AT % % OFF", false},
+            {"SCN_SENSE % SN_STARSHIP", false},
+            {"TOWED_BY % %", false},
+            {"CONTACT %", false},
+            {"SHIP_CLOCK %", false},
+            {"SHIP_TYPE % CORVETTE", false},
+            {"IN_GROUP % 0", false},
+            {"HASFIRED %", false},
+            {"IN_LDS %", false},
+            {"PROBED %", false},
+            {"WEAPON_EMPTY % 1", false},
+            {"INSYSTEM 0 %", false},
+            {"REMLINK %", false},
         };
         for (auto &[pattern, want] : cases) {
             std::string text = pattern;
@@ -87,17 +105,33 @@ TEST_F(Conditions, ObjectTests) {
     a->sim->shipClock[1] = 40;
     a->avatar->probed = 1;
     const std::pair<const char *, bool> cases[] = {
-        {"NEARTO A B 5001", true},    {"NEARTO A B 5000", false},  {"NEARTO A B 0", true},
-        {"FARFROM A B 5000", true},   {"FARFROM A B 5001", false}, {"IS_TARGET A B", true},
-        {"IS_TARGET B A", false},     {"SHIP_TYPE A RING", true},  {"SHIP_TYPE A TUG", false},
-        {"IN_GROUP A 7", true},       {"GROUPCOUNT_LT 7 2", true}, {"GROUPCOUNT_LT 7 1", false},
-        {"DAMAGE_LT A 21", true},     {"DAMAGE_LT A 20", false},   {"DAMAGE_GT A 19", true},
+        {"NEARTO A B 5001", true},
+        {"NEARTO A B 5000", false},
+        {"NEARTO A B 0", true},
+        {"FARFROM A B 5000", true},
+        {"FARFROM A B 5001", false},
+        {"IS_TARGET A B", true},
+        {"IS_TARGET B A", false},
+        {"SHIP_TYPE A RING", true},
+        {"SHIP_TYPE A TUG", false},
+        {"IN_GROUP A 7", true},
+        {"GROUPCOUNT_LT 7 2", true},
+        {"GROUPCOUNT_LT 7 1", false},
+        {"DAMAGE_LT A 21", true},
+        {"DAMAGE_LT A 20", false},
+        {"DAMAGE_GT A 19", true},
         {"DAMAGE_GT A 20", false},
-        {"SYS_OUT A 3", true},        {"SYS_OUT A 2", false},      {"SCN_SENSE A SN_STARSHIP SN_BLACK", true},
-        {"SCN_SENSE A SN_ALIEN", false},  {"PROBED A", true},      {"VALID_SCN B", true},
-        {"SHIPCOUNT_LT RING BLACK 1", false}, {"SHIPCOUNT_LT RING BLACK 2", true},
+        {"SYS_OUT A 3", true},
+        {"SYS_OUT A 2", false},
+        {"SCN_SENSE A SN_STARSHIP SN_BLACK", true},
+        {"SCN_SENSE A SN_ALIEN", false},
+        {"PROBED A", true},
+        {"VALID_SCN B", true},
+        {"SHIPCOUNT_LT RING BLACK 1", false},
+        {"SHIPCOUNT_LT RING BLACK 2", true},
         {"SHIPCOUNT_LT RING ALIEN 1", true},
-        {"LOOKING_AT A B", false},    {"ATTACKED A", false},
+        {"LOOKING_AT A B", false},
+        {"ATTACKED A", false},
     };
     for (auto &[text, want] : cases) EXPECT_EQ(Eval(text), want) << text;
     // SN_DEBRIS counts only where the sense count reads it.
@@ -131,11 +165,10 @@ TEST_F(Conditions, StateTests) {
     optPrompts = 0;
     optArcade = 0xFF;
     const std::pair<const char *, bool> cases[] = {
-        {"TIMER_OUT", false},       {"TIMER_LT 501", true},   {"TIMER_LT 500", false},
-        {"WAYPTCOUNT_EQ 2", true},  {"INSYSTEM 4", true},     {"INSYSTEM 5", false},
-        {"PROMPTS_ON", false},      {"ARCADE_ON", true},      {"HARDWARE", false},
-        {"EQUAL 2 2.0", true},      {"GT 3 2", true},         {"GT 2 3", false},
-        {"REMLINK", false},         {"NOSHIPS NAVY 0", true}, {"AUTOPILOT -1", true},
+        {"TIMER_OUT", false}, {"TIMER_LT 501", true},   {"TIMER_LT 500", false}, {"WAYPTCOUNT_EQ 2", true},
+        {"INSYSTEM 4", true}, {"INSYSTEM 5", false},    {"PROMPTS_ON", false},   {"ARCADE_ON", true},
+        {"HARDWARE", false},  {"EQUAL 2 2.0", true},    {"GT 3 2", true},        {"GT 2 3", false},
+        {"REMLINK", false},   {"NOSHIPS NAVY 0", true}, {"AUTOPILOT -1", true},
     };
     for (auto &[text, want] : cases) EXPECT_EQ(Eval(text), want) << text;
     dunMissionCountdown = 0;
@@ -145,20 +178,20 @@ TEST_F(Conditions, StateTests) {
 
 TEST_F(Conditions, WatchesAreStaggeredAndRefire) {
     ScriptToken *pc = Compile(
-        "ADD A 0\n"                      // 1
-        "ADD B 0\n"                      // 2
-        "CALL_WHEN OnA EQUAL A 1\n"      // 3
-        "CALL_ONCE_WHEN OnB EQUAL B 1\n" // 4
-        "Idle:\n"                        // 5
-        "WAIT\n"                         // 6
-        "BRA Idle\n"                     // 7
-        "OnA:\n"                         // 8
-        "ADD X 1\n"                      // 9
-        "SET A 0\n"                      // 10
-        "RETURN\n"                       // 11
-        "OnB:\n"                         // 12
-        "ADD X 100\n"                    // 13
-        "RETURN\n");                     // 14
+        "ADD A 0\n"                       // 1
+        "ADD B 0\n"                       // 2
+        "CALL_WHEN OnA EQUAL A 1\n"       // 3
+        "CALL_ONCE_WHEN OnB EQUAL B 1\n"  // 4
+        "Idle:\n"                         // 5
+        "WAIT\n"                          // 6
+        "BRA Idle\n"                      // 7
+        "OnA:\n"                          // 8
+        "ADD X 1\n"                       // 9
+        "SET A 0\n"                       // 10
+        "RETURN\n"                        // 11
+        "OnB:\n"                          // 12
+        "ADD X 100\n"                     // 13
+        "RETURN\n");                      // 14
     ScriptProcessor(&pc, 1);
     ASSERT_EQ(gCallWhenCount, 2);
     EXPECT_EQ(gCallWhen[0].phase, 100);
@@ -188,13 +221,15 @@ TEST_F(Conditions, NegatedWatchAndTheLimit) {
     EXPECT_GE(Var("X"), 1);
     std::string many;
     for (int i = 0; i < kCallWhenCount; ++i) many += "CALL_WHEN OnA NEVER\n";
-    EXPECT_EQ(FatalText([&] { Start(many); }), "test.scr(24) : CALL_WHEN OnA NEVER \n Unacceptable number of CALL_WHENs");
+    EXPECT_EQ(FatalText([&] { Start(many); }),
+              "test.scr(24) : CALL_WHEN OnA NEVER \n Unacceptable number of CALL_WHENs");
 }
 
 TEST_F(Conditions, ArrivalAndLoadRoutinesTakeAFreshGroup) {
     MakeObject("Player");
     dunPlayerShip = ScriptSymbolObject(Sym("Player"));
-    ScriptToken *pc = Compile("Idle:\nWAIT\nBRA Idle\nSTARSYSTEM_3:\nADD X 1\nWAIT\nRETURN\nLoad2:\nADD Y 1\nWAIT\nRETURN\n");
+    ScriptToken *pc =
+        Compile("Idle:\nWAIT\nBRA Idle\nSTARSYSTEM_3:\nADD X 1\nWAIT\nRETURN\nLoad2:\nADD Y 1\nWAIT\nRETURN\n");
     ScriptProcessor(&pc, 1);
     gAutoGroup = 5;
     dunCurrentSystem = 3;
@@ -204,7 +239,7 @@ TEST_F(Conditions, ArrivalAndLoadRoutinesTakeAFreshGroup) {
     EXPECT_EQ(gAutoGroup, 1000);  // fresh
     ScriptProcessor(&pc, 1);      // back from the routine
     EXPECT_EQ(gAutoGroup, 5);
-    gSystemArrivalPending = 1;    // the same system again: no routine
+    gSystemArrivalPending = 1;  // the same system again: no routine
     ScriptProcessor(&pc, 1);
     EXPECT_EQ(Var("X"), 1);
     gLoadPending = 1;
@@ -222,9 +257,10 @@ TEST_F(Conditions, ArrivalAndLoadRoutinesTakeAFreshGroup) {
 TEST_F(Conditions, ABriefingAndAnArrivalInOneTurnRunInTurn) {
     MakeObject("Player");
     dunPlayerShip = ScriptSymbolObject(Sym("Player"));
-    ScriptToken *pc = Compile("Idle:\nADD I 1\nWAIT\nBRA Idle\n"
-                              "STARSYSTEM_3:\nADD X 1\nRETURN\n"
-                              "BRF_DECLARE\nADD B 1\nRETURN\n");
+    ScriptToken *pc = Compile(
+        "Idle:\nADD I 1\nWAIT\nBRA Idle\n"
+        "STARSYSTEM_3:\nADD X 1\nRETURN\n"
+        "BRF_DECLARE\nADD B 1\nRETURN\n");
     ScriptProcessor(&pc, 1);
     dunCurrentSystem = 3;
     gSystemArrivalPending = 1;

@@ -89,8 +89,8 @@ TEST_F(Dialogue, SpeakersAreNamedInTheHeaderAndPutBeforeTheirLines) {
         ASSERT_NE(gDialogueQueue, nullptr);
         EXPECT_EQ(gDialogueQueue->speakerCount, 3);
         Run();
-        EXPECT_EQ(Logged(), (Lines{"Pilot - Hello", "Tower - Cleared", std::string(kPlayer[language]) + " - Thanks",
-                                   "Nobody"}));
+        EXPECT_EQ(Logged(),
+                  (Lines{"Pilot - Hello", "Tower - Cleared", std::string(kPlayer[language]) + " - Thanks", "Nobody"}));
         EXPECT_EQ(gDialogueQueue, nullptr);
     }
 }
@@ -175,14 +175,15 @@ TEST_F(Dialogue, LinesAreNumberedAcrossAlternativesForTheirSamples) {
     // Only the fourth line (number 3) finds no file of its own name.
     std::remove("vek/resource/audio/m05_t001_3.wav");
     osFlushPathCache();
-    DialogueNode *root = Start("<A=Pilot>\n(\nA: zero\n(\nP:[A] one\n)\n(\nP:[A] two\nA: three\n)\n)", nullptr,
-                               nullptr, "vek\\resource\\text\\d05\\t001.txt");
+    DialogueNode *root = Start("<A=Pilot>\n(\nA: zero\n(\nP:[A] one\n)\n(\nP:[A] two\nA: three\n)\n)", nullptr, nullptr,
+                               "vek\\resource\\text\\d05\\t001.txt");
     ASSERT_NE(root, nullptr);
     std::vector<std::pair<std::string, bool>> samples;
     for (DialogueNode *n = gDialogueQueue->nodes; n; n = n->owned)
         if (n->text) samples.insert(samples.begin(), {n->text, n->sample != nullptr});
-    EXPECT_EQ(samples, (std::vector<std::pair<std::string, bool>>{
-                           {"Pilot - zero", true}, {"You - one", true}, {"You - two", true}, {"Pilot - three", false}}));
+    EXPECT_EQ(samples,
+              (std::vector<std::pair<std::string, bool>>{
+                  {"Pilot - zero", true}, {"You - one", true}, {"You - two", true}, {"Pilot - three", false}}));
 
     struct {
         uint16_t language;

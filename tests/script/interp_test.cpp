@@ -20,17 +20,17 @@ class Interp : public ScriptTest {};
 
 TEST_F(Interp, CallsAndReturns) {
     ScriptToken *pc = Compile(
-        "CALL Sub\n"      // 1
-        "ADD X 1\n"       // 2
-        "WAIT\n"          // 3
-        "BRA Done\n"      // 4
-        "Sub:\n"          // 5
-        "ADD X 10\n"      // 6
-        "WAIT\n"          // 7
-        "RETURN\n"        // 8
-        "Done:\n"         // 9
-        "WAIT\n"          // 10
-        "BRA Done\n");    // 11
+        "CALL Sub\n"    // 1
+        "ADD X 1\n"     // 2
+        "WAIT\n"        // 3
+        "BRA Done\n"    // 4
+        "Sub:\n"        // 5
+        "ADD X 10\n"    // 6
+        "WAIT\n"        // 7
+        "RETURN\n"      // 8
+        "Done:\n"       // 9
+        "WAIT\n"        // 10
+        "BRA Done\n");  // 11
     EXPECT_EQ(Frames(pc, 4), (Trace{"7 X=10", "3 X=11", "10 X=11", "10 X=11"}));
     EXPECT_EQ(gScriptStackDepth, -1);
 }
@@ -104,9 +104,9 @@ TEST_F(Interp, CountedLoops) {
 TEST_F(Interp, ALoopWithoutAWaitEndsItsTurn) {
     std::remove("debug.txt");
     ScriptToken *pc = Compile(
-        "ADD X 1\n"  // 1
-        "Spin:\n"  // 2
-        "ADD Y 1\n"  // 3
+        "ADD X 1\n"     // 1
+        "Spin:\n"       // 2
+        "ADD Y 1\n"     // 3
         "BRA Spin\n");  // 4
     for (int turn = 1, before = 0; turn <= 3; ++turn) {
         EXPECT_EQ(ScriptProcessor(&pc, 1), ScriptStatus::Yield);
@@ -212,14 +212,14 @@ TEST_F(Interp, AMisspeltStatementIsNamedOncePerPlace) {
 
 TEST_F(Interp, CallOnceIsTakenOnceAndKeepsTheStreamAligned) {
     ScriptToken *pc = Compile(
-        "Loop:\n"                              // 1
-        "CALL_ONCE_IF Sub ALWAYS\n"            // 2: six words, not a multiple of four
-        "CALL_ONCE Sub\n"                      // 3
-        "WAIT\n"                               // 4
-        "BRA Loop\n"                           // 5
-        "Sub:\n"                               // 6
-        "ADD X 1\n"                            // 7
-        "RETURN\n");                           // 8
+        "Loop:\n"                    // 1
+        "CALL_ONCE_IF Sub ALWAYS\n"  // 2: six words, not a multiple of four
+        "CALL_ONCE Sub\n"            // 3
+        "WAIT\n"                     // 4
+        "BRA Loop\n"                 // 5
+        "Sub:\n"                     // 6
+        "ADD X 1\n"                  // 7
+        "RETURN\n");                 // 8
     EXPECT_EQ(Frames(pc, 3), (Trace{"4 X=2", "4 X=2", "4 X=2"}));
     // The line markers survive: an error after the rewritten lines still names
     // its line.
@@ -292,8 +292,8 @@ TEST_F(Interp, AnEventRoutineInterruptsAWaitThatThenGoesOn) {
     // The watch is first tested in the sixth frame after it was set up
     // (phase 100 + 60 > 150), with 50 units of the wait left; its routine
     // waits a turn; then the wait goes on with what it had left.
-    EXPECT_EQ(trace, (Trace{"3 Y=0", "3 Y=0", "3 Y=0", "3 Y=0", "3 Y=0", "3 Y=0", "11 Y=1", "3 Y=1", "3 Y=1",
-                            "3 Y=1", "3 Y=1", "6 Y=1", "6 Y=1"}));
+    EXPECT_EQ(trace, (Trace{"3 Y=0", "3 Y=0", "3 Y=0", "3 Y=0", "3 Y=0", "3 Y=0", "11 Y=1", "3 Y=1", "3 Y=1", "3 Y=1",
+                            "3 Y=1", "6 Y=1", "6 Y=1"}));
     EXPECT_EQ(Var("X"), 1);
 }
 
@@ -353,7 +353,7 @@ TEST_F(Interp, NamedRoutinesRunWithAPrivatePc) {
     EXPECT_EQ(Var("X"), 1);
     EXPECT_EQ(ScriptSymbolObject(Sym("DIALOGUESHIP")), ship);
     EXPECT_EQ(gScriptStackDepth, depth);  // the main script's frames are untouched
-    dunStockDialogueNumber = 3;  // no such routine: nothing runs
+    dunStockDialogueNumber = 3;           // no such routine: nothing runs
     dunRunStockDialogue(0);
     EXPECT_EQ(Var("X"), 1);
     EXPECT_FALSE(RunScriptRoutine("Nowhere"));
@@ -370,13 +370,14 @@ TEST_F(Interp, NamedRoutinesRunWithAPrivatePc) {
 TEST_F(Interp, StockShipLaunches) {
     SceneItem *mother = MakeObject("Carrier");
     SceneItem *proto = MakeObject("Proto");
-    Compile("FIGHTER_0:\nCOPY_SCN STOCKSHIP Proto\nADD Fighters 1\nRETURN\n"
-            "CARGO_0:\nCOPY_SCN STOCKSHIP Proto\nADD Cargo 1\nRETURN\n"
-            "CARGO_1:\nADD Empty 1\nRETURN\n"
-            "ORDER_1:\nADD Order1 1\nRETURN\n"
-            "ORDER_3:\nADD Order3 1\nRETURN\n"
-            "ORDER_4:\nADD Order4 1\nRETURN\n"
-            "MOTHERCRAFT\n");
+    Compile(
+        "FIGHTER_0:\nCOPY_SCN STOCKSHIP Proto\nADD Fighters 1\nRETURN\n"
+        "CARGO_0:\nCOPY_SCN STOCKSHIP Proto\nADD Cargo 1\nRETURN\n"
+        "CARGO_1:\nADD Empty 1\nRETURN\n"
+        "ORDER_1:\nADD Order1 1\nRETURN\n"
+        "ORDER_3:\nADD Order3 1\nRETURN\n"
+        "ORDER_4:\nADD Order4 1\nRETURN\n"
+        "MOTHERCRAFT\n");
     dunSeedRand15(1);
     gAutoGroup = 7;
     gPlacementMode = 0xFF;

@@ -48,10 +48,11 @@ protected:
 TEST_F(ObjectStatements, CamerasFillTheirSlots) {
     SceneItem *ship = MakeObject("Ship");
     Place(ship, 10, 20, 30);
-    Start("SCENEITEM CamPly CamWep CamCon\n"
-          "CAMERA CamPly CAM_PLAYER Ship 1 2 3\n"
-          "CAMERA CamWep CAM_PLAYER Ship 0 0 0\n"
-          "CAMERA CamCon CAM_CONTACT Ship 0 0 0\n");
+    Start(
+        "SCENEITEM CamPly CamWep CamCon\n"
+        "CAMERA CamPly CAM_PLAYER Ship 1 2 3\n"
+        "CAMERA CamWep CAM_PLAYER Ship 0 0 0\n"
+        "CAMERA CamCon CAM_CONTACT Ship 0 0 0\n");
     SceneItem *player = ScriptSymbolObject(Sym("CamPly"));
     SceneItem *weapon = ScriptSymbolObject(Sym("CamWep"));
     ASSERT_NE(player, nullptr);
@@ -59,7 +60,8 @@ TEST_F(ObjectStatements, CamerasFillTheirSlots) {
     EXPECT_EQ(player->control, CameraPlayer);
     EXPECT_EQ(player->avatar->cameraTarget, ship);
     EXPECT_EQ(player->sim->position.z, 3.0);
-    EXPECT_EQ(player->flags & (SceneFlag::Appended | SceneFlag::LateControl), SceneFlag::Appended | SceneFlag::LateControl);
+    EXPECT_EQ(player->flags & (SceneFlag::Appended | SceneFlag::LateControl),
+              SceneFlag::Appended | SceneFlag::LateControl);
     EXPECT_FALSE(player->avatar->root->flags & TDPFlag::Collidable);
     // "CamWep" is always a weapon camera, and fills both slots.
     EXPECT_EQ(weapon->control, CameraWeapon);
@@ -355,10 +357,10 @@ TEST_F(ObjectStatements, StarfieldCountsScriptKindsFromOneAndTakesThePlayersSyst
         uint8_t rgb[3];
     } cases[] = {
         {"STARFIELD 50 ON 3 45\n", 50, 207, {0, 0, 198 * 31 / 32}},  // kind 2: one ramp to (0, 0, 198)
-        {"STARFIELD 9999 ON 1 0\n", 1200, 192, {65, 0, 0}},           // kind 0: its second ramp starts at B
+        {"STARFIELD 9999 ON 1 0\n", 1200, 192, {65, 0, 0}},          // kind 0: its second ramp starts at B
         {"STARFIELD 10 ON -1 0\n", 10, 176, {30, 0, 0}},
         {"STARFIELD 10 ON -2 0\n", 10, 192, {0, 40, 80}},
-        {"STARFIELD 10 ON 0\n", 10, 192, {15, 28, 51}},               // system 1 is kind 19
+        {"STARFIELD 10 ON 0\n", 10, 192, {15, 28, 51}},  // system 1 is kind 19
     };
     for (const Case &c : cases) {
         P3DResetSkyState();

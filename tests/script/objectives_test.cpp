@@ -186,9 +186,9 @@ TEST_F(Objectives, IndexesOutsideTheTableAndUnknownNumbersAreIgnored) {
     // Each unknown number is told with its line, once.
     std::stringstream log;
     log << std::ifstream("debug.txt", std::ios::binary).rdbuf();
-    for (const char *told : {"(1) : No objective 7 in this mission (ignored)",
-                             "(2) : No objective 8 in this mission (ignored)",
-                             "(3) : No objective 9 in this mission (ignored)"})
+    for (const char *told :
+         {"(1) : No objective 7 in this mission (ignored)", "(2) : No objective 8 in this mission (ignored)",
+          "(3) : No objective 9 in this mission (ignored)"})
         EXPECT_NE(log.str().find(told), std::string::npos) << told << "\n" << log.str();
 }
 

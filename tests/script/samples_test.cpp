@@ -79,9 +79,9 @@ TEST_P(SampleScripts, StartUpAndMissionScriptsCompile) {
         EXPECT_EQ(after.size(), before.size()) << file << " reported: " << after.substr(before.size());
     }
     // The names the engine looks up are declared by the start-up scripts.
-    for (const char *name : {"RFont", "HFont", "VFont", "FRNPalette", "BRFPalette", "REMPalette", "CorpseMd",
-                             "AntiMatterMd", "Rock", "SS209Vid", "HomeMov", "RosMov", "OptS_gamma", "OptB_gamma",
-                             "Opt_Save", "OptExit", "TimPlayMN", "NRSArc"})
+    for (const char *name :
+         {"RFont", "HFont", "VFont", "FRNPalette", "BRFPalette", "REMPalette", "CorpseMd", "AntiMatterMd", "Rock",
+          "SS209Vid", "HomeMov", "RosMov", "OptS_gamma", "OptB_gamma", "Opt_Save", "OptExit", "TimPlayMN", "NRSArc"})
         EXPECT_NE(FindScriptSymbol(name), nullptr) << name;
 }
 
@@ -100,7 +100,8 @@ TEST_P(SampleScripts, EveryMissionDeclaresItsObjectivesInItsLanguage) {
     for (int n = 1; n <= 6; ++n) {
         const std::string mission = "vek/resource/scripts/missions/mission0" + std::to_string(n) + ".scr";
         EXPECT_NE(ruvotest::SampleFileText(mission).find("DEC_OBJV"), std::string::npos) << mission;
-        const std::string file = std::string("vek/resource/") + kFolder[GetParam()] + "/obj0" + std::to_string(n) + ".txt";
+        const std::string file =
+            std::string("vek/resource/") + kFolder[GetParam()] + "/obj0" + std::to_string(n) + ".txt";
         const std::string body = text(file);
         ASSERT_GE(body.size(), 2u) << file;
         EXPECT_NE(body[0], '<') << file;
@@ -158,8 +159,8 @@ TEST(SampleTexts, EveryTextOfTheMissionsIsInTheThreeLanguages) {
     const struct {
         const char *kind;  // the folder of the English text folder
         int least;         // files of that kind the sample has at least
-    } kKinds[] = {{"", 6}, {"d01", 5}, {"d02", 5}, {"d03", 4}, {"d04", 4}, {"d05", 4}, {"d06", 4},
-                  {"debrief", 10}, {"strings", 60}, {"docs", 3}};
+    } kKinds[] = {{"", 6},    {"d01", 5}, {"d02", 5},      {"d03", 4},      {"d04", 4},
+                  {"d05", 4}, {"d06", 4}, {"debrief", 10}, {"strings", 60}, {"docs", 3}};
     for (const auto &kind : kKinds) {
         const fs::path folder = resource / "text" / kind.kind;
         int files = 0;

@@ -12,17 +12,17 @@
 #include <functional>
 
 #include "common/fatal_hook.h"
-#include "core/frame.h"
-#include "script/conditions.h"
-#include "world/messages.h"
-#include "world/objlist.h"
 #include "common/temp_dir.h"
+#include "core/frame.h"
 #include "core/options.h"
 #include "os/paths.h"
 #include "script/compiler.h"
+#include "script/conditions.h"
 #include "script/interp.h"
 #include "script/script.h"
 #include "script/symbols.h"
+#include "world/messages.h"
+#include "world/objlist.h"
 
 namespace scripttest {
 
@@ -119,9 +119,10 @@ protected:
             unsigned line = 0;
             const char *file = "";
             uint32_t offset = 0;
-            std::string where = pc && pc->code != Sc::End && ScriptTokenLine(ScriptTokenIndex(pc), &line, &file, &offset)
-                                    ? std::to_string(line)
-                                    : std::string("end");
+            std::string where =
+                pc && pc->code != Sc::End && ScriptTokenLine(ScriptTokenIndex(pc), &line, &file, &offset)
+                    ? std::to_string(line)
+                    : std::string("end");
             out.push_back(where + " " + var + "=" + std::to_string(Var(var)));
         }
         return out;

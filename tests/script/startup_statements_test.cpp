@@ -70,19 +70,19 @@ protected:
 };
 
 TEST_F(StartupStatements, Declarations) {
-    Start("SET A 7\nSET B 3\n"
-          "MODEL A\n"
-          "VAR B\n"
-          "DEFINE Name \"Kestrel\" Num 5\n"
-          "RESOURCE\n"
-          "SET C 1\n"
-          "ORDERNAME O\n3DP P\n2DMODEL M\nWINDOW W\n");
+    Start(
+        "SET A 7\nSET B 3\n"
+        "MODEL A\n"
+        "VAR B\n"
+        "DEFINE Name \"Kestrel\" Num 5\n"
+        "RESOURCE\n"
+        "SET C 1\n"
+        "ORDERNAME O\n3DP P\n2DMODEL M\nWINDOW W\n");
     const struct {
         const char *name;
         uint32_t kind;
-    } kinds[] = {{"A", SymKind::Model}, {"B", SymKind::Var},          {"Name", SymKind::Define},
-                 {"O", SymKind::OrderName}, {"P", SymKind::Part3D},   {"M", SymKind::Model2D},
-                 {"W", SymKind::Window}};
+    } kinds[] = {{"A", SymKind::Model},  {"B", SymKind::Var},     {"Name", SymKind::Define}, {"O", SymKind::OrderName},
+                 {"P", SymKind::Part3D}, {"M", SymKind::Model2D}, {"W", SymKind::Window}};
     for (const auto &k : kinds) EXPECT_EQ(Sym(k.name)->kind, k.kind) << k.name;
     EXPECT_EQ(Var("B"), 3) << "VAR keeps the value";
     EXPECT_STREQ(static_cast<const char *>(GetScriptSymbolValue("Name")), "Kestrel");
@@ -101,9 +101,10 @@ TEST_F(StartupStatements, RegisterAndKinds) {
     WriteText("vek/resource/text/a.txt", "alpha");
     WriteText("vek/resource/frn_/a.txt", "alpha fr");
     WriteText("vek/resource/frn_/b.txt", "beta fr");
-    Start("WINDOW Win\n"
-          "REGISTER Win \"vek\\resource\\text\\a.txt\" TXT2TXT\n"
-          "REGISTER Txt \"vek\\resource\\text\\a.txt\" TXT2TXT\n");
+    Start(
+        "WINDOW Win\n"
+        "REGISTER Win \"vek\\resource\\text\\a.txt\" TXT2TXT\n"
+        "REGISTER Txt \"vek\\resource\\text\\a.txt\" TXT2TXT\n");
     EXPECT_EQ(Sym("Win")->kind, SymKind::Window) << "only a kind of 0 becomes a resource";
     EXPECT_EQ(Sym("Txt")->kind, SymKind::Resource);
     ASSERT_NE(Handle("Txt"), nullptr);
@@ -111,8 +112,9 @@ TEST_F(StartupStatements, RegisterAndKinds) {
     EXPECT_EQ(ScriptSymbolResource(gSymLastRes), Handle("Txt"));
     // REGLOAD reads the language's copy; REGLOAD_L marks it localised.
     gLanguage = 1;
-    Start("REGLOAD Fr \"vek\\resource\\text\\a.txt\" TXT2TXT\n"
-          "REGLOAD_L FrL \"vek\\resource\\text\\b.txt\" TXT2TXT\n");
+    Start(
+        "REGLOAD Fr \"vek\\resource\\text\\a.txt\" TXT2TXT\n"
+        "REGLOAD_L FrL \"vek\\resource\\text\\b.txt\" TXT2TXT\n");
     EXPECT_STREQ(static_cast<const char *>(Handle("Fr")->data), "alpha fr");
     EXPECT_EQ(Handle("Fr")->flags & ResourceFlag::Localised, 0u);
     EXPECT_NE(Handle("FrL")->flags & ResourceFlag::Localised, 0u);
@@ -148,9 +150,9 @@ TEST_F(StartupStatements, TextSlots) {
         int slot;
         const char *file, *stored;
     } cases[] = {
-        {1, "Objective\r\n", "Objective"},   // the trailing CR LF goes
+        {1, "Objective\r\n", "Objective"},            // the trailing CR LF goes
         {2, "Two lines\nend\n", "Two lines\nend\n"},  // a bare LF stays
-        {3, "x", "x"},                       // one character
+        {3, "x", "x"},                                // one character
         {4, "\r\n", ""},
         {511, "last", "last"},
     };
@@ -181,8 +183,10 @@ TEST_F(StartupStatements, GrabRaster) {
     const struct {
         const char *script;
         uint32_t size;
-    } sizes[] = {{"GRABRAST Out Pic 2 1 4 3 OFF\n", 12}, {"GRABRAST Out Pic 2 1 4 3\n", 48},
-                 {"GRABRAST Out Pic 2 1 4 3 ON\n", 48}, {"GRABRAST Out Pic 0 0 5 2.5 OFF\n", 12}};
+    } sizes[] = {{"GRABRAST Out Pic 2 1 4 3 OFF\n", 12},
+                 {"GRABRAST Out Pic 2 1 4 3\n", 48},
+                 {"GRABRAST Out Pic 2 1 4 3 ON\n", 48},
+                 {"GRABRAST Out Pic 0 0 5 2.5 OFF\n", 12}};
     for (const auto &c : sizes) {
         Start(c.script);
         ASSERT_NE(Handle("Out"), nullptr) << c.script;
@@ -209,14 +213,15 @@ TEST_F(StartupStatements, GrabRaster) {
 }
 
 TEST_F(StartupStatements, KeyBindings) {
-    Start("BINDKEY KEY_F1 R_SEL_CMD\n"
-          "BINDKEY KEY_TAB R_PREV_CONTACT 1\n"
-          "BINDKEY 16 142 2\n"
-          "BINDKEY KEY_PAD_4 R_LOOK_LEFT\n"
-          "BINDKEY KEY_PAD_5 R_LOOK_BACK 1\n"
-          "BINDKEYTHR KEY_A KEY_Z\n"
-          "BINDJOYAXIS 2 5 1\n"
-          "BINDJOYAXIS 6 0 1\n");
+    Start(
+        "BINDKEY KEY_F1 R_SEL_CMD\n"
+        "BINDKEY KEY_TAB R_PREV_CONTACT 1\n"
+        "BINDKEY 16 142 2\n"
+        "BINDKEY KEY_PAD_4 R_LOOK_LEFT\n"
+        "BINDKEY KEY_PAD_5 R_LOOK_BACK 1\n"
+        "BINDKEYTHR KEY_A KEY_Z\n"
+        "BINDJOYAXIS 2 5 1\n"
+        "BINDJOYAXIS 6 0 1\n");
     EXPECT_EQ(KeyBindingTable[0][0x3B], LookupKeyName("R_SEL_CMD") & 0xFFFF);
     EXPECT_EQ(KeyBindingTable[1][0x0F], LookupKeyName("R_PREV_CONTACT") & 0xFFFF);
     EXPECT_EQ(KeyBindingTable[2][16], 142);
@@ -231,7 +236,7 @@ TEST_F(StartupStatements, KeyBindings) {
     EXPECT_EQ(gJoyAxisInvert[2], 1);
     EXPECT_EQ(JoyInvert[2], 1);
     EXPECT_EQ(gJoyAxisRole[6], 0);
-    const char *bad[] = {"BINDKEY 256 20\n", "BINDKEY -1 20\n", "BINDKEY 16 20 3\n", "BINDKEY 16 203 -1\n",
+    const char *bad[] = {"BINDKEY 256 20\n",    "BINDKEY -1 20\n",      "BINDKEY 16 20 3\n",  "BINDKEY 16 203 -1\n",
                          "BINDJOYAXIS 7 0 0\n", "BINDJOYAXIS -1 0 0\n", "BINDJOYAXIS 0 7 0\n"};
     for (const char *script : bad) {
         std::string text = FatalText([&] { Start(script); });
@@ -334,9 +339,10 @@ TEST_F(StartupStatements, TransTabMakesTheLightTablesAndFlareIcons) {
 TEST_F(StartupStatements, Settings) {
     std::snprintf(gFilmFolder, sizeof gFilmFolder, "vek\\resource\\video");
     uint8_t engineering = optEngineering;
-    Start("FRENCH\n"
-          "VIDEODIR \"films\"\nDIALOGUEDIR \"speech\"\nLOCALDIALOGUEDIR \"speech_L\"\nSAVESCREENDIR \"shots\"\n"
-          "PANEL_COL 1 258 -1\nGAMMA 1.5\nPLAYAVI \"outro.avi\"\nENGINEERING\nCANCEL_RES_ADJ\n");
+    Start(
+        "FRENCH\n"
+        "VIDEODIR \"films\"\nDIALOGUEDIR \"speech\"\nLOCALDIALOGUEDIR \"speech_L\"\nSAVESCREENDIR \"shots\"\n"
+        "PANEL_COL 1 258 -1\nGAMMA 1.5\nPLAYAVI \"outro.avi\"\nENGINEERING\nCANCEL_RES_ADJ\n");
     EXPECT_EQ(gLanguage, 1);
     EXPECT_STREQ(gFilmFolder, "films");
     EXPECT_STREQ(gAudioFolder, "speech");

@@ -24,15 +24,31 @@ TEST_F(Symbols, BuiltinsInOrder) {
         const void *value;
     };
     const Row rows[] = {
-        {"LASTSHIP", 8, nullptr},           {"LDSIHIT", 8, nullptr},          {"GLEAMLOC", 8, nullptr},
-        {"REMITEM", 9, nullptr},            {"CUSTOM", 8, nullptr},           {"LAST3DP", 16, nullptr},
-        {"LASTRES", 64, nullptr},           {"LASTWAYPT", 8, nullptr},        {"SCORE", 33, &gMissionScore},
-        {"BEAM_TOGGLE", 32, &gBeamToggle},  {"EXTRALOAD", 33, &gExtraLoad},   {"WEPSETUP", 33, &gWepSetup},
-        {"TIMER", 33, &dunMissionCountdownSeconds},                           {"XHITS", 33, &gWatchedHits},
-        {"NWAYPTS", 33, &gWaypointCount},   {"MISSTIME", 32, &gMissionClock}, {"STOPCLOCK", 33, &gStopClock},
-        {"TGTTIME", 33, &gTargetTime},      {"TIMESCORE", 33, &gTimeScore},   {"MOVIE_FPS", 32, &gFixedRate},
-        {"GLEAMBODY", 8, nullptr},          {"GLEAMHEAD", 8, nullptr},        {"MISSNUMBER", 33, &gCurrentMission},
-        {"BESTTIME", 33, &gBestTime},       {"SHIELD_DMG_FACTOR", 33, &gShieldDamageFactor},
+        {"LASTSHIP", 8, nullptr},
+        {"LDSIHIT", 8, nullptr},
+        {"GLEAMLOC", 8, nullptr},
+        {"REMITEM", 9, nullptr},
+        {"CUSTOM", 8, nullptr},
+        {"LAST3DP", 16, nullptr},
+        {"LASTRES", 64, nullptr},
+        {"LASTWAYPT", 8, nullptr},
+        {"SCORE", 33, &gMissionScore},
+        {"BEAM_TOGGLE", 32, &gBeamToggle},
+        {"EXTRALOAD", 33, &gExtraLoad},
+        {"WEPSETUP", 33, &gWepSetup},
+        {"TIMER", 33, &dunMissionCountdownSeconds},
+        {"XHITS", 33, &gWatchedHits},
+        {"NWAYPTS", 33, &gWaypointCount},
+        {"MISSTIME", 32, &gMissionClock},
+        {"STOPCLOCK", 33, &gStopClock},
+        {"TGTTIME", 33, &gTargetTime},
+        {"TIMESCORE", 33, &gTimeScore},
+        {"MOVIE_FPS", 32, &gFixedRate},
+        {"GLEAMBODY", 8, nullptr},
+        {"GLEAMHEAD", 8, nullptr},
+        {"MISSNUMBER", 33, &gCurrentMission},
+        {"BESTTIME", 33, &gBestTime},
+        {"SHIELD_DMG_FACTOR", 33, &gShieldDamageFactor},
         {"NULL_DATA", 8, nullptr},
     };
     ASSERT_EQ(gScriptSymbolCount, 26);
@@ -120,8 +136,10 @@ TEST_F(Symbols, EachStartTakesTheDocumentFolderOfItsLanguage) {
     const struct {
         uint16_t language;
         const char *folder;
-    } cases[] = {{1, "vek\\resource\\frn_\\docs"}, {0, "vek\\resource\\text\\docs"},
-                 {2, "vek\\resource\\ger_\\docs"}, {0, "vek\\resource\\text\\docs"}};
+    } cases[] = {{1, "vek\\resource\\frn_\\docs"},
+                 {0, "vek\\resource\\text\\docs"},
+                 {2, "vek\\resource\\ger_\\docs"},
+                 {0, "vek\\resource\\text\\docs"}};
     for (const auto &c : cases) {
         FreeScriptBuffers();
         gLanguage = c.language;

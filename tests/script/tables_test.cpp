@@ -24,15 +24,15 @@ TEST(ScriptTables, KeywordTableCountsAndDoubleSpellings) {
     std::set<uint32_t> missing;
     for (uint32_t c = 2; c <= 608; ++c)
         if (!byCode.count(c)) missing.insert(c);
-    EXPECT_EQ(missing, (std::set<uint32_t>{4, 21, 167, 173, 202, 306, 326, 350, 359, 373, 391, 403, 409, 416, 436,
-                                           499, 552, 561, 589, 590, 591, 592}));
+    EXPECT_EQ(missing, (std::set<uint32_t>{4,   21,  167, 173, 202, 306, 326, 350, 359, 373, 391,
+                                           403, 409, 416, 436, 499, 552, 561, 589, 590, 591, 592}));
 }
 
 TEST(ScriptTables, KeywordRows) {
     const std::pair<const char *, uint32_t> rows[] = {
-        {"LBM2PALETTE", 2}, {"3DP", 24},        {"2DMODEL", 30},        {"WEPTARGET", 244},   {"TARGET", 244},
-        {"NEWGROUP", 284},  {"SN_INDIE", 335},  {"GATTLEBEAMCANN", 420}, {"DO", 476},         {"{", 494},
-        {"}", 495},         {"WAIT_IF", 564},   {"WAIT_UNTIL_NOT", 565}, {"GERMAN", 608},     {"do", 0},
+        {"LBM2PALETTE", 2}, {"3DP", 24},       {"2DMODEL", 30},         {"WEPTARGET", 244}, {"TARGET", 244},
+        {"NEWGROUP", 284},  {"SN_INDIE", 335}, {"GATTLEBEAMCANN", 420}, {"DO", 476},        {"{", 494},
+        {"}", 495},         {"WAIT_IF", 564},  {"WAIT_UNTIL_NOT", 565}, {"GERMAN", 608},    {"do", 0},
         {"Wait", 0},        {"", 0},
     };
     for (auto &[word, code] : rows) EXPECT_EQ(LookupScriptKeyword(word), code) << word;
@@ -78,12 +78,28 @@ TEST(ScriptNumbers, OnlyDecimalFormsAreNumbers) {
         float value;
     };
     const Case cases[] = {
-        {"12", true, 12},         {"12abc", true, 12},    {"-3.5e2", true, -350}, {".5", true, 0.5f},
-        {"5.", true, 5},          {"+7", true, 7},        {"1e", true, 1},        {"2E+1x", true, 20},
-        {"0x10", true, 0},        {"1e999", true, FLT_MAX}, {"-1e999", true, -FLT_MAX}, {"1e-999", true, 0},
-        {"Inferno", false, 0},    {"inf", false, 0},      {"NAN1", false, 0},     {"nan", false, 0},
-        {"Infinity", false, 0},   {"-", false, 0},        {".", false, 0},        {"e5", false, 0},
-        {"+.e1", false, 0},       {"", false, 0},
+        {"12", true, 12},
+        {"12abc", true, 12},
+        {"-3.5e2", true, -350},
+        {".5", true, 0.5f},
+        {"5.", true, 5},
+        {"+7", true, 7},
+        {"1e", true, 1},
+        {"2E+1x", true, 20},
+        {"0x10", true, 0},
+        {"1e999", true, FLT_MAX},
+        {"-1e999", true, -FLT_MAX},
+        {"1e-999", true, 0},
+        {"Inferno", false, 0},
+        {"inf", false, 0},
+        {"NAN1", false, 0},
+        {"nan", false, 0},
+        {"Infinity", false, 0},
+        {"-", false, 0},
+        {".", false, 0},
+        {"e5", false, 0},
+        {"+.e1", false, 0},
+        {"", false, 0},
     };
     for (const Case &c : cases) {
         float v = -1;

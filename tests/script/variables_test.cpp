@@ -115,8 +115,9 @@ TEST_F(Variables, ShootingsTimerAndArcadeValues) {
               "test.scr(1) : COUNT_SHOOTINGS K SHOT RING \n Unrecognized Token");
     Start("TIMER_SET 250.7\n");
     EXPECT_EQ(dunMissionCountdown, 250);
-    Start("ARCADE_WEAPON_BONUS 4\nARCADE_SYSTEM_LIMIT 0.5\nARCADE_ENEMY_BONUS 2\nARCADE_EXTRA_BRAKING 1\n"
-          "ARCADE_NOSHIELDS_BOOL\nLOAD_VAR \"x\" V\nSAVE_VAR \"x\" V\n");
+    Start(
+        "ARCADE_WEAPON_BONUS 4\nARCADE_SYSTEM_LIMIT 0.5\nARCADE_ENEMY_BONUS 2\nARCADE_EXTRA_BRAKING 1\n"
+        "ARCADE_NOSHIELDS_BOOL\nLOAD_VAR \"x\" V\nSAVE_VAR \"x\" V\n");
     EXPECT_EQ(gArcadeWeaponBonus, 4.0f);
     EXPECT_EQ(gArcadeSystemLimit, 0.5f);
     EXPECT_EQ(gArcadeEnemyBonus, 2.0f);

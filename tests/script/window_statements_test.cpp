@@ -65,10 +65,11 @@ protected:
 };
 
 TEST_F(WindowStatementTest, AParentOperandThatIsNoKnownWindowIsOneSkippedToken) {
-    Start("WIN_RECT TOP_L A 0 1 2 3 4\n"
-          "WIN_RECT TOP_L B A 5 6 7 8\n"
-          "WIN_RECT TOP_L C Nobody 9 10 11 12\n"
-          "WIN_RECT TOP_L D Fnt 13 14 15 16\n");
+    Start(
+        "WIN_RECT TOP_L A 0 1 2 3 4\n"
+        "WIN_RECT TOP_L B A 5 6 7 8\n"
+        "WIN_RECT TOP_L C Nobody 9 10 11 12\n"
+        "WIN_RECT TOP_L D Fnt 13 14 15 16\n");
     ASSERT_NE(Win("A"), nullptr);
     EXPECT_EQ(Win("A")->parent, nullptr);
     EXPECT_EQ(Win("A")->x, 1);
@@ -84,12 +85,13 @@ TEST_F(WindowStatementTest, AParentOperandThatIsNoKnownWindowIsOneSkippedToken) 
 }
 
 TEST_F(WindowStatementTest, TheWindowFontIsSharedByTheWindowsAfterIt) {
-    Start("WIN_STRNG TOP_L S0 0 \"none\" 0 0 10 10\n"
-          "WIN_FONT Fnt\n"
-          "WIN_STRNG TOP_L S1 0 \"one\" 0 0 10 10\n"
-          "WIN_BUTT TOP_L S2 0 \"two\" 0 0 10 10\n"
-          "WIN_FONT Fnt2\n"
-          "WIN_METER NUMERIC TOP_L S3 0 0 0 10 10\n");
+    Start(
+        "WIN_STRNG TOP_L S0 0 \"none\" 0 0 10 10\n"
+        "WIN_FONT Fnt\n"
+        "WIN_STRNG TOP_L S1 0 \"one\" 0 0 10 10\n"
+        "WIN_BUTT TOP_L S2 0 \"two\" 0 0 10 10\n"
+        "WIN_FONT Fnt2\n"
+        "WIN_METER NUMERIC TOP_L S3 0 0 0 10 10\n");
     EXPECT_EQ(Win("S0")->font, nullptr);
     EXPECT_EQ(Win("S1")->font, &font);
     EXPECT_EQ(Win("S2")->font, &font);
@@ -100,11 +102,12 @@ TEST_F(WindowStatementTest, TheWindowFontIsSharedByTheWindowsAfterIt) {
 }
 
 TEST_F(WindowStatementTest, BoxMainAndMeterDefaults) {
-    Start("WIN_MAIN Root\n"
-          "WIN_BOX TOP_L Box 0 1 2 3 4\n"
-          "WIN_BOX TOP_L Red 0 1 2 3 4 13\n"
-          "WIN_METER XYDEV TOP_L Dev 0 1 2 30 30\n"
-          "WIN_INVIS TOP_L Hot 0 1 2 3 4\n");
+    Start(
+        "WIN_MAIN Root\n"
+        "WIN_BOX TOP_L Box 0 1 2 3 4\n"
+        "WIN_BOX TOP_L Red 0 1 2 3 4 13\n"
+        "WIN_METER XYDEV TOP_L Dev 0 1 2 30 30\n"
+        "WIN_INVIS TOP_L Hot 0 1 2 3 4\n");
     GuiWindow *root = Win("Root");
     EXPECT_EQ(root->colour, 117);
     EXPECT_EQ(root->w, 639);
@@ -121,12 +124,13 @@ TEST_F(WindowStatementTest, BoxMainAndMeterDefaults) {
 }
 
 TEST_F(WindowStatementTest, CloneMovesOnlyWhenAPositionIsGiven) {
-    Start("SCREEN_BEGIN \"Test\"\n"
-          "WIN_MAIN Root\n"
-          "WIN_RECT TOP_L Src 0 10 20 30 40\n"
-          "WIN_RECT TOP_L Kid Src 1 1 5 5\n"
-          "WIN_CLONE \"Test\" Moved Src 0 5\n"
-          "WIN_CLONE \"Test\" Kept Src\n");
+    Start(
+        "SCREEN_BEGIN \"Test\"\n"
+        "WIN_MAIN Root\n"
+        "WIN_RECT TOP_L Src 0 10 20 30 40\n"
+        "WIN_RECT TOP_L Kid Src 1 1 5 5\n"
+        "WIN_CLONE \"Test\" Moved Src 0 5\n"
+        "WIN_CLONE \"Test\" Kept Src\n");
     EXPECT_EQ(Win("Moved")->x, 0);
     EXPECT_EQ(Win("Moved")->y, 5);
     EXPECT_EQ(Win("Kept")->x, 10);
@@ -136,8 +140,9 @@ TEST_F(WindowStatementTest, CloneMovesOnlyWhenAPositionIsGiven) {
 }
 
 TEST_F(WindowStatementTest, ARelWindowAfterASystemPanelHangsOnItsLabel) {
-    Start("WIN_SYSTEM TOP_L Sys 0 SysBox \"REACTOR\" 100 200\n"
-          "WIN_RECT REL After 0 0 80 10 10\n");
+    Start(
+        "WIN_SYSTEM TOP_L Sys 0 SysBox \"REACTOR\" 100 200\n"
+        "WIN_RECT REL After 0 0 80 10 10\n");
     GuiWindow *label = Win("Sys");
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->w, 138);
@@ -188,19 +193,20 @@ TEST_F(WindowStatementTest, MissingPicturesAndFontsDrawNothing) {
 }
 
 TEST_F(WindowStatementTest, BadAnchorsAndStylesEndTheProgram) {
-    for (const char *text : {"WIN_RECT BAR_VERT A 0 1 2 3 4\n", "WIN_METER TOP_L TOP_L A 0 1 2 3 4\n",
-                             "WIN_RECT 5 A 0 1 2 3 4\n"})
+    for (const char *text :
+         {"WIN_RECT BAR_VERT A 0 1 2 3 4\n", "WIN_METER TOP_L TOP_L A 0 1 2 3 4\n", "WIN_RECT 5 A 0 1 2 3 4\n"})
         EXPECT_NE(FatalText([&] { Start(text); }), "") << text;
 }
 
 TEST_F(WindowStatementTest, ScreensAreDefinedBuiltAndTheirPanesCounted) {
-    Start("SCREEN_BEGIN \"Test\"\n"
-          "WIN_MAIN Root\n"
-          "WIN_3D TOP_L V1 0 Cam 0 0 100 100\n"
-          "WIN_3D TOP_L V2 0 Cam 0 0 100 100\n"
-          "WIN_3D_WIRE TOP_L V3 0 Cam 0 0 100 100\n"
-          "SCREEN_END \"Test\"\n"
-          "SCREEN_USE \"Test\"\n");
+    Start(
+        "SCREEN_BEGIN \"Test\"\n"
+        "WIN_MAIN Root\n"
+        "WIN_3D TOP_L V1 0 Cam 0 0 100 100\n"
+        "WIN_3D TOP_L V2 0 Cam 0 0 100 100\n"
+        "WIN_3D_WIRE TOP_L V3 0 Cam 0 0 100 100\n"
+        "SCREEN_END \"Test\"\n"
+        "SCREEN_USE \"Test\"\n");
     GuiScreen *s = guiFindScreen("Test");
     EXPECT_EQ(gBuilds, 1);
     EXPECT_EQ(s->paneCount, 3);
@@ -222,9 +228,10 @@ TEST_F(WindowStatementTest, BindingByNameKeepsTheLastAndIgnoresUnknownNames) {
 TEST_F(WindowStatementTest, DialogueWindowsAndPopupsCloseThemselves) {
     ResourceHandle text{};
     Resource("Txt", &text);
-    Start("WIN_MAIN Root\n"
-          "WIN_DIALOG TOP_L Dlg 0 Txt 100 100 200 80 50\n"
-          "WIN_POPUP \"Hello\" 30\n");
+    Start(
+        "WIN_MAIN Root\n"
+        "WIN_DIALOG TOP_L Dlg 0 Txt 100 100 200 80 50\n"
+        "WIN_POPUP \"Hello\" 30\n");
     GuiWindow *dlg = Win("Dlg");
     EXPECT_EQ(dlg->text, &text);
     EXPECT_EQ(dlg->draw, guiDrawText);

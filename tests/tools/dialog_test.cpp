@@ -73,7 +73,8 @@ protected:
         Click(r.x + r.w / 2, r.y + r.h / 2);
     }
     uint16_t At(int x, int y) const {
-        return uint16_t(pixels[(size_t(y) * kDialogWidth + x) * 2] | pixels[(size_t(y) * kDialogWidth + x) * 2 + 1] << 8);
+        return uint16_t(pixels[(size_t(y) * kDialogWidth + x) * 2] | pixels[(size_t(y) * kDialogWidth + x) * 2 + 1]
+                                                                         << 8);
     }
     // Pixels of one colour inside a control, its edge left out.
     int Count(int id, uint16_t colour) const {
@@ -92,9 +93,9 @@ TEST_F(Dialog, LaidOutFromDialogUnits) {
         int id;
         DialogRect r;
     } cases[] = {
-        {IDC_INSTALL, {15, 33, 165, 49}},   {IDC_DIRECTX_MEDIA, {15, 293, 165, 49}},
-        {IDC_LAUNCH, {450, 33, 165, 49}},   {IDC_WEB_SITE, {450, 228, 165, 49}},
-        {IDCANCEL, {225, 309, 180, 33}},    {kDialogPictureId, {195, 16, 240, 276}},
+        {IDC_INSTALL, {15, 33, 165, 49}}, {IDC_DIRECTX_MEDIA, {15, 293, 165, 49}},
+        {IDC_LAUNCH, {450, 33, 165, 49}}, {IDC_WEB_SITE, {450, 228, 165, 49}},
+        {IDCANCEL, {225, 309, 180, 33}},  {kDialogPictureId, {195, 16, 240, 276}},
     };
     for (const auto &c : cases) {
         DialogRect r = DialogControlRect(c.id);
@@ -173,8 +174,8 @@ TEST_F(Dialog, KeysWalkTheLiveControls) {
         DialogKeyDown(kTab, false);
         order.push_back(gInstaller.dialog.focus);
     }
-    EXPECT_EQ(order, (std::vector<int>{IDC_README, IDC_DIRECTX, IDC_DIRECTX_MEDIA, IDC_LAUNCH, IDC_RENDERER,
-                                       IDC_INTRO, IDC_WEB_SITE, IDCANCEL, IDC_UNINSTALL}));
+    EXPECT_EQ(order, (std::vector<int>{IDC_README, IDC_DIRECTX, IDC_DIRECTX_MEDIA, IDC_LAUNCH, IDC_RENDERER, IDC_INTRO,
+                                       IDC_WEB_SITE, IDCANCEL, IDC_UNINSTALL}));
     DialogKeyDown(kShift, false);
     DialogKeyDown(kTab, false);
     DialogKeyUp(kShift);

@@ -29,7 +29,7 @@ struct Recorder {
     std::vector<Started> started;
     std::vector<std::string> opened;
     std::vector<std::string> boxes;
-} *gRec;
+} * gRec;
 
 bool FakeReadPath(std::string *path) {
     if (gRec->installed) *path = gRec->path;
@@ -60,8 +60,8 @@ protected:
 };
 
 TEST_F(Launcher, ButtonsFollowTheInstallation) {
-    const int ids[] = {IDC_INSTALL, IDC_UNINSTALL, IDC_DIRECTX, IDC_DIRECTX_MEDIA, IDC_LAUNCH,
-                       IDC_INTRO,   IDC_WEB_SITE,  IDC_RENDERER, IDC_README,       IDCANCEL};
+    const int ids[] = {IDC_INSTALL, IDC_UNINSTALL, IDC_DIRECTX,  IDC_DIRECTX_MEDIA, IDC_LAUNCH,
+                       IDC_INTRO,   IDC_WEB_SITE,  IDC_RENDERER, IDC_README,        IDCANCEL};
     const struct {
         bool installed;
         bool live[10];
@@ -137,8 +137,10 @@ TEST_F(Launcher, TheRendererChoiceGivesTheGameItsOptions) {
         int choice;
         const char *commandLine;
     } cases[] = {
-        {0, "ruvo.exe -b -16 -french"}, {1, "ruvo.exe -b -16 -800x600 -french"},
-        {2, "ruvo.exe -french"},        {3, "ruvo.exe "},
+        {0, "ruvo.exe -b -16 -french"},
+        {1, "ruvo.exe -b -16 -800x600 -french"},
+        {2, "ruvo.exe -french"},
+        {3, "ruvo.exe "},
         {-1, "ruvo.exe "},
     };
     for (const auto &c : cases) {

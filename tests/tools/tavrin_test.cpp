@@ -36,10 +36,14 @@ void FakeRun(const std::string &cmd, const char *folder) { gRuns.push_back({cmd,
 
 const char *const kDiscFiles[] = {"frn_.slb",   "ger_.slb",   "text.slb",       "scripts.slb", "sh_3dh.slb",
                                   "sh_3dx.slb", "shapes.slb", "precedence.csv", "ruvo"};
-const char *const kInstalled[] = {"vek/resource/frn_.slb",    "vek/resource/ger_.slb",
-                                  "vek/resource/text.slb",    "vek/resource/scripts.slb",
-                                  "vek/resource/sh_3dh.slb",  "vek/resource/sh_3dx.slb",
-                                  "vek/resource/shapes.slb",  "vek/resource/scripts/precedence.csv",
+const char *const kInstalled[] = {"vek/resource/frn_.slb",
+                                  "vek/resource/ger_.slb",
+                                  "vek/resource/text.slb",
+                                  "vek/resource/scripts.slb",
+                                  "vek/resource/sh_3dh.slb",
+                                  "vek/resource/sh_3dx.slb",
+                                  "vek/resource/shapes.slb",
+                                  "vek/resource/scripts/precedence.csv",
                                   "ruvo"};
 
 class Tavrin : public ::testing::Test {

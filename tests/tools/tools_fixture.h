@@ -18,9 +18,7 @@ inline std::string Slurp(const std::string &path) {
     return s.str();
 }
 
-inline void Write(const std::string &path, const std::string &text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+inline void Write(const std::string &path, const std::string &text) { std::ofstream(path, std::ios::binary) << text; }
 
 // A temporary working folder that is also where the instance lock lives.
 class Sandbox : public ruvotest::TempDir {

@@ -67,9 +67,9 @@ TEST_F(Belts, NearestBeltAndInside) {
         int belt;
         bool inside;
     } cases[] = {
-        {1.02e9, 0, 0, true},  // 1e7 nearer the second ring: the first stays
-        {1.035e9, 0, 1, true},  // 3e7 nearer the second
-        {1.0e9, 2e7, 0, false},  // above the ring plane by more than V
+        {1.02e9, 0, 0, true},                          // 1e7 nearer the second ring: the first stays
+        {1.035e9, 0, 1, true},                         // 3e7 nearer the second
+        {1.0e9, 2e7, 0, false},                        // above the ring plane by more than V
         {1.0e9, -1e7, 0, true}, {2.0e9, 0, 1, false},  // far out: nearest, not inside
     };
     for (const auto &k : cases) {

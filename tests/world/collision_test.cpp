@@ -77,11 +77,12 @@ TEST_F(CollisionPass, PartnersNeitherCollideNorBecomeNearest) {
 
 TEST_F(CollisionPass, ProximityByDistanceAgainstTheSumOfRadii) {
     struct Case {
-        double x;      // of the second object; radii 10 + 10
+        double x;  // of the second object; radii 10 + 10
         float proximity;
         bool nearest;
     };
-    const Case cases[] = {{100.0, 2000000.0f, false}, {99.0, 0.99f * 0.99f, true}, {20.0, 0.04f, true}, {19.0, 0.0f, true}};
+    const Case cases[] = {
+        {100.0, 2000000.0f, false}, {99.0, 0.99f * 0.99f, true}, {20.0, 0.04f, true}, {19.0, 0.0f, true}};
     for (const Case &c : cases) {
         dunResetWorld();
         SceneItem *a = Ball(0, 10.0f, SceneFlag::RecordsNearest);
@@ -277,7 +278,7 @@ TEST_F(CollisionPass, AnObjectDeletedInThePassIsSkippedAndGetsNothing) {
     dunCollisionPass();
     for (auto [x, y] : gContacts) EXPECT_NE(x, gVictim);
     EXPECT_EQ(Pairs(), (std::set<std::pair<SceneItem *, SceneItem *>>{{std::min(a, gVictim), std::max(a, gVictim)},
-                                                                     {std::min(a, c), std::max(a, c)}}));
+                                                                      {std::min(a, c), std::max(a, c)}}));
     // Nothing meant for the victim reached the object that has its id now.
     EXPECT_EQ(dunMsgPendingCount(oldId), 0);
 }
@@ -296,12 +297,12 @@ TEST_F(CollisionPass, AContactThatTakesOutAnEarlierObjectLeavesTheRestOfThePairs
     };
     dunCollisionPass();
     EXPECT_EQ(Pairs(), (std::set<std::pair<SceneItem *, SceneItem *>>{{std::min(a, b), std::max(a, b)},
-                                                                     {std::min(a, c), std::max(a, c)}}));
+                                                                      {std::min(a, c), std::max(a, c)}}));
 }
 
 namespace {
 struct Move {
-    char a, b;  // on the contact of these two (a's handler)
+    char a, b;   // on the contact of these two (a's handler)
     char moved;  // this object is put at x
     double x;
     char partner = 0;  // or instead takes this one as its partner

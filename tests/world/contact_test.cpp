@@ -85,18 +85,18 @@ TEST_F(ContactTest, ShipContactCases) {
     struct Case {
         const char *name;
         void (*setup)(SceneItem *a, SceneItem *b);
-        float va, vb;          // velocities after
-        int hits, anonymous;   // damage messages with and without attacker
-        int32_t damage;        // of the first message
+        float va, vb;         // velocities after
+        int hits, anonymous;  // damage messages with and without attacker
+        int32_t damage;       // of the first message
     };
     const Case cases[] = {
         {"at rest: met at 1000", [](SceneItem *a, SceneItem *b) { a->sim->velocity.x = b->sim->velocity.x = 0.0f; },
-         -250.0f, 250.0f, 2,
-         0, 10},
-        {"same side: no attacker", [](SceneItem *, SceneItem *b) { b->avatar->flags = (b->avatar->flags & ~0x1FC0u) | 0x40; },
-         1000.0f, -1000.0f, 0, 2, 40},
-        {"collisions option 1: no damage", [](SceneItem *, SceneItem *) { dunCollisionDamage = 0; }, 2000.0f,
-         -2000.0f, 0, 0, 0},
+         -250.0f, 250.0f, 2, 0, 10},
+        {"same side: no attacker",
+         [](SceneItem *, SceneItem *b) { b->avatar->flags = (b->avatar->flags & ~0x1FC0u) | 0x40; }, 1000.0f, -1000.0f,
+         0, 2, 40},
+        {"collisions option 1: no damage", [](SceneItem *, SceneItem *) { dunCollisionDamage = 0; }, 2000.0f, -2000.0f,
+         0, 0, 0},
         {"both in LDS: separation only",
          [](SceneItem *a, SceneItem *b) {
              a->sim->flags |= SimFlag::Lds;
@@ -110,7 +110,8 @@ TEST_F(ContactTest, ShipContactCases) {
              b->sim->flags |= SimFlag::TimedState | SimFlag::Shielded;
          },
          1e6f, -1e6f, 2, 0, 3000 / 50},
-        {"no mass: no exchange, damage by mass 0", [](SceneItem *a, SceneItem *b) {
+        {"no mass: no exchange, damage by mass 0",
+         [](SceneItem *a, SceneItem *b) {
              a->sim->mass = 0.0f;
              b->sim->mass = 0.0f;
              a->sim->shipInfo = nullptr;

@@ -1,8 +1,8 @@
+#include "world/damage.h"
 #include "RES/res_state.h"
 #include "RES/util.h"
 #include "flight_fixture.h"
 #include "world/cockpit_state.h"
-#include "world/damage.h"
 #include "world/engineering.h"
 
 namespace {

@@ -175,9 +175,7 @@ TEST_F(Engineering, WeaponHeatAndOverheat) {
     EXPECT_EQ(pbc->value, 0.0f);
     dunWeaponShare = 100.0f;
 
-    const struct {
-        float temperature, factor;
-    } hot[] = {{12510.0f, 0.999f}, {16000.0f, 0.65f}, {20000.0f, 0.25f}};
+    const struct { float temperature, factor; } hot[] = {{12510.0f, 0.999f}, {16000.0f, 0.65f}, {20000.0f, 0.25f}};
     for (const auto &h : hot) {
         fakes.calls.clear();
         // What the cooling takes off this frame is put on beforehand.

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "RES/resman.h"
 #include "core/options.h"
 #include "platform/video.h"
-#include "RES/resman.h"
 #include "world/contact.h"
 #include "world/eventhooks.h"
 #include "world/msghandler.h"

@@ -6,11 +6,11 @@
 
 #include "RES/util.h"
 
+#include "collision_fixture.h"
 #include "platform/joystick.h"
 #include "platform/keyboard.h"
 #include "world/flight.h"
 #include "world/msghandler.h"
-#include "collision_fixture.h"
 
 class FlightTest : public CollisionTest {
 protected:

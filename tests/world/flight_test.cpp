@@ -56,8 +56,8 @@ TEST_F(FlightControl, ApproximateSpeedFloor) {
         uint16_t state;
         float expected;
     };
-    for (const Case c : {Case{0, 0, 500.0f}, Case{SimFlag::NoSpeedFloor, 0, 0.0f},
-                         Case{0, AvatarState::DoubledSpeed, 1500.0f}}) {
+    for (const Case c :
+         {Case{0, 0, 500.0f}, Case{SimFlag::NoSpeedFloor, 0, 0.0f}, Case{0, AvatarState::DoubledSpeed, 1500.0f}}) {
         SceneItem *ship = Ship();
         ship->sim->flags |= c.simFlags;
         ship->avatar->flags16 |= c.state;
@@ -74,8 +74,8 @@ TEST_F(FlightControl, LdsRampBlendsDriveAndVelocity) {
         double drive;  // share of the drive motion
     };
     dunFrameStep = 0;
-    for (const Case c : {Case{0, 1.0}, Case{50, 0.5}, Case{25, 0.75}, Case{-50, 0.5}, Case{-25, 0.25},
-                         Case{100, 0.0}, Case{-100, 0.0}}) {
+    for (const Case c : {Case{0, 1.0}, Case{50, 0.5}, Case{25, 0.75}, Case{-50, 0.5}, Case{-25, 0.25}, Case{100, 0.0},
+                         Case{-100, 0.0}}) {
         SceneItem *ship = Ship(0, 0, 0, 150, 4000000000u);
         Sim *s = ship->sim;
         s->flags |= SimFlag::Lds;
@@ -114,13 +114,11 @@ TEST_F(FlightControl, ReentryApproachBits) {
         uint32_t bits;
     };
     // The body faces +Z at the origin.
-    for (const Case c : {Case{20000, {0, 0, 20000}, {0, 0, -5000}, false, 0},
-                         Case{20000, {0, 0, 20000}, {0, 0, -5000}, true, 1},
-                         Case{5000, {0, 0, 5000}, {0, 0, -5000}, false, 2},
-                         Case{300000, {0, 0, 300000}, {0, 0, -5000}, false, 4},
-                         Case{20000, {20000, 0, 0}, {0, 0, -5000}, false, 8},
-                         Case{20000, {0, 0, 20000}, {0, 0, -20000}, false, 16},
-                         Case{20000, {0, 0, 20000}, {30000, 0, 0}, false, 16}}) {
+    for (const Case c :
+         {Case{20000, {0, 0, 20000}, {0, 0, -5000}, false, 0}, Case{20000, {0, 0, 20000}, {0, 0, -5000}, true, 1},
+          Case{5000, {0, 0, 5000}, {0, 0, -5000}, false, 2}, Case{300000, {0, 0, 300000}, {0, 0, -5000}, false, 4},
+          Case{20000, {20000, 0, 0}, {0, 0, -5000}, false, 8}, Case{20000, {0, 0, 20000}, {0, 0, -20000}, false, 16},
+          Case{20000, {0, 0, 20000}, {30000, 0, 0}, false, 16}}) {
         SceneItem *body = Ship();
         SceneItem *ship = Ship(c.position.x, c.position.y, c.position.z);
         ship->sim->speed = c.speed;
@@ -161,9 +159,12 @@ TEST_F(FlightControl, APartThatDoesNotSpinKeepsWhatTheTurnWouldLeave) {
         float yawSpin, element;  // element: m[4], the second row's first figure
     };
     const Case cases[] = {
-        {"plain figures", 0.0f, 0.25f},        {"a negative zero", 0.0f, -0.0f},
-        {"a figure not finite", 0.0f, NAN},    {"an endless figure", 0.0f, INFINITY},
-        {"a spin of minus nothing", -0.0f, -0.0f}, {"spinning", 45.0f, -0.0f},
+        {"plain figures", 0.0f, 0.25f},
+        {"a negative zero", 0.0f, -0.0f},
+        {"a figure not finite", 0.0f, NAN},
+        {"an endless figure", 0.0f, INFINITY},
+        {"a spin of minus nothing", -0.0f, -0.0f},
+        {"spinning", 45.0f, -0.0f},
     };
     for (const Case &c : cases) {
         SceneItem *part = Ship();

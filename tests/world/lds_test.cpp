@@ -37,9 +37,9 @@ TEST_F(LdsDrive, EnteringIsRefusedWithoutAUsableDrive) {
     };
     // Growth 100 % would divide by ln 1 and 0 % take the log of 0: such a
     // drive is refused when the ship's figures are set.
-    for (const Case c : {Case{150, 4000000000u, 0, 0xFF}, Case{150, 0, 0, 0}, Case{100, 4000000000u, 0, 0},
-                         Case{0, 4000000000u, 0, 0}, Case{150, 4000000000u, SimFlag::LdsBlocked, 0},
-                         Case{150, 4000000000u, SimFlag::Lds, 0xFF}}) {
+    for (const Case c :
+         {Case{150, 4000000000u, 0, 0xFF}, Case{150, 0, 0, 0}, Case{100, 4000000000u, 0, 0}, Case{0, 4000000000u, 0, 0},
+          Case{150, 4000000000u, SimFlag::LdsBlocked, 0}, Case{150, 4000000000u, SimFlag::Lds, 0xFF}}) {
         SceneItem *ship = Ship(0, 0, 0, c.growth, c.top);
         ship->sim->flags |= c.flags;
         EXPECT_EQ(dunEnterLDS(ship), c.result) << c.growth << " " << c.top << " " << c.flags;
@@ -94,8 +94,9 @@ TEST_F(LdsDrive, TimeScaleOfThePlayerOnAutopilot) {
         bool autopilot;
         float scale;
     };
-    for (const Case c : {Case{1e6f, 1e8f, true, 2.0f}, Case{1e6f, 1e8f, false, 1.0f}, Case{250000.0f, 1e8f, true, 1.0f},
-                         Case{1e6f, 1e11f, true, 3.0f}, Case{1e6f, 2e6f, true, 1.5f}, Case{50000.0f, 1e8f, true, 1.0f}}) {
+    for (const Case c :
+         {Case{1e6f, 1e8f, true, 2.0f}, Case{1e6f, 1e8f, false, 1.0f}, Case{250000.0f, 1e8f, true, 1.0f},
+          Case{1e6f, 1e11f, true, 3.0f}, Case{1e6f, 2e6f, true, 1.5f}, Case{50000.0f, 1e8f, true, 1.0f}}) {
         dunResetWorld();
         SceneItem *ship = Cruising(c.speed, c.target);
         dunPlayerShip = dunControlledObject = ship;
@@ -172,13 +173,13 @@ TEST_F(LdsDrive, ApproachStepDecisions) {
         bool targetLdsAway, gravityBody, off, noTurn;
         uint8_t result;
     };
-    for (const Case c : {Case{"far", 1e7, 0, false, false, false, false, 0xFF},
-                         Case{"near", 1e6, 0, false, false, false, false, 0},
-                         Case{"opening", 1e6, -200000.0f, false, false, false, false, 0xFF},
-                         Case{"target away", 1e6, 0, true, false, false, false, 0xFF},
-                         Case{"inside a body", 1e6, 0, false, true, false, false, 0},
-                         Case{"switched off", 1e7, 0, false, false, true, false, 0},
-                         Case{"cannot turn", 1e7, 0, false, false, false, true, 0}}) {
+    for (const Case c :
+         {Case{"far", 1e7, 0, false, false, false, false, 0xFF}, Case{"near", 1e6, 0, false, false, false, false, 0},
+          Case{"opening", 1e6, -200000.0f, false, false, false, false, 0xFF},
+          Case{"target away", 1e6, 0, true, false, false, false, 0xFF},
+          Case{"inside a body", 1e6, 0, false, true, false, false, 0},
+          Case{"switched off", 1e7, 0, false, false, true, false, 0},
+          Case{"cannot turn", 1e7, 0, false, false, false, true, 0}}) {
         dunResetWorld();
         SceneItem *ship = DriveShip();
         SceneItem *target = DriveShip(c.distance);

@@ -99,9 +99,9 @@ TEST_F(MessageTest, ConsumedAndUnaddressedRecordsGoAtTheEndOfTheFrame) {
 
 TEST_F(MessageTest, MessagesToAFreedReceiverNeverReachItsNextOwner) {
     uint32_t dying = dunMsgNewReceiver();
-    dunMsgPost(0, dying, 0, 0, 0, nullptr);      // pending when it is freed
+    dunMsgPost(0, dying, 0, 0, 0, nullptr);  // pending when it is freed
     dunMsgFreeReceiver(dying);
-    dunMsgPost(0, dying, 4, 8, 0, nullptr);      // posted after it was freed
+    dunMsgPost(0, dying, 4, 8, 0, nullptr);  // posted after it was freed
     uint32_t heir = dunMsgNewReceiver();
     ASSERT_EQ(heir, dying);
     dunGameClock += 10;

@@ -112,10 +112,11 @@ TEST_F(MsgHandlerTest, SimpleTypesChangeTheirFlagsAndFields) {
              EXPECT_FALSE(a->avatar->root->child->sibling->flags & TDPFlag::Collidable);
          }},
         {"3 contact handler by id",
-         [](SceneItem *a) { PostWord(a, MsgSetContactHandler, dunRoutineHandle(reinterpret_cast<AnyRoutine>(SomeContact))); },
+         [](SceneItem *a) {
+             PostWord(a, MsgSetContactHandler, dunRoutineHandle(reinterpret_cast<AnyRoutine>(SomeContact)));
+         },
          [](SceneItem *a) { EXPECT_EQ(a->avatar->contactHandler, &SomeContact); }},
-        {"6 goal",
-         [](SceneItem *a) { PostWord(a, MsgSetGoal, dunHandleOf(other)); },
+        {"6 goal", [](SceneItem *a) { PostWord(a, MsgSetGoal, dunHandleOf(other)); },
          [](SceneItem *a) { EXPECT_EQ(a->sim->goal, other); }},
         {"6 goal kept while protected",
          [](SceneItem *a) {
@@ -155,7 +156,9 @@ TEST_F(MsgHandlerTest, SimpleTypesChangeTheirFlagsAndFields) {
              a->sim->flags |= SimFlag::RamsShields | SimFlag::Shielded;
              Post(a, MsgClearRamFlag);
          },
-         [](SceneItem *a) { EXPECT_EQ(a->sim->flags & (SimFlag::RamsShields | SimFlag::Shielded), SimFlag::Shielded); }},
+         [](SceneItem *a) {
+             EXPECT_EQ(a->sim->flags & (SimFlag::RamsShields | SimFlag::Shielded), SimFlag::Shielded);
+         }},
         {"unknown types are consumed",
          [](SceneItem *a) {
              Post(a, 4);
@@ -188,9 +191,8 @@ TEST_F(MsgHandlerTest, TypesHandedToOtherSubsystems) {
     Post(a, MsgFeedText);
     Post(a, MsgImpact, sizeof impact, impact);  // waits: the feed text stops handling
     dunHandleMessages(a);
-    EXPECT_EQ(fakes.Names(),
-              (std::vector<std::string>{"assignFixedAttack", "impactGeometry", "viewShake", "viewShake",
-                                        "postPendingFeedText"}));
+    EXPECT_EQ(fakes.Names(), (std::vector<std::string>{"assignFixedAttack", "impactGeometry", "viewShake", "viewShake",
+                                                       "postPendingFeedText"}));
     EXPECT_EQ(fakes.Find("impactGeometry")->point.x, 5.0f);
     EXPECT_EQ(fakes.Find("impactGeometry")->velocity.y, -7.0f);
     EXPECT_EQ(fakes.Find("impactGeometry")->a, 1000);
@@ -316,9 +318,8 @@ TEST_F(MsgHandlerTest, DestroyedScoringRules) {
         bool scored;
     };
     const Case cases[] = {
-        {Player, Stranger, 0, true},  {Stranger, Player, 0, false}, {Nobody, Player, 0, true},
-        {Self, Player, 0, true},      {Self, Stranger, 9, false},   {Nobody, Nobody, 3, true},
-        {Nobody, Nobody, 2, false},
+        {Player, Stranger, 0, true}, {Stranger, Player, 0, false}, {Nobody, Player, 0, true},  {Self, Player, 0, true},
+        {Self, Stranger, 9, false},  {Nobody, Nobody, 3, true},    {Nobody, Nobody, 2, false},
     };
     SceneItem *player = Ship();
     SceneItem *stranger = Ship();
@@ -658,7 +659,6 @@ TEST_F(MsgHandlerTest, ForgettingClearsTheControlledObjectsAims) {
     dunForgetObject(enemy);
     EXPECT_EQ(player->sim->target, nullptr);
     EXPECT_EQ(player->sim->goal, nullptr);
-    EXPECT_EQ(fakes.Names(),
-              (std::vector<std::string>{"removeContact", "navStartProgram", "pickTargetFiltered"}));
+    EXPECT_EQ(fakes.Names(), (std::vector<std::string>{"removeContact", "navStartProgram", "pickTargetFiltered"}));
     dunControlledObject = nullptr;
 }

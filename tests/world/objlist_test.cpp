@@ -4,9 +4,9 @@
 
 #include "RES/res_state.h"
 #include "RES/util.h"
-#include "world_fixture.h"
 #include "world/flight.h"
 #include "world/mission_state.h"
+#include "world_fixture.h"
 
 using ruvotest::FatalError;
 
@@ -186,8 +186,8 @@ TEST_F(ObjListTest, DestructionTotalWeighsKillsByTypeAndSize) {
         float radius;
         int expected;
     };
-    const Case cases[] = {{0, 0, 7}, {0, 5000, 7}, {0, 10000, 30}, {13, 10000, 12}, {3, 20000, 0},
-                          {19, 1000, 0}, {20, 1000, 0}, {65535, 50000, 0}};
+    const Case cases[] = {{0, 0, 7},     {0, 5000, 7},  {0, 10000, 30}, {13, 10000, 12},
+                          {3, 20000, 0}, {19, 1000, 0}, {20, 1000, 0},  {65535, 50000, 0}};
     for (const Case &c : cases) {
         SceneItem *ship = MakeObject();
         ship->sim->shipInfo = dunAllocShipInfo();

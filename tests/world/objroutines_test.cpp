@@ -192,8 +192,8 @@ TEST_F(ObjectRoutines, PlacementEndsForCoincidentObjects) {
     near->avatar->flags |= AvatarFlag::Ship;
     item->avatar->flags |= AvatarFlag::Ship;
     dunPlaceNearObject(near, item);
-    const double d = VecLengthDouble({item->sim->position.x - 500.0, item->sim->position.y - 500.0,
-                                      item->sim->position.z - 500.0});
+    const double d =
+        VecLengthDouble({item->sim->position.x - 500.0, item->sim->position.y - 500.0, item->sim->position.z - 500.0});
     EXPECT_GT(d, 200.0);
     // Clear already: it stays.
     SceneItem *clear = Ship(5000, 0, 0);
@@ -279,8 +279,8 @@ TEST_F(ObjectRoutines, FreshGateKeysGetColoursAndAreComparedWith12) {
         const uint32_t c = key->avatar->colourIndex;
         EXPECT_TRUE(c == 9 || c == 10 || c == 12) << c;
     }
-    const bool all12 = keys[0]->avatar->colourIndex == 12 && keys[1]->avatar->colourIndex == 12 &&
-                       keys[2]->avatar->colourIndex == 12;
+    const bool all12 =
+        keys[0]->avatar->colourIndex == 12 && keys[1]->avatar->colourIndex == 12 && keys[2]->avatar->colourIndex == 12;
     EXPECT_EQ(gate->avatar->colourIndex, all12 ? 12u : 13u);
 }
 

@@ -148,7 +148,7 @@ TEST_F(SolarSystem, SecondVisitKeepsItsStations) {
     EXPECT_EQ(dunCurrentSystem, 2);
     EXPECT_EQ(Named("Tamsin"), 0);
     EXPECT_EQ(Named("Brannock"), 1);
-    EXPECT_EQ(Parked(), 2);  // Kelvar's two stations
+    EXPECT_EQ(Parked(), 2);                     // Kelvar's two stations
     EXPECT_EQ(dunFindNamedBody("3"), nullptr);  // "L4" lies in another system
     EXPECT_EQ(WithFlags(SceneFlag::Asteroid), 0);
     Jump("Kelvar", "L4");
@@ -364,7 +364,7 @@ TEST_F(SolarSystem, LetterKeysOnTheMap) {
         int result;
         int selected;  // star index, -1 none
     } galaxy[] = {
-        {2, 0, -1},  // "1" is not a letter: not handled
+        {2, 0, -1},   // "1" is not a letter: not handled
         {47, -1, 1},  // "v": Vessar
         {44, -1, 1},  // "z": no star, the selection stays
         {30, -1, 1},  // "a": Aldine does not pass the filter (130)

@@ -48,8 +48,8 @@ TEST_F(StepTest, PhasesRunInOrderWithTheirMarks) {
     Recorder(1, SceneFlag::LateControl);  // its control routine runs after every simulator
     Recorder(2);
     dunSimulationStep();
-    const Trace expected = {"COLLISIONS", "msg A", "msg B",      "msg C", "ctl A", "ctl C",
-                            "CONTROL",    "sim A", "sim B",      "sim C", "SIMULATION",
+    const Trace expected = {"COLLISIONS", "msg A", "msg B", "msg C", "ctl A", "ctl C", "CONTROL", "sim A", "sim B",
+                            "sim C", "SIMULATION",
                             // model updates (not the late object), then late control and
                             // the second model update of every object
                             "mdl A", "mdl C", "mdl A", "ctl B", "mdl B", "mdl C", "MESSAGES"};
@@ -180,8 +180,10 @@ TEST_F(StepTest, ChannelsMoveTurnScaleAndHideNodes) {
         uint8_t kind;
         float m12, m5, m6;
     };
-    const Case cases[] = {{3, 15, 1, 0}, {4, 0, 1, 0}, {7, 0, 1, 0}, {12, 0, std::cos(15 * 3.1415926f / 180),
-                                                                        std::sin(15 * 3.1415926f / 180)}};
+    const Case cases[] = {{3, 15, 1, 0},
+                          {4, 0, 1, 0},
+                          {7, 0, 1, 0},
+                          {12, 0, std::cos(15 * 3.1415926f / 180), std::sin(15 * 3.1415926f / 180)}};
     for (const Case &c : cases) {
         n->channels = nullptr;
         dunAddNodeChannel(n, c.kind, 0);

@@ -46,7 +46,7 @@ TEST_F(Universe, RowsReadFieldByField) {
     EXPECT_EQ(a.id, 7);
     EXPECT_STREQ(a.name, "Tamsin");
     EXPECT_EQ(a.parent, nullptr);  // its own id: a root
-    EXPECT_EQ(a.appearance, 8);  // "010" is octal
+    EXPECT_EQ(a.appearance, 8);    // "010" is octal
     EXPECT_EQ(a.mass, 0.0f);
     EXPECT_EQ(a.radius, 2.5f);
     EXPECT_EQ(a.inclination, 3.0f);  // doubled

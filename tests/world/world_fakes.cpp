@@ -1,13 +1,13 @@
 #include "world_fakes.h"
 
 #include "world/cockpit_state.h"
-#include "world/handle.h"
 #include "world/damage.h"
+#include "world/handle.h"
 #include "world/mission_state.h"
 #include "world/msghandler.h"
+#include "world/objlist.h"
 #include "world/objroutines.h"
 #include "world/pools.h"
-#include "world/objlist.h"
 #include "world/services.h"
 #include "world/universe.h"
 

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "core/frame.h"
 #include "common/fatal_hook.h"
+#include "core/frame.h"
 #include "world/messages.h"
 #include "world/objlist.h"
 #include "world/pools.h"

@@ -232,9 +232,10 @@ void DrawPicture(Surface *s, const ControlTemplate &c) {
     if (!gInstaller.picture) return;
     DialogRect r = ToPixels(c);
     // The picture centred in its control, which it does not leave.
-    Surface area{s->pixels + size_t(r.y) * size_t(s->pitch) + size_t(r.x) * 2, int16_t(r.w), int16_t(r.h), 0, 0,
-                 s->pitch, 2};
-    BlitSurface(&area, AsSurface(gInstaller.picture), (r.w - gInstaller.picture->width) / 2, (r.h - gInstaller.picture->height) / 2);
+    Surface area{
+        s->pixels + size_t(r.y) * size_t(s->pitch) + size_t(r.x) * 2, int16_t(r.w), int16_t(r.h), 0, 0, s->pitch, 2};
+    BlitSurface(&area, AsSurface(gInstaller.picture), (r.w - gInstaller.picture->width) / 2,
+                (r.h - gInstaller.picture->height) / 2);
 }
 
 // ---- Focus and the controls' actions ----------------------------------------------
@@ -352,39 +353,56 @@ void DialogMouseUp(int x, int y) {
 }
 
 void DialogKeyDown(int scanCode, bool alt) {
-    enum { kEscape = 0x01, kTab = 0x0F, kEnter = 0x1C, kLeftShift = 0x2A, kRightShift = 0x36, kSpace = 0x39,
-           kF4 = 0x3E, kUp = 0x48, kDown = 0x50 };
+    enum {
+        kEscape = 0x01,
+        kTab = 0x0F,
+        kEnter = 0x1C,
+        kLeftShift = 0x2A,
+        kRightShift = 0x36,
+        kSpace = 0x39,
+        kF4 = 0x3E,
+        kUp = 0x48,
+        kDown = 0x50
+    };
     if (scanCode == kLeftShift || scanCode == kRightShift) {
         gInstaller.dialog.shift = true;
         return;
     }
     if (gInstaller.dialog.listOpen) {
         switch (scanCode) {
-            case kUp: if (gInstaller.dialog.listRow > 0) --gInstaller.dialog.listRow; break;
-            case kDown: if (gInstaller.dialog.listRow < kRendererCount - 1) ++gInstaller.dialog.listRow; break;
-            case kEnter: case kF4: gInstaller.dialog.listOpen = false; Choose(gInstaller.dialog.listRow); break;
-            case kEscape: gInstaller.dialog.listOpen = false; break;
-            default: break;
+        case kUp:
+            if (gInstaller.dialog.listRow > 0) --gInstaller.dialog.listRow;
+            break;
+        case kDown:
+            if (gInstaller.dialog.listRow < kRendererCount - 1) ++gInstaller.dialog.listRow;
+            break;
+        case kEnter:
+        case kF4:
+            gInstaller.dialog.listOpen = false;
+            Choose(gInstaller.dialog.listRow);
+            break;
+        case kEscape: gInstaller.dialog.listOpen = false; break;
+        default: break;
         }
         return;
     }
     bool onCombo = gInstaller.dialog.focus == IDC_RENDERER && LauncherControlEnabled(IDC_RENDERER);
     switch (scanCode) {
-        case kTab: MoveFocus(gInstaller.dialog.shift ? -1 : 1); break;
-        case kEscape: LauncherCommand(IDCANCEL); break;
-        case kEnter:
-        case kSpace:
-            if (!onCombo && gInstaller.dialog.focus) LauncherCommand(gInstaller.dialog.focus);
-            break;
-        case kF4:
-            if (onCombo) OpenList(true);
-            break;
-        case kUp:
-        case kDown:
-            if (onCombo && alt) OpenList(true);
-            else if (onCombo) Choose(gInstaller.launcher.rendererChoice + (scanCode == kUp ? -1 : 1));
-            break;
-        default: break;
+    case kTab: MoveFocus(gInstaller.dialog.shift ? -1 : 1); break;
+    case kEscape: LauncherCommand(IDCANCEL); break;
+    case kEnter:
+    case kSpace:
+        if (!onCombo && gInstaller.dialog.focus) LauncherCommand(gInstaller.dialog.focus);
+        break;
+    case kF4:
+        if (onCombo) OpenList(true);
+        break;
+    case kUp:
+    case kDown:
+        if (onCombo && alt) OpenList(true);
+        else if (onCombo) Choose(gInstaller.launcher.rendererChoice + (scanCode == kUp ? -1 : 1));
+        break;
+    default: break;
     }
 }
 
@@ -434,17 +452,17 @@ int RunDialog() {
         while (!gInstaller.launcher.quit && osPeekMessage(&m)) {
             redraw = true;
             switch (m.type) {
-                case OSM_QUIT: gInstaller.launcher.quit = true; break;
-                case OSM_CLOSE: LauncherCommand(IDCANCEL); break;
-                case OSM_LBUTTONDOWN:
-                case OSM_LBUTTONDBLCLK: DialogMouseDown(m.x, m.y); break;
-                case OSM_MOUSEMOVE: DialogMouseMove(m.x, m.y); break;
-                case OSM_LBUTTONUP: DialogMouseUp(m.x, m.y); break;
-                case OSM_KEYDOWN: DialogKeyDown(m.keyData & 0xFF, false); break;
-                case OSM_SYSKEYDOWN: DialogKeyDown(m.keyData & 0xFF, true); break;
-                case OSM_KEYUP:
-                case OSM_SYSKEYUP: DialogKeyUp(m.keyData & 0xFF); break;
-                default: break;
+            case OSM_QUIT: gInstaller.launcher.quit = true; break;
+            case OSM_CLOSE: LauncherCommand(IDCANCEL); break;
+            case OSM_LBUTTONDOWN:
+            case OSM_LBUTTONDBLCLK: DialogMouseDown(m.x, m.y); break;
+            case OSM_MOUSEMOVE: DialogMouseMove(m.x, m.y); break;
+            case OSM_LBUTTONUP: DialogMouseUp(m.x, m.y); break;
+            case OSM_KEYDOWN: DialogKeyDown(m.keyData & 0xFF, false); break;
+            case OSM_SYSKEYDOWN: DialogKeyDown(m.keyData & 0xFF, true); break;
+            case OSM_KEYUP:
+            case OSM_SYSKEYUP: DialogKeyUp(m.keyData & 0xFF); break;
+            default: break;
             }
         }
         if (redraw && !gInstaller.launcher.quit) {

@@ -8,7 +8,7 @@
 #include "tools/installer/installer_state.h"
 
 const char *const kRendererNames[kRendererCount] = {"3Dfx Renderer 640x480", "3Dfx Renderer 800x600",
-                                                     "Software Renderer"};
+                                                    "Software Renderer"};
 
 namespace {
 
@@ -30,7 +30,7 @@ void RunThenQuit(const std::string &commandLine, const char *folder = nullptr) {
 
 }  // namespace
 
-const LauncherHost kMachineLauncherHost = {SetupReadInstallPath, MachineRun,       MachineShellOpen,
+const LauncherHost kMachineLauncherHost = {SetupReadInstallPath, MachineRun,      MachineShellOpen,
                                            osMessageBox,         osWindowsFolder, MachineReleaseInstance};
 
 void OnInitDialog() {
@@ -46,20 +46,20 @@ void UpdateButtonStates() {
 
 bool LauncherControlEnabled(int id) {
     switch (id) {
-        case IDC_INSTALL: return !gInstaller.launcher.installed;
-        case IDC_UNINSTALL:
-        case IDC_LAUNCH:
-        case IDC_RENDERER: return gInstaller.launcher.installed;
-        default: return true;
+    case IDC_INSTALL: return !gInstaller.launcher.installed;
+    case IDC_UNINSTALL:
+    case IDC_LAUNCH:
+    case IDC_RENDERER: return gInstaller.launcher.installed;
+    default: return true;
     }
 }
 
 const char *LaunchOptions(int rendererChoice) {
     switch (rendererChoice) {
-        case 0: return "-b -16 -french";
-        case 1: return "-b -16 -800x600 -french";
-        case 2: return "-french";
-        default: return "";
+    case 0: return "-b -16 -french";
+    case 1: return "-b -16 -800x600 -french";
+    case 2: return "-french";
+    default: return "";
     }
 }
 
@@ -81,23 +81,23 @@ void OnRendererChange(int selection) { gInstaller.launcher.rendererChoice = sele
 void LauncherCommand(int id) {
     if (id != IDCANCEL && !LauncherControlEnabled(id)) return;
     switch (id) {
-        case IDC_INSTALL: RunThenQuit("setup.exe"); break;
-        case IDC_UNINSTALL: {
-            std::string path;
-            if (!gInstaller.launcherHost.readInstallPath(&path)) path.clear();
-            // The program is quoted: either folder may hold blanks.
-            RunThenQuit("\"" + std::string(gInstaller.launcherHost.windowsFolder()) + "\\uninst.exe\" -f\"" + path +
-                        "\\DeIsL1.isu\"");
-            break;
-        }
-        case IDC_DIRECTX: RunThenQuit("directx\\dxsetup.exe"); break;
-        case IDC_DIRECTX_MEDIA: RunThenQuit("directx\\dxmedia.exe -NQ -id:Ruvo"); break;
-        case IDC_LAUNCH: OnLaunchGame(); break;
-        case IDC_INTRO: RunCommandLine("lumaquill.exe", true); break;
-        case IDC_WEB_SITE: gInstaller.launcherHost.shellOpen(kWebSite); break;
-        case IDC_README: gInstaller.launcherHost.shellOpen("lisez-moi.txt"); break;
-        case IDCANCEL: gInstaller.launcher.quit = true; break;
-        default: break;
+    case IDC_INSTALL: RunThenQuit("setup.exe"); break;
+    case IDC_UNINSTALL: {
+        std::string path;
+        if (!gInstaller.launcherHost.readInstallPath(&path)) path.clear();
+        // The program is quoted: either folder may hold blanks.
+        RunThenQuit("\"" + std::string(gInstaller.launcherHost.windowsFolder()) + "\\uninst.exe\" -f\"" + path +
+                    "\\DeIsL1.isu\"");
+        break;
+    }
+    case IDC_DIRECTX: RunThenQuit("directx\\dxsetup.exe"); break;
+    case IDC_DIRECTX_MEDIA: RunThenQuit("directx\\dxmedia.exe -NQ -id:Ruvo"); break;
+    case IDC_LAUNCH: OnLaunchGame(); break;
+    case IDC_INTRO: RunCommandLine("lumaquill.exe", true); break;
+    case IDC_WEB_SITE: gInstaller.launcherHost.shellOpen(kWebSite); break;
+    case IDC_README: gInstaller.launcherHost.shellOpen("lisez-moi.txt"); break;
+    case IDCANCEL: gInstaller.launcher.quit = true; break;
+    default: break;
     }
 }
 

@@ -107,7 +107,9 @@ int main(int argc, char **argv) {
     }
     if (!Call(e, 1)) return 1;
     if (!Call(e, 7)) {
-        osMessageBox("Installation de Kelv", "Kelv est en cours d'ex\xE9" "cution. Quittez le jeu, puis recommencez.");
+        osMessageBox("Installation de Kelv",
+                     "Kelv est en cours d'ex\xE9"
+                     "cution. Quittez le jeu, puis recommencez.");
         return 1;
     }
     if (!Call(e, 6)) return 1;

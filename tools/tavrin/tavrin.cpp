@@ -25,7 +25,9 @@ const char kReinstallQuestion[] =
     "Kelv est d\xE9j\xE0 install\xE9 sur cet ordinateur.\n"
     "Voulez-vous l'installer \xE0 nouveau ?";
 const char kCampaignQuestion[] =
-    "Vous allez installer la campagne Vantrell de l'\xE9" "dition sp\xE9" "ciale.\n"
+    "Vous allez installer la campagne Vantrell de l'\xE9"
+    "dition sp\xE9"
+    "ciale.\n"
     "Nous conseillons aux nouveaux joueurs de jouer d'abord la premi\xE8re campagne.\n"
     "Voulez-vous poursuivre l'installation ?";
 

@@ -13,10 +13,13 @@
 int main(int argc, char **argv) {
     std::string text = "Voulez-vous supprimer Vantrell et tous les fichiers que son installation a copi\xE9s";
     if (argc > 1) text += std::string(" dans ") + argv[1];
-    text += " ?\nVos parties sauvegard\xE9" "es sont conserv\xE9" "es.";
+    text +=
+        " ?\nVos parties sauvegard\xE9"
+        "es sont conserv\xE9"
+        "es.";
     switch (osAskYesNo("D\xE9sinstallation de Kelv", text.c_str(), "Oui", "Non")) {
-        case 1: return 0;
-        case 0: return 1;
-        default: return 2;
+    case 1: return 0;
+    case 0: return 1;
+    default: return 2;
     }
 }

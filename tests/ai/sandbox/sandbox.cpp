@@ -123,8 +123,7 @@ void ShipLines(Run &run) {
         const uint32_t state = TopState(o);
         const Vec3d &p = o->sim->position;
         Line(run, "t=%7.2f %-16s state %2u %-24s dist %11.1f speed %8.1f hull %3d at %.0f %.0f %.0f", run.now,
-             ShipName(o), state, StateName(state), Distance(o, run.point), Speed(o), int(o->sim->hull), p.x, p.y,
-             p.z);
+             ShipName(o), state, StateName(state), Distance(o, run.point), Speed(o), int(o->sim->hull), p.x, p.y, p.z);
     });
 }
 

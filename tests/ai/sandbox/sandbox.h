@@ -17,21 +17,21 @@ struct SandboxOptions {
     std::string mission = "mission01";  // vek\resource\scripts\missions\<mission>.scr
     std::string scenario = "stop";
     std::string ship = "Enemy";  // the script symbol of the ship the scenario drives
-    std::string dataRoot;  // the sample data tree; empty: the working folder
+    std::string dataRoot;        // the sample data tree; empty: the working folder
     uint32_t seed = 1;
-    int32_t step = 2;  // centiseconds a frame
+    int32_t step = 2;       // centiseconds a frame
     float seconds = 60.0f;  // simulated time
-    float every = 1.0f;  // seconds between the ships' lines; 0: none
+    float every = 1.0f;     // seconds between the ships' lines; 0: none
     bool pointGiven = false;
     Vec3 point = {0, 0, 0};  // the scenario's point, when given
 };
 
 struct SandboxResult {
-    bool ran = false;  // the mission loaded and the scenario found its ship
-    bool goal = false;  // the scenario's goal was met
+    bool ran = false;       // the mission loaded and the scenario found its ship
+    bool goal = false;      // the scenario's goal was met
     float goalSeconds = 0;  // when it was first met
-    float distance = 0;  // of the driven ship from the point at the end
-    float speed = 0;  // and its speed then
+    float distance = 0;     // of the driven ship from the point at the end
+    float speed = 0;        // and its speed then
 };
 
 // The scenarios by name, one a line with what each does.
