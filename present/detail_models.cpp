@@ -133,7 +133,10 @@ vt_model *Proxy(const vt_model *shape) {
 
 }  // namespace
 
-void P3DForgetDetailModels() { gProxyCount = 0; }
+void P3DForgetDetailModels() {
+    gProxyCount = 0;
+    LwoForgetLowDetail();
+}
 
 void P3DSetUpDetailModels(TDP *tdp) {
     if (!tdp) return;

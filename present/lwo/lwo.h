@@ -75,6 +75,9 @@ bool LwoReadF32BE(ByteView v, size_t at, float *out);
 void *LwoLoadModel(const char *path, void *reserved, uint32_t *status);
 // Looks for the model's "_LOW" variant and loads it beside the model.
 void *LwoLoadShapeWithLod(void *model);
+// Forgets which shapes have a "_LOW" variant: with the loaded shapes, so a
+// file that appears later is found.
+void LwoForgetLowDetail();
 // The path in place: the slab name over the folder word ("shapes",
 // "Sh_3DH", "Sh_3DX"), the last four characters cut.
 void LwoShapePathForSlab(char *path, const char *slab);

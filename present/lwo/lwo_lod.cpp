@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "RES/slab.h"
@@ -14,19 +15,55 @@
 
 namespace {
 
-void *TryLoad(const char *name, const char *slab) {
+// Every shot added to the scene asks for its shape's variant, and most
+// shapes have none: what the search found is kept per shape and slab until
+// the loaded shapes are forgotten, so it is made once per shape and a file
+// that appears later is found after the next reset.
+enum LowState : uint8_t { LowUnknown, LowAbsent, LowPresent };
+enum { kSlabCard, kSlabShapes, kSlabs };
+struct LowEntry {
+    std::string name;
+    LowState state[kSlabs];
+};
+constexpr int kLowCache = 256;
+LowEntry gLowCache[kLowCache];
+int gLowCount;
+
+LowEntry *Entry(const char *name) {
+    for (int i = 0; i < gLowCount; ++i)
+        if (gLowCache[i].name == name) return &gLowCache[i];
+    // A full cache only means searching again.
+    if (gLowCount == kLowCache) return nullptr;
+    LowEntry &e = gLowCache[gLowCount++];
+    e.name = name;
+    std::fill(std::begin(e.state), std::end(e.state), LowUnknown);
+    return &e;
+}
+
+void *TryLoad(const char *name, const char *slab, int which) {
+    LowEntry *known = Entry(name);
+    if (known && known->state[which] == LowAbsent) return nullptr;
     std::string path = name;
     path.resize(path.size() + 1);
     LwoShapePathForSlab(path.data(), slab);
     path.resize(std::strlen(path.c_str()));
     path += "_LOW.lwo";
-    FILE *f = slabOpen(slab, path.c_str(), nullptr);
-    if (!f) return nullptr;
-    slabClose(f);
+    if (!known || known->state[which] == LowUnknown) {
+        FILE *f = slabOpen(slab, path.c_str(), nullptr);
+        if (f) slabClose(f);
+        if (known) known->state[which] = f ? LowPresent : LowAbsent;
+        if (!f) return nullptr;
+    }
+    // Found again by its name while it is loaded; loaded afresh after it went.
     return LwoLoadModel(path.c_str(), nullptr, nullptr);
 }
 
 }  // namespace
+
+void LwoForgetLowDetail() {
+    for (int i = 0; i < gLowCount; ++i) gLowCache[i].name.clear();
+    gLowCount = 0;
+}
 
 // The folder word is the six characters after a backslash that begin with
 // "S" or "s" followed by "h" ("shapes", "Sh_3DH", "Sh_3DX"); the path's last
@@ -46,6 +83,6 @@ void *LwoLoadShapeWithLod(void *modelArgument) {
     // A name too short for an extension names no shape file.
     if (!model || !model->identifier || std::string(model->identifier).size() <= 4) return nullptr;
     if (CardTextureFlag)
-        if (void *low = TryLoad(model->identifier, "Sh_3DH")) return low;
-    return TryLoad(model->identifier, "shapes");
+        if (void *low = TryLoad(model->identifier, "Sh_3DH", kSlabCard)) return low;
+    return TryLoad(model->identifier, "shapes", kSlabShapes);
 }

@@ -123,6 +123,28 @@ TEST_F(ModelTools, AShapesLowDetailVariantIsLoadedWhenItExists) {
     dunFreeCollisionModels();
 }
 
+// The search for a variant is made once per shape: a "_LOW" file written
+// after the first look is not found until the loaded shapes are forgotten
+// (a new set-up), and then it is.
+TEST_F(ModelTools, AShapeIsSearchedForItsVariantOncePerSetUp) {
+    ruvotest::TempDir dir;
+    WriteShape("gun.lwo", lwob::Box({0, 0, 0}, {1, 1, 1}, NamedSurface("hull")));
+    auto *gun = static_cast<vt_model *>(LwoLoadModel(ShapePath("gun.lwo").c_str(), nullptr, nullptr));
+    ASSERT_NE(gun, nullptr);
+    EXPECT_EQ(LwoLoadShapeWithLod(gun), nullptr);
+    WriteShape("gun_LOW.lwo", lwob::Box({0, 0, 0}, {1, 1, 1}, NamedSurface("hull")));
+    EXPECT_EQ(LwoLoadShapeWithLod(gun), nullptr) << "searched again";
+    LwoForgetLowDetail();
+    auto *low = static_cast<vt_model *>(LwoLoadShapeWithLod(gun));
+    ASSERT_NE(low, nullptr) << "a reset keeps the old answer";
+    EXPECT_STREQ(low->identifier, ShapePath("gun_LOW.lwo").c_str());
+    // Once found, the next add takes the loaded variant without a search.
+    std::filesystem::remove("vek/resource/shapes/gun_LOW.lwo");
+    osFlushPathCache();
+    EXPECT_EQ(LwoLoadShapeWithLod(gun), low);
+    dunFreeCollisionModels();
+}
+
 // A plan of two rings: a square of side 20 round the origin, and a tiny one.
 struct Plan {
     float points[8][3] = {{-10, -10, 0}, {10, -10, 0},   {10, 10, 0},       {-10, 10, 0},
