@@ -405,17 +405,23 @@ void dunSelectTarget(SceneItem *item) {
 }
 
 void dunNextTarget() {
+    if (dunContactsInMode == 0 || !dunContactDisplay[0]) return;
     const int p = DisplayPosition(dunCurrentContact);
-    if (p < 0 || dunContactsInMode == 0) return;
+    // A current contact the list does not show (another class's, or none)
+    // would leave the key dead: the step starts from the list's top.
+    if (p < 0) {
+        MakeCurrent(0);
+        return;
+    }
     const int next = p + 1 >= dunContactsInMode || !dunContactDisplay[p + 1] ? 0 : p + 1;
     MakeCurrent(next);
 }
 
 void dunPrevTarget() {
+    if (dunContactsInMode == 0 || !dunContactDisplay[0]) return;
     const int p = DisplayPosition(dunCurrentContact);
-    if (p < 0 || dunContactsInMode == 0) return;
     int prev = p - 1;
-    if (prev < 0 || !dunContactDisplay[prev]) prev = dunContactsInMode - 1;
+    if (p < 0 || prev < 0 || !dunContactDisplay[prev]) prev = dunContactsInMode - 1;
     while (prev > 0 && !dunContactDisplay[prev]) --prev;
     MakeCurrent(prev);
 }

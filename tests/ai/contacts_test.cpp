@@ -148,6 +148,13 @@ TEST_F(Contacts, DisplayWindowCyclingAndNextHostile) {
     EXPECT_EQ(dunContactWindowTop, 0);
     dunPrevTarget();
     EXPECT_EQ(dunCurrentContactObject(), ships[8]);
+    // A current contact the list does not show: the keys start at its ends.
+    dunCurrentContact = nullptr;
+    dunNextTarget();
+    EXPECT_EQ(dunCurrentContactObject(), ships[0]);
+    dunCurrentContact = nullptr;
+    dunPrevTarget();
+    EXPECT_EQ(dunCurrentContactObject(), ships[8]);
     // Friends (side 1, the player's) are skipped; the side-3 ship is the one.
     Refresh();  // identified: everything is within 0.5 of the range
     dunSelectTarget(ships[0]);

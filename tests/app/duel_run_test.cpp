@@ -19,6 +19,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "RES/util.h"
@@ -231,6 +232,9 @@ uint32_t ScreenHash() {
     return h;
 }
 
+// The first wing's crews as the battle was written for them.
+const std::pair<const char *, const char *> kBattleSkills[] = {{"Black3", "60"}, {"Enemy", "80"}, {"Black2", "60"}};
+
 // The battle of the first two wings: a copy of the mission without the
 // second black wing that comes eighty seconds in (and calls the navy wing
 // away), whose end is the player's work (the career tests fly it), so that
@@ -258,6 +262,11 @@ bool WriteDuelMission(const std::string &root, bool swapped) {
             else swap(line, " BLACK ", " NAVY ");
         }
         if (swapped && line.rfind("ORDER_PARAMS 1 Bastion ", 0) == 0) line = "ORDER_PARAMS 1 Bastion 128 576 0";
+        // The battle is fought by the crews it was written for: the mission
+        // may give its first wing gentler crews for the captain's sake.
+        for (const auto &[name, skill] : kBattleSkills)
+            if (line.rfind(std::string("SKILL ") + name + " ", 0) == 0)
+                line = std::string("SKILL ") + name + " " + skill;
         out << line << "\n";
     }
     std::ofstream file(root + "/vek/resource/scripts/missions/" + (swapped ? "swapped04.scr" : "duel04.scr"),

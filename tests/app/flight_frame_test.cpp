@@ -262,13 +262,13 @@ TEST_F(PlayerFlight, InjectedKeysFlyTheShipWhereTheReferenceSays) {
         else OnKeyUp(nullptr, 0, 1, scan, scan);
     };
     ASSERT_EQ(S().flightMode, 1);  // the set speed is held: 0 here
-    const double dt = 0.02, thrust = 7000.0, maxRate = 90.0, keyRate = 975.0;
+    const double dt = 0.02, thrust = 7000.0, maxRate = 120.0, keyRate = 975.0;
 
     // 0.5 s on the up arrow, then 3 s for the turn to run out. The look-around
     // code moves the pitch demand 975 a second while the key is held and
     // keeps a fifth of it each frame after; the flight input moves the
     // command 1/8 of the way there; the turn rate moves towards it at most
-    // 90 a second.
+    // the corvette's 120 a second.
     double stick = 0, demand = 0, rate = 0, pitch = 0;
     key(kUp, true);
     for (int i = 0; i < 175; ++i) {
