@@ -11,12 +11,19 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 b="${RUVO_FUZZ_BUILD:-$here/build-fuzz}"
 CC=clang CXX=clang++ cmake -S "$here" -B "$b" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DRUVO_SANITIZE=ON -DRUVO_LIBFUZZER=ON -DRUVO_TESTS=ON -DRUVO_BENCH=OFF >/dev/null
-# Only what fuzzing needs: the targets and the sample data of their seeds.
-cmake --build "$b" --target fuzz_all
+# Only what fuzzing needs: the targets named (or all of them) and the sample
+# data of their seeds.
 if [ $# -gt 0 ]; then
   targets=()
-  for name in "$@"; do targets+=("$b/fuzz/fuzz_$name"); done
+  build=(sample_data)
+  for name in "$@"; do
+    [ -f "$here/fuzz/$name.cpp" ] || { echo "no fuzz target $name" >&2; exit 1; }
+    targets+=("$b/fuzz/fuzz_$name")
+    build+=("fuzz_$name")
+  done
+  cmake --build "$b" --target "${build[@]}"
 else
+  cmake --build "$b" --target fuzz_all
   targets=("$b"/fuzz/fuzz_*)
 fi
 # The sanitizers report and stop; libFuzzer keeps the input that did it.
