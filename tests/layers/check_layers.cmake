@@ -6,6 +6,7 @@
 if(NOT ROOT OR NOT TABLE)
   message(FATAL_ERROR "usage: cmake -DROOT=<tree> -DTABLE=<table> -P check_layers.cmake")
 endif()
+get_filename_component(ROOT "${ROOT}" ABSOLUTE)
 
 # A line "folder: ..." names a floor's folder; "folder/room: ..." a room
 # inside one. A room's files may include only the folders and rooms its line
@@ -72,8 +73,10 @@ foreach(folder ${folders})
               set(targetRoom "${CMAKE_MATCH_1}")
             endif()
           endif()
-          if(from MATCHES "/")
-            # From a room: the room landed in, or the folder's top, by name.
+          string(REGEX REPLACE "/.*" "" fromFolder "${from}")
+          if(from MATCHES "/" AND target STREQUAL fromFolder)
+            # From a room into its own folder: the room landed in, or the
+            # folder's top, by name.
             if(targetRoom)
               set(named "${targetRoom}")
             else()
