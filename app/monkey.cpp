@@ -9,7 +9,7 @@
 #include "app/shell.h"
 #include "core/frame.h"
 #include "core/log.h"
-#include "gui/front.h"
+#include "gui/front/front.h"
 #include "gui/screen.h"
 #include "os/events.h"
 #include "os/input.h"

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "gui/cockpit.h"
+#include "present/views.h"
 
 void guiInit();
 void guiResetWindows();
@@ -53,6 +53,9 @@ void guiDrawObjectiveList(GuiWindow *window);
 int guiDrawMissionStatus(GuiWindow *window, const BitmapFont *normal, const BitmapFont *done, const BitmapFont *failed,
                          bool draw, int top = kMissionStatusTop);
 void dunDrawObjectivesPanel();
+// The cockpit overlay over the main view (the station view's pane draws it):
+// in the view without panels, the speaker's box while a line plays.
+void guiDrawCockpitOverlay();
 // The pitch between the rows of a list under a title (the objectives and
 // the checkpoints): the rows share the window's room, at most two lines
 // apart and at least one pixel.

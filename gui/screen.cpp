@@ -7,9 +7,9 @@
 
 #include "RES/resman.h"
 #include "core/log.h"
-#include "gui/cockpit.h"
-#include "gui/gadgets.h"
+#include "gui/cockpit/cockpit.h"
 #include "gui/gui.h"
+#include "gui/widgets/gadgets.h"
 #include "hud/hud_state.h"
 #include "hud/maps.h"
 #include "present/views.h"

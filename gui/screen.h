@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "gui/window.h"
+#include "gui/widgets/window.h"
 
 using GuiBuildProc = void (*)();
 using GuiKeyProc = void (*)(uint16_t key);

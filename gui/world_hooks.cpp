@@ -1,10 +1,10 @@
 // The GUI's side of the world's calls.
-#include "gui/cockpit.h"
+#include "gui/cockpit/cockpit.h"
+#include "gui/cockpit/player_control.h"
 #include "gui/feed.h"
 #include "gui/gui.h"
-#include "gui/player_control.h"
 #include "gui/screen.h"
-#include "gui/window.h"
+#include "gui/widgets/window.h"
 #include "present/cameras.h"
 #include "script/mission.h"
 #include "world/records.h"

@@ -15,7 +15,7 @@
 #include "call_recorder.h"
 #include "core/options.h"
 #include "data_root.h"
-#include "gui/cockpit.h"
+#include "gui/cockpit/cockpit.h"
 #include "gui/feed.h"
 #include "gui/gui.h"
 #include "gui/screen.h"

@@ -25,7 +25,7 @@
 #include "core/frame.h"
 #include "core/options.h"
 #include "gui/screen.h"
-#include "gui/window.h"
+#include "gui/widgets/window.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "platform/smack.h"

@@ -20,7 +20,7 @@
 #include "common/temp_dir.h"
 #include "core/files.h"
 #include "gui/feed.h"
-#include "gui/options.h"
+#include "gui/front/options.h"
 #include "os/paths.h"
 #include "script/career.h"
 #include "script/career_state.h"

@@ -14,7 +14,7 @@
 #include "common/sample_root.h"
 #include "core/options.h"
 #include "gui/screen.h"
-#include "gui/window.h"
+#include "gui/widgets/window.h"
 #include "platform/display.h"
 #include "present/p3d.h"
 #include "present/sky/sky.h"

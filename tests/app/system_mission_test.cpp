@@ -22,7 +22,7 @@
 #include "common/sample_root.h"
 #include "core/frame.h"
 #include "core/options.h"
-#include "gui/autopilot.h"
+#include "gui/cockpit/autopilot.h"
 #include "hud/hud.h"
 #include "hud/hud_state.h"
 #include "platform/smack.h"

@@ -12,7 +12,7 @@
 #include "app/shell.h"
 #include "core/counter.h"
 #include "core/options.h"
-#include "gui/options.h"
+#include "gui/front/options.h"
 #include "gui/screen.h"
 #include "platform/display.h"
 #include "platform/smack.h"

@@ -7,10 +7,10 @@
 
 #include "../platform/wave_bytes.h"
 #include "common/temp_dir.h"
-#include "gui/cockpit.h"
+#include "gui/cockpit/cockpit.h"
+#include "gui/cockpit/player_control.h"
 #include "gui/feed.h"
 #include "gui/gui.h"
-#include "gui/player_control.h"
 #include "gui_fixture.h"
 #include "hud/hud_state.h"
 #include "hud/maps.h"

@@ -7,9 +7,9 @@
 #include <filesystem>
 
 #include "ai/contacts.h"
-#include "gui/cockpit.h"
-#include "gui/docviewer.h"
+#include "gui/cockpit/cockpit.h"
 #include "gui/gui.h"
+#include "gui/widgets/docviewer.h"
 #include "gui_fixture.h"
 #include "hud/hud_state.h"
 #include "hud/maps.h"

@@ -10,7 +10,7 @@
 #include "RES/util.h"
 #include "common/temp_dir.h"
 #include "core/files.h"
-#include "gui/front.h"
+#include "gui/front/front.h"
 #include "gui_fixture.h"
 #include "os/audio.h"
 #include "os/paths.h"

@@ -8,7 +8,7 @@
 #include "../platform/wave_bytes.h"
 #include "common/temp_dir.h"
 #include "core/log.h"
-#include "gui/cockpit.h"
+#include "gui/cockpit/cockpit.h"
 #include "gui/feed.h"
 #include "gui_fixture.h"
 #include "hud/hud_state.h"

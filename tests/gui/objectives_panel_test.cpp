@@ -9,7 +9,7 @@
 #include "ai/scores.h"
 #include "core/options.h"
 #include "gui/gui.h"
-#include "gui/window.h"
+#include "gui/widgets/window.h"
 #include "gui_fixture.h"
 #include "script/mission.h"
 #include "script/objectives.h"

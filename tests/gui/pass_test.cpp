@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "gui/cockpit.h"
+#include "gui/cockpit/cockpit.h"
 #include "gui/feed.h"
 #include "gui_fixture.h"
 #include "present/effects.h"

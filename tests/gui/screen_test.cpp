@@ -1,5 +1,5 @@
 // The screen table: registration, definition, switching and key handlers.
-#include "gui/cockpit.h"
+#include "gui/cockpit/cockpit.h"
 #include "gui_fixture.h"
 
 namespace guitest {

@@ -10,7 +10,7 @@
 #include "../platform/wave_bytes.h"
 #include "RES/resman.h"
 #include "common/sample_root.h"
-#include "gui/cockpit.h"
+#include "gui/cockpit/cockpit.h"
 #include "hud/hud_state.h"
 #include "hud/missionlog.h"
 #include "os/audio.h"
