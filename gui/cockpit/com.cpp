@@ -5,6 +5,8 @@
 #include "ai/contacts.h"
 #include "core/frame.h"
 #include "gui/cockpit/cockpit.h"
+#include "gui/cockpit/keys.h"
+#include "gui/feed.h"
 #include "gui/gui.h"
 #include "gui/screen.h"
 #include "gui/station.h"
@@ -14,6 +16,7 @@
 #include "gui/widgets/window.h"
 #include "hud/hud_state.h"
 #include "hud/maps.h"
+#include "hud/missionlog.h"
 #include "platform/sound.h"
 #include "platform/video.h"
 #include "present/cameras.h"
@@ -24,6 +27,8 @@
 #include "script/dialogue.h"
 #include "script/interp.h"
 #include "script/mission.h"
+#include "script/objectives.h"
+#include "script/settings.h"
 #include "script/ships.h"
 #include "world/flight.h"
 #include "world/objlist.h"
@@ -219,3 +224,110 @@ void guiBuildComScreen() {
     guiBindComArmSet("Cm");
     NavMapScreenBuild();
 }
+
+// ---- The station's keys -------------------------------------------------------------
+
+namespace {
+
+// At the engineering station the contact keys step through its components.
+void ContactKey(uint16_t command, uint8_t) {
+    if (StationId == Station::Eng) guiEngStepSelection(command == R_PREV_CONTACT ? -1 : 1);
+    else guiKeyStepContact(command == R_PREV_CONTACT);
+}
+
+void RemoteLinkKey(uint16_t, uint8_t) {
+    if (StationId != Station::Com) guiSwitchToComKey();
+    guiOpenRemoteLink();
+}
+
+// R_WINGMAN_*: the first four assign a repair crew at the engineering
+// station. With single-select the wingman is chosen and the menu opens;
+// otherwise the command goes to the wing at once (none: the wing's status
+// shows for three seconds).
+void WingmanKey(int engCrew, int command, int16_t wingman) {
+    if (engCrew >= 0 && StationId == Station::Eng) {
+        guiEngAssignCrew(engCrew);
+        return;
+    }
+    if (gWingSingleSelect) {
+        gSelectedWingman = wingman;
+        gWingMenuOpen = 1;
+        gWingSingleSelect = 0;
+        return;
+    }
+    if (command) guiWingCommand(command);
+    else gWingStatusTimer = 300;
+    gWingMenuOpen = 0;
+}
+
+void WingMenuKey(uint16_t, uint8_t) {
+    gWingMenuOpen = gWingMenuOpen ? 0 : 1;
+    gSelectedWingman = -1;
+    gWingSingleSelect = 0;
+}
+
+void WingSingleKey(uint16_t, uint8_t) {
+    gWingSingleSelect = gWingSingleSelect ? 0 : 1;
+    gSelectedWingman = -1;
+    gWingMenuOpen = 0;
+}
+
+// Three developer keys give the open wing menu its last commands.
+void WingMenuOrDeveloperKey(uint16_t command, uint8_t scan) {
+    if (!gWingMenuOpen) {
+        guiRunDeveloperKey(command, scan);
+        return;
+    }
+    guiWingCommand(command == R_JUMP_TO_CONTACT ? 8 : command == R_DEBUG_SCRIPT ? 6 : 5);
+    gWingMenuOpen = 0;
+}
+
+// The text slot said when there is no message to go back to.
+constexpr int kNoMessageText = 261;
+
+// A dialogue that only waits for the player's reply has no line to skip:
+// the key still goes back through the log then (a hail can wait for the
+// whole mission).
+void LastMessageKey(uint16_t, uint8_t) {
+    const bool speaking = dunDialogueLinePlaying();
+    if (dunSkipDialogueLine() && speaking) return;
+    uint8_t colour = 1;
+    if (const char *text = MissionLogPrev(&colour)) guiPostFeedText(text, colour);
+    // A key that seems to do nothing is a key that seems broken.
+    else guiDisplayMessage(ScriptTextSlot(kNoMessageText), 200);
+}
+
+void NextMessageKey(uint16_t, uint8_t) {
+    uint8_t colour = 1;
+    if (const char *text = MissionLogNext(&colour)) guiPostFeedText(text, colour);
+}
+
+}  // namespace
+
+// clang-format off
+const GuiKeyRow kComKeys[] = {
+    {R_CYCLE_CFILTER,      GUI_KEY(guiCycleContactFilter())},
+    {R_PREV_CONTACT,       ContactKey},
+    {R_NEXT_CONTACT,       ContactKey},
+    {R_REMOTE_LINK,        RemoteLinkKey},
+    {R_DISPLAY_OBJECTIVE,  GUI_KEY(dunAnnounceObjective())},
+    {R_LAST_MESSAGE,       LastMessageKey},
+    {R_LAST_VIDEO,         GUI_KEY(VideoPlaying = PlayVideo(VideoLastName()) ? 1 : 0)},
+    {R_NEXT_MESSAGE,       NextMessageKey},
+    {R_WINGMAN_STATUS,     GUI_KEY(WingmanKey(0, 0, 0))},
+    {R_WINGMAN_FORMATE,    GUI_KEY(WingmanKey(1, 1, 1))},
+    {R_WINGMAN_ATTACK,     GUI_KEY(WingmanKey(2, 2, 2))},
+    {R_WINGMAN_DEFEND,     GUI_KEY(WingmanKey(3, 3, 3))},
+    {R_WINGMAN_FORMATE_T,  GUI_KEY(WingmanKey(-1, 4, 4))},
+    {R_WINGMAN_HALT,       GUI_KEY(WingmanKey(-1, 5, 5))},
+    {R_WINGMAN_RETREAT,    GUI_KEY(WingmanKey(-1, 6, 6))},
+    {R_WINGMAN_DOCK,       GUI_KEY(WingmanKey(-1, 8, 7))},
+    {R_WINGMAN_MENU,       WingMenuKey},
+    {R_WINGMAN_SINGLE,     WingSingleKey},
+    {R_COMARM_CANCEL,      GUI_KEY(if (gComArmShown) guiToggleComArm())},
+    {R_JUMP_TO_CONTACT,    WingMenuOrDeveloperKey},
+    {R_DEBUG_SCRIPT,       WingMenuOrDeveloperKey},
+    {R_PROFILE,            WingMenuOrDeveloperKey},
+    {0, nullptr},
+};
+// clang-format on

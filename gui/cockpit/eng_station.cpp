@@ -2,6 +2,9 @@
 // repair teams sent by button or key and their priority, the filter of the
 // ship view, picks in the view and in the list, and the essential gauges.
 #include "gui/cockpit/eng_station.h"
+#include "ai/contacts.h"
+#include "gui/cockpit/keys.h"
+#include "world/flight.h"
 
 #include <algorithm>
 #include <cstring>
@@ -476,3 +479,26 @@ void guiBuildEngScreen() {
     if (GuiWindow *w = guiBindDraw("EOrb", guiNavDrawOrb)) w->update = guiNavOrbUpdate;
     guiBindComArmSet("Eg");
 }
+
+// ---- The station's keys -------------------------------------------------------------
+
+namespace {
+
+// The arrows walk the component list on this station only (0 up, 1 down,
+// 2 left, 3 right).
+void MoveSelectionKey(uint16_t command, uint8_t) {
+    if (StationId == Station::Eng) guiEngMoveSelection(command - R_ENG_SYS_U);
+}
+
+}  // namespace
+
+// clang-format off
+const GuiKeyRow kEngKeys[] = {
+    {R_ENG_SYS_U,    MoveSelectionKey},
+    {R_ENG_SYS_D,    MoveSelectionKey},
+    {R_ENG_SYS_L,    MoveSelectionKey},
+    {R_ENG_SYS_R,    MoveSelectionKey},
+    {R_CENTRE_TRI,   GUI_KEY(if (!dunRemoteLinked) dunResetPowerShares())},
+    {0, nullptr},
+};
+// clang-format on

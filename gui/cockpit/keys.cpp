@@ -1,54 +1,33 @@
 #include "gui/cockpit/keys.h"
+#include "gui/widgets/window.h"
+#include "hud/hud.h"
+#include "hud/maps.h"
+#include "present/scene.h"
+#include "present/views.h"
 
 #include <cstdio>
+#include <initializer_list>
 
 #include "ai/brain.h"
-#include "ai/combat.h"
 #include "ai/contacts.h"
-#include "ai/weapons.h"
 #include "core/frame.h"
-#include "core/options.h"
 #include "gui/cockpit/bindings.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/cockpit/nav.h"
-#include "gui/cockpit/player_control.h"
 #include "gui/feed.h"
-#include "gui/front/front.h"
-#include "gui/front/options.h"
 #include "gui/gui.h"
-#include "gui/screen.h"
 #include "gui/widgets/docviewer.h"
-#include "gui/widgets/redraw.h"
-#include "gui/widgets/window.h"
-#include "hud/draw.h"
-#include "hud/hud.h"
 #include "hud/hud_state.h"
-#include "hud/maps.h"
-#include "hud/missionlog.h"
 #include "platform/keyboard.h"
 #include "platform/sound.h"
 #include "platform/video.h"
 #include "present/lspace.h"
-#include "present/model_adjust.h"
-#include "present/p3d.h"
-#include "present/scene.h"
-#include "present/views.h"
-#include "script/briefing.h"
-#include "script/dialogue.h"
 #include "script/interp.h"
 #include "script/mission.h"
-#include "script/objectives.h"
 #include "script/settings.h"
-#include "world/docking.h"
-#include "world/engineering.h"
 #include "world/flight.h"
-#include "world/lds.h"
-#include "world/messages.h"
-#include "world/msghandler.h"
 #include "world/objlist.h"
 #include "world/objroutines.h"
-#include "world/records.h"
-#include "world/step.h"
 
 uint32_t gLastEscapeFrame;
 uint8_t gWingMenuOpen;
@@ -86,91 +65,12 @@ void guiResetKeyHandler() {
 
 namespace {
 
-constexpr int kCom = 1, kWep = 3, kEng = 4, kOptions = 5;
-
 bool Held(uint8_t scan) { return KeyDownTable[scan] != 0; }
-bool WasHeld(uint8_t scan) { return dunPrevKeyTable[scan] != 0; }
 bool Debug() { return gDeveloperKeys != 0; }
-bool PlayerLost() { return guiPlayerLostView != 0; }
 bool BriefingHold() { return gBriefingOpen != 0; }
-Sim *ControlledSim() { return dunControlledObject ? dunControlledObject->sim : nullptr; }
 bool UnderAutopilot() {
-    const Sim *s = ControlledSim();
+    const Sim *s = guiKeyControlledSim();
     return s && (s->flags & SimFlag::Autopilot);
-}
-
-// The target set from a key: the weapon target and the controlled object's
-// goal, and, unless it flies under the autopilot, the navigation target and
-// its target field.
-void SetTarget(SceneItem *object) {
-    dunWeaponTarget = object;
-    Sim *s = ControlledSim();
-    if (!s) return;
-    s->goal = object;
-    if (s->flags & SimFlag::Autopilot) return;
-    dunNavigationTarget = object;
-    s->target = object;
-}
-
-// The weapon target follows a contact; the goal too, when it changes (the
-// goal is no longer locked).
-void TargetContact(SceneItem *object) {
-    dunWeaponTarget = object;
-    Sim *s = ControlledSim();
-    if (!s) return;
-    if (!(s->flags & SimFlag::Autopilot)) {
-        dunNavigationTarget = object;
-        s->target = object;
-    }
-    if (s->goal != object) {
-        s->flags &= ~SimFlag::ShieldStruck;
-        s->goal = object;
-    }
-}
-
-void StepContact(bool previous) {
-    if (previous) dunPrevTarget();
-    else dunNextTarget();
-    SceneItem *contact = dunCurrentContactObject();
-    if (!contact) return;
-    LSpaceSetTarget(contact);
-    if (StationId == kWep) {
-        dunWeaponTarget = contact;
-        if (Sim *s = ControlledSim()) s->goal = contact;
-    }
-}
-
-void Program(int program, int16_t text) {
-    if (guiNavSelectProgram(program)) gSelectedProgramText = text;
-}
-
-// R_AUTO_*: a wing command while the wing menu is open, else the program.
-void Autopilot(int wingCommand, int program, int16_t text) {
-    if (PlayerLost()) return;
-    if (gWingMenuOpen) {
-        if (wingCommand) guiWingCommand(wingCommand);
-        gWingMenuOpen = 0;
-        return;
-    }
-    Program(program, text);
-}
-
-// R_WINGMAN_*: with single-select the wingman is chosen and the menu opens;
-// otherwise the command goes to the wing at once.
-void Wingman(int engCrew, int command, int16_t wingman) {
-    if (engCrew >= 0 && StationId == kEng) {
-        guiEngAssignCrew(engCrew);
-        return;
-    }
-    if (gWingSingleSelect) {
-        gSelectedWingman = wingman;
-        gWingMenuOpen = 1;
-        gWingSingleSelect = 0;
-        return;
-    }
-    if (command) guiWingCommand(command);
-    else gWingStatusTimer = 300;
-    gWingMenuOpen = 0;
 }
 
 void Escape() {
@@ -178,7 +78,7 @@ void Escape() {
         gLastEscapeFrame = dunFrameCounter;
         return;
     }
-    if (PlayerLost()) return;
+    if (guiKeyPlayerLost()) return;
     gLastEscapeFrame = dunFrameCounter;
     if (StationId == 0) {
         guiSwitchToNavKey();
@@ -237,79 +137,15 @@ void Quit() {
     if (!gComArmShown || gMissionEndState != 0 || gCurrentMission == 90) guiEndMission();
 }
 
-void Message(const char *format, const char *name) {
-    static char text[96];
-    std::snprintf(text, sizeof text, format, name ? name : "");
-    guiDisplayMessage(text, 200);
-}
-
-void CheatDock() {
-    SceneItem *partner = dunNavigationTarget;
-    if (!partner) {
-        partner = dunCurrentContactObject();
-        if (partner) dunNavigationTarget = partner;
-    }
-    SceneItem *player = dunPlayerShip;
-    if (!partner || !player) return;
-    DockingPort *p = dunGetDockingPort(partner, 0);
-    DockingPort *rear = dunGetDockingPort(player, 1);
-    DockingPort *q = rear && rear->position.z < 0.0f ? rear : dunGetDockingPort(player, 0);
-    if (!p || !q) return;
-    p->flags |= PortFlag::Open;
-    q->flags |= PortFlag::Open;
-    dunDockShips(partner, player, p, q, 0);
-}
-
-void DestroyContact() {
-    SceneItem *contact = dunCurrentContactObject();
-    if (!contact || !contact->sim) return;
-    DamageRecord record = {};
-    record.point = {contact->sim->matrix.m[12], contact->sim->matrix.m[13], contact->sim->matrix.m[14]};
-    dunRecordDestruction(contact, &record);
-    EventCameraTrigger(contact, nullptr, 5);
-    dunPostDamageRecord(contact->receiverId, contact->receiverId, 25, MsgDestroyed, &record);
-}
-
-void AssumeVelocity() {
-    SceneItem *contact = dunCurrentContactObject();
-    Sim *p = dunPlayerShip ? dunPlayerShip->sim : nullptr;
-    if (!contact || !contact->sim || !p) return;
-    const Sim *c = contact->sim;
-    if (!(c->flags & SimFlag::Lds)) {
-        p->velocity = c->velocity;
-        return;
-    }
-    p->flags |= SimFlag::Lds;
-    p->matrix = c->matrix;
-    p->position = {c->matrix.m[12], c->matrix.m[13], c->matrix.m[14]};
-}
-
-void JumpToContact() {
-    SceneItem *contact = dunCurrentContactObject();
-    SceneItem *o = dunControlledObject;
-    if (!contact || !contact->sim || !o || !o->sim) return;
-    float theirs = contact->sim->radius;
-    if (contact->avatar && (contact->avatar->flags & AvatarFlag::PlanetBody)) theirs *= dunBodyWorldScale;
-    const float back = 2.0f * o->sim->radius + 2.0f * theirs;
-    const float *f = &o->sim->matrix.m[8];
-    Sim *s = o->sim;
-    s->position = {contact->sim->position.x - f[0] * back, contact->sim->position.y - f[1] * back,
-                   contact->sim->position.z - f[2] * back};
-    s->matrix.m[12] = float(s->position.x);
-    s->matrix.m[13] = float(s->position.y);
-    s->matrix.m[14] = float(s->position.z);
-    dunCopySimToModel(o);
-}
-
 void DirectorMode() {
-    if (PlayerLost()) return;
+    if (guiKeyPlayerLost()) return;
     if (guiStationLock && gCinematicView) {
         gCinematicView = 0;
     } else if (gCinematicView) {
         guiRestoreViewMode();
         gCinematicView = 0;
     } else if (Debug()) {
-        if (StationId != 2) guiSwitchToNavKey();
+        if (StationId != Station::Nav) guiSwitchToNavKey();
         guiSaveViewState();
         guiRememberScreen();
         guiEnterFullScreen();
@@ -319,7 +155,7 @@ void DirectorMode() {
 }
 
 void Zoom() {
-    if (StationId == kEng) return;
+    if (StationId == Station::Eng) return;
     if (gZoomValue == 0.0f) {
         gZoomReturn = gGuiFullScreen ? 0 : 1;
         guiEnterFullScreen();
@@ -334,39 +170,13 @@ void Zoom() {
     if (gViewZoomRequest) gViewZoomState = gZoomReturn ? 1 : 2;
 }
 
-void InstantShield() {
-    SceneItem *o = dunControlledObject;
-    Sim *s = ControlledSim();
-    if (!s || !s->shipInfo || s->shipInfo->typeCode != 0) return;
-    if (s->flags & SimFlag::TimedState) {
-        s->flags &= ~SimFlag::TimedState;
-        return;
-    }
-    if (dunPlayerShip && dunPlayerShip->sim && dunPlayerShip->sim->weaponCount >= 2) {
-        dunMsgPost(o->receiverId, o->receiverId, 0, MsgTimedStateOn, 0, nullptr);
-        SoundPlay(62, 0, 0, 0, 0);
-    }
-}
-
-// Text slots of the keys' own answers.
-constexpr int kCameraHintText = 260, kNoMessageText = 261;
-
-// A dialogue that only waits for the player's reply has no line to skip:
-// the key still goes back through the log then (a hail can wait for the
-// whole mission).
-void LastMessage() {
-    const bool speaking = dunDialogueLinePlaying();
-    if (dunSkipDialogueLine() && speaking) return;
-    uint8_t colour = 1;
-    if (const char *text = MissionLogPrev(&colour)) guiPostFeedText(text, colour);
-    // A key that seems to do nothing is a key that seems broken.
-    else guiDisplayMessage(ScriptTextSlot(kNoMessageText), 200);
-}
+// The text slot of the camera key's answer.
+constexpr int kCameraHintText = 260;
 
 // The camera key turns the full-screen view's camera; elsewhere it says so,
 // with the key of that view.
 void CycleCamera() {
-    if (gGuiFullScreen && StationId != kWep && !guiStationLock) {
+    if (gGuiFullScreen && StationId != Station::Wep && !guiStationLock) {
         guiCycleCamera(gCurrentCamera);
         return;
     }
@@ -378,246 +188,42 @@ void CycleCamera() {
     guiDisplayMessage(text, 200);
 }
 
-void Run(uint16_t command, uint8_t scan) {
-    switch (command) {
-    case R_THR_INC:
-    case R_THR_DEC: {
-        const Sim *s = ControlledSim();
-        if (s && s->setSpeed == 0.0f && WasHeld(scan)) return;
-        if (command == R_THR_INC) guiThrottleUp();
-        else guiThrottleDown();
-        return;
-    }
-    case R_FLMODE_CTHR: guiFlightModeCThr(); return;
-    case R_FLMODE_FTHR: guiFlightModeFThr(); return;
-    case R_LDS_TOGGLE: guiNavToggleLds(nullptr); return;
-    case R_UNDOCK: guiNavUndock(nullptr); return;
-    case R_CMD_SEP:
-        if (guiNavDetachAllowed) guiNavDetachCommandSection(nullptr);
-        else if (const char *text = ScriptTextSlot(64)) guiDisplayMessage(text, 200);
-        return;
-    case R_TOGGLE_ROLLYAW:
-        // The option takes the flipped swap and sets the swap from it, so
-        // that the choice is saved; the stick's swap button may have
-        // flipped the swap since the option last set it.
-        if (const OptionRecord *axis = FindOption("joystick_axis"))
-            frontSetOptionByName(OptionStoredName(*axis).c_str(), dunAxisSwap ? 0.0f : 1.0f);
-        frontSaveOptions(kSettingsFile);
-        return;
-    case R_CYCLE_VIEW: dunCycleViewMode(); return;
-    case R_AUTO_STOP:
-        if (PlayerLost()) return;
-        if (gWingMenuOpen) {
-            gWingMenuOpen = 0;
-            return;
-        }
-        Program(0, 56);
-        return;
-    case R_AUTO_APPROACH: Autopilot(1, 1, 57); return;
-    case R_AUTO_FORMATE: Autopilot(2, 2, 58); return;
-    case R_AUTO_DOCK: Autopilot(3, 3, 59); return;
-    case R_AUTO_MATCHV: Autopilot(4, 8, 61); return;
-    case R_AUTO_CANCEL:
-        if (!PlayerLost() && !gWingMenuOpen) guiNavStopProgram(nullptr);
-        return;
-    case R_CYCLE_CFILTER: guiCycleContactFilter(); return;
-    case R_PREV_CONTACT:
-    case R_NEXT_CONTACT:
-        if (StationId == kEng) guiEngStepSelection(command == R_PREV_CONTACT ? -1 : 1);
-        else StepContact(command == R_PREV_CONTACT);
-        return;
-    case R_TARG_XHAIR: dunTargetLockSound(); return;
-    case R_TARG_LAST_ENG: {
-        SceneItem *attacker = dunPlayerShip && dunPlayerShip->avatar ? dunPlayerShip->avatar->attacker : nullptr;
-        if (!dunCurrentContactObject() || !attacker) return;
-        TargetContact(attacker);
-        dunSelectTarget(attacker);
-        return;
-    }
-    case R_TARG_NEAREST:
-    case R_TARG_NEAR_WEP:
-    case R_TARG_NEXT_ENEMY: {
-        SceneItem *found = command == R_TARG_NEAREST    ? dunNearestTargetBySide(dunControlledObject)
-                           : command == R_TARG_NEAR_WEP ? dunNearestEnemyContact(dunControlledObject)
-                                                        : dunNextEnemyContact(dunControlledObject);
-        if (!found) return;
-        dunSelectTarget(found);
-        SetTarget(found);
-        return;
-    }
-    case R_MAKE_CONTACT_TARG:
-        if (SceneItem *contact = dunCurrentContactObject()) SetTarget(contact);
-        return;
-    case R_ENG_SYS_U:
-    case R_ENG_SYS_D:
-    case R_ENG_SYS_L:
-    case R_ENG_SYS_R:
-        if (StationId == kEng) guiEngMoveSelection(command - R_ENG_SYS_U);
-        return;
-    case R_REMOTE_LINK:
-        if (StationId != kCom) guiSwitchToComKey();
-        guiOpenRemoteLink();
-        return;
-    case R_FIRE:
-        if (!BriefingHold()) {
-            guiWepFire();
-            return;
-        }
-        guiResetTextFeed();
-        gBriefingSkip = 1;
-        gBriefingTextShown = 0;
-        return;
-    case R_SELECT_PBC: guiWepSelectPbc(0); return;
-    case R_SELECT_MISSILE: guiWepSelectMissile(0); return;
-    case R_TOGGLE_RAPID:
-    case R_TOGGLE_RAPID_2: guiWepToggleRapid(); return;
-    case R_INSTANT_SHIELD: InstantShield(); return;
-    case R_LDSI_MISSILE:
-        if (const Sim *s = ControlledSim(); s && s->target) dunFireLDSI(dunControlledObject, s->target);
-        return;
-    case R_FLARE: dunDropECMFlare(dunControlledObject); return;
-    case R_SEL_CMD:
-        if (!guiStationLock) guiSwitchToComKey();
-        return;
-    case R_SEL_NAV:
-        if (!guiStationLock) guiSwitchToNavKey();
-        return;
-    case R_SEL_WEP:
-        if (!guiStationLock) guiSwitchToWepKey();
-        return;
-    case R_SEL_ENG:
-        if (!guiStationLock) guiSwitchToEngKey();
-        return;
-    case R_TOGGLE_HUD:
-        if (StationId != kEng) hudToggleOpen();
-        return;
-    case R_TOGGLE_WEP_FWDTRK:
-        if (StationId == kWep) guiWepToggleForwardTrack();
-        return;
-    case R_CYCLE_ORBMODE: gOrbitViewMode = (gOrbitViewMode + 1) % 3; return;
-    case R_TOGGLE_FULLSCREEN:
-        if (StationId == 0) return;
-        if (!BriefingHold() && !guiStationLock) guiToggleFullScreen();
-        gCinematicView = 0;
-        gCinematicCompanion = 0;
-        return;
-    case R_CYCLE_CAMERA: CycleCamera(); return;
-    case R_DROP_CAMERA: guiDropCamera(); return;
-    case R_DIRECTOR_MODE: DirectorMode(); return;
-    case R_DISPLAY_OBJECTIVE: dunAnnounceObjective(); return;
-    case R_LAST_MESSAGE: LastMessage(); return;
-    case R_LAST_VIDEO: VideoPlaying = PlayVideo(VideoLastName()) ? 1 : 0; return;
-    case R_NEXT_MESSAGE: {
-        uint8_t colour = 1;
-        if (const char *text = MissionLogNext(&colour)) guiPostFeedText(text, colour);
-        return;
-    }
-    case R_WINGMAN_STATUS: Wingman(0, 0, 0); return;
-    case R_WINGMAN_FORMATE: Wingman(1, 1, 1); return;
-    case R_WINGMAN_ATTACK: Wingman(2, 2, 2); return;
-    case R_WINGMAN_DEFEND: Wingman(3, 3, 3); return;
-    case R_WINGMAN_FORMATE_T: Wingman(-1, 4, 4); return;
-    case R_WINGMAN_HALT: Wingman(-1, 5, 5); return;
-    case R_WINGMAN_RETREAT: Wingman(-1, 6, 6); return;
-    case R_WINGMAN_DOCK: Wingman(-1, 8, 7); return;
-    case R_WINGMAN_MENU:
-        gWingMenuOpen = gWingMenuOpen ? 0 : 1;
-        gSelectedWingman = -1;
-        gWingSingleSelect = 0;
-        return;
-    case R_WINGMAN_SINGLE:
-        gWingSingleSelect = gWingSingleSelect ? 0 : 1;
-        gSelectedWingman = -1;
-        gWingMenuOpen = 0;
-        return;
-    case R_HELP: guiShowKeyHelp(); return;
-    case R_OPTIONS:
-        if (StationId == kOptions) guiSaveSettings();
-        else guiSwitchToOptions();
-        return;
-    case R_QUIT: Quit(); return;
-    case R_ESCAPE: Escape(); return;
-    case R_ACCEL_TIME:
-        if (!Debug()) return;
-        dunTimeScale *= 2.0f;
-        if (dunTimeScale > 16.0f) dunTimeScale = 1.0f;
-        return;
-    case R_CANCEL_ACCEL_TIME: dunTimeScale = 1.0f; return;
-    case R_PAUSE:
-        if (gMissionEndState != 0) return;
-        gPaused = gPaused ? 0 : 1;
-        if (gPaused) guiPauseScreen();
-        return;
-    case R_COMARM_CANCEL:
-        if (gComArmShown) guiToggleComArm();
-        return;
-    case R_SAVE_SCREEN: gScreenshotRequest = 1; return;
-    case R_CENTRE_TRI:
-        if (!dunRemoteLinked) dunResetPowerShares();
-        return;
-    case R_DEBUG_THING_UP: P3DDimSkySphere(); return;
-    case R_DEBUG_THING_DN: P3DBrightenSkySphere(); return;
-    case R_ZOOM_IN: Zoom(); return;
-    case R_JUMP_TO_CONTACT:
-    case R_DEBUG_SCRIPT:
-    case R_PROFILE:
-        if (gWingMenuOpen) {
-            guiWingCommand(command == R_JUMP_TO_CONTACT ? 8 : command == R_DEBUG_SCRIPT ? 6 : 5);
-            gWingMenuOpen = 0;
-            return;
-        }
-        break;
-    default: break;
-    }
+void SelectStation(uint16_t command, uint8_t) {
+    if (guiStationLock) return;
+    if (command == R_SEL_CMD) guiSwitchToComKey();
+    else if (command == R_SEL_NAV) guiSwitchToNavKey();
+    else if (command == R_SEL_WEP) guiSwitchToWepKey();
+    else guiSwitchToEngKey();
+}
+
+void ToggleFullScreen(uint16_t, uint8_t) {
+    if (StationId == 0) return;
+    if (!BriefingHold() && !guiStationLock) guiToggleFullScreen();
+    gCinematicView = 0;
+    gCinematicCompanion = 0;
+}
+
+void Options(uint16_t, uint8_t) {
+    if (StationId == Station::Options) guiSaveSettings();
+    else guiSwitchToOptions();
+}
+
+void AccelerateTime(uint16_t, uint8_t) {
     if (!Debug()) return;
-    switch (command) {
-    case R_EXPLODE_PLAYER:
-        if (dunPlayerShip) {
-            EventCameraTrigger(dunPlayerShip, nullptr, 5);
-            const DamageRecord none = {};
-            dunPostDamageRecord(dunPlayerShip->receiverId, dunPlayerShip->receiverId, 50, MsgDestroyed, &none);
-        }
-        return;
-    case R_SCRIPT_CONT: gScriptSkip = 1; return;
-    case R_PLAYER_INDESTRUCT:
-        if (Sim *s = ControlledSim()) {
-            s->flags ^= SimFlag::Protected;
-            const char *name = s->shipInfo ? s->shipInfo->name : nullptr;
-            Message(s->flags & SimFlag::Protected ? "%s now indestructible" : "%s now destructible", name);
-        }
-        return;
-    case R_CAPSULE_JUMP: guiCapsuleJump(nullptr); return;
-    case R_CHOOSE_FONT:
-        for (int n = 0; n < 3; ++n) ScrollModelTexture(n, gTextureScrollStep);
-        return;
-    case R_SAVE_MOVIE: gFixedStep = gFixedStep ? 0 : 1; return;
-    case R_FORCE_SUCCESS:
-        dunMissionSuccess = 0xFF;
-        gMissionOutcome = int16_t(gMissionOutcome == 1 ? 2 : 1);
-        dunMissionEndCountdown = 500;
-        guiPostFeedText("Success!!!", 1);
-        return;
-    case R_DETECT_INFINIITE: dunDetectInfinite = dunDetectInfinite ? 0 : 1; return;
-    case R_CHEAT_DOCK: CheatDock(); return;
-    case R_DESTROY_CONTACT: DestroyContact(); return;
-    case R_ASSUME_VEL: AssumeVelocity(); return;
-    case R_JUMP_TO_CONTACT: JumpToContact(); return;
-    case R_DEBUG_SCRIPT:
-        gDebugReadout = (gDebugReadout + 1) % 4;
-        gHud.HudDebugLevel = int16_t(gDebugReadout);
-        return;
-    case R_PROFILE: gProfilerDisplay = gProfilerDisplay ? 0 : 1; return;
-    case R_FREEZE_AI: dunFrozen = dunFrozen ? 0 : 1; return;
-    case R_TEST_DIALOGUE: SelectNextScriptFont(); return;
-    case R_REPAIR_SHIP: dunRestoreAllComponents(); return;
-    case R_BODY_COUNT: {
-        char text[32];
-        std::snprintf(text, sizeof text, "Bodycount %i", int(dunDeletedObjectCount));
-        guiPostFeedText(text, 1);
-        return;
-    }
-    default: return;
-    }
+    dunTimeScale *= 2.0f;
+    if (dunTimeScale > 16.0f) dunTimeScale = 1.0f;
+}
+
+void Pause(uint16_t, uint8_t) {
+    if (gMissionEndState != 0) return;
+    gPaused = gPaused ? 0 : 1;
+    if (gPaused) guiPauseScreen();
+}
+
+// The command: the common and the stations' rows, else a developer key's.
+void Run(uint16_t command, uint8_t scan) {
+    if (const GuiKeyRow *row = guiFindKeyRow(command)) row->run(command, scan);
+    else guiRunDeveloperKey(command, scan);
 }
 
 bool IsGateKey(uint8_t scan) {
@@ -631,6 +237,81 @@ bool IsFunctionKey(uint8_t scan) {
 
 }  // namespace
 
+// clang-format off
+const GuiKeyRow kCommonKeys[] = {
+    {R_CYCLE_VIEW,         GUI_KEY(dunCycleViewMode())},
+    {R_SEL_CMD,            SelectStation},
+    {R_SEL_NAV,            SelectStation},
+    {R_SEL_WEP,            SelectStation},
+    {R_SEL_ENG,            SelectStation},
+    {R_TOGGLE_HUD,         GUI_KEY(if (StationId != Station::Eng) hudToggleOpen())},
+    {R_CYCLE_ORBMODE,      GUI_KEY(gOrbitViewMode = (gOrbitViewMode + 1) % 3)},
+    {R_TOGGLE_FULLSCREEN,  ToggleFullScreen},
+    {R_CYCLE_CAMERA,       GUI_KEY(CycleCamera())},
+    {R_DROP_CAMERA,        GUI_KEY(guiDropCamera())},
+    {R_DIRECTOR_MODE,      GUI_KEY(DirectorMode())},
+    {R_HELP,               GUI_KEY(guiShowKeyHelp())},
+    {R_OPTIONS,            Options},
+    {R_QUIT,               GUI_KEY(Quit())},
+    {R_ESCAPE,             GUI_KEY(Escape())},
+    {R_ACCEL_TIME,         AccelerateTime},
+    {R_CANCEL_ACCEL_TIME,  GUI_KEY(dunTimeScale = 1.0f)},
+    {R_PAUSE,              Pause},
+    {R_SAVE_SCREEN,        GUI_KEY(gScreenshotRequest = 1)},
+    {R_DEBUG_THING_UP,     GUI_KEY(P3DDimSkySphere())},
+    {R_DEBUG_THING_DN,     GUI_KEY(P3DBrightenSkySphere())},
+    {R_ZOOM_IN,            GUI_KEY(Zoom())},
+    {0, nullptr},
+};
+// clang-format on
+
+const GuiKeyRow *guiFindKeyRow(uint16_t command) {
+    for (const GuiKeyRow *rows : {kCommonKeys, kComKeys, kNavKeys, kWepKeys, kEngKeys})
+        for (const GuiKeyRow *r = rows; r->run; ++r)
+            if (r->command == command) return r;
+    return nullptr;
+}
+
+Sim *guiKeyControlledSim() { return dunControlledObject ? dunControlledObject->sim : nullptr; }
+
+bool guiKeyPlayerLost() { return guiPlayerLostView != 0; }
+
+void guiKeySetTarget(SceneItem *object) {
+    dunWeaponTarget = object;
+    Sim *s = guiKeyControlledSim();
+    if (!s) return;
+    s->goal = object;
+    if (s->flags & SimFlag::Autopilot) return;
+    dunNavigationTarget = object;
+    s->target = object;
+}
+
+void guiKeyTargetContact(SceneItem *object) {
+    dunWeaponTarget = object;
+    Sim *s = guiKeyControlledSim();
+    if (!s) return;
+    if (!(s->flags & SimFlag::Autopilot)) {
+        dunNavigationTarget = object;
+        s->target = object;
+    }
+    if (s->goal != object) {
+        s->flags &= ~SimFlag::ShieldStruck;
+        s->goal = object;
+    }
+}
+
+void guiKeyStepContact(bool previous) {
+    if (previous) dunPrevTarget();
+    else dunNextTarget();
+    SceneItem *contact = dunCurrentContactObject();
+    if (!contact) return;
+    LSpaceSetTarget(contact);
+    if (StationId == Station::Wep) {
+        dunWeaponTarget = contact;
+        if (Sim *s = guiKeyControlledSim()) s->goal = contact;
+    }
+}
+
 void guiCockpitKeyHandler(uint16_t key) {
     // A click on a panel's window is the window's: the button fires only
     // over the view of space.
@@ -638,7 +319,7 @@ void guiCockpitKeyHandler(uint16_t key) {
     const uint8_t scan = uint8_t(key >> 8);
     const bool shift = Held(Scan::LeftShift);
     // 1. The wait at a mission's end in director mode.
-    if (guiDirectorMode() && (PlayerLost() || gMissionEnding || gFailedAfterSuccess)) {
+    if (guiDirectorMode() && (guiKeyPlayerLost() || gMissionEnding || gFailedAfterSuccess)) {
         if (gBriefingOpen) {
             ResetMissionFlags();
         } else {
@@ -689,7 +370,8 @@ void guiCockpitKeyHandler(uint16_t key) {
     if (scan == Scan::LeftShift || scan == Scan::LeftCtrl) return;
     const int modifier = Held(Scan::LeftCtrl) ? 2 : shift ? 1 : 0;
     const uint16_t command = KeyBindingTable[modifier][scan];
-    if ((gMissionEndState != 0 || PlayerLost()) && command != R_QUIT && command != R_ESCAPE && command != R_SAVE_SCREEN)
+    if ((gMissionEndState != 0 || guiKeyPlayerLost()) && command != R_QUIT && command != R_ESCAPE &&
+        command != R_SAVE_SCREEN)
         return;
     // 7. The command; 8. a wing menu open as the key came is closed after it.
     const bool menuWasOpen = gWingMenuOpen;
@@ -717,10 +399,10 @@ void guiHatAction() {
     gHatPrevious = code;
     if (gHatHold != 0 && gHatHold < 31) return;
     switch (code) {
-    case 1: StepContact(true); return;
-    case 4: StepContact(false); return;
+    case 1: guiKeyStepContact(true); return;
+    case 4: guiKeyStepContact(false); return;
     case 2:
-        if (SceneItem *contact = dunCurrentContactObject()) TargetContact(contact);
+        if (SceneItem *contact = dunCurrentContactObject()) guiKeyTargetContact(contact);
         return;
     case 8: guiCycleContactFilter(); return;
     default: return;

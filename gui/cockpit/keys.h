@@ -40,6 +40,54 @@ constexpr uint8_t Esc = 1, Q = 16, P = 25, Enter = 28, LeftCtrl = 29, LeftShift 
                   F4 = 62, Up = 72, Down = 80;
 }  // namespace Scan
 
+// The stations by StationId.
+namespace Station {
+constexpr int Com = 1, Nav = 2, Wep = 3, Eng = 4, Options = 5;
+}  // namespace Station
+
+// ---- The command table -----------------------------------------------------------
+
+// A command's row: the routine that runs it, given the command and the scan
+// code of its key. Each station keeps the rows of its own commands beside
+// its routines, as the script's statement families keep theirs; the keys
+// every station shares are the handler's own, and the developer keys act
+// only with the developer option. A command has one row in all the tables.
+using GuiKeyCommand = void (*)(uint16_t command, uint8_t scan);
+struct GuiKeyRow {
+    uint16_t command;
+    GuiKeyCommand run;
+};
+// A row's routine that makes one call whatever the key.
+#define GUI_KEY(call) [](uint16_t, uint8_t) { call; }
+// Each ended by a row with a null routine.
+extern const GuiKeyRow kCommonKeys[];     // keys.cpp: stations, views, help, options, the pause
+extern const GuiKeyRow kComKeys[];        // com.cpp: contacts, the wing, messages, the remote link
+extern const GuiKeyRow kNavKeys[];        // nav.cpp: throttle, flight modes, the drive, the autopilot
+extern const GuiKeyRow kWepKeys[];        // wep_station.cpp: weapons and targets
+extern const GuiKeyRow kEngKeys[];        // eng_station.cpp: the components and the power shares
+extern const GuiKeyRow kDeveloperKeys[];  // developer_keys.cpp
+// The row of a command in the common or a station's table; null when none
+// has one.
+const GuiKeyRow *guiFindKeyRow(uint16_t command);
+// A command no other table has: its developer row runs when the developer
+// option is on.
+void guiRunDeveloperKey(uint16_t command, uint8_t scan);
+
+// What the commands' routines share: the object the player controls, the
+// lost ship, and a target chosen by a key or by a step through the contacts.
+struct SceneItem;
+struct Sim;
+Sim *guiKeyControlledSim();
+bool guiKeyPlayerLost();
+// The weapon target and the controlled object's goal, and, unless it flies
+// under the autopilot, the navigation target and its target field.
+void guiKeySetTarget(SceneItem *object);
+// The weapon target follows a contact; the goal too, when it changes (the
+// goal is no longer locked).
+void guiKeyTargetContact(SceneItem *object);
+// The previous or next contact; at the weapons station it becomes the target.
+void guiKeyStepContact(bool previous);
+
 // The joystick hat's contact commands, each frame in hat mode 1.
 void guiHatAction();
 // The contact filter steps 0, 1, 2, 7, 0.

@@ -1,4 +1,7 @@
 #include "gui/cockpit/nav.h"
+#include "gui/cockpit/keys.h"
+#include "gui/front/options.h"
+#include "script/settings.h"
 
 #include <cmath>
 #include <cstdio>
@@ -707,3 +710,66 @@ int8_t guiNavMouseXUpdate(GuiWindow *w) { return UpdateMouseX(w); }
 int8_t guiNavMouseYUpdate(GuiWindow *w) { return UpdateMouseY(w); }
 int8_t guiNavOrbUpdate(GuiWindow *w) { return UpdateOrb(w); }
 void guiNavDrawOrb(GuiWindow *w) { DrawOrb(w); }
+
+// ---- The station's keys -------------------------------------------------------------
+
+namespace {
+
+// A throttle key held over from the frame before does not start the ship
+// from a standstill again.
+void ThrottleKey(uint16_t command, uint8_t scan) {
+    const Sim *s = guiKeyControlledSim();
+    if (s && s->setSpeed == 0.0f && dunPrevKeyTable[scan]) return;
+    if (command == R_THR_INC) guiThrottleUp();
+    else guiThrottleDown();
+}
+
+// The command section detaches when the mission allows it; else text 64 says
+// why not.
+void DetachKey(uint16_t, uint8_t) {
+    if (guiNavDetachAllowed) guiNavDetachCommandSection(nullptr);
+    else if (const char *text = ScriptTextSlot(64)) guiDisplayMessage(text, 200);
+}
+
+// The option takes the flipped swap and sets the swap from it, so that the
+// choice is saved; the stick's swap button may have flipped the swap since
+// the option last set it.
+void RollYawKey(uint16_t, uint8_t) {
+    if (const OptionRecord *axis = FindOption("joystick_axis"))
+        frontSetOptionByName(OptionStoredName(*axis).c_str(), dunAxisSwap ? 0.0f : 1.0f);
+    frontSaveOptions(kSettingsFile);
+}
+
+// R_AUTO_*: a wing command while the wing menu is open (the stop key only
+// closes it), else the program, whose help text the overlay shows.
+void AutopilotKey(int wingCommand, int program, int16_t text) {
+    if (guiKeyPlayerLost()) return;
+    if (gWingMenuOpen) {
+        if (wingCommand) guiWingCommand(wingCommand);
+        gWingMenuOpen = 0;
+        return;
+    }
+    if (guiNavSelectProgram(program)) gSelectedProgramText = text;
+}
+
+}  // namespace
+
+// clang-format off
+const GuiKeyRow kNavKeys[] = {
+    {R_THR_INC,        ThrottleKey},
+    {R_THR_DEC,        ThrottleKey},
+    {R_FLMODE_CTHR,    GUI_KEY(guiFlightModeCThr())},
+    {R_FLMODE_FTHR,    GUI_KEY(guiFlightModeFThr())},
+    {R_LDS_TOGGLE,     GUI_KEY(guiNavToggleLds(nullptr))},
+    {R_UNDOCK,         GUI_KEY(guiNavUndock(nullptr))},
+    {R_CMD_SEP,        DetachKey},
+    {R_TOGGLE_ROLLYAW, RollYawKey},
+    {R_AUTO_STOP,      GUI_KEY(AutopilotKey(0, 0, 56))},
+    {R_AUTO_APPROACH,  GUI_KEY(AutopilotKey(1, 1, 57))},
+    {R_AUTO_FORMATE,   GUI_KEY(AutopilotKey(2, 2, 58))},
+    {R_AUTO_DOCK,      GUI_KEY(AutopilotKey(3, 3, 59))},
+    {R_AUTO_MATCHV,    GUI_KEY(AutopilotKey(4, 8, 61))},
+    {R_AUTO_CANCEL,    GUI_KEY(if (!guiKeyPlayerLost() && !gWingMenuOpen) guiNavStopProgram(nullptr))},
+    {0, nullptr},
+};
+// clang-format on

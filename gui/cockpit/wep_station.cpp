@@ -3,6 +3,12 @@
 // automatic and forward tracking, ripple fire, the target read-out and the
 // gauges of the current weapon.
 #include "gui/cockpit/wep_station.h"
+#include "gui/cockpit/keys.h"
+#include "gui/cockpit/player_control.h"
+#include "script/briefing.h"
+#include "script/interp.h"
+#include "world/messages.h"
+#include "world/msghandler.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -409,3 +415,80 @@ void guiBuildWepScreen() {
     guiBindComArmSet("Wp");
     guiWepFillSlots();
 }
+
+// ---- The station's keys -------------------------------------------------------------
+
+namespace {
+
+// The fire key skips the briefing's text while it holds the mission.
+void FireKey(uint16_t, uint8_t) {
+    if (!gBriefingOpen) {
+        guiWepFire();
+        return;
+    }
+    guiResetTextFeed();
+    gBriefingSkip = 1;
+    gBriefingTextShown = 0;
+}
+
+// The shield of a ship of type 0 with two weapons or more goes up for a
+// time; a second press takes it down.
+void InstantShieldKey(uint16_t, uint8_t) {
+    SceneItem *o = dunControlledObject;
+    Sim *s = guiKeyControlledSim();
+    if (!s || !s->shipInfo || s->shipInfo->typeCode != 0) return;
+    if (s->flags & SimFlag::TimedState) {
+        s->flags &= ~SimFlag::TimedState;
+        return;
+    }
+    if (dunPlayerShip && dunPlayerShip->sim && dunPlayerShip->sim->weaponCount >= 2) {
+        dunMsgPost(o->receiverId, o->receiverId, 0, MsgTimedStateOn, 0, nullptr);
+        SoundPlay(62, 0, 0, 0, 0);
+    }
+}
+
+// The ship that last hit the player's becomes the target, while there is a
+// current contact.
+void LastAttackerKey(uint16_t, uint8_t) {
+    SceneItem *attacker = dunPlayerShip && dunPlayerShip->avatar ? dunPlayerShip->avatar->attacker : nullptr;
+    if (!dunCurrentContactObject() || !attacker) return;
+    guiKeyTargetContact(attacker);
+    dunSelectTarget(attacker);
+}
+
+// The nearest target by side, the nearest hostile contact, or the next one.
+void FindTargetKey(uint16_t command, uint8_t) {
+    SceneItem *found = command == R_TARG_NEAREST    ? dunNearestTargetBySide(dunControlledObject)
+                       : command == R_TARG_NEAR_WEP ? dunNearestEnemyContact(dunControlledObject)
+                                                    : dunNextEnemyContact(dunControlledObject);
+    if (!found) return;
+    dunSelectTarget(found);
+    guiKeySetTarget(found);
+}
+
+void LdsiMissileKey(uint16_t, uint8_t) {
+    if (const Sim *s = guiKeyControlledSim(); s && s->target) dunFireLDSI(dunControlledObject, s->target);
+}
+
+}  // namespace
+
+// clang-format off
+const GuiKeyRow kWepKeys[] = {
+    {R_TARG_XHAIR,         GUI_KEY(dunTargetLockSound())},
+    {R_TARG_LAST_ENG,      LastAttackerKey},
+    {R_TARG_NEAREST,       FindTargetKey},
+    {R_MAKE_CONTACT_TARG,  GUI_KEY(if (SceneItem *contact = dunCurrentContactObject()) guiKeySetTarget(contact))},
+    {R_TARG_NEAR_WEP,      FindTargetKey},
+    {R_TARG_NEXT_ENEMY,    FindTargetKey},
+    {R_FIRE,               FireKey},
+    {R_SELECT_PBC,         GUI_KEY(guiWepSelectPbc(0))},
+    {R_SELECT_MISSILE,     GUI_KEY(guiWepSelectMissile(0))},
+    {R_TOGGLE_RAPID,       GUI_KEY(guiWepToggleRapid())},
+    {R_TOGGLE_RAPID_2,     GUI_KEY(guiWepToggleRapid())},
+    {R_INSTANT_SHIELD,     InstantShieldKey},
+    {R_LDSI_MISSILE,       LdsiMissileKey},
+    {R_FLARE,              GUI_KEY(dunDropECMFlare(dunControlledObject))},
+    {R_TOGGLE_WEP_FWDTRK,  GUI_KEY(if (StationId == Station::Wep) guiWepToggleForwardTrack())},
+    {0, nullptr},
+};
+// clang-format on
