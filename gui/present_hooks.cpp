@@ -1,6 +1,7 @@
 // The GUI's side of the presentation's calls: the hat's commands and the
 // main view's images.
 #include "gui/cockpit/keys.h"
+#include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
 #include "present/hooks.h"
 

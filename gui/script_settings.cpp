@@ -4,8 +4,10 @@
 // table.
 #include "core/options.h"
 #include "gui/cockpit/bindings.h"
+#include "gui/cockpit/cockpit_state.h"
 #include "gui/front/options.h"
 #include "gui/script_statements.h"
+#include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
 #include "platform/joystick.h"
 #include "present/cameras.h"

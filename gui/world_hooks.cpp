@@ -1,5 +1,6 @@
 // The GUI's side of the world's calls.
 #include "gui/cockpit/cockpit.h"
+#include "gui/cockpit/cockpit_state.h"
 #include "gui/cockpit/player_control.h"
 #include "gui/feed.h"
 #include "gui/gui.h"

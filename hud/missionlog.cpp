@@ -5,6 +5,7 @@
 
 #include "core/options.h"
 #include "gui/feed.h"
+#include "gui/shared_state.h"
 #include "gui/widgets/html.h"
 #include "hud/hud_state.h"
 #include "script/mission.h"

@@ -16,6 +16,7 @@
 #include "core/options.h"
 #include "gui/cockpit/nav.h"
 #include "gui/screen.h"
+#include "gui/shared_state.h"
 #include "gui/widgets/gadgets.h"
 #include "gui/widgets/window.h"
 #include "hud/draw.h"

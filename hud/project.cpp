@@ -6,6 +6,7 @@
 
 #include "RES/util.h"
 #include "core/frame.h"
+#include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
 #include "hud/draw.h"
 #include "hud/elements.h"

@@ -12,6 +12,8 @@
 #include "ai/weapons.h"
 #include "core/frame.h"
 #include "gui/cockpit/cockpit.h"
+#include "gui/cockpit/cockpit_state.h"
+#include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
 #include "hud/draw.h"
 #include "hud/elements.h"

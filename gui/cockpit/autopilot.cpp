@@ -2,6 +2,7 @@
 
 #include "ai/brain.h"
 #include "ai/weapons.h"
+#include "gui/cockpit/cockpit_state.h"
 #include "gui/cockpit/nav.h"
 #include "gui/gui.h"
 #include "present/frame_passes.h"
@@ -12,8 +13,6 @@
 #include "world/objlist.h"
 #include "world/records.h"
 #include "world/universe.h"
-
-uint8_t gGuiSystemJumpRequest;
 
 namespace {
 

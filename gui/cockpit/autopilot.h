@@ -36,6 +36,6 @@ constexpr int32_t kAutopilotWeight = 80;
 // controlled object picked again for its target.
 void guiReaimSubTargets();
 
-// Set by the map's capsule button: the ship jumps to the chosen Lagrange
-// destination (dunTargetLpBody of system dunTargetLpStar) once it can.
-extern uint8_t gGuiSystemJumpRequest;
+// The map's capsule button sets gGuiSystemJumpRequest (the cockpit's
+// record's): the ship jumps to the chosen Lagrange destination
+// (dunTargetLpBody of system dunTargetLpStar) once it can.

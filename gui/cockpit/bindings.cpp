@@ -2,11 +2,8 @@
 
 #include <cstring>
 
+#include "gui/cockpit/cockpit_state.h"
 #include "world/flight.h"
-
-uint16_t KeyBindingTable[kBindModifiers][kBindKeys];
-int32_t gJoyAxisRole[kJoyRoles] = {0, 1, 3, 2, 5, 6, 4};
-int32_t gJoyAxisInvert[kJoyRoles];
 
 void ResetBindings() {
     static const int32_t kRoles[kJoyRoles] = {0, 1, 3, 2, 5, 6, 4};

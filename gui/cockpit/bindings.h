@@ -8,8 +8,8 @@
 
 constexpr int kBindModifiers = 3;  // none, left Shift, left Ctrl
 constexpr int kBindKeys = 256;
-// The command of each modifier and scan code; 0 unbound.
-extern uint16_t KeyBindingTable[kBindModifiers][kBindKeys];
+// The command of each modifier and scan code, 0 unbound, is KeyBindingTable
+// (the cockpit's record's).
 
 // The six look commands' keys are the look-around's (gLookKeys,
 // present/cameras.h).
@@ -17,11 +17,9 @@ extern uint16_t KeyBindingTable[kBindModifiers][kBindKeys];
 // The two thrust keys the flight polls are the world's (dunThrustKeys,
 // world/flight.h); BINDKEYTHR sets them.
 
-// Joystick axis roles (role to axis of the axis array) and the inversion
-// flag of each role.
+// Joystick axis roles (role to axis of the axis array, gJoyAxisRole) and the
+// inversion flag of each role (gJoyAxisInvert), the cockpit's record's.
 constexpr int kJoyRoles = 7;
-extern int32_t gJoyAxisRole[kJoyRoles];
-extern int32_t gJoyAxisInvert[kJoyRoles];
 
 // The first key bound to a command: modifier rows 0 then 1, scan codes in
 // order; false when none is.

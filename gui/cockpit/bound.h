@@ -17,5 +17,3 @@ void guiToggleSystemFlag(GuiWindow *window);
 void guiToggleDialogueWindow(GuiWindow *window);
 void guiDialogueScrollUp(GuiWindow *window);
 void guiDialogueScrollDown(GuiWindow *window);
-// Shown while the system switches of the ship-system panels are offered.
-extern uint8_t gGuiSystemButtonVisible;

@@ -17,17 +17,12 @@ struct SceneItem;
 // ---- Stations ---------------------------------------------------------------------------
 
 // The current station is StationId and the panel gGuiPanel
-// (present/views.h): the 3D view reads them.
-extern int16_t gContactListMode;  // 1 on COM and NAV, 2 on WEP
-extern uint8_t guiStationLock;    // the station switches are locked (the end of a mission)
-// The weapons view: the weapons station with an auto-tracking weapon (the
-// world decides, dunUpdateViewFlag); the other stations clear it.
-extern uint8_t gGuiWeaponsView;
+// (present/views.h): the 3D view reads them. The cockpit's own state is its
+// record's (gui/cockpit/cockpit_state.h).
+// The weapons view (gGuiWeaponsView): the weapons station with an
+// auto-tracking weapon (the world decides, dunUpdateViewFlag); the other
+// stations clear it.
 void guiSetWeaponView(int on);
-// The star-streaks option (on by default): the star pass of the last 3D
-// pane drawn each frame takes the streak path.
-extern uint8_t gGuiStarStreaks;
-
 // The station buttons (with the station's sitting-down film) and the keys'
 // and scripts' switches (film only when no station is current). WEP and ENG
 // need a player ship with two weapons or more, ENG the engineering model.
@@ -45,9 +40,6 @@ void guiSaveSettings();
 void guiLeaveStation();
 void guiRememberScreen();
 void guiReturnToScreen();
-extern uint8_t gRememberedScreen;  // a screen is remembered
-extern int32_t gRememberedStation;
-extern uint8_t gRememberedFullScreen;
 // The cockpit's state of a mission goes, at its end or at the game's end in
 // the middle of one: the key handler's, the navigation and weapons
 // stations', the engineering schematic and a cut's remembered screen.
@@ -86,34 +78,16 @@ void guiDropCamera();
 // selected target.
 void guiViewClick(GuiWindow *view);
 
-extern uint8_t gCinematicCompanion;
-extern int32_t gSavedFullScreen;
-extern void (*gSavedCameraRoutine)(SceneItem *camera);
-// The current external camera window (cycled by "forcefull").
-extern GuiWindow *gCurrentCamera;
-// The cockpit's panel is open (no sitting-down film at a command-line start).
-extern uint8_t gPanelOpen;
-
 // ---- Mission end ----------------------------------------------------------------------------
 
 // The end state (0 flying, 1 finished and waiting, 2 leaving) and the
 // mission-ending flag are the mission runtime's (script/mission.h).
-extern uint8_t gBriefingStop;        // a running briefing stops
-extern int32_t gGuiEndTimer;         // centiseconds the leaving view still shows
-extern uint8_t guiEndCinematicMode;  // the game ends missions with the end cinematic
-// Display flags raised when the player's ship is lost: the view follows the
-// remains and the stations are locked.
-extern uint8_t guiPlayerLostView;
-extern uint8_t guiWreckDisplay;
-extern uint8_t guiFullScreenLock;
 void guiEndMission();
 void guiStartEndCinematic();
 
 // ---- Comms arm and crew speaker -----------------------------------------------------------
 
 constexpr int kComArmWidth = 368, kComArmHeight = 168;
-extern uint8_t gComArmShown;
-extern uint8_t gComArmReopen;
 void guiToggleComArm();
 // The world asks: closes the arm when it is open.
 void guiCloseComArm();
@@ -135,16 +109,10 @@ void guiBindComArmSet(const char *prefix);
 
 constexpr int kCrewCount = 7;
 extern const char *const kCrewNames[kCrewCount];
-// 0..6 a crew member, -1 another speaker (the default portrait, clips of
-// the index kCrewCount)
-extern int16_t gSpeakerIndex;
-// The comms-arm word: the portrait clip mode, 0 work, 1 listen, 2 talk,
-// 0xFFFF none. The dialogue sets it as lines start and end.
-extern uint16_t gSpeakerClipMode;
-extern int16_t gSpeakerClip;  // the portrait clip shown, -1 none
-extern int16_t gSpeakerLastClip;
-extern int16_t gSpeakerStartCount;
-extern SceneItem *gSpeakerDrawn;  // the object last drawn in the inset
+// The speaker (gSpeakerIndex): 0..6 a crew member, -1 another speaker (the
+// default portrait, clips of the index kCrewCount). The comms-arm word
+// (gSpeakerClipMode): the portrait clip mode, 0 work, 1 listen, 2 talk,
+// 0xFFFF none; the dialogue sets it as lines start and end.
 void guiSetSpeaker(const char *name);
 // The next portrait clip when one ends.
 int16_t guiNextSpeakerClip();
@@ -152,8 +120,6 @@ int16_t guiNextSpeakerClip();
 void guiSpeakerClipName(int crew, int clip, char *out, int size);
 // Draws the speaker inset into a rectangle while a line plays.
 void guiDrawSpeakerInset(int x0, int y0, int x1, int y1);
-// The reply-choice window of the command station, redrawn as replies come.
-extern GuiWindow *gGuiChoiceWindow;
 
 // ---- Small gadgets ------------------------------------------------------------------------
 
@@ -173,18 +139,14 @@ void guiCockpitKeyHandler(uint16_t key);
 // Help mode's note for a window: a small window at the mouse showing the
 // text slot of the window's note index; it goes when help mode is left.
 void guiOpenHelpNote(GuiWindow *window);
-extern GuiWindow *gGuiHelpNote;
 // Build routines of the station screens.
 void guiBuildComScreen();
 void guiBuildNavScreen();
 void guiBuildWepScreen();
 void guiBuildEngScreen();
-// A state byte of the cockpit that a screen switch clears.
-extern uint8_t gGuiCockpitState;
 // A docking by contact: the undock command and the station switches are
 // locked and the mission ends as in director mode, until the mission's end.
 void guiSetDockedFlags();
-extern uint8_t gGuiDockedDirector;
 // The director mode: the command-line option, or a docking by contact.
 bool guiDirectorMode();
 // The controlled object's target went while the drive runs: its autopilot
@@ -210,10 +172,8 @@ void guiThrottleDown();
 // flight switch is on), over the maps and the document viewer, or while
 // the screens show the lost ship.
 bool guiStickBlocked();
-extern uint8_t gWepFlightSwitch;
 // The approach report of the body the player's ship last touched (0 clean).
 void guiSetReentryStatus(uint32_t bits);
-extern uint32_t gGuiReentryStatus;
 // Cockpit text n on the message line for a time, when the text is set; a
 // fire result's text for 200, unless the message line is quiet.
 void guiShowCockpitText(int index, int ticks);
@@ -230,7 +190,6 @@ void guiSetRemoteView(int on);
 constexpr int32_t kHitFlashMax = 31;
 void guiSetHitFlash(int32_t value);
 void guiShowHitFlash();
-extern int32_t gGuiHitFlash;
 // Cockpit text n of the text table, or null when it is not set.
 const char *guiCockpitText(int index);
 // The two-state view mode (0, 1, 0, ...) that the unnamed view command

@@ -7,10 +7,12 @@
 
 #include "core/frame.h"
 #include "gui/cockpit/cockpit.h"
+#include "gui/cockpit/cockpit_state.h"
 #include "gui/feed.h"
 #include "gui/gui.h"
 #include "gui/widgets/docviewer.h"
 #include "gui/widgets/gadgets.h"
+#include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
 #include "hud/hud_state.h"
 #include "hud/maps.h"
@@ -21,14 +23,10 @@
 #include "script/mission.h"
 #include "script/settings.h"
 
-uint8_t gWepFlightSwitch;
-uint32_t gGuiReentryStatus;
-int32_t gGuiHitFlash;
-
 namespace {
 
 // The view mode the remote link's view replaced.
-uint8_t gViewModeBeforeRemote;
+uint8_t &gViewModeBeforeRemote = gGuiCockpitState.viewModeBeforeRemote;
 
 // The cockpit's message line is quiet while the screens show the lost
 // ship or the mission is leaving, and in help mode, whose texts it shows.

@@ -8,7 +8,9 @@
 #include "RES/resman.h"
 #include "gui/cockpit/bound.h"
 #include "gui/cockpit/cockpit.h"
+#include "gui/cockpit/cockpit_state.h"
 #include "gui/widgets/gadgets.h"
+#include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
 #include "platform/keyboard.h"
 #include "script/mission.h"
@@ -83,8 +85,6 @@ void guiCapsuleJump(GuiWindow *) {
 }
 
 // ---- Help mode's note ------------------------------------------------------------------------
-
-GuiWindow *gGuiHelpNote;
 
 namespace {
 

@@ -11,12 +11,14 @@
 #include "core/frame.h"
 #include "core/options.h"
 #include "gui/cockpit/cockpit.h"
+#include "gui/cockpit/cockpit_state.h"
 #include "gui/cockpit/keys.h"
 #include "gui/cockpit/nav.h"
 #include "gui/feed.h"
 #include "gui/gui.h"
 #include "gui/screen.h"
 #include "gui/widgets/gadgets.h"
+#include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
 #include "hud/hud_state.h"
 #include "hud/maps.h"
@@ -28,13 +30,6 @@
 #include "script/mission.h"
 #include "script/script.h"
 #include "script/ships.h"
-
-uint8_t gGuiChoicesShown;
-int8_t gGuiHoverSpeaker = -1;
-int32_t gGuiHoverChoice = -1;
-uint8_t gGuiLoadoutPressed;
-int32_t gGuiLoadoutButton;
-uint8_t gGuiLoadoutMirrorShown = 1;
 
 namespace {
 

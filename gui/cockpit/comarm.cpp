@@ -15,26 +15,18 @@
 #include "core/frame.h"
 #include "core/options.h"
 #include "gui/cockpit/cockpit.h"
+#include "gui/cockpit/cockpit_state.h"
 #include "gui/gui.h"
 #include "gui/screen.h"
+#include "gui/shared_state.h"
 #include "gui/station.h"
 #include "gui/widgets/gadgets.h"
+#include "gui/widgets/widgets_state.h"
 #include "platform/smack.h"
 #include "platform/sound.h"
 #include "platform/video.h"
 #include "script/dialogue.h"
 #include "script/mission.h"
-
-uint8_t gComArmShown;
-uint8_t gComArmReopen;
-uint8_t gComClipsFrozen;
-int16_t gSpeakerIndex = -1;
-uint16_t gSpeakerClipMode = 0xFFFF;
-int16_t gSpeakerClip = -1;
-int16_t gSpeakerLastClip = -1;
-int16_t gSpeakerStartCount;
-SceneItem *gSpeakerDrawn;
-GuiWindow *gGuiChoiceWindow;
 
 const char *const kCrewNames[kCrewCount] = {"Wingman", "Helm", "Tactical", "Engineer", "Comms", "Doctor", "Marine"};
 
@@ -48,16 +40,17 @@ const char *const kClipKinds[13] = {"lookup",  "lookdown", "work1", "work2", "wo
 constexpr int kModeFirst[3] = {2, 5, 9}, kModeCount[3] = {3, 4, 4};
 
 // The arm's buffer and its two clips.
-uint8_t *gArmPixels;
-Surface gArm;
-Smack *gOpening, *gClosing;
+uint8_t *&gArmPixels = gGuiCockpitState.armPixels;
+Surface &gArm = gGuiCockpitState.arm;
+Smack *&gOpening = gGuiCockpitState.armOpening;
+Smack *&gClosing = gGuiCockpitState.armClosing;
 // The portrait clip playing in the inset.
-Smack *gPortrait;
-int16_t gPortraitClip = -1;
-int gPortraitOf = -1;
+Smack *&gPortrait = gGuiCockpitState.portrait;
+int16_t &gPortraitClip = gGuiCockpitState.portraitClip;
+int &gPortraitOf = gGuiCockpitState.portraitOf;
 // The portrait's last frame, of the inset's size.
-uint8_t *gPortraitPixels;
-Surface gPortraitPicture;
+uint8_t *&gPortraitPixels = gGuiCockpitState.portraitPixels;
+Surface &gPortraitPicture = gGuiCockpitState.portraitPicture;
 
 bool PortraitBuffer(int width, int height, int bpp) {
     if (gPortraitPixels && gPortraitPicture.width == width && gPortraitPicture.height == height &&
@@ -75,7 +68,7 @@ bool PortraitBuffer(int width, int height, int bpp) {
 // inset shows next must not move the world's shared sequence, or a mission
 // would play otherwise whenever a speaker's films are in the data or not.
 int PortraitRandom() {
-    static uint32_t state = 1;
+    uint32_t &state = gGuiCockpitState.portraitRandom;
     state = state * 214013u + 2531011u;
     return int((state >> 16) & 0x7FFF);
 }
@@ -134,7 +127,7 @@ void CopyBackground() {
 // The strut over the open arm: the command station loads its pictures
 // (closed, and three frames of its lights); without them the script's
 // "COMArm".
-Raster *gArmPictures[4];
+Raster *(&gArmPictures)[4] = gGuiCockpitState.armPictures;
 
 Raster *ScriptRaster(const char *name) {
     ResourceHandle *h = static_cast<ResourceHandle *>(GetScriptSymbolValue(name));

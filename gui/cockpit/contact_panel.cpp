@@ -8,17 +8,17 @@
 #include "core/frame.h"
 #include "core/options.h"
 #include "gui/cockpit/cockpit.h"
+#include "gui/cockpit/cockpit_state.h"
 #include "gui/cockpit/keys.h"
 #include "gui/gui.h"
 #include "gui/screen.h"
 #include "gui/widgets/gadgets.h"
+#include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
 #include "present/lspace.h"
 #include "script/mission.h"
 #include "world/objlist.h"
 #include "world/records.h"
-
-GuiWindow *gGuiControls[kGuiControlSlots];
 
 namespace {
 

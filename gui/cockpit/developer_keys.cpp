@@ -9,8 +9,10 @@
 #include "ai/contacts.h"
 #include "core/frame.h"
 #include "gui/cockpit/cockpit.h"
+#include "gui/cockpit/cockpit_state.h"
 #include "gui/cockpit/keys.h"
 #include "gui/feed.h"
+#include "gui/shared_state.h"
 #include "hud/hud_state.h"
 #include "present/model_adjust.h"
 #include "present/scene.h"
@@ -36,7 +38,7 @@ bool IsMissionFont(ScriptSymbol *s) {
 }
 
 void Message(const char *format, const char *name) {
-    static char text[96];
+    char(&text)[96] = gGuiCockpitState.developerMessage;
     std::snprintf(text, sizeof text, format, name ? name : "");
     guiDisplayMessage(text, 200);
 }

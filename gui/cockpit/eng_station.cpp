@@ -14,11 +14,13 @@
 #include "core/frame.h"
 #include "core/options.h"
 #include "gui/cockpit/cockpit.h"
+#include "gui/cockpit/cockpit_state.h"
 #include "gui/cockpit/nav.h"
 #include "gui/gui.h"
 #include "gui/screen.h"
 #include "gui/station.h"
 #include "gui/widgets/gadgets.h"
+#include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
@@ -33,19 +35,10 @@
 #include "world/objlist.h"
 #include "world/records.h"
 
-uint8_t gGuiEngFollow;
-int16_t gGuiEngListTeam[40];
-RepairTeam *gGuiEngTeamOrder[4] = {&dunRepairTeams[0], &dunRepairTeams[1], &dunRepairTeams[2], &dunRepairTeams[3]};
-uint16_t gGuiEngTeamWord[4] = {1, 2, 3, 4};
-uint8_t gGuiEngTeamChanged[4];
-float gGuiEngPick[2];
-uint8_t gGuiEngPicked;
-GuiWindow *gGuiEngLabel;
-
 namespace {
 
-int16_t gViewRect[4];
-bool gMouseInView;
+int16_t (&gViewRect)[4] = gGuiCockpitState.engViewRect;
+bool &gMouseInView = gGuiCockpitState.engMouseInView;
 
 int Count() { return std::clamp(dunComponentTableCount, 0, kEngTableSize); }
 

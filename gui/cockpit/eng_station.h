@@ -9,17 +9,8 @@ struct EngComponent;
 struct GuiWindow;
 struct RepairTeam;
 
-extern uint8_t gGuiEngFollow;  // the focus was set by the player
-// The team slot serving each entry of the component table (0 none, 1-4).
-extern int16_t gGuiEngListTeam[40];
-// The repair teams in priority order, and a word per team slot.
-extern RepairTeam *gGuiEngTeamOrder[4];
-extern uint16_t gGuiEngTeamWord[4];
-extern uint8_t gGuiEngTeamChanged[4];
-// The view's pick point (model units) and whether there is one.
-extern float gGuiEngPick[2];
-extern uint8_t gGuiEngPicked;
-extern GuiWindow *gGuiEngLabel;
+// The station's focus, teams and pick are the cockpit's record's
+// (gui/cockpit/cockpit_state.h).
 constexpr float kGuiEngWireDistance = 300.0f;
 
 void guiEngDefaultFocus();

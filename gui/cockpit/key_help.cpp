@@ -6,6 +6,7 @@
 #include <string>
 
 #include "gui/cockpit/bindings.h"
+#include "gui/cockpit/cockpit_state.h"
 #include "gui/cockpit/keys.h"
 #include "gui/feed.h"
 #include "script/settings.h"
@@ -45,7 +46,7 @@ const Entry kEntries[] = {
     {R_HELP, R_HELP, 2},
 };
 constexpr int kPages = 3;
-int gNextPage;
+int &gNextPage = gGuiCockpitState.keyHelpPage;
 
 // The key's own name: a few written as a player reads them, the others as
 // the key script names them without "KEY_".

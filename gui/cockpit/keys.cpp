@@ -13,10 +13,12 @@
 #include "core/frame.h"
 #include "gui/cockpit/bindings.h"
 #include "gui/cockpit/cockpit.h"
+#include "gui/cockpit/cockpit_state.h"
 #include "gui/cockpit/nav.h"
 #include "gui/feed.h"
 #include "gui/gui.h"
 #include "gui/widgets/docviewer.h"
+#include "gui/widgets/widgets_state.h"
 #include "hud/hud_state.h"
 #include "platform/keyboard.h"
 #include "platform/sound.h"
@@ -28,20 +30,6 @@
 #include "world/flight.h"
 #include "world/objlist.h"
 #include "world/objroutines.h"
-
-uint32_t gLastEscapeFrame;
-uint8_t gWingMenuOpen;
-uint8_t gWingSingleSelect;
-int16_t gSelectedWingman = -1;
-int32_t gOrbitViewMode;
-int32_t gDebugReadout;
-uint8_t gProfilerDisplay;
-float gZoomValue;
-int32_t gZoomReturn;
-int16_t gSelectedProgramText;
-uint16_t gHatPrevious;
-uint16_t gHatHold;
-int32_t gWingStatusTimer;
 
 void guiResetKeyHandler() {
     gLastEscapeFrame = 0;

@@ -94,21 +94,7 @@ void guiHatAction();
 void guiCycleContactFilter();
 void guiWingCommand(int code);
 
-// The handler's state.
-extern uint32_t gLastEscapeFrame;  // the frame of the last Escape acted on
-extern uint8_t gWingMenuOpen;
-extern uint8_t gWingSingleSelect;
-extern int16_t gSelectedWingman;  // -1 none
-extern int32_t gOrbitViewMode;    // 0..2
-extern int32_t gDebugReadout;     // 0..3
-extern uint8_t gProfilerDisplay;
-extern float gZoomValue;              // exactly 0.0 or 1.0
-extern int32_t gZoomReturn;           // the zoom left the full-screen view off
-extern int16_t gSelectedProgramText;  // help text of the program a key started
-extern uint16_t gHatPrevious;
-extern uint16_t gHatHold;         // centiseconds
-extern int32_t gWingStatusTimer;  // centiseconds the wing status display runs
-
+// The handler's state is the cockpit's record's (gui/cockpit/cockpit_state.h).
 // Everything back to its start values (a new run, tests).
 void guiResetKeyHandler();
 

@@ -13,11 +13,13 @@
 #include "core/options.h"
 #include "gui/cockpit/autopilot.h"
 #include "gui/cockpit/cockpit.h"
+#include "gui/cockpit/cockpit_state.h"
 #include "gui/feed.h"
 #include "gui/gui.h"
 #include "gui/screen.h"
 #include "gui/widgets/gadgets.h"
 #include "gui/widgets/main_view.h"
+#include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
 #include "hud/hud.h"
 #include "hud/hud_state.h"
@@ -44,16 +46,6 @@ const AutopilotProgram kAutopilotTable[kAutopilotPrograms] = {
     {"LDA DEF", false, guiAutoLdaDefence, nullptr, 59},
     {"MATCH VEL", true, guiAutoMatchVelocity, nullptr, 61},
 };
-
-int16_t guiNavSelectedProgram;
-int16_t guiNavRunningHelp;
-SceneItem *guiNavProgramTarget;
-float guiNavAutopilotDistance = 80000.0f;
-uint8_t guiNavUndockLock;
-uint8_t guiNavDetachAllowed = 0xFF;
-uint8_t gGuiDockedDirector;
-int32_t guiNavDisengageTimer;
-GuiWindow *guiNavDetachButton;
 
 namespace {
 
@@ -508,7 +500,8 @@ int8_t UpdateModeLabel(GuiWindow *w) {
 
 // The program name's fonts: the window's own, and the highlight font for a
 // program that can run in this flight.
-ResourceHandle *gProgramFont, *gProgramHighlightFont;
+ResourceHandle *&gProgramFont = gGuiCockpitState.programFont;
+ResourceHandle *&gProgramHighlightFont = gGuiCockpitState.programHighlightFont;
 
 // The selected program's name, in the highlight font when it can run in
 // this flight.

@@ -21,15 +21,9 @@ struct AutopilotProgram {
 };
 extern const AutopilotProgram kAutopilotTable[kAutopilotPrograms];
 
-extern int16_t guiNavSelectedProgram;   // 0..8
-extern int16_t guiNavRunningHelp;       // help text of the running program
-extern SceneItem *guiNavProgramTarget;  // the target remembered at a program's start
-extern float guiNavAutopilotDistance;   // 80000, steps of 1000, not below 0
-extern uint8_t guiNavUndockLock;        // set by docking on contact
-extern uint8_t guiNavDetachAllowed;     // ALLOW_CMD_SEP; true at start
-// The autopilot lock (LOCK_AUTOPILOT) is the world's dunAutopilotLock.
-// The disengage note's count-down (centiseconds) on the status line.
-extern int32_t guiNavDisengageTimer;
+// The station's program, distance, locks and count-downs are the cockpit's
+// record's (gui/cockpit/cockpit_state.h); the autopilot lock
+// (LOCK_AUTOPILOT) is the world's dunAutopilotLock.
 
 // Key, button and script commands (the throttle steps, the screen's build
 // and the mission's HUD set are declared with the cockpit's).
@@ -54,8 +48,6 @@ void guiNavNextProgram(GuiWindow *window);
 void guiNavRunProgram(GuiWindow *window);
 void guiNavToggleAutopilot(GuiWindow *window);
 void guiNavDistance(int step);
-// The detach button remembered for the key.
-extern GuiWindow *guiNavDetachButton;
 // The drive, autopilot and flight-mode labels in the current language.
 const char *guiNavDriveLabel();
 const char *guiNavAutopilotLabel();

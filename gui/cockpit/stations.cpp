@@ -6,6 +6,7 @@
 #include "core/frame.h"
 #include "core/options.h"
 #include "gui/cockpit/cockpit.h"
+#include "gui/cockpit/cockpit_state.h"
 #include "gui/cockpit/keys.h"
 #include "gui/cockpit/nav.h"
 #include "gui/cockpit/wep_station.h"
@@ -13,8 +14,10 @@
 #include "gui/front/options.h"
 #include "gui/gui.h"
 #include "gui/screen.h"
+#include "gui/shared_state.h"
 #include "gui/station.h"
 #include "gui/widgets/gadgets.h"
+#include "gui/widgets/widgets_state.h"
 #include "platform/keyboard.h"
 #include "platform/sound.h"
 #include "platform/video.h"
@@ -27,15 +30,6 @@
 #include "world/objlist.h"
 #include "world/objroutines.h"
 #include "world/records.h"
-
-int16_t gContactListMode = 1;
-uint8_t guiStationLock;
-uint8_t gGuiWeaponsView;
-uint8_t gRememberedScreen;
-int32_t gRememberedStation;
-uint8_t gRememberedFullScreen;
-uint8_t gObjectivesOpen, gLocalSpaceOpen;
-uint8_t gGuiArcMirror;
 
 namespace {
 
@@ -230,7 +224,7 @@ int8_t guiLookAroundUpdate(GuiWindow *window) {
 
 namespace {
 
-GuiWindow *gBridgeTitle;
+GuiWindow *&gBridgeTitle = gGuiCockpitState.bridgeTitle;
 
 void RequestMissionOver(GuiWindow *) { gMissionOver = 1; }
 

@@ -5,6 +5,7 @@
 
 #include "core/options.h"
 #include "gui/cockpit/bound.h"
+#include "gui/cockpit/cockpit_state.h"
 #include "gui/widgets/window.h"
 #include "world/records.h"
 
@@ -20,8 +21,6 @@ float OutputFraction(const EngComponent *c) {
 }
 
 }  // namespace
-
-uint8_t gGuiSystemButtonVisible = 1;
 
 void guiToggleSystemFlag(GuiWindow *window) {
     if (EngComponent *c = Component(window)) c->switchedOn = c->switchedOn ? 0 : 0xFF;

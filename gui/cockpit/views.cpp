@@ -16,12 +16,15 @@
 #include "core/frame.h"
 #include "core/options.h"
 #include "gui/cockpit/cockpit.h"
+#include "gui/cockpit/cockpit_state.h"
 #include "gui/feed.h"
 #include "gui/front/front.h"
+#include "gui/front/front_state.h"
 #include "gui/gui.h"
 #include "gui/screen.h"
 #include "gui/station.h"
 #include "gui/widgets/gadgets.h"
+#include "gui/widgets/widgets_state.h"
 #include "platform/display.h"
 #include "platform/sound.h"
 #include "present/cameras.h"
@@ -33,18 +36,6 @@
 #include "world/flight.h"
 #include "world/objlist.h"
 #include "world/records.h"
-
-uint8_t gCinematicCompanion;
-int32_t gSavedFullScreen;
-void (*gSavedCameraRoutine)(SceneItem *camera);
-GuiWindow *gCurrentCamera;
-uint8_t gPanelOpen;
-uint8_t gBriefingStop;
-int32_t gGuiEndTimer;
-uint8_t guiEndCinematicMode;
-uint8_t guiPlayerLostView;
-uint8_t guiWreckDisplay;
-uint8_t guiFullScreenLock;
 
 namespace {
 

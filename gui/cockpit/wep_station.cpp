@@ -22,6 +22,7 @@
 #include "gui/cockpit/autopilot.h"
 #include "gui/cockpit/bound.h"
 #include "gui/cockpit/cockpit.h"
+#include "gui/cockpit/cockpit_state.h"
 #include "gui/cockpit/nav.h"
 #include "gui/feed.h"
 #include "gui/gui.h"
@@ -29,6 +30,7 @@
 #include "gui/station.h"
 #include "gui/widgets/gadgets.h"
 #include "gui/widgets/main_view.h"
+#include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
 #include "platform/sound.h"
 #include "platform/video.h"
@@ -40,21 +42,15 @@
 #include "world/objroutines.h"
 #include "world/records.h"
 
-uint16_t gWepGroup;
 uint8_t &gWepRapid = dunRapidBeamMode, &gWepRipple = dunAutoCycleTargets;
-uint8_t gWepAuto = 0xFF, gWepForwardTrack = 0xFF;
-Weapon *gWepSlots[4];
-uint8_t gWepIconsDirty;
-Weapon *gWepSelected;
-char gWepLastMessage[64];
 
 namespace {
 
 // The weapon list the slots were filled from.
-const Weapon *gWepSlotsFrom;
+const Weapon *&gWepSlotsFrom = gGuiCockpitState.wepSlotsFrom;
 // The message line's words as it last took them: the message changes in its
 // buffer, and the line draws again when its words do.
-char gWepShownMessage[sizeof gWepLastMessage];
+char (&gWepShownMessage)[sizeof gWepLastMessage] = gGuiCockpitState.wepShownMessage;
 
 constexpr uint16_t kArcMedium = 0x400, kArcNorm = 0x800, kArc30 = 0x40, kArc60 = 0x10;
 const char *const kTrack[3] = {"TRACK", "PISTER", "FOLGEN"};

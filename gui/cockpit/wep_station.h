@@ -7,15 +7,11 @@
 struct GuiWindow;
 struct Weapon;
 
-extern uint16_t gWepGroup;  // 0 the beam group, 1 the missile group
 // The rapid and ripple switches are the fire routine's own modes (rapid
 // beam fire, and the move to the next hostile after each shot).
-extern uint8_t &gWepRapid, &gWepRipple;     // 0 or 0xFF
-extern uint8_t gWepAuto, gWepForwardTrack;  // 0 or 0xFF
-extern Weapon *gWepSlots[4];
-extern uint8_t gWepIconsDirty;
-extern Weapon *gWepSelected;
-extern char gWepLastMessage[64];
+extern uint8_t &gWepRapid, &gWepRipple;  // 0 or 0xFF
+// The groups, slots and tracking switches are the cockpit's record's
+// (gui/cockpit/cockpit_state.h).
 
 // Back to the start: beam group, auto and forward tracking on, the rest off.
 void guiWepReset();

@@ -12,6 +12,7 @@
 #include "core/options.h"
 #include "gui/feed.h"
 #include "gui/front/front.h"
+#include "gui/front/front_state.h"
 #include "gui/screen.h"
 #include "platform/sound.h"
 #include "platform/video.h"
@@ -19,8 +20,6 @@
 #include "script/career_state.h"
 #include "script/compiler.h"
 #include "script/mission.h"
-
-int32_t gDebriefHoldTime;
 
 namespace {
 

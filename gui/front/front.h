@@ -22,9 +22,6 @@ constexpr int16_t Home = 2, Roster = 5, Time = 10, Options = 13, Credits = 19, A
 }
 constexpr int kFrontPages = 24;  // 0 .. 23
 
-extern int16_t gFrontPage;
-extern int16_t gFrontRequestedPage;
-
 // The screen of a stable page, or null for a transition.
 const char *FrontPageScreen(int page);
 // The film of a page ("vek\resource\video\" file name), or null.
@@ -39,31 +36,8 @@ void FrontClosePageFilm();
 
 // ---- Front-end state -----------------------------------------------------------------
 
-// The start mode of the next launch: 1 new start, 2 and 4 the resumable
-// starts of a timeline point.
-extern int16_t gFrontStartMode;
-// "TimPlayMN", "TimPlayMA", "TimPlayMT" may be pressed.
-extern uint8_t gFrontPlayAvailable[3];
-// The selected mission's script exists.
-extern uint8_t gFrontScriptPresent;
-// The captain's name is being typed.
-extern uint8_t gFrontNameEntry;
-// The selected node of the home menu's 2 x 2 grid (0 roster, 1 action,
-// 2 credits, 3 options).
-extern int gFrontHomeNode;
-// The load-test cursor over the mission table (0 .. 99).
-extern int32_t gFrontLoadTestCursor;
-// The window the launch writes "loading" into; null for none.
-extern GuiWindow *gFrontLoadingWindow;
-// The palette that was current before the front end made its own current:
-// the launch makes it current again.
-extern const uint8_t *gFlightPalette;
-// The last launch was a follow-on mission's.
-extern uint8_t gFrontFollowOnLaunch;
-// The action page marked the action mode (mission 99).
-extern uint8_t gFrontActionMode;
-// The position in the hidden ten-key sequence.
-extern int gFrontSecretPosition;
+// The front end's flags, pages and films are the room's record's
+// (gui/front/front_state.h).
 
 // The flags and pages back to their start values (tests, a fresh start).
 void ResetFrontEnd();
@@ -80,8 +54,6 @@ void frontBuildAction();
 void frontKeyHandler(uint16_t key);
 void frontOptionsKeyHandler(uint16_t key);
 
-// The roster's "New" button shows only on the roster page.
-extern uint8_t gFrontOnRosterPage;
 // A line of text in a window's font, over its cleared inside.
 void FrontDrawLine(GuiWindow *window, const char *text);
 
@@ -103,7 +75,6 @@ void FrontRefreshSelection();
 // point; also the text slot of its question), the action on "yes" and the
 // screen to return to.
 void FrontRequestConfirm(int code, void (*action)(), const char *returnScreen);
-extern int gFrontConfirmCode;
 
 // ---- Entering the front end and launching a mission ------------------------------------
 
@@ -124,9 +95,9 @@ void FrontMissionScriptName(int row, char *out, size_t size);
 struct FrontShellHooks {
     void (*setWindowTitle)(const char *text);
     void (*quit)();  // the main loop ends
+    bool operator==(const FrontShellHooks &) const = default;
 };
 void SetFrontShellHooks(const FrontShellHooks *hooks);
-extern FrontShellHooks gFrontShellHooks;
 
 // ---- Debriefing ----------------------------------------------------------------------------
 
@@ -143,7 +114,5 @@ bool frontHasEndFilm(int mission, int result);
 void frontPlayEndFilm(int mission, int result);
 // Back to the front end's screen when a mission ends.
 void frontReturnScreen();
-// Centiseconds the mission's end still shows after a spoken debriefing.
-extern int32_t gDebriefHoldTime;
 // The debriefing texts fall back to "dbf_null.txt" (debug texts).
 bool FrontDebugTexts();

@@ -11,8 +11,10 @@
 #include "core/options.h"
 #include "core/progress.h"
 #include "gui/front/front.h"
+#include "gui/front/front_state.h"
 #include "gui/screen.h"
 #include "gui/widgets/gadgets.h"
+#include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
@@ -24,11 +26,6 @@
 #include "script/mission.h"
 #include "script/script.h"
 #include "script/settings.h"
-
-int32_t gFrontLoadTestCursor;
-GuiWindow *gFrontLoadingWindow;
-uint8_t gFrontFollowOnLaunch;
-const uint8_t *gFlightPalette;
 
 namespace {
 

@@ -10,10 +10,13 @@
 #include "core/options.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/front/front.h"
+#include "gui/front/front_state.h"
 #include "gui/front/options.h"
 #include "gui/front/timeline.h"
 #include "gui/screen.h"
+#include "gui/shared_state.h"
 #include "gui/widgets/gadgets.h"
+#include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
@@ -22,11 +25,6 @@
 #include "script/career_state.h"
 #include "script/mission.h"
 #include "script/settings.h"
-
-int16_t gFrontPage;
-int16_t gFrontRequestedPage;
-int gFrontHomeNode;
-int gFrontSecretPosition;
 
 namespace {
 
@@ -73,9 +71,9 @@ bool MissionTableLoaded() {
 
 // The film of the current page and whether it could not be opened (a
 // missing looping film is not tried again every frame).
-Smack *gPageFilm;
-int gPageFilmOf = -1;
-bool gPageFilmMissing;
+Smack *&gPageFilm = gGuiFrontState.pageFilm;
+int &gPageFilmOf = gGuiFrontState.pageFilmOf;
+bool &gPageFilmMissing = gGuiFrontState.pageFilmMissing;
 
 bool OpenPageFilm(int page) {
     const char *film = FrontPageFilm(page);
@@ -273,8 +271,6 @@ void DebugCommand(int scan) {
 const char *FrontPageScreen(int page) { return ValidPage(page) ? kPages[page].screen : nullptr; }
 const char *FrontPageFilm(int page) { return ValidPage(page) ? kPages[page].film : nullptr; }
 int FrontPageNext(int page) { return ValidPage(page) ? kPages[page].next : page; }
-
-FrontShellHooks gFrontShellHooks;
 
 void SetFrontShellHooks(const FrontShellHooks *hooks) { gFrontShellHooks = hooks ? *hooks : FrontShellHooks{}; }
 

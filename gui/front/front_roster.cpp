@@ -8,17 +8,16 @@
 #include "core/frame.h"
 #include "core/options.h"
 #include "gui/front/front.h"
+#include "gui/front/front_state.h"
 #include "gui/front/options.h"
 #include "gui/screen.h"
 #include "gui/widgets/gadgets.h"
+#include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
 #include "script/career.h"
 #include "script/career_state.h"
 #include "script/mission.h"
 #include "script/settings.h"
-
-uint8_t gFrontNameEntry;
-uint8_t gFrontOnRosterPage;
 
 namespace {
 

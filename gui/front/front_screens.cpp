@@ -8,7 +8,9 @@
 #include "RES/text.h"
 #include "core/options.h"
 #include "gui/front/front.h"
+#include "gui/front/front_state.h"
 #include "gui/screen.h"
+#include "gui/shared_state.h"
 #include "gui/widgets/gadgets.h"
 #include "gui/widgets/window.h"
 #include "script/career.h"
@@ -16,15 +18,12 @@
 #include "script/mission.h"
 #include "script/settings.h"
 
-int gFrontConfirmCode;
-uint8_t gFrontActionMode;
-
 namespace {
 
 constexpr int kActionMission = 99;
 
-void (*gConfirmAction)();
-char gConfirmReturn[32];
+void (*&gConfirmAction)() = gGuiFrontState.confirmAction;
+char (&gConfirmReturn)[32] = gGuiFrontState.confirmReturn;
 
 void ReturnFromConfirm() { guiSetScreen(gConfirmReturn[0] ? gConfirmReturn : "FrontTime"); }
 

@@ -10,19 +10,17 @@
 #include "core/frame.h"
 #include "core/options.h"
 #include "gui/front/front.h"
+#include "gui/front/front_state.h"
 #include "gui/front/options.h"
 #include "gui/front/timeline.h"
 #include "gui/screen.h"
 #include "gui/widgets/gadgets.h"
+#include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
 #include "script/career.h"
 #include "script/career_state.h"
 #include "script/mission.h"
 #include "script/settings.h"
-
-int16_t gFrontStartMode = 1;
-uint8_t gFrontPlayAvailable[3];
-uint8_t gFrontScriptPresent;
 
 namespace {
 

@@ -9,6 +9,8 @@
 
 #include "core/options.h"
 #include "gui/feed.h"
+#include "gui/front/front_state.h"
+#include "gui/shared_state.h"
 #include "platform/display.h"
 #include "platform/joystick.h"
 #include "platform/sound.h"
@@ -19,11 +21,6 @@
 #include "world/collision.h"
 #include "world/contact.h"
 #include "world/flight.h"
-
-uint8_t gOptStillDialogue;
-uint8_t gOptRadio = 0xFF;
-int32_t gDefaultCaptainCalls;
-uint8_t gDefaultCaptainReplaced;
 
 namespace {
 
@@ -84,7 +81,9 @@ constexpr uint8_t kPer = 0xFF;
 using K = uint8_t;
 constexpr K S = OptionKind::Slider, T = OptionKind::Toggle;
 
-const OptionRecord kTable[kOptionCount + 1] = {
+}  // namespace
+
+const OptionTable kOptionTable = {{
     {"gamma", S, kPer, 1, 0.5f, 2, ApplyGamma, 's', 1, 1, nullptr, {}},
     {"ambient", S, kPer, 0.1f, 0, 1, ApplyAmbient, 0, 0.1f, 0.1f, nullptr, {}},
     {"nebula", T, kPer, 1, 0, 1, ApplyNebula, 0, 1, 1, &gP3D.nebulaOn, {}},
@@ -110,11 +109,13 @@ const OptionRecord kTable[kOptionCount + 1] = {
     {"prox_warning", T, 0, 1, 0, 1, ApplyFlag, 0, 0, 0, &dunProximityWarningOption, {}},
     {"dialogue_level", S, 0, 0, -0.1f, 0.1f, ApplyDialogueLevel, 0, 0, 0, nullptr, {}},
     {nullptr, 0, 0, 0, 0, 0, nullptr, 0, 0, 0, nullptr, {}},
-};
+}};
+
+namespace {
+
+const OptionRecord (&kTable)[kOptionCount + 1] = kOptionTable.rows;
 
 }  // namespace
-
-OptionRecord gOptions[kOptionCount + 1];
 
 namespace {
 

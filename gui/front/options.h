@@ -34,18 +34,23 @@ struct OptionRecord {
     uint8_t *flag;
     // Label 0 is the caption; value v of a toggle shows label v + 1.
     char *labels[kOptionLabels];
+    bool operator==(const OptionRecord &) const = default;
 };
 
-// The table, ended by a record with a null name.
-extern OptionRecord gOptions[kOptionCount + 1];
+// The table, ended by a record with a null name (gOptions, the room's
+// record's), and the table as a fresh process has it.
+struct OptionTable {
+    OptionRecord rows[kOptionCount + 1];
+    bool operator==(const OptionTable &) const = default;
+};
+extern const OptionTable kOptionTable;
 // The table as at start-up, captions dropped (tests, a fresh start).
 void ResetOptionTable();
 OptionRecord *FindOption(const char *name);
 
-// The flags of the options that nothing outside the options reads yet:
-// they are kept, and saved with their option's value.
-extern uint8_t gOptStillDialogue;  // always 0 in 3D-card mode
-extern uint8_t gOptRadio;
+// The flags of the options that nothing outside the options reads yet
+// (gOptStillDialogue, gOptRadio) are the room's record's: they are kept,
+// and saved with their option's value.
 
 // The stored name of an option in the current renderer mode ("gamma_s").
 std::string OptionStoredName(const OptionRecord &option);
@@ -88,9 +93,8 @@ constexpr size_t kRankTitleBytes = 32;
 struct RankTitle {
     char title[kRankTitleBytes];
     int32_t threshold;
+    bool operator==(const RankTitle &) const = default;
 };
-extern RankTitle gRankTitles[kRankTitles];
-extern int gRankTitleCount;
 void frontLoadRatings();
 // Parses " %i %s" pairs up to -1 or the end; at most 16 are kept, titles
 // are cut to their field.
@@ -110,8 +114,6 @@ char *frontStrDup(const char *text);
 // Counts its calls; from the sixth on, a name of a six-name table (by the
 // slot number) replaces the captain's default name.
 void frontDefaultCaptainName();
-extern int32_t gDefaultCaptainCalls;
-extern uint8_t gDefaultCaptainReplaced;
 
 // ---- The options screen ---------------------------------------------------------------
 

@@ -9,12 +9,15 @@
 #include "core/options.h"
 #include "gui/cockpit/bindings.h"
 #include "gui/cockpit/cockpit.h"
+#include "gui/cockpit/cockpit_state.h"
 #include "gui/cockpit/keys.h"
 #include "gui/front/front.h"
+#include "gui/front/front_state.h"
 #include "gui/front/options.h"
 #include "gui/screen.h"
 #include "gui/station.h"
 #include "gui/widgets/gadgets.h"
+#include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
@@ -24,7 +27,6 @@
 
 // A film skipped by a key: the options screen ignores keys for a while
 // after that frame.
-uint32_t guiFilmSkipFrame;
 
 namespace {
 

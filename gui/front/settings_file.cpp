@@ -13,13 +13,11 @@
 #include "core/files.h"
 #include "core/log.h"
 #include "core/options.h"
+#include "gui/front/front_state.h"
 #include "gui/front/options.h"
 #include "script/career.h"
 #include "script/career_state.h"
 #include "script/compiler.h"
-
-RankTitle gRankTitles[kRankTitles];
-int gRankTitleCount;
 
 namespace {
 
@@ -28,7 +26,7 @@ constexpr size_t kCaptionFileLimit = 1u << 20;
 constexpr char kInitTable[] = "vek\\resource\\text\\docs\\initTable.txt";
 constexpr char kRatings[] = "vek\\resource\\text\\ratings.txt";
 
-bool gCaptionsLoaded;
+bool &gCaptionsLoaded = gGuiFrontState.captionsLoaded;
 
 // The language's copy of a path under the text folder.
 void Localise(char *path) {

@@ -14,16 +14,14 @@
 #include "core/frame.h"
 #include "core/options.h"
 #include "gui/front/front.h"
+#include "gui/front/front_state.h"
 #include "gui/widgets/gadgets.h"
+#include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
 #include "platform/keyboard.h"
 #include "script/career.h"
 #include "script/career_state.h"
 #include "script/mission.h"
-
-TimelineList gTimelinePlayed = {0, nullptr, nullptr, 0, 0, 0, 0, 0, 0, 0, 0};
-TimelineList gTimelineOpen = {1, nullptr, nullptr, 0, 0, 0, 0, 0, 0, 0, 0};
-int32_t gTimelineBlink;
 
 namespace {
 
@@ -198,7 +196,7 @@ void AdvanceTimelineBlink(int32_t centiseconds) {
 
 void AdvanceTimelineBlinkOnce() {
     // Both views draw each frame; the counter moves once.
-    static uint32_t frame;
+    uint32_t &frame = gGuiFrontState.timelineBlinkFrame;
     if (frame == dunFrameCounter) return;
     frame = dunFrameCounter;
     AdvanceTimelineBlink(dunFrameStep);

@@ -30,10 +30,11 @@ struct TimelineList {
     int16_t scrollX, scrollY;
     int16_t originX, originY;
     int16_t viewW, viewH;  // the window it was last drawn in
+    bool operator==(const TimelineList &) const = default;
 };
 
-extern TimelineList gTimelinePlayed;  // across
-extern TimelineList gTimelineOpen;    // down
+// The played missions across (gTimelinePlayed) and the open ones down
+// (gTimelineOpen) are the room's record's.
 
 constexpr int16_t kTimelineNodeWidth = 124;
 
@@ -62,8 +63,8 @@ void FrontSelectNode(TimelineList *list, TimelineNode *node);
 void FrontTimelineKey(int scan);
 // "%i%%" of a played node: score x 100 / maximum, held to 0..100.
 int TimelinePercent(int32_t score, int32_t maximum);
-// The blink counter (centiseconds, 0..100) and its step.
-extern int32_t gTimelineBlink;
+// The blink counter's step (the counter, gTimelineBlink, centiseconds
+// 0..100, is the room's record's).
 void AdvanceTimelineBlink(int32_t centiseconds);
 // The frame's step, once per frame whichever view draws first.
 void AdvanceTimelineBlinkOnce();

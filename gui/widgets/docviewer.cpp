@@ -18,13 +18,11 @@
 #include "core/game_paths.h"
 #include "core/options.h"
 #include "gui/widgets/gadgets.h"
+#include "gui/widgets/widgets_state.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"
 #include "script/compiler.h"
 #include "script/mission.h"
-
-DocViewer gDocViewer;
-uint8_t gDocViewerOpen;
 
 namespace {
 
@@ -35,9 +33,9 @@ constexpr char kHome[] = "home.htm";
 constexpr char kRestrictedPage[] = "crew\\vosk.htm";
 constexpr int kArrowColour = 64, kRuleColour = 255;
 
-Surface *gSurface;
-const BitmapFont *gFont;  // the current font
-Smack *gFilm;             // the film shown in the window
+Surface *&gSurface = gGuiWidgetsState.docSurface;
+const BitmapFont *&gFont = gGuiWidgetsState.docFont;
+Smack *&gFilm = gGuiWidgetsState.docFilm;
 
 const BitmapFont *Named(const char *name) { return guiFont(static_cast<ResourceHandle *>(GetScriptSymbolValue(name))); }
 const BitmapFont *Body() { return Named("ConsFont"); }

@@ -22,6 +22,7 @@ struct DocLink {
     char target[kDocNameBytes];
     int16_t x0, y0, x1, y1;
     uint8_t disabled;
+    bool operator==(const DocLink &) const = default;
 };
 
 struct DocMedia {
@@ -30,6 +31,7 @@ struct DocMedia {
     // Draws the entry at the cursor (only advances it outside the draw pass);
     // false once it is finished.
     bool (*draw)(DocMedia *media, bool drawing);
+    bool operator==(const DocMedia &) const = default;
 };
 
 struct DocViewer {
@@ -51,9 +53,8 @@ struct DocViewer {
     DocMedia media[kDocMedia];
     int mediaCount;
     int16_t lastLink[4];  // the last followed link's rectangle
+    bool operator==(const DocViewer &) const = default;
 };
-
-extern DocViewer gDocViewer;
 
 void docOpenHome();
 // Opens a page (or shows a media file); false when it cannot be opened.

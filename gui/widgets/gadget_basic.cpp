@@ -12,6 +12,7 @@
 #include "core/options.h"
 #include "gui/screen.h"
 #include "gui/widgets/gadgets.h"
+#include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
 #include "platform/display.h"
 #include "platform/video.h"
@@ -23,7 +24,7 @@ int ScreenW() { return guiScreen() ? guiScreen()->width : 640; }
 int ScreenH() { return guiScreen() ? guiScreen()->height : 480; }
 
 // The pulse clip of the pulse buttons, opened on first use.
-Smack *gPulseClip;
+Smack *&gPulseClip = gGuiWidgetsState.pulseClip;
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "core/options.h"
 #include "gui/feed.h"
 #include "gui/widgets/gadgets.h"
+#include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
 #include "world/objlist.h"
 #include "world/records.h"

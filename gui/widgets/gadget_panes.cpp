@@ -17,7 +17,9 @@
 #include "gui/feed.h"
 #include "gui/gui.h"
 #include "gui/screen.h"
+#include "gui/shared_state.h"
 #include "gui/widgets/gadgets.h"
+#include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
 #include "platform/display.h"
 #include "platform/video.h"
@@ -28,12 +30,6 @@
 #include "world/flight.h"
 #include "world/objlist.h"
 #include "world/records.h"
-
-GuiWindow *gGuiProfileWindow;
-void *gGuiNavTarget;
-uint8_t gGuiNavCardOn;
-uint8_t gGuiWeaponsHardpointView;
-uint8_t gGuiRemoteLink;
 
 namespace {
 

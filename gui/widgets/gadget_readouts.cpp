@@ -17,7 +17,9 @@
 #include "core/options.h"
 #include "gui/feed.h"
 #include "gui/gui.h"
+#include "gui/shared_state.h"
 #include "gui/widgets/gadgets.h"
+#include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
 #include "platform/keyboard.h"
 #include "present/views.h"
@@ -28,16 +30,6 @@
 #include "world/engineering.h"
 #include "world/objlist.h"
 #include "world/records.h"
-
-EngComponent *gGuiEngFocus;
-uint16_t gGuiEngViewMask = 0x3F;
-int16_t gGuiEngTeam = 1;
-char gGuiSaveNames[kGuiSaveListMax][kGuiSaveNameBytes];
-int32_t gGuiSaveIds[kGuiSaveListMax];
-int gGuiSaveCount;
-int16_t gGuiSaveChosen = -1;
-uint8_t gGuiSaveListShown;
-int16_t gGuiChosenCheckpoint = -1;
 
 namespace {
 

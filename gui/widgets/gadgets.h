@@ -157,18 +157,6 @@ void guiDrawRemoteLabel(GuiWindow *window);
 
 // ---- State the panes and read-outs read ------------------------------------------------
 
-extern GuiWindow *gGuiProfileWindow;      // the frame profiler's window (WIN_PROFILE)
-extern void *gGuiNavTarget;               // the main view card's target (a SceneItem)
-extern uint8_t gGuiNavCardOn;             // the main view shows the navigation card
-extern uint8_t gGuiWeaponsHardpointView;  // the weapons station shows its hardpoints
-extern uint8_t gGuiRemoteLink;            // a remote link is up (its object is dunRemoteLinked)
-extern EngComponent *gGuiEngFocus;        // the component the engineering station shows
-extern uint16_t gGuiEngViewMask;          // the engineering view filter (0x3F at start)
-extern int16_t gGuiEngTeam;               // the selected repair team, from 1
-// The checkpoint chooser's list, its chosen row (-1 none) and whether it shows.
+// The room's record holds it (gui/widgets/widgets_state.h). The checkpoint
+// chooser's list:
 constexpr int kGuiSaveListMax = 32, kGuiSaveNameBytes = 64;
-extern char gGuiSaveNames[kGuiSaveListMax][kGuiSaveNameBytes];
-extern int32_t gGuiSaveIds[kGuiSaveListMax];
-extern int gGuiSaveCount;
-extern int16_t gGuiSaveChosen;
-extern uint8_t gGuiSaveListShown;

@@ -8,6 +8,7 @@
 #include "gui/gui.h"
 #include "gui/widgets/docviewer.h"
 #include "gui/widgets/gadgets.h"
+#include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
 #include "platform/display.h"
 #include "present/lspace.h"
@@ -16,16 +17,18 @@
 #include "world/objlist.h"
 #include "world/records.h"
 
-uint16_t gGuiBlankFrames;
-
 namespace {
 
 void Blank(GuiWindow *window) {
     if (Surface *s = guiScreen()) FillRect(s, 0, window->rect[0], window->rect[1], window->rect[2], window->rect[3]);
     if (gGuiBlankFrames > 0) --gGuiBlankFrames;
     if (gGuiBlankFrames == 0) {
-        static ResourceHandle *palette = static_cast<ResourceHandle *>(GetScriptSymbolValue("BRFPalette"));
-        if (palette)
+        GuiWidgetsState &w = gGuiWidgetsState;
+        if (!w.blankPaletteLooked) {
+            w.blankPalette = static_cast<ResourceHandle *>(GetScriptSymbolValue("BRFPalette"));
+            w.blankPaletteLooked = true;
+        }
+        if (ResourceHandle *palette = w.blankPalette)
             if (const auto *entries = static_cast<const uint8_t *>(resmanLoad(palette))) DisplaySetPalette(entries);
     }
 }
@@ -43,7 +46,6 @@ void LocalSpace(GuiWindow *window) { guiRunViewPane(window, LSpaceViewerDraw); }
 
 const MainViewRoutines kMainViewRoutines = {
     Blank, Document, Hardpoints, guiDrawMainViewPane, LocalSpace, guiDrawMainViewPane, guiDrawRemoteLabel};
-MainViewRoutines gMainViewRoutines = kMainViewRoutines;
 
 void MainViewDraw(GuiWindow *window) {
     if (!window) return;

@@ -15,14 +15,14 @@ struct MainViewRoutines {
     void (*localSpace)(GuiWindow *window);   // the local-space viewer
     void (*objectives)(GuiWindow *window);   // the scene with the objectives list
     void (*remoteLabel)(GuiWindow *window);  // the remote link's label over the view
+    bool operator==(const MainViewRoutines &) const = default;
 };
-extern MainViewRoutines gMainViewRoutines;
 // The game's own table.
 extern const MainViewRoutines kMainViewRoutines;
 
-// Frames still to show blank (set around screen changes); when the count
-// ends the briefing palette ("BRFPalette") becomes current.
-extern uint16_t gGuiBlankFrames;
+// The table in use and the frames still to show blank (set around screen
+// changes; when the count ends the briefing palette ("BRFPalette") becomes
+// current) are the room's record's, gMainViewRoutines and gGuiBlankFrames.
 
 // The draw routine of the cockpit screens' main view windows.
 void MainViewDraw(GuiWindow *window);

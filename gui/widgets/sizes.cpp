@@ -12,20 +12,16 @@
 #include "core/files.h"
 #include "gui/screen.h"
 #include "gui/widgets/gadgets.h"
+#include "gui/widgets/widgets_state.h"
 
 namespace {
 
-constexpr int kMaxSizedFonts = 24;
+constexpr int kMaxSizedFonts = kGuiMaxSizedFonts;
 constexpr char kFontFolder[] = "vek\\resource\\fonts\\";
 
-struct SizedFont {
-    const ResourceHandle *font;
-    uint16_t fontGeneration;
-    ResourceHandle *sized;
-    uint16_t sizedGeneration;
-};
-SizedFont gSizedFonts[kMaxSizedFonts];
-int gSizedFontCount;
+using SizedFont = GuiSizedFont;
+SizedFont (&gSizedFonts)[kGuiMaxSizedFonts] = gGuiWidgetsState.sizedFonts;
+int &gSizedFontCount = gGuiWidgetsState.sizedFontCount;
 
 bool IsFont(const ResourceHandle &h) { return h.type == ResFon2RFont || h.type == ResFnt2RFont; }
 

@@ -7,40 +7,23 @@
 #include "core/log.h"
 #include "core/options.h"
 #include "gui/screen.h"
+#include "gui/shared_state.h"
 #include "gui/widgets/gadgets.h"
 #include "gui/widgets/main_view.h"
+#include "gui/widgets/widgets_state.h"
 #include "platform/display.h"
 #include "script/settings.h"
 #include "world/messages.h"
 
-GuiWindow gGuiWindows[kGuiWindowCount];
-int32_t gGuiAllocCount;
-GuiWindow *gGuiLastCreated;
-GuiWindow *gGuiHotWindow;
-GuiWindow *gGuiRoot;
-int32_t gGuiLastMouseX, gGuiLastMouseY;
-uint16_t gGuiRedrawReload = 1;
-uint8_t gGuiFullRedraw;
-GuiWindow *gGuiUpdating;
-ClipRect gGuiClip;
 // The window help (the message line's text on activation, help notes, the
 // confirmation screen) reads the slots STRING fills: a table of its own
 // would never be filled.
 const char **const gGuiHelpTexts = gTextSlots;
 static_assert(kGuiHelpTexts == kTextSlots);
-int32_t gGuiInterference;
-uint8_t gGuiCentreMode;
-uint8_t gGuiScriptLoading;
-
-uint8_t gGuiHelpMode;
-GuiWindow *gGuiMainView;
-uint8_t gGuiComArmOpen;
-uint8_t gGuiSaveListOpen;
-uint8_t gGuiViewSuspended;
 
 namespace {
 
-int gFreeCursor;
+int &gFreeCursor = gGuiWidgetsState.freeCursor;
 
 // Screen size for the adjustments and the clamp.
 int ScreenWidth() { return TheDisplayMode.screen ? TheDisplayMode.screen->width : TheDisplayMode.width; }

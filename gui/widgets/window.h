@@ -97,34 +97,12 @@ constexpr int kGuiHelpTexts = 512;
 
 // ---- State -------------------------------------------------------------------
 
-extern GuiWindow gGuiWindows[kGuiWindowCount];
-extern int32_t gGuiAllocCount;  // allocations since the reset (statistics)
-extern GuiWindow *gGuiLastCreated;
-extern GuiWindow *gGuiHotWindow;  // under the mouse, or being held
-extern GuiWindow *gGuiRoot;       // the current screen's root window
-extern int32_t gGuiLastMouseX, gGuiLastMouseY;
-extern uint16_t gGuiRedrawReload;         // 1, or 2 when the display flips two buffers
-extern uint8_t gGuiFullRedraw;            // a full redraw is requested
-extern GuiWindow *gGuiUpdating;           // the window whose routine runs
-extern ClipRect gGuiClip;                 // that window's rectangle
+// The pool and the pass's windows are the room's record's
+// (gui/widgets/widgets_state.h).
 extern const char **const gGuiHelpTexts;  // kGuiHelpTexts entries
-extern int32_t gGuiInterference;          // centiseconds, 0..300
-extern uint8_t gGuiCentreMode;            // CANCEL_RES_ADJ: centre instead of scale
-// Set while the language's GUI script runs: windows are scaled to the mode.
-extern uint8_t gGuiScriptLoading;
-
-// State of the cockpit shell and the key handler that the pass reads (the
-// full-screen view, gGuiFullScreen, is the 3D view's: present/views.h).
-extern uint8_t gGuiHelpMode;       // help mode: a click opens the window's help note
-extern GuiWindow *gGuiMainView;    // the main 3D view window of the full-screen view
-extern uint8_t gGuiComArmOpen;     // the comms arm is open
-extern uint8_t gGuiSaveListOpen;   // the checkpoint chooser is open
-extern uint8_t gGuiViewSuspended;  // 3D view output is suspended
-// Left presses the GUI pass gave to windows this frame (dunFrameCounter
-// gGuiClickFrame): the mouse button's key words of those presses are the
-// windows', not the key handlers'.
-extern uint8_t gGuiClicksTaken;
-extern uint32_t gGuiClickFrame;
+// Left presses the GUI pass gave to windows this frame (gGuiClicksTaken in
+// frame gGuiClickFrame, the shared record's): the mouse button's key words
+// of those presses are the windows', not the key handlers'.
 
 // ---- Operations --------------------------------------------------------------
 
@@ -165,8 +143,6 @@ bool guiClickTaken(uint16_t key);
 GuiWindow *guiLiveWindow(void *value);
 // A window's flag word.
 uint32_t guiWindowFlags(const GuiWindow *window);
-// Reloads the window's countdown.
-inline void guiReload(GuiWindow *window) { window->redraw = gGuiRedrawReload; }
 // The screen surface every window draws into.
 Surface *guiScreen();
 // The interference jitter that ends most gadgets' draws.

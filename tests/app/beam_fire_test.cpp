@@ -17,6 +17,7 @@
 #include "core/options.h"
 #include "gui/front/options.h"
 #include "gui/screen.h"
+#include "gui/shared_state.h"
 #include "gui/widgets/window.h"
 #include "platform/keyboard.h"
 #include "script/mission.h"

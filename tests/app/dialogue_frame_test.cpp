@@ -19,6 +19,8 @@
 #include "gui/feed.h"
 #include "gui/gui.h"
 #include "gui/screen.h"
+#include "gui/shared_state.h"
+#include "gui/widgets/widgets_state.h"
 #include "hud/hud_state.h"
 #include "hud/missionlog.h"
 #include "os/audio.h"

@@ -25,6 +25,7 @@
 #include "core/frame.h"
 #include "core/options.h"
 #include "gui/screen.h"
+#include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"

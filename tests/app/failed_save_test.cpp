@@ -21,6 +21,7 @@
 #include "core/files.h"
 #include "gui/feed.h"
 #include "gui/front/options.h"
+#include "gui/shared_state.h"
 #include "os/paths.h"
 #include "script/career.h"
 #include "script/career_state.h"

@@ -18,6 +18,7 @@
 #include "common/sample_root.h"
 #include "core/options.h"
 #include "gui/front/options.h"
+#include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
 #include "hud/hud.h"
 #include "hud/hud_state.h"

@@ -24,6 +24,7 @@
 #include "gui/cockpit/nav.h"
 #include "gui/gui.h"
 #include "gui/screen.h"
+#include "gui/shared_state.h"
 #include "os/input.h"
 #include "platform/joystick.h"
 #include "platform/keyboard.h"

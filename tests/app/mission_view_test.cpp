@@ -30,6 +30,7 @@
 #include "gui/front/front.h"
 #include "gui/front/options.h"
 #include "gui/screen.h"
+#include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
 #include "hud/draw.h"
 #include "hud/hud_state.h"

@@ -14,6 +14,7 @@
 #include "common/sample_root.h"
 #include "core/options.h"
 #include "gui/screen.h"
+#include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
 #include "platform/display.h"
 #include "present/p3d.h"

@@ -23,6 +23,7 @@
 #include "core/frame.h"
 #include "core/options.h"
 #include "gui/cockpit/autopilot.h"
+#include "gui/cockpit/cockpit_state.h"
 #include "hud/hud.h"
 #include "hud/hud_state.h"
 #include "platform/smack.h"

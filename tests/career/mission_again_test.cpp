@@ -12,6 +12,7 @@
 #include "core/frame.h"
 #include "core/options.h"
 #include "gui/cockpit/autopilot.h"
+#include "gui/cockpit/cockpit_state.h"
 #include "gui/front/front.h"
 #include "gui/front/options.h"
 #include "present/p3d.h"

@@ -14,6 +14,7 @@
 #include "core/options.h"
 #include "gui/front/options.h"
 #include "gui/screen.h"
+#include "gui/shared_state.h"
 #include "platform/display.h"
 #include "platform/smack.h"
 #include "platform/video.h"

@@ -7,6 +7,7 @@
 #include "ai/brain.h"
 #include "core/frame.h"
 #include "gui/cockpit/autopilot.h"
+#include "gui/cockpit/cockpit_state.h"
 #include "gui/cockpit/nav.h"
 #include "gui/gui.h"
 #include "world/docking.h"

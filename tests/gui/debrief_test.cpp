@@ -11,6 +11,8 @@
 #include "common/temp_dir.h"
 #include "core/files.h"
 #include "gui/front/front.h"
+#include "gui/front/front_state.h"
+#include "gui/shared_state.h"
 #include "gui_fixture.h"
 #include "os/audio.h"
 #include "os/paths.h"

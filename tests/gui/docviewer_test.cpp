@@ -12,6 +12,7 @@
 #include "gui/gui.h"
 #include "gui/widgets/docviewer.h"
 #include "gui/widgets/html.h"
+#include "gui/widgets/widgets_state.h"
 #include "gui_fixture.h"
 #include "os/paths.h"
 #include "platform/smack.h"

@@ -10,6 +10,8 @@
 #include "core/log.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/feed.h"
+#include "gui/shared_state.h"
+#include "gui/widgets/widgets_state.h"
 #include "gui_fixture.h"
 #include "hud/hud_state.h"
 #include "hud/missionlog.h"

@@ -16,12 +16,15 @@
 #include "core/options.h"
 #include "gui/cockpit/bindings.h"
 #include "gui/cockpit/cockpit.h"
+#include "gui/cockpit/cockpit_state.h"
 #include "gui/cockpit/keys.h"
 #include "gui/cockpit/nav.h"
 #include "gui/feed.h"
 #include "gui/gui.h"
 #include "gui/screen.h"
+#include "gui/shared_state.h"
 #include "gui/widgets/docviewer.h"
+#include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
 #include "hud/hud_state.h"
 #include "hud/maps.h"
@@ -499,8 +502,9 @@ TEST(CockpitKeyTables, EachCommandHasOneRow) {
     for (int c = 0; c < 256; ++c) {
         EXPECT_LE(rows[c], 1) << c;
         EXPECT_LE(developerRows[c], 1) << c;
-        if (rows[c] && developerRows[c])
+        if (rows[c] && developerRows[c]) {
             EXPECT_TRUE(c == R_JUMP_TO_CONTACT || c == R_DEBUG_SCRIPT || c == R_PROFILE) << c;
+        }
         if (rows[c] || developerRows[c]) ++commands;
     }
     EXPECT_EQ(commands, 93);

@@ -6,6 +6,7 @@
 #include "common/fatal_hook.h"
 #include "core/frame.h"
 #include "gui/cockpit/cockpit.h"
+#include "gui/cockpit/cockpit_state.h"
 #include "gui/cockpit/nav.h"
 #include "gui/widgets/window.h"
 #include "world/docking.h"

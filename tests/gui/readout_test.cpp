@@ -6,6 +6,7 @@
 #include "RES/res_state.h"
 #include "ai/contacts.h"
 #include "gui/cockpit/cockpit.h"
+#include "gui/widgets/widgets_state.h"
 #include "gui_fixture.h"
 #include "world/engineering.h"
 #include "world/objlist.h"

@@ -8,6 +8,7 @@
 
 #include "RES/resman.h"
 #include "gui/front/front.h"
+#include "gui/front/front_state.h"
 #include "gui/front/timeline.h"
 #include "gui_fixture.h"
 #include "script/career.h"

@@ -18,6 +18,8 @@
 #include "core/frame.h"
 #include "core/options.h"
 #include "gui/cockpit/cockpit.h"
+#include "gui/cockpit/cockpit_state.h"
+#include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
 #include "hud/draw.h"
 #include "hud/elements.h"

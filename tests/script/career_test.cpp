@@ -12,6 +12,7 @@
 #include "common/temp_dir.h"
 #include "core/options.h"
 #include "gui/cockpit/cockpit.h"
+#include "gui/front/front_state.h"
 #include "gui/front/timeline.h"
 #include "os/paths.h"
 #include "script/career.h"

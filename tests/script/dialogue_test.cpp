@@ -11,6 +11,7 @@
 #include "RES/resman.h"
 #include "common/sample_root.h"
 #include "gui/cockpit/cockpit.h"
+#include "gui/cockpit/cockpit_state.h"
 #include "hud/hud_state.h"
 #include "hud/missionlog.h"
 #include "os/audio.h"

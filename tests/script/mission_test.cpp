@@ -5,6 +5,7 @@
 
 #include "core/progress.h"
 #include "gui/cockpit/cockpit.h"
+#include "gui/cockpit/cockpit_state.h"
 #include "gui/cockpit/nav.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"

@@ -8,6 +8,7 @@
 #include "core/log.h"
 #include "core/options.h"
 #include "gui/cockpit/cockpit.h"
+#include "gui/cockpit/cockpit_state.h"
 #include "gui/cockpit/nav.h"
 #include "script/mission.h"
 #include "script/screens.h"

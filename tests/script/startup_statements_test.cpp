@@ -16,6 +16,8 @@
 #include "core/files.h"
 #include "gui/cockpit/bindings.h"
 #include "gui/cockpit/cockpit.h"
+#include "gui/cockpit/cockpit_state.h"
+#include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
 #include "platform/display.h"
 #include "platform/joystick.h"

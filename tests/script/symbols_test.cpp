@@ -4,6 +4,7 @@
 #include "core/frame.h"
 #include "gui/cockpit/keys.h"
 #include "gui/feed.h"
+#include "gui/shared_state.h"
 #include "hud/hud.h"
 #include "script/mission.h"
 #include "script_fixture.h"
