@@ -10,6 +10,7 @@
 #include "app/shellcall.h"
 #include "core/options.h"
 #include "gui/feed.h"
+#include "gui/shared_state.h"
 #include "platform/display.h"
 #include "script/career.h"
 #include "script/mission.h"

@@ -58,6 +58,7 @@
 #include "world/records.h"
 #include "world/step.h"
 
+#include "gui/shared_state.h"
 #include "timing.h"
 
 namespace fs = std::filesystem;

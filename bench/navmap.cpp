@@ -17,7 +17,7 @@
 #include "RES/resman.h"
 #include "core/frame.h"
 #include "core/log.h"
-#include "gui/window.h"
+#include "gui/widgets/window.h"
 #include "hud/hud_state.h"
 #include "hud/maps.h"
 #include "hud/missionlog.h"

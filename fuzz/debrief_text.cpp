@@ -9,7 +9,7 @@
 #include "core/options.h"
 #include "fuzz_files.h"
 #include "gui/feed.h"
-#include "gui/front.h"
+#include "gui/front/front.h"
 #include "platform/display.h"
 #include "platform/sound.h"
 #include "script/career.h"

@@ -7,7 +7,8 @@
 
 #include "RES/gfx2d.h"
 #include "RES/resman.h"
-#include "gui/docviewer.h"
+#include "gui/widgets/docviewer.h"
+#include "gui/widgets/widgets_state.h"
 #include "platform/keyboard.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {

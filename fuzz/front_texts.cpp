@@ -6,7 +6,8 @@
 #include <string>
 
 #include "core/bytes.h"
-#include "gui/options.h"
+#include "gui/front/front_state.h"
+#include "gui/front/options.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const ByteView bytes = BytesOf(data, size);

@@ -14,11 +14,13 @@
 #include "core/frame.h"
 #include "core/log.h"
 #include "core/options.h"
-#include "gui/cockpit.h"
-#include "gui/gadgets.h"
-#include "gui/redraw.h"
+#include "gui/cockpit/cockpit.h"
 #include "gui/screen.h"
-#include "gui/window.h"
+#include "gui/shared_state.h"
+#include "gui/widgets/gadgets.h"
+#include "gui/widgets/redraw.h"
+#include "gui/widgets/widgets_state.h"
+#include "gui/widgets/window.h"
 #include "hud/hud_state.h"
 #include "hud/missionlog.h"
 #include "platform/sound.h"
@@ -33,11 +35,6 @@
 namespace {
 const char kBlankMessage[] = "---------";
 }  // namespace
-
-char gMessageText[kMessageLineBytes] = "---------";
-int32_t gMessageDuration;
-int32_t gMessageRemaining;
-uint8_t gMessageNew;
 
 void guiClearMessageLine() {
     std::memcpy(gMessageText, kBlankMessage, sizeof kBlankMessage);
@@ -77,10 +74,10 @@ const char *guiDrawMessageLine() {
 
 namespace {
 
-bool gFrontLineDrawn;
+bool &gFrontLineDrawn = gGuiSharedState.frontLineDrawn;
 // The last save failure put on the line: the front end shows the line only
 // for these (its windows' help texts stay off it, as they always were).
-char gFrontNotice[kMessageLineBytes];
+char (&gFrontNotice)[kMessageLineBytes] = gGuiSharedState.frontNotice;
 
 void SaveFailedOnTheMessageLine(SaveKind kind, const char *name) {
     static const char *const kTexts[3][3] = {
@@ -127,16 +124,6 @@ void guiDrawFrontMessageLine() {
 }
 
 // ---- Text feed ------------------------------------------------------------------------
-
-TextFeed gFeed;
-BitmapFont *gFeedFont;
-uint8_t gFeedShowing;
-uint8_t gFeedAltPlacement;
-uint8_t gFeedKeepHistory;
-uint8_t gFeedSubtitles = 0xFF;
-uint8_t gFeedReplyHold;
-GuiWindow *gFeedWindow;
-int32_t gSpeechTime;
 
 namespace {
 

@@ -16,10 +16,6 @@ struct SceneItem;
 
 constexpr int kMessageLineBytes = 80;
 constexpr int kMessageLineLimit = 256;  // longer texts are a fatal error
-extern char gMessageText[kMessageLineBytes];
-extern int32_t gMessageDuration;   // centiseconds
-extern int32_t gMessageRemaining;  // centiseconds
-extern uint8_t gMessageNew;
 
 // Blanks the line ("---------").
 void guiClearMessageLine();
@@ -60,20 +56,13 @@ struct TextFeed {
     int16_t hold;          // centiseconds the typed text still shows; -1 while typing
     BitmapFont *fonts[5];  // the fonts the colours select
     char speech[260];      // the speech file queued for the cue "#"; empty when none
+    bool operator==(const TextFeed &) const = default;
 };
-extern TextFeed gFeed;
 
-extern BitmapFont *gFeedFont;      // the feed's font (fonts[0]); its advances measure words
-extern uint8_t gFeedShowing;       // the text feed shows text
-extern uint8_t gFeedAltPlacement;  // the feed's alternate placement in the main view
-extern uint8_t gFeedKeepHistory;   // a post keeps the text typed before it
-extern uint8_t gFeedSubtitles;     // dialogue lines also go to the feed (on by default)
-extern uint8_t gFeedReplyHold;     // the command station waits for the player's reply
-extern GuiWindow *gFeedWindow;     // redrawn as characters are typed, when set
-// Centiseconds the last dialogue line takes to show or speak; the script's
-// waits and the mission-end view read it.
-extern int32_t gSpeechTime;
-// The script's copy is gScriptSpeechTime (script/dialogue.h).
+// The line, the feed and the speech time (gSpeechTime, centiseconds the last
+// dialogue line takes to show or speak) are the shared record's
+// (gui/shared_state.h); the script's copy of the speech time is
+// gScriptSpeechTime (script/dialogue.h).
 
 void guiTextFeedInit();
 void guiResetTextFeed();

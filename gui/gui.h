@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "gui/cockpit.h"
+#include "present/views.h"
 
 void guiInit();
 void guiResetWindows();
@@ -13,21 +13,13 @@ void guiEngSelectReactor();
 // and possible (gui/autopilot.h).
 void guiGoToSelectedSystem();
 
-// The current screen's key handler.
-extern void (*gKeyHandler)(uint16_t key);
-// Holding states that stop the simulation.
-extern uint8_t gDocViewerOpen;
-extern uint8_t gObjectivesOpen;
-extern uint8_t gLocalSpaceOpen;
-// Set while the GUI script of the language loads.
-extern uint8_t gGuiScriptLoading;
-// The command station's weapon-arc mirror switch and the mirrored arc code.
-extern uint8_t gGuiArcMirror;
+// The holding states that stop the simulation (gDocViewerOpen,
+// gObjectivesOpen, gLocalSpaceOpen) are the widgets' record's
+// (gui/widgets/widgets_state.h).
+// The mirrored arc code of the command station's weapon-arc mirror switch.
 uint16_t guiMirrorArcCode(uint16_t code);
 // The checkpoint list of the current slot and mission, refreshed; its count.
 int guiRefreshSaveList();
-// The checkpoint chosen in the checkpoint list (-1 none).
-extern int16_t gGuiChosenCheckpoint;
 // The command station's document viewer and objectives panel opened or
 // closed (0 closes); the remote link.
 void guiComToggleDocs(int open);
@@ -53,6 +45,9 @@ void guiDrawObjectiveList(GuiWindow *window);
 int guiDrawMissionStatus(GuiWindow *window, const BitmapFont *normal, const BitmapFont *done, const BitmapFont *failed,
                          bool draw, int top = kMissionStatusTop);
 void dunDrawObjectivesPanel();
+// The cockpit overlay over the main view (the station view's pane draws it):
+// in the view without panels, the speaker's box while a line plays.
+void guiDrawCockpitOverlay();
 // The pitch between the rows of a list under a title (the objectives and
 // the checkpoints): the rows share the window's room, at most two lines
 // apart and at least one pixel.
@@ -80,16 +75,12 @@ void guiEngAssignCrew(int crew);
 // when the frame took no time.
 int guiFpsMeterValue(int frameCentiseconds, bool perSecond);
 // A load-out button (1..5 "LdBt1".."LdBt5", 6 "LdBox", 7 "LdBt0"): the
-// pressed flag and number set, then the mission script runs a turn at once.
-extern uint8_t gGuiLoadoutPressed;
-extern int32_t gGuiLoadoutButton;
-extern uint8_t gGuiLoadoutMirrorShown;  // "LdBt0" shows while set
+// pressed flag and number (gGuiLoadoutPressed, gGuiLoadoutButton) set, then
+// the mission script runs a turn at once.
 void guiPressLoadoutButton(int number);
 // The dialogue's speakers and reply buttons: the speaker list shows while
-// the choices are hidden; a single waiting speaker is chosen at once.
-extern uint8_t gGuiChoicesShown;
-extern int8_t gGuiHoverSpeaker;
-extern int32_t gGuiHoverChoice;
+// the choices are hidden (gGuiChoicesShown); a single waiting speaker is
+// chosen at once.
 // The distinct names (case-insensitive) the waiting replies address.
 int guiDialogueSpeakers(const char *names[], int max);
 void guiDrawDialogueSpeakers(GuiWindow *window);
@@ -99,9 +90,9 @@ void guiClearDialogueChoice(GuiWindow *window);
 void guiClickDialogueChoice(GuiWindow *window);
 // The reply at a button index played; false when no such reply shows.
 bool guiChooseDialogueReply(int index);
-// The "Cd<prefix><index>" window publishes itself in the control table.
+// The "Cd<prefix><index>" window publishes itself in the control table
+// (gGuiControls).
 constexpr int kGuiControlSlots = 8;
-extern GuiWindow *gGuiControls[kGuiControlSlots];
 GuiWindow *guiControlName(const char *prefix, int index);
 // A station's contact panel, by the station's letter ("C", "N", "W"): the
 // card "CInf<l>", the filter "Cd<l>M" and order "Cd<l>Sor" names, the

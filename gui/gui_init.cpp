@@ -10,35 +10,20 @@
 #include "RES/resman.h"
 #include "RES/util.h"
 #include "core/options.h"
-#include "gui/cockpit.h"
-#include "gui/front.h"
-#include "gui/gadgets.h"
-#include "gui/options.h"
+#include "gui/cockpit/cockpit.h"
+#include "gui/front/front.h"
+#include "gui/front/options.h"
 #include "gui/pointer.h"
 #include "gui/screen.h"
+#include "gui/shared_state.h"
+#include "gui/widgets/gadgets.h"
+#include "gui/widgets/widgets_state.h"
 #include "hud/maps.h"
 #include "platform/display.h"
 #include "platform/video.h"
 #include "script/mission.h"
 #include "world/engineering.h"
 #include "world/objlist.h"
-
-int16_t gComArmX, gComArmY;
-ClipRect gComArmRect, gComArmInner, gComArmScreen;
-ResourceHandle *gGuiRFont, *gGuiGFont;
-Raster *gCrewIcons[12];
-Raster *gAutopilotIcons[10];
-Raster *gArrowIcon, *gCursorIcon, *gSmallIcon;
-int32_t guiPointerMarginX;
-int32_t guiPointerMarginY;
-Raster *gWeaponIcons[8][4][2];
-Raster *gNavCursor;
-uint8_t *gNavCursorSprite;
-Raster *gShipClassIcons[19];
-uint8_t *gShipClassSprites[19];
-Raster *gSightIcon;
-uint8_t *gSightSprite;
-Raster *gCursorSave[2];
 
 namespace {
 
@@ -82,8 +67,8 @@ const char *const kSideViewFilms[12][3] = {
     {"WepRgt1.smk", "WepRgt2.smk", "WepRgt3.smk"}, {"EngStd1.smk", "EngStd2.smk", "EngStd3.smk"},
     {"EngLft1.smk", "EngLft2.smk", "EngLft3.smk"}, {"EngRgt1.smk", "EngRgt2.smk", "EngRgt3.smk"},
 };
-int gSideViewIndex = -1;
-bool gSideViewRunning;
+int &gSideViewIndex = gGuiSharedState.sideViewIndex;
+bool &gSideViewRunning = gGuiSharedState.sideViewRunning;
 
 }  // namespace
 

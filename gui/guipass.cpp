@@ -7,15 +7,18 @@
 #include "RES/text.h"
 #include "core/frame.h"
 #include "core/options.h"
-#include "gui/cockpit.h"
+#include "gui/cockpit/cockpit.h"
+#include "gui/cockpit/cockpit_state.h"
 #include "gui/feed.h"
-#include "gui/front.h"
-#include "gui/gadgets.h"
+#include "gui/front/front.h"
 #include "gui/gui.h"
-#include "gui/main_view.h"
 #include "gui/screen.h"
+#include "gui/shared_state.h"
 #include "gui/station.h"
-#include "gui/window.h"
+#include "gui/widgets/gadgets.h"
+#include "gui/widgets/main_view.h"
+#include "gui/widgets/widgets_state.h"
+#include "gui/widgets/window.h"
 #include "hud/hud_state.h"
 #include "hud/maps.h"
 #include "platform/display.h"
@@ -35,14 +38,9 @@
 #include "world/objlist.h"
 #include "world/records.h"
 
-uint8_t gGuiHidden;
-uint8_t gGuiStarStreaks = 0xFF;
-uint8_t gGuiClicksTaken;
-uint32_t gGuiClickFrame;
-
 namespace {
 
-int gPassDepth;
+int &gPassDepth = gGuiSharedState.passDepth;
 
 bool LeftHeld(const uint8_t *keys) { return keys[KEY_LEFT_BUTTON] != 0; }
 bool RightHeld(const uint8_t *keys) { return keys[KEY_RIGHT_BUTTON] != 0; }
@@ -362,7 +360,7 @@ void guiDrawMainView() {
     if (gGuiNavTarget && !gHud.mapOverlayOpen && gGuiNavCardOn) {
         Surface *s = guiScreen();
         const int W = s ? s->width : 640, H = s ? s->height : 480;
-        static GuiWindow card;
+        GuiWindow &card = gGuiSharedState.navCard;
         card = GuiWindow{};
         card.flags = GuiFlag::InUse;
         card.anchor = GUI_TOP_L;

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 
-// How far the pointer image reaches from its hotspot: the relative mouse
-// keeps the position this far inside the screen.
-extern int32_t guiPointerMarginX;
-extern int32_t guiPointerMarginY;
+// How far the pointer image reaches from its hotspot, which the relative
+// mouse keeps the position inside the screen by (guiPointerMarginX,
+// guiPointerMarginY), is the shared record's (gui/shared_state.h).

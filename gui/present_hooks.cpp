@@ -1,7 +1,8 @@
 // The GUI's side of the presentation's calls: the hat's commands and the
 // main view's images.
-#include "gui/keys.h"
-#include "gui/window.h"
+#include "gui/cockpit/keys.h"
+#include "gui/widgets/widgets_state.h"
+#include "gui/widgets/window.h"
 #include "present/hooks.h"
 
 void guiInstallPresentHooks() {

@@ -7,31 +7,23 @@
 
 #include "RES/resman.h"
 #include "core/log.h"
-#include "gui/cockpit.h"
-#include "gui/gadgets.h"
+#include "gui/cockpit/cockpit.h"
+#include "gui/cockpit/cockpit_state.h"
 #include "gui/gui.h"
+#include "gui/shared_state.h"
+#include "gui/widgets/gadgets.h"
+#include "gui/widgets/widgets_state.h"
 #include "hud/hud_state.h"
 #include "hud/maps.h"
 #include "present/views.h"
 #include "script/mission.h"
 #include "world/messages.h"
 
-GuiScreen gGuiScreens[kGuiScreenCount];
-GuiScreen gGuiNullScreen = {"Null", nullptr, nullptr, 0, kGuiNoPanel, nullptr, nullptr, nullptr};
-GuiScreen *gGuiScreen = &gGuiNullScreen;
-GuiKeyProc gKeyHandler;
-uint16_t gGuiPaneCount;
-const char *gGuiScreenName;
-GuiWindow *gGuiBound;
-uint8_t gGuiViewChanged;
-uint8_t gGuiCockpitState;
-GuiWindowOrigin gGuiWindowOrigins[kGuiWindowCount];
-
 namespace {
 
 // The name last switched to, kept in our own copy: callers pass texts of
 // scripts that a mission's end throws away.
-char gLastName[64];
+char (&gLastName)[64] = gGuiSharedState.lastScreenName;
 
 // Gives the records of a screen's old windows back: a screen defined again
 // (a mission script that declares its screen at every start) would
@@ -88,7 +80,7 @@ void guiResetScreens() {
     for (GuiScreen &s : gGuiScreens) s = GuiScreen{};
     gKeyHandler = guiCockpitKeyHandler;
     gGuiPaneCount = 0;
-    gGuiCockpitState = 0;
+    gGuiSharedState.cockpitByte = 0;
 }
 
 void guiRegisterScreen(const char *name, GuiBuildProc build, GuiKeyProc keyHandler) {
@@ -156,7 +148,7 @@ void guiSetScreen(const char *name) {
     gGuiFullScreen = 0;
     if (StationId == 5) guiSaveSettings();
     if (!gGuiWeaponsHardpointView) gGuiWeaponsHardpointView = 1;
-    gGuiCockpitState = 0;
+    gGuiSharedState.cockpitByte = 0;
     if (gScriptPause) gScriptPause = 0;
     gDocViewerOpen = 0;
     gObjectivesOpen = 0;

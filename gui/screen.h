@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "gui/window.h"
+#include "gui/widgets/window.h"
 
 using GuiBuildProc = void (*)();
 using GuiKeyProc = void (*)(uint16_t key);
@@ -19,19 +19,13 @@ struct GuiScreen {
     GuiWindow *root;
     GuiWindow *viewWindow;  // its 3D view window (WIN_3D)
     GuiWindow *windows;     // head of its window list
+    bool operator==(const GuiScreen &) const = default;
 };
 
 constexpr int kGuiScreenCount = 28;
 
-extern GuiScreen gGuiScreens[kGuiScreenCount];
-extern GuiScreen gGuiNullScreen;  // "Null": current before any screen is chosen
-extern GuiScreen *gGuiScreen;     // the current screen
-// The current screen's key handler; the game frame gives it every queued key.
-extern GuiKeyProc gKeyHandler;
-extern uint16_t gGuiPaneCount;      // 3D view panes of the screen being defined or shown
-extern const char *gGuiScreenName;  // the name last passed to guiSetScreen
-extern GuiWindow *gGuiBound;        // the last window a bind call found
-extern uint8_t gGuiViewChanged;     // the 3D view's camera changed screen
+// The screens, the current one and its key handler (which the game frame
+// gives every queued key) are the shared record's (gui/shared_state.h).
 
 void guiResetScreens();
 void guiRegisterScreen(const char *name, GuiBuildProc build, GuiKeyProc keyHandler);
@@ -53,8 +47,8 @@ struct GuiWindowOrigin {
     uint32_t line;  // 0: not declared by a script
     uint8_t decorative;
     uint8_t known;
+    bool operator==(const GuiWindowOrigin &) const = default;
 };
-extern GuiWindowOrigin gGuiWindowOrigins[kGuiWindowCount];
 void guiNoteWindowOrigin(GuiWindow *window, const char *name, const char *file, unsigned line, bool decorative);
 
 // The live window of that name, or null.
@@ -77,22 +71,5 @@ void guiInit();
 
 struct Raster;
 struct BitmapFont;
-// Comms-arm geometry: origin, its rectangle, the inner rectangle and the
-// whole screen.
-extern int16_t gComArmX, gComArmY;
-extern ClipRect gComArmRect, gComArmInner, gComArmScreen;
-extern ResourceHandle *gGuiRFont, *gGuiGFont;
-extern Raster *gCrewIcons[12];
-extern Raster *gAutopilotIcons[10];  // five icons, then their key variants
-extern Raster *gArrowIcon, *gCursorIcon, *gSmallIcon;
-extern Raster *gWeaponIcons[8][4][2];
-extern Raster *gNavCursor;
-extern uint8_t *gNavCursorSprite;
-extern Raster *gShipClassIcons[19];
-extern uint8_t *gShipClassSprites[19];
-// The cockpit's target sight, drawn round the view's centre in the selected
-// contact's colour.
-extern Raster *gSightIcon;
-extern uint8_t *gSightSprite;
-// The 3D-card mode's save areas under the mouse pointer.
-extern Raster *gCursorSave[2];
+// The comms arm's geometry, the fonts, icons and sprites are the shared
+// record's (gui/shared_state.h).

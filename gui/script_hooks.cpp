@@ -1,18 +1,22 @@
 // The GUI's side of the mission script's calls: its statements, the
 // cockpit's and the front end's part in a mission's start and end, the feed
 // the dialogue speaks on and the career timeline.
-#include "gui/bindings.h"
-#include "gui/cockpit.h"
-#include "gui/docviewer.h"
+#include "gui/cockpit/bindings.h"
+#include "gui/cockpit/cockpit.h"
+#include "gui/cockpit/cockpit_state.h"
+#include "gui/cockpit/nav.h"
 #include "gui/feed.h"
-#include "gui/front.h"
+#include "gui/front/front.h"
+#include "gui/front/front_state.h"
+#include "gui/front/options.h"
+#include "gui/front/timeline.h"
 #include "gui/gui.h"
-#include "gui/nav.h"
-#include "gui/options.h"
 #include "gui/screen.h"
 #include "gui/script_statements.h"
-#include "gui/timeline.h"
-#include "gui/window.h"
+#include "gui/shared_state.h"
+#include "gui/widgets/docviewer.h"
+#include "gui/widgets/widgets_state.h"
+#include "gui/widgets/window.h"
 #include "script/screens.h"
 
 void guiInstallScriptHooks() {

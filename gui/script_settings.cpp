@@ -3,10 +3,12 @@
 // centring of windows. The GUI installs them in the script's statement
 // table.
 #include "core/options.h"
-#include "gui/bindings.h"
-#include "gui/options.h"
+#include "gui/cockpit/bindings.h"
+#include "gui/cockpit/cockpit_state.h"
+#include "gui/front/options.h"
 #include "gui/script_statements.h"
-#include "gui/window.h"
+#include "gui/widgets/widgets_state.h"
+#include "gui/widgets/window.h"
 #include "platform/joystick.h"
 #include "present/cameras.h"
 #include "script/interp.h"

@@ -9,6 +9,5 @@
 
 extern const ScriptStatementRow kWindowStatements[];
 extern const ScriptStatementRow kSettingStatements[];
-// The window font of the GUI scripts (WIN_FONT), none at start.
-struct ResourceHandle;
-extern ResourceHandle *gScriptWindowFont;
+// The window font of the GUI scripts (WIN_FONT) is the shared record's
+// gScriptWindowFont (gui/shared_state.h).

@@ -11,11 +11,14 @@
 #include "core/options.h"
 #include "core/profiler.h"
 #include "core/value_recorder.h"
-#include "gui/bound.h"
-#include "gui/gadgets.h"
+#include "gui/cockpit/bound.h"
+#include "gui/cockpit/cockpit_state.h"
 #include "gui/screen.h"
 #include "gui/script_statements.h"
-#include "gui/window.h"
+#include "gui/shared_state.h"
+#include "gui/widgets/gadgets.h"
+#include "gui/widgets/widgets_state.h"
+#include "gui/widgets/window.h"
 #include "platform/display.h"
 #include "platform/video.h"
 #include "present/scene.h"
@@ -25,8 +28,6 @@
 #include "world/engineering.h"
 #include "world/objlist.h"
 #include "world/recorders.h"
-
-ResourceHandle *gScriptWindowFont;
 
 namespace {
 

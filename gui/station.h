@@ -17,8 +17,9 @@ uint32_t guiWindowFlags(const GuiWindow *window);
 // Draws a raster window into the screen surface.
 void guiDrawRaster(GuiWindow *window);
 
-extern uint8_t gGuiHidden;       // the GUI is not drawn
-extern uint8_t gComClipsFrozen;  // the COM screen holds its clips on their last frame
-// The frame counter when a skip key ended a film: the options screen ignores
-// keys for a while after it.
-extern uint32_t guiFilmSkipFrame;
+// The flags the films read are the rooms' records': gGuiHidden (the GUI is
+// not drawn) the shared one's (gui/shared_state.h), gComClipsFrozen (the COM
+// screen holds its clips on their last frame) the cockpit's
+// (gui/cockpit/cockpit_state.h), and guiFilmSkipFrame (the frame counter
+// when a skip key ended a film: the options screen ignores keys for a while
+// after it) the front end's (gui/front/front_state.h).

@@ -7,8 +7,8 @@
 
 #include "RES/font.h"
 #include "ai/contacts.h"
-#include "gui/cockpit.h"
-#include "gui/gadgets.h"
+#include "gui/cockpit/cockpit.h"
+#include "gui/widgets/gadgets.h"
 #include "hud/draw.h"
 #include "hud/hud.h"
 #include "hud/hud_state.h"

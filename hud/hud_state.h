@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "RES/vecmath.h"
-#include "gui/window.h"
+#include "gui/widgets/window.h"
 #include "hud/hud.h"
 #include "hud/maps.h"
 #include "hud/missionlog.h"

@@ -5,7 +5,8 @@
 
 #include "core/options.h"
 #include "gui/feed.h"
-#include "gui/html.h"
+#include "gui/shared_state.h"
+#include "gui/widgets/html.h"
 #include "hud/hud_state.h"
 #include "script/mission.h"
 #include "world/objlist.h"

@@ -6,7 +6,8 @@
 
 #include "RES/util.h"
 #include "core/frame.h"
-#include "gui/window.h"
+#include "gui/widgets/widgets_state.h"
+#include "gui/widgets/window.h"
 #include "hud/draw.h"
 #include "hud/elements.h"
 #include "hud/hud_state.h"

@@ -7,7 +7,7 @@
 
 #include "ai/contacts.h"
 #include "core/frame.h"
-#include "gui/window.h"
+#include "gui/widgets/window.h"
 #include "hud/draw.h"
 #include "hud/elements.h"
 #include "hud/hud_state.h"

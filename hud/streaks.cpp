@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/frame.h"
-#include "gui/window.h"
+#include "gui/widgets/window.h"
 #include "hud/draw.h"
 #include "hud/elements.h"
 #include "hud/hud_state.h"

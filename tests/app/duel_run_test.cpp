@@ -36,7 +36,7 @@
 #include "common/sample_root.h"
 #include "core/frame.h"
 #include "core/options.h"
-#include "gui/options.h"
+#include "gui/front/options.h"
 #include "platform/display.h"
 #include "platform/smack.h"
 #include "present/cameras.h"

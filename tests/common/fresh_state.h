@@ -14,9 +14,10 @@
 #include "core/options.h"
 #include "core/profiler.h"
 #include "core/progress.h"
-#include "gui/front.h"
+#include "gui/front/front.h"
+#include "gui/front/options.h"
 #include "gui/gui.h"
-#include "gui/options.h"
+#include "gui/gui_state.h"
 #include "gui/screen.h"
 #include "hud/hud_state.h"
 #include "hud/maps.h"
@@ -77,7 +78,6 @@ inline void ResetGameGlobals() {
     gProfileRecorder = nullptr;
     gP3DMarkObserver = nullptr;
     gEffectObserver = nullptr;
-    gKeyHandler = nullptr;
     // A palette points into the resources of the test that set it.
     LastPalette = nullptr;
     DisplayGamma = 1.0f;
@@ -103,8 +103,11 @@ inline void ResetGameGlobals() {
     StationId = 0;
     dunStickX = dunStickY = dunTwist = 0.0f;
     // The states that hold the simulation or the main script's turn.
-    gScriptPause = gDocViewerOpen = gObjectivesOpen = gLocalSpaceOpen = gWeaponLoading = 0;
+    gScriptPause = gWeaponLoading = 0;
     ResetHudState();
+    // The GUI's rooms: its windows, screens, key handler, feed, stations and
+    // front end.
+    ResetGuiState();
 
     while (KeyQueueGet()) {
     }

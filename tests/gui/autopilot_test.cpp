@@ -6,9 +6,10 @@
 
 #include "ai/brain.h"
 #include "core/frame.h"
-#include "gui/autopilot.h"
+#include "gui/cockpit/autopilot.h"
+#include "gui/cockpit/cockpit_state.h"
+#include "gui/cockpit/nav.h"
 #include "gui/gui.h"
-#include "gui/nav.h"
 #include "world/docking.h"
 #include "world/handle.h"
 #include "world/messages.h"

@@ -3,6 +3,7 @@
 
 #include "RES/picture.h"
 #include "RES/res_state.h"
+#include "gui/widgets/widgets_state.h"
 #include "gui_fixture.h"
 
 namespace guitest {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -13,15 +14,18 @@
 #include "common/fatal_hook.h"
 #include "core/frame.h"
 #include "core/options.h"
-#include "gui/bindings.h"
-#include "gui/cockpit.h"
-#include "gui/docviewer.h"
+#include "gui/cockpit/bindings.h"
+#include "gui/cockpit/cockpit.h"
+#include "gui/cockpit/cockpit_state.h"
+#include "gui/cockpit/keys.h"
+#include "gui/cockpit/nav.h"
 #include "gui/feed.h"
 #include "gui/gui.h"
-#include "gui/keys.h"
-#include "gui/nav.h"
 #include "gui/screen.h"
-#include "gui/window.h"
+#include "gui/shared_state.h"
+#include "gui/widgets/docviewer.h"
+#include "gui/widgets/widgets_state.h"
+#include "gui/widgets/window.h"
 #include "hud/hud_state.h"
 #include "hud/maps.h"
 #include "platform/keyboard.h"
@@ -480,6 +484,32 @@ TEST_F(CockpitKeys, KeysThatCannotActSayWhyAndHelpListsTheKeys) {
     EXPECT_EQ(pages[2], "F full view  C camera  H more");
     EXPECT_EQ(pages[3], pages[0]);
     for (int i = 0; i < 4; ++i) gTextSlots[260 + i] = saved[i];
+}
+
+// The common keys' and the four stations' tables share no command, so that
+// none shadows another; the developer table adds its own, and the three
+// developer keys the wing menu borrows are its only overlap.
+TEST(CockpitKeyTables, EachCommandHasOneRow) {
+    std::vector<int> rows(256, 0), developerRows(256, 0);
+    for (const GuiKeyRow *table : {kCommonKeys, kComKeys, kNavKeys, kWepKeys, kEngKeys})
+        for (const GuiKeyRow *r = table; r->run; ++r) {
+            ASSERT_LT(r->command, 256);
+            ++rows[r->command];
+            EXPECT_EQ(guiFindKeyRow(r->command), r) << r->command;
+        }
+    for (const GuiKeyRow *r = kDeveloperKeys; r->run; ++r) ++developerRows[r->command];
+    int commands = 0;
+    for (int c = 0; c < 256; ++c) {
+        EXPECT_LE(rows[c], 1) << c;
+        EXPECT_LE(developerRows[c], 1) << c;
+        if (rows[c] && developerRows[c]) {
+            EXPECT_TRUE(c == R_JUMP_TO_CONTACT || c == R_DEBUG_SCRIPT || c == R_PROFILE) << c;
+        }
+        if (rows[c] || developerRows[c]) ++commands;
+    }
+    EXPECT_EQ(commands, 93);
+    EXPECT_EQ(guiFindKeyRow(0), nullptr);
+    EXPECT_EQ(guiFindKeyRow(R_BODY_COUNT), nullptr);
 }
 
 }  // namespace

@@ -5,9 +5,10 @@
 
 #include "common/fatal_hook.h"
 #include "core/frame.h"
-#include "gui/cockpit.h"
-#include "gui/nav.h"
-#include "gui/window.h"
+#include "gui/cockpit/cockpit.h"
+#include "gui/cockpit/cockpit_state.h"
+#include "gui/cockpit/nav.h"
+#include "gui/widgets/window.h"
 #include "world/docking.h"
 #include "world/messages.h"
 #include "world/objlist.h"

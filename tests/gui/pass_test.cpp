@@ -3,8 +3,11 @@
 #include <functional>
 #include <vector>
 
-#include "gui/cockpit.h"
+#include "gui/cockpit/cockpit.h"
+#include "gui/cockpit/cockpit_state.h"
 #include "gui/feed.h"
+#include "gui/shared_state.h"
+#include "gui/widgets/widgets_state.h"
 #include "gui_fixture.h"
 #include "present/effects.h"
 #include "present/p3d.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "controls_double.h"
-#include "gui/player_control.h"
+#include "gui/cockpit/player_control.h"
 #include "world/flight_fixture.h"
 
 class PlayerControlTest : public FlightTest {

@@ -5,7 +5,8 @@
 
 #include "RES/res_state.h"
 #include "ai/contacts.h"
-#include "gui/cockpit.h"
+#include "gui/cockpit/cockpit.h"
+#include "gui/widgets/widgets_state.h"
 #include "gui_fixture.h"
 #include "world/engineering.h"
 #include "world/objlist.h"

@@ -5,6 +5,8 @@
 
 #include "RES/res_state.h"
 #include "RES/slab.h"
+#include "gui/shared_state.h"
+#include "gui/widgets/widgets_state.h"
 #include "gui_fixture.h"
 #include "os/paths.h"
 #include "platform/sound.h"

@@ -4,7 +4,7 @@
 // window and binding statements among them), and ends without them.
 #include <gtest/gtest.h>
 
-#include "gui/cockpit.h"
+#include "gui/cockpit/cockpit.h"
 #include "hud/missionlog.h"
 #include "script/screens.h"
 #include "world/services.h"

@@ -1,5 +1,7 @@
 // The screen table: registration, definition, switching and key handlers.
-#include "gui/cockpit.h"
+#include "gui/cockpit/cockpit.h"
+#include "gui/shared_state.h"
+#include "gui/widgets/widgets_state.h"
 #include "gui_fixture.h"
 
 namespace guitest {

@@ -13,9 +13,11 @@
 
 #include "RES/slab.h"
 #include "ai/contacts.h"
-#include "gui/cockpit.h"
+#include "gui/cockpit/cockpit.h"
+#include "gui/cockpit/cockpit_state.h"
 #include "gui/gui.h"
-#include "gui/main_view.h"
+#include "gui/widgets/main_view.h"
+#include "gui/widgets/widgets_state.h"
 #include "gui_fixture.h"
 #include "os/paths.h"
 #include "platform/sound.h"

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "RES/resman.h"
-#include "gui/front.h"
-#include "gui/timeline.h"
+#include "gui/front/front.h"
+#include "gui/front/front_state.h"
+#include "gui/front/timeline.h"
 #include "gui_fixture.h"
 #include "script/career.h"
 #include "script/career_state.h"

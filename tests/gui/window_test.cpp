@@ -1,4 +1,6 @@
 // The window pool, placement, rectangles and hit tests.
+#include "gui/shared_state.h"
+#include "gui/widgets/widgets_state.h"
 #include "gui_fixture.h"
 
 namespace guitest {

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "RES/picture.h"
+#include "gui/cockpit/cockpit_state.h"
+#include "gui/cockpit/wep_station.h"
 #include "gui/screen.h"
-#include "gui/wep_station.h"
+#include "gui/shared_state.h"
 #include "hud/hud_state.h"
 #include "hud/overlay.h"
 #include "hud_fixture.h"

@@ -8,6 +8,7 @@
 #include "../gui/gui_fixture.h"
 #include "core/options.h"
 #include "gui/feed.h"
+#include "gui/shared_state.h"
 #include "hud/hud_state.h"
 #include "hud/missionlog.h"
 #include "script/mission.h"

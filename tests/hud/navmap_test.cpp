@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "gui/cockpit/cockpit_state.h"
 #include "gui/gui.h"
+#include "gui/widgets/widgets_state.h"
 #include "hud/hud_state.h"
 #include "hud/maps.h"
 #include "world/mission_state.h"

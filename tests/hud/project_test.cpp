@@ -1,6 +1,7 @@
 // Projecting a record through the view and its default wire drawing: the
 // perspective and flat projections, the near limit, depth shading, points
 // and the strokes drawn while the screen is disturbed.
+#include "gui/widgets/widgets_state.h"
 #include "hud/hud_state.h"
 #include "hud_fixture.h"
 

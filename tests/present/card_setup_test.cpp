@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/options.h"
-#include "gui/window.h"
+#include "gui/widgets/window.h"
 #include "platform/display.h"
 #include "platform/hooks.h"
 #include "platform/video.h"

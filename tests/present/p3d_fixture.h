@@ -17,7 +17,7 @@
 #include "core/profiler.h"
 #include "core/value_recorder.h"
 #include "gui/screen.h"
-#include "gui/window.h"
+#include "gui/widgets/window.h"
 #include "hud/draw.h"
 #include "platform/display.h"
 #include "present/effects.h"

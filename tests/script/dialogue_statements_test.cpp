@@ -4,8 +4,8 @@
 
 #include "../platform/wave_bytes.h"
 #include "RES/resman.h"
-#include "gui/bindings.h"
-#include "gui/cockpit.h"
+#include "gui/cockpit/bindings.h"
+#include "gui/cockpit/cockpit.h"
 #include "os/audio.h"
 #include "platform/sound.h"
 #include "script/dialogue.h"

@@ -4,8 +4,9 @@
 #include <vector>
 
 #include "core/progress.h"
-#include "gui/cockpit.h"
-#include "gui/nav.h"
+#include "gui/cockpit/cockpit.h"
+#include "gui/cockpit/cockpit_state.h"
+#include "gui/cockpit/nav.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "present/scene.h"

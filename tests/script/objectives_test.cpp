@@ -8,6 +8,7 @@
 
 #include "RES/resman.h"
 #include "ai/scores.h"
+#include "gui/shared_state.h"
 #include "script/mission.h"
 #include "script/objectives.h"
 #include "script/settings.h"

@@ -1,6 +1,6 @@
 // The statement table: every keyword that begins a statement runs its own
 // statement (none is left to a stand-in that steps over its line).
-#include "gui/cockpit.h"
+#include "gui/cockpit/cockpit.h"
 #include "script/screens.h"
 #include "script/statements.h"
 #include "script_fixture.h"

@@ -1,0 +1,277 @@
+// The cockpit's and its stations' state in one record: the stations and
+// their switches, the views and the mission's end from the cockpit, the
+// comms arm and the crew speaker, the key handler and the key bindings, the
+// navigation, weapons and engineering stations, and the command station's
+// panels. Each field starts as a fresh process has it, so that
+// `gGuiCockpitState = GuiCockpitState{}` gives the room back as the game
+// found it. The names the rest of the game uses stay, each bound to its
+// field.
+#pragma once
+
+#include <cstdint>
+
+#include "RES/surface.h"
+#include "gui/cockpit/bindings.h"
+#include "gui/cockpit/cockpit.h"
+#include "gui/gui.h"
+#include "world/engineering.h"
+
+struct GuiWindow;
+struct Raster;
+struct RepairTeam;
+struct ResourceHandle;
+struct SceneItem;
+struct Smack;
+struct Weapon;
+
+// A surface the room owns the pixels of (the comms arm's buffer, the
+// portrait's last frame), compared field by field.
+struct GuiOwnSurface : Surface {
+    bool operator==(const GuiOwnSurface &o) const {
+        return pixels == o.pixels && width == o.width && height == o.height && hotX == o.hotX && hotY == o.hotY &&
+               pitch == o.pitch && bytesPerPixel == o.bytesPerPixel;
+    }
+};
+
+struct GuiCockpitState {
+    // ---- The stations (stations.cpp)
+    int16_t gContactListMode = 1;  // 1 on COM and NAV, 2 on WEP
+    uint8_t guiStationLock = 0;    // the station switches are locked (the end of a mission)
+    // The weapons view: the weapons station with an auto-tracking weapon.
+    uint8_t gGuiWeaponsView = 0;
+    uint8_t gRememberedScreen = 0;  // a screen is remembered
+    int32_t gRememberedStation = 0;
+    uint8_t gRememberedFullScreen = 0;
+    // The command station's weapon-arc mirror switch.
+    uint8_t gGuiArcMirror = 0;
+    // The bridge's title window.
+    GuiWindow *bridgeTitle = nullptr;
+
+    // ---- Views and the mission's end (views.cpp, cockpit_answers.cpp)
+    uint8_t gCinematicCompanion = 0;
+    int32_t gSavedFullScreen = 0;
+    void (*gSavedCameraRoutine)(SceneItem *camera) = nullptr;
+    // The current external camera window (cycled by "forcefull").
+    GuiWindow *gCurrentCamera = nullptr;
+    // The cockpit's panel is open (no sitting-down film at a command-line start).
+    uint8_t gPanelOpen = 0;
+    uint8_t gBriefingStop = 0;        // a running briefing stops
+    int32_t gGuiEndTimer = 0;         // centiseconds the leaving view still shows
+    uint8_t guiEndCinematicMode = 0;  // the game ends missions with the end cinematic
+    // Display flags raised when the player's ship is lost: the view follows
+    // the remains and the stations are locked.
+    uint8_t guiPlayerLostView = 0;
+    uint8_t guiWreckDisplay = 0;
+    uint8_t guiFullScreenLock = 0;
+    // The stick flies the ship on the weapons station.
+    uint8_t gWepFlightSwitch = 0;
+    // The approach report of the body the player's ship last touched (0 clean).
+    uint32_t gGuiReentryStatus = 0;
+    int32_t gGuiHitFlash = 0;
+    // The view mode the remote link's view put aside.
+    uint8_t viewModeBeforeRemote = 0;
+    // Help mode's note window.
+    GuiWindow *gGuiHelpNote = nullptr;
+
+    // ---- The comms arm and the crew speaker (comarm.cpp)
+    uint8_t gComArmShown = 0;
+    uint8_t gComArmReopen = 0;
+    uint8_t gComClipsFrozen = 0;  // the COM screen holds its clips on their last frame
+    // 0..6 a crew member, -1 another speaker.
+    int16_t gSpeakerIndex = -1;
+    // The portrait clip mode, 0 work, 1 listen, 2 talk, 0xFFFF none.
+    uint16_t gSpeakerClipMode = 0xFFFF;
+    int16_t gSpeakerClip = -1;  // the portrait clip shown, -1 none
+    int16_t gSpeakerLastClip = -1;
+    int16_t gSpeakerStartCount = 0;
+    SceneItem *gSpeakerDrawn = nullptr;  // the object last drawn in the inset
+    // The reply-choice window of the command station.
+    GuiWindow *gGuiChoiceWindow = nullptr;
+    // The arm's buffer, its two clips and its strut pictures (closed, then
+    // its lights' three frames).
+    uint8_t *armPixels = nullptr;
+    GuiOwnSurface arm = {};
+    Smack *armOpening = nullptr;
+    Smack *armClosing = nullptr;
+    Raster *armPictures[4] = {};
+    // The portrait clip playing in the inset, its last frame and the
+    // generator that picks the next clip.
+    Smack *portrait = nullptr;
+    int16_t portraitClip = -1;
+    int portraitOf = -1;
+    uint8_t *portraitPixels = nullptr;
+    GuiOwnSurface portraitPicture = {};
+    uint32_t portraitRandom = 1;
+
+    // ---- The command station's panels (com_panels.cpp, contact_panel.cpp)
+    uint8_t gGuiLoadoutPressed = 0;
+    int32_t gGuiLoadoutButton = 0;
+    uint8_t gGuiLoadoutMirrorShown = 1;  // "LdBt0" shows while set
+    uint8_t gGuiChoicesShown = 0;
+    int8_t gGuiHoverSpeaker = -1;
+    int32_t gGuiHoverChoice = -1;
+    GuiWindow *gGuiControls[kGuiControlSlots] = {};
+
+    // ---- The key handler and the bindings (keys.cpp, key_help.cpp,
+    // developer_keys.cpp, bindings.cpp)
+    uint32_t gLastEscapeFrame = 0;  // the frame of the last Escape acted on
+    uint8_t gWingMenuOpen = 0;
+    uint8_t gWingSingleSelect = 0;
+    int16_t gSelectedWingman = -1;  // -1 none
+    int32_t gOrbitViewMode = 0;     // 0..2
+    int32_t gDebugReadout = 0;      // 0..3
+    uint8_t gProfilerDisplay = 0;
+    float gZoomValue = 0.0f;           // exactly 0.0 or 1.0
+    int32_t gZoomReturn = 0;           // the zoom left the full-screen view off
+    int16_t gSelectedProgramText = 0;  // help text of the program a key started
+    uint16_t gHatPrevious = 0;
+    uint16_t gHatHold = 0;         // centiseconds
+    int32_t gWingStatusTimer = 0;  // centiseconds the wing status display runs
+    // The help key's next page.
+    int keyHelpPage = 0;
+    // The developer keys' message.
+    char developerMessage[96] = {};
+    // The command of each modifier and scan code; 0 unbound.
+    uint16_t KeyBindingTable[kBindModifiers][kBindKeys] = {};
+    // Joystick axis roles (role to axis of the axis array) and the inversion
+    // flag of each role.
+    int32_t gJoyAxisRole[kJoyRoles] = {0, 1, 3, 2, 5, 6, 4};
+    int32_t gJoyAxisInvert[kJoyRoles] = {};
+
+    // ---- The navigation station (nav.cpp, autopilot.cpp)
+    int16_t guiNavSelectedProgram = 0;         // 0..8
+    int16_t guiNavRunningHelp = 0;             // help text of the running program
+    SceneItem *guiNavProgramTarget = nullptr;  // the target remembered at a program's start
+    float guiNavAutopilotDistance = 80000.0f;  // 80000, steps of 1000, not below 0
+    uint8_t guiNavUndockLock = 0;              // set by docking on contact
+    uint8_t guiNavDetachAllowed = 0xFF;        // ALLOW_CMD_SEP; true at start
+    uint8_t gGuiDockedDirector = 0;            // a docking by contact locks as director mode does
+    int32_t guiNavDisengageTimer = 0;          // the disengage note's count-down (centiseconds)
+    GuiWindow *guiNavDetachButton = nullptr;   // the detach button remembered for the key
+    ResourceHandle *programFont = nullptr;     // the programs' list font
+    ResourceHandle *programHighlightFont = nullptr;
+    // The jump to the star system chosen on the map is asked for.
+    uint8_t gGuiSystemJumpRequest = 0;
+
+    // ---- The weapons station (wep_station.cpp)
+    uint16_t gWepGroup = 0;  // 0 the beam group, 1 the missile group
+    uint8_t gWepAuto = 0xFF, gWepForwardTrack = 0xFF;
+    Weapon *gWepSlots[4] = {};
+    uint8_t gWepIconsDirty = 0;
+    Weapon *gWepSelected = nullptr;
+    char gWepLastMessage[64] = {};
+    // The weapon list the slots were filled from, and the message line's
+    // words as it last took them.
+    const Weapon *wepSlotsFrom = nullptr;
+    char wepShownMessage[64] = {};
+
+    // ---- The engineering station (eng_station.cpp, system_gauges.cpp)
+    uint8_t gGuiEngFollow = 0;  // the focus was set by the player
+    // The team slot serving each entry of the component table (0 none, 1-4).
+    int16_t gGuiEngListTeam[40] = {};
+    // The repair teams in priority order, and a word per team slot.
+    RepairTeam *gGuiEngTeamOrder[4] = {&dunRepairTeams[0], &dunRepairTeams[1], &dunRepairTeams[2], &dunRepairTeams[3]};
+    uint16_t gGuiEngTeamWord[4] = {1, 2, 3, 4};
+    uint8_t gGuiEngTeamChanged[4] = {};
+    // The view's pick point (model units) and whether there is one.
+    float gGuiEngPick[2] = {};
+    uint8_t gGuiEngPicked = 0;
+    GuiWindow *gGuiEngLabel = nullptr;
+    // The ship view's rectangle and whether the mouse was in it.
+    int16_t engViewRect[4] = {};
+    bool engMouseInView = false;
+    // Shown while the system switches of the ship-system panels are offered.
+    uint8_t gGuiSystemButtonVisible = 1;
+
+    bool operator==(const GuiCockpitState &) const = default;
+};
+
+extern GuiCockpitState gGuiCockpitState;
+
+// The room as a fresh process has it: the comms arm's and the portrait's
+// clips closed and their buffers freed first.
+void ResetGuiCockpitState();
+
+// clang-format off
+inline int16_t &gContactListMode = gGuiCockpitState.gContactListMode;
+inline uint8_t &guiStationLock = gGuiCockpitState.guiStationLock;
+inline uint8_t &gGuiWeaponsView = gGuiCockpitState.gGuiWeaponsView;
+inline uint8_t &gRememberedScreen = gGuiCockpitState.gRememberedScreen;
+inline int32_t &gRememberedStation = gGuiCockpitState.gRememberedStation;
+inline uint8_t &gRememberedFullScreen = gGuiCockpitState.gRememberedFullScreen;
+inline uint8_t &gGuiArcMirror = gGuiCockpitState.gGuiArcMirror;
+inline uint8_t &gCinematicCompanion = gGuiCockpitState.gCinematicCompanion;
+inline int32_t &gSavedFullScreen = gGuiCockpitState.gSavedFullScreen;
+inline void (*&gSavedCameraRoutine)(SceneItem *camera) = gGuiCockpitState.gSavedCameraRoutine;
+inline GuiWindow *&gCurrentCamera = gGuiCockpitState.gCurrentCamera;
+inline uint8_t &gPanelOpen = gGuiCockpitState.gPanelOpen;
+inline uint8_t &gBriefingStop = gGuiCockpitState.gBriefingStop;
+inline int32_t &gGuiEndTimer = gGuiCockpitState.gGuiEndTimer;
+inline uint8_t &guiEndCinematicMode = gGuiCockpitState.guiEndCinematicMode;
+inline uint8_t &guiPlayerLostView = gGuiCockpitState.guiPlayerLostView;
+inline uint8_t &guiWreckDisplay = gGuiCockpitState.guiWreckDisplay;
+inline uint8_t &guiFullScreenLock = gGuiCockpitState.guiFullScreenLock;
+inline uint8_t &gWepFlightSwitch = gGuiCockpitState.gWepFlightSwitch;
+inline uint32_t &gGuiReentryStatus = gGuiCockpitState.gGuiReentryStatus;
+inline int32_t &gGuiHitFlash = gGuiCockpitState.gGuiHitFlash;
+inline GuiWindow *&gGuiHelpNote = gGuiCockpitState.gGuiHelpNote;
+inline uint8_t &gComArmShown = gGuiCockpitState.gComArmShown;
+inline uint8_t &gComArmReopen = gGuiCockpitState.gComArmReopen;
+inline uint8_t &gComClipsFrozen = gGuiCockpitState.gComClipsFrozen;
+inline int16_t &gSpeakerIndex = gGuiCockpitState.gSpeakerIndex;
+inline uint16_t &gSpeakerClipMode = gGuiCockpitState.gSpeakerClipMode;
+inline int16_t &gSpeakerClip = gGuiCockpitState.gSpeakerClip;
+inline int16_t &gSpeakerLastClip = gGuiCockpitState.gSpeakerLastClip;
+inline int16_t &gSpeakerStartCount = gGuiCockpitState.gSpeakerStartCount;
+inline SceneItem *&gSpeakerDrawn = gGuiCockpitState.gSpeakerDrawn;
+inline GuiWindow *&gGuiChoiceWindow = gGuiCockpitState.gGuiChoiceWindow;
+inline uint8_t &gGuiLoadoutPressed = gGuiCockpitState.gGuiLoadoutPressed;
+inline int32_t &gGuiLoadoutButton = gGuiCockpitState.gGuiLoadoutButton;
+inline uint8_t &gGuiLoadoutMirrorShown = gGuiCockpitState.gGuiLoadoutMirrorShown;
+inline uint8_t &gGuiChoicesShown = gGuiCockpitState.gGuiChoicesShown;
+inline int8_t &gGuiHoverSpeaker = gGuiCockpitState.gGuiHoverSpeaker;
+inline int32_t &gGuiHoverChoice = gGuiCockpitState.gGuiHoverChoice;
+inline GuiWindow *(&gGuiControls)[kGuiControlSlots] = gGuiCockpitState.gGuiControls;
+inline uint32_t &gLastEscapeFrame = gGuiCockpitState.gLastEscapeFrame;
+inline uint8_t &gWingMenuOpen = gGuiCockpitState.gWingMenuOpen;
+inline uint8_t &gWingSingleSelect = gGuiCockpitState.gWingSingleSelect;
+inline int16_t &gSelectedWingman = gGuiCockpitState.gSelectedWingman;
+inline int32_t &gOrbitViewMode = gGuiCockpitState.gOrbitViewMode;
+inline int32_t &gDebugReadout = gGuiCockpitState.gDebugReadout;
+inline uint8_t &gProfilerDisplay = gGuiCockpitState.gProfilerDisplay;
+inline float &gZoomValue = gGuiCockpitState.gZoomValue;
+inline int32_t &gZoomReturn = gGuiCockpitState.gZoomReturn;
+inline int16_t &gSelectedProgramText = gGuiCockpitState.gSelectedProgramText;
+inline uint16_t &gHatPrevious = gGuiCockpitState.gHatPrevious;
+inline uint16_t &gHatHold = gGuiCockpitState.gHatHold;
+inline int32_t &gWingStatusTimer = gGuiCockpitState.gWingStatusTimer;
+inline uint16_t (&KeyBindingTable)[kBindModifiers][kBindKeys] = gGuiCockpitState.KeyBindingTable;
+inline int32_t (&gJoyAxisRole)[kJoyRoles] = gGuiCockpitState.gJoyAxisRole;
+inline int32_t (&gJoyAxisInvert)[kJoyRoles] = gGuiCockpitState.gJoyAxisInvert;
+inline int16_t &guiNavSelectedProgram = gGuiCockpitState.guiNavSelectedProgram;
+inline int16_t &guiNavRunningHelp = gGuiCockpitState.guiNavRunningHelp;
+inline SceneItem *&guiNavProgramTarget = gGuiCockpitState.guiNavProgramTarget;
+inline float &guiNavAutopilotDistance = gGuiCockpitState.guiNavAutopilotDistance;
+inline uint8_t &guiNavUndockLock = gGuiCockpitState.guiNavUndockLock;
+inline uint8_t &guiNavDetachAllowed = gGuiCockpitState.guiNavDetachAllowed;
+inline uint8_t &gGuiDockedDirector = gGuiCockpitState.gGuiDockedDirector;
+inline int32_t &guiNavDisengageTimer = gGuiCockpitState.guiNavDisengageTimer;
+inline GuiWindow *&guiNavDetachButton = gGuiCockpitState.guiNavDetachButton;
+inline uint8_t &gGuiSystemJumpRequest = gGuiCockpitState.gGuiSystemJumpRequest;
+inline uint16_t &gWepGroup = gGuiCockpitState.gWepGroup;
+inline uint8_t &gWepAuto = gGuiCockpitState.gWepAuto;
+inline uint8_t &gWepForwardTrack = gGuiCockpitState.gWepForwardTrack;
+inline Weapon *(&gWepSlots)[4] = gGuiCockpitState.gWepSlots;
+inline uint8_t &gWepIconsDirty = gGuiCockpitState.gWepIconsDirty;
+inline Weapon *&gWepSelected = gGuiCockpitState.gWepSelected;
+inline char (&gWepLastMessage)[64] = gGuiCockpitState.gWepLastMessage;
+inline uint8_t &gGuiEngFollow = gGuiCockpitState.gGuiEngFollow;
+inline int16_t (&gGuiEngListTeam)[40] = gGuiCockpitState.gGuiEngListTeam;
+inline RepairTeam *(&gGuiEngTeamOrder)[4] = gGuiCockpitState.gGuiEngTeamOrder;
+inline uint16_t (&gGuiEngTeamWord)[4] = gGuiCockpitState.gGuiEngTeamWord;
+inline uint8_t (&gGuiEngTeamChanged)[4] = gGuiCockpitState.gGuiEngTeamChanged;
+inline float (&gGuiEngPick)[2] = gGuiCockpitState.gGuiEngPick;
+inline uint8_t &gGuiEngPicked = gGuiCockpitState.gGuiEngPicked;
+inline GuiWindow *&gGuiEngLabel = gGuiCockpitState.gGuiEngLabel;
+inline uint8_t &gGuiSystemButtonVisible = gGuiCockpitState.gGuiSystemButtonVisible;
+// clang-format on

@@ -1,0 +1,402 @@
+// The comms arm: a panel that slides in (a clip played into its own buffer)
+// while the dialogue runs and shows the speaker; the crew speaker's portrait
+// clips.
+#include <strings.h>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "RES/gfx2d.h"
+#include "RES/picture.h"
+#include "RES/res_state.h"
+#include "RES/resman.h"
+#include "RES/util.h"
+#include "core/frame.h"
+#include "core/options.h"
+#include "gui/cockpit/cockpit.h"
+#include "gui/cockpit/cockpit_state.h"
+#include "gui/gui.h"
+#include "gui/screen.h"
+#include "gui/shared_state.h"
+#include "gui/station.h"
+#include "gui/widgets/gadgets.h"
+#include "gui/widgets/widgets_state.h"
+#include "platform/smack.h"
+#include "platform/sound.h"
+#include "platform/video.h"
+#include "script/dialogue.h"
+#include "script/mission.h"
+
+const char *const kCrewNames[kCrewCount] = {"Wingman", "Helm", "Tactical", "Engineer", "Comms", "Doctor", "Marine"};
+
+namespace {
+
+// The crew's clip prefixes, then the default portrait's: the bridge of a
+// ship that is not ours, for every other speaker.
+const char kCrewPrefixes[kCrewCount + 1] = {'w', 'h', 't', 'e', 'c', 'd', 'm', 'x'};
+const char *const kClipKinds[13] = {"lookup",  "lookdown", "work1", "work2", "work3", "listen1", "listen2",
+                                    "listen3", "listen4",  "talk1", "talk2", "talk3", "talk4"};
+constexpr int kModeFirst[3] = {2, 5, 9}, kModeCount[3] = {3, 4, 4};
+
+// The arm's buffer and its two clips.
+uint8_t *&gArmPixels = gGuiCockpitState.armPixels;
+Surface &gArm = gGuiCockpitState.arm;
+Smack *&gOpening = gGuiCockpitState.armOpening;
+Smack *&gClosing = gGuiCockpitState.armClosing;
+// The portrait clip playing in the inset.
+Smack *&gPortrait = gGuiCockpitState.portrait;
+int16_t &gPortraitClip = gGuiCockpitState.portraitClip;
+int &gPortraitOf = gGuiCockpitState.portraitOf;
+// The portrait's last frame, of the inset's size.
+uint8_t *&gPortraitPixels = gGuiCockpitState.portraitPixels;
+Surface &gPortraitPicture = gGuiCockpitState.portraitPicture;
+
+bool PortraitBuffer(int width, int height, int bpp) {
+    if (gPortraitPixels && gPortraitPicture.width == width && gPortraitPicture.height == height &&
+        gPortraitPicture.bytesPerPixel == bpp)
+        return true;
+    std::free(gPortraitPixels);
+    gPortraitPixels = static_cast<uint8_t *>(std::calloc(size_t(width) * height * bpp, 1));
+    if (!gPortraitPixels) return false;
+    gPortraitPicture =
+        Surface{gPortraitPixels, int16_t(width), int16_t(height), 0, 0, int16_t(width * bpp), int16_t(bpp)};
+    return true;
+}
+
+// The portraits' own draw of the runtime's 15-bit generator: which clip an
+// inset shows next must not move the world's shared sequence, or a mission
+// would play otherwise whenever a speaker's films are in the data or not.
+int PortraitRandom() {
+    uint32_t &state = gGuiCockpitState.portraitRandom;
+    state = state * 214013u + 2531011u;
+    return int((state >> 16) & 0x7FFF);
+}
+
+// A clip of the video folder; null when it is missing (it is then skipped).
+Smack *OpenClip(const char *name) { return SmackOpenByName(name); }
+
+void Close(Smack *&clip) {
+    if (clip) SmackClose(clip);
+    clip = nullptr;
+}
+
+// Decodes the clip's next due frame into the arm buffer; false once it has
+// shown its last frame.
+bool StepClip(Smack *clip, Surface *into) {
+    if (!clip) return false;
+    if (SmackWait(clip) != 0) return true;
+    if (into && into->pixels)
+        SmackToBuffer(clip, 0, 0, into->pitch, into->height, into->pixels,
+                      SurfaceBytesPerPixel(into) == 2 ? kSmackBufferRgb565 : 0);
+    SmackDoFrame(clip);
+    if (clip->FrameNum + 1 >= clip->Frames) return false;
+    SmackNextFrame(clip);
+    return true;
+}
+
+bool EnsureBuffer() {
+    const Surface *screen = guiScreen();
+    const int bpp = screen ? SurfaceBytesPerPixel(screen) : (BytesPerPixel == 2 ? 2 : 1);
+    // A buffer of another depth (the display changed) is made again.
+    if (gArmPixels && gArm.bytesPerPixel == bpp) return true;
+    std::free(gArmPixels);
+    gArmPixels = static_cast<uint8_t *>(std::calloc(size_t(kComArmWidth) * kComArmHeight * bpp, 1));
+    if (!gArmPixels) return false;
+    gArm = Surface{gArmPixels, kComArmWidth, kComArmHeight, 0, 0, int16_t(kComArmWidth * bpp), int16_t(bpp)};
+    return true;
+}
+
+// The panel under the arm, from the screen, so the clip slides over it.
+void CopyBackground() {
+    const Surface *s = guiScreen();
+    if (!s || !s->pixels || !gArmPixels || SurfaceBytesPerPixel(s) != gArm.bytesPerPixel) return;
+    const int bpp = gArm.bytesPerPixel;
+    for (int row = 0; row < kComArmHeight; ++row) {
+        const int sy = gComArmY + row;
+        if (sy < 0 || sy >= s->height) continue;
+        for (int col = 0; col < kComArmWidth; ++col) {
+            const int sx = gComArmX + col;
+            if (sx < 0 || sx >= s->width) continue;
+            std::memcpy(gArmPixels + size_t(row) * gArm.pitch + size_t(col) * bpp,
+                        s->pixels + size_t(sy) * s->pitch + size_t(sx) * bpp, size_t(bpp));
+        }
+    }
+}
+
+// The strut over the open arm: the command station loads its pictures
+// (closed, and three frames of its lights); without them the script's
+// "COMArm".
+Raster *(&gArmPictures)[4] = gGuiCockpitState.armPictures;
+
+Raster *ScriptRaster(const char *name) {
+    ResourceHandle *h = static_cast<ResourceHandle *>(GetScriptSymbolValue(name));
+    if (!h || h < gRes.RESMAN.handles || h >= gRes.RESMAN.handles + ResourceHandleCount) return nullptr;
+    return guiRaster(h);
+}
+
+// While a line is spoken the strut's lights run (a frame every 25
+// centiseconds); while the arm waits for the player they are out.
+Raster *ArmSprite() {
+    if (gArmPictures[1]) {
+        if (gSpeakerClipMode != 2) return gArmPictures[0] ? gArmPictures[0] : gArmPictures[1];
+        Raster *frame = gArmPictures[1 + (dunGameClock / 25) % 3];
+        return frame ? frame : gArmPictures[1];
+    }
+    return ScriptRaster("COMArm");
+}
+
+void BlitArm() {
+    Surface *s = guiScreen();
+    if (s && gArmPixels && SurfaceBytesPerPixel(s) == gArm.bytesPerPixel) BlitSurface(s, &gArm, gComArmX, gComArmY);
+}
+
+void Open() {
+    if (gGuiFullScreen) guiLeaveFullScreen();
+    if (!EnsureBuffer()) return;
+    CopyBackground();
+    Close(gOpening);
+    Close(gClosing);
+    gOpening = OpenClip("NAVArmIn.smk");
+    // Without its film the arm is out at once.
+    gGuiComArmOpen = 1;
+    gComArmShown = 0;
+}
+
+// The arm's own windows sit in the arm, which keeps its size in every
+// mode at the screen's bottom right: they are placed from their 640x480
+// place in the arm's corner of that screen.
+constexpr int kArm640X = 640 - kComArmWidth, kArm640Y = 480 - kComArmHeight;
+void PlaceInArm(GuiWindow *w) {
+    const Surface *s = guiScreen();
+    const int W = s ? s->width : 640, H = s ? s->height : 480;
+    if (!w || (W == 640 && H == 480)) return;
+    int x = w->x, y = w->y, width = w->w, height = w->h;
+    if (gGuiCentreMode) {
+        x -= (W - 640) / 2;
+        y -= (H - 480) / 2;
+    } else {
+        x = int(std::lround(x * 640.0 / W));
+        y = int(std::lround(y * 480.0 / H));
+        width = int(std::lround(width * 640.0 / W));
+        height = int(std::lround(height * 480.0 / H));
+    }
+    if (x < kArm640X || y < kArm640Y) return;
+    w->x = int16_t(gComArmX + x - kArm640X);
+    w->y = int16_t(gComArmY + y - kArm640Y);
+    w->w = int16_t(width);
+    w->h = int16_t(height);
+}
+
+// The arm's area takes clicks while the arm is out, so that none reaches
+// the panel it covers.
+uint8_t ArmHit(GuiWindow *window, int x, int y) {
+    return (gGuiComArmOpen || gOpening || gClosing) && guiPointInWindow(window, x, y);
+}
+
+void ArmButton(GuiWindow *) { guiToggleComArm(); }
+void ArmIn(GuiWindow *) { guiCloseComArm(); }
+
+}  // namespace
+
+void guiToggleComArm() {
+    SoundPlay(28, 0, 0, 0, 0);
+    if (!gGuiComArmOpen) {
+        Open();
+        return;
+    }
+    dunClearDialogue();
+    gComArmShown = 0;
+    Close(gOpening);
+    Close(gClosing);
+    gClosing = OpenClip("NAVArmOu.smk");
+    // Without its closing clip the arm goes at once.
+    if (!gClosing) {
+        gGuiComArmOpen = 0;
+        guiMarkRedraw();
+    }
+}
+
+void guiCloseComArm() {
+    if (gGuiComArmOpen) guiToggleComArm();
+}
+
+void guiCloseComArmVideos() {
+    const bool wasOut = gGuiComArmOpen || gOpening || gClosing;
+    Close(gOpening);
+    Close(gClosing);
+    gGuiComArmOpen = 0;
+    gComArmShown = 0;
+    if (wasOut) guiMarkRedraw();
+}
+
+void guiComArmStandUp() {
+    if (!gGuiComArmOpen) return;
+    guiCloseComArmVideos();
+    gComArmReopen = 1;
+    guiMarkRedraw();
+}
+
+void guiComLoadArmPictures() {
+    static const char *const kNames[4] = {"COMArmNull", "COMArmA0", "COMArmA1", "COMArmA2"};
+    for (int i = 0; i < 4; ++i) gArmPictures[i] = ScriptRaster(kNames[i]);
+}
+
+void guiDrawComArmWindow(GuiWindow *window) {
+    if (gComArmReopen) {
+        if (!gGuiComArmOpen && dunIsDialoguePlaying(nullptr)) Open();
+        gComArmReopen = 0;
+    }
+    Surface *s = guiScreen();
+    if (gOpening) {
+        if (!StepClip(gOpening, &gArm)) Close(gOpening);
+    } else if (gClosing) {
+        if (!StepClip(gClosing, &gArm)) {
+            Close(gClosing);
+            gGuiComArmOpen = 0;
+            gComArmShown = 0;
+            guiMarkRedraw();
+        }
+    }
+    // The arm covers the panel under it every frame it is out.
+    if (gOpening || gClosing || gGuiComArmOpen) BlitArm();
+    if (gGuiComArmOpen && !gOpening && !gClosing && s) {
+        guiDrawSpeakerInset(gComArmInner.left, gComArmInner.top, gComArmInner.right, gComArmInner.bottom);
+        if (Raster *sprite = ArmSprite()) BlitSpriteClipped(s, AsSurface(sprite), &gComArmScreen, gComArmX, gComArmY);
+        gComArmShown = 1;
+    }
+    if (gComArmShown && !dunIsDialoguePlaying(nullptr)) guiToggleComArm();
+    if (window) guiReload(window);
+}
+
+void guiDrawComArm() {
+    if (!(gOpening || gClosing) || !gArmPixels) return;
+    if (gGuiScreen && gGuiScreen->name && !std::strcmp(gGuiScreen->name, "OptionScreen")) return;
+    BlitArm();
+}
+
+void guiBindComArmSet(const char *prefix) {
+    // A speaker list of an earlier start is gone with its screen.
+    if (gGuiChoiceWindow && !guiLiveWindow(gGuiChoiceWindow)) gGuiChoiceWindow = nullptr;
+    char name[40];
+    const auto named = [&](const char *part) {
+        std::snprintf(name, sizeof name, "%s%s", prefix, part);
+        return name;
+    };
+    // The windows of the open arm show with it.
+    const auto inArm = [](GuiWindow *w) {
+        if (!w) return;
+        PlaceInArm(w);
+        w->visible = &gComArmShown;
+        w->flags |= GuiFlag::Visibility;
+    };
+    if (GuiWindow *w = guiBindDraw(named("ComArmDummy"), guiDrawComArmWindow)) {
+        PlaceInArm(w);
+        w->hitTest = ArmHit;
+    }
+    if (GuiWindow *w = guiBindDraw(named("DialogueWindow"), guiDrawDialogueSpeakers)) {
+        w->onActivate = guiClickDialogueSpeakers;
+        gGuiChoiceWindow = w;
+        inArm(w);
+    }
+    static const char *const kReplies[5] = {"ComButA", "ComButB", "ComButC", "ComButD", "ComButE"};
+    for (int i = 0; i < 5; ++i)
+        if (GuiWindow *w = guiBindDraw(named(kReplies[i]), guiDrawDialogueChoice)) {
+            w->onActivate = guiClickDialogueChoice;
+            w->value = float(i);
+            inArm(w);
+        }
+    inArm(guiBindDraw(named("ComArmArm"), guiClearDialogueChoice));
+    inArm(guiBindActivate(named("ComArmIn"), ArmIn));
+    // The panel's button that brings the arm out, lit while it is.
+    guiBindActivate(named("ComArmOut"), ArmButton);
+    guiLightByFlag(name, &gGuiComArmOpen);
+}
+
+// ---- Crew speaker -------------------------------------------------------------------------
+
+void guiSetSpeaker(const char *name) {
+    // The dialogues of the other languages name the crew in their words.
+    static const char *const kOtherNames[2][kCrewCount] = {
+        {"Ailier", "Barre", "Tactique", "Ingenieur", "Transmissions", "Medecin", "Fusilier"},
+        {"Rottenflieger", "Steuer", "Taktik", "Ingenieur", "Funk", "Arzt", "Marinesoldat"}};
+    int16_t found = -1;
+    for (int i = 0; name && i < kCrewCount; ++i)
+        if (!strcasecmp(name, kCrewNames[i]) || !strcasecmp(name, kOtherNames[0][i]) ||
+            !strcasecmp(name, kOtherNames[1][i]))
+            found = int16_t(i);
+    // Another speaker shows the default portrait, from its first clip.
+    if (found == gSpeakerIndex && gSpeakerClip >= 0) return;
+    gSpeakerIndex = found;
+    gSpeakerClip = 0;
+    gSpeakerStartCount = 4;
+}
+
+int16_t guiNextSpeakerClip() {
+    if (gSpeakerClipMode > 2) return -1;
+    if (gSpeakerClipMode == 1 && --gSpeakerStartCount <= 0) {
+        gSpeakerClipMode = 0;
+        gSpeakerStartCount = 4;
+        gSpeakerClip = gSpeakerLastClip = 1;
+        return 1;
+    }
+    const int mode = gSpeakerClipMode;
+    int clip = kModeFirst[mode] + PortraitRandom() % kModeCount[mode];
+    if (clip == gSpeakerLastClip) {
+        ++clip;
+        if (clip >= kModeFirst[mode] + kModeCount[mode]) clip = kModeFirst[mode];
+    }
+    gSpeakerClip = gSpeakerLastClip = int16_t(clip);
+    return gSpeakerClip;
+}
+
+void guiSpeakerClipName(int crew, int clip, char *out, int size) {
+    if (size <= 0) return;
+    out[0] = 0;
+    if (crew < 0 || crew > kCrewCount || clip < 0 || clip >= 13) return;
+    const char *kind = crew == 0 && clip == 0 ? "approachcamera" : kClipKinds[clip];
+    std::snprintf(out, size_t(size), "\\%c_%s.smk", kCrewPrefixes[crew], kind);
+}
+
+void guiDrawSpeakerInset(int x0, int y0, int x1, int y1) {
+    Surface *s = guiScreen();
+    if (!s || !dunIsDialoguePlaying(nullptr)) return;
+    const int bpp = SurfaceBytesPerPixel(s);
+    if (x0 < 0 || y0 < 0 || x1 >= s->width || y1 >= s->height || x1 < x0 || y1 < y0) return;
+    // A crew member's portrait, or the default one for any other speaker.
+    const int portrait = gSpeakerIndex >= 0 && gSpeakerIndex < kCrewCount ? gSpeakerIndex : kCrewCount;
+    if (gSpeakerClip >= 0 && (gSpeakerClip != gPortraitClip || portrait != gPortraitOf)) {
+        Close(gPortrait);
+        char name[64];
+        guiSpeakerClipName(portrait, gSpeakerClip, name, sizeof name);
+        gPortrait = OpenClip(name);
+        // Without the clip the screen goes dark rather than keep another face.
+        if (!gPortrait && gPortraitPixels && portrait != gPortraitOf)
+            std::memset(gPortraitPixels, 0, size_t(gPortraitPicture.pitch) * gPortraitPicture.height);
+        gPortraitClip = gSpeakerClip;
+        gPortraitOf = portrait;
+    }
+    // The clip's frames come when due; the portrait keeps its last one, as
+    // the arm and the view are drawn again every frame under it.
+    if (gPortrait && PortraitBuffer(x1 - x0 + 1, y1 - y0 + 1, bpp)) {
+        if (!StepClip(gPortrait, &gPortraitPicture)) {
+            Close(gPortrait);
+            gPortraitClip = -1;
+            if (guiNextSpeakerClip() < 0) gSpeakerClip = 0;
+        }
+    }
+    if (gPortraitPixels && gPortraitPicture.bytesPerPixel == bpp) BlitSurface(s, &gPortraitPicture, x0, y0);
+    // The object that speaks is remembered, so that it is drawn afresh only
+    // when another one speaks.
+    if (gDialogueSpeaking && gDialogueSpeaking != gSpeakerDrawn) gSpeakerDrawn = gDialogueSpeaking;
+}
+
+// Over the view without panels, the speaker shows in a framed box at the top
+// right while a line plays; with the panels it is in the comms arm.
+void guiDrawCockpitOverlay() {
+    Surface *s = guiScreen();
+    if (!s || !gGuiFullScreen || !dunIsDialoguePlaying(nullptr)) return;
+    const int x0 = s->width - 160, y0 = 10, x1 = x0 + 139, y1 = y0 + 119;
+    guiDrawFrame(s, GuiColour::Highlight, x0, y0, x1, y1);
+    guiDrawSpeakerInset(x0 + 1, y0 + 1, x1 - 1, y1 - 1);
+}

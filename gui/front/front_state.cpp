@@ -1,0 +1,10 @@
+#include "gui/front/front_state.h"
+
+GuiFrontState gGuiFrontState;
+
+void ResetGuiFrontState() {
+    FrontClosePageFilm();
+    frontFreeTimelines();
+    ResetOptionCaptions();
+    gGuiFrontState = GuiFrontState{};
+}

@@ -1,0 +1,8 @@
+#include "gui/gui_state.h"
+
+void ResetGuiState() {
+    ResetGuiFrontState();
+    ResetGuiCockpitState();
+    ResetGuiSharedState();
+    ResetGuiWidgetsState();
+}

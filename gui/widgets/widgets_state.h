@@ -1,0 +1,158 @@
+// The widgets' and windows' state in one record: the window pool and the
+// pass's hot, held and updating windows, the panes' and read-outs' state,
+// the document viewer, the main view's display and the fonts of the
+// screen's size. Each field starts as a fresh process has it, so that
+// `gGuiWidgetsState = GuiWidgetsState{}` gives the room back as the game
+// found it. The names the rest of the game uses stay, each bound to its
+// field.
+#pragma once
+
+#include <cstdint>
+
+#include "RES/gfx2d.h"
+#include "gui/widgets/docviewer.h"
+#include "gui/widgets/gadgets.h"
+#include "gui/widgets/main_view.h"
+#include "gui/widgets/window.h"
+
+struct BitmapFont;
+struct EngComponent;
+struct ResourceHandle;
+struct Smack;
+struct Surface;
+
+// A font the start-up registered and the font of the same file in the
+// screen size's folder that draws in its place; each handle's generation
+// when it was found (a handle given back since holds another resource).
+struct GuiSizedFont {
+    const ResourceHandle *font;
+    uint16_t fontGeneration;
+    ResourceHandle *sized;
+    uint16_t sizedGeneration;
+    bool operator==(const GuiSizedFont &) const = default;
+};
+constexpr int kGuiMaxSizedFonts = 24;
+
+struct GuiWidgetsState {
+    // ---- The window pool and the pass (window.cpp)
+    GuiWindow gGuiWindows[kGuiWindowCount] = {};
+    int32_t gGuiAllocCount = 0;  // allocations since the reset (statistics)
+    GuiWindow *gGuiLastCreated = nullptr;
+    GuiWindow *gGuiHotWindow = nullptr;  // under the mouse, or being held
+    GuiWindow *gGuiRoot = nullptr;       // the current screen's root window
+    int32_t gGuiLastMouseX = 0, gGuiLastMouseY = 0;
+    uint16_t gGuiRedrawReload = 1;      // 1, or 2 when the display flips two buffers
+    uint8_t gGuiFullRedraw = 0;         // a full redraw is requested
+    GuiWindow *gGuiUpdating = nullptr;  // the window whose routine runs
+    ClipRect gGuiClip = {};             // that window's rectangle
+    int32_t gGuiInterference = 0;       // centiseconds, 0..300
+    uint8_t gGuiCentreMode = 0;         // CANCEL_RES_ADJ: centre instead of scale
+    // Set while the language's GUI script runs: windows are scaled to the mode.
+    uint8_t gGuiScriptLoading = 0;
+    // State of the cockpit shell and the key handler that the pass reads (the
+    // full-screen view, gGuiFullScreen, is the 3D view's: present/views.h).
+    uint8_t gGuiHelpMode = 0;           // help mode: a click opens the window's help note
+    GuiWindow *gGuiMainView = nullptr;  // the main 3D view window of the full-screen view
+    uint8_t gGuiComArmOpen = 0;         // the comms arm is open
+    uint8_t gGuiSaveListOpen = 0;       // the checkpoint chooser is open
+    uint8_t gGuiViewSuspended = 0;      // 3D view output is suspended
+    // The pool's next record to try.
+    int freeCursor = 0;
+
+    // ---- What the panes and read-outs read (gadget_panes.cpp, gadget_readouts.cpp)
+    GuiWindow *gGuiProfileWindow = nullptr;  // the frame profiler's window (WIN_PROFILE)
+    void *gGuiNavTarget = nullptr;           // the main view card's target (a SceneItem)
+    uint8_t gGuiNavCardOn = 0;               // the main view shows the navigation card
+    uint8_t gGuiWeaponsHardpointView = 0;    // the weapons station shows its hardpoints
+    uint8_t gGuiRemoteLink = 0;              // a remote link is up (its object is dunRemoteLinked)
+    EngComponent *gGuiEngFocus = nullptr;    // the component the engineering station shows
+    uint16_t gGuiEngViewMask = 0x3F;         // the engineering view filter
+    int16_t gGuiEngTeam = 1;                 // the selected repair team, from 1
+    // The checkpoint chooser's list, its chosen row (-1 none) and whether it
+    // shows; the checkpoint chosen in it (-1 none).
+    char gGuiSaveNames[kGuiSaveListMax][kGuiSaveNameBytes] = {};
+    int32_t gGuiSaveIds[kGuiSaveListMax] = {};
+    int gGuiSaveCount = 0;
+    int16_t gGuiSaveChosen = -1;
+    uint8_t gGuiSaveListShown = 0;
+    int16_t gGuiChosenCheckpoint = -1;
+    // The pulse button's film, opened at its first draw.
+    Smack *pulseClip = nullptr;
+
+    // ---- The document viewer (docviewer.cpp)
+    DocViewer gDocViewer = {};
+    // The holding states that stop the simulation, which the main view
+    // shows in the scene's place: the document viewer, the objectives panel
+    // and the local-space viewer.
+    uint8_t gDocViewerOpen = 0;
+    uint8_t gObjectivesOpen = 0;
+    uint8_t gLocalSpaceOpen = 0;
+    Surface *docSurface = nullptr;        // the surface the draw pass draws into
+    const BitmapFont *docFont = nullptr;  // the current font
+    Smack *docFilm = nullptr;             // the film shown in the window
+
+    // ---- The main view (main_view.cpp)
+    MainViewRoutines gMainViewRoutines = kMainViewRoutines;
+    uint16_t gGuiBlankFrames = 0;
+    // The briefing palette, looked up at the first blank frame's end.
+    bool blankPaletteLooked = false;
+    ResourceHandle *blankPalette = nullptr;
+
+    // ---- The fonts of the screen's size (sizes.cpp)
+    GuiSizedFont sizedFonts[kGuiMaxSizedFonts] = {};
+    int sizedFontCount = 0;
+
+    bool operator==(const GuiWidgetsState &) const = default;
+};
+
+extern GuiWidgetsState gGuiWidgetsState;
+
+// The room as a fresh process has it: the viewer's page buffer freed and its
+// film and the pulse film closed first. The windows' resources are the
+// resource manager's, which its own reset gives back.
+void ResetGuiWidgetsState();
+
+// clang-format off
+inline GuiWindow (&gGuiWindows)[kGuiWindowCount] = gGuiWidgetsState.gGuiWindows;
+inline int32_t &gGuiAllocCount = gGuiWidgetsState.gGuiAllocCount;
+inline GuiWindow *&gGuiLastCreated = gGuiWidgetsState.gGuiLastCreated;
+inline GuiWindow *&gGuiHotWindow = gGuiWidgetsState.gGuiHotWindow;
+inline GuiWindow *&gGuiRoot = gGuiWidgetsState.gGuiRoot;
+inline int32_t &gGuiLastMouseX = gGuiWidgetsState.gGuiLastMouseX;
+inline int32_t &gGuiLastMouseY = gGuiWidgetsState.gGuiLastMouseY;
+inline uint16_t &gGuiRedrawReload = gGuiWidgetsState.gGuiRedrawReload;
+inline uint8_t &gGuiFullRedraw = gGuiWidgetsState.gGuiFullRedraw;
+inline GuiWindow *&gGuiUpdating = gGuiWidgetsState.gGuiUpdating;
+inline ClipRect &gGuiClip = gGuiWidgetsState.gGuiClip;
+inline int32_t &gGuiInterference = gGuiWidgetsState.gGuiInterference;
+inline uint8_t &gGuiCentreMode = gGuiWidgetsState.gGuiCentreMode;
+inline uint8_t &gGuiScriptLoading = gGuiWidgetsState.gGuiScriptLoading;
+inline uint8_t &gGuiHelpMode = gGuiWidgetsState.gGuiHelpMode;
+inline GuiWindow *&gGuiMainView = gGuiWidgetsState.gGuiMainView;
+inline uint8_t &gGuiComArmOpen = gGuiWidgetsState.gGuiComArmOpen;
+inline uint8_t &gGuiSaveListOpen = gGuiWidgetsState.gGuiSaveListOpen;
+inline uint8_t &gGuiViewSuspended = gGuiWidgetsState.gGuiViewSuspended;
+inline GuiWindow *&gGuiProfileWindow = gGuiWidgetsState.gGuiProfileWindow;
+inline void *&gGuiNavTarget = gGuiWidgetsState.gGuiNavTarget;
+inline uint8_t &gGuiNavCardOn = gGuiWidgetsState.gGuiNavCardOn;
+inline uint8_t &gGuiWeaponsHardpointView = gGuiWidgetsState.gGuiWeaponsHardpointView;
+inline uint8_t &gGuiRemoteLink = gGuiWidgetsState.gGuiRemoteLink;
+inline EngComponent *&gGuiEngFocus = gGuiWidgetsState.gGuiEngFocus;
+inline uint16_t &gGuiEngViewMask = gGuiWidgetsState.gGuiEngViewMask;
+inline int16_t &gGuiEngTeam = gGuiWidgetsState.gGuiEngTeam;
+inline char (&gGuiSaveNames)[kGuiSaveListMax][kGuiSaveNameBytes] = gGuiWidgetsState.gGuiSaveNames;
+inline int32_t (&gGuiSaveIds)[kGuiSaveListMax] = gGuiWidgetsState.gGuiSaveIds;
+inline int &gGuiSaveCount = gGuiWidgetsState.gGuiSaveCount;
+inline int16_t &gGuiSaveChosen = gGuiWidgetsState.gGuiSaveChosen;
+inline uint8_t &gGuiSaveListShown = gGuiWidgetsState.gGuiSaveListShown;
+inline int16_t &gGuiChosenCheckpoint = gGuiWidgetsState.gGuiChosenCheckpoint;
+inline DocViewer &gDocViewer = gGuiWidgetsState.gDocViewer;
+inline uint8_t &gDocViewerOpen = gGuiWidgetsState.gDocViewerOpen;
+inline uint8_t &gObjectivesOpen = gGuiWidgetsState.gObjectivesOpen;
+inline uint8_t &gLocalSpaceOpen = gGuiWidgetsState.gLocalSpaceOpen;
+inline MainViewRoutines &gMainViewRoutines = gGuiWidgetsState.gMainViewRoutines;
+inline uint16_t &gGuiBlankFrames = gGuiWidgetsState.gGuiBlankFrames;
+// clang-format on
+
+// Reloads the window's countdown.
+inline void guiReload(GuiWindow *window) { window->redraw = gGuiRedrawReload; }
