@@ -28,7 +28,9 @@
 #include "gui/widgets/window.h"
 #include "hud/hud_state.h"
 #include "hud/maps.h"
+#include "hud/missionlog.h"
 #include "platform/keyboard.h"
+#include "script/dialogue.h"
 #include "script/interp.h"
 #include "script/mission.h"
 #include "script/settings.h"
@@ -468,7 +470,10 @@ TEST_F(CockpitKeys, KeysThatCannotActSayWhyAndHelpListsTheKeys) {
     gGuiFullScreen = 0;
     Press(0x2E);
     EXPECT_STREQ(gMessageText, "Camera: full view (F)");
-    // M with nothing in the log.
+    // M with nothing in the log and no line being spoken (an earlier test's
+    // mission may have left either).
+    MissionLogReset();
+    dunClearDialogue();
     std::strcpy(gMessageText, "");
     Press(0x32);
     EXPECT_STREQ(gMessageText, "No earlier message");
