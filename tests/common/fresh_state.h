@@ -8,12 +8,7 @@
 #include "RES/res_state.h"
 #include "app/game.h"
 #include "app/shell.h"
-#include "core/counter.h"
-#include "core/files.h"
-#include "core/frame.h"
-#include "core/options.h"
-#include "core/profiler.h"
-#include "core/progress.h"
+#include "core/core_state.h"
 #include "gui/front.h"
 #include "gui/gui.h"
 #include "gui/options.h"
@@ -54,11 +49,10 @@ namespace ruvotest {
 // taken).
 inline void ResetGameGlobals() {
     // The hooks first: nothing below may call into a table a test or a game
-    // start left behind.
-    SetFrameCounter(nullptr, 0);
-    SetFrameSleeper(nullptr);
+    // start left behind. The core's reset takes back its own with the rest
+    // of its state (the options, the frame's clock and flags).
+    ResetCoreState();
     SmackSetClock(nullptr);
-    SetLoadProgressDisplay(nullptr);
     SetPlatformHooks(nullptr);
     SetMissionShellHooks(nullptr);
     SetFrontShellHooks(nullptr);
@@ -74,7 +68,6 @@ inline void ResetGameGlobals() {
     P3DSetGuiHooks(nullptr);
     ScriptSetGuiHooks(nullptr);
     ScriptSetHudHooks(nullptr);
-    gProfileRecorder = nullptr;
     gP3DMarkObserver = nullptr;
     gEffectObserver = nullptr;
     gKeyHandler = nullptr;
@@ -83,12 +76,11 @@ inline void ResetGameGlobals() {
     DisplayGamma = 1.0f;
     gDisplayOpen = 0;
 
-    ResetOptions();
     ResetOptionTable();
     ResetGameState();
     // The shell and the clock: a game that quit leaves its quit flag, which
     // the scripts of the next test would stop on.
-    gQuit = gPaused = 0;
+    gQuit = 0;
     gActive = 0;
     gVideoLeadIn = 0;
     // Sound as a fresh process has it: a start without sound, or a test,
@@ -96,10 +88,6 @@ inline void ResetGameGlobals() {
     SoundEnabled = 0xFF;
     VideoPlaying = MciPlaying = 0;
     gMissionScriptName[0] = 0;
-    dunTimeScale = 1.0f;
-    gFixedStep = 0;
-    gFixedRate = 15;
-    dunFrozen = 0;
     StationId = 0;
     dunStickX = dunStickY = dunTwist = 0.0f;
     // The states that hold the simulation or the main script's turn.
@@ -119,10 +107,6 @@ inline void ResetGameGlobals() {
     // language of the start that read it.
     dunFreeTimelines();
     ResetScriptCareerState();
-
-    // A damaged file named by one test is named again by the next.
-    ForgetToldFiles();
-    SetSaveFailedHook(nullptr);
 
     // The resources, read afresh by the next start (a library file refused by
     // one test is read again by the next), and the generators: the runtime's
