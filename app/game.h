@@ -5,6 +5,7 @@
 
 #include "core/frame.h"
 #include "core/progress.h"
+#include "platform/keyboard.h"  // gInFrontEnd, kept with the keyboard, which reads it
 #include "script/mission.h"
 #include "script/script.h"
 
@@ -12,8 +13,7 @@ struct ScriptToken;
 struct BitmapFont;
 struct SceneItem;
 
-extern uint8_t gInFrontEnd;  // (kept with the keyboard, which reads it)
-extern uint8_t *gKeyState;   // the key-down table
+extern uint8_t *gKeyState;  // the key-down table
 extern uint8_t gSkipPresent;
 
 // The twelve named fonts and the standard palette (256 x 4).

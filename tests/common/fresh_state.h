@@ -3,8 +3,6 @@
 // targets that start the game put back before each start.
 #pragma once
 
-#include <cstring>
-
 #include "RES/res_state.h"
 #include "app/game.h"
 #include "app/shell.h"
@@ -16,12 +14,7 @@
 #include "hud/hud_state.h"
 #include "hud/maps.h"
 #include "os/os_state.h"
-#include "platform/display.h"
-#include "platform/hooks.h"
-#include "platform/keyboard.h"
-#include "platform/smack.h"
-#include "platform/sound.h"
-#include "platform/video.h"
+#include "platform/platform_state.h"
 #include "present/effects.h"
 #include "present/frame_passes.h"
 #include "present/hooks.h"
@@ -49,11 +42,14 @@ namespace ruvotest {
 // taken).
 inline void ResetGameGlobals() {
     // The hooks first: nothing below may call into a table a test or a game
-    // start left behind. The core's reset takes back its own with the rest
-    // of its state (the options, the frame's clock and flags).
+    // start left behind. The core's and the platform's resets take back their
+    // own with the rest of their state (the options, the frame's clock and
+    // flags; the display and its palette, the keys, and sound on again: a
+    // start without sound, or a test, turns it off, and with it goes the
+    // ambience that draws random numbers), the platform's closing what it
+    // holds open without a call up.
     ResetCoreState();
-    SmackSetClock(nullptr);
-    SetPlatformHooks(nullptr);
+    ResetPlatformState();
     SetMissionShellHooks(nullptr);
     SetFrontShellHooks(nullptr);
     VtOutputHostSet(nullptr);
@@ -71,10 +67,6 @@ inline void ResetGameGlobals() {
     gP3DMarkObserver = nullptr;
     gEffectObserver = nullptr;
     gKeyHandler = nullptr;
-    // A palette points into the resources of the test that set it.
-    LastPalette = nullptr;
-    DisplayGamma = 1.0f;
-    gDisplayOpen = 0;
 
     ResetOptionTable();
     ResetGameState();
@@ -83,10 +75,6 @@ inline void ResetGameGlobals() {
     gQuit = 0;
     gActive = 0;
     gVideoLeadIn = 0;
-    // Sound as a fresh process has it: a start without sound, or a test,
-    // turns it off, and with it goes the ambience that draws random numbers.
-    SoundEnabled = 0xFF;
-    VideoPlaying = MciPlaying = 0;
     gMissionScriptName[0] = 0;
     StationId = 0;
     dunStickX = dunStickY = dunTwist = 0.0f;
@@ -94,9 +82,6 @@ inline void ResetGameGlobals() {
     gScriptPause = gDocViewerOpen = gObjectivesOpen = gLocalSpaceOpen = gWeaponLoading = 0;
     ResetHudState();
 
-    while (KeyQueueGet()) {
-    }
-    std::memset(KeyDownTable, 0, sizeof KeyDownTable);
     // The messages waiting, the display, the mixer and the windows a test
     // left open.
     ResetOsState();
