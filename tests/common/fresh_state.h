@@ -4,8 +4,8 @@
 #pragma once
 
 #include "RES/res_state.h"
+#include "app/app_state.h"
 #include "app/game.h"
-#include "app/shell.h"
 #include "core/core_state.h"
 #include "gui/front.h"
 #include "gui/gui.h"
@@ -70,12 +70,9 @@ inline void ResetGameGlobals() {
 
     ResetOptionTable();
     ResetGameState();
-    // The shell and the clock: a game that quit leaves its quit flag, which
-    // the scripts of the next test would stop on.
-    gQuit = 0;
-    gActive = 0;
-    gVideoLeadIn = 0;
-    gMissionScriptName[0] = 0;
+    // The shell: a game that quit leaves its quit flag, which the scripts of
+    // the next test would stop on.
+    ResetAppState();
     StationId = 0;
     dunStickX = dunStickY = dunTwist = 0.0f;
     // The states that hold the simulation or the main script's turn.
