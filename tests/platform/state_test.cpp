@@ -25,7 +25,9 @@ TEST(PlatformState, ResetGivesBackAFreshProcesssState) {
     const std::filesystem::path old = std::filesystem::current_path();
     const char *data = std::getenv("RUVO_DATA");
     std::filesystem::current_path(data ? data : "data");
+    // From a fresh start, whatever the tests before this one left.
     ResetOptions();
+    ResetPlatformState();
 
     // A window display with a palette, a key with its character and the
     // mouse, the joystick's start, a sound playing and a line spoken, a film
