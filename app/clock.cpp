@@ -5,8 +5,6 @@
 #include "app/shell.h"
 #include "platform/video.h"
 
-uint32_t gNowCs, gNowMs, gLastCs;
-
 namespace {
 
 void ReadNow() {

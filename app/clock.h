@@ -5,12 +5,13 @@
 
 #include <cstdint>
 
+#include "app/app_state.h"
 #include "core/counter.h"
 #include "core/frame.h"
 
-extern uint32_t gNowCs;   // the last counter reading in centiseconds
-extern uint32_t gNowMs;   // and in milliseconds
-extern uint32_t gLastCs;  // gNowCs of the previous update
+inline uint32_t &gNowCs = gAppState.gNowCs;    // the last counter reading in centiseconds
+inline uint32_t &gNowMs = gAppState.gNowMs;    // and in milliseconds
+inline uint32_t &gLastCs = gAppState.gLastCs;  // gNowCs of the previous update
 
 // Starts the clock (at window creation).
 void StartFrameClock();

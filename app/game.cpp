@@ -71,14 +71,7 @@
 #include "world/step.h"
 #include "world/universe.h"
 
-uint8_t *gKeyState;
-uint8_t gSkipPresent;
-
-BitmapFont *RFont, *BFont, *GFont, *MidFont, *ConsFont, *ConsFont1, *ConsFont2, *HFont, *DimFont, *A2Font, *A2DimFont,
-    *VFont;
-uint8_t gStandardPalette[1024];
-
-static uint8_t gLoadScreenPalette[1024];
+static uint8_t (&gLoadScreenPalette)[1024] = gAppState.loadScreenPalette;
 static const char kBuildDate[] = __DATE__;
 
 void ResetGameState() {
@@ -236,8 +229,8 @@ bool PlayIntroFromCd() {
     CALL(DisplayPresent, &TheDisplayMode);
     CALL(DisplayBeginFrame, &TheDisplayMode);
     // The film window keeps the list for the whole intro.
-    static char path[16];
-    static const char *list[2] = {path, nullptr};
+    auto &path = gAppState.introPath;
+    static const char *const list[2] = {gAppState.introPath, nullptr};
     for (int i = 0; i < gCdCount; ++i) {
         std::snprintf(path, sizeof path, "%c:\\intro.avi", gCdLetters[i]);
         FILE *f = CALL(OpenGameFile, path, "rb");

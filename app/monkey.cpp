@@ -26,17 +26,17 @@
 #include "script/mission.h"
 #include "world/pools.h"
 
-uint8_t gMonkeyOn;
-
 namespace {
 
+MonkeyState &gMonkey = gAppState.monkey;
+
 // Its own generator, so that the game's random sequence is left as it is.
-uint64_t gState;
 uint32_t Next() {
-    gState ^= gState << 13;
-    gState ^= gState >> 7;
-    gState ^= gState << 17;
-    return uint32_t(gState >> 16);
+    uint64_t &state = gMonkey.seed;
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return uint32_t(state >> 16);
 }
 int Below(int n) { return n > 0 ? int(Next() % uint32_t(n)) : 0; }
 bool Chance(int percent) { return Below(100) < percent; }
@@ -67,13 +67,6 @@ const MonkeyKey kKeys[] = {
 };
 constexpr uint8_t kShift = 0x2A;
 
-// Keys held down, released after a few turns.
-struct Held {
-    uint8_t scan;
-    int turns;
-};
-Held gHeld[8];
-
 void Post(uint16_t type, uint8_t scan, uint32_t wParam = 0) {
     OsMessage m{};
     m.type = type;
@@ -85,7 +78,7 @@ void Post(uint16_t type, uint8_t scan, uint32_t wParam = 0) {
 void Press(const MonkeyKey &k, int turns) {
     Post(OSM_KEYDOWN, k.scan);
     if (k.character) Post(OSM_CHAR, 0, uint8_t(k.character));
-    for (Held &h : gHeld)
+    for (MonkeyHeld &h : gMonkey.held)
         if (!h.scan) {
             h = {k.scan, turns};
             return;
@@ -94,7 +87,7 @@ void Press(const MonkeyKey &k, int turns) {
 }
 
 void ReleaseDue() {
-    for (Held &h : gHeld)
+    for (MonkeyHeld &h : gMonkey.held)
         if (h.scan && --h.turns <= 0) {
             Post(OSM_KEYUP, h.scan);
             h.scan = 0;
@@ -110,63 +103,50 @@ void Mouse(uint16_t type, int x, int y, uint32_t buttons) {
     osPostMessage(m);
 }
 
-int gMouseX = 320, gMouseY = 240;
-
 void MoveMouse() {
     int w = 640, h = 480;
     osWindowClientSize(osMainWindowHandle(), &w, &h);
     if (w < 1 || h < 1) w = 640, h = 480;
     if (Chance(20)) {
-        gMouseX = Below(w);
-        gMouseY = Below(h);
+        gMonkey.mouseX = Below(w);
+        gMonkey.mouseY = Below(h);
     } else {
-        gMouseX = (gMouseX + Below(41) - 20 + w) % w;
-        gMouseY = (gMouseY + Below(41) - 20 + h) % h;
+        gMonkey.mouseX = (gMonkey.mouseX + Below(41) - 20 + w) % w;
+        gMonkey.mouseY = (gMonkey.mouseY + Below(41) - 20 + h) % h;
     }
-    Mouse(OSM_MOUSEMOVE, gMouseX, gMouseY, 0);
+    Mouse(OSM_MOUSEMOVE, gMonkey.mouseX, gMonkey.mouseY, 0);
 }
 
 void Click() {
     const int button = Below(6);
     if (button < 4) {
-        Mouse(OSM_LBUTTONDOWN, gMouseX, gMouseY, OS_MK_LBUTTON);
-        Mouse(OSM_LBUTTONUP, gMouseX, gMouseY, 0);
+        Mouse(OSM_LBUTTONDOWN, gMonkey.mouseX, gMonkey.mouseY, OS_MK_LBUTTON);
+        Mouse(OSM_LBUTTONUP, gMonkey.mouseX, gMonkey.mouseY, 0);
     } else if (button == 4) {
-        Mouse(OSM_RBUTTONDOWN, gMouseX, gMouseY, OS_MK_RBUTTON);
-        Mouse(OSM_RBUTTONUP, gMouseX, gMouseY, 0);
+        Mouse(OSM_RBUTTONDOWN, gMonkey.mouseX, gMonkey.mouseY, OS_MK_RBUTTON);
+        Mouse(OSM_RBUTTONUP, gMonkey.mouseX, gMonkey.mouseY, 0);
     } else {
-        Mouse(OSM_MBUTTONDOWN, gMouseX, gMouseY, OS_MK_MBUTTON);
-        Mouse(OSM_MBUTTONUP, gMouseX, gMouseY, 0);
+        Mouse(OSM_MBUTTONDOWN, gMonkey.mouseX, gMonkey.mouseY, OS_MK_MBUTTON);
+        Mouse(OSM_MBUTTONUP, gMonkey.mouseX, gMonkey.mouseY, 0);
     }
 }
 
-int32_t gAxes[4];
-uint32_t gButtons;
-uint8_t gHat;
-
 void MoveStick() {
-    for (int32_t &a : gAxes) {
+    for (int32_t &a : gMonkey.axes) {
         a += Below(8001) - 4000;
         if (a < -32768) a = -32768;
         if (a > 32767) a = 32767;
     }
-    if (Chance(10)) gAxes[Below(4)] = 0;
-    if (Chance(5)) gButtons ^= 1u << Below(8);
+    if (Chance(10)) gMonkey.axes[Below(4)] = 0;
+    if (Chance(5)) gMonkey.buttons ^= 1u << Below(8);
     if (Chance(3)) {
         static const uint8_t kHats[] = {0, 1, 2, 4, 8, 3, 6, 12, 9};
-        gHat = kHats[Below(9)];
+        gMonkey.hat = kHats[Below(9)];
     }
-    osVirtualJoystickSet(gAxes, gButtons, gHat);
+    osVirtualJoystickSet(gMonkey.axes, gMonkey.buttons, gMonkey.hat);
 }
 
 // ---- The career, played in turn
-
-int64_t gPhaseEnd;  // when the front end launches, or a flight is ended
-bool gWasInFrontEnd = true;
-int gLaunches, gSaves, gLoads, gQuitsKept, gAnswers;
-int64_t gAnswerDue;
-int64_t gNextPoolLog;
-int64_t gStart;
 
 void LaunchNext() {
     dunRebuildAvailableMissions();
@@ -186,8 +166,8 @@ void LaunchNext() {
     else if (n > 0) gCareerMission = int16_t(rows[Below(n)]);
     else return;
     gLaunchRequest = 1;
-    ++gLaunches;
-    dunDebugPrintf("monkey: launch of mission %d (launch %d)", int(gCareerMission), gLaunches);
+    ++gMonkey.launches;
+    dunDebugPrintf("monkey: launch of mission %d (launch %d)", int(gCareerMission), gMonkey.launches);
 }
 
 // Saves and loads: the career files written and read back in the front
@@ -197,11 +177,11 @@ void SaveOrLoad(bool frontEnd, bool justLaunched) {
         if (Chance(50)) {
             dunWriteCaptainSlot();
             dunWriteStateFile();
-            ++gSaves;
+            ++gMonkey.saves;
         } else {
             dunReadStateFile();
             dunReadCaptainSlot();
-            ++gLoads;
+            ++gMonkey.loads;
         }
         return;
     }
@@ -212,13 +192,13 @@ void SaveOrLoad(bool frontEnd, bool justLaunched) {
             dunListSaveGames(gCurrentMission, gScriptCareer.careerState.word[StateWord::Slot], ids, titles, 8);
         if (n > 1) {
             dunRunMissionStart(ids[1 + Below(n - 1)]);
-            ++gLoads;
+            ++gMonkey.loads;
         }
         return;
     }
     if (gMissionEndState == 0) {
         dunSaveGame(" random save", 1 + Below(3));
-        ++gSaves;
+        ++gMonkey.saves;
     }
 }
 
@@ -230,7 +210,7 @@ int Used(const T &pool, F busy) {
 }
 
 // The pools, each with its use now and its peak since the last log line.
-constexpr int kPools = 12;
+constexpr int kPools = kMonkeyPools;
 const char *const kPoolNames[kPools] = {"scene",    "avatar", "action", "sim",     "weapon",  "tdp",
                                         "shipinfo", "bighud", "hud",    "largeps", "smallps", "port"};
 const int kPoolSizes[kPools] = {kMaxSceneItems,
@@ -245,7 +225,6 @@ const int kPoolSizes[kPools] = {kMaxSceneItems,
                                 kMaxLargeParticleSystems,
                                 kMaxSmallParticleSystems,
                                 kMaxDockingPorts};
-int gPoolPeak[kPools];
 
 void CountPools(int used[kPools]) {
     auto flag = [](const auto &r) { return (r.flags & 1) != 0; };
@@ -267,16 +246,16 @@ void NotePoolPeaks() {
     int used[kPools];
     CountPools(used);
     for (int i = 0; i < kPools; ++i)
-        if (used[i] > gPoolPeak[i]) gPoolPeak[i] = used[i];
+        if (used[i] > gMonkey.poolPeak[i]) gMonkey.poolPeak[i] = used[i];
 }
 
 void LogPools(int64_t now) {
     char line[400];
     int n = 0;
     for (int i = 0; i < kPools && n < int(sizeof line); ++i) {
-        n += std::snprintf(line + n, sizeof line - size_t(n), "%s%s %d/%d", i ? " " : "", kPoolNames[i], gPoolPeak[i],
-                           kPoolSizes[i]);
-        gPoolPeak[i] = 0;
+        n += std::snprintf(line + n, sizeof line - size_t(n), "%s%s %d/%d", i ? " " : "", kPoolNames[i],
+                           gMonkey.poolPeak[i], kPoolSizes[i]);
+        gMonkey.poolPeak[i] = 0;
     }
     // Where the game is, for a run that seems to stand still.
     char where[160];
@@ -285,7 +264,8 @@ void LogPools(int64_t now) {
                   int(gMissionEndState), int(gPaused), int(VideoPlaying), int(MciPlaying), int(gScriptPause),
                   int(gBriefingOpen));
     dunDebugPrintf("monkey: minute %d: launches %d saves %d loads %d answers %d quits kept %d: %s: pool peaks %s",
-                   int((now - gStart) / 60000), gLaunches, gSaves, gLoads, gAnswers, gQuitsKept, where, line);
+                   int((now - gMonkey.start) / 60000), gMonkey.launches, gMonkey.saves, gMonkey.loads, gMonkey.answers,
+                   gMonkey.quitsKept, where, line);
 }
 
 }  // namespace
@@ -304,68 +284,67 @@ bool MonkeyStart() {
     const char *seed = std::getenv("RUVO_MONKEY");
     if (!seed || !*seed) return false;
     const uint64_t value = std::strtoull(seed, nullptr, 10);
-    gState = value * 0x9E3779B97F4A7C15ull + 1;
+    gMonkey.seed = value * 0x9E3779B97F4A7C15ull + 1;
     gMonkeyOn = 1;
     std::fprintf(stderr, "ruvo: random player, seed %llu\n", (unsigned long long)value);
     dunDebugPrintf("monkey: random player, seed %llu", (unsigned long long)value);
     if (!osVirtualJoystickAttach()) dunDebugPrint("monkey: no virtual joystick");
     // The front end's quit (Shift+Q on the home page, its exit button) would
     // end the run early: the random player stays.
-    static FrontShellHooks hooks;
-    hooks = gFrontShellHooks;
+    FrontShellHooks hooks = gFrontShellHooks;
     hooks.quit = [] {
-        ++gQuitsKept;
+        ++gMonkey.quitsKept;
         dunDebugPrint("monkey: the front end's quit was pressed; the run goes on");
     };
     SetFrontShellHooks(&hooks);
-    gStart = NowMs();
-    gNextPoolLog = gStart;
-    gPhaseEnd = gStart + 2000;
+    gMonkey.start = NowMs();
+    gMonkey.nextPoolLog = gMonkey.start;
+    gMonkey.phaseEnd = gMonkey.start + 2000;
     return true;
 }
 
 void MonkeyTurn() {
-    static int64_t last;
+    int64_t &last = gMonkey.lastTurn;
     const int64_t now = NowMs();
     if (now - last < 20) return;
     last = now;
     NotePoolPeaks();
-    if (now >= gNextPoolLog) {
+    if (now >= gMonkey.nextPoolLog) {
         LogPools(now);
-        gNextPoolLog += 60000;
+        gMonkey.nextPoolLog += 60000;
     }
     ReleaseDue();
     const bool front = gInFrontEnd != 0;
-    const bool justLaunched = gWasInFrontEnd && !front;
-    if (front != gWasInFrontEnd) {
+    const bool justLaunched = gMonkey.wasInFrontEnd && !front;
+    if (front != gMonkey.wasInFrontEnd) {
         // The front end for 3 to 20 seconds; a flight for 20 seconds to 3
         // minutes unless it ends before.
-        gPhaseEnd = now + (front ? 3000 + Below(17000) : 20000 + Below(160000));
-        gWasInFrontEnd = front;
+        gMonkey.phaseEnd = now + (front ? 3000 + Below(17000) : 20000 + Below(160000));
+        gMonkey.wasInFrontEnd = front;
     }
     if (justLaunched && Chance(50)) SaveOrLoad(false, true);
-    if (front && now >= gPhaseEnd && !gLaunchRequest && !gFrontNameEntry) {
+    if (front && now >= gMonkey.phaseEnd && !gLaunchRequest && !gFrontNameEntry) {
         LaunchNext();
-        gPhaseEnd = now + 10000;
+        gMonkey.phaseEnd = now + 10000;
     }
     if (!front && gDialogueChoices && gDialogueChoiceCount > 0) {
         // A hail waits for its answer, and while it waits the mission's
         // script stands and the end key is refused. The comms arm's reply
         // buttons are not bound yet: the answer is given as they would give
         // it, a few seconds on.
-        if (!gAnswerDue) gAnswerDue = now + 2000 + Below(6000);
-        if (now >= gAnswerDue) {
+        if (!gMonkey.answerDue) gMonkey.answerDue = now + 2000 + Below(6000);
+        if (now >= gMonkey.answerDue) {
             dunSelectDialogueSpeaker(gDialogueChoices->addressee);
             if (gDialogueChoiceCount > 0) {
                 dunPlayDialogueChoice(gDialogueChoiceSlots[Below(gDialogueChoiceCount)]);
-                ++gAnswers;
+                ++gMonkey.answers;
             }
-            gAnswerDue = 0;
+            gMonkey.answerDue = 0;
         }
     } else {
-        gAnswerDue = 0;
+        gMonkey.answerDue = 0;
     }
-    if (!front && now >= gPhaseEnd) {
+    if (!front && now >= gMonkey.phaseEnd) {
         // Time to go: Shift+Q until the mission is left, with Esc or a
         // station key now and then for a panel that takes the keys first.
         const int way = Below(4);
@@ -379,7 +358,7 @@ void MonkeyTurn() {
             Press(MonkeyKey{kShift, 0}, 4);
             Press(MonkeyKey{0x10, 'Q'}, 1);
         }
-        gPhaseEnd = now + 1500;
+        gMonkey.phaseEnd = now + 1500;
         return;
     }
     // What a player does in a fiftieth of a second.

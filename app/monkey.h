@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "app/app_state.h"
+
 // Reads RUVO_MONKEY; true when the random player is on (the seed is logged
 // on stderr and in "debug.txt"). Before the game starts: it attaches a
 // virtual joystick and keeps the front end's quit from ending the run.
@@ -15,4 +17,4 @@ void MonkeyTurn();
 // The world's pools in use, as one line ("scene 12/400 sim 8/400 ...").
 void MonkeyPoolUse(char *out, int size);
 
-extern uint8_t gMonkeyOn;
+inline uint8_t &gMonkeyOn = gAppState.monkey.gMonkeyOn;

@@ -31,21 +31,12 @@
 #include "platform/sound.h"
 #include "platform/video.h"
 
-void *gMainWindow;
-int32_t gActive;
-uint8_t gQuit;
-int32_t gVideoLeadIn;
-char gMissionScriptName[260];
-uint8_t gSettingsFileMoved;
-char gWindowTitle[64];
-
-ShellCallHook gShellCallHook = nullptr;
 void SetShellCallHook(ShellCallHook hook) { gShellCallHook = hook; }
 
 namespace {
 
-char gSettingsPath[260];
-char gSettingsOldPath[260];
+char (&gSettingsPath)[260] = gAppState.settingsPath;
+char (&gSettingsOldPath)[260] = gAppState.settingsOldPath;
 
 // MoveFile: fails when the target exists.
 bool MoveFileNoReplace(const char *from, const char *to) {

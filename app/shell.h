@@ -4,15 +4,17 @@
 
 #include <cstdint>
 
+#include "app/app_state.h"
+
 struct OsMessage;
 
-extern void *gMainWindow;
-extern int32_t gActive;       // non-zero while the application is active
-extern uint8_t gQuit;         // ends the main loop (once no film window plays)
-extern int32_t gVideoLeadIn;  // cs: while above 0 no frame runs
-extern char gMissionScriptName[260];
-extern uint8_t gSettingsFileMoved;
-extern char gWindowTitle[64];
+inline void *&gMainWindow = gAppState.gMainWindow;
+inline int32_t &gActive = gAppState.gActive;            // non-zero while the application is active
+inline uint8_t &gQuit = gAppState.gQuit;                // ends the main loop (once no film window plays)
+inline int32_t &gVideoLeadIn = gAppState.gVideoLeadIn;  // cs: while above 0 no frame runs
+inline char (&gMissionScriptName)[260] = gAppState.gMissionScriptName;
+inline uint8_t &gSettingsFileMoved = gAppState.gSettingsFileMoved;
+inline char (&gWindowTitle)[64] = gAppState.gWindowTitle;
 
 // The program: returns the exit code.
 int ShellMain(int argc, char **argv);

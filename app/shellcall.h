@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "app/app_state.h"
+
 // Returns SHELL_CALL_RUN to let the call through; any other value skips it
 // and becomes its result (a pointer result takes the value as an address).
 using ShellCallHook = long (*)(const char *name);
 constexpr long SHELL_CALL_RUN = -1;
 void SetShellCallHook(ShellCallHook hook);
-extern ShellCallHook gShellCallHook;
+inline ShellCallHook &gShellCallHook = gAppState.gShellCallHook;
 
 template <class F>
 inline auto ShellCall(const char *name, F &&f) -> decltype(f()) {

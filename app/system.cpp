@@ -11,11 +11,6 @@
 #include "platform/display.h"
 #include "platform/joystick.h"
 
-char gCdLetters[26];
-uint16_t gCdCount;
-char gFirstCdLetter;
-char gWorkingFolder[260];
-
 char FindCdDrives() {
     gCdCount = 0;
     gFirstCdLetter = 0;

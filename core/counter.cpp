@@ -1,30 +1,25 @@
 #include "core/counter.h"
 
+#include "core/core_state.h"
 #include "os/clock.h"
 
-namespace {
-FrameCounter gCounter = nullptr;
-uint64_t gFrequency = 0;
-FrameSleeper gSleeper = nullptr;
-}  // namespace
-
 void SetFrameCounter(FrameCounter counter, uint64_t frequency) {
-    gCounter = counter;
-    gFrequency = frequency;
+    gCoreState.counter = counter;
+    gCoreState.frequency = frequency;
 }
 
-uint64_t CounterNow() { return gCounter ? gCounter() : osCounter(); }
+uint64_t CounterNow() { return gCoreState.counter ? gCoreState.counter() : osCounter(); }
 
 uint64_t CounterFrequency() {
-    uint64_t f = gCounter ? gFrequency : osCounterFrequency();
+    uint64_t f = gCoreState.counter ? gCoreState.frequency : osCounterFrequency();
     return f ? f : 1;
 }
 
 double HighResClock() { return (double)CounterNow() / ((double)CounterFrequency() / 100000.0); }
 
-void SetFrameSleeper(FrameSleeper sleeper) { gSleeper = sleeper; }
+void SetFrameSleeper(FrameSleeper sleeper) { gCoreState.sleeper = sleeper; }
 
 void FrameSleep(uint32_t ms) {
-    if (gSleeper) gSleeper(ms);
+    if (gCoreState.sleeper) gCoreState.sleeper(ms);
     else osSleep(ms);
 }

@@ -11,11 +11,6 @@
 #include "os/paths.h"
 #include "os/savefile.h"
 
-char gFilmFolder[kFolderBytes] = "vek\\resource\\video";
-char gAudioFolder[kFolderBytes] = "vek\\resource\\audio";
-char gLocalAudioFolder[kFolderBytes] = "vek\\resource\\audio_L";
-char gScreenshotFolder[kFolderBytes] = "vek\\resource\\art\\screens";
-
 FILE *OpenGameFile(const char *path, const char *mode) {
     if (!path || !mode) return nullptr;
     bool forWrite = mode[0] == 'w' || mode[0] == 'a';
@@ -77,18 +72,14 @@ bool WriteGameFileWhole(const char *path, const void *data, size_t size) {
     return true;
 }
 
-namespace {
-SaveFailedHook gSaveFailedHook;
-}  // namespace
-
-void SetSaveFailedHook(SaveFailedHook hook) { gSaveFailedHook = hook; }
+void SetSaveFailedHook(SaveFailedHook hook) { gCoreState.files.saveFailedHook = hook; }
 
 void SaveFailed(SaveKind kind, const char *name, int error) {
     static const char *const kKept[] = {"the career stays", "the checkpoint stays", "the settings stay"};
     const size_t k = size_t(kind) < sizeof kKept / sizeof *kKept ? size_t(kind) : 0;
     dunUserNotice("Cannot write %s: %s; %s in the game's memory and will be written at the next save",
                   name ? name : "(no name)", error ? std::strerror(error) : "it could not be saved", kKept[k]);
-    if (gSaveFailedHook) gSaveFailedHook(kind, name ? name : "");
+    if (SaveFailedHook hook = gCoreState.files.saveFailedHook) hook(kind, name ? name : "");
 }
 
 void RemoveWriteLeftovers(const char *folder) {
@@ -138,12 +129,8 @@ bool SetGameFileAside(const char *name, const char *why) {
 
 namespace {
 
-// The files already named in this run, each known by where it is, its size
-// and when it was written: several readers (or one reader again and again)
-// meet the same damaged file, and the log names it once; a file written
-// since is a new file.
-std::set<std::string> gToldFiles;
-
+// Several readers (or one reader again and again) meet the same damaged
+// file, and the log names it once; a file written since is a new file.
 bool FirstTelling(const char *name) {
     std::string key = name;
     std::error_code ec;
@@ -154,8 +141,9 @@ bool FirstTelling(const char *name) {
     }
     // A run that meets thousands of damaged files (a fuzzer's) may name an
     // old one again rather than keep them all.
-    if (gToldFiles.size() >= 4096) gToldFiles.clear();
-    return gToldFiles.insert(key).second;
+    std::set<std::string> &told = gCoreState.files.toldFiles;
+    if (told.size() >= 4096) told.clear();
+    return told.insert(key).second;
 }
 
 }  // namespace
@@ -175,4 +163,4 @@ void ShortGameFile(const char *name, const char *what) {
     if (FirstTelling(name)) dunDebugPrintf("Short data file %s: %s", name, what ? what : "only part of it is used");
 }
 
-void ForgetToldFiles() { gToldFiles.clear(); }
+void ForgetToldFiles() { gCoreState.files.toldFiles.clear(); }

@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "core/core_state.h"
 #include "core/log.h"
 #include "os/paths.h"
 
@@ -20,14 +21,10 @@ constexpr size_t kToldMost = 256;
 
 bool Separator(char c) { return c == '\\' || c == '/'; }
 
-std::unordered_set<std::string> &Told() {
-    static std::unordered_set<std::string> told;
-    return told;
-}
-
 void Refuse(const char *who, const char *given, const char *why) {
     std::string key = std::string(who ? who : "") + '\n' + (given ? given : "");
-    if (Told().size() < kToldMost && Told().insert(key).second)
+    std::unordered_set<std::string> &told = gCoreState.files.toldPaths;
+    if (told.size() < kToldMost && told.insert(key).second)
         dunDebugPrintf("%s refused the path \"%s\": %s", who ? who : "?", given ? given : "", why);
 }
 

@@ -6,36 +6,39 @@
 #include <cstring>
 #include <ctime>
 
+#include "core/core_state.h"
 #include "core/options.h"
 #include "os/os.h"
 
+// The process's owner installs these once (the program its exit, the tests
+// a hook that throws, the fuzz targets and benches a silent sink), and no
+// reset of the game's state takes them back: they stay out of the core's
+// record.
 static FatalHook gFatalHook = nullptr;
 static DebugSink gDebugSink = nullptr;
-static LogClock gLogClock = nullptr;
-static FatalPlace gFatalPlace = nullptr;
-static void (*gExitRoutines[8])();
-static int gExitRoutineCount = 0;
 
 void dunSetFatalHook(FatalHook hook) { gFatalHook = hook; }
 void dunSetDebugSink(DebugSink sink) { gDebugSink = sink; }
-void dunSetLogClock(LogClock clock) { gLogClock = clock; }
+void dunSetLogClock(LogClock clock) { gCoreState.log.logClock = clock; }
 FatalPlace dunSetFatalPlace(FatalPlace place) {
-    FatalPlace old = gFatalPlace;
-    gFatalPlace = place;
+    FatalPlace old = gCoreState.log.fatalPlace;
+    gCoreState.log.fatalPlace = place;
     return old;
 }
 
 void dunAtExit(void (*routine)()) {
-    for (int i = 0; i < gExitRoutineCount; ++i)
-        if (gExitRoutines[i] == routine) return;
-    if (gExitRoutineCount < 8) gExitRoutines[gExitRoutineCount++] = routine;
+    CoreLog &log = gCoreState.log;
+    for (int i = 0; i < log.exitRoutineCount; ++i)
+        if (log.exitRoutines[i] == routine) return;
+    if (log.exitRoutineCount < 8) log.exitRoutines[log.exitRoutineCount++] = routine;
 }
 
 void dunRunExitRoutines() {
     // Taken off the list before they run, so that a routine that itself fails
     // fatally does not run twice.
-    while (gExitRoutineCount > 0) {
-        void (*r)() = gExitRoutines[--gExitRoutineCount];
+    CoreLog &log = gCoreState.log;
+    while (log.exitRoutineCount > 0) {
+        void (*r)() = log.exitRoutines[--log.exitRoutineCount];
         r();
     }
 }
@@ -62,7 +65,8 @@ namespace {
 // One line at the end of "debug.txt"; false when the log cannot be opened or
 // grow (a full disk, a folder that cannot be written).
 bool AppendLogLine(const char *text) {
-    std::time_t now = gLogClock ? (std::time_t)gLogClock() : std::time(nullptr);
+    const LogClock logClock = gCoreState.log.logClock;
+    std::time_t now = logClock ? (std::time_t)logClock() : std::time(nullptr);
     std::tm tmv{};
     localtime_r(&now, &tmv);
     char date[16], clock[16];
@@ -143,8 +147,8 @@ void dunFatalError(const char *text) {
     // Where it struck, when a floor above can tell: asked once, so that a
     // place routine that itself fails does not come back here for ever.
     char placed[1536];
-    if (FatalPlace place = gFatalPlace) {
-        gFatalPlace = nullptr;
+    if (FatalPlace place = gCoreState.log.fatalPlace) {
+        gCoreState.log.fatalPlace = nullptr;
         char where[1024];
         if (place(where, sizeof where)) {
             std::snprintf(placed, sizeof placed, "%s \n %s", where, text ? text : "");

@@ -5,8 +5,6 @@
 #include "core/counter.h"
 #include "core/value_recorder.h"
 
-ValueRecorder *gProfileRecorder = nullptr;
-
 double ProfilerLastTime(const ValueRecorder *recorder) {
     double t = 0;
     if (recorder) std::memcpy(&t, &recorder->startTime, sizeof t);

@@ -2,10 +2,12 @@
 // into the selected value recorder. With no recorder selected it does nothing.
 #pragma once
 
+#include "core/core_state.h"
+
 struct ValueRecorder;
 
 // The recorder a script statement selected as the profile recorder.
-extern ValueRecorder *gProfileRecorder;
+inline ValueRecorder *&gProfileRecorder = gCoreState.gProfileRecorder;
 
 void ProfilerStart(ValueRecorder *recorder);
 void ProfilerRestart(ValueRecorder *recorder);

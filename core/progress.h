@@ -4,13 +4,16 @@
 // display is installed, as in tests.
 #pragma once
 
+#include <cstdint>
+
+#include "core/core_state.h"
+
 using LoadProgressDisplay = void (*)(const char *text);
 void SetLoadProgressDisplay(LoadProgressDisplay display);
 // One step of loading feedback.
 void LoadProgressStep(const char *text);
 
-#include <cstdint>
 // Set while a mission loads and while the load screen shows.
-extern uint8_t gLoading;
+inline uint8_t &gLoading = gCoreState.gLoading;
 // The steps shown since the load began (0 before a mission loads).
-extern uint16_t gLoadProgress;
+inline uint16_t &gLoadProgress = gCoreState.gLoadProgress;

@@ -7,36 +7,25 @@
 #include "RES/gfx2d.h"
 #include "core/options.h"
 
-Surface ScreenSurface = {nullptr, 640, 480, 0, 0, 640, 1};
-DisplayMode TheDisplayMode = {640, 480, 8, nullptr, &ScreenSurface};
-const DisplayDriver *CurrentDisplayDriver = &DDrawDriver;
-VideoBackendKind CurrentVideoBackend = VideoBackendKind::FullScreen;
-uint8_t DirectDrawActive = 0;
-uint8_t SoftwareRendering = 1;
-uint8_t CardOptionFlag = 0;
-PaletteEntries LastPalette = nullptr;
-float DisplayGamma = 1.0f;
-int32_t gDisplayOpen = 0;
-
 // The driver whose Open last succeeded: a driver chosen after it was opened
 // closes it first, so that switching never leaves a second display behind.
-static const DisplayDriver *gOpenDriver = nullptr;
-
 bool DisplayOpen(DisplayMode *mode) {
     if (!mode) return false;
-    if (gOpenDriver && gOpenDriver != CurrentDisplayDriver) {
-        gOpenDriver->close();
-        gOpenDriver = nullptr;
+    const DisplayDriver *&opened = gPlatformState.openDriver;
+    if (opened && opened != CurrentDisplayDriver) {
+        opened->close();
+        opened = nullptr;
     }
     bool ok = CurrentDisplayDriver->open(mode);
-    gOpenDriver = ok ? CurrentDisplayDriver : nullptr;
+    opened = ok ? CurrentDisplayDriver : nullptr;
     return ok;
 }
 
 void DisplayClose() {
     CurrentDisplayDriver->close();
-    if (gOpenDriver && gOpenDriver != CurrentDisplayDriver) gOpenDriver->close();
-    gOpenDriver = nullptr;
+    const DisplayDriver *&opened = gPlatformState.openDriver;
+    if (opened && opened != CurrentDisplayDriver) opened->close();
+    opened = nullptr;
 }
 
 void DisplayBlitWindow(DisplayMode *mode) { CurrentDisplayDriver->blitWindow(mode); }

@@ -16,6 +16,7 @@ struct DisplayMode {
     uint16_t pixelBits;                  // the drivers take the depth from PixelDepth itself
     void (*present)(DisplayMode *mode);  // set by Open (full-screen and window drivers)
     Surface *screen;                     // set by Open to ScreenSurface
+    bool operator==(const DisplayMode &) const = default;
 };
 
 // A palette block: 256 entries of red, green, blue, spare.
@@ -39,19 +40,13 @@ enum class VideoBackendKind : uint8_t { FullScreen, Window, Card };
 
 // ---- Shared state ---------------------------------------------------------
 
-extern Surface ScreenSurface;                       // the one screen surface
-extern DisplayMode TheDisplayMode;                  // the one display mode record
-inline DisplayMode &gDisplayMode = TheDisplayMode;  // the shell's name for it
-extern const DisplayDriver *CurrentDisplayDriver;
-extern VideoBackendKind CurrentVideoBackend;
-extern uint8_t DirectDrawActive;
-extern uint8_t SoftwareRendering;
-extern uint8_t CardOptionFlag;  // the 3D-card option flag of the options and the scene pre-pass
-extern PaletteEntries LastPalette;
-extern float DisplayGamma;  // 0.5 .. 2, default 1
-// Set when the window driver opens its display: from then on the main
-// window passes every message, the mouse's among them, to the game window.
-extern int32_t gDisplayOpen;
+// The one screen surface (`ScreenSurface`), the one display mode record
+// (`TheDisplayMode`, the shell's `gDisplayMode`), the driver chosen
+// (`CurrentDisplayDriver`, `CurrentVideoBackend`) and its flags
+// (`DirectDrawActive`, `SoftwareRendering`, `CardOptionFlag`,
+// `gDisplayOpen`), the palette last given (`LastPalette`) and the gamma
+// (`DisplayGamma`) are fields of the platform's record
+// (platform/platform_state.h), which this header includes at its end.
 
 // ---- Forwarding operations ------------------------------------------------
 
@@ -124,6 +119,8 @@ const uint8_t *GdiShownPalette();
 bool Display3dOpen(DisplayMode *mode);
 // Ends the 3D system (through the hook) and gives back what Open took.
 void Display3dClose();
+// Puts back the environment value the first Open replaced (Close does).
+void Display3dRestoreEnvironment();
 void Display3dPresent(DisplayMode *mode);
 void Display3dBeginFrame(DisplayMode *mode);  // = Display3dLockBack
 void Display3dSetPalette(PaletteEntries entries);
@@ -152,14 +149,15 @@ vt_pixelmap *Display3dDepth();
 void Display3dRelease();
 // The pointer position recorded at each present, alternating between the
 // two records (one for each buffer of the pair).
+// (`Display3dPointerAt`, in the platform's record with `CardTextureFlag`,
+// the second 3D-card flag.)
 struct Display3dPointerRecord {
     int32_t x, y;
+    bool operator==(const Display3dPointerRecord &) const = default;
 };
-extern Display3dPointerRecord Display3dPointerAt[2];
-// The second 3D-card flag, set when the 3D-card display opens; the
-// LightWave loader's slab choice reads it.
-extern uint8_t CardTextureFlag;
 // The host's display as the library's output device sees it (os/ display
 // calls); the shell installs it with VtOutputHostSet.
 struct vt_output_host;
 extern vt_output_host CardOutputHost;
+
+#include "platform/platform_state.h"

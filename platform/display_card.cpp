@@ -27,9 +27,6 @@
 #include "render/pmap/pixelmap.h"
 #include "render/scene/scene.h"
 
-uint8_t CardTextureFlag = 0;
-Display3dPointerRecord Display3dPointerAt[2];
-
 namespace {
 
 constexpr const char *kLoadingError =
@@ -38,20 +35,7 @@ constexpr const char *kLoadingError =
 constexpr const char *kLoadingErrorTitle = "Veltraxis Loading Error";
 constexpr const char *kSplash = "FX_GLIDE_NO_SPLASH";
 
-struct Card {
-    vt_pixelmap *screen = nullptr;
-    vt_pixelmap *back = nullptr;
-    vt_pixelmap *depth = nullptr;
-    vt_pixelmap *palette = nullptr;  // 1 x 256 RGBX_888, given to the screen
-    bool libraryBegun = false;
-    bool backLocked = false;
-    bool depthLocked = false;
-    bool splashSaved = false;  // the value before the first Open is kept
-    bool hadSplash = false;    // FX_GLIDE_NO_SPLASH had a value then
-    std::string oldSplash;
-    int pointerRecord = 0;  // the record of the buffer being finished
-    std::vector<uint8_t> underPointer;
-} gCard;
+CardDisplay &gCard = gPlatformState.card;
 
 void PointScreenAtBack() {
     ScreenSurface.pixels = static_cast<uint8_t *>(gCard.back->pixels);
@@ -118,13 +102,12 @@ void NothingPalette(PaletteEntries) {}
 
 // ---- The host's display for the library's output device ------------------------
 
-char gHostScreen;
-
+// The host has one screen, the card's: its handle is the card's record.
 void *HostOpen(void *window, vt_boolean fullScreen, vt_int_32 width, vt_int_32 height) {
     if (window) osDisplayUseWindow(window);
     // The window covers the desktop at its own mode; frames are scaled up.
     OsDisplayRequest req{int(width), int(height), 16, fullScreen != 0, true};
-    return osDisplayOpen(req) == OsDisplayResult::Ok ? &gHostScreen : nullptr;
+    return osDisplayOpen(req) == OsDisplayResult::Ok ? static_cast<void *>(&gCard) : nullptr;
 }
 
 void HostPresent(void *, const void *pixels, vt_int_32 rowBytes) {
@@ -214,6 +197,10 @@ void Display3dClose() {
     optFrontEndStart = 0;
     up::Shutdown3d();
     Display3dRelease();
+    Display3dRestoreEnvironment();
+}
+
+void Display3dRestoreEnvironment() {
     if (gCard.splashSaved && gCard.hadSplash) PutEnv(kSplash, gCard.oldSplash.c_str());
     gCard.splashSaved = gCard.hadSplash = false;
 }

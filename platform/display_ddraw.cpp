@@ -15,17 +15,7 @@
 
 namespace {
 
-struct FullScreen {
-    bool open = false;
-    bool flipChain = false;  // "nosysbuf": two buffers swapped at present
-    std::vector<uint8_t> buffer[2];
-    int drawing = 0;  // the buffer the game draws into
-    int pitch = 0;
-    bool hasPalette = false;     // a palette object exists
-    uint8_t palette[1024] = {};  // the shown (gamma-corrected) entries
-    bool suspended = false;      // closed by Suspend; Resume opens again
-    DisplayMode suspendedMode{};
-} gFull;
+FullScreenDisplay &gFull = gPlatformState.fullScreen;
 
 void NoFrame(DisplayMode *) {}
 void NoOp() {}

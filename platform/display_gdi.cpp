@@ -22,33 +22,26 @@ constexpr uint8_t kStaticHigh[10][3] = {{255, 251, 240}, {160, 160, 164}, {128, 
                                         {0, 255, 0},     {255, 255, 0},   {0, 0, 255},     {255, 0, 255},
                                         {0, 255, 255},   {255, 255, 255}};
 
-struct Window {
-    bool open = false;
-    uint8_t record[1024];       // the logical palette record
-    bool hasPalette = false;    // the palette object exists (between Open and Close)
-    uint8_t shown[1024] = {};   // the palette object's entries
-    std::vector<uint8_t> bits;  // the bitmap's pixel memory
-    int pitch = 0;
-    int depth = 8;
-
-    Window() {
-        std::memset(record, 0, sizeof record);
-        SetStatic();
-    }
-    void SetStatic() {
-        for (int i = 0; i < 10; i++) {
-            std::memcpy(record + i * 4, kStaticLow[i], 3);
-            record[i * 4 + 3] = 0;
-            std::memcpy(record + (246 + i) * 4, kStaticHigh[i], 3);
-            record[(246 + i) * 4 + 3] = 0;
-        }
-    }
-} gWin;
+WindowDisplay &gWin = gPlatformState.window;
 
 void NoFrame(DisplayMode *) {}
 void NoPalette(PaletteEntries) {}
 
 }  // namespace
+
+WindowDisplay::WindowDisplay() {
+    std::memset(record, 0, sizeof record);
+    SetStatic();
+}
+
+void WindowDisplay::SetStatic() {
+    for (int i = 0; i < 10; i++) {
+        std::memcpy(record + i * 4, kStaticLow[i], 3);
+        record[i * 4 + 3] = 0;
+        std::memcpy(record + (246 + i) * 4, kStaticHigh[i], 3);
+        record[(246 + i) * 4 + 3] = 0;
+    }
+}
 
 const uint8_t *GdiPaletteRecord() { return gWin.record; }
 const uint8_t *GdiShownPalette() { return gWin.shown; }

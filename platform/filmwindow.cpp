@@ -14,23 +14,15 @@
 #include "platform/smack.h"
 #include "platform/video.h"
 
-void *gMciWindow;
-
 namespace {
 
-const char *const *gList;
-int16_t gIndex;
-OsFilm *gFilm;
-int64_t gDue;
-bool gNoticeSent;
-const char *gFilmName;  // the game path of the film playing
-bool gSoundTold;
+FilmWindowState &gFilmWindow = gPlatformState.filmWindow;
 
 OsFilmWindow *Window() { return static_cast<OsFilmWindow *>(gMciWindow); }
 
 void CloseFilm() {
-    osFilmClose(gFilm);
-    gFilm = nullptr;
+    osFilmClose(gFilmWindow.film);
+    gFilmWindow.film = nullptr;
 }
 
 // The film window tells the game window that its film stopped; the game
@@ -62,29 +54,30 @@ void VideoWindowCreate() {
 bool VideoWindowPlayWait(const char *const *list) {
     if (!list || !list[0]) return false;
     if (!GameFileExists(list[0])) return false;
-    gIndex = 0;
+    gFilmWindow.index = 0;
     MciPlaying = 1;
     if (!gMciWindow) VideoWindowCreate();
-    gList = list;
+    gFilmWindow.list = list;
     VideoWindowNext();
     return gMciWindow != nullptr;
 }
 
 void VideoWindowNext() {
-    if (gList && gList[gIndex]) {
+    if (gFilmWindow.list && gFilmWindow.list[gFilmWindow.index]) {
         CloseFilm();
         if (!gMciWindow) VideoWindowCreate();
-        std::string host = osResolvePath(gList[gIndex], false);
+        std::string host = osResolvePath(gFilmWindow.list[gFilmWindow.index], false);
         bool opened;
         bool plausible = FilmFilePlausible(host.c_str(), &opened);
-        gFilm = plausible ? osFilmOpen(host.c_str(), true) : nullptr;
-        if (opened && !gFilm)
-            RefuseGameFile(gList[gIndex], plausible ? "no film the decoders can read" : kImplausibleFilm);
-        gDue = osFilmTimeMicros();
-        gNoticeSent = false;
-        gFilmName = gList[gIndex];
-        gSoundTold = false;
-        ++gIndex;
+        gFilmWindow.film = plausible ? osFilmOpen(host.c_str(), true) : nullptr;
+        if (opened && !gFilmWindow.film)
+            RefuseGameFile(gFilmWindow.list[gFilmWindow.index],
+                           plausible ? "no film the decoders can read" : kImplausibleFilm);
+        gFilmWindow.due = osFilmTimeMicros();
+        gFilmWindow.noticeSent = false;
+        gFilmWindow.filmName = gFilmWindow.list[gFilmWindow.index];
+        gFilmWindow.soundTold = false;
+        ++gFilmWindow.index;
         return;
     }
     CloseFilm();
@@ -96,35 +89,35 @@ void VideoWindowNext() {
 
 void VideoWindowStep() {
     if (!gMciWindow) return;
-    if (!gFilm) {
+    if (!gFilmWindow.film) {
         // A film that could not be opened stopped at once. The notice goes
         // once; the game window's answer opens the next film or closes.
-        if (MciPlaying && !gNoticeSent) {
-            gNoticeSent = true;
+        if (MciPlaying && !gFilmWindow.noticeSent) {
+            gFilmWindow.noticeSent = true;
             FilmStopped();
         }
         return;
     }
     int64_t now = osFilmTimeMicros();
-    if (now < gDue) return;
-    const bool decoded = osFilmNextFrame(gFilm);
-    if (osFilmSoundDamaged(gFilm) && !gSoundTold) {
-        gSoundTold = true;
-        RefuseGameFile(gFilmName, kDamagedFilmSound);
+    if (now < gFilmWindow.due) return;
+    const bool decoded = osFilmNextFrame(gFilmWindow.film);
+    if (osFilmSoundDamaged(gFilmWindow.film) && !gFilmWindow.soundTold) {
+        gFilmWindow.soundTold = true;
+        RefuseGameFile(gFilmWindow.filmName, kDamagedFilmSound);
     }
     if (!decoded) {
         CloseFilm();
-        gNoticeSent = true;
+        gFilmWindow.noticeSent = true;
         FilmStopped();
         return;
     }
-    const OsFilmInfo *info = osFilmGetInfo(gFilm);
+    const OsFilmInfo *info = osFilmGetInfo(gFilmWindow.film);
     int zoom = optDemo ? 0
                        : VideoWindowZoom(TheDisplayMode.width ? TheDisplayMode.width : 640,
                                          TheDisplayMode.height ? TheDisplayMode.height : 480);
-    osFilmWindowShow(Window(), gFilm, zoom);
-    gDue += info->frameMicros;
-    if (gDue < now - 500000) gDue = now;
+    osFilmWindowShow(Window(), gFilmWindow.film, zoom);
+    gFilmWindow.due += info->frameMicros;
+    if (gFilmWindow.due < now - 500000) gFilmWindow.due = now;
 }
 
 void VideoWindowClose() {

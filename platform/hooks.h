@@ -50,47 +50,31 @@ struct PlatformHooks {
     // Ends the 3D system (frees the scene and the 3D-card display's
     // pixelmaps, ends the rendering library).
     void (*shutdown3d)();
+
+    bool operator==(const PlatformHooks &) const = default;
 };
 
+// The table installed (`gPlatformHooks`, a field of the platform's record);
+// null installs an empty one.
 void SetPlatformHooks(const PlatformHooks *hooks);
-extern PlatformHooks gPlatformHooks;
 
 // The calls, each nothing (or false, null, 0) without its hook.
 namespace up {
-inline void MarkRedraw() {
-    if (gPlatformHooks.markRedraw) gPlatformHooks.markRedraw();
-}
-inline void FilmSkipped(uint32_t frame) {
-    if (gPlatformHooks.filmSkipped) gPlatformHooks.filmSkipped(frame);
-}
-inline bool PanelOpen() { return gPlatformHooks.panelOpen && gPlatformHooks.panelOpen(); }
-inline bool ClipsFrozen() { return gPlatformHooks.clipsFrozen && gPlatformHooks.clipsFrozen(); }
-inline GuiWindow *RootWindow() { return gPlatformHooks.rootWindow ? gPlatformHooks.rootWindow() : nullptr; }
-inline bool GuiHidden() { return gPlatformHooks.guiHidden && gPlatformHooks.guiHidden(); }
-inline void DrawRaster(GuiWindow *window) {
-    if (gPlatformHooks.drawRaster) gPlatformHooks.drawRaster(window);
-}
-inline uint32_t WindowFlags(const GuiWindow *window) {
-    return gPlatformHooks.windowFlags ? gPlatformHooks.windowFlags(window) : 0;
-}
-inline void PointerMargins(int32_t *x, int32_t *y) {
-    *x = *y = 0;
-    if (gPlatformHooks.pointerMargins) gPlatformHooks.pointerMargins(x, y);
-}
-inline double BearingDegrees(double a, double b) {
-    return gPlatformHooks.bearingDegrees ? gPlatformHooks.bearingDegrees(a, b) : 0.0;
-}
-inline void RenderSceneToView(int view) {
-    if (gPlatformHooks.renderSceneToView) gPlatformHooks.renderSceneToView(view);
-}
-inline void IntroEnded() {
-    if (gPlatformHooks.introEnded) gPlatformHooks.introEnded();
-}
-inline const Surface *PointerSprite() {
-    return gPlatformHooks.pointerSprite ? gPlatformHooks.pointerSprite() : nullptr;
-}
-inline bool StationClip(ClipRect *clip) { return gPlatformHooks.stationClip && gPlatformHooks.stationClip(clip); }
-inline void Shutdown3d() {
-    if (gPlatformHooks.shutdown3d) gPlatformHooks.shutdown3d();
-}
+void MarkRedraw();
+void FilmSkipped(uint32_t frame);
+bool PanelOpen();
+bool ClipsFrozen();
+GuiWindow *RootWindow();
+bool GuiHidden();
+void DrawRaster(GuiWindow *window);
+uint32_t WindowFlags(const GuiWindow *window);
+void PointerMargins(int32_t *x, int32_t *y);
+double BearingDegrees(double a, double b);
+void RenderSceneToView(int view);
+void IntroEnded();
+const Surface *PointerSprite();
+bool StationClip(ClipRect *clip);
+void Shutdown3d();
 }  // namespace up
+
+#include "platform/platform_state.h"

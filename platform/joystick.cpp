@@ -9,39 +9,7 @@
 #include "platform/hooks.h"
 #include "platform/keyboard.h"
 
-// The hat rests centred (-1): without a stick, or with one without a hat,
-// a 0 would read as the hat held forward in every frame.
-int16_t JoystickAxes[JOY_AXIS_COUNT] = {0, 0, 0, 0, -1, 0, 0};
-uint16_t JoystickButtons;
-uint16_t JoystickButtonsPrevious;
-int32_t JoyCentre[JP_COUNT];
-int32_t JoyDivisor[JP_COUNT] = {100, 100, 100, 100, 100, 100};
-int32_t JoyDeadZone[JOY_AXIS_COUNT] = {50, 50, 150, 5, 0, 50, 50};
-int32_t JoyInvert[6];
-uint32_t JoyCaps;
-uint8_t JoyThrottleFromZRange;
-uint8_t JoyHasUV;
-uint8_t JoystickPresent;
-uint8_t JoyHatMode = 1;
-uint16_t NoJoystick;
-
-uint8_t ffEnabled = 0xFF;
-uint8_t ffOn;
-int32_t ffLastResult;
-int ffJoltSlots[FF_SLOT_COUNT] = {-1, -1, -1, -1};
-int ffSpring = -1;
-
 namespace {
-
-int32_t gZMin, gZMax;
-// The spring's parameters as last given to the device.
-OsEffect gSpringEffect;
-// Every effect the device holds, for the release at shutdown.
-constexpr int kMaxEffects = 16;
-int gLiveEffects[kMaxEffects];
-int gLiveCount;
-uint8_t gDirectInputObject;
-uint8_t gFfDevice;
 
 void ResetJoystickState() {
     for (int16_t &a : JoystickAxes) a = 0;
@@ -82,7 +50,7 @@ void ReadJoystick() {
         v[JOY_RUDDER] = (s.axis[JP_R] - JoyCentre[JP_R]) / JoyDivisor[JP_R];
     if (JoyThrottleFromZRange) {
         // The divisor was guarded against a stick reporting equal Z limits.
-        v[JOY_THROTTLE] = static_cast<int32_t>(static_cast<int64_t>(gZMax - s.axis[JP_Z]) *
+        v[JOY_THROTTLE] = static_cast<int32_t>(static_cast<int64_t>(gPlatformState.zMax - s.axis[JP_Z]) *
                                                (JoyDeadZone[JOY_THROTTLE] + 100) / JoyDivisor[JP_Z]);
     } else {
         v[JOY_THROTTLE] = (s.axis[JP_Z] - JoyCentre[JP_Z]) / JoyDivisor[JP_Z];
@@ -126,13 +94,15 @@ void UpdateMouseFromDevice() {
 }
 
 void Track(int handle) {
-    if (handle >= 0 && gLiveCount < kMaxEffects) gLiveEffects[gLiveCount++] = handle;
+    PlatformState &p = gPlatformState;
+    if (handle >= 0 && p.liveCount < kMaxForceEffects) p.liveEffects[p.liveCount++] = handle;
 }
 
 void Untrack(int handle) {
-    for (int i = 0; i < gLiveCount; ++i) {
-        if (gLiveEffects[i] == handle) {
-            gLiveEffects[i] = gLiveEffects[--gLiveCount];
+    PlatformState &p = gPlatformState;
+    for (int i = 0; i < p.liveCount; ++i) {
+        if (p.liveEffects[i] == handle) {
+            p.liveEffects[i] = p.liveEffects[--p.liveCount];
             return;
         }
     }
@@ -172,17 +142,17 @@ void JoystickInit() {
         JoystickPresent = 0xFF;
         JoyCaps = caps.caps;
         for (int a : {JP_X, JP_Y, JP_R, JP_U, JP_V}) JoyCentre[a] = (caps.min[a] + caps.max[a]) / 2;
-        gZMin = caps.min[JP_Z];
-        gZMax = caps.max[JP_Z];
+        const int32_t zMin = gPlatformState.zMin = caps.min[JP_Z];
+        const int32_t zMax = gPlatformState.zMax = caps.max[JP_Z];
         if (JoyCaps & OS_JOYCAPS_HASV) {
-            JoyCentre[JP_Z] = (gZMin + gZMax) / 2;
+            JoyCentre[JP_Z] = (zMin + zMax) / 2;
             JoyDeadZone[JOY_THROTTLE] = 50;
             JoyThrottleFromZRange = 0;
             JoyHasUV = 0xFF;
         } else if (JoyCaps & OS_JOYCAPS_HASZ) {
             JoyThrottleFromZRange = 0xFF;
-            JoyCentre[JP_Z] = gZMax;
-            JoyDivisor[JP_Z] = gZMax - gZMin ? gZMax - gZMin : 1;
+            JoyCentre[JP_Z] = zMax;
+            JoyDivisor[JP_Z] = zMax - zMin ? zMax - zMin : 1;
         }
     }
     if (JoystickPresent) {
@@ -241,13 +211,13 @@ int32_t FFConditionEffectCreate(const uint8_t *device, int *effect, int32_t kind
     if (handle < 0) return FF_E_FAIL;
     Track(handle);
     *effect = handle;
-    if (kind == OS_EFFECT_SPRING) gSpringEffect = e;
+    if (kind == OS_EFFECT_SPRING) static_cast<OsEffect &>(gPlatformState.springEffect) = e;
     return FF_OK;
 }
 
 int32_t ffCreateEffect(int *slot, int32_t direction, int32_t magnitude, float duration, int32_t attackLevel,
                        float attackTime, int32_t fadeLevel, float fadeTime) {
-    if (!gFfDevice || !slot) return FF_E_INVALIDARG;
+    if (!gPlatformState.ffDevice || !slot) return FF_E_INVALIDARG;
     OsEffect e{};
     e.kind = OS_EFFECT_CONSTANT;
     e.duration = Microseconds(duration);
@@ -271,8 +241,8 @@ int32_t ffCreateEffect(int *slot, int32_t direction, int32_t magnitude, float du
 
 void FFReleaseEffects(const uint8_t *device) {
     if (!device || !*device) return;
-    for (int i = 0; i < gLiveCount; ++i) osHaptic().releaseEffect(gLiveEffects[i]);
-    gLiveCount = 0;
+    for (int i = 0; i < gPlatformState.liveCount; ++i) osHaptic().releaseEffect(gPlatformState.liveEffects[i]);
+    gPlatformState.liveCount = 0;
     for (int &s : ffJoltSlots) s = -1;
     ffSpring = -1;
 }
@@ -280,10 +250,11 @@ void FFReleaseEffects(const uint8_t *device) {
 void ffInit() {
     if (!ffEnabled) return;
     ffOn = 0;
-    ffLastResult = FFJoystickOpen(nullptr, &gDirectInputObject, &gFfDevice);
-    if (gDirectInputObject) MouseInitDirectInput();
-    if (!gFfDevice) return;
-    ffLastResult = FFConditionEffectCreate(&gFfDevice, &ffSpring, OS_EFFECT_SPRING, kOsInfinite, 5000, 0, 5000, 0, -1);
+    ffLastResult = FFJoystickOpen(nullptr, &gPlatformState.directInputObject, &gPlatformState.ffDevice);
+    if (gPlatformState.directInputObject) MouseInitDirectInput();
+    if (!gPlatformState.ffDevice) return;
+    ffLastResult = FFConditionEffectCreate(&gPlatformState.ffDevice, &ffSpring, OS_EFFECT_SPRING, kOsInfinite, 5000, 0,
+                                           5000, 0, -1);
     if (ffLastResult == FF_OK) osHaptic().startEffect(ffSpring);
     ffOn = 0xFF;
 }
@@ -294,10 +265,10 @@ void ffReacquire() {
 
 void ffRelease() {
     if (ffOn) {
-        FFReleaseEffects(&gFfDevice);
+        FFReleaseEffects(&gPlatformState.ffDevice);
         osHaptic().unacquire();
         osHaptic().close();
-        gFfDevice = 0;
+        gPlatformState.ffDevice = 0;
         ffOn = 0;
     }
     if (DirectInputMouse) {
@@ -308,9 +279,9 @@ void ffRelease() {
 
 void ffSetStickCondition(int32_t x, int32_t y) {
     if (!ffOn || ffSpring < 0) return;
-    gSpringEffect.condition[0].positiveCoefficient = x;
-    gSpringEffect.condition[1].positiveCoefficient = y;
-    if (!osHaptic().updateEffect(ffSpring, gSpringEffect)) ffLastResult = FF_E_FAIL;
+    gPlatformState.springEffect.condition[0].positiveCoefficient = x;
+    gPlatformState.springEffect.condition[1].positiveCoefficient = y;
+    if (!osHaptic().updateEffect(ffSpring, gPlatformState.springEffect)) ffLastResult = FF_E_FAIL;
 }
 
 void ffFirePulse(int32_t, int32_t direction) { Jolt(FF_SLOT_FIRE, direction, 8000, 0.4f, 8000, 0.0f, 0, 0.4f); }

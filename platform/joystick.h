@@ -5,27 +5,16 @@
 
 // The axis array: X, Y, rudder, throttle, point-of-view hat (hundredths of a
 // degree), U, and V after them.
+// (`JoystickAxes`, with `JoystickButtons` and `JoystickButtonsPrevious`.)
 enum JoyAxis { JOY_X, JOY_Y, JOY_RUDDER, JOY_THROTTLE, JOY_POV, JOY_U, JOY_V, JOY_AXIS_COUNT };
-extern int16_t JoystickAxes[JOY_AXIS_COUNT];
-extern uint16_t JoystickButtons;
-extern uint16_t JoystickButtonsPrevious;
 
-// Per physical axis X, Y, Z, R, U, V.
+// Per physical axis X, Y, Z, R, U, V (`JoyCentre`, `JoyDivisor`).
 enum JoyPhysical { JP_X, JP_Y, JP_Z, JP_R, JP_U, JP_V, JP_COUNT };
-extern int32_t JoyCentre[JP_COUNT];
-extern int32_t JoyDivisor[JP_COUNT];
-// Dead zones by axis-array entry (the hat has none).
-extern int32_t JoyDeadZone[JOY_AXIS_COUNT];
-// Set by a script statement: the first six axis-array entries read negated.
-extern int32_t JoyInvert[6];
-extern uint32_t JoyCaps;
-extern uint8_t JoyThrottleFromZRange;
-extern uint8_t JoyHasUV;
-extern uint8_t JoystickPresent;
-// What the hat does (the option "joystick_hat"): 1 steps the targets, 0
-// turns the cockpit view, 2 fires the lateral thrusters.
-extern uint8_t JoyHatMode;
-extern uint16_t NoJoystick;  // 1 when none was found
+// The axes, the buttons, the calibration (`JoyCentre`, `JoyDivisor`,
+// `JoyDeadZone`, `JoyInvert`), the capabilities (`JoyCaps`,
+// `JoyThrottleFromZRange`, `JoyHasUV`, `JoystickPresent`, `NoJoystick`), the
+// hat's mode (`JoyHatMode`) and the force feedback's state below are fields
+// of the platform's record (platform/platform_state.h), included at the end.
 
 void JoystickInit();
 // Reads the joystick (and the relative mouse); returns the axis array.
@@ -39,14 +28,9 @@ inline constexpr int32_t FF_E_INVALIDARG = static_cast<int32_t>(0x80070057);
 inline constexpr int32_t FF_E_NOTFOUND = static_cast<int32_t>(0x80040154);
 inline constexpr int32_t FF_E_FAIL = static_cast<int32_t>(0x80004005);
 
-extern uint8_t ffEnabled;  // the force-feedback switch, on at start
-extern uint8_t ffOn;       // a force-feedback device is open and its spring made
-extern int32_t ffLastResult;
-
-// Effect handles; -1 when none.
+// The switch (`ffEnabled`), the device's state (`ffOn`, `ffLastResult`) and
+// the effect handles (`ffJoltSlots`, `ffSpring`; -1 when none).
 enum FfSlot { FF_SLOT_FIRE, FF_SLOT_FIRE_ALT, FF_SLOT_HIT, FF_SLOT_HIT_ALT, FF_SLOT_COUNT };
-extern int ffJoltSlots[FF_SLOT_COUNT];
-extern int ffSpring;
 
 void ffInit();
 void ffReacquire();
@@ -80,3 +64,5 @@ void FFReleaseEffects(const uint8_t *device);
 void MouseInitDirectInput();
 void MouseReacquire();
 bool MouseReadDirectInput();
+
+#include "platform/platform_state.h"

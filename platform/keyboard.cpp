@@ -5,18 +5,15 @@
 #include "os/input.h"
 #include "platform/display.h"
 
-uint8_t KeyDownTable[256];
-MouseState gMouse;
-uint8_t DirectInputMouse;
-uint8_t gInFrontEnd;
-
 namespace {
 
-uint16_t gQueue[kKeyQueueSize];
-int gWrite, gRead;
-// The slot of the word the latest key press queued, which its character
-// goes into; -1 when the latest put was not a key press that queued a word.
-int gCharSlot = -1;
+// The ring of key words, and the slot of the word the latest key press
+// queued, which its character goes into; -1 when the latest put was not a
+// key press that queued a word.
+uint16_t (&gQueue)[kKeyQueueSize] = gPlatformState.keyQueue;
+int &gWrite = gPlatformState.keyWrite;
+int &gRead = gPlatformState.keyRead;
+int &gCharSlot = gPlatformState.charSlot;
 
 // Returns the slot written, or -1 when the queue was full.
 int Put(uint16_t word) {

@@ -38,9 +38,8 @@ uint16_t KeyQueueCount();
 uint16_t KeyQueueGet();
 // Empties the queue and forgets the word a character would go to.
 void KeyQueueReset();
-// 256 bytes by scan code: 0xFF while held.
+// 256 bytes by scan code (`KeyDownTable`): 0xFF while held.
 uint8_t *GetKeyDownTable();
-extern uint8_t KeyDownTable[256];
 
 // Rescales the stored mouse position from window to screen-surface pixels
 // when the 3D-card driver draws into a surface of another size.
@@ -63,13 +62,12 @@ struct MouseState {
     int32_t rightUps;
     int32_t rightPressX, rightPressY;
     int32_t wheel;  // the relative mouse's wheel position
+    bool operator==(const MouseState &) const = default;
 };
-extern MouseState gMouse;
+// The mouse state (`gMouse`) to its start.
 void MouseStateReset();
 
-// Set while the relative ("DirectInput") mouse feeds the mouse state; the
-// window's mouse messages are then ignored, except the double click.
-extern uint8_t DirectInputMouse;
-
-// Set while the front end runs instead of a mission (every key repeats).
-extern uint8_t gInFrontEnd;
+// The key-down table, the mouse state, the relative mouse's flag
+// (`DirectInputMouse`) and the front end's (`gInFrontEnd`) are fields of the
+// platform's record.
+#include "platform/platform_state.h"

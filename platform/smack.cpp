@@ -10,11 +10,10 @@
 #include "os/audio.h"
 #include "os/film.h"
 #include "os/paths.h"
+#include "platform/platform_state.h"
 #include "platform/sound.h"
 
-static SmackClockFn gClock = osFilmTimeMicros;
-
-void SmackSetClock(SmackClockFn clock) { gClock = clock ? clock : osFilmTimeMicros; }
+void SmackSetClock(SmackClockFn clock) { gPlatformState.smackClock = clock ? clock : osFilmTimeMicros; }
 
 // Brings the film layer to frame `n` (decoding forward, or from the start
 // when it lies behind) and takes its palette.
@@ -144,7 +143,7 @@ Smack *SmackOpen(const char *path, uint32_t flags, int32_t) {
     }
     if (smk->Frames == 0) smk->Frames = 1;
     smk->FrameNum = 0;
-    smk->dueAt = gClock();
+    smk->dueAt = gPlatformState.smackClock();
     return smk;
 }
 
@@ -156,7 +155,7 @@ void SmackClose(Smack *smk) {
 
 int SmackWait(Smack *smk) {
     if (!smk) return 0;
-    return gClock() >= smk->dueAt ? 0 : 1;
+    return gPlatformState.smackClock() >= smk->dueAt ? 0 : 1;
 }
 
 void SmackToBuffer(Smack *smk, int32_t left, int32_t top, int32_t pitch, int32_t height, void *pixels, uint32_t flags) {
@@ -193,7 +192,7 @@ void SmackColorRemap(Smack *smk, const uint8_t *palette, int count, int stride) 
 void SmackDoFrame(Smack *smk) {
     if (!smk) return;
     if (smk->decodedFrame != int(smk->FrameNum) && !Reach(smk, int(smk->FrameNum))) return;
-    if (!smk->shownOnce) smk->dueAt = gClock();
+    if (!smk->shownOnce) smk->dueAt = gPlatformState.smackClock();
     smk->shownOnce = true;
     smk->dueAt += smk->frameMicros;
     if (!smk->target || smk->targetPitch <= 0) return;

@@ -11,28 +11,6 @@
 #include "os/audio.h"
 #include "platform/wave.h"
 
-SoundSlot SoundSlots[kSoundSlots] = {
-    {"10", 1},        {"11", 0},          {"32", 1},          {"27", 0},          {"31", 0},         {"33", 1},
-    {"13", 1},        {"14", 1},          {"15", 1},          {"16", 0},          {"17", 1},         {"1", 1},
-    {"2", 1},         {"3", 1},           {"4", 1},           {"5", 1},           {"6", 1},          {"7", 1},
-    {"8", 1},         {"9", 1},           {"12a", 1},         {"12b", 0},         {"18", 0},         {"19a", 0},
-    {"19b", 0},       {"20", 0},          {"21", 0},          {"22", 0},          {"23", 1},         {"24", 0},
-    {"25", 0},        {"26", 1},          {"28", 0},          {"29", 1},          {"30", 0},         {"34", 0},
-    {"35", 0},        {"36", 0},          {"37", 0},          {"38", 0},          {"39", 0},         {"40", 0},
-    {"41", 0},        {"42", 0},          {"43", 0},          {"ShellSnd", 0},    {"Frag", 0},       {"Chatter1", 1},
-    {"Chatter2", 1},  {"Chatter3", 1},    {"Chatter4", 1},    {"Chatter5", 1},    {"Chatter6", 1},   {"Chatter7", 1},
-    {"Chatter8", 1},  {"Chatter9", 1},    {"Chatter10", 1},   {"defaultbeep", 1}, {"littlebeep", 1}, {"NormalBeep", 1},
-    {"OldBeeps", 1},  {"RadioCutoff", 1}, {"SuperSheild", 1}, {"Gatling", 1},     {"ZoomIn", 1},     {"ZoomOut", 1},
-    {"Proximity", 1}, {"SniperGun", 1},   {"None", 0},        {"None", 0},
-};
-SoundSlot SpeechSlot;
-SoundSlot *SoundListHead = nullptr;
-SoundSlot *SoundListTail = nullptr;
-uint8_t SoundEnabled = 0xFF;
-float MasterVolume = 100.0f;
-float DialogueBalance = 0.0f;
-uint8_t SoundInitDone = 0;
-
 int32_t SoundScaledVolume(int32_t volume) {
     return int32_t(double(volume + 10000) * (100.0 + MasterVolume) / 200.0) - 10000;
 }
@@ -43,9 +21,8 @@ void SoundInit() {
     if (!osAudioIsOpen() && osAudioOpen(false) == AudioMode::Clock) {
         // Silence is no failure, but a user who hears nothing is told why,
         // once.
-        static bool told = false;
-        if (!told) dunUserNotice("no sound device: the game runs silent");
-        told = true;
+        if (!gPlatformState.noSoundTold) dunUserNotice("no sound device: the game runs silent");
+        gPlatformState.noSoundTold = true;
     }
     SoundListHead = SoundListTail = nullptr;
 }
@@ -316,6 +293,12 @@ void SoundReleaseMarked() {
         }
     }
     SoundRelease(&SpeechSlot);
+}
+
+void SoundForgetSlots() {
+    for (SoundSlot &slot : SoundSlots) ReleaseBuffer(&slot);
+    ReleaseBuffer(&SpeechSlot);
+    SoundListHead = SoundListTail = nullptr;
 }
 
 SoundSlot *SpeechPlayFile(const char *path) {

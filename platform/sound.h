@@ -29,18 +29,15 @@ struct SoundSlot {
     uint8_t speech = 0;           // a dialogue's speech sample
     uint32_t bytesPerSecond = 0;  // of the sample data: times a spoken line
     uint32_t owner = 0;           // the object an attached sound follows (a world handle); 0 none
+    bool operator==(const SoundSlot &) const = default;
 };
 
 constexpr int kSoundSlots = 70;
 
-extern SoundSlot SoundSlots[kSoundSlots];
-extern SoundSlot SpeechSlot;
-extern SoundSlot *SoundListHead;
-extern SoundSlot *SoundListTail;
-extern uint8_t SoundEnabled;
-extern float MasterVolume;     // 0 .. 100
-extern float DialogueBalance;  // -0.1 .. 0.1
-extern uint8_t SoundInitDone;  // set at the end of start-up
+// The slots (`SoundSlots`, `SpeechSlot`), the list of loaded ones
+// (`SoundListHead`, `SoundListTail`), the switch (`SoundEnabled`), the levels
+// (`MasterVolume`, `DialogueBalance`) and `SoundInitDone` are fields of the
+// platform's record (platform/platform_state.h), included at the end.
 
 void SoundInit();
 void SoundLoad(int index);
@@ -65,6 +62,10 @@ void SoundRelease(SoundSlot *slot);
 void SoundReleaseAll();
 void SoundShutdown();
 void SoundReleaseMarked();
+// Releases the voices of the table's slots and of the speech slot, and
+// empties the list of loaded slots without walking it: its other slots lie
+// in resource blocks, which may be gone already (the platform's reset).
+void SoundForgetSlots();
 SoundSlot *SpeechPlayFile(const char *path);
 // Centiseconds a loaded slot's sample plays at its own rate; 0 when unknown.
 int32_t SoundDurationCs(const SoundSlot *slot);
@@ -90,3 +91,5 @@ double SoundPlacePosition(const SoundPlace *source, const SoundPlace *camera, in
                           int32_t *pan, Vec3 *direction);
 void SoundPlaceParams(const SoundPlace *source, const SoundPlace *camera, int32_t playerSystem, bool sourceIsCamera,
                       int32_t *frequency, float scale);
+
+#include "platform/platform_state.h"

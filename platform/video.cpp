@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -15,17 +16,25 @@
 #include "platform/sound.h"
 #include "platform/video_detail.h"
 
-uint8_t VideoPlaying;
-uint8_t MciPlaying;
-
 namespace film {
-
-State gVideo;
 
 bool Live(Smack *smk) {
     for (Smack *s : gVideo.windowVideos)
         if (s == smk) return true;
     return smk && smk == gVideo.full;
+}
+
+void CloseAllFilms() {
+    for (Smack *smk : gVideo.windowVideos) {
+        if (smk == gVideo.full) continue;
+        VideoBuffer *b = static_cast<VideoBuffer *>(smk->extra);
+        if (b) std::free(b->pixels);
+        delete b;
+        SmackClose(smk);
+    }
+    gVideo.windowVideos.clear();
+    if (gVideo.full) SmackClose(gVideo.full);
+    gVideo.full = nullptr;
 }
 
 }  // namespace film
@@ -85,7 +94,7 @@ VideoStateView VideoState() {
 // ---- Front operations ---------------------------------------------------------
 
 const char *MakeVideoPath(const char *name) {
-    static char path[300];
+    auto &path = gPlatformState.videoPath;
     static const char kFolder[] = "vek\\resource\\video";
     if (!name) name = "";
     if (std::strlen(name) < 13) {

@@ -34,11 +34,9 @@ struct VideoBuffer {
     uint16_t height;
 };
 
-// A Smacker or film-window film plays: the main loop steps it instead of
-// running the game frame.
-extern uint8_t VideoPlaying;
-// The film that plays is the film window's.
-extern uint8_t MciPlaying;
+// `VideoPlaying` (a Smacker or film-window film plays: the main loop steps
+// it instead of running the game frame) and `MciPlaying` (the film that
+// plays is the film window's) are fields of the platform's record.
 
 // ---- Front operations -------------------------------------------------------
 const char *MakeVideoPath(const char *name);
@@ -88,9 +86,11 @@ void VideoWindowClose();
 bool VideoWindowVisible();
 // The film window's zoom in percent for a screen size (films are 352 x 288).
 int VideoWindowZoom(int screenWidth, int screenHeight);
-// The film window, null when there is none.
-extern void *gMciWindow;
+// The film window (`gMciWindow`) is a field of the platform's record, null
+// when there is none.
 
 // Plays an MPEG film full screen and returns when it ends, when Escape is
 // pressed, or at once when the file is missing or cannot be decoded.
 void PlayMpegFile(const char *path);
+
+#include "platform/platform_state.h"

@@ -9,6 +9,7 @@
 #include "RES/gfx2d.h"
 #include "core/options.h"
 #include "platform/display.h"
+#include "platform/platform_state.h"
 #include "platform/smack.h"
 
 namespace film {
@@ -16,28 +17,14 @@ namespace film {
 // Which display driver's back-end runs.
 enum class Kind { Gdi, DDraw, Card };
 
-struct State {
-    Smack *full = nullptr;
-    bool started = false;
-    bool firstFrame = false;
-    bool doubled = false;
-    std::vector<uint8_t> doubleBuffer;  // the doubled film's own frame
-    std::vector<uint8_t> surface;       // the full-screen driver's video surface
-    int16_t startFrame = -1;
-    int16_t stopFrame = -1;
-    int32_t currentFrame = 0;
-    uint8_t keyed = 0;
-    int32_t spare = 0;
-    bool held = false;
-    bool fit = false;  // window films drawn as large as their rectangle holds (whole times)
-    char name[260] = {};
-    std::vector<Smack *> windowVideos;  // open window videos, to tell a stale handle
-    uint8_t palette[1024] = {};         // the palette a film put on the display
-};
-extern State gVideo;
+// The films' state (film::State, platform/platform_state.h).
+inline State &gVideo = gPlatformState.video;
 
 // A handle of an open film (full screen or window); false for a stale one.
 bool Live(Smack *smk);
+// Closes every film, full screen and in windows, without drawing or sound
+// (the platform's reset).
+void CloseAllFilms();
 
 inline Surface *Screen() { return &ScreenSurface; }
 inline bool Rgb() { return SurfaceBytesPerPixel(Screen()) == 2; }

@@ -3,17 +3,11 @@
 // targets that start the game put back before each start.
 #pragma once
 
-#include <cstring>
-
 #include "RES/res_state.h"
+#include "app/app_state.h"
 #include "app/game.h"
 #include "app/shell.h"
-#include "core/counter.h"
-#include "core/files.h"
-#include "core/frame.h"
-#include "core/options.h"
-#include "core/profiler.h"
-#include "core/progress.h"
+#include "core/core_state.h"
 #include "gui/front/front.h"
 #include "gui/front/options.h"
 #include "gui/gui.h"
@@ -22,12 +16,7 @@
 #include "hud/hud_state.h"
 #include "hud/maps.h"
 #include "os/os_state.h"
-#include "platform/display.h"
-#include "platform/hooks.h"
-#include "platform/keyboard.h"
-#include "platform/smack.h"
-#include "platform/sound.h"
-#include "platform/video.h"
+#include "platform/platform_state.h"
 #include "present/effects.h"
 #include "present/frame_passes.h"
 #include "present/hooks.h"
@@ -55,12 +44,14 @@ namespace ruvotest {
 // taken).
 inline void ResetGameGlobals() {
     // The hooks first: nothing below may call into a table a test or a game
-    // start left behind.
-    SetFrameCounter(nullptr, 0);
-    SetFrameSleeper(nullptr);
-    SmackSetClock(nullptr);
-    SetLoadProgressDisplay(nullptr);
-    SetPlatformHooks(nullptr);
+    // start left behind. The core's and the platform's resets take back their
+    // own with the rest of their state (the options, the frame's clock and
+    // flags; the display and its palette, the keys, and sound on again: a
+    // start without sound, or a test, turns it off, and with it goes the
+    // ambience that draws random numbers), the platform's closing what it
+    // holds open without a call up.
+    ResetCoreState();
+    ResetPlatformState();
     SetMissionShellHooks(nullptr);
     SetFrontShellHooks(nullptr);
     VtOutputHostSet(nullptr);
@@ -75,31 +66,14 @@ inline void ResetGameGlobals() {
     P3DSetGuiHooks(nullptr);
     ScriptSetGuiHooks(nullptr);
     ScriptSetHudHooks(nullptr);
-    gProfileRecorder = nullptr;
     gP3DMarkObserver = nullptr;
     gEffectObserver = nullptr;
-    // A palette points into the resources of the test that set it.
-    LastPalette = nullptr;
-    DisplayGamma = 1.0f;
-    gDisplayOpen = 0;
 
-    ResetOptions();
     ResetOptionTable();
     ResetGameState();
-    // The shell and the clock: a game that quit leaves its quit flag, which
-    // the scripts of the next test would stop on.
-    gQuit = gPaused = 0;
-    gActive = 0;
-    gVideoLeadIn = 0;
-    // Sound as a fresh process has it: a start without sound, or a test,
-    // turns it off, and with it goes the ambience that draws random numbers.
-    SoundEnabled = 0xFF;
-    VideoPlaying = MciPlaying = 0;
-    gMissionScriptName[0] = 0;
-    dunTimeScale = 1.0f;
-    gFixedStep = 0;
-    gFixedRate = 15;
-    dunFrozen = 0;
+    // The shell: a game that quit leaves its quit flag, which the scripts of
+    // the next test would stop on.
+    ResetAppState();
     StationId = 0;
     dunStickX = dunStickY = dunTwist = 0.0f;
     // The states that hold the simulation or the main script's turn.
@@ -109,9 +83,6 @@ inline void ResetGameGlobals() {
     // front end.
     ResetGuiState();
 
-    while (KeyQueueGet()) {
-    }
-    std::memset(KeyDownTable, 0, sizeof KeyDownTable);
     // The messages waiting, the display, the mixer and the windows a test
     // left open.
     ResetOsState();
@@ -122,10 +93,6 @@ inline void ResetGameGlobals() {
     // language of the start that read it.
     dunFreeTimelines();
     ResetScriptCareerState();
-
-    // A damaged file named by one test is named again by the next.
-    ForgetToldFiles();
-    SetSaveFailedHook(nullptr);
 
     // The resources, read afresh by the next start (a library file refused by
     // one test is read again by the next), and the generators: the runtime's

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/temp_dir.h"
+#include "core/core_state.h"
 #include "core/game_paths.h"
 
 namespace {
@@ -71,6 +72,8 @@ TEST(GamePaths, GivenNamesResolveInsideTheGameOrAreRefused) {
 
 TEST(GamePaths, ARefusalIsOneLineNamingWhoAndThePath) {
     ruvotest::TempDir dir;
+    // The refusals named before this test (by it, run again) are forgotten.
+    ResetCoreState();
     char out[kGamePathBytes];
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(ConfineGamePath("SAVERAST", "..\\..\\x.pcx", out, sizeof out));
     EXPECT_TRUE(ConfineGamePath("SAVERAST", "vek\\x.pcx", out, sizeof out));

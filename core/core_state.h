@@ -1,0 +1,180 @@
+// The core floor's mutable state in one record: the options, the frame's
+// clock and flow words, the counter and the sleep that tests replace, the
+// loading feedback, the profiler's recorder, the data folders and the files
+// and paths already named in the log, and the log's place, clock and exit
+// routines. ResetCoreState() gives back what a fresh process has.
+//
+// The names the game reads stay its names: each header of the floor binds
+// its names to this record's fields (`optDemo` is
+// `gCoreState.options.optDemo`), so that a reader of the record sees every
+// one of them and a reader of the game sees no difference.
+//
+// Two seams of the log stay apart, in core/log.cpp: where a fatal end goes
+// (the program's exit, the tests' throwing hook) and where debugger output
+// goes (the silence of the fuzz targets and the benches). The process's
+// owner installs them once, and a reset of the game must leave them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <unordered_set>
+
+#include "core/counter.h"
+#include "core/log.h"
+
+struct ValueRecorder;
+enum class SaveKind : uint8_t;
+
+// The bytes of each data folder's name, with its end.
+constexpr size_t kFolderBytes = 260;
+
+// The options the command line sets (a flag byte is 0xFF when set, 0 when
+// clear), and the display and language values they choose.
+struct CoreOptions {
+    uint8_t optArcade = 0;
+    int32_t optDebugScript = 0;
+    uint8_t optSlave = 0;
+    uint8_t optPerspective = 0;
+    uint8_t optPowers = 0;
+    uint8_t optConsole = 0;
+    uint8_t optEngineering = 0xFF;
+    uint8_t optShades = 0;
+    uint8_t optDisplayShades = 0;
+    uint8_t optSound = 0xFF;
+    uint8_t optWire = 0;
+    uint8_t optRunInBack = 0;
+    uint8_t optFontMake = 0;
+    uint8_t optNoFill = 0;
+    uint8_t optNoDialogue = 0;
+    uint8_t optSysBuf = 0xFF;
+    uint8_t optDirector = 0;
+    uint8_t optNoHud = 0;
+    uint8_t optBrfPause = 0;
+    uint8_t optNoLogos = 0;
+    uint8_t optOneLogo = 0;
+    uint8_t optLoadTest = 0;
+    uint8_t optNoBrief = 0;
+    uint8_t optOldKeys = 0;
+    uint8_t optOwnLines = 0xFF;
+    uint8_t optHardStars = 0;
+    // The star pass draws no streak lines until the settings ask for star
+    // blur.
+    uint8_t optNoStreaks = 0xFF;
+    uint8_t optIntro = 0;
+    uint8_t optNoSlab = 0;
+    uint8_t optDemo = 0;
+    uint8_t optForceFull = 0;
+    uint8_t optDebug = 0;
+    uint8_t optNoNavLights = 0;
+    uint8_t optHiDef = 0;
+    uint8_t optLagrange = 0;
+    uint8_t optWinMouse = 0;
+    uint8_t optNoZLock = 0;
+    uint8_t optPrompts = 0xFF;
+    uint8_t optLodFix = 0xFF;
+    uint8_t optLogfile = 0;
+    uint8_t optLogHistory = 0;
+    uint8_t optNoRudder = 0;
+    uint16_t optSaveSlot = 0;
+    uint8_t optSlotGiven = 0;
+    int32_t optStartValue = 0;
+    uint8_t optQuarter = 0;
+    uint8_t optFrontEndStart = 0;
+
+    int32_t PixelDepth = 8;
+    uint16_t BytesPerPixel = 1;
+    int16_t ResolutionMode = 0;
+    uint16_t gLanguage = 0;
+    uint8_t CardMode = 0;
+    uint8_t FullScreenMode = 0;
+
+    bool operator==(const CoreOptions &) const = default;
+};
+
+// The clock and flow words of the game frame.
+struct CoreFrame {
+    uint32_t dunGameClock = 0;
+    uint32_t dunFrameCounter = 0;
+    int32_t dunFrameStep = 0;
+    float dunFrameSeconds = 0.01f;
+    float dunTimeScale = 1.0f;
+    int32_t gRawStep = 0;
+    uint8_t dunFrozen = 0;
+    uint8_t dunKeepControlledMoving = 0;
+    uint8_t dunPrevKeyTable[256] = {};
+    int32_t gFixedRate = 15;
+    uint8_t gPaused = 0;
+    uint8_t gScreenshotRequest = 0;
+    uint8_t gDeveloperKeys = 0;
+    uint8_t gFixedStep = 0;
+    int32_t dunFrameSkipCount = 0;
+    uint16_t gSystemTransferPending = 0;
+    void *gTransferBody = nullptr;
+    uint8_t gLaunchRequest = 0;
+    int32_t gKeyHoldOff = 0;
+
+    bool operator==(const CoreFrame &) const = default;
+};
+
+// Game-file access: the data folders the start-up scripts may move, the
+// hook that says a failed save on the message line, and what the log has
+// named once in this run (the damaged files, each known by where it is, its
+// size and when it was written; the game paths refused).
+struct CoreFiles {
+    char gFilmFolder[kFolderBytes] = "vek\\resource\\video";
+    char gAudioFolder[kFolderBytes] = "vek\\resource\\audio";
+    char gLocalAudioFolder[kFolderBytes] = "vek\\resource\\audio_L";
+    char gScreenshotFolder[kFolderBytes] = "vek\\resource\\art\\screens";
+    void (*saveFailedHook)(SaveKind kind, const char *name) = nullptr;  // SaveFailedHook
+    std::set<std::string> toldFiles;
+    std::unordered_set<std::string> toldPaths;
+
+    bool operator==(const CoreFiles &) const = default;
+};
+
+// The log: where a fatal error struck, when a floor above can tell; the
+// clock of its stamps (null: the system's); the routines run before the
+// process ends.
+struct CoreLog {
+    FatalPlace fatalPlace = nullptr;
+    LogClock logClock = nullptr;
+    void (*exitRoutines[8])() = {};
+    int exitRoutineCount = 0;
+
+    bool operator==(const CoreLog &) const = default;
+};
+
+struct CoreState {
+    CoreOptions options;
+    CoreFrame frame;
+
+    // The counter and its ticks per second, and the idle loop's sleep; null:
+    // the system's.
+    FrameCounter counter = nullptr;
+    uint64_t frequency = 0;
+    FrameSleeper sleeper = nullptr;
+
+    // Loading feedback: what shows a step (LoadProgressDisplay; null shows
+    // nothing), whether a mission loads, and the steps shown since it began.
+    void (*progressDisplay)(const char *text) = nullptr;
+    uint8_t gLoading = 0;
+    uint16_t gLoadProgress = 0;
+
+    // The recorder a script statement selected as the profile recorder.
+    ValueRecorder *gProfileRecorder = nullptr;
+
+    CoreFiles files;
+    CoreLog log;
+
+    bool operator==(const CoreState &) const = default;
+};
+extern CoreState gCoreState;
+
+// Gives back a fresh process's state: the options' start values, a frame
+// clock at 0, the system's counter and sleep, no load under way, no
+// recorder, the data folders' first names, no file or path named yet, no
+// exit routine and the system's clock for the log. The fatal hook and the
+// debugger sink stay as they are.
+void ResetCoreState();

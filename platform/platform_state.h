@@ -1,0 +1,321 @@
+// The platform floor's mutable state in one record: the display and its
+// three drivers, the keys, the mouse and the key queue, the joystick and
+// force feedback, the sound slots, the films and the film window, and the
+// table of calls up that the shell installs. ResetPlatformState() gives back
+// what a fresh process has.
+//
+// The names the game reads stay its names: each is bound below to its field
+// of the record (`ScreenSurface` is `gPlatformState.ScreenSurface`), and
+// every header of the floor includes this one, so that a reader of the game
+// sees no difference.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "os/film.h"
+#include "os/input.h"
+#include "platform/display.h"
+#include "platform/hooks.h"
+#include "platform/joystick.h"
+#include "platform/keyboard.h"
+#include "platform/smack.h"
+#include "platform/sound.h"
+
+struct vt_pixelmap;
+struct PlatformState;
+// The force-feedback effects the device may hold at once.
+inline constexpr int kMaxForceEffects = 16;
+extern PlatformState gPlatformState;
+
+// The full-screen driver: the game draws into a frame buffer of its own that
+// is shown at each present (or into one of two swapped at each present, with
+// "nosysbuf").
+struct FullScreenDisplay {
+    bool open = false;
+    bool flipChain = false;  // "nosysbuf": two buffers swapped at present
+    std::vector<uint8_t> buffer[2];
+    int drawing = 0;  // the buffer the game draws into
+    int pitch = 0;
+    bool hasPalette = false;     // a palette object exists
+    uint8_t palette[1024] = {};  // the shown (gamma-corrected) entries
+    bool suspended = false;      // closed by Suspend; Resume opens again
+    DisplayMode suspendedMode{};
+    bool operator==(const FullScreenDisplay &) const = default;
+};
+
+// The window driver: a frame buffer in memory copied into the main window
+// at each present, through a logical palette whose entries 10..245 are the
+// game's and whose other 20 the system's static colours.
+struct WindowDisplay {
+    bool open = false;
+    uint8_t record[1024];       // the logical palette record
+    bool hasPalette = false;    // the palette object exists (between Open and Close)
+    uint8_t shown[1024] = {};   // the palette object's entries
+    std::vector<uint8_t> bits;  // the bitmap's pixel memory
+    int pitch = 0;
+    int depth = 8;
+
+    // The record starts with the system's colours and the game's entries
+    // black.
+    WindowDisplay();
+    void SetStatic();
+    bool operator==(const WindowDisplay &) const = default;
+};
+
+// The 3D-card driver: the rendering library's device, its back and depth
+// buffers, and what lies under the pointer drawn into the back buffer.
+struct CardDisplay {
+    vt_pixelmap *screen = nullptr;
+    vt_pixelmap *back = nullptr;
+    vt_pixelmap *depth = nullptr;
+    vt_pixelmap *palette = nullptr;  // 1 x 256 RGBX_888, given to the screen
+    bool libraryBegun = false;
+    bool backLocked = false;
+    bool depthLocked = false;
+    bool splashSaved = false;  // the value before the first Open is kept
+    bool hadSplash = false;    // FX_GLIDE_NO_SPLASH had a value then
+    std::string oldSplash;
+    int pointerRecord = 0;  // the record of the buffer being finished
+    std::vector<uint8_t> underPointer;
+    bool operator==(const CardDisplay &) const = default;
+};
+
+namespace film {
+
+// The film that plays full screen, and the window films open.
+struct State {
+    Smack *full = nullptr;
+    bool started = false;
+    bool firstFrame = false;
+    bool doubled = false;
+    std::vector<uint8_t> doubleBuffer;  // the doubled film's own frame
+    std::vector<uint8_t> surface;       // the full-screen driver's video surface
+    int16_t startFrame = -1;
+    int16_t stopFrame = -1;
+    int32_t currentFrame = 0;
+    uint8_t keyed = 0;
+    int32_t spare = 0;
+    bool held = false;
+    bool fit = false;  // window films drawn as large as their rectangle holds (whole times)
+    char name[260] = {};
+    std::vector<Smack *> windowVideos;  // open window videos, to tell a stale handle
+    uint8_t palette[1024] = {};         // the palette a film put on the display
+    bool operator==(const State &) const = default;
+};
+
+}  // namespace film
+
+// The film window that plays the intro list.
+struct FilmWindowState {
+    void *gMciWindow = nullptr;
+    const char *const *list = nullptr;
+    int16_t index = 0;
+    OsFilm *film = nullptr;
+    int64_t due = 0;
+    bool noticeSent = false;
+    const char *filmName = nullptr;  // the game path of the film playing
+    bool soundTold = false;
+    bool operator==(const FilmWindowState &) const = default;
+};
+
+// The screen surface and the force-feedback spring are records of the
+// floors below, which do not compare: these compare them field by field.
+struct PlatformScreenSurface : Surface {
+    bool operator==(const PlatformScreenSurface &other) const;
+};
+struct PlatformSpringEffect : OsEffect {
+    bool operator==(const PlatformSpringEffect &other) const;
+};
+
+struct PlatformState {
+    // Made in the floor's own library, so that records made anywhere hold the
+    // same sound names.
+    PlatformState();
+
+    // ---- The display
+    PlatformScreenSurface ScreenSurface = {{nullptr, 640, 480, 0, 0, 640, 1}};
+    DisplayMode TheDisplayMode = {640, 480, 8, nullptr, &gPlatformState.ScreenSurface};
+    const DisplayDriver *CurrentDisplayDriver = &DDrawDriver;
+    VideoBackendKind CurrentVideoBackend = VideoBackendKind::FullScreen;
+    uint8_t DirectDrawActive = 0;
+    uint8_t SoftwareRendering = 1;
+    uint8_t CardOptionFlag = 0;
+    PaletteEntries LastPalette = nullptr;
+    float DisplayGamma = 1.0f;
+    int32_t gDisplayOpen = 0;
+    // The driver whose Open last succeeded.
+    const DisplayDriver *openDriver = nullptr;
+    FullScreenDisplay fullScreen;
+    WindowDisplay window;
+    CardDisplay card;
+    uint8_t CardTextureFlag = 0;
+    Display3dPointerRecord Display3dPointerAt[2] = {};
+
+    // ---- Keys and the mouse
+    uint8_t KeyDownTable[256] = {};
+    MouseState gMouse = {};
+    uint8_t DirectInputMouse = 0;
+    uint8_t gInFrontEnd = 0;
+    // The key queue's ring, and the slot of the word the latest key press
+    // queued, which its character goes into (-1: none).
+    uint16_t keyQueue[kKeyQueueSize] = {};
+    int keyWrite = 0;
+    int keyRead = 0;
+    int charSlot = -1;
+
+    // ---- The joystick and force feedback
+    // The hat rests centred (-1): without a stick, or with one without a hat,
+    // a 0 would read as the hat held forward in every frame.
+    int16_t JoystickAxes[JOY_AXIS_COUNT] = {0, 0, 0, 0, -1, 0, 0};
+    uint16_t JoystickButtons = 0;
+    uint16_t JoystickButtonsPrevious = 0;
+    int32_t JoyCentre[JP_COUNT] = {};
+    int32_t JoyDivisor[JP_COUNT] = {100, 100, 100, 100, 100, 100};
+    int32_t JoyDeadZone[JOY_AXIS_COUNT] = {50, 50, 150, 5, 0, 50, 50};
+    int32_t JoyInvert[6] = {};
+    uint32_t JoyCaps = 0;
+    uint8_t JoyThrottleFromZRange = 0;
+    uint8_t JoyHasUV = 0;
+    uint8_t JoystickPresent = 0;
+    uint8_t JoyHatMode = 1;
+    uint16_t NoJoystick = 0;
+    int32_t zMin = 0;
+    int32_t zMax = 0;
+    uint8_t ffEnabled = 0xFF;
+    uint8_t ffOn = 0;
+    int32_t ffLastResult = 0;
+    int ffJoltSlots[FF_SLOT_COUNT] = {-1, -1, -1, -1};
+    int ffSpring = -1;
+    // The spring's parameters as last given to the device, and every effect
+    // the device holds, for the release at shutdown.
+    PlatformSpringEffect springEffect = {};
+    int liveEffects[kMaxForceEffects] = {};
+    int liveCount = 0;
+    uint8_t directInputObject = 0;
+    uint8_t ffDevice = 0;
+
+    // ---- Sound
+    SoundSlot SoundSlots[kSoundSlots] = {
+        {"10", 1},       {"11", 0},          {"32", 1},          {"27", 0},         {"31", 0},
+        {"33", 1},       {"13", 1},          {"14", 1},          {"15", 1},         {"16", 0},
+        {"17", 1},       {"1", 1},           {"2", 1},           {"3", 1},          {"4", 1},
+        {"5", 1},        {"6", 1},           {"7", 1},           {"8", 1},          {"9", 1},
+        {"12a", 1},      {"12b", 0},         {"18", 0},          {"19a", 0},        {"19b", 0},
+        {"20", 0},       {"21", 0},          {"22", 0},          {"23", 1},         {"24", 0},
+        {"25", 0},       {"26", 1},          {"28", 0},          {"29", 1},         {"30", 0},
+        {"34", 0},       {"35", 0},          {"36", 0},          {"37", 0},         {"38", 0},
+        {"39", 0},       {"40", 0},          {"41", 0},          {"42", 0},         {"43", 0},
+        {"ShellSnd", 0}, {"Frag", 0},        {"Chatter1", 1},    {"Chatter2", 1},   {"Chatter3", 1},
+        {"Chatter4", 1}, {"Chatter5", 1},    {"Chatter6", 1},    {"Chatter7", 1},   {"Chatter8", 1},
+        {"Chatter9", 1}, {"Chatter10", 1},   {"defaultbeep", 1}, {"littlebeep", 1}, {"NormalBeep", 1},
+        {"OldBeeps", 1}, {"RadioCutoff", 1}, {"SuperSheild", 1}, {"Gatling", 1},    {"ZoomIn", 1},
+        {"ZoomOut", 1},  {"Proximity", 1},   {"SniperGun", 1},   {"None", 0},       {"None", 0},
+    };
+    SoundSlot SpeechSlot = {};
+    SoundSlot *SoundListHead = nullptr;
+    SoundSlot *SoundListTail = nullptr;
+    uint8_t SoundEnabled = 0xFF;
+    float MasterVolume = 100.0f;
+    float DialogueBalance = 0.0f;
+    uint8_t SoundInitDone = 0;
+    // The user was told that there is no sound device.
+    bool noSoundTold = false;
+
+    // ---- Films
+    uint8_t VideoPlaying = 0;
+    uint8_t MciPlaying = 0;
+    film::State video;
+    // The path MakeVideoPath made last.
+    char videoPath[300] = {};
+    // The clock the Smacker player waits on.
+    SmackClockFn smackClock = osFilmTimeMicros;
+    FilmWindowState filmWindow;
+
+    // ---- The calls up that the shell installs
+    PlatformHooks gPlatformHooks = {};
+
+    bool operator==(const PlatformState &) const = default;
+};
+
+// Closes what the floor holds open (the films, the film window, the sound
+// slots, force feedback and the device mouse, the display) and gives back a
+// fresh process's state.
+void ResetPlatformState();
+
+// ---- The names the game reads
+
+inline Surface &ScreenSurface = gPlatformState.ScreenSurface;        // the one screen surface
+inline DisplayMode &TheDisplayMode = gPlatformState.TheDisplayMode;  // the one display mode record
+inline DisplayMode &gDisplayMode = gPlatformState.TheDisplayMode;    // the shell's name for it
+inline const DisplayDriver *&CurrentDisplayDriver = gPlatformState.CurrentDisplayDriver;
+inline VideoBackendKind &CurrentVideoBackend = gPlatformState.CurrentVideoBackend;
+inline uint8_t &DirectDrawActive = gPlatformState.DirectDrawActive;
+inline uint8_t &SoftwareRendering = gPlatformState.SoftwareRendering;
+// The 3D-card option flag of the options and the scene pre-pass.
+inline uint8_t &CardOptionFlag = gPlatformState.CardOptionFlag;
+inline PaletteEntries &LastPalette = gPlatformState.LastPalette;
+inline float &DisplayGamma = gPlatformState.DisplayGamma;  // 0.5 .. 2, default 1
+// Set when the window driver opens its display: from then on the main
+// window passes every message, the mouse's among them, to the game window.
+inline int32_t &gDisplayOpen = gPlatformState.gDisplayOpen;
+// The pointer position recorded at each present, alternating between the
+// two records (one for each buffer of the pair).
+inline Display3dPointerRecord (&Display3dPointerAt)[2] = gPlatformState.Display3dPointerAt;
+// The second 3D-card flag, set when the 3D-card display opens; the
+// LightWave loader's slab choice reads it.
+inline uint8_t &CardTextureFlag = gPlatformState.CardTextureFlag;
+
+// 256 bytes by scan code: 0xFF while held.
+inline uint8_t (&KeyDownTable)[256] = gPlatformState.KeyDownTable;
+inline MouseState &gMouse = gPlatformState.gMouse;
+// Set while the relative ("DirectInput") mouse feeds the mouse state; the
+// window's mouse messages are then ignored, except the double click.
+inline uint8_t &DirectInputMouse = gPlatformState.DirectInputMouse;
+// Set while the front end runs instead of a mission (every key repeats).
+inline uint8_t &gInFrontEnd = gPlatformState.gInFrontEnd;
+
+inline int16_t (&JoystickAxes)[JOY_AXIS_COUNT] = gPlatformState.JoystickAxes;
+inline uint16_t &JoystickButtons = gPlatformState.JoystickButtons;
+inline uint16_t &JoystickButtonsPrevious = gPlatformState.JoystickButtonsPrevious;
+// Per physical axis.
+inline int32_t (&JoyCentre)[JP_COUNT] = gPlatformState.JoyCentre;
+inline int32_t (&JoyDivisor)[JP_COUNT] = gPlatformState.JoyDivisor;
+// Dead zones by axis-array entry (the hat has none).
+inline int32_t (&JoyDeadZone)[JOY_AXIS_COUNT] = gPlatformState.JoyDeadZone;
+// Set by a script statement: the first six axis-array entries read negated.
+inline int32_t (&JoyInvert)[6] = gPlatformState.JoyInvert;
+inline uint32_t &JoyCaps = gPlatformState.JoyCaps;
+inline uint8_t &JoyThrottleFromZRange = gPlatformState.JoyThrottleFromZRange;
+inline uint8_t &JoyHasUV = gPlatformState.JoyHasUV;
+inline uint8_t &JoystickPresent = gPlatformState.JoystickPresent;
+// What the hat does (the option "joystick_hat"): 1 steps the targets, 0
+// turns the cockpit view, 2 fires the lateral thrusters.
+inline uint8_t &JoyHatMode = gPlatformState.JoyHatMode;
+inline uint16_t &NoJoystick = gPlatformState.NoJoystick;  // 1 when none was found
+inline uint8_t &ffEnabled = gPlatformState.ffEnabled;     // the force-feedback switch, on at start
+inline uint8_t &ffOn = gPlatformState.ffOn;               // a force-feedback device is open and its spring made
+inline int32_t &ffLastResult = gPlatformState.ffLastResult;
+// Effect handles; -1 when none.
+inline int (&ffJoltSlots)[FF_SLOT_COUNT] = gPlatformState.ffJoltSlots;
+inline int &ffSpring = gPlatformState.ffSpring;
+
+inline SoundSlot (&SoundSlots)[kSoundSlots] = gPlatformState.SoundSlots;
+inline SoundSlot &SpeechSlot = gPlatformState.SpeechSlot;
+inline SoundSlot *&SoundListHead = gPlatformState.SoundListHead;
+inline SoundSlot *&SoundListTail = gPlatformState.SoundListTail;
+inline uint8_t &SoundEnabled = gPlatformState.SoundEnabled;
+inline float &MasterVolume = gPlatformState.MasterVolume;        // 0 .. 100
+inline float &DialogueBalance = gPlatformState.DialogueBalance;  // -0.1 .. 0.1
+inline uint8_t &SoundInitDone = gPlatformState.SoundInitDone;    // set at the end of start-up
+
+// A Smacker or film-window film plays: the main loop steps it instead of
+// running the game frame.
+inline uint8_t &VideoPlaying = gPlatformState.VideoPlaying;
+// The film that plays is the film window's.
+inline uint8_t &MciPlaying = gPlatformState.MciPlaying;
+// The film window, null when there is none.
+inline void *&gMciWindow = gPlatformState.filmWindow.gMciWindow;
+
+inline PlatformHooks &gPlatformHooks = gPlatformState.gPlatformHooks;
