@@ -29,7 +29,7 @@ struct OrderDef {
     uint32_t parameters[3];
 };
 // The 64 rows, then a row of zeros.
-extern OrderDef dunOrderTable[kOrderRows + 1];
+extern const OrderDef dunOrderTable[kOrderRows + 1];
 // The row of that name (exact, case-sensitive), or null.
 const OrderDef *FindOrderName(const char *name);
 
@@ -98,8 +98,6 @@ void dunai_BrainTick(SceneItem *ship, ShipInfo *info);
 void dunai_ThinkShip(SceneItem *item);
 void dunai_ThinkFree(SceneItem *item);
 void dunai_ThinkSimple(SceneItem *item);
-// Set: AI ships do not steer clear of their approach object.
-extern uint8_t dunai_AvoidanceOff;
 
 // ---- goals -------------------------------------------------------------------------------
 

@@ -30,10 +30,6 @@ int32_t dunDamagePercent(const ShipDamage &block);
 // Defence slot k of the ship guards against the nearest candidate of the
 // masks (its attacker first); even slots look below, odd ones above.
 void dunAssignDefenceTargets(SceneItem *ship, int slot, uint32_t includeMask, uint32_t excludeMask);
-// The player's deflections (lower, upper half), and the view's display
-// level, 0x7F just after the controlled object deflected a hit.
-extern uint16_t dunPlayerDeflections[2];
-extern uint8_t dunDeflectDisplayLevel;
 void dunPassGroupFlag(SceneItem *ship);
 void dunPickTargetFiltered(void *targetState, int reserved);
 void dunAssignFixedAttack(SceneItem *ship);
@@ -81,8 +77,6 @@ bool dunSubTargetCentre(SceneItem *goal, Vec3 *centre);
 // from the head of its list) and keeps its box centre; it returns the id, 0
 // when there is no other one (the cursor then stays).
 struct HitBox;
-extern SceneItem *dunSubTargetOwner;
-extern Vec3 dunSubTargetCentrePoint;
 int16_t dunNextSubTarget(SceneItem *object);
 void dunClearSubTarget();
 // The target-lock key: the pick under the aiming ray, then the goal's next
@@ -94,3 +88,6 @@ uint32_t dunPickClassMask(uint32_t mode, bool any);
 // Installs the AI's table of the world's calls, and of the presentation's.
 void dunai_InstallWorldHooks();
 void dunai_InstallPresentHooks();
+
+// The state of this header's words is the AI floor's (ai/ai_state.h).
+#include "ai/ai_state.h"

@@ -14,30 +14,6 @@
 #include "world/step.h"
 #include "world/universe.h"
 
-Contact dunContacts[kMaxContacts];
-Contact *dunCurrentContact;
-Contact *dunLastCurrentContact;
-Contact *dunContactDisplay[kMaxContacts];
-uint32_t dunTargetingMode;
-int32_t dunContactFilter;
-uint32_t dunContactFilterIndex;
-uint16_t dunContactSortMode = 1;
-int32_t dunContactInterval = 50;
-uint32_t dunNextContactRefresh;
-uint8_t dunContactsRefreshed;
-uint16_t dunContactsInMode, dunContactRowsVisible, dunContactTotal;
-uint16_t dunContactClassCounts[8];
-int16_t dunContactWindowTop, dunContactCurrentIndex;
-uint8_t dunContactAutoSelect;
-uint16_t dunThreatCount;
-uint32_t dunSelectionStamps[2];
-uint8_t dunTargetSelected;
-uint32_t dunContactListChanged;
-SceneItem *dunWeaponTarget;
-SceneItem *dunNavigationTarget;
-uint8_t dunDetectInfinite;
-const ContactRowHooks *dunContactRowHooks;
-
 namespace {
 
 constexpr uint32_t kFilterMasks[] = {0xffffffffu, 0x40, 0x80, 0x100, 0x600, 0};
@@ -72,14 +48,14 @@ uint32_t CurrentSystemFlags() {
 void Remove(SceneItem *o) { dunRemoveContact(o); }
 
 void TakeStamps() {
-    dunSelectionStamps[0] = dunGameClock;
-    dunSelectionStamps[1] = dunFrameCounter;
-    dunTargetSelected = 255;
+    gAiState.dunSelectionStamps[0] = dunGameClock;
+    gAiState.dunSelectionStamps[1] = dunFrameCounter;
+    gAiState.dunTargetSelected = 255;
 }
 
 void KeepInWindow(int index) {
-    if (index < dunContactWindowTop) dunContactWindowTop = int16_t(index);
-    if (index >= dunContactWindowTop + kRows) dunContactWindowTop = int16_t(index - (kRows - 1));
+    if (index < gAiState.dunContactWindowTop) gAiState.dunContactWindowTop = int16_t(index);
+    if (index >= gAiState.dunContactWindowTop + kRows) gAiState.dunContactWindowTop = int16_t(index - (kRows - 1));
 }
 
 // The strength order's key: a ship's side weight, then its hull strength (a
@@ -113,46 +89,46 @@ bool Before(const Contact *a, const Contact *b, bool byDistance) {
 
 // An insertion sort of at most 100 pointers: in place, and stable.
 void SortDisplay(int n) {
-    const bool byDistance = dunTargetingMode == 7 || dunContactSortMode == 1;
+    const bool byDistance = gAiState.dunTargetingMode == 7 || gAiState.dunContactSortMode == 1;
     for (int i = 1; i < n; ++i) {
-        Contact *c = dunContactDisplay[i];
+        Contact *c = gAiState.dunContactDisplay[i];
         int j = i;
-        for (; j > 0 && Before(c, dunContactDisplay[j - 1], byDistance); --j)
-            dunContactDisplay[j] = dunContactDisplay[j - 1];
-        dunContactDisplay[j] = c;
+        for (; j > 0 && Before(c, gAiState.dunContactDisplay[j - 1], byDistance); --j)
+            gAiState.dunContactDisplay[j] = gAiState.dunContactDisplay[j - 1];
+        gAiState.dunContactDisplay[j] = c;
     }
 }
 
 void BuildDisplay() {
-    int top = dunContactWindowTop;
-    if (top > dunContactsInMode - kRows) top = dunContactsInMode - kRows;
-    dunContactWindowTop = int16_t(top < 0 ? 0 : top);
-    dunContactRowsVisible = 0;
+    int top = gAiState.dunContactWindowTop;
+    if (top > gAiState.dunContactsInMode - kRows) top = gAiState.dunContactsInMode - kRows;
+    gAiState.dunContactWindowTop = int16_t(top < 0 ? 0 : top);
+    gAiState.dunContactRowsVisible = 0;
     int n = 0;
-    for (Contact &c : dunContacts) {
+    for (Contact &c : gAiState.dunContacts) {
         c.flags &= ~ContactFlag::Listed;
-        if (!(c.flags & ContactFlag::InUse) || c.kind != dunTargetingMode) continue;
+        if (!(c.flags & ContactFlag::InUse) || c.kind != gAiState.dunTargetingMode) continue;
         c.flags |= ContactFlag::Listed;
-        dunContactDisplay[n++] = &c;
-        if (dunContactRowsVisible < kRows) ++dunContactRowsVisible;
+        gAiState.dunContactDisplay[n++] = &c;
+        if (gAiState.dunContactRowsVisible < kRows) ++gAiState.dunContactRowsVisible;
     }
-    if (dunContactSortMode && n >= 2) SortDisplay(n);
-    dunContactCurrentIndex = -1;
+    if (gAiState.dunContactSortMode && n >= 2) SortDisplay(n);
+    gAiState.dunContactCurrentIndex = -1;
     for (int i = 0; i < n; ++i) {
-        dunContactDisplay[i]->displayIndex = int16_t(i);
-        if (dunContactDisplay[i] == dunCurrentContact) dunContactCurrentIndex = int16_t(i);
+        gAiState.dunContactDisplay[i]->displayIndex = int16_t(i);
+        if (gAiState.dunContactDisplay[i] == gAiState.dunCurrentContact) gAiState.dunContactCurrentIndex = int16_t(i);
     }
-    for (int i = n; i < kMaxContacts; ++i) dunContactDisplay[i] = nullptr;
-    if (dunContactCurrentIndex >= 0) KeepInWindow(dunContactCurrentIndex);
-    if (!dunCurrentContact && n > 0) {
-        dunCurrentContact = dunContactDisplay[0];
-        dunContactCurrentIndex = 0;
-        dunContactWindowTop = 0;
+    for (int i = n; i < kMaxContacts; ++i) gAiState.dunContactDisplay[i] = nullptr;
+    if (gAiState.dunContactCurrentIndex >= 0) KeepInWindow(gAiState.dunContactCurrentIndex);
+    if (!gAiState.dunCurrentContact && n > 0) {
+        gAiState.dunCurrentContact = gAiState.dunContactDisplay[0];
+        gAiState.dunContactCurrentIndex = 0;
+        gAiState.dunContactWindowTop = 0;
     }
-    if (dunContactRowHooks && dunContactRowHooks->point)
+    if (gAiState.dunContactRowHooks && gAiState.dunContactRowHooks->point)
         for (int row = 0; row < kRows; ++row) {
-            const int k = dunContactWindowTop + row;
-            dunContactRowHooks->point(row, k < n ? dunContactDisplay[k] : nullptr);
+            const int k = gAiState.dunContactWindowTop + row;
+            gAiState.dunContactRowHooks->point(row, k < n ? gAiState.dunContactDisplay[k] : nullptr);
         }
 }
 
@@ -198,32 +174,33 @@ void UpdateObject(SceneItem *o, int k) {
     const uint32_t flags = o->avatar->flags;
     float signal = 0.0f;
     if (k != 7 && k != 4) {
-        const uint32_t index = dunContactFilterIndex < uint32_t(kFilterMaskCount) ? dunContactFilterIndex : 0;
+        const uint32_t index =
+            gAiState.dunContactFilterIndex < uint32_t(kFilterMaskCount) ? gAiState.dunContactFilterIndex : 0;
         if (!(flags & kFilterMasks[index])) {
             Remove(o);
             return;
         }
         const float ratio = d > 0.0f ? o->sim->signature * kSignalConstant / (d * d) : INFINITY;
         signal = std::log10(std::max(1.0f, std::isnan(ratio) ? 1.0f : std::min(ratio, 3.4e38f)));
-        if (!dunDetectInfinite && d > range && signal == 0.0f && Lost(o)) return;
+        if (!gAiState.dunDetectInfinite && d > range && signal == 0.0f && Lost(o)) return;
     }
-    if (k == 7 && !dunDetectInfinite) {
+    if (k == 7 && !gAiState.dunDetectInfinite) {
         if (d > kNavigationBodyRange || (flags & 0x2000000)) return;
         if (!(CurrentSystemFlags() & 0x4) && !(flags & 0x2000000) && o->sim->radius >= kLargeBodyRadius) return;
     }
-    ++dunContactClassCounts[k];
+    ++gAiState.dunContactClassCounts[k];
     Contact *e = dunAddContact(k, o);
     if (!e) return;
-    if (e->kind == dunTargetingMode) ++dunContactsInMode;
-    if (dunContactAutoSelect) {
+    if (e->kind == gAiState.dunTargetingMode) ++gAiState.dunContactsInMode;
+    if (gAiState.dunContactAutoSelect) {
         const Sim *own = dunControlledObject->sim;
-        if (own->goal == o || (!dunCurrentContact && own->target == o)) dunCurrentContact = e;
+        if (own->goal == o || (!gAiState.dunCurrentContact && own->target == o)) gAiState.dunCurrentContact = e;
     }
-    if (d < identify || dunDetectInfinite) UpdateSide(e);
+    if (d < identify || gAiState.dunDetectInfinite) UpdateSide(e);
     e->range = d;
     e->sortValue = o->sim->speed;
     e->signal = signal;
-    ++dunContactTotal;
+    ++gAiState.dunContactTotal;
     if ((flags & AvatarFlag::MunitionRound) && !(o->flags & SceneFlag::BeltTracked) &&
         o->sim->goal == dunControlledObject)
         dunAddThreat(o, d);
@@ -237,17 +214,17 @@ void EachObject(F &&visit) {
 
 int DisplayPosition(const Contact *c) {
     if (!c) return -1;
-    for (int i = 0; i < kMaxContacts && dunContactDisplay[i]; ++i)
-        if (dunContactDisplay[i] == c) return i;
+    for (int i = 0; i < kMaxContacts && gAiState.dunContactDisplay[i]; ++i)
+        if (gAiState.dunContactDisplay[i] == c) return i;
     return -1;
 }
 
 void MakeCurrent(int index) {
-    dunCurrentContact = dunContactDisplay[index];
-    dunContactCurrentIndex = int16_t(index);
+    gAiState.dunCurrentContact = gAiState.dunContactDisplay[index];
+    gAiState.dunContactCurrentIndex = int16_t(index);
     TakeStamps();
     KeepInWindow(index);
-    dunNextContactRefresh = dunGameClock;
+    gAiState.dunNextContactRefresh = dunGameClock;
 }
 
 }  // namespace
@@ -264,33 +241,34 @@ int dunContactClass(const SceneItem *o) {
 }
 
 void dunInitContacts() {
-    for (Contact &c : dunContacts) c = Contact{};
-    for (int i = 0; i < kRows; ++i) dunContactDisplay[i] = nullptr;
-    dunTargetingMode = 0;
-    dunContactSortMode = 1;
-    dunContactInterval = 50;
-    dunNextContactRefresh = dunGameClock;
-    dunContactsRefreshed = 0;
-    dunCurrentContact = dunLastCurrentContact = nullptr;
-    dunContactWindowTop = dunContactCurrentIndex = 0;
-    dunContactsInMode = dunContactTotal = dunThreatCount = 0;
+    for (Contact &c : gAiState.dunContacts) c = Contact{};
+    for (int i = 0; i < kRows; ++i) gAiState.dunContactDisplay[i] = nullptr;
+    gAiState.dunTargetingMode = 0;
+    gAiState.dunContactSortMode = 1;
+    gAiState.dunContactInterval = 50;
+    gAiState.dunNextContactRefresh = dunGameClock;
+    gAiState.dunContactsRefreshed = 0;
+    gAiState.dunCurrentContact = gAiState.dunLastCurrentContact = nullptr;
+    gAiState.dunContactWindowTop = gAiState.dunContactCurrentIndex = 0;
+    gAiState.dunContactsInMode = gAiState.dunContactTotal = gAiState.dunThreatCount = 0;
     dunClearSubTarget();
 }
 
 void dunRefreshContacts() {
-    for (Contact &c : dunContacts)
+    for (Contact &c : gAiState.dunContacts)
         if ((c.flags & ContactFlag::InUse) && c.sideTimer >= 0) c.sideTimer = int16_t(c.sideTimer - dunFrameStep);
-    dunContactsRefreshed = 0;
-    if (int32_t(dunGameClock - dunNextContactRefresh) < 0) return;
-    dunNextContactRefresh = dunGameClock + uint32_t(dunContactInterval);
-    dunContactsRefreshed = 255;
+    gAiState.dunContactsRefreshed = 0;
+    if (int32_t(dunGameClock - gAiState.dunNextContactRefresh) < 0) return;
+    gAiState.dunNextContactRefresh = dunGameClock + uint32_t(gAiState.dunContactInterval);
+    gAiState.dunContactsRefreshed = 255;
     for (ThreatEntry &t : dunNearestThreats) t = {nullptr, 1e8f};
-    dunThreatCount = 0;
-    dunContactTotal = dunContactsInMode = 0;
-    if (dunCurrentContact && !ObjectInUse(dunCurrentContact->object)) dunCurrentContact = nullptr;
-    for (uint16_t &n : dunContactClassCounts) n = 0;
+    gAiState.dunThreatCount = 0;
+    gAiState.dunContactTotal = gAiState.dunContactsInMode = 0;
+    if (gAiState.dunCurrentContact && !ObjectInUse(gAiState.dunCurrentContact->object))
+        gAiState.dunCurrentContact = nullptr;
+    for (uint16_t &n : gAiState.dunContactClassCounts) n = 0;
     // Entries whose objects left the scene are dropped with them.
-    for (Contact &c : dunContacts)
+    for (Contact &c : gAiState.dunContacts)
         if ((c.flags & ContactFlag::InUse) && !ObjectInUse(c.object)) dunClearContactEntry(&c);
     if (dunControlledObject && dunControlledObject->sim)
         EachObject([](SceneItem *o) {
@@ -299,18 +277,18 @@ void dunRefreshContacts() {
             if (k >= 0) UpdateObject(o, k);
         });
     BuildDisplay();
-    if (dunCurrentContact != dunLastCurrentContact) {
-        dunLastCurrentContact = dunCurrentContact;
-        if (dunCurrentContact && dunContactRowHooks && dunContactRowHooks->dropLink)
-            dunContactRowHooks->dropLink(dunCurrentContact);
-        if (dunCurrentContact) dunCurrentContact->hudLink = nullptr;
+    if (gAiState.dunCurrentContact != gAiState.dunLastCurrentContact) {
+        gAiState.dunLastCurrentContact = gAiState.dunCurrentContact;
+        if (gAiState.dunCurrentContact && gAiState.dunContactRowHooks && gAiState.dunContactRowHooks->dropLink)
+            gAiState.dunContactRowHooks->dropLink(gAiState.dunCurrentContact);
+        if (gAiState.dunCurrentContact) gAiState.dunCurrentContact->hudLink = nullptr;
     }
-    dunContactAutoSelect = 0;
+    gAiState.dunContactAutoSelect = 0;
 }
 
 bool dunIsContact(const SceneItem *item) {
     if (!item) return false;
-    for (const Contact &c : dunContacts)
+    for (const Contact &c : gAiState.dunContacts)
         if ((c.flags & ContactFlag::InUse) && c.object == item) return true;
     return false;
 }
@@ -319,7 +297,7 @@ Contact *dunAddContact(int k, SceneItem *object) {
     if (!object || object == dunControlledObject) return nullptr;
     if (object->avatar && (object->avatar->flags16 & AvatarState::NoContact)) return nullptr;
     Contact *free = nullptr, *held = nullptr;
-    for (Contact &c : dunContacts) {
+    for (Contact &c : gAiState.dunContacts) {
         if ((c.flags & ContactFlag::InUse) && c.object == object) {
             held = &c;
             break;
@@ -342,16 +320,16 @@ Contact *dunAddContact(int k, SceneItem *object) {
 void dunRemoveContact(SceneItem *item) {
     if (!item) return;
     bool removed = false;
-    for (Contact &c : dunContacts) {
+    for (Contact &c : gAiState.dunContacts) {
         if (!(c.flags & ContactFlag::InUse) || c.object != item) continue;
-        if (&c == dunCurrentContact) dunCurrentContact = nullptr;
-        if (&c == dunLastCurrentContact) dunLastCurrentContact = nullptr;
+        if (&c == gAiState.dunCurrentContact) gAiState.dunCurrentContact = nullptr;
+        if (&c == gAiState.dunLastCurrentContact) gAiState.dunLastCurrentContact = nullptr;
         dunClearContactEntry(&c);
         removed = true;
     }
     if (removed && (item->flags & SceneFlag::SelfDeleting))
         dunMsgPost(item->receiverId, item->receiverId, 100, MsgRemove, 0, nullptr);
-    dunNextContactRefresh = dunGameClock;
+    gAiState.dunNextContactRefresh = dunGameClock;
 }
 
 void dunUpdateContactSide(SceneItem *item) {
@@ -368,11 +346,11 @@ void dunClearContactEntry(Contact *entry) {
     entry->object = nullptr;
 }
 
-void dunResetContactClock() { dunNextContactRefresh = dunGameClock; }
+void dunResetContactClock() { gAiState.dunNextContactRefresh = dunGameClock; }
 
 void dunAddThreat(SceneItem *object, float distance) {
-    if (dunThreatCount < 4) {
-        dunNearestThreats[dunThreatCount++] = {object, distance};
+    if (gAiState.dunThreatCount < 4) {
+        dunNearestThreats[gAiState.dunThreatCount++] = {object, distance};
         return;
     }
     for (ThreatEntry &t : dunNearestThreats)
@@ -385,19 +363,19 @@ void dunAddThreat(SceneItem *object, float distance) {
 void dunSelectTarget(SceneItem *item) {
     if (item && item->avatar) {
         const uint32_t f = item->avatar->flags;
-        uint32_t mode = dunTargetingMode;
+        uint32_t mode = gAiState.dunTargetingMode;
         if (f & AvatarFlag::NavigationBody) mode = 7;
         if (f & (AvatarFlag::MunitionRound | AvatarFlag::BeamRound)) mode = 1;
         if (f & AvatarFlag::Ship) mode = 0;
-        dunTargetingMode = mode;
-        dunContactFilter = int32_t(mode);
+        gAiState.dunTargetingMode = mode;
+        gAiState.dunContactFilter = int32_t(mode);
     }
-    dunNextContactRefresh = dunGameClock;
+    gAiState.dunNextContactRefresh = dunGameClock;
     dunRefreshContacts();
-    for (int i = 0; i < kMaxContacts && dunContactDisplay[i]; ++i)
-        if (dunContactDisplay[i]->object == item) {
-            dunCurrentContact = dunContactDisplay[i];
-            dunContactCurrentIndex = int16_t(i);
+    for (int i = 0; i < kMaxContacts && gAiState.dunContactDisplay[i]; ++i)
+        if (gAiState.dunContactDisplay[i]->object == item) {
+            gAiState.dunCurrentContact = gAiState.dunContactDisplay[i];
+            gAiState.dunContactCurrentIndex = int16_t(i);
             TakeStamps();
             KeepInWindow(i);
             break;
@@ -405,24 +383,24 @@ void dunSelectTarget(SceneItem *item) {
 }
 
 void dunNextTarget() {
-    if (dunContactsInMode == 0 || !dunContactDisplay[0]) return;
-    const int p = DisplayPosition(dunCurrentContact);
+    if (gAiState.dunContactsInMode == 0 || !gAiState.dunContactDisplay[0]) return;
+    const int p = DisplayPosition(gAiState.dunCurrentContact);
     // A current contact the list does not show (another class's, or none)
     // would leave the key dead: the step starts from the list's top.
     if (p < 0) {
         MakeCurrent(0);
         return;
     }
-    const int next = p + 1 >= dunContactsInMode || !dunContactDisplay[p + 1] ? 0 : p + 1;
+    const int next = p + 1 >= gAiState.dunContactsInMode || !gAiState.dunContactDisplay[p + 1] ? 0 : p + 1;
     MakeCurrent(next);
 }
 
 void dunPrevTarget() {
-    if (dunContactsInMode == 0 || !dunContactDisplay[0]) return;
-    const int p = DisplayPosition(dunCurrentContact);
+    if (gAiState.dunContactsInMode == 0 || !gAiState.dunContactDisplay[0]) return;
+    const int p = DisplayPosition(gAiState.dunCurrentContact);
     int prev = p - 1;
-    if (p < 0 || prev < 0 || !dunContactDisplay[prev]) prev = dunContactsInMode - 1;
-    while (prev > 0 && !dunContactDisplay[prev]) --prev;
+    if (p < 0 || prev < 0 || !gAiState.dunContactDisplay[prev]) prev = gAiState.dunContactsInMode - 1;
+    while (prev > 0 && !gAiState.dunContactDisplay[prev]) --prev;
     MakeCurrent(prev);
 }
 
@@ -430,35 +408,38 @@ void dunNextHostileTarget() {
     SceneItem *own = dunControlledObject;
     if (!own || !own->avatar || !own->sim) return;
     const uint32_t mine = own->avatar->flags & AvatarFlag::SideMask;
-    const Contact *start = dunCurrentContact;
+    const Contact *start = gAiState.dunCurrentContact;
     for (int i = 0; i < 101; ++i) {
         dunNextTarget();
-        if (dunCurrentContact == start) break;
-        const uint32_t side = dunCurrentContact ? dunCurrentContact->side & AvatarFlag::SideMask : mine;
+        if (gAiState.dunCurrentContact == start) break;
+        const uint32_t side =
+            gAiState.dunCurrentContact ? gAiState.dunCurrentContact->side & AvatarFlag::SideMask : mine;
         if (side != mine && !(side & AvatarFlag::Mine)) break;
     }
     SceneItem *selected = nullptr;
-    if (dunCurrentContact && (dunCurrentContact->side & AvatarFlag::SideMask) != mine)
-        selected = dunCurrentContact->object;
-    dunWeaponTarget = selected;
+    if (gAiState.dunCurrentContact && (gAiState.dunCurrentContact->side & AvatarFlag::SideMask) != mine)
+        selected = gAiState.dunCurrentContact->object;
+    gAiState.dunWeaponTarget = selected;
     own->sim->goal = selected;
-    dunNextContactRefresh = dunGameClock;
+    gAiState.dunNextContactRefresh = dunGameClock;
 }
 
-SceneItem *dunCurrentContactObject() { return dunCurrentContact ? dunCurrentContact->object : nullptr; }
+SceneItem *dunCurrentContactObject() {
+    return gAiState.dunCurrentContact ? gAiState.dunCurrentContact->object : nullptr;
+}
 
 void dunContactFilterChanged() {
     // The cockpit's filter steps through the classes the list shows.
-    const int32_t f = dunContactFilter;
-    dunTargetingMode = f == 1 || f == 2 || f == 7 ? uint32_t(f) : 0;
-    dunCurrentContact = nullptr;
-    dunContactWindowTop = 0;
-    dunContactAutoSelect = 255;
-    dunNextContactRefresh = dunGameClock;
+    const int32_t f = gAiState.dunContactFilter;
+    gAiState.dunTargetingMode = f == 1 || f == 2 || f == 7 ? uint32_t(f) : 0;
+    gAiState.dunCurrentContact = nullptr;
+    gAiState.dunContactWindowTop = 0;
+    gAiState.dunContactAutoSelect = 255;
+    gAiState.dunNextContactRefresh = dunGameClock;
 }
 
 void dunSelectWaypointTarget(SceneItem *item) {
     dunSelectTarget(item);
-    dunNavigationTarget = item;
+    gAiState.dunNavigationTarget = item;
     if (dunControlledObject && dunControlledObject->sim) dunControlledObject->sim->target = item;
 }

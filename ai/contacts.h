@@ -22,10 +22,6 @@ void dunInitContacts();
 bool dunIsContact(const SceneItem *item);
 // Ships of a side, not counting those with Avatar flag 8 nor the player's.
 int dunCountShipsOfSide(int side);
-// The cockpit's contact filter: 0, 1, 2 or 7, the class the list shows.
-extern int32_t dunContactFilter;
-// The game clock when the contact list last changed.
-extern uint32_t dunContactListChanged;
 
 // ---- The contact table --------------------------------------------------------------------
 
@@ -49,41 +45,8 @@ struct Contact {
     float signal;     // log10 of the signature over the squared distance, at least 0
     float range;      // from the controlled object (the approximate length)
     float sortValue;  // the object's speed; the strength order's tie-break
+    bool operator==(const Contact &) const = default;
 };
-extern Contact dunContacts[kMaxContacts];
-// The selected contact (none: null), the one the HUD last saw selected, and
-// the class the list shows (0 ships, 1 munitions, 2 debris, 7 navigation).
-extern Contact *dunCurrentContact;
-extern Contact *dunLastCurrentContact;
-extern uint32_t dunTargetingMode;
-// The listed contacts of the current class in display order, then nulls;
-// how many, the rows of the seven-row window that are filled, the window's
-// top and the current contact's position.
-extern Contact *dunContactDisplay[kMaxContacts];
-extern uint16_t dunContactsInMode, dunContactRowsVisible, dunContactTotal;
-extern uint16_t dunContactClassCounts[8];
-extern int16_t dunContactWindowTop, dunContactCurrentIndex;
-// Which flag mask filters the ships (an index 0..5 of the mask table; any
-// other value filters nothing), the sort (1 distance, 2 strength), the
-// refresh interval in centiseconds and the clock of the next refresh; the
-// refreshed-this-frame flag (255); the auto-select flag.
-extern uint32_t dunContactFilterIndex;
-extern uint16_t dunContactSortMode;
-extern int32_t dunContactInterval;
-extern uint32_t dunNextContactRefresh;
-extern uint8_t dunContactsRefreshed;
-extern uint8_t dunContactAutoSelect;
-// Threats stored in the world's threat list (world/step.h) this refresh.
-extern uint16_t dunThreatCount;
-// The clock and frame when the selection last changed.
-extern uint32_t dunSelectionStamps[2];
-// Set (255) when a target is selected; the HUD's contact drawing animates
-// the selection box and clears it.
-extern uint8_t dunTargetSelected;
-// The player's targets: the weapon target (the selected target) and the
-// navigation target.
-extern SceneItem *dunWeaponTarget;
-extern SceneItem *dunNavigationTarget;
 // The cockpit's seven contact rows: pointed at the entries of the window
 // (null: the row is empty), and an entry's element link dropped when it
 // becomes the current contact. Installed by the screens; null in tests.
@@ -91,7 +54,6 @@ struct ContactRowHooks {
     void (*point)(int row, Contact *entry);
     void (*dropLink)(Contact *entry);
 };
-extern const ContactRowHooks *dunContactRowHooks;
 
 // The class of an object by its Avatar flags, -1 for none.
 int dunContactClass(const SceneItem *item);
@@ -120,8 +82,6 @@ SceneItem *dunNextEnemyContact(SceneItem *ship);
 // The contact filter changed: the list shows that class from its top and
 // takes the goal or target as its current entry.
 void dunContactFilterChanged();
-// Unlimited detection range (a debug switch).
-extern uint8_t dunDetectInfinite;
 // The engineering shares back to their defaults (the cockpit's centre key).
 void dunResetPowerShares();
 // Moves an amount of power to the share x from the larger of y and z.
@@ -129,3 +89,6 @@ void dunShiftPowerShare(float amount, float *x, float *y, float *z);
 // Places the object in slot n of a formation behind the leader (five
 // columns a row, spacing apart).
 void dunFormationPosition(SceneItem *item, SceneItem *leader, float spacing, int slot);
+
+// The state of this header's words is the AI floor's (ai/ai_state.h).
+#include "ai/ai_state.h"

@@ -29,9 +29,6 @@
 #include "world/simplace.h"
 #include "world/sound_place.h"
 
-uint16_t dunPlayerDeflections[2];
-uint8_t dunDeflectDisplayLevel = 0xB0;
-
 namespace {
 
 constexpr uint16_t kMineType = 11;
@@ -200,12 +197,12 @@ void dunProjectileImpact(SceneItem *round, TDP *, SceneItem *victim, TDP *victim
         SoundPlay(8, volume, 0, pan, 0);
         if (controlled) {
             ffHitJolt(2000, jolt.x, jolt.y, jolt.z);
-            dunDeflectDisplayLevel = 0x7F;
+            gAiState.dunDeflectDisplayLevel = 0x7F;
             d.upper = true;
         }
         if (victim == dunPlayerShip) {
-            if (d.lower) ++dunPlayerDeflections[0];
-            if (d.upper) ++dunPlayerDeflections[1];
+            if (d.lower) ++gAiState.dunPlayerDeflections[0];
+            if (d.upper) ++gAiState.dunPlayerDeflections[1];
         }
         FlashNavLight(victim, 9, int(float(damage) * 1.25f), &local);
         if (!heavy) RemoveSelf(round);

@@ -7,7 +7,7 @@
 
 // Writable, as the order table always was: a script may not change it, but
 // nothing stops the game from doing so.
-OrderDef dunOrderTable[kOrderRows + 1] = {
+const OrderDef dunOrderTable[kOrderRows + 1] = {
     {"WaitForFurtherOrders", dunai_EvalDefault, 63, {0, 0, 0}},
     {"SelfPreservation", dunai_EvalSelfPreservation, 35, {0, 0, 0}},
     {"SentryDuty", dunai_EvalSentryDuty, 63, {0, 0, 0}},

@@ -5,23 +5,20 @@
 #include "ai/contacts.h"
 #include "ai/scores.h"
 
-float dunPowerShares[3];
-float dunPowerDerived[3];
-
 namespace {
 
 void Derive() {
-    const float *s = dunPowerShares;
+    const float *s = gAiState.dunPowerShares;
     const float m = std::max({s[0], s[1], s[2]});
     const float t = m > 0.3f ? 322.0f - 72.0f * m : 300.0f;
     const float sum = s[0] + s[1] + s[2] + 1.5f;
-    for (int i = 0; i < 3; ++i) dunPowerDerived[i] = t * (s[i] + 0.5f) / sum;
+    for (int i = 0; i < 3; ++i) gAiState.dunPowerDerived[i] = t * (s[i] + 0.5f) / sum;
 }
 
 }  // namespace
 
 void dunNormalisePowerShares() {
-    float *s = dunPowerShares;
+    float *s = gAiState.dunPowerShares;
     const float sum = s[0] + s[1] + s[2];
     if (sum > 1.0f)
         for (int i = 0; i < 3; ++i) s[i] /= sum;
@@ -53,6 +50,6 @@ void dunShiftPowerShare(float amount, float *x, float *y, float *z) {
 }
 
 void dunResetPowerShares() {
-    dunPowerShares[0] = dunPowerShares[1] = dunPowerShares[2] = 0.0f;
+    gAiState.dunPowerShares[0] = gAiState.dunPowerShares[1] = gAiState.dunPowerShares[2] = 0.0f;
     Derive();
 }

@@ -10,14 +10,15 @@ void dunai_InstallPresentHooks() {
     static const PresentAiHooks hooks = {
         .placeMount = dunPlaceMount,
         .chooseMount = dunChooseMount,
-        .currentContactObject = [] { return dunCurrentContact ? dunCurrentContact->object : nullptr; },
+        .currentContactObject =
+            [] { return gAiState.dunCurrentContact ? gAiState.dunCurrentContact->object : nullptr; },
         .isContact =
             [](const SceneItem *item) {
-                for (const Contact &c : dunContacts)
+                for (const Contact &c : gAiState.dunContacts)
                     if ((c.flags & ContactFlag::InUse) && c.object == item) return true;
                 return false;
             },
-        .powerShares = [] { return dunPowerShares; },
+        .powerShares = [] { return gAiState.dunPowerShares; },
         .shiftPowerShare = dunShiftPowerShare,
     };
     P3DSetAiHooks(&hooks);

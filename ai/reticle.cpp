@@ -11,11 +11,6 @@
 #include "present/views.h"
 #include "world/objlist.h"
 
-float dunReticleScale = 100.0f;
-uint8_t dunReticleInArc;
-uint8_t dunReticleOff;
-Surface *dunReticleSurface;
-
 const int16_t kReticleOpenPoints[] = {-20, 10, -10, 20, 10, 20, 20, 10, 20, -10, 10, -20, -10, -20, -20, -10,
                                       -30, 0,  -20, 0,  20, 0,  30, 0,  0,  20,  0,  30,  0,   -20, 0,   -30};
 const int16_t kReticleOpenEdges[] = {0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 0, 8, 9, 10, 11, 12, 13, 14, 15, -1};
@@ -36,7 +31,7 @@ int16_t ToI16(float v) {
     return int16_t(v);
 }
 
-Surface *Target() { return dunReticleSurface ? dunReticleSurface : TheDisplayMode.screen; }
+Surface *Target() { return gAiState.dunReticleSurface ? gAiState.dunReticleSurface : TheDisplayMode.screen; }
 
 void Line(int x0, int y0, int x1, int y1, int colour) {
     Surface *s = Target();
@@ -70,7 +65,7 @@ void dunDrawTargetReticle(HudSight *sight) {
     SceneItem *goal = s->goal;
     if (w->target != goal) {
         w->target = goal;
-        dunReticleScale = 1000.0f;
+        gAiState.dunReticleScale = 1000.0f;
     }
     // The aim direction from the mount, in the ship's frame.
     Vec3 mount;
@@ -86,8 +81,8 @@ void dunDrawTargetReticle(HudSight *sight) {
     Vec3 local;
     MatTransformPoint(local, aim, s->matrix);
     SceneItem *ship = ShipOf(s);
-    dunReticleInArc = ship ? dunMountArcTest(ship, local.x, local.y, local.z, w->mountCode, w) : 0;
-    if (StationId != kWeaponsStation || dunReticleOff) return;
+    gAiState.dunReticleInArc = ship ? dunMountArcTest(ship, local.x, local.y, local.z, w->mountCode, w) : 0;
+    if (StationId != kWeaponsStation || gAiState.dunReticleOff) return;
     sight->aimPoint = {float(mountWorld.x) + aim.x, float(mountWorld.y) + aim.y, float(mountWorld.z) + aim.z};
     // The sight frame: points behind the eye, and always the centre, keep
     // only their direction in the screen plane.
@@ -117,12 +112,13 @@ void dunDrawTargetReticle(HudSight *sight) {
         const int j = (k + 1) % 4;
         if (sz[k] > 0 || sz[j] > 0) Line(ToI16(sx[k]), ToI16(sy[k]), ToI16(sx[j]), ToI16(sy[j]), kFrameColour);
     }
-    const bool locked = dunReticleInArc && ((w->flags & kWeaponLocks) || w->target);
-    if (locked) dunDrawShape(cx, cy, dunReticleScale, kReticleLockedPoints, kReticleLockedEdges, kLockedColour);
-    else dunDrawShape(cx, cy, dunReticleScale, kReticleOpenPoints, kReticleOpenEdges, kOpenColour);
+    const bool locked = gAiState.dunReticleInArc && ((w->flags & kWeaponLocks) || w->target);
+    if (locked)
+        dunDrawShape(cx, cy, gAiState.dunReticleScale, kReticleLockedPoints, kReticleLockedEdges, kLockedColour);
+    else dunDrawShape(cx, cy, gAiState.dunReticleScale, kReticleOpenPoints, kReticleOpenEdges, kOpenColour);
     // Slow frames must not carry the scale past its size (a mirrored shape).
     float ease = float(dunFrameStep) / 100.0f * 8.0f;
     if (ease > 1.0f) ease = 1.0f;
     if (ease < 0.0f) ease = 0.0f;
-    dunReticleScale += (100.0f - dunReticleScale) * ease;
+    gAiState.dunReticleScale += (100.0f - gAiState.dunReticleScale) * ease;
 }

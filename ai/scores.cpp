@@ -11,19 +11,6 @@
 #include "world/objlist.h"
 #include "world/records.h"
 
-ScoreRecord dunScoreRecords[kScoreRecords];
-int32_t dunScoreRecordCount;
-int32_t dunKillPoints[kKillTypes];
-float dunSideScoreFactor[kScoreSides];
-uint16_t dunSideKills[kScoreSides];
-int32_t dunFriendlyFireTotal;
-int32_t dunScoreCap;
-uint8_t dunFriendlyFireWarning;
-uint8_t dunFriendlyFireVariant;
-uint8_t dunSuspendSwitch;
-int32_t *dunScoreSymbol;
-WeaponTallies dunWeaponTallies;
-
 namespace {
 
 constexpr int32_t kDefaultKillPoints[kKillTypes] = {200, 50, 25, 5,   50,  500, 150, 50,  50, 100,
@@ -35,16 +22,14 @@ constexpr int kFactionSide = 2;
 // faction, and every AI ship after it.
 constexpr uint32_t kTurncoatKeep = 0xcfffe03f;
 
-uint32_t gSerial = 1;
-
 bool TypeInRange(int32_t type) { return type >= 0 && type < kKillTypes; }
 
 const ShipInfo *LiveShip(const SceneItem *o) { return o && o->sim ? o->sim->shipInfo : nullptr; }
 
 float SideFactor(const ScoreRecord &r, const SceneItem *victim) {
     if (victim && victim->avatar && (victim->avatar->flags & AvatarFlag::FactionBits))
-        return dunSideScoreFactor[kFactionSide];
-    return r.side < kScoreSides ? dunSideScoreFactor[r.side] : 0.0f;
+        return gAiState.dunSideScoreFactor[kFactionSide];
+    return r.side < kScoreSides ? gAiState.dunSideScoreFactor[r.side] : 0.0f;
 }
 
 void TurnEveryoneOnPlayer() {
@@ -60,18 +45,18 @@ void TurnEveryoneOnPlayer() {
 int32_t KillAmount(const ScoreRecord &r, SceneItem *victim) {
     const ShipInfo *info = LiveShip(victim);
     if (!info || !TypeInRange(r.typeCode)) return 0;
-    const int32_t points = dunKillPoints[r.typeCode];
+    const int32_t points = gAiState.dunKillPoints[r.typeCode];
     const float f = SideFactor(r, victim);
-    auto &t = dunWeaponTallies.tally;
+    auto &t = gAiState.dunWeaponTallies.tally;
     const ShipInfo *player = LiveShip(dunPlayerShip);
     if (player && info->side == player->side) {
         ++t[Tally::FriendlyKills][r.typeCode];
         const int32_t amount = -int32_t(float(points) * f);
         t[Tally::FriendlyPoints][r.typeCode] += amount;
-        dunFriendlyFireTotal += points;
-        dunFriendlyFireWarning = 0xFF;
-        dunFriendlyFireVariant = uint8_t(dunRand15() % 3 + 2);
-        if (dunFriendlyFireTotal > kFriendlyFireLimit) TurnEveryoneOnPlayer();
+        gAiState.dunFriendlyFireTotal += points;
+        gAiState.dunFriendlyFireWarning = 0xFF;
+        gAiState.dunFriendlyFireVariant = uint8_t(dunRand15() % 3 + 2);
+        if (gAiState.dunFriendlyFireTotal > kFriendlyFireLimit) TurnEveryoneOnPlayer();
         return amount;
     }
     ++t[Tally::EnemyKills][r.typeCode];
@@ -83,30 +68,30 @@ int32_t KillAmount(const ScoreRecord &r, SceneItem *victim) {
 }  // namespace
 
 void dunResetScores() {
-    std::memset(dunScoreRecords, 0, sizeof dunScoreRecords);
-    dunScoreRecordCount = 0;
-    gSerial = 1;
-    std::memset(dunSideKills, 0, sizeof dunSideKills);
-    dunWeaponTallies = WeaponTallies{};
-    dunFriendlyFireTotal = 0;
-    dunFriendlyFireWarning = 0;
-    dunFriendlyFireVariant = 0;
+    std::memset(gAiState.dunScoreRecords, 0, sizeof gAiState.dunScoreRecords);
+    gAiState.dunScoreRecordCount = 0;
+    gAiState.scoreSerial = 1;
+    std::memset(gAiState.dunSideKills, 0, sizeof gAiState.dunSideKills);
+    gAiState.dunWeaponTallies = WeaponTallies{};
+    gAiState.dunFriendlyFireTotal = 0;
+    gAiState.dunFriendlyFireWarning = 0;
+    gAiState.dunFriendlyFireVariant = 0;
 }
 
 // A mission's side weights go with its kill points: the next mission starts
 // from the defaults.
 void dunResetKillPoints() {
-    std::memcpy(dunKillPoints, kDefaultKillPoints, sizeof dunKillPoints);
-    std::memcpy(dunSideScoreFactor, kDefaultSideFactors, sizeof dunSideScoreFactor);
+    std::memcpy(gAiState.dunKillPoints, kDefaultKillPoints, sizeof gAiState.dunKillPoints);
+    std::memcpy(gAiState.dunSideScoreFactor, kDefaultSideFactors, sizeof gAiState.dunSideScoreFactor);
 }
 
 bool dunRegisterScoreObject(SceneItem *object) {
     const ShipInfo *info = LiveShip(object);
     if (!info || !object->avatar || object->avatar->scoreRecord != 0) return false;
-    if (dunScoreRecordCount >= kScoreRecords) return false;
-    ScoreRecord &r = dunScoreRecords[dunScoreRecordCount++];
+    if (gAiState.dunScoreRecordCount >= kScoreRecords) return false;
+    ScoreRecord &r = gAiState.dunScoreRecords[gAiState.dunScoreRecordCount++];
     r = ScoreRecord{};
-    r.key = kScoreKeyBase | gSerial++;
+    r.key = kScoreKeyBase | gAiState.scoreSerial++;
     r.object = object;
     r.classWord = info->className;
     r.typeCode = info->typeCode;
@@ -120,15 +105,15 @@ bool dunRegisterScoreObject(SceneItem *object) {
 
 ScoreRecord *dunFindScoreRecord(uint32_t key) {
     if (key == 0) return nullptr;
-    for (int i = 0; i < dunScoreRecordCount; ++i)
-        if (dunScoreRecords[i].key == key) return &dunScoreRecords[i];
+    for (int i = 0; i < gAiState.dunScoreRecordCount; ++i)
+        if (gAiState.dunScoreRecords[i].key == key) return &gAiState.dunScoreRecords[i];
     return nullptr;
 }
 
 ScoreRecord *dunFindScoreRecordByKey(uint32_t handle) {
     if (handle == kNoHandle) return nullptr;
-    for (int i = 0; i < dunScoreRecordCount; ++i)
-        if (dunScoreRecords[i].secondKey == handle) return &dunScoreRecords[i];
+    for (int i = 0; i < gAiState.dunScoreRecordCount; ++i)
+        if (gAiState.dunScoreRecords[i].secondKey == handle) return &gAiState.dunScoreRecords[i];
     return nullptr;
 }
 
@@ -141,11 +126,11 @@ void dunScoreHit(SceneItem *victim, bool munition) {
     if (!r) return;
     ++r->hitCount;
     r->lastEvent = uint32_t(gMissionClock);
-    ++dunWeaponTallies.hits[munition ? 1 : 0];
+    ++gAiState.dunWeaponTallies.hits[munition ? 1 : 0];
 }
 
 void dunScoreKill(uint32_t key) {
-    if (dunSuspendSwitch) return;
+    if (gAiState.dunSuspendSwitch) return;
     ScoreRecord *r = dunFindScoreRecord(key);
     if (!r || (dunPlayerShip && r->object == dunPlayerShip)) return;
     // A kill reported twice scores twice; the world drops repeated
@@ -153,23 +138,23 @@ void dunScoreKill(uint32_t key) {
     r->killed = 0xFF;
     r->lastEvent = uint32_t(gMissionClock);
     SceneItem *victim = dunItemFromHandle(r->secondKey);
-    if (r->side < kScoreSides) ++dunSideKills[r->side];
+    if (r->side < kScoreSides) ++gAiState.dunSideKills[r->side];
     int32_t amount = KillAmount(*r, victim);
-    int32_t &score = dunWeaponTallies.killPoints;
+    int32_t &score = gAiState.dunWeaponTallies.killPoints;
     score += amount;
-    if (dunScoreCap > 0 && score > dunScoreCap) {
-        amount -= score - dunScoreCap;
-        score = dunScoreCap;
+    if (gAiState.dunScoreCap > 0 && score > gAiState.dunScoreCap) {
+        amount -= score - gAiState.dunScoreCap;
+        score = gAiState.dunScoreCap;
     }
-    if (dunScoreSymbol) *dunScoreSymbol += amount;
+    if (gAiState.dunScoreSymbol) *gAiState.dunScoreSymbol += amount;
 }
 
 int32_t dunScoreSummary(int what, int killed, intptr_t value) {
     if (what < 0 || what > 3) return 0;
     const uint32_t handle = what == 0 && value ? dunHandleOf(reinterpret_cast<SceneItem *>(value)) : kNoHandle;
     int32_t n = 0;
-    for (int i = 0; i < dunScoreRecordCount; ++i) {
-        const ScoreRecord &r = dunScoreRecords[i];
+    for (int i = 0; i < gAiState.dunScoreRecordCount; ++i) {
+        const ScoreRecord &r = gAiState.dunScoreRecords[i];
         if (killed ? r.killed == 0 : r.hitCount == 0) continue;
         switch (what) {
         case 0:
@@ -186,11 +171,11 @@ int32_t dunScoreSummary(int what, int killed, intptr_t value) {
 void dunEmptyScoreHook() {}
 
 void dunSetKillPoints(int shipClass, int32_t points) {
-    if (TypeInRange(shipClass)) dunKillPoints[shipClass] = points;
+    if (TypeInRange(shipClass)) gAiState.dunKillPoints[shipClass] = points;
 }
 
 void dunSetSideScoreWeight(int side, float weight) {
-    if (side >= 0 && side < kScoreSides) dunSideScoreFactor[side] = weight;
+    if (side >= 0 && side < kScoreSides) gAiState.dunSideScoreFactor[side] = weight;
 }
 
 void dunScoreRecordSetType(uint32_t key, int typeCode) {

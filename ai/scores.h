@@ -33,24 +33,8 @@ struct ScoreRecord {
     uint8_t killed;    // 255 once the kill is scored
     int32_t group;
     uint32_t secondKey;  // the object's handle: finds the record from the object's side
+    bool operator==(const ScoreRecord &) const = default;
 };
-
-// The registry and the score state of the mission.
-extern ScoreRecord dunScoreRecords[kScoreRecords];
-extern int32_t dunScoreRecordCount;
-extern int32_t dunKillPoints[kKillTypes];
-extern float dunSideScoreFactor[kScoreSides];
-extern uint16_t dunSideKills[kScoreSides];
-extern int32_t dunFriendlyFireTotal;
-extern int32_t dunScoreCap;             // 0 or less: none
-extern uint8_t dunFriendlyFireWarning;  // 255 after a friendly kill
-extern uint8_t dunFriendlyFireVariant;  // 2..4: which warning text
-// Set by the script: wing commands and additions do nothing, kills score
-// nothing.
-extern uint8_t dunSuspendSwitch;
-// The script symbol that receives every scored amount (SCORE); installed
-// by the mission runtime, null in tests that give none.
-extern int32_t *dunScoreSymbol;
 
 void dunResetScores();
 void dunResetKillPoints();
@@ -84,8 +68,6 @@ void dunScoreRecordSetSide(uint32_t key, int side);
 
 // The player ship's three power-distribution shares (0..1, a sum of at most
 // 1) and the values derived from them for the engineering model.
-extern float dunPowerShares[3];
-extern float dunPowerDerived[3];
 void dunNormalisePowerShares();
 
 // ---- ammunition gauges ------------------------------------------------------------------
@@ -99,6 +81,7 @@ struct AmmoGauge {
     const char *name;
     AmmoGauge *next;
     ScriptSymbol *extra;
+    bool operator==(const AmmoGauge &) const = default;
 };
 constexpr int kAmmoGauges = 32;
 // A new named gauge at the end of the list (the cockpit set-up); null when
@@ -130,5 +113,8 @@ struct WeaponTallies {
     int32_t killPoints;
     int32_t shots[2];
     int32_t hits[2];
+    bool operator==(const WeaponTallies &) const = default;
 };
-extern WeaponTallies dunWeaponTallies;
+
+// The state of this header's words is the AI floor's (ai/ai_state.h).
+#include "ai/ai_state.h"

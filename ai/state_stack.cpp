@@ -141,7 +141,7 @@ uint32_t dunai_RunStateStack(SceneItem *ship, ShipInfo *info) {
             return f.state;
         }
         const uint32_t id = f.state;
-        StateHandler handler = id < uint32_t(kStateIds) ? AiStateHandlers[id] : nullptr;
+        StateHandler handler = id < uint32_t(kStateIds) ? gAiState.AiStateHandlers[id] : nullptr;
         StateCommand command{};
         if (!handler) {
             // Nothing to run at all; an unknown state is dropped.
@@ -149,7 +149,8 @@ uint32_t dunai_RunStateStack(SceneItem *ship, ShipInfo *info) {
             dunDebugPrintf("AI state stack of %s: state %u has no handler", ShipName(info), id);
             dunai_Finish(&command, 0.0f);
         } else {
-            const Check check = AiStateFlags[id] ? CheckObjects(ship, info, f, AiStateFlags[id]) : Check::Run;
+            const Check check =
+                gAiState.AiStateFlags[id] ? CheckObjects(ship, info, f, gAiState.AiStateFlags[id]) : Check::Run;
             if (check == Check::Stop) return 0;
             if (check == Check::SkipHandler) {
                 dunai_Finish(&command, 0.0f);

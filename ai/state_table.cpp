@@ -85,15 +85,11 @@ const AIStateDef AiStateTable[kTableStates + 1] = {
     {nullptr, nullptr, 0, 0},
 };
 
-StateHandler AiStateHandlers[kStateIds];
-const char *AiStateNames[kStateIds];
-uint32_t AiStateFlags[kStateIds];
-
 bool dunai_RegisterState(uint32_t id, const char *name, StateHandler handler, uint32_t flags) {
     if (id >= uint32_t(kStateIds)) return false;
-    AiStateHandlers[id] = handler;
-    AiStateNames[id] = name;
-    AiStateFlags[id] = flags;
+    gAiState.AiStateHandlers[id] = handler;
+    gAiState.AiStateNames[id] = name;
+    gAiState.AiStateFlags[id] = flags;
     return true;
 }
 

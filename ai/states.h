@@ -72,11 +72,6 @@ struct AIStateDef {
 // The state table, ended by a row without a handler.
 extern const AIStateDef AiStateTable[kTableStates + 1];
 
-// The registry, by state id; zero where nothing is registered.
-extern StateHandler AiStateHandlers[kStateIds];
-extern const char *AiStateNames[kStateIds];
-extern uint32_t AiStateFlags[kStateIds];
-
 // Copies every row of the table into the registry (game start).
 void dunai_InitStateRegistry();
 // Registers a state under an id (tests and tools use the free ids 79..99);
@@ -162,3 +157,6 @@ inline Vec3 dunai_ShipFramePoint(const SceneItem *ship, const Vec3 &world) {
     MatTransformPoint(out, world, ship->sim->matrix);
     return out;
 }
+
+// The state of this header's words is the AI floor's (ai/ai_state.h).
+#include "ai/ai_state.h"

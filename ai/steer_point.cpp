@@ -5,8 +5,6 @@
 
 #include "ai/steering.h"
 
-float dunai_LastSteerDistance = 0.0f;
-
 namespace {
 
 Vec3 Add(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
@@ -139,7 +137,7 @@ float dunai_SteerTowards(SceneItem *ship, Vec3 point, const Vec3 *velocity, cons
     const FlightParams *profile = dunai_ProfileOf(ship);
     const Vec3 rel1 = dunai_PredictRelativePosition(s->position, s->velocity, point, velocity, 0.25f);
     const float d1 = Length(rel1);
-    dunai_LastSteerDistance = d1;
+    gAiState.dunai_LastSteerDistance = d1;
 
     // Far off, or chasing nothing that moves, the ship faces the point; close
     // to a moving one it flies along with it.

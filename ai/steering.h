@@ -27,7 +27,7 @@
 // at the speed the law gives (null: the default law, and top speed for the
 // look-ahead). Returns the closeness 1 - min(1, d / 100000) of the
 // quarter-second look-ahead distance d, which it also keeps in
-// dunai_LastSteerDistance.
+// dunai_LastSteerDistance (ai/ai_state.h).
 float dunai_SteerTowards(SceneItem *ship, Vec3 point, const Vec3 *velocity, const Vec3 *facing, SpeedLimitFn law);
 // Steers to come to rest at the point with the stopping law. Returns
 // max(0, 1 - (d - r0) / r0) of the distance d to the point.
@@ -37,8 +37,6 @@ float dunai_SteerToStopAt(SceneItem *ship, Vec3 point, const Vec3 *velocity, flo
 float dunai_SlideToPoint(SceneItem *ship, Vec3 point, Vec3 facing, const Vec3 *velocity, float r0);
 // Slides towards a velocity; 1 when matched, 0 at 3000 or more off.
 float dunai_SlideToVelocity(SceneItem *ship, Vec3 velocity, const FlightParams *profile, Vec3 facing);
-// The distance to the first look-ahead point of the last dunai_SteerTowards.
-extern float dunai_LastSteerDistance;
 
 // ---- velocity and attitude -------------------------------------------------------
 
@@ -119,3 +117,6 @@ float dunai_RollAngle(float a, float b);
 // block, or that one for none.
 const FlightParams *dunai_ProfileOf(const SceneItem *ship);
 const FlightParams &dunai_Figures(const FlightParams *profile);
+
+// The state of this header's words is the AI floor's (ai/ai_state.h).
+#include "ai/ai_state.h"

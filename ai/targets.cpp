@@ -11,10 +11,6 @@
 #include "world/objlist.h"
 #include "world/rays.h"
 
-HitBox *dunCurrentSubTarget;
-SceneItem *dunSubTargetOwner;
-Vec3 dunSubTargetCentrePoint;
-
 namespace {
 
 constexpr uint32_t kShipTargetMaskBit = 0x4;
@@ -37,7 +33,7 @@ template <class F>
 SceneItem *NearestContact(F &&passes) {
     float best = 1e9f;
     SceneItem *found = nullptr;
-    for (const Contact &c : dunContacts) {
+    for (const Contact &c : gAiState.dunContacts) {
         if (!(c.flags & ContactFlag::InUse) || !InUse(c.object) || !passes(Flags(c.object))) continue;
         const float d = c.range / 100.0f;
         if (d < best) {
@@ -57,7 +53,7 @@ int16_t dunNextSubTarget(SceneItem *object) {
     if (!head) return 0;
     // The cursor belongs to one object: on another one the walk starts at
     // the head of the new object's list.
-    HitBox *current = dunSubTargetOwner == object ? dunCurrentSubTarget : nullptr;
+    HitBox *current = gAiState.dunSubTargetOwner == object ? gAiState.dunCurrentSubTarget : nullptr;
     // A pool slot reused by a later mission can hold the old owner's address
     // while its volumes were freed: a cursor not found in the list is gone.
     if (current) {
@@ -70,10 +66,10 @@ int16_t dunNextSubTarget(SceneItem *object) {
         if (!b) b = head;
         if (b == current) return 0;
         if (SubTargetId(b)) {
-            dunCurrentSubTarget = b;
-            dunSubTargetOwner = object;
-            dunSubTargetCentrePoint = {(b->upper.x + b->lower.x) / 2, (b->upper.y + b->lower.y) / 2,
-                                       (b->upper.z + b->lower.z) / 2};
+            gAiState.dunCurrentSubTarget = b;
+            gAiState.dunSubTargetOwner = object;
+            gAiState.dunSubTargetCentrePoint = {(b->upper.x + b->lower.x) / 2, (b->upper.y + b->lower.y) / 2,
+                                                (b->upper.z + b->lower.z) / 2};
             return int16_t(SubTargetId(b));
         }
         b = b->next;
@@ -82,17 +78,17 @@ int16_t dunNextSubTarget(SceneItem *object) {
     return 0;
 }
 
-bool dunAimsAtSubTarget() { return dunCurrentSubTarget && dunSubTargetOwner; }
+bool dunAimsAtSubTarget() { return gAiState.dunCurrentSubTarget && gAiState.dunSubTargetOwner; }
 
 bool dunSubTargetCentre(SceneItem *goal, Vec3 *centre) {
-    if (!goal || goal != dunSubTargetOwner || !dunCurrentSubTarget) return false;
-    if (centre) *centre = dunSubTargetCentrePoint;
+    if (!goal || goal != gAiState.dunSubTargetOwner || !gAiState.dunCurrentSubTarget) return false;
+    if (centre) *centre = gAiState.dunSubTargetCentrePoint;
     return true;
 }
 
 void dunClearSubTarget() {
-    dunCurrentSubTarget = nullptr;
-    dunSubTargetOwner = nullptr;
+    gAiState.dunCurrentSubTarget = nullptr;
+    gAiState.dunSubTargetOwner = nullptr;
 }
 
 void dunPickTargetAndSubTarget() {
@@ -104,8 +100,8 @@ void dunPickTargetAndSubTarget() {
 void dunSetShipTarget() {
     if (!dunControlledObject || !dunControlledObject->sim) return;
     Sim *s = dunControlledObject->sim;
-    s->goal = dunWeaponTarget;
-    s->target = dunWeaponTarget;
+    s->goal = gAiState.dunWeaponTarget;
+    s->target = gAiState.dunWeaponTarget;
 }
 
 uint32_t dunPickClassMask(uint32_t mode, bool any) {
@@ -118,7 +114,7 @@ uint32_t dunPickClassMask(uint32_t mode, bool any) {
 void dunPickTargetFiltered(void *, int any) {
     SceneItem *own = dunControlledObject;
     if (!own || !own->sim || !own->avatar) return;
-    const uint32_t mode = dunTargetingMode;
+    const uint32_t mode = gAiState.dunTargetingMode;
     const uint32_t classMask = dunPickClassMask(mode, any != 0);
     const uint32_t exclude = any ? AvatarFlag::NavigationBody : (Flags(own) & AvatarFlag::SideBits) | 0x400040;
     float distance = 1e30f;
@@ -138,24 +134,24 @@ void dunPickTargetFiltered(void *, int any) {
                               : mode == 2 ? AvatarFlag::FreeBody
                                           : 0;
         if (need && !(Flags(pick) & need)) {
-            dunWeaponTarget = nullptr;
+            gAiState.dunWeaponTarget = nullptr;
             return;
         }
     }
-    SceneItem *previous = dunWeaponTarget;
+    SceneItem *previous = gAiState.dunWeaponTarget;
     Sim *s = own->sim;
     if (s->goal != pick) {
         s->flags &= ~SimFlag::ShieldStruck;
         s->goal = pick;
     }
-    dunWeaponTarget = pick;
+    gAiState.dunWeaponTarget = pick;
     dunSelectTarget(pick);
-    if (dunCurrentContact && dunCurrentContact->object != pick) {
-        dunWeaponTarget = previous;
+    if (gAiState.dunCurrentContact && gAiState.dunCurrentContact->object != pick) {
+        gAiState.dunWeaponTarget = previous;
         s->goal = previous;
     }
-    if (!(s->flags & SimFlag::Autopilot)) s->target = dunWeaponTarget;
-    if (dunWeaponTarget != previous) s->flags &= ~SimFlag::ShieldStruck;
+    if (!(s->flags & SimFlag::Autopilot)) s->target = gAiState.dunWeaponTarget;
+    if (gAiState.dunWeaponTarget != previous) s->flags &= ~SimFlag::ShieldStruck;
 }
 
 SceneItem *dunNearestTargetBySide(SceneItem *ship) {
@@ -184,10 +180,10 @@ SceneItem *dunNextEnemyContact(SceneItem *ship) {
     };
     int at = -1;
     for (int i = 0; i < kMaxContacts; ++i)
-        if (&dunContacts[i] == dunCurrentContact && matches(dunContacts[i])) at = i;
+        if (&gAiState.dunContacts[i] == gAiState.dunCurrentContact && matches(gAiState.dunContacts[i])) at = i;
     if (at < 0) return nullptr;
     for (int n = 1; n < kMaxContacts; ++n) {
-        const Contact &c = dunContacts[(at + n) % kMaxContacts];
+        const Contact &c = gAiState.dunContacts[(at + n) % kMaxContacts];
         if (matches(c)) return c.object;
     }
     return nullptr;

@@ -35,8 +35,6 @@ constexpr uint16_t Elevation15 = 0x400;
 // the controlled object) within twice the weapon's range: 0xFF or 0. The
 // controlled object fires from the weapons station with wide arcs.
 uint8_t dunMountArcTest(SceneItem *ship, float x, float y, float z, uint16_t mountCode, const Weapon *weapon);
-// Set while a shot ignores the range (the fire control's own shots).
-extern uint8_t dunIgnoreRange;
 // The unit direction of a mount code's low four bits in the ship's frame
 // (+z forward); all-round and unknown codes point forward.
 void dunMountPosition(Vec3 *out, uint16_t mountCode);
@@ -53,9 +51,6 @@ void dunMountFrame(uint16_t mountCode, Mat4 *out, float dx, float dy, float dz);
 Weapon *dunAppendWeapon(SceneItem *ship);
 // Detaches and releases every Weapon of the ship.
 void dunClearWeapons(SceneItem *ship);
-extern Weapon *dunLastWeapon;
-// Beam weapons made on the player's ship.
-extern int32_t dunPlayerPbcCount;
 // The component a new weapon reloads by until the engineering network
 // rewires it: always whole.
 extern EngComponent dunDefaultWeaponComponent;
@@ -146,20 +141,6 @@ struct SideAppearance {
 // Sides 0..6; any other side looks like the navy's.
 const SideAppearance &dunSideAppearance(int side);
 
-// The player's fire modes, which the weapons station switches: rapid beam
-// fire (no leading, quarter reload), moving to the next hostile after each
-// shot from the station, and the view switch that takes the aim error away.
-extern uint8_t dunRapidBeamMode;
-extern uint8_t dunAutoCycleTargets;
-extern uint8_t dunPlayerViewSwitch;
-// The HUD's verdict that the selected sub-target is too far to aim at.
-extern uint8_t dunSubTargetOutOfRange;
-// The player's beam shots and launches.
-extern int32_t dunPlayerBeamShots;
-extern int32_t dunPlayerMunitionShots;
-// How head-on the last bolt was to the camera: its direction from the
-// camera, and its own axis, against the camera's forward axis.
-extern float dunHeadOn[2];
 // The game text of the missile warning.
 constexpr int kMissileWarningText = 45;
 
@@ -222,8 +203,7 @@ SceneItem *dunNearestShipByFlags(const SensorRange *range, uint32_t include, uin
                                  float maxDistance);
 SceneItem *dunNearestTargetInArc(const SensorRange *range, uint32_t include, uint32_t exclude, SceneItem *ship,
                                  float maxDistance, uint16_t mountCode);
-// Ships counted by side (0..6) once a step.
-extern uint16_t dunShipsPerSide[7];
+// Counts the ships by side (0..6), once a step.
 void dunCountShipsPerSide();
 // The head-on values cleared at the start of a step.
 void dunClearHeadOnValues();
@@ -237,21 +217,10 @@ void dunPlaceMount(ArcOutline *outline, uint16_t mountCode);
 // The weapon of the list whose mount faces the direction (ship's frame)
 // best, or null.
 Weapon *dunChooseMount(float x, float y, float z, Weapon *list);
-// The sub-target volume of the selected target the player aims at, or null.
-struct HitBox;
-extern HitBox *dunCurrentSubTarget;
 // The aiming reticle of the weapons view, drawn last by the HUD's contact
 // drawing with the HUD's sight record.
 struct HudSight;
 void dunDrawTargetReticle(HudSight *sight);
-// The reticle's scale in percent (1000 on a new target, easing to 100), its
-// in-arc verdict of the last frame, its off switch, and the surface it draws
-// on (null: the screen).
-struct Surface;
-extern float dunReticleScale;
-extern uint8_t dunReticleInArc;
-extern uint8_t dunReticleOff;
-extern Surface *dunReticleSurface;
 // Draws a shape's edges (point pairs, the list ended by -1) at a centre and
 // a scale in percent, clipped to the view.
 void dunDrawShape(int cx, int cy, float scale, const int16_t *points, const int16_t *edges, int colour);
@@ -273,3 +242,6 @@ void dunProjectileImpact(SceneItem *self, TDP *selfNode, SceneItem *other, TDP *
 // line), the last ready flare launcher drops a flare.
 void dunFireLDSI(SceneItem *ship, SceneItem *target);
 void dunDropECMFlare(SceneItem *ship);
+
+// The state of this header's words is the AI floor's (ai/ai_state.h).
+#include "ai/ai_state.h"

@@ -17,11 +17,6 @@ const WingCommandDef dunWingCommands[kWingCommands] = {
     {13, 0, 0, 0, 0}, {14, 0, 0, 0, 0}, {15, 0, 0, 0, 0}, {18, 1, 0, 1, 0},
 };
 
-WingSlot dunWing[kWingSlots];
-int16_t dunWingSelected = -1;
-int32_t dunWingDisplayTimer;
-char dunWingText[kWingTextBytes];
-
 namespace {
 
 constexpr const char *kOrderName = "FollowPlayer";
@@ -40,7 +35,7 @@ const char *Text(int n) {
 }
 
 bool Refuse(int message) {
-    if (message >= 0) std::snprintf(dunWingText, sizeof dunWingText, "%s", Text(message));
+    if (message >= 0) std::snprintf(gAiState.dunWingText, sizeof gAiState.dunWingText, "%s", Text(message));
     return false;
 }
 
@@ -79,31 +74,33 @@ void dunai_ComposeWingText(char *out, size_t size, const char *text, const char 
 }
 
 void dunai_ResetWing() {
-    std::memset(dunWing, 0, sizeof dunWing);
-    dunWingSelected = -1;
-    dunWingDisplayTimer = 0;
-    dunWingText[0] = 0;
+    std::memset(gAiState.dunWing, 0, sizeof gAiState.dunWing);
+    gAiState.dunWingSelected = -1;
+    gAiState.dunWingDisplayTimer = 0;
+    gAiState.dunWingText[0] = 0;
 }
 
 void dunai_PruneWing() {
-    for (WingSlot &w : dunWing)
+    for (WingSlot &w : gAiState.dunWing)
         if (w.object && (!(w.object->flags & SceneFlag::InUse) || !w.object->sim)) w.object = nullptr;
 }
 
 bool dunai_AddWingman(SceneItem *ship) {
-    if (dunSuspendSwitch || !ship) return false;
+    if (gAiState.dunSuspendSwitch || !ship) return false;
     dunai_PruneWing();
     int free = -1;
     for (int i = kWingSlots - 1; i >= 0; --i) {
-        if (dunWing[i].object == ship) return false;
-        if (!dunWing[i].object) free = i;
+        if (gAiState.dunWing[i].object == ship) return false;
+        if (!gAiState.dunWing[i].object) free = i;
     }
     if (free < 0) return false;
-    dunWing[free] = WingSlot{ship, 0, 0, 0};
+    gAiState.dunWing[free] = WingSlot{ship, 0, 0, 0};
     return true;
 }
 
-bool dunai_WingCommandIs(int command) { return dunWing[0].object && dunWing[0].lastCommand == command; }
+bool dunai_WingCommandIs(int command) {
+    return gAiState.dunWing[0].object && gAiState.dunWing[0].lastCommand == command;
+}
 
 bool dunai_CanGiveWingCommand(SceneItem *commander, SceneItem *wingman, int code, bool readOut) {
     (void)commander;
@@ -138,7 +135,7 @@ bool dunai_CanGiveWingCommand(SceneItem *commander, SceneItem *wingman, int code
         return Refuse(WingText::NoCommonSide);
     const char *text = Text(row.message);
     if (!row.namesObject) {
-        std::snprintf(dunWingText, sizeof dunWingText, "%s", text);
+        std::snprintf(gAiState.dunWingText, sizeof gAiState.dunWingText, "%s", text);
         return true;
     }
     SceneItem *object = nullptr;
@@ -154,7 +151,8 @@ bool dunai_CanGiveWingCommand(SceneItem *commander, SceneItem *wingman, int code
     if (!info) return Refuse(WingText::NoTarget);
     const bool hidden = object->avatar && (object->avatar->flags16 & AvatarState::NoContact);
     const char *name = info->name ? info->name : info->className;
-    dunai_ComposeWingText(dunWingText, sizeof dunWingText, text, "%s", hidden ? " " : (name ? name : " "));
+    dunai_ComposeWingText(gAiState.dunWingText, sizeof gAiState.dunWingText, text, "%s",
+                          hidden ? " " : (name ? name : " "));
     return true;
 }
 
@@ -219,43 +217,42 @@ int16_t dunai_GiveWingOrder(SceneItem *commander, SceneItem *wingman, int code) 
 }
 
 void dunai_CommandWing(SceneItem *commander, int code) {
-    if (dunSuspendSwitch) return;
+    if (gAiState.dunSuspendSwitch) return;
     dunai_PruneWing();
-    const int selected = dunWingSelected;
+    const int selected = gAiState.dunWingSelected;
     if (selected == -1) {
-        for (WingSlot &w : dunWing) {
+        for (WingSlot &w : gAiState.dunWing) {
             if (!w.object || !SameSystem(w.object, dunControlledObject)) continue;
             if (code == WingCode::Dock && w.lastCommand == WingCode::Dock) continue;
             Command(commander, w, code);
         }
-    } else if (selected >= 0 && selected < kWingSlots && dunWing[selected].object) {
-        WingSlot &w = dunWing[selected];
+    } else if (selected >= 0 && selected < kWingSlots && gAiState.dunWing[selected].object) {
+        WingSlot &w = gAiState.dunWing[selected];
         if (SameSystem(w.object, dunControlledObject) && !(code == WingCode::Dock && w.lastCommand == WingCode::Dock))
             Command(commander, w, code);
     }
-    dunWingSelected = -1;
-    dunWingDisplayTimer = kWingDisplayTicks;
+    gAiState.dunWingSelected = -1;
+    gAiState.dunWingDisplayTimer = kWingDisplayTicks;
 }
 
 const char *dunai_ListWing() {
-    static std::string list;
     const char *heading = dunCall(dunGui().cockpitText, WingText::Heading);
     if (!heading) return nullptr;
-    list = heading;
-    list += "\n";
+    gAiState.wingList = heading;
+    gAiState.wingList += "\n";
     for (int i = 0; i < kWingSlots; ++i) {
-        const SceneItem *o = dunWing[i].object;
+        const SceneItem *o = gAiState.dunWing[i].object;
         if (!o) continue;
         const ShipInfo *info = ShipOf(o);
         char line[96];
         std::snprintf(line, sizeof line, "%i - %s\n", i + 1, info && info->name ? info->name : "");
-        list += line;
+        gAiState.wingList += line;
     }
-    return list.c_str();
+    return gAiState.wingList.c_str();
 }
 
 void dunai_ListWingCommands(SceneItem *commander, std::string &out) {
-    for (const WingSlot &w : dunWing) {
+    for (const WingSlot &w : gAiState.dunWing) {
         if (!w.object || w.object == dunControlledObject || !SameSystem(w.object, dunControlledObject)) continue;
         dunai_CanGiveWingCommand(commander, w.object, w.lastCommand, true);
         // A confirmation that names an object kept its first "%s" for the
@@ -263,7 +260,7 @@ void dunai_ListWingCommands(SceneItem *commander, std::string &out) {
         const ShipInfo *info = ShipOf(w.object);
         const std::string who = info && info->name ? std::string(info->name) + " - " : std::string();
         char line[kWingTextBytes];
-        dunai_ComposeWingText(line, sizeof line, dunWingText, who.c_str(), "%s");
+        dunai_ComposeWingText(line, sizeof line, gAiState.dunWingText, who.c_str(), "%s");
         out += line;
         out += "\n";
     }

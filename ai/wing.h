@@ -25,6 +25,7 @@ struct WingSlot {
     uint32_t commandTime;  // mission time of the last command
     uint16_t lastCommand;
     uint8_t listening;
+    bool operator==(const WingSlot &) const = default;
 };
 
 // One row of the command table: the confirmation text, and what the
@@ -43,16 +44,6 @@ namespace WingText {
 constexpr int OwnSide = 5, NoCommonSide = 7, NoTarget = 15, NoGoal = 16, Heading = 26;
 }  // namespace WingText
 
-extern WingSlot dunWing[kWingSlots];
-// The wingman the next command goes to: -1 all of them (the cockpit keys
-// set it; every command sets it back).
-extern int16_t dunWingSelected;
-// Set to 300 by every command; the HUD counts it down while it shows the
-// confirmation.
-extern int32_t dunWingDisplayTimer;
-// The last confirmation or refusal.
-extern char dunWingText[kWingTextBytes];
-
 void dunai_ResetWing();
 void dunai_PruneWing();
 // Composes the confirmation (or refusal) of the command into dunWingText;
@@ -68,3 +59,6 @@ void dunai_ComposeWingText(char *out, size_t size, const char *text, const char 
 // heading text is missing); each wingman's current command.
 const char *dunai_ListWing();
 void dunai_ListWingCommands(SceneItem *commander, std::string &out);
+
+// The state of this header's words is the AI floor's (ai/ai_state.h).
+#include "ai/ai_state.h"

@@ -23,13 +23,6 @@
 #include "script/symbols.h"
 #include "world/services.h"
 
-int32_t gBriefingSection;
-uint32_t gBriefingSectionStart[kBriefingSections];
-uint8_t gBriefingSkip, gBriefingBack, gBriefingPauseMode, gBriefingPaused, gBriefingTextShown;
-int32_t gBriefingPauseTimer;
-Smack *gBriefingVideo;
-int16_t gBriefingVideoX, gBriefingVideoY;
-
 namespace {
 
 constexpr int32_t kPauseStep = 200;
@@ -39,38 +32,46 @@ constexpr int32_t kObjectivesShowTime = 1000;
 // hold it, else the one requested.
 int BriefingOf(uint32_t token) {
     for (int b = 0; b < kBriefingCount; ++b)
-        if (gBriefingDeclare[b] && gBriefingDeclare[b] <= token && token < gBriefingEnd[b]) return b;
-    return gBriefingNumber >= 0 && gBriefingNumber < kBriefingCount ? gBriefingNumber : -1;
+        if (gScriptCompilerState.briefingDeclare[b] && gScriptCompilerState.briefingDeclare[b] <= token &&
+            token < gScriptCompilerState.briefingEnd[b])
+            return b;
+    return gScriptInterpState.briefingNumber >= 0 && gScriptInterpState.briefingNumber < kBriefingCount
+               ? gScriptInterpState.briefingNumber
+               : -1;
 }
 
 // Runs the statement again next turn; the section's pause runs down
 // meanwhile (to 0: a long wait for text does not eat a later pause).
 void Wait(ScriptRun &run) {
-    gBriefingPauseTimer = gBriefingPauseTimer > dunFrameStep ? gBriefingPauseTimer - dunFrameStep : 0;
+    gScriptBriefingState.briefingPauseTimer = gScriptBriefingState.briefingPauseTimer > dunFrameStep
+                                                  ? gScriptBriefingState.briefingPauseTimer - dunFrameStep
+                                                  : 0;
     run.pc = run.statement;
-    gScriptRunStatus = ScriptStatus::Yield;
+    gScriptInterpState.scriptRunStatus = ScriptStatus::Yield;
 }
 
 bool TextTyped() { return !dunCall(ScriptGui().feedTyping); }
 
-bool SectionFinished() { return TextTyped() && gBriefingPauseTimer <= 0 && !BriefingVideoRunning(); }
+bool SectionFinished() {
+    return TextTyped() && gScriptBriefingState.briefingPauseTimer <= 0 && !BriefingVideoRunning();
+}
 
 void CloseVideo() {
-    if (VideoWindowOpen(gBriefingVideo)) VideoClose(gBriefingVideo);
-    gBriefingVideo = nullptr;
-    gBriefingVideoShowing = 0;
+    if (VideoWindowOpen(gScriptBriefingState.briefingVideo)) VideoClose(gScriptBriefingState.briefingVideo);
+    gScriptBriefingState.briefingVideo = nullptr;
+    gScriptBriefingState.briefingVideoShowing = 0;
 }
 
 // The step back: to the start of a section (0 below 0); one never
 // recorded, or out of the table, starts the briefing again.
 void JumpToSection(ScriptRun &run, int32_t section) {
-    gBriefingPauseTimer = 0;
-    gBriefingBack = 0;
+    gScriptBriefingState.briefingPauseTimer = 0;
+    gScriptBriefingState.briefingBack = 0;
     if (section < 0) section = 0;
-    uint32_t target = section < kBriefingSections ? gBriefingSectionStart[section] : 0;
+    uint32_t target = section < kBriefingSections ? gScriptBriefingState.briefingSectionStart[section] : 0;
     if (!target) {
         const int b = BriefingOf(run.statement);
-        target = b >= 0 ? gBriefingBegin[b] : 0;
+        target = b >= 0 ? gScriptCompilerState.briefingBegin[b] : 0;
     }
     if (target) run.pc = target;
 }
@@ -80,29 +81,29 @@ void StDeclare(ScriptRun &run) {
     if (b < 0) return;
     // The declarations after it run once a mission; later requests of the
     // briefing start at its BRF_BEGIN.
-    if (!gBriefingDeclared[b]) {
-        gBriefingDeclared[b] = 1;
+    if (!gScriptBriefingState.briefingDeclared[b]) {
+        gScriptBriefingState.briefingDeclared[b] = 1;
         return;
     }
-    if (gBriefingBegin[b]) run.pc = gBriefingBegin[b];
+    if (gScriptCompilerState.briefingBegin[b]) run.pc = gScriptCompilerState.briefingBegin[b];
 }
 
-void StBegin(ScriptRun &) { gBriefingPauseTimer = 0; }
+void StBegin(ScriptRun &) { gScriptBriefingState.briefingPauseTimer = 0; }
 
 void StSection(ScriptRun &run) {
     const int32_t n = ScriptTrunc(DecodeNumberOperand(run));
-    if (gBriefingLeave && gScriptStackDepth >= 0) {
+    if (gScriptInterpState.briefingLeave && gScriptInterpState.scriptStackDepth >= 0) {
         BriefingLeaveToEnd(run);
         return;
     }
-    gBriefingSection = n;
-    if (n >= 0 && n < kBriefingSections) gBriefingSectionStart[n] = run.statement;
-    if (gBriefingPaused || gBriefingPauseTimer > 0) {
-        if (TextTyped()) gBriefingTextShown = 1;
+    gScriptBriefingState.briefingSection = n;
+    if (n >= 0 && n < kBriefingSections) gScriptBriefingState.briefingSectionStart[n] = run.statement;
+    if (gScriptBriefingState.briefingPaused || gScriptBriefingState.briefingPauseTimer > 0) {
+        if (TextTyped()) gScriptBriefingState.briefingTextShown = 1;
         Wait(run);
         return;
     }
-    if (!gBriefingSkip) {
+    if (!gScriptBriefingState.briefingSkip) {
         if (!SectionFinished()) {
             Wait(run);
             return;
@@ -110,8 +111,8 @@ void StSection(ScriptRun &run) {
     } else {
         CloseVideo();
     }
-    gBriefingSkip = 0;
-    if (gBriefingBack) JumpToSection(run, n - 2);
+    gScriptBriefingState.briefingSkip = 0;
+    if (gScriptBriefingState.briefingBack) JumpToSection(run, n - 2);
 }
 
 void StVideo(ScriptRun &run) {
@@ -119,7 +120,7 @@ void StVideo(ScriptRun &run) {
         Wait(run);
         return;
     }
-    if (gBriefingLeave && gScriptStackDepth >= 0) {
+    if (gScriptInterpState.briefingLeave && gScriptInterpState.scriptStackDepth >= 0) {
         BriefingLeaveToEnd(run);
         dunCall(ScriptGui().resetTextFeed);
         return;
@@ -133,58 +134,59 @@ void StVideo(ScriptRun &run) {
         x = -1;
     }
     const ResourceHandle *h = ScriptSymbolResource(film);
-    if (!h || !VideoOpenInWindow(&gBriefingVideo, h->name, 0, 0, 0, 0) || !gBriefingVideo) {
-        gBriefingVideo = nullptr;
+    if (!h || !VideoOpenInWindow(&gScriptBriefingState.briefingVideo, h->name, 0, 0, 0, 0) ||
+        !gScriptBriefingState.briefingVideo) {
+        gScriptBriefingState.briefingVideo = nullptr;
         return;
     }
-    gBriefingVideoShowing = 1;
-    gBriefingVideoX = int16_t(x);
-    gBriefingVideoY = int16_t(y);
+    gScriptBriefingState.briefingVideoShowing = 1;
+    gScriptBriefingState.briefingVideoX = int16_t(x);
+    gScriptBriefingState.briefingVideoY = int16_t(y);
 }
 
 void StPause(ScriptRun &run) {
-    if (!gBriefingPauseMode) {
-        gBriefingPauseTimer += kPauseStep;
+    if (!gScriptBriefingState.briefingPauseMode) {
+        gScriptBriefingState.briefingPauseTimer += kPauseStep;
         return;
     }
-    if (gBriefingBack) return;
-    if (gBriefingPauseTimer > 0 || (!gBriefingSkip && !SectionFinished())) {
+    if (gScriptBriefingState.briefingBack) return;
+    if (gScriptBriefingState.briefingPauseTimer > 0 || (!gScriptBriefingState.briefingSkip && !SectionFinished())) {
         Wait(run);
         return;
     }
-    if (!gBriefingSkip) gBriefingPaused = 1;
+    if (!gScriptBriefingState.briefingSkip) gScriptBriefingState.briefingPaused = 1;
 }
 
 void StWaitText(ScriptRun &run) {
-    if (!gBriefingSkip && (gBriefingPauseTimer > 0 || !TextTyped())) {
+    if (!gScriptBriefingState.briefingSkip && (gScriptBriefingState.briefingPauseTimer > 0 || !TextTyped())) {
         Wait(run);
         return;
     }
-    gBriefingSkip = 1;
+    gScriptBriefingState.briefingSkip = 1;
 }
 
 void StWaitVideo(ScriptRun &run) {
-    if (!gBriefingSkip && BriefingVideoRunning()) {
+    if (!gScriptBriefingState.briefingSkip && BriefingVideoRunning()) {
         Wait(run);
         return;
     }
-    gBriefingSkip = 1;
+    gScriptBriefingState.briefingSkip = 1;
 }
 
 void StEnd(ScriptRun &run) {
-    if (!gBriefingSkip && !SectionFinished()) {
+    if (!gScriptBriefingState.briefingSkip && !SectionFinished()) {
         Wait(run);
         return;
     }
     CloseVideo();
-    gBriefingSkip = 0;
-    if (gBriefingBack) {
-        JumpToSection(run, gBriefingSection - 1);
+    gScriptBriefingState.briefingSkip = 0;
+    if (gScriptBriefingState.briefingBack) {
+        JumpToSection(run, gScriptBriefingState.briefingSection - 1);
         return;
     }
-    gBriefingOpen = 0;
-    gBriefingRequest = 0;
-    gObjectivesPanelCountdown = kObjectivesShowTime;
+    gScriptInterpState.briefingOpen = 0;
+    gScriptInterpState.briefingRequest = 0;
+    gScriptMissionState.objectivesPanelCountdown = kObjectivesShowTime;
     dunCall(ScriptGui().openObjectives);
     dunFrozen = 0;
     // The sounds paused as the briefing began play on with the world.
@@ -197,36 +199,41 @@ void StEnd(ScriptRun &run) {
 }  // namespace
 
 bool BriefingVideoRunning() {
-    if (!gBriefingVideoShowing || !VideoWindowOpen(gBriefingVideo)) return false;
-    return gBriefingVideo->Frames > 0 && gBriefingVideo->FrameNum < gBriefingVideo->Frames;
+    if (!gScriptBriefingState.briefingVideoShowing || !VideoWindowOpen(gScriptBriefingState.briefingVideo))
+        return false;
+    return gScriptBriefingState.briefingVideo->Frames > 0 &&
+           gScriptBriefingState.briefingVideo->FrameNum < gScriptBriefingState.briefingVideo->Frames;
 }
 
 void dunDrawBriefingVideo(const int16_t rect[4]) {
-    if (!gBriefingVideoShowing || !gBriefingVideo) return;
-    if (!VideoWindowOpen(gBriefingVideo)) {
-        gBriefingVideo = nullptr;
+    if (!gScriptBriefingState.briefingVideoShowing || !gScriptBriefingState.briefingVideo) return;
+    if (!VideoWindowOpen(gScriptBriefingState.briefingVideo)) {
+        gScriptBriefingState.briefingVideo = nullptr;
         return;
     }
-    const int w = int(gBriefingVideo->Width), h = int(gBriefingVideo->Height);
-    const int x = gBriefingVideoX < 0 ? (rect[0] + rect[2] + 1 - w) / 2 : rect[0] + gBriefingVideoX;
-    const int y = gBriefingVideoY < 0 ? (rect[1] + rect[3] + 1 - h) / 2 : rect[1] + gBriefingVideoY;
+    const int w = int(gScriptBriefingState.briefingVideo->Width), h = int(gScriptBriefingState.briefingVideo->Height);
+    const int x = gScriptBriefingState.briefingVideoX < 0 ? (rect[0] + rect[2] + 1 - w) / 2
+                                                          : rect[0] + gScriptBriefingState.briefingVideoX;
+    const int y = gScriptBriefingState.briefingVideoY < 0 ? (rect[1] + rect[3] + 1 - h) / 2
+                                                          : rect[1] + gScriptBriefingState.briefingVideoY;
     const int16_t place[4] = {int16_t(x), int16_t(y), int16_t(x + w - 1), int16_t(y + h - 1)};
     // The film closes itself after its last frame.
-    if (!VideoFrameToRect(gBriefingVideo, place)) gBriefingVideo = nullptr;
+    if (!VideoFrameToRect(gScriptBriefingState.briefingVideo, place)) gScriptBriefingState.briefingVideo = nullptr;
 }
 
 void BriefingLeaveToEnd(ScriptRun &run) {
     const int b = BriefingOf(run.statement);
-    if (b >= 0 && gBriefingEnd[b]) run.pc = gBriefingEnd[b];
-    gBriefingLeave = 0;
+    if (b >= 0 && gScriptCompilerState.briefingEnd[b]) run.pc = gScriptCompilerState.briefingEnd[b];
+    gScriptInterpState.briefingLeave = 0;
 }
 
 void ResetBriefingSection() {
-    gBriefingSection = 0;
-    std::memset(gBriefingSectionStart, 0, sizeof gBriefingSectionStart);
-    gBriefingSkip = gBriefingBack = gBriefingPaused = gBriefingTextShown = 0;
-    gBriefingPauseMode = optBrfPause ? 1 : 0;
-    gBriefingPauseTimer = 0;
+    gScriptBriefingState.briefingSection = 0;
+    std::memset(gScriptBriefingState.briefingSectionStart, 0, sizeof gScriptBriefingState.briefingSectionStart);
+    gScriptBriefingState.briefingSkip = gScriptBriefingState.briefingBack = gScriptBriefingState.briefingPaused =
+        gScriptBriefingState.briefingTextShown = 0;
+    gScriptBriefingState.briefingPauseMode = optBrfPause ? 1 : 0;
+    gScriptBriefingState.briefingPauseTimer = 0;
     CloseVideo();
 }
 

@@ -14,24 +14,6 @@ struct Smack;
 // again from its BRF_BEGIN.
 constexpr int kBriefingSections = 32;
 
-extern int32_t gBriefingSection;
-extern uint32_t gBriefingSectionStart[kBriefingSections];  // BRF_SECT tokens; 0 unrecorded
-// The player's requests: the next section (skip), the one before (back),
-// and the pause mode, the paused flag (the player must resume) and the
-// section's text typed out.
-extern uint8_t gBriefingSkip;
-extern uint8_t gBriefingBack;
-extern uint8_t gBriefingPauseMode;
-extern uint8_t gBriefingPaused;
-extern uint8_t gBriefingTextShown;
-// Clock units the section still waits; BRF_PAUSE adds to it, every wait
-// takes the frame step off it.
-extern int32_t gBriefingPauseTimer;
-// The briefing's film, drawn into the main view at its place (-1: centred
-// on that axis); the briefing-video flag is gBriefingVideoShowing.
-extern Smack *gBriefingVideo;
-extern int16_t gBriefingVideoX, gBriefingVideoY;
-
 // The section state cleared (a briefing begins, the player leaves it).
 void ResetBriefingSection();
 // The film's next frame into a rectangle of the screen; it is forgotten
@@ -41,3 +23,6 @@ void dunDrawBriefingVideo(const int16_t rect[4]);
 bool BriefingVideoRunning();
 // The routine of a briefing the player left goes on after its BRF_END.
 void BriefingLeaveToEnd(ScriptRun &run);
+
+// The state of this header's words is the script floor's (script/script_state.h).
+#include "script/script_state.h"

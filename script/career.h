@@ -86,7 +86,7 @@ const char *CaptainSlotDamage(const uint8_t *bytes, size_t size);
 const char *CareerStateDamage(const uint8_t *bytes, size_t size);
 
 // The career's current mission (a row of the mission table) is
-// gCareerMission (script/mission.h).
+// gScriptMissionState.careerMission (script/mission.h).
 
 // The slot's last time of a mission (clock units); 0 when never flown.
 int32_t CaptainMissionTime(int row);

@@ -154,7 +154,7 @@ void SetCaptainMissionTime(int row, int32_t time) {
     gScriptCareer.captainSlot.lastTimeHigh[row] = int16_t(uint16_t(uint32_t(time) >> 16));
 }
 
-bool CareerFilesWritable() { return gScriptCareer.captainSlotRead && !gMissionFromCommandLine; }
+bool CareerFilesWritable() { return gScriptCareer.captainSlotRead && !gScriptMissionState.missionFromCommandLine; }
 
 const char *CaptainSlotDamage(const uint8_t *bytes, size_t size) {
     if (size < kSlotFileBytes) return size ? "cut short" : "empty";
@@ -223,7 +223,7 @@ void DecodeCareerState(const uint8_t *bytes, size_t size, CareerState *state) {
 void dunWriteStateFile() {
     // A mission named on the command line flies for no captain: whatever
     // career is on disk stays as it is.
-    if (gMissionFromCommandLine) return;
+    if (gScriptMissionState.missionFromCommandLine) return;
     uint8_t bytes[kStateFileBytes];
     EncodeCareerState(gScriptCareer.careerState, bytes);
     Save(kStateFile, bytes, sizeof bytes);
@@ -248,7 +248,7 @@ void dunReadStateFile() {
 }
 
 void dunWriteCaptainSlot() {
-    if (gMissionFromCommandLine) return;
+    if (gScriptMissionState.missionFromCommandLine) return;
     uint8_t bytes[kSlotFileBytes];
     EncodeCaptainSlot(gScriptCareer.captainSlot, bytes);
     const int slot = CurrentSlot();

@@ -30,8 +30,6 @@
 #include "world/objlist.h"
 #include "world/records.h"
 
-int32_t gChosenCheckpoint = -1;
-
 namespace {
 
 // A checkpoint file is text of a few lines a key; one far larger is not
@@ -73,10 +71,8 @@ int KindIndex(char kind) { return kind == 'd' ? 0 : kind == 'o' ? 1 : kind == 'w
 constexpr char kMarkerKind = 's';
 constexpr char kMarkerHeader[] = "checkpoint set";
 
-void (*gStepHook)(int step);
-
 void Step(int step) {
-    if (gStepHook) gStepHook(step);
+    if (gScriptCheckpointState.stepHook) gScriptCheckpointState.stepHook(step);
 }
 
 std::string FileOf(char kind, int slot) {
@@ -148,14 +144,6 @@ MarkerState ReadMarker(int slot, Print (&prints)[4]) {
     return MarkerState::Read;
 }
 
-// A set the game could not write stays here, and is what the slot's
-// checkpoints read as, until a save of it gets through.
-struct HeldSet {
-    bool held = false;
-    std::string texts[4];
-};
-HeldSet gHeldSets[10];
-
 // Finishes the set a kill cut short, or undoes it: a new file that the
 // marker describes was written before the set was decided and goes into
 // place; one it does not was never decided and goes.
@@ -180,8 +168,8 @@ void RecoverSet(int slot) {
 // (a missing one reads empty). False when a file is there but cannot be
 // read (then nothing may be written over it).
 bool ReadSet(int slot, std::string (&texts)[4]) {
-    if (gHeldSets[slot].held) {
-        for (int i = 0; i < 4; ++i) texts[i] = gHeldSets[slot].texts[i];
+    if (gScriptCheckpointState.heldSets[slot].held) {
+        for (int i = 0; i < 4; ++i) texts[i] = gScriptCheckpointState.heldSets[slot].texts[i];
         return true;
     }
     RecoverSet(slot);
@@ -197,7 +185,7 @@ bool ReadSet(int slot, std::string (&texts)[4]) {
 // before sets had markers); else the first file that is not is named once,
 // and none of the slot's checkpoints is restored or listed.
 bool SetWhole(int slot, const std::string (&texts)[4]) {
-    if (gHeldSets[slot].held) return true;
+    if (gScriptCheckpointState.heldSets[slot].held) return true;
     Print prints[4];
     const MarkerState marker = ReadMarker(slot, prints);
     if (marker == MarkerState::Absent) return true;
@@ -255,12 +243,12 @@ bool WriteSet(int slot, const std::string (&texts)[4], std::string *failed) {
 void SaveSet(int slot, const std::string (&texts)[4]) {
     std::string failed;
     if (WriteSet(slot, texts, &failed)) {
-        gHeldSets[slot].held = false;
+        gScriptCheckpointState.heldSets[slot].held = false;
         return;
     }
     SaveFailed(SaveKind::Checkpoint, failed.c_str(), errno);
-    gHeldSets[slot].held = true;
-    for (int i = 0; i < 4; ++i) gHeldSets[slot].texts[i] = texts[i];
+    gScriptCheckpointState.heldSets[slot].held = true;
+    for (int i = 0; i < 4; ++i) gScriptCheckpointState.heldSets[slot].texts[i] = texts[i];
 }
 
 bool EndsLine(char c) { return c == '\n' || c == '\r' || c == 0; }
@@ -339,14 +327,15 @@ bool LevelKind(const Weapon *w) { return w->flags & WeaponFlag::AutoFire; }
 
 void WriteVariables(std::string &out, const char *key, const char *title) {
     AppendLine(out, ":%s %s\n", key, title ? title : "");
-    for (int i = 0; i < gScriptSymbolCount; ++i)
-        if (SavedVariable(gScriptSymbols[i]))
-            AppendLine(out, "@%s %s %i\n", key, gScriptSymbols[i].name, ScriptSymbolInt(&gScriptSymbols[i]));
+    for (int i = 0; i < gScriptCompilerState.scriptSymbolCount; ++i)
+        if (SavedVariable(gScriptCompilerState.scriptSymbols[i]))
+            AppendLine(out, "@%s %s %i\n", key, gScriptCompilerState.scriptSymbols[i].name,
+                       ScriptSymbolInt(&gScriptCompilerState.scriptSymbols[i]));
 }
 
 void WriteObjectives(std::string &out, const char *key) {
     for (int i = 0; i < kObjectives; ++i) {
-        const Objective &o = gObjectives[i];
+        const Objective &o = gScriptMissionState.objectives[i];
         AppendLine(out, ":%s %i %i t%s%s%s\n", key, i, o.score, o.shown ? "v" : "",
                    o.state == ObjectiveState::Failed ? "f" : "", o.state == ObjectiveState::Done ? "d" : "");
     }
@@ -363,10 +352,10 @@ void WriteTallies(std::string &out, const char *key) {
     static const char *const kTags[4] = {"ek", "fk", "es", "fs"};
     for (int t = 0; t < 4; ++t) {
         AppendLine(out, ":%s %s", key, kTags[t]);
-        for (int i = 0; i < kTallyTypes; ++i) AppendLine(out, " %i", dunWeaponTallies.tally[t][i]);
+        for (int i = 0; i < kTallyTypes; ++i) AppendLine(out, " %i", gAiState.dunWeaponTallies.tally[t][i]);
         out += '\n';
     }
-    AppendLine(out, ":%s sc %i %i\n", key, gMissionScore, dunWeaponTallies.killPoints);
+    AppendLine(out, ":%s sc %i %i\n", key, gScriptMissionState.missionScore, gAiState.dunWeaponTallies.killPoints);
 }
 
 // Every line of one of the set's texts that starts with `first` and carries
@@ -411,8 +400,8 @@ void ReadVariables(const std::string &text, const char *key) {
         const std::vector<std::string_view> f = Fields(line);
         int32_t value;
         if (f.size() < 2 || !Number(f[1], &value)) return;
-        for (int i = 0; i < gScriptSymbolCount; ++i) {
-            ScriptSymbol &s = gScriptSymbols[i];
+        for (int i = 0; i < gScriptCompilerState.scriptSymbolCount; ++i) {
+            ScriptSymbol &s = gScriptCompilerState.scriptSymbols[i];
             if ((s.kind & SymKind::Var) && s.name && f[0] == s.name) ScriptSetSymbolInt(&s, value);
         }
     });
@@ -424,7 +413,7 @@ void ReadObjectives(const std::string &text, const char *key) {
         int32_t index, score;
         // A line that names no entry of the table is not ours to follow.
         if (f.size() < 3 || !Number(f[0], &index) || !Number(f[1], &score) || index < 0 || index >= kObjectives) return;
-        Objective &o = gObjectives[index];
+        Objective &o = gScriptMissionState.objectives[index];
         const std::string_view flags = f[2];
         o.score = score;
         o.shown = flags.find('v') != std::string_view::npos ? 0xFF : 0;
@@ -432,7 +421,8 @@ void ReadObjectives(const std::string &text, const char *key) {
         if (flags.find('f') != std::string_view::npos) o.state = ObjectiveState::Failed;
         if (flags.find('d') != std::string_view::npos) {
             o.state = ObjectiveState::Done;
-            gMissionScore = int32_t(std::clamp<int64_t>(int64_t(gMissionScore) + score, INT32_MIN, INT32_MAX));
+            gScriptMissionState.missionScore =
+                int32_t(std::clamp<int64_t>(int64_t(gScriptMissionState.missionScore) + score, INT32_MIN, INT32_MAX));
         }
     });
 }
@@ -447,12 +437,13 @@ void ReadTallies(const std::string &text, const char *key) {
     if (first >= lines.size()) return;
     for (int t = 0; t < 4 && first + t < lines.size(); ++t) {
         const std::vector<std::string_view> f = Fields(lines[first + t]);
-        for (int i = 0; i < kTallyTypes && i + 1 < int(f.size()); ++i) Number(f[i + 1], &dunWeaponTallies.tally[t][i]);
+        for (int i = 0; i < kTallyTypes && i + 1 < int(f.size()); ++i)
+            Number(f[i + 1], &gAiState.dunWeaponTallies.tally[t][i]);
     }
     if (first + 4 < lines.size()) {
         const std::vector<std::string_view> f = Fields(lines[first + 4]);
-        if (f.size() >= 2) Number(f[1], &gMissionScore);
-        if (f.size() >= 3) Number(f[2], &dunWeaponTallies.killPoints);
+        if (f.size() >= 2) Number(f[1], &gScriptMissionState.missionScore);
+        if (f.size() >= 3) Number(f[2], &gAiState.dunWeaponTallies.killPoints);
     }
 }
 
@@ -494,7 +485,7 @@ void dunSaveGame(const char *title, int checkpoint) {
 
 void dunLoadGame() {
     char key[kKeyBytes];
-    CurrentKey(gChosenCheckpoint, key);
+    CurrentKey(gScriptCheckpointState.chosenCheckpoint, key);
     std::string texts[4];
     if (!ReadChosenSet(key, texts)) return;
     ReadVariables(texts[0], key);
@@ -504,7 +495,7 @@ void dunLoadGame() {
 
 void dunLoadWeaponValues() {
     char key[kKeyBytes];
-    CurrentKey(gChosenCheckpoint, key);
+    CurrentKey(gScriptCheckpointState.chosenCheckpoint, key);
     std::string texts[4];
     if (!ReadChosenSet(key, texts)) return;
     // A set whose weapons' file was never written restores no weapons.
@@ -579,14 +570,14 @@ void ClearCheckpointSet(int slot) {
 }
 
 void ForgetHeldCheckpoints() {
-    for (HeldSet &h : gHeldSets) h = HeldSet{};
+    for (HeldCheckpointSet &h : gScriptCheckpointState.heldSets) h = HeldCheckpointSet{};
 }
 
-void SetCheckpointStepHook(void (*hook)(int step)) { gStepHook = hook; }
+void SetCheckpointStepHook(void (*hook)(int step)) { gScriptCheckpointState.stepHook = hook; }
 
 void dunRestoreCheckpoint() {
-    if (gChosenCheckpoint < 0) return;
+    if (gScriptCheckpointState.chosenCheckpoint < 0) return;
     dunLoadGame();
-    gLoadNumber = gChosenCheckpoint;
-    gLoadPending = 1;
+    gScriptInterpState.loadNumber = gScriptCheckpointState.chosenCheckpoint;
+    gScriptInterpState.loadPending = 1;
 }

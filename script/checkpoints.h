@@ -12,10 +12,6 @@
 #include <cstdint>
 #include <string>
 
-// The checkpoint restored by LOADGAME and WEP_FROM_SAVE; -1 the mission's
-// start (nothing saved).
-extern int32_t gChosenCheckpoint;
-
 // Saves the current mission's checkpoint under its title.
 void dunSaveGame(const char *title, int checkpoint);
 // Restores the chosen checkpoint's variables, objectives, tallies and SCORE.
@@ -48,3 +44,6 @@ void ForgetHeldCheckpoints();
 // Test seam: called before each step of writing a set (the four new files,
 // the marker, the four renames) and after the last, with its number from 0.
 void SetCheckpointStepHook(void (*hook)(int step));
+
+// The state of this header's words is the script floor's (script/script_state.h).
+#include "script/script_state.h"

@@ -20,30 +20,11 @@
 #include "script/script.h"
 #include "script/symbols.h"
 
-ScriptToken *gScriptTokens;
-uint8_t *gScriptTokenFlags;
-uint32_t gScriptTokenTop;
-uint8_t *gScriptData;
-uint32_t gScriptDataTop;
-char *gScriptNames;
-uint32_t gScriptNameTop;
-uint32_t gScriptCurrentName;
-uint32_t gScriptNameMark;
-ScriptFileRead gScriptLastFileRead;
-
-uint32_t gBriefingDeclare[kBriefingCount];
-uint32_t gBriefingBegin[kBriefingCount];
-uint32_t gBriefingEnd[kBriefingCount];
-int16_t gBriefingCompileNumber;
-
 namespace {
 
 // A whole script file is read at once; nothing larger could fit the token
 // buffer anyway.
 constexpr uint32_t kScriptFileMax = 8u << 20;
-
-const char kDocFolder[] = "vek\\resource\\text\\docs";
-char gDocFolder[sizeof kDocFolder] = "vek\\resource\\text\\docs";
 
 // The entry's bytes; the stream is closed. An empty script is no error (it
 // runs nothing), but it is no script either: the log says so. Bytes that
@@ -52,12 +33,12 @@ std::vector<uint8_t> ReadEntry(FILE *f, uint32_t size, const char *name) {
     std::vector<uint8_t> bytes(size < kScriptFileMax ? size : kScriptFileMax);
     bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
     slabClose(f);
-    gScriptLastFileRead = ScriptFileRead::Text;
+    gScriptCompilerState.scriptLastFileRead = ScriptFileRead::Text;
     if (bytes.empty()) {
-        gScriptLastFileRead = ScriptFileRead::Empty;
+        gScriptCompilerState.scriptLastFileRead = ScriptFileRead::Empty;
         if (!ScriptFailuresGuarded()) EmptyGameFile(name, "nothing in it runs");
     } else if (!ScriptBytesAreText(bytes.data(), bytes.size())) {
-        gScriptLastFileRead = ScriptFileRead::NotText;
+        gScriptCompilerState.scriptLastFileRead = ScriptFileRead::NotText;
         if (!ScriptFailuresGuarded()) RefuseGameFile(name, "it is not a script's text");
         bytes.clear();
     }
@@ -99,25 +80,19 @@ struct FileState {
 
 void TokeniseFile(FileState &fs);
 
-// Script files that ended in the middle of a line, while their tokens are in
-// the buffer: the token top after each and its name and last line.
-struct CutScript {
-    uint32_t tokenTop;
-    std::string place;
-};
-std::vector<CutScript> gCutScripts;
-
 bool EndsWith(std::string_view w, char c) { return !w.empty() && w.back() == c; }
 
 void CheckTokenRoom(uint32_t tokens) {
-    if (gScriptTokenTop + tokens > kScriptTokenCount) ScriptDrasticError("Script Buffer OVERFLOW !!!");
+    if (gScriptCompilerState.scriptTokenTop + tokens > kScriptTokenCount)
+        ScriptDrasticError("Script Buffer OVERFLOW !!!");
 }
 
 void EmitLineMarker(const FileState &fs) {
     CheckTokenRoom(2);
-    gScriptTokenFlags[gScriptTokenTop] |= ScriptTokenFlag::Marker;
-    gScriptTokens[gScriptTokenTop++] = {Sc::Do, (uint32_t)fs.line};
-    gScriptTokens[gScriptTokenTop++] = {(uint32_t)fs.pos, gScriptCurrentName};
+    gScriptCompilerState.scriptTokenFlags[gScriptCompilerState.scriptTokenTop] |= ScriptTokenFlag::Marker;
+    gScriptCompilerState.scriptTokens[gScriptCompilerState.scriptTokenTop++] = {Sc::Do, (uint32_t)fs.line};
+    gScriptCompilerState.scriptTokens[gScriptCompilerState.scriptTokenTop++] = {(uint32_t)fs.pos,
+                                                                                gScriptCompilerState.scriptCurrentName};
 }
 
 ScriptSymbol *SymbolOf(std::string_view word) {
@@ -139,7 +114,7 @@ void DefineLabel(std::string_view word, const FileState &fs) {
     std::string name(word);
     ScriptSymbol *s = FindScriptSymbol(name.c_str());
     if (!s) {
-        uint32_t top = gScriptTokenTop;
+        uint32_t top = gScriptCompilerState.scriptTokenTop;
         s = AddScriptSymbol(name.c_str(), &top, 4);
     } else {
         // A name that already stands for something (a window, an object, an
@@ -148,7 +123,7 @@ void DefineLabel(std::string_view word, const FileState &fs) {
             std::string message = "label name in use: " + name;
             ReportTokeniseError(message.c_str(), fs.line + 1);
         }
-        std::memcpy(s->value, &gScriptTokenTop, 4);
+        std::memcpy(s->value, &gScriptCompilerState.scriptTokenTop, 4);
     }
     s->flags |= SymFlag::Label;
 }
@@ -163,7 +138,7 @@ void LabelOperand(Words &words, const FileState &fs) {
 // fills it. Deeper ones are counted but not recorded, so their '}' stays
 // unpaired.
 void OpenBrace(FileState &fs) {
-    uint32_t at = gScriptTokenTop - 1;
+    uint32_t at = gScriptCompilerState.scriptTokenTop - 1;
     if (fs.braceCount >= 0 && fs.braceCount < kScriptBraceDepth) {
         fs.braces[fs.braceCount] = at;
         fs.braceLines[fs.braceCount] = fs.line;
@@ -174,7 +149,7 @@ void OpenBrace(FileState &fs) {
 }
 
 void CloseBrace(FileState &fs) {
-    uint32_t at = gScriptTokenTop - 1;
+    uint32_t at = gScriptCompilerState.scriptTokenTop - 1;
     if (fs.braceCount <= 0) {
         dunErrorBox("Brace underflow: Unexpected '}'.", "Tokenisation Error!!!");
         if (fs.braceCount == 0) fs.strayCloseLine = fs.line;
@@ -184,22 +159,23 @@ void CloseBrace(FileState &fs) {
     --fs.braceCount;
     if (fs.braceCount >= kScriptBraceDepth) return;  // its '{' was never recorded
     uint32_t open = fs.braces[fs.braceCount];
-    gScriptTokens[at].arg = open + 1;
-    gScriptTokens[open].arg = at + 1;
+    gScriptCompilerState.scriptTokens[at].arg = open + 1;
+    gScriptCompilerState.scriptTokens[open].arg = at + 1;
 }
 
 void BriefingPosition(uint32_t code, const FileState &fs) {
     // A mission has room for four briefings; a fifth would have nowhere to
     // keep its positions.
-    if (code == Sc::BrfDeclare && gBriefingCompileNumber >= kBriefingCount)
+    if (code == Sc::BrfDeclare && gScriptCompilerState.briefingCompileNumber >= kBriefingCount)
         ReportTokeniseError("Too many briefings: a mission has at most 4", fs.line + 1);
-    if (gBriefingCompileNumber < 0 || gBriefingCompileNumber >= kBriefingCount) return;
-    uint32_t at = gScriptTokenTop - 1;
-    if (code == Sc::BrfDeclare) gBriefingDeclare[gBriefingCompileNumber] = at;
-    else if (code == Sc::BrfBegin) gBriefingBegin[gBriefingCompileNumber] = at;
+    if (gScriptCompilerState.briefingCompileNumber < 0 || gScriptCompilerState.briefingCompileNumber >= kBriefingCount)
+        return;
+    uint32_t at = gScriptCompilerState.scriptTokenTop - 1;
+    if (code == Sc::BrfDeclare) gScriptCompilerState.briefingDeclare[gScriptCompilerState.briefingCompileNumber] = at;
+    else if (code == Sc::BrfBegin) gScriptCompilerState.briefingBegin[gScriptCompilerState.briefingCompileNumber] = at;
     else {
-        gBriefingEnd[gBriefingCompileNumber] = at + 1;
-        ++gBriefingCompileNumber;
+        gScriptCompilerState.briefingEnd[gScriptCompilerState.briefingCompileNumber] = at + 1;
+        ++gScriptCompilerState.briefingCompileNumber;
     }
 }
 
@@ -267,7 +243,7 @@ void Include(std::string_view word, FileState &fs) {
     char path[kGamePathBytes];
     if (!ConfineGamePath("#INCLUDE", name.c_str(), path, sizeof path)) return;
     name = path;
-    uint32_t savedName = gScriptCurrentName;
+    uint32_t savedName = gScriptCompilerState.scriptCurrentName;
     uint32_t size = 0;
     FILE *f = OpenScriptFile(name.c_str(), &size);
     if (!f) return;
@@ -276,15 +252,16 @@ void Include(std::string_view word, FileState &fs) {
     LoadProgressStep(step);
     // Said by the path it was found at (the current name), not by the bare
     // name the including script gave.
-    std::vector<uint8_t> bytes = ReadEntry(f, size, ScriptNameAt(gScriptCurrentName));
+    std::vector<uint8_t> bytes = ReadEntry(f, size, ScriptNameAt(gScriptCompilerState.scriptCurrentName));
     FileState inner{};
     inner.bytes = bytes.data();
     inner.size = bytes.size();
     inner.depth = fs.depth + 1;
     inner.fromFile = true;
-    if (gScriptTokenTop < kScriptTokenCount) gScriptTokenFlags[gScriptTokenTop] |= ScriptTokenFlag::FileStart;
+    if (gScriptCompilerState.scriptTokenTop < kScriptTokenCount)
+        gScriptCompilerState.scriptTokenFlags[gScriptCompilerState.scriptTokenTop] |= ScriptTokenFlag::FileStart;
     TokeniseFile(inner);
-    gScriptCurrentName = savedName;
+    gScriptCompilerState.scriptCurrentName = savedName;
 }
 
 void CompileWords(std::string_view line, FileState &fs) {
@@ -363,11 +340,12 @@ void TokeniseFile(FileState &fs) {
     // a line looks cut short there (its routines after that are missing).
     const uint8_t last = fs.size ? fs.bytes[fs.size - 1] : '\n';
     if (fs.fromFile && last != '\n' && last != '\r' && last != 0x1A) {
-        const char *name = ScriptNameAt(gScriptCurrentName);
+        const char *name = ScriptNameAt(gScriptCompilerState.scriptCurrentName);
         char what[96];
         std::snprintf(what, sizeof what, "its last line (%i) has no line end: it looks cut short there", fs.line);
         ShortGameFile(name, what);
-        gCutScripts.push_back({gScriptTokenTop, std::string(name) + "(" + std::to_string(fs.line) + ")"});
+        gScriptCompilerState.cutScripts.push_back(
+            {gScriptCompilerState.scriptTokenTop, std::string(name) + "(" + std::to_string(fs.line) + ")"});
     }
     if (fs.braceCount != 0) {
         // The line of the first '}' without its '{', or of the last '{'
@@ -378,49 +356,53 @@ void TokeniseFile(FileState &fs) {
         ReportTokeniseError("Mismatched Braces. '{}' ", line + 1);
     }
     ScriptSymbol *extra = FindScriptSymbol("LoadExtra");
-    gExtraLoad = extra && (extra->flags & SymFlag::Label) && ScriptLabelTarget(extra) ? 1 : 0;
+    gScriptMissionState.extraLoad = extra && (extra->flags & SymFlag::Label) && ScriptLabelTarget(extra) ? 1 : 0;
 }
 
 // Copies a path into the name buffer; its offset.
 uint32_t KeepName(const char *path) {
     size_t n = std::strlen(path) + 1;
-    if (gScriptNameTop + n > kScriptNameBytes) ScriptDrasticError("Script Name Buffer Full!");
-    uint32_t at = gScriptNameTop;
-    std::memcpy(gScriptNames + at, path, n);
-    gScriptNameTop += (uint32_t)n;
+    if (gScriptCompilerState.scriptNameTop + n > kScriptNameBytes) ScriptDrasticError("Script Name Buffer Full!");
+    uint32_t at = gScriptCompilerState.scriptNameTop;
+    std::memcpy(gScriptCompilerState.scriptNames + at, path, n);
+    gScriptCompilerState.scriptNameTop += (uint32_t)n;
     return at;
 }
 
 }  // namespace
 
-uint32_t ScriptTokenIndex(const ScriptToken *pc) { return pc ? (uint32_t)(pc - gScriptTokens) : 0; }
+uint32_t ScriptTokenIndex(const ScriptToken *pc) { return pc ? (uint32_t)(pc - gScriptCompilerState.scriptTokens) : 0; }
 
 ScriptToken *ScriptTokenAt(uint32_t index) {
-    return index && index < kScriptTokenCount ? gScriptTokens + index : nullptr;
+    return index && index < kScriptTokenCount ? gScriptCompilerState.scriptTokens + index : nullptr;
 }
 
 float ScriptDataFloat(uint32_t offset) {
     uint32_t bits = 0;
-    if (gScriptData) ReadU32Le(BytesOf(gScriptData, kScriptDataBytes), offset, &bits);
+    if (gScriptCompilerState.scriptData)
+        ReadU32Le(BytesOf(gScriptCompilerState.scriptData, kScriptDataBytes), offset, &bits);
     return std::bit_cast<float>(bits);
 }
 
 void ScriptSetDataFloat(uint32_t offset, float value) {
-    if (gScriptData && BytesHave(BytesOf(gScriptData, kScriptDataBytes), offset, 4))
-        PutU32Le(gScriptData, offset, std::bit_cast<uint32_t>(value));
+    if (gScriptCompilerState.scriptData &&
+        BytesHave(BytesOf(gScriptCompilerState.scriptData, kScriptDataBytes), offset, 4))
+        PutU32Le(gScriptCompilerState.scriptData, offset, std::bit_cast<uint32_t>(value));
 }
 
 const char *ScriptDataText(uint32_t offset) {
-    return offset < kScriptDataBytes ? reinterpret_cast<const char *>(gScriptData + offset) : "";
+    return offset < kScriptDataBytes ? reinterpret_cast<const char *>(gScriptCompilerState.scriptData + offset) : "";
 }
 
-const char *ScriptNameAt(uint32_t offset) { return offset < kScriptNameBytes ? gScriptNames + offset : ""; }
+const char *ScriptNameAt(uint32_t offset) {
+    return offset < kScriptNameBytes ? gScriptCompilerState.scriptNames + offset : "";
+}
 
 uint32_t AppendScriptData(const void *bytes, uint32_t n) {
-    const uint32_t at = gScriptDataTop;
+    const uint32_t at = gScriptCompilerState.scriptDataTop;
     if (n > kScriptDataBytes || at > kScriptDataBytes - n) ScriptDrasticError("Data Buffer OVERFLOW !!!");
-    if (n) std::memcpy(gScriptData + at, bytes, n);
-    gScriptDataTop = at + n;
+    if (n) std::memcpy(gScriptCompilerState.scriptData + at, bytes, n);
+    gScriptCompilerState.scriptDataTop = at + n;
     return at;
 }
 
@@ -428,13 +410,13 @@ void EmitScriptOp(uint32_t code) { EmitScriptToken(code, 0); }
 
 void EmitScriptToken(uint32_t code, uint32_t value) {
     CheckTokenRoom(1);
-    gScriptTokens[gScriptTokenTop++] = {code, value};
+    gScriptCompilerState.scriptTokens[gScriptCompilerState.scriptTokenTop++] = {code, value};
 }
 
 void EmitScriptTokenData(uint32_t code, const void *bytes, uint32_t n) {
     CheckTokenRoom(1);
     uint32_t at = AppendScriptData(bytes, n);
-    gScriptTokens[gScriptTokenTop++] = {code, at};
+    gScriptCompilerState.scriptTokens[gScriptCompilerState.scriptTokenTop++] = {code, at};
 }
 
 size_t PickLanguageString(const char *text, char *out, size_t outSize, int language) {
@@ -469,11 +451,11 @@ void LocaliseTextPath(char *path, const char *prefix) {
 }
 
 void LocaliseScriptDocFolder(const char *prefix) {
-    std::memcpy(gDocFolder, kDocFolder, sizeof kDocFolder);
-    if (prefix) LocaliseTextPath(gDocFolder, prefix);
+    std::memcpy(gScriptCompilerState.docFolder, kScriptDocFolder, sizeof kScriptDocFolder);
+    if (prefix) LocaliseTextPath(gScriptCompilerState.docFolder, prefix);
 }
 
-const char *ScriptDocFolder() { return gDocFolder; }
+const char *ScriptDocFolder() { return gScriptCompilerState.docFolder; }
 
 namespace {
 
@@ -507,17 +489,17 @@ FILE *OpenScriptDocument(const char *name, uint32_t *entrySize) {
 }
 
 FILE *OpenScriptFile(const char *name, uint32_t *entrySize) {
-    if (!name || !gScriptNames) return nullptr;
+    if (!name || !gScriptCompilerState.scriptNames) return nullptr;
     const std::string path = ScriptPath(name);
     if (path.empty()) return nullptr;
-    uint32_t top = gScriptNameTop;
+    uint32_t top = gScriptCompilerState.scriptNameTop;
     uint32_t at = KeepName(path.c_str());
     FILE *f = slabOpen("scripts", path.c_str(), entrySize);
     if (!f) {
-        gScriptNameTop = top;  // the name of a file that is not there is not kept
+        gScriptCompilerState.scriptNameTop = top;  // the name of a file that is not there is not kept
         return nullptr;
     }
-    gScriptCurrentName = at;
+    gScriptCompilerState.scriptCurrentName = at;
     return f;
 }
 
@@ -536,22 +518,24 @@ bool ScriptBytesAreText(const uint8_t *bytes, size_t size) {
 namespace {
 
 ScriptToken *Tokenise(const char *name, const uint8_t *bytes, size_t size, bool fromFile) {
-    if (!gScriptTokens) return nullptr;
-    gScriptRunStatus = 0;
-    if (name && (!gScriptCurrentName || std::strcmp(ScriptNameAt(gScriptCurrentName), name)))
-        gScriptCurrentName = KeepName(name);
-    uint32_t start = gScriptTokenTop;
+    if (!gScriptCompilerState.scriptTokens) return nullptr;
+    gScriptInterpState.scriptRunStatus = 0;
+    if (name && (!gScriptCompilerState.scriptCurrentName ||
+                 std::strcmp(ScriptNameAt(gScriptCompilerState.scriptCurrentName), name)))
+        gScriptCompilerState.scriptCurrentName = KeepName(name);
+    uint32_t start = gScriptCompilerState.scriptTokenTop;
     // Files whose tokens were dropped (a mission's, at its end) are no
     // longer cut short in the buffer.
-    while (!gCutScripts.empty() && gCutScripts.back().tokenTop > start) gCutScripts.pop_back();
+    while (!gScriptCompilerState.cutScripts.empty() && gScriptCompilerState.cutScripts.back().tokenTop > start)
+        gScriptCompilerState.cutScripts.pop_back();
     FileState fs{};
     fs.bytes = bytes;
     fs.size = size;
     fs.fromFile = fromFile;
-    if (start < kScriptTokenCount) gScriptTokenFlags[start] |= ScriptTokenFlag::FileStart;
+    if (start < kScriptTokenCount) gScriptCompilerState.scriptTokenFlags[start] |= ScriptTokenFlag::FileStart;
     TokeniseFile(fs);
     EmitScriptOp(Sc::End);
-    return gScriptTokens + start;
+    return gScriptCompilerState.scriptTokens + start;
 }
 
 }  // namespace
@@ -561,13 +545,15 @@ ScriptToken *TokeniseScriptBytes(const char *name, const uint8_t *bytes, size_t 
 }
 
 const char *ScriptCutShortPlace() {
-    while (!gCutScripts.empty() && gCutScripts.back().tokenTop > gScriptTokenTop) gCutScripts.pop_back();
-    return gCutScripts.empty() ? "" : gCutScripts.back().place.c_str();
+    while (!gScriptCompilerState.cutScripts.empty() &&
+           gScriptCompilerState.cutScripts.back().tokenTop > gScriptCompilerState.scriptTokenTop)
+        gScriptCompilerState.cutScripts.pop_back();
+    return gScriptCompilerState.cutScripts.empty() ? "" : gScriptCompilerState.cutScripts.back().place.c_str();
 }
 
 ScriptToken *TokeniseScript(const char *name) {
-    if (!gScriptTokens) return nullptr;
-    gScriptRunStatus = 0;
+    if (!gScriptCompilerState.scriptTokens) return nullptr;
+    gScriptInterpState.scriptRunStatus = 0;
     uint32_t size = 0;
     FILE *f = OpenScriptFile(name, &size);
     if (!f) return nullptr;

@@ -17,17 +17,6 @@ constexpr int kScriptBraceDepth = 120;
 constexpr int kScriptIncludeDepth = 8;
 constexpr int kBriefingCount = 4;
 
-// Positions the compiler records for the briefings of the current mission:
-// the BRF_DECLARE and BRF_BEGIN tokens and the token after BRF_END.
-extern uint32_t gBriefingDeclare[kBriefingCount];
-extern uint32_t gBriefingBegin[kBriefingCount];
-extern uint32_t gBriefingEnd[kBriefingCount];
-extern int16_t gBriefingCompileNumber;
-
-// The current file name (an offset in the name buffer) and its mark.
-extern uint32_t gScriptCurrentName;
-extern uint32_t gScriptNameMark;
-
 // Opens a script by name: a name that begins with "vek\" or has a drive
 // letter is used as it stands, else the folder of its three-letter ending
 // goes in front. The path becomes the current file name. Null when the
@@ -90,7 +79,6 @@ bool ScriptFailuresGuarded();
 // What the last script file tokenised held: text, nothing, or bytes that
 // are no text (refused: nothing of it runs).
 enum class ScriptFileRead : uint8_t { Text, Empty, NotText };
-extern ScriptFileRead gScriptLastFileRead;
 // True when the bytes read as a script's text (mostly ASCII and line ends).
 bool ScriptBytesAreText(const uint8_t *bytes, size_t size);
 // A word where a statement belongs that names no statement (a misspelt
@@ -106,6 +94,6 @@ void ReportUnknownObjective(uint32_t token, int32_t number);
 bool ScriptIsEmpty(const ScriptToken *pc);
 // The source line of the statement now running (the console shows it).
 void ReadScriptSourceLine(char *buffer, size_t size);
-// The current source position, recorded by every line marker run.
-extern uint32_t gScriptSourceOffset;
-extern uint32_t gScriptSourceName;
+
+// The state of this header's words is the script floor's (script/script_state.h).
+#include "script/script_state.h"

@@ -28,14 +28,6 @@
 #include "world/step.h"
 #include "world/universe.h"
 
-CallWhenEntry gCallWhen[kCallWhenCount];
-int16_t gCallWhenCount;
-uint8_t gVisitedSystems[kVisitedSystems + 1];
-uint8_t gLoadPending;
-int32_t gLoadNumber;
-uint8_t gBriefingRequest;
-int16_t gBriefingNumber;
-
 namespace {
 
 // The damage-mask bits of ship subsystems 0..8.
@@ -197,7 +189,7 @@ bool AutopilotIs(ScriptRun &run) {
 bool WingOrderIs(ScriptRun &run) { return dunai_WingCommandIs(ScriptTrunc(DecodeNumberOperand(run))); }
 
 // CONT_FILTER
-bool ContactFilterIs(ScriptRun &run) { return dunContactFilter == ScriptTrunc(DecodeNumberOperand(run)); }
+bool ContactFilterIs(ScriptRun &run) { return gAiState.dunContactFilter == ScriptTrunc(DecodeNumberOperand(run)); }
 
 // PROMPTS_ON
 bool PromptsOn(ScriptRun &) { return optPrompts != 0; }
@@ -263,7 +255,7 @@ bool LooksAt(ScriptRun &run) {
 // DIALOGUE_OVER
 bool DialogueOver(ScriptRun &run) {
     ScriptSymbol *s = OptionalSymbolRecord(run);
-    if (gDialogueOver) return true;
+    if (gScriptDialogueState.dialogueOver) return true;
     return s ? !dunIsDialogueQueuedFor(s) : !dunIsDialoguePlaying(0);
 }
 
@@ -308,7 +300,7 @@ bool NoneToBringIn(ScriptRun &run) {
     uint32_t mask = ReadSenseFlags(run, false);
     SceneItem *found = dunPlaceObjectNearNavPoint(mask, n, o);
     if (!found) return true;
-    ScriptSetSymbolObject(gSymLastShip, found);
+    ScriptSetSymbolObject(gScriptCompilerState.symLastShip, found);
     return false;
 }
 
@@ -435,11 +427,11 @@ bool EnterWithFreshGroup(ScriptRun &run, const char *name) {
     uint32_t target = s && (s->flags & SymFlag::Label) ? ScriptLabelTarget(s) : 0;
     if (!target) return false;
     ScriptEnterRoutine(run, target, ScriptStatus::Stack);
-    gSavedAutoGroup = gAutoGroup;
-    gRestoreAutoGroup = 1;
-    gAutoGroup = gGroupCounter++;
-    gScriptRoutineName = s->name;
-    gEventsAllowed = 0;
+    gScriptInterpState.savedAutoGroup = gScriptInterpState.autoGroup;
+    gScriptInterpState.restoreAutoGroup = 1;
+    gScriptInterpState.autoGroup = gScriptInterpState.groupCounter++;
+    gScriptInterpState.scriptRoutineName = s->name;
+    gScriptInterpState.eventsAllowed = 0;
     return true;
 }
 
@@ -447,15 +439,18 @@ void StCallWhen(ScriptRun &run) {
     static const uint32_t kFlags[4] = {WatchFlag::Armed, WatchFlag::Armed | WatchFlag::Once,
                                        WatchFlag::Armed | WatchFlag::Negated,
                                        WatchFlag::Armed | WatchFlag::Once | WatchFlag::Negated};
-    if (gCallWhenCount >= kCallWhenCount) ScriptFail(run, ScriptStatus::BadToken, "Unacceptable number of CALL_WHENs");
+    if (gScriptInterpState.callWhenCount >= kCallWhenCount)
+        ScriptFail(run, ScriptStatus::BadToken, "Unacceptable number of CALL_WHENs");
     ScriptSymbol *label = DecodeSymbolOperand(run, SymKind::MustExist);
-    CallWhenEntry &e = gCallWhen[gCallWhenCount];
+    CallWhenEntry &e = gScriptInterpState.callWhen[gScriptInterpState.callWhenCount];
     e.routine = ScriptLabelTarget(label);
     e.routineName = label->name;
-    e.flags = kFlags[gScriptTokens[run.statement].code - Sc::CallWhen];
+    e.flags = kFlags[gScriptCompilerState.scriptTokens[run.statement].code - Sc::CallWhen];
     e.condition = run.pc;
-    e.phase = gCallWhenCount == 0 ? 100 : gCallWhen[gCallWhenCount - 1].phase - 25;
-    ++gCallWhenCount;
+    e.phase = gScriptInterpState.callWhenCount == 0
+                  ? 100
+                  : gScriptInterpState.callWhen[gScriptInterpState.callWhenCount - 1].phase - 25;
+    ++gScriptInterpState.callWhenCount;
     EvaluateScriptCondition(run);  // steps over it
 }
 
@@ -508,23 +503,25 @@ bool EvaluateScriptCondition(ScriptRun &run) {
 
 void DispatchScriptEvents(ScriptRun &run) {
     // 1. A requested briefing that has been declared.
-    if (gBriefingRequest && gBriefingNumber >= 0 && gBriefingNumber < kBriefingCount &&
-        gBriefingDeclare[gBriefingNumber]) {
-        gBriefingRequest = 0;
-        gBriefingOpen = 1;
+    if (gScriptInterpState.briefingRequest && gScriptInterpState.briefingNumber >= 0 &&
+        gScriptInterpState.briefingNumber < kBriefingCount &&
+        gScriptCompilerState.briefingDeclare[gScriptInterpState.briefingNumber]) {
+        gScriptInterpState.briefingRequest = 0;
+        gScriptInterpState.briefingOpen = 1;
         dunFrozen = 1;
         ResetBriefingSection();
         dunPostSimulationStep();
         SoundPauseAll();
-        ScriptEnterRoutine(run, gBriefingDeclare[gBriefingNumber], ScriptStatus::Stack);
+        ScriptEnterRoutine(run, gScriptCompilerState.briefingDeclare[gScriptInterpState.briefingNumber],
+                           ScriptStatus::Stack);
     }
     // 2. Arrival in a star system not yet visited in this mission. A routine
     // entered here returns to the pc as it now stands, so a briefing entered
     // above still runs after it.
     if (gSystemArrivalPending && dunPlayerShip) {
         int system = dunCurrentSystem;
-        if (system >= 1 && system <= kVisitedSystems && !gVisitedSystems[system]) {
-            gVisitedSystems[system] = 1;
+        if (system >= 1 && system <= kVisitedSystems && !gScriptInterpState.visitedSystems[system]) {
+            gScriptInterpState.visitedSystems[system] = 1;
             char name[32];
             std::snprintf(name, sizeof name, "STARSYSTEM_%i", system);
             EnterWithFreshGroup(run, name);
@@ -533,17 +530,17 @@ void DispatchScriptEvents(ScriptRun &run) {
         return;
     }
     // 3. A checkpoint restore's load routine.
-    if (gLoadPending && dunPlayerShip) {
+    if (gScriptInterpState.loadPending && dunPlayerShip) {
         char name[32];
-        std::snprintf(name, sizeof name, "Load%i", gLoadNumber);
+        std::snprintf(name, sizeof name, "Load%i", gScriptInterpState.loadNumber);
         EnterWithFreshGroup(run, name);
-        gLoadPending = 0;
+        gScriptInterpState.loadPending = 0;
         return;
     }
     // 4. The watches, a few units apart so that they fall in different frames.
-    if (!gEventsAllowed) return;
-    for (int i = 0; i < gCallWhenCount; ++i) {
-        CallWhenEntry &e = gCallWhen[i];
+    if (!gScriptInterpState.eventsAllowed) return;
+    for (int i = 0; i < gScriptInterpState.callWhenCount; ++i) {
+        CallWhenEntry &e = gScriptInterpState.callWhen[i];
         e.phase += dunFrameStep;
         if (!(e.flags & WatchFlag::Armed) || e.phase <= 150) continue;
         e.phase -= 150;
@@ -551,23 +548,23 @@ void DispatchScriptEvents(ScriptRun &run) {
         bool fires = EvaluateScriptCondition(test) != ((e.flags & WatchFlag::Negated) != 0);
         if (!fires || !e.routine) continue;
         ScriptEnterRoutine(run, e.routine, ScriptStatus::Stack);
-        gScriptRoutineName = e.routineName;
-        gEventsAllowed = 0;
-        gEventDepth = gScriptStackDepth;
+        gScriptInterpState.scriptRoutineName = e.routineName;
+        gScriptInterpState.eventsAllowed = 0;
+        gScriptInterpState.eventDepth = gScriptInterpState.scriptStackDepth;
         if (e.flags & WatchFlag::Once) e.flags &= ~WatchFlag::Armed;
-        gScriptWaitTimer = 0;
+        gScriptInterpState.scriptWaitTimer = 0;
         break;
     }
 }
 
 void ResetScriptEvents() {
-    gCallWhenCount = 0;
-    for (uint8_t &v : gVisitedSystems) v = 0;
+    gScriptInterpState.callWhenCount = 0;
+    for (uint8_t &v : gScriptInterpState.visitedSystems) v = 0;
     gSystemArrivalPending = 0;
-    gLoadPending = 0;
-    gLoadNumber = 0;
-    gBriefingRequest = 0;
-    gBriefingNumber = 0;
+    gScriptInterpState.loadPending = 0;
+    gScriptInterpState.loadNumber = 0;
+    gScriptInterpState.briefingRequest = 0;
+    gScriptInterpState.briefingNumber = 0;
 }
 
 const ScriptStatementRow kWatchStatements[] = {SCRIPT_STATEMENT_ROWS(Watch){0, nullptr}};

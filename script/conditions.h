@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "script/interp.h"
+struct ScriptRun;
 
 constexpr int kCallWhenCount = 24;
 constexpr int kVisitedSystems = 32;
@@ -20,15 +20,8 @@ struct CallWhenEntry {
     uint32_t routine;  // the label's token
     const char *routineName;
     uint32_t condition;  // the condition's first token, in the statement itself
+    bool operator==(const CallWhenEntry &) const = default;
 };
-extern CallWhenEntry gCallWhen[kCallWhenCount];
-extern int16_t gCallWhenCount;
-
-extern uint8_t gVisitedSystems[kVisitedSystems + 1];  // systems 1..32 visited in this mission
-extern uint8_t gLoadPending;                          // a checkpoint restore asks for its "Load%i" routine
-extern int32_t gLoadNumber;
-extern uint8_t gBriefingRequest;  // the BRIEFING statement or the cockpit asks for a briefing
-extern int16_t gBriefingNumber;
 
 // Reads a whole condition and gives its value.
 bool EvaluateScriptCondition(ScriptRun &run);
@@ -40,3 +33,6 @@ void DispatchScriptEvents(ScriptRun &run);
 uint32_t ReadSenseFlags(ScriptRun &run, bool withDebris);
 // The per-mission reset of the watches and pending events.
 void ResetScriptEvents();
+
+// The state of this header's words is the script floor's (script/script_state.h).
+#include "script/script_state.h"

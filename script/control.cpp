@@ -13,7 +13,7 @@ void Jump(ScriptRun &run, uint32_t target) { run.pc = target; }
 
 // Runs the statement again next turn.
 void YieldAgain(ScriptRun &run) {
-    gScriptRunStatus = ScriptStatus::Yield;
+    gScriptInterpState.scriptRunStatus = ScriptStatus::Yield;
     run.pc = run.statement;
 }
 
@@ -22,11 +22,12 @@ void Call(ScriptRun &run, uint32_t target, int32_t overflowStatus) { ScriptEnter
 // A taken CALL_ONCE turns its own tokens into no-ops, token by token, so the
 // stream keeps its alignment and its line markers.
 void Disarm(const ScriptRun &run) {
-    for (uint32_t i = run.statement; i < run.pc; ++i) gScriptTokens[i] = {Sc::Begin, 0};
+    for (uint32_t i = run.statement; i < run.pc; ++i) gScriptCompilerState.scriptTokens[i] = {Sc::Begin, 0};
 }
 
 void SkipMarkers(ScriptRun &run) {
-    while (ScriptPeek(run).code == Sc::Do && (gScriptTokenFlags[run.pc] & ScriptTokenFlag::Marker)) run.pc += 2;
+    while (ScriptPeek(run).code == Sc::Do && (gScriptCompilerState.scriptTokenFlags[run.pc] & ScriptTokenFlag::Marker))
+        run.pc += 2;
 }
 
 // The block after IF or ELSE: the '{' whose argument is the token after its
@@ -43,8 +44,8 @@ uint32_t BlockEnd(ScriptRun &run, const char *message) {
 
 void StDo(ScriptRun &run) {
     const ScriptToken &where = ScriptNext(run);
-    gScriptSourceOffset = where.code;
-    gScriptSourceName = where.arg;
+    gScriptCompilerState.scriptSourceOffset = where.code;
+    gScriptCompilerState.scriptSourceName = where.arg;
 }
 
 void StCloseBrace(ScriptRun &run) { run.block = 0; }
@@ -54,13 +55,13 @@ void StBra(ScriptRun &run) { Jump(run, DecodeLabelOperand(run)); }
 void StBraIf(ScriptRun &run) {
     uint32_t target = DecodeLabelOperand(run);
     bool c = EvaluateScriptCondition(run);
-    if (c == (gScriptTokens[run.statement].code == Sc::BraIf)) Jump(run, target);
+    if (c == (gScriptCompilerState.scriptTokens[run.statement].code == Sc::BraIf)) Jump(run, target);
 }
 
 void StBeq(ScriptRun &run) {
     uint32_t target = DecodeLabelOperand(run);
     bool equal = OperandsEqual(run);
-    if (equal == (gScriptTokens[run.statement].code == Sc::Beq)) Jump(run, target);
+    if (equal == (gScriptCompilerState.scriptTokens[run.statement].code == Sc::Beq)) Jump(run, target);
 }
 
 void StDecB(ScriptRun &run) {
@@ -68,7 +69,7 @@ void StDecB(ScriptRun &run) {
     int32_t v = ScriptSymbolInt(counter) - 1;
     ScriptSetSymbolInt(counter, v);
     uint32_t target = DecodeLabelOperand(run);
-    if ((v == 0) == (gScriptTokens[run.statement].code == Sc::DecBeq)) Jump(run, target);
+    if ((v == 0) == (gScriptCompilerState.scriptTokens[run.statement].code == Sc::DecBeq)) Jump(run, target);
 }
 
 void StCall(ScriptRun &run) { Call(run, DecodeLabelOperand(run), ScriptStatus::Stack); }
@@ -76,11 +77,12 @@ void StCall(ScriptRun &run) { Call(run, DecodeLabelOperand(run), ScriptStatus::S
 void StCallIf(ScriptRun &run) {
     uint32_t target = DecodeLabelOperand(run);
     bool c = EvaluateScriptCondition(run);
-    if (c == (gScriptTokens[run.statement].code == Sc::CallIf)) Call(run, target, ScriptStatus::BadToken);
+    if (c == (gScriptCompilerState.scriptTokens[run.statement].code == Sc::CallIf))
+        Call(run, target, ScriptStatus::BadToken);
 }
 
 void StCallOnce(ScriptRun &run) {
-    uint32_t code = gScriptTokens[run.statement].code;
+    uint32_t code = gScriptCompilerState.scriptTokens[run.statement].code;
     uint32_t target = DecodeLabelOperand(run);
     bool taken = true;
     if (code != Sc::CallOnce) taken = EvaluateScriptCondition(run) == (code == Sc::CallOnceIf);
@@ -90,18 +92,20 @@ void StCallOnce(ScriptRun &run) {
 }
 
 void StReturn(ScriptRun &run) {
-    if (gRestoreAutoGroup) {
-        gRestoreAutoGroup = 0;
-        gAutoGroup = gSavedAutoGroup;
+    if (gScriptInterpState.restoreAutoGroup) {
+        gScriptInterpState.restoreAutoGroup = 0;
+        gScriptInterpState.autoGroup = gScriptInterpState.savedAutoGroup;
     }
-    gBriefingLeave = 0;
-    if (gScriptStackDepth < 0) ScriptFail(run, ScriptStatus::Stack, "Underflow of subroutine stack.");
-    const ScriptFrame &f = gScriptStack[gScriptStackDepth--];
-    gPlacementMode = f.placementMode;
-    gScriptWaitTimer = f.waitTimer;
+    gScriptInterpState.briefingLeave = 0;
+    if (gScriptInterpState.scriptStackDepth < 0) ScriptFail(run, ScriptStatus::Stack, "Underflow of subroutine stack.");
+    const ScriptFrame &f = gScriptInterpState.scriptStack[gScriptInterpState.scriptStackDepth--];
+    gScriptInterpState.placementMode = f.placementMode;
+    gScriptInterpState.scriptWaitTimer = f.waitTimer;
     run.pc = f.returnPc;
-    if (!gEventsAllowed && gScriptStackDepth < gEventDepth) gEventsAllowed = 0xFF;
-    if (gScriptTokens[run.statement].code == Sc::ReturnWait) gScriptRunStatus = ScriptStatus::Yield;
+    if (!gScriptInterpState.eventsAllowed && gScriptInterpState.scriptStackDepth < gScriptInterpState.eventDepth)
+        gScriptInterpState.eventsAllowed = 0xFF;
+    if (gScriptCompilerState.scriptTokens[run.statement].code == Sc::ReturnWait)
+        gScriptInterpState.scriptRunStatus = ScriptStatus::Yield;
 }
 
 void StIf(ScriptRun &run) {
@@ -121,8 +125,8 @@ void StElse(ScriptRun &run) {
 void StWhile(ScriptRun &run) {
     if (!EvaluateScriptCondition(run)) return;
     uint32_t j = run.statement - 1;
-    while (j >= 2 && (gScriptTokenFlags[j - 1] & ScriptTokenFlag::Marker)) j -= 2;
-    const ScriptToken &close = gScriptTokens[j];
+    while (j >= 2 && (gScriptCompilerState.scriptTokenFlags[j - 1] & ScriptTokenFlag::Marker)) j -= 2;
+    const ScriptToken &close = gScriptCompilerState.scriptTokens[j];
     if (close.code != Sc::CloseBrace || !close.arg) {
         run.pc = run.statement;
         ScriptFail(run, ScriptStatus::BadToken, "WHILE Statement not preceded by '}'.");
@@ -131,26 +135,26 @@ void StWhile(ScriptRun &run) {
 }
 
 void StWait(ScriptRun &run) {
-    gScriptRunStatus = ScriptStatus::Yield;
+    gScriptInterpState.scriptRunStatus = ScriptStatus::Yield;
     if (ScriptHeld()) run.pc = run.statement;
 }
 
 void StWaitTime(ScriptRun &run) {
     int32_t time = ScriptTrunc(DecodeNumberOperand(run));
-    if (gScriptWaitTimer == 0) {
+    if (gScriptInterpState.scriptWaitTimer == 0) {
         // A wait of no time yields once and goes on, instead of re-arming
         // for ever.
         if (time <= 0) {
-            gScriptRunStatus = ScriptStatus::Yield;
+            gScriptInterpState.scriptRunStatus = ScriptStatus::Yield;
             return;
         }
-        gScriptWaitTimer = time;
+        gScriptInterpState.scriptWaitTimer = time;
         YieldAgain(run);
         return;
     }
-    if (!ScriptHeld()) gScriptWaitTimer -= dunFrameStep;
-    if (gScriptWaitTimer <= 0 || gScriptSkip) {
-        gScriptWaitTimer = 0;
+    if (!ScriptHeld()) gScriptInterpState.scriptWaitTimer -= dunFrameStep;
+    if (gScriptInterpState.scriptWaitTimer <= 0 || gScriptInterpState.scriptSkip) {
+        gScriptInterpState.scriptWaitTimer = 0;
         return;
     }
     YieldAgain(run);
@@ -162,8 +166,8 @@ void StWaitUntil(ScriptRun &run) {
         return;
     }
     bool c = EvaluateScriptCondition(run);
-    if (gScriptTokens[run.statement].code == Sc::WaitUntilNot) c = !c;
-    if (!c && !gScriptSkip) YieldAgain(run);
+    if (gScriptCompilerState.scriptTokens[run.statement].code == Sc::WaitUntilNot) c = !c;
+    if (!c && !gScriptInterpState.scriptSkip) YieldAgain(run);
 }
 
 }  // namespace

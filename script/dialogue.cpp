@@ -17,25 +17,12 @@
 #include "script/symbols.h"
 #include "world/services.h"
 
-int32_t gScriptSpeechTime;
-DialogueRecord *gDialogueQueue;
-DialogueChoice *gDialogueChoices;
-DialogueChoice *gDialogueChoiceSlots[kDialogueChoiceSlots];
-int16_t gDialogueChoiceCount;
-uint8_t gDialogueSpeakersChanged;
-SceneItem *gDialogueSpeaking;
-ResourceHandle *gDialogueSpeech;
-int32_t gDialogueHoldOff;
-uint8_t gDialogueOver;
-int32_t gDialogueChoiceResult;
-
 namespace {
 
 const char *const kPlayerNames[3] = {"You", "Vous", "Sie"};
 constexpr uint16_t kComArmNone = 0xFFFF, kComArmListen = 1, kComArmTalk = 2;
 
 // The reply slots refill for this name after a pick.
-char gSelectedSpeaker[kDialogueNameBytes];
 
 SoundSlot *SlotOf(ResourceHandle *sample) { return sample ? static_cast<SoundSlot *>(sample->data) : nullptr; }
 
@@ -58,11 +45,11 @@ void FreeNodes(DialogueRecord *record, bool stopSamples) {
 
 // Takes every reply choice of a dialogue (or all, for null) out of the list.
 void DropChoices(const DialogueRecord *record) {
-    for (DialogueChoice **link = &gDialogueChoices; *link;) {
+    for (DialogueChoice **link = &gScriptDialogueState.dialogueChoices; *link;) {
         DialogueChoice *c = *link;
         if (!record || c->dialogue == record) {
             *link = c->next;
-            for (DialogueChoice *&slot : gDialogueChoiceSlots)
+            for (DialogueChoice *&slot : gScriptDialogueState.dialogueChoiceSlots)
                 if (slot == c) slot = nullptr;
             std::free(c);
         } else {
@@ -79,7 +66,7 @@ void FreeRecord(DialogueRecord *record, bool stopSamples) {
 
 // Unlinks a record from the queue.
 void Unlink(DialogueRecord *record) {
-    for (DialogueRecord **link = &gDialogueQueue; *link; link = &(*link)->next)
+    for (DialogueRecord **link = &gScriptDialogueState.dialogueQueue; *link; link = &(*link)->next)
         if (*link == record) {
             *link = record->next;
             return;
@@ -373,7 +360,7 @@ void AddChoice(DialogueRecord *record, DialogueNode *node) {
     c->node = node;
     c->dialogue = record;
     c->addressee = record->names[node->addressee >= 0 && node->addressee < record->speakerCount ? node->addressee : 0];
-    DialogueChoice **link = &gDialogueChoices;
+    DialogueChoice **link = &gScriptDialogueState.dialogueChoices;
     while (*link) link = &(*link)->next;
     *link = c;
     dunCall(ScriptGui().redrawChoices);
@@ -381,18 +368,18 @@ void AddChoice(DialogueRecord *record, DialogueNode *node) {
 
 // Speaks a line: log entry, portrait, speech; its time.
 void Speak(DialogueRecord *record, DialogueNode *node, const char *portrait) {
-    gDialogueSpeaking = record->owner;
+    gScriptDialogueState.dialogueSpeaking = record->owner;
     dunCall(ScriptGui().setSpeaker, portrait);
     dunCall(dunHud().missionLogAddText, node->text);
     int32_t speech = 0;
     if (SoundSlot *slot = SlotOf(node->sample)) {
-        StopSample(gDialogueSpeech);
-        gDialogueSpeech = node->sample;
+        StopSample(gScriptDialogueState.dialogueSpeech);
+        gScriptDialogueState.dialogueSpeech = node->sample;
         SoundStartFadedIn(slot, 0, 0, 0, 0);
         speech = SoundDurationCs(slot) + 100;
     }
     const int32_t feed = dunCall(ScriptGui().messageTime, node->text);
-    record->remaining = gDialogueHoldOff = speech > feed ? speech : feed;
+    record->remaining = gScriptDialogueState.dialogueHoldOff = speech > feed ? speech : feed;
     record->state = uint8_t((record->state & ~DialogueState::Waiting) | DialogueState::Playing);
 }
 
@@ -493,14 +480,14 @@ DialogueNode *dunStartDialogue(ResourceHandle *resource, ScriptSymbol *valueTarg
     p.Build(root);
     record->root = record->current = root;
 
-    DialogueRecord **link = &gDialogueQueue;
+    DialogueRecord **link = &gScriptDialogueState.dialogueQueue;
     while (*link) link = &(*link)->next;
     *link = record;
     return root;
 }
 
 void dunUpdateDialogue() {
-    for (DialogueRecord *r = gDialogueQueue; r;) {
+    for (DialogueRecord *r = gScriptDialogueState.dialogueQueue; r;) {
         DialogueRecord *next = r->next;
         if (r->remaining > 0) {
             const int32_t step = gRawStep < 20 ? gRawStep : 20;
@@ -522,32 +509,32 @@ void dunUpdateDialogue() {
 }
 
 bool dunSkipDialogueLine() {
-    if (!gDialogueQueue) return false;
-    StopSample(gDialogueSpeech);
+    if (!gScriptDialogueState.dialogueQueue) return false;
+    StopSample(gScriptDialogueState.dialogueSpeech);
     dunCall(ScriptGui().resetTextFeed);
-    for (DialogueRecord *r = gDialogueQueue; r; r = r->next)
+    for (DialogueRecord *r = gScriptDialogueState.dialogueQueue; r; r = r->next)
         if (r->state & DialogueState::Playing) r->remaining = 1;
     return true;
 }
 
 bool dunDialogueLinePlaying() {
-    for (const DialogueRecord *r = gDialogueQueue; r; r = r->next)
+    for (const DialogueRecord *r = gScriptDialogueState.dialogueQueue; r; r = r->next)
         if (r->state & DialogueState::Playing) return true;
     return false;
 }
 
 void dunClearDialogue() {
-    while (DialogueRecord *r = gDialogueQueue) {
-        gDialogueQueue = r->next;
+    while (DialogueRecord *r = gScriptDialogueState.dialogueQueue) {
+        gScriptDialogueState.dialogueQueue = r->next;
         FreeRecord(r, true);
     }
     DropChoices(nullptr);
-    for (DialogueChoice *&slot : gDialogueChoiceSlots) slot = nullptr;
-    gDialogueChoiceCount = 0;
-    gDialogueSpeakersChanged = 1;
-    StopSample(gDialogueSpeech);
-    gDialogueSpeech = nullptr;
-    gDialogueSpeaking = nullptr;
+    for (DialogueChoice *&slot : gScriptDialogueState.dialogueChoiceSlots) slot = nullptr;
+    gScriptDialogueState.dialogueChoiceCount = 0;
+    gScriptDialogueState.dialogueSpeakersChanged = 1;
+    StopSample(gScriptDialogueState.dialogueSpeech);
+    gScriptDialogueState.dialogueSpeech = nullptr;
+    gScriptDialogueState.dialogueSpeaking = nullptr;
     dunCall(ScriptGui().setSpeakerClipMode, kComArmNone);
     dunCall(ScriptGui().resetTextFeed);
 }
@@ -555,19 +542,19 @@ void dunClearDialogue() {
 void dunResetDialogueQueue() {
     // The samples may be gone with the resources already: only the records
     // and their trees are given back.
-    while (DialogueRecord *r = gDialogueQueue) {
-        gDialogueQueue = r->next;
+    while (DialogueRecord *r = gScriptDialogueState.dialogueQueue) {
+        gScriptDialogueState.dialogueQueue = r->next;
         FreeRecord(r, false);
     }
     DropChoices(nullptr);
-    gDialogueChoiceCount = 0;
-    gDialogueSpeech = nullptr;
-    gDialogueSpeaking = nullptr;
+    gScriptDialogueState.dialogueChoiceCount = 0;
+    gScriptDialogueState.dialogueSpeech = nullptr;
+    gScriptDialogueState.dialogueSpeaking = nullptr;
 }
 
 void dunCancelDialogueById(SceneItem *owner) {
     if (!owner) return;
-    for (DialogueRecord *r = gDialogueQueue; r;) {
+    for (DialogueRecord *r = gScriptDialogueState.dialogueQueue; r;) {
         DialogueRecord *next = r->next;
         if (r->owner == owner) {
             Unlink(r);
@@ -575,11 +562,11 @@ void dunCancelDialogueById(SceneItem *owner) {
         }
         r = next;
     }
-    if (gDialogueSpeaking == owner) gDialogueSpeaking = nullptr;
+    if (gScriptDialogueState.dialogueSpeaking == owner) gScriptDialogueState.dialogueSpeaking = nullptr;
 }
 
 void dunCancelDialogueBySymbol(const ScriptSymbol *symbol) {
-    for (DialogueRecord *r = gDialogueQueue; r; r = r->next)
+    for (DialogueRecord *r = gScriptDialogueState.dialogueQueue; r; r = r->next)
         if (r->ownerSymbol == symbol) {
             Unlink(r);
             FreeRecord(r, true);
@@ -588,24 +575,25 @@ void dunCancelDialogueBySymbol(const ScriptSymbol *symbol) {
 }
 
 bool dunIsDialoguePlaying(const SceneItem *owner) {
-    for (DialogueRecord *r = gDialogueQueue; r; r = r->next)
+    for (DialogueRecord *r = gScriptDialogueState.dialogueQueue; r; r = r->next)
         if (!owner || r->owner == owner) return true;
     return false;
 }
 
 bool dunIsDialogueQueuedFor(const ScriptSymbol *dialogue) {
-    for (DialogueRecord *r = gDialogueQueue; r; r = r->next)
+    for (DialogueRecord *r = gScriptDialogueState.dialogueQueue; r; r = r->next)
         if (r->ownerSymbol == dialogue) return true;
     return false;
 }
 
 void dunSelectDialogueSpeaker(const char *name) {
-    std::snprintf(gSelectedSpeaker, sizeof gSelectedSpeaker, "%s", name ? name : "");
+    std::snprintf(gScriptDialogueState.selectedSpeaker, sizeof gScriptDialogueState.selectedSpeaker, "%s",
+                  name ? name : "");
     int n = 0;
-    for (DialogueChoice *c = gDialogueChoices; c && n < kDialogueChoiceSlots; c = c->next)
-        if (name && c->addressee && !std::strcmp(c->addressee, name)) gDialogueChoiceSlots[n++] = c;
-    gDialogueChoiceCount = int16_t(n);
-    for (int i = n; i < kDialogueChoiceSlots; ++i) gDialogueChoiceSlots[i] = nullptr;
+    for (DialogueChoice *c = gScriptDialogueState.dialogueChoices; c && n < kDialogueChoiceSlots; c = c->next)
+        if (name && c->addressee && !std::strcmp(c->addressee, name)) gScriptDialogueState.dialogueChoiceSlots[n++] = c;
+    gScriptDialogueState.dialogueChoiceCount = int16_t(n);
+    for (int i = n; i < kDialogueChoiceSlots; ++i) gScriptDialogueState.dialogueChoiceSlots[i] = nullptr;
 }
 
 void dunPlayDialogueChoice(DialogueChoice *choice) {
@@ -621,6 +609,6 @@ void dunPlayDialogueChoice(DialogueChoice *choice) {
     }
     record->current = node->next;
     DropChoices(record);
-    gDialogueSpeakersChanged = 1;
-    dunSelectDialogueSpeaker(gSelectedSpeaker);
+    gScriptDialogueState.dialogueSpeakersChanged = 1;
+    dunSelectDialogueSpeaker(gScriptDialogueState.selectedSpeaker);
 }

@@ -68,20 +68,6 @@ struct DialogueChoice {
 
 constexpr int kDialogueChoiceSlots = 5;
 
-extern DialogueRecord *gDialogueQueue;
-extern DialogueChoice *gDialogueChoices;
-extern DialogueChoice *gDialogueChoiceSlots[kDialogueChoiceSlots];
-extern int16_t gDialogueChoiceCount;
-extern uint8_t gDialogueSpeakersChanged;  // set on clear; the speaker list widget clears it
-extern SceneItem *gDialogueSpeaking;      // owner of the line being spoken
-extern ResourceHandle *gDialogueSpeech;   // the sample speaking
-extern int32_t gDialogueHoldOff;          // the last line's time
-// Set when the dialogue the player is in has been ended.
-extern uint8_t gDialogueOver;
-// The result of the player's last reply choice; a DIALOGUE statement and the
-// still-dialogue option clear it.
-extern int32_t gDialogueChoiceResult;
-
 // Parses the resource's text and queues it; its root node, or null when the
 // resource has no text or is refused (its brackets do not pair up: named
 // once in the log).
@@ -110,17 +96,8 @@ void dunPlayDialogueChoice(DialogueChoice *choice);
 // and the language give its path (empty when the name gives none).
 void dunDialogueSamplePath(const char *resourceName, int line, char *out, int size);
 
-// Centiseconds the last line of a briefing still shows: the feed sets it
-// as it plays a line, a DIALOGUE of the briefing counts it down.
-extern int32_t gScriptSpeechTime;
+// ---- The dialogue statements ------------------------------------------------------------
 
-// ---- The dialogue statements' state ----------------------------------------------------
-
-// A DIALOGUE statement waits for the dialogue it started.
-extern uint8_t gDialogueRunning;
-// HUD_STRING: a text slot shown with a variable's value (slot 0: none).
-extern int32_t gHudStringSlot;
-extern ScriptSymbol *gHudStringVariable;
 // PROMPT: a text slot shown with the name of the key bound to a command:
 // the binding's modifier row and the key-name table's row (-1: no key).
 struct ScriptPrompt {
@@ -128,8 +105,8 @@ struct ScriptPrompt {
     int32_t modifier;
     int32_t keyRow;
     int32_t spare;
+    bool operator==(const ScriptPrompt &) const = default;
 };
-extern ScriptPrompt gScriptPrompt;
 // The texts the HUD shows: the HUD string with its variable's value, and
 // the prompt with its key's name (the name without its "KEY_"); empty when
 // none is set.
@@ -137,3 +114,6 @@ void dunHudStringText(char *out, size_t size);
 void dunPromptText(char *out, size_t size);
 // The statements' state of the mission cleared.
 void ResetDialogueStatements();
+
+// The state of this header's words is the script floor's (script/script_state.h).
+#include "script/script_state.h"

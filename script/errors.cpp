@@ -8,28 +8,22 @@
 #include "script/compiler.h"
 #include "script/tokens.h"
 
-uint32_t gScriptSourceOffset;
-uint32_t gScriptSourceName;
-
 namespace {
-
-// While a script the game can start without runs (under a
-// ScriptFailureGuard), the failure ends that script only.
-int gGuardedRuns;
 
 // A script that cannot run ends the program: the user is told which file
 // and line, not only "debug.txt".
 [[noreturn]] void Report(const char *text, const char *title) {
-    if (gGuardedRuns > 0) throw ScriptFailure{text ? text : ""};
+    if (gScriptCompilerState.guardedRuns > 0) throw ScriptFailure{text ? text : ""};
     dunReportFailure(text, title);
     dunTerminate(text, 1);
 }
 
 // The file name of the first line marker at or after a token.
 uint32_t NameFrom(uint32_t token) {
-    for (uint32_t m = token; m + 1 < gScriptTokenTop; ++m)
-        if (gScriptTokenFlags[m] & ScriptTokenFlag::Marker) return gScriptTokens[m + 1].arg;
-    return gScriptCurrentName;
+    for (uint32_t m = token; m + 1 < gScriptCompilerState.scriptTokenTop; ++m)
+        if (gScriptCompilerState.scriptTokenFlags[m] & ScriptTokenFlag::Marker)
+            return gScriptCompilerState.scriptTokens[m + 1].arg;
+    return gScriptCompilerState.scriptCurrentName;
 }
 
 }  // namespace
@@ -38,26 +32,28 @@ void ScriptDrasticError(const char *message) { Report(message, "SCRIPT DRASTIC E
 
 void ReportTokeniseError(const char *message, int line) {
     char text[512];
-    std::snprintf(text, sizeof text, "%s(%u) : %s", ScriptNameAt(gScriptCurrentName), (unsigned)line, message);
+    std::snprintf(text, sizeof text, "%s(%u) : %s", ScriptNameAt(gScriptCompilerState.scriptCurrentName),
+                  (unsigned)line, message);
     Report(text, "SCRIPT Tokenize Error");
 }
 
 bool ScriptTokenLine(uint32_t token, unsigned *line, const char **file, uint32_t *offset) {
-    if (!gScriptTokens || !token) return false;
-    if (token >= gScriptTokenTop) token = gScriptTokenTop - 1;
+    if (!gScriptCompilerState.scriptTokens || !token) return false;
+    if (token >= gScriptCompilerState.scriptTokenTop) token = gScriptCompilerState.scriptTokenTop - 1;
     uint32_t j = token;
-    if (gScriptTokenFlags[j] & ScriptTokenFlag::Marker) --j;
+    if (gScriptCompilerState.scriptTokenFlags[j] & ScriptTokenFlag::Marker) --j;
     for (; j > 0; --j) {
         // The marker ends the line before the statement's.
-        if ((gScriptTokenFlags[j] & ScriptTokenFlag::Marker) && j + 1 < gScriptTokenTop) {
-            *line = gScriptTokens[j].arg + 2;
-            *offset = gScriptTokens[j + 1].code;
-            *file = ScriptNameAt(gScriptTokens[j + 1].arg);
+        if ((gScriptCompilerState.scriptTokenFlags[j] & ScriptTokenFlag::Marker) &&
+            j + 1 < gScriptCompilerState.scriptTokenTop) {
+            *line = gScriptCompilerState.scriptTokens[j].arg + 2;
+            *offset = gScriptCompilerState.scriptTokens[j + 1].code;
+            *file = ScriptNameAt(gScriptCompilerState.scriptTokens[j + 1].arg);
             return true;
         }
         // No marker between the file's first token and the statement: its
         // first line.
-        if (gScriptTokenFlags[j] & ScriptTokenFlag::FileStart) {
+        if (gScriptCompilerState.scriptTokenFlags[j] & ScriptTokenFlag::FileStart) {
             *line = 1;
             *offset = 0;
             *file = ScriptNameAt(NameFrom(j));
@@ -107,9 +103,9 @@ namespace {
 // there are: a loop that passes it again says nothing new. False when the
 // place was told already; else its file and line.
 bool FirstTelling(uint32_t token, unsigned *line, const char **file) {
-    if (token < kScriptTokenCount && gScriptTokenFlags) {
-        if (gScriptTokenFlags[token] & ScriptTokenFlag::Told) return false;
-        gScriptTokenFlags[token] |= ScriptTokenFlag::Told;
+    if (token < kScriptTokenCount && gScriptCompilerState.scriptTokenFlags) {
+        if (gScriptCompilerState.scriptTokenFlags[token] & ScriptTokenFlag::Told) return false;
+        gScriptCompilerState.scriptTokenFlags[token] |= ScriptTokenFlag::Told;
     }
     uint32_t offset = 0;
     ScriptTokenLine(token, line, file, &offset);
@@ -133,35 +129,34 @@ void ReportUnknownObjective(uint32_t token, int32_t number) {
 }
 
 bool ScriptIsEmpty(const ScriptToken *pc) {
-    if (!pc || !gScriptTokens) return true;
-    for (uint32_t i = ScriptTokenIndex(pc); i < gScriptTokenTop;) {
-        if (gScriptTokenFlags[i] & ScriptTokenFlag::Marker) {
+    if (!pc || !gScriptCompilerState.scriptTokens) return true;
+    for (uint32_t i = ScriptTokenIndex(pc); i < gScriptCompilerState.scriptTokenTop;) {
+        if (gScriptCompilerState.scriptTokenFlags[i] & ScriptTokenFlag::Marker) {
             i += 2;
             continue;
         }
-        if (gScriptTokens[i].code == Sc::Remark) {
+        if (gScriptCompilerState.scriptTokens[i].code == Sc::Remark) {
             ++i;
             continue;
         }
-        return gScriptTokens[i].code == Sc::End;
+        return gScriptCompilerState.scriptTokens[i].code == Sc::End;
     }
     return true;
 }
 
 void ReadScriptSourceLine(char *buffer, size_t size) {
-    static std::string cachedFile;
-    static uint32_t cachedOffset = UINT32_MAX;
-    static char cachedLine[256];
-    const char *file = ScriptNameAt(gScriptSourceName);
-    if (cachedFile != file || cachedOffset != gScriptSourceOffset) {
-        ReadScriptLineAt(file, gScriptSourceOffset, cachedLine, sizeof cachedLine);
-        cachedFile = file;
-        cachedOffset = gScriptSourceOffset;
+    const char *file = ScriptNameAt(gScriptCompilerState.scriptSourceName);
+    if (gScriptCompilerState.sourceLineFile != file ||
+        gScriptCompilerState.sourceLineOffset != gScriptCompilerState.scriptSourceOffset) {
+        ReadScriptLineAt(file, gScriptCompilerState.scriptSourceOffset, gScriptCompilerState.sourceLine,
+                         sizeof gScriptCompilerState.sourceLine);
+        gScriptCompilerState.sourceLineFile = file;
+        gScriptCompilerState.sourceLineOffset = gScriptCompilerState.scriptSourceOffset;
     }
-    std::snprintf(buffer, size, "%s", cachedLine);
+    std::snprintf(buffer, size, "%s", gScriptCompilerState.sourceLine);
 }
 
-ScriptFailureGuard::ScriptFailureGuard() { ++gGuardedRuns; }
-ScriptFailureGuard::~ScriptFailureGuard() { --gGuardedRuns; }
+ScriptFailureGuard::ScriptFailureGuard() { ++gScriptCompilerState.guardedRuns; }
+ScriptFailureGuard::~ScriptFailureGuard() { --gScriptCompilerState.guardedRuns; }
 
-bool ScriptFailuresGuarded() { return gGuardedRuns > 0; }
+bool ScriptFailuresGuarded() { return gScriptCompilerState.guardedRuns > 0; }

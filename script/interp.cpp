@@ -32,12 +32,11 @@ constexpr uint64_t kTurnMicroseconds = 4000;
 // microseconds.
 constexpr uint32_t kClockLookMask = 63;
 constexpr uint32_t kStatementsBeforeClock = 256;
-bool gRunawayReported;
 
 void EndRunawayTurn(const ScriptRun &run, uint32_t statements, uint64_t started) {
-    gScriptRunStatus = ScriptStatus::Yield;
-    if (gRunawayReported) return;
-    gRunawayReported = true;
+    gScriptInterpState.scriptRunStatus = ScriptStatus::Yield;
+    if (gScriptInterpState.runawayReported) return;
+    gScriptInterpState.runawayReported = true;
     unsigned line = 0;
     const char *file = "";
     uint32_t offset = 0;
@@ -49,13 +48,14 @@ void EndRunawayTurn(const ScriptRun &run, uint32_t statements, uint64_t started)
 
 // The statement being run (0 outside statements): a fatal error that strikes
 // inside it, a pool or the message buffer run full, names its script line.
-uint32_t gRunningStatement;
 
 bool StatementPlace(char *out, size_t size) {
     unsigned line = 0;
     const char *file = "";
     uint32_t offset = 0;
-    if (!gRunningStatement || !ScriptTokenLine(gRunningStatement, &line, &file, &offset)) return false;
+    if (!gScriptInterpState.runningStatement ||
+        !ScriptTokenLine(gScriptInterpState.runningStatement, &line, &file, &offset))
+        return false;
     char source[256] = "";
     ReadScriptLineAt(file, offset, source, sizeof source);
     std::snprintf(out, size, "%s(%u) : %s", file, line, source);
@@ -65,13 +65,13 @@ bool StatementPlace(char *out, size_t size) {
 // Holds the place for one ScriptProcessor call, and gives the outer call's
 // back however this one ends.
 struct PlaceGuard {
-    uint32_t saved = gRunningStatement;
+    uint32_t saved = gScriptInterpState.runningStatement;
     FatalPlace savedPlace = dunSetFatalPlace(StatementPlace);
     PlaceGuard() = default;
     PlaceGuard(const PlaceGuard &) = delete;
     PlaceGuard &operator=(const PlaceGuard &) = delete;
     ~PlaceGuard() {
-        gRunningStatement = saved;
+        gScriptInterpState.runningStatement = saved;
         dunSetFatalPlace(savedPlace);
     }
 };
@@ -106,8 +106,10 @@ bool ReadNumber(ScriptRun &run, bool objectsAsWords, float *out) {
 }
 
 void Push(ScriptRun &run, uint32_t returnPc, int32_t overflowStatus) {
-    if (gScriptStackDepth + 1 >= kScriptStackFrames) ScriptFail(run, overflowStatus, "Overflow of subroutine stack.");
-    gScriptStack[++gScriptStackDepth] = {returnPc, gScriptWaitTimer, gPlacementMode};
+    if (gScriptInterpState.scriptStackDepth + 1 >= kScriptStackFrames)
+        ScriptFail(run, overflowStatus, "Overflow of subroutine stack.");
+    gScriptInterpState.scriptStack[++gScriptInterpState.scriptStackDepth] = {
+        returnPc, gScriptInterpState.scriptWaitTimer, gScriptInterpState.placementMode};
 }
 
 // A compared operand: a number, or a reference compared by identity.
@@ -137,22 +139,20 @@ Compared ReadCompared(ScriptRun &run) {
 
 }  // namespace
 
-ScriptStatement gScriptStatements[Sc::LastKeyword + 1];
-
-void ForgetRunawayScript() { gRunawayReported = false; }
+void ForgetRunawayScript() { gScriptInterpState.runawayReported = false; }
 
 void ScriptFail(const ScriptRun &run, int32_t status, const char *message) {
-    gScriptRunStatus = status;
+    gScriptInterpState.scriptRunStatus = status;
     ReportScriptSyntaxError(message, run.pc);
 }
 
 const ScriptToken &ScriptPeek(const ScriptRun &run) {
-    return run.pc && run.pc < gScriptTokenTop ? gScriptTokens[run.pc] : kEnd;
+    return run.pc && run.pc < gScriptCompilerState.scriptTokenTop ? gScriptCompilerState.scriptTokens[run.pc] : kEnd;
 }
 
 const ScriptToken &ScriptNext(ScriptRun &run) {
     const ScriptToken &t = ScriptPeek(run);
-    if (run.pc && run.pc < gScriptTokenTop) ++run.pc;
+    if (run.pc && run.pc < gScriptCompilerState.scriptTokenTop) ++run.pc;
     return t;
 }
 
@@ -197,7 +197,7 @@ uint32_t DecodeLabelOperand(ScriptRun &run) {
     uint32_t target = s ? ScriptLabelTarget(s) : 0;
     if (!target) ScriptFail(run, ScriptStatus::BadLabel, "Bad LABEL Reference");
     ScriptNext(run);
-    gScriptRoutineName = s->name;
+    gScriptInterpState.scriptRoutineName = s->name;
     return target;
 }
 
@@ -276,22 +276,22 @@ void ScriptEnterRoutine(ScriptRun &run, uint32_t target, int32_t overflowStatus)
 }
 
 bool RunScriptRoutineAt(uint32_t target) {
-    if (!target || target >= gScriptTokenTop) return false;
-    int32_t status = gScriptRunStatus;
-    int16_t depth = gScriptStackDepth;
+    if (!target || target >= gScriptCompilerState.scriptTokenTop) return false;
+    int32_t status = gScriptInterpState.scriptRunStatus;
+    int16_t depth = gScriptInterpState.scriptStackDepth;
     // The routine's RETURN comes back to token 0, the END.
     ScriptRun run{0, 0, 0};
     ScriptEnterRoutine(run, target, ScriptStatus::Stack);
-    gScriptWaitTimer = 0;
+    gScriptInterpState.scriptWaitTimer = 0;
     ScriptToken *pc = ScriptTokenAt(target);
     ScriptProcessor(&pc, 0);
     // A routine that yields is never resumed: its frames go.
-    if (gScriptStackDepth > depth) {
-        gScriptWaitTimer = gScriptStack[depth + 1].waitTimer;
-        gPlacementMode = gScriptStack[depth + 1].placementMode;
-        gScriptStackDepth = depth;
+    if (gScriptInterpState.scriptStackDepth > depth) {
+        gScriptInterpState.scriptWaitTimer = gScriptInterpState.scriptStack[depth + 1].waitTimer;
+        gScriptInterpState.placementMode = gScriptInterpState.scriptStack[depth + 1].placementMode;
+        gScriptInterpState.scriptStackDepth = depth;
     }
-    gScriptRunStatus = status;
+    gScriptInterpState.scriptRunStatus = status;
     return true;
 }
 
@@ -306,38 +306,42 @@ static void UnknownStatement(ScriptRun &run, const ScriptToken &t) {
     const ScriptSymbol *s = ScriptSymbolAt(t.arg);
     ReportUnknownStatement(run.statement, s && s->name ? s->name : "?");
     // The rest of its line are its operands: passed over with it.
-    while (run.pc < gScriptTokenTop && !(gScriptTokenFlags[run.pc] & ScriptTokenFlag::Marker) &&
-           gScriptTokens[run.pc].code != Sc::End)
+    while (run.pc < gScriptCompilerState.scriptTokenTop &&
+           !(gScriptCompilerState.scriptTokenFlags[run.pc] & ScriptTokenFlag::Marker) &&
+           gScriptCompilerState.scriptTokens[run.pc].code != Sc::End)
         ++run.pc;
 }
 
 int ScriptProcessor(ScriptToken **holder, int runEvents) {
-    gScriptRunStatus = ScriptStatus::Running;
-    if (!holder || !*holder || !gScriptTokens) return 0;
+    gScriptInterpState.scriptRunStatus = ScriptStatus::Running;
+    if (!holder || !*holder || !gScriptCompilerState.scriptTokens) return 0;
     ScriptRun run{ScriptTokenIndex(*holder), 0, 0};
     if (runEvents) DispatchScriptEvents(run);
     const PlaceGuard place;
     uint32_t statements = 0;
     const uint64_t started = osCounter();
     const uint64_t deadline = runEvents ? started + kTurnMicroseconds * osCounterFrequency() / 1000000 : UINT64_MAX;
-    while (gScriptRunStatus == ScriptStatus::Running && !ScriptHostFlag(&ScriptHostFlags::videoPlaying)) {
+    while (gScriptInterpState.scriptRunStatus == ScriptStatus::Running &&
+           !ScriptHostFlag(&ScriptHostFlags::videoPlaying)) {
         const ScriptToken &t = ScriptPeek(run);
         if (t.code == Sc::End) break;
         run.statement = run.pc++;
-        gRunningStatement = run.statement;
-        if (t.code <= Sc::LastKeyword && gScriptStatements[t.code]) gScriptStatements[t.code](run);
+        gScriptInterpState.runningStatement = run.statement;
+        if (t.code <= Sc::LastKeyword && gScriptInterpState.scriptStatements[t.code])
+            gScriptInterpState.scriptStatements[t.code](run);
         else if (t.code == Sc::NewSymbol) UnknownStatement(run, t);
-        gScriptSkip = 0;
+        gScriptInterpState.scriptSkip = 0;
         if (ScriptHostFlag(&ScriptHostFlags::quit)) break;
         ++statements;
         const bool cut = statements == kStatementsPerTurn ||
                          ((statements & kClockLookMask) == 0 && statements >= kStatementsBeforeClock &&
                           deadline != UINT64_MAX && osCounter() >= deadline);
-        if (cut && gScriptRunStatus == ScriptStatus::Running) EndRunawayTurn(run, statements, started);
+        if (cut && gScriptInterpState.scriptRunStatus == ScriptStatus::Running)
+            EndRunawayTurn(run, statements, started);
     }
     *holder = ScriptTokenAt(run.pc);
-    gScriptSkip = 0;
-    gRunningStatement = place.saved;
+    gScriptInterpState.scriptSkip = 0;
+    gScriptInterpState.runningStatement = place.saved;
     dunCheckSceneList();
-    return gScriptRunStatus;
+    return gScriptInterpState.scriptRunStatus;
 }

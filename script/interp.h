@@ -15,14 +15,6 @@ namespace ScriptStatus {
 constexpr int32_t Running = 0, Yield = 1, BadSymbol = 2, BadLabel = 3, BadToken = 4, Stack = 5, Video = 7,
                   BadCondition = 8;
 }  // namespace ScriptStatus
-extern int32_t gScriptRunStatus;
-
-// Hold flags of the script system's own screens; any hold flag holds WAIT and
-// WAIT_TIME (the freeze flag is the world's dunFrozen).
-extern uint8_t gBriefingOpen;    // a briefing plays
-extern uint8_t gRestorePending;  // a checkpoint restore waits for its start routine
-extern uint8_t gWeaponLoading;   // the weapon-loading screen is up
-extern uint8_t gBriefingLeave;   // the player left the briefing; RETURN clears it
 
 // Bytes of the floors above that the interpreter reads. The game points them
 // at its own at start-up; a null pointer reads as clear.
@@ -33,6 +25,7 @@ struct ScriptHostFlags {
     const uint8_t *objectives;        // the objectives screen
     const uint8_t *mapScreen;         // and the map screen
     const int32_t *autopilotCommand;  // the navigation station's current autopilot command
+    bool operator==(const ScriptHostFlags &) const = default;
 };
 void ScriptSetHostFlags(const ScriptHostFlags *flags);
 bool ScriptHostFlag(const uint8_t *ScriptHostFlags::*which);
@@ -40,29 +33,13 @@ int32_t ScriptHostWord(const int32_t *ScriptHostFlags::*which);
 // Any of the seven hold flags.
 bool ScriptHeld();
 
-extern uint8_t gScriptSkip;       // ends the current wait; cleared after every statement
-extern int32_t gScriptWaitTimer;  // clock units left of the WAIT_TIME in progress; 0 none
-extern uint8_t gPlacementMode;    // 0xFF absolute, 0 relative
-
 constexpr int kScriptStackFrames = 10;
 struct ScriptFrame {
     uint32_t returnPc;
     int32_t waitTimer;
     uint8_t placementMode;
+    bool operator==(const ScriptFrame &) const = default;
 };
-extern ScriptFrame gScriptStack[kScriptStackFrames];
-extern int16_t gScriptStackDepth;  // -1 when empty
-extern uint8_t gEventsAllowed;     // 0xFF after the reset
-extern int16_t gEventDepth;        // starts at 4, keeps its last value
-
-// Ships made by scripts join the automatic group; routines entered by
-// star-system arrival and loading take a fresh number and give it back.
-extern int32_t gAutoGroup;
-extern int32_t gSavedAutoGroup;
-extern uint8_t gRestoreAutoGroup;
-extern int32_t gGroupCounter;  // the next fresh number; 1000 after the reset
-
-extern const char *gScriptRoutineName;  // shown by the debugging views
 
 // One ScriptProcessor call: the working pc (a token index), the start of the
 // statement running, and the block flag, which belongs to the call.
@@ -72,8 +49,6 @@ struct ScriptRun {
     uint8_t block;
 };
 using ScriptStatement = void (*)(ScriptRun &run);
-// The statement of each code; null does nothing.
-extern ScriptStatement gScriptStatements[Sc::LastKeyword + 1];
 
 // Per-mission state of the interpreter (status, holds, stack, events, wait
 // timer, groups).
@@ -116,3 +91,6 @@ void ScriptEnterRoutine(ScriptRun &run, uint32_t target, int32_t overflowStatus)
 // such label.
 bool RunScriptRoutineAt(uint32_t target);
 bool RunScriptRoutine(const char *name);
+
+// The state of this header's words is the script floor's (script/script_state.h).
+#include "script/script_state.h"

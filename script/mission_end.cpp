@@ -18,12 +18,6 @@
 #include "world/records.h"
 #include "world/services.h"
 
-uint8_t gMissionEnded, gMissionEndState, gFailedAfterSuccess, gVitalLost, gEndOfFlight, gMissionEnding;
-int16_t gMissionOutcome;
-const char *gVitalReportText = "";
-VitalObjectEntry gVitalObjects[kVitalObjects];
-SceneItem *gRemoteAtEnd;
-
 namespace {
 
 constexpr int32_t kSuccessCountdown = 500;
@@ -33,16 +27,13 @@ constexpr int kEndCameraEvent = 5;
 constexpr int kFeedColourAlert = 1;
 constexpr uint32_t kAvatarNoEnd = 0x40000000u;  // the player's ship cannot end the mission now
 
-int32_t gVitalNextPoll;
-int32_t gVitalPeriod = kVitalPollPeriod;
-
 int32_t Now() { return int32_t(dunGameClock); }
 
 void PostMissionOverText() { dunCall(dunGui().postFeedText, ScriptTextSlot(kMissionOverTextSlot), kFeedColourAlert); }
 
 void LeaveRemoteControl() {
     if (!dunRemoteLinked) return;
-    gRemoteAtEnd = dunRemoteLinked;
+    gScriptMissionState.remoteAtEnd = dunRemoteLinked;
     dunLeaveRemoteControl();
 }
 
@@ -51,10 +42,10 @@ void LeaveRemoteControl() {
 void StopFlight() {
     LeaveRemoteControl();
     dunFrozen = 1;
-    gMissionEndState = 1;
+    gScriptMissionState.missionEndState = 1;
     dunCall(ScriptGui().pushFullScreen);
     EventCameraTrigger(dunPlayerShip, nullptr, kEndCameraEvent);
-    gEndOfFlight = 0xFF;
+    gScriptMissionState.endOfFlight = 0xFF;
     dunTimeScale = 1.0f;
 }
 
@@ -64,36 +55,36 @@ void StSuccess(ScriptRun &run) {
     OptionalSymbolRecord(run);
     int32_t off = OptionalKeywordInRange(run, Sc::On, Sc::Off);
     bool noEnd = dunPlayerShip && dunPlayerShip->avatar && (dunPlayerShip->avatar->flags & kAvatarNoEnd);
-    if (dunPlayerDestroyed || gMissionEnded || noEnd) return;
+    if (dunPlayerDestroyed || gScriptMissionState.missionEnded || noEnd) return;
     dunMissionSuccess = 0xFF;
     if (off != 1) dunMissionEndCountdown = kSuccessCountdown;
 }
 
 void StFailure(ScriptRun &run) {
     if (ScriptTrunc(OptionalNumberOperand(run)) == 0) PostMissionOverText();
-    if (dunMissionSuccess) gFailedAfterSuccess = 0xFF;
-    else gMissionEnded = 0xFF;
+    if (dunMissionSuccess) gScriptMissionState.failedAfterSuccess = 0xFF;
+    else gScriptMissionState.missionEnded = 0xFF;
     dunMissionEndCountdown = 0;
     StopFlight();
 }
 
-void StOutcome(ScriptRun &run) { gMissionOutcome = int16_t(ScriptTrunc(DecodeNumberOperand(run))); }
+void StOutcome(ScriptRun &run) { gScriptMissionState.missionOutcome = int16_t(ScriptTrunc(DecodeNumberOperand(run))); }
 
 }  // namespace
 
 const ScriptStatementRow kMissionStatements[] = {SCRIPT_STATEMENT_ROWS(Mission){0, nullptr}};
 
 void ClearVitalObjects() {
-    std::memset(gVitalObjects, 0, sizeof gVitalObjects);
-    gVitalPeriod = kVitalPollPeriod;
-    gVitalNextPoll = Now();
+    std::memset(gScriptMissionState.vitalObjects, 0, sizeof gScriptMissionState.vitalObjects);
+    gScriptMissionState.vitalPeriod = kVitalPollPeriod;
+    gScriptMissionState.vitalNextPoll = Now();
 }
 
 bool AddVitalObject(ScriptSymbol *symbol, VitalTest test, float parameter) {
     VitalObjectEntry *slot = nullptr;
-    for (VitalObjectEntry &e : gVitalObjects)
+    for (VitalObjectEntry &e : gScriptMissionState.vitalObjects)
         if (e.symbol == symbol) slot = &e;
-    for (VitalObjectEntry &e : gVitalObjects)
+    for (VitalObjectEntry &e : gScriptMissionState.vitalObjects)
         if (!slot && !e.symbol) slot = &e;
     if (!slot) return false;
     *slot = {symbol, test, parameter};
@@ -102,7 +93,7 @@ bool AddVitalObject(ScriptSymbol *symbol, VitalTest test, float parameter) {
 
 bool RemoveVitalObject(ScriptSymbol *symbol) {
     if (!symbol) return false;
-    for (VitalObjectEntry &e : gVitalObjects) {
+    for (VitalObjectEntry &e : gScriptMissionState.vitalObjects) {
         if (e.symbol != symbol) continue;
         e = VitalObjectEntry{};
         return true;
@@ -111,11 +102,11 @@ bool RemoveVitalObject(ScriptSymbol *symbol) {
 }
 
 ScriptSymbol *PollVitalObjects() {
-    if (Now() < gVitalNextPoll) return nullptr;
-    gVitalNextPoll = Now() + gVitalPeriod;
+    if (Now() < gScriptMissionState.vitalNextPoll) return nullptr;
+    gScriptMissionState.vitalNextPoll = Now() + gScriptMissionState.vitalPeriod;
     ScriptSymbol *reported = nullptr;
     uint32_t reportedKey = 0;
-    for (VitalObjectEntry &e : gVitalObjects) {
+    for (VitalObjectEntry &e : gScriptMissionState.vitalObjects) {
         if (!e.symbol) continue;
         // The registry knows the object by its handle, which the symbol
         // forgets once it finds the object gone.
@@ -131,26 +122,26 @@ ScriptSymbol *PollVitalObjects() {
         }
     }
     if (!reported) return nullptr;
-    gVitalLost = 0xFF;
+    gScriptMissionState.vitalLost = 0xFF;
     // An object the kill registry never knew (a ship without a class) still
     // ends the mission when it is lost; its report has no text.
     const ScoreRecord *record = dunFindScoreRecordByKey(reportedKey);
-    gVitalReportText = record ? dunScoreRecordText(record) : "";
-    if (!gVitalReportText) gVitalReportText = "";
+    gScriptMissionState.vitalReportText = record ? dunScoreRecordText(record) : "";
+    if (!gScriptMissionState.vitalReportText) gScriptMissionState.vitalReportText = "";
     return reported;
 }
 
 void CountScriptHit(SceneItem *item) {
     if (!item) return;
     bool watched = item == dunPlayerShip;
-    for (VitalObjectEntry &e : gVitalObjects)
+    for (VitalObjectEntry &e : gScriptMissionState.vitalObjects)
         if (e.symbol && ScriptSymbolObject(e.symbol) == item) watched = true;
-    if (watched) ++gWatchedHits;
+    if (watched) ++gScriptMissionState.watchedHits;
 }
 
 void RequestMissionEnd() {
     PostMissionOverText();
-    gMissionEnded = 0xFF;
+    gScriptMissionState.missionEnded = 0xFF;
     dunMissionSuccess = 0;
     dunMissionEndCountdown = kVitalLossCountdown;
 }
@@ -165,17 +156,17 @@ void FinishMission() {
     StopFlight();
     if (dunCall(ScriptGui().closeComArmFilms)) dunClearDialogue();
     // The time bonus is a part of the score's one formula, counted once.
-    gMissionScore = ComputeMissionScore();
-    if (gBriefingVideoShowing) {
-        gMissionEndState = 2;
+    gScriptMissionState.missionScore = ComputeMissionScore();
+    if (gScriptBriefingState.briefingVideoShowing) {
+        gScriptMissionState.missionEndState = 2;
         dunCall(ScriptGui().endMission);
     }
 }
 
 void UpdateMissionTimers() {
     if (!dunFrozen) {
-        bool held = gStopClock || gMissionEndState || ScriptHostFlag(&ScriptHostFlags::objectives) ||
-                    ScriptHostFlag(&ScriptHostFlags::docViewer);
+        bool held = gScriptMissionState.stopClock || gScriptMissionState.missionEndState ||
+                    ScriptHostFlag(&ScriptHostFlags::objectives) || ScriptHostFlag(&ScriptHostFlags::docViewer);
         if (!held) gMissionClock += dunFrameStep;
     }
     if (dunMissionEndCountdown > 0) {

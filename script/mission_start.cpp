@@ -37,9 +37,6 @@
 #include "world/services.h"
 #include "world/universe.h"
 
-MissionShellHooks gMissionShellHooks;
-int32_t gMissionFrameCount;
-
 namespace {
 
 constexpr int kEngineSoundSlot = 2;
@@ -47,8 +44,9 @@ constexpr uint32_t kLoadScreenWait = 3000;
 constexpr int32_t kAutoLaunchDelay = 50;
 
 const char *MissionName() {
-    return gCareerMission >= 0 && gCareerMission < kCareerMissions ? gScriptCareer.missionTable[gCareerMission].name
-                                                                   : "";
+    return gScriptMissionState.careerMission >= 0 && gScriptMissionState.careerMission < kCareerMissions
+               ? gScriptCareer.missionTable[gScriptMissionState.careerMission].name
+               : "";
 }
 
 SceneItem *ObjectNamed(const char *name) {
@@ -60,14 +58,16 @@ int16_t Word16(int32_t v) { return int16_t(std::clamp<int32_t>(v, -32768, 32767)
 
 }  // namespace
 
-void SetMissionShellHooks(const MissionShellHooks *hooks) { gMissionShellHooks = hooks ? *hooks : MissionShellHooks{}; }
+void SetMissionShellHooks(const MissionShellHooks *hooks) {
+    gScriptMissionState.missionShellHooks = hooks ? *hooks : MissionShellHooks{};
+}
 
 void startMission() {
     if (optLogHistory) dunDebugPrintf("Starting Mission %i - %s\n", gCurrentMission, MissionName());
     gScriptCareer.careerState.word[StateWord::Flight] = -1;
     dunFrameCounter = 1;
-    gMissionEndState = 0;
-    gScriptPause = 0;
+    gScriptMissionState.missionEndState = 0;
+    gScriptMissionState.scriptPause = 0;
     dunFrozen = 0;
     // Nothing raised during the last mission or the loading speaks now.
     dunStockDialogueRequest = 0;
@@ -81,31 +81,32 @@ void startMission() {
         dunWeaponCamera->simulator = CameraIdle;
     }
     dunViewCamera = CreateScriptCamera(dunPlayerShip, CameraLookAtObject);
-    gEndOfFlight = 0;
+    gScriptMissionState.endOfFlight = 0;
     dunCall(ScriptGui().missionStarted);
     // The engine's sound loops from the start, silent until the ship moves.
     SoundPlay(kEngineSoundSlot, -10000, 0, 0, 1);
     dunCall(ScriptHud().missionStarted);
     gInFrontEnd = 0;
-    gAutoLaunch = kAutoLaunchDelay;
+    gScriptMissionState.autoLaunch = kAutoLaunchDelay;
 }
 
 void exitMission() {
-    gMissionOver = gMissionOverNextFrame = 0;
+    gMissionOver = gScriptMissionState.missionOverNextFrame = 0;
     gScriptCareer.careerState.word[StateWord::Success] = dunMissionSuccess ? -1 : 0;
-    gScriptCareer.careerState.word[StateWord::Outcome] = gMissionOutcome;
+    gScriptCareer.careerState.word[StateWord::Outcome] = gScriptMissionState.missionOutcome;
     // The score the status panel showed: the same formula, whether or not
     // the panel was drawn. The stored score has 16 bits: a bigger one stays at the largest.
-    gMissionScore = ComputeMissionScore();
-    gScriptCareer.careerState.word[StateWord::Score] = Word16(gMissionScore);
-    if (!dunMissionSuccess) gFollowOnMission = 0;
+    gScriptMissionState.missionScore = ComputeMissionScore();
+    gScriptCareer.careerState.word[StateWord::Score] = Word16(gScriptMissionState.missionScore);
+    if (!dunMissionSuccess) gScriptMissionState.followOnMission = 0;
     if (optLogHistory)
         dunDebugPrintf("Exiting Mission %i - %s - %s\n", gCurrentMission, MissionName(),
                        dunMissionSuccess ? "Succeeded" : "Failed");
-    gMissionFrameCount = int32_t(dunFrameCounter);
-    if (gMissionFromCommandLine && gMissionShellHooks.quit) gMissionShellHooks.quit();
+    gScriptMissionState.missionFrameCount = int32_t(dunFrameCounter);
+    if (gScriptMissionState.missionFromCommandLine && gScriptMissionState.missionShellHooks.quit)
+        gScriptMissionState.missionShellHooks.quit();
     dunFrozen = 0;
-    gEndOfFlight = 0;
+    gScriptMissionState.endOfFlight = 0;
     gInFrontEnd = 1;
     // Back in the front end: the career takes the result, then its palette
     // and its screen come back.
@@ -128,9 +129,9 @@ void exitMission() {
     // The viewer's pictures and films were the mission's resources.
     dunCall(ScriptGui().resetDocMedia);
     resmanRelease();
-    gMainScriptPc = nullptr;
-    gAutoLaunch = kAutoLaunchDelay;
-    if (optDemo || gMissionFromCommandLine) showLoadScreen();
+    gScriptInterpState.mainScriptPc = nullptr;
+    gScriptMissionState.autoLaunch = kAutoLaunchDelay;
+    if (optDemo || gScriptMissionState.missionFromCommandLine) showLoadScreen();
     P3DShutdown();
 }
 
@@ -162,12 +163,13 @@ bool DrawLoadPicture(uint8_t palette[1024]) {
 
 void showLoadScreen() {
     gLoading = 1;
-    static uint8_t palette[1024];
+    uint8_t *palette = gScriptMissionState.loadScreenPalette;
     if (DrawLoadPicture(palette)) {
         DisplayLoadPalette(palette);
         DisplayPresent(&TheDisplayMode);
     }
-    if (gMissionShellHooks.waitForKey) gMissionShellHooks.waitForKey(kLoadScreenWait);
+    if (gScriptMissionState.missionShellHooks.waitForKey)
+        gScriptMissionState.missionShellHooks.waitForKey(kLoadScreenWait);
     gLoading = 0;
 }
 
@@ -185,9 +187,9 @@ bool SetScriptVideoMode(const uint8_t *palette, int width, int height) {
 }
 
 void ResetMissionFlags() {
-    gBriefingLeave = 1;
-    gBriefingOpen = 0;
-    gBriefingRequest = 0;
+    gScriptInterpState.briefingLeave = 1;
+    gScriptInterpState.briefingOpen = 0;
+    gScriptInterpState.briefingRequest = 0;
     ResetBriefingSection();
     dunFrozen = 0;
     VideoWindowClose();

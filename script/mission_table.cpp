@@ -130,7 +130,7 @@ void dunRebuildAvailableMissions() {
     const CaptainSlot &slot = gScriptCareer.captainSlot;
     dunFreeTimelines();
     gScriptCareer.availableCount = 0;
-    gCareerMission = 1;
+    gScriptMissionState.careerMission = 1;
     bool lateCareer = slot.played[kLateCareerFirst] != 0;
     for (int row = 0; row < kCareerMissions; ++row) {
         const MissionRecord &r = gScriptCareer.missionTable[row];
@@ -145,7 +145,7 @@ void dunRebuildAvailableMissions() {
         dunCall(ScriptGui().timelineAdd, &r);
         // Open rows take the current mission while it is still row 1: an
         // open row 1 hands it on to the next open row.
-        if (gCareerMission == 1) gCareerMission = row;
+        if (gScriptMissionState.careerMission == 1) gScriptMissionState.careerMission = row;
     }
     for (int i = 0; i < slot.historyCount && i < kCareerMissions; ++i) {
         int row = slot.history[i];
@@ -155,7 +155,7 @@ void dunRebuildAvailableMissions() {
 }
 
 void dunRecordMissionResult() {
-    int c = gCareerMission;
+    int c = gScriptMissionState.careerMission;
     if (!InTable(c)) return;
     CaptainSlot &slot = gScriptCareer.captainSlot;
     // Recording a mission again (a replay) leaves it played.
@@ -177,7 +177,7 @@ void dunCompleteAllMissions() {
     dunNewCaptainSlot();
     for (int row = 0; row < kCareerMissions; ++row) {
         if (gScriptCareer.missionTable[row].missionNumber <= 0) continue;
-        gCareerMission = row;
+        gScriptMissionState.careerMission = row;
         dunRecordMissionResult();
     }
     dunRebuildAvailableMissions();

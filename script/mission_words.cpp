@@ -1,5 +1,6 @@
-// The engine words behind the built-in symbols, and the per-mission reset
-// of the mission's other state.
+// The missile hits on the player's ship, and the per-mission reset of the
+// mission's runtime outside the interpreter (its words are the mission
+// room's, script/script_state.h).
 #include <cstring>
 
 #include "ai/contacts.h"
@@ -15,43 +16,35 @@
 #include "script/settings.h"
 #include "world/objroutines.h"
 
-int32_t gMissionScore, gBeamToggle, gExtraLoad, gWepSetup, gWatchedHits, gStopClock, gTargetTime, gTimeScore, gBestTime,
-    gShieldDamageFactor;
-int32_t gMissionRowValue, gMissionResultMax;
-int32_t gCareerMission;
-uint8_t gScriptPause;
-uint8_t gMissionOverNextFrame, gMissionFromCommandLine;
-int32_t gAutoLaunch, gFollowOnMission;
-int32_t gMissileHitsOnPlayer, gMissileHitScoreWord;
-
 void dunMissileHitPlayer(int typeCode) {
-    ++gMissileHitsOnPlayer;
-    gMissileHitScoreWord = typeCode;
+    ++gScriptMissionState.missileHitsOnPlayer;
+    gScriptMissionState.missileHitScoreWord = typeCode;
 }
 
-void ResetScriptMissionState() {
+void ResetMissionRuntime() {
     dunMissionSuccess = 0;
     dunMissionEndCountdown = dunMissionEndWord = 0;
-    gMissionEnded = gMissionEndState = gFailedAfterSuccess = gVitalLost = gEndOfFlight = gMissionEnding = 0;
-    gMissionOutcome = 0;
-    gVitalReportText = "";
+    gScriptMissionState.missionEnded = gScriptMissionState.missionEndState = gScriptMissionState.failedAfterSuccess =
+        gScriptMissionState.vitalLost = gScriptMissionState.endOfFlight = gScriptMissionState.missionEnding = 0;
+    gScriptMissionState.missionOutcome = 0;
+    gScriptMissionState.vitalReportText = "";
     dunMissionCounter = dunDestructionTotal = dunAlarmTimer = dunMissionCountdown = dunMissionCountdownSeconds = 0;
     gExitFilm[0] = 0;
-    gBriefingDelay = 0;
-    std::memset(gBriefingDeclared, 0, sizeof gBriefingDeclared);
+    gScriptBriefingState.briefingDelay = 0;
+    std::memset(gScriptBriefingState.briefingDeclared, 0, sizeof gScriptBriefingState.briefingDeclared);
     ResetBriefingSection();
-    gBriefingVideoShowing = 0;
+    gScriptBriefingState.briefingVideoShowing = 0;
     dunResetObjectives();
     dunResetObjectivesDisplay();
     ResetDialogueStatements();
-    gChosenCheckpoint = -1;
+    gScriptCheckpointState.chosenCheckpoint = -1;
     ResetScriptEvents();
     ClearVitalObjects();
     dunResetScores();
     dunResetKillPoints();
-    dunScoreSymbol = &gMissionScore;
+    gAiState.dunScoreSymbol = &gScriptMissionState.missionScore;
     dunai_ResetWing();
-    gMissileHitsOnPlayer = gMissileHitScoreWord = 0;
+    gScriptMissionState.missileHitsOnPlayer = gScriptMissionState.missileHitScoreWord = 0;
     dunResetDialogueQueue();
     dunClearTargetList();
     ResetStockLaunches();

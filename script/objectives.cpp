@@ -18,17 +18,6 @@
 #include "world/objlist.h"
 #include "world/services.h"
 
-Objective gObjectives[kObjectives];
-uint16_t gObjectiveCount;
-int16_t gCurrentObjective = -1;
-int16_t gPreviousObjective = -1;
-uint8_t gNoObjectiveDone = 0xFF;
-int32_t gObjectiveCountdown;
-int32_t gObjectivesPanelCountdown;
-uint8_t gObjectiveBlink;
-int32_t gObjectiveBlinkTimer;
-int32_t gMaxKillBonus;
-
 namespace {
 
 constexpr int kDoneMessage = 91, kFailedMessage = 92, kAnnouncement = 93, kFirstAnnouncement = 94;
@@ -48,7 +37,7 @@ int32_t LeadingNumber(const char *text) {
 }
 
 void Add(int32_t number, const char *text) {
-    Objective &o = gObjectives[gObjectiveCount++];
+    Objective &o = gScriptMissionState.objectives[gScriptMissionState.objectiveCount++];
     std::free(o.text);
     o.text = strdup(text);
     o.shown = 0xFF;
@@ -59,17 +48,17 @@ void Add(int32_t number, const char *text) {
 }  // namespace
 
 void dunResetObjectives() {
-    for (Objective &o : gObjectives) {
+    for (Objective &o : gScriptMissionState.objectives) {
         std::free(o.text);
         o.text = nullptr;
         o.score = 100;
     }
     // The entries past the count keep their old words, so the count goes
     // too: nothing of the last mission's table shows in the next.
-    gObjectiveCount = 0;
-    gNoObjectiveDone = 0xFF;
-    gCurrentObjective = gPreviousObjective = -1;
-    gObjectiveCountdown = 0;
+    gScriptMissionState.objectiveCount = 0;
+    gScriptMissionState.noObjectiveDone = 0xFF;
+    gScriptMissionState.currentObjective = gScriptMissionState.previousObjective = -1;
+    gScriptMissionState.objectiveCountdown = 0;
 }
 
 bool dunLoadObjectives(ResourceHandle *handle) {
@@ -103,7 +92,7 @@ int ParseObjectives(const char *text, size_t size) {
     dunResetObjectives();
     int32_t next = 1;
     size_t at = 0;
-    while (text && at < size && text[at] && gObjectiveCount < kObjectives) {
+    while (text && at < size && text[at] && gScriptMissionState.objectiveCount < kObjectives) {
         const size_t start = at;
         while (at < size && text[at] && text[at] != '\n') ++at;
         size_t length = at - start;
@@ -126,20 +115,21 @@ int ParseObjectives(const char *text, size_t size) {
             next = Clamp32(int64_t(next) + 1);
         }
     }
-    return gObjectiveCount;
+    return gScriptMissionState.objectiveCount;
 }
 
 void dunSetObjectiveState(int index, int state) {
     if (!Valid(index)) return;
-    Objective &o = gObjectives[index];
+    Objective &o = gScriptMissionState.objectives[index];
     if (!dunPlayerDestroyed) {
         if (state == ObjectiveState::Done) {
-            if (o.state != ObjectiveState::Done) gMissionScore = Clamp32(int64_t(gMissionScore) + o.score);
-            gNoObjectiveDone = 0;
+            if (o.state != ObjectiveState::Done)
+                gScriptMissionState.missionScore = Clamp32(int64_t(gScriptMissionState.missionScore) + o.score);
+            gScriptMissionState.noObjectiveDone = 0;
         }
-        if (index == gCurrentObjective) gObjectiveCountdown = 0;
+        if (index == gScriptMissionState.currentObjective) gScriptMissionState.objectiveCountdown = 0;
         if (state == ObjectiveState::Failed && o.state == ObjectiveState::Done)
-            gMissionScore = Clamp32(int64_t(gMissionScore) - o.score);
+            gScriptMissionState.missionScore = Clamp32(int64_t(gScriptMissionState.missionScore) - o.score);
         o.state = int16_t(state);
     }
     // The message comes whatever the state did: the player sees what the
@@ -152,74 +142,80 @@ void dunSetObjectiveState(int index, int state) {
     }
 }
 
-bool dunTestObjectiveState(int index, int state) { return Valid(index) && gObjectives[index].state == state; }
+bool dunTestObjectiveState(int index, int state) {
+    return Valid(index) && gScriptMissionState.objectives[index].state == state;
+}
 
 void dunShowObjective(int index, uint8_t shown) {
-    if (Valid(index)) gObjectives[index].shown = shown;
+    if (Valid(index)) gScriptMissionState.objectives[index].shown = shown;
 }
 
 void dunSetObjectiveScore(int index, int32_t value) {
-    if (Valid(index)) gObjectives[index].score = value;
+    if (Valid(index)) gScriptMissionState.objectives[index].score = value;
 }
 
 void dunSetObjectiveTime(int index, int32_t centiseconds) {
-    if (Valid(index)) gObjectives[index].time = Clamp32(int64_t(centiseconds) * 100);
+    if (Valid(index)) gScriptMissionState.objectives[index].time = Clamp32(int64_t(centiseconds) * 100);
 }
 
 int dunFindObjective(int32_t number) {
-    for (int i = 0; i < gObjectiveCount; ++i)
-        if (gObjectives[i].number == number) return i;
+    for (int i = 0; i < gScriptMissionState.objectiveCount; ++i)
+        if (gScriptMissionState.objectives[i].number == number) return i;
     // An unknown number names no objective (not the second one).
     return kObjectives;
 }
 
 bool dunObjectiveIs(int state, int number) {
-    const int index = number < 0 ? gCurrentObjective : dunFindObjective(number);
+    const int index = number < 0 ? gScriptMissionState.currentObjective : dunFindObjective(number);
     return dunTestObjectiveState(index, state);
 }
 
 void dunSelectCurrentObjective() {
     int16_t current = -1;
-    for (int i = 0; i < gObjectiveCount && current < 0; ++i)
-        if (gObjectives[i].shown && gObjectives[i].state == ObjectiveState::Open) current = int16_t(i);
-    gCurrentObjective = current;
-    if (current != gPreviousObjective && current >= 0) gObjectiveCountdown = gObjectives[current].time;
-    gPreviousObjective = current;
+    for (int i = 0; i < gScriptMissionState.objectiveCount && current < 0; ++i)
+        if (gScriptMissionState.objectives[i].shown && gScriptMissionState.objectives[i].state == ObjectiveState::Open)
+            current = int16_t(i);
+    gScriptMissionState.currentObjective = current;
+    if (current != gScriptMissionState.previousObjective && current >= 0)
+        gScriptMissionState.objectiveCountdown = gScriptMissionState.objectives[current].time;
+    gScriptMissionState.previousObjective = current;
 }
 
 void dunAnnounceObjective() {
     dunSelectCurrentObjective();
-    if (gCurrentObjective < 0) {
+    if (gScriptMissionState.currentObjective < 0) {
         dunCall(dunGui().postFeedText, ScriptTextSlot(dunMissionSuccess ? kAllDoneText : kNoObjectiveText), 0);
         return;
     }
     char text[2 * kObjectiveLineBytes];
-    FormatTextSlot(gNoObjectiveDone ? kFirstAnnouncement : kAnnouncement, TextOf(gObjectives[gCurrentObjective]), text,
-                   sizeof text);
+    FormatTextSlot(gScriptMissionState.noObjectiveDone ? kFirstAnnouncement : kAnnouncement,
+                   TextOf(gScriptMissionState.objectives[gScriptMissionState.currentObjective]), text, sizeof text);
     dunCall(dunGui().postFeedText, text, 0);
 }
 
 void dunResetObjectivesDisplay() {
-    gObjectivesPanelCountdown = 0;
-    gObjectiveBlink = 0;
-    gObjectiveBlinkTimer = 0;
+    gScriptMissionState.objectivesPanelCountdown = 0;
+    gScriptMissionState.objectiveBlink = 0;
+    gScriptMissionState.objectiveBlinkTimer = 0;
 }
 
 int32_t ComputeMissionScore(MissionScore *parts) {
     MissionScore s{};
     int64_t objectives = 0;
-    for (int i = 0; i < gObjectiveCount; ++i) {
-        const Objective &o = gObjectives[i];
+    for (int i = 0; i < gScriptMissionState.objectiveCount; ++i) {
+        const Objective &o = gScriptMissionState.objectives[i];
         if (o.shown && o.state == ObjectiveState::Done) objectives += o.score;
     }
     s.objectives = Clamp32(objectives);
-    s.timeBonus = MissionTimeBonus(gTargetTime, gMissionClock, gTimeScore);
+    s.timeBonus = MissionTimeBonus(gScriptMissionState.targetTime, gMissionClock, gScriptMissionState.timeScore);
     int64_t kills = 0;
     for (int t = 0; t < kTallyTypes; ++t)
-        kills +=
-            int64_t(dunWeaponTallies.tally[Tally::EnemyPoints][t]) + dunWeaponTallies.tally[Tally::FriendlyPoints][t];
+        kills += int64_t(gAiState.dunWeaponTallies.tally[Tally::EnemyPoints][t]) +
+                 gAiState.dunWeaponTallies.tally[Tally::FriendlyPoints][t];
     s.killPoints = Clamp32(kills);
-    s.killScore = gMaxKillBonus > 0 && s.killPoints > gMaxKillBonus ? gMaxKillBonus : s.killPoints;
+    s.killScore = gScriptMissionState.maxKillBonus > 0 && s.killPoints > gScriptMissionState.maxKillBonus
+                      ? gScriptMissionState.maxKillBonus
+                      : s.killPoints;
     s.total = Clamp32(int64_t(s.objectives) + s.timeBonus + s.killScore);
     if (parts) *parts = s;
     return s.total;

@@ -26,23 +26,8 @@ struct Objective {
     int32_t score;   // points a completion adds to SCORE; 100 after the reset
     int16_t state;   // ObjectiveState
     int32_t time;    // clock units
+    bool operator==(const Objective &) const = default;
 };
-
-extern Objective gObjectives[kObjectives];
-extern uint16_t gObjectiveCount;
-extern int16_t gCurrentObjective;  // -1 none
-extern int16_t gPreviousObjective;
-extern uint8_t gNoObjectiveDone;  // 255 until an objective is done
-// Clock units of the current objective's time; the objectives panel's
-// display time (the panel closes when it runs out); the blink of the
-// current objective in the list.
-extern int32_t gObjectiveCountdown;
-extern int32_t gObjectivesPanelCountdown;
-extern uint8_t gObjectiveBlink;
-extern int32_t gObjectiveBlinkTimer;
-// MAX_KILL_BONUS: the kill points of the score are capped at it when it is
-// above 0.
-extern int32_t gMaxKillBonus;
 
 // Frees the texts, every score back to 100, no current objective.
 void dunResetObjectives();
@@ -89,3 +74,6 @@ struct MissionScore {
     int32_t total;
 };
 int32_t ComputeMissionScore(MissionScore *parts = nullptr);
+
+// The state of this header's words is the script floor's (script/script_state.h).
+#include "script/script_state.h"

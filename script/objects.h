@@ -17,14 +17,9 @@ SceneItem *CreateScriptObject(void *model, ControlRoutine control, SimulatorRout
 void ApplyPlacementMode(double *x, double *y, double *z);
 // Keeps a newly placed object off the ships it would overlap.
 void PushClearOfShips(SceneItem *item);
-// The object relative placement is measured from (RELATIVE and PLAYER).
-extern SceneItem *gPlacementReference;
 
 // An object's place, the float position following the double one.
 void SetScriptObjectPosition(SceneItem *item, double x, double y, double z);
-// The camera CAMERA made last, and the planet PLANET made last.
-extern SceneItem *gLastScriptCamera;
-extern SceneItem *gCurrentPlanet;
-// The wire globe MACROOB and ATTACH_LDS_FIELD share, one a mission.
-struct HUD;
-extern HUD *gScriptHud;
+
+// The state of this header's words is the script floor's (script/script_state.h).
+#include "script/script_state.h"

@@ -10,65 +10,58 @@
 #include "world/objroutines.h"
 #include "world/records.h"
 
-SceneItem *dunStockDialogueShip;
-int32_t dunStockDialogueNumber;
-
 void dunRunStockDialogue(int) {
     char name[32];
-    std::snprintf(name, sizeof name, "STOCKDIALOGUE_%i", dunStockDialogueNumber);
+    std::snprintf(name, sizeof name, "STOCKDIALOGUE_%i", gScriptMissionState.dunStockDialogueNumber);
     if (!FindScriptSymbol(name)) return;
-    if (ScriptSymbol *ship = FindScriptSymbol("DIALOGUESHIP")) ScriptSetSymbolObject(ship, dunStockDialogueShip);
+    if (ScriptSymbol *ship = FindScriptSymbol("DIALOGUESHIP"))
+        ScriptSetSymbolObject(ship, gScriptMissionState.dunStockDialogueShip);
     RunScriptRoutine(name);
 }
 
 void dunRunMissionStart(int checkpoint) {
     char name[32];
     std::snprintf(name, sizeof name, "START_%i", checkpoint);
-    gChosenCheckpoint = checkpoint;
+    gScriptCheckpointState.chosenCheckpoint = checkpoint;
     RunScriptRoutine(name);
     dunRestoreCheckpoint();
-    gRestorePending = 0;
+    gScriptInterpState.restorePending = 0;
 }
 
 // ---- Stock ships ----------------------------------------------------------------------
-
-int32_t gStockLaunchTotal;
 
 namespace {
 
 // The routines of the six kinds a mothership may emit (EMIT_DRONE ..
 // EMIT_MOTHERSHIP: bit 1 << kind of the tracked node's mask).
-constexpr int kStockKinds = 6;
-const char *const kStockRoutine[kStockKinds] = {"DRONE_%i", "FIGHTER_%i",   "ARMED_%i",
-                                                "CARGO_%i", "FREIGHTER_%i", "MOTHERSHIP_%i"};
-int32_t gStockRoutineCount[kStockKinds];
-bool gStockRoutinesCounted;
+const char *const kStockRoutine[kStockShipKinds] = {"DRONE_%i", "FIGHTER_%i",   "ARMED_%i",
+                                                    "CARGO_%i", "FREIGHTER_%i", "MOTHERSHIP_%i"};
 
 void CountStockRoutines() {
-    for (int kind = 0; kind < kStockKinds; ++kind) {
+    for (int kind = 0; kind < kStockShipKinds; ++kind) {
         int n = 0;
         for (char name[32];; ++n) {
             std::snprintf(name, sizeof name, kStockRoutine[kind], n);
             if (!FindScriptSymbol(name)) break;
         }
-        gStockRoutineCount[kind] = n;
+        gScriptMissionState.stockRoutineCount[kind] = n;
     }
-    gStockRoutinesCounted = true;
+    gScriptMissionState.stockRoutinesCounted = true;
 }
 
 }  // namespace
 
 void ResetStockLaunches() {
-    gStockRoutinesCounted = false;
-    gStockLaunchTotal = 0;
+    gScriptMissionState.stockRoutinesCounted = false;
+    gScriptMissionState.stockLaunchTotal = 0;
 }
 
 void dunLaunchStockShips(int, TrackNode *node) {
     if (!node || !node->object) return;
-    if (!gStockRoutinesCounted) CountStockRoutines();
-    int allowed[kStockKinds], n = 0;
-    for (int kind = 0; kind < kStockKinds; ++kind)
-        if ((node->mask & (1u << kind)) && gStockRoutineCount[kind] > 0) allowed[n++] = kind;
+    if (!gScriptMissionState.stockRoutinesCounted) CountStockRoutines();
+    int allowed[kStockShipKinds], n = 0;
+    for (int kind = 0; kind < kStockShipKinds; ++kind)
+        if ((node->mask & (1u << kind)) && gScriptMissionState.stockRoutineCount[kind] > 0) allowed[n++] = kind;
     if (n == 0) return;
     const int kind = allowed[dunRand15() % n];
     SceneItem *mother = node->object;
@@ -77,28 +70,29 @@ void dunLaunchStockShips(int, TrackNode *node) {
     if (!stock) return;
     // A routine that makes no ship must not send the last one out again.
     ScriptSetSymbolObject(stock, nullptr);
-    const int32_t group = gAutoGroup;
-    const uint8_t placement = gPlacementMode;
-    gAutoGroup = gGroupCounter++;
+    const int32_t group = gScriptInterpState.autoGroup;
+    const uint8_t placement = gScriptInterpState.placementMode;
+    gScriptInterpState.autoGroup = gScriptInterpState.groupCounter++;
     char name[32];
-    std::snprintf(name, sizeof name, kStockRoutine[kind], int(dunRand15() % gStockRoutineCount[kind]));
+    std::snprintf(name, sizeof name, kStockRoutine[kind],
+                  int(dunRand15() % gScriptMissionState.stockRoutineCount[kind]));
     RunScriptRoutine(name);
     if (SceneItem *ship = ScriptSymbolObject(stock)) {
         ship->flags |= SceneFlag::Counted;
         ++dunMissionCounter;
-        ++gStockLaunchTotal;
+        ++gScriptMissionState.stockLaunchTotal;
         int order;
         if (kind == 1) {
             order = 3;
             if (ship->sim) ship->sim->target = mother;
         } else if (kind == 2 || kind == 3) {
-            order = gStockLaunchTotal > 350 ? 4 : 1;
+            order = gScriptMissionState.stockLaunchTotal > 350 ? 4 : 1;
         } else {
             order = dunRand15() % 2 ? 3 : 2;
         }
         std::snprintf(name, sizeof name, "ORDER_%i", order);
         RunScriptRoutine(name);
     }
-    gAutoGroup = group;
-    gPlacementMode = placement;
+    gScriptInterpState.autoGroup = group;
+    gScriptInterpState.placementMode = placement;
 }

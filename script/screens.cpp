@@ -1,16 +1,16 @@
 #include "script/screens.h"
 
-#include "world/services.h"
+#include "script/script_state.h"
 
-namespace {
+void ScriptSetGuiHooks(const ScriptGuiHooks *hooks) { gScriptInterpState.guiHooks = hooks; }
+void ScriptSetHudHooks(const ScriptHudHooks *hooks) { gScriptInterpState.hudHooks = hooks; }
 
-InstalledHooks<ScriptGuiHooks> gui;
-InstalledHooks<ScriptHudHooks> hud;
+const ScriptGuiHooks &ScriptGui() {
+    static const ScriptGuiHooks kNone{};
+    return gScriptInterpState.guiHooks ? *gScriptInterpState.guiHooks : kNone;
+}
 
-}  // namespace
-
-void ScriptSetGuiHooks(const ScriptGuiHooks *hooks) { gui.table = hooks; }
-void ScriptSetHudHooks(const ScriptHudHooks *hooks) { hud.table = hooks; }
-
-const ScriptGuiHooks &ScriptGui() { return gui.get(); }
-const ScriptHudHooks &ScriptHud() { return hud.get(); }
+const ScriptHudHooks &ScriptHud() {
+    static const ScriptHudHooks kNone{};
+    return gScriptInterpState.hudHooks ? *gScriptInterpState.hudHooks : kNone;
+}

@@ -7,9 +7,6 @@
 
 #include "script/tokens.h"
 
-// The resume point of the running main mission script; null when none runs.
-extern ScriptToken *gMainScriptPc;
-
 // Once per run: the buffers, the built-in symbols, the baseline.
 void InitializeScriptSystem();
 // Compiles a script file (and what it includes) at the token top; the start
@@ -23,3 +20,6 @@ int ScriptProcessor(ScriptToken **pc, int runEvents);
 void MarkScriptBaseline();
 void ResetScriptForMission();
 void FreeScriptBuffers();
+
+// The state of this header's words is the script floor's (script/script_state.h).
+#include "script/script_state.h"

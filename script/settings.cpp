@@ -7,18 +7,13 @@
 #include "RES/gfx2d.h"
 #include "RES/res_state.h"
 
-const char *gTextSlots[kTextSlots];
 // The 2D library's palette: what SETVID and SETPALETTE make current is what
 // 8-bit pictures, glyphs and lines are shown with at 16 bits per pixel.
 const uint8_t *&gCurrentPalette = gRes.CurrentPalette;
-void *gScreenPicture;
-int32_t gBriefingDelay;
-uint8_t gBriefingDeclared[4];
-uint8_t gBriefingVideoShowing;
 
 const char *ScriptTextSlot(int index) {
-    if (index < 0 || index >= kTextSlots || !gTextSlots[index]) return "";
-    return gTextSlots[index];
+    if (index < 0 || index >= kTextSlots || !gScriptMissionState.textSlots[index]) return "";
+    return gScriptMissionState.textSlots[index];
 }
 
 void FormatTextSlot(int index, const char *value, char *out, size_t size) {

@@ -27,20 +27,8 @@ void dunStationShipClassSetup(SceneItem *item, const char *name);
 // (0x1F80 looked at; NEUTRAL and no bit give 0).
 int16_t dunSideFromBits(uint32_t flags);
 
-// Mission-wide words of these statements.
-extern int32_t gOrbitType;         // ORBTYPE, read by the HUD
-extern int32_t gDisruptCountdown;  // the cockpit's disruption count-down (centiseconds)
-extern SceneItem *gFtlSource;      // FTLSOURCE's object and switch
-extern uint8_t gFtlSourceOn;
-extern uint8_t gRandomShipNumber;   // 0..99, drawn by SHIP and CREATE_SHIP
-extern uint8_t gDirectorAllow[14];  // DIRECTOR_ALLOW: 0xFF on, 0 off, by DIR_* event
-// ALIENDEV sets the alien-device flag; the command station's ALIEN button
-// toggles the same byte.
-extern uint8_t gAlienDevice;
-extern uint8_t gAlienDeviceNotice;
-extern uint8_t gDockingInProgress;  // raised while DOCK runs
-extern uint8_t gWeaponLoadRequest;  // DOWEPLOAD asks for the weapon-loading screen
-extern float gArcadeWeaponFactor;   // 1.0 as shipped
-
 // The per-mission reset of these words.
 void ResetShipStatements();
+
+// The state of this header's words is the script floor's (script/script_state.h).
+#include "script/script_state.h"

@@ -5,7 +5,7 @@
 #include "script/statements.h"
 
 void FillScriptStatements() {
-    for (uint32_t code = 0; code <= Sc::LastKeyword; ++code) gScriptStatements[code] = nullptr;
+    for (uint32_t code = 0; code <= Sc::LastKeyword; ++code) gScriptInterpState.scriptStatements[code] = nullptr;
     // The screens' statements are the GUI's, when it installed them.
     const ScriptGuiHooks &gui = ScriptGui();
     for (const ScriptStatementRow *rows :
@@ -13,5 +13,5 @@ void FillScriptStatements() {
           kStartupStatements, gui.settingStatements, kResourceStatements, kShipStatements, kObjectStatements,
           kDialogueStatements, kGroupStatements, kBriefingStatements, kOrderStatements})
         for (const ScriptStatementRow *r = rows; r && r->statement; ++r)
-            if (r->code <= Sc::LastKeyword) gScriptStatements[r->code] = r->statement;
+            if (r->code <= Sc::LastKeyword) gScriptInterpState.scriptStatements[r->code] = r->statement;
 }

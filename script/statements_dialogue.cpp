@@ -24,22 +24,17 @@
 #include "world/records.h"
 #include "world/services.h"
 
-uint8_t gDialogueRunning;
-int32_t gHudStringSlot;
-ScriptSymbol *gHudStringVariable;
-ScriptPrompt gScriptPrompt = {0, 0, -1, 0};
-
 namespace {
 
 constexpr uint32_t kAvatarNoDialogue = 0x40000000u;  // the player's ship takes no dialogue now
 constexpr int kPromptKeyRowStart = 86;               // R_DESTROY_CONTACT
 constexpr int kKeyNamePrefix = 4;                    // "KEY_"
 
-uint32_t Code(const ScriptRun &run) { return gScriptTokens[run.statement].code; }
+uint32_t Code(const ScriptRun &run) { return gScriptCompilerState.scriptTokens[run.statement].code; }
 
 void YieldHere(ScriptRun &run) {
     run.pc = run.statement;
-    gScriptRunStatus = ScriptStatus::Yield;
+    gScriptInterpState.scriptRunStatus = ScriptStatus::Yield;
 }
 
 bool IsSymbolToken(const ScriptToken &t) { return t.code == Sc::Symbol || t.code == Sc::NewSymbol; }
@@ -69,9 +64,10 @@ bool PlayerTakesNoDialogue() {
 // when the player asked for the next or the feed has typed the last one
 // out and its time has run.
 void BriefingLine(ScriptRun &run) {
-    const bool ready = gBriefingSkip || (!dunCall(ScriptGui().feedTyping) && gScriptSpeechTime <= 0);
+    const bool ready = gScriptBriefingState.briefingSkip ||
+                       (!dunCall(ScriptGui().feedTyping) && gScriptDialogueState.scriptSpeechTime <= 0);
     if (!ready) {
-        if (gScriptSpeechTime > 0) gScriptSpeechTime -= dunFrameStep;
+        if (gScriptDialogueState.scriptSpeechTime > 0) gScriptDialogueState.scriptSpeechTime -= dunFrameStep;
         YieldHere(run);
         return;
     }
@@ -80,25 +76,25 @@ void BriefingLine(ScriptRun &run) {
 }
 
 void StDialogue(ScriptRun &run) {
-    gDialogueChoiceResult = 0;
+    gScriptDialogueState.dialogueChoiceResult = 0;
     // The player left the briefing: its routine goes on after its end.
-    if (gBriefingLeave && gScriptStackDepth >= 0) {
+    if (gScriptInterpState.briefingLeave && gScriptInterpState.scriptStackDepth >= 0) {
         BriefingLeaveToEnd(run);
         return;
     }
     if (EndCountingDown() || optNoDialogue || dunPlayerDestroyed || PlayerTakesNoDialogue()) return;
-    if (gBriefingOpen) {
+    if (gScriptInterpState.briefingOpen) {
         BriefingLine(run);
         return;
     }
     ScriptSymbol *resource = ResourceOperand(run);
-    if (gDialogueRunning) {
+    if (gScriptDialogueState.dialogueRunning) {
         if (dunIsDialogueQueuedFor(resource)) {
             YieldHere(run);
             return;
         }
         SkipToStatementEnd(run);
-        gDialogueRunning = 0;
+        gScriptDialogueState.dialogueRunning = 0;
         return;
     }
     ScriptSymbol *reply = nullptr;
@@ -122,7 +118,7 @@ void StDialogue(ScriptRun &run) {
     if (cancelled) return;
     if (!dunCall(ScriptGui().playDialogueLine, resource, reply, resource, speaker)) return;
     if (dunIsDialogueQueuedFor(resource)) dunCall(ScriptGui().openComArm);
-    gDialogueRunning = 1;
+    gScriptDialogueState.dialogueRunning = 1;
     YieldHere(run);
 }
 
@@ -189,7 +185,7 @@ void StShowObjv(ScriptRun &run) {
     }
 }
 
-void StMaxKillBonus(ScriptRun &run) { gMaxKillBonus = ScriptTrunc(DecodeNumberOperand(run)); }
+void StMaxKillBonus(ScriptRun &run) { gScriptMissionState.maxKillBonus = ScriptTrunc(DecodeNumberOperand(run)); }
 
 // ---- HUD text -------------------------------------------------------------------------
 
@@ -197,12 +193,12 @@ void StHudString(ScriptRun &run) {
     const int32_t slot = ScriptTrunc(DecodeNumberOperand(run));
     ScriptSymbol *variable = DecodeSymbolOperand(run, SymKind::Var);
     if (OptionalKeywordInRange(run, Sc::On, Sc::Off) == 1) {
-        gHudStringSlot = 0;
-        gHudStringVariable = nullptr;
+        gScriptDialogueState.hudStringSlot = 0;
+        gScriptDialogueState.hudStringVariable = nullptr;
         return;
     }
-    gHudStringSlot = slot;
-    gHudStringVariable = variable;
+    gScriptDialogueState.hudStringSlot = slot;
+    gScriptDialogueState.hudStringVariable = variable;
 }
 
 // The row of the key-name table naming a scan code, searched from the
@@ -219,16 +215,16 @@ void StPrompt(ScriptRun &run) {
         OptionalKeywordInRange(run, Sc::On, Sc::Off);
         return;
     }
-    gScriptPrompt = {0, 0, -1, 0};
+    gScriptDialogueState.scriptPrompt = {0, 0, -1, 0};
     if (KeywordInRange(run, Sc::On, Sc::Off) == 1) return;
     const int32_t slot = ScriptTrunc(DecodeNumberOperand(run));
     int32_t command = ScriptTrunc(OptionalNumberOperand(run));
     if (command == 0) command = -1;
-    gScriptPrompt.slot = slot;
+    gScriptDialogueState.scriptPrompt.slot = slot;
     int modifier = 0, scan = 0;
     if (command > 0 && dunCall(ScriptGui().findKeyBinding, uint16_t(command), &modifier, &scan)) {
-        gScriptPrompt.modifier = modifier;
-        gScriptPrompt.keyRow = KeyNameRow(scan);
+        gScriptDialogueState.scriptPrompt.modifier = modifier;
+        gScriptDialogueState.scriptPrompt.keyRow = KeyNameRow(scan);
     }
 }
 
@@ -263,29 +259,32 @@ void StAttachSound(ScriptRun &run) {
 void dunHudStringText(char *out, size_t size) {
     if (!out || size == 0) return;
     out[0] = 0;
-    if (gHudStringSlot <= 0) return;
+    if (gScriptDialogueState.hudStringSlot <= 0) return;
     char value[16];
-    std::snprintf(value, sizeof value, "%i", gHudStringVariable ? ScriptSymbolInt(gHudStringVariable) : 0);
-    FormatTextSlot(gHudStringSlot, value, out, size);
+    std::snprintf(value, sizeof value, "%i",
+                  gScriptDialogueState.hudStringVariable ? ScriptSymbolInt(gScriptDialogueState.hudStringVariable) : 0);
+    FormatTextSlot(gScriptDialogueState.hudStringSlot, value, out, size);
 }
 
 void dunPromptText(char *out, size_t size) {
     if (!out || size == 0) return;
     out[0] = 0;
-    if (gScriptPrompt.slot <= 0) return;
-    const char *key = gScriptPrompt.keyRow >= 0 ? ScriptKeyNameTable[gScriptPrompt.keyRow].text : "";
+    if (gScriptDialogueState.scriptPrompt.slot <= 0) return;
+    const char *key = gScriptDialogueState.scriptPrompt.keyRow >= 0
+                          ? ScriptKeyNameTable[gScriptDialogueState.scriptPrompt.keyRow].text
+                          : "";
     for (int i = 0; i < kKeyNamePrefix && *key; ++i) ++key;
-    FormatTextSlot(gScriptPrompt.slot, key, out, size);
+    FormatTextSlot(gScriptDialogueState.scriptPrompt.slot, key, out, size);
 }
 
 void ResetDialogueStatements() {
-    gDialogueRunning = 0;
+    gScriptDialogueState.dialogueRunning = 0;
     // A line of the last mission does not hold the next one's briefing.
-    gScriptSpeechTime = 0;
-    gHudStringSlot = 0;
-    gHudStringVariable = nullptr;
-    gScriptPrompt = {0, 0, -1, 0};
-    gMaxKillBonus = 0;
+    gScriptDialogueState.scriptSpeechTime = 0;
+    gScriptDialogueState.hudStringSlot = 0;
+    gScriptDialogueState.hudStringVariable = nullptr;
+    gScriptDialogueState.scriptPrompt = {0, 0, -1, 0};
+    gScriptMissionState.maxKillBonus = 0;
 }
 
 const ScriptStatementRow kDialogueStatements[] = {SCRIPT_STATEMENT_ROWS(Dialogue){0, nullptr}};

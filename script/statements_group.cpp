@@ -22,8 +22,6 @@
 #include "world/services.h"
 #include "world/universe.h"
 
-int32_t gScreenStatic;
-
 namespace {
 
 // The combat stance a group leader takes.
@@ -54,11 +52,11 @@ void StGroup(ScriptRun &run) {
         if (player && o != dunPlayerShip && player->group == g) dunai_AddWingman(o);
         return;
     }
-    gAutoGroup = g;
-    if (g >= gGroupCounter) gGroupCounter = g + 1;
+    gScriptInterpState.autoGroup = g;
+    if (g >= gScriptInterpState.groupCounter) gScriptInterpState.groupCounter = g + 1;
 }
 
-void StNewGroup(ScriptRun &) { gAutoGroup = gGroupCounter++; }
+void StNewGroup(ScriptRun &) { gScriptInterpState.autoGroup = gScriptInterpState.groupCounter++; }
 
 void StGroupLeader(ScriptRun &run) {
     SceneItem *leader = DecodeObjectOperand(run, true);
@@ -94,7 +92,7 @@ void StDink(ScriptRun &run) {
 }
 
 void StStatic(ScriptRun &run) {
-    gScreenStatic = Integer(run);
+    gScriptMissionState.screenStatic = Integer(run);
     const char *screen = StationId == 3 ? "WEP" : StationId == 4 ? "ENG" : "NAV";
     dunCall(ScriptGui().reenterScreen, screen);
 }

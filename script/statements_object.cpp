@@ -51,8 +51,6 @@
 #include "world/step.h"
 #include "world/universe.h"
 
-SceneItem *gPlacementReference;
-
 // ---- Creation and placement -----------------------------------------------------------
 
 SceneItem *CreateScriptObject(void *model, ControlRoutine control, SimulatorRoutine simulator) {
@@ -76,13 +74,13 @@ SceneItem *CreateScriptObject(void *model, ControlRoutine control, SimulatorRout
 }
 
 void ApplyPlacementMode(double *x, double *y, double *z) {
-    if (gPlacementMode) {
+    if (gScriptInterpState.placementMode) {
         *x -= gRes.WorldOriginOffset.x;
         *y -= gRes.WorldOriginOffset.y;
         *z -= gRes.WorldOriginOffset.z;
         return;
     }
-    const SceneItem *r = gPlacementReference;
+    const SceneItem *r = gScriptMissionState.placementReference;
     if (!r) return;
     if (r->sim) {
         *x += r->sim->matrix.m[12];
@@ -145,12 +143,12 @@ namespace {
 
 ShipInfo *ShipOf(SceneItem *o) { return o && o->sim ? o->sim->shipInfo : nullptr; }
 
-void StAbsolute(ScriptRun &) { gPlacementMode = 0xFF; }
+void StAbsolute(ScriptRun &) { gScriptInterpState.placementMode = 0xFF; }
 
 void StRelative(ScriptRun &run) {
     SceneItem *o = DecodeObjectOperand(run, true);
-    gPlacementMode = 0;
-    if (o) gPlacementReference = o;
+    gScriptInterpState.placementMode = 0;
+    if (o) gScriptMissionState.placementReference = o;
 }
 
 // The camera keywords: their routine and the slot the camera fills.
@@ -177,7 +175,7 @@ void StCamera(ScriptRun &run) {
     dunCopySimToModel(camera);
     ScriptSetSymbolObject(symbol, camera);
     camera->linkRecord = symbol;
-    gLastScriptCamera = camera;
+    gScriptMissionState.lastScriptCamera = camera;
     switch (row.slot) {
     case PlayerSlot: dunPlayerCamera = camera; break;
     case WeaponSlot: dunWeaponCamera = camera; break;
@@ -191,17 +189,17 @@ void StCamera(ScriptRun &run) {
 void StPlayer(ScriptRun &run) {
     SceneItem *o = DecodeObjectOperand(run, true);
     if (!o) return;
-    dunPlayerShip = dunEngineeringShip = dunControlledObject = gPlacementReference = o;
-    ScriptSetSymbolObject(gSymGleamHead, o);
-    ScriptSetSymbolObject(gSymGleamBody, o);
+    dunPlayerShip = dunEngineeringShip = dunControlledObject = gScriptMissionState.placementReference = o;
+    ScriptSetSymbolObject(gScriptCompilerState.symGleamHead, o);
+    ScriptSetSymbolObject(gScriptCompilerState.symGleamBody, o);
     if (o->sim) o->sim->flightMode = 1;
     o->control = dunControlPlayer;
     dunResetEngineering();
     dunMissionSuccess = 0;
-    gFailedAfterSuccess = 0;
-    gVitalLost = 0;
+    gScriptMissionState.failedAfterSuccess = 0;
+    gScriptMissionState.vitalLost = 0;
     dunMissionEndWord = 0;
-    gMissionScore = 0;
+    gScriptMissionState.missionScore = 0;
     // The hook only when the mission has the film: each takes an Action of
     // a small pool.
     if (const void *video = GetScriptSymbolValue("SS209Vid")) {
@@ -318,10 +316,10 @@ void Create(ScriptRun &run) {
     if (sim < 0) ScriptFail(run, ScriptStatus::Stack, "CREATE Expected SIMULATOR Routine");
     SceneItem *item = CreateScriptObject(model, kRoutines[control], kRoutines[6 + sim]);
     ScriptSetSymbolObject(name, item);
-    ScriptSetSymbolObject(gSymLastShip, item);
+    ScriptSetSymbolObject(gScriptCompilerState.symLastShip, item);
     item->linkRecord = name;
     item->systemNumber = dunCurrentSystem;
-    ScriptSetSymbolThing(gSymLast3dp, item->avatar->root);
+    ScriptSetSymbolThing(gScriptCompilerState.symLast3dp, item->avatar->root);
     ScriptSetSymbolThing(part, item->avatar->root);
     dunCopySimToModel(item);
 }
@@ -404,8 +402,9 @@ void Vel(ScriptRun &run) {
     SceneItem *item = Object(run);
     Vec3 v{DecodeNumberOperand(run), DecodeNumberOperand(run), DecodeNumberOperand(run)};
     if (!item || !item->sim) return;
-    if (!gPlacementMode && gPlacementReference && gPlacementReference->sim) {
-        const Vec3 &r = gPlacementReference->sim->velocity;
+    if (!gScriptInterpState.placementMode && gScriptMissionState.placementReference &&
+        gScriptMissionState.placementReference->sim) {
+        const Vec3 &r = gScriptMissionState.placementReference->sim->velocity;
         v = {v.x + r.x, v.y + r.y, v.z + r.z};
     }
     item->sim->velocity = v;
@@ -464,7 +463,7 @@ void NoContact(ScriptRun &run) {
         dunRemoveContact(item);
     } else {
         item->avatar->flags16 &= ~AvatarState::NoContact;
-        dunContactListChanged = dunGameClock;
+        gAiState.dunContactListChanged = dunGameClock;
     }
 }
 
@@ -560,7 +559,7 @@ void AddChild(ScriptRun &run) {
     if (!parent) return;
     TDP *node = dunAddChildTDP(parent, model, x, y, z);
     ScriptSetSymbolThing(child, node);
-    ScriptSetSymbolThing(gSymLast3dp, node);
+    ScriptSetSymbolThing(gScriptCompilerState.symLast3dp, node);
     node->flags = (node->flags | TDPFlag::HasActor) & ~TDPFlag::Collidable;
     dunRefreshModelRadius(node);
 }
@@ -623,7 +622,7 @@ void Planet(ScriptRun &run) {
     const float r = size / 2 * 1000;
     o->sim->mass = r * r * r * 3.14159f * 5500.0f;
     dunCopySimToModel(o);
-    gCurrentPlanet = o;
+    gScriptMissionState.currentPlanet = o;
     ScriptSetSymbolObject(symbol, o);
     o->linkRecord = symbol;
 }
@@ -663,7 +662,7 @@ void Starfield(ScriptRun &run) {
         P3DSetSkyColours(int16_t(kind - 1), 26.0f, m);
     }
     if (gRenderOptions.noNebula) gP3D.nebulaOn = 0;
-    gDialogueHoldOff = 0;
+    gScriptDialogueState.dialogueHoldOff = 0;
     dunClearDialogue();
 }
 
@@ -774,7 +773,7 @@ void Scale(ScriptRun &run) {
 void ScaleOnce(ScriptRun &run) {
     const uint32_t first = run.statement;
     Scale(run);
-    for (uint32_t i = first; i < run.pc; ++i) gScriptTokens[i] = {Sc::Remark, 0};
+    for (uint32_t i = first; i < run.pc; ++i) gScriptCompilerState.scriptTokens[i] = {Sc::Remark, 0};
 }
 
 void Slide(ScriptRun &run) {
@@ -820,9 +819,9 @@ void SaveModel(ScriptRun &run) {
 // The script's wire globe, one for the mission: made by the first MACROOB
 // or ATTACH_LDS_FIELD round its object.
 void MakeScriptHud(SceneItem *item, Vec3 centre, Vec3 radii) {
-    if (gScriptHud) return;
-    gScriptHud = dunAllocHUD();
-    dunCall(ScriptHud().addScriptHud, gScriptHud, item, centre, radii);
+    if (gScriptMissionState.scriptHud) return;
+    gScriptMissionState.scriptHud = dunAllocHUD();
+    dunCall(ScriptHud().addScriptHud, gScriptMissionState.scriptHud, item, centre, radii);
 }
 
 void MacroOb(ScriptRun &run) {
@@ -853,7 +852,7 @@ void AttachLdsField(ScriptRun &run) {
     } else {
         item->sim->radius /= 6;
         root->radius /= 6;
-        if (gScriptHud) gScriptHud->flags |= 0x100;
+        if (gScriptMissionState.scriptHud) gScriptMissionState.scriptHud->flags |= 0x100;
         item->avatar->contactHandler = dunCollideShips;
         root->flags &= ~0x8000u;
         item->flags |= 0x200;
@@ -932,9 +931,5 @@ void Schematic(ScriptRun &run) {
 void Nothing(ScriptRun &) {}
 
 }  // namespace
-
-SceneItem *gLastScriptCamera;
-SceneItem *gCurrentPlanet;
-HUD *gScriptHud;
 
 const ScriptStatementRow kObjectStatements[] = {SCRIPT_STATEMENT_ROWS(Object){0, nullptr}};

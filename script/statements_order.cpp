@@ -90,7 +90,7 @@ void StOrder(ScriptRun &run) {
     const int32_t weight = Integer(run);
     const uint32_t first = ParameterOperand(run);
     const int32_t second = Integer(run);
-    ScriptSetSymbolObject(gSymLastShip, ship);
+    ScriptSetSymbolObject(gScriptCompilerState.symLastShip, ship);
     ShipInfo *info = ShipOf(ship);
     if (!info) return;
     if (info->leader && info->leader == dunPlayerShip && !std::strcmp(name, "Follower")) name = "FollowPlayer";
@@ -254,13 +254,13 @@ void StWaypt(ScriptRun &run) {
     o->sim->goal = nullptr;
     o->avatar->waypointName = label;
     o->avatar->waypointBack = nullptr;
-    SceneItem *previous = ScriptSymbolObject(gSymLastWaypt);
+    SceneItem *previous = ScriptSymbolObject(gScriptCompilerState.symLastWaypt);
     if (chain == 0 && IsWaypoint(previous) && previous != o) {
         o->avatar->waypointBack = previous;
         o->avatar->waypointForward = nullptr;
         previous->avatar->waypointForward = o;
     }
-    ScriptSetSymbolObject(gSymLastWaypt, o);
+    ScriptSetSymbolObject(gScriptCompilerState.symLastWaypt, o);
     GiveMarker(o, label, marker != 1, x, y, z);
     dunCopySimToModel(o);
 }

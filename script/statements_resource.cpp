@@ -23,7 +23,7 @@ namespace {
 
 constexpr uint32_t kRawBlockClass = 1;
 
-uint32_t Code(const ScriptRun &run) { return gScriptTokens[run.statement].code; }
+uint32_t Code(const ScriptRun &run) { return gScriptCompilerState.scriptTokens[run.statement].code; }
 
 // A conversion keyword: its resource type, or the statement fails.
 uint32_t Method(ScriptRun &run, const char *message) {
@@ -43,7 +43,7 @@ void LocalisedPath(const char *path, char *out, size_t size) {
 
 void Give(ScriptSymbol *s, ResourceHandle *handle) {
     ScriptSetSymbolThing(s, handle);
-    ScriptSetSymbolThing(gSymLastRes, handle);
+    ScriptSetSymbolThing(gScriptCompilerState.symLastRes, handle);
 }
 
 ResourceHandle *Operand(ScriptRun &run, uint32_t mask = SymKind::Resource) {
@@ -95,7 +95,7 @@ void String(ScriptRun &run) {
     LocalisedPath(given, path, sizeof path);
     ResourceHandle *h = inside ? resmanRegisterLoad(path, type) : nullptr;
     char *text = h ? static_cast<char *>(h->data) : nullptr;
-    gTextSlots[slot] = text;
+    gScriptMissionState.textSlots[slot] = text;
     if (!text) return;
     // A trailing CR LF is not part of the text.
     size_t n = std::strlen(text);

@@ -47,18 +47,6 @@
 #include "world/step.h"
 #include "world/universe.h"
 
-int32_t gOrbitType;
-int32_t gDisruptCountdown;
-SceneItem *gFtlSource;
-uint8_t gFtlSourceOn;
-uint8_t gRandomShipNumber;
-uint8_t gDirectorAllow[14] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-uint8_t gAlienDevice;
-uint8_t gAlienDeviceNotice;
-uint8_t gDockingInProgress;
-uint8_t gWeaponLoadRequest;
-float gArcadeWeaponFactor = 1.0f;
-
 const ShipClassRow kShipClassTable[kShipClassCount] = {
     {"Corvette", dunDefaultShipClassSetup},
     {"Freighter", dunDefaultShipClassSetup},
@@ -84,15 +72,15 @@ const ShipClassRow kShipClassTable[kShipClassCount] = {
 };
 
 void ResetShipStatements() {
-    gOrbitType = 0;
-    gDisruptCountdown = 0;
-    dunLastWeapon = nullptr;
-    gFtlSource = nullptr;
-    gFtlSourceOn = 0;
-    std::memset(gDirectorAllow, 0xFF, sizeof gDirectorAllow);
-    gAlienDevice = gAlienDeviceNotice = 0;
-    gDockingInProgress = 0;
-    gWeaponLoadRequest = 0;
+    gScriptMissionState.orbitType = 0;
+    gScriptMissionState.disruptCountdown = 0;
+    gAiState.dunLastWeapon = nullptr;
+    gScriptMissionState.ftlSource = nullptr;
+    gScriptMissionState.ftlSourceOn = 0;
+    std::memset(gScriptMissionState.directorAllow, 0xFF, sizeof gScriptMissionState.directorAllow);
+    gScriptMissionState.alienDevice = gScriptMissionState.alienDeviceNotice = 0;
+    gScriptMissionState.dockingInProgress = 0;
+    gScriptMissionState.weaponLoadRequest = 0;
 }
 
 // ---- Class set-up -----------------------------------------------------------------
@@ -152,7 +140,7 @@ void dunStationShipClassSetup(SceneItem *o, const char *name) {
 
 namespace {
 
-uint32_t Code(const ScriptRun &run) { return gScriptTokens[run.statement].code; }
+uint32_t Code(const ScriptRun &run) { return gScriptCompilerState.scriptTokens[run.statement].code; }
 
 // Operand keyword sets.
 constexpr uint32_t kSideFirst = Sc::Neutral, kSideLast = Sc::Alliance;
@@ -244,7 +232,7 @@ void ShipSetUp(SceneItem *o, int32_t shipClass, int32_t side, int32_t behaviour,
     ShipInfo *s = sim->shipInfo;
     s->typeCode = uint16_t(shipClass);
     s->rank = 3;
-    s->group = int16_t(gAutoGroup);
+    s->group = int16_t(gScriptInterpState.autoGroup);
     if (s->group != 0) {
         SceneItem *head = dunSceneListHead();
         for (SceneItem *it = head->next; it && it != head; it = it->next) {
@@ -253,11 +241,12 @@ void ShipSetUp(SceneItem *o, int32_t shipClass, int32_t side, int32_t behaviour,
         }
     }
     ShipInfo *player = ShipOf(dunPlayerShip);
-    if (dunPlayerShip && dunPlayerShip != o && player && player->group == gAutoGroup) dunai_AddWingman(o);
+    if (dunPlayerShip && dunPlayerShip != o && player && player->group == gScriptInterpState.autoGroup)
+        dunai_AddWingman(o);
     const ShipClassRow &row = kShipClassTable[shipClass];
     row.setup(o, row.name);
     SetNames(o, name);
-    gRandomShipNumber = uint8_t(dunRand15() % 100);
+    gScriptMissionState.randomShipNumber = uint8_t(dunRand15() % 100);
     if (behaviour >= 0) sim->flags |= kBehaviourFlags[behaviour];
 }
 
@@ -279,7 +268,7 @@ void StLocation(ScriptRun &run) {
     dunCall(ScriptHud().clearNavMapHighlights);
 }
 
-void StOrbType(ScriptRun &run) { gOrbitType = Integer(run); }
+void StOrbType(ScriptRun &run) { gScriptMissionState.orbitType = Integer(run); }
 
 void StDisrupt(ScriptRun &run) {
     SceneItem *o = Object(run);
@@ -296,7 +285,7 @@ void StDisrupt(ScriptRun &run) {
     }
     if (ParticleSystem *p = ParticleSystemOf(part)) BuildColourRamp(nullptr, p->ramp, 190, 200, 255, 190, 200, 255);
     if (o == dunPlayerShip) {
-        gDisruptCountdown = 250;
+        gScriptMissionState.disruptCountdown = 250;
         o->sim->bodyVelocity = {0.0f, 0.0f, 0.0f};
     }
 }
@@ -339,7 +328,9 @@ void StAnnounce(ScriptRun &run) {
 // statement.
 int CountStrings(const ScriptRun &run) {
     int n = 0;
-    for (uint32_t pc = run.pc; pc < gScriptTokenTop && gScriptTokens[pc].code == Sc::Data; ++pc) ++n;
+    for (uint32_t pc = run.pc;
+         pc < gScriptCompilerState.scriptTokenTop && gScriptCompilerState.scriptTokens[pc].code == Sc::Data; ++pc)
+        ++n;
     return n;
 }
 
@@ -393,8 +384,8 @@ void StCreateShip(ScriptRun &run) {
     SceneItem *o = CreateScriptObject(model, dunai_ThinkShip, dunFlyShip);
     GiveSymbol(symbol, o);
     o->systemNumber = dunCurrentSystem;
-    ScriptSetSymbolObject(gSymLastShip, o);
-    ScriptSetSymbolThing(gSymLast3dp, o->avatar->root);
+    ScriptSetSymbolObject(gScriptCompilerState.symLastShip, o);
+    ScriptSetSymbolThing(gScriptCompilerState.symLast3dp, o->avatar->root);
     ShipSetUp(o, shipClass, side, behaviour, name, false);
     Place(o, x, y, z);
     MatRotateZ(az, o->sim->matrix);
@@ -549,8 +540,8 @@ void StRank(ScriptRun &run) {
 
 void StFtlSource(ScriptRun &run) {
     SceneItem *o = Object(run);
-    gFtlSource = o;
-    gFtlSourceOn = Switch(run) == 1 ? 0 : 0xFF;
+    gScriptMissionState.ftlSource = o;
+    gScriptMissionState.ftlSourceOn = Switch(run) == 1 ? 0 : 0xFF;
 }
 
 void StSkill(ScriptRun &run) {
@@ -598,8 +589,8 @@ void StWeapon(ScriptRun &run) {
     if (!last) return;
     last->typeNumber = int16_t(type);
     if (optArcade) {
-        last->damage = ScriptTrunc(float(last->damage) * gArcadeWeaponFactor);
-        last->penetration = ScriptTrunc(float(last->penetration) * gArcadeWeaponFactor);
+        last->damage = ScriptTrunc(float(last->damage) * gScriptMissionState.arcadeWeaponFactor);
+        last->penetration = ScriptTrunc(float(last->penetration) * gScriptMissionState.arcadeWeaponFactor);
     }
     auto mirror = ScriptGui().mirrorArcCode;
     if (mirror && o == dunPlayerShip) last->mountCode = mirror(last->mountCode);
@@ -670,7 +661,7 @@ void StSelectWeapon(ScriptRun &run) {
 
 void StWepSysLink(ScriptRun &run) {
     const char *name = DecodeTextOperand(run);
-    if (dunLastWeapon) dunLastWeapon->component = dunFindComponentByName(dunPlayerShip, name);
+    if (gAiState.dunLastWeapon) gAiState.dunLastWeapon->component = dunFindComponentByName(dunPlayerShip, name);
 }
 
 void StRapidFire(ScriptRun &run) { Switch(run); }
@@ -679,9 +670,9 @@ void StDoWepLoad(ScriptRun &run) {
     const int32_t sw = Switch(run);
     dunCall(ScriptGui().setScreen, "COM");
     dunUpdateAmmoGauges();
-    gWeaponLoading = 1;
-    if (sw != 1) gWeaponLoadRequest = 0xFF;
-    gScriptRunStatus = ScriptStatus::Yield;
+    gScriptInterpState.weaponLoading = 1;
+    if (sw != 1) gScriptMissionState.weaponLoadRequest = 0xFF;
+    gScriptInterpState.scriptRunStatus = ScriptStatus::Yield;
 }
 
 void StWepFromSave(ScriptRun &) { dunLoadWeaponValues(); }
@@ -690,19 +681,19 @@ void StObjectives(ScriptRun &) {
     dunCall(ScriptGui().setScreen, "COM");
     dunResetObjectivesDisplay();
     dunCall(ScriptGui().openObjectives);
-    gScriptRunStatus = ScriptStatus::Yield;
+    gScriptInterpState.scriptRunStatus = ScriptStatus::Yield;
 }
 
 void StWepLoadout(ScriptRun &run) {
     const int32_t loose = Integer(run), racks = Integer(run);
-    if (dunLastWeapon) Load(dunLastWeapon, loose, racks, true);
+    if (gAiState.dunLastWeapon) Load(gAiState.dunLastWeapon, loose, racks, true);
 }
 
 void StWepDisplay(ScriptRun &run) {
     const char *name = DecodeTextOperand(run);
     const ScriptToken &t = ScriptNext(run);
     ScriptSymbol *symbol = OptionalSymbolRecord(run);
-    if (dunLastWeapon) dunBindAmmoGauge(name, dunLastWeapon, int32_t(t.arg), symbol);
+    if (gAiState.dunLastWeapon) dunBindAmmoGauge(name, gAiState.dunLastWeapon, int32_t(t.arg), symbol);
 }
 
 void StWepLoadPoint(ScriptRun &run) {
@@ -721,14 +712,14 @@ void StWepClear(ScriptRun &run) {
 void StDock(ScriptRun &run) {
     SceneItem *a = Object(run), *b = Object(run);
     const int32_t pa = Integer(run), pb = Integer(run);
-    gDockingInProgress = 0xFF;
+    gScriptMissionState.dockingInProgress = 0xFF;
     DockingPort *p = PortAt(a, pa), *q = PortAt(b, pb);
     if (p && q) {
         p->flags |= PortFlag::Open;
         q->flags |= PortFlag::Open;
         dunDockShips(a, b, p, q, 0);
     }
-    gDockingInProgress = 0;
+    gScriptMissionState.dockingInProgress = 0;
 }
 
 void StUndock(ScriptRun &run) {
@@ -788,10 +779,10 @@ void StDoLoadGame(ScriptRun &) {
     if (dunCall(ScriptGui().refreshSaveList) > 1) {
         dunCall(ScriptGui().setScreen, "COM");
         StationId = 1;
-        gRestorePending = 1;
-        gScriptRunStatus = ScriptStatus::Yield;
+        gScriptInterpState.restorePending = 1;
+        gScriptInterpState.scriptRunStatus = ScriptStatus::Yield;
     } else {
-        gRestorePending = 0;
+        gScriptInterpState.restorePending = 0;
     }
 }
 
@@ -854,14 +845,14 @@ void StNewAlleg(ScriptRun &run) {
 
 void StAlienDev(ScriptRun &run) {
     const int32_t sw = Switch(run);
-    gAlienDevice = 0xFF;
-    if (sw == 0) gAlienDeviceNotice = 0xFF;
+    gScriptMissionState.alienDevice = 0xFF;
+    if (sw == 0) gScriptMissionState.alienDeviceNotice = 0xFF;
 }
 
 void StDirectorAllow(ScriptRun &run) {
     const int32_t event = KeywordInRange(run, kDirectorFirst, kDirectorLast);
     const int32_t sw = KeywordInRange(run, Sc::On, Sc::Off);
-    gDirectorAllow[event] = sw == 0 ? 0xFF : 0;
+    gScriptMissionState.directorAllow[event] = sw == 0 ? 0xFF : 0;
 }
 
 }  // namespace

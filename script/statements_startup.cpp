@@ -28,14 +28,12 @@
 #include "world/services.h"
 #include "world/universe.h"
 
-int32_t gChosenStart;
-
 namespace {
 
 constexpr int kMaxDisplaySide = 4096;
 constexpr int32_t kFilmLeadIn = 10;
 
-uint32_t Code(const ScriptRun &run) { return gScriptTokens[run.statement].code; }
+uint32_t Code(const ScriptRun &run) { return gScriptCompilerState.scriptTokens[run.statement].code; }
 
 bool IsSymbolToken(const ScriptToken &t) { return t.code == Sc::Symbol || t.code == Sc::NewSymbol; }
 bool AtStatementEnd(const ScriptToken &t) { return t.code == Sc::Do || t.code == Sc::End; }
@@ -43,7 +41,7 @@ bool AtStatementEnd(const ScriptToken &t) { return t.code == Sc::Do || t.code ==
 // Runs the statement again next turn.
 void YieldHere(ScriptRun &run) {
     run.pc = run.statement;
-    gScriptRunStatus = ScriptStatus::Yield;
+    gScriptInterpState.scriptRunStatus = ScriptStatus::Yield;
 }
 
 // ---- Declarations --------------------------------------------------------
@@ -81,7 +79,7 @@ void Define(ScriptRun &run) {
         if (AtStatementEnd(v)) break;
         ScriptNext(run);
         if (v.code == Sc::Data) {
-            ScriptSetSymbolThing(s, gScriptData + v.arg);
+            ScriptSetSymbolThing(s, gScriptCompilerState.scriptData + v.arg);
         } else if (IsSymbolToken(v)) {
             if (ScriptSymbol *from = ScriptSymbolAt(v.arg); from && from != s) {
                 s->value = from->value;
@@ -110,7 +108,7 @@ void SetVid(ScriptRun &run) {
         height = h;
     }
     gCurrentPalette = static_cast<const uint8_t *>(resmanLoad(palette));
-    gScreenPicture = resmanLoad(picture);
+    gScriptMissionState.screenPicture = resmanLoad(picture);
     bool sane = width > 0 && height > 0 && width <= kMaxDisplaySide && height <= kMaxDisplaySide;
     if (!sane || !SetScriptVideoMode(gCurrentPalette, width, height))
         ScriptFail(run, ScriptStatus::Video, "Could not set requested video mode");
@@ -153,7 +151,8 @@ void RootDir(ScriptRun &run) {
     const char *given = DecodeTextOperand(run);
     char path[kGamePathBytes];
     if (!ConfineGamePath("ROOTDIR", given, path, sizeof path)) return;
-    if (gMissionShellHooks.setWorkingFolder) gMissionShellHooks.setWorkingFolder(path);
+    if (gScriptMissionState.missionShellHooks.setWorkingFolder)
+        gScriptMissionState.missionShellHooks.setWorkingFolder(path);
 }
 
 void Folder(ScriptRun &run) {
@@ -190,7 +189,8 @@ void PlayVideo(ScriptRun &run) {
     // run as a token that does nothing.
     if (dunMissionEndCountdown > 0) return;
     if (ScriptHostFlag(&ScriptHostFlags::docViewer) || ScriptHostFlag(&ScriptHostFlags::objectives) ||
-        ScriptHostFlag(&ScriptHostFlags::mapScreen) || gWeaponLoading || gRestorePending) {
+        ScriptHostFlag(&ScriptHostFlags::mapScreen) || gScriptInterpState.weaponLoading ||
+        gScriptInterpState.restorePending) {
         YieldHere(run);
         return;
     }
@@ -208,8 +208,9 @@ void PlayVideo(ScriptRun &run) {
     const bool inside = ConfineGamePath("PLAYVIDEO", MakeVideoPath(name), path, sizeof path);
     SoundPauseAll();
     if (inside && ::PlayVideo(name)) {
-        if (gMissionShellHooks.filmLeadIn) gMissionShellHooks.filmLeadIn(kFilmLeadIn);
-        gScriptRunStatus = ScriptStatus::Yield;
+        if (gScriptMissionState.missionShellHooks.filmLeadIn)
+            gScriptMissionState.missionShellHooks.filmLeadIn(kFilmLeadIn);
+        gScriptInterpState.scriptRunStatus = ScriptStatus::Yield;
     } else {
         VideoPlaying = 0;
         SoundResumeAll();
@@ -220,7 +221,7 @@ void PlayVideo(ScriptRun &run) {
 
 void Briefing(ScriptRun &run) {
     if (optStartValue > 0) {
-        gChosenStart = optStartValue;
+        gScriptMissionState.chosenStart = optStartValue;
         char name[32];
         std::snprintf(name, sizeof name, "START_%i", optStartValue);
         ScriptSymbol *s = FindScriptSymbol(name);
@@ -231,33 +232,35 @@ void Briefing(ScriptRun &run) {
             ScriptFail(run, ScriptStatus::BadLabel, text);
         }
         run.pc = target;
-        gScriptRunStatus = ScriptStatus::Yield;
+        gScriptInterpState.scriptRunStatus = ScriptStatus::Yield;
         return;
     }
-    gBriefingNumber = int16_t(ScriptTrunc(OptionalNumberOperand(run)));
-    if (optNoBrief || gMissionEnding) return;
+    gScriptInterpState.briefingNumber = int16_t(ScriptTrunc(OptionalNumberOperand(run)));
+    if (optNoBrief || gScriptMissionState.missionEnding) return;
     dunTimeScale = 1.0f;
     // A briefing the mission has (its BRF_DECLARE compiled) or has run.
-    const bool declared = gBriefingNumber >= 0 && gBriefingNumber < kBriefingCount &&
-                          (gBriefingDeclared[gBriefingNumber] || gBriefingDeclare[gBriefingNumber]);
-    if (gBriefingDelay > 0) {
-        gBriefingDelay -= dunFrameStep;
-        if (gBriefingDelay > 0) {
+    const bool declared = gScriptInterpState.briefingNumber >= 0 &&
+                          gScriptInterpState.briefingNumber < kBriefingCount &&
+                          (gScriptBriefingState.briefingDeclared[gScriptInterpState.briefingNumber] ||
+                           gScriptCompilerState.briefingDeclare[gScriptInterpState.briefingNumber]);
+    if (gScriptBriefingState.briefingDelay > 0) {
+        gScriptBriefingState.briefingDelay -= dunFrameStep;
+        if (gScriptBriefingState.briefingDelay > 0) {
             YieldHere(run);
             return;
         }
         if (declared) {
             dunCall(ScriptGui().setScreen, "COM");
             StationId = 1;
-            gBriefingOpen = 1;
+            gScriptInterpState.briefingOpen = 1;
             // The next turn's events enter it.
-            gBriefingRequest = 1;
+            gScriptInterpState.briefingRequest = 1;
             dunCall(ScriptGui().redrawMainView);
-            gScriptRunStatus = ScriptStatus::Yield;
+            gScriptInterpState.scriptRunStatus = ScriptStatus::Yield;
             return;
         }
     }
-    gBriefingDelay = 1;
+    gScriptBriefingState.briefingDelay = 1;
     YieldHere(run);
 }
 

@@ -19,28 +19,7 @@
 #include "script/statements.h"
 #include "world/objlist.h"
 
-ScriptSymbol gScriptSymbols[kMaxScriptSymbols];
-int32_t gScriptSymbolCount;
-
-ScriptSymbol *gSymLastShip, *gSymLdsiHit, *gSymGleamLoc, *gSymRemItem, *gSymCustom, *gSymLast3dp, *gSymLastRes,
-    *gSymLastWaypt, *gSymGleamBody, *gSymGleamHead, *gSymNullData;
-
 namespace {
-
-bool gInitialised = false;
-
-// The baseline and the start-up symbols' values as they stood at it.
-struct Baseline {
-    uint32_t tokenTop, dataTop;
-    int32_t symbolCount;
-};
-Baseline gBaseline;
-struct SavedValue {
-    void *value;
-    DunHandle object;
-    uint32_t kind, flags;
-};
-SavedValue gSavedValues[kMaxScriptSymbols];
 
 ScriptSymbol *Builtin(const char *name, uint32_t kind, int32_t *engine) {
     static const uint8_t kZero[4] = {};
@@ -56,32 +35,32 @@ ScriptSymbol *Builtin(const char *name, uint32_t kind, int32_t *engine) {
 }
 
 void MakeBuiltins() {
-    gSymLastShip = Builtin("LASTSHIP", 8, nullptr);
-    gSymLdsiHit = Builtin("LDSIHIT", 8, nullptr);
-    gSymGleamLoc = Builtin("GLEAMLOC", 8, nullptr);
-    gSymRemItem = Builtin("REMITEM", 9, nullptr);
-    gSymCustom = Builtin("CUSTOM", 8, nullptr);
-    gSymLast3dp = Builtin("LAST3DP", 16, nullptr);
-    gSymLastRes = Builtin("LASTRES", 64, nullptr);
-    gSymLastWaypt = Builtin("LASTWAYPT", 8, nullptr);
-    Builtin("SCORE", 33, &gMissionScore);
-    Builtin("BEAM_TOGGLE", 32, &gBeamToggle);
-    Builtin("EXTRALOAD", 33, &gExtraLoad);
-    Builtin("WEPSETUP", 33, &gWepSetup);
+    gScriptCompilerState.symLastShip = Builtin("LASTSHIP", 8, nullptr);
+    gScriptCompilerState.symLdsiHit = Builtin("LDSIHIT", 8, nullptr);
+    gScriptCompilerState.symGleamLoc = Builtin("GLEAMLOC", 8, nullptr);
+    gScriptCompilerState.symRemItem = Builtin("REMITEM", 9, nullptr);
+    gScriptCompilerState.symCustom = Builtin("CUSTOM", 8, nullptr);
+    gScriptCompilerState.symLast3dp = Builtin("LAST3DP", 16, nullptr);
+    gScriptCompilerState.symLastRes = Builtin("LASTRES", 64, nullptr);
+    gScriptCompilerState.symLastWaypt = Builtin("LASTWAYPT", 8, nullptr);
+    Builtin("SCORE", 33, &gScriptMissionState.missionScore);
+    Builtin("BEAM_TOGGLE", 32, &gScriptMissionState.beamToggle);
+    Builtin("EXTRALOAD", 33, &gScriptMissionState.extraLoad);
+    Builtin("WEPSETUP", 33, &gScriptMissionState.wepSetup);
     Builtin("TIMER", 33, &dunMissionCountdownSeconds);
-    Builtin("XHITS", 33, &gWatchedHits);
+    Builtin("XHITS", 33, &gScriptMissionState.watchedHits);
     Builtin("NWAYPTS", 33, &gWaypointCount);
     Builtin("MISSTIME", 32, &gMissionClock);
-    Builtin("STOPCLOCK", 33, &gStopClock);
-    Builtin("TGTTIME", 33, &gTargetTime);
-    Builtin("TIMESCORE", 33, &gTimeScore);
+    Builtin("STOPCLOCK", 33, &gScriptMissionState.stopClock);
+    Builtin("TGTTIME", 33, &gScriptMissionState.targetTime);
+    Builtin("TIMESCORE", 33, &gScriptMissionState.timeScore);
     Builtin("MOVIE_FPS", 32, &gFixedRate);
-    gSymGleamBody = Builtin("GLEAMBODY", 8, nullptr);
-    gSymGleamHead = Builtin("GLEAMHEAD", 8, nullptr);
+    gScriptCompilerState.symGleamBody = Builtin("GLEAMBODY", 8, nullptr);
+    gScriptCompilerState.symGleamHead = Builtin("GLEAMHEAD", 8, nullptr);
     Builtin("MISSNUMBER", 33, &gCurrentMission);
-    Builtin("BESTTIME", 33, &gBestTime);
-    Builtin("SHIELD_DMG_FACTOR", 33, &gShieldDamageFactor);
-    gSymNullData = Builtin("NULL_DATA", 8, nullptr);
+    Builtin("BESTTIME", 33, &gScriptMissionState.bestTime);
+    Builtin("SHIELD_DMG_FACTOR", 33, &gScriptMissionState.shieldDamageFactor);
+    gScriptCompilerState.symNullData = Builtin("NULL_DATA", 8, nullptr);
 }
 
 // Holds the value in its own bytes (a label, a variable, a new name).
@@ -95,7 +74,8 @@ uint8_t *IntCell(const ScriptSymbol *s) {
     if (HoldsOwnCell(s) && s->size >= 4) return at;
     if ((s->flags & SymFlag::Engine) && s->value) return at;
     // A name DEFINE gave a literal refers to the literal's bytes.
-    if (!(s->flags & SymFlag::Word) && gScriptData && at >= gScriptData && at + 4 <= gScriptData + kScriptDataBytes)
+    if (!(s->flags & SymFlag::Word) && gScriptCompilerState.scriptData && at >= gScriptCompilerState.scriptData &&
+        at + 4 <= gScriptCompilerState.scriptData + kScriptDataBytes)
         return at;
     return nullptr;
 }
@@ -103,13 +83,13 @@ uint8_t *IntCell(const ScriptSymbol *s) {
 }  // namespace
 
 ScriptSymbol *AddScriptSymbol(const char *name, const void *initial, uint32_t n) {
-    if (gScriptSymbolCount >= kMaxScriptSymbols) ScriptDrasticError("Symbol Table Full!");
+    if (gScriptCompilerState.scriptSymbolCount >= kMaxScriptSymbols) ScriptDrasticError("Symbol Table Full!");
     uint32_t nameAt = AppendScriptData(name, (uint32_t)std::strlen(name) + 1);
     uint32_t valueAt = AppendScriptData(initial, n);
-    ScriptSymbol *s = &gScriptSymbols[gScriptSymbolCount++];
+    ScriptSymbol *s = &gScriptCompilerState.scriptSymbols[gScriptCompilerState.scriptSymbolCount++];
     *s = ScriptSymbol{};
-    s->name = reinterpret_cast<const char *>(gScriptData + nameAt);
-    s->initial = gScriptData + valueAt;
+    s->name = reinterpret_cast<const char *>(gScriptCompilerState.scriptData + nameAt);
+    s->initial = gScriptCompilerState.scriptData + valueAt;
     s->value = s->initial;
     s->size = n;
     return s;
@@ -117,15 +97,17 @@ ScriptSymbol *AddScriptSymbol(const char *name, const void *initial, uint32_t n)
 
 ScriptSymbol *FindScriptSymbol(const char *name) {
     if (!name) return nullptr;
-    for (int32_t i = 0; i < gScriptSymbolCount; ++i)
-        if (!std::strcmp(gScriptSymbols[i].name, name)) return &gScriptSymbols[i];
+    for (int32_t i = 0; i < gScriptCompilerState.scriptSymbolCount; ++i)
+        if (!std::strcmp(gScriptCompilerState.scriptSymbols[i].name, name))
+            return &gScriptCompilerState.scriptSymbols[i];
     return nullptr;
 }
 
-int32_t ScriptSymbolIndex(const ScriptSymbol *symbol) { return (int32_t)(symbol - gScriptSymbols); }
+int32_t ScriptSymbolIndex(const ScriptSymbol *symbol) { return (int32_t)(symbol - gScriptCompilerState.scriptSymbols); }
 
 ScriptSymbol *ScriptSymbolAt(uint32_t index) {
-    return index < (uint32_t)gScriptSymbolCount ? &gScriptSymbols[index] : nullptr;
+    return index < (uint32_t)gScriptCompilerState.scriptSymbolCount ? &gScriptCompilerState.scriptSymbols[index]
+                                                                    : nullptr;
 }
 
 bool ScriptSymbolBound(const ScriptSymbol *s) {
@@ -222,33 +204,34 @@ uint32_t ScriptLabelTarget(const ScriptSymbol *s) {
     if (!HoldsOwnCell(s) || s->size < 4) return 0;
     uint32_t target;
     std::memcpy(&target, s->value, 4);
-    return target < gScriptTokenTop ? target : 0;
+    return target < gScriptCompilerState.scriptTokenTop ? target : 0;
 }
 
 void InitializeScriptSystem() {
-    if (gInitialised) {
+    if (gScriptCompilerState.initialised) {
         dunErrorBox("You called me once - Don't call me again!", "InitializeScriptSystem says");
         dunTerminate("You called me once - Don't call me again!", 1);
     }
-    gInitialised = true;
+    gScriptCompilerState.initialised = true;
     // A start after an earlier one in another language must not keep its
     // folder.
     LocaliseScriptDocFolder(gLanguage == 1 ? "frn_" : gLanguage == 2 ? "ger_" : nullptr);
-    gScriptData = static_cast<uint8_t *>(std::calloc(kScriptDataBytes, 1));
-    gScriptTokens = static_cast<ScriptToken *>(std::calloc(kScriptTokenCount, sizeof(ScriptToken)));
-    gScriptTokenFlags = static_cast<uint8_t *>(std::calloc(kScriptTokenCount, 1));
-    gScriptNames = static_cast<char *>(std::calloc(kScriptNameBytes, 1));
-    if (!gScriptData || !gScriptTokens || !gScriptTokenFlags || !gScriptNames)
+    gScriptCompilerState.scriptData = static_cast<uint8_t *>(std::calloc(kScriptDataBytes, 1));
+    gScriptCompilerState.scriptTokens = static_cast<ScriptToken *>(std::calloc(kScriptTokenCount, sizeof(ScriptToken)));
+    gScriptCompilerState.scriptTokenFlags = static_cast<uint8_t *>(std::calloc(kScriptTokenCount, 1));
+    gScriptCompilerState.scriptNames = static_cast<char *>(std::calloc(kScriptNameBytes, 1));
+    if (!gScriptCompilerState.scriptData || !gScriptCompilerState.scriptTokens ||
+        !gScriptCompilerState.scriptTokenFlags || !gScriptCompilerState.scriptNames)
         dunFatalError("Out of memory for the script buffers");
     // Token 0 is the END that "no address" leads to; offset 0 of the data
     // and name buffers is never handed out either.
-    gScriptTokens[0] = {Sc::End, 0};
-    gScriptTokenTop = 1;
-    gScriptDataTop = 4;
-    gScriptNameTop = 1;
-    gScriptNameMark = 1;
-    gScriptCurrentName = 0;
-    gScriptSymbolCount = 0;
+    gScriptCompilerState.scriptTokens[0] = {Sc::End, 0};
+    gScriptCompilerState.scriptTokenTop = 1;
+    gScriptCompilerState.scriptDataTop = 4;
+    gScriptCompilerState.scriptNameTop = 1;
+    gScriptCompilerState.scriptNameMark = 1;
+    gScriptCompilerState.scriptCurrentName = 0;
+    gScriptCompilerState.scriptSymbolCount = 0;
     FillScriptStatements();
     MakeBuiltins();
     MarkScriptBaseline();
@@ -256,51 +239,60 @@ void InitializeScriptSystem() {
 }
 
 void MarkScriptBaseline() {
-    gBaseline = {gScriptTokenTop, gScriptDataTop, gScriptSymbolCount};
-    gScriptNameMark = gScriptNameTop;
-    for (int32_t i = 0; i < gScriptSymbolCount; ++i) {
-        const ScriptSymbol &s = gScriptSymbols[i];
-        gSavedValues[i] = {s.value, s.object, s.kind, s.flags};
+    gScriptCompilerState.baseline = {gScriptCompilerState.scriptTokenTop, gScriptCompilerState.scriptDataTop,
+                                     gScriptCompilerState.scriptSymbolCount};
+    gScriptCompilerState.scriptNameMark = gScriptCompilerState.scriptNameTop;
+    for (int32_t i = 0; i < gScriptCompilerState.scriptSymbolCount; ++i) {
+        const ScriptSymbol &s = gScriptCompilerState.scriptSymbols[i];
+        gScriptCompilerState.savedValues[i] = {s.value, s.object, s.kind, s.flags};
     }
 }
 
 void ResetScriptForMission() {
-    if (!gScriptTokens) return;
-    gScriptTokenTop = gBaseline.tokenTop;
-    gScriptDataTop = gBaseline.dataTop;
-    gScriptSymbolCount = gBaseline.symbolCount;
+    if (!gScriptCompilerState.scriptTokens) return;
+    gScriptCompilerState.scriptTokenTop = gScriptCompilerState.baseline.tokenTop;
+    gScriptCompilerState.scriptDataTop = gScriptCompilerState.baseline.dataTop;
+    gScriptCompilerState.scriptSymbolCount = gScriptCompilerState.baseline.symbolCount;
     // The start-up files' names stay, so that their line markers still name
     // them; only the mission's names go.
-    gScriptNameTop = gScriptNameMark;
-    std::memset(gScriptTokenFlags + gScriptTokenTop, 0, kScriptTokenCount - gScriptTokenTop);
+    gScriptCompilerState.scriptNameTop = gScriptCompilerState.scriptNameMark;
+    std::memset(gScriptCompilerState.scriptTokenFlags + gScriptCompilerState.scriptTokenTop, 0,
+                kScriptTokenCount - gScriptCompilerState.scriptTokenTop);
     // A start-up symbol that the mission gave another value (an object it
     // made, a number) gets its start-up value back, so that nothing of the
     // mission is left behind it.
-    for (int32_t i = 0; i < gScriptSymbolCount; ++i) {
-        ScriptSymbol &s = gScriptSymbols[i];
-        if (&s == gSymCustom || &s == gSymGleamBody || &s == gSymGleamHead) continue;
-        const SavedValue &v = gSavedValues[i];
+    for (int32_t i = 0; i < gScriptCompilerState.scriptSymbolCount; ++i) {
+        ScriptSymbol &s = gScriptCompilerState.scriptSymbols[i];
+        if (&s == gScriptCompilerState.symCustom || &s == gScriptCompilerState.symGleamBody ||
+            &s == gScriptCompilerState.symGleamHead)
+            continue;
+        const ScriptSavedValue &v = gScriptCompilerState.savedValues[i];
         s.value = v.value;
         s.object = v.object;
         s.kind = v.kind;
         s.flags = v.flags;
     }
     for (ScriptSymbol *s :
-         {gSymLastShip, gSymLdsiHit, gSymGleamLoc, gSymRemItem, gSymLast3dp, gSymLastRes, gSymLastWaypt, gSymNullData})
+         {gScriptCompilerState.symLastShip, gScriptCompilerState.symLdsiHit, gScriptCompilerState.symGleamLoc,
+          gScriptCompilerState.symRemItem, gScriptCompilerState.symLast3dp, gScriptCompilerState.symLastRes,
+          gScriptCompilerState.symLastWaypt, gScriptCompilerState.symNullData})
         ScriptSetSymbolObject(s, nullptr);
-    for (int i = 0; i < kBriefingCount; ++i) gBriefingDeclare[i] = gBriefingBegin[i] = gBriefingEnd[i] = 0;
-    gBriefingCompileNumber = 0;
-    gMissionClock = gTargetTime = gStopClock = gMissionScore = gWatchedHits = 0;
+    for (int i = 0; i < kBriefingCount; ++i)
+        gScriptCompilerState.briefingDeclare[i] = gScriptCompilerState.briefingBegin[i] =
+            gScriptCompilerState.briefingEnd[i] = 0;
+    gScriptCompilerState.briefingCompileNumber = 0;
+    gMissionClock = gScriptMissionState.targetTime = gScriptMissionState.stopClock = gScriptMissionState.missionScore =
+        gScriptMissionState.watchedHits = 0;
     gWaypointCount = -1;
     ResetScriptRunState();
-    ResetScriptMissionState();
+    ResetMissionRuntime();
 }
 
-int32_t ScriptBaselineSymbolCount() { return gBaseline.symbolCount; }
+int32_t ScriptBaselineSymbolCount() { return gScriptCompilerState.baseline.symbolCount; }
 
 void ReleaseMissionResources() {
-    for (int32_t i = gBaseline.symbolCount; i < gScriptSymbolCount; ++i) {
-        ScriptSymbol &s = gScriptSymbols[i];
+    for (int32_t i = gScriptCompilerState.baseline.symbolCount; i < gScriptCompilerState.scriptSymbolCount; ++i) {
+        ScriptSymbol &s = gScriptCompilerState.scriptSymbols[i];
         if (s.kind != SymKind::Resource || !ScriptSymbolBound(&s) || HoldsOwnCell(&s)) continue;
         if (s.flags & SymFlag::Word) continue;
         auto *handle = static_cast<ResourceHandle *>(s.value);
@@ -311,18 +303,18 @@ void ReleaseMissionResources() {
 }
 
 void FreeScriptBuffers() {
-    std::free(gScriptData);
-    std::free(gScriptTokens);
-    std::free(gScriptTokenFlags);
-    std::free(gScriptNames);
-    gScriptData = nullptr;
-    gScriptTokens = nullptr;
-    gScriptTokenFlags = nullptr;
-    gScriptNames = nullptr;
-    gScriptTokenTop = gScriptDataTop = gScriptNameTop = 0;
-    gScriptSymbolCount = 0;
+    std::free(gScriptCompilerState.scriptData);
+    std::free(gScriptCompilerState.scriptTokens);
+    std::free(gScriptCompilerState.scriptTokenFlags);
+    std::free(gScriptCompilerState.scriptNames);
+    gScriptCompilerState.scriptData = nullptr;
+    gScriptCompilerState.scriptTokens = nullptr;
+    gScriptCompilerState.scriptTokenFlags = nullptr;
+    gScriptCompilerState.scriptNames = nullptr;
+    gScriptCompilerState.scriptTokenTop = gScriptCompilerState.scriptDataTop = gScriptCompilerState.scriptNameTop = 0;
+    gScriptCompilerState.scriptSymbolCount = 0;
     // The text slots point into the start-up's text resources, which go
     // with the script system: no window help may read them afterwards.
-    for (const char *&slot : gTextSlots) slot = nullptr;
-    gInitialised = false;
+    for (const char *&slot : gScriptMissionState.textSlots) slot = nullptr;
+    gScriptCompilerState.initialised = false;
 }

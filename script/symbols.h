@@ -30,6 +30,7 @@ struct ScriptSymbol {
     DunHandle object;
     uint8_t *initial;  // the symbol's own initial bytes
     uint32_t flags;    // SymFlag bits
+    bool operator==(const ScriptSymbol &) const = default;
 };
 
 namespace SymFlag {
@@ -39,12 +40,6 @@ constexpr uint32_t Word = 4;    // the value word holds a number, not a referenc
 }  // namespace SymFlag
 
 constexpr int kMaxScriptSymbols = 1000;
-extern ScriptSymbol gScriptSymbols[kMaxScriptSymbols];
-extern int32_t gScriptSymbolCount;
-
-// Built-ins kept for the engine.
-extern ScriptSymbol *gSymLastShip, *gSymLdsiHit, *gSymGleamLoc, *gSymRemItem, *gSymCustom, *gSymLast3dp, *gSymLastRes,
-    *gSymLastWaypt, *gSymGleamBody, *gSymGleamHead, *gSymNullData;
 
 // Appends a symbol without looking for one of the same name; fatal at 1000.
 ScriptSymbol *AddScriptSymbol(const char *name, const void *initial, uint32_t n);
@@ -92,3 +87,6 @@ uint32_t ScriptLabelTarget(const ScriptSymbol *symbol);
 void ReleaseMissionResources();
 // The symbols below this index were made before the baseline (start-up).
 int32_t ScriptBaselineSymbolCount();
+
+// The state of this header's words is the script floor's (script/script_state.h).
+#include "script/script_state.h"

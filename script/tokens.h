@@ -43,15 +43,6 @@ constexpr uint32_t kScriptTokenCount = kScriptTokenWords / 2;
 constexpr uint32_t kScriptDataBytes = 80000;
 constexpr uint32_t kScriptNameBytes = 2000;
 
-// The buffers (null until InitializeScriptSystem) and their tops.
-extern ScriptToken *gScriptTokens;
-extern uint8_t *gScriptTokenFlags;  // per token: ScriptTokenFlag bits
-extern uint32_t gScriptTokenTop;
-extern uint8_t *gScriptData;
-extern uint32_t gScriptDataTop;
-extern char *gScriptNames;
-extern uint32_t gScriptNameTop;
-
 namespace ScriptTokenFlag {
 constexpr uint8_t Marker = 1;     // the first of a line marker's two tokens
 constexpr uint8_t FileStart = 2;  // the first token compiled from a file

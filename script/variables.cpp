@@ -12,12 +12,6 @@
 #include "world/handle.h"
 #include "world/objlist.h"
 
-float gArcadeWeaponBonus = 3.0f;
-float gArcadeSystemLimit = 0.1f;
-float gArcadeEnemyBonus = 1.0f;
-float gArcadeExtraBraking = 10.0f;
-float gDifficultyFactor = 1.0f;
-
 namespace {
 
 // The store rule: a scene-item symbol (kind exactly 8) takes the number as
@@ -39,8 +33,9 @@ void StSetByDifficulty(ScriptRun &run) {
     ScriptSymbol *s = DecodeSymbolOperand(run, 0);
     float n = DecodeNumberOperand(run);
     if (n > 0) {
-        bool more = gScriptTokens[run.statement].code == Sc::SetMoreByDifficulty;
-        int32_t v = ScriptTrunc(more ? n * gDifficultyFactor : n / gDifficultyFactor);
+        bool more = gScriptCompilerState.scriptTokens[run.statement].code == Sc::SetMoreByDifficulty;
+        int32_t v =
+            ScriptTrunc(more ? n * gScriptMissionState.difficultyFactor : n / gScriptMissionState.difficultyFactor);
         n = (float)(v < 1 ? 1 : v);
     }
     Store(s, n);
@@ -65,14 +60,15 @@ void StAddSub(ScriptRun &run) {
     ScriptSymbol *var = DecodeSymbolOperand(run, SymKind::Var);
     float n = DecodeNumberOperand(run);
     float current = (float)ScriptSymbolInt(var);
-    Write(var, gScriptTokens[run.statement].code == Sc::Add ? current + n : current - n);
+    Write(var, gScriptCompilerState.scriptTokens[run.statement].code == Sc::Add ? current + n : current - n);
 }
 
 void StRand(ScriptRun &run) {
     ScriptSymbol *var = DecodeSymbolOperand(run, SymKind::Var);
     float n = DecodeNumberOperand(run);
     float r = (float)dunRand15();
-    Write(var, gScriptTokens[run.statement].code == Sc::Rand ? r * n / 32767.0f : r * n * 2.0f / 32767.0f - n);
+    Write(var, gScriptCompilerState.scriptTokens[run.statement].code == Sc::Rand ? r * n / 32767.0f
+                                                                                 : r * n * 2.0f / 32767.0f - n);
 }
 
 // Flag keywords SN_DEBRIS..SN_HAPPY_TO_DOCK as a mask; SN_DEBRIS adds none.
@@ -169,11 +165,11 @@ void StTimerSet(ScriptRun &run) { dunMissionCountdown = ScriptTrunc(DecodeNumber
 
 void StArcade(ScriptRun &run) {
     float *value = nullptr;
-    switch (gScriptTokens[run.statement].code) {
-    case Sc::ArcadeWeaponBonus: value = &gArcadeWeaponBonus; break;
-    case Sc::ArcadeSystemLimit: value = &gArcadeSystemLimit; break;
-    case Sc::ArcadeEnemyBonus: value = &gArcadeEnemyBonus; break;
-    case Sc::ArcadeExtraBraking: value = &gArcadeExtraBraking; break;
+    switch (gScriptCompilerState.scriptTokens[run.statement].code) {
+    case Sc::ArcadeWeaponBonus: value = &gScriptMissionState.arcadeWeaponBonus; break;
+    case Sc::ArcadeSystemLimit: value = &gScriptMissionState.arcadeSystemLimit; break;
+    case Sc::ArcadeEnemyBonus: value = &gScriptMissionState.arcadeEnemyBonus; break;
+    case Sc::ArcadeExtraBraking: value = &gScriptMissionState.arcadeExtraBraking; break;
     default: return;  // ARCADE_NOSHIELDS_BOOL: no effect
     }
     *value = DecodeNumberOperand(run);

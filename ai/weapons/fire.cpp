@@ -26,14 +26,6 @@
 #include "world/sound_place.h"
 #include "world/step.h"
 
-uint8_t dunRapidBeamMode;
-uint8_t dunAutoCycleTargets;
-uint8_t dunPlayerViewSwitch;
-uint8_t dunSubTargetOutOfRange;
-int32_t dunPlayerBeamShots;
-int32_t dunPlayerMunitionShots;
-float dunHeadOn[2];
-
 namespace {
 
 constexpr SideAppearance kSides[8] = {
@@ -72,7 +64,7 @@ Vec3 AimVector(SceneItem *ship, Weapon *w, bool rapid, float *speed) {
     if (!rapid && !(w->flags & WeaponFlag::NeverLead) && t && t->sim) {
         Vec3d p = t->sim->position;
         Vec3 centre;
-        if (ship == dunControlledObject && dunAimsAtSubTarget() && !dunSubTargetOutOfRange &&
+        if (ship == dunControlledObject && dunAimsAtSubTarget() && !gAiState.dunSubTargetOutOfRange &&
             dunSubTargetCentre(t, &centre)) {
             Vec3 world;
             MatRotateVector(t->sim->matrix, centre, world);
@@ -97,7 +89,7 @@ Vec3 AimVector(SceneItem *ship, Weapon *w, bool rapid, float *speed) {
 // a less skilled ship scatters its aim.
 void AimError(const SceneItem *ship, const Weapon *w, Vec3 &aim) {
     if (w->flags & WeaponFlag::HeavyBolt) return;
-    if (ship == dunPlayerShip && dunPlayerViewSwitch) return;
+    if (ship == dunPlayerShip && gAiState.dunPlayerViewSwitch) return;
     const int skill = ship->sim->shipInfo ? ship->sim->shipInfo->skill : 100;
     const double r = (dunRand15() % 1000) * 0.001;
     const double e = VecLength(aim) * 0.002 * std::pow(r, skill / 20 + 1);
@@ -150,10 +142,10 @@ void PlayShotSound(SceneItem *ship, const Weapon *w, SceneItem *round) {
     SoundPlayVaried(slot, volume, 0, pan, 0, 4000);
     if (!controlled) return;
     if (w->flags & WeaponFlag::Beam) {
-        ++dunPlayerBeamShots;
+        ++gAiState.dunPlayerBeamShots;
         ffFirePulse(2000, 0);
     } else {
-        ++dunPlayerMunitionShots;
+        ++gAiState.dunPlayerMunitionShots;
         ffFirePulseAlt(10000, 0);
     }
 }
@@ -166,10 +158,10 @@ void HeadOnValues(SceneItem *ship, SceneItem *round, const Weapon *w) {
     const Vec3 camForward = dunMatRow(cam, 2);
     Vec3 toRound = Sub(round->sim->position, dunPlayerCamera->sim->position);
     VecNormalise(toRound);
-    dunHeadOn[0] = std::fabs(VecDot(toRound, camForward));
-    dunHeadOn[1] = std::fabs(VecDot(dunMatRow(round->sim->matrix, 2), camForward));
+    gAiState.dunHeadOn[0] = std::fabs(VecDot(toRound, camForward));
+    gAiState.dunHeadOn[1] = std::fabs(VecDot(dunMatRow(round->sim->matrix, 2), camForward));
     const bool strict = ship != dunControlledObject || StationId == 3;
-    if (strict && !(dunHeadOn[0] > 0.99f && dunHeadOn[1] > 0.99f)) return;
+    if (strict && !(gAiState.dunHeadOn[0] > 0.99f && gAiState.dunHeadOn[1] > 0.99f)) return;
     // Seen from outside the ship (an external view or a cut of the event
     // camera) a bolt coming head-on is no longer what the trail stands for.
     if (dunPlayerCamera->control != CameraPlayer) return;
@@ -247,12 +239,12 @@ FireResult dunFireWeapon(SceneItem *target, SceneItem *ship, Weapon *w) {
     if (w->reloadTimer > 0.0f) return FireResult::Reloading;
     Sim *s = ship->sim;
     const bool controlled = ship == dunControlledObject;
-    const bool rapid = controlled && dunRapidBeamMode;
+    const bool rapid = controlled && gAiState.dunRapidBeamMode;
     const int p = Efficiency(w);
     float speed = w->speed;
     if (target) w->target = target;
     if ((w->flags & WeaponFlag::NeedsTarget) && !w->target) return FireResult::NoTarget;
-    const bool subTargetAim = controlled && dunAimsAtSubTarget() && !dunSubTargetOutOfRange;
+    const bool subTargetAim = controlled && dunAimsAtSubTarget() && !gAiState.dunSubTargetOutOfRange;
 
     Vec3 aim = AimVector(ship, w, rapid, &speed);
     if (!dunMountArcTest(ship, aim.x, aim.y, aim.z, w->mountCode, nullptr)) {
@@ -353,7 +345,7 @@ FireResult dunFireWeapon(SceneItem *target, SceneItem *ship, Weapon *w) {
 
     TakeRound(w, p, controlled, rapid);
     w->flags &= ~WeaponFlag::Ready;
-    if (controlled && StationId == 3 && dunAutoCycleTargets) dunNextHostileTarget();
+    if (controlled && StationId == 3 && gAiState.dunAutoCycleTargets) dunNextHostileTarget();
     // A shot gives the firer away: its contact shows its side at once, even
     // from beyond the range at which it would be identified.
     dunUpdateContactSide(ship);
@@ -362,9 +354,9 @@ FireResult dunFireWeapon(SceneItem *target, SceneItem *ship, Weapon *w) {
 }
 
 FireResult dunFireIgnoringRange(SceneItem *target, SceneItem *ship, Weapon *weapon) {
-    dunIgnoreRange = 1;
+    gAiState.dunIgnoreRange = 1;
     const FireResult r = dunFireWeapon(target, ship, weapon);
-    dunIgnoreRange = 0;
+    gAiState.dunIgnoreRange = 0;
     return r;
 }
 

@@ -6,8 +6,6 @@
 #include "present/views.h"
 #include "world/objlist.h"
 
-uint8_t dunIgnoreRange;
-
 namespace {
 
 constexpr int32_t kWeaponsStation = 3;
@@ -52,7 +50,7 @@ void IntoMountFrame(unsigned direction, float &x, float &z) {
 
 uint8_t dunMountArcTest(SceneItem *ship, float x, float y, float z, uint16_t code, const Weapon *weapon) {
     const bool controlled = ship && ship == dunControlledObject;
-    if (!dunIgnoreRange && !controlled && weapon && (weapon->flags & WeaponFlag::Beam) &&
+    if (!gAiState.dunIgnoreRange && !controlled && weapon && (weapon->flags & WeaponFlag::Beam) &&
         VecLengthApprox(Vec3{x, y, z}) >= 2.0f * weapon->range)
         return 0;
     const unsigned direction = code & MountCode::Direction;

@@ -10,8 +10,6 @@
 #include "world/objlist.h"
 #include "world/simplace.h"
 
-uint16_t dunShipsPerSide[7];
-
 namespace {
 
 // Past this many chances to flip a bit the sensed flags are as good as
@@ -105,14 +103,14 @@ void dunForgetTargetEverywhere(SceneItem *object) {
 }
 
 void dunCountShipsPerSide() {
-    for (uint16_t &n : dunShipsPerSide) n = 0;
+    for (uint16_t &n : gAiState.dunShipsPerSide) n = 0;
     EachObject([](SceneItem *o) {
         const ShipInfo *info = o->sim ? o->sim->shipInfo : nullptr;
         // Sides come from scripts: one outside 0..6 counts nowhere.
-        if (info && info->side >= 0 && info->side < 7) ++dunShipsPerSide[info->side];
+        if (info && info->side >= 0 && info->side < 7) ++gAiState.dunShipsPerSide[info->side];
     });
 }
 
 // The two words the step clears before anything fires are the head-on
 // values of the last bolt: a step without bolts must not inherit them.
-void dunClearHeadOnValues() { dunHeadOn[0] = dunHeadOn[1] = 0.0f; }
+void dunClearHeadOnValues() { gAiState.dunHeadOn[0] = gAiState.dunHeadOn[1] = 0.0f; }

@@ -3,8 +3,6 @@
 #include "ai/weapons.h"
 #include "world/pools.h"
 
-Weapon *dunLastWeapon;
-int32_t dunPlayerPbcCount;
 EngComponent dunDefaultWeaponComponent = [] {
     EngComponent c{};
     c.health = 1.0f;
@@ -34,7 +32,7 @@ Weapon *dunAppendWeapon(SceneItem *ship) {
     w->next = nullptr;
     w->launchRoutine = nullptr;
     w->component = &dunDefaultWeaponComponent;
-    dunLastWeapon = w;
+    gAiState.dunLastWeapon = w;
     if (ship->avatar) ship->avatar->flags |= AvatarFlag::HasWeapons;
     return w;
 }
@@ -46,7 +44,7 @@ void dunClearWeapons(SceneItem *ship) {
     for (int n = 0; w && n < kMaxWeapons; ++n) {
         Weapon *next = w->next;
         w->flags &= ~WeaponFlag::InUse;
-        if (w == dunLastWeapon) dunLastWeapon = nullptr;
+        if (w == gAiState.dunLastWeapon) gAiState.dunLastWeapon = nullptr;
         w = next;
     }
     s->weapons = nullptr;

@@ -107,7 +107,7 @@ Weapon *Make(const TypeConstants &t, SceneItem *ship, float x, float y, float z,
 
 Weapon *dunCreatePBC(SceneItem *ship, float x, float y, float z, const char *name, uint16_t code) {
     Weapon *w = Make(kPbc, ship, x, y, z, name, code);
-    if (w && ship == dunPlayerShip) ++dunPlayerPbcCount;
+    if (w && ship == dunPlayerShip) ++gAiState.dunPlayerPbcCount;
     return w;
 }
 

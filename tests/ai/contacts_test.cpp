@@ -31,10 +31,10 @@ protected:
         own = Ship(0, 0, 0, 1);
         dunControlledObject = dunPlayerShip = own;
         dunInitContacts();
-        dunDetectInfinite = 0;
-        dunContactFilter = 0;
-        dunContactFilterIndex = 0;
-        dunWeaponTarget = nullptr;
+        gAiState.dunDetectInfinite = 0;
+        gAiState.dunContactFilter = 0;
+        gAiState.dunContactFilterIndex = 0;
+        gAiState.dunWeaponTarget = nullptr;
     }
     void TearDown() override { dunControlledObject = dunPlayerShip = nullptr; }
     static SceneItem *Ship(double x, double y, double z, int side) {
@@ -51,7 +51,7 @@ protected:
         dunRefreshContacts();
     }
     static Contact *EntryOf(const SceneItem *o) {
-        for (Contact &c : dunContacts)
+        for (Contact &c : gAiState.dunContacts)
             if ((c.flags & ContactFlag::InUse) && c.object == o) return &c;
         return nullptr;
     }
@@ -110,7 +110,7 @@ TEST_F(Contacts, NavigationBodiesDropFarAndLargeOnes) {
     EXPECT_NE(EntryOf(near), nullptr);
     EXPECT_EQ(EntryOf(far), nullptr);
     EXPECT_EQ(EntryOf(big), nullptr);
-    EXPECT_EQ(dunContactClassCounts[7], 1);
+    EXPECT_EQ(gAiState.dunContactClassCounts[7], 1);
 }
 
 TEST_F(Contacts, ThreatListKeepsFourAndOverwritesTheFirstFartherOne) {
@@ -125,7 +125,7 @@ TEST_F(Contacts, ThreatListKeepsFourAndOverwritesTheFirstFartherOne) {
     };
     SceneItem *m = Ship(0, 0, 0, 3);
     for (const Case &c : cases) {
-        dunThreatCount = 0;
+        gAiState.dunThreatCount = 0;
         for (float d : c.stored) dunAddThreat(m, d);
         dunAddThreat(m, c.added);
         for (int i = 0; i < 4; ++i) EXPECT_EQ(dunNearestThreats[i].distance, c.expected[i]) << c.added;
@@ -136,35 +136,35 @@ TEST_F(Contacts, DisplayWindowCyclingAndNextHostile) {
     std::vector<SceneItem *> ships;
     for (int i = 8; i >= 0; --i) ships.insert(ships.begin(), Ship(0, 0, 100000.0 * (i + 1), i == 8 ? 3 : 1));
     Refresh();
-    ASSERT_EQ(dunContactsInMode, 9);
-    for (int i = 0; i < 9; ++i) EXPECT_EQ(dunContactDisplay[i]->object, ships[i]) << i;  // by distance
+    ASSERT_EQ(gAiState.dunContactsInMode, 9);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(gAiState.dunContactDisplay[i]->object, ships[i]) << i;  // by distance
     EXPECT_EQ(dunCurrentContactObject(), ships[0]);
-    EXPECT_EQ(dunContactRowsVisible, 7);
+    EXPECT_EQ(gAiState.dunContactRowsVisible, 7);
     dunSelectTarget(ships[7]);
-    EXPECT_EQ(dunContactWindowTop, 1);
+    EXPECT_EQ(gAiState.dunContactWindowTop, 1);
     dunSelectTarget(ships[8]);
     dunNextTarget();
     EXPECT_EQ(dunCurrentContactObject(), ships[0]);
-    EXPECT_EQ(dunContactWindowTop, 0);
+    EXPECT_EQ(gAiState.dunContactWindowTop, 0);
     dunPrevTarget();
     EXPECT_EQ(dunCurrentContactObject(), ships[8]);
     // A current contact the list does not show: the keys start at its ends.
-    dunCurrentContact = nullptr;
+    gAiState.dunCurrentContact = nullptr;
     dunNextTarget();
     EXPECT_EQ(dunCurrentContactObject(), ships[0]);
-    dunCurrentContact = nullptr;
+    gAiState.dunCurrentContact = nullptr;
     dunPrevTarget();
     EXPECT_EQ(dunCurrentContactObject(), ships[8]);
     // Friends (side 1, the player's) are skipped; the side-3 ship is the one.
     Refresh();  // identified: everything is within 0.5 of the range
     dunSelectTarget(ships[0]);
     dunNextHostileTarget();
-    EXPECT_EQ(dunWeaponTarget, ships[8]);
+    EXPECT_EQ(gAiState.dunWeaponTarget, ships[8]);
     EXPECT_EQ(own->sim->goal, ships[8]);
     ships[8]->avatar->flags = AvatarFlag::Ship | (0x40u << 1);
     Refresh();
     dunNextHostileTarget();
-    EXPECT_EQ(dunWeaponTarget, nullptr);
+    EXPECT_EQ(gAiState.dunWeaponTarget, nullptr);
 }
 
 TEST_F(Contacts, CockpitFilterStepsSelectTheListedClass) {
@@ -178,11 +178,11 @@ TEST_F(Contacts, CockpitFilterStepsSelectTheListedClass) {
         SceneItem *listed;
     } cases[] = {{1, round}, {2, wreck}, {7, nav}, {0, ship}};
     for (const Case &c : cases) {
-        dunContactFilter = c.filter;
+        gAiState.dunContactFilter = c.filter;
         dunContactFilterChanged();
-        EXPECT_EQ(dunTargetingMode, uint32_t(c.filter));
+        EXPECT_EQ(gAiState.dunTargetingMode, uint32_t(c.filter));
         Refresh();
-        EXPECT_EQ(dunContactsInMode, 1) << c.filter;
+        EXPECT_EQ(gAiState.dunContactsInMode, 1) << c.filter;
         EXPECT_EQ(dunCurrentContactObject(), c.listed) << c.filter;
     }
 }
@@ -199,15 +199,15 @@ TEST_F(Contacts, RemovingASelfDeletingContactPostsItsRemovalAfter100cs) {
 }
 
 TEST_F(Contacts, StrengthSortIsTotalWithZeroStrengthsAndSideSix) {
-    dunContactSortMode = 2;
+    gAiState.dunContactSortMode = 2;
     for (int i = 0; i < 12; ++i) {
         SceneItem *s = Ship(0, 0, 1e5 * (i + 1), i % 7);
         s->sim->shipInfo->hullStrength = 0;
         s->sim->speed = i % 3 ? NAN : float(i);
     }
     Refresh();
-    EXPECT_EQ(dunContactsInMode, 12);
-    for (int i = 0; i < 12; ++i) EXPECT_NE(dunContactDisplay[i], nullptr);
+    EXPECT_EQ(gAiState.dunContactsInMode, 12);
+    for (int i = 0; i < 12; ++i) EXPECT_NE(gAiState.dunContactDisplay[i], nullptr);
 }
 
 // ---- sub-targets, pickers, the reticle -----------------------------------------------------
@@ -236,7 +236,7 @@ TEST_F(Contacts, SubTargetCursorWalksItsObjectsVolumesAndEnds) {
     ASSERT_TRUE(dunSubTargetCentre(a, &c));
     EXPECT_EQ(c.x, 1.0f);
     EXPECT_EQ(dunNextSubTarget(a), 0);  // no other one: the cursor stays
-    EXPECT_EQ(dunCurrentSubTarget, &boxes[1]);
+    EXPECT_EQ(gAiState.dunCurrentSubTarget, &boxes[1]);
     const uint32_t several[] = {0x100, 0x0, 0x200, 0x500};
     Give(a, 4, several);
     dunClearSubTarget();
@@ -295,13 +295,13 @@ TEST_F(Contacts, TheNextEnemyContact) {
     bolt->avatar->flags = AvatarFlag::BeamRound | (0x40u << 3);
     SceneItem *const listed[] = {friendly, a, missile, b, bolt};
     for (int i = 0; i < 5; ++i) {
-        dunContacts[i] = Contact{};
-        dunContacts[i].flags = ContactFlag::InUse;
-        dunContacts[i].object = listed[i];
+        gAiState.dunContacts[i] = Contact{};
+        gAiState.dunContacts[i].flags = ContactFlag::InUse;
+        gAiState.dunContacts[i].object = listed[i];
     }
     auto entry = [&](const SceneItem *o) -> Contact * {
         for (int i = 0; i < 5; ++i)
-            if (listed[i] == o) return &dunContacts[i];
+            if (listed[i] == o) return &gAiState.dunContacts[i];
         return nullptr;
     };
     const struct {
@@ -318,10 +318,10 @@ TEST_F(Contacts, TheNextEnemyContact) {
         {"not the controlled object's enemies", a, a, nullptr},
     };
     for (const auto &c : cases) {
-        dunCurrentContact = entry(c.current);
+        gAiState.dunCurrentContact = entry(c.current);
         EXPECT_EQ(dunNextEnemyContact(c.ship), c.next) << c.what;
     }
-    dunCurrentContact = nullptr;
+    gAiState.dunCurrentContact = nullptr;
 }
 
 // Mounts 0 and 2 look above the ship's plane, 1 and 3 below: the goal when
@@ -384,7 +384,7 @@ TEST_F(Contacts, TheSideMaskPickers) {
     for (Listed &l : listed) {
         l.object = Ship(0, 0, l.range, 3);
         l.object->avatar->flags = l.flags;
-        Contact &c = dunContacts[&l - listed];
+        Contact &c = gAiState.dunContacts[&l - listed];
         c = Contact{};
         c.flags = ContactFlag::InUse;
         c.object = l.object;
@@ -396,10 +396,10 @@ TEST_F(Contacts, TheSideMaskPickers) {
     // A mine of no side counts as an enemy contact.
     SceneItem *mine = Ship(0, 0, 100, 3);
     mine->avatar->flags = AvatarFlag::Mine | AvatarFlag::MunitionRound;
-    dunContacts[6] = Contact{};
-    dunContacts[6].flags = ContactFlag::InUse;
-    dunContacts[6].object = mine;
-    dunContacts[6].range = 100 * 100;
+    gAiState.dunContacts[6] = Contact{};
+    gAiState.dunContacts[6].flags = ContactFlag::InUse;
+    gAiState.dunContacts[6].object = mine;
+    gAiState.dunContacts[6].range = 100 * 100;
     EXPECT_EQ(dunNearestEnemyContact(own), mine);
     EXPECT_EQ(dunNearestTargetBySide(own), listed[5].object);
 }
@@ -407,7 +407,7 @@ TEST_F(Contacts, TheSideMaskPickers) {
 TEST_F(Contacts, ReticleRestartsOnANewGoalAndDrawsOpenOrLocked) {
     std::vector<uint8_t> pixels(640 * 480, 0);
     Surface surface{pixels.data(), 640, 480, 0, 0, 640, 1};
-    dunReticleSurface = &surface;
+    gAiState.dunReticleSurface = &surface;
     HudViewRect = {0, 0, 639, 479};
     HudProjectScale = 320.0f;
     StationId = 3;
@@ -424,29 +424,29 @@ TEST_F(Contacts, ReticleRestartsOnANewGoalAndDrawsOpenOrLocked) {
     dunFrameStep = 2;  // eases by 16 % of the way
     dunDrawTargetReticle(&sight);
     EXPECT_EQ(weapon.target, foe);
-    EXPECT_FLOAT_EQ(dunReticleScale, 1000.0f - 900.0f * 0.16f);
+    EXPECT_FLOAT_EQ(gAiState.dunReticleScale, 1000.0f - 900.0f * 0.16f);
     auto count = [&](int colour) {
         int n = 0;
         for (uint8_t p : pixels) n += p == colour;
         return n;
     };
     EXPECT_GT(count(96), 0);  // the sight frame
-    EXPECT_GT(count(dunReticleInArc ? 64 : 97), 0);
+    EXPECT_GT(count(gAiState.dunReticleInArc ? 64 : 97), 0);
     // A slow frame does not carry the scale past its size.
     dunFrameStep = 100;
     for (int i = 0; i < 3; ++i) dunDrawTargetReticle(&sight);
-    EXPECT_EQ(dunReticleScale, 100.0f);
+    EXPECT_EQ(gAiState.dunReticleScale, 100.0f);
     // No goal: the open shape.
     std::fill(pixels.begin(), pixels.end(), 0);
     own->sim->goal = nullptr;
     dunDrawTargetReticle(&sight);
-    EXPECT_EQ(dunReticleScale, 100.0f);  // restarted at 1000, eased in one slow frame
+    EXPECT_EQ(gAiState.dunReticleScale, 100.0f);  // restarted at 1000, eased in one slow frame
     EXPECT_GT(count(97), 0);
     EXPECT_EQ(count(64), 0);
     // Corners on the eye plane and a centre on the view axis stay finite.
     for (Vec3 &p : sight.points) p = {0, 0, 0};
     dunDrawTargetReticle(&sight);
-    dunReticleSurface = nullptr;
+    gAiState.dunReticleSurface = nullptr;
 }
 
 // ---- idle, stop and move-to ------------------------------------------------------------------
@@ -454,7 +454,7 @@ TEST_F(Contacts, ReticleRestartsOnANewGoalAndDrawsOpenOrLocked) {
 StateCommand Call(uint32_t state, SceneItem *ship, int16_t step, uint32_t p1 = 0, uint32_t p2 = 0, uint32_t p3 = 0) {
     StateCommand c{};
     int32_t locals[5] = {};
-    AiStateHandlers[state](&c, ship, step, 0.0f, locals, p1, p2, p3);
+    gAiState.AiStateHandlers[state](&c, ship, step, 0.0f, locals, p1, p2, p3);
     return c;
 }
 

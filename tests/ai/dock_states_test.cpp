@@ -34,7 +34,7 @@ protected:
     static StateCommand Call(uint32_t state, SceneItem *s, int16_t step, int32_t *locals, uint32_t p1 = 0,
                              uint32_t p2 = 0, uint32_t p3 = 0, float last = 0.0f) {
         StateCommand c{};
-        AiStateHandlers[state](&c, s, step, last, locals, p1, p2, p3);
+        gAiState.AiStateHandlers[state](&c, s, step, last, locals, p1, p2, p3);
         return c;
     }
 };

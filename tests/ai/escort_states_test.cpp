@@ -21,7 +21,7 @@ protected:
                              uint32_t p3 = 0) {
         StateCommand c{};
         int32_t locals[5] = {};
-        AiStateHandlers[state](&c, ship, step, 0.0f, locals, p1, p2, p3);
+        gAiState.AiStateHandlers[state](&c, ship, step, 0.0f, locals, p1, p2, p3);
         return c;
     }
 };

@@ -31,7 +31,7 @@ protected:
         ship = AiShip();
         ship->avatar->flags = AvatarFlag::Ship | 0x80;
         dunControlledObject = nullptr;
-        dunRapidBeamMode = 0;
+        gAiState.dunRapidBeamMode = 0;
         StationId = 0;
         dunFrozen = 0;
         dunFrameStep = 2;
@@ -39,7 +39,7 @@ protected:
     }
     void TearDown() override {
         dunControlledObject = nullptr;
-        dunRapidBeamMode = 0;
+        gAiState.dunRapidBeamMode = 0;
         dunFrozen = 0;
     }
     Weapon *Beam(uint16_t code = 1) { return dunCreatePBC(ship, 0, 0, 0, "PBC", code); }
@@ -135,7 +135,7 @@ TEST_F(Fire, TheReloadAShotLeaves) {
         }
         if (c.brokenComponent) w->component = &broken;
         dunControlledObject = c.controlled ? ship : nullptr;
-        dunRapidBeamMode = c.rapid;
+        gAiState.dunRapidBeamMode = c.rapid;
         ASSERT_EQ(dunFireWeapon(t, ship, w), FireResult::Fired) << c.what;
         EXPECT_FLOAT_EQ(w->reloadTimer, c.reload) << c.what;
         EXPECT_EQ((w->flags & WeaponFlag::Empty) != 0, c.empty) << c.what;
@@ -215,7 +215,7 @@ TEST_F(Fire, ACarriedShipsBoltTakesItsCarriersMotion) {
     ship->sim->gravity.body = planet;
     // No aim error: the player's ship with the view switch.
     dunPlayerShip = ship;
-    dunPlayerViewSwitch = 1;
+    gAiState.dunPlayerViewSwitch = 1;
     const struct {
         const char *what;
         bool carried, lds, launcher;
@@ -240,7 +240,7 @@ TEST_F(Fire, ACarriedShipsBoltTakesItsCarriersMotion) {
         EXPECT_NEAR(v.z, own.z + c.extra.z, 1.0f) << c.what;
         dunClearWeapons(ship);
     }
-    dunPlayerViewSwitch = 0;
+    gAiState.dunPlayerViewSwitch = 0;
     dunPlayerShip = nullptr;
 }
 
@@ -252,19 +252,19 @@ TEST_F(Fire, AHeadOnBoltTrailsOnlyInTheCockpitsView) {
     SceneItem *camera = AiShip(0, 0, -1000);
     dunPlayerCamera = camera;
     dunPlayerShip = ship;
-    dunPlayerViewSwitch = 1;
+    gAiState.dunPlayerViewSwitch = 1;
     for (ControlRoutine routine : {CameraPlayer, CameraChase, CameraTrack}) {
         camera->control = routine;
         Weapon *w = Beam();
         ASSERT_EQ(dunFireWeapon(nullptr, ship, w), FireResult::Fired);
         const SceneItem *round = dunSceneListHead()->prev;
-        EXPECT_GT(dunHeadOn[0], 0.99f);
-        EXPECT_GT(dunHeadOn[1], 0.99f);
+        EXPECT_GT(gAiState.dunHeadOn[0], 0.99f);
+        EXPECT_GT(gAiState.dunHeadOn[1], 0.99f);
         const bool trail = round->avatar->root && round->avatar->root->child;
         EXPECT_EQ(trail, routine == CameraPlayer);
         dunClearWeapons(ship);
     }
-    dunPlayerViewSwitch = 0;
+    gAiState.dunPlayerViewSwitch = 0;
     dunPlayerShip = dunPlayerCamera = nullptr;
 }
 
@@ -319,7 +319,7 @@ TEST_F(Fire, StraightOutOfTheMount) {
     // Munitions leave sideways, to their mount's side (the player's view
     // switch takes the aim error away).
     dunPlayerShip = ship;
-    dunPlayerViewSwitch = 1;
+    gAiState.dunPlayerViewSwitch = 1;
     for (float x : {4.0f, 0.0f, -4.0f}) {
         Weapon *w = dunCreateSeeker(ship, x, 0, 0, "SEEKER", 1);
         ASSERT_EQ(dunFireWeapon(Target(90000), ship, w), FireResult::Fired);
@@ -327,7 +327,7 @@ TEST_F(Fire, StraightOutOfTheMount) {
         EXPECT_NEAR(round->sim->velocity.x, x > 0 ? 2500.0f : -2500.0f, 1.0f) << x;
         dunClearWeapons(ship);
     }
-    dunPlayerViewSwitch = 0;
+    gAiState.dunPlayerViewSwitch = 0;
     dunPlayerShip = nullptr;
 }
 
@@ -436,20 +436,20 @@ TEST_F(Fire, SidesAreCountedWithinTheTable) {
     AiShip()->sim->shipInfo->side = 7;  // a script's side past the table counts nowhere
     AiShip()->sim->shipInfo->side = -1;
     dunCountShipsPerSide();
-    EXPECT_EQ(dunShipsPerSide[1], 2);
-    EXPECT_EQ(dunShipsPerSide[6], 1);
-    EXPECT_EQ(dunShipsPerSide[0], 1);  // the fixture's own ship
+    EXPECT_EQ(gAiState.dunShipsPerSide[1], 2);
+    EXPECT_EQ(gAiState.dunShipsPerSide[6], 1);
+    EXPECT_EQ(gAiState.dunShipsPerSide[0], 1);  // the fixture's own ship
 }
 
 // The two per-step words the world step clears before anything fires are
 // the last bolt's head-on values: a step without a bolt leaves them at 0.
 TEST_F(Fire, TheWorldStepClearsTheHeadOnValues) {
     dunai_InstallWorldHooks();
-    dunHeadOn[0] = 0.995f;
-    dunHeadOn[1] = 0.999f;
+    gAiState.dunHeadOn[0] = 0.995f;
+    gAiState.dunHeadOn[1] = 0.999f;
     dunSimulationStep();
-    EXPECT_EQ(dunHeadOn[0], 0.0f);
-    EXPECT_EQ(dunHeadOn[1], 0.0f);
+    EXPECT_EQ(gAiState.dunHeadOn[0], 0.0f);
+    EXPECT_EQ(gAiState.dunHeadOn[1], 0.0f);
     WorldSetAiHooks(nullptr);
 }
 

@@ -46,7 +46,7 @@ protected:
     }
     StateCommand Call(uint32_t state, int16_t step, uint32_t p1 = 0, uint32_t p2 = 0, uint32_t p3 = 0) {
         StateCommand c{};
-        AiStateHandlers[state](&c, ship, step, 0.0f, L, p1, p2, p3);
+        gAiState.AiStateHandlers[state](&c, ship, step, 0.0f, L, p1, p2, p3);
         return c;
     }
     static int Shots() {

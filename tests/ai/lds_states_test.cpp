@@ -31,7 +31,7 @@ protected:
                              uint32_t p3 = 0, int32_t *locals = nullptr) {
         StateCommand c{};
         int32_t own[5] = {};
-        AiStateHandlers[state](&c, ship, step, 0.0f, locals ? locals : own, p1, p2, p3);
+        gAiState.AiStateHandlers[state](&c, ship, step, 0.0f, locals ? locals : own, p1, p2, p3);
         return c;
     }
     static constexpr float kTurn = 360.0f / 220.0f;

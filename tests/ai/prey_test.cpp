@@ -48,7 +48,7 @@ protected:
                       uint32_t p3 = 0) {
         StateCommand c{};
         dunai_Yield(&c, uint16_t(step));
-        AiStateHandlers[state](&c, ship, step, 0.0f, locals, p1, p2, p3);
+        gAiState.AiStateHandlers[state](&c, ship, step, 0.0f, locals, p1, p2, p3);
         return c;
     }
     static std::vector<SceneItem *> ListOrder() {

@@ -32,7 +32,7 @@ protected:
     static StateCommand Run(uint32_t state, SceneItem *ship, int16_t step, int32_t *locals, uint32_t p1 = 0,
                             uint32_t p2 = 0, uint32_t p3 = 0) {
         StateCommand c{};
-        AiStateHandlers[state](&c, ship, step, 0.0f, locals, p1, p2, p3);
+        gAiState.AiStateHandlers[state](&c, ship, step, 0.0f, locals, p1, p2, p3);
         return c;
     }
     static StateCommand Call(uint32_t state, SceneItem *ship, int16_t step, uint32_t p1 = 0, uint32_t p2 = 0,

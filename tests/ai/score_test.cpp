@@ -22,10 +22,10 @@ protected:
     void SetUp() override {
         dunResetScores();
         dunResetKillPoints();
-        dunScoreCap = 0;
-        dunSuspendSwitch = 0;
+        gAiState.dunScoreCap = 0;
+        gAiState.dunSuspendSwitch = 0;
         symbol = 0;
-        dunScoreSymbol = &symbol;
+        gAiState.dunScoreSymbol = &symbol;
         dunMissionSuccess = 0xFF;
         player = Ship(1, 0);
         player->avatar->flags = AvatarFlag::Ship | 0x80 | 0x10000000;
@@ -33,7 +33,7 @@ protected:
         dunPlayerShip = player;
     }
     void TearDown() override {
-        dunScoreSymbol = nullptr;
+        gAiState.dunScoreSymbol = nullptr;
         dunPlayerShip = nullptr;
     }
     static SceneItem *Ship(int side, int type, int group = 0) {
@@ -67,14 +67,14 @@ TEST_F(Score, RegistrationKeysAndLimits) {
     EXPECT_EQ(r.alive[0], 0xFF);
     EXPECT_EQ(r.killed, 0);
 
-    dunScoreRecordCount = kScoreRecords;  // full
+    gAiState.dunScoreRecordCount = kScoreRecords;  // full
     SceneItem *c = Ship(3, 5);
     EXPECT_FALSE(dunRegisterScoreObject(c));
     EXPECT_EQ(c->avatar->scoreRecord, 0u);
-    EXPECT_EQ(dunScoreRecordCount, kScoreRecords);
+    EXPECT_EQ(gAiState.dunScoreRecordCount, kScoreRecords);
     SceneItem *plain = AiShip();
     plain->sim->shipInfo = nullptr;
-    dunScoreRecordCount = 0;
+    gAiState.dunScoreRecordCount = 0;
     EXPECT_FALSE(dunRegisterScoreObject(plain));  // no ship record
 }
 
@@ -94,18 +94,18 @@ TEST_F(Score, KillsScoreByTypeAndSide) {
     for (const Case &k : cases) {
         SetUp();
         dunSetSideScoreWeight(2, 0.5f);
-        dunScoreCap = k.cap;
+        gAiState.dunScoreCap = k.cap;
         SceneItem *victim = Ship(k.side, 0);
         victim->sim->shipInfo->typeCode = uint16_t(k.type);
         victim->avatar->flags |= k.victimFlags;
         ASSERT_TRUE(dunRegisterScoreObject(victim));
         dunScoreKill(victim->avatar->scoreRecord);
         EXPECT_EQ(symbol, k.symbol) << k.what;
-        EXPECT_EQ(dunFriendlyFireTotal, k.friendlyTotal) << k.what;
+        EXPECT_EQ(gAiState.dunFriendlyFireTotal, k.friendlyTotal) << k.what;
         EXPECT_EQ(dunFindScoreRecord(victim->avatar->scoreRecord)->killed, 0xFF) << k.what;
         EXPECT_EQ(dunMissionSuccess, 0xFF) << k.what;
     }
-    EXPECT_EQ(dunWeaponTallies.killPoints, 0);  // the last case scored nothing
+    EXPECT_EQ(gAiState.dunWeaponTallies.killPoints, 0);  // the last case scored nothing
 }
 
 TEST_F(Score, AFriendlyCapitalShipTurnsEveryoneOnThePlayer) {
@@ -113,11 +113,11 @@ TEST_F(Score, AFriendlyCapitalShipTurnsEveryoneOnThePlayer) {
     player->avatar->flags |= AvatarFlag::Damaged;
     dunScoreKill(key);
     EXPECT_EQ(symbol, -800);
-    EXPECT_EQ(dunFriendlyFireTotal, 800);
-    EXPECT_EQ(dunWeaponTallies.tally[Tally::FriendlyKills][13], 1);
-    EXPECT_EQ(dunFriendlyFireWarning, 0xFF);
-    EXPECT_GE(dunFriendlyFireVariant, 2);
-    EXPECT_LE(dunFriendlyFireVariant, 4);
+    EXPECT_EQ(gAiState.dunFriendlyFireTotal, 800);
+    EXPECT_EQ(gAiState.dunWeaponTallies.tally[Tally::FriendlyKills][13], 1);
+    EXPECT_EQ(gAiState.dunFriendlyFireWarning, 0xFF);
+    EXPECT_GE(gAiState.dunFriendlyFireVariant, 2);
+    EXPECT_LE(gAiState.dunFriendlyFireVariant, 4);
     EXPECT_EQ(player->avatar->flags,
               ((AvatarFlag::Ship | 0x80 | 0x10000000 | AvatarFlag::Damaged) & 0xcfffe03f) | AvatarFlag::AttackPlayer);
     EXPECT_EQ(dunMissionSuccess, 0);
@@ -132,10 +132,10 @@ TEST_F(Score, AFriendlyCapitalShipTurnsEveryoneOnThePlayer) {
 
 TEST_F(Score, WhatScoresNothing) {
     const uint32_t key = Registered(3, 5);
-    dunSuspendSwitch = 1;
+    gAiState.dunSuspendSwitch = 1;
     dunScoreKill(key);
     EXPECT_EQ(symbol, 0);
-    dunSuspendSwitch = 0;
+    gAiState.dunSuspendSwitch = 0;
     dunScoreKill(0x1FFFF);  // no record
     player->avatar->scoreRecord = 0;
     ASSERT_TRUE(dunRegisterScoreObject(player));
@@ -155,8 +155,8 @@ TEST_F(Score, HitsAndTheSummaries) {
     dunScoreHit(b, true);
     dunScoreKill(c->avatar->scoreRecord);
     EXPECT_EQ(dunFindScoreRecord(b->avatar->scoreRecord)->hitCount, 2);
-    EXPECT_EQ(dunWeaponTallies.hits[0], 1);
-    EXPECT_EQ(dunWeaponTallies.hits[1], 2);
+    EXPECT_EQ(gAiState.dunWeaponTallies.hits[0], 1);
+    EXPECT_EQ(gAiState.dunWeaponTallies.hits[1], 2);
     auto sum = [](int what, int killed, intptr_t v) { return dunScoreSummary(what, killed, v); };
     struct Case {
         int what, killed;
@@ -180,19 +180,19 @@ TEST(PowerShares, NormalisingFoldsTheSmallestAway) {
         {{0.4f, 0.4f, 0.4f}, {0.0f, 0.0f, 0.0f}},  // C leads on ties
     };
     for (const Case &k : cases) {
-        for (int i = 0; i < 3; ++i) dunPowerShares[i] = k.in[i];
+        for (int i = 0; i < 3; ++i) gAiState.dunPowerShares[i] = k.in[i];
         dunNormalisePowerShares();
-        for (int i = 0; i < 3; ++i) EXPECT_NEAR(dunPowerShares[i], k.out[i], 1e-6f) << i;
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(gAiState.dunPowerShares[i], k.out[i], 1e-6f) << i;
     }
     dunResetPowerShares();
-    for (float d : dunPowerDerived) EXPECT_FLOAT_EQ(d, 100.0f);
-    dunShiftPowerShare(0.5f, &dunPowerShares[0], &dunPowerShares[1], &dunPowerShares[2]);
-    EXPECT_FLOAT_EQ(dunPowerShares[0], 0.5f);
+    for (float d : gAiState.dunPowerDerived) EXPECT_FLOAT_EQ(d, 100.0f);
+    dunShiftPowerShare(0.5f, &gAiState.dunPowerShares[0], &gAiState.dunPowerShares[1], &gAiState.dunPowerShares[2]);
+    EXPECT_FLOAT_EQ(gAiState.dunPowerShares[0], 0.5f);
     // M = 0.5: T = 322 - 36 = 286; 286 x 1.0 / 2.0.
-    EXPECT_FLOAT_EQ(dunPowerDerived[0], 143.0f);
-    EXPECT_FLOAT_EQ(dunPowerDerived[1], 71.5f);
-    dunShiftPowerShare(0.8f, &dunPowerShares[0], &dunPowerShares[1], &dunPowerShares[2]);
-    EXPECT_FLOAT_EQ(dunPowerShares[0], 1.0f);  // held at 1
+    EXPECT_FLOAT_EQ(gAiState.dunPowerDerived[0], 143.0f);
+    EXPECT_FLOAT_EQ(gAiState.dunPowerDerived[1], 71.5f);
+    dunShiftPowerShare(0.8f, &gAiState.dunPowerShares[0], &gAiState.dunPowerShares[1], &gAiState.dunPowerShares[2]);
+    EXPECT_FLOAT_EQ(gAiState.dunPowerShares[0], 1.0f);  // held at 1
     dunResetPowerShares();
 }
 

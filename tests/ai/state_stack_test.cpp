@@ -160,16 +160,17 @@ TEST_F(StateStack, EveryTableIdIsRegisteredWithItsName) {
     while (AiStateTable[rows].handler) ++rows;
     EXPECT_EQ(rows, kTableStates);
     for (uint32_t id = 0; id < uint32_t(kTableStates); ++id) {
-        ASSERT_NE(AiStateNames[id], nullptr) << id;
-        EXPECT_STREQ(AiStateNames[id], kNames[id]) << id;
-        EXPECT_NE(AiStateHandlers[id], nullptr) << id;
+        ASSERT_NE(gAiState.AiStateNames[id], nullptr) << id;
+        EXPECT_STREQ(gAiState.AiStateNames[id], kNames[id]) << id;
+        EXPECT_NE(gAiState.AiStateHandlers[id], nullptr) << id;
     }
     // Spot checks of the object checks, and the follower's own handler name.
-    EXPECT_EQ(AiStateFlags[14], 0x29u);
-    EXPECT_EQ(AiStateFlags[20], 0x0fu);
-    EXPECT_EQ(AiStateFlags[53], 0x12u);
-    EXPECT_EQ(AiStateHandlers[44], dunai_FollowPlayerState);
-    for (uint32_t id = kTableStates; id < uint32_t(kStateIds); ++id) EXPECT_EQ(AiStateHandlers[id], nullptr) << id;
+    EXPECT_EQ(gAiState.AiStateFlags[14], 0x29u);
+    EXPECT_EQ(gAiState.AiStateFlags[20], 0x0fu);
+    EXPECT_EQ(gAiState.AiStateFlags[53], 0x12u);
+    EXPECT_EQ(gAiState.AiStateHandlers[44], dunai_FollowPlayerState);
+    for (uint32_t id = kTableStates; id < uint32_t(kStateIds); ++id)
+        EXPECT_EQ(gAiState.AiStateHandlers[id], nullptr) << id;
     EXPECT_FALSE(dunai_RegisterState(kStateIds, "out of range", kRecorders[0], 0));
 }
 

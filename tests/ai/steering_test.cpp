@@ -170,14 +170,14 @@ TEST(SteerTowards, ClosenessAndLookAheadDistance) {
     for (const Row &r : rows) {
         SceneItem *ship = AiShip();
         EXPECT_NEAR(dunai_SteerTowards(ship, {0, 0, r.z}, nullptr, nullptr, nullptr), r.closeness, 1e-6) << r.z;
-        EXPECT_EQ(dunai_LastSteerDistance, r.z);
+        EXPECT_EQ(gAiState.dunai_LastSteerDistance, r.z);
     }
     // The look-ahead is a quarter of a second of both motions.
     SceneItem *ship = AiShip();
     ship->sim->velocity = {0, 0, 40000};
     const Vec3 velocity = {0, 0, 20000};
     dunai_SteerTowards(ship, {0, 0, 100000}, &velocity, nullptr, nullptr);
-    EXPECT_EQ(dunai_LastSteerDistance, 95000.0f);
+    EXPECT_EQ(gAiState.dunai_LastSteerDistance, 95000.0f);
 }
 
 TEST(Steering, NoNanFromAZeroVector) {

@@ -26,7 +26,7 @@ protected:
         ship = AiShip();
         dunControlledObject = nullptr;
         StationId = 0;
-        dunIgnoreRange = 0;
+        gAiState.dunIgnoreRange = 0;
     }
     void TearDown() override {
         dunControlledObject = nullptr;
@@ -101,9 +101,9 @@ TEST_F(Weapons, TheArcTest) {
     // The fire control's own shots ignore the range.
     dunControlledObject = nullptr;
     StationId = 0;
-    dunIgnoreRange = 1;
+    gAiState.dunIgnoreRange = 1;
     EXPECT_EQ(dunMountArcTest(ship, 0, 0, 3000, 0, &beam), 0xFF);
-    dunIgnoreRange = 0;
+    gAiState.dunIgnoreRange = 0;
 }
 
 TEST_F(Weapons, MountDirectionsAndFrames) {
@@ -155,7 +155,7 @@ TEST_F(Weapons, TheListAppendsAtTheEndAndClears) {
     EXPECT_EQ(ship->sim->weapons, a);
     EXPECT_EQ(a->next, b);
     EXPECT_EQ(b->prev, a);
-    EXPECT_EQ(dunLastWeapon, b);
+    EXPECT_EQ(gAiState.dunLastWeapon, b);
     EXPECT_TRUE(ship->avatar->flags & AvatarFlag::HasWeapons);
     EXPECT_EQ(a->component, &dunDefaultWeaponComponent);
     EXPECT_EQ(a->mount.x, 1.0f);
@@ -255,13 +255,13 @@ TEST_F(Weapons, EveryTypesConstants) {
 TEST_F(Weapons, FlaresMarkTheShipAndThePlayersBeamsAreCounted) {
     dunCreateECMFlare(ship, 0, 0, 0, "F", 0);
     EXPECT_TRUE(ship->sim->shipInfo->flags & ShipFlag::SpecialWeapon);
-    dunPlayerPbcCount = 0;
+    gAiState.dunPlayerPbcCount = 0;
     dunCreatePBC(ship, 0, 0, 0, "P", 0);
-    EXPECT_EQ(dunPlayerPbcCount, 0);
+    EXPECT_EQ(gAiState.dunPlayerPbcCount, 0);
     dunPlayerShip = ship;
     dunCreatePBC(ship, 0, 0, 0, "P", 0);
     dunCreatePBCHev(ship, 0, 0, 0, "H", 0);
-    EXPECT_EQ(dunPlayerPbcCount, 1);
+    EXPECT_EQ(gAiState.dunPlayerPbcCount, 1);
     dunPlayerShip = nullptr;
 }
 

@@ -34,7 +34,7 @@ protected:
         hooks.cockpitText = TestText;
         WorldSetGuiHooks(&hooks);
         dunai_ResetWing();
-        dunSuspendSwitch = 0;
+        gAiState.dunSuspendSwitch = 0;
         player = Ship(1);
         a = Ship(1);
         b = Ship(1);
@@ -65,19 +65,19 @@ protected:
 };
 
 TEST_F(Wing, WingmenTakeTheLowestFreeSlotOnce) {
-    EXPECT_EQ(dunWing[0].object, a);
-    EXPECT_EQ(dunWing[1].object, b);
+    EXPECT_EQ(gAiState.dunWing[0].object, a);
+    EXPECT_EQ(gAiState.dunWing[1].object, b);
     EXPECT_FALSE(dunai_AddWingman(a));
-    dunWing[0].object = nullptr;
+    gAiState.dunWing[0].object = nullptr;
     SceneItem *c = Ship(1);
     EXPECT_TRUE(dunai_AddWingman(c));
-    EXPECT_EQ(dunWing[0].object, c);
+    EXPECT_EQ(gAiState.dunWing[0].object, c);
     for (int i = 2; i < kWingSlots; ++i) EXPECT_TRUE(dunai_AddWingman(Ship(1)));
     EXPECT_FALSE(dunai_AddWingman(Ship(1)));  // a wing of 13 is full
     dunai_ResetWing();
-    dunSuspendSwitch = 1;
+    gAiState.dunSuspendSwitch = 1;
     EXPECT_FALSE(dunai_AddWingman(a));
-    dunSuspendSwitch = 0;
+    gAiState.dunSuspendSwitch = 0;
 }
 
 TEST_F(Wing, RefusalsByMessage) {
@@ -105,15 +105,15 @@ TEST_F(Wing, RefusalsByMessage) {
     };
     for (const Case &k : cases) {
         Aim(k.goal, k.target);
-        dunWingText[0] = 0;
+        gAiState.dunWingText[0] = 0;
         EXPECT_EQ(dunai_CanGiveWingCommand(player, a, k.code, false), k.accepted) << k.what;
-        EXPECT_STREQ(dunWingText, k.text) << k.what;
+        EXPECT_STREQ(gAiState.dunWingText, k.text) << k.what;
     }
     // A hidden object is not named.
     raider->avatar->flags16 |= AvatarState::NoContact;
     Aim(raider, nullptr);
     EXPECT_TRUE(dunai_CanGiveWingCommand(player, a, 2, false));
-    EXPECT_STREQ(dunWingText, "%sWing: attacking  ");
+    EXPECT_STREQ(gAiState.dunWingText, "%sWing: attacking  ");
 }
 
 TEST_F(Wing, EachCommandStartsItsStateInTheFollowPlayerOrder) {
@@ -167,30 +167,30 @@ TEST_F(Wing, CommandingTheWing) {
     Aim(base, base);
     gMissionClock = 1000;
     dunai_CommandWing(player, 8);
-    EXPECT_EQ(dunWing[0].lastCommand, 8);
-    EXPECT_EQ(dunWing[1].commandTime, 1000u);
-    EXPECT_EQ(dunWing[2].lastCommand, 0);  // in another system
+    EXPECT_EQ(gAiState.dunWing[0].lastCommand, 8);
+    EXPECT_EQ(gAiState.dunWing[1].commandTime, 1000u);
+    EXPECT_EQ(gAiState.dunWing[2].lastCommand, 0);  // in another system
     EXPECT_TRUE(dunai_WingCommandIs(8));
-    EXPECT_EQ(dunWingSelected, -1);
-    EXPECT_EQ(dunWingDisplayTimer, kWingDisplayTicks);
+    EXPECT_EQ(gAiState.dunWingSelected, -1);
+    EXPECT_EQ(gAiState.dunWingDisplayTimer, kWingDisplayTicks);
     gMissionClock = 2000;
     dunai_CommandWing(player, 8);  // not repeated
-    EXPECT_EQ(dunWing[0].commandTime, 1000u);
+    EXPECT_EQ(gAiState.dunWing[0].commandTime, 1000u);
     // One wingman selected; the selection goes back to all.
-    dunWingSelected = 1;
-    dunWingDisplayTimer = 0;
+    gAiState.dunWingSelected = 1;
+    gAiState.dunWingDisplayTimer = 0;
     dunai_CommandWing(player, 1);
-    EXPECT_EQ(dunWing[1].lastCommand, 1);
-    EXPECT_EQ(dunWing[0].lastCommand, 8);
-    EXPECT_EQ(dunWingSelected, -1);
-    EXPECT_EQ(dunWingDisplayTimer, kWingDisplayTicks);
-    dunWingSelected = 12;  // an empty slot commands nobody
+    EXPECT_EQ(gAiState.dunWing[1].lastCommand, 1);
+    EXPECT_EQ(gAiState.dunWing[0].lastCommand, 8);
+    EXPECT_EQ(gAiState.dunWingSelected, -1);
+    EXPECT_EQ(gAiState.dunWingDisplayTimer, kWingDisplayTicks);
+    gAiState.dunWingSelected = 12;  // an empty slot commands nobody
     dunai_CommandWing(player, 5);
-    EXPECT_EQ(dunWingSelected, -1);
-    dunSuspendSwitch = 1;
+    EXPECT_EQ(gAiState.dunWingSelected, -1);
+    gAiState.dunSuspendSwitch = 1;
     dunai_CommandWing(player, 5);
     EXPECT_TRUE(dunai_WingCommandIs(8));
-    dunSuspendSwitch = 0;
+    gAiState.dunSuspendSwitch = 0;
     // The read-out.
     EXPECT_STREQ(dunai_ListWing(), "T26\n1 - test ship\n2 - test ship\n3 - test ship\n");
     std::string lines;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "RES/res_state.h"
+#include "ai/ai_state.h"
 #include "app/app_state.h"
 #include "app/game.h"
 #include "app/shell.h"
@@ -30,6 +31,7 @@
 #include "script/mission.h"
 #include "script/screens.h"
 #include "script/script.h"
+#include "script/script_state.h"
 #include "world/flight.h"
 #include "world/messages.h"
 #include "world/objlist.h"
@@ -52,10 +54,8 @@ inline void ResetGameGlobals() {
     // holds open without a call up.
     ResetCoreState();
     ResetPlatformState();
-    SetMissionShellHooks(nullptr);
     SetFrontShellHooks(nullptr);
     VtOutputHostSet(nullptr);
-    ScriptSetHostFlags(nullptr);
     WorldSetPresentHooks(nullptr);
     WorldSetAiHooks(nullptr);
     WorldSetScriptHooks(nullptr);
@@ -64,10 +64,15 @@ inline void ResetGameGlobals() {
     P3DSetAiHooks(nullptr);
     P3DSetHudHooks(nullptr);
     P3DSetGuiHooks(nullptr);
-    ScriptSetGuiHooks(nullptr);
-    ScriptSetHudHooks(nullptr);
     gP3DMarkObserver = nullptr;
     gEffectObserver = nullptr;
+    // The script floor and the AI as a fresh process has them, the tables the
+    // floors above installed in them with them: the script system is made by
+    // each start and must not be made twice, the career's mission table is
+    // read once with the names of the language of the start that read it,
+    // and a dialogue left queued would speak in the next test.
+    ResetScriptState();
+    ResetAiState();
 
     ResetOptionTable();
     ResetGameState();
@@ -76,8 +81,6 @@ inline void ResetGameGlobals() {
     ResetAppState();
     StationId = 0;
     dunStickX = dunStickY = dunTwist = 0.0f;
-    // The states that hold the simulation or the main script's turn.
-    gScriptPause = gWeaponLoading = 0;
     ResetHudState();
     // The GUI's rooms: its windows, screens, key handler, feed, stations and
     // front end.
@@ -86,13 +89,6 @@ inline void ResetGameGlobals() {
     // The messages waiting, the display, the mixer and the windows a test
     // left open.
     ResetOsState();
-
-    // The script system is made by each start and must not be made twice.
-    FreeScriptBuffers();
-    // The career: the mission table is read once, with the names of the
-    // language of the start that read it.
-    dunFreeTimelines();
-    ResetScriptCareerState();
 
     // The resources, read afresh by the next start (a library file refused by
     // one test is read again by the next), and the generators: the runtime's
@@ -116,8 +112,6 @@ inline void ResetGameGlobals() {
     // show neither.
     P3DResetPlanetPool();
     P3DForgetSunModel();
-    dunClearDialogue();
-    dunResetDialogueQueue();
 }
 
 }  // namespace ruvotest

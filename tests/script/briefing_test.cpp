@@ -45,7 +45,7 @@ protected:
         ScriptTest::SetUp();
         gObjectivesOpened = gFeedResets = 0;
         ResetBriefingSection();
-        gBriefingNumber = 0;
+        gScriptInterpState.briefingNumber = 0;
     }
     void TearDown() override {
         ScriptTest::TearDown();
@@ -73,29 +73,29 @@ protected:
     // The player's buttons: both reset the feed.
     static void Next() {
         TypedOut();
-        gBriefingSkip = 1;
+        gScriptBriefingState.briefingSkip = 1;
     }
     static void Back() {
         TypedOut();
-        gBriefingSkip = gBriefingBack = 1;
+        gScriptBriefingState.briefingSkip = gScriptBriefingState.briefingBack = 1;
     }
 };
 
 TEST_F(Briefing, GroupNumbersComeFromTheCounter) {
     Start("GROUP 1200\nSET A 1\n");
-    EXPECT_EQ(gAutoGroup, 1200);
-    EXPECT_EQ(gGroupCounter, 1201);
+    EXPECT_EQ(gScriptInterpState.autoGroup, 1200);
+    EXPECT_EQ(gScriptInterpState.groupCounter, 1201);
     Start("NEW_GROUP\n");
-    EXPECT_EQ(gAutoGroup, 1201);
-    EXPECT_EQ(gGroupCounter, 1202);
+    EXPECT_EQ(gScriptInterpState.autoGroup, 1201);
+    EXPECT_EQ(gScriptInterpState.groupCounter, 1202);
     // A number below the counter leaves it.
     Start("GROUP 7\nNEWGROUP\n");
-    EXPECT_EQ(gAutoGroup, 1202);
+    EXPECT_EQ(gScriptInterpState.autoGroup, 1202);
     // With an object, its ship joins the group; the automatic group stays.
     ShipInfo *s = Ship("Escort", 3);
     Start("GROUP 9 Escort\n");
     EXPECT_EQ(s->group, 9);
-    EXPECT_EQ(gAutoGroup, 1202);
+    EXPECT_EQ(gScriptInterpState.autoGroup, 1202);
 }
 
 TEST_F(Briefing, AGroupLeaderLeadsTheOthersOfItsGroup) {
@@ -148,13 +148,13 @@ TEST_F(Briefing, ABriefingsDeclarationsRunOnce) {
         "Idle:\nWAIT\nBRA Idle\n"
         "BRF_DECLARE\nADD Declared 1\nBRF_BEGIN\nADD Played 1\nBRF_END\nRETURN\n");
     for (int request = 0; request < 2; ++request) {
-        gBriefingRequest = 1;
+        gScriptInterpState.briefingRequest = 1;
         Turns(pc, 3);
-        EXPECT_EQ(gBriefingOpen, 0) << request;
+        EXPECT_EQ(gScriptInterpState.briefingOpen, 0) << request;
     }
     EXPECT_EQ(Var("Declared"), 1);
     EXPECT_EQ(Var("Played"), 2);
-    EXPECT_EQ(gScriptStackDepth, -1);
+    EXPECT_EQ(gScriptInterpState.scriptStackDepth, -1);
 }
 
 // The sections wait for their text; the player's next request goes on at
@@ -167,7 +167,7 @@ TEST_F(Briefing, SectionsWaitForTheirTextAndFollowThePlayer) {
         "BRF_SECT 2\nSET Sect 2\nSET Typing 1\n"
         "BRF_SECT 3\nSET Sect 3\nSET Typing 1\n"
         "BRF_END\nRETURN\n");
-    gBriefingRequest = 1;
+    gScriptInterpState.briefingRequest = 1;
     Turns(pc, 6);
     EXPECT_EQ(Var("Sect"), 1) << "section 2 waits for section 1's text";
     TypedOut();
@@ -180,18 +180,18 @@ TEST_F(Briefing, SectionsWaitForTheirTextAndFollowThePlayer) {
     Back();
     Turns(pc, 1);
     EXPECT_EQ(Var("Sect"), 2);
-    EXPECT_EQ(gBriefingBack, 0);
-    EXPECT_EQ(gBriefingOpen, 1);
+    EXPECT_EQ(gScriptBriefingState.briefingBack, 0);
+    EXPECT_EQ(gScriptInterpState.briefingOpen, 1);
     // Next, and next: to the end without waiting for the text.
     Next();
     Turns(pc, 1);
     EXPECT_EQ(Var("Sect"), 3);
-    EXPECT_EQ(gBriefingOpen, 1);
+    EXPECT_EQ(gScriptInterpState.briefingOpen, 1);
     Next();
     Turns(pc, 1);
-    EXPECT_EQ(gBriefingOpen, 0);
+    EXPECT_EQ(gScriptInterpState.briefingOpen, 0);
     EXPECT_EQ(Var("Shown1"), 1);
-    EXPECT_EQ(gScriptStackDepth, -1);
+    EXPECT_EQ(gScriptInterpState.scriptStackDepth, -1);
 }
 
 // Outside pause mode each BRF_PAUSE adds two seconds to the next section's
@@ -202,9 +202,9 @@ TEST_F(Briefing, PausesHoldTheNextSection) {
         "BRF_DECLARE\nBRF_BEGIN\nBRF_SECT 1\nBRF_PAUSE\nBRF_PAUSE\n"
         "BRF_SECT 2\nSET Sect 2\nBRF_END\nRETURN\n";
     ScriptToken *pc = Compile(kText);
-    gBriefingRequest = 1;
+    gScriptInterpState.briefingRequest = 1;
     Turns(pc, 1);
-    EXPECT_EQ(gBriefingPauseTimer, 390);
+    EXPECT_EQ(gScriptBriefingState.briefingPauseTimer, 390);
     Turns(pc, 39);
     EXPECT_EQ(Var("Sect"), 0);
     Turns(pc, 1);
@@ -212,13 +212,13 @@ TEST_F(Briefing, PausesHoldTheNextSection) {
     // Pause mode.
     optBrfPause = 0xFF;
     ResetBriefingSection();
-    gBriefingDeclared[0] = 0;
+    gScriptBriefingState.briefingDeclared[0] = 0;
     ScriptSetSymbolInt(Sym("Sect"), 0);
-    gBriefingRequest = 1;
+    gScriptInterpState.briefingRequest = 1;
     Turns(pc, 5);
-    EXPECT_EQ(gBriefingPaused, 1);
+    EXPECT_EQ(gScriptBriefingState.briefingPaused, 1);
     EXPECT_EQ(Var("Sect"), 0);
-    gBriefingPaused = 0;
+    gScriptBriefingState.briefingPaused = 0;
     Turns(pc, 1);
     EXPECT_EQ(Var("Sect"), 2);
 }
@@ -232,7 +232,7 @@ TEST_F(Briefing, BackToASectionNeverPlayedStartsAgain) {
         "BRF_SECT 5\nADD Five 1\nSET Typing 1\n"
         "BRF_SECT 99\nADD Far 1\n"
         "BRF_END\nRETURN\n");
-    gBriefingRequest = 1;
+    gScriptInterpState.briefingRequest = 1;
     Turns(pc, 1);
     EXPECT_EQ(Var("Five"), 1);
     EXPECT_EQ(Var("Far"), 0);
@@ -248,17 +248,17 @@ TEST_F(Briefing, TheEndOpensTheObjectivesAndUnfreezes) {
     ScriptToken *pc = Compile(
         "Idle:\nADD I 1\nWAIT\nBRA Idle\n"
         "BRF_DECLARE\nBRF_BEGIN\nBRF_SECT 1\nSET Typing 1\nBRF_WAITTEXT\nBRF_END\nRETURN\n");
-    gBriefingRequest = 1;
+    gScriptInterpState.briefingRequest = 1;
     Turns(pc, 3);
-    EXPECT_EQ(gBriefingOpen, 1);
+    EXPECT_EQ(gScriptInterpState.briefingOpen, 1);
     EXPECT_EQ(dunFrozen, 1);
     EXPECT_EQ(gObjectivesOpened, 0);
     TypedOut();
     Turns(pc, 2);
-    EXPECT_EQ(gBriefingOpen, 0);
+    EXPECT_EQ(gScriptInterpState.briefingOpen, 0);
     EXPECT_EQ(dunFrozen, 0);
     EXPECT_EQ(gObjectivesOpened, 1);
-    EXPECT_EQ(gObjectivesPanelCountdown, 1000);
+    EXPECT_EQ(gScriptMissionState.objectivesPanelCountdown, 1000);
     EXPECT_GE(gFeedResets, 1);
 }
 
@@ -268,22 +268,22 @@ TEST_F(Briefing, LeavingTheBriefingSkipsToItsEnd) {
         "Idle:\nWAIT\nBRA Idle\n"
         "BRF_DECLARE\nBRF_BEGIN\nBRF_SECT 1\nSET Sect 1\nSET Typing 1\nBRF_SECT 2\n"
         "SET Sect 2\nBRF_END\nSET After 1\nRETURN\n");
-    gBriefingRequest = 1;
+    gScriptInterpState.briefingRequest = 1;
     Turns(pc, 2);
     EXPECT_EQ(Var("Sect"), 1);
     ResetMissionFlags();
     Turns(pc, 2);
     EXPECT_EQ(Var("Sect"), 1);
     EXPECT_EQ(Var("After"), 1);
-    EXPECT_EQ(gBriefingLeave, 0);
-    EXPECT_EQ(gScriptStackDepth, -1);
+    EXPECT_EQ(gScriptInterpState.briefingLeave, 0);
+    EXPECT_EQ(gScriptInterpState.scriptStackDepth, -1);
 }
 
 TEST_F(Briefing, AFifthBriefingIsATokeniseError) {
     std::string text;
     for (int i = 0; i < 4; ++i) text += "BRF_DECLARE\nBRF_BEGIN\nBRF_END\n";
     Compile(text);
-    EXPECT_EQ(gBriefingCompileNumber, kBriefingCount);
+    EXPECT_EQ(gScriptCompilerState.briefingCompileNumber, kBriefingCount);
     const std::string report = FatalText([&] { Compile("WAIT\nBRF_DECLARE\n"); });
     EXPECT_NE(report.find("(2)"), std::string::npos) << report;
     EXPECT_NE(report.find("Too many briefings"), std::string::npos) << report;

@@ -54,10 +54,10 @@ protected:
         ResetOptions();
         std::system("mkdir -p vek/resource/scripts");
         osFlushPathCache();
-        gScriptCareer.captainSlot = CaptainSlot{};
-        gScriptCareer.careerState = CareerState{};
-        for (MissionRecord &r : gScriptCareer.missionTable) r = MissionRecord{};
-        gCareerMission = 0;
+        // A slot whose save failed in a test before (a mission's end in a
+        // folder without "vek") would be read in place of the file.
+        ResetScriptCareerState();
+        gScriptMissionState.careerMission = 0;
         dunSeedRand15(1);
     }
     void TearDown() override {
@@ -416,21 +416,21 @@ TEST_F(Career, Availability) {
         gScriptCareer.captainSlot.branch[2] = int16_t(c.branchOf2);
         dunRebuildAvailableMissions();
         EXPECT_EQ(Available(), c.open) << c.played.size();
-        EXPECT_EQ(gCareerMission, c.current) << c.played.size();
+        EXPECT_EQ(gScriptMissionState.careerMission, c.current) << c.played.size();
     }
     // Row 1 alone stays current.
     Table(std::string(kHeader) + "1,1,A,A,A,,0,0,0,0,100,0,,0,\n2,2,B,B,B,,1,0,0,0,100,0,,0,\n");
     gScriptCareer.captainSlot = CaptainSlot{};
-    gCareerMission = 2;
+    gScriptMissionState.careerMission = 2;
     dunRebuildAvailableMissions();
     EXPECT_EQ(Available(), std::vector<int>{1});
-    EXPECT_EQ(gCareerMission, 1);
+    EXPECT_EQ(gScriptMissionState.careerMission, 1);
 }
 
 TEST_F(Career, Recording) {
     Table(std::string(kHeader) + "1,1,A,A,A,,0,0,0,0,1000,0,,0,\n2,2,B,B,B,,0,0,0,0,5,0,,0,\n");
     gScriptCareer.careerState.word[StateWord::Slot] = 2;
-    gCareerMission = 1;
+    gScriptMissionState.careerMission = 1;
     dunRecordMissionResult();
     int32_t first = gScriptCareer.captainSlot.resultShare[1];
     EXPECT_EQ(first % 10, 0);
@@ -454,7 +454,7 @@ TEST_F(Career, Recording) {
     EXPECT_EQ(gScriptCareer.bestResultSlot[1], gScriptCareer.captainSlot.resultShare[1] > first ? 3 : 2);
 
     // A result maximum under 10 gives nothing to share.
-    gCareerMission = 2;
+    gScriptMissionState.careerMission = 2;
     dunRecordMissionResult();
     EXPECT_EQ(gScriptCareer.captainSlot.resultShare[2], 0);
     // A full history stops growing.

@@ -31,8 +31,8 @@ using ruvotest::FileBytes;
 // Two versions of checkpoint 5_0_2 that differ in every file but the
 // weapons' (the ship has none).
 void Version(int v) {
-    for (int i = 0; i < kObjectives; ++i) gObjectives[i].score = v ? 700 : 300;
-    gMissionScore = v ? 1234 : 56;
+    for (int i = 0; i < kObjectives; ++i) gScriptMissionState.objectives[i].score = v ? 700 : 300;
+    gScriptMissionState.missionScore = v ? 1234 : 56;
 }
 
 const char *Title(int v) { return v ? "Second" : "First"; }
@@ -138,25 +138,25 @@ TEST(CheckpointFiles, AKillAtEachStepOfASaveLeavesTheOldSetOrTheNew) {
             int32_t ids[4];
             char titles[4][kSaveTitleBytes];
             const int listed = dunListSaveGames(5, 0, ids, titles, 4);
-            gMissionScore = -1;
-            gChosenCheckpoint = 2;
+            gScriptMissionState.missionScore = -1;
+            gScriptCheckpointState.chosenCheckpoint = 2;
             dunLoadGame();
-            gChosenCheckpoint = -1;
+            gScriptCheckpointState.chosenCheckpoint = -1;
             const std::map<std::string, std::string> now = SetFiles();
             const bool isOld = now == oldSet, isNew = now == newSet;
             EXPECT_TRUE(isOld || isNew) << "killed at step " << steps << (first ? " of the first save" : "");
             if (isNew) {
                 EXPECT_EQ(listed, 2) << steps;
                 EXPECT_STREQ(titles[1], " Second") << steps;
-                EXPECT_EQ(gMissionScore, 1234) << steps;
+                EXPECT_EQ(gScriptMissionState.missionScore, 1234) << steps;
             } else if (first) {
                 // Nothing of a save that never ended is offered.
                 EXPECT_EQ(listed, 1) << steps;
-                EXPECT_EQ(gMissionScore, -1) << steps;
+                EXPECT_EQ(gScriptMissionState.missionScore, -1) << steps;
             } else {
                 EXPECT_EQ(listed, 2) << steps;
                 EXPECT_STREQ(titles[1], " First") << steps;
-                EXPECT_EQ(gMissionScore, 56) << steps;
+                EXPECT_EQ(gScriptMissionState.missionScore, 56) << steps;
             }
             // The reader left no file of the cut save behind.
             for (const auto &[name, bytes] : Folder()) EXPECT_EQ(name.find(".new"), std::string::npos) << name;
@@ -167,7 +167,7 @@ TEST(CheckpointFiles, AKillAtEachStepOfASaveLeavesTheOldSetOrTheNew) {
     }
     dunPlayerShip = nullptr;
     gCurrentMission = 0;
-    gMissionScore = 0;
+    gScriptMissionState.missionScore = 0;
 }
 
 }  // namespace

@@ -32,8 +32,8 @@ protected:
         osFlushPathCache();
         gCurrentMission = 5;
         gScriptCareer.careerState.word[StateWord::Slot] = 1;
-        gChosenCheckpoint = -1;
-        dunWeaponTallies = WeaponTallies{};
+        gScriptCheckpointState.chosenCheckpoint = -1;
+        gAiState.dunWeaponTallies = WeaponTallies{};
         gLog.clear();
         optDebug = 0xFF;
         dunSetDebugSink([](const char *text) { gLog.emplace_back(text); });
@@ -42,8 +42,8 @@ protected:
         dunSetDebugSink(nullptr);
         gScriptCareer.careerState = CareerState{};
         gCurrentMission = 0;
-        gChosenCheckpoint = -1;
-        dunWeaponTallies = WeaponTallies{};
+        gScriptCheckpointState.chosenCheckpoint = -1;
+        gAiState.dunWeaponTallies = WeaponTallies{};
         dunPlayerShip = nullptr;
         ScriptTest::TearDown();
     }
@@ -79,10 +79,10 @@ TEST_F(Checkpoints, ASaveWritesItsKeysLinesInEveryFile) {
     dunSetObjectiveState(0, ObjectiveState::Done);
     dunSetObjectiveState(1, ObjectiveState::Failed);
     dunShowObjective(1, 0);
-    dunWeaponTallies.tally[Tally::EnemyKills][0] = 2;
-    dunWeaponTallies.tally[Tally::FriendlyPoints][18] = -40;
-    dunWeaponTallies.killPoints = 160;
-    gMissionScore = 260;
+    gAiState.dunWeaponTallies.tally[Tally::EnemyKills][0] = 2;
+    gAiState.dunWeaponTallies.tally[Tally::FriendlyPoints][18] = -40;
+    gAiState.dunWeaponTallies.killPoints = 160;
+    gScriptMissionState.missionScore = 260;
     dunSaveGame("At the gate", 2);
 
     const std::string d = File('d');
@@ -137,30 +137,30 @@ TEST_F(Checkpoints, ARestoreBringsBackVariablesObjectivesTalliesAndScore) {
         // damaged lines: an index outside the table, no numbers
         ":5_1_3 15 999 tvd\n:5_1_3 -1 999 tvd\n:5_1_3 x y tvd\n");
     Put('k', ":5_1_2 ek 9\n:5_1_3 ek 1 2\n:5_1_3 fk 0 0 3\n:5_1_3 es 50\n:5_1_3 fs 0 -10\n:5_1_3 sc 340 40\n");
-    gMissionScore = 0;
-    gChosenCheckpoint = 3;
+    gScriptMissionState.missionScore = 0;
+    gScriptCheckpointState.chosenCheckpoint = 3;
     dunLoadGame();
     EXPECT_EQ(Var("Kills"), 6);
     EXPECT_EQ(Var("Untouched"), 11);
-    EXPECT_EQ(gObjectives[0].state, ObjectiveState::Done);
-    EXPECT_EQ(gObjectives[0].shown, 0xFF);
-    EXPECT_EQ(gObjectives[0].score, 250);
-    EXPECT_EQ(gObjectives[1].state, ObjectiveState::Failed);
-    EXPECT_EQ(gObjectives[1].shown, 0);
-    EXPECT_EQ(gObjectives[2].shown, 0);
-    EXPECT_EQ(dunWeaponTallies.tally[Tally::EnemyKills][1], 2);
-    EXPECT_EQ(dunWeaponTallies.tally[Tally::FriendlyKills][2], 3);
-    EXPECT_EQ(dunWeaponTallies.tally[Tally::FriendlyPoints][1], -10);
+    EXPECT_EQ(gScriptMissionState.objectives[0].state, ObjectiveState::Done);
+    EXPECT_EQ(gScriptMissionState.objectives[0].shown, 0xFF);
+    EXPECT_EQ(gScriptMissionState.objectives[0].score, 250);
+    EXPECT_EQ(gScriptMissionState.objectives[1].state, ObjectiveState::Failed);
+    EXPECT_EQ(gScriptMissionState.objectives[1].shown, 0);
+    EXPECT_EQ(gScriptMissionState.objectives[2].shown, 0);
+    EXPECT_EQ(gAiState.dunWeaponTallies.tally[Tally::EnemyKills][1], 2);
+    EXPECT_EQ(gAiState.dunWeaponTallies.tally[Tally::FriendlyKills][2], 3);
+    EXPECT_EQ(gAiState.dunWeaponTallies.tally[Tally::FriendlyPoints][1], -10);
     // The done objective's points come first; the tallies' line then sets
     // the score.
-    EXPECT_EQ(gMissionScore, 340);
-    EXPECT_EQ(dunWeaponTallies.killPoints, 40);
+    EXPECT_EQ(gScriptMissionState.missionScore, 340);
+    EXPECT_EQ(gAiState.dunWeaponTallies.killPoints, 40);
 }
 
 TEST_F(Checkpoints, TheWeaponValuesFillTheWeaponsInOrderAndCountMismatchesAreLogged) {
     SceneItem *ship = Player();
     Weapon *beam = ship->sim->weapons, *launcher = beam->next;
-    gChosenCheckpoint = 2;
+    gScriptCheckpointState.chosenCheckpoint = 2;
     // The set's other files carry the checkpoint too.
     Put('d', ":5_1_2 Gate\n");
     Put('o', ":5_1_2 0 0 t\n");
@@ -210,14 +210,14 @@ TEST_F(Checkpoints, AMissionStartsFromTheChosenCheckpoint) {
     Put('d', ":5_1_2 Gate\n@5_1_2 Kills 8\n");
     Put('o', ":5_1_2 0 0 t\n");
     Put('k', ":5_1_2 ek\n");
-    gRestorePending = 1;
+    gScriptInterpState.restorePending = 1;
     dunRunMissionStart(2);
     EXPECT_EQ(Var("Where"), 2);
     EXPECT_EQ(Var("Kills"), 8);
-    EXPECT_EQ(gChosenCheckpoint, 2);
-    EXPECT_EQ(gLoadPending, 1);
-    EXPECT_EQ(gLoadNumber, 2);
-    EXPECT_EQ(gRestorePending, 0);
+    EXPECT_EQ(gScriptCheckpointState.chosenCheckpoint, 2);
+    EXPECT_EQ(gScriptInterpState.loadPending, 1);
+    EXPECT_EQ(gScriptInterpState.loadNumber, 2);
+    EXPECT_EQ(gScriptInterpState.restorePending, 0);
 }
 
 // A set whose files are not all of one save (one put back from an older
@@ -227,7 +227,7 @@ TEST_F(Checkpoints, AMixedOrPartialSetIsRefusedByNameAndLeftAsItIs) {
     Start("VAR Kills\nSET Kills 4\n");
     dunSaveGame("First", 2);
     const std::string older = File('k');
-    gMissionScore = 900;
+    gScriptMissionState.missionScore = 900;
     Start("VAR Kills\nSET Kills 7\n");
     dunSaveGame("Second", 2);
     const std::string kept = File('d');
@@ -247,15 +247,15 @@ TEST_F(Checkpoints, AMixedOrPartialSetIsRefusedByNameAndLeftAsItIs) {
         Put(c.kind, c.bytes);
         gLog.clear();
         ScriptSetSymbolInt(Sym("Kills"), 0);
-        gMissionScore = 0;
-        gChosenCheckpoint = 2;
+        gScriptMissionState.missionScore = 0;
+        gScriptCheckpointState.chosenCheckpoint = 2;
         dunLoadGame();
         dunLoadGame();
         int32_t ids[4];
         char titles[4][kSaveTitleBytes];
         EXPECT_EQ(dunListSaveGames(5, 1, ids, titles, 4), 1) << c.how;
         EXPECT_EQ(Var("Kills"), 0) << c.how;
-        EXPECT_EQ(gMissionScore, 0) << c.how;
+        EXPECT_EQ(gScriptMissionState.missionScore, 0) << c.how;
         const std::string name = std::string("vek\\slot_") + c.kind + "1.sav";
         ASSERT_EQ(gLog.size(), 1u) << c.how;
         EXPECT_EQ(gLog[0].rfind("Refused data file " + name + ": ", 0), 0u) << c.how << ": " << gLog[0];
@@ -277,7 +277,7 @@ TEST_F(Checkpoints, AMixedOrPartialSetIsRefusedByNameAndLeftAsItIs) {
     Put('k', ":5_1_2 ek\n:5_1_2 fk\n:5_1_2 es\n:5_1_2 fs\n:5_1_2 sc 11 0\n");
     dunLoadGame();
     EXPECT_EQ(Var("Kills"), 7);
-    EXPECT_EQ(gMissionScore, 11);
+    EXPECT_EQ(gScriptMissionState.missionScore, 11);
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ TEST_F(Compiler, ForwardCallAndTheLabelCell) {
     EXPECT_EQ(t[9].code, Sc::Return);
     // The label's cell holds the token after it: the marker of its own line.
     EXPECT_EQ(ScriptLabelTarget(Sym("Later")), s + 7);
-    EXPECT_EQ(gScriptTokens[s + 7].code, Sc::Do);
+    EXPECT_EQ(gScriptCompilerState.scriptTokens[s + 7].code, Sc::Do);
     // The registry gives a label's cell, not the token it names.
     EXPECT_EQ(GetScriptSymbolValue("Later"), static_cast<void *>(Sym("Later")->initial));
 }
@@ -127,18 +127,20 @@ TEST_F(Compiler, BracesArePatchedInPairs) {
     ScriptToken *start = Compile("IF ALWAYS {\nWAIT\n}\n{\nWAIT\n} WHILE NEVER\n");
     uint32_t s = ScriptTokenIndex(start);
     std::vector<uint32_t> at;
-    for (uint32_t i = s; gScriptTokens[i].code != Sc::End; ++i) {
-        if (gScriptTokenFlags[i] & ScriptTokenFlag::Marker) {
+    for (uint32_t i = s; gScriptCompilerState.scriptTokens[i].code != Sc::End; ++i) {
+        if (gScriptCompilerState.scriptTokenFlags[i] & ScriptTokenFlag::Marker) {
             ++i;
             continue;
         }
-        if (gScriptTokens[i].code == Sc::OpenBrace || gScriptTokens[i].code == Sc::CloseBrace) at.push_back(i);
+        if (gScriptCompilerState.scriptTokens[i].code == Sc::OpenBrace ||
+            gScriptCompilerState.scriptTokens[i].code == Sc::CloseBrace)
+            at.push_back(i);
     }
     ASSERT_EQ(at.size(), 4u);
-    EXPECT_EQ(gScriptTokens[at[0]].arg, at[1] + 1);  // '{' skips past its '}'
-    EXPECT_EQ(gScriptTokens[at[1]].arg, at[0] + 1);  // '}' loops to after its '{'
-    EXPECT_EQ(gScriptTokens[at[2]].arg, at[3] + 1);
-    EXPECT_EQ(gScriptTokens[at[3]].arg, at[2] + 1);
+    EXPECT_EQ(gScriptCompilerState.scriptTokens[at[0]].arg, at[1] + 1);  // '{' skips past its '}'
+    EXPECT_EQ(gScriptCompilerState.scriptTokens[at[1]].arg, at[0] + 1);  // '}' loops to after its '{'
+    EXPECT_EQ(gScriptCompilerState.scriptTokens[at[2]].arg, at[3] + 1);
+    EXPECT_EQ(gScriptCompilerState.scriptTokens[at[3]].arg, at[2] + 1);
 }
 
 TEST_F(Compiler, BraceFaultsAreBoundedBothWays) {
@@ -161,9 +163,9 @@ TEST_F(Compiler, BraceFaultsAreBoundedBothWays) {
     uint32_t s = ScriptTokenIndex(Compile(text));
     EXPECT_NE(DebugLog().find("Brace('{') Nesting has exceeded limit."), std::string::npos);
     // The outermost pair: the first '{' and the last '}'.
-    uint32_t lastClose = gScriptTokenTop - 4;  // '}', its marker, END
-    EXPECT_EQ(gScriptTokens[lastClose].code, Sc::CloseBrace);
-    EXPECT_EQ(gScriptTokens[s].arg, lastClose + 1);
+    uint32_t lastClose = gScriptCompilerState.scriptTokenTop - 4;  // '}', its marker, END
+    EXPECT_EQ(gScriptCompilerState.scriptTokens[lastClose].code, Sc::CloseBrace);
+    EXPECT_EQ(gScriptCompilerState.scriptTokens[s].arg, lastClose + 1);
 }
 
 TEST_F(Compiler, TheBraceWarningComesWithTheBraceThatFillsTheStack) {
@@ -184,14 +186,14 @@ TEST_F(Compiler, TheBraceWarningComesWithTheBraceThatFillsTheStack) {
         uint32_t s = ScriptTokenIndex(Compile(text));
         EXPECT_EQ(warnings() - before, warned ? 1u : 0u) << depth;
         // Every pair of the full stack is still patched.
-        EXPECT_EQ(gScriptTokens[s].arg, gScriptTokenTop - 4 + 1) << depth;
+        EXPECT_EQ(gScriptCompilerState.scriptTokens[s].arg, gScriptCompilerState.scriptTokenTop - 4 + 1) << depth;
     }
 }
 
 TEST_F(Compiler, LiteralsFollowEachOtherWithoutPadding) {
     // A three-byte string leaves the number after it at an odd offset; the
     // number reads back through the byte reader.
-    const uint32_t top = gScriptDataTop;
+    const uint32_t top = gScriptCompilerState.scriptDataTop;
     std::vector<ScriptToken> t = Statements(Compile("\"ab\" 1.5 \"c\"\n"));
     ASSERT_EQ(t.size(), 3u);
     EXPECT_EQ(t[0].arg, top);
@@ -199,19 +201,19 @@ TEST_F(Compiler, LiteralsFollowEachOtherWithoutPadding) {
     EXPECT_EQ(t[2].arg, top + 7);
     EXPECT_EQ(ScriptDataFloat(t[1].arg), 1.5f);
     EXPECT_STREQ(ScriptDataText(t[2].arg), "c");
-    EXPECT_EQ(gScriptDataTop, top + 9);
+    EXPECT_EQ(gScriptCompilerState.scriptDataTop, top + 9);
 
     // At the limit: seven bytes fit in the last seven, an eighth does not.
     ResetScriptForMission();
-    gScriptDataTop = kScriptDataBytes - 7;
+    gScriptCompilerState.scriptDataTop = kScriptDataBytes - 7;
     std::vector<ScriptToken> last = Statements(Compile("\"ab\" 2\n"));
     ASSERT_EQ(last.size(), 2u);
-    EXPECT_EQ(gScriptDataTop, kScriptDataBytes);
+    EXPECT_EQ(gScriptCompilerState.scriptDataTop, kScriptDataBytes);
     EXPECT_EQ(ScriptDataFloat(last[1].arg), 2.0f);
     ResetScriptForMission();
-    gScriptDataTop = kScriptDataBytes - 7;
+    gScriptCompilerState.scriptDataTop = kScriptDataBytes - 7;
     EXPECT_EQ(FatalText([] { Compile("\"abc\" 2\n"); }), "Data Buffer OVERFLOW !!!");
-    EXPECT_LE(gScriptDataTop, kScriptDataBytes);
+    EXPECT_LE(gScriptCompilerState.scriptDataTop, kScriptDataBytes);
 }
 
 TEST_F(Compiler, LabelsAndBranchOperands) {
@@ -232,7 +234,7 @@ TEST_F(Compiler, ALabelCannotTakeTheNameOfSomethingElse) {
     EXPECT_EQ(window, 0);
     // A label met twice moves; a name first used as an operand becomes one.
     Compile("BRA Twice\nTwice:\nTwice:\nWAIT\n");
-    EXPECT_EQ(gScriptTokens[ScriptLabelTarget(Sym("Twice"))].arg, 2u);  // the marker of line 3
+    EXPECT_EQ(gScriptCompilerState.scriptTokens[ScriptLabelTarget(Sym("Twice"))].arg, 2u);  // the marker of line 3
 }
 
 TEST_F(Compiler, IncludedFilesCompileInline) {
@@ -270,7 +272,7 @@ TEST_F(Compiler, FilesAreFoundByTheirEnding) {
     WriteText("plain.ini", "WAIT\n");
     for (const char *name : {"m.scr", "s.shp", "plain.ini", "vek\\resource\\scripts\\missions\\m.scr"})
         EXPECT_NE(TokeniseScript(name), nullptr) << name;
-    EXPECT_STREQ(ScriptNameAt(gScriptCurrentName), "vek\\resource\\scripts\\missions\\m.scr");
+    EXPECT_STREQ(ScriptNameAt(gScriptCompilerState.scriptCurrentName), "vek\\resource\\scripts\\missions\\m.scr");
     EXPECT_EQ(TokeniseScript("absent.scr"), nullptr);
     EXPECT_EQ(TokeniseScript(("vek\\" + std::string(100, 'x') + ".scr").c_str()), nullptr);
 }
@@ -281,20 +283,20 @@ TEST_F(Compiler, TheNameBufferFillsUp) {
         for (int i = 0; i < 100; ++i) TokeniseScript("a_rather_long_mission_file_name.scr");
     });
     EXPECT_EQ(text, "Script Name Buffer Full!");
-    EXPECT_LE(gScriptNameTop, kScriptNameBytes);
+    EXPECT_LE(gScriptCompilerState.scriptNameTop, kScriptNameBytes);
 }
 
 TEST_F(Compiler, BuffersAreCheckedBeforeEachWrite) {
     std::string strings;
     for (int i = 0; i < 400; ++i) strings += "\"" + std::string(240, 's') + "\"\n";
     EXPECT_EQ(FatalText([&] { Compile(strings); }), "Data Buffer OVERFLOW !!!");
-    EXPECT_LE(gScriptDataTop, kScriptDataBytes);
+    EXPECT_LE(gScriptCompilerState.scriptDataTop, kScriptDataBytes);
 
     ResetScriptForMission();
     std::string waits;
     for (uint32_t i = 0; i < kScriptTokenCount / 3 + 1; ++i) waits += "WAIT\n";
     EXPECT_EQ(FatalText([&] { Compile(waits); }), "Script Buffer OVERFLOW !!!");
-    EXPECT_LE(gScriptTokenTop, kScriptTokenCount);
+    EXPECT_LE(gScriptCompilerState.scriptTokenTop, kScriptTokenCount);
 }
 
 TEST_F(Compiler, SyntaxErrorsNameFileLineAndSourceLine) {
@@ -313,9 +315,9 @@ TEST_F(Compiler, SyntaxErrorsNameFileLineAndSourceLine) {
 
 TEST_F(Compiler, ExtraLoadFollowsTheLoadExtraLabel) {
     Compile("WAIT\n");
-    EXPECT_EQ(gExtraLoad, 0);
+    EXPECT_EQ(gScriptMissionState.extraLoad, 0);
     Compile("LoadExtra:\nWAIT\n");
-    EXPECT_EQ(gExtraLoad, 1);
+    EXPECT_EQ(gScriptMissionState.extraLoad, 1);
     EXPECT_EQ(ScriptSymbolInt(FindScriptSymbol("EXTRALOAD")), 1);
 }
 
@@ -325,11 +327,11 @@ TEST_F(Compiler, BriefingPositions) {
     uint32_t s = ScriptTokenIndex(Compile(text));
     for (int b = 0; b < kBriefingCount; ++b) {
         uint32_t base = s + (uint32_t)b * 9;
-        EXPECT_EQ(gBriefingDeclare[b], base);
-        EXPECT_EQ(gBriefingBegin[b], base + 3);
-        EXPECT_EQ(gBriefingEnd[b], base + 7);
+        EXPECT_EQ(gScriptCompilerState.briefingDeclare[b], base);
+        EXPECT_EQ(gScriptCompilerState.briefingBegin[b], base + 3);
+        EXPECT_EQ(gScriptCompilerState.briefingEnd[b], base + 7);
     }
-    EXPECT_EQ(gBriefingCompileNumber, kBriefingCount);
+    EXPECT_EQ(gScriptCompilerState.briefingCompileNumber, kBriefingCount);
 }
 
 }  // namespace

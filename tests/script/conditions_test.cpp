@@ -31,7 +31,7 @@ TEST_F(Conditions, GrammarGroupsToTheRight) {
     };
     for (auto &[text, want] : cases) EXPECT_EQ(Eval(text), want) << text;
     EXPECT_EQ(FatalText([] { Eval("WAIT"); }), "test.scr(1) : WAIT \n Unrecognized CONDITIONAL");
-    EXPECT_EQ(gScriptRunStatus, ScriptStatus::BadCondition);
+    EXPECT_EQ(gScriptInterpState.scriptRunStatus, ScriptStatus::BadCondition);
 }
 
 TEST_F(Conditions, BothSidesAlwaysRun) {
@@ -193,10 +193,10 @@ TEST_F(Conditions, WatchesAreStaggeredAndRefire) {
         "ADD X 100\n"                     // 13
         "RETURN\n");                      // 14
     ScriptProcessor(&pc, 1);
-    ASSERT_EQ(gCallWhenCount, 2);
-    EXPECT_EQ(gCallWhen[0].phase, 100);
-    EXPECT_EQ(gCallWhen[1].phase, 75);
-    EXPECT_EQ(gCallWhen[1].flags, WatchFlag::Armed | WatchFlag::Once);
+    ASSERT_EQ(gScriptInterpState.callWhenCount, 2);
+    EXPECT_EQ(gScriptInterpState.callWhen[0].phase, 100);
+    EXPECT_EQ(gScriptInterpState.callWhen[1].phase, 75);
+    EXPECT_EQ(gScriptInterpState.callWhen[1].flags, WatchFlag::Armed | WatchFlag::Once);
     ScriptSetSymbolInt(Sym("A"), 1);
     ScriptSetSymbolInt(Sym("B"), 1);
     // A's watch is due after 6 frames, B's after 8: they fall in different
@@ -209,7 +209,7 @@ TEST_F(Conditions, WatchesAreStaggeredAndRefire) {
     ScriptSetSymbolInt(Sym("B"), 1);
     trace = Frames(pc, 16);
     EXPECT_EQ(trace.back(), "6 X=102");
-    EXPECT_FALSE(gCallWhen[1].flags & WatchFlag::Armed);
+    EXPECT_FALSE(gScriptInterpState.callWhen[1].flags & WatchFlag::Armed);
 }
 
 TEST_F(Conditions, NegatedWatchAndTheLimit) {
@@ -231,22 +231,22 @@ TEST_F(Conditions, ArrivalAndLoadRoutinesTakeAFreshGroup) {
     ScriptToken *pc =
         Compile("Idle:\nWAIT\nBRA Idle\nSTARSYSTEM_3:\nADD X 1\nWAIT\nRETURN\nLoad2:\nADD Y 1\nWAIT\nRETURN\n");
     ScriptProcessor(&pc, 1);
-    gAutoGroup = 5;
+    gScriptInterpState.autoGroup = 5;
     dunCurrentSystem = 3;
     gSystemArrivalPending = 1;
     ScriptProcessor(&pc, 1);
     EXPECT_EQ(Var("X"), 1);
-    EXPECT_EQ(gAutoGroup, 1000);  // fresh
-    ScriptProcessor(&pc, 1);      // back from the routine
-    EXPECT_EQ(gAutoGroup, 5);
+    EXPECT_EQ(gScriptInterpState.autoGroup, 1000);  // fresh
+    ScriptProcessor(&pc, 1);                        // back from the routine
+    EXPECT_EQ(gScriptInterpState.autoGroup, 5);
     gSystemArrivalPending = 1;  // the same system again: no routine
     ScriptProcessor(&pc, 1);
     EXPECT_EQ(Var("X"), 1);
-    gLoadPending = 1;
-    gLoadNumber = 2;
+    gScriptInterpState.loadPending = 1;
+    gScriptInterpState.loadNumber = 2;
     ScriptProcessor(&pc, 1);
     EXPECT_EQ(Var("Y"), 1);
-    EXPECT_EQ(gAutoGroup, 1001);
+    EXPECT_EQ(gScriptInterpState.autoGroup, 1001);
     dunPlayerShip = nullptr;
     dunCurrentSystem = 0;
 }
@@ -264,15 +264,15 @@ TEST_F(Conditions, ABriefingAndAnArrivalInOneTurnRunInTurn) {
     ScriptProcessor(&pc, 1);
     dunCurrentSystem = 3;
     gSystemArrivalPending = 1;
-    gBriefingNumber = 0;
-    gBriefingRequest = 1;
+    gScriptInterpState.briefingNumber = 0;
+    gScriptInterpState.briefingRequest = 1;
     ScriptProcessor(&pc, 1);
     EXPECT_EQ(Var("X"), 1);
     EXPECT_EQ(Var("B"), 1);
     EXPECT_EQ(Var("I"), 2);  // back in the main script, held at its WAIT
-    EXPECT_EQ(gScriptStackDepth, -1);
-    EXPECT_EQ(gBriefingOpen, 1);
-    gBriefingOpen = 0;
+    EXPECT_EQ(gScriptInterpState.scriptStackDepth, -1);
+    EXPECT_EQ(gScriptInterpState.briefingOpen, 1);
+    gScriptInterpState.briefingOpen = 0;
     dunPlayerShip = nullptr;
     dunCurrentSystem = 0;
 }

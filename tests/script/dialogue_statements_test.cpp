@@ -33,12 +33,12 @@ protected:
         SoundEnabled = 0xFF;
         ResetBindings();
         ResetDialogueStatements();
-        for (const char *&slot : gTextSlots) slot = nullptr;
+        for (const char *&slot : gScriptMissionState.textSlots) slot = nullptr;
         WriteText("vek\\resource\\text\\d01\\t001.txt", "<A=Wingman>\r\n(\r\nA: Raider closing.\r\n)\r\n");
     }
     void TearDown() override {
         dunClearDialogue();
-        for (const char *&slot : gTextSlots) slot = nullptr;
+        for (const char *&slot : gScriptMissionState.textSlots) slot = nullptr;
         dunMissionEndCountdown = 0;
         SoundReleaseAll();
         osAudioClose();
@@ -54,10 +54,10 @@ protected:
 TEST_F(DialogueStatements, ObjectivePairsEndAtZeroOrTheNextStatement) {
     ParseObjectives("3:a\r\nb\r\nc\r\n", 12);
     Start("SCORE_OBJV 3 50 4 75 0\nTIME_OBJV 5 12\nSET X 1\n");
-    EXPECT_EQ(gObjectives[0].score, 50);
-    EXPECT_EQ(gObjectives[1].score, 75);
-    EXPECT_EQ(gObjectives[2].score, 100);
-    EXPECT_EQ(gObjectives[2].time, 1200);
+    EXPECT_EQ(gScriptMissionState.objectives[0].score, 50);
+    EXPECT_EQ(gScriptMissionState.objectives[1].score, 75);
+    EXPECT_EQ(gScriptMissionState.objectives[2].score, 100);
+    EXPECT_EQ(gScriptMissionState.objectives[2].time, 1200);
     EXPECT_EQ(Var("X"), 1);
 }
 
@@ -66,18 +66,18 @@ TEST_F(DialogueStatements, SetObjectivesAsTheEndAndTheConditionAllow) {
     // Once the end counts down a completion changes nothing; a failure does.
     dunMissionEndCountdown = 300;
     Start("SET_OBJV DONE 1 0\nSET_OBJV FAIL 2 0\nSET X 1\n");
-    EXPECT_EQ(gObjectives[0].state, ObjectiveState::Open);
-    EXPECT_EQ(gObjectives[1].state, ObjectiveState::Failed);
+    EXPECT_EQ(gScriptMissionState.objectives[0].state, ObjectiveState::Open);
+    EXPECT_EQ(gScriptMissionState.objectives[1].state, ObjectiveState::Failed);
     EXPECT_EQ(Var("X"), 1);
     dunMissionEndCountdown = 0;
     // A false condition consumes the whole list; the statement after it runs.
     Start("SET_OBJV_IF NEVER DONE 1 2 3 0\nSET Y 1\nSET_OBJV_IF_NOT NEVER DONE 3\nSHOW_OBJV OFF 1 2\n");
     EXPECT_EQ(Var("Y"), 1);
-    EXPECT_EQ(gObjectives[0].state, ObjectiveState::Open);
-    EXPECT_EQ(gObjectives[2].state, ObjectiveState::Done);
-    EXPECT_EQ(gObjectives[0].shown, 0);
-    EXPECT_EQ(gObjectives[1].shown, 0);
-    EXPECT_EQ(gObjectives[2].shown, 0xFF);
+    EXPECT_EQ(gScriptMissionState.objectives[0].state, ObjectiveState::Open);
+    EXPECT_EQ(gScriptMissionState.objectives[2].state, ObjectiveState::Done);
+    EXPECT_EQ(gScriptMissionState.objectives[0].shown, 0);
+    EXPECT_EQ(gScriptMissionState.objectives[1].shown, 0);
+    EXPECT_EQ(gScriptMissionState.objectives[2].shown, 0xFF);
     // A missing state keyword is a script error.
     EXPECT_NE(FatalText([] { Start("SET_OBJV 1 0\n"); }).find("Unrecognized Token"), std::string::npos);
 }
@@ -87,36 +87,36 @@ TEST_F(DialogueStatements, ADialogueWaitsForItsEnd) {
     SceneItem *ship = MakeObject("Ship");
     ScriptToken *pc = Compile("DIALOGUE Dlg Ship Reply\nSET X 1\n");
     ScriptProcessor(&pc, 0);
-    ASSERT_NE(gDialogueQueue, nullptr);
-    EXPECT_EQ(gDialogueQueue->owner, ship);
-    EXPECT_EQ(gDialogueQueue->valueTarget, Sym("Reply"));
-    EXPECT_EQ(gDialogueRunning, 1);
+    ASSERT_NE(gScriptDialogueState.dialogueQueue, nullptr);
+    EXPECT_EQ(gScriptDialogueState.dialogueQueue->owner, ship);
+    EXPECT_EQ(gScriptDialogueState.dialogueQueue->valueTarget, Sym("Reply"));
+    EXPECT_EQ(gScriptDialogueState.dialogueRunning, 1);
     ScriptProcessor(&pc, 0);
     EXPECT_EQ(Var("X"), 0);
     dunClearDialogue();
     ScriptProcessor(&pc, 0);
     EXPECT_EQ(Var("X"), 1);
-    EXPECT_EQ(gDialogueRunning, 0);
+    EXPECT_EQ(gScriptDialogueState.dialogueRunning, 0);
 }
 
 TEST_F(DialogueStatements, ADialogueThatCannotSpeakGoesOnAtOnce) {
     // The speaker's ship is gone: skipped, without waiting.
     Start(std::string(kDialogue) + "DIALOGUE Dlg Ship\nSET X 1\n");
     EXPECT_EQ(Var("X"), 1);
-    EXPECT_EQ(gDialogueQueue, nullptr);
+    EXPECT_EQ(gScriptDialogueState.dialogueQueue, nullptr);
     // "nodialogue": passes at once.
     MakeObject("Ship");
     optNoDialogue = 0xFF;
     Start("DIALOGUE Dlg Ship\nSET Y 1\n");
     EXPECT_EQ(Var("Y"), 1);
-    EXPECT_EQ(gDialogueQueue, nullptr);
+    EXPECT_EQ(gScriptDialogueState.dialogueQueue, nullptr);
     optNoDialogue = 0;
     // CANCEL_DIALOGUE takes the dialogue started from the symbol.
     ScriptToken *pc = Compile("DIALOGUE Dlg\nSET Z 1\n");
     ScriptProcessor(&pc, 0);
-    ASSERT_NE(gDialogueQueue, nullptr);
+    ASSERT_NE(gScriptDialogueState.dialogueQueue, nullptr);
     Start("CANCEL_DIALOGUE Dlg\n");
-    EXPECT_EQ(gDialogueQueue, nullptr);
+    EXPECT_EQ(gScriptDialogueState.dialogueQueue, nullptr);
     ScriptProcessor(&pc, 0);
     EXPECT_EQ(Var("Z"), 1);
 }
@@ -131,24 +131,24 @@ TEST_F(DialogueStatements, ACutDialogueIsNamedAndTheMissionGoesOn) {
     ScriptToken *pc = Compile("DIALOGUE Dlg Ship\nSET X 1\n");
     ScriptProcessor(&pc, 0);
     EXPECT_EQ(Var("X"), 1);
-    EXPECT_EQ(gDialogueQueue, nullptr);
-    EXPECT_EQ(gDialogueRunning, 0);
+    EXPECT_EQ(gScriptDialogueState.dialogueQueue, nullptr);
+    EXPECT_EQ(gScriptDialogueState.dialogueRunning, 0);
     const std::string log = ReadText("debug.txt");
     EXPECT_NE(log.find("Refused data file vek\\resource\\text\\d01\\t001.txt: Dialogue parse error"), std::string::npos)
         << log;
 }
 
 TEST_F(DialogueStatements, ThePromptNamesTheKeyOfItsCommand) {
-    gTextSlots[5] = "Press %s to fire";
+    gScriptMissionState.textSlots[5] = "Press %s to fire";
     char text[128];
     Start("BINDKEY KEY_ENTER R_FIRE\nPROMPT ON 5 R_FIRE\n");
-    EXPECT_EQ(gScriptPrompt.slot, 5);
-    EXPECT_EQ(gScriptPrompt.modifier, 0);
+    EXPECT_EQ(gScriptDialogueState.scriptPrompt.slot, 5);
+    EXPECT_EQ(gScriptDialogueState.scriptPrompt.modifier, 0);
     dunPromptText(text, sizeof text);
     EXPECT_STREQ(text, "Press ENTER to fire");
     // A command bound to no key shows the text without a key name.
     Start("PROMPT ON 5 R_LDSI_MISSILE\n");
-    EXPECT_EQ(gScriptPrompt.keyRow, -1);
+    EXPECT_EQ(gScriptDialogueState.scriptPrompt.keyRow, -1);
     dunPromptText(text, sizeof text);
     EXPECT_STREQ(text, "Press  to fire");
     Start("PROMPT OFF\n");
@@ -157,20 +157,20 @@ TEST_F(DialogueStatements, ThePromptNamesTheKeyOfItsCommand) {
     // With "noprompts" only the switch is read; the rest does nothing.
     optPrompts = 0;
     Start("PROMPT ON 5 R_FIRE\nSET X 1\n");
-    EXPECT_EQ(gScriptPrompt.slot, 0);
+    EXPECT_EQ(gScriptDialogueState.scriptPrompt.slot, 0);
     EXPECT_EQ(Var("X"), 1);
     optPrompts = 0xFF;
 }
 
 TEST_F(DialogueStatements, TheHudStringShowsAVariableUntilSwitchedOff) {
-    gTextSlots[7] = "Kills: %i";
+    gScriptMissionState.textSlots[7] = "Kills: %i";
     char text[64];
     Start("VAR Kills\nSET Kills 3\nHUD_STRING 7 Kills\n");
     dunHudStringText(text, sizeof text);
     EXPECT_STREQ(text, "Kills: 3");
     Start("HUD_STRING 7 Kills OFF\n");
-    EXPECT_EQ(gHudStringSlot, 0);
-    EXPECT_EQ(gHudStringVariable, nullptr);
+    EXPECT_EQ(gScriptDialogueState.hudStringSlot, 0);
+    EXPECT_EQ(gScriptDialogueState.hudStringVariable, nullptr);
     dunHudStringText(text, sizeof text);
     EXPECT_STREQ(text, "");
 }

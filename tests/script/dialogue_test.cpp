@@ -75,7 +75,9 @@ protected:
     }
     // Frames until the queue waits for a reply or is empty.
     static void Run(int frames = 400) {
-        for (int i = 0; i < frames && gDialogueQueue && !(gDialogueQueue->state & DialogueState::Waiting); ++i)
+        for (int i = 0; i < frames && gScriptDialogueState.dialogueQueue &&
+                        !(gScriptDialogueState.dialogueQueue->state & DialogueState::Waiting);
+             ++i)
             dunUpdateDialogue();
     }
     static double Level() { return wavetest::MixLevel(); }
@@ -87,21 +89,21 @@ TEST_F(Dialogue, SpeakersAreNamedInTheHeaderAndPutBeforeTheirLines) {
         gLanguage = language;
         MissionLogReset();
         Start("<A=Pilot B=Tower>\n(\nA: Hello\nB: Cleared\nP: Thanks\nQ: Nobody\n)\n");
-        ASSERT_NE(gDialogueQueue, nullptr);
-        EXPECT_EQ(gDialogueQueue->speakerCount, 3);
+        ASSERT_NE(gScriptDialogueState.dialogueQueue, nullptr);
+        EXPECT_EQ(gScriptDialogueState.dialogueQueue->speakerCount, 3);
         Run();
         EXPECT_EQ(Logged(),
                   (Lines{"Pilot - Hello", "Tower - Cleared", std::string(kPlayer[language]) + " - Thanks", "Nobody"}));
-        EXPECT_EQ(gDialogueQueue, nullptr);
+        EXPECT_EQ(gScriptDialogueState.dialogueQueue, nullptr);
     }
 }
 
 TEST_F(Dialogue, HeadersOfTooManyOrTooLongNamesAreHeldToTheTable) {
     std::string header = "<A=" + std::string(60, 'x') + " B=b C=c D=d E=e F=f P=Me>\n(\nA: a\nF: f\nP: p\n)";
     Start(header);
-    ASSERT_NE(gDialogueQueue, nullptr);
-    EXPECT_EQ(gDialogueQueue->speakerCount, kDialogueSpeakers);
-    EXPECT_EQ(std::string(gDialogueQueue->names[1]), std::string(39, 'x'));
+    ASSERT_NE(gScriptDialogueState.dialogueQueue, nullptr);
+    EXPECT_EQ(gScriptDialogueState.dialogueQueue->speakerCount, kDialogueSpeakers);
+    EXPECT_EQ(std::string(gScriptDialogueState.dialogueQueue->names[1]), std::string(39, 'x'));
     Run();
     EXPECT_EQ(Logged(), (Lines{std::string(39, 'x') + " - a", "f", "You - p"}));
 }
@@ -122,28 +124,28 @@ TEST_F(Dialogue, ChoiceSetsOfferTheUnsaidAlternatives) {
         Start(std::string("<A=Pilot>\n(\nA: Question?\n(\nP:") + r.yes + "{Yes} Yes.\nA: Good.\n)\n(\nP:" + r.no +
               "{No} No.\nA: Bad.\n)\nA: Done.\n)\n");
         Run();
-        ASSERT_NE(gDialogueQueue, nullptr);
-        EXPECT_TRUE(gDialogueQueue->state & DialogueState::Waiting);
+        ASSERT_NE(gScriptDialogueState.dialogueQueue, nullptr);
+        EXPECT_TRUE(gScriptDialogueState.dialogueQueue->state & DialogueState::Waiting);
         dunSelectDialogueSpeaker("Pilot");
-        ASSERT_EQ(gDialogueChoiceCount, 2);
-        EXPECT_STREQ(gDialogueChoiceSlots[0]->node->shortText, "Yes");
-        EXPECT_STREQ(gDialogueChoiceSlots[1]->node->shortText, "No");
-        dunPlayDialogueChoice(gDialogueChoiceSlots[0]);
-        EXPECT_EQ(gDialogueChoiceCount, 0);  // the rest of that dialogue's replies went
+        ASSERT_EQ(gScriptDialogueState.dialogueChoiceCount, 2);
+        EXPECT_STREQ(gScriptDialogueState.dialogueChoiceSlots[0]->node->shortText, "Yes");
+        EXPECT_STREQ(gScriptDialogueState.dialogueChoiceSlots[1]->node->shortText, "No");
+        dunPlayDialogueChoice(gScriptDialogueState.dialogueChoiceSlots[0]);
+        EXPECT_EQ(gScriptDialogueState.dialogueChoiceCount, 0);  // the rest of that dialogue's replies went
         Run();
         EXPECT_EQ(Logged(), r.afterYes) << r.yes << r.no;
         if (!r.offersNo) {
-            EXPECT_EQ(gDialogueQueue, nullptr);
+            EXPECT_EQ(gScriptDialogueState.dialogueQueue, nullptr);
             continue;
         }
-        ASSERT_NE(gDialogueQueue, nullptr);
+        ASSERT_NE(gScriptDialogueState.dialogueQueue, nullptr);
         dunSelectDialogueSpeaker("Pilot");
-        ASSERT_EQ(gDialogueChoiceCount, 1);
-        EXPECT_STREQ(gDialogueChoiceSlots[0]->node->shortText, "No");
-        dunPlayDialogueChoice(gDialogueChoiceSlots[0]);
+        ASSERT_EQ(gScriptDialogueState.dialogueChoiceCount, 1);
+        EXPECT_STREQ(gScriptDialogueState.dialogueChoiceSlots[0]->node->shortText, "No");
+        dunPlayDialogueChoice(gScriptDialogueState.dialogueChoiceSlots[0]);
         Run();
         EXPECT_EQ(Logged().back(), "Pilot - Done.");
-        EXPECT_EQ(gDialogueQueue, nullptr);
+        EXPECT_EQ(gScriptDialogueState.dialogueQueue, nullptr);
     }
 }
 
@@ -180,7 +182,7 @@ TEST_F(Dialogue, LinesAreNumberedAcrossAlternativesForTheirSamples) {
                                "vek\\resource\\text\\d05\\t001.txt");
     ASSERT_NE(root, nullptr);
     std::vector<std::pair<std::string, bool>> samples;
-    for (DialogueNode *n = gDialogueQueue->nodes; n; n = n->owned)
+    for (DialogueNode *n = gScriptDialogueState.dialogueQueue->nodes; n; n = n->owned)
         if (n->text) samples.insert(samples.begin(), {n->text, n->sample != nullptr});
     EXPECT_EQ(samples,
               (std::vector<std::pair<std::string, bool>>{
@@ -211,11 +213,11 @@ TEST_F(Dialogue, LinesAreNumberedAcrossAlternativesForTheirSamples) {
     osFlushPathCache();
     dunClearDialogue();
     Start("<A=Pilot>\n(\nA: first\n)", nullptr, nullptr, "vek\\resource\\text\\d01\\t194.txt");
-    ASSERT_NE(gDialogueQueue, nullptr);
+    ASSERT_NE(gScriptDialogueState.dialogueQueue, nullptr);
     dunDialogueSamplePath("vek\\resource\\text\\d01\\t194.txt", 3, path, sizeof path);
-    ASSERT_NE(gDialogueQueue->nodes->owned, nullptr);
+    ASSERT_NE(gScriptDialogueState.dialogueQueue->nodes->owned, nullptr);
     bool found = false;
-    for (DialogueNode *n = gDialogueQueue->nodes; n; n = n->owned) found |= n->sample != nullptr;
+    for (DialogueNode *n = gScriptDialogueState.dialogueQueue->nodes; n; n = n->owned) found |= n->sample != nullptr;
     EXPECT_TRUE(found);
 }
 
@@ -227,16 +229,16 @@ TEST_F(Dialogue, SpeechPlaysThroughTheMixerTimesTheLineAndStopsOnCancel) {
     EXPECT_EQ(Level(), 0.0);
     dunUpdateDialogue();
     EXPECT_GT(Level(), 0.0);
-    EXPECT_EQ(gDialogueQueue->remaining, 300 + 100);  // the speech outlasts the text
-    EXPECT_EQ(gDialogueHoldOff, 400);
+    EXPECT_EQ(gScriptDialogueState.dialogueQueue->remaining, 300 + 100);  // the speech outlasts the text
+    EXPECT_EQ(gScriptDialogueState.dialogueHoldOff, 400);
     EXPECT_EQ(gSpeakerClipMode, 2);
-    EXPECT_EQ(gDialogueSpeaking, &speaker);
+    EXPECT_EQ(gScriptDialogueState.dialogueSpeaking, &speaker);
     EXPECT_TRUE(dunIsDialoguePlaying(nullptr));
     EXPECT_TRUE(dunIsDialoguePlaying(&speaker));
     SceneItem other{};
     EXPECT_FALSE(dunIsDialoguePlaying(&other));
     dunCancelDialogueById(&speaker);
-    EXPECT_EQ(gDialogueQueue, nullptr);
+    EXPECT_EQ(gScriptDialogueState.dialogueQueue, nullptr);
     Level();  // what was mixed before the stop
     EXPECT_EQ(Level(), 0.0);
     EXPECT_FALSE(dunIsDialoguePlaying(nullptr));
@@ -256,15 +258,15 @@ TEST_F(Dialogue, QueuedDialoguesPlaySideBySideAndCanBeCancelledOrCleared) {
     EXPECT_FALSE(dunIsDialogueQueuedFor(first));
     EXPECT_TRUE(dunIsDialoguePlaying(&b));
     dunClearDialogue();
-    EXPECT_EQ(gDialogueQueue, nullptr);
+    EXPECT_EQ(gScriptDialogueState.dialogueQueue, nullptr);
     EXPECT_EQ(gSpeakerClipMode, 0xFFFF);
-    EXPECT_EQ(gDialogueSpeakersChanged, 1);
+    EXPECT_EQ(gScriptDialogueState.dialogueSpeakersChanged, 1);
     // A skip with nothing queued does nothing.
     EXPECT_FALSE(dunSkipDialogueLine());
     Start("<A=Ace>\n(\nA: a rather long line that takes its time to show\nA: next\n)");
     dunUpdateDialogue();
     EXPECT_TRUE(dunSkipDialogueLine());
-    EXPECT_EQ(gDialogueQueue->remaining, 1);
+    EXPECT_EQ(gScriptDialogueState.dialogueQueue->remaining, 1);
     dunUpdateDialogue();
     dunUpdateDialogue();
     EXPECT_EQ(Logged().back(), "Ace - next");
@@ -277,13 +279,13 @@ TEST_F(Dialogue, ReplySlotsTakeFiveOfTheRepliesToASpeaker) {
     Start(text);
     Run();
     dunSelectDialogueSpeaker("Pilot");
-    EXPECT_EQ(gDialogueChoiceCount, 5);
-    EXPECT_STREQ(gDialogueChoiceSlots[4]->node->text, "You - to pilot 4");
+    EXPECT_EQ(gScriptDialogueState.dialogueChoiceCount, 5);
+    EXPECT_STREQ(gScriptDialogueState.dialogueChoiceSlots[4]->node->text, "You - to pilot 4");
     dunSelectDialogueSpeaker("Tower");
-    EXPECT_EQ(gDialogueChoiceCount, 1);
-    EXPECT_EQ(gDialogueChoiceSlots[1], nullptr);
+    EXPECT_EQ(gScriptDialogueState.dialogueChoiceCount, 1);
+    EXPECT_EQ(gScriptDialogueState.dialogueChoiceSlots[1], nullptr);
     dunSelectDialogueSpeaker("tower");  // names compare exactly
-    EXPECT_EQ(gDialogueChoiceCount, 0);
+    EXPECT_EQ(gScriptDialogueState.dialogueChoiceCount, 0);
 }
 
 TEST_F(Dialogue, MarkupIsReadWithinTheText) {
@@ -305,7 +307,7 @@ TEST_F(Dialogue, MarkupIsReadWithinTheText) {
         Start(std::string("<A=Pilot>\n") + r.body);
         Run();
         EXPECT_EQ(Logged(), r.said) << r.body;
-        EXPECT_EQ(gDialogueQueue, nullptr) << r.body;
+        EXPECT_EQ(gScriptDialogueState.dialogueQueue, nullptr) << r.body;
     }
     // A text whose brackets do not pair up (a cut one) is refused by its
     // name, once however often it is asked for, and nothing of it is queued.
@@ -317,7 +319,7 @@ TEST_F(Dialogue, MarkupIsReadWithinTheText) {
         EXPECT_EQ(Start(std::string("<A=Pilot>\n") + body, nullptr, nullptr, name.c_str()), nullptr) << body;
         ResourceHandle *again = resmanRegisterLoad(name.c_str(), ResTxt2Txt);
         EXPECT_EQ(dunStartDialogue(again, nullptr, nullptr, nullptr), nullptr) << body;
-        EXPECT_EQ(gDialogueQueue, nullptr) << body;
+        EXPECT_EQ(gScriptDialogueState.dialogueQueue, nullptr) << body;
         const std::string log = ReadText("debug.txt");
         const std::string line =
             "Refused data file " + name + ": Dialogue parse error - Number of brackets in dialogue is wrong.";
@@ -334,7 +336,7 @@ TEST_F(Dialogue, DeepAndLoopingTreesAreFreedOnce) {
     Start(text);
     Run(3);
     dunClearDialogue();  // under the sanitizers: no node freed twice
-    EXPECT_EQ(gDialogueQueue, nullptr);
+    EXPECT_EQ(gScriptDialogueState.dialogueQueue, nullptr);
 }
 
 // Each language's sample dialogues have a speech sample for every spoken

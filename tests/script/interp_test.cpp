@@ -32,7 +32,7 @@ TEST_F(Interp, CallsAndReturns) {
         "WAIT\n"        // 10
         "BRA Done\n");  // 11
     EXPECT_EQ(Frames(pc, 4), (Trace{"7 X=10", "3 X=11", "10 X=11", "10 X=11"}));
-    EXPECT_EQ(gScriptStackDepth, -1);
+    EXPECT_EQ(gScriptInterpState.scriptStackDepth, -1);
 }
 
 TEST_F(Interp, BranchesOnNumbersAndObjects) {
@@ -137,10 +137,10 @@ TEST_F(Interp, ALoopingTurnEndsWithinTheFrameBudget) {
     // NEVER (the last condition) is an operand only: as a statement it is
     // free for a slow one.
     constexpr uint32_t kNever = Sc::LastTest;
-    const ScriptStatement saved = gScriptStatements[kNever];
+    const ScriptStatement saved = gScriptInterpState.scriptStatements[kNever];
     static int slowRuns;
     slowRuns = 0;
-    gScriptStatements[kNever] = [](ScriptRun &) {
+    gScriptInterpState.scriptStatements[kNever] = [](ScriptRun &) {
         ++slowRuns;
         const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
         while (std::chrono::steady_clock::now() < end) {
@@ -155,7 +155,7 @@ TEST_F(Interp, ALoopingTurnEndsWithinTheFrameBudget) {
         best = std::min(best, std::chrono::steady_clock::now() - start);
         EXPECT_GT(slowRuns, before);
     }
-    gScriptStatements[kNever] = saved;
+    gScriptInterpState.scriptStatements[kNever] = saved;
     EXPECT_LT(best, std::chrono::milliseconds(30));
 }
 
@@ -166,8 +166,8 @@ TEST_F(Interp, ALoopingTurnEndsWithinTheFrameBudget) {
 TEST_F(Interp, ASlowTurnThatReachesItsWaitIsNotCut) {
     std::remove("debug.txt");
     constexpr uint32_t kNever = Sc::LastTest;
-    const ScriptStatement saved = gScriptStatements[kNever];
-    gScriptStatements[kNever] = [](ScriptRun &) {
+    const ScriptStatement saved = gScriptInterpState.scriptStatements[kNever];
+    gScriptInterpState.scriptStatements[kNever] = [](ScriptRun &) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
         while (std::chrono::steady_clock::now() < end) {
         }
@@ -180,7 +180,7 @@ TEST_F(Interp, ASlowTurnThatReachesItsWaitIsNotCut) {
         EXPECT_EQ(ScriptProcessor(&pc, 1), ScriptStatus::Yield);
         EXPECT_EQ(Var("Done"), turn);
     }
-    gScriptStatements[kNever] = saved;
+    gScriptInterpState.scriptStatements[kNever] = saved;
     std::stringstream log;
     log << std::ifstream("debug.txt", std::ios::binary).rdbuf();
     EXPECT_EQ(log.str().find("without a WAIT"), std::string::npos) << log.str();
@@ -226,8 +226,8 @@ TEST_F(Interp, CallOnceIsTakenOnceAndKeepsTheStreamAligned) {
     uint32_t s = ScriptTokenIndex(Compile("CALL_ONCE Sub2\nSET X Nobody\nSub2:\nRETURN\n"));
     ScriptToken *p2 = ScriptTokenAt(s);
     EXPECT_EQ(FatalText([&] { ScriptProcessor(&p2, 0); }), "test.scr(2) : SET X Nobody \n Bad SYMBOL Reference");
-    for (uint32_t i = s; i < s + 2; ++i) EXPECT_EQ(gScriptTokens[i].code, Sc::Begin);
-    EXPECT_EQ(gScriptTokens[s + 2].code, Sc::Do);
+    for (uint32_t i = s; i < s + 2; ++i) EXPECT_EQ(gScriptCompilerState.scriptTokens[i].code, Sc::Begin);
+    EXPECT_EQ(gScriptCompilerState.scriptTokens[s + 2].code, Sc::Do);
 }
 
 TEST_F(Interp, WaitTimeCountsOnlyUnheldTimeAndEndsOnSkip) {
@@ -243,10 +243,10 @@ TEST_F(Interp, WaitTimeCountsOnlyUnheldTimeAndEndsOnSkip) {
     // The skip flag ends it at once.
     pc = Compile("WAIT_TIME 1000\nSET Y 1\nWAIT\n");
     ScriptProcessor(&pc, 1);
-    gScriptSkip = 1;
+    gScriptInterpState.scriptSkip = 1;
     ScriptProcessor(&pc, 1);
     EXPECT_EQ(Var("Y"), 1);
-    EXPECT_EQ(gScriptWaitTimer, 0);
+    EXPECT_EQ(gScriptInterpState.scriptWaitTimer, 0);
     // A wait of no time yields once and goes on.
     pc = Compile("WAIT_TIME 0\nSET Z 1\nWAIT\n");
     EXPECT_EQ(Frames(pc, 2, "Z"), (Trace{"1 Z=0", "3 Z=1"}));
@@ -303,12 +303,12 @@ TEST_F(Interp, StackLimitsAreFatal) {
     ten += "SET X 1\n";
     Start(ten);
     EXPECT_EQ(Var("X"), 1);
-    EXPECT_EQ(gScriptStackDepth, 9);  // ten frames held
+    EXPECT_EQ(gScriptInterpState.scriptStackDepth, 9);  // ten frames held
     ResetScriptForMission();
     for (int i = 0; i < 11; ++i) eleven += "CALL M" + std::to_string(i) + "\nM" + std::to_string(i) + ":\n";
     std::string text = FatalText([&] { Start(eleven); });
     EXPECT_NE(text.find("Overflow of subroutine stack."), std::string::npos) << text;
-    EXPECT_EQ(gScriptRunStatus, ScriptStatus::Stack);
+    EXPECT_EQ(gScriptInterpState.scriptRunStatus, ScriptStatus::Stack);
     ResetScriptForMission();
     text = FatalText([] { Start("RETURN\n"); });
     EXPECT_EQ(text, "test.scr(1) : RETURN \n Underflow of subroutine stack.");
@@ -333,12 +333,12 @@ TEST_F(Interp, OperandReaders) {
 }
 
 TEST_F(Interp, PlacementModeComesBackOnReturn) {
-    gPlacementMode = 0xFF;
+    gScriptInterpState.placementMode = 0xFF;
     ScriptToken *pc = Compile("CALL Sub\nWAIT\nSub:\nWAIT\nRETURN\n");
     ScriptProcessor(&pc, 1);
-    gPlacementMode = 0;  // the routine's own mode
+    gScriptInterpState.placementMode = 0;  // the routine's own mode
     ScriptProcessor(&pc, 1);
-    EXPECT_EQ(gPlacementMode, 0xFF);
+    EXPECT_EQ(gScriptInterpState.placementMode, 0xFF);
 }
 
 TEST_F(Interp, NamedRoutinesRunWithAPrivatePc) {
@@ -346,14 +346,14 @@ TEST_F(Interp, NamedRoutinesRunWithAPrivatePc) {
     Compile("STOCKDIALOGUE_2:\nADD X 1\nRETURN\nDIALOGUESHIP\n");
     ScriptToken *main = Compile("CALL Sub\nSub:\nWAIT\nRETURN\n");
     ScriptProcessor(&main, 1);
-    int16_t depth = gScriptStackDepth;
-    dunStockDialogueShip = ship;
-    dunStockDialogueNumber = 2;
+    int16_t depth = gScriptInterpState.scriptStackDepth;
+    gScriptMissionState.dunStockDialogueShip = ship;
+    gScriptMissionState.dunStockDialogueNumber = 2;
     dunRunStockDialogue(0);
     EXPECT_EQ(Var("X"), 1);
     EXPECT_EQ(ScriptSymbolObject(Sym("DIALOGUESHIP")), ship);
-    EXPECT_EQ(gScriptStackDepth, depth);  // the main script's frames are untouched
-    dunStockDialogueNumber = 3;           // no such routine: nothing runs
+    EXPECT_EQ(gScriptInterpState.scriptStackDepth, depth);  // the main script's frames are untouched
+    gScriptMissionState.dunStockDialogueNumber = 3;         // no such routine: nothing runs
     dunRunStockDialogue(0);
     EXPECT_EQ(Var("X"), 1);
     EXPECT_FALSE(RunScriptRoutine("Nowhere"));
@@ -361,7 +361,7 @@ TEST_F(Interp, NamedRoutinesRunWithAPrivatePc) {
     Compile("Yields:\nWAIT\nADD X 5\nRETURN\n");
     EXPECT_TRUE(RunScriptRoutine("Yields"));
     EXPECT_EQ(Var("X"), 1);
-    EXPECT_EQ(gScriptStackDepth, depth);
+    EXPECT_EQ(gScriptInterpState.scriptStackDepth, depth);
 }
 
 // A stock launch runs a routine of a kind the mothership's mask allows, which
@@ -379,9 +379,9 @@ TEST_F(Interp, StockShipLaunches) {
         "ORDER_4:\nADD Order4 1\nRETURN\n"
         "MOTHERCRAFT\n");
     dunSeedRand15(1);
-    gAutoGroup = 7;
-    gPlacementMode = 0xFF;
-    const int32_t counter = gGroupCounter;
+    gScriptInterpState.autoGroup = 7;
+    gScriptInterpState.placementMode = 0xFF;
+    const int32_t counter = gScriptInterpState.groupCounter;
     TrackNode fighters{nullptr, 1u << 1, mother, 1, 0};
     dunLaunchStockShips(0, &fighters);
     EXPECT_EQ(Var("Fighters"), 1);
@@ -390,10 +390,10 @@ TEST_F(Interp, StockShipLaunches) {
     EXPECT_EQ(ScriptSymbolObject(Sym("MOTHERCRAFT")), mother);
     EXPECT_TRUE(proto->flags & SceneFlag::Counted);
     EXPECT_EQ(dunMissionCounter, 1);
-    EXPECT_EQ(gStockLaunchTotal, 1);
-    EXPECT_EQ(gAutoGroup, 7);
-    EXPECT_EQ(gPlacementMode, 0xFF);
-    EXPECT_EQ(gGroupCounter, counter + 1);
+    EXPECT_EQ(gScriptMissionState.stockLaunchTotal, 1);
+    EXPECT_EQ(gScriptInterpState.autoGroup, 7);
+    EXPECT_EQ(gScriptInterpState.placementMode, 0xFF);
+    EXPECT_EQ(gScriptInterpState.groupCounter, counter + 1);
     // Cargo: either routine at random; one makes no ship and sends none out.
     TrackNode cargo{nullptr, (1u << 3) | (1u << 0), mother, 2, 0};  // no drone routines
     for (int i = 0; i < 20; ++i) dunLaunchStockShips(0, &cargo);
@@ -403,7 +403,7 @@ TEST_F(Interp, StockShipLaunches) {
     EXPECT_EQ(Var("Order1"), Var("Cargo"));
     EXPECT_EQ(dunMissionCounter, 1 + Var("Cargo"));
     // Past 350 launches cargo takes the other order.
-    gStockLaunchTotal = 351;
+    gScriptMissionState.stockLaunchTotal = 351;
     while (Var("Order4") == 0 && Var("Empty") < 100) dunLaunchStockShips(0, &cargo);
     EXPECT_EQ(Var("Order4"), 1);
     // A mask with no routines launches nothing.
@@ -413,7 +413,7 @@ TEST_F(Interp, StockShipLaunches) {
     EXPECT_EQ(dunMissionCounter, before);
     // The mission reset clears the total.
     ResetScriptForMission();
-    EXPECT_EQ(gStockLaunchTotal, 0);
+    EXPECT_EQ(gScriptMissionState.stockLaunchTotal, 0);
 }
 
 }  // namespace

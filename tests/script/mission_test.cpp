@@ -72,27 +72,27 @@ TEST_F(Mission, TimeBonus) {
 
 TEST_F(Mission, SuccessEndsAfterItsCountdown) {
     Player();
-    gTargetTime = 6000;
+    gScriptMissionState.targetTime = 6000;
     gMissionClock = 4500 - 10 * 50;  // the clock runs on while the countdown does
-    gTimeScore = 7;
+    gScriptMissionState.timeScore = 7;
     // An objective done is worth 40.
     ParseObjectives("a\r\n", 3);
-    gObjectives[0].score = 40;
+    gScriptMissionState.objectives[0].score = 40;
     dunSetObjectiveState(0, ObjectiveState::Done);
     Start("SUCCESS\n");
     EXPECT_EQ(dunMissionSuccess, 0xFF);
     EXPECT_EQ(dunMissionEndCountdown, 500);
     Frames(49);
-    EXPECT_EQ(gMissionEndState, 0);
+    EXPECT_EQ(gScriptMissionState.missionEndState, 0);
     EXPECT_EQ(dunFrozen, 0);
     Frames(1);
-    EXPECT_EQ(gMissionEndState, 1);
+    EXPECT_EQ(gScriptMissionState.missionEndState, 1);
     EXPECT_NE(dunFrozen, 0);
-    EXPECT_NE(gEndOfFlight, 0);
-    EXPECT_EQ(gMissionScore, 40 + 105);
-    EXPECT_EQ(gMissionEnded, 0) << "the cockpit's end routine decides the exit";
+    EXPECT_NE(gScriptMissionState.endOfFlight, 0);
+    EXPECT_EQ(gScriptMissionState.missionScore, 40 + 105);
+    EXPECT_EQ(gScriptMissionState.missionEnded, 0) << "the cockpit's end routine decides the exit";
     Frames(100);
-    EXPECT_EQ(gMissionScore, 40 + 105) << "the bonus comes once";
+    EXPECT_EQ(gScriptMissionState.missionScore, 40 + 105) << "the bonus comes once";
 }
 
 TEST_F(Mission, FailureRoads) {
@@ -111,9 +111,9 @@ TEST_F(Mission, FailureRoads) {
         Player();
         Start(c.script);
         EXPECT_EQ(dunMissionSuccess, c.success) << c.script;
-        EXPECT_EQ(gMissionEnded, c.ended) << c.script;
-        EXPECT_EQ(gFailedAfterSuccess, c.failedAfter) << c.script;
-        EXPECT_EQ(gMissionEndState, 1) << c.script;
+        EXPECT_EQ(gScriptMissionState.missionEnded, c.ended) << c.script;
+        EXPECT_EQ(gScriptMissionState.failedAfterSuccess, c.failedAfter) << c.script;
+        EXPECT_EQ(gScriptMissionState.missionEndState, 1) << c.script;
         EXPECT_NE(dunFrozen, 0) << c.script;
         EXPECT_EQ(dunMissionEndCountdown, 0) << c.script;
     }
@@ -124,19 +124,19 @@ TEST_F(Mission, SuccessIgnored) {
         ResetScriptForMission();
         SceneItem *ship = Player();
         dunPlayerDestroyed = why == 0;
-        if (why == 1) gMissionEnded = 0xFF;
+        if (why == 1) gScriptMissionState.missionEnded = 0xFF;
         if (why == 2) ship->avatar->flags |= 0x40000000u;
         Start("SUCCESS Player ON\nOUTCOME 3\n");
         EXPECT_EQ(dunMissionSuccess, 0) << why;
         EXPECT_EQ(dunMissionEndCountdown, 0) << why;
-        EXPECT_EQ(gMissionOutcome, 3) << "the operands are read all the same";
+        EXPECT_EQ(gScriptMissionState.missionOutcome, 3) << "the operands are read all the same";
     }
     dunPlayerDestroyed = 0;
 }
 
 TEST_F(Mission, OutcomeKeepsSixteenBits) {
     Start("OUTCOME 65538\n");
-    EXPECT_EQ(gMissionOutcome, 2);
+    EXPECT_EQ(gScriptMissionState.missionOutcome, 2);
 }
 
 TEST_F(Mission, MissionClockHolds) {
@@ -152,16 +152,16 @@ TEST_F(Mission, MissionClockHolds) {
         ScriptSetHostFlags(&host);
         std::string w = c.what;
         gMissionClock = 0;
-        gStopClock = w == "stopclock";
-        gMissionEndState = w == "ending";
+        gScriptMissionState.stopClock = w == "stopclock";
+        gScriptMissionState.missionEndState = w == "ending";
         objectives = w == "objectives";
         viewer = w == "viewer";
         dunFrozen = w == "frozen";
         Frames(10);
         EXPECT_EQ(gMissionClock, c.advance) << c.what;
     }
-    gStopClock = 0;
-    gMissionEndState = 0;
+    gScriptMissionState.stopClock = 0;
+    gScriptMissionState.missionEndState = 0;
     dunFrozen = 0;
 }
 
@@ -172,17 +172,17 @@ TEST_F(Mission, VitalObjectLost) {
     dunMissionSuccess = 0xFF;
     EXPECT_TRUE(AddVitalObject(Sym("Convoy"), nullptr, 0));
     Frames(20);
-    EXPECT_EQ(gMissionEnded, 0);
+    EXPECT_EQ(gScriptMissionState.missionEnded, 0);
     dunDeleteSceneItem(ship);
     Frames(10);  // the next poll, at most 100 units on
-    EXPECT_NE(gVitalLost, 0);
-    EXPECT_NE(gMissionEnded, 0);
+    EXPECT_NE(gScriptMissionState.vitalLost, 0);
+    EXPECT_NE(gScriptMissionState.missionEnded, 0);
     EXPECT_EQ(dunMissionSuccess, 0);
     EXPECT_GT(dunMissionEndCountdown, 800);
-    EXPECT_STREQ(gVitalReportText, "");
-    EXPECT_EQ(gVitalObjects[0].symbol, nullptr) << "the entry is freed";
+    EXPECT_STREQ(gScriptMissionState.vitalReportText, "");
+    EXPECT_EQ(gScriptMissionState.vitalObjects[0].symbol, nullptr) << "the entry is freed";
     Frames(90);
-    EXPECT_EQ(gMissionEndState, 1);
+    EXPECT_EQ(gScriptMissionState.missionEndState, 1);
 }
 
 TEST_F(Mission, VitalTable) {
@@ -194,21 +194,21 @@ TEST_F(Mission, VitalTable) {
     }
     for (int i = 0; i < 10; ++i) EXPECT_TRUE(AddVitalObject(symbols[size_t(i)], nullptr, float(i)));
     EXPECT_FALSE(AddVitalObject(symbols[10], nullptr, 0));
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(gVitalObjects[i].symbol, symbols[size_t(i)]);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(gScriptMissionState.vitalObjects[i].symbol, symbols[size_t(i)]);
     // Watching a symbol again refills its own entry.
     EXPECT_TRUE(AddVitalObject(symbols[4], nullptr, 42));
-    EXPECT_EQ(gVitalObjects[4].parameter, 42);
+    EXPECT_EQ(gScriptMissionState.vitalObjects[4].parameter, 42);
     EXPECT_TRUE(RemoveVitalObject(symbols[2]));
     EXPECT_FALSE(RemoveVitalObject(symbols[2]));
     EXPECT_FALSE(RemoveVitalObject(nullptr));
     EXPECT_TRUE(AddVitalObject(symbols[10], nullptr, 0));
-    EXPECT_EQ(gVitalObjects[2].symbol, symbols[10]);
+    EXPECT_EQ(gScriptMissionState.vitalObjects[2].symbol, symbols[10]);
     // Hits on watched objects and on the player's ship are counted.
-    gWatchedHits = 0;
+    gScriptMissionState.watchedHits = 0;
     CountScriptHit(ScriptSymbolObject(symbols[3]));
     CountScriptHit(MakeObject(nullptr));
     CountScriptHit(Player());
-    EXPECT_EQ(gWatchedHits, 2);
+    EXPECT_EQ(gScriptMissionState.watchedHits, 2);
 }
 
 bool gTestResult;
@@ -223,12 +223,12 @@ TEST_F(Mission, VitalTestRoutine) {
     AddVitalObject(Sym("Target"), VitalTestRoutine, 0.5f);
     gTestResult = false;
     Frames(20);
-    EXPECT_EQ(gMissionEnded, 0);
+    EXPECT_EQ(gScriptMissionState.missionEnded, 0);
     EXPECT_EQ(gTestParameter, 0.5f);
     gTestResult = true;
     Frames(10);
-    EXPECT_NE(gMissionEnded, 0);
-    EXPECT_EQ(gVitalObjects[0].symbol, Sym("Target")) << "a test that reports keeps its entry";
+    EXPECT_NE(gScriptMissionState.missionEnded, 0);
+    EXPECT_EQ(gScriptMissionState.vitalObjects[0].symbol, Sym("Target")) << "a test that reports keeps its entry";
 }
 
 int gQuits;
@@ -245,15 +245,15 @@ TEST_F(Mission, ExitStoresTheResult) {
             .quit = [] { ++gQuits; }, .filmLeadIn = nullptr, .setWorkingFolder = nullptr, .waitForKey = nullptr};
         SetMissionShellHooks(&kHooks);
         gQuits = 0;
-        gMissionFromCommandLine = c.commandLine;
-        gFollowOnMission = 7;
-        gMissionOver = gMissionOverNextFrame = 1;
+        gScriptMissionState.missionFromCommandLine = c.commandLine;
+        gScriptMissionState.followOnMission = 7;
+        gMissionOver = gScriptMissionState.missionOverNextFrame = 1;
         Start("VAR Mine\nSET Mine 3\nOUTCOME 2\n");
-        gMainScriptPc = gScriptTokens + 1;
+        gScriptInterpState.mainScriptPc = gScriptCompilerState.scriptTokens + 1;
         dunMissionSuccess = c.success;
         // The stored score is the mission's score: here one objective's.
         ParseObjectives("a\r\n", 3);
-        gObjectives[0].score = c.score;
+        gScriptMissionState.objectives[0].score = c.score;
         dunSetObjectiveState(0, ObjectiveState::Done);
         // The cockpit's locks and lost ship of this mission.
         guiStationLock = guiPlayerLostView = guiNavUndockLock = 1;
@@ -266,16 +266,16 @@ TEST_F(Mission, ExitStoresTheResult) {
         EXPECT_EQ(gScriptCareer.careerState.word[StateWord::Success], c.success ? -1 : 0);
         EXPECT_EQ(gScriptCareer.careerState.word[StateWord::Outcome], 2);
         EXPECT_EQ(gScriptCareer.careerState.word[StateWord::Score], c.storedScore);
-        EXPECT_EQ(gFollowOnMission, c.success ? 7 : 0);
+        EXPECT_EQ(gScriptMissionState.followOnMission, c.success ? 7 : 0);
         EXPECT_EQ(gQuits, c.commandLine ? 1 : 0);
         EXPECT_EQ(gMissionOver, 0);
-        EXPECT_EQ(gMissionOverNextFrame, 0);
-        EXPECT_EQ(gMainScriptPc, nullptr);
+        EXPECT_EQ(gScriptMissionState.missionOverNextFrame, 0);
+        EXPECT_EQ(gScriptInterpState.mainScriptPc, nullptr);
         EXPECT_EQ(Sym("Mine"), nullptr) << "the mission's names are gone";
-        EXPECT_EQ(gMissionOutcome, 0) << "the mission's values are reset";
+        EXPECT_EQ(gScriptMissionState.missionOutcome, 0) << "the mission's values are reset";
         EXPECT_NE(gInFrontEnd, 0);
     }
-    gMissionFromCommandLine = 0;
+    gScriptMissionState.missionFromCommandLine = 0;
 }
 
 // A missile that reaches the player's ship counts, and leaves its type
@@ -284,19 +284,19 @@ TEST_F(Mission, MissileHitsOnThePlayerAreCountedForTheMission) {
     dunScriptInstallWorldHooks();
     dunCall(dunScript().missileHitPlayer, 5);
     dunCall(dunScript().missileHitPlayer, 11);
-    EXPECT_EQ(gMissileHitsOnPlayer, 2);
-    EXPECT_EQ(gMissileHitScoreWord, 11);
+    EXPECT_EQ(gScriptMissionState.missileHitsOnPlayer, 2);
+    EXPECT_EQ(gScriptMissionState.missileHitScoreWord, 11);
     ResetScriptForMission();
-    EXPECT_EQ(gMissileHitsOnPlayer, 0);
-    EXPECT_EQ(gMissileHitScoreWord, 0);
+    EXPECT_EQ(gScriptMissionState.missileHitsOnPlayer, 0);
+    EXPECT_EQ(gScriptMissionState.missileHitScoreWord, 0);
 }
 
 TEST_F(Mission, StartFindsTheCameras) {
     SceneItem *weapon = MakeObject("CamWep");
     SceneItem *player = MakeObject("CamPly");
     dunFrozen = 1;
-    gMissionEndState = 2;
-    gEndOfFlight = 1;
+    gScriptMissionState.missionEndState = 2;
+    gScriptMissionState.endOfFlight = 1;
     gInFrontEnd = 1;
     dunFrameCounter = 55;
     gScriptCareer.careerState.word[StateWord::Flight] = 0;
@@ -304,8 +304,8 @@ TEST_F(Mission, StartFindsTheCameras) {
     EXPECT_EQ(gScriptCareer.careerState.word[StateWord::Flight], -1);
     EXPECT_EQ(dunFrameCounter, 1u);
     EXPECT_EQ(dunFrozen, 0);
-    EXPECT_EQ(gMissionEndState, 0);
-    EXPECT_EQ(gEndOfFlight, 0);
+    EXPECT_EQ(gScriptMissionState.missionEndState, 0);
+    EXPECT_EQ(gScriptMissionState.endOfFlight, 0);
     EXPECT_EQ(gInFrontEnd, 0);
     EXPECT_EQ(dunPlayerCamera, player);
     EXPECT_EQ(dunWeaponCamera, weapon);

@@ -30,8 +30,8 @@ class ObjectStatements : public ScriptTest {
 protected:
     void SetUp() override {
         ScriptTest::SetUp();
-        gPlacementMode = 0xFF;
-        gPlacementReference = nullptr;
+        gScriptInterpState.placementMode = 0xFF;
+        gScriptMissionState.placementReference = nullptr;
         gRes.WorldOriginOffset = {0, 0, 0};
         dunPlayerCamera = dunWeaponCamera = dunViewCamera = nullptr;
     }
@@ -39,7 +39,7 @@ protected:
         gRes.WorldOriginOffset = {0, 0, 0};
         dunPlayerCamera = dunWeaponCamera = dunViewCamera = nullptr;
         dunPlayerShip = dunControlledObject = nullptr;
-        gPlacementReference = nullptr;
+        gScriptMissionState.placementReference = nullptr;
         ScriptTest::TearDown();
     }
     static SceneItem *Obj(const char *name) { return ScriptSymbolObject(Sym(name)); }
@@ -68,7 +68,7 @@ TEST_F(ObjectStatements, CamerasFillTheirSlots) {
     EXPECT_EQ(dunPlayerCamera, weapon);
     EXPECT_EQ(dunWeaponCamera, weapon);
     EXPECT_EQ(dunViewCamera, ScriptSymbolObject(Sym("CamCon")));
-    EXPECT_EQ(gLastScriptCamera, dunViewCamera);
+    EXPECT_EQ(gScriptMissionState.lastScriptCamera, dunViewCamera);
     // Without a target nothing is made.
     Start("SCENEITEM Nobody CamX\nCAMERA CamX CAM_TRACK Nobody 0 0 0\n");
     EXPECT_EQ(ScriptSymbolObject(Sym("CamX")), nullptr);
@@ -83,17 +83,17 @@ TEST_F(ObjectStatements, RelativePlacementAddsTheReference) {
     ASSERT_NE(camera, nullptr);
     EXPECT_EQ(camera->sim->position.x, 1005.0);
     EXPECT_EQ(camera->sim->position.y, 6.0);
-    EXPECT_EQ(gPlacementMode, 0xFF);
-    EXPECT_EQ(gPlacementReference, ship);
+    EXPECT_EQ(gScriptInterpState.placementMode, 0xFF);
+    EXPECT_EQ(gScriptMissionState.placementReference, ship);
 }
 
 TEST_F(ObjectStatements, CreateMakesANamedObjectWithItsRoutines) {
     Start("MODEL Md\nSCENEITEM Ship\nCREATE Ship Hull Md CONTROL_FREE SIM_MAIN\nPLAYER Ship\n");
     SceneItem *ship = Obj("Ship");
     ASSERT_NE(ship, nullptr);
-    EXPECT_EQ(ScriptSymbolObject(gSymLastShip), ship);
+    EXPECT_EQ(ScriptSymbolObject(gScriptCompilerState.symLastShip), ship);
     EXPECT_EQ(ScriptSymbolThing(Sym("Hull")), ship->avatar->root);
-    EXPECT_EQ(ScriptSymbolThing(gSymLast3dp), ship->avatar->root);
+    EXPECT_EQ(ScriptSymbolThing(gScriptCompilerState.symLast3dp), ship->avatar->root);
     EXPECT_EQ(ship->simulator, dunFlyShip);
     EXPECT_FLOAT_EQ(ship->sim->mass, 8500.0f);
     EXPECT_TRUE(ship->avatar->root->flags & TDPFlag::HasActor);
@@ -104,8 +104,8 @@ TEST_F(ObjectStatements, CreateMakesANamedObjectWithItsRoutines) {
     EXPECT_EQ(dunPlayerShip, ship);
     EXPECT_EQ(dunControlledObject, ship);
     EXPECT_EQ(ship->control, dunControlPlayer);
-    EXPECT_EQ(ScriptSymbolObject(gSymGleamHead), ship);
-    EXPECT_EQ(gPlacementReference, ship);
+    EXPECT_EQ(ScriptSymbolObject(gScriptCompilerState.symGleamHead), ship);
+    EXPECT_EQ(gScriptMissionState.placementReference, ship);
 }
 
 TEST_F(ObjectStatements, RoutineKeywordsAreChecked) {
@@ -138,7 +138,7 @@ TEST_F(ObjectStatements, PlacementModes) {
     EXPECT_DOUBLE_EQ(ship->sim->position.x, 1100.0);
     EXPECT_EQ(ship->sim->velocity.z, 3.0f);
     Start("ABSOLUTE\n");
-    EXPECT_EQ(gPlacementMode, 0xFF);
+    EXPECT_EQ(gScriptInterpState.placementMode, 0xFF);
 }
 
 TEST_F(ObjectStatements, NewObjectsArePushedClearOfShips) {
@@ -301,7 +301,7 @@ TEST_F(ObjectStatements, PlanetMakesABodyOfTheSkyWorld) {
     Start("SCENEITEM Moon\nPLANET Moon \"earth\" 2\n");
     SceneItem *moon = Obj("Moon");
     ASSERT_NE(moon, nullptr);
-    EXPECT_EQ(gCurrentPlanet, moon);
+    EXPECT_EQ(gScriptMissionState.currentPlanet, moon);
     EXPECT_FLOAT_EQ(moon->sim->radius, 200000.0f);
     EXPECT_FLOAT_EQ(moon->avatar->root->radius, 200000.0f);
     EXPECT_FLOAT_EQ(moon->sim->mass, 1000.0f * 1000.0f * 1000.0f * 3.14159f * 5500.0f);
@@ -381,21 +381,21 @@ TEST_F(ObjectStatements, AnLdsFieldWidensTheObjectAndGivesItTheScriptsGlobeOnce)
     TDP *root = dunAttachTDP(ship);
     ship->sim->radius = root->radius = 100;
     ship->flags |= 0x200;
-    gScriptHud = nullptr;
+    gScriptMissionState.scriptHud = nullptr;
     Start("ATTACH_LDS_FIELD Ship\n");
     EXPECT_EQ(ship->sim->radius, 600.0f);
     EXPECT_EQ(root->radius, 600.0f);
     EXPECT_EQ(ship->avatar->contactHandler, dunContactScripted);
     EXPECT_TRUE(root->flags & 0x8000);
     EXPECT_FALSE(ship->flags & 0x200);
-    HUD *globe = gScriptHud;
+    HUD *globe = gScriptMissionState.scriptHud;
     ASSERT_NE(globe, nullptr);
     Start("ATTACH_LDS_FIELD Ship OFF\n");
     EXPECT_EQ(ship->sim->radius, 100.0f);
     EXPECT_EQ(ship->avatar->contactHandler, dunCollideShips);
     EXPECT_TRUE(ship->flags & 0x200);
     Start("ATTACH_LDS_FIELD Ship ON\n");
-    EXPECT_EQ(gScriptHud, globe) << "one globe a mission";
+    EXPECT_EQ(gScriptMissionState.scriptHud, globe) << "one globe a mission";
 }
 
 TEST_F(ObjectStatements, SizeRotRelAndNoContact) {
@@ -404,7 +404,7 @@ TEST_F(ObjectStatements, SizeRotRelAndNoContact) {
     Start("SIZE Ship 750\nROT_REL Ship 90 0 0\nNOCONTACT Ship OFF\n");
     EXPECT_EQ(ship->sim->radius, 750.0f);
     EXPECT_NEAR(std::fabs(ship->sim->matrix.m[8]), 1.0f, 1e-5);
-    EXPECT_EQ(dunContactListChanged, 4321u);
+    EXPECT_EQ(gAiState.dunContactListChanged, 4321u);
     dunGameClock = 0;
 }
 

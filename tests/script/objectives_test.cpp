@@ -32,33 +32,35 @@ protected:
         hooks.displayMessage = [](const char *text, int) { gMessages.emplace_back(text); };
         hooks.postFeedText = [](const char *text, int) { gFeed.emplace_back(text); };
         WorldSetGuiHooks(&hooks);
-        for (const char *&slot : gTextSlots) slot = nullptr;
-        gTextSlots[91] = "Done: %s";
-        gTextSlots[92] = "Failed: %s";
-        gTextSlots[93] = "Next: %s";
-        gTextSlots[94] = "First: %s";
-        gTextSlots[208] = "All done";
-        gTextSlots[215] = "Nothing to do";
-        dunWeaponTallies = WeaponTallies{};
+        for (const char *&slot : gScriptMissionState.textSlots) slot = nullptr;
+        gScriptMissionState.textSlots[91] = "Done: %s";
+        gScriptMissionState.textSlots[92] = "Failed: %s";
+        gScriptMissionState.textSlots[93] = "Next: %s";
+        gScriptMissionState.textSlots[94] = "First: %s";
+        gScriptMissionState.textSlots[208] = "All done";
+        gScriptMissionState.textSlots[215] = "Nothing to do";
+        gAiState.dunWeaponTallies = WeaponTallies{};
     }
     void TearDown() override {
         WorldSetGuiHooks(nullptr);
-        for (const char *&slot : gTextSlots) slot = nullptr;
+        for (const char *&slot : gScriptMissionState.textSlots) slot = nullptr;
         dunPlayerDestroyed = 0;
         dunMissionSuccess = 0;
-        gTargetTime = gTimeScore = gMissionClock = 0;
-        dunWeaponTallies = WeaponTallies{};
+        gScriptMissionState.targetTime = gScriptMissionState.timeScore = gMissionClock = 0;
+        gAiState.dunWeaponTallies = WeaponTallies{};
         ScriptTest::TearDown();
     }
     static int Parse(const std::string &text) { return ParseObjectives(text.data(), text.size()); }
     static std::vector<std::string> Texts() {
         std::vector<std::string> out;
-        for (int i = 0; i < gObjectiveCount; ++i) out.emplace_back(gObjectives[i].text);
+        for (int i = 0; i < gScriptMissionState.objectiveCount; ++i)
+            out.emplace_back(gScriptMissionState.objectives[i].text);
         return out;
     }
     static std::vector<int32_t> Numbers() {
         std::vector<int32_t> out;
-        for (int i = 0; i < gObjectiveCount; ++i) out.push_back(gObjectives[i].number);
+        for (int i = 0; i < gScriptMissionState.objectiveCount; ++i)
+            out.push_back(gScriptMissionState.objectives[i].number);
         return out;
     }
 };
@@ -89,9 +91,9 @@ TEST_F(Objectives, TheTextGivesNumberedObjectives) {
         EXPECT_EQ(Parse(c.text), int(c.numbers.size())) << c.text;
         EXPECT_EQ(Numbers(), c.numbers) << c.text;
         EXPECT_EQ(Texts(), c.texts) << c.text;
-        for (int i = 0; i < gObjectiveCount; ++i) {
-            EXPECT_EQ(gObjectives[i].shown, 0xFF);
-            EXPECT_EQ(gObjectives[i].state, ObjectiveState::Open);
+        for (int i = 0; i < gScriptMissionState.objectiveCount; ++i) {
+            EXPECT_EQ(gScriptMissionState.objectives[i].shown, 0xFF);
+            EXPECT_EQ(gScriptMissionState.objectives[i].state, ObjectiveState::Open);
         }
     }
     // A sixteenth line is not read.
@@ -139,29 +141,29 @@ TEST_F(Objectives, AFileCutAfterALinesCrIsReadWholeAndNamedShort) {
 
 TEST_F(Objectives, CompletionScoresOnceAndFailureTakesItBack) {
     Parse("One\r\nTwo\r\n");
-    gObjectives[0].score = 300;
-    gMissionScore = 0;
+    gScriptMissionState.objectives[0].score = 300;
+    gScriptMissionState.missionScore = 0;
     dunSetObjectiveState(0, ObjectiveState::Done);
     dunSetObjectiveState(0, ObjectiveState::Done);
-    EXPECT_EQ(gMissionScore, 300);
-    EXPECT_EQ(gNoObjectiveDone, 0);
+    EXPECT_EQ(gScriptMissionState.missionScore, 300);
+    EXPECT_EQ(gScriptMissionState.noObjectiveDone, 0);
     dunSetObjectiveState(0, ObjectiveState::Failed);
-    EXPECT_EQ(gMissionScore, 0);
-    EXPECT_EQ(gObjectives[0].state, ObjectiveState::Failed);
+    EXPECT_EQ(gScriptMissionState.missionScore, 0);
+    EXPECT_EQ(gScriptMissionState.objectives[0].state, ObjectiveState::Failed);
     // Reopening a done one keeps its points.
     dunSetObjectiveState(1, ObjectiveState::Done);
     dunSetObjectiveState(1, ObjectiveState::Open);
-    EXPECT_EQ(gMissionScore, 100);
+    EXPECT_EQ(gScriptMissionState.missionScore, 100);
     EXPECT_EQ((std::vector<std::string>{"Done: One", "Done: One", "Failed: One", "Done: Two"}), gMessages);
 }
 
 TEST_F(Objectives, AfterThePlayerIsLostACompletionOnlyShowsItsMessage) {
     Parse("One\r\n");
-    gMissionScore = 0;
+    gScriptMissionState.missionScore = 0;
     dunPlayerDestroyed = 1;
     dunSetObjectiveState(0, ObjectiveState::Done);
-    EXPECT_EQ(gObjectives[0].state, ObjectiveState::Open);
-    EXPECT_EQ(gMissionScore, 0);
+    EXPECT_EQ(gScriptMissionState.objectives[0].state, ObjectiveState::Open);
+    EXPECT_EQ(gScriptMissionState.missionScore, 0);
     EXPECT_EQ(gMessages, std::vector<std::string>{"Done: One"});
 }
 
@@ -180,9 +182,9 @@ TEST_F(Objectives, IndexesOutsideTheTableAndUnknownNumbersAreIgnored) {
     EXPECT_EQ(dunFindObjective(7), kObjectives);
     std::remove("debug.txt");
     Start("SET_OBJV FAIL 7 0\nSCORE_OBJV 2 50 8 50 0\nSHOW_OBJV OFF 9 0\n");
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(gObjectives[i].state, ObjectiveState::Open) << i;
-    EXPECT_EQ(gObjectives[1].score, 50);
-    EXPECT_EQ(gObjectives[2].shown, 255);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(gScriptMissionState.objectives[i].state, ObjectiveState::Open) << i;
+    EXPECT_EQ(gScriptMissionState.objectives[1].score, 50);
+    EXPECT_EQ(gScriptMissionState.objectives[2].shown, 255);
     EXPECT_EQ(dunFindObjective(2), 1);
     // Each unknown number is told with its line, once.
     std::stringstream log;
@@ -195,13 +197,13 @@ TEST_F(Objectives, IndexesOutsideTheTableAndUnknownNumbersAreIgnored) {
 
 TEST_F(Objectives, TheCurrentObjectiveIsAnnounced) {
     Parse("First\r\nSecond\r\n");
-    gObjectives[1].time = 4200;
+    gScriptMissionState.objectives[1].time = 4200;
     dunAnnounceObjective();
-    EXPECT_EQ(gCurrentObjective, 0);
+    EXPECT_EQ(gScriptMissionState.currentObjective, 0);
     dunSetObjectiveState(0, ObjectiveState::Done);
     dunAnnounceObjective();
-    EXPECT_EQ(gCurrentObjective, 1);
-    EXPECT_EQ(gObjectiveCountdown, 4200);
+    EXPECT_EQ(gScriptMissionState.currentObjective, 1);
+    EXPECT_EQ(gScriptMissionState.objectiveCountdown, 4200);
     // A hidden objective is not current.
     dunShowObjective(1, 0);
     dunAnnounceObjective();
@@ -215,43 +217,43 @@ TEST_F(Objectives, TheCurrentObjectiveIsAnnounced) {
 
 TEST_F(Objectives, TheScoreIsDonePointsTimeBonusAndCappedKills) {
     Parse("a\r\nb\r\nc\r\n");
-    gObjectives[0].score = 500;
-    gObjectives[1].score = 200;
+    gScriptMissionState.objectives[0].score = 500;
+    gScriptMissionState.objectives[1].score = 200;
     dunSetObjectiveState(0, ObjectiveState::Done);
     dunSetObjectiveState(1, ObjectiveState::Done);
     dunShowObjective(1, 0);  // hidden: its points are not shown, nor counted
-    gTargetTime = 60000;
-    gTimeScore = 5;
+    gScriptMissionState.targetTime = 60000;
+    gScriptMissionState.timeScore = 5;
     gMissionClock = 30000;
-    dunWeaponTallies.tally[Tally::EnemyPoints][0] = 300;
-    dunWeaponTallies.tally[Tally::FriendlyPoints][4] = -50;
+    gAiState.dunWeaponTallies.tally[Tally::EnemyPoints][0] = 300;
+    gAiState.dunWeaponTallies.tally[Tally::FriendlyPoints][4] = -50;
     MissionScore parts{};
     EXPECT_EQ(ComputeMissionScore(&parts), 500 + 500 + 250);
     EXPECT_EQ(parts.objectives, 500);
     EXPECT_EQ(parts.timeBonus, 500);  // (60000 - 30000) / 100 x 5, held to 500
     EXPECT_EQ(parts.killPoints, 250);
-    gMaxKillBonus = 100;
+    gScriptMissionState.maxKillBonus = 100;
     EXPECT_EQ(ComputeMissionScore(&parts), 500 + 500 + 100);
     EXPECT_EQ(parts.killScore, 100);
-    gMaxKillBonus = 0;
+    gScriptMissionState.maxKillBonus = 0;
 }
 
 // The end of the mission stores the score's one formula: the time bonus
 // counts once, whether or not the status panel was drawn first.
 TEST_F(Objectives, TheMissionsEndCountsTheTimeBonusOnce) {
     Parse("a\r\n");
-    gObjectives[0].score = 500;
+    gScriptMissionState.objectives[0].score = 500;
     dunSetObjectiveState(0, ObjectiveState::Done);
-    gTargetTime = 60000;
-    gTimeScore = 1;
+    gScriptMissionState.targetTime = 60000;
+    gScriptMissionState.timeScore = 1;
     gMissionClock = 50000;
     FinishMission();
-    EXPECT_EQ(gMissionScore, 600);
+    EXPECT_EQ(gScriptMissionState.missionScore, 600);
     FinishMission();
-    EXPECT_EQ(gMissionScore, 600);
+    EXPECT_EQ(gScriptMissionState.missionScore, 600);
     dunFrozen = 0;
-    gMissionEndState = 0;
-    gEndOfFlight = 0;
+    gScriptMissionState.missionEndState = 0;
+    gScriptMissionState.endOfFlight = 0;
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ TEST_F(OrderStatements, OrderFillsAndStartsSlots) {
     EXPECT_EQ(AiCallFind("StartOrder")->slot, 1);
     EXPECT_EQ(info->currentOrder, 1);
     EXPECT_EQ(info->states[0].state, 34u);
-    EXPECT_EQ(ScriptSymbolObject(gSymLastShip), ship);
+    EXPECT_EQ(ScriptSymbolObject(gScriptCompilerState.symLastShip), ship);
 }
 
 // (b) A follower of the player follows the player; an unknown name stops
@@ -98,7 +98,7 @@ TEST_F(OrderStatements, FollowerAndUnknownOrders) {
     EXPECT_STREQ(ship->sim->shipInfo->orders[2].name, "FollowPlayer");
     EXPECT_EQ(ship->sim->shipInfo->orders[2].startState, 44u);
     EXPECT_EQ(Fails("ORDER 2 0 Wing \"Dance\" 0 0 60 0 0\n"), "ORDER unrecognised order name");
-    EXPECT_EQ(gScriptRunStatus, 9);
+    EXPECT_EQ(gScriptInterpState.scriptRunStatus, 9);
 }
 
 // Slot numbers and subsystem numbers are checked before they index
@@ -235,7 +235,7 @@ TEST_F(OrderStatements, WaypointsChainAndMark) {
     EXPECT_EQ(b->avatar->root->offset.z, 300.0f);
     EXPECT_EQ(c->avatar->root->model, nullptr);
     EXPECT_TRUE(c->avatar->flags & AvatarFlag::NoMarker);
-    EXPECT_EQ(ScriptSymbolObject(gSymLastWaypt), c);
+    EXPECT_EQ(ScriptSymbolObject(gScriptCompilerState.symLastWaypt), c);
     EXPECT_FALSE(dunWaypointVisited(a));
     static_cast<HUD *>(a->avatar->root->model)->flags |= HudFlag::MarkerVariant;
     EXPECT_TRUE(dunWaypointVisited(a));

@@ -70,7 +70,7 @@ TEST_P(SampleScripts, StartUpAndMissionScriptsCompile) {
     for (const char *file : files) {
         // Each mission's briefings are its own: a launch compiles it after
         // the mission reset, which clears the count.
-        if (std::string(file).rfind("mission", 0) == 0) gBriefingCompileNumber = 0;
+        if (std::string(file).rfind("mission", 0) == 0) gScriptCompilerState.briefingCompileNumber = 0;
         const std::string before = DebugLog();
         ScriptToken *start = nullptr;
         EXPECT_NO_THROW(start = TokeniseScript(file)) << file;
@@ -108,8 +108,8 @@ TEST_P(SampleScripts, EveryMissionDeclaresItsObjectivesInItsLanguage) {
         EXPECT_EQ(body.substr(body.size() - 2), "\r\n") << file;
         EXPECT_EQ(body.find('\n'), body.find("\r\n") + 1) << file << ": LF without CR";
         ASSERT_GE(ParseObjectives(body.data(), body.size()), 1) << file;
-        for (int i = 0; i < gObjectiveCount; ++i) {
-            const std::string line = gObjectives[i].text;
+        for (int i = 0; i < gScriptMissionState.objectiveCount; ++i) {
+            const std::string line = gScriptMissionState.objectives[i].text;
             EXPECT_FALSE(line.empty()) << file;
             EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << file;
         }
@@ -130,7 +130,7 @@ TEST_P(SampleScripts, CareerBranches) {
     } steps[] = {{0, {1}}, {1, {2, 4, 6}}, {2, {3, 6}}, {3, {6}}, {6, {}}};
     for (const auto &step : steps) {
         if (step.record) {
-            gCareerMission = step.record;
+            gScriptMissionState.careerMission = step.record;
             dunRecordMissionResult();
         }
         dunRebuildAvailableMissions();

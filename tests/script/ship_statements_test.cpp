@@ -28,8 +28,8 @@ protected:
     void SetUp() override {
         ScriptTest::SetUp();
         ResetShipStatements();
-        gPlacementMode = 0xFF;
-        gAutoGroup = 0;
+        gScriptInterpState.placementMode = 0xFF;
+        gScriptInterpState.autoGroup = 0;
     }
     void TearDown() override {
         optDebugScript = 0;
@@ -52,7 +52,7 @@ TEST_F(ShipStatements, CreateShipMakesAPlacedTurnedShipOfItsClass) {
         "CREATE_SHIP Raider M \"Raider Kestrel\" CORVETTE BLACK 1 2 3 90 0 0 COMBAT\n");
     SceneItem *o = Object("Raider");
     ASSERT_NE(o, nullptr);
-    EXPECT_EQ(ScriptSymbolObject(gSymLastShip), o);
+    EXPECT_EQ(ScriptSymbolObject(gScriptCompilerState.symLastShip), o);
     EXPECT_EQ(o->sim->position.x, 100.0);
     EXPECT_EQ(o->sim->position.z, 300.0);
     EXPECT_EQ(o->avatar->position.y, 200.0);
@@ -174,7 +174,7 @@ TEST_F(ShipStatements, WeaponsAndTheirLoads) {
     EXPECT_EQ(beam->mountCode, 0x811);
     EXPECT_EQ(launcher->mountCode, 0x125);
     EXPECT_EQ(launcher->typeNumber, 5);
-    EXPECT_EQ(dunLastWeapon, launcher);
+    EXPECT_EQ(gAiState.dunLastWeapon, launcher);
     EXPECT_STREQ(launcher->name, "MAG - SEEKER");
 
     launcher->rounds[1] = 6;  // rounds per rack
@@ -219,7 +219,7 @@ TEST_F(ShipStatements, AWeaponIsNamedInTheLanguageAndTheArcadeFactorScalesIt) {
         SCOPED_TRACE(c.name);
         gLanguage = c.language;
         optArcade = c.arcade ? 0xFF : 0;
-        gArcadeWeaponFactor = 2.5f;
+        gScriptMissionState.arcadeWeaponFactor = 2.5f;
         MakeObject("S");
         Start(std::string("SHIP S \"S\" CORVETTE NAVY\nWEAPON S ") + c.keyword + " ARC_FWD ARC_60 ARC_NORM 0 0 0\n");
         const Weapon *w = Object("S")->sim->weapons;
@@ -231,7 +231,7 @@ TEST_F(ShipStatements, AWeaponIsNamedInTheLanguageAndTheArcadeFactorScalesIt) {
     }
     gLanguage = 0;
     optArcade = 0;
-    gArcadeWeaponFactor = 1.0f;
+    gScriptMissionState.arcadeWeaponFactor = 1.0f;
 }
 
 TEST_F(ShipStatements, DockingPortsAndDocking) {
@@ -257,7 +257,7 @@ TEST_F(ShipStatements, DockingPortsAndDocking) {
     EXPECT_FALSE(p->next->flags & PortFlag::Open);
     // B has no port: DOCK only raises and drops its flag.
     Start("DOCK A B 0 0\n");
-    EXPECT_EQ(gDockingInProgress, 0);
+    EXPECT_EQ(gScriptMissionState.dockingInProgress, 0);
     EXPECT_FALSE(p->flags & PortFlag::Docked);
     EXPECT_EQ(Fails("DOCK_READY A 2 DOCK_NORMAL\n"), "DOCK_READY port out of range");
     EXPECT_EQ(Fails("DOCK_MODEL A -1\n"), "DOCK_MODEL port out of range");
@@ -276,13 +276,13 @@ TEST_F(ShipStatements, SwitchesAndSensorBits) {
     Start(
         "DIRECTOR_ALLOW DIR_DOCKING OFF\nALLOW_CMD_SEP OFF\nFTLSOURCE S\nADD_SENSE S SN_BASE SN_DAMAGED\n"
         "ALIENDEV ON\n");
-    EXPECT_EQ(gDirectorAllow[0], 0);
-    EXPECT_EQ(gDirectorAllow[1], 0xFF);
+    EXPECT_EQ(gScriptMissionState.directorAllow[0], 0);
+    EXPECT_EQ(gScriptMissionState.directorAllow[1], 0xFF);
     EXPECT_EQ(guiNavDetachAllowed, 0);
-    EXPECT_EQ(gFtlSource, Object("S"));
-    EXPECT_EQ(gFtlSourceOn, 0xFF);
+    EXPECT_EQ(gScriptMissionState.ftlSource, Object("S"));
+    EXPECT_EQ(gScriptMissionState.ftlSourceOn, 0xFF);
     EXPECT_EQ(Object("S")->avatar->flags, (1u << 3) | (1u << 13));
-    EXPECT_EQ(gAlienDeviceNotice, 0xFF);
+    EXPECT_EQ(gScriptMissionState.alienDeviceNotice, 0xFF);
     Start("CLR_SENSE S SN_BASE\nALLOW_CMD_SEP ON\nNEW_ALLEG S ALIEN\n");
     EXPECT_EQ(Object("S")->avatar->flags, (1u << 13) | 0x400u);
     EXPECT_EQ(guiNavDetachAllowed, 0xFF);
@@ -304,19 +304,19 @@ TEST_F(ShipStatements, PlayerTakesTheShipAndItsEngineering) {
     EXPECT_EQ(dunPlayerShip, o);
     EXPECT_EQ(dunControlledObject, o);
     EXPECT_EQ(dunEngineeringShip, o);
-    EXPECT_EQ(gPlacementReference, o);
+    EXPECT_EQ(gScriptMissionState.placementReference, o);
     EXPECT_EQ(o->control, dunControlPlayer);
     EXPECT_EQ(o->sim->flightMode, 1);
     EXPECT_EQ(o->sim->componentCount, kEngComponentCount);
     EXPECT_EQ(Info("P")->accuracy, 75);
-    EXPECT_EQ(ScriptSymbolObject(gSymGleamHead), o);
+    EXPECT_EQ(ScriptSymbolObject(gScriptCompilerState.symGleamHead), o);
     dunEngineeringShip = nullptr;
 }
 
 // A ship made in the player's automatic group after the player joins the
 // player's wing; one made before the player, or in a new group, stays out.
 TEST_F(ShipStatements, ShipsMadeInThePlayersGroupJoinItsWing) {
-    for (WingSlot &w : dunWing) w = WingSlot{};
+    for (WingSlot &w : gAiState.dunWing) w = WingSlot{};
     Start(
         "SCENEITEM Early P Wing1 Wing2 Other\nMODEL M\n"
         "CREATE_SHIP Early M \"Early\" CORVETTE NAVY 0 0 10\n"
@@ -325,10 +325,10 @@ TEST_F(ShipStatements, ShipsMadeInThePlayersGroupJoinItsWing) {
         "CREATE_SHIP Wing2 M \"Wing2\" CORVETTE NAVY 0 0 30\n"
         "NEW_GROUP\nCREATE_SHIP Other M \"Other\" CORVETTE BLACK 0 0 40\n");
     std::vector<SceneItem *> wing;
-    for (const WingSlot &w : dunWing)
+    for (const WingSlot &w : gAiState.dunWing)
         if (w.object) wing.push_back(w.object);
     EXPECT_EQ(wing, (std::vector<SceneItem *>{Object("Wing1"), Object("Wing2")}));
-    for (WingSlot &w : dunWing) w = WingSlot{};
+    for (WingSlot &w : gAiState.dunWing) w = WingSlot{};
     dunPlayerShip = dunControlledObject = nullptr;
 }
 

@@ -41,7 +41,7 @@ protected:
         ScriptTest::SetUp();
         resmanInit();
         ResetBindings();
-        for (const char *&slot : gTextSlots) slot = nullptr;
+        for (const char *&slot : gScriptMissionState.textSlots) slot = nullptr;
         gLanguage = 0;
     }
     void TearDown() override {
@@ -111,7 +111,7 @@ TEST_F(StartupStatements, RegisterAndKinds) {
     EXPECT_EQ(Sym("Txt")->kind, SymKind::Resource);
     ASSERT_NE(Handle("Txt"), nullptr);
     EXPECT_STREQ(static_cast<const char *>(Handle("Txt")->data), "alpha");
-    EXPECT_EQ(ScriptSymbolResource(gSymLastRes), Handle("Txt"));
+    EXPECT_EQ(ScriptSymbolResource(gScriptCompilerState.symLastRes), Handle("Txt"));
     // REGLOAD reads the language's copy; REGLOAD_L marks it localised.
     gLanguage = 1;
     Start(
@@ -143,7 +143,7 @@ TEST_F(StartupStatements, UnrecognisedMethods) {
     for (const auto &c : cases) {
         std::string text = FatalText([&] { Start(c.script); });
         EXPECT_NE(text.find(c.message), std::string::npos) << c.script << text;
-        EXPECT_EQ(gScriptRunStatus, ScriptStatus::BadToken) << c.script;
+        EXPECT_EQ(gScriptInterpState.scriptRunStatus, ScriptStatus::BadToken) << c.script;
     }
 }
 
@@ -193,7 +193,7 @@ TEST_F(StartupStatements, GrabRaster) {
         Start(c.script);
         ASSERT_NE(Handle("Out"), nullptr) << c.script;
         EXPECT_EQ(Handle("Out")->size, c.size + RasterHeaderBytes) << c.script;
-        EXPECT_EQ(ScriptSymbolResource(gSymLastRes), Handle("Out"));
+        EXPECT_EQ(ScriptSymbolResource(gScriptCompilerState.symLastRes), Handle("Out"));
     }
     Start("GRABRAST In Pic 2 1 4 3 OFF\n");
     auto *in = static_cast<Raster *>(Handle("In")->data);
@@ -277,13 +277,13 @@ TEST_F(StartupStatements, SetVidModes) {
         Start("SETVID Pal Pic 320 200\n");
     }
     EXPECT_EQ(gOpened, (std::vector<std::string>{"320x200", "800x600", "1024x768"}));
-    EXPECT_EQ(gScreenPicture, Handle("Pic")->data);
+    EXPECT_EQ(gScriptMissionState.screenPicture, Handle("Pic")->data);
     gOpens = false;
     ResolutionMode = 0;
     for (const char *script : {"SETVID Pal Pic 640 480\n", "SETVID Pal Pic 0 480\n", "SETVID Pal Pic 100000 480\n"}) {
         std::string text = FatalText([&] { Start(script); });
         EXPECT_NE(text.find("Could not set requested video mode"), std::string::npos) << script;
-        EXPECT_EQ(gScriptRunStatus, ScriptStatus::Video);
+        EXPECT_EQ(gScriptInterpState.scriptRunStatus, ScriptStatus::Video);
         gOpens = std::string(script).find("640") == std::string::npos;
     }
     CurrentDisplayDriver = saved;
@@ -391,7 +391,7 @@ TEST_F(StartupStatements, PathsStayInsideTheGame) {
     Picture("Pic", 4, 4);
     static std::vector<std::string> roots;
     roots.clear();
-    gMissionShellHooks.setWorkingFolder = [](const char *path) { roots.push_back(path); };
+    gScriptMissionState.missionShellHooks.setWorkingFolder = [](const char *path) { roots.push_back(path); };
     std::snprintf(gFilmFolder, sizeof gFilmFolder, "vek\\resource\\video");
     gExitFilm[0] = 0;
     const std::string absolute = outside + "/abs.pcx";
@@ -420,7 +420,7 @@ TEST_F(StartupStatements, PathsStayInsideTheGame) {
     EXPECT_FALSE(std::filesystem::exists(absolute));
     EXPECT_EQ(Handle("T1"), nullptr);
     EXPECT_EQ(Handle("T2"), nullptr);
-    EXPECT_EQ(gTextSlots[3], nullptr);
+    EXPECT_EQ(gScriptMissionState.textSlots[3], nullptr);
     EXPECT_STREQ(gFilmFolder, "vek\\resource\\video");
     EXPECT_STREQ(gExitFilm, "");
     EXPECT_EQ(Var("Evil"), -999);
@@ -430,7 +430,7 @@ TEST_F(StartupStatements, PathsStayInsideTheGame) {
     EXPECT_TRUE(std::filesystem::exists("debug/shot.pcx"));
     EXPECT_STREQ(gAudioFolder, "vek\\speech\\");
     EXPECT_EQ(roots, std::vector<std::string>{"vek"});
-    gMissionShellHooks.setWorkingFolder = nullptr;
+    gScriptMissionState.missionShellHooks.setWorkingFolder = nullptr;
     std::snprintf(gAudioFolder, sizeof gAudioFolder, "vek\\resource\\audio");
     ASSERT_EQ(chdir(".."), 0);
     osFlushPathCache();
@@ -461,25 +461,25 @@ TEST_F(StartupStatements, BriefingGate) {
     optNoBrief = 0xFF;
     Start("BRIEFING 3\nSET X 1\n");
     EXPECT_EQ(Var("X"), 1);
-    EXPECT_EQ(gBriefingNumber, 3);
+    EXPECT_EQ(gScriptInterpState.briefingNumber, 3);
     optNoBrief = 0;
     // An undeclared briefing is waited for, one frame at a time.
     ScriptToken *pc = Start("BRIEFING 2\nSET Y 1\n");
     for (int frame = 0; frame < 5; ++frame) ScriptProcessor(&pc, 0);
     EXPECT_EQ(Var("Y"), 0);
-    EXPECT_EQ(gBriefingOpen, 0);
-    gBriefingDeclared[2] = 1;
+    EXPECT_EQ(gScriptInterpState.briefingOpen, 0);
+    gScriptBriefingState.briefingDeclared[2] = 1;
     ScriptProcessor(&pc, 0);
-    EXPECT_EQ(gBriefingOpen, 1);
+    EXPECT_EQ(gScriptInterpState.briefingOpen, 1);
     EXPECT_EQ(Var("Y"), 0) << "the statement yields as it opens the briefing";
     ScriptProcessor(&pc, 0);
     EXPECT_EQ(Var("Y"), 1);
-    gBriefingOpen = 0;
+    gScriptInterpState.briefingOpen = 0;
     // The mission-ending flag lets it pass.
-    gMissionEnding = 1;
+    gScriptMissionState.missionEnding = 1;
     Start("BRIEFING 1\nSET Z 1\n");
     EXPECT_EQ(Var("Z"), 1);
-    gMissionEnding = 0;
+    gScriptMissionState.missionEnding = 0;
 }
 
 TEST_F(StartupStatements, BriefingStartPoint) {
@@ -489,7 +489,7 @@ TEST_F(StartupStatements, BriefingStartPoint) {
     ScriptProcessor(&pc, 0);
     EXPECT_EQ(Var("Y"), 1);
     EXPECT_EQ(Var("X"), 0);
-    EXPECT_EQ(gChosenStart, 2);
+    EXPECT_EQ(gScriptMissionState.chosenStart, 2);
     optStartValue = 3;
     std::string text = FatalText([] { Start("BRIEFING\n"); });
     EXPECT_NE(text.find("START_3"), std::string::npos) << text;

@@ -41,7 +41,7 @@ protected:
 TEST_F(StatementTable, EveryStatementKeywordHasItsOwnRow) {
     for (const ScriptWord *w = ScriptKeywordTable; w->text; ++w)
         if (!OperandOnly(w->code)) {
-            EXPECT_NE(gScriptStatements[w->code], nullptr) << w->text;
+            EXPECT_NE(gScriptInterpState.scriptStatements[w->code], nullptr) << w->text;
         }
 }
 

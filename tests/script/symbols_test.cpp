@@ -33,34 +33,34 @@ TEST_F(Symbols, BuiltinsInOrder) {
         {"LAST3DP", 16, nullptr},
         {"LASTRES", 64, nullptr},
         {"LASTWAYPT", 8, nullptr},
-        {"SCORE", 33, &gMissionScore},
-        {"BEAM_TOGGLE", 32, &gBeamToggle},
-        {"EXTRALOAD", 33, &gExtraLoad},
-        {"WEPSETUP", 33, &gWepSetup},
+        {"SCORE", 33, &gScriptMissionState.missionScore},
+        {"BEAM_TOGGLE", 32, &gScriptMissionState.beamToggle},
+        {"EXTRALOAD", 33, &gScriptMissionState.extraLoad},
+        {"WEPSETUP", 33, &gScriptMissionState.wepSetup},
         {"TIMER", 33, &dunMissionCountdownSeconds},
-        {"XHITS", 33, &gWatchedHits},
+        {"XHITS", 33, &gScriptMissionState.watchedHits},
         {"NWAYPTS", 33, &gWaypointCount},
         {"MISSTIME", 32, &gMissionClock},
-        {"STOPCLOCK", 33, &gStopClock},
-        {"TGTTIME", 33, &gTargetTime},
-        {"TIMESCORE", 33, &gTimeScore},
+        {"STOPCLOCK", 33, &gScriptMissionState.stopClock},
+        {"TGTTIME", 33, &gScriptMissionState.targetTime},
+        {"TIMESCORE", 33, &gScriptMissionState.timeScore},
         {"MOVIE_FPS", 32, &gFixedRate},
         {"GLEAMBODY", 8, nullptr},
         {"GLEAMHEAD", 8, nullptr},
         {"MISSNUMBER", 33, &gCurrentMission},
-        {"BESTTIME", 33, &gBestTime},
-        {"SHIELD_DMG_FACTOR", 33, &gShieldDamageFactor},
+        {"BESTTIME", 33, &gScriptMissionState.bestTime},
+        {"SHIELD_DMG_FACTOR", 33, &gScriptMissionState.shieldDamageFactor},
         {"NULL_DATA", 8, nullptr},
     };
-    ASSERT_EQ(gScriptSymbolCount, 26);
+    ASSERT_EQ(gScriptCompilerState.scriptSymbolCount, 26);
     for (int i = 0; i < 26; ++i) {
-        EXPECT_STREQ(gScriptSymbols[i].name, rows[i].name);
-        EXPECT_EQ(gScriptSymbols[i].kind, rows[i].kind) << rows[i].name;
-        EXPECT_EQ(gScriptSymbols[i].size, 4u);
-        EXPECT_EQ(gScriptSymbols[i].value, rows[i].value) << rows[i].name;
+        EXPECT_STREQ(gScriptCompilerState.scriptSymbols[i].name, rows[i].name);
+        EXPECT_EQ(gScriptCompilerState.scriptSymbols[i].kind, rows[i].kind) << rows[i].name;
+        EXPECT_EQ(gScriptCompilerState.scriptSymbols[i].size, 4u);
+        EXPECT_EQ(gScriptCompilerState.scriptSymbols[i].value, rows[i].value) << rows[i].name;
     }
     EXPECT_EQ(gWaypointCount, -1);
-    gMissionScore = 1234;
+    gScriptMissionState.missionScore = 1234;
     EXPECT_EQ(ScriptSymbolInt(Sym("SCORE")), 1234);
     EXPECT_EQ(FatalText([] { InitializeScriptSystem(); }), "You called me once - Don't call me again!");
 }
@@ -96,7 +96,7 @@ TEST_F(Symbols, TheTableHoldsAThousand) {
         for (int i = 0; i < 2000; ++i) AddScriptSymbol(("S" + std::to_string(i)).c_str(), "\0\0\0\0", 4);
     });
     EXPECT_EQ(text, "Symbol Table Full!");
-    EXPECT_EQ(gScriptSymbolCount, kMaxScriptSymbols);
+    EXPECT_EQ(gScriptCompilerState.scriptSymbolCount, kMaxScriptSymbols);
 }
 
 TEST_F(Symbols, MissionResetForgetsTheMissionAndRestoresStartUpValues) {
@@ -104,16 +104,17 @@ TEST_F(Symbols, MissionResetForgetsTheMissionAndRestoresStartUpValues) {
     int32_t font = 0;
     Sym("Shared")->value = &font;  // a start-up declaration bound it
     Sym("Shared")->kind = SymKind::Resource;
-    gSymCustom->value = &font;
+    gScriptCompilerState.symCustom->value = &font;
     MarkScriptBaseline();
-    uint32_t tokenTop = gScriptTokenTop, dataTop = gScriptDataTop, nameTop = gScriptNameTop;
+    uint32_t tokenTop = gScriptCompilerState.scriptTokenTop, dataTop = gScriptCompilerState.scriptDataTop,
+             nameTop = gScriptCompilerState.scriptNameTop;
 
     Compile("MissionOnly\nShared\nSCORE\n", "mission.scr");
     ScriptSetSymbolWord(Sym("Shared"), 99);
     Sym("Shared")->kind |= SymKind::Var;
     int32_t object = 0;
-    gSymLastShip->value = &object;
-    gMissionClock = gTargetTime = gMissionScore = 5;
+    gScriptCompilerState.symLastShip->value = &object;
+    gMissionClock = gScriptMissionState.targetTime = gScriptMissionState.missionScore = 5;
     gWaypointCount = 3;
     ASSERT_NE(Sym("MissionOnly"), nullptr);
 
@@ -122,12 +123,12 @@ TEST_F(Symbols, MissionResetForgetsTheMissionAndRestoresStartUpValues) {
     EXPECT_EQ(GetScriptSymbolValue("Shared"), &font);
     EXPECT_EQ(Sym("Shared")->kind, SymKind::Resource);
     EXPECT_NE(ScriptLabelTarget(Sym("StartLabel")), 0u);
-    EXPECT_EQ(gSymLastShip->value, nullptr);
-    EXPECT_EQ(gSymCustom->value, &font);  // CUSTOM keeps its value
-    EXPECT_EQ(gScriptTokenTop, tokenTop);
-    EXPECT_EQ(gScriptDataTop, dataTop);
-    EXPECT_EQ(gScriptNameTop, nameTop);  // the start-up files keep their names
-    EXPECT_EQ(gMissionClock + gTargetTime + gMissionScore, 0);
+    EXPECT_EQ(gScriptCompilerState.symLastShip->value, nullptr);
+    EXPECT_EQ(gScriptCompilerState.symCustom->value, &font);  // CUSTOM keeps its value
+    EXPECT_EQ(gScriptCompilerState.scriptTokenTop, tokenTop);
+    EXPECT_EQ(gScriptCompilerState.scriptDataTop, dataTop);
+    EXPECT_EQ(gScriptCompilerState.scriptNameTop, nameTop);  // the start-up files keep their names
+    EXPECT_EQ(gMissionClock + gScriptMissionState.targetTime + gScriptMissionState.missionScore, 0);
     EXPECT_EQ(gWaypointCount, -1);
 }
 

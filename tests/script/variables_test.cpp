@@ -31,7 +31,7 @@ TEST_F(Variables, SetAndTheStoreRule) {
     Start("SET Ship 0\nSET SCORE 77\n");
     EXPECT_EQ(ScriptSymbolObject(Sym("Ship")), nullptr);
     EXPECT_EQ(GetScriptSymbolValue("Ship"), nullptr);
-    EXPECT_EQ(gMissionScore, 77);
+    EXPECT_EQ(gScriptMissionState.missionScore, 77);
     ScriptSetSymbolObject(Sym("Ship"), ship);
     Start("SET Ship 5\n");
     EXPECT_EQ(ScriptSymbolWord(Sym("Ship")), 5);
@@ -118,15 +118,15 @@ TEST_F(Variables, ShootingsTimerAndArcadeValues) {
     Start(
         "ARCADE_WEAPON_BONUS 4\nARCADE_SYSTEM_LIMIT 0.5\nARCADE_ENEMY_BONUS 2\nARCADE_EXTRA_BRAKING 1\n"
         "ARCADE_NOSHIELDS_BOOL\nLOAD_VAR \"x\" V\nSAVE_VAR \"x\" V\n");
-    EXPECT_EQ(gArcadeWeaponBonus, 4.0f);
-    EXPECT_EQ(gArcadeSystemLimit, 0.5f);
-    EXPECT_EQ(gArcadeEnemyBonus, 2.0f);
-    EXPECT_EQ(gArcadeExtraBraking, 1.0f);
+    EXPECT_EQ(gScriptMissionState.arcadeWeaponBonus, 4.0f);
+    EXPECT_EQ(gScriptMissionState.arcadeSystemLimit, 0.5f);
+    EXPECT_EQ(gScriptMissionState.arcadeEnemyBonus, 2.0f);
+    EXPECT_EQ(gScriptMissionState.arcadeExtraBraking, 1.0f);
     EXPECT_EQ(Sym("V")->kind, SymKind::Var);
-    gArcadeWeaponBonus = 3.0f;
-    gArcadeSystemLimit = 0.1f;
-    gArcadeEnemyBonus = 1.0f;
-    gArcadeExtraBraking = 10.0f;
+    gScriptMissionState.arcadeWeaponBonus = 3.0f;
+    gScriptMissionState.arcadeSystemLimit = 0.1f;
+    gScriptMissionState.arcadeEnemyBonus = 1.0f;
+    gScriptMissionState.arcadeExtraBraking = 10.0f;
     dunMissionCountdown = 0;
 }
 

@@ -76,7 +76,9 @@ const char *ShipName(const SceneItem *o) {
     return info && info->name ? info->name : "?";
 }
 
-const char *StateName(uint32_t id) { return id < uint32_t(kStateIds) && AiStateNames[id] ? AiStateNames[id] : "?"; }
+const char *StateName(uint32_t id) {
+    return id < uint32_t(kStateIds) && gAiState.AiStateNames[id] ? gAiState.AiStateNames[id] : "?";
+}
 
 float Distance(const SceneItem *o, Vec3 p) {
     const Vec3d &q = o->sim->position;
@@ -256,7 +258,7 @@ void StopGame() {
     SoundReleaseAll();
     resmanShutdown();
     FreeScriptBuffers();
-    gMainScriptPc = nullptr;
+    gScriptInterpState.mainScriptPc = nullptr;
     WorldSetAiHooks(nullptr);
     dunResetWorld();
 }
@@ -280,11 +282,11 @@ SandboxResult RunAiSandbox(const SandboxOptions &options, std::ostream &trace) {
     StartGame(options.seed);
     gRun = &run;
     const std::string path = "vek\\resource\\scripts\\missions\\" + options.mission + ".scr";
-    gMainScriptPc = TokeniseScript(path.c_str());
-    if (!gMainScriptPc) {
+    gScriptInterpState.mainScriptPc = TokeniseScript(path.c_str());
+    if (!gScriptInterpState.mainScriptPc) {
         Line(run, "no mission \"%s\"", path.c_str());
     } else {
-        ScriptProcessor(&gMainScriptPc, 0);
+        ScriptProcessor(&gScriptInterpState.mainScriptPc, 0);
         run.result.ran = scenario->setUp(run);
         if (!run.result.ran) Line(run, "no ship \"%s\" in the mission", options.ship.c_str());
     }
@@ -302,7 +304,7 @@ SandboxResult RunAiSandbox(const SandboxOptions &options, std::ostream &trace) {
             ++dunFrameCounter;
             std::vector<uint32_t> before;
             for (const Driven &d : run.driven) before.push_back(d.state);
-            if (gMainScriptPc) ScriptProcessor(&gMainScriptPc, -1);
+            if (gScriptInterpState.mainScriptPc) ScriptProcessor(&gScriptInterpState.mainScriptPc, -1);
             dunSimulationStep();
             dunGameClock += uint32_t(step);
             if (run.goalIsLoss)

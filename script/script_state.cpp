@@ -1,0 +1,46 @@
+#include "script/script_state.h"
+
+#include "platform/video.h"
+#include "script/career_state.h"
+#include "script/script.h"
+
+constinit ScriptCompilerState gScriptCompilerState;
+constinit ScriptInterpState gScriptInterpState;
+constinit ScriptMissionState gScriptMissionState;
+constinit ScriptBriefingState gScriptBriefingState;
+constinit ScriptDialogueState gScriptDialogueState;
+constinit ScriptCheckpointState gScriptCheckpointState;
+
+void ResetScriptCompilerState() {
+    FreeScriptBuffers();
+    gScriptCompilerState = ScriptCompilerState{};
+}
+
+void ResetScriptInterpState() { gScriptInterpState = ScriptInterpState{}; }
+
+void ResetScriptMissionState() {
+    dunResetObjectives();
+    gScriptMissionState = ScriptMissionState{};
+}
+
+void ResetScriptBriefingState() {
+    if (VideoWindowOpen(gScriptBriefingState.briefingVideo)) VideoClose(gScriptBriefingState.briefingVideo);
+    gScriptBriefingState = ScriptBriefingState{};
+}
+
+void ResetScriptDialogueState() {
+    dunResetDialogueQueue();
+    gScriptDialogueState = ScriptDialogueState{};
+}
+
+void ResetScriptCheckpointState() { gScriptCheckpointState = ScriptCheckpointState{}; }
+
+void ResetScriptState() {
+    ResetScriptCompilerState();
+    ResetScriptInterpState();
+    ResetScriptMissionState();
+    ResetScriptBriefingState();
+    ResetScriptDialogueState();
+    ResetScriptCheckpointState();
+    ResetScriptCareerState();
+}
