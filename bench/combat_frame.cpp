@@ -45,6 +45,7 @@
 #include "core/counter.h"
 #include "core/log.h"
 #include "core/options.h"
+#include "gui/cockpit/cockpit_state.h"
 #include "gui/screen.h"
 #include "os/paths.h"
 #include "platform/display.h"
@@ -52,6 +53,7 @@
 #include "present/effects.h"
 #include "present/p3d.h"
 #include "script/mission.h"
+#include "script/script_state.h"
 #include "script/symbols.h"
 #include "world/objlist.h"
 #include "world/pools.h"
@@ -175,13 +177,21 @@ void OnMark(const char *name) {
 }
 
 // The fleets keep their size while the battle is measured: their hulls hold
-// a hundred times the damage (the hits, sparks and explosions go on).
+// a hundred times the damage (the hits, sparks and explosions go on). The
+// player's corvette too: a long profiling run (RUVO_BENCH_RUNS) otherwise
+// sees it lost after some 600 frames and measures the end of the mission.
 std::set<const ShipInfo *> gToughened;
 void KeepTheFleets() {
     for (SceneItem &s : dunSceneItemPool)
-        if ((s.flags & SceneFlag::InUse) && s.sim && s.sim->shipInfo && &s != dunPlayerShip &&
-            gToughened.insert(s.sim->shipInfo).second)
+        if ((s.flags & SceneFlag::InUse) && s.sim && s.sim->shipInfo && gToughened.insert(s.sim->shipInfo).second)
             s.sim->shipInfo->damage.maximum *= 100;
+}
+
+// Whether the frame still shows the battle from the player's cockpit: the
+// mission has not ended and the player's corvette is the one it started in.
+bool InTheBattle(const SceneItem *player) {
+    return player && dunPlayerShip == player && (player->flags & SceneFlag::InUse) && !gMissionEndState &&
+           !guiPlayerLostView;
 }
 
 struct Battle {
@@ -285,6 +295,7 @@ struct Figures {
     double total, floor, pass[kPasses];
     double frameMedian, floorMedian;  // a frame's and the floor's, robust to a busy machine's bursts
     int64_t frames, explosions, shipsMin, inViewMin;
+    int64_t framesOutOfBattle;  // frames that showed no longer the battle from the cockpit
     int ok;
 };
 
@@ -303,6 +314,7 @@ Figures Measure(int w, int h, int depth, int iterations) {
     std::memset(gPass, 0, sizeof gPass);
     f.shipsMin = f.inViewMin = 1 << 30;
     std::vector<double> frameTimes, floorTimes;
+    const SceneItem *player = dunPlayerShip;
     for (int run = 0; run < iterations; ++run) {
         for (int i = 0; i < kFrames; ++i) {
             KeepTheFleets();
@@ -342,6 +354,7 @@ Figures Measure(int w, int h, int depth, int iterations) {
             f.floor += floorTime;
             floorTimes.push_back(floorTime);
             ++f.frames;
+            f.framesOutOfBattle += !InTheBattle(player);
             const int ships = ShipsFlying();
             if (ships < f.shipsMin) f.shipsMin = ships;
             const int seen = ShipsInView();
@@ -398,6 +411,10 @@ void BM_CombatFrame(benchmark::State &state) {
     }
     if (!f.ok || f.frames == 0) {
         state.SkipWithError("the battle did not run");
+        return;
+    }
+    if (f.framesOutOfBattle > 0) {
+        state.SkipWithError("the battle ended or the player's ship was lost while it was measured");
         return;
     }
     state.SetLabel(std::to_string(2 * gSide) + " ships; floor: memset of the " + std::to_string(depth) +
