@@ -40,29 +40,19 @@ SR_WIDE __m256i lanes8(float at, float dx) {
     return _mm256_cvttps_epi32(_mm256_add_ps(_mm256_set1_ps(at), _mm256_mul_ps(j, _mm256_set1_ps(dx))));
 }
 
-// The texels of sixteen lanes of texel numbers: the numbers stored once,
-// each texel inserted into its lane straight from the map.
+// The texels of sixteen lanes of texel numbers: the numbers taken out four
+// to a general register and the texels put together there, so that the
+// vector unit's one port for lane moves is not what the fetch waits on.
 template <int TX> SR_WIDE __m256i fetch16(__m256i idx, const vt_uint_8 *texels, const vt_uint_16 *lut) {
-    alignas(32) vt_uint_16 n[16];
-    _mm256_store_si256(reinterpret_cast<__m256i *>(n), idx);
-    auto at = [&](int j) SR_ALWAYS_INLINE -> int {
-        if constexpr (TX == W_LUT) {
-            return lut[texels[n[j]]];
-        } else {
-            vt_uint_16 v;
-            __builtin_memcpy(&v, texels + 2 * n[j], 2);
-            return v;
-        }
-    };
-    __m128i lo = _mm_cvtsi32_si128(at(0)), hi = _mm_cvtsi32_si128(at(8));
-    lo = _mm_insert_epi16(lo, at(1), 1), hi = _mm_insert_epi16(hi, at(9), 1);
-    lo = _mm_insert_epi16(lo, at(2), 2), hi = _mm_insert_epi16(hi, at(10), 2);
-    lo = _mm_insert_epi16(lo, at(3), 3), hi = _mm_insert_epi16(hi, at(11), 3);
-    lo = _mm_insert_epi16(lo, at(4), 4), hi = _mm_insert_epi16(hi, at(12), 4);
-    lo = _mm_insert_epi16(lo, at(5), 5), hi = _mm_insert_epi16(hi, at(13), 5);
-    lo = _mm_insert_epi16(lo, at(6), 6), hi = _mm_insert_epi16(hi, at(14), 6);
-    lo = _mm_insert_epi16(lo, at(7), 7), hi = _mm_insert_epi16(hi, at(15), 7);
-    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+    const __m128i lo = _mm256_castsi256_si128(idx), hi = _mm256_extracti128_si256(idx, 1);
+    const uint64_t n0 = uint64_t(_mm_cvtsi128_si64(lo)), n1 = uint64_t(_mm_extract_epi64(lo, 1));
+    const uint64_t n2 = uint64_t(_mm_cvtsi128_si64(hi)), n3 = uint64_t(_mm_extract_epi64(hi, 1));
+    constexpr bool kLut = TX == W_LUT;
+    const __m128i a = _mm_insert_epi64(_mm_cvtsi64_si128(int64_t(fourTexels<kLut>(n0, texels, lut))),
+                                       int64_t(fourTexels<kLut>(n1, texels, lut)), 1);
+    const __m128i b = _mm_insert_epi64(_mm_cvtsi64_si128(int64_t(fourTexels<kLut>(n2, texels, lut))),
+                                       int64_t(fourTexels<kLut>(n3, texels, lut)), 1);
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1);
 }
 
 // RGB565 lanes scaled by colour lanes (fractions of 2^15), rounded.
