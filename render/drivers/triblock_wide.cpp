@@ -263,23 +263,69 @@ SR_WIDE void steps(vt_int_32 d, __m256i *ramp, __m256i *half, __m256i *next) {
     *next = _mm256_set1_epi32(vt_int_32(16 * e));
 }
 
-// A span's lanes: its first pixel's depth, colour and texels, by the same
-// plane and rounding as the one-row span kernel's, and lane j that plus j
-// steps (ramp).
-template <bool SMOOTH, int TX> SR_WIDE wide_group spanStart(const sr_tri &s, const wide_group &ramp, int y, int xs) {
-    const float fx = float(xs) + 0.5f - s.x0, fy = float(y) + 0.5f - s.y0;
-    const v4i a = toFixed(s.a + s.adx * fx + s.ady * fy, kRangeRGB.lo, kRangeRGB.hi, kRangeRGB.scale);
+// The runs [xs, xe) of eight rows from y0 on and their first pixels' depth,
+// colour and texels in 16.16: the scan-line walk's and the span set-up's
+// arithmetic with a row in each lane, the same operations in the same
+// order, so each row starts where the one-row span kernel starts it.
+struct row_starts {
+    alignas(32) vt_int_32 xs[8], xe[8], a[4][8], t[2][8];
+};
+// (A lambda would not take the functions' target: these are written out.)
+// An edge's x at the rows' centres yc, the upper half's edge e[0] in the
+// lanes not in lower, the lower half's e[1] in those.
+SR_WIDE __m256 edgeAt8(const sr_edge *const e[2], __m256 yc, __m256 lower) {
+    const __m256 x = _mm256_blendv_ps(_mm256_set1_ps(e[0]->x), _mm256_set1_ps(e[1]->x), lower);
+    const __m256 y = _mm256_blendv_ps(_mm256_set1_ps(e[0]->y), _mm256_set1_ps(e[1]->y), lower);
+    const __m256 slope = _mm256_blendv_ps(_mm256_set1_ps(e[0]->slope), _mm256_set1_ps(e[1]->slope), lower);
+    return _mm256_add_ps(x, _mm256_mul_ps(_mm256_sub_ps(yc, y), slope));
+}
+// firstCentres, eight lanes.
+SR_WIDE __m256i firstCentres8(__m256 c, __m256 limit) {
+    const __m256 half = _mm256_set1_ps(0.5f);
+    const __m256 f = _mm256_sub_ps(_mm256_min_ps(_mm256_max_ps(c, half), limit), half);
+    const __m256i i = _mm256_cvttps_epi32(f);
+    return _mm256_sub_epi32(i, _mm256_castps_si256(_mm256_cmp_ps(_mm256_cvtepi32_ps(i), f, _CMP_LT_OS)));
+}
+// A plane at (fx, fy) from the top vertex, held to [lo, hi] and scaled to
+// whole numbers, as toFixed does it.
+SR_WIDE void plane8(vt_int_32 *out, float at, float dx, float dy, __m256 fx, __m256 fy, float lo, float hi,
+                    float scale) {
+    const __m256 v = _mm256_add_ps(_mm256_add_ps(_mm256_set1_ps(at), _mm256_mul_ps(_mm256_set1_ps(dx), fx)),
+                                   _mm256_mul_ps(_mm256_set1_ps(dy), fy));
+    const __m256 c = _mm256_min_ps(_mm256_max_ps(v, _mm256_set1_ps(lo)), _mm256_set1_ps(hi));
+    _mm256_store_si256(reinterpret_cast<__m256i *>(out), _mm256_cvttps_epi32(_mm256_mul_ps(c, _mm256_set1_ps(scale))));
+}
+template <bool SMOOTH, int TX> SR_WIDE void rowStarts(row_starts *o, const sr_tri &s, const sr_walk &w, int y0) {
+    const __m256i y = _mm256_add_epi32(_mm256_set1_epi32(y0), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256 yc = _mm256_add_ps(_mm256_cvtepi32_ps(y), _mm256_set1_ps(0.5f));
+    // Rows from the middle vertex's on walk the lower half's edges.
+    const __m256 lower = _mm256_castsi256_ps(_mm256_cmpgt_epi32(y, _mm256_set1_epi32(w.to[0] - 1)));
+    const __m256 limit = _mm256_set1_ps(w.limit[0]);
+    const __m256i xs = firstCentres8(edgeAt8(w.left, yc, lower), limit);
+    _mm256_store_si256(reinterpret_cast<__m256i *>(o->xs), xs);
+    _mm256_store_si256(reinterpret_cast<__m256i *>(o->xe), firstCentres8(edgeAt8(w.right, yc, lower), limit));
+    const __m256 fx = _mm256_sub_ps(_mm256_add_ps(_mm256_cvtepi32_ps(xs), _mm256_set1_ps(0.5f)), _mm256_set1_ps(s.x0));
+    const __m256 fy = _mm256_sub_ps(yc, _mm256_set1_ps(s.y0));
+    for (int k = 0; k < (SMOOTH ? 4 : 1); k++)
+        plane8(o->a[k], s.a[k], s.adx[k], s.ady[k], fx, fy, kRangeRGB.lo[k], kRangeRGB.hi[k], kRangeRGB.scale[k]);
+    if constexpr (TX != W_NONE)
+        for (int k = 0; k < 2; k++)
+            plane8(o->t[k], s.t[k], s.tdx[k], s.tdy[k], fx, fy, -kTexLimit, kTexLimit, 65536);
+}
+
+// Row j's lanes of a batch: its first pixel's values, and lane j that
+// plus j steps (ramp).
+template <bool SMOOTH, int TX> SR_WIDE wide_group spanStart(const row_starts &b, const wide_group &ramp, int j) {
     wide_group i{};
-    i.z = _mm256_add_epi32(_mm256_set1_epi32(a[0]), ramp.z);
+    i.z = _mm256_add_epi32(_mm256_set1_epi32(b.a[0][j]), ramp.z);
     if constexpr (SMOOTH) {
-        i.k0 = _mm256_add_epi32(_mm256_set1_epi32(a[1]), ramp.k0);
-        i.k1 = _mm256_add_epi32(_mm256_set1_epi32(a[2]), ramp.k1);
-        i.k2 = _mm256_add_epi32(_mm256_set1_epi32(a[3]), ramp.k2);
+        i.k0 = _mm256_add_epi32(_mm256_set1_epi32(b.a[1][j]), ramp.k0);
+        i.k1 = _mm256_add_epi32(_mm256_set1_epi32(b.a[2][j]), ramp.k1);
+        i.k2 = _mm256_add_epi32(_mm256_set1_epi32(b.a[3][j]), ramp.k2);
     }
     if constexpr (TX != W_NONE) {
-        const v4i uv = toFixed(s.t + s.tdx * fx + s.tdy * fy, splat(-kTexLimit), splat(kTexLimit), splat(65536));
-        i.u = _mm256_add_epi32(_mm256_set1_epi32(uv[0]), ramp.u);
-        i.v = _mm256_add_epi32(_mm256_set1_epi32(uv[1]), ramp.v);
+        i.u = _mm256_add_epi32(_mm256_set1_epi32(b.t[0][j]), ramp.u);
+        i.v = _mm256_add_epi32(_mm256_set1_epi32(b.t[1][j]), ramp.v);
     }
     return i;
 }
@@ -321,19 +367,19 @@ __attribute__((target("avx2"))) void span2(const sr_target &__restrict t, const 
     wide_group wi{};
     int wn = 0;
     vt_uint_8 *wc = nullptr, *wz = nullptr;
-    // The rows as the scan-line walk gives them (its loop written out here:
-    // a lambda would not take this function's target).
+    // The rows as the scan-line walk gives them, their runs and first
+    // pixels found eight rows at a time.
     const sr_walk w = walkOf(t.width, s);
-    for (int h = 0; h < 2; h++) {
-        const sr_half e = halfOf(w, h);
-        v4f yc = splat(float(w.from[h]) + 0.5f);
-        for (int y = w.from[h]; y < w.to[h]; y++, yc += 1) {
-            const v4i x = rowOf(w, e, yc);
-            if (x[0] >= x[1])
+    row_starts b;
+    for (int y0 = s.r0; y0 < s.r2; y0 += 8) {
+        rowStarts<SMOOTH, TX>(&b, s, w, y0);
+        const int rows = s.r2 - y0 < 8 ? s.r2 - y0 : 8;
+        for (int j = 0; j < rows; j++) {
+            if (b.xs[j] >= b.xe[j])
                 continue;
-            const int xs = x[0];
-            int n = x[1] - xs;
-            wide_group i = spanStart<SMOOTH, TX>(s, ramp, y, xs);
+            const int y = y0 + j, xs = b.xs[j];
+            int n = b.xe[j] - xs;
+            wide_group i = spanStart<SMOOTH, TX>(b, ramp, j);
             vt_uint_8 *crow = t.colour + ptrdiff_t(y) * t.colour_row + 2 * xs;
             vt_uint_8 *zrow = DEPTH ? t.depth + ptrdiff_t(y) * t.depth_row + 2 * xs : nullptr;
             if (n <= 8) {
