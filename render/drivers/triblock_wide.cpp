@@ -40,10 +40,35 @@ SR_WIDE __m256i lanes8(float at, float dx) {
     return _mm256_cvttps_epi32(_mm256_add_ps(_mm256_set1_ps(at), _mm256_mul_ps(j, _mm256_set1_ps(dx))));
 }
 
-// The texels of sixteen lanes of texel numbers: the numbers taken out four
-// to a general register and the texels put together there, so that the
-// vector unit's one port for lane moves is not what the fetch waits on.
-template <int TX> SR_WIDE __m256i fetch16(__m256i idx, const vt_uint_8 *texels, const vt_uint_16 *lut) {
+// Eight 16-bit entries of a table by eight lanes of entry numbers, with
+// the processor's gather: each lane reads the four bytes of the pair its
+// entry is in (so no read passes a table of an even count of entries) and
+// keeps its half.
+SR_WIDE __m256i gather16(const vt_uint_16 *table, __m256i n) {
+    const __m256i pairs = _mm256_i32gather_epi32(reinterpret_cast<const int *>(table), _mm256_srli_epi32(n, 1), 4);
+    const __m256i shift = _mm256_slli_epi32(_mm256_and_si256(n, _mm256_set1_epi32(1)), 4);
+    return _mm256_and_si256(_mm256_srlv_epi32(pairs, shift), _mm256_set1_epi32(0xFFFF));
+}
+// The same for 8-bit entries: the four bytes of the group of four.
+SR_WIDE __m256i gather8(const vt_uint_8 *table, __m256i n) {
+    const __m256i quads = _mm256_i32gather_epi32(reinterpret_cast<const int *>(table), _mm256_srli_epi32(n, 2), 4);
+    const __m256i shift = _mm256_slli_epi32(_mm256_and_si256(n, _mm256_set1_epi32(3)), 3);
+    return _mm256_and_si256(_mm256_srlv_epi32(quads, shift), _mm256_set1_epi32(0xFF));
+}
+
+// The texels of sixteen lanes of texel numbers: gathered from a map of
+// four texels or more (the lookup table has 256 entries), else the numbers
+// taken out four to a general register and the texels put together there.
+template <int TX> SR_WIDE __m256i fetch16(__m256i idx, const vt_uint_8 *texels, const vt_uint_16 *lut, bool gather) {
+    if (gather) {
+        const __m256i zero = _mm256_setzero_si256();
+        __m256i n[2] = {_mm256_unpacklo_epi16(idx, zero), _mm256_unpackhi_epi16(idx, zero)};
+        for (__m256i &v : n)
+            v = TX == W_LUT ? gather16(lut, gather8(texels, v))
+                            : gather16(reinterpret_cast<const vt_uint_16 *>(texels), v);
+        // The unpacking's order, packed back.
+        return _mm256_packus_epi32(n[0], n[1]);
+    }
     const __m128i lo = _mm256_castsi256_si128(idx), hi = _mm256_extracti128_si256(idx, 1);
     const uint64_t n0 = uint64_t(_mm_cvtsi128_si64(lo)), n1 = uint64_t(_mm_extract_epi64(lo, 1));
     const uint64_t n2 = uint64_t(_mm_cvtsi128_si64(hi)), n3 = uint64_t(_mm_extract_epi64(hi, 1));
@@ -106,6 +131,7 @@ struct wide_state {
     __m128i lw;
     const vt_uint_8 *texels;
     const vt_uint_16 *lut;
+    bool gather; // the map has four texels or more
 };
 
 // The interpolants' lanes on the first row of a pair: depth 16.16, colour
@@ -149,7 +175,8 @@ SR_WIDE void pair16(const wide_state &g, __m256i mask, const wide_group &i, cons
     if constexpr (TX != W_NONE) {
         const __m256i tu = _mm256_and_si256(narrow2<16>(i.u, n.u), g.wm);
         const __m256i tv = _mm256_and_si256(narrow2<16>(i.v, n.v), g.hm);
-        colour = modulate16(fetch16<TX>(_mm256_or_si256(_mm256_sll_epi16(tv, g.lw), tu), g.texels, g.lut), kr, kg, kb);
+        colour = modulate16(fetch16<TX>(_mm256_or_si256(_mm256_sll_epi16(tv, g.lw), tu), g.texels, g.lut, g.gather), kr,
+                            kg, kb);
     } else if constexpr (SMOOTH) {
         colour = pack16(kr, kg, kb);
     } else {
@@ -188,6 +215,7 @@ template <int TX> SR_WIDE wide_state wideStateOf(const sr_paint &p, const sr_tri
         g.lw = _mm_cvtsi32_si128(__builtin_ctz(unsigned(p.tex_w)));
         g.texels = s.texels;
         g.lut = p.lut;
+        g.gather = p.tex_w * p.tex_h >= 4;
     }
     return g;
 }
