@@ -220,6 +220,35 @@ template <int TX> SR_WIDE wide_state wideStateOf(const sr_paint &p, const sr_tri
     return g;
 }
 
+// (A lambda would not take the functions' target: these are written out.)
+// An edge's x at the rows' centres yc, the upper half's edge e[0] in the
+// lanes not in lower, the lower half's e[1] in those.
+SR_WIDE __m256 edgeAt8(const sr_edge *const e[2], __m256 yc, __m256 lower) {
+    const __m256 x = _mm256_blendv_ps(_mm256_set1_ps(e[0]->x), _mm256_set1_ps(e[1]->x), lower);
+    const __m256 y = _mm256_blendv_ps(_mm256_set1_ps(e[0]->y), _mm256_set1_ps(e[1]->y), lower);
+    const __m256 slope = _mm256_blendv_ps(_mm256_set1_ps(e[0]->slope), _mm256_set1_ps(e[1]->slope), lower);
+    return _mm256_add_ps(x, _mm256_mul_ps(_mm256_sub_ps(yc, y), slope));
+}
+// firstCentres, eight lanes.
+SR_WIDE __m256i firstCentres8(__m256 c, __m256 limit) {
+    const __m256 half = _mm256_set1_ps(0.5f);
+    const __m256 f = _mm256_sub_ps(_mm256_min_ps(_mm256_max_ps(c, half), limit), half);
+    const __m256i i = _mm256_cvttps_epi32(f);
+    return _mm256_sub_epi32(i, _mm256_castps_si256(_mm256_cmp_ps(_mm256_cvtepi32_ps(i), f, _CMP_LT_OS)));
+}
+// The covered lanes of eight pixels whose centres are px on the row whose
+// left and right edges are at xl[0] and xr[0] and, with TWO, of the next
+// row's, whose are at xl[1] and xr[1]: a centre at or right of the left
+// edge and left of the right one.
+SR_WIDE __m256 covered8(__m256 px, const float *xl, const float *xr) {
+    return _mm256_and_ps(_mm256_cmp_ps(px, _mm256_broadcast_ss(xl), _CMP_GE_OS),
+                         _mm256_cmp_ps(px, _mm256_broadcast_ss(xr), _CMP_LT_OS));
+}
+template <bool TWO> SR_WIDE __m256i coverage2(__m256 px, const float *xl, const float *xr) {
+    const __m256 first = covered8(px, xl, xr), second = TWO ? covered8(px, xl + 1, xr + 1) : first;
+    return _mm256_permute4x64_epi64(_mm256_packs_epi32(_mm256_castps_si256(first), _mm256_castps_si256(second)), 0xD8);
+}
+
 // A triangle of at most eight columns, two rows of its bounding box at a
 // time (the last alone when they are odd).
 template <bool DEPTH, bool SMOOTH, int TX>
@@ -244,41 +273,35 @@ __attribute__((target("avx2"))) void block2(const sr_target &__restrict t, const
         d.u = _mm256_set1_epi32(tdy[0]), d.v = _mm256_set1_epi32(tdy[1]);
     }
     const wide_group d2 = step<SMOOTH, TX>(d, d);
-    // Lane centres, and the two edges of each half: a row's coverage as the
-    // one-row kernels find it.
-    const __m128 px0 = _mm_setr_ps(float(bx) + 0.5f, float(bx) + 1.5f, float(bx) + 2.5f, float(bx) + 3.5f);
-    const __m128 px1 = _mm_add_ps(px0, _mm_set1_ps(4));
-    const sr_edge *left[2] = {&s.lng, &s.lng}, *right[2] = {&s.upper, &s.lower};
-    if (s.long_right)
-        std::swap(left, right);
-    v4f ex[2], ey[2], slope[2];
-    for (int h = 0; h < 2; h++) {
-        ex[h] = v4f{left[h]->x, right[h]->x, 0, 0};
-        ey[h] = v4f{left[h]->y, right[h]->y, 0, 0};
-        slope[h] = v4f{left[h]->slope, right[h]->slope, 0, 0};
-    }
-    auto covered = [&](int y) SR_ALWAYS_INLINE {
-        const int h = y < s.r1 ? 0 : 1;
-        const __m128 x = (__m128)(ex[h] + (splat(float(y) + 0.5f) - ey[h]) * slope[h]);
-        const __m128 xl = _mm_shuffle_ps(x, x, 0x00), xr = _mm_shuffle_ps(x, x, 0x55);
-        const __m128 in0 = _mm_and_ps(_mm_cmpge_ps(px0, xl), _mm_cmplt_ps(px0, xr));
-        const __m128 in1 = _mm_and_ps(_mm_cmpge_ps(px1, xl), _mm_cmplt_ps(px1, xr));
-        return _mm_packs_epi32(_mm_castps_si128(in0), _mm_castps_si128(in1));
-    };
+    // Lane centres; the edges' places on eight rows at a time, a row a
+    // lane, and a row's coverage from them as the one-row kernels find it.
+    const __m256 px =
+        _mm256_add_ps(_mm256_set1_ps(float(bx)), _mm256_setr_ps(0.5f, 1.5f, 2.5f, 3.5f, 4.5f, 5.5f, 6.5f, 7.5f));
+    const sr_walk w = walkOf(t.width, s);
+    alignas(32) float xl[8], xr[8];
     const ptrdiff_t crowStep = t.colour_row, zrowStep = DEPTH ? t.depth_row : 0;
     vt_uint_8 *crow = t.colour + ptrdiff_t(s.r0) * t.colour_row + 2 * bx;
     vt_uint_8 *zrow = DEPTH ? t.depth + ptrdiff_t(s.r0) * t.depth_row + 2 * bx : nullptr;
-    int y = s.r0;
-    for (; y + 1 < s.r2; y += 2) {
-        const __m256i mask = _mm256_inserti128_si256(_mm256_castsi128_si256(covered(y)), covered(y + 1), 1);
-        group16<true, DEPTH, SMOOTH, TX>(g, mask, i, d, crow, crowStep, zrow, zrowStep);
-        i = step<SMOOTH, TX>(i, d2);
-        crow += 2 * crowStep;
-        if constexpr (DEPTH)
-            zrow += 2 * zrowStep;
+    for (int y0 = s.r0; y0 < s.r2; y0 += 8) {
+        const __m256i y = _mm256_add_epi32(_mm256_set1_epi32(y0), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        const __m256 yc = _mm256_add_ps(_mm256_cvtepi32_ps(y), _mm256_set1_ps(0.5f));
+        const __m256 lower = _mm256_castsi256_ps(_mm256_cmpgt_epi32(y, _mm256_set1_epi32(s.r1 - 1)));
+        _mm256_store_ps(xl, edgeAt8(w.left, yc, lower));
+        _mm256_store_ps(xr, edgeAt8(w.right, yc, lower));
+        const int rows = s.r2 - y0 < 8 ? s.r2 - y0 : 8;
+        int j = 0;
+        for (; j + 1 < rows; j += 2) {
+            const __m256i mask = coverage2<true>(px, xl + j, xr + j);
+            group16<true, DEPTH, SMOOTH, TX>(g, mask, i, d, crow, crowStep, zrow, zrowStep);
+            i = step<SMOOTH, TX>(i, d2);
+            crow += 2 * crowStep;
+            if constexpr (DEPTH)
+                zrow += 2 * zrowStep;
+        }
+        if (j < rows)
+            group16<false, DEPTH, SMOOTH, TX>(g, coverage2<false>(px, xl + j, xr + j), i, d, crow, crowStep, zrow,
+                                              zrowStep);
     }
-    if (y < s.r2)
-        group16<false, DEPTH, SMOOTH, TX>(g, _mm256_castsi128_si256(covered(y)), i, d, crow, crowStep, zrow, zrowStep);
 }
 
 // For a step d a pixel: lane j of eight d times j, and d times 8 and 16
@@ -298,22 +321,6 @@ SR_WIDE void steps(vt_int_32 d, __m256i *ramp, __m256i *half, __m256i *next) {
 struct row_starts {
     alignas(32) vt_int_32 xs[8], xe[8], a[4][8], t[2][8];
 };
-// (A lambda would not take the functions' target: these are written out.)
-// An edge's x at the rows' centres yc, the upper half's edge e[0] in the
-// lanes not in lower, the lower half's e[1] in those.
-SR_WIDE __m256 edgeAt8(const sr_edge *const e[2], __m256 yc, __m256 lower) {
-    const __m256 x = _mm256_blendv_ps(_mm256_set1_ps(e[0]->x), _mm256_set1_ps(e[1]->x), lower);
-    const __m256 y = _mm256_blendv_ps(_mm256_set1_ps(e[0]->y), _mm256_set1_ps(e[1]->y), lower);
-    const __m256 slope = _mm256_blendv_ps(_mm256_set1_ps(e[0]->slope), _mm256_set1_ps(e[1]->slope), lower);
-    return _mm256_add_ps(x, _mm256_mul_ps(_mm256_sub_ps(yc, y), slope));
-}
-// firstCentres, eight lanes.
-SR_WIDE __m256i firstCentres8(__m256 c, __m256 limit) {
-    const __m256 half = _mm256_set1_ps(0.5f);
-    const __m256 f = _mm256_sub_ps(_mm256_min_ps(_mm256_max_ps(c, half), limit), half);
-    const __m256i i = _mm256_cvttps_epi32(f);
-    return _mm256_sub_epi32(i, _mm256_castps_si256(_mm256_cmp_ps(_mm256_cvtepi32_ps(i), f, _CMP_LT_OS)));
-}
 // A plane at (fx, fy) from the top vertex, held to [lo, hi] and scaled to
 // whole numbers, as toFixed does it.
 SR_WIDE void plane8(vt_int_32 *out, float at, float dx, float dy, __m256 fx, __m256 fy, float lo, float hi,
