@@ -314,7 +314,9 @@ bool drawGroups(const sr_target &t, const sr_paint &p, const sr_tri &s, int zm) 
              (_mm_movemask_ps(_mm_cmpnlt_ps(extent(s.t + s.tdx * fx + s.tdy * fy, s.tdx, s.tdy, rows), limits)) & 3) ==
                  0);
         if (fits) {
-            block_fn *const *wide = s.r2 - s.r0 > 1 ? wideBlocks() : nullptr;
+            block_fn *const *wide = s.r2 - s.r0 <= 1                      ? nullptr
+                                    : s.c1 - s.c0 <= 4 && s.r2 - s.r0 > 2 ? wideNarrowBlocks()
+                                                                          : wideBlocks();
             (wide ? wide : kBlocks)[kind](t, p, s);
             return true;
         }

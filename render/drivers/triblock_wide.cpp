@@ -124,6 +124,39 @@ template <bool TWO> SR_WIDE void store2(vt_uint_8 *p, ptrdiff_t row, __m256i v) 
         _mm_storeu_si128(reinterpret_cast<__m128i *>(p + row), _mm256_extracti128_si256(v, 1));
 }
 
+// Where a group's sixteen pixels lie: a row's eight and, with TWO, the
+// next row's eight `row` bytes on; or four pixels of each of `rows` rows
+// (1 to 4), the rows not there neither read nor written.
+template <bool TWO> struct rows2 {
+    SR_WIDE __m256i load(const vt_uint_8 *p, ptrdiff_t row) const { return load2<TWO>(p, row); }
+    SR_WIDE void store(vt_uint_8 *p, ptrdiff_t row, __m256i v) const { store2<TWO>(p, row, v); }
+};
+struct rows4 {
+    int rows;
+    SR_WIDE __m256i load(const vt_uint_8 *p, ptrdiff_t row) const {
+        auto at = [&](int r)
+                      SR_ALWAYS_INLINE { return _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p + r * row)); };
+        __m128i lo = at(0), hi = _mm_setzero_si128();
+        if (rows > 1)
+            lo = _mm_unpacklo_epi64(lo, at(1));
+        if (rows > 2)
+            hi = at(2);
+        if (rows > 3)
+            hi = _mm_unpacklo_epi64(hi, at(3));
+        return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+    }
+    SR_WIDE void store(vt_uint_8 *p, ptrdiff_t row, __m256i v) const {
+        const __m128i lo = _mm256_castsi256_si128(v), hi = _mm256_extracti128_si256(v, 1);
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(p), lo);
+        if (rows > 1)
+            _mm_storeh_pd(reinterpret_cast<double *>(p + row), _mm_castsi128_pd(lo));
+        if (rows > 2)
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(p + 2 * row), hi);
+        if (rows > 3)
+            _mm_storeh_pd(reinterpret_cast<double *>(p + 3 * row), _mm_castsi128_pd(hi));
+    }
+};
+
 // What the groups of one triangle share.
 struct wide_state {
     __m256i kr, kg, kb, flat;
@@ -155,16 +188,17 @@ template <bool SMOOTH, int TX> SR_WIDE wide_group step(const wide_group &a, cons
     return r;
 }
 
-// Draws the covered lanes of eight pixels at crow (lanes i) and, with TWO,
-// of eight at crow + crowStep (lanes n) that pass the depth test.
-template <bool TWO, bool DEPTH, bool SMOOTH, int TX>
-SR_WIDE void pair16(const wide_state &g, __m256i mask, const wide_group &i, const wide_group &n, vt_uint_8 *crow,
-                    ptrdiff_t crowStep, vt_uint_8 *zrow, ptrdiff_t zrowStep) {
+// Draws the covered lanes of the sixteen pixels lying as mem says from
+// crow (and zrow) on that pass the depth test: lanes i the first eight,
+// lanes n the second.
+template <bool DEPTH, bool SMOOTH, int TX, class M>
+SR_WIDE void pairIn(const M &mem, const wide_state &g, __m256i mask, const wide_group &i, const wide_group &n,
+                    vt_uint_8 *crow, ptrdiff_t crowStep, vt_uint_8 *zrow, ptrdiff_t zrowStep) {
     const __m256i bias = _mm256_set1_epi16(short(0x8000));
     __m256i zs = _mm256_setzero_si256(), stored = zs;
     if constexpr (DEPTH) {
         zs = narrow2<16>(i.z, n.z);
-        stored = load2<TWO>(zrow, zrowStep);
+        stored = mem.load(zrow, zrowStep);
         mask = _mm256_andnot_si256(_mm256_cmpgt_epi16(zs, _mm256_xor_si256(stored, bias)), mask);
     }
     if (_mm256_movemask_epi8(mask) == 0)
@@ -182,12 +216,20 @@ SR_WIDE void pair16(const wide_state &g, __m256i mask, const wide_group &i, cons
     } else {
         colour = g.flat;
     }
-    const __m256i old = load2<TWO>(crow, crowStep);
-    store2<TWO>(crow, crowStep, _mm256_or_si256(_mm256_and_si256(mask, colour), _mm256_andnot_si256(mask, old)));
+    const __m256i old = mem.load(crow, crowStep);
+    mem.store(crow, crowStep, _mm256_or_si256(_mm256_and_si256(mask, colour), _mm256_andnot_si256(mask, old)));
     if constexpr (DEPTH)
-        store2<TWO>(
+        mem.store(
             zrow, zrowStep,
             _mm256_or_si256(_mm256_and_si256(mask, _mm256_xor_si256(zs, bias)), _mm256_andnot_si256(mask, stored)));
+}
+
+// Eight pixels at crow (lanes i) and, with TWO, eight at crow + crowStep
+// (lanes n).
+template <bool TWO, bool DEPTH, bool SMOOTH, int TX>
+SR_WIDE void pair16(const wide_state &g, __m256i mask, const wide_group &i, const wide_group &n, vt_uint_8 *crow,
+                    ptrdiff_t crowStep, vt_uint_8 *zrow, ptrdiff_t zrowStep) {
+    pairIn<DEPTH, SMOOTH, TX>(rows2<TWO>{}, g, mask, i, n, crow, crowStep, zrow, zrowStep);
 }
 
 // The same where the second eight lanes are the first's one step d on (the
@@ -301,6 +343,79 @@ __attribute__((target("avx2"))) void block2(const sr_target &__restrict t, const
         if (j < rows)
             group16<false, DEPTH, SMOOTH, TX>(g, coverage2<false>(px, xl + j, xr + j), i, d, crow, crowStep, zrow,
                                               zrowStep);
+    }
+}
+
+// The covered lanes of four pixels whose centres are px (twice over) on
+// each of four rows, the rows' edges at xl[0..3] and xr[0..3], as a group
+// of rows4 holds them; none on rows from `rows` on.
+SR_WIDE __m256i coveredTwo(__m256 px, const float *xl, const float *xr) {
+    const __m256 l = _mm256_set_m128(_mm_broadcast_ss(xl + 1), _mm_broadcast_ss(xl));
+    const __m256 h = _mm256_set_m128(_mm_broadcast_ss(xr + 1), _mm_broadcast_ss(xr));
+    return _mm256_castps_si256(_mm256_and_ps(_mm256_cmp_ps(px, l, _CMP_GE_OS), _mm256_cmp_ps(px, h, _CMP_LT_OS)));
+}
+SR_WIDE __m256i coverage4(__m256 px, const float *xl, const float *xr, int rows) {
+    const __m256i in =
+        _mm256_permute4x64_epi64(_mm256_packs_epi32(coveredTwo(px, xl, xr), coveredTwo(px, xl + 2, xr + 2)), 0xD8);
+    const __m256i lane = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    return _mm256_and_si256(in, _mm256_cmpgt_epi16(_mm256_set1_epi16(short(4 * rows)), lane));
+}
+
+// A row's first four lanes, and the next row's: those a row's step dy on.
+SR_WIDE __m256i rows01(__m256i row, vt_int_32 dy) {
+    return _mm256_add_epi32(_mm256_permute4x64_epi64(row, 0x44), _mm256_setr_epi32(0, 0, 0, 0, dy, dy, dy, dy));
+}
+
+// A triangle of at most four columns, four rows of its bounding box at a
+// time: a group holds four pixels of each, the lanes holding what the
+// two-row kernel's lanes of those columns hold.
+template <bool DEPTH, bool SMOOTH, int TX>
+__attribute__((target("avx2"))) void block4(const sr_target &__restrict t, const sr_paint &__restrict p,
+                                            const sr_tri &__restrict s) {
+    const wide_state g = wideStateOf<TX>(p, s);
+    const int bx = s.c0;
+    const float fx = float(bx) + 0.5f - s.x0, fy = float(s.r0) + 0.5f - s.y0;
+    const v4f scale = {65536, kColourUnit, kColourUnit, kColourUnit};
+    const v4f a = (s.a + s.adx * fx + s.ady * fy) * scale, adx = s.adx * scale;
+    const v4i ady = (v4i)_mm_cvttps_epi32(s.ady * scale);
+    wide_group i{}, d{};
+    i.z = rows01(lanes8(a[0], adx[0]), ady[0]), d.z = _mm256_set1_epi32(ady[0]);
+    if constexpr (SMOOTH) {
+        i.k0 = rows01(lanes8(a[1], adx[1]), ady[1]);
+        i.k1 = rows01(lanes8(a[2], adx[2]), ady[2]);
+        i.k2 = rows01(lanes8(a[3], adx[3]), ady[3]);
+        d.k0 = _mm256_set1_epi32(ady[1]), d.k1 = _mm256_set1_epi32(ady[2]), d.k2 = _mm256_set1_epi32(ady[3]);
+    }
+    if constexpr (TX != W_NONE) {
+        const v4f ta = (s.t + s.tdx * fx + s.tdy * fy) * 65536, tdx = s.tdx * 65536;
+        const v4i tdy = (v4i)_mm_cvttps_epi32(s.tdy * 65536);
+        i.u = rows01(lanes8(ta[0], tdx[0]), tdy[0]), i.v = rows01(lanes8(ta[1], tdx[1]), tdy[1]);
+        d.u = _mm256_set1_epi32(tdy[0]), d.v = _mm256_set1_epi32(tdy[1]);
+    }
+    const wide_group d2 = step<SMOOTH, TX>(d, d), d4 = step<SMOOTH, TX>(d2, d2);
+    const __m256 px =
+        _mm256_add_ps(_mm256_set1_ps(float(bx)), _mm256_setr_ps(0.5f, 1.5f, 2.5f, 3.5f, 0.5f, 1.5f, 2.5f, 3.5f));
+    const sr_walk w = walkOf(t.width, s);
+    alignas(32) float xl[8], xr[8];
+    const ptrdiff_t crowStep = t.colour_row, zrowStep = DEPTH ? t.depth_row : 0;
+    vt_uint_8 *crow = t.colour + ptrdiff_t(s.r0) * t.colour_row + 2 * bx;
+    vt_uint_8 *zrow = DEPTH ? t.depth + ptrdiff_t(s.r0) * t.depth_row + 2 * bx : nullptr;
+    for (int y0 = s.r0; y0 < s.r2; y0 += 8) {
+        const __m256i y = _mm256_add_epi32(_mm256_set1_epi32(y0), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        const __m256 yc = _mm256_add_ps(_mm256_cvtepi32_ps(y), _mm256_set1_ps(0.5f));
+        const __m256 lower = _mm256_castsi256_ps(_mm256_cmpgt_epi32(y, _mm256_set1_epi32(s.r1 - 1)));
+        _mm256_store_ps(xl, edgeAt8(w.left, yc, lower));
+        _mm256_store_ps(xr, edgeAt8(w.right, yc, lower));
+        const int rows = s.r2 - y0 < 8 ? s.r2 - y0 : 8;
+        for (int j = 0; j < rows; j += 4) {
+            const int k = rows - j < 4 ? rows - j : 4;
+            pairIn<DEPTH, SMOOTH, TX>(rows4{k}, g, coverage4(px, xl + j, xr + j, k), i, step<SMOOTH, TX>(i, d2), crow,
+                                      crowStep, zrow, zrowStep);
+            i = step<SMOOTH, TX>(i, d4);
+            crow += 4 * crowStep;
+            if constexpr (DEPTH)
+                zrow += 4 * zrowStep;
+        }
     }
 }
 
@@ -454,6 +569,11 @@ constexpr block_fn *kWide[12] = {
     &block2<false, true, W_NONE>,  &block2<false, true, W_565>,  &block2<false, true, W_LUT>,
     &block2<true, false, W_NONE>,  &block2<true, false, W_565>,  &block2<true, false, W_LUT>,
     &block2<true, true, W_NONE>,   &block2<true, true, W_565>,   &block2<true, true, W_LUT>};
+constexpr block_fn *kWideNarrow[12] = {
+    &block4<false, false, W_NONE>, &block4<false, false, W_565>, &block4<false, false, W_LUT>,
+    &block4<false, true, W_NONE>,  &block4<false, true, W_565>,  &block4<false, true, W_LUT>,
+    &block4<true, false, W_NONE>,  &block4<true, false, W_565>,  &block4<true, false, W_LUT>,
+    &block4<true, true, W_NONE>,   &block4<true, true, W_565>,   &block4<true, true, W_LUT>};
 constexpr block_fn *kWideSpans[12] = {
     &span2<false, false, W_NONE>, &span2<false, false, W_565>, &span2<false, false, W_LUT>, &span2<false, true, W_NONE>,
     &span2<false, true, W_565>,   &span2<false, true, W_LUT>,  &span2<true, false, W_NONE>, &span2<true, false, W_565>,
@@ -476,6 +596,12 @@ block_fn *const *wideBlocks() {
     if (gUseWide < 0)
         gUseWide = hasWide() ? 1 : 0;
     return gUseWide ? kWide : nullptr;
+}
+
+block_fn *const *wideNarrowBlocks() {
+    if (gUseWide < 0)
+        gUseWide = hasWide() ? 1 : 0;
+    return gUseWide ? kWideNarrow : nullptr;
 }
 
 block_fn *const *wideSpans() {
@@ -502,6 +628,7 @@ bool SrUseWideKernels(bool use) {
 namespace sr {
 
 block_fn *const *wideBlocks() { return nullptr; }
+block_fn *const *wideNarrowBlocks() { return nullptr; }
 block_fn *const *wideSpans() { return nullptr; }
 bool vectorRuns() { return false; }
 

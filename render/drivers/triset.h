@@ -162,6 +162,9 @@ typedef void block_fn(const sr_target &t, const sr_paint &p, const sr_tri &s);
 // time (triblock_wide.cpp), by drawGroups' index; null where the processor
 // cannot run them or they are switched off.
 block_fn *const *wideBlocks();
+// The same for triangles of at most four columns and three rows or more:
+// four rows at a time.
+block_fn *const *wideNarrowBlocks();
 // The same for larger triangles: a span at a time, sixteen pixels a group
 // (the same pixels as the one-row span kernels).
 block_fn *const *wideSpans();
