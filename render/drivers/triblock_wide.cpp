@@ -24,6 +24,10 @@ namespace {
 using namespace sr;
 
 enum : int { W_NONE, W_565, W_LUT };
+// How colour varies across a triangle: not at all, by three channels, or
+// by one that all three follow (grey light: the three channels' planes the
+// same to the bit, so one channel's lanes are the others' too).
+enum : int { S_FLAT, S_RGB, S_GREY };
 
 // The whole parts of two rows of eight 16.16 lanes (or, with shift 9, 2^24
 // fractions as 2^15 ones) as sixteen 16-bit lanes, saturated: the first
@@ -173,11 +177,12 @@ struct wide_group {
     __m256i z, k0, k1, k2, u, v;
 };
 
-template <bool SMOOTH, int TX> SR_WIDE wide_group step(const wide_group &a, const wide_group &d) {
+template <int SMOOTH, int TX> SR_WIDE wide_group step(const wide_group &a, const wide_group &d) {
     wide_group r = a;
     r.z = _mm256_add_epi32(a.z, d.z);
-    if constexpr (SMOOTH) {
+    if constexpr (SMOOTH)
         r.k0 = _mm256_add_epi32(a.k0, d.k0);
+    if constexpr (SMOOTH == S_RGB) {
         r.k1 = _mm256_add_epi32(a.k1, d.k1);
         r.k2 = _mm256_add_epi32(a.k2, d.k2);
     }
@@ -191,7 +196,7 @@ template <bool SMOOTH, int TX> SR_WIDE wide_group step(const wide_group &a, cons
 // Draws the covered lanes of the sixteen pixels lying as mem says from
 // crow (and zrow) on that pass the depth test: lanes i the first eight,
 // lanes n the second.
-template <bool DEPTH, bool SMOOTH, int TX, class M>
+template <bool DEPTH, int SMOOTH, int TX, class M>
 SR_WIDE void pairIn(const M &mem, const wide_state &g, __m256i mask, const wide_group &i, const wide_group &n,
                     vt_uint_8 *crow, ptrdiff_t crowStep, vt_uint_8 *zrow, ptrdiff_t zrowStep) {
     const __m256i bias = _mm256_set1_epi16(short(0x8000));
@@ -204,7 +209,9 @@ SR_WIDE void pairIn(const M &mem, const wide_state &g, __m256i mask, const wide_
     if (_mm256_movemask_epi8(mask) == 0)
         return;
     __m256i kr = g.kr, kg = g.kg, kb = g.kb, colour;
-    if constexpr (SMOOTH)
+    if constexpr (SMOOTH == S_GREY)
+        kr = kg = kb = fraction15(i.k0, n.k0);
+    else if constexpr (SMOOTH)
         kr = fraction15(i.k0, n.k0), kg = fraction15(i.k1, n.k1), kb = fraction15(i.k2, n.k2);
     if constexpr (TX != W_NONE) {
         const __m256i tu = _mm256_and_si256(narrow2<16>(i.u, n.u), g.wm);
@@ -226,7 +233,7 @@ SR_WIDE void pairIn(const M &mem, const wide_state &g, __m256i mask, const wide_
 
 // Eight pixels at crow (lanes i) and, with TWO, eight at crow + crowStep
 // (lanes n).
-template <bool TWO, bool DEPTH, bool SMOOTH, int TX>
+template <bool TWO, bool DEPTH, int SMOOTH, int TX>
 SR_WIDE void pair16(const wide_state &g, __m256i mask, const wide_group &i, const wide_group &n, vt_uint_8 *crow,
                     ptrdiff_t crowStep, vt_uint_8 *zrow, ptrdiff_t zrowStep) {
     pairIn<DEPTH, SMOOTH, TX>(rows2<TWO>{}, g, mask, i, n, crow, crowStep, zrow, zrowStep);
@@ -234,7 +241,7 @@ SR_WIDE void pair16(const wide_state &g, __m256i mask, const wide_group &i, cons
 
 // The same where the second eight lanes are the first's one step d on (the
 // next row's, or the next eight pixels').
-template <bool TWO, bool DEPTH, bool SMOOTH, int TX>
+template <bool TWO, bool DEPTH, int SMOOTH, int TX>
 SR_WIDE void group16(const wide_state &g, __m256i mask, const wide_group &i, const wide_group &d, vt_uint_8 *crow,
                      ptrdiff_t crowStep, vt_uint_8 *zrow, ptrdiff_t zrowStep) {
     pair16<TWO, DEPTH, SMOOTH, TX>(g, mask, i, step<SMOOTH, TX>(i, d), crow, crowStep, zrow, zrowStep);
@@ -293,7 +300,7 @@ template <bool TWO> SR_WIDE __m256i coverage2(__m256 px, const float *xl, const 
 
 // A triangle of at most eight columns, two rows of its bounding box at a
 // time (the last alone when they are odd).
-template <bool DEPTH, bool SMOOTH, int TX>
+template <bool DEPTH, int SMOOTH, int TX>
 __attribute__((target("avx2"))) void block2(const sr_target &__restrict t, const sr_paint &__restrict p,
                                             const sr_tri &__restrict s) {
     const wide_state g = wideStateOf<TX>(p, s);
@@ -304,9 +311,11 @@ __attribute__((target("avx2"))) void block2(const sr_target &__restrict t, const
     const v4i ady = (v4i)_mm_cvttps_epi32(s.ady * scale);
     wide_group i{}, d{};
     i.z = lanes8(a[0], adx[0]), d.z = _mm256_set1_epi32(ady[0]);
-    if constexpr (SMOOTH) {
-        i.k0 = lanes8(a[1], adx[1]), i.k1 = lanes8(a[2], adx[2]), i.k2 = lanes8(a[3], adx[3]);
-        d.k0 = _mm256_set1_epi32(ady[1]), d.k1 = _mm256_set1_epi32(ady[2]), d.k2 = _mm256_set1_epi32(ady[3]);
+    if constexpr (SMOOTH)
+        i.k0 = lanes8(a[1], adx[1]), d.k0 = _mm256_set1_epi32(ady[1]);
+    if constexpr (SMOOTH == S_RGB) {
+        i.k1 = lanes8(a[2], adx[2]), i.k2 = lanes8(a[3], adx[3]);
+        d.k1 = _mm256_set1_epi32(ady[2]), d.k2 = _mm256_set1_epi32(ady[3]);
     }
     if constexpr (TX != W_NONE) {
         const v4f ta = (s.t + s.tdx * fx + s.tdy * fy) * 65536, tdx = s.tdx * 65536;
@@ -369,7 +378,7 @@ SR_WIDE __m256i rows01(__m256i row, vt_int_32 dy) {
 // A triangle of at most four columns, four rows of its bounding box at a
 // time: a group holds four pixels of each, the lanes holding what the
 // two-row kernel's lanes of those columns hold.
-template <bool DEPTH, bool SMOOTH, int TX>
+template <bool DEPTH, int SMOOTH, int TX>
 __attribute__((target("avx2"))) void block4(const sr_target &__restrict t, const sr_paint &__restrict p,
                                             const sr_tri &__restrict s) {
     const wide_state g = wideStateOf<TX>(p, s);
@@ -380,11 +389,12 @@ __attribute__((target("avx2"))) void block4(const sr_target &__restrict t, const
     const v4i ady = (v4i)_mm_cvttps_epi32(s.ady * scale);
     wide_group i{}, d{};
     i.z = rows01(lanes8(a[0], adx[0]), ady[0]), d.z = _mm256_set1_epi32(ady[0]);
-    if constexpr (SMOOTH) {
-        i.k0 = rows01(lanes8(a[1], adx[1]), ady[1]);
+    if constexpr (SMOOTH)
+        i.k0 = rows01(lanes8(a[1], adx[1]), ady[1]), d.k0 = _mm256_set1_epi32(ady[1]);
+    if constexpr (SMOOTH == S_RGB) {
         i.k1 = rows01(lanes8(a[2], adx[2]), ady[2]);
         i.k2 = rows01(lanes8(a[3], adx[3]), ady[3]);
-        d.k0 = _mm256_set1_epi32(ady[1]), d.k1 = _mm256_set1_epi32(ady[2]), d.k2 = _mm256_set1_epi32(ady[3]);
+        d.k1 = _mm256_set1_epi32(ady[2]), d.k2 = _mm256_set1_epi32(ady[3]);
     }
     if constexpr (TX != W_NONE) {
         const v4f ta = (s.t + s.tdx * fx + s.tdy * fy) * 65536, tdx = s.tdx * 65536;
@@ -445,7 +455,7 @@ SR_WIDE void plane8(vt_int_32 *out, float at, float dx, float dy, __m256 fx, __m
     const __m256 c = _mm256_min_ps(_mm256_max_ps(v, _mm256_set1_ps(lo)), _mm256_set1_ps(hi));
     _mm256_store_si256(reinterpret_cast<__m256i *>(out), _mm256_cvttps_epi32(_mm256_mul_ps(c, _mm256_set1_ps(scale))));
 }
-template <bool SMOOTH, int TX> SR_WIDE void rowStarts(row_starts *o, const sr_tri &s, const sr_walk &w, int y0) {
+template <int SMOOTH, int TX> SR_WIDE void rowStarts(row_starts *o, const sr_tri &s, const sr_walk &w, int y0) {
     const __m256i y = _mm256_add_epi32(_mm256_set1_epi32(y0), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     const __m256 yc = _mm256_add_ps(_mm256_cvtepi32_ps(y), _mm256_set1_ps(0.5f));
     // Rows from the middle vertex's on walk the lower half's edges.
@@ -456,7 +466,7 @@ template <bool SMOOTH, int TX> SR_WIDE void rowStarts(row_starts *o, const sr_tr
     _mm256_store_si256(reinterpret_cast<__m256i *>(o->xe), firstCentres8(edgeAt8(w.right, yc, lower), limit));
     const __m256 fx = _mm256_sub_ps(_mm256_add_ps(_mm256_cvtepi32_ps(xs), _mm256_set1_ps(0.5f)), _mm256_set1_ps(s.x0));
     const __m256 fy = _mm256_sub_ps(yc, _mm256_set1_ps(s.y0));
-    for (int k = 0; k < (SMOOTH ? 4 : 1); k++)
+    for (int k = 0; k < (SMOOTH == S_RGB ? 4 : SMOOTH ? 2 : 1); k++)
         plane8(o->a[k], s.a[k], s.adx[k], s.ady[k], fx, fy, kRangeRGB.lo[k], kRangeRGB.hi[k], kRangeRGB.scale[k]);
     if constexpr (TX != W_NONE)
         for (int k = 0; k < 2; k++)
@@ -465,11 +475,12 @@ template <bool SMOOTH, int TX> SR_WIDE void rowStarts(row_starts *o, const sr_tr
 
 // Row j's lanes of a batch: its first pixel's values, and lane j that
 // plus j steps (ramp).
-template <bool SMOOTH, int TX> SR_WIDE wide_group spanStart(const row_starts &b, const wide_group &ramp, int j) {
+template <int SMOOTH, int TX> SR_WIDE wide_group spanStart(const row_starts &b, const wide_group &ramp, int j) {
     wide_group i{};
     i.z = _mm256_add_epi32(_mm256_set1_epi32(b.a[0][j]), ramp.z);
-    if constexpr (SMOOTH) {
+    if constexpr (SMOOTH)
         i.k0 = _mm256_add_epi32(_mm256_set1_epi32(b.a[1][j]), ramp.k0);
+    if constexpr (SMOOTH == S_RGB) {
         i.k1 = _mm256_add_epi32(_mm256_set1_epi32(b.a[2][j]), ramp.k1);
         i.k2 = _mm256_add_epi32(_mm256_set1_epi32(b.a[3][j]), ramp.k2);
     }
@@ -487,7 +498,7 @@ template <bool SMOOTH, int TX> SR_WIDE wide_group spanStart(const row_starts &b,
 // span's first pixel by the same whole-number steps as the one-row span
 // kernel's, so the two draw the same, and no group reaches more than
 // seven pixels past its span, as theirs do not.
-template <bool DEPTH, bool SMOOTH, int TX>
+template <bool DEPTH, int SMOOTH, int TX>
 __attribute__((target("avx2"))) void span2(const sr_target &__restrict t, const sr_paint &__restrict p,
                                            const sr_tri &__restrict s) {
     const wide_state g = wideStateOf<TX>(p, s);
@@ -497,8 +508,9 @@ __attribute__((target("avx2"))) void span2(const sr_target &__restrict t, const 
     // half to the second, and from a group to the next.
     wide_group ramp{}, half{}, next{};
     steps(dx[0], &ramp.z, &half.z, &next.z);
-    if constexpr (SMOOTH) {
+    if constexpr (SMOOTH)
         steps(dx[1], &ramp.k0, &half.k0, &next.k0);
+    if constexpr (SMOOTH == S_RGB) {
         steps(dx[2], &ramp.k1, &half.k1, &next.k1);
         steps(dx[3], &ramp.k2, &half.k2, &next.k2);
     }
@@ -563,21 +575,19 @@ __attribute__((target("avx2"))) void span2(const sr_target &__restrict t, const 
                                          0);
 }
 
-// Index: depth x 6 + smooth x 3 + texture, as the one-row kernels'.
-constexpr block_fn *kWide[12] = {
-    &block2<false, false, W_NONE>, &block2<false, false, W_565>, &block2<false, false, W_LUT>,
-    &block2<false, true, W_NONE>,  &block2<false, true, W_565>,  &block2<false, true, W_LUT>,
-    &block2<true, false, W_NONE>,  &block2<true, false, W_565>,  &block2<true, false, W_LUT>,
-    &block2<true, true, W_NONE>,   &block2<true, true, W_565>,   &block2<true, true, W_LUT>};
-constexpr block_fn *kWideNarrow[12] = {
-    &block4<false, false, W_NONE>, &block4<false, false, W_565>, &block4<false, false, W_LUT>,
-    &block4<false, true, W_NONE>,  &block4<false, true, W_565>,  &block4<false, true, W_LUT>,
-    &block4<true, false, W_NONE>,  &block4<true, false, W_565>,  &block4<true, false, W_LUT>,
-    &block4<true, true, W_NONE>,   &block4<true, true, W_565>,   &block4<true, true, W_LUT>};
-constexpr block_fn *kWideSpans[12] = {
-    &span2<false, false, W_NONE>, &span2<false, false, W_565>, &span2<false, false, W_LUT>, &span2<false, true, W_NONE>,
-    &span2<false, true, W_565>,   &span2<false, true, W_LUT>,  &span2<true, false, W_NONE>, &span2<true, false, W_565>,
-    &span2<true, false, W_LUT>,   &span2<true, true, W_NONE>,  &span2<true, true, W_565>,   &span2<true, true, W_LUT>};
+// Index: depth x 9 + colour (S_*) x 3 + texture.
+#define SR_WIDE_KERNELS(K)                                                                                             \
+    {                                                                                                                  \
+        &K<false, S_FLAT, W_NONE>, &K<false, S_FLAT, W_565>, &K<false, S_FLAT, W_LUT>, &K<false, S_RGB, W_NONE>,       \
+            &K<false, S_RGB, W_565>, &K<false, S_RGB, W_LUT>, &K<false, S_GREY, W_NONE>, &K<false, S_GREY, W_565>,     \
+            &K<false, S_GREY, W_LUT>, &K<true, S_FLAT, W_NONE>, &K<true, S_FLAT, W_565>, &K<true, S_FLAT, W_LUT>,      \
+            &K<true, S_RGB, W_NONE>, &K<true, S_RGB, W_565>, &K<true, S_RGB, W_LUT>, &K<true, S_GREY, W_NONE>,         \
+            &K<true, S_GREY, W_565>, &K<true, S_GREY, W_LUT>                                                           \
+    }
+constexpr block_fn *kWide[18] = SR_WIDE_KERNELS(block2);
+constexpr block_fn *kWideNarrow[18] = SR_WIDE_KERNELS(block4);
+constexpr block_fn *kWideSpans[18] = SR_WIDE_KERNELS(span2);
+#undef SR_WIDE_KERNELS
 
 bool hasWide() {
     static const bool has = [] {

@@ -257,10 +257,10 @@ TEST(SoftCoverage, BadCornersDrawNothingOutsideTheTarget) {
 
 // Small triangles go two rows at a time where the processor can, and the
 // spans of larger ones two at a time or sixteen pixels a group: the pixels
-// and depths they leave are the same as a row at a time, flat or smooth,
-// with and without depth, untextured or through either kind of map (one
-// of two texels too, which no fetch may read past), on odd and even rows,
-// up to the target's last row and column.
+// and depths they leave are the same as a row at a time, flat or smooth
+// (in colour or grey), with and without depth, untextured or through either
+// kind of map (one of two texels too, which no fetch may read past), on odd
+// and even rows, up to the target's last row and column.
 TEST(SoftCoverage, WideKernelsDrawWhatOneRowAtATimeDraws) {
     if (!SrUseWideKernels(true)) GTEST_SKIP() << "the processor has no two-row kernels";
     std::vector<vt_uint_16> map565(64 * 32);
@@ -311,6 +311,8 @@ TEST(SoftCoverage, WideKernelsDrawWhatOneRowAtATimeDraws) {
                 for (sr_svert &c : v) {
                     c.z = next(-30000, 30000);
                     for (float &k : c.c) k = next(0, 255);
+                    // Every other one in grey light: its channels alike.
+                    if (n % 2) c.c[1] = c.c[2] = c.c[0];
                     c.u = next(-100, 100), c.v = next(-100, 100);
                 }
                 const sr_flat flat = {{next(0, 255), next(0, 255), next(0, 255)}};
