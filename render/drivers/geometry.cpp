@@ -6,6 +6,7 @@
 #include <xmmintrin.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "render/drivers/light_diffuse.h"
@@ -435,29 +436,41 @@ void processFour(const draw_ctx &c, const vt_prepared_group &g, const group_shad
     auto finite4 = [&](__m128 e) { return _mm_cmple_ps(_mm_andnot_ps(S(-0.0f), e), S(3.40282347e38f)); };
     const int finite =
         _mm_movemask_ps(_mm_and_ps(_mm_and_ps(finite4(sx), finite4(sy)), _mm_and_ps(finite4(sz), finite4(q))));
-    alignas(16) vt_float out[14][4];
+    // Each vertex's records from the lanes: rows of four turned into
+    // columns and stored whole (the screen record of a vertex outside is
+    // never read, so every lane's is written).
+    static_assert(offsetof(sr_cvert, u) == 4 * sizeof(vt_float) && offsetof(sr_cvert, c) == 6 * sizeof(vt_float) &&
+                      offsetof(sr_cvert, vz) == 9 * sizeof(vt_float) && offsetof(sr_svert, c) == 3 * sizeof(vt_float) &&
+                      offsetof(sr_svert, u) == 6 * sizeof(vt_float) && offsetof(sr_svert, q) == 8 * sizeof(vt_float),
+                  "the records' fields lie as the stores below put them");
+    __m128 c0[4] = {clip[0], clip[1], clip[2], cw}, c1[4] = {u, v, col[0], col[1]};
+    __m128 s0[4] = {sx, sy, sz, col[0]}, s1[4] = {col[1], col[2], u, v};
+    _MM_TRANSPOSE4_PS(c0[0], c0[1], c0[2], c0[3]);
+    _MM_TRANSPOSE4_PS(c1[0], c1[1], c1[2], c1[3]);
+    _MM_TRANSPOSE4_PS(s0[0], s0[1], s0[2], s0[3]);
+    _MM_TRANSPOSE4_PS(s1[0], s1[1], s1[2], s1[3]);
+    const __m128 minus0 = S(-0.0f);
+    const __m128 c2[2] = {_mm_unpacklo_ps(col[2], minus0), _mm_unpackhi_ps(col[2], minus0)};
+    const __m128 s2[2] = {_mm_unpacklo_ps(q, minus0), _mm_unpackhi_ps(q, minus0)};
     alignas(16) vt_uint_32 codes[4];
-    const __m128 all[14] = {clip[0], clip[1], clip[2], cw, u, v, col[0], col[1], col[2], sx, sy, sz, q, S(-0.0f)};
-    for (int j = 0; j < 14; j++)
-        _mm_store_ps(out[j], all[j]);
     _mm_store_si128(reinterpret_cast<__m128i *>(codes), o);
     for (int k = 0; k < 4; k++) {
         const int i = idx[k];
-        sr_cvert &cv = w.clip[i];
-        cv.x = out[0][k], cv.y = out[1][k], cv.z = out[2][k], cv.w = out[3][k];
-        cv.u = out[4][k], cv.v = out[5][k];
-        cv.c[0] = out[6][k], cv.c[1] = out[7][k], cv.c[2] = out[8][k];
-        cv.vz = out[13][k];
-        vt_uint_32 oc = codes[k];
-        if (oc == 0) {
-            sr_svert &sv = w.screen[i];
-            sv.x = out[9][k], sv.y = out[10][k], sv.z = out[11][k], sv.q = out[12][k];
-            sv.u = cv.u, sv.v = cv.v;
-            sv.c[0] = cv.c[0], sv.c[1] = cv.c[1], sv.c[2] = cv.c[2];
-            sv.vz = cv.vz;
-            if (!(finite >> k & 1))
-                oc = SR_OUT_UNPROJECTED;
+        vt_float *cv = &w.clip[i].x, *sv = &w.screen[i].x;
+        _mm_storeu_ps(cv, c0[k]);
+        _mm_storeu_ps(cv + 4, c1[k]);
+        _mm_storeu_ps(sv, s0[k]);
+        _mm_storeu_ps(sv + 4, s1[k]);
+        if (k % 2 == 0) {
+            _mm_storel_pi(reinterpret_cast<__m64 *>(cv + 8), c2[k / 2]);
+            _mm_storel_pi(reinterpret_cast<__m64 *>(sv + 8), s2[k / 2]);
+        } else {
+            _mm_storeh_pi(reinterpret_cast<__m64 *>(cv + 8), c2[k / 2]);
+            _mm_storeh_pi(reinterpret_cast<__m64 *>(sv + 8), s2[k / 2]);
         }
+        vt_uint_32 oc = codes[k];
+        if (oc == 0 && !(finite >> k & 1))
+            oc = SR_OUT_UNPROJECTED;
         w.outcode[i] = oc;
         w.flags[i] |= V_DONE;
     }
