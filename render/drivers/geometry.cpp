@@ -2,7 +2,11 @@
 // the vertices worth transforming and lighting; faces inside the view
 // volume go straight to the rasteriser, the others are clipped first. In
 // a z-sort scene the same primitives go into the order table's buckets.
+#include <emmintrin.h>
+#include <xmmintrin.h>
+
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "render/drivers/light_diffuse.h"
@@ -338,11 +342,163 @@ void processVertex(draw_ctx &c, const vt_prepared_group &g, const group_shading 
     w.flags[i] |= V_DONE;
 }
 
+// Whether processFour may take a group's vertices: nothing of a vertex is
+// needed but its place, its texture coordinates and (smooth) its colour
+// in diffuse light that shines one way, and only the view volume clips.
+bool fourAtOnce(const draw_ctx &c, const group_shading &gs) {
+    return !gs.position && (!gs.per_vertex || gs.diffuse) && c.mask == 0x3F;
+}
+
+static_assert(sizeof(vt_prepared_vertex) == 8 * sizeof(vt_float), "a prepared vertex is two rows of four floats");
+
+// What processVertex does, for four vertices at once, a vertex a lane: the
+// same operations in the same order, so each lane comes out as that
+// vertex would alone.
+void processFour(const draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, const sr_paint &paint,
+                 vertex_work &w, const int idx[4]) {
+    auto S = [](vt_float v) { return _mm_set1_ps(v); };
+    __m128 lo[4], hi[4];
+    for (int k = 0; k < 4; k++) {
+        const vt_float *f = g.vertices[idx[k]].p.v;
+        lo[k] = _mm_loadu_ps(f);
+        hi[k] = _mm_loadu_ps(f + 4);
+    }
+    // x, y, z, map u; map v, normal.
+    _MM_TRANSPOSE4_PS(lo[0], lo[1], lo[2], lo[3]);
+    _MM_TRANSPOSE4_PS(hi[0], hi[1], hi[2], hi[3]);
+    const __m128 x = lo[0], y = lo[1], z = lo[2];
+    const vt_matrix4 &m = c.m2s;
+    __m128 clip[4];
+    for (int j = 0; j < 4; j++)
+        clip[j] = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, S(m.m[0][j])), _mm_mul_ps(y, S(m.m[1][j]))),
+                                        _mm_mul_ps(z, S(m.m[2][j]))),
+                             S(m.m[3][j]));
+    __m128 u = _mm_setzero_ps(), v = u, col[3] = {u, u, u};
+    if (gs.textured) {
+        const vt_matrix23 &mm = gs.m->surf->map_matrix;
+        const __m128 mu = lo[3], mv = hi[0];
+        u = _mm_mul_ps(
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(mu, S(mm.m[0][0])), _mm_mul_ps(mv, S(mm.m[1][0]))), S(mm.m[2][0])),
+            S(vt_float(paint.tex_w)));
+        v = _mm_mul_ps(
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(mu, S(mm.m[0][1])), _mm_mul_ps(mv, S(mm.m[1][1]))), S(mm.m[2][1])),
+            S(vt_float(paint.tex_h)));
+    }
+    if (gs.per_vertex) {
+        __m128 n[3];
+        for (int j = 0; j < 3; j++)
+            n[j] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(hi[1], S(c.normal[0][j])), _mm_mul_ps(hi[2], S(c.normal[1][j]))),
+                              _mm_mul_ps(hi[3], S(c.normal[2][j])));
+        if (c.normalise) {
+            const __m128 l = _mm_sqrt_ps(
+                _mm_add_ps(_mm_add_ps(_mm_mul_ps(n[0], n[0]), _mm_mul_ps(n[1], n[1])), _mm_mul_ps(n[2], n[2])));
+            const __m128 big = _mm_cmpgt_ps(l, S(1e-20f));
+            for (__m128 &e : n)
+                e = _mm_or_ps(_mm_and_ps(big, _mm_div_ps(e, l)), _mm_andnot_ps(big, e));
+        }
+        // SrLightDiffuseRGB's loop.
+        const sr_lighting &l = c.lighting;
+        const sr_surface &surf = *gs.m->surf;
+        __m128 diffuse[3];
+        for (int k = 0; k < 3; k++)
+            diffuse[k] = S(surf.ka * l.ambient.v[k]);
+        for (int i = 0; i < l.n; i++) {
+            const sr_lit_light &li = l.light[i];
+            const __m128 nl =
+                _mm_add_ps(_mm_add_ps(_mm_mul_ps(n[0], S(li.direction.v[0])), _mm_mul_ps(n[1], S(li.direction.v[1]))),
+                           _mm_mul_ps(n[2], S(li.direction.v[2])));
+            const __m128 lit = _mm_cmpgt_ps(nl, _mm_setzero_ps()), knl = _mm_mul_ps(S(surf.kd), nl);
+            for (int k = 0; k < 3; k++)
+                diffuse[k] = _mm_or_ps(_mm_and_ps(lit, _mm_add_ps(diffuse[k], _mm_mul_ps(knl, S(li.colour.v[k])))),
+                                       _mm_andnot_ps(lit, diffuse[k]));
+        }
+        for (int k = 0; k < 3; k++) {
+            // std::max(d, least) and std::clamp(.., 0, 1), NaN kept as they keep it.
+            const __m128 most = _mm_max_ps(S(kSrLeastLight), _mm_mul_ps(diffuse[k], S(l.combine)));
+            const __m128 rgb = _mm_min_ps(S(1), _mm_max_ps(_mm_setzero_ps(), _mm_mul_ps(S(gs.base[k]), most)));
+            col[k] = _mm_mul_ps(rgb, S(255));
+        }
+    }
+    // The view volume's planes, as SrOutcode tests them.
+    const __m128 zero = _mm_setzero_ps(), cw = clip[3];
+    auto outside = [&](__m128 d, int bit) {
+        return _mm_and_si128(_mm_castps_si128(_mm_cmpnge_ps(d, zero)), _mm_set1_epi32(bit));
+    };
+    const __m128i o = _mm_or_si128(
+        _mm_or_si128(_mm_or_si128(outside(_mm_add_ps(cw, clip[0]), 0x01), outside(_mm_sub_ps(cw, clip[0]), 0x02)),
+                     _mm_or_si128(outside(_mm_add_ps(cw, clip[1]), 0x04), outside(_mm_sub_ps(cw, clip[1]), 0x08))),
+        _mm_or_si128(outside(_mm_sub_ps(cw, clip[2]), 0x10), outside(_mm_add_ps(cw, clip[2]), 0x20)));
+    // project(), and finite().
+    const __m128 q = _mm_div_ps(S(1), cw);
+    const __m128 sx = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(clip[0], q), S(c.hw)), S(c.hw));
+    const __m128 sy = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(_mm_xor_ps(clip[1], S(-0.0f)), q), S(c.hh)), S(c.hh));
+    const __m128 sz = _mm_mul_ps(_mm_mul_ps(clip[2], q), S(-32767.0f));
+    auto finite4 = [&](__m128 e) { return _mm_cmple_ps(_mm_andnot_ps(S(-0.0f), e), S(3.40282347e38f)); };
+    const int finite =
+        _mm_movemask_ps(_mm_and_ps(_mm_and_ps(finite4(sx), finite4(sy)), _mm_and_ps(finite4(sz), finite4(q))));
+    // Each vertex's records from the lanes: rows of four turned into
+    // columns and stored whole (the screen record of a vertex outside is
+    // never read, so every lane's is written).
+    static_assert(offsetof(sr_cvert, u) == 4 * sizeof(vt_float) && offsetof(sr_cvert, c) == 6 * sizeof(vt_float) &&
+                      offsetof(sr_cvert, vz) == 9 * sizeof(vt_float) && offsetof(sr_svert, c) == 3 * sizeof(vt_float) &&
+                      offsetof(sr_svert, u) == 6 * sizeof(vt_float) && offsetof(sr_svert, q) == 8 * sizeof(vt_float),
+                  "the records' fields lie as the stores below put them");
+    __m128 c0[4] = {clip[0], clip[1], clip[2], cw}, c1[4] = {u, v, col[0], col[1]};
+    __m128 s0[4] = {sx, sy, sz, col[0]}, s1[4] = {col[1], col[2], u, v};
+    _MM_TRANSPOSE4_PS(c0[0], c0[1], c0[2], c0[3]);
+    _MM_TRANSPOSE4_PS(c1[0], c1[1], c1[2], c1[3]);
+    _MM_TRANSPOSE4_PS(s0[0], s0[1], s0[2], s0[3]);
+    _MM_TRANSPOSE4_PS(s1[0], s1[1], s1[2], s1[3]);
+    const __m128 minus0 = S(-0.0f);
+    const __m128 c2[2] = {_mm_unpacklo_ps(col[2], minus0), _mm_unpackhi_ps(col[2], minus0)};
+    const __m128 s2[2] = {_mm_unpacklo_ps(q, minus0), _mm_unpackhi_ps(q, minus0)};
+    alignas(16) vt_uint_32 codes[4];
+    _mm_store_si128(reinterpret_cast<__m128i *>(codes), o);
+    for (int k = 0; k < 4; k++) {
+        const int i = idx[k];
+        vt_float *cv = &w.clip[i].x, *sv = &w.screen[i].x;
+        _mm_storeu_ps(cv, c0[k]);
+        _mm_storeu_ps(cv + 4, c1[k]);
+        _mm_storeu_ps(sv, s0[k]);
+        _mm_storeu_ps(sv + 4, s1[k]);
+        if (k % 2 == 0) {
+            _mm_storel_pi(reinterpret_cast<__m64 *>(cv + 8), c2[k / 2]);
+            _mm_storel_pi(reinterpret_cast<__m64 *>(sv + 8), s2[k / 2]);
+        } else {
+            _mm_storeh_pi(reinterpret_cast<__m64 *>(cv + 8), c2[k / 2]);
+            _mm_storeh_pi(reinterpret_cast<__m64 *>(sv + 8), s2[k / 2]);
+        }
+        vt_uint_32 oc = codes[k];
+        if (oc == 0 && !(finite >> k & 1))
+            oc = SR_OUT_UNPROJECTED;
+        w.outcode[i] = oc;
+        w.flags[i] |= V_DONE;
+    }
+}
+
 void processUsed(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, const sr_paint &paint,
                  vertex_work &w) {
+    if (!fourAtOnce(c, gs)) {
+        for (int i = 0; i < g.nvertices; i++)
+            if ((w.flags[i] & (V_USED | V_DONE)) == V_USED)
+                processVertex(c, g, gs, paint, w, i);
+        return;
+    }
+    int idx[4], n = 0;
     for (int i = 0; i < g.nvertices; i++)
-        if ((w.flags[i] & (V_USED | V_DONE)) == V_USED)
-            processVertex(c, g, gs, paint, w, i);
+        if ((w.flags[i] & (V_USED | V_DONE)) == V_USED) {
+            idx[n++] = i;
+            if (n == 4) {
+                processFour(c, g, gs, paint, w, idx);
+                n = 0;
+            }
+        }
+    if (n > 0) {
+        // The last again in the lanes left.
+        for (int k = n; k < 4; k++)
+            idx[k] = idx[n - 1];
+        processFour(c, g, gs, paint, w, idx);
+    }
 }
 
 // ---- Output ----------------------------------------------------------------------------------

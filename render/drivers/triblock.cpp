@@ -284,6 +284,16 @@ inline v4f extent(v4f at, v4f dx, v4f dy, float rows) {
     return a + x * 7 + y * (rows - 1);
 }
 
+// Whether the three colour channels' planes are the same to the bit (grey
+// light on a map or a grey surface).
+inline bool greyPlanes(const sr_tri &s) {
+    auto same = [](v4f v) {
+        const v4i b = (v4i)v;
+        return b[1] == b[2] && b[2] == b[3];
+    };
+    return same(s.a) && same(s.adx) && same(s.ady);
+}
+
 } // namespace
 
 namespace sr {
@@ -301,7 +311,10 @@ bool drawGroups(const sr_target &t, const sr_paint &p, const sr_tri &s, int zm) 
             return false;
         tx = p.tex == SR_TEX_565 ? B_565 : B_LUT;
     }
-    const int kind = (zm == Z_LE ? 6 : 0) + (p.shade == SR_SHADE_SMOOTH ? 3 : 0) + tx;
+    const bool smooth = p.shade == SR_SHADE_SMOOTH;
+    const int kind = (zm == Z_LE ? 6 : 0) + (smooth ? 3 : 0) + tx;
+    // The wide kernels follow one channel where the three are the same.
+    const int wideKind = (zm == Z_LE ? 9 : 0) + (smooth ? (greyPlanes(s) ? 6 : 3) : 0) + tx;
     if (s.c1 - s.c0 <= 8 && s.c0 + 8 <= t.width) {
         // Every lane of every row must hold its value without wrapping:
         // depth within the target's range, colour and texels well within
@@ -314,16 +327,23 @@ bool drawGroups(const sr_target &t, const sr_paint &p, const sr_tri &s, int zm) 
              (_mm_movemask_ps(_mm_cmpnlt_ps(extent(s.t + s.tdx * fx + s.tdy * fy, s.tdx, s.tdy, rows), limits)) & 3) ==
                  0);
         if (fits) {
-            block_fn *const *wide = s.r2 - s.r0 > 1 ? wideBlocks() : nullptr;
-            (wide ? wide : kBlocks)[kind](t, p, s);
+            block_fn *const *wide = s.r2 - s.r0 <= 1                      ? nullptr
+                                    : s.c1 - s.c0 <= 4 && s.r2 - s.r0 > 2 ? wideNarrowBlocks()
+                                                                          : wideBlocks();
+            if (wide)
+                wide[wideKind](t, p, s);
+            else
+                kBlocks[kind](t, p, s);
             return true;
         }
     }
     // A span's last group reaches at most seven pixels past the triangle.
     if (s.c1 + 7 > t.width)
         return false;
-    block_fn *const *wide = wideSpans();
-    (wide ? wide : kSpans)[kind](t, p, s);
+    if (block_fn *const *wide = wideSpans())
+        wide[wideKind](t, p, s);
+    else
+        kSpans[kind](t, p, s);
     return true;
 }
 

@@ -24,6 +24,10 @@ namespace {
 using namespace sr;
 
 enum : int { W_NONE, W_565, W_LUT };
+// How colour varies across a triangle: not at all, by three channels, or
+// by one that all three follow (grey light: the three channels' planes the
+// same to the bit, so one channel's lanes are the others' too).
+enum : int { S_FLAT, S_RGB, S_GREY };
 
 // The whole parts of two rows of eight 16.16 lanes (or, with shift 9, 2^24
 // fractions as 2^15 ones) as sixteen 16-bit lanes, saturated: the first
@@ -40,29 +44,44 @@ SR_WIDE __m256i lanes8(float at, float dx) {
     return _mm256_cvttps_epi32(_mm256_add_ps(_mm256_set1_ps(at), _mm256_mul_ps(j, _mm256_set1_ps(dx))));
 }
 
-// The texels of sixteen lanes of texel numbers: the numbers stored once,
-// each texel inserted into its lane straight from the map.
-template <int TX> SR_WIDE __m256i fetch16(__m256i idx, const vt_uint_8 *texels, const vt_uint_16 *lut) {
-    alignas(32) vt_uint_16 n[16];
-    _mm256_store_si256(reinterpret_cast<__m256i *>(n), idx);
-    auto at = [&](int j) SR_ALWAYS_INLINE -> int {
-        if constexpr (TX == W_LUT) {
-            return lut[texels[n[j]]];
-        } else {
-            vt_uint_16 v;
-            __builtin_memcpy(&v, texels + 2 * n[j], 2);
-            return v;
-        }
-    };
-    __m128i lo = _mm_cvtsi32_si128(at(0)), hi = _mm_cvtsi32_si128(at(8));
-    lo = _mm_insert_epi16(lo, at(1), 1), hi = _mm_insert_epi16(hi, at(9), 1);
-    lo = _mm_insert_epi16(lo, at(2), 2), hi = _mm_insert_epi16(hi, at(10), 2);
-    lo = _mm_insert_epi16(lo, at(3), 3), hi = _mm_insert_epi16(hi, at(11), 3);
-    lo = _mm_insert_epi16(lo, at(4), 4), hi = _mm_insert_epi16(hi, at(12), 4);
-    lo = _mm_insert_epi16(lo, at(5), 5), hi = _mm_insert_epi16(hi, at(13), 5);
-    lo = _mm_insert_epi16(lo, at(6), 6), hi = _mm_insert_epi16(hi, at(14), 6);
-    lo = _mm_insert_epi16(lo, at(7), 7), hi = _mm_insert_epi16(hi, at(15), 7);
-    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+// Eight 16-bit entries of a table by eight lanes of entry numbers, with
+// the processor's gather: each lane reads the four bytes of the pair its
+// entry is in (so no read passes a table of an even count of entries) and
+// keeps its half.
+SR_WIDE __m256i gather16(const vt_uint_16 *table, __m256i n) {
+    const __m256i pairs = _mm256_i32gather_epi32(reinterpret_cast<const int *>(table), _mm256_srli_epi32(n, 1), 4);
+    const __m256i shift = _mm256_slli_epi32(_mm256_and_si256(n, _mm256_set1_epi32(1)), 4);
+    return _mm256_and_si256(_mm256_srlv_epi32(pairs, shift), _mm256_set1_epi32(0xFFFF));
+}
+// The same for 8-bit entries: the four bytes of the group of four.
+SR_WIDE __m256i gather8(const vt_uint_8 *table, __m256i n) {
+    const __m256i quads = _mm256_i32gather_epi32(reinterpret_cast<const int *>(table), _mm256_srli_epi32(n, 2), 4);
+    const __m256i shift = _mm256_slli_epi32(_mm256_and_si256(n, _mm256_set1_epi32(3)), 3);
+    return _mm256_and_si256(_mm256_srlv_epi32(quads, shift), _mm256_set1_epi32(0xFF));
+}
+
+// The texels of sixteen lanes of texel numbers: gathered from a map of
+// four texels or more (the lookup table has 256 entries), else the numbers
+// taken out four to a general register and the texels put together there.
+template <int TX> SR_WIDE __m256i fetch16(__m256i idx, const vt_uint_8 *texels, const vt_uint_16 *lut, bool gather) {
+    if (gather) {
+        const __m256i zero = _mm256_setzero_si256();
+        __m256i n[2] = {_mm256_unpacklo_epi16(idx, zero), _mm256_unpackhi_epi16(idx, zero)};
+        for (__m256i &v : n)
+            v = TX == W_LUT ? gather16(lut, gather8(texels, v))
+                            : gather16(reinterpret_cast<const vt_uint_16 *>(texels), v);
+        // The unpacking's order, packed back.
+        return _mm256_packus_epi32(n[0], n[1]);
+    }
+    const __m128i lo = _mm256_castsi256_si128(idx), hi = _mm256_extracti128_si256(idx, 1);
+    const uint64_t n0 = uint64_t(_mm_cvtsi128_si64(lo)), n1 = uint64_t(_mm_extract_epi64(lo, 1));
+    const uint64_t n2 = uint64_t(_mm_cvtsi128_si64(hi)), n3 = uint64_t(_mm_extract_epi64(hi, 1));
+    constexpr bool kLut = TX == W_LUT;
+    const __m128i a = _mm_insert_epi64(_mm_cvtsi64_si128(int64_t(fourTexels<kLut>(n0, texels, lut))),
+                                       int64_t(fourTexels<kLut>(n1, texels, lut)), 1);
+    const __m128i b = _mm_insert_epi64(_mm_cvtsi64_si128(int64_t(fourTexels<kLut>(n2, texels, lut))),
+                                       int64_t(fourTexels<kLut>(n3, texels, lut)), 1);
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1);
 }
 
 // RGB565 lanes scaled by colour lanes (fractions of 2^15), rounded.
@@ -109,6 +128,39 @@ template <bool TWO> SR_WIDE void store2(vt_uint_8 *p, ptrdiff_t row, __m256i v) 
         _mm_storeu_si128(reinterpret_cast<__m128i *>(p + row), _mm256_extracti128_si256(v, 1));
 }
 
+// Where a group's sixteen pixels lie: a row's eight and, with TWO, the
+// next row's eight `row` bytes on; or four pixels of each of `rows` rows
+// (1 to 4), the rows not there neither read nor written.
+template <bool TWO> struct rows2 {
+    SR_WIDE __m256i load(const vt_uint_8 *p, ptrdiff_t row) const { return load2<TWO>(p, row); }
+    SR_WIDE void store(vt_uint_8 *p, ptrdiff_t row, __m256i v) const { store2<TWO>(p, row, v); }
+};
+struct rows4 {
+    int rows;
+    SR_WIDE __m256i load(const vt_uint_8 *p, ptrdiff_t row) const {
+        auto at = [&](int r)
+                      SR_ALWAYS_INLINE { return _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p + r * row)); };
+        __m128i lo = at(0), hi = _mm_setzero_si128();
+        if (rows > 1)
+            lo = _mm_unpacklo_epi64(lo, at(1));
+        if (rows > 2)
+            hi = at(2);
+        if (rows > 3)
+            hi = _mm_unpacklo_epi64(hi, at(3));
+        return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+    }
+    SR_WIDE void store(vt_uint_8 *p, ptrdiff_t row, __m256i v) const {
+        const __m128i lo = _mm256_castsi256_si128(v), hi = _mm256_extracti128_si256(v, 1);
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(p), lo);
+        if (rows > 1)
+            _mm_storeh_pd(reinterpret_cast<double *>(p + row), _mm_castsi128_pd(lo));
+        if (rows > 2)
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(p + 2 * row), hi);
+        if (rows > 3)
+            _mm_storeh_pd(reinterpret_cast<double *>(p + 3 * row), _mm_castsi128_pd(hi));
+    }
+};
+
 // What the groups of one triangle share.
 struct wide_state {
     __m256i kr, kg, kb, flat;
@@ -116,6 +168,7 @@ struct wide_state {
     __m128i lw;
     const vt_uint_8 *texels;
     const vt_uint_16 *lut;
+    bool gather; // the map has four texels or more
 };
 
 // The interpolants' lanes on the first row of a pair: depth 16.16, colour
@@ -124,11 +177,12 @@ struct wide_group {
     __m256i z, k0, k1, k2, u, v;
 };
 
-template <bool SMOOTH, int TX> SR_WIDE wide_group step(const wide_group &a, const wide_group &d) {
+template <int SMOOTH, int TX> SR_WIDE wide_group step(const wide_group &a, const wide_group &d) {
     wide_group r = a;
     r.z = _mm256_add_epi32(a.z, d.z);
-    if constexpr (SMOOTH) {
+    if constexpr (SMOOTH)
         r.k0 = _mm256_add_epi32(a.k0, d.k0);
+    if constexpr (SMOOTH == S_RGB) {
         r.k1 = _mm256_add_epi32(a.k1, d.k1);
         r.k2 = _mm256_add_epi32(a.k2, d.k2);
     }
@@ -139,43 +193,55 @@ template <bool SMOOTH, int TX> SR_WIDE wide_group step(const wide_group &a, cons
     return r;
 }
 
-// Draws the covered lanes of eight pixels at crow (lanes i) and, with TWO,
-// of eight at crow + crowStep (lanes n) that pass the depth test.
-template <bool TWO, bool DEPTH, bool SMOOTH, int TX>
-SR_WIDE void pair16(const wide_state &g, __m256i mask, const wide_group &i, const wide_group &n, vt_uint_8 *crow,
-                    ptrdiff_t crowStep, vt_uint_8 *zrow, ptrdiff_t zrowStep) {
+// Draws the covered lanes of the sixteen pixels lying as mem says from
+// crow (and zrow) on that pass the depth test: lanes i the first eight,
+// lanes n the second.
+template <bool DEPTH, int SMOOTH, int TX, class M>
+SR_WIDE void pairIn(const M &mem, const wide_state &g, __m256i mask, const wide_group &i, const wide_group &n,
+                    vt_uint_8 *crow, ptrdiff_t crowStep, vt_uint_8 *zrow, ptrdiff_t zrowStep) {
     const __m256i bias = _mm256_set1_epi16(short(0x8000));
     __m256i zs = _mm256_setzero_si256(), stored = zs;
     if constexpr (DEPTH) {
         zs = narrow2<16>(i.z, n.z);
-        stored = load2<TWO>(zrow, zrowStep);
+        stored = mem.load(zrow, zrowStep);
         mask = _mm256_andnot_si256(_mm256_cmpgt_epi16(zs, _mm256_xor_si256(stored, bias)), mask);
     }
     if (_mm256_movemask_epi8(mask) == 0)
         return;
     __m256i kr = g.kr, kg = g.kg, kb = g.kb, colour;
-    if constexpr (SMOOTH)
+    if constexpr (SMOOTH == S_GREY)
+        kr = kg = kb = fraction15(i.k0, n.k0);
+    else if constexpr (SMOOTH)
         kr = fraction15(i.k0, n.k0), kg = fraction15(i.k1, n.k1), kb = fraction15(i.k2, n.k2);
     if constexpr (TX != W_NONE) {
         const __m256i tu = _mm256_and_si256(narrow2<16>(i.u, n.u), g.wm);
         const __m256i tv = _mm256_and_si256(narrow2<16>(i.v, n.v), g.hm);
-        colour = modulate16(fetch16<TX>(_mm256_or_si256(_mm256_sll_epi16(tv, g.lw), tu), g.texels, g.lut), kr, kg, kb);
+        colour = modulate16(fetch16<TX>(_mm256_or_si256(_mm256_sll_epi16(tv, g.lw), tu), g.texels, g.lut, g.gather), kr,
+                            kg, kb);
     } else if constexpr (SMOOTH) {
         colour = pack16(kr, kg, kb);
     } else {
         colour = g.flat;
     }
-    const __m256i old = load2<TWO>(crow, crowStep);
-    store2<TWO>(crow, crowStep, _mm256_or_si256(_mm256_and_si256(mask, colour), _mm256_andnot_si256(mask, old)));
+    const __m256i old = mem.load(crow, crowStep);
+    mem.store(crow, crowStep, _mm256_or_si256(_mm256_and_si256(mask, colour), _mm256_andnot_si256(mask, old)));
     if constexpr (DEPTH)
-        store2<TWO>(
+        mem.store(
             zrow, zrowStep,
             _mm256_or_si256(_mm256_and_si256(mask, _mm256_xor_si256(zs, bias)), _mm256_andnot_si256(mask, stored)));
 }
 
+// Eight pixels at crow (lanes i) and, with TWO, eight at crow + crowStep
+// (lanes n).
+template <bool TWO, bool DEPTH, int SMOOTH, int TX>
+SR_WIDE void pair16(const wide_state &g, __m256i mask, const wide_group &i, const wide_group &n, vt_uint_8 *crow,
+                    ptrdiff_t crowStep, vt_uint_8 *zrow, ptrdiff_t zrowStep) {
+    pairIn<DEPTH, SMOOTH, TX>(rows2<TWO>{}, g, mask, i, n, crow, crowStep, zrow, zrowStep);
+}
+
 // The same where the second eight lanes are the first's one step d on (the
 // next row's, or the next eight pixels').
-template <bool TWO, bool DEPTH, bool SMOOTH, int TX>
+template <bool TWO, bool DEPTH, int SMOOTH, int TX>
 SR_WIDE void group16(const wide_state &g, __m256i mask, const wide_group &i, const wide_group &d, vt_uint_8 *crow,
                      ptrdiff_t crowStep, vt_uint_8 *zrow, ptrdiff_t zrowStep) {
     pair16<TWO, DEPTH, SMOOTH, TX>(g, mask, i, step<SMOOTH, TX>(i, d), crow, crowStep, zrow, zrowStep);
@@ -198,13 +264,43 @@ template <int TX> SR_WIDE wide_state wideStateOf(const sr_paint &p, const sr_tri
         g.lw = _mm_cvtsi32_si128(__builtin_ctz(unsigned(p.tex_w)));
         g.texels = s.texels;
         g.lut = p.lut;
+        g.gather = p.tex_w * p.tex_h >= 4;
     }
     return g;
 }
 
+// (A lambda would not take the functions' target: these are written out.)
+// An edge's x at the rows' centres yc, the upper half's edge e[0] in the
+// lanes not in lower, the lower half's e[1] in those.
+SR_WIDE __m256 edgeAt8(const sr_edge *const e[2], __m256 yc, __m256 lower) {
+    const __m256 x = _mm256_blendv_ps(_mm256_set1_ps(e[0]->x), _mm256_set1_ps(e[1]->x), lower);
+    const __m256 y = _mm256_blendv_ps(_mm256_set1_ps(e[0]->y), _mm256_set1_ps(e[1]->y), lower);
+    const __m256 slope = _mm256_blendv_ps(_mm256_set1_ps(e[0]->slope), _mm256_set1_ps(e[1]->slope), lower);
+    return _mm256_add_ps(x, _mm256_mul_ps(_mm256_sub_ps(yc, y), slope));
+}
+// firstCentres, eight lanes.
+SR_WIDE __m256i firstCentres8(__m256 c, __m256 limit) {
+    const __m256 half = _mm256_set1_ps(0.5f);
+    const __m256 f = _mm256_sub_ps(_mm256_min_ps(_mm256_max_ps(c, half), limit), half);
+    const __m256i i = _mm256_cvttps_epi32(f);
+    return _mm256_sub_epi32(i, _mm256_castps_si256(_mm256_cmp_ps(_mm256_cvtepi32_ps(i), f, _CMP_LT_OS)));
+}
+// The covered lanes of eight pixels whose centres are px on the row whose
+// left and right edges are at xl[0] and xr[0] and, with TWO, of the next
+// row's, whose are at xl[1] and xr[1]: a centre at or right of the left
+// edge and left of the right one.
+SR_WIDE __m256 covered8(__m256 px, const float *xl, const float *xr) {
+    return _mm256_and_ps(_mm256_cmp_ps(px, _mm256_broadcast_ss(xl), _CMP_GE_OS),
+                         _mm256_cmp_ps(px, _mm256_broadcast_ss(xr), _CMP_LT_OS));
+}
+template <bool TWO> SR_WIDE __m256i coverage2(__m256 px, const float *xl, const float *xr) {
+    const __m256 first = covered8(px, xl, xr), second = TWO ? covered8(px, xl + 1, xr + 1) : first;
+    return _mm256_permute4x64_epi64(_mm256_packs_epi32(_mm256_castps_si256(first), _mm256_castps_si256(second)), 0xD8);
+}
+
 // A triangle of at most eight columns, two rows of its bounding box at a
 // time (the last alone when they are odd).
-template <bool DEPTH, bool SMOOTH, int TX>
+template <bool DEPTH, int SMOOTH, int TX>
 __attribute__((target("avx2"))) void block2(const sr_target &__restrict t, const sr_paint &__restrict p,
                                             const sr_tri &__restrict s) {
     const wide_state g = wideStateOf<TX>(p, s);
@@ -215,9 +311,11 @@ __attribute__((target("avx2"))) void block2(const sr_target &__restrict t, const
     const v4i ady = (v4i)_mm_cvttps_epi32(s.ady * scale);
     wide_group i{}, d{};
     i.z = lanes8(a[0], adx[0]), d.z = _mm256_set1_epi32(ady[0]);
-    if constexpr (SMOOTH) {
-        i.k0 = lanes8(a[1], adx[1]), i.k1 = lanes8(a[2], adx[2]), i.k2 = lanes8(a[3], adx[3]);
-        d.k0 = _mm256_set1_epi32(ady[1]), d.k1 = _mm256_set1_epi32(ady[2]), d.k2 = _mm256_set1_epi32(ady[3]);
+    if constexpr (SMOOTH)
+        i.k0 = lanes8(a[1], adx[1]), d.k0 = _mm256_set1_epi32(ady[1]);
+    if constexpr (SMOOTH == S_RGB) {
+        i.k1 = lanes8(a[2], adx[2]), i.k2 = lanes8(a[3], adx[3]);
+        d.k1 = _mm256_set1_epi32(ady[2]), d.k2 = _mm256_set1_epi32(ady[3]);
     }
     if constexpr (TX != W_NONE) {
         const v4f ta = (s.t + s.tdx * fx + s.tdy * fy) * 65536, tdx = s.tdx * 65536;
@@ -226,41 +324,109 @@ __attribute__((target("avx2"))) void block2(const sr_target &__restrict t, const
         d.u = _mm256_set1_epi32(tdy[0]), d.v = _mm256_set1_epi32(tdy[1]);
     }
     const wide_group d2 = step<SMOOTH, TX>(d, d);
-    // Lane centres, and the two edges of each half: a row's coverage as the
-    // one-row kernels find it.
-    const __m128 px0 = _mm_setr_ps(float(bx) + 0.5f, float(bx) + 1.5f, float(bx) + 2.5f, float(bx) + 3.5f);
-    const __m128 px1 = _mm_add_ps(px0, _mm_set1_ps(4));
-    const sr_edge *left[2] = {&s.lng, &s.lng}, *right[2] = {&s.upper, &s.lower};
-    if (s.long_right)
-        std::swap(left, right);
-    v4f ex[2], ey[2], slope[2];
-    for (int h = 0; h < 2; h++) {
-        ex[h] = v4f{left[h]->x, right[h]->x, 0, 0};
-        ey[h] = v4f{left[h]->y, right[h]->y, 0, 0};
-        slope[h] = v4f{left[h]->slope, right[h]->slope, 0, 0};
-    }
-    auto covered = [&](int y) SR_ALWAYS_INLINE {
-        const int h = y < s.r1 ? 0 : 1;
-        const __m128 x = (__m128)(ex[h] + (splat(float(y) + 0.5f) - ey[h]) * slope[h]);
-        const __m128 xl = _mm_shuffle_ps(x, x, 0x00), xr = _mm_shuffle_ps(x, x, 0x55);
-        const __m128 in0 = _mm_and_ps(_mm_cmpge_ps(px0, xl), _mm_cmplt_ps(px0, xr));
-        const __m128 in1 = _mm_and_ps(_mm_cmpge_ps(px1, xl), _mm_cmplt_ps(px1, xr));
-        return _mm_packs_epi32(_mm_castps_si128(in0), _mm_castps_si128(in1));
-    };
+    // Lane centres; the edges' places on eight rows at a time, a row a
+    // lane, and a row's coverage from them as the one-row kernels find it.
+    const __m256 px =
+        _mm256_add_ps(_mm256_set1_ps(float(bx)), _mm256_setr_ps(0.5f, 1.5f, 2.5f, 3.5f, 4.5f, 5.5f, 6.5f, 7.5f));
+    const sr_walk w = walkOf(t.width, s);
+    alignas(32) float xl[8], xr[8];
     const ptrdiff_t crowStep = t.colour_row, zrowStep = DEPTH ? t.depth_row : 0;
     vt_uint_8 *crow = t.colour + ptrdiff_t(s.r0) * t.colour_row + 2 * bx;
     vt_uint_8 *zrow = DEPTH ? t.depth + ptrdiff_t(s.r0) * t.depth_row + 2 * bx : nullptr;
-    int y = s.r0;
-    for (; y + 1 < s.r2; y += 2) {
-        const __m256i mask = _mm256_inserti128_si256(_mm256_castsi128_si256(covered(y)), covered(y + 1), 1);
-        group16<true, DEPTH, SMOOTH, TX>(g, mask, i, d, crow, crowStep, zrow, zrowStep);
-        i = step<SMOOTH, TX>(i, d2);
-        crow += 2 * crowStep;
-        if constexpr (DEPTH)
-            zrow += 2 * zrowStep;
+    for (int y0 = s.r0; y0 < s.r2; y0 += 8) {
+        const __m256i y = _mm256_add_epi32(_mm256_set1_epi32(y0), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        const __m256 yc = _mm256_add_ps(_mm256_cvtepi32_ps(y), _mm256_set1_ps(0.5f));
+        const __m256 lower = _mm256_castsi256_ps(_mm256_cmpgt_epi32(y, _mm256_set1_epi32(s.r1 - 1)));
+        _mm256_store_ps(xl, edgeAt8(w.left, yc, lower));
+        _mm256_store_ps(xr, edgeAt8(w.right, yc, lower));
+        const int rows = s.r2 - y0 < 8 ? s.r2 - y0 : 8;
+        int j = 0;
+        for (; j + 1 < rows; j += 2) {
+            const __m256i mask = coverage2<true>(px, xl + j, xr + j);
+            group16<true, DEPTH, SMOOTH, TX>(g, mask, i, d, crow, crowStep, zrow, zrowStep);
+            i = step<SMOOTH, TX>(i, d2);
+            crow += 2 * crowStep;
+            if constexpr (DEPTH)
+                zrow += 2 * zrowStep;
+        }
+        if (j < rows)
+            group16<false, DEPTH, SMOOTH, TX>(g, coverage2<false>(px, xl + j, xr + j), i, d, crow, crowStep, zrow,
+                                              zrowStep);
     }
-    if (y < s.r2)
-        group16<false, DEPTH, SMOOTH, TX>(g, _mm256_castsi128_si256(covered(y)), i, d, crow, crowStep, zrow, zrowStep);
+}
+
+// The covered lanes of four pixels whose centres are px (twice over) on
+// each of four rows, the rows' edges at xl[0..3] and xr[0..3], as a group
+// of rows4 holds them; none on rows from `rows` on.
+SR_WIDE __m256i coveredTwo(__m256 px, const float *xl, const float *xr) {
+    const __m256 l = _mm256_set_m128(_mm_broadcast_ss(xl + 1), _mm_broadcast_ss(xl));
+    const __m256 h = _mm256_set_m128(_mm_broadcast_ss(xr + 1), _mm_broadcast_ss(xr));
+    return _mm256_castps_si256(_mm256_and_ps(_mm256_cmp_ps(px, l, _CMP_GE_OS), _mm256_cmp_ps(px, h, _CMP_LT_OS)));
+}
+SR_WIDE __m256i coverage4(__m256 px, const float *xl, const float *xr, int rows) {
+    const __m256i in =
+        _mm256_permute4x64_epi64(_mm256_packs_epi32(coveredTwo(px, xl, xr), coveredTwo(px, xl + 2, xr + 2)), 0xD8);
+    const __m256i lane = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    return _mm256_and_si256(in, _mm256_cmpgt_epi16(_mm256_set1_epi16(short(4 * rows)), lane));
+}
+
+// A row's first four lanes, and the next row's: those a row's step dy on.
+SR_WIDE __m256i rows01(__m256i row, vt_int_32 dy) {
+    return _mm256_add_epi32(_mm256_permute4x64_epi64(row, 0x44), _mm256_setr_epi32(0, 0, 0, 0, dy, dy, dy, dy));
+}
+
+// A triangle of at most four columns, four rows of its bounding box at a
+// time: a group holds four pixels of each, the lanes holding what the
+// two-row kernel's lanes of those columns hold.
+template <bool DEPTH, int SMOOTH, int TX>
+__attribute__((target("avx2"))) void block4(const sr_target &__restrict t, const sr_paint &__restrict p,
+                                            const sr_tri &__restrict s) {
+    const wide_state g = wideStateOf<TX>(p, s);
+    const int bx = s.c0;
+    const float fx = float(bx) + 0.5f - s.x0, fy = float(s.r0) + 0.5f - s.y0;
+    const v4f scale = {65536, kColourUnit, kColourUnit, kColourUnit};
+    const v4f a = (s.a + s.adx * fx + s.ady * fy) * scale, adx = s.adx * scale;
+    const v4i ady = (v4i)_mm_cvttps_epi32(s.ady * scale);
+    wide_group i{}, d{};
+    i.z = rows01(lanes8(a[0], adx[0]), ady[0]), d.z = _mm256_set1_epi32(ady[0]);
+    if constexpr (SMOOTH)
+        i.k0 = rows01(lanes8(a[1], adx[1]), ady[1]), d.k0 = _mm256_set1_epi32(ady[1]);
+    if constexpr (SMOOTH == S_RGB) {
+        i.k1 = rows01(lanes8(a[2], adx[2]), ady[2]);
+        i.k2 = rows01(lanes8(a[3], adx[3]), ady[3]);
+        d.k1 = _mm256_set1_epi32(ady[2]), d.k2 = _mm256_set1_epi32(ady[3]);
+    }
+    if constexpr (TX != W_NONE) {
+        const v4f ta = (s.t + s.tdx * fx + s.tdy * fy) * 65536, tdx = s.tdx * 65536;
+        const v4i tdy = (v4i)_mm_cvttps_epi32(s.tdy * 65536);
+        i.u = rows01(lanes8(ta[0], tdx[0]), tdy[0]), i.v = rows01(lanes8(ta[1], tdx[1]), tdy[1]);
+        d.u = _mm256_set1_epi32(tdy[0]), d.v = _mm256_set1_epi32(tdy[1]);
+    }
+    const wide_group d2 = step<SMOOTH, TX>(d, d), d4 = step<SMOOTH, TX>(d2, d2);
+    const __m256 px =
+        _mm256_add_ps(_mm256_set1_ps(float(bx)), _mm256_setr_ps(0.5f, 1.5f, 2.5f, 3.5f, 0.5f, 1.5f, 2.5f, 3.5f));
+    const sr_walk w = walkOf(t.width, s);
+    alignas(32) float xl[8], xr[8];
+    const ptrdiff_t crowStep = t.colour_row, zrowStep = DEPTH ? t.depth_row : 0;
+    vt_uint_8 *crow = t.colour + ptrdiff_t(s.r0) * t.colour_row + 2 * bx;
+    vt_uint_8 *zrow = DEPTH ? t.depth + ptrdiff_t(s.r0) * t.depth_row + 2 * bx : nullptr;
+    for (int y0 = s.r0; y0 < s.r2; y0 += 8) {
+        const __m256i y = _mm256_add_epi32(_mm256_set1_epi32(y0), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        const __m256 yc = _mm256_add_ps(_mm256_cvtepi32_ps(y), _mm256_set1_ps(0.5f));
+        const __m256 lower = _mm256_castsi256_ps(_mm256_cmpgt_epi32(y, _mm256_set1_epi32(s.r1 - 1)));
+        _mm256_store_ps(xl, edgeAt8(w.left, yc, lower));
+        _mm256_store_ps(xr, edgeAt8(w.right, yc, lower));
+        const int rows = s.r2 - y0 < 8 ? s.r2 - y0 : 8;
+        for (int j = 0; j < rows; j += 4) {
+            const int k = rows - j < 4 ? rows - j : 4;
+            pairIn<DEPTH, SMOOTH, TX>(rows4{k}, g, coverage4(px, xl + j, xr + j, k), i, step<SMOOTH, TX>(i, d2), crow,
+                                      crowStep, zrow, zrowStep);
+            i = step<SMOOTH, TX>(i, d4);
+            crow += 4 * crowStep;
+            if constexpr (DEPTH)
+                zrow += 4 * zrowStep;
+        }
+    }
 }
 
 // For a step d a pixel: lane j of eight d times j, and d times 8 and 16
@@ -273,23 +439,54 @@ SR_WIDE void steps(vt_int_32 d, __m256i *ramp, __m256i *half, __m256i *next) {
     *next = _mm256_set1_epi32(vt_int_32(16 * e));
 }
 
-// A span's lanes: its first pixel's depth, colour and texels, by the same
-// plane and rounding as the one-row span kernel's, and lane j that plus j
-// steps (ramp).
-template <bool SMOOTH, int TX> SR_WIDE wide_group spanStart(const sr_tri &s, const wide_group &ramp, int y, int xs) {
-    const float fx = float(xs) + 0.5f - s.x0, fy = float(y) + 0.5f - s.y0;
-    const v4i a = toFixed(s.a + s.adx * fx + s.ady * fy, kRangeRGB.lo, kRangeRGB.hi, kRangeRGB.scale);
+// The runs [xs, xe) of eight rows from y0 on and their first pixels' depth,
+// colour and texels in 16.16: the scan-line walk's and the span set-up's
+// arithmetic with a row in each lane, the same operations in the same
+// order, so each row starts where the one-row span kernel starts it.
+struct row_starts {
+    alignas(32) vt_int_32 xs[8], xe[8], a[4][8], t[2][8];
+};
+// A plane at (fx, fy) from the top vertex, held to [lo, hi] and scaled to
+// whole numbers, as toFixed does it.
+SR_WIDE void plane8(vt_int_32 *out, float at, float dx, float dy, __m256 fx, __m256 fy, float lo, float hi,
+                    float scale) {
+    const __m256 v = _mm256_add_ps(_mm256_add_ps(_mm256_set1_ps(at), _mm256_mul_ps(_mm256_set1_ps(dx), fx)),
+                                   _mm256_mul_ps(_mm256_set1_ps(dy), fy));
+    const __m256 c = _mm256_min_ps(_mm256_max_ps(v, _mm256_set1_ps(lo)), _mm256_set1_ps(hi));
+    _mm256_store_si256(reinterpret_cast<__m256i *>(out), _mm256_cvttps_epi32(_mm256_mul_ps(c, _mm256_set1_ps(scale))));
+}
+template <int SMOOTH, int TX> SR_WIDE void rowStarts(row_starts *o, const sr_tri &s, const sr_walk &w, int y0) {
+    const __m256i y = _mm256_add_epi32(_mm256_set1_epi32(y0), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256 yc = _mm256_add_ps(_mm256_cvtepi32_ps(y), _mm256_set1_ps(0.5f));
+    // Rows from the middle vertex's on walk the lower half's edges.
+    const __m256 lower = _mm256_castsi256_ps(_mm256_cmpgt_epi32(y, _mm256_set1_epi32(w.to[0] - 1)));
+    const __m256 limit = _mm256_set1_ps(w.limit[0]);
+    const __m256i xs = firstCentres8(edgeAt8(w.left, yc, lower), limit);
+    _mm256_store_si256(reinterpret_cast<__m256i *>(o->xs), xs);
+    _mm256_store_si256(reinterpret_cast<__m256i *>(o->xe), firstCentres8(edgeAt8(w.right, yc, lower), limit));
+    const __m256 fx = _mm256_sub_ps(_mm256_add_ps(_mm256_cvtepi32_ps(xs), _mm256_set1_ps(0.5f)), _mm256_set1_ps(s.x0));
+    const __m256 fy = _mm256_sub_ps(yc, _mm256_set1_ps(s.y0));
+    for (int k = 0; k < (SMOOTH == S_RGB ? 4 : SMOOTH ? 2 : 1); k++)
+        plane8(o->a[k], s.a[k], s.adx[k], s.ady[k], fx, fy, kRangeRGB.lo[k], kRangeRGB.hi[k], kRangeRGB.scale[k]);
+    if constexpr (TX != W_NONE)
+        for (int k = 0; k < 2; k++)
+            plane8(o->t[k], s.t[k], s.tdx[k], s.tdy[k], fx, fy, -kTexLimit, kTexLimit, 65536);
+}
+
+// Row j's lanes of a batch: its first pixel's values, and lane j that
+// plus j steps (ramp).
+template <int SMOOTH, int TX> SR_WIDE wide_group spanStart(const row_starts &b, const wide_group &ramp, int j) {
     wide_group i{};
-    i.z = _mm256_add_epi32(_mm256_set1_epi32(a[0]), ramp.z);
-    if constexpr (SMOOTH) {
-        i.k0 = _mm256_add_epi32(_mm256_set1_epi32(a[1]), ramp.k0);
-        i.k1 = _mm256_add_epi32(_mm256_set1_epi32(a[2]), ramp.k1);
-        i.k2 = _mm256_add_epi32(_mm256_set1_epi32(a[3]), ramp.k2);
+    i.z = _mm256_add_epi32(_mm256_set1_epi32(b.a[0][j]), ramp.z);
+    if constexpr (SMOOTH)
+        i.k0 = _mm256_add_epi32(_mm256_set1_epi32(b.a[1][j]), ramp.k0);
+    if constexpr (SMOOTH == S_RGB) {
+        i.k1 = _mm256_add_epi32(_mm256_set1_epi32(b.a[2][j]), ramp.k1);
+        i.k2 = _mm256_add_epi32(_mm256_set1_epi32(b.a[3][j]), ramp.k2);
     }
     if constexpr (TX != W_NONE) {
-        const v4i uv = toFixed(s.t + s.tdx * fx + s.tdy * fy, splat(-kTexLimit), splat(kTexLimit), splat(65536));
-        i.u = _mm256_add_epi32(_mm256_set1_epi32(uv[0]), ramp.u);
-        i.v = _mm256_add_epi32(_mm256_set1_epi32(uv[1]), ramp.v);
+        i.u = _mm256_add_epi32(_mm256_set1_epi32(b.t[0][j]), ramp.u);
+        i.v = _mm256_add_epi32(_mm256_set1_epi32(b.t[1][j]), ramp.v);
     }
     return i;
 }
@@ -301,7 +498,7 @@ template <bool SMOOTH, int TX> SR_WIDE wide_group spanStart(const sr_tri &s, con
 // span's first pixel by the same whole-number steps as the one-row span
 // kernel's, so the two draw the same, and no group reaches more than
 // seven pixels past its span, as theirs do not.
-template <bool DEPTH, bool SMOOTH, int TX>
+template <bool DEPTH, int SMOOTH, int TX>
 __attribute__((target("avx2"))) void span2(const sr_target &__restrict t, const sr_paint &__restrict p,
                                            const sr_tri &__restrict s) {
     const wide_state g = wideStateOf<TX>(p, s);
@@ -311,8 +508,9 @@ __attribute__((target("avx2"))) void span2(const sr_target &__restrict t, const 
     // half to the second, and from a group to the next.
     wide_group ramp{}, half{}, next{};
     steps(dx[0], &ramp.z, &half.z, &next.z);
-    if constexpr (SMOOTH) {
+    if constexpr (SMOOTH)
         steps(dx[1], &ramp.k0, &half.k0, &next.k0);
+    if constexpr (SMOOTH == S_RGB) {
         steps(dx[2], &ramp.k1, &half.k1, &next.k1);
         steps(dx[3], &ramp.k2, &half.k2, &next.k2);
     }
@@ -331,19 +529,19 @@ __attribute__((target("avx2"))) void span2(const sr_target &__restrict t, const 
     wide_group wi{};
     int wn = 0;
     vt_uint_8 *wc = nullptr, *wz = nullptr;
-    // The rows as the scan-line walk gives them (its loop written out here:
-    // a lambda would not take this function's target).
+    // The rows as the scan-line walk gives them, their runs and first
+    // pixels found eight rows at a time.
     const sr_walk w = walkOf(t.width, s);
-    for (int h = 0; h < 2; h++) {
-        const sr_half e = halfOf(w, h);
-        v4f yc = splat(float(w.from[h]) + 0.5f);
-        for (int y = w.from[h]; y < w.to[h]; y++, yc += 1) {
-            const v4i x = rowOf(w, e, yc);
-            if (x[0] >= x[1])
+    row_starts b;
+    for (int y0 = s.r0; y0 < s.r2; y0 += 8) {
+        rowStarts<SMOOTH, TX>(&b, s, w, y0);
+        const int rows = s.r2 - y0 < 8 ? s.r2 - y0 : 8;
+        for (int j = 0; j < rows; j++) {
+            if (b.xs[j] >= b.xe[j])
                 continue;
-            const int xs = x[0];
-            int n = x[1] - xs;
-            wide_group i = spanStart<SMOOTH, TX>(s, ramp, y, xs);
+            const int y = y0 + j, xs = b.xs[j];
+            int n = b.xe[j] - xs;
+            wide_group i = spanStart<SMOOTH, TX>(b, ramp, j);
             vt_uint_8 *crow = t.colour + ptrdiff_t(y) * t.colour_row + 2 * xs;
             vt_uint_8 *zrow = DEPTH ? t.depth + ptrdiff_t(y) * t.depth_row + 2 * xs : nullptr;
             if (n <= 8) {
@@ -377,16 +575,19 @@ __attribute__((target("avx2"))) void span2(const sr_target &__restrict t, const 
                                          0);
 }
 
-// Index: depth x 6 + smooth x 3 + texture, as the one-row kernels'.
-constexpr block_fn *kWide[12] = {
-    &block2<false, false, W_NONE>, &block2<false, false, W_565>, &block2<false, false, W_LUT>,
-    &block2<false, true, W_NONE>,  &block2<false, true, W_565>,  &block2<false, true, W_LUT>,
-    &block2<true, false, W_NONE>,  &block2<true, false, W_565>,  &block2<true, false, W_LUT>,
-    &block2<true, true, W_NONE>,   &block2<true, true, W_565>,   &block2<true, true, W_LUT>};
-constexpr block_fn *kWideSpans[12] = {
-    &span2<false, false, W_NONE>, &span2<false, false, W_565>, &span2<false, false, W_LUT>, &span2<false, true, W_NONE>,
-    &span2<false, true, W_565>,   &span2<false, true, W_LUT>,  &span2<true, false, W_NONE>, &span2<true, false, W_565>,
-    &span2<true, false, W_LUT>,   &span2<true, true, W_NONE>,  &span2<true, true, W_565>,   &span2<true, true, W_LUT>};
+// Index: depth x 9 + colour (S_*) x 3 + texture.
+#define SR_WIDE_KERNELS(K)                                                                                             \
+    {                                                                                                                  \
+        &K<false, S_FLAT, W_NONE>, &K<false, S_FLAT, W_565>, &K<false, S_FLAT, W_LUT>, &K<false, S_RGB, W_NONE>,       \
+            &K<false, S_RGB, W_565>, &K<false, S_RGB, W_LUT>, &K<false, S_GREY, W_NONE>, &K<false, S_GREY, W_565>,     \
+            &K<false, S_GREY, W_LUT>, &K<true, S_FLAT, W_NONE>, &K<true, S_FLAT, W_565>, &K<true, S_FLAT, W_LUT>,      \
+            &K<true, S_RGB, W_NONE>, &K<true, S_RGB, W_565>, &K<true, S_RGB, W_LUT>, &K<true, S_GREY, W_NONE>,         \
+            &K<true, S_GREY, W_565>, &K<true, S_GREY, W_LUT>                                                           \
+    }
+constexpr block_fn *kWide[18] = SR_WIDE_KERNELS(block2);
+constexpr block_fn *kWideNarrow[18] = SR_WIDE_KERNELS(block4);
+constexpr block_fn *kWideSpans[18] = SR_WIDE_KERNELS(span2);
+#undef SR_WIDE_KERNELS
 
 bool hasWide() {
     static const bool has = [] {
@@ -405,6 +606,12 @@ block_fn *const *wideBlocks() {
     if (gUseWide < 0)
         gUseWide = hasWide() ? 1 : 0;
     return gUseWide ? kWide : nullptr;
+}
+
+block_fn *const *wideNarrowBlocks() {
+    if (gUseWide < 0)
+        gUseWide = hasWide() ? 1 : 0;
+    return gUseWide ? kWideNarrow : nullptr;
 }
 
 block_fn *const *wideSpans() {
@@ -431,6 +638,7 @@ bool SrUseWideKernels(bool use) {
 namespace sr {
 
 block_fn *const *wideBlocks() { return nullptr; }
+block_fn *const *wideNarrowBlocks() { return nullptr; }
 block_fn *const *wideSpans() { return nullptr; }
 bool vectorRuns() { return false; }
 

@@ -159,9 +159,13 @@ template <bool LUT> inline uint64_t fourTexels(uint64_t n, const vt_uint_8 *texe
 typedef void block_fn(const sr_target &t, const sr_paint &p, const sr_tri &s);
 
 // The kernels that draw a triangle of at most eight columns two rows at a
-// time (triblock_wide.cpp), by drawGroups' index; null where the processor
-// cannot run them or they are switched off.
+// time (triblock_wide.cpp), by depth x 9 + colour x 3 + texture (colour:
+// flat, smooth, or smooth with the three channels' planes the same); null
+// where the processor cannot run them or they are switched off.
 block_fn *const *wideBlocks();
+// The same for triangles of at most four columns and three rows or more:
+// four rows at a time.
+block_fn *const *wideNarrowBlocks();
 // The same for larger triangles: a span at a time, sixteen pixels a group
 // (the same pixels as the one-row span kernels).
 block_fn *const *wideSpans();

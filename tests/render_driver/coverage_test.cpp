@@ -257,8 +257,9 @@ TEST(SoftCoverage, BadCornersDrawNothingOutsideTheTarget) {
 
 // Small triangles go two rows at a time where the processor can, and the
 // spans of larger ones two at a time or sixteen pixels a group: the pixels
-// and depths they leave are the same as a row at a time, flat or smooth,
-// with and without depth, untextured or through either kind of map, on odd
+// and depths they leave are the same as a row at a time, flat or smooth
+// (in colour or grey), with and without depth, untextured or through either
+// kind of map (one of two texels too, which no fetch may read past), on odd
 // and even rows, up to the target's last row and column.
 TEST(SoftCoverage, WideKernelsDrawWhatOneRowAtATimeDraws) {
     if (!SrUseWideKernels(true)) GTEST_SKIP() << "the processor has no two-row kernels";
@@ -270,23 +271,30 @@ TEST(SoftCoverage, WideKernelsDrawWhatOneRowAtATimeDraws) {
         map8[i] = vt_uint_8(i * 40503u >> 5);
     }
     for (size_t i = 0; i < lut.size(); i++) lut[i] = vt_uint_16(i * 977u);
+    // Apart from the others, so that a read past them is one the sanitizer sees.
+    const std::vector<vt_uint_16> tiny565 = {0xF81F, 0x07E0};
+    const std::vector<vt_uint_8> tiny8 = {3, 200};
     uint32_t seed = 99;
     auto next = [&seed](float lo, float hi) {
         seed = seed * 1664525u + 1013904223u;
         return lo + (hi - lo) * float(seed >> 8) / float(1u << 24);
     };
     int drawnPixels = 0;
-    for (int kind = 0; kind < 12; kind++) {
-        const bool depth = kind >= 6, smooth = kind % 6 >= 3;
-        const int tex = kind % 3;
+    for (int kind = 0; kind < 20; kind++) {
+        // Kinds 12 on: the textured ones again with a map of two texels.
+        const bool tiny = kind >= 12;
+        const int k = tiny ? (kind - 12) / 2 * 3 + 1 + kind % 2 : kind;
+        const bool depth = k >= 6, smooth = k % 6 >= 3;
+        const int tex = k % 3;
         canvas wide(61, 29, VT_PMT_RGB_565), narrow(61, 29, VT_PMT_RGB_565);
         sr_paint p = flatPaint(VT_PMT_RGB_565);
         p.shade = smooth ? SR_SHADE_SMOOTH : SR_SHADE_FLAT;
         if (tex) {
             p.tex = tex == 1 ? SR_TEX_565 : SR_TEX_INDEX;
-            p.texels = tex == 1 ? reinterpret_cast<const vt_uint_8 *>(map565.data()) : map8.data();
-            p.tex_w = 64, p.tex_h = 32;
-            p.tex_row = tex == 1 ? 128 : 64;
+            p.texels = tex == 1 ? reinterpret_cast<const vt_uint_8 *>((tiny ? tiny565 : map565).data())
+                                : (tiny ? tiny8 : map8).data();
+            p.tex_w = tiny ? 2 : 64, p.tex_h = tiny ? 1 : 32;
+            p.tex_row = p.tex_w * (tex == 1 ? 2 : 1);
             p.wrap_u = p.wrap_v = SR_WRAP;
             p.lut = lut.data();
         }
@@ -303,6 +311,8 @@ TEST(SoftCoverage, WideKernelsDrawWhatOneRowAtATimeDraws) {
                 for (sr_svert &c : v) {
                     c.z = next(-30000, 30000);
                     for (float &k : c.c) k = next(0, 255);
+                    // Every other one in grey light: its channels alike.
+                    if (n % 2) c.c[1] = c.c[2] = c.c[0];
                     c.u = next(-100, 100), c.v = next(-100, 100);
                 }
                 const sr_flat flat = {{next(0, 255), next(0, 255), next(0, 255)}};

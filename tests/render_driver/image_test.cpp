@@ -102,6 +102,30 @@ TEST_F(SoftImages, ShadedSpheresOnAnIndexedTarget) {
     EXPECT_EQ(hash(), "b961606803401974");
 }
 
+TEST_F(SoftImages, SmoothLitSpheresSquashedAndCutByTheFrame) {
+    // On RGB565, lit a vertex at a time by one direct light: a textured
+    // sphere squashed (its normals made unit again after the model's
+    // matrix) and half past the frame's left side, and a plain one turned
+    // and cut by the frame's top.
+    start(96, 72);
+    perspectiveCamera(60, 1, 50);
+    place(camera, 0, 0, 5);
+    vt_actor *sun = light(VT_LIGHT_DIRECT);
+    place(sun, 0, 0, 0, -35, 25);
+    vt_pixelmap *tex = checker("tiles", VT_PMT_RGB_565, 32, 32, 0x07FF, 0xF800);
+    vt_material *tiled = material("tiled", 0xFFFFFF, VT_MATF_LIT | VT_MATF_SMOOTH, tex);
+    vt_actor *left = modelActor(sphere("squashed", 10, 20, 1.2f, tiled), tiled);
+    left->t.type = VT_TRANSFORM_MATRIX34;
+    VtMatrix34Scale(&left->t.t.mat, 1.6f, 0.7f, 1.1f);
+    VtMatrix34PostRotateY(&left->t.t.mat, VT_ANGLE_DEG(20));
+    VtMatrix34PostTranslate(&left->t.t.mat, -2.6f, 0.3f, 0);
+    vt_material *plain = material("plain", 0x40C080, VT_MATF_LIT | VT_MATF_SMOOTH);
+    place(modelActor(sphere("plain", 10, 20, 1.1f, plain), plain), 1.2f, 2.5f, 0, 30, 15);
+    render();
+    dump("squashed_spheres");
+    EXPECT_EQ(hash(), "ac65a5186c90fba5");
+}
+
 TEST_F(SoftImages, AShadedMapLooksTheSameOnBothTargets) {
     // A map without a palette of its own lit through a shade table, the
     // light from the side so that half the sphere is turned from it: on an
