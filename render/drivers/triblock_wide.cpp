@@ -153,11 +153,11 @@ struct rows4 {
         const __m128i lo = _mm256_castsi256_si128(v), hi = _mm256_extracti128_si256(v, 1);
         _mm_storel_epi64(reinterpret_cast<__m128i *>(p), lo);
         if (rows > 1)
-            _mm_storeh_pd(reinterpret_cast<double *>(p + row), _mm_castsi128_pd(lo));
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(p + row), _mm_unpackhi_epi64(lo, lo));
         if (rows > 2)
             _mm_storel_epi64(reinterpret_cast<__m128i *>(p + 2 * row), hi);
         if (rows > 3)
-            _mm_storeh_pd(reinterpret_cast<double *>(p + 3 * row), _mm_castsi128_pd(hi));
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(p + 3 * row), _mm_unpackhi_epi64(hi, hi));
     }
 };
 
