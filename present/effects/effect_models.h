@@ -21,6 +21,9 @@ inline constexpr int kBeamCopies = 5;
 inline constexpr float kBoltTrailDepth = 200000;
 // A drawn beam stops this far in front of the viewer (view depth).
 inline constexpr float kBoltNearest = 10000;
+// A bolt's trail glows are drawn no bigger than at this view depth: a trail
+// that runs up to the eye shows as a line of small lights, not a blob.
+inline constexpr float kBoltGlowNearest = 4 * kBoltNearest;
 
 // The beam models: [set 0..6][variant][copy]; at 8 bits only copy 0.
 extern vt_model *gBeamModels[kBeamSets][kBeamVariants][kBeamCopies];

@@ -188,6 +188,12 @@ void P3DDrawParticleSystem(TDP *tdp) {
     if (!ps || (ps->flags & ParticleFlag::Hidden) || ps->kind == ParticleKind::Geometry) return;
     const SceneItem *owner = tdp->owner;
     bool skipBlinking = false;
+    // A bolt's trail runs back along its flight: fired at or past the
+    // viewer, its nearest glows came up to the eye, and one glow hundreds of
+    // pixels across hid the whole view. Its glows are drawn no bigger than
+    // at four times the distance a bolt's beam keeps from the viewer.
+    const bool boltTrail = (ps->flags & ParticleFlag::NavLights) && owner && owner->avatar &&
+                           (owner->avatar->flags & AvatarFlag::LaunchedRound);
     if (ps->flags & ParticleFlag::NavLights) {
         // A far object's blinking lights are too small to show. Far means
         // its actor shows the far model kept in the last slot; a shape
@@ -195,8 +201,7 @@ void P3DDrawParticleSystem(TDP *tdp) {
         const TDP *root = owner && owner->avatar ? owner->avatar->root : nullptr;
         const bool far = root && root->actor && root->savedModel[2] && root->savedModel[2] != root->savedModel[0] &&
                          root->actor->model == root->savedModel[2];
-        const bool bolt = owner && owner->avatar && (owner->avatar->flags & AvatarFlag::LaunchedRound);
-        skipBlinking = far && !bolt;
+        skipBlinking = far && !boltTrail;
     }
     if (ps->flags & ParticleFlag::Ring) {
         P3DFillPolygon(ps);
@@ -228,6 +233,7 @@ void P3DDrawParticleSystem(TDP *tdp) {
             const float d = CameraDepth(p.screen.z);
             float scale = d > 0 ? 1250000 / d * perspective : kSpriteMax;
             if (scale > kSpriteMax) scale = kSpriteMax;
+            if (boltTrail) scale = std::min(scale, 1250000 / kBoltGlowNearest * perspective);
             const float size = scale * p.size;
             DrawShadedSprite(&ScreenSurface, int16_t(p.shade), p.colour & 0xFF, 0, t.baseX + x, t.baseY + y,
                              int16_t(std::clamp(ClampToInt(size), -32768, 32767)), cross, &t.clip);

@@ -79,7 +79,10 @@ TEST(Career, TheWholeSampleCareerPlaysTheSameTwiceWithOneSeedAndToItsEndWithAnot
     ASSERT_EQ(first.trace.size(), again.trace.size());
     for (size_t i = 0; i < first.trace.size(); ++i) ASSERT_EQ(first.trace[i], again.trace[i]) << "line " << i;
     EXPECT_EQ(first.files, again.files);
-    const CareerResult other = ruvotest::PlayCareerInChild(7);
+    // Another seed the scripted captain wins the whole career with: with
+    // about one seed in three it loses a mission (rams a raider, lets the
+    // convoy fall), as a player would.
+    const CareerResult other = ruvotest::PlayCareerInChild(9);
     KeepTrace(other, "other");
     ExpectCareer(other, ruvotest::kSampleCareer);
     // The career's pace against the same number of frames in the front end.

@@ -9,6 +9,8 @@
 #include "RES/gfx2d.h"
 #include "RES/res_state.h"
 #include "p3d_fixture.h"
+#include "present/effects/effect_models.h"
+#include "present/effects/nav_lights.h"
 #include "present/effects/particle_draw.h"
 #include "present/effects/particles.h"
 #include "shape_files.h"
@@ -118,6 +120,33 @@ TEST_F(ParticleDraw, ANearSpriteIsDrawnLargerThanAFarOne) {
     std::memset(gRes.LightTables, 0, sizeof gRes.LightTables);
     EXPECT_GT(lit[0], 4 * lit[1]);
     EXPECT_GT(lit[1], 1);
+}
+
+// A bolt fired past the viewer: its trail's nearest glow came up to the
+// eye and, hundreds of pixels across, hid the whole view at 8 bits. A
+// bolt's glows stay small; a ship's light as near is drawn at the size its
+// distance gives.
+TEST_F(ParticleDraw, ABoltsTrailGlowStaysSmallNearTheEye) {
+    Open(8);
+    DrawView();
+    const float perspective = gP3D.projectionScale / 322;
+    const float capped = 1250000 / kBoltGlowNearest * perspective;
+    for (uint32_t ownerFlags : {AvatarFlag::BeamRound, AvatarFlag::Ship}) {
+        owner->avatar->flags = ownerFlags;
+        TDP *tdp = Placed(0, ParticleFlag::NavLights | ParticleFlag::NoBlend, 1);
+        ParticleSystem *ps = ParticleSystemOf(tdp);
+        ps->count = 1;
+        ParticleInit(&ps->points[0], 0, 0, 0, 1.0f, 10, 5000, 2);  // a trail's light, lit
+        ps->points[0].screen = {300, 200, 75};                     // just in front of the eye
+        StoreDepth(300, 200, 65535);
+        gParticleFillCounter = 0;
+        P3DDrawParticleSystem(tdp);
+        const bool bolt = ownerFlags == AvatarFlag::BeamRound;
+        EXPECT_GT(gParticleFillCounter, 0u) << "drawn";
+        if (bolt) EXPECT_LE(gParticleFillCounter, uint32_t(capped * capped) + 1);
+        else EXPECT_GT(gParticleFillCounter, uint32_t(16 * capped * capped));
+        RemoveParticleSystem(tdp);
+    }
 }
 
 TEST_F(ParticleDraw, StreaksTakeTheirRampsRowAndDimWithLength) {
