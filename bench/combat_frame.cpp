@@ -53,10 +53,10 @@
 #include "present/p3d.h"
 #include "script/mission.h"
 #include "script/symbols.h"
-#include "world/objlist.h"
-#include "world/pools.h"
+#include "world/flight/step.h"
+#include "world/objects/objlist.h"
+#include "world/objects/pools.h"
 #include "world/records.h"
-#include "world/step.h"
 
 #include "gui/shared_state.h"
 #include "timing.h"

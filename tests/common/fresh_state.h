@@ -32,11 +32,11 @@
 #include "script/screens.h"
 #include "script/script.h"
 #include "script/script_state.h"
-#include "world/flight.h"
-#include "world/messages.h"
-#include "world/objlist.h"
+#include "world/flight/flight.h"
+#include "world/objects/messages.h"
+#include "world/objects/objlist.h"
 #include "world/services.h"
-#include "world/universe.h"
+#include "world/universe/universe.h"
 
 namespace ruvotest {
 
