@@ -17,8 +17,6 @@
 #include "world/simplace.h"
 #include "world/universe/sound_place.h"
 
-int8_t dunWarheadButton = -1;
-
 namespace {
 
 float gap(const Sim *a, const Sim *b) {

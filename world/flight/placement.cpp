@@ -12,8 +12,6 @@
 #include "world/services.h"
 #include "world/universe/universe.h"
 
-int32_t dunStockShipLimit = 0;
-
 namespace {
 
 TrackNode *trackHead = nullptr;

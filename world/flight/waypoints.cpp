@@ -15,8 +15,6 @@
 #include "world/services.h"
 #include "world/simplace.h"
 
-int32_t dunWaypointTotal = -1;
-
 namespace {
 
 bool inUse(const SceneItem *item) { return item && (item->flags & SceneFlag::InUse) && item->sim; }

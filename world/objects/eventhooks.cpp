@@ -18,8 +18,6 @@ const HookAction HookActionTable[kHookActionCount] = {
     dunHookHullRupture, dunLaunchPlasmaBall, dunHookDockOnContact, dunHookToggleColour, dunHookLongPlasmaBall,
 };
 
-SceneItem *dunLastPlasmaBall = nullptr;
-
 bool dunAddEventHook(SceneItem *item, uint32_t eventId, uint32_t flags, HookActionRef action) {
     if (!item || !item->sim) return false;
     HookAction routine = nullptr;
@@ -136,7 +134,7 @@ void dunLaunchGasShell(SceneItem *launcher, const HookArgument *) {
     if (!CardMode || !launcher || !launcher->avatar) return;
     const WorldPresentHooks &present = dunPresent();
     launcher->avatar->secondHandler = dunDestroySelf;
-    static void *model = nullptr;
+    void *&model = gWorldObjectsState.gasShellModel;
     if (!model) {
         model = LoadDatModel("vantor\\dat\\gasshell.dat", nullptr, nullptr);
         if (model) dunCall(present.scaleModelToRadius, model, 50.0f);

@@ -26,8 +26,6 @@ union HookActionRef {
 
 constexpr int kHookActionCount = 5;
 extern const HookAction HookActionTable[kHookActionCount];
-// The plasma ball launched last.
-extern SceneItem *dunLastPlasmaBall;
 
 // Appends a hook to the object's list; false when the Action pool is out or
 // the table index is not one of its rows.
@@ -47,3 +45,5 @@ void dunHookToggleColour(SceneItem *item, const HookArgument *argument);
 // Steps the colour index 9 -> 10 -> 12 -> 9 (backward 9 -> 12 -> 10 -> 9)
 // and shows it on the particles of the root's first child.
 void dunCycleColourIndex(SceneItem *item, bool forward);
+
+#include "world/objects/objects_state.h"

@@ -5,9 +5,8 @@
 namespace {
 
 constexpr uint32_t kRoutineKind = 15;
-constexpr int kMaxRoutines = 512;
-AnyRoutine routines[kMaxRoutines];
-int routineCount = 0;
+auto &routines = gWorldObjectsState.routines;
+auto &routineCount = gWorldObjectsState.routineCount;
 
 bool inUse(PoolKind kind, int index) {
     switch (kind) {

@@ -13,19 +13,13 @@
 
 namespace {
 
-// Records lie back to back from the start of the buffer to the write
-// position; each begins with its 24-byte header.
-uint8_t buffer[kMsgBufferSize];
-uint32_t writePos = 0;
-uint8_t receiverInUse[kMaxReceivers];
-uint16_t pending[kMaxReceivers];
-// For each receiver, a due time no later than any of its records' (0 when
-// nothing is known): while the clock is short of it nothing is due, and a
-// handler that asks every frame for a message posted seconds ahead does not
-// walk the buffer for it each time.
-uint32_t earliestDue[kMaxReceivers];
-uint16_t receiverCount = 0;
-uint32_t postedCount = 0;
+auto &buffer = gWorldObjectsState.buffer;
+auto &writePos = gWorldObjectsState.writePos;
+auto &receiverInUse = gWorldObjectsState.receiverInUse;
+auto &pending = gWorldObjectsState.pending;
+auto &earliestDue = gWorldObjectsState.earliestDue;
+auto &receiverCount = gWorldObjectsState.receiverCount;
+auto &postedCount = gWorldObjectsState.postedCount;
 
 // Header field offsets.
 constexpr uint32_t kReceiverAt = 0;

@@ -21,8 +21,6 @@
 #include "world/universe/stations.h"
 #include "world/universe/universe.h"
 
-SceneItem *dunProtectedObject = nullptr;
-
 void dunPackDamageRecord(const DamageRecord *r, uint8_t bytes[kDamageRecordSize]) {
     dunPayloadPutU32(bytes, 0, r->word0);
     dunPayloadPutF32(bytes, 4, r->point.x);

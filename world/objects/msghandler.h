@@ -62,6 +62,4 @@ bool dunReadDamageRecord(const MsgRecord *message, DamageRecord *record);
 // Posts a damage record (types 7 and 8).
 bool dunPostDamageRecord(uint32_t sender, uint32_t receiver, uint32_t delay, uint16_t type, const DamageRecord *record);
 
-// The object the mission script has excluded from target searches; it never
-// becomes a goal by message.
-extern SceneItem *dunProtectedObject;
+#include "world/objects/objects_state.h"

@@ -29,20 +29,8 @@
 #include "world/universe/stations.h"
 #include "world/universe/universe.h"
 
-SceneItem *dunCurrentItem = nullptr;
-SceneItem *dunPlayerShip = nullptr;
-SceneItem *dunControlledObject = nullptr;
-SceneItem *dunPlayerCamera = nullptr;
-uint8_t dunPlayerDestroyed = 0;
-uint32_t dunSceneListChanges = 0;
-
 const float dunKillValues[kKillValueCount] = {7.5f, 4.5f, 5.0f, 0.0f, 3.0f, 5.0f, 6.0f, 1.0f, 1.0f, 5.5f,
                                               0.0f, 0.0f, 0.0f, 3.0f, 6.5f, 4.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-
-namespace {
-
-SceneItem sceneHead = {};
-SceneItem parkedHead = {};
 
 // Flight blocks of rounds, kept in a chain so that the world reset can
 // return them.
@@ -50,7 +38,12 @@ struct RoundFlight {
     FlightParams block;
     RoundFlight *next;
 };
-RoundFlight *roundFlights = nullptr;
+
+namespace {
+
+auto &sceneHead = gWorldObjectsState.sceneHead;
+auto &parkedHead = gWorldObjectsState.parkedHead;
+auto &roundFlights = gWorldObjectsState.roundFlights;
 
 void emptyRing(SceneItem *head) {
     ++dunSceneListChanges;
@@ -150,15 +143,15 @@ void shiftHud(float dx, float dy, float dz) { dunCall(dunHud().shiftPositions, d
 const WorldRecentreHooks recentreHooks = {
     .playerPosition = recentrePlayer, .forEachObject = recentreEach, .shiftHud = shiftHud};
 
-void freeRoundFlights() {
+}  // namespace
+
+void dunFreeRoundFlights() {
     while (roundFlights) {
         RoundFlight *next = roundFlights->next;
         std::free(roundFlights);
         roundFlights = next;
     }
 }
-
-}  // namespace
 
 SceneItem *dunSceneListHead() {
     ensureRings();
@@ -503,8 +496,6 @@ void dunReleaseTree(SceneItem *item, TDP *node) {
     if (node->owner == item) releaseNode(node);
 }
 
-int32_t dunDeletedObjectCount;
-
 SceneItem *dunDeleteSceneItem(SceneItem *item) {
     ensureRings();
     if (!item) return nullptr;
@@ -661,7 +652,7 @@ void dunResetObjectLists() {
     dunResetFlightControl();
     dunResetObjectRoutines();
     dunResetStations();
-    freeRoundFlights();
+    dunFreeRoundFlights();
 }
 
 void dunResetWorld() {

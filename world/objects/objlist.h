@@ -11,21 +11,6 @@
 // The sentinel heads (never objects themselves).
 SceneItem *dunSceneListHead();
 SceneItem *dunParkedListHead();
-// Either the sentinel or the first appended object.
-extern SceneItem *dunCurrentItem;
-extern SceneItem *dunPlayerShip;
-extern SceneItem *dunControlledObject;
-// The player camera object ("CamPly", made by the presentation); null while
-// there is none. Sounds are placed from it.
-extern SceneItem *dunPlayerCamera;
-// Counts every change of the lists' links (inserts, removals, resets): a
-// walk that keeps a copy of the list's order knows it from this when to
-// take it again.
-extern uint32_t dunSceneListChanges;
-// Objects deleted since the mission's reset (the cockpit's body count).
-extern int32_t dunDeletedObjectCount;
-// Set when the player's ship has been destroyed and its wreck took its place.
-extern uint8_t dunPlayerDestroyed;
 
 // Weights of the mission's destruction total by ShipInfo type code.
 constexpr int kKillValueCount = 20;
@@ -80,3 +65,5 @@ SceneItem *dunCreatePlayerWreck(SceneItem *ship);
 void dunResetObjectLists();
 void dunResetWorld();
 bool dunCheckFloat(float value);
+
+#include "world/objects/objects_state.h"

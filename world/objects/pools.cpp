@@ -9,34 +9,19 @@
 #include "core/log.h"
 #include "world/universe/universe.h"
 
-SceneItem dunSceneItemPool[kMaxSceneItems];
-Avatar dunAvatarPool[kMaxAvatars];
-Action dunActionPool[kMaxActions];
-Sim dunSimPool[kMaxSims];
-Weapon dunWeaponPool[kMaxWeapons];
-TDP dunTDPPool[kMaxTDPs];
-ShipInfo dunShipInfoPool[kMaxShipInfos];
-HUD dunBigHUDPool[kMaxBigHUDs];
-HUD dunHUDPool[kMaxHUDs];
-HUD *dunPerimeterBox = nullptr;
-ParticleSystem dunLargeParticlePool[kMaxLargeParticleSystems];
-ParticleSystem dunSmallParticlePool[kMaxSmallParticleSystems];
-DockingPort dunDockingPortPool[kMaxDockingPorts];
-
 namespace {
 
-// Particle record i of a pool always owns array i of that pool.
-Particle largeParticles[kMaxLargeParticleSystems][kLargeParticleCount];
-Particle smallParticles[kMaxSmallParticleSystems][kSmallParticleCount];
-
-struct Cursors {
-    int sceneItem, avatar, action, sim, weapon, tdp, shipInfo, bigHud, hud, largePs, smallPs, port;
-} cursor;
-
-uint16_t genSceneItem[kMaxSceneItems], genAvatar[kMaxAvatars], genSim[kMaxSims], genTDP[kMaxTDPs],
-    genWeapon[kMaxWeapons], genShipInfo[kMaxShipInfos], genAction[kMaxActions];
-
-CollisionModel *collisionModels = nullptr;
+auto &largeParticles = gWorldPoolsState.largeParticles;
+auto &smallParticles = gWorldPoolsState.smallParticles;
+auto &cursor = gWorldObjectsState.cursor;
+auto &genSceneItem = gWorldObjectsState.genSceneItem;
+auto &genAvatar = gWorldObjectsState.genAvatar;
+auto &genSim = gWorldObjectsState.genSim;
+auto &genTDP = gWorldObjectsState.genTDP;
+auto &genWeapon = gWorldObjectsState.genWeapon;
+auto &genShipInfo = gWorldObjectsState.genShipInfo;
+auto &genAction = gWorldObjectsState.genAction;
+auto &collisionModels = gWorldObjectsState.collisionModels;
 
 // The rotating-cursor search shared by every pool: from the record after the
 // cursor, wrapping, every record but the one under the cursor at the start.
@@ -254,10 +239,31 @@ void dunResetPools() {
         dunSmallParticlePool[i].points = smallParticles[i];
         dunSmallParticlePool[i].count = kSmallParticleCount;
     }
-    cursor = Cursors{};
+    cursor = PoolCursors{};
     // The generations are kept across the reset: handles of the last mission
     // must not resolve to the records of the next.
     std::memset(dunPrevKeyTable, 0, sizeof dunPrevKeyTable);
+    dunFreeCollisionModels();
+}
+
+void dunFreePoolHeap() {
+    for (TDP &node : dunTDPPool) {
+        NodeChannel *c = node.channels;
+        while (c) {
+            NodeChannel *next = c->next;
+            std::free(c);
+            c = next;
+        }
+        node.channels = nullptr;
+    }
+    for (ParticleSystem &ps : dunLargeParticlePool) {
+        dunFree(ps.extras);
+        ps.extras = nullptr;
+    }
+    for (ParticleSystem &ps : dunSmallParticlePool) {
+        dunFree(ps.extras);
+        ps.extras = nullptr;
+    }
     dunFreeCollisionModels();
 }
 

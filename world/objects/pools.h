@@ -25,19 +25,6 @@ constexpr int kSmallParticleCount = 44;
 // its in-use bit is cleared (the ship is deleted).
 constexpr int kMaxDockingPorts = 360;
 
-extern SceneItem dunSceneItemPool[kMaxSceneItems];
-extern Avatar dunAvatarPool[kMaxAvatars];
-extern Action dunActionPool[kMaxActions];
-extern Sim dunSimPool[kMaxSims];
-extern Weapon dunWeaponPool[kMaxWeapons];
-extern TDP dunTDPPool[kMaxTDPs];
-extern ShipInfo dunShipInfoPool[kMaxShipInfos];
-extern HUD dunBigHUDPool[kMaxBigHUDs];
-extern HUD dunHUDPool[kMaxHUDs];
-extern ParticleSystem dunLargeParticlePool[kMaxLargeParticleSystems];
-extern ParticleSystem dunSmallParticlePool[kMaxSmallParticleSystems];
-extern DockingPort dunDockingPortPool[kMaxDockingPorts];
-
 // The frame counter the SceneItem pool compares release frames with, and the
 // current star system new objects belong to, are read from their owners.
 
@@ -50,9 +37,6 @@ TDP *dunAllocTDP();
 ShipInfo *dunAllocShipInfo();
 HUD *dunAllocBigHUD();
 HUD *dunAllocHUD();
-// The cockpit's perimeter box round the defended base (null while the
-// cockpit set is not built); the defence network's guards show and hide it.
-extern HUD *dunPerimeterBox;
 DockingPort *dunAllocDockingPort();
 // None when the pool is full (no report): the caller skips the effect.
 ParticleSystem *dunAllocLargeParticleSystem();
@@ -78,3 +62,5 @@ void dunResetPools();
 // taken before the record was handed out again no longer resolves.
 enum class PoolKind : uint8_t { SceneItem = 1, Avatar, Sim, TDP, Weapon, ShipInfo, Action };
 uint16_t dunPoolGeneration(PoolKind kind, int index);
+
+#include "world/objects/objects_state.h"

@@ -5,13 +5,10 @@
 #include "core/frame.h"
 #include "core/value_recorder.h"
 
-ValueRecorder dunRecorders[kRecorderCount];
-
 namespace {
 
 constexpr uint32_t kRingSize = 100;
-// The record handed out last; the first take starts after it.
-int gCursor = kRecorderCount - 1;
+auto &gCursor = gWorldObjectsState.recorderCursor;
 
 void Take(ValueRecorder *r) {
     const float v = r->source ? *r->source : 0.0f;

@@ -8,7 +8,6 @@
 struct ValueRecorder;
 
 constexpr int kRecorderCount = 38;
-extern ValueRecorder dunRecorders[kRecorderCount];
 
 // The next free recorder after the one handed out last (wrapping), marked in
 // use; null when all are taken.
@@ -26,3 +25,5 @@ void dunSampleRecorder(ValueRecorder *recorder);
 void dunSampleAllRecorders();
 // Every recorder free and zeroed, the cursor before the first.
 void dunClearRecorders();
+
+#include "world/objects/objects_state.h"

@@ -14,10 +14,6 @@
 #include "world/services.h"
 #include "world/simplace.h"
 
-uint8_t dunAmbienceEnabled = 0xFF;
-int32_t dunAmbienceCountdown = 0;
-int32_t dunAmbientEventVolume = -2100;
-
 namespace {
 
 constexpr int32_t kWepStation = 3;

@@ -14,8 +14,6 @@
 #include "world/services.h"
 #include "world/simplace.h"
 
-uint8_t dunFixedAsteroids = 0;
-
 namespace {
 
 int32_t limitOf(const SceneItem *item) { return item->avatar->channelValues[0]; }
