@@ -19,19 +19,11 @@
 #include "world/objects/pools.h"
 #include "world/services.h"
 
-int32_t dunObjectCount = 0;
-uint8_t dunProximityWarning = 0;
-int32_t dunProximityHoldOff = 0;
-uint8_t dunProximityWarningOption = 0xFF;
-
 namespace {
 
 bool live(const SceneItem *item) { return item && (item->flags & SceneFlag::InUse); }
 
-// Hits of the narrow phase. Only a hit calls out of the collision code (a
-// docking, events, contact handlers); a pair that ends without one has moved
-// nothing and changed no list.
-uint32_t hitsFound = 0;
+auto &hitsFound = gWorldFlightState.hitsFound;
 
 // An object the pair tests can take: in use, with a body and physics.
 bool collides(const SceneItem *item) { return live(item) && item->sim && item->avatar && item->avatar->root; }
@@ -118,43 +110,16 @@ void dunResetProximity() {
 
 namespace {
 
-// The pass walks a copy of the list's order, each object with all its pair
-// tests read of it, so that the pair loop runs down an array instead of
-// chasing links into four pools. Only a hit calls out of the loop, and a call
-// out may move or change anything: the entries still to be paired are then
-// read again, and when the list itself changed the copy is taken again and
-// the walk goes on where the list walk would.
-struct Entry {
-    SceneItem *item;
-    const Sim *sim;
-    Vec3d position;
-    float radius;
-    uint32_t flags;  // the object's
-    TDP *root;       // none (or no Avatar): it never pairs
-    const SceneItem *partner;
-    bool loneRay;   // its root is a ray part without children or siblings
-    bool particle;  // its root is always hit
-};
-Entry order[kMaxSceneItems + 1];
-int orderCount = 0;
-int cursorAt = 0;  // the index of the list's cursor (orderCount: the sentinel)
-uint32_t changesSeen = 0;
-SceneItem *cursorSeen = nullptr;
-bool candidatesStale = true;
-// The entries' places and radii again, side by side: the walk of every pair
-// runs its first test down these instead of down the entries.
-struct Places {
-    double x[kMaxSceneItems + 1], y[kMaxSceneItems + 1], z[kMaxSceneItems + 1];
-    float radius[kMaxSceneItems + 1];
-    // Whether the pair test can go on past its first step with the entry as
-    // the second: it has physics and a body; and whether it is a bolt that
-    // pairs with no other bolt (as the first, and as the second unless it is
-    // always hit).
-    uint8_t pairable[kMaxSceneItems + 1], quietBolt[kMaxSceneItems + 1], quietSecond[kMaxSceneItems + 1];
-} places;
-// Counts every reading of the entries and every hit: figures worked out
-// from the entries, or from the parts, hold while it stands.
-uint64_t entriesRead = 0;
+using Entry = PassEntry;
+using Places = PassPlaces;
+auto &order = gWorldFlightState.order;
+auto &orderCount = gWorldFlightState.orderCount;
+auto &cursorAt = gWorldFlightState.cursorAt;
+auto &changesSeen = gWorldFlightState.changesSeen;
+auto &cursorSeen = gWorldFlightState.cursorSeen;
+auto &candidatesStale = gWorldFlightState.candidatesStale;
+auto &places = gWorldFlightState.places;
+auto &entriesRead = gWorldFlightState.entriesRead;
 
 void read(Entry &e) {
     if (const Sim *s = e.sim) {
@@ -221,25 +186,17 @@ double reachOf(const Entry &e) {
     return 5.0 * r + 1e-4 * std::fabs(r) + 1e-9 * extent + 1e-6;
 }
 
-// The objects in the sweep, side by side in the sweep's order: where each
-// begins on the sweep's axis (its place less its reach), its place on the
-// sweep's axis and the two others, its reach, its entry.
-struct Sweep {
-    double low[kMaxSceneItems + 1], at[3][kMaxSceneItems + 1], reach[kMaxSceneItems + 1];
-    int index[kMaxSceneItems + 1];
-} sweep;
-struct Start {
-    double low;
-    int entry;
-};
-Start starts[kMaxSceneItems + 1];
-int everywhere[kMaxSceneItems + 1];  // objects whose radius reaches everything
-// Each first object's candidate seconds, a bit for each.
-constexpr int kWords = (kMaxSceneItems + 1 + 63) / 64;
-uint64_t candidates[kMaxSceneItems + 1][kWords];
-bool walkEveryPair = false;           // this pass walks every pair
-int64_t nearPairs = 0;                // pairs of this pass found that near, whether they can act or not
-int64_t lastNear = 0, lastPairs = 0;  // the last pass's, and all its pairs
+using Sweep = PassSweep;
+using Start = PassStart;
+constexpr int kWords = kPassWords;
+auto &sweep = gWorldFlightState.sweep;
+auto &starts = gWorldFlightState.starts;
+auto &everywhere = gWorldFlightState.everywhere;
+auto &candidates = gWorldFlightState.candidates;
+auto &walkEveryPair = gWorldFlightState.walkEveryPair;
+auto &nearPairs = gWorldFlightState.nearPairs;
+auto &lastNear = gWorldFlightState.lastNear;
+auto &lastPairs = gWorldFlightState.lastPairs;
 
 // A pair the pass can never act on, wherever the two stand: the second
 // has no body, or both are bolts (a ray part alone, the second not always
@@ -320,17 +277,8 @@ void findCandidates() {
     }
 }
 
-// The seconds of one first object that pass the first steps of the pair
-// test (nearer than five times their summed radius along every axis, a
-// figure that is not a number failing it; a second with physics and a body;
-// not two bolts), from `from` on, listed in one sweep without a branch: in
-// a crowd about half the pairs pass, and a walk that stopped at each would
-// mispredict as often.
-struct Row {
-    int first = -1, from = 0, count = 0, at = 0;
-    uint64_t read = 0;
-    int index[kMaxSceneItems + 1];
-} row;
+using Row = PassRow;
+auto &row = gWorldFlightState.row;
 
 // Two figures at a time (SSE2's width, and plain code elsewhere): the same
 // operations as one at a time, so the same results.
@@ -462,23 +410,10 @@ bool narrowHit(const Entry &ea, const Entry &eb) {
 // walk. Every other case (a part always hit, a figure that is not finite,
 // axes far from square) takes the walk.
 
-// A figure that is not a number stands for "the walk must decide": every
-// comparison with it fails.
-struct BoltFigures {
-    uint64_t read = 0;
-    double stretch = NAN;  // the most a length can shrink through the bolt's axes, with room for rounding
-    double length = 0;
-    double slack = 0;  // room for rounding in the distance, by the size of the place's figures
-    Vec3d at{};
-};
-struct BodyFigures {
-    uint64_t read = 0;
-    double reach = NAN;  // the farthest a part can be met from the body's place, less the ray length
-    double slack = 0;
-    Vec3d centre{};
-};
-BoltFigures bolts[kMaxSceneItems + 1];
-BodyFigures bodies[kMaxSceneItems + 1];
+using BoltFigures = PassBoltFigures;
+using BodyFigures = PassBodyFigures;
+auto &bolts = gWorldFlightState.bolts;
+auto &bodies = gWorldFlightState.bodies;
 
 bool finite(const Vec3 &v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool finite(const Vec3d &v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }

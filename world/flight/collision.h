@@ -7,16 +7,6 @@
 
 #include "world/records.h"
 
-// Objects counted by the last per-step reset.
-extern int32_t dunObjectCount;
-// Set (0xFF) on every step the player's ship is about to run into its
-// nearest neighbour; the HUD clears it.
-extern uint8_t dunProximityWarning;
-// Centiseconds before the warning's text and sound may come again (0..500).
-extern int32_t dunProximityHoldOff;
-// The "prox_warning" switch of the options screen.
-extern uint8_t dunProximityWarningOption;
-
 void dunResetFrameFlags();
 void dunCollisionPass();
 void dunResetProximity();
@@ -55,3 +45,5 @@ void dunScaleCollisionVolumes(CollisionModel *model, float size);
 // Crashes into bodies this mission (counted by the gravity bodies' contact
 // handler).
 extern int32_t dunGravityImpacts;
+
+#include "world/flight/flight_state.h"

@@ -19,10 +19,6 @@
 #include "world/universe/lds.h"
 #include "world/universe/sound_place.h"
 
-float dunDockAlignmentShown = 0.0f;
-SceneItem *dunCurrentHost = nullptr;
-SceneItem *dunPlayerHullObject = nullptr;
-
 namespace {
 
 ShipInfo *shipOf(const SceneItem *item) { return item && item->sim ? item->sim->shipInfo : nullptr; }

@@ -54,9 +54,4 @@ void dunOrderGoingHome(SceneItem *ship, SceneItem *host);
 // The number of docking links the item holds.
 int dunDockedLinkCount(SceneItem *item);
 
-// The alignment shown to the player (0..1, reset by every contact test),
-// the object the controlled ship is docked to, and the object that carries
-// the player's ShipInfo when hulls are swapped.
-extern float dunDockAlignmentShown;
-extern SceneItem *dunCurrentHost;
-extern SceneItem *dunPlayerHullObject;
+#include "world/flight/flight_state.h"

@@ -5,6 +5,7 @@
 #include "RES/util.h"
 #include "RES/vecmath.h"
 #include "core/frame.h"
+#include "world/flight/flight_state.h"
 #include "world/mission_state.h"
 #include "world/objects/objlist.h"
 #include "world/objroutines.h"
@@ -14,8 +15,8 @@
 
 namespace {
 
-TrackNode *trackHead = nullptr;
-TrackNode *trackCursor = nullptr;
+auto &trackHead = gWorldFlightState.trackHead;
+auto &trackCursor = gWorldFlightState.trackCursor;
 
 Vec3d difference(const Vec3d &a, const Vec3d &b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 

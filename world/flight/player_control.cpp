@@ -14,35 +14,6 @@
 #include "world/records.h"
 #include "world/services.h"
 
-float dunStickX = 0.0f;
-float dunStickY = 0.0f;
-float dunTwist = 0.0f;
-uint8_t dunHatBits = 0;
-int8_t dunThrustAxes[3] = {-1, -1, -1};
-int8_t dunFireButton = 0;
-int8_t dunTargetButton = 1;
-int8_t dunWeaponButtons[2] = {2, 3};
-int8_t dunSwapButton = -1;
-int8_t dunThrottleButtons[2] = {-1, -1};
-uint8_t dunThrustKeys[2] = {0x39, 0x36};
-uint8_t dunAxisSwap = 0;
-int32_t dunControlMethod = 0;
-uint8_t dunInfMode = 0;
-int16_t dunJoyThrottleLast = 0;
-uint8_t dunStrafing = 0;
-uint8_t dunAutoTargetOff = 0;
-SceneItem *dunCrossHairObject = nullptr;
-
-uint8_t dunCapsuleJumpSwitch = 0;
-int32_t dunCurrentStarCode = 0;
-int32_t dunCapsuleStarCode = 0;
-BodyRecord *dunCapsuleBody = nullptr;
-SceneItem *dunLastTouchedBody = nullptr;
-
-int32_t dunTargetHold = -1;
-uint32_t dunThrottleClock = 0;
-bool dunThrottleStepped = false;
-
 namespace {
 
 constexpr uint8_t kScanSpace = 0x39;

@@ -9,15 +9,11 @@
 #include "world/records.h"
 #include "world/services.h"
 
-SceneItem *dunRemoteLinked = nullptr;
-int32_t dunRemoteState = 0;
-uint32_t dunRemoteTime = 0;
-
 namespace {
 
-ControlRoutine savedPlayerControl = nullptr;
-ControlRoutine savedTurretControl = nullptr;
-PaletteEntries formerPalette = nullptr;
+auto &savedPlayerControl = gWorldFlightState.savedPlayerControl;
+auto &savedTurretControl = gWorldFlightState.savedTurretControl;
+auto &formerPalette = gWorldFlightState.formerPalette;
 
 // The script's "REMPalette"; the resource manager loads it once and keeps it.
 PaletteEntries remotePalette() {

@@ -19,21 +19,6 @@
 #include "world/universe/belts.h"
 #include "world/universe/sound_place.h"
 
-uint8_t dunHoldA = 0;
-uint8_t dunHoldB = 0;
-int32_t dunHoldC = 0;
-uint8_t dunLookOnly = 0;
-uint8_t dunStopStep = 0;
-uint8_t dunNoCollision = 0;
-uint8_t dunStopWalk = 0;
-float dunTimedStateCountdown = 0.0f;
-int32_t dunSimulatedCount = 0;
-int32_t dunAmbienceVolume = 0;
-SoundSlot *dunAmbienceSlots[2] = {nullptr, nullptr};
-int32_t dunBeepTimer = 0;
-ThreatEntry dunNearestThreats[4] = {{nullptr, 1e8f}, {nullptr, 1e8f}, {nullptr, 1e8f}, {nullptr, 1e8f}};
-StepMarkObserver dunStepMarkObserver = nullptr;
-
 namespace {
 // The AI's control routines, reached through its table (none in tests).
 void dunThinkAi(SceneItem *item) { dunCall(dunAi().think, item); }
