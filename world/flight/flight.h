@@ -53,7 +53,6 @@ constexpr float kInfModeSpeedLimit = 200000.0f;
 namespace LpStatus {
 constexpr uint8_t Drive = 0x1, Fast = 0x2, Slow = 0x4, Aligned = 0x8, InRange = 0x10;
 }  // namespace LpStatus
-extern uint8_t dunLpStatus;
 // The bits for the object's flight (run by the player's control routine).
 void dunUpdateLpStatus(const SceneItem *item);
 
@@ -61,3 +60,5 @@ void dunUpdateLpStatus(const SceneItem *item);
 void dunResetFlightControl();
 
 #include "world/flight/flight_state.h"
+
+#include "world/universe/universe_state.h"

@@ -3,6 +3,4 @@
 
 #include <cstdint>
 
-// Belts registered, and objects the belt check follows.
-extern int32_t dunBeltCount;
-extern int32_t dunBeltObjectCount;
+#include "world/universe/universe_state.h"

@@ -19,18 +19,10 @@
 #include "world/universe/belts.h"
 #include "world/universe/universe.h"
 
-int32_t dunBeltCount;
-int32_t dunBeltObjectCount;
-Belt dunBelts[kMaxBelts];
-SceneItem *dunBeltObjects[kMaxTrackedBeltObjects];
-float dunNearestBeltDistance = 1e30f;
-AsteroidClass dunAsteroidClasses[kAsteroidClasses];
-int dunAsteroidClassCount;
-
 namespace {
 
-bool gModelsLoaded;
-void *gMineModel;
+auto &gModelsLoaded = gWorldUniverseState.gModelsLoaded;
+auto &gMineModel = gWorldUniverseState.gMineModel;
 
 struct AsteroidShape {
     const char *file;

@@ -18,12 +18,6 @@ struct Belt {
 };
 constexpr int kMaxBelts = 8;
 constexpr int kMaxTrackedBeltObjects = 8;
-extern Belt dunBelts[kMaxBelts];
-// The objects the belt check follows; a null entry stands for the player's ship.
-extern SceneItem *dunBeltObjects[kMaxTrackedBeltObjects];
-// The tracked object's distance to the nearest belt's ring (1e30 before the
-// first check).
-extern float dunNearestBeltDistance;
 
 // A ring round the centre object; ignored when 8 exist.
 void dunRegisterBelt(float radius, SceneItem *centre, bool aroundRoot);
@@ -40,8 +34,6 @@ struct AsteroidClass {
     float radius;
 };
 constexpr int kAsteroidClasses = 3;
-extern AsteroidClass dunAsteroidClasses[kAsteroidClasses];
-extern int dunAsteroidClassCount;
 // Loads the asteroid models once a run.
 void dunLoadAsteroidModels();
 // Forgets the loaded models (tests, a new run).
@@ -54,3 +46,5 @@ SceneItem *dunCreateAsteroid();
 // Puts a belt-tracked ship somewhere new instead of deleting it.
 void dunRecycleBeltObject(SceneItem *item);
 void dunClearBeltTracking();
+
+#include "world/universe/universe_state.h"

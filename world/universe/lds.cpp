@@ -12,12 +12,6 @@
 #include "world/services.h"
 #include "world/simplace.h"
 
-float dunLdsLevel = 5.0f;
-float dunLdsTargetLevel = 5.0f;
-uint8_t dunLdsView = 0;
-uint8_t dunLdsOff = 0;
-float dunBodyWorldScale = 2.0f;
-
 namespace {
 
 constexpr float kLdsFloor = 100000.0f;

@@ -37,11 +37,4 @@ void dunFindGravityWell(SceneItem *item);
 void dunLdsStub(SceneItem *item, Vec3 *velocity, int reserved);
 void dunEmptyRoutine(SceneItem *item);
 
-// The player's displayed drive level and target level (base-10 logarithms
-// of the speeds, at least 5), the drive view flag, the switch that stops
-// the AI using the drive, and the world scale of bodies.
-extern float dunLdsLevel;
-extern float dunLdsTargetLevel;
-extern uint8_t dunLdsView;
-extern uint8_t dunLdsOff;
-extern float dunBodyWorldScale;
+#include "world/universe/universe_state.h"

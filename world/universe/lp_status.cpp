@@ -7,8 +7,6 @@
 #include "world/records.h"
 #include "world/universe/universe.h"
 
-uint8_t dunLpStatus;
-
 void dunUpdateLpStatus(const SceneItem *o) {
     dunLpStatus = 0;
     const BodyRecord *lp = dunTargetLpBody;

@@ -25,21 +25,13 @@
 #include "world/universe/belts.h"
 #include "world/universe/universe.h"
 
-uint16_t dunCurrentSystem = 1;
-int32_t dunPendingStarSystem = 0;
-uint8_t dunSystemVisited[kBuiltSystems];
-SceneItem *dunSunObject;
-const Vec3d *dunArrivalOrigin;
-float dunBodyScale = 2.0f;
-uint8_t dunAutopilotLock;
-
 namespace {
 
 const char *const kPlanetTextures[20] = {"mars", "ven",  "earth", "io",    "moon", "mer",  "jup",
                                          "ura",  "nep",  "pluto", "charo", "gany", "euro", "calli",
                                          "satu", "tita", "twdum", "twdee", "mudw", "midw"};
 
-void *gStarDummy;
+auto &gStarDummy = gWorldUniverseState.gStarDummy;
 
 bool visited(int system) { return system >= 0 && system < kBuiltSystems && dunSystemVisited[system]; }
 

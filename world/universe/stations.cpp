@@ -26,8 +26,8 @@ void *keptModel(const char *name, void **slot) {
     if (!*slot) *slot = dunCall(dunPresent().loadModel, name);
     return *slot;
 }
-void *hullModel = nullptr;
-void *sectionModel = nullptr;
+auto &hullModel = gWorldUniverseState.hullModel;
+auto &sectionModel = gWorldUniverseState.sectionModel;
 
 void postReleased(SceneItem *item, SceneItem *other) {
     uint8_t payload[4];

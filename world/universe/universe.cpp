@@ -21,15 +21,6 @@
 #include "world/universe/belts.h"
 #include "world/universe/universe.h"
 
-std::vector<BodyRecord> dunBodies;
-StarRecord dunStars[kStarCount];
-uint16_t dunNamedStarCount;
-uint16_t dunVisibleStarCount;
-uint8_t dunUniverseCreated;
-uint8_t dunStarCatalogueLoaded;
-StarMapState dunStarMap;
-void *dunMapIcons[6];
-
 namespace {
 
 constexpr const char *kBodiesFile = "vek\\resource\\geog\\excelrichsys.csv";
@@ -44,8 +35,8 @@ constexpr int kColumns = 13;
 constexpr size_t kFieldChars = 89;
 constexpr float kNearRing = 3e17f;
 
-std::vector<std::unique_ptr<char[]>> gBodyNames;
-Vec3d gStarShift;
+auto &gBodyNames = gWorldUniverseState.gBodyNames;
+auto &gStarShift = gWorldUniverseState.gStarShift;
 
 // ---- The bodies file ----------------------------------------------------------------------
 

@@ -53,9 +53,6 @@ struct BodyRecord {
     float outerChildOrbit;  // largest orbit radius of its children
 };
 
-// The body table in file order.
-extern std::vector<BodyRecord> dunBodies;
-
 // ---- The stars ----------------------------------------------------------------------------
 
 namespace StarFlag {
@@ -79,15 +76,6 @@ struct StarRecord {
     uint8_t system;   // the star-system number of a star with bodies; 0 none
     uint32_t flags;
 };
-
-extern StarRecord dunStars[kStarCount];
-// Named stars come first: every search and origin shift walks these only.
-extern uint16_t dunNamedStarCount;
-extern uint16_t dunVisibleStarCount;
-extern uint8_t dunUniverseCreated;
-// The star table holds the star file's records (the star field then takes
-// its stars from them).
-extern uint8_t dunStarCatalogueLoaded;
 
 // ---- The map state the world shares with the navigation map -------------------------------
 
@@ -113,7 +101,6 @@ struct StarMapState {
     int16_t shownSystem;   // the system the table holds; 0 none
     uint8_t recordSystem;  // RECSYSTEM: write the next system's rings as a mesh
 };
-extern StarMapState dunStarMap;
 
 // ---- The catalogue ------------------------------------------------------------------------
 
@@ -174,27 +161,11 @@ void dunOrbitPosition(Vec3d *out, const BodyRecord *body, float time, float scal
 void dunInitStarMapState();
 // Fills the map's body table with a system's bodies at time 0; the count.
 int dunBuildSystemBodyTable(int system);
-// The six map icons ("gsv_*.bbm"), loaded with the universe.
-extern void *dunMapIcons[6];
 
 // ---- Star systems -------------------------------------------------------------------------
 
-// The star system the player is in (1 at the start); new objects belong to it.
-extern uint16_t dunCurrentSystem;
-// The star system a jump of the player's ship goes to.
-extern int32_t dunPendingStarSystem;
 // One byte per system number, set when its system was built this mission.
 constexpr int kBuiltSystems = 40;
-extern uint8_t dunSystemVisited[kBuiltSystems];
-// The first star of the current system (the light of the presentation).
-extern SceneItem *dunSunObject;
-// The map position the player arrived at; bodies are placed relative to it.
-extern const Vec3d *dunArrivalOrigin;
-// Planet sizes are multiplied by it (2.0).
-extern float dunBodyScale;
-// The autopilot's lock (LOCK_AUTOPILOT): a system change then leaves the
-// autopilot program running.
-extern uint8_t dunAutopilotLock;
 
 // The planet texture of an appearance number (1-based, wrapping after 20).
 const char *dunPlanetTextureName(int appearance);
@@ -234,3 +205,5 @@ void dunAscMeshPath(const char *bodyName, char *out, size_t size);
 SceneItem *dunCreateSolarBody(int kind, Vec3 centre, Vec3 extents, float spread, int density, int count);
 // One free object of a model.
 SceneItem *dunCreateFreeObject(int ignored, void *model);
+
+#include "world/universe/universe_state.h"
