@@ -24,10 +24,6 @@
 #include "world/universe/sound_place.h"
 #include "world/universe/universe.h"
 
-uint8_t dunCollisionDamage = 0xFF;
-uint8_t dunImpactJolt = 0;
-int32_t dunGravityImpacts = 0;
-
 namespace {
 
 bool live(const SceneItem *item) { return item && (item->flags & SceneFlag::InUse); }

@@ -8,12 +8,6 @@
 
 #include "world/records.h"
 
-// The collision-damage switch (0xFF while the "collisions" option is 0, the
-// default); ship contacts do damage only while it is set.
-extern uint8_t dunCollisionDamage;
-// The impact jolt level the renderer shakes the view by.
-extern uint8_t dunImpactJolt;
-
 void dunCollideShips(SceneItem *a, TDP *aNode, SceneItem *b, TDP *bNode, int16_t *handled, float *point);
 void dunContactBounce(SceneItem *self, TDP *selfNode, SceneItem *other, TDP *otherNode, int16_t *handled, float *point);
 void dunContactPlasmaBall(SceneItem *self, TDP *selfNode, SceneItem *other, TDP *otherNode, int16_t *handled,
@@ -44,3 +38,5 @@ void dunDamageWithDebris(SceneItem *item, const DamageRecord *record);
 // one is broken into a wreck.
 void dunApplyDamage(SceneItem *item, const DamageRecord *record);
 void dunBreakOffDebris(SceneItem *item, float x, float y, float z, uint8_t planar, uint8_t explode);
+
+#include "world/damage/damage_state.h"

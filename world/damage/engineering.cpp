@@ -17,18 +17,6 @@
 #include "world/records.h"
 #include "world/services.h"
 
-RepairTeam dunRepairTeams[kRepairTeamCount];
-uint8_t dunRepairTeamBusy[kRepairTeamCount];
-EngComponent *dunComponentTable[kEngTableSize];
-int dunComponentTableCount;
-EngComponent dunEngDummy;
-SceneItem *dunEngineeringShip;
-float dunLdaShare = 100.0f, dunThrusterShare = 100.0f, dunWeaponShare = 100.0f;
-uint8_t dunRepairEnabled = 0xFF;
-uint8_t dunEngSortPending;
-uint8_t dunEmergencyInUse;
-float dunHullFraction = 1.0f;
-
 namespace {
 
 constexpr float kWeaponHeatDivisor = 25.0f;
@@ -51,20 +39,17 @@ static_assert(RowCount == kEngComponentCount);
 constexpr int kDummy = -1;
 constexpr int In(Row r) { return int(r) + 1; }
 
-EngComponent gComponents[kEngComponentCount];
-SceneItem gTemplate;
-Sim gTemplateSim;
-// The state before the mission: the table's pointers and each component.
-EngComponent *gBackupTable[kEngTableSize];
-EngComponent gBackup[kEngTableSize];
-int gBackupCount;
-// The nominal flight figures the network scales, and the ship they are of.
-FlightParams gNominal;
-const SceneItem *gNominalOf;
-// Whether the ship was lost to the coolant's heat this mission.
-bool gCoolantLost;
-float gShieldLevels[2] = {1.0f, 1.0f};
-uint16_t gShieldTimers[2];
+auto &gComponents = gWorldDamageState.gComponents;
+auto &gTemplate = gWorldDamageState.gTemplate;
+auto &gTemplateSim = gWorldDamageState.gTemplateSim;
+auto &gBackupTable = gWorldDamageState.gBackupTable;
+auto &gBackup = gWorldDamageState.gBackup;
+auto &gBackupCount = gWorldDamageState.gBackupCount;
+auto &gNominal = gWorldDamageState.gNominal;
+auto &gNominalOf = gWorldDamageState.gNominalOf;
+auto &gCoolantLost = gWorldDamageState.gCoolantLost;
+auto &gShieldLevels = gWorldDamageState.gShieldLevels;
+auto &gShieldTimers = gWorldDamageState.gShieldTimers;
 
 EngComponent &C(Row r) { return gComponents[r]; }
 float V(Row r) { return gComponents[r].value; }

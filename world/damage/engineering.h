@@ -20,23 +20,6 @@ struct RepairTeam {
     uint16_t rate;
     EngComponent *component;
 };
-extern RepairTeam dunRepairTeams[kRepairTeamCount];
-extern uint8_t dunRepairTeamBusy[kRepairTeamCount];
-
-// The component pointer table (build order, sorted by kind x 100 + index
-// once the sort flag is seen) and its count.
-extern EngComponent *dunComponentTable[kEngTableSize];
-extern int dunComponentTableCount;
-// The power available: the mean of the six power grids.
-extern EngComponent dunEngDummy;
-
-// The ship whose network the engineering screen shows (the player's).
-extern SceneItem *dunEngineeringShip;
-// The three power shares in percent (100 after the reset).
-extern float dunLdaShare, dunThrusterShare, dunWeaponShare;
-extern uint8_t dunRepairEnabled;
-extern uint8_t dunEngSortPending;
-extern uint8_t dunEmergencyInUse;
 
 // Game start: the template object with its 35 components and their
 // recorders, the repair teams; the state saved as the mission start state.
@@ -71,12 +54,13 @@ void dunRefreshEngineeringDisplay();
 // The simulator SIM_ENG: turns the object about its own position.
 void dunSimSpin(SceneItem *item);
 
-// The hull fraction the damage books hits against (1.0 at the mission's
-// reset), and the armour's value, which halves them while it is not 0.
-extern float dunHullFraction;
+// The armour's value, which halves the hits the damage books against the
+// hull fraction while it is not 0.
 float dunShieldValue();
 // The two shield levels of the player's ship (1.0 when intact) and a shield
 // strike, which adds 100 to both their timers and takes the loss off both
 // levels (not below 0).
 float dunShieldLevel(int which);
 void dunShieldStrike(float loss);
+
+#include "world/damage/damage_state.h"

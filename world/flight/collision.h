@@ -42,8 +42,6 @@ TDP *dunReplaceNode(TDP *root, const Mat4 *parentFrame, TDP *oldNode, TDP *newNo
 void dunAddHullPoint(TDP *node, float x, float y, float z);
 void dunScaleCollisionVolumes(CollisionModel *model, float size);
 
-// Crashes into bodies this mission (counted by the gravity bodies' contact
-// handler).
-extern int32_t dunGravityImpacts;
-
 #include "world/flight/flight_state.h"
+
+#include "world/damage/damage_state.h"
