@@ -7,6 +7,7 @@
 #include "RES/util.h"
 #include "core/frame.h"
 #include "core/log.h"
+#include "render/scene/scene.h"
 #include "world/universe/universe.h"
 
 namespace {
@@ -166,7 +167,25 @@ ParticleSystem *dunAllocSmallParticleSystem() {
     return ps;
 }
 
+namespace {
+
+// The records are found by their model's address: a model that goes takes
+// its records' key with it, so that a model made later at the same address
+// does not find the boxes of the one before. The records themselves stay
+// (parts may still point at them) until the pools' reset frees them.
+void forgetFreedModel(vt_model *model) {
+    for (CollisionModel *m = collisionModels; m; m = m->next)
+        if (m->id == model) m->id = nullptr;
+}
+
+// Each scene database starts without the hook: it is installed again
+// wherever a record may be keyed or looked for.
+void watchModels() { VtModelFreeHook(forgetFreedModel); }
+
+}  // namespace
+
 CollisionModel *dunAllocCollisionModel() {
+    watchModels();
     auto *model = static_cast<CollisionModel *>(std::calloc(1, sizeof(CollisionModel)));
     if (!model) return nullptr;
     model->next = collisionModels;
@@ -175,6 +194,9 @@ CollisionModel *dunAllocCollisionModel() {
 }
 
 CollisionModel *dunFindCollisionModel(const void *model) {
+    watchModels();
+    // Records not keyed yet, or whose model went, belong to no model.
+    if (!model) return nullptr;
     for (CollisionModel *m = collisionModels; m; m = m->next)
         if (m->id == model) return m;
     return nullptr;
