@@ -52,7 +52,7 @@ struct AiState {
     uint32_t dunNextContactRefresh = 0;
     uint8_t dunContactsRefreshed = 0;
     uint8_t dunContactAutoSelect = 0;
-    // Threats stored in the world's threat list (world/step.h) this refresh.
+    // Threats stored in the world's threat list (world/flight/step.h) this refresh.
     uint16_t dunThreatCount = 0;
     // The clock and frame when the selection last changed.
     uint32_t dunSelectionStamps[2] = {};

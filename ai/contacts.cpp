@@ -7,12 +7,12 @@
 
 #include "ai/combat.h"
 #include "core/frame.h"
-#include "world/messages.h"
-#include "world/msghandler.h"
-#include "world/objlist.h"
+#include "world/flight/step.h"
+#include "world/objects/messages.h"
+#include "world/objects/msghandler.h"
+#include "world/objects/objlist.h"
 #include "world/simplace.h"
-#include "world/step.h"
-#include "world/universe.h"
+#include "world/universe/universe.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "RES/vecmath.h"
 #include "ai/brain.h"
-#include "world/handle.h"
-#include "world/objlist.h"
+#include "world/objects/handle.h"
+#include "world/objects/objlist.h"
 #include "world/simplace.h"
 
 namespace {

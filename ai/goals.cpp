@@ -2,8 +2,8 @@
 // hostile goal, the best-scoring or the nearest.
 #include "ai/brain.h"
 #include "ai/combat.h"
-#include "world/msghandler.h"
-#include "world/objlist.h"
+#include "world/objects/msghandler.h"
+#include "world/objects/objlist.h"
 
 namespace {
 

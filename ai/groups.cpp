@@ -10,12 +10,12 @@
 #include "ai/combat.h"
 #include "ai/contacts.h"
 #include "present/effects.h"
-#include "world/handle.h"
-#include "world/messages.h"
-#include "world/msghandler.h"
-#include "world/objlist.h"
+#include "world/objects/handle.h"
+#include "world/objects/messages.h"
+#include "world/objects/msghandler.h"
+#include "world/objects/objlist.h"
 #include "world/simplace.h"
-#include "world/universe.h"
+#include "world/universe/universe.h"
 
 namespace {
 

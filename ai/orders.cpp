@@ -3,7 +3,7 @@
 
 #include "RES/util.h"
 #include "ai/brain.h"
-#include "world/handle.h"
+#include "world/objects/handle.h"
 
 // Writable, as the order table always was: a script may not change it, but
 // nothing stops the game from doing so.

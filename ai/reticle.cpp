@@ -9,7 +9,7 @@
 #include "core/frame.h"
 #include "platform/display.h"
 #include "present/views.h"
-#include "world/objlist.h"
+#include "world/objects/objlist.h"
 
 const int16_t kReticleOpenPoints[] = {-20, 10, -10, 20, 10, 20, 20, 10, 20, -10, 10, -20, -10, -20, -20, -10,
                                       -30, 0,  -20, 0,  20, 0,  30, 0,  0,  20,  0,  30,  0,   -20, 0,   -30};

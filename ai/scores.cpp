@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "RES/util.h"
-#include "world/handle.h"
-#include "world/messages.h"
 #include "world/mission_state.h"
-#include "world/msghandler.h"
-#include "world/objlist.h"
+#include "world/objects/handle.h"
+#include "world/objects/messages.h"
+#include "world/objects/msghandler.h"
+#include "world/objects/objlist.h"
 #include "world/records.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "ai/states.h"
 #include "ai/steering.h"
 #include "core/log.h"
-#include "world/handle.h"
+#include "world/objects/handle.h"
 
 namespace {
 

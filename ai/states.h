@@ -13,7 +13,7 @@
 // state at the bottom, 1 when it was pushed.
 //
 // Parameters and locals that keep an object hold a DunHandle
-// (world/handle.h): a released object reads as null.
+// (world/objects/handle.h): a released object reads as null.
 #pragma once
 
 #include <cstdint>

@@ -11,13 +11,13 @@
 #include "ai/steering.h"
 #include "core/frame.h"
 #include "present/scene.h"
-#include "world/docking.h"
-#include "world/handle.h"
-#include "world/lds.h"
-#include "world/messages.h"
-#include "world/msghandler.h"
-#include "world/objlist.h"
+#include "world/flight/docking.h"
+#include "world/objects/handle.h"
+#include "world/objects/messages.h"
+#include "world/objects/msghandler.h"
+#include "world/objects/objlist.h"
 #include "world/simplace.h"
+#include "world/universe/lds.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "RES/vecmath.h"
 #include "ai/states.h"
 #include "ai/steering.h"
-#include "world/handle.h"
-#include "world/lds.h"
-#include "world/objlist.h"
+#include "world/objects/handle.h"
+#include "world/objects/objlist.h"
+#include "world/universe/lds.h"
 
 namespace {
 

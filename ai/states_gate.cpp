@@ -10,11 +10,11 @@
 #include "ai/states.h"
 #include "ai/steering.h"
 #include "ai/weapons.h"
-#include "world/handle.h"
-#include "world/lds.h"
-#include "world/messages.h"
-#include "world/msghandler.h"
-#include "world/objlist.h"
+#include "world/objects/handle.h"
+#include "world/objects/messages.h"
+#include "world/objects/msghandler.h"
+#include "world/objects/objlist.h"
+#include "world/universe/lds.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "ai/steering.h"
 #include "ai/weapons.h"
 #include "core/frame.h"
-#include "world/handle.h"
-#include "world/objlist.h"
-#include "world/pools.h"
+#include "world/objects/handle.h"
+#include "world/objects/objlist.h"
+#include "world/objects/pools.h"
 #include "world/services.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include "ai/steering.h"
 #include "ai/weapons.h"
 #include "core/frame.h"
-#include "world/handle.h"
 #include "world/mission_state.h"
-#include "world/msghandler.h"
-#include "world/objlist.h"
+#include "world/objects/handle.h"
+#include "world/objects/msghandler.h"
+#include "world/objects/objlist.h"
 #include "world/objroutines.h"
 #include "world/simplace.h"
 

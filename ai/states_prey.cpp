@@ -16,9 +16,9 @@
 #include "ai/states.h"
 #include "ai/steering.h"
 #include "ai/weapons.h"
-#include "world/handle.h"
-#include "world/objlist.h"
-#include "world/rays.h"
+#include "world/flight/rays.h"
+#include "world/objects/handle.h"
+#include "world/objects/objlist.h"
 
 namespace {
 

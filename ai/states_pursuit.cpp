@@ -15,11 +15,11 @@
 #include "ai/steering.h"
 #include "ai/weapons.h"
 #include "core/frame.h"
-#include "world/docking.h"
-#include "world/handle.h"
-#include "world/lds.h"
-#include "world/objlist.h"
+#include "world/flight/docking.h"
+#include "world/objects/handle.h"
+#include "world/objects/objlist.h"
 #include "world/objroutines.h"
+#include "world/universe/lds.h"
 
 namespace {
 

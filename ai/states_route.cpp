@@ -9,8 +9,8 @@
 #include "RES/vecmath.h"
 #include "ai/states.h"
 #include "ai/steering.h"
-#include "world/handle.h"
-#include "world/objlist.h"
+#include "world/objects/handle.h"
+#include "world/objects/objlist.h"
 #include "world/services.h"
 
 namespace {

@@ -4,10 +4,10 @@
 // ship that drops back under the threshold for as long as it showed is lost.
 #include "ai/states.h"
 #include "core/frame.h"
-#include "world/handle.h"
-#include "world/messages.h"
-#include "world/msghandler.h"
-#include "world/objlist.h"
+#include "world/objects/handle.h"
+#include "world/objects/messages.h"
+#include "world/objects/msghandler.h"
+#include "world/objects/objlist.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "ai/brain.h"
 #include "ai/combat.h"
 #include "ai/states.h"
-#include "world/objlist.h"
+#include "world/objects/objlist.h"
 #include "world/simplace.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "ai/combat.h"
 #include "ai/contacts.h"
 #include "ai/weapons.h"
-#include "world/objlist.h"
-#include "world/rays.h"
+#include "world/flight/rays.h"
+#include "world/objects/objlist.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "ai/scores.h"
 #include "ai/states.h"
-#include "world/docking.h"
+#include "world/flight/docking.h"
 #include "world/mission_state.h"
-#include "world/objlist.h"
+#include "world/objects/objlist.h"
 #include "world/services.h"
 
 // Code 7's confirmation and the "no target" refusal share text 15.

@@ -24,7 +24,7 @@
 #include "script/dialogue.h"
 #include "script/interp.h"
 #include "script/mission.h"
-#include "world/pools.h"
+#include "world/objects/pools.h"
 
 namespace {
 

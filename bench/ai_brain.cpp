@@ -20,10 +20,10 @@
 #include "ai/states.h"
 #include "ai/weapons.h"
 #include "core/frame.h"
-#include "world/handle.h"
-#include "world/messages.h"
-#include "world/objlist.h"
-#include "world/pools.h"
+#include "world/objects/handle.h"
+#include "world/objects/messages.h"
+#include "world/objects/objlist.h"
+#include "world/objects/pools.h"
 
 #include "timing.h"
 

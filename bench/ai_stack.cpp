@@ -12,9 +12,9 @@
 #include "ai/states.h"
 #include "ai/steering.h"
 #include "core/frame.h"
-#include "world/messages.h"
-#include "world/objlist.h"
-#include "world/pools.h"
+#include "world/objects/messages.h"
+#include "world/objects/objlist.h"
+#include "world/objects/pools.h"
 
 #include "timing.h"
 

@@ -15,10 +15,10 @@
 
 #include "RES/util.h"
 #include "core/frame.h"
-#include "world/collision.h"
-#include "world/messages.h"
-#include "world/objlist.h"
-#include "world/pools.h"
+#include "world/flight/collision.h"
+#include "world/objects/messages.h"
+#include "world/objects/objlist.h"
+#include "world/objects/pools.h"
 
 #include "timing.h"
 

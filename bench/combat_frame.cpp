@@ -55,10 +55,10 @@
 #include "script/mission.h"
 #include "script/script_state.h"
 #include "script/symbols.h"
-#include "world/objlist.h"
-#include "world/pools.h"
+#include "world/flight/step.h"
+#include "world/objects/objlist.h"
+#include "world/objects/pools.h"
 #include "world/records.h"
-#include "world/step.h"
 
 #include "gui/shared_state.h"
 #include "timing.h"

@@ -15,9 +15,9 @@
 #include "RES/vecmath.h"
 #include "ai/contacts.h"
 #include "core/frame.h"
-#include "world/messages.h"
-#include "world/objlist.h"
-#include "world/pools.h"
+#include "world/objects/messages.h"
+#include "world/objects/objlist.h"
+#include "world/objects/pools.h"
 
 #include "timing.h"
 

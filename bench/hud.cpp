@@ -24,9 +24,9 @@
 #include "present/p3d.h"
 #include "render/pmap/pixelmap.h"
 #include "render/scene/scene.h"
-#include "world/messages.h"
-#include "world/objlist.h"
-#include "world/pools.h"
+#include "world/objects/messages.h"
+#include "world/objects/objlist.h"
+#include "world/objects/pools.h"
 #include "world/records.h"
 #include "world/simplace.h"
 

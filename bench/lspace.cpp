@@ -28,9 +28,9 @@
 #include "present/p3d.h"
 #include "present/scene.h"
 #include "present/views.h"
-#include "world/messages.h"
-#include "world/objlist.h"
-#include "world/pools.h"
+#include "world/objects/messages.h"
+#include "world/objects/objlist.h"
+#include "world/objects/pools.h"
 #include "world/records.h"
 
 #include "timing.h"

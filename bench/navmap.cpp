@@ -22,8 +22,8 @@
 #include "hud/maps.h"
 #include "hud/missionlog.h"
 #include "os/paths.h"
-#include "world/messages.h"
-#include "world/universe.h"
+#include "world/objects/messages.h"
+#include "world/universe/universe.h"
 
 #include "timing.h"
 

@@ -21,10 +21,10 @@
 #include "present/views.h"
 #include "render/pmap/pixelmap.h"
 #include "script/mission.h"
-#include "world/messages.h"
 #include "world/mission_state.h"
-#include "world/objlist.h"
-#include "world/pools.h"
+#include "world/objects/messages.h"
+#include "world/objects/objlist.h"
+#include "world/objects/pools.h"
 #include "world/records.h"
 
 #include "timing.h"

@@ -25,9 +25,9 @@
 #include "present/sky/planets.h"
 #include "render/front/front.h"
 #include "render/pmap/pixelmap.h"
-#include "world/messages.h"
-#include "world/objlist.h"
-#include "world/pools.h"
+#include "world/objects/messages.h"
+#include "world/objects/objlist.h"
+#include "world/objects/pools.h"
 
 #include "timing.h"
 

@@ -27,11 +27,11 @@
 #include "present/views.h"
 #include "render/scene/scene.h"
 #include "tests/present/scene_object.h"
-#include "world/messages.h"
-#include "world/objlist.h"
-#include "world/pools.h"
+#include "world/flight/step.h"
+#include "world/objects/messages.h"
+#include "world/objects/objlist.h"
+#include "world/objects/pools.h"
 #include "world/records.h"
-#include "world/step.h"
 
 #include "timing.h"
 

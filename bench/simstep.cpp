@@ -15,11 +15,11 @@
 #include "RES/util.h"
 #include "broadphase_floor.h"
 #include "core/frame.h"
-#include "world/messages.h"
-#include "world/objlist.h"
-#include "world/pools.h"
+#include "world/flight/step.h"
+#include "world/objects/messages.h"
+#include "world/objects/objlist.h"
+#include "world/objects/pools.h"
 #include "world/records.h"
-#include "world/step.h"
 
 #include "timing.h"
 

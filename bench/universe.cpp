@@ -18,11 +18,11 @@
 #include "core/files.h"
 #include "core/frame.h"
 #include "os/paths.h"
-#include "world/messages.h"
-#include "world/objlist.h"
-#include "world/pools.h"
+#include "world/objects/messages.h"
+#include "world/objects/objlist.h"
+#include "world/objects/pools.h"
 #include "world/services.h"
-#include "world/universe.h"
+#include "world/universe/universe.h"
 
 #include "timing.h"
 

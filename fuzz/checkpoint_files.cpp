@@ -14,7 +14,7 @@
 #include "script/checkpoints.h"
 #include "script/mission.h"
 #include "script/objectives.h"
-#include "world/objlist.h"
+#include "world/objects/objlist.h"
 #include "world/records.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {

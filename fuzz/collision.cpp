@@ -10,14 +10,14 @@
 
 #include "core/frame.h"
 #include "fuzz_files.h"
-#include "world/collision.h"
-#include "world/contact.h"
-#include "world/messages.h"
-#include "world/msghandler.h"
-#include "world/objlist.h"
-#include "world/pools.h"
-#include "world/rays.h"
-#include "world/step.h"
+#include "world/damage/contact.h"
+#include "world/flight/collision.h"
+#include "world/flight/rays.h"
+#include "world/flight/step.h"
+#include "world/objects/messages.h"
+#include "world/objects/msghandler.h"
+#include "world/objects/objlist.h"
+#include "world/objects/pools.h"
 
 namespace {
 

@@ -40,8 +40,8 @@
 #include "script/mission.h"
 #include "script/script.h"
 #include "tests/common/fresh_state.h"
-#include "world/messages.h"
-#include "world/objlist.h"
+#include "world/objects/messages.h"
+#include "world/objects/objlist.h"
 #include "world/services.h"
 
 namespace fuzzgame {

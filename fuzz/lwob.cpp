@@ -18,7 +18,7 @@
 #include "render/pmap/pixelmap.h"
 #include "render/scene/scene.h"
 #include "tests/common/quiet_diag.h"
-#include "world/pools.h"
+#include "world/objects/pools.h"
 #include "world/records.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "render/front/front.h"
 #include "render/pmap/pixelmap.h"
 #include "render/scene/scene.h"
-#include "world/pools.h"
+#include "world/objects/pools.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "fuzz_files.h"
 #include "hud/maps.h"
-#include "world/universe.h"
+#include "world/universe/universe.h"
 
 namespace {
 

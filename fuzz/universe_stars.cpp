@@ -10,7 +10,7 @@
 #include "fuzz_files.h"
 #include "present/p3d.h"
 #include "present/sky/stars.h"
-#include "world/universe.h"
+#include "world/universe/universe.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzzfiles::EnterDataRoot();

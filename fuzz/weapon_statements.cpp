@@ -14,8 +14,8 @@
 #include "script/compiler.h"
 #include "script/script.h"
 #include "script/ships.h"
-#include "world/messages.h"
-#include "world/objlist.h"
+#include "world/objects/messages.h"
+#include "world/objects/objlist.h"
 
 namespace {
 

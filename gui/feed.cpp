@@ -28,7 +28,7 @@
 #include "script/interp.h"
 #include "script/mission.h"
 #include "script/symbols.h"
-#include "world/objlist.h"
+#include "world/objects/objlist.h"
 
 // ---- Message line -------------------------------------------------------------------
 

@@ -22,8 +22,8 @@
 #include "platform/display.h"
 #include "platform/video.h"
 #include "script/mission.h"
-#include "world/engineering.h"
-#include "world/objlist.h"
+#include "world/damage/engineering.h"
+#include "world/objects/objlist.h"
 
 namespace {
 

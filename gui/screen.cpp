@@ -17,7 +17,7 @@
 #include "hud/maps.h"
 #include "present/views.h"
 #include "script/mission.h"
-#include "world/messages.h"
+#include "world/objects/messages.h"
 
 namespace {
 

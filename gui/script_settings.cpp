@@ -13,7 +13,7 @@
 #include "present/cameras.h"
 #include "script/interp.h"
 #include "script/symbols.h"
-#include "world/flight.h"
+#include "world/flight/flight.h"
 
 namespace {
 

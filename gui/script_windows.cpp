@@ -25,9 +25,9 @@
 #include "script/compiler.h"
 #include "script/statements.h"
 #include "script/symbols.h"
-#include "world/engineering.h"
-#include "world/objlist.h"
-#include "world/recorders.h"
+#include "world/damage/engineering.h"
+#include "world/objects/objlist.h"
+#include "world/objects/recorders.h"
 
 namespace {
 

@@ -33,9 +33,9 @@
 #include "render/pmap/pixelmap.h"
 #include "script/mission.h"
 #include "script/symbols.h"
-#include "world/engineering.h"
-#include "world/flight.h"
-#include "world/objlist.h"
+#include "world/damage/engineering.h"
+#include "world/flight/flight.h"
+#include "world/objects/objlist.h"
 #include "world/records.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "hud/elements.h"
 #include "hud/hud.h"
 #include "hud/hud_state.h"
-#include "world/pools.h"
+#include "world/objects/pools.h"
 #include "world/records.h"
 
 namespace {

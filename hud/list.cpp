@@ -16,9 +16,9 @@
 #include "hud/overlay.h"
 #include "present/p3d.h"
 #include "script/mission.h"
-#include "world/objlist.h"
+#include "world/objects/objlist.h"
 #include "world/records.h"
-#include "world/universe.h"
+#include "world/universe/universe.h"
 
 namespace {
 

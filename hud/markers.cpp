@@ -9,9 +9,9 @@
 #include "hud/hud.h"
 #include "hud/hud_state.h"
 #include "hud/view.h"
-#include "world/objlist.h"
+#include "world/objects/objlist.h"
 #include "world/records.h"
-#include "world/universe.h"
+#include "world/universe/universe.h"
 
 namespace {
 

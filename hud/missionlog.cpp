@@ -9,7 +9,7 @@
 #include "gui/widgets/html.h"
 #include "hud/hud_state.h"
 #include "script/mission.h"
-#include "world/objlist.h"
+#include "world/objects/objlist.h"
 
 namespace {
 

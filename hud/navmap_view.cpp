@@ -27,9 +27,9 @@
 #include "present/effects/particles.h"
 #include "script/interp.h"
 #include "script/mission.h"
-#include "world/objlist.h"
+#include "world/objects/objlist.h"
 #include "world/records.h"
-#include "world/universe.h"
+#include "world/universe/universe.h"
 
 void NavMapEnsureBuilt();
 

@@ -27,13 +27,13 @@
 #include "present/views.h"
 #include "script/mission.h"
 #include "script/settings.h"
-#include "world/engineering.h"
-#include "world/flight.h"
-#include "world/lds.h"
+#include "world/damage/engineering.h"
+#include "world/flight/flight.h"
 #include "world/mission_state.h"
-#include "world/objlist.h"
+#include "world/objects/objlist.h"
 #include "world/records.h"
-#include "world/universe.h"
+#include "world/universe/lds.h"
+#include "world/universe/universe.h"
 
 namespace {
 

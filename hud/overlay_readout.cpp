@@ -20,8 +20,8 @@
 #include "present/p3d.h"
 #include "present/views.h"
 #include "script/compiler.h"
-#include "world/messages.h"
-#include "world/objlist.h"
+#include "world/objects/messages.h"
+#include "world/objects/objlist.h"
 #include "world/records.h"
 
 namespace {

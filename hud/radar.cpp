@@ -12,7 +12,7 @@
 #include "hud/elements.h"
 #include "hud/hud_state.h"
 #include "hud/view.h"
-#include "world/objlist.h"
+#include "world/objects/objlist.h"
 #include "world/records.h"
 
 namespace {

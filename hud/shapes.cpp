@@ -14,7 +14,7 @@
 #include "hud/shape.h"
 #include "hud/view.h"
 #include "present/views.h"
-#include "world/objlist.h"
+#include "world/objects/objlist.h"
 #include "world/records.h"
 
 const int8_t kHudCubeEdges[12][2] = {{0, 1}, {1, 5}, {5, 4}, {4, 0}, {2, 3}, {3, 7},

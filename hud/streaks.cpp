@@ -10,7 +10,7 @@
 #include "hud/hud_state.h"
 #include "hud/shape.h"
 #include "hud/view.h"
-#include "world/objlist.h"
+#include "world/objects/objlist.h"
 #include "world/records.h"
 
 namespace {

@@ -22,10 +22,10 @@
 #include "hud/shape.h"
 #include "hud/view.h"
 #include "script/mission.h"
-#include "world/flight.h"
-#include "world/objlist.h"
+#include "world/flight/flight.h"
+#include "world/flight/step.h"
+#include "world/objects/objlist.h"
 #include "world/records.h"
-#include "world/step.h"
 
 // The sub-target step: a sub-target of a goal beyond the sub-target range
 // cannot be aimed at, and the firing code reads that verdict.

@@ -8,7 +8,7 @@
 #include "hud/hud.h"
 #include "hud/shape.h"
 #include "hud/view.h"
-#include "world/docking.h"
+#include "world/flight/docking.h"
 #include "world/records.h"
 
 namespace {

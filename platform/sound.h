@@ -78,7 +78,7 @@ int32_t SoundScaledVolume(int32_t volume);
 SoundSlot *SoundGetSlot(int index);
 
 // The arithmetic of positional sound on plain places (the world turns its
-// objects into them, world/sound_place.h): the world position,
+// objects into them, world/universe/sound_place.h): the world position,
 // velocity and orientation (rows are the axes) of the source and the camera,
 // their star systems and the player's.
 struct SoundPlace {

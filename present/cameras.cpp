@@ -13,11 +13,11 @@
 #include "platform/keyboard.h"
 #include "present/hooks.h"
 #include "present/scene.h"
-#include "world/flight.h"
-#include "world/objlist.h"
+#include "world/flight/flight.h"
+#include "world/flight/step.h"
+#include "world/objects/objlist.h"
 #include "world/records.h"
 #include "world/services.h"
-#include "world/step.h"
 
 SceneItem *dunWeaponCamera;
 SceneItem *dunViewCamera;

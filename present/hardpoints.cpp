@@ -10,7 +10,7 @@
 #include "present/scene.h"
 #include "present/views.h"
 #include "render/scene/scene.h"
-#include "world/objlist.h"
+#include "world/objects/objlist.h"
 #include "world/records.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "present/views.h"
 #include "render/pmap/pixelmap.h"
 #include "render/scene/scene.h"
-#include "world/objlist.h"
+#include "world/objects/objlist.h"
 #include "world/records.h"
 #include "world/services.h"
 

@@ -18,8 +18,8 @@
 #include "render/fw/fw.h"
 #include "render/scene/scene.h"
 #include "render/scenefile/scenefile.h"
-#include "world/collision.h"
-#include "world/pools.h"
+#include "world/flight/collision.h"
+#include "world/objects/pools.h"
 #include "world/records.h"
 
 float gTextureScrollStep = 1.0f;

@@ -20,10 +20,10 @@
 #include "render/front/front.h"
 #include "render/pmap/pixelmap.h"
 #include "render/scene/scene.h"
-#include "world/objlist.h"
+#include "world/flight/step.h"
+#include "world/objects/objlist.h"
 #include "world/records.h"
 #include "world/services.h"
-#include "world/step.h"
 
 P3DMarkObserver gP3DMarkObserver;
 uint8_t gViewSecondary, gViewZoomRequest, gViewZoomState, gViewWindowMode, gViewNoSceneScript, gViewNoSceneGui;

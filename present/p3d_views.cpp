@@ -13,9 +13,9 @@
 #include "render/front/front.h"
 #include "render/pmap/pixelmap.h"
 #include "render/scene/scene.h"
+#include "world/flight/step.h"
 #include "world/records.h"
 #include "world/services.h"
-#include "world/step.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "present/scene.h"
 #include "render/front/front.h"
 #include "render/scene/scene.h"
-#include "world/docking.h"
-#include "world/objlist.h"
-#include "world/pools.h"
+#include "world/flight/docking.h"
+#include "world/objects/objlist.h"
+#include "world/objects/pools.h"
 #include "world/records.h"
 
 namespace {

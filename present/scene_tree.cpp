@@ -12,8 +12,8 @@
 #include "present/scene.h"
 #include "present/views.h"
 #include "render/scene/scene.h"
-#include "world/docking.h"
-#include "world/objlist.h"
+#include "world/flight/docking.h"
+#include "world/objects/objlist.h"
 #include "world/records.h"
 
 uint8_t P3DStretchEnabled;

@@ -16,8 +16,8 @@
 #include "present/lwo/lwo.h"
 #include "present/views.h"
 #include "render/pmap/pixelmap.h"
-#include "world/engineering.h"
-#include "world/pools.h"
+#include "world/damage/engineering.h"
+#include "world/objects/pools.h"
 #include "world/records.h"
 #include "world/services.h"
 

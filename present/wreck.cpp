@@ -10,13 +10,13 @@
 #include "RES/vecmath.h"
 #include "present/effects.h"
 #include "present/scene.h"
-#include "world/flight.h"
-#include "world/messages.h"
-#include "world/msghandler.h"
-#include "world/objlist.h"
+#include "world/flight/flight.h"
+#include "world/flight/step.h"
+#include "world/objects/messages.h"
+#include "world/objects/msghandler.h"
+#include "world/objects/objlist.h"
 #include "world/services.h"
 #include "world/simplace.h"
-#include "world/step.h"
 
 namespace {
 

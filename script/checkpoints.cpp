@@ -27,7 +27,7 @@
 #include "script/mission.h"
 #include "script/objectives.h"
 #include "script/symbols.h"
-#include "world/objlist.h"
+#include "world/objects/objlist.h"
 #include "world/records.h"
 
 namespace {

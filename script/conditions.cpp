@@ -19,14 +19,14 @@
 #include "script/objectives.h"
 #include "script/statements.h"
 #include "script/symbols.h"
-#include "world/collision.h"
-#include "world/docking.h"
-#include "world/eventhooks.h"
-#include "world/flight.h"
-#include "world/objlist.h"
+#include "world/flight/collision.h"
+#include "world/flight/docking.h"
+#include "world/flight/flight.h"
+#include "world/flight/step.h"
+#include "world/objects/eventhooks.h"
+#include "world/objects/objlist.h"
 #include "world/objroutines.h"
-#include "world/step.h"
-#include "world/universe.h"
+#include "world/universe/universe.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "script/interp.h"
 #include "script/script.h"
 #include "script/symbols.h"
-#include "world/objlist.h"
+#include "world/objects/objlist.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "script/settings.h"
 #include "script/statements.h"
 #include "script/symbols.h"
-#include "world/flight.h"
-#include "world/objlist.h"
+#include "world/flight/flight.h"
+#include "world/objects/objlist.h"
 #include "world/records.h"
 #include "world/services.h"
 

@@ -31,11 +31,11 @@
 #include "script/script.h"
 #include "script/settings.h"
 #include "script/symbols.h"
-#include "world/collision.h"
-#include "world/objlist.h"
+#include "world/flight/collision.h"
+#include "world/objects/objlist.h"
 #include "world/records.h"
 #include "world/services.h"
-#include "world/universe.h"
+#include "world/universe/universe.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "script/mission.h"
 #include "script/settings.h"
 #include "world/mission_state.h"
-#include "world/objlist.h"
+#include "world/objects/objlist.h"
 #include "world/services.h"
 
 namespace {

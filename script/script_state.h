@@ -27,7 +27,7 @@
 #include "script/settings.h"
 #include "script/symbols.h"
 #include "script/tokens.h"
-#include "world/handle.h"
+#include "world/objects/handle.h"
 
 struct DialogueChoice;
 struct DialogueRecord;

@@ -18,9 +18,9 @@
 #include "script/settings.h"
 #include "script/statements.h"
 #include "script/symbols.h"
-#include "world/handle.h"
 #include "world/mission_state.h"
-#include "world/objlist.h"
+#include "world/objects/handle.h"
+#include "world/objects/objlist.h"
 #include "world/records.h"
 #include "world/services.h"
 

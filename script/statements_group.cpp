@@ -14,13 +14,13 @@
 #include "script/settings.h"
 #include "script/statements.h"
 #include "script/symbols.h"
-#include "world/contact.h"
-#include "world/lds.h"
+#include "world/damage/contact.h"
 #include "world/mission_state.h"
-#include "world/objlist.h"
+#include "world/objects/objlist.h"
 #include "world/objroutines.h"
 #include "world/services.h"
-#include "world/universe.h"
+#include "world/universe/lds.h"
+#include "world/universe/universe.h"
 
 namespace {
 

@@ -23,10 +23,10 @@
 #include "script/settings.h"
 #include "script/statements.h"
 #include "script/symbols.h"
-#include "world/flight.h"
-#include "world/objlist.h"
+#include "world/flight/flight.h"
+#include "world/objects/objlist.h"
 #include "world/services.h"
-#include "world/universe.h"
+#include "world/universe/universe.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "script/script.h"
 #include "script/settings.h"
 #include "script/statements.h"
-#include "world/objlist.h"
+#include "world/objects/objlist.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "world/handle.h"
+#include "world/objects/handle.h"
 
 struct SceneItem;
 

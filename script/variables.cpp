@@ -9,8 +9,8 @@
 #include "script/mission.h"
 #include "script/statements.h"
 #include "script/symbols.h"
-#include "world/handle.h"
-#include "world/objlist.h"
+#include "world/objects/handle.h"
+#include "world/objects/objlist.h"
 
 namespace {
 

@@ -5,6 +5,8 @@
 // picker, ambience and the view flags.
 #pragma once
 
+#include "world/shared_state.h"
+
 #include <cstdint>
 
 struct SceneItem;
@@ -30,7 +32,7 @@ void dunProximityDetonate(SceneItem *missile, SceneItem *other, float distance);
 void dunGuideMissile(SceneItem *missile);
 void dunSimWarhead(SceneItem *warhead);
 // The joystick button a warhead may be fired by (-1 none).
-extern int8_t dunWarheadButton;
+inline auto &dunWarheadButton = gWorldSharedState.dunWarheadButton;
 
 // Plasma balls and gas shells.
 void dunSimPlasmaBall(SceneItem *ball);
@@ -45,7 +47,7 @@ void dunSimCarried(SceneItem *item);
 // (a towed object).
 void dunSimFollowLinked(SceneItem *item);
 // The total of waypoints "COUNT_WAYPTS" set (-1 none).
-extern int32_t dunWaypointTotal;
+inline auto &dunWaypointTotal = gWorldSharedState.dunWaypointTotal;
 
 // Placement.
 Vec3d dunRandomPointBetween(Mat4 *out, SceneItem *a, SceneItem *b, float distance);
@@ -68,7 +70,7 @@ TrackNode *dunTrackListHead();
 void dunLaunchStockNearby();
 SceneItem *dunPickRandomTarget(SceneItem *ship, SceneItem *previous);
 // The most stock ships the launcher keeps alive (the mission's limit).
-extern int32_t dunStockShipLimit;
+inline auto &dunStockShipLimit = gWorldSharedState.dunStockShipLimit;
 
 // Script table routines.
 void dunSimChaos(SceneItem *item);
@@ -83,7 +85,7 @@ void dunAimAtGoal(SceneItem *item);
 void dunControlAsteroid(SceneItem *item);
 void dunReplaceBeltObject(SceneItem *item);
 // "FIXED_AST": replaced belt objects keep still.
-extern uint8_t dunFixedAsteroids;
+inline auto &dunFixedAsteroids = gWorldSharedState.dunFixedAsteroids;
 
 // Cockpit routines.
 void dunUpdateViewFlag();
@@ -94,9 +96,9 @@ void dunControlTargetPicker(SceneItem *mine);
 
 // Ambience: a random chatter sound every few seconds while enabled.
 void dunRandomAmbientEvent();
-extern uint8_t dunAmbienceEnabled;
-extern int32_t dunAmbienceCountdown;
-extern int32_t dunAmbientEventVolume;
+inline auto &dunAmbienceEnabled = gWorldSharedState.dunAmbienceEnabled;
+inline auto &dunAmbienceCountdown = gWorldSharedState.dunAmbienceCountdown;
+inline auto &dunAmbientEventVolume = gWorldSharedState.dunAmbientEventVolume;
 
 // The module's per-mission state back to its start.
 void dunResetObjectRoutines();

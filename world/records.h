@@ -1,11 +1,11 @@
 // The game-object records of the world and the flag bits of their flag words.
 //
-// Every record lives in a fixed pool (world/pools.h) and is a plain, trivially
+// Every record lives in a fixed pool (world/objects/pools.h) and is a plain, trivially
 // copyable struct so that a pool reset is a block clear. Fields are named; no
 // code relies on word positions. Where one word serves several kinds of
 // object, the field's comment names each use. Pointers are native; anything
 // stored in a fixed-size 32-bit word (message payloads, AI parameters) is a
-// handle (world/handle.h), never a pointer.
+// handle (world/objects/handle.h), never a pointer.
 #pragma once
 
 #include <cstdint>
@@ -52,7 +52,7 @@ using NodeRoutine = void (*)(TDP *node, const Mat4 *world);
 using ContactHandler = void (*)(SceneItem *self, TDP *selfNode, SceneItem *other, TDP *otherNode, int16_t *handled,
                                 float *point);
 
-// Object references in fixed 32-bit words are handles (world/handle.h).
+// Object references in fixed 32-bit words are handles (world/objects/handle.h).
 using DunHandle = uint32_t;
 
 struct FlightParams;
@@ -62,7 +62,7 @@ using SpeedLimitFn = float (*)(SceneItem *ship, const FlightParams *profile, flo
 
 // The 48-byte payload of a hit or a destruction (message types 7 and 8):
 // eleven words of impact data, then the attacker. In a message it is laid
-// out little-endian in this order (world/msghandler.h packs and reads it).
+// out little-endian in this order (world/objects/msghandler.h packs and reads it).
 struct DamageRecord {
     DunHandle word0;     // 0: 0, or the part of the object that was struck
     Vec3 point;          // 4: point of impact, relative to the object

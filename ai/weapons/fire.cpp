@@ -16,15 +16,15 @@
 #include "present/effects/particles.h"
 #include "present/scene.h"
 #include "present/views.h"
-#include "world/flight.h"
-#include "world/messages.h"
-#include "world/msghandler.h"
-#include "world/objlist.h"
+#include "world/flight/flight.h"
+#include "world/flight/step.h"
+#include "world/objects/messages.h"
+#include "world/objects/msghandler.h"
+#include "world/objects/objlist.h"
 #include "world/objroutines.h"
 #include "world/services.h"
 #include "world/simplace.h"
-#include "world/sound_place.h"
-#include "world/step.h"
+#include "world/universe/sound_place.h"
 
 namespace {
 

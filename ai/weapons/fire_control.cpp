@@ -6,7 +6,7 @@
 #include "ai/weapons.h"
 #include "core/frame.h"
 #include "present/views.h"
-#include "world/objlist.h"
+#include "world/objects/objlist.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "ai/weapons.h"
 #include "present/views.h"
-#include "world/objlist.h"
+#include "world/objects/objlist.h"
 
 namespace {
 

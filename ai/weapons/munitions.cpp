@@ -11,15 +11,15 @@
 #include "present/effects/nav_lights.h"
 #include "present/effects/particles.h"
 #include "present/p3d.h"
-#include "world/contact.h"
-#include "world/docking.h"
-#include "world/flight.h"
-#include "world/handle.h"
-#include "world/messages.h"
-#include "world/msghandler.h"
-#include "world/objlist.h"
+#include "world/damage/contact.h"
+#include "world/flight/docking.h"
+#include "world/flight/flight.h"
+#include "world/objects/handle.h"
+#include "world/objects/messages.h"
+#include "world/objects/msghandler.h"
+#include "world/objects/objlist.h"
+#include "world/objects/pools.h"
 #include "world/objroutines.h"
-#include "world/pools.h"
 
 namespace {
 

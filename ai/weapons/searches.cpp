@@ -6,8 +6,8 @@
 #include "RES/util.h"
 #include "ai/contacts.h"
 #include "ai/weapons.h"
-#include "world/msghandler.h"
-#include "world/objlist.h"
+#include "world/objects/msghandler.h"
+#include "world/objects/objlist.h"
 #include "world/simplace.h"
 
 namespace {

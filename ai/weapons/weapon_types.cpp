@@ -2,7 +2,7 @@
 // writes its type's constants, all from one table.
 #include "ai/weapons.h"
 #include "present/effects/particles.h"
-#include "world/objlist.h"
+#include "world/objects/objlist.h"
 
 namespace {
 

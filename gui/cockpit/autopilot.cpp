@@ -6,13 +6,13 @@
 #include "gui/cockpit/nav.h"
 #include "gui/gui.h"
 #include "present/frame_passes.h"
-#include "world/docking.h"
-#include "world/engineering.h"
-#include "world/handle.h"
+#include "world/damage/engineering.h"
+#include "world/flight/docking.h"
 #include "world/mission_state.h"
-#include "world/objlist.h"
+#include "world/objects/handle.h"
+#include "world/objects/objlist.h"
 #include "world/records.h"
-#include "world/universe.h"
+#include "world/universe/universe.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "gui/cockpit/cockpit_state.h"
-#include "world/flight.h"
+#include "world/flight/flight.h"
 
 void ResetBindings() {
     static const int32_t kRoles[kJoyRoles] = {0, 1, 3, 2, 5, 6, 4};

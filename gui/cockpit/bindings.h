@@ -15,7 +15,7 @@ constexpr int kBindKeys = 256;
 // present/cameras.h).
 
 // The two thrust keys the flight polls are the world's (dunThrustKeys,
-// world/flight.h); BINDKEYTHR sets them.
+// world/flight/flight.h); BINDKEYTHR sets them.
 
 // Joystick axis roles (role to axis of the axis array, gJoyAxisRole) and the
 // inversion flag of each role (gJoyAxisInvert), the cockpit's record's.

@@ -15,8 +15,8 @@
 #include "platform/keyboard.h"
 #include "script/mission.h"
 #include "script/settings.h"
-#include "world/messages.h"
-#include "world/objlist.h"
+#include "world/objects/messages.h"
+#include "world/objects/objlist.h"
 #include "world/records.h"
 
 namespace {

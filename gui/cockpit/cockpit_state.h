@@ -14,7 +14,7 @@
 #include "gui/cockpit/bindings.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/gui.h"
-#include "world/engineering.h"
+#include "world/damage/engineering.h"
 
 struct GuiWindow;
 struct Raster;

@@ -32,8 +32,8 @@
 #include "script/objectives.h"
 #include "script/settings.h"
 #include "script/ships.h"
-#include "world/flight.h"
-#include "world/objlist.h"
+#include "world/flight/flight.h"
+#include "world/objects/objlist.h"
 #include "world/records.h"
 
 namespace {

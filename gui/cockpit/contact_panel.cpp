@@ -17,7 +17,7 @@
 #include "gui/widgets/window.h"
 #include "present/lspace.h"
 #include "script/mission.h"
-#include "world/objlist.h"
+#include "world/objects/objlist.h"
 #include "world/records.h"
 
 namespace {

@@ -19,15 +19,15 @@
 #include "script/interp.h"
 #include "script/mission.h"
 #include "script/symbols.h"
-#include "world/docking.h"
-#include "world/engineering.h"
-#include "world/lds.h"
-#include "world/messages.h"
-#include "world/msghandler.h"
-#include "world/objlist.h"
+#include "world/damage/engineering.h"
+#include "world/flight/docking.h"
+#include "world/flight/step.h"
+#include "world/objects/messages.h"
+#include "world/objects/msghandler.h"
+#include "world/objects/objlist.h"
 #include "world/objroutines.h"
 #include "world/records.h"
-#include "world/step.h"
+#include "world/universe/lds.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "gui/cockpit/eng_station.h"
 #include "ai/contacts.h"
 #include "gui/cockpit/keys.h"
-#include "world/flight.h"
+#include "world/flight/flight.h"
 
 #include <algorithm>
 #include <cstring>
@@ -31,8 +31,8 @@
 #include "present/wireframe.h"
 #include "render/pmap/pixelmap.h"
 #include "script/mission.h"
-#include "world/engineering.h"
-#include "world/objlist.h"
+#include "world/damage/engineering.h"
+#include "world/objects/objlist.h"
 #include "world/records.h"
 
 namespace {

@@ -27,8 +27,8 @@
 #include "script/interp.h"
 #include "script/mission.h"
 #include "script/settings.h"
-#include "world/flight.h"
-#include "world/objlist.h"
+#include "world/flight/flight.h"
+#include "world/objects/objlist.h"
 #include "world/objroutines.h"
 
 void guiResetKeyHandler() {

@@ -27,13 +27,13 @@
 #include "platform/video.h"
 #include "present/views.h"
 #include "script/mission.h"
-#include "world/docking.h"
-#include "world/flight.h"
-#include "world/lds.h"
-#include "world/objlist.h"
+#include "world/flight/docking.h"
+#include "world/flight/flight.h"
+#include "world/objects/objlist.h"
 #include "world/records.h"
-#include "world/stations.h"
-#include "world/universe.h"
+#include "world/universe/lds.h"
+#include "world/universe/stations.h"
+#include "world/universe/universe.h"
 
 const AutopilotProgram kAutopilotTable[kAutopilotPrograms] = {
     {"STOP", false, guiAutoStop, nullptr, 56},

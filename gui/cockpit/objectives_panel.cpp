@@ -24,7 +24,7 @@
 #include "script/settings.h"
 #include "script/symbols.h"
 #include "world/mission_state.h"
-#include "world/objlist.h"
+#include "world/objects/objlist.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include "platform/keyboard.h"
 #include "platform/sound.h"
 #include "world/cockpit_state.h"
-#include "world/docking.h"
-#include "world/flight.h"
-#include "world/objlist.h"
-#include "world/rays.h"
+#include "world/flight/docking.h"
+#include "world/flight/flight.h"
+#include "world/flight/rays.h"
+#include "world/objects/objlist.h"
 #include "world/records.h"
 
 namespace {

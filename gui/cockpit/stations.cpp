@@ -26,8 +26,8 @@
 #include "present/wireframe.h"
 #include "script/interp.h"
 #include "script/mission.h"
-#include "world/flight.h"
-#include "world/objlist.h"
+#include "world/flight/flight.h"
+#include "world/objects/objlist.h"
 #include "world/objroutines.h"
 #include "world/records.h"
 

@@ -33,8 +33,8 @@
 #include "script/interp.h"
 #include "script/mission.h"
 #include "script/settings.h"
-#include "world/flight.h"
-#include "world/objlist.h"
+#include "world/flight/flight.h"
+#include "world/objects/objlist.h"
 #include "world/records.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // fire routine.
 #include "gui/cockpit/player_control.h"
 #include "gui/gui.h"
-#include "world/objlist.h"
+#include "world/objects/objlist.h"
 #include "world/records.h"
 
 void guiWepFire() {

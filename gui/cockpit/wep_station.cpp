@@ -7,8 +7,8 @@
 #include "gui/cockpit/player_control.h"
 #include "script/briefing.h"
 #include "script/interp.h"
-#include "world/messages.h"
-#include "world/msghandler.h"
+#include "world/objects/messages.h"
+#include "world/objects/msghandler.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -37,8 +37,8 @@
 #include "present/scene.h"
 #include "present/views.h"
 #include "script/mission.h"
-#include "world/engineering.h"
-#include "world/objlist.h"
+#include "world/damage/engineering.h"
+#include "world/objects/objlist.h"
 #include "world/objroutines.h"
 #include "world/records.h"
 

@@ -27,8 +27,8 @@
 #include "script/career_state.h"
 #include "script/checkpoints.h"
 #include "script/mission.h"
-#include "world/engineering.h"
-#include "world/objlist.h"
+#include "world/damage/engineering.h"
+#include "world/objects/objlist.h"
 #include "world/records.h"
 
 namespace {

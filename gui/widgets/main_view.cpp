@@ -14,7 +14,7 @@
 #include "present/lspace.h"
 #include "present/views.h"
 #include "script/mission.h"
-#include "world/objlist.h"
+#include "world/objects/objlist.h"
 #include "world/records.h"
 
 namespace {

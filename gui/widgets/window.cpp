@@ -13,7 +13,7 @@
 #include "gui/widgets/widgets_state.h"
 #include "platform/display.h"
 #include "script/settings.h"
-#include "world/messages.h"
+#include "world/objects/messages.h"
 
 // The window help (the message line's text on activation, help notes, the
 // confirmation screen) reads the slots STRING fills: a table of its own

@@ -18,8 +18,8 @@
 #include "render/front/front.h"
 #include "render/pmap/pixelmap.h"
 #include "render/scene/scene.h"
-#include "world/messages.h"
-#include "world/msghandler.h"
+#include "world/objects/messages.h"
+#include "world/objects/msghandler.h"
 #include "world/records.h"
 
 vt_model *gBeamModels[kBeamSets][kBeamVariants][kBeamCopies];

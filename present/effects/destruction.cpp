@@ -12,12 +12,12 @@
 #include "present/frame_passes.h"
 #include "present/p3d.h"
 #include "present/scene.h"
-#include "world/eventhooks.h"
-#include "world/messages.h"
-#include "world/msghandler.h"
-#include "world/objlist.h"
+#include "world/objects/eventhooks.h"
+#include "world/objects/messages.h"
+#include "world/objects/msghandler.h"
+#include "world/objects/objlist.h"
 #include "world/records.h"
-#include "world/sound_place.h"
+#include "world/universe/sound_place.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "RES/util.h"
 #include "core/frame.h"
 #include "present/effects/particles.h"
+#include "world/damage/wreck.h"
 #include "world/records.h"
-#include "world/wreck.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "present/effects/particles.h"
 #include "present/frame_passes.h"
 #include "present/model_adjust.h"
-#include "world/objlist.h"
+#include "world/objects/objlist.h"
 #include "world/records.h"
 
 EffectObserver gEffectObserver;

@@ -7,7 +7,7 @@
 #include "core/frame.h"
 #include "core/options.h"
 #include "present/effects/particles.h"
-#include "world/pools.h"
+#include "world/objects/pools.h"
 #include "world/records.h"
 
 namespace {

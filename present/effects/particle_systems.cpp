@@ -13,9 +13,9 @@
 #include "present/effects/particles.h"
 #include "present/frame_passes.h"
 #include "present/scene.h"
-#include "world/handle.h"
-#include "world/objlist.h"
-#include "world/pools.h"
+#include "world/objects/handle.h"
+#include "world/objects/objlist.h"
+#include "world/objects/pools.h"
 #include "world/records.h"
 
 float flareChance = 5.0f;

@@ -15,7 +15,7 @@
 #include "present/lwo/lwo.h"
 #include "present/lwo/lwo_detail.h"
 #include "render/scene/scene.h"
-#include "world/pools.h"
+#include "world/objects/pools.h"
 #include "world/records.h"
 
 using namespace lwodetail;

@@ -22,7 +22,7 @@
 #include "render/front/front.h"
 #include "render/math/math3d.h"
 #include "render/scene/scene.h"
-#include "world/objlist.h"
+#include "world/objects/objlist.h"
 #include "world/records.h"
 
 uint8_t gSunPlaced;

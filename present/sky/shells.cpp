@@ -23,10 +23,10 @@
 #include "present/sky/flares.h"
 #include "render/fw/fw.h"
 #include "render/scene/scene.h"
-#include "world/handle.h"
-#include "world/messages.h"
-#include "world/msghandler.h"
-#include "world/objlist.h"
+#include "world/objects/handle.h"
+#include "world/objects/messages.h"
+#include "world/objects/msghandler.h"
+#include "world/objects/objlist.h"
 #include "world/records.h"
 
 namespace {

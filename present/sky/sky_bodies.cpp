@@ -13,7 +13,7 @@
 #include "present/sky/planets.h"
 #include "present/sky/sky.h"
 #include "render/scene/scene.h"
-#include "world/objlist.h"
+#include "world/objects/objlist.h"
 #include "world/records.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "present/p3d.h"
 #include "render/pmap/pixelmap.h"
 #include "world/records.h"
-#include "world/universe.h"
+#include "world/universe/universe.h"
 
 StarList gStars;
 uint16_t gStarStreakCounter;

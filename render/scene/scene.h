@@ -286,6 +286,12 @@ struct vt_camera {
 // Counts of 0 allocate no array.
 vt_model *VtModelAllocate(const char *name, int nvertices, int nfaces);
 void VtModelFree(vt_model *model);
+// Called with each model about to go, by VtModelFree or with the resource it
+// hangs under, while it is still whole: what the application keeps by a
+// model's address can forget it before another model takes the address. A
+// scene database starts without one; the previous hook.
+typedef void vt_model_free_cbfn(vt_model *model);
+vt_model_free_cbfn *VtModelFreeHook(vt_model_free_cbfn *hook);
 // A copy of the default material, unnamed when name is null.
 vt_material *VtMaterialAllocate(const char *name);
 void VtMaterialFree(vt_material *material);

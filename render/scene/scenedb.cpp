@@ -10,10 +10,15 @@ vt_scene_state vtScene;
 
 namespace {
 
+void modelFreed(void *model, vt_uint_8, vt_size) {
+    if (vtScene.model_free_cb)
+        vtScene.model_free_cb(static_cast<vt_model *>(model));
+}
+
 vt_resource_class sceneClasses[] = {
     {nullptr, "VERTICES", VT_RES_VERTICES, nullptr, 0},
     {nullptr, "FACES", VT_RES_FACES, nullptr, 0},
-    {nullptr, "MODEL", VT_RES_MODEL, nullptr, 0},
+    {nullptr, "MODEL", VT_RES_MODEL, modelFreed, 0},
     {nullptr, "MATERIAL", VT_RES_MATERIAL, nullptr, 0},
     {nullptr, "MATERIAL_INDEX", VT_RES_MATERIAL_INDEX, nullptr, 0},
     {nullptr, "ACTOR", VT_RES_ACTOR, nullptr, 0},
@@ -96,6 +101,12 @@ vt_error setUp(vt_renderer *r, vt_pixelmap *destination) {
 }
 
 } // namespace
+
+vt_model_free_cbfn *VtModelFreeHook(vt_model_free_cbfn *hook) {
+    vt_model_free_cbfn *old = vtScene.model_free_cb;
+    vtScene.model_free_cb = hook;
+    return old;
+}
 
 void SceneModelDrop(vt_model *model) {
     if (model->prepared)

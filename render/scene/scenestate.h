@@ -71,6 +71,7 @@ struct vt_scene_state {
     vt_int_32 nclips_last;
     vt_actor *environment;
     vt_model *bounds_model; // the box drawn by the bounding render styles
+    vt_model_free_cbfn *model_free_cb;
 };
 
 extern vt_scene_state vtScene;

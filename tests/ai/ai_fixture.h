@@ -13,8 +13,8 @@
 #include "core/frame.h"
 #include "core/log.h"
 #include "core/options.h"
-#include "world/objlist.h"
-#include "world/pools.h"
+#include "world/objects/objlist.h"
+#include "world/objects/pools.h"
 
 namespace ruvotest {
 

@@ -10,9 +10,9 @@
 #include "RES/util.h"
 #include "ai/brain.h"
 #include "ai_fixture.h"
-#include "world/docking.h"
-#include "world/handle.h"
-#include "world/msghandler.h"
+#include "world/flight/docking.h"
+#include "world/objects/handle.h"
+#include "world/objects/msghandler.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include "ai/weapons.h"
 #include "ai_fixture.h"
 #include "present/views.h"
-#include "world/handle.h"
-#include "world/messages.h"
-#include "world/msghandler.h"
-#include "world/step.h"
+#include "world/flight/step.h"
+#include "world/objects/handle.h"
+#include "world/objects/messages.h"
+#include "world/objects/msghandler.h"
 
 using ruvotest::AiShip;
 

@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "ai_fixture.h"
-#include "world/docking.h"
-#include "world/handle.h"
-#include "world/messages.h"
+#include "world/flight/docking.h"
+#include "world/objects/handle.h"
+#include "world/objects/messages.h"
 
 using ruvotest::AiShip;
 

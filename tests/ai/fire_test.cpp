@@ -15,10 +15,10 @@
 #include "present/cameras.h"
 #include "present/scene.h"
 #include "present/views.h"
-#include "world/engineering.h"
-#include "world/msghandler.h"
+#include "world/damage/engineering.h"
+#include "world/flight/step.h"
+#include "world/objects/msghandler.h"
 #include "world/services.h"
-#include "world/step.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "ai/weapons.h"
 #include "ai_fixture.h"
 #include "core/frame.h"
-#include "world/handle.h"
-#include "world/messages.h"
-#include "world/msghandler.h"
-#include "world/pools.h"
+#include "world/objects/handle.h"
+#include "world/objects/messages.h"
+#include "world/objects/msghandler.h"
+#include "world/objects/pools.h"
 #include "world/simplace.h"
 
 namespace {

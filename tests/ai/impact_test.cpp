@@ -12,9 +12,9 @@
 #include "core/frame.h"
 #include "present/cameras.h"
 #include "present/scene.h"
-#include "world/handle.h"
-#include "world/messages.h"
-#include "world/msghandler.h"
+#include "world/objects/handle.h"
+#include "world/objects/messages.h"
+#include "world/objects/msghandler.h"
 
 namespace {
 

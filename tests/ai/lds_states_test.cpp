@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "ai_fixture.h"
-#include "world/handle.h"
+#include "world/objects/handle.h"
 
 using ruvotest::AiShip;
 

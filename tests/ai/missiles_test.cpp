@@ -3,11 +3,11 @@
 #include "ai/states.h"
 #include "ai_fixture.h"
 #include "core/frame.h"
-#include "world/docking.h"
-#include "world/handle.h"
-#include "world/messages.h"
+#include "world/flight/docking.h"
 #include "world/mission_state.h"
-#include "world/msghandler.h"
+#include "world/objects/handle.h"
+#include "world/objects/messages.h"
+#include "world/objects/msghandler.h"
 
 namespace {
 

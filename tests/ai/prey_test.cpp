@@ -6,8 +6,8 @@
 #include "ai/weapons.h"
 #include "ai_fixture.h"
 #include "core/frame.h"
-#include "world/handle.h"
-#include "world/msghandler.h"
+#include "world/objects/handle.h"
+#include "world/objects/msghandler.h"
 #include "world/simplace.h"
 
 namespace {

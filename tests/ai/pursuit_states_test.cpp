@@ -9,9 +9,9 @@
 #include "RES/util.h"
 #include "ai/brain.h"
 #include "ai_fixture.h"
-#include "world/handle.h"
-#include "world/messages.h"
-#include "world/msghandler.h"
+#include "world/objects/handle.h"
+#include "world/objects/messages.h"
+#include "world/objects/msghandler.h"
 #include "world/services.h"
 
 using ruvotest::AiShip;

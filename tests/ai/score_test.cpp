@@ -6,10 +6,10 @@
 #include "ai/scores.h"
 #include "ai/weapons.h"
 #include "ai_fixture.h"
-#include "world/handle.h"
-#include "world/messages.h"
 #include "world/mission_state.h"
-#include "world/msghandler.h"
+#include "world/objects/handle.h"
+#include "world/objects/messages.h"
+#include "world/objects/msghandler.h"
 
 namespace {
 

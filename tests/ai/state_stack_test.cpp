@@ -8,7 +8,7 @@
 
 #include "ai/brain.h"
 #include "ai_fixture.h"
-#include "world/handle.h"
+#include "world/objects/handle.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "ai_fixture.h"
-#include "world/flight.h"
+#include "world/flight/flight.h"
 
 namespace {
 

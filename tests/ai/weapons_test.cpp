@@ -9,9 +9,9 @@
 #include "common/fatal_hook.h"
 #include "core/frame.h"
 #include "present/views.h"
-#include "world/flight.h"
-#include "world/messages.h"
-#include "world/msghandler.h"
+#include "world/flight/flight.h"
+#include "world/objects/messages.h"
+#include "world/objects/msghandler.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "platform/keyboard.h"
 #include "script/mission.h"
 #include "script/symbols.h"
-#include "world/objlist.h"
+#include "world/objects/objlist.h"
 #include "world/records.h"
 #include "world/simplace.h"
 

@@ -38,9 +38,9 @@
 #include "present/views.h"
 #include "script/dialogue.h"
 #include "script/mission.h"
-#include "world/flight.h"
+#include "world/flight/flight.h"
 #include "world/mission_state.h"
-#include "world/objlist.h"
+#include "world/objects/objlist.h"
 #include "world/records.h"
 
 namespace {

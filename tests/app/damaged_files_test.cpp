@@ -48,10 +48,10 @@
 #include "script/mission.h"
 #include "script/objectives.h"
 #include "script/script.h"
-#include "world/messages.h"
-#include "world/objlist.h"
+#include "world/objects/messages.h"
+#include "world/objects/objlist.h"
 #include "world/records.h"
-#include "world/universe.h"
+#include "world/universe/universe.h"
 
 namespace fs = std::filesystem;
 

@@ -45,10 +45,10 @@
 #include "script/mission.h"
 #include "script/script.h"
 #include "script/symbols.h"
-#include "world/handle.h"
 #include "world/mission_state.h"
-#include "world/objlist.h"
-#include "world/pools.h"
+#include "world/objects/handle.h"
+#include "world/objects/objlist.h"
+#include "world/objects/pools.h"
 #include "world/records.h"
 
 namespace {

@@ -31,11 +31,11 @@
 #include "present/views.h"
 #include "script/script.h"
 #include "script/symbols.h"
-#include "world/handle.h"
-#include "world/messages.h"
-#include "world/msghandler.h"
-#include "world/objlist.h"
-#include "world/pools.h"
+#include "world/objects/handle.h"
+#include "world/objects/messages.h"
+#include "world/objects/msghandler.h"
+#include "world/objects/objlist.h"
+#include "world/objects/pools.h"
 #include "world/records.h"
 
 namespace {

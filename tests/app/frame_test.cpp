@@ -32,8 +32,8 @@
 #include "script/mission.h"
 #include "script/script.h"
 #include "script/symbols.h"
-#include "world/messages.h"
-#include "world/objlist.h"
+#include "world/objects/messages.h"
+#include "world/objects/objlist.h"
 
 using ruvotest::CallRecorder;
 using Calls = std::vector<std::string>;

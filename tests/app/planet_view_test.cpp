@@ -35,7 +35,7 @@
 #include "render/scene/scene.h"
 #include "script/mission.h"
 #include "script/symbols.h"
-#include "world/objlist.h"
+#include "world/objects/objlist.h"
 #include "world/records.h"
 
 namespace {

@@ -31,7 +31,7 @@
 #include "present/p3d.h"
 #include "script/mission.h"
 #include "script/symbols.h"
-#include "world/objlist.h"
+#include "world/objects/objlist.h"
 #include "world/records.h"
 
 namespace {

@@ -22,9 +22,9 @@
 #include "present/sky/stars.h"
 #include "present/views.h"
 #include "render/scene/scene.h"
-#include "world/objlist.h"
+#include "world/objects/objlist.h"
 #include "world/records.h"
-#include "world/universe.h"
+#include "world/universe/universe.h"
 
 namespace {
 

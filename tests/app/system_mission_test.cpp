@@ -29,12 +29,12 @@
 #include "platform/smack.h"
 #include "script/mission.h"
 #include "script/symbols.h"
-#include "world/asteroids.h"
-#include "world/belts.h"
 #include "world/mission_state.h"
-#include "world/objlist.h"
-#include "world/pools.h"
-#include "world/universe.h"
+#include "world/objects/objlist.h"
+#include "world/objects/pools.h"
+#include "world/universe/asteroids.h"
+#include "world/universe/belts.h"
+#include "world/universe/universe.h"
 
 namespace {
 

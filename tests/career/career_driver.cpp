@@ -47,14 +47,14 @@
 #include "script/objectives.h"
 #include "script/script.h"
 #include "script/symbols.h"
-#include "world/docking.h"
-#include "world/handle.h"
+#include "world/flight/docking.h"
 #include "world/mission_state.h"
-#include "world/msghandler.h"
-#include "world/objlist.h"
-#include "world/pools.h"
+#include "world/objects/handle.h"
+#include "world/objects/msghandler.h"
+#include "world/objects/objlist.h"
+#include "world/objects/pools.h"
 #include "world/records.h"
-#include "world/universe.h"
+#include "world/universe/universe.h"
 
 namespace ruvotest {
 

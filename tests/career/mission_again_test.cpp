@@ -18,7 +18,7 @@
 #include "present/p3d.h"
 #include "script/mission.h"
 #include "world/mission_state.h"
-#include "world/universe.h"
+#include "world/universe/universe.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // with nothing else of a world behind it.
 #pragma once
 
-#include "world/objlist.h"
+#include "world/objects/objlist.h"
 #include "world/records.h"
 
 namespace ruvotest {

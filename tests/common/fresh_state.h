@@ -32,11 +32,10 @@
 #include "script/screens.h"
 #include "script/script.h"
 #include "script/script_state.h"
-#include "world/flight.h"
-#include "world/messages.h"
-#include "world/objlist.h"
+#include "world/objects/messages.h"
+#include "world/objects/objlist.h"
 #include "world/services.h"
-#include "world/universe.h"
+#include "world/world_state.h"
 
 namespace ruvotest {
 
@@ -79,8 +78,6 @@ inline void ResetGameGlobals() {
     // The shell: a game that quit leaves its quit flag, which the scripts of
     // the next test would stop on.
     ResetAppState();
-    StationId = 0;
-    dunStickX = dunStickY = dunTwist = 0.0f;
     ResetHudState();
     // The GUI's rooms: its windows, screens, key handler, feed, stations and
     // front end.
@@ -97,12 +94,14 @@ inline void ResetGameGlobals() {
     // many numbers the tests before it drew.
     ResetResState();
 
-    // The start-up resets the pools before anything is made: records taken
-    // without it all look released in the frame under way.
+    // The world as a fresh process has it (its universe read again by the
+    // next GENESIS, its engineering model built again by the next start),
+    // then as the start-up makes it: the start-up resets the pools before
+    // anything is made, and records taken without it all look released in
+    // the frame under way.
+    ResetWorldState();
     dunMsgInit();
     dunResetWorld();
-    // The universe is read again by the next GENESIS.
-    dunForgetUniverse();
     // What the world's reset asks of the floors above it through their
     // tables, which are not installed here.
     P3DResetCameraWords();

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "world/universe.h"
+#include "world/universe/universe.h"
 
 namespace unitest {
 

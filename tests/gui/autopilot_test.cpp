@@ -10,14 +10,14 @@
 #include "gui/cockpit/cockpit_state.h"
 #include "gui/cockpit/nav.h"
 #include "gui/gui.h"
-#include "world/docking.h"
-#include "world/handle.h"
-#include "world/messages.h"
+#include "world/flight/docking.h"
 #include "world/mission_state.h"
-#include "world/objlist.h"
-#include "world/pools.h"
+#include "world/objects/handle.h"
+#include "world/objects/messages.h"
+#include "world/objects/objlist.h"
+#include "world/objects/pools.h"
 #include "world/records.h"
-#include "world/universe.h"
+#include "world/universe/universe.h"
 
 namespace {
 

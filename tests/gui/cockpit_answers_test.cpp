@@ -25,10 +25,10 @@
 #include "present/views.h"
 #include "script/mission.h"
 #include "script/settings.h"
-#include "world/collision.h"
-#include "world/flight.h"
-#include "world/objlist.h"
-#include "world/pools.h"
+#include "world/flight/collision.h"
+#include "world/flight/flight.h"
+#include "world/objects/objlist.h"
+#include "world/objects/pools.h"
 #include "world/services.h"
 
 namespace guitest {

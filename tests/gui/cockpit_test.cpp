@@ -31,7 +31,7 @@
 #include "script/dialogue.h"
 #include "script/interp.h"
 #include "script/mission.h"
-#include "world/objlist.h"
+#include "world/objects/objlist.h"
 #include "world/records.h"
 
 namespace guitest {

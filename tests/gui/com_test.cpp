@@ -28,8 +28,8 @@
 #include "script/mission.h"
 #include "script/script.h"
 #include "script/ships.h"
-#include "world/flight.h"
-#include "world/objlist.h"
+#include "world/flight/flight.h"
+#include "world/objects/objlist.h"
 #include "world/records.h"
 #include "world/services.h"
 

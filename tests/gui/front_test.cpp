@@ -29,8 +29,8 @@
 #include "script/mission.h"
 #include "script/script.h"
 #include "script/settings.h"
-#include "world/objlist.h"
-#include "world/pools.h"
+#include "world/objects/objlist.h"
+#include "world/objects/pools.h"
 
 namespace guitest {
 namespace {

@@ -28,7 +28,7 @@
 #include "platform/keyboard.h"
 #include "script/career.h"
 #include "script/career_state.h"
-#include "world/messages.h"
+#include "world/objects/messages.h"
 
 namespace guitest {
 

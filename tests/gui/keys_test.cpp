@@ -34,10 +34,10 @@
 #include "script/interp.h"
 #include "script/mission.h"
 #include "script/settings.h"
-#include "world/flight.h"
-#include "world/messages.h"
-#include "world/objlist.h"
-#include "world/pools.h"
+#include "world/flight/flight.h"
+#include "world/objects/messages.h"
+#include "world/objects/objlist.h"
+#include "world/objects/pools.h"
 #include "world/services.h"
 
 namespace {

@@ -34,9 +34,9 @@
 #include "script/career_state.h"
 #include "script/dialogue.h"
 #include "script/script.h"
-#include "world/collision.h"
-#include "world/contact.h"
-#include "world/flight.h"
+#include "world/damage/contact.h"
+#include "world/flight/collision.h"
+#include "world/flight/flight.h"
 
 namespace guitest {
 namespace {

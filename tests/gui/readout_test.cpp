@@ -8,8 +8,8 @@
 #include "gui/cockpit/cockpit.h"
 #include "gui/widgets/widgets_state.h"
 #include "gui_fixture.h"
-#include "world/engineering.h"
-#include "world/objlist.h"
+#include "world/damage/engineering.h"
+#include "world/objects/objlist.h"
 #include "world/records.h"
 
 namespace guitest {

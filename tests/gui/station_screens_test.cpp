@@ -25,7 +25,7 @@
 #include "script/dialogue.h"
 #include "script/interp.h"
 #include "script/script.h"
-#include "world/objlist.h"
+#include "world/objects/objlist.h"
 #include "world/records.h"
 
 namespace guitest {

@@ -18,8 +18,8 @@
 #include "present/lwo/lwo.h"
 #include "present/views.h"
 #include "present/wireframe.h"
-#include "world/engineering.h"
-#include "world/objlist.h"
+#include "world/damage/engineering.h"
+#include "world/objects/objlist.h"
 #include "world/records.h"
 
 namespace {

@@ -32,13 +32,13 @@
 #include "render/pmap/pixelmap.h"
 #include "render/scene/scene.h"
 #include "script/mission.h"
-#include "world/messages.h"
-#include "world/objlist.h"
-#include "world/pools.h"
+#include "world/flight/step.h"
+#include "world/objects/messages.h"
+#include "world/objects/objlist.h"
+#include "world/objects/pools.h"
 #include "world/records.h"
 #include "world/simplace.h"
-#include "world/step.h"
-#include "world/universe.h"
+#include "world/universe/universe.h"
 
 namespace hudtest {
 

@@ -12,7 +12,7 @@
 #include "hud/hud_state.h"
 #include "hud/missionlog.h"
 #include "script/mission.h"
-#include "world/objlist.h"
+#include "world/objects/objlist.h"
 #include "world/records.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "hud/hud_state.h"
 #include "hud/maps.h"
 #include "world/mission_state.h"
-#include "world/universe.h"
+#include "world/universe/universe.h"
 
 namespace {
 

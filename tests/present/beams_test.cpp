@@ -14,7 +14,7 @@
 #include "present/frame_passes.h"
 #include "present/scene.h"
 #include "shape_files.h"
-#include "world/msghandler.h"
+#include "world/objects/msghandler.h"
 
 using namespace presenttest;
 

@@ -22,9 +22,9 @@
 #include "present/effects.h"
 #include "present/hooks.h"
 #include "present/views.h"
-#include "world/flight.h"
-#include "world/messages.h"
-#include "world/objlist.h"
+#include "world/flight/flight.h"
+#include "world/objects/messages.h"
+#include "world/objects/objlist.h"
 #include "world/records.h"
 
 namespace {

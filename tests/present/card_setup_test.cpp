@@ -12,8 +12,8 @@
 #include "render/pmap/pixelmap.h"
 #include "render/scene/scene.h"
 #include "shape_files.h"
-#include "world/messages.h"
-#include "world/objlist.h"
+#include "world/objects/messages.h"
+#include "world/objects/objlist.h"
 
 namespace {
 

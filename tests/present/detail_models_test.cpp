@@ -13,7 +13,7 @@
 #include "present/sky/planets.h"
 #include "render/fw/fw.h"
 #include "shape_files.h"
-#include "world/pools.h"
+#include "world/objects/pools.h"
 
 using namespace presenttest;
 

@@ -12,11 +12,11 @@
 #include "present/effects.h"
 #include "present/effects/nav_lights.h"
 #include "present/effects/particles.h"
-#include "world/contact.h"
-#include "world/msghandler.h"
-#include "world/pools.h"
+#include "world/damage/contact.h"
+#include "world/damage/wreck.h"
+#include "world/objects/msghandler.h"
+#include "world/objects/pools.h"
 #include "world/services.h"
-#include "world/wreck.h"
 
 using namespace presenttest;
 

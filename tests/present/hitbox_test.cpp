@@ -14,7 +14,7 @@
 #include "present/lwo/lwo.h"
 #include "render/scene/scene.h"
 #include "shape_files.h"
-#include "world/pools.h"
+#include "world/objects/pools.h"
 #include "world/records.h"
 
 using namespace presenttest;

@@ -19,8 +19,8 @@
 #include "present/sky/sky.h"
 #include "render/scene/scenestate.h"
 #include "shape_files.h"
-#include "world/handle.h"
-#include "world/msghandler.h"
+#include "world/objects/handle.h"
+#include "world/objects/msghandler.h"
 
 using namespace presenttest;
 

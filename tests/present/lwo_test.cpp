@@ -16,7 +16,7 @@
 #include "present/lwo/lwo.h"
 #include "render/scene/scene.h"
 #include "shape_files.h"
-#include "world/pools.h"
+#include "world/objects/pools.h"
 
 using namespace presenttest;
 

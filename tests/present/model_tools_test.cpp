@@ -12,7 +12,7 @@
 #include "present/model_adjust.h"
 #include "present/wireframe.h"
 #include "shape_files.h"
-#include "world/pools.h"
+#include "world/objects/pools.h"
 
 using namespace presenttest;
 

@@ -30,11 +30,11 @@
 #include "render/scene/scene.h"
 #include "scene_object.h"
 #include "script/settings.h"
-#include "world/messages.h"
-#include "world/objlist.h"
+#include "world/flight/step.h"
+#include "world/objects/messages.h"
+#include "world/objects/objlist.h"
 #include "world/records.h"
 #include "world/services.h"
-#include "world/step.h"
 
 namespace presenttest {
 

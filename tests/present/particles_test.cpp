@@ -14,8 +14,8 @@
 #include "present/effects/particles.h"
 #include "present/lwo/lwo.h"
 #include "shape_files.h"
-#include "world/collision.h"
-#include "world/pools.h"
+#include "world/flight/collision.h"
+#include "world/objects/pools.h"
 
 using namespace presenttest;
 

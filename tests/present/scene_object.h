@@ -2,9 +2,9 @@
 #pragma once
 
 #include "present/scene.h"
-#include "world/objlist.h"
+#include "world/flight/step.h"
+#include "world/objects/objlist.h"
 #include "world/records.h"
-#include "world/step.h"
 
 namespace presenttest {
 

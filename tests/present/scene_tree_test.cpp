@@ -3,8 +3,8 @@
 // out of their trees, the renderer's screen rectangles and the light-drive
 // stretch.
 #include "p3d_fixture.h"
-#include "world/objlist.h"
-#include "world/pools.h"
+#include "world/objects/objlist.h"
+#include "world/objects/pools.h"
 
 using namespace presenttest;
 

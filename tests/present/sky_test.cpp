@@ -16,7 +16,7 @@
 #include "present/sky/sky.h"
 #include "present/sky/stars.h"
 #include "shape_files.h"
-#include "world/universe.h"
+#include "world/universe/universe.h"
 
 using namespace presenttest;
 

@@ -4,8 +4,8 @@
 
 #include "RES/resman.h"
 #include "p3d_fixture.h"
-#include "world/flight.h"
-#include "world/msghandler.h"
+#include "world/flight/flight.h"
+#include "world/objects/msghandler.h"
 
 namespace {
 

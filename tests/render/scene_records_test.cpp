@@ -1,7 +1,9 @@
 // Scene records: allocation, defaults, the default model and material, and
 // freeing actor trees.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "render/front/front.h"
 #include "scene_fixture.h"
@@ -180,6 +182,31 @@ TEST_F(VtSceneRecords, FreeingAnActorFreesItsTreeAndDisablesItsLights) {
     VtActorFree(extra);
     for (vt_actor *l : lights)
         if (l != lights[5]) VtActorFree(l);
+}
+
+// The models the free hook heard of, in order.
+std::vector<vt_model *> freedModels;
+void heardFreed(vt_model *model) {
+    // Still whole when the hook hears of it.
+    EXPECT_NE(model->identifier, nullptr);
+    freedModels.push_back(model);
+}
+
+TEST_F(VtSceneRecords, TheFreeHookHearsOfEachModelAsItGoesAndANewSceneHasNone) {
+    freedModels.clear();
+    EXPECT_EQ(VtModelFreeHook(heardFreed), nullptr);
+    vt_model *alone = VtModelAllocate("alone", 3, 1);
+    vt_model *held = VtModelAllocate("held", 3, 1);
+    VtModelFree(alone);
+    EXPECT_EQ(freedModels, std::vector<vt_model *>{alone});
+    // A model goes with the scene's resources at the database's end.
+    EXPECT_EQ(VtSceneDbEnd(), VT_E_OK);
+    EXPECT_NE(std::find(freedModels.begin(), freedModels.end(), held), freedModels.end());
+    ASSERT_EQ(VtSceneDbBegin(), VT_E_OK);
+    EXPECT_EQ(VtModelFreeHook(nullptr), nullptr);
+    freedModels.clear();
+    VtModelFree(VtModelAllocate("unheard", 3, 1));
+    EXPECT_TRUE(freedModels.empty());
 }
 
 }  // namespace

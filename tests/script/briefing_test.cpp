@@ -10,9 +10,9 @@
 #include "script/screens.h"
 #include "script/settings.h"
 #include "script_fixture.h"
-#include "world/lds.h"
 #include "world/mission_state.h"
 #include "world/objroutines.h"
+#include "world/universe/lds.h"
 
 using namespace scripttest;
 

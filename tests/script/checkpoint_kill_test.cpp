@@ -21,7 +21,7 @@
 #include "script/checkpoints.h"
 #include "script/mission.h"
 #include "script/objectives.h"
-#include "world/objlist.h"
+#include "world/objects/objlist.h"
 #include "world/records.h"
 
 namespace {

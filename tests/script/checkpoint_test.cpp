@@ -16,7 +16,7 @@
 #include "script/mission.h"
 #include "script/objectives.h"
 #include "script_fixture.h"
-#include "world/pools.h"
+#include "world/objects/pools.h"
 
 using namespace scripttest;
 

@@ -3,7 +3,7 @@
 #include "core/options.h"
 #include "script/mission.h"
 #include "script_fixture.h"
-#include "world/universe.h"
+#include "world/universe/universe.h"
 
 using namespace scripttest;
 using Trace = std::vector<std::string>;

@@ -14,8 +14,8 @@
 #include "script/screens.h"
 #include "script/settings.h"
 #include "script_fixture.h"
-#include "world/handle.h"
 #include "world/mission_state.h"
+#include "world/objects/handle.h"
 
 using namespace scripttest;
 

@@ -17,8 +17,8 @@
 #include "script/screens.h"
 #include "script/settings.h"
 #include "script_fixture.h"
-#include "world/objlist.h"
-#include "world/pools.h"
+#include "world/objects/objlist.h"
+#include "world/objects/pools.h"
 #include "world/services.h"
 
 namespace {

@@ -15,12 +15,12 @@
 #include "script/objects.h"
 #include "script/statements.h"
 #include "script_fixture.h"
-#include "world/collision.h"
-#include "world/contact.h"
-#include "world/flight.h"
-#include "world/msghandler.h"
-#include "world/objlist.h"
-#include "world/step.h"
+#include "world/damage/contact.h"
+#include "world/flight/collision.h"
+#include "world/flight/flight.h"
+#include "world/flight/step.h"
+#include "world/objects/msghandler.h"
+#include "world/objects/objlist.h"
 
 using namespace scripttest;
 

@@ -8,12 +8,12 @@
 #include "script/mission.h"
 #include "script/objects.h"
 #include "script_fixture.h"
-#include "world/contact.h"
+#include "world/damage/contact.h"
 #include "world/mission_state.h"
-#include "world/msghandler.h"
+#include "world/objects/msghandler.h"
+#include "world/objects/pools.h"
 #include "world/objroutines.h"
-#include "world/pools.h"
-#include "world/universe.h"
+#include "world/universe/universe.h"
 
 using scripttest::FatalText;
 

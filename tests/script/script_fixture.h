@@ -21,8 +21,8 @@
 #include "script/interp.h"
 #include "script/script.h"
 #include "script/symbols.h"
-#include "world/messages.h"
-#include "world/objlist.h"
+#include "world/objects/messages.h"
+#include "world/objects/objlist.h"
 
 namespace scripttest {
 

@@ -14,10 +14,10 @@
 #include "script/screens.h"
 #include "script/ships.h"
 #include "script_fixture.h"
-#include "world/contact.h"
-#include "world/engineering.h"
-#include "world/flight.h"
-#include "world/pools.h"
+#include "world/damage/contact.h"
+#include "world/damage/engineering.h"
+#include "world/flight/flight.h"
+#include "world/objects/pools.h"
 
 using namespace scripttest;
 

@@ -27,7 +27,7 @@
 #include "script/screens.h"
 #include "script/settings.h"
 #include "script_fixture.h"
-#include "world/flight.h"
+#include "world/flight/flight.h"
 
 namespace scripttest {
 namespace {

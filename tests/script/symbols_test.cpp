@@ -8,9 +8,9 @@
 #include "hud/hud.h"
 #include "script/mission.h"
 #include "script_fixture.h"
-#include "world/messages.h"
-#include "world/objlist.h"
-#include "world/pools.h"
+#include "world/objects/messages.h"
+#include "world/objects/objlist.h"
+#include "world/objects/pools.h"
 
 using namespace scripttest;
 

@@ -3,13 +3,13 @@
 #include <string>
 
 #include "universe_fixture.h"
-#include "world/asteroids.h"
-#include "world/contact.h"
-#include "world/flight.h"
-#include "world/objlist.h"
+#include "world/damage/contact.h"
+#include "world/flight/flight.h"
+#include "world/objects/objlist.h"
+#include "world/objects/pools.h"
 #include "world/objroutines.h"
-#include "world/pools.h"
 #include "world/services.h"
+#include "world/universe/asteroids.h"
 
 namespace {
 

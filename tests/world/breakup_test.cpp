@@ -11,9 +11,9 @@
 #include "common/fatal_hook.h"
 #include "data/lwob/lwob.h"
 #include "render/scene/scene.h"
-#include "world/flight.h"
-#include "world/msghandler.h"
-#include "world/wreck.h"
+#include "world/damage/wreck.h"
+#include "world/flight/flight.h"
+#include "world/objects/msghandler.h"
 #include "world_fakes.h"
 #include "world_fixture.h"
 

@@ -1,6 +1,6 @@
 #include "collision_fixture.h"
-#include "world/docking.h"
-#include "world/flight.h"
+#include "world/flight/docking.h"
+#include "world/flight/flight.h"
 
 using ruvotest::FatalError;
 

@@ -7,8 +7,8 @@
 #include "RES/vecmath.h"
 #include "collision_fixture.h"
 #include "core/frame.h"
-#include "world/contact.h"
-#include "world/eventhooks.h"
+#include "world/damage/contact.h"
+#include "world/objects/eventhooks.h"
 
 using ruvotest::FatalError;
 

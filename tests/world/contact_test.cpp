@@ -3,9 +3,9 @@
 
 #include "collision_fixture.h"
 #include "core/frame.h"
-#include "world/contact.h"
-#include "world/flight.h"
-#include "world/handle.h"
+#include "world/damage/contact.h"
+#include "world/flight/flight.h"
+#include "world/objects/handle.h"
 
 namespace {
 

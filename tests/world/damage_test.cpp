@@ -1,9 +1,9 @@
-#include "world/damage.h"
+#include "world/damage/damage.h"
 #include "RES/res_state.h"
 #include "RES/util.h"
 #include "flight_fixture.h"
 #include "world/cockpit_state.h"
-#include "world/engineering.h"
+#include "world/damage/engineering.h"
 
 namespace {
 

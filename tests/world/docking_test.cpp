@@ -2,9 +2,9 @@
 #include <random>
 
 #include "flight_fixture.h"
-#include "world/collision.h"
-#include "world/docking.h"
-#include "world/pools.h"
+#include "world/flight/collision.h"
+#include "world/flight/docking.h"
+#include "world/objects/pools.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "flight_fixture.h"
-#include "world/contact.h"
-#include "world/handle.h"
+#include "world/damage/contact.h"
+#include "world/objects/handle.h"
 #include "world/services.h"
 
 namespace {

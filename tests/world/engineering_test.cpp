@@ -6,9 +6,9 @@
 
 #include "core/value_recorder.h"
 #include "flight_fixture.h"
-#include "world/engineering.h"
+#include "world/damage/engineering.h"
 #include "world/mission_state.h"
-#include "world/recorders.h"
+#include "world/objects/recorders.h"
 #include "world_fakes.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "collision_fixture.h"
 #include "platform/joystick.h"
 #include "platform/keyboard.h"
-#include "world/flight.h"
-#include "world/msghandler.h"
+#include "world/flight/flight.h"
+#include "world/objects/msghandler.h"
 
 class FlightTest : public CollisionTest {
 protected:

@@ -3,7 +3,7 @@
 
 #include "RES/vecmath.h"
 #include "flight_fixture.h"
-#include "world/docking.h"
+#include "world/flight/docking.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "world/handle.h"
+#include "world/objects/handle.h"
 #include "world_fixture.h"
 
 class HandleTest : public WorldTest {};

@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "flight_fixture.h"
-#include "world/contact.h"
-#include "world/lds.h"
+#include "world/damage/contact.h"
+#include "world/universe/lds.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "RES/res_state.h"
 #include "RES/util.h"
-#include "world/flight.h"
+#include "world/flight/flight.h"
 #include "world/mission_state.h"
 #include "world_fixture.h"
 

@@ -4,13 +4,13 @@
 #include "RES/util.h"
 #include "flight_fixture.h"
 #include "universe_fixture.h"
-#include "world/docking.h"
-#include "world/lds.h"
+#include "world/flight/docking.h"
+#include "world/flight/step.h"
 #include "world/mission_state.h"
+#include "world/objects/pools.h"
 #include "world/objroutines.h"
-#include "world/pools.h"
-#include "world/step.h"
-#include "world/universe.h"
+#include "world/universe/lds.h"
+#include "world/universe/universe.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "collision_fixture.h"
-#include "world/rays.h"
+#include "world/flight/rays.h"
 
 namespace {
 

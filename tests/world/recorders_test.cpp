@@ -4,7 +4,7 @@
 
 #include "core/frame.h"
 #include "core/value_recorder.h"
-#include "world/recorders.h"
+#include "world/objects/recorders.h"
 
 namespace {
 

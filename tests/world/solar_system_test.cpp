@@ -17,12 +17,12 @@
 #include "common/temp_dir.h"
 #include "os/paths.h"
 #include "universe_fixture.h"
-#include "world/asteroids.h"
-#include "world/flight.h"
+#include "world/flight/flight.h"
 #include "world/mission_state.h"
-#include "world/objlist.h"
-#include "world/pools.h"
+#include "world/objects/objlist.h"
+#include "world/objects/pools.h"
 #include "world/simplace.h"
+#include "world/universe/asteroids.h"
 
 using ruvotest::FatalError;
 using unitest::Body;

@@ -1,8 +1,8 @@
-#include "world/sound_place.h"
+#include "world/universe/sound_place.h"
 
 #include <gtest/gtest.h>
 
-#include "world/objlist.h"
+#include "world/objects/objlist.h"
 #include "world/records.h"
 
 namespace {

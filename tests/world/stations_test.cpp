@@ -1,11 +1,11 @@
 #include <cmath>
 
 #include "flight_fixture.h"
-#include "world/docking.h"
-#include "world/handle.h"
+#include "world/flight/docking.h"
+#include "world/objects/handle.h"
 #include "world/objroutines.h"
 #include "world/services.h"
-#include "world/stations.h"
+#include "world/universe/stations.h"
 
 namespace {
 

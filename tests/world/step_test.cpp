@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "world/cockpit_state.h"
-#include "world/step.h"
+#include "world/flight/step.h"
 #include "world_fakes.h"
 #include "world_fixture.h"
 

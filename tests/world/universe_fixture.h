@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "common/universe_data.h"
-#include "world/belts.h"
-#include "world/universe.h"
+#include "world/universe/belts.h"
+#include "world/universe/universe.h"
 #include "world_fakes.h"
 #include "world_fixture.h"
 

@@ -1,15 +1,15 @@
 #include "world_fakes.h"
 
 #include "world/cockpit_state.h"
-#include "world/damage.h"
-#include "world/handle.h"
+#include "world/damage/damage.h"
 #include "world/mission_state.h"
-#include "world/msghandler.h"
-#include "world/objlist.h"
+#include "world/objects/handle.h"
+#include "world/objects/msghandler.h"
+#include "world/objects/objlist.h"
+#include "world/objects/pools.h"
 #include "world/objroutines.h"
-#include "world/pools.h"
 #include "world/services.h"
-#include "world/universe.h"
+#include "world/universe/universe.h"
 
 namespace {
 

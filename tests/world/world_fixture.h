@@ -7,12 +7,12 @@
 
 #include "common/fatal_hook.h"
 #include "core/frame.h"
-#include "world/messages.h"
-#include "world/objlist.h"
-#include "world/pools.h"
-#include "world/recorders.h"
-#include "world/step.h"
-#include "world/universe.h"
+#include "world/flight/step.h"
+#include "world/objects/messages.h"
+#include "world/objects/objlist.h"
+#include "world/objects/pools.h"
+#include "world/objects/recorders.h"
+#include "world/universe/universe.h"
 
 class WorldTest : public testing::Test {
 protected:

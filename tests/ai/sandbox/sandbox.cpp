@@ -21,11 +21,11 @@
 #include "platform/sound.h"
 #include "script/mission.h"
 #include "script/script.h"
-#include "world/messages.h"
-#include "world/objlist.h"
+#include "world/flight/step.h"
+#include "world/objects/messages.h"
+#include "world/objects/objlist.h"
 #include "world/services.h"
 #include "world/simplace.h"
-#include "world/step.h"
 
 namespace {
 

@@ -1,4 +1,0 @@
-#include "world/cockpit_state.h"
-
-int32_t StationId;
-int16_t gShakeCount;

@@ -1,0 +1,919 @@
+#include "world/flight/collision.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include "core/frame.h"
+#include "core/log.h"
+#include "platform/sound.h"
+#include "world/flight/docking.h"
+#include "world/flight/flight.h"
+#include "world/flight/rays.h"
+#include "world/flight/step.h"
+#include "world/objects/eventhooks.h"
+#include "world/objects/messages.h"
+#include "world/objects/msghandler.h"
+#include "world/objects/objlist.h"
+#include "world/objects/pools.h"
+#include "world/services.h"
+
+namespace {
+
+bool live(const SceneItem *item) { return item && (item->flags & SceneFlag::InUse); }
+
+auto &hitsFound = gWorldFlightState.hitsFound;
+
+// An object the pair tests can take: in use, with a body and physics.
+bool collides(const SceneItem *item) { return live(item) && item->sim && item->avatar && item->avatar->root; }
+
+Vec3 positionDifference(const Vec3d &to, const Vec3d &from) {
+    return {float(to.x - from.x), float(to.y - from.y), float(to.z - from.z)};
+}
+
+// The successor of a walk's object once a call may have taken objects out
+// of the list: the one fetched before the call while it is still linked,
+// else the object's own successor, else none.
+SceneItem *following(SceneItem *it, SceneItem *fetched) {
+    if (fetched && fetched->next) return fetched;
+    return it->next;
+}
+
+void proximityWarning() {
+    if (dunProximityWarningTest(dunPlayerShip)) {
+        dunProximityWarning = 0xFF;
+        const char *text = dunCall(dunGui().proximityWarningText);
+        if (dunProximityHoldOff == 0 && text) {
+            dunProximityHoldOff = 500;
+            dunCall(dunGui().displayMessage, text, 200);
+            SoundPlay(66, 0, 0, 0, 0);
+        } else if (dunProximityHoldOff < 0) {
+            dunProximityHoldOff = 0;
+        } else if (dunProximityHoldOff > 500) {
+            dunProximityHoldOff = 500;
+        }
+    }
+    if (dunProximityHoldOff > 0) dunProximityHoldOff -= dunFrameStep;
+}
+
+// The contact: both objects hear of it (event 7), then their handlers run,
+// the one of the higher collision priority first (A first on a tie).
+void contact(SceneItem *A, TDP *a, SceneItem *B, TDP *b, const Vec3 &point) {
+    b->flags |= TDPFlag::HitThisStep;
+    const HookArgument toA = {point, B, nullptr};
+    dunRunEventHooks(A, HookEvent::Collision, &toA);
+    const HookArgument toB = {point, A, nullptr};
+    dunRunEventHooks(B, HookEvent::Collision, &toB);
+    // A hook may have removed either: a freed object gets no handler call,
+    // and nothing is posted in its name.
+    if (!live(A) || !live(B)) return;
+    int16_t handled = 0;
+    float p[3] = {point.x, point.y, point.z};
+    SceneItem *first = A, *second = B;
+    TDP *firstNode = a, *secondNode = b;
+    if (A->avatar->collisionPriority < B->avatar->collisionPriority) {
+        first = B, second = A;
+        firstNode = b, secondNode = a;
+    }
+    if (ContactHandler h = first->avatar->contactHandler) h(first, firstNode, second, secondNode, &handled, p);
+    if (!live(first) || !live(second)) return;
+    if (ContactHandler h = second->avatar->contactHandler) h(second, secondNode, first, firstNode, &handled, p);
+}
+
+}  // namespace
+
+void dunResetFrameFlags() {
+    SceneItem *head = dunSceneListHead();
+    int32_t count = 0;
+    for (SceneItem *it = head->next; it && it != head; it = it->next) {
+        if (it->avatar) it->avatar->flags16 &= uint16_t(~AvatarState::PerStep);
+        it->flags &= ~SceneFlag::InGravityWell;
+        if (Sim *s = it->sim) {
+            if (s->shipInfo) s->shipInfo->current.p8x100 = s->shipInfo->nominal.p8x100;
+            if (it->simulator != dunUpdateDocking) s->flags &= ~SimFlag::Carried;
+        }
+        ++count;
+        it->flags &= ~(SceneFlag::TouchingBody | SceneFlag::InGravityWell | SceneFlag::InAtmosphere);
+    }
+    dunObjectCount = count;
+}
+
+void dunResetProximity() {
+    SceneItem *head = dunSceneListHead();
+    for (SceneItem *it = head->next; it && it != head; it = it->next) {
+        if (!it->avatar) continue;
+        it->avatar->nearest = nullptr;
+        it->avatar->proximity = 2000000.0f;
+    }
+}
+
+namespace {
+
+using Entry = PassEntry;
+using Places = PassPlaces;
+auto &order = gWorldFlightState.order;
+auto &orderCount = gWorldFlightState.orderCount;
+auto &cursorAt = gWorldFlightState.cursorAt;
+auto &changesSeen = gWorldFlightState.changesSeen;
+auto &cursorSeen = gWorldFlightState.cursorSeen;
+auto &candidatesStale = gWorldFlightState.candidatesStale;
+auto &places = gWorldFlightState.places;
+auto &entriesRead = gWorldFlightState.entriesRead;
+
+void read(Entry &e) {
+    if (const Sim *s = e.sim) {
+        e.position = s->position;
+        e.radius = s->radius;
+    }
+    const size_t k = size_t(&e - order);
+    places.x[k] = e.position.x;
+    places.y[k] = e.position.y;
+    places.z[k] = e.position.z;
+    places.radius[k] = e.radius;
+    const SceneItem *it = e.item;
+    const Avatar *av = it->avatar;
+    e.flags = it->flags;
+    e.root = av ? av->root : nullptr;
+    e.partner = av ? av->partner : nullptr;
+    e.loneRay = e.root && !e.root->child && !e.root->sibling && (e.root->flags & TDPFlag::RayNode);
+    e.particle = e.root && (e.root->flags & TDPFlag::Particle);
+    places.pairable[k] = e.sim && e.root;
+    places.quietBolt[k] = e.loneRay && !(e.flags & SceneFlag::RecordsNearest);
+    places.quietSecond[k] = places.quietBolt[k] && !e.particle;
+}
+
+void takeOrder() {
+    SceneItem *head = dunSceneListHead();
+    orderCount = 0;
+    cursorAt = -1;
+    for (SceneItem *it = head->next; it && it != head && orderCount <= kMaxSceneItems; it = it->next) {
+        if (it == dunCurrentItem) cursorAt = orderCount;
+        Entry &e = order[orderCount++];
+        e = {};
+        e.item = it;
+        e.sim = it->sim;
+        read(e);
+    }
+    if (cursorAt < 0) cursorAt = orderCount;
+    ++entriesRead;
+    changesSeen = dunSceneListChanges;
+    cursorSeen = dunCurrentItem;
+    candidatesStale = true;
+}
+
+// ---- The broad phase ------------------------------------------------------
+//
+// A pair can pass its first test only when the two are nearer than five
+// times their summed radius along every axis, and every pair that fails it
+// ends there without a call out. So the pass need not try each pair: a
+// sort-and-sweep over the copy finds those that can pass (a few more, never
+// fewer), and the pass visits them, and only them, in the order it would
+// reach them walking every pair. The candidates hold while the copy holds;
+// when the copy is read again they are found again before the next is
+// taken. Pairs that can never act (two bolts, say) are no candidates. In a
+// crowd, where most pairs come that near (bolts among them, which reach as
+// far as they fly in a second), finding them costs more than it saves: a
+// pass that follows one where a quarter or more of all pairs came that near
+// walks every pair.
+
+// How far an object reaches along an axis, a little farther than any pair
+// test measures, so that rounding never drops a pair the test would take.
+double reachOf(const Entry &e) {
+    const double r = e.radius;
+    const Vec3d &p = e.position;
+    const double extent = std::max(std::fabs(p.x), std::max(std::fabs(p.y), std::fabs(p.z)));
+    return 5.0 * r + 1e-4 * std::fabs(r) + 1e-9 * extent + 1e-6;
+}
+
+using Sweep = PassSweep;
+using Start = PassStart;
+constexpr int kWords = kPassWords;
+auto &sweep = gWorldFlightState.sweep;
+auto &starts = gWorldFlightState.starts;
+auto &everywhere = gWorldFlightState.everywhere;
+auto &candidates = gWorldFlightState.candidates;
+auto &walkEveryPair = gWorldFlightState.walkEveryPair;
+auto &nearPairs = gWorldFlightState.nearPairs;
+auto &lastNear = gWorldFlightState.lastNear;
+auto &lastPairs = gWorldFlightState.lastPairs;
+
+// A pair the pass can never act on, wherever the two stand: the second
+// has no body, or both are bolts (a ray part alone, the second not always
+// hit) and neither records its nearest. Its test ends without a call out.
+bool idlePair(const Entry &ea, const Entry &eb) {
+    return !eb.root ||
+           (ea.loneRay && eb.loneRay && !eb.particle && !((ea.flags | eb.flags) & SceneFlag::RecordsNearest));
+}
+
+void addCandidate(int a, int b) {
+    if (a > b) std::swap(a, b);
+    // The second of a pair without physics is passed over by the pass.
+    if (!order[b].sim || idlePair(order[a], order[b])) return;
+    candidates[a][b >> 6] |= uint64_t(1) << (b & 63);
+}
+
+void findCandidates() {
+    candidatesStale = false;
+    std::memset(candidates, 0, sizeof candidates[0] * size_t(orderCount));
+    // Entries whose figures no pair test can pass are left out: a position
+    // that is not finite, a radius that is not a number or is minus
+    // infinity. A radius so large that a sum of two may overflow reaches
+    // every object.
+    int n = 0, everywhereCount = 0;
+    double mean[3] = {0, 0, 0}, square[3] = {0, 0, 0};
+    for (int i = 0; i < orderCount; ++i) {
+        const Entry &e = order[i];
+        const Vec3d &p = e.position;
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z) || std::isnan(e.radius) ||
+            e.radius == -INFINITY)
+            continue;
+        if (e.radius > 1e37f) {
+            everywhere[everywhereCount++] = i;
+            continue;
+        }
+        const double at[3] = {p.x, p.y, p.z};
+        for (int k = 0; k < 3; ++k) {
+            mean[k] += at[k];
+            square[k] += at[k] * at[k];
+        }
+        starts[n++].entry = i;
+    }
+    // The sweep runs along the axis the objects spread farthest on.
+    int axis = 0;
+    double widest = -1;
+    for (int k = 0; k < 3; ++k) {
+        const double count = n ? double(n) : 1.0;
+        const double spread = square[k] / count - (mean[k] / count) * (mean[k] / count);
+        if (spread > widest) widest = spread, axis = k;
+    }
+    auto along = [](const Vec3d &p, int k) { return k == 0 ? p.x : k == 1 ? p.y : p.z; };
+    for (int t = 0; t < n; ++t) {
+        const Entry &e = order[starts[t].entry];
+        starts[t].low = along(e.position, axis) - reachOf(e);
+    }
+    std::sort(starts, starts + n, [](const Start &a, const Start &b) { return a.low < b.low; });
+    for (int t = 0; t < n; ++t) {
+        const Entry &e = order[starts[t].entry];
+        sweep.index[t] = starts[t].entry;
+        sweep.low[t] = starts[t].low;
+        sweep.reach[t] = reachOf(e);
+        for (int k = 0; k < 3; ++k) sweep.at[k][t] = along(e.position, (axis + k) % 3);
+    }
+    const double *low = sweep.low, *x = sweep.at[0], *y = sweep.at[1], *z = sweep.at[2], *reach = sweep.reach;
+    for (int s = 0; s < n; ++s) {
+        const double high = x[s] + reach[s];
+        for (int t = s + 1; t < n && low[t] < high; ++t) {
+            const double r = reach[s] + reach[t];
+            if (std::fabs(x[t] - x[s]) < r && std::fabs(y[t] - y[s]) < r && std::fabs(z[t] - z[s]) < r) {
+                ++nearPairs;
+                addCandidate(sweep.index[s], sweep.index[t]);
+            }
+        }
+    }
+    for (int g = 0; g < everywhereCount; ++g) {
+        for (int t = 0; t < n; ++t) addCandidate(everywhere[g], sweep.index[t]);
+        for (int h = g + 1; h < everywhereCount; ++h) addCandidate(everywhere[g], everywhere[h]);
+    }
+}
+
+using Row = PassRow;
+auto &row = gWorldFlightState.row;
+
+// Two figures at a time (SSE2's width, and plain code elsewhere): the same
+// operations as one at a time, so the same results.
+using Two = double __attribute__((vector_size(16)));
+using TwoMasks = int64_t __attribute__((vector_size(16)));
+Two loadTwo(const double *p) {
+    Two v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+Two magnitude(Two v) { return Two(TwoMasks(v) & INT64_MAX); }
+
+// Kept out of line: the walk asks for the next second far more often than
+// a row is listed.
+[[gnu::noinline]] void listRow(int i, int from) {
+    const double x = places.x[i], y = places.y[i], z = places.z[i];
+    const float r = places.radius[i];
+    const uint8_t firstQuiet = places.quietBolt[i];
+    int count = 0, near = 0;
+    auto take = [&](int j, bool isNear) {
+        row.index[count] = j;
+        count += isNear & places.pairable[j] & !(firstQuiet & places.quietSecond[j]);
+        near += isNear;
+    };
+    int j = from;
+    for (; j + 2 <= orderCount; j += 2) {
+        const Two reach = Two{double(r + places.radius[j]), double(r + places.radius[j + 1])} * 5.0;
+        const TwoMasks near = (magnitude(loadTwo(places.x + j) - x) < reach) &
+                              (magnitude(loadTwo(places.y + j) - y) < reach) &
+                              (magnitude(loadTwo(places.z + j) - z) < reach);
+        take(j, near[0] != 0);
+        take(j + 1, near[1] != 0);
+    }
+    for (; j < orderCount; ++j) {
+        const double reach = 5.0 * double(r + places.radius[j]);
+        take(j, (std::fabs(places.x[j] - x) < reach) & (std::fabs(places.y[j] - y) < reach) &
+                    (std::fabs(places.z[j] - z) < reach));
+    }
+    row.first = i, row.from = from, row.count = count, row.at = 0;
+    row.read = entriesRead;
+    nearPairs += near;
+}
+
+// The first second from j on that passes those steps with object i,
+// orderCount for none: every pair that fails them ends there without a
+// call out, so the walk of every pair need not visit them.
+int nextNear(int i, int j) {
+    if (row.first != i || row.read != entriesRead || j < row.from) listRow(i, j);
+    row.from = j;
+    while (row.at < row.count && row.index[row.at] < j) ++row.at;
+    return row.at < row.count ? row.index[row.at] : orderCount;
+}
+
+// The next second object the pass must try with first object i, from j on:
+// every one up to i itself (the walk reaches those only after the copy was
+// taken again), then the candidates (in a crowd, those that pass the first
+// test); orderCount for none.
+int nextPartner(int i, int j) {
+    if (j <= i) return j;
+    if (walkEveryPair) return nextNear(i, j);
+    if (j >= orderCount) return orderCount;
+    if (candidatesStale) findCandidates();
+    const uint64_t *bits = candidates[i];
+    int w = j >> 6;
+    uint64_t word = bits[w] & (~uint64_t(0) << (j & 63));
+    while (!word) {
+        if (++w == kWords) return orderCount;
+        word = bits[w];
+    }
+    return std::min(w * 64 + __builtin_ctzll(word), orderCount);
+}
+
+bool orderChanged() { return changesSeen != dunSceneListChanges || cursorSeen != dunCurrentItem; }
+
+// The entries from one on, as their objects stand now (the earlier ones are
+// not paired again).
+void refreshEntries(int from) {
+    ++entriesRead;
+    for (int i = from; i < orderCount; ++i) {
+        Entry &e = order[i];
+        const Entry was = e;
+        read(e);
+        // Figures compared by their bits: one that is not a number is never
+        // equal to itself.
+        if (std::memcmp(&was.position, &e.position, sizeof e.position) != 0 ||
+            std::memcmp(&was.radius, &e.radius, sizeof e.radius) != 0 || was.root != e.root ||
+            was.loneRay != e.loneRay || was.particle != e.particle ||
+            ((was.flags ^ e.flags) & SceneFlag::RecordsNearest))
+            candidatesStale = true;
+    }
+}
+
+// Where an object stands in the copy: its index, orderCount for none (the
+// sentinel, or an object no longer listed).
+int indexOf(const SceneItem *it) {
+    for (int i = 0; i < orderCount; ++i)
+        if (order[i].item == it) return i;
+    return orderCount;
+}
+
+SceneItem *after(int i) { return i + 1 < orderCount ? order[i + 1].item : dunSceneListHead(); }
+
+bool partners(const Entry &ea, const Entry &eb) { return ea.partner == eb.item || eb.partner == ea.item; }
+
+// Two bodies of one ray part each (the bolts) have nothing the tree walk
+// could find: a ray is traced only against a part that is no ray. A bolt's
+// reach is its speed, so nearly every two bolts in flight come this far.
+bool loneRays(const Entry &ea, const Entry &eb) { return ea.loneRay && eb.loneRay && !eb.particle; }
+
+// The narrow phase of a pair; true when it found a hit.
+bool narrowHit(const Entry &ea, const Entry &eb) {
+    const uint32_t before = hitsFound;
+    dunCollideTrees(ea.root, eb.root);
+    if (hitsFound == before) return false;
+    ++entriesRead;
+    return true;
+}
+
+// ---- Bolts against bodies ---------------------------------------------------
+//
+// A bolt's reach in the broad phase is its speed, so nearly every bolt in
+// flight comes near every body, while its narrow phase meets a part only
+// within the step it sweeps: less than its ray length ahead or behind along
+// its axis and within 1.2 times the part's radius across it (by an estimate
+// of the length never below 1/sqrt 2 of it). So a part whose centre is
+// farther from the bolt than its ray length plus 1.7 times its radius,
+// stretched by how far the bolt's axes may shrink a length, is never met;
+// and a body none of whose parts can be met is passed over without its
+// walk. Every other case (a part always hit, a figure that is not finite,
+// axes far from square) takes the walk.
+
+using BoltFigures = PassBoltFigures;
+using BodyFigures = PassBodyFigures;
+auto &bolts = gWorldFlightState.bolts;
+auto &bodies = gWorldFlightState.bodies;
+
+bool finite(const Vec3 &v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finite(const Vec3d &v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+[[gnu::noinline]] void workOutBolt(int k) {
+    BoltFigures &f = bolts[k];
+    f = {};
+    f.read = entriesRead;
+    const TDP *root = order[k].root;
+    const SceneItem *ray = root->owner;
+    if ((root->flags & TDPFlag::Particle) || !ray || !ray->sim || !ray->avatar) return;
+    // The smallest a length comes out of the axes is at least the least
+    // row sum of their Gram matrix, each row's square less its dot products
+    // with the others (Gershgorin).
+    const float *m = ray->sim->matrix.m;
+    double gram[3][3];
+    for (int a = 0; a < 3; ++a)
+        for (int b = 0; b < 3; ++b)
+            gram[a][b] =
+                double(m[4 * a]) * m[4 * b] + double(m[4 * a + 1]) * m[4 * b + 1] + double(m[4 * a + 2]) * m[4 * b + 2];
+    double least = INFINITY;
+    for (int a = 0; a < 3; ++a) {
+        if (!(gram[a][a] <= 4.0)) return;
+        least = std::min(least, gram[a][a] - std::fabs(gram[a][(a + 1) % 3]) - std::fabs(gram[a][(a + 2) % 3]));
+    }
+    least -= 1e-9;
+    const Vec3d &p = ray->sim->position;
+    if (!(least >= 0.25) || !std::isfinite(ray->avatar->rayLength) || !finite(p)) return;
+    f.stretch = 1.01 / std::sqrt(least);
+    f.length = ray->avatar->rayLength;
+    f.at = p;
+    f.slack = 1e-9 * (std::fabs(p.x) + std::fabs(p.y) + std::fabs(p.z));
+}
+
+// The parts a bolt's test measures: hit-taking, neither sky nor ray. False
+// when the walk must decide (a part always hit, a figure not finite).
+bool partReach(const TDP *n, const Vec3d &centre, double *reach) {
+    for (; n; n = n->sibling) {
+        const uint32_t flags = n->flags & TDPFlag::Collidable ? n->flags : 0;
+        if (flags & TDPFlag::Particle) return false;
+        if ((flags & TDPFlag::Collidable) && !(flags & (TDPFlag::SkyWorld | TDPFlag::RayNode))) {
+            if (!finite(n->worldPosition) || !std::isfinite(n->radius)) return false;
+            const double dx = n->worldPosition.x - centre.x, dy = n->worldPosition.y - centre.y,
+                         dz = n->worldPosition.z - centre.z;
+            *reach = std::max(*reach, std::sqrt(dx * dx + dy * dy + dz * dz) + 1.7 * double(n->radius));
+        }
+        if (!partReach(n->child, centre, reach)) return false;
+    }
+    return true;
+}
+
+[[gnu::noinline]] void workOutBody(int k) {
+    BodyFigures &f = bodies[k];
+    f = {};
+    f.read = entriesRead;
+    const Vec3d &c = order[k].position;
+    if (!finite(c)) return;
+    f.centre = c;
+    f.slack = 1e-3 + 1e-9 * (std::fabs(c.x) + std::fabs(c.y) + std::fabs(c.z));
+    double reach = 0;
+    if (partReach(order[k].root, c, &reach)) f.reach = reach;
+}
+
+// True when the bolt of a pair of a bolt and a body (entries i and j) can
+// meet none of the body's parts this step.
+bool boltMisses(int i, int j) {
+    const bool firstIsBolt = order[i].loneRay;
+    if (firstIsBolt == order[j].loneRay) return false;
+    const int bolt = firstIsBolt ? i : j, body = firstIsBolt ? j : i;
+    if (bolts[bolt].read != entriesRead) workOutBolt(bolt);
+    if (bodies[body].read != entriesRead) workOutBody(body);
+    const BoltFigures &r = bolts[bolt];
+    const BodyFigures &b = bodies[body];
+    const double bound = r.stretch * (r.length + b.reach) + r.slack + b.slack;
+    if (bound < 0) return true;
+    const double dx = r.at.x - b.centre.x, dy = r.at.y - b.centre.y, dz = r.at.z - b.centre.z;
+    return dx * dx + dy * dy + dz * dz > bound * bound;
+}
+
+// VecLengthApproxDouble's figure with its two exchanges made by masks: in a
+// crowd the larger of two offsets is a coin toss, and a branch on it would
+// mispredict half the time.
+double pick(bool first, double a, double b) {
+    const uint64_t mask = 0 - uint64_t(first);
+    return std::bit_cast<double>((mask & std::bit_cast<uint64_t>(a)) | (~mask & std::bit_cast<uint64_t>(b)));
+}
+double lengthEstimate(double x, double y, double z) {
+    const double a = std::fabs(x), b = std::fabs(y), c = std::fabs(z);
+    const bool s1 = a < b;
+    const double a1 = pick(s1, b, a), b1 = pick(s1, a, b);
+    const bool s2 = a1 < c;
+    const double hi = pick(s2, c, a1), lo = pick(s2, a1, c);
+    return hi + 0.34375 * b1 + 0.25 * lo;
+}
+
+// One pair of the broad phase, as the copy holds the two; true when the
+// narrow phase found a hit, after which anything may have moved. The cheap
+// tests come first: most pairs end at the first.
+bool pairTest(int i, int j) {
+    const Entry &ea = order[i], &eb = order[j];
+    const float sum = ea.radius + eb.radius;
+    const double dx = eb.position.x - ea.position.x, dy = eb.position.y - ea.position.y,
+                 dz = eb.position.z - ea.position.z;
+    // Farther than 5 x the sum along any axis: farther by the approximate
+    // length too, so neither the proximity nor the axis test can pass.
+    const double reach = 5.0 * sum;
+    if (!(std::fabs(dx) < reach && std::fabs(dy) < reach && std::fabs(dz) < reach)) return false;
+    if (idlePair(ea, eb)) return false;
+    if (!((ea.flags | eb.flags) & SceneFlag::RecordsNearest)) {
+        if (!(std::fabs(dx) < sum && std::fabs(dy) < sum && std::fabs(dz) < sum)) return false;
+        if (!eb.root || partners(ea, eb) || loneRays(ea, eb) || boltMisses(i, j)) return false;
+        return narrowHit(ea, eb);
+    }
+    if (!eb.root) return false;
+    SceneItem *a = ea.item, *b = eb.item;
+    const double d = lengthEstimate(dx, dy, dz);
+    Avatar *toB = (ea.flags & SceneFlag::RecordsNearest) && eb.partner != a ? b->avatar : nullptr;
+    Avatar *toA = (eb.flags & SceneFlag::RecordsNearest) && ea.partner != b ? a->avatar : nullptr;
+    if (d < 5.0 * sum && (toB || toA)) {
+        // Beyond the sum the figure is (d / 5 sum) squared. Where that is
+        // surely no lower than what either holds (by far more than its
+        // roundings), it changes nothing and needs no division.
+        const double room = 25.0 * double(sum) * double(sum), measure = d * d * (1.0 - 1e-6);
+        const bool changes =
+            d < sum || (toB && !(measure >= toB->proximity * room)) || (toA && !(measure >= toA->proximity * room));
+        if (changes) {
+            const float ratio = float(d / (5.0 * sum));
+            const float p = d < sum ? 0.0f : ratio * ratio;
+            if (toB && toB->proximity > p) {
+                toB->proximity = p;
+                toB->nearest = a;
+            }
+            if (toA && toA->proximity > p) {
+                toA->proximity = p;
+                toA->nearest = b;
+            }
+        }
+    }
+    if (!(d < sum) || partners(ea, eb) || loneRays(ea, eb) || boltMisses(i, j)) return false;
+    return narrowHit(ea, eb);
+}
+
+}  // namespace
+
+void dunCollisionPass() {
+    dunResetProximity();
+    takeOrder();
+    // Which way this pass goes, by how crowded the last one was: the order
+    // of the pairs met is the same either way.
+    walkEveryPair = lastPairs > 0 && lastNear * 4 >= lastPairs;
+    nearPairs = 0;
+    // First partners come from the ordinary section only (before the
+    // cursor): two appended objects are never paired.
+    for (int i = 0; i < cursorAt;) {
+        SceneItem *a = order[i].item;
+        SceneItem *nextA = after(i);
+        if (collides(a)) {
+            for (int j = nextPartner(i, i + 1); j < orderCount;) {
+                if (!order[j].sim || !pairTest(i, j)) {
+                    j = nextPartner(i, j + 1);
+                    continue;
+                }
+                // An object taken in by a docking is skipped by the rest.
+                if (!live(a)) break;
+                if (!orderChanged()) {
+                    // A contact may have moved objects (it pushes both apart).
+                    refreshEntries(i);
+                    j = nextPartner(i, j + 1);
+                    continue;
+                }
+                SceneItem *resume = following(order[j].item, after(j));
+                takeOrder();
+                j = indexOf(resume);
+                // The object's own entry has moved with the copy; a parked
+                // object has left the list and pairs no more.
+                i = indexOf(a);
+                if (i == orderCount) break;
+                j = nextPartner(i, j);
+            }
+        }
+        if (orderChanged() || i >= orderCount || order[i].item != a) {
+            SceneItem *resume = following(a, nextA);
+            takeOrder();
+            i = indexOf(resume);
+        } else {
+            ++i;
+        }
+    }
+    lastNear = nearPairs;
+    lastPairs = int64_t(orderCount) * (orderCount - 1) / 2;
+    proximityWarning();
+}
+
+void dunCollideTrees(TDP *a, TDP *b) {
+    if (!a || !b) return;
+    if (!live(a->owner) || !live(b->owner)) return;
+    if ((a->flags & TDPFlag::Collidable) && dunCollideNodes(a, b)) {
+        a->flags |= TDPFlag::HitThisStep;
+        return;
+    }
+    dunCollideTrees(a->child, b);
+    dunCollideTrees(a->sibling, b);
+}
+
+uint8_t dunCollideNodes(TDP *a, TDP *b) {
+    if (!a || !b) return 0;
+    SceneItem *A = a->owner, *B = b->owner;
+    if (!collides(A) || !collides(B)) return 0;
+    if (b->flags & TDPFlag::Collidable) {
+        bool hit = false;
+        Vec3 point = {};
+        if (b->flags & TDPFlag::Particle) {
+            hit = true;
+        } else if ((a->flags ^ b->flags) & TDPFlag::RayNode) {
+            hit = (a->flags & TDPFlag::RayNode) ? dunRayHitsNode(A, b, &point) != nullptr
+                                                : dunRayHitsNode(B, a, &point) != nullptr;
+        } else if (!(a->flags & TDPFlag::RayNode)) {
+            Vec3 s = a == A->avatar->root && b == B->avatar->root
+                         ? positionDifference(B->sim->position, A->sim->position)
+                         : Vec3{b->worldPosition.x - a->worldPosition.x, b->worldPosition.y - a->worldPosition.y,
+                                b->worldPosition.z - a->worldPosition.z};
+            if (VecLengthApprox(s) < a->radius + b->radius) {
+                if ((a->flags | b->flags) & (TDPFlag::SkyWorld | TDPFlag::SpheresOnly)) {
+                    hit = true;
+                } else if (dunCollideBoxes(b, &B->sim->matrix, a, &A->sim->matrix, &s)) {
+                    hit = true;
+                    const Vec3d &at = B->sim->radius < A->sim->radius ? B->sim->position : A->sim->position;
+                    point = {float(at.x), float(at.y), float(at.z)};
+                }
+            }
+        }
+        if (hit) {
+            ++hitsFound;
+            // Docking consumes the contact, but it still counts as a hit.
+            if (A->sim->shipInfo && B->sim->shipInfo && dunTryDockOnContact(A, B)) return 0xFF;
+            contact(A, a, B, b, point);
+            return 0xFF;
+        }
+    }
+    if (dunCollideNodes(a, b->child) || dunCollideNodes(a, b->sibling)) return 0xFF;
+    return 0;
+}
+
+uint8_t dunCollideBoxes(TDP *b, const Mat4 *bMatrix, TDP *a, const Mat4 *aMatrix, Vec3 *s) {
+    if (!a->collision || !b->collision) return 0;
+    TDP *larger = a, *smaller = b;
+    const Mat4 *largerMatrix = aMatrix, *smallerMatrix = bMatrix;
+    if (b->radius > a->radius) {
+        larger = b, smaller = a;
+        largerMatrix = bMatrix, smallerMatrix = aMatrix;
+        *s = {-s->x, -s->y, -s->z};
+    }
+    if (!larger->collision->boxes) return 0;
+    return dunPointsInHitBoxes(smaller, larger, smallerMatrix, largerMatrix, larger->collision->boxes, s);
+}
+
+uint8_t dunPointsInHitBoxes(TDP *smaller, TDP *larger, const Mat4 *smallerMatrix, const Mat4 *largerMatrix,
+                            HitBox *boxes, const Vec3 *s) {
+    const CollisionModel *model = smaller->collision;
+    if (!model) return 0;
+    const int count = model->pointCount < 0 ? 0 : model->pointCount > 16 ? 16 : model->pointCount;
+    uint32_t largerMask = 0, smallerMask = 0;
+    bool hit = false;
+    for (int i = 0; i < count; ++i) {
+        Vec3 q;
+        MatTransformPointTransposed(q, model->points[i], *smallerMatrix);
+        q = {q.x + s->x, q.y + s->y, q.z + s->z};
+        MatTransformPoint(q, q, *largerMatrix);
+        bool solid = false, hollow = false;
+        for (const HitBox *box = boxes; box; box = box->next) {
+            if (!(box->lower.x < q.x && q.x < box->upper.x && box->lower.y < q.y && q.y < box->upper.y &&
+                  box->lower.z < q.z && q.z < box->upper.z))
+                continue;
+            largerMask |= box->flags & 0x1FF00u;
+            if (box->flags & 4u) hollow = true;
+            else solid = true;
+        }
+        if (solid && !hollow) {
+            hit = true;
+            smallerMask |= model->pointMasks[i];
+        }
+    }
+    if (larger->owner && larger->owner->avatar) larger->owner->avatar->contactPartMask = largerMask;
+    if (smaller->owner && smaller->owner->avatar) smaller->owner->avatar->contactPartMask = smallerMask;
+    return hit ? 0xFF : 0;
+}
+
+float dunBoxExtentAlong(float x, float y, float z, SceneItem *item) {
+    // A body without a collision shape has no box to reach out with.
+    const TDP *root = item && item->avatar ? item->avatar->root : nullptr;
+    if (!root || !root->collision || !item->sim) return 0.0f;
+    Vec3 d = {x, y, z};
+    MatTransformPoint(d, d, item->sim->matrix);
+    VecNormalise(d);
+    const CollisionModel *m = root->collision;
+    const Vec3 e = {(m->boundsUpper.x - m->boundsLower.x) * d.x, (m->boundsUpper.y - m->boundsLower.y) * d.y,
+                    (m->boundsUpper.z - m->boundsLower.z) * d.z};
+    return float(VecLength(e));
+}
+
+uint8_t dunProximityWarningTest(SceneItem *p) {
+    if (!dunProximityWarningOption || !p || !p->sim || !p->avatar) return 0;
+    SceneItem *n = p->avatar->nearest;
+    if (!live(n) || !n->sim) return 0;
+    if (p->simulator == dunUpdateDocking || n->simulator == dunUpdateDocking) return 0;
+    const float ratio = p->sim->mass / n->sim->mass;
+    if (!(ratio <= 3.0f) || (p->sim->flags & (SimFlag::Lds | SimFlag::Autopilot))) return 0;
+    Vec3 rel = positionDifference(n->sim->position, p->sim->position);
+    const float D = VecNormalise(rel);
+    Vec3 v = {p->sim->velocity.x - n->sim->velocity.x, p->sim->velocity.y - n->sim->velocity.y,
+              p->sim->velocity.z - n->sim->velocity.z};
+    const float S = VecNormalise(v);
+    if (S < 5000.0f) return 0;
+    const float cosine = float(VecDot(v, rel));
+    if (cosine <= 0.0f) return 0;
+    const float t = D / S * cosine;
+    if (t > 8.0f) return 0;
+    const Vec3 apart = positionDifference(n->sim->position, p->sim->position);
+    const Vec3 o = {apart.x - t * S * v.x, apart.y - t * S * v.y, apart.z - t * S * v.z};
+    const float miss = float(VecLength(o));
+    // Passing through the other's centre is a collision whatever the boxes
+    // (a zero offset has no direction to measure them along).
+    if (miss == 0.0f) return 0xFF;
+    const float reach = dunBoxExtentAlong(o.x, o.y, o.z, p) + dunBoxExtentAlong(o.x, o.y, o.z, n);
+    return miss - reach < 0.0f ? 0xFF : 0;
+}
+
+float dunNodeTreeRadius(TDP *node, float x, float y, float z) {
+    if (!node) return 13.0f;
+    const Vec3 d = {node->worldPosition.x - x, node->worldPosition.y - y, node->worldPosition.z - z};
+    float r = float(VecLength(d)) + node->radius;
+    const float child = dunNodeTreeRadius(node->child, x, y, z);
+    const float sibling = dunNodeTreeRadius(node->sibling, x, y, z);
+    if (child > r) r = child;
+    if (sibling > r) r = sibling;
+    return r;
+}
+
+void dunComputeObjectRadius(SceneItem *item) {
+    if (!item || !item->sim || !item->avatar || !item->avatar->root) return;
+    const float *m = item->sim->matrix.m;
+    const float r = dunNodeTreeRadius(item->avatar->root, m[12], m[13], m[14]);
+    // A radius a script or a creator set stays.
+    if (item->sim->radius == 0.0f) item->sim->radius = r;
+}
+
+void dunPropagateNodeTransform(TDP *node, const Mat4 *frame, const Vec3 *position) {
+    if (!node) return;
+    dunPropagateNodeTransform(node->sibling, frame, position);
+    // The parent's position already holds the parent's own offset, so only
+    // the frame's turn applies: the frame's translation row is that same
+    // offset turned, and adding it as well would put every part two levels
+    // down one parent offset away from where its actor is drawn.
+    Vec3 offset;
+    MatTransformPointTransposed(offset, node->offset, *frame);
+    node->worldPosition = {position->x + offset.x, position->y + offset.y, position->z + offset.z};
+    // Most parts are leaves: their frame would turn nothing.
+    if (!node->child) return;
+    Mat4 childFrame = node->local;
+    MatPreMultiply(childFrame, *frame);
+    dunPropagateNodeTransform(node->child, &childFrame, &node->worldPosition);
+}
+
+void dunUpdateNodeTransforms(SceneItem *item) {
+    if (!item || !item->avatar || !item->avatar->root || !item->sim) return;
+    Mat4 frame = item->sim->matrix;
+    frame.m[12] = frame.m[13] = frame.m[14] = 0.0f;
+    const Vec3 position = {item->sim->matrix.m[12], item->sim->matrix.m[13], item->sim->matrix.m[14]};
+    dunPropagateNodeTransform(item->avatar->root, &frame, &position);
+}
+
+void dunRefreshSceneTransforms() {
+    SceneItem *head = dunSceneListHead();
+    for (SceneItem *it = head->next; it && it != head; it = it->next) {
+        dunUpdateNodeTransforms(it);
+        dunComputeObjectRadius(it);
+    }
+}
+
+void dunRefreshModelRadius(TDP *node) {
+    if (!node || node->radius != 0.0f) return;
+    if (node->collision) node->radius = node->collision->size;
+    else dunComputeModelRadius(node);
+}
+
+namespace {
+void refreshTreeRadii(TDP *node) {
+    if (!node) return;
+    dunRefreshModelRadius(node);
+    refreshTreeRadii(node->child);
+    refreshTreeRadii(node->sibling);
+}
+}  // namespace
+
+void dunRefreshAllModelRadii() {
+    SceneItem *head = dunSceneListHead();
+    for (SceneItem *it = head->next; it && it != head; it = it->next)
+        if (it->avatar) refreshTreeRadii(it->avatar->root);
+}
+
+void dunRefreshModelCollision(SceneItem *item, void *model) {
+    if (!item || !item->avatar || !item->avatar->root) return;
+    TDP *root = item->avatar->root;
+    root->collision = dunFindCollisionModel(model);
+    root->radius = 0.0f;
+    dunRefreshModelRadius(root);
+    dunUpdateNodeTransforms(item);
+    if (item->sim) {
+        item->sim->radius = 0.0f;
+        dunComputeObjectRadius(item);
+    }
+}
+
+TDP *dunReplaceNode(TDP *root, const Mat4 *parentFrame, TDP *oldNode, TDP *newNode) {
+    if (!root || !oldNode) return nullptr;
+    if (root->sibling == oldNode) {
+        root->sibling = newNode;
+        return oldNode;
+    }
+    if (root->child == oldNode) {
+        root->child = newNode;
+        return oldNode;
+    }
+    // Every branch is searched, not only the last sibling's children: a part
+    // under a part that has a sibling is found too.
+    if (TDP *found = dunReplaceNode(root->child, parentFrame, oldNode, newNode)) return found;
+    return dunReplaceNode(root->sibling, parentFrame, oldNode, newNode);
+}
+
+namespace {
+void ownTree(TDP *node, SceneItem *owner) {
+    if (!node) return;
+    node->owner = owner;
+    ownTree(node->child, owner);
+    ownTree(node->sibling, owner);
+}
+}  // namespace
+
+SceneItem *dunSpawnScene(SceneItem *item, TDP *n) {
+    if (!n) dunFatalError("dunSpawnScene - TDPPtr==NULL");
+    if (!item || !item->avatar || !item->sim) return item;
+    TDP *root = item->avatar->root;
+    if ((n == root && !n->sibling) || (n->flags & TDPFlag::Joint)) return item;
+    // The placeholder is taken once the part is known to be in the tree, so
+    // a failed search leaves no node behind.
+    if (n != root && !CountNodeInTree(root, n)) return item;
+    TDP *x = dunNewTDP();
+    x->flags = (x->flags & ~TDPFlag::Collidable) | TDPFlag::Joint;
+    x->owner = item;
+    x->sibling = n->sibling;
+    if (n == root) item->avatar->root = x;
+    else dunReplaceNode(root, &item->sim->matrix, n, x);
+    n->sibling = nullptr;
+
+    SceneItem *s = dunCreateSceneItem();
+    dunLinkSceneItem(s, 0);
+    dunSetControlRoutine(s, nullptr);
+    Sim *sim = dunAttachSim(s, dunSimSpawnedNode);
+    dunSetDrawRoutines(s, dunCopySimToModel, dunPresent().presentation);
+    s->receiverId = dunMsgNewReceiver();
+    s->messageHandler = item->messageHandler;
+    s->avatar->contactHandler = item->avatar->contactHandler;
+    s->avatar->root = n;
+    // The part and everything under it now belong to the new object, so
+    // that its deletion releases them.
+    n->owner = s;
+    ownTree(n->child, s);
+    sim->matrix = n->local;
+    sim->matrix.m[12] = n->worldPosition.x;
+    sim->matrix.m[13] = n->worldPosition.y;
+    sim->matrix.m[14] = n->worldPosition.z;
+    sim->matrix.m[15] = 1.0f;
+    sim->position = {n->worldPosition.x, n->worldPosition.y, n->worldPosition.z};
+    MatIdentity(n->local);
+    s->avatar->matrix = sim->matrix;
+    sim->previous = sim->matrix;
+    n->offset = {0.0f, 0.0f, 0.0f};
+    dunUpdateNodeTransforms(s);
+    dunComputeObjectRadius(s);
+    return s;
+}
+
+void dunAddHullPoint(TDP *node, float x, float y, float z) {
+    if (!node || !node->collision) return;
+    CollisionModel *m = node->collision;
+    if (m->pointCount < 0 || m->pointCount >= 16) return;
+    for (int i = 0; i < m->pointCount; ++i)
+        if (m->points[i].x == x && m->points[i].y == y && m->points[i].z == z) return;
+    m->points[m->pointCount++] = {x, y, z};
+}
+
+void dunScaleCollisionVolumes(CollisionModel *model, float size) {
+    if (!model) return;
+    // A shape without a size has no scale to go from.
+    if (model->size != 0.0f) {
+        const float k = size / model->size;
+        for (HitBox *b = model->boxes; b; b = b->next) {
+            b->upper = {b->upper.x * k, b->upper.y * k, b->upper.z * k};
+            b->lower = {b->lower.x * k, b->lower.y * k, b->lower.z * k};
+        }
+    }
+    model->size = size;
+}

@@ -1,0 +1,86 @@
+// The collision pass's own working records: the copy of the list's order it
+// walks, the entries' places side by side, the sweep and its candidate
+// pairs, the row of seconds that pass the first steps, and the bolts' and
+// bodies' figures. They live in the flight room's record
+// (world/flight/flight_state.h) so that its reset gives the pass back as a
+// fresh process has it.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "RES/vecmath.h"
+#include "world/objects/pools.h"
+#include "world/records.h"
+
+// The pass walks a copy of the list's order, each object with all its pair
+// tests read of it, so that the pair loop runs down an array instead of
+// chasing links into four pools. Only a hit calls out of the loop, and a call
+// out may move or change anything: the entries still to be paired are then
+// read again, and when the list itself changed the copy is taken again and
+// the walk goes on where the list walk would.
+struct PassEntry {
+    SceneItem *item;
+    const Sim *sim;
+    Vec3d position;
+    float radius;
+    uint32_t flags;  // the object's
+    TDP *root;       // none (or no Avatar): it never pairs
+    const SceneItem *partner;
+    bool loneRay;   // its root is a ray part without children or siblings
+    bool particle;  // its root is always hit
+};
+
+// The entries' places and radii again, side by side: the walk of every pair
+// runs its first test down these instead of down the entries.
+struct PassPlaces {
+    double x[kMaxSceneItems + 1], y[kMaxSceneItems + 1], z[kMaxSceneItems + 1];
+    float radius[kMaxSceneItems + 1];
+    // Whether the pair test can go on past its first step with the entry as
+    // the second: it has physics and a body; and whether it is a bolt that
+    // pairs with no other bolt (as the first, and as the second unless it is
+    // always hit).
+    uint8_t pairable[kMaxSceneItems + 1], quietBolt[kMaxSceneItems + 1], quietSecond[kMaxSceneItems + 1];
+};
+
+// The objects in the sweep, side by side in the sweep's order: where each
+// begins on the sweep's axis (its place less its reach), its place on the
+// sweep's axis and the two others, its reach, its entry.
+struct PassSweep {
+    double low[kMaxSceneItems + 1], at[3][kMaxSceneItems + 1], reach[kMaxSceneItems + 1];
+    int index[kMaxSceneItems + 1];
+};
+struct PassStart {
+    double low;
+    int entry;
+};
+// Each first object's candidate seconds, a bit for each.
+constexpr int kPassWords = (kMaxSceneItems + 1 + 63) / 64;
+
+// The seconds of one first object that pass the first steps of the pair
+// test (nearer than five times their summed radius along every axis, a
+// figure that is not a number failing it; a second with physics and a body;
+// not two bolts), from `from` on, listed in one sweep without a branch: in
+// a crowd about half the pairs pass, and a walk that stopped at each would
+// mispredict as often.
+struct PassRow {
+    int first = -1, from = 0, count = 0, at = 0;
+    uint64_t read = 0;
+    int index[kMaxSceneItems + 1];
+};
+
+// A figure that is not a number stands for "the walk must decide": every
+// comparison with it fails.
+struct PassBoltFigures {
+    uint64_t read = 0;
+    double stretch = NAN;  // the most a length can shrink through the bolt's axes, with room for rounding
+    double length = 0;
+    double slack = 0;  // room for rounding in the distance, by the size of the place's figures
+    Vec3d at{};
+};
+struct PassBodyFigures {
+    uint64_t read = 0;
+    double reach = NAN;  // the farthest a part can be met from the body's place, less the ray length
+    double slack = 0;
+    Vec3d centre{};
+};

@@ -1,0 +1,5 @@
+#include "world/shared_state.h"
+
+constinit WorldSharedState gWorldSharedState;
+
+void ResetWorldSharedState() { gWorldSharedState = WorldSharedState{}; }

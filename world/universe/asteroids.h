@@ -1,0 +1,6 @@
+// The counts of the belt tables, set to 0 at game start.
+#pragma once
+
+#include <cstdint>
+
+#include "world/universe/universe_state.h"

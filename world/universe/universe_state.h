@@ -1,0 +1,133 @@
+// The universe room's state in one record: the body and star tables, the
+// star map, the current star system, the belts and their asteroids, the
+// drive's levels, the Lagrange-point approach and the models kept for the
+// stations and the star. Each field starts as a fresh process has it, so
+// that a reset gives the room back as the game found it; the fields keep
+// the names the words had.
+//
+// The room's headers that once declared these words each end by including
+// this one, so that the names the rooms and floors above read come with
+// them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "RES/vecmath.h"
+#include "world/universe/belts.h"
+#include "world/universe/universe.h"
+
+struct SceneItem;
+
+struct WorldUniverseState {
+    // ---- The universe
+    // The body table in file order, and the names its records point into.
+    std::vector<BodyRecord> dunBodies;
+    std::vector<std::unique_ptr<char[]>> gBodyNames;
+    StarRecord dunStars[kStarCount] = {};
+    // Named stars come first: every search and origin shift walks these
+    // only.
+    uint16_t dunNamedStarCount = 0;
+    uint16_t dunVisibleStarCount = 0;
+    uint8_t dunUniverseCreated = 0;
+    // The star table holds the star file's records (the star field then
+    // takes its stars from them).
+    uint8_t dunStarCatalogueLoaded = 0;
+    // The shift of the star positions the last origin shift made.
+    Vec3d gStarShift = {};
+    StarMapState dunStarMap = {};
+    // The six map icons ("gsv_*.bbm"), loaded with the universe.
+    void *dunMapIcons[6] = {};
+
+    // ---- The solar system
+    // The star system the player is in (1 at the start); new objects belong
+    // to it.
+    uint16_t dunCurrentSystem = 1;
+    // The star system a jump of the player's ship goes to.
+    int32_t dunPendingStarSystem = 0;
+    uint8_t dunSystemVisited[kBuiltSystems] = {};
+    // The first star of the current system (the light of the presentation),
+    // and the presentation's dummy model its star parts share.
+    SceneItem *dunSunObject = nullptr;
+    void *gStarDummy = nullptr;
+    // The map position the player arrived at; bodies are placed relative to
+    // it.
+    const Vec3d *dunArrivalOrigin = nullptr;
+    // Planet sizes are multiplied by it (2.0).
+    float dunBodyScale = 2.0f;
+    // The autopilot's lock (LOCK_AUTOPILOT): a system change then leaves the
+    // autopilot program running.
+    uint8_t dunAutopilotLock = 0;
+    // The player's approach to the Lagrange-point destination
+    // (LpStatus bits, world/flight/flight.h).
+    uint8_t dunLpStatus = 0;
+
+    // ---- Belts and asteroids
+    // Belts registered, and objects the belt check follows.
+    int32_t dunBeltCount = 0;
+    int32_t dunBeltObjectCount = 0;
+    Belt dunBelts[kMaxBelts] = {};
+    // The objects the belt check follows; a null entry stands for the
+    // player's ship.
+    SceneItem *dunBeltObjects[kMaxTrackedBeltObjects] = {};
+    // The tracked object's distance to the nearest belt's ring (1e30 before
+    // the first check).
+    float dunNearestBeltDistance = 1e30f;
+    AsteroidClass dunAsteroidClasses[kAsteroidClasses] = {};
+    int dunAsteroidClassCount = 0;
+    // The asteroid and mine models, loaded once.
+    bool gModelsLoaded = false;
+    void *gMineModel = nullptr;
+
+    // ---- The drive: the player's displayed drive level and target level
+    // (base-10 logarithms of the speeds, at least 5), the drive view flag,
+    // the switch that stops the AI using the drive, and the world scale of
+    // bodies.
+    float dunLdsLevel = 5.0f;
+    float dunLdsTargetLevel = 5.0f;
+    uint8_t dunLdsView = 0;
+    uint8_t dunLdsOff = 0;
+    float dunBodyWorldScale = 2.0f;
+
+    // ---- Stations: the two models loaded once and kept for every later
+    // build.
+    void *hullModel = nullptr;
+    void *sectionModel = nullptr;
+};
+
+extern WorldUniverseState gWorldUniverseState;
+
+// The room as a fresh process has it: the tables it holds are freed.
+void ResetWorldUniverseState();
+
+// ---- The names the rooms and the floors above read --------------------------------------
+
+inline auto &dunBodies = gWorldUniverseState.dunBodies;
+inline auto &dunStars = gWorldUniverseState.dunStars;
+inline auto &dunNamedStarCount = gWorldUniverseState.dunNamedStarCount;
+inline auto &dunVisibleStarCount = gWorldUniverseState.dunVisibleStarCount;
+inline auto &dunUniverseCreated = gWorldUniverseState.dunUniverseCreated;
+inline auto &dunStarCatalogueLoaded = gWorldUniverseState.dunStarCatalogueLoaded;
+inline auto &dunStarMap = gWorldUniverseState.dunStarMap;
+inline auto &dunMapIcons = gWorldUniverseState.dunMapIcons;
+inline auto &dunCurrentSystem = gWorldUniverseState.dunCurrentSystem;
+inline auto &dunPendingStarSystem = gWorldUniverseState.dunPendingStarSystem;
+inline auto &dunSystemVisited = gWorldUniverseState.dunSystemVisited;
+inline auto &dunSunObject = gWorldUniverseState.dunSunObject;
+inline auto &dunArrivalOrigin = gWorldUniverseState.dunArrivalOrigin;
+inline auto &dunBodyScale = gWorldUniverseState.dunBodyScale;
+inline auto &dunAutopilotLock = gWorldUniverseState.dunAutopilotLock;
+inline auto &dunLpStatus = gWorldUniverseState.dunLpStatus;
+inline auto &dunBeltCount = gWorldUniverseState.dunBeltCount;
+inline auto &dunBeltObjectCount = gWorldUniverseState.dunBeltObjectCount;
+inline auto &dunBelts = gWorldUniverseState.dunBelts;
+inline auto &dunBeltObjects = gWorldUniverseState.dunBeltObjects;
+inline auto &dunNearestBeltDistance = gWorldUniverseState.dunNearestBeltDistance;
+inline auto &dunAsteroidClasses = gWorldUniverseState.dunAsteroidClasses;
+inline auto &dunAsteroidClassCount = gWorldUniverseState.dunAsteroidClassCount;
+inline auto &dunLdsLevel = gWorldUniverseState.dunLdsLevel;
+inline auto &dunLdsTargetLevel = gWorldUniverseState.dunLdsTargetLevel;
+inline auto &dunLdsView = gWorldUniverseState.dunLdsView;
+inline auto &dunLdsOff = gWorldUniverseState.dunLdsOff;
+inline auto &dunBodyWorldScale = gWorldUniverseState.dunBodyWorldScale;

@@ -1,0 +1,16 @@
+// The world's state: one record per room (the objects' with the pools
+// beside it, the flight's, the universe's and the damage's) and one for the
+// words the rooms share, each with its reset.
+#pragma once
+
+#include "world/damage/damage_state.h"
+#include "world/flight/flight_state.h"
+#include "world/objects/objects_state.h"
+#include "world/shared_state.h"
+#include "world/universe/universe_state.h"
+
+// The whole world as a fresh process has it: what the rooms hold on the
+// heap is freed, and nothing above the world is called. The hook tables of
+// world/services.h are not the world's state but the floors above's
+// installation: they stay as they are.
+void ResetWorldState();
