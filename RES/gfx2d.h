@@ -69,9 +69,6 @@ bool ClipCopy(int64_t x, int64_t y, int w, int h, const PixelBox &box, CopySpan 
 // The current palette, the row offsets, the light tables, the glow masks and
 // the view's clip rectangle live in the floor's record (RES/res_state.h).
 extern const uint8_t GlowColours[16];
-// The random column offsets of glows and triangles.
-extern uint32_t RandomOffsets[800];
-extern bool RandomOffsetsReady;
 
 // ---- Colour conversions ---------------------------------------------------
 

@@ -12,14 +12,12 @@
 using namespace gfx;
 
 const uint8_t GlowColours[16] = {72, 136, 104, 64, 72, 242, 160, 47, 64, 128, 96, 160, 64, 242, 160, 47};
-uint32_t RandomOffsets[800];
-bool RandomOffsetsReady = false;
 
 namespace {
 constexpr int kOffsets = 800;
 // Tall glows and triangles (600 rows and more) would run past the table's
 // end: the index wraps instead.
-inline uint32_t Offset(int64_t r) { return RandomOffsets[size_t(r % kOffsets)]; }
+inline uint32_t Offset(int64_t r) { return gRes.RandomOffsets[size_t(r % kOffsets)]; }
 
 constexpr int kAimPoints[4][2] = {{254, 200}, {112, 360}, {531, 97}, {7, 245}};
 }  // namespace
@@ -30,9 +28,9 @@ constexpr int kAimPoints[4][2] = {{254, 200}, {112, 360}, {531, 97}, {7, 245}};
 void InitRandomOffsets() {
     const uint32_t saved = gRes.dunRand15State;
     dunSeedRand15(1);
-    for (auto &o : RandomOffsets) o = uint32_t(dunRand15()) & 0x1FF;
+    for (auto &o : gRes.RandomOffsets) o = uint32_t(dunRand15()) & 0x1FF;
     gRes.dunRand15State = saved;
-    RandomOffsetsReady = true;
+    gRes.RandomOffsetsReady = true;
 }
 
 namespace {
@@ -99,7 +97,7 @@ void DrawShadedSprite(Surface *surface, int16_t intensity, int colour, int, int 
                       const ClipRect *clip) {
     if (!Usable(surface) || !clip) return;
     if (Is16(surface)) {
-        if (!RandomOffsetsReady) InitRandomOffsets();
+        if (!gRes.RandomOffsetsReady) InitRandomOffsets();
         if (intensity <= 0) return;
         const Box box = ClipBox(surface, clip);
         if (box.Empty()) return;
@@ -107,7 +105,7 @@ void DrawShadedSprite(Surface *surface, int16_t intensity, int colour, int, int 
                            (colour & 8) ? 128 * 128 : 0, int64_t(sizeof gRes.GlowMasks) - 1);
         return;
     }
-    if (!RandomOffsetsReady) InitRandomOffsets();
+    if (!gRes.RandomOffsetsReady) InitRandomOffsets();
     if (size < 5) size = 5;
     if (intensity <= 0) return;
     Box box = ClipBox(surface, clip);
@@ -177,7 +175,7 @@ void FillTriangleHalf(Surface *surface, int ax, int ay, int h, int xa, int xb, i
                       int table) {
     if (!Usable(surface) || Is16(surface) || h == 0) return;
     if (xa > xb) std::swap(xa, xb), std::swap(shadeA, shadeB);
-    if (!RandomOffsetsReady) InitRandomOffsets();
+    if (!gRes.RandomOffsetsReady) InitRandomOffsets();
     int64_t r0 = dunRand15() % 200;
     int dir = h > 0 ? 1 : -1;
     int64_t H = std::llabs(int64_t(h));

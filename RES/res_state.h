@@ -103,6 +103,15 @@ struct ResState {
     std::string refusals[4];
     int nextRefusal = 0;
 
+    // The random column offsets of glows and triangles, drawn once (from the
+    // generator seeded 1, which is left as it stood) when the first glow is.
+    uint32_t RandomOffsets[800] = {};
+    bool RandomOffsetsReady = false;
+    // The half-degree sine and cosine tables, made by InitSineTable.
+    float SineTable[720] = {};
+    float CosineTable[720] = {};
+    uint8_t SineTableReady = 0;
+
     // The generators, and the world's shift towards the origin.
     uint32_t dunRandomState = 0;
     uint32_t dunRand15State = 1;

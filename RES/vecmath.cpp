@@ -2,9 +2,7 @@
 
 #include <cmath>
 
-float SineTable[720];
-float CosineTable[720];
-uint8_t SineTableReady;
+#include "RES/res_state.h"
 
 namespace {
 
@@ -326,10 +324,10 @@ void InitSineTable() {
     for (int i = 0; i < 720; ++i) {
         float degrees = i * 0.5f;
         double r = static_cast<double>(degrees * kDegToRadF);
-        CosineTable[i] = static_cast<float>(std::cos(r));
-        SineTable[i] = static_cast<float>(std::sin(r));
+        gRes.CosineTable[i] = static_cast<float>(std::cos(r));
+        gRes.SineTable[i] = static_cast<float>(std::sin(r));
     }
-    SineTableReady = 0xFF;
+    gRes.SineTableReady = 0xFF;
 }
 
 // The index is taken in full rather than as a 16-bit number, so angles of
@@ -342,6 +340,6 @@ int SineTableIndex(float degrees) {
     return static_cast<int>(m);
 }
 
-float SinDeg(float degrees) { return SineTable[SineTableIndex(degrees)]; }
+float SinDeg(float degrees) { return gRes.SineTable[SineTableIndex(degrees)]; }
 
-float CosDeg(float degrees) { return CosineTable[SineTableIndex(degrees)]; }
+float CosDeg(float degrees) { return gRes.CosineTable[SineTableIndex(degrees)]; }

@@ -96,10 +96,7 @@ void MatTo3x3Transposed(const Mat4 &a, float *out);
 
 // ---- half-degree sine table ------------------------------------------------------
 
-extern float SineTable[720];
-extern float CosineTable[720];
-extern uint8_t SineTableReady;
-
+// The tables are the floor's record's (RES/res_state.h).
 void InitSineTable();
 // Nearest half degree (ties upward) for non-negative angles; negative
 // angles truncate toward zero before wrapping.

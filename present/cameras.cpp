@@ -19,45 +19,6 @@
 #include "world/records.h"
 #include "world/services.h"
 
-SceneItem *dunWeaponCamera;
-SceneItem *dunViewCamera;
-SceneItem *P3DViewedObject;
-uint8_t gCameraCut[2];
-uint8_t gContactCamera;
-float gCinematicDistance = 1.0f;
-SceneItem *gCinematicSubject;
-SceneItem *gCinematicSecond;
-uint8_t gCinematicView;
-int16_t gCinematicHold;
-uint8_t gCameraLock;
-uint8_t gSequenceLock;
-int32_t gEventRow;
-int32_t gLastCut;
-int32_t gActionInterval = 500;
-Mat4 gLookMatrix = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
-uint8_t gLooking;
-float gLookYaw, gLookPitch;
-int16_t gShakeLength;
-uint8_t gLookDamping;
-SceneItem *gContactSubject;
-const char *gViewLabel = "";
-CameraViewHooks gCameraViewHooks;
-
-CameraEventRow gCameraEvents[kCameraEventRows] = {
-    {CameraTrack, nullptr, 6, 2, 500},          {CameraTrack, nullptr, 6, 1, 200},
-    {CameraTrack, nullptr, 6, 1, 200},          {CameraChase, CameraTrack, 1, 0, 500},
-    {CameraDriftTrack, CameraChase, 1, 0, 500}, {CameraDriftTrack, nullptr, 7, 0, 400},
-    {CameraChase, CameraTrack, 2, 0, 500},      {CameraChase, CameraTrack, 0, 0, 500},
-    {CameraTrack, nullptr, 3, 0, 500},          {CameraTrack, nullptr, 3, 0, 500},
-    {CameraTrack, nullptr, 4, 1, 200},          {CameraTrack, nullptr, 5, 1, 200},
-    {CameraTrack, nullptr, 8, 1, 500},
-};
-// The rows start on, as every mission reset leaves them: the first mission of
-// a run comes before any reset.
-static_assert(kCameraEventRows == 13);
-uint8_t gCameraEventEnable[kCameraEventRows] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-uint8_t gCameraEventsOn = 0xFF;
-
 namespace {
 
 constexpr int32_t kMinimumCutInterval = 400;
@@ -354,17 +315,8 @@ void CameraExternalSmooth(SceneItem *camera) {
     ModelUpdate(camera);
 }
 
-uint8_t gWeaponCameraTargetView;
-uint8_t gWeaponForwardTracking = 1;
-uint8_t gWeaponViewFlag;
-ArcOutline gWeaponMount;
-LookKey gLookKeys[kLastLookCommand - kFirstLookCommand + 1];
-float gWeaponMountYaw, gWeaponMountPitch;
-Mat4 gWeaponMountMatrix = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
-
 namespace {
-// The object whose first mount the mount view placed last.
-SceneItem *gMountShip;
+constexpr auto &gMountShip = gPresentState.gMountShip;
 constexpr uint8_t kMountHoldKey = 0x81;
 
 // The fire angle of a mount code: 85 and 275 for the side mounts.
@@ -556,7 +508,7 @@ void ActionCameraUpdate() {
 // ---- Look-around and the pilot's demands --------------------------------------------------
 
 namespace {
-int16_t gHatHistory = -1;
+constexpr auto &gHatHistory = gPresentState.gHatHistory;
 constexpr uint8_t kUp = 0x48, kDown = 0x50, kLeft = 0x4B, kRight = 0x4D, kEnd = 0x4F, kPageDown = 0x51, kPad5 = 0x4C,
                   kCtrl = 0x1D, kLeftShift = 0x2A;
 // Joystick buttons 3 and 4 in the key-state table: roll (yaw with the swap

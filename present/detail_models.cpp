@@ -23,15 +23,11 @@
 
 namespace {
 
-constexpr int kProxyCache = 128;
 constexpr float kLowRatioLow = 0.85f, kLowRatioHigh = 1.15f;
 
-struct ProxyEntry {
-    const vt_model *shape;
-    vt_model *proxy;
-};
-ProxyEntry gProxies[kProxyCache];
-int gProxyCount;
+constexpr int kProxyCache = kP3DProxyCache;
+constexpr auto &gProxies = gPresentState.gProxies;
+constexpr auto &gProxyCount = gPresentState.gProxyCount;
 
 float Radius(const vt_model *m) {
     float r = 0;

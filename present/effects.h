@@ -53,7 +53,6 @@ ParticleSystem *SpawnParticleCloud(float cx, float cy, float cz, float rx, float
 // What the recipes start besides particles (sound slots, light flashes), for
 // displays and tests; none by default.
 using EffectObserver = void (*)(const char *what, SceneItem *item, int value);
-extern EffectObserver gEffectObserver;
 
 void ScaleModelToRadius(void *model, float radius);
 void P3DSetupPlasmaBall(SceneItem *item, int a, int b, const char *name);
@@ -87,3 +86,5 @@ void P3DInstallWorldHooks();
 // object's frame, colour 0xRRGGBB, that never fades and shines while the
 // object thrusts.
 void P3DAddEngineLight(SceneItem *item, const Vec3 *position, uint32_t colour, float radius);
+
+#include "present/present_state.h"

@@ -51,7 +51,6 @@ struct vt_actor;
 struct vt_order_table;
 void P3DQueueStarFlare(vt_actor *actor, vt_model *model, vt_material *material, vt_order_table *orderTable,
                        uint8_t style, uint32_t onScreen);
-extern uint8_t gSunPlaced;
 
 // Effect models and particles.
 // The beam model sets and the "Explosion" quad; a material given colours
@@ -77,3 +76,5 @@ void P3DAddLightFlash(SceneItem *owner, uint32_t key, const Vec3 *position, int 
 // The software fill of a ring system's band between its two chains of
 // points.
 void P3DFillPolygon(const ParticleSystem *system);
+
+#include "present/present_state.h"

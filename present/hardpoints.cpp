@@ -24,8 +24,8 @@ const char *const kMountFiles[9] = {
     "vek\\resource\\shapes\\WEP_LfPBCR.lwo",  "vek\\resource\\shapes\\WEP_RtMAGR.lwo",
     "vek\\resource\\shapes\\WEP_LfMAGR.lwo",
 };
-const vt_model *gMountModels[9];
-bool gMountModelsLoaded;
+constexpr auto &gMountModels = gPresentState.gMountModels;
+constexpr auto &gMountModelsLoaded = gPresentState.gMountModelsLoaded;
 
 void LoadMountModels() {
     if (gMountModelsLoaded) return;

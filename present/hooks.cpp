@@ -1,19 +1,22 @@
 #include "present/hooks.h"
 
-#include "world/services.h"
+#include "present/present_state.h"
+
+void P3DSetAiHooks(const PresentAiHooks *hooks) { gPresentState.aiHooks = hooks; }
+void P3DSetHudHooks(const PresentHudHooks *hooks) { gPresentState.hudHooks = hooks; }
+void P3DSetGuiHooks(const PresentGuiHooks *hooks) { gPresentState.guiHooks = hooks; }
 
 namespace {
 
-InstalledHooks<PresentAiHooks> ai;
-InstalledHooks<PresentHudHooks> hud;
-InstalledHooks<PresentGuiHooks> gui;
+// An empty table while none is installed: every call through it does nothing.
+template <class T>
+const T &InstalledOrNone(const T *table) {
+    static const T none{};
+    return table ? *table : none;
+}
 
 }  // namespace
 
-void P3DSetAiHooks(const PresentAiHooks *hooks) { ai.table = hooks; }
-void P3DSetHudHooks(const PresentHudHooks *hooks) { hud.table = hooks; }
-void P3DSetGuiHooks(const PresentGuiHooks *hooks) { gui.table = hooks; }
-
-const PresentAiHooks &P3DAi() { return ai.get(); }
-const PresentHudHooks &P3DHud() { return hud.get(); }
-const PresentGuiHooks &P3DGui() { return gui.get(); }
+const PresentAiHooks &P3DAi() { return InstalledOrNone(gPresentState.aiHooks); }
+const PresentHudHooks &P3DHud() { return InstalledOrNone(gPresentState.hudHooks); }
+const PresentGuiHooks &P3DGui() { return InstalledOrNone(gPresentState.guiHooks); }

@@ -21,15 +21,10 @@
 #include "world/records.h"
 #include "world/services.h"
 
-LSpaceViewer gLSpaceViewer;
-uint8_t gLSpacePlanGrid;
-float gLSpaceCursor[3];
-uint32_t gLSpaceLines;
-
 namespace {
 
 constexpr float kClamp = 30000.0f;
-constexpr int kRings = 24, kRingPoints = 32;
+constexpr int kRings = kLSpaceRings, kRingPoints = kLSpaceRingPoints;
 constexpr double kGlobeRadius = 1e15;
 constexpr double kPi = 3.14159265358979;
 constexpr int kDefaultColour = 97;
@@ -37,12 +32,8 @@ constexpr float kFixedDistance = 100000.0f;
 const uint8_t kHullColours[24] = {55,  56,  57,  58,  59,  60,  62,  63,  240, 241, 241, 242,
                                   242, 243, 243, 244, 160, 162, 164, 166, 168, 170, 172, 174};
 
-struct Ring {
-    Vec3d points[kRingPoints];
-    uint8_t colour;
-};
-Ring gGlobe[kRings];
-bool gGlobeBuilt;
+constexpr auto &gGlobe = gPresentState.gGlobe;
+constexpr auto &gGlobeBuilt = gPresentState.gGlobeBuilt;
 
 void BuildGlobe() {
     if (gGlobeBuilt) return;
@@ -50,7 +41,7 @@ void BuildGlobe() {
     for (int k = 0; k < 12; ++k) {
         // Great circles through the poles, turned by 15 degrees each.
         const double turn = k * 15 * kPi / 180;
-        Ring &g = gGlobe[k];
+        LSpaceRing &g = gGlobe[k];
         g.colour = 133;
         for (int i = 0; i < kRingPoints; ++i) {
             const double a = i * 2 * kPi / kRingPoints;
@@ -59,7 +50,7 @@ void BuildGlobe() {
         }
         // Circles of latitude, k x 15 degrees from the pole.
         const double lat = k * 15 * kPi / 180;
-        Ring &l = gGlobe[12 + k];
+        LSpaceRing &l = gGlobe[12 + k];
         l.colour = k == 0 ? 47 : k == 6 ? 64 : 133;
         for (int i = 0; i < kRingPoints; ++i) {
             const double a = i * 2 * kPi / kRingPoints;
@@ -78,7 +69,7 @@ Vec3d At(const SceneItem *o) { return o && o->sim ? o->sim->position : Vec3d{0, 
 float Radius(const SceneItem *o) { return o && o->sim && o->sim->radius > 0 ? o->sim->radius : 1000.0f; }
 
 void DrawRings(const LSpaceCamera &camera) {
-    for (const Ring &ring : gGlobe) {
+    for (const LSpaceRing &ring : gGlobe) {
         float p[kRingPoints][3];
         for (int i = 0; i < kRingPoints; ++i) ProjectViewPoint(p[i], kLSpaceProjection, ring.points[i], camera);
         for (int i = 0; i < kRingPoints; ++i) {
@@ -289,9 +280,6 @@ int LSpaceDrawModel(const vt_model *model, const Vec3d &position, const Mat4 &ma
                     const LSpaceCamera &camera, int mode, int mountFaces) {
     return DrawModelProjected(model, position, matrix, colour, camera, mode, mountFaces, false);
 }
-
-LSpaceDrawnObject gLSpaceDrawn[kLSpaceDrawnMax];
-int gLSpaceDrawnCount;
 
 void LSpaceViewerDraw(P3DPane *pane) {
     if (!pane) return;

@@ -18,6 +18,7 @@ struct vt_model;
 struct LSpaceCamera {
     Vec3d position;
     Mat4 matrix;
+    bool operator==(const LSpaceCamera &) const = default;
 };
 
 // The viewer camera and its orbit: angles and distance in thousandths (of
@@ -35,24 +36,16 @@ struct LSpaceViewer {
     float zoom;
     SceneItem *target, *previousTarget, *viewed;
     Vec3d lookAt;
+    bool operator==(const LSpaceViewer &) const = default;
 };
-extern LSpaceViewer gLSpaceViewer;
-// The plan grid instead of the ring globe (the map tools' option), and the
-// world position under the mouse on the plan grid.
-extern uint8_t gLSpacePlanGrid;
-extern float gLSpaceCursor[3];
-// Lines drawn by the viewer and the mount display since the count was last
-// cleared (the tests and the benchmark read it).
-extern uint32_t gLSpaceLines;
 
 // The objects the last viewer frame drew and the lines of each.
 struct LSpaceDrawnObject {
     const SceneItem *object;
     int lines;
+    bool operator==(const LSpaceDrawnObject &) const = default;
 };
 constexpr int kLSpaceDrawnMax = 64;
-extern LSpaceDrawnObject gLSpaceDrawn[kLSpaceDrawnMax];
-extern int gLSpaceDrawnCount;
 
 constexpr float kLSpaceProjection = 328.34f;
 constexpr int kLSpaceBlendSteps = 200;
@@ -91,3 +84,5 @@ int WeaponMountFaces(const Weapon *weapon, int faces);
 void WeaponMountText(const Weapon *weapon, char *out, int size);
 // The mount models go with the library that holds them.
 void WeaponHardpointsForget();
+
+#include "present/present_state.h"

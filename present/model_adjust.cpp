@@ -22,8 +22,6 @@
 #include "world/objects/pools.h"
 #include "world/records.h"
 
-float gTextureScrollStep = 1.0f;
-
 namespace {
 
 constexpr vt_uint_16 kAllParts = 0x7FFF;

@@ -41,9 +41,10 @@ int PickModelFace(SceneItem *object, const Vec3 *point, Vec3 *centroid, Vec3 *no
 // of their unit step moved on by 1 - step; the cockpit's keys use the shared
 // step.
 void ScrollModelTexture(int slot, float step);
-extern float gTextureScrollStep;
 // The pool sphere's face classes from "vantor\dat\triballind.dat".
 void LoadFaceClassTable();
 // A pool slot's sphere faces painted by class: "black", the first or the
 // second half's material.
 void PaintFaceClassMaterials(int16_t slot);
+
+#include "present/present_state.h"

@@ -61,35 +61,37 @@ struct P3DState {
 
     float rateRing[kP3DRateSamples];
     int32_t rateIndex;
-    float rateMean, ratePreviousMean, rateBand;
-    float detailHigh, detailLow;
-    float detailMargin;  // a detail goes down only this far below its threshold
+    float rateMean;
+    float ratePreviousMean = 20.0f;
+    float rateBand = 3.0f;
+    float detailHigh = 24, detailLow = 10;
+    float detailMargin = 2.0f;  // a detail goes down only this far below its threshold (kTDPDetailMargin)
     uint8_t autoDetail;
 
-    uint8_t clearColour;
+    uint8_t clearColour = kP3DClearColour;
     uint8_t screenCleared;
     int8_t interference;
-    uint8_t rebuild;  // 0xFF: the main scene is built again before the next frame
+    uint8_t rebuild = 0xFF;  // 0xFF: the main scene is built again before the next frame
     uint8_t effectTexturesLoaded;
-    uint8_t skyColour;    // the star system's sky colour lights the card-mode scene
-    uint8_t skyLight[3];  // red, green, blue
+    uint8_t skyColour = 1;                // the star system's sky colour lights the card-mode scene
+    uint8_t skyLight[3] = {255, 0, 255};  // red, green, blue
     uint8_t nebulaOn;
     uint8_t backgroundFlash;  // the star system's sky set-up lights the background
     uint8_t libraryOwned;     // the set-up began the library (and ends it)
     uint8_t zsortStarted;
-    float zoomFactor;
+    float zoomFactor = 1;
     // ka, kd, ks, power of every material on the 3D card.
-    float cardMaterial[4];
+    float cardMaterial[4] = {0.02f, 0.25f, 4.0f, 128};
     uint8_t alpha[4096];
     uint8_t *effectAlpha;  // 8192 bytes
 
     uint32_t textureTotal;         // pixels of every map the map hook loaded
     vt_pixelmap *standardPalette;  // 3D card: given to indexed maps without one
     const uint8_t *standardShadeTable;
-    float skyRingThreshold;   // ring colour of the scaled sky bodies: 490, 1260 on the 3D card
-    int32_t viewWindowCount;  // 3D view windows counted this frame
-    int16_t *viewDirty;       // the dirty rectangle of the view window drawing, or null
-    uint8_t beamAlphaDone;    // the beam map of this library run has its alpha
+    float skyRingThreshold = 490;  // ring colour of the scaled sky bodies: 490, 1260 on the 3D card
+    int32_t viewWindowCount;       // 3D view windows counted this frame
+    int16_t *viewDirty;            // the dirty rectangle of the view window drawing, or null
+    uint8_t beamAlphaDone;         // the beam map of this library run has its alpha
 
     vt_material *effectMaterials[kP3DEffectMaterials];
     vt_material *explosionMaterials[kP3DExplosionMaterials];
@@ -98,13 +100,13 @@ struct P3DState {
     vt_model *gasShell;
     vt_model *doughballs[16];
     int32_t doughballNext[2];
+
+    bool operator==(const P3DState &) const = default;
 };
-extern P3DState gP3D;
 
 // Observer of the frame's pass marks as each pass ends (displays of the
 // passes, tests); none by default.
 using P3DMarkObserver = void (*)(const char *mark);
-extern P3DMarkObserver gP3DMarkObserver;
 
 // The options' flags that the presentation and the weapons read. The
 // nebula option's own flag is gP3D.nebulaOn; high detail and the
@@ -117,9 +119,9 @@ struct RenderOptionFlags {
     uint8_t weaponFrame;
     uint8_t missileTrails;  // a seeker launched on the 3D card trails particles
     float detailScale;      // 24 at ship_detail 1
+    bool operator==(const RenderOptionFlags &) const = default;
 };
 inline constexpr RenderOptionFlags kRenderOptionsAtStart = {0, 255, 255, 255, 255, 24.0f};
-extern RenderOptionFlags gRenderOptions;
 
 // The state as at start-up (for tests and a fresh start).
 void P3DResetStateDefaults();
@@ -129,7 +131,6 @@ void P3DInitialise();
 void P3DShutdown();
 // The exit film (PLAYAVI): played from the video folder when the 3D system
 // is shut down, after which the program ends. Cleared by every mission reset.
-extern char gExitFilm[260];
 // Frees every world; the next frame builds the main scene again.
 void P3DFreeScene();
 void P3DBuildMainScene();
@@ -174,7 +175,6 @@ void FreeTextureReplacements();
 // as the 8-bit flare pass draws it over black.
 inline constexpr int kFlareIcons = 8;
 inline constexpr int kFlareIconSide = 64;
-extern uint8_t gFlareIcons[kFlareIcons][kFlareIconSide * kFlareIconSide];
 void GenerateFlareIcons(void *output, const void *palette, const void *colourMap);
 void P3DSetObjectModel(SceneItem *item, void *model);
 void DrawShadeTablePanel(const char *path);
@@ -193,7 +193,6 @@ void P3DSetSkyForSystem(int16_t system);
 void P3DSetSkyColours(int16_t kind, float angleX, float angleY);
 vt_model *dunLoadSunModel();
 void dunLoadPlanetTexture();
-extern uint8_t gPlanetTextureRequest;
 void P3DPlaceSkyBody(SceneItem *item);
 void P3DPlaceSkyBodyFull(SceneItem *item);
 // A star system's bodies: the shared star model (made once), the per-body
@@ -208,3 +207,5 @@ void P3DSpawnFlareShell(SceneItem *item, float x, float y, float z, int kind, fl
 // The shell model of the kind (0 shield, 1 capsule, 2 pocket); null when it
 // did not load.
 vt_model *P3DFlareShellModel(int kind);
+
+#include "present/present_state.h"

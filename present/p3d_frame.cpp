@@ -25,10 +25,6 @@
 #include "world/records.h"
 #include "world/services.h"
 
-P3DMarkObserver gP3DMarkObserver;
-uint8_t gViewSecondary, gViewZoomRequest, gViewZoomState, gViewWindowMode, gViewNoSceneScript, gViewNoSceneGui;
-uint8_t gViewNoHud;
-
 namespace {
 
 constexpr int kMaxSkyBodies = 64;

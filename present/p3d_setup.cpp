@@ -33,9 +33,6 @@
 #include "world/records.h"
 #include "world/services.h"
 
-P3DState gP3D;
-RenderOptionFlags gRenderOptions = kRenderOptionsAtStart;
-
 namespace {
 
 constexpr int kPrimitiveHeapBytes = 1000000;
@@ -262,32 +259,9 @@ void ReleaseTreeActors(TDP *tdp) {
 
 }  // namespace
 
-void P3DResetStateDefaults() {
-    gP3D = P3DState{};
-    gP3D.ratePreviousMean = 20.0f;
-    gP3D.rateBand = 3.0f;
-    gP3D.detailHigh = 24;
-    gP3D.detailLow = 10;
-    gP3D.detailMargin = kTDPDetailMargin;
-    gP3D.clearColour = kP3DClearColour;
-    gP3D.rebuild = 0xFF;
-    gP3D.skyColour = 1;
-    gP3D.skyLight[0] = 255;
-    gP3D.skyLight[2] = 255;
-    gP3D.zoomFactor = 1;
-    gP3D.cardMaterial[0] = 0.02f;
-    gP3D.cardMaterial[1] = 0.25f;
-    gP3D.cardMaterial[2] = 4.0f;
-    gP3D.cardMaterial[3] = 128;
-    gP3D.skyRingThreshold = 490;
-}
+static_assert(P3DState{}.detailMargin == kTDPDetailMargin);
 
-namespace {
-const int kStateDefaults = [] {
-    P3DResetStateDefaults();
-    return 0;
-}();
-}  // namespace
+void P3DResetStateDefaults() { gP3D = P3DState{}; }
 
 void P3DInitialise() {
     LoadProgressStep("P3D - Initialising 3D system");

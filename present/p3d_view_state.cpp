@@ -5,15 +5,6 @@
 #include "present/p3d.h"
 #include "present/views.h"
 
-uint8_t gGuiFullScreen;
-uint16_t gGuiPanel = kGuiNoPanel;
-uint8_t gPanelColour[3] = {255, 255, 255};
-HudRect HudViewRect = {0, 0, 639, 479};
-vt_pixelmap *HudPixelmap;
-float HudProjectScale = 320.0f;
-const VectorFont *HudVectorFont;
-char gExitFilm[260];
-
 HudTarget HudAimAtPane(const P3DPane *pane, vt_pixelmap *pixelmap) {
     const HudTarget was = {HudPixelmap, HudViewRect};
     HudPixelmap = pixelmap;

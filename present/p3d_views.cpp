@@ -19,15 +19,9 @@
 
 namespace {
 
-// A window's sub-pixelmaps, kept while its rectangle stays: the GUI draws
-// every view every frame.
-struct ViewBuffers {
-    const void *window;
-    int16_t x, y, w, h;
-    vt_pixelmap *colour, *depth;
-};
-constexpr int kViewBuffers = 16;
-ViewBuffers gBuffers[kViewBuffers];
+using ViewBuffers = P3DViewBuffers;
+constexpr int kViewBuffers = kP3DViewBuffers;
+constexpr auto &gBuffers = gPresentState.gBuffers;
 
 void FreePair(ViewBuffers &b) {
     if (b.colour) VtPixelmapFree(b.colour);

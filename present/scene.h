@@ -70,17 +70,8 @@ void P3DRemoveAndFreeNodeMaterial(TDP *node);
 struct Vec3;
 bool P3DModelVertex(const void *model, int i, Vec3 *out);
 
-// The object the current camera shows (the camera routines set it).
-extern SceneItem *P3DViewedObject;
-// The light-drive stretch runs once docking or the time scale enabled it.
-extern uint8_t P3DStretchEnabled;
-
 void P3DPreprocessScene(SceneItem *item, void *view);
 void P3DUpdateLights();
-// The weapon camera object ("CamWep") and the view camera made at mission
-// start; null while there are none.
-extern SceneItem *dunWeaponCamera;
-extern SceneItem *dunViewCamera;
 // Camera routines: the weapon camera's control and simulator routines, and
 // the view camera's, aimed at the object it looks at; the cockpit camera.
 void CameraWeapon(SceneItem *camera);
@@ -107,3 +98,5 @@ void P3DResetCameraWords();
 // The sky sphere dimmed or brightened a step.
 void P3DDimSkySphere();
 void P3DBrightenSkySphere();
+
+#include "present/present_state.h"

@@ -18,7 +18,7 @@
 
 namespace {
 
-vt_model *gOnePoint;
+constexpr auto &gOnePoint = gPresentState.gOnePoint;
 
 void DrawNothing(vt_actor *, vt_model *, vt_material *, vt_order_table *, vt_uint_8, vt_token) {}
 

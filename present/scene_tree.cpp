@@ -16,8 +16,6 @@
 #include "world/objects/objlist.h"
 #include "world/records.h"
 
-uint8_t P3DStretchEnabled;
-
 namespace {
 
 constexpr float kStretchCap = 20.0f;

@@ -6,31 +6,21 @@
 #include <cstdint>
 
 #include "RES/vecmath.h"
-#include "present/wireframe.h"
 #include "world/cockpit_state.h"
 
 struct VectorFont;
 struct vt_pixelmap;
 
-// The cockpit's state the frame reads: the station shown (StationId, kept
-// with the world), the full-screen view (the frame's zoom ends it), the
-// panel of the current screen that the 3D card draws, and the colour of the
-// panel's light (PANEL_COL, set by the script).
-extern uint8_t gGuiFullScreen;
+// The cockpit's state the frame reads (the full-screen view, the panel the
+// 3D card draws and its light's colour) and the view state the cockpit and
+// the script write are the presentation's record's (present/present_state.h).
 constexpr uint16_t kGuiNoPanel = 0xFFFF;
-extern uint16_t gGuiPanel;
-extern uint8_t gPanelColour[3];
 
 // The view the HUD draws over, as the frame leaves it before the HUD draws.
 struct HudRect {
     int16_t left, top, right, bottom;  // inclusive
+    bool operator==(const HudRect &) const = default;
 };
-extern HudRect HudViewRect;       // the screen rectangle of the 3D view
-extern vt_pixelmap *HudPixelmap;  // the 3D view's library pixelmap, or null
-extern float HudProjectScale;     // screen units per unit of x / z of the 3D view
-// "VFont" (the HUD looks it up at its first registration of the run); the
-// wire drawings label their parts with it.
-extern const VectorFont *HudVectorFont;
 
 // A GUI window that shows a 3D view, as the presentation sees it: the GUI
 // fills one from its window for each call and takes the images back.
@@ -52,17 +42,6 @@ struct HudTarget {
 // it was aimed before.
 HudTarget HudAimAtPane(const P3DPane *pane, vt_pixelmap *pixelmap);
 void HudRestoreTarget(const HudTarget &was);
-
-// View state written by the cockpit and the script, read by the frame.
-extern uint8_t gViewSecondary;      // set while a secondary (target) view draws
-extern uint8_t gViewZoomRequest;    // the cockpit asks for the zoomed view
-extern uint8_t gViewZoomState;      // 1 zooming, 2 zoom dropped
-extern uint8_t gViewWindowMode;     // 0..2
-extern uint8_t gViewNoSceneScript;  // the script keeps the scene out of the view
-extern uint8_t gViewNoSceneGui;     // and so does the GUI
-// Set while a pane beside the station's own view draws (the weapons
-// station's camera window): the HUD is drawn once a frame, over that view.
-extern uint8_t gViewNoHud;
 
 // The end of the GUI pass ends the frame's view effects: the flash colour
 // goes back to the clear colour, the interference and the secondary-view
@@ -113,3 +92,5 @@ struct HudSight {
     Weapon *weapon;
     bool operator==(const HudSight &) const = default;
 };
+
+#include "present/present_state.h"

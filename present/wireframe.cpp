@@ -21,8 +21,6 @@
 #include "world/records.h"
 #include "world/services.h"
 
-WireframeView gWireframeView = {1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0xFFFF, nullptr, 0, nullptr};
-
 namespace {
 
 constexpr uint16_t kNoColour = 65535;

@@ -20,8 +20,8 @@ struct WireframeView {
     WireframeNode *highlighted;
     int32_t mode;
     WireframeNode *root;
+    bool operator==(const WireframeView &) const = default;
 };
-extern WireframeView gWireframeView;
 
 // The mission's schematic given back: every node of the tree freed, the
 // components' widgets cleared (their plans go with the mission's resources).
@@ -51,3 +51,5 @@ void WireframeDrawGrid(float offsetX, float offsetY, float zoom);
 // The wireframe window's draw routine: its colour buffer cleared, the
 // node tree (a test shape on first use) drawn with the view, the view eased.
 void WireframeWindowDraw(P3DPane *pane);
+
+#include "present/present_state.h"

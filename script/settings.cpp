@@ -7,10 +7,6 @@
 #include "RES/gfx2d.h"
 #include "RES/res_state.h"
 
-// The 2D library's palette: what SETVID and SETPALETTE make current is what
-// 8-bit pictures, glyphs and lines are shown with at 16 bits per pixel.
-const uint8_t *&gCurrentPalette = gRes.CurrentPalette;
-
 const char *ScriptTextSlot(int index) {
     if (index < 0 || index >= kTextSlots || !gScriptMissionState.textSlots[index]) return "";
     return gScriptMissionState.textSlots[index];

@@ -634,6 +634,7 @@ struct Weapon {
 struct ArcOutline {
     Vec3 points[5];
     float angles[4];
+    bool operator==(const ArcOutline &) const = default;
 };
 
 struct Action {

@@ -42,8 +42,6 @@
 #include "world/objroutines.h"
 #include "world/records.h"
 
-uint8_t &gWepRapid = dunRapidBeamMode, &gWepRipple = dunAutoCycleTargets;
-
 namespace {
 
 // The weapon list the slots were filled from.

@@ -15,12 +15,6 @@
 #include "script/settings.h"
 #include "world/objects/messages.h"
 
-// The window help (the message line's text on activation, help notes, the
-// confirmation screen) reads the slots STRING fills: a table of its own
-// would never be filled.
-const char **const gGuiHelpTexts = gTextSlots;
-static_assert(kGuiHelpTexts == kTextSlots);
-
 namespace {
 
 int &gFreeCursor = gGuiWidgetsState.freeCursor;

@@ -8,6 +8,7 @@
 
 #include "RES/gfx2d.h"
 #include "present/views.h"
+#include "script/settings.h"
 
 struct GuiWindow;
 struct ResourceHandle;
@@ -99,7 +100,11 @@ constexpr int kGuiHelpTexts = 512;
 
 // The pool and the pass's windows are the room's record's
 // (gui/widgets/widgets_state.h).
-extern const char **const gGuiHelpTexts;  // kGuiHelpTexts entries
+// The window help (the message line's text on activation, help notes, the
+// confirmation screen) reads the slots STRING fills: a table of its own
+// would never be filled.
+inline auto &gGuiHelpTexts = gTextSlots;  // kGuiHelpTexts entries
+static_assert(kGuiHelpTexts == kTextSlots);
 // Left presses the GUI pass gave to windows this frame (gGuiClicksTaken in
 // frame gGuiClickFrame, the shared record's): the mouse button's key words
 // of those presses are the windows', not the key handlers'.

@@ -22,10 +22,6 @@
 #include "world/objects/msghandler.h"
 #include "world/records.h"
 
-vt_model *gBeamModels[kBeamSets][kBeamVariants][kBeamCopies];
-vt_model *gExplosionQuad;
-AnimatedEffectRow gAnimatedEffects[2] = {{"explo_1", 12, 0, 0, 1.0f / 12}, {"explo_2", 29, 0, 0, 1.0f / 29}};
-
 namespace {
 
 struct BeamSet {

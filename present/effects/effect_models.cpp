@@ -25,16 +25,14 @@
 #include "render/scene/scene.h"
 #include "world/records.h"
 
-PlasmaBallState gPlasmaBall;
-
 namespace {
 
 constexpr int kMostShadedVertices = 2000;
 constexpr float kDegrees = 3.14159265f / 180;
 
-vt_model *gPlasmaModel;
-Smack *gPlasmaVideo;
-bool gPlasmaVideoTried;
+constexpr auto &gPlasmaModel = gPresentEffectsState.gPlasmaModel;
+constexpr auto &gPlasmaVideo = gPresentEffectsState.gPlasmaVideo;
+constexpr auto &gPlasmaVideoTried = gPresentEffectsState.gPlasmaVideoTried;
 
 vt_model *ModelOf(const SceneItem *item) {
     const TDP *root = item && item->avatar ? item->avatar->root : nullptr;

@@ -25,9 +25,6 @@ inline constexpr float kBoltNearest = 10000;
 // that runs up to the eye shows as a line of small lights, not a blob.
 inline constexpr float kBoltGlowNearest = 4 * kBoltNearest;
 
-// The beam models: [set 0..6][variant][copy]; at 8 bits only copy 0.
-extern vt_model *gBeamModels[kBeamSets][kBeamVariants][kBeamCopies];
-extern vt_model *gExplosionQuad;
 // A random built copy of a variant of the set of a weapon's visual kind
 // (0..6), or null.
 vt_model *P3DBeamModel(int kind, int variant);
@@ -49,8 +46,8 @@ struct AnimatedEffectRow {
     int16_t frames;
     uint16_t width, height;
     float step;
+    bool operator==(const AnimatedEffectRow &) const = default;
 };
-extern AnimatedEffectRow gAnimatedEffects[2];
 void P3DSetupAnimatedEffect(SceneItem *item, int16_t row);
 void P3DRenderAnimatedEffect(vt_actor *actor, vt_model *model, vt_material *material, vt_order_table *orderTable,
                              uint8_t style, uint32_t onScreen);
@@ -69,8 +66,8 @@ struct PlasmaBallState {
     float angle[3], rate[3];
     float textureScale;
     float halfExtent;
+    bool operator==(const PlasmaBallState &) const = default;
 };
-extern PlasmaBallState gPlasmaBall;
 
 // The target takes the source's vertex positions (same count), loses its
 // face materials and is turned inside out; its former first face material,
@@ -79,3 +76,5 @@ vt_material *P3DCopyModelInsideOut(vt_model *target, vt_model *source);
 
 // The models a set-up made, forgotten (the library ended with them).
 void P3DForgetEffectModels();
+
+#include "present/present_state.h"

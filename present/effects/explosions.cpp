@@ -15,8 +15,6 @@
 #include "world/objects/objlist.h"
 #include "world/records.h"
 
-EffectObserver gEffectObserver;
-
 namespace {
 
 ParticleSystem *System(TDP *tdp) { return ParticleSystemOf(tdp); }

@@ -12,9 +12,6 @@
 #include "present/effects/particle_draw.h"
 #include "present/p3d.h"
 
-uint8_t gFlareJitter[300];
-uint8_t gFlareIcons[kFlareIcons][kFlareIconSide * kFlareIconSide];
-
 namespace {
 
 constexpr int kRows[8] = {48, 112, 80, 48, 48, 144, 144, 16};

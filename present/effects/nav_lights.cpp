@@ -14,9 +14,6 @@
 #include "present/frame_passes.h"
 #include "world/records.h"
 
-uint16_t gNavPhaseBase;
-int32_t gGuiViewModeToggle;
-
 namespace {
 
 struct PresetLight {

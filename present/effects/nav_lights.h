@@ -18,10 +18,6 @@ inline constexpr int kNavLightLimit = 43;
 inline constexpr uint16_t kNavCountdown = 1;
 inline constexpr uint16_t kNavEngineGlow = 2;
 
-// The phase base every light written by ParticleInit takes; drawn (0..89)
-// once per preset and per new system of AddNavLight.
-extern uint16_t gNavPhaseBase;
-
 // One light: offset (model units), size, colour, on and off ticks.
 void ParticleInit(Particle *point, float x, float y, float z, float size, uint16_t colour, int16_t on, int16_t off);
 // The owner's nav-light system with the preset of the shape kind (10, 11,
@@ -34,5 +30,5 @@ void RemoveNavLight(TDP *tdp, int16_t index);
 TDP *ParticlePresetBoltTrail(SceneItem *round, uint16_t colour);
 // The owner's nav-light system: the first nav-light part under its root.
 ParticleSystem *NavLightSystem(const SceneItem *owner);
-// Holds the nav lights still while not zero (the cockpit's view-mode word).
-extern int32_t gGuiViewModeToggle;
+
+#include "present/present_state.h"

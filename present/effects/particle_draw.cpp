@@ -27,11 +27,9 @@
 #include "world/objects/objlist.h"
 #include "world/records.h"
 
-uint32_t gParticleFillCounter;
-
 namespace {
 
-vt_model *gDummy;
+constexpr auto &gDummy = gPresentEffectsState.gDummy;
 
 constexpr float kSpriteMax = 5000;
 

@@ -29,8 +29,6 @@ void P3DDrawParticleSystem(TDP *tdp);
 vt_model *P3DParticleDummyModel();
 void P3DRenderParticleDummy(vt_actor *actor, vt_model *model, vt_material *material, vt_order_table *orderTable,
                             uint8_t style, uint32_t onScreen);
-// Squared sprite sizes of the frame's particle pass (its fill cost).
-extern uint32_t gParticleFillCounter;
 
 // The 3D card: the system's "Doughball" model (from the shared sets, or of
 // its own for a ship's nav lights), its quads rebuilt from the points, and
@@ -47,14 +45,10 @@ vt_material *P3DParticleMaterial(int entry);
 // Vertex colours of card points by colour & 7 (red, green, blue, alpha
 // from the high byte down).
 extern const uint32_t kParticleVertexColours[8];
-// The puff colour and size tables by age, and the ribbons' fade tables
-// (chain systems, the rest), filled at set-up by the flare shells' loader.
-extern uint32_t gPuffColours[96];
-extern float gPuffSizes[96];
-extern uint32_t gRibbonFade[2][96];
 
 // The 16 light tables of 16 levels x 256 colours (into table, 65536 bytes)
 // from a palette of 256 x (r, g, b, spare); the jitter table; the two glow
 // masks from the flare pictures.
 void LoadFlarePictures(uint8_t *table, const uint8_t *palette, const void *unused);
-extern uint8_t gFlareJitter[300];
+
+#include "present/present_state.h"

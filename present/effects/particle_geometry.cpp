@@ -15,9 +15,6 @@
 
 const uint32_t kParticleVertexColours[8] = {0x0000007Fu, 0xFF2F287Fu, 0x2FFF2F7Fu, 0xFFFF2F7Fu,
                                             0x2F24FF7Fu, 0xFF2FFF7Fu, 0x2FCFFF7Fu, 0xFFFFFF7Fu};
-uint32_t gPuffColours[96];
-float gPuffSizes[96];
-uint32_t gRibbonFade[2][96];
 
 namespace {
 

@@ -18,9 +18,6 @@
 #include "world/objects/pools.h"
 #include "world/records.h"
 
-float flareChance = 5.0f;
-uint16_t gHullVertexCursor;
-
 namespace {
 
 constexpr int kExtraFloats = 5;  // flare size, two angles, their two rates
@@ -237,44 +234,37 @@ Vec3 ParticleOwnerVelocity(const SceneItem *owner) {
     return v;
 }
 
+// False without a palette; forgets every cell when the palette changed.
+bool ParticleInversePalette::Current() {
+    const uint8_t *palette = Palette();
+    if (!palette) return false;
+    if (valid && std::memcmp(madeFrom, palette, sizeof madeFrom) == 0) return true;
+    std::memcpy(madeFrom, palette, sizeof madeFrom);
+    std::memset(known, 0, sizeof known);
+    valid = true;
+    return true;
+}
+
+uint8_t ParticleInversePalette::At(unsigned cell) {
+    if (known[cell >> 3] & (1u << (cell & 7))) return table[cell];
+    const int r = int((cell >> 11) << 3), g = int(((cell >> 6) & 31) << 3), b = int((cell & 63) << 2);
+    int best = 0, bestDistance = 1 << 30;
+    for (int c = 0; c < 256 && bestDistance > 0; ++c) {
+        const int dr = r - madeFrom[4 * c], dg = g - madeFrom[4 * c + 1], db = b - madeFrom[4 * c + 2];
+        const int d = dr * dr + dg * dg + db * db;
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = c;
+        }
+    }
+    table[cell] = uint8_t(best);
+    known[cell >> 3] = uint8_t(known[cell >> 3] | (1u << (cell & 7)));
+    return table[cell];
+}
+
 namespace {
 
-// The inverse palette, filled a cell at a time as ramps ask for them: the
-// nearest palette colour (by squared distance) to the cell's low corner.
-struct InversePalette {
-    uint8_t madeFrom[1024];
-    bool valid = false;
-    uint8_t table[65536];
-    uint8_t known[65536 / 8];
-
-    // False without a palette; forgets every cell when the palette changed.
-    bool Current() {
-        const uint8_t *palette = Palette();
-        if (!palette) return false;
-        if (valid && std::memcmp(madeFrom, palette, sizeof madeFrom) == 0) return true;
-        std::memcpy(madeFrom, palette, sizeof madeFrom);
-        std::memset(known, 0, sizeof known);
-        valid = true;
-        return true;
-    }
-    uint8_t At(unsigned cell) {
-        if (known[cell >> 3] & (1u << (cell & 7))) return table[cell];
-        const int r = int((cell >> 11) << 3), g = int(((cell >> 6) & 31) << 3), b = int((cell & 63) << 2);
-        int best = 0, bestDistance = 1 << 30;
-        for (int c = 0; c < 256 && bestDistance > 0; ++c) {
-            const int dr = r - madeFrom[4 * c], dg = g - madeFrom[4 * c + 1], db = b - madeFrom[4 * c + 2];
-            const int d = dr * dr + dg * dg + db * db;
-            if (d < bestDistance) {
-                bestDistance = d;
-                best = c;
-            }
-        }
-        table[cell] = uint8_t(best);
-        known[cell >> 3] = uint8_t(known[cell >> 3] | (1u << (cell & 7)));
-        return table[cell];
-    }
-};
-InversePalette gInverse;
+constexpr auto &gInverse = gPresentEffectsState.gInverse;
 
 uint8_t Lookup(const uint8_t *table, int r, int g, int b) {
     const unsigned cell = ColourCubeIndex(unsigned(r) & 0xFF, unsigned(g) & 0xFF, unsigned(b) & 0xFF);

@@ -26,9 +26,6 @@ constexpr int16_t Geometry = 6;
 
 inline constexpr int16_t kEndlessLife = 32767;
 
-// Per cent of the 3D card's puff points that are drawn as flares.
-extern float flareChance;
-
 // A pool slot filled (pool B for nav lights without a ring, else pool A);
 // none when the pool is full. The count is held to the slot's array.
 ParticleSystem *AllocParticleSystem(int16_t kind, uint32_t flags, int16_t count, int16_t particleLife, float speed,
@@ -75,7 +72,7 @@ int ParticleRingBurstUpdate(TDP *tdp, ParticleSystem *system, const Mat4 *matrix
 // The owner's velocity as emitted points take it: its velocity, plus its
 // forward axis at its drive speed while it flies on the fast drive.
 Vec3 ParticleOwnerVelocity(const SceneItem *owner);
-// The shared cursor of the emitters that start points at hull vertices.
-extern uint16_t gHullVertexCursor;
 // The particle share of the effect state, cleared at each 3D set-up.
 void ParticleResetState();
+
+#include "present/present_state.h"

@@ -31,8 +31,12 @@ struct LwoSurfaceSlot {
     vt_material *material;  // the registered material of the surface
     ByteView subChunks;     // the surface's SURF sub-chunks
     float smoothingAngle;   // radians
+    // The same slot: the same name, material and sub-chunks (by place).
+    bool operator==(const LwoSurfaceSlot &o) const {
+        return name == o.name && material == o.material && subChunks.data == o.subChunks.data &&
+               subChunks.size == o.subChunks.size && smoothingAngle == o.smoothingAngle;
+    }
 };
-extern LwoSurfaceSlot LwoSurfaceSlots[kLwoSlotCount];
 
 struct LwoFace {
     LwoFace *neighbours[3];  // edge k runs from corner k to corner k+1
@@ -46,11 +50,10 @@ struct LwoFace {
 };
 inline constexpr int16_t kLwoNoSmoothingGroup = 17;
 
-// The file being read (its path as given) and the loader's last message.
+// The sizes of the name of the file being read (its path as given) and of
+// the loader's last message.
 inline constexpr size_t kLwoObjectNameSize = 227;
 inline constexpr size_t kLwoErrorTextSize = 145;
-extern char LwoCurrentObjectName[kLwoObjectNameSize];
-extern char LwoErrorText[kLwoErrorTextSize];
 
 // ---- File access -----------------------------------------------------------
 
@@ -133,8 +136,6 @@ void LwoMakeMaterial(int surface, LwoFace *faces, int count);
 struct vt_pixelmap;
 void LwoFindTexture(const char *path, vt_material *material);
 void LwoUseReplacementTexture(vt_pixelmap *pixelmap, vt_material *material);
-// While set, textures not found say nothing (the nebula loader's own loads).
-extern uint8_t gLwoQuietTextures;
 
 // A picture drawn in place of the texture of every surface named by the key
 // (LoadTextureReplacement, FreeTextureReplacements: present/p3d.h).
@@ -175,3 +176,5 @@ int LwoGroupBoxCorners(std::vector<LwoBoxPoint> &points);
 // The record's twelve sample points, whole-model box (when it has none),
 // bounds, subsystem masks and size from the model.
 void LwoFitCollisionPoints(const vt_model *model, CollisionModel *record);
+
+#include "present/present_state.h"

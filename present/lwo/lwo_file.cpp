@@ -7,10 +7,6 @@
 #include "present/lwo/lwo.h"
 #include "present/lwo/lwo_detail.h"
 
-LwoSurfaceSlot LwoSurfaceSlots[kLwoSlotCount];
-char LwoCurrentObjectName[kLwoObjectNameSize];
-char LwoErrorText[kLwoErrorTextSize];
-
 namespace {
 constexpr size_t kChunkHeader = 8;
 constexpr size_t kSubChunkHeader = 6;

@@ -19,15 +19,12 @@ namespace {
 // shapes have none: what the search found is kept per shape and slab until
 // the loaded shapes are forgotten, so it is made once per shape and a file
 // that appears later is found after the next reset.
-enum LowState : uint8_t { LowUnknown, LowAbsent, LowPresent };
 enum { kSlabCard, kSlabShapes, kSlabs };
-struct LowEntry {
-    std::string name;
-    LowState state[kSlabs];
-};
-constexpr int kLowCache = 256;
-LowEntry gLowCache[kLowCache];
-int gLowCount;
+static_assert(kSlabs == kLwoLowSlabs);
+using LowEntry = LwoLowEntry;
+constexpr int kLowCache = kLwoLowCache;
+constexpr auto &gLowCache = gPresentLwoState.gLowCache;
+constexpr auto &gLowCount = gPresentLwoState.gLowCount;
 
 LowEntry *Entry(const char *name) {
     for (int i = 0; i < gLowCount; ++i)

@@ -20,8 +20,6 @@
 #include "render/scene/scene.h"
 #include "render/tokens/token.h"
 
-uint8_t gLwoQuietTextures;
-
 namespace {
 
 const char *const kTextureFolders[] = {
@@ -40,7 +38,7 @@ const RampRow kRamps[7] = {
     {8, 8, 0, 144, 31}, {7, 1, 8, 144, 31}, {8, 5, 3, 208, 31},
 };
 
-TextureReplacement *gReplacements;
+constexpr auto &gReplacements = gPresentLwoState.gReplacements;
 
 // The text of a sub-chunk, whether or not it carries its terminator.
 bool SubChunkText(ByteView subChunks, const char id[4], std::string *out) {
@@ -137,10 +135,10 @@ void GiveTransparency(vt_material *m, float transparency) {
 
 }  // namespace
 
-// Shapes and materials made while the library is not running have no
-// parent to free them with: they are kept here and given back at the end.
-static std::vector<vt_material *> gLooseMaterials;
-static std::vector<vt_model *> gLooseModels;
+namespace {
+constexpr auto &gLooseMaterials = gPresentLwoState.gLooseMaterials;
+constexpr auto &gLooseModels = gPresentLwoState.gLooseModels;
+}  // namespace
 
 bool LwoLooseRecords() { return VtSceneDbRoot() == nullptr && VtFrameworkRoot() == nullptr; }
 

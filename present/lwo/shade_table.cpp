@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kColumns = 256, kRows = 64;
 
-vt_pixelmap *gTable;
+constexpr auto &gTable = gPresentLwoState.gShadeTable;
 
 // The ramp a column of 16..239 lies in, its place in the ramp and the
 // distance to the top that the rows above 32 climb.

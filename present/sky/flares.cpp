@@ -23,8 +23,6 @@
 #include "render/scene/scene.h"
 #include "world/records.h"
 
-LightEffects gLightFx;
-
 const uint8_t kFlareTints[8][4] = {{127, 0, 0, 0},     {127, 40, 47, 255},  {127, 47, 255, 47},  {127, 47, 255, 255},
                                    {127, 255, 36, 47}, {127, 255, 47, 255}, {127, 255, 207, 47}, {127, 255, 255, 255}};
 const float kFlareSpritePlaces[kFlareSpriteCount][2] = {{1.95f, 0.3f}, {0.5f, 0.5f}, {0.7f, 0.9f},

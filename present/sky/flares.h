@@ -29,11 +29,13 @@ struct LensFlareSource {
     uint8_t active;  // 255 while queued
     int16_t size;    // 28..54
     uint8_t colour;  // bits 0-2 tint, bits 3-4 texture
+    bool operator==(const LensFlareSource &) const = default;
 };
 
 struct FlareBatch {
     int32_t count;    // quads queued this frame
     vt_model *model;  // "LensReflec": 60 vertices, 30 faces
+    bool operator==(const FlareBatch &) const = default;
 };
 
 struct DynamicLight {
@@ -48,6 +50,7 @@ struct DynamicLight {
     uint8_t engine;   // lit while its owner thrusts, placed in the owner's frame
     int32_t priority;
     uint32_t key;
+    bool operator==(const DynamicLight &) const = default;
 };
 
 struct LightEffects {
@@ -67,8 +70,8 @@ struct LightEffects {
     // Reflections drawn by the last lens-flare pass (for displays and
     // tests).
     int32_t reflectionsDrawn;
+    bool operator==(const LightEffects &) const = default;
 };
-extern LightEffects gLightFx;
 
 // The flare tints: index, red, green, blue by bits 0-2 of a colour byte.
 extern const uint8_t kFlareTints[8][4];
@@ -101,3 +104,5 @@ SceneItem *P3DFindSunObject();
 // placed each frame, removed by their timed message.
 void P3DUpdateFlareShell(TDP *tdp, const Mat4 *world);
 void P3DRemoveFlareShell(SceneItem *item, TDP *tdp);
+
+#include "present/present_state.h"

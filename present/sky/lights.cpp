@@ -25,8 +25,6 @@
 #include "world/objects/objlist.h"
 #include "world/records.h"
 
-uint8_t gSunPlaced;
-
 namespace {
 
 constexpr float kFlashRadius = 50000.0f;

@@ -19,18 +19,13 @@
 #include "render/scenefile/scenefile.h"
 #include "world/records.h"
 
-PlanetPool gPlanetPool = {kPlanetPoolMax, {}, 0, 1};
-uint8_t gFaceClassTable[kFaceClassCount];
-uint16_t gPlanetRandom;
-uint8_t gPlanetTextureRequest;
-
 namespace {
 
 constexpr int kPlanetMaterialFirst = 15;  // "planet1" among the set-up's effect materials
 constexpr const char *kPlanetFolder = "vek\\resource\\art\\textures\\planets\\";
 
-vt_model *gSunModel;
-bool gSunLoaded;
+constexpr auto &gSunModel = gPresentSkyState.gSunModel;
+constexpr auto &gSunLoaded = gPresentSkyState.gSunLoaded;
 
 uint8_t &At(uint8_t *heights, int x, int y) {
     return heights[(y & (kPlanetHeightSide - 1)) * kPlanetHeightSide + (x & (kPlanetHeightSide - 1))];

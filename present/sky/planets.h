@@ -25,6 +25,7 @@ struct PlanetPoolSlot {
     float priority;
     char textureName[64];      // the texture name last applied
     vt_material *material[2];  // the two halves
+    bool operator==(const PlanetPoolSlot &) const = default;
 };
 
 struct PlanetPool {
@@ -32,15 +33,11 @@ struct PlanetPool {
     PlanetPoolSlot slots[kPlanetPoolMax];
     uint8_t loaded;        // the pool of this mission is loaded
     uint8_t flagsEnabled;  // clear: the planet materials' flags stay off
+    bool operator==(const PlanetPool &) const = default;
 };
-extern PlanetPool gPlanetPool;
-// One face class a face of the pool sphere: 0 black, 1 the first half's
-// material, 2 the second's.
-extern uint8_t gFaceClassTable[kFaceClassCount];
 
 // The generator's 16-bit state, shared by all generation: next = state x
 // 13709 + 13849 (mod 65536).
-extern uint16_t gPlanetRandom;
 uint16_t PlanetNextRandom();
 
 // Midpoint displacement on the wrapping 512 x 512 height map (a 0 byte is
@@ -84,3 +81,5 @@ void P3DResetPlanetPool();
 // script's planets ask with the request flag) and dunLoadSunModel (loaded
 // once a set-up) are declared in present/p3d.h, P3DForgetSunModel in
 // present/frame_passes.h.
+
+#include "present/present_state.h"

@@ -31,8 +31,6 @@
 
 namespace {
 
-constexpr int kShellPool = 32;
-constexpr int kShellKinds = 3;
 constexpr const char *kShellModels[kShellKinds] = {"vek\\resource\\shapes\\ShieldFlare_rto.lwo",
                                                    "vek\\resource\\shapes\\CapsFlare_rto.lwo",
                                                    "vek\\resource\\shapes\\PocketFlare_rto.lwo"};
@@ -40,19 +38,8 @@ constexpr const char *kShellModels[kShellKinds] = {"vek\\resource\\shapes\\Shiel
 // materials take.
 constexpr const char *kShellTemplates[kShellKinds] = {"gas_shell", "gas_shell", "starstuff"};
 
-struct FlareShell {
-    TDP *tdp;  // null: free
-    int32_t kind;
-    float scale;
-    vt_material *material;
-    int32_t life, initialLife;
-    int32_t spare[2];
-    int32_t strength;
-    uint32_t flags;
-    Mat4 orientation;
-};
-FlareShell gShells[kShellPool];
-vt_model *gShellModels[kShellKinds];
+constexpr auto &gShells = gPresentSkyState.gShells;
+constexpr auto &gShellModels = gPresentSkyState.gShellModels;
 
 FlareShell *ShellOf(const TDP *tdp) {
     for (FlareShell &s : gShells)

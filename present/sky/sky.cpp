@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <set>
 #include <string>
+#include <vector>
 
 #include "RES/gfx2d.h"
 #include "RES/res_state.h"
@@ -26,9 +26,6 @@
 #include "render/scene/scene.h"
 #include "render/tokens/token.h"
 #include "world/services.h"
-
-SkyState gSky = {1, 0, nullptr, 0};
-vt_model *gAntiMatterModel;
 
 const SkyBackdrop kSkyBackdrops[kBackdropCount] = {
     {"BlueGal", 0, {13, 94, 246}},     {"GreenGal", 0, {5, 109, 102}},  {"BlueGal2", 0, {13, 94, 246}},
@@ -117,12 +114,9 @@ constexpr float kBackdropRadius = 20000;
 constexpr int kAngleUnits = 182;
 constexpr float kSkyStep = 13.0f;
 
-// The sky sphere's two-pair list: summed blending, and its opacity step.
-vt_token_value gSkyTokens[3] = {{VTT_BLEND_B, {}}, {VTT_OPACITY_X, {}}, {VTT_END, {}}};
-
-uint8_t gSkyPalette[1024];
-
-vt_model *gStarDummy;
+constexpr auto &gSkyTokens = gPresentSkyState.gSkyTokens.list;
+constexpr auto &gSkyPalette = gPresentSkyState.gSkyPalette;
+constexpr auto &gStarDummy = gPresentSkyState.gStarDummy;
 
 bool CardBackdrops() { return CardMode && gSky.backdropsOn; }
 
@@ -193,9 +187,10 @@ bool HasPicture(const vt_model *grid) {
 
 // A backdrop without its picture is left out of the sky, said once a run.
 void SayMissingPicture(const char *name) {
-    static std::set<std::string> said;
-    if (said.insert(name).second)
-        dunDebugPrintf("Backdrop %s: its picture is missing; the sky shows without it\n", name);
+    std::vector<std::string> &said = gPresentSkyState.backdropsSaidMissing;
+    if (std::find(said.begin(), said.end(), name) != said.end()) return;
+    said.emplace_back(name);
+    dunDebugPrintf("Backdrop %s: its picture is missing; the sky shows without it\n", name);
 }
 
 }  // namespace

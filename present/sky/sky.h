@@ -47,8 +47,8 @@ struct SkyState {
     uint8_t special;      // the player is in system 26
     vt_actor *sphere;     // the backdrop actor made last
     int32_t adjustment;   // the sky sphere's opacity step, 16.16
+    bool operator==(const SkyState &) const = default;
 };
-extern SkyState gSky;
 
 // One backdrop actor under the nebula world, turned by the three angles
 // (degrees): 0 when a model is missing or the pair does not match, 1 with
@@ -61,10 +61,11 @@ void P3DSetPaletteGradient(int first, int count, int r1, int g1, int b1, int r0,
 void P3DFreeSkyResources();
 // The model the world simulation and the set-up show antimatter with.
 void P3DFindAntiMatterModel();
-extern vt_model *gAntiMatterModel;
 // The never-culled model the sun hangs its glare and lens flares on.
 vt_model *P3DCreateStarDummy();
 // The sky state as at start-up (each 3D set-up).
 void P3DResetSkyState();
 // The palette the sky gradients write (the current palette's copy).
 const uint8_t *P3DSkyPalette();
+
+#include "present/present_state.h"

@@ -17,17 +17,13 @@
 #include "world/records.h"
 #include "world/universe/universe.h"
 
-StarList gStars;
-uint16_t gStarStreakCounter;
-uint8_t gStarResetStreaks;
-
 namespace {
 
 // A 16-bit star moving this far (half its larger step plus one) in a frame
 // is not drawn that frame.
 constexpr float kWideBlurLimit = 20;
 
-const SceneItem *gLastViewer;
+constexpr auto &gLastViewer = gPresentSkyState.gLastViewer;
 
 const uint8_t *Palette() { return gRes.CurrentPalette ? gRes.CurrentPalette : LastPalette; }
 

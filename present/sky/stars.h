@@ -21,17 +21,8 @@ struct StarList {
     uint8_t previouslyVisible[kStarMax];
     uint8_t brightness[kStarMax];  // 8..32 from the catalogue, 8..36 at random
     uint8_t rampBase[kStarMax];
+    bool operator==(const StarList &) const = default;
 };
-extern StarList gStars;
-
-// The streak counter: the GUI sets it before the views are drawn to the
-// number of 3D views while the star-streaks option is on (else 0); each star
-// pass counts it down one (wrapping) and draws streaks only at 0, so only
-// the last view drawn shows them.
-extern uint16_t gStarStreakCounter;
-// Set whenever the view jumps: the next pass takes the stars' current places
-// as their last ones.
-extern uint8_t gStarResetStreaks;
 
 // A catalogue star as the star list reads it.
 struct P3DCatalogueStar {
@@ -58,3 +49,5 @@ struct vt_pixelmap;
 void P3DDrawStarsInto(vt_pixelmap *colour, const float view[3][3], float projectionScale, int pixelDepth);
 // Counters back to their start (each 3D set-up).
 void P3DResetStarState();
+
+#include "present/present_state.h"

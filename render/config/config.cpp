@@ -132,7 +132,7 @@ vt_error VtAssociativeArrayQuery(vt_associative_array *a, vt_token t, vt_value *
 namespace {
 
 enum { T_TRUE = VT_T_KEYWORD, T_FALSE };
-vt_lexer_keyword kKeywords[] = {{"true", T_TRUE}, {"false", T_FALSE}};
+const vt_lexer_keyword kKeywords[] = {{"true", T_TRUE}, {"false", T_FALSE}};
 
 struct setting_name {
     const char *name;

@@ -236,7 +236,7 @@ void pushSource(vt_lexer *l, vt_lexer_source *s) {
 
 } // namespace
 
-vt_lexer *VtLexerAllocate(vt_lexer_keyword *keywords, int nkeywords) {
+vt_lexer *VtLexerAllocate(const vt_lexer_keyword *keywords, int nkeywords) {
     auto *l = static_cast<vt_lexer *>(VtResAllocate(VtFrameworkRoot(), sizeof(vt_lexer), VT_RES_LEXER));
     if (l == nullptr)
         return nullptr;

@@ -48,7 +48,7 @@ struct vt_lexer_token {
 struct vt_lexer {
     vt_lexer_source *source;
     vt_lexer_token current;
-    vt_lexer_keyword *keywords;
+    const vt_lexer_keyword *keywords;
     vt_int_32 nkeywords;
     void (*advance)(vt_lexer *l);
     char *string_buffer;
@@ -57,7 +57,7 @@ struct vt_lexer {
     char eol_comment;
 };
 
-vt_lexer *VtLexerAllocate(vt_lexer_keyword *keywords, int nkeywords);
+vt_lexer *VtLexerAllocate(const vt_lexer_keyword *keywords, int nkeywords);
 void VtLexerFree(vt_lexer *l);
 char VtLexerCommentSet(vt_lexer *l, char eol_comment);
 vt_lexer_error_cbfn *VtLexerErrorSet(vt_lexer *l, vt_lexer_error_cbfn *error);

@@ -9,7 +9,7 @@ namespace {
 
 enum { T_TRUE = VT_T_KEYWORD, T_FALSE };
 
-vt_lexer_keyword kKeywords[] = {
+const vt_lexer_keyword kKeywords[] = {
     {"true", T_TRUE},
     {"t", T_TRUE},
     {"false", T_FALSE},

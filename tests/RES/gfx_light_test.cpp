@@ -58,8 +58,8 @@ TEST_F(Light, GlowCoversItsSquareButNeverTheClipsLastColumnAndRow) {
 }
 
 TEST_F(Light, GlowSamplesTheMaskAcrossItsSquare) {
-    std::memset(RandomOffsets, 0, sizeof RandomOffsets);
-    RandomOffsetsReady = true;
+    std::memset(gRes.RandomOffsets, 0, sizeof gRes.RandomOffsets);
+    gRes.RandomOffsetsReady = true;
     for (int row = 0; row < 128; row++)
         for (int col = 0; col < 128; col++) gRes.GlowMasks[row * 128 + col] = uint8_t(1 + col / 16);
     ClipRect all{0, 0, 19, 19};
@@ -240,8 +240,8 @@ TEST_F(Light, TriangleOnOneRowOrWithAFlatBottom) {
 }
 
 TEST_F(Light, TriangleHalfExactLevels) {
-    std::memset(RandomOffsets, 0, sizeof RandomOffsets);  // no shimmer
-    RandomOffsetsReady = true;
+    std::memset(gRes.RandomOffsets, 0, sizeof gRes.RandomOffsets);  // no shimmer
+    gRes.RandomOffsetsReady = true;
     Canvas cv(12, 5, 1);
     // Apex (5, 0), three rows down to the ends 2 and 8, shades 0 -> 3 and 6.
     FillTriangleHalf(&cv.s, 5, 0, 3, 8, 2, 0, 6, 3, 1);  // ends given the other way round

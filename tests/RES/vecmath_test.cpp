@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "RES/res_state.h"
 #include "RES/vecmath.h"
 
 namespace {
@@ -233,7 +234,7 @@ TEST(VecMath, LookAlongAndAngleBetween) {
 
 TEST(VecMath, SineTable) {
     InitSineTable();
-    EXPECT_TRUE(SineTableReady);
+    EXPECT_TRUE(gRes.SineTableReady);
     struct Case {
         float degrees;
         int index;

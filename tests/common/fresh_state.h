@@ -18,12 +18,7 @@
 #include "hud/maps.h"
 #include "os/os_state.h"
 #include "platform/platform_state.h"
-#include "present/effects.h"
-#include "present/frame_passes.h"
-#include "present/hooks.h"
-#include "present/p3d.h"
-#include "present/scene.h"
-#include "present/sky/planets.h"
+#include "present/present_state.h"
 #include "render/drivers/output.h"
 #include "script/career.h"
 #include "script/career_state.h"
@@ -60,11 +55,10 @@ inline void ResetGameGlobals() {
     WorldSetScriptHooks(nullptr);
     WorldSetGuiHooks(nullptr);
     WorldSetHudHooks(nullptr);
-    P3DSetAiHooks(nullptr);
-    P3DSetHudHooks(nullptr);
-    P3DSetGuiHooks(nullptr);
-    gP3DMarkObserver = nullptr;
-    gEffectObserver = nullptr;
+    // The presentation as a fresh process has it, the tables and observers
+    // installed in it with it: a camera, a view flag, a loaded sun or a
+    // cached low-detail search a test left would carry into the next.
+    ResetPresentState();
     // The script floor and the AI as a fresh process has them, the tables the
     // floors above installed in them with them: the script system is made by
     // each start and must not be made twice, the career's mission table is
@@ -102,15 +96,6 @@ inline void ResetGameGlobals() {
     ResetWorldState();
     dunMsgInit();
     dunResetWorld();
-    // What the world's reset asks of the floors above it through their
-    // tables, which are not installed here.
-    P3DResetCameraWords();
-    // A mission's script run without the presentation's set-up still asks
-    // for its planet pool and its sun, which then stand loaded with no
-    // models until the set-up's end forgets them: the next mission would
-    // show neither.
-    P3DResetPlanetPool();
-    P3DForgetSunModel();
 }
 
 }  // namespace ruvotest

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "RES/gfx2d.h"
+#include "RES/res_state.h"
 #include "RES/util.h"
 #include "app/clock.h"
 #include "app/floor_hooks.h"
@@ -57,7 +58,7 @@ bool StartHeadlessMission(const char *script, int depth, int64_t seed) {
     // from the seeded generator too, and the glow table, filled once a
     // process on the first glow from the same generator, is filled first.
     if (seed >= 0) {
-        if (!RandomOffsetsReady) InitRandomOffsets();
+        if (!gRes.RandomOffsetsReady) InitRandomOffsets();
         dunSeedRand15(uint32_t(seed));
     }
     if (StartHeadlessGame() != 1) return false;

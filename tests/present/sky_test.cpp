@@ -463,6 +463,8 @@ TEST_F(Sky, BackdropsComeFromMatchingSphereAndGridFiles) {
         const char *name;
         int result;
     } cases[] = {{"Good", 2}, {"Odd", 0}, {"Half", 0}, {"Nothing", 0}, {"Bare", 0}, {"Bare", 0}};
+    // A missing picture is said once a run: this run's sky starts unsaid.
+    gPresentSkyState.backdropsSaidMissing.clear();
     for (const Case &c : cases) {
         vt_actor *before = gSky.sphere;
         EXPECT_EQ(P3DLoadNebula(c.name, 26, 180, 0), c.result) << c.name;

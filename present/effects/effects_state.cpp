@@ -1,0 +1,10 @@
+#include "present/effects/effects_state.h"
+
+#include "platform/smack.h"
+
+constinit PresentEffectsState gPresentEffectsState;
+
+void ResetPresentEffectsState() {
+    if (gPresentEffectsState.gPlasmaVideo) SmackClose(gPresentEffectsState.gPlasmaVideo);
+    gPresentEffectsState = PresentEffectsState{};
+}

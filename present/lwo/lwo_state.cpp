@@ -1,0 +1,14 @@
+#include "present/lwo/lwo_state.h"
+
+#include "present/p3d.h"
+
+constinit PresentLwoState gPresentLwoState;
+
+void ResetPresentLwoState() {
+    FreeTextureReplacements();
+    // Given back as the resource manager gives them back, the materials
+    // with the last of them.
+    while (!gPresentLwoState.gLooseModels.empty()) LwoFreeLoaded(15, gPresentLwoState.gLooseModels.back());
+    LwoFreeLooseMaterials();
+    gPresentLwoState = PresentLwoState{};
+}

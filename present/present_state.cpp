@@ -1,0 +1,12 @@
+#include "present/present_state.h"
+
+constinit PresentState gPresentState;
+
+void ResetPresentTopState() { gPresentState = PresentState{}; }
+
+void ResetPresentState() {
+    ResetPresentTopState();
+    ResetPresentEffectsState();
+    ResetPresentSkyState();
+    ResetPresentLwoState();
+}

@@ -1,0 +1,120 @@
+// The sky room's state in one record: the star list and its streaks, the
+// sky's backdrop state, palette and sphere tokens, the planet pool, its
+// generator and the sun model, the flare shells, the lens flares and the
+// dynamic lights. Each field starts as a fresh process has it, so that
+// assigning a fresh record gives the room back as the game found it.
+//
+// The room's headers that once declared these words each end by including
+// present/present_state.h, which brings this one.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "RES/vecmath.h"
+#include "present/sky/flares.h"
+#include "present/sky/planets.h"
+#include "present/sky/sky.h"
+#include "present/sky/stars.h"
+#include "render/tokens/token.h"
+
+struct SceneItem;
+struct TDP;
+struct vt_material;
+struct vt_model;
+
+// A flare shell laid over a ship for a moment.
+struct FlareShell {
+    TDP *tdp;  // null: free
+    int32_t kind;
+    float scale;
+    vt_material *material;
+    int32_t life, initialLife;
+    int32_t spare[2];
+    int32_t strength;
+    uint32_t flags;
+    Mat4 orientation;
+    bool operator==(const FlareShell &) const = default;
+};
+inline constexpr int kShellPool = 32;
+inline constexpr int kShellKinds = 3;
+
+// The sky sphere's two-pair list: summed blending, and its opacity step.
+// The library keeps a pointer to it on the sphere's material.
+struct SkySphereTokens {
+    vt_token_value list[3] = {{VTT_BLEND_B, {}}, {VTT_OPACITY_X, {}}, {VTT_END, {}}};
+    bool operator==(const SkySphereTokens &o) const {
+        for (int i = 0; i < 3; ++i)
+            if (list[i].t != o.list[i].t || list[i].v.raw != o.list[i].v.raw) return false;
+        return true;
+    }
+};
+
+struct PresentSkyState {
+    // ---- The stars (stars.cpp)
+    StarList gStars = {};
+    // The streak counter: the GUI sets it before the views are drawn to the
+    // number of 3D views while the star-streaks option is on (else 0); each
+    // star pass counts it down one (wrapping) and draws streaks only at 0,
+    // so only the last view drawn shows them.
+    uint16_t gStarStreakCounter = 0;
+    // Set whenever the view jumps: the next pass takes the stars' current
+    // places as their last ones; the viewer of the last pass.
+    uint8_t gStarResetStreaks = 0;
+    const SceneItem *gLastViewer = nullptr;
+
+    // ---- The sky (sky.cpp)
+    SkyState gSky = {1, 0, nullptr, 0};
+    // The model the world simulation and the set-up show antimatter with.
+    vt_model *gAntiMatterModel = nullptr;
+    SkySphereTokens gSkyTokens = {};
+    // The palette the sky gradients write (the current palette's copy).
+    uint8_t gSkyPalette[1024] = {};
+    // The never-culled model the sun hangs its glare and lens flares on.
+    vt_model *gStarDummy = nullptr;
+    // The backdrops said to be without their picture, once a run each.
+    std::vector<std::string> backdropsSaidMissing;
+
+    // ---- Planets and the sun (planets.cpp)
+    PlanetPool gPlanetPool = {kPlanetPoolMax, {}, 0, 1};
+    // One face class a face of the pool sphere: 0 black, 1 the first half's
+    // material, 2 the second's.
+    uint8_t gFaceClassTable[kFaceClassCount] = {};
+    // The generator's 16-bit state, shared by all generation.
+    uint16_t gPlanetRandom = 0;
+    // The planet textures of the current system are asked for.
+    uint8_t gPlanetTextureRequest = 0;
+    // The sun model, loaded once a set-up.
+    vt_model *gSunModel = nullptr;
+    bool gSunLoaded = false;
+
+    // ---- Flare shells, lens flares and lights (shells.cpp, flares.cpp,
+    // lights.cpp)
+    FlareShell gShells[kShellPool] = {};
+    vt_model *gShellModels[kShellKinds] = {};
+    LightEffects gLightFx = {};
+    // Cleared by the sky set-up, so that the sun light is aimed again.
+    uint8_t gSunPlaced = 0;
+
+    bool operator==(const PresentSkyState &) const = default;
+};
+
+extern PresentSkyState gPresentSkyState;
+
+// The room as a fresh process has it.
+void ResetPresentSkyState();
+
+// ---- The names the rest of the game reads, each the record's field --------------------
+
+inline auto &gStars = gPresentSkyState.gStars;
+inline auto &gStarStreakCounter = gPresentSkyState.gStarStreakCounter;
+inline auto &gStarResetStreaks = gPresentSkyState.gStarResetStreaks;
+inline auto &gSky = gPresentSkyState.gSky;
+inline auto &gAntiMatterModel = gPresentSkyState.gAntiMatterModel;
+inline auto &gPlanetPool = gPresentSkyState.gPlanetPool;
+inline auto &gFaceClassTable = gPresentSkyState.gFaceClassTable;
+inline auto &gPlanetRandom = gPresentSkyState.gPlanetRandom;
+inline auto &gPlanetTextureRequest = gPresentSkyState.gPlanetTextureRequest;
+inline auto &gLightFx = gPresentSkyState.gLightFx;
+inline auto &gSunPlaced = gPresentSkyState.gSunPlaced;
