@@ -1,8 +1,15 @@
 #include "present/present_state.h"
 
+#include <cstdlib>
+
 constinit PresentState gPresentState;
 
-void ResetPresentTopState() { gPresentState = PresentState{}; }
+void ResetPresentTopState() {
+    // The effects' alpha buffer is the floor's own heap block, not the
+    // library's: it goes with the record.
+    std::free(gP3D.effectAlpha);
+    gPresentState = PresentState{};
+}
 
 void ResetPresentState() {
     ResetPresentTopState();
