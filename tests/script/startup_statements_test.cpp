@@ -13,6 +13,7 @@
 #include "RES/picture.h"
 #include "RES/res_state.h"
 #include "RES/resman.h"
+#include "core/core_state.h"
 #include "core/files.h"
 #include "gui/cockpit/bindings.h"
 #include "gui/cockpit/cockpit.h"
@@ -382,6 +383,8 @@ TEST_F(StartupStatements, Settings) {
 // beside it (or at an absolute path) can be looked for; each refusal is one
 // line naming the statement and the path.
 TEST_F(StartupStatements, PathsStayInsideTheGame) {
+    // A refusal is told once a process: forget those an earlier run told.
+    gCoreState.files.toldPaths.clear();
     const std::string outside = dir.path();
     std::filesystem::create_directories("game/vek");
     WriteText("secret.txt", "secret");
