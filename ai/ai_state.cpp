@@ -1,5 +1,7 @@
 #include "ai/ai_state.h"
 
-constinit AiState gAiState;
+// Not constinit: the record holds strings, which not every compiler's
+// library can constant-initialise.
+AiState gAiState;
 
 void ResetAiState() { gAiState = AiState{}; }

@@ -4,12 +4,16 @@
 #include "script/career_state.h"
 #include "script/script.h"
 
-constinit ScriptCompilerState gScriptCompilerState;
+// Not constinit: the record holds strings, which not every compiler's
+// library can constant-initialise.
+ScriptCompilerState gScriptCompilerState;
 constinit ScriptInterpState gScriptInterpState;
 constinit ScriptMissionState gScriptMissionState;
 constinit ScriptBriefingState gScriptBriefingState;
 constinit ScriptDialogueState gScriptDialogueState;
-constinit ScriptCheckpointState gScriptCheckpointState;
+// Not constinit: the record holds strings, which not every compiler's
+// library can constant-initialise.
+ScriptCheckpointState gScriptCheckpointState;
 
 void ResetScriptCompilerState() {
     FreeScriptBuffers();

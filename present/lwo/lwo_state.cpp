@@ -2,7 +2,9 @@
 
 #include "present/p3d.h"
 
-constinit PresentLwoState gPresentLwoState;
+// Not constinit: the record holds strings, which not every compiler's
+// library can constant-initialise.
+PresentLwoState gPresentLwoState;
 
 void ResetPresentLwoState() {
     FreeTextureReplacements();
