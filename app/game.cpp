@@ -70,6 +70,7 @@
 #include "world/routines.h"
 #include "world/universe/asteroids.h"
 #include "world/universe/universe.h"
+#include "world/world_state.h"
 
 static uint8_t (&gLoadScreenPalette)[1024] = gAppState.loadScreenPalette;
 static const char kBuildDate[] = __DATE__;
@@ -311,8 +312,9 @@ int gameInit() {
     SetLoadProgressDisplay(ShowLoadProgressStep);
     CALL(JoystickInit);
     CALL(resmanInit);
-    dunBeltCount = 0;
-    dunBeltObjectCount = 0;
+    // The world as a fresh process has it (no belts among it), whatever a
+    // game before this one in the process left.
+    ResetWorldState();
     CALL(SoundInit);
     CALL(dunMsgInit);
     CALL(dunResetPools);
