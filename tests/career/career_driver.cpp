@@ -19,6 +19,7 @@
 #include "ai/weapons.h"
 #include "app/game.h"
 #include "app/shell.h"
+#include "common/fresh_state.h"
 #include "common/headless_mission.h"
 #include "common/sample_root.h"
 #include "core/frame.h"
@@ -844,6 +845,9 @@ CareerResult InChild(const std::function<CareerResult()> &run) {
     std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
+        // A fresh process's state, whatever a test before this one left in
+        // the parent (one flies a whole game in the test program itself).
+        ResetGameGlobals();
         int code = 3;
         {
             SampleRoot root;
@@ -883,6 +887,7 @@ double FrontEndSecondsInChild(int64_t turns) {
     std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
+        ResetGameGlobals();
         close(fds[0]);
         double seconds = 0;
         {
