@@ -152,7 +152,7 @@ void guiInit() {
     }
     gSmallIcon = LoadIcon("sm_sm.bbm");
     std::memset(gWeaponIcons, 0, sizeof gWeaponIcons);
-    LoadIcon("wp_null0.bbm");
+    gWeaponNullIcon = LoadIcon("wp_null0.bbm");
     static const struct {
         int kind;
         const char *files[4];

@@ -92,6 +92,7 @@ struct GuiSharedState {
     int32_t guiPointerMarginX = 0;
     int32_t guiPointerMarginY = 0;
     Raster *gWeaponIcons[8][4][2] = {};
+    Raster *gWeaponNullIcon = nullptr;  // the empty weapon slot's
     Raster *gNavCursor = nullptr;
     uint8_t *gNavCursorSprite = nullptr;  // the sprites are the start-up's heap blocks
     Raster *gShipClassIcons[19] = {};
@@ -159,6 +160,7 @@ inline Raster *&gSmallIcon = gGuiSharedState.gSmallIcon;
 inline int32_t &guiPointerMarginX = gGuiSharedState.guiPointerMarginX;
 inline int32_t &guiPointerMarginY = gGuiSharedState.guiPointerMarginY;
 inline Raster *(&gWeaponIcons)[8][4][2] = gGuiSharedState.gWeaponIcons;
+inline Raster *&gWeaponNullIcon = gGuiSharedState.gWeaponNullIcon;
 inline Raster *&gNavCursor = gGuiSharedState.gNavCursor;
 inline uint8_t *&gNavCursorSprite = gGuiSharedState.gNavCursorSprite;
 inline Raster *(&gShipClassIcons)[19] = gGuiSharedState.gShipClassIcons;

@@ -84,7 +84,9 @@ struct GuiCockpitState {
     int16_t gSpeakerClip = -1;  // the portrait clip shown, -1 none
     int16_t gSpeakerLastClip = -1;
     int16_t gSpeakerStartCount = 0;
-    SceneItem *gSpeakerDrawn = nullptr;  // the object last drawn in the inset
+    // The object last drawn in the inset (a handle: it may go while it
+    // speaks), 0 none.
+    uint32_t gSpeakerDrawn = 0;
     // The reply-choice window of the command station.
     GuiWindow *gGuiChoiceWindow = nullptr;
     // The arm's buffer, its two clips and its strut pictures (closed, then
@@ -102,6 +104,10 @@ struct GuiCockpitState {
     uint8_t *portraitPixels = nullptr;
     GuiOwnSurface portraitPicture = {};
     uint32_t portraitRandom = 1;
+    // The speaking object's view, drawn once through the speaker camera
+    // and shown again while it goes on speaking.
+    uint8_t *speakerViewPixels = nullptr;
+    GuiOwnSurface speakerView = {};
 
     // ---- The command station's panels (com_panels.cpp, contact_panel.cpp)
     uint8_t gGuiLoadoutPressed = 0;
@@ -160,6 +166,8 @@ struct GuiCockpitState {
     uint8_t gWepIconsDirty = 0;
     Weapon *gWepSelected = nullptr;
     char gWepLastMessage[64] = {};
+    // The contact last chosen in the target read-out (a handle: it may go).
+    uint32_t gWepChosenContact = 0;
     // The weapon list the slots were filled from, and the message line's
     // words as it last took them.
     const Weapon *wepSlotsFrom = nullptr;
@@ -223,7 +231,7 @@ inline uint16_t &gSpeakerClipMode = gGuiCockpitState.gSpeakerClipMode;
 inline int16_t &gSpeakerClip = gGuiCockpitState.gSpeakerClip;
 inline int16_t &gSpeakerLastClip = gGuiCockpitState.gSpeakerLastClip;
 inline int16_t &gSpeakerStartCount = gGuiCockpitState.gSpeakerStartCount;
-inline SceneItem *&gSpeakerDrawn = gGuiCockpitState.gSpeakerDrawn;
+inline uint32_t &gSpeakerDrawn = gGuiCockpitState.gSpeakerDrawn;
 inline GuiWindow *&gGuiChoiceWindow = gGuiCockpitState.gGuiChoiceWindow;
 inline uint8_t &gGuiLoadoutPressed = gGuiCockpitState.gGuiLoadoutPressed;
 inline int32_t &gGuiLoadoutButton = gGuiCockpitState.gGuiLoadoutButton;
@@ -265,6 +273,7 @@ inline Weapon *(&gWepSlots)[4] = gGuiCockpitState.gWepSlots;
 inline uint8_t &gWepIconsDirty = gGuiCockpitState.gWepIconsDirty;
 inline Weapon *&gWepSelected = gGuiCockpitState.gWepSelected;
 inline char (&gWepLastMessage)[64] = gGuiCockpitState.gWepLastMessage;
+inline uint32_t &gWepChosenContact = gGuiCockpitState.gWepChosenContact;
 inline uint8_t &gGuiEngFollow = gGuiCockpitState.gGuiEngFollow;
 inline int16_t (&gGuiEngListTeam)[40] = gGuiCockpitState.gGuiEngListTeam;
 inline RepairTeam *(&gGuiEngTeamOrder)[4] = gGuiCockpitState.gGuiEngTeamOrder;

@@ -2,6 +2,7 @@
 // while the dialogue runs and shows the speaker; the crew speaker's portrait
 // clips.
 #include <strings.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "RES/res_state.h"
 #include "RES/resman.h"
 #include "RES/util.h"
+#include "ai/contacts.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "gui/cockpit/cockpit.h"
@@ -25,8 +27,15 @@
 #include "platform/smack.h"
 #include "platform/sound.h"
 #include "platform/video.h"
+#include "present/present_state.h"
+#include "present/scene.h"
+#include "present/views.h"
 #include "script/dialogue.h"
 #include "script/mission.h"
+#include "script/script_state.h"
+#include "world/flight/docking.h"
+#include "world/objects/handle.h"
+#include "world/records.h"
 
 const char *const kCrewNames[kCrewCount] = {"Wingman", "Helm", "Tactical", "Engineer", "Comms", "Doctor", "Marine"};
 
@@ -358,11 +367,97 @@ void guiSpeakerClipName(int crew, int clip, char *out, int size) {
     std::snprintf(out, size_t(size), "\\%c_%s.smk", kCrewPrefixes[crew], kind);
 }
 
+namespace {
+
+uint8_t *&gSpeakerViewPixels = gGuiCockpitState.speakerViewPixels;
+Surface &gSpeakerView = gGuiCockpitState.speakerView;
+
+// The speaking object's view through the speaker camera, rendered into the
+// inset's place on the screen and kept; false when nothing could be drawn
+// (no camera, no scene).
+bool RenderSpeakerView(SceneItem *speaker, Surface *s, int x0, int y0, int x1, int y1) {
+    SceneItem *camera = dunViewCamera;
+    if (!camera || !camera->avatar || !camera->sim || !gP3D.screen) return false;
+    // The camera looks at the speaker for this one picture; its own subject
+    // (the other half of a split ship) comes back after.
+    SceneItem *const subject = camera->avatar->subject;
+    camera->avatar->subject = speaker;
+    CameraLookAtObject(camera);
+    SceneItem *cell = camera;
+    static const char kOwner = 0;  // the inset's view buffers, apart from every window's
+    P3DPane pane = {&kOwner, int16_t(x0), int16_t(y0), int16_t(x1 - x0 + 1), int16_t(y1 - y0 + 1), &cell,
+                    nullptr, nullptr,     nullptr};
+    const uint8_t noHud = gViewNoHud, secondary = gViewSecondary;
+    gViewNoHud = gViewSecondary = 1;
+    P3DDrawViewWindow(&pane);
+    gViewNoHud = noHud;
+    gViewSecondary = secondary;
+    camera->avatar->subject = subject;
+    // The picture is kept at the inset's size.
+    const int bpp = SurfaceBytesPerPixel(s), w = x1 - x0 + 1, h = y1 - y0 + 1;
+    if (!gSpeakerViewPixels || gSpeakerView.width != w || gSpeakerView.height != h ||
+        gSpeakerView.bytesPerPixel != bpp) {
+        std::free(gSpeakerViewPixels);
+        gSpeakerViewPixels = static_cast<uint8_t *>(std::calloc(size_t(w) * h * bpp, 1));
+        if (!gSpeakerViewPixels) return false;
+        gSpeakerView = Surface{gSpeakerViewPixels, int16_t(w), int16_t(h), 0, 0, int16_t(w * bpp), int16_t(bpp)};
+    }
+    for (int row = 0; row < h; ++row)
+        std::memcpy(gSpeakerViewPixels + size_t(row) * gSpeakerView.pitch,
+                    s->pixels + size_t(y0 + row) * s->pitch + size_t(x0) * bpp, size_t(w) * bpp);
+    return true;
+}
+
+// The kept view in an inset of any size: centred, cut to the inset.
+void ShowSpeakerView(Surface *s, int x0, int y0, int x1, int y1) {
+    const int bpp = gSpeakerView.bytesPerPixel, w = x1 - x0 + 1, h = y1 - y0 + 1;
+    if (!gSpeakerViewPixels || bpp != SurfaceBytesPerPixel(s)) return;
+    const int dx = (w - gSpeakerView.width) / 2, dy = (h - gSpeakerView.height) / 2;
+    for (int row = 0; row < h; ++row) {
+        const int sy = row - dy;
+        if (sy < 0 || sy >= gSpeakerView.height) continue;
+        const int from = std::max(0, -dx), to = std::min<int>(gSpeakerView.width, w - dx);
+        if (to <= from) continue;
+        std::memcpy(s->pixels + size_t(y0 + row) * s->pitch + size_t(x0 + dx + from) * bpp,
+                    gSpeakerViewPixels + size_t(sy) * gSpeakerView.pitch + size_t(from) * bpp, size_t(to - from) * bpp);
+    }
+}
+
+}  // namespace
+
+SceneItem *guiSpeakerObject() {
+    if (gSpeakerIndex >= 0 && gSpeakerIndex < kCrewCount) return nullptr;
+    SceneItem *o = gDialogueSpeaking;
+    // An object that went while it spoke is no speaker any more.
+    if (!o || !(o->flags & SceneFlag::InUse) || !o->sim) return nullptr;
+    return o;
+}
+
 void guiDrawSpeakerInset(int x0, int y0, int x1, int y1) {
     Surface *s = guiScreen();
     if (!s || !dunIsDialoguePlaying(nullptr)) return;
     const int bpp = SurfaceBytesPerPixel(s);
     if (x0 < 0 || y0 < 0 || x1 >= s->width || y1 >= s->height || x1 < x0 || y1 < y0) return;
+    // Another ship speaking: docked to the controlled object it shows
+    // nothing; a contact shows as the camera sees it, drawn once and shown
+    // again while it speaks on.
+    if (SceneItem *speaker = guiSpeakerObject()) {
+        if (dunControlledObject && dunGetDockedPartner(speaker, dunControlledObject)) return;
+        if (dunIsContact(speaker)) {
+            const uint32_t handle = dunHandleOf(speaker);
+            if (handle == gSpeakerDrawn || RenderSpeakerView(speaker, s, x0, y0, x1, y1)) {
+                gSpeakerDrawn = handle;
+                ShowSpeakerView(s, x0, y0, x1, y1);
+                // A portrait shown after it starts afresh.
+                Close(gPortrait);
+                gPortraitClip = -1;
+                gPortraitOf = -1;
+                return;
+            }
+        }
+    } else {
+        gSpeakerDrawn = 0;
+    }
     // A crew member's portrait, or the default one for any other speaker.
     const int portrait = gSpeakerIndex >= 0 && gSpeakerIndex < kCrewCount ? gSpeakerIndex : kCrewCount;
     if (gSpeakerClip >= 0 && (gSpeakerClip != gPortraitClip || portrait != gPortraitOf)) {
@@ -386,9 +481,6 @@ void guiDrawSpeakerInset(int x0, int y0, int x1, int y1) {
         }
     }
     if (gPortraitPixels && gPortraitPicture.bytesPerPixel == bpp) BlitSurface(s, &gPortraitPicture, x0, y0);
-    // The object that speaks is remembered, so that it is drawn afresh only
-    // when another one speaks.
-    if (gDialogueSpeaking && gDialogueSpeaking != gSpeakerDrawn) gSpeakerDrawn = gDialogueSpeaking;
 }
 
 // Over the view without panels, the speaker shows in a framed box at the top

@@ -58,6 +58,12 @@ void Focus(EngComponent *c) {
     guiEngCentreOnFocus();
 }
 
+// A walk from no focus starts at the first component, the view centred on it.
+void WalkFromNothing() {
+    guiEngDefaultFocus();
+    guiEngCentreOnFocus();
+}
+
 // The table indexes of the first and last component of a group; false when
 // the group has none.
 bool GroupSpan(int group, int *first, int *last) {
@@ -73,7 +79,7 @@ bool GroupSpan(int group, int *first, int *last) {
 void WithinGroup(int step) {
     const int at = IndexOf(gGuiEngFocus);
     if (at < 0) {
-        guiEngDefaultFocus();
+        WalkFromNothing();
         return;
     }
     int first, last;
@@ -87,7 +93,7 @@ void WithinGroup(int step) {
 void AcrossGroups(int step) {
     const int at = IndexOf(gGuiEngFocus);
     if (at < 0) {
-        guiEngDefaultFocus();
+        WalkFromNothing();
         return;
     }
     int first, last;
@@ -211,20 +217,6 @@ void DrawViewPane(P3DPane *pane) {
     P3DSelectViewBuffers(pane);
 }
 
-void DrawView(GuiWindow *w) {
-    ClipRect r;
-    if (!guiGadgetRect(w, &r)) return;
-    if (gWireframeView.zoomTarget == 0) gWireframeView.zoomTarget = gWireframeView.zoom = kGuiEngWireDistance;
-    if (!gGuiEngFocus) guiEngDefaultFocus();
-    const bool inView = gMouse.x >= r.left && gMouse.x <= r.right && gMouse.y >= r.top && gMouse.y <= r.bottom;
-    if (gMouseInView && !inView) guiEngViewLeave();
-    gMouseInView = inView;
-    guiRunViewPane(w, DrawViewPane);
-    guiDrawFrame(guiScreen(), GuiColour::Highlight, r.left, r.top, r.right, r.bottom);
-    guiMarkOverlapping(w);
-    std::memcpy(gViewRect, w->rect, sizeof gViewRect);
-}
-
 // A column of the order list: the components of its slot, a row every 11
 // pixels, the focus framed, each in the colour of its health.
 void DrawListColumn(GuiWindow *w) {
@@ -300,13 +292,13 @@ void guiEngCentreOnFocus() {
 
 void guiEngNextSystem() {
     const int at = IndexOf(gGuiEngFocus);
-    if (at < 0) return guiEngDefaultFocus();
+    if (at < 0) return WalkFromNothing();
     Focus(dunComponentTable[at + 1 < Count() ? at + 1 : 0]);
 }
 
 void guiEngPrevSystem() {
     const int at = IndexOf(gGuiEngFocus);
-    if (at < 0) return guiEngDefaultFocus();
+    if (at < 0) return WalkFromNothing();
     Focus(dunComponentTable[at > 0 ? at - 1 : Count() - 1]);
 }
 
@@ -405,6 +397,23 @@ EngComponent *guiEngPickAt(float x, float y) {
     return best;
 }
 
+void guiEngDrawView(GuiWindow *w) {
+    ClipRect r;
+    if (!guiGadgetRect(w, &r)) return;
+    if (gWireframeView.zoomTarget == 0) gWireframeView.zoomTarget = gWireframeView.zoom = kGuiEngWireDistance;
+    if (!gGuiEngFocus) guiEngDefaultFocus();
+    const bool inView = gMouse.x >= r.left && gMouse.x <= r.right && gMouse.y >= r.top && gMouse.y <= r.bottom;
+    if (gMouseInView && !inView) guiEngViewLeave();
+    gMouseInView = inView;
+    guiRunViewPane(w, DrawViewPane);
+    guiDrawFrame(guiScreen(), GuiColour::Highlight, r.left, r.top, r.right, r.bottom);
+    // While the cockpit's disruption counts down the ship view shakes as
+    // the panels around it do.
+    guiInterfere(w);
+    guiMarkOverlapping(w);
+    std::memcpy(gViewRect, w->rect, sizeof gViewRect);
+}
+
 void guiEngViewLeave() {
     gGuiEngPicked = 0;
     gGuiEngPick[0] = gGuiEngPick[1] = 0;
@@ -444,7 +453,7 @@ void guiBuildEngScreen() {
     guiBindActivate("ENGQuit", LeaveToStand);
     guiBindUpdate("EMseX", guiNavMouseXUpdate);
     guiBindUpdate("EMseY", guiNavMouseYUpdate);
-    if (GuiWindow *w = guiBindDraw("ENGRealV", DrawView)) w->onPress = PickComponent;
+    if (GuiWindow *w = guiBindDraw("ENGRealV", guiEngDrawView)) w->onPress = PickComponent;
     guiBindActivate("ENGSys", NextSystem);
     static const char *const kTeams[4] = {"Team1", "Team2", "Team3", "Team4"};
     for (int i = 0; i < 4; ++i)

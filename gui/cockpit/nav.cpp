@@ -8,6 +8,7 @@
 
 #include "RES/gfx2d.h"
 #include "ai/brain.h"
+#include "ai/combat.h"
 #include "ai/contacts.h"
 #include "core/frame.h"
 #include "core/options.h"
@@ -262,10 +263,31 @@ void guiNavLateral(int direction, bool pressed) {
 
 bool guiNavSelectProgram(int program) { return StartProgram(program); }
 
+void guiNavRecordProgramHelp(int program) {
+    if (program >= 0 && program < kAutopilotPrograms) guiNavRunningHelp = kAutopilotTable[program].helpText;
+}
+
 void guiNavProgramButton(GuiWindow *window) {
     const int program = window ? int(window->value) : 0;
-    if (StartProgram(program)) guiNavRunningHelp = kAutopilotTable[program].helpText;
+    if (StartProgram(program)) guiNavRecordProgramHelp(program);
     else Refuse(window);
+}
+
+const char *guiNavStatusText() {
+    const Sim *s = Controlled();
+    if (s && Engaged(s) && guiNavRunningHelp >= 0 && guiNavRunningHelp < kGuiHelpTexts &&
+        gGuiHelpTexts[guiNavRunningHelp])
+        return gGuiHelpTexts[guiNavRunningHelp];
+    if (!(s && Engaged(s)) && guiNavDisengageTimer > 0 && gGuiHelpTexts[60]) return gGuiHelpTexts[60];
+    return "";
+}
+
+void guiNavTakeChosenTarget() {
+    Sim *s = Controlled();
+    SceneItem *chosen = dunCurrentContactObject();
+    if (!s || !chosen) return;
+    s->autopilotTarget = s->target = chosen;
+    dunSelectTarget(chosen);
 }
 
 void guiNavStopProgram(GuiWindow *window) {
@@ -473,15 +495,8 @@ int8_t UpdateManualButton(GuiWindow *w) {
 
 int8_t UpdateStatus(GuiWindow *w) {
     const Sim *s = Controlled();
-    const char *text = "";
-    if (s && Engaged(s) && guiNavRunningHelp >= 0 && guiNavRunningHelp < kGuiHelpTexts &&
-        gGuiHelpTexts[guiNavRunningHelp]) {
-        text = gGuiHelpTexts[guiNavRunningHelp];
-    } else if (guiNavDisengageTimer > 0) {
-        guiNavDisengageTimer -= dunFrameStep;
-        if (gGuiHelpTexts[60]) text = gGuiHelpTexts[60];
-    }
-    SetText(w, text);
+    SetText(w, guiNavStatusText());
+    if (!(s && Engaged(s)) && guiNavDisengageTimer > 0) guiNavDisengageTimer -= dunFrameStep;
     return guiDefaultHandler(w);
 }
 
@@ -540,12 +555,14 @@ int8_t UpdateDistance(GuiWindow *w) {
     return guiDefaultHandler(w);
 }
 
+// The sideways gauges read against the ship's lateral thrust, the forward
+// one against its top thrust (its top LDS speed in LDS flight).
 int8_t UpdateThrust(GuiWindow *w) {
     const Sim *s = Controlled();
     if (s && s->flight) {
         const int axis = int(w->state);
-        if (axis == 0) SetValue(w, s->thrust.x, 100.0f);
-        if (axis == 1) SetValue(w, s->thrust.y, 100.0f);
+        if (axis == 0) SetValue(w, s->thrust.x, s->flight->p2);
+        if (axis == 1) SetValue(w, s->thrust.y, s->flight->p2);
         if (axis == 2) SetValue(w, s->thrust.z, InLds(s) ? float(s->flight->p4) : s->flight->p1);
     }
     return guiDefaultHandler(w);
@@ -567,13 +584,23 @@ int8_t UpdateMouseY(GuiWindow *w) {
     return guiDefaultHandler(w);
 }
 
+// The autopilot's target slot shows the contact of the autopilot target.
 int8_t UpdateTarget(GuiWindow *w) {
     const Sim *s = Controlled();
-    const SceneItem *t = s ? s->autopilotTarget : nullptr;
-    const char *name = t && t->sim && t->sim->shipInfo && t->sim->shipInfo->name ? t->sim->shipInfo->name : "";
-    SetText(w, name);
+    const SceneItem *target = s ? s->autopilotTarget : nullptr;
+    const Contact *row = nullptr;
+    for (const Contact &c : dunContacts)
+        if (target && (c.flags & ContactFlag::InUse) && c.object == target) row = &c;
+    if (row != w->userPtr) {
+        w->userPtr = const_cast<Contact *>(row);
+        Redraw(w);
+    }
     return guiDefaultHandler(w);
 }
+
+// A click on the slot makes the contact chosen in the list the autopilot's
+// and the navigation's target, and the selected one.
+void ChooseTarget(GuiWindow *) { guiNavTakeChosenTarget(); }
 
 void Quit(GuiWindow *) {
     guiComArmStandUp();
@@ -685,7 +712,11 @@ void guiBuildNavScreen() {
     guiBindUpdate("NEmit", UpdateEmission);
     guiBindUpdate("MseX", UpdateMouseX);
     guiBindUpdate("MseY", UpdateMouseY);
-    guiBindUpdate("NTarget", UpdateTarget);
+    if (GuiWindow *w = guiBindUpdate("NTarget", UpdateTarget)) {
+        w->draw = guiDrawContactSlot;
+        w->onActivate = ChooseTarget;
+        w->userPtr = nullptr;
+    }
     guiBindContactPanel("N", kGuiContactRows);
     // The system gauges: the player ship's components 0 to 16 and 17 to 33.
     if (GuiWindow *w = guiBindDraw("NAVSysStat1", guiDrawLevelBars)) {
@@ -742,7 +773,10 @@ void AutopilotKey(int wingCommand, int program, int16_t text) {
         gWingMenuOpen = 0;
         return;
     }
-    if (guiNavSelectProgram(program)) gSelectedProgramText = text;
+    if (!guiNavSelectProgram(program)) return;
+    gSelectedProgramText = text;
+    // The station's status line says what runs, as after its button.
+    guiNavRecordProgramHelp(program);
 }
 
 }  // namespace

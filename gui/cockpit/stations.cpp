@@ -63,7 +63,7 @@ void Switch(int station, bool film) {
     if (s.listMode) gContactListMode = s.listMode;
     if (station == 2) dunUpdateViewFlag();
     else guiSetWeaponView(0);
-    gSpeakerDrawn = nullptr;
+    gSpeakerDrawn = 0;
     SoundPlay(11, 0, 0, 0, 0);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "ai/weapons.h"
 #include "core/options.h"
@@ -16,6 +17,7 @@
 #include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
 #include "present/lwo/lwo.h"
+#include "present/present_state.h"
 #include "present/views.h"
 #include "present/wireframe.h"
 #include "world/damage/engineering.h"
@@ -134,6 +136,62 @@ TEST_F(WepStation, AutomaticTrackingSwapsTheArcsBothWays) {
     guiWepToggleForwardTrack();
     EXPECT_FALSE(gWepForwardTrack);
     EXPECT_STREQ(guiWepTrackWord(), "LOCKED");
+}
+
+// The weapon view turns within the chosen weapon's arc: a slot pick, a
+// cycle and the tracking toggle each put the weapon camera on the current
+// weapon's mount.
+TEST_F(WepStation, TheWeaponViewTakesTheChosenWeaponsArc) {
+    Arm({{kBeam, 1}, {kBeam, 2}, {kBeam, 3}});
+    weapons[0].mountCode = 0x001;             // forward, the middle arcs
+    weapons[1].mountCode = 0x100 | 0x20 | 3;  // upper, wide
+    weapons[2].mountCode = 0x400 | 0x30 | 7;  // a narrow arc that tracking widens
+    const auto arcOf = [](uint16_t code) {
+        ArcOutline o{};
+        dunPlaceMount(&o, code);
+        return o;
+    };
+    GuiWindow slot{};
+    GuiWindow button{};
+    const struct {
+        const char *step;
+        std::function<void()> act;
+        int current;
+    } steps[] = {
+        {"pick of slot 2",
+         [&] {
+             slot.value = 1;
+             guiWepSelectSlot(&slot);
+         },
+         1},
+        {"cycle",
+         [&] {
+             gWepRapid = 0xFF;
+             guiWepSelectPbc(0);
+         },
+         2},
+        {"tracking off", [&] { guiWepToggleAuto(&button); }, 2},
+        {"tracking on", [&] { guiWepToggleAuto(&button); }, 2},
+        {"pick of slot 1",
+         [&] {
+             slot.value = 0;
+             guiWepSelectSlot(&slot);
+         },
+         0},
+    };
+    guiWepFillSlots();
+    gWeaponMount = arcOf(weapons[0].mountCode);
+    for (const auto &step : steps) {
+        const ArcOutline before = gWeaponMount;
+        step.act();
+        ASSERT_EQ(sim.currentWeapon, &weapons[step.current]) << step.step;
+        const ArcOutline want = arcOf(weapons[step.current].mountCode);
+        for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(gWeaponMount.angles[i], want.angles[i]) << step.step << " " << i;
+        EXPECT_NE(gWeaponMount, before) << step.step << ": the limits changed with it";
+        // The view keeps the mount for this ship rather than go back to the first weapon's.
+        EXPECT_EQ(gPresentState.gMountShip, &ship) << step.step;
+    }
+    gPresentState.gMountShip = nullptr;
 }
 
 TEST_F(WepStation, RippleFireAndTheFireModeLabels) {
