@@ -27,9 +27,11 @@
 #include "script/interp.h"
 #include "script/mission.h"
 #include "script/script.h"
+#include "script/script_state.h"
 #include "script/ships.h"
 #include "world/flight/flight.h"
 #include "world/objects/objlist.h"
+#include "world/objects/pools.h"
 #include "world/records.h"
 #include "world/services.h"
 
@@ -300,6 +302,40 @@ TEST_F(ComStation, TheRemoteLinkTakesControlAndASecondClickGivesItBack) {
     gGuiComArmOpen = 0;
     other.sim = nullptr;
     WorldSetGuiHooks(nullptr);
+}
+
+// A ship that speaks is what the inset shows; one that goes while it
+// speaks leaves the inset on the default portrait while the crew's line
+// plays on, and is never taken for the speaker again, even with the
+// dialogue still naming it.
+TEST_F(ComStation, ASpeakerThatGoesWhileItSpeaksLeavesTheDefaultPortrait) {
+    dunResetWorld();
+    SceneItem *raider = dunCreateSceneItem();
+    dunLinkSceneItem(raider, 0);
+    dunAttachSim(raider, nullptr);
+    // The raider's hail and a line of the crew's after it, both waiting.
+    auto *hail = static_cast<DialogueRecord *>(std::calloc(1, sizeof(DialogueRecord)));
+    auto *crew = static_cast<DialogueRecord *>(std::calloc(1, sizeof(DialogueRecord)));
+    hail->owner = raider;
+    hail->next = crew;
+    gScriptDialogueState.dialogueQueue = hail;
+    gDialogueSpeaking = raider;
+    guiSetSpeaker("Kestrel");
+    EXPECT_EQ(guiSpeakerObject(), raider);
+    guiSetSpeaker("Wingman");
+    EXPECT_EQ(guiSpeakerObject(), nullptr) << "a crew member speaks in the portrait";
+    guiSetSpeaker("Kestrel");
+    // The raider goes; the dialogue (no world hooks here) still names it.
+    dunDeleteSceneItem(raider);
+    ASSERT_EQ(gDialogueSpeaking, raider);
+    EXPECT_EQ(guiSpeakerObject(), nullptr);
+    // The inset draws the default portrait.
+    gGuiCockpitState.portraitOf = -1;
+    guiDrawSpeakerInset(gComArmInner.left, gComArmInner.top, gComArmInner.right, gComArmInner.bottom);
+    EXPECT_EQ(gGuiCockpitState.portraitOf, kCrewCount);
+    EXPECT_EQ(gSpeakerDrawn, 0u);
+    gDialogueSpeaking = nullptr;
+    dunResetWorld();
 }
 
 // Every station's build on a screen without its windows and without a
