@@ -3,9 +3,12 @@
 // replay and skip, standing up, the load-out buttons, the remote link's
 // preconditions, the frame-rate meter, the arc mirror, and the dialogue's
 // speaker list and reply buttons.
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
+#include "RES/gfx2d.h"
 #include "ai/contacts.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/cockpit/cockpit_state.h"
@@ -336,6 +339,45 @@ TEST_F(ComStation, ASpeakerThatGoesWhileItSpeaksLeavesTheDefaultPortrait) {
     EXPECT_EQ(gSpeakerDrawn, 0u);
     gDialogueSpeaking = nullptr;
     dunResetWorld();
+}
+
+// The link's film plays on the command station over the station as it
+// stands, with only its 3D area cleared; elsewhere (no film) the remote
+// view comes at once, the whole screen cleared for it.
+TEST_F(ComStation, TheRemoteLinksFilmPlaysOnTheCommandStationOnly) {
+    guiInstallWorldHooks();
+    guiStationLock = guiPlayerLostView = 0;
+    Sim turretSim{};
+    ShipInfo info{};
+    turretSim.shipInfo = &info;
+    turretSim.flags = SimFlag::RemoteControllable;
+    other.sim = &turretSim;
+    Contact contact{};
+    contact.object = &other;
+    const struct {
+        uint16_t station;
+        bool film;
+    } cases[] = {{1, true}, {2, false}};
+    Surface *screen = guiScreen();
+    ASSERT_NE(screen, nullptr);
+    const auto at = [&](int x, int y) {
+        return screen->pixels[size_t(y) * screen->pitch + size_t(x) * SurfaceBytesPerPixel(screen)];
+    };
+    for (const auto &c : cases) {
+        dunCurrentContact = &contact;
+        StationId = c.station;
+        FillRect(screen, 200, 0, 0, screen->width - 1, screen->height - 1);
+        guiOpenRemoteLink();
+        ASSERT_EQ(dunRemoteLinked, &other) << c.station;
+        if (c.film) EXPECT_NE(std::strstr(VideoLastName(), "remlink.smk"), nullptr);
+        EXPECT_EQ(at(100, 100), 0) << "the 3D area is cleared, station " << c.station;
+        EXPECT_EQ(at(600, 400) == 0, !c.film) << "the panels, station " << c.station;
+        EXPECT_EQ(gGuiFullScreen, 1);
+        VideoStop();
+        dunLeaveRemoteControl();
+    }
+    other.sim = nullptr;
+    WorldSetGuiHooks(nullptr);
 }
 
 // Every station's build on a screen without its windows and without a
