@@ -275,6 +275,24 @@ protected:
 };
 
 TEST_F(EngStation, WalksWrapAndClampToTheGroup) {
+    // Every walk from no focus starts at the first component, the view
+    // centred on it.
+    WireframeNode first{};
+    first.flags = WireframeFlag::Shown | WireframeFlag::Anchor;
+    first.x = 25;
+    first.y = -5;
+    parts[0].screenWidget = &first;
+    for (void (*walk)() : {guiEngNextSystem, guiEngPrevSystem, guiEngNextWithinGroup, guiEngPrevGroup}) {
+        gGuiEngFocus = nullptr;
+        gWireframeView.pending = 0;
+        walk();
+        EXPECT_EQ(Focus(), 0);
+        EXPECT_TRUE(gWireframeView.pending);
+        EXPECT_FLOAT_EQ(gWireframeView.pendingX, 25);
+        EXPECT_FLOAT_EQ(gWireframeView.pendingY, -5);
+    }
+    parts[0].screenWidget = nullptr;
+    gGuiEngFocus = nullptr;
     guiEngNextSystem();  // no focus: the first
     EXPECT_EQ(Focus(), 0);
     guiEngPrevSystem();
