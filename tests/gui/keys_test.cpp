@@ -72,6 +72,10 @@ protected:
     void TearDown() override {
         std::memset(KeyDownTable, 0, sizeof KeyDownTable);
         ResetBindings();
+        // The end of a mission and a lost ship hold every key after them.
+        gMissionEndState = 0;
+        gMissionEnding = gFailedAfterSuccess = 0;
+        guiPlayerLostView = guiStationLock = 0;
         StationId = 0;
         gDeveloperKeys = 0;
         gScreenshotRequest = 0;
