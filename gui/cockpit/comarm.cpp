@@ -14,6 +14,7 @@
 #include "RES/resman.h"
 #include "RES/util.h"
 #include "ai/contacts.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "gui/cockpit/cockpit.h"
@@ -35,6 +36,7 @@
 #include "script/script_state.h"
 #include "world/flight/docking.h"
 #include "world/objects/handle.h"
+#include "world/objects/objects_state.h"
 #include "world/records.h"
 
 const char *const kCrewNames[kCrewCount] = {"Wingman", "Helm", "Tactical", "Engineer", "Comms", "Doctor", "Marine"};
@@ -48,28 +50,15 @@ const char *const kClipKinds[13] = {"lookup",  "lookdown", "work1", "work2", "wo
                                     "listen3", "listen4",  "talk1", "talk2", "talk3", "talk4"};
 constexpr int kModeFirst[3] = {2, 5, 9}, kModeCount[3] = {3, 4, 4};
 
-// The arm's buffer and its two clips.
-uint8_t *&gArmPixels = gGuiCockpitState.armPixels;
-Surface &gArm = gGuiCockpitState.arm;
-Smack *&gOpening = gGuiCockpitState.armOpening;
-Smack *&gClosing = gGuiCockpitState.armClosing;
-// The portrait clip playing in the inset.
-Smack *&gPortrait = gGuiCockpitState.portrait;
-int16_t &gPortraitClip = gGuiCockpitState.portraitClip;
-int &gPortraitOf = gGuiCockpitState.portraitOf;
-// The portrait's last frame, of the inset's size.
-uint8_t *&gPortraitPixels = gGuiCockpitState.portraitPixels;
-Surface &gPortraitPicture = gGuiCockpitState.portraitPicture;
-
 bool PortraitBuffer(int width, int height, int bpp) {
-    if (gPortraitPixels && gPortraitPicture.width == width && gPortraitPicture.height == height &&
-        gPortraitPicture.bytesPerPixel == bpp)
+    if (gGuiCockpitState.portraitPixels && gGuiCockpitState.portraitPicture.width == width &&
+        gGuiCockpitState.portraitPicture.height == height && gGuiCockpitState.portraitPicture.bytesPerPixel == bpp)
         return true;
-    std::free(gPortraitPixels);
-    gPortraitPixels = static_cast<uint8_t *>(std::calloc(size_t(width) * height * bpp, 1));
-    if (!gPortraitPixels) return false;
-    gPortraitPicture =
-        Surface{gPortraitPixels, int16_t(width), int16_t(height), 0, 0, int16_t(width * bpp), int16_t(bpp)};
+    std::free(gGuiCockpitState.portraitPixels);
+    gGuiCockpitState.portraitPixels = static_cast<uint8_t *>(std::calloc(size_t(width) * height * bpp, 1));
+    if (!gGuiCockpitState.portraitPixels) return false;
+    gGuiCockpitState.portraitPicture = Surface{
+        gGuiCockpitState.portraitPixels, int16_t(width), int16_t(height), 0, 0, int16_t(width * bpp), int16_t(bpp)};
     return true;
 }
 
@@ -106,37 +95,35 @@ bool StepClip(Smack *clip, Surface *into) {
 
 bool EnsureBuffer() {
     const Surface *screen = guiScreen();
-    const int bpp = screen ? SurfaceBytesPerPixel(screen) : (BytesPerPixel == 2 ? 2 : 1);
+    const int bpp = screen ? SurfaceBytesPerPixel(screen) : (gCoreState.options.BytesPerPixel == 2 ? 2 : 1);
     // A buffer of another depth (the display changed) is made again.
-    if (gArmPixels && gArm.bytesPerPixel == bpp) return true;
-    std::free(gArmPixels);
-    gArmPixels = static_cast<uint8_t *>(std::calloc(size_t(kComArmWidth) * kComArmHeight * bpp, 1));
-    if (!gArmPixels) return false;
-    gArm = Surface{gArmPixels, kComArmWidth, kComArmHeight, 0, 0, int16_t(kComArmWidth * bpp), int16_t(bpp)};
+    if (gGuiCockpitState.armPixels && gGuiCockpitState.arm.bytesPerPixel == bpp) return true;
+    std::free(gGuiCockpitState.armPixels);
+    gGuiCockpitState.armPixels = static_cast<uint8_t *>(std::calloc(size_t(kComArmWidth) * kComArmHeight * bpp, 1));
+    if (!gGuiCockpitState.armPixels) return false;
+    gGuiCockpitState.arm = Surface{gGuiCockpitState.armPixels,  kComArmWidth, kComArmHeight, 0, 0,
+                                   int16_t(kComArmWidth * bpp), int16_t(bpp)};
     return true;
 }
 
 // The panel under the arm, from the screen, so the clip slides over it.
 void CopyBackground() {
     const Surface *s = guiScreen();
-    if (!s || !s->pixels || !gArmPixels || SurfaceBytesPerPixel(s) != gArm.bytesPerPixel) return;
-    const int bpp = gArm.bytesPerPixel;
+    if (!s || !s->pixels || !gGuiCockpitState.armPixels ||
+        SurfaceBytesPerPixel(s) != gGuiCockpitState.arm.bytesPerPixel)
+        return;
+    const int bpp = gGuiCockpitState.arm.bytesPerPixel;
     for (int row = 0; row < kComArmHeight; ++row) {
-        const int sy = gComArmY + row;
+        const int sy = gGuiSharedState.gComArmY + row;
         if (sy < 0 || sy >= s->height) continue;
         for (int col = 0; col < kComArmWidth; ++col) {
-            const int sx = gComArmX + col;
+            const int sx = gGuiSharedState.gComArmX + col;
             if (sx < 0 || sx >= s->width) continue;
-            std::memcpy(gArmPixels + size_t(row) * gArm.pitch + size_t(col) * bpp,
+            std::memcpy(gGuiCockpitState.armPixels + size_t(row) * gGuiCockpitState.arm.pitch + size_t(col) * bpp,
                         s->pixels + size_t(sy) * s->pitch + size_t(sx) * bpp, size_t(bpp));
         }
     }
 }
-
-// The strut over the open arm: the command station loads its pictures
-// (closed, and three frames of its lights); without them the script's
-// "COMArm".
-Raster *(&gArmPictures)[4] = gGuiCockpitState.armPictures;
 
 Raster *ScriptRaster(const char *name) {
     ResourceHandle *h = static_cast<ResourceHandle *>(GetScriptSymbolValue(name));
@@ -147,29 +134,31 @@ Raster *ScriptRaster(const char *name) {
 // While a line is spoken the strut's lights run (a frame every 25
 // centiseconds); while the arm waits for the player they are out.
 Raster *ArmSprite() {
-    if (gArmPictures[1]) {
-        if (gSpeakerClipMode != 2) return gArmPictures[0] ? gArmPictures[0] : gArmPictures[1];
-        Raster *frame = gArmPictures[1 + (dunGameClock / 25) % 3];
-        return frame ? frame : gArmPictures[1];
+    if (gGuiCockpitState.armPictures[1]) {
+        if (gGuiCockpitState.gSpeakerClipMode != 2)
+            return gGuiCockpitState.armPictures[0] ? gGuiCockpitState.armPictures[0] : gGuiCockpitState.armPictures[1];
+        Raster *frame = gGuiCockpitState.armPictures[1 + (gCoreState.frame.dunGameClock / 25) % 3];
+        return frame ? frame : gGuiCockpitState.armPictures[1];
     }
     return ScriptRaster("COMArm");
 }
 
 void BlitArm() {
     Surface *s = guiScreen();
-    if (s && gArmPixels && SurfaceBytesPerPixel(s) == gArm.bytesPerPixel) BlitSurface(s, &gArm, gComArmX, gComArmY);
+    if (s && gGuiCockpitState.armPixels && SurfaceBytesPerPixel(s) == gGuiCockpitState.arm.bytesPerPixel)
+        BlitSurface(s, &gGuiCockpitState.arm, gGuiSharedState.gComArmX, gGuiSharedState.gComArmY);
 }
 
 void Open() {
-    if (gGuiFullScreen) guiLeaveFullScreen();
+    if (gPresentState.gGuiFullScreen) guiLeaveFullScreen();
     if (!EnsureBuffer()) return;
     CopyBackground();
-    Close(gOpening);
-    Close(gClosing);
-    gOpening = OpenClip("NAVArmIn.smk");
+    Close(gGuiCockpitState.armOpening);
+    Close(gGuiCockpitState.armClosing);
+    gGuiCockpitState.armOpening = OpenClip("NAVArmIn.smk");
     // Without its film the arm is out at once.
-    gGuiComArmOpen = 1;
-    gComArmShown = 0;
+    gGuiWidgetsState.gGuiComArmOpen = 1;
+    gGuiCockpitState.gComArmShown = 0;
 }
 
 // The arm's own windows sit in the arm, which keeps its size in every
@@ -181,7 +170,7 @@ void PlaceInArm(GuiWindow *w) {
     const int W = s ? s->width : 640, H = s ? s->height : 480;
     if (!w || (W == 640 && H == 480)) return;
     int x = w->x, y = w->y, width = w->w, height = w->h;
-    if (gGuiCentreMode) {
+    if (gGuiWidgetsState.gGuiCentreMode) {
         x -= (W - 640) / 2;
         y -= (H - 480) / 2;
     } else {
@@ -191,8 +180,8 @@ void PlaceInArm(GuiWindow *w) {
         height = int(std::lround(height * 480.0 / H));
     }
     if (x < kArm640X || y < kArm640Y) return;
-    w->x = int16_t(gComArmX + x - kArm640X);
-    w->y = int16_t(gComArmY + y - kArm640Y);
+    w->x = int16_t(gGuiSharedState.gComArmX + x - kArm640X);
+    w->y = int16_t(gGuiSharedState.gComArmY + y - kArm640Y);
     w->w = int16_t(width);
     w->h = int16_t(height);
 }
@@ -200,7 +189,8 @@ void PlaceInArm(GuiWindow *w) {
 // The arm's area takes clicks while the arm is out, so that none reaches
 // the panel it covers.
 uint8_t ArmHit(GuiWindow *window, int x, int y) {
-    return (gGuiComArmOpen || gOpening || gClosing) && guiPointInWindow(window, x, y);
+    return (gGuiWidgetsState.gGuiComArmOpen || gGuiCockpitState.armOpening || gGuiCockpitState.armClosing) &&
+           guiPointInWindow(window, x, y);
 }
 
 void ArmButton(GuiWindow *) { guiToggleComArm(); }
@@ -210,83 +200,89 @@ void ArmIn(GuiWindow *) { guiCloseComArm(); }
 
 void guiToggleComArm() {
     SoundPlay(28, 0, 0, 0, 0);
-    if (!gGuiComArmOpen) {
+    if (!gGuiWidgetsState.gGuiComArmOpen) {
         Open();
         return;
     }
     dunClearDialogue();
-    gComArmShown = 0;
-    Close(gOpening);
-    Close(gClosing);
-    gClosing = OpenClip("NAVArmOu.smk");
+    gGuiCockpitState.gComArmShown = 0;
+    Close(gGuiCockpitState.armOpening);
+    Close(gGuiCockpitState.armClosing);
+    gGuiCockpitState.armClosing = OpenClip("NAVArmOu.smk");
     // Without its closing clip the arm goes at once.
-    if (!gClosing) {
-        gGuiComArmOpen = 0;
+    if (!gGuiCockpitState.armClosing) {
+        gGuiWidgetsState.gGuiComArmOpen = 0;
         guiMarkRedraw();
     }
 }
 
 void guiCloseComArm() {
-    if (gGuiComArmOpen) guiToggleComArm();
+    if (gGuiWidgetsState.gGuiComArmOpen) guiToggleComArm();
 }
 
 void guiCloseComArmVideos() {
-    const bool wasOut = gGuiComArmOpen || gOpening || gClosing;
-    Close(gOpening);
-    Close(gClosing);
-    gGuiComArmOpen = 0;
-    gComArmShown = 0;
+    const bool wasOut = gGuiWidgetsState.gGuiComArmOpen || gGuiCockpitState.armOpening || gGuiCockpitState.armClosing;
+    Close(gGuiCockpitState.armOpening);
+    Close(gGuiCockpitState.armClosing);
+    gGuiWidgetsState.gGuiComArmOpen = 0;
+    gGuiCockpitState.gComArmShown = 0;
     if (wasOut) guiMarkRedraw();
 }
 
 void guiComArmStandUp() {
-    if (!gGuiComArmOpen) return;
+    if (!gGuiWidgetsState.gGuiComArmOpen) return;
     guiCloseComArmVideos();
-    gComArmReopen = 1;
+    gGuiCockpitState.gComArmReopen = 1;
     guiMarkRedraw();
 }
 
 void guiComLoadArmPictures() {
     static const char *const kNames[4] = {"COMArmNull", "COMArmA0", "COMArmA1", "COMArmA2"};
-    for (int i = 0; i < 4; ++i) gArmPictures[i] = ScriptRaster(kNames[i]);
+    for (int i = 0; i < 4; ++i) gGuiCockpitState.armPictures[i] = ScriptRaster(kNames[i]);
 }
 
 void guiDrawComArmWindow(GuiWindow *window) {
-    if (gComArmReopen) {
-        if (!gGuiComArmOpen && dunIsDialoguePlaying(nullptr)) Open();
-        gComArmReopen = 0;
+    if (gGuiCockpitState.gComArmReopen) {
+        if (!gGuiWidgetsState.gGuiComArmOpen && dunIsDialoguePlaying(nullptr)) Open();
+        gGuiCockpitState.gComArmReopen = 0;
     }
     Surface *s = guiScreen();
-    if (gOpening) {
-        if (!StepClip(gOpening, &gArm)) Close(gOpening);
-    } else if (gClosing) {
-        if (!StepClip(gClosing, &gArm)) {
-            Close(gClosing);
-            gGuiComArmOpen = 0;
-            gComArmShown = 0;
+    if (gGuiCockpitState.armOpening) {
+        if (!StepClip(gGuiCockpitState.armOpening, &gGuiCockpitState.arm)) Close(gGuiCockpitState.armOpening);
+    } else if (gGuiCockpitState.armClosing) {
+        if (!StepClip(gGuiCockpitState.armClosing, &gGuiCockpitState.arm)) {
+            Close(gGuiCockpitState.armClosing);
+            gGuiWidgetsState.gGuiComArmOpen = 0;
+            gGuiCockpitState.gComArmShown = 0;
             guiMarkRedraw();
         }
     }
     // The arm covers the panel under it every frame it is out.
-    if (gOpening || gClosing || gGuiComArmOpen) BlitArm();
-    if (gGuiComArmOpen && !gOpening && !gClosing && s) {
-        guiDrawSpeakerInset(gComArmInner.left, gComArmInner.top, gComArmInner.right, gComArmInner.bottom);
-        if (Raster *sprite = ArmSprite()) BlitSpriteClipped(s, AsSurface(sprite), &gComArmScreen, gComArmX, gComArmY);
-        gComArmShown = 1;
+    if (gGuiCockpitState.armOpening || gGuiCockpitState.armClosing || gGuiWidgetsState.gGuiComArmOpen) BlitArm();
+    if (gGuiWidgetsState.gGuiComArmOpen && !gGuiCockpitState.armOpening && !gGuiCockpitState.armClosing && s) {
+        guiDrawSpeakerInset(gGuiSharedState.gComArmInner.left, gGuiSharedState.gComArmInner.top,
+                            gGuiSharedState.gComArmInner.right, gGuiSharedState.gComArmInner.bottom);
+        if (Raster *sprite = ArmSprite())
+            BlitSpriteClipped(s, AsSurface(sprite), &gGuiSharedState.gComArmScreen, gGuiSharedState.gComArmX,
+                              gGuiSharedState.gComArmY);
+        gGuiCockpitState.gComArmShown = 1;
     }
-    if (gComArmShown && !dunIsDialoguePlaying(nullptr)) guiToggleComArm();
+    if (gGuiCockpitState.gComArmShown && !dunIsDialoguePlaying(nullptr)) guiToggleComArm();
     if (window) guiReload(window);
 }
 
 void guiDrawComArm() {
-    if (!(gOpening || gClosing) || !gArmPixels) return;
-    if (gGuiScreen && gGuiScreen->name && !std::strcmp(gGuiScreen->name, "OptionScreen")) return;
+    if (!(gGuiCockpitState.armOpening || gGuiCockpitState.armClosing) || !gGuiCockpitState.armPixels) return;
+    if (gGuiSharedState.gGuiScreen && gGuiSharedState.gGuiScreen->name &&
+        !std::strcmp(gGuiSharedState.gGuiScreen->name, "OptionScreen"))
+        return;
     BlitArm();
 }
 
 void guiBindComArmSet(const char *prefix) {
     // A speaker list of an earlier start is gone with its screen.
-    if (gGuiChoiceWindow && !guiLiveWindow(gGuiChoiceWindow)) gGuiChoiceWindow = nullptr;
+    if (gGuiCockpitState.gGuiChoiceWindow && !guiLiveWindow(gGuiCockpitState.gGuiChoiceWindow))
+        gGuiCockpitState.gGuiChoiceWindow = nullptr;
     char name[40];
     const auto named = [&](const char *part) {
         std::snprintf(name, sizeof name, "%s%s", prefix, part);
@@ -296,7 +292,7 @@ void guiBindComArmSet(const char *prefix) {
     const auto inArm = [](GuiWindow *w) {
         if (!w) return;
         PlaceInArm(w);
-        w->visible = &gComArmShown;
+        w->visible = &gGuiCockpitState.gComArmShown;
         w->flags |= GuiFlag::Visibility;
     };
     if (GuiWindow *w = guiBindDraw(named("ComArmDummy"), guiDrawComArmWindow)) {
@@ -305,7 +301,7 @@ void guiBindComArmSet(const char *prefix) {
     }
     if (GuiWindow *w = guiBindDraw(named("DialogueWindow"), guiDrawDialogueSpeakers)) {
         w->onActivate = guiClickDialogueSpeakers;
-        gGuiChoiceWindow = w;
+        gGuiCockpitState.gGuiChoiceWindow = w;
         inArm(w);
     }
     static const char *const kReplies[5] = {"ComButA", "ComButB", "ComButC", "ComButD", "ComButE"};
@@ -319,7 +315,7 @@ void guiBindComArmSet(const char *prefix) {
     inArm(guiBindActivate(named("ComArmIn"), ArmIn));
     // The panel's button that brings the arm out, lit while it is.
     guiBindActivate(named("ComArmOut"), ArmButton);
-    guiLightByFlag(name, &gGuiComArmOpen);
+    guiLightByFlag(name, &gGuiWidgetsState.gGuiComArmOpen);
 }
 
 // ---- Crew speaker -------------------------------------------------------------------------
@@ -335,28 +331,28 @@ void guiSetSpeaker(const char *name) {
             !strcasecmp(name, kOtherNames[1][i]))
             found = int16_t(i);
     // Another speaker shows the default portrait, from its first clip.
-    if (found == gSpeakerIndex && gSpeakerClip >= 0) return;
-    gSpeakerIndex = found;
-    gSpeakerClip = 0;
-    gSpeakerStartCount = 4;
+    if (found == gGuiCockpitState.gSpeakerIndex && gGuiCockpitState.gSpeakerClip >= 0) return;
+    gGuiCockpitState.gSpeakerIndex = found;
+    gGuiCockpitState.gSpeakerClip = 0;
+    gGuiCockpitState.gSpeakerStartCount = 4;
 }
 
 int16_t guiNextSpeakerClip() {
-    if (gSpeakerClipMode > 2) return -1;
-    if (gSpeakerClipMode == 1 && --gSpeakerStartCount <= 0) {
-        gSpeakerClipMode = 0;
-        gSpeakerStartCount = 4;
-        gSpeakerClip = gSpeakerLastClip = 1;
+    if (gGuiCockpitState.gSpeakerClipMode > 2) return -1;
+    if (gGuiCockpitState.gSpeakerClipMode == 1 && --gGuiCockpitState.gSpeakerStartCount <= 0) {
+        gGuiCockpitState.gSpeakerClipMode = 0;
+        gGuiCockpitState.gSpeakerStartCount = 4;
+        gGuiCockpitState.gSpeakerClip = gGuiCockpitState.gSpeakerLastClip = 1;
         return 1;
     }
-    const int mode = gSpeakerClipMode;
+    const int mode = gGuiCockpitState.gSpeakerClipMode;
     int clip = kModeFirst[mode] + PortraitRandom() % kModeCount[mode];
-    if (clip == gSpeakerLastClip) {
+    if (clip == gGuiCockpitState.gSpeakerLastClip) {
         ++clip;
         if (clip >= kModeFirst[mode] + kModeCount[mode]) clip = kModeFirst[mode];
     }
-    gSpeakerClip = gSpeakerLastClip = int16_t(clip);
-    return gSpeakerClip;
+    gGuiCockpitState.gSpeakerClip = gGuiCockpitState.gSpeakerLastClip = int16_t(clip);
+    return gGuiCockpitState.gSpeakerClip;
 }
 
 void guiSpeakerClipName(int crew, int clip, char *out, int size) {
@@ -369,15 +365,12 @@ void guiSpeakerClipName(int crew, int clip, char *out, int size) {
 
 namespace {
 
-uint8_t *&gSpeakerViewPixels = gGuiCockpitState.speakerViewPixels;
-Surface &gSpeakerView = gGuiCockpitState.speakerView;
-
 // The speaking object's view through the speaker camera, rendered into the
 // inset's place on the screen and kept; false when nothing could be drawn
 // (no camera, no scene).
 bool RenderSpeakerView(SceneItem *speaker, Surface *s, int x0, int y0, int x1, int y1) {
-    SceneItem *camera = dunViewCamera;
-    if (!camera || !camera->avatar || !camera->sim || !gP3D.screen) return false;
+    SceneItem *camera = gPresentState.dunViewCamera;
+    if (!camera || !camera->avatar || !camera->sim || !gPresentState.gP3D.screen) return false;
     // The camera looks at the speaker for this one picture; its own subject
     // (the other half of a split ship) comes back after.
     SceneItem *const subject = camera->avatar->subject;
@@ -387,47 +380,50 @@ bool RenderSpeakerView(SceneItem *speaker, Surface *s, int x0, int y0, int x1, i
     static const char kOwner = 0;  // the inset's view buffers, apart from every window's
     P3DPane pane = {&kOwner, int16_t(x0), int16_t(y0), int16_t(x1 - x0 + 1), int16_t(y1 - y0 + 1), &cell,
                     nullptr, nullptr,     nullptr};
-    const uint8_t noHud = gViewNoHud, secondary = gViewSecondary;
-    gViewNoHud = gViewSecondary = 1;
+    const uint8_t noHud = gPresentState.gViewNoHud, secondary = gPresentState.gViewSecondary;
+    gPresentState.gViewNoHud = gPresentState.gViewSecondary = 1;
     P3DDrawViewWindow(&pane);
-    gViewNoHud = noHud;
-    gViewSecondary = secondary;
+    gPresentState.gViewNoHud = noHud;
+    gPresentState.gViewSecondary = secondary;
     camera->avatar->subject = subject;
     // The picture is kept at the inset's size.
     const int bpp = SurfaceBytesPerPixel(s), w = x1 - x0 + 1, h = y1 - y0 + 1;
-    if (!gSpeakerViewPixels || gSpeakerView.width != w || gSpeakerView.height != h ||
-        gSpeakerView.bytesPerPixel != bpp) {
-        std::free(gSpeakerViewPixels);
-        gSpeakerViewPixels = static_cast<uint8_t *>(std::calloc(size_t(w) * h * bpp, 1));
-        if (!gSpeakerViewPixels) return false;
-        gSpeakerView = Surface{gSpeakerViewPixels, int16_t(w), int16_t(h), 0, 0, int16_t(w * bpp), int16_t(bpp)};
+    if (!gGuiCockpitState.speakerViewPixels || gGuiCockpitState.speakerView.width != w ||
+        gGuiCockpitState.speakerView.height != h || gGuiCockpitState.speakerView.bytesPerPixel != bpp) {
+        std::free(gGuiCockpitState.speakerViewPixels);
+        gGuiCockpitState.speakerViewPixels = static_cast<uint8_t *>(std::calloc(size_t(w) * h * bpp, 1));
+        if (!gGuiCockpitState.speakerViewPixels) return false;
+        gGuiCockpitState.speakerView =
+            Surface{gGuiCockpitState.speakerViewPixels, int16_t(w), int16_t(h), 0, 0, int16_t(w * bpp), int16_t(bpp)};
     }
     for (int row = 0; row < h; ++row)
-        std::memcpy(gSpeakerViewPixels + size_t(row) * gSpeakerView.pitch,
+        std::memcpy(gGuiCockpitState.speakerViewPixels + size_t(row) * gGuiCockpitState.speakerView.pitch,
                     s->pixels + size_t(y0 + row) * s->pitch + size_t(x0) * bpp, size_t(w) * bpp);
     return true;
 }
 
 // The kept view in an inset of any size: centred, cut to the inset.
 void ShowSpeakerView(Surface *s, int x0, int y0, int x1, int y1) {
-    const int bpp = gSpeakerView.bytesPerPixel, w = x1 - x0 + 1, h = y1 - y0 + 1;
-    if (!gSpeakerViewPixels || bpp != SurfaceBytesPerPixel(s)) return;
-    const int dx = (w - gSpeakerView.width) / 2, dy = (h - gSpeakerView.height) / 2;
+    const int bpp = gGuiCockpitState.speakerView.bytesPerPixel, w = x1 - x0 + 1, h = y1 - y0 + 1;
+    if (!gGuiCockpitState.speakerViewPixels || bpp != SurfaceBytesPerPixel(s)) return;
+    const int dx = (w - gGuiCockpitState.speakerView.width) / 2, dy = (h - gGuiCockpitState.speakerView.height) / 2;
     for (int row = 0; row < h; ++row) {
         const int sy = row - dy;
-        if (sy < 0 || sy >= gSpeakerView.height) continue;
-        const int from = std::max(0, -dx), to = std::min<int>(gSpeakerView.width, w - dx);
+        if (sy < 0 || sy >= gGuiCockpitState.speakerView.height) continue;
+        const int from = std::max(0, -dx), to = std::min<int>(gGuiCockpitState.speakerView.width, w - dx);
         if (to <= from) continue;
-        std::memcpy(s->pixels + size_t(y0 + row) * s->pitch + size_t(x0 + dx + from) * bpp,
-                    gSpeakerViewPixels + size_t(sy) * gSpeakerView.pitch + size_t(from) * bpp, size_t(to - from) * bpp);
+        std::memcpy(
+            s->pixels + size_t(y0 + row) * s->pitch + size_t(x0 + dx + from) * bpp,
+            gGuiCockpitState.speakerViewPixels + size_t(sy) * gGuiCockpitState.speakerView.pitch + size_t(from) * bpp,
+            size_t(to - from) * bpp);
     }
 }
 
 }  // namespace
 
 SceneItem *guiSpeakerObject() {
-    if (gSpeakerIndex >= 0 && gSpeakerIndex < kCrewCount) return nullptr;
-    SceneItem *o = gDialogueSpeaking;
+    if (gGuiCockpitState.gSpeakerIndex >= 0 && gGuiCockpitState.gSpeakerIndex < kCrewCount) return nullptr;
+    SceneItem *o = gScriptDialogueState.dialogueSpeaking;
     // An object that went while it spoke is no speaker any more.
     if (!o || !(o->flags & SceneFlag::InUse) || !o->sim) return nullptr;
     return o;
@@ -442,52 +438,59 @@ void guiDrawSpeakerInset(int x0, int y0, int x1, int y1) {
     // nothing; a contact shows as the camera sees it, drawn once and shown
     // again while it speaks on.
     if (SceneItem *speaker = guiSpeakerObject()) {
-        if (dunControlledObject && dunGetDockedPartner(speaker, dunControlledObject)) return;
+        if (gWorldObjectsState.dunControlledObject &&
+            dunGetDockedPartner(speaker, gWorldObjectsState.dunControlledObject))
+            return;
         if (dunIsContact(speaker)) {
             const uint32_t handle = dunHandleOf(speaker);
-            if (handle == gSpeakerDrawn || RenderSpeakerView(speaker, s, x0, y0, x1, y1)) {
-                gSpeakerDrawn = handle;
+            if (handle == gGuiCockpitState.gSpeakerDrawn || RenderSpeakerView(speaker, s, x0, y0, x1, y1)) {
+                gGuiCockpitState.gSpeakerDrawn = handle;
                 ShowSpeakerView(s, x0, y0, x1, y1);
                 // A portrait shown after it starts afresh.
-                Close(gPortrait);
-                gPortraitClip = -1;
-                gPortraitOf = -1;
+                Close(gGuiCockpitState.portrait);
+                gGuiCockpitState.portraitClip = -1;
+                gGuiCockpitState.portraitOf = -1;
                 return;
             }
         }
     } else {
-        gSpeakerDrawn = 0;
+        gGuiCockpitState.gSpeakerDrawn = 0;
     }
     // A crew member's portrait, or the default one for any other speaker.
-    const int portrait = gSpeakerIndex >= 0 && gSpeakerIndex < kCrewCount ? gSpeakerIndex : kCrewCount;
-    if (gSpeakerClip >= 0 && (gSpeakerClip != gPortraitClip || portrait != gPortraitOf)) {
-        Close(gPortrait);
+    const int portrait = gGuiCockpitState.gSpeakerIndex >= 0 && gGuiCockpitState.gSpeakerIndex < kCrewCount
+                             ? gGuiCockpitState.gSpeakerIndex
+                             : kCrewCount;
+    if (gGuiCockpitState.gSpeakerClip >= 0 &&
+        (gGuiCockpitState.gSpeakerClip != gGuiCockpitState.portraitClip || portrait != gGuiCockpitState.portraitOf)) {
+        Close(gGuiCockpitState.portrait);
         char name[64];
-        guiSpeakerClipName(portrait, gSpeakerClip, name, sizeof name);
-        gPortrait = OpenClip(name);
+        guiSpeakerClipName(portrait, gGuiCockpitState.gSpeakerClip, name, sizeof name);
+        gGuiCockpitState.portrait = OpenClip(name);
         // Without the clip the screen goes dark rather than keep another face.
-        if (!gPortrait && gPortraitPixels && portrait != gPortraitOf)
-            std::memset(gPortraitPixels, 0, size_t(gPortraitPicture.pitch) * gPortraitPicture.height);
-        gPortraitClip = gSpeakerClip;
-        gPortraitOf = portrait;
+        if (!gGuiCockpitState.portrait && gGuiCockpitState.portraitPixels && portrait != gGuiCockpitState.portraitOf)
+            std::memset(gGuiCockpitState.portraitPixels, 0,
+                        size_t(gGuiCockpitState.portraitPicture.pitch) * gGuiCockpitState.portraitPicture.height);
+        gGuiCockpitState.portraitClip = gGuiCockpitState.gSpeakerClip;
+        gGuiCockpitState.portraitOf = portrait;
     }
     // The clip's frames come when due; the portrait keeps its last one, as
     // the arm and the view are drawn again every frame under it.
-    if (gPortrait && PortraitBuffer(x1 - x0 + 1, y1 - y0 + 1, bpp)) {
-        if (!StepClip(gPortrait, &gPortraitPicture)) {
-            Close(gPortrait);
-            gPortraitClip = -1;
-            if (guiNextSpeakerClip() < 0) gSpeakerClip = 0;
+    if (gGuiCockpitState.portrait && PortraitBuffer(x1 - x0 + 1, y1 - y0 + 1, bpp)) {
+        if (!StepClip(gGuiCockpitState.portrait, &gGuiCockpitState.portraitPicture)) {
+            Close(gGuiCockpitState.portrait);
+            gGuiCockpitState.portraitClip = -1;
+            if (guiNextSpeakerClip() < 0) gGuiCockpitState.gSpeakerClip = 0;
         }
     }
-    if (gPortraitPixels && gPortraitPicture.bytesPerPixel == bpp) BlitSurface(s, &gPortraitPicture, x0, y0);
+    if (gGuiCockpitState.portraitPixels && gGuiCockpitState.portraitPicture.bytesPerPixel == bpp)
+        BlitSurface(s, &gGuiCockpitState.portraitPicture, x0, y0);
 }
 
 // Over the view without panels, the speaker shows in a framed box at the top
 // right while a line plays; with the panels it is in the comms arm.
 void guiDrawCockpitOverlay() {
     Surface *s = guiScreen();
-    if (!s || !gGuiFullScreen || !dunIsDialoguePlaying(nullptr)) return;
+    if (!s || !gPresentState.gGuiFullScreen || !dunIsDialoguePlaying(nullptr)) return;
     const int x0 = s->width - 160, y0 = 10, x1 = x0 + 139, y1 = y0 + 119;
     guiDrawFrame(s, GuiColour::Highlight, x0, y0, x1, y1);
     guiDrawSpeakerInset(x0 + 1, y0 + 1, x1 - 1, y1 - 1);

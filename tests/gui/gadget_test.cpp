@@ -7,6 +7,7 @@
 #include "gui/cockpit/eng_station.h"
 #include "gui/widgets/widgets_state.h"
 #include "gui_fixture.h"
+#include "platform/platform_state.h"
 
 namespace guitest {
 namespace {
@@ -64,8 +65,8 @@ TEST_P(GadgetTest, RectFillsAndFramesByHoverState) {
         EXPECT_EQ(At(120, 100), C(c.frame)) << c.flags;
         EXPECT_EQ(At(120, 115), C(9));
     }
-    gGuiRoot->colour = 117;
-    guiDrawRect(gGuiRoot);
+    gGuiWidgetsState.gGuiRoot->colour = 117;
+    guiDrawRect(gGuiWidgetsState.gGuiRoot);
     EXPECT_EQ(At(0, 0), C(117));
     EXPECT_EQ(At(638, 478), C(117));
 }
@@ -86,13 +87,13 @@ TEST_P(GadgetTest, VerticalBarsFillByValueAndBand) {
     };
     for (const Case &c : cases) {
         canvas = Canvas(640, 480, GetParam() / 8);
-        TheDisplayMode.screen = &canvas.s;
+        gPlatformState.TheDisplayMode.screen = &canvas.s;
         GuiWindow *w = Win(c.draw);
         w->value = c.value;
         w->max = c.max;
         w->redraw = 0;
         c.draw(w);
-        EXPECT_EQ(w->redraw, gGuiRedrawReload);  // meters draw every frame
+        EXPECT_EQ(w->redraw, gGuiWidgetsState.gGuiRedrawReload);  // meters draw every frame
         EXPECT_EQ(!Untouched(100, 100, 139, 129), c.drawnAtAll) << c.value;
         if (c.fill >= 0) {
             EXPECT_EQ(At(120, 126), C(c.fill)) << c.value << "/" << c.max;
@@ -214,12 +215,12 @@ TEST_P(GadgetTest, RasterIsCentredInItsScaledPlaceAtLargerModes) {
 }
 
 TEST_P(GadgetTest, InterferenceKeepsDamagedWindowsRedrawingUnlessExempt) {
-    gGuiInterference = 100;
+    gGuiWidgetsState.gGuiInterference = 100;
     GuiWindow *s = Win(guiDrawString);
     s->text = "X";
     s->redraw = 0;
     guiDrawString(s);
-    EXPECT_EQ(s->redraw, gGuiRedrawReload);
+    EXPECT_EQ(s->redraw, gGuiWidgetsState.gGuiRedrawReload);
     s->redraw = 0;
     s->flags |= GuiFlag::NoInterference;
     guiDrawString(s);
@@ -228,7 +229,7 @@ TEST_P(GadgetTest, InterferenceKeepsDamagedWindowsRedrawingUnlessExempt) {
     box->redraw = 0;
     guiDrawBox(box);
     EXPECT_EQ(box->redraw, 0);  // plain boxes take no interference
-    gGuiInterference = 0;
+    gGuiWidgetsState.gGuiInterference = 0;
 }
 
 TEST_P(GadgetTest, WindowOutsideTheSurfaceDrawsNothingOutside) {
@@ -298,7 +299,7 @@ TEST_P(GadgetTest, EveryKindDrawsInsideItsRectangleOnly) {
     };
     for (const Kind &k : kinds) {
         canvas = Canvas(640, 480, GetParam() / 8, 1);  // a background no gadget draws in
-        TheDisplayMode.screen = &canvas.s;
+        gPlatformState.TheDisplayMode.screen = &canvas.s;
         const unsigned background = canvas.At(0, 0);
         GuiWindow *w = Win(k.draw, 200, 200, 40, 30);
         w->value = 3;
@@ -334,9 +335,9 @@ TEST_P(GadgetTest, TheEngineeringViewShakesWhileTheCockpitIsDisrupted) {
     const auto drawn = [&](int32_t interference) {
         // A stripe every column, so that a row moved sideways shows.
         for (int x = 0; x < 640; ++x) DrawLine(guiScreen(), x, 0, x, 479, 10 + x % 37);
-        gGuiInterference = interference;
+        gGuiWidgetsState.gGuiInterference = interference;
         guiEngDrawView(w);
-        gGuiInterference = 0;
+        gGuiWidgetsState.gGuiInterference = 0;
         std::vector<unsigned> rows;
         for (int y = 100; y < 200; ++y)
             for (int x = 100; x < 300; ++x) rows.push_back(At(x, y));
