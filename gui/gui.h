@@ -5,6 +5,8 @@
 
 #include "present/views.h"
 
+struct SceneItem;
+
 void guiInit();
 void guiResetWindows();
 void guiUpdate();
@@ -25,6 +27,9 @@ int guiRefreshSaveList();
 void guiComToggleDocs(int open);
 void guiComToggleObjectives(int open);
 void guiOpenRemoteLink();
+// A ship that hails the player: the command station opens the link to it,
+// and the linked ship takes the captain's goal and target.
+void guiShowRemoteLink(SceneItem *object);
 // The remote link's preconditions: no briefing, viewer, map, overlay,
 // objectives or checkpoint pick, and a current contact.
 bool guiRemoteLinkAllowed();

@@ -158,7 +158,7 @@ void guiInit() {
     }
     gGuiSharedState.gSmallIcon = LoadIcon("sm_sm.bbm");
     std::memset(gGuiSharedState.gWeaponIcons, 0, sizeof gGuiSharedState.gWeaponIcons);
-    LoadIcon("wp_null0.bbm");
+    gGuiSharedState.gWeaponNullIcon = LoadIcon("wp_null0.bbm");
     static const struct {
         int kind;
         const char *files[4];

@@ -94,6 +94,7 @@ struct GuiSharedState {
     int32_t guiPointerMarginX = 0;
     int32_t guiPointerMarginY = 0;
     Raster *gWeaponIcons[8][4][2] = {};
+    Raster *gWeaponNullIcon = nullptr;  // the empty weapon slot's
     Raster *gNavCursor = nullptr;
     uint8_t *gNavCursorSprite = nullptr;  // the sprites are the start-up's heap blocks
     Raster *gShipClassIcons[19] = {};

@@ -293,6 +293,8 @@ void StDisrupt(ScriptRun &run) {
     if (ParticleSystem *p = ParticleSystemOf(part)) BuildColourRamp(nullptr, p->ramp, 190, 200, 255, 190, 200, 255);
     if (o == gWorldObjectsState.dunPlayerShip) {
         gScriptMissionState.disruptCountdown = 250;
+        // The cockpit's panels and views shake for as long.
+        dunCall(dunGui().setInterference, 250);
         o->sim->bodyVelocity = {0.0f, 0.0f, 0.0f};
     }
 }

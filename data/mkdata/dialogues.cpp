@@ -88,11 +88,15 @@ const std::vector<Dialogue> &Dialogues() {
             "Ici Kestrel. Faites demi-tour ou vous serez d\xE9truits.",
             "Hier ist Kestrel. Drehen Sie ab oder Sie werden zerst\xF6rt."),
           L('P', "Weapons free.", "Armes libres.", "Waffen frei."), M(")")}},
-        // A hail answered or ignored: reply choices and their values.
+        // The raider's hail, answered or ignored: reply choices and their
+        // values. The raider speaks first, seen in the comms arm.
         {"01",
          "t002",
-         {kWingmanAlone[0], kWingmanAlone[1], kWingmanAlone[2]},
+         {kWingman[0], kWingman[1], kWingman[2]},
          {M("("),
+          L('B', "Kestrel to the corvette. Heave to and hand over your cargo.",
+            "Kestrel \xE0 la corvette. Mettez en panne et livrez votre cargaison.",
+            "Kestrel an Korvette. Beidrehen und Ladung \xFCbergeben."),
           L('A', "Kestrel is hailing us. Answer?", "Kestrel nous appelle. On r\xE9pond ?",
             "Kestrel ruft uns. Antworten?"),
           M("("),

@@ -741,6 +741,11 @@ bool MakeFilms(const mkdata::Context &ctx) {
     if (!write("NAVArmIn.smk", WriteSmacker(ArmFilm(true))) || !write("NAVArmOu.smk", WriteSmacker(ArmFilm(false))))
         return false;
     if (!WritePortraits(write)) return false;
+    // The remote link's film on the command station: the linked ship's
+    // view comes up, a ship passing close under a static-grey sky.
+    if (!write("remlink.smk",
+               WriteSmacker(SceneFilm(320, 240, 10, FilmBase(320, 240, 3), Pass("corvette", 12, -12, -60, 200, 240)))))
+        return false;
     // Not 320 wide: shown centred and unscaled.
     if (!WriteSmk(ctx, "reentry1.smk", MakeFilm(256, 192, 10, true, true, seed++))) return false;
     // Station views and their turns, played inside window rectangles.

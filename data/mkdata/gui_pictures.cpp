@@ -115,12 +115,32 @@ bool WriteGuiPictures(const mkdata::Context &ctx) {
         return ring && !gap ? 255 : 0;
     };
     ok = ok && Iff(icons + "sight.bbm", 31, 31, pal, sight, true);
-    for (const char *w : {"wp_null0", "wp_pbcf0", "wp_pbcf1", "wp_pbca0", "wp_pbca1", "wp_skf0", "wp_skf1", "wp_ska0",
-                          "wp_ska1", "wp_ldif0", "wp_ldif1", "wp_ldia0", "wp_ldia1"}) {
-        const bool active = std::strchr(w + 3, 'a') != nullptr;
-        ok = ok && Iff(icons + w + ".bbm", 24, 16, pal,
-                       Plate(active ? Level(4, 1, 0) : Level(1, 1, 2), Level(4, 4, 4), Level(0, 0, 1)));
-    }
+    // The weapons station's slot pictures, 14 pixels square to sit 16
+    // apart: a plate with the weapon's mark (a cannon's barrel, a seeker's
+    // body, an interceptor's diamond) and an arrow fore ("f") or aft ("a");
+    // frame 1 is the current weapon's, lit. The empty slot's is a dark plate.
+    ok = ok && Iff(icons + "wp_null0.bbm", 14, 14, pal, Plate(Level(0, 0, 1), Level(1, 1, 2), Level(0, 0, 0)));
+    for (const char *kind : {"pbc", "sk", "ldi"})
+        for (const char facing : {'f', 'a'})
+            for (const int lit : {0, 1}) {
+                const std::string name = std::string("wp_") + kind + facing + char('0' + lit) + ".bbm";
+                const char mark = kind[0];
+                const bool aft = facing == 'a';
+                const uint8_t face = lit ? Level(4, 3, 0) : Level(1, 1, 2);
+                const uint8_t ink = lit ? Level(5, 5, 4) : Level(3, 4, 5);
+                const Painter plate = Plate(face, Level(4, 4, 4), Level(0, 0, 1));
+                ok = ok && Iff(icons + name, 14, 14, pal, [=](int x, int y, int w, int h) -> uint8_t {
+                         if (x == 0 || y == 0 || x == w - 1 || y == h - 1) return plate(x, y, w, h);
+                         // The arrow: its point at the top (fore) or the foot (aft).
+                         const int tip = aft ? h - 3 : 2, dy = aft ? tip - y : y - tip;
+                         if (dy >= 0 && dy < 3 && std::abs(x - w / 2) <= dy) return ink;
+                         const int cx = x - w / 2, cy = y - h / 2 + (aft ? -1 : 1);
+                         if (mark == 'p' && (cx == 0 || cx == -1) && std::abs(cy) <= 3) return ink;
+                         if (mark == 's' && std::abs(cx) <= 1 && std::abs(cy) <= 2) return ink;
+                         if (mark == 'l' && std::abs(cx) + std::abs(cy) == 3) return ink;
+                         return face;
+                     });
+            }
     for (const char *s :
          {"S_CORVETTE", "S_FREIGHTER", "S_COMMAND", "S_TRANSPORT", "S_CRUISER", "S_PATCOM", "S_CFIGHTER", "S_SFIGHTER",
           "S_TUG", "S_MISSILE", "S_MINE", "S_DRONE", "S_STATION", "S_DESTROYER", "S_CARRIER", "S_COMMRELAY", "S_RING"})

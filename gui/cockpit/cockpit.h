@@ -120,6 +120,10 @@ int16_t guiNextSpeakerClip();
 void guiSpeakerClipName(int crew, int clip, char *out, int size);
 // Draws the speaker inset into a rectangle while a line plays.
 void guiDrawSpeakerInset(int x0, int y0, int x1, int y1);
+// The object the inset shows in place of a portrait: the speaking object of
+// the line playing when no crew member speaks and it is still there; null
+// otherwise.
+SceneItem *guiSpeakerObject();
 
 // ---- Small gadgets ------------------------------------------------------------------------
 

@@ -13,5 +13,6 @@ void ResetGuiCockpitState() {
         if (clip) SmackClose(clip);
     std::free(c.armPixels);
     std::free(c.portraitPixels);
+    std::free(c.speakerViewPixels);
     c = GuiCockpitState{};
 }

@@ -90,7 +90,9 @@ struct GuiCockpitState {
     int16_t gSpeakerClip = -1;  // the portrait clip shown, -1 none
     int16_t gSpeakerLastClip = -1;
     int16_t gSpeakerStartCount = 0;
-    SceneItem *gSpeakerDrawn = nullptr;  // the object last drawn in the inset
+    // The object last drawn in the inset (a handle: it may go while it
+    // speaks), 0 none.
+    uint32_t gSpeakerDrawn = 0;
     // The reply-choice window of the command station.
     GuiWindow *gGuiChoiceWindow = nullptr;
     // The arm's buffer, its two clips and its strut pictures (closed, then
@@ -112,6 +114,10 @@ struct GuiCockpitState {
     uint8_t *portraitPixels = nullptr;
     GuiOwnSurface portraitPicture = {};
     uint32_t portraitRandom = 1;
+    // The speaking object's view, drawn once through the speaker camera
+    // and shown again while it goes on speaking.
+    uint8_t *speakerViewPixels = nullptr;
+    GuiOwnSurface speakerView = {};
 
     // ---- The command station's panels (com_panels.cpp, contact_panel.cpp)
     uint8_t gGuiLoadoutPressed = 0;
@@ -170,6 +176,8 @@ struct GuiCockpitState {
     uint8_t gWepIconsDirty = 0;
     Weapon *gWepSelected = nullptr;
     char gWepLastMessage[64] = {};
+    // The contact last chosen in the target read-out (a handle: it may go).
+    uint32_t gWepChosenContact = 0;
     // The weapon list the slots were filled from, and the message line's
     // words as it last took them.
     const Weapon *wepSlotsFrom = nullptr;

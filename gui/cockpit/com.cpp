@@ -2,6 +2,8 @@
 // briefing replay, the remote link, the checkpoint pick, the load-out
 // buttons and the weapon-arc mirror; the navigation map's windows are bound
 // at the end of its build.
+#include "RES/gfx2d.h"
+#include "ai/combat.h"
 #include "ai/contacts.h"
 #include "core/core_state.h"
 #include "core/frame.h"
@@ -20,6 +22,7 @@
 #include "hud/hud_state.h"
 #include "hud/maps.h"
 #include "hud/missionlog.h"
+#include "platform/display.h"
 #include "platform/platform_state.h"
 #include "platform/sound.h"
 #include "platform/video.h"
@@ -44,6 +47,8 @@
 #include "world/shared_state.h"
 
 namespace {
+
+constexpr const char *kRemoteLinkFilm = "vek\\resource\\video\\remlink.smk";
 
 // The codes of the arc directions; the code at i mirrors the one at 10 - i.
 constexpr uint16_t kArcCodes[11] = {1, 2, 8, 3, 7, 9, 7, 3, 6, 4, 5};
@@ -178,11 +183,34 @@ void guiOpenRemoteLink() {
     // The view without panels follows at once: the arm goes without its film.
     if (gGuiWidgetsState.gGuiComArmOpen) dunClearDialogue();
     guiCloseComArmVideos();
-    // No film of the link in the data: the remote view is shown at once,
-    // without the panels.
-    dunRefreshRemoteView();
+    // On the command station the link's film plays over the station as it
+    // stands, its 3D area cleared; without the film the remote view is
+    // shown at once.
+    if (gWorldSharedState.StationId == Station::Com && PlayVideo(kRemoteLinkFilm)) {
+        DisplayPresent(&gPlatformState.TheDisplayMode);
+        if (Surface *s = guiScreen()) {
+            const int W = s->width, H = s->height;
+            FillRect(s, 0, 36 * W / 640, 52 * H / 480, 498 * W / 640, 323 * H / 480);
+        }
+    } else {
+        dunRefreshRemoteView();
+    }
     gPresentState.gGuiFullScreen = 1;
     gPresentState.gCameraCut[0] = gPresentState.gCameraCut[1] = 1;
+}
+
+void guiShowRemoteLink(SceneItem *object) {
+    Sim *s = gWorldObjectsState.dunControlledObject ? gWorldObjectsState.dunControlledObject->sim : nullptr;
+    if (!s || !object || !object->sim) return;
+    SceneItem *const goal = s->goal, *const target = s->target;
+    guiSwitchToComKey();
+    dunSelectTarget(object);
+    guiClearScreen();
+    guiOpenRemoteLink();
+    // The linked ship takes up what the captain's ship was after.
+    object->sim->goal = goal;
+    object->sim->target = target;
+    dunSelectTarget(goal);
 }
 
 uint16_t guiMirrorArcCode(uint16_t code) {

@@ -2,6 +2,7 @@
 // while the dialogue runs and shows the speaker; the crew speaker's portrait
 // clips.
 #include <strings.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "RES/res_state.h"
 #include "RES/resman.h"
 #include "RES/util.h"
+#include "ai/contacts.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
@@ -27,9 +29,15 @@
 #include "platform/sound.h"
 #include "platform/video.h"
 #include "present/present_state.h"
+#include "present/scene.h"
+#include "present/views.h"
 #include "script/dialogue.h"
 #include "script/mission.h"
 #include "script/script_state.h"
+#include "world/flight/docking.h"
+#include "world/objects/handle.h"
+#include "world/objects/objects_state.h"
+#include "world/records.h"
 
 const char *const kCrewNames[kCrewCount] = {"Wingman", "Helm", "Tactical", "Engineer", "Comms", "Doctor", "Marine"};
 
@@ -355,11 +363,99 @@ void guiSpeakerClipName(int crew, int clip, char *out, int size) {
     std::snprintf(out, size_t(size), "\\%c_%s.smk", kCrewPrefixes[crew], kind);
 }
 
+namespace {
+
+// The speaking object's view through the speaker camera, rendered into the
+// inset's place on the screen and kept; false when nothing could be drawn
+// (no camera, no scene).
+bool RenderSpeakerView(SceneItem *speaker, Surface *s, int x0, int y0, int x1, int y1) {
+    SceneItem *camera = gPresentState.dunViewCamera;
+    if (!camera || !camera->avatar || !camera->sim || !gPresentState.gP3D.screen) return false;
+    // The camera looks at the speaker for this one picture; its own subject
+    // (the other half of a split ship) comes back after.
+    SceneItem *const subject = camera->avatar->subject;
+    camera->avatar->subject = speaker;
+    CameraLookAtObject(camera);
+    SceneItem *cell = camera;
+    static const char kOwner = 0;  // the inset's view buffers, apart from every window's
+    P3DPane pane = {&kOwner, int16_t(x0), int16_t(y0), int16_t(x1 - x0 + 1), int16_t(y1 - y0 + 1), &cell,
+                    nullptr, nullptr,     nullptr};
+    const uint8_t noHud = gPresentState.gViewNoHud, secondary = gPresentState.gViewSecondary;
+    gPresentState.gViewNoHud = gPresentState.gViewSecondary = 1;
+    P3DDrawViewWindow(&pane);
+    gPresentState.gViewNoHud = noHud;
+    gPresentState.gViewSecondary = secondary;
+    camera->avatar->subject = subject;
+    // The picture is kept at the inset's size.
+    const int bpp = SurfaceBytesPerPixel(s), w = x1 - x0 + 1, h = y1 - y0 + 1;
+    if (!gGuiCockpitState.speakerViewPixels || gGuiCockpitState.speakerView.width != w ||
+        gGuiCockpitState.speakerView.height != h || gGuiCockpitState.speakerView.bytesPerPixel != bpp) {
+        std::free(gGuiCockpitState.speakerViewPixels);
+        gGuiCockpitState.speakerViewPixels = static_cast<uint8_t *>(std::calloc(size_t(w) * h * bpp, 1));
+        if (!gGuiCockpitState.speakerViewPixels) return false;
+        gGuiCockpitState.speakerView =
+            Surface{gGuiCockpitState.speakerViewPixels, int16_t(w), int16_t(h), 0, 0, int16_t(w * bpp), int16_t(bpp)};
+    }
+    for (int row = 0; row < h; ++row)
+        std::memcpy(gGuiCockpitState.speakerViewPixels + size_t(row) * gGuiCockpitState.speakerView.pitch,
+                    s->pixels + size_t(y0 + row) * s->pitch + size_t(x0) * bpp, size_t(w) * bpp);
+    return true;
+}
+
+// The kept view in an inset of any size: centred, cut to the inset.
+void ShowSpeakerView(Surface *s, int x0, int y0, int x1, int y1) {
+    const int bpp = gGuiCockpitState.speakerView.bytesPerPixel, w = x1 - x0 + 1, h = y1 - y0 + 1;
+    if (!gGuiCockpitState.speakerViewPixels || bpp != SurfaceBytesPerPixel(s)) return;
+    const int dx = (w - gGuiCockpitState.speakerView.width) / 2, dy = (h - gGuiCockpitState.speakerView.height) / 2;
+    for (int row = 0; row < h; ++row) {
+        const int sy = row - dy;
+        if (sy < 0 || sy >= gGuiCockpitState.speakerView.height) continue;
+        const int from = std::max(0, -dx), to = std::min<int>(gGuiCockpitState.speakerView.width, w - dx);
+        if (to <= from) continue;
+        std::memcpy(
+            s->pixels + size_t(y0 + row) * s->pitch + size_t(x0 + dx + from) * bpp,
+            gGuiCockpitState.speakerViewPixels + size_t(sy) * gGuiCockpitState.speakerView.pitch + size_t(from) * bpp,
+            size_t(to - from) * bpp);
+    }
+}
+
+}  // namespace
+
+SceneItem *guiSpeakerObject() {
+    if (gGuiCockpitState.gSpeakerIndex >= 0 && gGuiCockpitState.gSpeakerIndex < kCrewCount) return nullptr;
+    SceneItem *o = gScriptDialogueState.dialogueSpeaking;
+    // An object that went while it spoke is no speaker any more.
+    if (!o || !(o->flags & SceneFlag::InUse) || !o->sim) return nullptr;
+    return o;
+}
+
 void guiDrawSpeakerInset(int x0, int y0, int x1, int y1) {
     Surface *s = guiScreen();
     if (!s || !dunIsDialoguePlaying(nullptr)) return;
     const int bpp = SurfaceBytesPerPixel(s);
     if (x0 < 0 || y0 < 0 || x1 >= s->width || y1 >= s->height || x1 < x0 || y1 < y0) return;
+    // Another ship speaking: docked to the controlled object it shows
+    // nothing; a contact shows as the camera sees it, drawn once and shown
+    // again while it speaks on.
+    if (SceneItem *speaker = guiSpeakerObject()) {
+        if (gWorldObjectsState.dunControlledObject &&
+            dunGetDockedPartner(speaker, gWorldObjectsState.dunControlledObject))
+            return;
+        if (dunIsContact(speaker)) {
+            const uint32_t handle = dunHandleOf(speaker);
+            if (handle == gGuiCockpitState.gSpeakerDrawn || RenderSpeakerView(speaker, s, x0, y0, x1, y1)) {
+                gGuiCockpitState.gSpeakerDrawn = handle;
+                ShowSpeakerView(s, x0, y0, x1, y1);
+                // A portrait shown after it starts afresh.
+                Close(gGuiCockpitState.portrait);
+                gGuiCockpitState.portraitClip = -1;
+                gGuiCockpitState.portraitOf = -1;
+                return;
+            }
+        }
+    } else {
+        gGuiCockpitState.gSpeakerDrawn = 0;
+    }
     // A crew member's portrait, or the default one for any other speaker.
     const int portrait = gGuiCockpitState.gSpeakerIndex >= 0 && gGuiCockpitState.gSpeakerIndex < kCrewCount
                              ? gGuiCockpitState.gSpeakerIndex
@@ -388,11 +484,6 @@ void guiDrawSpeakerInset(int x0, int y0, int x1, int y1) {
     }
     if (gGuiCockpitState.portraitPixels && gGuiCockpitState.portraitPicture.bytesPerPixel == bpp)
         BlitSurface(s, &gGuiCockpitState.portraitPicture, x0, y0);
-    // The object that speaks is remembered, so that it is drawn afresh only
-    // when another one speaks.
-    if (gScriptDialogueState.dialogueSpeaking &&
-        gScriptDialogueState.dialogueSpeaking != gGuiCockpitState.gSpeakerDrawn)
-        gGuiCockpitState.gSpeakerDrawn = gScriptDialogueState.dialogueSpeaking;
 }
 
 // Over the view without panels, the speaker shows in a framed box at the top

@@ -62,6 +62,12 @@ void Focus(EngComponent *c) {
     guiEngCentreOnFocus();
 }
 
+// A walk from no focus starts at the first component, the view centred on it.
+void WalkFromNothing() {
+    guiEngDefaultFocus();
+    guiEngCentreOnFocus();
+}
+
 // The table indexes of the first and last component of a group; false when
 // the group has none.
 bool GroupSpan(int group, int *first, int *last) {
@@ -77,7 +83,7 @@ bool GroupSpan(int group, int *first, int *last) {
 void WithinGroup(int step) {
     const int at = IndexOf(gGuiWidgetsState.gGuiEngFocus);
     if (at < 0) {
-        guiEngDefaultFocus();
+        WalkFromNothing();
         return;
     }
     int first, last;
@@ -91,7 +97,7 @@ void WithinGroup(int step) {
 void AcrossGroups(int step) {
     const int at = IndexOf(gGuiWidgetsState.gGuiEngFocus);
     if (at < 0) {
-        guiEngDefaultFocus();
+        WalkFromNothing();
         return;
     }
     int first, last;
@@ -218,22 +224,6 @@ void DrawViewPane(P3DPane *pane) {
     P3DSelectViewBuffers(pane);
 }
 
-void DrawView(GuiWindow *w) {
-    ClipRect r;
-    if (!guiGadgetRect(w, &r)) return;
-    if (gPresentState.gWireframeView.zoomTarget == 0)
-        gPresentState.gWireframeView.zoomTarget = gPresentState.gWireframeView.zoom = kGuiEngWireDistance;
-    if (!gGuiWidgetsState.gGuiEngFocus) guiEngDefaultFocus();
-    const bool inView = gPlatformState.gMouse.x >= r.left && gPlatformState.gMouse.x <= r.right &&
-                        gPlatformState.gMouse.y >= r.top && gPlatformState.gMouse.y <= r.bottom;
-    if (gGuiCockpitState.engMouseInView && !inView) guiEngViewLeave();
-    gGuiCockpitState.engMouseInView = inView;
-    guiRunViewPane(w, DrawViewPane);
-    guiDrawFrame(guiScreen(), GuiColour::Highlight, r.left, r.top, r.right, r.bottom);
-    guiMarkOverlapping(w);
-    std::memcpy(gGuiCockpitState.engViewRect, w->rect, sizeof gGuiCockpitState.engViewRect);
-}
-
 // A column of the order list: the components of its slot, a row every 11
 // pixels, the focus framed, each in the colour of its health.
 void DrawListColumn(GuiWindow *w) {
@@ -310,13 +300,13 @@ void guiEngCentreOnFocus() {
 
 void guiEngNextSystem() {
     const int at = IndexOf(gGuiWidgetsState.gGuiEngFocus);
-    if (at < 0) return guiEngDefaultFocus();
+    if (at < 0) return WalkFromNothing();
     Focus(gWorldDamageState.dunComponentTable[at + 1 < Count() ? at + 1 : 0]);
 }
 
 void guiEngPrevSystem() {
     const int at = IndexOf(gGuiWidgetsState.gGuiEngFocus);
-    if (at < 0) return guiEngDefaultFocus();
+    if (at < 0) return WalkFromNothing();
     Focus(gWorldDamageState.dunComponentTable[at > 0 ? at - 1 : Count() - 1]);
 }
 
@@ -415,6 +405,25 @@ EngComponent *guiEngPickAt(float x, float y) {
     return best;
 }
 
+void guiEngDrawView(GuiWindow *w) {
+    ClipRect r;
+    if (!guiGadgetRect(w, &r)) return;
+    if (gPresentState.gWireframeView.zoomTarget == 0)
+        gPresentState.gWireframeView.zoomTarget = gPresentState.gWireframeView.zoom = kGuiEngWireDistance;
+    if (!gGuiWidgetsState.gGuiEngFocus) guiEngDefaultFocus();
+    const bool inView = gPlatformState.gMouse.x >= r.left && gPlatformState.gMouse.x <= r.right &&
+                        gPlatformState.gMouse.y >= r.top && gPlatformState.gMouse.y <= r.bottom;
+    if (gGuiCockpitState.engMouseInView && !inView) guiEngViewLeave();
+    gGuiCockpitState.engMouseInView = inView;
+    guiRunViewPane(w, DrawViewPane);
+    guiDrawFrame(guiScreen(), GuiColour::Highlight, r.left, r.top, r.right, r.bottom);
+    // While the cockpit's disruption counts down the ship view shakes as
+    // the panels around it do.
+    guiInterfere(w);
+    guiMarkOverlapping(w);
+    std::memcpy(gGuiCockpitState.engViewRect, w->rect, sizeof gGuiCockpitState.engViewRect);
+}
+
 void guiEngViewLeave() {
     gGuiCockpitState.gGuiEngPicked = 0;
     gGuiCockpitState.gGuiEngPick[0] = gGuiCockpitState.gGuiEngPick[1] = 0;
@@ -454,7 +463,7 @@ void guiBuildEngScreen() {
     guiBindActivate("ENGQuit", LeaveToStand);
     guiBindUpdate("EMseX", guiNavMouseXUpdate);
     guiBindUpdate("EMseY", guiNavMouseYUpdate);
-    if (GuiWindow *w = guiBindDraw("ENGRealV", DrawView)) w->onPress = PickComponent;
+    if (GuiWindow *w = guiBindDraw("ENGRealV", guiEngDrawView)) w->onPress = PickComponent;
     guiBindActivate("ENGSys", NextSystem);
     static const char *const kTeams[4] = {"Team1", "Team2", "Team3", "Team4"};
     for (int i = 0; i < 4; ++i)

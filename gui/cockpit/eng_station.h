@@ -34,6 +34,9 @@ EngComponent *guiEngListRowAt(int column, int y);
 // the filter lets through that holds it; none clears the pick.
 EngComponent *guiEngPickAt(float x, float y);
 void guiEngViewLeave();
+// The ship view ("ENGRealV"): the schematic with the focus component,
+// shaken while the cockpit's disruption counts down.
+void guiEngDrawView(GuiWindow *window);
 // The gauges' values; false when the component is missing (the gauge keeps
 // its value).
 bool guiEngGaugeValue(int gauge, float *value, float *max);

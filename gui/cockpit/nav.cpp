@@ -9,6 +9,7 @@
 #include "RES/gfx2d.h"
 #include "ai/ai_state.h"
 #include "ai/brain.h"
+#include "ai/combat.h"
 #include "ai/contacts.h"
 #include "core/core_state.h"
 #include "core/frame.h"
@@ -274,10 +275,34 @@ void guiNavLateral(int direction, bool pressed) {
 
 bool guiNavSelectProgram(int program) { return StartProgram(program); }
 
+void guiNavRecordProgramHelp(int program) {
+    if (program >= 0 && program < kAutopilotPrograms)
+        gGuiCockpitState.guiNavRunningHelp = kAutopilotTable[program].helpText;
+}
+
 void guiNavProgramButton(GuiWindow *window) {
     const int program = window ? int(window->value) : 0;
-    if (StartProgram(program)) gGuiCockpitState.guiNavRunningHelp = kAutopilotTable[program].helpText;
+    if (StartProgram(program)) guiNavRecordProgramHelp(program);
     else Refuse(window);
+}
+
+const char *guiNavStatusText() {
+    const Sim *s = Controlled();
+    if (s && Engaged(s) && gGuiCockpitState.guiNavRunningHelp >= 0 &&
+        gGuiCockpitState.guiNavRunningHelp < kGuiHelpTexts &&
+        gScriptMissionState.textSlots[gGuiCockpitState.guiNavRunningHelp])
+        return gScriptMissionState.textSlots[gGuiCockpitState.guiNavRunningHelp];
+    if (!(s && Engaged(s)) && gGuiCockpitState.guiNavDisengageTimer > 0 && gScriptMissionState.textSlots[60])
+        return gScriptMissionState.textSlots[60];
+    return "";
+}
+
+void guiNavTakeChosenTarget() {
+    Sim *s = Controlled();
+    SceneItem *chosen = dunCurrentContactObject();
+    if (!s || !chosen) return;
+    s->autopilotTarget = s->target = chosen;
+    dunSelectTarget(chosen);
 }
 
 void guiNavStopProgram(GuiWindow *window) {
@@ -490,16 +515,9 @@ int8_t UpdateManualButton(GuiWindow *w) {
 
 int8_t UpdateStatus(GuiWindow *w) {
     const Sim *s = Controlled();
-    const char *text = "";
-    if (s && Engaged(s) && gGuiCockpitState.guiNavRunningHelp >= 0 &&
-        gGuiCockpitState.guiNavRunningHelp < kGuiHelpTexts &&
-        gScriptMissionState.textSlots[gGuiCockpitState.guiNavRunningHelp]) {
-        text = gScriptMissionState.textSlots[gGuiCockpitState.guiNavRunningHelp];
-    } else if (gGuiCockpitState.guiNavDisengageTimer > 0) {
+    SetText(w, guiNavStatusText());
+    if (!(s && Engaged(s)) && gGuiCockpitState.guiNavDisengageTimer > 0)
         gGuiCockpitState.guiNavDisengageTimer -= gCoreState.frame.dunFrameStep;
-        if (gScriptMissionState.textSlots[60]) text = gScriptMissionState.textSlots[60];
-    }
-    SetText(w, text);
     return guiDefaultHandler(w);
 }
 
@@ -554,12 +572,14 @@ int8_t UpdateDistance(GuiWindow *w) {
     return guiDefaultHandler(w);
 }
 
+// The sideways gauges read against the ship's lateral thrust, the forward
+// one against its top thrust (its top LDS speed in LDS flight).
 int8_t UpdateThrust(GuiWindow *w) {
     const Sim *s = Controlled();
     if (s && s->flight) {
         const int axis = int(w->state);
-        if (axis == 0) SetValue(w, s->thrust.x, 100.0f);
-        if (axis == 1) SetValue(w, s->thrust.y, 100.0f);
+        if (axis == 0) SetValue(w, s->thrust.x, s->flight->p2);
+        if (axis == 1) SetValue(w, s->thrust.y, s->flight->p2);
         if (axis == 2) SetValue(w, s->thrust.z, InLds(s) ? float(s->flight->p4) : s->flight->p1);
     }
     return guiDefaultHandler(w);
@@ -581,13 +601,23 @@ int8_t UpdateMouseY(GuiWindow *w) {
     return guiDefaultHandler(w);
 }
 
+// The autopilot's target slot shows the contact of the autopilot target.
 int8_t UpdateTarget(GuiWindow *w) {
     const Sim *s = Controlled();
-    const SceneItem *t = s ? s->autopilotTarget : nullptr;
-    const char *name = t && t->sim && t->sim->shipInfo && t->sim->shipInfo->name ? t->sim->shipInfo->name : "";
-    SetText(w, name);
+    const SceneItem *target = s ? s->autopilotTarget : nullptr;
+    const Contact *row = nullptr;
+    for (const Contact &c : gAiState.dunContacts)
+        if (target && (c.flags & ContactFlag::InUse) && c.object == target) row = &c;
+    if (row != w->userPtr) {
+        w->userPtr = const_cast<Contact *>(row);
+        Redraw(w);
+    }
     return guiDefaultHandler(w);
 }
+
+// A click on the slot makes the contact chosen in the list the autopilot's
+// and the navigation's target, and the selected one.
+void ChooseTarget(GuiWindow *) { guiNavTakeChosenTarget(); }
 
 void Quit(GuiWindow *) {
     guiComArmStandUp();
@@ -699,7 +729,11 @@ void guiBuildNavScreen() {
     guiBindUpdate("NEmit", UpdateEmission);
     guiBindUpdate("MseX", UpdateMouseX);
     guiBindUpdate("MseY", UpdateMouseY);
-    guiBindUpdate("NTarget", UpdateTarget);
+    if (GuiWindow *w = guiBindUpdate("NTarget", UpdateTarget)) {
+        w->draw = guiDrawContactSlot;
+        w->onActivate = ChooseTarget;
+        w->userPtr = nullptr;
+    }
     guiBindContactPanel("N", kGuiContactRows);
     // The system gauges: the player ship's components 0 to 16 and 17 to 33.
     if (GuiWindow *w = guiBindDraw("NAVSysStat1", guiDrawLevelBars)) {
@@ -756,7 +790,10 @@ void AutopilotKey(int wingCommand, int program, int16_t text) {
         gGuiCockpitState.gWingMenuOpen = 0;
         return;
     }
-    if (guiNavSelectProgram(program)) gGuiCockpitState.gSelectedProgramText = text;
+    if (!guiNavSelectProgram(program)) return;
+    gGuiCockpitState.gSelectedProgramText = text;
+    // The station's status line says what runs, as after its button.
+    guiNavRecordProgramHelp(program);
 }
 
 }  // namespace

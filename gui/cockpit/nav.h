@@ -34,6 +34,16 @@ void guiFlightModeCThr();
 void guiFlightModeFThr();
 // True when the program was started.
 bool guiNavSelectProgram(int program);
+// The status line's help text becomes the program's (after a start by its
+// button or its key).
+void guiNavRecordProgramHelp(int program);
+// The contact chosen in the list becomes the autopilot's and the
+// navigation's target and the selected one ("NTarget").
+void guiNavTakeChosenTarget();
+// The status line "NStat": the running program's help text while the
+// autopilot is engaged, help text 60 for a while after it lets go, else
+// nothing.
+const char *guiNavStatusText();
 void guiNavStopProgram(GuiWindow *window);
 void guiNavUndock(GuiWindow *window);
 void guiNavDetachCommandSection(GuiWindow *window);

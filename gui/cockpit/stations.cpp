@@ -73,7 +73,7 @@ void Switch(int station, bool film) {
     if (s.listMode) gGuiCockpitState.gContactListMode = s.listMode;
     if (station == 2) dunUpdateViewFlag();
     else guiSetWeaponView(0);
-    gGuiCockpitState.gSpeakerDrawn = nullptr;
+    gGuiCockpitState.gSpeakerDrawn = 0;
     SoundPlay(11, 0, 0, 0, 0);
 }
 

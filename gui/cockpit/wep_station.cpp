@@ -29,6 +29,7 @@
 #include "gui/feed.h"
 #include "gui/gui.h"
 #include "gui/screen.h"
+#include "gui/shared_state.h"
 #include "gui/station.h"
 #include "gui/widgets/gadgets.h"
 #include "gui/widgets/main_view.h"
@@ -43,6 +44,7 @@
 #include "script/script_state.h"
 #include "world/damage/damage_state.h"
 #include "world/damage/engineering.h"
+#include "world/objects/handle.h"
 #include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objroutines.h"
@@ -51,6 +53,8 @@
 
 namespace {
 
+// The weapon type of the LDS interceptor launcher (LDS_SEEK).
+constexpr int16_t kLdsiWeaponType = 6;
 constexpr uint16_t kArcMedium = 0x400, kArcNorm = 0x800, kArc30 = 0x40, kArc60 = 0x10;
 const char *const kTrack[3] = {"TRACK", "PISTER", "FOLGEN"};
 const char *const kLocked[3] = {"LOCKED", "VERROU", "VORNE"};
@@ -72,6 +76,14 @@ void MakeCurrent(Weapon *w) {
     gGuiCockpitState.gWepSelected = w;
 }
 
+// The weapon camera sits on the weapon's mount: the weapon view turns
+// within that mount's arc. The view keeps it for the ship it was placed for.
+void PlaceCamera(const Weapon *w) {
+    if (!w) return;
+    dunPlaceMount(&gPresentState.gWeaponMount, w->mountCode);
+    gPresentState.gMountShip = gWorldObjectsState.dunControlledObject;
+}
+
 // Group selection and cycling: the next weapon of the group, not unloaded
 // and selectable, of another kind than the current one.
 void SelectGroup(int group) {
@@ -86,6 +98,7 @@ void SelectGroup(int group) {
         if ((w->flags & flag) && !(w->flags & (WeaponFlag::NotSelectable | WeaponFlag::Empty)) &&
             (!current || w->typeNumber != current->typeNumber)) {
             MakeCurrent(w);
+            PlaceCamera(w);
             guiWepFillSlots();
             dunUpdateViewFlag();
             guiWepShowSelection(w);
@@ -140,8 +153,46 @@ void DrawModeButton(GuiWindow *w) {
         guiDrawFrame(guiScreen(), GuiColour::Band64, r.left, r.top, r.right, r.bottom);
 }
 
-// The four slots' icons: a mount's arc of fire pointing its way, lit for
-// the current weapon; an empty slot a dim frame. Icons stand 16 pixels apart.
+// The icon set's kind of a weapon: the beam cannons', the LDS
+// interceptor's, and the seekers' for every other launcher.
+int IconKind(const Weapon *w) {
+    if (w->flags & WeaponFlag::Beam) return 0;
+    return w->typeNumber == kLdsiWeaponType ? 4 : 3;
+}
+
+// A mount that faces aft takes the set's aft picture.
+int IconFacing(const Weapon *w) {
+    const int direction = w->mountCode & 0xF;
+    return direction >= 4 && direction <= 6 ? 1 : 0;
+}
+
+const Raster *SlotIcon(const Weapon *w, bool current) {
+    if (!w) return gGuiSharedState.gWeaponNullIcon;
+    Raster *const(&set)[4][2] = gGuiSharedState.gWeaponIcons[IconKind(w)];
+    const int lit = current ? 1 : 0;
+    if (const Raster *icon = set[IconFacing(w)][lit]) return icon;
+    return set[0][lit];
+}
+
+// Without the set's picture, a mount's arc of fire pointing its way, lit
+// for the current weapon; an empty slot a dim frame.
+void DrawPlainIcon(Surface *s, const Weapon *wp, bool current, int x0, int y0) {
+    const int x1 = x0 + 13, y1 = y0 + 13;
+    if (!wp) {
+        guiDrawFrame(s, GuiColour::Outline, x0, y0, x1, y1);
+        return;
+    }
+    const int colour = current ? GuiColour::Band64 : GuiColour::Band97;
+    guiDrawFrame(s, colour, x0, y0, x1, y1);
+    // The mount's side: a bar on the left or right, a missile a dot in the middle.
+    const int cx = wp->mount.x < 0 ? x0 + 3 : wp->mount.x > 0 ? x1 - 3 : (x0 + x1) / 2;
+    if (wp->flags & WeaponFlag::Beam) DrawLine(s, cx, y0 + 3, cx, y1 - 3, colour);
+    else FillRect(s, colour, cx - 1, (y0 + y1) / 2 - 1, cx + 1, (y0 + y1) / 2 + 1);
+}
+
+// The four slots' icons, 16 pixels apart: each weapon's picture of its
+// kind and facing, the lit one for the current weapon; an empty slot the
+// empty-slot picture.
 void DrawIcons(GuiWindow *w) {
     ClipRect r;
     if (!guiGadgetRect(w, &r)) return;
@@ -149,18 +200,10 @@ void DrawIcons(GuiWindow *w) {
     FillRect(s, 0, r.left, r.top, r.right, r.bottom);
     const Weapon *current = Current();
     for (int i = 0; i < 4; ++i) {
-        const int x0 = r.left + 2 + i * 16, y0 = r.top + 2, x1 = x0 + 13, y1 = y0 + 13;
+        const int x0 = r.left + 2 + i * 16, y0 = r.top + 2;
         const Weapon *wp = gGuiCockpitState.gWepSlots[i];
-        if (!wp) {
-            guiDrawFrame(s, GuiColour::Outline, x0, y0, x1, y1);
-            continue;
-        }
-        const int colour = wp == current ? GuiColour::Band64 : GuiColour::Band97;
-        guiDrawFrame(s, colour, x0, y0, x1, y1);
-        // The mount's side: a bar on the left or right, a missile a dot in the middle.
-        const int cx = wp->mount.x < 0 ? x0 + 3 : wp->mount.x > 0 ? x1 - 3 : (x0 + x1) / 2;
-        if (wp->flags & WeaponFlag::Beam) DrawLine(s, cx, y0 + 3, cx, y1 - 3, colour);
-        else FillRect(s, colour, cx - 1, (y0 + y1) / 2 - 1, cx + 1, (y0 + y1) / 2 + 1);
+        if (const Raster *icon = SlotIcon(wp, wp && wp == current)) BlitSpriteClipped(s, AsSurface(icon), &r, x0, y0);
+        else DrawPlainIcon(s, wp, wp && wp == current, x0, y0);
     }
     gGuiCockpitState.gWepIconsDirty = 0;
 }
@@ -236,6 +279,7 @@ void TargetClick(GuiWindow *w) {
         s->flags &= ~0x10000u;
         s->goal = object;
     }
+    gGuiCockpitState.gWepChosenContact = dunHandleOf(object);
     if (!(s->flags & 4)) s->target = object;
     dunSelectTarget(object);
 }
@@ -259,6 +303,7 @@ void guiWepReset() {
     for (Weapon *&slot : gGuiCockpitState.gWepSlots) slot = nullptr;
     gGuiCockpitState.gWepIconsDirty = 0xFF;
     gGuiCockpitState.gWepSelected = nullptr;
+    gGuiCockpitState.gWepChosenContact = 0;
     gGuiCockpitState.gWepLastMessage[0] = 0;
     gGuiCockpitState.wepShownMessage[0] = 0;
 }
@@ -304,6 +349,7 @@ void guiWepSelectSlot(GuiWindow *window) {
     if (!w || !Controlled()) return;
     MakeCurrent(w);
     guiWepShowSelection(w);
+    PlaceCamera(w);
     dunUpdateViewFlag();
     gGuiCockpitState.gWepIconsDirty = 0xFF;
 }
@@ -324,6 +370,8 @@ void guiWepToggleAuto(GuiWindow *) {
         w->flags ^= WeaponFlag::AutoTracking;
         w->mountCode = guiWepTrackingArc(w->mountCode, (w->flags & WeaponFlag::AutoTracking) != 0);
     }
+    // The arcs changed with the tracking: the view takes the current mount's.
+    PlaceCamera(Current());
     dunUpdateViewFlag();
 }
 
@@ -373,7 +421,8 @@ int8_t guiProfileUpdate(GuiWindow *w) {
 }
 
 void guiBuildWepScreen() {
-    guiBindActivate("WEPQuit", LeaveToStand);
+    // Standing up acts as the button goes down.
+    guiBindPress("WEPQuit", LeaveToStand);
     if (GuiWindow *w = guiBindDraw("WEPRealV", MainViewDraw)) w->onPress = guiViewClick;
     if (GuiWindow *w = guiBindDraw("WEPRealVR", guiDrawMainViewPane)) w->onPress = guiViewClick;
     if (GuiWindow *w = guiBindDraw("WpIcons", DrawIcons)) w->update = UpdateIcons;

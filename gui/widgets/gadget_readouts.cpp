@@ -152,7 +152,8 @@ void guiDrawRepairTeam(GuiWindow *window) {
     const int index = std::clamp(int(window->value), 0, kRepairTeamCount - 1);
     const RepairTeam &team = gWorldDamageState.dunRepairTeams[index];
     char line[64];
-    std::snprintf(line, sizeof line, ByLanguage(kTeam), team.number ? int(team.number) : index + 1);
+    // The read-out's team, numbered from 1 as the player counts them.
+    std::snprintf(line, sizeof line, ByLanguage(kTeam), index + 1);
     int y = r.top + (font ? font->lineHeight : 8) + 1;
     const int x = r.left + 2;
     Text(s, x, y, line, font, GuiColour::Band64, r);

@@ -3,9 +3,12 @@
 // replay and skip, standing up, the load-out buttons, the remote link's
 // preconditions, the frame-rate meter, the arc mirror, and the dialogue's
 // speaker list and reply buttons.
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
+#include "RES/gfx2d.h"
 #include "ai/ai_state.h"
 #include "ai/contacts.h"
 #include "core/core_state.h"
@@ -37,6 +40,7 @@
 #include "world/flight/flight_state.h"
 #include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
+#include "world/objects/pools.h"
 #include "world/records.h"
 #include "world/services.h"
 #include "world/shared_state.h"
@@ -314,6 +318,80 @@ TEST_F(ComStation, TheRemoteLinkTakesControlAndASecondClickGivesItBack) {
     EXPECT_EQ(gPresentState.gGuiFullScreen, 0) << "giving control back changes no view";
     EXPECT_TRUE(gGuiWidgetsState.gGuiComArmOpen);
     gGuiWidgetsState.gGuiComArmOpen = 0;
+    other.sim = nullptr;
+    WorldSetGuiHooks(nullptr);
+}
+
+// A ship that speaks is what the inset shows; one that goes while it
+// speaks leaves the inset on the default portrait while the crew's line
+// plays on, and is never taken for the speaker again, even with the
+// dialogue still naming it.
+TEST_F(ComStation, ASpeakerThatGoesWhileItSpeaksLeavesTheDefaultPortrait) {
+    dunResetWorld();
+    SceneItem *raider = dunCreateSceneItem();
+    dunLinkSceneItem(raider, 0);
+    dunAttachSim(raider, nullptr);
+    // The raider's hail and a line of the crew's after it, both waiting.
+    auto *hail = static_cast<DialogueRecord *>(std::calloc(1, sizeof(DialogueRecord)));
+    auto *crew = static_cast<DialogueRecord *>(std::calloc(1, sizeof(DialogueRecord)));
+    hail->owner = raider;
+    hail->next = crew;
+    gScriptDialogueState.dialogueQueue = hail;
+    gScriptDialogueState.dialogueSpeaking = raider;
+    guiSetSpeaker("Kestrel");
+    EXPECT_EQ(guiSpeakerObject(), raider);
+    guiSetSpeaker("Wingman");
+    EXPECT_EQ(guiSpeakerObject(), nullptr) << "a crew member speaks in the portrait";
+    guiSetSpeaker("Kestrel");
+    // The raider goes; the dialogue (no world hooks here) still names it.
+    dunDeleteSceneItem(raider);
+    ASSERT_EQ(gScriptDialogueState.dialogueSpeaking, raider);
+    EXPECT_EQ(guiSpeakerObject(), nullptr);
+    // The inset draws the default portrait.
+    gGuiCockpitState.portraitOf = -1;
+    guiDrawSpeakerInset(gGuiSharedState.gComArmInner.left, gGuiSharedState.gComArmInner.top,
+                        gGuiSharedState.gComArmInner.right, gGuiSharedState.gComArmInner.bottom);
+    EXPECT_EQ(gGuiCockpitState.portraitOf, kCrewCount);
+    EXPECT_EQ(gGuiCockpitState.gSpeakerDrawn, 0u);
+    gScriptDialogueState.dialogueSpeaking = nullptr;
+    dunResetWorld();
+}
+
+// The link's film plays on the command station over the station as it
+// stands, with only its 3D area cleared; elsewhere (no film) the remote
+// view comes at once, the whole screen cleared for it.
+TEST_F(ComStation, TheRemoteLinksFilmPlaysOnTheCommandStationOnly) {
+    guiInstallWorldHooks();
+    gGuiCockpitState.guiStationLock = gGuiCockpitState.guiPlayerLostView = 0;
+    Sim turretSim{};
+    ShipInfo info{};
+    turretSim.shipInfo = &info;
+    turretSim.flags = SimFlag::RemoteControllable;
+    other.sim = &turretSim;
+    Contact contact{};
+    contact.object = &other;
+    const struct {
+        uint16_t station;
+        bool film;
+    } cases[] = {{1, true}, {2, false}};
+    Surface *screen = guiScreen();
+    ASSERT_NE(screen, nullptr);
+    const auto at = [&](int x, int y) {
+        return screen->pixels[size_t(y) * screen->pitch + size_t(x) * SurfaceBytesPerPixel(screen)];
+    };
+    for (const auto &c : cases) {
+        gAiState.dunCurrentContact = &contact;
+        gWorldSharedState.StationId = c.station;
+        FillRect(screen, 200, 0, 0, screen->width - 1, screen->height - 1);
+        guiOpenRemoteLink();
+        ASSERT_EQ(gWorldFlightState.dunRemoteLinked, &other) << c.station;
+        if (c.film) EXPECT_NE(std::strstr(VideoLastName(), "remlink.smk"), nullptr);
+        EXPECT_EQ(at(100, 100), 0) << "the 3D area is cleared, station " << c.station;
+        EXPECT_EQ(at(600, 400) == 0, !c.film) << "the panels, station " << c.station;
+        EXPECT_EQ(gPresentState.gGuiFullScreen, 1);
+        VideoStop();
+        dunLeaveRemoteControl();
+    }
     other.sim = nullptr;
     WorldSetGuiHooks(nullptr);
 }

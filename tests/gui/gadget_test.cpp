@@ -1,8 +1,10 @@
 // Gadgets drawn into 8-bit and 16-bit surfaces, checked by sampled pixels.
 #include <cstring>
+#include <vector>
 
 #include "RES/picture.h"
 #include "RES/res_state.h"
+#include "gui/cockpit/eng_station.h"
 #include "gui/widgets/widgets_state.h"
 #include "gui_fixture.h"
 #include "platform/platform_state.h"
@@ -320,6 +322,71 @@ TEST_P(GadgetTest, EveryKindDrawsInsideItsRectangleOnly) {
         EXPECT_GT(inside, 0) << k.name;
         EXPECT_EQ(outside, 0) << k.name;
     }
+}
+
+// While the cockpit's disruption counts down (DISRUPT), the engineering
+// station's ship view shakes as the panels do: its rows move sideways; with
+// the count-down run out the view stays still.
+TEST_P(GadgetTest, TheEngineeringViewShakesWhileTheCockpitIsDisrupted) {
+    const uint8_t *const palette = gRes.CurrentPalette;
+    gRes.CurrentPalette = gfxtest::TestPalette();  // stripes of distinct colours at 16 bits too
+    GuiWindow *w = Win(guiEngDrawView, 100, 100, 200, 100);
+    guiWindowRect(w, nullptr, nullptr);
+    const auto drawn = [&](int32_t interference) {
+        // A stripe every column, so that a row moved sideways shows.
+        for (int x = 0; x < 640; ++x) DrawLine(guiScreen(), x, 0, x, 479, 10 + x % 37);
+        gGuiWidgetsState.gGuiInterference = interference;
+        guiEngDrawView(w);
+        gGuiWidgetsState.gGuiInterference = 0;
+        std::vector<unsigned> rows;
+        for (int y = 100; y < 200; ++y)
+            for (int x = 100; x < 300; ++x) rows.push_back(At(x, y));
+        return rows;
+    };
+    const std::vector<unsigned> still = drawn(0), again = drawn(0), shaken = drawn(250);
+    EXPECT_EQ(still, again);
+    EXPECT_NE(still, shaken);
+    // Only the view moves: the panel beside it is as it was.
+    EXPECT_EQ(At(350, 150), C(10 + 350 % 37));
+    gRes.CurrentPalette = palette;
+}
+
+// The repair teams' read-outs number them 1 to 4: a font whose digits are
+// as wide as their value ends each team's title one pixel further right.
+TEST_P(GadgetTest, TheRepairTeamsAreNumberedOneToFour) {
+    uint8_t ink[8];
+    std::memset(ink, 255, sizeof ink);
+    Surface narrow{ink, 1, 1, 0, 1, 1, 1};
+    Surface digits[10];
+    BitmapFont numbers{};
+    for (int c = 0; c < 256; ++c) {
+        numbers.glyph[c] = &narrow;
+        numbers.advance[c] = 2;
+    }
+    for (int d = 0; d < 10; ++d) {
+        digits[d] = Surface{ink, int16_t(d ? d : 1), 1, 0, 1, 8, 1};
+        numbers.glyph['0' + d] = &digits[d];
+        numbers.advance['0' + d] = 10;
+    }
+    numbers.lineHeight = 8;
+    ResourceHandle handle{};
+    handle.data = &numbers;
+    // A palette in which the read-out's ink shows at 16 bits too.
+    const uint8_t *const palette = gRes.CurrentPalette;
+    gRes.CurrentPalette = gfxtest::TestPalette();
+    int ends[4];
+    GuiWindow *w = Win(guiDrawRepairTeam, 100, 100, 200, 60);
+    w->font = &handle;
+    for (int team = 0; team < 4; ++team) {
+        w->value = float(team);
+        guiDrawRepairTeam(w);
+        ends[team] = -1;
+        for (int x = 100; x < 300; ++x)
+            for (int y = 100; y < 112; ++y)
+                if (At(x, y) != C(0)) ends[team] = x;
+    }
+    gRes.CurrentPalette = palette;
+    for (int team = 1; team < 4; ++team) EXPECT_EQ(ends[team], ends[0] + team) << "team " << team + 1;
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, GadgetTest, testing::Values(8, 16));

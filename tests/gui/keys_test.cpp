@@ -81,6 +81,10 @@ protected:
     void TearDown() override {
         std::memset(gPlatformState.KeyDownTable, 0, sizeof gPlatformState.KeyDownTable);
         ResetBindings();
+        // The end of a mission and a lost ship hold every key after them.
+        gScriptMissionState.missionEndState = 0;
+        gScriptMissionState.missionEnding = gScriptMissionState.failedAfterSuccess = 0;
+        gGuiCockpitState.guiPlayerLostView = gGuiCockpitState.guiStationLock = 0;
         gWorldSharedState.StationId = 0;
         gCoreState.frame.gDeveloperKeys = 0;
         gCoreState.frame.gScreenshotRequest = 0;
@@ -334,6 +338,53 @@ TEST_F(CockpitKeys, TheWingMenuTurnsAutopilotKeysIntoWingCommands) {
     Press(0x22);
     EXPECT_TRUE(ship->sim->flags & SimFlag::Autopilot);
     EXPECT_EQ(gGuiCockpitState.gSelectedProgramText, 56);
+}
+
+// The navigation station's status line says what the autopilot runs, the
+// same whether the program was started by its key or by its button, and
+// whatever ran before it.
+TEST_F(CockpitKeys, TheStatusLineShowsTheProgramStartedByKeyOrButton) {
+    const char *const saved[6] = {gScriptMissionState.textSlots[56], gScriptMissionState.textSlots[57],
+                                  gScriptMissionState.textSlots[58], gScriptMissionState.textSlots[59],
+                                  gScriptMissionState.textSlots[60], gScriptMissionState.textSlots[61]};
+    const char *const texts[6] = {"STOPPING", "APPROACHING", "FORMATING", "DOCKING", "DISENGAGED", "MATCHING"};
+    for (int i = 0; i < 6; ++i) gScriptMissionState.textSlots[56 + i] = texts[i];
+    SceneItem *other = Ship();
+    ship->sim->flightMode = 1;
+    const struct {
+        uint16_t key;
+        int program;
+        const char *shown;
+    } starts[] = {{R_AUTO_STOP, 0, "STOPPING"},
+                  {R_AUTO_APPROACH, 1, "APPROACHING"},
+                  {R_AUTO_FORMATE, 2, "FORMATING"},
+                  {R_AUTO_DOCK, 3, "DOCKING"},
+                  {R_AUTO_MATCHV, 8, "MATCHING"}};
+    // Each program started after another one ran (the line showed that one).
+    for (const bool byKey : {true, false})
+        for (const auto &start : starts) {
+            for (const int before : {0, 1}) {
+                ship->sim->flags &= ~SimFlag::Autopilot;
+                ship->sim->autopilotTarget = other;
+                guiNavRecordProgramHelp(before == 0 ? 8 : 0);
+                if (byKey) {
+                    gGuiCockpitState.KeyBindingTable[0][0x22] = start.key;
+                    Press(0x22);
+                } else {
+                    GuiWindow button{};
+                    button.helpIndex = -1;
+                    button.value = float(start.program);
+                    guiNavProgramButton(&button);
+                }
+                ASSERT_TRUE(ship->sim->flags & SimFlag::Autopilot) << start.program;
+                EXPECT_STREQ(guiNavStatusText(), start.shown)
+                    << (byKey ? "key " : "button ") << start.program << " after " << before;
+            }
+        }
+    // Letting go shows the disengage text for a while.
+    guiNavStopProgram(nullptr);
+    EXPECT_STREQ(guiNavStatusText(), "DISENGAGED");
+    for (int i = 0; i < 6; ++i) gScriptMissionState.textSlots[56 + i] = saved[i];
 }
 
 TEST_F(CockpitKeys, ThrottleFromZeroOnlyOnAFreshPress) {

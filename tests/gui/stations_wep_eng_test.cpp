@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "ai/ai_state.h"
 #include "ai/weapons.h"
@@ -142,6 +143,63 @@ TEST_F(WepStation, AutomaticTrackingSwapsTheArcsBothWays) {
     EXPECT_STREQ(guiWepTrackWord(), "LOCKED");
 }
 
+// The weapon view turns within the chosen weapon's arc: a slot pick, a
+// cycle and the tracking toggle each put the weapon camera on the current
+// weapon's mount.
+TEST_F(WepStation, TheWeaponViewTakesTheChosenWeaponsArc) {
+    Arm({{kBeam, 1}, {kBeam, 2}, {kBeam, 3}});
+    weapons[0].mountCode = 0x001;             // forward, the middle arcs
+    weapons[1].mountCode = 0x100 | 0x20 | 3;  // upper, wide
+    weapons[2].mountCode = 0x400 | 0x30 | 7;  // a narrow arc that tracking widens
+    const auto arcOf = [](uint16_t code) {
+        ArcOutline o{};
+        dunPlaceMount(&o, code);
+        return o;
+    };
+    GuiWindow slot{};
+    GuiWindow button{};
+    const struct {
+        const char *step;
+        std::function<void()> act;
+        int current;
+    } steps[] = {
+        {"pick of slot 2",
+         [&] {
+             slot.value = 1;
+             guiWepSelectSlot(&slot);
+         },
+         1},
+        {"cycle",
+         [&] {
+             gAiState.dunRapidBeamMode = 0xFF;
+             guiWepSelectPbc(0);
+         },
+         2},
+        {"tracking off", [&] { guiWepToggleAuto(&button); }, 2},
+        {"tracking on", [&] { guiWepToggleAuto(&button); }, 2},
+        {"pick of slot 1",
+         [&] {
+             slot.value = 0;
+             guiWepSelectSlot(&slot);
+         },
+         0},
+    };
+    guiWepFillSlots();
+    gPresentState.gWeaponMount = arcOf(weapons[0].mountCode);
+    for (const auto &step : steps) {
+        const ArcOutline before = gPresentState.gWeaponMount;
+        step.act();
+        ASSERT_EQ(sim.currentWeapon, &weapons[step.current]) << step.step;
+        const ArcOutline want = arcOf(weapons[step.current].mountCode);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_FLOAT_EQ(gPresentState.gWeaponMount.angles[i], want.angles[i]) << step.step << " " << i;
+        EXPECT_NE(gPresentState.gWeaponMount, before) << step.step << ": the limits changed with it";
+        // The view keeps the mount for this ship rather than go back to the first weapon's.
+        EXPECT_EQ(gPresentState.gMountShip, &ship) << step.step;
+    }
+    gPresentState.gMountShip = nullptr;
+}
+
 TEST_F(WepStation, RippleFireAndTheFireModeLabels) {
     guiWepToggleRapid();
     EXPECT_TRUE(gAiState.dunAutoCycleTargets);
@@ -223,6 +281,24 @@ protected:
 };
 
 TEST_F(EngStation, WalksWrapAndClampToTheGroup) {
+    // Every walk from no focus starts at the first component, the view
+    // centred on it.
+    WireframeNode first{};
+    first.flags = WireframeFlag::Shown | WireframeFlag::Anchor;
+    first.x = 25;
+    first.y = -5;
+    parts[0].screenWidget = &first;
+    for (void (*walk)() : {guiEngNextSystem, guiEngPrevSystem, guiEngNextWithinGroup, guiEngPrevGroup}) {
+        gGuiWidgetsState.gGuiEngFocus = nullptr;
+        gPresentState.gWireframeView.pending = 0;
+        walk();
+        EXPECT_EQ(Focus(), 0);
+        EXPECT_TRUE(gPresentState.gWireframeView.pending);
+        EXPECT_FLOAT_EQ(gPresentState.gWireframeView.pendingX, 25);
+        EXPECT_FLOAT_EQ(gPresentState.gWireframeView.pendingY, -5);
+    }
+    parts[0].screenWidget = nullptr;
+    gGuiWidgetsState.gGuiEngFocus = nullptr;
     guiEngNextSystem();  // no focus: the first
     EXPECT_EQ(Focus(), 0);
     guiEngPrevSystem();
