@@ -51,8 +51,12 @@ void SetPosition(SceneItem *camera, const Vec3 &p) {
     camera->sim->position = {p.x, p.y, p.z};
 }
 
-void Label(SceneItem *camera, int which) {
-    if (camera == dunPlayerCamera) gViewLabel = kLabels[which];
+// The player camera names its routine kind and the object it shows.
+void Label(SceneItem *camera, int which, SceneItem *shown) {
+    if (camera != dunPlayerCamera) return;
+    gViewLabel = kLabels[which];
+    gViewLabelCamera = camera;
+    gViewLabelObject = shown;
 }
 
 bool Usable(const SceneItem *item) { return item && item->sim; }
@@ -80,7 +84,7 @@ SceneItem *Begin(SceneItem *camera, int label, bool ownFallback) {
     SceneItem *subject = Subject(camera, ownFallback);
     if (!subject) return nullptr;
     P3DViewedObject = subject;
-    Label(camera, label);
+    Label(camera, label, subject);
     return subject;
 }
 
@@ -266,7 +270,7 @@ void CameraContact(SceneItem *camera) {
     }
     P3DViewedObject = subject;
     if (camera->avatar) camera->avatar->subject = subject;
-    Label(camera, 3);
+    Label(camera, 3, subject);
     CameraLookAtObject(camera);
 }
 
@@ -278,7 +282,7 @@ void CameraTargetFromShip(SceneItem *camera) {
         return;
     }
     P3DViewedObject = subject;
-    Label(camera, 5);
+    Label(camera, 5, subject);
     camera->sim->matrix = subject->sim->matrix;
     MatRotateY(subject->avatar->dockPort->angleY, camera->sim->matrix);
     MatRotateX(subject->avatar->dockPort->angleX, camera->sim->matrix);
@@ -311,6 +315,7 @@ void CameraExternalSmooth(SceneItem *camera) {
     }
     P3DViewedObject = missile;
     if (camera->avatar) camera->avatar->subject = missile;
+    Label(camera, 4, missile);
     LookFromTo(camera, paired == missile ? camera : paired, missile, true, false);
     ModelUpdate(camera);
 }
@@ -387,7 +392,7 @@ void CameraWeapon(SceneItem *camera) {
     if (!Usable(camera)) return;
     SceneItem *ship = dunControlledObject ? dunControlledObject : dunPlayerShip;
     if (!Usable(ship)) return;
-    Label(camera, 6);
+    Label(camera, 6, ship);
     if (gWeaponCameraTargetView) TargetView(camera, ship);
     else MountView(camera, ship);
     ModelUpdate(camera);

@@ -130,8 +130,12 @@ struct PresentState {
     LookKey gLookKeys[kLastLookCommand - kFirstLookCommand + 1] = {};
     // The hat's last direction.
     int16_t gHatHistory = -1;
-    // The label of the player camera's routine kind.
+    // The label of the player camera's routine kind, the camera that set it
+    // and the object it shows: the HUD's caption takes them and clears them
+    // each frame, for the camera routines to set anew.
     const char *gViewLabel = kPresentNoText;
+    SceneItem *gViewLabelCamera = nullptr;
+    SceneItem *gViewLabelObject = nullptr;
     // The cockpit's views, installed by the GUI.
     CameraViewHooks gCameraViewHooks = {};
     // The weapon camera, as the weapons station sets it: the target view (0:
@@ -252,6 +256,8 @@ inline auto &gShakeLength = gPresentState.gShakeLength;
 inline auto &gLookDamping = gPresentState.gLookDamping;
 inline auto &gContactSubject = gPresentState.gContactSubject;
 inline auto &gViewLabel = gPresentState.gViewLabel;
+inline auto &gViewLabelCamera = gPresentState.gViewLabelCamera;
+inline auto &gViewLabelObject = gPresentState.gViewLabelObject;
 inline auto &gCameraViewHooks = gPresentState.gCameraViewHooks;
 inline auto &gCameraEvents = gPresentState.gCameraEvents;
 inline auto &gCameraEventEnable = gPresentState.gCameraEventEnable;
