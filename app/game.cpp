@@ -298,6 +298,8 @@ int gameInit() {
     guiInstallPresentHooks();
     hudInstallScriptHooks();
     guiInstallScriptHooks();
+    // The "hardlines" switch sends the HUD's lines through the library.
+    gHud.HudOwnLines = optOwnLines;
     // A save that fails is said on the message line too.
     guiInstallSaveFailureNotice();
     // A mission script named on the command line flies for no career: it is
