@@ -868,11 +868,14 @@ TEST_F(OverlayLines, ThePlayerCamerasLabelIsTheFullScreenCaption) {
         {"contact", CameraContact, false, "CONTACT - Raider Kestrel"},
         {"docking, no port: the chase", CameraTargetFromShip, false, "CHASE - Corvette"},
         {"missile, none flying: the chase", CameraExternalSmooth, false, "CHASE - Corvette"},
+        {"docking, by the port", CameraTargetFromShip, false, "TARGET - Corvette"},
         {"weapon", CameraWeapon, false, "WEAPON - Corvette"},
         {"director's chase", CameraChase, true, "DIRECTOR - CHASE - Raider Kestrel"},
         {"director's track", CameraTrack, true, "DIRECTOR - TRACK - Raider Kestrel"},
     };
+    DockingPort port{};
     for (const Case &c : cases) {
+        player->avatar->dockPort = std::string(c.what) == "docking, by the port" ? &port : nullptr;
         gContactSubject = raider;
         gCinematicView = c.cinematic;
         gCinematicSubject = c.cinematic ? raider : nullptr;
