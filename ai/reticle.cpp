@@ -6,11 +6,17 @@
 #include "RES/gfx2d.h"
 #include "RES/surface.h"
 #include "RES/text.h"
+#include "ai/ai_state.h"
 #include "ai/weapons.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "platform/display.h"
+#include "platform/platform_state.h"
+#include "present/present_state.h"
 #include "present/views.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
+#include "world/shared_state.h"
 
 const int16_t kReticleOpenPoints[] = {-20, 10, -10, 20, 10, 20, 20, 10, 20, -10, 10, -20, -10, -20, -20, -10,
                                       -30, 0,  -20, 0,  20, 0,  30, 0,  0,  20,  0,  30,  0,   -20, 0,   -30};
@@ -35,12 +41,15 @@ int16_t ToI16(float v) {
     return int16_t(v);
 }
 
-Surface *Target() { return gAiState.dunReticleSurface ? gAiState.dunReticleSurface : TheDisplayMode.screen; }
+Surface *Target() {
+    return gAiState.dunReticleSurface ? gAiState.dunReticleSurface : gPlatformState.TheDisplayMode.screen;
+}
 
 void Line(int x0, int y0, int x1, int y1, int colour) {
     Surface *s = Target();
     if (!s) return;
-    const ClipRect clip{HudViewRect.left, HudViewRect.top, HudViewRect.right, HudViewRect.bottom};
+    const ClipRect clip{gPresentState.HudViewRect.left, gPresentState.HudViewRect.top, gPresentState.HudViewRect.right,
+                        gPresentState.HudViewRect.bottom};
     DrawLineClipped(s, x0, y0, x1, y1, colour, &clip);
 }
 
@@ -52,11 +61,12 @@ void DrawCaption(HudSight *sight) {
     if (!s || !sight->caption || !sight->caption[0] || !sight->captionFont) return;
     int width = 0, height = 0;
     dunMeasureText(sight->caption, sight->captionFont, &width, &height);
-    int x = (HudViewRect.left + HudViewRect.right) / 2 - width / 2;
-    if (x < HudViewRect.left) x = HudViewRect.left;
-    int y = HudViewRect.top + (gGuiFullScreen ? 28 : 16);
+    int x = (gPresentState.HudViewRect.left + gPresentState.HudViewRect.right) / 2 - width / 2;
+    if (x < gPresentState.HudViewRect.left) x = gPresentState.HudViewRect.left;
+    int y = gPresentState.HudViewRect.top + (gPresentState.gGuiFullScreen ? 28 : 16);
     sight->captionY = int16_t(y);
-    const ClipRect clip{HudViewRect.left, HudViewRect.top, HudViewRect.right, HudViewRect.bottom};
+    const ClipRect clip{gPresentState.HudViewRect.left, gPresentState.HudViewRect.top, gPresentState.HudViewRect.right,
+                        gPresentState.HudViewRect.bottom};
     dunDrawText(s, &x, &y, sight->caption, sight->captionFont, kCaptionColour, &clip);
 }
 
@@ -69,8 +79,8 @@ void DrawCaption(HudSight *sight) {
 void ProjectCorner(float cx, float cy, float x, float y, float z, float *sx, float *sy) {
     float dx, dy;
     if (z != 0.0f) {
-        dx = HudProjectScale * x / z;
-        dy = HudProjectScale * y / z;
+        dx = gPresentState.HudProjectScale * x / z;
+        dy = gPresentState.HudProjectScale * y / z;
     } else {
         const float length = std::sqrt(x * x + y * y);
         dx = length > 0.0f ? x / length * kFar : 0.0f;
@@ -87,8 +97,10 @@ void ProjectCorner(float cx, float cy, float x, float y, float z, float *sx, flo
 }
 
 SceneItem *ShipOf(const Sim *s) {
-    if (dunControlledObject && dunControlledObject->sim == s) return dunControlledObject;
-    if (dunPlayerShip && dunPlayerShip->sim == s) return dunPlayerShip;
+    if (gWorldObjectsState.dunControlledObject && gWorldObjectsState.dunControlledObject->sim == s)
+        return gWorldObjectsState.dunControlledObject;
+    if (gWorldObjectsState.dunPlayerShip && gWorldObjectsState.dunPlayerShip->sim == s)
+        return gWorldObjectsState.dunPlayerShip;
     return nullptr;
 }
 
@@ -108,7 +120,8 @@ void dunDrawTargetReticle(HudSight *sight) {
     if (!sight->weapon || !sight->ship) return;
     Weapon *w = sight->weapon;
     Sim *s = sight->ship;
-    const int cx = (HudViewRect.left + HudViewRect.right) / 2, cy = (HudViewRect.top + HudViewRect.bottom) / 2;
+    const int cx = (gPresentState.HudViewRect.left + gPresentState.HudViewRect.right) / 2,
+              cy = (gPresentState.HudViewRect.top + gPresentState.HudViewRect.bottom) / 2;
     if (s->goal && !(s->goal->flags & SceneFlag::InUse)) s->goal = nullptr;
     SceneItem *goal = s->goal;
     if (w->target != goal) {
@@ -130,7 +143,7 @@ void dunDrawTargetReticle(HudSight *sight) {
     MatTransformPoint(local, aim, s->matrix);
     SceneItem *ship = ShipOf(s);
     gAiState.dunReticleInArc = ship ? dunMountArcTest(ship, local.x, local.y, local.z, w->mountCode, w) : 0;
-    if (StationId != kWeaponsStation) return;
+    if (gWorldSharedState.StationId != kWeaponsStation) return;
     DrawCaption(sight);
     if (gAiState.dunReticleOff) return;
     sight->aimPoint = {float(mountWorld.x) + aim.x, float(mountWorld.y) + aim.y, float(mountWorld.z) + aim.z};
@@ -163,7 +176,7 @@ void dunDrawTargetReticle(HudSight *sight) {
         dunDrawShape(cx, cy, gAiState.dunReticleScale, kReticleLockedPoints, kReticleLockedEdges, kLockedColour);
     else dunDrawShape(cx, cy, gAiState.dunReticleScale, kReticleOpenPoints, kReticleOpenEdges, kOpenColour);
     // Slow frames must not carry the scale past its size (a mirrored shape).
-    float ease = float(dunFrameStep) / 100.0f * 8.0f;
+    float ease = float(gCoreState.frame.dunFrameStep) / 100.0f * 8.0f;
     if (ease > 1.0f) ease = 1.0f;
     if (ease < 0.0f) ease = 0.0f;
     gAiState.dunReticleScale += (100.0f - gAiState.dunReticleScale) * ease;

@@ -98,5 +98,3 @@ struct HudSight {
     int16_t captionY;
     bool operator==(const HudSight &) const = default;
 };
-
-#include "present/present_state.h"
