@@ -1,2 +1,1 @@
 #pragma once
-#include "world/step_state.h"
