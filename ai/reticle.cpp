@@ -5,6 +5,7 @@
 
 #include "RES/gfx2d.h"
 #include "RES/surface.h"
+#include "RES/text.h"
 #include "ai/ai_state.h"
 #include "ai/weapons.h"
 #include "core/core_state.h"
@@ -28,6 +29,9 @@ namespace {
 constexpr int kWeaponsStation = 3;
 constexpr int kFrameColour = 96, kOpenColour = 97, kLockedColour = 64;
 constexpr uint32_t kWeaponLocks = 0x200;
+constexpr int kCaptionColour = 64;
+// How far out a corner that projects off to infinity is placed.
+constexpr float kFar = 30000.0f;
 
 // Screen coordinates stay inside 16 bits whatever the float was (a NaN is 0).
 int16_t ToI16(float v) {
@@ -49,6 +53,49 @@ void Line(int x0, int y0, int x1, int y1, int colour) {
     DrawLineClipped(s, x0, y0, x1, y1, colour, &clip);
 }
 
+// The weapons station's caption, centred near the top of the view (a row
+// lower in the full-screen view, under the camera's caption); one wider than
+// the view starts at its left edge and is cut at the right one.
+void DrawCaption(HudSight *sight) {
+    Surface *s = Target();
+    if (!s || !sight->caption || !sight->caption[0] || !sight->captionFont) return;
+    int width = 0, height = 0;
+    dunMeasureText(sight->caption, sight->captionFont, &width, &height);
+    int x = (gPresentState.HudViewRect.left + gPresentState.HudViewRect.right) / 2 - width / 2;
+    if (x < gPresentState.HudViewRect.left) x = gPresentState.HudViewRect.left;
+    int y = gPresentState.HudViewRect.top + (gPresentState.gGuiFullScreen ? 28 : 16);
+    sight->captionY = int16_t(y);
+    const ClipRect clip{gPresentState.HudViewRect.left, gPresentState.HudViewRect.top, gPresentState.HudViewRect.right,
+                        gPresentState.HudViewRect.bottom};
+    dunDrawText(s, &x, &y, sight->caption, sight->captionFont, kCaptionColour, &clip);
+}
+
+// A frame corner on the screen: centre + focal length x (x, y) / z, where a
+// corner behind the eye came with its direction alone. A corner in the eye's
+// plane has no such point; it goes the way the projection runs off as it
+// nears the plane from in front, far out along its direction (the eye itself:
+// the centre). Far points are brought in along their line, so that 16-bit
+// screen coordinates keep the direction of the edges that reach them.
+void ProjectCorner(float cx, float cy, float x, float y, float z, float *sx, float *sy) {
+    float dx, dy;
+    if (z != 0.0f) {
+        dx = gPresentState.HudProjectScale * x / z;
+        dy = gPresentState.HudProjectScale * y / z;
+    } else {
+        const float length = std::sqrt(x * x + y * y);
+        dx = length > 0.0f ? x / length * kFar : 0.0f;
+        dy = length > 0.0f ? y / length * kFar : 0.0f;
+    }
+    const float most = std::fmax(std::fabs(dx), std::fabs(dy));
+    if (!(most <= kFar)) {
+        const float k = std::isfinite(most) ? kFar / most : 0.0f;
+        dx = std::isfinite(dx) ? dx * k : std::copysign(kFar, dx);
+        dy = std::isfinite(dy) ? dy * k : std::copysign(kFar, dy);
+    }
+    *sx = cx + dx;
+    *sy = cy + dy;
+}
+
 SceneItem *ShipOf(const Sim *s) {
     if (gWorldObjectsState.dunControlledObject && gWorldObjectsState.dunControlledObject->sim == s)
         return gWorldObjectsState.dunControlledObject;
@@ -68,7 +115,9 @@ void dunDrawShape(int cx, int cy, float scale, const int16_t *points, const int1
 }
 
 void dunDrawTargetReticle(HudSight *sight) {
-    if (!sight || !sight->weapon || !sight->ship) return;
+    if (!sight) return;
+    sight->captionY = 0;
+    if (!sight->weapon || !sight->ship) return;
     Weapon *w = sight->weapon;
     Sim *s = sight->ship;
     const int cx = (gPresentState.HudViewRect.left + gPresentState.HudViewRect.right) / 2,
@@ -94,7 +143,9 @@ void dunDrawTargetReticle(HudSight *sight) {
     MatTransformPoint(local, aim, s->matrix);
     SceneItem *ship = ShipOf(s);
     gAiState.dunReticleInArc = ship ? dunMountArcTest(ship, local.x, local.y, local.z, w->mountCode, w) : 0;
-    if (gWorldSharedState.StationId != kWeaponsStation || gAiState.dunReticleOff) return;
+    if (gWorldSharedState.StationId != kWeaponsStation) return;
+    DrawCaption(sight);
+    if (gAiState.dunReticleOff) return;
     sight->aimPoint = {float(mountWorld.x) + aim.x, float(mountWorld.y) + aim.y, float(mountWorld.z) + aim.z};
     // The sight frame: points behind the eye, and always the centre, keep
     // only their direction in the screen plane.
@@ -112,12 +163,8 @@ void dunDrawTargetReticle(HudSight *sight) {
         if (i == 4) {
             sx[i] = cx + 50 * p.x;
             sy[i] = cy + 50 * p.y;
-        } else if (p.z > 0) {
-            sx[i] = cx + gPresentState.HudProjectScale * p.x / p.z;
-            sy[i] = cy + gPresentState.HudProjectScale * p.y / p.z;
         } else {
-            sx[i] = cx + 1000 * p.x;
-            sy[i] = cy + 1000 * p.y;
+            ProjectCorner(float(cx), float(cy), p.x, p.y, p.z, &sx[i], &sy[i]);
         }
     }
     for (int k = 0; k < 4; ++k) {

@@ -309,6 +309,8 @@ int gameInit() {
     guiInstallPresentHooks();
     hudInstallScriptHooks();
     guiInstallScriptHooks();
+    // The "hardlines" switch sends the HUD's lines through the library.
+    gHud.HudOwnLines = gCoreState.options.optOwnLines;
     // A save that fails is said on the message line too.
     guiInstallSaveFailureNotice();
     // A mission script named on the command line flies for no career: it is

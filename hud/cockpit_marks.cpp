@@ -97,11 +97,11 @@ void Cross(int x, int y, int colour) {
     hudDrawViewLine(x, y, x, y, colour);
 }
 
+// A diamond of four strokes, one in each quarter, from 3 to 7 pixels out:
+// open at its tips and round the point it marks.
 void Diamond(int x, int y, int colour) {
-    hudDrawViewLine(x - 7, y, x, y - 7, colour);
-    hudDrawViewLine(x, y - 7, x + 7, y, colour);
-    hudDrawViewLine(x + 7, y, x, y + 7, colour);
-    hudDrawViewLine(x, y + 7, x - 7, y, colour);
+    for (int sx : {-1, 1})
+        for (int sy : {-1, 1}) hudDrawViewLine(x + 3 * sx, y + 7 * sy, x + 7 * sx, y + 3 * sy, colour);
 }
 
 void DrawSymbol(HudSymbol &symbol, int colour) {

@@ -29,7 +29,12 @@ void hudDrawNumberBox(float value, int x0, int y0, int x1, int y1, int topLimit)
 void hudDrawHeadingTape(float heading);
 void hudDrawPitchTape(float pitch);
 void hudDrawOpenCloseBar(int percentage);
+// The camera caption: the label the player camera's routine set this frame
+// (or the zoom's text), the director's line in the cinematic view.
 void hudDrawCaption();
+// Where a caption of that width starts: centred on the view, but never left
+// of it.
+int hudCaptionX(int width);
 void hudDrawCockpitMarks();
 // Colour of a ship by its side bits.
 int hudSideColour(uint32_t flags);

@@ -1,5 +1,6 @@
 // Small HUD instruments: the number box, bearings, the heading and pitch
 // tapes, the opening bars and the camera caption.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -33,6 +34,8 @@
 #include "script/mission.h"
 #include "script/script_state.h"
 #include "script/settings.h"
+#include "world/objects/objects_state.h"
+#include "world/objects/objlist.h"
 #include "world/records.h"
 #include "world/shared_state.h"
 
@@ -202,8 +205,42 @@ void hudDrawOpenCloseBar(int percentage) {
     }
 }
 
+namespace {
+
+bool Live(const SceneItem *o) { return o && (o->flags & SceneFlag::InUse); }
+
+// The label the player camera's routine gave its view this frame, with the
+// object it shows. A camera that was freed, or is no longer the player's,
+// says nothing; the label is spent either way, for the routines to set anew.
+void TakeViewLabel() {
+    const SceneItem *camera = gPresentState.gViewLabelCamera;
+    if (camera && camera == gWorldObjectsState.dunPlayerCamera && Live(camera) && gPresentState.gViewLabel &&
+        gPresentState.gViewLabel[0]) {
+        gHud.HudCaption = gPresentState.gViewLabel;
+        gHud.HudCaptionObject = gPresentState.gViewLabelObject;
+    }
+    gPresentState.gViewLabel = kPresentNoText;
+    gPresentState.gViewLabelCamera = nullptr;
+    gPresentState.gViewLabelObject = nullptr;
+}
+
+const char *ShipName(const SceneItem *o) {
+    const ShipInfo *info = Live(o) && o->sim ? o->sim->shipInfo : nullptr;
+    return info && info->className && info->className[0] ? info->className : nullptr;
+}
+
+}  // namespace
+
+int hudCaptionX(int width) {
+    // A caption wider than the view starts at its left edge and is cut at
+    // the right one, rather than losing both ends.
+    return std::max(int(gPresentState.HudViewRect.left),
+                    (gPresentState.HudViewRect.left + gPresentState.HudViewRect.right) / 2 - width / 2);
+}
+
 void hudDrawCaption() {
     gHud.hudCaptionShown = 0;
+    TakeViewLabel();
     if (gScriptMissionState.missionEndState) {
         gHud.HudCaption = nullptr;
         gHud.HudCaptionObject = nullptr;
@@ -214,21 +251,20 @@ void hudDrawCaption() {
     if (gPresentState.gGuiFullScreen && gHud.HudCaption && gHud.HudCaption[0] && !gGuiSharedState.gFeedShowing &&
         !gCoreState.options.optNoHud) {
         char text[160];
-        const ShipInfo *info =
-            gHud.HudCaptionObject && gHud.HudCaptionObject->sim ? gHud.HudCaptionObject->sim->shipInfo : nullptr;
-        const char *shipName = info && info->className ? info->className : nullptr;
         if (gPresentState.gCinematicView) {
+            // The director names the event's object.
             static const char *const kDirector[3] = {"DIRECTOR - %s - %s", "DIRECTEUR - %s - %s", "REGIE - %s - %s"};
+            const char *shipName = ShipName(gPresentState.gCinematicSubject);
             std::snprintf(text, sizeof text,
                           kDirector[gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0],
                           gHud.HudCaption, shipName ? shipName : "---");
-        } else if (shipName) {
+        } else if (const char *shipName = ShipName(gHud.HudCaptionObject)) {
             std::snprintf(text, sizeof text, "%s - %s", gHud.HudCaption, shipName);
         } else {
             std::snprintf(text, sizeof text, "%s", gHud.HudCaption);
         }
         const int cx = (gPresentState.HudViewRect.left + gPresentState.HudViewRect.right) / 2;
-        DrawHudText(cx - HudTextWidth(text) / 2, gPresentState.HudViewRect.top + 16, text);
+        DrawHudText(hudCaptionX(HudTextWidth(text)), gPresentState.HudViewRect.top + 16, text);
         gHud.hudCaptionShown = 1;
         // The director's event at the first debug level: its kind and the
         // hold left.

@@ -423,6 +423,9 @@ void hudDrawCockpitOverlay() {
     // 4. The cockpit.
     TopRows rows;
     if (gHud.hudCaptionShown) rows.Take(Top() + 16);
+    // The weapons station's caption went with the reticle this frame.
+    if (gHud.HudSightRecord.captionY) rows.Take(gHud.HudSightRecord.captionY);
+    gHud.HudSightRecord.captionY = 0;
     hudDrawCockpitMarks();
     if (gPresentState.gGuiFullScreen && !gWorldFlightState.dunRemoteLinked) {
         const bool wide = gPresentState.HudViewRect.right - gPresentState.HudViewRect.left > 640;

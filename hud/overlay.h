@@ -95,6 +95,8 @@ SceneItem *hudDockingPartner();
 // to +-50 pixels); a top speed of 0 gives 0.
 float hudThrustScale(float topSpeed);
 int hudThrustMarker(float speed, float topSpeed);
+// The demand's marker: the same, but held only at the top (+50).
+int hudDemandMarker(float demand, float topSpeed);
 // The LDS scale's marker height of a level (the base-10 logarithm of a
 // speed, 20 pixels a decade from 10^5); 0 for a level that is no number.
 int hudLdsLevelMarker(float level);

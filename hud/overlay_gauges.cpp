@@ -197,6 +197,14 @@ int hudThrustMarker(float speed, float topSpeed) {
     return ClampToInt(v);
 }
 
+int hudDemandMarker(float demand, float topSpeed) {
+    if (!(topSpeed > 0.0f)) return 0;
+    // Only the top of the scale holds the demand: a reverse demand sits below
+    // the scale's foot as far as it asks (bounded off any screen, so that the
+    // marker's rows stay 16-bit).
+    return ClampToInt(std::clamp(double(demand) * 50.0 / double(topSpeed), -30000.0, 50.0));
+}
+
 int hudLdsLevelMarker(float level) { return ClampToInt((double(level) - 5.0) * 20.0); }
 
 int hudLdsMarker(float speed) {
@@ -244,7 +252,7 @@ void hudDrawThrottle() {
         const float top = s->flight ? s->flight->p8x100 : 0.0f;
         gHud.hudThrottleOrigin = float(y + 50);
         gHud.hudThrottleScale = hudThrustScale(top);
-        my = y + 50 - hudThrustMarker(s->setSpeed, top);
+        my = y + 50 - hudDemandMarker(s->setSpeed, top);
         const int fy = y + 50 - hudThrustMarker(s->forwardSpeed, top);
         hudDrawLine(x - 5, fy, x + 10, fy, c);
         if (s->setSpeed != s->forwardSpeed) hudDrawNumberBox(s->setSpeed / 100.0f, bx, my - 5, x - 5, my + 5, topLimit);

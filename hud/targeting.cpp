@@ -274,6 +274,10 @@ void hudDrawTargeting(HUD *) {
                                              float(c->sim->position.z) + d.z};
         }
     }
+    // The weapons station's caption: the weapon's name.
+    const Weapon *w = gHud.HudSightRecord.weapon;
+    gHud.HudSightRecord.caption = w ? w->name : nullptr;
+    gHud.HudSightRecord.captionFont = gHud.HudFont;
     hudSubTargetStep();
     dunDrawTargetReticle(&gHud.HudSightRecord);
     gWorldFlightState.dunCrossHairObject = nullptr;

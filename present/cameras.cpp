@@ -57,8 +57,12 @@ void SetPosition(SceneItem *camera, const Vec3 &p) {
     camera->sim->position = {p.x, p.y, p.z};
 }
 
-void Label(SceneItem *camera, int which) {
-    if (camera == gWorldObjectsState.dunPlayerCamera) gPresentState.gViewLabel = kLabels[which];
+// The player camera names its routine kind and the object it shows.
+void Label(SceneItem *camera, int which, SceneItem *shown) {
+    if (camera != gWorldObjectsState.dunPlayerCamera) return;
+    gPresentState.gViewLabel = kLabels[which];
+    gPresentState.gViewLabelCamera = camera;
+    gPresentState.gViewLabelObject = shown;
 }
 
 bool Usable(const SceneItem *item) { return item && item->sim; }
@@ -87,7 +91,7 @@ SceneItem *Begin(SceneItem *camera, int label, bool ownFallback) {
     SceneItem *subject = Subject(camera, ownFallback);
     if (!subject) return nullptr;
     gPresentState.P3DViewedObject = subject;
-    Label(camera, label);
+    Label(camera, label, subject);
     return subject;
 }
 
@@ -277,7 +281,7 @@ void CameraContact(SceneItem *camera) {
     }
     gPresentState.P3DViewedObject = subject;
     if (camera->avatar) camera->avatar->subject = subject;
-    Label(camera, 3);
+    Label(camera, 3, subject);
     CameraLookAtObject(camera);
 }
 
@@ -289,7 +293,7 @@ void CameraTargetFromShip(SceneItem *camera) {
         return;
     }
     gPresentState.P3DViewedObject = subject;
-    Label(camera, 5);
+    Label(camera, 5, subject);
     camera->sim->matrix = subject->sim->matrix;
     MatRotateY(subject->avatar->dockPort->angleY, camera->sim->matrix);
     MatRotateX(subject->avatar->dockPort->angleX, camera->sim->matrix);
@@ -324,6 +328,7 @@ void CameraExternalSmooth(SceneItem *camera) {
     }
     gPresentState.P3DViewedObject = missile;
     if (camera->avatar) camera->avatar->subject = missile;
+    Label(camera, 4, missile);
     LookFromTo(camera, paired == missile ? camera : paired, missile, true, false);
     ModelUpdate(camera);
 }
@@ -402,7 +407,7 @@ void CameraWeapon(SceneItem *camera) {
     SceneItem *ship = gWorldObjectsState.dunControlledObject ? gWorldObjectsState.dunControlledObject
                                                              : gWorldObjectsState.dunPlayerShip;
     if (!Usable(ship)) return;
-    Label(camera, 6);
+    Label(camera, 6, ship);
     if (gPresentState.gWeaponCameraTargetView) TargetView(camera, ship);
     else MountView(camera, ship);
     ModelUpdate(camera);

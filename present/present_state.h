@@ -129,8 +129,12 @@ struct PresentState {
     LookKey gLookKeys[kLastLookCommand - kFirstLookCommand + 1] = {};
     // The hat's last direction.
     int16_t gHatHistory = -1;
-    // The label of the player camera's routine kind.
+    // The label of the player camera's routine kind, the camera that set it
+    // and the object it shows: the HUD's caption takes them and clears them
+    // each frame, for the camera routines to set anew.
     const char *gViewLabel = kPresentNoText;
+    SceneItem *gViewLabelCamera = nullptr;
+    SceneItem *gViewLabelObject = nullptr;
     // The cockpit's views, installed by the GUI.
     CameraViewHooks gCameraViewHooks = {};
     // The weapon camera, as the weapons station sets it: the target view (0:

@@ -81,14 +81,20 @@ void P3DResetViewCamera();
 
 // The sight record of the weapons view that the aiming reticle draws from:
 // the sight frame's four corners and centre, the aim point the reticle
-// writes, the view's matrix, the firing ship and its current weapon.
+// writes, the view's matrix, the firing ship and its current weapon; the
+// weapons station's caption drawn with it in the HUD's font, and the row
+// it went to (0: none this frame).
 struct Sim;
 struct Weapon;
+struct BitmapFont;
 struct HudSight {
     Vec3 points[5];
     Vec3 aimPoint;
     Mat4 view;
     Sim *ship;
     Weapon *weapon;
+    const char *caption;
+    const BitmapFont *captionFont;
+    int16_t captionY;
     bool operator==(const HudSight &) const = default;
 };

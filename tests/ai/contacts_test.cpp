@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "RES/font.h"
 #include "RES/surface.h"
 #include "ai/ai_state.h"
 #include "ai/combat.h"
@@ -454,6 +455,130 @@ TEST_F(Contacts, ReticleRestartsOnANewGoalAndDrawsOpenOrLocked) {
     for (Vec3 &p : sight.points) p = {0, 0, 0};
     dunDrawTargetReticle(&sight);
     gAiState.dunReticleSurface = nullptr;
+}
+
+// The weapons view's reticle pass over a blank 640 x 480 screen, the eye at
+// the origin looking along +z, the scale at rest and no goal.
+class ReticlePass : public Contacts {
+protected:
+    std::vector<uint8_t> pixels = std::vector<uint8_t>(640 * 480, 0);
+    Surface surface{pixels.data(), 640, 480, 0, 0, 640, 1};
+    Weapon weapon{};
+    HudSight sight{};
+    void SetUp() override {
+        Contacts::SetUp();
+        gAiState.dunReticleSurface = &surface;
+        gPresentState.HudViewRect = {0, 0, 639, 479};
+        gPresentState.HudProjectScale = 320.0f;
+        gWorldSharedState.StationId = 3;
+        gPresentState.gGuiFullScreen = 0;
+        gAiState.dunReticleScale = 100.0f;
+        gCoreState.frame.dunFrameStep = 2;
+        sight.ship = own->sim;
+        sight.weapon = &weapon;
+        MatIdentity(sight.view);
+        const float corners[5][2] = {{-150, -150}, {150, -150}, {150, 150}, {-150, 150}, {0, 0}};
+        for (int i = 0; i < 5; ++i) sight.points[i] = {corners[i][0], corners[i][1], 3000.0f};
+    }
+    void TearDown() override {
+        gAiState.dunReticleSurface = nullptr;
+        gWorldSharedState.StationId = 0;
+        Contacts::TearDown();
+    }
+    uint8_t At(int x, int y) const { return pixels[size_t(y) * 640 + size_t(x)]; }
+    int CountIn(int colour, int x0, int y0, int x1, int y1) const {
+        int n = 0;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) n += At(x, y) == colour;
+        return n;
+    }
+};
+
+TEST_F(ReticlePass, ASightFrameCornerBehindTheEyeIsProjectedByItsDirection) {
+    // Corner 2 lies behind the eye, to the right: it keeps only its
+    // direction (1, 0), and centre + 320 x (1, 0) / -8 puts it 40 pixels
+    // left of the centre (319, 239). Corners 1 and 3 stand in front.
+    struct Case {
+        const char *what;
+        Vec3 corner;
+        int x, y;  // where the frame's edges from corners 1 and 3 meet it
+    } const cases[] = {
+        {"behind, to the right", {300, 0, -8}, 279, 239},
+        {"behind, below to the left", {-600, 600, -4}, 375, 182},
+        {"behind, straight back: no direction", {0, 0, -50}, 319, 239},
+    };
+    for (const Case &c : cases) {
+        std::fill(pixels.begin(), pixels.end(), 0);
+        sight.points[2] = c.corner;
+        dunDrawTargetReticle(&sight);
+        // Corners 1 and 3 at centre + 320 x (+-150) / 3000.
+        EXPECT_EQ(At(335, 223), 96) << c.what;
+        EXPECT_EQ(At(303, 255), 96) << c.what;
+        EXPECT_EQ(At(c.x, c.y), 96) << c.what;
+        // Nothing of the frame runs off to the right edge (as a corner put a
+        // thousand pixels out along its direction would).
+        EXPECT_EQ(CountIn(96, 400, 0, 639, 479), 0) << c.what;
+    }
+    // A corner in the eye's plane has no projection: it lies far out along
+    // its direction, where the projection runs off as it nears the plane
+    // from in front, and the edges to it leave the view at the right edge.
+    std::fill(pixels.begin(), pixels.end(), 0);
+    sight.points[2] = {300, 0, 0};
+    dunDrawTargetReticle(&sight);
+    EXPECT_EQ(At(335, 223), 96);
+    EXPECT_EQ(At(303, 255), 96);
+    EXPECT_GE(CountIn(96, 639, 200, 639, 280), 2);
+    // The eye itself: the centre.
+    std::fill(pixels.begin(), pixels.end(), 0);
+    sight.points[2] = {0, 0, 0};
+    dunDrawTargetReticle(&sight);
+    EXPECT_EQ(At(319, 239), 96);
+    EXPECT_EQ(CountIn(96, 400, 0, 639, 479), 0);
+}
+
+TEST_F(ReticlePass, TheWeaponsStationsCaptionGoesNearTheTopAndIsCutAtTheViewsEdge) {
+    // Every character six pixels wide, a one-pixel glyph on its baseline.
+    uint8_t ink[1] = {200};
+    Surface glyph{ink, 1, 1, 0, 0, 1, 1};
+    BitmapFont font{};
+    for (int c = 0; c < 256; ++c) font.glyph[c] = &glyph, font.advance[c] = 6;
+    font.lineHeight = 8;
+    sight.caption = "Pulse Cannon";
+    sight.captionFont = &font;
+    dunDrawTargetReticle(&sight);
+    // Centred on the view 16 below its top: eleven glyphs (no space).
+    EXPECT_EQ(sight.captionY, 16);
+    EXPECT_EQ(CountIn(64, 0, 16, 639, 16), 11);
+    EXPECT_EQ(At(319 - 12 * 6 / 2, 16), 64);
+    // The reticle's switch takes the reticle, not the caption.
+    std::fill(pixels.begin(), pixels.end(), 0);
+    gAiState.dunReticleOff = 1;
+    dunDrawTargetReticle(&sight);
+    EXPECT_EQ(CountIn(64, 0, 16, 639, 16), 11);
+    EXPECT_EQ(CountIn(96, 0, 0, 639, 479), 0);
+    gAiState.dunReticleOff = 0;
+    // Off the weapons station there is none.
+    std::fill(pixels.begin(), pixels.end(), 0);
+    gWorldSharedState.StationId = 2;
+    dunDrawTargetReticle(&sight);
+    EXPECT_EQ(sight.captionY, 0);
+    EXPECT_EQ(CountIn(64, 0, 16, 639, 16), 0);
+    gWorldSharedState.StationId = 3;
+    // Wider than a narrow view: from the view's left edge, cut at its right.
+    std::fill(pixels.begin(), pixels.end(), 0);
+    gPresentState.HudViewRect = {100, 0, 200, 479};
+    sight.caption = "A caption of forty characters, and more.";
+    dunDrawTargetReticle(&sight);
+    EXPECT_EQ(At(100, 16), 64);
+    EXPECT_EQ(CountIn(64, 0, 16, 99, 16), 0);
+    EXPECT_EQ(CountIn(64, 201, 16, 639, 16), 0);
+    EXPECT_GT(CountIn(64, 100, 16, 200, 16), 10);
+    // Without a font or a text nothing is drawn.
+    std::fill(pixels.begin(), pixels.end(), 0);
+    sight.captionFont = nullptr;
+    dunDrawTargetReticle(&sight);
+    EXPECT_EQ(sight.captionY, 0);
+    EXPECT_EQ(CountIn(64, 0, 16, 639, 16), 0);
 }
 
 // ---- idle, stop and move-to ------------------------------------------------------------------

@@ -24,6 +24,7 @@
 #include "common/sample_root.h"
 #include "core/core_state.h"
 #include "core/options.h"
+#include "gui/cockpit/cockpit.h"
 #include "gui/cockpit/cockpit_state.h"
 #include "gui/cockpit/keys.h"
 #include "gui/feed.h"
@@ -37,6 +38,7 @@
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "platform/platform_state.h"
+#include "present/cameras.h"
 #include "present/p3d.h"
 #include "present/present_state.h"
 #include "present/views.h"
@@ -73,6 +75,9 @@ protected:
         gHud.hudTextObserver = Record;
     }
     void TearDown() override {
+        gCoreState.options.optDirector = 0;
+        gCoreState.options.optOwnLines = 0xFF;
+        gHud.HudDebugLevel = 0;
         gHud.hudTextObserver = nullptr;
         gPlatformState.KeyDownTable[0x2A] = 0;
         if (running) ruvotest::StopHeadlessMission();
@@ -336,6 +341,133 @@ TEST_F(CockpitInstruments, TheZoomAndFighterSymbolsAndTheFightersTapes) {
             l.y == gPresentState.HudViewRect.top + 20 && l.text.find_first_not_of("-0123456789") == std::string::npos;
     EXPECT_GE(headingLabels, 2);
     Snapshot("fighter");
+}
+
+// The view's captions in the whole game: the full-screen view names the
+// player camera's routine and the ship it shows, for each camera the camera
+// key steps to; the weapons station names its weapon with the reticle; the
+// second debug level reads a moving raider's velocity in its own axes.
+TEST_F(CockpitInstruments, TheViewsCaptionsAndAMovingShipsReadOut) {
+    Start("vek\\resource\\scripts\\missions\\mission01.scr", 8);
+    // The caption gives way to the text feed: the wingman's call first.
+    for (int i = 0; i < 1500 && (!gHud.hudOpen || gGuiSharedState.gFeedShowing); ++i) Turn();
+    ASSERT_TRUE(gHud.hudOpen);
+    ASSERT_EQ(gGuiSharedState.gFeedShowing, 0);
+    const std::string ship = gWorldObjectsState.dunPlayerShip->sim->shipInfo->className;
+    Key(0x21, 'f');
+    ASSERT_EQ(gPresentState.gGuiFullScreen, 1);
+    const Line *caption = Find("PLAYER - ");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text, "PLAYER - " + ship);
+    EXPECT_EQ(caption->y, gPresentState.HudViewRect.top + 16);
+    EXPECT_EQ(caption->x, (gPresentState.HudViewRect.left + gPresentState.HudViewRect.right) / 2 -
+                              hudOverlayTextWidth(caption->text.c_str()) / 2);
+    EXPECT_GT(Count(gHud.HudColour, caption->x, caption->y - 10, caption->x + 60, caption->y), 20);
+    Snapshot("caption");
+    // C steps the camera: each view names itself, on the same row.
+    std::vector<std::string> labels;
+    for (int i = 0; i < 6; ++i) {
+        Key(0x2E, 'c');
+        const Line *line = nullptr;
+        for (const Line &l : gLines)
+            if (l.y == gPresentState.HudViewRect.top + 16 && l.text.find(" - " + ship) != std::string::npos) line = &l;
+        ASSERT_NE(line, nullptr) << i;
+        labels.push_back(line->text.substr(0, line->text.find(" - ")));
+    }
+    for (const char *label : {"TRACK", "CHASE", "PLAYER"})
+        EXPECT_NE(std::find(labels.begin(), labels.end(), label), labels.end()) << label;
+    // The weapons station: the weapon's name near the top, with the reticle.
+    Key(0x3D, 0);
+    ASSERT_EQ(gWorldSharedState.StationId, 3);
+    Turn();
+    const Weapon *w = gWorldObjectsState.dunPlayerShip->sim->currentWeapon;
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->name, nullptr);
+    EXPECT_EQ(gHud.HudSightRecord.caption, w->name);
+    const int width = hudOverlayTextWidth(w->name);
+    const int x = (gPresentState.HudViewRect.left + gPresentState.HudViewRect.right) / 2 - width / 2,
+              y = gPresentState.HudViewRect.top + 16;
+    EXPECT_GT(Count(64, x, y - 10, x + width, y), 10);
+    EXPECT_EQ(Count(64, gPresentState.HudViewRect.left + 8, y - 10, x - 2, y), 0);
+    // The overlay's lines keep off its row.
+    for (const Line &l : gLines) EXPECT_NE(l.y, y) << l.text;
+    Snapshot("weapons_caption");
+    // The raider flies; at the second debug level its read-out shows the
+    // velocity in its own axes, as long as its speed.
+    Key(0x3C, 0);
+    Key(0x14, 't');
+    ASSERT_NE(gAiState.dunCurrentContact, nullptr);
+    SceneItem *raider = gAiState.dunCurrentContact->object;
+    gHud.HudDebugLevel = 2;
+    for (int i = 0; i < 20; ++i) Turn();
+    const Line *speed = Find("SPEED "), *local = Find("LOCAL ");
+    ASSERT_NE(speed, nullptr);
+    ASSERT_NE(local, nullptr);
+    int v = 0, lx = 0, ly = 0, lz = 0;
+    ASSERT_EQ(std::sscanf(speed->text.c_str(), "SPEED %d", &v), 1);
+    ASSERT_EQ(std::sscanf(local->text.c_str(), "LOCAL %d %d %d", &lx, &ly, &lz), 3);
+    EXPECT_GT(v, 10);
+    EXPECT_NEAR(std::sqrt(double(lx) * lx + double(ly) * ly + double(lz) * lz) / 100.0, double(v), 3.0);
+    EXPECT_GT(raider->sim->speed, 1000.0f);
+    Snapshot("readout");
+}
+
+// Director mode: the action camera's views carry the director's line, with
+// the name of the ship each shows.
+TEST_F(CockpitInstruments, TheDirectorsLineNamesTheShipItShows) {
+    gCoreState.options.optDirector = 0xFF;
+    Start("vek\\resource\\scripts\\missions\\mission01.scr", 8);
+    // The wingman's call and its comms arm come first (the arm takes the
+    // full-screen view away); then the view again.
+    for (int i = 0; i < 1500 && (!gHud.hudOpen || gGuiSharedState.gFeedShowing); ++i) Turn();
+    ASSERT_EQ(gGuiSharedState.gFeedShowing, 0);
+    ASSERT_EQ(gPresentState.gCinematicView, 1);
+    if (!gPresentState.gGuiFullScreen) guiEnterFullScreen();
+    ASSERT_EQ(gPresentState.gGuiFullScreen, 1);
+    const Line *line = Find("DIRECTOR - ");
+    for (int i = 0; i < 600 && !line; ++i) {
+        Turn();
+        line = Find("DIRECTOR - ");
+    }
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(gPresentState.gCinematicView, 1);
+    EXPECT_EQ(line->y, gPresentState.HudViewRect.top + 16);
+    ASSERT_NE(gPresentState.gCinematicSubject, nullptr);
+    const ShipInfo *info =
+        gPresentState.gCinematicSubject->sim ? gPresentState.gCinematicSubject->sim->shipInfo : nullptr;
+    const std::string named = info && info->className ? info->className : "---";
+    EXPECT_EQ(line->text.substr(line->text.rfind(" - ") + 3), named);
+    Snapshot("director");
+}
+
+// The "hardlines" switch: the HUD's lines go through the library's pixelmap
+// line, and the marks still show on the view, at 8 and 16 bits.
+TEST_P(CockpitInstruments, TheHardLinesSwitchDrawsTheHudThroughTheLibrary) {
+    const char *const switches[] = {"-hardlines"};
+    root = std::make_unique<ruvotest::SampleRoot>();
+    ruvotest::FreshStart(switches, 1);
+    ASSERT_EQ(gCoreState.options.optOwnLines, 0);
+    gCoreState.options.optNoBrief = 0xFF;
+    ASSERT_TRUE(ruvotest::StartHeadlessMission("vek\\resource\\scripts\\missions\\mission01.scr", GetParam()));
+    running = true;
+    gHud.hudTextObserver = Record;
+    EXPECT_EQ(gHud.HudOwnLines, 0);
+    for (int i = 0; i < 60 && !gHud.hudOpen; ++i) Turn();
+    ASSERT_TRUE(gHud.hudOpen);
+    Turn();
+    ASSERT_NE(gPresentState.gP3D.colourTarget, nullptr);  // the view's pixelmap, the HUD's while it draws
+    // The frame corners: two 16-pixel strokes at each corner of the view.
+    const int L = gPresentState.HudViewRect.left + 4, T = gPresentState.HudViewRect.top + 4,
+              R = gPresentState.HudViewRect.right - 4, B = gPresentState.HudViewRect.bottom - 4, c = gHud.HudColour;
+    EXPECT_GE(Count(c, L, T, L + 16, T), 15);
+    EXPECT_GE(Count(c, L, T, L, T + 16), 15);
+    EXPECT_GE(Count(c, R - 16, B, R, B), 15);
+    EXPECT_GE(Count(c, R, B - 16, R, B), 15);
+    Snapshot("hardlines");
+    ruvotest::StopHeadlessMission();
+    running = false;
+    ruvotest::BackToDefaultDriver();
+    gCoreState.options.optOwnLines = 0xFF;
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // The cockpit marks over the test view: the side colours, the weapon sight's
 // aim point, clamp and mirror, the centre cross or the target sight with its
 // pointer, the lead marker's conditions and the zoom symbol's colour.
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "RES/picture.h"
@@ -13,6 +16,7 @@
 #include "hud/hud_state.h"
 #include "hud/overlay.h"
 #include "hud_fixture.h"
+#include "present/present_state.h"
 #include "script/script_state.h"
 
 namespace hudtest {
@@ -196,6 +200,73 @@ TEST_F(CockpitMarks, TheLeadMarkerShowsWhereTheBoltMeetsAMovingTarget) {
     player->sim->goal = nullptr;
     int x, y;
     EXPECT_FALSE(hudLeadMarker(&x, &y));
+}
+
+TEST_F(CockpitMarks, TheLeadMarkerIsADiamondOfFourStrokes) {
+    // The crossing raider's lead point: (480, 240), in its side colour.
+    Target(0, 0, 600000)->sim->velocity = {300000, 0, 0};
+    hudDrawCockpitMarks();
+    const unsigned c = C(223);
+    const int x = 480, y = 240;
+    EXPECT_EQ(Around(c, x, y), 4 * 5);
+    // One stroke in each quarter, from 3 to 7 pixels out on both axes.
+    for (int sx : {-1, 1})
+        for (int sy : {-1, 1})
+            for (int k = 0; k <= 4; ++k)
+                EXPECT_EQ(canvas.At(x + sx * (3 + k), y + sy * (7 - k)), c) << sx << "," << sy << " " << k;
+    // Open at its four tips and round the point it marks.
+    for (const auto &p : {std::pair{7, 0}, {-7, 0}, {0, 7}, {0, -7}, {0, 0}, {5, 0}, {0, 5}})
+        EXPECT_EQ(canvas.At(x + p.first, y + p.second), 0u) << p.first << "," << p.second;
+}
+
+TEST_F(CockpitMarks, TheLineSwitchSendsTheMarksToTheirRoad) {
+    // The view's pixelmap with memory of its own, apart from the screen:
+    // the own rasteriser draws on the screen, the library's line into it.
+    vt_pixelmap *pm = VtPixelmapAllocate(VT_PMT_INDEX_8, 640, 480, nullptr, 0);
+    ASSERT_NE(pm, nullptr);
+    pm->origin_x = 320;
+    pm->origin_y = 240;
+    gPresentState.HudPixelmap = pm;
+    auto pmInk = [&] {
+        int n = 0;
+        for (int y = 0; y < 480; ++y) {
+            const uint8_t *row = static_cast<const uint8_t *>(pm->pixels) + ptrdiff_t(y) * pm->row_bytes;
+            for (int x = 0; x < 640; ++x) n += row[x] != 0;
+        }
+        return n;
+    };
+    player->sim->weapons = player->sim->currentWeapon = nullptr;
+    const struct {
+        uint8_t own;
+        bool onScreen;
+    } cases[] = {{0xFF, true}, {0, false}};
+    for (const auto &c : cases) {
+        gHud.HudOwnLines = c.own;
+        Clear();
+        VtPixelmapFill(pm, 0);
+        // The frame corners and the cross (view lines), and an edge of a HUD
+        // record in the view (a line in a pixelmap).
+        hudDrawCockpitMarks();
+        hudDrawLineIn(pm, -100, 100, 100, 100, 97);
+        const int screenCorner = CountIn(C(64), 4, 4, 20, 4), pmCorner = [&] {
+            const uint8_t *row = static_cast<const uint8_t *>(pm->pixels) + 4 * pm->row_bytes;
+            return int(std::count(row + 4, row + 21, uint8_t(64)));
+        }();
+        const int screenEdge = CountIn(C(97), 220, 340, 420, 340);
+        if (c.onScreen) {
+            EXPECT_EQ(screenCorner, 17);
+            EXPECT_EQ(screenEdge, 201);
+            EXPECT_EQ(pmInk(), 0);
+        } else {
+            EXPECT_EQ(screenCorner, 0);
+            EXPECT_EQ(screenEdge, 0);
+            EXPECT_EQ(pmCorner, 17);
+            EXPECT_GT(pmInk(), 8 * 17);
+        }
+    }
+    gHud.HudOwnLines = 0xFF;
+    gPresentState.HudPixelmap = &view;
+    VtPixelmapFree(pm);
 }
 
 TEST_F(CockpitMarks, TheZoomSymbolsColour) {

@@ -162,6 +162,14 @@ TEST_F(Overlay, ThrottleMarkersClampAndSurviveZero) {
     EXPECT_EQ(hudLdsMarker(1e5f), 0);
     EXPECT_EQ(hudLdsMarker(1e7f), 40);
     EXPECT_EQ(hudLdsMarker(0.0f), 0);  // a stopped drive: no log of 0
+    // The demand is held at the top of the scale only: a reverse demand
+    // sits below its foot as far as it asks.
+    const struct {
+        float demand, top;
+        int marker;
+    } demands[] = {{32500, 65000, 25},     {200000, 65000, 50}, {-65000, 65000, -50},
+                   {-130000, 65000, -100}, {1000, 0, 0},        {-1e30f, 65000, -30000}};
+    for (const auto &d : demands) EXPECT_EQ(hudDemandMarker(d.demand, d.top), d.marker) << d.demand;
 }
 
 TEST_F(Overlay, DraggingTheThrottleInBothModes) {
@@ -834,6 +842,7 @@ TEST_F(OverlayLines, TheCaptionTakesTheTopRow) {
     gPresentState.gCinematicHold = 300;
     gHud.HudCaption = "CHASE";
     gHud.HudCaptionObject = raider;
+    gPresentState.gCinematicSubject = raider;
     gHud.HudDebugLevel = 1;
     Frame();
     ASSERT_NE(Find("DIRECTOR - CHASE - Raider Kestrel"), nullptr);
@@ -844,7 +853,95 @@ TEST_F(OverlayLines, TheCaptionTakesTheTopRow) {
     Frame();
     EXPECT_EQ(Find("DIRECTOR"), nullptr);
     gPresentState.gCinematicView = 0;
+    gPresentState.gCinematicSubject = nullptr;
     gHud.HudDebugLevel = 0;
+}
+
+TEST_F(OverlayLines, ThePlayerCamerasLabelIsTheFullScreenCaption) {
+    player->sim->shipInfo->className = "Corvette";
+    SceneItem *raider = HudTest::Ship(0, 0, 50000, 100);
+    raider->sim->shipInfo->className = "Raider Kestrel";
+    SceneItem *cam = Object(0, 0, -5000);
+    gWorldObjectsState.dunPlayerCamera = cam;
+    gPresentState.gGuiFullScreen = 1;
+    struct Case {
+        const char *what;
+        void (*routine)(SceneItem *);
+        bool cinematic;
+        const char *caption;
+    } const cases[] = {
+        {"normal", CameraPlayer, false, "PLAYER - Corvette"},
+        {"external", CameraTrack, false, "TRACK - Corvette"},
+        {"drifting", CameraDriftTrack, false, "TRACK - Corvette"},
+        {"chase", CameraChase, false, "CHASE - Corvette"},
+        {"contact", CameraContact, false, "CONTACT - Raider Kestrel"},
+        {"docking, no port: the chase", CameraTargetFromShip, false, "CHASE - Corvette"},
+        {"missile, none flying: the chase", CameraExternalSmooth, false, "CHASE - Corvette"},
+        {"docking, by the port", CameraTargetFromShip, false, "TARGET - Corvette"},
+        {"weapon", CameraWeapon, false, "WEAPON - Corvette"},
+        {"director's chase", CameraChase, true, "DIRECTOR - CHASE - Raider Kestrel"},
+        {"director's track", CameraTrack, true, "DIRECTOR - TRACK - Raider Kestrel"},
+    };
+    DockingPort port{};
+    for (const Case &c : cases) {
+        player->avatar->dockPort = std::string(c.what) == "docking, by the port" ? &port : nullptr;
+        gPresentState.gContactSubject = raider;
+        gPresentState.gCinematicView = c.cinematic;
+        gPresentState.gCinematicSubject = c.cinematic ? raider : nullptr;
+        c.routine(cam);
+        Frame();
+        const Line *line = Find(c.caption);
+        ASSERT_NE(line, nullptr) << c.what;
+        EXPECT_EQ(line->text, c.caption) << c.what;
+        EXPECT_EQ(line->y, 16) << c.what;
+        EXPECT_EQ(line->x, CentreOf(c.caption)) << c.what;
+        // The label is spent: the next frame without the routine has none.
+        Frame();
+        EXPECT_EQ(Find(c.caption), nullptr) << c.what;
+    }
+    // The director names the event's object, "---" without one.
+    gPresentState.gCinematicSubject = nullptr;
+    CameraTrack(cam);
+    Frame();
+    EXPECT_NE(Find("DIRECTOR - TRACK - ---"), nullptr);
+    gPresentState.gCinematicView = 0;
+    // Outside the full-screen view there is no caption.
+    gPresentState.gGuiFullScreen = 0;
+    CameraChase(cam);
+    Frame();
+    EXPECT_EQ(Find("CHASE"), nullptr);
+    gPresentState.gGuiFullScreen = 1;
+    // Another camera than the player's names nothing.
+    SceneItem *other = Object(0, 0, -9000);
+    CameraChase(other);
+    Frame();
+    EXPECT_EQ(Find("CHASE"), nullptr);
+    // A label whose camera was freed before the HUD drew is never read.
+    CameraChase(cam);
+    dunDeleteSceneItem(cam);
+    Frame();
+    EXPECT_EQ(Find("CHASE"), nullptr);
+    // Nor is the ship name of a freed object.
+    SceneItem *cam2 = Object(0, 0, -5000);
+    gWorldObjectsState.dunPlayerCamera = cam2;
+    CameraContact(cam2);
+    dunDeleteSceneItem(raider);
+    Frame();
+    ASSERT_NE(Find("CONTACT"), nullptr);
+    EXPECT_EQ(Find("CONTACT")->text, "CONTACT");
+    // A caption wider than the view starts at its left edge and is cut at
+    // the right one (the view's clip).
+    player->sim->shipInfo->className =
+        "A Very Long Class Name Of A Ship That Runs Well Past The Right Edge Of A Six Hundred And Forty Pixel View";
+    CameraChase(cam2);
+    Frame();
+    ASSERT_NE(Find("CHASE - A Very"), nullptr);
+    EXPECT_EQ(Find("CHASE - A Very")->x, 0);
+    EXPECT_EQ(hudCaptionX(6), 316);
+    EXPECT_EQ(hudCaptionX(2000), 0);
+    gPresentState.gContactSubject = nullptr;
+    gWorldObjectsState.dunPlayerCamera = nullptr;
+    gPresentState.gGuiFullScreen = 0;
 }
 
 }  // namespace

@@ -70,6 +70,54 @@ TEST_F(FlightControl, ApproximateSpeedFloor) {
     }
 }
 
+TEST_F(FlightControl, TheFlightStepLeavesTheVelocityInTheShipsOwnAxes) {
+    // Ships no control routine refreshes (AI ships between the states that
+    // do): 241 m/s along the nose, the nose turned to a heading first,
+    // then one step with or without a turn about Y.
+    struct Case {
+        const char *what;
+        float heading;  // degrees about Y before the step
+        float turn;     // commanded rate about Y, percent
+        bool lds;
+    } const cases[] = {
+        {"straight ahead", 0.0f, 0.0f, false},
+        {"heading east", 90.0f, 0.0f, false},
+        {"turning", 0.0f, 100.0f, false},
+        {"turning after a heading", 30.0f, -100.0f, false},
+        {"turning in the drive", 0.0f, 100.0f, true},
+    };
+    for (const Case &c : cases) {
+        SceneItem *ship = Ship();
+        Sim *s = ship->sim;
+        MatRotateY(c.heading, s->matrix);
+        const Vec3 nose = Forward(ship);
+        s->velocity = {nose.x * 24100.0f, nose.y * 24100.0f, nose.z * 24100.0f};
+        s->bodyVelocity = {};
+        if (c.lds) {
+            s->flags |= SimFlag::Lds;
+            s->thrust.z = 1e6f;
+        }
+        ship->turnDemand[1] = c.turn;
+        ship->turnRemaining[1] = c.turn > 0 ? 90.0f : -90.0f;
+        dunFlyShip(ship);
+        // The velocity as the ship's new axes see it.
+        const float *m = s->matrix.m;
+        const Vec3 &v = s->velocity, &b = s->bodyVelocity;
+        EXPECT_NEAR(b.x, m[0] * v.x + m[1] * v.y + m[2] * v.z, 0.05f) << c.what;
+        EXPECT_NEAR(b.y, m[4] * v.x + m[5] * v.y + m[6] * v.z, 0.05f) << c.what;
+        EXPECT_NEAR(b.z, m[8] * v.x + m[9] * v.y + m[10] * v.z, 0.05f) << c.what;
+        EXPECT_NEAR(std::sqrt(b.x * b.x + b.y * b.y + b.z * b.z), 24100.0f, 1.0f) << c.what;
+        if (c.turn == 0.0f) {
+            EXPECT_NEAR(b.z, 24100.0f, 0.5f) << c.what;
+            EXPECT_NEAR(b.x, 0.0f, 0.5f) << c.what;
+        } else {
+            // The nose swung off the line of flight: the ship slips sideways.
+            EXPECT_GT(std::fabs(b.x), 10.0f) << c.what;
+            EXPECT_LT(b.z, 24100.0f) << c.what;
+        }
+    }
+}
+
 TEST_F(FlightControl, LdsRampBlendsDriveAndVelocity) {
     // k = (100 - T) / 100 going up, -T / 100 dropping out; 0 and +-100 mix
     // nothing. The frame step is 0 so that the ramp stays as it is given.

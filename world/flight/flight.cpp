@@ -140,6 +140,9 @@ void dunFlyShip(SceneItem *o) {
 
     s->matrix = m;
     dunSyncFloatPosition(s);
+    // The velocity in the ship's own axes as it leaves the step: the AI's
+    // states and the read-outs find it current whoever flies the ship.
+    MatTransformPoint(s->bodyVelocity, s->velocity, s->matrix);
     if (o->avatar) thrusterDisplay(o);
 }
 
