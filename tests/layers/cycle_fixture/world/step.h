@@ -1,1 +1,2 @@
 #pragma once
+#include "world/step_state.h"
