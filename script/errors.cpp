@@ -128,6 +128,12 @@ void ReportUnknownObjective(uint32_t token, int32_t number) {
         dunUserNotice("%s(%u) : No objective %d in this mission (ignored)", file, line, int(number));
 }
 
+void ReportScriptOperand(uint32_t token, const char *text) {
+    unsigned line = 0;
+    const char *file = "";
+    if (FirstTelling(token, &line, &file)) dunUserNotice("%s(%u) : %s", file, line, text ? text : "");
+}
+
 bool ScriptIsEmpty(const ScriptToken *pc) {
     if (!pc || !gScriptCompilerState.scriptTokens) return true;
     for (uint32_t i = ScriptTokenIndex(pc); i < gScriptCompilerState.scriptTokenTop;) {

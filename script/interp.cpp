@@ -330,6 +330,7 @@ int ScriptProcessor(ScriptToken **holder, int runEvents) {
         if (t.code <= Sc::LastKeyword && gScriptInterpState.scriptStatements[t.code])
             gScriptInterpState.scriptStatements[t.code](run);
         else if (t.code == Sc::NewSymbol) UnknownStatement(run, t);
+        if (run.refused) PassRefusedStatement(run);
         gScriptInterpState.scriptSkip = 0;
         if (ScriptHostFlag(&ScriptHostFlags::quit)) break;
         ++statements;

@@ -189,9 +189,13 @@ void StMaxKillBonus(ScriptRun &run) { gScriptMissionState.maxKillBonus = ScriptT
 
 // ---- HUD text -------------------------------------------------------------------------
 
+// The HUD's line and the prompt are texts of the text table.
+constexpr ScriptRange kTextSlot{"slot", 0, kTextSlots - 1};
+
 void StHudString(ScriptRun &run) {
-    const int32_t slot = ScriptTrunc(DecodeNumberOperand(run));
+    const int32_t slot = CheckedInteger(run, kTextSlot);
     ScriptSymbol *variable = DecodeSymbolOperand(run, SymKind::Var);
+    if (run.refused) return;
     if (OptionalKeywordInRange(run, Sc::On, Sc::Off) == 1) {
         gScriptDialogueState.hudStringSlot = 0;
         gScriptDialogueState.hudStringVariable = nullptr;
@@ -217,8 +221,9 @@ void StPrompt(ScriptRun &run) {
     }
     gScriptDialogueState.scriptPrompt = {0, 0, -1, 0};
     if (KeywordInRange(run, Sc::On, Sc::Off) == 1) return;
-    const int32_t slot = ScriptTrunc(DecodeNumberOperand(run));
+    const int32_t slot = CheckedInteger(run, kTextSlot);
     int32_t command = ScriptTrunc(OptionalNumberOperand(run));
+    if (run.refused) return;
     if (command == 0) command = -1;
     gScriptDialogueState.scriptPrompt.slot = slot;
     int modifier = 0, scan = 0;
