@@ -173,8 +173,8 @@ void RunSettingsFile() {
     for (const OptionRecord *o = gOptions; o->name; ++o, ++i)
         frontSetOptionByName(OptionStoredName(*o).c_str(), before[i]);
     const std::string fresh = RewriteSettings(ByteView{}, CardMode != 0);
-    if (!WriteGameFileWhole(kSettingsFile, fresh.data(), fresh.size()))
-        SaveFailed(SaveKind::Settings, kSettingsFile, errno);
+    if (WriteGameFileWhole(kSettingsFile, fresh.data(), fresh.size())) SaveSucceeded(SaveKind::Settings, kSettingsFile);
+    else SaveFailed(SaveKind::Settings, kSettingsFile, errno);
 }
 
 // The key bindings; a damaged key file gives way to the bindings the game
