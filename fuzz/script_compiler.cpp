@@ -17,8 +17,8 @@ bool KnownReport(const std::string &text) {
     // Said alone, or (running full while a line compiles) after its place.
     for (const char *w : kWhole) {
         const std::string placed = std::string(") : ") + w;
-        if (text == w || (text.size() > placed.size() &&
-                          text.compare(text.size() - placed.size(), placed.size(), placed) == 0))
+        if (text == w ||
+            (text.size() > placed.size() && text.compare(text.size() - placed.size(), placed.size(), placed) == 0))
             return true;
     }
     // The brace report names the file first.

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "RES/resman.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "fuzz_files.h"
@@ -17,6 +18,7 @@
 #include "script/interp.h"
 #include "script/mission.h"
 #include "script/script.h"
+#include "script/symbols.h"
 #include "world/objects/messages.h"
 #include "world/objects/objlist.h"
 
@@ -50,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         return true;
     }();
     (void)ready;
+    resmanInit();
     dunMsgInit();
     dunResetWorld();
     ResetScriptForMission();
@@ -65,7 +68,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     } catch (const fuzzfiles::Fatal &) {
         // its own report: the game would end here
     }
+    // The mission's end lets go of what it made; the rest of the resources
+    // and the text slots that point into them go with the manager.
     dunResetWorld();
+    ReleaseMissionResources();
     ResetScriptForMission();
+    for (const char *&slot : gScriptMissionState.textSlots) slot = nullptr;
+    resmanShutdown();
     return 0;
 }
