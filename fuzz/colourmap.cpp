@@ -32,5 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         }
     }
     BytesPerPixel = 1;
+    fuzzfiles::ForgetInput();
     return 0;
 }

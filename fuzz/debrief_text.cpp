@@ -46,5 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     guiResetTextFeed();
     ScreenSurface = Surface{};
+    fuzzfiles::ForgetInput();
     return 0;
 }

@@ -14,11 +14,13 @@
 #include "core/options.h"
 #include "fuzz_files.h"
 #include "fuzz_game.h"
+#include "platform/sound.h"
 #include "script/compiler.h"
 #include "script/interp.h"
 #include "script/mission.h"
 #include "script/script.h"
 #include "script/symbols.h"
+#include "script_mutator.h"
 #include "world/objects/messages.h"
 #include "world/objects/objlist.h"
 
@@ -74,6 +76,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     ReleaseMissionResources();
     ResetScriptForMission();
     for (const char *&slot : gScriptMissionState.textSlots) slot = nullptr;
+    SoundReleaseAll();
     resmanShutdown();
     return 0;
+}
+
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t *data, size_t size, size_t maxSize, unsigned int seed) {
+    return fuzzscript::Mutate(data, size, maxSize, seed);
 }
