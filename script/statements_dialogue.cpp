@@ -239,12 +239,17 @@ SoundSlot *LoadedSound(ScriptSymbol *symbol) {
     return static_cast<SoundSlot *>(resmanLoad(ScriptSymbolResource(symbol)));
 }
 
+// A sound's volume and pan in hundredths of a decibel (the mixer's 100 dB
+// either side), its frequency in samples a second (0: its own).
+constexpr ScriptRange kVolume{"volume", -10000, 10000}, kPan{"pan", -10000, 10000};
+constexpr ScriptRange kFrequency{"frequency", 0, 1000000};
+
 void StPlaySound(ScriptRun &run) {
     SoundSlot *sound = LoadedSound(ResourceOperand(run));
-    const int32_t volume = ScriptTrunc(OptionalNumberOperand(run));
-    const int32_t pan = ScriptTrunc(OptionalNumberOperand(run));
-    const int32_t frequency = ScriptTrunc(OptionalNumberOperand(run));
-    if (!sound) return;
+    const int32_t volume = OptionalCheckedInteger(run, kVolume);
+    const int32_t pan = OptionalCheckedInteger(run, kPan);
+    const int32_t frequency = OptionalCheckedInteger(run, kFrequency);
+    if (!sound || run.refused) return;
     sound->volume = volume;
     SoundStartFaded(sound, volume, frequency, pan, 0);
 }

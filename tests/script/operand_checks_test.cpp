@@ -33,7 +33,7 @@ constexpr char kPrelude[] =
     "SCENEITEM Ship Box Rock\n"
     "MODEL Md\n"
     "3DP Part\n"
-    "RESOURCE Pic Grab Fnt\n"
+    "RESOURCE Pic Grab Fnt Snd\n"
     "VAR V After\n"
     "ABSOLUTE\n"
     "REGISTER Pic \"vek\\resource\\art\\pic.pcx\" PCX2RAST\n"
@@ -161,6 +161,10 @@ const Row kRows[] = {
     {"HUD_STRING % V", 0, kTextSlots - 1},
     {"PROMPT ON %", 0, kTextSlots - 1},
     {"BRIEFING %", 0, 3},
+    // A sound's volume, pan and frequency.
+    {"PLAYSOUND Snd % 0 0", -10000, 10000},
+    {"PLAYSOUND Snd 0 % 0", -10000, 10000},
+    {"PLAYSOUND Snd 0 0 %", 0, 1000000},
     // Key and joystick bindings.
     {"BINDKEY % 20", 0, kBindKeys - 1},
     {"BINDKEY 16 20 %", 0, kBindModifiers - 1},
@@ -213,6 +217,14 @@ TEST_F(OperandChecks, GrabrastPastTheIntIsNamedAndCutsNothing) {
     EXPECT_EQ(raster->width, 8);
     EXPECT_EQ(raster->pixels[0], 100);
     EXPECT_EQ(raster->pixels[7 * 8 + 7], 0);
+    EXPECT_EQ(Var("After"), 1);
+}
+
+// A counter run down past the least integer comes round, as a 32-bit
+// counter does (no overflow under the sanitizers).
+TEST_F(OperandChecks, ACounterRunsDownPastTheLeastInteger) {
+    Run("SET V -2147483648\nDECBNE V Next\nNext:");
+    EXPECT_EQ(Var("V"), 2147483647);
     EXPECT_EQ(Var("After"), 1);
 }
 
