@@ -124,8 +124,10 @@ void RetryUnsavedSlots(int except) {
         if (!gScriptCareer.unsavedSlots[slot].held || slot == except) continue;
         char name[32];
         CaptainSlotFileName(slot, name, sizeof name);
-        if (WriteGameFileWhole(name, gScriptCareer.unsavedSlots[slot].bytes, kSlotFileBytes))
+        if (WriteGameFileWhole(name, gScriptCareer.unsavedSlots[slot].bytes, kSlotFileBytes)) {
             gScriptCareer.unsavedSlots[slot].held = false;
+            SaveSucceeded(SaveKind::Career, name);
+        }
     }
 }
 

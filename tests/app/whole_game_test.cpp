@@ -502,8 +502,9 @@ TEST_F(WholeGame, FromTheHomePageThroughAMissionAndBack) {
     Stop();
 }
 
-// A data folder the game cannot write: a new captain and a mission won are
-// each said at once not to be saved (the message line and stderr), and the
+// A data folder the game cannot write: the saves are said not to be written
+// when they start failing (the message line and stderr), once each however
+// often they are tried again (a new captain, a mission won), and the
 // game keeps the career in memory (the roster stepping away and back finds
 // the captain and the mission played), though a restart would not.
 TEST_F(WholeGame, AReadOnlyDataFolderSaysTheCareerIsNotSavedAndKeepsIt) {
@@ -537,10 +538,13 @@ TEST_F(WholeGame, AReadOnlyDataFolderSaysTheCareerIsNotSavedAndKeepsIt) {
     ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Home; }, 20));
     Key(28, 13);
     ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Roster; }, 100));
+    // The start's first saves failed (the career's files, then the slot's
+    // checkpoints): said when they started failing, the last on the line.
+    EXPECT_NE(std::string(gMessageText).find("could not be saved (vek\\slot"), std::string::npos) << gMessageText;
     guiClearMessageLine();
+    // The new captain's saves fail again: not said again.
     NewCaptainFromTheRoster("Ilsa Merrow");
-    EXPECT_NE(std::string(gMessageText).find("The career could not be saved (vek\\slot0.sav)"), std::string::npos)
-        << gMessageText;
+    EXPECT_EQ(std::string(gMessageText).find("could not be saved"), std::string::npos) << gMessageText;
     Turn();
     Snapshot("readonly_new_captain");
     // The first mission, won: the raider destroyed, then its wingman (the
@@ -564,7 +568,6 @@ TEST_F(WholeGame, AReadOnlyDataFolderSaysTheCareerIsNotSavedAndKeepsIt) {
     GetKeyDownTable()[0x2A] = 0;
     ASSERT_TRUE(TurnsUntil([] { return gInFrontEnd != 0; }, 3000));
     EXPECT_EQ(gScriptCareer.captainSlot.played[1], -1);
-    EXPECT_NE(std::string(gMessageText).find("could not be saved"), std::string::npos) << gMessageText;
     // The roster steps to the next slot and back: nothing of the career is
     // lost, though none of it is on disk.
     FrontNextSlot();
@@ -578,8 +581,13 @@ TEST_F(WholeGame, AReadOnlyDataFolderSaysTheCareerIsNotSavedAndKeepsIt) {
     std::fflush(stderr);
     const std::string said = FileText(errPath.c_str());
     std::remove(errPath.c_str());
-    EXPECT_NE(said.find("ruvo: Cannot write vek\\slot0.sav: "), std::string::npos) << said.substr(0, 4000);
-    EXPECT_NE(said.find("ruvo: Cannot write vek\\state.inf: "), std::string::npos);
+    // Each file is said once, however often it failed.
+    for (const char *name : {"vek\\slot0.sav", "vek\\state.inf"}) {
+        const std::string line = std::string("ruvo: Cannot write ") + name + ": ";
+        const size_t first = said.find(line);
+        EXPECT_NE(first, std::string::npos) << name << said.substr(0, 4000);
+        EXPECT_EQ(said.find(line, first + 1), std::string::npos) << name << said.substr(0, 4000);
+    }
 }
 
 // Shift+Q, the key that ends a mission, pressed once and let go.
