@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "RES/resman.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "fuzz_files.h"
@@ -19,6 +20,7 @@
 #include "script/interp.h"
 #include "script/mission.h"
 #include "script/script.h"
+#include "script/script_state.h"
 #include "script/symbols.h"
 #include "script_mutator.h"
 #include "world/objects/messages.h"
@@ -49,7 +51,7 @@ void LinkSampleResources() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static bool ready = [] {
         LinkSampleResources();
-        optDemo = 1;  // no log lines for the brace messages
+        gCoreState.options.optDemo = 1;  // no log lines for the brace messages
         InitializeScriptSystem();
         return true;
     }();
@@ -58,13 +60,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     dunMsgInit();
     dunResetWorld();
     ResetScriptForMission();
-    dunFrameCounter = 1;
-    dunFrameStep = 10;
+    gCoreState.frame.dunFrameCounter = 1;
+    gCoreState.frame.dunFrameStep = 10;
     try {
         ScriptToken *pc = TokeniseScriptBytes("fuzz.scr", data, size);
         ScriptProcessor(&pc, 0);
         for (int turn = 0; turn < 40 && pc; ++turn) {
-            ++dunFrameCounter;
+            ++gCoreState.frame.dunFrameCounter;
             ScriptProcessor(&pc, -1);
         }
     } catch (const fuzzfiles::Fatal &) {

@@ -10,10 +10,13 @@
 #include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
 #include "platform/joystick.h"
+#include "platform/platform_state.h"
 #include "present/cameras.h"
+#include "present/present_state.h"
 #include "script/interp.h"
 #include "script/symbols.h"
 #include "world/flight/flight.h"
+#include "world/flight/flight_state.h"
 
 namespace {
 
@@ -23,7 +26,7 @@ constexpr ScriptRange kKey{"key", 0, kBindKeys - 1}, kModifier{"modifier", 0, kB
 constexpr ScriptRange kRole{"role", 0, kJoyRoles - 1}, kAxis{"axis", 0, JOY_AXIS_COUNT - 1};
 constexpr ScriptRange kHelpNote{"help note", -1, kGuiHelpTexts - 1};
 
-void CancelResAdj(ScriptRun &) { gGuiCentreMode = 1; }
+void CancelResAdj(ScriptRun &) { gGuiWidgetsState.gGuiCentreMode = 1; }
 
 void WinHelp(ScriptRun &run) {
     GuiWindow *w = guiLiveWindow(ScriptSymbolThing(DecodeSymbolOperand(run, SymKind::Window)));
@@ -42,10 +45,10 @@ void BindKey(ScriptRun &run) {
     const int32_t modifier = OptionalCheckedInteger(run, kModifier);
     if (run.refused) return;
     if (command >= kFirstLookCommand && command <= kLastLookCommand) {
-        gLookKeys[command - kFirstLookCommand] = {uint16_t(key), int16_t(-modifier)};
+        gPresentState.gLookKeys[command - kFirstLookCommand] = {uint16_t(key), int16_t(-modifier)};
         return;
     }
-    KeyBindingTable[modifier][key] = uint16_t(command);
+    gGuiCockpitState.KeyBindingTable[modifier][key] = uint16_t(command);
 }
 
 void BindKeyThr(ScriptRun &run) {
@@ -55,8 +58,8 @@ void BindKeyThr(ScriptRun &run) {
         k = uint8_t(CheckedInteger(run, kKey));
     }
     if (run.refused) return;
-    dunThrustKeys[0] = keys[0];
-    dunThrustKeys[1] = keys[1];
+    gWorldFlightState.dunThrustKeys[0] = keys[0];
+    gWorldFlightState.dunThrustKeys[1] = keys[1];
 }
 
 void BindJoyAxis(ScriptRun &run) {
@@ -64,10 +67,11 @@ void BindJoyAxis(ScriptRun &run) {
     const int32_t axis = CheckedInteger(run, kAxis);
     const int32_t invert = ScriptTrunc(DecodeNumberOperand(run));
     if (run.refused) return;
-    gJoyAxisRole[role] = axis;
-    gJoyAxisInvert[role] = invert;
+    gGuiCockpitState.gJoyAxisRole[role] = axis;
+    gGuiCockpitState.gJoyAxisInvert[role] = invert;
     // The joystick poll negates the axes whose flag is set.
-    if (role < int32_t(sizeof JoyInvert / sizeof JoyInvert[0])) JoyInvert[role] = invert;
+    if (role < int32_t(sizeof gPlatformState.JoyInvert / sizeof gPlatformState.JoyInvert[0]))
+        gPlatformState.JoyInvert[role] = invert;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "core/log.h"
 #include "script/compiler.h"
 #include "script/interp.h"
+#include "script/script_state.h"
 
 namespace {
 

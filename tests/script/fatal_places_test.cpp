@@ -3,6 +3,7 @@
 // full, and the class file whose label was damaged when a mission calls it.
 #include <string>
 
+#include "script/script_state.h"
 #include "script_fixture.h"
 
 using namespace scripttest;

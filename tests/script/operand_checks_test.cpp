@@ -11,11 +11,13 @@
 #include "RES/gfx2d.h"
 #include "RES/picture.h"
 #include "RES/resman.h"
+#include "core/core_state.h"
 #include "core/options.h"
 #include "gui/cockpit/bindings.h"
 #include "gui/cockpit/cockpit.h"
 #include "platform/joystick.h"
 #include "platform/sound.h"
+#include "script/script_state.h"
 #include "script/settings.h"
 #include "script/ships.h"
 #include "script_fixture.h"
@@ -53,8 +55,8 @@ protected:
         resmanInit();
         ResetShipStatements();
         ResetBindings();
-        optPrompts = 0xFF;
-        optNoBrief = 0xFF;
+        gCoreState.options.optPrompts = 0xFF;
+        gCoreState.options.optNoBrief = 0xFF;
         // A small picture to cut rasters from.
         static uint8_t pixels[48][64];
         for (int y = 0; y < 48; ++y)
@@ -69,8 +71,8 @@ protected:
         SoundReleaseAll();
         resmanShutdown();
         ResetBindings();
-        optPrompts = 0xFF;
-        optNoBrief = 0;
+        gCoreState.options.optPrompts = 0xFF;
+        gCoreState.options.optNoBrief = 0;
         ScriptTest::TearDown();
     }
     // Runs the prelude, the line and "SET After 1"; the log's new lines.
