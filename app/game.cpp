@@ -182,8 +182,8 @@ void RunSettingsFile() {
     for (const OptionRecord *o = gGuiFrontState.options.rows; o->name; ++o, ++i)
         frontSetOptionByName(OptionStoredName(*o).c_str(), before[i]);
     const std::string fresh = RewriteSettings(ByteView{}, gCoreState.options.CardMode != 0);
-    if (!WriteGameFileWhole(kSettingsFile, fresh.data(), fresh.size()))
-        SaveFailed(SaveKind::Settings, kSettingsFile, errno);
+    if (WriteGameFileWhole(kSettingsFile, fresh.data(), fresh.size())) SaveSucceeded(SaveKind::Settings, kSettingsFile);
+    else SaveFailed(SaveKind::Settings, kSettingsFile, errno);
 }
 
 // The key bindings; a damaged key file gives way to the bindings the game

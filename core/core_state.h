@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <unordered_set>
@@ -148,7 +149,10 @@ struct CoreFiles {
     char gAudioFolder[kFolderBytes] = "vek\\resource\\audio";
     char gLocalAudioFolder[kFolderBytes] = "vek\\resource\\audio_L";
     char gScreenshotFolder[kFolderBytes] = "vek\\resource\\art\\screens";
-    void (*saveFailedHook)(SaveKind kind, const char *name) = nullptr;  // SaveFailedHook
+    void (*saveFailedHook)(SaveKind kind, const char *name, int failedTries) = nullptr;  // SaveFailedHook
+    // The saves failing now, by kind and name, with their failed tries:
+    // said when they start failing and when they are written again.
+    std::map<std::string, int> failingSaves;
     std::set<std::string> toldFiles;
     std::unordered_set<std::string> toldPaths;
 

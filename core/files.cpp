@@ -75,12 +75,34 @@ bool WriteGameFileWhole(const char *path, const void *data, size_t size) {
 
 void SetSaveFailedHook(SaveFailedHook hook) { gCoreState.files.saveFailedHook = hook; }
 
+namespace {
+
+std::string FailingKey(SaveKind kind, const char *name) { return std::to_string(int(kind)) + "|" + (name ? name : ""); }
+
+}  // namespace
+
 void SaveFailed(SaveKind kind, const char *name, int error) {
+    // A full disk or a folder that cannot be written fails every save: the
+    // first failure is said, the rest counted until one is written.
+    const auto [it, first] = gCoreState.files.failingSaves.try_emplace(FailingKey(kind, name), 0);
+    ++it->second;
+    if (!first) return;
     static const char *const kKept[] = {"the career stays", "the checkpoint stays", "the settings stay"};
     const size_t k = size_t(kind) < sizeof kKept / sizeof *kKept ? size_t(kind) : 0;
-    dunUserNotice("Cannot write %s: %s; %s in the game's memory and will be written at the next save",
-                  name ? name : "(no name)", error ? std::strerror(error) : "it could not be saved", kKept[k]);
-    if (SaveFailedHook hook = gCoreState.files.saveFailedHook) hook(kind, name ? name : "");
+    dunUserNotice(
+        "Cannot write %s: %s; %s in the game's memory and will be written at the next save (said once "
+        "until it is written)",
+        name ? name : "(no name)", error ? std::strerror(error) : "it could not be saved", kKept[k]);
+    if (SaveFailedHook hook = gCoreState.files.saveFailedHook) hook(kind, name ? name : "", 0);
+}
+
+void SaveSucceeded(SaveKind kind, const char *name) {
+    const auto it = gCoreState.files.failingSaves.find(FailingKey(kind, name));
+    if (it == gCoreState.files.failingSaves.end()) return;
+    const int tries = it->second;
+    gCoreState.files.failingSaves.erase(it);
+    dunUserNotice("Wrote %s again after %d failed %s", name ? name : "(no name)", tries, tries == 1 ? "try" : "tries");
+    if (SaveFailedHook hook = gCoreState.files.saveFailedHook) hook(kind, name ? name : "", tries);
 }
 
 void RemoveWriteLeftovers(const char *folder) {

@@ -24,13 +24,19 @@ bool ReadGameFile(const char *name, uint8_t **data, size_t *size, size_t limit);
 bool WriteGameFileWhole(const char *path, const void *data, size_t size);
 // What a save was of, for the words the player is told when it fails.
 enum class SaveKind : uint8_t { Career, Checkpoint, Settings };
-// A save that could not be written (the file keeps what it had): said at
-// once, "Cannot write NAME: why", on stderr and in "debug.txt", and on the
-// message line through the hook the screens install. What the game holds in
-// memory stays as it is, and the next save writes it again. `error` is the
-// errno of the failure (0: none known).
+// A save that could not be written (the file keeps what it had): said when
+// it starts failing, "Cannot write NAME: why", on stderr and in "debug.txt",
+// and on the message line through the hook the screens install; the tries
+// that fail after it are counted, not said. What the game holds in memory
+// stays as it is, and the next save writes it again. `error` is the errno of
+// the failure (0: none known).
 void SaveFailed(SaveKind kind, const char *name, int error);
-using SaveFailedHook = void (*)(SaveKind kind, const char *name);
+// A save written: when it had been failing, that is said once, "Wrote NAME
+// again after N failed tries", the same three ways.
+void SaveSucceeded(SaveKind kind, const char *name);
+// failedTries: 0 when the save has started failing; N when it was written
+// again after N failed tries.
+using SaveFailedHook = void (*)(SaveKind kind, const char *name, int failedTries);
 void SetSaveFailedHook(SaveFailedHook hook);
 // Renames a data file over another (the one at `to` goes); false when it
 // could not be done.

@@ -29,5 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             VtPixelmapFree(map);
         }
     }
+    fuzzfiles::ForgetInput();
     return 0;
 }

@@ -33,5 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         }
     }
     gCoreState.options.BytesPerPixel = 1;
+    fuzzfiles::ForgetInput();
     return 0;
 }

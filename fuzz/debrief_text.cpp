@@ -48,5 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     guiResetTextFeed();
     gPlatformState.ScreenSurface = Surface{};
+    fuzzfiles::ForgetInput();
     return 0;
 }

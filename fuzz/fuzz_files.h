@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/core_state.h"
+#include "core/files.h"
 #include "core/log.h"
 #include "core/options.h"
 #include "os/paths.h"
@@ -45,6 +46,16 @@ inline void EnterDataRoot() {
     dunSetFatalHook(ThrowingHook);
     gCoreState.options.optDebug = 0xFF;
     dunSetDebugSink([](const char *) {});
+}
+
+// What an input left in the game's state for the run: the damaged files the
+// log named once (every input is a file of its own) and the folder
+// listings. libFuzzer weighs an input's allocations against its frees and
+// turns its leak check off for good when they never match; forgotten at the
+// end of each input, they match.
+inline void ForgetInput() {
+    ForgetToldFiles();
+    osFlushPathCache();
 }
 
 inline void Write(const char *path, const uint8_t *data, size_t size) {

@@ -70,5 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     } catch (const fuzzfiles::Fatal &) {
         __builtin_trap();
     }
+    fuzzfiles::ForgetInput();
     return 0;
 }

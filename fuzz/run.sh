@@ -30,6 +30,18 @@ fi
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+# The script targets' dictionary: every word of the language (script/words.h),
+# the key names, and the numbers at the edges of what a statement can take
+# (fuzz/script_numbers.dict), so that a mutation writes a statement whole.
+dict="$b/fuzz-script.dict"
+{
+  grep -o '"[^"]*"' "$here/script/words.h" | sort -u
+  grep -o '"\(R\|KEY\)_[A-Z0-9_]*"' "$here/script/keywords.cpp" | sort -u
+  grep -v '^#' "$here/fuzz/script_numbers.dict"
+} >"$dict"
+script_target() {
+  case "$1" in script_run | script_compiler | weapon_statements | whole_mission) return 0 ;; *) return 1 ;; esac
+}
 for exe in "${targets[@]}"; do
   [ -x "$exe" ] || { echo "no fuzz target $exe" >&2; exit 1; }
   name="$(basename "$exe")"; name="${name#fuzz_}"
@@ -42,7 +54,9 @@ for exe in "${targets[@]}"; do
       for f in $b/$line; do [ -e "$f" ] && cp -r "$f" "$corpus/"; done
     done < "$here/fuzz/$name.seeds"
   fi
+  extra=()
+  script_target "$name" && extra+=(-dict="$dict")
   echo "== $name for ${secs}s"
   (cd "$b" && "$exe" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$b/fuzz-found-$name-" \
-    "$corpus")
+    "${extra[@]}" "$corpus")
 done

@@ -15,8 +15,13 @@ namespace {
 bool KnownReport(const std::string &text) {
     static const char *const kWhole[] = {"Script Buffer OVERFLOW !!!", "Data Buffer OVERFLOW !!!", "Symbol Table Full!",
                                          "Script Name Buffer Full!"};
-    for (const char *w : kWhole)
-        if (text == w) return true;
+    // Said alone, or (running full while a line compiles) after its place.
+    for (const char *w : kWhole) {
+        const std::string placed = std::string(") : ") + w;
+        if (text == w ||
+            (text.size() > placed.size() && text.compare(text.size() - placed.size(), placed.size(), placed) == 0))
+            return true;
+    }
     // The brace report names the file first.
     static const std::string kBraces = " : Mismatched Braces. '{}' ";
     if (text.size() >= kBraces.size() && text.compare(text.size() - kBraces.size(), kBraces.size(), kBraces) == 0)

@@ -21,5 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             if (!((g >= 1 && g <= 15) || g == kLwoNoSmoothingGroup) || faces[size_t(i)].edgeFlags > 7) __builtin_trap();
         }
     }
+    fuzzfiles::ForgetInput();
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "script/compiler.h"
 #include "script/script.h"
 #include "script/ships.h"
+#include "script_mutator.h"
 #include "world/objects/messages.h"
 #include "world/objects/objlist.h"
 
@@ -86,4 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     gCoreState.options.optArcade = 0;
     gCoreState.options.gLanguage = 0;
     return 0;
+}
+
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t *data, size_t size, size_t maxSize, unsigned int seed) {
+    return fuzzscript::Mutate(data, size, maxSize, seed);
 }

@@ -4,6 +4,7 @@
 // game's shutdown. A script may end the game with its own report (a syntax
 // error, a full pool); nothing may crash, hang or leak.
 #include "fuzz_game.h"
+#include "script_mutator.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzzgame::EnterSampleTree();
@@ -11,4 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (fuzzgame::Start("vek\\resource\\scripts\\missions\\fuzz.scr")) fuzzgame::Turns(40);
     fuzzgame::Stop();
     return 0;
+}
+
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t *data, size_t size, size_t maxSize, unsigned int seed) {
+    return fuzzscript::Mutate(data, size, maxSize, seed);
 }

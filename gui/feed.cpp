@@ -80,7 +80,7 @@ const char *guiDrawMessageLine() {
 
 namespace {
 
-void SaveFailedOnTheMessageLine(SaveKind kind, const char *name) {
+void SaveFailedOnTheMessageLine(SaveKind kind, const char *name, int failedTries) {
     static const char *const kTexts[3][3] = {
         {"The career could not be saved",
          "La carri\xE8re n'a pas pu \xEAtre enregistr\xE9"
@@ -91,10 +91,25 @@ void SaveFailedOnTheMessageLine(SaveKind kind, const char *name) {
         {"The settings could not be saved", "Les r\xE9glages n'ont pas pu \xEAtre enregistr\xE9s",
          "Die Einstellungen konnten nicht gespeichert werden"},
     };
+    // Written again after failing: the tries that failed between.
+    static const char *const kAgain[3][3] = {
+        {"The career was saved again after %d failed tries",
+         "La carri\xE8re a de nouveau \xE9t\xE9 enregistr\xE9"
+         "e apr\xE8s %d essais manqu\xE9s",
+         "Die Karriere wurde nach %d Fehlversuchen wieder gespeichert"},
+        {"The checkpoint was saved again after %d failed tries",
+         "Le point de reprise a de nouveau \xE9t\xE9 enregistr\xE9 apr\xE8s %d essais manqu\xE9s",
+         "Der Speicherpunkt wurde nach %d Fehlversuchen wieder gespeichert"},
+        {"The settings were saved again after %d failed tries",
+         "Les r\xE9glages ont de nouveau \xE9t\xE9 enregistr\xE9s apr\xE8s %d essais manqu\xE9s",
+         "Die Einstellungen wurden nach %d Fehlversuchen wieder gespeichert"},
+    };
     const size_t k = size_t(kind) < 3 ? size_t(kind) : 0;
-    char text[kMessageLineBytes];
-    std::snprintf(text, sizeof text, "%s (%s)",
-                  kTexts[k][gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0], name ? name : "");
+    const size_t language = gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0;
+    char said[kMessageLineBytes], text[kMessageLineBytes];
+    if (failedTries > 0) std::snprintf(said, sizeof said, kAgain[k][language], failedTries);
+    else std::snprintf(said, sizeof said, "%s", kTexts[k][language]);
+    std::snprintf(text, sizeof text, "%s (%s)", said, name ? name : "");
     guiDisplayMessage(text, 500);
     std::memcpy(gGuiSharedState.frontNotice, gGuiSharedState.gMessageText, sizeof gGuiSharedState.frontNotice);
 }

@@ -20,12 +20,18 @@
 
 namespace {
 
+// The tables these fill: keys by scan code and modifier, joystick roles and
+// axes, and the help notes, which are texts of the text table.
+constexpr ScriptRange kKey{"key", 0, kBindKeys - 1}, kModifier{"modifier", 0, kBindModifiers - 1};
+constexpr ScriptRange kRole{"role", 0, kJoyRoles - 1}, kAxis{"axis", 0, JOY_AXIS_COUNT - 1};
+constexpr ScriptRange kHelpNote{"help note", -1, kGuiHelpTexts - 1};
+
 void CancelResAdj(ScriptRun &) { gGuiWidgetsState.gGuiCentreMode = 1; }
 
 void WinHelp(ScriptRun &run) {
     GuiWindow *w = guiLiveWindow(ScriptSymbolThing(DecodeSymbolOperand(run, SymKind::Window)));
-    int32_t index = ScriptTrunc(DecodeNumberOperand(run));
-    if (w) w->helpNoteIndex = int16_t(index);
+    const int32_t index = CheckedInteger(run, kHelpNote);
+    if (w && !run.refused) w->helpNoteIndex = int16_t(index);
 }
 
 void InitVar(ScriptRun &run) {
@@ -34,11 +40,10 @@ void InitVar(ScriptRun &run) {
 }
 
 void BindKey(ScriptRun &run) {
-    int32_t key = ScriptTrunc(DecodeNumberOperand(run));
-    int32_t command = ScriptTrunc(DecodeNumberOperand(run));
-    int32_t modifier = ScriptTrunc(OptionalNumberOperand(run));
-    if (key < 0 || key >= kBindKeys || modifier < 0 || modifier >= kBindModifiers)
-        ScriptFail(run, ScriptStatus::BadToken, "BINDKEY key or modifier out of range");
+    const int32_t key = CheckedInteger(run, kKey);
+    const int32_t command = ScriptTrunc(DecodeNumberOperand(run));
+    const int32_t modifier = OptionalCheckedInteger(run, kModifier);
+    if (run.refused) return;
     if (command >= kFirstLookCommand && command <= kLastLookCommand) {
         gPresentState.gLookKeys[command - kFirstLookCommand] = {uint16_t(key), int16_t(-modifier)};
         return;
@@ -50,20 +55,18 @@ void BindKeyThr(ScriptRun &run) {
     // The flight polls these; a scan code is one byte.
     uint8_t keys[2];
     for (uint8_t &k : keys) {
-        const int32_t scan = ScriptTrunc(DecodeNumberOperand(run));
-        if (scan < 0 || scan >= kBindKeys) ScriptFail(run, ScriptStatus::BadToken, "BINDKEYTHR key out of range");
-        k = uint8_t(scan);
+        k = uint8_t(CheckedInteger(run, kKey));
     }
+    if (run.refused) return;
     gWorldFlightState.dunThrustKeys[0] = keys[0];
     gWorldFlightState.dunThrustKeys[1] = keys[1];
 }
 
 void BindJoyAxis(ScriptRun &run) {
-    int32_t role = ScriptTrunc(DecodeNumberOperand(run));
-    int32_t axis = ScriptTrunc(DecodeNumberOperand(run));
-    int32_t invert = ScriptTrunc(DecodeNumberOperand(run));
-    if (role < 0 || role >= kJoyRoles || axis < 0 || axis >= JOY_AXIS_COUNT)
-        ScriptFail(run, ScriptStatus::BadToken, "BINDJOYAXIS role or axis out of range");
+    const int32_t role = CheckedInteger(run, kRole);
+    const int32_t axis = CheckedInteger(run, kAxis);
+    const int32_t invert = ScriptTrunc(DecodeNumberOperand(run));
+    if (run.refused) return;
     gGuiCockpitState.gJoyAxisRole[role] = axis;
     gGuiCockpitState.gJoyAxisInvert[role] = invert;
     // The joystick poll negates the axes whose flag is set.

@@ -94,8 +94,15 @@ void StDeclare(ScriptRun &run) {
 
 void StBegin(ScriptRun &) { gScriptBriefingState.briefingPauseTimer = 0; }
 
+// A briefing's sections are small numbers (one outside the table is kept
+// but has no place to go back to); its film's place is a 16-bit screen
+// place.
+constexpr ScriptRange kSection{"section", -32768, 32767};
+constexpr ScriptRange kFilmPlace{"place", -32768, 32767};
+
 void StSection(ScriptRun &run) {
-    const int32_t n = ScriptTrunc(DecodeNumberOperand(run));
+    const int32_t n = CheckedInteger(run, kSection);
+    if (run.refused) return;
     if (gScriptInterpState.briefingLeave && gScriptInterpState.scriptStackDepth >= 0) {
         BriefingLeaveToEnd(run);
         return;
@@ -130,8 +137,9 @@ void StVideo(ScriptRun &run) {
         return;
     }
     ScriptSymbol *film = DecodeSymbolOperand(run, SymKind::Resource | SymKind::MustExist);
-    int32_t x = ScriptTrunc(OptionalNumberOperand(run));
-    int32_t y = ScriptTrunc(OptionalNumberOperand(run));
+    int32_t x = OptionalCheckedInteger(run, kFilmPlace);
+    int32_t y = OptionalCheckedInteger(run, kFilmPlace);
+    if (run.refused) return;
     if (y <= 0) y = -1;
     if (x <= 0) {
         CloseVideo();

@@ -111,7 +111,10 @@ bool ReadCareerFile(const char *name, uint8_t *buffer, size_t bytes, size_t *siz
 constexpr int32_t kMostCareerScore = kCareerMissions * 2 * 32767;
 
 bool Save(const char *name, const uint8_t *bytes, size_t size) {
-    if (WriteGameFileWhole(name, bytes, size)) return true;
+    if (WriteGameFileWhole(name, bytes, size)) {
+        SaveSucceeded(SaveKind::Career, name);
+        return true;
+    }
     SaveFailed(SaveKind::Career, name, errno);
     return false;
 }
@@ -123,8 +126,10 @@ void RetryUnsavedSlots(int except) {
         if (!gScriptCareer.unsavedSlots[slot].held || slot == except) continue;
         char name[32];
         CaptainSlotFileName(slot, name, sizeof name);
-        if (WriteGameFileWhole(name, gScriptCareer.unsavedSlots[slot].bytes, kSlotFileBytes))
+        if (WriteGameFileWhole(name, gScriptCareer.unsavedSlots[slot].bytes, kSlotFileBytes)) {
             gScriptCareer.unsavedSlots[slot].held = false;
+            SaveSucceeded(SaveKind::Career, name);
+        }
     }
 }
 

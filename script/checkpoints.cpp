@@ -251,6 +251,9 @@ void SaveSet(int slot, const std::string (&texts)[4]) {
     std::string failed;
     if (WriteSet(slot, texts, &failed)) {
         gScriptCheckpointState.heldSets[slot].held = false;
+        // Any file of the set that failed before is written now.
+        for (int i = 0; i < 4; ++i) SaveSucceeded(SaveKind::Checkpoint, FileOf(kKinds[i], slot).c_str());
+        SaveSucceeded(SaveKind::Checkpoint, FileOf(kMarkerKind, slot).c_str());
         return;
     }
     SaveFailed(SaveKind::Checkpoint, failed.c_str(), errno);

@@ -264,6 +264,7 @@ void Include(std::string_view word, FileState &fs) {
         gScriptCompilerState.scriptTokenFlags[gScriptCompilerState.scriptTokenTop] |= ScriptTokenFlag::FileStart;
     TokeniseFile(inner);
     gScriptCompilerState.scriptCurrentName = savedName;
+    gScriptCompilerState.compileLine = uint32_t(fs.line + 1);
 }
 
 void CompileWords(std::string_view line, FileState &fs) {
@@ -334,7 +335,10 @@ void TokeniseFile(FileState &fs) {
         std::string_view line(reinterpret_cast<const char *>(fs.bytes + start), end - start);
         size_t nul = line.find('\0');
         if (nul != std::string_view::npos) line = line.substr(0, nul);
+        gScriptCompilerState.compileLine = uint32_t(fs.line + 1);
         CompileLine(line, fs);
+        // An included file's lines were counted in it.
+        gScriptCompilerState.compileLine = uint32_t(fs.line + 1);
         EmitLineMarker(fs);
         ++fs.line;
     }
@@ -519,8 +523,18 @@ bool ScriptBytesAreText(const uint8_t *bytes, size_t size) {
 
 namespace {
 
+// Holds the line being compiled for one compilation, and clears it however
+// the compilation ends.
+struct CompileLineGuard {
+    CompileLineGuard() = default;
+    CompileLineGuard(const CompileLineGuard &) = delete;
+    CompileLineGuard &operator=(const CompileLineGuard &) = delete;
+    ~CompileLineGuard() { gScriptCompilerState.compileLine = 0; }
+};
+
 ScriptToken *Tokenise(const char *name, const uint8_t *bytes, size_t size, bool fromFile) {
     if (!gScriptCompilerState.scriptTokens) return nullptr;
+    const CompileLineGuard compiling;
     gScriptInterpState.scriptRunStatus = 0;
     if (name && (!gScriptCompilerState.scriptCurrentName ||
                  std::strcmp(ScriptNameAt(gScriptCompilerState.scriptCurrentName), name)))

@@ -89,6 +89,8 @@ void ReportUnknownStatement(uint32_t token, const char *word);
 // naming the file, the line and the number, once per place; the statement
 // leaves every objective as it was.
 void ReportUnknownObjective(uint32_t token, int32_t number);
+// A number a statement cannot use: "file(line) : TEXT", once per place.
+void ReportScriptOperand(uint32_t token, const char *text);
 // True when a tokenised script holds no statement at all (only comments and
 // blank lines), or there is none.
 bool ScriptIsEmpty(const ScriptToken *pc);

@@ -68,7 +68,9 @@ void StBeq(ScriptRun &run) {
 
 void StDecB(ScriptRun &run) {
     ScriptSymbol *counter = DecodeSymbolOperand(run, SymKind::Var);
-    int32_t v = ScriptSymbolInt(counter) - 1;
+    // A counter run down past the least integer comes round to the
+    // greatest, as a 32-bit counter does.
+    const int32_t v = int32_t(uint32_t(ScriptSymbolInt(counter)) - 1u);
     ScriptSetSymbolInt(counter, v);
     uint32_t target = DecodeLabelOperand(run);
     if ((v == 0) == (gScriptCompilerState.scriptTokens[run.statement].code == Sc::DecBeq)) Jump(run, target);

@@ -29,7 +29,24 @@ uint32_t NameFrom(uint32_t token) {
 
 }  // namespace
 
-void ScriptDrasticError(const char *message) { Report(message, "SCRIPT DRASTIC ERROR!!!"); }
+// A buffer or the symbol table full is said where it ran full: the line
+// being compiled, or the statement running.
+void ScriptDrasticError(const char *message) {
+    char text[512];
+    unsigned line = 0;
+    const char *file = "";
+    uint32_t offset = 0;
+    if (gScriptCompilerState.compileLine) {
+        std::snprintf(text, sizeof text, "%s(%u) : %s", ScriptNameAt(gScriptCompilerState.scriptCurrentName),
+                      (unsigned)gScriptCompilerState.compileLine, message);
+    } else if (gScriptInterpState.runningStatement &&
+               ScriptTokenLine(gScriptInterpState.runningStatement, &line, &file, &offset)) {
+        std::snprintf(text, sizeof text, "%s(%u) : %s", file, line, message);
+    } else {
+        std::snprintf(text, sizeof text, "%s", message);
+    }
+    Report(text, "SCRIPT DRASTIC ERROR!!!");
+}
 
 void ReportTokeniseError(const char *message, int line) {
     char text[512];
@@ -127,6 +144,12 @@ void ReportUnknownObjective(uint32_t token, int32_t number) {
     const char *file = "";
     if (FirstTelling(token, &line, &file))
         dunUserNotice("%s(%u) : No objective %d in this mission (ignored)", file, line, int(number));
+}
+
+void ReportScriptOperand(uint32_t token, const char *text) {
+    unsigned line = 0;
+    const char *file = "";
+    if (FirstTelling(token, &line, &file)) dunUserNotice("%s(%u) : %s", file, line, text ? text : "");
 }
 
 bool ScriptIsEmpty(const ScriptToken *pc) {

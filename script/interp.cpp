@@ -1,4 +1,6 @@
 // The interpreter loop, the operand readers and the subroutine stack.
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -106,6 +108,53 @@ bool ReadNumber(ScriptRun &run, bool objectsAsWords, float *out) {
     return true;
 }
 
+// The edits between two names (at most `limit + 1` counted).
+size_t NameDistance(const char *a, const char *b, size_t limit) {
+    const size_t n = std::strlen(a), m = std::strlen(b);
+    if ((n > m ? n - m : m - n) > limit || n > 120 || m > 120) return limit + 1;
+    size_t row[121];
+    for (size_t j = 0; j <= m; ++j) row[j] = j;
+    for (size_t i = 1; i <= n; ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= m; ++j) {
+            const size_t up = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = up;
+        }
+    }
+    return row[m];
+}
+
+bool SameLetters(const char *a, const char *b) {
+    for (; *a && *b; ++a, ++b)
+        if (std::tolower((unsigned char)*a) != std::tolower((unsigned char)*b)) return false;
+    return *a == *b;
+}
+
+// "Bad LABEL Reference", and for a name no label has: the label nearest it
+// (two edits at most, letter case aside) with its file and line.
+void MissingLabelText(const char *name, char *out, size_t size) {
+    std::snprintf(out, size, "Bad LABEL Reference");
+    if (!name || !*name) return;
+    const ScriptSymbol *best = nullptr;
+    size_t bestDistance = 3;
+    for (int32_t i = 0; i < gScriptCompilerState.scriptSymbolCount; ++i) {
+        const ScriptSymbol *s = ScriptSymbolAt(uint32_t(i));
+        if (!s || !s->name || !(s->flags & SymFlag::Label) || !ScriptLabelTarget(s) || !std::strcmp(s->name, name))
+            continue;
+        const size_t d = SameLetters(s->name, name) ? 1 : NameDistance(s->name, name, 2);
+        if (d < bestDistance) best = s, bestDistance = d;
+    }
+    unsigned line = 0;
+    const char *file = "";
+    uint32_t offset = 0;
+    if (best && ScriptTokenLine(ScriptLabelTarget(best), &line, &file, &offset))
+        std::snprintf(out, size, "Bad LABEL Reference: no script has the label %s; %s(%u) has %s (damaged?)", name,
+                      file, line, best->name);
+    else std::snprintf(out, size, "Bad LABEL Reference: no script has the label %s", name);
+}
+
 void Push(ScriptRun &run, uint32_t returnPc, int32_t overflowStatus) {
     if (gScriptInterpState.scriptStackDepth + 1 >= kScriptStackFrames)
         ScriptFail(run, overflowStatus, "Overflow of subroutine stack.");
@@ -196,7 +245,13 @@ uint32_t DecodeLabelOperand(ScriptRun &run) {
     ScriptSymbol *s = t.code == Sc::Symbol ? ScriptSymbolAt(t.arg) : nullptr;
     // A label never met (or a name that is not one) has no token to go to.
     uint32_t target = s ? ScriptLabelTarget(s) : 0;
-    if (!target) ScriptFail(run, ScriptStatus::BadLabel, "Bad LABEL Reference");
+    if (!target) {
+        // Its routine is often in another file (a ship class's, included):
+        // a label there that is nearly its name is where the fault is.
+        char text[512];
+        MissingLabelText(s ? s->name : nullptr, text, sizeof text);
+        ScriptFail(run, ScriptStatus::BadLabel, text);
+    }
     ScriptNext(run);
     gScriptInterpState.scriptRoutineName = s->name;
     return target;
@@ -331,6 +386,7 @@ int ScriptProcessor(ScriptToken **holder, int runEvents) {
         if (t.code <= Sc::LastKeyword && gScriptInterpState.scriptStatements[t.code])
             gScriptInterpState.scriptStatements[t.code](run);
         else if (t.code == Sc::NewSymbol) UnknownStatement(run, t);
+        if (run.refused) PassRefusedStatement(run);
         gScriptInterpState.scriptSkip = 0;
         if (ScriptHostFlag(&ScriptHostFlags::quit)) break;
         ++statements;

@@ -47,6 +47,9 @@ struct ScriptRun {
     uint32_t pc;
     uint32_t statement;
     uint8_t block;
+    // A number the statement cannot use was said: the statement does no
+    // more, and the rest of its line is passed over.
+    bool refused = false;
 };
 using ScriptStatement = void (*)(ScriptRun &run);
 
@@ -78,6 +81,31 @@ int32_t KeywordInRange(ScriptRun &run, uint32_t low, uint32_t high);
 int32_t OptionalKeywordInRange(ScriptRun &run, uint32_t low, uint32_t high);
 bool OperandsEqual(ScriptRun &run);
 bool OperandGreater(ScriptRun &run);
+// The values a number operand can take for its statement: what it is (as
+// the error names it) and the least and greatest value the statement can
+// use. Every statement that takes a coordinate, size, count, index, slot or
+// time checks it here.
+struct ScriptRange {
+    const char *what;
+    double low, high;
+};
+// False, and the statement refused, for a value outside the range: the
+// first refusal of a statement is said once at its place, "file(line) :
+// WORD what VALUE cannot be used (LOW to HIGH): the statement is skipped",
+// in "debug.txt" and on stderr, and the mission goes on after the line.
+bool ScriptNumberFits(ScriptRun &run, double value, const ScriptRange &range);
+// A number operand read and checked; a refused one reads as the range's
+// least value (the statement does nothing with it). The optional forms read
+// an absent operand as 0, unchecked.
+double CheckedNumber(ScriptRun &run, const ScriptRange &range);
+double OptionalCheckedNumber(ScriptRun &run, const ScriptRange &range);
+int32_t CheckedInteger(ScriptRun &run, const ScriptRange &range);
+int32_t OptionalCheckedInteger(ScriptRun &run, const ScriptRange &range);
+// A token a number operand reads: a symbol, a literal or a key name.
+bool ScriptNumberToken(const ScriptToken &t);
+// After a refused statement: the rest of its line is passed over.
+void PassRefusedStatement(ScriptRun &run);
+
 // An object operand: a symbol given kind 8 (with the must-exist warning when
 // asked); its object, or null.
 SceneItem *DecodeObjectOperand(ScriptRun &run, bool mustExist);

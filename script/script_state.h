@@ -95,6 +95,10 @@ struct ScriptCompilerState {
     uint32_t briefingEnd[kBriefingCount] = {};
     int16_t briefingCompileNumber = 0;
 
+    // The 1-based line of the current file being compiled; 0 outside a
+    // compilation. A buffer or the symbol table running full names it.
+    uint32_t compileLine = 0;
+
     // The current source position, recorded by every line marker run.
     uint32_t scriptSourceOffset = 0;
     uint32_t scriptSourceName = 0;

@@ -197,9 +197,13 @@ void StMaxKillBonus(ScriptRun &run) { gScriptMissionState.maxKillBonus = ScriptT
 
 // ---- HUD text -------------------------------------------------------------------------
 
+// The HUD's line and the prompt are texts of the text table.
+constexpr ScriptRange kTextSlot{"slot", 0, kTextSlots - 1};
+
 void StHudString(ScriptRun &run) {
-    const int32_t slot = ScriptTrunc(DecodeNumberOperand(run));
+    const int32_t slot = CheckedInteger(run, kTextSlot);
     ScriptSymbol *variable = DecodeSymbolOperand(run, SymKind::Var);
+    if (run.refused) return;
     if (OptionalKeywordInRange(run, Sc::On, Sc::Off) == 1) {
         gScriptDialogueState.hudStringSlot = 0;
         gScriptDialogueState.hudStringVariable = nullptr;
@@ -225,8 +229,9 @@ void StPrompt(ScriptRun &run) {
     }
     gScriptDialogueState.scriptPrompt = {0, 0, -1, 0};
     if (KeywordInRange(run, Sc::On, Sc::Off) == 1) return;
-    const int32_t slot = ScriptTrunc(DecodeNumberOperand(run));
+    const int32_t slot = CheckedInteger(run, kTextSlot);
     int32_t command = ScriptTrunc(OptionalNumberOperand(run));
+    if (run.refused) return;
     if (command == 0) command = -1;
     gScriptDialogueState.scriptPrompt.slot = slot;
     int modifier = 0, scan = 0;
@@ -242,12 +247,17 @@ SoundSlot *LoadedSound(ScriptSymbol *symbol) {
     return static_cast<SoundSlot *>(resmanLoad(ScriptSymbolResource(symbol)));
 }
 
+// A sound's volume and pan in hundredths of a decibel (the mixer's 100 dB
+// either side), its frequency in samples a second (0: its own).
+constexpr ScriptRange kVolume{"volume", -10000, 10000}, kPan{"pan", -10000, 10000};
+constexpr ScriptRange kFrequency{"frequency", 0, 1000000};
+
 void StPlaySound(ScriptRun &run) {
     SoundSlot *sound = LoadedSound(ResourceOperand(run));
-    const int32_t volume = ScriptTrunc(OptionalNumberOperand(run));
-    const int32_t pan = ScriptTrunc(OptionalNumberOperand(run));
-    const int32_t frequency = ScriptTrunc(OptionalNumberOperand(run));
-    if (!sound) return;
+    const int32_t volume = OptionalCheckedInteger(run, kVolume);
+    const int32_t pan = OptionalCheckedInteger(run, kPan);
+    const int32_t frequency = OptionalCheckedInteger(run, kFrequency);
+    if (!sound || run.refused) return;
     sound->volume = volume;
     SoundStartFaded(sound, volume, frequency, pan, 0);
 }

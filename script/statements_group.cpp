@@ -35,6 +35,10 @@ constexpr uint32_t kLeaderStance = 0x1400;
 constexpr uint32_t kNoLdsFlag = 0x200000;
 
 int32_t Integer(ScriptRun &run) { return ScriptTrunc(DecodeNumberOperand(run)); }
+
+// A ship keeps its group in 16 bits; the debris counts are 16-bit too.
+constexpr ScriptRange kGroup{"group", -32768, 32767};
+constexpr ScriptRange kDebris{"debris count", 0, 32767};
 int32_t Switch(ScriptRun &run) { return OptionalKeywordInRange(run, Sc::On, Sc::Off); }
 
 ShipInfo *ShipOf(SceneItem *o) { return o && o->sim ? o->sim->shipInfo : nullptr; }
@@ -46,7 +50,8 @@ void ForEachShip(F &&f) {
 }
 
 void StGroup(ScriptRun &run) {
-    const int32_t g = Integer(run);
+    const int32_t g = CheckedInteger(run, kGroup);
+    if (run.refused) return;
     if (ScriptSymbol *symbol = OptionalSymbolRecord(run)) {
         symbol->kind |= SymKind::SceneItem;
         SceneItem *o = ScriptSymbolObject(symbol);
@@ -91,6 +96,7 @@ void StGetLeader(ScriptRun &run) {
 void StDink(ScriptRun &run) {
     const float n = DecodeNumberOperand(run), factor = DecodeNumberOperand(run);
     const int32_t colour = ScriptTrunc(OptionalNumberOperand(run));
+    if (!ScriptNumberFits(run, n, kDebris) || !ScriptNumberFits(run, double(n) * factor, kDebris)) return;
     gWorldSharedState.dunDebrisCount = int16_t(ScriptTrunc(n));
     gWorldSharedState.dunDebrisCountLarge = int16_t(ScriptTrunc(double(n) * factor));
     if (colour != 0) gWorldSharedState.dunDebrisColour = uint8_t(colour);

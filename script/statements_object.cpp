@@ -153,6 +153,24 @@ namespace {
 
 ShipInfo *ShipOf(SceneItem *o) { return o && o->sim ? o->sim->shipInfo : nullptr; }
 
+// The numbers of the object statements that become counts, indices, sizes
+// and times: a star count the sky's 16-bit count holds, a sky kind (0 the
+// player's system; a negative one a special sky), a planet's size and
+// scale, a formation slot, a model axis, a schematic tag (16 bits), a vent's
+// life in ticks (16 bits), and a belt's density and pieces (the object pool
+// holds 400).
+constexpr ScriptRange kStarCount{"star count", 0, 32767};
+constexpr ScriptRange kSkyKind{"sky kind", -32767, 32767};
+constexpr ScriptRange kPlanetSize{"size", 0, 1e6};
+constexpr ScriptRange kBodyScale{"scale", -1e6, 1e6};
+constexpr ScriptRange kFormationSlot{"formation slot", 0, 1e6};
+constexpr ScriptRange kMotor{"motor", -2147483647, 2147483647};
+constexpr ScriptRange kColourIndex{"colour", 0, 65535};
+constexpr ScriptRange kTag{"tag", 0, 65535};
+constexpr ScriptRange kVentLife{"life", 0, 65535};
+constexpr ScriptRange kBeltDensity{"density", 0, 1e6};
+constexpr ScriptRange kBeltPieces{"pieces", 0, kMaxSceneItems};
+
 void StAbsolute(ScriptRun &) { gScriptInterpState.placementMode = 0xFF; }
 
 void StRelative(ScriptRun &run) {
@@ -529,10 +547,10 @@ void Shatter(ScriptRun &run) {
 
 void Vent(ScriptRun &run) {
     SceneItem *item = Object(run);
-    const int32_t a = int32_t(DecodeNumberOperand(run)), b = int32_t(DecodeNumberOperand(run));
+    const int32_t a = ScriptTrunc(DecodeNumberOperand(run)), b = ScriptTrunc(DecodeNumberOperand(run));
     Vec3 offset{DecodeNumberOperand(run) * 100, DecodeNumberOperand(run) * 100, DecodeNumberOperand(run) * 100};
-    const int32_t c = int32_t(OptionalNumberOperand(run));
-    if (!item || !item->sim) return;
+    const int32_t c = OptionalCheckedInteger(run, kVentLife);
+    if (run.refused || !item || !item->sim) return;
     MatTransformPointTransposed(offset, offset, item->sim->matrix);
     AddHullRupture(item, a, b, &offset, c);
 }
@@ -552,8 +570,8 @@ void ChaosEffect(ScriptRun &run) {
 
 void Colour(ScriptRun &run) {
     auto *part = static_cast<TDP *>(ScriptSymbolThing(DecodeSymbolOperand(run, SymKind::Part3D)));
-    const float n = DecodeNumberOperand(run);
-    if (part) part->colourIndex = uint16_t(int32_t(n));
+    const int32_t n = CheckedInteger(run, kColourIndex);
+    if (part && !run.refused) part->colourIndex = uint16_t(n);
 }
 
 void Wireframe(ScriptRun &run) {
@@ -605,9 +623,10 @@ void LodSwap(ScriptRun &run) {
 void Planet(ScriptRun &run) {
     ScriptSymbol *symbol = DecodeSymbolOperand(run, SymKind::SceneItem);
     const char *texture = DecodeTextOperand(run);
-    const float size = DecodeNumberOperand(run);
+    const float size = float(CheckedNumber(run, kPlanetSize));
     OptionalNumberOperand(run);  // read and not used
     const bool sun = OptionalKeywordInRange(run, kOn, kOff) == 0;
+    if (run.refused) return;
     SceneItem *o;
     if (sun) {
         o = CreateScriptObject(dunLoadSunModel(), dunNullRoutine, dunStampSim);
@@ -643,11 +662,12 @@ void Planet(ScriptRun &run) {
 void FindPlanet(ScriptRun &run) {
     ScriptSymbol *symbol = DecodeSymbolOperand(run, SymKind::SceneItem);
     const char *name = DecodeTextOperand(run);
-    const float n = OptionalNumberOperand(run);
+    const int32_t n = OptionalCheckedInteger(run, kBodyScale);
+    if (run.refused) return;
     SceneItem *body = dunFindNamedBody(name);
     ScriptSetSymbolObject(symbol, body);
     if (!body) return;
-    if (body->avatar && (body->avatar->flags & AvatarFlag::LagrangeTurned)) body->avatar->scale = int32_t(n);
+    if (body->avatar && (body->avatar->flags & AvatarFlag::LagrangeTurned)) body->avatar->scale = n;
     body->linkRecord = symbol;
 }
 
@@ -656,6 +676,13 @@ void FindPlanet(ScriptRun &run) {
 void Starfield(ScriptRun &run) {
     const int32_t count = DecodeIntegerOperand(run);
     const bool on = KeywordInRange(run, kOn, kOff) == 0;
+    if (!ScriptNumberFits(run, count, kStarCount)) return;
+    // The sky's kind and angle come after; a kind it cannot use leaves the
+    // sky as it was.
+    const uint32_t rest = run.pc;
+    const int32_t kind = OptionalCheckedInteger(run, kSkyKind);
+    if (run.refused) return;
+    run.pc = rest;
     P3DGenerateStarfield(count);
     gPresentState.gP3D.nebulaOn = on ? 0xFF : 0;
     if (!gPlatformState.gInFrontEnd) {
@@ -664,14 +691,15 @@ void Starfield(ScriptRun &run) {
         gCoreState.gLoading = 0;
     }
     P3DBuildBackgroundScenes();
-    int32_t kind = int32_t(OptionalNumberOperand(run));
-    if (kind == 0) {
+    int32_t sky = kind;
+    OptionalNumberOperand(run);
+    if (sky == 0) {
         if (gWorldObjectsState.dunPlayerShip)
             P3DSetSkyForSystem(int16_t(gWorldObjectsState.dunPlayerShip->systemNumber));
     } else {
         const float m = DecodeNumberOperand(run);
-        if (kind < 0) ++kind;
-        P3DSetSkyColours(int16_t(kind - 1), 26.0f, m);
+        if (sky < 0) ++sky;
+        P3DSetSkyColours(int16_t(sky - 1), 26.0f, m);
     }
     if (gPresentState.gRenderOptions.noNebula) gPresentState.gP3D.nebulaOn = 0;
     gScriptDialogueState.dialogueHoldOff = 0;
@@ -692,8 +720,9 @@ void PlaceBehind(ScriptRun &run) {
     SceneItem *leader = Object(run);
     if (!item || !leader) return;
     const float spacing = DecodeNumberOperand(run) * 100.0f;
-    const int32_t slot = int32_t(PostIncrementOperand(run));
-    dunFormationPosition(item, leader, spacing, slot);
+    const float counter = PostIncrementOperand(run);
+    if (!ScriptNumberFits(run, counter, kFormationSlot)) return;
+    dunFormationPosition(item, leader, spacing, ScriptTrunc(counter));
 }
 
 // VEL_TOWARDS object target speed [ON]: turned to face the target, then
@@ -739,11 +768,11 @@ void RotRel(ScriptRun &run) {
 void AddMotor(ScriptRun &run) {
     SceneItem *item = Object(run);
     auto *part = static_cast<TDP *>(ScriptSymbolThing(DecodeSymbolOperand(run, SymKind::Part3D | SymKind::MustExist)));
-    const float n = DecodeNumberOperand(run);
-    if (!item || !part || !item->avatar) return;
+    const int32_t n = CheckedInteger(run, kMotor);
+    if (run.refused || !item || !part || !item->avatar) return;
     dunAddNodeChannel(part, 10, 3);
     dunAddNodeChannel(part, 13, 3);
-    item->avatar->motor = int32_t(n);
+    item->avatar->motor = n;
 }
 
 // ---- Model editing -----------------------------------------------------------------------
@@ -839,10 +868,11 @@ void MakeScriptHud(SceneItem *item, Vec3 centre, Vec3 radii) {
 
 void MacroOb(ScriptRun &run) {
     const int32_t kind = DecodeIntegerOperand(run);
-    float v[9];
+    float v[7];
     for (float &x : v) x = DecodeNumberOperand(run);
-    SceneItem *body =
-        dunCreateSolarBody(kind, Vec3{v[0], v[1], v[2]}, Vec3{v[3], v[4], v[5]}, v[6], int32_t(v[7]), int32_t(v[8]));
+    const int32_t density = CheckedInteger(run, kBeltDensity), pieces = CheckedInteger(run, kBeltPieces);
+    if (run.refused) return;
+    SceneItem *body = dunCreateSolarBody(kind, Vec3{v[0], v[1], v[2]}, Vec3{v[3], v[4], v[5]}, v[6], density, pieces);
     if (body) MakeScriptHud(body, Vec3{v[0], v[1], v[2]}, Vec3{v[3], v[4], v[5]});
 }
 
@@ -925,7 +955,8 @@ void Schematic(ScriptRun &run) {
     const int32_t colour = DecodeIntegerOperand(run);
     const char *file = DecodeTextOperand(run);
     const char *name = DecodeTextOperand(run);
-    const int32_t tag = int32_t(OptionalNumberOperand(run));
+    const int32_t tag = OptionalCheckedInteger(run, kTag);
+    if (run.refused) return;
     EngComponent *component = dunFindComponentByName(gWorldDamageState.dunEngineeringShip, name);
     if (!component) return;
     char path[kGamePathBytes];

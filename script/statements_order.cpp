@@ -49,15 +49,16 @@ int32_t Switch(ScriptRun &run) { return OptionalKeywordInRange(run, Sc::On, Sc::
 int32_t RequiredSwitch(ScriptRun &run) { return KeywordInRange(run, Sc::On, Sc::Off); }
 ShipInfo *ShipOf(SceneItem *o) { return o && o->sim ? o->sim->shipInfo : nullptr; }
 
-// Slot numbers, subsystem numbers and percentages come from the script: out
-// of range they stop it with its line, never index anything.
-int32_t Checked(ScriptRun &run, int32_t value, int32_t low, int32_t high, const char *message) {
-    if (value < low || value > high) ScriptFail(run, ScriptStatus::BadSymbol, message);
-    return value;
-}
-int32_t Slot(ScriptRun &run) {
-    return Checked(run, Integer(run), 0, kOrderSlots - 1, "Order slot out of range (0..7)");
-}
+// Slot numbers, subsystem numbers, percentages and star systems come from
+// the script: one it cannot use is said with its line and the statement
+// passed over, never indexes anything.
+constexpr ScriptRange kOrderSlot{"slot", 0, kOrderSlots - 1};
+constexpr ScriptRange kPercent{"percentage", 0, 100};
+constexpr ScriptRange kSubsystem{"system", -2147483647, kLastSubsystem};
+constexpr ScriptRange kSysKillPercent{"percentage", -2147483647, 100};
+// Star systems are numbered in a byte.
+constexpr ScriptRange kStarSystem{"star system", 0, 255};
+int32_t Slot(ScriptRun &run) { return CheckedInteger(run, kOrderSlot); }
 
 // An object symbol (its object, as a handle), an integer variable (its
 // value) or a number (truncated).
@@ -94,6 +95,7 @@ void StOrder(ScriptRun &run) {
     const int32_t weight = Integer(run);
     const uint32_t first = ParameterOperand(run);
     const int32_t second = Integer(run);
+    if (run.refused) return;
     ScriptSetSymbolObject(gScriptCompilerState.symLastShip, ship);
     ShipInfo *info = ShipOf(ship);
     if (!info) return;
@@ -114,7 +116,7 @@ void StOrderParams(ScriptRun &run) {
     uint32_t p[3];
     for (uint32_t &v : p) v = ParameterOperand(run);
     ShipInfo *info = ShipOf(ship);
-    if (!info) return;
+    if (!info || run.refused) return;
     dunai_SetOrderState(info, slot, info->orders[slot].startState, p[0], p[1], p[2]);
     if (info->currentOrder == slot) dunai_StartOrder(ship, slot);
 }
@@ -157,13 +159,13 @@ void StPlayerOrder(ScriptRun &run) {
 void StAssertOrder(ScriptRun &run) {
     const int32_t slot = Slot(run);
     SceneItem *ship = Object(run);
-    if (ShipOf(ship)) dunai_StartOrder(ship, slot);
+    if (ShipOf(ship) && !run.refused) dunai_StartOrder(ship, slot);
 }
 
 void StCancelOrder(ScriptRun &run) {
     const int32_t slot = Slot(run);
     ShipInfo *info = ShipOf(Object(run));
-    if (!info) return;
+    if (!info || run.refused) return;
     OrderSlot &o = info->orders[slot];
     o.flags = 0;
     o.reserved = 0;
@@ -324,8 +326,11 @@ void StSystem(ScriptRun &run) {
 void StRecSystem(ScriptRun &) { gWorldUniverseState.dunStarMap.recordSystem = 0xFF; }
 
 void StSetTargLp(ScriptRun &run) {
-    gWorldSharedState.dunTargetLpStar = Integer(run);
-    gWorldSharedState.dunTargetLpBody = dunFindBody(gWorldSharedState.dunTargetLpStar, DecodeTextOperand(run));
+    const int32_t star = CheckedInteger(run, kStarSystem);
+    const char *body = DecodeTextOperand(run);
+    if (run.refused) return;
+    gWorldSharedState.dunTargetLpStar = star;
+    gWorldSharedState.dunTargetLpBody = dunFindBody(star, body);
 }
 
 // ---- The player's ship ---------------------------------------------------------------------
@@ -334,7 +339,7 @@ void StPlayerDamage(ScriptRun &run) {
     const char *name = DecodeTextOperand(run);
     const float percent = DecodeNumberOperand(run);
     const int32_t sw = Switch(run);
-    Checked(run, ScriptTrunc(percent), 0, 100, "PLAYER_DAMAGE percentage out of range (0..100)");
+    if (!ScriptNumberFits(run, percent, kPercent)) return;
     EngComponent *c =
         gWorldObjectsState.dunPlayerShip ? dunFindComponentByName(gWorldObjectsState.dunPlayerShip, name) : nullptr;
     if (!c) return;
@@ -364,9 +369,9 @@ void StLockAutopilot(ScriptRun &run) { gWorldUniverseState.dunAutopilotLock = Re
 
 void StShipSysKill(ScriptRun &run) {
     SceneItem *o = Object(run);
-    const int32_t system = Checked(run, Integer(run), INT32_MIN, kLastSubsystem, "SHIP_SYSKILL system out of range");
-    const float percent = OptionalNumberOperand(run);
-    Checked(run, ScriptTrunc(percent), INT32_MIN, 100, "SHIP_SYSKILL percentage above 100");
+    const int32_t system = CheckedInteger(run, kSubsystem);
+    const float percent = float(OptionalCheckedNumber(run, kSysKillPercent));
+    if (run.refused) return;
     const float f = percent < 0.0f ? 0.0f : percent == 0.0f ? 1.0f : percent / 100.0f;
     if (!o || !o->sim) return;
     if (system < 0) {

@@ -87,11 +87,20 @@ void Unload(ScriptRun &run) { resmanUnload(Operand(run, SymKind::Resource | SymK
 void Lock(ScriptRun &run) { resmanLock(Operand(run)); }
 void Unlock(ScriptRun &run) { resmanUnlock(Operand(run)); }
 
+// The numbers of the text, raster and font statements: a slot of the text
+// table, a place on a picture (its sides are 16-bit), a raster's sides and
+// pixels, and a font's sizes.
+constexpr ScriptRange kTextSlot{"slot", 0, kTextSlots - 1};
+constexpr ScriptRange kPictureX{"x", -65535, 65535}, kPictureY{"y", -65535, 65535};
+constexpr ScriptRange kRasterWidth{"width", 1, 65535}, kRasterHeight{"height", 1, 65535};
+constexpr ScriptRange kRasterPixels{"width x height", 1, 1 << 23};
+constexpr ScriptRange kFontSize{"font spacing", -255, 255};
+
 void String(ScriptRun &run) {
-    int32_t slot = int16_t(ScriptTrunc(DecodeNumberOperand(run)));
+    const int32_t slot = CheckedInteger(run, kTextSlot);
     const char *name = DecodeTextOperand(run);
     uint32_t type = Method(run, "REGLOAD Unrecognized METHOD");
-    if (slot < 0 || slot >= kTextSlots) ScriptFail(run, ScriptStatus::BadToken, "STRING slot out of range");
+    if (run.refused) return;
     char given[kGamePathBytes], path[ResourceNameBytes * 2];
     const bool inside = ConfineGamePath("STRING", name, given, sizeof given);
     LocalisedPath(given, path, sizeof path);
@@ -107,20 +116,24 @@ void String(ScriptRun &run) {
 void GrabRast(ScriptRun &run) {
     ScriptSymbol *target = DecodeSymbolOperand(run, SymKind::Resource);
     ResourceHandle *source = Operand(run, SymKind::Resource | SymKind::MustExist);
-    int x = ScriptTrunc(DecodeNumberOperand(run));
-    int y = ScriptTrunc(DecodeNumberOperand(run));
-    int w = ScriptTrunc(DecodeNumberOperand(run));
-    float h = DecodeNumberOperand(run);
+    const int x = CheckedInteger(run, kPictureX);
+    const int y = CheckedInteger(run, kPictureY);
+    const int w = CheckedInteger(run, kRasterWidth);
+    const double h = CheckedNumber(run, kRasterHeight);
     bool sprite = OptionalKeywordInRange(run, Sc::On, Sc::Off) != 1;
+    // The size is trunc(w x h): a height with a fraction counts.
+    const int64_t area = ScriptTrunc(double(w) * h);
+    if (!run.refused) ScriptNumberFits(run, double(area), kRasterPixels);
+    if (run.refused) return;
     const Raster *picture = static_cast<const Raster *>(resmanLoad(source));
     if (!picture) return;
-    int height = ScriptTrunc(h);
+    const int height = ScriptTrunc(h);
     // A picture of the 16-bit display has two bytes a pixel; its raster has
     // no run-length sprite.
     const int bpp = picture->bytesPerPixel == 2 ? 2 : 1;
     sprite = sprite && bpp == 1;
-    int64_t pixels = int64_t(ScriptTrunc(double(w) * h)) * bpp;
-    if (w <= 0 || height <= 0 || w > 0xFFFF || height > 0xFFFF || pixels <= 0 || pixels > (1 << 24)) return;
+    const int64_t pixels = area * bpp;
+    if (pixels <= 0) return;
     uint32_t size = uint32_t(sprite ? pixels * 4 : pixels);
     ResourceHandle *block = resmanRegisterSized(kRawBlockClass, size + RasterHeaderBytes);
     if (!block || !block->data) return;
@@ -131,7 +144,8 @@ void GrabRast(ScriptRun &run) {
     raster->height = uint16_t(height);
     raster->bytesPerPixel = uint16_t(bpp);
     // Only the part of the rectangle that lies on the picture is copied;
-    // the rest stays 0.
+    // the rest stays 0. The place and sides are 16-bit, so their sums are
+    // far inside an int.
     int sourcePitch = picture->pitch ? picture->pitch : picture->width * bpp;
     for (int row = 0; row < height; ++row) {
         int sy = y + row;
@@ -177,8 +191,9 @@ void MapFnt(ScriptRun &run) {
 void ChooseFnt(ScriptRun &run) {
     ScriptSymbol *s = DecodeSymbolOperand(run, SymKind::Resource);
     bool alt = KeywordInRange(run, Sc::On, Sc::Off) == 1;
-    int a = ScriptTrunc(OptionalNumberOperand(run));
-    int b = ScriptTrunc(OptionalNumberOperand(run));
+    int a = OptionalCheckedInteger(run, kFontSize);
+    int b = OptionalCheckedInteger(run, kFontSize);
+    if (run.refused) return;
     BitmapFont *font = alt ? fontBuildAlt(a, b) : fontBuild(a, b);
     ResourceHandle *h = ScriptSymbolResource(s);
     if (!h) {

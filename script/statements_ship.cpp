@@ -181,11 +181,15 @@ void *LoadedModel(ScriptRun &run, bool optional = false) {
 
 ShipInfo *ShipOf(SceneItem *o) { return o && o->sim ? o->sim->shipInfo : nullptr; }
 
-// Fails the statement unless a number operand lies in [low, high].
-int32_t Checked(ScriptRun &run, int32_t value, int32_t low, int32_t high, const char *message) {
-    if (value < low || value > high) ScriptFail(run, ScriptStatus::BadSymbol, message);
-    return value;
-}
+// The numbers of the ship statements that become counts, indices, slots
+// and ticks: a light's blink ticks (16-bit), a port's number and a ship's
+// rank and skill (16-bit), rounds and racks of a weapon (16-bit) and the
+// sub-target table's four places.
+constexpr ScriptRange kBlinkTicks{"ticks", 0, 32767}, kBlinkPhase{"phase", 0, 65535};
+constexpr ScriptRange kPortNumber{"number", -32768, 32767};
+constexpr ScriptRange kRank{"rank", -32768, 32767}, kSkill{"skill", -32768, 32767};
+constexpr ScriptRange kRounds{"rounds", 0, 65535}, kRacks{"racks", 0, 65535};
+constexpr ScriptRange kSubTargets{"slot count", 0, kDefenceSlots};
 
 // The n-th docking port of a ship (0-based), or null when it has fewer.
 DockingPort *PortAt(SceneItem *o, int32_t n) {
@@ -194,6 +198,21 @@ DockingPort *PortAt(SceneItem *o, int32_t n) {
     DockingPort *p = s->ports;
     for (int32_t i = 0; p && i < n; ++i) p = p->next;
     return p;
+}
+
+// The ports a ship has.
+int32_t PortCount(SceneItem *o) {
+    int32_t n = 0;
+    if (ShipInfo *s = ShipOf(o))
+        for (DockingPort *p = s->ports; p; p = p->next) ++n;
+    return n;
+}
+
+// The n-th port of a ship that has ports, or null with the statement
+// refused when it has no port n.
+DockingPort *NumberedPort(ScriptRun &run, SceneItem *o, int32_t n) {
+    const int32_t count = PortCount(o);
+    return ScriptNumberFits(run, n, ScriptRange{"port", 0, double(count - 1)}) ? PortAt(o, n) : nullptr;
 }
 
 // The model scale positions of lights and ports are divided by; a scale
@@ -267,6 +286,12 @@ void GiveSymbol(ScriptSymbol *symbol, SceneItem *o) {
 void StLocation(ScriptRun &run) {
     const char *star = DecodeTextOperand(run);
     int32_t count = Integer(run);
+    // The planets are the strings that follow: a count past them names none.
+    int32_t strings = 0;
+    for (uint32_t pc = run.pc;
+         pc < gScriptCompilerState.scriptTokenTop && gScriptCompilerState.scriptTokens[pc].code == Sc::Data; ++pc)
+        ++strings;
+    if (!ScriptNumberFits(run, count, ScriptRange{"planet count", 0, double(strings)})) return;
     MissionifyStar(star);
     while (count > 0) {
         MissionifyPlanet(star, DecodeTextOperand(run));
@@ -358,10 +383,16 @@ void StNameInc(ScriptRun &run) {
 }
 
 void StPlaceInc(ScriptRun &run) {
-    const int32_t counter = ScriptTrunc(PostIncrementOperand(run));
+    const float counter = PostIncrementOperand(run);
     SceneItem *o = Object(run);
+    // The triples that follow: the counter picks one of them.
+    int32_t numbers = 0;
+    for (uint32_t pc = run.pc;
+         pc < gScriptCompilerState.scriptTokenTop && ScriptNumberToken(gScriptCompilerState.scriptTokens[pc]); ++pc)
+        ++numbers;
+    if (!ScriptNumberFits(run, counter, ScriptRange{"counter", 0, double(numbers / 3 - 1)})) return;
     double x = 0, y = 0, z = 0;
-    for (int32_t i = 0; i <= counter; ++i) {
+    for (int32_t i = 0; i <= ScriptTrunc(counter); ++i) {
         x = OptionalNumberOperand(run) * 100.0;
         y = OptionalNumberOperand(run) * 100.0;
         z = OptionalNumberOperand(run) * 100.0;
@@ -489,7 +520,9 @@ void StLight(ScriptRun &run) {
     const float x = DecodeNumberOperand(run), y = DecodeNumberOperand(run), z = DecodeNumberOperand(run);
     const float size = DecodeNumberOperand(run);
     uint32_t colour = uint32_t(Integer(run));
-    const int32_t on = Integer(run), off = Integer(run), phase = Integer(run);
+    const int32_t on = CheckedInteger(run, kBlinkTicks), off = CheckedInteger(run, kBlinkTicks);
+    const int32_t phase = CheckedInteger(run, kBlinkPhase);
+    if (run.refused) return;
     for (int32_t t; (t = OptionalKeywordInRange(run, kThrusterFirst, kThrusterLast)) >= 0;) colour |= 1u << (t + 9);
     const uint32_t code = Code(run);
     const bool card = gCoreState.options.CardMode != 0;
@@ -532,8 +565,8 @@ void StDockPt(ScriptRun &run) {
     const int32_t sw = KeywordInRange(run, Sc::On, Sc::Off);
     float v[6];
     for (float &f : v) f = DecodeNumberOperand(run);
-    const int32_t n = Integer(run);
-    if (!ShipOf(o)) return;
+    const int32_t n = CheckedInteger(run, kPortNumber);
+    if (run.refused || !ShipOf(o)) return;
     uint32_t flags = kDockFlags[behaviour];
     if (sw == 0) flags |= PortFlag::Open;
     const float scale = ModelScale(o);
@@ -543,8 +576,8 @@ void StDockPt(ScriptRun &run) {
 
 void StRank(ScriptRun &run) {
     SceneItem *o = Object(run);
-    const int32_t rank = Integer(run);
-    if (ShipInfo *s = ShipOf(o)) s->rank = int16_t(rank);
+    const int32_t rank = CheckedInteger(run, kRank);
+    if (ShipInfo *s = ShipOf(o); s && !run.refused) s->rank = int16_t(rank);
 }
 
 void StFtlSource(ScriptRun &run) {
@@ -555,9 +588,9 @@ void StFtlSource(ScriptRun &run) {
 
 void StSkill(ScriptRun &run) {
     SceneItem *o = Object(run);
-    const int32_t skill = Integer(run);
+    const int32_t skill = CheckedInteger(run, kSkill);
     ShipInfo *s = ShipOf(o);
-    if (!s) return;
+    if (!s || run.refused) return;
     s->skill = int16_t(skill);
     dunScaleShipPerformance(o);
 }
@@ -579,8 +612,8 @@ void StDockModel(ScriptRun &run) {
     const int32_t n = Integer(run);
     void *model = LoadedModel(run, true);
     if (!ShipOf(o)) return;
-    DockingPort *p = PortAt(o, n);
-    if (!p) ScriptFail(run, ScriptStatus::BadSymbol, "DOCK_MODEL port out of range");
+    DockingPort *p = NumberedPort(run, o, n);
+    if (!p) return;
     p->replacement = static_cast<vt_model *>(model);
 }
 
@@ -608,19 +641,29 @@ void StWeapon(ScriptRun &run) {
     o->sim->currentWeapon = o->sim->weapons;
 }
 
-// Weapon n (1-based) of a ship: the last one for a number past the list;
-// null for a ship without weapons. A number below 1 names none.
-Weapon *NumberedWeapon(ScriptRun &run, SceneItem *o, int32_t n, const char *message) {
+// Weapon n (1-based) of a ship: the last one for a number past the list,
+// which is said (a class with fewer weapons than the mission thought);
+// null for a ship without weapons. A number below 1 names none: the
+// statement is refused.
+Weapon *NumberedWeapon(ScriptRun &run, SceneItem *o, int32_t n) {
     if (!o || !o->sim || !o->sim->weapons) return nullptr;
-    Checked(run, n, 1, INT32_MAX, message);
+    if (!ScriptNumberFits(run, n, ScriptRange{"weapon", 1, 2147483647})) return nullptr;
+    int32_t count = 0;
+    for (const Weapon *w = o->sim->weapons; w; w = w->next) ++count;
+    if (n > count) {
+        char text[160];
+        const char *word = ScriptKeywordText(Code(run));
+        std::snprintf(text, sizeof text, "%s weapon %d is past the ship's %d: its last weapon is taken",
+                      word ? word : "?", int(n), int(count));
+        ReportScriptOperand(run.statement, text);
+    }
     return dunNthWeapon(o, n);
 }
 
 void StWeaponDmg(ScriptRun &run) {
     SceneItem *o = Object(run);
     const int32_t n = Integer(run), a = Integer(run), b = Integer(run);
-    if (Weapon *w = NumberedWeapon(run, o, n, "WEAPON_DMG weapon number out of range"))
-        dunWeaponSetBallistics(w, 0, a, b, 0.0f, 3);
+    if (Weapon *w = NumberedWeapon(run, o, n)) dunWeaponSetBallistics(w, 0, a, b, 0.0f, 3);
 }
 
 void StWeaponBeam(ScriptRun &run) {
@@ -628,8 +671,7 @@ void StWeaponBeam(ScriptRun &run) {
     const int32_t n = Integer(run);
     float v[4];
     for (float &f : v) f = DecodeNumberOperand(run);
-    if (Weapon *w = NumberedWeapon(run, o, n, "WEAPON_BEAM weapon number out of range"))
-        dunWeaponSetPerformance(w, v[0], v[1], v[2], ScriptTrunc(v[3]));
+    if (Weapon *w = NumberedWeapon(run, o, n)) dunWeaponSetPerformance(w, v[0], v[1], v[2], ScriptTrunc(v[3]));
 }
 
 // Loose rounds, per rack and racks; a beam weapon keeps a charge instead.
@@ -656,8 +698,9 @@ void Load(Weapon *w, int32_t loose, int32_t racks, bool openRack) {
 
 void StWeaponLoad(ScriptRun &run) {
     SceneItem *o = Object(run);
-    const int32_t n = Integer(run), racks = Integer(run);
-    Weapon *w = NumberedWeapon(run, o, n, "WEAPON_LOAD weapon number out of range");
+    const int32_t n = Integer(run), racks = CheckedInteger(run, kRacks);
+    if (run.refused) return;
+    Weapon *w = NumberedWeapon(run, o, n);
     if (!w) return;
     if (racks == 0 || (w->flags & WeaponFlag::AutoFire)) Load(w, 0, racks, false);
     else Load(w, w->rounds[1], racks, false);
@@ -666,7 +709,7 @@ void StWeaponLoad(ScriptRun &run) {
 void StSelectWeapon(ScriptRun &run) {
     SceneItem *o = Object(run);
     const int32_t n = Integer(run);
-    if (Weapon *w = NumberedWeapon(run, o, n, "SELECT_WEAPON weapon number out of range")) o->sim->currentWeapon = w;
+    if (Weapon *w = NumberedWeapon(run, o, n)) o->sim->currentWeapon = w;
 }
 
 void StWepSysLink(ScriptRun &run) {
@@ -696,8 +739,8 @@ void StObjectives(ScriptRun &) {
 }
 
 void StWepLoadout(ScriptRun &run) {
-    const int32_t loose = Integer(run), racks = Integer(run);
-    if (gAiState.dunLastWeapon) Load(gAiState.dunLastWeapon, loose, racks, true);
+    const int32_t loose = CheckedInteger(run, kRounds), racks = CheckedInteger(run, kRacks);
+    if (gAiState.dunLastWeapon && !run.refused) Load(gAiState.dunLastWeapon, loose, racks, true);
 }
 
 void StWepDisplay(ScriptRun &run) {
@@ -723,8 +766,12 @@ void StWepClear(ScriptRun &run) {
 void StDock(ScriptRun &run) {
     SceneItem *a = Object(run), *b = Object(run);
     const int32_t pa = Integer(run), pb = Integer(run);
+    // Ships without ports dock nowhere; a number past a ship's ports is
+    // refused.
+    DockingPort *p = ShipOf(a) && ShipOf(b) ? NumberedPort(run, a, pa) : nullptr;
+    DockingPort *q = p ? NumberedPort(run, b, pb) : nullptr;
+    if (run.refused) return;
     gScriptMissionState.dockingInProgress = 0xFF;
-    DockingPort *p = PortAt(a, pa), *q = PortAt(b, pb);
     if (p && q) {
         p->flags |= PortFlag::Open;
         q->flags |= PortFlag::Open;
@@ -745,10 +792,8 @@ void StDockReady(ScriptRun &run) {
     const int32_t n = Integer(run);
     const int32_t behaviour = KeywordInRange(run, kDockFirst, kDockLast);
     if (!ShipOf(o)) return;
-    DockingPort *p = PortAt(o, n);
-    if (!p)
-        ScriptFail(run, ScriptStatus::BadSymbol,
-                   Code(run) == Sc::DockReady ? "DOCK_READY port out of range" : "DOCK_UNREADY port out of range");
+    DockingPort *p = NumberedPort(run, o, n);
+    if (!p) return;
     if (Code(run) == Sc::DockReady) p->flags |= PortFlag::Open;
     else p->flags &= ~PortFlag::Open;
     p->flags |= kDockFlags[behaviour];
@@ -772,7 +817,7 @@ void StLda(ScriptRun &run) {
     const int32_t count = Integer(run);
     // The slot table has four places: more is a script error, not a write
     // past its end.
-    Checked(run, count, 0, kDefenceSlots, "LDA slot count out of range");
+    if (!ScriptNumberFits(run, count, kSubTargets)) return;
     for (int32_t i = 0; i < count; ++i) {
         const int32_t code = Integer(run);
         if (ShipOf(o)) dunSetSubTargetSlot(o, code, i);

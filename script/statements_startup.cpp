@@ -243,7 +243,11 @@ void Briefing(ScriptRun &run) {
         gScriptInterpState.scriptRunStatus = ScriptStatus::Yield;
         return;
     }
-    gScriptInterpState.briefingNumber = int16_t(ScriptTrunc(OptionalNumberOperand(run)));
+    // A briefing past the four a mission can declare would be waited for
+    // for ever.
+    const int32_t number = OptionalCheckedInteger(run, ScriptRange{"briefing", 0, kBriefingCount - 1});
+    if (run.refused) return;
+    gScriptInterpState.briefingNumber = int16_t(number);
     if (gCoreState.options.optNoBrief || gScriptMissionState.missionEnding) return;
     gCoreState.frame.dunTimeScale = 1.0f;
     // A briefing the mission has (its BRF_DECLARE compiled) or has run.

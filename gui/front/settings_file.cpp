@@ -227,7 +227,8 @@ bool frontSaveOptions(const char *name) {
         const std::string text = RewriteSettings(BytesOf(data, size), gCoreState.options.CardMode != 0);
         std::free(data);
         saved = WriteGameFileWhole(name, text.data(), text.size());
-        if (!saved) SaveFailed(SaveKind::Settings, name, errno);
+        if (saved) SaveSucceeded(SaveKind::Settings, name);
+        else SaveFailed(SaveKind::Settings, name, errno);
     }
     if (!saved) dunErrorBox("Cannot Save Options", "Error in Front.c");
     return saved;

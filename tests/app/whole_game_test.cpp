@@ -521,8 +521,9 @@ TEST_F(WholeGame, FromTheHomePageThroughAMissionAndBack) {
     Stop();
 }
 
-// A data folder the game cannot write: a new captain and a mission won are
-// each said at once not to be saved (the message line and stderr), and the
+// A data folder the game cannot write: the saves are said not to be written
+// when they start failing (the message line and stderr), once each however
+// often they are tried again (a new captain, a mission won), and the
 // game keeps the career in memory (the roster stepping away and back finds
 // the captain and the mission played), though a restart would not.
 TEST_F(WholeGame, AReadOnlyDataFolderSaysTheCareerIsNotSavedAndKeepsIt) {
@@ -556,10 +557,14 @@ TEST_F(WholeGame, AReadOnlyDataFolderSaysTheCareerIsNotSavedAndKeepsIt) {
     ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Home; }, 20));
     Key(28, 13);
     ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Roster; }, 100));
+    // The start's first saves failed (the career's files, then the slot's
+    // checkpoints): said when they started failing, the last on the line.
+    EXPECT_NE(std::string(gGuiSharedState.gMessageText).find("could not be saved (vek\\slot"), std::string::npos)
+        << gGuiSharedState.gMessageText;
     guiClearMessageLine();
+    // The new captain's saves fail again: not said again.
     NewCaptainFromTheRoster("Ilsa Merrow");
-    EXPECT_NE(std::string(gGuiSharedState.gMessageText).find("The career could not be saved (vek\\slot0.sav)"),
-              std::string::npos)
+    EXPECT_EQ(std::string(gGuiSharedState.gMessageText).find("could not be saved"), std::string::npos)
         << gGuiSharedState.gMessageText;
     Turn();
     Snapshot("readonly_new_captain");
@@ -584,8 +589,6 @@ TEST_F(WholeGame, AReadOnlyDataFolderSaysTheCareerIsNotSavedAndKeepsIt) {
     GetKeyDownTable()[0x2A] = 0;
     ASSERT_TRUE(TurnsUntil([] { return gPlatformState.gInFrontEnd != 0; }, 3000));
     EXPECT_EQ(gScriptCareer.captainSlot.played[1], -1);
-    EXPECT_NE(std::string(gGuiSharedState.gMessageText).find("could not be saved"), std::string::npos)
-        << gGuiSharedState.gMessageText;
     // The roster steps to the next slot and back: nothing of the career is
     // lost, though none of it is on disk.
     FrontNextSlot();
@@ -599,8 +602,13 @@ TEST_F(WholeGame, AReadOnlyDataFolderSaysTheCareerIsNotSavedAndKeepsIt) {
     std::fflush(stderr);
     const std::string said = FileText(errPath.c_str());
     std::remove(errPath.c_str());
-    EXPECT_NE(said.find("ruvo: Cannot write vek\\slot0.sav: "), std::string::npos) << said.substr(0, 4000);
-    EXPECT_NE(said.find("ruvo: Cannot write vek\\state.inf: "), std::string::npos);
+    // Each file is said once, however often it failed.
+    for (const char *name : {"vek\\slot0.sav", "vek\\state.inf"}) {
+        const std::string line = std::string("ruvo: Cannot write ") + name + ": ";
+        const size_t first = said.find(line);
+        EXPECT_NE(first, std::string::npos) << name << said.substr(0, 4000);
+        EXPECT_EQ(said.find(line, first + 1), std::string::npos) << name << said.substr(0, 4000);
+    }
 }
 
 // Shift+Q, the key that ends a mission, pressed once and let go.

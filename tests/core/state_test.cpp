@@ -27,7 +27,7 @@ void NoDisplay(const char *) {}
 int64_t Noon() { return 43200; }
 bool NoPlace(char *, size_t) { return false; }
 void NoRoutine() {}
-void NoNotice(SaveKind, const char *) {}
+void NoNotice(SaveKind, const char *, int) {}
 
 TEST(CoreState, ResetGivesBackAFreshProcesssState) {
     ruvotest::TempDir dir;

@@ -2,6 +2,7 @@
 // reads back, the other keys' lines kept, the chooser's list, and files
 // that are damaged or do not match the ship.
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -10,6 +11,7 @@
 #include "ai/ai_state.h"
 #include "ai/scores.h"
 #include "core/core_state.h"
+#include "core/files.h"
 #include "core/log.h"
 #include "script/career.h"
 #include "script/career_state.h"
@@ -283,6 +285,69 @@ TEST_F(Checkpoints, AMixedOrPartialSetIsRefusedByNameAndLeftAsItIs) {
     dunLoadGame();
     EXPECT_EQ(Var("Kills"), 7);
     EXPECT_EQ(gScriptMissionState.missionScore, 11);
+}
+
+}  // namespace
+
+namespace {
+
+struct SaveSaid {
+    SaveKind kind;
+    std::string name;
+    int failedTries;
+};
+std::vector<SaveSaid> gSaveSaid;
+
+// The lines of "debug.txt" that hold the part.
+size_t Count(const std::string &part) {
+    std::ifstream f("debug.txt", std::ios::binary);
+    size_t n = 0;
+    for (std::string line; std::getline(f, line);) n += line.find(part) != std::string::npos;
+    return n;
+}
+
+// A save that fails at every try (here its folder is a file: nothing can be
+// written in it, whoever runs the game) is said once when it starts failing
+// and once when it is written again, with the tries that failed between;
+// the failures between are not said at all.
+TEST_F(Checkpoints, AFailingSaveIsSaidWhenItStartsFailingAndWhenItIsWrittenAgain) {
+    Player();
+    gSaveSaid.clear();
+    SetSaveFailedHook([](SaveKind kind, const char *name, int tries) {
+        gSaveSaid.push_back({kind, name ? name : "", tries});
+    });
+    std::remove("debug.txt");
+    std::filesystem::remove_all("vek");
+    WriteText("vek", "not a folder");
+    for (int i = 0; i < 300; ++i) dunSaveGame("Checkpoint", 1);
+    EXPECT_EQ(Count("Cannot write vek\\slot_d1.sav"), 1u);
+    EXPECT_EQ(Count("Cannot write"), 1u);
+    ASSERT_EQ(gSaveSaid.size(), 1u);
+    EXPECT_EQ(gSaveSaid[0].kind, SaveKind::Checkpoint);
+    EXPECT_EQ(gSaveSaid[0].failedTries, 0);
+    // Room again: the next save writes the set and says so, once.
+    std::filesystem::remove("vek");
+    std::filesystem::create_directory("vek");
+    osFlushPathCache();
+    dunSaveGame("Checkpoint", 1);
+    dunSaveGame("Checkpoint", 2);
+    EXPECT_EQ(Count("Wrote vek\\slot_d1.sav again after 300 failed tries"), 1u);
+    EXPECT_EQ(Count("again after"), 1u);
+    ASSERT_EQ(gSaveSaid.size(), 2u);
+    EXPECT_EQ(gSaveSaid[1].name, "vek\\slot_d1.sav");
+    EXPECT_EQ(gSaveSaid[1].failedTries, 300);
+    EXPECT_NE(File('d').find("5_1_2 Checkpoint"), std::string::npos) << File('d');
+    // Failing again later is a new start, said again.
+    std::filesystem::remove_all("vek");
+    WriteText("vek", "not a folder");
+    dunSaveGame("Checkpoint", 3);
+    EXPECT_EQ(Count("Cannot write"), 2u);
+    std::filesystem::remove("vek");
+    std::filesystem::create_directory("vek");
+    osFlushPathCache();
+    dunSaveGame("Checkpoint", 3);
+    EXPECT_EQ(Count("Wrote vek\\slot_d1.sav again after 1 failed try"), 1u);
+    SetSaveFailedHook(nullptr);
 }
 
 }  // namespace

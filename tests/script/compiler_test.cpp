@@ -214,7 +214,7 @@ TEST_F(Compiler, LiteralsFollowEachOtherWithoutPadding) {
     EXPECT_EQ(ScriptDataFloat(last[1].arg), 2.0f);
     ResetScriptForMission();
     gScriptCompilerState.scriptDataTop = kScriptDataBytes - 7;
-    EXPECT_EQ(FatalText([] { Compile("\"abc\" 2\n"); }), "Data Buffer OVERFLOW !!!");
+    EXPECT_EQ(FatalText([] { Compile("\"abc\" 2\n"); }), "test.scr(1) : Data Buffer OVERFLOW !!!");
     EXPECT_LE(gScriptCompilerState.scriptDataTop, kScriptDataBytes);
 }
 
@@ -291,13 +291,14 @@ TEST_F(Compiler, TheNameBufferFillsUp) {
 TEST_F(Compiler, BuffersAreCheckedBeforeEachWrite) {
     std::string strings;
     for (int i = 0; i < 400; ++i) strings += "\"" + std::string(240, 's') + "\"\n";
-    EXPECT_EQ(FatalText([&] { Compile(strings); }), "Data Buffer OVERFLOW !!!");
+    // The line that ran out of room is named: 80,000 bytes hold 330 strings.
+    EXPECT_EQ(FatalText([&] { Compile(strings); }), "test.scr(331) : Data Buffer OVERFLOW !!!");
     EXPECT_LE(gScriptCompilerState.scriptDataTop, kScriptDataBytes);
 
     ResetScriptForMission();
     std::string waits;
     for (uint32_t i = 0; i < kScriptTokenCount / 3 + 1; ++i) waits += "WAIT\n";
-    EXPECT_EQ(FatalText([&] { Compile(waits); }), "Script Buffer OVERFLOW !!!");
+    EXPECT_EQ(FatalText([&] { Compile(waits); }), "test.scr(11334) : Script Buffer OVERFLOW !!!");
     EXPECT_LE(gScriptCompilerState.scriptTokenTop, kScriptTokenCount);
 }
 

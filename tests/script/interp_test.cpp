@@ -327,7 +327,8 @@ TEST_F(Interp, OperandReaders) {
     EXPECT_NE(Var("E"), 0);  // an object reads as a number that is not 0
     EXPECT_EQ(FatalText([] { Start("SET X FirstSeenHere\n"); }),
               "test.scr(1) : SET X FirstSeenHere \n Bad SYMBOL Reference");
-    EXPECT_EQ(FatalText([] { Start("BRA NeverDefined\n"); }), "test.scr(1) : BRA NeverDefined \n Bad LABEL Reference");
+    EXPECT_EQ(FatalText([] { Start("BRA NeverDefined\n"); }),
+              "test.scr(1) : BRA NeverDefined \n Bad LABEL Reference: no script has the label NeverDefined");
     EXPECT_EQ(FatalText([] { Start("SET 5 5\n"); }),
               "test.scr(1) : SET 5 5 \n SYMBOL reference needed in this context");
     // A name first read with the must-exist bit is logged as a probable typo.

@@ -107,23 +107,29 @@ TEST_F(OrderStatements, FollowerAndUnknownOrders) {
 }
 
 // Slot numbers and subsystem numbers are checked before they index
-// anything; a parameter that is no symbol or number stops the script.
+// anything: one out of range is said with its line and the statement passed
+// over. A parameter that is no symbol or number stops the script.
 TEST_F(OrderStatements, OperandsAreChecked) {
     Ship("Raider");
     const struct {
         const char *text;
-        const char *error;
+        const char *said;
     } cases[] = {
-        {"ORDER 8 0 Raider \"Escort\" 0 0 1 0 0\n", "Order slot out of range (0..7)"},
-        {"ORDER -1 0 Raider \"Escort\" 0 0 1 0 0\n", "Order slot out of range (0..7)"},
-        {"ASSERT_ORDER 9 Raider\n", "Order slot out of range (0..7)"},
-        {"CANCEL_ORDER 12 Raider\n", "Order slot out of range (0..7)"},
-        {"SHIP_SYSKILL Raider 9\n", "SHIP_SYSKILL system out of range"},
-        {"SHIP_SYSKILL Raider 2 150\n", "SHIP_SYSKILL percentage above 100"},
-        {"PLAYER_DAMAGE \"HULL\" 120\n", "PLAYER_DAMAGE percentage out of range (0..100)"},
-        {"ORDER_PARAMS 1 Raider 1 2 ON\n", "SYMBOL or DATA reference needed in this context"},
+        {"ORDER 8 0 Raider \"Escort\" 0 0 1 0 0\n", "(1) : ORDER slot 8 cannot be used (0 to 7)"},
+        {"ORDER -1 0 Raider \"Escort\" 0 0 1 0 0\n", "(1) : ORDER slot -1 cannot be used (0 to 7)"},
+        {"ASSERT_ORDER 9 Raider\n", "(1) : ASSERT_ORDER slot 9 cannot be used (0 to 7)"},
+        {"CANCEL_ORDER 12 Raider\n", "(1) : CANCEL_ORDER slot 12 cannot be used (0 to 7)"},
+        {"SHIP_SYSKILL Raider 9\n", "(1) : SHIP_SYSKILL system 9 cannot be used"},
+        {"SHIP_SYSKILL Raider 2 150\n", "(1) : SHIP_SYSKILL percentage 150 cannot be used"},
+        {"PLAYER_DAMAGE \"HULL\" 120\n", "(1) : PLAYER_DAMAGE percentage 120 cannot be used (0 to 100)"},
     };
-    for (const auto &c : cases) EXPECT_EQ(Fails(c.text), c.error) << c.text;
+    for (const auto &c : cases) {
+        const std::string said = Said(std::string(c.text) + "SET X 1\n");
+        EXPECT_NE(said.find(c.said), std::string::npos) << c.text << said;
+        EXPECT_EQ(Var("X"), 1) << c.text;
+        Start("SET X 0\n");
+    }
+    EXPECT_EQ(Fails("ORDER_PARAMS 1 Raider 1 2 ON\n"), "SYMBOL or DATA reference needed in this context");
 }
 
 // (c) New parameters keep the start state; the current slot starts again.

@@ -103,6 +103,18 @@ protected:
         ScriptSymbol *s = FindScriptSymbol(name);
         return s ? ScriptSymbolInt(s) : -999;
     }
+    // The lines the log gained while a script ran to its end or first wait.
+    static std::string Said(const std::string &text) {
+        std::remove("debug.txt");
+        Start(text);
+        std::string log;
+        if (FILE *f = std::fopen("debug.txt", "rb")) {
+            char buffer[4096];
+            for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) log.append(buffer, n);
+            std::fclose(f);
+        }
+        return log;
+    }
     // Runs a script to its end or first wait (start-up style).
     static ScriptToken *Start(const std::string &text) {
         ScriptToken *pc = Compile(text);

@@ -198,8 +198,9 @@ TEST_F(ShipStatements, WeaponsAndTheirLoads) {
     EXPECT_EQ(launcher->rounds[0], 6);
     Start("SELECT_WEAPON S 2\n");
     EXPECT_EQ(s->currentWeapon, launcher);
-    // A weapon number below 1 names no weapon: a script error.
-    EXPECT_EQ(Fails("WEAPON_LOAD S 0 3\n"), "WEAPON_LOAD weapon number out of range");
+    // A weapon number below 1 names no weapon: a script error, said, and the
+    // script goes on.
+    EXPECT_NE(Said("WEAPON_LOAD S 0 3\n").find("(1) : WEAPON_LOAD weapon 0 cannot be used"), std::string::npos);
 }
 
 TEST_F(ShipStatements, AWeaponIsNamedInTheLanguageAndTheArcadeFactorScalesIt) {
@@ -264,15 +265,18 @@ TEST_F(ShipStatements, DockingPortsAndDocking) {
     Start("DOCK A B 0 0\n");
     EXPECT_EQ(gScriptMissionState.dockingInProgress, 0);
     EXPECT_FALSE(p->flags & PortFlag::Docked);
-    EXPECT_EQ(Fails("DOCK_READY A 2 DOCK_NORMAL\n"), "DOCK_READY port out of range");
-    EXPECT_EQ(Fails("DOCK_MODEL A -1\n"), "DOCK_MODEL port out of range");
+    EXPECT_NE(Said("DOCK_READY A 2 DOCK_NORMAL\n").find("(1) : DOCK_READY port 2 cannot be used (0 to 1)"),
+              std::string::npos);
+    EXPECT_NE(Said("DOCK_MODEL A -1\n").find("(1) : DOCK_MODEL port -1 cannot be used (0 to 1)"), std::string::npos);
 }
 
 TEST_F(ShipStatements, DefenceSlotsAreBounded) {
     MakeObject("S");
     Start("SHIP S \"S\" CORVETTE NAVY\nLDA S 2 30 40\nSET X 1\n");
     EXPECT_EQ(Var("X"), 1);
-    EXPECT_EQ(Fails("LDA S 5 1 2 3 4 5\n"), "LDA slot count out of range");
+    EXPECT_NE(Said("LDA S 5 1 2 3 4 5\nSET X 2\n").find("(1) : LDA slot count 5 cannot be used (0 to 4)"),
+              std::string::npos);
+    EXPECT_EQ(Var("X"), 2);
 }
 
 TEST_F(ShipStatements, SwitchesAndSensorBits) {

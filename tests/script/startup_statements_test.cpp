@@ -177,8 +177,9 @@ TEST_F(StartupStatements, TextSlots) {
     EXPECT_STREQ(ScriptTextSlot(-1), "");
     EXPECT_STREQ(ScriptTextSlot(kTextSlots), "");
     for (const char *slot : {"-1", "512", "70000"}) {
-        std::string text = FatalText([&] { Start(std::string("STRING ") + slot + " \"x.txt\" TXT2TXT\n"); });
-        EXPECT_NE(text.find("STRING slot out of range"), std::string::npos) << slot;
+        const std::string said = Said(std::string("STRING ") + slot + " \"x.txt\" TXT2TXT\n");
+        EXPECT_NE(said.find(std::string("STRING slot ") + slot + " cannot be used (0 to 511)"), std::string::npos)
+            << slot << said;
     }
     // The French start-up reads the French copy.
     WriteText("vek/resource/frn_/strings/s1.txt", "Objectif\r\n");
@@ -248,8 +249,9 @@ TEST_F(StartupStatements, KeyBindings) {
     const char *bad[] = {"BINDKEY 256 20\n",    "BINDKEY -1 20\n",      "BINDKEY 16 20 3\n",  "BINDKEY 16 203 -1\n",
                          "BINDJOYAXIS 7 0 0\n", "BINDJOYAXIS -1 0 0\n", "BINDJOYAXIS 0 7 0\n"};
     for (const char *script : bad) {
-        std::string text = FatalText([&] { Start(script); });
-        EXPECT_NE(text.find("out of range"), std::string::npos) << script;
+        const std::string said = Said(script);
+        EXPECT_NE(said.find(") : BIND"), std::string::npos) << script;
+        EXPECT_NE(said.find("cannot be used"), std::string::npos) << script << said;
     }
     gPlatformState.JoyInvert[2] = 0;
 }

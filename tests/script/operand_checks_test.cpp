@@ -1,0 +1,255 @@
+// The numbers statements take: every coordinate, size, count, index, slot
+// and time a statement cannot use is said at the statement's file and line,
+// the statement is passed over, and the mission goes on. Run under the
+// sanitizers, each number at the edges of what a script can write.
+#include <cfloat>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "RES/gfx2d.h"
+#include "RES/picture.h"
+#include "RES/resman.h"
+#include "core/core_state.h"
+#include "core/options.h"
+#include "gui/cockpit/bindings.h"
+#include "gui/cockpit/cockpit.h"
+#include "platform/joystick.h"
+#include "platform/sound.h"
+#include "script/script_state.h"
+#include "script/settings.h"
+#include "script/ships.h"
+#include "script_fixture.h"
+#include "world/objects/pools.h"
+#include "world/records.h"
+
+using namespace scripttest;
+
+namespace {
+
+// What a script can have built before the statement: a ship with two
+// weapons and a port, an object with a part, a picture, a font, a text and
+// a variable.
+constexpr char kPrelude[] =
+    "SCENEITEM Ship Box Rock\n"
+    "MODEL Md\n"
+    "3DP Part\n"
+    "RESOURCE Pic Grab Fnt Snd\n"
+    "VAR V After\n"
+    "ABSOLUTE\n"
+    "REGISTER Pic \"vek\\resource\\art\\pic.pcx\" PCX2RAST\n"
+    "CREATE_SHIP Ship Md \"Ship\" CORVETTE NAVY 0 0 0\n"
+    "WEAPON Ship BEAMCANN ARC_FWD ARC_60 ARC_NORM 0 0 1\n"
+    "WEAPON Ship MISSLNCH ARC_FWD ARC_60 ARC_NORM 0 0 1\n"
+    "DOCKPT Ship DOCK_NORMAL DOCKTYPE_UNIVERSAL ON 0 0 0 0 0 16 1\n"
+    "CREATE Box Part Md CONTROL_NULL SIM_NULL\n"
+    "PLAYER Ship\n";
+constexpr int kPreludeLines = 13;
+
+class OperandChecks : public ScriptTest {
+protected:
+    void SetUp() override {
+        guiInstallScriptHooks();
+        ScriptTest::SetUp();
+        resmanInit();
+        ResetShipStatements();
+        ResetBindings();
+        gCoreState.options.optPrompts = 0xFF;
+        gCoreState.options.optNoBrief = 0xFF;
+        // A small picture to cut rasters from.
+        static uint8_t pixels[48][64];
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x) pixels[y][x] = uint8_t(x + y);
+        const Surface picture{&pixels[0][0], 64, 48, 0, 0, 64, 1};
+        WriteText("vek/resource/art/pic.pcx", "");
+        ASSERT_TRUE(SaveSurfacePcx(&picture, "vek\\resource\\art\\pic.pcx"));
+        WriteText("vek/resource/text/t.txt", "A text\r\n");
+    }
+    void TearDown() override {
+        for (const char *&slot : gScriptMissionState.textSlots) slot = nullptr;
+        SoundReleaseAll();
+        resmanShutdown();
+        ResetBindings();
+        gCoreState.options.optPrompts = 0xFF;
+        gCoreState.options.optNoBrief = 0;
+        ScriptTest::TearDown();
+    }
+    // Runs the prelude, the line and "SET After 1"; the log's new lines.
+    static std::string Run(const std::string &line) {
+        std::remove("debug.txt");
+        ResetScriptForMission();
+        dunResetWorld();
+        ResetShipStatements();
+        Start(std::string(kPrelude) + line + "\nSET After 1\n");
+        std::stringstream log;
+        log << std::ifstream("debug.txt", std::ios::binary).rdbuf();
+        return log.str();
+    }
+};
+
+// The numbers a script can write at the edges: as the script's own
+// numbers read them (floats, 2147483647 as 2^31, 1e39 as the float's
+// largest).
+const char *const kEdges[] = {"0", "-1", "2147483647", "-2147483648", "1e30", "-1e30", "1e39"};
+
+double AsRead(const char *word) {
+    float f = 0;
+    ScanScriptNumber(word, &f);
+    return f;
+}
+
+struct Row {
+    const char *line;  // the statement, with % where the number goes
+    double low, high;  // what it can use
+};
+
+// Every statement that takes a number which becomes a coordinate, size,
+// count, index, slot or time.
+const Row kRows[] = {
+    // A place and sides on a picture, a text slot, a font's spacing.
+    {"GRABRAST Grab Pic % 0 8 8", -65535, 65535},
+    {"GRABRAST Grab Pic 0 % 8 8", -65535, 65535},
+    {"GRABRAST Grab Pic 0 0 % 8", 1, 65535},
+    {"GRABRAST Grab Pic 0 0 8 %", 1, 65535},
+    {"GRABRAST Grab Pic 60 40 % 8 OFF", 1, 65535},
+    {"STRING % \"vek\\resource\\text\\t.txt\" TXT2TXT", 0, kTextSlots - 1},
+    {"CHOOSEFNT Fnt ON % 0", -255, 255},
+    {"CHOOSEFNT Fnt OFF 0 %", -255, 255},
+    // The sky, bodies, formations, parts and effects.
+    {"STARFIELD % ON", 0, 32767},
+    {"STARFIELD 10 ON % 1", -32767, 32767},
+    {"PLANET Rock \"rock\" %", 0, 1e6},
+    {"FIND_PLANET Rock \"Kelv\" %", -1e6, 1e6},
+    {"PLACE_BEHIND Box Ship 1 %", 0, 1e6},
+    {"ADDMOTOR Box Part %", -2147483647, 2147483647},
+    {"COLOUR Part %", 0, 65535},
+    {"VENT Ship 1 0 0 0 0 %", 0, 65535},
+    {"MACROOB 1 0 0 0 10 10 10 1 % 0", 0, 1e6},
+    {"MACROOB 1 0 0 0 10 10 10 1 1 %", 0, kMaxSceneItems},
+    {"SCHEMATIC 1 \"vek\\resource\\shapes\\x.lwo\" \"HULL\" %", 0, 65535},
+    // Ships: blink ticks, port numbers, rank, skill, weapons, rounds and
+    // racks, sub-target slots, ports, planets and placing triples.
+    {"LIGHT Ship 0 0 0 1 1 % 10 0", 0, 32767},
+    {"LIGHT Ship 0 0 0 1 1 10 % 0", 0, 32767},
+    {"LIGHT Ship 0 0 0 1 1 10 10 %", 0, 65535},
+    {"DOCKPT Ship DOCK_NORMAL DOCKTYPE_UNIVERSAL ON 0 0 0 0 0 0 %", -32768, 32767},
+    {"RANK Ship %", -32768, 32767},
+    {"SKILL Ship %", -32768, 32767},
+    {"WEAPON_LOAD Ship % 5", 1, 2},
+    {"WEAPON_LOAD Ship 1 %", 0, 65535},
+    {"WEAPON_DMG Ship % 1 1", 1, 2},
+    {"WEAPON_BEAM Ship % 1 1 1 1", 1, 2},
+    {"SELECT_WEAPON Ship %", 1, 2},
+    {"WEPLOADOUT % 1", 0, 65535},
+    {"WEPLOADOUT 1 %", 0, 65535},
+    {"LDA Ship % 1 1 1 1", 0, 4},
+    {"DOCK_READY Ship % DOCK_NORMAL", 0, 0},
+    {"DOCK_MODEL Ship %", 0, 0},
+    {"LOCATION \"Kelv\" % \"One\"", 0, 1},
+    {"PLACE_INC % Box 1 2 3 4 5 6", 0, 1},
+    // Orders, damage and star systems.
+    {"ORDER % 0 Ship \"FixedAttack\" 0 0 70 80 0", 0, 7},
+    {"ASSERT_ORDER % Ship", 0, 7},
+    {"CANCEL_ORDER % Ship", 0, 7},
+    {"SHIP_SYSKILL Ship %", -2147483647, 8},
+    {"SHIP_SYSKILL Ship 1 %", -2147483647, 100},
+    {"PLAYER_DAMAGE \"HULL\" %", 0, 100},
+    {"SET_TARG_LP % \"Kelv\"", 0, 255},
+    // Groups, debris, the HUD's texts and briefings.
+    {"GROUP %", -32768, 32767},
+    {"DINK % 1", 0, 32767},
+    {"DINK 1 %", 0, 32767},
+    {"HUD_STRING % V", 0, kTextSlots - 1},
+    {"PROMPT ON %", 0, kTextSlots - 1},
+    {"BRIEFING %", 0, 3},
+    // A sound's volume, pan and frequency.
+    {"PLAYSOUND Snd % 0 0", -10000, 10000},
+    {"PLAYSOUND Snd 0 % 0", -10000, 10000},
+    {"PLAYSOUND Snd 0 0 %", 0, 1000000},
+    // Key and joystick bindings.
+    {"BINDKEY % 20", 0, kBindKeys - 1},
+    {"BINDKEY 16 20 %", 0, kBindModifiers - 1},
+    {"BINDKEYTHR % 30", 0, kBindKeys - 1},
+    {"BINDJOYAXIS % 0 0", 0, kJoyRoles - 1},
+    {"BINDJOYAXIS 0 % 0", 0, JOY_AXIS_COUNT - 1},
+};
+
+std::string Fill(const char *line, const char *number) {
+    std::string s = line;
+    s.replace(s.find('%'), 1, number);
+    return s;
+}
+
+// The word a statement line begins with.
+std::string WordOf(const char *line) {
+    const std::string s = line;
+    return s.substr(0, s.find(' '));
+}
+
+TEST_F(OperandChecks, ANumberAStatementCannotUseIsSaidAndTheMissionGoesOn) {
+    for (const Row &row : kRows)
+        for (const char *edge : kEdges) {
+            const std::string line = Fill(row.line, edge);
+            const std::string log = Run(line);
+            EXPECT_EQ(Var("After"), 1) << line << "\n" << log;
+            const double v = AsRead(edge);
+            const bool usable = v >= row.low && v <= row.high;
+            const std::string place = "test.scr(" + std::to_string(kPreludeLines + 1) + ") : " + WordOf(row.line) + " ";
+            EXPECT_EQ(log.find(place) != std::string::npos, !usable) << line << "\n" << log;
+        }
+}
+
+// The numbers: a raster cut at the far edge of the int, and one so
+// wide that its end passes it; the text names the place and the number.
+TEST_F(OperandChecks, GrabrastPastTheIntIsNamedAndCutsNothing) {
+    std::string log = Run("GRABRAST Grab Pic 2147483647 0 10 10");
+    EXPECT_NE(log.find("test.scr(14) : GRABRAST x 2147483648 cannot be used (-65535 to 65535): the statement is "
+                       "skipped"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(GetScriptSymbolValue("Grab"), nullptr);
+    log = Run("GRABRAST Grab Pic 2147483000 0 1000 10");
+    EXPECT_NE(log.find("GRABRAST x 2147483008 cannot be used"), std::string::npos) << log;
+    // A rectangle half off the picture is cut, its outside left 0.
+    Run("GRABRAST Grab Pic 60 40 8 8 OFF");
+    const auto *raster =
+        static_cast<const Raster *>(resmanLoad(static_cast<ResourceHandle *>(GetScriptSymbolValue("Grab"))));
+    ASSERT_NE(raster, nullptr);
+    EXPECT_EQ(raster->width, 8);
+    EXPECT_EQ(raster->pixels[0], 100);
+    EXPECT_EQ(raster->pixels[7 * 8 + 7], 0);
+    EXPECT_EQ(Var("After"), 1);
+}
+
+// A counter run down past the least integer comes round, as a 32-bit
+// counter does (no overflow under the sanitizers).
+TEST_F(OperandChecks, ACounterRunsDownPastTheLeastInteger) {
+    Run("SET V -2147483648\nDECBNE V Next\nNext:");
+    EXPECT_EQ(Var("V"), 2147483647);
+    EXPECT_EQ(Var("After"), 1);
+}
+
+// One line for a place, however often a loop passes it.
+TEST_F(OperandChecks, EachPlaceIsSaidOnce) {
+    const std::string log = Run("SET V 3\nAgain:\nSTARFIELD -5 ON\nDECBNE V Again");
+    const std::string said = "STARFIELD star count -5 cannot be used";
+    const size_t first = log.find(said);
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(said, first + 1), std::string::npos) << log;
+}
+
+// A weapon past the ship's list is the last one, as a class with fewer
+// weapons has always had it, and that is said; one below 1 names none.
+TEST_F(OperandChecks, WeaponNumbersPastTheListAreSaid) {
+    std::string log = Run("WEAPON_LOAD Ship 99999 5");
+    EXPECT_NE(log.find("WEAPON_LOAD weapon 99999 is past the ship's 2: its last weapon is taken"), std::string::npos)
+        << log;
+    const Weapon *last = ScriptSymbolObject(FindScriptSymbol("Ship"))->sim->weapons->next;
+    EXPECT_EQ(last->rounds[2], 5);
+    log = Run("WEAPON_LOAD Ship -5 5");
+    EXPECT_NE(log.find("WEAPON_LOAD weapon -5 cannot be used (1 to 2147483647)"), std::string::npos) << log;
+    EXPECT_EQ(Var("After"), 1);
+}
+
+}  // namespace
