@@ -10,6 +10,7 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -27,6 +28,46 @@ bool MakeTexture() {
     gOs.screen.texture = SDL_CreateTexture(gOs.screen.renderer, format, SDL_TEXTUREACCESS_STREAMING,
                                            gOs.screen.req.width, gOs.screen.req.height);
     return gOs.screen.texture != nullptr;
+}
+
+SDL_Window *ShownWindow() { return gOs.screen.sharedWindow ? gOs.screen.sharedWindow : gOs.screen.ownWindow; }
+
+// The window's pixels are 32-bit 0x..RRGGBB: the frame is scaled straight
+// into them. Any other layout goes through SDL's blit.
+bool Plain32(const SDL_Surface *s) {
+    return s->format->BytesPerPixel == 4 &&
+           (s->format->format == SDL_PIXELFORMAT_RGB888 || s->format->format == SDL_PIXELFORMAT_ARGB8888);
+}
+
+// Scales the converted frame into the window's surface and shows it; with
+// `whole` (or a new surface or place) the borders are cleared and the whole
+// window is sent, otherwise only the frame's rectangle.
+void ShowDirect(bool whole) {
+    SDL_Window *w = ShownWindow();
+    SDL_Surface *s = w ? SDL_GetWindowSurface(w) : nullptr;
+    if (!s) return;
+    const OsDisplayRequest &rq = gOs.screen.req;
+    const OsFramePlace p = osFramePlace(rq.width, rq.height, s->w, s->h);
+    whole = whole || s->w != gOs.screen.surfaceW || s->h != gOs.screen.surfaceH || !(p == gOs.screen.place);
+    gOs.screen.place = p;
+    gOs.screen.surfaceW = s->w;
+    gOs.screen.surfaceH = s->h;
+    if (whole) SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+    SDL_Rect r{p.x, p.y, p.w, p.h};
+    if (Plain32(s)) {
+        if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+        osScaleFrame(gOs.screen.frame.data(), gOs.screen.framePitch, rq.width, rq.height, rq.depth == 16,
+                     static_cast<uint32_t *>(s->pixels), s->pitch, p);
+        if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    } else if (SDL_Surface *f = SDL_CreateRGBSurfaceWithFormatFrom(
+                   gOs.screen.frame.data(), rq.width, rq.height, rq.depth == 16 ? 16 : 32, gOs.screen.framePitch,
+                   rq.depth == 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_ARGB8888)) {
+        SDL_SetSurfaceBlendMode(f, SDL_BLENDMODE_NONE);
+        SDL_BlitScaled(f, nullptr, s, &r);
+        SDL_FreeSurface(f);
+    }
+    if (whole) SDL_UpdateWindowSurface(w);
+    else SDL_UpdateWindowSurfaceRects(w, &r, 1);
 }
 
 }  // namespace
@@ -154,8 +195,23 @@ OsDisplayResult osDisplayOpen(const OsDisplayRequest &req) {
             SDL_SetWindowSize(w, req.width, req.height);
             SDL_SetWindowPosition(w, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
         }
-        // Without a GPU the accelerated renderer would be the software GL:
-        // SDL's own software renderer shows the same frame.
+        gOs.screen.place = {};
+        gOs.screen.surfaceW = gOs.screen.surfaceH = 0;
+        // Without a GPU the accelerated renderer would be the software GL,
+        // and SDL's software renderer stretches a frame at most of a core's
+        // cost at full screen: the frame goes into the window's own pixels.
+        gOs.screen.direct = !osDisplayHasGpu();
+        if (gOs.screen.direct) {
+            SDL_Surface *s = SDL_GetWindowSurface(w);
+            if (!s) {
+                osDisplayClose();
+                return OsDisplayResult::NoRenderer;
+            }
+            SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+            SDL_UpdateWindowSurface(w);
+            gOs.screen.open = true;
+            return OsDisplayResult::Ok;
+        }
         const Uint32 kind = osDisplayHasGpu() ? SDL_RENDERER_PRESENTVSYNC : SDL_RENDERER_SOFTWARE;
         gOs.screen.renderer = SDL_CreateRenderer(w, -1, kind);
         if (!gOs.screen.renderer) gOs.screen.renderer = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
@@ -182,6 +238,9 @@ void osDisplayClose() {
     gOs.screen.next.clear();
     gOs.screen.next.shrink_to_fit();
     gOs.screen.framed = false;
+    gOs.screen.direct = false;
+    gOs.screen.place = {};
+    gOs.screen.surfaceW = gOs.screen.surfaceH = 0;
     gOs.screen.open = false;
 }
 
@@ -189,6 +248,10 @@ bool osDisplayIsOpen() { return gOs.screen.open; }
 
 bool osDisplayRestore() {
     if (!gOs.screen.open || gOs.screen.headless) return gOs.screen.open;
+    if (gOs.screen.direct) {
+        gOs.screen.framed = false;
+        return true;
+    }
     if (gOs.screen.texture) SDL_DestroyTexture(gOs.screen.texture);
     gOs.screen.texture = nullptr;
     // The new texture is empty: the next frame is shown whatever it holds.
@@ -340,7 +403,13 @@ void osDisplayPresent(const uint8_t *pixels, int pitch, const uint8_t *palette) 
     const bool same = gOs.screen.framed && gOs.screen.next == gOs.screen.frame;
     gOs.screen.frame.swap(gOs.screen.next);
     gOs.screen.framed = true;
-    if (same || gOs.screen.headless || !gOs.screen.renderer || !gOs.screen.texture) return;
+    if (same || gOs.screen.headless) return;
+    if (gOs.screen.direct) {
+        if (!gOs.screen.sharedWindow) SDL_PumpEvents();
+        ShowDirect(false);
+        return;
+    }
+    if (!gOs.screen.renderer || !gOs.screen.texture) return;
     if (!gOs.screen.sharedWindow) SDL_PumpEvents();
     SDL_UpdateTexture(gOs.screen.texture, nullptr, gOs.screen.frame.data(), gOs.screen.framePitch);
     SDL_RenderClear(gOs.screen.renderer);
@@ -349,6 +418,10 @@ void osDisplayPresent(const uint8_t *pixels, int pitch, const uint8_t *palette) 
 }
 
 void osDisplayShowAgain() {
+    if (gOs.screen.open && !gOs.screen.headless && gOs.screen.direct) {
+        if (gOs.screen.framed) ShowDirect(true);
+        return;
+    }
     if (!gOs.screen.open || gOs.screen.headless || !gOs.screen.renderer || !gOs.screen.texture || !gOs.screen.framed)
         return;
     SDL_RenderClear(gOs.screen.renderer);
@@ -362,8 +435,8 @@ const void *osDisplayLastFrame(int *pitch) {
 }
 
 bool osDisplayPointer(int *x, int *y) {
-    if (!gOs.screen.open || gOs.screen.headless || !gOs.screen.renderer) return false;
-    SDL_Window *w = SDL_RenderGetWindow(gOs.screen.renderer);
+    if (!gOs.screen.open || gOs.screen.headless || (!gOs.screen.direct && !gOs.screen.renderer)) return false;
+    SDL_Window *w = gOs.screen.direct ? ShownWindow() : SDL_RenderGetWindow(gOs.screen.renderer);
     if (!w) return false;
     int wx = 0, wy = 0;
     if (SDL_GetMouseFocus() == w) {
@@ -377,6 +450,22 @@ bool osDisplayPointer(int *x, int *y) {
         wx = gx - px;
         wy = gy - py;
     }
+    if (gOs.screen.direct) {
+        // Through the place the frame was last scaled to (the whole window
+        // before the first frame).
+        OsFramePlace p = gOs.screen.place;
+        if (p.w <= 0 || p.h <= 0) {
+            int ww = 0, wh = 0;
+            SDL_GetWindowSize(w, &ww, &wh);
+            p = osFramePlace(gOs.screen.req.width, gOs.screen.req.height, ww, wh);
+        }
+        if (p.w <= 0 || p.h <= 0) return false;
+        const int fx = int(std::floor(double(wx - p.x) * gOs.screen.req.width / p.w));
+        const int fy = int(std::floor(double(wy - p.y) * gOs.screen.req.height / p.h));
+        *x = std::clamp(fx, 0, gOs.screen.req.width - 1);
+        *y = std::clamp(fy, 0, gOs.screen.req.height - 1);
+        return true;
+    }
     float fx = 0, fy = 0;
     SDL_RenderWindowToLogical(gOs.screen.renderer, wx, wy, &fx, &fy);
     *x = std::clamp(int(fx), 0, gOs.screen.req.width - 1);
@@ -385,8 +474,29 @@ bool osDisplayPointer(int *x, int *y) {
 }
 
 bool osDisplayReadShown(int x, int y, uint32_t *rgb) {
-    if (!gOs.screen.open || gOs.screen.headless || !gOs.screen.renderer || !gOs.screen.texture || !rgb) return false;
+    if (!gOs.screen.open || gOs.screen.headless || !rgb) return false;
     if (x < 0 || y < 0 || x >= gOs.screen.req.width || y >= gOs.screen.req.height) return false;
+    if (gOs.screen.direct) {
+        // The window's own pixels hold what it shows.
+        SDL_Window *w = ShownWindow();
+        SDL_Surface *s = w && gOs.screen.framed ? SDL_GetWindowSurface(w) : nullptr;
+        const OsFramePlace &p = gOs.screen.place;
+        if (!s || p.w <= 0 || s->w != gOs.screen.surfaceW || s->h != gOs.screen.surfaceH) return false;
+        const int sx = p.x + int((x + 0.5) * p.w / gOs.screen.req.width);
+        const int sy = p.y + int((y + 0.5) * p.h / gOs.screen.req.height);
+        if (sx < 0 || sy < 0 || sx >= s->w || sy >= s->h) return false;
+        if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+        const uint8_t *at =
+            static_cast<const uint8_t *>(s->pixels) + size_t(sy) * s->pitch + size_t(sx) * s->format->BytesPerPixel;
+        uint32_t v = 0;
+        std::memcpy(&v, at, std::min<size_t>(s->format->BytesPerPixel, 4));
+        if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+        uint8_t r = 0, g = 0, b = 0;
+        SDL_GetRGB(v, s->format, &r, &g, &b);
+        *rgb = (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
+        return true;
+    }
+    if (!gOs.screen.renderer || !gOs.screen.texture) return false;
     // The back buffer is undefined after a present: draw the frame again,
     // stretched over the whole output, read it and put the scaling back.
     SDL_RenderSetLogicalSize(gOs.screen.renderer, 0, 0);

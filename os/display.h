@@ -84,3 +84,15 @@ bool osConvertUseSimd(bool allowed);
 void osCopy16(const uint8_t *src, int srcPitch, uint8_t *dst, int dstPitch, int width, int height);
 // 256 entries of (red, green, blue, spare) -> 0xFFRRGGBB.
 void osPaletteTo32(const uint8_t *palette, uint32_t table[256]);
+
+// Where a frame shows in an output: scaled to fit keeping its shape and
+// centred (x, y, width, height in output pixels).
+struct OsFramePlace {
+    int x, y, w, h;
+    bool operator==(const OsFramePlace &) const = default;
+};
+OsFramePlace osFramePlace(int width, int height, int outW, int outH);
+// Scales a frame by nearest pixel into `place` of a 32-bit 0x..RRGGBB
+// picture. The frame is 0xAARRGGBB per pixel, or RGB565 when `rgb565`.
+void osScaleFrame(const void *src, int srcPitch, int srcW, int srcH, bool rgb565, uint32_t *dst, int dstPitch,
+                  const OsFramePlace &place);
