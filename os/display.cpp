@@ -54,10 +54,18 @@ void ShowDirect(bool whole) {
     gOs.screen.surfaceH = s->h;
     if (whole) SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
     SDL_Rect r{p.x, p.y, p.w, p.h};
+    constexpr int kRuns = 16;
+    SDL_Rect rects[kRuns];
+    int count = 1;
+    rects[0] = r;
     if (Plain32(s)) {
         if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
-        osScaleFrame(gOs.screen.frame.data(), gOs.screen.framePitch, rq.width, rq.height, rq.depth == 16,
-                     static_cast<uint32_t *>(s->pixels), s->pitch, p);
+        OsFramePlace runs[kRuns];
+        const bool some = !whole && gOs.screen.changed.size() == size_t(rq.height);
+        count = osScaleFrame(gOs.screen.frame.data(), gOs.screen.framePitch, rq.width, rq.height, rq.depth == 16,
+                             static_cast<uint32_t *>(s->pixels), s->pitch, p,
+                             some ? gOs.screen.changed.data() : nullptr, runs, kRuns);
+        for (int i = 0; i < count; i++) rects[i] = {runs[i].x, runs[i].y, runs[i].w, runs[i].h};
         if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     } else if (SDL_Surface *f = SDL_CreateRGBSurfaceWithFormatFrom(
                    gOs.screen.frame.data(), rq.width, rq.height, rq.depth == 16 ? 16 : 32, gOs.screen.framePitch,
@@ -67,10 +75,32 @@ void ShowDirect(bool whole) {
         SDL_FreeSurface(f);
     }
     if (whole) SDL_UpdateWindowSurface(w);
-    else SDL_UpdateWindowSurfaceRects(w, &r, 1);
+    else if (count > 0) SDL_UpdateWindowSurfaceRects(w, rects, count);
+}
+
+// A point of the window (its pixels) on the frame, through the place the
+// frame was last scaled to (the whole window before the first frame).
+bool DirectToFrame(SDL_Window *w, int wx, int wy, int *fx, int *fy) {
+    OsFramePlace p = gOs.screen.place;
+    if (p.w <= 0 || p.h <= 0) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(w, &ww, &wh);
+        p = osFramePlace(gOs.screen.req.width, gOs.screen.req.height, ww, wh);
+    }
+    if (p.w <= 0 || p.h <= 0) return false;
+    *fx = int(std::floor(double(wx - p.x) * gOs.screen.req.width / p.w));
+    *fy = int(std::floor(double(wy - p.y) * gOs.screen.req.height / p.h));
+    return true;
 }
 
 }  // namespace
+
+bool osDisplayWindowToFrame(uint32_t windowId, int wx, int wy, int *fx, int *fy) {
+    if (!gOs.screen.open || gOs.screen.headless || !gOs.screen.direct) return false;
+    SDL_Window *w = ShownWindow();
+    if (!w || SDL_GetWindowID(w) != windowId) return false;
+    return DirectToFrame(w, wx, wy, fx, fy);
+}
 
 bool osDisplayHasGpu() {
     static const bool has = [] {
@@ -380,28 +410,51 @@ void osCopy16(const uint8_t *src, int srcPitch, uint8_t *dst, int dstPitch, int 
 void osDisplayPresent(const uint8_t *pixels, int pitch, const uint8_t *palette) {
     if (!gOs.screen.open || !pixels) return;
     const OsDisplayRequest &sp = gOs.screen.req;
-    gOs.screen.next.resize(gOs.screen.frame.size());
-    uint32_t *out = gOs.screen.next.data();
-    if (sp.depth == 8) {
-        uint32_t table[256];
-        osPaletteTo32(palette, table);
-        osConvert8To32(pixels, pitch, out, gOs.screen.framePitch, sp.width, sp.height, table);
-    } else if (sp.depth == 16) {
-        osCopy16(pixels, pitch, reinterpret_cast<uint8_t *>(out), gOs.screen.framePitch, sp.width, sp.height);
-    } else {
+    const size_t rowWords = size_t(gOs.screen.framePitch / 4);
+    // Only the rows unlike the ones on the screen are shown again: scaling
+    // them to the window is most of a present's cost, and a quiet page
+    // (menus, the pause, the flight's panel) changes few or none. An
+    // uncovered window is drawn again whole by osDisplayShowAgain.
+    gOs.screen.changed.assign(size_t(sp.height), 1);
+    bool any = !gOs.screen.framed;
+    if (sp.depth == 16 && gOs.screen.framed) {
+        // RGB565 is shown as it is: compared with the shown rows in place.
+        const size_t bytes = size_t(sp.width) * 2;
         for (int y = 0; y < sp.height; y++) {
             const uint8_t *s = pixels + size_t(y) * pitch;
-            uint32_t *d = out + size_t(y) * (gOs.screen.framePitch / 4);
-            for (int x = 0; x < sp.width; x++, s += 3)
-                d[x] = 0xFF000000u | (uint32_t(s[2]) << 16) | (uint32_t(s[1]) << 8) | s[0];
+            auto *f = reinterpret_cast<uint8_t *>(gOs.screen.frame.data() + size_t(y) * rowWords);
+            const bool differs = std::memcmp(s, f, bytes) != 0;
+            if (differs) std::memcpy(f, s, bytes);
+            gOs.screen.changed[size_t(y)] = differs;
+            any = any || differs;
         }
+    } else {
+        gOs.screen.next.resize(gOs.screen.frame.size());
+        uint32_t *out = gOs.screen.next.data();
+        if (sp.depth == 8) {
+            uint32_t table[256];
+            osPaletteTo32(palette, table);
+            osConvert8To32(pixels, pitch, out, gOs.screen.framePitch, sp.width, sp.height, table);
+        } else if (sp.depth == 16) {
+            osCopy16(pixels, pitch, reinterpret_cast<uint8_t *>(out), gOs.screen.framePitch, sp.width, sp.height);
+        } else {
+            for (int y = 0; y < sp.height; y++) {
+                const uint8_t *s = pixels + size_t(y) * pitch;
+                uint32_t *d = out + size_t(y) * rowWords;
+                for (int x = 0; x < sp.width; x++, s += 3)
+                    d[x] = 0xFF000000u | (uint32_t(s[2]) << 16) | (uint32_t(s[1]) << 8) | s[0];
+            }
+        }
+        if (gOs.screen.framed)
+            for (int y = 0; y < sp.height; y++) {
+                const bool differs = std::memcmp(out + size_t(y) * rowWords,
+                                                 gOs.screen.frame.data() + size_t(y) * rowWords, rowWords * 4) != 0;
+                gOs.screen.changed[size_t(y)] = differs;
+                any = any || differs;
+            }
+        gOs.screen.frame.swap(gOs.screen.next);
     }
-    // A frame like the one on the screen is not shown again: scaling it to
-    // the window is most of a quiet page's cost (menus, the pause), and the
-    // window keeps showing it. An uncovered window is drawn again by
-    // osDisplayShowAgain.
-    const bool same = gOs.screen.framed && gOs.screen.next == gOs.screen.frame;
-    gOs.screen.frame.swap(gOs.screen.next);
+    const bool same = !any;
     gOs.screen.framed = true;
     if (same || gOs.screen.headless) return;
     if (gOs.screen.direct) {
@@ -451,17 +504,8 @@ bool osDisplayPointer(int *x, int *y) {
         wy = gy - py;
     }
     if (gOs.screen.direct) {
-        // Through the place the frame was last scaled to (the whole window
-        // before the first frame).
-        OsFramePlace p = gOs.screen.place;
-        if (p.w <= 0 || p.h <= 0) {
-            int ww = 0, wh = 0;
-            SDL_GetWindowSize(w, &ww, &wh);
-            p = osFramePlace(gOs.screen.req.width, gOs.screen.req.height, ww, wh);
-        }
-        if (p.w <= 0 || p.h <= 0) return false;
-        const int fx = int(std::floor(double(wx - p.x) * gOs.screen.req.width / p.w));
-        const int fy = int(std::floor(double(wy - p.y) * gOs.screen.req.height / p.h));
+        int fx = 0, fy = 0;
+        if (!DirectToFrame(w, wx, wy, &fx, &fy)) return false;
         *x = std::clamp(fx, 0, gOs.screen.req.width - 1);
         *y = std::clamp(fy, 0, gOs.screen.req.height - 1);
         return true;

@@ -79,29 +79,15 @@ __attribute__((target("avx2"))) void Row565To32Avx2(const uint16_t *s, uint32_t 
     }
 }
 
-// The window's pixels are written past the cache: they are not read here
-// again, and a plain store would first fetch each line it writes.
 __attribute__((target("avx2"))) void WidenAvx2(const uint32_t *s, uint32_t *d, const Groups &g, const int *cols,
                                                int dstW) {
     const int *spread = g.spread.data();
-    const bool aligned = (reinterpret_cast<uintptr_t>(d) & 31) == 0;
     for (int k = 0; k < g.count; k++) {
         const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + g.start[size_t(k)]));
         const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(spread + 8 * k));
-        auto *to = reinterpret_cast<__m256i *>(d + 8 * k);
-        if (aligned) _mm256_stream_si256(to, _mm256_permutevar8x32_epi32(px, at));
-        else _mm256_storeu_si256(to, _mm256_permutevar8x32_epi32(px, at));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(d + 8 * k), _mm256_permutevar8x32_epi32(px, at));
     }
     for (int x = 8 * g.count; x < dstW; x++) d[x] = s[cols[x]];
-}
-
-__attribute__((target("avx2"))) void CopyAvx2(const uint32_t *s, uint32_t *d, int width) {
-    int x = 0;
-    if ((reinterpret_cast<uintptr_t>(d) & 31) == 0)
-        for (; x + 8 <= width; x += 8)
-            _mm256_stream_si256(reinterpret_cast<__m256i *>(d + x),
-                                _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + x)));
-    for (; x < width; x++) d[x] = s[x];
 }
 
 bool HasAvx2() {
@@ -128,9 +114,19 @@ OsFramePlace osFramePlace(int width, int height, int outW, int outH) {
     return {(outW - w) / 2, (outH - h) / 2, w, h};
 }
 
-void osScaleFrame(const void *src, int srcPitch, int srcW, int srcH, bool rgb565, uint32_t *dst, int dstPitch,
-                  const OsFramePlace &place) {
-    if (place.w <= 0 || place.h <= 0 || srcW <= 0 || srcH <= 0) return;
+int osScaleFrame(const void *src, int srcPitch, int srcW, int srcH, bool rgb565, uint32_t *dst, int dstPitch,
+                 const OsFramePlace &place, const uint8_t *changedRows, OsFramePlace *runs, int maxRuns) {
+    if (place.w <= 0 || place.h <= 0 || srcW <= 0 || srcH <= 0) return 0;
+    int count = 0;
+    const auto wrote = [&](int y) {
+        if (!runs || maxRuns <= 0) return;
+        OsFramePlace &last = runs[count > 0 ? count - 1 : 0];
+        if (count > 0 && (last.y + last.h == place.y + y || count == maxRuns)) {
+            last.h = place.y + y + 1 - last.y;
+            return;
+        }
+        runs[count++] = {place.x, place.y + y, place.w, 1};
+    };
     thread_local std::vector<int> cols;
     thread_local std::vector<uint32_t> row;
     thread_local Groups groups;
@@ -156,15 +152,10 @@ void osScaleFrame(const void *src, int srcPitch, int srcW, int srcH, bool rgb565
     for (int y = 0; y < place.h; y++) {
         auto *d = reinterpret_cast<uint32_t *>(out + size_t(y) * dstPitch);
         const int sy = int((int64_t(2 * y + 1) * srcH) / (2 * int64_t(place.h)));
+        if (changedRows && !changedRows[sy]) continue;
+        wrote(y);
         const uint8_t *s = base + size_t(sy) * srcPitch;
         const uint32_t *from = reinterpret_cast<const uint32_t *>(s);
-#ifdef RUVO_SCALE_AVX2
-        if (avx2 && place.w == srcW) {
-            if (rgb565) convert(s, row.data(), srcW);
-            CopyAvx2(rgb565 ? row.data() : reinterpret_cast<const uint32_t *>(s), d, srcW);
-            continue;
-        }
-#endif
         if (rgb565 && place.w == srcW) {
             // At the frame's own width a row is converted straight into the
             // window.
@@ -186,7 +177,5 @@ void osScaleFrame(const void *src, int srcPitch, int srcW, int srcH, bool rgb565
 #endif
         Widen(from, d, cols.data(), place.w, srcW);
     }
-#ifdef RUVO_SCALE_AVX2
-    if (avx2) _mm_sfence();
-#endif
+    return count;
 }
