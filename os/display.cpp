@@ -48,8 +48,10 @@ void ShowDirect(bool whole) {
     if (!s) return;
     const OsDisplayRequest &rq = gOs.screen.req;
     const OsFramePlace p = osFramePlace(rq.width, rq.height, s->w, s->h);
-    whole = whole || s->w != gOs.screen.surfaceW || s->h != gOs.screen.surfaceH || !(p == gOs.screen.place);
+    whole = whole || s->w != gOs.screen.surfaceW || s->h != gOs.screen.surfaceH || !(p == gOs.screen.place) ||
+            s->pixels != gOs.screen.surfacePixels;
     gOs.screen.place = p;
+    gOs.screen.surfacePixels = s->pixels;
     gOs.screen.surfaceW = s->w;
     gOs.screen.surfaceH = s->h;
     if (whole) SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
@@ -227,6 +229,7 @@ OsDisplayResult osDisplayOpen(const OsDisplayRequest &req) {
         }
         gOs.screen.place = {};
         gOs.screen.surfaceW = gOs.screen.surfaceH = 0;
+        gOs.screen.surfacePixels = nullptr;
         // Without a GPU the accelerated renderer would be the software GL,
         // and SDL's software renderer stretches a frame at most of a core's
         // cost at full screen: the frame goes into the window's own pixels.
@@ -271,6 +274,7 @@ void osDisplayClose() {
     gOs.screen.direct = false;
     gOs.screen.place = {};
     gOs.screen.surfaceW = gOs.screen.surfaceH = 0;
+    gOs.screen.surfacePixels = nullptr;
     gOs.screen.open = false;
 }
 

@@ -55,10 +55,11 @@ struct OsScreen {
     bool direct = false;
     OsFramePlace place{};
     int surfaceW = 0, surfaceH = 0;
-    std::vector<uint32_t> frame;   // the converted frame
-    std::vector<uint32_t> next;    // the frame being converted, compared with the shown one
-    std::vector<uint8_t> changed;  // per frame row: it differs from the one shown before
-    int framePitch = 0;            // bytes
+    const void *surfacePixels = nullptr;  // a surface made anew is cleared whole
+    std::vector<uint32_t> frame;          // the converted frame
+    std::vector<uint32_t> next;           // the frame being converted, compared with the shown one
+    std::vector<uint8_t> changed;         // per frame row: it differs from the one shown before
+    int framePitch = 0;                   // bytes
     bool framed = false;
     bool operator==(const OsScreen &) const = default;
 };
