@@ -1,8 +1,9 @@
 // The frame scaled into the window's own pixels by nearest pixel. Without a
 // GPU, SDL's software renderer stretched the frame through a general blit
 // that cost most of a core at full screen; here a frame row is converted
-// once, widened through a table of source columns, and the rows the
-// scaling repeats are copies of the row above.
+// once and widened through a table of source columns (eight output pixels
+// a permute where the processor has AVX2), again for each output row that
+// repeats it.
 #include "os/display.h"
 
 #include <algorithm>
