@@ -10,11 +10,13 @@
 // data tree.
 //
 // Reported per frame as ratios to the floor, the clears the game's frame
-// itself must do, measured in the same run: a memset of a colour buffer of
-// the screen's depth and of a 16-bit depth buffer (the game's) of the same
-// size; the label says so. The whole frame ("frame_x": the median frame
-// over the median floor) and each pass's sum over the floor's ("_x") and
-// share of the frames' ("_share"): the world and AI step (with the mission
+// itself must do, measured in the same run: the game's own fills of the 3D
+// view's colour and depth area (not the whole screen), five times after
+// each frame, each timed, the floor their median. The whole frame
+// ("frame_x": the median frame over the floor, its aim "frame_x_aim": 18x
+// at 24 ships, 25x at 48) and each pass's sum over the floor times the
+// frames ("_x") and share of the frames' ("_share"; the step's aim under
+// 0.12 at 48 ships): the world and AI step (with the mission
 // script), the clears, the sky (nebula and stars), the planets, the models
 // (the scene's set-up, the objects and their lens flares), the particles,
 // the HUD (with the cockpit), the GUI (the panels, the overlay, the keys)
@@ -52,6 +54,7 @@
 #include "platform/keyboard.h"
 #include "present/effects.h"
 #include "present/p3d.h"
+#include "render/pmap/pixelmap.h"
 #include "script/mission.h"
 #include "script/script_state.h"
 #include "script/symbols.h"
@@ -76,6 +79,7 @@ namespace {
 int gSide = 12;                     // ships a side, the benchmark's fourth argument
 constexpr int kWarmUpFrames = 150;  // 3 seconds: the fleets close and open fire
 constexpr int kFrames = 50;
+constexpr int kFloorRepeats = 5;  // the floor's timings after each frame
 
 std::string BattleScript() {
     std::string s =
@@ -174,9 +178,21 @@ Clock::time_point gLast;
 double gPass[kPasses];
 bool gTiming;
 
+// The largest view the frames cleared, the floor's (the cockpit's small
+// views clear too): the game keeps each view's buffers while it runs.
+vt_pixelmap *gViewColour, *gViewDepth;
+
 void OnMark(const char *name) {
     if (!gTiming) return;
     const auto now = Clock::now();
+    if (std::strcmp(name, "ZBUF CLR") == 0 && gPresentState.gP3D.colourTarget) {
+        vt_pixelmap *depth = gCoreState.options.CardMode ? gPresentState.gP3D.depth : gPresentState.gP3D.depthTarget;
+        const auto area = [](const vt_pixelmap *pm) { return pm ? int64_t(pm->width) * pm->height : 0; };
+        if (depth && area(gPresentState.gP3D.colourTarget) > area(gViewColour)) {
+            gViewColour = gPresentState.gP3D.colourTarget;
+            gViewDepth = depth;
+        }
+    }
     const auto it = kMarks.find(name);
     if (it != kMarks.end()) gPass[it->second] += Seconds(gLast, now);
     gLast = now;
@@ -304,7 +320,8 @@ struct Figures {
     double total, floor, pass[kPasses];
     double frameMedian, floorMedian;  // a frame's and the floor's, robust to a busy machine's bursts
     int64_t frames, explosions, shipsMin, inViewMin;
-    int64_t framesOutOfBattle;  // frames that showed no longer the battle from the cockpit
+    int64_t viewWidth, viewHeight;  // the 3D view the floor clears
+    int64_t framesOutOfBattle;      // frames that showed no longer the battle from the cockpit
     int ok;
 };
 
@@ -315,9 +332,6 @@ Figures Measure(int w, int h, int depth, int iterations) {
     if (!getcwd(old, sizeof old)) return f;
     Battle battle = StartBattle(w, h, depth);
     if (!battle.ready) return f;
-    const size_t pixels = size_t(gPlatformState.TheDisplayMode.width) * gPlatformState.TheDisplayMode.height;
-    // The game's depth buffer is 16-bit at either screen depth.
-    std::vector<uint8_t> colour(pixels * size_t(depth / 8)), zbuffer(pixels * 2);
     gPresentState.gP3DMarkObserver = OnMark;
     gWorldFlightState.dunStepMarkObserver = OnMark;
     std::memset(gPass, 0, sizeof gPass);
@@ -353,15 +367,17 @@ Figures Measure(int w, int h, int depth, int iterations) {
             gPass[Present] += Seconds(t1, t2);
             f.total += Seconds(t0, t2);
             frameTimes.push_back(Seconds(t0, t2));
-            const auto f0 = Clock::now();
-            std::memset(colour.data(), i, colour.size());
-            std::memset(zbuffer.data(), 0xFF, zbuffer.size());
-            benchmark::DoNotOptimize(colour.data());
-            benchmark::DoNotOptimize(zbuffer.data());
-            benchmark::ClobberMemory();
-            const double floorTime = Seconds(f0, Clock::now());
-            f.floor += floorTime;
-            floorTimes.push_back(floorTime);
+            // The view is drawn whole again by the next frame: clearing it
+            // here changes nothing that frame shows.
+            vt_pixelmap *const viewColour = gViewColour, *const viewDepth = gViewDepth;
+            if (!viewColour || !viewDepth) return f;
+            for (int k = 0; k < kFloorRepeats; ++k) {
+                const auto f0 = Clock::now();
+                VtPixelmapFill(viewColour, 0);
+                VtPixelmapFill(viewDepth, 0xFFFFFFFF);
+                benchmark::ClobberMemory();
+                floorTimes.push_back(Seconds(f0, Clock::now()));
+            }
             ++f.frames;
             f.framesOutOfBattle += !InTheBattle(player);
             const int ships = ShipsFlying();
@@ -378,6 +394,8 @@ Figures Measure(int w, int h, int depth, int iterations) {
     };
     f.frameMedian = median(frameTimes);
     f.floorMedian = median(floorTimes);
+    f.viewWidth = gViewColour ? gViewColour->width : 0;
+    f.viewHeight = gViewColour ? gViewColour->height : 0;
     std::memcpy(f.pass, gPass, sizeof f.pass);
     if (const char *dir = std::getenv("RUVO_SNAPSHOT_DIR")) {
         (void)dir;
@@ -426,19 +444,22 @@ void BM_CombatFrame(benchmark::State &state) {
         state.SkipWithError("the battle ended or the player's ship was lost while it was measured");
         return;
     }
-    state.SetLabel(std::to_string(2 * gSide) + " ships; floor: memset of the " + std::to_string(depth) +
-                   "-bit colour and the 16-bit depth buffer");
+    state.SetLabel(std::to_string(2 * gSide) + " ships; floor: the game's fills of the " + std::to_string(f.viewWidth) +
+                   "x" + std::to_string(f.viewHeight) + " view's " + std::to_string(depth) +
+                   "-bit colour and its depth, median of " + std::to_string(kFloorRepeats) + " after each frame");
     state.counters["frame_ms"] = f.total * 1e3 / double(f.frames);
-    state.counters["floor_ms"] = f.floor * 1e3 / double(f.frames);
-    // The whole frame as the median frame over the median floor; the
-    // passes' figures are their sums over the floor's.
+    // The whole frame as the median frame over the floor; the passes'
+    // figures are their sums over the floor's times the frames.
+    const double floorAll = f.floorMedian * double(f.frames);
     state.counters["frame_x"] = f.floorMedian > 0 ? f.frameMedian / f.floorMedian : 0;
+    state.counters["frame_x_aim"] = gSide >= 24 ? 25 : gSide >= 12 && w == 1024 ? 18 : 0;
     state.counters["frame_median_ms"] = f.frameMedian * 1e3;
     state.counters["floor_median_ms"] = f.floorMedian * 1e3;
     for (int p = 0; p < kPasses; ++p) {
-        state.counters[std::string(kPassNames[p]) + "_x"] = f.floor > 0 ? f.pass[p] / f.floor : 0;
+        state.counters[std::string(kPassNames[p]) + "_x"] = floorAll > 0 ? f.pass[p] / floorAll : 0;
         state.counters[std::string(kPassNames[p]) + "_share"] = f.total > 0 ? f.pass[p] / f.total : 0;
     }
+    if (gSide >= 24) state.counters["step_share_aim"] = 0.12;
     state.counters["ships_min"] = double(f.shipsMin);
     state.counters["in_view_min"] = double(f.inViewMin);
     state.counters["explosions"] = double(f.explosions);

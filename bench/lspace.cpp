@@ -1,8 +1,10 @@
 // The local-space viewer for one frame over a 640 x 336 16-bit view (the
 // command station's) with 40 sample raiders round the target, its ring
 // globe and every ship's faces as wireframes, reported as a ratio to drawing
-// the very lines the viewer drew (recorded from one frame) with the 2D line
-// routine, clipped to the view, in the same run. Run from the build folder (the
+// a floor: the view's clear and a fill of as many pixels as the lines the
+// viewer drew have (recorded from one frame), in the same run. The ratio to
+// drawing those very lines with the 2D line routine is printed as well, as
+// a regression guard (the routine's own work, not a floor). Run from the build folder (the
 // data root is ./data, or $RUVO_DATA).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -121,7 +123,12 @@ void BM_LocalSpaceViewer40Ships(benchmark::State &state) {
     for (const Line &l : gRecorded)
         peer.push_back({l.x0 + kWidth / 2, l.y0 + kHeight / 2, l.x1 + kWidth / 2, l.y1 + kHeight / 2, l.colour});
     const ClipRect clip = {0, 0, kWidth - 1, kHeight - 1};
-    double viewer = 0, plain = 0;
+    // The floor: the view's clear and a fill of as many pixels as the lines
+    // have, the least any drawer of them writes.
+    size_t linePixels = 0;
+    for (const Line &l : peer) linePixels += size_t(std::max(std::abs(l.x1 - l.x0), std::abs(l.y1 - l.y0)) + 1);
+    std::vector<uint16_t> fill(linePixels);
+    double viewer = 0, plain = 0, floor = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         for (int i = 0; i < kFrames; ++i) {
@@ -137,13 +144,24 @@ void BM_LocalSpaceViewer40Ships(benchmark::State &state) {
             benchmark::ClobberMemory();
         }
         const auto t2 = Clock::now();
+        for (int i = 0; i < kFrames; ++i) {
+            FillRect(&gPlatformState.ScreenSurface, 0, 0, 0, kWidth - 1, kHeight - 1);
+            std::fill(fill.begin(), fill.end(), uint16_t(i));
+            benchmark::ClobberMemory();
+        }
+        const auto t3 = Clock::now();
         viewer += Seconds(t0, t1);
         plain += Seconds(t1, t2);
+        floor += Seconds(t2, t3);
     }
+    state.SetLabel("floor: the view's clear and a fill of the lines' " + std::to_string(linePixels) +
+                   " pixels; ratio_vs_lines is a regression guard (the same lines drawn plainly), not a floor");
     const double frames = double(state.iterations()) * kFrames;
     state.counters["viewer_us"] = viewer * 1e6 / frames;
     state.counters["lines_us"] = plain * 1e6 / frames;
     state.counters["ratio_vs_lines"] = Ratio(viewer, plain);
+    state.counters["fill_us"] = floor * 1e6 / frames;
+    state.counters["ratio_vs_fill"] = Ratio(viewer, floor);
     state.counters["lines"] = lines;
     state.counters["ships_drawn"] = shipsDrawn;
     LSpaceViewerReset();

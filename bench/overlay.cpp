@@ -112,6 +112,7 @@ void BM_CockpitOverlay(benchmark::State &state) {
     state.counters["overlay_us"] = overlay * 1e6 / frames;
     state.counters["blit_us"] = blit * 1e6 / frames;
     state.counters["ratio_vs_blit"] = Ratio(overlay, blit);
+    state.SetLabel("floor: a copy of the whole 640x480 view (the 2D blit), not the overlay's own drawing");
     std::memset(pixels.data(), 0, pixels.size());
     frameOnce();
     int drawn = 0;

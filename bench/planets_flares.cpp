@@ -5,6 +5,8 @@
 // and drawing the six sprites with the 2D routine directly.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cstring>
 
 #include <chrono>
 #include <cstdlib>
@@ -102,7 +104,14 @@ void BM_LensFlareFrame8(benchmark::State &state) {
     gPresentState.gP3D.viewCentre[1] = kHeight / 2.0f;
     VtPixelmapFill(gPresentState.gP3D.depthTarget, 0xFFFFFFFF);
     const LensFlareSource sun{200, 150, 255, 54, 6};
-    double flares = 0, direct = 0;
+    // The floor: a fill of the flare sprites' square boxes.
+    size_t flarePixels = 0;
+    for (int k = 0; k < kFlareSpriteCount; ++k) {
+        const size_t side = size_t(2 * int16_t(54 * kFlareSpritePlaces[k][1]) + 1);
+        flarePixels += side * side;
+    }
+    std::vector<uint8_t> fill(std::max<size_t>(flarePixels, 1));
+    double flares = 0, direct = 0, floor = 0;
     int reflections = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
@@ -126,15 +135,25 @@ void BM_LensFlareFrame8(benchmark::State &state) {
                                  int16_t(54 * kFlareSpritePlaces[k][1]), 0, &gRes.ViewClipRect);
         }
         const auto t2 = Clock::now();
+        for (int f = 0; f < kFrames; ++f) {
+            std::memset(fill.data(), f, fill.size());
+            benchmark::ClobberMemory();
+        }
+        const auto t3 = Clock::now();
         flares += Seconds(t0, t1);
         direct += Seconds(t1, t2);
+        floor += Seconds(t2, t3);
     }
+    state.SetLabel("floor: a fill of the flare sprites' boxes, " + std::to_string(flarePixels) +
+                   " pixels; ratio_vs_direct is a regression guard (the same sprites drawn directly), not a floor");
     const double frames = double(state.iterations()) * kFrames;
     // What the pass drew in the last frame: it must be the six reflections.
     state.counters["reflections"] = reflections;
     state.counters["frame_us"] = flares * 1e6 / frames;
     state.counters["direct_us"] = direct * 1e6 / frames;
     state.counters["ratio_vs_direct"] = Ratio(flares, direct);
+    state.counters["fill_us"] = floor * 1e6 / frames;
+    state.counters["ratio_vs_fill"] = Ratio(flares, floor);
     dunResetWorld();
     P3DShutdown();
     gPlatformState.ScreenSurface = Surface{};

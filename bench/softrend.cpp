@@ -401,6 +401,11 @@ void BM_SpheresAgainstLlvmpipe(benchmark::State &state) {
     std::vector<double> paired;
     for (size_t i = 0; i < tOurs.size(); i++) paired.push_back(Ratio(tOurs[i], tMesa[i]));
     state.counters["ratio_paired"] = median(paired);
+    // The aims: a quarter of llvmpipe's time with the wide (AVX2) kernels,
+    // a third without them (SOFTREND_ONE_ROW=1, as on any x86-64).
+    const bool wide = !getenv("SOFTREND_ONE_ROW") && SrUseWideKernels(true);
+    state.counters["ratio_aim"] = wide ? 0.25 : 0.33;
+    state.SetLabel(wide ? "wide kernels" : "one row at a time (no wide kernels)");
     state.counters["memset_ms"] = median(tFloor);
     state.counters["ours_faults"] = frames > 0 ? double(faultsOurs) / frames : 0;
     state.counters["llvmpipe_faults"] = frames > 0 ? double(faultsMesa) / frames : 0;

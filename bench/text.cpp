@@ -1,7 +1,8 @@
 // Text hot paths against baselines measured side by side in the same
-// iterations: a screenful of one-colour text against blitting the same
-// glyphs at the same places directly ("x_glyphs"), word-wrapped text the
-// same way, and parsing a font file against memcpy of its bytes
+// iterations: a screenful of one-colour text against a fill of the glyphs'
+// boxes ("x_fill", the floor) and, as a regression guard, against blitting
+// the same glyphs at the same places directly ("x_glyphs"), word-wrapped
+// text the same way, and parsing a font file against memcpy of its bytes
 // ("x_memcpy").
 #include <benchmark/benchmark.h>
 
@@ -50,8 +51,10 @@ struct Screen {
 };
 
 template <class Op, class Base>
-void Compare(benchmark::State &state, const char *counter, Op op, Base base) {
-    double opTime = 0, baseTime = 0;
+void Compare(benchmark::State &state, const char *counter, Op op, Base base, size_t fillBytes = 0) {
+    double opTime = 0, baseTime = 0, fillTime = 0;
+    std::vector<uint8_t> fill(fillBytes);
+    uint8_t shade = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
         op();
@@ -60,10 +63,29 @@ void Compare(benchmark::State &state, const char *counter, Op op, Base base) {
         base();
         benchmark::ClobberMemory();
         auto t2 = Clock::now();
+        if (fillBytes) std::memset(fill.data(), ++shade, fill.size());
+        benchmark::ClobberMemory();
+        auto t3 = Clock::now();
         opTime += Seconds(t0, t1);
         baseTime += Seconds(t1, t2);
+        fillTime += Seconds(t2, t3);
     }
     state.counters[counter] = Ratio(opTime, baseTime);
+    if (fillBytes) {
+        // The glyphs' own blits are the drawer's work: that ratio guards
+        // against regressions; the fill of the glyphs' boxes is the floor.
+        state.counters["x_fill"] = Ratio(opTime, fillTime);
+        state.SetLabel("floor: a fill of the glyphs' " + std::to_string(fillBytes) + " box pixels; " + counter +
+                       " is a regression guard, not a floor");
+    }
+}
+
+// The pixels of the glyphs' boxes: what a fill of the same size writes.
+size_t GlyphBoxes(const BitmapFont *f, const std::string &text) {
+    size_t n = 0;
+    for (unsigned char c : text)
+        if (c != ' ' && c != '\n' && f->glyph[c]) n += size_t(f->glyph[c]->width) * f->glyph[c]->height;
+    return n;
 }
 
 // The baseline: each glyph of the text blitted at the place the text drawer
@@ -102,7 +124,8 @@ void BM_DrawText(benchmark::State &state) {
             for (size_t i = 0; i < t.size(); ++i)
                 if (t[i] != ' ')
                     BlitGlyph(&sc.s, f->glyph[(unsigned char)t[i]], &sc.all, xy[2 * i], xy[2 * i + 1], 255);
-        });
+        },
+        GlyphBoxes(f, t));
 }
 BENCHMARK(BM_DrawText);
 
@@ -121,7 +144,8 @@ void BM_DrawTextInRect(benchmark::State &state) {
         [&] {
             for (size_t i = 0; i < t.size(); ++i)
                 BlitGlyphClipped(&sc.s, f->glyph[(unsigned char)t[i]], &sc.all, xy[2 * i], xy[2 * i + 1], 1);
-        });
+        },
+        GlyphBoxes(f, t));
 }
 BENCHMARK(BM_DrawTextInRect);
 

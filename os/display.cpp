@@ -10,6 +10,7 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -29,7 +30,79 @@ bool MakeTexture() {
     return gOs.screen.texture != nullptr;
 }
 
+SDL_Window *ShownWindow() { return gOs.screen.sharedWindow ? gOs.screen.sharedWindow : gOs.screen.ownWindow; }
+
+// The window's pixels are 32-bit 0x..RRGGBB: the frame is scaled straight
+// into them. Any other layout goes through SDL's blit.
+bool Plain32(const SDL_Surface *s) {
+    return s->format->BytesPerPixel == 4 &&
+           (s->format->format == SDL_PIXELFORMAT_RGB888 || s->format->format == SDL_PIXELFORMAT_ARGB8888);
+}
+
+// Scales the converted frame into the window's surface and shows it; with
+// `whole` (or a new surface or place) the borders are cleared and the whole
+// window is sent, otherwise only the frame's rectangle.
+void ShowDirect(bool whole) {
+    SDL_Window *w = ShownWindow();
+    SDL_Surface *s = w ? SDL_GetWindowSurface(w) : nullptr;
+    if (!s) return;
+    const OsDisplayRequest &rq = gOs.screen.req;
+    const OsFramePlace p = osFramePlace(rq.width, rq.height, s->w, s->h);
+    whole = whole || s->w != gOs.screen.surfaceW || s->h != gOs.screen.surfaceH || !(p == gOs.screen.place) ||
+            s->pixels != gOs.screen.surfacePixels;
+    gOs.screen.place = p;
+    gOs.screen.surfacePixels = s->pixels;
+    gOs.screen.surfaceW = s->w;
+    gOs.screen.surfaceH = s->h;
+    if (whole) SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+    SDL_Rect r{p.x, p.y, p.w, p.h};
+    constexpr int kRuns = 16;
+    SDL_Rect rects[kRuns];
+    int count = 1;
+    rects[0] = r;
+    if (Plain32(s)) {
+        if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+        OsFramePlace runs[kRuns];
+        const bool some = !whole && gOs.screen.changed.size() == size_t(rq.height);
+        count = osScaleFrame(gOs.screen.frame.data(), gOs.screen.framePitch, rq.width, rq.height, rq.depth == 16,
+                             static_cast<uint32_t *>(s->pixels), s->pitch, p,
+                             some ? gOs.screen.changed.data() : nullptr, runs, kRuns);
+        for (int i = 0; i < count; i++) rects[i] = {runs[i].x, runs[i].y, runs[i].w, runs[i].h};
+        if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    } else if (SDL_Surface *f = SDL_CreateRGBSurfaceWithFormatFrom(
+                   gOs.screen.frame.data(), rq.width, rq.height, rq.depth == 16 ? 16 : 32, gOs.screen.framePitch,
+                   rq.depth == 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_ARGB8888)) {
+        SDL_SetSurfaceBlendMode(f, SDL_BLENDMODE_NONE);
+        SDL_BlitScaled(f, nullptr, s, &r);
+        SDL_FreeSurface(f);
+    }
+    if (whole) SDL_UpdateWindowSurface(w);
+    else if (count > 0) SDL_UpdateWindowSurfaceRects(w, rects, count);
+}
+
+// A point of the window (its pixels) on the frame, through the place the
+// frame was last scaled to (the whole window before the first frame).
+bool DirectToFrame(SDL_Window *w, int wx, int wy, int *fx, int *fy) {
+    OsFramePlace p = gOs.screen.place;
+    if (p.w <= 0 || p.h <= 0) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(w, &ww, &wh);
+        p = osFramePlace(gOs.screen.req.width, gOs.screen.req.height, ww, wh);
+    }
+    if (p.w <= 0 || p.h <= 0) return false;
+    *fx = int(std::floor(double(wx - p.x) * gOs.screen.req.width / p.w));
+    *fy = int(std::floor(double(wy - p.y) * gOs.screen.req.height / p.h));
+    return true;
+}
+
 }  // namespace
+
+bool osDisplayWindowToFrame(uint32_t windowId, int wx, int wy, int *fx, int *fy) {
+    if (!gOs.screen.open || gOs.screen.headless || !gOs.screen.direct) return false;
+    SDL_Window *w = ShownWindow();
+    if (!w || SDL_GetWindowID(w) != windowId) return false;
+    return DirectToFrame(w, wx, wy, fx, fy);
+}
 
 bool osDisplayHasGpu() {
     static const bool has = [] {
@@ -154,8 +227,24 @@ OsDisplayResult osDisplayOpen(const OsDisplayRequest &req) {
             SDL_SetWindowSize(w, req.width, req.height);
             SDL_SetWindowPosition(w, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
         }
-        // Without a GPU the accelerated renderer would be the software GL:
-        // SDL's own software renderer shows the same frame.
+        gOs.screen.place = {};
+        gOs.screen.surfaceW = gOs.screen.surfaceH = 0;
+        gOs.screen.surfacePixels = nullptr;
+        // Without a GPU the accelerated renderer would be the software GL,
+        // and SDL's software renderer stretches a frame at most of a core's
+        // cost at full screen: the frame goes into the window's own pixels.
+        gOs.screen.direct = !osDisplayHasGpu();
+        if (gOs.screen.direct) {
+            SDL_Surface *s = SDL_GetWindowSurface(w);
+            if (!s) {
+                osDisplayClose();
+                return OsDisplayResult::NoRenderer;
+            }
+            SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+            SDL_UpdateWindowSurface(w);
+            gOs.screen.open = true;
+            return OsDisplayResult::Ok;
+        }
         const Uint32 kind = osDisplayHasGpu() ? SDL_RENDERER_PRESENTVSYNC : SDL_RENDERER_SOFTWARE;
         gOs.screen.renderer = SDL_CreateRenderer(w, -1, kind);
         if (!gOs.screen.renderer) gOs.screen.renderer = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
@@ -182,6 +271,10 @@ void osDisplayClose() {
     gOs.screen.next.clear();
     gOs.screen.next.shrink_to_fit();
     gOs.screen.framed = false;
+    gOs.screen.direct = false;
+    gOs.screen.place = {};
+    gOs.screen.surfaceW = gOs.screen.surfaceH = 0;
+    gOs.screen.surfacePixels = nullptr;
     gOs.screen.open = false;
 }
 
@@ -189,6 +282,10 @@ bool osDisplayIsOpen() { return gOs.screen.open; }
 
 bool osDisplayRestore() {
     if (!gOs.screen.open || gOs.screen.headless) return gOs.screen.open;
+    if (gOs.screen.direct) {
+        gOs.screen.framed = false;
+        return true;
+    }
     if (gOs.screen.texture) SDL_DestroyTexture(gOs.screen.texture);
     gOs.screen.texture = nullptr;
     // The new texture is empty: the next frame is shown whatever it holds.
@@ -317,30 +414,59 @@ void osCopy16(const uint8_t *src, int srcPitch, uint8_t *dst, int dstPitch, int 
 void osDisplayPresent(const uint8_t *pixels, int pitch, const uint8_t *palette) {
     if (!gOs.screen.open || !pixels) return;
     const OsDisplayRequest &sp = gOs.screen.req;
-    gOs.screen.next.resize(gOs.screen.frame.size());
-    uint32_t *out = gOs.screen.next.data();
-    if (sp.depth == 8) {
-        uint32_t table[256];
-        osPaletteTo32(palette, table);
-        osConvert8To32(pixels, pitch, out, gOs.screen.framePitch, sp.width, sp.height, table);
-    } else if (sp.depth == 16) {
-        osCopy16(pixels, pitch, reinterpret_cast<uint8_t *>(out), gOs.screen.framePitch, sp.width, sp.height);
-    } else {
+    const size_t rowWords = size_t(gOs.screen.framePitch / 4);
+    // Only the rows unlike the ones on the screen are shown again: scaling
+    // them to the window is most of a present's cost, and a quiet page
+    // (menus, the pause, the flight's panel) changes few or none. An
+    // uncovered window is drawn again whole by osDisplayShowAgain.
+    gOs.screen.changed.assign(size_t(sp.height), 1);
+    bool any = !gOs.screen.framed;
+    if (sp.depth == 16 && gOs.screen.framed) {
+        // RGB565 is shown as it is: compared with the shown rows in place.
+        const size_t bytes = size_t(sp.width) * 2;
         for (int y = 0; y < sp.height; y++) {
             const uint8_t *s = pixels + size_t(y) * pitch;
-            uint32_t *d = out + size_t(y) * (gOs.screen.framePitch / 4);
-            for (int x = 0; x < sp.width; x++, s += 3)
-                d[x] = 0xFF000000u | (uint32_t(s[2]) << 16) | (uint32_t(s[1]) << 8) | s[0];
+            auto *f = reinterpret_cast<uint8_t *>(gOs.screen.frame.data() + size_t(y) * rowWords);
+            const bool differs = std::memcmp(s, f, bytes) != 0;
+            if (differs) std::memcpy(f, s, bytes);
+            gOs.screen.changed[size_t(y)] = differs;
+            any = any || differs;
         }
+    } else {
+        gOs.screen.next.resize(gOs.screen.frame.size());
+        uint32_t *out = gOs.screen.next.data();
+        if (sp.depth == 8) {
+            uint32_t table[256];
+            osPaletteTo32(palette, table);
+            osConvert8To32(pixels, pitch, out, gOs.screen.framePitch, sp.width, sp.height, table);
+        } else if (sp.depth == 16) {
+            osCopy16(pixels, pitch, reinterpret_cast<uint8_t *>(out), gOs.screen.framePitch, sp.width, sp.height);
+        } else {
+            for (int y = 0; y < sp.height; y++) {
+                const uint8_t *s = pixels + size_t(y) * pitch;
+                uint32_t *d = out + size_t(y) * rowWords;
+                for (int x = 0; x < sp.width; x++, s += 3)
+                    d[x] = 0xFF000000u | (uint32_t(s[2]) << 16) | (uint32_t(s[1]) << 8) | s[0];
+            }
+        }
+        if (gOs.screen.framed)
+            for (int y = 0; y < sp.height; y++) {
+                const bool differs = std::memcmp(out + size_t(y) * rowWords,
+                                                 gOs.screen.frame.data() + size_t(y) * rowWords, rowWords * 4) != 0;
+                gOs.screen.changed[size_t(y)] = differs;
+                any = any || differs;
+            }
+        gOs.screen.frame.swap(gOs.screen.next);
     }
-    // A frame like the one on the screen is not shown again: scaling it to
-    // the window is most of a quiet page's cost (menus, the pause), and the
-    // window keeps showing it. An uncovered window is drawn again by
-    // osDisplayShowAgain.
-    const bool same = gOs.screen.framed && gOs.screen.next == gOs.screen.frame;
-    gOs.screen.frame.swap(gOs.screen.next);
+    const bool same = !any;
     gOs.screen.framed = true;
-    if (same || gOs.screen.headless || !gOs.screen.renderer || !gOs.screen.texture) return;
+    if (same || gOs.screen.headless) return;
+    if (gOs.screen.direct) {
+        if (!gOs.screen.sharedWindow) SDL_PumpEvents();
+        ShowDirect(false);
+        return;
+    }
+    if (!gOs.screen.renderer || !gOs.screen.texture) return;
     if (!gOs.screen.sharedWindow) SDL_PumpEvents();
     SDL_UpdateTexture(gOs.screen.texture, nullptr, gOs.screen.frame.data(), gOs.screen.framePitch);
     SDL_RenderClear(gOs.screen.renderer);
@@ -349,6 +475,10 @@ void osDisplayPresent(const uint8_t *pixels, int pitch, const uint8_t *palette) 
 }
 
 void osDisplayShowAgain() {
+    if (gOs.screen.open && !gOs.screen.headless && gOs.screen.direct) {
+        if (gOs.screen.framed) ShowDirect(true);
+        return;
+    }
     if (!gOs.screen.open || gOs.screen.headless || !gOs.screen.renderer || !gOs.screen.texture || !gOs.screen.framed)
         return;
     SDL_RenderClear(gOs.screen.renderer);
@@ -362,8 +492,8 @@ const void *osDisplayLastFrame(int *pitch) {
 }
 
 bool osDisplayPointer(int *x, int *y) {
-    if (!gOs.screen.open || gOs.screen.headless || !gOs.screen.renderer) return false;
-    SDL_Window *w = SDL_RenderGetWindow(gOs.screen.renderer);
+    if (!gOs.screen.open || gOs.screen.headless || (!gOs.screen.direct && !gOs.screen.renderer)) return false;
+    SDL_Window *w = gOs.screen.direct ? ShownWindow() : SDL_RenderGetWindow(gOs.screen.renderer);
     if (!w) return false;
     int wx = 0, wy = 0;
     if (SDL_GetMouseFocus() == w) {
@@ -377,6 +507,13 @@ bool osDisplayPointer(int *x, int *y) {
         wx = gx - px;
         wy = gy - py;
     }
+    if (gOs.screen.direct) {
+        int fx = 0, fy = 0;
+        if (!DirectToFrame(w, wx, wy, &fx, &fy)) return false;
+        *x = std::clamp(fx, 0, gOs.screen.req.width - 1);
+        *y = std::clamp(fy, 0, gOs.screen.req.height - 1);
+        return true;
+    }
     float fx = 0, fy = 0;
     SDL_RenderWindowToLogical(gOs.screen.renderer, wx, wy, &fx, &fy);
     *x = std::clamp(int(fx), 0, gOs.screen.req.width - 1);
@@ -385,8 +522,29 @@ bool osDisplayPointer(int *x, int *y) {
 }
 
 bool osDisplayReadShown(int x, int y, uint32_t *rgb) {
-    if (!gOs.screen.open || gOs.screen.headless || !gOs.screen.renderer || !gOs.screen.texture || !rgb) return false;
+    if (!gOs.screen.open || gOs.screen.headless || !rgb) return false;
     if (x < 0 || y < 0 || x >= gOs.screen.req.width || y >= gOs.screen.req.height) return false;
+    if (gOs.screen.direct) {
+        // The window's own pixels hold what it shows.
+        SDL_Window *w = ShownWindow();
+        SDL_Surface *s = w && gOs.screen.framed ? SDL_GetWindowSurface(w) : nullptr;
+        const OsFramePlace &p = gOs.screen.place;
+        if (!s || p.w <= 0 || s->w != gOs.screen.surfaceW || s->h != gOs.screen.surfaceH) return false;
+        const int sx = p.x + int((x + 0.5) * p.w / gOs.screen.req.width);
+        const int sy = p.y + int((y + 0.5) * p.h / gOs.screen.req.height);
+        if (sx < 0 || sy < 0 || sx >= s->w || sy >= s->h) return false;
+        if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+        const uint8_t *at =
+            static_cast<const uint8_t *>(s->pixels) + size_t(sy) * s->pitch + size_t(sx) * s->format->BytesPerPixel;
+        uint32_t v = 0;
+        std::memcpy(&v, at, std::min<size_t>(s->format->BytesPerPixel, 4));
+        if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+        uint8_t r = 0, g = 0, b = 0;
+        SDL_GetRGB(v, s->format, &r, &g, &b);
+        *rgb = (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
+        return true;
+    }
+    if (!gOs.screen.renderer || !gOs.screen.texture) return false;
     // The back buffer is undefined after a present: draw the frame again,
     // stretched over the whole output, read it and put the scaling back.
     SDL_RenderSetLogicalSize(gOs.screen.renderer, 0, 0);

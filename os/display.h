@@ -72,6 +72,12 @@ bool osDisplayReadShown(int x, int y, uint32_t *rgb);
 // display is open.
 bool osDisplayPointer(int *x, int *y);
 
+// A point of a window's mouse event on the frame, where the frame is
+// scaled into that window by this module (no GPU); false otherwise (SDL's
+// renderer gives its window's events in frame pixels itself). Not held to
+// the frame, as the renderer's are not.
+bool osDisplayWindowToFrame(uint32_t windowId, int wx, int wy, int *fx, int *fy);
+
 // Frame conversions, also used by the benchmarks.
 // 8-bit indices -> 0xFFRRGGBB through a 256-entry table.
 void osConvert8To32(const uint8_t *src, int srcPitch, uint32_t *dst, int dstPitch, int width, int height,
@@ -84,3 +90,20 @@ bool osConvertUseSimd(bool allowed);
 void osCopy16(const uint8_t *src, int srcPitch, uint8_t *dst, int dstPitch, int width, int height);
 // 256 entries of (red, green, blue, spare) -> 0xFFRRGGBB.
 void osPaletteTo32(const uint8_t *palette, uint32_t table[256]);
+
+// Where a frame shows in an output: scaled to fit keeping its shape and
+// centred (x, y, width, height in output pixels).
+struct OsFramePlace {
+    int x, y, w, h;
+    bool operator==(const OsFramePlace &) const = default;
+};
+OsFramePlace osFramePlace(int width, int height, int outW, int outH);
+// Scales a frame by nearest pixel into `place` of a 32-bit 0x..RRGGBB
+// picture. The frame is 0xAARRGGBB per pixel, or RGB565 when `rgb565`.
+// With `changedRows` (a flag per frame row) only the output rows of the
+// flagged frame rows are written; `runs` gets the written rows' rectangles
+// (at most maxRuns; the last one grows to take the rest) and the count is
+// returned.
+int osScaleFrame(const void *src, int srcPitch, int srcW, int srcH, bool rgb565, uint32_t *dst, int dstPitch,
+                 const OsFramePlace &place, const uint8_t *changedRows = nullptr, OsFramePlace *runs = nullptr,
+                 int maxRuns = 0);

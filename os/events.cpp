@@ -6,6 +6,7 @@
 #include <cstring>
 #include <deque>
 
+#include "os/display.h"
 #include "os/os_state.h"
 #include "os/scancodes.h"
 
@@ -20,6 +21,17 @@ OsMessage Blank(uint16_t type) {
     std::memset(&m, 0, sizeof m);
     m.type = type;
     return m;
+}
+
+// Mouse messages speak in frame pixels: where the display scales the frame
+// into the window itself, its place is taken off here (SDL's renderer does
+// it for its own window's events).
+void ToFrame(uint32_t windowId, OsMessage &m) {
+    int fx = 0, fy = 0;
+    if (osDisplayWindowToFrame(windowId, m.x, m.y, &fx, &fy)) {
+        m.x = fx;
+        m.y = fy;
+    }
 }
 
 // One character message, from a control key or typed text.
@@ -116,6 +128,7 @@ void Translate(const SDL_Event &e) {
         OsMessage m = Blank(OSM_MOUSEMOVE);
         m.x = e.motion.x;
         m.y = e.motion.y;
+        ToFrame(e.motion.windowID, m);
         m.wParam = MouseFlags(e.motion.state);
         gOs.posted.push_back(m);
         break;
@@ -137,6 +150,7 @@ void Translate(const SDL_Event &e) {
         OsMessage m = Blank(type);
         m.x = e.button.x;
         m.y = e.button.y;
+        ToFrame(e.button.windowID, m);
         m.wParam = MouseFlags(SDL_GetMouseState(nullptr, nullptr));
         gOs.posted.push_back(m);
         break;

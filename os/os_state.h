@@ -49,9 +49,17 @@ struct OsScreen {
     SDL_Window *ownWindow = nullptr;
     SDL_Renderer *renderer = nullptr;
     SDL_Texture *texture = nullptr;
-    std::vector<uint32_t> frame;  // the converted frame
-    std::vector<uint32_t> next;   // the frame being converted, compared with the shown one
-    int framePitch = 0;           // bytes
+    // Without a GPU the frame is scaled into the window's own pixels, with
+    // no renderer; `place` is where it went in a surface of surfaceW x
+    // surfaceH (0 x 0: not yet, the borders are to be cleared).
+    bool direct = false;
+    OsFramePlace place{};
+    int surfaceW = 0, surfaceH = 0;
+    const void *surfacePixels = nullptr;  // a surface made anew is cleared whole
+    std::vector<uint32_t> frame;          // the converted frame
+    std::vector<uint32_t> next;           // the frame being converted, compared with the shown one
+    std::vector<uint8_t> changed;         // per frame row: it differs from the one shown before
+    int framePitch = 0;                   // bytes
     bool framed = false;
     bool operator==(const OsScreen &) const = default;
 };

@@ -1,0 +1,121 @@
+// Full screen without a GPU: the frame scaled to a 1920x1080 desktop (the
+// frame's shape kept, every row changed, so the whole frame is written)
+// against a copy of a desktop-sized 32-bit frame in the same run, at each
+// display mode the game offers: 640x480 and 800x600 8-bit, 1024x768
+// 16-bit, and the card's 640x480 16-bit. The same frame written at its own
+// size (a window) is timed too: `fs_vs_window` is what full screen adds to
+// the present. Aim: the scale at most the copy (ratio_vs_copy <= 1.0).
+//
+// Under a display server (SDL_VIDEODRIVER=x11 under xvfb-run -s "-screen 0
+// 1920x1080x24") BM_DisplayPresent also times the whole present of a
+// changing frame through the game's display, full screen and in a window.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "os/display.h"
+
+#include "timing.h"
+
+namespace {
+
+constexpr int kDeskW = 1920, kDeskH = 1080;
+
+struct Mode {
+    int w, h, depth;
+};
+constexpr Mode kModes[] = {{640, 480, 8}, {800, 600, 8}, {1024, 768, 16}, {640, 480, 16}};
+
+// A frame of the mode as the display holds it (32-bit, or RGB565), each row
+// unlike the last run's.
+std::vector<uint32_t> Frame(const Mode &m, int *pitch) {
+    *pitch = m.depth == 16 ? ((m.w * 2 + 3) & ~3) : m.w * 4;
+    std::vector<uint32_t> f(size_t(*pitch / 4) * m.h);
+    uint32_t seed = 7;
+    for (uint32_t &v : f) v = seed = seed * 1664525u + 1013904223u;
+    return f;
+}
+
+void BM_ScaleToDesktop(benchmark::State &state) {
+    const Mode m = kModes[state.range(0)];
+    const bool simd = state.range(1) != 0;
+    osConvertUseSimd(simd);
+    int pitch = 0;
+    std::vector<uint32_t> frame = Frame(m, &pitch);
+    std::vector<uint32_t> desk(size_t(kDeskW) * kDeskH), copy(desk.size()), window(desk.size());
+    const OsFramePlace full = osFramePlace(m.w, m.h, kDeskW, kDeskH);
+    const OsFramePlace own{0, 0, m.w, m.h};
+    double scale = 0, base = 0, win = 0;
+    for (auto _ : state) {
+        frame[0]++;
+        const auto t0 = Clock::now();
+        osScaleFrame(frame.data(), pitch, m.w, m.h, m.depth == 16, desk.data(), kDeskW * 4, full);
+        benchmark::ClobberMemory();
+        const auto t1 = Clock::now();
+        std::memcpy(copy.data(), desk.data(), desk.size() * 4);
+        benchmark::ClobberMemory();
+        const auto t2 = Clock::now();
+        osScaleFrame(frame.data(), pitch, m.w, m.h, m.depth == 16, window.data(), kDeskW * 4, own);
+        benchmark::ClobberMemory();
+        const auto t3 = Clock::now();
+        scale += Seconds(t0, t1);
+        base += Seconds(t1, t2);
+        win += Seconds(t2, t3);
+    }
+    osConvertUseSimd(true);
+    const double n = double(state.iterations());
+    state.SetLabel(std::to_string(m.w) + "x" + std::to_string(m.h) + "x" + std::to_string(m.depth) +
+                   (simd ? " vector" : " plain"));
+    state.counters["scale_us"] = scale * 1e6 / n;
+    state.counters["copy_us"] = base * 1e6 / n;
+    state.counters["window_us"] = win * 1e6 / n;
+    state.counters["ratio_vs_copy"] = Ratio(scale, base);
+    state.counters["aim_ratio_vs_copy"] = 1.0;
+    state.counters["fs_vs_window"] = Ratio(scale, win);
+}
+BENCHMARK(BM_ScaleToDesktop)->ArgsProduct({{0, 1, 2, 3}, {1, 0}})->Unit(benchmark::kMicrosecond)->MinTime(0.2);
+
+void BM_DisplayPresent(benchmark::State &state) {
+    const Mode m = kModes[state.range(0)];
+    const bool fullScreen = state.range(1) != 0;
+    if (!osVideoStart() || osDisplayHeadless()) {
+        state.SkipWithError("no display (run under xvfb-run with SDL_VIDEODRIVER=x11)");
+        return;
+    }
+    if (osDisplayOpen({m.w, m.h, m.depth, fullScreen, true}) != OsDisplayResult::Ok) {
+        state.SkipWithError("the display does not open");
+        return;
+    }
+    const int bpp = m.depth / 8;
+    std::vector<uint8_t> pixels(size_t(m.w) * m.h * bpp);
+    std::vector<uint8_t> palette(1024);
+    for (int i = 0; i < 1024; i++) palette[size_t(i)] = uint8_t(i * 7);
+    std::vector<uint32_t> desk(size_t(kDeskW) * kDeskH), copy(desk.size());
+    double present = 0, base = 0;
+    uint8_t shade = 0;
+    for (auto _ : state) {
+        // Every row changes: the whole frame is shown.
+        std::memset(pixels.data(), ++shade, pixels.size());
+        const auto t0 = Clock::now();
+        osDisplayPresent(pixels.data(), m.w * bpp, palette.data());
+        const auto t1 = Clock::now();
+        std::memcpy(copy.data(), desk.data(), desk.size() * 4);
+        benchmark::ClobberMemory();
+        const auto t2 = Clock::now();
+        present += Seconds(t0, t1);
+        base += Seconds(t1, t2);
+    }
+    osDisplayClose();
+    const double n = double(state.iterations());
+    state.SetLabel(std::to_string(m.w) + "x" + std::to_string(m.h) + "x" + std::to_string(m.depth) +
+                   (fullScreen ? " full screen" : " window"));
+    state.counters["present_us"] = present * 1e6 / n;
+    state.counters["copy_us"] = base * 1e6 / n;
+    state.counters["ratio_vs_copy"] = Ratio(present, base);
+}
+BENCHMARK(BM_DisplayPresent)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMicrosecond)->MinTime(0.2);
+
+}  // namespace
