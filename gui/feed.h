@@ -82,6 +82,12 @@ int32_t guiMessageTime(const char *text, bool *hasCue);
 void guiTextFeedTick();
 // Ticks and draws the feed into a box.
 void guiDrawTextFeed(int x, int y, int width, int height);
+// The feed's box in a main view whose top left corner is (x0, y0), w wide.
+void guiFeedPlacement(int x0, int y0, int w, int *x, int *y, int *width, int *height);
+// How far down from a box's top y the feed's shown lines reach when drawn
+// into a box of that height (y itself while it shows nothing): the lines
+// of the overlay keep below them.
+int guiFeedTextBottom(int y, int height);
 
 // ---- Dialogue line ---------------------------------------------------------------------
 

@@ -351,8 +351,9 @@ void guiDrawMainView() {
         if (gBriefingOpen) dunDrawBriefingVideo(view->rect);
         guiDrawCockpitOverlay();
         if (gFeedShowing) {
-            if (gFeedAltPlacement) guiDrawTextFeed(x0 + 4, y0 + 10, w - 168, 80);
-            else guiDrawTextFeed(x0 + 74, y0 - 4, w - 238, 94);
+            int fx, fy, fw, fh;
+            guiFeedPlacement(x0, y0, w, &fx, &fy, &fw, &fh);
+            guiDrawTextFeed(fx, fy, fw, fh);
         }
         guiDrawRemoteLabel(view);
         DrawSpeakerBox();

@@ -60,17 +60,30 @@ int Top() { return HudViewRect.top; }
 int Bottom() { return HudViewRect.bottom; }
 
 // The rows the centred lines at the top took in this frame: a later line
-// whose row an earlier one took goes one text row lower.
+// whose row an earlier one took goes one text row lower, and none is drawn
+// over the feed's shown lines.
 struct TopRows {
     int used[16];
     int count = 0;
+    HudTakenPlaces *taken = nullptr;
     bool Has(int y) const { return std::find(used, used + count, y) != used + count; }
-    int Take(int y) {
-        while (Has(y)) y += kHudTextRow;
+    int Take(int y, const char *text = nullptr) {
+        const int width = hudOverlayTextWidth(text), x = (HudViewRect.left + HudViewRect.right) / 2 - width / 2;
+        while (Has(y) || (taken && taken->Meets(x, hudOverlayTextTop(y), x + width, hudOverlayTextBottom(y))))
+            y += kHudTextRow;
         if (count < 16) used[count++] = y;
+        if (taken && text) taken->TakeText(x, y, width);
         return y;
     }
 };
+
+// The feed's shown lines in the view: the place the overlay keeps clear.
+void TakeFeedPlace(HudTakenPlaces &taken) {
+    int x, y, w, h;
+    guiFeedPlacement(HudViewRect.left, HudViewRect.top, HudViewRect.right - HudViewRect.left + 1, &x, &y, &w, &h);
+    const int bottom = guiFeedTextBottom(y, h);
+    if (bottom > y) taken.Take(x, y, x + w - 1, bottom);
+}
 
 void DrawMissionClock() {
     char text[32];
@@ -83,7 +96,7 @@ void DrawLateralThrust(TopRows &rows) {
     const Sim *s = Controlled();
     if (!s || !((s->flags & SimFlag::NoDriftDamping) || dunStrafing)) return;
     static const char *const kLateral[3] = {"LATERAL THR", "PROP LAT\xC9RAUX", "LATERAL TRBW"};
-    Centred(rows.Take(Top() + (gGuiFullScreen ? 28 : 16)), ByLanguage(kLateral));
+    Centred(rows.Take(Top() + (gGuiFullScreen ? 28 : 16), ByLanguage(kLateral)), ByLanguage(kLateral));
 }
 
 // A script text with one value in place of its "%s" or "%i".
@@ -96,7 +109,7 @@ void DrawDocking(TopRows &rows) {
     if (!partner || gFeedShowing || ScriptPromptShown()) return;
     char text[160];
     SlotText(63, hudReadoutName(partner), text, sizeof text);
-    if (text[0]) Centred(rows.Take(Top() + 28), text);
+    if (text[0]) Centred(rows.Take(Top() + 28, text), text);
 }
 
 // While an autopilot program flies the ship away from the navigation
@@ -162,19 +175,34 @@ void DrawBottomLine(int *highest, int *rightEnd) {
 
 // The wing panel: the wing prompt, the member list while a wingman is
 // being chosen, or each wingman's command while the confirmation shows.
-void DrawWingPanel() {
+// A text of one or more lines at its place, or below what took it.
+void TextClear(HudTakenPlaces &taken, int x, int y, const char *text) {
+    int lines = 1, width = 0;
+    for (const char *line = text; line;) {
+        const char *end = std::strchr(line, '\n');
+        const std::string one = end ? std::string(line, end) : std::string(line);
+        width = std::max(width, hudOverlayTextWidth(one.c_str()));
+        line = end ? end + 1 : nullptr;
+        if (line && *line) ++lines;
+    }
+    y = taken.Clear(x, y, width, lines);
+    taken.TakeText(x, y, width, lines);
+    hudOverlayText(x, y, text);
+}
+
+void DrawWingPanel(HudTakenPlaces &taken) {
     const int x = HudViewRect.left + 86;
     const int step = std::max(0, int(dunFrameStep));
     const bool confirming = dunWingDisplayTimer > 0 || gWingStatusTimer > 0;
     if (gWingMenuOpen) {
         const char *prompt = ScriptTextSlot(19);
-        if (prompt && prompt[0]) hudOverlayText(x, Top() + 41, prompt);
+        if (prompt && prompt[0]) TextClear(taken, x, Top() + 41, prompt);
     } else if (gWingSingleSelect) {
-        if (const char *list = dunai_ListWing()) hudOverlayText(x, Top() + 41, list);
+        if (const char *list = dunai_ListWing()) TextClear(taken, x, Top() + 41, list);
     } else if (confirming) {
         std::string lines;
         dunai_ListWingCommands(dunPlayerShip, lines);
-        if (!lines.empty()) hudOverlayText(x, Top() + 53, lines.c_str());
+        if (!lines.empty()) TextClear(taken, x, Top() + 53, lines.c_str());
     }
     dunWingDisplayTimer = std::max(0, dunWingDisplayTimer - step);
     gWingStatusTimer = std::max(0, gWingStatusTimer - step);
@@ -222,25 +250,27 @@ void DrawWarheadFuel(TopRows &rows) {
     char value[16], text[128];
     std::snprintf(value, sizeof value, "%i", ClampToInt(remote->sim->fuel));
     SlotText(81, value, text, sizeof text);
-    if (text[0]) Centred(rows.Take(Top() + 28), text);
+    if (text[0]) Centred(rows.Take(Top() + 28, text), text);
 }
 
 // The script's HUD text (HUD_STRING) and its key prompt (PROMPT).
 void DrawScriptTexts(TopRows &rows) {
     char text[256];
     dunHudStringText(text, sizeof text);
-    if (text[0]) Centred(rows.Take(Top() + (gGuiFullScreen ? 28 : 16)), text);
+    if (text[0]) Centred(rows.Take(Top() + (gGuiFullScreen ? 28 : 16), text), text);
     if (gFeedShowing) return;
     dunPromptText(text, sizeof text);
     if (!text[0]) return;
     int y = Top() + (gGuiFullScreen ? 40 : 28);
     if (hudDockingPartner()) y += 12;
-    y = rows.Take(y);
     const int width = hudOverlayTextWidth(text), view = HudViewRect.right - HudViewRect.left;
     if (width <= view) {
-        Centred(y, text, 255);
+        Centred(rows.Take(y, text), text, 255);
         return;
     }
+    // Scrolling, it runs across the view's whole width.
+    y = rows.Take(y);
+    if (rows.taken) rows.taken->Take(HudViewRect.left, y - 14, HudViewRect.right, y);
     gHud.hudPromptOffset = hudMarqueeBefore(gHud.hudPromptOffset, width);
     const ClipRect clip = {HudViewRect.left, int16_t(y - 14), HudViewRect.right, int16_t(y)};
     hudOverlayText(HudViewRect.left - gHud.hudPromptOffset, y, text, 255, &clip);
@@ -276,7 +306,7 @@ bool DrawAltitude() {
 
 // Top-left warning: the shield, the blinking LDS inhibit, and once the
 // mission is won its blinking text; true when one was drawn.
-bool DrawWarning() {
+bool DrawWarning(HudTakenPlaces &taken) {
     const Sim *s = Controlled();
     const char *text = nullptr;
     const bool blink = dunGameClock % 200 > 100;
@@ -288,7 +318,7 @@ bool DrawWarning() {
         text = ScriptTextSlot(208);
     }
     if (!text || !text[0]) return false;
-    hudOverlayText(HudViewRect.left + 8, Top() + 15, text);
+    TextClear(taken, HudViewRect.left + 8, Top() + 15, text);
     return true;
 }
 
@@ -315,6 +345,68 @@ int hudOverlayTextWidth(const char *text) {
     int w = 0, h = 0;
     if (gHud.HudFont && text) dunMeasureText(text, gHud.HudFont, &w, &h);
     return w;
+}
+
+namespace {
+
+// How far the HUD font's glyphs reach above and below the baseline.
+struct GlyphReach {
+    const BitmapFont *font = nullptr;
+    int above = 8, below = 0;
+};
+
+const GlyphReach &Reach() {
+    static GlyphReach reach;
+    const BitmapFont *font = gHud.HudFont;
+    if (font && font != reach.font) {
+        reach = {font, 0, 0};
+        // By the rows that hold ink: a glyph's picture may have empty rows
+        // around it (the fonts keep 16 as their empty value, 0 is empty too).
+        for (int c = 33; c < 127; ++c) {
+            const Surface *g = font->glyph[c];
+            if (!g || !g->pixels || SurfaceBytesPerPixel(g) != 1) continue;
+            for (int row = 0; row < g->height; ++row) {
+                const uint8_t *p = g->pixels + size_t(row) * g->pitch;
+                if (std::none_of(p, p + g->width, [](uint8_t v) { return v > 16; })) continue;
+                reach.above = std::max(reach.above, g->hotY - row);
+                reach.below = std::max(reach.below, row - g->hotY);
+            }
+        }
+    }
+    return reach;
+}
+
+}  // namespace
+
+int hudOverlayTextTop(int y) { return y - Reach().above; }
+
+int hudOverlayTextBottom(int y, int lines) {
+    const int line = gHud.HudFont ? gHud.HudFont->lineHeight : 8;
+    return y + (std::max(1, lines) - 1) * line + Reach().below;
+}
+
+void HudTakenPlaces::Take(int left, int top, int right, int bottom) {
+    if (count < kPlaces) {
+        int *b = box[count++];
+        b[0] = left, b[1] = top, b[2] = right, b[3] = bottom;
+    }
+}
+
+bool HudTakenPlaces::Meets(int left, int top, int right, int bottom) const {
+    for (int i = 0; i < count; ++i)
+        if (left <= box[i][2] && box[i][0] <= right && top <= box[i][3] && box[i][1] <= bottom) return true;
+    return false;
+}
+
+int HudTakenPlaces::Clear(int x, int y, int width, int lines) const {
+    // Each step leaves a place behind: a few hundred rows end any search.
+    for (int n = 0; n < 256 && Meets(x, hudOverlayTextTop(y), x + width, hudOverlayTextBottom(y, lines)); ++n)
+        y += kHudTextRow;
+    return y;
+}
+
+void HudTakenPlaces::TakeText(int x, int y, int width, int lines) {
+    Take(x, hudOverlayTextTop(y), x + width, hudOverlayTextBottom(y, lines));
 }
 
 // ---- The figures -----------------------------------------------------------------------------
@@ -396,7 +488,10 @@ void hudDrawCockpitOverlay() {
         return;
     }
     // 4. The cockpit.
+    HudTakenPlaces taken;
+    TakeFeedPlace(taken);
     TopRows rows;
+    rows.taken = &taken;
     if (gHud.hudCaptionShown) rows.Take(Top() + 16);
     hudDrawCockpitMarks();
     if (gGuiFullScreen && !dunRemoteLinked) {
@@ -410,14 +505,14 @@ void hudDrawCockpitOverlay() {
     if (const char *line = guiDrawMessageLine(); line && line[0]) Centred(Bottom() - 24, line, 47);
     int bottomHighest, bottomRightEnd;
     DrawBottomLine(&bottomHighest, &bottomRightEnd);
-    DrawWingPanel();
+    DrawWingPanel(taken);
     DrawMissileList(bottomHighest, bottomRightEnd);
     DrawWarheadFuel(rows);
     if (gHud.HudDebugLevel == 0) DrawScriptTexts(rows);
     DrawRelativeGnomon();
     const bool altitude = DrawAltitude();
-    const bool warning = DrawWarning();
-    hudDrawLpDestination(warning, LevelBarsShown(), altitude);
-    hudDrawGauges(warning ? 1 : 0);
+    const bool warning = DrawWarning(taken);
+    hudDrawLpDestination(warning, LevelBarsShown(), altitude, taken);
+    hudDrawGauges(warning ? 1 : 0, taken);
     hudDrawThrottle();
 }

@@ -77,9 +77,11 @@ int hudTextWidth(const char *text) {
 }
 
 int hudText(int x, int y, const char *text, int colour) {
-    if (!gHud.HudFont || !text || !hudSurface()) return 0;
+    if (!gHud.HudFont || !text) return 0;
     int cx, cy;
     hudViewCentre(&cx, &cy);
+    if (gHud.hudTextObserver) gHud.hudTextObserver(cx + x, cy + y, text, colour);
+    if (!hudSurface()) return 0;
     const ClipRect clip = {HudViewRect.left, HudViewRect.top, HudViewRect.right, HudViewRect.bottom};
     int px = cx + x, py = cy + y;
     const int start = px;

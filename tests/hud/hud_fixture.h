@@ -19,6 +19,7 @@
 #include "core/options.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/cockpit/cockpit_state.h"
+#include "gui/shared_state.h"
 #include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
 #include "hud/draw.h"
@@ -66,6 +67,10 @@ protected:
         std::memset(dunContacts, 0, sizeof dunContacts);
         std::memset(dunNearestThreats, 0, sizeof dunNearestThreats);
         dunCurrentContact = nullptr;
+        // A feed an earlier test left showing holds that test's font.
+        gFeedShowing = 0;
+        gFeedFont = nullptr;
+        for (BitmapFont *&f : gFeed.fonts) f = nullptr;
         dunTargetingMode = 0;
         dunTargetSelected = 0;
         dunWeaponTarget = dunNavigationTarget = nullptr;
