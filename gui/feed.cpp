@@ -369,7 +369,8 @@ int guiFeedTextBottom(int y, int height) {
     if (!gFeedShowing || gGuiHelpMode || !f.chars || !font) return y;
     const int line = font->lineHeight;
     int lines = 1;
-    for (int i = FirstShown(f, line, height); i < f.write; ++i) lines += f.chars[i] == '\n';
+    // A line feed at the very end starts a line with nothing on it yet.
+    for (int i = FirstShown(f, line, height); i + 1 < f.write; ++i) lines += f.chars[i] == '\n';
     // The last line's descenders (and the cursor) reach a quarter line below
     // its baseline; the lines end at the box's bottom.
     return std::min(y + height, y + 4 + lines * line + line / 4);
