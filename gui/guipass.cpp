@@ -286,7 +286,8 @@ namespace {
 void DrawSpeakerBox() {
     Surface *s = guiScreen();
     if (!s || !dunIsDialoguePlaying(nullptr)) return;
-    const int x0 = s->width - 160, y0 = 10, x1 = x0 + 139, y1 = y0 + 119;
+    const int x0 = s->width - kSpeakerBoxRight, y0 = kSpeakerBoxTop;
+    const int x1 = x0 + kSpeakerBoxWidth - 1, y1 = y0 + kSpeakerBoxHeight - 1;
     guiDrawFrame(s, GuiColour::Highlight, x0, y0, x1, y1);
     guiDrawSpeakerInset(x0 + 1, y0 + 1, x1 - 1, y1 - 1);
 }

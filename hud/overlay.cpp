@@ -77,12 +77,17 @@ struct TopRows {
     }
 };
 
-// The feed's shown lines in the view: the place the overlay keeps clear.
+// The feed's shown lines in the view and the speaker's box at the screen's
+// top right while a dialogue line plays: the places the overlay keeps clear.
 void TakeFeedPlace(HudTakenPlaces &taken) {
     int x, y, w, h;
     guiFeedPlacement(HudViewRect.left, HudViewRect.top, HudViewRect.right - HudViewRect.left + 1, &x, &y, &w, &h);
     const int bottom = guiFeedTextBottom(y, h);
     if (bottom > y) taken.Take(x, y, x + w - 1, bottom);
+    if (TheDisplayMode.screen && dunIsDialoguePlaying(nullptr)) {
+        const int left = TheDisplayMode.screen->width - kSpeakerBoxRight;
+        taken.Take(left, kSpeakerBoxTop, left + kSpeakerBoxWidth - 1, kSpeakerBoxTop + kSpeakerBoxHeight - 1);
+    }
 }
 
 void DrawMissionClock() {
@@ -295,12 +300,12 @@ void DrawRelativeGnomon() {
 }
 
 // The altitude inside a planet's well; true when drawn.
-bool DrawAltitude() {
+bool DrawAltitude(HudTakenPlaces &taken) {
     const SceneItem *o = dunControlledObject;
     if (!o || !o->sim || !(o->flags & SceneFlag::InGravityWell)) return false;
     char text[48];
     std::snprintf(text, sizeof text, "ALT: %.1f KM", double(o->sim->gravity.depth) / 100000.0);
-    hudOverlayText(HudViewRect.right - 100, Top() + 18, text);
+    TextClear(taken, HudViewRect.right - 100, Top() + 18, text);
     return true;
 }
 
@@ -510,7 +515,7 @@ void hudDrawCockpitOverlay() {
     DrawWarheadFuel(rows);
     if (gHud.HudDebugLevel == 0) DrawScriptTexts(rows);
     DrawRelativeGnomon();
-    const bool altitude = DrawAltitude();
+    const bool altitude = DrawAltitude(taken);
     const bool warning = DrawWarning(taken);
     hudDrawLpDestination(warning, LevelBarsShown(), altitude, taken);
     hudDrawGauges(warning ? 1 : 0, taken);

@@ -29,6 +29,7 @@
 #include "os/paths.h"
 #include "present/cameras.h"
 #include "script/dialogue.h"
+#include "script/script_state.h"
 #include "script/settings.h"
 #include "script/ships.h"
 #include "world/damage/engineering.h"
@@ -1004,17 +1005,21 @@ TEST_F(OverlayCrowd, EveryLineAtOnceKeepsClearOfTheOthersAt640x480) {
         uint32_t gameClock;  // the LDS inhibit warning in the second half of two seconds
         uint8_t lpBits;      // the destination's box with its status icons
         bool emergency;
+        bool speaker;  // a dialogue line plays: the speaker's box at the top right
     } cases[] = {
-        {"station view", false, false, 1000, 150, 0, false},
-        {"station view, no warning", false, false, 1000, 50, 0, false},
-        {"station view, the destination's box", false, false, 1000, 50, 0x5, false},
-        {"station view, emergency power", false, false, 1060, 150, 0, true},
-        {"station view, the feed typing", false, true, 1000, 150, 0, false},
-        {"station view, the feed typing, no warning", false, true, 1000, 50, 0x5, false},
-        {"full screen", true, false, 1000, 150, 0, false},
-        {"full screen, the destination's box", true, false, 1000, 50, 0x5, false},
-        {"full screen, the feed typing", true, true, 1000, 150, 0, false},
+        {"station view", false, false, 1000, 150, 0, false, false},
+        {"station view, no warning", false, false, 1000, 50, 0, false, false},
+        {"station view, the destination's box", false, false, 1000, 50, 0x5, false, false},
+        {"station view, emergency power", false, false, 1060, 150, 0, true, false},
+        {"station view, the feed typing", false, true, 1000, 150, 0, false, false},
+        {"station view, the feed typing, no warning", false, true, 1000, 50, 0x5, false, false},
+        {"station view, a speaker", false, true, 1000, 50, 0, false, true},
+        {"full screen", true, false, 1000, 150, 0, false, false},
+        {"full screen, the destination's box", true, false, 1000, 50, 0x5, false, false},
+        {"full screen, the feed typing", true, true, 1000, 150, 0, false, false},
+        {"full screen, a speaker and the destination's box", true, true, 1000, 50, 0x5, false, true},
     };
+    DialogueRecord line{};
     for (const auto &c : cases) {
         gGuiFullScreen = c.fullScreen;
         HudViewRect = {0, 0, 639, int16_t(c.fullScreen ? 479 : 335)};
@@ -1029,7 +1034,10 @@ TEST_F(OverlayCrowd, EveryLineAtOnceKeepsClearOfTheOthersAt640x480) {
         gHud.hudMissileCount = 0;
         for (int i = 0; i < kHudMissileShown; ++i) hudListMissile(gHud.hudMissiles[0].missile, nullptr, 0);
         guiDisplayMessage("Objective complete: Destroy the raider Kestrel before it reaches Kelv Station", 500);
-        const std::vector<Inked> texts = Drawn();
+        gDialogueQueue = c.speaker ? &line : nullptr;
+        std::vector<Inked> texts = Drawn();
+        gDialogueQueue = nullptr;
+        if (c.speaker) texts.push_back({"(the speaker's box)", 640 - 160, 10, 640 - 160 + 139, 10 + 119});
         // All there: the checks below see every line.
         for (const char *start : {"Score: 0", "LATERAL THR", "T: 0:10", "Objective complete", "MSL 5",
                                   "ALT: ", "LDS INIT", "TIME x2", "50", "Wing: 1"})
