@@ -77,14 +77,15 @@ struct TopRows {
     }
 };
 
-// The feed's shown lines in the view and the speaker's box at the screen's
-// top right while a dialogue line plays: the places the overlay keeps clear.
+// The feed's shown lines in the view and, in the full-screen view, the
+// speaker's box at the screen's top right while a dialogue line plays: the
+// places the overlay keeps clear.
 void TakeFeedPlace(HudTakenPlaces &taken) {
     int x, y, w, h;
     guiFeedPlacement(HudViewRect.left, HudViewRect.top, HudViewRect.right - HudViewRect.left + 1, &x, &y, &w, &h);
     const int bottom = guiFeedTextBottom(y, h);
     if (bottom > y) taken.Take(x, y, x + w - 1, bottom);
-    if (TheDisplayMode.screen && dunIsDialoguePlaying(nullptr)) {
+    if (gGuiFullScreen && TheDisplayMode.screen && dunIsDialoguePlaying(nullptr)) {
         const int left = TheDisplayMode.screen->width - kSpeakerBoxRight;
         taken.Take(left, kSpeakerBoxTop, left + kSpeakerBoxWidth - 1, kSpeakerBoxTop + kSpeakerBoxHeight - 1);
     }

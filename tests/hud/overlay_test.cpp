@@ -1037,7 +1037,10 @@ TEST_F(OverlayCrowd, EveryLineAtOnceKeepsClearOfTheOthersAt640x480) {
         gDialogueQueue = c.speaker ? &line : nullptr;
         std::vector<Inked> texts = Drawn();
         gDialogueQueue = nullptr;
-        if (c.speaker) texts.push_back({"(the speaker's box)", 640 - 160, 10, 640 - 160 + 139, 10 + 119});
+        // The box shows over the view without panels; at a station the arm shows the speaker.
+        if (c.speaker && c.fullScreen)
+            texts.push_back({"(the speaker's box)", 640 - 160, 10, 640 - 160 + 139, 10 + 119});
+        if (c.speaker && !c.fullScreen) EXPECT_LT(Find("NO DEST LP")->y, 60) << c.what;
         // All there: the checks below see every line.
         for (const char *start : {"Score: 0", "LATERAL THR", "T: 0:10", "Objective complete", "MSL 5",
                                   "ALT: ", "LDS INIT", "TIME x2", "50", "Wing: 1"})
