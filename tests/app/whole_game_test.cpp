@@ -1918,10 +1918,10 @@ TEST_F(WholeGame, TheFirstMissionsContactsTargetsAndSubTargetsFromTheKeys) {
     EXPECT_GT(CountColours(centre, 97, 97) + CountColours(centre, 64, 64), 20);
     const int16_t view[4] = {HudViewRect.left, HudViewRect.top, HudViewRect.right, HudViewRect.bottom};
     EXPECT_GT(CountColours(view, 96, 96), 0);
-    // The rows in the view's lower left corner: the raider's side (0x200)
-    // in 160, the station's (0x80) in 133.
-    const int16_t rows[4] = {HudViewRect.left, int16_t(HudViewRect.bottom - 120), int16_t(HudViewRect.left + 190),
-                             HudViewRect.bottom};
+    // The rows in the view's lower left part, above the overlay's bottom
+    // lines: the raider's side (0x200) in 160, the station's (0x80) in 133.
+    const int16_t rows[4] = {HudViewRect.left, int16_t(HudViewRect.bottom - 180), int16_t(HudViewRect.left + 230),
+                             int16_t(HudViewRect.bottom - 50)};
     EXPECT_GT(CountColours(rows, 160, 160), 20);
     EXPECT_GT(CountColours(rows, 133, 133), 10);
     Snapshot("mission01_contacts_reticle");
