@@ -77,6 +77,15 @@ struct TopRows {
     }
 };
 
+// The speaker's box over the view without panels while a dialogue line
+// plays; false when it is not shown.
+bool SpeakerBox(int box[4]) {
+    if (!gGuiFullScreen || !TheDisplayMode.screen || !dunIsDialoguePlaying(nullptr)) return false;
+    box[0] = TheDisplayMode.screen->width - kSpeakerBoxRight, box[1] = kSpeakerBoxTop;
+    box[2] = box[0] + kSpeakerBoxWidth - 1, box[3] = kSpeakerBoxTop + kSpeakerBoxHeight - 1;
+    return true;
+}
+
 // The feed's shown lines in the view and, in the full-screen view, the
 // speaker's box at the screen's top right while a dialogue line plays: the
 // places the overlay keeps clear.
@@ -85,10 +94,8 @@ void TakeFeedPlace(HudTakenPlaces &taken) {
     guiFeedPlacement(HudViewRect.left, HudViewRect.top, HudViewRect.right - HudViewRect.left + 1, &x, &y, &w, &h);
     const int bottom = guiFeedTextBottom(y, h);
     if (bottom > y) taken.Take(x, y, x + w - 1, bottom);
-    if (gGuiFullScreen && TheDisplayMode.screen && dunIsDialoguePlaying(nullptr)) {
-        const int left = TheDisplayMode.screen->width - kSpeakerBoxRight;
-        taken.Take(left, kSpeakerBoxTop, left + kSpeakerBoxWidth - 1, kSpeakerBoxTop + kSpeakerBoxHeight - 1);
-    }
+    int box[4];
+    if (SpeakerBox(box)) taken.Take(box[0], box[1], box[2], box[3]);
 }
 
 void DrawMissionClock() {
@@ -278,7 +285,10 @@ void DrawScriptTexts(TopRows &rows) {
     y = rows.Take(y);
     if (rows.taken) rows.taken->Take(HudViewRect.left, y - 14, HudViewRect.right, y);
     gHud.hudPromptOffset = hudMarqueeBefore(gHud.hudPromptOffset, width);
-    const ClipRect clip = {HudViewRect.left, int16_t(y - 14), HudViewRect.right, int16_t(y)};
+    // It runs out where the speaker's box stands in its row.
+    int speaker[4], right = HudViewRect.right;
+    if (SpeakerBox(speaker) && speaker[1] <= y && y - 14 <= speaker[3]) right = std::min(right, speaker[0] - 1);
+    const ClipRect clip = {HudViewRect.left, int16_t(y - 14), int16_t(right), int16_t(y)};
     hudOverlayText(HudViewRect.left - gHud.hudPromptOffset, y, text, 255, &clip);
     hudOverlayText(HudViewRect.left - gHud.hudPromptOffset + width + 15, y, text, 255, &clip);
     gHud.hudPromptOffset = hudMarqueeAfter(gHud.hudPromptOffset, width, gRawStep);
@@ -341,9 +351,9 @@ bool LevelBarsShown() {
 void hudOverlayText(int x, int y, const char *text, int colour, const ClipRect *clip) {
     if (!text) return;
     const int c = colour < 0 ? gHud.HudColour : colour;
-    if (gHud.hudTextObserver) gHud.hudTextObserver(x, y, text, c);
-    if (!gHud.HudFont || !TheDisplayMode.screen) return;
     const ClipRect view = {HudViewRect.left, HudViewRect.top, HudViewRect.right, HudViewRect.bottom};
+    if (gHud.hudTextObserver) gHud.hudTextObserver(x, y, text, c, clip ? clip : &view);
+    if (!gHud.HudFont || !TheDisplayMode.screen) return;
     dunDrawText(TheDisplayMode.screen, &x, &y, text, gHud.HudFont, c, clip ? clip : &view);
 }
 

@@ -53,7 +53,7 @@ constexpr int kHudLevelBarsWidth = 106, kHudLevelBarsHeight = 6;
 void hudOverlayText(int x, int y, const char *text, int colour = -1, const ClipRect *clip = nullptr);
 int hudOverlayTextWidth(const char *text);
 // Tests watch the texts drawn through this (null in the game).
-using HudTextObserver = void (*)(int x, int y, const char *text, int colour);
+using HudTextObserver = void (*)(int x, int y, const char *text, int colour, const ClipRect *clip);
 // A bar drawer of the GUI run on the overlay's own gauge window (never
 // registered with the GUI) at a screen rectangle.
 void hudGauge(void (*draw)(GuiWindow *), float value, float maximum, int x, int y, int w, int h);

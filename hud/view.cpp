@@ -80,9 +80,9 @@ int hudText(int x, int y, const char *text, int colour) {
     if (!gHud.HudFont || !text) return 0;
     int cx, cy;
     hudViewCentre(&cx, &cy);
-    if (gHud.hudTextObserver) gHud.hudTextObserver(cx + x, cy + y, text, colour);
-    if (!hudSurface()) return 0;
     const ClipRect clip = {HudViewRect.left, HudViewRect.top, HudViewRect.right, HudViewRect.bottom};
+    if (gHud.hudTextObserver) gHud.hudTextObserver(cx + x, cy + y, text, colour, &clip);
+    if (!hudSurface()) return 0;
     int px = cx + x, py = cy + y;
     const int start = px;
     dunDrawText(hudSurface(), &px, &py, text, gHud.HudFont, colour, &clip);

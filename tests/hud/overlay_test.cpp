@@ -250,9 +250,12 @@ struct Line {
     int x, y;
     std::string text;
     int colour;
+    ClipRect clip;
 };
 std::vector<Line> gLines;
-void Record(int x, int y, const char *text, int colour) { gLines.push_back({x, y, text, colour}); }
+void Record(int x, int y, const char *text, int colour, const ClipRect *clip) {
+    gLines.push_back({x, y, text, colour, *clip});
+}
 
 const char *Texts(int n) {
     switch (n) {
@@ -961,11 +964,8 @@ protected:
         gfxtest::Canvas alone(640, 480, 1);
         for (const Line &l : gLines) {
             std::fill(alone.bytes.begin(), alone.bytes.end(), 0);
-            ClipRect clip = {HudViewRect.left, HudViewRect.top, HudViewRect.right, HudViewRect.bottom};
-            // The scrolling prompt is cut to its row.
-            if (l.colour == 255) clip.top = int16_t(l.y - 14), clip.bottom = int16_t(l.y);
             int x = l.x, y = l.y;
-            dunDrawText(&alone.s, &x, &y, l.text.c_str(), gHud.HudFont, l.colour ? l.colour : 1, &clip);
+            dunDrawText(&alone.s, &x, &y, l.text.c_str(), gHud.HudFont, l.colour ? l.colour : 1, &l.clip);
             Inked box = {l.text, 640, 480, -1, -1};
             for (int py = 0; py < 480; ++py)
                 for (int px = 0; px < 640; ++px)
@@ -1018,6 +1018,7 @@ TEST_F(OverlayCrowd, EveryLineAtOnceKeepsClearOfTheOthersAt640x480) {
         {"full screen, the destination's box", true, false, 1000, 50, 0x5, false, false},
         {"full screen, the feed typing", true, true, 1000, 150, 0, false, false},
         {"full screen, a speaker and the destination's box", true, true, 1000, 50, 0x5, false, true},
+        {"full screen, a speaker over the scrolling prompt", true, false, 1000, 50, 0, false, true},
     };
     DialogueRecord line{};
     for (const auto &c : cases) {
