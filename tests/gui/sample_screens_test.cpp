@@ -6,10 +6,12 @@
 
 #include "RES/res_state.h"
 #include "RES/slab.h"
+#include "core/core_state.h"
 #include "gui/shared_state.h"
 #include "gui/widgets/widgets_state.h"
 #include "gui_fixture.h"
 #include "os/paths.h"
+#include "platform/platform_state.h"
 #include "platform/sound.h"
 #include "script/mission.h"
 #include "script/script.h"
@@ -27,7 +29,7 @@ protected:
     InSampleData dataFolder;
     void SetUp() override {
         GuiTest::SetUp();
-        gLanguage = GetParam().language;
+        gCoreState.options.gLanguage = GetParam().language;
         UseCanvas(GetParam().w, GetParam().h, GetParam().bits);
         resmanInit();
         InitializeScriptSystem();
@@ -37,7 +39,7 @@ protected:
         // Sounds the scripts registered live in the resource pool.
         SoundReleaseAll();
         resmanShutdown();
-        gLanguage = 0;
+        gCoreState.options.gLanguage = 0;
         GuiTest::TearDown();
     }
     static void Run(const char *path) {
@@ -54,13 +56,13 @@ TEST_P(SampleScreens, BuildEveryScreenAndDrawInsideTheSurface) {
     static const char *const kGui[3] = {"vek\\resource\\scripts\\gui\\test0_x.gui",
                                         "vek\\resource\\scripts\\gui\\test0_x_frn.gui",
                                         "vek\\resource\\scripts\\gui\\test0_x_ger.gui"};
-    Run(kInit[gLanguage]);
+    Run(kInit[gCoreState.options.gLanguage]);
     guiResetWindows();
     guiInit();
-    gGuiScriptLoading = 1;
-    Run(kGui[gLanguage]);
-    gGuiScriptLoading = 0;
-    EXPECT_EQ(gGuiScreen, guiFindScreen("FrontHome"));
+    gGuiWidgetsState.gGuiScriptLoading = 1;
+    Run(kGui[gCoreState.options.gLanguage]);
+    gGuiWidgetsState.gGuiScriptLoading = 0;
+    EXPECT_EQ(gGuiSharedState.gGuiScreen, guiFindScreen("FrontHome"));
     for (const char *name : {"FrontHome", "FrontRoster", "FrontTime", "Confirm", "NewRostSlot", "OptionScreen", "COM",
                              "NAV", "WEP", "ENG"}) {
         GuiScreen *s = guiFindScreen(name);
@@ -100,8 +102,9 @@ TEST_P(SampleScreens, BuildEveryScreenAndDrawInsideTheSurface) {
     for (int i = 0; i < gRes.RESMAN.count; ++i) {
         const ResourceHandle &h = gRes.RESMAN.handles[i];
         if (!h.name[0]) continue;
-        FILE *f = slabOpen(h.loaderClass < LoaderClassCount ? ClassSlabTable[h.loaderClass][gLanguage] : nullptr,
-                           h.name, nullptr);
+        FILE *f = slabOpen(
+            h.loaderClass < LoaderClassCount ? ClassSlabTable[h.loaderClass][gCoreState.options.gLanguage] : nullptr,
+            h.name, nullptr);
         EXPECT_NE(f, nullptr) << h.name;
         if (f) slabClose(f);
     }
@@ -114,9 +117,9 @@ TEST_P(SampleScreens, EachStationsConsoleFillsItsPlaceAtTheScreensSize) {
     Run("vek\\resource\\scripts\\init\\init.scr");
     guiResetWindows();
     guiInit();
-    gGuiScriptLoading = 1;
+    gGuiWidgetsState.gGuiScriptLoading = 1;
     Run("vek\\resource\\scripts\\gui\\test0_x.gui");
-    gGuiScriptLoading = 0;
+    gGuiWidgetsState.gGuiScriptLoading = 0;
     const int W = GetParam().w, H = GetParam().h;
     const struct {
         const char *screen, *console;
@@ -128,7 +131,7 @@ TEST_P(SampleScreens, EachStationsConsoleFillsItsPlaceAtTheScreensSize) {
         auto *console = static_cast<GuiWindow *>(GetScriptSymbolValue(c.console));
         ASSERT_NE(console, nullptr) << c.console;
         // The start-up script's display stands in for the screen: draw on the test's.
-        TheDisplayMode.screen = &canvas.s;
+        gPlatformState.TheDisplayMode.screen = &canvas.s;
         std::fill(canvas.bytes.begin(), canvas.bytes.end(), 0);
         guiDrawRaster(console);
         const int top = int(c.top / 480.0 * H);
