@@ -361,6 +361,39 @@ void guiTextFeedTick() {
     }
 }
 
+void guiFeedPlacement(int x0, int y0, int w, int *x, int *y, int *width, int *height) {
+    if (gGuiSharedState.gFeedAltPlacement) *x = x0 + 4, *y = y0 + 10, *width = w - 168, *height = 80;
+    else *x = x0 + 74, *y = y0 - 4, *width = w - 238, *height = 94;
+}
+
+namespace {
+
+// The first character the feed shows in a box of that height: the lines
+// that no longer fit above the box's bottom are not drawn.
+int FirstShown(const TextFeed &f, int line, int height) {
+    int total = 2 * line + 4;
+    for (int i = f.write - 1; i >= 0; --i) {
+        if (f.chars[i] == '\n') total += line;
+        if (total >= height) return i + 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int guiFeedTextBottom(int y, int height) {
+    const TextFeed &f = gGuiSharedState.gFeed;
+    const BitmapFont *font = f.fonts[0] ? f.fonts[0] : gGuiSharedState.gFeedFont;
+    if (!gGuiSharedState.gFeedShowing || gGuiWidgetsState.gGuiHelpMode || !f.chars || !font) return y;
+    const int line = font->lineHeight;
+    int lines = 1;
+    // A line feed at the very end starts a line with nothing on it yet.
+    for (int i = FirstShown(f, line, height); i + 1 < f.write; ++i) lines += f.chars[i] == '\n';
+    // The last line's descenders (and the cursor) reach a quarter line below
+    // its baseline; the lines end at the box's bottom.
+    return std::min(y + height, y + 4 + lines * line + line / 4);
+}
+
 void guiDrawTextFeed(int x, int y, int width, int height) {
     guiTextFeedTick();
     TextFeed &f = gGuiSharedState.gFeed;
@@ -371,15 +404,7 @@ void guiDrawTextFeed(int x, int y, int width, int height) {
     Surface *surface = guiScreen();
     if (!font || !surface) return;
     const int line = font->lineHeight;
-    // Lines that no longer fit above the box's bottom are not drawn.
-    int first = 0, total = 2 * line + 4;
-    for (int i = f.write - 1; i >= 0; --i) {
-        if (f.chars[i] == '\n') total += line;
-        if (total >= height) {
-            first = i + 1;
-            break;
-        }
-    }
+    const int first = FirstShown(f, line, height);
     ClipRect clip = {int16_t(x), int16_t(y), int16_t(x + width - 1), int16_t(y + height - 1)};
     int px = x + 4, py = y + line + 4;
     const BitmapFont *fonts[5] = {font, f.fonts[1], f.fonts[2], f.fonts[3], f.fonts[4]};

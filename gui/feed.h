@@ -82,6 +82,15 @@ int32_t guiMessageTime(const char *text, bool *hasCue);
 void guiTextFeedTick();
 // Ticks and draws the feed into a box.
 void guiDrawTextFeed(int x, int y, int width, int height);
+// The speaker's box of a dialogue line: this far from the screen's right
+// edge and from its top, this big.
+constexpr int kSpeakerBoxRight = 160, kSpeakerBoxTop = 10, kSpeakerBoxWidth = 140, kSpeakerBoxHeight = 120;
+// The feed's box in a main view whose top left corner is (x0, y0), w wide.
+void guiFeedPlacement(int x0, int y0, int w, int *x, int *y, int *width, int *height);
+// How far down from a box's top y the feed's shown lines reach when drawn
+// into a box of that height (y itself while it shows nothing): the lines
+// of the overlay keep below them.
+int guiFeedTextBottom(int y, int height);
 
 // ---- Dialogue line ---------------------------------------------------------------------
 

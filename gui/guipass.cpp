@@ -301,7 +301,8 @@ namespace {
 void DrawSpeakerBox() {
     Surface *s = guiScreen();
     if (!s || !dunIsDialoguePlaying(nullptr)) return;
-    const int x0 = s->width - 160, y0 = 10, x1 = x0 + 139, y1 = y0 + 119;
+    const int x0 = s->width - kSpeakerBoxRight, y0 = kSpeakerBoxTop;
+    const int x1 = x0 + kSpeakerBoxWidth - 1, y1 = y0 + kSpeakerBoxHeight - 1;
     guiDrawFrame(s, GuiColour::Highlight, x0, y0, x1, y1);
     guiDrawSpeakerInset(x0 + 1, y0 + 1, x1 - 1, y1 - 1);
 }
@@ -366,8 +367,9 @@ void guiDrawMainView() {
         if (gScriptInterpState.briefingOpen) dunDrawBriefingVideo(view->rect);
         guiDrawCockpitOverlay();
         if (gGuiSharedState.gFeedShowing) {
-            if (gGuiSharedState.gFeedAltPlacement) guiDrawTextFeed(x0 + 4, y0 + 10, w - 168, 80);
-            else guiDrawTextFeed(x0 + 74, y0 - 4, w - 238, 94);
+            int fx, fy, fw, fh;
+            guiFeedPlacement(x0, y0, w, &fx, &fy, &fw, &fh);
+            guiDrawTextFeed(fx, fy, fw, fh);
         }
         guiDrawRemoteLabel(view);
         DrawSpeakerBox();

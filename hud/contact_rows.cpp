@@ -19,7 +19,12 @@
 
 namespace {
 
-constexpr int kRowWidth = 176;
+// Wide enough for a long name beside its range.
+constexpr int kRowWidth = 216;
+// The rows end above the overlay's bottom lines (the message line, the
+// status lines a row above it and the ammunition count), clear of the
+// throttle gauge above them.
+constexpr int kRowsAboveBottom = 60;
 
 void Point(int row, Contact *entry) {
     if (row < 0 || row >= kHudContactRows) return;
@@ -51,9 +56,9 @@ void hudDrawContactRows() {
     int cx, cy;
     hudViewCentre(&cx, &cy);
     const int line = std::max<int>(9, gHud.HudFont->lineHeight + 2);
-    // The rows stand in the view's lower left corner, the first at the top.
+    // The rows stand in the view's lower left part, the first at the top.
     const int left = gPresentState.HudViewRect.left + 6 - cx;
-    const int top = gPresentState.HudViewRect.bottom - 6 - kHudContactRows * line - cy;
+    const int top = gPresentState.HudViewRect.bottom - kRowsAboveBottom - kHudContactRows * line - cy;
     for (const HudContactRow &r : gHud.hudContactRows) {
         const Contact *c = r.link;
         if (!Shown(c)) continue;

@@ -75,17 +75,46 @@ int Top() { return gPresentState.HudViewRect.top; }
 int Bottom() { return gPresentState.HudViewRect.bottom; }
 
 // The rows the centred lines at the top took in this frame: a later line
-// whose row an earlier one took goes one text row lower.
+// whose row an earlier one took goes one text row lower, and none is drawn
+// over the feed's shown lines.
 struct TopRows {
     int used[16];
     int count = 0;
+    HudTakenPlaces *taken = nullptr;
     bool Has(int y) const { return std::find(used, used + count, y) != used + count; }
-    int Take(int y) {
-        while (Has(y)) y += kHudTextRow;
+    int Take(int y, const char *text = nullptr) {
+        const int width = hudOverlayTextWidth(text),
+                  x = (gPresentState.HudViewRect.left + gPresentState.HudViewRect.right) / 2 - width / 2;
+        while (Has(y) || (taken && taken->Meets(x, hudOverlayTextTop(y), x + width, hudOverlayTextBottom(y))))
+            y += kHudTextRow;
         if (count < 16) used[count++] = y;
+        if (taken && text) taken->TakeText(x, y, width);
         return y;
     }
 };
+
+// The speaker's box over the view without panels while a dialogue line
+// plays; false when it is not shown.
+bool SpeakerBox(int box[4]) {
+    if (!gPresentState.gGuiFullScreen || !gPlatformState.TheDisplayMode.screen || !dunIsDialoguePlaying(nullptr))
+        return false;
+    box[0] = gPlatformState.TheDisplayMode.screen->width - kSpeakerBoxRight, box[1] = kSpeakerBoxTop;
+    box[2] = box[0] + kSpeakerBoxWidth - 1, box[3] = kSpeakerBoxTop + kSpeakerBoxHeight - 1;
+    return true;
+}
+
+// The feed's shown lines in the view and, in the full-screen view, the
+// speaker's box at the screen's top right while a dialogue line plays: the
+// places the overlay keeps clear.
+void TakeFeedPlace(HudTakenPlaces &taken) {
+    int x, y, w, h;
+    guiFeedPlacement(gPresentState.HudViewRect.left, gPresentState.HudViewRect.top,
+                     gPresentState.HudViewRect.right - gPresentState.HudViewRect.left + 1, &x, &y, &w, &h);
+    const int bottom = guiFeedTextBottom(y, h);
+    if (bottom > y) taken.Take(x, y, x + w - 1, bottom);
+    int box[4];
+    if (SpeakerBox(box)) taken.Take(box[0], box[1], box[2], box[3]);
+}
 
 void DrawMissionClock() {
     char text[32];
@@ -98,7 +127,7 @@ void DrawLateralThrust(TopRows &rows) {
     const Sim *s = Controlled();
     if (!s || !((s->flags & SimFlag::NoDriftDamping) || gWorldFlightState.dunStrafing)) return;
     static const char *const kLateral[3] = {"LATERAL THR", "PROP LAT\xC9RAUX", "LATERAL TRBW"};
-    Centred(rows.Take(Top() + (gPresentState.gGuiFullScreen ? 28 : 16)), ByLanguage(kLateral));
+    Centred(rows.Take(Top() + (gPresentState.gGuiFullScreen ? 28 : 16), ByLanguage(kLateral)), ByLanguage(kLateral));
 }
 
 // A script text with one value in place of its "%s" or "%i".
@@ -111,7 +140,7 @@ void DrawDocking(TopRows &rows) {
     if (!partner || gGuiSharedState.gFeedShowing || ScriptPromptShown()) return;
     char text[160];
     SlotText(63, hudReadoutName(partner), text, sizeof text);
-    if (text[0]) Centred(rows.Take(Top() + 28), text);
+    if (text[0]) Centred(rows.Take(Top() + 28, text), text);
 }
 
 // While an autopilot program flies the ship away from the navigation
@@ -181,19 +210,34 @@ void DrawBottomLine(int *highest, int *rightEnd) {
 
 // The wing panel: the wing prompt, the member list while a wingman is
 // being chosen, or each wingman's command while the confirmation shows.
-void DrawWingPanel() {
+// A text of one or more lines at its place, or below what took it.
+void TextClear(HudTakenPlaces &taken, int x, int y, const char *text) {
+    int lines = 1, width = 0;
+    for (const char *line = text; line;) {
+        const char *end = std::strchr(line, '\n');
+        const std::string one = end ? std::string(line, end) : std::string(line);
+        width = std::max(width, hudOverlayTextWidth(one.c_str()));
+        line = end ? end + 1 : nullptr;
+        if (line && *line) ++lines;
+    }
+    y = taken.Clear(x, y, width, lines);
+    taken.TakeText(x, y, width, lines);
+    hudOverlayText(x, y, text);
+}
+
+void DrawWingPanel(HudTakenPlaces &taken) {
     const int x = gPresentState.HudViewRect.left + 86;
     const int step = std::max(0, int(gCoreState.frame.dunFrameStep));
     const bool confirming = gAiState.dunWingDisplayTimer > 0 || gGuiCockpitState.gWingStatusTimer > 0;
     if (gGuiCockpitState.gWingMenuOpen) {
         const char *prompt = ScriptTextSlot(19);
-        if (prompt && prompt[0]) hudOverlayText(x, Top() + 41, prompt);
+        if (prompt && prompt[0]) TextClear(taken, x, Top() + 41, prompt);
     } else if (gGuiCockpitState.gWingSingleSelect) {
-        if (const char *list = dunai_ListWing()) hudOverlayText(x, Top() + 41, list);
+        if (const char *list = dunai_ListWing()) TextClear(taken, x, Top() + 41, list);
     } else if (confirming) {
         std::string lines;
         dunai_ListWingCommands(gWorldObjectsState.dunPlayerShip, lines);
-        if (!lines.empty()) hudOverlayText(x, Top() + 53, lines.c_str());
+        if (!lines.empty()) TextClear(taken, x, Top() + 53, lines.c_str());
     }
     gAiState.dunWingDisplayTimer = std::max(0, gAiState.dunWingDisplayTimer - step);
     gGuiCockpitState.gWingStatusTimer = std::max(0, gGuiCockpitState.gWingStatusTimer - step);
@@ -242,29 +286,33 @@ void DrawWarheadFuel(TopRows &rows) {
     char value[16], text[128];
     std::snprintf(value, sizeof value, "%i", ClampToInt(remote->sim->fuel));
     SlotText(81, value, text, sizeof text);
-    if (text[0]) Centred(rows.Take(Top() + 28), text);
+    if (text[0]) Centred(rows.Take(Top() + 28, text), text);
 }
 
 // The script's HUD text (HUD_STRING) and its key prompt (PROMPT).
 void DrawScriptTexts(TopRows &rows) {
     char text[256];
     dunHudStringText(text, sizeof text);
-    if (text[0]) Centred(rows.Take(Top() + (gPresentState.gGuiFullScreen ? 28 : 16)), text);
+    if (text[0]) Centred(rows.Take(Top() + (gPresentState.gGuiFullScreen ? 28 : 16), text), text);
     if (gGuiSharedState.gFeedShowing) return;
     dunPromptText(text, sizeof text);
     if (!text[0]) return;
     int y = Top() + (gPresentState.gGuiFullScreen ? 40 : 28);
     if (hudDockingPartner()) y += 12;
-    y = rows.Take(y);
     const int width = hudOverlayTextWidth(text),
               view = gPresentState.HudViewRect.right - gPresentState.HudViewRect.left;
     if (width <= view) {
-        Centred(y, text, 255);
+        Centred(rows.Take(y, text), text, 255);
         return;
     }
+    // Scrolling, it runs across the view's whole width.
+    y = rows.Take(y);
+    if (rows.taken) rows.taken->Take(gPresentState.HudViewRect.left, y - 14, gPresentState.HudViewRect.right, y);
     gHud.hudPromptOffset = hudMarqueeBefore(gHud.hudPromptOffset, width);
-    const ClipRect clip = {gPresentState.HudViewRect.left, int16_t(y - 14), gPresentState.HudViewRect.right,
-                           int16_t(y)};
+    // It runs out where the speaker's box stands in its row.
+    int speaker[4], right = gPresentState.HudViewRect.right;
+    if (SpeakerBox(speaker) && speaker[1] <= y && y - 14 <= speaker[3]) right = std::min(right, speaker[0] - 1);
+    const ClipRect clip = {gPresentState.HudViewRect.left, int16_t(y - 14), int16_t(right), int16_t(y)};
     hudOverlayText(gPresentState.HudViewRect.left - gHud.hudPromptOffset, y, text, 255, &clip);
     hudOverlayText(gPresentState.HudViewRect.left - gHud.hudPromptOffset + width + 15, y, text, 255, &clip);
     gHud.hudPromptOffset = hudMarqueeAfter(gHud.hudPromptOffset, width, gCoreState.frame.gRawStep);
@@ -287,18 +335,18 @@ void DrawRelativeGnomon() {
 }
 
 // The altitude inside a planet's well; true when drawn.
-bool DrawAltitude() {
+bool DrawAltitude(HudTakenPlaces &taken) {
     const SceneItem *o = gWorldObjectsState.dunControlledObject;
     if (!o || !o->sim || !(o->flags & SceneFlag::InGravityWell)) return false;
     char text[48];
     std::snprintf(text, sizeof text, "ALT: %.1f KM", double(o->sim->gravity.depth) / 100000.0);
-    hudOverlayText(gPresentState.HudViewRect.right - 100, Top() + 18, text);
+    TextClear(taken, gPresentState.HudViewRect.right - 100, Top() + 18, text);
     return true;
 }
 
 // Top-left warning: the shield, the blinking LDS inhibit, and once the
 // mission is won its blinking text; true when one was drawn.
-bool DrawWarning() {
+bool DrawWarning(HudTakenPlaces &taken) {
     const Sim *s = Controlled();
     const char *text = nullptr;
     const bool blink = gCoreState.frame.dunGameClock % 200 > 100;
@@ -310,7 +358,7 @@ bool DrawWarning() {
         text = ScriptTextSlot(208);
     }
     if (!text || !text[0]) return false;
-    hudOverlayText(gPresentState.HudViewRect.left + 8, Top() + 15, text);
+    TextClear(taken, gPresentState.HudViewRect.left + 8, Top() + 15, text);
     return true;
 }
 
@@ -329,10 +377,10 @@ bool LevelBarsShown() {
 void hudOverlayText(int x, int y, const char *text, int colour, const ClipRect *clip) {
     if (!text) return;
     const int c = colour < 0 ? gHud.HudColour : colour;
-    if (gHud.hudTextObserver) gHud.hudTextObserver(x, y, text, c);
-    if (!gHud.HudFont || !gPlatformState.TheDisplayMode.screen) return;
     const ClipRect view = {gPresentState.HudViewRect.left, gPresentState.HudViewRect.top,
                            gPresentState.HudViewRect.right, gPresentState.HudViewRect.bottom};
+    if (gHud.hudTextObserver) gHud.hudTextObserver(x, y, text, c, clip ? clip : &view);
+    if (!gHud.HudFont || !gPlatformState.TheDisplayMode.screen) return;
     dunDrawText(gPlatformState.TheDisplayMode.screen, &x, &y, text, gHud.HudFont, c, clip ? clip : &view);
 }
 
@@ -340,6 +388,68 @@ int hudOverlayTextWidth(const char *text) {
     int w = 0, h = 0;
     if (gHud.HudFont && text) dunMeasureText(text, gHud.HudFont, &w, &h);
     return w;
+}
+
+namespace {
+
+// How far the HUD font's glyphs reach above and below the baseline.
+struct GlyphReach {
+    const BitmapFont *font = nullptr;
+    int above = 8, below = 0;
+};
+
+const GlyphReach &Reach() {
+    static GlyphReach reach;
+    const BitmapFont *font = gHud.HudFont;
+    if (font && font != reach.font) {
+        reach = {font, 0, 0};
+        // By the rows that hold ink: a glyph's picture may have empty rows
+        // around it (the fonts keep 16 as their empty value, 0 is empty too).
+        for (int c = 33; c < 127; ++c) {
+            const Surface *g = font->glyph[c];
+            if (!g || !g->pixels || SurfaceBytesPerPixel(g) != 1) continue;
+            for (int row = 0; row < g->height; ++row) {
+                const uint8_t *p = g->pixels + size_t(row) * g->pitch;
+                if (std::none_of(p, p + g->width, [](uint8_t v) { return v > 16; })) continue;
+                reach.above = std::max(reach.above, g->hotY - row);
+                reach.below = std::max(reach.below, row - g->hotY);
+            }
+        }
+    }
+    return reach;
+}
+
+}  // namespace
+
+int hudOverlayTextTop(int y) { return y - Reach().above; }
+
+int hudOverlayTextBottom(int y, int lines) {
+    const int line = gHud.HudFont ? gHud.HudFont->lineHeight : 8;
+    return y + (std::max(1, lines) - 1) * line + Reach().below;
+}
+
+void HudTakenPlaces::Take(int left, int top, int right, int bottom) {
+    if (count < kPlaces) {
+        int *b = box[count++];
+        b[0] = left, b[1] = top, b[2] = right, b[3] = bottom;
+    }
+}
+
+bool HudTakenPlaces::Meets(int left, int top, int right, int bottom) const {
+    for (int i = 0; i < count; ++i)
+        if (left <= box[i][2] && box[i][0] <= right && top <= box[i][3] && box[i][1] <= bottom) return true;
+    return false;
+}
+
+int HudTakenPlaces::Clear(int x, int y, int width, int lines) const {
+    // Each step leaves a place behind: a few hundred rows end any search.
+    for (int n = 0; n < 256 && Meets(x, hudOverlayTextTop(y), x + width, hudOverlayTextBottom(y, lines)); ++n)
+        y += kHudTextRow;
+    return y;
+}
+
+void HudTakenPlaces::TakeText(int x, int y, int width, int lines) {
+    Take(x, hudOverlayTextTop(y), x + width, hudOverlayTextBottom(y, lines));
 }
 
 // ---- The figures -----------------------------------------------------------------------------
@@ -421,7 +531,10 @@ void hudDrawCockpitOverlay() {
         return;
     }
     // 4. The cockpit.
+    HudTakenPlaces taken;
+    TakeFeedPlace(taken);
     TopRows rows;
+    rows.taken = &taken;
     if (gHud.hudCaptionShown) rows.Take(Top() + 16);
     // The weapons station's caption went with the reticle this frame.
     if (gHud.HudSightRecord.captionY) rows.Take(gHud.HudSightRecord.captionY);
@@ -438,14 +551,14 @@ void hudDrawCockpitOverlay() {
     if (const char *line = guiDrawMessageLine(); line && line[0]) Centred(Bottom() - 24, line, 47);
     int bottomHighest, bottomRightEnd;
     DrawBottomLine(&bottomHighest, &bottomRightEnd);
-    DrawWingPanel();
+    DrawWingPanel(taken);
     DrawMissileList(bottomHighest, bottomRightEnd);
     DrawWarheadFuel(rows);
     if (gHud.HudDebugLevel == 0) DrawScriptTexts(rows);
     DrawRelativeGnomon();
-    const bool altitude = DrawAltitude();
-    const bool warning = DrawWarning();
-    hudDrawLpDestination(warning, LevelBarsShown(), altitude);
-    hudDrawGauges(warning ? 1 : 0);
+    const bool altitude = DrawAltitude(taken);
+    const bool warning = DrawWarning(taken);
+    hudDrawLpDestination(warning, LevelBarsShown(), altitude, taken);
+    hudDrawGauges(warning ? 1 : 0, taken);
     hudDrawThrottle();
 }

@@ -25,6 +25,25 @@ struct HudListedMissile {
 // One text row of the overlay: a line whose place an earlier line of the
 // same frame took goes this much lower.
 constexpr int kHudTextRow = 12;
+
+// The places the overlay's texts and the feed's shown lines took in this
+// frame (screen rectangles, bottom and right inclusive): a line drawn later
+// whose place meets one of them goes down a text row at a time until clear.
+struct HudTakenPlaces {
+    static constexpr int kPlaces = 16;
+    int box[kPlaces][4];
+    int count = 0;
+    void Take(int left, int top, int right, int bottom);
+    bool Meets(int left, int top, int right, int bottom) const;
+    // The baseline y of a text (lines of it) at x, moved down until clear.
+    int Clear(int x, int y, int width, int lines = 1) const;
+    // The same text's place taken.
+    void TakeText(int x, int y, int width, int lines = 1);
+};
+// A text's place on the screen at a baseline y: from the font's line height
+// above it to its descenders below.
+int hudOverlayTextTop(int y);
+int hudOverlayTextBottom(int y, int lines = 1);
 // The engineering level bars' size.
 constexpr int kHudLevelBarsWidth = 106, kHudLevelBarsHeight = 6;
 
@@ -34,7 +53,7 @@ constexpr int kHudLevelBarsWidth = 106, kHudLevelBarsHeight = 6;
 void hudOverlayText(int x, int y, const char *text, int colour = -1, const ClipRect *clip = nullptr);
 int hudOverlayTextWidth(const char *text);
 // Tests watch the texts drawn through this (null in the game).
-using HudTextObserver = void (*)(int x, int y, const char *text, int colour);
+using HudTextObserver = void (*)(int x, int y, const char *text, int colour, const ClipRect *clip);
 // A bar drawer of the GUI run on the overlay's own gauge window (never
 // registered with the GUI) at a screen rectangle.
 void hudGauge(void (*draw)(GuiWindow *), float value, float maximum, int x, int y, int w, int h);
@@ -118,9 +137,9 @@ void hudDrawDebugReadouts();
 // The Lagrange-point destination's text, or its box with the five status
 // icons; each a text row lower for the level bars and the altitude line
 // drawn in its place this frame.
-void hudDrawLpDestination(bool warningShown, bool levelBarsShown, bool altitudeShown);
+void hudDrawLpDestination(bool warningShown, bool levelBarsShown, bool altitudeShown, HudTakenPlaces &taken);
 // The hull bar, the time scale, the drive label and accelerator bars, the
 // ammunition count and the LDS charge bar (lower by the rows given).
-void hudDrawGauges(int ldsRowsDown);
+void hudDrawGauges(int ldsRowsDown, HudTakenPlaces &taken);
 // The throttle gauge and its drag.
 void hudDrawThrottle();

@@ -66,7 +66,7 @@ void hudGauge(void (*draw)(GuiWindow *), float value, float maximum, int x, int 
 
 // ---- The Lagrange-point destination -------------------------------------------------------------
 
-void hudDrawLpDestination(bool warningShown, bool levelBarsShown, bool altitudeShown) {
+void hudDrawLpDestination(bool warningShown, bool levelBarsShown, bool altitudeShown, HudTakenPlaces &taken) {
     const BodyRecord *lp = gWorldSharedState.dunTargetLpBody;
     char text[128];
     if (lp && lp->name) {
@@ -78,12 +78,24 @@ void hudDrawLpDestination(bool warningShown, bool levelBarsShown, bool altitudeS
     }
     const int right = gPresentState.HudViewRect.right, top = gPresentState.HudViewRect.top;
     const uint8_t bits = gWorldUniverseState.dunLpStatus & 0x1F;
+    const int width = hudOverlayTextWidth(text);
     if (!bits) {
         if (warningShown || gWorldSharedState.StationId != 1 || gWorldFlightState.dunRemoteLinked) return;
-        RightAligned(right - 8, top + 20 + (altitudeShown ? kHudTextRow : 0), text);
+        const int y = taken.Clear(right - 8 - width, top + 20 + (altitudeShown ? kHudTextRow : 0), width);
+        taken.TakeText(right - 8 - width, y, width);
+        RightAligned(right - 8, y, text);
         return;
     }
-    const int t = top + (levelBarsShown ? kHudTextRow : 0) + (altitudeShown ? kHudTextRow : 0);
+    // The box and its text go down together, below the lines that took
+    // their place.
+    int t = top + (levelBarsShown ? kHudTextRow : 0) + (altitudeShown ? kHudTextRow : 0);
+    for (int n = 0;
+         n < 64 && (taken.Meets(right - 102, t + 6, right - 6, t + 34) ||
+                    taken.Meets(right - 8 - width, hudOverlayTextTop(t + 45), right - 8, hudOverlayTextBottom(t + 45)));
+         ++n)
+        t += kHudTextRow;
+    taken.Take(right - 102, t + 6, right - 6, t + 34);
+    taken.TakeText(right - 8 - width, t + 45, width);
     const Sim *s = Controlled();
     const int c = s && (s->flags & 0x80) ? 97 : 64;
     hudDrawViewLine(right - 101, t + 6, right - 7, t + 6, c);
@@ -141,7 +153,7 @@ bool hudLdsCharge(const Sim *s, float *value, float *maximum) {
 
 // ---- Hull, time scale, drive, ammunition, LDS charge ------------------------------------------
 
-void hudDrawGauges(int ldsRowsDown) {
+void hudDrawGauges(int ldsRowsDown, HudTakenPlaces &taken) {
     const int left = gPresentState.HudViewRect.left, top = gPresentState.HudViewRect.top,
               bottom = gPresentState.HudViewRect.bottom;
     SceneItem *ship = gWorldObjectsState.dunControlledObject;
@@ -180,10 +192,13 @@ void hudDrawGauges(int ldsRowsDown) {
     float value, maximum;
     if (gWorldObjectsState.dunPlayerShip && gWorldObjectsState.dunPlayerShip->sim &&
         gWorldObjectsState.dunPlayerShip->sim->ldsRamp != 0 && hudLdsCharge(s, &value, &maximum)) {
-        const int dy = ldsRowsDown * kHudTextRow;
-        hudGauge(guiDrawBarVertBanded, value, maximum, left + 16, top + 8 + dy, 6, 56);
         static const char *const kInit[3] = {"LDS INIT", "INIT. LDS", "LDS EIN"};
-        hudOverlayText(left + 26, top + 18 + dy, ByLanguage(kInit));
+        const char *label = ByLanguage(kInit);
+        const int width = hudOverlayTextWidth(label);
+        const int y = taken.Clear(left + 26, top + 18 + ldsRowsDown * kHudTextRow, width);
+        taken.TakeText(left + 26, y, width);
+        hudGauge(guiDrawBarVertBanded, value, maximum, left + 16, y - 10, 6, 56);
+        hudOverlayText(left + 26, y, label);
     }
 }
 

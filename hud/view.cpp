@@ -80,11 +80,13 @@ int hudTextWidth(const char *text) {
 }
 
 int hudText(int x, int y, const char *text, int colour) {
-    if (!gHud.HudFont || !text || !hudSurface()) return 0;
+    if (!gHud.HudFont || !text) return 0;
     int cx, cy;
     hudViewCentre(&cx, &cy);
     const ClipRect clip = {gPresentState.HudViewRect.left, gPresentState.HudViewRect.top,
                            gPresentState.HudViewRect.right, gPresentState.HudViewRect.bottom};
+    if (gHud.hudTextObserver) gHud.hudTextObserver(cx + x, cy + y, text, colour, &clip);
+    if (!hudSurface()) return 0;
     int px = cx + x, py = cy + y;
     const int start = px;
     dunDrawText(hudSurface(), &px, &py, text, gHud.HudFont, colour, &clip);

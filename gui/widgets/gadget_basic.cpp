@@ -138,6 +138,33 @@ void BlitCentred(GuiWindow *window, const Raster *bitmap, int dy) {
     BlitSurface(guiScreen(), AsSurface(bitmap), x, y + dy);
 }
 
+// A station's console is a strip the layout's full width under the view:
+// at a larger screen it fills its scaled place, as the buttons on it grow,
+// instead of standing small in the middle of it.
+bool IsConsoleStrip(const Raster *bitmap) {
+    return gCoreState.options.ResolutionMode != 0 && bitmap->width == 640 && bitmap->height < 480;
+}
+
+// The picture stretched to w x h at (x, y), each screen pixel from its
+// nearest picture pixel; false when the two depths differ.
+bool BlitStretched(Surface *screen, const Surface *picture, int x, int y, int w, int h) {
+    if (!screen || !screen->pixels || !picture->pixels || w <= 0 || h <= 0) return false;
+    const int bpp = SurfaceBytesPerPixel(screen);
+    if (bpp != SurfaceBytesPerPixel(picture)) return false;
+    const int x0 = std::max(0, x), x1 = std::min<int>(screen->width, x + w);
+    const int y0 = std::max(0, y), y1 = std::min<int>(screen->height, y + h);
+    for (int sy = y0; sy < y1; ++sy) {
+        const int py = int(int64_t(sy - y) * picture->height / h);
+        const uint8_t *row = picture->pixels + size_t(py) * picture->pitch;
+        uint8_t *out = screen->pixels + size_t(sy) * screen->pitch;
+        for (int sx = x0; sx < x1; ++sx) {
+            const int px = int(int64_t(sx - x) * picture->width / w);
+            std::memcpy(out + size_t(sx) * bpp, row + size_t(px) * bpp, size_t(bpp));
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 void guiDrawBackground(GuiWindow *window) {
@@ -152,7 +179,17 @@ void guiDrawRaster(GuiWindow *window) {
     const Raster *bitmap = static_cast<const Raster *>(window->userData);
     if (!bitmap) bitmap = guiRaster(window->font);
     if (!bitmap) return;
-    BlitCentred(window, bitmap, 0);
+    bool drawn = false;
+    if (IsConsoleStrip(bitmap)) {
+        window->w = int16_t(ScreenW());
+        window->h = int16_t(ScreenH() * bitmap->height / 480);
+        int x, y;
+        guiWindowRect(window, &x, &y);
+        // The place's bottom meets the screen's bottom whatever the rounding.
+        const int h = std::max<int>(window->h, ScreenH() - y);
+        drawn = BlitStretched(guiScreen(), AsSurface(bitmap), x, y, window->w, h);
+    }
+    if (!drawn) BlitCentred(window, bitmap, 0);
     guiInterfere(window);
 }
 

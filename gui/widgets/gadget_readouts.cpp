@@ -125,9 +125,15 @@ void guiDrawContactRow(GuiWindow *window) {
     }
     const ClipRect name = {r.left, r.top, int16_t(std::min<int>(r.right, r.left + 64)), r.bottom};
     Text(s, r.left + 3, base, missile ? "MISSILE" : ItemName(item), font, 255, name);
+    // The damage stands in its column, or right-aligned where a wide speed
+    // needs the room; the speed is cut before it, never written under it.
     const int third = (r.right - r.left - 66) / 2;
-    Text(s, r.left + 69, base, speed, font, 255, r);
-    Text(s, r.left + 69 + third, base, damage, font, 255, r);
+    const int speedEnd = r.left + 69 + guiTextWidth(speed, font);
+    const int damageX =
+        std::max(r.left + 69 + third, std::min<int>(speedEnd + 6, r.right - 3 - guiTextWidth(damage, font)));
+    const ClipRect speedClip = {r.left, r.top, int16_t(std::min<int>(r.right, damageX - 4)), r.bottom};
+    Text(s, r.left + 69, base, speed, font, 255, speedClip);
+    Text(s, damageX, base, damage, font, 255, r);
     guiInterfere(window);
 }
 

@@ -60,7 +60,7 @@ struct Line {
     std::string text;
 };
 std::vector<Line> gLines;
-void Record(int x, int y, const char *text, int) { gLines.push_back({x, y, text}); }
+void Record(int x, int y, const char *text, int, const ClipRect *) { gLines.push_back({x, y, text}); }
 
 class CockpitInstruments : public testing::TestWithParam<int> {
 protected:

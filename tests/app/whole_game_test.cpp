@@ -1975,10 +1975,11 @@ TEST_F(WholeGame, TheFirstMissionsContactsTargetsAndSubTargetsFromTheKeys) {
     const int16_t view[4] = {gPresentState.HudViewRect.left, gPresentState.HudViewRect.top,
                              gPresentState.HudViewRect.right, gPresentState.HudViewRect.bottom};
     EXPECT_GT(CountColours(view, 96, 96), 0);
-    // The rows in the view's lower left corner: the raider's side (0x200)
-    // in 160, the station's (0x80) in 133.
-    const int16_t rows[4] = {gPresentState.HudViewRect.left, int16_t(gPresentState.HudViewRect.bottom - 120),
-                             int16_t(gPresentState.HudViewRect.left + 190), gPresentState.HudViewRect.bottom};
+    // The rows in the view's lower left part, above the overlay's bottom
+    // lines: the raider's side (0x200) in 160, the station's (0x80) in 133.
+    const int16_t rows[4] = {gPresentState.HudViewRect.left, int16_t(gPresentState.HudViewRect.bottom - 180),
+                             int16_t(gPresentState.HudViewRect.left + 230),
+                             int16_t(gPresentState.HudViewRect.bottom - 50)};
     EXPECT_GT(CountColours(rows, 160, 160), 20);
     EXPECT_GT(CountColours(rows, 133, 133), 10);
     Snapshot("mission01_contacts_reticle");

@@ -81,6 +81,28 @@ protected:
     }
 };
 
+// A speed too wide for its column pushes the damage to the row's right end
+// and is cut before it: "16515 M/DMG 0" is never written.
+TEST_P(ReadoutTest, AWideSpeedNeverRunsUnderTheDamage) {
+    GuiWindow *row = Win(guiDrawContactRow, 100, 100, 150, 20);  // 100..249; damage column at 210
+    row->userPtr = &contact;
+    otherSim.approxSpeed = 1651500;  // "16515 M/S", 54 pixels from 169
+    guiDrawContactRow(row);
+    auto inked = [&](int x) {
+        for (int y = 100; y < 120; ++y)
+            if (At(x, y) == C(255)) return true;
+        return false;
+    };
+    // "DMG 30" right-aligned: 36 pixels ending 3 before the frame.
+    EXPECT_TRUE(inked(210 + 6));
+    for (int x = 213; x < 216; ++x) EXPECT_FALSE(inked(x)) << x;
+    // A speed that fits leaves the damage in its column.
+    otherSim.approxSpeed = 1200;
+    guiDrawContactRow(row);
+    EXPECT_TRUE(inked(210));
+    EXPECT_FALSE(inked(216 - 1));
+}
+
 TEST_P(ReadoutTest, ContactRowsBlinkInTheirSideColourAndSlotsClearWithoutOne) {
     GuiWindow *row = Win(guiDrawContactRow);  // 100..299 x 100..119
     row->userPtr = &contact;

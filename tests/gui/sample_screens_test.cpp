@@ -1,5 +1,6 @@
 // The sample GUI scripts build every screen at each display mode and
 // language, and every screen draws inside the surface.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -10,6 +11,7 @@
 #include "gui/widgets/widgets_state.h"
 #include "gui_fixture.h"
 #include "os/paths.h"
+#include "platform/platform_state.h"
 #include "platform/sound.h"
 #include "script/mission.h"
 #include "script/script.h"
@@ -105,6 +107,48 @@ TEST_P(SampleScreens, BuildEveryScreenAndDrawInsideTheSurface) {
             h.name, nullptr);
         EXPECT_NE(f, nullptr) << h.name;
         if (f) slabClose(f);
+    }
+}
+
+// Each station's console lies under its view and grows with the screen as
+// the buttons on it do: it fills the screen's width from the view's bottom
+// to the screen's bottom, with no band of the screen left around it.
+TEST_P(SampleScreens, EachStationsConsoleFillsItsPlaceAtTheScreensSize) {
+    Run("vek\\resource\\scripts\\init\\init.scr");
+    guiResetWindows();
+    guiInit();
+    gGuiWidgetsState.gGuiScriptLoading = 1;
+    Run("vek\\resource\\scripts\\gui\\test0_x.gui");
+    gGuiWidgetsState.gGuiScriptLoading = 0;
+    const int W = GetParam().w, H = GetParam().h;
+    const struct {
+        const char *screen, *console;
+        int top;  // in the 640x480 layout
+    } kConsoles[] = {
+        {"COM", "ComConsole", 336}, {"NAV", "NavConsole", 336}, {"WEP", "WepConsole", 336}, {"ENG", "EngConsole", 240}};
+    for (const auto &c : kConsoles) {
+        guiSetScreen(c.screen);
+        auto *console = static_cast<GuiWindow *>(GetScriptSymbolValue(c.console));
+        ASSERT_NE(console, nullptr) << c.console;
+        // The start-up script's display stands in for the screen: draw on the test's.
+        gPlatformState.TheDisplayMode.screen = &canvas.s;
+        std::fill(canvas.bytes.begin(), canvas.bytes.end(), 0);
+        guiDrawRaster(console);
+        const int top = int(c.top / 480.0 * H);
+        EXPECT_EQ(console->rect[0], 0) << c.console;
+        EXPECT_EQ(console->rect[1], top) << c.console;
+        EXPECT_EQ(console->rect[2], W - 1) << c.console;
+        EXPECT_GE(console->rect[3], H - 2) << c.console;
+        // The test's pictures load in 8 bits; the 16-bit mode shows its place only.
+        if (GetParam().bits != 8) continue;
+        int blank = 0, outside = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                if (y >= top) blank += canvas.At(x, y) == 0;
+                else outside += canvas.At(x, y) != 0;
+            }
+        EXPECT_EQ(blank, 0) << c.console << " at " << W << "x" << H;
+        EXPECT_EQ(outside, 0) << c.console;
     }
 }
 

@@ -21,6 +21,7 @@
 #include "core/options.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/cockpit/cockpit_state.h"
+#include "gui/shared_state.h"
 #include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
 #include "hud/draw.h"
@@ -75,6 +76,10 @@ protected:
         std::memset(gAiState.dunContacts, 0, sizeof gAiState.dunContacts);
         std::memset(gWorldFlightState.dunNearestThreats, 0, sizeof gWorldFlightState.dunNearestThreats);
         gAiState.dunCurrentContact = nullptr;
+        // A feed an earlier test left showing holds that test's font.
+        gGuiSharedState.gFeedShowing = 0;
+        gGuiSharedState.gFeedFont = nullptr;
+        for (BitmapFont *&f : gGuiSharedState.gFeed.fonts) f = nullptr;
         gAiState.dunTargetingMode = 0;
         gAiState.dunTargetSelected = 0;
         gAiState.dunWeaponTarget = gAiState.dunNavigationTarget = nullptr;

@@ -4,14 +4,19 @@
 // names, the script's HUD text and key prompt on their rows, the wing panel,
 // the debug read-outs, the destination box, the ammunition count, every
 // optional source missing, and a whole overlay drawn over the test screen.
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "RES/font.h"
 #include "RES/picture.h"
+#include "RES/text.h"
 #include "ai/ai_state.h"
 #include "ai/wing.h"
+#include "common/sample_root.h"
 #include "core/core_state.h"
 #include "gui/cockpit/cockpit_state.h"
 #include "gui/cockpit/keys.h"
@@ -23,6 +28,7 @@
 #include "hud/missionlog.h"
 #include "hud/overlay.h"
 #include "hud_fixture.h"
+#include "os/paths.h"
 #include "present/cameras.h"
 #include "present/present_state.h"
 #include "script/dialogue.h"
@@ -259,9 +265,12 @@ struct Line {
     int x, y;
     std::string text;
     int colour;
+    ClipRect clip;
 };
 std::vector<Line> gLines;
-void Record(int x, int y, const char *text, int colour) { gLines.push_back({x, y, text, colour}); }
+void Record(int x, int y, const char *text, int colour, const ClipRect *clip) {
+    gLines.push_back({x, y, text, colour, *clip});
+}
 
 const char *Texts(int n) {
     switch (n) {
@@ -945,3 +954,226 @@ TEST_F(OverlayLines, ThePlayerCamerasLabelIsTheFullScreenCaption) {
 }
 
 }  // namespace
+
+// ---- Every line at once, in the game's own font ----------------------------------------------
+
+// Each text's inked box when drawn alone, clipped as the overlay clips it.
+struct Inked {
+    std::string text;
+    int left, top, right, bottom;
+};
+
+class OverlayCrowd : public OverlayLines {
+protected:
+    std::vector<uint8_t> bfont;
+    Weapon gun{};
+    SceneItem *names[kHudContactRows] = {};
+    void SetUp() override {
+        OverlayLines::SetUp();
+        // The game's HUD font: its real widths and heights decide what meets.
+        const std::filesystem::path old = std::filesystem::current_path();
+        std::filesystem::current_path(ruvotest::SampleDataRoot());
+        osFlushPathCache();
+        const char *file = "vek\\resource\\fonts\\bfont.fon";
+        bfont.resize(FonFontSize(file) + 16);
+        uint32_t size = uint32_t(bfont.size());
+        void *loaded = LoadFonFont(file, bfont.data(), &size);
+        std::filesystem::current_path(old);
+        osFlushPathCache();
+        ASSERT_NE(loaded, nullptr);
+        gHud.HudFont = static_cast<BitmapFont *>(loaded);
+    }
+    void TearDown() override {
+        gGuiSharedState.gFeedShowing = 0;
+        gGuiSharedState.gFeedFont = nullptr;
+        gHud.HudFont = nullptr;
+        OverlayLines::TearDown();
+    }
+    // Every line the overlay may show in flight, and the seven contact rows.
+    void EverythingOn() {
+        gScriptMissionState.textSlots[221] = "Score: %i";
+        gScriptMissionState.textSlots[222] =
+            "Press %s to fire the beam cannon: the brackets show where it points, the ring marks the "
+            "raider and the diamond where to aim";
+        gScriptMissionState.textSlots[19] = "Wing: 1 Attack  2 Formate  3 Hold";
+        gScriptMissionState.textSlots[51] = "Mode:CRUISE";
+        gScriptDialogueState.hudStringSlot = 221;
+        gScriptDialogueState.scriptPrompt = {222, 0, -1, 0};
+        gWorldSharedState.StationId = 1;
+        player->sim->flags |= SimFlag::NoDriftDamping | SimFlag::LdsBlocked;
+        player->flags |= SceneFlag::InGravityWell;
+        player->sim->gravity.depth = 123400000;
+        player->sim->ldsRamp = 1;
+        player->sim->flight = &player->sim->shipInfo->current;
+        player->sim->flight->p300 = 10;
+        gun.rounds[0] = 50;
+        player->sim->weapons = &gun;
+        gCoreState.frame.dunGameClock = 150;  // the LDS inhibit warning blinks on
+        gCoreState.frame.dunTimeScale = 2.0f;
+        dunBuildShipSystems();
+        gWorldDamageState.dunEngineeringShip = player;
+        gWorldSharedState.gWaypointCount = 3;
+        gWorldSharedState.dunWaypointTotal = 4;
+        gScriptMissionState.targetTime = 30000;
+        gGuiCockpitState.gWingMenuOpen = 1;
+        SceneItem *goal = Ship(0, 0, 150000000, 100);
+        SceneItem *seeker = Ship(0, 0, 0, 10);
+        seeker->sim->shipInfo->name = "SEEKER";
+        seeker->avatar->flags |= 0x100;
+        AddContact(seeker, 1, 0x100);
+        for (int i = 0; i < kHudMissileShown; ++i) hudListMissile(seeker, goal, 0);
+        guiDisplayMessage("Objective complete: Destroy the raider Kestrel before it reaches Kelv Station", 500);
+        static const char *const kNames[kHudContactRows] = {
+            "Practice Drone Three", "Practice Drone Two", "Kelv Station",    "Raider Kestrel",
+            "Courier Vessar",       "Lagrange Beacon 4",  "Freighter Tamsin"};
+        for (int i = 0; i < kHudContactRows; ++i) {
+            names[i] = Ship(0, 0, 1e5 * (i + 1), 100);
+            names[i]->sim->shipInfo->name = kNames[i];
+            gHud.hudContactRows[i] = {int16_t(i), &AddContact(names[i], 1, 0x100, 9.9e6f)};
+        }
+    }
+    // The feed showing three typed lines.
+    void FeedShowing() {
+        guiTextFeedInit();
+        const char typed[] = "0:10 Wingman - Kestrel is hailing us.\nYou have six minutes.\nYour wingman waits.";
+        std::memcpy(gGuiSharedState.gFeed.chars, typed, sizeof typed);
+        gGuiSharedState.gFeed.write = int16_t(sizeof typed - 1);
+        gGuiSharedState.gFeedFont = gHud.HudFont;
+        gGuiSharedState.gFeedShowing = 1;
+    }
+    // The feed's lines where the main view draws them, by its drawing rule.
+    void AddFeed(std::vector<Inked> &out) const {
+        int x, y, w, h;
+        guiFeedPlacement(gPresentState.HudViewRect.left, gPresentState.HudViewRect.top,
+                         gPresentState.HudViewRect.right - gPresentState.HudViewRect.left + 1, &x, &y, &w, &h);
+        const int line = gGuiSharedState.gFeedFont->lineHeight;
+        int width = 0, lines = 1;
+        std::string one;
+        for (const char *c = gGuiSharedState.gFeed.chars;; ++c) {
+            if (*c == '\n' || !*c) {
+                width = std::max(width, hudOverlayTextWidth(one.c_str()));
+                one.clear();
+                if (!*c) break;
+                ++lines;
+            } else {
+                one += *c;
+            }
+        }
+        out.push_back({"(the feed)", x + 4, y + 4, x + 4 + width, y + line + 4 + (lines - 1) * line + line / 4});
+    }
+    // One frame's texts, each drawn alone into a clear surface.
+    std::vector<Inked> Drawn() {
+        gLines.clear();
+        hudDrawCockpitOverlay();
+        if (!gPresentState.gGuiFullScreen) hudDrawContactRows();
+        std::vector<Inked> out;
+        gfxtest::Canvas alone(640, 480, 1);
+        for (const Line &l : gLines) {
+            std::fill(alone.bytes.begin(), alone.bytes.end(), 0);
+            int x = l.x, y = l.y;
+            dunDrawText(&alone.s, &x, &y, l.text.c_str(), gHud.HudFont, l.colour ? l.colour : 1, &l.clip);
+            Inked box = {l.text, 640, 480, -1, -1};
+            for (int py = 0; py < 480; ++py)
+                for (int px = 0; px < 640; ++px)
+                    if (alone.At(px, py))
+                        box.left = std::min(box.left, px), box.top = std::min(box.top, py),
+                        box.right = std::max(box.right, px), box.bottom = std::max(box.bottom, py);
+            if (box.right >= 0) out.push_back(box);
+        }
+        if (gGuiSharedState.gFeedShowing) AddFeed(out);
+        return out;
+    }
+    static void ExpectApart(const std::vector<Inked> &texts, const char *what) {
+        for (size_t i = 0; i < texts.size(); ++i)
+            for (size_t j = i + 1; j < texts.size(); ++j) {
+                const Inked &a = texts[i], &b = texts[j];
+                const bool meet = a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+                EXPECT_FALSE(meet) << what << ": \"" << a.text << "\" (" << a.left << "," << a.top << ")-(" << a.right
+                                   << "," << a.bottom << ") meets \"" << b.text << "\" (" << b.left << "," << b.top
+                                   << ")-(" << b.right << "," << b.bottom << ")";
+            }
+    }
+    bool Shows(const std::vector<Inked> &texts, const std::string &start) const {
+        for (const Inked &t : texts)
+            if (t.text.find(start) != std::string::npos) return true;
+        return false;
+    }
+};
+
+TEST_F(OverlayCrowd, EveryLineAtOnceKeepsClearOfTheOthersAt640x480) {
+    EverythingOn();
+    BodyRecord lagrange{};
+    lagrange.name = "Tamsin L4";
+    const struct {
+        const char *what;
+        bool fullScreen, feed;
+        int32_t clock;       // the emergency line shows in the second half of a second
+        uint32_t gameClock;  // the LDS inhibit warning in the second half of two seconds
+        uint8_t lpBits;      // the destination's box with its status icons
+        bool emergency;
+        bool speaker;  // a dialogue line plays: the speaker's box at the top right
+    } cases[] = {
+        {"station view", false, false, 1000, 150, 0, false, false},
+        {"station view, no warning", false, false, 1000, 50, 0, false, false},
+        {"station view, the destination's box", false, false, 1000, 50, 0x5, false, false},
+        {"station view, emergency power", false, false, 1060, 150, 0, true, false},
+        {"station view, the feed typing", false, true, 1000, 150, 0, false, false},
+        {"station view, the feed typing, no warning", false, true, 1000, 50, 0x5, false, false},
+        {"station view, a speaker", false, true, 1000, 50, 0, false, true},
+        {"full screen", true, false, 1000, 150, 0, false, false},
+        {"full screen, the destination's box", true, false, 1000, 50, 0x5, false, false},
+        {"full screen, the feed typing", true, true, 1000, 150, 0, false, false},
+        {"full screen, a speaker and the destination's box", true, true, 1000, 50, 0x5, false, true},
+        {"full screen, a speaker over the scrolling prompt", true, false, 1000, 50, 0, false, true},
+    };
+    DialogueRecord line{};
+    for (const auto &c : cases) {
+        gPresentState.gGuiFullScreen = c.fullScreen;
+        gPresentState.HudViewRect = {0, 0, 639, int16_t(c.fullScreen ? 479 : 335)};
+        gWorldSharedState.gMissionClock = c.clock;
+        gCoreState.frame.dunGameClock = c.gameClock;
+        gWorldUniverseState.dunLpStatus = c.lpBits;
+        gWorldSharedState.dunTargetLpBody = c.lpBits ? &lagrange : nullptr;
+        gWorldDamageState.dunEmergencyInUse = c.emergency ? 0xFF : 0;
+        if (EngComponent *e = dunFindComponentByName(nullptr, "EMERG ACC")) e->value = 0.5f;
+        if (c.feed) FeedShowing();
+        else gGuiSharedState.gFeedShowing = 0;
+        gHud.hudMissileCount = 0;
+        for (int i = 0; i < kHudMissileShown; ++i) hudListMissile(gHud.hudMissiles[0].missile, nullptr, 0);
+        guiDisplayMessage("Objective complete: Destroy the raider Kestrel before it reaches Kelv Station", 500);
+        gScriptDialogueState.dialogueQueue = c.speaker ? &line : nullptr;
+        std::vector<Inked> texts = Drawn();
+        gScriptDialogueState.dialogueQueue = nullptr;
+        // The box shows over the view without panels; at a station the arm shows the speaker.
+        if (c.speaker && c.fullScreen)
+            texts.push_back({"(the speaker's box)", 640 - 160, 10, 640 - 160 + 139, 10 + 119});
+        if (c.speaker && !c.fullScreen) EXPECT_LT(Find("NO DEST LP")->y, 60) << c.what;
+        // All there: the checks below see every line.
+        for (const char *start : {"Score: 0", "LATERAL THR", "T: 0:10", "Objective complete", "MSL 5",
+                                  "ALT: ", "LDS INIT", "TIME x2", "50", "Wing: 1"})
+            EXPECT_TRUE(Shows(texts, start)) << c.what << ": " << start;
+        const bool warning = c.gameClock % 200 > 100;
+        EXPECT_EQ(Shows(texts, "LDS INHIBIT"), warning) << c.what;
+        EXPECT_EQ(Shows(texts, "NO DEST LP"), !warning && !c.lpBits) << c.what;
+        EXPECT_EQ(Shows(texts, "LP DEST: Tamsin L4"), c.lpBits != 0) << c.what;
+        EXPECT_EQ(Shows(texts, "Press"), !c.feed) << c.what;
+        EXPECT_EQ(Shows(texts, "ON EMERGENCY POWER"), c.emergency) << c.what;
+        EXPECT_EQ(Shows(texts, "Waypoints left"), !c.emergency) << c.what;
+        EXPECT_EQ(Shows(texts, "Practice Drone Three"), !c.fullScreen) << c.what;
+        EXPECT_EQ(Shows(texts, "CRUISE"), c.fullScreen) << c.what;
+        ExpectApart(texts, c.what);
+        // The destination's box stays clear of every text.
+        if (c.lpBits)
+            for (const Inked &t : texts) {
+                const int right = gPresentState.HudViewRect.right, top = t.top, bottom = t.bottom;
+                const Line *dest = nullptr;
+                for (const Line &l : gLines)
+                    if (l.text.rfind("LP DEST", 0) == 0) dest = &l;
+                ASSERT_NE(dest, nullptr);
+                const int boxTop = dest->y - 45 + 6, boxBottom = dest->y - 45 + 34;
+                const bool meets =
+                    t.left <= right - 6 && right - 102 <= t.right && top <= boxBottom && boxTop <= bottom;
+                EXPECT_FALSE(meets) << c.what << ": the destination's box meets \"" << t.text << "\"";
+            }
+    }
+}
