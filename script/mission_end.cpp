@@ -165,7 +165,9 @@ void FinishMission() {
 
 void UpdateMissionTimers() {
     if (!dunFrozen) {
-        bool held = gScriptMissionState.stopClock || gScriptMissionState.missionEndState ||
+        // The clock is the flight's: the front end's time before a launch
+        // does not run it, so its timed events count from the flight's start.
+        bool held = gInFrontEnd || gScriptMissionState.stopClock || gScriptMissionState.missionEndState ||
                     ScriptHostFlag(&ScriptHostFlags::objectives) || ScriptHostFlag(&ScriptHostFlags::docViewer);
         if (!held) gMissionClock += dunFrameStep;
     }
