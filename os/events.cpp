@@ -12,8 +12,18 @@
 namespace {
 
 volatile std::sig_atomic_t gQuitSignal = 0;
+volatile std::sig_atomic_t gModalBox = 0;
 
-void OnQuitSignal(int) { gQuitSignal = 1; }
+void OnQuitSignal(int sig) {
+    // A box's own loop never reads the quit message: the signal does what
+    // it does to a program that does not take it.
+    if (gModalBox) {
+        std::signal(sig, SIG_DFL);
+        std::raise(sig);
+        return;
+    }
+    gQuitSignal = 1;
+}
 
 OsMessage Blank(uint16_t type) {
     OsMessage m;
@@ -198,6 +208,8 @@ void osInstallQuitSignals() {
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
 }
+
+void osModalBoxShowing(bool showing) { gModalBox = showing ? 1 : 0; }
 
 bool osPeekMessage(OsMessage *msg) {
     if (gQuitSignal) {
