@@ -124,7 +124,7 @@ const char *PageTitle(int page) {
           "Cr\xE9"
           "dits",
           "Mitwirkende"}},
-        {"FrontAction", {"Action", "Action", "Action"}},
+        {"FrontAction", {"Action", "Action", "Aktion"}},
     };
     // A transition takes the title of the page it leads to.
     const char *screen = FrontPageScreen(page);
