@@ -79,7 +79,15 @@ void OnKeyDown(void *, uint32_t, int, uint8_t, uint16_t keyData) {
     // In flight a held key gives one word; only the up and down arrows
     // repeat. The extended bit is not looked at: the cursor keys and the
     // keypad keys with the same scan codes are one key.
-    if (!gInFrontEnd && (keyData & KEY_DATA_REPEAT) && scan != 0x48 && scan != 0x50) {
+    const bool repeat = (keyData & KEY_DATA_REPEAT) != 0;
+    if (!repeat) gPlatformState.keyDownInFlight[scan] = gInFrontEnd ? 0 : 1;
+    if (!gInFrontEnd && repeat && scan != 0x48 && scan != 0x50) {
+        gCharSlot = -1;
+        return;
+    }
+    // The end key held through a mission's end would go on in the front
+    // end, page after page back to the home page and out of the game.
+    if (gInFrontEnd && repeat && gPlatformState.keyDownInFlight[scan]) {
         gCharSlot = -1;
         return;
     }
