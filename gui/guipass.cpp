@@ -107,7 +107,14 @@ void HitTest() {
     if (!winner) return;
     winner->flags |= GuiFlag::Hot;
     if (winner == gGuiHotWindow) return;
+    // Clicks meant for the window the mouse left are dropped; a left click
+    // made over the new window since the last pass is its own (the mouse
+    // came to it and clicked within one frame: the first click on a page
+    // that has just come used to be lost so).
+    const bool ownClick = gMouse.leftDowns > 0 && winner->hitTest(winner, gMouse.leftPressX, gMouse.leftPressY);
+    const int32_t downs = gMouse.leftDowns, ups = gMouse.leftUps;
     ZeroClickCounters();
+    if (ownClick) gMouse.leftDowns = downs, gMouse.leftUps = ups;
     if (gGuiHotWindow && gGuiHotWindow != gGuiRoot) RedrawHot(gGuiHotWindow);
     if (winner != gGuiRoot) RedrawHot(winner);
     gGuiHotWindow = winner;

@@ -110,6 +110,8 @@ void OnMouseMove(void *window, int32_t x, int32_t y, uint32_t keyFlags) { TakeWi
 void OnLeftButtonDown(void *window, int32_t x, int32_t y, uint32_t keyFlags) {
     if (!TakeWindowMouse(x, y, keyFlags, window)) return;
     ++gMouse.leftDowns;
+    gMouse.leftPressX = gMouse.x;
+    gMouse.leftPressY = gMouse.y;
     KeyDownTable[KEY_LEFT_DOUBLE] = 0;
     PressButton(KEY_LEFT_BUTTON);
 }
