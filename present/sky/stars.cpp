@@ -13,6 +13,7 @@
 #include "platform/display.h"
 #include "present/frame_passes.h"
 #include "present/p3d.h"
+#include "present/present_state.h"
 #include "render/pmap/pixelmap.h"
 #include "world/records.h"
 #include "world/universe/universe.h"
@@ -205,8 +206,12 @@ void P3DDrawStarField() {
         --gStarStreakCounter;
         return;
     }
-    // Another viewer is a jump of the view: no streak across it.
-    if (viewer != gLastViewer) gStarResetStreaks = 1;
+    // Another viewer, or a cut of the camera (the end of a scripted cut, a
+    // change of the view), is a jump of the view: no streak across it. A
+    // streak measured across the jump is too long to show, and the frame of
+    // the cut had no star at all: one flat frame of the view's ground.
+    if (viewer != gLastViewer || gCameraCut[0]) gStarResetStreaks = 1;
+    gCameraCut[0] = 0;
     gLastViewer = viewer;
     const Mat4 &m = viewer->sim->matrix;
     const float view[3][3] = {{m.m[0], m.m[1], m.m[2]}, {m.m[4], m.m[5], m.m[6]}, {m.m[8], m.m[9], m.m[10]}};

@@ -13,6 +13,7 @@
 #include "core/options.h"
 #include "p3d_fixture.h"
 #include "present/frame_passes.h"
+#include "present/present_state.h"
 #include "present/sky/sky.h"
 #include "present/sky/stars.h"
 #include "shape_files.h"
@@ -340,6 +341,36 @@ TEST_F(Stars, AJumpOfTheViewStartsTheStreaksAfresh) {
     P3DDrawStarsInto(buffer, kIdentity, 100, 8);
     EXPECT_EQ(Lit(16), 1) << "no streak across the jump";
     EXPECT_EQ(gStarResetStreaks, 0);
+}
+
+// The camera cut (a scripted cut running out, a change of view) moves the
+// one viewer at once: the streaks start afresh, else every star of that
+// frame was a streak too long to draw and the frame had none.
+TEST_F(Stars, ACutOfTheCameraStartsTheStreaksAfresh) {
+    Buffer(8, 16);
+    Sim sim{};
+    MatIdentity(sim.matrix);
+    SceneItem viewer{};
+    viewer.sim = &sim;
+    gP3D.viewObject = &viewer;
+    gP3D.colourTarget = buffer;
+    gP3D.projectionScale = 100;
+    gStars.count = 1;
+    Place(0, 12, 2, 30);
+    for (bool cut : {false, true}) {
+        gStarStreakCounter = 1;
+        P3DDrawStarField();  // the viewer is known from here on
+        VtPixelmapFill(buffer, 16);
+        gStars.previous[0][0] = -20;
+        gStars.previouslyVisible[0] = 1;
+        gCameraCut[0] = cut ? 1 : 0;
+        gStarStreakCounter = 1;
+        P3DDrawStarField();
+        EXPECT_EQ(Lit(16), cut ? 1 : 0) << cut;
+        EXPECT_EQ(gCameraCut[0], 0);
+    }
+    gP3D.viewObject = nullptr;
+    gP3D.colourTarget = nullptr;
 }
 
 class Sky : public P3DTest {
