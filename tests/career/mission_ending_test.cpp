@@ -9,10 +9,12 @@
 
 #include <string>
 
+#include "app/app_state.h"
 #include "app/game.h"
 #include "app/shell.h"
 #include "common/headless_mission.h"
 #include "common/sample_root.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "gui/front/front.h"
@@ -20,20 +22,23 @@
 #include "gui/front/options.h"
 #include "gui/front/timeline.h"
 #include "platform/keyboard.h"
+#include "platform/platform_state.h"
 #include "present/p3d.h"
 #include "script/career.h"
 #include "script/career_state.h"
 #include "script/interp.h"
 #include "script/mission.h"
+#include "script/script_state.h"
 #include "script/symbols.h"
 #include "world/mission_state.h"
 #include "world/records.h"
+#include "world/shared_state.h"
 
 namespace {
 
 constexpr int kShift = 0x2A, kQ = 0x10;
 
-const FrontShellHooks kShell = {.setWindowTitle = [](const char *) {}, .quit = [] { gQuit = 1; }};
+const FrontShellHooks kShell = {.setWindowTitle = [](const char *) {}, .quit = [] { gAppState.gQuit = 1; }};
 
 class MissionEnding : public testing::Test {
 protected:
@@ -42,9 +47,9 @@ protected:
         ResetOptions();
         ResetGameState();
         ResetOptionTable();
-        optFrontEndStart = 0xFF;
-        optSound = 0;
-        gQuit = 0;
+        gCoreState.options.optFrontEndStart = 0xFF;
+        gCoreState.options.optSound = 0;
+        gAppState.gQuit = 0;
         ruvotest::UseHeadlessClocks();
         ASSERT_EQ(ruvotest::StartHeadlessGame([] { SetFrontShellHooks(&kShell); }), 1);
         for (int i = 0; i < 30; ++i) ruvotest::HeadlessTurn(10000);
@@ -53,7 +58,7 @@ protected:
         gScriptCareer.captainNamed = 1;
     }
     void TearDown() override {
-        if (!gInFrontEnd) exitMission();
+        if (!gPlatformState.gInFrontEnd) exitMission();
         gameShutdown();
         P3DShutdown();
     }
@@ -79,13 +84,14 @@ protected:
     }
 
     static bool Open(int mission) {
-        for (const TimelineNode *n = gTimelineOpen.first; n; n = n->next)
+        for (const TimelineNode *n = gGuiFrontState.gTimelineOpen.first; n; n = n->next)
             if (n->mission && n->mission->index == mission) return true;
         return false;
     }
     static std::string OpenList() {
         std::string s;
-        for (const TimelineNode *n = gTimelineOpen.first; n; n = n->next) s += std::to_string(n->mission->index) + " ";
+        for (const TimelineNode *n = gGuiFrontState.gTimelineOpen.first; n; n = n->next)
+            s += std::to_string(n->mission->index) + " ";
         return s;
     }
 };
@@ -108,32 +114,32 @@ TEST_F(MissionEnding, AMissionAbandonedOrLostStaysOpenWhateverLaunchedIt) {
         for (bool lost : {false, true}) {
             SCOPED_TRACE("mission " + std::to_string(m.mission) + (lost ? " lost" : " abandoned"));
             CareerWith(m.before);
-            gFrontStartMode = 1;
+            gGuiFrontState.gFrontStartMode = 1;
             if (m.chained) {
-                gFollowOnMission = int16_t(m.mission);
+                gScriptMissionState.followOnMission = int16_t(m.mission);
             } else {
                 ASSERT_TRUE(Open(m.mission)) << OpenList();
-                gCareerMission = int16_t(m.mission);
+                gScriptMissionState.careerMission = int16_t(m.mission);
             }
-            gLaunchRequest = 1;
-            for (int i = 0; i < 30 && gInFrontEnd; ++i) ruvotest::HeadlessTurn(10000);
-            ASSERT_EQ(gInFrontEnd, 0);
-            ASSERT_EQ(gCareerMission, m.mission);
+            gCoreState.frame.gLaunchRequest = 1;
+            for (int i = 0; i < 30 && gPlatformState.gInFrontEnd; ++i) ruvotest::HeadlessTurn(10000);
+            ASSERT_EQ(gPlatformState.gInFrontEnd, 0);
+            ASSERT_EQ(gScriptMissionState.careerMission, m.mission);
             for (int i = 0; i < 50; ++i) ruvotest::HeadlessTurn(10000);
             if (lost) {
                 // The loss as the mission decides it (a vital ship gone):
                 // the end comes after its count-down, then the end key.
                 RequestMissionEnd();
-                for (int i = 0; i < 200 && gMissionEndState == 0; ++i) ruvotest::HeadlessTurn(10000);
-                ASSERT_NE(gMissionEndState, 0);
+                for (int i = 0; i < 200 && gScriptMissionState.missionEndState == 0; ++i) ruvotest::HeadlessTurn(10000);
+                ASSERT_NE(gScriptMissionState.missionEndState, 0);
                 EndKey();
             } else {
                 // The end key twice: the flight stops, then the game leaves it.
                 EndKey();
                 EndKey();
             }
-            for (int i = 0; i < 300 && !gInFrontEnd; ++i) ruvotest::HeadlessTurn(10000);
-            ASSERT_EQ(gInFrontEnd, 1);
+            for (int i = 0; i < 300 && !gPlatformState.gInFrontEnd; ++i) ruvotest::HeadlessTurn(10000);
+            ASSERT_EQ(gPlatformState.gInFrontEnd, 1);
             EXPECT_EQ(gScriptCareer.careerState.word[StateWord::Success], 0);
             EXPECT_EQ(gScriptCareer.captainSlot.played[m.mission], 0);
             EXPECT_TRUE(Open(m.mission)) << OpenList();
@@ -147,18 +153,18 @@ TEST_F(MissionEnding, TheClockStartsWithTheFlightNotInTheFrontEnd) {
     // Half a minute on the timeline, then the convoy watch, whose first
     // wave comes at twenty seconds of flight.
     for (int i = 0; i < 300; ++i) ruvotest::HeadlessTurn(10000);
-    EXPECT_EQ(gMissionClock, 0);
-    gFrontStartMode = 1;
-    gCareerMission = 2;
-    gLaunchRequest = 1;
-    for (int i = 0; i < 30 && gInFrontEnd; ++i) ruvotest::HeadlessTurn(10000);
-    ASSERT_EQ(gInFrontEnd, 0);
-    for (int i = 0; i < 100 && !gBriefingOpen; ++i) ruvotest::HeadlessTurn(10000);
-    ASSERT_NE(gBriefingOpen, 0);
-    EXPECT_LT(gMissionClock, 100);
+    EXPECT_EQ(gWorldSharedState.gMissionClock, 0);
+    gGuiFrontState.gFrontStartMode = 1;
+    gScriptMissionState.careerMission = 2;
+    gCoreState.frame.gLaunchRequest = 1;
+    for (int i = 0; i < 30 && gPlatformState.gInFrontEnd; ++i) ruvotest::HeadlessTurn(10000);
+    ASSERT_EQ(gPlatformState.gInFrontEnd, 0);
+    for (int i = 0; i < 100 && !gScriptInterpState.briefingOpen; ++i) ruvotest::HeadlessTurn(10000);
+    ASSERT_NE(gScriptInterpState.briefingOpen, 0);
+    EXPECT_LT(gWorldSharedState.gMissionClock, 100);
     // A while in the briefing: the clock stands, and no raider comes.
-    for (int i = 0; i < 300 && gBriefingOpen; ++i) ruvotest::HeadlessTurn(10000);
-    EXPECT_LT(gMissionClock, 100);
+    for (int i = 0; i < 300 && gScriptInterpState.briefingOpen; ++i) ruvotest::HeadlessTurn(10000);
+    EXPECT_LT(gWorldSharedState.gMissionClock, 100);
     EXPECT_EQ(GetScriptSymbolValue("Raid1"), nullptr);
 }
 
