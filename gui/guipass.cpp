@@ -112,7 +112,15 @@ void HitTest() {
     if (!winner) return;
     winner->flags |= GuiFlag::Hot;
     if (winner == gGuiWidgetsState.gGuiHotWindow) return;
+    // Clicks meant for the window the mouse left are dropped; a left click
+    // made over the new window since the last pass is its own (the mouse
+    // came to it and clicked within one frame: the first click on a page
+    // that has just come used to be lost so).
+    const bool ownClick = gPlatformState.gMouse.leftDowns > 0 &&
+                          winner->hitTest(winner, gPlatformState.gMouse.leftPressX, gPlatformState.gMouse.leftPressY);
+    const int32_t downs = gPlatformState.gMouse.leftDowns, ups = gPlatformState.gMouse.leftUps;
     ZeroClickCounters();
+    if (ownClick) gPlatformState.gMouse.leftDowns = downs, gPlatformState.gMouse.leftUps = ups;
     if (gGuiWidgetsState.gGuiHotWindow && gGuiWidgetsState.gGuiHotWindow != gGuiWidgetsState.gGuiRoot)
         RedrawHot(gGuiWidgetsState.gGuiHotWindow);
     if (winner != gGuiWidgetsState.gGuiRoot) RedrawHot(winner);

@@ -6,6 +6,9 @@
 #include <cstring>
 #include <deque>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "os/display.h"
 #include "os/os_state.h"
 #include "os/scancodes.h"
@@ -13,8 +16,50 @@
 namespace {
 
 volatile std::sig_atomic_t gQuitSignal = 0;
+volatile std::sig_atomic_t gModalBox = 0;
 
-void OnQuitSignal(int) { gQuitSignal = 1; }
+// The display library shows a box from a child process of its own and
+// waits for it: the child is told to end too, so that no box of a program
+// that ended stays on the screen. Only calls a signal handler may make.
+void EndChildren(int sig) {
+    char path[64] = "/proc/";
+    char digits[16];
+    int n = 0;
+    for (long pid = long(getpid()); pid > 0 && n < 15; pid /= 10) digits[n++] = char('0' + pid % 10);
+    size_t at = std::strlen(path);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = n - 1; i >= 0; --i) path[at++] = digits[i];
+        const char *part = pass == 0 ? "/task/" : "/children";
+        for (const char *c = part; *c; ++c) path[at++] = *c;
+    }
+    path[at] = 0;
+    const int fd = open(path, O_RDONLY);
+    if (fd < 0) return;
+    char text[256];
+    const ssize_t got = read(fd, text, sizeof text - 1);
+    close(fd);
+    long child = 0;
+    for (ssize_t i = 0; i <= got; ++i) {
+        if (i < got && text[i] >= '0' && text[i] <= '9') {
+            child = child * 10 + (text[i] - '0');
+        } else if (child > 0) {
+            kill(pid_t(child), sig);
+            child = 0;
+        }
+    }
+}
+
+void OnQuitSignal(int sig) {
+    // A box's own loop never reads the quit message: the signal does what
+    // it does to a program that does not take it.
+    if (gModalBox) {
+        EndChildren(sig);
+        std::signal(sig, SIG_DFL);
+        std::raise(sig);
+        return;
+    }
+    gQuitSignal = 1;
+}
 
 OsMessage Blank(uint16_t type) {
     OsMessage m;
@@ -212,6 +257,8 @@ void osInstallQuitSignals() {
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
 }
+
+void osModalBoxShowing(bool showing) { gModalBox = showing ? 1 : 0; }
 
 bool osPeekMessage(OsMessage *msg) {
     if (gQuitSignal) {

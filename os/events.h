@@ -52,6 +52,9 @@ void osPostMessage(const OsMessage &msg);
 void osPostQuit(int exitCode);
 // Routes SIGINT and SIGTERM to a quit message. Safe to call more than once.
 void osInstallQuitSignals();
+// While a message box waits for its answer, the game reads no message: a
+// SIGINT or SIGTERM then ends the program at once, as without the handler.
+void osModalBoxShowing(bool showing);
 // Forgets every waiting message and a pending signal (tests).
 void osFlushMessages();
 

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <string>
 
+#include "os/events.h"
 #include "os/os.h"
+#include "os/window.h"
 
 namespace {
 
@@ -33,6 +35,38 @@ std::string Utf8(const char *text) {
     return out;
 }
 
+// A box on screen while the game's window is full screen: with no window
+// manager to keep it above, the box can open behind the game's window and
+// wait there unseen, so the window is hidden until the box is answered.
+class BoxOnTop {
+public:
+    BoxOnTop() {
+        osModalBoxShowing(true);
+        SDL_Window *w = static_cast<SDL_Window *>(osMainWindowHandle());
+        if (w && (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) && (SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN)) {
+            hidden_ = w;
+            SDL_HideWindow(w);
+        }
+    }
+    ~BoxOnTop() {
+        if (hidden_) {
+            SDL_ShowWindow(hidden_);
+            SDL_RaiseWindow(hidden_);
+        }
+        osModalBoxShowing(false);
+    }
+    BoxOnTop(const BoxOnTop &) = delete;
+    BoxOnTop &operator=(const BoxOnTop &) = delete;
+
+private:
+    SDL_Window *hidden_ = nullptr;
+};
+
+int SimpleBox(uint32_t flags, const std::string &title, const std::string &text) {
+    BoxOnTop top;
+    return SDL_ShowSimpleMessageBox(flags, title.c_str(), text.c_str(), nullptr);
+}
+
 bool Headless() {
     const char *drv = SDL_GetCurrentVideoDriver();
     return !drv || !SDL_strcmp(drv, "dummy") || !SDL_strcmp(drv, "offscreen");
@@ -42,7 +76,7 @@ bool Headless() {
 
 void osMessageBox(const char *title, const char *text) {
     std::string t = Utf8(title), m = Utf8(text);
-    if (Headless() || SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, t.c_str(), m.c_str(), nullptr) != 0)
+    if (Headless() || SimpleBox(SDL_MESSAGEBOX_INFORMATION, t, m) != 0)
         std::fprintf(stderr, "%s: %s\n", t.c_str(), m.c_str());
 }
 
@@ -52,15 +86,14 @@ void osErrorBox(const char *title, const char *text) {
     std::fflush(stderr);
     if (!SDL_WasInit(SDL_INIT_VIDEO) || Headless()) return;
     if (SDL_Window *w = SDL_GetGrabbedWindow()) SDL_SetWindowGrab(w, SDL_FALSE);
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, t.c_str(), m.c_str(), nullptr);
+    SimpleBox(SDL_MESSAGEBOX_ERROR, t, m);
 }
 
 bool osShowBox(const char *title, const char *text, bool error) {
     if (!SDL_WasInit(SDL_INIT_VIDEO) || Headless()) return false;
     if (SDL_Window *w = SDL_GetGrabbedWindow()) SDL_SetWindowGrab(w, SDL_FALSE);
     std::string t = Utf8(title), m = Utf8(text);
-    return SDL_ShowSimpleMessageBox(error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_WARNING, t.c_str(), m.c_str(),
-                                    nullptr) == 0;
+    return SimpleBox(error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_WARNING, t, m) == 0;
 }
 
 int osAskYesNo(const char *title, const char *text, const char *yes, const char *no) {
@@ -77,6 +110,7 @@ int osAskYesNo(const char *title, const char *text, const char *yes, const char 
         };
         SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, nullptr, t.c_str(), m.c_str(), 2, buttons, nullptr};
         int hit = -1;
+        BoxOnTop top;
         if (SDL_ShowMessageBox(&box, &hit) == 0) return hit == 1 ? 1 : 0;
     }
     std::fprintf(stderr, "%s: %s [%s/%s]\n", t.c_str(), m.c_str(), y.c_str(), n.c_str());

@@ -73,7 +73,15 @@ void OnKeyDown(void *, uint32_t, int, uint8_t, uint16_t keyData) {
     // In flight a held key gives one word; only the up and down arrows
     // repeat. The extended bit is not looked at: the cursor keys and the
     // keypad keys with the same scan codes are one key.
-    if (!gPlatformState.gInFrontEnd && (keyData & KEY_DATA_REPEAT) && scan != 0x48 && scan != 0x50) {
+    const bool repeat = (keyData & KEY_DATA_REPEAT) != 0;
+    if (!repeat) gPlatformState.keyDownInFlight[scan] = gPlatformState.gInFrontEnd ? 0 : 1;
+    if (!gPlatformState.gInFrontEnd && repeat && scan != 0x48 && scan != 0x50) {
+        gPlatformState.charSlot = -1;
+        return;
+    }
+    // The end key held through a mission's end would go on in the front
+    // end, page after page back to the home page and out of the game.
+    if (gPlatformState.gInFrontEnd && repeat && gPlatformState.keyDownInFlight[scan]) {
         gPlatformState.charSlot = -1;
         return;
     }
@@ -96,6 +104,8 @@ void OnMouseMove(void *window, int32_t x, int32_t y, uint32_t keyFlags) { TakeWi
 void OnLeftButtonDown(void *window, int32_t x, int32_t y, uint32_t keyFlags) {
     if (!TakeWindowMouse(x, y, keyFlags, window)) return;
     ++gPlatformState.gMouse.leftDowns;
+    gPlatformState.gMouse.leftPressX = gPlatformState.gMouse.x;
+    gPlatformState.gMouse.leftPressY = gPlatformState.gMouse.y;
     gPlatformState.KeyDownTable[KEY_LEFT_DOUBLE] = 0;
     PressButton(KEY_LEFT_BUTTON);
 }

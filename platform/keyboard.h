@@ -62,6 +62,9 @@ struct MouseState {
     int32_t rightUps;
     int32_t rightPressX, rightPressY;
     int32_t wheel;  // the relative mouse's wheel position
+    // Where the left button last went down: a press on a window the mouse
+    // came to in the same frame is that window's.
+    int32_t leftPressX, leftPressY;
     bool operator==(const MouseState &) const = default;
 };
 // The mouse state (`gMouse`) to its start.

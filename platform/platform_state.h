@@ -178,6 +178,9 @@ struct PlatformState {
     int keyWrite = 0;
     int keyRead = 0;
     int charSlot = -1;
+    // Per scan code: the key went down in flight. Its repeats never reach
+    // the front end that the flight's end brings while it is still held.
+    uint8_t keyDownInFlight[256] = {};
 
     // ---- The joystick and force feedback
     // The hat rests centred (-1): without a stick, or with one without a hat,

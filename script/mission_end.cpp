@@ -5,6 +5,7 @@
 #include "ai/scores.h"
 #include "core/core_state.h"
 #include "core/frame.h"
+#include "platform/platform_state.h"
 #include "present/p3d.h"
 #include "present/scene.h"
 #include "script/interp.h"
@@ -171,8 +172,11 @@ void FinishMission() {
 
 void UpdateMissionTimers() {
     if (!gCoreState.frame.dunFrozen) {
-        bool held = gScriptMissionState.stopClock || gScriptMissionState.missionEndState ||
-                    ScriptHostFlag(&ScriptHostFlags::objectives) || ScriptHostFlag(&ScriptHostFlags::docViewer);
+        // The clock is the flight's: the front end's time before a launch
+        // does not run it, so its timed events count from the flight's start.
+        bool held = gPlatformState.gInFrontEnd || gScriptMissionState.stopClock ||
+                    gScriptMissionState.missionEndState || ScriptHostFlag(&ScriptHostFlags::objectives) ||
+                    ScriptHostFlag(&ScriptHostFlags::docViewer);
         if (!held) gWorldSharedState.gMissionClock += gCoreState.frame.dunFrameStep;
     }
     if (gWorldSharedState.dunMissionEndCountdown > 0) {

@@ -134,11 +134,21 @@ void dunRebuildAvailableMissions() {
     gScriptCareer.availableCount = 0;
     gScriptMissionState.careerMission = 1;
     bool lateCareer = slot.played[kLateCareerFirst] != 0;
+    // A mission that follows another at once is reached through it, whatever
+    // its own prerequisite says: once the mission before it has been
+    // played, it stays open until it is won itself, so that one abandoned
+    // or lost on its chained launch can be flown again.
+    bool chained[kCareerMissions] = {};
+    for (int row = 0; row < kCareerMissions; ++row) {
+        const MissionRecord &r = gScriptCareer.missionTable[row];
+        if (r.missionNumber > 0 && slot.played[row] != 0 && InTable(r.followOn) && r.followOn)
+            chained[r.followOn] = true;
+    }
     for (int row = 0; row < kCareerMissions; ++row) {
         const MissionRecord &r = gScriptCareer.missionTable[row];
         if (r.missionNumber <= 0) continue;
-        bool open = slot.played[row] == 0 &&
-                    (r.prerequisite == 0 || (InTable(r.prerequisite) && slot.played[r.prerequisite] != 0));
+        bool open = slot.played[row] == 0 && (r.prerequisite == 0 || chained[row] ||
+                                              (InTable(r.prerequisite) && slot.played[r.prerequisite] != 0));
         if (r.branchMission && (!InTable(r.branchMission) || slot.branch[r.branchMission] != r.branchValue))
             open = false;
         if (lateCareer && (row < kLateCareerFirst || row > kLateCareerLast)) open = false;

@@ -89,6 +89,11 @@ void frontLaunchMission(int how);
 void frontMissionExit();
 // The script file name of a mission table row.
 void FrontMissionScriptName(int row, char *out, size_t size);
+// The timeline's information box on the chosen mission: its name, the
+// game's best score and best time of it ("-" while nobody has won it).
+// False for a row outside the table.
+constexpr int kFrontRecordLines = 3, kFrontRecordLineBytes = 128;
+bool FrontRecordLines(int row, char (*lines)[kFrontRecordLineBytes]);
 
 // What the front end asks of the shell above it. The shell installs it at
 // start-up; without it (tests) each call does nothing.

@@ -77,6 +77,22 @@ void ShowLoading() {
     DisplayPresent(&gPlatformState.TheDisplayMode);
 }
 
+// The game's best score and time of a mission, with the slot that made
+// them; the action mission's best time is its longest.
+void KeepRecords(int c, int32_t score, int32_t time) {
+    const int16_t holder = gScriptCareer.careerState.word[StateWord::Slot];
+    if (score > gScriptCareer.careerState.bestResult[c]) {
+        gScriptCareer.careerState.bestResult[c] = score;
+        gScriptCareer.bestResultSlot[c] = holder;
+    }
+    const bool better = c != kActionMission ? time < gScriptCareer.careerState.bestTime[c]
+                                            : time > gScriptCareer.careerState.bestTime[c];
+    if (better) {
+        gScriptCareer.careerState.bestTime[c] = time;
+        gScriptCareer.bestTimeSlot[c] = holder;
+    }
+}
+
 }  // namespace
 
 void frontLaunchMission(int) {
@@ -148,6 +164,12 @@ void frontMissionExit() {
             slot.history[slot.historyCount++] = int16_t(c);
     }
     if ((mode != 1 && mode != 4) || (!success && c != kActionMission)) {
+        // A replay won keeps nothing of the career, but a record it beats
+        // is the game's record all the same.
+        if (success && mode == 2) {
+            KeepRecords(c, score, gWorldSharedState.gMissionClock);
+            dunWriteStateFile();
+        }
         dunWriteCaptainSlot();
         dunRebuildAvailableMissions();
         return;
@@ -158,19 +180,9 @@ void frontMissionExit() {
     }
     slot.resultShare[c] = score;
     slot.resultValue[c] = gScriptCareer.careerState.word[StateWord::Outcome];
-    const int16_t holder = gScriptCareer.careerState.word[StateWord::Slot];
-    if (score > gScriptCareer.careerState.bestResult[c]) {
-        gScriptCareer.careerState.bestResult[c] = score;
-        gScriptCareer.bestResultSlot[c] = holder;
-    }
     const int32_t time = gWorldSharedState.gMissionClock;
     SetCaptainMissionTime(c, time);
-    const bool better = c != kActionMission ? time < gScriptCareer.careerState.bestTime[c]
-                                            : time > gScriptCareer.careerState.bestTime[c];
-    if (better) {
-        gScriptCareer.careerState.bestTime[c] = time;
-        gScriptCareer.bestTimeSlot[c] = holder;
-    }
+    KeepRecords(c, score, time);
     dunWriteCaptainSlot();
     // The best score and time live in the state file: kept at once too.
     dunWriteStateFile();

@@ -123,7 +123,7 @@ const char *PageTitle(int page) {
           "Cr\xE9"
           "dits",
           "Mitwirkende"}},
-        {"FrontAction", {"Action", "Action", "Action"}},
+        {"FrontAction", {"Action", "Action", "Aktion"}},
     };
     // A transition takes the title of the page it leads to.
     const char *screen = FrontPageScreen(page);
@@ -343,6 +343,31 @@ void frontSetPalette() {
     DisplayLoadPalette(entries);
 }
 
+namespace {
+
+// The switch by the home menu turns the sound off and on again: the
+// options page's sound level goes to 0 and back to what it was, so that
+// both show the same and the settings file keeps it.
+constexpr char kSoundLevel[] = "sound_level";
+
+void ToggleSound(GuiWindow *) {
+    OptionRecord *level = FindOption(kSoundLevel);
+    if (!level) return;
+    float &before = gGuiFrontState.soundLevelBeforeOff;
+    if (level->value > 0.0f) before = level->value;
+    level->value = level->value > 0.0f ? 0.0f : before > 0.0f ? before : level->maximum;
+    if (level->apply) level->apply(level);
+}
+
+void DrawSoundSwitch(GuiWindow *window) {
+    const OptionRecord *level = FindOption(kSoundLevel);
+    gGuiFrontState.soundSwitchDown = level && level->value <= 0.0f ? 1 : 0;
+    window->text = &gGuiFrontState.soundSwitchDown;
+    guiDrawImageButton(window);
+}
+
+}  // namespace
+
 void frontBuildHome() {
     if (!MissionTableLoaded() && dunLoadPrecedence()) dunRebuildAvailableMissions();
     gGuiSharedState.gKeyHandler = frontKeyHandler;
@@ -365,6 +390,8 @@ void frontBuildHome() {
     }
     guiBindActivate("FExitButt", Quit);
     guiBindDraw("FExitButt", guiDrawCornerArrow);
+    guiBindActivate("FhSound", ToggleSound);
+    guiBindDraw("FhSound", DrawSoundSwitch);
     gGuiFrontState.gFrontHomeNode = 0;
     gGuiFrontState.gFrontPage = 0;
     gGuiFrontState.gFrontRequestedPage = 1;

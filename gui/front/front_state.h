@@ -32,6 +32,10 @@ struct GuiFrontState {
     bool pageFilmMissing = false;
     // What the front end asks of the shell (the shell installs it).
     FrontShellHooks gFrontShellHooks = {};
+    // The home page's sound switch: shown down while the sound is off, and
+    // the level it gives back when turned on again.
+    uint8_t soundSwitchDown = 0;
+    float soundLevelBeforeOff = 100.0f;
 
     // ---- The roster, the confirmation and the timeline page
     // (front_roster.cpp, front_screens.cpp, front_time.cpp)

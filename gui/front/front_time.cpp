@@ -73,19 +73,14 @@ void DrawHistory(GuiWindow *window) {
     const int line = font->lineHeight + 2;
     int y = r.top + 4 + font->lineHeight;
     char text[128];
-    const int c = gScriptMissionState.careerMission;
-    if (FrontSelectedNode() && InTable(c)) {
-        std::snprintf(
-            text, sizeof text, "%s: %i  %i%%", SlotText(kBestScoreText, "Best score"),
-            int(gScriptCareer.careerState.bestResult[c]),
-            TimelinePercent(gScriptCareer.careerState.bestResult[c], gScriptCareer.missionTable[c].resultMax));
-        guiDrawFontText(s, r.left + 4, y, text, font, &r);
+    const TimelineNode *node = FrontSelectedNode();
+    char lines[kFrontRecordLines][kFrontRecordLineBytes];
+    if (node && node->mission && FrontRecordLines(node->mission->index, lines)) {
+        for (const char *l : lines) {
+            guiDrawFontText(s, r.left + 4, y, l, font, &r);
+            y += line;
+        }
         y += line;
-        const int seconds = gScriptCareer.careerState.bestTime[c] / 100;
-        std::snprintf(text, sizeof text, "%s: %i:%02i", SlotText(kBestTimeText, "Best time"), seconds / 60,
-                      seconds % 60);
-        guiDrawFontText(s, r.left + 4, y, text, font, &r);
-        y += 2 * line;
     }
     for (int i = 0; i < gScriptCareer.captainSlot.historyCount && i < kCareerMissions && y <= r.bottom;
          ++i, y += line) {
@@ -186,6 +181,25 @@ void Delete(GuiWindow *) { FrontRequestConfirm(97, DeleteConfirmed, "FrontTime")
 void FrontMissionScriptName(int row, char *out, size_t size) {
     const int number = InTable(row) ? gScriptCareer.missionTable[row].missionNumber : 0;
     std::snprintf(out, size, "vek\\resource\\scripts\\missions\\mission%02i.scr", number);
+}
+
+bool FrontRecordLines(int row, char (*lines)[kFrontRecordLineBytes]) {
+    if (!InTable(row)) return false;
+    // The chosen card's mission by name: the records under it are its.
+    std::snprintf(lines[0], kFrontRecordLineBytes, "%s", gScriptCareer.missionTable[row].name);
+    std::snprintf(
+        lines[1], kFrontRecordLineBytes, "%s: %i  %i%%", SlotText(kBestScoreText, "Best score"),
+        int(gScriptCareer.careerState.bestResult[row]),
+        TimelinePercent(gScriptCareer.careerState.bestResult[row], gScriptCareer.missionTable[row].resultMax));
+    // A mission nobody has won yet has no best time to show.
+    const int32_t best = gScriptCareer.careerState.bestTime[row];
+    const int seconds = best / 100;
+    if (best <= 0 || best >= kNewBestTime)
+        std::snprintf(lines[2], kFrontRecordLineBytes, "%s: -", SlotText(kBestTimeText, "Best time"));
+    else
+        std::snprintf(lines[2], kFrontRecordLineBytes, "%s: %i:%02i", SlotText(kBestTimeText, "Best time"),
+                      seconds / 60, seconds % 60);
+    return true;
 }
 
 void FrontRefreshSelection() {

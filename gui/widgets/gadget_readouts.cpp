@@ -121,7 +121,11 @@ void guiDrawContactRow(GuiWindow *window) {
         std::snprintf(damage, sizeof damage, "%i kg", sim ? int(sim->mass) : 0);
     } else {
         std::snprintf(speed, sizeof speed, "%i M/S", v);
-        std::snprintf(damage, sizeof damage, "DMG %i", sim ? 100 - sim->hull : 0);
+        // The damage word short enough for the row in every language.
+        static const char *const kDamage[3] = {"DMG %i", "D\xC9G %i", "SCH %i"};
+        std::snprintf(damage, sizeof damage,
+                      kDamage[gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0],
+                      sim ? 100 - sim->hull : 0);
     }
     const ClipRect name = {r.left, r.top, int16_t(std::min<int>(r.right, r.left + 64)), r.bottom};
     Text(s, r.left + 3, base, missile ? "MISSILE" : ItemName(item), font, 255, name);

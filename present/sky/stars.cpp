@@ -213,8 +213,12 @@ void P3DDrawStarField() {
         --gPresentSkyState.gStarStreakCounter;
         return;
     }
-    // Another viewer is a jump of the view: no streak across it.
-    if (viewer != gPresentSkyState.gLastViewer) gPresentSkyState.gStarResetStreaks = 1;
+    // Another viewer, or a cut of the camera (the end of a scripted cut, a
+    // change of the view), is a jump of the view: no streak across it. A
+    // streak measured across the jump is too long to show, and the frame of
+    // the cut had no star at all: one flat frame of the view's ground.
+    if (viewer != gPresentSkyState.gLastViewer || gPresentState.gCameraCut[0]) gPresentSkyState.gStarResetStreaks = 1;
+    gPresentState.gCameraCut[0] = 0;
     gPresentSkyState.gLastViewer = viewer;
     const Mat4 &m = viewer->sim->matrix;
     const float view[3][3] = {{m.m[0], m.m[1], m.m[2]}, {m.m[4], m.m[5], m.m[6]}, {m.m[8], m.m[9], m.m[10]}};

@@ -101,7 +101,10 @@ TEST(Career, TheWholeSampleCareerPlaysTheSameTwiceWithOneSeedAndToItsEndWithAnot
 // time runs out. Neither counts as flown: both stay on the timeline with the
 // drone run, while the won missions leave it.
 TEST(Career, ACareerThatLosesTheLastStandAndTheDeepPatrolKeepsThemOpen) {
-    const CareerResult r = ruvotest::PlayCareerInChild(31, ruvotest::kLosingCareer);
+    // A seed the scripted captain wins the convoy watch with (with 31 it
+    // rams a raider of the last wave since the watch's clock starts with
+    // the flight).
+    const CareerResult r = ruvotest::PlayCareerInChild(32, ruvotest::kLosingCareer);
     KeepTrace(r, "losing");
     ExpectCareer(r, ruvotest::kLosingCareer);
 }

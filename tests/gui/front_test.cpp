@@ -159,6 +159,34 @@ TEST_F(FrontEnd, PageMachineFollowsTheFilms) {
     EXPECT_EQ(gGuiFrontState.gFrontPage, FrontPage::Roster);
 }
 
+// Every window of the front end's screens is known to its screen's build
+// (the log says none is left to nobody), and the home page's switch turns
+// the sound off and back on to the level it had.
+TEST_F(FrontEnd, EveryFrontEndWindowHasItsRoutineAndTheSoundSwitchWorks) {
+    RunPages(3);
+    for (const char *screen :
+         {"FrontHome", "FrontRoster", "NewRostSlot", "FrontTime", "Confirm", "FrontCredits", "FrontAction"})
+        guiSetScreen(screen);
+    guiSetScreen("FrontHome");
+    std::FILE *f = std::fopen("debug.txt", "rb");
+    std::string said;
+    if (f) {
+        char buf[4096];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) said.append(buf, n);
+        std::fclose(f);
+    }
+    EXPECT_EQ(said.find("no routine of screen"), std::string::npos) << said;
+    OptionRecord *level = FindOption("sound_level");
+    ASSERT_NE(level, nullptr);
+    level->value = 70.0f;
+    Activate("FhSound");
+    EXPECT_EQ(level->value, 0.0f);
+    EXPECT_EQ(gPlatformState.MasterVolume, 0.0f);
+    Activate("FhSound");
+    EXPECT_EQ(level->value, 70.0f);
+    EXPECT_EQ(gPlatformState.MasterVolume, 70.0f);
+}
+
 class FrontEndWithoutFilms : public FrontEnd {
     std::vector<std::string> LeftOut() const override { return {"vek/resource/video"}; }
 };
@@ -375,8 +403,11 @@ TEST_F(FrontEnd, MissionExitBookkeeping) {
         {3, 1, true, 50, 1, 5000, -1, 1, 150, 50, 50, 5000},
         // new start, failed: only saved
         {3, 1, false, 50, 1, 5000, 0, 0, 100, 30, 500, kNewBestTime},
-        // a replay: nothing kept
-        {3, 2, true, 50, 1, 5000, 0, 0, 100, 30, 500, kNewBestTime},
+        // a replay won: nothing of the career kept, but the time it beat
+        // is the mission's best time
+        {3, 2, true, 50, 1, 5000, 0, 0, 100, 30, 500, 5000},
+        // a replay lost: nothing kept
+        {3, 2, false, 50, 1, 5000, 0, 0, 100, 30, 500, kNewBestTime},
         // the resumable start: the old score of the mission is taken off
         {3, 4, true, 60, 0, 400000, 0, 0, 130, 60, 500, kNewBestTime},
         // the action mission counts when failed too, adds nothing to the
@@ -418,6 +449,32 @@ TEST_F(FrontEnd, MissionExitBookkeeping) {
     dunReadCaptainSlot();
     EXPECT_EQ(gScriptCareer.captainSlot.resultShare[99], 70);
     EXPECT_EQ(CaptainMissionTime(99), 9000);
+}
+
+// The timeline's information box names the chosen mission, and its best
+// time is shown once someone has won it; a replay won in less time than
+// the record becomes the record, a slower one leaves it.
+TEST_F(FrontEnd, TheInformationBoxNamesTheChosenMissionAndShowsTheRecordAReplayBeat) {
+    ASSERT_TRUE(dunLoadPrecedence());
+    for (int32_t &t : gScriptCareer.careerState.bestTime) t = kNewBestTime;
+    char lines[kFrontRecordLines][kFrontRecordLineBytes];
+    EXPECT_FALSE(FrontRecordLines(-1, lines));
+    ASSERT_TRUE(FrontRecordLines(6, lines));
+    EXPECT_STREQ(lines[0], "Drone Run");
+    EXPECT_TRUE(std::string(lines[2]).ends_with(": -")) << lines[2];
+    ASSERT_TRUE(FrontRecordLines(2, lines));
+    EXPECT_STREQ(lines[0], "Convoy Watch");
+    gScriptCareer.careerState.bestTime[6] = 16900;  // 2:49
+    gScriptCareer.captainSlot.played[6] = -1;
+    gScriptMissionState.careerMission = 6;
+    gGuiFrontState.gFrontStartMode = 2;  // "Play again"
+    gScriptCareer.careerState.word[StateWord::Success] = -1;
+    for (const auto [clock, shown] : {std::pair{14000, ": 2:20"}, std::pair{20000, ": 2:20"}}) {
+        gWorldSharedState.gMissionClock = clock;
+        frontMissionExit();
+        ASSERT_TRUE(FrontRecordLines(6, lines));
+        EXPECT_TRUE(std::string(lines[2]).ends_with(shown)) << clock << ": " << lines[2];
+    }
 }
 
 // ---- Launching -------------------------------------------------------------------------

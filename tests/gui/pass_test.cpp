@@ -88,10 +88,28 @@ TEST_F(PassTest, ChangingTheHotWindowDropsUndeliveredClicks) {
     MouseAt(110, 110);
     guiUpdate();
     gPlatformState.gMouse.leftDowns = gPlatformState.gMouse.leftUps = 1;
+    gPlatformState.gMouse.leftPressX = gPlatformState.gMouse.leftPressY = 110;  // made over the first button
     MouseAt(310, 310);
     guiUpdate();
     EXPECT_EQ(gGuiWidgetsState.gGuiHotWindow, other);
     EXPECT_EQ(gPresses + gActivates, 0);
+}
+
+// The mouse came to a button and clicked it within one frame (the first
+// click on a page that has just come): the click is the button's.
+TEST_F(PassTest, AClickMadeOverTheNewHotWindowInTheSameFrameIsItsOwn) {
+    Button(100, 100);
+    GuiWindow *other = Button(300, 300);
+    MouseAt(110, 110);
+    guiUpdate();
+    MouseAt(310, 310);
+    gPlatformState.gMouse.leftPressX = gPlatformState.gMouse.leftPressY = 310;
+    gPlatformState.gMouse.leftDowns = gPlatformState.gMouse.leftUps = 1;
+    guiUpdate();
+    EXPECT_EQ(gGuiWidgetsState.gGuiHotWindow, other);
+    EXPECT_EQ(gPresses, 1);
+    EXPECT_EQ(gActivates, 1);
+    EXPECT_EQ(gLastActivated, other);
 }
 
 TEST_F(PassTest, AHeldWindowStaysHotOutsideAndAReleaseThereActivatesIt) {

@@ -2,8 +2,13 @@
 
 #include <SDL2/SDL.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "common/temp_dir.h"
 #include "os/events.h"
@@ -146,6 +151,23 @@ TEST_F(Events, QuitSignalAndWindowClose) {
     EXPECT_EQ(m[0].type, OSM_QUIT);
     EXPECT_EQ(m[0].wParam, 0u);
     EXPECT_EQ(m[1].type, OSM_CLOSE);
+}
+
+// A box waiting for its answer runs a loop of its own that reads no quit
+// message: a SIGTERM then ends the program instead of being kept for later.
+TEST(QuitSignal, EndsTheProgramWhileABoxWaits) {
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        osInstallQuitSignals();
+        osModalBoxShowing(true);
+        raise(SIGTERM);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
 }
 
 TEST(Instance, SecondTakerIsTurnedAway) {

@@ -55,7 +55,7 @@ TEST_F(Keyboard, OverfullQueueDropsTheNewestWord) {
 
 TEST_F(Keyboard, KeyWordsAndCharacters) {
     struct Step {
-        enum { DOWN, REPEAT, UP, CHAR, LCLICK } kind;
+        enum { DOWN, REPEAT, UP, CHAR, LCLICK, FRONT } kind;
         uint8_t value;
     };
     struct Case {
@@ -78,6 +78,21 @@ TEST_F(Keyboard, KeyWordsAndCharacters) {
          true,
          {{Step::DOWN, 0x1E}, {Step::CHAR, 'a'}, {Step::REPEAT, 0x1E}, {Step::CHAR, 'a'}},
          {0x1E61, 0x1E61}},
+        // The end key held through the mission's end: its repeats would go
+        // on in the front end, back page after page and out of the game.
+        {"a key held from the flight into the front end repeats no more",
+         false,
+         {{Step::DOWN, 0x10},
+          {Step::CHAR, 'Q'},
+          {Step::FRONT, 0},
+          {Step::REPEAT, 0x10},
+          {Step::CHAR, 'Q'},
+          {Step::REPEAT, 0x10}},
+         {0x1051}},
+        {"pressed again in the front end, it repeats there",
+         false,
+         {{Step::DOWN, 0x10}, {Step::FRONT, 0}, {Step::UP, 0x10}, {Step::DOWN, 0x10}, {Step::REPEAT, 0x10}},
+         {0x1000, 0x1000, 0x1000}},
         {"a repeat's character never lands on a click",
          false,
          {{Step::DOWN, 0x1E}, {Step::CHAR, 'a'}, {Step::LCLICK, 0}, {Step::REPEAT, 0x1E}, {Step::CHAR, 'a'}},
@@ -102,6 +117,7 @@ TEST_F(Keyboard, KeyWordsAndCharacters) {
             case Step::UP: OnKeyUp(nullptr, 0, 1, s.value, s.value); break;
             case Step::CHAR: OnCharMessage(nullptr, s.value); break;
             case Step::LCLICK: OnLeftButtonDown(nullptr, 1, 1, 1); break;
+            case Step::FRONT: gPlatformState.gInFrontEnd = 0xFF; break;
             }
         }
         EXPECT_EQ(Drain(), c.want) << c.name;

@@ -349,6 +349,36 @@ TEST_F(Stars, AJumpOfTheViewStartsTheStreaksAfresh) {
     EXPECT_EQ(gPresentSkyState.gStarResetStreaks, 0);
 }
 
+// The camera cut (a scripted cut running out, a change of view) moves the
+// one viewer at once: the streaks start afresh, else every star of that
+// frame was a streak too long to draw and the frame had none.
+TEST_F(Stars, ACutOfTheCameraStartsTheStreaksAfresh) {
+    Buffer(8, 16);
+    Sim sim{};
+    MatIdentity(sim.matrix);
+    SceneItem viewer{};
+    viewer.sim = &sim;
+    gPresentState.gP3D.viewObject = &viewer;
+    gPresentState.gP3D.colourTarget = buffer;
+    gPresentState.gP3D.projectionScale = 100;
+    gPresentSkyState.gStars.count = 1;
+    Place(0, 12, 2, 30);
+    for (bool cut : {false, true}) {
+        gPresentSkyState.gStarStreakCounter = 1;
+        P3DDrawStarField();  // the viewer is known from here on
+        VtPixelmapFill(buffer, 16);
+        gPresentSkyState.gStars.previous[0][0] = -20;
+        gPresentSkyState.gStars.previouslyVisible[0] = 1;
+        gPresentState.gCameraCut[0] = cut ? 1 : 0;
+        gPresentSkyState.gStarStreakCounter = 1;
+        P3DDrawStarField();
+        EXPECT_EQ(Lit(16), cut ? 1 : 0) << cut;
+        EXPECT_EQ(gPresentState.gCameraCut[0], 0);
+    }
+    gPresentState.gP3D.viewObject = nullptr;
+    gPresentState.gP3D.colourTarget = nullptr;
+}
+
 class Sky : public P3DTest {
 protected:
     void SetUp() override {

@@ -121,15 +121,16 @@ TEST_P(SampleScripts, EveryMissionDeclaresItsObjectivesInItsLanguage) {
 
 // The sample career: the first mission opens it; after it the player may
 // fly the convoy, the last stand or the drone run; flying the convoy closes
-// the last stand and opens the deep patrol; the drone run stays open until
-// it is flown.
+// the last stand and opens the deep patrol and the convoy escort that
+// follows it (open until it is won itself, however it was left); the drone
+// run stays open until it is flown.
 TEST_P(SampleScripts, CareerBranches) {
     ASSERT_TRUE(dunLoadPrecedence());
     gScriptCareer.captainSlot = CaptainSlot{};
     const struct {
         int record;  // the mission recorded before the check, 0 none
         std::vector<int> open;
-    } steps[] = {{0, {1}}, {1, {2, 4, 6}}, {2, {3, 6}}, {3, {6}}, {6, {}}};
+    } steps[] = {{0, {1}}, {1, {2, 4, 6}}, {2, {3, 5, 6}}, {3, {5, 6}}, {6, {5}}, {5, {}}};
     for (const auto &step : steps) {
         if (step.record) {
             gScriptMissionState.careerMission = step.record;
