@@ -330,9 +330,10 @@ bool WriteBriefingLines(const mkdata::Context &ctx) {
           "cken Sie 2, und der Autopilot fliegt Sie durch alle drei."}},
         {"03",
          "b004",
-         {"Then F1, MAP and JUMP take you to Vessar; there 2 flies you to its relay.",
-          "Puis F1, CARTE et SAUT vous m\xE8nent \xE0 Vessar ; l\xE0, 2 vous conduit \xE0 son relais.",
-          "Dann bringen Sie F1, KARTE und SPRUNG nach Vessar; dort fliegt Sie 2 zu seinem Relais."}},
+         {"Then F1, MAP and JUMP take you to Vessar; there press 2 again.",
+          "Puis F1, CARTE et SAUT vous m\xE8nent \xE0 Vessar ; l\xE0, appuyez encore sur 2.",
+          "Dann bringen Sie F1, KARTE und SPRUNG nach Vessar; dort wieder 2 dr\xFC"
+          "cken."}},
     };
     uint32_t seed = 40;
     for (const auto &line : kLines)
