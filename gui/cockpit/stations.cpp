@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "RES/util.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "gui/cockpit/cockpit.h"
@@ -19,21 +20,30 @@
 #include "gui/widgets/gadgets.h"
 #include "gui/widgets/widgets_state.h"
 #include "platform/keyboard.h"
+#include "platform/platform_state.h"
 #include "platform/sound.h"
 #include "platform/video.h"
 #include "present/cameras.h"
+#include "present/present_state.h"
 #include "present/scene.h"
 #include "present/wireframe.h"
 #include "script/interp.h"
 #include "script/mission.h"
+#include "script/script_state.h"
 #include "world/flight/flight.h"
+#include "world/flight/flight_state.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objroutines.h"
 #include "world/records.h"
+#include "world/shared_state.h"
 
 namespace {
 
-bool ShipHasWeapons() { return dunPlayerShip && dunPlayerShip->sim && dunPlayerShip->sim->weaponCount >= 2; }
+bool ShipHasWeapons() {
+    return gWorldObjectsState.dunPlayerShip && gWorldObjectsState.dunPlayerShip->sim &&
+           gWorldObjectsState.dunPlayerShip->sim->weaponCount >= 2;
+}
 
 struct Station {
     const char *screen;
@@ -50,7 +60,7 @@ const Station kStations[4] = {
 
 bool Allowed(int station) {
     if (station >= 2 && !ShipHasWeapons()) return false;
-    if (station == 3 && !optEngineering) return false;
+    if (station == 3 && !gCoreState.options.optEngineering) return false;
     return true;
 }
 
@@ -59,11 +69,11 @@ void Switch(int station, bool film) {
     guiLeaveStation();
     if (film) PlayVideo(s.film);
     guiSetScreen(s.screen);
-    StationId = s.id;
-    if (s.listMode) gContactListMode = s.listMode;
+    gWorldSharedState.StationId = s.id;
+    if (s.listMode) gGuiCockpitState.gContactListMode = s.listMode;
     if (station == 2) dunUpdateViewFlag();
     else guiSetWeaponView(0);
-    gSpeakerDrawn = nullptr;
+    gGuiCockpitState.gSpeakerDrawn = nullptr;
     SoundPlay(11, 0, 0, 0, 0);
 }
 
@@ -73,12 +83,12 @@ void ByButton(int station) {
 
 // The keys and scripts: a film only when sitting down from no station.
 void ByKey(int station) {
-    if (Allowed(station)) Switch(station, StationId == 0);
+    if (Allowed(station)) Switch(station, gWorldSharedState.StationId == 0);
 }
 
 }  // namespace
 
-void guiSetWeaponView(int on) { gGuiWeaponsView = on ? 1 : 0; }
+void guiSetWeaponView(int on) { gGuiCockpitState.gGuiWeaponsView = on ? 1 : 0; }
 
 void guiSwitchToCom(GuiWindow *) { ByButton(0); }
 void guiSwitchToNav(GuiWindow *) { ByButton(1); }
@@ -91,37 +101,37 @@ void guiSwitchToEngKey() { ByKey(3); }
 
 void guiSwitchToOptions() {
     guiLeaveStation();
-    if (dunRemoteLinked) dunLeaveRemoteControl();
+    if (gWorldFlightState.dunRemoteLinked) dunLeaveRemoteControl();
     guiRememberScreen();
     guiSetScreen("OptionScreen");
-    StationId = 5;
+    gWorldSharedState.StationId = 5;
     guiSetWeaponView(0);
-    dunFrozen = 1;
+    gCoreState.frame.dunFrozen = 1;
     SoundPauseAll();
 }
 
 void guiSaveSettings() {
     frontSaveOptions(kSettingsFile);
     guiReturnToScreen();
-    dunFrozen = 0;
+    gCoreState.frame.dunFrozen = 0;
 }
 
 void guiLeaveStation() {
-    if (dunPlayerCamera) dunPlayerCamera->control = CameraPlayer;
+    if (gWorldObjectsState.dunPlayerCamera) gWorldObjectsState.dunPlayerCamera->control = CameraPlayer;
     guiEngLeaveStation();
-    if (gBriefingOpen) ResetMissionFlags();
-    gBriefingOpen = 0;
-    gObjectivesOpen = 0;
-    gLocalSpaceOpen = 0;
-    dunFrozen = 0;
+    if (gScriptInterpState.briefingOpen) ResetMissionFlags();
+    gScriptInterpState.briefingOpen = 0;
+    gGuiWidgetsState.gObjectivesOpen = 0;
+    gGuiWidgetsState.gLocalSpaceOpen = 0;
+    gCoreState.frame.dunFrozen = 0;
     VideoStop();
 }
 
 void guiRememberScreen() {
-    if (gRememberedScreen) return;
-    gRememberedStation = StationId;
-    gRememberedFullScreen = gGuiFullScreen;
-    gRememberedScreen = 1;
+    if (gGuiCockpitState.gRememberedScreen) return;
+    gGuiCockpitState.gRememberedStation = gWorldSharedState.StationId;
+    gGuiCockpitState.gRememberedFullScreen = gPresentState.gGuiFullScreen;
+    gGuiCockpitState.gRememberedScreen = 1;
 }
 
 void guiResetCockpit() {
@@ -131,30 +141,30 @@ void guiResetCockpit() {
     WireframeResetSchematic();
     // A cut still running when the mission ended kept the screen it took
     // over: the next mission starts on its own.
-    gRememberedScreen = 0;
-    gRememberedStation = 0;
-    gRememberedFullScreen = 0;
-    gCinematicView = 0;
-    gCinematicHold = 0;
+    gGuiCockpitState.gRememberedScreen = 0;
+    gGuiCockpitState.gRememberedStation = 0;
+    gGuiCockpitState.gRememberedFullScreen = 0;
+    gPresentState.gCinematicView = 0;
+    gPresentState.gCinematicHold = 0;
 }
 
 void guiReturnToScreen() {
-    if (gRememberedScreen) {
+    if (gGuiCockpitState.gRememberedScreen) {
         static const char *const kScreens[5] = {nullptr, "COM", "NAV", "WEP", "ENG"};
-        const int32_t id = gRememberedStation;
+        const int32_t id = gGuiCockpitState.gRememberedStation;
         if (id >= 1 && id <= 4) {
-            StationId = id;
+            gWorldSharedState.StationId = id;
             guiSetScreen(kScreens[id]);
         } else {
             // A temporary view taken from no station or the options screen
             // comes back on the navigation screen, counted as COM.
-            StationId = 1;
+            gWorldSharedState.StationId = 1;
             guiSetScreen("NAV");
         }
-        if (gRememberedFullScreen) guiEnterFullScreen();
+        if (gGuiCockpitState.gRememberedFullScreen) guiEnterFullScreen();
         else guiLeaveFullScreen();
-        gRememberedScreen = 0;
-    } else if (gGuiFullScreen) {
+        gGuiCockpitState.gRememberedScreen = 0;
+    } else if (gPresentState.gGuiFullScreen) {
         guiLeaveFullScreen();
     }
     SoundResumeAll();
@@ -193,7 +203,7 @@ void Turn(const char *film, int index) {
 }  // namespace
 
 void guiBuildSideViewScreen() {
-    const char *name = gGuiScreen ? gGuiScreen->name : nullptr;
+    const char *name = gGuiSharedState.gGuiScreen ? gGuiSharedState.gGuiScreen->name : nullptr;
     for (int i = 0; i < 12; ++i) {
         if (!name || std::strcmp(name, kSideViews[i].screen)) continue;
         const SideView &v = kSideViews[i];
@@ -210,7 +220,7 @@ void guiBuildSideViewScreen() {
 int8_t guiLookAroundUpdate(GuiWindow *window) {
     const int index = window->videoIndex < 12 ? window->videoIndex : 0;
     const int station = index / 3, side = index % 3;
-    const int x = gMouse.x, y = gMouse.y;
+    const int x = gPlatformState.gMouse.x, y = gPlatformState.gMouse.y;
     if (y < 440) {
         if (side == 0 && x < 100) Turn(kTurnFilms[station][0], station * 3 + 1);
         else if (side == 0 && x > 540) Turn(kTurnFilms[station][1], station * 3 + 2);
@@ -224,12 +234,10 @@ int8_t guiLookAroundUpdate(GuiWindow *window) {
 
 namespace {
 
-GuiWindow *&gBridgeTitle = gGuiCockpitState.bridgeTitle;
-
-void RequestMissionOver(GuiWindow *) { gMissionOver = 1; }
+void RequestMissionOver(GuiWindow *) { gWorldSharedState.gMissionOver = 1; }
 
 int8_t UpdateStatus(GuiWindow *window) {
-    window->text = guiBridgeStatusText(dunGameClock, dunRemoteLinked ? 1 : 0);
+    window->text = guiBridgeStatusText(gCoreState.frame.dunGameClock, gWorldFlightState.dunRemoteLinked ? 1 : 0);
     guiReload(window);
     return guiDefaultHandler(window);
 }
@@ -248,9 +256,9 @@ void guiBuildBridgeScreen() {
     for (int b = 0; b < 4; ++b) guiBindActivate(kButtons[b], kButtonRoutines[b]);
     guiBindActivate("ExitButt", RequestMissionOver);
     guiBindUpdate("Status", UpdateStatus);
-    gBridgeTitle = static_cast<GuiWindow *>(GetScriptSymbolValue("Title"));
+    gGuiCockpitState.bridgeTitle = static_cast<GuiWindow *>(GetScriptSymbolValue("Title"));
     GuiWindow *view = guiCreateWindow(GUI_TOP_L, nullptr, nullptr, guiDefaultHandler, guiDraw3D, 0, 0, 640, 336, 0);
     // A 3D view reads its viewer through a reference to the camera variable,
     // so that it follows whatever camera the mission makes the player's.
-    view->userPtr = &dunPlayerCamera;
+    view->userPtr = &gWorldObjectsState.dunPlayerCamera;
 }

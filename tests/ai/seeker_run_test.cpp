@@ -10,11 +10,13 @@
 #include "ai/combat.h"
 #include "ai/weapons.h"
 #include "ai_fixture.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "world/flight/flight.h"
 #include "world/flight/step.h"
 #include "world/objects/messages.h"
 #include "world/objects/msghandler.h"
+#include "world/objects/objects_state.h"
 #include "world/services.h"
 
 namespace {
@@ -28,10 +30,10 @@ class SeekerRun : public testing::Test {
 protected:
     void SetUp() override {
         dunai_InstallWorldHooks();
-        dunControlledObject = dunPlayerShip = nullptr;
-        dunFrozen = 0;
-        dunFrameStep = 2;
-        dunFrameSeconds = 0.02f;
+        gWorldObjectsState.dunControlledObject = gWorldObjectsState.dunPlayerShip = nullptr;
+        gCoreState.frame.dunFrozen = 0;
+        gCoreState.frame.dunFrameStep = 2;
+        gCoreState.frame.dunFrameSeconds = 0.02f;
     }
     void TearDown() override { WorldSetAiHooks(nullptr); }
 
@@ -100,8 +102,8 @@ protected:
                 float(std::sqrt((p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y) + (p.z - q.z) * (p.z - q.z)));
             if (d < shot.closest) shot.closest = d;
             dunSimulationStep();
-            dunGameClock += uint32_t(dunFrameStep);
-            shot.seconds += dunFrameSeconds;
+            gCoreState.frame.dunGameClock += uint32_t(gCoreState.frame.dunFrameStep);
+            shot.seconds += gCoreState.frame.dunFrameSeconds;
             // A seeker's hit, or a disruptor's stun.
             if (dunMsgCountType(raider, MsgHit) > 0 || dunMsgCountType(raider, MsgImpact) > 0 ||
                 (raider->sim->flags & SimFlag::AiPaused)) {
@@ -168,7 +170,7 @@ TEST_F(SeekerRun, TheRoundsNoseFollowsWhatItChases) {
     float worst = 1.0f;
     for (int frame = 0; frame < 1000 && dunMsgCountType(raider, MsgHit) == 0; ++frame) {
         dunSimulationStep();
-        dunGameClock += uint32_t(dunFrameStep);
+        gCoreState.frame.dunGameClock += uint32_t(gCoreState.frame.dunFrameStep);
         if (!(round->flags & SceneFlag::InUse) || round->receiverId != id) break;
         if (frame < 75) continue;
         const Vec3d &p = round->sim->position, &q = raider->sim->position;
