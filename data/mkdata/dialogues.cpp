@@ -129,19 +129,17 @@ const std::vector<Dialogue> &Dialogues() {
                 "Dritte Welle, auf die Ferry und die Bulwark. Halten Sie sie fern, Warden!")}),
         // The patrol's beacons flown, and Vessar reached.
         Said("03", "t001", kWingmanAlone,
-             {L('A',
-                "All three beacons flown. The map's destination is the relay of Vessar: open the star map and jump.",
+             {L('A', "All three beacons flown. The map's destination is the relay of Vessar: F1, MAP and JUMP.",
                 "Les trois balises sont pass\xE9"
-                "es. La destination de la carte est le relais de Vessar : ouvrez la "
-                "carte stellaire et sautez.",
-                "Alle drei Baken abgeflogen. Das Ziel der Karte ist das Relais von Vessar: \xD6"
-                "ffnen Sie die "
-                "Sternkarte und springen Sie.")}),
+                "es. La destination de la carte est le relais de Vessar : F1, CARTE et SAUT.",
+                "Alle drei Baken abgeflogen. Das Ziel der Karte ist das Relais von Vessar: F1, KARTE und "
+                "SPRUNG.")}),
         Said("03", "t002", kWingmanAlone,
-             {L('A', "Vessar. Fly the relay's two waypoints and the patrol is done.",
-                "Vessar. Passez les deux points du relais et la patrouille est termin\xE9"
+             {L('A', "Vessar. Press 2: the relay's two waypoints, and the patrol is done.",
+                "Vessar. Appuyez sur 2 : les deux points du relais, et la patrouille est termin\xE9"
                 "e.",
-                "Vessar. Fliegen Sie die zwei Wegpunkte des Relais ab, dann ist die Patrouille erf\xFCllt.")}),
+                "Vessar. Dr\xFC"
+                "cken Sie 2: die zwei Wegpunkte des Relais, dann ist die Patrouille erf\xFCllt.")}),
         // The base's calls.
         Said("04", "t001", kComms,
              {L('A', "Bastion Base to all ships: a black wing is coming for the base. Captain, we need your guns.",
@@ -324,6 +322,22 @@ bool WriteBriefingLines(const mkdata::Context &ctx) {
           "Dann fliehen drei \xDC"
           "bungsdrohnen vor Ihnen, eine pro Minute. Zerst\xF6ren Sie jede mit Ihren "
           "Suchraketen, bevor sie 20.000 entfernt ist."}},
+        // How the patrol is flown (the last lines: the voices of the lines
+        // before them keep their seeds).
+        {"03",
+         "b003",
+         {"At the helm (F2) the first beacon is your target: press 2, and the autopilot flies you through all "
+          "three.",
+          "\xC0 la barre (F2), la premi\xE8re balise est votre cible : appuyez sur 2, et le pilote automatique "
+          "vous fait passer les trois.",
+          "Am Steuer (F2) ist die erste Bake Ihr Ziel: Dr\xFC"
+          "cken Sie 2, und der Autopilot fliegt Sie durch alle drei."}},
+        {"03",
+         "b004",
+         {"Then F1, MAP and JUMP take you to Vessar; there press 2 again.",
+          "Puis F1, CARTE et SAUT vous m\xE8nent \xE0 Vessar ; l\xE0, appuyez encore sur 2.",
+          "Dann bringen Sie F1, KARTE und SPRUNG nach Vessar; dort wieder 2 dr\xFC"
+          "cken."}},
     };
     uint32_t seed = 40;
     for (const auto &line : kLines)

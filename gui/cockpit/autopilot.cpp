@@ -12,6 +12,7 @@
 #include "world/objects/handle.h"
 #include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
+#include "world/objroutines.h"
 #include "world/records.h"
 #include "world/shared_state.h"
 #include "world/universe/universe.h"
@@ -22,6 +23,13 @@ namespace {
 constexpr uint32_t kApproachConventionally = 0x1000000;  // Avatar bit 24
 constexpr uint32_t kNotHostileBits = 0x40000804;
 constexpr uint32_t kLdsFormateDistance = 1500000;
+// A waypoint counts as passed within 40000 of the ship; the range that the
+// approach works out for a point is at least 50000, so it stopped short of
+// every waypoint. It flies to one until it is well inside that reach, and
+// follows the navigation target rather than the waypoint it started for:
+// passing a waypoint of a chain makes the next the navigation target, so
+// one approach flies the whole chain and stops at its last waypoint.
+constexpr uint32_t kWaypointReach = 20000;
 
 bool Alive(const SceneItem *o) { return o && (o->flags & SceneFlag::InUse) && o->sim; }
 
@@ -101,6 +109,7 @@ void guiAutoApproach(SceneItem *ship) {
     SceneItem *t = NeedTarget(ship);
     if (!t) return;
     if (t->avatar && (t->avatar->flags & kApproachConventionally)) GiveOrder(ship, "APPROACH", 18, dunHandleOf(t), 3);
+    else if (t->control == dunSimAttachToTarget) GiveOrder(ship, "APPROACH", 49, kWaypointReach, 0);
     else GiveOrder(ship, "APPROACH", 49, 0, dunHandleOf(t));
 }
 

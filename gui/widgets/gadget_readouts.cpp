@@ -49,10 +49,15 @@ const BitmapFont *WindowFont(const GuiWindow *window) {
     return guiFont(static_cast<ResourceHandle *>(GetScriptSymbolValue("GFont")));
 }
 
+// A ship's name or class; a beacon, a Lagrange point or a body has no ship
+// record and goes by its label.
 const char *ItemName(const SceneItem *item) {
-    if (!item || !item->sim || !item->sim->shipInfo) return "";
-    const ShipInfo *info = item->sim->shipInfo;
-    return info->name ? info->name : info->className ? info->className : "";
+    if (!item) return "";
+    const ShipInfo *info = item->sim ? item->sim->shipInfo : nullptr;
+    if (info && info->name) return info->name;
+    if (info && info->className) return info->className;
+    const char *label = item->avatar ? item->avatar->waypointName : nullptr;
+    return label ? label : "";
 }
 
 // A read-out starts like a meter: it draws every frame, and nothing when

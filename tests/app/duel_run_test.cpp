@@ -84,7 +84,8 @@ struct Flight {
     // Damage taken, in percent of the hull: on the way in, and on the way out
     // the lower of the last two frames (the flight checks it within a frame).
     int damageFrom = 0, damageTo = 0;
-    char end = 0;  // 'c' calmed down, 'd' destroyed, 'o' the battle was over first
+    char end = 0;  // 'c' calmed down, 'd' destroyed, 'o' the battle was over first,
+                   // 'g' handed its group's attack (its leader fell)
     bool operator==(const Flight &) const = default;
 };
 
@@ -139,7 +140,7 @@ public:
 private:
     struct Ship {
         std::string name;
-        bool alive = false, fleeing = false, selfPreserving = false;
+        bool alive = false, fleeing = false, selfPreserving = false, groupAttack = false;
         int damage = 0;
         int flight = -1;  // index into the flights while one runs
     };
@@ -153,6 +154,11 @@ private:
         s.fleeing = info->states[top].state == kFleeState;
         const char *order = info->currentOrder == 0 ? info->orders[0].name : nullptr;
         s.selfPreserving = order && std::strcmp(order, "SelfPreservation") == 0;
+        // When the ship that holds its group's flag falls, the next of the
+        // group takes the group's attack order, whatever it was doing.
+        const int current = info->currentOrder;
+        const char *now = current >= 0 && current < kOrderSlots ? info->orders[current].name : nullptr;
+        s.groupAttack = now && std::strcmp(now, "FixedAttack") == 0;
         s.damage = dunDamagePercent(info->damage);
         return s;
     }
@@ -164,7 +170,7 @@ private:
         Flight &f = flights[size_t(s.flight)];
         f.to = n;
         f.damageTo = damage;
-        f.end = 'c';
+        f.end = s.groupAttack ? 'g' : 'c';
         s.flight = -1;
     }
     void Gone(Ship &s, int n, char why) {

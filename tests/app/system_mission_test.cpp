@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "ai/contacts.h"
 #include "app/clock.h"
 #include "app/floor_hooks.h"
 #include "app/game.h"
@@ -25,6 +26,7 @@
 #include "core/options.h"
 #include "gui/cockpit/autopilot.h"
 #include "gui/cockpit/cockpit_state.h"
+#include "gui/cockpit/nav.h"
 #include "hud/hud.h"
 #include "hud/hud_state.h"
 #include "platform/smack.h"
@@ -94,6 +96,41 @@ protected:
 };
 
 }  // namespace
+
+// The patrol leads its captain: its first beacon is the navigation target
+// and the chosen contact at the start, so the autopilot's approach (2)
+// flies to it; each beacon flown makes the next one so, and one approach
+// flies the three of them, in well under the patrol's five minutes.
+TEST_F(SystemMission, DeepPatrolsApproachFliesItsBeacons) {
+    Launch("mission03.scr");
+    SceneItem *player = gWorldObjectsState.dunPlayerShip;
+    ASSERT_NE(player, nullptr);
+    SceneItem *beacons[3] = {Symbol("Beacon1"), Symbol("Beacon2"), Symbol("Beacon3")};
+    ASSERT_TRUE(beacons[0] && beacons[1] && beacons[2]);
+    EXPECT_EQ(dunCurrentContactObject(), beacons[0]);
+    EXPECT_EQ(player->sim->target, beacons[0]);
+    ASSERT_TRUE(guiNavSelectProgram(1));
+    // A tenth of a second a turn: the next beacon becomes the contact and
+    // the target as the one before it is passed.
+    auto passed = [](const SceneItem *b) {
+        const HUD *marker = static_cast<const HUD *>(b->avatar->root->model);
+        return marker && (marker->flags & 0x800);
+    };
+    int reached = 0, turns = 0;
+    for (; turns < 2400 && reached < 3 && player->sim; ++turns) {
+        ruvotest::HeadlessTurn(10000);
+        while (reached < 3 && passed(beacons[reached])) {
+            ++reached;
+            if (reached < 3) {
+                for (int settle = 0; settle < 3; ++settle) ruvotest::HeadlessTurn(10000);
+                EXPECT_EQ(dunCurrentContactObject(), beacons[reached]) << "after beacon " << reached;
+                EXPECT_EQ(player->sim->target, beacons[reached]) << "after beacon " << reached;
+            }
+        }
+    }
+    EXPECT_EQ(reached, 3) << "after " << turns << " turns";
+    EXPECT_LT(turns, 1800) << "three minutes of flight";
+}
 
 TEST_F(SystemMission, DeepPatrolCrossesTwoSystems) {
     Launch("mission03.scr");

@@ -422,7 +422,13 @@ struct Driver {
         const double t = launcher ? 0.0 : range / 600000.0;
         const Vec3d lead = {p.x + (v.x - own.x) * t, p.y + (v.y - own.y) * t, p.z + (v.z - own.z) * t};
         const double off = Aim(lead);
-        Throttle(SpeedFor(range, launcher ? 200000.0 : 120000.0));
+        // The distance is kept against the ship's own speed towards the
+        // target: one that comes on fast is met slower, not rammed.
+        const Sim &s = *gWorldObjectsState.dunPlayerShip->sim;
+        const double toX = p.x - s.position.x, toY = p.y - s.position.y, toZ = p.z - s.position.z;
+        const double coming = range > 1.0 ? -(v.x * toX + v.y * toY + v.z * toZ) / range : 0.0;
+        const double keep = SpeedFor(range, launcher ? 200000.0 : 120000.0) - std::max(0.0, coming);
+        Throttle(float(std::max(0.0, keep)));
         const bool inCone = off < (launcher ? 0.5 : kFiringCone) && range < (launcher ? 1000000.0 : kBeamReach);
         const bool down = inCone && (!launcher || !fireDown);
         Hold(kSpace, down);

@@ -134,6 +134,40 @@ TEST_P(ReadoutTest, ContactRowsBlinkInTheirSideColourAndSlotsClearWithoutOne) {
     EXPECT_EQ(At(200, 200), C(0));
 }
 
+// A row names its contact: a ship by its name (else its class), a beacon,
+// a Lagrange point or a body, which have no ship record, by their label.
+// The test font draws every letter (a space is none) as a block of 15
+// pixels.
+TEST_P(ReadoutTest, ContactRowsNameShipsBeaconsAndLagrangePoints) {
+    GuiWindow *row = Win(guiDrawContactRow);  // 100..299 x 100..119
+    row->userPtr = &contact;
+    Avatar avatar{};
+    ShipInfo classOnly{};
+    classOnly.className = "CORVETTE";
+    const struct {
+        const char *what;
+        ShipInfo *info;
+        const char *label;
+        int letters;
+    } cases[] = {{"ship", &otherInfo, nullptr, 7},
+                 {"class only", &classOnly, nullptr, 8},
+                 {"beacon", nullptr, "Beacon A", 7},
+                 {"Lagrange point", nullptr, "L4", 2},
+                 {"no name at all", nullptr, nullptr, 0}};
+    for (const auto &k : cases) {
+        otherSim.shipInfo = k.info;
+        avatar.waypointName = k.label;
+        other.avatar = &avatar;
+        guiDrawContactRow(row);
+        int ink = 0;
+        for (int y = 101; y < 119; ++y)
+            for (int x = 101; x < 165; ++x) ink += At(x, y) == C(255);
+        EXPECT_EQ(ink, k.letters * 15) << k.what;
+    }
+    other.avatar = nullptr;
+    otherSim.shipInfo = &otherInfo;
+}
+
 TEST_P(ReadoutTest, LevelBarsTakeTheHealthBandsOfTheShipsComponents) {
     GuiWindow *bars = Win(guiDrawLevelBars, 100, 100, 41, 40);  // four bars of 10 pixels
     guiDrawLevelBars(bars);

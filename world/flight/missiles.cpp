@@ -1,4 +1,5 @@
 // Guided missiles, warheads, plasma balls and gas shells.
+#include <algorithm>
 #include <cmath>
 
 #include "RES/util.h"
@@ -29,6 +30,19 @@ float gap(const Sim *a, const Sim *b) {
 }
 
 void removeSelf(SceneItem *item) { dunMsgPost(item->receiverId, item->receiverId, 0, MsgRemove, 0, nullptr); }
+
+// How fast a guided round closes on its goal: the approach law of every
+// craft, min(sqrt(0.8 a d), top speed). Without a law the steering wants the
+// round's top speed towards the goal, and a round's block holds a top speed
+// far beyond any it reaches: its thrust then always points at the goal and
+// never takes off the sideways drift, a pull to a centre, so the round
+// circles its goal or flies past it. Wanting a closing speed it can reach,
+// on top of the goal's own velocity, its drift relative to the goal goes.
+float closingSpeed(SceneItem *, const FlightParams *profile, float distance) {
+    if (!profile || !(distance > 0.0f)) return 0.0f;
+    const float v = std::sqrt(0.8f * std::max(0.0f, profile->p1) * distance);
+    return std::min(v, profile->p8x100);
+}
 
 // Fuel burns with the drive: its approximate length / 100 per second.
 // Returns true while fuel is left.
@@ -142,11 +156,16 @@ void dunGuideMissile(SceneItem *missile) {
             MatRotateVector(goal->sim->matrix, centre, world);
             aim = {aim.x + world.x, aim.y + world.y, aim.z + world.z};
         }
-        dunCall(dunAi().steerTowards, missile, aim, &goal->sim->velocity, nullptr, nullptr);
+        // A round has no brain to clear its turned-this-frame mark: without
+        // this it turned on its first frame only.
+        s->flags &= ~SimFlag::TurnedThisFrame;
+        // Its nose on the point it flies at, not along the goal's heading.
+        const Vec3 at = dunFloatPosition(s);
+        const Vec3 facing = {aim.x - at.x, aim.y - at.y, aim.z - at.z};
+        dunCall(dunAi().steerTowards, missile, aim, &goal->sim->velocity, &facing, closingSpeed);
         if (missile->avatar->objectA && missile->avatar->objectA == gWorldObjectsState.dunPlayerShip)
             dunCall(dunHud().listMissile, missile, goal, int32_t(gCoreState.frame.dunGameClock));
-        const Vec3 at = dunFloatPosition(s);
-        dunProximityDetonate(missile, goal, float(VecLength({aim.x - at.x, aim.y - at.y, aim.z - at.z})));
+        dunProximityDetonate(missile, goal, float(VecLength(facing)));
     }
     burnFuel(s);
     dunFlyShip(missile);
