@@ -70,18 +70,19 @@ void ExpectCareer(const CareerResult &r, const std::vector<CareerLeg> &legs) {
 }
 
 TEST(Career, TheWholeSampleCareerPlaysTheSameTwiceWithOneSeedAndToItsEndWithAnother) {
-    const CareerResult first = ruvotest::PlayCareerInChild(20261211);
+    const CareerResult first = ruvotest::PlayCareerInChild(20261212);
     KeepTrace(first, "first");
     ExpectCareer(first, ruvotest::kSampleCareer);
-    const CareerResult again = ruvotest::PlayCareerInChild(20261211);
+    const CareerResult again = ruvotest::PlayCareerInChild(20261212);
     KeepTrace(again, "again");
     ExpectCareer(again, ruvotest::kSampleCareer);
     ASSERT_EQ(first.trace.size(), again.trace.size());
     for (size_t i = 0; i < first.trace.size(); ++i) ASSERT_EQ(first.trace[i], again.trace[i]) << "line " << i;
     EXPECT_EQ(first.files, again.files);
     // Another seed the scripted captain wins the whole career with: with
-    // about one seed in three it loses a mission (rams a raider, lets the
-    // convoy fall), as a player would.
+    // about one seed in five it loses a mission (rams a raider, lets the
+    // convoy fall, is caught at the base), as a player would (20261211, a
+    // seed of this test before the seekers struck, loses the last stand).
     const CareerResult other = ruvotest::PlayCareerInChild(9);
     KeepTrace(other, "other");
     ExpectCareer(other, ruvotest::kSampleCareer);
