@@ -10,8 +10,7 @@
 #include "core/files.h"
 #include "core/game_paths.h"
 #include "os/paths.h"
-#include "render/config/config.h"
-#include "render/tokens/token.h"
+#include "render/vantor.h"
 
 namespace {
 

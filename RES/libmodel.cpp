@@ -7,7 +7,7 @@
 #include "RES/resman.h"
 #include "core/files.h"
 #include "core/log.h"
-#include "render/scenefile/scenefile.h"
+#include "render/vantor.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "platform/platform_state.h"
 #include "present/lwo/lwo.h"
 #include "present/p3d.h"
-#include "render/drivers/output.h"
+#include "render/vantor.h"
 #include "script/mission.h"
 #include "world/shared_state.h"
 

@@ -54,7 +54,6 @@ void guiInstallWorldHooks() {
         .cockpitText = guiCockpitText,
         .postFeedText = guiPostFeedText,
         .setWeaponView = guiSetWeaponView,
-        .cycleViewMode = guiCycleViewMode,
         // A component's widget is its node of the engineering schematic.
         .setWidgetColour = [](void *widget,
                               int colour) { static_cast<WireframeNode *>(widget)->colour = uint16_t(colour); },

@@ -32,7 +32,7 @@
 #include "present/p3d.h"
 #include "present/present_state.h"
 #include "present/wireframe.h"
-#include "render/pmap/pixelmap.h"
+#include "render/vantor.h"
 #include "script/mission.h"
 #include "script/script_state.h"
 #include "script/symbols.h"

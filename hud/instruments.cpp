@@ -30,7 +30,7 @@
 #include "present/cameras.h"
 #include "present/p3d.h"
 #include "present/present_state.h"
-#include "render/pmap/pixelmap.h"
+#include "render/vantor.h"
 #include "script/mission.h"
 #include "script/script_state.h"
 #include "script/settings.h"

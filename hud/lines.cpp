@@ -11,7 +11,7 @@
 #include "platform/display.h"
 #include "platform/platform_state.h"
 #include "present/present_state.h"
-#include "render/pmap/pixelmap.h"
+#include "render/vantor.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "platform/platform_state.h"
 #include "present/p3d.h"
 #include "present/present_state.h"
-#include "render/pmap/pixelmap.h"
+#include "render/vantor.h"
 #include "world/records.h"
 
 SceneItem *hudViewer() { return gPresentState.gP3D.viewObject; }

@@ -23,11 +23,7 @@
 #include "platform/keyboard.h"
 #include "platform/platform_state.h"
 #include "platform/video.h"
-#include "render/dev/device.h"
-#include "render/drivers/output.h"
-#include "render/front/front.h"
-#include "render/pmap/pixelmap.h"
-#include "render/scene/scene.h"
+#include "render/vantor.h"
 
 namespace {
 

@@ -18,9 +18,7 @@
 #include "present/model_adjust.h"
 #include "present/present_state.h"
 #include "present/scene.h"
-#include "render/fw/fw.h"
-#include "render/pmap/pixelmap.h"
-#include "render/scene/scene.h"
+#include "render/vantor.h"
 #include "world/records.h"
 
 namespace {

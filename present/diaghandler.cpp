@@ -3,7 +3,7 @@
 #include "RES/libload.h"
 #include "core/log.h"
 #include "os/os.h"
-#include "render/fw/fw.h"
+#include "render/vantor.h"
 
 void fatalWarningBox(const char *text) {
     if (LibraryLoadTakesFailure(text)) return;

@@ -11,7 +11,7 @@
 #include "present/present_state.h"
 #include "present/scene.h"
 #include "present/views.h"
-#include "render/scene/scene.h"
+#include "render/vantor.h"
 #include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"

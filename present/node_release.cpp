@@ -1,7 +1,7 @@
 // What a scene node owns of the rendering library goes back through the
 // library's registries when the node is released.
 #include "present/scene.h"
-#include "render/scene/scene.h"
+#include "render/vantor.h"
 #include "world/records.h"
 
 void P3DRemoveAndFreeNodeModel(TDP *node) {

@@ -10,9 +10,7 @@
 #include "present/p3d.h"
 #include "present/present_state.h"
 #include "present/sky/alpha.h"
-#include "render/pmap/pixelmap.h"
-#include "render/scene/scene.h"
-#include "render/scenefile/scenefile.h"
+#include "render/vantor.h"
 
 namespace {
 

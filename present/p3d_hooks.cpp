@@ -9,10 +9,7 @@
 #include "core/options.h"
 #include "present/p3d.h"
 #include "present/present_state.h"
-#include "render/pmap/pixelmap.h"
-#include "render/scene/scene.h"
-#include "render/scenefile/scenefile.h"
-#include "render/std/stdlib.h"
+#include "render/vantor.h"
 
 namespace {
 

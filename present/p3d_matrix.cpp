@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "present/p3d.h"
-#include "render/math/math3d.h"
+#include "render/vantor.h"
 
 namespace {
 

@@ -16,8 +16,7 @@
 #include "present/p3d.h"
 #include "present/present_state.h"
 #include "present/views.h"
-#include "render/front/front.h"
-#include "render/scene/scene.h"
+#include "render/vantor.h"
 #include "world/services.h"
 
 namespace {

@@ -13,10 +13,7 @@
 #include "present/present_state.h"
 #include "present/scene.h"
 #include "present/views.h"
-#include "render/front/front.h"
-#include "render/pmap/pixelmap.h"
-#include "render/scene/scene.h"
-#include "world/flight/step.h"
+#include "render/vantor.h"
 #include "world/records.h"
 #include "world/services.h"
 #include "world/shared_state.h"
@@ -79,6 +76,13 @@ void Mark(bool marks, const char *name) {
     if (gPresentState.gP3DMarkObserver) gPresentState.gP3DMarkObserver(name);
 }
 
+// The viewer's parts brought up to date for the view before it is drawn; an
+// object no longer in use is left as it stands.
+void PreprocessViewer(SceneItem *viewer, void *view) {
+    if (!(viewer->flags & SceneFlag::InUse)) return;
+    P3DPreprocessScene(viewer, view);
+}
+
 void Draw(P3DPane *pane, bool marks) {
     P3DAllocViewBuffers(pane);
     int16_t rect[4];
@@ -86,7 +90,7 @@ void Draw(P3DPane *pane, bool marks) {
     SceneItem *viewer = Viewer(pane);
     if (!viewer) return;
     Mark(marks, "PRE-PROCESS");
-    dunPresentSceneItem(viewer, rect);
+    PreprocessViewer(viewer, rect);
     Mark(marks, "AV-TO-GRF");
     P3DRenderFrame(viewer, rect);
     P3DSelectViewBuffers(pane);
@@ -140,7 +144,7 @@ void P3DPrepareViewWindow(P3DPane *pane) {
     if (!pane) return;
     int16_t rect[4];
     ViewRect(pane, rect);
-    if (SceneItem *viewer = Viewer(pane)) dunPresentSceneItem(viewer, rect);
+    if (SceneItem *viewer = Viewer(pane)) PreprocessViewer(viewer, rect);
 }
 
 void P3DDrawWireViewWindow(P3DPane *pane) {

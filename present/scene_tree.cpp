@@ -13,7 +13,7 @@
 #include "present/present_state.h"
 #include "present/scene.h"
 #include "present/views.h"
-#include "render/scene/scene.h"
+#include "render/vantor.h"
 #include "world/flight/docking.h"
 #include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"

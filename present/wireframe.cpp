@@ -18,7 +18,7 @@
 #include "present/lwo/lwo.h"
 #include "present/present_state.h"
 #include "present/views.h"
-#include "render/pmap/pixelmap.h"
+#include "render/vantor.h"
 #include "world/damage/damage_state.h"
 #include "world/damage/engineering.h"
 #include "world/objects/pools.h"

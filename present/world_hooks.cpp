@@ -52,7 +52,6 @@ void P3DInstallWorldHooks() {
         .resetCameraWords = P3DResetCameraWords,
         .updateLights = P3DUpdateLights,
         .actionCameraUpdate = ActionCameraUpdate,
-        .preprocessScene = P3DPreprocessScene,
         .spawnDebrisBurst = SpawnDebrisBurst,
         .placeSkyBody = P3DPlaceSkyBody,
         .createStarDummy = [] { return static_cast<void *>(P3DCreateStarDummy()); },

@@ -81,7 +81,6 @@ void dunReplaceBeltObject(SceneItem *item);
 
 // Cockpit routines.
 void dunUpdateViewFlag();
-void dunCycleViewMode();
 
 // The mine's control routine.
 void dunControlTargetPicker(SceneItem *mine);

@@ -93,8 +93,6 @@ struct WorldPresentHooks {
     // Once a step: the scene's lights, and the scripted camera cuts.
     void (*updateLights)();
     void (*actionCameraUpdate)();
-    // The object's parts brought up to date for a view before it is drawn.
-    void (*preprocessScene)(SceneItem *item, void *view);
     // Grey-white debris from the object's hull vertices (life 0: for ever).
     void (*spawnDebrisBurst)(SceneItem *item, int life);
     // A star system's bodies: the presentation routine of a body object, the
@@ -273,9 +271,8 @@ struct WorldGuiHooks {
     // Cockpit text n of the text table, or null when it is not set.
     const char *(*cockpitText)(int index);
     void (*postFeedText)(const char *text, int colourSet);
-    // The weapon-view flag, and the two-state view mode counter.
+    // The weapon-view flag.
     void (*setWeaponView)(int on);
-    void (*cycleViewMode)();
     // An engineering screen widget takes a colour (its component's health).
     void (*setWidgetColour)(void *widget, int colour);
 };

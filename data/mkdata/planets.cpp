@@ -14,8 +14,7 @@
 #include "RES/picture.h"
 #include "mkdata.h"
 #include "os/paths.h"
-#include "render/fw/fw.h"
-#include "render/pmap/pixelmap.h"
+#include "render/vantor.h"
 
 namespace {
 

@@ -9,10 +9,7 @@
 #include <string>
 
 #include "RES/picture.h"
-#include "render/front/front.h"
-#include "render/fw/fw.h"
-#include "render/pmap/pixelmap.h"
-#include "render/scene/scene.h"
+#include "render/vantor.h"
 
 namespace mkdata {
 

@@ -11,8 +11,7 @@
 #include <string>
 
 #include "mkdata.h"
-#include "render/fw/fw.h"
-#include "render/pmap/pixelmap.h"
+#include "render/vantor.h"
 
 namespace {
 

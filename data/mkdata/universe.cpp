@@ -13,8 +13,7 @@
 #include <vector>
 
 #include "mkdata.h"
-#include "render/fw/fw.h"
-#include "render/pmap/pixelmap.h"
+#include "render/vantor.h"
 
 namespace {
 

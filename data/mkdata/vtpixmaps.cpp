@@ -6,8 +6,7 @@
 #include <string>
 
 #include "mkdata.h"
-#include "render/fw/fw.h"
-#include "render/pmap/pixelmap.h"
+#include "render/vantor.h"
 
 namespace {
 

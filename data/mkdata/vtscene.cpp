@@ -11,9 +11,7 @@
 #include <vector>
 
 #include "mkdata.h"
-#include "render/fw/fw.h"
-#include "render/pmap/pixelmap.h"
-#include "render/scenefile/scenefile.h"
+#include "render/vantor.h"
 
 namespace {
 

@@ -32,7 +32,7 @@
 #include "present/present_state.h"
 #include "present/views.h"
 #include "present/wireframe.h"
-#include "render/pmap/pixelmap.h"
+#include "render/vantor.h"
 #include "script/mission.h"
 #include "world/damage/damage_state.h"
 #include "world/damage/engineering.h"

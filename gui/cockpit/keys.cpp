@@ -241,7 +241,7 @@ bool IsFunctionKey(uint8_t scan) {
 
 // clang-format off
 const GuiKeyRow kCommonKeys[] = {
-    {R_CYCLE_VIEW,         GUI_KEY(dunCycleViewMode())},
+    {R_CYCLE_VIEW,         GUI_KEY(guiCycleViewMode())},
     {R_SEL_CMD,            SelectStation},
     {R_SEL_NAV,            SelectStation},
     {R_SEL_WEP,            SelectStation},

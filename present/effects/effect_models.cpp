@@ -26,8 +26,7 @@
 #include "present/present_state.h"
 #include "present/sky/sky_state.h"
 #include "present/sky/stars.h"
-#include "render/pmap/pixelmap.h"
-#include "render/scene/scene.h"
+#include "render/vantor.h"
 #include "world/records.h"
 
 namespace {

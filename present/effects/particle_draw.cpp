@@ -26,9 +26,7 @@
 #include "present/sky/sky.h"
 #include "present/sky/sky_state.h"
 #include "present/sky/stars.h"
-#include "render/front/front.h"
-#include "render/pmap/pixelmap.h"
-#include "render/scene/scene.h"
+#include "render/vantor.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
 

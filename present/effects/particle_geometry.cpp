@@ -12,7 +12,7 @@
 #include "present/effects/particles.h"
 #include "present/p3d.h"
 #include "present/present_state.h"
-#include "render/scene/scene.h"
+#include "render/vantor.h"
 #include "world/records.h"
 
 const uint32_t kParticleVertexColours[8] = {0x0000007Fu, 0xFF2F287Fu, 0x2FFF2F7Fu, 0xFFFF2F7Fu,

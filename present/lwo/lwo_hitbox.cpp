@@ -15,7 +15,7 @@
 #include "present/lwo/lwo.h"
 #include "present/lwo/lwo_detail.h"
 #include "present/lwo/lwo_state.h"
-#include "render/scene/scene.h"
+#include "render/vantor.h"
 #include "world/objects/pools.h"
 #include "world/records.h"
 

@@ -22,8 +22,7 @@
 #include "present/lwo/lwo.h"
 #include "present/lwo/lwo_detail.h"
 #include "present/lwo/lwo_state.h"
-#include "render/scene/scene.h"
-#include "render/std/stdlib.h"
+#include "render/vantor.h"
 
 namespace lwodetail {
 

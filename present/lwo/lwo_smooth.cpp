@@ -9,7 +9,7 @@
 
 #include "present/lwo/lwo.h"
 #include "present/lwo/lwo_state.h"
-#include "render/scene/scene.h"
+#include "render/vantor.h"
 
 namespace {
 

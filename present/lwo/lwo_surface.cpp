@@ -19,9 +19,7 @@
 #include "present/lwo/shade.h"
 #include "present/p3d.h"
 #include "present/present_state.h"
-#include "render/fw/fw.h"
-#include "render/scene/scene.h"
-#include "render/tokens/token.h"
+#include "render/vantor.h"
 
 namespace {
 

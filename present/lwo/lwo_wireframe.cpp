@@ -14,8 +14,7 @@
 #include "present/lwo/lwo.h"
 #include "present/lwo/lwo_detail.h"
 #include "present/lwo/lwo_state.h"
-#include "render/fw/fw.h"
-#include "render/scene/scene.h"
+#include "render/vantor.h"
 
 using namespace lwodetail;
 

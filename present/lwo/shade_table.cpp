@@ -10,10 +10,7 @@
 #include "present/lwo/lwo_state.h"
 #include "present/lwo/shade.h"
 #include "present/p3d.h"
-#include "render/fw/fw.h"
-#include "render/pmap/pixelmap.h"
-#include "render/scene/scene.h"
-#include "render/std/stdlib.h"
+#include "render/vantor.h"
 
 namespace {
 

@@ -6,8 +6,7 @@
 
 #include "core/files.h"
 #include "core/log.h"
-#include "render/pmap/pixelmap.h"
-#include "render/scene/scene.h"
+#include "render/vantor.h"
 
 namespace {
 

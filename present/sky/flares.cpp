@@ -22,9 +22,7 @@
 #include "present/present_state.h"
 #include "present/sky/flares.h"
 #include "present/sky/sky_state.h"
-#include "render/front/front.h"
-#include "render/pmap/pixelmap.h"
-#include "render/scene/scene.h"
+#include "render/vantor.h"
 #include "world/records.h"
 
 const uint8_t kFlareTints[8][4] = {{127, 0, 0, 0},     {127, 40, 47, 255},  {127, 47, 255, 47},  {127, 47, 255, 255},

@@ -17,9 +17,7 @@
 #include "present/p3d.h"
 #include "present/present_state.h"
 #include "present/sky/sky_state.h"
-#include "render/pmap/pixelmap.h"
-#include "render/scene/scene.h"
-#include "render/scenefile/scenefile.h"
+#include "render/vantor.h"
 #include "world/records.h"
 
 namespace {

@@ -26,10 +26,7 @@
 #include "present/p3d.h"
 #include "present/present_state.h"
 #include "present/sky/sky_state.h"
-#include "render/front/front.h"
-#include "render/pmap/pixelmap.h"
-#include "render/scene/scene.h"
-#include "render/tokens/token.h"
+#include "render/vantor.h"
 #include "world/services.h"
 
 const SkyBackdrop kSkyBackdrops[kBackdropCount] = {

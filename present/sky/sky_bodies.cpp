@@ -13,7 +13,7 @@
 #include "present/scene.h"
 #include "present/sky/planets.h"
 #include "present/sky/sky.h"
-#include "render/scene/scene.h"
+#include "render/vantor.h"
 #include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"

@@ -17,7 +17,7 @@
 #include "present/sky/planets.h"
 #include "present/sky/sky.h"
 #include "present/sky/stars.h"
-#include "render/tokens/token.h"
+#include "render/vantor.h"
 
 struct SceneItem;
 struct TDP;

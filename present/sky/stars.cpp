@@ -17,7 +17,7 @@
 #include "present/p3d.h"
 #include "present/present_state.h"
 #include "present/sky/sky_state.h"
-#include "render/pmap/pixelmap.h"
+#include "render/vantor.h"
 #include "world/records.h"
 #include "world/universe/universe.h"
 #include "world/universe/universe_state.h"

@@ -3,6 +3,8 @@
 # FFmpeg, FreeType and POSIX. Run as
 #   cmake -DROOT=<source tree> -DTABLE=<allowed.txt> -P check_layers.cmake
 # It names every include that breaks a floor and fails when there is one.
+# A line "door folder: folder/face.h" gives a folder one door: files outside
+# it include that header and no other of the folder's.
 if(NOT ROOT OR NOT TABLE)
   message(FATAL_ERROR "usage: cmake -DROOT=<tree> -DTABLE=<table> -P check_layers.cmake")
 endif()
@@ -28,6 +30,14 @@ foreach(line ${lines})
   else()
     list(APPEND folders ${key})
   endif()
+endforeach()
+
+# The folders with one door, and each door.
+file(STRINGS "${TABLE}" doorLines REGEX "^door [A-Za-z_]+:")
+foreach(line ${doorLines})
+  string(REGEX MATCH "^door ([A-Za-z_]+):(.*)$" _ "${line}")
+  string(STRIP "${CMAKE_MATCH_2}" door)
+  set(door_${CMAKE_MATCH_1} "${door}")
 endforeach()
 
 # The folders of the tree that includes can name: the table's and any other
@@ -89,6 +99,9 @@ foreach(folder ${folders})
           endif()
           if(isFolder GREATER -1 AND isAllowed EQUAL -1)
             message("layers: ${src} includes \"${path}\": ${from}/ may not include ${named}/")
+            math(EXPR problems "${problems} + 1")
+          elseif(DEFINED door_${target} AND NOT fromFolder STREQUAL target AND NOT path STREQUAL door_${target})
+            message("layers: ${src} includes \"${path}\": ${target}/ opens to the other folders only through ${door_${target}}")
             math(EXPR problems "${problems} + 1")
           endif()
         endif()

@@ -131,7 +131,6 @@ const WorldPresentHooks kPresent = {
     .resetCameraWords = nullptr,
     .updateLights = nullptr,
     .actionCameraUpdate = nullptr,
-    .preprocessScene = nullptr,
     .spawnDebrisBurst = [](SceneItem *item, int life) { Record("spawnDebrisBurst", item, nullptr, life); },
     .placeSkyBody = [](SceneItem *item) { Record("placeSkyBody", item); },
     .createStarDummy = []() -> void * {
@@ -331,7 +330,6 @@ const WorldGuiHooks kGui = {
     .postFeedText = [](const char *text,
                        int colourSet) { Record("postFeedText", nullptr, nullptr, colourSet).text = text; },
     .setWeaponView = [](int on) { Record("setWeaponView", nullptr, nullptr, on); },
-    .cycleViewMode = [] { Record("cycleViewMode"); },
     .setWidgetColour = [](void *, int colour) { Record("setWidgetColour", nullptr, nullptr, colour); },
 };
 

@@ -9,7 +9,7 @@
 
 #include "RES/util.h"
 #include "core/log.h"
-#include "render/scene/scene.h"
+#include "render/vantor.h"
 #include "world/damage/contact.h"
 #include "world/damage/wreck.h"
 #include "world/flight/flight.h"

@@ -21,7 +21,7 @@ void dunSimEcmFlare(SceneItem *item);
 void dunSimDrift(SceneItem *item);
 
 // Control routines (CONTROL phase). The player's routine is the cockpit's
-// (gui/player_control.h); this entry hands the step to it.
+// (gui/cockpit/player_control.h); this entry hands the step to it.
 void dunControlPlayer(SceneItem *item);
 void dunControlFree(SceneItem *item);
 void dunControlFreeTargeting(SceneItem *item);

@@ -368,11 +368,6 @@ NodeChannel *dunAddNodeChannel(TDP *node, uint8_t kind, uint8_t index) {
     return c;
 }
 
-void dunPresentSceneItem(SceneItem *item, void *view) {
-    if (!item || !(item->flags & SceneFlag::InUse)) return;
-    dunCall(dunPresent().preprocessScene, item, view);
-}
-
 void dunCopySimToModel(SceneItem *item) {
     if (!item->sim || !item->avatar) return;
     item->avatar->position = item->sim->position;

@@ -38,7 +38,6 @@ void dunAnimateNode(Avatar *avatar, TDP *node);
 void dunApplyChannel(Avatar *avatar, TDP *node, const NodeChannel *channel, const Mat4 *saved);
 NodeChannel *dunAddNodeChannel(TDP *node, uint8_t kind, uint8_t index);
 
-void dunPresentSceneItem(SceneItem *item, void *view);
 void dunCopySimToModel(SceneItem *item);
 void dunNullRoutine(SceneItem *item);
 void dunStampSim(SceneItem *item);

@@ -8,7 +8,7 @@
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "core/log.h"
-#include "render/scene/scene.h"
+#include "render/vantor.h"
 #include "world/objects/objects_state.h"
 #include "world/universe/universe.h"
 #include "world/universe/universe_state.h"

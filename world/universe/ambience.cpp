@@ -53,8 +53,6 @@ void dunUpdateViewFlag() {
     dunCall(dunGui().setWeaponView, on ? 1 : 0);
 }
 
-void dunCycleViewMode() { dunCall(dunGui().cycleViewMode); }
-
 void dunResetObjectRoutines() {
     dunClearTargetList();
     gWorldSharedState.dunWaypointTotal = -1;
