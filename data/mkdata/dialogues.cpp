@@ -96,7 +96,8 @@ const std::vector<Dialogue> &Dialogues() {
          {M("("),
           L('B', "Kestrel to the corvette. Heave to and hand over your cargo.",
             "Kestrel \xE0 la corvette. Mettez en panne et livrez votre cargaison.",
-            "Kestrel an Korvette. Beidrehen und Ladung \xFCbergeben."),
+            "Kestrel an Korvette. Beidrehen und Ladung \xFC"
+            "bergeben."),
           L('A', "Kestrel is hailing us. Answer?", "Kestrel nous appelle. On r\xE9pond ?",
             "Kestrel ruft uns. Antworten?"),
           M("("),
