@@ -576,8 +576,9 @@ int8_t UpdateTarget(GuiWindow *w) {
 }
 
 void Quit(GuiWindow *) {
+    if (!guiSideViewDeclared("NAVStand")) return;
     guiComArmStandUp();
-    PlayVideo("vek\\resource\\video\\navstd.smk");
+    guiPlayCockpitFilm("vek\\resource\\video\\navstd.smk");
     dunFrozen = 1;
     StationId = 0;
     SoundPlay(13, 0, 0, 0, 0);
