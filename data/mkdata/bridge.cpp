@@ -221,10 +221,12 @@ V3 Space(V3 d, const Scene &s) {
 
 // A station's wall display: bars and a trace in its colour, moving once a
 // loop.
-V3 Display(int station, float u, float v, const Scene &s) {
+V3 Display(int station, float u, float v, const Scene &s, bool named) {
     const float *tint = kTint[station];
     const V3 ink{tint[0], tint[1], tint[2]};
     V3 c{6, 10, 16};
+    // The station's name over the wall display, readable across the room.
+    if (named && v < 0.24f) return Label(kLabel[station], (u - 0.36f) / 0.28f, (v - 0.04f) / 0.17f) ? ink : c;
     if (std::fmod(u * 10, 1.0f) < 0.04f || std::fmod(v * 8, 1.0f) < 0.05f) c = c + ink * 0.08f;
     const float w = 2 * kPi * s.phase + float(s.variant) * 2.1f;
     if (v > 0.5f) {
@@ -233,7 +235,7 @@ V3 Display(int station, float u, float v, const Scene &s) {
         const float height = 0.2f + 0.18f * std::sin(w * float(1 + (bar + s.variant) % 2) + float(bar) * 1.3f);
         if (within > 0.2f && within < 0.8f && v > 0.95f - height && v < 0.95f) c = ink * 0.8f;
     } else {
-        const float trace = 0.27f + 0.13f * std::sin(2 * kPi * u * 2 + w) * std::cos(kPi * u + float(s.variant));
+        const float trace = 0.37f + 0.09f * std::sin(2 * kPi * u * 2 + w) * std::cos(kPi * u + float(s.variant));
         if (std::fabs(v - trace) < 0.018f) c = ink;
         else if (std::fabs(v - trace) < 0.04f) c = c + ink * 0.25f;
     }
@@ -262,7 +264,7 @@ V3 Wall(V3 p, V3 d, const Scene &s, V3 n) {
         const float rel = Wrap(phi - kAzimuth[st]);
         if (std::fabs(rel) < 14 && y > 1.3f && y < 2.3f) {
             if (std::fabs(rel) > 13.3f || y < 1.34f || y > 2.26f) return Shade({30, 32, 38}, p, n);
-            return Display(st, (rel + 14) / 28, (2.3f - y) / 1.0f, s);
+            return Display(st, (rel + 14) / 28, (2.3f - y) / 1.0f, s, true);
         }
     }
     V3 albedo = y < 1.1f ? V3{58, 64, 76} : V3{80, 88, 104};
@@ -306,7 +308,7 @@ V3 Console(const Hit &h, V3 p, const Scene &s) {
     if (h.normal.y > 0.5f) {
         if (std::fabs(l.x) < 0.85f && std::fabs(l.z) < 0.25f) {
             const float u = (l.x + 0.85f) / 1.7f, v = (l.z + 0.25f) / 0.5f;
-            return Display(st, u, v, s) * 0.9f;
+            return Display(st, u, v, s, false) * 0.9f;
         }
         return Shade({40, 44, 52}, p, h.normal);
     }

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "RES/res_state.h"
 #include "RES/resman.h"
 #include "RES/slab.h"
 #include "gui/cockpit/cockpit.h"
@@ -29,6 +30,7 @@
 #include "script/dialogue.h"
 #include "script/interp.h"
 #include "script/mission.h"
+#include "script/screens.h"
 #include "script/script.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
@@ -113,15 +115,17 @@ void (*const kSwitches[4])(GuiWindow *) = {guiSwitchToCom, guiSwitchToNav, guiSw
 
 // Every look-around screen and the bridge in the screens file the game
 // loads: the view window with the turn rule, the side-view film routine and
-// its index, its picture (the screen between the console strips), the two
+// its index, its picture (the screen between the console strips, outside
+// the resource pool), the two
 // buttons of the view (and none of the others), the view's films; the
 // bridge's four buttons, exit, status label and view through the player's
 // camera.
 TEST_F(SideViews, TheLookAroundScreensAndTheBridgeAreInTheScreensFileTheGameLoads) {
     LoadScreens(ScreensText());
-    // The pictures are the views without their films: one at a time is
-    // loaded, as the game shows one view at a time.
-    resmanMark();
+    // The pictures are the views without their films, loaded one at a time
+    // into the background picture's buffer: the screens leave the resource
+    // pool room for the missions.
+    EXPECT_TRUE(resmanPoolFits(1500000));
     const struct {
         const char *screen, *view;
         int buttons[4];  // 1: Butt1..Butt4 is on the screen
@@ -171,7 +175,6 @@ TEST_F(SideViews, TheLookAroundScreensAndTheBridgeAreInTheScreensFileTheGameLoad
             ASSERT_NE(picture, nullptr);
             EXPECT_EQ(picture->width, 640);
             EXPECT_EQ(picture->height, 440);
-            resmanRelease();
             for (int variant = 1; variant <= 3; ++variant) {
                 const std::string loop = std::string(r.loop) + std::to_string(variant) + ".smk";
                 EXPECT_TRUE(FilmPlays(loop.c_str())) << loop;
@@ -256,6 +259,7 @@ TEST_F(SideViews, AScreensFileWithoutTheSideViewsLeavesTheCaptainAtHisStation) {
             StationId = uint16_t(r.station);
             dunFrozen = 0;
             VideoPlaying = 0;
+            PlayVideo("none.smk");  // no such film: only its name is kept
             GuiWindow *quit = On(r.screen, r.quit);
             ASSERT_NE(quit, nullptr);
             ASSERT_NE(quit->onActivate, nullptr);
@@ -263,7 +267,8 @@ TEST_F(SideViews, AScreensFileWithoutTheSideViewsLeavesTheCaptainAtHisStation) {
             EXPECT_STREQ(gGuiScreen->name, r.stands ? "CMDStand" : r.screen);
             EXPECT_EQ(StationId, r.stands ? 0 : r.station);
             EXPECT_EQ(dunFrozen != 0, r.stands);
-            EXPECT_EQ(VideoPlaying != 0, r.stands) << "the standing-up film plays only where the captain stands";
+            EXPECT_STREQ(VideoLastName(), r.stands ? "vek\\resource\\video\\cmdstd.smk" : "none.smk")
+                << "the standing-up film plays only where the captain stands";
             VideoStop();
         }
     // On the command station's standing view: the sides are missing.
@@ -274,7 +279,7 @@ TEST_F(SideViews, AScreensFileWithoutTheSideViewsLeavesTheCaptainAtHisStation) {
         gMouse.y = 200;
         guiLookAroundUpdate(view);
         EXPECT_STREQ(gGuiScreen->name, "CMDStand") << x;
-        EXPECT_FALSE(VideoPlaying) << x;
+        EXPECT_STREQ(VideoLastName(), "vek\\resource\\video\\cmdstd.smk") << x;
     }
     // The buttons still seat him.
     gMouse.x = 320;
@@ -315,6 +320,22 @@ TEST_F(SideViews, TheSideViewFilmLeavesTheKeysToTheCockpit) {
     EXPECT_NE(VideoState().fullScreen, nullptr);
     KeyDownTable[0x3C] = 0;
     KeyQueueReset();
+}
+
+// A line that asks for the comms arm while the captain stands, or on the
+// bridge, waits for the arm of the next station he takes: those screens
+// have none, and an arm opened there would cover their buttons.
+TEST_F(SideViews, TheArmWaitsForAStationWhileTheCaptainStands) {
+    LoadScreens(ScreensText());
+    guiInstallScriptHooks();
+    for (const char *screen : {"CMDStand", "ENGRgt", "Bridge"}) {
+        guiSetScreen(screen);
+        gComArmReopen = 0;
+        ScriptGui().openComArm();
+        EXPECT_FALSE(gGuiComArmOpen) << screen;
+        EXPECT_TRUE(gComArmReopen) << screen;
+    }
+    gComArmReopen = 0;
 }
 
 }  // namespace
