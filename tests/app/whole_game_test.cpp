@@ -2487,7 +2487,10 @@ TEST_F(WholeGame, TheCaptainStandsUpLooksRoundAndSitsDownAgainAtEachStation) {
     Start(8, false, "vek\\resource\\scripts\\missions\\mission01.scr");
     ASSERT_TRUE(TurnsUntil([] { return gBriefingOpen != 0; }, 50));
     Key(0x01);  // Esc leaves the briefing
-    ASSERT_TRUE(TurnsUntil([] { return gMissionClock > 300 && !gCinematicView && !gGuiFullScreen; }, 400));
+    // The raider's hail would put the comms arm over the quit buttons, and
+    // the opening cut would take the view away: no hail, the cut over.
+    ScriptSetSymbolInt(FindScriptSymbol("Hailed"), 1);
+    ASSERT_TRUE(TurnsUntil([] { return gMissionClock > 850 && !gCinematicView && !gGuiFullScreen; }, 1000));
     // The window of a name on the current screen (the views' buttons share
     // their names from screen to screen).
     const auto onScreen = [](const char *name) -> GuiWindow * {
@@ -2540,9 +2543,12 @@ TEST_F(WholeGame, TheCaptainStandsUpLooksRoundAndSitsDownAgainAtEachStation) {
         ASSERT_TRUE(settled(r.left));
         mouse(320, 200);
         Snapshot((std::string("side_") + r.left).c_str());
-        mouse(600, 200);
+        // (The pointer leaves the edge during the film: at the right edge
+        // the standing view turns on to the right.)
+        OnMouseMove(nullptr, 600, 200, 0);
+        ASSERT_TRUE(TurnsUntil([&] { return Screen() == r.stand; }, 20));
+        OnMouseMove(nullptr, 320, 200, 0);
         ASSERT_TRUE(settled(r.stand));
-        mouse(320, 200);
         Turn();
         EXPECT_EQ(Screen(), r.stand);
         // The look keys: right, then back left and right again.
@@ -2560,6 +2566,7 @@ TEST_F(WholeGame, TheCaptainStandsUpLooksRoundAndSitsDownAgainAtEachStation) {
     }
     // A station key works while the standing view's film runs.
     clickOn("ENGQuit");
+    OnMouseMove(nullptr, 320, 200, 0);  // off the edge where the view turns
     ASSERT_TRUE(settled("ENGStand"));
     for (int i = 0; i < 5; ++i) Turn();
     Key(0x3C);

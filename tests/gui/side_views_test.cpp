@@ -279,7 +279,10 @@ TEST_F(SideViews, AScreensFileWithoutTheSideViewsLeavesTheCaptainAtHisStation) {
         gMouse.y = 200;
         guiLookAroundUpdate(view);
         EXPECT_STREQ(gGuiScreen->name, "CMDStand") << x;
-        EXPECT_STREQ(VideoLastName(), "vek\\resource\\video\\cmdstd.smk") << x;
+        // No turning film (the view's own film plays on).
+        const std::string film = VideoLastName();
+        EXPECT_EQ(film.find("cmdlft"), std::string::npos) << x;
+        EXPECT_EQ(film.find("cmdrgt"), std::string::npos) << x;
     }
     // The buttons still seat him.
     gMouse.x = 320;
