@@ -783,7 +783,7 @@ bool MakeFilms(const mkdata::Context &ctx) {
         for (int side = 0; side < 3; ++side)
             for (int variant = 0; variant < 3; ++variant) {
                 const std::string name = std::string(kLoops[st]) + kSides[side] + char('1' + variant) + ".smk";
-                if (!write(name, shots(320, 220, 12, 100, [&](mkdata::BridgeShot &s, int) {
+                if (!write(name, shots(320, 220, 8, 100, [&](mkdata::BridgeShot &s, int) {
                                s.from = s.to = side;
                                s.variant = variant;
                                s.marks = true;
