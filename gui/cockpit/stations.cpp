@@ -297,7 +297,9 @@ const char *guiBridgeStatusText(uint32_t clock, int linkState) {
 }
 
 void guiBuildBridgeScreen() {
-    dunSeedRand15(1253567);
+    // No reseed of the random sequence here: the build runs as the GUI
+    // script loads at start-up, where a reseed would fix the sequence every
+    // game and every mission's AI draws from.
     for (int b = 0; b < 4; ++b) guiBindActivate(kButtons[b], kButtonRoutines[b]);
     guiBindActivate("ExitButt", RequestMissionOver);
     guiBindUpdate("Status", UpdateStatus);
