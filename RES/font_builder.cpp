@@ -12,6 +12,7 @@
 #include "core/log.h"
 #include "os/glyphs.h"
 #include "platform/display.h"
+#include "platform/platform_state.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ struct Preview {
     int textHeight;
     int x = 20, y = 20;
     void Show(const Surface *g) {
-        Surface *screen = &ScreenSurface;
+        Surface *screen = &gPlatformState.ScreenSurface;
         if (!screen->pixels || g->width <= 0 || g->height <= 0) return;
         Surface at = *g;
         at.hotX = at.hotY = 0;
@@ -140,7 +141,7 @@ BitmapFont *fontBuildFromFace(GlyphFace *face, bool alt, int extraAdvance, int e
     GlyphTextMetrics tm;
     osGlyphTextMetrics(face, &tm);
     BitmapFont *font = (BitmapFont *)Keep(sizeof(BitmapFont));
-    if (ScreenSurface.pixels) ClearSurface(&ScreenSurface, 0);
+    if (gPlatformState.ScreenSurface.pixels) ClearSurface(&gPlatformState.ScreenSurface, 0);
     Preview preview{alt, tm.height};
     GlyphImage img;
     for (int c = 32; c < 256; ++c) {
@@ -148,7 +149,8 @@ BitmapFont *fontBuildFromFace(GlyphFace *face, bool alt, int extraAdvance, int e
         font->glyph[c] = MakeGlyph(img, alt, extraAdvance, &font->advance[c]);
         preview.Show(font->glyph[c]);
     }
-    if (ScreenSurface.pixels && CurrentDisplayDriver) DisplayPresent(&TheDisplayMode);
+    if (gPlatformState.ScreenSurface.pixels && gPlatformState.CurrentDisplayDriver)
+        DisplayPresent(&gPlatformState.TheDisplayMode);
     font->lineHeight = (uint16_t)((alt ? tm.height : (tm.height + 1) / 2) + extraLineHeight);
     if (!font->glyph[32]) {
         font->glyph[32] = NewGlyph(0, 0);

@@ -7,7 +7,9 @@
 #include "RES/gfx2d_detail.h"
 #include "RES/res_state.h"
 #include "RES/util.h"
+#include "core/core_state.h"
 #include "platform/display.h"
+#include "platform/platform_state.h"
 
 using namespace gfx;
 
@@ -35,11 +37,11 @@ void TintRasterThroughCube(Surface *raster, const uint8_t *palette, const uint8_
 }
 
 void BuildRowOffsetTable() {
-    Surface *s = gRes.RowOffsetSurface ? gRes.RowOffsetSurface : &ScreenSurface;
+    Surface *s = gRes.RowOffsetSurface ? gRes.RowOffsetSurface : &gPlatformState.ScreenSurface;
     for (uint32_t i = 0; i < 1024; i++) gRes.RowOffsets[i] = i * uint32_t(uint16_t(s->pitch));
 }
 
-static Surface *RowSurface() { return gRes.RowOffsetSurface ? gRes.RowOffsetSurface : &ScreenSurface; }
+static Surface *RowSurface() { return gRes.RowOffsetSurface ? gRes.RowOffsetSurface : &gPlatformState.ScreenSurface; }
 
 void PutScreenPixel16(uint16_t colour, int x, int y) {
     Surface *s = RowSurface();
@@ -96,7 +98,7 @@ static void FillBox(Surface *s, int colourIndex, const Box &b) {
 }
 
 void ClearSurface(Surface *surface, int colourIndex) {
-    if (CardMode) {
+    if (gCoreState.options.CardMode) {
         Display3dClear(colourIndex);
         return;
     }
@@ -138,7 +140,7 @@ void DrawStaticNoise(Surface *surface, int colour, int x0, int y0, int x1, int y
 }
 
 void JitterRect(Surface *surface, int strength, int x0, int y0, int x1, int y1) {
-    if (CardMode || strength <= 0 || !Usable(surface)) return;
+    if (gCoreState.options.CardMode || strength <= 0 || !Usable(surface)) return;
     strength = std::min(strength, 10);
     Box b = SortedBox(x0, y0, x1, y1);
     int64_t left = int64_t(b.left) + 1, top = int64_t(b.top) + 1;

@@ -10,6 +10,7 @@
 #include "RES/picture.h"
 #include "RES/res_state.h"
 #include "core/bytes.h"
+#include "core/core_state.h"
 #include "core/files.h"
 #include "core/log.h"
 
@@ -63,7 +64,7 @@ void PaletteTo768(const uint8_t *entries, uint8_t out[768]) {
 // counter but never lands on a file that is already there.
 void NextName(char *out, size_t size, long &counter, const char *extension) {
     for (;;) {
-        std::snprintf(out, size, "%s\\t%05ld.%s", gScreenshotFolder, counter++, extension);
+        std::snprintf(out, size, "%s\\t%05ld.%s", gCoreState.files.gScreenshotFolder, counter++, extension);
         if (!GameFileExists(out) || counter > 99999) return;
     }
 }
@@ -71,7 +72,7 @@ void NextName(char *out, size_t size, long &counter, const char *extension) {
 // One frame of the capture mode: each RGB565 pixel as blue, green, red
 // bytes, every second pixel of every second row in the quarter-size mode.
 bool CaptureFrame(const Surface *s) {
-    int step = optQuarter ? 2 : 1;
+    int step = gCoreState.options.optQuarter ? 2 : 1;
     int w = s->width / step, h = s->height / step;
     if (w <= 0 || h <= 0) return false;
     std::vector<uint8_t> data(size_t(w) * h * 3);

@@ -8,6 +8,7 @@
 #include "RES/res_state.h"
 #include "RES/surface.h"
 #include "core/bytes.h"
+#include "core/core_state.h"
 #include "core/files.h"
 #include "core/options.h"
 
@@ -164,7 +165,7 @@ void *LoadIffPalette(const char *name, void *block, uint32_t *size) {
 }
 
 void *LoadIffPicture(const char *name, void *block, uint32_t *size) {
-    return LoadIffPictureForDepth(name, block, size, BytesPerPixel);
+    return LoadIffPictureForDepth(name, block, size, gCoreState.options.BytesPerPixel);
 }
 
 void *LoadIffPictureForDepth(const char *name, void *block, uint32_t *size, int bytesPerPixel) {
@@ -186,7 +187,7 @@ void *LoadIffPictureForDepth(const char *name, void *block, uint32_t *size, int 
     return block;
 }
 
-uint32_t IffPictureSize(const char *name) { return IffPictureSizeForDepth(name, BytesPerPixel); }
+uint32_t IffPictureSize(const char *name) { return IffPictureSizeForDepth(name, gCoreState.options.BytesPerPixel); }
 
 uint32_t IffPictureSizeForDepth(const char *name, int bytesPerPixel) {
     uint8_t *file;

@@ -8,6 +8,7 @@
 #include "RES/picture.h"
 #include "RES/res_state.h"
 #include "core/bytes.h"
+#include "core/core_state.h"
 #include "core/files.h"
 #include "core/log.h"
 #include "core/options.h"
@@ -242,11 +243,11 @@ uint32_t PcxRasterSize(const char *name) {
     size_t fileSize;
     if (!ReadGameFile(name, &file, &fileSize, kPcxFileLimit)) return 0;
     PcxHeader h;
-    const char *problem = PictureProblem(BytesOf(file, fileSize), BytesPerPixel, &h);
+    const char *problem = PictureProblem(BytesOf(file, fileSize), gCoreState.options.BytesPerPixel, &h);
     if (problem) RefuseGameFile(name, problem);
     std::free(file);
     if (problem) return 0;
-    const uint64_t bpp = BytesPerPixel == 2 ? 2 : 1;
+    const uint64_t bpp = gCoreState.options.BytesPerPixel == 2 ? 2 : 1;
     uint64_t bytes = RasterHeaderBytes + uint64_t(h.width) * uint64_t(h.height) * bpp;
     return bytes > 0x7FFFFFFF ? 0 : uint32_t(bytes);
 }
@@ -256,7 +257,7 @@ void *LoadPcxRaster(const char *name, void *block, uint32_t *size) {
     Raster *raster = static_cast<Raster *>(block);
     uint8_t *pixels = static_cast<uint8_t *>(block) + RasterHeaderBytes;
     raster->pitch = 0;
-    raster->bytesPerPixel = BytesPerPixel == 2 ? 2 : 1;
+    raster->bytesPerPixel = gCoreState.options.BytesPerPixel == 2 ? 2 : 1;
     if (!pcxDecode(name, raster, nullptr, pixels, *size - RasterHeaderBytes)) return nullptr;
     const uint32_t bpp = raster->bytesPerPixel;
     *size = RasterHeaderBytes + uint32_t(raster->width) * raster->height * bpp;

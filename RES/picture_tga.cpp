@@ -7,6 +7,7 @@
 #include "RES/picture.h"
 #include "RES/res_state.h"
 #include "core/bytes.h"
+#include "core/core_state.h"
 #include "core/files.h"
 #include "core/options.h"
 
@@ -48,7 +49,7 @@ void CaptureFrameTga(const char *folder, const Surface *surface) {
     if (!surface || SurfaceBytesPerPixel(surface) != 2 || !surface->pixels || surface->width <= 0 ||
         surface->height <= 0)
         return;
-    const bool quarter = optQuarter != 0;
+    const bool quarter = gCoreState.options.optQuarter != 0;
     const int w = quarter ? surface->width / 2 : surface->width;
     const int h = quarter ? surface->height / 2 : surface->height;
     const size_t n = size_t(w) * h;

@@ -12,6 +12,7 @@
 #include "RES/res_state.h"
 #include "RES/slab.h"
 #include "RES/util.h"
+#include "core/core_state.h"
 #include "core/files.h"
 #include "core/log.h"
 #include "core/options.h"
@@ -89,7 +90,7 @@ const TypeInfo *TypeOf(uint32_t type) {
 
 const char *ClassSlab(uint32_t loaderClass) {
     if (loaderClass >= LoaderClassCount) return nullptr;
-    uint16_t language = gLanguage < 3 ? gLanguage : 0;
+    uint16_t language = gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0;
     return ClassSlabTable[loaderClass][language];
 }
 
@@ -125,7 +126,7 @@ uint32_t resmanInit() {
     gRes.RESMAN.count = gRes.RESMAN.markCount = 0;
     for (auto &h : gRes.RESMAN.handles) h.data = nullptr;
     std::free(gRes.BackgroundRasterBuffer);
-    gRes.BackgroundRasterBytes = PixelDepth == 8 ? 640 * 480 : 640 * 480 * 2;
+    gRes.BackgroundRasterBytes = gCoreState.options.PixelDepth == 8 ? 640 * 480 : 640 * 480 * 2;
     gRes.BackgroundRasterBuffer = static_cast<uint8_t *>(std::calloc(gRes.BackgroundRasterBytes, 1));
     gRes.RESMAN.backgroundHolder = nullptr;
     return gRes.RESMAN.capacity;
@@ -218,7 +219,7 @@ ResourceHandle *resmanRegister(const char *name, uint32_t type) {
     h->loaderClass = uint32_t(info->loaderClass);
     if (type == ResTxt2Txt) {
         const char *slab = ClassSlab(h->loaderClass);
-        uint32_t entry = (slab && !optNoSlab) ? slabEntrySize(slab, h->name) : 0;
+        uint32_t entry = (slab && !gCoreState.options.optNoSlab) ? slabEntrySize(slab, h->name) : 0;
         h->size = entry ? entry + 1 : TextFileSize(h->name);
     } else {
         h->size = info->size ? info->size(h->name) : info->fixedSize;
@@ -281,7 +282,7 @@ namespace {
 void *LoadBackgroundRaster(ResourceHandle *h) {
     Raster *raster = static_cast<Raster *>(h->data);
     if (!raster || !gRes.BackgroundRasterBuffer) return nullptr;
-    const uint32_t bpp = BytesPerPixel == 2 ? 2 : 1;
+    const uint32_t bpp = gCoreState.options.BytesPerPixel == 2 ? 2 : 1;
     raster->bytesPerPixel = uint16_t(bpp);
     if (gRes.RESMAN.backgroundHolder != h) {
         gRes.RESMAN.backgroundHolder = h;
@@ -336,7 +337,7 @@ void *resmanLoad(ResourceHandle *h) {
         break;
     case ResTxt2Txt: {
         const char *slab = ClassSlab(ClassText);
-        if (slab && !optNoSlab && h->data && slabReadEntry(slab, h->name, h->data, h->size - 1)) {
+        if (slab && !gCoreState.options.optNoSlab && h->data && slabReadEntry(slab, h->name, h->data, h->size - 1)) {
             static_cast<char *>(h->data)[h->size - 1] = 0;
             break;
         }

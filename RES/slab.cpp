@@ -6,6 +6,7 @@
 
 #include "RES/res_state.h"
 #include "core/bytes.h"
+#include "core/core_state.h"
 #include "core/files.h"
 #include "core/log.h"
 #include "core/options.h"
@@ -88,7 +89,7 @@ int SearchIndex(FILE *f, const char *entry, uint32_t *dataOffset, uint32_t *data
 
 // Size and read: the entry name is the path right after the slab's word.
 bool FindTextEntry(const char *slab, const char *path, FILE **stream, uint32_t *offset, uint32_t *size) {
-    if (!slab || !path || optNoSlab) return false;
+    if (!slab || !path || gCoreState.options.optNoSlab) return false;
     const char *word = FindSlabWord(slab, path);
     if (!word) return false;
     const std::string slabPath = SlabPath(slab);
@@ -122,7 +123,7 @@ bool slabFindEntryBytes(const uint8_t *file, size_t fileSize, const char *entry,
 
 FILE *slabOpen(const char *slab, const char *path, uint32_t *sizeOut) {
     if (!path) return nullptr;
-    if (slab && !optNoSlab) {
+    if (slab && !gCoreState.options.optNoSlab) {
         const char *word = FindSlabWord(slab, path);
         const char *entry = word ? std::strchr(word, '\\') : nullptr;
         FILE *f = entry ? OpenGameFile(SlabPath(slab).c_str(), "rb") : nullptr;

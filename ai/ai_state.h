@@ -5,9 +5,8 @@
 // process has it, so that `gAiState = AiState{}` gives the floor back as the
 // game found it. The fields keep the names the floor's words had.
 //
-// The floor's headers that once declared these words each end by including
-// this one, so that the names the floors above still read (at the end) come
-// with them.
+// Code reads and writes a field by the record's name (`gAiState.field`), and a
+// file that does includes this header.
 #pragma once
 
 #include <cstdint>
@@ -175,36 +174,3 @@ void ResetAiState();
 
 // ---- The names the floors above read --------------------------------------------------
 // (the HUD, the screens and their tests), each the record's field.
-
-inline auto &dunContacts = gAiState.dunContacts;
-inline auto &dunCurrentContact = gAiState.dunCurrentContact;
-inline auto &dunTargetingMode = gAiState.dunTargetingMode;
-inline auto &dunContactDisplay = gAiState.dunContactDisplay;
-inline auto &dunContactsInMode = gAiState.dunContactsInMode;
-inline auto &dunContactTotal = gAiState.dunContactTotal;
-inline auto &dunContactWindowTop = gAiState.dunContactWindowTop;
-inline auto &dunContactCurrentIndex = gAiState.dunContactCurrentIndex;
-inline auto &dunContactFilter = gAiState.dunContactFilter;
-inline auto &dunContactSortMode = gAiState.dunContactSortMode;
-inline auto &dunNextContactRefresh = gAiState.dunNextContactRefresh;
-inline auto &dunTargetSelected = gAiState.dunTargetSelected;
-inline auto &dunWeaponTarget = gAiState.dunWeaponTarget;
-inline auto &dunNavigationTarget = gAiState.dunNavigationTarget;
-inline auto &dunDetectInfinite = gAiState.dunDetectInfinite;
-inline auto &dunContactRowHooks = gAiState.dunContactRowHooks;
-inline auto &dunCurrentSubTarget = gAiState.dunCurrentSubTarget;
-inline auto &dunSubTargetOwner = gAiState.dunSubTargetOwner;
-inline auto &dunSubTargetCentrePoint = gAiState.dunSubTargetCentrePoint;
-inline auto &dunKillPoints = gAiState.dunKillPoints;
-inline auto &dunSideScoreFactor = gAiState.dunSideScoreFactor;
-inline auto &dunWeaponTallies = gAiState.dunWeaponTallies;
-inline auto &dunWing = gAiState.dunWing;
-inline auto &dunWingDisplayTimer = gAiState.dunWingDisplayTimer;
-inline auto &dunPowerShares = gAiState.dunPowerShares;
-inline auto &dunRapidBeamMode = gAiState.dunRapidBeamMode;
-inline auto &dunAutoCycleTargets = gAiState.dunAutoCycleTargets;
-inline auto &dunSubTargetOutOfRange = gAiState.dunSubTargetOutOfRange;
-inline auto &dunPlayerBeamShots = gAiState.dunPlayerBeamShots;
-inline auto &dunPlayerPbcCount = gAiState.dunPlayerPbcCount;
-inline auto &dunReticleScale = gAiState.dunReticleScale;
-inline auto &AiStateNames = gAiState.AiStateNames;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ai/ai_state.h"
 #include "ai/scores.h"
 #include "ai/weapons.h"
 #include "world/records.h"

@@ -5,14 +5,18 @@
 #include <cstring>
 
 #include "RES/util.h"
+#include "ai/ai_state.h"
 #include "ai/brain.h"
 #include "ai/combat.h"
 #include "ai/states.h"
 #include "ai/weapons.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "present/scene.h"
 #include "world/flight/docking.h"
+#include "world/flight/flight_state.h"
 #include "world/objects/handle.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objroutines.h"
 #include "world/universe/lds.h"
@@ -40,7 +44,7 @@ bool ValidSlot(int slot) { return slot >= 0 && slot < kOrderSlots; }
 // Once the player's ship asks to be attacked, a ship still keeping its
 // self-preservation in slot 0 turns it into an attack on the player.
 bool AttackThePlayer(SceneItem *ship, ShipInfo *info) {
-    SceneItem *player = dunPlayerShip;
+    SceneItem *player = gWorldObjectsState.dunPlayerShip;
     if (!player || !player->avatar || !(player->avatar->flags & AvatarFlag::AttackPlayer)) return false;
     // The player's own ship, on autopilot, does not turn on itself.
     if (ship == player) return true;
@@ -95,8 +99,8 @@ void dunai_BrainTick(SceneItem *ship, ShipInfo *info) {
     if (!ship || !ship->sim || !info) return;
     if (AttackThePlayer(ship, info)) return;
     for (OrderSlot &o : info->orders)
-        if (o.delay > 0) o.delay -= dunFrameStep;
-    info->evalClock += dunFrameStep;
+        if (o.delay > 0) o.delay -= gCoreState.frame.dunFrameStep;
+    info->evalClock += gCoreState.frame.dunFrameStep;
     if (info->evalClock <= kEvaluationPeriod) return;
     info->evalClock -= kEvaluationPeriod;
     if (!ValidSlot(info->roundRobin)) info->roundRobin = 0;
@@ -136,21 +140,21 @@ void dunai_ThinkShip(SceneItem *item) {
     // Disabled controls wear off at random, faster than never while the
     // manoeuvring system works.
     if ((s->flags & SimFlag::AiHold) && !(info->damage.mask & DamageBit::Manoeuvring) &&
-        dunRand15() % 150 < dunFrameStep)
+        dunRand15() % 150 < gCoreState.frame.dunFrameStep)
         s->flags &= ~SimFlag::AiHold;
     if (!(s->flags & SimFlag::AiHold)) s->flags &= ~SimFlag::TurnedThisFrame;
-    const bool player = item == dunPlayerShip;
+    const bool player = item == gWorldObjectsState.dunPlayerShip;
     if (!player) {
         dunUpdateWeapons(item);
         // A damaged brain thinks in only about step / 250 of its frames.
         if ((info->damage.mask & DamageBit::Structure) && !(item->flags & SceneFlag::Vital) &&
-            dunRand15() % 250 > dunFrameStep)
+            dunRand15() % 250 > gCoreState.frame.dunFrameStep)
             return;
     }
     if (s->flags & SimFlag::Jumping) return;
-    if (!(player && item == dunControlledObject)) dunai_BrainTick(item, info);
+    if (!(player && item == gWorldObjectsState.dunControlledObject)) dunai_BrainTick(item, info);
     info->lastState = dunai_RunStateStack(item, info);
-    if (info->lastState == 0 && player && !dunCurrentHost) {
+    if (info->lastState == 0 && player && !gWorldFlightState.dunCurrentHost) {
         // The autopilot's program has ended: the player flies again, at the
         // selected target.
         s->flags &= ~SimFlag::Autopilot;
@@ -159,7 +163,7 @@ void dunai_ThinkShip(SceneItem *item) {
     }
     if (Avatar *a = item->avatar) {
         if (a->attackCount > 0) {
-            a->attackCount -= dunFrameStep / 4;
+            a->attackCount -= gCoreState.frame.dunFrameStep / 4;
             if (a->attackCount < 2) {
                 a->attackCount = 0;
                 a->attacker = nullptr;

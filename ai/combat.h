@@ -88,6 +88,3 @@ uint32_t dunPickClassMask(uint32_t mode, bool any);
 // Installs the AI's table of the world's calls, and of the presentation's.
 void dunai_InstallWorldHooks();
 void dunai_InstallPresentHooks();
-
-// The state of this header's words is the AI floor's (ai/ai_state.h).
-#include "ai/ai_state.h"

@@ -5,14 +5,19 @@
 
 #include <cmath>
 
+#include "ai/ai_state.h"
 #include "ai/combat.h"
+#include "core/core_state.h"
 #include "core/frame.h"
+#include "world/flight/flight_state.h"
 #include "world/flight/step.h"
 #include "world/objects/messages.h"
 #include "world/objects/msghandler.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/simplace.h"
 #include "world/universe/universe.h"
+#include "world/universe/universe_state.h"
 
 namespace {
 
@@ -40,16 +45,18 @@ float ApproxDistance(const SceneItem *from, const SceneItem *to) {
 }
 
 uint32_t CurrentSystemFlags() {
-    for (int i = 0; i < dunNamedStarCount; ++i)
-        if (dunStars[i].system && dunStars[i].system == dunCurrentSystem) return dunStars[i].flags;
+    for (int i = 0; i < gWorldUniverseState.dunNamedStarCount; ++i)
+        if (gWorldUniverseState.dunStars[i].system &&
+            gWorldUniverseState.dunStars[i].system == gWorldUniverseState.dunCurrentSystem)
+            return gWorldUniverseState.dunStars[i].flags;
     return 0;
 }
 
 void Remove(SceneItem *o) { dunRemoveContact(o); }
 
 void TakeStamps() {
-    gAiState.dunSelectionStamps[0] = dunGameClock;
-    gAiState.dunSelectionStamps[1] = dunFrameCounter;
+    gAiState.dunSelectionStamps[0] = gCoreState.frame.dunGameClock;
+    gAiState.dunSelectionStamps[1] = gCoreState.frame.dunFrameCounter;
     gAiState.dunTargetSelected = 255;
 }
 
@@ -135,7 +142,7 @@ void BuildDisplay() {
 // The object is lost to the sensors: it is forgotten, unless the autopilot
 // flies at it and may keep it.
 bool Lost(SceneItem *o) {
-    Sim *own = dunControlledObject->sim;
+    Sim *own = gWorldObjectsState.dunControlledObject->sim;
     if (own->target != o) {
         Remove(o);
         return true;
@@ -164,12 +171,12 @@ void UpdateSide(Contact *e) {
 }
 
 void UpdateObject(SceneItem *o, int k) {
-    if (o == dunControlledObject) {
+    if (o == gWorldObjectsState.dunControlledObject) {
         Remove(o);
         return;
     }
     const float range = std::max(o->sim->radius * 1000.0f, kMinimumSensorRange);
-    const float d = ApproxDistance(dunControlledObject, o);
+    const float d = ApproxDistance(gWorldObjectsState.dunControlledObject, o);
     const float identify = range * (o->sim->shipInfo ? kIdentifyFactor[SideIndex(o)] : 0.5f);
     const uint32_t flags = o->avatar->flags;
     float signal = 0.0f;
@@ -193,7 +200,7 @@ void UpdateObject(SceneItem *o, int k) {
     if (!e) return;
     if (e->kind == gAiState.dunTargetingMode) ++gAiState.dunContactsInMode;
     if (gAiState.dunContactAutoSelect) {
-        const Sim *own = dunControlledObject->sim;
+        const Sim *own = gWorldObjectsState.dunControlledObject->sim;
         if (own->goal == o || (!gAiState.dunCurrentContact && own->target == o)) gAiState.dunCurrentContact = e;
     }
     if (d < identify || gAiState.dunDetectInfinite) UpdateSide(e);
@@ -202,7 +209,7 @@ void UpdateObject(SceneItem *o, int k) {
     e->signal = signal;
     ++gAiState.dunContactTotal;
     if ((flags & AvatarFlag::MunitionRound) && !(o->flags & SceneFlag::BeltTracked) &&
-        o->sim->goal == dunControlledObject)
+        o->sim->goal == gWorldObjectsState.dunControlledObject)
         dunAddThreat(o, d);
 }
 
@@ -224,7 +231,7 @@ void MakeCurrent(int index) {
     gAiState.dunContactCurrentIndex = int16_t(index);
     TakeStamps();
     KeepInWindow(index);
-    gAiState.dunNextContactRefresh = dunGameClock;
+    gAiState.dunNextContactRefresh = gCoreState.frame.dunGameClock;
 }
 
 }  // namespace
@@ -246,7 +253,7 @@ void dunInitContacts() {
     gAiState.dunTargetingMode = 0;
     gAiState.dunContactSortMode = 1;
     gAiState.dunContactInterval = 50;
-    gAiState.dunNextContactRefresh = dunGameClock;
+    gAiState.dunNextContactRefresh = gCoreState.frame.dunGameClock;
     gAiState.dunContactsRefreshed = 0;
     gAiState.dunCurrentContact = gAiState.dunLastCurrentContact = nullptr;
     gAiState.dunContactWindowTop = gAiState.dunContactCurrentIndex = 0;
@@ -256,12 +263,13 @@ void dunInitContacts() {
 
 void dunRefreshContacts() {
     for (Contact &c : gAiState.dunContacts)
-        if ((c.flags & ContactFlag::InUse) && c.sideTimer >= 0) c.sideTimer = int16_t(c.sideTimer - dunFrameStep);
+        if ((c.flags & ContactFlag::InUse) && c.sideTimer >= 0)
+            c.sideTimer = int16_t(c.sideTimer - gCoreState.frame.dunFrameStep);
     gAiState.dunContactsRefreshed = 0;
-    if (int32_t(dunGameClock - gAiState.dunNextContactRefresh) < 0) return;
-    gAiState.dunNextContactRefresh = dunGameClock + uint32_t(gAiState.dunContactInterval);
+    if (int32_t(gCoreState.frame.dunGameClock - gAiState.dunNextContactRefresh) < 0) return;
+    gAiState.dunNextContactRefresh = gCoreState.frame.dunGameClock + uint32_t(gAiState.dunContactInterval);
     gAiState.dunContactsRefreshed = 255;
-    for (ThreatEntry &t : dunNearestThreats) t = {nullptr, 1e8f};
+    for (ThreatEntry &t : gWorldFlightState.dunNearestThreats) t = {nullptr, 1e8f};
     gAiState.dunThreatCount = 0;
     gAiState.dunContactTotal = gAiState.dunContactsInMode = 0;
     if (gAiState.dunCurrentContact && !ObjectInUse(gAiState.dunCurrentContact->object))
@@ -270,7 +278,7 @@ void dunRefreshContacts() {
     // Entries whose objects left the scene are dropped with them.
     for (Contact &c : gAiState.dunContacts)
         if ((c.flags & ContactFlag::InUse) && !ObjectInUse(c.object)) dunClearContactEntry(&c);
-    if (dunControlledObject && dunControlledObject->sim)
+    if (gWorldObjectsState.dunControlledObject && gWorldObjectsState.dunControlledObject->sim)
         EachObject([](SceneItem *o) {
             if (!o->avatar || !o->sim || !(o->flags & SceneFlag::InUse)) return;
             const int k = dunContactClass(o);
@@ -294,7 +302,7 @@ bool dunIsContact(const SceneItem *item) {
 }
 
 Contact *dunAddContact(int k, SceneItem *object) {
-    if (!object || object == dunControlledObject) return nullptr;
+    if (!object || object == gWorldObjectsState.dunControlledObject) return nullptr;
     if (object->avatar && (object->avatar->flags16 & AvatarState::NoContact)) return nullptr;
     Contact *free = nullptr, *held = nullptr;
     for (Contact &c : gAiState.dunContacts) {
@@ -329,7 +337,7 @@ void dunRemoveContact(SceneItem *item) {
     }
     if (removed && (item->flags & SceneFlag::SelfDeleting))
         dunMsgPost(item->receiverId, item->receiverId, 100, MsgRemove, 0, nullptr);
-    gAiState.dunNextContactRefresh = dunGameClock;
+    gAiState.dunNextContactRefresh = gCoreState.frame.dunGameClock;
 }
 
 void dunUpdateContactSide(SceneItem *item) {
@@ -346,14 +354,14 @@ void dunClearContactEntry(Contact *entry) {
     entry->object = nullptr;
 }
 
-void dunResetContactClock() { gAiState.dunNextContactRefresh = dunGameClock; }
+void dunResetContactClock() { gAiState.dunNextContactRefresh = gCoreState.frame.dunGameClock; }
 
 void dunAddThreat(SceneItem *object, float distance) {
     if (gAiState.dunThreatCount < 4) {
-        dunNearestThreats[gAiState.dunThreatCount++] = {object, distance};
+        gWorldFlightState.dunNearestThreats[gAiState.dunThreatCount++] = {object, distance};
         return;
     }
-    for (ThreatEntry &t : dunNearestThreats)
+    for (ThreatEntry &t : gWorldFlightState.dunNearestThreats)
         if (t.distance > distance) {
             t = {object, distance};
             return;
@@ -370,7 +378,7 @@ void dunSelectTarget(SceneItem *item) {
         gAiState.dunTargetingMode = mode;
         gAiState.dunContactFilter = int32_t(mode);
     }
-    gAiState.dunNextContactRefresh = dunGameClock;
+    gAiState.dunNextContactRefresh = gCoreState.frame.dunGameClock;
     dunRefreshContacts();
     for (int i = 0; i < kMaxContacts && gAiState.dunContactDisplay[i]; ++i)
         if (gAiState.dunContactDisplay[i]->object == item) {
@@ -405,7 +413,7 @@ void dunPrevTarget() {
 }
 
 void dunNextHostileTarget() {
-    SceneItem *own = dunControlledObject;
+    SceneItem *own = gWorldObjectsState.dunControlledObject;
     if (!own || !own->avatar || !own->sim) return;
     const uint32_t mine = own->avatar->flags & AvatarFlag::SideMask;
     const Contact *start = gAiState.dunCurrentContact;
@@ -421,7 +429,7 @@ void dunNextHostileTarget() {
         selected = gAiState.dunCurrentContact->object;
     gAiState.dunWeaponTarget = selected;
     own->sim->goal = selected;
-    gAiState.dunNextContactRefresh = dunGameClock;
+    gAiState.dunNextContactRefresh = gCoreState.frame.dunGameClock;
 }
 
 SceneItem *dunCurrentContactObject() {
@@ -435,11 +443,12 @@ void dunContactFilterChanged() {
     gAiState.dunCurrentContact = nullptr;
     gAiState.dunContactWindowTop = 0;
     gAiState.dunContactAutoSelect = 255;
-    gAiState.dunNextContactRefresh = dunGameClock;
+    gAiState.dunNextContactRefresh = gCoreState.frame.dunGameClock;
 }
 
 void dunSelectWaypointTarget(SceneItem *item) {
     dunSelectTarget(item);
     gAiState.dunNavigationTarget = item;
-    if (dunControlledObject && dunControlledObject->sim) dunControlledObject->sim->target = item;
+    if (gWorldObjectsState.dunControlledObject && gWorldObjectsState.dunControlledObject->sim)
+        gWorldObjectsState.dunControlledObject->sim->target = item;
 }

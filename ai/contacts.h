@@ -89,6 +89,3 @@ void dunShiftPowerShare(float amount, float *x, float *y, float *z);
 // Places the object in slot n of a formation behind the leader (five
 // columns a row, spacing apart).
 void dunFormationPosition(SceneItem *item, SceneItem *leader, float spacing, int slot);
-
-// The state of this header's words is the AI floor's (ai/ai_state.h).
-#include "ai/ai_state.h"

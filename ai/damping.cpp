@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ai/steering.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 
 namespace {
@@ -66,6 +67,6 @@ float dunai_IdleFlight(SceneItem *ship) {
 void dunai_DecayThrust(SceneItem *ship) {
     Sim *s = ship->sim;
     if (!s) return;
-    const float t = dunFrameSeconds;
+    const float t = gCoreState.frame.dunFrameSeconds;
     s->thrust = {s->thrust.x - s->thrust.x * t, s->thrust.y - s->thrust.y * t, s->thrust.z - s->thrust.z * t};
 }

@@ -3,6 +3,7 @@
 #include "ai/brain.h"
 #include "ai/combat.h"
 #include "world/objects/msghandler.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 
 namespace {
@@ -16,7 +17,7 @@ const ShipInfo *ShipOf(const SceneItem *o) { return o && o->sim ? o->sim->shipIn
 bool IsCandidate(const SceneItem *ship, const SceneItem *o, uint32_t include, uint32_t exclude) {
     if (o == ship || !(o->flags & SceneFlag::InUse) || !ShipOf(o) || !o->avatar) return false;
     // The object a mission has made untargetable is never chosen.
-    if (o == dunProtectedObject) return false;
+    if (o == gWorldObjectsState.dunProtectedObject) return false;
     const uint32_t f = o->avatar->flags;
     if ((f & AvatarFlag::Ship) && (f & include) && !(f & exclude)) return true;
     const Avatar *a = ship->avatar;

@@ -13,9 +13,11 @@
 #include "world/objects/handle.h"
 #include "world/objects/messages.h"
 #include "world/objects/msghandler.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/simplace.h"
 #include "world/universe/universe.h"
+#include "world/universe/universe_state.h"
 
 namespace {
 
@@ -57,8 +59,10 @@ void TakePlace(SceneItem *object, const SceneItem *body, const Vec3d &spot) {
     s->matrix = body->sim->matrix;
     s->position = at;
     dunSyncFloatPosition(s);
-    if (!dunPlayerShip || !dunPlayerShip->sim || object->systemNumber != dunPlayerShip->systemNumber) return;
-    const Vec3d &p = dunPlayerShip->sim->position;
+    if (!gWorldObjectsState.dunPlayerShip || !gWorldObjectsState.dunPlayerShip->sim ||
+        object->systemNumber != gWorldObjectsState.dunPlayerShip->systemNumber)
+        return;
+    const Vec3d &p = gWorldObjectsState.dunPlayerShip->sim->position;
     const double d = std::sqrt((p.x - at.x) * (p.x - at.x) + (p.y - at.y) * (p.y - at.y) + (p.z - at.z) * (p.z - at.z));
     if (d < kBurstRange) SpawnArrivalBurst(object);
 }
@@ -85,7 +89,7 @@ void dunAssignFixedAttack(SceneItem *ship) {
     if (!holder) {
         info->flags |= ShipFlag::GroupHolder;
         ship->sim->flags |= kAggressive;
-        if (ship != dunPlayerShip && ship != dunControlledObject) {
+        if (ship != gWorldObjectsState.dunPlayerShip && ship != gWorldObjectsState.dunControlledObject) {
             dunai_SetNamedOrder(ship, 1, "FixedAttack", kFixedAttackWeight, 0, nullptr);
             dunai_StartOrder(ship, 1);
         }
@@ -124,7 +128,9 @@ int dunCountShipsOfSide(int side) {
     int n = 0;
     EachObject([&](SceneItem *o) {
         const ShipInfo *info = ShipOf(o);
-        if (info && info->side == side && o->avatar && !(o->avatar->flags & 0x8) && o != dunProtectedObject) ++n;
+        if (info && info->side == side && o->avatar && !(o->avatar->flags & 0x8) &&
+            o != gWorldObjectsState.dunProtectedObject)
+            ++n;
     });
     return n;
 }
@@ -196,6 +202,7 @@ SceneItem *dunPlaceObjectNearNavPoint(uint32_t mask, int system, SceneItem *) {
     const Vec3 f = dunMatRow(s->matrix, 2);
     s->velocity = {f.x * float(40000 + dunRand15() % 10000), f.y * float(40000 + dunRand15() % 10000),
                    f.z * float(40000 + dunRand15() % 10000)};
-    found->systemNumber = dunPlayerShip ? dunPlayerShip->systemNumber : dunCurrentSystem;
+    found->systemNumber = gWorldObjectsState.dunPlayerShip ? gWorldObjectsState.dunPlayerShip->systemNumber
+                                                           : gWorldUniverseState.dunCurrentSystem;
     return found;
 }

@@ -6,10 +6,12 @@
 
 #include "RES/util.h"
 #include "RES/vecmath.h"
+#include "ai/ai_state.h"
 #include "ai/brain.h"
 #include "ai/combat.h"
 #include "ai/scores.h"
 #include "ai/weapons.h"
+#include "core/core_state.h"
 #include "core/log.h"
 #include "core/options.h"
 #include "platform/joystick.h"
@@ -18,14 +20,17 @@
 #include "present/p3d.h"
 #include "present/scene.h"
 #include "world/damage/damage.h"
+#include "world/damage/damage_state.h"
 #include "world/damage/engineering.h"
 #include "world/mission_state.h"
 #include "world/objects/eventhooks.h"
 #include "world/objects/handle.h"
 #include "world/objects/messages.h"
 #include "world/objects/msghandler.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/services.h"
+#include "world/shared_state.h"
 #include "world/simplace.h"
 #include "world/universe/sound_place.h"
 
@@ -132,7 +137,7 @@ void dunRoundDamage(SceneItem *round, int32_t *damage, int32_t *penetration, Sce
         return;
     }
     if (const ShipInfo *info = ShipOf(round)) {
-        const bool mine = info->typeCode == kMineType && gCurrentMission != 1;
+        const bool mine = info->typeCode == kMineType && gWorldSharedState.gCurrentMission != 1;
         *damage = mine ? 4 * info->damage.maximum : info->damage.maximum;
         *penetration = mine ? 3 * info->damage.armour : int32_t(1.2 * info->damage.armour);
         return;
@@ -154,13 +159,13 @@ void dunProjectileImpact(SceneItem *round, TDP *, SceneItem *victim, TDP *victim
     dunRoundDamage(round, &damage, &penetration, &attacker);
     const Weapon *w = round->avatar->roundWeapon;
     SceneItem *firer = round->avatar->roundAttacker;
-    if (w && firer && firer == dunPlayerShip) dunScoreHit(victim, !(w->flags & WeaponFlag::Beam));
-    const bool everySlot = w && !(w->flags & WeaponFlag::Beam) && victim == dunPlayerShip;
+    if (w && firer && firer == gWorldObjectsState.dunPlayerShip) dunScoreHit(victim, !(w->flags & WeaponFlag::Beam));
+    const bool everySlot = w && !(w->flags & WeaponFlag::Beam) && victim == gWorldObjectsState.dunPlayerShip;
 
     ShipInfo *info = ShipOf(victim);
     if (info) {
         const uint32_t include = dunai_SideTargetMask(victim);
-        const uint32_t exclude = victim == dunPlayerShip
+        const uint32_t exclude = victim == gWorldObjectsState.dunPlayerShip
                                      ? AvatarFlag::BeamRound
                                      : (victim->avatar->flags & AvatarFlag::SideBits) | AvatarFlag::BeamRound;
         for (int k = 0; k < kDefenceSlots; ++k) dunAssignDefenceTargets(victim, k, include, exclude);
@@ -173,7 +178,7 @@ void dunProjectileImpact(SceneItem *round, TDP *, SceneItem *victim, TDP *victim
     // numbers whatever the victim's surroundings.
     if (victim->flags & SceneFlag::InAtmosphere) d = Deflection{};
 
-    if (victim == dunPlayerShip && (victim->sim->flags & SimFlag::Protected)) {
+    if (victim == gWorldObjectsState.dunPlayerShip && (victim->sim->flags & SimFlag::Protected)) {
         RemoveSelf(round);
         return;
     }
@@ -186,12 +191,13 @@ void dunProjectileImpact(SceneItem *round, TDP *, SceneItem *victim, TDP *victim
     MatTransformPoint(local, c, victim->sim->matrix);
     Vec3 jolt = {0.0f, 0.0f, 0.0f};
     if (attacker && attacker->sim) MatTransformPoint(jolt, Between(victim, attacker), victim->sim->matrix);
-    const bool controlled = victim == dunControlledObject;
+    const bool controlled = victim == gWorldObjectsState.dunControlledObject;
     const bool heavy = round->sim && (round->sim->flags & SimFlag::Protected);
 
     if (d.deflected) {
         AddFlashAtObject(victim, &c, 80, 0xBF20FF);
-        if (CardMode) P3DSpawnFlareShell(victim, local.x, local.y, local.z, 0, 0.0f, 60, 0, 140, 140, 140);
+        if (gCoreState.options.CardMode)
+            P3DSpawnFlareShell(victim, local.x, local.y, local.z, 0, 0.0f, 60, 0, 140, 140, 140);
         int32_t volume = -10000, pan = 0;
         SoundPositionFromCamera(victim, &volume, &pan);
         SoundPlay(8, volume, 0, pan, 0);
@@ -200,7 +206,7 @@ void dunProjectileImpact(SceneItem *round, TDP *, SceneItem *victim, TDP *victim
             gAiState.dunDeflectDisplayLevel = 0x7F;
             d.upper = true;
         }
-        if (victim == dunPlayerShip) {
+        if (victim == gWorldObjectsState.dunPlayerShip) {
             if (d.lower) ++gAiState.dunPlayerDeflections[0];
             if (d.upper) ++gAiState.dunPlayerDeflections[1];
         }
@@ -240,7 +246,8 @@ void dunShipHit(SceneItem *ship, const DamageRecord *message) {
     if (!ship || !ship->sim || !message) return;
     ShipInfo *info = ship->sim->shipInfo;
     if (!info) return;
-    if (ship == dunControlledObject && ship != dunPlayerShip) P3DSetViewShake(7, 7);
+    if (ship == gWorldObjectsState.dunControlledObject && ship != gWorldObjectsState.dunPlayerShip)
+        P3DSetViewShake(7, 7);
     DamageRecord r = *message;
     SceneItem *attacker = dunItemFromHandle(r.attacker);
     const ShipInfo *theirs = ShipOf(attacker);
@@ -263,11 +270,12 @@ void dunShipHit(SceneItem *ship, const DamageRecord *message) {
         dunRecordDestruction(ship, &r);
         // The player sees the death from outside, by the event camera's cut,
         // not from the cockpit.
-        if (ship == dunPlayerShip) EventCameraEnterCinematic();
+        if (ship == gWorldObjectsState.dunPlayerShip) EventCameraEnterCinematic();
         EventCameraTrigger(ship, nullptr, 5);
-        dunPostDamageRecord(ship->receiverId, ship->receiverId, ship == dunPlayerShip ? 50 : 25, MsgDestroyed, &r);
+        dunPostDamageRecord(ship->receiverId, ship->receiverId, ship == gWorldObjectsState.dunPlayerShip ? 50 : 25,
+                            MsgDestroyed, &r);
     }
-    if (ship != dunEngineeringShip) {
+    if (ship != gWorldDamageState.dunEngineeringShip) {
         const int32_t hull = 100 - dunDamagePercent(info->damage);
         ship->sim->hull = hull < 0 ? 0 : hull;
     }
@@ -287,7 +295,7 @@ void dunAssignDefenceTargets(SceneItem *ship, int slot, uint32_t include, uint32
             const uint32_t f = o->avatar->flags;
             if (!(f & include) || (f & exclude)) continue;
         }
-        if (ship == dunPlayerShip && !o->sim->shipInfo) continue;
+        if (ship == gWorldObjectsState.dunPlayerShip && !o->sim->shipInfo) continue;
         const Vec3 between = Between(ship, o);
         float score = VecLengthApprox(between);
         if (!(score < best)) continue;

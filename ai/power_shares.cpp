@@ -2,6 +2,7 @@
 // the values the engineering model derives from them.
 #include <algorithm>
 
+#include "ai/ai_state.h"
 #include "ai/contacts.h"
 #include "ai/scores.h"
 

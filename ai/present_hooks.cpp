@@ -1,6 +1,7 @@
 // The AI's side of the presentation's calls: the weapon camera's mounts,
 // the contact table the cameras read, and the power shares the look keys
 // move.
+#include "ai/ai_state.h"
 #include "ai/contacts.h"
 #include "ai/scores.h"
 #include "ai/weapons.h"

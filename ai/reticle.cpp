@@ -5,11 +5,17 @@
 
 #include "RES/gfx2d.h"
 #include "RES/surface.h"
+#include "ai/ai_state.h"
 #include "ai/weapons.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "platform/display.h"
+#include "platform/platform_state.h"
+#include "present/present_state.h"
 #include "present/views.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
+#include "world/shared_state.h"
 
 const int16_t kReticleOpenPoints[] = {-20, 10, -10, 20, 10, 20, 20, 10, 20, -10, 10, -20, -10, -20, -20, -10,
                                       -30, 0,  -20, 0,  20, 0,  30, 0,  0,  20,  0,  30,  0,   -20, 0,   -30};
@@ -31,18 +37,23 @@ int16_t ToI16(float v) {
     return int16_t(v);
 }
 
-Surface *Target() { return gAiState.dunReticleSurface ? gAiState.dunReticleSurface : TheDisplayMode.screen; }
+Surface *Target() {
+    return gAiState.dunReticleSurface ? gAiState.dunReticleSurface : gPlatformState.TheDisplayMode.screen;
+}
 
 void Line(int x0, int y0, int x1, int y1, int colour) {
     Surface *s = Target();
     if (!s) return;
-    const ClipRect clip{HudViewRect.left, HudViewRect.top, HudViewRect.right, HudViewRect.bottom};
+    const ClipRect clip{gPresentState.HudViewRect.left, gPresentState.HudViewRect.top, gPresentState.HudViewRect.right,
+                        gPresentState.HudViewRect.bottom};
     DrawLineClipped(s, x0, y0, x1, y1, colour, &clip);
 }
 
 SceneItem *ShipOf(const Sim *s) {
-    if (dunControlledObject && dunControlledObject->sim == s) return dunControlledObject;
-    if (dunPlayerShip && dunPlayerShip->sim == s) return dunPlayerShip;
+    if (gWorldObjectsState.dunControlledObject && gWorldObjectsState.dunControlledObject->sim == s)
+        return gWorldObjectsState.dunControlledObject;
+    if (gWorldObjectsState.dunPlayerShip && gWorldObjectsState.dunPlayerShip->sim == s)
+        return gWorldObjectsState.dunPlayerShip;
     return nullptr;
 }
 
@@ -60,7 +71,8 @@ void dunDrawTargetReticle(HudSight *sight) {
     if (!sight || !sight->weapon || !sight->ship) return;
     Weapon *w = sight->weapon;
     Sim *s = sight->ship;
-    const int cx = (HudViewRect.left + HudViewRect.right) / 2, cy = (HudViewRect.top + HudViewRect.bottom) / 2;
+    const int cx = (gPresentState.HudViewRect.left + gPresentState.HudViewRect.right) / 2,
+              cy = (gPresentState.HudViewRect.top + gPresentState.HudViewRect.bottom) / 2;
     if (s->goal && !(s->goal->flags & SceneFlag::InUse)) s->goal = nullptr;
     SceneItem *goal = s->goal;
     if (w->target != goal) {
@@ -82,7 +94,7 @@ void dunDrawTargetReticle(HudSight *sight) {
     MatTransformPoint(local, aim, s->matrix);
     SceneItem *ship = ShipOf(s);
     gAiState.dunReticleInArc = ship ? dunMountArcTest(ship, local.x, local.y, local.z, w->mountCode, w) : 0;
-    if (StationId != kWeaponsStation || gAiState.dunReticleOff) return;
+    if (gWorldSharedState.StationId != kWeaponsStation || gAiState.dunReticleOff) return;
     sight->aimPoint = {float(mountWorld.x) + aim.x, float(mountWorld.y) + aim.y, float(mountWorld.z) + aim.z};
     // The sight frame: points behind the eye, and always the centre, keep
     // only their direction in the screen plane.
@@ -101,8 +113,8 @@ void dunDrawTargetReticle(HudSight *sight) {
             sx[i] = cx + 50 * p.x;
             sy[i] = cy + 50 * p.y;
         } else if (p.z > 0) {
-            sx[i] = cx + HudProjectScale * p.x / p.z;
-            sy[i] = cy + HudProjectScale * p.y / p.z;
+            sx[i] = cx + gPresentState.HudProjectScale * p.x / p.z;
+            sy[i] = cy + gPresentState.HudProjectScale * p.y / p.z;
         } else {
             sx[i] = cx + 1000 * p.x;
             sy[i] = cy + 1000 * p.y;
@@ -117,7 +129,7 @@ void dunDrawTargetReticle(HudSight *sight) {
         dunDrawShape(cx, cy, gAiState.dunReticleScale, kReticleLockedPoints, kReticleLockedEdges, kLockedColour);
     else dunDrawShape(cx, cy, gAiState.dunReticleScale, kReticleOpenPoints, kReticleOpenEdges, kOpenColour);
     // Slow frames must not carry the scale past its size (a mirrored shape).
-    float ease = float(dunFrameStep) / 100.0f * 8.0f;
+    float ease = float(gCoreState.frame.dunFrameStep) / 100.0f * 8.0f;
     if (ease > 1.0f) ease = 1.0f;
     if (ease < 0.0f) ease = 0.0f;
     gAiState.dunReticleScale += (100.0f - gAiState.dunReticleScale) * ease;

@@ -4,12 +4,15 @@
 #include <cstring>
 
 #include "RES/util.h"
+#include "ai/ai_state.h"
 #include "world/mission_state.h"
 #include "world/objects/handle.h"
 #include "world/objects/messages.h"
 #include "world/objects/msghandler.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
+#include "world/shared_state.h"
 
 namespace {
 
@@ -33,10 +36,10 @@ float SideFactor(const ScoreRecord &r, const SceneItem *victim) {
 }
 
 void TurnEveryoneOnPlayer() {
-    SceneItem *p = dunPlayerShip;
+    SceneItem *p = gWorldObjectsState.dunPlayerShip;
     if (!p) return;
     if (p->avatar) p->avatar->flags = (p->avatar->flags & kTurncoatKeep) | AvatarFlag::AttackPlayer;
-    dunMissionSuccess = 0;
+    gWorldSharedState.dunMissionSuccess = 0;
     dunMsgPost(p->receiverId, p->receiverId, kFriendlyFireDelay, MsgFeedText, 0, nullptr);
 }
 
@@ -48,7 +51,7 @@ int32_t KillAmount(const ScoreRecord &r, SceneItem *victim) {
     const int32_t points = gAiState.dunKillPoints[r.typeCode];
     const float f = SideFactor(r, victim);
     auto &t = gAiState.dunWeaponTallies.tally;
-    const ShipInfo *player = LiveShip(dunPlayerShip);
+    const ShipInfo *player = LiveShip(gWorldObjectsState.dunPlayerShip);
     if (player && info->side == player->side) {
         ++t[Tally::FriendlyKills][r.typeCode];
         const int32_t amount = -int32_t(float(points) * f);
@@ -125,18 +128,18 @@ void dunScoreHit(SceneItem *victim, bool munition) {
     ScoreRecord *r = victim && victim->avatar ? dunFindScoreRecord(victim->avatar->scoreRecord) : nullptr;
     if (!r) return;
     ++r->hitCount;
-    r->lastEvent = uint32_t(gMissionClock);
+    r->lastEvent = uint32_t(gWorldSharedState.gMissionClock);
     ++gAiState.dunWeaponTallies.hits[munition ? 1 : 0];
 }
 
 void dunScoreKill(uint32_t key) {
     if (gAiState.dunSuspendSwitch) return;
     ScoreRecord *r = dunFindScoreRecord(key);
-    if (!r || (dunPlayerShip && r->object == dunPlayerShip)) return;
+    if (!r || (gWorldObjectsState.dunPlayerShip && r->object == gWorldObjectsState.dunPlayerShip)) return;
     // A kill reported twice scores twice; the world drops repeated
     // destroyed messages before they get here.
     r->killed = 0xFF;
-    r->lastEvent = uint32_t(gMissionClock);
+    r->lastEvent = uint32_t(gWorldSharedState.gMissionClock);
     SceneItem *victim = dunItemFromHandle(r->secondKey);
     if (r->side < kScoreSides) ++gAiState.dunSideKills[r->side];
     int32_t amount = KillAmount(*r, victim);

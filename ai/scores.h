@@ -115,6 +115,3 @@ struct WeaponTallies {
     int32_t hits[2];
     bool operator==(const WeaponTallies &) const = default;
 };
-
-// The state of this header's words is the AI floor's (ai/ai_state.h).
-#include "ai/ai_state.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "ai/ai_state.h"
 #include "ai/brain.h"
 #include "ai/states.h"
 #include "ai/steering.h"

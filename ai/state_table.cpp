@@ -1,4 +1,5 @@
 // The state table and the registry built from it at game start.
+#include "ai/ai_state.h"
 #include "ai/states.h"
 
 // Rows by id; their flags are the object checks the runner makes.

@@ -157,6 +157,3 @@ inline Vec3 dunai_ShipFramePoint(const SceneItem *ship, const Vec3 &world) {
     MatTransformPoint(out, world, ship->sim->matrix);
     return out;
 }
-
-// The state of this header's words is the AI floor's (ai/ai_state.h).
-#include "ai/ai_state.h"

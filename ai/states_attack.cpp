@@ -15,9 +15,11 @@
 #include "ai/states.h"
 #include "ai/steering.h"
 #include "ai/weapons.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "world/flight/docking.h"
 #include "world/objects/handle.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/simplace.h"
 #include "world/universe/lds.h"
@@ -50,8 +52,9 @@ SceneItem *AttackerOverride(const SceneItem *ship, SceneItem *chosen) {
 
 Weapon *ChooseWeapon(SceneItem *ship, const Vec3 &local) {
     Sim *s = ship->sim;
-    s->currentWeapon = ship == dunPlayerShip ? dunChooseAutoMount(local.x, local.y, local.z, s->weapons)
-                                             : dunChooseMount(local.x, local.y, local.z, s->weapons);
+    s->currentWeapon = ship == gWorldObjectsState.dunPlayerShip
+                           ? dunChooseAutoMount(local.x, local.y, local.z, s->weapons)
+                           : dunChooseMount(local.x, local.y, local.z, s->weapons);
     return s->currentWeapon;
 }
 
@@ -116,7 +119,7 @@ StateCommand *dunai_off_Close(StateCommand *c, SceneItem *ship, int16_t step, fl
         L[0] = 0;
         [[fallthrough]];
     case 2: {
-        L[0] += dunFrameStep;
+        L[0] += gCoreState.frame.dunFrameStep;
         if (L[0] >= kCloseCycle) return dunai_Yield(c, 1);
         dunai_SteerTowards(ship, closePoint, &t->sim->velocity, nullptr, nullptr);
         const Vec3 local = dunai_ShipFramePoint(ship, Delta(ship, t->sim->position));
@@ -184,7 +187,7 @@ StateCommand *dunai_ConstantFire(StateCommand *c, SceneItem *ship, int16_t step,
         L[0] = 0;
         [[fallthrough]];
     case 2: {
-        L[0] += dunFrameStep;
+        L[0] += gCoreState.frame.dunFrameStep;
         const int32_t interval = int32_t(p1);
         if (L[0] > interval) {
             L[0] -= interval;
@@ -231,7 +234,7 @@ StateCommand *dunai_TailBitingState(StateCommand *c, SceneItem *ship, int16_t st
         const Vec3 toGoal = Delta(ship, g->sim->position);
         dunai_SteerTowards(ship, behind, nullptr, &toGoal, nullptr);
         dunAimAndFireAtPoint(ship, at.x, at.y, at.z, g);
-        L[0] += dunFrameStep;
+        L[0] += gCoreState.frame.dunFrameStep;
         return dunai_Yield(c, L[0] >= kTailCheck ? 3 : 2);
     }
     case 3:
@@ -258,7 +261,7 @@ StateCommand *dunai_FaceAttackState(StateCommand *c, SceneItem *ship, int16_t st
         if (VecLength(v) > d) dunai_SteerTowards(ship, at, nullptr, &v, dunai_HoldBandSpeedLimit);
         else dunai_TurnRates(ship, dunai_ShipFramePoint(ship, v), dunai_ProfileOf(ship));
         dunAimAndFireAtPoint(ship, at.x, at.y, at.z, g);
-        L[0] += dunFrameStep;
+        L[0] += gCoreState.frame.dunFrameStep;
         return dunai_Yield(c, L[0] >= kFaceCheck ? 3 : 2);
     }
     case 3:
@@ -279,7 +282,7 @@ StateCommand *dunai_CombatAchieveRange(StateCommand *c, SceneItem *ship, int16_t
         // L1, the re-check clock, runs on across these returns to step 1;
         // it starts at 0 with the frame (the stack clears a frame's locals).
         L[0] = 0;
-        if (ship == dunControlledObject && !(s->flags & SimFlag::Lds)) return dunai_Yield(c, 2);
+        if (ship == gWorldObjectsState.dunControlledObject && !(s->flags & SimFlag::Lds)) return dunai_Yield(c, 2);
         if (InUse(t) && (t->sim->flags & SimFlag::Lds) && !(t->sim->flags & SimFlag::LdsBlocked) && t->sim->timer == 0)
             dunFireLDSI(ship, t);
         if (InUse(t) && dunLdsApproachStep(ship, t)) return dunai_Push(c, kStateLdsFlight, 0, p1, 1, 2);
@@ -293,7 +296,7 @@ StateCommand *dunai_CombatAchieveRange(StateCommand *c, SceneItem *ship, int16_t
         dunai_SteerTowards(ship, dunai_FloatPoint(t->avatar->position), &t->sim->velocity, nullptr,
                            dunai_HoldBandSpeedLimit);
         ship->avatar->standoff = saved;
-        L[1] += dunFrameStep;
+        L[1] += gCoreState.frame.dunFrameStep;
         return dunai_Yield(c, L[1] >= kRangeCheck ? 3 : 2);
     }
     case 3:

@@ -9,12 +9,14 @@
 #include "RES/vecmath.h"
 #include "ai/states.h"
 #include "ai/steering.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "present/scene.h"
 #include "world/flight/docking.h"
 #include "world/objects/handle.h"
 #include "world/objects/messages.h"
 #include "world/objects/msghandler.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/simplace.h"
 #include "world/universe/lds.h"
@@ -134,10 +136,11 @@ StateCommand *dunai_DockingBaseState(StateCommand *c, SceneItem *ship, int16_t s
         int i = int(p2) > 0 ? int(p2) - 1 : -1, j = int(p3) > 0 ? int(p3) - 1 : -1;
         if (Docked(ship, t)) return dunai_Finish(c, 1.0f);
         dunPairDockingPorts(ship, t, &i, &j);
-        if (i < 0 || j < 0) return ship == dunControlledObject ? dunai_Finish(c, 0.0f) : dunai_Yield(c, 7);
+        if (i < 0 || j < 0)
+            return ship == gWorldObjectsState.dunControlledObject ? dunai_Finish(c, 0.0f) : dunai_Yield(c, 7);
         own = i;
         partner = j;
-        if (ship != dunControlledObject) PostToSelf(ship, MsgUndock);
+        if (ship != gWorldObjectsState.dunControlledObject) PostToSelf(ship, MsgUndock);
         PostLink(ship, t);
         SetApproach(ship, t);
         return dunai_Yield(c, 2);
@@ -265,12 +268,12 @@ StateCommand *dunai_DockingDemolishState(StateCommand *c, SceneItem *ship, int16
         locals[1] = int32_t(p3);
         return dunai_Push(c, kDockingBase, p1, 0, 0, 2);
     case 2:
-        locals[0] -= dunFrameStep;
+        locals[0] -= gCoreState.frame.dunFrameStep;
         if (locals[0] >= 1) return dunai_Yield(c, 2);
         PostToSelf(ship, MsgUndock);
         return dunai_Yield(c, 3);
     default: {
-        locals[1] -= dunFrameStep;
+        locals[1] -= gCoreState.frame.dunFrameStep;
         if (locals[1] >= 1) return dunai_Yield(c, 3);
         if (!t) return dunai_Finish(c, 0.0f);
         // Every word of the record is set: only the attacker is named.

@@ -12,10 +12,12 @@
 #include "ai/states.h"
 #include "ai/steering.h"
 #include "ai/weapons.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "world/objects/handle.h"
 #include "world/objects/messages.h"
 #include "world/objects/msghandler.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/simplace.h"
 
@@ -61,7 +63,7 @@ struct Follow {
         dunai_SteerTowards(ship, dunai_FloatPoint(leader->sim->position), &leader->sim->velocity, &follow,
                            dunai_StandoffSpeedLimit);
         if (goal) Fire();
-        L[0] += dunFrameStep;
+        L[0] += gCoreState.frame.dunFrameStep;
         return dunai_Yield(c, L[0] > kFollowCycle ? 1 : 2);
     }
     StateCommand *Keep(StateCommand *c, int32_t *L) const {
@@ -73,7 +75,7 @@ struct Follow {
             Fire();
         }
         dunai_MatchVelocity(ship, leader->sim->velocity, dunai_ProfileOf(ship));
-        L[0] += dunFrameStep;
+        L[0] += gCoreState.frame.dunFrameStep;
         return dunai_Yield(c, L[0] > kFollowCycle ? 1 : 3);
     }
     void Fire() const {
@@ -115,7 +117,7 @@ StateCommand *dunai_CombatFollower(StateCommand *c, SceneItem *ship, int16_t ste
     ShipInfo *info = ship->sim->shipInfo;
     SceneItem *leader = info ? info->leader : nullptr;
     if (!leader && step != 4) return dunai_Yield(c, 4);
-    if (leader && (leader == dunPlayerShip || leader == dunControlledObject))
+    if (leader && (leader == gWorldObjectsState.dunPlayerShip || leader == gWorldObjectsState.dunControlledObject))
         return dunai_Push(c, kStatePlayerFollower, 0, 0, 0, uint16_t(step));
     Sim *s = ship->sim;
     SceneItem *goal = AttackerOverride(ship, InUse(s->goal) ? s->goal : nullptr);

@@ -13,6 +13,7 @@
 #include "world/objects/handle.h"
 #include "world/objects/messages.h"
 #include "world/objects/msghandler.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/universe/lds.h"
 
@@ -133,7 +134,7 @@ StateCommand *dunai_LagrangeState(StateCommand *c, SceneItem *ship, int16_t step
     }
     case 5:
         // The player's own flying takes the player through; nothing is sent.
-        if (ship == dunPlayerShip && ship->control != dunai_ThinkShip) return dunai_Finish(c, 1.0f);
+        if (ship == gWorldObjectsState.dunPlayerShip && ship->control != dunai_ThinkShip) return dunai_Finish(c, 1.0f);
         Depart(ship, p2);
         if (gate->avatar) gate->avatar->destination = p2;
         return dunai_Finish(c, 1.0f);

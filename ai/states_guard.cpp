@@ -11,8 +11,10 @@
 #include "ai/states.h"
 #include "ai/steering.h"
 #include "ai/weapons.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "world/objects/handle.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"
 #include "world/services.h"
@@ -60,15 +62,15 @@ int SlotCount(const ShipInfo *info) {
 StateCommand *HoldTurret(StateCommand *c, SceneItem *ship, int32_t *L) {
     ship->sim->flags |= SimFlag::TurnedThisFrame;
     dunai_MatchVelocity(ship, {0, 0, 0}, dunai_ProfileOf(ship));
-    L[0] += dunFrameStep;
+    L[0] += gCoreState.frame.dunFrameStep;
     return dunai_Yield(c, L[0] > kTurretCycle ? 1 : 2);
 }
 
 // Step 4 of the guards: the counters decide between firing on, choosing
 // targets again and the step-2 check.
 StateCommand *GuardCounters(StateCommand *c, int32_t *L) {
-    L[0] += dunFrameStep;
-    L[1] += dunFrameStep;
+    L[0] += gCoreState.frame.dunFrameStep;
+    L[1] += gCoreState.frame.dunFrameStep;
     if (L[0] >= kRetarget) return dunai_Yield(c, 3);
     return dunai_Yield(c, L[1] < kRecheck ? 4 : 2);
 }
@@ -101,7 +103,7 @@ void ShowNetwork(SceneItem *ship, bool up) {
         if (up) effect->flags &= ~ParticleFlag::Hidden;
         else effect->flags |= ParticleFlag::Hidden;
     }
-    HUD *box = dunPerimeterBox;
+    HUD *box = gWorldObjectsState.dunPerimeterBox;
     if (!box) return;
     if (!up) {
         box->flags |= HudFlag::Hidden;

@@ -10,6 +10,7 @@
 #include "ai/states.h"
 #include "ai/steering.h"
 #include "world/objects/handle.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/universe/lds.h"
 
@@ -21,7 +22,7 @@ constexpr float kMoveToBack = 100000.0f;
 bool InLds(const SceneItem *ship) { return ship->sim->flags & SimFlag::Lds; }
 
 void ClearAutopilotOfControlled(SceneItem *ship) {
-    if (ship == dunControlledObject) ship->sim->flags &= ~SimFlag::Autopilot;
+    if (ship == gWorldObjectsState.dunControlledObject) ship->sim->flags &= ~SimFlag::Autopilot;
 }
 
 StateCommand *UnknownStep(StateCommand *c) { return dunai_Yield(c, 1, 0.0f); }

@@ -10,12 +10,15 @@
 #include "ai/states.h"
 #include "ai/steering.h"
 #include "ai/weapons.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "world/mission_state.h"
 #include "world/objects/handle.h"
 #include "world/objects/msghandler.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objroutines.h"
+#include "world/shared_state.h"
 #include "world/simplace.h"
 
 namespace {
@@ -55,8 +58,8 @@ int CountMunitionsAtPlayer() {
     int n = 0;
     SceneItem *head = dunSceneListHead();
     for (SceneItem *o = head->next; o && o != head; o = o->next)
-        if (o->avatar && (o->avatar->flags & AvatarFlag::MunitionRound) && o->sim && dunPlayerShip &&
-            o->sim->goal == dunPlayerShip)
+        if (o->avatar && (o->avatar->flags & AvatarFlag::MunitionRound) && o->sim && gWorldObjectsState.dunPlayerShip &&
+            o->sim->goal == gWorldObjectsState.dunPlayerShip)
             ++n;
     return n;
 }
@@ -114,7 +117,7 @@ StateCommand *dunai_MissileState(StateCommand *c, SceneItem *ship, int16_t step,
     case 1: L[0] = 0; [[fallthrough]];
     case 2:
         dunGuideMissile(ship);
-        L[0] += dunFrameStep;
+        L[0] += gCoreState.frame.dunFrameStep;
         return dunai_Yield(c, L[0] < kReplanPeriod ? 2 : 3);
     case 3:
         L[0] = 0;
@@ -154,7 +157,7 @@ StateCommand *dunai_DumbMissileState(StateCommand *c, SceneItem *ship, int16_t s
 
 StateCommand *dunai_BigBombState(StateCommand *c, SceneItem *ship, int16_t, float, int32_t *L, uint32_t, uint32_t,
                                  uint32_t) {
-    if (dunMissionCountdown < 1) SelfDestruct(ship, L);
+    if (gWorldSharedState.dunMissionCountdown < 1) SelfDestruct(ship, L);
     // The bomb is pushed by what is docked to it: at least two docked
     // ports before it moves at all.
     int count = 0;
@@ -190,7 +193,7 @@ StateCommand *dunai_OrbitalAttack(StateCommand *c, SceneItem *ship, int16_t step
 StateCommand *dunai_DroneChasingTarget(StateCommand *c, SceneItem *ship, int16_t step, float, int32_t *, uint32_t,
                                        uint32_t p2, uint32_t) {
     Sim *s = ship->sim;
-    s->goal = dunPlayerShip;
+    s->goal = gWorldObjectsState.dunPlayerShip;
     SceneItem *g = s->goal;
     if (!g || !g->avatar || !g->sim) return dunai_Finish(c, 0.0f);
     ship->avatar->approach = g;
@@ -251,11 +254,12 @@ StateCommand *dunai_esc_Flee(StateCommand *c, SceneItem *ship, int16_t step, flo
                 dunai_MatchVelocity(ship, {0.0f, 0.0f, 0.0f}, dunai_ProfileOf(ship));
             }
             const Vec3 local = dunai_ShipFramePoint(ship, v);
-            s->currentWeapon = ship == dunPlayerShip ? dunChooseAutoMount(local.x, local.y, local.z, s->weapons)
-                                                     : dunChooseMount(local.x, local.y, local.z, s->weapons);
+            s->currentWeapon = ship == gWorldObjectsState.dunPlayerShip
+                                   ? dunChooseAutoMount(local.x, local.y, local.z, s->weapons)
+                                   : dunChooseMount(local.x, local.y, local.z, s->weapons);
             FireAt(ship, s->currentWeapon, local, t);
         }
-        L[0] += dunFrameStep;
+        L[0] += gCoreState.frame.dunFrameStep;
         return dunai_Yield(c, L[0] > kFleeCheck ? 3 : 2);
     }
     case 3: {

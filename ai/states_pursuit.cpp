@@ -14,6 +14,7 @@
 #include "ai/states.h"
 #include "ai/steering.h"
 #include "ai/weapons.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "world/flight/docking.h"
 #include "world/objects/handle.h"
@@ -213,7 +214,7 @@ StateCommand *dunai_PointAtState(StateCommand *c, SceneItem *ship, int16_t step,
             dunai_TurnRates(ship, d, profile);
         }
     }
-    timer += dunFrameStep;
+    timer += gCoreState.frame.dunFrameStep;
     if (interval > 0 && timer > interval) {
         dunai_PickNearestTarget(ship);
         timer = 0;
@@ -275,7 +276,7 @@ StateCommand *dunai_Loiter(StateCommand *c, SceneItem *ship, int16_t step, float
         dunai_PitchControl(ship, dunai_AxisAngle(nl.y, nl.z), profile, 1.0f);
         s->flags |= SimFlag::TurnedThisFrame;
         dunai_SteerTowards(ship, q, nullptr, &n, dunai_CruiseSpeedLimit);
-        lap += dunFrameStep;
+        lap += gCoreState.frame.dunFrameStep;
         return dunai_Yield(c, lap > kLoiterLap ? 3 : 4);
     }
     default: return UnknownStep(c);

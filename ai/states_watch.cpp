@@ -3,6 +3,7 @@
 // shown for long enough tells every ship of its own side to go for it. A
 // ship that drops back under the threshold for as long as it showed is lost.
 #include "ai/states.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "world/objects/handle.h"
 #include "world/objects/messages.h"
@@ -53,7 +54,7 @@ StateCommand *dunai_Watch(StateCommand *c, SceneItem *ship, int16_t step, float,
     if (!Alive(watched)) watched = nullptr;
     switch (step) {
     case 5:
-        timer += dunFrameStep;
+        timer += gCoreState.frame.dunFrameStep;
         if (timer > kAlarmRest) return dunai_Yield(c, 1);
         [[fallthrough]];
     case 0:
@@ -69,12 +70,12 @@ StateCommand *dunai_Watch(StateCommand *c, SceneItem *ship, int16_t step, float,
     case 2:
         if (!watched) return dunai_Yield(c, 1);
         if (watched->sim->signature <= threshold) return dunai_Yield(c, 3);
-        timer += dunFrameStep;
+        timer += gCoreState.frame.dunFrameStep;
         return dunai_Yield(c, timer < int32_t(p3) ? 2 : 4);
     case 3:
         if (!watched) return dunai_Yield(c, 1);
         if (watched->sim->signature > threshold) return dunai_Yield(c, 2);
-        timer -= dunFrameStep;
+        timer -= gCoreState.frame.dunFrameStep;
         return dunai_Yield(c, timer < 0 ? 1 : 3);
     case 4:
         if (watched) RaiseAlarm(ship, watched);

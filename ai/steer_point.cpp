@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ai/ai_state.h"
 #include "ai/steering.h"
 
 namespace {

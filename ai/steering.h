@@ -117,6 +117,3 @@ float dunai_RollAngle(float a, float b);
 // block, or that one for none.
 const FlightParams *dunai_ProfileOf(const SceneItem *ship);
 const FlightParams &dunai_Figures(const FlightParams *profile);
-
-// The state of this header's words is the AI floor's (ai/ai_state.h).
-#include "ai/ai_state.h"

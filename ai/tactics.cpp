@@ -7,6 +7,7 @@
 #include "ai/brain.h"
 #include "ai/combat.h"
 #include "ai/states.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/simplace.h"
 
@@ -83,7 +84,7 @@ double dunScoreTarget(SceneItem *ship, SceneItem *candidate, uint32_t preferred)
     const Avatar *own = ship->avatar;
     if (own && own->attacker) {
         if (own->attacker == candidate && own->attackCount > 0) s *= 3.0;
-        else if (candidate == dunPlayerShip) s *= 0.85;
+        else if (candidate == gWorldObjectsState.dunPlayerShip) s *= 0.85;
     }
     if (ship->sim->flags & 0x1400) {
         double ratio = ship->sim->radius > 0.0f ? candidate->sim->radius / ship->sim->radius : 5.0;

@@ -4,11 +4,13 @@
 // target into the controlled object, and the mounts' aim points.
 #include <cmath>
 
+#include "ai/ai_state.h"
 #include "ai/brain.h"
 #include "ai/combat.h"
 #include "ai/contacts.h"
 #include "ai/weapons.h"
 #include "world/flight/rays.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 
 namespace {
@@ -93,13 +95,13 @@ void dunClearSubTarget() {
 
 void dunPickTargetAndSubTarget() {
     dunPickTargetFiltered(nullptr, 0);
-    const SceneItem *c = dunControlledObject;
+    const SceneItem *c = gWorldObjectsState.dunControlledObject;
     if (c && c->sim && InUse(c->sim->goal)) dunNextSubTarget(c->sim->goal);
 }
 
 void dunSetShipTarget() {
-    if (!dunControlledObject || !dunControlledObject->sim) return;
-    Sim *s = dunControlledObject->sim;
+    if (!gWorldObjectsState.dunControlledObject || !gWorldObjectsState.dunControlledObject->sim) return;
+    Sim *s = gWorldObjectsState.dunControlledObject->sim;
     s->goal = gAiState.dunWeaponTarget;
     s->target = gAiState.dunWeaponTarget;
 }
@@ -112,7 +114,7 @@ uint32_t dunPickClassMask(uint32_t mode, bool any) {
 }
 
 void dunPickTargetFiltered(void *, int any) {
-    SceneItem *own = dunControlledObject;
+    SceneItem *own = gWorldObjectsState.dunControlledObject;
     if (!own || !own->sim || !own->avatar) return;
     const uint32_t mode = gAiState.dunTargetingMode;
     const uint32_t classMask = dunPickClassMask(mode, any != 0);

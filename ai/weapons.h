@@ -242,6 +242,3 @@ void dunProjectileImpact(SceneItem *self, TDP *selfNode, SceneItem *other, TDP *
 // line), the last ready flare launcher drops a flare.
 void dunFireLDSI(SceneItem *ship, SceneItem *target);
 void dunDropECMFlare(SceneItem *ship);
-
-// The state of this header's words is the AI floor's (ai/ai_state.h).
-#include "ai/ai_state.h"

@@ -4,12 +4,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ai/ai_state.h"
 #include "ai/scores.h"
 #include "ai/states.h"
 #include "world/flight/docking.h"
 #include "world/mission_state.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/services.h"
+#include "world/shared_state.h"
 
 // Code 7's confirmation and the "no target" refusal share text 15.
 const WingCommandDef dunWingCommands[kWingCommands] = {
@@ -52,7 +55,7 @@ void Command(SceneItem *commander, WingSlot &slot, int code) {
     const int16_t k = dunai_GiveWingOrder(commander, slot.object, code);
     if (k > 0) {
         slot.lastCommand = uint16_t(code);
-        slot.commandTime = uint32_t(gMissionClock);
+        slot.commandTime = uint32_t(gWorldSharedState.gMissionClock);
     }
 }
 
@@ -106,7 +109,7 @@ bool dunai_CanGiveWingCommand(SceneItem *commander, SceneItem *wingman, int code
     (void)commander;
     if (code < 0 || code >= kWingCommands) return Refuse(-1);
     const WingCommandDef &row = dunWingCommands[code];
-    SceneItem *controlled = dunControlledObject;
+    SceneItem *controlled = gWorldObjectsState.dunControlledObject;
     SceneItem *G = controlled && controlled->sim ? controlled->sim->goal : nullptr;
     SceneItem *T = controlled && controlled->sim ? controlled->sim->target : nullptr;
     SceneItem *O = G, *named = T;
@@ -157,7 +160,7 @@ bool dunai_CanGiveWingCommand(SceneItem *commander, SceneItem *wingman, int code
 }
 
 int16_t dunai_GiveWingOrder(SceneItem *commander, SceneItem *wingman, int code) {
-    if (!wingman || wingman == dunControlledObject || code < 0 || code >= kWingCommands) return -1;
+    if (!wingman || wingman == gWorldObjectsState.dunControlledObject || code < 0 || code >= kWingCommands) return -1;
     ShipInfo *info = ShipOf(wingman);
     if (!info) return -1;
     if (code != WingCode::StandDown && dunGetDockedPartner(wingman)) dunUndock(wingman);
@@ -170,7 +173,7 @@ int16_t dunai_GiveWingOrder(SceneItem *commander, SceneItem *wingman, int code) 
     if (slot < 0) return -1;
     dunai_SetOrder(info, slot, 0, 0, 0, 100, dunai_EvalDefault, kOrderParameter, 0);
     info->orders[slot].priority = 100;
-    SceneItem *controlled = dunControlledObject;
+    SceneItem *controlled = gWorldObjectsState.dunControlledObject;
     SceneItem *G = controlled && controlled->sim ? controlled->sim->goal : nullptr;
     SceneItem *T = controlled && controlled->sim ? controlled->sim->target : nullptr;
     uint32_t state = kStartStates[code];
@@ -222,13 +225,14 @@ void dunai_CommandWing(SceneItem *commander, int code) {
     const int selected = gAiState.dunWingSelected;
     if (selected == -1) {
         for (WingSlot &w : gAiState.dunWing) {
-            if (!w.object || !SameSystem(w.object, dunControlledObject)) continue;
+            if (!w.object || !SameSystem(w.object, gWorldObjectsState.dunControlledObject)) continue;
             if (code == WingCode::Dock && w.lastCommand == WingCode::Dock) continue;
             Command(commander, w, code);
         }
     } else if (selected >= 0 && selected < kWingSlots && gAiState.dunWing[selected].object) {
         WingSlot &w = gAiState.dunWing[selected];
-        if (SameSystem(w.object, dunControlledObject) && !(code == WingCode::Dock && w.lastCommand == WingCode::Dock))
+        if (SameSystem(w.object, gWorldObjectsState.dunControlledObject) &&
+            !(code == WingCode::Dock && w.lastCommand == WingCode::Dock))
             Command(commander, w, code);
     }
     gAiState.dunWingSelected = -1;
@@ -253,7 +257,9 @@ const char *dunai_ListWing() {
 
 void dunai_ListWingCommands(SceneItem *commander, std::string &out) {
     for (const WingSlot &w : gAiState.dunWing) {
-        if (!w.object || w.object == dunControlledObject || !SameSystem(w.object, dunControlledObject)) continue;
+        if (!w.object || w.object == gWorldObjectsState.dunControlledObject ||
+            !SameSystem(w.object, gWorldObjectsState.dunControlledObject))
+            continue;
         dunai_CanGiveWingCommand(commander, w.object, w.lastCommand, true);
         // A confirmation that names an object kept its first "%s" for the
         // wingman: each line says who took the command.

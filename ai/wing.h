@@ -59,6 +59,3 @@ void dunai_ComposeWingText(char *out, size_t size, const char *text, const char 
 // heading text is missing); each wingman's current command.
 const char *dunai_ListWing();
 void dunai_ListWingCommands(SceneItem *commander, std::string &out);
-
-// The state of this header's words is the AI floor's (ai/ai_state.h).
-#include "ai/ai_state.h"

@@ -5,8 +5,8 @@
 // the shell's calls through, and the random player's state.
 // ResetAppState() gives back what a fresh process has.
 //
-// The names the game reads stay its names: each header of the floor binds
-// its names to this record's fields (`gQuit` is `gAppState.gQuit`).
+// Code reads and writes a field by the record's name (`gAppState.field`), and a
+// file that does includes this header.
 #pragma once
 
 #include <cstdint>
@@ -52,9 +52,9 @@ struct MonkeyState {
 struct AppState {
     // ---- The frame clock: the last counter reading in centiseconds and in
     // milliseconds, and the centiseconds of the previous update.
-    uint32_t gNowCs = 0;
-    uint32_t gNowMs = 0;
-    uint32_t gLastCs = 0;
+    uint32_t gNowCs = 0;   // the last counter reading in centiseconds
+    uint32_t gNowMs = 0;   // and in milliseconds
+    uint32_t gLastCs = 0;  // gNowCs of the previous update
 
     // ---- The game frame
     uint8_t *gKeyState = nullptr;  // the key-down table
@@ -80,9 +80,9 @@ struct AppState {
 
     // ---- The shell
     void *gMainWindow = nullptr;
-    int32_t gActive = 0;
-    uint8_t gQuit = 0;
-    int32_t gVideoLeadIn = 0;
+    int32_t gActive = 0;       // non-zero while the application is active
+    uint8_t gQuit = 0;         // ends the main loop (once no film window plays)
+    int32_t gVideoLeadIn = 0;  // cs: while above 0 no frame runs
     char gMissionScriptName[260] = {};
     uint8_t gSettingsFileMoved = 0;
     char gWindowTitle[64] = {};
@@ -96,6 +96,9 @@ struct AppState {
     char gCdLetters[26] = {};
     uint16_t gCdCount = 0;
     char gFirstCdLetter = 0;
+    // The film and audio folders (gFilmFolder, gAudioFolder) are core's; the
+    // install drive may move them.
+    // The last folder given to SetWorkingFolder.
     char gWorkingFolder[260] = {};
 
     MonkeyState monkey;

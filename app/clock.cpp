@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include "app/app_state.h"
 #include "app/shell.h"
+#include "core/core_state.h"
+#include "platform/platform_state.h"
 #include "platform/video.h"
 
 namespace {
@@ -13,15 +16,15 @@ void ReadNow() {
     // wrap.
     double c = (double)CounterNow();
     double f = (double)CounterFrequency();
-    gNowCs = (uint32_t)(uint64_t)(c / (f / 100.0));
-    gNowMs = (uint32_t)(uint64_t)(c / (f / 1000.0));
+    gAppState.gNowCs = (uint32_t)(uint64_t)(c / (f / 100.0));
+    gAppState.gNowMs = (uint32_t)(uint64_t)(c / (f / 1000.0));
 }
 
 }  // namespace
 
 bool FrameDue() {
     ReadNow();
-    return gNowCs != gLastCs;
+    return gAppState.gNowCs != gAppState.gLastCs;
 }
 
 void WaitForFrame() {
@@ -38,23 +41,25 @@ void WaitForFrame() {
 
 void StartFrameClock() {
     ReadNow();
-    gLastCs = gNowCs;
-    dunFrameStep = 0;
-    dunGameClock = 0;
+    gAppState.gLastCs = gAppState.gNowCs;
+    gCoreState.frame.dunFrameStep = 0;
+    gCoreState.frame.dunGameClock = 0;
 }
 
 void UpdateFrameClock() {
     ReadNow();
-    dunFrameStep = (int32_t)(gNowCs - gLastCs);
-    gLastCs = gNowCs;
+    gCoreState.frame.dunFrameStep = (int32_t)(gAppState.gNowCs - gAppState.gLastCs);
+    gAppState.gLastCs = gAppState.gNowCs;
     // A script may set the rate to 0; that reads as the longest step.
-    if (gFixedStep) dunFrameStep = gFixedRate > 0 ? (int32_t)(100.0 / gFixedRate) : 20;
-    if (dunFrameStep < 0 || dunFrameStep > 20) dunFrameStep = 20;
-    gRawStep = dunFrameStep;
-    dunFrameStep = (int32_t)((float)dunFrameStep * dunTimeScale);
-    if (VideoPlaying && gVideoLeadIn <= 0) dunFrameStep = 0;
-    else dunGameClock += (uint32_t)dunFrameStep;
-    dunFrameSeconds = (float)dunFrameStep / 100.0f;
-    if (dunFrameStep < 1) dunFrameStep = 1;
-    if (dunFrameSeconds < 0.01f) dunFrameSeconds = 0.01f;
+    if (gCoreState.frame.gFixedStep)
+        gCoreState.frame.dunFrameStep =
+            gCoreState.frame.gFixedRate > 0 ? (int32_t)(100.0 / gCoreState.frame.gFixedRate) : 20;
+    if (gCoreState.frame.dunFrameStep < 0 || gCoreState.frame.dunFrameStep > 20) gCoreState.frame.dunFrameStep = 20;
+    gCoreState.frame.gRawStep = gCoreState.frame.dunFrameStep;
+    gCoreState.frame.dunFrameStep = (int32_t)((float)gCoreState.frame.dunFrameStep * gCoreState.frame.dunTimeScale);
+    if (gPlatformState.VideoPlaying && gAppState.gVideoLeadIn <= 0) gCoreState.frame.dunFrameStep = 0;
+    else gCoreState.frame.dunGameClock += (uint32_t)gCoreState.frame.dunFrameStep;
+    gCoreState.frame.dunFrameSeconds = (float)gCoreState.frame.dunFrameStep / 100.0f;
+    if (gCoreState.frame.dunFrameStep < 1) gCoreState.frame.dunFrameStep = 1;
+    if (gCoreState.frame.dunFrameSeconds < 0.01f) gCoreState.frame.dunFrameSeconds = 0.01f;
 }

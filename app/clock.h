@@ -9,10 +9,6 @@
 #include "core/counter.h"
 #include "core/frame.h"
 
-inline uint32_t &gNowCs = gAppState.gNowCs;    // the last counter reading in centiseconds
-inline uint32_t &gNowMs = gAppState.gNowMs;    // and in milliseconds
-inline uint32_t &gLastCs = gAppState.gLastCs;  // gNowCs of the previous update
-
 // Starts the clock (at window creation).
 void StartFrameClock();
 // One clock update per frame.

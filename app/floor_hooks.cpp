@@ -3,6 +3,7 @@
 #include "RES/gfx2d.h"
 #include "RES/picture.h"
 #include "RES/resman.h"
+#include "app/app_state.h"
 #include "app/shell.h"
 #include "app/system.h"
 #include "core/counter.h"
@@ -22,10 +23,12 @@
 #include "platform/display.h"
 #include "platform/hooks.h"
 #include "platform/keyboard.h"
+#include "platform/platform_state.h"
 #include "present/lwo/lwo.h"
 #include "present/p3d.h"
 #include "render/drivers/output.h"
 #include "script/mission.h"
+#include "world/shared_state.h"
 
 namespace {
 
@@ -33,31 +36,33 @@ namespace {
 
 void FilmSkipped(uint32_t frame) {
     guiLeaveStation();
-    guiFilmSkipFrame = frame;
+    gGuiFrontState.guiFilmSkipFrame = frame;
 }
 
 void PointerMargins(int32_t *x, int32_t *y) {
-    *x = guiPointerMarginX;
-    *y = guiPointerMarginY;
+    *x = gGuiSharedState.guiPointerMarginX;
+    *y = gGuiSharedState.guiPointerMarginY;
 }
 
-void IntroEnded() { gQuit = 1; }
+void IntroEnded() { gAppState.gQuit = 1; }
 
-const Surface *PointerSprite() { return gCursorIcon ? AsSurface(gCursorIcon) : nullptr; }
+const Surface *PointerSprite() {
+    return gGuiSharedState.gCursorIcon ? AsSurface(gGuiSharedState.gCursorIcon) : nullptr;
+}
 
 bool StationClip(ClipRect *clip) {
-    if (!StationId || gInFrontEnd) return false;
-    *clip = gGuiClip;
+    if (!gWorldSharedState.StationId || gPlatformState.gInFrontEnd) return false;
+    *clip = gGuiWidgetsState.gGuiClip;
     return true;
 }
 
 const PlatformHooks kPlatform = {
     .markRedraw = guiMarkRedraw,
     .filmSkipped = FilmSkipped,
-    .panelOpen = [] { return gPanelOpen != 0; },
-    .clipsFrozen = [] { return gComClipsFrozen != 0; },
+    .panelOpen = [] { return gGuiCockpitState.gPanelOpen != 0; },
+    .clipsFrozen = [] { return gGuiCockpitState.gComClipsFrozen != 0; },
     .rootWindow = guiRootWindow,
-    .guiHidden = [] { return gGuiHidden != 0; },
+    .guiHidden = [] { return gGuiSharedState.gGuiHidden != 0; },
     .drawRaster = guiDrawRaster,
     .windowFlags = guiWindowFlags,
     .pointerMargins = PointerMargins,
@@ -88,8 +93,8 @@ void WaitForKeyOrTime(uint32_t units) {
 }
 
 const MissionShellHooks kMission = {
-    .quit = [] { gQuit = 1; },
-    .filmLeadIn = [](int32_t count) { gVideoLeadIn = count; },
+    .quit = [] { gAppState.gQuit = 1; },
+    .filmLeadIn = [](int32_t count) { gAppState.gVideoLeadIn = count; },
     .setWorkingFolder = [](const char *path) { SetWorkingFolder(path); },
     .waitForKey = WaitForKeyOrTime,
 };
@@ -98,7 +103,7 @@ const MissionShellHooks kMission = {
 
 const FrontShellHooks kFront = {
     .setWindowTitle = SetMainWindowTitle,
-    .quit = [] { gQuit = 1; },
+    .quit = [] { gAppState.gQuit = 1; },
 };
 
 // ---- Resources

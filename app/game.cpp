@@ -18,12 +18,14 @@
 #include "ai/combat.h"
 #include "ai/contacts.h"
 #include "ai/states.h"
+#include "app/app_state.h"
 #include "app/clock.h"
 #include "app/progress.h"
 #include "app/shell.h"
 #include "app/shellcall.h"
 #include "app/system.h"
 #include "core/bytes.h"
+#include "core/core_state.h"
 #include "core/files.h"
 #include "core/log.h"
 #include "core/options.h"
@@ -47,10 +49,12 @@
 #include "platform/display.h"
 #include "platform/joystick.h"
 #include "platform/keyboard.h"
+#include "platform/platform_state.h"
 #include "platform/sound.h"
 #include "platform/video.h"
 #include "present/effects.h"
 #include "present/p3d.h"
+#include "present/scene.h"
 #include "script/career.h"
 #include "script/career_state.h"
 #include "script/compiler.h"
@@ -58,35 +62,39 @@
 #include "script/interp.h"
 #include "script/mission.h"
 #include "script/script.h"
+#include "script/script_state.h"
 #include "script/settings.h"
 #include "world/damage/engineering.h"
 #include "world/flight/collision.h"
 #include "world/flight/step.h"
 #include "world/mission_state.h"
 #include "world/objects/messages.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"
 #include "world/records.h"
 #include "world/routines.h"
+#include "world/shared_state.h"
 #include "world/universe/asteroids.h"
 #include "world/universe/universe.h"
+#include "world/universe/universe_state.h"
 #include "world/world_state.h"
 
-static uint8_t (&gLoadScreenPalette)[1024] = gAppState.loadScreenPalette;
 static const char kBuildDate[] = __DATE__;
 
 void ResetGameState() {
-    gInFrontEnd = gMissionFromCommandLine = gLaunchRequest = gMissionOver = gMissionOverNextFrame = 0;
-    dunFrameCounter = 0;
-    gMainScriptPc = nullptr;
-    gKeyState = nullptr;
-    std::memset(dunPrevKeyTable, 0, sizeof dunPrevKeyTable);
-    gKeyHoldOff = 0;
-    gScreenshotRequest = gSkipPresent = 0;
-    gSystemTransferPending = 0;
-    gTransferBody = nullptr;
-    gAutoLaunch = gFollowOnMission = 0;
-    gDeveloperKeys = gLoading = 0;
+    gPlatformState.gInFrontEnd = gScriptMissionState.missionFromCommandLine = gCoreState.frame.gLaunchRequest =
+        gWorldSharedState.gMissionOver = gScriptMissionState.missionOverNextFrame = 0;
+    gCoreState.frame.dunFrameCounter = 0;
+    gScriptInterpState.mainScriptPc = nullptr;
+    gAppState.gKeyState = nullptr;
+    std::memset(gCoreState.frame.dunPrevKeyTable, 0, sizeof gCoreState.frame.dunPrevKeyTable);
+    gCoreState.frame.gKeyHoldOff = 0;
+    gCoreState.frame.gScreenshotRequest = gAppState.gSkipPresent = 0;
+    gCoreState.frame.gSystemTransferPending = 0;
+    gCoreState.frame.gTransferBody = nullptr;
+    gScriptMissionState.autoLaunch = gScriptMissionState.followOnMission = 0;
+    gCoreState.frame.gDeveloperKeys = gCoreState.gLoading = 0;
     ResetFrontEnd();
 }
 
@@ -98,7 +106,7 @@ namespace {
 
 constexpr int kScreenshotSavedText = 262;
 
-Surface *Screen() { return TheDisplayMode.screen; }
+Surface *Screen() { return gPlatformState.TheDisplayMode.screen; }
 
 // Equal names, ASCII letters in either case.
 bool SameName(const char *a, const char *b) {
@@ -117,9 +125,9 @@ void ClearScreen() {
 
 // Tokenises a script and runs it to its end; false when the file is missing.
 bool RunScriptFile(const char *path) {
-    gMainScriptPc = CALL(TokeniseScript, path);
-    if (!gMainScriptPc) return false;
-    CALL(ScriptProcessor, &gMainScriptPc, 0);
+    gScriptInterpState.mainScriptPc = CALL(TokeniseScript, path);
+    if (!gScriptInterpState.mainScriptPc) return false;
+    CALL(ScriptProcessor, &gScriptInterpState.mainScriptPc, 0);
     return true;
 }
 
@@ -135,21 +143,22 @@ PlayersFile RunPlayersFile(const char *name, bool emptyIsDamaged) {
     {
         ScriptFailureGuard guard;
         try {
-            gScriptLastFileRead = ScriptFileRead::Text;
-            gMainScriptPc = CALL(TokeniseScript, name);
-            if (!gMainScriptPc) return PlayersFile::Missing;
-            if (gScriptLastFileRead == ScriptFileRead::NotText) why = "it is not a script's text";
-            else if (gScriptLastFileRead == ScriptFileRead::Empty && emptyIsDamaged) why = "it is empty";
-            else CALL(ScriptProcessor, &gMainScriptPc, 0);
+            gScriptCompilerState.scriptLastFileRead = ScriptFileRead::Text;
+            gScriptInterpState.mainScriptPc = CALL(TokeniseScript, name);
+            if (!gScriptInterpState.mainScriptPc) return PlayersFile::Missing;
+            if (gScriptCompilerState.scriptLastFileRead == ScriptFileRead::NotText) why = "it is not a script's text";
+            else if (gScriptCompilerState.scriptLastFileRead == ScriptFileRead::Empty && emptyIsDamaged)
+                why = "it is empty";
+            else CALL(ScriptProcessor, &gScriptInterpState.mainScriptPc, 0);
         } catch (const ScriptFailure &failure) {
             why = failure.text.empty() ? "it cannot be run" : failure.text;
             // What the script began is dropped where it stood.
-            gMainScriptPc = nullptr;
-            gScriptRunStatus = 0;
+            gScriptInterpState.mainScriptPc = nullptr;
+            gScriptInterpState.scriptRunStatus = 0;
         }
     }
     if (why.empty()) {
-        if (gScriptLastFileRead == ScriptFileRead::Empty) EmptyGameFile(name, "nothing in it runs");
+        if (gScriptCompilerState.scriptLastFileRead == ScriptFileRead::Empty) EmptyGameFile(name, "nothing in it runs");
         return PlayersFile::Ran;
     }
     // A script's report spans lines: said here on one.
@@ -167,12 +176,12 @@ PlayersFile RunPlayersFile(const char *name, bool emptyIsDamaged) {
 // and a new file of them.
 void RunSettingsFile() {
     std::vector<float> before;
-    for (const OptionRecord *o = gOptions; o->name; ++o) before.push_back(o->value);
+    for (const OptionRecord *o = gGuiFrontState.options.rows; o->name; ++o) before.push_back(o->value);
     if (RunPlayersFile(kSettingsFile, false) != PlayersFile::SetAside) return;
     size_t i = 0;
-    for (const OptionRecord *o = gOptions; o->name; ++o, ++i)
+    for (const OptionRecord *o = gGuiFrontState.options.rows; o->name; ++o, ++i)
         frontSetOptionByName(OptionStoredName(*o).c_str(), before[i]);
-    const std::string fresh = RewriteSettings(ByteView{}, CardMode != 0);
+    const std::string fresh = RewriteSettings(ByteView{}, gCoreState.options.CardMode != 0);
     if (!WriteGameFileWhole(kSettingsFile, fresh.data(), fresh.size()))
         SaveFailed(SaveKind::Settings, kSettingsFile, errno);
 }
@@ -185,8 +194,9 @@ bool RunKeyFile(const char *name) {
     if (run == PlayersFile::SetAside) {
         ResetBindings();
         const size_t size = std::strlen(kDefaultKeyBindings);
-        gMainScriptPc = TokeniseScriptBytes(name, reinterpret_cast<const uint8_t *>(kDefaultKeyBindings), size);
-        if (gMainScriptPc) ScriptProcessor(&gMainScriptPc, 0);
+        gScriptInterpState.mainScriptPc =
+            TokeniseScriptBytes(name, reinterpret_cast<const uint8_t *>(kDefaultKeyBindings), size);
+        if (gScriptInterpState.mainScriptPc) ScriptProcessor(&gScriptInterpState.mainScriptPc, 0);
         if (!WriteGameFileWhole(name, kDefaultKeyBindings, size))
             dunUserNotice("Cannot write %s: the game's own key bindings stand for this run", name);
     }
@@ -194,51 +204,51 @@ bool RunKeyFile(const char *name) {
 }
 
 void DrawBuildDate() {
-    if (optDemo || !gDeveloperKeys || !Screen()) return;
+    if (gCoreState.options.optDemo || !gCoreState.frame.gDeveloperKeys || !Screen()) return;
     char text[64];
     std::snprintf(text, sizeof text, "Build Date %s", kBuildDate);
     int x = 20, y = 470;
     ClipRect clip = {0, 0, 639, 479};
-    CALL(dunDrawText, Screen(), &x, &y, text, GFont, 247, &clip);
+    CALL(dunDrawText, Screen(), &x, &y, text, gAppState.GFont, 247, &clip);
 }
 
-void LoadScreenPicture() { CALL(DrawLoadPicture, gLoadScreenPalette); }
+void LoadScreenPicture() { CALL(DrawLoadPicture, gAppState.loadScreenPalette); }
 
 void ShowLoadScreen() {
     LoadScreenPicture();
     DrawBuildDate();
-    CALL(DisplayLoadPalette, gLoadScreenPalette);
-    CALL(DisplayPresent, &TheDisplayMode);
+    CALL(DisplayLoadPalette, gAppState.loadScreenPalette);
+    CALL(DisplayPresent, &gPlatformState.TheDisplayMode);
     PumpMessages();
-    if (FullScreenMode || PixelDepth == 16) {
+    if (gCoreState.options.FullScreenMode || gCoreState.options.PixelDepth == 16) {
         // The picture goes into the next buffer as well.
-        CALL(DisplayBeginFrame, &TheDisplayMode);
+        CALL(DisplayBeginFrame, &gPlatformState.TheDisplayMode);
         ClearScreen();
         LoadScreenPicture();
         DrawBuildDate();
-        CALL(DisplayPresent, &TheDisplayMode);
+        CALL(DisplayPresent, &gPlatformState.TheDisplayMode);
         PumpMessages();
     }
 }
 
 bool PlayIntroFromCd() {
-    TheDisplayMode.width = 640;
-    TheDisplayMode.height = 480;
-    TheDisplayMode.pixelBits = (uint16_t)PixelDepth;
-    CALL(DisplayOpen, &TheDisplayMode);
+    gPlatformState.TheDisplayMode.width = 640;
+    gPlatformState.TheDisplayMode.height = 480;
+    gPlatformState.TheDisplayMode.pixelBits = (uint16_t)gCoreState.options.PixelDepth;
+    CALL(DisplayOpen, &gPlatformState.TheDisplayMode);
     ClearScreen();
-    CALL(DisplayPresent, &TheDisplayMode);
-    CALL(DisplayBeginFrame, &TheDisplayMode);
+    CALL(DisplayPresent, &gPlatformState.TheDisplayMode);
+    CALL(DisplayBeginFrame, &gPlatformState.TheDisplayMode);
     // The film window keeps the list for the whole intro.
     auto &path = gAppState.introPath;
     static const char *const list[2] = {gAppState.introPath, nullptr};
-    for (int i = 0; i < gCdCount; ++i) {
-        std::snprintf(path, sizeof path, "%c:\\intro.avi", gCdLetters[i]);
+    for (int i = 0; i < gAppState.gCdCount; ++i) {
+        std::snprintf(path, sizeof path, "%c:\\intro.avi", gAppState.gCdLetters[i]);
         FILE *f = CALL(OpenGameFile, path, "rb");
         if (!f) continue;
         CALL(fclose, f);
         CALL(VideoWindowPlayWait, list);
-        VideoPlaying = 1;
+        gPlatformState.VideoPlaying = 1;
         return true;
     }
     return false;
@@ -250,10 +260,10 @@ void TakeMissionNumber(const char *name) {
     size_t len = std::strlen(name);
     int number = 0;
     if (len >= 6 && std::sscanf(name + len - 6, "%2d", &number) == 1) {
-        gCurrentMission = gCareerMission = number;
+        gWorldSharedState.gCurrentMission = gScriptMissionState.careerMission = number;
         return;
     }
-    gCurrentMission = gCareerMission = 0;
+    gWorldSharedState.gCurrentMission = gScriptMissionState.careerMission = 0;
     char row[260];
     std::snprintf(row, sizeof row, "%s", name);
     size_t n = std::strlen(row);
@@ -277,7 +287,8 @@ void ReportMissingMissionScript(const char *name) {
 }
 
 bool SimulationHeld() {
-    return gInFrontEnd || gScriptPause || gDocViewerOpen || gObjectivesOpen || gLocalSpaceOpen || gHud.starMapOpen ||
+    return gPlatformState.gInFrontEnd || gScriptMissionState.scriptPause || gGuiWidgetsState.gDocViewerOpen ||
+           gGuiWidgetsState.gObjectivesOpen || gGuiWidgetsState.gLocalSpaceOpen || gHud.starMapOpen ||
            gHud.solarMapOpen || gHud.mapOverlayOpen;
 }
 
@@ -302,11 +313,12 @@ int gameInit() {
     guiInstallSaveFailureNotice();
     // A mission script named on the command line flies for no career: it is
     // known before the career files are read, so that they are left alone.
-    if (!optFrontEndStart && gMissionScriptName[0]) gMissionFromCommandLine = 1;
-    if (optDemo) {
-        optFrontEndStart = 0;
-        gMissionFromCommandLine = 1;
-        std::snprintf(gMissionScriptName, sizeof gMissionScriptName, "%s",
+    if (!gCoreState.options.optFrontEndStart && gAppState.gMissionScriptName[0])
+        gScriptMissionState.missionFromCommandLine = 1;
+    if (gCoreState.options.optDemo) {
+        gCoreState.options.optFrontEndStart = 0;
+        gScriptMissionState.missionFromCommandLine = 1;
+        std::snprintf(gAppState.gMissionScriptName, sizeof gAppState.gMissionScriptName, "%s",
                       "vek\\resource\\scripts\\missions\\New_Demo_mission15.scr");
     }
     SetLoadProgressDisplay(ShowLoadProgressStep);
@@ -319,19 +331,20 @@ int gameInit() {
     CALL(dunMsgInit);
     CALL(dunResetPools);
     CALL(InitSineTable);
-    gKeyState = CALL(GetKeyDownTable);
-    static const ScriptHostFlags kHostFlags = {&VideoPlaying,     &gQuit, &gDocViewerOpen, &gObjectivesOpen,
-                                               &gHud.starMapOpen, nullptr};
+    gAppState.gKeyState = CALL(GetKeyDownTable);
+    static const ScriptHostFlags kHostFlags = {
+        &gPlatformState.VideoPlaying,      &gAppState.gQuit,  &gGuiWidgetsState.gDocViewerOpen,
+        &gGuiWidgetsState.gObjectivesOpen, &gHud.starMapOpen, nullptr};
     ScriptSetHostFlags(&kHostFlags);
     CALL(InitializeScriptSystem);
     CALL(FindCdDrives);
 
-    if (optIntro) return PlayIntroFromCd() ? 1 : 0;
+    if (gCoreState.options.optIntro) return PlayIntroFromCd() ? 1 : 0;
 
     CALL(frontLoadInitTable);
     CALL(ReadInstallPaths);
     RunSettingsFile();
-    if (optFontMake) {
+    if (gCoreState.options.optFontMake) {
         BitmapFont *font = (BitmapFont *)CALL(dunAlloc, sizeof(BitmapFont));
         if (font) {
             CALL(LoadGlyphFont, font, "vek\\resource\\fonts\\smallfnt");
@@ -340,21 +353,22 @@ int gameInit() {
             CALL(dunFree, font);
         }
     }
-    uint32_t paletteSize = sizeof gStandardPalette;
-    CALL(pcxLoadPalette, "vek\\resource\\art\\tovstd.pcx", gStandardPalette, &paletteSize);
+    uint32_t paletteSize = sizeof gAppState.gStandardPalette;
+    CALL(pcxLoadPalette, "vek\\resource\\art\\tovstd.pcx", gAppState.gStandardPalette, &paletteSize);
 
     static const char *const kInit[3] = {"vek\\resource\\scripts\\init\\init.scr",
                                          "vek\\resource\\scripts\\init\\init_frn.scr",
                                          "vek\\resource\\scripts\\init\\init_ger.scr"};
-    const char *init = kInit[gLanguage < 3 ? gLanguage : 0];
+    const char *init = kInit[gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0];
     if (!RunScriptFile(init)) {
         ReportMissingStartUpScript(init);
         return 0;
     }
-    const char *keys = optOldKeys ? "vek\\resource\\scripts\\init\\keybind.scr" : "vek\\resource\\keybind.ini";
+    const char *keys =
+        gCoreState.options.optOldKeys ? "vek\\resource\\scripts\\init\\keybind.scr" : "vek\\resource\\keybind.ini";
     // The old bindings are the game's own (in its scripts' archive); the key
     // file is the player's.
-    if (optOldKeys ? !RunScriptFile(keys) : !RunKeyFile(keys)) {
+    if (gCoreState.options.optOldKeys ? !RunScriptFile(keys) : !RunKeyFile(keys)) {
         ReportMissingStartUpScript(keys);
         return 0;
     }
@@ -363,21 +377,22 @@ int gameInit() {
         const char *name;
         BitmapFont **font;
         bool demoToo;
-    } const kFonts[] = {
-        {"RFont", &RFont, true},         {"BFont", &BFont, true},          {"GFont", &GFont, true},
-        {"MidFont", &MidFont, true},     {"ConsFont", &ConsFont, true},    {"ConsFont1", &ConsFont1, true},
-        {"ConsFont2", &ConsFont2, true}, {"HFont", &HFont, true},          {"DimFont", &DimFont, true},
-        {"A2Font", &A2Font, false},      {"A2DimFont", &A2DimFont, false}, {"VFont", &VFont, true}};
+    } const kFonts[] = {{"RFont", &gAppState.RFont, true},          {"BFont", &gAppState.BFont, true},
+                        {"GFont", &gAppState.GFont, true},          {"MidFont", &gAppState.MidFont, true},
+                        {"ConsFont", &gAppState.ConsFont, true},    {"ConsFont1", &gAppState.ConsFont1, true},
+                        {"ConsFont2", &gAppState.ConsFont2, true},  {"HFont", &gAppState.HFont, true},
+                        {"DimFont", &gAppState.DimFont, true},      {"A2Font", &gAppState.A2Font, false},
+                        {"A2DimFont", &gAppState.A2DimFont, false}, {"VFont", &gAppState.VFont, true}};
     for (const auto &f : kFonts)
-        if (f.demoToo || !optDemo) {
+        if (f.demoToo || !gCoreState.options.optDemo) {
             // The start-up script registered each font as a resource.
             auto *handle = static_cast<ResourceHandle *>(CALL(GetScriptSymbolValue, f.name));
             *f.font = handle ? static_cast<BitmapFont *>(handle->data) : nullptr;
         }
 
     ClearScreen();
-    CALL(DisplayPresent, &TheDisplayMode);
-    CALL(DisplayBeginFrame, &TheDisplayMode);
+    CALL(DisplayPresent, &gPlatformState.TheDisplayMode);
+    CALL(DisplayBeginFrame, &gPlatformState.TheDisplayMode);
     ShowLoadScreen();
 
     CALL(BuildRowOffsetTable);
@@ -388,141 +403,144 @@ int gameInit() {
     CALL(dunBuildShipSystems);
     CALL(dunInitContacts);
     CALL(SoundLoadAll);
-    if (optEngineering) CALL(guiEngSelectReactor);
+    if (gCoreState.options.optEngineering) CALL(guiEngSelectReactor);
     CALL(dunReadStateFile);
     CALL(dunReadCaptainSlot);
 
     static const char *const kGui[3] = {"vek\\resource\\scripts\\gui\\test0_x.gui",
                                         "vek\\resource\\scripts\\gui\\test0_x_frn.gui",
                                         "vek\\resource\\scripts\\gui\\test0_x_ger.gui"};
-    gGuiScriptLoading = 1;
-    RunScriptFile(kGui[gLanguage < 3 ? gLanguage : 0]);
-    gGuiScriptLoading = 0;
+    gGuiWidgetsState.gGuiScriptLoading = 1;
+    RunScriptFile(kGui[gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0]);
+    gGuiWidgetsState.gGuiScriptLoading = 0;
 
     CALL(MarkScriptBaseline);
     CALL(ResetScriptForMission);
     CALL(resmanMark);
     CALL(resmanRelease);
-    SoundInitDone = 1;
-    gMainScriptPc = nullptr;
+    gPlatformState.SoundInitDone = 1;
+    gScriptInterpState.mainScriptPc = nullptr;
     CALL(dunSaveComponentTable);
 
-    if (!optFrontEndStart) {
+    if (!gCoreState.options.optFrontEndStart) {
         // Only a mission script named on the command line makes the program
         // end after its mission: options alone start the front end, which
         // comes back after every mission.
-        gMissionFromCommandLine = 1;
-        FILE *f = gMissionScriptName[0] ? CALL(slabOpen, "scripts", gMissionScriptName, nullptr) : nullptr;
+        gScriptMissionState.missionFromCommandLine = 1;
+        FILE *f = gAppState.gMissionScriptName[0] ? CALL(slabOpen, "scripts", gAppState.gMissionScriptName, nullptr)
+                                                  : nullptr;
         if (f) {
             CALL(slabClose, f);
         } else {
-            if (gMissionScriptName[0]) ReportMissingMissionScript(gMissionScriptName);
-            optFrontEndStart = 0xFF;
-            gMissionFromCommandLine = 0;
+            if (gAppState.gMissionScriptName[0]) ReportMissingMissionScript(gAppState.gMissionScriptName);
+            gCoreState.options.optFrontEndStart = 0xFF;
+            gScriptMissionState.missionFromCommandLine = 0;
         }
     }
-    if (optFrontEndStart) {
+    if (gCoreState.options.optFrontEndStart) {
         CALL(frontSetPalette);
-        gInFrontEnd = 1;
+        gPlatformState.gInFrontEnd = 1;
         CALL(dunReadCaptainSlot);
     } else {
-        gLoading = 1;
-        gLoadProgress = 0;
+        gCoreState.gLoading = 1;
+        gCoreState.gLoadProgress = 0;
         CALL(P3DInitialise);
         RunScriptFile("vek\\resource\\scripts\\init\\stock.scr");
-        gMainScriptPc = CALL(TokeniseScript, gMissionScriptName);
-        if (!gMainScriptPc || CALL(ScriptIsEmpty, gMainScriptPc)) {
+        gScriptInterpState.mainScriptPc = CALL(TokeniseScript, gAppState.gMissionScriptName);
+        if (!gScriptInterpState.mainScriptPc || CALL(ScriptIsEmpty, gScriptInterpState.mainScriptPc)) {
             // A mission script that cannot be read, or has nothing in it, is
             // a failure, not a normal end (an empty one would leave a black
             // cockpit for ever): the user is told which file.
             char text[400];
-            std::snprintf(text, sizeof text, "Can't find your command-line script %s%s", gMissionScriptName,
-                          gMainScriptPc ? " (it has no statements)" : "");
+            std::snprintf(text, sizeof text, "Can't find your command-line script %s%s", gAppState.gMissionScriptName,
+                          gScriptInterpState.mainScriptPc ? " (it has no statements)" : "");
             CALL(dunReportFailure, text, "STARTUP ERROR!!!");
             dunTerminate(text, 1);
         }
-        TakeMissionNumber(gMissionScriptName);
-        CALL(ScriptProcessor, &gMainScriptPc, 0);
-        gLoading = 0;
-        if (!optForceFull && !gPanelOpen) {
-            if (TheDisplayMode.width == 640 && TheDisplayMode.height == 480)
+        TakeMissionNumber(gAppState.gMissionScriptName);
+        CALL(ScriptProcessor, &gScriptInterpState.mainScriptPc, 0);
+        gCoreState.gLoading = 0;
+        if (!gCoreState.options.optForceFull && !gGuiCockpitState.gPanelOpen) {
+            if (gPlatformState.TheDisplayMode.width == 640 && gPlatformState.TheDisplayMode.height == 480)
                 CALL(PlayVideo, "vek\\resource\\video\\cmdsit.smk");
             CALL(guiSetScreen, "COM");
-            StationId = 1;
+            gWorldSharedState.StationId = 1;
         }
-        if (optPowers) gDeveloperKeys = 1;
+        if (gCoreState.options.optPowers) gCoreState.frame.gDeveloperKeys = 1;
         CALL(startMission);
-        if (optForceFull) {
+        if (gCoreState.options.optForceFull) {
             CALL(guiEnterFullScreen);
-            for (int i = 0; i < 4; ++i) CALL(guiCycleCamera, gCurrentCamera);
+            for (int i = 0; i < 4; ++i) CALL(guiCycleCamera, gGuiCockpitState.gCurrentCamera);
         }
     }
 
     gHud.missionLogCursor = kMissionLogNoEntry;
     ClearScreen();
-    CALL(DisplayPresent, &TheDisplayMode);
-    gLoading = 0;
+    CALL(DisplayPresent, &gPlatformState.TheDisplayMode);
+    gCoreState.gLoading = 0;
     CALL(guiResetTextFeed);
     return 1;
 }
 
 int gameFrame() {
-    if (optIntro) return 0;
-    gKeyState = CALL(GetKeyDownTable);
-    if (gLaunchRequest) {
+    if (gCoreState.options.optIntro) return 0;
+    gAppState.gKeyState = CALL(GetKeyDownTable);
+    if (gCoreState.frame.gLaunchRequest) {
         CALL(frontLaunchMission, 0);
-        gLaunchRequest = 0;
+        gCoreState.frame.gLaunchRequest = 0;
     }
-    if (gMissionOver) {
+    if (gWorldSharedState.gMissionOver) {
         CALL(exitMission);
         return 0;
     }
-    if (gMissionOverNextFrame) {
-        gMissionOver = 1;
-        gMissionOverNextFrame = 0;
+    if (gScriptMissionState.missionOverNextFrame) {
+        gWorldSharedState.gMissionOver = 1;
+        gScriptMissionState.missionOverNextFrame = 0;
         return 0;
     }
-    ValueRecorder *rec = gProfileRecorder;
+    ValueRecorder *rec = gCoreState.gProfileRecorder;
     ProfilerStart(rec);
     double frameStart = ProfilerLastTime(rec);
 
-    if (gSystemTransferPending == 1) {
-        gSystemTransferPending = 0;
-        if (gTransferBody) {
+    if (gCoreState.frame.gSystemTransferPending == 1) {
+        gCoreState.frame.gSystemTransferPending = 0;
+        if (gCoreState.frame.gTransferBody) {
             // The transfer's body is the destination the jump goes to.
-            dunTargetLpBody = static_cast<BodyRecord *>(gTransferBody);
-            dunTargetLpStar = dunPendingStarSystem;
-            gGuiSystemJumpRequest = 1;
+            gWorldSharedState.dunTargetLpBody = static_cast<BodyRecord *>(gCoreState.frame.gTransferBody);
+            gWorldSharedState.dunTargetLpStar = gWorldUniverseState.dunPendingStarSystem;
+            gGuiCockpitState.gGuiSystemJumpRequest = 1;
             CALL(guiGoToSelectedSystem);
-            CALL(SpawnArrivalBurst, dunPlayerShip);
-            CALL(EventCameraTrigger, dunPlayerShip, nullptr, 11);
-            if (dunPlayerShip && dunPlayerShip->sim) dunPlayerShip->sim->flags &= ~0x01000000u;
+            CALL(SpawnArrivalBurst, gWorldObjectsState.dunPlayerShip);
+            CALL(EventCameraTrigger, gWorldObjectsState.dunPlayerShip, nullptr, 11);
+            if (gWorldObjectsState.dunPlayerShip && gWorldObjectsState.dunPlayerShip->sim)
+                gWorldObjectsState.dunPlayerShip->sim->flags &= ~0x01000000u;
         }
     }
     CALL(guiGoToSelectedSystem);
-    ++dunFrameCounter;
+    ++gCoreState.frame.dunFrameCounter;
 
     CALL(UpdateMissionTimers);
-    bool scriptHeld = (dunPlayerShip && dunPlayerShip->avatar && (dunPlayerShip->avatar->flags & 0x40000000u)) ||
-                      gHud.mapOverlayOpen || gWeaponLoading;
-    if (!scriptHeld) CALL(ScriptProcessor, &gMainScriptPc, -1);
-    if (VideoPlaying) return 1;
+    bool scriptHeld = (gWorldObjectsState.dunPlayerShip && gWorldObjectsState.dunPlayerShip->avatar &&
+                       (gWorldObjectsState.dunPlayerShip->avatar->flags & 0x40000000u)) ||
+                      gHud.mapOverlayOpen || gScriptInterpState.weaponLoading;
+    if (!scriptHeld) CALL(ScriptProcessor, &gScriptInterpState.mainScriptPc, -1);
+    if (gPlatformState.VideoPlaying) return 1;
 
-    if (optLoadTest) {
-        gAutoLaunch -= dunFrameStep;
-        if (gAutoLaunch < 0) {
-            if (gInFrontEnd) gLaunchRequest = 1;
-            else gMissionOver = 1;
+    if (gCoreState.options.optLoadTest) {
+        gScriptMissionState.autoLaunch -= gCoreState.frame.dunFrameStep;
+        if (gScriptMissionState.autoLaunch < 0) {
+            if (gPlatformState.gInFrontEnd) gCoreState.frame.gLaunchRequest = 1;
+            else gWorldSharedState.gMissionOver = 1;
         }
     }
-    if (gFollowOnMission) {
-        gAutoLaunch -= dunFrameStep;
-        if (gAutoLaunch < 0 && gInFrontEnd) gLaunchRequest = 1;
+    if (gScriptMissionState.followOnMission) {
+        gScriptMissionState.autoLaunch -= gCoreState.frame.dunFrameStep;
+        if (gScriptMissionState.autoLaunch < 0 && gPlatformState.gInFrontEnd) gCoreState.frame.gLaunchRequest = 1;
     }
 
     if (!SimulationHeld()) {
         CALL(dunSimulationStep);
-        if (VideoPlaying) return 1;
+        if (gPlatformState.VideoPlaying) return 1;
         CALL(dunRandomAmbientEvent);
     } else {
         CALL(JoystickPoll);
@@ -532,49 +550,51 @@ int gameFrame() {
         CALL(SoundSetVolume, ambience, -10000);
     }
 
-    CALL(DisplayBeginFrame, &TheDisplayMode);
+    CALL(DisplayBeginFrame, &gPlatformState.TheDisplayMode);
     CALL(guiDrawComArm);
-    if (!dunFrozen || gDeveloperKeys) CALL(dunUpdateDialogue);
+    if (!gCoreState.frame.dunFrozen || gCoreState.frame.gDeveloperKeys) CALL(dunUpdateDialogue);
     CALL(guiUpdate);
 
-    if (gKeyHoldOff > 0) {
-        --gKeyHoldOff;
+    if (gCoreState.frame.gKeyHoldOff > 0) {
+        --gCoreState.frame.gKeyHoldOff;
         while (CALL(KeyQueueCount)) CALL(KeyQueueGet);
     } else {
         while (CALL(KeyQueueCount)) {
             uint16_t key = CALL(KeyQueueGet);
-            if (gKeyHandler) CALL(gKeyHandler, key);
+            if (gGuiSharedState.gKeyHandler) ShellCall("gKeyHandler", [&] { return gGuiSharedState.gKeyHandler(key); });
         }
     }
     ProfilerCheckpoint(rec, "OTHER");
     CALL(WorldRecentreStep);
-    if (optDisplayShades) CALL(DrawShadeTablePanel, "vek\\resource\\art\\textures\\ships\\tovstd.tab");
-    if (!gSkipPresent) CALL(DisplayPresent, &TheDisplayMode);
-    gSkipPresent = 0;
-    if (gScreenshotRequest || gFixedStep) {
-        CALL(DisplayBeginFrame, &TheDisplayMode);
-        CALL(DisplayBeginFrame, &TheDisplayMode);
+    if (gCoreState.options.optDisplayShades)
+        CALL(DrawShadeTablePanel, "vek\\resource\\art\\textures\\ships\\tovstd.tab");
+    if (!gAppState.gSkipPresent) CALL(DisplayPresent, &gPlatformState.TheDisplayMode);
+    gAppState.gSkipPresent = 0;
+    if (gCoreState.frame.gScreenshotRequest || gCoreState.frame.gFixedStep) {
+        CALL(DisplayBeginFrame, &gPlatformState.TheDisplayMode);
+        CALL(DisplayBeginFrame, &gPlatformState.TheDisplayMode);
         // The screenshot key's answer (not the capture mode's every frame),
         // after the shot so that it is not in it.
         const bool saved = Screen() && CALL(SaveScreenshotPcx, Screen());
-        if (saved && gScreenshotRequest && !gFixedStep && !gInFrontEnd)
+        if (saved && gCoreState.frame.gScreenshotRequest && !gCoreState.frame.gFixedStep && !gPlatformState.gInFrontEnd)
             CALL(guiDisplayMessage, ScriptTextSlot(kScreenshotSavedText), 200);
-        gScreenshotRequest = 0;
+        gCoreState.frame.gScreenshotRequest = 0;
     }
     ProfilerCheckpoint(rec, "UPDATING");
     ProfilerSetLastTime(rec, frameStart);
     ProfilerCheckpoint(rec, "TOTAL");
-    if (gMissionOver) CALL(exitMission);
-    if (gKeyState) std::memcpy(dunPrevKeyTable, gKeyState, sizeof dunPrevKeyTable);
+    if (gWorldSharedState.gMissionOver) CALL(exitMission);
+    if (gAppState.gKeyState)
+        std::memcpy(gCoreState.frame.dunPrevKeyTable, gAppState.gKeyState, sizeof gCoreState.frame.dunPrevKeyTable);
     return 1;
 }
 
 void gameShutdown() {
-    if (optFrontEndStart) CALL(showLoadScreen);
+    if (gCoreState.options.optFrontEndStart) CALL(showLoadScreen);
     // Only a chosen captain's career is written back: a run ended before
     // the slot was read (or flying a command-line mission) has none, and
     // writing would put an empty captain over the one on disk.
-    if (!optIntro && CareerFilesWritable()) {
+    if (!gCoreState.options.optIntro && CareerFilesWritable()) {
         CALL(dunWriteCaptainSlot);
         CALL(dunWriteStateFile);
     }
@@ -589,7 +609,7 @@ void gameShutdown() {
     CALL(resmanShutdown);
     // The pointer's icon was a resource: a later start in the process (the
     // tests') must not have the card's present draw it before it is loaded.
-    gCursorIcon = nullptr;
+    gGuiSharedState.gCursorIcon = nullptr;
     CALL(dunMsgShutdown);
     CALL(FreeScriptBuffers);
     CALL(ShutdownInputAndDisplay);
@@ -602,10 +622,10 @@ void launchFileByExtension(const char *path) {
     if (SameName(ext, "LWO")) {
         ResourceHandle *h = CALL(resmanRegisterLoad, path, 15);
         void *model = h ? h->data : nullptr;
-        if (!model || !dunPlayerShip) return;
-        CALL(P3DSetObjectModel, dunPlayerShip, model);
-        CALL(dunRefreshModelCollision, dunPlayerShip, model);
-        if (dunPlayerShip->sim) dunPlayerShip->sim->flags |= 0x20;
+        if (!model || !gWorldObjectsState.dunPlayerShip) return;
+        CALL(P3DSetObjectModel, gWorldObjectsState.dunPlayerShip, model);
+        CALL(dunRefreshModelCollision, gWorldObjectsState.dunPlayerShip, model);
+        if (gWorldObjectsState.dunPlayerShip->sim) gWorldObjectsState.dunPlayerShip->sim->flags |= 0x20;
     } else if (SameName(ext, "SMK")) {
         CALL(PlayVideo, path);
     } else if (SameName(ext, "SCR")) {

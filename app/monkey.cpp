@@ -6,7 +6,9 @@
 #include <cstring>
 #include <iterator>
 
+#include "app/app_state.h"
 #include "app/shell.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/log.h"
 #include "gui/front/front.h"
@@ -17,6 +19,7 @@
 #include "os/input.h"
 #include "os/window.h"
 #include "platform/keyboard.h"
+#include "platform/platform_state.h"
 #include "platform/video.h"
 #include "script/career.h"
 #include "script/career_state.h"
@@ -24,15 +27,16 @@
 #include "script/dialogue.h"
 #include "script/interp.h"
 #include "script/mission.h"
+#include "script/script_state.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/pools.h"
+#include "world/shared_state.h"
 
 namespace {
 
-MonkeyState &gMonkey = gAppState.monkey;
-
 // Its own generator, so that the game's random sequence is left as it is.
 uint32_t Next() {
-    uint64_t &state = gMonkey.seed;
+    uint64_t &state = gAppState.monkey.seed;
     state ^= state << 13;
     state ^= state >> 7;
     state ^= state << 17;
@@ -78,7 +82,7 @@ void Post(uint16_t type, uint8_t scan, uint32_t wParam = 0) {
 void Press(const MonkeyKey &k, int turns) {
     Post(OSM_KEYDOWN, k.scan);
     if (k.character) Post(OSM_CHAR, 0, uint8_t(k.character));
-    for (MonkeyHeld &h : gMonkey.held)
+    for (MonkeyHeld &h : gAppState.monkey.held)
         if (!h.scan) {
             h = {k.scan, turns};
             return;
@@ -87,7 +91,7 @@ void Press(const MonkeyKey &k, int turns) {
 }
 
 void ReleaseDue() {
-    for (MonkeyHeld &h : gMonkey.held)
+    for (MonkeyHeld &h : gAppState.monkey.held)
         if (h.scan && --h.turns <= 0) {
             Post(OSM_KEYUP, h.scan);
             h.scan = 0;
@@ -108,42 +112,42 @@ void MoveMouse() {
     osWindowClientSize(osMainWindowHandle(), &w, &h);
     if (w < 1 || h < 1) w = 640, h = 480;
     if (Chance(20)) {
-        gMonkey.mouseX = Below(w);
-        gMonkey.mouseY = Below(h);
+        gAppState.monkey.mouseX = Below(w);
+        gAppState.monkey.mouseY = Below(h);
     } else {
-        gMonkey.mouseX = (gMonkey.mouseX + Below(41) - 20 + w) % w;
-        gMonkey.mouseY = (gMonkey.mouseY + Below(41) - 20 + h) % h;
+        gAppState.monkey.mouseX = (gAppState.monkey.mouseX + Below(41) - 20 + w) % w;
+        gAppState.monkey.mouseY = (gAppState.monkey.mouseY + Below(41) - 20 + h) % h;
     }
-    Mouse(OSM_MOUSEMOVE, gMonkey.mouseX, gMonkey.mouseY, 0);
+    Mouse(OSM_MOUSEMOVE, gAppState.monkey.mouseX, gAppState.monkey.mouseY, 0);
 }
 
 void Click() {
     const int button = Below(6);
     if (button < 4) {
-        Mouse(OSM_LBUTTONDOWN, gMonkey.mouseX, gMonkey.mouseY, OS_MK_LBUTTON);
-        Mouse(OSM_LBUTTONUP, gMonkey.mouseX, gMonkey.mouseY, 0);
+        Mouse(OSM_LBUTTONDOWN, gAppState.monkey.mouseX, gAppState.monkey.mouseY, OS_MK_LBUTTON);
+        Mouse(OSM_LBUTTONUP, gAppState.monkey.mouseX, gAppState.monkey.mouseY, 0);
     } else if (button == 4) {
-        Mouse(OSM_RBUTTONDOWN, gMonkey.mouseX, gMonkey.mouseY, OS_MK_RBUTTON);
-        Mouse(OSM_RBUTTONUP, gMonkey.mouseX, gMonkey.mouseY, 0);
+        Mouse(OSM_RBUTTONDOWN, gAppState.monkey.mouseX, gAppState.monkey.mouseY, OS_MK_RBUTTON);
+        Mouse(OSM_RBUTTONUP, gAppState.monkey.mouseX, gAppState.monkey.mouseY, 0);
     } else {
-        Mouse(OSM_MBUTTONDOWN, gMonkey.mouseX, gMonkey.mouseY, OS_MK_MBUTTON);
-        Mouse(OSM_MBUTTONUP, gMonkey.mouseX, gMonkey.mouseY, 0);
+        Mouse(OSM_MBUTTONDOWN, gAppState.monkey.mouseX, gAppState.monkey.mouseY, OS_MK_MBUTTON);
+        Mouse(OSM_MBUTTONUP, gAppState.monkey.mouseX, gAppState.monkey.mouseY, 0);
     }
 }
 
 void MoveStick() {
-    for (int32_t &a : gMonkey.axes) {
+    for (int32_t &a : gAppState.monkey.axes) {
         a += Below(8001) - 4000;
         if (a < -32768) a = -32768;
         if (a > 32767) a = 32767;
     }
-    if (Chance(10)) gMonkey.axes[Below(4)] = 0;
-    if (Chance(5)) gMonkey.buttons ^= 1u << Below(8);
+    if (Chance(10)) gAppState.monkey.axes[Below(4)] = 0;
+    if (Chance(5)) gAppState.monkey.buttons ^= 1u << Below(8);
     if (Chance(3)) {
         static const uint8_t kHats[] = {0, 1, 2, 4, 8, 3, 6, 12, 9};
-        gMonkey.hat = kHats[Below(9)];
+        gAppState.monkey.hat = kHats[Below(9)];
     }
-    osVirtualJoystickSet(gMonkey.axes, gMonkey.buttons, gMonkey.hat);
+    osVirtualJoystickSet(gAppState.monkey.axes, gAppState.monkey.buttons, gAppState.monkey.hat);
 }
 
 // ---- The career, played in turn
@@ -162,12 +166,13 @@ void LaunchNext() {
     for (int r = 1; r < kCareerMissions; ++r)
         if (gScriptCareer.missionTable[r].missionNumber > 0) rows[n++] = r;
     if (gScriptCareer.availableCount > 0 && (Chance(50) || n == 0))
-        gCareerMission = gScriptCareer.availableMissions[Below(gScriptCareer.availableCount)];
-    else if (n > 0) gCareerMission = int16_t(rows[Below(n)]);
+        gScriptMissionState.careerMission = gScriptCareer.availableMissions[Below(gScriptCareer.availableCount)];
+    else if (n > 0) gScriptMissionState.careerMission = int16_t(rows[Below(n)]);
     else return;
-    gLaunchRequest = 1;
-    ++gMonkey.launches;
-    dunDebugPrintf("monkey: launch of mission %d (launch %d)", int(gCareerMission), gMonkey.launches);
+    gCoreState.frame.gLaunchRequest = 1;
+    ++gAppState.monkey.launches;
+    dunDebugPrintf("monkey: launch of mission %d (launch %d)", int(gScriptMissionState.careerMission),
+                   gAppState.monkey.launches);
 }
 
 // Saves and loads: the career files written and read back in the front
@@ -177,28 +182,28 @@ void SaveOrLoad(bool frontEnd, bool justLaunched) {
         if (Chance(50)) {
             dunWriteCaptainSlot();
             dunWriteStateFile();
-            ++gMonkey.saves;
+            ++gAppState.monkey.saves;
         } else {
             dunReadStateFile();
             dunReadCaptainSlot();
-            ++gMonkey.loads;
+            ++gAppState.monkey.loads;
         }
         return;
     }
     if (justLaunched) {
         int32_t ids[8];
         char titles[8][kSaveTitleBytes];
-        const int n =
-            dunListSaveGames(gCurrentMission, gScriptCareer.careerState.word[StateWord::Slot], ids, titles, 8);
+        const int n = dunListSaveGames(gWorldSharedState.gCurrentMission,
+                                       gScriptCareer.careerState.word[StateWord::Slot], ids, titles, 8);
         if (n > 1) {
             dunRunMissionStart(ids[1 + Below(n - 1)]);
-            ++gMonkey.loads;
+            ++gAppState.monkey.loads;
         }
         return;
     }
-    if (gMissionEndState == 0) {
+    if (gScriptMissionState.missionEndState == 0) {
         dunSaveGame(" random save", 1 + Below(3));
-        ++gMonkey.saves;
+        ++gAppState.monkey.saves;
     }
 }
 
@@ -228,25 +233,25 @@ const int kPoolSizes[kPools] = {kMaxSceneItems,
 
 void CountPools(int used[kPools]) {
     auto flag = [](const auto &r) { return (r.flags & 1) != 0; };
-    used[0] = Used(dunSceneItemPool, flag);
-    used[1] = Used(dunAvatarPool, [](const Avatar &r) { return (r.flags16 & 1) != 0; });
-    used[2] = Used(dunActionPool, flag);
-    used[3] = Used(dunSimPool, flag);
-    used[4] = Used(dunWeaponPool, flag);
-    used[5] = Used(dunTDPPool, flag);
-    used[6] = Used(dunShipInfoPool, flag);
-    used[7] = Used(dunBigHUDPool, flag);
-    used[8] = Used(dunHUDPool, flag);
-    used[9] = Used(dunLargeParticlePool, flag);
-    used[10] = Used(dunSmallParticlePool, flag);
-    used[11] = Used(dunDockingPortPool, flag);
+    used[0] = Used(gWorldPoolsState.dunSceneItemPool, flag);
+    used[1] = Used(gWorldPoolsState.dunAvatarPool, [](const Avatar &r) { return (r.flags16 & 1) != 0; });
+    used[2] = Used(gWorldPoolsState.dunActionPool, flag);
+    used[3] = Used(gWorldPoolsState.dunSimPool, flag);
+    used[4] = Used(gWorldPoolsState.dunWeaponPool, flag);
+    used[5] = Used(gWorldPoolsState.dunTDPPool, flag);
+    used[6] = Used(gWorldPoolsState.dunShipInfoPool, flag);
+    used[7] = Used(gWorldPoolsState.dunBigHUDPool, flag);
+    used[8] = Used(gWorldPoolsState.dunHUDPool, flag);
+    used[9] = Used(gWorldPoolsState.dunLargeParticlePool, flag);
+    used[10] = Used(gWorldPoolsState.dunSmallParticlePool, flag);
+    used[11] = Used(gWorldPoolsState.dunDockingPortPool, flag);
 }
 
 void NotePoolPeaks() {
     int used[kPools];
     CountPools(used);
     for (int i = 0; i < kPools; ++i)
-        if (used[i] > gMonkey.poolPeak[i]) gMonkey.poolPeak[i] = used[i];
+        if (used[i] > gAppState.monkey.poolPeak[i]) gAppState.monkey.poolPeak[i] = used[i];
 }
 
 void LogPools(int64_t now) {
@@ -254,18 +259,20 @@ void LogPools(int64_t now) {
     int n = 0;
     for (int i = 0; i < kPools && n < int(sizeof line); ++i) {
         n += std::snprintf(line + n, sizeof line - size_t(n), "%s%s %d/%d", i ? " " : "", kPoolNames[i],
-                           gMonkey.poolPeak[i], kPoolSizes[i]);
-        gMonkey.poolPeak[i] = 0;
+                           gAppState.monkey.poolPeak[i], kPoolSizes[i]);
+        gAppState.monkey.poolPeak[i] = 0;
     }
     // Where the game is, for a run that seems to stand still.
     char where[160];
-    std::snprintf(where, sizeof where, "front %d page %d screen %s end %d paused %d film %d/%d held %d briefing %d",
-                  int(gInFrontEnd), int(gFrontPage), gGuiScreen && gGuiScreen->name ? gGuiScreen->name : "-",
-                  int(gMissionEndState), int(gPaused), int(VideoPlaying), int(MciPlaying), int(gScriptPause),
-                  int(gBriefingOpen));
+    std::snprintf(
+        where, sizeof where, "front %d page %d screen %s end %d paused %d film %d/%d held %d briefing %d",
+        int(gPlatformState.gInFrontEnd), int(gGuiFrontState.gFrontPage),
+        gGuiSharedState.gGuiScreen && gGuiSharedState.gGuiScreen->name ? gGuiSharedState.gGuiScreen->name : "-",
+        int(gScriptMissionState.missionEndState), int(gCoreState.frame.gPaused), int(gPlatformState.VideoPlaying),
+        int(gPlatformState.MciPlaying), int(gScriptMissionState.scriptPause), int(gScriptInterpState.briefingOpen));
     dunDebugPrintf("monkey: minute %d: launches %d saves %d loads %d answers %d quits kept %d: %s: pool peaks %s",
-                   int((now - gMonkey.start) / 60000), gMonkey.launches, gMonkey.saves, gMonkey.loads, gMonkey.answers,
-                   gMonkey.quitsKept, where, line);
+                   int((now - gAppState.monkey.start) / 60000), gAppState.monkey.launches, gAppState.monkey.saves,
+                   gAppState.monkey.loads, gAppState.monkey.answers, gAppState.monkey.quitsKept, where, line);
 }
 
 }  // namespace
@@ -284,67 +291,69 @@ bool MonkeyStart() {
     const char *seed = std::getenv("RUVO_MONKEY");
     if (!seed || !*seed) return false;
     const uint64_t value = std::strtoull(seed, nullptr, 10);
-    gMonkey.seed = value * 0x9E3779B97F4A7C15ull + 1;
-    gMonkeyOn = 1;
+    gAppState.monkey.seed = value * 0x9E3779B97F4A7C15ull + 1;
+    gAppState.monkey.gMonkeyOn = 1;
     std::fprintf(stderr, "ruvo: random player, seed %llu\n", (unsigned long long)value);
     dunDebugPrintf("monkey: random player, seed %llu", (unsigned long long)value);
     if (!osVirtualJoystickAttach()) dunDebugPrint("monkey: no virtual joystick");
     // The front end's quit (Shift+Q on the home page, its exit button) would
     // end the run early: the random player stays.
-    FrontShellHooks hooks = gFrontShellHooks;
+    FrontShellHooks hooks = gGuiFrontState.gFrontShellHooks;
     hooks.quit = [] {
-        ++gMonkey.quitsKept;
+        ++gAppState.monkey.quitsKept;
         dunDebugPrint("monkey: the front end's quit was pressed; the run goes on");
     };
     SetFrontShellHooks(&hooks);
-    gMonkey.start = NowMs();
-    gMonkey.nextPoolLog = gMonkey.start;
-    gMonkey.phaseEnd = gMonkey.start + 2000;
+    gAppState.monkey.start = NowMs();
+    gAppState.monkey.nextPoolLog = gAppState.monkey.start;
+    gAppState.monkey.phaseEnd = gAppState.monkey.start + 2000;
     return true;
 }
 
 void MonkeyTurn() {
-    int64_t &last = gMonkey.lastTurn;
+    int64_t &last = gAppState.monkey.lastTurn;
     const int64_t now = NowMs();
     if (now - last < 20) return;
     last = now;
     NotePoolPeaks();
-    if (now >= gMonkey.nextPoolLog) {
+    if (now >= gAppState.monkey.nextPoolLog) {
         LogPools(now);
-        gMonkey.nextPoolLog += 60000;
+        gAppState.monkey.nextPoolLog += 60000;
     }
     ReleaseDue();
-    const bool front = gInFrontEnd != 0;
-    const bool justLaunched = gMonkey.wasInFrontEnd && !front;
-    if (front != gMonkey.wasInFrontEnd) {
+    const bool front = gPlatformState.gInFrontEnd != 0;
+    const bool justLaunched = gAppState.monkey.wasInFrontEnd && !front;
+    if (front != gAppState.monkey.wasInFrontEnd) {
         // The front end for 3 to 20 seconds; a flight for 20 seconds to 3
         // minutes unless it ends before.
-        gMonkey.phaseEnd = now + (front ? 3000 + Below(17000) : 20000 + Below(160000));
-        gMonkey.wasInFrontEnd = front;
+        gAppState.monkey.phaseEnd = now + (front ? 3000 + Below(17000) : 20000 + Below(160000));
+        gAppState.monkey.wasInFrontEnd = front;
     }
     if (justLaunched && Chance(50)) SaveOrLoad(false, true);
-    if (front && now >= gMonkey.phaseEnd && !gLaunchRequest && !gFrontNameEntry) {
+    if (front && now >= gAppState.monkey.phaseEnd && !gCoreState.frame.gLaunchRequest &&
+        !gGuiFrontState.gFrontNameEntry) {
         LaunchNext();
-        gMonkey.phaseEnd = now + 10000;
+        gAppState.monkey.phaseEnd = now + 10000;
     }
-    if (!front && gDialogueChoices && gDialogueChoiceCount > 0) {
+    if (!front && gScriptDialogueState.dialogueChoices && gScriptDialogueState.dialogueChoiceCount > 0) {
         // A hail waits for its answer, and while it waits the mission's
         // script stands and the end key is refused. The comms arm's reply
         // buttons are not bound yet: the answer is given as they would give
         // it, a few seconds on.
-        if (!gMonkey.answerDue) gMonkey.answerDue = now + 2000 + Below(6000);
-        if (now >= gMonkey.answerDue) {
-            dunSelectDialogueSpeaker(gDialogueChoices->addressee);
-            if (gDialogueChoiceCount > 0) {
-                dunPlayDialogueChoice(gDialogueChoiceSlots[Below(gDialogueChoiceCount)]);
-                ++gMonkey.answers;
+        if (!gAppState.monkey.answerDue) gAppState.monkey.answerDue = now + 2000 + Below(6000);
+        if (now >= gAppState.monkey.answerDue) {
+            dunSelectDialogueSpeaker(gScriptDialogueState.dialogueChoices->addressee);
+            if (gScriptDialogueState.dialogueChoiceCount > 0) {
+                dunPlayDialogueChoice(
+                    gScriptDialogueState.dialogueChoiceSlots[Below(gScriptDialogueState.dialogueChoiceCount)]);
+                ++gAppState.monkey.answers;
             }
-            gMonkey.answerDue = 0;
+            gAppState.monkey.answerDue = 0;
         }
     } else {
-        gMonkey.answerDue = 0;
+        gAppState.monkey.answerDue = 0;
     }
-    if (!front && now >= gMonkey.phaseEnd) {
+    if (!front && now >= gAppState.monkey.phaseEnd) {
         // Time to go: Shift+Q until the mission is left, with Esc or a
         // station key now and then for a panel that takes the keys first.
         const int way = Below(4);
@@ -358,7 +367,7 @@ void MonkeyTurn() {
             Press(MonkeyKey{kShift, 0}, 4);
             Press(MonkeyKey{0x10, 'Q'}, 1);
         }
-        gMonkey.phaseEnd = now + 1500;
+        gAppState.monkey.phaseEnd = now + 1500;
         return;
     }
     // What a player does in a fiftieth of a second.

@@ -16,5 +16,3 @@ bool MonkeyStart();
 void MonkeyTurn();
 // The world's pools in use, as one line ("scene 12/400 sim 8/400 ...").
 void MonkeyPoolUse(char *out, int size);
-
-inline uint8_t &gMonkeyOn = gAppState.monkey.gMonkeyOn;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/core_state.h"
 #include "platform/display.h"
 
 namespace {
@@ -23,76 +24,78 @@ void Set(uint8_t &flag) { flag = 0xFF; }
 
 const CommandSwitch CommandSwitchTable[] = {
     {"dummy", [] {}, "does nothing"},
-    FLAG("arcade", optArcade, "arcade rules instead of the simulation's"),
-    {"debugscript", [] { optDebugScript = -1; }, "the mission scripts trace their steps"},
+    FLAG("arcade", gCoreState.options.optArcade, "arcade rules instead of the simulation's"),
+    {"debugscript", [] { gCoreState.options.optDebugScript = -1; }, "the mission scripts trace their steps"},
     {"f", [] { SelectFullScreenDriver(); }, "full screen (the default)"},
     {"w",
      [] {
          SelectWindowDriver();
-         Set(optWinMouse);
+         Set(gCoreState.options.optWinMouse);
      },
      "in a window, with the window's mouse"},
     {"b", [] { SelectDeviceDriver(); }, "through the rendering library's 3D-card output device (with -16)"},
-    FLAG("slave", optSlave, "the full-screen display without a mode of its own"),
-    FLAG("perspective", optPerspective, "textures drawn with perspective correction"),
-    FLAG("powers", optPowers, "the debug keys; the desktop's own key combinations stay on"),
-    FLAG("console", optConsole, "loading shown as lines of text instead of a bar"),
-    CLEAR("engoff", optEngineering, "no reactor chosen at the start"),
-    FLAG("shades", optShades, "textures lit through the shade tables"),
-    FLAG("display_shades", optDisplayShades, "the ship shade table drawn every frame"),
-    FLAG("sound", optSound, "sound on (the default)"),
-    CLEAR("xsound", optSound, "no sound"),
-    FLAG("wire", optWire, "objects drawn as wireframes"),
-    FLAG("runinback", optRunInBack, "keeps running while another window has the focus"),
-    FLAG("fontmake", optFontMake, "builds \"tiny.fnt\" at the start"),
-    FLAG("nofill", optNoFill, "polygons not filled"),
-    FLAG("nodialogue", optNoDialogue, "missions without their dialogue"),
-    CLEAR("nosysbuf", optSysBuf, "full screen without the system-memory drawing buffer"),
-    FLAG("director", optDirector, "director mode: the action camera, and any key ends a finished mission"),
-    FLAG("nohud", optNoHud, "no head-up display"),
-    FLAG("brf_pause", optBrfPause, "briefings pause between their sections"),
-    FLAG("nologos", optNoLogos, "no intro film at the start"),
-    FLAG("onelogo", optOneLogo, "one logo only"),
-    FLAG("loadtest", optLoadTest, "launches and ends the missions over and over"),
-    FLAG("nobrief", optNoBrief, "missions without their briefings"),
-    FLAG("oldkeys", optOldKeys, "the old key bindings (scripts\\init\\keybind.scr)"),
+    FLAG("slave", gCoreState.options.optSlave, "the full-screen display without a mode of its own"),
+    FLAG("perspective", gCoreState.options.optPerspective, "textures drawn with perspective correction"),
+    FLAG("powers", gCoreState.options.optPowers, "the debug keys; the desktop's own key combinations stay on"),
+    FLAG("console", gCoreState.options.optConsole, "loading shown as lines of text instead of a bar"),
+    CLEAR("engoff", gCoreState.options.optEngineering, "no reactor chosen at the start"),
+    FLAG("shades", gCoreState.options.optShades, "textures lit through the shade tables"),
+    FLAG("display_shades", gCoreState.options.optDisplayShades, "the ship shade table drawn every frame"),
+    FLAG("sound", gCoreState.options.optSound, "sound on (the default)"),
+    CLEAR("xsound", gCoreState.options.optSound, "no sound"),
+    FLAG("wire", gCoreState.options.optWire, "objects drawn as wireframes"),
+    FLAG("runinback", gCoreState.options.optRunInBack, "keeps running while another window has the focus"),
+    FLAG("fontmake", gCoreState.options.optFontMake, "builds \"tiny.fnt\" at the start"),
+    FLAG("nofill", gCoreState.options.optNoFill, "polygons not filled"),
+    FLAG("nodialogue", gCoreState.options.optNoDialogue, "missions without their dialogue"),
+    CLEAR("nosysbuf", gCoreState.options.optSysBuf, "full screen without the system-memory drawing buffer"),
+    FLAG("director", gCoreState.options.optDirector,
+         "director mode: the action camera, and any key ends a finished mission"),
+    FLAG("nohud", gCoreState.options.optNoHud, "no head-up display"),
+    FLAG("brf_pause", gCoreState.options.optBrfPause, "briefings pause between their sections"),
+    FLAG("nologos", gCoreState.options.optNoLogos, "no intro film at the start"),
+    FLAG("onelogo", gCoreState.options.optOneLogo, "one logo only"),
+    FLAG("loadtest", gCoreState.options.optLoadTest, "launches and ends the missions over and over"),
+    FLAG("nobrief", gCoreState.options.optNoBrief, "missions without their briefings"),
+    FLAG("oldkeys", gCoreState.options.optOldKeys, "the old key bindings (scripts\\init\\keybind.scr)"),
     {"16",
      [] {
-         PixelDepth = 16;
-         BytesPerPixel = 2;
+         gCoreState.options.PixelDepth = 16;
+         gCoreState.options.BytesPerPixel = 2;
      },
      "16-bit colour (8-bit without it)"},
-    CLEAR("hardlines", optOwnLines, "the HUD's lines through the rendering library"),
-    FLAG("hardstars", optHardStars, "the stars drawn by the rendering library"),
-    FLAG("nostreaks", optNoStreaks, "stars never drawn as streaks"),
-    FLAG("intro", optIntro, "plays the intro film \"intro.avi\" and ends"),
-    FLAG("noslab", optNoSlab, "data files only loose, never from the archives"),
-    FLAG("idemo", optDemo, "the demo mission, without log or error boxes"),
-    FLAG("forcefull", optForceFull, "a mission named on the command line starts in the full-screen view"),
-    {"english", [] { gLanguage = 0; }, "English (the default)"},
-    {"french", [] { gLanguage = 1; }, "French"},
-    {"german", [] { gLanguage = 2; }, "German"},
-    FLAG("debug", optDebug, "log lines and error boxes for developers"),
-    FLAG("nonavlights", optNoNavLights, "ships without navigation lights"),
-    FLAG("hidef", optHiDef, "the high-detail models"),
-    FLAG("lagrange", optLagrange, "the star map marks Lagrange points"),
-    {"800x600", [] { ResolutionMode = 1; }, "an 800x600 display (640x480 without it)"},
-    {"1024x768", [] { ResolutionMode = 2; }, "a 1024x768 display"},
-    FLAG("winmouse", optWinMouse, "the window's mouse messages instead of the device mouse"),
-    FLAG("nozlock", optNoZLock, "never reads the depth buffer (no sun glare hidden by ships)"),
-    CLEAR("noprompts", optPrompts, "no key prompts"),
-    CLEAR("nolodfix", optLodFix, "the level of detail without its fix"),
-    FLAG("logfile", optLogfile, "every data file opened written to \"filelog.txt\""),
-    FLAG("loghistory", optLogHistory, "the start and end of each run written to \"debug.txt\""),
-    FLAG("norudder", optNoRudder, "no rudder axis on the joystick"),
-#define SLOT(n)                                     \
-    {                                               \
-        "slot" #n,                                  \
-            [] {                                    \
-                optSaveSlot = n;                    \
-                Set(optSlotGiven);                  \
-            },                                      \
-            "starts with captain slot " #n " (0-5)" \
+    CLEAR("hardlines", gCoreState.options.optOwnLines, "the HUD's lines through the rendering library"),
+    FLAG("hardstars", gCoreState.options.optHardStars, "the stars drawn by the rendering library"),
+    FLAG("nostreaks", gCoreState.options.optNoStreaks, "stars never drawn as streaks"),
+    FLAG("intro", gCoreState.options.optIntro, "plays the intro film \"intro.avi\" and ends"),
+    FLAG("noslab", gCoreState.options.optNoSlab, "data files only loose, never from the archives"),
+    FLAG("idemo", gCoreState.options.optDemo, "the demo mission, without log or error boxes"),
+    FLAG("forcefull", gCoreState.options.optForceFull,
+         "a mission named on the command line starts in the full-screen view"),
+    {"english", [] { gCoreState.options.gLanguage = 0; }, "English (the default)"},
+    {"french", [] { gCoreState.options.gLanguage = 1; }, "French"},
+    {"german", [] { gCoreState.options.gLanguage = 2; }, "German"},
+    FLAG("debug", gCoreState.options.optDebug, "log lines and error boxes for developers"),
+    FLAG("nonavlights", gCoreState.options.optNoNavLights, "ships without navigation lights"),
+    FLAG("hidef", gCoreState.options.optHiDef, "the high-detail models"),
+    FLAG("lagrange", gCoreState.options.optLagrange, "the star map marks Lagrange points"),
+    {"800x600", [] { gCoreState.options.ResolutionMode = 1; }, "an 800x600 display (640x480 without it)"},
+    {"1024x768", [] { gCoreState.options.ResolutionMode = 2; }, "a 1024x768 display"},
+    FLAG("winmouse", gCoreState.options.optWinMouse, "the window's mouse messages instead of the device mouse"),
+    FLAG("nozlock", gCoreState.options.optNoZLock, "never reads the depth buffer (no sun glare hidden by ships)"),
+    CLEAR("noprompts", gCoreState.options.optPrompts, "no key prompts"),
+    CLEAR("nolodfix", gCoreState.options.optLodFix, "the level of detail without its fix"),
+    FLAG("logfile", gCoreState.options.optLogfile, "every data file opened written to \"filelog.txt\""),
+    FLAG("loghistory", gCoreState.options.optLogHistory, "the start and end of each run written to \"debug.txt\""),
+    FLAG("norudder", gCoreState.options.optNoRudder, "no rudder axis on the joystick"),
+#define SLOT(n)                                       \
+    {                                                 \
+        "slot" #n,                                    \
+            [] {                                      \
+                gCoreState.options.optSaveSlot = n;   \
+                Set(gCoreState.options.optSlotGiven); \
+            },                                        \
+            "starts with captain slot " #n " (0-5)"   \
     }
     SLOT(0),
     SLOT(1),
@@ -101,17 +104,17 @@ const CommandSwitch CommandSwitchTable[] = {
     SLOT(4),
     SLOT(5),
 #undef SLOT
-    {"start1", [] { optStartValue = 1; }, "start value 1 for the launch"},
-    {"start2", [] { optStartValue = 2; }, "start value 2 for the launch"},
-    {"start3", [] { optStartValue = 3; }, "start value 3 for the launch"},
-    {"start4", [] { optStartValue = 4; }, "start value 4 for the launch"},
-    FLAG("quarter", optQuarter, "a quarter-size 3D view"),
+    {"start1", [] { gCoreState.options.optStartValue = 1; }, "start value 1 for the launch"},
+    {"start2", [] { gCoreState.options.optStartValue = 2; }, "start value 2 for the launch"},
+    {"start3", [] { gCoreState.options.optStartValue = 3; }, "start value 3 for the launch"},
+    {"start4", [] { gCoreState.options.optStartValue = 4; }, "start value 4 for the launch"},
+    FLAG("quarter", gCoreState.options.optQuarter, "a quarter-size 3D view"),
     {nullptr, nullptr, nullptr},
 };
 
 void parseCommandSwitch(const char *word) {
     if (!word) {
-        optFrontEndStart = 0xFF;
+        gCoreState.options.optFrontEndStart = 0xFF;
         return;
     }
     if (!word[0]) return;

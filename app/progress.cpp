@@ -5,51 +5,59 @@
 #include <cstring>
 
 #include "RES/gfx2d.h"
+#include "app/app_state.h"
 #include "app/game.h"
 #include "app/shell.h"
 #include "app/shellcall.h"
+#include "core/core_state.h"
 #include "core/options.h"
 #include "gui/feed.h"
 #include "gui/shared_state.h"
 #include "platform/display.h"
+#include "platform/platform_state.h"
 #include "script/career.h"
 #include "script/mission.h"
+#include "script/script_state.h"
+#include "world/shared_state.h"
 
 void ShowLoadProgressStep(const char *text) {
-    if (!(optFrontEndStart || (gMissionFromCommandLine && CardMode))) return;
-    if (!gLoading) return;
-    if (optConsole) {
+    if (!(gCoreState.options.optFrontEndStart ||
+          (gScriptMissionState.missionFromCommandLine && gCoreState.options.CardMode)))
+        return;
+    if (!gCoreState.gLoading) return;
+    if (gCoreState.options.optConsole) {
         char line[512];
         std::snprintf(line, sizeof line, "%s", text ? text : "");
         size_t n = std::strlen(line);
         if (n && line[n - 1] == '\n') line[n - 1] = 0;
-        BitmapFont *saved = gFeedFont;
-        gFeedFont = BFont;
+        BitmapFont *saved = gGuiSharedState.gFeedFont;
+        gGuiSharedState.gFeedFont = gAppState.BFont;
         CALL(guiPostFeedText, line, 0);
         while (CALL(guiFeedTyping)) CALL(guiTypeNextChar);
-        CALL(DisplayBeginFrame, &TheDisplayMode);
-        if (TheDisplayMode.screen) CALL(FillRect, TheDisplayMode.screen, 0, 20, 8, 20 + 620 - 1, 8 + 82 - 1);
+        CALL(DisplayBeginFrame, &gPlatformState.TheDisplayMode);
+        if (gPlatformState.TheDisplayMode.screen)
+            CALL(FillRect, gPlatformState.TheDisplayMode.screen, 0, 20, 8, 20 + 620 - 1, 8 + 82 - 1);
         CALL(guiDrawTextFeed, 20, 8, 600, 82);
-        CALL(DisplayPresent, &TheDisplayMode);
+        CALL(DisplayPresent, &gPlatformState.TheDisplayMode);
         PumpMessages();
-        gFeedFont = saved;
+        gGuiSharedState.gFeedFont = saved;
         return;
     }
-    CALL(DisplayBeginFrame, &TheDisplayMode);
-    ++gLoadProgress;
+    CALL(DisplayBeginFrame, &gPlatformState.TheDisplayMode);
+    ++gCoreState.gLoadProgress;
     BarGauge bar;
-    bar.x = gMissionFromCommandLine ? 123 : 54;
+    bar.x = gScriptMissionState.missionFromCommandLine ? 123 : 54;
     bar.y = 399;
-    bar.width = gMissionFromCommandLine ? 400 : 538;
+    bar.width = gScriptMissionState.missionFromCommandLine ? 400 : 538;
     bar.height = 14;
-    if (ResolutionMode == 1 || ResolutionMode == 2) {
-        bar.x = int16_t(bar.x + (TheDisplayMode.width - 640) / 2);
-        bar.y = int16_t(bar.y + (TheDisplayMode.height - 480) / 2);
+    if (gCoreState.options.ResolutionMode == 1 || gCoreState.options.ResolutionMode == 2) {
+        bar.x = int16_t(bar.x + (gPlatformState.TheDisplayMode.width - 640) / 2);
+        bar.y = int16_t(bar.y + (gPlatformState.TheDisplayMode.height - 480) / 2);
     }
-    bar.value = gLoadProgress;
-    uint16_t total = CALL(MissionLoadSize, gCurrentMission);
+    bar.value = gCoreState.gLoadProgress;
+    uint16_t total = CALL(MissionLoadSize, gWorldSharedState.gCurrentMission);
     bar.maximum = total ? (float)total : 132.0f;
     CALL(guiDrawBarSegmented, &bar);
-    CALL(DisplayPresent, &TheDisplayMode);
+    CALL(DisplayPresent, &gPlatformState.TheDisplayMode);
     PumpMessages();
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/clock.h"
 #include "app/floor_hooks.h"
 #include "app/game.h"
@@ -13,6 +14,7 @@
 #include "app/options.h"
 #include "app/shellcall.h"
 #include "app/system.h"
+#include "core/core_state.h"
 #include "core/files.h"
 #include "core/log.h"
 #include "gui/cockpit/cockpit.h"
@@ -28,15 +30,13 @@
 #include "platform/display.h"
 #include "platform/joystick.h"
 #include "platform/keyboard.h"
+#include "platform/platform_state.h"
 #include "platform/sound.h"
 #include "platform/video.h"
 
-void SetShellCallHook(ShellCallHook hook) { gShellCallHook = hook; }
+void SetShellCallHook(ShellCallHook hook) { gAppState.gShellCallHook = hook; }
 
 namespace {
-
-char (&gSettingsPath)[260] = gAppState.settingsPath;
-char (&gSettingsOldPath)[260] = gAppState.settingsOldPath;
 
 // MoveFile: fails when the target exists.
 bool MoveFileNoReplace(const char *from, const char *to) {
@@ -57,26 +57,26 @@ void SettingsFileSetAside() {
     const char *folder = osWindowsFolder();
     if (!folder || !*folder) return;
     // A folder too long for the path buffers is left alone, never cut short.
-    if (std::snprintf(gSettingsPath, sizeof gSettingsPath, "%s/%s", folder, "vantor.ini") >=
-            (int)sizeof gSettingsPath ||
-        std::snprintf(gSettingsOldPath, sizeof gSettingsOldPath, "%s/%s", folder, "vantor.old") >=
-            (int)sizeof gSettingsOldPath)
+    if (std::snprintf(gAppState.settingsPath, sizeof gAppState.settingsPath, "%s/%s", folder, "vantor.ini") >=
+            (int)sizeof gAppState.settingsPath ||
+        std::snprintf(gAppState.settingsOldPath, sizeof gAppState.settingsOldPath, "%s/%s", folder, "vantor.old") >=
+            (int)sizeof gAppState.settingsOldPath)
         return;
     // A run that was killed before it could put the file back left it as
     // "vantor.old": that is the user's file, so it comes back first.
-    if (!osHostPathExists(gSettingsPath) && osHostPathExists(gSettingsOldPath))
-        std::rename(gSettingsOldPath, gSettingsPath);
-    if (MoveFileNoReplace(gSettingsPath, gSettingsOldPath)) {
-        gSettingsFileMoved = 1;
+    if (!osHostPathExists(gAppState.settingsPath) && osHostPathExists(gAppState.settingsOldPath))
+        std::rename(gAppState.settingsOldPath, gAppState.settingsPath);
+    if (MoveFileNoReplace(gAppState.settingsPath, gAppState.settingsOldPath)) {
+        gAppState.gSettingsFileMoved = 1;
         dunAtExit(RestoreAtExit);
     }
 }
 
 void SettingsFileRestore() {
-    if (!gSettingsFileMoved) return;
-    gSettingsFileMoved = 0;
-    std::remove(gSettingsPath);
-    std::rename(gSettingsOldPath, gSettingsPath);
+    if (!gAppState.gSettingsFileMoved) return;
+    gAppState.gSettingsFileMoved = 0;
+    std::remove(gAppState.settingsPath);
+    std::rename(gAppState.settingsOldPath, gAppState.settingsPath);
 }
 
 void ShellReadCommandLine(const char *commandLine) {
@@ -97,33 +97,33 @@ void ShellReadCommandLine(const char *commandLine) {
         const char *word = words[i].c_str();
         CALL(parseCommandSwitch, word);
     }
-    if (!optFrontEndStart && i < words.size())
-        std::snprintf(gMissionScriptName, sizeof gMissionScriptName, "%s", words[i].c_str());
+    if (!gCoreState.options.optFrontEndStart && i < words.size())
+        std::snprintf(gAppState.gMissionScriptName, sizeof gAppState.gMissionScriptName, "%s", words[i].c_str());
 }
 
 bool RegisterWindowClasses() { return osInitVideo(); }
 
 bool CreateMainWindow() {
-    std::snprintf(gWindowTitle, sizeof gWindowTitle, "%s", "Veltraxis");
+    std::snprintf(gAppState.gWindowTitle, sizeof gAppState.gWindowTitle, "%s", "Veltraxis");
     osSetCursor(OS_CURSOR_CROSS);
     osShowCursor(true);
     StartFrameClock();
-    gMouse.x = gMouse.y = 0;
-    gMouse.keyFlags = 0;
+    gPlatformState.gMouse.x = gPlatformState.gMouse.y = 0;
+    gPlatformState.gMouse.keyFlags = 0;
     OsWindowStyle style = OS_WINDOW_FRAMED;
     // The window takes the size the display will open at, so that it never
     // has to grow (and run off the screen) when the start-up script opens it.
     uint16_t w = 640, h = 480;
-    ResolutionSize(ResolutionMode, &w, &h);
-    if (FullScreenMode && DirectDrawActive) style = OS_WINDOW_FULLSCREEN;
-    else if (CardMode) style = OS_WINDOW_DESKTOP;
-    if (!osCreateMainWindow(gWindowTitle, style, w, h)) return false;
-    gMainWindow = osMainWindowHandle();
+    ResolutionSize(gCoreState.options.ResolutionMode, &w, &h);
+    if (gCoreState.options.FullScreenMode && gPlatformState.DirectDrawActive) style = OS_WINDOW_FULLSCREEN;
+    else if (gCoreState.options.CardMode) style = OS_WINDOW_DESKTOP;
+    if (!osCreateMainWindow(gAppState.gWindowTitle, style, w, h)) return false;
+    gAppState.gMainWindow = osMainWindowHandle();
     // The display drivers show their frames in this window.
-    osDisplayUseWindow(gMainWindow);
+    osDisplayUseWindow(gAppState.gMainWindow);
     // A new window that takes the focus is the active application.
-    gActive = 1;
-    if (FullScreenMode) osSetWindowGrab(true);
+    gAppState.gActive = 1;
+    if (gCoreState.options.FullScreenMode) osSetWindowGrab(true);
     return true;
 }
 
@@ -134,10 +134,10 @@ namespace {
 // Both procedures: the application gained or lost the focus. A control key
 // held when it went is not held when it comes back.
 void ActivateApp(const OsMessage &m, bool reacquireDevices) {
-    gActive = (int32_t)m.wParam;
-    if (gActive && FullScreenMode) CALL(DisplayDDrawRestore);
+    gAppState.gActive = (int32_t)m.wParam;
+    if (gAppState.gActive && gCoreState.options.FullScreenMode) CALL(DisplayDDrawRestore);
     // Back in front: everything is drawn again, not only what changes.
-    if (gActive) CALL(guiMarkRedraw);
+    if (gAppState.gActive) CALL(guiMarkRedraw);
     if (reacquireDevices) {
         CALL(MouseReacquire);
         CALL(ffReacquire);
@@ -146,8 +146,9 @@ void ActivateApp(const OsMessage &m, bool reacquireDevices) {
 }
 
 void KeyMessage(const OsMessage &m) {
-    if (m.type == OSM_KEYDOWN) CALL(OnKeyDown, gMainWindow, m.wParam, 1, uint8_t(m.keyData & 0xFF), m.keyData);
-    else CALL(OnKeyUp, gMainWindow, m.wParam, 1, uint8_t(m.keyData & 0xFF), m.keyData);
+    if (m.type == OSM_KEYDOWN)
+        CALL(OnKeyDown, gAppState.gMainWindow, m.wParam, 1, uint8_t(m.keyData & 0xFF), m.keyData);
+    else CALL(OnKeyUp, gAppState.gMainWindow, m.wParam, 1, uint8_t(m.keyData & 0xFF), m.keyData);
 }
 
 }  // namespace
@@ -165,25 +166,25 @@ void GameWndProc(const OsMessage &m) {
     case OSM_ACTIVATEAPP: ActivateApp(m, false); break;
     case OSM_KEYDOWN:
     case OSM_KEYUP: KeyMessage(m); break;
-    case OSM_CHAR: CALL(OnCharMessage, gMainWindow, uint8_t(m.wParam)); break;
-    case OSM_MOUSEMOVE: CALL(OnMouseMove, gMainWindow, m.x, m.y, m.wParam); break;
-    case OSM_LBUTTONDOWN: CALL(OnLeftButtonDown, gMainWindow, m.x, m.y, m.wParam); break;
-    case OSM_LBUTTONUP: CALL(OnLeftButtonUp, gMainWindow, m.x, m.y, m.wParam); break;
-    case OSM_LBUTTONDBLCLK: CALL(OnLeftDoubleClick, gMainWindow, m.x, m.y, m.wParam); break;
-    case OSM_RBUTTONDOWN: CALL(OnRightButtonDown, gMainWindow, m.x, m.y, m.wParam); break;
-    case OSM_RBUTTONUP: CALL(OnRightButtonUp, gMainWindow, m.x, m.y, m.wParam); break;
-    case OSM_MBUTTONDOWN: CALL(OnMiddleButtonDown, gMainWindow, m.x, m.y, m.wParam); break;
-    case OSM_MBUTTONUP: CALL(OnMiddleButtonUp, gMainWindow, m.x, m.y, m.wParam); break;
+    case OSM_CHAR: CALL(OnCharMessage, gAppState.gMainWindow, uint8_t(m.wParam)); break;
+    case OSM_MOUSEMOVE: CALL(OnMouseMove, gAppState.gMainWindow, m.x, m.y, m.wParam); break;
+    case OSM_LBUTTONDOWN: CALL(OnLeftButtonDown, gAppState.gMainWindow, m.x, m.y, m.wParam); break;
+    case OSM_LBUTTONUP: CALL(OnLeftButtonUp, gAppState.gMainWindow, m.x, m.y, m.wParam); break;
+    case OSM_LBUTTONDBLCLK: CALL(OnLeftDoubleClick, gAppState.gMainWindow, m.x, m.y, m.wParam); break;
+    case OSM_RBUTTONDOWN: CALL(OnRightButtonDown, gAppState.gMainWindow, m.x, m.y, m.wParam); break;
+    case OSM_RBUTTONUP: CALL(OnRightButtonUp, gAppState.gMainWindow, m.x, m.y, m.wParam); break;
+    case OSM_MBUTTONDOWN: CALL(OnMiddleButtonDown, gAppState.gMainWindow, m.x, m.y, m.wParam); break;
+    case OSM_MBUTTONUP: CALL(OnMiddleButtonUp, gAppState.gMainWindow, m.x, m.y, m.wParam); break;
     case OSM_DROPFILES:
         if (m.dropCount == 1 && std::strlen(m.path) <= 80) CALL(launchFileByExtension, m.path);
         break;
     case OSM_FILMNOTIFY:
         if (m.wParam == 1) {
-            if (optIntro) CALL(VideoWindowNext);
+            if (gCoreState.options.optIntro) CALL(VideoWindowNext);
             else {
                 CALL(VideoWindowClose);
-                VideoPlaying = 0;
-                MciPlaying = 0;
+                gPlatformState.VideoPlaying = 0;
+                gPlatformState.MciPlaying = 0;
             }
         }
         break;
@@ -192,7 +193,7 @@ void GameWndProc(const OsMessage &m) {
 }
 
 void MainWndProc(const OsMessage &m) {
-    if (gDisplayOpen || FullScreenMode || CardMode) {
+    if (gPlatformState.gDisplayOpen || gCoreState.options.FullScreenMode || gCoreState.options.CardMode) {
         GameWndProc(m);
         return;
     }
@@ -229,21 +230,21 @@ static constexpr uint32_t kIdleSleepMs = 10;
 // the film window's film closes, and the program ends (demo mode only
 // leaves intro mode).
 static void IntroEndedByKey() {
-    if (gMciWindow) CALL(VideoWindowClose);
-    if (optDemo) optIntro = 0;
-    else gQuit = 1;
+    if (gPlatformState.filmWindow.gMciWindow) CALL(VideoWindowClose);
+    if (gCoreState.options.optDemo) gCoreState.options.optIntro = 0;
+    else gAppState.gQuit = 1;
 }
 
 // Any other film of the film window closes on a key, which is taken. The
 // pump also clears `VideoPlaying`; the idle turn leaves that to the window's
 // stop notice.
 static void FilmWindowKey(bool clearVideoPlaying) {
-    if (!MciPlaying || !CALL(KeyQueueCount)) return;
+    if (!gPlatformState.MciPlaying || !CALL(KeyQueueCount)) return;
     CALL(KeyQueueGet);
-    if (!gMciWindow) return;
+    if (!gPlatformState.filmWindow.gMciWindow) return;
     CALL(VideoWindowClose);
-    if (clearVideoPlaying) VideoPlaying = 0;
-    MciPlaying = 0;
+    if (clearVideoPlaying) gPlatformState.VideoPlaying = 0;
+    gPlatformState.MciPlaying = 0;
 }
 
 void PumpMessages() {
@@ -256,13 +257,13 @@ void PumpMessages() {
         DispatchShellMessage(m);
         return;
     }
-    if (optIntro) {
+    if (gCoreState.options.optIntro) {
         if (CALL(KeyQueueCount)) IntroEndedByKey();  // the key stays queued for the idle turn
-        if (gMciWindow && !CALL(VideoWindowVisible)) {
+        if (gPlatformState.filmWindow.gMciWindow && !CALL(VideoWindowVisible)) {
             CALL(VideoWindowClose);
-            if (optDemo) optIntro = 0;
-            VideoPlaying = 0;
-            MciPlaying = 0;
+            if (gCoreState.options.optDemo) gCoreState.options.optIntro = 0;
+            gPlatformState.VideoPlaying = 0;
+            gPlatformState.MciPlaying = 0;
         }
     }
     FilmWindowKey(true);
@@ -272,35 +273,35 @@ void PumpMessages() {
 // a frame runs once a centisecond has passed since the last, and the pause
 // and a window in the background run none.
 void ShellIdleTurn() {
-    if (gPaused) {
+    if (gCoreState.frame.gPaused) {
         uint16_t key = CALL(KeyQueueGet);
         uint8_t scan = uint8_t(key >> 8);
         if (scan == 0x19 || scan == 0x01) {
-            gPaused = 0;
+            gCoreState.frame.gPaused = 0;
             CALL(guiRedrawCockpit);
         }
         uint8_t *kd = CALL(GetKeyDownTable);
         if (kd && kd[0x2A] && scan == 0x10) {
-            gPaused = 0;
+            gCoreState.frame.gPaused = 0;
             CALL(SoundResumeAll);
             CALL(guiMarkRedraw);
             CALL(guiEndMission);
         }
-        if (gPaused && !key) FrameSleep(kIdleSleepMs);
-    } else if (optRunInBack || gActive) {
+        if (gCoreState.frame.gPaused && !key) FrameSleep(kIdleSleepMs);
+    } else if (gCoreState.options.optRunInBack || gAppState.gActive) {
         if (!FrameDue()) {
             WaitForFrame();
         } else {
             UpdateFrameClock();
-            if (gVideoLeadIn > 0) gVideoLeadIn -= dunFrameStep;
-            else if (!VideoPlaying) CALL(gameFrame);
-            else if (!MciPlaying) CALL(StepPlayingVideo);
+            if (gAppState.gVideoLeadIn > 0) gAppState.gVideoLeadIn -= gCoreState.frame.dunFrameStep;
+            else if (!gPlatformState.VideoPlaying) CALL(gameFrame);
+            else if (!gPlatformState.MciPlaying) CALL(StepPlayingVideo);
             else CALL(VideoWindowStep);  // the film window shows its next frame when due
         }
     } else {
         FrameSleep(kIdleSleepMs);
     }
-    if (optIntro && CALL(KeyQueueCount)) {
+    if (gCoreState.options.optIntro && CALL(KeyQueueCount)) {
         uint16_t key = CALL(KeyQueueGet);
         if ((key >> 8) == 0x01) CALL(VideoWindowNext);  // Esc: the next film
         else IntroEndedByKey();
@@ -317,8 +318,8 @@ int RunMainLoop() {
             continue;
         }
         ShellIdleTurn();
-        if (gMonkeyOn) MonkeyTurn();
-        if (!MciPlaying && gQuit) return 0;
+        if (gAppState.monkey.gMonkeyOn) MonkeyTurn();
+        if (!gPlatformState.MciPlaying && gAppState.gQuit) return 0;
     }
 }
 
@@ -374,22 +375,22 @@ int ShellMain(int argc, char **argv) {
     // A run that shows nothing must not pass for a hang.
     if (osVideoHeadless()) dunUserNotice("no display: the game runs headless and shows nothing (SIGTERM ends it)");
     CALL(SelectFullScreenDriver);
-    if (!FullScreenMode) {
+    if (!gCoreState.options.FullScreenMode) {
         std::fprintf(stderr, "no display can be opened\n");
         SettingsFileRestore();
         return 0;
     }
     ShellReadCommandLine(commandLine.c_str());
-    if (optLogHistory) {
+    if (gCoreState.options.optLogHistory) {
         dunDebugPrint("-------------------------------------------------------------------------------");
         dunDebugPrintf("Starting Veltraxis - command line '%s'\n", commandLine.c_str());
     }
-    if (!CardMode) optWinMouse = 0xFF;
+    if (!gCoreState.options.CardMode) gCoreState.options.optWinMouse = 0xFF;
 
-    gQuit = 0;
-    VideoPlaying = 0;
-    MciPlaying = 0;
-    gMciWindow = nullptr;
+    gAppState.gQuit = 0;
+    gPlatformState.VideoPlaying = 0;
+    gPlatformState.MciPlaying = 0;
+    gPlatformState.filmWindow.gMciWindow = nullptr;
     if (!RegisterWindowClasses() || !CreateMainWindow()) {
         std::fprintf(stderr, "the game window cannot be created\n");
         SettingsFileRestore();
@@ -398,9 +399,9 @@ int ShellMain(int argc, char **argv) {
     while (osShowCursor(false) >= 0) {
     }
     CALL(ReadInstallPaths);
-    if (!optNoLogos) {
+    if (!gCoreState.options.optNoLogos) {
         char film[300];
-        std::snprintf(film, sizeof film, "%s%s", gFilmFolder, "\\intro.mpg");
+        std::snprintf(film, sizeof film, "%s%s", gCoreState.files.gFilmFolder, "\\intro.mpg");
         CALL(PlayMpegFile, film);
         // Closed during the film: the game ends before it loads anything.
         if (CloseRequestedDuringStart()) {
@@ -410,26 +411,26 @@ int ShellMain(int argc, char **argv) {
             return 0;
         }
     }
-    if (!optPowers) osSetSystemKeys(false);
+    if (!gCoreState.options.optPowers) osSetSystemKeys(false);
     MonkeyStart();
     if (!CALL(gameInit)) {
         // A start-up that cannot finish is a failure. The sound device is
         // already open: it closes before the process's memory goes.
         CALL(SoundShutdown);
-        if (!optPowers) osSetSystemKeys(true);
+        if (!gCoreState.options.optPowers) osSetSystemKeys(true);
         SettingsFileRestore();
         dunRunExitRoutines();
         return 1;
     }
-    if (!optIntro) {
+    if (!gCoreState.options.optIntro) {
         osSetCursor(OS_CURSOR_CROSS);
         osShowCursor(true);
     }
     int code = 0;
-    if (!gQuit) code = RunMainLoop();
+    if (!gAppState.gQuit) code = RunMainLoop();
     gameShutdown();
-    if (!optPowers) osSetSystemKeys(true);
-    if (optLogHistory) dunDebugPrint("Exiting Veltraxis\n");
+    if (!gCoreState.options.optPowers) osSetSystemKeys(true);
+    if (gCoreState.options.optLogHistory) dunDebugPrint("Exiting Veltraxis\n");
     SettingsFileRestore();
     dunRunExitRoutines();
     osDestroyMainWindow();

@@ -8,14 +8,6 @@
 
 struct OsMessage;
 
-inline void *&gMainWindow = gAppState.gMainWindow;
-inline int32_t &gActive = gAppState.gActive;            // non-zero while the application is active
-inline uint8_t &gQuit = gAppState.gQuit;                // ends the main loop (once no film window plays)
-inline int32_t &gVideoLeadIn = gAppState.gVideoLeadIn;  // cs: while above 0 no frame runs
-inline char (&gMissionScriptName)[260] = gAppState.gMissionScriptName;
-inline uint8_t &gSettingsFileMoved = gAppState.gSettingsFileMoved;
-inline char (&gWindowTitle)[64] = gAppState.gWindowTitle;
-
 // The program: returns the exit code.
 int ShellMain(int argc, char **argv);
 

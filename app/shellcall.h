@@ -13,13 +13,12 @@
 using ShellCallHook = long (*)(const char *name);
 constexpr long SHELL_CALL_RUN = -1;
 void SetShellCallHook(ShellCallHook hook);
-inline ShellCallHook &gShellCallHook = gAppState.gShellCallHook;
 
 template <class F>
 inline auto ShellCall(const char *name, F &&f) -> decltype(f()) {
     using R = decltype(f());
-    if (gShellCallHook) {
-        long r = gShellCallHook(name);
+    if (gAppState.gShellCallHook) {
+        long r = gAppState.gShellCallHook(name);
         if (r != SHELL_CALL_RUN) {
             if constexpr (std::is_void_v<R>) return;
             else if constexpr (std::is_pointer_v<R>) return reinterpret_cast<R>(static_cast<uintptr_t>(r));

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "app/app_state.h"
+#include "core/core_state.h"
 #include "core/log.h"
 #include "os/paths.h"
 #include "os/registry.h"
@@ -12,14 +14,14 @@
 #include "platform/joystick.h"
 
 char FindCdDrives() {
-    gCdCount = 0;
-    gFirstCdLetter = 0;
+    gAppState.gCdCount = 0;
+    gAppState.gFirstCdLetter = 0;
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         if (osDriveType(letter) != 5) continue;
-        gCdLetters[gCdCount++] = letter;
-        if (!gFirstCdLetter) gFirstCdLetter = letter;
+        gAppState.gCdLetters[gAppState.gCdCount++] = letter;
+        if (!gAppState.gFirstCdLetter) gAppState.gFirstCdLetter = letter;
     }
-    return gFirstCdLetter;
+    return gAppState.gFirstCdLetter;
 }
 
 int ReadInstallPaths() {
@@ -28,15 +30,15 @@ int ReadInstallPaths() {
     if (value[0] == 0 || value[1] != ':') return 0;
     char film[260] = "D:\\video";
     film[0] = value[0];
-    std::snprintf(gFilmFolder, sizeof gFilmFolder, "%s", film);
+    std::snprintf(gCoreState.files.gFilmFolder, sizeof gCoreState.files.gFilmFolder, "%s", film);
     // The drive root of that path, then "audio".
-    std::snprintf(gAudioFolder, sizeof gAudioFolder, "%.3saudio", film);
+    std::snprintf(gCoreState.files.gAudioFolder, sizeof gCoreState.files.gAudioFolder, "%.3saudio", film);
     return 1;
 }
 
 int SetWorkingFolder(const char *path) {
     if (!path) return 0;
-    std::snprintf(gWorkingFolder, sizeof gWorkingFolder, "%s", path);
+    std::snprintf(gAppState.gWorkingFolder, sizeof gAppState.gWorkingFolder, "%s", path);
     if (!osChangeFolder(path)) return 0;
     // A ready volume's root: a drive letter, a colon and at most a backslash.
     size_t n = std::strlen(path);

@@ -6,15 +6,6 @@
 #include "app/app_state.h"
 #include "core/files.h"
 
-// The CD-ROM drive letters, their count and the first one (0 when none).
-inline char (&gCdLetters)[26] = gAppState.gCdLetters;
-inline uint16_t &gCdCount = gAppState.gCdCount;
-inline char &gFirstCdLetter = gAppState.gFirstCdLetter;
-// The film and audio folders (gFilmFolder, gAudioFolder) are core's; the
-// install drive may move them.
-// The last folder given to SetWorkingFolder.
-inline char (&gWorkingFolder)[260] = gAppState.gWorkingFolder;
-
 // Fills the CD-ROM table; returns the first letter (0 when none).
 char FindCdDrives();
 // Reads the install drive from the registry; 1 when the two folders moved.

@@ -25,7 +25,9 @@
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"
 
+#include "core/core_state.h"
 #include "timing.h"
+#include "world/objects/objects_state.h"
 
 namespace {
 
@@ -41,8 +43,8 @@ StateCommand *Hold(StateCommand *c, SceneItem *, int16_t, float, int32_t *, uint
 std::vector<SceneItem *> BuildShips() {
     dunMsgInit();
     dunResetWorld();
-    dunFrameStep = 2;
-    dunFrameSeconds = 0.02f;
+    gCoreState.frame.dunFrameStep = 2;
+    gCoreState.frame.dunFrameSeconds = 0.02f;
     dunai_InitStateRegistry();
     dunai_RegisterState(kHold, "Hold", Hold, 0);
     std::vector<SceneItem *> ships;
@@ -50,7 +52,7 @@ std::vector<SceneItem *> BuildShips() {
         SceneItem *it = dunCreateSceneItem();
         dunLinkSceneItem(it, 0);
         dunAttachSim(it, nullptr);
-        ShipInfo *info = it->sim->shipInfo = &dunShipInfoPool[i];
+        ShipInfo *info = it->sim->shipInfo = &gWorldPoolsState.dunShipInfoPool[i];
         *info = ShipInfo{};
         info->flags = ShipFlag::InUse;
         info->side = int16_t(1 + i % 3);

@@ -16,7 +16,9 @@
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"
 
+#include "core/core_state.h"
 #include "timing.h"
+#include "world/objects/objects_state.h"
 
 namespace {
 
@@ -36,8 +38,8 @@ StateCommand *Steer(StateCommand *c, SceneItem *ship, int16_t, float, int32_t *,
 std::vector<SceneItem *> BuildShips() {
     dunMsgInit();
     dunResetWorld();
-    dunFrameStep = 2;
-    dunFrameSeconds = 0.02f;
+    gCoreState.frame.dunFrameStep = 2;
+    gCoreState.frame.dunFrameSeconds = 0.02f;
     dunai_InitStateRegistry();
     dunai_RegisterState(kPatrol, "Patrol", Patrol, 0);
     dunai_RegisterState(kSteer, "Steer", Steer, StateNeeds::Target);
@@ -47,7 +49,7 @@ std::vector<SceneItem *> BuildShips() {
         dunLinkSceneItem(it, 0);
         dunAttachSim(it, nullptr);
         // Every record of the pool (its search always keeps one back).
-        ShipInfo *info = it->sim->shipInfo = &dunShipInfoPool[i];
+        ShipInfo *info = it->sim->shipInfo = &gWorldPoolsState.dunShipInfoPool[i];
         *info = ShipInfo{};
         info->flags = ShipFlag::InUse;
         dunInitFlightParams(&info->current, 6000.0f, 400.0f, 0, 0, 110.0f, 110.0f, 110.0f, 650.0f);

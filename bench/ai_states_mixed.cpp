@@ -19,6 +19,7 @@
 #include "world/objects/pools.h"
 #include "world/simplace.h"
 
+#include "core/core_state.h"
 #include "timing.h"
 
 namespace {
@@ -71,8 +72,8 @@ struct Fleet {
 Fleet Build() {
     dunMsgInit();
     dunResetWorld();
-    dunFrameStep = 2;
-    dunFrameSeconds = 0.02f;
+    gCoreState.frame.dunFrameStep = 2;
+    gCoreState.frame.dunFrameSeconds = 0.02f;
     dunai_InitStateRegistry();
     Fleet f;
     for (int i = 0; i < kShips; ++i) f.ships.push_back(Ship(i));

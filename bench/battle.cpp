@@ -24,6 +24,7 @@
 #include "world/objects/pools.h"
 #include "world/services.h"
 
+#include "core/core_state.h"
 #include "timing.h"
 
 namespace {
@@ -37,9 +38,9 @@ std::vector<SceneItem *> BuildBattle(bool armed) {
     dunMsgInit();
     dunResetWorld();
     dunSeedRand15(1);
-    dunGameClock = 0;
-    dunFrameStep = 2;
-    dunFrameSeconds = 0.02f;
+    gCoreState.frame.dunGameClock = 0;
+    gCoreState.frame.dunFrameStep = 2;
+    gCoreState.frame.dunFrameSeconds = 0.02f;
     dunai_InstallWorldHooks();
     dunai_InitStateRegistry();
     std::vector<SceneItem *> ships;
@@ -131,7 +132,7 @@ Run Step(bool armed) {
     const auto t0 = Clock::now();
     for (int f = 0; f < kFrames; ++f) {
         dunSimulationStep();
-        dunGameClock += 2;
+        gCoreState.frame.dunGameClock += 2;
     }
     run.seconds = Seconds(t0, Clock::now());
     run.missilesAtEnd = InFlight(AvatarFlag::MunitionRound);

@@ -16,6 +16,8 @@
 #include "platform/display.h"
 #include "render/drivers/output.h"
 
+#include "core/core_state.h"
+#include "platform/platform_state.h"
 #include "timing.h"
 
 namespace {
@@ -26,11 +28,11 @@ void BM_CardPresent1024x768(benchmark::State &state) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     osInitVideo();
     VtOutputHostSet(&CardOutputHost);
-    PixelDepth = 16;
-    BytesPerPixel = 2;
-    ResolutionMode = 2;
+    gCoreState.options.PixelDepth = 16;
+    gCoreState.options.BytesPerPixel = 2;
+    gCoreState.options.ResolutionMode = 2;
     SelectDeviceDriver();
-    DisplayMode mode = {kW, kH, 16, nullptr, &ScreenSurface};
+    DisplayMode mode = {kW, kH, 16, nullptr, &gPlatformState.ScreenSurface};
     if (!DisplayOpen(&mode)) {
         state.SkipWithError("the 3D-card display does not open");
         return;
@@ -40,7 +42,7 @@ void BM_CardPresent1024x768(benchmark::State &state) {
     uint8_t shade = 0;
     for (auto _ : state) {
         // A changing frame, drawn outside the timed part.
-        std::memset(ScreenSurface.pixels, shade++, a.size());
+        std::memset(gPlatformState.ScreenSurface.pixels, shade++, a.size());
         auto t0 = Clock::now();
         DisplayPresent(&mode);
         benchmark::ClobberMemory();

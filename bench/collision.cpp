@@ -20,6 +20,7 @@
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"
 
+#include "core/core_state.h"
 #include "timing.h"
 
 namespace {
@@ -38,9 +39,9 @@ void BuildWorld(int objects) {
     gObjects = objects;
     dunMsgInit();
     dunResetWorld();
-    dunFrameCounter = 1;
-    dunFrameStep = 5;
-    dunFrameSeconds = 0.05f;
+    gCoreState.frame.dunFrameCounter = 1;
+    gCoreState.frame.dunFrameStep = 5;
+    gCoreState.frame.dunFrameSeconds = 0.05f;
     gRes.dunRand15State = 7;
     for (int i = 0; i < gObjects; ++i) {
         SceneItem *it = dunCreateSceneItem();

@@ -60,8 +60,14 @@
 #include "world/objects/pools.h"
 #include "world/records.h"
 
+#include "app/app_state.h"
+#include "core/core_state.h"
 #include "gui/shared_state.h"
+#include "platform/platform_state.h"
+#include "present/present_state.h"
 #include "timing.h"
+#include "world/flight/flight_state.h"
+#include "world/objects/objects_state.h"
 
 namespace fs = std::filesystem;
 
@@ -182,7 +188,7 @@ void OnMark(const char *name) {
 // sees it lost after some 600 frames and measures the end of the mission.
 std::set<const ShipInfo *> gToughened;
 void KeepTheFleets() {
-    for (SceneItem &s : dunSceneItemPool)
+    for (SceneItem &s : gWorldPoolsState.dunSceneItemPool)
         if ((s.flags & SceneFlag::InUse) && s.sim && s.sim->shipInfo && gToughened.insert(s.sim->shipInfo).second)
             s.sim->shipInfo->damage.maximum *= 100;
 }
@@ -190,8 +196,8 @@ void KeepTheFleets() {
 // Whether the frame still shows the battle from the player's cockpit: the
 // mission has not ended and the player's corvette is the one it started in.
 bool InTheBattle(const SceneItem *player) {
-    return player && dunPlayerShip == player && (player->flags & SceneFlag::InUse) && !gMissionEndState &&
-           !guiPlayerLostView;
+    return player && gWorldObjectsState.dunPlayerShip == player && (player->flags & SceneFlag::InUse) &&
+           !gScriptMissionState.missionEndState && !gGuiCockpitState.guiPlayerLostView;
 }
 
 struct Battle {
@@ -216,16 +222,17 @@ Battle StartBattle(int w, int h, int depth) {
     dunSetDebugSink([](const char *) {});
     ResetOptions();
     ResetGameState();
-    optNoLogos = 0xFF;
+    gCoreState.options.optNoLogos = 0xFF;
     // Without a sound device the frame holds no mixing.
-    optSound = 0;
-    PixelDepth = depth;
-    BytesPerPixel = uint16_t(depth / 8);
-    ResolutionMode = 0;
+    gCoreState.options.optSound = 0;
+    gCoreState.options.PixelDepth = depth;
+    gCoreState.options.BytesPerPixel = uint16_t(depth / 8);
+    gCoreState.options.ResolutionMode = 0;
     if (w == 1024) parseCommandSwitch("-1024x768");
     if (w == 800) parseCommandSwitch("-800x600");
-    optFrontEndStart = 0;
-    std::snprintf(gMissionScriptName, sizeof gMissionScriptName, "%s", "vek\\resource\\scripts\\missions\\battle.scr");
+    gCoreState.options.optFrontEndStart = 0;
+    std::snprintf(gAppState.gMissionScriptName, sizeof gAppState.gMissionScriptName, "%s",
+                  "vek\\resource\\scripts\\missions\\battle.scr");
     ruvotest::UseHeadlessClocks();
     if (ruvotest::StartHeadlessGame() != 1) {
         b.error = "the game did not start";
@@ -240,14 +247,15 @@ Battle StartBattle(int w, int h, int depth) {
         KeepTheFleets();
         turn();
     }
-    if (!gGuiScreen || !gGuiScreen->name || std::strcmp(gGuiScreen->name, "NAV") != 0) {
+    if (!gGuiSharedState.gGuiScreen || !gGuiSharedState.gGuiScreen->name ||
+        std::strcmp(gGuiSharedState.gGuiScreen->name, "NAV") != 0) {
         KeyQueuePut(uint16_t(0x3C << 8));
         turn();
     }
     (void)h;
     // The planet and the sun are moved into the view, beyond the battle:
     // the planet low to the right, the sun high to the left.
-    const Sim &me = *dunPlayerShip->sim;
+    const Sim &me = *gWorldObjectsState.dunPlayerShip->sim;
     auto place = [&](const char *name, double right, double up, double ahead) {
         auto *body = static_cast<SceneItem *>(GetScriptSymbolValue(name));
         if (!body || !body->sim) return;
@@ -266,7 +274,7 @@ Battle StartBattle(int w, int h, int depth) {
 
 int ShipsFlying() {
     int n = 0;
-    for (const SceneItem &s : dunSceneItemPool)
+    for (const SceneItem &s : gWorldPoolsState.dunSceneItemPool)
         n += (s.flags & SceneFlag::InUse) && s.sim && s.sim->shipInfo && s.sim->shipInfo->name;
     return n;
 }
@@ -274,11 +282,12 @@ int ShipsFlying() {
 // Ships ahead of the player's nose within the view's cone (about 100 by 60
 // degrees).
 int ShipsInView() {
-    if (!dunPlayerShip || !dunPlayerShip->sim) return 0;
-    const Sim &me = *dunPlayerShip->sim;
+    if (!gWorldObjectsState.dunPlayerShip || !gWorldObjectsState.dunPlayerShip->sim) return 0;
+    const Sim &me = *gWorldObjectsState.dunPlayerShip->sim;
     int n = 0;
-    for (const SceneItem &s : dunSceneItemPool) {
-        if (!(s.flags & SceneFlag::InUse) || !s.sim || !s.sim->shipInfo || &s == dunPlayerShip) continue;
+    for (const SceneItem &s : gWorldPoolsState.dunSceneItemPool) {
+        if (!(s.flags & SceneFlag::InUse) || !s.sim || !s.sim->shipInfo || &s == gWorldObjectsState.dunPlayerShip)
+            continue;
         const double d[3] = {s.sim->position.x - me.position.x, s.sim->position.y - me.position.y,
                              s.sim->position.z - me.position.z};
         double local[3];
@@ -306,24 +315,24 @@ Figures Measure(int w, int h, int depth, int iterations) {
     if (!getcwd(old, sizeof old)) return f;
     Battle battle = StartBattle(w, h, depth);
     if (!battle.ready) return f;
-    const size_t pixels = size_t(TheDisplayMode.width) * TheDisplayMode.height;
+    const size_t pixels = size_t(gPlatformState.TheDisplayMode.width) * gPlatformState.TheDisplayMode.height;
     // The game's depth buffer is 16-bit at either screen depth.
     std::vector<uint8_t> colour(pixels * size_t(depth / 8)), zbuffer(pixels * 2);
-    gP3DMarkObserver = OnMark;
-    dunStepMarkObserver = OnMark;
+    gPresentState.gP3DMarkObserver = OnMark;
+    gWorldFlightState.dunStepMarkObserver = OnMark;
     std::memset(gPass, 0, sizeof gPass);
     f.shipsMin = f.inViewMin = 1 << 30;
     std::vector<double> frameTimes, floorTimes;
-    const SceneItem *player = dunPlayerShip;
+    const SceneItem *player = gWorldObjectsState.dunPlayerShip;
     for (int run = 0; run < iterations; ++run) {
         for (int i = 0; i < kFrames; ++i) {
             KeepTheFleets();
             // A burst on a ship every few frames, besides the hits' own.
             if (i % 5 == 0) {
                 int k = 0;
-                for (SceneItem &s : dunSceneItemPool)
-                    if ((s.flags & SceneFlag::InUse) && s.sim && s.sim->shipInfo && &s != dunPlayerShip &&
-                        k++ == (i / 5) % (2 * gSide)) {
+                for (SceneItem &s : gWorldPoolsState.dunSceneItemPool)
+                    if ((s.flags & SceneFlag::InUse) && s.sim && s.sim->shipInfo &&
+                        &s != gWorldObjectsState.dunPlayerShip && k++ == (i / 5) % (2 * gSide)) {
                         const Vec3 point = {0, 0, 0};
                         AddThermalExplosion(&s, &point);
                         SpawnSparks(&s, 255, 255, 128, 255, 64, 0);
@@ -331,14 +340,14 @@ Figures Measure(int w, int h, int depth, int iterations) {
                         break;
                     }
             }
-            gSkipPresent = 1;
+            gAppState.gSkipPresent = 1;
             gTiming = true;
             const auto t0 = Clock::now();
             gLast = t0;
             ruvotest::HeadlessTurn(2000);
             const auto t1 = Clock::now();
             gTiming = false;
-            DisplayPresent(&TheDisplayMode);
+            DisplayPresent(&gPlatformState.TheDisplayMode);
             const auto t2 = Clock::now();
             gPass[Gui] += Seconds(gLast, t1);
             gPass[Present] += Seconds(t1, t2);
@@ -361,8 +370,8 @@ Figures Measure(int w, int h, int depth, int iterations) {
             if (seen < f.inViewMin) f.inViewMin = seen;
         }
     }
-    gP3DMarkObserver = nullptr;
-    dunStepMarkObserver = nullptr;
+    gPresentState.gP3DMarkObserver = nullptr;
+    gWorldFlightState.dunStepMarkObserver = nullptr;
     auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
         return v.empty() ? 0.0 : v[v.size() / 2];

@@ -19,7 +19,10 @@
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"
 
+#include "ai/ai_state.h"
+#include "core/core_state.h"
 #include "timing.h"
+#include "world/objects/objects_state.h"
 
 namespace {
 
@@ -29,8 +32,8 @@ constexpr int kRounds = 100;
 std::vector<SceneItem *> BuildScene() {
     dunMsgInit();
     dunResetWorld();
-    dunFrameStep = 2;
-    dunFrameSeconds = 0.02f;
+    gCoreState.frame.dunFrameStep = 2;
+    gCoreState.frame.dunFrameSeconds = 0.02f;
     std::vector<SceneItem *> objects;
     for (int i = 0; i < kObjects; ++i) {
         SceneItem *it = dunCreateSceneItem();
@@ -43,7 +46,7 @@ std::vector<SceneItem *> BuildScene() {
         it->sim->radius = 100.0f + float(i % 13) * 50.0f;
         uint32_t flags = i % 5 == 4 ? 0x10u : i % 5 == 3 ? 0x1u : AvatarFlag::Ship;
         if (i < kMaxShipInfos && flags == AvatarFlag::Ship) {
-            ShipInfo *info = it->sim->shipInfo = &dunShipInfoPool[i];
+            ShipInfo *info = it->sim->shipInfo = &gWorldPoolsState.dunShipInfoPool[i];
             *info = ShipInfo{};
             info->flags = ShipFlag::InUse;
             info->side = int16_t(1 + i % 3);
@@ -51,22 +54,22 @@ std::vector<SceneItem *> BuildScene() {
         it->avatar->flags |= flags | (0x80u << (i % 3));
         objects.push_back(it);
     }
-    dunControlledObject = objects.front();
+    gWorldObjectsState.dunControlledObject = objects.front();
     dunInitContacts();
     return objects;
 }
 
 void BM_RefreshContacts400Objects(benchmark::State &state) {
     const std::vector<SceneItem *> objects = BuildScene();
-    const Vec3d &at = dunControlledObject->sim->position;
+    const Vec3d &at = gWorldObjectsState.dunControlledObject->sim->position;
     double refreshTime = 0, loopTime = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
         for (int r = 0; r < kRounds; ++r) {
-            dunNextContactRefresh = dunGameClock;
+            gAiState.dunNextContactRefresh = gCoreState.frame.dunGameClock;
             dunRefreshContacts();
         }
-        benchmark::DoNotOptimize(dunContactTotal);
+        benchmark::DoNotOptimize(gAiState.dunContactTotal);
         auto t1 = Clock::now();
         for (int r = 0; r < kRounds; ++r) {
             float sum = 0;
@@ -84,7 +87,7 @@ void BM_RefreshContacts400Objects(benchmark::State &state) {
     }
     state.counters["ratio"] = Ratio(refreshTime, loopTime);
     state.counters["objects"] = double(objects.size());
-    state.counters["contacts"] = double(dunContactTotal);
+    state.counters["contacts"] = double(gAiState.dunContactTotal);
     state.counters["refresh_us"] = benchmark::Counter(refreshTime * 1e6 / double(state.iterations()) / kRounds);
     state.counters["loop_us"] = benchmark::Counter(loopTime * 1e6 / double(state.iterations()) / kRounds);
 }

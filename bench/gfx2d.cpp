@@ -15,6 +15,7 @@
 #include "core/options.h"
 #include "os/display.h"
 
+#include "core/core_state.h"
 #include "timing.h"
 
 namespace {
@@ -66,7 +67,7 @@ void Compare(benchmark::State &state, size_t bytes, Op op, size_t outBytes = 0) 
 
 void BM_BlitOpaque(benchmark::State &state) {
     int w = int(state.range(0)), h = int(state.range(1)), bits = int(state.range(2));
-    CardMode = 0;  // the drawers go by each surface's own depth
+    gCoreState.options.CardMode = 0;  // the drawers go by each surface's own depth
     Frame f(w, h, bits / 8);
     state.SetLabel("floor: memcpy of the frame's bytes");
     Compare(state, f.a.size(), [&] { BlitSurface(&f.dst, &f.src, 0, 0); });
@@ -114,7 +115,7 @@ BENCHMARK(BM_Present16)->Args({640, 480})->Args({1024, 768});
 
 void BM_Lines(benchmark::State &state) {
     int bits = int(state.range(0));
-    CardMode = 0;  // the drawers go by each surface's own depth
+    gCoreState.options.CardMode = 0;  // the drawers go by each surface's own depth
     Frame f(1024, 768, bits / 8);
     static uint8_t palette[1024];
     gRes.CurrentPalette = palette;
@@ -136,7 +137,7 @@ void BM_Lines(benchmark::State &state) {
 BENCHMARK(BM_Lines)->Arg(8)->Arg(16);
 
 void BM_Sprites(benchmark::State &state) {
-    CardMode = 0;
+    gCoreState.options.CardMode = 0;
     Frame f(1024, 768, 1);
     int sw = int(state.range(0)), sh = sw;
     std::vector<uint8_t> px(size_t(sw) * sh);

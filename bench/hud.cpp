@@ -30,7 +30,12 @@
 #include "world/records.h"
 #include "world/simplace.h"
 
+#include "ai/ai_state.h"
+#include "core/core_state.h"
+#include "platform/platform_state.h"
+#include "present/present_state.h"
 #include "timing.h"
+#include "world/objects/objects_state.h"
 
 namespace {
 
@@ -58,39 +63,40 @@ SceneItem *Ship(double x, double y, double z, float radius) {
 
 void BM_HudPass(benchmark::State &state) {
     dunSetDebugSink([](const char *) {});
-    PixelDepth = 16;
+    gCoreState.options.PixelDepth = 16;
     std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 2);
     Surface screen{pixels.data(), kWidth, kHeight, 0, 0, kWidth * 2, 2};
-    TheDisplayMode.screen = &screen;
+    gPlatformState.TheDisplayMode.screen = &screen;
     std::vector<uint8_t> palette(1024, 128);
     gRes.CurrentPalette = palette.data();
-    dunFrameCounter = 1;
+    gCoreState.frame.dunFrameCounter = 1;
     dunMsgInit();
     dunResetPools();
     dunResetWorld();
     hudClearList();
-    std::memset(dunContacts, 0, sizeof dunContacts);
+    std::memset(gAiState.dunContacts, 0, sizeof gAiState.dunContacts);
 
     vt_pixelmap view{};
     view.width = kWidth;
     view.height = kHeight;
     view.origin_x = kWidth / 2;
     view.origin_y = kHeight / 2;
-    HudPixelmap = &view;
-    HudViewRect = {0, 0, kWidth - 1, kHeight - 1};
-    HudProjectScale = kWidth / 2;
-    gP3D.viewRect[0] = 0, gP3D.viewRect[1] = 0, gP3D.viewRect[2] = kWidth - 1, gP3D.viewRect[3] = kHeight - 1;
-    gP3D.colourTarget = &view;
-    gP3D.projectionScale = kWidth / 2;
-    gP3D.zoomFactor = 1;
-    gP3D.fieldOfView = 90;
+    gPresentState.HudPixelmap = &view;
+    gPresentState.HudViewRect = {0, 0, kWidth - 1, kHeight - 1};
+    gPresentState.HudProjectScale = kWidth / 2;
+    gPresentState.gP3D.viewRect[0] = 0, gPresentState.gP3D.viewRect[1] = 0, gPresentState.gP3D.viewRect[2] = kWidth - 1,
+    gPresentState.gP3D.viewRect[3] = kHeight - 1;
+    gPresentState.gP3D.colourTarget = &view;
+    gPresentState.gP3D.projectionScale = kWidth / 2;
+    gPresentState.gP3D.zoomFactor = 1;
+    gPresentState.gP3D.fieldOfView = 90;
 
     SceneItem *camera = Object(0, 0, 0, 10);
     SceneItem *player = Ship(0, 0, 0, 1000);
     player->sim->speed = 300000;
     player->sim->velocity = {0, 0, 300000};
-    dunPlayerShip = dunControlledObject = player;
-    gP3D.viewObject = camera;
+    gWorldObjectsState.dunPlayerShip = gWorldObjectsState.dunControlledObject = player;
+    gPresentState.gP3D.viewObject = camera;
 
     // Fifty ships in a fan ahead, each drawn by the renderer this frame,
     // sides mixed; the first is selected and the navigation target.
@@ -103,14 +109,14 @@ void BM_HudPass(benchmark::State &state) {
         const int16_t sx = int16_t(x * 320 / z), sy = int16_t(y * 320 / z);
         root->screenRect[0] = int16_t(sx - 8), root->screenRect[1] = int16_t(sy - 6);
         root->screenRect[2] = int16_t(sx + 8), root->screenRect[3] = int16_t(sy + 6);
-        Contact &c = dunContacts[i];
+        Contact &c = gAiState.dunContacts[i];
         c.object = s;
         c.flags = ContactFlag::InUse | ContactFlag::Listed;
         c.side = (i % 3 == 0) ? 0x80 : (i % 3 == 1) ? 0x100 : 0x40;
         c.range = float(z);
     }
-    dunCurrentContact = &dunContacts[0];
-    dunNavigationTarget = dunWeaponTarget = dunContacts[0].object;
+    gAiState.dunCurrentContact = &gAiState.dunContacts[0];
+    gAiState.dunNavigationTarget = gAiState.dunWeaponTarget = gAiState.dunContacts[0].object;
 
     // Labels in a font of solid 5 x 7 glyphs with an advance of 6, about the
     // size of the game's own.
@@ -125,12 +131,13 @@ void BM_HudPass(benchmark::State &state) {
     hudShowAll();
     gHud.hudOpen = 1;
     gHud.hudAnimDirection = gHud.hudAnimCounter = 0;
-    dunFrameStep = 2;
-    dunFrameSeconds = 0.02f;
+    gCoreState.frame.dunFrameStep = 2;
+    gCoreState.frame.dunFrameSeconds = 0.02f;
 
     auto frameOnce = [&] {
-        ++dunFrameCounter;
-        for (int i = 0; i < kContacts; ++i) dunContacts[i].object->avatar->root->drawnFrame = dunFrameCounter;
+        ++gCoreState.frame.dunFrameCounter;
+        for (int i = 0; i < kContacts; ++i)
+            gAiState.dunContacts[i].object->avatar->root->drawnFrame = gCoreState.frame.dunFrameCounter;
         hudDrawAll();
         hudDrawInView(gHud.hudOrbSpheres[0]);
     };
@@ -163,12 +170,12 @@ void BM_HudPass(benchmark::State &state) {
     state.counters["drawn_pixels"] = drawn;
 
     hudClearList();
-    dunPlayerShip = dunControlledObject = nullptr;
-    gP3D.viewObject = nullptr;
-    gP3D.colourTarget = nullptr;
-    HudPixelmap = nullptr;
+    gWorldObjectsState.dunPlayerShip = gWorldObjectsState.dunControlledObject = nullptr;
+    gPresentState.gP3D.viewObject = nullptr;
+    gPresentState.gP3D.colourTarget = nullptr;
+    gPresentState.HudPixelmap = nullptr;
     gHud.HudFont = nullptr;
-    TheDisplayMode.screen = nullptr;
+    gPlatformState.TheDisplayMode.screen = nullptr;
     dunResetWorld();
 }
 BENCHMARK(BM_HudPass)->Unit(benchmark::kMillisecond);

@@ -33,6 +33,9 @@
 #include "world/objects/pools.h"
 #include "world/records.h"
 
+#include "core/core_state.h"
+#include "platform/platform_state.h"
+#include "present/present_state.h"
 #include "timing.h"
 
 namespace {
@@ -74,14 +77,14 @@ void BM_LocalSpaceViewer40Ships(benchmark::State &state) {
     ResetOptions();
     P3DResetStateDefaults();
     dunSetDebugSink([](const char *) {});
-    PixelDepth = 16;
+    gCoreState.options.PixelDepth = 16;
     std::vector<uint8_t> pixels(size_t(kWidth) * 480 * 2);
-    ScreenSurface = Surface{pixels.data(), int16_t(kWidth), int16_t(480), 0, 0, int16_t(kWidth * 2), 2};
+    gPlatformState.ScreenSurface = Surface{pixels.data(), int16_t(kWidth), int16_t(480), 0, 0, int16_t(kWidth * 2), 2};
     std::vector<uint8_t> palette(1024);
     for (int i = 0; i < 256; ++i) palette[4 * i] = palette[4 * i + 1] = palette[4 * i + 2] = uint8_t(i);
     gRes.CurrentPalette = palette.data();
-    dunFrameCounter = 1;
-    dunFrameStep = 2;
+    gCoreState.frame.dunFrameCounter = 1;
+    gCoreState.frame.dunFrameStep = 2;
     P3DInstallWorldHooks();
     hudInstallPresentHooks();
     dunMsgInit();
@@ -100,19 +103,19 @@ void BM_LocalSpaceViewer40Ships(benchmark::State &state) {
     for (int i = 1; i < kShips; ++i) Place(raider, spread(random), spread(random) / 4, spread(random));
     LSpaceViewerReset();
     LSpaceSetTarget(target);
-    gLSpaceViewer.blend = 0;
-    gLSpaceViewer.wantDistance = gLSpaceViewer.distance = 60000 * 1000;
+    gPresentState.gLSpaceViewer.blend = 0;
+    gPresentState.gLSpaceViewer.wantDistance = gPresentState.gLSpaceViewer.distance = 60000 * 1000;
     int16_t dirty[4] = {};
     P3DPane pane = {&pane, 0, 0, int16_t(kWidth), int16_t(kHeight), nullptr, dirty, nullptr, nullptr};
     for (int i = 0; i < 10; ++i) LSpaceViewerDraw(&pane);  // the orbit settles
     // One frame recorded: the peer draws the same lines.
     P3DSetHudHooks(&kRecording);
-    gLSpaceLines = 0;
+    gPresentState.gLSpaceLines = 0;
     LSpaceViewerDraw(&pane);
     hudInstallPresentHooks();
-    const int lines = int(gLSpaceLines);
+    const int lines = int(gPresentState.gLSpaceLines);
     int shipsDrawn = 0;
-    for (int i = 0; i < gLSpaceDrawnCount; ++i) shipsDrawn += gLSpaceDrawn[i].lines > 0;
+    for (int i = 0; i < gPresentState.gLSpaceDrawnCount; ++i) shipsDrawn += gPresentState.gLSpaceDrawn[i].lines > 0;
     std::vector<Line> peer;
     // The viewer's points have their origin at the view's centre.
     for (const Line &l : gRecorded)
@@ -128,8 +131,9 @@ void BM_LocalSpaceViewer40Ships(benchmark::State &state) {
         const auto t1 = Clock::now();
         for (int i = 0; i < kFrames; ++i) {
             // The viewer clears its view first: so does the peer.
-            FillRect(&ScreenSurface, 0, 0, 0, kWidth - 1, kHeight - 1);
-            for (const Line &l : peer) DrawLineClipped(&ScreenSurface, l.x0, l.y0, l.x1, l.y1, l.colour, &clip);
+            FillRect(&gPlatformState.ScreenSurface, 0, 0, 0, kWidth - 1, kHeight - 1);
+            for (const Line &l : peer)
+                DrawLineClipped(&gPlatformState.ScreenSurface, l.x0, l.y0, l.x1, l.y1, l.colour, &clip);
             benchmark::ClobberMemory();
         }
         const auto t2 = Clock::now();
@@ -145,7 +149,7 @@ void BM_LocalSpaceViewer40Ships(benchmark::State &state) {
     LSpaceViewerReset();
     dunResetWorld();
     P3DShutdown();
-    ScreenSurface = Surface{};
+    gPlatformState.ScreenSurface = Surface{};
     gRes.CurrentPalette = nullptr;
     if (chdir(old) != 0) state.SkipWithError("cannot go back");
 }

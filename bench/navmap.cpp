@@ -25,7 +25,9 @@
 #include "world/objects/messages.h"
 #include "world/universe/universe.h"
 
+#include "core/core_state.h"
 #include "timing.h"
+#include "world/universe/universe_state.h"
 
 void NavMapDrawInto(Surface *surface);
 void NavMapEnsureBuilt();
@@ -64,8 +66,8 @@ void BM_GalaxyMapFrame(benchmark::State &state) {
     window.rect[2] = kWidth - 1;
     window.rect[3] = kHeight - 1;
     NavMapEnsureBuilt();
-    dunStarMap.mode = 'G';
-    dunFrameStep = 0;  // the camera holds still
+    gWorldUniverseState.dunStarMap.mode = 'G';
+    gCoreState.frame.dunFrameStep = 0;  // the camera holds still
     NavMapDraw(&window);
     const int lines = gHud.navMapLinesDrawn;
     // The peer: as many lines with the globe's typical spread of lengths,

@@ -27,7 +27,13 @@
 #include "world/objects/pools.h"
 #include "world/records.h"
 
+#include "core/core_state.h"
+#include "platform/platform_state.h"
+#include "present/present_state.h"
+#include "script/script_state.h"
 #include "timing.h"
+#include "world/objects/objects_state.h"
+#include "world/shared_state.h"
 
 namespace {
 
@@ -48,19 +54,19 @@ SceneItem *Ship(double z, const char *name) {
 
 void BM_CockpitOverlay(benchmark::State &state) {
     dunSetDebugSink([](const char *) {});
-    PixelDepth = 8;
+    gCoreState.options.PixelDepth = 8;
     std::vector<uint8_t> pixels(size_t(kWidth) * kHeight), source(pixels.size(), 3);
     Surface screen{pixels.data(), kWidth, kHeight, 0, 0, kWidth, 1};
     Surface copy{source.data(), kWidth, kHeight, 0, 0, kWidth, 1};
-    TheDisplayMode.screen = &screen;
+    gPlatformState.TheDisplayMode.screen = &screen;
     dunMsgInit();
     dunResetPools();
     dunResetWorld();
-    HudViewRect = {0, 0, kWidth - 1, kHeight - 1};
+    gPresentState.HudViewRect = {0, 0, kWidth - 1, kHeight - 1};
     vt_pixelmap view{};
     view.width = kWidth;
     view.height = kHeight;
-    HudPixelmap = &view;
+    gPresentState.HudPixelmap = &view;
     gHud.HudOwnLines = 0xFF;
 
     SceneItem *player = Ship(0, "player");
@@ -69,13 +75,13 @@ void BM_CockpitOverlay(benchmark::State &state) {
     player->sim->flight->p8x100 = 65000;
     player->sim->setSpeed = 20000;
     player->sim->forwardSpeed = 18000;
-    dunPlayerShip = dunControlledObject = player;
+    gWorldObjectsState.dunPlayerShip = gWorldObjectsState.dunControlledObject = player;
     SceneItem *goal = Ship(2000000, "goal");
     std::vector<SceneItem *> missiles;
     for (int i = 0; i < 5; ++i) missiles.push_back(Ship(100000.0 * i, "MAG - SEEKER"));
-    gTargetTime = 60000;
-    gWaypointCount = 3;
-    gMissionClock = 1234;
+    gScriptMissionState.targetTime = 60000;
+    gWorldSharedState.gWaypointCount = 3;
+    gWorldSharedState.gMissionClock = 1234;
 
     std::vector<uint8_t> ink(5 * 7, 1);
     Surface glyph{ink.data(), 5, 7, 0, 7, 5, 1};
@@ -83,7 +89,7 @@ void BM_CockpitOverlay(benchmark::State &state) {
     for (int c = 0; c < 256; ++c) font.glyph[c] = &glyph, font.advance[c] = 6;
     font.lineHeight = 10;
     gHud.HudFont = &font;
-    dunFrameStep = 2;
+    gCoreState.frame.dunFrameStep = 2;
 
     auto frameOnce = [&] {
         for (SceneItem *m : missiles) hudListMissile(m, goal, 0);
@@ -112,12 +118,12 @@ void BM_CockpitOverlay(benchmark::State &state) {
     for (uint8_t p : pixels) drawn += p != 0;
     state.counters["drawn_pixels"] = drawn;
 
-    gTargetTime = 0;
-    gWaypointCount = -1;
-    dunPlayerShip = dunControlledObject = nullptr;
-    HudPixelmap = nullptr;
+    gScriptMissionState.targetTime = 0;
+    gWorldSharedState.gWaypointCount = -1;
+    gWorldObjectsState.dunPlayerShip = gWorldObjectsState.dunControlledObject = nullptr;
+    gPresentState.HudPixelmap = nullptr;
     gHud.HudFont = nullptr;
-    TheDisplayMode.screen = nullptr;
+    gPlatformState.TheDisplayMode.screen = nullptr;
     dunResetWorld();
 }
 BENCHMARK(BM_CockpitOverlay)->Unit(benchmark::kMicrosecond);

@@ -31,7 +31,11 @@
 #include "world/objects/pools.h"
 #include "world/records.h"
 
+#include "core/core_state.h"
+#include "platform/platform_state.h"
+#include "present/present_state.h"
 #include "timing.h"
+#include "world/shared_state.h"
 
 namespace {
 
@@ -66,18 +70,18 @@ void BM_ParticlePass16(benchmark::State &state) {
     ResetOptions();
     P3DResetStateDefaults();
     dunSetDebugSink([](const char *) {});
-    PixelDepth = 16;
-    BytesPerPixel = 2;
+    gCoreState.options.PixelDepth = 16;
+    gCoreState.options.BytesPerPixel = 2;
     std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 2);
-    ScreenSurface = Surface{pixels.data(), kWidth, kHeight, 0, 0, kWidth * 2, 2};
-    gRes.RowOffsetSurface = &ScreenSurface;
+    gPlatformState.ScreenSurface = Surface{pixels.data(), kWidth, kHeight, 0, 0, kWidth * 2, 2};
+    gRes.RowOffsetSurface = &gPlatformState.ScreenSurface;
     BuildRowOffsetTable();
     std::vector<uint8_t> palette(1024);
     for (int i = 0; i < 256; ++i) palette[4 * size_t(i)] = palette[4 * size_t(i) + 1] = uint8_t(i);
     gRes.CurrentPalette = palette.data();
-    dunFrameCounter = 1;
-    dunFrameStep = 2;
-    dunFrameSeconds = 0.02f;
+    gCoreState.frame.dunFrameCounter = 1;
+    gCoreState.frame.dunFrameStep = 2;
+    gCoreState.frame.dunFrameSeconds = 0.02f;
     // The world reaches the presentation through its table, as in the game.
     P3DInstallWorldHooks();
     dunMsgInit();
@@ -91,7 +95,7 @@ void BM_ParticlePass16(benchmark::State &state) {
         systems.push_back(ParticleSystemOf(CreateParticleSystem(owner, nullptr, 2, 0x10, 100, 250, 30000, 0, 0, 360)));
     int16_t dirty[4] = {};
     P3DPane view = {&view, 0, 0, kWidth, kHeight, &camera, dirty, nullptr, nullptr};
-    StationId = 1;
+    gWorldSharedState.StationId = 1;
     // One whole frame builds the scene and sets the camera and the view's
     // buffers up; the measured frames are the particles' own work. (A system
     // without a live point would leave its tree in it.)
@@ -103,9 +107,10 @@ void BM_ParticlePass16(benchmark::State &state) {
         for (size_t s = 0; s < systems.size(); ++s) Fill(systems[s], int(s));
         const auto t0 = Clock::now();
         for (int f = 0; f < kFrames; ++f) {
-            ++dunFrameCounter;
+            ++gCoreState.frame.dunFrameCounter;
             P3DUpdatePresentation(owner);
-            VtZbSceneRender(gP3D.mainWorld, gP3D.mainCamera, gP3D.colourTarget, gP3D.depthTarget);
+            VtZbSceneRender(gPresentState.gP3D.mainWorld, gPresentState.gP3D.mainCamera,
+                            gPresentState.gP3D.colourTarget, gPresentState.gP3D.depthTarget);
             P3DRenderParticles(false);
         }
         const auto t1 = Clock::now();
@@ -130,7 +135,7 @@ void BM_ParticlePass16(benchmark::State &state) {
     state.counters["points_on_screen"] = drawn;
     dunResetWorld();
     P3DShutdown();
-    ScreenSurface = Surface{};
+    gPlatformState.ScreenSurface = Surface{};
     gRes.RowOffsetSurface = nullptr;
     gRes.CurrentPalette = nullptr;
 }

@@ -29,6 +29,10 @@
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"
 
+#include "core/core_state.h"
+#include "platform/platform_state.h"
+#include "present/present_state.h"
+#include "present/sky/sky_state.h"
 #include "timing.h"
 
 namespace {
@@ -54,7 +58,7 @@ void BM_PlanetTextures(benchmark::State &state) {
         PlanetMakePixels(1, seed++, m2.data(), m3.data());
         benchmark::DoNotOptimize(m2.data());
         const auto t1 = Clock::now();
-        gPlanetRandom = uint16_t(seed);
+        gPresentSkyState.gPlanetRandom = uint16_t(seed);
         for (uint8_t &v : lcg) v = uint8_t(PlanetNextRandom() >> 8);
         benchmark::DoNotOptimize(lcg.data());
         const auto t2 = Clock::now();
@@ -73,16 +77,16 @@ void BM_LensFlareFrame8(benchmark::State &state) {
     ResetOptions();
     P3DResetStateDefaults();
     dunSetDebugSink([](const char *) {});
-    PixelDepth = 8;
-    BytesPerPixel = 1;
+    gCoreState.options.PixelDepth = 8;
+    gCoreState.options.BytesPerPixel = 1;
     std::vector<uint8_t> pixels(size_t(kWidth) * kHeight);
-    ScreenSurface = Surface{pixels.data(), kWidth, kHeight, 0, 0, kWidth, 1};
-    gRes.RowOffsetSurface = &ScreenSurface;
+    gPlatformState.ScreenSurface = Surface{pixels.data(), kWidth, kHeight, 0, 0, kWidth, 1};
+    gRes.RowOffsetSurface = &gPlatformState.ScreenSurface;
     BuildRowOffsetTable();
     std::vector<uint8_t> palette(1024);
     for (int i = 0; i < 256; ++i) palette[4 * size_t(i)] = palette[4 * size_t(i) + 1] = uint8_t(i);
     gRes.CurrentPalette = palette.data();
-    dunFrameStep = 2;
+    gCoreState.frame.dunFrameStep = 2;
     P3DInstallWorldHooks();
     dunMsgInit();
     dunResetPools();
@@ -91,20 +95,22 @@ void BM_LensFlareFrame8(benchmark::State &state) {
     P3DBuildMainScene();
     gRes.ViewClipRect = {0, 0, kWidth - 1, kHeight - 1};
     for (int k = 0; k < 4; ++k)
-        gP3D.viewRect[k] = gP3D.viewRectInTarget[k] = int16_t(k < 2 ? 0 : k == 2 ? kWidth - 1 : kHeight - 1);
-    gP3D.viewCentre[0] = kWidth / 2.0f;
-    gP3D.viewCentre[1] = kHeight / 2.0f;
-    VtPixelmapFill(gP3D.depthTarget, 0xFFFFFFFF);
+        gPresentState.gP3D.viewRect[k] = gPresentState.gP3D.viewRectInTarget[k] = int16_t(k < 2    ? 0
+                                                                                          : k == 2 ? kWidth - 1
+                                                                                                   : kHeight - 1);
+    gPresentState.gP3D.viewCentre[0] = kWidth / 2.0f;
+    gPresentState.gP3D.viewCentre[1] = kHeight / 2.0f;
+    VtPixelmapFill(gPresentState.gP3D.depthTarget, 0xFFFFFFFF);
     const LensFlareSource sun{200, 150, 255, 54, 6};
     double flares = 0, direct = 0;
     int reflections = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         for (int f = 0; f < kFrames; ++f) {
-            gLightFx.sources[0] = sun;
-            gLightFx.sourceCount = 1;
+            gPresentSkyState.gLightFx.sources[0] = sun;
+            gPresentSkyState.gLightFx.sourceCount = 1;
             P3DLensFlarePass();
-            reflections = gLightFx.reflectionsDrawn;
+            reflections = gPresentSkyState.gLightFx.reflectionsDrawn;
             P3DUpdateLights();
         }
         const auto t1 = Clock::now();
@@ -112,12 +118,12 @@ void BM_LensFlareFrame8(benchmark::State &state) {
             int clear = 0;
             static const int kSamples[5][2] = {{0, 0}, {0, 9}, {9, 0}, {0, -9}, {-9, 0}};
             for (const auto &o : kSamples)
-                clear += VtPixelmapPixelGet(gP3D.depthTarget, sun.x + o[0], sun.y + o[1]) >= 0xFFFB;
+                clear += VtPixelmapPixelGet(gPresentState.gP3D.depthTarget, sun.x + o[0], sun.y + o[1]) >= 0xFFFB;
             benchmark::DoNotOptimize(clear);
             for (int k = 0; k < kFlareSpriteCount; ++k)
-                DrawShadedSprite(&ScreenSurface, 34, 6 | 32, 0, int(320 - 120 * kFlareSpritePlaces[k][0]),
-                                 int(240 - 90 * kFlareSpritePlaces[k][0]), int16_t(54 * kFlareSpritePlaces[k][1]), 0,
-                                 &gRes.ViewClipRect);
+                DrawShadedSprite(&gPlatformState.ScreenSurface, 34, 6 | 32, 0,
+                                 int(320 - 120 * kFlareSpritePlaces[k][0]), int(240 - 90 * kFlareSpritePlaces[k][0]),
+                                 int16_t(54 * kFlareSpritePlaces[k][1]), 0, &gRes.ViewClipRect);
         }
         const auto t2 = Clock::now();
         flares += Seconds(t0, t1);
@@ -131,7 +137,7 @@ void BM_LensFlareFrame8(benchmark::State &state) {
     state.counters["ratio_vs_direct"] = Ratio(flares, direct);
     dunResetWorld();
     P3DShutdown();
-    ScreenSurface = Surface{};
+    gPlatformState.ScreenSurface = Surface{};
     gRes.RowOffsetSurface = nullptr;
     gRes.CurrentPalette = nullptr;
 }

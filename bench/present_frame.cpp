@@ -33,7 +33,10 @@
 #include "world/objects/pools.h"
 #include "world/records.h"
 
+#include "core/core_state.h"
+#include "platform/platform_state.h"
 #include "timing.h"
+#include "world/shared_state.h"
 
 namespace {
 
@@ -59,12 +62,12 @@ void BM_PresentFrame16(benchmark::State &state) {
     ResetOptions();
     P3DResetStateDefaults();
     dunSetDebugSink([](const char *) {});
-    PixelDepth = 16;
+    gCoreState.options.PixelDepth = 16;
     std::vector<uint8_t> pixels(size_t(w) * h * 2);
-    ScreenSurface = Surface{pixels.data(), int16_t(w), int16_t(h), 0, 0, int16_t(w * 2), 2};
+    gPlatformState.ScreenSurface = Surface{pixels.data(), int16_t(w), int16_t(h), 0, 0, int16_t(w * 2), 2};
     std::vector<uint8_t> palette(1024, 128);
     gRes.CurrentPalette = palette.data();
-    dunFrameCounter = 1;
+    gCoreState.frame.dunFrameCounter = 1;
     // The world reaches the presentation through its table, as in the game.
     P3DInstallWorldHooks();
     dunMsgInit();
@@ -77,14 +80,14 @@ void BM_PresentFrame16(benchmark::State &state) {
     Place("vek\\resource\\shapes\\station.lwo", -4000, -3000, 30000, 13000);
     int16_t dirty[4] = {};
     P3DPane view = {&view, 0, 0, int16_t(w), int16_t(h), &camera, dirty, nullptr, nullptr};
-    StationId = 1;
-    dunFrameStep = 2;
+    gWorldSharedState.StationId = 1;
+    gCoreState.frame.dunFrameStep = 2;
     std::vector<uint8_t> colour(size_t(w) * h * 2), depth(size_t(w) * h * 2);
     double frame = 0, clear = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         for (int i = 0; i < kFrames; ++i) {
-            ++dunFrameCounter;
+            ++gCoreState.frame.dunFrameCounter;
             P3DDrawViewWindow(&view);
         }
         const auto t1 = Clock::now();
@@ -109,7 +112,7 @@ void BM_PresentFrame16(benchmark::State &state) {
     state.counters["drawn_pixels"] = drawn;
     dunResetWorld();
     P3DShutdown();
-    ScreenSurface = Surface{};
+    gPlatformState.ScreenSurface = Surface{};
     gRes.CurrentPalette = nullptr;
     if (chdir(old) != 0) state.SkipWithError("cannot go back");
     osFlushPathCache();

@@ -23,6 +23,7 @@
 #include "script/symbols.h"
 #include "script/tokens.h"
 
+#include "script/script_state.h"
 #include "timing.h"
 
 namespace {
@@ -86,7 +87,7 @@ void Compile(benchmark::State &state) {
     state.counters["compile_ms"] = tCompile * 1e3;
     state.counters["read_ms"] = tRead * 1e3;
     state.counters["ratio_to_read"] = tCompile / tRead;
-    state.counters["tokens"] = double(gScriptTokenTop);
+    state.counters["tokens"] = double(gScriptCompilerState.scriptTokenTop);
 }
 BENCHMARK(Compile)->Unit(benchmark::kMillisecond);
 
@@ -113,7 +114,8 @@ void Run(benchmark::State &state) {
         do {
             ScriptProcessor(&pc, 0);
             ++turns;
-        } while (pc && pc->code != Sc::End && gScriptRunStatus == ScriptStatus::Yield && turns < 1000);
+        } while (pc && pc->code != Sc::End && gScriptInterpState.scriptRunStatus == ScriptStatus::Yield &&
+                 turns < 1000);
         ended = pc && pc->code == Sc::End;
         benchmark::DoNotOptimize(pc);
     };

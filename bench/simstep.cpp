@@ -21,6 +21,7 @@
 #include "world/objects/pools.h"
 #include "world/records.h"
 
+#include "core/core_state.h"
 #include "timing.h"
 
 namespace {
@@ -35,9 +36,9 @@ SweepFloor gFloor;
 void Control(SceneItem *it) { it->sim->demandSpeed += 1.0f; }
 void Simulate(SceneItem *it) {
     Sim *s = it->sim;
-    s->position.x += s->velocity.x * dunFrameSeconds;
-    s->position.y += s->velocity.y * dunFrameSeconds;
-    s->position.z += s->velocity.z * dunFrameSeconds;
+    s->position.x += s->velocity.x * gCoreState.frame.dunFrameSeconds;
+    s->position.y += s->velocity.y * gCoreState.frame.dunFrameSeconds;
+    s->position.z += s->velocity.z * gCoreState.frame.dunFrameSeconds;
 }
 void Handler(SceneItem *it) {
     MsgRecord m;
@@ -50,9 +51,9 @@ void BuildWorld(int count) {
     gObjects = count - 1;
     dunMsgInit();
     dunResetWorld();
-    dunFrameCounter = 1;
-    dunFrameStep = 5;
-    dunFrameSeconds = 0.05f;
+    gCoreState.frame.dunFrameCounter = 1;
+    gCoreState.frame.dunFrameStep = 5;
+    gCoreState.frame.dunFrameSeconds = 0.05f;
     gRes.dunRand15State = 7;
     for (int i = 0; i < gObjects; ++i) {
         SceneItem *it = dunCreateSceneItem();

@@ -20,6 +20,9 @@
 #include "render/pmap/pixelmap.h"
 #include "render/scene/scene.h"
 
+#include "core/core_state.h"
+#include "platform/platform_state.h"
+#include "present/sky/sky_state.h"
 #include "timing.h"
 
 namespace {
@@ -30,18 +33,18 @@ constexpr float kScale = 400;
 
 // Every star inside the view's cone, spread evenly over the screen.
 void FillInView() {
-    gStars.count = kStarMax;
+    gPresentSkyState.gStars.count = kStarMax;
     for (int i = 0; i < kStarMax; ++i) {
         const float x = float((i * 397) % (kWidth - 40) - (kWidth - 40) / 2);
         const float y = float((i * 211) % (kHeight - 40) - (kHeight - 40) / 2);
         const float l = std::sqrt(x * x + y * y + kScale * kScale);
-        gStars.direction[i][0] = x / l * kStarDistance;
-        gStars.direction[i][1] = y / l * kStarDistance;
-        gStars.direction[i][2] = kScale / l * kStarDistance;
-        gStars.brightness[i] = uint8_t(8 + i % 28);
-        gStars.rampBase[i] = kStarRampBase;
+        gPresentSkyState.gStars.direction[i][0] = x / l * kStarDistance;
+        gPresentSkyState.gStars.direction[i][1] = y / l * kStarDistance;
+        gPresentSkyState.gStars.direction[i][2] = kScale / l * kStarDistance;
+        gPresentSkyState.gStars.brightness[i] = uint8_t(8 + i % 28);
+        gPresentSkyState.gStars.rampBase[i] = kStarRampBase;
     }
-    gStarResetStreaks = 1;
+    gPresentSkyState.gStarResetStreaks = 1;
 }
 
 // The view turned about y by the angle.
@@ -56,11 +59,12 @@ void BM_StarPass(benchmark::State &state) {
     const int depth = int(state.range(0));
     dunSetDebugSink([](const char *) {});
     VtBeginAll();
-    PixelDepth = depth;
-    BytesPerPixel = uint16_t(depth / 8);
+    gCoreState.options.PixelDepth = depth;
+    gCoreState.options.BytesPerPixel = uint16_t(depth / 8);
     std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * size_t(depth / 8));
-    ScreenSurface = Surface{pixels.data(), kWidth, kHeight, 0, 0, int16_t(kWidth * (depth / 8)), int16_t(depth / 8)};
-    gRes.RowOffsetSurface = &ScreenSurface;
+    gPlatformState.ScreenSurface =
+        Surface{pixels.data(), kWidth, kHeight, 0, 0, int16_t(kWidth * (depth / 8)), int16_t(depth / 8)};
+    gRes.RowOffsetSurface = &gPlatformState.ScreenSurface;
     BuildRowOffsetTable();
     std::vector<uint8_t> palette(1024);
     for (int i = 0; i < 256; ++i) palette[4 * size_t(i)] = palette[4 * size_t(i) + 1] = uint8_t(i);
@@ -78,13 +82,14 @@ void BM_StarPass(benchmark::State &state) {
         for (int f = 0; f < kFrames; ++f) {
             // A few pixels of turn each frame, back and forth.
             Turned(f % 2 ? 0.01f : -0.01f, view);
-            gStarStreakCounter = 1;
+            gPresentSkyState.gStarStreakCounter = 1;
             P3DDrawStarsInto(colour, view, kScale, depth);
         }
         const auto t1 = Clock::now();
         for (int f = 0; f < kFrames; ++f) {
             for (int i = 0; i < kStarMax; ++i) {
-                const int x = int(gStars.screen[i][0]) + kWidth / 2, y = int(gStars.screen[i][1]) + kHeight / 2;
+                const int x = int(gPresentSkyState.gStars.screen[i][0]) + kWidth / 2,
+                          y = int(gPresentSkyState.gStars.screen[i][1]) + kHeight / 2;
                 if (depth == 8) PutScreenPixel8(uint8_t(16 + i % 32), x, y);
                 else PutScreenPixel16(uint16_t(i + f), x, y);
             }
@@ -94,14 +99,15 @@ void BM_StarPass(benchmark::State &state) {
         pass += Seconds(t0, t1);
         plot += Seconds(t1, t2);
     }
-    for (int i = 0; i < kStarMax; ++i) streaks += gStars.visible[i] && gStars.previouslyVisible[i];
+    for (int i = 0; i < kStarMax; ++i)
+        streaks += gPresentSkyState.gStars.visible[i] && gPresentSkyState.gStars.previouslyVisible[i];
     const double frames = double(state.iterations()) * kFrames;
     state.counters["pass_us"] = pass * 1e6 / frames;
     state.counters["plot_us"] = plot * 1e6 / frames;
     state.counters["ratio_vs_plot"] = Ratio(pass, plot);
     state.counters["stars_streaking"] = double(streaks);
     VtPixelmapFree(colour);
-    ScreenSurface = Surface{};
+    gPlatformState.ScreenSurface = Surface{};
     gRes.RowOffsetSurface = nullptr;
     gRes.CurrentPalette = nullptr;
     VtEndAll();

@@ -16,6 +16,7 @@
 #include "core/options.h"
 #include "os/glyphs.h"
 
+#include "core/core_state.h"
 #include "timing.h"
 
 namespace {
@@ -79,7 +80,7 @@ std::vector<int> PenPositions(const BitmapFont *f, const std::string &text, int 
 }
 
 void BM_DrawText(benchmark::State &state) {
-    PixelDepth = 8, BytesPerPixel = 1;
+    gCoreState.options.PixelDepth = 8, gCoreState.options.BytesPerPixel = 1;
     BitmapFont *f = TheFont();
     Screen sc;
     const std::string &t = Paragraph();
@@ -106,7 +107,7 @@ void BM_DrawText(benchmark::State &state) {
 BENCHMARK(BM_DrawText);
 
 void BM_DrawTextInRect(benchmark::State &state) {
-    PixelDepth = 8, BytesPerPixel = 1;
+    gCoreState.options.PixelDepth = 8, gCoreState.options.BytesPerPixel = 1;
     BitmapFont *f = TheFont();
     Screen sc;
     const std::string &t = Paragraph();

@@ -24,7 +24,10 @@
 #include "world/services.h"
 #include "world/universe/universe.h"
 
+#include "core/core_state.h"
 #include "timing.h"
+#include "world/objects/objects_state.h"
+#include "world/universe/universe_state.h"
 
 namespace {
 
@@ -52,14 +55,14 @@ const WorldPresentHooks kPresent = [] {
 void FreshWorld() {
     dunMsgInit();
     dunResetWorld();
-    dunFrameCounter = 1;
+    gCoreState.frame.dunFrameCounter = 1;
     dunResetUniverseState();
-    dunStarMap.currentStar = nullptr;
-    dunStarMap.mode = 'G';
+    gWorldUniverseState.dunStarMap.currentStar = nullptr;
+    gWorldUniverseState.dunStarMap.mode = 'G';
     SceneItem *player = dunCreateSceneItem();
     dunLinkSceneItem(player, 0);
     dunAttachSim(player, nullptr);
-    dunPlayerShip = dunControlledObject = player;
+    gWorldObjectsState.dunPlayerShip = gWorldObjectsState.dunControlledObject = player;
 }
 
 int ListCount() {

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "core/core_state.h"
 #include "core/log.h"
 #include "os/paths.h"
 #include "os/savefile.h"

@@ -8,13 +8,6 @@
 
 #include "core/core_state.h"
 
-// The data folders the start-up scripts may move: films, speech, localised
-// speech and screenshots (kFolderBytes each, with the end).
-inline char (&gFilmFolder)[kFolderBytes] = gCoreState.files.gFilmFolder;
-inline char (&gAudioFolder)[kFolderBytes] = gCoreState.files.gAudioFolder;
-inline char (&gLocalAudioFolder)[kFolderBytes] = gCoreState.files.gLocalAudioFolder;
-inline char (&gScreenshotFolder)[kFolderBytes] = gCoreState.files.gScreenshotFolder;
-
 // Opens a data file by its game path (backslashes, any letter case, drive
 // letters) relative to the data root; logs it to "filelog.txt" with
 // "logfile". Returns the stream or null.

@@ -89,8 +89,8 @@ void dunLogToFile(const char *text) {
 }
 
 void dunDebugPrint(const char *text) {
-    if (optDemo) return;
-    if (optDebug) {
+    if (gCoreState.options.optDemo) return;
+    if (gCoreState.options.optDebug) {
         dunDebuggerOutput(text);
         return;
     }
@@ -107,9 +107,9 @@ void dunDebugPrintf(const char *format, ...) {
 }
 
 void dunErrorBox(const char *text, const char *title) {
-    if (optDemo) return;
-    if (optDebug) {
-        if (!FullScreenMode && !CardMode) osMessageBox(title, text);
+    if (gCoreState.options.optDemo) return;
+    if (gCoreState.options.optDebug) {
+        if (!gCoreState.options.FullScreenMode && !gCoreState.options.CardMode) osMessageBox(title, text);
         else dunDebuggerOutput(text);
         return;
     }
@@ -117,7 +117,7 @@ void dunErrorBox(const char *text, const char *title) {
 }
 
 void dunReportFailure(const char *text, const char *title) {
-    if (!optDemo) dunLogToFile(text);
+    if (!gCoreState.options.optDemo) dunLogToFile(text);
     osErrorBox(title && *title ? title : "Veltraxis", text ? text : "");
 }
 
@@ -159,7 +159,7 @@ void dunFatalError(const char *text) {
     // caller goes on usefully, so the text goes to the debugger sink and the
     // process ends all the same. A fatal error is a failure (exit code 1)
     // that the user sees, not only "debug.txt".
-    if (optDebug) dunDebuggerOutput(text);
+    if (gCoreState.options.optDebug) dunDebuggerOutput(text);
     // Logged in every mode, the built-in demo's too.
     dunLogToFile(text);
     osErrorBox("Veltraxis - fatal error", text ? text : "");
@@ -177,7 +177,7 @@ void dunVerify(const char *expression, const char *sourceFile, unsigned line) {
 }
 
 void dunFileAccessLog(const char *path) {
-    if (!optLogfile || !path) return;
+    if (!gCoreState.options.optLogfile || !path) return;
     // The folder part runs up to and including the last backslash after the
     // first character; a bare name has none.
     const char *last = path[0] ? std::strrchr(path + 1, '\\') : nullptr;

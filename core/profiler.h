@@ -6,9 +6,6 @@
 
 struct ValueRecorder;
 
-// The recorder a script statement selected as the profile recorder.
-inline ValueRecorder *&gProfileRecorder = gCoreState.gProfileRecorder;
-
 void ProfilerStart(ValueRecorder *recorder);
 void ProfilerRestart(ValueRecorder *recorder);
 // 0 for a null recorder, else 0xFF.

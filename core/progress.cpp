@@ -1,4 +1,5 @@
 #include "core/progress.h"
+#include "core/core_state.h"
 
 void SetLoadProgressDisplay(LoadProgressDisplay display) { gCoreState.progressDisplay = display; }
 

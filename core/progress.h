@@ -12,8 +12,3 @@ using LoadProgressDisplay = void (*)(const char *text);
 void SetLoadProgressDisplay(LoadProgressDisplay display);
 // One step of loading feedback.
 void LoadProgressStep(const char *text);
-
-// Set while a mission loads and while the load screen shows.
-inline uint8_t &gLoading = gCoreState.gLoading;
-// The steps shown since the load began (0 before a mission loads).
-inline uint16_t &gLoadProgress = gCoreState.gLoadProgress;

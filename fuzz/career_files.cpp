@@ -4,15 +4,17 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/core_state.h"
 #include "core/options.h"
 #include "fuzz_files.h"
 #include "script/career.h"
 #include "script/career_state.h"
 #include "script/mission.h"
+#include "script/script_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzzfiles::EnterDataRoot();
-    optFrontEndStart = 0xFF;
+    gCoreState.options.optFrontEndStart = 0xFF;
     // The same bytes as every file the career reads.
     fuzzfiles::Write("vek/state.inf", data, size);
     fuzzfiles::Write("vek/size.inf", data, size);
@@ -49,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     dunRebuildAvailableMissions();
     if (gScriptCareer.availableCount < 0 || gScriptCareer.availableCount > kCareerMissions) std::abort();
-    gCareerMission = size ? data[0] : 0;
+    gScriptMissionState.careerMission = size ? data[0] : 0;
     dunRecordMissionResult();
     dunWriteCaptainSlot();
     dunWriteStateFile();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ai/ai_state.h"
 #include "ai/scores.h"
 #include "fuzz_files.h"
 #include "os/paths.h"
@@ -14,8 +15,11 @@
 #include "script/checkpoints.h"
 #include "script/mission.h"
 #include "script/objectives.h"
+#include "script/script_state.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
+#include "world/shared_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzzfiles::EnterDataRoot();
@@ -42,12 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     weapons[1].next = &weapons[2];
     sim.weapons = weapons;
     ship.sim = &sim;
-    dunPlayerShip = &ship;
+    gWorldObjectsState.dunPlayerShip = &ship;
     gScriptCareer.careerState.word[StateWord::Slot] = 0;
     // The key most seeds carry, and one taken from the bytes.
     for (int32_t mission : {1, size ? int32_t(data[0] % 8) : 0}) {
-        gCurrentMission = mission;
-        gChosenCheckpoint = size > 1 ? data[1] % 4 : 1;
+        gWorldSharedState.gCurrentMission = mission;
+        gScriptCheckpointState.chosenCheckpoint = size > 1 ? data[1] % 4 : 1;
         dunLoadGame();
         dunLoadWeaponValues();
         int32_t ids[32];
@@ -58,8 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             if (!std::memchr(titles[i], 0, kSaveTitleBytes)) std::abort();
     }
     dunSaveGame("Fuzzed", 1);
-    dunPlayerShip = nullptr;
+    gWorldObjectsState.dunPlayerShip = nullptr;
     dunResetObjectives();
-    dunWeaponTallies = WeaponTallies{};
+    gAiState.dunWeaponTallies = WeaponTallies{};
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "fuzz_files.h"
 #include "world/damage/contact.h"
@@ -16,6 +17,7 @@
 #include "world/flight/step.h"
 #include "world/objects/messages.h"
 #include "world/objects/msghandler.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"
 
@@ -154,20 +156,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         dunMsgInit();
     }
     dunResetWorld();
-    dunGameClock = 1000;
-    dunFrameCounter = 1;
-    dunFrameStep = 10;
-    dunFrameSeconds = 0.1f;
+    gCoreState.frame.dunGameClock = 1000;
+    gCoreState.frame.dunFrameCounter = 1;
+    gCoreState.frame.dunFrameStep = 10;
+    gCoreState.frame.dunFrameSeconds = 0.1f;
     Reader in{data, size};
     SceneItem *objects[4];
     for (SceneItem *&it : objects) it = readObject(in);
-    dunPlayerShip = objects[0];
-    dunControlledObject = objects[in.U8() & 3];
+    gWorldObjectsState.dunPlayerShip = objects[0];
+    gWorldObjectsState.dunControlledObject = objects[in.U8() & 3];
     try {
         for (int step = 0; step < 2; ++step) {
             dunResetFrameFlags();
             dunCollisionPass();
-            dunGameClock += 4;
+            gCoreState.frame.dunGameClock += 4;
             dunRunMessageHandlers();
             dunMsgEndFrame();
         }
@@ -191,6 +193,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     } catch (const fuzzfiles::Fatal &) {
         // The pools' and the buffer's own limits: a clean stop.
     }
-    dunPlayerShip = dunControlledObject = nullptr;
+    gWorldObjectsState.dunPlayerShip = gWorldObjectsState.dunControlledObject = nullptr;
     return 0;
 }

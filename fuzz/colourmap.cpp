@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "RES/picture.h"
+#include "core/core_state.h"
 #include "core/options.h"
 #include "fuzz_files.h"
 
@@ -20,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     pcxLoadPalette("in.bin", palette, &out);
     LoadIffPalette("in.bin", palette, &out);
     for (uint16_t bpp : {1, 2}) {
-        BytesPerPixel = bpp;
+        gCoreState.options.BytesPerPixel = bpp;
         for (uint32_t (*sizeOf)(const char *) : {PcxRasterSize, IffPictureSize}) {
             uint32_t n = sizeOf("in.bin");
             if (n < RasterHeaderBytes || n > (16u << 20)) continue;
@@ -31,6 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             std::free(block);
         }
     }
-    BytesPerPixel = 1;
+    gCoreState.options.BytesPerPixel = 1;
     return 0;
 }

@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "RES/util.h"
+#include "core/core_state.h"
 #include "core/options.h"
 #include "fuzz_files.h"
 #include "gui/feed.h"
 #include "gui/front/front.h"
 #include "platform/display.h"
+#include "platform/platform_state.h"
 #include "platform/sound.h"
 #include "script/career.h"
 
@@ -18,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzzfiles::EnterDataRoot();
     static bool ready = [] {
         std::filesystem::create_directories("vek/resource/text/debrief");
-        optNoSlab = 0xFF;
-        SoundEnabled = 0;
+        gCoreState.options.optNoSlab = 0xFF;
+        gPlatformState.SoundEnabled = 0;
         guiTextFeedInit();
         return true;
     }();
@@ -30,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     mission.missionNumber = 1;
     mission.index = 1;
     static std::vector<uint8_t> pixels(200 * 150);
-    ScreenSurface = Surface{pixels.data(), 200, 150, 0, 0, 200, 1};
+    gPlatformState.ScreenSurface = Surface{pixels.data(), 200, 150, 0, 0, 200, 1};
     for (int outcome : {0, 1, 2}) {
         char *text = frontLoadDebrief(&mission, outcome);
         if (!text) continue;
@@ -45,6 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         }
     }
     guiResetTextFeed();
-    ScreenSurface = Surface{};
+    gPlatformState.ScreenSurface = Surface{};
     return 0;
 }

@@ -6,16 +6,19 @@
 #include <string>
 
 #include "RES/resman.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "fuzz_files.h"
 #include "hud/missionlog.h"
+#include "platform/platform_state.h"
 #include "platform/sound.h"
 #include "script/dialogue.h"
+#include "script/script_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzzfiles::EnterDataRoot();
-    SoundEnabled = 0;  // no speech samples to look for
-    gRawStep = 20;
+    gPlatformState.SoundEnabled = 0;  // no speech samples to look for
+    gCoreState.frame.gRawStep = 20;
     std::string text(reinterpret_cast<const char *>(data), size);
     ResourceHandle handle{};
     std::snprintf(handle.name, sizeof handle.name, "%s", "vek\\resource\\text\\d01\\t001.txt");
@@ -27,12 +30,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (std::strcmp(e.what(), "Dialogue parse error - Number of brackets in dialogue is wrong.")) std::abort();
         return 0;
     }
-    for (int frame = 0; frame < 3000 && gDialogueQueue; ++frame) {
+    for (int frame = 0; frame < 3000 && gScriptDialogueState.dialogueQueue; ++frame) {
         dunUpdateDialogue();
-        if (gDialogueQueue && (gDialogueQueue->state & DialogueState::Waiting)) {
-            if (!gDialogueChoices) break;
-            dunSelectDialogueSpeaker(gDialogueChoices->addressee);
-            dunPlayDialogueChoice(gDialogueChoiceSlots[0] ? gDialogueChoiceSlots[0] : gDialogueChoices);
+        if (gScriptDialogueState.dialogueQueue &&
+            (gScriptDialogueState.dialogueQueue->state & DialogueState::Waiting)) {
+            if (!gScriptDialogueState.dialogueChoices) break;
+            dunSelectDialogueSpeaker(gScriptDialogueState.dialogueChoices->addressee);
+            dunPlayDialogueChoice(gScriptDialogueState.dialogueChoiceSlots[0]
+                                      ? gScriptDialogueState.dialogueChoiceSlots[0]
+                                      : gScriptDialogueState.dialogueChoices);
         }
     }
     dunClearDialogue();

@@ -10,6 +10,7 @@
 #include "gui/widgets/docviewer.h"
 #include "gui/widgets/widgets_state.h"
 #include "platform/keyboard.h"
+#include "platform/platform_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static std::vector<uint8_t> pixels(160 * 120);
@@ -26,21 +27,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     surface.bytesPerPixel = 1;
     const ClipRect rect{10, 10, 149, 109};
     docResetViewer();
-    gDocViewer.page = static_cast<char *>(std::calloc(kDocPageBytes, 1));
-    gDocViewer.pageSize = size < kDocPageBytes ? size : kDocPageBytes;
-    if (gDocViewer.pageSize) std::memcpy(gDocViewer.page, data, gDocViewer.pageSize);
-    gDocViewer.rect = rect;
-    std::strcpy(gDocViewer.loaded, gDocViewer.requested);
-    gDocViewer.drawing = 0;
+    gGuiWidgetsState.gDocViewer.page = static_cast<char *>(std::calloc(kDocPageBytes, 1));
+    gGuiWidgetsState.gDocViewer.pageSize = size < kDocPageBytes ? size : kDocPageBytes;
+    if (gGuiWidgetsState.gDocViewer.pageSize)
+        std::memcpy(gGuiWidgetsState.gDocViewer.page, data, gGuiWidgetsState.gDocViewer.pageSize);
+    gGuiWidgetsState.gDocViewer.rect = rect;
+    std::strcpy(gGuiWidgetsState.gDocViewer.loaded, gGuiWidgetsState.gDocViewer.requested);
+    gGuiWidgetsState.gDocViewer.drawing = 0;
     docRenderPage();
-    if (gDocViewer.linkCount < 0 || gDocViewer.linkCount > kDocLinks) std::abort();
-    if (gDocViewer.mediaCount < 0 || gDocViewer.mediaCount > kDocMedia) std::abort();
-    for (int i = 0; i < gDocViewer.linkCount; ++i)
-        if (!std::memchr(gDocViewer.links[i].target, 0, kDocNameBytes)) std::abort();
+    if (gGuiWidgetsState.gDocViewer.linkCount < 0 || gGuiWidgetsState.gDocViewer.linkCount > kDocLinks) std::abort();
+    if (gGuiWidgetsState.gDocViewer.mediaCount < 0 || gGuiWidgetsState.gDocViewer.mediaCount > kDocMedia) std::abort();
+    for (int i = 0; i < gGuiWidgetsState.gDocViewer.linkCount; ++i)
+        if (!std::memchr(gGuiWidgetsState.gDocViewer.links[i].target, 0, kDocNameBytes)) std::abort();
     docDrawViewer(&surface, &rect);
-    for (int i = 0; i < gDocViewer.linkCount && i < 4; ++i) {
-        gMouse.x = (gDocViewer.links[i].x0 + gDocViewer.links[i].x1) / 2;
-        gMouse.y = (gDocViewer.links[i].y0 + gDocViewer.links[i].y1) / 2;
+    for (int i = 0; i < gGuiWidgetsState.gDocViewer.linkCount && i < 4; ++i) {
+        gPlatformState.gMouse.x =
+            (gGuiWidgetsState.gDocViewer.links[i].x0 + gGuiWidgetsState.gDocViewer.links[i].x1) / 2;
+        gPlatformState.gMouse.y =
+            (gGuiWidgetsState.gDocViewer.links[i].y0 + gGuiWidgetsState.gDocViewer.links[i].y1) / 2;
         docFollowLink();
     }
     docResetViewer();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fuzz_files.h"
+#include "platform/platform_state.h"
 #include "platform/smack.h"
 #include "platform/sound.h"
 
@@ -13,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzzfiles::EnterDataRoot();
     static bool ready = [] {
         std::filesystem::create_directories("vek/resource/video");
-        SoundEnabled = 0;
+        gPlatformState.SoundEnabled = 0;
         return true;
     }();
     (void)ready;

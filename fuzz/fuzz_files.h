@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/core_state.h"
 #include "core/log.h"
 #include "core/options.h"
 #include "os/paths.h"
@@ -42,7 +43,7 @@ inline void EnterDataRoot() {
     });
     osFlushPathCache();
     dunSetFatalHook(ThrowingHook);
-    optDebug = 0xFF;
+    gCoreState.options.optDebug = 0xFF;
     dunSetDebugSink([](const char *) {});
 }
 

@@ -14,10 +14,12 @@
 
 #include "RES/libload.h"
 #include "RES/resman.h"
+#include "app/app_state.h"
 #include "app/clock.h"
 #include "app/floor_hooks.h"
 #include "app/game.h"
 #include "app/shell.h"
+#include "core/core_state.h"
 #include "core/counter.h"
 #include "core/frame.h"
 #include "core/log.h"
@@ -135,18 +137,18 @@ inline void ResetForStart() { ruvotest::ResetGameGlobals(); }
 // ended the game (a fatal report, thrown).
 inline bool Start(const char *mission) {
     ResetForStart();
-    if (mission) std::snprintf(gMissionScriptName, sizeof gMissionScriptName, "%s", mission);
-    optFrontEndStart = mission ? 0 : 0xFF;
-    optNoLogos = 0xFF;
-    PixelDepth = 8;
-    BytesPerPixel = 1;
-    gLanguage = 0;
+    if (mission) std::snprintf(gAppState.gMissionScriptName, sizeof gAppState.gMissionScriptName, "%s", mission);
+    gCoreState.options.optFrontEndStart = mission ? 0 : 0xFF;
+    gCoreState.options.optNoLogos = 0xFF;
+    gCoreState.options.PixelDepth = 8;
+    gCoreState.options.BytesPerPixel = 1;
+    gCoreState.options.gLanguage = 0;
     gTicks = 1;
     SetFrameCounter(Counter, 100000);
     SmackSetClock(SmackNow);
     StartFrameClock();
     InstallFloorHooks();
-    gActive = 1;
+    gAppState.gActive = 1;
     try {
         return gameInit() == 1;
     } catch (const fuzzfiles::Fatal &) {
@@ -158,7 +160,7 @@ inline bool Start(const char *mission) {
 // report ended the game.
 inline bool Turns(int n) {
     try {
-        for (int i = 0; i < n && !gQuit; ++i) {
+        for (int i = 0; i < n && !gAppState.gQuit; ++i) {
             gTicks += 10000;
             ShellIdleTurn();
         }

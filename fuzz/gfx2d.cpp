@@ -8,6 +8,7 @@
 
 #include "RES/gfx2d.h"
 #include "RES/res_state.h"
+#include "core/core_state.h"
 #include "core/options.h"  // CardMode
 
 namespace {
@@ -33,7 +34,7 @@ struct Reader {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 1) return 0;
     const int bits = (data[0] & 1) ? 16 : 8, bpp = bits / 8;
-    CardMode = 0;
+    gCoreState.options.CardMode = 0;
     const int w = 1 + (data[0] >> 1) % 97, h = 1 + (data[0] * 7) % 61;
     static uint8_t palette[1024];
     gRes.CurrentPalette = palette;

@@ -12,6 +12,7 @@
 #include "fuzz_files.h"
 #include "present/hooks.h"
 #include "present/lwo/lwo.h"
+#include "present/present_state.h"
 #include "present/views.h"
 #include "present/wireframe.h"
 #include "render/fw/fw.h"
@@ -45,20 +46,20 @@ const PresentHudHooks kCanvasHooks = {.drawLineIn = CanvasLine, .drawAll = nullp
 
 void DrawWireframe(WireframeModel *w) {
     P3DSetHudHooks(&kCanvasHooks);
-    HudPixelmap = Canvas();
-    HudViewRect = {0, 0, 255, 255};
+    gPresentState.HudPixelmap = Canvas();
+    gPresentState.HudViewRect = {0, 0, 255, 255};
     WireframeNode node{};
     node.flags = WireframeFlag::Shown | WireframeFlag::Parts;
     node.mask = 0xFFFF;
     node.colour = 100;
     node.shape = w;
-    gWireframeView.filter = 0xFFFF;
-    gWireframeView.highlighted = &node;
+    gPresentState.gWireframeView.filter = 0xFFFF;
+    gPresentState.gWireframeView.highlighted = &node;
     // Near enough that the parts are big, and far enough that all show.
     for (float zoom : {1.0f, 256.0f, 1e6f}) WireframeDraw(&node, 0, 0, zoom, 0, 0);
     WireframeDrawGrid(0, 0, 256);
-    gWireframeView.highlighted = nullptr;
-    HudPixelmap = nullptr;
+    gPresentState.gWireframeView.highlighted = nullptr;
+    gPresentState.HudPixelmap = nullptr;
     P3DSetHudHooks(nullptr);
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "core/core_state.h"
 #include "core/options.h"
 #include "script/career.h"
 #include "script/career_state.h"
@@ -12,7 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (uint16_t language : {0, 2}) {
-        gLanguage = language;
+        gCoreState.options.gLanguage = language;
         ParsePrecedence(reinterpret_cast<const char *>(data), size);
         for (const MissionRecord &r : gScriptCareer.missionTable)
             if (std::memchr(r.name, 0, sizeof r.name) == nullptr) std::abort();

@@ -6,17 +6,20 @@
 
 #include "fuzz_files.h"
 #include "script/objectives.h"
+#include "script/script_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzzfiles::EnterDataRoot();
     const int count = ParseObjectives(reinterpret_cast<const char *>(data), size);
-    if (count < 0 || count > kObjectives || count != gObjectiveCount) std::abort();
+    if (count < 0 || count > kObjectives || count != gScriptMissionState.objectiveCount) std::abort();
     for (int i = 0; i < count; ++i) {
-        if (!gObjectives[i].text || std::strlen(gObjectives[i].text) >= size_t(kObjectiveLineBytes)) std::abort();
-        dunSetObjectiveState(dunFindObjective(gObjectives[i].number), size ? data[i % size] % 3 : 0);
+        if (!gScriptMissionState.objectives[i].text ||
+            std::strlen(gScriptMissionState.objectives[i].text) >= size_t(kObjectiveLineBytes))
+            std::abort();
+        dunSetObjectiveState(dunFindObjective(gScriptMissionState.objectives[i].number), size ? data[i % size] % 3 : 0);
     }
     dunSelectCurrentObjective();
-    if (gCurrentObjective >= count) std::abort();
+    if (gScriptMissionState.currentObjective >= count) std::abort();
     ComputeMissionScore();
     dunResetObjectives();
     return 0;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/core_state.h"
 #include "core/options.h"
 #include "fuzz_files.h"
 #include "script/compiler.h"
@@ -31,13 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzzfiles::EnterDataRoot();
     static bool ready = false;
     if (!ready) {
-        optDemo = 1;  // no log lines for the brace messages
+        gCoreState.options.optDemo = 1;  // no log lines for the brace messages
         InitializeScriptSystem();
         ready = true;
     }
     ResetScriptForMission();
     for (uint16_t language : {0, 2}) {
-        gLanguage = language;
+        gCoreState.options.gLanguage = language;
         try {
             TokeniseScriptBytes("fuzz.scr", data, size);
         } catch (const fuzzfiles::Fatal &e) {

@@ -5,6 +5,7 @@
 // turn may go on for ever.
 #include <cstdint>
 
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "fuzz_files.h"
@@ -18,7 +19,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzzfiles::EnterDataRoot();
     static bool ready = [] {
-        optDemo = 1;  // no log lines for the brace messages
+        gCoreState.options.optDemo = 1;  // no log lines for the brace messages
         InitializeScriptSystem();
         return true;
     }();
@@ -26,13 +27,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     dunMsgInit();
     dunResetWorld();
     ResetScriptForMission();
-    dunFrameCounter = 1;
-    dunFrameStep = 10;
+    gCoreState.frame.dunFrameCounter = 1;
+    gCoreState.frame.dunFrameStep = 10;
     try {
         ScriptToken *pc = TokeniseScriptBytes("fuzz.scr", data, size);
         ScriptProcessor(&pc, 0);
         for (int turn = 0; turn < 40 && pc; ++turn) {
-            ++dunFrameCounter;
+            ++gCoreState.frame.dunFrameCounter;
             ScriptProcessor(&pc, -1);
         }
     } catch (const fuzzfiles::Fatal &) {

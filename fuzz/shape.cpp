@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/core_state.h"
 #include "core/options.h"
 #include "fuzz_game.h"
 #include "platform/display.h"
@@ -78,8 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzzgame::Replace("vek/resource/shapes/fuzz.lwo", data, size);
     std::remove("vek/resource/shapes/fuzz.smg");
     for (int depth : {8, 16}) {
-        PixelDepth = depth;
-        BytesPerPixel = uint16_t(depth / 8);
+        gCoreState.options.PixelDepth = depth;
+        gCoreState.options.BytesPerPixel = uint16_t(depth / 8);
         vt_model *m = nullptr;
         try {
             m = static_cast<vt_model *>(LwoLoadModel("vek\\resource\\shapes\\fuzz.lwo", nullptr, nullptr));

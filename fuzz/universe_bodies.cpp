@@ -10,11 +10,13 @@
 #include "fuzz_files.h"
 #include "hud/maps.h"
 #include "world/universe/universe.h"
+#include "world/universe/universe_state.h"
 
 namespace {
 
 bool Inside(const BodyRecord *b) {
-    return !b || (!dunBodies.empty() && b >= &dunBodies.front() && b <= &dunBodies.back());
+    return !b || (!gWorldUniverseState.dunBodies.empty() && b >= &gWorldUniverseState.dunBodies.front() &&
+                  b <= &gWorldUniverseState.dunBodies.back());
 }
 
 }  // namespace
@@ -30,21 +32,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         const int lanes = NavMapBuildLanes(mission);
         if (lanes < 0 || lanes > kNavMapLanes) std::abort();
     }
-    for (int i = 0; i < dunNamedStarCount; ++i) {
-        const char *name = dunStars[i].namePointer;
+    for (int i = 0; i < gWorldUniverseState.dunNamedStarCount; ++i) {
+        const char *name = gWorldUniverseState.dunStars[i].namePointer;
         if (!name) continue;
-        bool inside = name >= dunStars[i].name && name < dunStars[i].name + sizeof dunStars[i].name;
-        for (const BodyRecord &b : dunBodies) inside |= b.name && name > b.name && name <= b.name + 90;
+        bool inside = name >= gWorldUniverseState.dunStars[i].name &&
+                      name < gWorldUniverseState.dunStars[i].name + sizeof gWorldUniverseState.dunStars[i].name;
+        for (const BodyRecord &b : gWorldUniverseState.dunBodies)
+            inside |= b.name && name > b.name && name <= b.name + 90;
         if (!inside || std::strlen(name) > 89) std::abort();
     }
     std::set<int> systems;
-    for (const BodyRecord &b : dunBodies) {
+    for (const BodyRecord &b : gWorldUniverseState.dunBodies) {
         if (!b.name || std::strlen(b.name) > 89) std::abort();
         if (!Inside(b.parent) || !Inside(b.firstChild) || !Inside(b.nextSibling)) std::abort();
         // A child list ends: no record is its own sibling chain's loop.
         int steps = 0;
         for (const BodyRecord *c = b.firstChild; c; c = c->nextSibling)
-            if (++steps > int(dunBodies.size())) std::abort();
+            if (++steps > int(gWorldUniverseState.dunBodies.size())) std::abort();
         const bool byName = b.id >= 0 && !(b.name[0] >= '0' && b.name[0] <= '9');
         if (byName && dunFindBody(b.id / 100 + 1, b.name) == nullptr) std::abort();
         systems.insert(b.id / 100 + 1);

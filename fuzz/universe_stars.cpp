@@ -9,32 +9,39 @@
 
 #include "fuzz_files.h"
 #include "present/p3d.h"
+#include "present/sky/sky_state.h"
 #include "present/sky/stars.h"
 #include "world/universe/universe.h"
+#include "world/universe/universe_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzzfiles::EnterDataRoot();
     dunParseStars(data, size);
-    if (dunNamedStarCount > kStarCount || dunVisibleStarCount > kStarCount) std::abort();
+    if (gWorldUniverseState.dunNamedStarCount > kStarCount || gWorldUniverseState.dunVisibleStarCount > kStarCount)
+        std::abort();
     for (int i = 0; i < kStarCount; ++i) {
-        const StarRecord &s = dunStars[i];
+        const StarRecord &s = gWorldUniverseState.dunStars[i];
         if (std::memchr(s.name, 0, sizeof s.name) == nullptr || s.namePointer != s.name) std::abort();
         if (s.flags & StarFlag::Visited) std::abort();
     }
-    for (int i = 0; i < dunNamedStarCount && i < 16; ++i) {
-        const StarRecord *found = dunFindStar(dunStars[i].name, dunNamedStarCount);
-        if (found && (found < dunStars || found >= dunStars + dunNamedStarCount)) std::abort();
-        dunStarNameByCode(dunStars[i].system);
+    for (int i = 0; i < gWorldUniverseState.dunNamedStarCount && i < 16; ++i) {
+        const StarRecord *found =
+            dunFindStar(gWorldUniverseState.dunStars[i].name, gWorldUniverseState.dunNamedStarCount);
+        if (found && (found < gWorldUniverseState.dunStars ||
+                      found >= gWorldUniverseState.dunStars + gWorldUniverseState.dunNamedStarCount))
+            std::abort();
+        dunStarNameByCode(gWorldUniverseState.dunStars[i].system);
     }
     P3DGenerateStarfield(kStarMax);
-    if (gStars.count < 0 || gStars.count > kStarMax) std::abort();
+    if (gPresentSkyState.gStars.count < 0 || gPresentSkyState.gStars.count > kStarMax) std::abort();
     // Random stars (no catalogue) reach 36.
-    const int brightest = dunStarCatalogueLoaded ? kStarBrightest : 36;
-    for (int i = 0; i < gStars.count; ++i) {
-        const float *d = gStars.direction[i];
+    const int brightest = gWorldUniverseState.dunStarCatalogueLoaded ? kStarBrightest : 36;
+    for (int i = 0; i < gPresentSkyState.gStars.count; ++i) {
+        const float *d = gPresentSkyState.gStars.direction[i];
         const double length = std::sqrt(double(d[0]) * d[0] + double(d[1]) * d[1] + double(d[2]) * d[2]);
         if (!(length > kStarDistance * 0.5) || !(length < kStarDistance * 1.5)) std::abort();
-        if (gStars.brightness[i] < kStarDimmest || gStars.brightness[i] > brightest) std::abort();
+        if (gPresentSkyState.gStars.brightness[i] < kStarDimmest || gPresentSkyState.gStars.brightness[i] > brightest)
+            std::abort();
     }
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "fuzz_files.h"
@@ -49,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzzfiles::EnterDataRoot();
     static bool ready = false;
     if (!ready) {
-        optDemo = 1;
+        gCoreState.options.optDemo = 1;
         dunMsgInit();
         InitializeScriptSystem();
         ready = true;
@@ -69,8 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         at = end + 1;
     }
     for (uint16_t language : {0, 2}) {
-        gLanguage = language;
-        optArcade = language ? 0xFF : 0;
+        gCoreState.options.gLanguage = language;
+        gCoreState.options.optArcade = language ? 0xFF : 0;
         dunResetWorld();
         ResetScriptForMission();
         ResetShipStatements();
@@ -82,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             if (!KnownReport(e.what())) std::abort();
         }
     }
-    optArcade = 0;
-    gLanguage = 0;
+    gCoreState.options.optArcade = 0;
+    gCoreState.options.gLanguage = 0;
     return 0;
 }

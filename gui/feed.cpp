@@ -10,6 +10,7 @@
 #include "RES/res_state.h"
 #include "RES/resman.h"
 #include "RES/text.h"
+#include "core/core_state.h"
 #include "core/files.h"
 #include "core/frame.h"
 #include "core/log.h"
@@ -23,12 +24,16 @@
 #include "gui/widgets/window.h"
 #include "hud/hud_state.h"
 #include "hud/missionlog.h"
+#include "platform/platform_state.h"
 #include "platform/sound.h"
 #include "script/dialogue.h"
 #include "script/interp.h"
 #include "script/mission.h"
+#include "script/script_state.h"
 #include "script/symbols.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
+#include "world/shared_state.h"
 
 // ---- Message line -------------------------------------------------------------------
 
@@ -37,47 +42,43 @@ const char kBlankMessage[] = "---------";
 }  // namespace
 
 void guiClearMessageLine() {
-    std::memcpy(gMessageText, kBlankMessage, sizeof kBlankMessage);
-    gMessageRemaining = gMessageDuration = 0;
-    gMessageNew = 0;
+    std::memcpy(gGuiSharedState.gMessageText, kBlankMessage, sizeof kBlankMessage);
+    gGuiSharedState.gMessageRemaining = gGuiSharedState.gMessageDuration = 0;
+    gGuiSharedState.gMessageNew = 0;
 }
 
 void guiDisplayMessage(const char *text, int duration) {
     if (!text) return;
     if (std::strlen(text) > size_t(kMessageLineLimit)) dunFatalError("guiDisplayMessage String Overflow");
     // The line holds 79 characters; a longer text is cut there.
-    const size_t n = std::min(std::strlen(text), sizeof gMessageText - 1);
-    std::memcpy(gMessageText, text, n);
-    gMessageText[n] = 0;
-    gMessageDuration = duration;
-    gMessageNew = 1;
+    const size_t n = std::min(std::strlen(text), sizeof gGuiSharedState.gMessageText - 1);
+    std::memcpy(gGuiSharedState.gMessageText, text, n);
+    gGuiSharedState.gMessageText[n] = 0;
+    gGuiSharedState.gMessageDuration = duration;
+    gGuiSharedState.gMessageNew = 1;
 }
 
 const char *guiDrawMessageLine() {
-    if (gMessageRemaining > 0 && std::strcmp(gMessageText, kBlankMessage) != 0) {
-        gMessageRemaining -= gRawStep;
-        if (gMessageRemaining < 1) {
-            std::memcpy(gMessageText, kBlankMessage, sizeof kBlankMessage);
-            gMessageRemaining = 0;
-            gMessageNew = 0;
+    if (gGuiSharedState.gMessageRemaining > 0 && std::strcmp(gGuiSharedState.gMessageText, kBlankMessage) != 0) {
+        gGuiSharedState.gMessageRemaining -= gCoreState.frame.gRawStep;
+        if (gGuiSharedState.gMessageRemaining < 1) {
+            std::memcpy(gGuiSharedState.gMessageText, kBlankMessage, sizeof kBlankMessage);
+            gGuiSharedState.gMessageRemaining = 0;
+            gGuiSharedState.gMessageNew = 0;
         }
     }
-    if (gMessageNew) {
-        gMessageRemaining = gMessageDuration < 25 ? 25 : gMessageDuration;
-        gMessageNew = 0;
+    if (gGuiSharedState.gMessageNew) {
+        gGuiSharedState.gMessageRemaining =
+            gGuiSharedState.gMessageDuration < 25 ? 25 : gGuiSharedState.gMessageDuration;
+        gGuiSharedState.gMessageNew = 0;
     }
-    if (gMessageRemaining < 1) return nullptr;
-    const int32_t elapsed = gMessageDuration - gMessageRemaining;
+    if (gGuiSharedState.gMessageRemaining < 1) return nullptr;
+    const int32_t elapsed = gGuiSharedState.gMessageDuration - gGuiSharedState.gMessageRemaining;
     if (elapsed < 100 && elapsed % 20 > 10) return nullptr;
-    return gMessageText;
+    return gGuiSharedState.gMessageText;
 }
 
 namespace {
-
-bool &gFrontLineDrawn = gGuiSharedState.frontLineDrawn;
-// The last save failure put on the line: the front end shows the line only
-// for these (its windows' help texts stay off it, as they always were).
-char (&gFrontNotice)[kMessageLineBytes] = gGuiSharedState.frontNotice;
 
 void SaveFailedOnTheMessageLine(SaveKind kind, const char *name) {
     static const char *const kTexts[3][3] = {
@@ -92,9 +93,10 @@ void SaveFailedOnTheMessageLine(SaveKind kind, const char *name) {
     };
     const size_t k = size_t(kind) < 3 ? size_t(kind) : 0;
     char text[kMessageLineBytes];
-    std::snprintf(text, sizeof text, "%s (%s)", kTexts[k][gLanguage < 3 ? gLanguage : 0], name ? name : "");
+    std::snprintf(text, sizeof text, "%s (%s)",
+                  kTexts[k][gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0], name ? name : "");
     guiDisplayMessage(text, 500);
-    std::memcpy(gFrontNotice, gMessageText, sizeof gFrontNotice);
+    std::memcpy(gGuiSharedState.frontNotice, gGuiSharedState.gMessageText, sizeof gGuiSharedState.frontNotice);
 }
 
 }  // namespace
@@ -104,23 +106,24 @@ void guiInstallSaveFailureNotice() { SetSaveFailedHook(SaveFailedOnTheMessageLin
 void guiDrawFrontMessageLine() {
     guiDrawMessageLine();  // the line's time runs on
     Surface *s = guiScreen();
-    const bool standing = gMessageRemaining > 0 && std::strcmp(gMessageText, gFrontNotice) == 0;
+    const bool standing = gGuiSharedState.gMessageRemaining > 0 &&
+                          std::strcmp(gGuiSharedState.gMessageText, gGuiSharedState.frontNotice) == 0;
     if (!standing || !s) {
-        if (gFrontLineDrawn) guiMarkRedraw();
-        gFrontLineDrawn = false;
+        if (gGuiSharedState.frontLineDrawn) guiMarkRedraw();
+        gGuiSharedState.frontLineDrawn = false;
         return;
     }
-    const BitmapFont *font = guiFont(gGuiGFont);
+    const BitmapFont *font = guiFont(gGuiSharedState.gGuiGFont);
     if (!font) return;
     // A band as wide as the text, in the middle of the screen's foot: the
     // pages' corner buttons stay clear of it.
     const int w = s->width, h = s->height, band = font->lineHeight + 6;
-    const int width = guiTextWidth(gMessageText, font), left = std::max(0, (w - width) / 2 - 6);
+    const int width = guiTextWidth(gGuiSharedState.gMessageText, font), left = std::max(0, (w - width) / 2 - 6);
     const int right = std::min(w - 1, left + width + 12);
     FillRect(s, 0, left, h - band, right, h - 1);
     const ClipRect clip = {int16_t(left), int16_t(h - band), int16_t(right), int16_t(h - 1)};
-    guiDrawFontText(s, left + 6, h - 4, gMessageText, font, &clip);
-    gFrontLineDrawn = true;
+    guiDrawFontText(s, left + 6, h - 4, gGuiSharedState.gMessageText, font, &clip);
+    gGuiSharedState.frontLineDrawn = true;
 }
 
 // ---- Text feed ------------------------------------------------------------------------
@@ -140,14 +143,14 @@ BitmapFont *NamedFont(const char *name) {
     return guiFont(h);
 }
 
-bool ScriptHold() { return gBriefingOpen != 0; }
+bool ScriptHold() { return gScriptInterpState.briefingOpen != 0; }
 
-int Advance(char c) { return gFeedFont ? gFeedFont->advance[uint8_t(c)] : 0; }
+int Advance(char c) { return gGuiSharedState.gFeedFont ? gGuiSharedState.gFeedFont->advance[uint8_t(c)] : 0; }
 
 // Drops the oldest typed line (up to and with its line feed, or everything
 // when there is none).
 void DropOldestLine() {
-    TextFeed &f = gFeed;
+    TextFeed &f = gGuiSharedState.gFeed;
     if (f.write <= 0) return;
     int n = 0;
     while (n < f.write && f.chars[n] != '\n') ++n;
@@ -161,7 +164,7 @@ void DropOldestLine() {
 // Appends one typed character; the oldest lines make room when the buffer
 // is full (wrapping adds line feeds a post did not count).
 void Append(char c, uint8_t colour) {
-    TextFeed &f = gFeed;
+    TextFeed &f = gGuiSharedState.gFeed;
     while (f.write >= kFeedBytes - 1) DropOldestLine();
     f.chars[f.write] = c;
     f.colours[f.write] = colour;
@@ -169,8 +172,8 @@ void Append(char c, uint8_t colour) {
 }
 
 bool EnsureFeed() {
-    if (!gFeed.chars) guiTextFeedInit();
-    return gFeed.chars != nullptr;
+    if (!gGuiSharedState.gFeed.chars) guiTextFeedInit();
+    return gGuiSharedState.gFeed.chars != nullptr;
 }
 
 int32_t SpeechCentiseconds(const SoundSlot *slot) { return SoundDurationCs(slot) + 100; }
@@ -178,14 +181,14 @@ int32_t SpeechCentiseconds(const SoundSlot *slot) { return SoundDurationCs(slot)
 }  // namespace
 
 void guiTextFeedInit() {
-    if (!gFeed.chars) {
-        gFeed.chars = static_cast<char *>(std::calloc(kFeedBytes, 1));
-        gFeed.colours = static_cast<uint8_t *>(std::calloc(kFeedBytes, 1));
-        if (!gFeed.chars || !gFeed.colours) {
-            std::free(gFeed.chars);
-            std::free(gFeed.colours);
-            gFeed.chars = nullptr;
-            gFeed.colours = nullptr;
+    if (!gGuiSharedState.gFeed.chars) {
+        gGuiSharedState.gFeed.chars = static_cast<char *>(std::calloc(kFeedBytes, 1));
+        gGuiSharedState.gFeed.colours = static_cast<uint8_t *>(std::calloc(kFeedBytes, 1));
+        if (!gGuiSharedState.gFeed.chars || !gGuiSharedState.gFeed.colours) {
+            std::free(gGuiSharedState.gFeed.chars);
+            std::free(gGuiSharedState.gFeed.colours);
+            gGuiSharedState.gFeed.chars = nullptr;
+            gGuiSharedState.gFeed.colours = nullptr;
             return;
         }
     }
@@ -193,12 +196,12 @@ void guiTextFeedInit() {
 }
 
 void guiResetTextFeed() {
-    TextFeed &f = gFeed;
+    TextFeed &f = gGuiSharedState.gFeed;
     f.write = 0;
     if (f.chars) f.chars[0] = 0;
     f.pending[0] = 0;
     f.pendingLength = f.read = 0;
-    gFeedShowing = 0;
+    gGuiSharedState.gFeedShowing = 0;
     f.boxWidth = 640;
     f.boxHeight = 480;
     f.penX = 0;
@@ -206,38 +209,38 @@ void guiResetTextFeed() {
     f.pauseDelay = kFeedPauseDelay;
     f.hold = 0;
     f.accumulator = 0;
-    gSpeechTime = 0;
+    gGuiSharedState.gSpeechTime = 0;
     // A cue lost with the text must not play its clip for a later one.
     f.speech[0] = 0;
-    if (BitmapFont *standard = NamedFont("RFont")) gFeedFont = standard;
-    f.fonts[0] = gFeedFont;
+    if (BitmapFont *standard = NamedFont("RFont")) gGuiSharedState.gFeedFont = standard;
+    f.fonts[0] = gGuiSharedState.gFeedFont;
 }
 
 void guiFreeTextFeed() {
-    std::free(gFeed.chars);
-    std::free(gFeed.colours);
-    gFeed.chars = nullptr;
-    gFeed.colours = nullptr;
-    gFeed.write = 0;
+    std::free(gGuiSharedState.gFeed.chars);
+    std::free(gGuiSharedState.gFeed.colours);
+    gGuiSharedState.gFeed.chars = nullptr;
+    gGuiSharedState.gFeed.colours = nullptr;
+    gGuiSharedState.gFeed.write = 0;
 }
 
-bool guiFeedTyping() { return gFeed.read < gFeed.pendingLength; }
+bool guiFeedTyping() { return gGuiSharedState.gFeed.read < gGuiSharedState.gFeed.pendingLength; }
 
 void guiPostFeedText(const char *text, int colourSet) {
-    if (!text || gMissionEndState == 2) return;
-    const char *const *set = kFeedFonts[gFeedAltPlacement ? 1 : 0];
+    if (!text || gScriptMissionState.missionEndState == 2) return;
+    const char *const *set = kFeedFonts[gGuiSharedState.gFeedAltPlacement ? 1 : 0];
     BitmapFont *font = NamedFont(set[0]);
-    if (!font) font = gFeedFont;
+    if (!font) font = gGuiSharedState.gFeedFont;
     if (!font) return;
     if (!EnsureFeed()) return;
-    TextFeed &f = gFeed;
-    if (!gFeedKeepHistory) {
+    TextFeed &f = gGuiSharedState.gFeed;
+    if (!gGuiSharedState.gFeedKeepHistory) {
         // The reset also clears the speech time the caller may have just set.
-        const int32_t speech = gSpeechTime;
+        const int32_t speech = gGuiSharedState.gSpeechTime;
         guiResetTextFeed();
-        gSpeechTime = speech;
+        gGuiSharedState.gSpeechTime = speech;
     }
-    gFeedFont = f.fonts[0] = font;
+    gGuiSharedState.gFeedFont = f.fonts[0] = font;
     for (int i = 1; i < 4; ++i) f.fonts[i] = NamedFont(set[i]);
     f.fonts[4] = nullptr;
     // A feed text holds at most 4999 characters.
@@ -254,12 +257,12 @@ void guiPostFeedText(const char *text, int colourSet) {
     f.penX = 0;
     f.accumulator = 0;
     f.hold = -1;
-    gFeedShowing = 1;
+    gGuiSharedState.gFeedShowing = 1;
 }
 
 bool guiTypeNextChar() {
     if (!EnsureFeed()) return false;
-    TextFeed &f = gFeed;
+    TextFeed &f = gGuiSharedState.gFeed;
     if (f.read >= f.pendingLength) return false;
     const char c = f.pending[f.read];
     f.penX = int16_t(f.penX + Advance(c));
@@ -286,13 +289,13 @@ bool guiTypeNextChar() {
         pause = true;
     }
     if (c == '#' && f.speech[0]) {
-        if (SoundSlot *slot = SpeechPlayFile(f.speech)) gSpeechTime = SpeechCentiseconds(slot);
+        if (SoundSlot *slot = SpeechPlayFile(f.speech)) gGuiSharedState.gSpeechTime = SpeechCentiseconds(slot);
         else dunErrorBox("Could NOT Load!", f.speech);
         f.speech[0] = 0;
     }
     if (f.read >= f.pendingLength) Append('\n', f.colour);
     f.chars[f.write] = 0;
-    if (gFeedWindow) guiReload(gFeedWindow);
+    if (gGuiSharedState.gFeedWindow) guiReload(gGuiSharedState.gFeedWindow);
     return pause;
 }
 
@@ -320,23 +323,23 @@ int32_t guiMessageTime(const char *text, bool *hasCue) {
 }
 
 void guiTextFeedTick() {
-    TextFeed &f = gFeed;
+    TextFeed &f = gGuiSharedState.gFeed;
     if (!f.chars) return;
     if (f.hold > 0) {
-        f.hold = int16_t(f.hold - gRawStep);
+        f.hold = int16_t(f.hold - gCoreState.frame.gRawStep);
         if (f.hold < 1) {
-            gFeedShowing = 0;
+            gGuiSharedState.gFeedShowing = 0;
             gHud.missionLogCursor = kMissionLogNoEntry;
             for (int i = 0; i < 3; ++i) Append('\n', f.colour);
             f.chars[f.write] = 0;
         }
     }
     if (!guiFeedTyping()) {
-        if (!ScriptHold() && gFeedShowing && f.hold <= 0) f.hold = kFeedHoldTime;
+        if (!ScriptHold() && gGuiSharedState.gFeedShowing && f.hold <= 0) f.hold = kFeedHoldTime;
         return;
     }
-    if (ScriptHold() && gFeedReplyHold) return;
-    f.accumulator -= gRawStep;
+    if (ScriptHold() && gGuiSharedState.gFeedReplyHold) return;
+    f.accumulator -= gCoreState.frame.gRawStep;
     while (f.accumulator < 0) {
         f.accumulator += f.charDelay;
         if (guiTypeNextChar()) f.accumulator += f.pauseDelay;
@@ -345,11 +348,11 @@ void guiTextFeedTick() {
 
 void guiDrawTextFeed(int x, int y, int width, int height) {
     guiTextFeedTick();
-    TextFeed &f = gFeed;
-    if (!gFeedShowing || gGuiHelpMode || !f.chars) return;
+    TextFeed &f = gGuiSharedState.gFeed;
+    if (!gGuiSharedState.gFeedShowing || gGuiWidgetsState.gGuiHelpMode || !f.chars) return;
     f.boxWidth = int16_t(width);
     f.boxHeight = int16_t(height);
-    const BitmapFont *font = f.fonts[0] ? f.fonts[0] : gFeedFont;
+    const BitmapFont *font = f.fonts[0] ? f.fonts[0] : gGuiSharedState.gFeedFont;
     Surface *surface = guiScreen();
     if (!font || !surface) return;
     const int line = font->lineHeight;
@@ -366,8 +369,8 @@ void guiDrawTextFeed(int x, int y, int width, int height) {
     int px = x + 4, py = y + line + 4;
     const BitmapFont *fonts[5] = {font, f.fonts[1], f.fonts[2], f.fonts[3], f.fonts[4]};
     dunDrawTextColoured(surface, &px, &py, f.chars + first, f.colours + first, fonts, &clip);
-    if (dunGameClock % 50 >= 26 && px < x + width - 8 && py < y + height) {
-        const int top = py - line + (gFeedAltPlacement ? 2 : 6);
+    if (gCoreState.frame.dunGameClock % 50 >= 26 && px < x + width - 8 && py < y + height) {
+        const int top = py - line + (gGuiSharedState.gFeedAltPlacement ? 2 : 6);
         FillRectClipped(surface, 160, &clip, px, top, px + 4, py);
     }
 }
@@ -397,7 +400,8 @@ void guiDialogueLineSpeechPath(const char *name, char *out, int size) {
     }
     const char *line = slash ? slash + 1 : name;
     static const char *const kPatterns[3] = {"%s\\m%s_%s_0.wav", "%sFrench\\m%s_%s_0.wav", "%sGerman\\m%s_%s_0.wav"};
-    std::snprintf(out, size_t(size), kPatterns[gLanguage < 3 ? gLanguage : 0], gAudioFolder, code, line);
+    std::snprintf(out, size_t(size), kPatterns[gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0],
+                  gCoreState.files.gAudioFolder, code, line);
 }
 
 uint8_t PlayDialogueLine(ScriptSymbol *symbol, ScriptSymbol *replyVariable, ScriptSymbol *owner, SceneItem *speaker) {
@@ -413,27 +417,28 @@ uint8_t PlayDialogueLine(ScriptSymbol *symbol, ScriptSymbol *replyVariable, Scri
     if (text[0] == '<') {
         // Once the player's ship is lost no new dialogue starts. One that is
         // refused (its text damaged) is not started: the script goes on.
-        if (!dunPlayerDestroyed && !dunStartDialogue(handle, replyVariable, owner, speaker)) return 0;
+        if (!gWorldObjectsState.dunPlayerDestroyed && !dunStartDialogue(handle, replyVariable, owner, speaker))
+            return 0;
         return 255;
     }
     bool cue = false;
-    gSpeechTime = guiMessageTime(text, &cue);
+    gGuiSharedState.gSpeechTime = guiMessageTime(text, &cue);
     if (!ScriptHold()) {
-        MissionLogAddText(gMissionClock, text);
+        MissionLogAddText(gWorldSharedState.gMissionClock, text);
     } else {
         guiPostFeedText(text, 0);
         char path[260];
         guiDialogueLineSpeechPath(symbol->name, path, sizeof path);
-        if (path[0] && SoundEnabled && GameFileExists(path)) {
+        if (path[0] && gPlatformState.SoundEnabled && GameFileExists(path)) {
             if (!cue) {
-                if (SoundSlot *slot = SpeechPlayFile(path)) gSpeechTime = SpeechCentiseconds(slot);
+                if (SoundSlot *slot = SpeechPlayFile(path)) gGuiSharedState.gSpeechTime = SpeechCentiseconds(slot);
             } else {
-                std::snprintf(gFeed.speech, sizeof gFeed.speech, "%s", path);
-                gSpeechTime = 360000;
+                std::snprintf(gGuiSharedState.gFeed.speech, sizeof gGuiSharedState.gFeed.speech, "%s", path);
+                gGuiSharedState.gSpeechTime = 360000;
             }
         }
     }
-    gScriptSpeechTime = gSpeechTime;
+    gScriptDialogueState.scriptSpeechTime = gGuiSharedState.gSpeechTime;
     return 255;
 }
 

@@ -9,6 +9,7 @@
 #include "RES/picture.h"
 #include "RES/resman.h"
 #include "RES/util.h"
+#include "core/core_state.h"
 #include "core/options.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/front/front.h"
@@ -20,10 +21,13 @@
 #include "gui/widgets/widgets_state.h"
 #include "hud/maps.h"
 #include "platform/display.h"
+#include "platform/platform_state.h"
 #include "platform/video.h"
 #include "script/mission.h"
 #include "world/damage/engineering.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
+#include "world/shared_state.h"
 
 namespace {
 
@@ -39,7 +43,7 @@ Raster *LoadIcon(const char *file) {
 // A run-length sprite of an icon in a block of its own (8-bit screens; the
 // sprites hold palette indexes).
 uint8_t *MakeSprite(const Raster *icon, uint8_t *scratch, size_t scratchSize) {
-    if (!icon || BytesPerPixel != 1) return nullptr;
+    if (!icon || gCoreState.options.BytesPerPixel != 1) return nullptr;
     const size_t size = MakeSpriteFromRaster(AsSurface(icon), nullptr, 0);
     if (size == 0 || size > scratchSize) return nullptr;
     MakeSpriteFromRaster(AsSurface(icon), scratch, 0);
@@ -49,7 +53,7 @@ uint8_t *MakeSprite(const Raster *icon, uint8_t *scratch, size_t scratchSize) {
 }
 
 Raster *SaveArea(int w, int h) {
-    const size_t bytes = (size_t)w * h * BytesPerPixel;
+    const size_t bytes = (size_t)w * h * gCoreState.options.BytesPerPixel;
     auto *r = static_cast<Raster *>(std::calloc(1, sizeof(Raster) + bytes));
     if (!r) return nullptr;
     r->pixels = reinterpret_cast<uint8_t *>(r + 1);
@@ -67,14 +71,12 @@ const char *const kSideViewFilms[12][3] = {
     {"WepRgt1.smk", "WepRgt2.smk", "WepRgt3.smk"}, {"EngStd1.smk", "EngStd2.smk", "EngStd3.smk"},
     {"EngLft1.smk", "EngLft2.smk", "EngLft3.smk"}, {"EngRgt1.smk", "EngRgt2.smk", "EngRgt3.smk"},
 };
-int &gSideViewIndex = gGuiSharedState.sideViewIndex;
-bool &gSideViewRunning = gGuiSharedState.sideViewRunning;
 
 }  // namespace
 
 EngComponent *guiWindowShipSystem(GuiWindow *window, const char *name) {
     if (!window) return nullptr;
-    if (!window->userPtr) window->userPtr = dunFindComponentByName(dunPlayerShip, name);
+    if (!window->userPtr) window->userPtr = dunFindComponentByName(gWorldObjectsState.dunPlayerShip, name);
     return static_cast<EngComponent *>(window->userPtr);
 }
 
@@ -84,23 +86,23 @@ void guiBindShipSystem(GuiWindow *window, const char *name) {
 
 void guiDrawSideViewVideo(GuiWindow *window) {
     const int index = window->videoIndex < 12 ? window->videoIndex : 0;
-    if (index != gSideViewIndex || !gSideViewRunning) {
-        if (gSideViewRunning) VideoStop();
-        gSideViewRunning = false;
+    if (index != gGuiSharedState.sideViewIndex || !gGuiSharedState.sideViewRunning) {
+        if (gGuiSharedState.sideViewRunning) VideoStop();
+        gGuiSharedState.sideViewRunning = false;
         const int variant = dunRand15() % 3;
         if (PlayVideo(kSideViewFilms[index][variant])) {
-            gSideViewIndex = index;
-            gSideViewRunning = true;
+            gGuiSharedState.sideViewIndex = index;
+            gGuiSharedState.sideViewRunning = true;
         }
     }
-    if (!gSideViewRunning) {
-        if (ResolutionMode != 0 && guiScreen()) ClearSurface(guiScreen(), 0);
+    if (!gGuiSharedState.sideViewRunning) {
+        if (gCoreState.options.ResolutionMode != 0 && guiScreen()) ClearSurface(guiScreen(), 0);
         guiDrawRaster(window);
     } else if (!CurrentVideo()->step()) {
         // Stepped past the film layer's skip keys: those are the
         // cockpit's here (a station key seats the captain), and the film
         // would eat every key typed while the captain stands.
-        gSideViewRunning = false;
+        gGuiSharedState.sideViewRunning = false;
     }
     guiReload(window);
 }
@@ -110,51 +112,55 @@ void guiDrawCornerArrow(GuiWindow *window) {
     // The arrow sits in its button's bottom-right corner (627, 469 for the
     // 640x480 button at 596, 436): the larger screens move the button out to
     // the screen's corner, and the arrow goes with it.
-    if (gArrowIcon && guiGadgetRect(window, &r))
-        BlitSpriteClipped(guiScreen(), AsSurface(gArrowIcon), &r, r.right - 11, r.bottom - 9);
+    if (gGuiSharedState.gArrowIcon && guiGadgetRect(window, &r))
+        BlitSpriteClipped(guiScreen(), AsSurface(gGuiSharedState.gArrowIcon), &r, r.right - 11, r.bottom - 9);
     guiReload(window);
 }
 
 void guiInit() {
     const Surface *screen = guiScreen();
-    const int W = screen ? screen->width : TheDisplayMode.width, H = screen ? screen->height : TheDisplayMode.height;
-    gComArmX = (int16_t)(W - 368);
-    gComArmY = (int16_t)(H - 168);
-    gComArmRect = {gComArmX, gComArmY, (int16_t)(W - 1), (int16_t)(H - 1)};
-    gComArmInner = {(int16_t)(gComArmX + 32), (int16_t)(gComArmY + 34), (int16_t)(gComArmX + 172),
-                    (int16_t)(gComArmY + 154)};
-    gComArmScreen = {0, 0, (int16_t)(W - 1), (int16_t)(H - 1)};
+    const int W = screen ? screen->width : gPlatformState.TheDisplayMode.width,
+              H = screen ? screen->height : gPlatformState.TheDisplayMode.height;
+    gGuiSharedState.gComArmX = (int16_t)(W - 368);
+    gGuiSharedState.gComArmY = (int16_t)(H - 168);
+    gGuiSharedState.gComArmRect = {gGuiSharedState.gComArmX, gGuiSharedState.gComArmY, (int16_t)(W - 1),
+                                   (int16_t)(H - 1)};
+    gGuiSharedState.gComArmInner = {(int16_t)(gGuiSharedState.gComArmX + 32), (int16_t)(gGuiSharedState.gComArmY + 34),
+                                    (int16_t)(gGuiSharedState.gComArmX + 172),
+                                    (int16_t)(gGuiSharedState.gComArmY + 154)};
+    gGuiSharedState.gComArmScreen = {0, 0, (int16_t)(W - 1), (int16_t)(H - 1)};
 
     const size_t scratchSize = 64 * 1024;
     auto *scratch = static_cast<uint8_t *>(std::malloc(scratchSize));
-    StationId = 0;
-    gGuiRFont = static_cast<ResourceHandle *>(GetScriptSymbolValue("RFont"));
-    gGuiGFont = static_cast<ResourceHandle *>(GetScriptSymbolValue("GFont"));
+    gWorldSharedState.StationId = 0;
+    gGuiSharedState.gGuiRFont = static_cast<ResourceHandle *>(GetScriptSymbolValue("RFont"));
+    gGuiSharedState.gGuiGFont = static_cast<ResourceHandle *>(GetScriptSymbolValue("GFont"));
     guiChooseFontSet();
 
     static const char *const kCrew[12] = {"cw_x_nm.bbm", "cw_x_nt.bbm", "cw_x_wt.bbm", "cw_n_nm.bbm",
                                           "cw_n_nt.bbm", "cw_n_wt.bbm", "cw_i_nm.bbm", "cw_i_nt.bbm",
                                           "cw_i_wt.bbm", "cw_u_nm.bbm", "cw_u_nt.bbm", "cw_u_wt.bbm"};
-    for (int i = 0; i < 12; ++i) gCrewIcons[i] = LoadIcon(kCrew[i]);
+    for (int i = 0; i < 12; ++i) gGuiSharedState.gCrewIcons[i] = LoadIcon(kCrew[i]);
     static const char *const kAutopilot[10] = {"lp_lds.bbm",   "lp_fast.bbm", "lp_slow.bbm",  "lp_algn.bbm",
                                                "lp_dist.bbm",  "lp_ldsk.bbm", "lp_fastk.bbm", "lp_slowk.bbm",
                                                "lp_algnk.bbm", "lp_distk.bbm"};
-    for (int i = 0; i < 10; ++i) gAutopilotIcons[i] = LoadIcon(kAutopilot[i]);
-    gArrowIcon = LoadIcon("arrow.bbm");
-    for (Raster *&save : gCursorSave) {
+    for (int i = 0; i < 10; ++i) gGuiSharedState.gAutopilotIcons[i] = LoadIcon(kAutopilot[i]);
+    gGuiSharedState.gArrowIcon = LoadIcon("arrow.bbm");
+    for (Raster *&save : gGuiSharedState.gCursorSave) {
         std::free(save);
         save = nullptr;
     }
     // Only the 3D card draws the pointer itself: a start without it keeps no
     // icon of an earlier start, whose resources are gone.
-    gCursorIcon = nullptr;
-    if (CardMode) {
-        gCursorIcon = LoadIcon("cursor.bbm");
-        if (gCursorIcon)
-            for (Raster *&save : gCursorSave) save = SaveArea(gCursorIcon->width, gCursorIcon->height);
+    gGuiSharedState.gCursorIcon = nullptr;
+    if (gCoreState.options.CardMode) {
+        gGuiSharedState.gCursorIcon = LoadIcon("cursor.bbm");
+        if (gGuiSharedState.gCursorIcon)
+            for (Raster *&save : gGuiSharedState.gCursorSave)
+                save = SaveArea(gGuiSharedState.gCursorIcon->width, gGuiSharedState.gCursorIcon->height);
     }
-    gSmallIcon = LoadIcon("sm_sm.bbm");
-    std::memset(gWeaponIcons, 0, sizeof gWeaponIcons);
+    gGuiSharedState.gSmallIcon = LoadIcon("sm_sm.bbm");
+    std::memset(gGuiSharedState.gWeaponIcons, 0, sizeof gGuiSharedState.gWeaponIcons);
     LoadIcon("wp_null0.bbm");
     static const struct {
         int kind;
@@ -163,28 +169,29 @@ void guiInit() {
                     {3, {"wp_skf0.bbm", "wp_skf1.bbm", "wp_ska0.bbm", "wp_ska1.bbm"}},
                     {4, {"wp_ldif0.bbm", "wp_ldif1.bbm", "wp_ldia0.bbm", "wp_ldia1.bbm"}}};
     for (const auto &w : kWeapons)
-        for (int i = 0; i < 4; ++i) gWeaponIcons[w.kind][i / 2][i % 2] = LoadIcon(w.files[i]);
+        for (int i = 0; i < 4; ++i) gGuiSharedState.gWeaponIcons[w.kind][i / 2][i % 2] = LoadIcon(w.files[i]);
     // The sprites and save areas of an earlier start-up (tests start up again).
-    std::free(gNavCursorSprite);
-    gNavCursorSprite = nullptr;
-    for (uint8_t *&sprite : gShipClassSprites) {
+    std::free(gGuiSharedState.gNavCursorSprite);
+    gGuiSharedState.gNavCursorSprite = nullptr;
+    for (uint8_t *&sprite : gGuiSharedState.gShipClassSprites) {
         std::free(sprite);
         sprite = nullptr;
     }
-    gNavCursor = LoadIcon("navcurs.bbm");
-    if (scratch) gNavCursorSprite = MakeSprite(gNavCursor, scratch, scratchSize);
-    std::free(gSightSprite);
-    gSightSprite = nullptr;
-    gSightIcon = LoadIcon("sight.bbm");
-    if (scratch) gSightSprite = MakeSprite(gSightIcon, scratch, scratchSize);
+    gGuiSharedState.gNavCursor = LoadIcon("navcurs.bbm");
+    if (scratch) gGuiSharedState.gNavCursorSprite = MakeSprite(gGuiSharedState.gNavCursor, scratch, scratchSize);
+    std::free(gGuiSharedState.gSightSprite);
+    gGuiSharedState.gSightSprite = nullptr;
+    gGuiSharedState.gSightIcon = LoadIcon("sight.bbm");
+    if (scratch) gGuiSharedState.gSightSprite = MakeSprite(gGuiSharedState.gSightIcon, scratch, scratchSize);
     static const char *const kClasses[19] = {"S_CORVETTE.BBM",  "S_FREIGHTER.BBM", "S_COMMAND.BBM",   nullptr,
                                              "S_TRANSPORT.BBM", "S_CRUISER.BBM",   "S_PATCOM.BBM",    "S_CFIGHTER.BBM",
                                              "S_SFIGHTER.BBM",  "S_TUG.BBM",       "S_MISSILE.BBM",   "S_MINE.BBM",
                                              "S_DRONE.BBM",     "S_STATION.BBM",   "S_DESTROYER.BBM", "S_CARRIER.BBM",
                                              "S_COMMRELAY.BBM", nullptr,           "S_RING.BBM"};
     for (int i = 0; i < 19; ++i) {
-        gShipClassIcons[i] = kClasses[i] ? LoadIcon(kClasses[i]) : nullptr;
-        gShipClassSprites[i] = scratch ? MakeSprite(gShipClassIcons[i], scratch, scratchSize) : nullptr;
+        gGuiSharedState.gShipClassIcons[i] = kClasses[i] ? LoadIcon(kClasses[i]) : nullptr;
+        gGuiSharedState.gShipClassSprites[i] =
+            scratch ? MakeSprite(gGuiSharedState.gShipClassIcons[i], scratch, scratchSize) : nullptr;
     }
 
     static const char *const kSideViews[12] = {"CMDStand", "CMDLft", "CMDRgt", "NAVStand", "NAVLft", "NAVRgt",

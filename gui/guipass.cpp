@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "RES/text.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "gui/cockpit/cockpit.h"
@@ -23,8 +24,11 @@
 #include "hud/maps.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
+#include "platform/platform_state.h"
 #include "platform/sound.h"
 #include "platform/video.h"
+#include "present/present_state.h"
+#include "present/sky/sky_state.h"
 #include "present/sky/stars.h"
 #include "present/views.h"
 #include "script/briefing.h"
@@ -32,30 +36,31 @@
 #include "script/interp.h"
 #include "script/mission.h"
 #include "script/script.h"
+#include "script/script_state.h"
 #include "script/settings.h"
 #include "script/symbols.h"
 #include "world/objects/messages.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
+#include "world/shared_state.h"
 
 namespace {
-
-int &gPassDepth = gGuiSharedState.passDepth;
 
 bool LeftHeld(const uint8_t *keys) { return keys[KEY_LEFT_BUTTON] != 0; }
 bool RightHeld(const uint8_t *keys) { return keys[KEY_RIGHT_BUTTON] != 0; }
 
 void ZeroClickCounters() {
-    gMouse.leftDowns = gMouse.leftUps = 0;
-    gMouse.rightHeld = gMouse.rightUps = 0;
+    gPlatformState.gMouse.leftDowns = gPlatformState.gMouse.leftUps = 0;
+    gPlatformState.gMouse.rightHeld = gPlatformState.gMouse.rightUps = 0;
 }
 
 // A window is gone: nothing may keep pointing at its record.
 void ForgetWindow(GuiWindow *gone) {
-    if (gGuiHotWindow == gone) gGuiHotWindow = nullptr;
-    if (gGuiLastCreated == gone) gGuiLastCreated = nullptr;
-    if (gGuiUpdating == gone) gGuiUpdating = nullptr;
-    for (GuiWindow &w : gGuiWindows)
+    if (gGuiWidgetsState.gGuiHotWindow == gone) gGuiWidgetsState.gGuiHotWindow = nullptr;
+    if (gGuiWidgetsState.gGuiLastCreated == gone) gGuiWidgetsState.gGuiLastCreated = nullptr;
+    if (gGuiWidgetsState.gGuiUpdating == gone) gGuiWidgetsState.gGuiUpdating = nullptr;
+    for (GuiWindow &w : gGuiWidgetsState.gGuiWindows)
         if ((w.flags & GuiFlag::InUse) && w.relTarget == gone) w.relTarget = nullptr;
 }
 
@@ -73,8 +78,8 @@ void MarkOrphans(GuiWindow *list) {
 }
 
 void SweepDeleted() {
-    MarkOrphans(gGuiScreen->windows);
-    GuiWindow **link = &gGuiScreen->windows;
+    MarkOrphans(gGuiSharedState.gGuiScreen->windows);
+    GuiWindow **link = &gGuiSharedState.gGuiScreen->windows;
     while (GuiWindow *w = *link) {
         if (!(w->flags & GuiFlag::Delete)) {
             link = &w->next;
@@ -84,11 +89,11 @@ void SweepDeleted() {
         if (w->port) dunMsgFreeReceiver(w->port);
         w->port = 0;
         w->flags &= ~(GuiFlag::InUse | GuiFlag::Delete);
-        if (gGuiScreen->root == w) gGuiScreen->root = nullptr;
-        if (gGuiRoot == w) gGuiRoot = nullptr;
-        if (gGuiScreen->viewWindow == w) gGuiScreen->viewWindow = nullptr;
+        if (gGuiSharedState.gGuiScreen->root == w) gGuiSharedState.gGuiScreen->root = nullptr;
+        if (gGuiWidgetsState.gGuiRoot == w) gGuiWidgetsState.gGuiRoot = nullptr;
+        if (gGuiSharedState.gGuiScreen->viewWindow == w) gGuiSharedState.gGuiScreen->viewWindow = nullptr;
         ForgetWindow(w);
-        gGuiFullRedraw = 1;
+        gGuiWidgetsState.gGuiFullRedraw = 1;
     }
 }
 
@@ -100,29 +105,30 @@ void RedrawHot(GuiWindow *window) { guiMarkOverlapping(window); }
 
 void HitTest() {
     GuiWindow *winner = nullptr;
-    for (GuiWindow *w = gGuiScreen->windows; w; w = w->next) {
+    for (GuiWindow *w = gGuiSharedState.gGuiScreen->windows; w; w = w->next) {
         w->flags &= ~GuiFlag::Hot;
-        if (w->hitTest && w->hitTest(w, gMouse.x, gMouse.y)) winner = w;
+        if (w->hitTest && w->hitTest(w, gPlatformState.gMouse.x, gPlatformState.gMouse.y)) winner = w;
     }
     if (!winner) return;
     winner->flags |= GuiFlag::Hot;
-    if (winner == gGuiHotWindow) return;
+    if (winner == gGuiWidgetsState.gGuiHotWindow) return;
     ZeroClickCounters();
-    if (gGuiHotWindow && gGuiHotWindow != gGuiRoot) RedrawHot(gGuiHotWindow);
-    if (winner != gGuiRoot) RedrawHot(winner);
-    gGuiHotWindow = winner;
+    if (gGuiWidgetsState.gGuiHotWindow && gGuiWidgetsState.gGuiHotWindow != gGuiWidgetsState.gGuiRoot)
+        RedrawHot(gGuiWidgetsState.gGuiHotWindow);
+    if (winner != gGuiWidgetsState.gGuiRoot) RedrawHot(winner);
+    gGuiWidgetsState.gGuiHotWindow = winner;
 }
 
 void HandleHotWindow(const uint8_t *keys, int dx, int dy) {
-    GuiWindow *hot = gGuiHotWindow;
-    if (!hot || hot == gGuiRoot) return;
+    GuiWindow *hot = gGuiWidgetsState.gGuiHotWindow;
+    if (!hot || hot == gGuiWidgetsState.gGuiRoot) return;
     if (hot->flags & GuiFlag::Held) {
         if (hot->flags & GuiFlag::Draggable) {
             hot->flags |= GuiFlag::Dragging;
             hot->x = (int16_t)(hot->x + dx);
             hot->y = (int16_t)(hot->y + dy);
             guiClampToScreen(hot);
-            if (dx || dy) gGuiFullRedraw = 1;
+            if (dx || dy) gGuiWidgetsState.gGuiFullRedraw = 1;
         }
         if (!LeftHeld(keys)) {
             RedrawHot(hot);
@@ -132,26 +138,26 @@ void HandleHotWindow(const uint8_t *keys, int dx, int dy) {
         RedrawHot(hot);
         hot->flags |= GuiFlag::Held;
     }
-    if (gMouse.leftDowns > 0) {
+    if (gPlatformState.gMouse.leftDowns > 0) {
         SoundPlay(17, 0, 0, 0, 0);
         // The press's key word comes to the key handler after this pass:
         // it is this window's, not a key's.
         if (guiTakesClicks(hot)) {
-            if (gGuiClickFrame != dunFrameCounter) gGuiClicksTaken = 0;
-            gGuiClickFrame = dunFrameCounter;
-            if (gGuiClicksTaken < 255) ++gGuiClicksTaken;
+            if (gGuiSharedState.gGuiClickFrame != gCoreState.frame.dunFrameCounter) gGuiSharedState.gGuiClicksTaken = 0;
+            gGuiSharedState.gGuiClickFrame = gCoreState.frame.dunFrameCounter;
+            if (gGuiSharedState.gGuiClicksTaken < 255) ++gGuiSharedState.gGuiClicksTaken;
         }
-        if (gGuiHelpMode) {
+        if (gGuiWidgetsState.gGuiHelpMode) {
             if (hot->helpNoteIndex >= 0) guiOpenHelpNote(hot);
         } else {
             hot->flags |= GuiFlag::Press;
         }
-        --gMouse.leftDowns;
+        --gPlatformState.gMouse.leftDowns;
     }
-    if (gMouse.leftUps > 0) {
+    if (gPlatformState.gMouse.leftUps > 0) {
         RedrawHot(hot);
-        --gMouse.leftUps;
-        if (!gGuiHelpMode) {
+        --gPlatformState.gMouse.leftUps;
+        if (!gGuiWidgetsState.gGuiHelpMode) {
             hot->flags |= GuiFlag::Activate;
             if (!(hot->flags & (GuiFlag::KeepCountdown2 | GuiFlag::KeepCountdown))) guiReload(hot);
         }
@@ -163,55 +169,60 @@ bool IsSpaceView(const GuiWindow *w) {
 }
 
 bool PlayerInterferenceFrozen() {
-    return dunPlayerShip && dunPlayerShip->sim && (dunPlayerShip->sim->flags & 0x2000000u);
+    return gWorldObjectsState.dunPlayerShip && gWorldObjectsState.dunPlayerShip->sim &&
+           (gWorldObjectsState.dunPlayerShip->sim->flags & 0x2000000u);
 }
 
 }  // namespace
 
 void guiUpdate() {
-    ++gPassDepth;
-    if (gPassDepth == 1) guiShowHitFlash();
-    if (gScriptPause || gHud.starMapOpen || gHud.solarMapOpen || gHud.mapOverlayOpen || gGuiSaveListOpen)
+    ++gGuiSharedState.passDepth;
+    if (gGuiSharedState.passDepth == 1) guiShowHitFlash();
+    if (gScriptMissionState.scriptPause || gHud.starMapOpen || gHud.solarMapOpen || gHud.mapOverlayOpen ||
+        gGuiWidgetsState.gGuiSaveListOpen)
         P3DRenderSceneToView(-1);
-    if (gGuiInterference > 0 && !PlayerInterferenceFrozen()) gGuiInterference -= dunFrameStep;
-    if (gGuiInterference < 0) gGuiInterference = 0;
-    if (gGuiInterference > 300) gGuiInterference = 300;
+    if (gGuiWidgetsState.gGuiInterference > 0 && !PlayerInterferenceFrozen())
+        gGuiWidgetsState.gGuiInterference -= gCoreState.frame.dunFrameStep;
+    if (gGuiWidgetsState.gGuiInterference < 0) gGuiWidgetsState.gGuiInterference = 0;
+    if (gGuiWidgetsState.gGuiInterference > 300) gGuiWidgetsState.gGuiInterference = 300;
 
     bool redrawAll = false;
-    if (gGuiFullRedraw || (CardMode && gInFrontEnd)) {
+    if (gGuiWidgetsState.gGuiFullRedraw || (gCoreState.options.CardMode && gPlatformState.gInFrontEnd)) {
         redrawAll = true;
-        gGuiFullRedraw = 0;
+        gGuiWidgetsState.gGuiFullRedraw = 0;
         P3DScreenRepainted();
     }
     // The star streaks run in the last pane drawn while the option keeps
     // them on; how they look (lines, or dimmed points with "nostreaks") is
     // the star pass's.
-    gStarStreakCounter = gGuiStarStreaks ? gGuiScreen->paneCount : 0;
+    gPresentSkyState.gStarStreakCounter = gGuiSharedState.gGuiStarStreaks ? gGuiSharedState.gGuiScreen->paneCount : 0;
 
-    const int dx = gMouse.x - gGuiLastMouseX, dy = gMouse.y - gGuiLastMouseY;
-    gGuiLastMouseX = gMouse.x;
-    gGuiLastMouseY = gMouse.y;
+    const int dx = gPlatformState.gMouse.x - gGuiWidgetsState.gGuiLastMouseX,
+              dy = gPlatformState.gMouse.y - gGuiWidgetsState.gGuiLastMouseY;
+    gGuiWidgetsState.gGuiLastMouseX = gPlatformState.gMouse.x;
+    gGuiWidgetsState.gGuiLastMouseY = gPlatformState.gMouse.y;
 
     const uint8_t *keys = GetKeyDownTable();
     if (keys) {
-        if (gGuiFullScreen) {
-            gGuiUpdating = gGuiMainView;
+        if (gPresentState.gGuiFullScreen) {
+            gGuiWidgetsState.gGuiUpdating = gGuiWidgetsState.gGuiMainView;
             guiDrawMainView();
         } else {
             // A held window keeps the mouse until its release is taken,
             // even when the button came up over another window.
-            const bool holding = gGuiHotWindow && (gGuiHotWindow->flags & GuiFlag::Held);
+            const bool holding =
+                gGuiWidgetsState.gGuiHotWindow && (gGuiWidgetsState.gGuiHotWindow->flags & GuiFlag::Held);
             if (!LeftHeld(keys) && !RightHeld(keys) && !holding) HitTest();
             HandleHotWindow(keys, dx, dy);
-            const GuiScreen *screen = gGuiScreen;
+            const GuiScreen *screen = gGuiSharedState.gGuiScreen;
             for (GuiWindow *w = screen->windows; w;) {
                 GuiWindow *next = w->next;
                 if (redrawAll) guiReload(w);
                 if (w->update) {
-                    gGuiUpdating = w;
-                    gGuiClip = {w->rect[0], w->rect[1], w->rect[2], w->rect[3]};
+                    gGuiWidgetsState.gGuiUpdating = w;
+                    gGuiWidgetsState.gGuiClip = {w->rect[0], w->rect[1], w->rect[2], w->rect[3]};
                     w->update(w);
-                    if (gGuiFullScreen || VideoPlaying) break;
+                    if (gPresentState.gGuiFullScreen || gPlatformState.VideoPlaying) break;
                     // Windows the routine appended after the last one are
                     // walked too (records are only unlinked by the sweep).
                     if (!next) next = w->next;
@@ -221,24 +232,28 @@ void guiUpdate() {
         }
     }
 
-    gGuiUpdating = nullptr;
+    gGuiWidgetsState.gGuiUpdating = nullptr;
     // Nested passes (a screen switch that closes the comms arm runs one)
     // leave the end of the pass to the outer one: the views still to come
     // in its walk show this frame's flash, and the walk may hold the next
     // link.
-    if (gPassDepth == 1) {
+    if (gGuiSharedState.passDepth == 1) {
         P3DEndViewEffects();
         SweepDeleted();
-        if (gInFrontEnd) guiDrawFrontMessageLine();
+        if (gPlatformState.gInFrontEnd) guiDrawFrontMessageLine();
     }
-    --gPassDepth;
+    --gGuiSharedState.passDepth;
 }
 
-bool guiTakesClicks(const GuiWindow *window) { return window && window != gGuiRoot && !IsSpaceView(window); }
+bool guiTakesClicks(const GuiWindow *window) {
+    return window && window != gGuiWidgetsState.gGuiRoot && !IsSpaceView(window);
+}
 
 bool guiClickTaken(uint16_t key) {
-    if ((key >> 8) != KEY_LEFT_BUTTON || gGuiClicksTaken == 0 || gGuiClickFrame != dunFrameCounter) return false;
-    --gGuiClicksTaken;
+    if ((key >> 8) != KEY_LEFT_BUTTON || gGuiSharedState.gGuiClicksTaken == 0 ||
+        gGuiSharedState.gGuiClickFrame != gCoreState.frame.dunFrameCounter)
+        return false;
+    --gGuiSharedState.gGuiClicksTaken;
     return true;
 }
 
@@ -260,8 +275,8 @@ int8_t guiDefaultHandler(GuiWindow *window) {
         window->flags &= ~GuiFlag::Activate;
         if (window->onActivate) window->onActivate(window);
         if (window->helpIndex >= 0 && window->helpIndex < kGuiHelpTexts && !(window->flags & GuiFlag::NoHelpOnce) &&
-            gGuiHelpTexts[window->helpIndex])
-            guiDisplayMessage(gGuiHelpTexts[window->helpIndex], 200);
+            gScriptMissionState.textSlots[window->helpIndex])
+            guiDisplayMessage(gScriptMissionState.textSlots[window->helpIndex], 200);
         window->flags &= ~GuiFlag::NoHelpOnce;
     }
     if (window->flags & GuiFlag::Event) {
@@ -273,8 +288,8 @@ int8_t guiDefaultHandler(GuiWindow *window) {
         if (window->visible && !*window->visible) return -1;
     }
     if (!window->redraw) return -1;
-    if ((window->flags & GuiFlag::HideUnderArm) && gGuiComArmOpen) return -1;
-    if (!CardMode || window == gGuiRoot) --window->redraw;
+    if ((window->flags & GuiFlag::HideUnderArm) && gGuiWidgetsState.gGuiComArmOpen) return -1;
+    if (!gCoreState.options.CardMode || window == gGuiWidgetsState.gGuiRoot) --window->redraw;
     if (window->draw) window->draw(window);
     if (window->flags & GuiFlag::Visibility) guiReload(window);
     return -1;
@@ -301,28 +316,28 @@ void DrawEndMessage(const GuiWindow *view) {
     Surface *s = guiScreen();
     const BitmapFont *font = guiFont(static_cast<ResourceHandle *>(GetScriptSymbolValue("HFont")));
     const char *text = ScriptTextSlot(guiMissionStateSlot());
-    if (!s || !font || !text || !*text || dunGameClock % 200 > 150) return;
+    if (!s || !font || !text || !*text || gCoreState.frame.dunGameClock % 200 > 150) return;
     const int16_t top = int16_t(view->rect[1] + 12);
     ClipRect band = {view->rect[0], top, view->rect[2], int16_t(top + font->lineHeight + 4)};
     dunDrawTextCentred(s, text, font, &band);
 }
 
 void guiDrawMainView() {
-    GuiWindow *view = gGuiMainView;
-    if (gGuiViewSuspended || !view) return;
+    GuiWindow *view = gGuiWidgetsState.gGuiMainView;
+    if (gGuiWidgetsState.gGuiViewSuspended || !view) return;
     guiWindowRect(view, nullptr, nullptr);
     if (view->rect[2] < view->rect[0] || view->rect[3] < view->rect[1]) return;
     const int x0 = view->rect[0], y0 = view->rect[1], w = view->w;
-    if (gMissionEndState) {
+    if (gScriptMissionState.missionEndState) {
         // Each frame of the end starts from a cleared view: the typed
         // debriefing's cursor and the end message leave nothing behind.
         if (Surface *s = guiScreen()) FillRect(s, 0, view->rect[0], view->rect[1], view->rect[2], view->rect[3]);
         guiRunViewPane(view, P3DDrawViewWindow);
         dunDrawObjectivesPanel();
-        if (gMissionEndState == 1) DrawEndMessage(view);
-        if (gMissionEndState == 2) {
-            if (gGuiEndTimer > 0) gGuiEndTimer -= dunFrameStep;
-            if (gFeedShowing) {
+        if (gScriptMissionState.missionEndState == 1) DrawEndMessage(view);
+        if (gScriptMissionState.missionEndState == 2) {
+            if (gGuiCockpitState.gGuiEndTimer > 0) gGuiCockpitState.gGuiEndTimer -= gCoreState.frame.dunFrameStep;
+            if (gGuiSharedState.gFeedShowing) {
                 // A dark ground under the debriefing, as under the status
                 // panel below it, so that it reads over the end's scene.
                 // Its band grows with the screen, as its text does.
@@ -330,34 +345,34 @@ void guiDrawMainView() {
                 if (Surface *s = guiScreen())
                     FillRect(s, 0, x0 + 10, y0 + top - 4, view->rect[2] - 10, y0 + top + height);
                 guiDrawTextFeed(x0 + 44, y0 + top, w - 48, height);
-            } else if (gGuiEndTimer < 1) {
-                gMissionOver = 1;
-                if (dunMissionSuccess) frontPlayEndFilm(gCareerMission, 1);
+            } else if (gGuiCockpitState.gGuiEndTimer < 1) {
+                gWorldSharedState.gMissionOver = 1;
+                if (gWorldSharedState.dunMissionSuccess) frontPlayEndFilm(gScriptMissionState.careerMission, 1);
             }
         }
         return;
     }
-    if (gObjectivesOpen) {
+    if (gGuiWidgetsState.gObjectivesOpen) {
         // The objectives panel fills the view until its time runs out or
         // it is closed.
         guiDrawObjectiveList(view);
-    } else if (gGuiWeaponsHardpointView && StationId == 3) {
+    } else if (gGuiWidgetsState.gGuiWeaponsHardpointView && gWorldSharedState.StationId == 3) {
         guiRunViewPane(view, WeaponHardpointsDraw);
     } else {
         // Until a scene renders into it, the view shows its cleared area
         // (and the feed's earlier frames do not stay behind).
         if (Surface *s = guiScreen()) FillRect(s, 0, view->rect[0], view->rect[1], view->rect[2], view->rect[3]);
         guiRunViewPane(view, P3DDrawViewWindow);
-        if (gBriefingOpen) dunDrawBriefingVideo(view->rect);
+        if (gScriptInterpState.briefingOpen) dunDrawBriefingVideo(view->rect);
         guiDrawCockpitOverlay();
-        if (gFeedShowing) {
-            if (gFeedAltPlacement) guiDrawTextFeed(x0 + 4, y0 + 10, w - 168, 80);
+        if (gGuiSharedState.gFeedShowing) {
+            if (gGuiSharedState.gFeedAltPlacement) guiDrawTextFeed(x0 + 4, y0 + 10, w - 168, 80);
             else guiDrawTextFeed(x0 + 74, y0 - 4, w - 238, 94);
         }
         guiDrawRemoteLabel(view);
         DrawSpeakerBox();
     }
-    if (gGuiNavTarget && !gHud.mapOverlayOpen && gGuiNavCardOn) {
+    if (gGuiWidgetsState.gGuiNavTarget && !gHud.mapOverlayOpen && gGuiWidgetsState.gGuiNavCardOn) {
         Surface *s = guiScreen();
         const int W = s ? s->width : 640, H = s ? s->height : 480;
         GuiWindow &card = gGuiSharedState.navCard;
@@ -368,26 +383,26 @@ void guiDrawMainView() {
         card.h = (int16_t)(H * 12 / 480);
         card.x = (int16_t)(x0 + (view->rect[2] - x0 + 1 - card.w) / 2);
         card.y = (int16_t)(view->rect[3] - 4 - card.h);
-        card.userPtr = gGuiNavTarget;
+        card.userPtr = gGuiWidgetsState.gGuiNavTarget;
         card.state = 1;  // the main-view card also shows the speed
-        GuiWindow *root = gGuiRoot;
-        gGuiRoot = nullptr;  // placed in screen coordinates
+        GuiWindow *root = gGuiWidgetsState.gGuiRoot;
+        gGuiWidgetsState.gGuiRoot = nullptr;  // placed in screen coordinates
         guiDrawNavCard(&card);
-        gGuiRoot = root;
+        gGuiWidgetsState.gGuiRoot = root;
     }
-    if (gGuiProfileWindow) guiDrawProfile(gGuiProfileWindow);
+    if (gGuiWidgetsState.gGuiProfileWindow) guiDrawProfile(gGuiWidgetsState.gGuiProfileWindow);
 }
 
 void guiClearScreen() {
     Surface *s = guiScreen();
     if (s) ClearSurface(s, 0);
-    DisplayPresent(&TheDisplayMode);
-    if (gGuiRedrawReload == 2) {
-        DisplayBeginFrame(&TheDisplayMode);
+    DisplayPresent(&gPlatformState.TheDisplayMode);
+    if (gGuiWidgetsState.gGuiRedrawReload == 2) {
+        DisplayBeginFrame(&gPlatformState.TheDisplayMode);
         if (s) ClearSurface(s, 0);
-        DisplayPresent(&TheDisplayMode);
+        DisplayPresent(&gPlatformState.TheDisplayMode);
     }
-    DisplayBeginFrame(&TheDisplayMode);
+    DisplayBeginFrame(&gPlatformState.TheDisplayMode);
 }
 
 void guiShowPopup(const char *text, uint32_t duration) {

@@ -10,7 +10,8 @@ void guiInstallPresentHooks() {
         .hatAction = guiHatAction,
         .viewImagesGone =
             [] {
-                if (gGuiMainView) gGuiMainView->image = gGuiMainView->imageAlt = nullptr;
+                if (gGuiWidgetsState.gGuiMainView)
+                    gGuiWidgetsState.gGuiMainView->image = gGuiWidgetsState.gGuiMainView->imageAlt = nullptr;
             },
     };
     P3DSetGuiHooks(&hooks);

@@ -15,15 +15,14 @@
 #include "gui/widgets/widgets_state.h"
 #include "hud/hud_state.h"
 #include "hud/maps.h"
+#include "present/present_state.h"
 #include "present/views.h"
 #include "script/mission.h"
+#include "script/script_state.h"
 #include "world/objects/messages.h"
+#include "world/shared_state.h"
 
 namespace {
-
-// The name last switched to, kept in our own copy: callers pass texts of
-// scripts that a mission's end throws away.
-char (&gLastName)[64] = gGuiSharedState.lastScreenName;
 
 // Gives the records of a screen's old windows back: a screen defined again
 // (a mission script that declares its screen at every start) would
@@ -35,14 +34,14 @@ void FreeWindowList(GuiScreen *screen) {
             if (w->port) dunMsgFreeReceiver(w->port);
             w->port = 0;
             w->flags = 0;
-            if (gGuiHotWindow == w) gGuiHotWindow = nullptr;
-            if (gGuiLastCreated == w) gGuiLastCreated = nullptr;
-            if (gGuiUpdating == w) gGuiUpdating = nullptr;
-            if (gGuiRoot == w) gGuiRoot = nullptr;
+            if (gGuiWidgetsState.gGuiHotWindow == w) gGuiWidgetsState.gGuiHotWindow = nullptr;
+            if (gGuiWidgetsState.gGuiLastCreated == w) gGuiWidgetsState.gGuiLastCreated = nullptr;
+            if (gGuiWidgetsState.gGuiUpdating == w) gGuiWidgetsState.gGuiUpdating = nullptr;
+            if (gGuiWidgetsState.gGuiRoot == w) gGuiWidgetsState.gGuiRoot = nullptr;
         }
         w = next;
     }
-    for (GuiWindow &w : gGuiWindows)
+    for (GuiWindow &w : gGuiWidgetsState.gGuiWindows)
         if ((w.flags & GuiFlag::InUse) && w.relTarget && !(w.relTarget->flags & GuiFlag::InUse)) w.relTarget = nullptr;
     screen->windows = nullptr;
     screen->root = nullptr;
@@ -50,17 +49,21 @@ void FreeWindowList(GuiScreen *screen) {
 }
 
 GuiWindow *Lookup(const char *name) {
-    gGuiBound = static_cast<GuiWindow *>(GetScriptSymbolValue(name));
+    gGuiSharedState.gGuiBound = static_cast<GuiWindow *>(GetScriptSymbolValue(name));
     // A name that stands for something else than a live window binds nothing.
-    if (gGuiBound &&
-        (gGuiBound < gGuiWindows || gGuiBound >= gGuiWindows + kGuiWindowCount || !(gGuiBound->flags & GuiFlag::InUse)))
-        gGuiBound = nullptr;
-    if (gGuiBound) gGuiWindowOrigins[gGuiBound - gGuiWindows].known = 1;
-    return gGuiBound;
+    if (gGuiSharedState.gGuiBound && (gGuiSharedState.gGuiBound < gGuiWidgetsState.gGuiWindows ||
+                                      gGuiSharedState.gGuiBound >= gGuiWidgetsState.gGuiWindows + kGuiWindowCount ||
+                                      !(gGuiSharedState.gGuiBound->flags & GuiFlag::InUse)))
+        gGuiSharedState.gGuiBound = nullptr;
+    if (gGuiSharedState.gGuiBound)
+        gGuiSharedState.gGuiWindowOrigins[gGuiSharedState.gGuiBound - gGuiWidgetsState.gGuiWindows].known = 1;
+    return gGuiSharedState.gGuiBound;
 }
 
 GuiWindowOrigin *OriginOf(const GuiWindow *w) {
-    return w >= gGuiWindows && w < gGuiWindows + kGuiWindowCount ? &gGuiWindowOrigins[w - gGuiWindows] : nullptr;
+    return w >= gGuiWidgetsState.gGuiWindows && w < gGuiWidgetsState.gGuiWindows + kGuiWindowCount
+               ? &gGuiSharedState.gGuiWindowOrigins[w - gGuiWidgetsState.gGuiWindows]
+               : nullptr;
 }
 
 // A window the script declared that its screen's build did not ask for
@@ -77,14 +80,14 @@ void ReportUnknownWindows(const GuiScreen *screen) {
 }  // namespace
 
 void guiResetScreens() {
-    for (GuiScreen &s : gGuiScreens) s = GuiScreen{};
-    gKeyHandler = guiCockpitKeyHandler;
-    gGuiPaneCount = 0;
+    for (GuiScreen &s : gGuiSharedState.gGuiScreens) s = GuiScreen{};
+    gGuiSharedState.gKeyHandler = guiCockpitKeyHandler;
+    gGuiSharedState.gGuiPaneCount = 0;
     gGuiSharedState.cockpitByte = 0;
 }
 
 void guiRegisterScreen(const char *name, GuiBuildProc build, GuiKeyProc keyHandler) {
-    for (GuiScreen &s : gGuiScreens) {
+    for (GuiScreen &s : gGuiSharedState.gGuiScreens) {
         if (s.build) continue;
         s = GuiScreen{};
         s.name = name;
@@ -98,7 +101,7 @@ void guiRegisterScreen(const char *name, GuiBuildProc build, GuiKeyProc keyHandl
 
 GuiScreen *guiFindScreen(const char *name) {
     if (!name) return nullptr;
-    for (GuiScreen &s : gGuiScreens)
+    for (GuiScreen &s : gGuiSharedState.gGuiScreens)
         if (s.build && s.name && !std::strcmp(s.name, name)) return &s;
     return nullptr;
 }
@@ -110,19 +113,19 @@ GuiScreen *guiSetScreenPanel(const char *name, uint16_t panel) {
 }
 
 void guiBeginScreen(const char *name) {
-    gGuiPaneCount = 0;
+    gGuiSharedState.gGuiPaneCount = 0;
     GuiScreen *s = guiFindScreen(name);
     if (!s) return;
     FreeWindowList(s);
-    gGuiScreen = s;
-    gGuiRoot = nullptr;
+    gGuiSharedState.gGuiScreen = s;
+    gGuiWidgetsState.gGuiRoot = nullptr;
 }
 
 void guiEndScreen(const char *name) {
     GuiScreen *s = guiFindScreen(name);
     if (!s) return;
     s->build();
-    s->paneCount = gGuiPaneCount;
+    s->paneCount = gGuiSharedState.gGuiPaneCount;
     ReportUnknownWindows(s);
 }
 
@@ -138,41 +141,42 @@ void guiNoteWindowOrigin(GuiWindow *window, const char *name, const char *file, 
 
 void guiSetScreen(const char *name) {
     if (!name) return;
-    if (!gLastName[0] || std::strcmp(gLastName, name)) {
-        gGuiViewChanged = 1;
-        std::strncpy(gLastName, name, sizeof gLastName - 1);
-        gGuiScreenName = gLastName;
+    if (!gGuiSharedState.lastScreenName[0] || std::strcmp(gGuiSharedState.lastScreenName, name)) {
+        gGuiSharedState.gGuiViewChanged = 1;
+        std::strncpy(gGuiSharedState.lastScreenName, name, sizeof gGuiSharedState.lastScreenName - 1);
+        gGuiSharedState.gGuiScreenName = gGuiSharedState.lastScreenName;
     }
     P3DResetViewCamera();
-    const bool wasFull = gGuiFullScreen != 0;
-    gGuiFullScreen = 0;
-    if (StationId == 5) guiSaveSettings();
-    if (!gGuiWeaponsHardpointView) gGuiWeaponsHardpointView = 1;
+    const bool wasFull = gPresentState.gGuiFullScreen != 0;
+    gPresentState.gGuiFullScreen = 0;
+    if (gWorldSharedState.StationId == 5) guiSaveSettings();
+    if (!gGuiWidgetsState.gGuiWeaponsHardpointView) gGuiWidgetsState.gGuiWeaponsHardpointView = 1;
     gGuiSharedState.cockpitByte = 0;
-    if (gScriptPause) gScriptPause = 0;
-    gDocViewerOpen = 0;
-    gObjectivesOpen = 0;
+    if (gScriptMissionState.scriptPause) gScriptMissionState.scriptPause = 0;
+    gGuiWidgetsState.gDocViewerOpen = 0;
+    gGuiWidgetsState.gObjectivesOpen = 0;
     NavMapCloseIfOpen();
-    gLocalSpaceOpen = 0;
+    gGuiWidgetsState.gLocalSpaceOpen = 0;
     gHud.mapOverlayOpen = 0;
 
     GuiScreen *s = guiFindScreen(name);
     if (!s) return;
-    if (s == gGuiScreen && !wasFull) return;
-    gGuiScreen = s;
-    gGuiRoot = s->root;
-    if (gGuiRoot && !gGuiRoot->userData && gGuiRoot->font) resmanLoad(gGuiRoot->font);
-    gKeyHandler = s->keyHandler;
-    gGuiPaneCount = s->paneCount;
-    gGuiPanel = s->panel;
+    if (s == gGuiSharedState.gGuiScreen && !wasFull) return;
+    gGuiSharedState.gGuiScreen = s;
+    gGuiWidgetsState.gGuiRoot = s->root;
+    if (gGuiWidgetsState.gGuiRoot && !gGuiWidgetsState.gGuiRoot->userData && gGuiWidgetsState.gGuiRoot->font)
+        resmanLoad(gGuiWidgetsState.gGuiRoot->font);
+    gGuiSharedState.gKeyHandler = s->keyHandler;
+    gGuiSharedState.gGuiPaneCount = s->paneCount;
+    gPresentState.gGuiPanel = s->panel;
     // The full-screen view shows the 3D view of the screen it was entered from.
-    if (s->viewWindow) gGuiMainView = s->viewWindow;
-    if (gGuiComArmOpen) {
-        gGuiComArmOpen = 0;
+    if (s->viewWindow) gGuiWidgetsState.gGuiMainView = s->viewWindow;
+    if (gGuiWidgetsState.gGuiComArmOpen) {
+        gGuiWidgetsState.gGuiComArmOpen = 0;
         guiCloseComArmVideos();
         // A line still waiting brings the arm out again at the next station
         // the player takes (the hail is not lost with the switch).
-        gComArmReopen = 1;
+        gGuiCockpitState.gComArmReopen = 1;
         guiMarkRedraw();
         guiUpdate();
     }
@@ -185,7 +189,7 @@ namespace {
 template <class Routine>
 GuiWindow *Bind(const char *name, Routine GuiWindow::*slot, Routine routine) {
     if (GuiWindow *w = Lookup(name)) w->*slot = routine;
-    return gGuiBound;
+    return gGuiSharedState.gGuiBound;
 }
 
 }  // namespace

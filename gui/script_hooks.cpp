@@ -41,7 +41,7 @@ void guiInstallScriptHooks() {
         .resetDocMedia = docResetMedia,
         .closeComArmFilms =
             [] {
-                if (!gGuiComArmOpen) return false;
+                if (!gGuiWidgetsState.gGuiComArmOpen) return false;
                 guiCloseComArmVideos();
                 return true;
             },
@@ -51,51 +51,51 @@ void guiInstallScriptHooks() {
         .markRedraw = guiMarkRedraw,
         .redrawMainView =
             [] {
-                if (gGuiMainView) guiReload(gGuiMainView);
+                if (gGuiWidgetsState.gGuiMainView) guiReload(gGuiWidgetsState.gGuiMainView);
             },
-        .openObjectives = [] { gObjectivesOpen = 1; },
+        .openObjectives = [] { gGuiWidgetsState.gObjectivesOpen = 1; },
         .resetTextFeed = guiResetTextFeed,
         .messageTime = [](const char *text) { return guiMessageTime(text, nullptr); },
         .setSpeaker = guiSetSpeaker,
         .redrawChoices =
             [] {
-                if (gGuiChoiceWindow) guiReload(gGuiChoiceWindow);
+                if (gGuiCockpitState.gGuiChoiceWindow) guiReload(gGuiCockpitState.gGuiChoiceWindow);
             },
-        .setSpeakerClipMode = [](uint16_t mode) { gSpeakerClipMode = mode; },
+        .setSpeakerClipMode = [](uint16_t mode) { gGuiCockpitState.gSpeakerClipMode = mode; },
         .timelineAdd = frontAddTimelineNode,
         .timelineLayout =
             [] {
-                frontLayoutTimeline(&gTimelineOpen);
-                frontLayoutTimeline(&gTimelinePlayed);
+                frontLayoutTimeline(&gGuiFrontState.gTimelineOpen);
+                frontLayoutTimeline(&gGuiFrontState.gTimelinePlayed);
             },
         .timelineFree = frontFreeTimelines,
         .navStopProgram = [] { guiNavStopProgram(nullptr); },
-        .allowCommandSeparation = [](bool allowed) { guiNavDetachAllowed = allowed ? 0xFF : 0; },
+        .allowCommandSeparation = [](bool allowed) { gGuiCockpitState.guiNavDetachAllowed = allowed ? 0xFF : 0; },
         // The load-game statement puts the chooser up when the list has a
         // checkpoint besides the mission's start.
         .refreshSaveList =
             [] {
                 const int n = guiRefreshSaveList();
-                if (n > 1) gGuiSaveListOpen = 1;
+                if (n > 1) gGuiWidgetsState.gGuiSaveListOpen = 1;
                 return n;
             },
-        .mirrorArcCode = [](uint16_t code) { return gGuiArcMirror ? guiMirrorArcCode(code) : code; },
+        .mirrorArcCode = [](uint16_t code) { return gGuiCockpitState.gGuiArcMirror ? guiMirrorArcCode(code) : code; },
         .playDialogueLine = PlayDialogueLine,
         .feedTyping = guiFeedTyping,
         .openComArm =
             [] {
                 // The look-around views and the bridge have no arm: the line
                 // waits for it at the next station the captain takes.
-                if (gGuiPanel == kGuiNoPanel) gComArmReopen = 1;
-                else if (!gGuiComArmOpen) guiToggleComArm();
+                if (gPresentState.gGuiPanel == kGuiNoPanel) gGuiCockpitState.gComArmReopen = 1;
+                else if (!gGuiWidgetsState.gGuiComArmOpen) guiToggleComArm();
             },
         .findKeyBinding = guiFindKeyBinding,
         .reenterScreen =
             [](const char *name) {
-                gGuiScreen = nullptr;
+                gGuiSharedState.gGuiScreen = nullptr;
                 guiSetScreen(name);
             },
-        .reselectNavProgram = [] { guiNavSelectProgram(guiNavSelectedProgram); },
+        .reselectNavProgram = [] { guiNavSelectProgram(gGuiCockpitState.guiNavSelectedProgram); },
     };
     ScriptSetGuiHooks(&hooks);
 }

@@ -10,14 +10,17 @@
 #include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
 #include "platform/joystick.h"
+#include "platform/platform_state.h"
 #include "present/cameras.h"
+#include "present/present_state.h"
 #include "script/interp.h"
 #include "script/symbols.h"
 #include "world/flight/flight.h"
+#include "world/flight/flight_state.h"
 
 namespace {
 
-void CancelResAdj(ScriptRun &) { gGuiCentreMode = 1; }
+void CancelResAdj(ScriptRun &) { gGuiWidgetsState.gGuiCentreMode = 1; }
 
 void WinHelp(ScriptRun &run) {
     GuiWindow *w = guiLiveWindow(ScriptSymbolThing(DecodeSymbolOperand(run, SymKind::Window)));
@@ -37,10 +40,10 @@ void BindKey(ScriptRun &run) {
     if (key < 0 || key >= kBindKeys || modifier < 0 || modifier >= kBindModifiers)
         ScriptFail(run, ScriptStatus::BadToken, "BINDKEY key or modifier out of range");
     if (command >= kFirstLookCommand && command <= kLastLookCommand) {
-        gLookKeys[command - kFirstLookCommand] = {uint16_t(key), int16_t(-modifier)};
+        gPresentState.gLookKeys[command - kFirstLookCommand] = {uint16_t(key), int16_t(-modifier)};
         return;
     }
-    KeyBindingTable[modifier][key] = uint16_t(command);
+    gGuiCockpitState.KeyBindingTable[modifier][key] = uint16_t(command);
 }
 
 void BindKeyThr(ScriptRun &run) {
@@ -51,8 +54,8 @@ void BindKeyThr(ScriptRun &run) {
         if (scan < 0 || scan >= kBindKeys) ScriptFail(run, ScriptStatus::BadToken, "BINDKEYTHR key out of range");
         k = uint8_t(scan);
     }
-    dunThrustKeys[0] = keys[0];
-    dunThrustKeys[1] = keys[1];
+    gWorldFlightState.dunThrustKeys[0] = keys[0];
+    gWorldFlightState.dunThrustKeys[1] = keys[1];
 }
 
 void BindJoyAxis(ScriptRun &run) {
@@ -61,10 +64,11 @@ void BindJoyAxis(ScriptRun &run) {
     int32_t invert = ScriptTrunc(DecodeNumberOperand(run));
     if (role < 0 || role >= kJoyRoles || axis < 0 || axis >= JOY_AXIS_COUNT)
         ScriptFail(run, ScriptStatus::BadToken, "BINDJOYAXIS role or axis out of range");
-    gJoyAxisRole[role] = axis;
-    gJoyAxisInvert[role] = invert;
+    gGuiCockpitState.gJoyAxisRole[role] = axis;
+    gGuiCockpitState.gJoyAxisInvert[role] = invert;
     // The joystick poll negates the axes whose flag is set.
-    if (role < int32_t(sizeof JoyInvert / sizeof JoyInvert[0])) JoyInvert[role] = invert;
+    if (role < int32_t(sizeof gPlatformState.JoyInvert / sizeof gPlatformState.JoyInvert[0]))
+        gPlatformState.JoyInvert[role] = invert;
 }
 
 }  // namespace

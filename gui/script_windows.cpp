@@ -6,6 +6,7 @@
 
 #include "RES/picture.h"
 #include "RES/resman.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/log.h"
 #include "core/options.h"
@@ -20,12 +21,14 @@
 #include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
 #include "platform/display.h"
+#include "platform/platform_state.h"
 #include "platform/video.h"
 #include "present/scene.h"
 #include "script/compiler.h"
 #include "script/statements.h"
 #include "script/symbols.h"
 #include "world/damage/engineering.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objects/recorders.h"
 
@@ -82,7 +85,8 @@ Standard ReadStandard(ScriptRun &run) {
 }
 
 bool OnCurrentScreen(const GuiWindow *w) {
-    for (const GuiWindow *o = gGuiScreen ? gGuiScreen->windows : nullptr; o; o = o->next)
+    for (const GuiWindow *o = gGuiSharedState.gGuiScreen ? gGuiSharedState.gGuiScreen->windows : nullptr; o;
+         o = o->next)
         if (o == w) return true;
     return false;
 }
@@ -94,7 +98,7 @@ void Name(const ScriptRun &run, ScriptSymbol *s, GuiWindow *w, bool decorative =
     if (GuiWindow *old = guiLiveWindow(s->value); old && old != w && OnCurrentScreen(old)) {
         Warn(run, "window declared twice on its screen", s->name);
         // Said once: the first window, out of reach now, is not said again.
-        gGuiWindowOrigins[old - gGuiWindows].known = 1;
+        gGuiSharedState.gGuiWindowOrigins[old - gGuiWidgetsState.gGuiWindows].known = 1;
     }
     s->value = w;
     s->object = kNoHandle;
@@ -159,10 +163,10 @@ void View(ScriptRun &run, GuiDrawProc draw, bool mainView) {
     Standard s = ReadStandard(run);
     DecodeSymbolOperand(run, SymKind::SceneItem);  // every pane views through the player camera
     Box b = ReadBox(run);
-    GuiWindow *w = Create(run, s, TheDisplayMode.screen, guiDefaultHandler, draw, b.x, b.y, b.w, b.h);
-    w->userPtr = &dunPlayerCamera;
+    GuiWindow *w = Create(run, s, gPlatformState.TheDisplayMode.screen, guiDefaultHandler, draw, b.x, b.y, b.w, b.h);
+    w->userPtr = &gWorldObjectsState.dunPlayerCamera;
     w->flags |= GuiFlag::KeepCountdown;
-    if (mainView) gGuiScreen->viewWindow = w;
+    if (mainView) gGuiSharedState.gGuiScreen->viewWindow = w;
 }
 void Win3D(ScriptRun &run) { View(run, guiDraw3D, true); }
 void Win3DWire(ScriptRun &run) { View(run, guiDraw3DWire, false); }
@@ -184,7 +188,8 @@ void Picture(ScriptRun &run, GuiDrawProc draw, bool background) {
     const int16_t x = Coord(run), y = Coord(run);
     const int16_t w = OptionalCoord(run), h = OptionalCoord(run);
     // A full-screen background is not drawn at the larger resolutions.
-    if (background && picture && picture->type == ResPcx2BackRaster && ResolutionMode != 0 && x == 0 && y == 0)
+    if (background && picture && picture->type == ResPcx2BackRaster && gCoreState.options.ResolutionMode != 0 &&
+        x == 0 && y == 0)
         draw = nullptr;
     GuiWindow *win = Create(run, s, nullptr, guiDefaultHandler, draw, x, y, w, h);
     win->font = picture;
@@ -209,7 +214,7 @@ void Texted(ScriptRun &run, GuiDrawProc draw) {
     const char *text = DecodeTextOperand(run);
     Box b = ReadBox(run);
     GuiWindow *w = Create(run, s, nullptr, guiDefaultHandler, draw, b.x, b.y, b.w, b.h);
-    w->font = gScriptWindowFont;
+    w->font = gGuiSharedState.gScriptWindowFont;
     w->text = text;
 }
 void WinString(ScriptRun &run) { Texted(run, guiDrawString); }
@@ -220,7 +225,7 @@ void WinText(ScriptRun &run) {
     ResourceHandle *text = ResourceOperand(run);
     Box b = ReadBox(run);
     GuiWindow *w = Create(run, s, nullptr, guiDefaultHandler, guiDrawText, b.x, b.y, b.w, b.h);
-    w->font = gScriptWindowFont;
+    w->font = gGuiSharedState.gScriptWindowFont;
     w->text = text;
 }
 
@@ -233,7 +238,7 @@ void WinMeter(ScriptRun &run) {
     GuiWindow *w = Simple(run, nullptr);
     w->draw = kStyles[style];
     if (w->draw == guiDrawXYDev) w->hitTest = guiNeverHit;
-    w->font = gScriptWindowFont;
+    w->font = gGuiSharedState.gScriptWindowFont;
 }
 
 const uint8_t kAlwaysShown = 1;
@@ -243,7 +248,7 @@ void WinSystem(ScriptRun &run) {
     DecodeSymbolOperand(run, SymKind::Window);
     const char *system = DecodeTextOperand(run);
     const int16_t x = Coord(run), y = Coord(run);
-    EngComponent *component = dunFindComponentByName(dunPlayerShip, system);
+    EngComponent *component = dunFindComponentByName(gWorldObjectsState.dunPlayerShip, system);
     GuiWindow *label = Create(run, s, nullptr, guiUpdateInjectorGauge, guiDrawSystemLabel, x, y, 138, 12);
     label->text = system;
     struct Part {
@@ -271,18 +276,18 @@ void WinSystem(ScriptRun &run) {
         w->userPtr = component;
         w->flags |= GuiFlag::Visibility;
         w->visible = &kAlwaysShown;
-        w->font = gScriptWindowFont;
+        w->font = gGuiSharedState.gScriptWindowFont;
     }
-    all[1]->visible = &gGuiSystemButtonVisible;
+    all[1]->visible = &gGuiCockpitState.gGuiSystemButtonVisible;
     all[1]->onActivate = guiToggleSystemFlag;
     guiBindShipSystem(all[1], system);
-    gGuiLastCreated = label;
+    gGuiWidgetsState.gGuiLastCreated = label;
 }
 
 void WinLogger(ScriptRun &run) {
     GuiWindow *w = Simple(run, guiDrawLogger);
     w->update = guiLoggerUpdate;
-    w->font = gScriptWindowFont;
+    w->font = gGuiSharedState.gScriptWindowFont;
 }
 
 void WinProfile(ScriptRun &run) {
@@ -290,20 +295,20 @@ void WinProfile(ScriptRun &run) {
     w->update = guiProfileUpdate;
     ValueRecorder *rec = dunAllocRecorder();
     if (rec) {
-        dunInitRecorder(rec, &dunFrameSeconds, 0.0f, 12500.0f, 1);
+        dunInitRecorder(rec, &gCoreState.frame.dunFrameSeconds, 0.0f, 12500.0f, 1);
         rec->capacity = 1;
         // The profiler writes this one; the automatic pass must not.
         rec->flags |= RECORDER_NOT_SAMPLED;
     }
-    gProfileRecorder = rec;
+    gCoreState.gProfileRecorder = rec;
     w->userPtr = rec;
-    gGuiProfileWindow = w;
+    gGuiWidgetsState.gGuiProfileWindow = w;
 }
 
 void WinCard(ScriptRun &run) {
     GuiWindow *w = Simple(run, guiDrawNavCard);
-    w->font = gScriptWindowFont;
-    const Surface *screen = TheDisplayMode.screen;
+    w->font = gGuiSharedState.gScriptWindowFont;
+    const Surface *screen = gPlatformState.TheDisplayMode.screen;
     w->w = (int16_t)((screen ? screen->width : 640) * 158 / 640);
 }
 
@@ -313,7 +318,7 @@ void WinDialog(ScriptRun &run) {
     Box b = ReadBox(run);
     const int32_t delay = ScriptTrunc(OptionalNumberOperand(run));
     GuiWindow *main = Create(run, s, nullptr, guiDefaultHandler, guiDrawText, b.x, b.y, b.w, b.h);
-    main->font = gScriptWindowFont;
+    main->font = gGuiSharedState.gScriptWindowFont;
     main->text = text;
     auto child = [&](GuiDrawProc draw, int x, int y, int w, int h, GuiDrawProc activate) {
         GuiWindow *c = guiCreateWindow(GUI_TOP_L, main, nullptr, guiDefaultHandler, draw, (int16_t)x, (int16_t)y,
@@ -332,20 +337,21 @@ void WinMain(ScriptRun &run) {
     ScriptSymbol *name = DecodeSymbolOperand(run, SymKind::Window);
     const int32_t given = ScriptTrunc(OptionalNumberOperand(run));
     const uint16_t colour = (uint16_t)(given ? given : GuiColour::RootFill);
-    GuiWindow *w = guiCreateWindow(GUI_TOP_L, nullptr, TheDisplayMode.screen, guiDefaultHandler, guiDrawRect, 0, 0,
-                                   (int16_t)(TheDisplayMode.width - 1), (int16_t)(TheDisplayMode.height - 1), colour);
+    GuiWindow *w = guiCreateWindow(GUI_TOP_L, nullptr, gPlatformState.TheDisplayMode.screen, guiDefaultHandler,
+                                   guiDrawRect, 0, 0, (int16_t)(gPlatformState.TheDisplayMode.width - 1),
+                                   (int16_t)(gPlatformState.TheDisplayMode.height - 1), colour);
     // The root is the screen itself, whatever the adjustment of the
     // authored coordinates: scaled again it would reach past the screen and
     // carry the anchored windows with it.
     w->x = w->y = 0;
-    w->w = (int16_t)(TheDisplayMode.width - 1);
-    w->h = (int16_t)(TheDisplayMode.height - 1);
+    w->w = (int16_t)(gPlatformState.TheDisplayMode.width - 1);
+    w->h = (int16_t)(gPlatformState.TheDisplayMode.height - 1);
     Name(run, name, w, true);
-    gGuiRoot = w;
-    gGuiScreen->root = w;
+    gGuiWidgetsState.gGuiRoot = w;
+    gGuiSharedState.gGuiScreen->root = w;
 }
 
-void WinFont(ScriptRun &run) { gScriptWindowFont = ResourceOperand(run); }
+void WinFont(ScriptRun &run) { gGuiSharedState.gScriptWindowFont = ResourceOperand(run); }
 
 void WinDestroy(ScriptRun &run) {
     ScriptSymbol *s = DecodeSymbolOperand(run, SymKind::Window);

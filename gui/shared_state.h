@@ -3,8 +3,8 @@
 // what the start-up loads (the comms arm's geometry, the fonts, icons and
 // sprites) and the window statements' font. Each field starts as a fresh
 // process has it, so that `gGuiSharedState = GuiSharedState{}` gives them
-// back as the game found them. The names the rest of the game uses stay,
-// each bound to its field.
+// back as the game found them.
+// Code reads and writes a field by the record's name.
 #pragma once
 
 #include <cstdint>
@@ -65,6 +65,8 @@ struct GuiSharedState {
     uint8_t gMessageNew = 0;
     // The front end's line was drawn, and the last save failure put on it.
     bool frontLineDrawn = false;
+    // The last save failure put on the line: the front end shows the line only
+    // for these (its windows' help texts stay off it, as they always were).
     char frontNotice[kMessageLineBytes] = {};
     TextFeed gFeed = {};
     BitmapFont *gFeedFont = nullptr;   // the feed's font (fonts[0]); its advances measure words
@@ -116,55 +118,3 @@ struct GuiSharedState {
 // The shared files' state as a fresh process has it: the text feed's
 // buffers, the sprites and the pointer's save areas freed first.
 void ResetGuiSharedState();
-
-// clang-format off
-inline GuiScreen (&gGuiScreens)[kGuiScreenCount] = gGuiSharedState.gGuiScreens;
-inline GuiScreen &gGuiNullScreen = gGuiSharedState.gGuiNullScreen;
-inline GuiScreen *&gGuiScreen = gGuiSharedState.gGuiScreen;
-inline GuiKeyProc &gKeyHandler = gGuiSharedState.gKeyHandler;
-inline uint16_t &gGuiPaneCount = gGuiSharedState.gGuiPaneCount;
-inline const char *&gGuiScreenName = gGuiSharedState.gGuiScreenName;
-inline GuiWindow *&gGuiBound = gGuiSharedState.gGuiBound;
-inline uint8_t &gGuiViewChanged = gGuiSharedState.gGuiViewChanged;
-inline GuiWindowOrigin (&gGuiWindowOrigins)[kGuiWindowCount] = gGuiSharedState.gGuiWindowOrigins;
-inline uint8_t &gGuiHidden = gGuiSharedState.gGuiHidden;
-inline uint8_t &gGuiStarStreaks = gGuiSharedState.gGuiStarStreaks;
-inline uint8_t &gGuiClicksTaken = gGuiSharedState.gGuiClicksTaken;
-inline uint32_t &gGuiClickFrame = gGuiSharedState.gGuiClickFrame;
-inline char (&gMessageText)[kMessageLineBytes] = gGuiSharedState.gMessageText;
-inline int32_t &gMessageDuration = gGuiSharedState.gMessageDuration;
-inline int32_t &gMessageRemaining = gGuiSharedState.gMessageRemaining;
-inline uint8_t &gMessageNew = gGuiSharedState.gMessageNew;
-inline TextFeed &gFeed = gGuiSharedState.gFeed;
-inline BitmapFont *&gFeedFont = gGuiSharedState.gFeedFont;
-inline uint8_t &gFeedShowing = gGuiSharedState.gFeedShowing;
-inline uint8_t &gFeedAltPlacement = gGuiSharedState.gFeedAltPlacement;
-inline uint8_t &gFeedKeepHistory = gGuiSharedState.gFeedKeepHistory;
-inline uint8_t &gFeedSubtitles = gGuiSharedState.gFeedSubtitles;
-inline uint8_t &gFeedReplyHold = gGuiSharedState.gFeedReplyHold;
-inline GuiWindow *&gFeedWindow = gGuiSharedState.gFeedWindow;
-inline int32_t &gSpeechTime = gGuiSharedState.gSpeechTime;
-inline int16_t &gComArmX = gGuiSharedState.gComArmX;
-inline int16_t &gComArmY = gGuiSharedState.gComArmY;
-inline ClipRect &gComArmRect = gGuiSharedState.gComArmRect;
-inline ClipRect &gComArmInner = gGuiSharedState.gComArmInner;
-inline ClipRect &gComArmScreen = gGuiSharedState.gComArmScreen;
-inline ResourceHandle *&gGuiRFont = gGuiSharedState.gGuiRFont;
-inline ResourceHandle *&gGuiGFont = gGuiSharedState.gGuiGFont;
-inline Raster *(&gCrewIcons)[12] = gGuiSharedState.gCrewIcons;
-inline Raster *(&gAutopilotIcons)[10] = gGuiSharedState.gAutopilotIcons;
-inline Raster *&gArrowIcon = gGuiSharedState.gArrowIcon;
-inline Raster *&gCursorIcon = gGuiSharedState.gCursorIcon;
-inline Raster *&gSmallIcon = gGuiSharedState.gSmallIcon;
-inline int32_t &guiPointerMarginX = gGuiSharedState.guiPointerMarginX;
-inline int32_t &guiPointerMarginY = gGuiSharedState.guiPointerMarginY;
-inline Raster *(&gWeaponIcons)[8][4][2] = gGuiSharedState.gWeaponIcons;
-inline Raster *&gNavCursor = gGuiSharedState.gNavCursor;
-inline uint8_t *&gNavCursorSprite = gGuiSharedState.gNavCursorSprite;
-inline Raster *(&gShipClassIcons)[19] = gGuiSharedState.gShipClassIcons;
-inline uint8_t *(&gShipClassSprites)[19] = gGuiSharedState.gShipClassSprites;
-inline Raster *&gSightIcon = gGuiSharedState.gSightIcon;
-inline uint8_t *&gSightSprite = gGuiSharedState.gSightSprite;
-inline Raster *(&gCursorSave)[2] = gGuiSharedState.gCursorSave;
-inline ResourceHandle *&gScriptWindowFont = gGuiSharedState.gScriptWindowFont;
-// clang-format on

@@ -7,23 +7,26 @@
 #include "gui/screen.h"
 #include "gui/widgets/window.h"
 #include "present/cameras.h"
+#include "present/present_state.h"
 #include "script/mission.h"
+#include "script/script_state.h"
 #include "world/records.h"
 #include "world/services.h"
+#include "world/shared_state.h"
 
 namespace {
 
 void PlayerShipLost() {
-    guiWreckDisplay = 1;
-    guiStationLock = 1;
-    if (guiEndCinematicMode) guiStartEndCinematic();
+    gGuiCockpitState.guiWreckDisplay = 1;
+    gGuiCockpitState.guiStationLock = 1;
+    if (gGuiCockpitState.guiEndCinematicMode) guiStartEndCinematic();
     else guiSetScreen("NAV");
-    guiPlayerLostView = 1;
+    gGuiCockpitState.guiPlayerLostView = 1;
 }
 
 void FollowWreck(SceneItem *) {
     guiEnterFullScreen();
-    guiFullScreenLock = 1;
+    gGuiCockpitState.guiFullScreenLock = 1;
 }
 
 }  // namespace
@@ -57,7 +60,7 @@ void guiInstallWorldHooks() {
                               int colour) { static_cast<WireframeNode *>(widget)->colour = uint16_t(colour); },
     };
     WorldSetGuiHooks(&hooks);
-    gCameraViewHooks = {
+    gPresentState.gCameraViewHooks = {
         .enterCinematic =
             [] {
                 guiSaveViewState();
@@ -69,13 +72,13 @@ void guiInstallWorldHooks() {
                 // At a mission's end the end sequence owns the full-screen view
                 // and counts its debriefing down there: a cut running out then
                 // must not take the view away from it.
-                if (gMissionEndState) return;
+                if (gScriptMissionState.missionEndState) return;
                 guiRestoreViewMode();
                 guiReturnToScreen();
             },
         .dropCamera = guiDropCamera,
         .redraw = guiMarkRedraw,
-        .fullScreen = [] { return gGuiFullScreen != 0; },
-        .onStation = [] { return StationId >= 1 && StationId <= 4; },
+        .fullScreen = [] { return gPresentState.gGuiFullScreen != 0; },
+        .onStation = [] { return gWorldSharedState.StationId >= 1 && gWorldSharedState.StationId <= 4; },
     };
 }

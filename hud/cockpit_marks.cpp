@@ -11,6 +11,7 @@
 #include "RES/resman.h"
 #include "RES/util.h"
 #include "RES/vecmath.h"
+#include "ai/ai_state.h"
 #include "ai/contacts.h"
 #include "ai/weapons.h"
 #include "core/numbers.h"
@@ -29,12 +30,15 @@
 #include "platform/display.h"
 #include "present/cameras.h"
 #include "present/p3d.h"
+#include "present/present_state.h"
 #include "present/wireframe.h"
 #include "render/pmap/pixelmap.h"
 #include "script/mission.h"
+#include "script/script_state.h"
 #include "script/symbols.h"
 #include "world/damage/engineering.h"
 #include "world/flight/flight.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
 
@@ -42,7 +46,9 @@ namespace {
 
 bool InUse(const SceneItem *o) { return o && (o->flags & SceneFlag::InUse) && o->sim; }
 
-Sim *Controlled() { return dunControlledObject ? dunControlledObject->sim : nullptr; }
+Sim *Controlled() {
+    return gWorldObjectsState.dunControlledObject ? gWorldObjectsState.dunControlledObject->sim : nullptr;
+}
 
 // The weapon target of the controlled ship, when it is still in the world.
 SceneItem *WeaponTarget() {
@@ -51,8 +57,8 @@ SceneItem *WeaponTarget() {
 }
 
 void ViewCentre(int *x, int *y) {
-    *x = (HudViewRect.left + HudViewRect.right) / 2;
-    *y = (HudViewRect.top + HudViewRect.bottom) / 2;
+    *x = (gPresentState.HudViewRect.left + gPresentState.HudViewRect.right) / 2;
+    *y = (gPresentState.HudViewRect.top + gPresentState.HudViewRect.bottom) / 2;
 }
 
 // A world point on the screen (absolute); false behind the viewer.
@@ -68,7 +74,8 @@ bool OnScreen(const Vec3d &world, int *x, int *y) {
 }
 
 bool InView(int x, int y) {
-    return x >= HudViewRect.left && x <= HudViewRect.right && y >= HudViewRect.top && y <= HudViewRect.bottom;
+    return x >= gPresentState.HudViewRect.left && x <= gPresentState.HudViewRect.right &&
+           y >= gPresentState.HudViewRect.top && y <= gPresentState.HudViewRect.bottom;
 }
 
 // Four corner brackets of 4-pixel strokes 3 to 7 pixels out, and the
@@ -105,14 +112,14 @@ void DrawSymbol(HudSymbol &symbol, int colour) {
         symbol.handle = h && h->type == ResLwo2Wri ? h : nullptr;
     }
     void *plan = symbol.handle ? resmanLoad(symbol.handle) : nullptr;
-    if (!plan || !HudPixelmap) return;
+    if (!plan || !gPresentState.HudPixelmap) return;
     WireframeNode &node = symbol.node;
     node = WireframeNode{};
     node.flags = WireframeFlag::Shown | WireframeFlag::Drawn | WireframeFlag::Parts;
     node.shape = plan;
     node.colour = uint16_t(colour);
     // The engineering station's display options choose what is drawn.
-    node.mask = gWireframeView.filter;
+    node.mask = gPresentState.gWireframeView.filter;
     WireframeDraw(&node, 0, 0, 2.0f, -1, colour);
 }
 
@@ -125,10 +132,10 @@ void hudForgetCockpitSymbols() {
     }
 }
 
-bool hudSightSwitchOn() { return gWepForwardTrack != 0; }
+bool hudSightSwitchOn() { return gGuiCockpitState.gWepForwardTrack != 0; }
 
 bool hudWeaponSight(HudSightMark *mark) {
-    SceneItem *ship = dunControlledObject;
+    SceneItem *ship = gWorldObjectsState.dunControlledObject;
     const Sim *s = Controlled();
     const Weapon *w = s ? dunCurrentWeapon(ship) : nullptr;
     if (!w || !(w->flags & WeaponFlag::AutoFire) || !hudSightSwitchOn()) return false;
@@ -148,8 +155,10 @@ bool hudWeaponSight(HudSightMark *mark) {
     const Vec3d world = {s->position.x + turned.x, s->position.y + turned.y, s->position.z + turned.z};
     int x, y;
     if (!OnScreen(world, &x, &y)) ViewCentre(&x, &y);
-    mark->x = std::clamp(x, HudViewRect.left + 7, std::max(HudViewRect.left + 7, HudViewRect.right - 7));
-    mark->y = std::clamp(y, HudViewRect.top + 7, std::max(HudViewRect.top + 7, HudViewRect.bottom - 7));
+    mark->x = std::clamp(x, gPresentState.HudViewRect.left + 7,
+                         std::max(gPresentState.HudViewRect.left + 7, gPresentState.HudViewRect.right - 7));
+    mark->y = std::clamp(y, gPresentState.HudViewRect.top + 7,
+                         std::max(gPresentState.HudViewRect.top + 7, gPresentState.HudViewRect.bottom - 7));
     return true;
 }
 
@@ -187,7 +196,8 @@ int hudZoomSymbolColour(int markColour, float zoom) {
 }
 
 void hudDrawCockpitMarks() {
-    const int L = HudViewRect.left + 4, T = HudViewRect.top + 4, R = HudViewRect.right - 4, B = HudViewRect.bottom - 4;
+    const int L = gPresentState.HudViewRect.left + 4, T = gPresentState.HudViewRect.top + 4,
+              R = gPresentState.HudViewRect.right - 4, B = gPresentState.HudViewRect.bottom - 4;
     int cx, cy;
     ViewCentre(&cx, &cy);
     // 1. The frame corners.
@@ -207,16 +217,17 @@ void hudDrawCockpitMarks() {
     if (hudWeaponSight(&sight)) {
         c = markColour = sight.colour;
         Brackets(sight.x, sight.y, c);
-        const int mirror = hudMirroredSightX(sight.x, cx, dunPlayerPbcCount, gBeamToggle);
+        const int mirror = hudMirroredSightX(sight.x, cx, gAiState.dunPlayerPbcCount, gScriptMissionState.beamToggle);
         if (mirror >= 0) Brackets(mirror, sight.y, c);
     }
     // 3. The centre: a cross, or the target sight in the selected
     // contact's colour with a pointer toward its mark.
-    if (!dunCurrentContact) {
+    if (!gAiState.dunCurrentContact) {
         Cross(cx, cy, c);
     } else {
-        c = dunTargetingMode == 7 ? 97 : hudContactColour(dunCurrentContact->side);
-        if (gSightIcon && hudSurface()) DrawSpriteB(hudSurface(), AsSurface(gSightIcon), c, cx, cy, gSightSprite);
+        c = gAiState.dunTargetingMode == 7 ? 97 : hudContactColour(gAiState.dunCurrentContact->side);
+        if (gGuiSharedState.gSightIcon && hudSurface())
+            DrawSpriteB(hudSurface(), AsSurface(gGuiSharedState.gSightIcon), c, cx, cy, gGuiSharedState.gSightSprite);
         const float dx = gHud.hudSelectedMarkX, dy = gHud.hudSelectedMarkY;
         const float length = VecLengthApprox({dx, dy, 0});
         if (length > 15 && std::isfinite(length)) {
@@ -229,16 +240,17 @@ void hudDrawCockpitMarks() {
     int lx, ly;
     if (hudLeadMarker(&lx, &ly)) Diamond(lx, ly, c);
     // 5. The zoomed view's symbol.
-    if (gP3D.zoomFactor > 1.1f) DrawSymbol(gHud.zoomSymbol, hudZoomSymbolColour(markColour, gP3D.zoomFactor));
+    if (gPresentState.gP3D.zoomFactor > 1.1f)
+        DrawSymbol(gHud.zoomSymbol, hudZoomSymbolColour(markColour, gPresentState.gP3D.zoomFactor));
     // 6. The fighter's symbol in the pilot's own view.
     const ShipInfo *info = Controlled() ? Controlled()->shipInfo : nullptr;
-    if (info && (info->typeCode == 7 || info->typeCode == 8) && dunPlayerCamera &&
-        dunPlayerCamera->control == CameraPlayer)
+    if (info && (info->typeCode == 7 || info->typeCode == 8) && gWorldObjectsState.dunPlayerCamera &&
+        gWorldObjectsState.dunPlayerCamera->control == CameraPlayer)
         DrawSymbol(gHud.fighterSymbol, markColour);
     // 7. The first radar sphere of the cockpit at the bottom right of the
     // full-screen view.
-    if (gGuiFullScreen && gHud.hudOrbSpheres[0]) {
-        vt_pixelmap *pm = gP3D.colourTarget;
+    if (gPresentState.gGuiFullScreen && gHud.hudOrbSpheres[0]) {
+        vt_pixelmap *pm = gPresentState.gP3D.colourTarget;
         const int dx = R + 4 - 79 - (R + 4 + 1) / 2, dy = B + 4 - 71 - (B + 4 + 1) / 2;
         if (pm) {
             pm->origin_x = int16_t(pm->origin_x + dx);
@@ -251,6 +263,6 @@ void hudDrawCockpitMarks() {
         }
     }
     // 8. The level bars of the player ship's components.
-    hudGauge(guiDrawLevelBars, 0, 0, HudViewRect.right - 124, HudViewRect.top + 4, kHudLevelBarsWidth,
-             kHudLevelBarsHeight);
+    hudGauge(guiDrawLevelBars, 0, 0, gPresentState.HudViewRect.right - 124, gPresentState.HudViewRect.top + 4,
+             kHudLevelBarsWidth, kHudLevelBarsHeight);
 }

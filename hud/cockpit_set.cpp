@@ -3,6 +3,7 @@
 #include "hud/elements.h"
 #include "hud/hud.h"
 #include "hud/hud_state.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/pools.h"
 #include "world/records.h"
 
@@ -55,7 +56,7 @@ void hudCreateCockpitSet() {
     HUD *perimeter = dunAllocHUD();
     hudInitPerimeterBox(perimeter, nullptr, 0);
     Listed(perimeter, true);
-    dunPerimeterBox = perimeter;
+    gWorldObjectsState.dunPerimeterBox = perimeter;
     static const int32_t kViewingDistances[3] = {6500, 5500, 8500};
     for (int k = 0; k < 3; ++k) {
         gHud.hudOrbSpheres[k] = dunAllocHUD();

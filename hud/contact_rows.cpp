@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "RES/font.h"
+#include "ai/ai_state.h"
 #include "ai/contacts.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/widgets/gadgets.h"
@@ -13,6 +14,7 @@
 #include "hud/hud.h"
 #include "hud/hud_state.h"
 #include "hud/view.h"
+#include "present/present_state.h"
 #include "world/records.h"
 
 namespace {
@@ -41,7 +43,7 @@ bool Shown(const Contact *c) {
 
 void hudInstallContactRows() {
     for (int i = 0; i < kHudContactRows; ++i) gHud.hudContactRows[i] = {int16_t(i), nullptr};
-    dunContactRowHooks = &kRowHooks;
+    gAiState.dunContactRowHooks = &kRowHooks;
 }
 
 void hudDrawContactRows() {
@@ -50,8 +52,8 @@ void hudDrawContactRows() {
     hudViewCentre(&cx, &cy);
     const int line = std::max<int>(9, gHud.HudFont->lineHeight + 2);
     // The rows stand in the view's lower left corner, the first at the top.
-    const int left = HudViewRect.left + 6 - cx;
-    const int top = HudViewRect.bottom - 6 - kHudContactRows * line - cy;
+    const int left = gPresentState.HudViewRect.left + 6 - cx;
+    const int top = gPresentState.HudViewRect.bottom - 6 - kHudContactRows * line - cy;
     for (const HudContactRow &r : gHud.hudContactRows) {
         const Contact *c = r.link;
         if (!Shown(c)) continue;
@@ -69,7 +71,7 @@ void hudDrawContactRows() {
         // The name gives way to the range at the row's right end.
         const int room = kRowWidth - 12 - hudTextWidth(range);
         for (size_t n = std::strlen(name); n > 0 && hudTextWidth(name) > room; --n) name[n - 1] = 0;
-        const bool current = c == dunCurrentContact;
+        const bool current = c == gAiState.dunCurrentContact;
         if (current) {
             hudLine(left, y0, left + kRowWidth, y0, colour);
             hudLine(left + kRowWidth, y0, left + kRowWidth, y1, colour);

@@ -10,6 +10,7 @@
 #include "RES/util.h"
 #include "RES/vecmath.h"
 #include "ai/contacts.h"
+#include "core/core_state.h"
 #include "core/options.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/cockpit/cockpit_state.h"
@@ -24,20 +25,24 @@
 #include "hud/hud_state.h"
 #include "hud/overlay.h"
 #include "platform/display.h"
+#include "platform/platform_state.h"
 #include "present/cameras.h"
 #include "present/p3d.h"
+#include "present/present_state.h"
 #include "render/pmap/pixelmap.h"
 #include "script/mission.h"
+#include "script/script_state.h"
 #include "script/settings.h"
 #include "world/records.h"
+#include "world/shared_state.h"
 
 namespace {
 
-Surface *Screen() { return TheDisplayMode.screen; }
+Surface *Screen() { return gPlatformState.TheDisplayMode.screen; }
 
 // Degrees to a screen offset along a tape; NaN and overflow stay off screen.
 int TapeOffset(double degrees) {
-    const double t = std::tan(degrees / 57.29578) * HudProjectScale;
+    const double t = std::tan(degrees / 57.29578) * gPresentState.HudProjectScale;
     if (!std::isfinite(t)) return 32767;
     return (int)std::fmax(-32767.0, std::fmin(32767.0, t));
 }
@@ -117,8 +122,8 @@ void hudDrawNumberBox(float value, int x0, int y0, int x1, int y1, int topLimit)
 
 void hudDrawHeadingTape(float heading) {
     const double h = std::isfinite(heading) ? heading : 0.0;
-    const int top = HudViewRect.top;
-    const int cx = (HudViewRect.left + HudViewRect.right) / 2;
+    const int top = gPresentState.HudViewRect.top;
+    const int cx = (gPresentState.HudViewRect.left + gPresentState.HudViewRect.right) / 2;
     const int c = gHud.HudColour;
     hudDrawViewLine(cx - 2, top, cx + 2, top, c);
     hudDrawViewLine(cx, top + 1, cx, top + 3, c);
@@ -145,8 +150,8 @@ void hudDrawHeadingTape(float heading) {
 
 void hudDrawPitchTape(float pitch) {
     const double p = std::isfinite(pitch) ? pitch : 0.0;
-    const int right = HudViewRect.right;
-    const int cy = (HudViewRect.top + HudViewRect.bottom) / 2;
+    const int right = gPresentState.HudViewRect.right;
+    const int cy = (gPresentState.HudViewRect.top + gPresentState.HudViewRect.bottom) / 2;
     const int c = gHud.HudColour;
     hudDrawViewLine(right, cy - 2, right, cy + 2, c);
     hudDrawViewLine(right - 3, cy, right - 1, cy, c);
@@ -176,11 +181,11 @@ void hudDrawOpenCloseBar(int percentage) {
     // The interference of a HUD coming up or going down belongs to the
     // navigation station's view alone: a mission opening on the command
     // station shows its view clear.
-    if (StationId != 2) return;
+    if (gWorldSharedState.StationId != 2) return;
     static const int kRows[] = {38, 87, 121, 148, 172, 190, 207, 222, 234, 246, 256};
-    const int left = HudViewRect.left, right = HudViewRect.right;
+    const int left = gPresentState.HudViewRect.left, right = gPresentState.HudViewRect.right;
     for (int row : kRows) {
-        const int y = HudViewRect.top + row;
+        const int y = gPresentState.HudViewRect.top + row;
         bool on = true;
         int start = left;
         for (int x = left; x < right; ++x) {
@@ -199,40 +204,44 @@ void hudDrawOpenCloseBar(int percentage) {
 
 void hudDrawCaption() {
     gHud.hudCaptionShown = 0;
-    if (gMissionEndState) {
+    if (gScriptMissionState.missionEndState) {
         gHud.HudCaption = nullptr;
         gHud.HudCaptionObject = nullptr;
         return;
     }
     // The zoomed view names itself.
-    if (gZoomValue != 0.0f) gHud.HudCaption = ScriptTextSlot(37);
-    if (gGuiFullScreen && gHud.HudCaption && gHud.HudCaption[0] && !gFeedShowing && !optNoHud) {
+    if (gGuiCockpitState.gZoomValue != 0.0f) gHud.HudCaption = ScriptTextSlot(37);
+    if (gPresentState.gGuiFullScreen && gHud.HudCaption && gHud.HudCaption[0] && !gGuiSharedState.gFeedShowing &&
+        !gCoreState.options.optNoHud) {
         char text[160];
         const ShipInfo *info =
             gHud.HudCaptionObject && gHud.HudCaptionObject->sim ? gHud.HudCaptionObject->sim->shipInfo : nullptr;
         const char *shipName = info && info->className ? info->className : nullptr;
-        if (gCinematicView) {
+        if (gPresentState.gCinematicView) {
             static const char *const kDirector[3] = {"DIRECTOR - %s - %s", "DIRECTEUR - %s - %s", "REGIE - %s - %s"};
-            std::snprintf(text, sizeof text, kDirector[gLanguage < 3 ? gLanguage : 0], gHud.HudCaption,
-                          shipName ? shipName : "---");
+            std::snprintf(text, sizeof text,
+                          kDirector[gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0],
+                          gHud.HudCaption, shipName ? shipName : "---");
         } else if (shipName) {
             std::snprintf(text, sizeof text, "%s - %s", gHud.HudCaption, shipName);
         } else {
             std::snprintf(text, sizeof text, "%s", gHud.HudCaption);
         }
-        const int cx = (HudViewRect.left + HudViewRect.right) / 2;
-        DrawHudText(cx - HudTextWidth(text) / 2, HudViewRect.top + 16, text);
+        const int cx = (gPresentState.HudViewRect.left + gPresentState.HudViewRect.right) / 2;
+        DrawHudText(cx - HudTextWidth(text) / 2, gPresentState.HudViewRect.top + 16, text);
         gHud.hudCaptionShown = 1;
         // The director's event at the first debug level: its kind and the
         // hold left.
-        if (gCinematicView && gHud.HudDebugLevel == 1) {
+        if (gPresentState.gCinematicView && gHud.HudDebugLevel == 1) {
             static const char *const kEvents[kCameraEventRows] = {
                 "D_DOCKING",   "D_UNDOCKING",   "D_DETACH",      "D_FIRE_BEAM", "D_FIRE_MISSILE",
                 "D_EXPLODING", "D_ORDERCHANGE", "D_STATECHANGE", "D_ENTER_LDS", "D_LEAVE_LDS",
                 "D_ENTER_LP",  "D_EMERGE_LP",   "D_SCRIPTED"};
-            const char *kind = gEventRow >= 0 && gEventRow < kCameraEventRows ? kEvents[gEventRow] : "D_LAST";
-            std::snprintf(text, sizeof text, "%s - %i", kind, int(gCinematicHold));
-            DrawHudText(cx, HudViewRect.top + 28, text);
+            const char *kind = gPresentState.gEventRow >= 0 && gPresentState.gEventRow < kCameraEventRows
+                                   ? kEvents[gPresentState.gEventRow]
+                                   : "D_LAST";
+            std::snprintf(text, sizeof text, "%s - %i", kind, int(gPresentState.gCinematicHold));
+            DrawHudText(cx, gPresentState.HudViewRect.top + 28, text);
         }
     }
     // Camera routines set the caption anew every frame.

@@ -4,21 +4,27 @@
 
 #include "RES/gfx2d.h"
 #include "RES/res_state.h"
+#include "core/core_state.h"
 #include "core/options.h"
 #include "hud/draw.h"
 #include "hud/hud_state.h"
 #include "platform/display.h"
+#include "platform/platform_state.h"
+#include "present/present_state.h"
 #include "render/pmap/pixelmap.h"
 
 namespace {
 
-Surface *Screen() { return TheDisplayMode.screen; }
+Surface *Screen() { return gPlatformState.TheDisplayMode.screen; }
 
-ClipRect ViewClip() { return {HudViewRect.left, HudViewRect.top, HudViewRect.right, HudViewRect.bottom}; }
+ClipRect ViewClip() {
+    return {gPresentState.HudViewRect.left, gPresentState.HudViewRect.top, gPresentState.HudViewRect.right,
+            gPresentState.HudViewRect.bottom};
+}
 
 void Origin(int *ox, int *oy) {
-    *ox = HudPixelmap ? HudPixelmap->origin_x : 0;
-    *oy = HudPixelmap ? HudPixelmap->origin_y : 0;
+    *ox = gPresentState.HudPixelmap ? gPresentState.HudPixelmap->origin_x : 0;
+    *oy = gPresentState.HudPixelmap ? gPresentState.HudPixelmap->origin_y : 0;
 }
 
 int Clamp32767(int v) { return std::clamp(v, -32767, 32767); }
@@ -26,7 +32,7 @@ int Clamp32767(int v) { return std::clamp(v, -32767, 32767); }
 }  // namespace
 
 uint32_t hudPixelColour(int index) {
-    if (PixelDepth == 8) return (uint32_t)(index & 0xFF);
+    if (gCoreState.options.PixelDepth == 8) return (uint32_t)(index & 0xFF);
     return PaletteToRgb565(gRes.CurrentPalette, (unsigned)index);
 }
 
@@ -37,29 +43,29 @@ void hudDrawViewLine(int x0, int y0, int x1, int y1, int colour) {
     y0 -= oy;
     x1 -= ox;
     y1 -= oy;
-    if (gHud.HudOwnLines || !HudPixelmap) {
+    if (gHud.HudOwnLines || !gPresentState.HudPixelmap) {
         const ClipRect clip = ViewClip();
         DrawLineClipped(Screen(), x0 + ox, y0 + oy, x1 + ox, y1 + oy, colour, &clip);
     } else {
-        VtPixelmapLine(HudPixelmap, x0, y0, x1, y1, hudPixelColour(colour));
+        VtPixelmapLine(gPresentState.HudPixelmap, x0, y0, x1, y1, hudPixelColour(colour));
     }
 }
 
 void hudDrawLine(int x0, int y0, int x1, int y1, int colour) {
-    if (gHud.HudOwnLines || !HudPixelmap) {
+    if (gHud.HudOwnLines || !gPresentState.HudPixelmap) {
         DrawLine(Screen(), x0, y0, x1, y1, colour);
         return;
     }
     int ox, oy;
     Origin(&ox, &oy);
-    VtPixelmapLine(HudPixelmap, x0 - ox, y0 - oy, x1 - ox, y1 - oy, hudPixelColour(colour));
+    VtPixelmapLine(gPresentState.HudPixelmap, x0 - ox, y0 - oy, x1 - ox, y1 - oy, hudPixelColour(colour));
 }
 
 void hudDrawLineRGB(int x0, int y0, int x1, int y1, uint32_t rgb) {
     const unsigned red = rgb & 0xFF, green = (rgb >> 8) & 0xFF, blue = (rgb >> 16) & 0xFF;
     int ox, oy;
     Origin(&ox, &oy);
-    if (gHud.HudOwnLines || !HudPixelmap) {
+    if (gHud.HudOwnLines || !gPresentState.HudPixelmap) {
         if (!gHud.HudInverseTable) return;
         const ClipRect clip = ViewClip();
         DrawLineRgbClipped(Screen(), x0, y0, x1, y1, Rgb{(uint8_t)red, (uint8_t)green, (uint8_t)blue},
@@ -67,7 +73,7 @@ void hudDrawLineRGB(int x0, int y0, int x1, int y1, uint32_t rgb) {
         return;
     }
     const uint32_t colour = ((red & 248) << 8) + ((green & 252) << 3) + (blue >> 3);
-    VtPixelmapLine(HudPixelmap, x0 - ox, y0 - oy, x1 - ox, y1 - oy, colour);
+    VtPixelmapLine(gPresentState.HudPixelmap, x0 - ox, y0 - oy, x1 - ox, y1 - oy, colour);
 }
 
 void hudDrawLineIn(vt_pixelmap *pm, int x0, int y0, int x1, int y1, int colour) {

@@ -3,7 +3,9 @@
 
 #include "RES/font.h"
 #include "RES/resman.h"
+#include "ai/ai_state.h"
 #include "ai/contacts.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/log.h"
 #include "core/options.h"
@@ -15,10 +17,14 @@
 #include "hud/hud_state.h"
 #include "hud/overlay.h"
 #include "present/p3d.h"
+#include "present/present_state.h"
 #include "script/mission.h"
+#include "script/script_state.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
 #include "world/universe/universe.h"
+#include "world/universe/universe_state.h"
 
 namespace {
 
@@ -27,7 +33,7 @@ const ResourceHandle *HandleOf(const char *name) {
 }
 
 void RefreshFonts() {
-    if (gHud.vectorFont) HudVectorFont = static_cast<const VectorFont *>(gHud.vectorFont->data);
+    if (gHud.vectorFont) gPresentState.HudVectorFont = static_cast<const VectorFont *>(gHud.vectorFont->data);
     if (gHud.bitmapFont) gHud.HudFont = static_cast<BitmapFont *>(gHud.bitmapFont->data);
 }
 
@@ -91,9 +97,9 @@ void hudClearList() {
     }
     for (HUD *&h : gHud.hudModeElements) h = nullptr;
     gHud.hudTrailFollowMode = 0;
-    dunTargetSelected = 0;
+    gAiState.dunTargetSelected = 0;
     if (gHud.bitmapFont) gHud.HudFont = nullptr;
-    HudVectorFont = nullptr;
+    gPresentState.HudVectorFont = nullptr;
     gHud.fontsLooked = false;
     gHud.vectorFont = gHud.bitmapFont = nullptr;
     hudForgetCockpitSymbols();
@@ -106,7 +112,7 @@ void hudRemoveOffSystemMarkers() {
         HUD *h = gHud.hudList[i];
         const SceneItem *t = h->target;
         if (h->draw == hudDrawMarker && t && !(t->flags & SceneFlag::KeepAcrossSystems) &&
-            (!(t->flags & SceneFlag::InUse) || t->systemNumber != dunCurrentSystem)) {
+            (!(t->flags & SceneFlag::InUse) || t->systemNumber != gWorldUniverseState.dunCurrentSystem)) {
             hudUnregister(i);
             continue;
         }
@@ -125,7 +131,7 @@ void hudHideAll() {
 }
 
 void hudToggleOpen() {
-    if (gMissionEndState || gGuiFullScreen) return;
+    if (gScriptMissionState.missionEndState || gPresentState.gGuiFullScreen) return;
     if (gHud.hudOpen) {
         gHud.hudOpen = 0;
         gHud.hudAnimCounter = kHudAnimationLength;
@@ -145,22 +151,23 @@ void hudDrawOne(HUD *hud) {
 }
 
 void hudDrawInView(HUD *hud) {
-    if (!dunControlledObject || !hud) return;
+    if (!gWorldObjectsState.dunControlledObject || !hud) return;
     RefreshFonts();
-    vt_pixelmap *const pixelmap = HudPixelmap;
-    const HudRect rect = HudViewRect;
-    const float scale = HudProjectScale;
+    vt_pixelmap *const pixelmap = gPresentState.HudPixelmap;
+    const HudRect rect = gPresentState.HudViewRect;
+    const float scale = gPresentState.HudProjectScale;
     HUD *const hung = gHud.hudInViewRecord;
-    HudPixelmap = gP3D.colourTarget;
-    HudViewRect = {gP3D.viewRect[0], gP3D.viewRect[1], gP3D.viewRect[2], gP3D.viewRect[3]};
-    HudProjectScale = gP3D.projectionScale;
+    gPresentState.HudPixelmap = gPresentState.gP3D.colourTarget;
+    gPresentState.HudViewRect = {gPresentState.gP3D.viewRect[0], gPresentState.gP3D.viewRect[1],
+                                 gPresentState.gP3D.viewRect[2], gPresentState.gP3D.viewRect[3]};
+    gPresentState.HudProjectScale = gPresentState.gP3D.projectionScale;
     gHud.hudInViewRecord = hud;
     hudProjectInView();
     hudDrawOne(hud);
     gHud.hudInViewRecord = hung;
-    HudPixelmap = pixelmap;
-    HudViewRect = rect;
-    HudProjectScale = scale;
+    gPresentState.HudPixelmap = pixelmap;
+    gPresentState.HudViewRect = rect;
+    gPresentState.HudProjectScale = scale;
 }
 
 void hudShiftPositions(float dx, float dy, float dz) {
@@ -206,10 +213,10 @@ void hudPlaceOnTarget(HUD *hud) {
 
 void hudDrawAll() {
     RefreshFonts();
-    if (!optNoHud) {
+    if (!gCoreState.options.optNoHud) {
         if (gHud.hudAnimDirection > 0) {
             hudDrawOpenCloseBar(gHud.hudAnimCounter * 100 / kHudAnimationLength);
-            gHud.hudAnimCounter = int16_t(gHud.hudAnimCounter + dunFrameStep);
+            gHud.hudAnimCounter = int16_t(gHud.hudAnimCounter + gCoreState.frame.dunFrameStep);
             if (gHud.hudAnimCounter > kHudAnimationLength) {
                 gHud.hudOpen = 1;
                 gHud.hudAnimDirection = 0;
@@ -217,17 +224,17 @@ void hudDrawAll() {
             }
         } else if (gHud.hudAnimDirection < 0) {
             hudDrawOpenCloseBar(gHud.hudAnimCounter * 100 / kHudAnimationLength);
-            gHud.hudAnimCounter = int16_t(gHud.hudAnimCounter - dunFrameStep);
+            gHud.hudAnimCounter = int16_t(gHud.hudAnimCounter - gCoreState.frame.dunFrameStep);
             if (gHud.hudAnimCounter < 0) gHud.hudAnimDirection = 0;
         }
         // Director mode shows the caption alone; a target change waits for
         // the first frame after it.
-        if (gCinematicView) {
+        if (gPresentState.gCinematicView) {
             hudDrawCaption();
             return;
         }
         bool changed = gHud.hudTargetChanged;
-        SceneItem *selected = dunCurrentContact ? dunCurrentContact->object : nullptr;
+        SceneItem *selected = gAiState.dunCurrentContact ? gAiState.dunCurrentContact->object : nullptr;
         if (selected != gHud.hudRememberedTarget) {
             gHud.hudRememberedTarget = selected;
             changed = true;
@@ -235,11 +242,11 @@ void hudDrawAll() {
         gHud.walking = true;
         for (gHud.walk = 0; gHud.walk < gHud.hudCount; ++gHud.walk) {
             HUD *h = gHud.hudList[gHud.walk];
-            if (!dunFrozen && h->perFrame) {
+            if (!gCoreState.frame.dunFrozen && h->perFrame) {
                 h->perFrame(h);
                 if (gHud.walk < 0 || gHud.walk >= gHud.hudCount || gHud.hudList[gHud.walk] != h) continue;
             }
-            if (gHud.hudOpen && h->target != dunControlledObject) {
+            if (gHud.hudOpen && h->target != gWorldObjectsState.dunControlledObject) {
                 hudProjectPoints(h);
                 hudDrawOne(h);
                 if (gHud.walk < 0 || gHud.walk >= gHud.hudCount || gHud.hudList[gHud.walk] != h) continue;

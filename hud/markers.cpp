@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ai/ai_state.h"
 #include "ai/contacts.h"
 #include "hud/draw.h"
 #include "hud/elements.h"
@@ -12,6 +13,7 @@
 #include "world/objects/objlist.h"
 #include "world/records.h"
 #include "world/universe/universe.h"
+#include "world/universe/universe_state.h"
 
 namespace {
 
@@ -25,7 +27,7 @@ Vec3d MarkerPosition(const HUD *hud) {
     return {(double(a.x) + b.x) / 2, (double(a.y) + b.y) / 2, (double(a.z) + b.z) / 2};
 }
 
-bool Selected(const SceneItem *o) { return o && dunCurrentContact && dunCurrentContact->object == o; }
+bool Selected(const SceneItem *o) { return o && gAiState.dunCurrentContact && gAiState.dunCurrentContact->object == o; }
 
 void SelectionBox(int16_t box[4], int colour) {
     hudAnimateSelection(box);
@@ -71,7 +73,7 @@ void hudDrawMarker(HUD *hud) {
         box[1] = int16_t(py - 4);
         box[2] = int16_t(px + 4);
         box[3] = int16_t(py + 4);
-        if (dunTargetingMode == 7) {
+        if (gAiState.dunTargetingMode == 7) {
             hudLine(box[0], box[1], box[2], box[1], 97);
             hudLine(box[2], box[1], box[2], box[3], 97);
             hudLine(box[2], box[3], box[0], box[3], 97);
@@ -83,9 +85,10 @@ void hudDrawMarker(HUD *hud) {
         }
     }
     if (Selected(o)) {
-        const int colour = hudContactColour(dunCurrentContact->side);
+        const int colour = hudContactColour(gAiState.dunCurrentContact->side);
         SelectionBox(box, colour);
-        if (dunTargetingMode == 7 && hud->label) hudText(box[2] + 6, (box[1] + box[3]) / 2 + 4, hud->label, 97);
+        if (gAiState.dunTargetingMode == 7 && hud->label)
+            hudText(box[2] + 6, (box[1] + box[3]) / 2 + 4, hud->label, 97);
     }
 }
 
@@ -95,7 +98,7 @@ void hudLagrangeFollow(HUD *hud) {
     SceneItem *head = dunSceneListHead();
     for (SceneItem *o = head->next; o != head; o = o->next) {
         if (!o->avatar || !(o->avatar->flags & kNavigationPoint) || !o->sim) continue;
-        if (o->systemNumber != dunCurrentSystem) continue;
+        if (o->systemNumber != gWorldUniverseState.dunCurrentSystem) continue;
         Vec3 camera;
         if (!hudToCamera(o->sim->position, &camera)) break;
         if (camera.z >= 0 && camera.z < nearest) {
@@ -105,7 +108,7 @@ void hudLagrangeFollow(HUD *hud) {
     }
     hud->target = best;
     if (best && best->avatar->waypointName) hud->label = best->avatar->waypointName;
-    if (dunTargetingMode == 7) {
+    if (gAiState.dunTargetingMode == 7) {
         hud->pointCount = kHudLagrangeShape2Points;
         hud->edgeCount = kHudLagrangeShape2Edges;
         hud->flags |= HudFlag::DepthCue;
@@ -119,13 +122,13 @@ void hudLagrangeFollow(HUD *hud) {
 
 void hudDrawLagrange(HUD *hud) {
     const SceneItem *o = hud->target;
-    if (!o || !o->sim || o->systemNumber != dunCurrentSystem) return;
+    if (!o || !o->sim || o->systemNumber != gWorldUniverseState.dunCurrentSystem) return;
     Vec3 camera;
     if (!hudToCamera(o->sim->position, &camera) || camera.z > kDeepest) return;
     if (VecLengthApprox(camera) >= 2e6f) return;
     if (hudDrawDefault(hud) > 0 && hud->label) hudText(gHud.HudBox[2] + 6, gHud.HudBox[1] + 12, hud->label, 97);
     if (Selected(o) && gHud.HudBox[0] <= gHud.HudBox[2]) {
         int16_t box[4] = {gHud.HudBox[0], gHud.HudBox[1], gHud.HudBox[2], gHud.HudBox[3]};
-        SelectionBox(box, hudContactColour(dunCurrentContact->side));
+        SelectionBox(box, hudContactColour(gAiState.dunCurrentContact->side));
     }
 }

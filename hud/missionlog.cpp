@@ -3,13 +3,16 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/core_state.h"
 #include "core/options.h"
 #include "gui/feed.h"
 #include "gui/shared_state.h"
 #include "gui/widgets/html.h"
 #include "hud/hud_state.h"
 #include "script/mission.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
+#include "world/shared_state.h"
 
 namespace {
 
@@ -51,7 +54,7 @@ const char *Store(const char *text) {
 }
 
 const char *VerbOf(int kind) {
-    uint16_t language = gLanguage < 3 ? gLanguage : 0;
+    uint16_t language = gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0;
     return kKinds[kind].verb[language];
 }
 
@@ -76,13 +79,14 @@ void MissionLogAdd(SceneItem *subject, SceneItem *object, int kind, const char *
     ++gHud.missionLogCalls;
     // An unknown kind has no verb: nothing to record.
     if (kind < 0 || kind >= kMissionLogKinds) return;
-    const bool player = dunPlayerShip && (subject == dunPlayerShip || object == dunPlayerShip);
+    const bool player = gWorldObjectsState.dunPlayerShip &&
+                        (subject == gWorldObjectsState.dunPlayerShip || object == gWorldObjectsState.dunPlayerShip);
     if (!player && kKinds[kind].level > kLogLevel) return;
     if (gHud.missionLogCount >= kMissionLogEntries) return;
     MissionLogEntry &e = gHud.missionLog[gHud.missionLogCount];
     e = MissionLogEntry{};
     e.kind = uint16_t(kind);
-    e.time = uint32_t(gMissionClock);
+    e.time = uint32_t(gWorldSharedState.gMissionClock);
     e.subject = subjectName ? subjectName : " ";
     e.object = objectName ? objectName : " ";
     const int minutes = int(e.time / 6000), seconds = int(e.time / 100 % 60);
@@ -117,9 +121,9 @@ void MissionLogAddText(int32_t time, const char *text) {
         e.text = line;
         e.subject = e.object = " ";
         e.colourSet = 0;
-        if (gFeedSubtitles) guiPostFeedText(line, 0);
+        if (gGuiSharedState.gFeedSubtitles) guiPostFeedText(line, 0);
         ++gHud.missionLogCount;
-    } else if (gFeedSubtitles) {
+    } else if (gGuiSharedState.gFeedSubtitles) {
         guiPostFeedText(text, 0);
     }
 }

@@ -11,7 +11,9 @@
 #include "hud/maps.h"
 #include "script/mission.h"
 #include "world/mission_state.h"
+#include "world/shared_state.h"
 #include "world/universe/universe.h"
+#include "world/universe/universe_state.h"
 
 namespace {
 
@@ -66,7 +68,7 @@ Vec3d Applied(const double m[3][3], const Vec3d &v) {
             v.x * m[2][0] + v.y * m[2][1] + v.z * m[2][2]};
 }
 
-bool StarPasses(const StarRecord &s) { return (s.flags & dunStarMap.starFilter) != 0; }
+bool StarPasses(const StarRecord &s) { return (s.flags & gWorldUniverseState.dunStarMap.starFilter) != 0; }
 bool BodyPasses(const BodyRecord *b) { return b && (b->flags & gHud.navMap.bodyFilter) != 0; }
 NavMapCamera &Cam() { return gHud.navMap.camera; }
 
@@ -131,10 +133,10 @@ void NavMapColourOrbits() {
 }
 
 int NavMapBuildOrbits(int system, int firstRing) {
-    if (dunStarMap.shownSystem != system) dunBuildSystemBodyTable(system);
-    const int count = dunStarMap.entryCount;
+    if (gWorldUniverseState.dunStarMap.shownSystem != system) dunBuildSystemBodyTable(system);
+    const int count = gWorldUniverseState.dunStarMap.entryCount;
     for (int i = 0; i < count && firstRing + i < kNavMapRings; ++i) {
-        NavMapBodyEntry &e = dunStarMap.entries[i];
+        NavMapBodyEntry &e = gWorldUniverseState.dunStarMap.entries[i];
         NavMapRing &r = gHud.navMap.rings[firstRing + i];
         const BodyRecord *b = e.body;
         for (int k = 0; k < kNavMapRingPoints; ++k) {
@@ -148,15 +150,15 @@ int NavMapBuildOrbits(int system, int firstRing) {
     }
     gHud.navMap.ringCount = firstRing + count;
     NavMapColourOrbits();
-    if (dunStarMap.recordSystem && count > 0) {
+    if (gWorldUniverseState.dunStarMap.recordSystem && count > 0) {
         std::vector<Vec3> packed(size_t(count) * 33);
         for (int i = 0; i < count && firstRing + i < kNavMapRings; ++i)
             for (int k = 0; k < kNavMapRingPoints; ++k)
                 packed[size_t(i) * 33 + k] = gHud.navMap.rings[firstRing + i].points[k];
         char path[256];
-        dunAscMeshPath(dunStarMap.entries[0].body->name, path, sizeof path);
+        dunAscMeshPath(gWorldUniverseState.dunStarMap.entries[0].body->name, path, sizeof path);
         dunWriteAscMesh(packed.data(), count, path);
-        dunStarMap.recordSystem = 0;
+        gWorldUniverseState.dunStarMap.recordSystem = 0;
     }
     return count;
 }
@@ -175,8 +177,8 @@ constexpr uint32_t kRouteMark = 0x2;
 
 int NavMapBuildLanes(int missionNumber) {
     StarRecord *bySystem[26] = {};
-    for (int i = 0; i < dunNamedStarCount; ++i) {
-        StarRecord &s = dunStars[i];
+    for (int i = 0; i < gWorldUniverseState.dunNamedStarCount; ++i) {
+        StarRecord &s = gWorldUniverseState.dunStars[i];
         s.flags &= ~kReachable;
         if (s.system < 26 && !bySystem[s.system]) bySystem[s.system] = &s;
     }
@@ -184,7 +186,7 @@ int NavMapBuildLanes(int missionNumber) {
         if (s) s->flags |= kReachable;
     const struct { int star, mission; } late[] = {{116, 14}, {9, 33}, {84, 20}};
     for (const auto &l : late)
-        if (missionNumber < l.mission && l.star < kStarCount) dunStars[l.star].flags &= ~kReachable;
+        if (missionNumber < l.mission && l.star < kStarCount) gWorldUniverseState.dunStars[l.star].flags &= ~kReachable;
     NavMapLane &head = gHud.navMap.lanes;
     head.next = head.prev = &head;
     gHud.navMap.laneCount = 0;
@@ -209,11 +211,11 @@ void NavMapClearHighlights() {
 }
 
 void NavMapSplitBodyNames() {
-    for (BodyRecord &b : dunBodies) {
+    for (BodyRecord &b : gWorldUniverseState.dunBodies) {
         if (b.id % 100 != 0 || !b.name) continue;
         StarRecord *star = nullptr;
-        for (int i = 0; i < dunNamedStarCount && !star; ++i)
-            if (dunStars[i].system == b.id / 100 + 1) star = &dunStars[i];
+        for (int i = 0; i < gWorldUniverseState.dunNamedStarCount && !star; ++i)
+            if (gWorldUniverseState.dunStars[i].system == b.id / 100 + 1) star = &gWorldUniverseState.dunStars[i];
         if (!star) continue;
         // Each bar ends a name; the star shows the alias behind the last one.
         for (char *bar = std::strchr(b.name, '|'); bar; bar = std::strchr(bar + 1, '|')) {
@@ -259,13 +261,15 @@ void NavMapCameraStep(int dt) {
     NavMapCamera &c = Cam();
     if (c.flying && c.timeLeft <= 0) {
         c.flying = 0;
-        if (dunStarMap.mode == 'T') {
-            dunStarMap.mode = 'S';
-            if (dunTargetLpBody && dunTargetLpStar == dunStarMap.shownSystem)
-                for (int i = 0; i < dunStarMap.entryCount; ++i)
-                    if (dunStarMap.entries[i].body == dunTargetLpBody) NavMapFlyToBody(&dunStarMap.entries[i]);
-        } else if (dunStarMap.mode == 'I') {
-            dunStarMap.mode = 'G';
+        if (gWorldUniverseState.dunStarMap.mode == 'T') {
+            gWorldUniverseState.dunStarMap.mode = 'S';
+            if (gWorldSharedState.dunTargetLpBody &&
+                gWorldSharedState.dunTargetLpStar == gWorldUniverseState.dunStarMap.shownSystem)
+                for (int i = 0; i < gWorldUniverseState.dunStarMap.entryCount; ++i)
+                    if (gWorldUniverseState.dunStarMap.entries[i].body == gWorldSharedState.dunTargetLpBody)
+                        NavMapFlyToBody(&gWorldUniverseState.dunStarMap.entries[i]);
+        } else if (gWorldUniverseState.dunStarMap.mode == 'I') {
+            gWorldUniverseState.dunStarMap.mode = 'G';
             gHud.navMap.ringCount = kNavMapGlobeRings;
             dunRestoreStarOrigin();
         }
@@ -353,7 +357,7 @@ void Zoom(double factor, double limit, bool out) {
     c.height *= factor;
     if (out ? c.distance > limit : c.distance < limit) c.distance = limit;
 }
-bool Galaxy() { return dunStarMap.mode == 'G'; }
+bool Galaxy() { return gWorldUniverseState.dunStarMap.mode == 'G'; }
 }  // namespace
 
 void NavMapZoomOut(GuiWindow *) { Zoom(1.8, Galaxy() ? 1.2e17 : 4e14, true); }
@@ -362,8 +366,8 @@ void NavMapZoomIn(GuiWindow *) { Zoom(1.0 / 1.8, Galaxy() ? 1.8e15 : 4e8, false)
 StarRecord *NavMapPickStar(float x, float y) {
     StarRecord *best = nullptr;
     float bestD = 1000.0f;
-    for (int i = 0; i < dunNamedStarCount; ++i) {
-        StarRecord &s = dunStars[i];
+    for (int i = 0; i < gWorldUniverseState.dunNamedStarCount; ++i) {
+        StarRecord &s = gWorldUniverseState.dunStars[i];
         if (!StarPasses(s)) continue;
         const float d = std::fabs(s.mapScratch[0] - x) + std::fabs(s.mapScratch[1] - y);
         if (d < bestD) {
@@ -377,8 +381,8 @@ StarRecord *NavMapPickStar(float x, float y) {
 int NavMapPickBody(float x, float y) {
     int best = -1;
     float bestD = 1000.0f;
-    for (int i = 0; i < dunStarMap.entryCount; ++i) {
-        const NavMapBodyEntry &e = dunStarMap.entries[i];
+    for (int i = 0; i < gWorldUniverseState.dunStarMap.entryCount; ++i) {
+        const NavMapBodyEntry &e = gWorldUniverseState.dunStarMap.entries[i];
         if (!BodyPasses(e.body)) continue;
         float d = std::fabs(e.screenX - x) + std::fabs(e.screenY - y);
         if (e.body->flags & BodyFlag::Lagrange) d *= 0.25f;
@@ -394,12 +398,12 @@ void NavMapEnterSystem(GuiWindow *) {
     if (!Galaxy()) return;
     StarRecord *star = gHud.navMap.focusStar;
     if (!star || !star->system) {
-        gHud.navMap.focusStar = dunNamedStarCount ? &dunStars[0] : nullptr;
+        gHud.navMap.focusStar = gWorldUniverseState.dunNamedStarCount ? &gWorldUniverseState.dunStars[0] : nullptr;
         return;
     }
     gHud.galaxyMapOpen = 0;
     gHud.solarMapOpen = 1;
-    dunStarMap.mode = 'T';
+    gWorldUniverseState.dunStarMap.mode = 'T';
     dunShiftStarOrigin(star->x, star->y, star->z);
     const int entries = NavMapBuildOrbits(star->system, kNavMapOrbitRing);
     gHud.navMap.ringCount = kNavMapOrbitRing + entries;
@@ -411,32 +415,32 @@ void NavMapEnterSystem(GuiWindow *) {
     Identity(c.base);
     c.centre = c.flightCentre = s;
     const Vec3d u = Normalised(Sub(s, c.eye));
-    const double f = 27.0 * (entries > 0 ? double(dunStarMap.entries[0].body->radius) : 1e9);
+    const double f = 27.0 * (entries > 0 ? double(gWorldUniverseState.dunStarMap.entries[0].body->radius) : 1e9);
     NavMapSyncCamera();
     NavMapStartFlight(Add(s, {u.x * f, 0.6 * f, u.z * f}), kEnterTime);
 }
 
 void NavMapLeaveSystem(GuiWindow *) {
-    if (dunStarMap.mode != 'S') return;
+    if (gWorldUniverseState.dunStarMap.mode != 'S') return;
     gHud.solarMapOpen = 0;
     gHud.galaxyMapOpen = 1;
-    gHud.navMap.focusStar = dunStarMap.selectedStar;
-    NavMapFlyToStar(dunStarMap.selectedStar);
-    dunStarMap.mode = 'I';
+    gHud.navMap.focusStar = gWorldUniverseState.dunStarMap.selectedStar;
+    NavMapFlyToStar(gWorldUniverseState.dunStarMap.selectedStar);
+    gWorldUniverseState.dunStarMap.mode = 'I';
 }
 
 void NavMapSelectDestination(GuiWindow *) {
-    StarRecord *star = dunStarMap.selectedStar;
-    if (dunStarMap.mode == 'S') {
+    StarRecord *star = gWorldUniverseState.dunStarMap.selectedStar;
+    if (gWorldUniverseState.dunStarMap.mode == 'S') {
         gHud.navMap.routeStar = star;
         const int f = gHud.navMap.focusEntry;
-        if (f < 0 || f >= dunStarMap.entryCount) return;
-        BodyRecord *b = dunStarMap.entries[f].body;
+        if (f < 0 || f >= gWorldUniverseState.dunStarMap.entryCount) return;
+        BodyRecord *b = gWorldUniverseState.dunStarMap.entries[f].body;
         if (!(b->flags & BodyFlag::Lagrange)) return;
-        dunTargetLpBody = b;
+        gWorldSharedState.dunTargetLpBody = b;
         // The body's own system (an index of 99 stays in it).
-        dunTargetLpStar = b->id / 100 + 1;
-        gHud.navMap.lpStarName = star ? star->namePointer : dunStarNameByCode(dunTargetLpStar);
+        gWorldSharedState.dunTargetLpStar = b->id / 100 + 1;
+        gHud.navMap.lpStarName = star ? star->namePointer : dunStarNameByCode(gWorldSharedState.dunTargetLpStar);
         return;
     }
     if (!Galaxy() || !star || !star->system) return;
@@ -444,14 +448,14 @@ void NavMapSelectDestination(GuiWindow *) {
     const int low = (star->system - 1) * 100, high = low + 100;
     const uint32_t want = (star->flags & StarFlag::MissionStar) ? BodyFlag::MissionBody : BodyFlag::Lagrange;
     std::vector<BodyRecord *> candidates;
-    for (BodyRecord &b : dunBodies)
+    for (BodyRecord &b : gWorldUniverseState.dunBodies)
         if (b.id > low && b.id < high && (b.flags & want)) candidates.push_back(&b);
     if (candidates.empty()) return;
     size_t next = 0;
     for (size_t i = 0; i < candidates.size(); ++i)
-        if (candidates[i] == dunTargetLpBody) next = (i + 1) % candidates.size();
-    dunTargetLpBody = candidates[next];
-    dunTargetLpStar = star->system;
+        if (candidates[i] == gWorldSharedState.dunTargetLpBody) next = (i + 1) % candidates.size();
+    gWorldSharedState.dunTargetLpBody = candidates[next];
+    gWorldSharedState.dunTargetLpStar = star->system;
     gHud.navMap.lpStarName = star->namePointer;
 }
 
@@ -464,7 +468,7 @@ void NavMapBuildOrbitRing(float x, float y, float z, float radius) {
 
 void NavMapLayoutBodies() {
     const bool first = !gHud.lanesBuilt;
-    NavMapBuildLanes(gCurrentMission);
+    NavMapBuildLanes(gWorldSharedState.gCurrentMission);
     if (first) NavMapSplitBodyNames();
 }
 
@@ -476,7 +480,8 @@ void NavMapZoomToBody(StarRecord *star) {
 }
 
 void NavMapCentreOnBody(int entry) {
-    if (entry >= 0 && entry < dunStarMap.entryCount) NavMapFlyToBody(&dunStarMap.entries[entry]);
+    if (entry >= 0 && entry < gWorldUniverseState.dunStarMap.entryCount)
+        NavMapFlyToBody(&gWorldUniverseState.dunStarMap.entries[entry]);
 }
 
 void NavMapReset() {

@@ -8,6 +8,7 @@
 #include "RES/picture.h"
 #include "RES/resman.h"
 #include "RES/text.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/numbers.h"
 #include "core/options.h"
@@ -24,12 +25,17 @@
 #include "hud/hud_state.h"
 #include "hud/maps.h"
 #include "platform/keyboard.h"
+#include "platform/platform_state.h"
 #include "present/effects/particles.h"
 #include "script/interp.h"
 #include "script/mission.h"
+#include "script/script_state.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
+#include "world/shared_state.h"
 #include "world/universe/universe.h"
+#include "world/universe/universe_state.h"
 
 void NavMapEnsureBuilt();
 
@@ -146,8 +152,8 @@ void Text(const View &v, int x, int y, const char *text, int colour = -1) {
 }
 
 void ProjectStars(const View &v) {
-    for (int i = 0; i < dunNamedStarCount; ++i) {
-        StarRecord &s = dunStars[i];
+    for (int i = 0; i < gWorldUniverseState.dunNamedStarCount; ++i) {
+        StarRecord &s = gWorldUniverseState.dunStars[i];
         Vec3d c;
         float x, y, d;
         Project(v, {s.x, s.y, s.z}, &c, &x, &y, &d);
@@ -158,21 +164,22 @@ void ProjectStars(const View &v) {
 }
 
 void DrawStars(const View &v) {
-    for (int i = 0; i < dunNamedStarCount; ++i) {
-        const StarRecord &s = dunStars[i];
+    for (int i = 0; i < gWorldUniverseState.dunNamedStarCount; ++i) {
+        const StarRecord &s = gWorldUniverseState.dunStars[i];
         if (!(s.mapScratch[2] > 0.0f)) continue;
         int colour = ClampToInt(s.colour + 26.0f);
         if (colour < 26) colour = 26;
         if (colour > 47) colour = 47;
         const int x = ClampToInt(s.mapScratch[0]), y = ClampToInt(s.mapScratch[1]);
         Pixel(v, x, y, colour, (s.flags & StarFlag::Near) ? 2 : 1);
-        if (dunStarMap.mode == 'G' && (s.flags & dunStarMap.starFilter)) Text(v, x + 5, y, s.namePointer);
+        if (gWorldUniverseState.dunStarMap.mode == 'G' && (s.flags & gWorldUniverseState.dunStarMap.starFilter))
+            Text(v, x + 5, y, s.namePointer);
     }
 }
 
 // One of the map's icons centred on a point; false when it is not loaded.
 bool Icon(const View &v, int icon, int x, int y) {
-    auto *handle = static_cast<ResourceHandle *>(dunMapIcons[icon]);
+    auto *handle = static_cast<ResourceHandle *>(gWorldUniverseState.dunMapIcons[icon]);
     const auto *raster = handle ? static_cast<const Raster *>(resmanLoad(handle)) : nullptr;
     if (!raster || !raster->pixels || !v.surface) return false;
     const ClipRect clip = {v.left, v.top, v.right, v.bottom};
@@ -181,13 +188,13 @@ bool Icon(const View &v, int icon, int x, int y) {
 }
 
 void DrawMarks(const View &v) {
-    if (dunStarMap.mode != 'G') return;
+    if (gWorldUniverseState.dunStarMap.mode != 'G') return;
     const struct {
         StarRecord *star;
         int colour, size, icon;
     } marks[] = {{gHud.navMap.routeStar, 223, 7, kIconRoute},
-                 {dunStarMap.selectedStar, 97, 5, kIconSelected},
-                 {dunStarMap.currentStar, 160, 3, kIconCurrent}};
+                 {gWorldUniverseState.dunStarMap.selectedStar, 97, 5, kIconSelected},
+                 {gWorldUniverseState.dunStarMap.currentStar, 160, 3, kIconCurrent}};
     for (const auto &m : marks) {
         if (!m.star || !(m.star->mapScratch[2] > 0.0f)) continue;
         if (Icon(v, m.icon, ClampToInt(m.star->mapScratch[0]), ClampToInt(m.star->mapScratch[1]))) continue;
@@ -201,8 +208,8 @@ void DrawMarks(const View &v) {
 }
 
 void DrawBodies(const View &v) {
-    for (int i = 0; i < dunStarMap.entryCount; ++i) {
-        NavMapBodyEntry &e = dunStarMap.entries[i];
+    for (int i = 0; i < gWorldUniverseState.dunStarMap.entryCount; ++i) {
+        NavMapBodyEntry &e = gWorldUniverseState.dunStarMap.entries[i];
         Vec3d c;
         Project(v, e.position, &c, &e.screenX, &e.screenY, &e.depth);
         if (!(e.depth > 0.0f) || !e.body) continue;
@@ -212,10 +219,10 @@ void DrawBodies(const View &v) {
         // A body with moons far enough to be a dot gets an icon round it.
         if ((b->flags & BodyFlag::HasChildren) && 460.0f * b->radius < e.depth) Icon(v, kIconSmallBody, x, y);
         if ((b->flags & BodyFlag::Lagrange) &&
-            !Icon(v, b == dunTargetLpBody ? kIconDestination : kIconLagrange, x, y)) {
+            !Icon(v, b == gWorldSharedState.dunTargetLpBody ? kIconDestination : kIconLagrange, x, y)) {
             // The destination's mark is larger than a plain point's.
-            const float r = b == dunTargetLpBody ? 6.0f : 3.0f;
-            const uint32_t rgb = b == dunTargetLpBody ? 0x40FFFF : 0x40A0FF;
+            const float r = b == gWorldSharedState.dunTargetLpBody ? 6.0f : 3.0f;
+            const uint32_t rgb = b == gWorldSharedState.dunTargetLpBody ? 0x40FFFF : 0x40A0FF;
             ClippedLine(v, float(x) - r, float(y), float(x), float(y) - r, rgb);
             ClippedLine(v, float(x), float(y) - r, float(x) + r, float(y), rgb);
             ClippedLine(v, float(x) + r, float(y), float(x), float(y) + r, rgb);
@@ -225,15 +232,18 @@ void DrawBodies(const View &v) {
         bool named = !parent || parent == b;
         if (!named && (b->flags & gHud.navMap.bodyFilter) && parent->mapPosition) {
             const NavMapBodyEntry *pe = nullptr;
-            for (int j = 0; j < dunStarMap.entryCount; ++j)
-                if (dunStarMap.entries[j].body == parent) pe = &dunStarMap.entries[j];
+            for (int j = 0; j < gWorldUniverseState.dunStarMap.entryCount; ++j)
+                if (gWorldUniverseState.dunStarMap.entries[j].body == parent)
+                    pe = &gWorldUniverseState.dunStarMap.entries[j];
             named = !pe || std::fabs(pe->screenX - e.screenX) > 50.0f || std::fabs(pe->screenY - e.screenY) > 12.0f;
         }
         if (named) Text(v, x, y, b->name);
     }
 }
 
-const char *ByLanguage(const char *const texts[3]) { return texts[gLanguage < 3 ? gLanguage : 0]; }
+const char *ByLanguage(const char *const texts[3]) {
+    return texts[gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0];
+}
 
 void DrawTexts(const View &v) {
     static const char *const current[3] = {"CURRENT STAR SYSTEM: %s", "SYST\xC8ME STELLAIRE EN COURS: %s",
@@ -249,18 +259,19 @@ void DrawTexts(const View &v) {
     char line[160];
     const int x = v.left + 24;
     auto name = [](const StarRecord *s) { return s ? s->namePointer : ""; };
-    std::snprintf(line, sizeof line, ByLanguage(current), name(dunStarMap.currentStar));
+    std::snprintf(line, sizeof line, ByLanguage(current), name(gWorldUniverseState.dunStarMap.currentStar));
     Text(v, x, v.top + 18, line);
-    std::snprintf(line, sizeof line, ByLanguage(selected), name(dunStarMap.selectedStar));
+    std::snprintf(line, sizeof line, ByLanguage(selected), name(gWorldUniverseState.dunStarMap.selectedStar));
     Text(v, x, v.top + 28, line);
     const int f = gHud.navMap.focusEntry;
-    if (f >= 0 && f < dunStarMap.entryCount && dunStarMap.entries[f].body)
-        std::snprintf(line, sizeof line, ByLanguage(focus), dunStarMap.entries[f].body->name);
+    if (f >= 0 && f < gWorldUniverseState.dunStarMap.entryCount && gWorldUniverseState.dunStarMap.entries[f].body)
+        std::snprintf(line, sizeof line, ByLanguage(focus), gWorldUniverseState.dunStarMap.entries[f].body->name);
     else std::snprintf(line, sizeof line, "%s", ByLanguage(noFocus));
     Text(v, x, v.top + 38, line);
-    if (dunTargetLpBody)
-        std::snprintf(line, sizeof line, ByLanguage(dest), dunTargetLpBody->name,
-                      gHud.navMap.lpStarName ? gHud.navMap.lpStarName : dunStarNameByCode(dunTargetLpStar));
+    if (gWorldSharedState.dunTargetLpBody)
+        std::snprintf(
+            line, sizeof line, ByLanguage(dest), gWorldSharedState.dunTargetLpBody->name,
+            gHud.navMap.lpStarName ? gHud.navMap.lpStarName : dunStarNameByCode(gWorldSharedState.dunTargetLpStar));
     else std::snprintf(line, sizeof line, "%s", ByLanguage(noDest));
     Text(v, x, v.top + 48, line);
 }
@@ -358,9 +369,9 @@ void NavMapDraw(GuiWindow *window) {
     v.cy = float(v.top + v.bottom) / 2.0f;
     v.scale = NavMapScale(v.left, v.right);
     FillRect(v.surface, 0, v.left, v.top, v.right, v.bottom);
-    NavMapCameraStep(dunFrameStep);
+    NavMapCameraStep(gCoreState.frame.dunFrameStep);
     ProjectStars(v);
-    const char mode = dunStarMap.mode;
+    const char mode = gWorldUniverseState.dunStarMap.mode;
     const int t = gHud.navMap.camera.timeLeft;
     float globe = 0.0f;
     int lanes = -1;
@@ -385,33 +396,33 @@ bool NavMapMouseHeld(float *mx, float *my) {
     GuiWindow *w = gHud.navMap.mapWindow;
     if (!w || !(w->flags & GuiFlag::Held)) return false;
     const float width = float(w->rect[2] - w->rect[0] + 1), height = float(w->rect[3] - w->rect[1] + 1);
-    *mx = (float(gMouse.x) - w->rect[0]) / width - 0.5f;
-    *my = (float(gMouse.y) - w->rect[1]) / height - 0.5f;
+    *mx = (float(gPlatformState.gMouse.x) - w->rect[0]) / width - 0.5f;
+    *my = (float(gPlatformState.gMouse.y) - w->rect[1]) / height - 0.5f;
     return true;
 }
 
 void NavMapMouseDown(GuiWindow *w) {
     if (!w) return;
     const float width = float(w->rect[2] - w->rect[0] + 1), height = float(w->rect[3] - w->rect[1] + 1);
-    gHud.navMap.pressX = (float(gMouse.x) - w->rect[0]) / width - 0.5f;
-    gHud.navMap.pressY = (float(gMouse.y) - w->rect[1]) / height - 0.5f;
+    gHud.navMap.pressX = (float(gPlatformState.gMouse.x) - w->rect[0]) / width - 0.5f;
+    gHud.navMap.pressY = (float(gPlatformState.gMouse.y) - w->rect[1]) / height - 0.5f;
     gHud.navMap.pressYaw = gHud.navMap.camera.yaw;
     gHud.navMap.pressHeight = gHud.navMap.camera.height;
 }
 
 void NavMapPress(GuiWindow *w) {
     NavMapMouseDown(w);
-    const float x = float(gMouse.x), y = float(gMouse.y);
-    if (dunStarMap.mode == 'G') {
+    const float x = float(gPlatformState.gMouse.x), y = float(gPlatformState.gMouse.y);
+    if (gWorldUniverseState.dunStarMap.mode == 'G') {
         if (StarRecord *s = NavMapPickStar(x, y)) {
-            gHud.navMap.focusStar = dunStarMap.selectedStar = s;
+            gHud.navMap.focusStar = gWorldUniverseState.dunStarMap.selectedStar = s;
             NavMapFlyToStar(s);
         }
-    } else if (dunStarMap.mode == 'S') {
+    } else if (gWorldUniverseState.dunStarMap.mode == 'S') {
         const int e = NavMapPickBody(x, y);
         if (e >= 0) {
             gHud.navMap.focusEntry = int16_t(e);
-            NavMapFlyToBody(&dunStarMap.entries[e]);
+            NavMapFlyToBody(&gWorldUniverseState.dunStarMap.entries[e]);
         }
     }
 }
@@ -420,11 +431,12 @@ void NavMapPress(GuiWindow *w) {
 
 void NavMapOpenClose(int) {
     if (gHud.navMapLock) return;
-    if (!dunUniverseCreated) dunCreateUniverse();
+    if (!gWorldUniverseState.dunUniverseCreated) dunCreateUniverse();
     NavMapEnsureBuilt();
-    if (!dunStarMap.currentStar) {
-        for (int i = 0; i < dunNamedStarCount && !dunStarMap.currentStar; ++i)
-            if (dunStars[i].system == dunCurrentSystem) dunStarMap.currentStar = &dunStars[i];
+    if (!gWorldUniverseState.dunStarMap.currentStar) {
+        for (int i = 0; i < gWorldUniverseState.dunNamedStarCount && !gWorldUniverseState.dunStarMap.currentStar; ++i)
+            if (gWorldUniverseState.dunStars[i].system == gWorldUniverseState.dunCurrentSystem)
+                gWorldUniverseState.dunStarMap.currentStar = &gWorldUniverseState.dunStars[i];
     }
     const bool wasOpen = gHud.starMapOpen;
     gHud.mapRealView = wasOpen ? 1 : 0;
@@ -433,12 +445,12 @@ void NavMapOpenClose(int) {
         gHud.starMapOpen = gHud.galaxyMapOpen = gHud.solarMapOpen = 0;
     } else {
         guiCloseComArm();
-        if (gBriefingOpen || gScriptPause) ResetMissionFlags();
-        gDocViewerOpen = 0;
-        gLocalSpaceOpen = 0;
-        gObjectivesOpen = 0;
+        if (gScriptInterpState.briefingOpen || gScriptMissionState.scriptPause) ResetMissionFlags();
+        gGuiWidgetsState.gDocViewerOpen = 0;
+        gGuiWidgetsState.gLocalSpaceOpen = 0;
+        gGuiWidgetsState.gObjectivesOpen = 0;
         gHud.starMapOpen = 1;
-        const bool solar = dunStarMap.mode == 'T' || dunStarMap.mode == 'S';
+        const bool solar = gWorldUniverseState.dunStarMap.mode == 'T' || gWorldUniverseState.dunStarMap.mode == 'S';
         gHud.solarMapOpen = solar;
         gHud.galaxyMapOpen = !solar;
     }
@@ -454,7 +466,9 @@ void NavMapToggle() {
     if (gHud.starMapOpen) NavMapOpenClose(0);
     gHud.mapOverlayOpen = !gHud.mapOverlayOpen;
     if (gHud.mapOverlayOpen) {
-        const ShipInfo *info = dunPlayerShip && dunPlayerShip->sim ? dunPlayerShip->sim->shipInfo : nullptr;
+        const ShipInfo *info = gWorldObjectsState.dunPlayerShip && gWorldObjectsState.dunPlayerShip->sim
+                                   ? gWorldObjectsState.dunPlayerShip->sim->shipInfo
+                                   : nullptr;
         gHud.mapOverlayCompanion = info && (info->classFlags & 0x10) ? 1 : 0;
     }
     gHud.mapRealView = !gHud.mapOverlayOpen;
@@ -489,7 +503,7 @@ GuiWindow *Bind(const char *name, GuiDrawProc activate, const uint8_t *byte) {
     return w;
 }
 
-uint32_t *FilterOf(int i) { return i < 3 ? &dunStarMap.starFilter : &gHud.navMap.bodyFilter; }
+uint32_t *FilterOf(int i) { return i < 3 ? &gWorldUniverseState.dunStarMap.starFilter : &gHud.navMap.bodyFilter; }
 constexpr uint32_t kFilterBits[6] = {0x10, 0x80, 0x08, 0x01, 0x04, 0x02};
 
 void ToggleFilter(GuiWindow *w, int i) {
@@ -501,7 +515,7 @@ void ToggleFilter(GuiWindow *w, int i) {
     }
 }
 
-void Capsule(GuiWindow *) { gGuiSystemJumpRequest = 1; }
+void Capsule(GuiWindow *) { gGuiCockpitState.gGuiSystemJumpRequest = 1; }
 
 }  // namespace
 
@@ -519,7 +533,7 @@ void NavMapScreenBuild() {
     Bind("BtNavZoomin", NavMapZoomIn, &gHud.starMapOpen);
     Bind("BtNavZoomout", NavMapZoomOut, &gHud.starMapOpen);
     if (GuiWindow *w = Bind("BtNavSelect", NavMapSelectDestination, &gHud.starMapOpen))
-        if (!optLagrange) guiMarkForDelete(w);
+        if (!gCoreState.options.optLagrange) guiMarkForDelete(w);
     guiBindActivate("BtCapsule", Capsule);
     static const struct {
         const char *name;
@@ -541,7 +555,8 @@ void NavMapScreenBuild() {
     }
     for (const char *name : {"NavBox2", "NavBox3", "NavBox4"}) Show(guiFindWindow(name), &gHud.galaxyMapOpen);
     for (const char *name : {"NavBox10", "NavBox11", "NavBox12"}) Show(guiFindWindow(name), &gHud.solarMapOpen);
-    if (gGuiScreen && gGuiScreen->paneCount > 0) --gGuiScreen->paneCount;
+    if (gGuiSharedState.gGuiScreen && gGuiSharedState.gGuiScreen->paneCount > 0)
+        --gGuiSharedState.gGuiScreen->paneCount;
 }
 
 void NavMapRegisterScreen() { guiRegisterScreen("Debug", NavMapScreenBuild, guiCockpitKeyHandler); }

@@ -15,8 +15,10 @@
 #include "RES/gfx2d.h"
 #include "RES/text.h"
 #include "RES/vecmath.h"
+#include "ai/ai_state.h"
 #include "ai/contacts.h"
 #include "ai/wing.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/numbers.h"
 #include "core/options.h"
@@ -32,32 +34,45 @@
 #include "hud/missionlog.h"
 #include "hud/overlay.h"
 #include "platform/display.h"
+#include "platform/platform_state.h"
 #include "present/cameras.h"
+#include "present/present_state.h"
 #include "present/views.h"
 #include "script/dialogue.h"
 #include "script/mission.h"
+#include "script/script_state.h"
 #include "script/settings.h"
 #include "script/ships.h"
+#include "world/damage/damage_state.h"
 #include "world/damage/engineering.h"
 #include "world/flight/docking.h"
 #include "world/flight/flight.h"
+#include "world/flight/flight_state.h"
 #include "world/mission_state.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objroutines.h"
 #include "world/records.h"
+#include "world/shared_state.h"
 
 namespace {
 
-const char *ByLanguage(const char *const (&texts)[3]) { return texts[gLanguage < 3 ? gLanguage : 0]; }
-
-void Centred(int y, const char *text, int colour = -1) {
-    hudOverlayText((HudViewRect.left + HudViewRect.right) / 2 - hudOverlayTextWidth(text) / 2, y, text, colour);
+const char *ByLanguage(const char *const (&texts)[3]) {
+    return texts[gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0];
 }
 
-Sim *Controlled() { return dunControlledObject ? dunControlledObject->sim : nullptr; }
+void Centred(int y, const char *text, int colour = -1) {
+    hudOverlayText(
+        (gPresentState.HudViewRect.left + gPresentState.HudViewRect.right) / 2 - hudOverlayTextWidth(text) / 2, y, text,
+        colour);
+}
 
-int Top() { return HudViewRect.top; }
-int Bottom() { return HudViewRect.bottom; }
+Sim *Controlled() {
+    return gWorldObjectsState.dunControlledObject ? gWorldObjectsState.dunControlledObject->sim : nullptr;
+}
+
+int Top() { return gPresentState.HudViewRect.top; }
+int Bottom() { return gPresentState.HudViewRect.bottom; }
 
 // The rows the centred lines at the top took in this frame: a later line
 // whose row an earlier one took goes one text row lower.
@@ -74,26 +89,26 @@ struct TopRows {
 
 void DrawMissionClock() {
     char text[32];
-    const int t = gMissionClock;
+    const int t = gWorldSharedState.gMissionClock;
     std::snprintf(text, sizeof text, "T: %i:%02i", t / 6000, (t / 100) % 60);
-    hudOverlayText(HudViewRect.right - 50, Bottom() - 8, text);
+    hudOverlayText(gPresentState.HudViewRect.right - 50, Bottom() - 8, text);
 }
 
 void DrawLateralThrust(TopRows &rows) {
     const Sim *s = Controlled();
-    if (!s || !((s->flags & SimFlag::NoDriftDamping) || dunStrafing)) return;
+    if (!s || !((s->flags & SimFlag::NoDriftDamping) || gWorldFlightState.dunStrafing)) return;
     static const char *const kLateral[3] = {"LATERAL THR", "PROP LAT\xC9RAUX", "LATERAL TRBW"};
-    Centred(rows.Take(Top() + (gGuiFullScreen ? 28 : 16)), ByLanguage(kLateral));
+    Centred(rows.Take(Top() + (gPresentState.gGuiFullScreen ? 28 : 16)), ByLanguage(kLateral));
 }
 
 // A script text with one value in place of its "%s" or "%i".
 void SlotText(int slot, const char *value, char *out, size_t size) { FormatTextSlot(slot, value, out, size); }
 
-bool ScriptPromptShown() { return gScriptPrompt.slot > 0; }
+bool ScriptPromptShown() { return gScriptDialogueState.scriptPrompt.slot > 0; }
 
 void DrawDocking(TopRows &rows) {
     SceneItem *partner = hudDockingPartner();
-    if (!partner || gFeedShowing || ScriptPromptShown()) return;
+    if (!partner || gGuiSharedState.gFeedShowing || ScriptPromptShown()) return;
     char text[160];
     SlotText(63, hudReadoutName(partner), text, sizeof text);
     if (text[0]) Centred(rows.Take(Top() + 28), text);
@@ -103,11 +118,11 @@ void DrawDocking(TopRows &rows) {
 // station, its name comes back on the message line every three seconds.
 void StationHint() {
     const Sim *s = Controlled();
-    const bool away = StationId != 2 || gGuiFullScreen;
-    if (!away || gSelectedProgramText <= 0 || !s || !(s->flags & SimFlag::Autopilot)) return;
-    gHud.hudHintCountdown -= std::max(0, int(dunFrameStep));
+    const bool away = gWorldSharedState.StationId != 2 || gPresentState.gGuiFullScreen;
+    if (!away || gGuiCockpitState.gSelectedProgramText <= 0 || !s || !(s->flags & SimFlag::Autopilot)) return;
+    gHud.hudHintCountdown -= std::max(0, int(gCoreState.frame.dunFrameStep));
     if (gHud.hudHintCountdown > 0) return;
-    const char *hint = ScriptTextSlot(gSelectedProgramText);
+    const char *hint = ScriptTextSlot(gGuiCockpitState.gSelectedProgramText);
     if (hint && hint[0]) guiDisplayMessage(hint, 200);
     gHud.hudHintCountdown = 300;
 }
@@ -122,12 +137,14 @@ void DrawBottomLine(int *highest, int *rightEnd) {
     auto line = [&](int at, const char *text) {
         Centred(at, text);
         *highest = std::min(*highest, at);
-        *rightEnd = std::max(*rightEnd, (HudViewRect.left + HudViewRect.right) / 2 + hudOverlayTextWidth(text) / 2);
+        *rightEnd = std::max(*rightEnd, (gPresentState.HudViewRect.left + gPresentState.HudViewRect.right) / 2 +
+                                            hudOverlayTextWidth(text) / 2);
     };
     char text[128];
-    const EngComponent *emergency =
-        dunEmergencyInUse && dunControlledObject ? dunFindComponentByName(dunControlledObject, "EMERG ACC") : nullptr;
-    if (emergency && emergency->value > 0.0f && hudEmergencyBlinkOn(gMissionClock)) {
+    const EngComponent *emergency = gWorldDamageState.dunEmergencyInUse && gWorldObjectsState.dunControlledObject
+                                        ? dunFindComponentByName(gWorldObjectsState.dunControlledObject, "EMERG ACC")
+                                        : nullptr;
+    if (emergency && emergency->value > 0.0f && hudEmergencyBlinkOn(gWorldSharedState.gMissionClock)) {
         // In the frames it shows it is the only line.
         static const char *const kEmergency[3] = {"ON EMERGENCY POWER: %i SECONDS LEFT",
                                                   "SYST\xC8MES DE SECOURS RESTE %i SECONDES",
@@ -137,20 +154,22 @@ void DrawBottomLine(int *highest, int *rightEnd) {
         return;
     }
     bool waypoints = false;
-    if (gWaypointCount > 0 && gWaypointCount != dunWaypointTotal) {
+    if (gWorldSharedState.gWaypointCount > 0 &&
+        gWorldSharedState.gWaypointCount != gWorldSharedState.dunWaypointTotal) {
         static const char *const kWay[3] = {"Waypoints left: %i", "Points de passage restants: %i",
                                             "verbleibende Koordinaten: %i"};
-        std::snprintf(text, sizeof text, ByLanguage(kWay), gWaypointCount);
+        std::snprintf(text, sizeof text, ByLanguage(kWay), gWorldSharedState.gWaypointCount);
         line(y, text);
         waypoints = true;
     }
-    if (gTargetTime != 0 && !gFeedShowing) {
-        hudTimeLeftText(text, sizeof text, gTargetTime, gMissionClock);
+    if (gScriptMissionState.targetTime != 0 && !gGuiSharedState.gFeedShowing) {
+        hudTimeLeftText(text, sizeof text, gScriptMissionState.targetTime, gWorldSharedState.gMissionClock);
         line(waypoints ? y - 12 : y, text);
     }
-    const SceneItem *source = gFtlSource;
-    if (gFtlSourceOn && source && (source->flags & SceneFlag::InUse) && source->sim && dunControlledObject &&
-        Controlled() && source->systemNumber == dunControlledObject->systemNumber) {
+    const SceneItem *source = gScriptMissionState.ftlSource;
+    if (gScriptMissionState.ftlSourceOn && source && (source->flags & SceneFlag::InUse) && source->sim &&
+        gWorldObjectsState.dunControlledObject && Controlled() &&
+        source->systemNumber == gWorldObjectsState.dunControlledObject->systemNumber) {
         const Vec3d &a = source->sim->position, &b = Controlled()->position;
         const double d = std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
         static const char *const kFtl[3] = {"FTL Signal Strength at %2.2f%%", "Puissance du Signal FTL %2.2f%%",
@@ -163,28 +182,28 @@ void DrawBottomLine(int *highest, int *rightEnd) {
 // The wing panel: the wing prompt, the member list while a wingman is
 // being chosen, or each wingman's command while the confirmation shows.
 void DrawWingPanel() {
-    const int x = HudViewRect.left + 86;
-    const int step = std::max(0, int(dunFrameStep));
-    const bool confirming = dunWingDisplayTimer > 0 || gWingStatusTimer > 0;
-    if (gWingMenuOpen) {
+    const int x = gPresentState.HudViewRect.left + 86;
+    const int step = std::max(0, int(gCoreState.frame.dunFrameStep));
+    const bool confirming = gAiState.dunWingDisplayTimer > 0 || gGuiCockpitState.gWingStatusTimer > 0;
+    if (gGuiCockpitState.gWingMenuOpen) {
         const char *prompt = ScriptTextSlot(19);
         if (prompt && prompt[0]) hudOverlayText(x, Top() + 41, prompt);
-    } else if (gWingSingleSelect) {
+    } else if (gGuiCockpitState.gWingSingleSelect) {
         if (const char *list = dunai_ListWing()) hudOverlayText(x, Top() + 41, list);
     } else if (confirming) {
         std::string lines;
-        dunai_ListWingCommands(dunPlayerShip, lines);
+        dunai_ListWingCommands(gWorldObjectsState.dunPlayerShip, lines);
         if (!lines.empty()) hudOverlayText(x, Top() + 53, lines.c_str());
     }
-    dunWingDisplayTimer = std::max(0, dunWingDisplayTimer - step);
-    gWingStatusTimer = std::max(0, gWingStatusTimer - step);
+    gAiState.dunWingDisplayTimer = std::max(0, gAiState.dunWingDisplayTimer - step);
+    gGuiCockpitState.gWingStatusTimer = std::max(0, gGuiCockpitState.gWingStatusTimer - step);
 }
 
 // The missile's name shows while its contact entry knows its side.
 bool MissileIdentified(const SceneItem *missile) {
     if (!missile->avatar) return false;
     const uint32_t own = missile->avatar->flags & 0x30001FC0u;
-    for (const Contact &c : dunContacts)
+    for (const Contact &c : gAiState.dunContacts)
         if ((c.flags & ContactFlag::InUse) && c.object == missile) return c.side == own;
     return false;
 }
@@ -193,12 +212,12 @@ bool MissileIdentified(const SceneItem *missile) {
 // where the two would meet.
 void DrawMissileList(int bottomHighest, int bottomRightEnd) {
     const int n = std::clamp(int(gHud.hudMissileCount), 0, kHudMissileShown);
-    const bool wide = HudViewRect.right - HudViewRect.left > 640;
-    const int right = HudViewRect.right - (wide ? 50 : 0);
+    const bool wide = gPresentState.HudViewRect.right - gPresentState.HudViewRect.left > 640;
+    const int right = gPresentState.HudViewRect.right - (wide ? 50 : 0);
     int lowest = Bottom() - 34;
     if (n > 0 && bottomRightEnd >= right - 300 && lowest > bottomHighest - kHudTextRow)
         lowest = bottomHighest - kHudTextRow;
-    for (int i = 0; i < n && !dunRemoteLinked; ++i) {
+    for (int i = 0; i < n && !gWorldFlightState.dunRemoteLinked; ++i) {
         const HudListedMissile &m = gHud.hudMissiles[i];
         const int y = lowest - (n - 1) * 10 + i * 10;
         char text[48];
@@ -207,7 +226,8 @@ void DrawMissileList(int bottomHighest, int bottomRightEnd) {
         const SceneItem *missile = m.missile;
         const Sim *ms = missile && (missile->flags & SceneFlag::InUse) ? missile->sim : nullptr;
         if (ms && ms->shipInfo && ms->shipInfo->name && MissileIdentified(missile)) {
-            const ClipRect clip = {HudViewRect.left, HudViewRect.top, int16_t(right - 150), HudViewRect.bottom};
+            const ClipRect clip = {gPresentState.HudViewRect.left, gPresentState.HudViewRect.top, int16_t(right - 150),
+                                   gPresentState.HudViewRect.bottom};
             hudOverlayText(right - 250, y, ms->shipInfo->name, -1, &clip);
         }
         hudMissileRangeText(text, sizeof text, m.range);
@@ -217,8 +237,8 @@ void DrawMissileList(int bottomHighest, int bottomRightEnd) {
 }
 
 void DrawWarheadFuel(TopRows &rows) {
-    const SceneItem *remote = dunRemoteLinked;
-    if (!remote || !remote->sim || remote->simulator != dunSimWarhead || gFeedShowing) return;
+    const SceneItem *remote = gWorldFlightState.dunRemoteLinked;
+    if (!remote || !remote->sim || remote->simulator != dunSimWarhead || gGuiSharedState.gFeedShowing) return;
     char value[16], text[128];
     std::snprintf(value, sizeof value, "%i", ClampToInt(remote->sim->fuel));
     SlotText(81, value, text, sizeof text);
@@ -229,29 +249,31 @@ void DrawWarheadFuel(TopRows &rows) {
 void DrawScriptTexts(TopRows &rows) {
     char text[256];
     dunHudStringText(text, sizeof text);
-    if (text[0]) Centred(rows.Take(Top() + (gGuiFullScreen ? 28 : 16)), text);
-    if (gFeedShowing) return;
+    if (text[0]) Centred(rows.Take(Top() + (gPresentState.gGuiFullScreen ? 28 : 16)), text);
+    if (gGuiSharedState.gFeedShowing) return;
     dunPromptText(text, sizeof text);
     if (!text[0]) return;
-    int y = Top() + (gGuiFullScreen ? 40 : 28);
+    int y = Top() + (gPresentState.gGuiFullScreen ? 40 : 28);
     if (hudDockingPartner()) y += 12;
     y = rows.Take(y);
-    const int width = hudOverlayTextWidth(text), view = HudViewRect.right - HudViewRect.left;
+    const int width = hudOverlayTextWidth(text),
+              view = gPresentState.HudViewRect.right - gPresentState.HudViewRect.left;
     if (width <= view) {
         Centred(y, text, 255);
         return;
     }
     gHud.hudPromptOffset = hudMarqueeBefore(gHud.hudPromptOffset, width);
-    const ClipRect clip = {HudViewRect.left, int16_t(y - 14), HudViewRect.right, int16_t(y)};
-    hudOverlayText(HudViewRect.left - gHud.hudPromptOffset, y, text, 255, &clip);
-    hudOverlayText(HudViewRect.left - gHud.hudPromptOffset + width + 15, y, text, 255, &clip);
-    gHud.hudPromptOffset = hudMarqueeAfter(gHud.hudPromptOffset, width, gRawStep);
+    const ClipRect clip = {gPresentState.HudViewRect.left, int16_t(y - 14), gPresentState.HudViewRect.right,
+                           int16_t(y)};
+    hudOverlayText(gPresentState.HudViewRect.left - gHud.hudPromptOffset, y, text, 255, &clip);
+    hudOverlayText(gPresentState.HudViewRect.left - gHud.hudPromptOffset + width + 15, y, text, 255, &clip);
+    gHud.hudPromptOffset = hudMarqueeAfter(gHud.hudPromptOffset, width, gCoreState.frame.gRawStep);
 }
 
 // A fighter's heading and pitch tapes toward the selected contact.
 void DrawRelativeGnomon() {
     const Sim *s = Controlled();
-    const SceneItem *target = dunCurrentContact ? dunCurrentContact->object : nullptr;
+    const SceneItem *target = gAiState.dunCurrentContact ? gAiState.dunCurrentContact->object : nullptr;
     if (!s || !s->shipInfo || s->shipInfo->typeCode != 7 || !target || !target->sim) return;
     const Vec3d &p = s->position, &q = target->sim->position;
     Vec3 local;
@@ -266,11 +288,11 @@ void DrawRelativeGnomon() {
 
 // The altitude inside a planet's well; true when drawn.
 bool DrawAltitude() {
-    const SceneItem *o = dunControlledObject;
+    const SceneItem *o = gWorldObjectsState.dunControlledObject;
     if (!o || !o->sim || !(o->flags & SceneFlag::InGravityWell)) return false;
     char text[48];
     std::snprintf(text, sizeof text, "ALT: %.1f KM", double(o->sim->gravity.depth) / 100000.0);
-    hudOverlayText(HudViewRect.right - 100, Top() + 18, text);
+    hudOverlayText(gPresentState.HudViewRect.right - 100, Top() + 18, text);
     return true;
 }
 
@@ -279,8 +301,8 @@ bool DrawAltitude() {
 bool DrawWarning() {
     const Sim *s = Controlled();
     const char *text = nullptr;
-    const bool blink = dunGameClock % 200 > 100;
-    if (!dunMissionSuccess || gCurrentMission == 99) {
+    const bool blink = gCoreState.frame.dunGameClock % 200 > 100;
+    if (!gWorldSharedState.dunMissionSuccess || gWorldSharedState.gCurrentMission == 99) {
         static const char *const kInhibit[3] = {"LDS INHIBIT", "LDS-IMPOSSIBLE", "LDS BLOCKIERT"};
         if (s && (s->flags & SimFlag::Shielded)) text = "SHIELD";
         else if (s && (s->flags & SimFlag::LdsBlocked) && blink) text = ByLanguage(kInhibit);
@@ -288,14 +310,16 @@ bool DrawWarning() {
         text = ScriptTextSlot(208);
     }
     if (!text || !text[0]) return false;
-    hudOverlayText(HudViewRect.left + 8, Top() + 15, text);
+    hudOverlayText(gPresentState.HudViewRect.left + 8, Top() + 15, text);
     return true;
 }
 
 // Whether the level bars were drawn this frame (the player ship has an
 // engineering network).
 bool LevelBarsShown() {
-    return dunEngineeringShip && dunEngineeringShip == dunPlayerShip && dunComponentTableCount > 0;
+    return gWorldDamageState.dunEngineeringShip &&
+           gWorldDamageState.dunEngineeringShip == gWorldObjectsState.dunPlayerShip &&
+           gWorldDamageState.dunComponentTableCount > 0;
 }
 
 }  // namespace
@@ -306,9 +330,10 @@ void hudOverlayText(int x, int y, const char *text, int colour, const ClipRect *
     if (!text) return;
     const int c = colour < 0 ? gHud.HudColour : colour;
     if (gHud.hudTextObserver) gHud.hudTextObserver(x, y, text, c);
-    if (!gHud.HudFont || !TheDisplayMode.screen) return;
-    const ClipRect view = {HudViewRect.left, HudViewRect.top, HudViewRect.right, HudViewRect.bottom};
-    dunDrawText(TheDisplayMode.screen, &x, &y, text, gHud.HudFont, c, clip ? clip : &view);
+    if (!gHud.HudFont || !gPlatformState.TheDisplayMode.screen) return;
+    const ClipRect view = {gPresentState.HudViewRect.left, gPresentState.HudViewRect.top,
+                           gPresentState.HudViewRect.right, gPresentState.HudViewRect.bottom};
+    dunDrawText(gPlatformState.TheDisplayMode.screen, &x, &y, text, gHud.HudFont, c, clip ? clip : &view);
 }
 
 int hudOverlayTextWidth(const char *text) {
@@ -368,7 +393,7 @@ const char *hudTextFrom(const char *text, size_t n) {
 }
 
 SceneItem *hudDockingPartner() {
-    const SceneItem *ship = dunPlayerShip;
+    const SceneItem *ship = gWorldObjectsState.dunPlayerShip;
     if (!ship || ship->simulator != dunUpdateDocking || !ship->avatar) return nullptr;
     const DockingPort *port = ship->avatar->dockPort;
     SceneItem *partner = port && (port->flags & PortFlag::Docked) ? port->partner : nullptr;
@@ -391,7 +416,7 @@ void hudDrawCockpitOverlay() {
     // 1. The caption; 2, 3. the debug read-outs.
     hudDrawCaption();
     hudDrawDebugReadouts();
-    if (gCinematicView) {
+    if (gPresentState.gCinematicView) {
         gHud.hudMissileCount = 0;
         return;
     }
@@ -399,9 +424,9 @@ void hudDrawCockpitOverlay() {
     TopRows rows;
     if (gHud.hudCaptionShown) rows.Take(Top() + 16);
     hudDrawCockpitMarks();
-    if (gGuiFullScreen && !dunRemoteLinked) {
-        const bool wide = HudViewRect.right - HudViewRect.left > 640;
-        hudDrawPowerTriangle(24.0f, HudViewRect.right - 142 - (wide ? 40 : 0), Bottom() - 32);
+    if (gPresentState.gGuiFullScreen && !gWorldFlightState.dunRemoteLinked) {
+        const bool wide = gPresentState.HudViewRect.right - gPresentState.HudViewRect.left > 640;
+        hudDrawPowerTriangle(24.0f, gPresentState.HudViewRect.right - 142 - (wide ? 40 : 0), Bottom() - 32);
     }
     DrawMissionClock();
     DrawLateralThrust(rows);

@@ -11,6 +11,7 @@
 #include "RES/gfx2d.h"
 #include "RES/picture.h"
 #include "RES/util.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/numbers.h"
 #include "core/options.h"
@@ -24,22 +25,32 @@
 #include "hud/overlay.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
+#include "platform/platform_state.h"
+#include "present/present_state.h"
 #include "present/views.h"
 #include "script/mission.h"
 #include "script/settings.h"
 #include "world/damage/engineering.h"
 #include "world/flight/flight.h"
+#include "world/flight/flight_state.h"
 #include "world/mission_state.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
+#include "world/shared_state.h"
 #include "world/universe/lds.h"
 #include "world/universe/universe.h"
+#include "world/universe/universe_state.h"
 
 namespace {
 
-const char *ByLanguage(const char *const (&texts)[3]) { return texts[gLanguage < 3 ? gLanguage : 0]; }
+const char *ByLanguage(const char *const (&texts)[3]) {
+    return texts[gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0];
+}
 
-Sim *Controlled() { return dunControlledObject ? dunControlledObject->sim : nullptr; }
+Sim *Controlled() {
+    return gWorldObjectsState.dunControlledObject ? gWorldObjectsState.dunControlledObject->sim : nullptr;
+}
 
 void RightAligned(int right, int y, const char *text) { hudOverlayText(right - hudOverlayTextWidth(text), y, text); }
 
@@ -56,7 +67,7 @@ void hudGauge(void (*draw)(GuiWindow *), float value, float maximum, int x, int 
 // ---- The Lagrange-point destination -------------------------------------------------------------
 
 void hudDrawLpDestination(bool warningShown, bool levelBarsShown, bool altitudeShown) {
-    const BodyRecord *lp = dunTargetLpBody;
+    const BodyRecord *lp = gWorldSharedState.dunTargetLpBody;
     char text[128];
     if (lp && lp->name) {
         static const char *const kDest[3] = {"LP DEST: %s", "DEST PL: %s", "LP-ZIEL: %s"};
@@ -65,10 +76,10 @@ void hudDrawLpDestination(bool warningShown, bool levelBarsShown, bool altitudeS
         static const char *const kNone[3] = {"NO DEST LP", "PAS DE DEST PL", "KEIN LP-ZIEL"};
         std::snprintf(text, sizeof text, "%s", ByLanguage(kNone));
     }
-    const int right = HudViewRect.right, top = HudViewRect.top;
-    const uint8_t bits = dunLpStatus & 0x1F;
+    const int right = gPresentState.HudViewRect.right, top = gPresentState.HudViewRect.top;
+    const uint8_t bits = gWorldUniverseState.dunLpStatus & 0x1F;
     if (!bits) {
-        if (warningShown || StationId != 1 || dunRemoteLinked) return;
+        if (warningShown || gWorldSharedState.StationId != 1 || gWorldFlightState.dunRemoteLinked) return;
         RightAligned(right - 8, top + 20 + (altitudeShown ? kHudTextRow : 0), text);
         return;
     }
@@ -79,10 +90,11 @@ void hudDrawLpDestination(bool warningShown, bool levelBarsShown, bool altitudeS
     hudDrawViewLine(right - 6, t + 7, right - 6, t + 33, c);
     hudDrawViewLine(right - 7, t + 34, right - 101, t + 34, c);
     hudDrawViewLine(right - 102, t + 33, right - 102, t + 7, c);
-    if (Surface *screen = TheDisplayMode.screen) {
-        const ClipRect view = {HudViewRect.left, HudViewRect.top, HudViewRect.right, HudViewRect.bottom};
+    if (Surface *screen = gPlatformState.TheDisplayMode.screen) {
+        const ClipRect view = {gPresentState.HudViewRect.left, gPresentState.HudViewRect.top,
+                               gPresentState.HudViewRect.right, gPresentState.HudViewRect.bottom};
         for (int i = 0; i < 5; ++i) {
-            const Raster *icon = gAutopilotIcons[(bits >> i & 1) ? 5 + i : i];
+            const Raster *icon = gGuiSharedState.gAutopilotIcons[(bits >> i & 1) ? 5 + i : i];
             if (icon) BlitSpriteClipped(screen, AsSurface(icon), &view, right - 100 + 19 * i, t + 8);
         }
     }
@@ -130,8 +142,9 @@ bool hudLdsCharge(const Sim *s, float *value, float *maximum) {
 // ---- Hull, time scale, drive, ammunition, LDS charge ------------------------------------------
 
 void hudDrawGauges(int ldsRowsDown) {
-    const int left = HudViewRect.left, top = HudViewRect.top, bottom = HudViewRect.bottom;
-    SceneItem *ship = dunControlledObject;
+    const int left = gPresentState.HudViewRect.left, top = gPresentState.HudViewRect.top,
+              bottom = gPresentState.HudViewRect.bottom;
+    SceneItem *ship = gWorldObjectsState.dunControlledObject;
     const Sim *s = Controlled();
     // The hull bar: the hull structure's health, or the damage record's
     // share where the ship has no engineering network.
@@ -141,14 +154,14 @@ void hudDrawGauges(int ldsRowsDown) {
         const float health = hull            ? hull->health * 100.0f
                              : d.maximum > 0 ? 100.0f - float(d.damage) * 100.0f / float(d.maximum)
                                              : 100.0f;
-        hudGauge(guiDrawBarHorizBanded, health, 100.0f, HudViewRect.right - 125, top + 1, 106, 2);
+        hudGauge(guiDrawBarHorizBanded, health, 100.0f, gPresentState.HudViewRect.right - 125, top + 1, 106, 2);
     }
-    if (dunTimeScale != 1.0f) {
+    if (gCoreState.frame.dunTimeScale != 1.0f) {
         char text[32];
-        std::snprintf(text, sizeof text, "TIME x%i", ClampToInt(dunTimeScale));
+        std::snprintf(text, sizeof text, "TIME x%i", ClampToInt(gCoreState.frame.dunTimeScale));
         hudOverlayText(left + 8, bottom - 6, text);
     }
-    if (gGuiFullScreen && s) {
+    if (gPresentState.gGuiFullScreen && s) {
         // The drive's name without its "Mode:" and the two accelerators.
         const int slot = (s->flags & SimFlag::Lds) ? 50 : s->flightMode == 0 ? 51 : 52;
         const char *label = hudTextFrom(ScriptTextSlot(slot), 5);
@@ -162,10 +175,11 @@ void hudDrawGauges(int ldsRowsDown) {
     if (hudAmmunition(s, &count, &colour)) {
         char text[16];
         std::snprintf(text, sizeof text, "%i", count);
-        hudOverlayText(left + 14, bottom - 38 - (gGuiFullScreen ? 7 : 0), text, colour);
+        hudOverlayText(left + 14, bottom - 38 - (gPresentState.gGuiFullScreen ? 7 : 0), text, colour);
     }
     float value, maximum;
-    if (dunPlayerShip && dunPlayerShip->sim && dunPlayerShip->sim->ldsRamp != 0 && hudLdsCharge(s, &value, &maximum)) {
+    if (gWorldObjectsState.dunPlayerShip && gWorldObjectsState.dunPlayerShip->sim &&
+        gWorldObjectsState.dunPlayerShip->sim->ldsRamp != 0 && hudLdsCharge(s, &value, &maximum)) {
         const int dy = ldsRowsDown * kHudTextRow;
         hudGauge(guiDrawBarVertBanded, value, maximum, left + 16, top + 8 + dy, 6, 56);
         static const char *const kInit[3] = {"LDS INIT", "INIT. LDS", "LDS EIN"};
@@ -209,16 +223,17 @@ void hudThrottleDragStep(Sim *s, int32_t mouseX, int32_t mouseY, bool buttonDown
 void hudDrawThrottle() {
     Sim *s = Controlled();
     if (!s) return;
-    const int left = HudViewRect.left, c = gHud.HudColour;
-    const bool wide = HudViewRect.right - HudViewRect.left > 640;
-    int x = left + (StationId == 2 && wide ? 101 : 76);
-    const int y = (HudViewRect.top + HudViewRect.bottom) / 2 - 110;
+    const int left = gPresentState.HudViewRect.left, c = gHud.HudColour;
+    const bool wide = gPresentState.HudViewRect.right - gPresentState.HudViewRect.left > 640;
+    int x = left + (gWorldSharedState.StationId == 2 && wide ? 101 : 76);
+    const int y = (gPresentState.HudViewRect.top + gPresentState.HudViewRect.bottom) / 2 - 110;
     int bx = x - 48;
     if (bx < 0) {
         x -= bx;
         bx = 0;
     }
-    if (bx < left && TheDisplayMode.screen) FillRect(TheDisplayMode.screen, 0, bx, y - 15, left, y + 105);
+    if (bx < left && gPlatformState.TheDisplayMode.screen)
+        FillRect(gPlatformState.TheDisplayMode.screen, 0, bx, y - 15, left, y + 105);
     const int topLimit = y - 15;
     int my;
     if (!(s->flags & SimFlag::Lds)) {
@@ -247,8 +262,8 @@ void hudDrawThrottle() {
         for (int i = 0; i < 7; ++i) hudDrawLine(x - 5, y - 20 + 20 * i, x, y - 20 + 20 * i, c);
         gHud.hudThrottleOrigin = float(y + 100);
         gHud.hudThrottleScale = 0.05f;
-        my = std::max(y - 20, y + 100 - hudLdsLevelMarker(dunLdsTargetLevel));
-        const int sy = std::max(y - 20, y + 100 - hudLdsLevelMarker(dunLdsLevel));
+        my = std::max(y - 20, y + 100 - hudLdsLevelMarker(gWorldUniverseState.dunLdsTargetLevel));
+        const int sy = std::max(y - 20, y + 100 - hudLdsLevelMarker(gWorldUniverseState.dunLdsLevel));
         hudDrawLine(x - 5, sy, x + 10, sy, c);
         if (s->setSpeed != s->thrust.z) hudDrawNumberBox(s->setSpeed / 100.0f, bx, my - 5, x - 5, my + 5, topLimit);
         hudDrawNumberBox(s->thrust.z / 100.0f, bx, sy - 5, x - 5, sy + 5, topLimit);
@@ -258,5 +273,5 @@ void hudDrawThrottle() {
     hudDrawLine(x, my, x + 5, my - 5, c);
     hudDrawLine(x, my, x + 5, my + 5, c);
     hudDrawLine(x + 5, my - 5, x + 5, my + 5, c);
-    hudThrottleDragStep(s, gMouse.x, gMouse.y, gMouse.keyFlags & 1);
+    hudThrottleDragStep(s, gPlatformState.gMouse.x, gPlatformState.gMouse.y, gPlatformState.gMouse.keyFlags & 1);
 }

@@ -6,9 +6,11 @@
 #include <cstdio>
 
 #include "RES/vecmath.h"
+#include "ai/ai_state.h"
 #include "ai/brain.h"
 #include "ai/contacts.h"
 #include "ai/states.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/numbers.h"
 #include "core/options.h"
@@ -16,33 +18,38 @@
 #include "hud/hud_state.h"
 #include "hud/overlay.h"
 #include "platform/keyboard.h"
+#include "platform/platform_state.h"
 #include "present/cameras.h"
 #include "present/p3d.h"
+#include "present/present_state.h"
 #include "present/views.h"
 #include "script/compiler.h"
 #include "world/objects/messages.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
 
 namespace {
 
 void MinMaxText(char *out, size_t size) {
-    std::snprintf(out, size, "MINMAX: %.1f %.1f", double(gP3D.detailHigh), double(gP3D.detailLow));
+    std::snprintf(out, size, "MINMAX: %.1f %.1f", double(gPresentState.gP3D.detailHigh),
+                  double(gPresentState.gP3D.detailLow));
 }
 
-void RateText(char *out, size_t size) { std::snprintf(out, size, "%.1f", double(gP3D.rateMean)); }
+void RateText(char *out, size_t size) { std::snprintf(out, size, "%.1f", double(gPresentState.gP3D.rateMean)); }
 
 void LevelOne() {
-    const int x0 = HudViewRect.left + 48, top = HudViewRect.top, right = HudViewRect.right;
+    const int x0 = gPresentState.HudViewRect.left + 48, top = gPresentState.HudViewRect.top,
+              right = gPresentState.HudViewRect.right;
     char text[256];
-    if (optNoSlab && !gCinematicView) {
+    if (gCoreState.options.optNoSlab && !gPresentState.gCinematicView) {
         text[0] = 0;
         ReadScriptSourceLine(text, sizeof text);
         hudOverlayText(x0, top + 16, text);
         std::snprintf(text, sizeof text, "Message Buffer: %i", int(dunMsgBytesUsed()));
         hudOverlayText(x0, top + 28, text);
     }
-    hudFrameStepText(text, sizeof text, dunFrameStep);
+    hudFrameStepText(text, sizeof text, gCoreState.frame.dunFrameStep);
     hudOverlayText(right - 20, top + 16, text);
     RateText(text, sizeof text);
     hudOverlayText(right - 24, top + 28, text);
@@ -61,13 +68,15 @@ void Angles(const Mat4 &m, double *yaw, double *pitch, double *roll) {
 int Whole(double v) { return ClampToInt(v); }
 
 void ShipReadout() {
-    SceneItem *ship = dunCurrentContact && dunCurrentContact->object ? dunCurrentContact->object : dunControlledObject;
+    SceneItem *ship = gAiState.dunCurrentContact && gAiState.dunCurrentContact->object
+                          ? gAiState.dunCurrentContact->object
+                          : gWorldObjectsState.dunControlledObject;
     const Sim *s = ship ? ship->sim : nullptr;
     const ShipInfo *info = s ? s->shipInfo : nullptr;
     if (!info) return;
     const int colour = hudSideColour(ship->avatar ? ship->avatar->flags : 0);
-    const int x = HudViewRect.left + 48;
-    int y = HudViewRect.top + 16;
+    const int x = gPresentState.HudViewRect.left + 48;
+    int y = gPresentState.HudViewRect.top + 16;
     char line[192];
     auto put = [&](const char *text) {
         hudOverlayText(x, y, text, colour);
@@ -83,7 +92,8 @@ void ShipReadout() {
     std::snprintf(line, sizeof line, "ORDER: %s", order && order->name ? order->name : "No Order");
     put(line);
     const StateFrame &top = info->states[info->stateTop >= 0 && info->stateTop < kStateFrames ? info->stateTop : 0];
-    const char *state = top.state < uint32_t(kStateIds) && AiStateNames[top.state] ? AiStateNames[top.state] : "";
+    const char *state =
+        top.state < uint32_t(kStateIds) && gAiState.AiStateNames[top.state] ? gAiState.AiStateNames[top.state] : "";
     std::snprintf(line, sizeof line, "STATE: %s", state);
     put(line);
     std::snprintf(line, sizeof line, "SUBSTATE: %i", int(top.step));
@@ -120,10 +130,10 @@ void ShipReadout() {
         put(line);
     }
     // The second column: the mouse and the frame figures.
-    const int x2 = (HudViewRect.left + HudViewRect.right) * 3 / 4 + 4;
-    int y2 = HudViewRect.top + 28;
-    std::snprintf(line, sizeof line, "X %i Y %i Z %i B %i", int(gMouse.x), int(gMouse.y), int(gMouse.wheel),
-                  int(gMouse.keyFlags));
+    const int x2 = (gPresentState.HudViewRect.left + gPresentState.HudViewRect.right) * 3 / 4 + 4;
+    int y2 = gPresentState.HudViewRect.top + 28;
+    std::snprintf(line, sizeof line, "X %i Y %i Z %i B %i", int(gPlatformState.gMouse.x), int(gPlatformState.gMouse.y),
+                  int(gPlatformState.gMouse.wheel), int(gPlatformState.gMouse.keyFlags));
     hudOverlayText(x2, y2, line, colour);
     y2 += 10;
     MinMaxText(line, sizeof line);

@@ -2,6 +2,7 @@
 // in a triangle, drawn as a small triangle whose colour tells which share
 // leads.
 #include "RES/gfx2d.h"
+#include "ai/ai_state.h"
 #include "ai/scores.h"
 #include "hud/draw.h"
 #include "hud/elements.h"
@@ -15,7 +16,7 @@ int hudPowerTriangleColour(float a, float b, float c) {
 }
 
 void hudDrawPowerTriangle(float size, int x, int y) {
-    const float a = dunPowerShares[0], b = dunPowerShares[1], c = dunPowerShares[2];
+    const float a = gAiState.dunPowerShares[0], b = gAiState.dunPowerShares[1], c = gAiState.dunPowerShares[2];
     const int mx = x + hudPixel(a * 0 + b * -0.866f * size + c * 0.866f * size);
     const int my = y + hudPixel(a * -0.9f * size + b * 0.5f * size + c * 0.5f * size);
     const Surface *s = hudSurface();

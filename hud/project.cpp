@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "RES/util.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
@@ -13,6 +14,7 @@
 #include "hud/hud_state.h"
 #include "hud/view.h"
 #include "present/p3d.h"
+#include "present/present_state.h"
 #include "world/records.h"
 
 namespace {
@@ -92,14 +94,14 @@ void hudProjectPoints(HUD *hud) {
         HUDPoint &p = hud->points[i];
         Vec3 c;
         hudToCamera({p.world.x, p.world.y, p.world.z}, &c);
-        Project(hud, p, c, HudProjectScale);
+        Project(hud, p, c, gPresentState.HudProjectScale);
     }
 }
 
 int hudDrawDefault(HUD *hud) {
     gHud.HudBox[0] = gHud.HudBox[1] = 32767;
     gHud.HudBox[2] = gHud.HudBox[3] = -32767;
-    if (gGuiInterference > 0) {
+    if (gGuiWidgetsState.gGuiInterference > 0) {
         hudDrawDistorted(hud);
         return 0;
     }
@@ -115,22 +117,23 @@ int hudDrawDefault(HUD *hud) {
     return ForVisibleEdges(hud, [points](const HUDPoint &a, const HUDPoint &b, int colour) {
         const int ax = hudPixel(a.screenX), ay = hudPixel(a.screenY);
         // Points are one-pixel lines, so that they clip like the lines do.
-        if (points) hudDrawLineIn(HudPixelmap, ax, ay, ax, ay, colour);
-        else hudDrawLineIn(HudPixelmap, ax, ay, hudPixel(b.screenX), hudPixel(b.screenY), colour);
+        if (points) hudDrawLineIn(gPresentState.HudPixelmap, ax, ay, ax, ay, colour);
+        else hudDrawLineIn(gPresentState.HudPixelmap, ax, ay, hudPixel(b.screenX), hudPixel(b.screenY), colour);
     });
 }
 
 void hudProjectInView() {
     HUD *hud = gHud.hudInViewRecord;
     if (!hud) return;
-    if (!dunFrozen && hud->perFrame) hud->perFrame(hud);
+    if (!gCoreState.frame.dunFrozen && hud->perFrame) hud->perFrame(hud);
     if (hud->flags & HudFlag::Hidden) return;
-    float factor = HudProjectScale;
-    if ((hud->flags & HudFlag::WeaponZoom) && gP3D.zoomFactor > 1) {
+    float factor = gPresentState.HudProjectScale;
+    if ((hud->flags & HudFlag::WeaponZoom) && gPresentState.gP3D.zoomFactor > 1) {
         // The zoomed view's field of view widened back by the zoom: the
         // sphere keeps its size while the view zooms.
-        const float half = float(HudViewRect.bottom - HudViewRect.top) / 2;
-        const float t = std::tan(gP3D.fieldOfView * gP3D.zoomFactor / 2 * 3.14159265f / 180);
+        const float half = float(gPresentState.HudViewRect.bottom - gPresentState.HudViewRect.top) / 2;
+        const float t =
+            std::tan(gPresentState.gP3D.fieldOfView * gPresentState.gP3D.zoomFactor / 2 * 3.14159265f / 180);
         if (t > 0 && std::isfinite(t)) factor = half / t;
     }
     hud->farDepth = -1e11f;
@@ -148,6 +151,6 @@ void hudDrawDistorted(HUD *hud) {
         const int start = x0 + (dunRand15() % 128) * width / 128;
         const int length = (dunRand15() % 128) * width / 128 / 2;
         // It stays within the edge's extent.
-        hudDrawLineIn(HudPixelmap, start, y, std::min(start + length, x0 + width), y, colour);
+        hudDrawLineIn(gPresentState.HudPixelmap, start, y, std::min(start + length, x0 + width), y, colour);
     });
 }

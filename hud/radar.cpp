@@ -5,13 +5,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ai/ai_state.h"
 #include "ai/contacts.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "gui/widgets/window.h"
 #include "hud/draw.h"
 #include "hud/elements.h"
 #include "hud/hud_state.h"
 #include "hud/view.h"
+#include "present/present_state.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
 
@@ -21,8 +25,8 @@ namespace {
 // and navigation bodies only when selected.
 bool Shown(const Contact &c) {
     if (!(c.flags & ContactFlag::InUse) || !c.object || !c.object->sim) return false;
-    if (c.kind == 2 && dunTargetingMode != 2) return false;
-    if ((c.kind == 4 || c.kind == 7) && &c != dunCurrentContact) return false;
+    if (c.kind == 2 && gAiState.dunTargetingMode != 2) return false;
+    if ((c.kind == 4 || c.kind == 7) && &c != gAiState.dunCurrentContact) return false;
     return true;
 }
 
@@ -48,7 +52,7 @@ bool Project(const Vec3 &c, float factor, int *x, int *y) {
 }
 
 void SelectedCross(int x, int y) {
-    if (dunGameClock % 50 <= 25) return;
+    if (gCoreState.frame.dunGameClock % 50 <= 25) return;
     hudLine(x - 4, y, x + 4, y, 47);
     hudLine(x, y - 4, x, y + 4, 47);
 }
@@ -93,8 +97,9 @@ void Ellipse(float cx, float cy, float rx, float ry, int colour) {
 }
 
 void FlatRadar(const HUD *hud, const Sim *ship) {
-    float x0 = HudViewRect.left, y0 = HudViewRect.top, w = float(HudViewRect.right - HudViewRect.left + 1),
-          h = float(HudViewRect.bottom - HudViewRect.top + 1);
+    float x0 = gPresentState.HudViewRect.left, y0 = gPresentState.HudViewRect.top,
+          w = float(gPresentState.HudViewRect.right - gPresentState.HudViewRect.left + 1),
+          h = float(gPresentState.HudViewRect.bottom - gPresentState.HudViewRect.top + 1);
     if (const GuiWindow *win = hud->window) {
         x0 = win->rect[0];
         y0 = win->rect[1];
@@ -108,7 +113,7 @@ void FlatRadar(const HUD *hud, const Sim *ship) {
     hudDrawViewLine(icx - 3, icy, icx + 3, icy, 47);
     hudDrawViewLine(icx, icy - 3, icx, icy + 3, 47);
     constexpr float kPlane = 200000, kHeight = 400000;
-    for (const Contact &c : dunContacts) {
+    for (const Contact &c : gAiState.dunContacts) {
         if (!Shown(c)) continue;
         Vec3 rel = Relative(ship, c.object);
         float horizontal = std::hypot(rel.x, rel.z);
@@ -128,7 +133,7 @@ void FlatRadar(const HUD *hud, const Sim *ship) {
         const int dx = hudPixel(px), dy = hudPixel(raised);
         hudDrawViewLine(dx, dy, dx + 1, dy, colour);
         hudDrawViewLine(dx, dy + 1, dx + 1, dy + 1, colour);
-        if (&c == dunCurrentContact && dunGameClock % 50 > 25) {
+        if (&c == gAiState.dunCurrentContact && gCoreState.frame.dunGameClock % 50 > 25) {
             hudDrawViewLine(dx - 4, dy, dx + 4, dy, 47);
             hudDrawViewLine(dx, dy - 4, dx, dy + 4, 47);
         }
@@ -138,7 +143,7 @@ void FlatRadar(const HUD *hud, const Sim *ship) {
 }  // namespace
 
 void hudDrawOrb(HUD *hud) {
-    const SceneItem *player = dunControlledObject;
+    const SceneItem *player = gWorldObjectsState.dunControlledObject;
     const Sim *ship = player ? player->sim : nullptr;
     if (!ship) return;
     if (gHud.hudSphereMode == 1) {
@@ -150,7 +155,7 @@ void hudDrawOrb(HUD *hud) {
     VelocityArrow(hud, ship, factor);
     const float radius = float(hud->values[0]), outer = float(hud->values[1]), distance = float(hud->values[2]);
     const float perUnit = gHud.hudStreakSpacing / (radius > 0 ? radius : 1000);
-    for (const Contact &c : dunContacts) {
+    for (const Contact &c : gAiState.dunContacts) {
         if (!Shown(c)) continue;
         Vec3 q = Relative(ship, c.object);
         q = {q.x / perUnit, q.y / perUnit, q.z / perUnit};
@@ -159,6 +164,6 @@ void hudDrawOrb(HUD *hud) {
         int x, y;
         if (!Project({q.x, q.y, q.z + distance}, factor, &x, &y)) continue;
         hudDot(x, y, DotColour(c));
-        if (&c == dunCurrentContact) SelectedCross(x, y);
+        if (&c == gAiState.dunCurrentContact) SelectedCross(x, y);
     }
 }

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ai/ai_state.h"
 #include "ai/contacts.h"
 #include "ai/weapons.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "hud/draw.h"
 #include "hud/elements.h"
@@ -14,6 +16,7 @@
 #include "hud/shape.h"
 #include "hud/view.h"
 #include "present/views.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
 
@@ -165,7 +168,7 @@ void hudInitOrbSphere(HUD *hud, SceneItem *target, uint32_t parameter, int32_t v
 }
 
 void hudOrbFollow(HUD *hud) {
-    const SceneItem *c = dunControlledObject;
+    const SceneItem *c = gWorldObjectsState.dunControlledObject;
     if (!c || !c->sim) return;
     const float distance = float(hud->values[2] > 0 ? hud->values[2] : 8000);
     const int n = std::clamp<int>(hud->pointCount, 0, kHudPoints);
@@ -279,14 +282,14 @@ void hudInitMountMarkers(HUD *hud, SceneItem *target, uint32_t parameter) {
     hudBeginElement(hud, nullptr, target, parameter, hudInitMountMarkers, hudPlaceOnTarget, nullptr, HudFlag::LiveShip);
     HudShape s(hud);
     const Sim *sim = ShipSim(target);
-    if (sim && dunCurrentContact) {
+    if (sim && gAiState.dunCurrentContact) {
         // A square with a cross through it, a forward stroke and an upward
         // tick: 11 points, 8 edges.
         static const Vec3 kTemplate[11] = {{-650, -650, 0}, {650, -650, 0}, {650, 650, 0}, {-650, 650, 0},
                                            {-1000, 0, 0},   {1000, 0, 0},   {0, -1000, 0}, {0, 1000, 0},
                                            {0, 0, 0},       {0, 0, 5000},   {0, -2000, 0}};
         static const int8_t kEdges[8][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {6, 7}, {8, 9}, {8, 10}};
-        const uint8_t colour = uint8_t(hudContactColour(dunCurrentContact->side));
+        const uint8_t colour = uint8_t(hudContactColour(gAiState.dunCurrentContact->side));
         const float k = std::clamp(sim->radius, 5000.0f, 43500.0f) / 11300;
         for (const Weapon *w = sim->weapons; w && s.Room(11, 8); w = w->next) {
             const Mat4 frame = MountFrame(w->mountCode);
@@ -320,7 +323,7 @@ void hudInitWeaponArcs(HUD *hud, SceneItem *target, uint32_t parameter) {
     hud->flags = (hud->flags & ~HudFlag::DepthCue) | HudFlag::LiveShip;
     HudShape s(hud);
     const Sim *sim = ShipSim(target);
-    if (sim && dunCurrentContact) {
+    if (sim && gAiState.dunCurrentContact) {
         // The mark: a stroke forward from the mount with an arrowhead and a
         // short tail.
         static const Vec3 kMark[5] = {{0, 0, 0}, {0, 0, 1000}, {-400, 0, 600}, {400, 0, 600}, {0, 0, -400}};
@@ -396,7 +399,7 @@ namespace {
 const HitBox *TargetedBox(const SceneItem *target) {
     const CollisionModel *cm = CollisionOf(target);
     for (const HitBox *b = cm ? cm->boxes : nullptr; b; b = b->next)
-        if (b == dunCurrentSubTarget) return b;
+        if (b == gAiState.dunCurrentSubTarget) return b;
     return nullptr;
 }
 
@@ -433,13 +436,16 @@ void hudOutlineFollow(HUD *hud) {
 
 void hudDrawOutline(HUD *hud) {
     const SceneItem *t = hud->target;
-    if (!TargetedBox(t) || hud->pointCount != 8 || !dunControlledObject || !dunControlledObject->sim) return;
-    const Vec3d &a = t->sim->position, &b = dunControlledObject->sim->position;
+    if (!TargetedBox(t) || hud->pointCount != 8 || !gWorldObjectsState.dunControlledObject ||
+        !gWorldObjectsState.dunControlledObject->sim)
+        return;
+    const Vec3d &a = t->sim->position, &b = gWorldObjectsState.dunControlledObject->sim->position;
     const float distance = VecLengthApprox({float(a.x - b.x), float(a.y - b.y), float(a.z - b.z)});
     gHud.hudOutlineTooFar = distance >= (hudWeaponZoom() ? 2000000.0f : 500000.0f) ? 0xFF : 0;
     if (gHud.hudOutlineTooFar) return;
-    const uint8_t colour =
-        uint8_t(dunCurrentContact && dunCurrentContact->object == t ? hudContactColour(dunCurrentContact->side) : 97);
+    const uint8_t colour = uint8_t(gAiState.dunCurrentContact && gAiState.dunCurrentContact->object == t
+                                       ? hudContactColour(gAiState.dunCurrentContact->side)
+                                       : 97);
     for (int k = 0; k < hud->edgeCount && k < kHudEdges; ++k) hud->edges[k].colour = colour;
     hudDrawDefault(hud);
 }
@@ -465,7 +471,7 @@ void hudInitPerimeterBox(HUD *hud, SceneItem *target, uint32_t parameter) {
 
 void hudDrawPerimeter(HUD *hud) {
     if (hud->pointCount < 32) return;
-    hud->values[0] += dunFrameStep;
+    hud->values[0] += gCoreState.frame.dunFrameStep;
     for (int k = 0; k < 12; ++k) {
         const float p = float((hud->values[0] + kDashOffsets[k]) % 80) / 80 * 1.5f;
         const float f0 = std::max(p - 0.5f, 0.0f), f1 = std::min(p, 1.0f);

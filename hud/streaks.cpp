@@ -3,6 +3,7 @@
 // by powers of ten.
 #include <cmath>
 
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "gui/widgets/window.h"
 #include "hud/draw.h"
@@ -10,6 +11,8 @@
 #include "hud/hud_state.h"
 #include "hud/shape.h"
 #include "hud/view.h"
+#include "present/present_state.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
 
@@ -42,8 +45,8 @@ void hudInitSpeedStreaks(HUD *hud, SceneItem *target, uint32_t parameter) {
 }
 
 void hudDrawStreaks(HUD *) {
-    if (gHud.HudFlatView || gGuiFullScreen) return;
-    const SceneItem *ship = dunControlledObject;
+    if (gHud.HudFlatView || gPresentState.gGuiFullScreen) return;
+    const SceneItem *ship = gWorldObjectsState.dunControlledObject;
     const SceneItem *viewer = hudViewer();
     if (!ship || !ship->sim || !viewer || !viewer->sim) return;
     const Sim *s = ship->sim;
@@ -58,7 +61,7 @@ void hudDrawStreaks(HUD *) {
     const double d = gHud.hudStreakSpacing;
     Vec3 streak;
     if (drive) {
-        const float k = dunFrameSeconds * s->forwardSpeed / 2;
+        const float k = gCoreState.frame.dunFrameSeconds * s->forwardSpeed / 2;
         streak = {s->matrix.m[8] * k, s->matrix.m[9] * k, s->matrix.m[10] * k};
     } else {
         streak = {s->velocity.x / 4, s->velocity.y / 4, s->velocity.z / 4};

@@ -7,9 +7,11 @@
 #include <cstdio>
 
 #include "RES/util.h"
+#include "ai/ai_state.h"
 #include "ai/combat.h"
 #include "ai/contacts.h"
 #include "ai/weapons.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/cockpit/cockpit_state.h"
@@ -21,24 +23,28 @@
 #include "hud/hud_state.h"
 #include "hud/shape.h"
 #include "hud/view.h"
+#include "present/present_state.h"
 #include "script/mission.h"
 #include "world/flight/flight.h"
+#include "world/flight/flight_state.h"
 #include "world/flight/step.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
+#include "world/shared_state.h"
 
 // The sub-target step: a sub-target of a goal beyond the sub-target range
 // cannot be aimed at, and the firing code reads that verdict.
 void hudSubTargetStep() {
-    const SceneItem *c = dunControlledObject;
+    const SceneItem *c = gWorldObjectsState.dunControlledObject;
     const SceneItem *goal = c && c->sim ? c->sim->goal : nullptr;
-    if (!goal || !goal->sim || !dunSubTargetOwner || dunSubTargetOwner != goal) {
-        dunSubTargetOutOfRange = 0;
+    if (!goal || !goal->sim || !gAiState.dunSubTargetOwner || gAiState.dunSubTargetOwner != goal) {
+        gAiState.dunSubTargetOutOfRange = 0;
         return;
     }
     const Vec3d &p = c->sim->position, &q = goal->sim->position;
     const float d = VecLengthApprox({float(q.x - p.x), float(q.y - p.y), float(q.z - p.z)});
-    dunSubTargetOutOfRange = d > gHud.hudRange ? 1 : 0;
+    gAiState.dunSubTargetOutOfRange = d > gHud.hudRange ? 1 : 0;
 }
 
 namespace {
@@ -51,8 +57,8 @@ struct Rect {
 Rect ViewRect() {
     int cx, cy;
     hudViewCentre(&cx, &cy);
-    return {float(HudViewRect.left - cx), float(HudViewRect.top - cy), float(HudViewRect.right - cx),
-            float(HudViewRect.bottom - cy)};
+    return {float(gPresentState.HudViewRect.left - cx), float(gPresentState.HudViewRect.top - cy),
+            float(gPresentState.HudViewRect.right - cx), float(gPresentState.HudViewRect.bottom - cy)};
 }
 
 void Grow(int16_t box[4], int by) {
@@ -105,7 +111,7 @@ float RangeValue(const Contact &c) {
     float radius = o->sim->radius;
     if (o->avatar && (o->avatar->flags16 & AvatarState::GravityBody)) {
         radius /= 2;
-        const SceneItem *player = dunPlayerShip;
+        const SceneItem *player = gWorldObjectsState.dunPlayerShip;
         if (player && player->sim && player->sim->gravity.body == o)
             return std::max(0.0f, player->sim->gravity.altitude / 100000);
     }
@@ -115,9 +121,9 @@ float RangeValue(const Contact &c) {
 void DrawContact(const Contact &c) {
     SceneItem *o = c.object;
     if (!o || !o->sim) return;
-    const bool selected = &c == dunCurrentContact;
+    const bool selected = &c == gAiState.dunCurrentContact;
     // b. Colour, the highlighted object's blink and the side's flash.
-    if (o == dunCrossHairObject && gMissionClock % 40 > 20) return;
+    if (o == gWorldFlightState.dunCrossHairObject && gWorldSharedState.gMissionClock % 40 > 20) return;
     int colour = hudContactColour(c.side);
     if (c.sideTimer > 0 && c.sideTimer % 20 > 10) colour -= 7;
     // d. Where it is on screen.
@@ -137,8 +143,8 @@ void DrawContact(const Contact &c) {
             // Behind: the projection through a negative depth mirrors the
             // direction, which the pointer turns back.
             const float z = camera.z < 0 ? camera.z : -1.0f;
-            x = camera.x * HudProjectScale / z;
-            y = camera.y * HudProjectScale / z;
+            x = camera.x * gPresentState.HudProjectScale / z;
+            y = camera.y * gPresentState.HudProjectScale / z;
         }
         EdgePointer(x, y, !projects, colour);
         return;
@@ -157,12 +163,12 @@ void DrawContact(const Contact &c) {
         hudCornerBox(box, corner, corner, colour - 2);
     }
     const int mx = (box[0] + box[2]) / 2, my = (box[1] + box[3]) / 2;
-    if (o == dunNavigationTarget) {
+    if (o == gAiState.dunNavigationTarget) {
         hudLine(mx, box[1], mx, box[1] + 3, colour);
         hudLine(mx, box[3], mx, box[3] - 3, colour);
         hudLine(box[0], my, box[0] + 3, my, colour);
         hudLine(box[2], my, box[2] - 3, my, colour);
-        if (!gHud.HudFlatView && !gGuiWeaponsView) {
+        if (!gHud.HudFlatView && !gGuiCockpitState.gGuiWeaponsView) {
             const int half = std::clamp((box[2] - box[0]) / 2, 18, 40);
             const int cx = hudPixel(x), cy = hudPixel(y);
             hudLine(cx - half, cy - half, cx + half, cy + half, colour);
@@ -171,7 +177,7 @@ void DrawContact(const Contact &c) {
     }
     // c. The fire-control slots aimed at it: slot 0 marks from above what
     // lies below the ship's plane, slot 1 from below what lies above.
-    const SceneItem *ship = dunPlayerShip;
+    const SceneItem *ship = gWorldObjectsState.dunPlayerShip;
     if (ship && ship->sim && ship->sim->shipInfo) {
         const Vec3d &p = ship->sim->position, &q = o->sim->position;
         Vec3 rel;
@@ -198,7 +204,8 @@ void DrawContact(const Contact &c) {
     }
     // h. Range and hull.
     const float range = RangeValue(c);
-    const bool target = o->sim->shipInfo && (o == dunWeaponTarget || o == dunNavigationTarget || selected);
+    const bool target =
+        o->sim->shipInfo && (o == gAiState.dunWeaponTarget || o == gAiState.dunNavigationTarget || selected);
     if (target || range < 50) {
         char text[32];
         if (range >= 1000) {
@@ -220,13 +227,13 @@ void DrawContact(const Contact &c) {
 int hudContactColour(uint32_t side) { return hudSideColour(side); }
 
 void hudAnimateSelection(int16_t box[4]) {
-    if (dunTargetSelected) {
+    if (gAiState.dunTargetSelected) {
         bool arrived = false;
         for (int k = 0; k < 4; ++k) {
             gHud.selectionBox[k] = int16_t(gHud.selectionBox[k] + (box[k] - gHud.selectionBox[k]) / 2);
             if (std::abs(box[k] - gHud.selectionBox[k]) <= 2) arrived = true;
         }
-        if (arrived) dunTargetSelected = 0;
+        if (arrived) gAiState.dunTargetSelected = 0;
         std::copy(gHud.selectionBox, gHud.selectionBox + 4, box);
         return;
     }
@@ -238,14 +245,14 @@ void hudInitTargetingHud(HUD *hud, SceneItem *target, uint32_t parameter) {
 }
 
 void hudDrawTargeting(HUD *) {
-    if (gGuiFullScreen) return;
-    const int n = gGuiInterference;
+    if (gPresentState.gGuiFullScreen) return;
+    const int n = gGuiWidgetsState.gGuiInterference;
     if (n > 0 && dunRand15() % 500 < n) return;
-    for (const Contact &c : dunContacts)
+    for (const Contact &c : gAiState.dunContacts)
         if ((c.flags & ContactFlag::InUse) && (c.flags & ContactFlag::Listed)) DrawContact(c);
     // 3. The threats' boxes, blinking.
-    if (!gHud.HudFlatView && dunGameClock % 20 > 10)
-        for (const ThreatEntry &t : dunNearestThreats) {
+    if (!gHud.HudFlatView && gCoreState.frame.dunGameClock % 20 > 10)
+        for (const ThreatEntry &t : gWorldFlightState.dunNearestThreats) {
             int16_t box[4];
             if (!t.object || !hudRenderedBox(t.object, box)) continue;
             Grow(box, 4);
@@ -254,7 +261,7 @@ void hudDrawTargeting(HUD *) {
         }
     hudDrawContactRows();
     // 4. The weapons' reticle, and the highlight is spent.
-    if (const SceneItem *c = dunControlledObject; c && c->sim) {
+    if (const SceneItem *c = gWorldObjectsState.dunControlledObject; c && c->sim) {
         gHud.HudSightRecord.ship = c->sim;
         gHud.HudSightRecord.weapon = c->sim->currentWeapon ? c->sim->currentWeapon : c->sim->weapons;
         if (const SceneItem *v = hudViewer(); v && v->sim) gHud.HudSightRecord.view = v->sim->matrix;
@@ -269,7 +276,7 @@ void hudDrawTargeting(HUD *) {
     }
     hudSubTargetStep();
     dunDrawTargetReticle(&gHud.HudSightRecord);
-    dunCrossHairObject = nullptr;
+    gWorldFlightState.dunCrossHairObject = nullptr;
 }
 
 // ---- Pointers at the view's edge ---------------------------------------------------------------

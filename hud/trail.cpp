@@ -2,7 +2,9 @@
 // stern every sampling interval, the edges fading to their band's base.
 #include <algorithm>
 
+#include "ai/ai_state.h"
 #include "ai/contacts.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "hud/elements.h"
 #include "hud/hud.h"
@@ -24,13 +26,13 @@ void Empty(HUD *hud) {
 
 Contact *Followed(HUD *hud) {
     const int i = hud->values[2] - 1;
-    return i >= 0 && i < kMaxContacts ? &dunContacts[i] : nullptr;
+    return i >= 0 && i < kMaxContacts ? &gAiState.dunContacts[i] : nullptr;
 }
 
 // The first contact that is seen, not docking and has no trail yet.
 Contact *Claim(HUD *hud) {
     for (int i = 0; i < kMaxContacts; ++i) {
-        Contact &c = dunContacts[i];
+        Contact &c = gAiState.dunContacts[i];
         int16_t box[4];
         if (!(c.flags & ContactFlag::InUse) || (c.flags & ContactFlag::Trail) || !c.object || !c.object->sim) continue;
         if (c.object->simulator == dunUpdateDocking || !hudRenderedBox(c.object, box)) continue;
@@ -98,7 +100,7 @@ void hudTrailSample(HUD *hud) {
     if (!o || !o->sim) return;
     const float speed = o->sim->speed;
     const int interval = speed > 5e6f ? 1 : speed > 500000 ? 3 : kInterval;
-    hud->values[0] += dunFrameStep;
+    hud->values[0] += gCoreState.frame.dunFrameStep;
     while (hud->values[0] >= interval) {
         hud->values[0] -= interval;
         if (speed >= 5000) Sample(hud, o, hudContactColour(c->side));

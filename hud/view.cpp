@@ -7,16 +7,19 @@
 #include "RES/font.h"
 #include "RES/gfx2d.h"
 #include "RES/text.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/numbers.h"
 #include "hud/draw.h"
 #include "hud/hud_state.h"
 #include "platform/display.h"
+#include "platform/platform_state.h"
 #include "present/p3d.h"
+#include "present/present_state.h"
 #include "render/pmap/pixelmap.h"
 #include "world/records.h"
 
-SceneItem *hudViewer() { return gP3D.viewObject; }
+SceneItem *hudViewer() { return gPresentState.gP3D.viewObject; }
 
 bool hudToCamera(const Vec3d &world, Vec3 *camera) {
     const SceneItem *v = hudViewer();
@@ -39,19 +42,19 @@ bool hudProjectCamera(const Vec3 &c, float *x, float *y) {
         return scale != 0;
     }
     if (!(c.z > 0)) return false;
-    *x = c.x * HudProjectScale / c.z;
-    *y = c.y * HudProjectScale / c.z;
+    *x = c.x * gPresentState.HudProjectScale / c.z;
+    *y = c.y * gPresentState.HudProjectScale / c.z;
     return true;
 }
 
 void hudViewCentre(int *x, int *y) {
-    if (const vt_pixelmap *pm = HudPixelmap) {
+    if (const vt_pixelmap *pm = gPresentState.HudPixelmap) {
         *x = pm->base_x + pm->origin_x;
         *y = pm->base_y + pm->origin_y;
         return;
     }
-    *x = (HudViewRect.left + HudViewRect.right + 1) / 2;
-    *y = (HudViewRect.top + HudViewRect.bottom + 1) / 2;
+    *x = (gPresentState.HudViewRect.left + gPresentState.HudViewRect.right + 1) / 2;
+    *y = (gPresentState.HudViewRect.top + gPresentState.HudViewRect.bottom + 1) / 2;
 }
 
 int hudPixel(float v) { return std::clamp(ClampToInt(v), -32767, 32767); }
@@ -68,7 +71,7 @@ void hudDot(int x, int y, int colour) {
     hudLine(x, y + 1, x + 1, y + 1, colour);
 }
 
-Surface *hudSurface() { return TheDisplayMode.screen; }
+Surface *hudSurface() { return gPlatformState.TheDisplayMode.screen; }
 
 int hudTextWidth(const char *text) {
     int w = 0, h = 0;
@@ -80,7 +83,8 @@ int hudText(int x, int y, const char *text, int colour) {
     if (!gHud.HudFont || !text || !hudSurface()) return 0;
     int cx, cy;
     hudViewCentre(&cx, &cy);
-    const ClipRect clip = {HudViewRect.left, HudViewRect.top, HudViewRect.right, HudViewRect.bottom};
+    const ClipRect clip = {gPresentState.HudViewRect.left, gPresentState.HudViewRect.top,
+                           gPresentState.HudViewRect.right, gPresentState.HudViewRect.bottom};
     int px = cx + x, py = cy + y;
     const int start = px;
     dunDrawText(hudSurface(), &px, &py, text, gHud.HudFont, colour, &clip);
@@ -93,7 +97,7 @@ int hudBandDarker(int colour, int steps) { return std::max(hudBandBase(colour), 
 
 bool hudRenderedBox(const SceneItem *item, int16_t box[4]) {
     const TDP *root = item && item->avatar ? item->avatar->root : nullptr;
-    if (!root || !root->actor || root->drawnFrame != dunFrameCounter) return false;
+    if (!root || !root->actor || root->drawnFrame != gCoreState.frame.dunFrameCounter) return false;
     std::copy(root->screenRect, root->screenRect + 4, box);
     return true;
 }
@@ -101,7 +105,7 @@ bool hudRenderedBox(const SceneItem *item, int16_t box[4]) {
 void hudBoxAround(const SceneItem *o, const Vec3 &camera, float x, float y, int16_t box[4]) {
     if (hudRenderedBox(o, box)) return;
     const float radius = o && o->sim ? o->sim->radius : 0.0f;
-    const float half = camera.z > 0 ? std::max(2.0f, radius * HudProjectScale / camera.z) : 2.0f;
+    const float half = camera.z > 0 ? std::max(2.0f, radius * gPresentState.HudProjectScale / camera.z) : 2.0f;
     box[0] = int16_t(hudPixel(x - half));
     box[1] = int16_t(hudPixel(y - half));
     box[2] = int16_t(hudPixel(x + half));
@@ -116,7 +120,7 @@ bool hudScreenBox(const SceneItem *o, int16_t box[4]) {
     return true;
 }
 
-bool hudWeaponZoom() { return gP3D.zoomFactor > 1; }
+bool hudWeaponZoom() { return gPresentState.gP3D.zoomFactor > 1; }
 
 void hudCornerBox(const int16_t box[4], int lengthX, int lengthY, int colour) {
     const int l = box[0], t = box[1], r = box[2], b = box[3];

@@ -5,12 +5,13 @@
 #include "hud/missionlog.h"
 #include "script/mission.h"
 #include "world/services.h"
+#include "world/shared_state.h"
 
 void hudInstallWorldHooks() {
     // The world's free texts are logged at the mission clock.
     static const WorldHudHooks hooks = {
         .missionLogAdd = MissionLogAdd,
-        .missionLogAddText = [](const char *text) { MissionLogAddText(gMissionClock, text); },
+        .missionLogAddText = [](const char *text) { MissionLogAddText(gWorldSharedState.gMissionClock, text); },
         .clearList = hudClearList,
         .shiftPositions = hudShiftPositions,
         .moveHudRecord = hudMoveRecord,

@@ -5,39 +5,41 @@
 #include <cstring>
 
 #include "RES/gfx2d.h"
+#include "core/core_state.h"
 #include "core/options.h"
+#include "platform/platform_state.h"
 
 // The driver whose Open last succeeded: a driver chosen after it was opened
 // closes it first, so that switching never leaves a second display behind.
 bool DisplayOpen(DisplayMode *mode) {
     if (!mode) return false;
     const DisplayDriver *&opened = gPlatformState.openDriver;
-    if (opened && opened != CurrentDisplayDriver) {
+    if (opened && opened != gPlatformState.CurrentDisplayDriver) {
         opened->close();
         opened = nullptr;
     }
-    bool ok = CurrentDisplayDriver->open(mode);
-    opened = ok ? CurrentDisplayDriver : nullptr;
+    bool ok = gPlatformState.CurrentDisplayDriver->open(mode);
+    opened = ok ? gPlatformState.CurrentDisplayDriver : nullptr;
     return ok;
 }
 
 void DisplayClose() {
-    CurrentDisplayDriver->close();
+    gPlatformState.CurrentDisplayDriver->close();
     const DisplayDriver *&opened = gPlatformState.openDriver;
-    if (opened && opened != CurrentDisplayDriver) opened->close();
+    if (opened && opened != gPlatformState.CurrentDisplayDriver) opened->close();
     opened = nullptr;
 }
 
-void DisplayBlitWindow(DisplayMode *mode) { CurrentDisplayDriver->blitWindow(mode); }
-void DisplayPresent(DisplayMode *mode) { CurrentDisplayDriver->present(mode); }
-void DisplayBeginFrame(DisplayMode *mode) { CurrentDisplayDriver->beginFrame(mode); }
-void DisplayEndFrame() { CurrentDisplayDriver->endFrame(); }
-void DisplaySetPaletteHandle(PaletteEntries handle) { CurrentDisplayDriver->setPaletteHandle(handle); }
-void DisplaySetPalette(PaletteEntries entries) { CurrentDisplayDriver->setPalette(entries); }
+void DisplayBlitWindow(DisplayMode *mode) { gPlatformState.CurrentDisplayDriver->blitWindow(mode); }
+void DisplayPresent(DisplayMode *mode) { gPlatformState.CurrentDisplayDriver->present(mode); }
+void DisplayBeginFrame(DisplayMode *mode) { gPlatformState.CurrentDisplayDriver->beginFrame(mode); }
+void DisplayEndFrame() { gPlatformState.CurrentDisplayDriver->endFrame(); }
+void DisplaySetPaletteHandle(PaletteEntries handle) { gPlatformState.CurrentDisplayDriver->setPaletteHandle(handle); }
+void DisplaySetPalette(PaletteEntries entries) { gPlatformState.CurrentDisplayDriver->setPalette(entries); }
 
 void DisplayLoadPalette(PaletteEntries entries) {
     if (!entries) return;
-    CurrentDisplayDriver->loadPalette(entries);
+    gPlatformState.CurrentDisplayDriver->loadPalette(entries);
 }
 
 bool SelectFullScreenDriver() {
@@ -45,30 +47,30 @@ bool SelectFullScreenDriver() {
         SelectWindowDriver();
         return false;
     }
-    CurrentDisplayDriver = &DDrawDriver;
-    CurrentVideoBackend = VideoBackendKind::FullScreen;
-    DirectDrawActive = 1;
-    FullScreenMode = 1;
-    SoftwareRendering = 1;
+    gPlatformState.CurrentDisplayDriver = &DDrawDriver;
+    gPlatformState.CurrentVideoBackend = VideoBackendKind::FullScreen;
+    gPlatformState.DirectDrawActive = 1;
+    gCoreState.options.FullScreenMode = 1;
+    gPlatformState.SoftwareRendering = 1;
     return true;
 }
 
 void SelectWindowDriver() {
-    CurrentDisplayDriver = &GdiDriver;
-    CurrentVideoBackend = VideoBackendKind::Window;
-    DirectDrawActive = 0;
-    FullScreenMode = 0;
-    SoftwareRendering = 1;
+    gPlatformState.CurrentDisplayDriver = &GdiDriver;
+    gPlatformState.CurrentVideoBackend = VideoBackendKind::Window;
+    gPlatformState.DirectDrawActive = 0;
+    gCoreState.options.FullScreenMode = 0;
+    gPlatformState.SoftwareRendering = 1;
 }
 
 void SelectDeviceDriver() {
-    CurrentDisplayDriver = &Display3dDriver;
-    CurrentVideoBackend = VideoBackendKind::Card;
-    DirectDrawActive = 0;
-    FullScreenMode = 0;
-    SoftwareRendering = 0;
-    CardMode = 1;
-    CardOptionFlag = 1;
+    gPlatformState.CurrentDisplayDriver = &Display3dDriver;
+    gPlatformState.CurrentVideoBackend = VideoBackendKind::Card;
+    gPlatformState.DirectDrawActive = 0;
+    gCoreState.options.FullScreenMode = 0;
+    gPlatformState.SoftwareRendering = 0;
+    gCoreState.options.CardMode = 1;
+    gPlatformState.CardOptionFlag = 1;
 }
 
 void ResolutionSize(int resolutionMode, uint16_t *width, uint16_t *height) {

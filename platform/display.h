@@ -159,5 +159,3 @@ struct Display3dPointerRecord {
 // calls); the shell installs it with VtOutputHostSet.
 struct vt_output_host;
 extern vt_output_host CardOutputHost;
-
-#include "platform/platform_state.h"

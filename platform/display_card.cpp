@@ -11,6 +11,7 @@
 
 #include "RES/gfx2d.h"
 #include "RES/res_state.h"
+#include "core/core_state.h"
 #include "core/options.h"
 #include "core/progress.h"
 #include "os/display.h"
@@ -20,6 +21,7 @@
 #include "platform/display.h"
 #include "platform/hooks.h"
 #include "platform/keyboard.h"
+#include "platform/platform_state.h"
 #include "platform/video.h"
 #include "render/dev/device.h"
 #include "render/drivers/output.h"
@@ -35,11 +37,9 @@ constexpr const char *kLoadingError =
 constexpr const char *kLoadingErrorTitle = "Veltraxis Loading Error";
 constexpr const char *kSplash = "FX_GLIDE_NO_SPLASH";
 
-CardDisplay &gCard = gPlatformState.card;
-
 void PointScreenAtBack() {
-    ScreenSurface.pixels = static_cast<uint8_t *>(gCard.back->pixels);
-    ScreenSurface.pitch = int16_t(gCard.back->row_bytes);
+    gPlatformState.ScreenSurface.pixels = static_cast<uint8_t *>(gPlatformState.card.back->pixels);
+    gPlatformState.ScreenSurface.pitch = int16_t(gPlatformState.card.back->row_bytes);
 }
 
 void PutEnv(const char *name, const char *value) {
@@ -50,8 +50,9 @@ void PutEnv(const char *name, const char *value) {
 
 // The area the pointer may be drawn in: 640 x 480, centred on larger screens.
 ClipRect VisibleArea() {
-    if (ResolutionMode == 0) return {0, 0, 639, 479};
-    int16_t x = int16_t((ScreenSurface.width - 639) / 2), y = int16_t((ScreenSurface.height - 479) / 2);
+    if (gCoreState.options.ResolutionMode == 0) return {0, 0, 639, 479};
+    int16_t x = int16_t((gPlatformState.ScreenSurface.width - 639) / 2),
+            y = int16_t((gPlatformState.ScreenSurface.height - 479) / 2);
     return {x, y, int16_t(x + 639), int16_t(y + 479)};
 }
 
@@ -63,8 +64,10 @@ struct Footprint {
 Footprint PointerFootprint(const Surface *sprite, const ClipRect &clip, int x, int y) {
     int left = std::max({x - sprite->hotX, int(clip.left), 0});
     int top = std::max({y - sprite->hotY, int(clip.top), 0});
-    int right = std::min({x - sprite->hotX + sprite->width - 1, int(clip.right), ScreenSurface.width - 1});
-    int bottom = std::min({y - sprite->hotY + sprite->height - 1, int(clip.bottom), ScreenSurface.height - 1});
+    int right =
+        std::min({x - sprite->hotX + sprite->width - 1, int(clip.right), gPlatformState.ScreenSurface.width - 1});
+    int bottom =
+        std::min({y - sprite->hotY + sprite->height - 1, int(clip.bottom), gPlatformState.ScreenSurface.height - 1});
     if (right < left || bottom < top) return {};
     return {left, top, right - left + 1, bottom - top + 1};
 }
@@ -72,28 +75,30 @@ Footprint PointerFootprint(const Surface *sprite, const ClipRect &clip, int x, i
 // Copies the footprint's rows between the screen and the save buffer.
 void CopyUnderPointer(const Footprint &f, bool save) {
     const size_t row = size_t(f.width) * 2;
-    if (save) gCard.underPointer.resize(row * size_t(f.height));
+    if (save) gPlatformState.card.underPointer.resize(row * size_t(f.height));
     for (int r = 0; r < f.height; r++) {
-        uint8_t *screen = ScreenSurface.pixels + size_t(f.top + r) * ScreenSurface.pitch + size_t(f.left) * 2;
-        uint8_t *saved = gCard.underPointer.data() + row * size_t(r);
+        uint8_t *screen = gPlatformState.ScreenSurface.pixels + size_t(f.top + r) * gPlatformState.ScreenSurface.pitch +
+                          size_t(f.left) * 2;
+        uint8_t *saved = gPlatformState.card.underPointer.data() + row * size_t(r);
         if (save) std::memcpy(saved, screen, row);
         else std::memcpy(screen, saved, row);
     }
 }
 
 void PaletteToScreen(PaletteEntries entries) {
-    if (!gCard.screen || !entries) return;
-    if (!gCard.palette) gCard.palette = VtPixelmapAllocate(VT_PMT_RGBX_888, 1, 256, nullptr, 0);
-    if (!gCard.palette) return;
-    auto *pixels = static_cast<uint8_t *>(gCard.palette->pixels);
+    if (!gPlatformState.card.screen || !entries) return;
+    if (!gPlatformState.card.palette)
+        gPlatformState.card.palette = VtPixelmapAllocate(VT_PMT_RGBX_888, 1, 256, nullptr, 0);
+    if (!gPlatformState.card.palette) return;
+    auto *pixels = static_cast<uint8_t *>(gPlatformState.card.palette->pixels);
     for (int i = 0; i < 256; i++) {
-        uint8_t *e = pixels + size_t(i) * gCard.palette->row_bytes;
+        uint8_t *e = pixels + size_t(i) * gPlatformState.card.palette->row_bytes;
         e[0] = entries[i * 4 + 2];
         e[1] = entries[i * 4 + 1];
         e[2] = entries[i * 4];
         e[3] = 0;
     }
-    VtPixelmapPaletteSet(gCard.screen, gCard.palette);
+    VtPixelmapPaletteSet(gPlatformState.card.screen, gPlatformState.card.palette);
 }
 
 void NothingFrame(DisplayMode *) {}
@@ -107,7 +112,7 @@ void *HostOpen(void *window, vt_boolean fullScreen, vt_int_32 width, vt_int_32 h
     if (window) osDisplayUseWindow(window);
     // The window covers the desktop at its own mode; frames are scaled up.
     OsDisplayRequest req{int(width), int(height), 16, fullScreen != 0, true};
-    return osDisplayOpen(req) == OsDisplayResult::Ok ? static_cast<void *>(&gCard) : nullptr;
+    return osDisplayOpen(req) == OsDisplayResult::Ok ? static_cast<void *>(&gPlatformState.card) : nullptr;
 }
 
 void HostPresent(void *, const void *pixels, vt_int_32 rowBytes) {
@@ -124,152 +129,160 @@ bool Display3dOpen(DisplayMode *mode) {
     if (!mode) return false;
     // A display of this size is open already: the library and what the 3D
     // system made in it stay.
-    if (gCard.screen && gCard.screen->width == mode->width && gCard.screen->height == mode->height) {
-        mode->screen = &ScreenSurface;
+    if (gPlatformState.card.screen && gPlatformState.card.screen->width == mode->width &&
+        gPlatformState.card.screen->height == mode->height) {
+        mode->screen = &gPlatformState.ScreenSurface;
         return true;
     }
-    if (gCard.screen || gCard.libraryBegun) Display3dRelease();
-    DirectDrawActive = 1;
-    ScreenSurface.width = int16_t(mode->width);
-    ScreenSurface.height = int16_t(mode->height);
+    if (gPlatformState.card.screen || gPlatformState.card.libraryBegun) Display3dRelease();
+    gPlatformState.DirectDrawActive = 1;
+    gPlatformState.ScreenSurface.width = int16_t(mode->width);
+    gPlatformState.ScreenSurface.height = int16_t(mode->height);
 
     osPutEnv("VANTOR_PATH=vantor\\dll;vantor\\dat");
     osPutEnv("VANTOR_DEVICES=ddraw;3dfx_win;myst_win");
     // Opening again must not take the value set here for the earlier one.
-    if (!gCard.splashSaved) {
+    if (!gPlatformState.card.splashSaved) {
         const char *splash = std::getenv(kSplash);
-        gCard.splashSaved = true;
-        gCard.hadSplash = splash != nullptr;
-        gCard.oldSplash = splash ? splash : "";
+        gPlatformState.card.splashSaved = true;
+        gPlatformState.card.hadSplash = splash != nullptr;
+        gPlatformState.card.oldSplash = splash ? splash : "";
     }
     PutEnv(kSplash, "1");
 
-    gCard.libraryBegun = VtBeginAll() == VT_E_OK;
+    gPlatformState.card.libraryBegun = VtBeginAll() == VT_E_OK;
     vt_pixelmap *screen = nullptr;
-    vt_error r = VtDevBeginVar(&screen, "3DFX_WIN", VTT_WINDOW_HANDLE_H, osMainWindowHandle(), VTT_WINDOW_FULLSCREEN_B,
-                               1, VTT_WIDTH_I32, int(mode->width), VTT_HEIGHT_I32, int(mode->height),
-                               VTT_PIXEL_BITS_I32, int(PixelDepth), VTT_PIXEL_TYPE_U8, int(VT_PMT_RGB_565), VTT_END);
+    vt_error r =
+        VtDevBeginVar(&screen, "3DFX_WIN", VTT_WINDOW_HANDLE_H, osMainWindowHandle(), VTT_WINDOW_FULLSCREEN_B, 1,
+                      VTT_WIDTH_I32, int(mode->width), VTT_HEIGHT_I32, int(mode->height), VTT_PIXEL_BITS_I32,
+                      int(gCoreState.options.PixelDepth), VTT_PIXEL_TYPE_U8, int(VT_PMT_RGB_565), VTT_END);
     if (r == VT_E_OK && screen) {
-        gCard.screen = screen;
+        gPlatformState.card.screen = screen;
         VtZbBegin(screen->type, VT_PMT_DEPTH_16);
-        gCard.back = VtPixelmapMatch(screen, VT_PMMATCH_OFFSCREEN);
-        if (gCard.back) {
-            gCard.back->origin_x = gCard.back->origin_y = 0;
-            gCard.depth = VtPixelmapMatch(gCard.back, VT_PMMATCH_DEPTH_16);
+        gPlatformState.card.back = VtPixelmapMatch(screen, VT_PMMATCH_OFFSCREEN);
+        if (gPlatformState.card.back) {
+            gPlatformState.card.back->origin_x = gPlatformState.card.back->origin_y = 0;
+            gPlatformState.card.depth = VtPixelmapMatch(gPlatformState.card.back, VT_PMMATCH_DEPTH_16);
         }
     }
     // Without a back and depth buffer to draw into the device is of no use
     // either: that is the same failure.
-    if (!gCard.screen || !gCard.back || !gCard.depth) {
+    if (!gPlatformState.card.screen || !gPlatformState.card.back || !gPlatformState.card.depth) {
         osMessageBox(kLoadingErrorTitle, kLoadingError);
         Display3dRelease();
         return false;
     }
 
-    CardMode = 1;
-    CardTextureFlag = 1;
-    gCard.backLocked = gCard.depthLocked = false;
-    ScreenSurface.bytesPerPixel = 2;
+    gCoreState.options.CardMode = 1;
+    gPlatformState.CardTextureFlag = 1;
+    gPlatformState.card.backLocked = gPlatformState.card.depthLocked = false;
+    gPlatformState.ScreenSurface.bytesPerPixel = 2;
     Display3dLockBack();
     PointScreenAtBack();
-    mode->screen = &ScreenSurface;
-    gRes.RowOffsetSurface = &ScreenSurface;
+    mode->screen = &gPlatformState.ScreenSurface;
+    gRes.RowOffsetSurface = &gPlatformState.ScreenSurface;
     BuildRowOffsetTable();
     return true;
 }
 
 void Display3dRelease() {
     // The screen Surface pointed into the back buffer.
-    if (gCard.back) ScreenSurface.pixels = nullptr;
-    if (gCard.depth) VtPixelmapFree(gCard.depth);
-    if (gCard.back) VtPixelmapFree(gCard.back);
-    if (gCard.palette) VtPixelmapFree(gCard.palette);
-    if (gCard.libraryBegun) VtZbEnd();
-    if (gCard.screen) VtPixelmapFree(gCard.screen);
-    if (gCard.libraryBegun) VtEndAll();
-    gCard.screen = gCard.back = gCard.depth = gCard.palette = nullptr;
-    gCard.libraryBegun = false;
-    gCard.backLocked = gCard.depthLocked = false;
+    if (gPlatformState.card.back) gPlatformState.ScreenSurface.pixels = nullptr;
+    if (gPlatformState.card.depth) VtPixelmapFree(gPlatformState.card.depth);
+    if (gPlatformState.card.back) VtPixelmapFree(gPlatformState.card.back);
+    if (gPlatformState.card.palette) VtPixelmapFree(gPlatformState.card.palette);
+    if (gPlatformState.card.libraryBegun) VtZbEnd();
+    if (gPlatformState.card.screen) VtPixelmapFree(gPlatformState.card.screen);
+    if (gPlatformState.card.libraryBegun) VtEndAll();
+    gPlatformState.card.screen = gPlatformState.card.back = gPlatformState.card.depth = gPlatformState.card.palette =
+        nullptr;
+    gPlatformState.card.libraryBegun = false;
+    gPlatformState.card.backLocked = gPlatformState.card.depthLocked = false;
 }
 
 void Display3dClose() {
     // The 3D system's end must not open this display again for the front end.
-    optFrontEndStart = 0;
+    gCoreState.options.optFrontEndStart = 0;
     up::Shutdown3d();
     Display3dRelease();
     Display3dRestoreEnvironment();
 }
 
 void Display3dRestoreEnvironment() {
-    if (gCard.splashSaved && gCard.hadSplash) PutEnv(kSplash, gCard.oldSplash.c_str());
-    gCard.splashSaved = gCard.hadSplash = false;
+    if (gPlatformState.card.splashSaved && gPlatformState.card.hadSplash)
+        PutEnv(kSplash, gPlatformState.card.oldSplash.c_str());
+    gPlatformState.card.splashSaved = gPlatformState.card.hadSplash = false;
 }
 
 void Display3dLockBack() {
-    if (!CardMode || gCard.backLocked || !gCard.back) return;
-    if (!VtPixelmapDirectLock(gCard.back, 1)) return;
-    if (TheDisplayMode.screen) PointScreenAtBack();
-    gCard.backLocked = true;
+    if (!gCoreState.options.CardMode || gPlatformState.card.backLocked || !gPlatformState.card.back) return;
+    if (!VtPixelmapDirectLock(gPlatformState.card.back, 1)) return;
+    if (gPlatformState.TheDisplayMode.screen) PointScreenAtBack();
+    gPlatformState.card.backLocked = true;
 }
 
 void Display3dUnlockBack() {
-    if (!CardMode || !gCard.backLocked) return;
-    VtPixelmapDirectUnlock(gCard.back);
-    gCard.backLocked = false;
+    if (!gCoreState.options.CardMode || !gPlatformState.card.backLocked) return;
+    VtPixelmapDirectUnlock(gPlatformState.card.back);
+    gPlatformState.card.backLocked = false;
 }
 
 void Display3dLockDepth() {
-    if (optNoZLock || !CardMode || gCard.depthLocked || !gCard.depth) return;
-    if (VtPixelmapDirectLock(gCard.depth, 1)) gCard.depthLocked = true;
+    if (gCoreState.options.optNoZLock || !gCoreState.options.CardMode || gPlatformState.card.depthLocked ||
+        !gPlatformState.card.depth)
+        return;
+    if (VtPixelmapDirectLock(gPlatformState.card.depth, 1)) gPlatformState.card.depthLocked = true;
 }
 
 void Display3dUnlockDepth() {
-    if (optNoZLock || !CardMode || !gCard.depthLocked) return;
-    VtPixelmapDirectUnlock(gCard.depth);
-    gCard.depthLocked = false;
+    if (gCoreState.options.optNoZLock || !gCoreState.options.CardMode || !gPlatformState.card.depthLocked) return;
+    VtPixelmapDirectUnlock(gPlatformState.card.depth);
+    gPlatformState.card.depthLocked = false;
 }
 
-bool Display3dBackLocked() { return gCard.backLocked; }
-bool Display3dDepthLocked() { return gCard.depthLocked; }
-vt_pixelmap *Display3dScreen() { return gCard.screen; }
-vt_pixelmap *Display3dBack() { return gCard.back; }
-vt_pixelmap *Display3dDepth() { return gCard.depth; }
+bool Display3dBackLocked() { return gPlatformState.card.backLocked; }
+bool Display3dDepthLocked() { return gPlatformState.card.depthLocked; }
+vt_pixelmap *Display3dScreen() { return gPlatformState.card.screen; }
+vt_pixelmap *Display3dBack() { return gPlatformState.card.back; }
+vt_pixelmap *Display3dDepth() { return gPlatformState.card.depth; }
 
 void Display3dBeginFrame(DisplayMode *) { Display3dLockBack(); }
 
 void Display3dPresent(DisplayMode *) {
-    if (!gCard.screen || !gCard.back) return;
+    if (!gPlatformState.card.screen || !gPlatformState.card.back) return;
     const Surface *sprite = nullptr;
-    if (!up::GuiHidden() && !VideoPlaying && !gLoading) sprite = up::PointerSprite();
+    if (!up::GuiHidden() && !gPlatformState.VideoPlaying && !gCoreState.gLoading) sprite = up::PointerSprite();
     Footprint under;
-    if (sprite && ScreenSurface.pixels) {
-        Display3dPointerAt[gCard.pointerRecord] = {gMouse.x, gMouse.y};
-        gCard.pointerRecord ^= 1;
+    if (sprite && gPlatformState.ScreenSurface.pixels) {
+        gPlatformState.Display3dPointerAt[gPlatformState.card.pointerRecord] = {gPlatformState.gMouse.x,
+                                                                                gPlatformState.gMouse.y};
+        gPlatformState.card.pointerRecord ^= 1;
         ClipRect clip;
         if (!up::StationClip(&clip)) clip = VisibleArea();
         // The back buffer keeps the frame for the next one: what lay under
         // the pointer goes back once it has been shown.
-        under = PointerFootprint(sprite, clip, gMouse.x, gMouse.y);
+        under = PointerFootprint(sprite, clip, gPlatformState.gMouse.x, gPlatformState.gMouse.y);
         CopyUnderPointer(under, true);
-        BlitSpriteClipped(&ScreenSurface, sprite, &clip, gMouse.x, gMouse.y);
+        BlitSpriteClipped(&gPlatformState.ScreenSurface, sprite, &clip, gPlatformState.gMouse.x,
+                          gPlatformState.gMouse.y);
     }
     Display3dUnlockBack();
-    VtPixelmapDoubleBuffer(gCard.screen, gCard.back);
+    VtPixelmapDoubleBuffer(gPlatformState.card.screen, gPlatformState.card.back);
     Display3dLockBack();
     PointScreenAtBack();
     if (under.width) CopyUnderPointer(under, false);
 }
 
 void Display3dClear(int colour) {
-    if (!gCard.back) return;
+    if (!gPlatformState.card.back) return;
     Display3dUnlockBack();
-    VtPixelmapFill(gCard.back, vt_uint_32(colour));
+    VtPixelmapFill(gPlatformState.card.back, vt_uint_32(colour));
     Display3dLockBack();
 }
 
 void Display3dSetPalette(PaletteEntries entries) {
     if (!entries) return;
-    LastPalette = entries;
+    gPlatformState.LastPalette = entries;
     PaletteToScreen(entries);
 }
 

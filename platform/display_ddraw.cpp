@@ -6,27 +6,27 @@
 
 #include "RES/gfx2d.h"
 #include "RES/res_state.h"
+#include "core/core_state.h"
 #include "core/log.h"
 #include "core/options.h"
 #include "os/display.h"
 #include "os/os.h"
 #include "platform/display.h"
 #include "platform/hooks.h"
+#include "platform/platform_state.h"
 
 namespace {
-
-FullScreenDisplay &gFull = gPlatformState.fullScreen;
 
 void NoFrame(DisplayMode *) {}
 void NoOp() {}
 
 void PointScreen() {
-    ScreenSurface.pixels = gFull.buffer[gFull.drawing].data();
-    ScreenSurface.pitch = int16_t(gFull.pitch);
+    gPlatformState.ScreenSurface.pixels = gPlatformState.fullScreen.buffer[gPlatformState.fullScreen.drawing].data();
+    gPlatformState.ScreenSurface.pitch = int16_t(gPlatformState.fullScreen.pitch);
 }
 
 void FillBuffersWithColour0() {
-    for (auto &b : gFull.buffer) std::fill(b.begin(), b.end(), uint8_t(0));
+    for (auto &b : gPlatformState.fullScreen.buffer) std::fill(b.begin(), b.end(), uint8_t(0));
 }
 
 }  // namespace
@@ -35,19 +35,19 @@ bool DDrawProbe() { return osVideoStart(); }
 
 bool DisplayDDrawOpen(DisplayMode *mode) {
     if (!mode) return false;
-    if (gFull.open) DisplayDDrawClose();
-    DirectDrawActive = 1;
-    FullScreenMode = 1;
-    ScreenSurface.width = int16_t(mode->width);
-    ScreenSurface.height = int16_t(mode->height);
-    int depth = PixelDepth == 16 ? 16 : 8;
-    BytesPerPixel = uint16_t(depth / 8);
-    ScreenSurface.bytesPerPixel = int16_t(BytesPerPixel);
+    if (gPlatformState.fullScreen.open) DisplayDDrawClose();
+    gPlatformState.DirectDrawActive = 1;
+    gCoreState.options.FullScreenMode = 1;
+    gPlatformState.ScreenSurface.width = int16_t(mode->width);
+    gPlatformState.ScreenSurface.height = int16_t(mode->height);
+    int depth = gCoreState.options.PixelDepth == 16 ? 16 : 8;
+    gCoreState.options.BytesPerPixel = uint16_t(depth / 8);
+    gPlatformState.ScreenSurface.bytesPerPixel = int16_t(gCoreState.options.BytesPerPixel);
     if (!osVideoStart()) {
         dunDebugPrint("DirectDrawCreate FAILED");
         return false;
     }
-    OsDisplayRequest req{mode->width, mode->height, depth, true, optSlave != 0};
+    OsDisplayRequest req{mode->width, mode->height, depth, true, gCoreState.options.optSlave != 0};
     switch (osDisplayOpen(req)) {
     case OsDisplayResult::Ok: break;
     case OsDisplayResult::NoVideo: dunDebugPrint("DirectDrawCreate FAILED"); return false;
@@ -55,46 +55,47 @@ bool DisplayDDrawOpen(DisplayMode *mode) {
     case OsDisplayResult::NoMode: dunDebugPrint("ModeSet FAILED"); return false;
     case OsDisplayResult::NoRenderer: osMessageBox("MARROWGLEAM", "CreateSurface FAILED"); return false;
     }
-    gFull.flipChain = !optSysBuf;
+    gPlatformState.fullScreen.flipChain = !gCoreState.options.optSysBuf;
     // With the system buffer the game never draws into video memory.
-    if (!gFull.flipChain) DirectDrawActive = 0;
-    gFull.pitch = mode->width * (depth / 8);
-    size_t bytes = size_t(gFull.pitch) * mode->height;
-    gFull.buffer[0].assign(bytes, 0);
-    if (gFull.flipChain) gFull.buffer[1].assign(bytes, 0);
-    else gFull.buffer[1].clear();
-    gFull.drawing = 0;
-    gFull.open = true;
-    gFull.suspended = false;
-    mode->screen = &ScreenSurface;
+    if (!gPlatformState.fullScreen.flipChain) gPlatformState.DirectDrawActive = 0;
+    gPlatformState.fullScreen.pitch = mode->width * (depth / 8);
+    size_t bytes = size_t(gPlatformState.fullScreen.pitch) * mode->height;
+    gPlatformState.fullScreen.buffer[0].assign(bytes, 0);
+    if (gPlatformState.fullScreen.flipChain) gPlatformState.fullScreen.buffer[1].assign(bytes, 0);
+    else gPlatformState.fullScreen.buffer[1].clear();
+    gPlatformState.fullScreen.drawing = 0;
+    gPlatformState.fullScreen.open = true;
+    gPlatformState.fullScreen.suspended = false;
+    mode->screen = &gPlatformState.ScreenSurface;
     mode->present = DisplayDDrawPresent;
     PointScreen();
-    gRes.RowOffsetSurface = &ScreenSurface;
+    gRes.RowOffsetSurface = &gPlatformState.ScreenSurface;
     BuildRowOffsetTable();
     return true;
 }
 
 void DisplayDDrawClose() {
     osDisplayClose();
-    for (auto &b : gFull.buffer) {
+    for (auto &b : gPlatformState.fullScreen.buffer) {
         b.clear();
         b.shrink_to_fit();
     }
-    if (gFull.open) ScreenSurface.pixels = nullptr;
-    gFull.open = false;
+    if (gPlatformState.fullScreen.open) gPlatformState.ScreenSurface.pixels = nullptr;
+    gPlatformState.fullScreen.open = false;
 }
 
 void DisplayDDrawBeginFrame(DisplayMode *) {
-    if (!gFull.open) return;
+    if (!gPlatformState.fullScreen.open) return;
     PointScreen();
 }
 
 void DisplayDDrawPresent(DisplayMode *) {
-    if (!gFull.open) return;
-    const uint8_t *shown = gFull.hasPalette ? gFull.palette : nullptr;
-    osDisplayPresent(gFull.buffer[gFull.drawing].data(), gFull.pitch, shown);
-    if (gFull.flipChain) {
-        gFull.drawing ^= 1;
+    if (!gPlatformState.fullScreen.open) return;
+    const uint8_t *shown = gPlatformState.fullScreen.hasPalette ? gPlatformState.fullScreen.palette : nullptr;
+    osDisplayPresent(gPlatformState.fullScreen.buffer[gPlatformState.fullScreen.drawing].data(),
+                     gPlatformState.fullScreen.pitch, shown);
+    if (gPlatformState.fullScreen.flipChain) {
+        gPlatformState.fullScreen.drawing ^= 1;
         PointScreen();
     }
 }
@@ -102,62 +103,64 @@ void DisplayDDrawPresent(DisplayMode *) {
 bool DisplayFlipsTwoBuffers() {
     // The 3D card's device swaps its screen and back buffer at every present
     // as well.
-    if (CurrentDisplayDriver == &Display3dDriver) return CardMode && Display3dScreen() && Display3dBack();
-    return CurrentDisplayDriver == &DDrawDriver && gFull.open && gFull.flipChain;
+    if (gPlatformState.CurrentDisplayDriver == &Display3dDriver)
+        return gCoreState.options.CardMode && Display3dScreen() && Display3dBack();
+    return gPlatformState.CurrentDisplayDriver == &DDrawDriver && gPlatformState.fullScreen.open &&
+           gPlatformState.fullScreen.flipChain;
 }
 
 void DisplayDDrawSetPalette(PaletteEntries entries) {
     if (!entries) return;
-    LastPalette = entries;
-    GammaCorrectPalette(gFull.palette, entries, DisplayGamma);
-    gFull.hasPalette = true;
+    gPlatformState.LastPalette = entries;
+    GammaCorrectPalette(gPlatformState.fullScreen.palette, entries, gPlatformState.DisplayGamma);
+    gPlatformState.fullScreen.hasPalette = true;
 }
 
 void DisplayDDrawLoadPalette(PaletteEntries entries) {
-    if (PixelDepth != 8 || !entries) return;
-    LastPalette = entries;
-    if (!gFull.hasPalette) return;
-    GammaCorrectPalette(gFull.palette, entries, DisplayGamma);
+    if (gCoreState.options.PixelDepth != 8 || !entries) return;
+    gPlatformState.LastPalette = entries;
+    if (!gPlatformState.fullScreen.hasPalette) return;
+    GammaCorrectPalette(gPlatformState.fullScreen.palette, entries, gPlatformState.DisplayGamma);
 }
 
 void DisplayDDrawSetPaletteHandle(PaletteEntries handle) {
-    if (PixelDepth != 8 || !handle || !gFull.hasPalette) return;
-    std::memset(gFull.palette, 0, sizeof gFull.palette);
+    if (gCoreState.options.PixelDepth != 8 || !handle || !gPlatformState.fullScreen.hasPalette) return;
+    std::memset(gPlatformState.fullScreen.palette, 0, sizeof gPlatformState.fullScreen.palette);
     for (int i = 0; i < 256; i++)
-        for (int c = 0; c < 3; c++) gFull.palette[i * 4 + c] = handle[i * 4 + c];
+        for (int c = 0; c < 3; c++) gPlatformState.fullScreen.palette[i * 4 + c] = handle[i * 4 + c];
 }
 
 bool DisplayDDrawRestore() {
-    if (!gFull.open) return true;
+    if (!gPlatformState.fullScreen.open) return true;
     if (!osDisplayRestore()) return false;
     up::MarkRedraw();
     return true;
 }
 
 void DisplayDDrawSuspend() {
-    if (!FullScreenMode || !gFull.open) return;
+    if (!gCoreState.options.FullScreenMode || !gPlatformState.fullScreen.open) return;
     FillBuffersWithColour0();
-    gFull.suspendedMode = TheDisplayMode;
-    gFull.suspendedMode.width = uint16_t(ScreenSurface.width);
-    gFull.suspendedMode.height = uint16_t(ScreenSurface.height);
+    gPlatformState.fullScreen.suspendedMode = gPlatformState.TheDisplayMode;
+    gPlatformState.fullScreen.suspendedMode.width = uint16_t(gPlatformState.ScreenSurface.width);
+    gPlatformState.fullScreen.suspendedMode.height = uint16_t(gPlatformState.ScreenSurface.height);
     DisplayDDrawClose();
-    gFull.suspended = true;
+    gPlatformState.fullScreen.suspended = true;
 }
 
 // Suspend gave everything back, so Resume brings the display up again with
 // the mode it had (instead of leaving the game without a display).
 void DisplayDDrawResume() {
-    if (!FullScreenMode) return;
-    if (!gFull.open) {
-        if (!gFull.suspended) return;
-        DisplayMode mode = gFull.suspendedMode;
+    if (!gCoreState.options.FullScreenMode) return;
+    if (!gPlatformState.fullScreen.open) {
+        if (!gPlatformState.fullScreen.suspended) return;
+        DisplayMode mode = gPlatformState.fullScreen.suspendedMode;
         if (!DisplayDDrawOpen(&mode)) return;
-        TheDisplayMode.screen = mode.screen;
-        TheDisplayMode.present = mode.present;
+        gPlatformState.TheDisplayMode.screen = mode.screen;
+        gPlatformState.TheDisplayMode.present = mode.present;
     }
     DisplayDDrawRestore();
     FillBuffersWithColour0();
-    DisplayDDrawLoadPalette(LastPalette);
+    DisplayDDrawLoadPalette(gPlatformState.LastPalette);
 }
 
 const DisplayDriver DDrawDriver = {

@@ -7,9 +7,11 @@
 
 #include "RES/gfx2d.h"
 #include "RES/res_state.h"
+#include "core/core_state.h"
 #include "core/options.h"
 #include "os/display.h"
 #include "platform/display.h"
+#include "platform/platform_state.h"
 
 namespace {
 
@@ -21,8 +23,6 @@ constexpr uint8_t kStaticLow[10][3] = {{0, 0, 0},     {128, 0, 0},   {0, 128, 0}
 constexpr uint8_t kStaticHigh[10][3] = {{255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},
                                         {0, 255, 0},     {255, 255, 0},   {0, 0, 255},     {255, 0, 255},
                                         {0, 255, 255},   {255, 255, 255}};
-
-WindowDisplay &gWin = gPlatformState.window;
 
 void NoFrame(DisplayMode *) {}
 void NoPalette(PaletteEntries) {}
@@ -43,56 +43,58 @@ void WindowDisplay::SetStatic() {
     }
 }
 
-const uint8_t *GdiPaletteRecord() { return gWin.record; }
-const uint8_t *GdiShownPalette() { return gWin.shown; }
+const uint8_t *GdiPaletteRecord() { return gPlatformState.window.record; }
+const uint8_t *GdiShownPalette() { return gPlatformState.window.shown; }
 
 void GdiCreateBackBuffer(DisplayMode *mode) {
-    std::memcpy(gWin.shown, gWin.record, sizeof gWin.shown);
-    gWin.hasPalette = true;
-    gWin.bits.assign(size_t(gWin.pitch) * mode->height, 0);
-    OsDisplayRequest req{mode->width, mode->height, gWin.depth, false, false};
+    std::memcpy(gPlatformState.window.shown, gPlatformState.window.record, sizeof gPlatformState.window.shown);
+    gPlatformState.window.hasPalette = true;
+    gPlatformState.window.bits.assign(size_t(gPlatformState.window.pitch) * mode->height, 0);
+    OsDisplayRequest req{mode->width, mode->height, gPlatformState.window.depth, false, false};
     // A window that can't be made leaves a display that shows nothing; the
     // game still draws.
     osDisplayOpen(req);
 }
 
 void GdiDeleteBackBuffer() {
-    gWin.hasPalette = false;
+    gPlatformState.window.hasPalette = false;
     osDisplayClose();
-    gWin.bits.clear();
-    gWin.bits.shrink_to_fit();
+    gPlatformState.window.bits.clear();
+    gPlatformState.window.bits.shrink_to_fit();
 }
 
 bool DisplayGdiOpen(DisplayMode *mode) {
     if (!mode) return false;
-    if (gWin.open) DisplayGdiClose();
-    gWin.depth = PixelDepth == 16 ? 16 : PixelDepth == 24 ? 24 : 8;
-    if (gWin.depth != 24) BytesPerPixel = uint16_t(gWin.depth / 8);
-    ScreenSurface.width = int16_t(mode->width);
-    ScreenSurface.height = int16_t(mode->height);
-    ScreenSurface.bytesPerPixel = int16_t(BytesPerPixel == 2 ? 2 : 1);
-    gWin.pitch = mode->width * (gWin.depth / 8);
-    ScreenSurface.pitch = int16_t(gWin.pitch);
+    if (gPlatformState.window.open) DisplayGdiClose();
+    gPlatformState.window.depth = gCoreState.options.PixelDepth == 16   ? 16
+                                  : gCoreState.options.PixelDepth == 24 ? 24
+                                                                        : 8;
+    if (gPlatformState.window.depth != 24) gCoreState.options.BytesPerPixel = uint16_t(gPlatformState.window.depth / 8);
+    gPlatformState.ScreenSurface.width = int16_t(mode->width);
+    gPlatformState.ScreenSurface.height = int16_t(mode->height);
+    gPlatformState.ScreenSurface.bytesPerPixel = int16_t(gCoreState.options.BytesPerPixel == 2 ? 2 : 1);
+    gPlatformState.window.pitch = mode->width * (gPlatformState.window.depth / 8);
+    gPlatformState.ScreenSurface.pitch = int16_t(gPlatformState.window.pitch);
     GdiCreateBackBuffer(mode);
-    ScreenSurface.pixels = gWin.bits.data();
-    mode->screen = &ScreenSurface;
+    gPlatformState.ScreenSurface.pixels = gPlatformState.window.bits.data();
+    mode->screen = &gPlatformState.ScreenSurface;
     mode->present = DisplayGdiPresentOp;
-    gWin.open = true;
-    gDisplayOpen = 1;
-    gRes.RowOffsetSurface = &ScreenSurface;
+    gPlatformState.window.open = true;
+    gPlatformState.gDisplayOpen = 1;
+    gRes.RowOffsetSurface = &gPlatformState.ScreenSurface;
     BuildRowOffsetTable();
     return true;
 }
 
 void DisplayGdiClose() {
     GdiDeleteBackBuffer();
-    if (gWin.open) ScreenSurface.pixels = nullptr;
-    gWin.open = false;
+    if (gPlatformState.window.open) gPlatformState.ScreenSurface.pixels = nullptr;
+    gPlatformState.window.open = false;
 }
 
 void DisplayGdiPresent(DisplayMode *) {
-    if (!gWin.open) return;
-    osDisplayPresent(gWin.bits.data(), gWin.pitch, gWin.shown);
+    if (!gPlatformState.window.open) return;
+    osDisplayPresent(gPlatformState.window.bits.data(), gPlatformState.window.pitch, gPlatformState.window.shown);
 }
 
 void DisplayGdiPresentOp(DisplayMode *mode) { DisplayGdiPresent(mode); }
@@ -101,25 +103,28 @@ void DisplayGdiEndFrame() {}
 
 void DisplayGdiSetPalette(PaletteEntries entries) {
     if (!entries) return;
-    LastPalette = entries;
-    gWin.SetStatic();
+    gPlatformState.LastPalette = entries;
+    gPlatformState.window.SetStatic();
     for (int i = 10; i <= 245; i++) {
-        for (int c = 0; c < 3; c++) gWin.record[i * 4 + c] = GammaCorrect(entries[i * 4 + c], DisplayGamma);
-        gWin.record[i * 4 + 3] = kReserved;
+        for (int c = 0; c < 3; c++)
+            gPlatformState.window.record[i * 4 + c] = GammaCorrect(entries[i * 4 + c], gPlatformState.DisplayGamma);
+        gPlatformState.window.record[i * 4 + 3] = kReserved;
     }
 }
 
 void DisplayGdiLoadPalette(PaletteEntries entries) {
     if (!entries) return;
-    LastPalette = entries;
+    gPlatformState.LastPalette = entries;
     for (int i = 0; i < 256; i++) {
         bool game = i >= 10 && i <= 245;
         for (int c = 0; c < 3; c++)
-            gWin.record[i * 4 + c] = game ? GammaCorrect(entries[i * 4 + c], DisplayGamma) : entries[i * 4 + c];
-        gWin.record[i * 4 + 3] = kReserved;
+            gPlatformState.window.record[i * 4 + c] =
+                game ? GammaCorrect(entries[i * 4 + c], gPlatformState.DisplayGamma) : entries[i * 4 + c];
+        gPlatformState.window.record[i * 4 + 3] = kReserved;
     }
     // Only the game's entries reach the palette object.
-    if (gWin.hasPalette) std::memcpy(gWin.shown + 10 * 4, gWin.record + 10 * 4, 236 * 4);
+    if (gPlatformState.window.hasPalette)
+        std::memcpy(gPlatformState.window.shown + 10 * 4, gPlatformState.window.record + 10 * 4, 236 * 4);
 }
 
 const DisplayDriver GdiDriver = {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/core_state.h"
 #include "core/files.h"
 #include "core/options.h"
 #include "os/events.h"
@@ -11,18 +12,17 @@
 #include "os/paths.h"
 #include "platform/display.h"
 #include "platform/hooks.h"
+#include "platform/platform_state.h"
 #include "platform/smack.h"
 #include "platform/video.h"
 
 namespace {
 
-FilmWindowState &gFilmWindow = gPlatformState.filmWindow;
-
-OsFilmWindow *Window() { return static_cast<OsFilmWindow *>(gMciWindow); }
+OsFilmWindow *Window() { return static_cast<OsFilmWindow *>(gPlatformState.filmWindow.gMciWindow); }
 
 void CloseFilm() {
-    osFilmClose(gFilmWindow.film);
-    gFilmWindow.film = nullptr;
+    osFilmClose(gPlatformState.filmWindow.film);
+    gPlatformState.filmWindow.film = nullptr;
 }
 
 // The film window tells the game window that its film stopped; the game
@@ -41,89 +41,91 @@ int VideoWindowZoom(int screenWidth, int screenHeight) {
 }
 
 void VideoWindowCreate() {
-    if (gMciWindow) return;
-    if (optDemo) {
-        gMciWindow = osFilmWindowOpen("intro", 0, 0, 320, 240, false);
+    if (gPlatformState.filmWindow.gMciWindow) return;
+    if (gCoreState.options.optDemo) {
+        gPlatformState.filmWindow.gMciWindow = osFilmWindowOpen("intro", 0, 0, 320, 240, false);
     } else {
-        int w = TheDisplayMode.width ? TheDisplayMode.width : 640;
-        int h = TheDisplayMode.height ? TheDisplayMode.height : 480;
-        gMciWindow = osFilmWindowOpen("intro", 0, 0, w, h, FullScreenMode != 0);
+        int w = gPlatformState.TheDisplayMode.width ? gPlatformState.TheDisplayMode.width : 640;
+        int h = gPlatformState.TheDisplayMode.height ? gPlatformState.TheDisplayMode.height : 480;
+        gPlatformState.filmWindow.gMciWindow =
+            osFilmWindowOpen("intro", 0, 0, w, h, gCoreState.options.FullScreenMode != 0);
     }
 }
 
 bool VideoWindowPlayWait(const char *const *list) {
     if (!list || !list[0]) return false;
     if (!GameFileExists(list[0])) return false;
-    gFilmWindow.index = 0;
-    MciPlaying = 1;
-    if (!gMciWindow) VideoWindowCreate();
-    gFilmWindow.list = list;
+    gPlatformState.filmWindow.index = 0;
+    gPlatformState.MciPlaying = 1;
+    if (!gPlatformState.filmWindow.gMciWindow) VideoWindowCreate();
+    gPlatformState.filmWindow.list = list;
     VideoWindowNext();
-    return gMciWindow != nullptr;
+    return gPlatformState.filmWindow.gMciWindow != nullptr;
 }
 
 void VideoWindowNext() {
-    if (gFilmWindow.list && gFilmWindow.list[gFilmWindow.index]) {
+    if (gPlatformState.filmWindow.list && gPlatformState.filmWindow.list[gPlatformState.filmWindow.index]) {
         CloseFilm();
-        if (!gMciWindow) VideoWindowCreate();
-        std::string host = osResolvePath(gFilmWindow.list[gFilmWindow.index], false);
+        if (!gPlatformState.filmWindow.gMciWindow) VideoWindowCreate();
+        std::string host = osResolvePath(gPlatformState.filmWindow.list[gPlatformState.filmWindow.index], false);
         bool opened;
         bool plausible = FilmFilePlausible(host.c_str(), &opened);
-        gFilmWindow.film = plausible ? osFilmOpen(host.c_str(), true) : nullptr;
-        if (opened && !gFilmWindow.film)
-            RefuseGameFile(gFilmWindow.list[gFilmWindow.index],
+        gPlatformState.filmWindow.film = plausible ? osFilmOpen(host.c_str(), true) : nullptr;
+        if (opened && !gPlatformState.filmWindow.film)
+            RefuseGameFile(gPlatformState.filmWindow.list[gPlatformState.filmWindow.index],
                            plausible ? "no film the decoders can read" : kImplausibleFilm);
-        gFilmWindow.due = osFilmTimeMicros();
-        gFilmWindow.noticeSent = false;
-        gFilmWindow.filmName = gFilmWindow.list[gFilmWindow.index];
-        gFilmWindow.soundTold = false;
-        ++gFilmWindow.index;
+        gPlatformState.filmWindow.due = osFilmTimeMicros();
+        gPlatformState.filmWindow.noticeSent = false;
+        gPlatformState.filmWindow.filmName = gPlatformState.filmWindow.list[gPlatformState.filmWindow.index];
+        gPlatformState.filmWindow.soundTold = false;
+        ++gPlatformState.filmWindow.index;
         return;
     }
     CloseFilm();
-    VideoPlaying = 0;
-    MciPlaying = 0;
-    optIntro = 0;
+    gPlatformState.VideoPlaying = 0;
+    gPlatformState.MciPlaying = 0;
+    gCoreState.options.optIntro = 0;
     up::IntroEnded();
 }
 
 void VideoWindowStep() {
-    if (!gMciWindow) return;
-    if (!gFilmWindow.film) {
+    if (!gPlatformState.filmWindow.gMciWindow) return;
+    if (!gPlatformState.filmWindow.film) {
         // A film that could not be opened stopped at once. The notice goes
         // once; the game window's answer opens the next film or closes.
-        if (MciPlaying && !gFilmWindow.noticeSent) {
-            gFilmWindow.noticeSent = true;
+        if (gPlatformState.MciPlaying && !gPlatformState.filmWindow.noticeSent) {
+            gPlatformState.filmWindow.noticeSent = true;
             FilmStopped();
         }
         return;
     }
     int64_t now = osFilmTimeMicros();
-    if (now < gFilmWindow.due) return;
-    const bool decoded = osFilmNextFrame(gFilmWindow.film);
-    if (osFilmSoundDamaged(gFilmWindow.film) && !gFilmWindow.soundTold) {
-        gFilmWindow.soundTold = true;
-        RefuseGameFile(gFilmWindow.filmName, kDamagedFilmSound);
+    if (now < gPlatformState.filmWindow.due) return;
+    const bool decoded = osFilmNextFrame(gPlatformState.filmWindow.film);
+    if (osFilmSoundDamaged(gPlatformState.filmWindow.film) && !gPlatformState.filmWindow.soundTold) {
+        gPlatformState.filmWindow.soundTold = true;
+        RefuseGameFile(gPlatformState.filmWindow.filmName, kDamagedFilmSound);
     }
     if (!decoded) {
         CloseFilm();
-        gFilmWindow.noticeSent = true;
+        gPlatformState.filmWindow.noticeSent = true;
         FilmStopped();
         return;
     }
-    const OsFilmInfo *info = osFilmGetInfo(gFilmWindow.film);
-    int zoom = optDemo ? 0
-                       : VideoWindowZoom(TheDisplayMode.width ? TheDisplayMode.width : 640,
-                                         TheDisplayMode.height ? TheDisplayMode.height : 480);
-    osFilmWindowShow(Window(), gFilmWindow.film, zoom);
-    gFilmWindow.due += info->frameMicros;
-    if (gFilmWindow.due < now - 500000) gFilmWindow.due = now;
+    const OsFilmInfo *info = osFilmGetInfo(gPlatformState.filmWindow.film);
+    int zoom = gCoreState.options.optDemo
+                   ? 0
+                   : VideoWindowZoom(gPlatformState.TheDisplayMode.width ? gPlatformState.TheDisplayMode.width : 640,
+                                     gPlatformState.TheDisplayMode.height ? gPlatformState.TheDisplayMode.height : 480);
+    osFilmWindowShow(Window(), gPlatformState.filmWindow.film, zoom);
+    gPlatformState.filmWindow.due += info->frameMicros;
+    if (gPlatformState.filmWindow.due < now - 500000) gPlatformState.filmWindow.due = now;
 }
 
 void VideoWindowClose() {
     CloseFilm();
     osFilmWindowClose(Window());
-    gMciWindow = nullptr;
+    gPlatformState.filmWindow.gMciWindow = nullptr;
 }
 
 bool VideoWindowVisible() { return osFilmWindowVisible(Window()); }

@@ -1,40 +1,47 @@
 #include "platform/hooks.h"
+#include "platform/platform_state.h"
 
-void SetPlatformHooks(const PlatformHooks *hooks) { gPlatformHooks = hooks ? *hooks : PlatformHooks{}; }
+void SetPlatformHooks(const PlatformHooks *hooks) { gPlatformState.gPlatformHooks = hooks ? *hooks : PlatformHooks{}; }
 
 namespace up {
 void MarkRedraw() {
-    if (gPlatformHooks.markRedraw) gPlatformHooks.markRedraw();
+    if (gPlatformState.gPlatformHooks.markRedraw) gPlatformState.gPlatformHooks.markRedraw();
 }
 void FilmSkipped(uint32_t frame) {
-    if (gPlatformHooks.filmSkipped) gPlatformHooks.filmSkipped(frame);
+    if (gPlatformState.gPlatformHooks.filmSkipped) gPlatformState.gPlatformHooks.filmSkipped(frame);
 }
-bool PanelOpen() { return gPlatformHooks.panelOpen && gPlatformHooks.panelOpen(); }
-bool ClipsFrozen() { return gPlatformHooks.clipsFrozen && gPlatformHooks.clipsFrozen(); }
-GuiWindow *RootWindow() { return gPlatformHooks.rootWindow ? gPlatformHooks.rootWindow() : nullptr; }
-bool GuiHidden() { return gPlatformHooks.guiHidden && gPlatformHooks.guiHidden(); }
+bool PanelOpen() { return gPlatformState.gPlatformHooks.panelOpen && gPlatformState.gPlatformHooks.panelOpen(); }
+bool ClipsFrozen() { return gPlatformState.gPlatformHooks.clipsFrozen && gPlatformState.gPlatformHooks.clipsFrozen(); }
+GuiWindow *RootWindow() {
+    return gPlatformState.gPlatformHooks.rootWindow ? gPlatformState.gPlatformHooks.rootWindow() : nullptr;
+}
+bool GuiHidden() { return gPlatformState.gPlatformHooks.guiHidden && gPlatformState.gPlatformHooks.guiHidden(); }
 void DrawRaster(GuiWindow *window) {
-    if (gPlatformHooks.drawRaster) gPlatformHooks.drawRaster(window);
+    if (gPlatformState.gPlatformHooks.drawRaster) gPlatformState.gPlatformHooks.drawRaster(window);
 }
 uint32_t WindowFlags(const GuiWindow *window) {
-    return gPlatformHooks.windowFlags ? gPlatformHooks.windowFlags(window) : 0;
+    return gPlatformState.gPlatformHooks.windowFlags ? gPlatformState.gPlatformHooks.windowFlags(window) : 0;
 }
 void PointerMargins(int32_t *x, int32_t *y) {
     *x = *y = 0;
-    if (gPlatformHooks.pointerMargins) gPlatformHooks.pointerMargins(x, y);
+    if (gPlatformState.gPlatformHooks.pointerMargins) gPlatformState.gPlatformHooks.pointerMargins(x, y);
 }
 double BearingDegrees(double a, double b) {
-    return gPlatformHooks.bearingDegrees ? gPlatformHooks.bearingDegrees(a, b) : 0.0;
+    return gPlatformState.gPlatformHooks.bearingDegrees ? gPlatformState.gPlatformHooks.bearingDegrees(a, b) : 0.0;
 }
 void RenderSceneToView(int view) {
-    if (gPlatformHooks.renderSceneToView) gPlatformHooks.renderSceneToView(view);
+    if (gPlatformState.gPlatformHooks.renderSceneToView) gPlatformState.gPlatformHooks.renderSceneToView(view);
 }
 void IntroEnded() {
-    if (gPlatformHooks.introEnded) gPlatformHooks.introEnded();
+    if (gPlatformState.gPlatformHooks.introEnded) gPlatformState.gPlatformHooks.introEnded();
 }
-const Surface *PointerSprite() { return gPlatformHooks.pointerSprite ? gPlatformHooks.pointerSprite() : nullptr; }
-bool StationClip(ClipRect *clip) { return gPlatformHooks.stationClip && gPlatformHooks.stationClip(clip); }
+const Surface *PointerSprite() {
+    return gPlatformState.gPlatformHooks.pointerSprite ? gPlatformState.gPlatformHooks.pointerSprite() : nullptr;
+}
+bool StationClip(ClipRect *clip) {
+    return gPlatformState.gPlatformHooks.stationClip && gPlatformState.gPlatformHooks.stationClip(clip);
+}
 void Shutdown3d() {
-    if (gPlatformHooks.shutdown3d) gPlatformHooks.shutdown3d();
+    if (gPlatformState.gPlatformHooks.shutdown3d) gPlatformState.gPlatformHooks.shutdown3d();
 }
 }  // namespace up

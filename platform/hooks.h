@@ -76,5 +76,3 @@ const Surface *PointerSprite();
 bool StationClip(ClipRect *clip);
 void Shutdown3d();
 }  // namespace up
-
-#include "platform/platform_state.h"

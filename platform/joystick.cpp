@@ -4,21 +4,23 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "core/core_state.h"
 #include "core/options.h"
 #include "os/input.h"
 #include "platform/hooks.h"
 #include "platform/keyboard.h"
+#include "platform/platform_state.h"
 
 namespace {
 
 void ResetJoystickState() {
-    for (int16_t &a : JoystickAxes) a = 0;
-    JoystickAxes[JOY_POV] = -1;
-    JoystickButtons = JoystickButtonsPrevious = 0;
-    JoyCentre[JP_Z] = 0;
-    JoyDivisor[JP_Z] = 100;
-    JoyDeadZone[JOY_THROTTLE] = 5;
-    JoyThrottleFromZRange = JoyHasUV = 0;
+    for (int16_t &a : gPlatformState.JoystickAxes) a = 0;
+    gPlatformState.JoystickAxes[JOY_POV] = -1;
+    gPlatformState.JoystickButtons = gPlatformState.JoystickButtonsPrevious = 0;
+    gPlatformState.JoyCentre[JP_Z] = 0;
+    gPlatformState.JoyDivisor[JP_Z] = 100;
+    gPlatformState.JoyDeadZone[JOY_THROTTLE] = 5;
+    gPlatformState.JoyThrottleFromZRange = gPlatformState.JoyHasUV = 0;
 }
 
 int32_t DeadZone(int32_t v, int32_t zone) {
@@ -28,48 +30,51 @@ int32_t DeadZone(int32_t v, int32_t zone) {
 
 void SetButtons(uint32_t bits) {
     if (bits == 255) bits = 0;
-    JoystickButtonsPrevious = JoystickButtons;
-    JoystickButtons = static_cast<uint16_t>(bits);
-    for (int i = 0; i < 4; ++i) KeyDownTable[KEY_JOY_BUTTON1 + i] = (bits >> i) & 1 ? 0xFF : 0;
+    gPlatformState.JoystickButtonsPrevious = gPlatformState.JoystickButtons;
+    gPlatformState.JoystickButtons = static_cast<uint16_t>(bits);
+    for (int i = 0; i < 4; ++i) gPlatformState.KeyDownTable[KEY_JOY_BUTTON1 + i] = (bits >> i) & 1 ? 0xFF : 0;
 }
 
 void ReadJoystick() {
     OsJoystickState s;
     if (!osJoystickRead(&s)) {
         // An unplugged or failing stick must not keep its last deflection.
-        for (int16_t &a : JoystickAxes) a = 0;
-        JoystickAxes[JOY_POV] = -1;
+        for (int16_t &a : gPlatformState.JoystickAxes) a = 0;
+        gPlatformState.JoystickAxes[JOY_POV] = -1;
         SetButtons(0);
         return;
     }
     int32_t v[JOY_AXIS_COUNT] = {};
     v[JOY_POV] = -1;
-    v[JOY_X] = (s.axis[JP_X] - JoyCentre[JP_X]) / JoyDivisor[JP_X];
-    v[JOY_Y] = (s.axis[JP_Y] - JoyCentre[JP_Y]) / JoyDivisor[JP_Y];
-    if ((JoyCaps & OS_JOYCAPS_HASR) && !optNoRudder)
-        v[JOY_RUDDER] = (s.axis[JP_R] - JoyCentre[JP_R]) / JoyDivisor[JP_R];
-    if (JoyThrottleFromZRange) {
+    v[JOY_X] = (s.axis[JP_X] - gPlatformState.JoyCentre[JP_X]) / gPlatformState.JoyDivisor[JP_X];
+    v[JOY_Y] = (s.axis[JP_Y] - gPlatformState.JoyCentre[JP_Y]) / gPlatformState.JoyDivisor[JP_Y];
+    if ((gPlatformState.JoyCaps & OS_JOYCAPS_HASR) && !gCoreState.options.optNoRudder)
+        v[JOY_RUDDER] = (s.axis[JP_R] - gPlatformState.JoyCentre[JP_R]) / gPlatformState.JoyDivisor[JP_R];
+    if (gPlatformState.JoyThrottleFromZRange) {
         // The divisor was guarded against a stick reporting equal Z limits.
-        v[JOY_THROTTLE] = static_cast<int32_t>(static_cast<int64_t>(gPlatformState.zMax - s.axis[JP_Z]) *
-                                               (JoyDeadZone[JOY_THROTTLE] + 100) / JoyDivisor[JP_Z]);
+        v[JOY_THROTTLE] =
+            static_cast<int32_t>(static_cast<int64_t>(gPlatformState.zMax - s.axis[JP_Z]) *
+                                 (gPlatformState.JoyDeadZone[JOY_THROTTLE] + 100) / gPlatformState.JoyDivisor[JP_Z]);
     } else {
-        v[JOY_THROTTLE] = (s.axis[JP_Z] - JoyCentre[JP_Z]) / JoyDivisor[JP_Z];
+        v[JOY_THROTTLE] = (s.axis[JP_Z] - gPlatformState.JoyCentre[JP_Z]) / gPlatformState.JoyDivisor[JP_Z];
     }
-    if (JoyHasUV) {
-        v[JOY_U] = (s.axis[JP_U] - JoyCentre[JP_U]) / JoyDivisor[JP_U];
-        v[JOY_V] = (s.axis[JP_V] - JoyCentre[JP_V]) / JoyDivisor[JP_V];
+    if (gPlatformState.JoyHasUV) {
+        v[JOY_U] = (s.axis[JP_U] - gPlatformState.JoyCentre[JP_U]) / gPlatformState.JoyDivisor[JP_U];
+        v[JOY_V] = (s.axis[JP_V] - gPlatformState.JoyCentre[JP_V]) / gPlatformState.JoyDivisor[JP_V];
     }
-    for (int a : {JOY_X, JOY_Y, JOY_THROTTLE, JOY_RUDDER, JOY_U, JOY_V}) v[a] = DeadZone(v[a], JoyDeadZone[a]);
-    if (JoyCaps & (OS_JOYCAPS_POV4DIR | OS_JOYCAPS_POVCTS)) v[JOY_POV] = static_cast<int32_t>(s.pov);
-    for (int i = 0; i < JOY_AXIS_COUNT; ++i) JoystickAxes[i] = static_cast<int16_t>(v[i]);
+    for (int a : {JOY_X, JOY_Y, JOY_THROTTLE, JOY_RUDDER, JOY_U, JOY_V})
+        v[a] = DeadZone(v[a], gPlatformState.JoyDeadZone[a]);
+    if (gPlatformState.JoyCaps & (OS_JOYCAPS_POV4DIR | OS_JOYCAPS_POVCTS)) v[JOY_POV] = static_cast<int32_t>(s.pov);
+    for (int i = 0; i < JOY_AXIS_COUNT; ++i) gPlatformState.JoystickAxes[i] = static_cast<int16_t>(v[i]);
     for (int i = 0; i < 6; ++i)
-        if (JoyInvert[i]) JoystickAxes[i] = static_cast<int16_t>(-JoystickAxes[i]);
+        if (gPlatformState.JoyInvert[i])
+            gPlatformState.JoystickAxes[i] = static_cast<int16_t>(-gPlatformState.JoystickAxes[i]);
     SetButtons(s.buttons);
 }
 
 void UpdateMouseFromDevice() {
-    uint32_t previousFlags = gMouse.keyFlags;
-    int32_t previousWheel = gMouse.wheel;
+    uint32_t previousFlags = gPlatformState.gMouse.keyFlags;
+    int32_t previousWheel = gPlatformState.gMouse.wheel;
     if (!MouseReadDirectInput()) return;
     int width = 0, height = 0;
     if (MouseScreenSize(&width, &height)) {
@@ -77,20 +82,20 @@ void UpdateMouseFromDevice() {
         up::PointerMargins(&marginX, &marginY);
         int32_t lowX = marginX + 1, highX = width - marginX - 1;
         int32_t lowY = marginY + 1, highY = height - marginY - 1;
-        if (gMouse.x < lowX) gMouse.x = lowX;
-        if (gMouse.x > highX) gMouse.x = highX;
-        if (gMouse.y < lowY) gMouse.y = lowY;
-        if (gMouse.y > highY) gMouse.y = highY;
+        if (gPlatformState.gMouse.x < lowX) gPlatformState.gMouse.x = lowX;
+        if (gPlatformState.gMouse.x > highX) gPlatformState.gMouse.x = highX;
+        if (gPlatformState.gMouse.y < lowY) gPlatformState.gMouse.y = lowY;
+        if (gPlatformState.gMouse.y > highY) gPlatformState.gMouse.y = highY;
     }
-    gMouse.x16 = static_cast<int16_t>(gMouse.x);
-    gMouse.y16 = static_cast<int16_t>(gMouse.y);
-    bool left = gMouse.keyFlags & 1, wasLeft = previousFlags & 1;
-    KeyDownTable[KEY_LEFT_BUTTON] = left ? 0xFF : 0;
-    KeyDownTable[KEY_RIGHT_BUTTON] = (gMouse.keyFlags & 2) ? 0xFF : 0;
-    gMouse.leftDowns = left && !wasLeft ? 1 : 0;
-    gMouse.leftUps = !left && wasLeft ? 1 : 0;
-    if (gMouse.wheel > previousWheel) KeyQueuePut(KEY_WHEEL_UP << 8);
-    if (gMouse.wheel < previousWheel) KeyQueuePut(KEY_WHEEL_DOWN << 8);
+    gPlatformState.gMouse.x16 = static_cast<int16_t>(gPlatformState.gMouse.x);
+    gPlatformState.gMouse.y16 = static_cast<int16_t>(gPlatformState.gMouse.y);
+    bool left = gPlatformState.gMouse.keyFlags & 1, wasLeft = previousFlags & 1;
+    gPlatformState.KeyDownTable[KEY_LEFT_BUTTON] = left ? 0xFF : 0;
+    gPlatformState.KeyDownTable[KEY_RIGHT_BUTTON] = (gPlatformState.gMouse.keyFlags & 2) ? 0xFF : 0;
+    gPlatformState.gMouse.leftDowns = left && !wasLeft ? 1 : 0;
+    gPlatformState.gMouse.leftUps = !left && wasLeft ? 1 : 0;
+    if (gPlatformState.gMouse.wheel > previousWheel) KeyQueuePut(KEY_WHEEL_UP << 8);
+    if (gPlatformState.gMouse.wheel < previousWheel) KeyQueuePut(KEY_WHEEL_DOWN << 8);
 }
 
 void Track(int handle) {
@@ -119,8 +124,8 @@ int32_t Microseconds(float seconds) { return static_cast<int32_t>(std::lround(st
 
 void Jolt(FfSlot slot, int32_t direction, int32_t magnitude, float duration, int32_t attackLevel, float attackTime,
           int32_t fadeLevel, float fadeTime) {
-    if (!ffOn) return;
-    int *s = &ffJoltSlots[slot];
+    if (!gPlatformState.ffOn) return;
+    int *s = &gPlatformState.ffJoltSlots[slot];
     ReleaseEffect(s);
     if (ffCreateEffect(s, direction, magnitude, duration, attackLevel, attackTime, fadeLevel, fadeTime) == FF_OK)
         osHaptic().startEffect(*s);
@@ -132,42 +137,42 @@ void Jolt(FfSlot slot, int32_t direction, int32_t magnitude, float duration, int
 
 void JoystickInit() {
     KeyQueueReset();
-    for (uint8_t &k : KeyDownTable) k = 0;
+    for (uint8_t &k : gPlatformState.KeyDownTable) k = 0;
     ResetJoystickState();
     ffInit();
-    JoyCaps = 0;
-    JoystickPresent = 0;
+    gPlatformState.JoyCaps = 0;
+    gPlatformState.JoystickPresent = 0;
     OsJoystickCaps caps;
     if (osJoystickCount() > 0 && osJoystickOpen(&caps) && osJoystickRead(nullptr)) {
-        JoystickPresent = 0xFF;
-        JoyCaps = caps.caps;
-        for (int a : {JP_X, JP_Y, JP_R, JP_U, JP_V}) JoyCentre[a] = (caps.min[a] + caps.max[a]) / 2;
+        gPlatformState.JoystickPresent = 0xFF;
+        gPlatformState.JoyCaps = caps.caps;
+        for (int a : {JP_X, JP_Y, JP_R, JP_U, JP_V}) gPlatformState.JoyCentre[a] = (caps.min[a] + caps.max[a]) / 2;
         const int32_t zMin = gPlatformState.zMin = caps.min[JP_Z];
         const int32_t zMax = gPlatformState.zMax = caps.max[JP_Z];
-        if (JoyCaps & OS_JOYCAPS_HASV) {
-            JoyCentre[JP_Z] = (zMin + zMax) / 2;
-            JoyDeadZone[JOY_THROTTLE] = 50;
-            JoyThrottleFromZRange = 0;
-            JoyHasUV = 0xFF;
-        } else if (JoyCaps & OS_JOYCAPS_HASZ) {
-            JoyThrottleFromZRange = 0xFF;
-            JoyCentre[JP_Z] = zMax;
-            JoyDivisor[JP_Z] = zMax - zMin ? zMax - zMin : 1;
+        if (gPlatformState.JoyCaps & OS_JOYCAPS_HASV) {
+            gPlatformState.JoyCentre[JP_Z] = (zMin + zMax) / 2;
+            gPlatformState.JoyDeadZone[JOY_THROTTLE] = 50;
+            gPlatformState.JoyThrottleFromZRange = 0;
+            gPlatformState.JoyHasUV = 0xFF;
+        } else if (gPlatformState.JoyCaps & OS_JOYCAPS_HASZ) {
+            gPlatformState.JoyThrottleFromZRange = 0xFF;
+            gPlatformState.JoyCentre[JP_Z] = zMax;
+            gPlatformState.JoyDivisor[JP_Z] = zMax - zMin ? zMax - zMin : 1;
         }
     }
-    if (JoystickPresent) {
-        NoJoystick = 0;
+    if (gPlatformState.JoystickPresent) {
+        gPlatformState.NoJoystick = 0;
         JoystickPoll();  // twice, so that the previous button word is valid
         JoystickPoll();
     } else {
-        NoJoystick = 1;
+        gPlatformState.NoJoystick = 1;
     }
 }
 
 int16_t *JoystickPoll() {
     UpdateMouseFromDevice();
-    if (JoystickPresent) ReadJoystick();
-    return JoystickAxes;
+    if (gPlatformState.JoystickPresent) ReadJoystick();
+    return gPlatformState.JoystickAxes;
 }
 
 // ---- force feedback -------------------------------------------------------------
@@ -233,7 +238,7 @@ int32_t ffCreateEffect(int *slot, int32_t direction, int32_t magnitude, float du
     e.fadeTime = Microseconds(fadeTime);
     e.magnitude = magnitude;
     int handle = osHaptic().createEffect(e);
-    if (handle < 0) return ffLastResult = FF_E_FAIL;
+    if (handle < 0) return gPlatformState.ffLastResult = FF_E_FAIL;
     Track(handle);
     *slot = handle;
     return FF_OK;
@@ -243,45 +248,46 @@ void FFReleaseEffects(const uint8_t *device) {
     if (!device || !*device) return;
     for (int i = 0; i < gPlatformState.liveCount; ++i) osHaptic().releaseEffect(gPlatformState.liveEffects[i]);
     gPlatformState.liveCount = 0;
-    for (int &s : ffJoltSlots) s = -1;
-    ffSpring = -1;
+    for (int &s : gPlatformState.ffJoltSlots) s = -1;
+    gPlatformState.ffSpring = -1;
 }
 
 void ffInit() {
-    if (!ffEnabled) return;
-    ffOn = 0;
-    ffLastResult = FFJoystickOpen(nullptr, &gPlatformState.directInputObject, &gPlatformState.ffDevice);
+    if (!gPlatformState.ffEnabled) return;
+    gPlatformState.ffOn = 0;
+    gPlatformState.ffLastResult = FFJoystickOpen(nullptr, &gPlatformState.directInputObject, &gPlatformState.ffDevice);
     if (gPlatformState.directInputObject) MouseInitDirectInput();
     if (!gPlatformState.ffDevice) return;
-    ffLastResult = FFConditionEffectCreate(&gPlatformState.ffDevice, &ffSpring, OS_EFFECT_SPRING, kOsInfinite, 5000, 0,
-                                           5000, 0, -1);
-    if (ffLastResult == FF_OK) osHaptic().startEffect(ffSpring);
-    ffOn = 0xFF;
+    gPlatformState.ffLastResult = FFConditionEffectCreate(&gPlatformState.ffDevice, &gPlatformState.ffSpring,
+                                                          OS_EFFECT_SPRING, kOsInfinite, 5000, 0, 5000, 0, -1);
+    if (gPlatformState.ffLastResult == FF_OK) osHaptic().startEffect(gPlatformState.ffSpring);
+    gPlatformState.ffOn = 0xFF;
 }
 
 void ffReacquire() {
-    if (ffOn) osHaptic().acquire();
+    if (gPlatformState.ffOn) osHaptic().acquire();
 }
 
 void ffRelease() {
-    if (ffOn) {
+    if (gPlatformState.ffOn) {
         FFReleaseEffects(&gPlatformState.ffDevice);
         osHaptic().unacquire();
         osHaptic().close();
         gPlatformState.ffDevice = 0;
-        ffOn = 0;
+        gPlatformState.ffOn = 0;
     }
-    if (DirectInputMouse) {
+    if (gPlatformState.DirectInputMouse) {
         osRelativeMouse().stop();
-        DirectInputMouse = 0;
+        gPlatformState.DirectInputMouse = 0;
     }
 }
 
 void ffSetStickCondition(int32_t x, int32_t y) {
-    if (!ffOn || ffSpring < 0) return;
+    if (!gPlatformState.ffOn || gPlatformState.ffSpring < 0) return;
     gPlatformState.springEffect.condition[0].positiveCoefficient = x;
     gPlatformState.springEffect.condition[1].positiveCoefficient = y;
-    if (!osHaptic().updateEffect(ffSpring, gPlatformState.springEffect)) ffLastResult = FF_E_FAIL;
+    if (!osHaptic().updateEffect(gPlatformState.ffSpring, gPlatformState.springEffect))
+        gPlatformState.ffLastResult = FF_E_FAIL;
 }
 
 void ffFirePulse(int32_t, int32_t direction) { Jolt(FF_SLOT_FIRE, direction, 8000, 0.4f, 8000, 0.0f, 0, 0.4f); }
@@ -291,13 +297,13 @@ void ffFirePulseAlt(int32_t magnitude, int32_t direction) {
 }
 
 void ffHitJolt(int32_t magnitude, float x, float, float z) {
-    if (!ffOn) return;
+    if (!gPlatformState.ffOn) return;
     int32_t m = magnitude > 10000 ? 10000 : magnitude;
     Jolt(FF_SLOT_HIT, ffHitDirection(x, z), m, 0.42f, 0, 0.02f, 0, 0.4f);
 }
 
 void ffHitJoltAlt(int32_t magnitude, float x, float, float z) {
-    if (!ffOn) return;
+    if (!gPlatformState.ffOn) return;
     int32_t m = magnitude > 10000 ? 10000 : magnitude;
     Jolt(FF_SLOT_HIT_ALT, ffHitDirection(x, z), m, 0.4f, m, 0.0f, 0, 0.4f);
 }
@@ -305,29 +311,29 @@ void ffHitJoltAlt(int32_t magnitude, float x, float, float z) {
 // ---- relative mouse ------------------------------------------------------------
 
 void MouseInitDirectInput() {
-    if (optWinMouse) return;
-    if (osRelativeMouse().start()) DirectInputMouse = 0xFF;
+    if (gCoreState.options.optWinMouse) return;
+    if (osRelativeMouse().start()) gPlatformState.DirectInputMouse = 0xFF;
 }
 
 void MouseReacquire() {
-    if (DirectInputMouse) osRelativeMouse().reacquire();
+    if (gPlatformState.DirectInputMouse) osRelativeMouse().reacquire();
 }
 
 bool MouseReadDirectInput() {
-    if (!DirectInputMouse) return false;
+    if (!gPlatformState.DirectInputMouse) return false;
     OsRelativeMouse m;
     const OsRelativeMouseBackend &b = osRelativeMouse();
     if (!b.read(&m)) {
         if (!b.reacquire() || !b.read(&m)) return false;
     }
     if (m.placed) {
-        gMouse.x = m.x;
-        gMouse.y = m.y;
+        gPlatformState.gMouse.x = m.x;
+        gPlatformState.gMouse.y = m.y;
     } else {
-        gMouse.x += m.dx;
-        gMouse.y += m.dy;
+        gPlatformState.gMouse.x += m.dx;
+        gPlatformState.gMouse.y += m.dy;
     }
-    gMouse.wheel += m.dz;
-    gMouse.keyFlags = (m.buttons[0] & 0x80 ? 1u : 0u) | (m.buttons[1] & 0x80 ? 2u : 0u);
+    gPlatformState.gMouse.wheel += m.dz;
+    gPlatformState.gMouse.keyFlags = (m.buttons[0] & 0x80 ? 1u : 0u) | (m.buttons[1] & 0x80 ? 2u : 0u);
     return true;
 }

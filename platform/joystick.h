@@ -64,5 +64,3 @@ void FFReleaseEffects(const uint8_t *device);
 void MouseInitDirectInput();
 void MouseReacquire();
 bool MouseReadDirectInput();
-
-#include "platform/platform_state.h"

@@ -66,8 +66,3 @@ struct MouseState {
 };
 // The mouse state (`gMouse`) to its start.
 void MouseStateReset();
-
-// The key-down table, the mouse state, the relative mouse's flag
-// (`DirectInputMouse`) and the front end's (`gInFrontEnd`) are fields of the
-// platform's record.
-#include "platform/platform_state.h"

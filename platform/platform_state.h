@@ -4,10 +4,8 @@
 // table of calls up that the shell installs. ResetPlatformState() gives back
 // what a fresh process has.
 //
-// The names the game reads stay its names: each is bound below to its field
-// of the record (`ScreenSurface` is `gPlatformState.ScreenSurface`), and
-// every header of the floor includes this one, so that a reader of the game
-// sees no difference.
+// Code reads and writes a field by the record's name (`gPlatformState.field`), and a
+// file that does includes this header.
 #pragma once
 
 #include <cstdint>
@@ -109,6 +107,7 @@ struct State {
 
 // The film window that plays the intro list.
 struct FilmWindowState {
+    // The film window, null when there is none.
     void *gMciWindow = nullptr;
     const char *const *list = nullptr;
     int16_t index = 0;
@@ -123,6 +122,11 @@ struct FilmWindowState {
 // The screen surface and the force-feedback spring are records of the
 // floors below, which do not compare: these compare them field by field.
 struct PlatformScreenSurface : Surface {
+    // A test or the debriefing's drawer points the screen at a surface of its own.
+    PlatformScreenSurface &operator=(const Surface &s) {
+        Surface::operator=(s);
+        return *this;
+    }
     bool operator==(const PlatformScreenSurface &other) const;
 };
 struct PlatformSpringEffect : OsEffect {
@@ -135,28 +139,38 @@ struct PlatformState {
     PlatformState();
 
     // ---- The display
-    PlatformScreenSurface ScreenSurface = {{nullptr, 640, 480, 0, 0, 640, 1}};
-    DisplayMode TheDisplayMode = {640, 480, 8, nullptr, &gPlatformState.ScreenSurface};
+    PlatformScreenSurface ScreenSurface = {{nullptr, 640, 480, 0, 0, 640, 1}};           // the one screen surface
+    DisplayMode TheDisplayMode = {640, 480, 8, nullptr, &gPlatformState.ScreenSurface};  // the shell's name for it
     const DisplayDriver *CurrentDisplayDriver = &DDrawDriver;
     VideoBackendKind CurrentVideoBackend = VideoBackendKind::FullScreen;
     uint8_t DirectDrawActive = 0;
     uint8_t SoftwareRendering = 1;
+    // The 3D-card option flag of the options and the scene pre-pass.
     uint8_t CardOptionFlag = 0;
     PaletteEntries LastPalette = nullptr;
-    float DisplayGamma = 1.0f;
+    float DisplayGamma = 1.0f;  // 0.5 .. 2, default 1
+    // Set when the window driver opens its display: from then on the main
+    // window passes every message, the mouse's among them, to the game window.
     int32_t gDisplayOpen = 0;
     // The driver whose Open last succeeded.
     const DisplayDriver *openDriver = nullptr;
     FullScreenDisplay fullScreen;
     WindowDisplay window;
     CardDisplay card;
+    // The second 3D-card flag, set when the 3D-card display opens; the
+    // LightWave loader's slab choice reads it.
     uint8_t CardTextureFlag = 0;
+    // The pointer position recorded at each present, alternating between the
+    // two records (one for each buffer of the pair).
     Display3dPointerRecord Display3dPointerAt[2] = {};
 
     // ---- Keys and the mouse
     uint8_t KeyDownTable[256] = {};
     MouseState gMouse = {};
+    // Set while the relative ("DirectInput") mouse feeds the mouse state; the
+    // window's mouse messages are then ignored, except the double click.
     uint8_t DirectInputMouse = 0;
+    // Set while the front end runs instead of a mission (every key repeats).
     uint8_t gInFrontEnd = 0;
     // The key queue's ring, and the slot of the word the latest key press
     // queued, which its character goes into (-1: none).
@@ -171,21 +185,27 @@ struct PlatformState {
     int16_t JoystickAxes[JOY_AXIS_COUNT] = {0, 0, 0, 0, -1, 0, 0};
     uint16_t JoystickButtons = 0;
     uint16_t JoystickButtonsPrevious = 0;
+    // Per physical axis.
     int32_t JoyCentre[JP_COUNT] = {};
     int32_t JoyDivisor[JP_COUNT] = {100, 100, 100, 100, 100, 100};
+    // Dead zones by axis-array entry (the hat has none).
     int32_t JoyDeadZone[JOY_AXIS_COUNT] = {50, 50, 150, 5, 0, 50, 50};
+    // Set by a script statement: the first six axis-array entries read negated.
     int32_t JoyInvert[6] = {};
     uint32_t JoyCaps = 0;
     uint8_t JoyThrottleFromZRange = 0;
     uint8_t JoyHasUV = 0;
     uint8_t JoystickPresent = 0;
+    // What the hat does (the option "joystick_hat"): 1 steps the targets, 0
+    // turns the cockpit view, 2 fires the lateral thrusters.
     uint8_t JoyHatMode = 1;
-    uint16_t NoJoystick = 0;
+    uint16_t NoJoystick = 0;  // 1 when none was found
     int32_t zMin = 0;
     int32_t zMax = 0;
-    uint8_t ffEnabled = 0xFF;
-    uint8_t ffOn = 0;
+    uint8_t ffEnabled = 0xFF;  // the force-feedback switch, on at start
+    uint8_t ffOn = 0;          // a force-feedback device is open and its spring made
     int32_t ffLastResult = 0;
+    // Effect handles; -1 when none.
     int ffJoltSlots[FF_SLOT_COUNT] = {-1, -1, -1, -1};
     int ffSpring = -1;
     // The spring's parameters as last given to the device, and every effect
@@ -217,15 +237,17 @@ struct PlatformState {
     SoundSlot *SoundListHead = nullptr;
     SoundSlot *SoundListTail = nullptr;
     uint8_t SoundEnabled = 0xFF;
-    float MasterVolume = 100.0f;
-    float DialogueBalance = 0.0f;
-    uint8_t SoundInitDone = 0;
+    float MasterVolume = 100.0f;   // 0 .. 100
+    float DialogueBalance = 0.0f;  // -0.1 .. 0.1
+    uint8_t SoundInitDone = 0;     // set at the end of start-up
     // The user was told that there is no sound device.
     bool noSoundTold = false;
 
     // ---- Films
     uint8_t VideoPlaying = 0;
+    // The film that plays is the film window's.
     uint8_t MciPlaying = 0;
+    // The films' state (film::State, platform/platform_state.h).
     film::State video;
     // The path MakeVideoPath made last.
     char videoPath[300] = {};
@@ -245,77 +267,3 @@ struct PlatformState {
 void ResetPlatformState();
 
 // ---- The names the game reads
-
-inline Surface &ScreenSurface = gPlatformState.ScreenSurface;        // the one screen surface
-inline DisplayMode &TheDisplayMode = gPlatformState.TheDisplayMode;  // the one display mode record
-inline DisplayMode &gDisplayMode = gPlatformState.TheDisplayMode;    // the shell's name for it
-inline const DisplayDriver *&CurrentDisplayDriver = gPlatformState.CurrentDisplayDriver;
-inline VideoBackendKind &CurrentVideoBackend = gPlatformState.CurrentVideoBackend;
-inline uint8_t &DirectDrawActive = gPlatformState.DirectDrawActive;
-inline uint8_t &SoftwareRendering = gPlatformState.SoftwareRendering;
-// The 3D-card option flag of the options and the scene pre-pass.
-inline uint8_t &CardOptionFlag = gPlatformState.CardOptionFlag;
-inline PaletteEntries &LastPalette = gPlatformState.LastPalette;
-inline float &DisplayGamma = gPlatformState.DisplayGamma;  // 0.5 .. 2, default 1
-// Set when the window driver opens its display: from then on the main
-// window passes every message, the mouse's among them, to the game window.
-inline int32_t &gDisplayOpen = gPlatformState.gDisplayOpen;
-// The pointer position recorded at each present, alternating between the
-// two records (one for each buffer of the pair).
-inline Display3dPointerRecord (&Display3dPointerAt)[2] = gPlatformState.Display3dPointerAt;
-// The second 3D-card flag, set when the 3D-card display opens; the
-// LightWave loader's slab choice reads it.
-inline uint8_t &CardTextureFlag = gPlatformState.CardTextureFlag;
-
-// 256 bytes by scan code: 0xFF while held.
-inline uint8_t (&KeyDownTable)[256] = gPlatformState.KeyDownTable;
-inline MouseState &gMouse = gPlatformState.gMouse;
-// Set while the relative ("DirectInput") mouse feeds the mouse state; the
-// window's mouse messages are then ignored, except the double click.
-inline uint8_t &DirectInputMouse = gPlatformState.DirectInputMouse;
-// Set while the front end runs instead of a mission (every key repeats).
-inline uint8_t &gInFrontEnd = gPlatformState.gInFrontEnd;
-
-inline int16_t (&JoystickAxes)[JOY_AXIS_COUNT] = gPlatformState.JoystickAxes;
-inline uint16_t &JoystickButtons = gPlatformState.JoystickButtons;
-inline uint16_t &JoystickButtonsPrevious = gPlatformState.JoystickButtonsPrevious;
-// Per physical axis.
-inline int32_t (&JoyCentre)[JP_COUNT] = gPlatformState.JoyCentre;
-inline int32_t (&JoyDivisor)[JP_COUNT] = gPlatformState.JoyDivisor;
-// Dead zones by axis-array entry (the hat has none).
-inline int32_t (&JoyDeadZone)[JOY_AXIS_COUNT] = gPlatformState.JoyDeadZone;
-// Set by a script statement: the first six axis-array entries read negated.
-inline int32_t (&JoyInvert)[6] = gPlatformState.JoyInvert;
-inline uint32_t &JoyCaps = gPlatformState.JoyCaps;
-inline uint8_t &JoyThrottleFromZRange = gPlatformState.JoyThrottleFromZRange;
-inline uint8_t &JoyHasUV = gPlatformState.JoyHasUV;
-inline uint8_t &JoystickPresent = gPlatformState.JoystickPresent;
-// What the hat does (the option "joystick_hat"): 1 steps the targets, 0
-// turns the cockpit view, 2 fires the lateral thrusters.
-inline uint8_t &JoyHatMode = gPlatformState.JoyHatMode;
-inline uint16_t &NoJoystick = gPlatformState.NoJoystick;  // 1 when none was found
-inline uint8_t &ffEnabled = gPlatformState.ffEnabled;     // the force-feedback switch, on at start
-inline uint8_t &ffOn = gPlatformState.ffOn;               // a force-feedback device is open and its spring made
-inline int32_t &ffLastResult = gPlatformState.ffLastResult;
-// Effect handles; -1 when none.
-inline int (&ffJoltSlots)[FF_SLOT_COUNT] = gPlatformState.ffJoltSlots;
-inline int &ffSpring = gPlatformState.ffSpring;
-
-inline SoundSlot (&SoundSlots)[kSoundSlots] = gPlatformState.SoundSlots;
-inline SoundSlot &SpeechSlot = gPlatformState.SpeechSlot;
-inline SoundSlot *&SoundListHead = gPlatformState.SoundListHead;
-inline SoundSlot *&SoundListTail = gPlatformState.SoundListTail;
-inline uint8_t &SoundEnabled = gPlatformState.SoundEnabled;
-inline float &MasterVolume = gPlatformState.MasterVolume;        // 0 .. 100
-inline float &DialogueBalance = gPlatformState.DialogueBalance;  // -0.1 .. 0.1
-inline uint8_t &SoundInitDone = gPlatformState.SoundInitDone;    // set at the end of start-up
-
-// A Smacker or film-window film plays: the main loop steps it instead of
-// running the game frame.
-inline uint8_t &VideoPlaying = gPlatformState.VideoPlaying;
-// The film that plays is the film window's.
-inline uint8_t &MciPlaying = gPlatformState.MciPlaying;
-// The film window, null when there is none.
-inline void *&gMciWindow = gPlatformState.filmWindow.gMciWindow;
-
-inline PlatformHooks &gPlatformHooks = gPlatformState.gPlatformHooks;

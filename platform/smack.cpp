@@ -119,7 +119,7 @@ Smack *SmackOpen(const char *path, uint32_t flags, int32_t) {
     }
     // A film cut short plays as far as its frames go.
     if (!whole) ShortGameFile(path, "its frames run past its end; it plays as far as they go");
-    bool sound = (flags & kSmackAllTracks) && SoundEnabled && osAudioIsOpen();
+    bool sound = (flags & kSmackAllTracks) && gPlatformState.SoundEnabled && osAudioIsOpen();
     OsFilm *film = osFilmOpen(host.c_str(), sound);
     if (!film) {
         RefuseGameFile(path, "no film the decoders can read");

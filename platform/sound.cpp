@@ -6,30 +6,32 @@
 #include <cstring>
 
 #include "RES/util.h"
+#include "core/core_state.h"
 #include "core/log.h"
 #include "core/options.h"
 #include "os/audio.h"
+#include "platform/platform_state.h"
 #include "platform/wave.h"
 
 int32_t SoundScaledVolume(int32_t volume) {
-    return int32_t(double(volume + 10000) * (100.0 + MasterVolume) / 200.0) - 10000;
+    return int32_t(double(volume + 10000) * (100.0 + gPlatformState.MasterVolume) / 200.0) - 10000;
 }
 
 void SoundInit() {
-    if (!optSound) SoundEnabled = 0;
-    if (!SoundEnabled) return;
+    if (!gCoreState.options.optSound) gPlatformState.SoundEnabled = 0;
+    if (!gPlatformState.SoundEnabled) return;
     if (!osAudioIsOpen() && osAudioOpen(false) == AudioMode::Clock) {
         // Silence is no failure, but a user who hears nothing is told why,
         // once.
         if (!gPlatformState.noSoundTold) dunUserNotice("no sound device: the game runs silent");
         gPlatformState.noSoundTold = true;
     }
-    SoundListHead = SoundListTail = nullptr;
+    gPlatformState.SoundListHead = gPlatformState.SoundListTail = nullptr;
 }
 
 void SoundLoad(int index) {
-    if (!SoundEnabled || index < 0 || index >= kSoundSlots) return;
-    SoundSlot *slot = &SoundSlots[index];
+    if (!gPlatformState.SoundEnabled || index < 0 || index >= kSoundSlots) return;
+    SoundSlot *slot = &gPlatformState.SoundSlots[index];
     if (!slot->name) return;
     char path[160];
     std::snprintf(path, sizeof path, "vek\\resource\\sounds\\%s.wav", slot->name);
@@ -37,9 +39,9 @@ void SoundLoad(int index) {
 }
 
 void SoundLoadAll() {
-    if (!SoundEnabled) return;
+    if (!gPlatformState.SoundEnabled) return;
     for (int i = 0; i < kSoundSlots; ++i)
-        if (SoundSlots[i].keep & 0xFF) SoundLoad(i);
+        if (gPlatformState.SoundSlots[i].keep & 0xFF) SoundLoad(i);
 }
 
 static void ReleaseBuffer(SoundSlot *slot) {
@@ -55,26 +57,26 @@ static void ReleaseBuffer(SoundSlot *slot) {
 
 static void Unlink(SoundSlot *slot) {
     SoundSlot *previous = nullptr;
-    for (SoundSlot **link = &SoundListHead; *link; link = &(*link)->next) {
+    for (SoundSlot **link = &gPlatformState.SoundListHead; *link; link = &(*link)->next) {
         if (*link != slot) {
             previous = *link;
             continue;
         }
         *link = slot->next;
-        if (SoundListTail == slot) SoundListTail = previous;
+        if (gPlatformState.SoundListTail == slot) gPlatformState.SoundListTail = previous;
         slot->next = nullptr;
         return;
     }
 }
 
 static bool InList(const SoundSlot *slot) {
-    for (SoundSlot *s = SoundListHead; s; s = s->next)
+    for (SoundSlot *s = gPlatformState.SoundListHead; s; s = s->next)
         if (s == slot) return true;
     return false;
 }
 
 uint32_t SoundCreateBuffer(SoundSlot *slot, const char *path) {
-    if (!SoundEnabled || !slot) return 0;
+    if (!gPlatformState.SoundEnabled || !slot) return 0;
     if (slot->buffer) ReleaseBuffer(slot);
     uint32_t size = 0;
     if (WaveLoadFile(path, &size, nullptr, &slot->format, &slot->waveData) != kWaveOk) return 0;
@@ -108,18 +110,18 @@ uint32_t SoundCreateBuffer(SoundSlot *slot, const char *path) {
     slot->inHardware = 0;
     osVoiceSetVolume(voice, 0);
     osVoiceSetPan(voice, 0);
-    if (slot != &SpeechSlot && !InList(slot)) {
+    if (slot != &gPlatformState.SpeechSlot && !InList(slot)) {
         slot->next = nullptr;
-        if (SoundListTail) SoundListTail->next = slot;
-        else SoundListHead = slot;
-        SoundListTail = slot;
+        if (gPlatformState.SoundListTail) gPlatformState.SoundListTail->next = slot;
+        else gPlatformState.SoundListHead = slot;
+        gPlatformState.SoundListTail = slot;
     }
-    if (SoundInitDone) slot->releaseMark = 1;
+    if (gPlatformState.SoundInitDone) slot->releaseMark = 1;
     return size;
 }
 
 void SoundSetVolume(SoundSlot *slot, int32_t volume) {
-    if (!SoundEnabled || !slot) return;
+    if (!gPlatformState.SoundEnabled || !slot) return;
     slot->volume = volume;
     if (!slot->buffer) return;
     int32_t scaled = SoundScaledVolume(volume);
@@ -127,7 +129,7 @@ void SoundSetVolume(SoundSlot *slot, int32_t volume) {
 }
 
 void SoundSetFrequency(SoundSlot *slot, int32_t hz) {
-    if (!SoundEnabled || !slot) return;
+    if (!gPlatformState.SoundEnabled || !slot) return;
     slot->frequency = hz;
     if (!slot->buffer) return;
     int32_t now = osVoiceGetFrequency(slot->buffer);
@@ -136,13 +138,13 @@ void SoundSetFrequency(SoundSlot *slot, int32_t hz) {
 }
 
 void SoundSetPan(SoundSlot *slot, int32_t pan) {
-    if (!SoundEnabled || !slot) return;
+    if (!gPlatformState.SoundEnabled || !slot) return;
     slot->pan = pan;
     if (slot->buffer && osVoiceGetPan(slot->buffer) != pan) osVoiceSetPan(slot->buffer, pan);
 }
 
 void SoundStart(SoundSlot *slot, int32_t volume, int32_t frequency, int32_t pan, uint8_t loop) {
-    if (!SoundEnabled || !slot || !slot->buffer) return;
+    if (!gPlatformState.SoundEnabled || !slot || !slot->buffer) return;
     slot->paused = 0;
     slot->loop = loop;
     SoundSetVolume(slot, volume);
@@ -157,27 +159,29 @@ void SoundStart(SoundSlot *slot, int32_t volume, int32_t frequency, int32_t pan,
 }
 
 void SoundStartFaded(SoundSlot *slot, int32_t volume, int32_t frequency, int32_t pan, uint8_t loop) {
-    if (!SoundEnabled) return;
-    if (DialogueBalance > 0) volume = int32_t(double(volume + 10000) * (1.0 - DialogueBalance) - 10000);
+    if (!gPlatformState.SoundEnabled) return;
+    if (gPlatformState.DialogueBalance > 0)
+        volume = int32_t(double(volume + 10000) * (1.0 - gPlatformState.DialogueBalance) - 10000);
     SoundStart(slot, volume, frequency, pan, loop);
 }
 
 void SoundStartFadedIn(SoundSlot *slot, int32_t volume, int32_t frequency, int32_t pan, uint8_t loop) {
-    if (!SoundEnabled) return;
-    if (DialogueBalance < 0) volume = int32_t(double(volume + 10000) * (1.0 + DialogueBalance) - 10000);
+    if (!gPlatformState.SoundEnabled) return;
+    if (gPlatformState.DialogueBalance < 0)
+        volume = int32_t(double(volume + 10000) * (1.0 + gPlatformState.DialogueBalance) - 10000);
     SoundStart(slot, volume, frequency, pan, loop);
 }
 
 void SoundPlay(int index, int32_t volume, int32_t frequency, int32_t pan, uint8_t loop) {
-    if (!SoundEnabled || index < 0 || index >= kSoundSlots) return;
-    SoundSlot *slot = &SoundSlots[index];
+    if (!gPlatformState.SoundEnabled || index < 0 || index >= kSoundSlots) return;
+    SoundSlot *slot = &gPlatformState.SoundSlots[index];
     if (!slot->buffer) SoundLoad(index);
     SoundStartFaded(slot, volume, frequency, pan, loop);
 }
 
 void SoundPlayVaried(int index, int32_t volume, int32_t, int32_t pan, uint8_t loop, int32_t spread) {
-    if (!SoundEnabled || index < 0 || index >= kSoundSlots) return;
-    SoundSlot *slot = &SoundSlots[index];
+    if (!gPlatformState.SoundEnabled || index < 0 || index >= kSoundSlots) return;
+    SoundSlot *slot = &gPlatformState.SoundSlots[index];
     if (!slot->buffer) SoundLoad(index);
     // No spread means the slot's own pitch (and no division by zero).
     int32_t offset = spread > 0 ? dunRand15() % spread - spread / 2 : 0;
@@ -187,7 +191,7 @@ void SoundPlayVaried(int index, int32_t volume, int32_t, int32_t pan, uint8_t lo
 }
 
 void SoundRestart(SoundSlot *slot) {
-    if (!SoundEnabled || !slot || !slot->buffer) return;
+    if (!gPlatformState.SoundEnabled || !slot || !slot->buffer) return;
     slot->paused = 0;
     // A paused sound goes on from where the pause stopped it: the slot's
     // stored position is what pausing kept. One still sounding starts again.
@@ -200,63 +204,64 @@ void SoundRestart(SoundSlot *slot) {
 }
 
 bool SoundIsPlaying(SoundSlot *slot) {
-    if (!SoundEnabled || !slot || !slot->buffer) return false;
+    if (!gPlatformState.SoundEnabled || !slot || !slot->buffer) return false;
     return osVoiceIsPlaying(slot->buffer);
 }
 
 void SoundStop(SoundSlot *slot) {
-    if (!SoundEnabled || !slot || !slot->playing) return;
+    if (!gPlatformState.SoundEnabled || !slot || !slot->playing) return;
     if (slot->buffer) osVoiceStop(slot->buffer);
     slot->playing = 0;
 }
 
 void SoundStopIndex(int index) {
-    if (!SoundEnabled || index < 0 || index >= kSoundSlots || !SoundSlots[index].buffer) return;
-    SoundStop(&SoundSlots[index]);
+    if (!gPlatformState.SoundEnabled || index < 0 || index >= kSoundSlots || !gPlatformState.SoundSlots[index].buffer)
+        return;
+    SoundStop(&gPlatformState.SoundSlots[index]);
 }
 
 void SoundStopAll() {
-    if (!SoundEnabled) return;
-    for (SoundSlot *s = SoundListHead; s; s = s->next) {
+    if (!gPlatformState.SoundEnabled) return;
+    for (SoundSlot *s = gPlatformState.SoundListHead; s; s = s->next) {
         SoundStop(s);
         s->paused = 0;
     }
 }
 
 void SoundPauseAll() {
-    if (!SoundEnabled) return;
-    for (SoundSlot *s = SoundListHead; s; s = s->next) {
+    if (!gPlatformState.SoundEnabled) return;
+    for (SoundSlot *s = gPlatformState.SoundListHead; s; s = s->next) {
         if (s->buffer && osVoiceIsPlaying(s->buffer)) {
             osVoiceStop(s->buffer);
             s->playing = 0;
             s->paused = 1;
         }
     }
-    if (SpeechSlot.playing) {
-        if (SpeechSlot.buffer && osVoiceIsPlaying(SpeechSlot.buffer)) {
-            osVoiceStop(SpeechSlot.buffer);
-            SpeechSlot.paused = 1;
+    if (gPlatformState.SpeechSlot.playing) {
+        if (gPlatformState.SpeechSlot.buffer && osVoiceIsPlaying(gPlatformState.SpeechSlot.buffer)) {
+            osVoiceStop(gPlatformState.SpeechSlot.buffer);
+            gPlatformState.SpeechSlot.paused = 1;
         }
-        SpeechSlot.playing = 0;
+        gPlatformState.SpeechSlot.playing = 0;
     }
 }
 
 void SoundResumeAll() {
-    if (!SoundEnabled) return;
-    for (SoundSlot *s = SoundListHead; s; s = s->next) {
+    if (!gPlatformState.SoundEnabled) return;
+    for (SoundSlot *s = gPlatformState.SoundListHead; s; s = s->next) {
         if (s->paused) {
             SoundRestart(s);
             s->paused = 0;
         }
     }
-    if (SpeechSlot.paused) {
-        SoundRestart(&SpeechSlot);
-        SpeechSlot.paused = 0;
+    if (gPlatformState.SpeechSlot.paused) {
+        SoundRestart(&gPlatformState.SpeechSlot);
+        gPlatformState.SpeechSlot.paused = 0;
     }
 }
 
 void SoundRelease(SoundSlot *slot) {
-    if (!SoundEnabled || !slot) return;
+    if (!gPlatformState.SoundEnabled || !slot) return;
     ReleaseBuffer(slot);
     // A released slot may be freed by its owner (a sound resource block):
     // the list must not lead to it any more.
@@ -264,23 +269,23 @@ void SoundRelease(SoundSlot *slot) {
 }
 
 void SoundReleaseAll() {
-    if (!SoundEnabled) return;
+    if (!gPlatformState.SoundEnabled) return;
     SoundStopAll();
-    while (SoundListHead) SoundRelease(SoundListHead);
-    SoundRelease(&SpeechSlot);
+    while (gPlatformState.SoundListHead) SoundRelease(gPlatformState.SoundListHead);
+    SoundRelease(&gPlatformState.SpeechSlot);
 }
 
 void SoundShutdown() {
-    if (!SoundEnabled) return;
+    if (!gPlatformState.SoundEnabled) return;
     SoundReleaseAll();
     osAudioClose();
 }
 
 void SoundReleaseMarked() {
-    if (!SoundEnabled) return;
+    if (!gPlatformState.SoundEnabled) return;
     SoundStopAll();
-    SoundSlot **link = &SoundListHead;
-    SoundListTail = nullptr;
+    SoundSlot **link = &gPlatformState.SoundListHead;
+    gPlatformState.SoundListTail = nullptr;
     while (SoundSlot *s = *link) {
         if (s->releaseMark) {
             *link = s->next;
@@ -288,35 +293,37 @@ void SoundReleaseMarked() {
             s->next = nullptr;
             s->releaseMark = 0;
         } else {
-            SoundListTail = s;
+            gPlatformState.SoundListTail = s;
             link = &s->next;
         }
     }
-    SoundRelease(&SpeechSlot);
+    SoundRelease(&gPlatformState.SpeechSlot);
 }
 
 void SoundForgetSlots() {
-    for (SoundSlot &slot : SoundSlots) ReleaseBuffer(&slot);
-    ReleaseBuffer(&SpeechSlot);
-    SoundListHead = SoundListTail = nullptr;
+    for (SoundSlot &slot : gPlatformState.SoundSlots) ReleaseBuffer(&slot);
+    ReleaseBuffer(&gPlatformState.SpeechSlot);
+    gPlatformState.SoundListHead = gPlatformState.SoundListTail = nullptr;
 }
 
 SoundSlot *SpeechPlayFile(const char *path) {
-    if (!SoundEnabled) return nullptr;
-    SoundRelease(&SpeechSlot);
-    if (!SoundCreateBuffer(&SpeechSlot, path)) return nullptr;
-    SoundStartFadedIn(&SpeechSlot, 0, 0, 0, 0);
-    return &SpeechSlot;
+    if (!gPlatformState.SoundEnabled) return nullptr;
+    SoundRelease(&gPlatformState.SpeechSlot);
+    if (!SoundCreateBuffer(&gPlatformState.SpeechSlot, path)) return nullptr;
+    SoundStartFadedIn(&gPlatformState.SpeechSlot, 0, 0, 0, 0);
+    return &gPlatformState.SpeechSlot;
 }
 
-void SpeechRelease() { SoundRelease(&SpeechSlot); }
+void SpeechRelease() { SoundRelease(&gPlatformState.SpeechSlot); }
 
 int32_t SoundDurationCs(const SoundSlot *slot) {
     if (!slot || !slot->buffer || !slot->bytesPerSecond) return 0;
     return int32_t(uint64_t(slot->size) * 100 / slot->bytesPerSecond);
 }
 
-SoundSlot *SoundGetSlot(int index) { return index >= 0 && index < kSoundSlots ? &SoundSlots[index] : nullptr; }
+SoundSlot *SoundGetSlot(int index) {
+    return index >= 0 && index < kSoundSlots ? &gPlatformState.SoundSlots[index] : nullptr;
+}
 
 double SoundPlacePosition(const SoundPlace *source, const SoundPlace *camera, int32_t playerSystem, int32_t *volume,
                           int32_t *pan, Vec3 *direction) {

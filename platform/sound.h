@@ -91,5 +91,3 @@ double SoundPlacePosition(const SoundPlace *source, const SoundPlace *camera, in
                           int32_t *pan, Vec3 *direction);
 void SoundPlaceParams(const SoundPlace *source, const SoundPlace *camera, int32_t playerSystem, bool sourceIsCamera,
                       int32_t *frequency, float scale);
-
-#include "platform/platform_state.h"

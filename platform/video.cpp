@@ -9,32 +9,34 @@
 #include <thread>
 
 #include "RES/res_state.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/log.h"
 #include "platform/hooks.h"
 #include "platform/keyboard.h"
+#include "platform/platform_state.h"
 #include "platform/sound.h"
 #include "platform/video_detail.h"
 
 namespace film {
 
 bool Live(Smack *smk) {
-    for (Smack *s : gVideo.windowVideos)
+    for (Smack *s : gPlatformState.video.windowVideos)
         if (s == smk) return true;
-    return smk && smk == gVideo.full;
+    return smk && smk == gPlatformState.video.full;
 }
 
 void CloseAllFilms() {
-    for (Smack *smk : gVideo.windowVideos) {
-        if (smk == gVideo.full) continue;
+    for (Smack *smk : gPlatformState.video.windowVideos) {
+        if (smk == gPlatformState.video.full) continue;
         VideoBuffer *b = static_cast<VideoBuffer *>(smk->extra);
         if (b) std::free(b->pixels);
         delete b;
         SmackClose(smk);
     }
-    gVideo.windowVideos.clear();
-    if (gVideo.full) SmackClose(gVideo.full);
-    gVideo.full = nullptr;
+    gPlatformState.video.windowVideos.clear();
+    if (gPlatformState.video.full) SmackClose(gPlatformState.video.full);
+    gPlatformState.video.full = nullptr;
 }
 
 }  // namespace film
@@ -56,7 +58,7 @@ struct Backend {
     static void Modal(const char *path) {
         if (K == Kind::DDraw) return;
         if (!OpenFullScreen(K, path)) return;
-        VideoPlaying = 1;
+        gPlatformState.VideoPlaying = 1;
         while (Step(K)) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     static bool Palette() { return K == Kind::DDraw ? ApplyPaletteWhole() : ApplyPaletteKeepingSystem(); }
@@ -77,7 +79,7 @@ const VideoBackend Video3dBackend = {Backend<Kind::Card>::Open,    Backend<Kind:
                                      Backend<Kind::Card>::Modal,   Backend<Kind::Card>::Palette};
 
 const VideoBackend *CurrentVideo() {
-    switch (CurrentVideoBackend) {
+    switch (gPlatformState.CurrentVideoBackend) {
     case VideoBackendKind::Window: return &VideoGdiBackend;
     case VideoBackendKind::Card: return &Video3dBackend;
     case VideoBackendKind::FullScreen: break;
@@ -86,9 +88,9 @@ const VideoBackend *CurrentVideo() {
 }
 
 VideoStateView VideoState() {
-    using film::gVideo;
-    return {gVideo.full, gVideo.started,    gVideo.firstFrame, gVideo.doubled,
-            gVideo.held, gVideo.startFrame, gVideo.stopFrame,  gVideo.name};
+    return {gPlatformState.video.full,      gPlatformState.video.started, gPlatformState.video.firstFrame,
+            gPlatformState.video.doubled,   gPlatformState.video.held,    gPlatformState.video.startFrame,
+            gPlatformState.video.stopFrame, gPlatformState.video.name};
 }
 
 // ---- Front operations ---------------------------------------------------------
@@ -111,23 +113,23 @@ const char *MakeVideoPath(const char *name) {
 
 bool PlayVideo(const char *name) {
     if (!name) return false;
-    std::snprintf(film::gVideo.name, sizeof film::gVideo.name, "%s", name);
+    std::snprintf(gPlatformState.video.name, sizeof gPlatformState.video.name, "%s", name);
     const char *path = MakeVideoPath(name);
     dunFileAccessLog(path);
     return CurrentVideo()->openFullScreen(path);
 }
 
-const char *VideoLastName() { return film::gVideo.name; }
+const char *VideoLastName() { return gPlatformState.video.name; }
 
 bool StepPlayingVideo() {
     if (KeyQueueCount()) {
         KeyQueueGet();
         static const uint8_t kSkipKeys[] = {0x01, 0x3B, 0x3C, 0x3D, 0x3E, 0x19};
         bool skip = false;
-        for (uint8_t k : kSkipKeys) skip = skip || KeyDownTable[k];
+        for (uint8_t k : kSkipKeys) skip = skip || gPlatformState.KeyDownTable[k];
         if (skip) {
             VideoStop();
-            up::FilmSkipped(dunFrameCounter);
+            up::FilmSkipped(gCoreState.frame.dunFrameCounter);
             return false;
         }
         KeyQueueReset();
@@ -147,7 +149,7 @@ bool VideoOpenInWindowRaw(Smack **holder, const char *path, int16_t start, int16
 
 bool VideoFrameToRect(Smack *video, const int16_t rect[4]) { return CurrentVideo()->frameToRect(video, rect); }
 
-void VideoFitToRect(bool fit) { film::gVideo.fit = fit; }
+void VideoFitToRect(bool fit) { gPlatformState.video.fit = fit; }
 void VideoClose(Smack *video) { CurrentVideo()->close(video); }
 bool VideoWindowOpen(const Smack *video) { return video && film::Live(const_cast<Smack *>(video)); }
 void VideoPlayModal(const char *path) { CurrentVideo()->playModal(path); }
@@ -162,7 +164,7 @@ Smack *SmackOpenByName(const char *name) { return SmackOpen(MakeVideoPath(name),
 
 bool SmackNextFrameToBuffer(Smack *smk, uint8_t *buffer) {
     if (!smk) return false;
-    if (SmackWait(smk) == 0 || int(smk->FrameNum) == film::gVideo.startFrame - 1) {
+    if (SmackWait(smk) == 0 || int(smk->FrameNum) == gPlatformState.video.startFrame - 1) {
         if (smk->NewPalette && gRes.CurrentPalette) SmackColorRemap(smk, gRes.CurrentPalette, 256, 4);
         SmackToBuffer(smk, 0, 0, int32_t(smk->Width), int32_t(smk->Height), buffer, 0);
         SmackDoFrame(smk);

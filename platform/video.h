@@ -92,5 +92,3 @@ int VideoWindowZoom(int screenWidth, int screenHeight);
 // Plays an MPEG film full screen and returns when it ends, when Escape is
 // pressed, or at once when the file is missing or cannot be decoded.
 void PlayMpegFile(const char *path);
-
-#include "platform/platform_state.h"

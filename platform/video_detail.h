@@ -17,19 +17,16 @@ namespace film {
 // Which display driver's back-end runs.
 enum class Kind { Gdi, DDraw, Card };
 
-// The films' state (film::State, platform/platform_state.h).
-inline State &gVideo = gPlatformState.video;
-
 // A handle of an open film (full screen or window); false for a stale one.
 bool Live(Smack *smk);
 // Closes every film, full screen and in windows, without drawing or sound
 // (the platform's reset).
 void CloseAllFilms();
 
-inline Surface *Screen() { return &ScreenSurface; }
+inline Surface *Screen() { return &gPlatformState.ScreenSurface; }
 inline bool Rgb() { return SurfaceBytesPerPixel(Screen()) == 2; }
-inline void Present() { DisplayPresent(&TheDisplayMode); }
-inline void BeginFrame() { DisplayBeginFrame(&TheDisplayMode); }
+inline void Present() { DisplayPresent(&gPlatformState.TheDisplayMode); }
+inline void BeginFrame() { DisplayBeginFrame(&gPlatformState.TheDisplayMode); }
 inline void Clear() {
     if (Screen()->pixels) ClearSurface(Screen(), 0);
 }

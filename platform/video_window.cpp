@@ -6,6 +6,7 @@
 
 #include "RES/res_state.h"
 #include "platform/hooks.h"
+#include "platform/platform_state.h"
 #include "platform/sound.h"
 #include "platform/video.h"
 #include "platform/video_detail.h"
@@ -33,13 +34,13 @@ void CopyScaled(Kind kind, const VideoBuffer *b, int k, const int16_t rect[4], S
             const size_t at = size_t(sy) * b->width + size_t((x - x0) / k);
             if (wide) {
                 const uint16_t v = uint16_t(b->pixels[2 * at] | b->pixels[2 * at + 1] << 8);
-                if (gVideo.keyed && v == 0x07FF) continue;
+                if (gPlatformState.video.keyed && v == 0x07FF) continue;
                 dst[2 * x] = uint8_t(v);
                 dst[2 * x + 1] = uint8_t(v >> 8);
                 continue;
             }
             const uint8_t c = b->pixels[at];
-            if (gVideo.keyed && c == 0) continue;
+            if (gPlatformState.video.keyed && c == 0) continue;
             if (Rgb()) {
                 const uint16_t v = PaletteToRgb565(gRes.CurrentPalette, c);
                 dst[2 * x] = uint8_t(v);
@@ -57,7 +58,7 @@ void CopyToRect(Kind kind, Smack *smk, const int16_t rect[4]) {
     if (!b || !b->pixels || !s->pixels) return;
     const int rw = rect[2] - rect[0] + 1, rh = rect[3] - rect[1] + 1;
     if (rw <= 0 || rh <= 0) return;
-    if (gVideo.fit && b->width > 0 && b->height > 0) {
+    if (gPlatformState.video.fit && b->width > 0 && b->height > 0) {
         const int k = std::min(rw / int(b->width), rh / int(b->height));
         if (k >= 2) {
             CopyScaled(kind, b, k, rect, s);
@@ -80,7 +81,7 @@ void CopyToRect(Kind kind, Smack *smk, const int16_t rect[4]) {
             uint8_t *dst = s->pixels + ptrdiff_t(dy + y) * s->pitch + ptrdiff_t(dx) * 2;
             for (int x = 0; x < w; ++x) {
                 uint16_t v = uint16_t(src[2 * x] | src[2 * x + 1] << 8);
-                if (gVideo.keyed && v == 0x07FF) continue;
+                if (gPlatformState.video.keyed && v == 0x07FF) continue;
                 dst[2 * x] = uint8_t(v);
                 dst[2 * x + 1] = uint8_t(v >> 8);
             }
@@ -92,7 +93,7 @@ void CopyToRect(Kind kind, Smack *smk, const int16_t rect[4]) {
         uint8_t *dst = s->pixels + ptrdiff_t(dy + y) * s->pitch;
         for (int x = 0; x < w; ++x) {
             uint8_t c = src[x];
-            if (gVideo.keyed && c == 0) continue;
+            if (gPlatformState.video.keyed && c == 0) continue;
             if (Rgb()) {
                 uint16_t v = PaletteToRgb565(gRes.CurrentPalette, c);
                 dst[2 * (dx + x)] = uint8_t(v);
@@ -109,22 +110,22 @@ void CopyToRect(Kind kind, Smack *smk, const int16_t rect[4]) {
 bool OpenInWindow(Kind kind, Smack **holder, const char *path, int16_t start, int16_t stop, uint8_t keyed,
                   int32_t spare) {
     if (!holder) return false;
-    gVideo.firstFrame = true;
-    gVideo.held = true;
-    gVideo.currentFrame = 1;
-    gVideo.started = false;
-    gVideo.startFrame = gVideo.stopFrame = -1;
+    gPlatformState.video.firstFrame = true;
+    gPlatformState.video.held = true;
+    gPlatformState.video.currentFrame = 1;
+    gPlatformState.video.started = false;
+    gPlatformState.video.startFrame = gPlatformState.video.stopFrame = -1;
     Smack *smk = *holder;
     if (start < 2 || !Live(smk)) {
         Smack *fresh = SmackOpen(path, kSmackAllTracks, -1);
         if (!fresh) return false;
         // A film the holder still had open is closed rather than lost.
-        if (Live(smk) && smk != gVideo.full) {
+        if (Live(smk) && smk != gPlatformState.video.full) {
             VideoBuffer *b = static_cast<VideoBuffer *>(smk->extra);
             if (b) std::free(b->pixels);
             delete b;
             SmackClose(smk);
-            std::erase(gVideo.windowVideos, smk);
+            std::erase(gPlatformState.video.windowVideos, smk);
         }
         smk = fresh;
         size_t bpp = WideBuffer(kind) ? 2 : 1;
@@ -133,39 +134,40 @@ bool OpenInWindow(Kind kind, Smack **holder, const char *path, int16_t start, in
         smk->extra = b;
         if (bpp == 2)
             SmackToBuffer(smk, 0, 0, int32_t(smk->Width) * 2, int32_t(smk->Height), b->pixels, kSmackBufferRgb565);
-        gVideo.windowVideos.push_back(smk);
+        gPlatformState.video.windowVideos.push_back(smk);
     }
     if (start > 0) {
-        gVideo.startFrame = start;
+        gPlatformState.video.startFrame = start;
         SmackGoto(smk, uint32_t(start));
     }
-    if (stop > 0) gVideo.stopFrame = stop;
-    else if (up::PanelOpen()) gVideo.stopFrame = int16_t(smk->Frames - 1);
-    gVideo.keyed = keyed;
-    gVideo.spare = spare;
+    if (stop > 0) gPlatformState.video.stopFrame = stop;
+    else if (up::PanelOpen()) gPlatformState.video.stopFrame = int16_t(smk->Frames - 1);
+    gPlatformState.video.keyed = keyed;
+    gPlatformState.video.spare = spare;
     *holder = smk;
     return true;
 }
 
 bool FrameToRect(Kind kind, Smack *smk, const int16_t rect[4]) {
-    gVideo.held = false;
+    gPlatformState.video.held = false;
     if (!smk || !rect || !Live(smk)) return false;
-    bool stopReached = gVideo.stopFrame > 0 && int(smk->FrameNum) >= gVideo.stopFrame;
+    bool stopReached = gPlatformState.video.stopFrame > 0 && int(smk->FrameNum) >= gPlatformState.video.stopFrame;
     if (kind == Kind::DDraw && stopReached) {
-        gVideo.held = true;
+        gPlatformState.video.held = true;
         return true;
     }
-    if ((SmackWait(smk) && smk->FrameNum != 0 && int(smk->FrameNum) != gVideo.startFrame - 1) || up::ClipsFrozen()) {
+    if ((SmackWait(smk) && smk->FrameNum != 0 && int(smk->FrameNum) != gPlatformState.video.startFrame - 1) ||
+        up::ClipsFrozen()) {
         CopyToRect(kind, smk, rect);
         return true;
     }
     if (stopReached) {
         CopyToRect(kind, smk, rect);
-        gVideo.held = true;
+        gPlatformState.video.held = true;
         return true;
     }
     VideoBuffer *b = static_cast<VideoBuffer *>(smk->extra);
-    if (smk->NewPalette && !gVideo.keyed && (kind != Kind::Card || !Rgb()) && gRes.CurrentPalette)
+    if (smk->NewPalette && !gPlatformState.video.keyed && (kind != Kind::Card || !Rgb()) && gRes.CurrentPalette)
         SmackColorRemap(smk, gRes.CurrentPalette, 256, 4);
     if (WideBuffer(kind)) {
         SmackToBuffer(smk, 0, 0, int32_t(smk->Width) * 2, int32_t(smk->Height), b ? b->pixels : nullptr,
@@ -181,9 +183,9 @@ bool FrameToRect(Kind kind, Smack *smk, const int16_t rect[4]) {
         SmackDoFrame(smk);
     }
     CopyToRect(kind, smk, rect);
-    ++gVideo.currentFrame;
+    ++gPlatformState.video.currentFrame;
     if (smk->FrameNum + 1 >= smk->Frames || smk->broken) {
-        if (kind == Kind::DDraw && gVideo.keyed) {
+        if (kind == Kind::DDraw && gPlatformState.video.keyed) {
             Present();
             BeginFrame();
             CopyToRect(kind, smk, rect);
@@ -197,24 +199,24 @@ bool FrameToRect(Kind kind, Smack *smk, const int16_t rect[4]) {
 
 void CloseWindowVideo(Kind, Smack *smk) {
     if (!smk || !Live(smk)) return;
-    if (smk != gVideo.full) {
+    if (smk != gPlatformState.video.full) {
         VideoBuffer *b = static_cast<VideoBuffer *>(smk->extra);
         if (b) std::free(b->pixels);
         delete b;
     }
-    std::erase(gVideo.windowVideos, smk);
-    if (smk == gVideo.full) gVideo.full = nullptr;
+    std::erase(gPlatformState.video.windowVideos, smk);
+    if (smk == gPlatformState.video.full) gPlatformState.video.full = nullptr;
     SmackClose(smk);
-    gVideo.keyed = 0;
-    gVideo.held = true;
-    if (VideoPlaying && gVideo.started) {
+    gPlatformState.video.keyed = 0;
+    gPlatformState.video.held = true;
+    if (gPlatformState.VideoPlaying && gPlatformState.video.started) {
         Clear();
         Present();
         DisplayLoadPalette(gRes.CurrentPalette);
         up::MarkRedraw();
     }
     SoundResumeAll();
-    VideoPlaying = 0;
+    gPlatformState.VideoPlaying = 0;
 }
 
 }  // namespace film

@@ -7,17 +7,23 @@
 
 #include "RES/util.h"
 #include "RES/vecmath.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "platform/joystick.h"
 #include "platform/keyboard.h"
+#include "platform/platform_state.h"
 #include "present/hooks.h"
+#include "present/present_state.h"
 #include "present/scene.h"
 #include "world/flight/flight.h"
+#include "world/flight/flight_state.h"
 #include "world/flight/step.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
 #include "world/services.h"
+#include "world/shared_state.h"
 
 namespace {
 
@@ -52,7 +58,7 @@ void SetPosition(SceneItem *camera, const Vec3 &p) {
 }
 
 void Label(SceneItem *camera, int which) {
-    if (camera == dunPlayerCamera) gViewLabel = kLabels[which];
+    if (camera == gWorldObjectsState.dunPlayerCamera) gPresentState.gViewLabel = kLabels[which];
 }
 
 bool Usable(const SceneItem *item) { return item && item->sim; }
@@ -66,9 +72,10 @@ SceneItem *Target(const SceneItem *camera) {
 
 // The subject of the track, chase, cockpit and docking cameras.
 SceneItem *Subject(SceneItem *camera, bool ownFallback) {
-    SceneItem *s = dunRemoteLinked ? dunRemoteLinked : dunControlledObject;
-    if (gCinematicView) s = gCinematicSubject;
-    if (!s) s = dunPlayerShip;
+    SceneItem *s =
+        gWorldFlightState.dunRemoteLinked ? gWorldFlightState.dunRemoteLinked : gWorldObjectsState.dunControlledObject;
+    if (gPresentState.gCinematicView) s = gPresentState.gCinematicSubject;
+    if (!s) s = gWorldObjectsState.dunPlayerShip;
     if (!Usable(s) && ownFallback) s = Target(camera);
     return Usable(s) ? s : nullptr;
 }
@@ -79,7 +86,7 @@ SceneItem *Begin(SceneItem *camera, int label, bool ownFallback) {
     if (!Usable(camera)) return nullptr;
     SceneItem *subject = Subject(camera, ownFallback);
     if (!subject) return nullptr;
-    P3DViewedObject = subject;
+    gPresentState.P3DViewedObject = subject;
     Label(camera, label);
     return subject;
 }
@@ -118,7 +125,7 @@ void CameraTrack(SceneItem *camera) {
 
 void CameraDriftTrack(SceneItem *camera) {
     if (!Usable(camera)) return;
-    const Vec3 v = Scale(camera->sim->velocity, dunFrameSeconds);
+    const Vec3 v = Scale(camera->sim->velocity, gCoreState.frame.dunFrameSeconds);
     SetPosition(camera, Add(Position(camera), v));
     CameraTrack(camera);
 }
@@ -128,17 +135,17 @@ void CameraChase(SceneItem *camera) {
     if (!subject) return;
     const float radius = subject->sim->radius;
     float d = std::trunc(2.0f * radius);
-    if (gCinematicView) d = std::trunc(d * gCinematicDistance);
+    if (gPresentState.gCinematicView) d = std::trunc(d * gPresentState.gCinematicDistance);
     if (camera->avatar && d < float(camera->avatar->cameraMinDistance)) d = float(camera->avatar->cameraMinDistance);
     const float rate = camera->avatar ? float(camera->avatar->lifetimeCounter) : 0.0f;
-    const float k = std::fmin(1.0f, rate / 1000.0f * dunFrameSeconds);
+    const float k = std::fmin(1.0f, rate / 1000.0f * gCoreState.frame.dunFrameSeconds);
     const Mat4 &sm = subject->sim->matrix;
     Vec3 forward = Row(sm, 2);
-    if (gLooking) MatTransformPointTransposed(forward, forward, gLookMatrix);
+    if (gPresentState.gLooking) MatTransformPointTransposed(forward, forward, gPresentState.gLookMatrix);
     Vec3 &o = camera->sim->tumble;
     o = Add(Scale(o, 1.0f - k), Scale(forward, -d * k));
     Vec3 place = o;
-    if (!gLooking) {
+    if (!gPresentState.gLooking) {
         // The camera never swings ahead of its subject: a forward part is
         // flattened onto the subject's side plane.
         Vec3 local;
@@ -148,7 +155,7 @@ void CameraChase(SceneItem *camera) {
     }
     const Vec3 at = Position(subject);
     SetPosition(camera, Add(at, Scale(Unit(place), d)));
-    const Vec3 look = Sub(Scale(Row(sm, 2), gLooking ? 0.0f : 1.05f * radius), o);
+    const Vec3 look = Sub(Scale(Row(sm, 2), gPresentState.gLooking ? 0.0f : 1.05f * radius), o);
     LookAlong(camera->sim->matrix, look, Row(sm, 1));
     ModelUpdate(camera);
 }
@@ -157,7 +164,7 @@ void CameraPlayer(SceneItem *camera) {
     SceneItem *subject = Begin(camera, 2, false);
     if (!subject) return;
     Mat4 m = subject->sim->matrix;
-    MatPostMultiply(m, gLookMatrix);
+    MatPostMultiply(m, gPresentState.gLookMatrix);
     for (int i = 12; i < 15; ++i) m.m[i] = subject->sim->matrix.m[i];
     // The eye sits at the collision model's eye distance, or at the radius
     // of a subject without one.
@@ -171,9 +178,11 @@ void CameraPlayer(SceneItem *camera) {
     MatRotateVector(subject->sim->matrix, offset, world);
     camera->sim->matrix = m;
     SetPosition(camera, Add(Position(subject), world));
-    if (gShakeCount > 0) {
-        gShakeCount = int16_t(gShakeCount - dunFrameStep);
-        const float s = gShakeLength ? float(gShakeCount) / float(gShakeLength) : 0.0f;
+    if (gWorldSharedState.gShakeCount > 0) {
+        gWorldSharedState.gShakeCount = int16_t(gWorldSharedState.gShakeCount - gCoreState.frame.dunFrameStep);
+        const float s = gPresentState.gShakeLength
+                            ? float(gWorldSharedState.gShakeCount) / float(gPresentState.gShakeLength)
+                            : 0.0f;
         MatRotateY(float(dunRand15() % 10 - 5) * s, camera->sim->matrix);
         MatRotateX(float(dunRand15() % 10 - 5) * s, camera->sim->matrix);
         MatRotateZ(float(dunRand15() % 10 - 5) * s, camera->sim->matrix);
@@ -223,12 +232,12 @@ static bool LookFromTo(SceneItem *camera, SceneItem *eye, SceneItem *target, boo
 // Eye and target of the look-at cameras: the player's ship and the
 // camera's target, or in a cinematic with a second object the event's pair.
 static bool EyeAndTarget(SceneItem *camera, SceneItem **eye, SceneItem **target) {
-    *eye = dunPlayerShip;
+    *eye = gWorldObjectsState.dunPlayerShip;
     *target = Target(camera);
-    const bool cinematic = gCinematicView && gCinematicSecond;
+    const bool cinematic = gPresentState.gCinematicView && gPresentState.gCinematicSecond;
     if (cinematic) {
-        *eye = gCinematicSubject;
-        *target = gCinematicSecond;
+        *eye = gPresentState.gCinematicSubject;
+        *target = gPresentState.gCinematicSecond;
     }
     return cinematic;
 }
@@ -239,8 +248,9 @@ void CameraLookAtObject(SceneItem *camera) {
     const bool cinematic = EyeAndTarget(camera, &eye, &target);
     if (!Usable(target)) return;
     if (!Usable(eye) || eye == target) eye = camera;
-    const bool smooth = dunPlayerCamera && dunPlayerCamera->control == CameraExternalSmooth;
-    const bool shoulder = (cinematic && camera == dunPlayerCamera) || smooth;
+    const bool smooth =
+        gWorldObjectsState.dunPlayerCamera && gWorldObjectsState.dunPlayerCamera->control == CameraExternalSmooth;
+    const bool shoulder = (cinematic && camera == gWorldObjectsState.dunPlayerCamera) || smooth;
     const bool docked = camera->sim->host == eye;
     LookFromTo(camera, eye, target, shoulder, docked);
     ModelUpdate(camera);
@@ -258,13 +268,14 @@ void CameraViewWindow(SceneItem *camera) {
 
 void CameraContact(SceneItem *camera) {
     if (!Usable(camera)) return;
-    SceneItem *subject = gContactSubject;
-    if (gCinematicView && camera == dunPlayerCamera) subject = gCinematicSubject;
+    SceneItem *subject = gPresentState.gContactSubject;
+    if (gPresentState.gCinematicView && camera == gWorldObjectsState.dunPlayerCamera)
+        subject = gPresentState.gCinematicSubject;
     if (!Usable(subject)) {
         CameraChase(camera);
         return;
     }
-    P3DViewedObject = subject;
+    gPresentState.P3DViewedObject = subject;
     if (camera->avatar) camera->avatar->subject = subject;
     Label(camera, 3);
     CameraLookAtObject(camera);
@@ -277,7 +288,7 @@ void CameraTargetFromShip(SceneItem *camera) {
         CameraChase(camera);
         return;
     }
-    P3DViewedObject = subject;
+    gPresentState.P3DViewedObject = subject;
     Label(camera, 5);
     camera->sim->matrix = subject->sim->matrix;
     MatRotateY(subject->avatar->dockPort->angleY, camera->sim->matrix);
@@ -288,11 +299,13 @@ void CameraTargetFromShip(SceneItem *camera) {
 
 // The first guided missile the player's ship has in flight, or null.
 static SceneItem *PlayerMissile() {
-    if (!dunPlayerShip) return nullptr;
+    if (!gWorldObjectsState.dunPlayerShip) return nullptr;
     SceneItem *head = dunSceneListHead();
     for (SceneItem *item = head->next; item && item != head; item = item->next) {
         const Avatar *a = item->avatar;
-        if (!a || !Usable(item) || !(a->flags & AvatarFlag::MunitionRound) || a->objectA != dunPlayerShip) continue;
+        if (!a || !Usable(item) || !(a->flags & AvatarFlag::MunitionRound) ||
+            a->objectA != gWorldObjectsState.dunPlayerShip)
+            continue;
         if (a->roundWeapon && (a->roundWeapon->flags & WeaponFlag::Missile)) return item;
     }
     return nullptr;
@@ -306,17 +319,16 @@ void CameraExternalSmooth(SceneItem *camera) {
     SceneItem *paired = missile && missile->avatar ? missile->avatar->sidePartner : nullptr;
     if (!missile || !Usable(paired)) {
         CameraChase(camera);
-        P3DViewedObject = nullptr;
+        gPresentState.P3DViewedObject = nullptr;
         return;
     }
-    P3DViewedObject = missile;
+    gPresentState.P3DViewedObject = missile;
     if (camera->avatar) camera->avatar->subject = missile;
     LookFromTo(camera, paired == missile ? camera : paired, missile, true, false);
     ModelUpdate(camera);
 }
 
 namespace {
-constexpr auto &gMountShip = gPresentState.gMountShip;
 constexpr uint8_t kMountHoldKey = 0x81;
 
 // The fire angle of a mount code: 85 and 275 for the side mounts.
@@ -328,28 +340,30 @@ float MountBaseAngle(uint16_t code) {
 
 void MountView(SceneItem *camera, SceneItem *ship) {
     Sim *sim = ship->sim;
-    if (ship != gMountShip) {
-        gMountShip = ship;
-        if (sim->weapons) dunCall(P3DAi().placeMount, &gWeaponMount, sim->weapons->mountCode);
+    if (ship != gPresentState.gMountShip) {
+        gPresentState.gMountShip = ship;
+        if (sim->weapons) dunCall(P3DAi().placeMount, &gPresentState.gWeaponMount, sim->weapons->mountCode);
     }
     const Weapon *w = sim->currentWeapon ? sim->currentWeapon : sim->weapons;
-    if (gWeaponViewFlag == 1 && !KeyDownTable[kMountHoldKey]) {
-        gWeaponMountYaw += (-dunStickX - gWeaponMountYaw) * dunFrameSeconds;
-        gWeaponMountPitch += (dunStickY - gWeaponMountPitch) * dunFrameSeconds;
+    if (gPresentState.gWeaponViewFlag == 1 && !gPlatformState.KeyDownTable[kMountHoldKey]) {
+        gPresentState.gWeaponMountYaw +=
+            (-gWorldFlightState.dunStickX - gPresentState.gWeaponMountYaw) * gCoreState.frame.dunFrameSeconds;
+        gPresentState.gWeaponMountPitch +=
+            (gWorldFlightState.dunStickY - gPresentState.gWeaponMountPitch) * gCoreState.frame.dunFrameSeconds;
     }
-    const float *limit = gWeaponMount.angles;
-    gWeaponMountYaw = std::fmax(limit[0], std::fmin(limit[1], gWeaponMountYaw));
-    gWeaponMountPitch = std::fmax(limit[2], std::fmin(limit[3], gWeaponMountPitch));
+    const float *limit = gPresentState.gWeaponMount.angles;
+    gPresentState.gWeaponMountYaw = std::fmax(limit[0], std::fmin(limit[1], gPresentState.gWeaponMountYaw));
+    gPresentState.gWeaponMountPitch = std::fmax(limit[2], std::fmin(limit[3], gPresentState.gWeaponMountPitch));
     Mat4 m = sim->matrix;
     MatRotateY(MountBaseAngle(w ? w->mountCode : 0), m);
-    MatRotateY(gWeaponMountYaw, m);
-    MatRotateX(gWeaponMountPitch, m);
+    MatRotateY(gPresentState.gWeaponMountYaw, m);
+    MatRotateX(gPresentState.gWeaponMountPitch, m);
     Vec3 offset{}, world;
     if (w) offset = w->mount;
     MatRotateVector(sim->matrix, offset, world);
     camera->sim->matrix = m;
     SetPosition(camera, Add(Position(ship), world));
-    gWeaponMountMatrix = camera->sim->matrix;
+    gPresentState.gWeaponMountMatrix = camera->sim->matrix;
 }
 
 void TargetView(SceneItem *camera, SceneItem *ship) {
@@ -362,7 +376,7 @@ void TargetView(SceneItem *camera, SceneItem *ship) {
         if (Weapon *w = dunCall(P3DAi().chooseMount, local.x, local.y, local.z, ship->sim->weapons))
             ship->sim->currentWeapon = w;
     }
-    if (!Usable(target) || !gWeaponForwardTracking) {
+    if (!Usable(target) || !gPresentState.gWeaponForwardTracking) {
         camera->sim->matrix = ship->sim->matrix;
         const Vec3 ahead = Scale(Row(ship->sim->matrix, 2), 1.2f * ship->sim->radius);
         SetPosition(camera, Add(Position(ship), ahead));
@@ -385,10 +399,11 @@ void TargetView(SceneItem *camera, SceneItem *ship) {
 // towards its target.
 void CameraWeapon(SceneItem *camera) {
     if (!Usable(camera)) return;
-    SceneItem *ship = dunControlledObject ? dunControlledObject : dunPlayerShip;
+    SceneItem *ship = gWorldObjectsState.dunControlledObject ? gWorldObjectsState.dunControlledObject
+                                                             : gWorldObjectsState.dunPlayerShip;
     if (!Usable(ship)) return;
     Label(camera, 6);
-    if (gWeaponCameraTargetView) TargetView(camera, ship);
+    if (gPresentState.gWeaponCameraTargetView) TargetView(camera, ship);
     else MountView(camera, ship);
     ModelUpdate(camera);
 }
@@ -396,95 +411,105 @@ void CameraWeapon(SceneItem *camera) {
 // ---- The event camera ------------------------------------------------------------------------
 
 void EventCameraEnterCinematic() {
-    if (gCinematicView) return;
-    if (gCameraViewHooks.enterCinematic) gCameraViewHooks.enterCinematic();
-    gCinematicView = 1;
-    gCinematicHold = 0;
-    gLastCut = int32_t(dunGameClock) - kMinimumCutInterval - 1;
+    if (gPresentState.gCinematicView) return;
+    if (gPresentState.gCameraViewHooks.enterCinematic) gPresentState.gCameraViewHooks.enterCinematic();
+    gPresentState.gCinematicView = 1;
+    gPresentState.gCinematicHold = 0;
+    gPresentState.gLastCut = int32_t(gCoreState.frame.dunGameClock) - kMinimumCutInterval - 1;
 }
 
 void EventCameraTrigger(SceneItem *object, SceneItem *second, int row) {
-    if (row < 0 || row >= kCameraEventRows || !gCameraEventEnable[row]) return;
-    const CameraEventRow &r = gCameraEvents[row];
-    if (!gCinematicView) {
-        if (!gCameraEventsOn || object != dunPlayerShip || r.mode == 0) return;
+    if (row < 0 || row >= kCameraEventRows || !gPresentState.gCameraEventEnable[row]) return;
+    const CameraEventRow &r = gPresentState.gCameraEvents[row];
+    if (!gPresentState.gCinematicView) {
+        if (!gPresentState.gCameraEventsOn || object != gWorldObjectsState.dunPlayerShip || r.mode == 0) return;
         EventCameraEnterCinematic();
     }
-    const CameraEventRow &current = gCameraEvents[gEventRow];
-    if (!((gCinematicHold < 1 || gCinematicSubject != dunPlayerShip || current.mode != 2) && !gCameraLock)) return;
-    gCinematicHold = int16_t(r.hold);
+    const CameraEventRow &current = gPresentState.gCameraEvents[gPresentState.gEventRow];
+    if (!((gPresentState.gCinematicHold < 1 || gPresentState.gCinematicSubject != gWorldObjectsState.dunPlayerShip ||
+           current.mode != 2) &&
+          !gPresentState.gCameraLock))
+        return;
+    gPresentState.gCinematicHold = int16_t(r.hold);
     const bool cut = row == kScriptCameraRow || r.priority > current.priority ||
-                     int32_t(dunGameClock) - gLastCut >= kMinimumCutInterval;
+                     int32_t(gCoreState.frame.dunGameClock) - gPresentState.gLastCut >= kMinimumCutInterval;
     if (!cut) return;
-    gEventRow = row;
-    gLastCut = int32_t(dunGameClock);
-    gCinematicSubject = object;
-    gCinematicSecond = second;
+    gPresentState.gEventRow = row;
+    gPresentState.gLastCut = int32_t(gCoreState.frame.dunGameClock);
+    gPresentState.gCinematicSubject = object;
+    gPresentState.gCinematicSecond = second;
     ControlRoutine routine = r.routine;
     if (r.alternative && dunRand15() % 100 > 50) routine = r.alternative;
-    if (dunPlayerCamera) dunPlayerCamera->control = routine;
-    gCinematicDistance = float(dunRand15()) / 32768.0f + 1.0f;
-    if (gCameraViewHooks.dropCamera) gCameraViewHooks.dropCamera();
-    gLooking = 1;
-    MatIdentity(gLookMatrix);
-    MatRotateY(float(dunRand15() % 360), gLookMatrix);
-    MatRotateX(float(dunRand15() % 180 - 90), gLookMatrix);
-    if (routine == CameraDriftTrack && dunPlayerCamera && dunPlayerCamera->sim && Usable(object))
-        dunPlayerCamera->sim->velocity = object->sim->velocity;
-    gCameraCut[0] = gCameraCut[1] = 1;
-    if (gCameraViewHooks.redraw) gCameraViewHooks.redraw();
+    if (gWorldObjectsState.dunPlayerCamera) gWorldObjectsState.dunPlayerCamera->control = routine;
+    gPresentState.gCinematicDistance = float(dunRand15()) / 32768.0f + 1.0f;
+    if (gPresentState.gCameraViewHooks.dropCamera) gPresentState.gCameraViewHooks.dropCamera();
+    gPresentState.gLooking = 1;
+    MatIdentity(gPresentState.gLookMatrix);
+    MatRotateY(float(dunRand15() % 360), gPresentState.gLookMatrix);
+    MatRotateX(float(dunRand15() % 180 - 90), gPresentState.gLookMatrix);
+    if (routine == CameraDriftTrack && gWorldObjectsState.dunPlayerCamera && gWorldObjectsState.dunPlayerCamera->sim &&
+        Usable(object))
+        gWorldObjectsState.dunPlayerCamera->sim->velocity = object->sim->velocity;
+    gPresentState.gCameraCut[0] = gPresentState.gCameraCut[1] = 1;
+    if (gPresentState.gCameraViewHooks.redraw) gPresentState.gCameraViewHooks.redraw();
 }
 
 // In the contact table of the player's sensors.
 static bool ListedContact(const SceneItem *item) { return dunCall(P3DAi().isContact, item); }
 
 void ActionCameraUpdate() {
-    if (!gCameraViewHooks.onStation || !gCameraViewHooks.onStation()) return;
-    const bool director = optDirector;
-    if (director && !gCinematicView) {
-        if (gSequenceLock || gCameraLock) return;
-        if (gCameraViewHooks.enterCinematic) gCameraViewHooks.enterCinematic();
-        gCinematicView = 1;
+    if (!gPresentState.gCameraViewHooks.onStation || !gPresentState.gCameraViewHooks.onStation()) return;
+    const bool director = gCoreState.options.optDirector;
+    if (director && !gPresentState.gCinematicView) {
+        if (gPresentState.gSequenceLock || gPresentState.gCameraLock) return;
+        if (gPresentState.gCameraViewHooks.enterCinematic) gPresentState.gCameraViewHooks.enterCinematic();
+        gPresentState.gCinematicView = 1;
     }
-    if (gCinematicView && gCinematicHold > 0) {
-        const CameraEventRow &current = gCameraEvents[gEventRow];
-        if (current.mode == 2 && !director && dunPlayerShip && dunPlayerShip->sim &&
-            (dunPlayerShip->sim->flags & SimFlag::Autopilot)) {
-            gCinematicHold = int16_t(gCinematicHold - dunFrameStep);
-            if (gCinematicHold <= 0) {
-                gCinematicHold = int16_t(current.hold);
-                if (gCameraViewHooks.dropCamera) gCameraViewHooks.dropCamera();
+    if (gPresentState.gCinematicView && gPresentState.gCinematicHold > 0) {
+        const CameraEventRow &current = gPresentState.gCameraEvents[gPresentState.gEventRow];
+        if (current.mode == 2 && !director && gWorldObjectsState.dunPlayerShip &&
+            gWorldObjectsState.dunPlayerShip->sim &&
+            (gWorldObjectsState.dunPlayerShip->sim->flags & SimFlag::Autopilot)) {
+            gPresentState.gCinematicHold = int16_t(gPresentState.gCinematicHold - gCoreState.frame.dunFrameStep);
+            if (gPresentState.gCinematicHold <= 0) {
+                gPresentState.gCinematicHold = int16_t(current.hold);
+                if (gPresentState.gCameraViewHooks.dropCamera) gPresentState.gCameraViewHooks.dropCamera();
             }
-        } else if (!gSequenceLock) {
-            gCinematicHold = int16_t(gCinematicHold - dunFrameStep);
-            if (gCinematicHold <= 0) {
+        } else if (!gPresentState.gSequenceLock) {
+            gPresentState.gCinematicHold = int16_t(gPresentState.gCinematicHold - gCoreState.frame.dunFrameStep);
+            if (gPresentState.gCinematicHold <= 0) {
                 if (!director) {
-                    if (gCameraViewHooks.endCinematic) gCameraViewHooks.endCinematic();
-                    gCinematicView = 0;
-                    gCinematicHold = 0;
+                    if (gPresentState.gCameraViewHooks.endCinematic) gPresentState.gCameraViewHooks.endCinematic();
+                    gPresentState.gCinematicView = 0;
+                    gPresentState.gCinematicHold = 0;
                 } else {
-                    gCinematicHold = int16_t(current.hold);
-                    if (gCameraViewHooks.dropCamera) gCameraViewHooks.dropCamera();
+                    gPresentState.gCinematicHold = int16_t(current.hold);
+                    if (gPresentState.gCameraViewHooks.dropCamera) gPresentState.gCameraViewHooks.dropCamera();
                 }
             }
         }
     }
-    const bool search = (gCinematicSubject != dunPlayerShip || director || gCameraEvents[gEventRow].mode != 2) &&
-                        !gCameraLock && gCinematicView &&
-                        (gCinematicHold == 0 || int32_t(dunGameClock) - gLastCut > gActionInterval);
-    if (!search || !dunPlayerShip) return;
+    const bool search =
+        (gPresentState.gCinematicSubject != gWorldObjectsState.dunPlayerShip || director ||
+         gPresentState.gCameraEvents[gPresentState.gEventRow].mode != 2) &&
+        !gPresentState.gCameraLock && gPresentState.gCinematicView &&
+        (gPresentState.gCinematicHold == 0 ||
+         int32_t(gCoreState.frame.dunGameClock) - gPresentState.gLastCut > gPresentState.gActionInterval);
+    if (!search || !gWorldObjectsState.dunPlayerShip) return;
     // Once round the list from the current subject: the busiest ship of the
     // player's system among the contacts wins, the first of equals.
     SceneItem *head = dunSceneListHead();
     int count = 0;
     for (SceneItem *item = head->next; item && item != head; item = item->next) ++count;
-    SceneItem *item = gCinematicSubject && dunIsInSceneList(gCinematicSubject) ? gCinematicSubject : head->next;
+    SceneItem *item = gPresentState.gCinematicSubject && dunIsInSceneList(gPresentState.gCinematicSubject)
+                          ? gPresentState.gCinematicSubject
+                          : head->next;
     SceneItem *best = nullptr;
     float bestScore = 0.0f;
     for (int i = 0; i < count && item; ++i, item = item->next) {
         if (item == head) item = head->next;
         if (!item->sim || !item->sim->shipInfo || !item->avatar) continue;
-        if (item->systemNumber != dunPlayerShip->systemNumber) continue;
+        if (item->systemNumber != gWorldObjectsState.dunPlayerShip->systemNumber) continue;
         if (item->avatar->flags & 0x30) continue;
         if (!ListedContact(item)) continue;
         const SceneItem *s = item;
@@ -498,17 +523,17 @@ void ActionCameraUpdate() {
     }
     if (!best) return;
     EventCameraTrigger(best, nullptr, 5);
-    if (dunPlayerCamera) dunPlayerCamera->control = dunRand15() % 100 > 50 ? CameraTrack : CameraChase;
-    gEventRow = 7;
+    if (gWorldObjectsState.dunPlayerCamera)
+        gWorldObjectsState.dunPlayerCamera->control = dunRand15() % 100 > 50 ? CameraTrack : CameraChase;
+    gPresentState.gEventRow = 7;
     const int r = dunRand15() % 250;
-    gActionInterval = 400 + r;
-    if (gCinematicHold < 500 + r) gCinematicHold = int16_t(500 + r);
+    gPresentState.gActionInterval = 400 + r;
+    if (gPresentState.gCinematicHold < 500 + r) gPresentState.gCinematicHold = int16_t(500 + r);
 }
 
 // ---- Look-around and the pilot's demands --------------------------------------------------
 
 namespace {
-constexpr auto &gHatHistory = gPresentState.gHatHistory;
 constexpr uint8_t kUp = 0x48, kDown = 0x50, kLeft = 0x4B, kRight = 0x4D, kEnd = 0x4F, kPageDown = 0x51, kPad5 = 0x4C,
                   kCtrl = 0x1D, kLeftShift = 0x2A;
 // Joystick buttons 3 and 4 in the key-state table: roll (yaw with the swap
@@ -516,7 +541,7 @@ constexpr uint8_t kUp = 0x48, kDown = 0x50, kLeft = 0x4B, kRight = 0x4D, kEnd = 
 constexpr uint8_t kRollButtonNegative = 0x82, kRollButtonPositive = 0x83;
 constexpr float kPowerStep = 0.13f;
 
-bool Held(uint8_t scan) { return KeyDownTable[scan] != 0; }
+bool Held(uint8_t scan) { return gPlatformState.KeyDownTable[scan] != 0; }
 
 // One demand from its two keys: a key against the demand's sign resets it
 // first.
@@ -544,8 +569,9 @@ int LookKeyBits() {
     static const int kBits[6] = {1, 8, 2, 4, 0x10, 0x20};
     int bits = 0;
     for (int i = 0; i < 6; ++i) {
-        const LookKey &k = gLookKeys[i];
-        if (k.scan && k.scan < 256 && Held(uint8_t(k.scan)) && int8_t(KeyDownTable[kLeftShift]) == k.shift)
+        const LookKey &k = gPresentState.gLookKeys[i];
+        if (k.scan && k.scan < 256 && Held(uint8_t(k.scan)) &&
+            int8_t(gPlatformState.KeyDownTable[kLeftShift]) == k.shift)
             bits |= kBits[i];
     }
     return bits;
@@ -564,55 +590,56 @@ void ShiftPower(bool up, bool left, bool right) {
 }  // namespace
 
 void LookReset() {
-    gLooking = 0;
-    gLookYaw = gLookPitch = 0.0f;
-    MatIdentity(gLookMatrix);
+    gPresentState.gLooking = 0;
+    gPresentState.gLookYaw = gPresentState.gLookPitch = 0.0f;
+    MatIdentity(gPresentState.gLookMatrix);
 }
 
 // The throttle's resting place is not taken for a change at the start.
 void LookInit() {
-    if (const int16_t *axes = JoystickPoll()) dunJoyThrottleLast = axes[JOY_THROTTLE];
-    gHatHistory = -1;
+    if (const int16_t *axes = JoystickPoll()) gWorldFlightState.dunJoyThrottleLast = axes[JOY_THROTTLE];
+    gPresentState.gHatHistory = -1;
     LookReset();
-    gShakeCount = 0;
+    gWorldSharedState.gShakeCount = 0;
 }
 
 void LookUpdate() {
-    if (!dunPlayerShip || !dunPlayerShip->sim) return;
-    Sim *sim = dunPlayerShip->sim;
+    if (!gWorldObjectsState.dunPlayerShip || !gWorldObjectsState.dunPlayerShip->sim) return;
+    Sim *sim = gWorldObjectsState.dunPlayerShip->sim;
     if (sim->flags & SimFlag::AiHold) {
-        if (dunFrameStep > 0 && dunRand15() % 154 < dunFrameStep) sim->flags &= ~SimFlag::AiHold;
+        if (gCoreState.frame.dunFrameStep > 0 && dunRand15() % 154 < gCoreState.frame.dunFrameStep)
+            sim->flags &= ~SimFlag::AiHold;
         return;
     }
     const int16_t *axes = JoystickPoll();
-    const bool keyboardFlight = NoJoystick != 0;
-    const float rate = (keyboardFlight ? 975.0f : 650.0f) * dunFrameSeconds;
+    const bool keyboardFlight = gPlatformState.NoJoystick != 0;
+    const float rate = (keyboardFlight ? 975.0f : 650.0f) * gCoreState.frame.dunFrameSeconds;
     int bits = 0;
     const int16_t hat = axes ? axes[JOY_POV] : -1;
-    if (hat == gHatHistory) bits = HatBits(hat);
-    gHatHistory = hat;
+    if (hat == gPresentState.gHatHistory) bits = HatBits(hat);
+    gPresentState.gHatHistory = hat;
     bits |= LookKeyBits();
-    const bool full = gCameraViewHooks.fullScreen && gCameraViewHooks.fullScreen();
-    dunHatBits = uint8_t(bits);
+    const bool full = gPresentState.gCameraViewHooks.fullScreen && gPresentState.gCameraViewHooks.fullScreen();
+    gWorldFlightState.dunHatBits = uint8_t(bits);
     // Hat mode 0 looks round, 1 gives the cockpit's contact commands, 2
     // leaves the code to the flight's hat thrusters.
-    if (JoyHatMode == 0) {
+    if (gPlatformState.JoyHatMode == 0) {
         if (bits) {
-            gLooking = 1;
+            gPresentState.gLooking = 1;
             if (full) {
-                MatIdentity(gLookMatrix);
-                if (bits & 2) MatRotateY(90, gLookMatrix);
-                else if (bits & 8) MatRotateY(-90, gLookMatrix);
-                else if (bits & 4) MatRotateY(180, gLookMatrix);
-                if (bits & 0x10) MatRotateX(90, gLookMatrix);
-                else if (bits & 0x20) MatRotateX(-90, gLookMatrix);
+                MatIdentity(gPresentState.gLookMatrix);
+                if (bits & 2) MatRotateY(90, gPresentState.gLookMatrix);
+                else if (bits & 8) MatRotateY(-90, gPresentState.gLookMatrix);
+                else if (bits & 4) MatRotateY(180, gPresentState.gLookMatrix);
+                if (bits & 0x10) MatRotateX(90, gPresentState.gLookMatrix);
+                else if (bits & 0x20) MatRotateX(-90, gPresentState.gLookMatrix);
             }
         }
-    } else if (JoyHatMode == 1) {
+    } else if (gPlatformState.JoyHatMode == 1) {
         dunCall(P3DGui().hatAction);
     }
     const bool pad5 = Held(kPad5);
-    float &yaw = dunStickX, &pitch = dunStickY, &roll = dunTwist;
+    float &yaw = gWorldFlightState.dunStickX, &pitch = gWorldFlightState.dunStickY, &roll = gWorldFlightState.dunTwist;
     if (!full || !pad5) {
         if (pad5) {
             yaw *= 0.1f;
@@ -623,59 +650,60 @@ void LookUpdate() {
                    pgdn = Held(kPageDown);
         if (!Held(kCtrl)) {
             Steer(pitch, up, down, rate);
-            if (!dunAxisSwap) {
+            if (!gWorldFlightState.dunAxisSwap) {
                 Steer(yaw, right, left, rate);
                 Steer(roll, end, pgdn, rate);
             } else {
                 Steer(yaw, pgdn, end, rate);
                 Steer(roll, left, right, rate);
             }
-        } else if (!dunRemoteLinked) {
+        } else if (!gWorldFlightState.dunRemoteLinked) {
             ShiftPower(up, left, right);
         }
         if (keyboardFlight) {
             if (!up && !down) pitch *= 0.2f;
-            if (!(dunAxisSwap ? end || pgdn : left || right)) yaw *= 0.2f;
-            if (!(dunAxisSwap ? left || right : end || pgdn)) roll *= 0.2f;
+            if (!(gWorldFlightState.dunAxisSwap ? end || pgdn : left || right)) yaw *= 0.2f;
+            if (!(gWorldFlightState.dunAxisSwap ? left || right : end || pgdn)) roll *= 0.2f;
         }
         yaw = std::fmax(-180.0f, std::fmin(180.0f, yaw));
         pitch = std::fmax(-180.0f, std::fmin(180.0f, pitch));
         roll = std::fmax(-180.0f, std::fmin(180.0f, roll));
-        if (keyboardFlight && dunAxisSwap) {
+        if (keyboardFlight && gWorldFlightState.dunAxisSwap) {
             const float t = yaw;
             yaw = -roll;
             roll = -t;
         }
         if (!keyboardFlight && axes) {
-            const bool yawKeys = dunAxisSwap ? end || pgdn : left || right;
-            const bool rollKeys = dunAxisSwap ? left || right : end || pgdn;
-            if (!yawKeys) yaw = dunAxisSwap ? -axes[JOY_RUDDER] / 2.0f : -axes[JOY_X] / 2.0f;
+            const bool yawKeys = gWorldFlightState.dunAxisSwap ? end || pgdn : left || right;
+            const bool rollKeys = gWorldFlightState.dunAxisSwap ? left || right : end || pgdn;
+            if (!yawKeys) yaw = gWorldFlightState.dunAxisSwap ? -axes[JOY_RUDDER] / 2.0f : -axes[JOY_X] / 2.0f;
             if (!up && !down) pitch = axes[JOY_Y] / 2.0f;
-            if (!rollKeys) roll = dunAxisSwap ? axes[JOY_X] / 2.0f : axes[JOY_RUDDER] / 2.0f;
-            Steer(dunAxisSwap ? yaw : roll, Held(kRollButtonNegative), Held(kRollButtonPositive), rate);
+            if (!rollKeys) roll = gWorldFlightState.dunAxisSwap ? axes[JOY_X] / 2.0f : axes[JOY_RUDDER] / 2.0f;
+            Steer(gWorldFlightState.dunAxisSwap ? yaw : roll, Held(kRollButtonNegative), Held(kRollButtonPositive),
+                  rate);
         }
-        if (gLookDamping) {
+        if (gPresentState.gLookDamping) {
             yaw /= 4;
             pitch /= 4;
             roll /= 4;
-            gLookDamping = 0;
+            gPresentState.gLookDamping = 0;
         }
     } else if (axes) {
-        gLooking = 1;
-        MatRotateY(axes[JOY_X] / 4.0f * dunFrameSeconds, gLookMatrix);
-        MatRotateX(axes[JOY_Y] / 4.0f * dunFrameSeconds, gLookMatrix);
+        gPresentState.gLooking = 1;
+        MatRotateY(axes[JOY_X] / 4.0f * gCoreState.frame.dunFrameSeconds, gPresentState.gLookMatrix);
+        MatRotateX(axes[JOY_Y] / 4.0f * gCoreState.frame.dunFrameSeconds, gPresentState.gLookMatrix);
     }
 }
 
 void P3DResetCameraWords() {
-    P3DViewedObject = nullptr;
-    gCinematicSubject = gCinematicSecond = nullptr;
-    gContactSubject = nullptr;
-    gEventRow = 0;
-    gLastCut = 0;
-    gCameraLock = gSequenceLock = 0;
-    gCinematicDistance = 1.0f;
-    for (uint8_t &on : gCameraEventEnable) on = 1;
+    gPresentState.P3DViewedObject = nullptr;
+    gPresentState.gCinematicSubject = gPresentState.gCinematicSecond = nullptr;
+    gPresentState.gContactSubject = nullptr;
+    gPresentState.gEventRow = 0;
+    gPresentState.gLastCut = 0;
+    gPresentState.gCameraLock = gPresentState.gSequenceLock = 0;
+    gPresentState.gCinematicDistance = 1.0f;
+    for (uint8_t &on : gPresentState.gCameraEventEnable) on = 1;
 }
 
 // ---- The view state the world and the GUI set ----------------------------------------------
@@ -684,23 +712,27 @@ void P3DResetCameraWords() {
 void P3DResetViewCamera() { LookReset(); }
 
 void P3DSetViewShake(int32_t centiseconds, int32_t) {
-    gShakeCount = gShakeLength = int16_t(centiseconds < 0 ? 0 : centiseconds > 32767 ? 32767 : centiseconds);
+    gWorldSharedState.gShakeCount = gPresentState.gShakeLength = int16_t(centiseconds < 0       ? 0
+                                                                         : centiseconds > 32767 ? 32767
+                                                                                                : centiseconds);
 }
 
 // The cockpit camera looks at the object (a turret under remote control, or
 // the player's ship again), which becomes the viewed object.
 void P3DSetCameraSubject(SceneItem *item) {
-    if (dunPlayerCamera && dunPlayerCamera->avatar) dunPlayerCamera->avatar->subject = item;
-    P3DViewedObject = item;
+    if (gWorldObjectsState.dunPlayerCamera && gWorldObjectsState.dunPlayerCamera->avatar)
+        gWorldObjectsState.dunPlayerCamera->avatar->subject = item;
+    gPresentState.P3DViewedObject = item;
 }
 
 // A split ship: the player camera (and with it every 3D pane) follows the
 // first object, the view-window camera the second.
 void P3DFollowCameras(SceneItem *player, SceneItem *other) {
     P3DSetCameraSubject(player);
-    if (dunPlayerCamera && dunPlayerCamera->avatar) dunPlayerCamera->avatar->cameraTarget = player;
-    if (other && dunViewCamera && dunViewCamera->avatar) {
-        dunViewCamera->avatar->cameraTarget = other;
-        dunViewCamera->avatar->subject = other;
+    if (gWorldObjectsState.dunPlayerCamera && gWorldObjectsState.dunPlayerCamera->avatar)
+        gWorldObjectsState.dunPlayerCamera->avatar->cameraTarget = player;
+    if (other && gPresentState.dunViewCamera && gPresentState.dunViewCamera->avatar) {
+        gPresentState.dunViewCamera->avatar->cameraTarget = other;
+        gPresentState.dunViewCamera->avatar->subject = other;
     }
 }

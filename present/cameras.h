@@ -61,5 +61,3 @@ struct CameraViewHooks {
 // The view state the cockpit sets beside them (the cuts, the look-around,
 // the weapon camera, the cinematic and the event rows) is the presentation's
 // record's (present/present_state.h).
-
-#include "present/present_state.h"

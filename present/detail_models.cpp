@@ -9,12 +9,14 @@
 #include <cstring>
 #include <string>
 
+#include "core/core_state.h"
 #include "core/log.h"
 #include "core/options.h"
 #include "platform/display.h"
 #include "present/frame_passes.h"
 #include "present/lwo/lwo.h"
 #include "present/model_adjust.h"
+#include "present/present_state.h"
 #include "present/scene.h"
 #include "render/fw/fw.h"
 #include "render/pmap/pixelmap.h"
@@ -26,8 +28,6 @@ namespace {
 constexpr float kLowRatioLow = 0.85f, kLowRatioHigh = 1.15f;
 
 constexpr int kProxyCache = kP3DProxyCache;
-constexpr auto &gProxies = gPresentState.gProxies;
-constexpr auto &gProxyCount = gPresentState.gProxyCount;
 
 float Radius(const vt_model *m) {
     float r = 0;
@@ -119,18 +119,19 @@ vt_model *BuildProxy(const vt_model *shape) {
 }
 
 vt_model *Proxy(const vt_model *shape) {
-    for (int i = 0; i < gProxyCount; ++i)
-        if (gProxies[i].shape == shape) return gProxies[i].proxy;
+    for (int i = 0; i < gPresentState.gProxyCount; ++i)
+        if (gPresentState.gProxies[i].shape == shape) return gPresentState.gProxies[i].proxy;
     vt_model *proxy = BuildProxy(shape);
     // A full cache still gives each shape its proxy, only unshared.
-    if (proxy && gProxyCount < kProxyCache) gProxies[gProxyCount++] = {shape, proxy};
+    if (proxy && gPresentState.gProxyCount < kProxyCache)
+        gPresentState.gProxies[gPresentState.gProxyCount++] = {shape, proxy};
     return proxy;
 }
 
 }  // namespace
 
 void P3DForgetDetailModels() {
-    gProxyCount = 0;
+    gPresentState.gProxyCount = 0;
     LwoForgetLowDetail();
 }
 
@@ -150,6 +151,7 @@ void P3DSetUpDetailModels(TDP *tdp) {
             NormaliseModelRadius(low, full);
     }
     vt_model *proxy = Proxy(model);
-    tdp->savedModel[1] = low ? low : CardMode ? model : proxy;
-    tdp->savedModel[2] = CardMode ? static_cast<void *>(proxy) : static_cast<void *>(P3DMakeOnePointModel());
+    tdp->savedModel[1] = low ? low : gCoreState.options.CardMode ? model : proxy;
+    tdp->savedModel[2] =
+        gCoreState.options.CardMode ? static_cast<void *>(proxy) : static_cast<void *>(P3DMakeOnePointModel());
 }

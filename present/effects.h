@@ -86,5 +86,3 @@ void P3DInstallWorldHooks();
 // object's frame, colour 0xRRGGBB, that never fades and shines while the
 // object thrusts.
 void P3DAddEngineLight(SceneItem *item, const Vec3 *position, uint32_t colour, float radius);
-
-#include "present/present_state.h"

@@ -76,5 +76,3 @@ void P3DAddLightFlash(SceneItem *owner, uint32_t key, const Vec3 *position, int 
 // The software fill of a ring system's band between its two chains of
 // points.
 void P3DFillPolygon(const ParticleSystem *system);
-
-#include "present/present_state.h"

@@ -5,11 +5,14 @@
 
 #include "RES/text.h"
 #include "platform/display.h"
+#include "platform/platform_state.h"
 #include "present/lspace.h"
 #include "present/lwo/lwo.h"
+#include "present/present_state.h"
 #include "present/scene.h"
 #include "present/views.h"
 #include "render/scene/scene.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
 
@@ -24,15 +27,13 @@ const char *const kMountFiles[9] = {
     "vek\\resource\\shapes\\WEP_LfPBCR.lwo",  "vek\\resource\\shapes\\WEP_RtMAGR.lwo",
     "vek\\resource\\shapes\\WEP_LfMAGR.lwo",
 };
-constexpr auto &gMountModels = gPresentState.gMountModels;
-constexpr auto &gMountModelsLoaded = gPresentState.gMountModelsLoaded;
 
 void LoadMountModels() {
-    if (gMountModelsLoaded) return;
-    gMountModelsLoaded = true;
+    if (gPresentState.gMountModelsLoaded) return;
+    gPresentState.gMountModelsLoaded = true;
     // A model that does not load leaves its mount undrawn.
     for (int i = 0; i < 9; ++i)
-        gMountModels[i] = static_cast<const vt_model *>(LwoLoadModel(kMountFiles[i], nullptr, nullptr));
+        gPresentState.gMountModels[i] = static_cast<const vt_model *>(LwoLoadModel(kMountFiles[i], nullptr, nullptr));
 }
 
 LSpaceCamera CameraOf(const SceneItem *camera) {
@@ -48,41 +49,43 @@ LSpaceCamera CameraOf(const SceneItem *camera) {
 }  // namespace
 
 void WeaponHardpointsForget() {
-    gMountModelsLoaded = false;
-    for (const vt_model *&m : gMountModels) m = nullptr;
+    gPresentState.gMountModelsLoaded = false;
+    for (const vt_model *&m : gPresentState.gMountModels) m = nullptr;
 }
 
 void WeaponHardpointsDraw(P3DPane *pane) {
     if (!pane) return;
     // The weapon camera stands in for the window's own.
-    SceneItem *cell = dunWeaponCamera;
+    SceneItem *cell = gPresentState.dunWeaponCamera;
     void *const savedUser = pane->user;
     if (cell) pane->user = &cell;
     P3DDrawViewWindow(pane);
     pane->user = savedUser;
-    const SceneItem *ship = dunControlledObject;
+    const SceneItem *ship = gWorldObjectsState.dunControlledObject;
     if (!ship || !ship->sim) return;
     LoadMountModels();
     P3DAllocViewBuffers(pane);
     const HudTarget hud = HudAimAtPane(pane, static_cast<vt_pixelmap *>(pane->image));
-    const LSpaceCamera camera = CameraOf(cell ? cell : dunPlayerCamera);
+    const LSpaceCamera camera = CameraOf(cell ? cell : gWorldObjectsState.dunPlayerCamera);
     const Vec3d &at = ship->sim->position;
     const Mat4 &matrix = ship->sim->matrix;
-    LSpaceDrawModel(gMountModels[0], at, matrix, 97, camera, 2);
+    LSpaceDrawModel(gPresentState.gMountModels[0], at, matrix, 97, camera, 2);
     if (const Weapon *w = ship->sim->currentWeapon) {
         const int side = w->mount.x <= 0 ? 1 : 0;
         const int kind = (w->flags & WeaponFlag::Beam) ? 0 : 2;
-        const vt_model *mount = gMountModels[1 + kind + side];
-        const vt_model *ready = gMountModels[5 + kind + side];
+        const vt_model *mount = gPresentState.gMountModels[1 + kind + side];
+        const vt_model *ready = gPresentState.gMountModels[5 + kind + side];
         const int faces = mount ? WeaponMountFaces(w, mount->nfaces) : 0;
         LSpaceDrawModel(mount, at, matrix, 64, camera, 1, faces);
         char text[16];
         WeaponMountText(w, text, sizeof text);
-        if (text[0] && HudVectorFont) {
-            int tx = (HudViewRect.left + HudViewRect.right) / 2 + 6,
-                ty = (HudViewRect.top + HudViewRect.bottom) / 2 + 10;
-            const ClipRect clip{HudViewRect.left, HudViewRect.top, HudViewRect.right, HudViewRect.bottom};
-            vfontDrawTextScaled(&ScreenSurface, 8, &tx, &ty, text, HudVectorFont, &clip, 133);
+        if (text[0] && gPresentState.HudVectorFont) {
+            int tx = (gPresentState.HudViewRect.left + gPresentState.HudViewRect.right) / 2 + 6,
+                ty = (gPresentState.HudViewRect.top + gPresentState.HudViewRect.bottom) / 2 + 10;
+            const ClipRect clip{gPresentState.HudViewRect.left, gPresentState.HudViewRect.top,
+                                gPresentState.HudViewRect.right, gPresentState.HudViewRect.bottom};
+            vfontDrawTextScaled(&gPlatformState.ScreenSurface, 8, &tx, &ty, text, gPresentState.HudVectorFont, &clip,
+                                133);
         }
         if (mount && faces == mount->nfaces) LSpaceDrawModel(ready, at, matrix, 133, camera, 2);
     }

@@ -9,14 +9,18 @@
 #include <vector>
 
 #include "RES/text.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/numbers.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
+#include "platform/platform_state.h"
 #include "present/hooks.h"
+#include "present/present_state.h"
 #include "present/views.h"
 #include "render/pmap/pixelmap.h"
 #include "render/scene/scene.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
 #include "world/services.h"
@@ -32,16 +36,13 @@ constexpr float kFixedDistance = 100000.0f;
 const uint8_t kHullColours[24] = {55,  56,  57,  58,  59,  60,  62,  63,  240, 241, 241, 242,
                                   242, 243, 243, 244, 160, 162, 164, 166, 168, 170, 172, 174};
 
-constexpr auto &gGlobe = gPresentState.gGlobe;
-constexpr auto &gGlobeBuilt = gPresentState.gGlobeBuilt;
-
 void BuildGlobe() {
-    if (gGlobeBuilt) return;
-    gGlobeBuilt = true;
+    if (gPresentState.gGlobeBuilt) return;
+    gPresentState.gGlobeBuilt = true;
     for (int k = 0; k < 12; ++k) {
         // Great circles through the poles, turned by 15 degrees each.
         const double turn = k * 15 * kPi / 180;
-        LSpaceRing &g = gGlobe[k];
+        LSpaceRing &g = gPresentState.gGlobe[k];
         g.colour = 133;
         for (int i = 0; i < kRingPoints; ++i) {
             const double a = i * 2 * kPi / kRingPoints;
@@ -50,7 +51,7 @@ void BuildGlobe() {
         }
         // Circles of latitude, k x 15 degrees from the pole.
         const double lat = k * 15 * kPi / 180;
-        LSpaceRing &l = gGlobe[12 + k];
+        LSpaceRing &l = gPresentState.gGlobe[12 + k];
         l.colour = k == 0 ? 47 : k == 6 ? 64 : 133;
         for (int i = 0; i < kRingPoints; ++i) {
             const double a = i * 2 * kPi / kRingPoints;
@@ -61,15 +62,15 @@ void BuildGlobe() {
 }
 
 void Line(int x0, int y0, int x1, int y1, int colour) {
-    ++gLSpaceLines;
-    dunCall(P3DHud().drawLineIn, HudPixelmap, x0, y0, x1, y1, colour);
+    ++gPresentState.gLSpaceLines;
+    dunCall(P3DHud().drawLineIn, gPresentState.HudPixelmap, x0, y0, x1, y1, colour);
 }
 
 Vec3d At(const SceneItem *o) { return o && o->sim ? o->sim->position : Vec3d{0, 0, 0}; }
 float Radius(const SceneItem *o) { return o && o->sim && o->sim->radius > 0 ? o->sim->radius : 1000.0f; }
 
 void DrawRings(const LSpaceCamera &camera) {
-    for (const LSpaceRing &ring : gGlobe) {
+    for (const LSpaceRing &ring : gPresentState.gGlobe) {
         float p[kRingPoints][3];
         for (int i = 0; i < kRingPoints; ++i) ProjectViewPoint(p[i], kLSpaceProjection, ring.points[i], camera);
         for (int i = 0; i < kRingPoints; ++i) {
@@ -102,17 +103,19 @@ void DrawPlanGrid(const LSpaceViewer &v, const HudRect &r) {
     const double firstY = std::fmod(-cy, s) - std::floor((halfH - std::fmod(-cy, s)) / s) * s;
     for (double y = firstY; y <= halfH; y += s) Line(-halfW, ClampToInt(y), halfW, ClampToInt(y), 54);
     // The world position under the mouse, for the map tools.
-    const double mx = gMouse.x - (r.left + r.right) / 2.0, my = gMouse.y - (r.top + r.bottom) / 2.0;
-    gLSpaceCursor[across] = float(mx * 1000 / s + Axis(v.camera.position, across));
-    gLSpaceCursor[down] = float(my * 1000 / s + Axis(v.camera.position, down));
-    if (HudVectorFont) {
+    const double mx = gPlatformState.gMouse.x - (r.left + r.right) / 2.0,
+                 my = gPlatformState.gMouse.y - (r.top + r.bottom) / 2.0;
+    gPresentState.gLSpaceCursor[across] = float(mx * 1000 / s + Axis(v.camera.position, across));
+    gPresentState.gLSpaceCursor[down] = float(my * 1000 / s + Axis(v.camera.position, down));
+    if (gPresentState.HudVectorFont) {
         static const char *const kNames[3] = {"X %.0f", "Y %.0f", "Z %.0f"};
         const ClipRect clip{r.left, r.top, r.right, r.bottom};
         for (int k = 0; k < 3; ++k) {
             char text[48];
-            std::snprintf(text, sizeof text, kNames[k], gLSpaceCursor[k]);
+            std::snprintf(text, sizeof text, kNames[k], gPresentState.gLSpaceCursor[k]);
             int tx = r.left + 4, ty = r.top + 12 + 10 * k;
-            vfontDrawTextScaled(&ScreenSurface, 8, &tx, &ty, text, HudVectorFont, &clip, 97);
+            vfontDrawTextScaled(&gPlatformState.ScreenSurface, 8, &tx, &ty, text, gPresentState.HudVectorFont, &clip,
+                                97);
         }
     }
 }
@@ -144,7 +147,7 @@ int DrawModelProjected(const vt_model *m, const Vec3d &position, const Mat4 &mat
     for (int i = 0; i < m->nvertices; ++i) {
         float *p = &points[size_t(i) * 3];
         const Vec3d w = ModelPoint(m, i, position, matrix);
-        if (flat) ProjectFlat(p, w, gLSpaceViewer);
+        if (flat) ProjectFlat(p, w, gPresentState.gLSpaceViewer);
         else ProjectViewPoint(p, kLSpaceProjection, w, camera);
         p[1] = -p[1];
     }
@@ -181,10 +184,13 @@ const vt_model *ObjectModel(const SceneItem *o) {
 void UpdatePlanMouse(LSpaceViewer &v, const HudRect &r) {
     // With the fixed direction the mouse turns the view about the target.
     if (!(v.flags & 2)) return;
-    if (gMouse.x < r.left || gMouse.x > r.right || gMouse.y < r.top || gMouse.y > r.bottom) return;
-    const float k = 0.35f * float(dunFrameStep) / float(std::max(1, r.left + r.right));
-    v.wantYaw += int32_t((gMouse.x - (r.left + r.right) / 2) * k * 1000);
-    v.wantPitch = std::clamp(v.wantPitch + int32_t((gMouse.y - (r.top + r.bottom) / 2) * k * 1000), -85000, 85000);
+    if (gPlatformState.gMouse.x < r.left || gPlatformState.gMouse.x > r.right || gPlatformState.gMouse.y < r.top ||
+        gPlatformState.gMouse.y > r.bottom)
+        return;
+    const float k = 0.35f * float(gCoreState.frame.dunFrameStep) / float(std::max(1, r.left + r.right));
+    v.wantYaw += int32_t((gPlatformState.gMouse.x - (r.left + r.right) / 2) * k * 1000);
+    v.wantPitch =
+        std::clamp(v.wantPitch + int32_t((gPlatformState.gMouse.y - (r.top + r.bottom) / 2) * k * 1000), -85000, 85000);
 }
 
 }  // namespace
@@ -204,7 +210,7 @@ void ProjectViewPoint(float out[3], float scale, const Vec3d &point, const LSpac
 }
 
 void LSpaceSetTarget(SceneItem *item) {
-    LSpaceViewer &v = gLSpaceViewer;
+    LSpaceViewer &v = gPresentState.gLSpaceViewer;
     if (item == v.target) return;
     v.previousTarget = v.target;
     v.blend = kLSpaceBlendSteps;
@@ -212,7 +218,7 @@ void LSpaceSetTarget(SceneItem *item) {
 }
 
 void LSpaceSetViewedObject(SceneItem *item) {
-    LSpaceViewer &v = gLSpaceViewer;
+    LSpaceViewer &v = gPresentState.gLSpaceViewer;
     if (item == v.viewed || !item) return;
     const Vec3d at = At(item);
     const double dx = v.camera.position.x - at.x, dy = v.camera.position.y - at.y, dz = v.camera.position.z - at.z;
@@ -224,21 +230,21 @@ void LSpaceSetViewedObject(SceneItem *item) {
 }
 
 void LSpaceViewerReset() {
-    gLSpaceViewer = LSpaceViewer{};
-    MatIdentity(gLSpaceViewer.camera.matrix);
-    gLSpaceViewer.wantPitch = gLSpaceViewer.pitch = 20000;
-    gLSpaceViewer.wantYaw = gLSpaceViewer.yaw = 30000;
+    gPresentState.gLSpaceViewer = LSpaceViewer{};
+    MatIdentity(gPresentState.gLSpaceViewer.camera.matrix);
+    gPresentState.gLSpaceViewer.wantPitch = gPresentState.gLSpaceViewer.pitch = 20000;
+    gPresentState.gLSpaceViewer.wantYaw = gPresentState.gLSpaceViewer.yaw = 30000;
 }
 
 void LSpaceViewerControl() {
-    LSpaceViewer &v = gLSpaceViewer;
-    if (!v.target && dunControlledObject) {
-        v.target = dunControlledObject;
+    LSpaceViewer &v = gPresentState.gLSpaceViewer;
+    if (!v.target && gWorldObjectsState.dunControlledObject) {
+        v.target = gWorldObjectsState.dunControlledObject;
         v.zoom = Radius(v.target);
     }
-    v.elapsed += dunFrameStep;
+    v.elapsed += gCoreState.frame.dunFrameStep;
     const Vec3d to = At(v.target);
-    if (gLSpacePlanGrid) {
+    if (gPresentState.gLSpacePlanGrid) {
         v.camera.position.x += (to.x - v.camera.position.x) / 4;
         v.camera.position.y += (to.y - v.camera.position.y) / 4;
         v.camera.position.z += (to.z - v.camera.position.z) / 4;
@@ -260,7 +266,7 @@ void LSpaceViewerControl() {
                         float(v.lookAt.z - v.camera.position.z)};
         if (VecNormalise(forward) > 0) MatLookAlong(forward, nullptr, v.camera.matrix);
     }
-    v.blend = std::max(0, v.blend - dunFrameStep);
+    v.blend = std::max(0, v.blend - gCoreState.frame.dunFrameStep);
 }
 
 int LSpaceObjectColour(const SceneItem *o) {
@@ -269,7 +275,7 @@ int LSpaceObjectColour(const SceneItem *o) {
     if (flags & 0x80) colour = 133;
     if (flags & 0x100) colour = 64;
     if (flags & 0x600) colour = 160;
-    if (o && o == dunPlayerShip && o->sim) {
+    if (o && o == gWorldObjectsState.dunPlayerShip && o->sim) {
         const int k = std::clamp(ClampToInt(float(o->sim->hull) * 0.01f * 23.8f), 0, 23);
         colour = kHullColours[k];
     }
@@ -287,25 +293,26 @@ void LSpaceViewerDraw(P3DPane *pane) {
     P3DAllocViewBuffers(pane);
     auto *colour = static_cast<vt_pixelmap *>(pane->image);
     if (colour) {
-        colour->pixels = ScreenSurface.pixels;
+        colour->pixels = gPlatformState.ScreenSurface.pixels;
         VtPixelmapFill(colour, 0);
     }
     const HudTarget hud = HudAimAtPane(pane, colour);
     LSpaceViewerControl();
-    LSpaceViewer &v = gLSpaceViewer;
-    if (!gLSpacePlanGrid) DrawRings(v.camera);
-    else DrawPlanGrid(v, HudViewRect);
+    LSpaceViewer &v = gPresentState.gLSpaceViewer;
+    if (!gPresentState.gLSpacePlanGrid) DrawRings(v.camera);
+    else DrawPlanGrid(v, gPresentState.HudViewRect);
     SceneItem *head = dunSceneListHead();
-    gLSpaceDrawnCount = 0;
+    gPresentState.gLSpaceDrawnCount = 0;
     for (SceneItem *o = head ? head->next : nullptr; o && o != head; o = o->next) {
         if (!o->sim || !o->avatar) continue;
         const vt_model *m = ObjectModel(o);
         if (!m) continue;
         const int lines = DrawModelProjected(m, o->sim->position, o->sim->matrix, LSpaceObjectColour(o), v.camera, 0, 0,
-                                             gLSpacePlanGrid != 0);
-        if (gLSpaceDrawnCount < kLSpaceDrawnMax) gLSpaceDrawn[gLSpaceDrawnCount++] = {o, lines};
+                                             gPresentState.gLSpacePlanGrid != 0);
+        if (gPresentState.gLSpaceDrawnCount < kLSpaceDrawnMax)
+            gPresentState.gLSpaceDrawn[gPresentState.gLSpaceDrawnCount++] = {o, lines};
     }
-    UpdatePlanMouse(v, HudViewRect);
+    UpdatePlanMouse(v, gPresentState.HudViewRect);
     HudRestoreTarget(hud);
     P3DSelectViewBuffers(pane);
 }

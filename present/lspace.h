@@ -84,5 +84,3 @@ int WeaponMountFaces(const Weapon *weapon, int faces);
 void WeaponMountText(const Weapon *weapon, char *out, int size);
 // The mount models go with the library that holds them.
 void WeaponHardpointsForget();
-
-#include "present/present_state.h"

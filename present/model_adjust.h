@@ -46,5 +46,3 @@ void LoadFaceClassTable();
 // A pool slot's sphere faces painted by class: "black", the first or the
 // second half's material.
 void PaintFaceClassMaterials(int16_t slot);
-
-#include "present/present_state.h"

@@ -207,5 +207,3 @@ void P3DSpawnFlareShell(SceneItem *item, float x, float y, float z, int kind, fl
 // The shell model of the kind (0 shield, 1 capsule, 2 pocket); null when it
 // did not load.
 vt_model *P3DFlareShellModel(int kind);
-
-#include "present/present_state.h"

@@ -4,9 +4,11 @@
 #include <cstring>
 
 #include "RES/libload.h"
+#include "core/core_state.h"
 #include "core/log.h"
 #include "core/options.h"
 #include "present/p3d.h"
+#include "present/present_state.h"
 #include "render/pmap/pixelmap.h"
 #include "render/scene/scene.h"
 #include "render/scenefile/scenefile.h"
@@ -43,13 +45,14 @@ void P3DCardMapName(const char *name, char *out, int size) {
 vt_pixelmap *P3DFindMapHook(const char *name) {
     if (!name) return nullptr;
     char file[512];
-    if (CardMode) P3DCardMapName(name, file, sizeof file);
+    if (gCoreState.options.CardMode) P3DCardMapName(name, file, sizeof file);
     else std::snprintf(file, sizeof file, "%s", name);
     if (!LibraryLoadBegin(file)) return nullptr;
     vt_pixelmap *pm = VtPixelmapLoad(file);
     if (pm) {
         Name(pm, name);
-        if (CardMode && pm->type == VT_PMT_INDEX_8 && !pm->map) pm->map = gP3D.standardPalette;
+        if (gCoreState.options.CardMode && pm->type == VT_PMT_INDEX_8 && !pm->map)
+            pm->map = gPresentState.gP3D.standardPalette;
         VtMapAdd(pm);
     }
     if (!LibraryLoadEnd(pm != nullptr)) {
@@ -60,7 +63,7 @@ vt_pixelmap *P3DFindMapHook(const char *name) {
         return nullptr;
     }
     dunFileAccessLog(file);
-    gP3D.textureTotal += uint32_t(pm->width) * pm->height;
+    gPresentState.gP3D.textureTotal += uint32_t(pm->width) * pm->height;
     return pm;
 }
 

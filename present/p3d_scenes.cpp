@@ -6,12 +6,15 @@
 #include "RES/gfx2d.h"
 #include "RES/res_state.h"
 #include "RES/resman.h"
+#include "core/core_state.h"
 #include "core/log.h"
 #include "core/options.h"
 #include "platform/display.h"
+#include "platform/platform_state.h"
 #include "present/frame_passes.h"
 #include "present/lwo/lwo.h"
 #include "present/p3d.h"
+#include "present/present_state.h"
 #include "present/views.h"
 #include "render/front/front.h"
 #include "render/scene/scene.h"
@@ -52,7 +55,7 @@ vt_actor *Light(vt_actor *parent, int type, int turnY, int turnZ) {
 }
 
 vt_colour PaletteColour(int index) {
-    const uint8_t *p = gRes.CurrentPalette ? gRes.CurrentPalette : LastPalette;
+    const uint8_t *p = gRes.CurrentPalette ? gRes.CurrentPalette : gPlatformState.LastPalette;
     if (!p) return 0;
     return vt_colour(p[4 * index]) << 16 | vt_colour(p[4 * index + 1]) << 8 | p[4 * index + 2];
 }
@@ -98,7 +101,7 @@ void LoadPanels() {
                                            "vek\\resource\\shapes\\PanelEng.lwo"};
     for (int i = 0; i < 4; ++i) {
         vt_model *m = static_cast<vt_model *>(LwoLoadModel(kPanels[i], nullptr, nullptr));
-        gP3D.panelModels[i] = m;
+        gPresentState.gP3D.panelModels[i] = m;
         if (!m) continue;
         for (int f = 0; f < m->nfaces; ++f)
             if (vt_material *mat = m->faces[f].material) {
@@ -108,96 +111,103 @@ void LoadPanels() {
     }
 }
 
-vt_model *PanelModel(int panel) { return panel >= 0 && panel < 4 ? gP3D.panelModels[panel] : nullptr; }
+vt_model *PanelModel(int panel) { return panel >= 0 && panel < 4 ? gPresentState.gP3D.panelModels[panel] : nullptr; }
 
 }  // namespace
 
 void P3DBuildMainScene() {
-    if (gP3D.mainWorld) VtActorFree(gP3D.mainWorld);
-    gP3D.mainWorld = World();
-    if (!gP3D.mainWorld) return;
-    gP3D.mainCamera =
-        Camera(gP3D.mainWorld, VT_CAMERA_PERSPECTIVE, 0, 1000 / kP3DWorldDivisor, 10000000 / kP3DWorldDivisor);
-    if (gP3D.mainCamera) {
-        auto *c = static_cast<vt_camera *>(gP3D.mainCamera->type_data);
+    if (gPresentState.gP3D.mainWorld) VtActorFree(gPresentState.gP3D.mainWorld);
+    gPresentState.gP3D.mainWorld = World();
+    if (!gPresentState.gP3D.mainWorld) return;
+    gPresentState.gP3D.mainCamera = Camera(gPresentState.gP3D.mainWorld, VT_CAMERA_PERSPECTIVE, 0,
+                                           1000 / kP3DWorldDivisor, 10000000 / kP3DWorldDivisor);
+    if (gPresentState.gP3D.mainCamera) {
+        auto *c = static_cast<vt_camera *>(gPresentState.gP3D.mainCamera->type_data);
         c->width = c->height = 80000;
-        P3DRotateAboutX(&gP3D.mainCamera->t.t.mat, 32760);
+        P3DRotateAboutX(&gPresentState.gP3D.mainCamera->t.t.mat, 32760);
     }
-    if (CardMode) {
-        gP3D.orderTable = VtZsOrderTableAllocate(1024, 1, 4);
-        VtZsActorOrderTableSet(gP3D.mainWorld, gP3D.orderTable);
+    if (gCoreState.options.CardMode) {
+        gPresentState.gP3D.orderTable = VtZsOrderTableAllocate(1024, 1, 4);
+        VtZsActorOrderTableSet(gPresentState.gP3D.mainWorld, gPresentState.gP3D.orderTable);
     }
-    gP3D.light1 = Light(gP3D.mainWorld, -1, 16380, 60076);
-    if (gP3D.light1 && !CardMode) VtLightEnable(gP3D.light1);
-    if (CardMode) {
-        gP3D.light2 = Light(gP3D.mainWorld, VT_LIGHT_DIRECT, 49156, 5460);
-        if (gP3D.light2) {
-            static_cast<vt_light *>(gP3D.light2->type_data)->colour =
-                gP3D.skyColour ? vt_colour(gP3D.skyLight[0]) << 16 | vt_colour(gP3D.skyLight[1]) << 8 | gP3D.skyLight[2]
-                               : PaletteColour(207);
-            VtLightEnable(gP3D.light2);
+    gPresentState.gP3D.light1 = Light(gPresentState.gP3D.mainWorld, -1, 16380, 60076);
+    if (gPresentState.gP3D.light1 && !gCoreState.options.CardMode) VtLightEnable(gPresentState.gP3D.light1);
+    if (gCoreState.options.CardMode) {
+        gPresentState.gP3D.light2 = Light(gPresentState.gP3D.mainWorld, VT_LIGHT_DIRECT, 49156, 5460);
+        if (gPresentState.gP3D.light2) {
+            static_cast<vt_light *>(gPresentState.gP3D.light2->type_data)->colour =
+                gPresentState.gP3D.skyColour
+                    ? vt_colour(gPresentState.gP3D.skyLight[0]) << 16 | vt_colour(gPresentState.gP3D.skyLight[1]) << 8 |
+                          gPresentState.gP3D.skyLight[2]
+                    : PaletteColour(207);
+            VtLightEnable(gPresentState.gP3D.light2);
         }
     }
-    gP3D.flashLight = Light(gP3D.mainWorld, VT_LIGHT_POINT, 0, 0);
-    if (gP3D.flashLight) static_cast<vt_light *>(gP3D.flashLight->type_data)->attenuation_l = 0.00004f;
+    gPresentState.gP3D.flashLight = Light(gPresentState.gP3D.mainWorld, VT_LIGHT_POINT, 0, 0);
+    if (gPresentState.gP3D.flashLight)
+        static_cast<vt_light *>(gPresentState.gP3D.flashLight->type_data)->attenuation_l = 0.00004f;
 }
 
 void P3DBuildBackgroundScenes() {
-    if (gP3D.planetWorld || !VtSceneDbRoot()) return;
-    gP3D.planetWorld = World();
-    gP3D.starWorld = World();
-    if (!gP3D.planetWorld || !gP3D.starWorld) return;
-    gP3D.planetCamera =
-        Camera(gP3D.planetWorld, VT_CAMERA_PERSPECTIVE, 8190, 1000000 / kP3DSkyDivisor, 1e14f / kP3DSkyDivisor);
-    if (CardMode) {
-        gP3D.cockpitWorld = World();
-        gP3D.cockpitCamera =
-            Camera(gP3D.cockpitWorld, VT_CAMERA_PARALLEL, vt_angle(gP3D.fieldOfView * 182), 1000, 10000000);
-        if (gP3D.cockpitCamera) {
-            auto *c = static_cast<vt_camera *>(gP3D.cockpitCamera->type_data);
+    if (gPresentState.gP3D.planetWorld || !VtSceneDbRoot()) return;
+    gPresentState.gP3D.planetWorld = World();
+    gPresentState.gP3D.starWorld = World();
+    if (!gPresentState.gP3D.planetWorld || !gPresentState.gP3D.starWorld) return;
+    gPresentState.gP3D.planetCamera = Camera(gPresentState.gP3D.planetWorld, VT_CAMERA_PERSPECTIVE, 8190,
+                                             1000000 / kP3DSkyDivisor, 1e14f / kP3DSkyDivisor);
+    if (gCoreState.options.CardMode) {
+        gPresentState.gP3D.cockpitWorld = World();
+        gPresentState.gP3D.cockpitCamera = Camera(gPresentState.gP3D.cockpitWorld, VT_CAMERA_PARALLEL,
+                                                  vt_angle(gPresentState.gP3D.fieldOfView * 182), 1000, 10000000);
+        if (gPresentState.gP3D.cockpitCamera) {
+            auto *c = static_cast<vt_camera *>(gPresentState.gP3D.cockpitCamera->type_data);
             c->width = 64000;
             c->height = 48000;
-            vt_matrix34 &m = gP3D.cockpitCamera->t.t.mat;
+            vt_matrix34 &m = gPresentState.gP3D.cockpitCamera->t.t.mat;
             VtMatrix34Identity(&m);
             m.m[1][1] = -1;
             m.m[2][2] = -1;
         }
         LoadPanels();
-        gP3D.panelActor = ModelActor(gP3D.cockpitWorld, PanelModel(gGuiPanel), nullptr);
-        if (gP3D.panelActor) {
-            gP3D.panelActor->t.type = VT_TRANSFORM_MATRIX34;
-            float *at = gP3D.panelActor->t.t.mat.m[3];
+        gPresentState.gP3D.panelActor =
+            ModelActor(gPresentState.gP3D.cockpitWorld, PanelModel(gPresentState.gGuiPanel), nullptr);
+        if (gPresentState.gP3D.panelActor) {
+            gPresentState.gP3D.panelActor->t.type = VT_TRANSFORM_MATRIX34;
+            float *at = gPresentState.gP3D.panelActor->t.t.mat.m[3];
             at[0] = 32000;
             at[1] = 24000;
             at[2] = 100000;
         }
-        gP3D.cockpitLight = Light(gP3D.cockpitWorld, VT_LIGHT_DIRECT, 0, 0);
-        if (gP3D.cockpitLight) {
-            static_cast<vt_light *>(gP3D.cockpitLight->type_data)->colour = 0xFFFFFF;
-            P3DRotateAboutX(&gP3D.cockpitLight->t.t.mat, 32760);
-            VtLightEnable(gP3D.cockpitLight);
+        gPresentState.gP3D.cockpitLight = Light(gPresentState.gP3D.cockpitWorld, VT_LIGHT_DIRECT, 0, 0);
+        if (gPresentState.gP3D.cockpitLight) {
+            static_cast<vt_light *>(gPresentState.gP3D.cockpitLight->type_data)->colour = 0xFFFFFF;
+            P3DRotateAboutX(&gPresentState.gP3D.cockpitLight->t.t.mat, 32760);
+            VtLightEnable(gPresentState.gP3D.cockpitLight);
         }
     }
-    gP3D.nebulaWorld = World();
-    gP3D.nebulaCamera = Camera(gP3D.nebulaWorld, VT_CAMERA_PERSPECTIVE, 8190, gP3D.skyColour ? 10000.0f : 1000000.0f,
-                               gP3D.skyColour ? 1e13f
-                               : CardMode     ? 1e15f
-                                              : 1e11f);
+    gPresentState.gP3D.nebulaWorld = World();
+    gPresentState.gP3D.nebulaCamera = Camera(gPresentState.gP3D.nebulaWorld, VT_CAMERA_PERSPECTIVE, 8190,
+                                             gPresentState.gP3D.skyColour ? 10000.0f : 1000000.0f,
+                                             gPresentState.gP3D.skyColour  ? 1e13f
+                                             : gCoreState.options.CardMode ? 1e15f
+                                                                           : 1e11f);
     CelestialSphereModel();
-    if (gP3D.nebulaOn && !gP3D.skyColour) {
+    if (gPresentState.gP3D.nebulaOn && !gPresentState.gP3D.skyColour) {
         auto *handle = static_cast<ResourceHandle *>(dunCall(dunScript().symbolValue, "SphMd"));
         vt_model *sphere = handle ? static_cast<vt_model *>(resmanLoad(handle)) : nullptr;
         if (sphere) {
             if (sphere->bounds.max.v[0] < 100000000.0f) {
-                P3DShadeModelVertices(sphere, PixelDepth == 8 ? 0 : 176, PixelDepth == 8 ? 255 : 207, nullptr);
-                NormaliseModelRadius(sphere, CardMode ? 20000.0f : 1e10f);
+                P3DShadeModelVertices(sphere, gCoreState.options.PixelDepth == 8 ? 0 : 176,
+                                      gCoreState.options.PixelDepth == 8 ? 255 : 207, nullptr);
+                NormaliseModelRadius(sphere, gCoreState.options.CardMode ? 20000.0f : 1e10f);
             }
             SkyBounds(sphere);
-            gP3D.celestialSphere = ModelActor(gP3D.nebulaWorld, sphere, P3DEffectMaterial("nebula_purple"));
-            if (gP3D.celestialSphere) P3DRotateAboutX(&gP3D.celestialSphere->t.t.mat, 4732);
+            gPresentState.gP3D.celestialSphere =
+                ModelActor(gPresentState.gP3D.nebulaWorld, sphere, P3DEffectMaterial("nebula_purple"));
+            if (gPresentState.gP3D.celestialSphere) P3DRotateAboutX(&gPresentState.gP3D.celestialSphere->t.t.mat, 4732);
         }
     }
-    if (optHardStars) {
+    if (gCoreState.options.optHardStars) {
         if (vt_model *shell = P3DBuildStarShell(500, 18000)) {
             SkyBounds(shell);
             if (vt_material *stuff = P3DEffectMaterial("starstuff")) {
@@ -205,7 +215,8 @@ void P3DBuildBackgroundScenes() {
                 stuff->extra_prim = kBestAntialiasing;
                 VtMaterialUpdate(stuff, VT_MATU_EXTRA_PRIM);
             }
-            gP3D.hardStars = ModelActor(gP3D.nebulaWorld, shell, P3DEffectMaterial("starstuff"));
+            gPresentState.gP3D.hardStars =
+                ModelActor(gPresentState.gP3D.nebulaWorld, shell, P3DEffectMaterial("starstuff"));
         }
     }
 }
@@ -213,11 +224,11 @@ void P3DBuildBackgroundScenes() {
 // Only the software nebula has a sphere actor; without one the script's
 // sphere has nothing to go on.
 void P3DSetCelestialSphere(vt_model *model) {
-    if (!gP3D.celestialSphere || !model) {
+    if (!gPresentState.gP3D.celestialSphere || !model) {
         dunDebugPrint("P3DSetCelestialSphere: no celestial sphere in this set-up\n");
         return;
     }
-    if (vt_model *old = gP3D.celestialSphere->model; old && old != model) {
+    if (vt_model *old = gPresentState.gP3D.celestialSphere->model; old && old != model) {
         VtModelRemove(old);
         VtModelFree(old);
     }
@@ -225,7 +236,7 @@ void P3DSetCelestialSphere(vt_model *model) {
     P3DShadeModelVertices(model, 0, 255, map);
     NormaliseModelRadius(model, 1e10f);
     SkyBounds(model);
-    gP3D.celestialSphere->model = model;
+    gPresentState.gP3D.celestialSphere->model = model;
 }
 
 vt_model *P3DPanelModel(int panel) { return PanelModel(panel); }

@@ -7,11 +7,13 @@
 #include <initializer_list>
 
 #include "RES/libload.h"
+#include "core/core_state.h"
 #include "core/files.h"
 #include "core/log.h"
 #include "core/options.h"
 #include "core/progress.h"
 #include "platform/display.h"
+#include "platform/platform_state.h"
 #include "platform/video.h"
 #include "present/diaghandler.h"
 #include "present/frame_passes.h"
@@ -19,10 +21,12 @@
 #include "present/lwo/lwo.h"
 #include "present/lwo/shade.h"
 #include "present/p3d.h"
+#include "present/present_state.h"
 #include "present/scene.h"
 #include "present/sky/alpha.h"
 #include "present/sky/planets.h"
 #include "present/sky/sky.h"
+#include "present/sky/sky_state.h"
 #include "present/views.h"
 #include "render/config/config.h"
 #include "render/drivers/softrend.h"
@@ -83,30 +87,31 @@ const EffectTemplate kEffectTemplates[kP3DEffectMaterials] = {
 vt_token_value kEmptyTokens[] = {{0, {}}};
 
 // The set-up's view of the display surface: width, height and pixel type.
-vt_uint_8 ScreenType() { return PixelDepth == 16 ? VT_PMT_RGB_565 : VT_PMT_INDEX_8; }
+vt_uint_8 ScreenType() { return gCoreState.options.PixelDepth == 16 ? VT_PMT_RGB_565 : VT_PMT_INDEX_8; }
 
 void FreeTargets() {
     P3DForgetViewBuffers();
     // On the 3D card the back and depth buffers are the display's.
-    if (!CardMode && gP3D.depth) VtPixelmapFree(gP3D.depth);
-    if (!CardMode && gP3D.screen) VtPixelmapFree(gP3D.screen);
-    gP3D.screen = gP3D.depth = gP3D.colourTarget = gP3D.depthTarget = nullptr;
+    if (!gCoreState.options.CardMode && gPresentState.gP3D.depth) VtPixelmapFree(gPresentState.gP3D.depth);
+    if (!gCoreState.options.CardMode && gPresentState.gP3D.screen) VtPixelmapFree(gPresentState.gP3D.screen);
+    gPresentState.gP3D.screen = gPresentState.gP3D.depth = gPresentState.gP3D.colourTarget =
+        gPresentState.gP3D.depthTarget = nullptr;
 }
 
 // The screen pixelmap over the display surface's pixels, and a depth
 // buffer to match.
 void MakeScreenTargets() {
     FreeTargets();
-    const Surface &s = ScreenSurface;
+    const Surface &s = gPlatformState.ScreenSurface;
     if (!s.pixels || s.width <= 0 || s.height <= 0) return;
-    const int bytes = PixelDepth / 8;
-    gP3D.screen = VtPixelmapAllocate(ScreenType(), s.width, s.height, s.pixels, 0);
-    if (!gP3D.screen) return;
-    gP3D.screen->row_bytes = vt_int_16(s.pitch > 0 ? s.pitch : s.width * bytes);
-    gP3D.screen->origin_x = gP3D.screen->origin_y = 0;
-    gP3D.depth = VtPixelmapMatch(gP3D.screen, VT_PMMATCH_DEPTH_16);
-    gP3D.colourTarget = gP3D.screen;
-    gP3D.depthTarget = gP3D.depth;
+    const int bytes = gCoreState.options.PixelDepth / 8;
+    gPresentState.gP3D.screen = VtPixelmapAllocate(ScreenType(), s.width, s.height, s.pixels, 0);
+    if (!gPresentState.gP3D.screen) return;
+    gPresentState.gP3D.screen->row_bytes = vt_int_16(s.pitch > 0 ? s.pitch : s.width * bytes);
+    gPresentState.gP3D.screen->origin_x = gPresentState.gP3D.screen->origin_y = 0;
+    gPresentState.gP3D.depth = VtPixelmapMatch(gPresentState.gP3D.screen, VT_PMMATCH_DEPTH_16);
+    gPresentState.gP3D.colourTarget = gPresentState.gP3D.screen;
+    gPresentState.gP3D.depthTarget = gPresentState.gP3D.depth;
 }
 
 // The standard palette, registered as a map: the 3D card gives it to 8-bit
@@ -114,7 +119,7 @@ void MakeScreenTargets() {
 // screens.
 void LoadStandardPalette() {
     // Registered in the file's load: registering prepares it.
-    gP3D.standardPalette = LoadLibraryFile(
+    gPresentState.gP3D.standardPalette = LoadLibraryFile(
         "vantor\\dat\\tovstdbr.pal",
         +[](const char *name) {
             vt_pixelmap *palette = VtPixelmapLoad(name);
@@ -140,20 +145,21 @@ void InstallHooks() {
 void SoftwareSetUp() {
     if (!VtSceneDbRoot()) {
         if (VtBeginAll() != VT_E_OK) return;
-        gP3D.libraryOwned = 1;
-        gP3D.beamAlphaDone = 0;
+        gPresentState.gP3D.libraryOwned = 1;
+        gPresentState.gP3D.beamAlphaDone = 0;
     }
     VtSystemConfigSetString(VTT_VANTOR_PATH_STR, kVantorPath);
     InstallHooks();
     MakeScreenTargets();
-    if (PixelDepth == 16) {
-        if (!gP3D.standardPalette) LoadStandardPalette();
-        SoftrendPaletteSet(gP3D.standardPalette);
+    if (gCoreState.options.PixelDepth == 16) {
+        if (!gPresentState.gP3D.standardPalette) LoadStandardPalette();
+        SoftrendPaletteSet(gPresentState.gP3D.standardPalette);
     }
     VtZbBegin(ScreenType(), VT_PMT_DEPTH_16);
-    gP3D.skyColour = 0;
-    gP3D.detailHigh = 24;
-    gP3D.detailLow = gP3D.detailHigh / 2.4f < 10 ? gP3D.detailHigh / 2.4f : 10;
+    gPresentState.gP3D.skyColour = 0;
+    gPresentState.gP3D.detailHigh = 24;
+    gPresentState.gP3D.detailLow =
+        gPresentState.gP3D.detailHigh / 2.4f < 10 ? gPresentState.gP3D.detailHigh / 2.4f : 10;
 }
 
 // The library, the screen and the depth pixelmaps are the 3D-card
@@ -161,33 +167,34 @@ void SoftwareSetUp() {
 void CardSetUp() {
     InstallHooks();
     // The scene renders into the display's back buffer with its depth.
-    gP3D.screen = gP3D.colourTarget = Display3dBack();
-    gP3D.depth = gP3D.depthTarget = Display3dDepth();
+    gPresentState.gP3D.screen = gPresentState.gP3D.colourTarget = Display3dBack();
+    gPresentState.gP3D.depth = gPresentState.gP3D.depthTarget = Display3dDepth();
     LoadStandardPalette();
-    if (!gP3D.zsortStarted) {
-        gP3D.primitiveHeap = std::malloc(kPrimitiveHeapBytes);
-        if (gP3D.primitiveHeap && VtZsBegin(ScreenType(), gP3D.primitiveHeap, kPrimitiveHeapBytes) == VT_E_OK)
-            gP3D.zsortStarted = 1;
+    if (!gPresentState.gP3D.zsortStarted) {
+        gPresentState.gP3D.primitiveHeap = std::malloc(kPrimitiveHeapBytes);
+        if (gPresentState.gP3D.primitiveHeap &&
+            VtZsBegin(ScreenType(), gPresentState.gP3D.primitiveHeap, kPrimitiveHeapBytes) == VT_E_OK)
+            gPresentState.gP3D.zsortStarted = 1;
     }
-    gP3D.detailHigh = 24 * 8.25f;
-    gP3D.detailLow = gP3D.detailHigh / 10 < 10 ? gP3D.detailHigh / 10 : 10;
-    gP3D.skyRingThreshold = 1260;
+    gPresentState.gP3D.detailHigh = 24 * 8.25f;
+    gPresentState.gP3D.detailLow = gPresentState.gP3D.detailHigh / 10 < 10 ? gPresentState.gP3D.detailHigh / 10 : 10;
+    gPresentState.gP3D.skyRingThreshold = 1260;
     // The card's sky has its colour (its near nebula camera sees the
     // backdrops), also after a software set-up earlier in the run.
-    gP3D.skyColour = 1;
+    gPresentState.gP3D.skyColour = 1;
 }
 
 // The beam texture's alpha, once in each run of the library.
 void BeamAlpha() {
-    if (gP3D.beamAlphaDone) return;
+    if (gPresentState.gP3D.beamAlphaDone) return;
     vt_pixelmap *beam = VtMapFind("vantor\\dat\\beam28_.pix");
     const size_t pixels = beam ? size_t(beam->width) * size_t(beam->height) : 0;
-    if (!P3DReadAlphaFile("vantor\\dat\\beamalpha2.raw", gP3D.alpha, sizeof gP3D.alpha,
-                          pixels < sizeof gP3D.alpha ? pixels : sizeof gP3D.alpha))
+    if (!P3DReadAlphaFile("vantor\\dat\\beamalpha2.raw", gPresentState.gP3D.alpha, sizeof gPresentState.gP3D.alpha,
+                          pixels < sizeof gPresentState.gP3D.alpha ? pixels : sizeof gPresentState.gP3D.alpha))
         return;
     if (beam) {
-        P3DSetAlpha4444(beam, gP3D.alpha, 4095);
-        gP3D.beamAlphaDone = 1;
+        P3DSetAlpha4444(beam, gPresentState.gP3D.alpha, 4095);
+        gPresentState.gP3D.beamAlphaDone = 1;
     }
 }
 
@@ -198,7 +205,7 @@ void BuildEffectMaterials() {
         // A copy: the 16-bit laser rows change only this mission's materials.
         EffectTemplate t = kEffectTemplates[i];
         const bool laser = std::strncmp(t.identifier, "laser_tex", 9) == 0;
-        const bool tokens = PixelDepth == 16 && laser;
+        const bool tokens = gCoreState.options.PixelDepth == 16 && laser;
         if (tokens) {
             t.texture = "beam27_.pix";
             t.colour = 0xFFFFFFFF;
@@ -230,23 +237,24 @@ void BuildEffectMaterials() {
             m->mode = 12;
         }
         if (m->mode == 0) m->mode = 4;
-        gP3D.effectMaterials[i] = VtMaterialAdd(m);
+        gPresentState.gP3D.effectMaterials[i] = VtMaterialAdd(m);
     }
 }
 
 // Rebuild flag set, worlds, lights and cameras forgotten, effect state
 // cleared.
 void ResetState() {
-    gP3D.rebuild = 0xFF;
-    gP3D.nebulaOn = 0;
-    gP3D.mainWorld = gP3D.mainCamera = nullptr;
-    gP3D.light1 = gP3D.light2 = gP3D.flashLight = nullptr;
-    gP3D.planetWorld = gP3D.starWorld = gP3D.planetCamera = nullptr;
-    gP3D.nebulaWorld = gP3D.nebulaCamera = nullptr;
-    gP3D.celestialSphere = gP3D.hardStars = nullptr;
-    gP3D.cockpitWorld = gP3D.cockpitCamera = gP3D.panelActor = gP3D.cockpitLight = nullptr;
-    gP3D.viewpoint = nullptr;
-    gP3D.viewWindowCount = 0;
+    gPresentState.gP3D.rebuild = 0xFF;
+    gPresentState.gP3D.nebulaOn = 0;
+    gPresentState.gP3D.mainWorld = gPresentState.gP3D.mainCamera = nullptr;
+    gPresentState.gP3D.light1 = gPresentState.gP3D.light2 = gPresentState.gP3D.flashLight = nullptr;
+    gPresentState.gP3D.planetWorld = gPresentState.gP3D.starWorld = gPresentState.gP3D.planetCamera = nullptr;
+    gPresentState.gP3D.nebulaWorld = gPresentState.gP3D.nebulaCamera = nullptr;
+    gPresentState.gP3D.celestialSphere = gPresentState.gP3D.hardStars = nullptr;
+    gPresentState.gP3D.cockpitWorld = gPresentState.gP3D.cockpitCamera = gPresentState.gP3D.panelActor =
+        gPresentState.gP3D.cockpitLight = nullptr;
+    gPresentState.gP3D.viewpoint = nullptr;
+    gPresentState.gP3D.viewWindowCount = 0;
     P3DResetEffectState();
 }
 
@@ -261,15 +269,17 @@ void ReleaseTreeActors(TDP *tdp) {
 
 static_assert(P3DState{}.detailMargin == kTDPDetailMargin);
 
-void P3DResetStateDefaults() { gP3D = P3DState{}; }
+void P3DResetStateDefaults() { gPresentState.gP3D = P3DState{}; }
 
 void P3DInitialise() {
     LoadProgressStep("P3D - Initialising 3D system");
-    for (float &sample : gP3D.rateRing) sample = 20.0f;
+    for (float &sample : gPresentState.gP3D.rateRing) sample = 20.0f;
     FreeTextureReplacements();
     // A second set-up without the end of the first keeps no worlds of it.
-    if (gP3D.mainWorld || gP3D.planetWorld || gP3D.nebulaWorld || gP3D.cockpitWorld) P3DFreeScene();
-    if (CardMode) CardSetUp();
+    if (gPresentState.gP3D.mainWorld || gPresentState.gP3D.planetWorld || gPresentState.gP3D.nebulaWorld ||
+        gPresentState.gP3D.cockpitWorld)
+        P3DFreeScene();
+    if (gCoreState.options.CardMode) CardSetUp();
     else SoftwareSetUp();
     if (!VtSceneDbRoot()) return;
     BeamAlpha();
@@ -279,11 +289,11 @@ void P3DInitialise() {
     P3DForgetDetailModels();
     P3DForgetShadeTable();
     P3DForgetSunModel();
-    if (CardMode) VtZsSetRenderBoundsCallback(P3DRecordScreenBounds);
+    if (gCoreState.options.CardMode) VtZsSetRenderBoundsCallback(P3DRecordScreenBounds);
     else VtZbSetRenderBoundsCallback(P3DRecordScreenBounds);
-    if (CardMode)
+    if (gCoreState.options.CardMode)
         if (vt_pixelmap *table = VtMapFind("vek\\resource\\art\\textures\\ships\\tovstd.tab"))
-            gP3D.standardShadeTable = static_cast<const uint8_t *>(table->pixels);
+            gPresentState.gP3D.standardShadeTable = static_cast<const uint8_t *>(table->pixels);
     P3DBuildEffectModels(P3DEffectMaterial("laser_tex_navy"));
     P3DFindAntiMatterModel();
     P3DLoadFlareShells();
@@ -294,7 +304,7 @@ void P3DInitialise() {
 }
 
 vt_material *P3DEffectMaterial(const char *identifier) {
-    for (vt_material *m : gP3D.effectMaterials)
+    for (vt_material *m : gPresentState.gP3D.effectMaterials)
         if (m && m->identifier && std::strcmp(m->identifier, identifier) == 0) return m;
     return nullptr;
 }
@@ -306,76 +316,79 @@ void P3DFreeScene() {
         for (SceneItem *it = head->next; it && it != head; it = it->next)
             if (it->avatar) ReleaseTreeActors(it->avatar->root);
     }
-    if (gP3D.light1) VtLightDisable(gP3D.light1);
-    if (gP3D.light2) VtLightDisable(gP3D.light2);
+    if (gPresentState.gP3D.light1) VtLightDisable(gPresentState.gP3D.light1);
+    if (gPresentState.gP3D.light2) VtLightDisable(gPresentState.gP3D.light2);
     for (vt_actor **world :
-         {&gP3D.mainWorld, &gP3D.planetWorld, &gP3D.starWorld, &gP3D.nebulaWorld, &gP3D.cockpitWorld}) {
+         {&gPresentState.gP3D.mainWorld, &gPresentState.gP3D.planetWorld, &gPresentState.gP3D.starWorld,
+          &gPresentState.gP3D.nebulaWorld, &gPresentState.gP3D.cockpitWorld}) {
         if (*world) VtActorFree(*world);
         *world = nullptr;
     }
     // Cameras and lights went with their worlds.
-    gP3D.mainCamera = gP3D.planetCamera = gP3D.nebulaCamera = gP3D.cockpitCamera = nullptr;
-    gP3D.light1 = gP3D.light2 = gP3D.flashLight = gP3D.cockpitLight = gP3D.panelActor = nullptr;
-    gP3D.celestialSphere = gP3D.hardStars = gP3D.viewpoint = nullptr;
-    gSky.sphere = nullptr;
-    std::free(gP3D.effectAlpha);
-    gP3D.effectAlpha = nullptr;
-    gP3D.effectTexturesLoaded = 0;
-    gP3D.rebuild = 0xFF;
+    gPresentState.gP3D.mainCamera = gPresentState.gP3D.planetCamera = gPresentState.gP3D.nebulaCamera =
+        gPresentState.gP3D.cockpitCamera = nullptr;
+    gPresentState.gP3D.light1 = gPresentState.gP3D.light2 = gPresentState.gP3D.flashLight =
+        gPresentState.gP3D.cockpitLight = gPresentState.gP3D.panelActor = nullptr;
+    gPresentState.gP3D.celestialSphere = gPresentState.gP3D.hardStars = gPresentState.gP3D.viewpoint = nullptr;
+    gPresentSkyState.gSky.sphere = nullptr;
+    std::free(gPresentState.gP3D.effectAlpha);
+    gPresentState.gP3D.effectAlpha = nullptr;
+    gPresentState.gP3D.effectTexturesLoaded = 0;
+    gPresentState.gP3D.rebuild = 0xFF;
 }
 
 void P3DShutdown() {
     dunCall(P3DGui().viewImagesGone);
-    if (CardMode && gP3D.zsortStarted) {
+    if (gCoreState.options.CardMode && gPresentState.gP3D.zsortStarted) {
         VtZsEnd();
-        gP3D.zsortStarted = 0;
+        gPresentState.gP3D.zsortStarted = 0;
     }
     P3DFreeScene();
-    if (CardMode) {
-        std::free(gP3D.primitiveHeap);
-        gP3D.primitiveHeap = nullptr;
+    if (gCoreState.options.CardMode) {
+        std::free(gPresentState.gP3D.primitiveHeap);
+        gPresentState.gP3D.primitiveHeap = nullptr;
     } else if (VtSceneDbRoot()) {
         VtZbEnd();
     }
     if (VtSceneDbRoot()) FreeTargets();
-    if (gP3D.libraryOwned) {
+    if (gPresentState.gP3D.libraryOwned) {
         LwoDropLooseStores();
         VtEndAll();
-        gP3D.libraryOwned = 0;
-        gP3D.beamAlphaDone = 0;
+        gPresentState.gP3D.libraryOwned = 0;
+        gPresentState.gP3D.beamAlphaDone = 0;
     }
-    std::memset(gP3D.effectMaterials, 0, sizeof gP3D.effectMaterials);
-    std::memset(gP3D.explosionMaterials, 0, sizeof gP3D.explosionMaterials);
-    std::memset(gP3D.doughballs, 0, sizeof gP3D.doughballs);
-    gP3D.unlitMaterial = gP3D.potBlack = nullptr;
-    gP3D.primUnlit[0] = gP3D.primUnlit[1] = gP3D.primUnlit[2] = nullptr;
-    gP3D.whiteAlphaMap = gP3D.capsuleMap = nullptr;
-    gP3D.gasShell = nullptr;
-    gP3D.standardPalette = nullptr;
+    std::memset(gPresentState.gP3D.effectMaterials, 0, sizeof gPresentState.gP3D.effectMaterials);
+    std::memset(gPresentState.gP3D.explosionMaterials, 0, sizeof gPresentState.gP3D.explosionMaterials);
+    std::memset(gPresentState.gP3D.doughballs, 0, sizeof gPresentState.gP3D.doughballs);
+    gPresentState.gP3D.unlitMaterial = gPresentState.gP3D.potBlack = nullptr;
+    gPresentState.gP3D.primUnlit[0] = gPresentState.gP3D.primUnlit[1] = gPresentState.gP3D.primUnlit[2] = nullptr;
+    gPresentState.gP3D.whiteAlphaMap = gPresentState.gP3D.capsuleMap = nullptr;
+    gPresentState.gP3D.gasShell = nullptr;
+    gPresentState.gP3D.standardPalette = nullptr;
     SoftrendPaletteSet(nullptr);
     P3DForgetSharedModels();
     P3DForgetDetailModels();
     P3DForgetShadeTable();
     P3DForgetSunModel();
     P3DResetPlanetPool();
-    if (gExitFilm[0]) {
+    if (gPresentState.gExitFilm[0]) {
         char path[300];
-        std::snprintf(path, sizeof path, "vek\\resource\\video\\%s", gExitFilm);
+        std::snprintf(path, sizeof path, "vek\\resource\\video\\%s", gPresentState.gExitFilm);
         PlayMpegFile(path);
         dunExitProgram();
     }
 }
 
 void P3DSetMaterialAmbient(float ka) {
-    gP3D.cardMaterial[0] = ka;
-    if (!CardMode || !gP3D.screen) return;
+    gPresentState.gP3D.cardMaterial[0] = ka;
+    if (!gCoreState.options.CardMode || !gPresentState.gP3D.screen) return;
     VtMaterialEnum(
         "*",
         [](vt_material *m, void *) -> int {
-            m->ka = gP3D.cardMaterial[0];
-            m->kd = gP3D.cardMaterial[1];
-            m->ks = gP3D.cardMaterial[2];
-            m->power = gP3D.cardMaterial[3];
+            m->ka = gPresentState.gP3D.cardMaterial[0];
+            m->kd = gPresentState.gP3D.cardMaterial[1];
+            m->ks = gPresentState.gP3D.cardMaterial[2];
+            m->power = gPresentState.gP3D.cardMaterial[3];
             VtMaterialUpdate(m, VT_MATU_ALL);
             return 0;
         },

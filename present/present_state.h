@@ -6,9 +6,8 @@
 // loader's in their rooms. Each field starts as a fresh process has it, so
 // that assigning a fresh record gives the room back as the game found it.
 //
-// The floor's headers that once declared these words each end by including
-// this one, so that the names the rest of the game reads (at the end) come
-// with them.
+// Code reads and writes a field by the record's name (`gPresentState.field`), and a
+// file that does includes this header.
 #pragma once
 
 #include <cstdint>
@@ -225,66 +224,3 @@ void ResetPresentTopState();
 void ResetPresentState();
 
 // ---- The names the rest of the game reads, each the record's field --------------------
-
-inline auto &gP3D = gPresentState.gP3D;
-inline auto &gRenderOptions = gPresentState.gRenderOptions;
-inline auto &gP3DMarkObserver = gPresentState.gP3DMarkObserver;
-inline auto &dunWeaponCamera = gPresentState.dunWeaponCamera;
-inline auto &dunViewCamera = gPresentState.dunViewCamera;
-inline auto &P3DViewedObject = gPresentState.P3DViewedObject;
-inline auto &gCameraCut = gPresentState.gCameraCut;
-inline auto &gContactCamera = gPresentState.gContactCamera;
-inline auto &gCinematicDistance = gPresentState.gCinematicDistance;
-inline auto &gCinematicSubject = gPresentState.gCinematicSubject;
-inline auto &gCinematicSecond = gPresentState.gCinematicSecond;
-inline auto &gCinematicView = gPresentState.gCinematicView;
-inline auto &gCinematicHold = gPresentState.gCinematicHold;
-inline auto &gCameraLock = gPresentState.gCameraLock;
-inline auto &gSequenceLock = gPresentState.gSequenceLock;
-inline auto &gEventRow = gPresentState.gEventRow;
-inline auto &gLastCut = gPresentState.gLastCut;
-inline auto &gActionInterval = gPresentState.gActionInterval;
-inline auto &gLookMatrix = gPresentState.gLookMatrix;
-inline auto &gLooking = gPresentState.gLooking;
-inline auto &gLookYaw = gPresentState.gLookYaw;
-inline auto &gLookPitch = gPresentState.gLookPitch;
-inline auto &gShakeLength = gPresentState.gShakeLength;
-inline auto &gLookDamping = gPresentState.gLookDamping;
-inline auto &gContactSubject = gPresentState.gContactSubject;
-inline auto &gViewLabel = gPresentState.gViewLabel;
-inline auto &gCameraViewHooks = gPresentState.gCameraViewHooks;
-inline auto &gCameraEvents = gPresentState.gCameraEvents;
-inline auto &gCameraEventEnable = gPresentState.gCameraEventEnable;
-inline auto &gCameraEventsOn = gPresentState.gCameraEventsOn;
-inline auto &gWeaponCameraTargetView = gPresentState.gWeaponCameraTargetView;
-inline auto &gWeaponForwardTracking = gPresentState.gWeaponForwardTracking;
-inline auto &gWeaponViewFlag = gPresentState.gWeaponViewFlag;
-inline auto &gWeaponMount = gPresentState.gWeaponMount;
-inline auto &gLookKeys = gPresentState.gLookKeys;
-inline auto &gWeaponMountYaw = gPresentState.gWeaponMountYaw;
-inline auto &gWeaponMountPitch = gPresentState.gWeaponMountPitch;
-inline auto &gWeaponMountMatrix = gPresentState.gWeaponMountMatrix;
-inline auto &gViewSecondary = gPresentState.gViewSecondary;
-inline auto &gViewZoomRequest = gPresentState.gViewZoomRequest;
-inline auto &gViewZoomState = gPresentState.gViewZoomState;
-inline auto &gViewWindowMode = gPresentState.gViewWindowMode;
-inline auto &gViewNoSceneScript = gPresentState.gViewNoSceneScript;
-inline auto &gViewNoSceneGui = gPresentState.gViewNoSceneGui;
-inline auto &gViewNoHud = gPresentState.gViewNoHud;
-inline auto &gGuiFullScreen = gPresentState.gGuiFullScreen;
-inline auto &gGuiPanel = gPresentState.gGuiPanel;
-inline auto &gPanelColour = gPresentState.gPanelColour;
-inline auto &HudViewRect = gPresentState.HudViewRect;
-inline auto &HudPixelmap = gPresentState.HudPixelmap;
-inline auto &HudProjectScale = gPresentState.HudProjectScale;
-inline auto &HudVectorFont = gPresentState.HudVectorFont;
-inline auto &gExitFilm = gPresentState.gExitFilm;
-inline auto &P3DStretchEnabled = gPresentState.P3DStretchEnabled;
-inline auto &gLSpaceViewer = gPresentState.gLSpaceViewer;
-inline auto &gLSpacePlanGrid = gPresentState.gLSpacePlanGrid;
-inline auto &gLSpaceCursor = gPresentState.gLSpaceCursor;
-inline auto &gLSpaceLines = gPresentState.gLSpaceLines;
-inline auto &gLSpaceDrawn = gPresentState.gLSpaceDrawn;
-inline auto &gLSpaceDrawnCount = gPresentState.gLSpaceDrawnCount;
-inline auto &gWireframeView = gPresentState.gWireframeView;
-inline auto &gTextureScrollStep = gPresentState.gTextureScrollStep;

@@ -98,5 +98,3 @@ void P3DResetCameraWords();
 // The sky sphere dimmed or brightened a step.
 void P3DDimSkySphere();
 void P3DBrightenSkySphere();
-
-#include "present/present_state.h"

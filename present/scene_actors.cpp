@@ -2,23 +2,24 @@
 // models an object shows, particle-effect parts leaving their trees, the
 // screen rectangles the renderer reports, and the shared "one point" model.
 #include "RES/util.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/log.h"
 #include "core/options.h"
 #include "present/effects/particle_draw.h"
 #include "present/frame_passes.h"
 #include "present/p3d.h"
+#include "present/present_state.h"
 #include "present/scene.h"
 #include "render/front/front.h"
 #include "render/scene/scene.h"
 #include "world/flight/docking.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"
 #include "world/records.h"
 
 namespace {
-
-constexpr auto &gOnePoint = gPresentState.gOnePoint;
 
 void DrawNothing(vt_actor *, vt_model *, vt_material *, vt_order_table *, vt_uint_8, vt_token) {}
 
@@ -40,15 +41,15 @@ vt_actor *PartActor(TDP *tdp, vt_model *model) {
     actor->t.type = VT_TRANSFORM_MATRIX34;
     actor->user = tdp;
     if (tdp->flags & TDPFlag::Particle) actor->type_data = tdp->particleOrMaterial;
-    if (optWire) actor->render_style = VT_RSTYLE_EDGES;
+    if (gCoreState.options.optWire) actor->render_style = VT_RSTYLE_EDGES;
     return actor;
 }
 
 // Links the actor into the main world; a sky object goes into the star
 // world when its model draws itself, and nowhere otherwise.
 void LinkActor(TDP *tdp, vt_actor *actor) {
-    vt_actor *parent = gP3D.mainWorld;
-    if (tdp->flags & TDPFlag::SkyWorld) parent = CustomDrawn(actor->model) ? gP3D.starWorld : nullptr;
+    vt_actor *parent = gPresentState.gP3D.mainWorld;
+    if (tdp->flags & TDPFlag::SkyWorld) parent = CustomDrawn(actor->model) ? gPresentState.gP3D.starWorld : nullptr;
     if (actor->parent == parent && parent) return;
     if (actor->parent) VtActorRemove(actor);
     if (parent) VtActorAdd(parent, actor);
@@ -57,18 +58,20 @@ void LinkActor(TDP *tdp, vt_actor *actor) {
 }  // namespace
 
 vt_model *P3DMakeOnePointModel() {
-    if (gOnePoint) return gOnePoint;
+    if (gPresentState.gOnePoint) return gPresentState.gOnePoint;
     vt_model *m = VtModelAllocate("one point", 1, 1);
     if (!m) return nullptr;
     m->flags |= 0x26;
     m->custom = DrawNothing;
-    gOnePoint = VtModelAdd(m);
-    return gOnePoint;
+    gPresentState.gOnePoint = VtModelAdd(m);
+    return gPresentState.gOnePoint;
 }
 
-void P3DForgetSharedModels() { gOnePoint = nullptr; }
+void P3DForgetSharedModels() { gPresentState.gOnePoint = nullptr; }
 
-bool P3DCockpitCamera() { return dunPlayerCamera && dunPlayerCamera->control == CameraPlayer; }
+bool P3DCockpitCamera() {
+    return gWorldObjectsState.dunPlayerCamera && gWorldObjectsState.dunPlayerCamera->control == CameraPlayer;
+}
 
 int P3DAddToScene(TDP *tdp, void *modelArgument, int mode, int) {
     if (!tdp) return 0;
@@ -81,7 +84,8 @@ int P3DAddToScene(TDP *tdp, void *modelArgument, int mode, int) {
         tdp->model = model;
     }
     tdp->flags |= TDPFlag::HasActor;
-    if (!gP3D.mainWorld && (!(tdp->flags & TDPFlag::SkyWorld) || !gP3D.planetWorld)) return 1;
+    if (!gPresentState.gP3D.mainWorld && (!(tdp->flags & TDPFlag::SkyWorld) || !gPresentState.gP3D.planetWorld))
+        return 1;
     SetSlots(tdp, tdp->model);
     vt_actor *actor = PartActor(tdp, model);
     if (!actor) return 0;
@@ -146,9 +150,9 @@ void P3DRemoveActor(TDP *tdp) {
     tdp->actor = nullptr;
     // The main camera rides on the viewing object's actor: it stays when
     // the object goes.
-    if (gP3D.mainCamera && gP3D.mainCamera->parent == actor) {
-        VtActorRemove(gP3D.mainCamera);
-        if (gP3D.mainWorld) VtActorAdd(gP3D.mainWorld, gP3D.mainCamera);
+    if (gPresentState.gP3D.mainCamera && gPresentState.gP3D.mainCamera->parent == actor) {
+        VtActorRemove(gPresentState.gP3D.mainCamera);
+        if (gPresentState.gP3D.mainWorld) VtActorAdd(gPresentState.gP3D.mainWorld, gPresentState.gP3D.mainCamera);
     }
     if (actor->parent) VtActorRemove(actor);
     VtActorFree(actor);
@@ -192,8 +196,8 @@ void P3DRecordScreenBounds(vt_actor *actor, vt_model *, vt_material *, vt_order_
     auto *tdp = actor ? static_cast<TDP *>(actor->user) : nullptr;
     if (!tdp) return;
     for (int k = 0; k < 4; ++k) tdp->screenRect[k] = int16_t(bounds[k]);
-    tdp->drawnFrame = dunFrameCounter;
-    int16_t *dirty = gP3D.viewDirty;
+    tdp->drawnFrame = gCoreState.frame.dunFrameCounter;
+    int16_t *dirty = gPresentState.gP3D.viewDirty;
     if (!tdp->model || !dirty) return;
     for (int k = 0; k < 2; ++k)
         if (tdp->screenRect[k] < dirty[k]) dirty[k] = tdp->screenRect[k];

@@ -3,16 +3,19 @@
 // level of detail from the projected size, and the actors' matrices.
 #include <cmath>
 
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "present/effects/particle_draw.h"
 #include "present/effects/particles.h"
 #include "present/frame_passes.h"
 #include "present/p3d.h"
+#include "present/present_state.h"
 #include "present/scene.h"
 #include "present/views.h"
 #include "render/scene/scene.h"
 #include "world/flight/docking.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
 
@@ -23,7 +26,7 @@ constexpr float kStretchCap = 20.0f;
 // The stretch along the direction of travel of light-drive flight: of the
 // controlled object, or of its partner while it docks.
 float StretchFactor(const TDP *tdp, Vec3 *direction) {
-    const SceneItem *c = dunControlledObject;
+    const SceneItem *c = gWorldObjectsState.dunControlledObject;
     const Sim *s = c ? c->sim : nullptr;
     if (!s) return 0;
     if (!(s->flags & SimFlag::Lds)) {
@@ -52,7 +55,7 @@ void TDPUpdateTree(TDP *tdp, const Mat4 *parent) {
     if (tdp->child) TDPUpdateTree(tdp->child, &world);
     tdp->worldPosition = {world.m[12], world.m[13], world.m[14]};
     Vec3 relative = tdp->worldPosition;
-    if (const SceneItem *viewer = gP3D.viewObject; viewer && viewer->sim && viewer->avatar) {
+    if (const SceneItem *viewer = gPresentState.gP3D.viewObject; viewer && viewer->sim && viewer->avatar) {
         const Vec3 d = {float(tdp->worldPosition.x - viewer->sim->position.x),
                         float(tdp->worldPosition.y - viewer->sim->position.y),
                         float(tdp->worldPosition.z - viewer->sim->position.z)};
@@ -67,10 +70,11 @@ void TDPSelectDetail(TDP *tdp) {
     if (tdp->flags & TDPFlag::Particle) return;
     const float depth = tdp->viewPosition.z;
     float size = tdp->radius * kTDPProjection / std::fabs(depth);
-    if (gViewZoomRequest) size *= gP3D.zoomFactor;
+    if (gPresentState.gViewZoomRequest) size *= gPresentState.gP3D.zoomFactor;
     if (!(tdp->flags & TDPFlag::SkyWorld)) {
-        const float farLimit =
-            gP3D.mainCamera ? static_cast<vt_camera *>(gP3D.mainCamera->type_data)->yon_z : 10000000 / kP3DWorldDivisor;
+        const float farLimit = gPresentState.gP3D.mainCamera
+                                   ? static_cast<vt_camera *>(gPresentState.gP3D.mainCamera->type_data)->yon_z
+                                   : 10000000 / kP3DWorldDivisor;
         if (depth > farLimit || depth < -2 * tdp->radius) size = 0;
     }
     if ((tdp->flags & TDPFlag::HasActor) && !tdp->actor) {
@@ -90,27 +94,28 @@ void TDPSelectDetail(TDP *tdp) {
         }
         if (!actor->model) actor->model = Slot(tdp, 0);
     }
-    if (optLodFix && size > 0 && tdp->owner && tdp->owner == P3DViewedObject && !P3DCockpitCamera()) {
+    if (gCoreState.options.optLodFix && size > 0 && tdp->owner && tdp->owner == gPresentState.P3DViewedObject &&
+        !P3DCockpitCamera()) {
         actor->model = Slot(tdp, 0);
         return;
     }
     if (!actor->model) return;
     const vt_model *middle = Slot(tdp, 1);
-    const float high = middle && middle->nfaces < 12 ? kTDPSmallModelHigh : gP3D.detailHigh;
-    const float low = gP3D.detailLow;
-    vt_model *onePoint = CardMode ? P3DMakeOnePointModel() : nullptr;
-    if (CardMode && size > kTDPOnePointSize && actor->model == onePoint) actor->model = Slot(tdp, 2);
+    const float high = middle && middle->nfaces < 12 ? kTDPSmallModelHigh : gPresentState.gP3D.detailHigh;
+    const float low = gPresentState.gP3D.detailLow;
+    vt_model *onePoint = gCoreState.options.CardMode ? P3DMakeOnePointModel() : nullptr;
+    if (gCoreState.options.CardMode && size > kTDPOnePointSize && actor->model == onePoint) actor->model = Slot(tdp, 2);
     if (actor->model == Slot(tdp, 0)) {
-        if (size < high - gP3D.detailMargin) actor->model = Slot(tdp, 1);
-        if (size < low - gP3D.detailMargin) actor->model = Slot(tdp, 2);
+        if (size < high - gPresentState.gP3D.detailMargin) actor->model = Slot(tdp, 1);
+        if (size < low - gPresentState.gP3D.detailMargin) actor->model = Slot(tdp, 2);
     } else if (actor->model == Slot(tdp, 2)) {
         if (size > low) actor->model = Slot(tdp, 1);
         if (size > high) actor->model = Slot(tdp, 0);
     } else {
-        if (size < low - gP3D.detailMargin) actor->model = Slot(tdp, 2);
+        if (size < low - gPresentState.gP3D.detailMargin) actor->model = Slot(tdp, 2);
         if (size > high) actor->model = Slot(tdp, 0);
     }
-    if (CardMode && size < kTDPOnePointSize) actor->model = onePoint;
+    if (gCoreState.options.CardMode && size < kTDPOnePointSize) actor->model = onePoint;
 }
 
 void TDPSyncActor(TDP *tdp, const Mat4 *world) {
@@ -121,7 +126,7 @@ void TDPSyncActor(TDP *tdp, const Mat4 *world) {
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) m.m[r][c] = world->m[4 * r + c];
     for (int c = 0; c < 3; ++c) m.m[3][c] = world->m[12 + c] / kP3DWorldDivisor;
-    if (!(tdp->flags & TDPFlag::AsteroidRoot) || !P3DStretchEnabled) return;
+    if (!(tdp->flags & TDPFlag::AsteroidRoot) || !gPresentState.P3DStretchEnabled) return;
     Vec3 d{};
     const float factor = StretchFactor(tdp, &d);
     if (!(factor > 1)) return;
@@ -136,8 +141,8 @@ void TDPSyncActor(TDP *tdp, const Mat4 *world) {
 void TDPUpdateParticleSystem(TDP *tdp, const Mat4 *parentWorld) {
     auto *ps = static_cast<ParticleSystem *>(tdp->particleOrMaterial);
     Mat4 world = *parentWorld;
-    if (ps && ps->frameStamp != dunFrameCounter) {
-        ps->frameStamp = dunFrameCounter;
+    if (ps && ps->frameStamp != gCoreState.frame.dunFrameCounter) {
+        ps->frameStamp = gCoreState.frame.dunFrameCounter;
         if (ps->flags & 0x4000) {
             if (ParticleRingBurstUpdate(tdp, ps, &world)) {
                 RemoveParticleSystem(tdp);
@@ -155,7 +160,7 @@ void TDPUpdateParticleSystem(TDP *tdp, const Mat4 *parentWorld) {
         if (!(ps->flags & 0x100000)) {
             if (ps->flags & 0x8) NavLightUpdate(tdp, &world);
             // The controlled object's engine effect is not seen from its cockpit.
-            const SceneItem *c = dunControlledObject;
+            const SceneItem *c = gWorldObjectsState.dunControlledObject;
             const TDP *root = c && c->avatar ? c->avatar->root : nullptr;
             if (tdp->owner == c && root && root->child == tdp && P3DCockpitCamera()) ps->flags |= 0x80u;
             if (tdp->actor) tdp->actor->model = (ps->flags & 0x80u) ? nullptr : ps->model;

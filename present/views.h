@@ -92,5 +92,3 @@ struct HudSight {
     Weapon *weapon;
     bool operator==(const HudSight &) const = default;
 };
-
-#include "present/present_state.h"

@@ -8,14 +8,18 @@
 #include "RES/gfx2d.h"
 #include "RES/text.h"
 #include "RES/util.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/numbers.h"
 #include "core/options.h"
 #include "platform/display.h"
+#include "platform/platform_state.h"
 #include "present/hooks.h"
 #include "present/lwo/lwo.h"
+#include "present/present_state.h"
 #include "present/views.h"
 #include "render/pmap/pixelmap.h"
+#include "world/damage/damage_state.h"
 #include "world/damage/engineering.h"
 #include "world/objects/pools.h"
 #include "world/records.h"
@@ -36,18 +40,19 @@ void DrawLabel(const WireframeNode *node, const WireframeModel *plan, float scal
     const float cx = (r.right - r.left) / 2.0f, cy = (r.bottom - r.top) / 2.0f;
     for (int k = 0; k < plan->partCount; ++k) {
         const float *part = plan->parts[k];
-        const float x = cx + (part[0] - gWireframeView.x) * scale + r.left;
-        const float y = cy + (part[1] - gWireframeView.y - 0.5f) * scale + r.top;
+        const float x = cx + (part[0] - gPresentState.gWireframeView.x) * scale + r.left;
+        const float y = cy + (part[1] - gPresentState.gWireframeView.y - 0.5f) * scale + r.top;
         float f = scale < 2 ? 2 : scale;
         int labelColour = rampBase + ClampToInt((f - 2) / 8 * float(colour - rampBase));
         if (labelColour > colour) labelColour = colour;
         if (f > 24) f = 24;
         if (labelColour == rampBase || !(x > r.left && x < r.right && y > r.top && y < r.bottom)) continue;
-        const char *text = node->labels ? node->labels[2 + gLanguage] : nullptr;
-        if (gLanguage == 0 && text && HudVectorFont) {
+        const char *text = node->labels ? node->labels[2 + gCoreState.options.gLanguage] : nullptr;
+        if (gCoreState.options.gLanguage == 0 && text && gPresentState.HudVectorFont) {
             int tx = ClampToInt(x), ty = ClampToInt(y);
             const ClipRect clip{r.left, r.top, r.right, r.bottom};
-            vfontDrawTextScaled(&ScreenSurface, f, &tx, &ty, text, HudVectorFont, &clip, labelColour);
+            vfontDrawTextScaled(&gPlatformState.ScreenSurface, f, &tx, &ty, text, gPresentState.HudVectorFont, &clip,
+                                labelColour);
         }
         return;
     }
@@ -56,8 +61,8 @@ void DrawLabel(const WireframeNode *node, const WireframeModel *plan, float scal
 void DrawNode(WireframeNode *node, float ox, float oy, float zoom, int colourOverride, int depth) {
     if (!node || depth > kMaxDepth) return;
     if (node->sibling) DrawNode(node->sibling, ox, oy, zoom, colourOverride, depth + 1);
-    if ((node->flags & WireframeFlag::Shown) && (node->mask & gWireframeView.filter)) {
-        const HudRect &r = HudViewRect;
+    if ((node->flags & WireframeFlag::Shown) && (node->mask & gPresentState.gWireframeView.filter)) {
+        const HudRect &r = gPresentState.HudViewRect;
         const float scale = zoom != 0 ? float(r.right - r.left) / zoom : 0;
         const float rx = node->x - ox, ry = node->y - oy;
         node->flags &= ~WireframeFlag::Drawn;
@@ -76,20 +81,20 @@ void DrawNode(WireframeNode *node, float ox, float oy, float zoom, int colourOve
         }
         const int rampBase = ((int(node->colour) - 16) & ~31) + 16;
         int colour = node->colour;
-        if (gWireframeView.mode == 1 && rampBase == 16) colour = 24;
-        if (node == gWireframeView.highlighted && dunGameClock % 100 < 50) colour -= 8;
+        if (gPresentState.gWireframeView.mode == 1 && rampBase == 16) colour = 24;
+        if (node == gPresentState.gWireframeView.highlighted && gCoreState.frame.dunGameClock % 100 < 50) colour -= 8;
         if (colourOverride) colour = colourOverride;
         if (plan && colour && node->colour != kNoColour) {
             for (int e = 0; e < plan->edgeCount; ++e) {
                 const int a = plan->edges[e][0], b = plan->edges[e][1];
                 if (a >= plan->pointCount || b >= plan->pointCount) continue;
                 const float *p = plan->points[a], *q = plan->points[b];
-                dunCall(P3DHud().drawLineIn, HudPixelmap, ClampToInt((p[0] + rx) * scale),
+                dunCall(P3DHud().drawLineIn, gPresentState.HudPixelmap, ClampToInt((p[0] + rx) * scale),
                         ClampToInt((p[1] + ry) * scale), ClampToInt((q[0] + rx) * scale),
                         ClampToInt((q[1] + ry) * scale), colour);
             }
         }
-        if (plan && node == gWireframeView.highlighted && (node->flags & WireframeFlag::Parts))
+        if (plan && node == gPresentState.gWireframeView.highlighted && (node->flags & WireframeFlag::Parts))
             DrawLabel(node, plan, scale, r, node->colour, rampBase);
         if ((node->flags & WireframeFlag::Anchor) && !(node->flags & WireframeFlag::Parts) && node->shape) {
             auto *place = static_cast<uint16_t *>(node->shape);
@@ -147,7 +152,7 @@ void WireframeCentre(WireframeNode *node) {
 
 void WireframeSetOffsets(WireframeNode *node, float dx, float dy) {
     if (!node) return;
-    WireframeView &v = gWireframeView;
+    WireframeView &v = gPresentState.gWireframeView;
     v.pendingX = node->x + dx;
     v.pendingY = node->y + dy;
     float largest = 0;
@@ -159,7 +164,7 @@ void WireframeSetOffsets(WireframeNode *node, float dx, float dy) {
 }
 
 void WireframeSmoothOffsets() {
-    WireframeView &v = gWireframeView;
+    WireframeView &v = gPresentState.gWireframeView;
     if (v.pending) {
         v.pending = 0;
         v.zoomTarget = v.pendingZoom;
@@ -182,7 +187,8 @@ bool WireframeDrawInRect(void *shape, int x0, int y0, int x1, int y1, int colour
     const float cx = (x0 + x1) / 2.0f, cy = (y0 + y1) / 2.0f;
     const float sx = (x1 - x0) / 200.0f, sy = (y1 - y0) / 200.0f;
     const float a = degrees * 3.14159265359f / 180.0f, c = std::cos(a), s = std::sin(a);
-    const ClipRect clip{0, 0, int16_t(ScreenSurface.width - 1), int16_t(ScreenSurface.height - 1)};
+    const ClipRect clip{0, 0, int16_t(gPlatformState.ScreenSurface.width - 1),
+                        int16_t(gPlatformState.ScreenSurface.height - 1)};
     auto at = [&](int i, int *x, int *y) {
         const float px = plan->points[i][0], py = plan->points[i][1];
         *x = ClampToInt(cx + py * sx * c + px * sx * s);
@@ -194,7 +200,7 @@ bool WireframeDrawInRect(void *shape, int x0, int y0, int x1, int y1, int colour
         int xa, ya, xb, yb;
         at(a0, &xa, &ya);
         at(b0, &xb, &yb);
-        DrawLineClipped(&ScreenSurface, xa, ya, xb, yb, colour, &clip);
+        DrawLineClipped(&gPlatformState.ScreenSurface, xa, ya, xb, yb, colour, &clip);
     }
     return true;
 }
@@ -213,28 +219,28 @@ void FreeTree(WireframeNode *node, int depth) {
 }  // namespace
 
 void WireframeResetSchematic() {
-    WireframeView &v = gWireframeView;
+    WireframeView &v = gPresentState.gWireframeView;
     FreeTree(v.root, 0);
     v.root = v.highlighted = nullptr;
-    for (int i = 0; i < dunComponentTableCount && i < kEngTableSize; ++i)
-        if (dunComponentTable[i]) dunComponentTable[i]->screenWidget = nullptr;
+    for (int i = 0; i < gWorldDamageState.dunComponentTableCount && i < kEngTableSize; ++i)
+        if (gWorldDamageState.dunComponentTable[i]) gWorldDamageState.dunComponentTable[i]->screenWidget = nullptr;
 }
 
 void WireframeDrawGrid(float offsetX, float offsetY, float zoom) {
-    const HudRect &r = HudViewRect;
+    const HudRect &r = gPresentState.HudViewRect;
     const float s = zoom != 0 ? float(r.right - r.left) / zoom : 0;
     const float ox = 0.6f * offsetX, oy = 0.6f * offsetY;
     for (int u = -180; u < 180; u += 20) {
-        dunCall(P3DHud().drawLineIn, HudPixelmap, ClampToInt((u - ox) * s), ClampToInt((-180 - oy) * s),
+        dunCall(P3DHud().drawLineIn, gPresentState.HudPixelmap, ClampToInt((u - ox) * s), ClampToInt((-180 - oy) * s),
                 ClampToInt((u - ox) * s), ClampToInt((180 - oy) * s), 24);
-        dunCall(P3DHud().drawLineIn, HudPixelmap, ClampToInt((-180 - ox) * s), ClampToInt((u - oy) * s),
+        dunCall(P3DHud().drawLineIn, gPresentState.HudPixelmap, ClampToInt((-180 - ox) * s), ClampToInt((u - oy) * s),
                 ClampToInt((180 - ox) * s), ClampToInt((u - oy) * s), 24);
     }
 }
 
 void WireframeWindowDraw(P3DPane *pane) {
     if (!pane) return;
-    WireframeView &v = gWireframeView;
+    WireframeView &v = gPresentState.gWireframeView;
     if (!v.root) {
         uint32_t status = 0;
         if (void *plan = LwoLoadWireframe(kTestShape, nullptr, &status)) {
@@ -247,12 +253,12 @@ void WireframeWindowDraw(P3DPane *pane) {
     P3DAllocViewBuffers(pane);
     auto *colour = static_cast<vt_pixelmap *>(pane->image);
     if (colour) {
-        colour->pixels = ScreenSurface.pixels;
+        colour->pixels = gPlatformState.ScreenSurface.pixels;
         VtPixelmapFill(colour, 0);
     }
     HudAimAtPane(pane, colour);
     if (colour && v.root) WireframeDraw(v.root, v.x, v.y, v.zoom, 0, 0);
     WireframeSmoothOffsets();
-    HudPixelmap = nullptr;
+    gPresentState.HudPixelmap = nullptr;
     P3DSelectViewBuffers(pane);
 }

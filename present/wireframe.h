@@ -51,5 +51,3 @@ void WireframeDrawGrid(float offsetX, float offsetY, float zoom);
 // The wireframe window's draw routine: its colour buffer cleared, the
 // node tree (a test shape on first use) drawn with the view, the view eased.
 void WireframeWindowDraw(P3DPane *pane);
-
-#include "present/present_state.h"

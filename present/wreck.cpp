@@ -14,6 +14,7 @@
 #include "world/flight/step.h"
 #include "world/objects/messages.h"
 #include "world/objects/msghandler.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/services.h"
 #include "world/simplace.h"
@@ -37,7 +38,7 @@ Vec3 ToWorld(const Mat4 &m, float x, float y, float z) {
 }  // namespace
 
 void P3DMakeWreck(SceneItem *item) {
-    SceneItem *viewer = dunControlledObject;
+    SceneItem *viewer = gWorldObjectsState.dunControlledObject;
     if (!item || !item->sim || !viewer || !viewer->sim) return;
     void *symbol = dunCall(dunScript().symbolValue, "CorpseMd");
     void *model = symbol ? resmanLoad(static_cast<ResourceHandle *>(symbol)) : nullptr;

@@ -6,7 +6,9 @@
 
 #include <cstring>
 
+#include "RES/res_state.h"
 #include "RES/resman.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "platform/display.h"
@@ -18,6 +20,7 @@
 #include "script/interp.h"
 #include "script/objectives.h"
 #include "script/screens.h"
+#include "script/script_state.h"
 #include "script/settings.h"
 #include "script/statements.h"
 #include "script/symbols.h"
@@ -43,9 +46,10 @@ int BriefingOf(uint32_t token) {
 // Runs the statement again next turn; the section's pause runs down
 // meanwhile (to 0: a long wait for text does not eat a later pause).
 void Wait(ScriptRun &run) {
-    gScriptBriefingState.briefingPauseTimer = gScriptBriefingState.briefingPauseTimer > dunFrameStep
-                                                  ? gScriptBriefingState.briefingPauseTimer - dunFrameStep
-                                                  : 0;
+    gScriptBriefingState.briefingPauseTimer =
+        gScriptBriefingState.briefingPauseTimer > gCoreState.frame.dunFrameStep
+            ? gScriptBriefingState.briefingPauseTimer - gCoreState.frame.dunFrameStep
+            : 0;
     run.pc = run.statement;
     gScriptInterpState.scriptRunStatus = ScriptStatus::Yield;
 }
@@ -188,11 +192,11 @@ void StEnd(ScriptRun &run) {
     gScriptInterpState.briefingRequest = 0;
     gScriptMissionState.objectivesPanelCountdown = kObjectivesShowTime;
     dunCall(ScriptGui().openObjectives);
-    dunFrozen = 0;
+    gCoreState.frame.dunFrozen = 0;
     // The sounds paused as the briefing began play on with the world.
     SoundResumeAll();
     dunCall(ScriptGui().resetTextFeed);
-    DisplaySetPalette(gCurrentPalette);
+    DisplaySetPalette(gRes.CurrentPalette);
     dunCall(ScriptGui().markRedraw);
 }
 
@@ -232,7 +236,7 @@ void ResetBriefingSection() {
     std::memset(gScriptBriefingState.briefingSectionStart, 0, sizeof gScriptBriefingState.briefingSectionStart);
     gScriptBriefingState.briefingSkip = gScriptBriefingState.briefingBack = gScriptBriefingState.briefingPaused =
         gScriptBriefingState.briefingTextShown = 0;
-    gScriptBriefingState.briefingPauseMode = optBrfPause ? 1 : 0;
+    gScriptBriefingState.briefingPauseMode = gCoreState.options.optBrfPause ? 1 : 0;
     gScriptBriefingState.briefingPauseTimer = 0;
     CloseVideo();
 }

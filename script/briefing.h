@@ -23,6 +23,3 @@ void dunDrawBriefingVideo(const int16_t rect[4]);
 bool BriefingVideoRunning();
 // The routine of a briefing the player left goes on after its BRF_END.
 void BriefingLeaveToEnd(ScriptRun &run);
-
-// The state of this header's words is the script floor's (script/script_state.h).
-#include "script/script_state.h"

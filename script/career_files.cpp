@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/bytes.h"
+#include "core/core_state.h"
 #include "core/files.h"
 #include "core/log.h"
 #include "core/options.h"
@@ -13,6 +14,7 @@
 #include "script/career_state.h"
 #include "script/checkpoints.h"
 #include "script/mission.h"
+#include "script/script_state.h"
 
 namespace {
 
@@ -244,7 +246,8 @@ void dunReadStateFile() {
         ResetCareerState();
         dunWriteStateFile();
     }
-    if (optSlotGiven) gScriptCareer.careerState.word[StateWord::Slot] = int16_t(optSaveSlot);
+    if (gCoreState.options.optSlotGiven)
+        gScriptCareer.careerState.word[StateWord::Slot] = int16_t(gCoreState.options.optSaveSlot);
 }
 
 void dunWriteCaptainSlot() {
@@ -270,7 +273,7 @@ bool dunReadCaptainSlot() {
     CaptainSlotFileName(CurrentSlot(), name, sizeof name);
     uint8_t bytes[kSlotFileBytes];
     size_t size;
-    const char *standard = DefaultCaptainName(gLanguage);
+    const char *standard = DefaultCaptainName(gCoreState.options.gLanguage);
     gScriptCareer.captainSlotRead = 1;
     const UnsavedSlot &unsaved = gScriptCareer.unsavedSlots[CurrentSlot()];
     if (unsaved.held) {
@@ -280,14 +283,15 @@ bool dunReadCaptainSlot() {
         std::snprintf(gScriptCareer.captainSlot.name, sizeof gScriptCareer.captainSlot.name, "%s", standard);
         // A new slot also rebuilds the available missions.
         dunNewCaptainSlot();
-        optArcade = 0;
+        gCoreState.options.optArcade = 0;
         gScriptCareer.captainNamed = 0;
         return false;
     }
     DecodeCaptainSlot(bytes, size, &gScriptCareer.captainSlot);
     gScriptCareer.captainNamed = std::strcmp(gScriptCareer.captainSlot.name, standard) ? 0xFF : 0;
     if (gScriptCareer.captainNamed && gScriptCareer.captainSlot.modeFlags == 0) gScriptCareer.captainSlot.modeFlags = 6;
-    if (optFrontEndStart) optArcade = (gScriptCareer.captainSlot.modeFlags & 1) ? 0xFF : 0;
+    if (gCoreState.options.optFrontEndStart)
+        gCoreState.options.optArcade = (gScriptCareer.captainSlot.modeFlags & 1) ? 0xFF : 0;
     return true;
 }
 

@@ -17,7 +17,9 @@
 #include <string_view>
 #include <vector>
 
+#include "ai/ai_state.h"
 #include "ai/scores.h"
+#include "core/core_state.h"
 #include "core/files.h"
 #include "core/log.h"
 #include "core/options.h"
@@ -26,9 +28,12 @@
 #include "script/conditions.h"
 #include "script/mission.h"
 #include "script/objectives.h"
+#include "script/script_state.h"
 #include "script/symbols.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
+#include "world/shared_state.h"
 
 namespace {
 
@@ -51,7 +56,9 @@ void MakeKey(int mission, int slot, int checkpoint, char *out) {
     std::snprintf(out, kKeyBytes, "%i_%i_%i", mission, slot, checkpoint);
 }
 
-void CurrentKey(int checkpoint, char *out) { MakeKey(gCurrentMission, CurrentSlot(), checkpoint, out); }
+void CurrentKey(int checkpoint, char *out) {
+    MakeKey(gWorldSharedState.gCurrentMission, CurrentSlot(), checkpoint, out);
+}
 
 // A whole file; false when it does not open (or is refused).
 bool ReadWhole(const char *name, std::string *text) {
@@ -342,7 +349,7 @@ void WriteObjectives(std::string &out, const char *key) {
 }
 
 void WriteWeapons(std::string &out, const char *key) {
-    for (const Weapon *w = dunPlayerShip->sim->weapons; w; w = w->next) {
+    for (const Weapon *w = gWorldObjectsState.dunPlayerShip->sim->weapons; w; w = w->next) {
         if (LevelKind(w)) AppendLine(out, ":%s 0 %i\n", key, int(w->charge));
         else AppendLine(out, ":%s %i %i\n", key, w->rounds[0], w->rounds[2]);
     }
@@ -477,7 +484,9 @@ void dunSaveGame(const char *title, int checkpoint) {
     WriteVariables(texts[0], key, title);
     WriteObjectives(texts[1], key);
     // Without a weapon the file keeps what it had.
-    if (dunPlayerShip && dunPlayerShip->sim && dunPlayerShip->sim->weapons) WriteWeapons(texts[2], key);
+    if (gWorldObjectsState.dunPlayerShip && gWorldObjectsState.dunPlayerShip->sim &&
+        gWorldObjectsState.dunPlayerShip->sim->weapons)
+        WriteWeapons(texts[2], key);
     else texts[2] = old[2];
     WriteTallies(texts[3], key);
     SaveSet(slot, texts);
@@ -500,7 +509,9 @@ void dunLoadWeaponValues() {
     if (!ReadChosenSet(key, texts)) return;
     // A set whose weapons' file was never written restores no weapons.
     if (texts[2].empty()) return;
-    Weapon *w = dunPlayerShip && dunPlayerShip->sim ? dunPlayerShip->sim->weapons : nullptr;
+    Weapon *w = gWorldObjectsState.dunPlayerShip && gWorldObjectsState.dunPlayerShip->sim
+                    ? gWorldObjectsState.dunPlayerShip->sim->weapons
+                    : nullptr;
     bool tooMany = false;
     ForEachKeyLine(texts[2], ':', key, [&](std::string_view line) {
         if (!w) {
@@ -528,7 +539,8 @@ void dunLoadWeaponValues() {
 int dunListSaveGames(int mission, int slot, int32_t *ids, char (*titles)[kSaveTitleBytes], int capacity) {
     if (capacity < 1 || !ids || !titles) return 0;
     ids[0] = -1;
-    std::snprintf(titles[0], kSaveTitleBytes, "%s", kMissionStart[gLanguage < 3 ? gLanguage : 0]);
+    std::snprintf(titles[0], kSaveTitleBytes, "%s",
+                  kMissionStart[gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0]);
     if (slot < 0 || slot > 9) return 1;
     std::string texts[4];
     if (!ReadSet(slot, texts) || !SetWhole(slot, texts)) return 1;

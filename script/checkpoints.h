@@ -44,6 +44,3 @@ void ForgetHeldCheckpoints();
 // Test seam: called before each step of writing a set (the four new files,
 // the marker, the four renames) and after the last, with its number from 0.
 void SetCheckpointStepHook(void (*hook)(int step));
-
-// The state of this header's words is the script floor's (script/script_state.h).
-#include "script/script_state.h"

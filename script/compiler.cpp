@@ -10,6 +10,7 @@
 
 #include "RES/slab.h"
 #include "core/bytes.h"
+#include "core/core_state.h"
 #include "core/files.h"
 #include "core/game_paths.h"
 #include "core/log.h"
@@ -18,6 +19,7 @@
 #include "script/interp.h"
 #include "script/mission.h"
 #include "script/script.h"
+#include "script/script_state.h"
 #include "script/symbols.h"
 
 namespace {
@@ -224,7 +226,7 @@ void EmitString(std::string_view first, Words &words) {
     if (text.size() > kScriptStringMax) text.resize(kScriptStringMax);
     if (!text.empty() && text[0] == '|') {
         char part[kScriptLanguagePart];
-        size_t n = PickLanguageString(text.c_str(), part, sizeof part, gLanguage);
+        size_t n = PickLanguageString(text.c_str(), part, sizeof part, gCoreState.options.gLanguage);
         EmitScriptTokenData(Sc::Data, part, (uint32_t)n + 1);
         return;
     }

@@ -94,6 +94,3 @@ void ReportUnknownObjective(uint32_t token, int32_t number);
 bool ScriptIsEmpty(const ScriptToken *pc);
 // The source line of the statement now running (the console shows it).
 void ReadScriptSourceLine(char *buffer, size_t size);
-
-// The state of this header's words is the script floor's (script/script_state.h).
-#include "script/script_state.h"

@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "ai/ai_state.h"
 #include "ai/brain.h"
 #include "ai/contacts.h"
 #include "ai/weapons.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "platform/sound.h"
@@ -17,16 +19,22 @@
 #include "script/dialogue.h"
 #include "script/mission.h"
 #include "script/objectives.h"
+#include "script/script_state.h"
 #include "script/statements.h"
 #include "script/symbols.h"
+#include "world/damage/damage_state.h"
 #include "world/flight/collision.h"
 #include "world/flight/docking.h"
 #include "world/flight/flight.h"
+#include "world/flight/flight_state.h"
 #include "world/flight/step.h"
 #include "world/objects/eventhooks.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objroutines.h"
+#include "world/shared_state.h"
 #include "world/universe/universe.h"
+#include "world/universe/universe_state.h"
 
 namespace {
 
@@ -164,7 +172,7 @@ bool InSystem(ScriptRun &run) {
     int32_t n = ScriptTrunc(DecodeNumberOperand(run));
     SceneItem *o = nullptr;
     if (OptionalObject(run, &o)) return o && o->systemNumber == n;
-    return dunCurrentSystem == n;
+    return gWorldUniverseState.dunCurrentSystem == n;
 }
 
 // AI_SUSPENDED
@@ -174,12 +182,12 @@ bool AiSuspended(ScriptRun &run) {
 }
 
 // IMPACTS_GT
-bool ImpactsOver(ScriptRun &run) { return dunGravityImpacts > DecodeNumberOperand(run); }
+bool ImpactsOver(ScriptRun &run) { return gWorldDamageState.dunGravityImpacts > DecodeNumberOperand(run); }
 
 // AUTOPILOT
 bool AutopilotIs(ScriptRun &run) {
     float n = DecodeNumberOperand(run);
-    const Sim *s = SimOf(dunControlledObject);
+    const Sim *s = SimOf(gWorldObjectsState.dunControlledObject);
     bool on = s && (s->flags & SimFlag::Autopilot);
     if (n < 0) return !on;
     return on && ScriptHostWord(&ScriptHostFlags::autopilotCommand) - 55 == ScriptTrunc(n);
@@ -192,7 +200,7 @@ bool WingOrderIs(ScriptRun &run) { return dunai_WingCommandIs(ScriptTrunc(Decode
 bool ContactFilterIs(ScriptRun &run) { return gAiState.dunContactFilter == ScriptTrunc(DecodeNumberOperand(run)); }
 
 // PROMPTS_ON
-bool PromptsOn(ScriptRun &) { return optPrompts != 0; }
+bool PromptsOn(ScriptRun &) { return gCoreState.options.optPrompts != 0; }
 
 // IS_TARGET
 bool IsTarget(ScriptRun &run) {
@@ -201,7 +209,9 @@ bool IsTarget(ScriptRun &run) {
 }
 
 // WAYPTCOUNT_EQ
-bool WaypointCountIs(ScriptRun &run) { return gWaypointCount == ScriptTrunc(DecodeNumberOperand(run)); }
+bool WaypointCountIs(ScriptRun &run) {
+    return gWorldSharedState.gWaypointCount == ScriptTrunc(DecodeNumberOperand(run));
+}
 
 // WAYPT_VISITED
 bool WaypointVisited(ScriptRun &run) {
@@ -216,7 +226,9 @@ bool Undocked(ScriptRun &run) {
 }
 
 // PLAYER_LINKED
-bool PlayerLinked(ScriptRun &) { return dunPlayerShip && dunDockedLinkCount(dunPlayerShip) >= 2; }
+bool PlayerLinked(ScriptRun &) {
+    return gWorldObjectsState.dunPlayerShip && dunDockedLinkCount(gWorldObjectsState.dunPlayerShip) >= 2;
+}
 
 // DAMAGE_LT
 bool DamageBelow(ScriptRun &run) {
@@ -327,10 +339,10 @@ bool IsContact(ScriptRun &run) {
 }
 
 // TIMER_OUT
-bool TimerOut(ScriptRun &) { return dunMissionCountdown <= 0; }
+bool TimerOut(ScriptRun &) { return gWorldSharedState.dunMissionCountdown <= 0; }
 
 // TIMER_LT
-bool TimerBelow(ScriptRun &run) { return dunMissionCountdown < DecodeNumberOperand(run); }
+bool TimerBelow(ScriptRun &run) { return gWorldSharedState.dunMissionCountdown < DecodeNumberOperand(run); }
 
 // SHIP_CLOCK
 bool ShipClockRan(ScriptRun &run) {
@@ -383,8 +395,8 @@ bool ObjectiveIs(ScriptRun &run) {
 // REMLINK
 bool RemoteLinked(ScriptRun &run) {
     SceneItem *o = nullptr;
-    if (OptionalObject(run, &o)) return o && dunRemoteLinked == o;
-    return dunRemoteLinked != nullptr;
+    if (OptionalObject(run, &o)) return o && gWorldFlightState.dunRemoteLinked == o;
+    return gWorldFlightState.dunRemoteLinked != nullptr;
 }
 
 // WEAPON_EMPTY
@@ -397,13 +409,13 @@ bool WeaponEmpty(ScriptRun &run) {
 }
 
 // HARDWARE
-bool Hardware(ScriptRun &) { return CardMode != 0; }
+bool Hardware(ScriptRun &) { return gCoreState.options.CardMode != 0; }
 
 // XHIDEF
-bool HiDef(ScriptRun &) { return optHiDef != 0; }
+bool HiDef(ScriptRun &) { return gCoreState.options.optHiDef != 0; }
 
 // ARCADE_ON
-bool ArcadeOn(ScriptRun &) { return optArcade != 0; }
+bool ArcadeOn(ScriptRun &) { return gCoreState.options.optArcade != 0; }
 
 // ALWAYS
 bool Always(ScriptRun &) { return true; }
@@ -508,7 +520,7 @@ void DispatchScriptEvents(ScriptRun &run) {
         gScriptCompilerState.briefingDeclare[gScriptInterpState.briefingNumber]) {
         gScriptInterpState.briefingRequest = 0;
         gScriptInterpState.briefingOpen = 1;
-        dunFrozen = 1;
+        gCoreState.frame.dunFrozen = 1;
         ResetBriefingSection();
         dunPostSimulationStep();
         SoundPauseAll();
@@ -518,19 +530,19 @@ void DispatchScriptEvents(ScriptRun &run) {
     // 2. Arrival in a star system not yet visited in this mission. A routine
     // entered here returns to the pc as it now stands, so a briefing entered
     // above still runs after it.
-    if (gSystemArrivalPending && dunPlayerShip) {
-        int system = dunCurrentSystem;
+    if (gWorldSharedState.gSystemArrivalPending && gWorldObjectsState.dunPlayerShip) {
+        int system = gWorldUniverseState.dunCurrentSystem;
         if (system >= 1 && system <= kVisitedSystems && !gScriptInterpState.visitedSystems[system]) {
             gScriptInterpState.visitedSystems[system] = 1;
             char name[32];
             std::snprintf(name, sizeof name, "STARSYSTEM_%i", system);
             EnterWithFreshGroup(run, name);
         }
-        gSystemArrivalPending = 0;
+        gWorldSharedState.gSystemArrivalPending = 0;
         return;
     }
     // 3. A checkpoint restore's load routine.
-    if (gScriptInterpState.loadPending && dunPlayerShip) {
+    if (gScriptInterpState.loadPending && gWorldObjectsState.dunPlayerShip) {
         char name[32];
         std::snprintf(name, sizeof name, "Load%i", gScriptInterpState.loadNumber);
         EnterWithFreshGroup(run, name);
@@ -541,7 +553,7 @@ void DispatchScriptEvents(ScriptRun &run) {
     if (!gScriptInterpState.eventsAllowed) return;
     for (int i = 0; i < gScriptInterpState.callWhenCount; ++i) {
         CallWhenEntry &e = gScriptInterpState.callWhen[i];
-        e.phase += dunFrameStep;
+        e.phase += gCoreState.frame.dunFrameStep;
         if (!(e.flags & WatchFlag::Armed) || e.phase <= 150) continue;
         e.phase -= 150;
         ScriptRun test{e.condition, e.condition, 0};
@@ -560,7 +572,7 @@ void DispatchScriptEvents(ScriptRun &run) {
 void ResetScriptEvents() {
     gScriptInterpState.callWhenCount = 0;
     for (uint8_t &v : gScriptInterpState.visitedSystems) v = 0;
-    gSystemArrivalPending = 0;
+    gWorldSharedState.gSystemArrivalPending = 0;
     gScriptInterpState.loadPending = 0;
     gScriptInterpState.loadNumber = 0;
     gScriptInterpState.briefingRequest = 0;

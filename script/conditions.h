@@ -33,6 +33,3 @@ void DispatchScriptEvents(ScriptRun &run);
 uint32_t ReadSenseFlags(ScriptRun &run, bool withDebris);
 // The per-mission reset of the watches and pending events.
 void ResetScriptEvents();
-
-// The state of this header's words is the script floor's (script/script_state.h).
-#include "script/script_state.h"

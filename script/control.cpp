@@ -1,9 +1,11 @@
 // Control-flow statements: line markers, branches, subroutines, blocks and
 // waits.
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "script/compiler.h"
 #include "script/conditions.h"
 #include "script/interp.h"
+#include "script/script_state.h"
 #include "script/statements.h"
 #include "script/symbols.h"
 
@@ -152,7 +154,7 @@ void StWaitTime(ScriptRun &run) {
         YieldAgain(run);
         return;
     }
-    if (!ScriptHeld()) gScriptInterpState.scriptWaitTimer -= dunFrameStep;
+    if (!ScriptHeld()) gScriptInterpState.scriptWaitTimer -= gCoreState.frame.dunFrameStep;
     if (gScriptInterpState.scriptWaitTimer <= 0 || gScriptInterpState.scriptSkip) {
         gScriptInterpState.scriptWaitTimer = 0;
         return;
@@ -161,7 +163,7 @@ void StWaitTime(ScriptRun &run) {
 }
 
 void StWaitUntil(ScriptRun &run) {
-    if (dunFrozen) {
+    if (gCoreState.frame.dunFrozen) {
         YieldAgain(run);
         return;
     }

@@ -7,13 +7,16 @@
 #include <vector>
 
 #include "RES/resman.h"
+#include "core/core_state.h"
 #include "core/files.h"
 #include "core/frame.h"
 #include "core/log.h"
 #include "core/options.h"
+#include "platform/platform_state.h"
 #include "platform/sound.h"
 #include "script/mission.h"
 #include "script/screens.h"
+#include "script/script_state.h"
 #include "script/symbols.h"
 #include "world/services.h"
 
@@ -132,7 +135,7 @@ struct Parser {
         if (sharedSample) std::snprintf(path, sizeof path, "%s", sharedPath);
         else dunDialogueSamplePath(resourceName, line, path, sizeof path);
         // A missing sample leaves the line silent.
-        if (!path[0] || !SoundEnabled || !GameFileExists(path)) return nullptr;
+        if (!path[0] || !gPlatformState.SoundEnabled || !GameFileExists(path)) return nullptr;
         ResourceHandle *h = resmanRegisterLoad(path, ResWav2Snd);
         SoundSlot *slot = SlotOf(h);
         if (!slot || !slot->buffer) return nullptr;
@@ -290,7 +293,8 @@ struct Parser {
 // Speaker definitions "X=Name" of the header; P is always the player.
 void ReadHeader(DialogueRecord *record, const char *text, size_t headerEnd) {
     record->letters[0] = 'P';
-    std::snprintf(record->names[0], kDialogueNameBytes, "%s", kPlayerNames[gLanguage < 3 ? gLanguage : 0]);
+    std::snprintf(record->names[0], kDialogueNameBytes, "%s",
+                  kPlayerNames[gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0]);
     record->speakerCount = 1;
     for (size_t i = 0; i + 1 < headerEnd; ++i) {
         const char letter = text[i];
@@ -344,7 +348,7 @@ void NameParts(const char *resourceName, char code[3], char *base, size_t baseSi
     base[n] = 0;
 }
 
-bool SharedFrenchSample(const char *code) { return gLanguage == 1 && !std::strcmp(code, "98"); }
+bool SharedFrenchSample(const char *code) { return gCoreState.options.gLanguage == 1 && !std::strcmp(code, "98"); }
 
 // ---- Playing -----------------------------------------------------------------------
 
@@ -435,11 +439,12 @@ void dunDialogueSamplePath(const char *resourceName, int line, char *out, int si
     static const char *const kPaths[3] = {"%s\\m%s_%s", "%sFrench\\m%s_%s", "%sGerman\\m%s_%s"};
     char path[512];
     if (SharedFrenchSample(code)) {
-        std::snprintf(path, sizeof path, "%sFrench\\m%s_0_%s", gAudioFolder, code, base);
+        std::snprintf(path, sizeof path, "%sFrench\\m%s_0_%s", gCoreState.files.gAudioFolder, code, base);
         std::snprintf(out, size_t(size), "%s.wav", path);
         return;
     }
-    std::snprintf(path, sizeof path, kPaths[gLanguage < 3 ? gLanguage : 0], gAudioFolder, code, base);
+    std::snprintf(path, sizeof path, kPaths[gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0],
+                  gCoreState.files.gAudioFolder, code, base);
     std::snprintf(out, size_t(size), "%s_%1i.wav", path, line);
 }
 
@@ -490,7 +495,7 @@ void dunUpdateDialogue() {
     for (DialogueRecord *r = gScriptDialogueState.dialogueQueue; r;) {
         DialogueRecord *next = r->next;
         if (r->remaining > 0) {
-            const int32_t step = gRawStep < 20 ? gRawStep : 20;
+            const int32_t step = gCoreState.frame.gRawStep < 20 ? gCoreState.frame.gRawStep : 20;
             r->remaining -= step;
             if (r->remaining <= 0) {
                 r->remaining = 0;

@@ -114,6 +114,3 @@ void dunHudStringText(char *out, size_t size);
 void dunPromptText(char *out, size_t size);
 // The statements' state of the mission cleared.
 void ResetDialogueStatements();
-
-// The state of this header's words is the script floor's (script/script_state.h).
-#include "script/script_state.h"

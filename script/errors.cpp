@@ -6,6 +6,7 @@
 #include "RES/slab.h"
 #include "core/log.h"
 #include "script/compiler.h"
+#include "script/script_state.h"
 #include "script/tokens.h"
 
 namespace {

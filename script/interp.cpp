@@ -9,6 +9,7 @@
 #include "script/conditions.h"
 #include "script/interp.h"
 #include "script/script.h"
+#include "script/script_state.h"
 #include "script/symbols.h"
 #include "world/objects/objlist.h"
 

@@ -91,6 +91,3 @@ void ScriptEnterRoutine(ScriptRun &run, uint32_t target, int32_t overflowStatus)
 // such label.
 bool RunScriptRoutineAt(uint32_t target);
 bool RunScriptRoutine(const char *name);
-
-// The state of this header's words is the script floor's (script/script_state.h).
-#include "script/script_state.h"

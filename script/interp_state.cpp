@@ -1,8 +1,10 @@
 // The interpreter's run state and its per-mission reset.
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "script/interp.h"
 #include "script/mission.h"
 #include "script/objects.h"
+#include "script/script_state.h"
 
 void ScriptSetHostFlags(const ScriptHostFlags *flags) {
     gScriptInterpState.hostFlags = flags ? *flags : ScriptHostFlags{};
@@ -20,15 +22,15 @@ int32_t ScriptHostWord(const int32_t *ScriptHostFlags::*which) {
 
 bool ScriptHeld() {
     return gScriptInterpState.briefingOpen || gScriptInterpState.restorePending || gScriptInterpState.weaponLoading ||
-           dunFrozen || ScriptHostFlag(&ScriptHostFlags::docViewer) || ScriptHostFlag(&ScriptHostFlags::objectives) ||
-           ScriptHostFlag(&ScriptHostFlags::mapScreen);
+           gCoreState.frame.dunFrozen || ScriptHostFlag(&ScriptHostFlags::docViewer) ||
+           ScriptHostFlag(&ScriptHostFlags::objectives) || ScriptHostFlag(&ScriptHostFlags::mapScreen);
 }
 
 void ResetScriptRunState() {
     gScriptInterpState.scriptRunStatus = 0;
     gScriptInterpState.briefingOpen = gScriptInterpState.restorePending = gScriptInterpState.weaponLoading =
         gScriptInterpState.briefingLeave = 0;
-    dunFrozen = 0;
+    gCoreState.frame.dunFrozen = 0;
     gScriptMissionState.scriptPause = 0;
     gScriptInterpState.scriptSkip = 0;
     gScriptInterpState.scriptWaitTimer = 0;

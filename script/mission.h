@@ -112,6 +112,3 @@ void ResetStockLaunches();
 
 // Installs the script's table of the world's calls.
 void dunScriptInstallWorldHooks();
-
-// The state of this header's words is the script floor's (script/script_state.h).
-#include "script/script_state.h"

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ai/scores.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "present/p3d.h"
 #include "present/scene.h"
@@ -10,13 +11,17 @@
 #include "script/mission.h"
 #include "script/objectives.h"
 #include "script/screens.h"
+#include "script/script_state.h"
 #include "script/settings.h"
 #include "script/statements.h"
 #include "script/symbols.h"
 #include "world/flight/flight.h"
+#include "world/flight/flight_state.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
 #include "world/services.h"
+#include "world/shared_state.h"
 
 namespace {
 
@@ -27,13 +32,13 @@ constexpr int kEndCameraEvent = 5;
 constexpr int kFeedColourAlert = 1;
 constexpr uint32_t kAvatarNoEnd = 0x40000000u;  // the player's ship cannot end the mission now
 
-int32_t Now() { return int32_t(dunGameClock); }
+int32_t Now() { return int32_t(gCoreState.frame.dunGameClock); }
 
 void PostMissionOverText() { dunCall(dunGui().postFeedText, ScriptTextSlot(kMissionOverTextSlot), kFeedColourAlert); }
 
 void LeaveRemoteControl() {
-    if (!dunRemoteLinked) return;
-    gScriptMissionState.remoteAtEnd = dunRemoteLinked;
+    if (!gWorldFlightState.dunRemoteLinked) return;
+    gScriptMissionState.remoteAtEnd = gWorldFlightState.dunRemoteLinked;
     dunLeaveRemoteControl();
 }
 
@@ -41,12 +46,12 @@ void LeaveRemoteControl() {
 // and the full-screen view shows the player's ship.
 void StopFlight() {
     LeaveRemoteControl();
-    dunFrozen = 1;
+    gCoreState.frame.dunFrozen = 1;
     gScriptMissionState.missionEndState = 1;
     dunCall(ScriptGui().pushFullScreen);
-    EventCameraTrigger(dunPlayerShip, nullptr, kEndCameraEvent);
+    EventCameraTrigger(gWorldObjectsState.dunPlayerShip, nullptr, kEndCameraEvent);
     gScriptMissionState.endOfFlight = 0xFF;
-    dunTimeScale = 1.0f;
+    gCoreState.frame.dunTimeScale = 1.0f;
 }
 
 bool InUse(const SceneItem *item) { return item && (item->flags & 1); }
@@ -54,17 +59,18 @@ bool InUse(const SceneItem *item) { return item && (item->flags & 1); }
 void StSuccess(ScriptRun &run) {
     OptionalSymbolRecord(run);
     int32_t off = OptionalKeywordInRange(run, Sc::On, Sc::Off);
-    bool noEnd = dunPlayerShip && dunPlayerShip->avatar && (dunPlayerShip->avatar->flags & kAvatarNoEnd);
-    if (dunPlayerDestroyed || gScriptMissionState.missionEnded || noEnd) return;
-    dunMissionSuccess = 0xFF;
-    if (off != 1) dunMissionEndCountdown = kSuccessCountdown;
+    bool noEnd = gWorldObjectsState.dunPlayerShip && gWorldObjectsState.dunPlayerShip->avatar &&
+                 (gWorldObjectsState.dunPlayerShip->avatar->flags & kAvatarNoEnd);
+    if (gWorldObjectsState.dunPlayerDestroyed || gScriptMissionState.missionEnded || noEnd) return;
+    gWorldSharedState.dunMissionSuccess = 0xFF;
+    if (off != 1) gWorldSharedState.dunMissionEndCountdown = kSuccessCountdown;
 }
 
 void StFailure(ScriptRun &run) {
     if (ScriptTrunc(OptionalNumberOperand(run)) == 0) PostMissionOverText();
-    if (dunMissionSuccess) gScriptMissionState.failedAfterSuccess = 0xFF;
+    if (gWorldSharedState.dunMissionSuccess) gScriptMissionState.failedAfterSuccess = 0xFF;
     else gScriptMissionState.missionEnded = 0xFF;
-    dunMissionEndCountdown = 0;
+    gWorldSharedState.dunMissionEndCountdown = 0;
     StopFlight();
 }
 
@@ -133,7 +139,7 @@ ScriptSymbol *PollVitalObjects() {
 
 void CountScriptHit(SceneItem *item) {
     if (!item) return;
-    bool watched = item == dunPlayerShip;
+    bool watched = item == gWorldObjectsState.dunPlayerShip;
     for (VitalObjectEntry &e : gScriptMissionState.vitalObjects)
         if (e.symbol && ScriptSymbolObject(e.symbol) == item) watched = true;
     if (watched) ++gScriptMissionState.watchedHits;
@@ -142,8 +148,8 @@ void CountScriptHit(SceneItem *item) {
 void RequestMissionEnd() {
     PostMissionOverText();
     gScriptMissionState.missionEnded = 0xFF;
-    dunMissionSuccess = 0;
-    dunMissionEndCountdown = kVitalLossCountdown;
+    gWorldSharedState.dunMissionSuccess = 0;
+    gWorldSharedState.dunMissionEndCountdown = kVitalLossCountdown;
 }
 
 int32_t MissionTimeBonus(int32_t targetTime, int32_t missionTime, int32_t timeScore) {
@@ -164,14 +170,14 @@ void FinishMission() {
 }
 
 void UpdateMissionTimers() {
-    if (!dunFrozen) {
+    if (!gCoreState.frame.dunFrozen) {
         bool held = gScriptMissionState.stopClock || gScriptMissionState.missionEndState ||
                     ScriptHostFlag(&ScriptHostFlags::objectives) || ScriptHostFlag(&ScriptHostFlags::docViewer);
-        if (!held) gMissionClock += dunFrameStep;
+        if (!held) gWorldSharedState.gMissionClock += gCoreState.frame.dunFrameStep;
     }
-    if (dunMissionEndCountdown > 0) {
-        dunMissionEndCountdown -= dunFrameStep;
-        if (dunMissionEndCountdown < 1) FinishMission();
+    if (gWorldSharedState.dunMissionEndCountdown > 0) {
+        gWorldSharedState.dunMissionEndCountdown -= gCoreState.frame.dunFrameStep;
+        if (gWorldSharedState.dunMissionEndCountdown < 1) FinishMission();
     }
     if (PollVitalObjects()) RequestMissionEnd();
 }

@@ -7,17 +7,21 @@
 
 #include "RES/gfx2d.h"
 #include "RES/picture.h"
+#include "RES/res_state.h"
 #include "RES/resman.h"
 #include "ai/contacts.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/log.h"
 #include "core/options.h"
 #include "core/progress.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
+#include "platform/platform_state.h"
 #include "platform/sound.h"
 #include "platform/video.h"
 #include "present/p3d.h"
+#include "present/present_state.h"
 #include "present/scene.h"
 #include "script/briefing.h"
 #include "script/career.h"
@@ -29,12 +33,15 @@
 #include "script/objects.h"
 #include "script/screens.h"
 #include "script/script.h"
+#include "script/script_state.h"
 #include "script/settings.h"
 #include "script/symbols.h"
 #include "world/flight/collision.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
 #include "world/services.h"
+#include "world/shared_state.h"
 #include "world/universe/universe.h"
 
 namespace {
@@ -63,51 +70,52 @@ void SetMissionShellHooks(const MissionShellHooks *hooks) {
 }
 
 void startMission() {
-    if (optLogHistory) dunDebugPrintf("Starting Mission %i - %s\n", gCurrentMission, MissionName());
+    if (gCoreState.options.optLogHistory)
+        dunDebugPrintf("Starting Mission %i - %s\n", gWorldSharedState.gCurrentMission, MissionName());
     gScriptCareer.careerState.word[StateWord::Flight] = -1;
-    dunFrameCounter = 1;
+    gCoreState.frame.dunFrameCounter = 1;
     gScriptMissionState.missionEndState = 0;
     gScriptMissionState.scriptPause = 0;
-    dunFrozen = 0;
+    gCoreState.frame.dunFrozen = 0;
     // Nothing raised during the last mission or the loading speaks now.
-    dunStockDialogueRequest = 0;
+    gWorldSharedState.dunStockDialogueRequest = 0;
     dunRefreshAllModelRadii();
     dunRefreshSceneTransforms();
     LookInit();
-    dunPlayerCamera = ObjectNamed("CamPly");
-    dunWeaponCamera = ObjectNamed("CamWep");
-    if (dunWeaponCamera) {
-        dunSetControlRoutine(dunWeaponCamera, CameraWeapon);
-        dunWeaponCamera->simulator = CameraIdle;
+    gWorldObjectsState.dunPlayerCamera = ObjectNamed("CamPly");
+    gPresentState.dunWeaponCamera = ObjectNamed("CamWep");
+    if (gPresentState.dunWeaponCamera) {
+        dunSetControlRoutine(gPresentState.dunWeaponCamera, CameraWeapon);
+        gPresentState.dunWeaponCamera->simulator = CameraIdle;
     }
-    dunViewCamera = CreateScriptCamera(dunPlayerShip, CameraLookAtObject);
+    gPresentState.dunViewCamera = CreateScriptCamera(gWorldObjectsState.dunPlayerShip, CameraLookAtObject);
     gScriptMissionState.endOfFlight = 0;
     dunCall(ScriptGui().missionStarted);
     // The engine's sound loops from the start, silent until the ship moves.
     SoundPlay(kEngineSoundSlot, -10000, 0, 0, 1);
     dunCall(ScriptHud().missionStarted);
-    gInFrontEnd = 0;
+    gPlatformState.gInFrontEnd = 0;
     gScriptMissionState.autoLaunch = kAutoLaunchDelay;
 }
 
 void exitMission() {
-    gMissionOver = gScriptMissionState.missionOverNextFrame = 0;
-    gScriptCareer.careerState.word[StateWord::Success] = dunMissionSuccess ? -1 : 0;
+    gWorldSharedState.gMissionOver = gScriptMissionState.missionOverNextFrame = 0;
+    gScriptCareer.careerState.word[StateWord::Success] = gWorldSharedState.dunMissionSuccess ? -1 : 0;
     gScriptCareer.careerState.word[StateWord::Outcome] = gScriptMissionState.missionOutcome;
     // The score the status panel showed: the same formula, whether or not
     // the panel was drawn. The stored score has 16 bits: a bigger one stays at the largest.
     gScriptMissionState.missionScore = ComputeMissionScore();
     gScriptCareer.careerState.word[StateWord::Score] = Word16(gScriptMissionState.missionScore);
-    if (!dunMissionSuccess) gScriptMissionState.followOnMission = 0;
-    if (optLogHistory)
-        dunDebugPrintf("Exiting Mission %i - %s - %s\n", gCurrentMission, MissionName(),
-                       dunMissionSuccess ? "Succeeded" : "Failed");
-    gScriptMissionState.missionFrameCount = int32_t(dunFrameCounter);
+    if (!gWorldSharedState.dunMissionSuccess) gScriptMissionState.followOnMission = 0;
+    if (gCoreState.options.optLogHistory)
+        dunDebugPrintf("Exiting Mission %i - %s - %s\n", gWorldSharedState.gCurrentMission, MissionName(),
+                       gWorldSharedState.dunMissionSuccess ? "Succeeded" : "Failed");
+    gScriptMissionState.missionFrameCount = int32_t(gCoreState.frame.dunFrameCounter);
     if (gScriptMissionState.missionFromCommandLine && gScriptMissionState.missionShellHooks.quit)
         gScriptMissionState.missionShellHooks.quit();
-    dunFrozen = 0;
+    gCoreState.frame.dunFrozen = 0;
     gScriptMissionState.endOfFlight = 0;
-    gInFrontEnd = 1;
+    gPlatformState.gInFrontEnd = 1;
     // Back in the front end: the career takes the result, then its palette
     // and its screen come back.
     dunCall(ScriptGui().backToFrontEnd);
@@ -131,12 +139,12 @@ void exitMission() {
     resmanRelease();
     gScriptInterpState.mainScriptPc = nullptr;
     gScriptMissionState.autoLaunch = kAutoLaunchDelay;
-    if (optDemo || gScriptMissionState.missionFromCommandLine) showLoadScreen();
+    if (gCoreState.options.optDemo || gScriptMissionState.missionFromCommandLine) showLoadScreen();
     P3DShutdown();
 }
 
 bool DrawLoadPicture(uint8_t palette[1024]) {
-    Surface *screen = TheDisplayMode.screen;
+    Surface *screen = gPlatformState.TheDisplayMode.screen;
     if (!screen || !screen->pixels || screen->pitch <= 0 || screen->height <= 0) return false;
     size_t capacity = size_t(screen->pitch) * size_t(screen->height);
     Raster raster = {};
@@ -162,27 +170,27 @@ bool DrawLoadPicture(uint8_t palette[1024]) {
 }
 
 void showLoadScreen() {
-    gLoading = 1;
+    gCoreState.gLoading = 1;
     uint8_t *palette = gScriptMissionState.loadScreenPalette;
     if (DrawLoadPicture(palette)) {
         DisplayLoadPalette(palette);
-        DisplayPresent(&TheDisplayMode);
+        DisplayPresent(&gPlatformState.TheDisplayMode);
     }
     if (gScriptMissionState.missionShellHooks.waitForKey)
         gScriptMissionState.missionShellHooks.waitForKey(kLoadScreenWait);
-    gLoading = 0;
+    gCoreState.gLoading = 0;
 }
 
 bool SetScriptVideoMode(const uint8_t *palette, int width, int height) {
-    TheDisplayMode.width = uint16_t(width);
-    TheDisplayMode.height = uint16_t(height);
-    TheDisplayMode.pixelBits = 8;
-    if (!FullScreenMode && !CardMode) {
+    gPlatformState.TheDisplayMode.width = uint16_t(width);
+    gPlatformState.TheDisplayMode.height = uint16_t(height);
+    gPlatformState.TheDisplayMode.pixelBits = 8;
+    if (!gCoreState.options.FullScreenMode && !gCoreState.options.CardMode) {
         DisplaySetPalette(palette);
-        return DisplayOpen(&TheDisplayMode);
+        return DisplayOpen(&gPlatformState.TheDisplayMode);
     }
-    bool opened = DisplayOpen(&TheDisplayMode);
-    if (opened || FullScreenMode) DisplaySetPalette(palette);
+    bool opened = DisplayOpen(&gPlatformState.TheDisplayMode);
+    if (opened || gCoreState.options.FullScreenMode) DisplaySetPalette(palette);
     return opened;
 }
 
@@ -191,10 +199,10 @@ void ResetMissionFlags() {
     gScriptInterpState.briefingOpen = 0;
     gScriptInterpState.briefingRequest = 0;
     ResetBriefingSection();
-    dunFrozen = 0;
+    gCoreState.frame.dunFrozen = 0;
     VideoWindowClose();
     dunCall(ScriptGui().resetTextFeed);
     SpeechRelease();
-    DisplaySetPalette(gCurrentPalette);
+    DisplaySetPalette(gRes.CurrentPalette);
     dunCall(ScriptGui().markRedraw);
 }

@@ -5,12 +5,14 @@
 #include <cstring>
 
 #include "RES/util.h"
+#include "core/core_state.h"
 #include "core/files.h"
 #include "core/options.h"
 #include "script/career.h"
 #include "script/career_state.h"
 #include "script/mission.h"
 #include "script/screens.h"
+#include "script/script_state.h"
 #include "world/services.h"
 
 namespace {
@@ -58,7 +60,7 @@ void CopyRow(const FieldText *f) {
     MissionRecord &r = gScriptCareer.missionTable[index];
     r.index = int16_t(index);
     r.missionNumber = int16_t(Number(f[1]));
-    int language = gLanguage < 3 ? gLanguage : 0;
+    int language = gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0;
     std::memset(r.name, 0, sizeof r.name);
     // Long names are cut to the record's width.
     const char *name = f[2 + language].text;

@@ -3,18 +3,22 @@
 // room's, script/script_state.h).
 #include <cstring>
 
+#include "ai/ai_state.h"
 #include "ai/contacts.h"
 #include "ai/scores.h"
 #include "ai/wing.h"
 #include "present/p3d.h"
+#include "present/present_state.h"
 #include "script/briefing.h"
 #include "script/checkpoints.h"
 #include "script/conditions.h"
 #include "script/dialogue.h"
 #include "script/mission.h"
 #include "script/objectives.h"
+#include "script/script_state.h"
 #include "script/settings.h"
 #include "world/objroutines.h"
+#include "world/shared_state.h"
 
 void dunMissileHitPlayer(int typeCode) {
     ++gScriptMissionState.missileHitsOnPlayer;
@@ -22,14 +26,15 @@ void dunMissileHitPlayer(int typeCode) {
 }
 
 void ResetMissionRuntime() {
-    dunMissionSuccess = 0;
-    dunMissionEndCountdown = dunMissionEndWord = 0;
+    gWorldSharedState.dunMissionSuccess = 0;
+    gWorldSharedState.dunMissionEndCountdown = gWorldSharedState.dunMissionEndWord = 0;
     gScriptMissionState.missionEnded = gScriptMissionState.missionEndState = gScriptMissionState.failedAfterSuccess =
         gScriptMissionState.vitalLost = gScriptMissionState.endOfFlight = gScriptMissionState.missionEnding = 0;
     gScriptMissionState.missionOutcome = 0;
     gScriptMissionState.vitalReportText = "";
-    dunMissionCounter = dunDestructionTotal = dunAlarmTimer = dunMissionCountdown = dunMissionCountdownSeconds = 0;
-    gExitFilm[0] = 0;
+    gWorldSharedState.dunMissionCounter = gWorldSharedState.dunDestructionTotal = gWorldSharedState.dunAlarmTimer =
+        gWorldSharedState.dunMissionCountdown = gWorldSharedState.dunMissionCountdownSeconds = 0;
+    gPresentState.gExitFilm[0] = 0;
     gScriptBriefingState.briefingDelay = 0;
     std::memset(gScriptBriefingState.briefingDeclared, 0, sizeof gScriptBriefingState.briefingDeclared);
     ResetBriefingSection();

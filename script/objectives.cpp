@@ -9,14 +9,18 @@
 #include <cstring>
 
 #include "RES/resman.h"
+#include "ai/ai_state.h"
 #include "ai/scores.h"
 #include "core/files.h"
 #include "script/compiler.h"
 #include "script/mission.h"
+#include "script/script_state.h"
 #include "script/settings.h"
 #include "world/mission_state.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/services.h"
+#include "world/shared_state.h"
 
 namespace {
 
@@ -121,7 +125,7 @@ int ParseObjectives(const char *text, size_t size) {
 void dunSetObjectiveState(int index, int state) {
     if (!Valid(index)) return;
     Objective &o = gScriptMissionState.objectives[index];
-    if (!dunPlayerDestroyed) {
+    if (!gWorldObjectsState.dunPlayerDestroyed) {
         if (state == ObjectiveState::Done) {
             if (o.state != ObjectiveState::Done)
                 gScriptMissionState.missionScore = Clamp32(int64_t(gScriptMissionState.missionScore) + o.score);
@@ -184,7 +188,8 @@ void dunSelectCurrentObjective() {
 void dunAnnounceObjective() {
     dunSelectCurrentObjective();
     if (gScriptMissionState.currentObjective < 0) {
-        dunCall(dunGui().postFeedText, ScriptTextSlot(dunMissionSuccess ? kAllDoneText : kNoObjectiveText), 0);
+        dunCall(dunGui().postFeedText,
+                ScriptTextSlot(gWorldSharedState.dunMissionSuccess ? kAllDoneText : kNoObjectiveText), 0);
         return;
     }
     char text[2 * kObjectiveLineBytes];
@@ -207,7 +212,8 @@ int32_t ComputeMissionScore(MissionScore *parts) {
         if (o.shown && o.state == ObjectiveState::Done) objectives += o.score;
     }
     s.objectives = Clamp32(objectives);
-    s.timeBonus = MissionTimeBonus(gScriptMissionState.targetTime, gMissionClock, gScriptMissionState.timeScore);
+    s.timeBonus = MissionTimeBonus(gScriptMissionState.targetTime, gWorldSharedState.gMissionClock,
+                                   gScriptMissionState.timeScore);
     int64_t kills = 0;
     for (int t = 0; t < kTallyTypes; ++t)
         kills += int64_t(gAiState.dunWeaponTallies.tally[Tally::EnemyPoints][t]) +

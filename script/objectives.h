@@ -74,6 +74,3 @@ struct MissionScore {
     int32_t total;
 };
 int32_t ComputeMissionScore(MissionScore *parts = nullptr);
-
-// The state of this header's words is the script floor's (script/script_state.h).
-#include "script/script_state.h"

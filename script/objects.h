@@ -20,6 +20,3 @@ void PushClearOfShips(SceneItem *item);
 
 // An object's place, the float position following the double one.
 void SetScriptObjectPosition(SceneItem *item, double x, double y, double z);
-
-// The state of this header's words is the script floor's (script/script_state.h).
-#include "script/script_state.h"

@@ -6,9 +6,11 @@
 #include "script/checkpoints.h"
 #include "script/interp.h"
 #include "script/mission.h"
+#include "script/script_state.h"
 #include "script/symbols.h"
 #include "world/objroutines.h"
 #include "world/records.h"
+#include "world/shared_state.h"
 
 void dunRunStockDialogue(int) {
     char name[32];
@@ -79,7 +81,7 @@ void dunLaunchStockShips(int, TrackNode *node) {
     RunScriptRoutine(name);
     if (SceneItem *ship = ScriptSymbolObject(stock)) {
         ship->flags |= SceneFlag::Counted;
-        ++dunMissionCounter;
+        ++gWorldSharedState.dunMissionCounter;
         ++gScriptMissionState.stockLaunchTotal;
         int order;
         if (kind == 1) {

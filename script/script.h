@@ -20,6 +20,3 @@ int ScriptProcessor(ScriptToken **pc, int runEvents);
 void MarkScriptBaseline();
 void ResetScriptForMission();
 void FreeScriptBuffers();
-
-// The state of this header's words is the script floor's (script/script_state.h).
-#include "script/script_state.h"

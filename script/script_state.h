@@ -8,9 +8,8 @@
 // it, so that assigning a fresh record gives the room back as the game
 // found it.
 //
-// The floor's headers that once declared these words each end by including
-// this one, so that the names the floors above still read (at the end) come
-// with them.
+// Code reads and writes a field by the record's name (`gScriptCompilerState.field`), and a
+// file that does includes this header.
 #pragma once
 
 #include <cstdint>
@@ -412,71 +411,3 @@ void ResetScriptState();
 // ---- The names the floors above read --------------------------------------------------
 // (the screens, the HUD, the shell and their tests), each the record's
 // field.
-
-inline auto &gScriptTokenTop = gScriptCompilerState.scriptTokenTop;
-inline auto &gScriptLastFileRead = gScriptCompilerState.scriptLastFileRead;
-inline auto &gScriptSymbols = gScriptCompilerState.scriptSymbols;
-inline auto &gScriptSymbolCount = gScriptCompilerState.scriptSymbolCount;
-inline auto &gBriefingDeclare = gScriptCompilerState.briefingDeclare;
-
-inline auto &gScriptRunStatus = gScriptInterpState.scriptRunStatus;
-inline auto &gMainScriptPc = gScriptInterpState.mainScriptPc;
-inline auto &gBriefingOpen = gScriptInterpState.briefingOpen;
-inline auto &gRestorePending = gScriptInterpState.restorePending;
-inline auto &gWeaponLoading = gScriptInterpState.weaponLoading;
-inline auto &gScriptSkip = gScriptInterpState.scriptSkip;
-inline auto &gLoadPending = gScriptInterpState.loadPending;
-inline auto &gBriefingRequest = gScriptInterpState.briefingRequest;
-inline auto &gBriefingNumber = gScriptInterpState.briefingNumber;
-
-inline auto &gMissionScore = gScriptMissionState.missionScore;
-inline auto &gBeamToggle = gScriptMissionState.beamToggle;
-inline auto &gTargetTime = gScriptMissionState.targetTime;
-inline auto &gTimeScore = gScriptMissionState.timeScore;
-inline auto &gBestTime = gScriptMissionState.bestTime;
-inline auto &gMissionRowValue = gScriptMissionState.missionRowValue;
-inline auto &gMissionResultMax = gScriptMissionState.missionResultMax;
-inline auto &gCareerMission = gScriptMissionState.careerMission;
-inline auto &gScriptPause = gScriptMissionState.scriptPause;
-inline auto &gMissionOverNextFrame = gScriptMissionState.missionOverNextFrame;
-inline auto &gMissionFromCommandLine = gScriptMissionState.missionFromCommandLine;
-inline auto &gAutoLaunch = gScriptMissionState.autoLaunch;
-inline auto &gFollowOnMission = gScriptMissionState.followOnMission;
-inline auto &gMissionEnded = gScriptMissionState.missionEnded;
-inline auto &gMissionEndState = gScriptMissionState.missionEndState;
-inline auto &gFailedAfterSuccess = gScriptMissionState.failedAfterSuccess;
-inline auto &gMissionOutcome = gScriptMissionState.missionOutcome;
-inline auto &gMissionEnding = gScriptMissionState.missionEnding;
-inline auto &gRemoteAtEnd = gScriptMissionState.remoteAtEnd;
-inline auto &gObjectives = gScriptMissionState.objectives;
-inline auto &gObjectiveCount = gScriptMissionState.objectiveCount;
-inline auto &gCurrentObjective = gScriptMissionState.currentObjective;
-inline auto &gObjectivesPanelCountdown = gScriptMissionState.objectivesPanelCountdown;
-inline auto &gObjectiveBlink = gScriptMissionState.objectiveBlink;
-inline auto &gObjectiveBlinkTimer = gScriptMissionState.objectiveBlinkTimer;
-inline auto &gMaxKillBonus = gScriptMissionState.maxKillBonus;
-inline auto &gFtlSource = gScriptMissionState.ftlSource;
-inline auto &gFtlSourceOn = gScriptMissionState.ftlSourceOn;
-inline auto &gAlienDevice = gScriptMissionState.alienDevice;
-inline auto &gTextSlots = gScriptMissionState.textSlots;
-
-inline auto &gBriefingSection = gScriptBriefingState.briefingSection;
-inline auto &gBriefingSkip = gScriptBriefingState.briefingSkip;
-inline auto &gBriefingBack = gScriptBriefingState.briefingBack;
-inline auto &gBriefingPaused = gScriptBriefingState.briefingPaused;
-inline auto &gBriefingTextShown = gScriptBriefingState.briefingTextShown;
-inline auto &gBriefingVideo = gScriptBriefingState.briefingVideo;
-inline auto &gBriefingVideoShowing = gScriptBriefingState.briefingVideoShowing;
-
-inline auto &gDialogueQueue = gScriptDialogueState.dialogueQueue;
-inline auto &gDialogueChoices = gScriptDialogueState.dialogueChoices;
-inline auto &gDialogueChoiceSlots = gScriptDialogueState.dialogueChoiceSlots;
-inline auto &gDialogueChoiceCount = gScriptDialogueState.dialogueChoiceCount;
-inline auto &gDialogueSpeaking = gScriptDialogueState.dialogueSpeaking;
-inline auto &gDialogueChoiceResult = gScriptDialogueState.dialogueChoiceResult;
-inline auto &gScriptSpeechTime = gScriptDialogueState.scriptSpeechTime;
-inline auto &gDialogueRunning = gScriptDialogueState.dialogueRunning;
-inline auto &gHudStringSlot = gScriptDialogueState.hudStringSlot;
-inline auto &gScriptPrompt = gScriptDialogueState.scriptPrompt;
-
-inline auto &gChosenCheckpoint = gScriptCheckpointState.chosenCheckpoint;

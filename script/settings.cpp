@@ -6,6 +6,7 @@
 
 #include "RES/gfx2d.h"
 #include "RES/res_state.h"
+#include "script/script_state.h"
 
 const char *ScriptTextSlot(int index) {
     if (index < 0 || index >= kTextSlots || !gScriptMissionState.textSlots[index]) return "";

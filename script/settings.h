@@ -21,11 +21,5 @@ void FormatTextSlot(int index, const char *value, char *out, size_t size);
 // The slot the mission-over text is posted from.
 constexpr int kMissionOverTextSlot = 209;
 
-// The 2D library's palette: what SETVID and SETPALETTE make current is what
-// 8-bit pictures, glyphs and lines are shown with at 16 bits per pixel.
-inline auto &gCurrentPalette = gRes.CurrentPalette;
 // PANEL_COL is gPanelColour and the exit film gExitFilm (the presentation's
 // record, present/present_state.h): the 3D view reads them.
-
-// The state of this header's words is the script floor's (script/script_state.h).
-#include "script/script_state.h"

@@ -29,6 +29,3 @@ int16_t dunSideFromBits(uint32_t flags);
 
 // The per-mission reset of these words.
 void ResetShipStatements();
-
-// The state of this header's words is the script floor's (script/script_state.h).
-#include "script/script_state.h"

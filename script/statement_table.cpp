@@ -2,6 +2,7 @@
 #include <initializer_list>
 
 #include "script/screens.h"
+#include "script/script_state.h"
 #include "script/statements.h"
 
 void FillScriptStatements() {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "RES/resman.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "platform/sound.h"
@@ -15,14 +16,17 @@
 #include "script/mission.h"
 #include "script/objectives.h"
 #include "script/screens.h"
+#include "script/script_state.h"
 #include "script/settings.h"
 #include "script/statements.h"
 #include "script/symbols.h"
 #include "world/mission_state.h"
 #include "world/objects/handle.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
 #include "world/services.h"
+#include "world/shared_state.h"
 
 namespace {
 
@@ -43,7 +47,7 @@ bool IsNumberToken(const ScriptToken &t) {
     return t.code == Sc::Symbol || t.code == Sc::Data || (t.code & 0xFFFF0000u) == Sc::KeyNameTag;
 }
 
-bool EndCountingDown() { return dunMissionEndCountdown > 0; }
+bool EndCountingDown() { return gWorldSharedState.dunMissionEndCountdown > 0; }
 
 ScriptSymbol *ResourceOperand(ScriptRun &run) {
     return DecodeSymbolOperand(run, SymKind::Resource | SymKind::MustExist);
@@ -57,7 +61,8 @@ void SkipToStatementEnd(ScriptRun &run) {
 // ---- Dialogue -----------------------------------------------------------------------
 
 bool PlayerTakesNoDialogue() {
-    return dunPlayerShip && dunPlayerShip->avatar && (dunPlayerShip->avatar->flags & kAvatarNoDialogue);
+    return gWorldObjectsState.dunPlayerShip && gWorldObjectsState.dunPlayerShip->avatar &&
+           (gWorldObjectsState.dunPlayerShip->avatar->flags & kAvatarNoDialogue);
 }
 
 // In a briefing a dialogue line is one line of the section's text: it plays
@@ -67,7 +72,8 @@ void BriefingLine(ScriptRun &run) {
     const bool ready = gScriptBriefingState.briefingSkip ||
                        (!dunCall(ScriptGui().feedTyping) && gScriptDialogueState.scriptSpeechTime <= 0);
     if (!ready) {
-        if (gScriptDialogueState.scriptSpeechTime > 0) gScriptDialogueState.scriptSpeechTime -= dunFrameStep;
+        if (gScriptDialogueState.scriptSpeechTime > 0)
+            gScriptDialogueState.scriptSpeechTime -= gCoreState.frame.dunFrameStep;
         YieldHere(run);
         return;
     }
@@ -82,7 +88,9 @@ void StDialogue(ScriptRun &run) {
         BriefingLeaveToEnd(run);
         return;
     }
-    if (EndCountingDown() || optNoDialogue || dunPlayerDestroyed || PlayerTakesNoDialogue()) return;
+    if (EndCountingDown() || gCoreState.options.optNoDialogue || gWorldObjectsState.dunPlayerDestroyed ||
+        PlayerTakesNoDialogue())
+        return;
     if (gScriptInterpState.briefingOpen) {
         BriefingLine(run);
         return;
@@ -211,7 +219,7 @@ int KeyNameRow(int scan) {
 }
 
 void StPrompt(ScriptRun &run) {
-    if (!optPrompts) {
+    if (!gCoreState.options.optPrompts) {
         OptionalKeywordInRange(run, Sc::On, Sc::Off);
         return;
     }

@@ -6,21 +6,26 @@
 #include "RES/resman.h"
 #include "ai/brain.h"
 #include "ai/combat.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "present/views.h"
 #include "script/interp.h"
 #include "script/objects.h"
 #include "script/screens.h"
+#include "script/script_state.h"
 #include "script/settings.h"
 #include "script/statements.h"
 #include "script/symbols.h"
 #include "world/damage/contact.h"
 #include "world/mission_state.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objroutines.h"
 #include "world/services.h"
+#include "world/shared_state.h"
 #include "world/universe/lds.h"
 #include "world/universe/universe.h"
+#include "world/universe/universe_state.h"
 
 namespace {
 
@@ -48,8 +53,8 @@ void StGroup(ScriptRun &run) {
         ShipInfo *ship = ShipOf(o);
         if (!ship) return;
         ship->group = int16_t(g);
-        const ShipInfo *player = ShipOf(dunPlayerShip);
-        if (player && o != dunPlayerShip && player->group == g) dunai_AddWingman(o);
+        const ShipInfo *player = ShipOf(gWorldObjectsState.dunPlayerShip);
+        if (player && o != gWorldObjectsState.dunPlayerShip && player->group == g) dunai_AddWingman(o);
         return;
     }
     gScriptInterpState.autoGroup = g;
@@ -86,18 +91,18 @@ void StGetLeader(ScriptRun &run) {
 void StDink(ScriptRun &run) {
     const float n = DecodeNumberOperand(run), factor = DecodeNumberOperand(run);
     const int32_t colour = ScriptTrunc(OptionalNumberOperand(run));
-    dunDebrisCount = int16_t(ScriptTrunc(n));
-    dunDebrisCountLarge = int16_t(ScriptTrunc(double(n) * factor));
-    if (colour != 0) dunDebrisColour = uint8_t(colour);
+    gWorldSharedState.dunDebrisCount = int16_t(ScriptTrunc(n));
+    gWorldSharedState.dunDebrisCountLarge = int16_t(ScriptTrunc(double(n) * factor));
+    if (colour != 0) gWorldSharedState.dunDebrisColour = uint8_t(colour);
 }
 
 void StStatic(ScriptRun &run) {
     gScriptMissionState.screenStatic = Integer(run);
-    const char *screen = StationId == 3 ? "WEP" : StationId == 4 ? "ENG" : "NAV";
+    const char *screen = gWorldSharedState.StationId == 3 ? "WEP" : gWorldSharedState.StationId == 4 ? "ENG" : "NAV";
     dunCall(ScriptGui().reenterScreen, screen);
 }
 
-void StFixedAsteroids(ScriptRun &run) { dunFixedAsteroids = Switch(run) == 1 ? 0 : 0xFF; }
+void StFixedAsteroids(ScriptRun &run) { gWorldSharedState.dunFixedAsteroids = Switch(run) == 1 ? 0 : 0xFF; }
 
 void StAsteroid(ScriptRun &run) {
     ScriptSymbol *symbol = DecodeSymbolOperand(run, SymKind::SceneItem);
@@ -125,12 +130,12 @@ void StNoLds(ScriptRun &run) {
             s->flags &= ~kNoLdsFlag;
         } else {
             s->flags |= kNoLdsFlag;
-            if (o == dunControlledObject) dunTimeScale = 1.0f;
+            if (o == gWorldObjectsState.dunControlledObject) gCoreState.frame.dunTimeScale = 1.0f;
             // In the drive the forward thrust holds the LDS speed.
             if (s->flags & SimFlag::Lds) s->thrust.z = 0.0f;
         }
     }
-    dunLdsOff = all == 1 ? 0 : 0xFF;
+    gWorldUniverseState.dunLdsOff = all == 1 ? 0 : 0xFF;
 }
 
 }  // namespace

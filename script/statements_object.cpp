@@ -11,8 +11,10 @@
 #include "RES/resman.h"
 #include "RES/util.h"
 #include "RES/vecmath.h"
+#include "ai/ai_state.h"
 #include "ai/brain.h"
 #include "ai/contacts.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/game_paths.h"
 #include "core/log.h"
@@ -20,22 +22,27 @@
 #include "core/progress.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
+#include "platform/platform_state.h"
 #include "present/cameras.h"
 #include "present/effects.h"
 #include "present/effects/particles.h"
 #include "present/lwo/lwo.h"
 #include "present/model_adjust.h"
 #include "present/p3d.h"
+#include "present/present_state.h"
 #include "present/scene.h"
+#include "present/sky/sky_state.h"
 #include "present/wireframe.h"
 #include "script/dialogue.h"
 #include "script/interp.h"
 #include "script/mission.h"
 #include "script/objects.h"
 #include "script/screens.h"
+#include "script/script_state.h"
 #include "script/statements.h"
 #include "script/symbols.h"
 #include "world/damage/contact.h"
+#include "world/damage/damage_state.h"
 #include "world/damage/engineering.h"
 #include "world/flight/collision.h"
 #include "world/flight/docking.h"
@@ -43,13 +50,16 @@
 #include "world/flight/step.h"
 #include "world/objects/eventhooks.h"
 #include "world/objects/msghandler.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"
 #include "world/objroutines.h"
 #include "world/records.h"
 #include "world/services.h"
+#include "world/shared_state.h"
 #include "world/universe/lds.h"
 #include "world/universe/universe.h"
+#include "world/universe/universe_state.h"
 
 // ---- Creation and placement -----------------------------------------------------------
 
@@ -177,28 +187,29 @@ void StCamera(ScriptRun &run) {
     camera->linkRecord = symbol;
     gScriptMissionState.lastScriptCamera = camera;
     switch (row.slot) {
-    case PlayerSlot: dunPlayerCamera = camera; break;
-    case WeaponSlot: dunWeaponCamera = camera; break;
-    case ViewSlot: dunViewCamera = camera; break;
+    case PlayerSlot: gWorldObjectsState.dunPlayerCamera = camera; break;
+    case WeaponSlot: gPresentState.dunWeaponCamera = camera; break;
+    case ViewSlot: gPresentState.dunViewCamera = camera; break;
     case SpareSlot: break;
     }
-    if (routine == CameraWeapon) dunWeaponCamera = camera;
+    if (routine == CameraWeapon) gPresentState.dunWeaponCamera = camera;
 }
 
 // PLAYER (an object statement): the object becomes the player's ship.
 void StPlayer(ScriptRun &run) {
     SceneItem *o = DecodeObjectOperand(run, true);
     if (!o) return;
-    dunPlayerShip = dunEngineeringShip = dunControlledObject = gScriptMissionState.placementReference = o;
+    gWorldObjectsState.dunPlayerShip = gWorldDamageState.dunEngineeringShip = gWorldObjectsState.dunControlledObject =
+        gScriptMissionState.placementReference = o;
     ScriptSetSymbolObject(gScriptCompilerState.symGleamHead, o);
     ScriptSetSymbolObject(gScriptCompilerState.symGleamBody, o);
     if (o->sim) o->sim->flightMode = 1;
     o->control = dunControlPlayer;
     dunResetEngineering();
-    dunMissionSuccess = 0;
+    gWorldSharedState.dunMissionSuccess = 0;
     gScriptMissionState.failedAfterSuccess = 0;
     gScriptMissionState.vitalLost = 0;
-    dunMissionEndWord = 0;
+    gWorldSharedState.dunMissionEndWord = 0;
     gScriptMissionState.missionScore = 0;
     // The hook only when the mission has the film: each takes an Action of
     // a small pool.
@@ -208,7 +219,7 @@ void StPlayer(ScriptRun &run) {
         dunAddEventHook(o, 0, 2, action);
     }
     if (ShipInfo *s = ShipOf(o)) s->accuracy = 75;
-    if (ShipInfo *info = optDirector ? ShipOf(o) : nullptr) {
+    if (ShipInfo *info = gCoreState.options.optDirector ? ShipOf(o) : nullptr) {
         info->programLabel = "Player Demo Attack";
         dunai_SetOrder(info, 1, 0, 0, 0, 1, dunai_EvalDefault, 80, 0);
         dunai_SetOrderState(info, 1, 34, 0, 0, 0);
@@ -318,7 +329,7 @@ void Create(ScriptRun &run) {
     ScriptSetSymbolObject(name, item);
     ScriptSetSymbolObject(gScriptCompilerState.symLastShip, item);
     item->linkRecord = name;
-    item->systemNumber = dunCurrentSystem;
+    item->systemNumber = gWorldUniverseState.dunCurrentSystem;
     ScriptSetSymbolThing(gScriptCompilerState.symLast3dp, item->avatar->root);
     ScriptSetSymbolThing(part, item->avatar->root);
     dunCopySimToModel(item);
@@ -441,16 +452,16 @@ void Director(ScriptRun &run) {
     const int32_t kind = KeywordInRange(run, kCamFirst, kCamLast);
     const int32_t hold = DecodeIntegerOperand(run);
     if (!item) return;
-    CameraEventRow &row = gCameraEvents[kScriptCameraRow];
+    CameraEventRow &row = gPresentState.gCameraEvents[kScriptCameraRow];
     row.routine = kCameras[kind].routine;
     row.hold = hold;
-    if (gCameraViewHooks.enterCinematic) gCameraViewHooks.enterCinematic();
+    if (gPresentState.gCameraViewHooks.enterCinematic) gPresentState.gCameraViewHooks.enterCinematic();
     // The external view is on before the trigger: without it a cut to any
     // object but the player's ship is refused.
-    gCinematicView = 1;
-    gCameraLock = 0;
+    gPresentState.gCinematicView = 1;
+    gPresentState.gCameraLock = 0;
     EventCameraTrigger(item, second, kScriptCameraRow);
-    gCameraLock = 1;
+    gPresentState.gCameraLock = 1;
 }
 
 void NoContact(ScriptRun &run) {
@@ -463,7 +474,7 @@ void NoContact(ScriptRun &run) {
         dunRemoveContact(item);
     } else {
         item->avatar->flags16 &= ~AvatarState::NoContact;
-        gAiState.dunContactListChanged = dunGameClock;
+        gAiState.dunContactListChanged = gCoreState.frame.dunGameClock;
     }
 }
 
@@ -584,9 +595,9 @@ void Convert2Pts(ScriptRun &run) {
 void LodSwap(ScriptRun &run) {
     const float nearSize = DecodeNumberOperand(run), farSize = DecodeNumberOperand(run);
     const float margin = OptionalNumberOperand(run);
-    gP3D.detailLow = nearSize;
-    gP3D.detailHigh = farSize;
-    gP3D.detailMargin = margin;
+    gPresentState.gP3D.detailLow = nearSize;
+    gPresentState.gP3D.detailHigh = farSize;
+    gPresentState.gP3D.detailMargin = margin;
 }
 
 // PLANET name texture size [x] [ON]: a sun from the sun model with ON, a
@@ -603,7 +614,7 @@ void Planet(ScriptRun &run) {
         dunSetDrawRoutines(o, dunCopySimToModel, P3DPlaceSkyBodyFull);
     } else {
         o = CreateScriptObject(nullptr, dunNullRoutine, dunStampSim);
-        gPlanetTextureRequest = 1;
+        gPresentSkyState.gPlanetTextureRequest = 1;
         dunLoadPlanetTexture();
         dunSetDrawRoutines(o, dunCopySimToModel, P3DPlaceSkyBody);
     }
@@ -646,28 +657,29 @@ void Starfield(ScriptRun &run) {
     const int32_t count = DecodeIntegerOperand(run);
     const bool on = KeywordInRange(run, kOn, kOff) == 0;
     P3DGenerateStarfield(count);
-    gP3D.nebulaOn = on ? 0xFF : 0;
-    if (!gInFrontEnd) {
-        ClearSurface(&ScreenSurface, 0);
-        if (ScreenSurface.pixels) DisplayPresent(&TheDisplayMode);
-        gLoading = 0;
+    gPresentState.gP3D.nebulaOn = on ? 0xFF : 0;
+    if (!gPlatformState.gInFrontEnd) {
+        ClearSurface(&gPlatformState.ScreenSurface, 0);
+        if (gPlatformState.ScreenSurface.pixels) DisplayPresent(&gPlatformState.TheDisplayMode);
+        gCoreState.gLoading = 0;
     }
     P3DBuildBackgroundScenes();
     int32_t kind = int32_t(OptionalNumberOperand(run));
     if (kind == 0) {
-        if (dunPlayerShip) P3DSetSkyForSystem(int16_t(dunPlayerShip->systemNumber));
+        if (gWorldObjectsState.dunPlayerShip)
+            P3DSetSkyForSystem(int16_t(gWorldObjectsState.dunPlayerShip->systemNumber));
     } else {
         const float m = DecodeNumberOperand(run);
         if (kind < 0) ++kind;
         P3DSetSkyColours(int16_t(kind - 1), 26.0f, m);
     }
-    if (gRenderOptions.noNebula) gP3D.nebulaOn = 0;
+    if (gPresentState.gRenderOptions.noNebula) gPresentState.gP3D.nebulaOn = 0;
     gScriptDialogueState.dialogueHoldOff = 0;
     dunClearDialogue();
 }
 
 void NebCol(ScriptRun &run) {
-    for (uint8_t &c : gP3D.skyLight) c = uint8_t(DecodeIntegerOperand(run));
+    for (uint8_t &c : gPresentState.gP3D.skyLight) c = uint8_t(DecodeIntegerOperand(run));
 }
 
 // ---- Placement and motion that the AI and the drive share ---------------------------------
@@ -697,7 +709,8 @@ void VelTowards(ScriptRun &run) {
     Vec3 u{float(q.x - p.x), float(q.y - p.y), float(q.z - p.z)};
     VecNormalise(u);
     MatLookAlong(u, nullptr, s->matrix);
-    if (item == dunPlayerShip && (s->flags & SimFlag::Autopilot)) dunCall(ScriptGui().navStopProgram);
+    if (item == gWorldObjectsState.dunPlayerShip && (s->flags & SimFlag::Autopilot))
+        dunCall(ScriptGui().navStopProgram);
     if (lds) {
         s->thrust.z = s->ldsTarget = speed;
         s->flags |= SimFlag::Lds;
@@ -860,7 +873,8 @@ void AttachLdsField(ScriptRun &run) {
 }
 
 void ExpPrim(ScriptRun &) {
-    if (dunPlayerShip) P3DSpawnFlareShell(dunPlayerShip, 0, 0, 0, 2, 1, 100, 150, 240, 50, 30);
+    if (gWorldObjectsState.dunPlayerShip)
+        P3DSpawnFlareShell(gWorldObjectsState.dunPlayerShip, 0, 0, 0, 2, 1, 100, 150, 240, 50, 30);
 }
 
 // ---- The engineering schematic's 2D objects ------------------------------------------------
@@ -887,8 +901,8 @@ void Obj2D(ScriptRun &run) {
 // The schematic's root is the first node linked without a parent.
 void LinkUnder(WireframeNode *parent, WireframeNode *node) {
     if (!node) return;
-    if (!parent && !gWireframeView.root) gWireframeView.root = node;
-    else WireframeListAppend(parent ? parent : gWireframeView.root, node);
+    if (!parent && !gPresentState.gWireframeView.root) gPresentState.gWireframeView.root = node;
+    else WireframeListAppend(parent ? parent : gPresentState.gWireframeView.root, node);
 }
 
 void LinkObj(ScriptRun &run) {
@@ -912,7 +926,7 @@ void Schematic(ScriptRun &run) {
     const char *file = DecodeTextOperand(run);
     const char *name = DecodeTextOperand(run);
     const int32_t tag = int32_t(OptionalNumberOperand(run));
-    EngComponent *component = dunFindComponentByName(dunEngineeringShip, name);
+    EngComponent *component = dunFindComponentByName(gWorldDamageState.dunEngineeringShip, name);
     if (!component) return;
     char path[kGamePathBytes];
     ResourceHandle *h =

@@ -15,6 +15,7 @@
 #include "script/mission.h"
 #include "script/objects.h"
 #include "script/screens.h"
+#include "script/script_state.h"
 #include "script/statements.h"
 #include "script/symbols.h"
 #include "world/damage/contact.h"
@@ -26,11 +27,14 @@
 #include "world/objects/handle.h"
 #include "world/objects/messages.h"
 #include "world/objects/msghandler.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"
 #include "world/objroutines.h"
 #include "world/services.h"
+#include "world/shared_state.h"
 #include "world/universe/universe.h"
+#include "world/universe/universe_state.h"
 
 namespace {
 
@@ -73,7 +77,7 @@ uint32_t ParameterOperand(ScriptRun &run) {
 
 // The player's selection follows a target the script gave the player's ship.
 void PlayerTargetChanged(SceneItem *ship, SceneItem *target, int32_t sw) {
-    if (ship != dunPlayerShip) return;
+    if (ship != gWorldObjectsState.dunPlayerShip) return;
     if (sw == 0) dunSelectTarget(target);
     if (ship->sim && (ship->sim->flags & SimFlag::Autopilot)) dunCall(ScriptGui().reselectNavProgram);
 }
@@ -93,7 +97,8 @@ void StOrder(ScriptRun &run) {
     ScriptSetSymbolObject(gScriptCompilerState.symLastShip, ship);
     ShipInfo *info = ShipOf(ship);
     if (!info) return;
-    if (info->leader && info->leader == dunPlayerShip && !std::strcmp(name, "Follower")) name = "FollowPlayer";
+    if (info->leader && info->leader == gWorldObjectsState.dunPlayerShip && !std::strcmp(name, "Follower"))
+        name = "FollowPlayer";
     const OrderDef *row = FindOrderName(name);
     if (!row) ScriptFail(run, 9, "ORDER unrecognised order name");
     dunai_NameOrder(info, slot, name);
@@ -118,8 +123,8 @@ void StPlayerOrder(ScriptRun &run) {
     const char *name = DecodeTextOperand(run);
     SceneItem *target = Object(run);
     const int32_t sw = Switch(run);
-    SceneItem *player = dunPlayerShip;
-    SceneItem *controlled = dunControlledObject;
+    SceneItem *player = gWorldObjectsState.dunPlayerShip;
+    SceneItem *controlled = gWorldObjectsState.dunControlledObject;
     if (!player || !player->sim) return;
     const OrderDef *row = FindOrderName(name);
     if (!row) ScriptFail(run, 9, "PLAYER_ORDER unrecognised order name");
@@ -192,8 +197,8 @@ void StNavTarget(ScriptRun &run) {
 }
 
 void Ignore(SceneItem *o) {
-    dunIgnoredObject = o;
-    dunIgnoreCountdown = kIgnoreCountdown;
+    gWorldSharedState.dunIgnoredObject = o;
+    gWorldSharedState.dunIgnoreCountdown = kIgnoreCountdown;
 }
 
 void StIgnoreNav(ScriptRun &run) {
@@ -240,7 +245,7 @@ void StWaypt(ScriptRun &run) {
     offset.x = OptionalNumberOperand(run) * 100.0f;
     offset.y = OptionalNumberOperand(run) * 100.0f;
     offset.z = OptionalNumberOperand(run) * 100.0f;
-    if (gCurrentMission == 13 && !std::strcmp(label, "Inter")) z = 5000000.0;
+    if (gWorldSharedState.gCurrentMission == 13 && !std::strcmp(label, "Inter")) z = 5000000.0;
     SceneItem *o = CreateScriptObject(nullptr, dunSimAttachToTarget, dunSimStickToGoal);
     ScriptSetSymbolObject(symbol, o);
     o->linkRecord = symbol;
@@ -273,7 +278,9 @@ void StAttachWaypt(ScriptRun &run) {
     a->sim->goalSymbol = b;
 }
 
-void StCountWaypts(ScriptRun &run) { gWaypointCount = dunWaypointTotal = Integer(run); }
+void StCountWaypts(ScriptRun &run) {
+    gWorldSharedState.gWaypointCount = gWorldSharedState.dunWaypointTotal = Integer(run);
+}
 
 void StLagrange(ScriptRun &run) {
     ScriptSymbol *symbol = DecodeSymbolOperand(run, SymKind::SceneItem);
@@ -305,20 +312,20 @@ void StSystem(ScriptRun &run) {
     const char *body = DecodeTextOperand(run);
     // A mission started without the start-up scripts' GENESIS still finds
     // its stars.
-    if (!dunUniverseCreated) dunCreateUniverse();
+    if (!gWorldUniverseState.dunUniverseCreated) dunCreateUniverse();
     // The ship moves first and the old system's objects go after it: the
     // player's ship and what it carries belong to the new system by then.
     if (!MoveToSystem(star, body)) return;
     const Vec3d none = {0.0, 0.0, 0.0};
-    dunClearSystemObjects(dunCurrentSystem, &none, &none);
+    dunClearSystemObjects(gWorldUniverseState.dunCurrentSystem, &none, &none);
     DispatchScriptEvents(run);
 }
 
-void StRecSystem(ScriptRun &) { dunStarMap.recordSystem = 0xFF; }
+void StRecSystem(ScriptRun &) { gWorldUniverseState.dunStarMap.recordSystem = 0xFF; }
 
 void StSetTargLp(ScriptRun &run) {
-    dunTargetLpStar = Integer(run);
-    dunTargetLpBody = dunFindBody(dunTargetLpStar, DecodeTextOperand(run));
+    gWorldSharedState.dunTargetLpStar = Integer(run);
+    gWorldSharedState.dunTargetLpBody = dunFindBody(gWorldSharedState.dunTargetLpStar, DecodeTextOperand(run));
 }
 
 // ---- The player's ship ---------------------------------------------------------------------
@@ -328,19 +335,20 @@ void StPlayerDamage(ScriptRun &run) {
     const float percent = DecodeNumberOperand(run);
     const int32_t sw = Switch(run);
     Checked(run, ScriptTrunc(percent), 0, 100, "PLAYER_DAMAGE percentage out of range (0..100)");
-    EngComponent *c = dunPlayerShip ? dunFindComponentByName(dunPlayerShip, name) : nullptr;
+    EngComponent *c =
+        gWorldObjectsState.dunPlayerShip ? dunFindComponentByName(gWorldObjectsState.dunPlayerShip, name) : nullptr;
     if (!c) return;
     // The fraction is compared with 50, so every call marks the component
     // damaged; that is the rule the missions were written against.
     const float v = percent / 100.0f;
-    ShipInfo *info = ShipOf(dunPlayerShip);
+    ShipInfo *info = ShipOf(gWorldObjectsState.dunPlayerShip);
     if (v < 50.0f && info) info->damage.mask |= uint16_t(c->subsystemBits);
     if (c->level > v) c->level = v;
     if (sw == 0) c->switchedOn = 1;
     if (sw == 1) c->switchedOn = 0;
 }
 
-void StRepairs(ScriptRun &run) { dunRepairsSwitch = RequiredSwitch(run) == 0 ? 0xFFFFFFFFu : 0; }
+void StRepairs(ScriptRun &run) { gWorldSharedState.dunRepairsSwitch = RequiredSwitch(run) == 0 ? 0xFFFFFFFFu : 0; }
 
 void SimFlagSwitch(ScriptRun &run, uint32_t flag) {
     SceneItem *o = Object(run);
@@ -352,7 +360,7 @@ void SimFlagSwitch(ScriptRun &run, uint32_t flag) {
 
 void StNoUndock(ScriptRun &run) { SimFlagSwitch(run, SimFlag::Clamped); }
 void StRemoteOk(ScriptRun &run) { SimFlagSwitch(run, SimFlag::RemoteControllable); }
-void StLockAutopilot(ScriptRun &run) { dunAutopilotLock = RequiredSwitch(run) == 0 ? 0xFF : 0; }
+void StLockAutopilot(ScriptRun &run) { gWorldUniverseState.dunAutopilotLock = RequiredSwitch(run) == 0 ? 0xFF : 0; }
 
 void StShipSysKill(ScriptRun &run) {
     SceneItem *o = Object(run);

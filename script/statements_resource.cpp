@@ -8,6 +8,7 @@
 #include "RES/gfx2d.h"
 #include "RES/picture.h"
 #include "RES/resman.h"
+#include "core/core_state.h"
 #include "core/game_paths.h"
 #include "core/options.h"
 #include "core/progress.h"
@@ -15,6 +16,7 @@
 #include "script/compiler.h"
 #include "script/dialogue.h"
 #include "script/interp.h"
+#include "script/script_state.h"
 #include "script/settings.h"
 #include "script/statements.h"
 #include "script/symbols.h"
@@ -37,8 +39,8 @@ uint32_t Method(ScriptRun &run, const char *message) {
 // "ger_".
 void LocalisedPath(const char *path, char *out, size_t size) {
     std::snprintf(out, size, "%s", path);
-    if (gLanguage == 1) LocaliseTextPath(out, "frn_");
-    else if (gLanguage == 2) LocaliseTextPath(out, "ger_");
+    if (gCoreState.options.gLanguage == 1) LocaliseTextPath(out, "frn_");
+    else if (gCoreState.options.gLanguage == 2) LocaliseTextPath(out, "ger_");
 }
 
 void Give(ScriptSymbol *s, ResourceHandle *handle) {

@@ -10,10 +10,12 @@
 #include "RES/resman.h"
 #include "RES/util.h"
 #include "RES/vecmath.h"
+#include "ai/ai_state.h"
 #include "ai/brain.h"
 #include "ai/combat.h"
 #include "ai/scores.h"
 #include "ai/weapons.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/log.h"
 #include "core/options.h"
@@ -28,6 +30,7 @@
 #include "script/mission.h"
 #include "script/objectives.h"
 #include "script/screens.h"
+#include "script/script_state.h"
 #include "script/ships.h"
 #include "script/statements.h"
 #include "script/symbols.h"
@@ -40,12 +43,15 @@
 #include "world/objects/eventhooks.h"
 #include "world/objects/messages.h"
 #include "world/objects/msghandler.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objroutines.h"
 #include "world/services.h"
+#include "world/shared_state.h"
 #include "world/universe/lds.h"
 #include "world/universe/stations.h"
 #include "world/universe/universe.h"
+#include "world/universe/universe_state.h"
 
 const ShipClassRow kShipClassTable[kShipClassCount] = {
     {"Corvette", dunDefaultShipClassSetup},
@@ -240,8 +246,9 @@ void ShipSetUp(SceneItem *o, int32_t shipClass, int32_t side, int32_t behaviour,
             if (t && (t->flags & ShipFlag::GroupHolder) && t->group == s->group) s->leader = it;
         }
     }
-    ShipInfo *player = ShipOf(dunPlayerShip);
-    if (dunPlayerShip && dunPlayerShip != o && player && player->group == gScriptInterpState.autoGroup)
+    ShipInfo *player = ShipOf(gWorldObjectsState.dunPlayerShip);
+    if (gWorldObjectsState.dunPlayerShip && gWorldObjectsState.dunPlayerShip != o && player &&
+        player->group == gScriptInterpState.autoGroup)
         dunai_AddWingman(o);
     const ShipClassRow &row = kShipClassTable[shipClass];
     row.setup(o, row.name);
@@ -275,7 +282,7 @@ void StDisrupt(ScriptRun &run) {
     const int32_t duration = Integer(run);
     if (!o || !o->sim || !(o->flags & SceneFlag::InUse)) return;
     o->sim->flags |= 0x2000100;
-    if (o == dunControlledObject) dunTimeScale = 1.0f;
+    if (o == gWorldObjectsState.dunControlledObject) gCoreState.frame.dunTimeScale = 1.0f;
     TDP *part;
     if (duration <= 0) {
         part = CreateParticleSystem(o, nullptr, 2, 0x1000010, 100, 220, 0, 10000.0f, 180, 5.0f);
@@ -284,7 +291,7 @@ void StDisrupt(ScriptRun &run) {
         part = CreateParticleSystem(o, nullptr, 2, 0x1000012, uint16_t(duration & 0xFFFF), 220, 0, 10000.0f, 180, 5.0f);
     }
     if (ParticleSystem *p = ParticleSystemOf(part)) BuildColourRamp(nullptr, p->ramp, 190, 200, 255, 190, 200, 255);
-    if (o == dunPlayerShip) {
+    if (o == gWorldObjectsState.dunPlayerShip) {
         gScriptMissionState.disruptCountdown = 250;
         o->sim->bodyVelocity = {0.0f, 0.0f, 0.0f};
     }
@@ -383,7 +390,7 @@ void StCreateShip(ScriptRun &run) {
 
     SceneItem *o = CreateScriptObject(model, dunai_ThinkShip, dunFlyShip);
     GiveSymbol(symbol, o);
-    o->systemNumber = dunCurrentSystem;
+    o->systemNumber = gWorldUniverseState.dunCurrentSystem;
     ScriptSetSymbolObject(gScriptCompilerState.symLastShip, o);
     ScriptSetSymbolThing(gScriptCompilerState.symLast3dp, o->avatar->root);
     ShipSetUp(o, shipClass, side, behaviour, name, false);
@@ -404,7 +411,7 @@ void StSetShipType(ScriptRun &run) {
     if (o->avatar && o->avatar->scoreRecord) dunScoreRecordSetType(o->avatar->scoreRecord, shipClass);
 }
 
-void StSetMaxExtras(ScriptRun &run) { dunStockShipLimit = Integer(run); }
+void StSetMaxExtras(ScriptRun &run) { gWorldSharedState.dunStockShipLimit = Integer(run); }
 
 void StSpawn(ScriptRun &run) {
     SceneItem *o = Object(run);
@@ -483,7 +490,7 @@ void StLight(ScriptRun &run) {
     const int32_t on = Integer(run), off = Integer(run), phase = Integer(run);
     for (int32_t t; (t = OptionalKeywordInRange(run, kThrusterFirst, kThrusterLast)) >= 0;) colour |= 1u << (t + 9);
     const uint32_t code = Code(run);
-    const bool card = CardMode != 0;
+    const bool card = gCoreState.options.CardMode != 0;
     if ((code == Sc::LightS && card) || (code == Sc::LightH && !card) || !o) return;
     const float scale = ModelScale(o);
     const Vec3 p = {x / scale, y / scale, z / scale};
@@ -583,17 +590,18 @@ void StWeapon(ScriptRun &run) {
     const float x = DecodeNumberOperand(run), y = DecodeNumberOperand(run), z = DecodeNumberOperand(run);
     if (!o || !o->sim || !(o->flags & SceneFlag::InUse)) return;
     const WeaponTypeDef &row = kWeaponTypes[type];
-    if (!row.create(o, x, y, z, row.names[gLanguage < 3 ? gLanguage : 0], arc)) return;
+    if (!row.create(o, x, y, z, row.names[gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0], arc))
+        return;
     Weapon *last = o->sim->weapons;
     while (last && last->next) last = last->next;
     if (!last) return;
     last->typeNumber = int16_t(type);
-    if (optArcade) {
+    if (gCoreState.options.optArcade) {
         last->damage = ScriptTrunc(float(last->damage) * gScriptMissionState.arcadeWeaponFactor);
         last->penetration = ScriptTrunc(float(last->penetration) * gScriptMissionState.arcadeWeaponFactor);
     }
     auto mirror = ScriptGui().mirrorArcCode;
-    if (mirror && o == dunPlayerShip) last->mountCode = mirror(last->mountCode);
+    if (mirror && o == gWorldObjectsState.dunPlayerShip) last->mountCode = mirror(last->mountCode);
     ++o->sim->weaponCount;
     o->sim->currentWeapon = o->sim->weapons;
 }
@@ -661,7 +669,8 @@ void StSelectWeapon(ScriptRun &run) {
 
 void StWepSysLink(ScriptRun &run) {
     const char *name = DecodeTextOperand(run);
-    if (gAiState.dunLastWeapon) gAiState.dunLastWeapon->component = dunFindComponentByName(dunPlayerShip, name);
+    if (gAiState.dunLastWeapon)
+        gAiState.dunLastWeapon->component = dunFindComponentByName(gWorldObjectsState.dunPlayerShip, name);
 }
 
 void StRapidFire(ScriptRun &run) { Switch(run); }
@@ -778,7 +787,7 @@ void StLoadGame(ScriptRun &) { dunLoadGame(); }
 void StDoLoadGame(ScriptRun &) {
     if (dunCall(ScriptGui().refreshSaveList) > 1) {
         dunCall(ScriptGui().setScreen, "COM");
-        StationId = 1;
+        gWorldSharedState.StationId = 1;
         gScriptInterpState.restorePending = 1;
         gScriptInterpState.scriptRunStatus = ScriptStatus::Yield;
     } else {
@@ -794,7 +803,7 @@ void StMothership(ScriptRun &run) {
 }
 
 void StDebug(ScriptRun &run) {
-    if (!optDebugScript) {
+    if (!gCoreState.options.optDebugScript) {
         ScriptNext(run);
         return;
     }

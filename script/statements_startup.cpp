@@ -5,28 +5,35 @@
 #include <cstdio>
 #include <cstring>
 
+#include "RES/res_state.h"
 #include "RES/resman.h"
+#include "core/core_state.h"
 #include "core/files.h"
 #include "core/frame.h"
 #include "core/game_paths.h"
 #include "core/options.h"
 #include "platform/display.h"
+#include "platform/platform_state.h"
 #include "platform/sound.h"
 #include "platform/video.h"
 #include "present/p3d.h"
+#include "present/present_state.h"
 #include "present/views.h"
 #include "script/compiler.h"
 #include "script/conditions.h"
 #include "script/interp.h"
 #include "script/mission.h"
 #include "script/screens.h"
+#include "script/script_state.h"
 #include "script/settings.h"
 #include "script/statements.h"
 #include "script/symbols.h"
 #include "world/flight/flight.h"
 #include "world/objects/objlist.h"
 #include "world/services.h"
+#include "world/shared_state.h"
 #include "world/universe/universe.h"
+#include "world/universe/universe_state.h"
 
 namespace {
 
@@ -101,16 +108,16 @@ void SetVid(ScriptRun &run) {
     ResourceHandle *picture = ScriptSymbolResource(DecodeSymbolOperand(run, SymKind::Resource));
     int width = ScriptTrunc(DecodeNumberOperand(run));
     int height = ScriptTrunc(DecodeNumberOperand(run));
-    if (ResolutionMode == 1 || ResolutionMode == 2) {
+    if (gCoreState.options.ResolutionMode == 1 || gCoreState.options.ResolutionMode == 2) {
         uint16_t w, h;
-        ResolutionSize(ResolutionMode, &w, &h);
+        ResolutionSize(gCoreState.options.ResolutionMode, &w, &h);
         width = w;
         height = h;
     }
-    gCurrentPalette = static_cast<const uint8_t *>(resmanLoad(palette));
+    gRes.CurrentPalette = static_cast<const uint8_t *>(resmanLoad(palette));
     gScriptMissionState.screenPicture = resmanLoad(picture);
     bool sane = width > 0 && height > 0 && width <= kMaxDisplaySide && height <= kMaxDisplaySide;
-    if (!sane || !SetScriptVideoMode(gCurrentPalette, width, height))
+    if (!sane || !SetScriptVideoMode(gRes.CurrentPalette, width, height))
         ScriptFail(run, ScriptStatus::Video, "Could not set requested video mode");
 }
 
@@ -118,9 +125,9 @@ void FullScreen(ScriptRun &) { SelectFullScreenDriver(); }
 
 void SetPalette(ScriptRun &run) {
     ResourceHandle *palette = ScriptSymbolResource(DecodeSymbolOperand(run, SymKind::Resource));
-    gCurrentPalette = static_cast<const uint8_t *>(resmanLoad(palette));
-    DisplaySetPalette(gCurrentPalette);
-    DisplayLoadPalette(gCurrentPalette);
+    gRes.CurrentPalette = static_cast<const uint8_t *>(resmanLoad(palette));
+    DisplaySetPalette(gRes.CurrentPalette);
+    DisplayLoadPalette(gRes.CurrentPalette);
 }
 
 void TransTab(ScriptRun &run) {
@@ -129,19 +136,19 @@ void TransTab(ScriptRun &run) {
     GenerateFlareIcons(nullptr, a, b);
 }
 
-void Gamma(ScriptRun &run) { DisplayGamma = DecodeNumberOperand(run); }
+void Gamma(ScriptRun &run) { gPlatformState.DisplayGamma = DecodeNumberOperand(run); }
 
 void PanelCol(ScriptRun &run) {
-    for (uint8_t &c : gPanelColour) c = uint8_t(ScriptTrunc(DecodeNumberOperand(run)));
+    for (uint8_t &c : gPresentState.gPanelColour) c = uint8_t(ScriptTrunc(DecodeNumberOperand(run)));
 }
 
 void Genesis(ScriptRun &) {
-    dunCurrentSystem = 0;
+    gWorldUniverseState.dunCurrentSystem = 0;
     dunCreateUniverse();
 }
 
-void Engineering(ScriptRun &) { optEngineering = optEngineering ? 0 : 0xFF; }
-void Console(ScriptRun &) { optConsole = optConsole ? 0 : 0xFF; }
+void Engineering(ScriptRun &) { gCoreState.options.optEngineering = gCoreState.options.optEngineering ? 0 : 0xFF; }
+void Console(ScriptRun &) { gCoreState.options.optConsole = gCoreState.options.optConsole ? 0 : 0xFF; }
 
 // ---- Folders, options, language --------------------------------------------
 
@@ -158,10 +165,10 @@ void RootDir(ScriptRun &run) {
 void Folder(ScriptRun &run) {
     static const char *const kNames[] = {"VIDEODIR", "DIALOGUEDIR", "LOCALDIALOGUEDIR", "SAVESCREENDIR"};
     const uint32_t which = Code(run) - Sc::Videodir;
-    char *folder = which == 0   ? gFilmFolder
-                   : which == 1 ? gAudioFolder
-                   : which == 2 ? gLocalAudioFolder
-                                : gScreenshotFolder;
+    char *folder = which == 0   ? gCoreState.files.gFilmFolder
+                   : which == 1 ? gCoreState.files.gAudioFolder
+                   : which == 2 ? gCoreState.files.gLocalAudioFolder
+                                : gCoreState.files.gScreenshotFolder;
     const char *given = DecodeTextOperand(run);
     char path[kGamePathBytes];
     if (!ConfineGamePath(kNames[which < 4 ? which : 3], given, path, sizeof path)) return;
@@ -172,7 +179,7 @@ void Folder(ScriptRun &run) {
     std::snprintf(folder, kFolderBytes, "%s%s", path, closed ? "\\" : "");
 }
 
-void Language(ScriptRun &run) { gLanguage = uint16_t(Code(run) - Sc::English); }
+void Language(ScriptRun &run) { gCoreState.options.gLanguage = uint16_t(Code(run) - Sc::English); }
 
 // ---- Films -------------------------------------------------------------------
 
@@ -181,13 +188,14 @@ void PlayAvi(ScriptRun &run) {
     const char *name = DecodeTextOperand(run);
     char film[kGamePathBytes + 32], path[kGamePathBytes];
     std::snprintf(film, sizeof film, "vek\\resource\\video\\%s", name);
-    if (ConfineGamePath("PLAYAVI", film, path, sizeof path)) std::snprintf(gExitFilm, sizeof gExitFilm, "%s", name);
+    if (ConfineGamePath("PLAYAVI", film, path, sizeof path))
+        std::snprintf(gPresentState.gExitFilm, sizeof gPresentState.gExitFilm, "%s", name);
 }
 
 void PlayVideo(ScriptRun &run) {
     // Once the end is counting down no film starts; the operand is left to
     // run as a token that does nothing.
-    if (dunMissionEndCountdown > 0) return;
+    if (gWorldSharedState.dunMissionEndCountdown > 0) return;
     if (ScriptHostFlag(&ScriptHostFlags::docViewer) || ScriptHostFlag(&ScriptHostFlags::objectives) ||
         ScriptHostFlag(&ScriptHostFlags::mapScreen) || gScriptInterpState.weaponLoading ||
         gScriptInterpState.restorePending) {
@@ -212,7 +220,7 @@ void PlayVideo(ScriptRun &run) {
             gScriptMissionState.missionShellHooks.filmLeadIn(kFilmLeadIn);
         gScriptInterpState.scriptRunStatus = ScriptStatus::Yield;
     } else {
-        VideoPlaying = 0;
+        gPlatformState.VideoPlaying = 0;
         SoundResumeAll();
     }
 }
@@ -220,10 +228,10 @@ void PlayVideo(ScriptRun &run) {
 // ---- The briefing gate -------------------------------------------------------
 
 void Briefing(ScriptRun &run) {
-    if (optStartValue > 0) {
-        gScriptMissionState.chosenStart = optStartValue;
+    if (gCoreState.options.optStartValue > 0) {
+        gScriptMissionState.chosenStart = gCoreState.options.optStartValue;
         char name[32];
-        std::snprintf(name, sizeof name, "START_%i", optStartValue);
+        std::snprintf(name, sizeof name, "START_%i", gCoreState.options.optStartValue);
         ScriptSymbol *s = FindScriptSymbol(name);
         uint32_t target = s && (s->flags & SymFlag::Label) ? ScriptLabelTarget(s) : 0;
         if (!target) {
@@ -236,22 +244,22 @@ void Briefing(ScriptRun &run) {
         return;
     }
     gScriptInterpState.briefingNumber = int16_t(ScriptTrunc(OptionalNumberOperand(run)));
-    if (optNoBrief || gScriptMissionState.missionEnding) return;
-    dunTimeScale = 1.0f;
+    if (gCoreState.options.optNoBrief || gScriptMissionState.missionEnding) return;
+    gCoreState.frame.dunTimeScale = 1.0f;
     // A briefing the mission has (its BRF_DECLARE compiled) or has run.
     const bool declared = gScriptInterpState.briefingNumber >= 0 &&
                           gScriptInterpState.briefingNumber < kBriefingCount &&
                           (gScriptBriefingState.briefingDeclared[gScriptInterpState.briefingNumber] ||
                            gScriptCompilerState.briefingDeclare[gScriptInterpState.briefingNumber]);
     if (gScriptBriefingState.briefingDelay > 0) {
-        gScriptBriefingState.briefingDelay -= dunFrameStep;
+        gScriptBriefingState.briefingDelay -= gCoreState.frame.dunFrameStep;
         if (gScriptBriefingState.briefingDelay > 0) {
             YieldHere(run);
             return;
         }
         if (declared) {
             dunCall(ScriptGui().setScreen, "COM");
-            StationId = 1;
+            gWorldSharedState.StationId = 1;
             gScriptInterpState.briefingOpen = 1;
             // The next turn's events enter it.
             gScriptInterpState.briefingRequest = 1;

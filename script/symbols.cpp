@@ -8,6 +8,7 @@
 
 #include "RES/res_state.h"
 #include "RES/resman.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/log.h"
 #include "core/options.h"
@@ -15,9 +16,11 @@
 #include "script/interp.h"
 #include "script/mission.h"
 #include "script/script.h"
+#include "script/script_state.h"
 #include "script/settings.h"
 #include "script/statements.h"
 #include "world/objects/objlist.h"
+#include "world/shared_state.h"
 
 namespace {
 
@@ -47,17 +50,17 @@ void MakeBuiltins() {
     Builtin("BEAM_TOGGLE", 32, &gScriptMissionState.beamToggle);
     Builtin("EXTRALOAD", 33, &gScriptMissionState.extraLoad);
     Builtin("WEPSETUP", 33, &gScriptMissionState.wepSetup);
-    Builtin("TIMER", 33, &dunMissionCountdownSeconds);
+    Builtin("TIMER", 33, &gWorldSharedState.dunMissionCountdownSeconds);
     Builtin("XHITS", 33, &gScriptMissionState.watchedHits);
-    Builtin("NWAYPTS", 33, &gWaypointCount);
-    Builtin("MISSTIME", 32, &gMissionClock);
+    Builtin("NWAYPTS", 33, &gWorldSharedState.gWaypointCount);
+    Builtin("MISSTIME", 32, &gWorldSharedState.gMissionClock);
     Builtin("STOPCLOCK", 33, &gScriptMissionState.stopClock);
     Builtin("TGTTIME", 33, &gScriptMissionState.targetTime);
     Builtin("TIMESCORE", 33, &gScriptMissionState.timeScore);
-    Builtin("MOVIE_FPS", 32, &gFixedRate);
+    Builtin("MOVIE_FPS", 32, &gCoreState.frame.gFixedRate);
     gScriptCompilerState.symGleamBody = Builtin("GLEAMBODY", 8, nullptr);
     gScriptCompilerState.symGleamHead = Builtin("GLEAMHEAD", 8, nullptr);
-    Builtin("MISSNUMBER", 33, &gCurrentMission);
+    Builtin("MISSNUMBER", 33, &gWorldSharedState.gCurrentMission);
     Builtin("BESTTIME", 33, &gScriptMissionState.bestTime);
     Builtin("SHIELD_DMG_FACTOR", 33, &gScriptMissionState.shieldDamageFactor);
     gScriptCompilerState.symNullData = Builtin("NULL_DATA", 8, nullptr);
@@ -215,7 +218,9 @@ void InitializeScriptSystem() {
     gScriptCompilerState.initialised = true;
     // A start after an earlier one in another language must not keep its
     // folder.
-    LocaliseScriptDocFolder(gLanguage == 1 ? "frn_" : gLanguage == 2 ? "ger_" : nullptr);
+    LocaliseScriptDocFolder(gCoreState.options.gLanguage == 1   ? "frn_"
+                            : gCoreState.options.gLanguage == 2 ? "ger_"
+                                                                : nullptr);
     gScriptCompilerState.scriptData = static_cast<uint8_t *>(std::calloc(kScriptDataBytes, 1));
     gScriptCompilerState.scriptTokens = static_cast<ScriptToken *>(std::calloc(kScriptTokenCount, sizeof(ScriptToken)));
     gScriptCompilerState.scriptTokenFlags = static_cast<uint8_t *>(std::calloc(kScriptTokenCount, 1));
@@ -281,9 +286,9 @@ void ResetScriptForMission() {
         gScriptCompilerState.briefingDeclare[i] = gScriptCompilerState.briefingBegin[i] =
             gScriptCompilerState.briefingEnd[i] = 0;
     gScriptCompilerState.briefingCompileNumber = 0;
-    gMissionClock = gScriptMissionState.targetTime = gScriptMissionState.stopClock = gScriptMissionState.missionScore =
-        gScriptMissionState.watchedHits = 0;
-    gWaypointCount = -1;
+    gWorldSharedState.gMissionClock = gScriptMissionState.targetTime = gScriptMissionState.stopClock =
+        gScriptMissionState.missionScore = gScriptMissionState.watchedHits = 0;
+    gWorldSharedState.gWaypointCount = -1;
     ResetScriptRunState();
     ResetMissionRuntime();
 }

@@ -87,6 +87,3 @@ uint32_t ScriptLabelTarget(const ScriptSymbol *symbol);
 void ReleaseMissionResources();
 // The symbols below this index were made before the baseline (start-up).
 int32_t ScriptBaselineSymbolCount();
-
-// The state of this header's words is the script floor's (script/script_state.h).
-#include "script/script_state.h"

@@ -7,10 +7,12 @@
 #include "ai/scores.h"
 #include "script/interp.h"
 #include "script/mission.h"
+#include "script/script_state.h"
 #include "script/statements.h"
 #include "script/symbols.h"
 #include "world/objects/handle.h"
 #include "world/objects/objlist.h"
+#include "world/shared_state.h"
 
 namespace {
 
@@ -161,7 +163,7 @@ void StLoadSaveVar(ScriptRun &run) {
     DecodeSymbolOperand(run, SymKind::Var | SymKind::MustExist);
 }
 
-void StTimerSet(ScriptRun &run) { dunMissionCountdown = ScriptTrunc(DecodeNumberOperand(run)); }
+void StTimerSet(ScriptRun &run) { gWorldSharedState.dunMissionCountdown = ScriptTrunc(DecodeNumberOperand(run)); }
 
 void StArcade(ScriptRun &run) {
     float *value = nullptr;

@@ -7,10 +7,4 @@
 
 #include <cstdint>
 
-// The station shown: 0 none, 1 COM, 2 NAV, 3 WEP, 4 ENG, 5 the options
-// screen.
-inline auto &StationId = gWorldSharedState.StationId;
 constexpr int32_t kOptionsStation = 5;
-// The view shake's centiseconds still to run. The cockpit feels no new jolt
-// before it has settled.
-inline auto &gShakeCount = gWorldSharedState.gShakeCount;

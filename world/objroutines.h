@@ -31,8 +31,6 @@ void dunDamagedShipTick(SceneItem *ship);
 void dunProximityDetonate(SceneItem *missile, SceneItem *other, float distance);
 void dunGuideMissile(SceneItem *missile);
 void dunSimWarhead(SceneItem *warhead);
-// The joystick button a warhead may be fired by (-1 none).
-inline auto &dunWarheadButton = gWorldSharedState.dunWarheadButton;
 
 // Plasma balls and gas shells.
 void dunSimPlasmaBall(SceneItem *ball);
@@ -46,8 +44,6 @@ void dunSimCarried(SceneItem *item);
 // The simulator of an object that follows its partner at a stored distance
 // (a towed object).
 void dunSimFollowLinked(SceneItem *item);
-// The total of waypoints "COUNT_WAYPTS" set (-1 none).
-inline auto &dunWaypointTotal = gWorldSharedState.dunWaypointTotal;
 
 // Placement.
 Vec3d dunRandomPointBetween(Mat4 *out, SceneItem *a, SceneItem *b, float distance);
@@ -69,8 +65,6 @@ void dunFreeTrackChain(TrackNode *node);
 TrackNode *dunTrackListHead();
 void dunLaunchStockNearby();
 SceneItem *dunPickRandomTarget(SceneItem *ship, SceneItem *previous);
-// The most stock ships the launcher keeps alive (the mission's limit).
-inline auto &dunStockShipLimit = gWorldSharedState.dunStockShipLimit;
 
 // Script table routines.
 void dunSimChaos(SceneItem *item);
@@ -84,8 +78,6 @@ void dunReleasePoint(SceneItem *item);
 void dunAimAtGoal(SceneItem *item);
 void dunControlAsteroid(SceneItem *item);
 void dunReplaceBeltObject(SceneItem *item);
-// "FIXED_AST": replaced belt objects keep still.
-inline auto &dunFixedAsteroids = gWorldSharedState.dunFixedAsteroids;
 
 // Cockpit routines.
 void dunUpdateViewFlag();
@@ -96,9 +88,6 @@ void dunControlTargetPicker(SceneItem *mine);
 
 // Ambience: a random chatter sound every few seconds while enabled.
 void dunRandomAmbientEvent();
-inline auto &dunAmbienceEnabled = gWorldSharedState.dunAmbienceEnabled;
-inline auto &dunAmbienceCountdown = gWorldSharedState.dunAmbienceCountdown;
-inline auto &dunAmbientEventVolume = gWorldSharedState.dunAmbientEventVolume;
 
 // The module's per-mission state back to its start.
 void dunResetObjectRoutines();

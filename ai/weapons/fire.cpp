@@ -5,9 +5,11 @@
 
 #include "RES/util.h"
 #include "RES/vecmath.h"
+#include "ai/ai_state.h"
 #include "ai/combat.h"
 #include "ai/contacts.h"
 #include "ai/weapons.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "platform/joystick.h"
@@ -20,9 +22,11 @@
 #include "world/flight/step.h"
 #include "world/objects/messages.h"
 #include "world/objects/msghandler.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objroutines.h"
 #include "world/services.h"
+#include "world/shared_state.h"
 #include "world/simplace.h"
 #include "world/universe/sound_place.h"
 
@@ -64,8 +68,8 @@ Vec3 AimVector(SceneItem *ship, Weapon *w, bool rapid, float *speed) {
     if (!rapid && !(w->flags & WeaponFlag::NeverLead) && t && t->sim) {
         Vec3d p = t->sim->position;
         Vec3 centre;
-        if (ship == dunControlledObject && dunAimsAtSubTarget() && !gAiState.dunSubTargetOutOfRange &&
-            dunSubTargetCentre(t, &centre)) {
+        if (ship == gWorldObjectsState.dunControlledObject && dunAimsAtSubTarget() &&
+            !gAiState.dunSubTargetOutOfRange && dunSubTargetCentre(t, &centre)) {
             Vec3 world;
             MatRotateVector(t->sim->matrix, centre, world);
             p = {p.x + world.x, p.y + world.y, p.z + world.z};
@@ -89,7 +93,7 @@ Vec3 AimVector(SceneItem *ship, Weapon *w, bool rapid, float *speed) {
 // a less skilled ship scatters its aim.
 void AimError(const SceneItem *ship, const Weapon *w, Vec3 &aim) {
     if (w->flags & WeaponFlag::HeavyBolt) return;
-    if (ship == dunPlayerShip && gAiState.dunPlayerViewSwitch) return;
+    if (ship == gWorldObjectsState.dunPlayerShip && gAiState.dunPlayerViewSwitch) return;
     const int skill = ship->sim->shipInfo ? ship->sim->shipInfo->skill : 100;
     const double r = (dunRand15() % 1000) * 0.001;
     const double e = VecLength(aim) * 0.002 * std::pow(r, skill / 20 + 1);
@@ -122,8 +126,8 @@ void MakeMunition(SceneItem *ship, Weapon *w, SceneItem *round, bool subTargetAi
     rs->kind = 1;
     rs->fuel = 5000;
     rs->goal = ship->sim->goal;
-    if (ship == dunControlledObject && subTargetAim) rs->flags |= SimFlag::Autopilot;
-    if (rs->goal && rs->goal == dunPlayerShip) {
+    if (ship == gWorldObjectsState.dunControlledObject && subTargetAim) rs->flags |= SimFlag::Autopilot;
+    if (rs->goal && rs->goal == gWorldObjectsState.dunPlayerShip) {
         if (const char *text = dunCall(dunGui().cockpitText, kMissileWarningText))
             dunCall(dunGui().displayMessage, text, kMissileWarningTicks);
     }
@@ -132,7 +136,7 @@ void MakeMunition(SceneItem *ship, Weapon *w, SceneItem *round, bool subTargetAi
 void PlayShotSound(SceneItem *ship, const Weapon *w, SceneItem *round) {
     int32_t volume = -10000, pan = 0;
     SoundPositionFromCamera(round, &volume, &pan);
-    const bool controlled = ship == dunControlledObject;
+    const bool controlled = ship == gWorldObjectsState.dunControlledObject;
     int slot = 5;
     if (w->flags & WeaponFlag::Beam) {
         if (w->visualKind == 3) slot = 63;
@@ -153,18 +157,20 @@ void PlayShotSound(SceneItem *ship, const Weapon *w, SceneItem *round) {
 // How head-on the bolt is seen from the camera: near 1 both ways, an 8-bit
 // display shows it as a trail of particles.
 void HeadOnValues(SceneItem *ship, SceneItem *round, const Weapon *w) {
-    if (PixelDepth != 8 || !dunPlayerCamera || !dunPlayerCamera->sim || (w->flags & WeaponFlag::HeavyBolt)) return;
-    const Mat4 &cam = dunPlayerCamera->sim->matrix;
+    if (gCoreState.options.PixelDepth != 8 || !gWorldObjectsState.dunPlayerCamera ||
+        !gWorldObjectsState.dunPlayerCamera->sim || (w->flags & WeaponFlag::HeavyBolt))
+        return;
+    const Mat4 &cam = gWorldObjectsState.dunPlayerCamera->sim->matrix;
     const Vec3 camForward = dunMatRow(cam, 2);
-    Vec3 toRound = Sub(round->sim->position, dunPlayerCamera->sim->position);
+    Vec3 toRound = Sub(round->sim->position, gWorldObjectsState.dunPlayerCamera->sim->position);
     VecNormalise(toRound);
     gAiState.dunHeadOn[0] = std::fabs(VecDot(toRound, camForward));
     gAiState.dunHeadOn[1] = std::fabs(VecDot(dunMatRow(round->sim->matrix, 2), camForward));
-    const bool strict = ship != dunControlledObject || StationId == 3;
+    const bool strict = ship != gWorldObjectsState.dunControlledObject || gWorldSharedState.StationId == 3;
     if (strict && !(gAiState.dunHeadOn[0] > 0.99f && gAiState.dunHeadOn[1] > 0.99f)) return;
     // Seen from outside the ship (an external view or a cut of the event
     // camera) a bolt coming head-on is no longer what the trail stands for.
-    if (dunPlayerCamera->control != CameraPlayer) return;
+    if (gWorldObjectsState.dunPlayerCamera->control != CameraPlayer) return;
     dunAddBoltTrail(round, kSides[SideOf(ship) < 7 && SideOf(ship) >= 0 ? SideOf(ship) : 7].particleColour | 8);
 }
 
@@ -232,13 +238,13 @@ void dunLeadTarget(SceneItem *ship, SceneItem *target, Vec3d *point, float *spee
 }
 
 FireResult dunFireWeapon(SceneItem *target, SceneItem *ship, Weapon *w) {
-    if (dunFrozen) return FireResult::Frozen;
+    if (gCoreState.frame.dunFrozen) return FireResult::Frozen;
     if (!w || !ship || !ship->sim || !ship->avatar) return FireResult::Frozen;
     if (w->flags & WeaponFlag::Damaged) return FireResult::Disabled;
     if (w->flags & WeaponFlag::Empty) return FireResult::Frozen;
     if (w->reloadTimer > 0.0f) return FireResult::Reloading;
     Sim *s = ship->sim;
-    const bool controlled = ship == dunControlledObject;
+    const bool controlled = ship == gWorldObjectsState.dunControlledObject;
     const bool rapid = controlled && gAiState.dunRapidBeamMode;
     const int p = Efficiency(w);
     float speed = w->speed;
@@ -307,7 +313,8 @@ FireResult dunFireWeapon(SceneItem *target, SceneItem *ship, Weapon *w) {
     // The collision test sweeps a ray object along its axis by its ray
     // length: as far as the round flies in a frame, so that it cannot pass
     // through a hull between two steps.
-    a->rayLength = VecLength(rs->velocity) * (dunFrameSeconds > 0.0f ? dunFrameSeconds : 0.02f);
+    a->rayLength =
+        VecLength(rs->velocity) * (gCoreState.frame.dunFrameSeconds > 0.0f ? gCoreState.frame.dunFrameSeconds : 0.02f);
     a->effectCounter = 0;
     a->roundAttacker = ship;
     a->partner = ship;
@@ -345,7 +352,7 @@ FireResult dunFireWeapon(SceneItem *target, SceneItem *ship, Weapon *w) {
 
     TakeRound(w, p, controlled, rapid);
     w->flags &= ~WeaponFlag::Ready;
-    if (controlled && StationId == 3 && gAiState.dunAutoCycleTargets) dunNextHostileTarget();
+    if (controlled && gWorldSharedState.StationId == 3 && gAiState.dunAutoCycleTargets) dunNextHostileTarget();
     // A shot gives the firer away: its contact shows its side at once, even
     // from beyond the range at which it would be identified.
     dunUpdateContactSide(ship);
@@ -389,8 +396,9 @@ namespace {
 void AimAndFire(SceneItem *ship, Vec3 local, SceneItem *target) {
     Sim *s = ship->sim;
     if (!s->currentWeapon) return;
-    s->currentWeapon = ship == dunPlayerShip ? dunChooseAutoMount(local.x, local.y, local.z, s->weapons)
-                                             : dunChooseMount(local.x, local.y, local.z, s->weapons);
+    s->currentWeapon = ship == gWorldObjectsState.dunPlayerShip
+                           ? dunChooseAutoMount(local.x, local.y, local.z, s->weapons)
+                           : dunChooseMount(local.x, local.y, local.z, s->weapons);
     Weapon *w = s->currentWeapon;
     if (w && dunMountArcTest(ship, local.x, local.y, local.z, w->mountCode, w)) dunFireWeapon(target, ship, w);
 }

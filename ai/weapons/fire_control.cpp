@@ -4,9 +4,12 @@
 #include <cmath>
 
 #include "ai/weapons.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "present/views.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
+#include "world/shared_state.h"
 
 namespace {
 
@@ -18,7 +21,7 @@ bool Ready(const Weapon *w) { return w->flags & WeaponFlag::Ready; }
 // (unless disabled or empty). True while it still reloads.
 bool CountDown(Weapon *w) {
     if (!(w->reloadTimer > 0.0f)) return false;
-    w->reloadTimer -= float(dunFrameStep);
+    w->reloadTimer -= float(gCoreState.frame.dunFrameStep);
     if (w->reloadTimer < 1.0f) {
         w->reloadTimer = 0.0f;
         if (!(w->flags & (WeaponFlag::Damaged | WeaponFlag::Empty))) w->flags |= WeaponFlag::Ready;
@@ -38,7 +41,7 @@ void dunUpdateWeapons(SceneItem *ship) {
     if (!ship || !ship->sim) return;
     SceneItem *nearest = ship->avatar ? ship->avatar->nearest : nullptr;
     // Turrets pick off wrecks and loose debris that drift close.
-    bool aiming = ship != dunControlledObject && nearest && nearest->avatar && nearest->sim &&
+    bool aiming = ship != gWorldObjectsState.dunControlledObject && nearest && nearest->avatar && nearest->sim &&
                   (nearest->avatar->flags & AvatarFlag::FreeBody);
     Vec3 local = {};
     if (aiming) {
@@ -109,7 +112,7 @@ Weapon *dunChooseAutoMount(float x, float y, float z, Weapon *list) {
 }
 
 Weapon *dunChooseMountTowards(float x, float y, float z, Weapon *list, int typeNumber) {
-    const int sector = StationId == kWeaponsStation ? dunDirectionSector(x, y, z) : 1;
+    const int sector = gWorldSharedState.StationId == kWeaponsStation ? dunDirectionSector(x, y, z) : 1;
     Weapon *best = nullptr;
     int bestDistance = 32767;
     for (Weapon *w = list; w; w = w->next) {

@@ -2,9 +2,12 @@
 // mount, and the frame a mount looks along.
 #include <cmath>
 
+#include "ai/ai_state.h"
 #include "ai/weapons.h"
 #include "present/views.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
+#include "world/shared_state.h"
 
 namespace {
 
@@ -49,7 +52,7 @@ void IntoMountFrame(unsigned direction, float &x, float &z) {
 }  // namespace
 
 uint8_t dunMountArcTest(SceneItem *ship, float x, float y, float z, uint16_t code, const Weapon *weapon) {
-    const bool controlled = ship && ship == dunControlledObject;
+    const bool controlled = ship && ship == gWorldObjectsState.dunControlledObject;
     if (!gAiState.dunIgnoreRange && !controlled && weapon && (weapon->flags & WeaponFlag::Beam) &&
         VecLengthApprox(Vec3{x, y, z}) >= 2.0f * weapon->range)
         return 0;
@@ -57,7 +60,7 @@ uint8_t dunMountArcTest(SceneItem *ship, float x, float y, float z, uint16_t cod
     if (direction == MountCode::AllRound) return 0xFF;
 
     // From the weapons station the player aims over wide arcs.
-    const bool station = controlled && StationId == kWeaponsStation;
+    const bool station = controlled && gWorldSharedState.StationId == kWeaponsStation;
     const float h = std::sqrt(x * x + z * z);
     const float rise = Ratio(y, h);
     switch (station ? MountCode::Elevation75 : code & MountCode::Elevation) {

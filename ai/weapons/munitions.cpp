@@ -6,17 +6,20 @@
 #include "ai/brain.h"
 #include "ai/combat.h"
 #include "ai/weapons.h"
+#include "core/core_state.h"
 #include "core/options.h"
 #include "present/effects.h"
 #include "present/effects/nav_lights.h"
 #include "present/effects/particles.h"
 #include "present/p3d.h"
+#include "present/present_state.h"
 #include "world/damage/contact.h"
 #include "world/flight/docking.h"
 #include "world/flight/flight.h"
 #include "world/objects/handle.h"
 #include "world/objects/messages.h"
 #include "world/objects/msghandler.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"
 #include "world/objroutines.h"
@@ -33,7 +36,9 @@ const char *const kProbeNames[3] = {"RECON PROBE", "SONDE RECONNAISS", "AUFKL. S
 const char *const kRemoteNames[3] = {"GUIDED MISSILE", "MISSILE TELEGUIDE", "FERNLENKRAKETE"};
 const char *const kMineNames[3] = {"PROXIMITY MINE", "MINE", "MINE"};
 
-const char *InLanguage(const char *const names[3]) { return names[gLanguage < 3 ? gLanguage : 0]; }
+const char *InLanguage(const char *const names[3]) {
+    return names[gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0];
+}
 
 void NavLight(SceneItem *round, float x, float y, float z, float size, uint32_t colour, int on, int off) {
     const Vec3 at = {x, y, z};
@@ -74,13 +79,13 @@ ShipInfo *MakeCraft(SceneItem *round, uint32_t flagsLost, uint16_t typeCode, con
 // round the controlled object fired takes the controls from it.
 void HandControlTo(SceneItem *craft) {
     SceneItem *firer = Firer(craft);
-    if (!firer || firer != dunControlledObject) return;
-    if (SceneItem *player = dunPlayerShip; player && player->sim) {
+    if (!firer || firer != gWorldObjectsState.dunControlledObject) return;
+    if (SceneItem *player = gWorldObjectsState.dunPlayerShip; player && player->sim) {
         player->sim->speed = 0.0f;
         player->sim->demandSpeed = 0.0f;
         player->sim->setSpeed = 0.0f;
     }
-    dunControlledObject = craft;
+    gWorldObjectsState.dunControlledObject = craft;
 }
 
 bool Ready(Weapon *weapon, SceneItem *round) { return weapon && round && round->sim && round->avatar; }
@@ -105,7 +110,7 @@ void dunLaunchSeeker(Weapon *weapon, SceneItem *round) {
     NavLight(round, 0, 0, -6.5f, 0.35f, 6, 0, 2);
     NavLight(round, 0, 0, -24.0f, 0.01f, 0x200103, 80, 0);
     if (TDP *root = round->avatar->root) root->presentWord[0] = 4096;
-    if (CardMode && gRenderOptions.missileTrails)
+    if (gCoreState.options.CardMode && gPresentState.gRenderOptions.missileTrails)
         CreateParticleSystem(round, nullptr, 6, 0xC100012, 400, 10, 250, 10.0f, 650, 360.0f);
     // A target that carries flares hears of the missile in time to drop one.
     SceneItem *goal = round->sim->goal;
@@ -165,7 +170,7 @@ void dunLaunchProbe(Weapon *weapon, SceneItem *round) {
     if (!Ready(weapon, round)) return;
     MakeCraft(round, AvatarFlag::LaunchedRound, kProbeType, InLanguage(kProbeNames));
     round->avatar->contactHandler = dunCollideShips;
-    PostNaming(round, round, 500, MsgPartnerReleased, dunPlayerShip);
+    PostNaming(round, round, 500, MsgPartnerReleased, gWorldObjectsState.dunPlayerShip);
     dunAddDockingPort(round, 16, 16, 0, 0, 0, 0, 0, 58.0f, 50);
     HandControlTo(round);
 }
@@ -201,7 +206,7 @@ void dunLaunchMine(Weapon *weapon, SceneItem *round) {
     SceneItem *target = weapon->target;
     if (target && target->sim && ObjectDistance(round, target, nullptr) > kMineTimerRange)
         dunMsgPost(round->receiverId, round->receiverId, 750, MsgTimedDetonation, 0, nullptr);
-    PostNaming(round, round, 300, MsgPartnerReleased, dunPlayerShip);
+    PostNaming(round, round, 300, MsgPartnerReleased, gWorldObjectsState.dunPlayerShip);
     if (!target || !target->sim || !target->sim->shipInfo || !target->sim->shipInfo->ports) return;
     // A mine laid at a ship it can dock with homes in on the ship's port.
     a->contactHandler = dunCollideShips;

@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "RES/util.h"
+#include "ai/ai_state.h"
 #include "ai/contacts.h"
 #include "ai/weapons.h"
 #include "world/objects/msghandler.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/simplace.h"
 
@@ -50,7 +52,7 @@ SceneItem *dunNearestShipByFlags(const SensorRange *range, uint32_t include, uin
     SceneItem *found = nullptr;
     if (!ship || !ship->sim) return nullptr;
     EachObject([&](SceneItem *o) {
-        if (o == ship || o == dunProtectedObject || !o->avatar || !o->sim) return;
+        if (o == ship || o == gWorldObjectsState.dunProtectedObject || !o->avatar || !o->sim) return;
         const float d = FloatDistance(ship, o);
         if (!(d < best)) return;
         const uint32_t f = FlagsSeen(range, o, d);
@@ -68,7 +70,8 @@ SceneItem *dunNearestTargetInArc(const SensorRange *range, uint32_t include, uin
     if (!ship || !ship->sim) return nullptr;
     const Avatar *own = ship->avatar;
     EachObject([&](SceneItem *o) {
-        if (o == ship || o == dunProtectedObject || !o->avatar || !o->sim || !(o->flags & SceneFlag::RecordsNearest))
+        if (o == ship || o == gWorldObjectsState.dunProtectedObject || !o->avatar || !o->sim ||
+            !(o->flags & SceneFlag::RecordsNearest))
             return;
         const float d = FloatDistance(ship, o);
         if (!(d < best)) return;

@@ -1,7 +1,9 @@
 // The nineteen weapon types: each creator appends a Weapon to the ship and
 // writes its type's constants, all from one table.
+#include "ai/ai_state.h"
 #include "ai/weapons.h"
 #include "present/effects/particles.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 
 namespace {
@@ -107,7 +109,7 @@ Weapon *Make(const TypeConstants &t, SceneItem *ship, float x, float y, float z,
 
 Weapon *dunCreatePBC(SceneItem *ship, float x, float y, float z, const char *name, uint16_t code) {
     Weapon *w = Make(kPbc, ship, x, y, z, name, code);
-    if (w && ship == dunPlayerShip) ++gAiState.dunPlayerPbcCount;
+    if (w && ship == gWorldObjectsState.dunPlayerShip) ++gAiState.dunPlayerPbcCount;
     return w;
 }
 

@@ -10,9 +10,12 @@
 #include "world/flight/docking.h"
 #include "world/mission_state.h"
 #include "world/objects/handle.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
+#include "world/shared_state.h"
 #include "world/universe/universe.h"
+#include "world/universe/universe_state.h"
 
 namespace {
 
@@ -50,7 +53,9 @@ SceneItem *NeedTarget(SceneItem *ship) {
     return t;
 }
 
-uint32_t Distance() { return uint32_t(guiNavAutopilotDistance > 0.0f ? guiNavAutopilotDistance : 0.0f); }
+uint32_t Distance() {
+    return uint32_t(gGuiCockpitState.guiNavAutopilotDistance > 0.0f ? gGuiCockpitState.guiNavAutopilotDistance : 0.0f);
+}
 
 bool Hostile(SceneItem *ship, const SceneItem *t) {
     const uint32_t mask = dunai_SideTargetMask(ship) & ~kNotHostileBits;
@@ -123,7 +128,7 @@ void guiAutoLdsFormate(SceneItem *ship) {
 }
 
 void guiReaimSubTargets() {
-    SceneItem *ship = dunControlledObject;
+    SceneItem *ship = gWorldObjectsState.dunControlledObject;
     if (!InfoOf(ship)) return;
     const uint32_t sides = ship->avatar ? ship->avatar->flags & AvatarFlag::SideBits : 0;
     for (int point = 0; point < 4; ++point) dunPickTargetPoint(ship, point, 260, sides | 0x20);
@@ -150,23 +155,25 @@ float CapsuleDrive() {
 }  // namespace
 
 void guiGoToSelectedSystem() {
-    if (!gGuiSystemJumpRequest || !dunTargetLpBody || dunTargetLpStar <= 0) return;
-    SceneItem *ship = dunPlayerShip;
+    if (!gGuiCockpitState.gGuiSystemJumpRequest || !gWorldSharedState.dunTargetLpBody ||
+        gWorldSharedState.dunTargetLpStar <= 0)
+        return;
+    SceneItem *ship = gWorldObjectsState.dunPlayerShip;
     if (!CanJump(ship)) return;
     if (ship->sim->flags & SimFlag::Autopilot) guiNavStopProgram(nullptr);
     if (CapsuleDrive() <= 0.0f) return;
     // The map's flights end where they were going: a move needs it at rest.
-    if (dunStarMap.mode == 'T') dunStarMap.mode = 'S';
-    if (dunStarMap.mode == 'I') dunStarMap.mode = 'G';
-    if (dunTargetLpStar != dunCurrentSystem) {
-        const char *star = dunStarNameByCode(dunTargetLpStar);
-        if (*star && MoveToSystem(star, dunTargetLpBody->name)) {
+    if (gWorldUniverseState.dunStarMap.mode == 'T') gWorldUniverseState.dunStarMap.mode = 'S';
+    if (gWorldUniverseState.dunStarMap.mode == 'I') gWorldUniverseState.dunStarMap.mode = 'G';
+    if (gWorldSharedState.dunTargetLpStar != gWorldUniverseState.dunCurrentSystem) {
+        const char *star = dunStarNameByCode(gWorldSharedState.dunTargetLpStar);
+        if (*star && MoveToSystem(star, gWorldSharedState.dunTargetLpBody->name)) {
             const Vec3d none = {0.0, 0.0, 0.0};
-            dunClearSystemObjects(dunCurrentSystem, &none, &none);
+            dunClearSystemObjects(gWorldUniverseState.dunCurrentSystem, &none, &none);
         }
     } else {
-        dunPlaceMapModel(ship, dunTargetLpBody);
+        dunPlaceMapModel(ship, gWorldSharedState.dunTargetLpBody);
     }
     P3DPlaceAllSkyBodies();
-    gGuiSystemJumpRequest = 0;
+    gGuiCockpitState.gGuiSystemJumpRequest = 0;
 }

@@ -3,22 +3,24 @@
 #include <cstring>
 
 #include "gui/cockpit/cockpit_state.h"
+#include "present/present_state.h"
 #include "world/flight/flight.h"
+#include "world/flight/flight_state.h"
 
 void ResetBindings() {
     static const int32_t kRoles[kJoyRoles] = {0, 1, 3, 2, 5, 6, 4};
-    std::memset(KeyBindingTable, 0, sizeof KeyBindingTable);
-    std::memset(gLookKeys, 0, sizeof gLookKeys);
-    dunThrustKeys[0] = 57;
-    dunThrustKeys[1] = 54;
-    std::memcpy(gJoyAxisRole, kRoles, sizeof kRoles);
-    std::memset(gJoyAxisInvert, 0, sizeof gJoyAxisInvert);
+    std::memset(gGuiCockpitState.KeyBindingTable, 0, sizeof gGuiCockpitState.KeyBindingTable);
+    std::memset(gPresentState.gLookKeys, 0, sizeof gPresentState.gLookKeys);
+    gWorldFlightState.dunThrustKeys[0] = 57;
+    gWorldFlightState.dunThrustKeys[1] = 54;
+    std::memcpy(gGuiCockpitState.gJoyAxisRole, kRoles, sizeof kRoles);
+    std::memset(gGuiCockpitState.gJoyAxisInvert, 0, sizeof gGuiCockpitState.gJoyAxisInvert);
 }
 
 bool guiFindKeyBinding(uint16_t command, int *modifier, int *scan) {
     for (int row = 0; row < 2; ++row)
         for (int key = 0; key < kBindKeys; ++key)
-            if (KeyBindingTable[row][key] == command) {
+            if (gGuiCockpitState.KeyBindingTable[row][key] == command) {
                 if (modifier) *modifier = row;
                 if (scan) *scan = key;
                 return true;

@@ -5,6 +5,7 @@
 // of a touched body.
 #include <cstring>
 
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/cockpit/cockpit_state.h"
@@ -19,18 +20,21 @@
 #include "present/cameras.h"
 #include "present/effects.h"
 #include "present/p3d.h"
+#include "present/present_state.h"
 #include "present/views.h"
 #include "script/mission.h"
+#include "script/script_state.h"
 #include "script/settings.h"
+#include "world/shared_state.h"
 
 namespace {
 
-// The view mode the remote link's view replaced.
-uint8_t &gViewModeBeforeRemote = gGuiCockpitState.viewModeBeforeRemote;
-
 // The cockpit's message line is quiet while the screens show the lost
 // ship or the mission is leaving, and in help mode, whose texts it shows.
-bool MessagesMuted() { return guiPlayerLostView || gMissionEndState == 2 || gGuiHelpMode; }
+bool MessagesMuted() {
+    return gGuiCockpitState.guiPlayerLostView || gScriptMissionState.missionEndState == 2 ||
+           gGuiWidgetsState.gGuiHelpMode;
+}
 
 }  // namespace
 
@@ -53,34 +57,39 @@ void guiShowFireResult(int result) {
 }
 
 bool guiStickBlocked() {
-    if (StationId == 3 && !gWepFlightSwitch) return true;
-    return gHud.starMapOpen || gHud.solarMapOpen || gHud.mapOverlayOpen || gDocViewerOpen || guiPlayerLostView;
+    if (gWorldSharedState.StationId == 3 && !gGuiCockpitState.gWepFlightSwitch) return true;
+    return gHud.starMapOpen || gHud.solarMapOpen || gHud.mapOverlayOpen || gGuiWidgetsState.gDocViewerOpen ||
+           gGuiCockpitState.guiPlayerLostView;
 }
 
-void guiSetReentryStatus(uint32_t bits) { gGuiReentryStatus = bits; }
+void guiSetReentryStatus(uint32_t bits) { gGuiCockpitState.gGuiReentryStatus = bits; }
 
-bool guiRemoteBlocked() { return guiStationLock || guiPlayerLostView || StationId == 5; }
+bool guiRemoteBlocked() {
+    return gGuiCockpitState.guiStationLock || gGuiCockpitState.guiPlayerLostView || gWorldSharedState.StationId == 5;
+}
 
 void guiSetRemoteView(int on) {
     if (on) {
-        gViewZoomRequest = 0;
-        gViewZoomState = 2;
-        gP3D.zoomFactor = 1.0f;
-        gViewModeBeforeRemote = gViewWindowMode;
-        gViewWindowMode = 2;
+        gPresentState.gViewZoomRequest = 0;
+        gPresentState.gViewZoomState = 2;
+        gPresentState.gP3D.zoomFactor = 1.0f;
+        gGuiCockpitState.viewModeBeforeRemote = gPresentState.gViewWindowMode;
+        gPresentState.gViewWindowMode = 2;
     } else {
-        gViewWindowMode = gViewModeBeforeRemote;
+        gPresentState.gViewWindowMode = gGuiCockpitState.viewModeBeforeRemote;
     }
     // The remote view's labels (the command station's and the main view's)
     // show while the link is up.
-    gGuiRemoteLink = on ? 1 : 0;
-    gCameraCut[0] = gCameraCut[1] = 1;
+    gGuiWidgetsState.gGuiRemoteLink = on ? 1 : 0;
+    gPresentState.gCameraCut[0] = gPresentState.gCameraCut[1] = 1;
 }
 
-void guiSetHitFlash(int32_t value) { gGuiHitFlash = value < 0 ? 0 : value > kHitFlashMax ? kHitFlashMax : value; }
+void guiSetHitFlash(int32_t value) {
+    gGuiCockpitState.gGuiHitFlash = value < 0 ? 0 : value > kHitFlashMax ? kHitFlashMax : value;
+}
 
 void guiShowHitFlash() {
-    if (gGuiHitFlash <= 0) return;
-    P3DSetFlashBrightness(kP3DClearColour + gGuiHitFlash);
-    gGuiHitFlash -= dunFrameStep;
+    if (gGuiCockpitState.gGuiHitFlash <= 0) return;
+    P3DSetFlashBrightness(kP3DClearColour + gGuiCockpitState.gGuiHitFlash);
+    gGuiCockpitState.gGuiHitFlash -= gCoreState.frame.dunFrameStep;
 }

@@ -13,9 +13,11 @@
 #include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
 #include "platform/keyboard.h"
+#include "platform/platform_state.h"
 #include "script/mission.h"
 #include "script/settings.h"
 #include "world/objects/messages.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
 
@@ -81,7 +83,9 @@ void guiFormatShipName(char *out, int size, const SceneItem *item) {
 void guiCapsuleJump(GuiWindow *) {
     // The jump's payload is the system number, 0 here.
     const uint8_t system[4] = {};
-    if (dunPlayerShip) dunMsgPost(dunPlayerShip->receiverId, dunPlayerShip->receiverId, 0, 16, 4, system);
+    if (gWorldObjectsState.dunPlayerShip)
+        dunMsgPost(gWorldObjectsState.dunPlayerShip->receiverId, gWorldObjectsState.dunPlayerShip->receiverId, 0, 16, 4,
+                   system);
 }
 
 // ---- Help mode's note ------------------------------------------------------------------------
@@ -90,8 +94,8 @@ namespace {
 
 // The note goes once help mode is left or another note took its place.
 int8_t UpdateHelpNote(GuiWindow *note) {
-    if (!gGuiHelpMode || gGuiHelpNote != note) {
-        if (gGuiHelpNote == note) gGuiHelpNote = nullptr;
+    if (!gGuiWidgetsState.gGuiHelpMode || gGuiCockpitState.gGuiHelpNote != note) {
+        if (gGuiCockpitState.gGuiHelpNote == note) gGuiCockpitState.gGuiHelpNote = nullptr;
         guiMarkForDelete(note);
         return 0;
     }
@@ -112,12 +116,13 @@ void guiOpenHelpNote(GuiWindow *window) {
     const int lineHeight = font ? font->lineHeight : 10;
     // A note left on another screen may have gone with it; its record may
     // hold another window by now.
-    if (gGuiHelpNote && (gGuiHelpNote->flags & GuiFlag::InUse) && gGuiHelpNote->update == UpdateHelpNote)
-        guiMarkForDelete(gGuiHelpNote);
+    if (gGuiCockpitState.gGuiHelpNote && (gGuiCockpitState.gGuiHelpNote->flags & GuiFlag::InUse) &&
+        gGuiCockpitState.gGuiHelpNote->update == UpdateHelpNote)
+        guiMarkForDelete(gGuiCockpitState.gGuiHelpNote);
     GuiWindow *note = guiCreateWindow(GUI_TOP_L, nullptr, nullptr, UpdateHelpNote, guiDrawHelpNote, 0, 0, 0, 0, 0);
     // At the mouse, whatever the mode's coordinate adjustment.
-    note->x = int16_t(gMouse.x);
-    note->y = int16_t(gMouse.y);
+    note->x = int16_t(gPlatformState.gMouse.x);
+    note->y = int16_t(gPlatformState.gMouse.y);
     note->w = int16_t(width + 10);
     note->h = int16_t(lines * lineHeight + 10);
     note->hitTest = guiNeverHit;
@@ -125,5 +130,5 @@ void guiOpenHelpNote(GuiWindow *window) {
     note->text = text;
     guiClampToScreen(note);
     guiReload(note);
-    gGuiHelpNote = note;
+    gGuiCockpitState.gGuiHelpNote = note;
 }

@@ -4,8 +4,8 @@
 // navigation, weapons and engineering stations, and the command station's
 // panels. Each field starts as a fresh process has it, so that
 // `gGuiCockpitState = GuiCockpitState{}` gives the room back as the game
-// found it. The names the rest of the game uses stay, each bound to its
-// field.
+// found it.
+// Code reads and writes a field by the record's name.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include "gui/cockpit/bindings.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/gui.h"
+#include "world/damage/damage_state.h"
 #include "world/damage/engineering.h"
 
 struct GuiWindow;
@@ -27,6 +28,11 @@ struct Weapon;
 // A surface the room owns the pixels of (the comms arm's buffer, the
 // portrait's last frame), compared field by field.
 struct GuiOwnSurface : Surface {
+    // The comms arm's screens are set from surfaces made elsewhere.
+    GuiOwnSurface &operator=(const Surface &s) {
+        Surface::operator=(s);
+        return *this;
+    }
     bool operator==(const GuiOwnSurface &o) const {
         return pixels == o.pixels && width == o.width && height == o.height && hotX == o.hotX && hotY == o.hotY &&
                pitch == o.pitch && bytesPerPixel == o.bytesPerPixel;
@@ -99,12 +105,16 @@ struct GuiCockpitState {
     GuiOwnSurface arm = {};
     Smack *armOpening = nullptr;
     Smack *armClosing = nullptr;
+    // The strut over the open arm: the command station loads its pictures
+    // (closed, and three frames of its lights); without them the script's
+    // "COMArm".
     Raster *armPictures[4] = {};
     // The portrait clip playing in the inset, its last frame and the
     // generator that picks the next clip.
     Smack *portrait = nullptr;
     int16_t portraitClip = -1;
     int portraitOf = -1;
+    // The portrait's last frame, of the inset's size.
     uint8_t *portraitPixels = nullptr;
     GuiOwnSurface portraitPicture = {};
     uint32_t portraitRandom = 1;
@@ -169,6 +179,8 @@ struct GuiCockpitState {
     // The weapon list the slots were filled from, and the message line's
     // words as it last took them.
     const Weapon *wepSlotsFrom = nullptr;
+    // The message line's words as it last took them: the message changes in its
+    // buffer, and the line draws again when its words do.
     char wepShownMessage[64] = {};
 
     // ---- The engineering station (eng_station.cpp, system_gauges.cpp)
@@ -176,7 +188,8 @@ struct GuiCockpitState {
     // The team slot serving each entry of the component table (0 none, 1-4).
     int16_t gGuiEngListTeam[40] = {};
     // The repair teams in priority order, and a word per team slot.
-    RepairTeam *gGuiEngTeamOrder[4] = {&dunRepairTeams[0], &dunRepairTeams[1], &dunRepairTeams[2], &dunRepairTeams[3]};
+    RepairTeam *gGuiEngTeamOrder[4] = {&gWorldDamageState.dunRepairTeams[0], &gWorldDamageState.dunRepairTeams[1],
+                                       &gWorldDamageState.dunRepairTeams[2], &gWorldDamageState.dunRepairTeams[3]};
     uint16_t gGuiEngTeamWord[4] = {1, 2, 3, 4};
     uint8_t gGuiEngTeamChanged[4] = {};
     // The view's pick point (model units) and whether there is one.
@@ -197,87 +210,3 @@ extern GuiCockpitState gGuiCockpitState;
 // The room as a fresh process has it: the comms arm's and the portrait's
 // clips closed and their buffers freed first.
 void ResetGuiCockpitState();
-
-// clang-format off
-inline int16_t &gContactListMode = gGuiCockpitState.gContactListMode;
-inline uint8_t &guiStationLock = gGuiCockpitState.guiStationLock;
-inline uint8_t &gGuiWeaponsView = gGuiCockpitState.gGuiWeaponsView;
-inline uint8_t &gRememberedScreen = gGuiCockpitState.gRememberedScreen;
-inline int32_t &gRememberedStation = gGuiCockpitState.gRememberedStation;
-inline uint8_t &gRememberedFullScreen = gGuiCockpitState.gRememberedFullScreen;
-inline uint8_t &gGuiArcMirror = gGuiCockpitState.gGuiArcMirror;
-inline uint8_t &gCinematicCompanion = gGuiCockpitState.gCinematicCompanion;
-inline int32_t &gSavedFullScreen = gGuiCockpitState.gSavedFullScreen;
-inline void (*&gSavedCameraRoutine)(SceneItem *camera) = gGuiCockpitState.gSavedCameraRoutine;
-inline GuiWindow *&gCurrentCamera = gGuiCockpitState.gCurrentCamera;
-inline uint8_t &gPanelOpen = gGuiCockpitState.gPanelOpen;
-inline uint8_t &gBriefingStop = gGuiCockpitState.gBriefingStop;
-inline int32_t &gGuiEndTimer = gGuiCockpitState.gGuiEndTimer;
-inline uint8_t &guiEndCinematicMode = gGuiCockpitState.guiEndCinematicMode;
-inline uint8_t &guiPlayerLostView = gGuiCockpitState.guiPlayerLostView;
-inline uint8_t &guiWreckDisplay = gGuiCockpitState.guiWreckDisplay;
-inline uint8_t &guiFullScreenLock = gGuiCockpitState.guiFullScreenLock;
-inline uint8_t &gWepFlightSwitch = gGuiCockpitState.gWepFlightSwitch;
-inline uint32_t &gGuiReentryStatus = gGuiCockpitState.gGuiReentryStatus;
-inline int32_t &gGuiHitFlash = gGuiCockpitState.gGuiHitFlash;
-inline GuiWindow *&gGuiHelpNote = gGuiCockpitState.gGuiHelpNote;
-inline uint8_t &gComArmShown = gGuiCockpitState.gComArmShown;
-inline uint8_t &gComArmReopen = gGuiCockpitState.gComArmReopen;
-inline uint8_t &gComClipsFrozen = gGuiCockpitState.gComClipsFrozen;
-inline int16_t &gSpeakerIndex = gGuiCockpitState.gSpeakerIndex;
-inline uint16_t &gSpeakerClipMode = gGuiCockpitState.gSpeakerClipMode;
-inline int16_t &gSpeakerClip = gGuiCockpitState.gSpeakerClip;
-inline int16_t &gSpeakerLastClip = gGuiCockpitState.gSpeakerLastClip;
-inline int16_t &gSpeakerStartCount = gGuiCockpitState.gSpeakerStartCount;
-inline SceneItem *&gSpeakerDrawn = gGuiCockpitState.gSpeakerDrawn;
-inline GuiWindow *&gGuiChoiceWindow = gGuiCockpitState.gGuiChoiceWindow;
-inline uint8_t &gGuiLoadoutPressed = gGuiCockpitState.gGuiLoadoutPressed;
-inline int32_t &gGuiLoadoutButton = gGuiCockpitState.gGuiLoadoutButton;
-inline uint8_t &gGuiLoadoutMirrorShown = gGuiCockpitState.gGuiLoadoutMirrorShown;
-inline uint8_t &gGuiChoicesShown = gGuiCockpitState.gGuiChoicesShown;
-inline int8_t &gGuiHoverSpeaker = gGuiCockpitState.gGuiHoverSpeaker;
-inline int32_t &gGuiHoverChoice = gGuiCockpitState.gGuiHoverChoice;
-inline GuiWindow *(&gGuiControls)[kGuiControlSlots] = gGuiCockpitState.gGuiControls;
-inline uint32_t &gLastEscapeFrame = gGuiCockpitState.gLastEscapeFrame;
-inline uint8_t &gWingMenuOpen = gGuiCockpitState.gWingMenuOpen;
-inline uint8_t &gWingSingleSelect = gGuiCockpitState.gWingSingleSelect;
-inline int16_t &gSelectedWingman = gGuiCockpitState.gSelectedWingman;
-inline int32_t &gOrbitViewMode = gGuiCockpitState.gOrbitViewMode;
-inline int32_t &gDebugReadout = gGuiCockpitState.gDebugReadout;
-inline uint8_t &gProfilerDisplay = gGuiCockpitState.gProfilerDisplay;
-inline float &gZoomValue = gGuiCockpitState.gZoomValue;
-inline int32_t &gZoomReturn = gGuiCockpitState.gZoomReturn;
-inline int16_t &gSelectedProgramText = gGuiCockpitState.gSelectedProgramText;
-inline uint16_t &gHatPrevious = gGuiCockpitState.gHatPrevious;
-inline uint16_t &gHatHold = gGuiCockpitState.gHatHold;
-inline int32_t &gWingStatusTimer = gGuiCockpitState.gWingStatusTimer;
-inline uint16_t (&KeyBindingTable)[kBindModifiers][kBindKeys] = gGuiCockpitState.KeyBindingTable;
-inline int32_t (&gJoyAxisRole)[kJoyRoles] = gGuiCockpitState.gJoyAxisRole;
-inline int32_t (&gJoyAxisInvert)[kJoyRoles] = gGuiCockpitState.gJoyAxisInvert;
-inline int16_t &guiNavSelectedProgram = gGuiCockpitState.guiNavSelectedProgram;
-inline int16_t &guiNavRunningHelp = gGuiCockpitState.guiNavRunningHelp;
-inline SceneItem *&guiNavProgramTarget = gGuiCockpitState.guiNavProgramTarget;
-inline float &guiNavAutopilotDistance = gGuiCockpitState.guiNavAutopilotDistance;
-inline uint8_t &guiNavUndockLock = gGuiCockpitState.guiNavUndockLock;
-inline uint8_t &guiNavDetachAllowed = gGuiCockpitState.guiNavDetachAllowed;
-inline uint8_t &gGuiDockedDirector = gGuiCockpitState.gGuiDockedDirector;
-inline int32_t &guiNavDisengageTimer = gGuiCockpitState.guiNavDisengageTimer;
-inline GuiWindow *&guiNavDetachButton = gGuiCockpitState.guiNavDetachButton;
-inline uint8_t &gGuiSystemJumpRequest = gGuiCockpitState.gGuiSystemJumpRequest;
-inline uint16_t &gWepGroup = gGuiCockpitState.gWepGroup;
-inline uint8_t &gWepAuto = gGuiCockpitState.gWepAuto;
-inline uint8_t &gWepForwardTrack = gGuiCockpitState.gWepForwardTrack;
-inline Weapon *(&gWepSlots)[4] = gGuiCockpitState.gWepSlots;
-inline uint8_t &gWepIconsDirty = gGuiCockpitState.gWepIconsDirty;
-inline Weapon *&gWepSelected = gGuiCockpitState.gWepSelected;
-inline char (&gWepLastMessage)[64] = gGuiCockpitState.gWepLastMessage;
-inline uint8_t &gGuiEngFollow = gGuiCockpitState.gGuiEngFollow;
-inline int16_t (&gGuiEngListTeam)[40] = gGuiCockpitState.gGuiEngListTeam;
-inline RepairTeam *(&gGuiEngTeamOrder)[4] = gGuiCockpitState.gGuiEngTeamOrder;
-inline uint16_t (&gGuiEngTeamWord)[4] = gGuiCockpitState.gGuiEngTeamWord;
-inline uint8_t (&gGuiEngTeamChanged)[4] = gGuiCockpitState.gGuiEngTeamChanged;
-inline float (&gGuiEngPick)[2] = gGuiCockpitState.gGuiEngPick;
-inline uint8_t &gGuiEngPicked = gGuiCockpitState.gGuiEngPicked;
-inline GuiWindow *&gGuiEngLabel = gGuiCockpitState.gGuiEngLabel;
-inline uint8_t &gGuiSystemButtonVisible = gGuiCockpitState.gGuiSystemButtonVisible;
-// clang-format on

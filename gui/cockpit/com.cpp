@@ -3,6 +3,7 @@
 // buttons and the weapon-arc mirror; the navigation map's windows are bound
 // at the end of its build.
 #include "ai/contacts.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/cockpit/cockpit_state.h"
@@ -19,10 +20,12 @@
 #include "hud/hud_state.h"
 #include "hud/maps.h"
 #include "hud/missionlog.h"
+#include "platform/platform_state.h"
 #include "platform/sound.h"
 #include "platform/video.h"
 #include "present/cameras.h"
 #include "present/lspace.h"
+#include "present/present_state.h"
 #include "script/briefing.h"
 #include "script/compiler.h"
 #include "script/conditions.h"
@@ -30,73 +33,78 @@
 #include "script/interp.h"
 #include "script/mission.h"
 #include "script/objectives.h"
+#include "script/script_state.h"
 #include "script/settings.h"
 #include "script/ships.h"
 #include "world/flight/flight.h"
+#include "world/flight/flight_state.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
+#include "world/shared_state.h"
 
 namespace {
 
 // The codes of the arc directions; the code at i mirrors the one at 10 - i.
 constexpr uint16_t kArcCodes[11] = {1, 2, 8, 3, 7, 9, 7, 3, 6, 4, 5};
 
-bool PickerPending() { return gGuiSaveListOpen != 0; }
+bool PickerPending() { return gGuiWidgetsState.gGuiSaveListOpen != 0; }
 
 void CloseOthers() {
-    if (gBriefingOpen) ResetMissionFlags();
+    if (gScriptInterpState.briefingOpen) ResetMissionFlags();
     NavMapCloseIfOpen();
     NavMapCloseOverlay(0);
-    gGuiSaveListOpen = 0;
+    gGuiWidgetsState.gGuiSaveListOpen = 0;
 }
 
-void Docs(GuiWindow *) { guiComToggleDocs(!gDocViewerOpen); }
-void Objectives(GuiWindow *) { guiComToggleObjectives(!gObjectivesOpen); }
-void LocalView(GuiWindow *) { guiComToggleLocalView(!gLocalSpaceOpen); }
+void Docs(GuiWindow *) { guiComToggleDocs(!gGuiWidgetsState.gDocViewerOpen); }
+void Objectives(GuiWindow *) { guiComToggleObjectives(!gGuiWidgetsState.gObjectivesOpen); }
+void LocalView(GuiWindow *) { guiComToggleLocalView(!gGuiWidgetsState.gLocalSpaceOpen); }
 void StarMap(GuiWindow *) { NavMapOpenClose(0); }
 void Overlay(GuiWindow *) { NavMapToggle(); }
 void RemoteLink(GuiWindow *) { guiOpenRemoteLink(); }
 void MirrorArcs(GuiWindow *) { guiMirrorPlayerArcs(); }
 
 bool MissionHasBriefing() {
-    return gBriefingNumber >= 0 && gBriefingNumber < kBriefingCount && gBriefingDeclare[gBriefingNumber] != 0;
+    return gScriptInterpState.briefingNumber >= 0 && gScriptInterpState.briefingNumber < kBriefingCount &&
+           gScriptCompilerState.briefingDeclare[gScriptInterpState.briefingNumber] != 0;
 }
 
 void Briefing(GuiWindow *) {
     if (PickerPending()) return;
-    if (gBriefingOpen) {
+    if (gScriptInterpState.briefingOpen) {
         ResetMissionFlags();
-        gBriefingSkip = 1;
+        gScriptBriefingState.briefingSkip = 1;
         return;
     }
     if (!MissionHasBriefing()) return;
     // The arm goes at once, without its closing film.
-    if (gGuiComArmOpen) guiCloseComArmVideos();
-    gDocViewerOpen = gLocalSpaceOpen = gObjectivesOpen = 0;
+    if (gGuiWidgetsState.gGuiComArmOpen) guiCloseComArmVideos();
+    gGuiWidgetsState.gDocViewerOpen = gGuiWidgetsState.gLocalSpaceOpen = gGuiWidgetsState.gObjectivesOpen = 0;
     NavMapCloseIfOpen();
     NavMapCloseOverlay(0);
-    gGuiSaveListOpen = 0;
+    gGuiWidgetsState.gGuiSaveListOpen = 0;
     dunClearDialogue();
-    gBriefingOpen = 1;
-    gBriefingStop = 0;
+    gScriptInterpState.briefingOpen = 1;
+    gGuiCockpitState.gBriefingStop = 0;
     // The script's next turn enters the briefing routine.
-    gBriefingRequest = 1;
-    if (gGuiMainView) guiReload(gGuiMainView);
+    gScriptInterpState.briefingRequest = 1;
+    if (gGuiWidgetsState.gGuiMainView) guiReload(gGuiWidgetsState.gGuiMainView);
     guiMarkRedraw();
 }
 
 void Checkpoint(GuiWindow *) {
     if (!PickerPending()) return;
-    if (gGuiSaveChosen >= 0 && gGuiSaveChosen < gGuiSaveCount)
-        gGuiChosenCheckpoint = int16_t(gGuiSaveIds[gGuiSaveChosen]);
-    if (gGuiChosenCheckpoint < 0) return;
-    const int chosen = gGuiChosenCheckpoint;
-    gGuiSaveListOpen = 0;
+    if (gGuiWidgetsState.gGuiSaveChosen >= 0 && gGuiWidgetsState.gGuiSaveChosen < gGuiWidgetsState.gGuiSaveCount)
+        gGuiWidgetsState.gGuiChosenCheckpoint = int16_t(gGuiWidgetsState.gGuiSaveIds[gGuiWidgetsState.gGuiSaveChosen]);
+    if (gGuiWidgetsState.gGuiChosenCheckpoint < 0) return;
+    const int chosen = gGuiWidgetsState.gGuiChosenCheckpoint;
+    gGuiWidgetsState.gGuiSaveListOpen = 0;
     dunRunMissionStart(chosen);
 }
 
 void ViewPress(GuiWindow *w) {
-    if (gDocViewerOpen && w) docFollowLink();
+    if (gGuiWidgetsState.gDocViewerOpen && w) docFollowLink();
 }
 
 // Standing up: the arm goes at once (and comes back with the next line),
@@ -107,12 +115,12 @@ void Quit(GuiWindow *) {
     guiMarkRedraw();
     guiPlayCockpitFilm("vek\\resource\\video\\cmdstd.smk");
     guiSetScreen("CMDStand");
-    StationId = 0;
-    dunFrozen = 1;
+    gWorldSharedState.StationId = 0;
+    gCoreState.frame.dunFrozen = 1;
     SoundPlay(13, 0, 0, 0, 0);
 }
 
-void ToggleAlien(GuiWindow *) { gAlienDevice = gAlienDevice ? 0 : 0xFF; }
+void ToggleAlien(GuiWindow *) { gScriptMissionState.alienDevice = gScriptMissionState.alienDevice ? 0 : 0xFF; }
 
 }  // namespace
 
@@ -121,11 +129,11 @@ void guiComToggleObjectives(int open) {
     if (open) {
         guiCloseComArm();
         CloseOthers();
-        gDocViewerOpen = 0;
-        gObjectivesOpen = 1;
-        gLocalSpaceOpen = 0;
+        gGuiWidgetsState.gDocViewerOpen = 0;
+        gGuiWidgetsState.gObjectivesOpen = 1;
+        gGuiWidgetsState.gLocalSpaceOpen = 0;
     } else {
-        gObjectivesOpen = 0;
+        gGuiWidgetsState.gObjectivesOpen = 0;
     }
     guiMarkRedraw();
 }
@@ -133,12 +141,12 @@ void guiComToggleObjectives(int open) {
 void guiComToggleLocalView(int open) {
     if (open) {
         CloseOthers();
-        gDocViewerOpen = 0;
-        gObjectivesOpen = 0;
+        gGuiWidgetsState.gDocViewerOpen = 0;
+        gGuiWidgetsState.gObjectivesOpen = 0;
         // The viewer looks at the player's target, else at the ship.
         LSpaceViewerShow();
     } else {
-        gLocalSpaceOpen = 0;
+        gGuiWidgetsState.gLocalSpaceOpen = 0;
         LSpaceViewerReset();
     }
     guiMarkRedraw();
@@ -149,32 +157,33 @@ void guiComToggleDocs(int open) {
     if (open) {
         guiCloseComArm();
         CloseOthers();
-        gLocalSpaceOpen = gObjectivesOpen = 0;
+        gGuiWidgetsState.gLocalSpaceOpen = gGuiWidgetsState.gObjectivesOpen = 0;
         docOpenHome();
     } else {
-        gDocViewerOpen = 0;
+        gGuiWidgetsState.gDocViewerOpen = 0;
     }
 }
 
 bool guiRemoteLinkAllowed() {
-    return !gBriefingOpen && !gDocViewerOpen && !gHud.starMapOpen && !gHud.mapOverlayOpen && !gObjectivesOpen &&
-           !PickerPending() && dunCurrentContactObject() != nullptr;
+    return !gScriptInterpState.briefingOpen && !gGuiWidgetsState.gDocViewerOpen && !gHud.starMapOpen &&
+           !gHud.mapOverlayOpen && !gGuiWidgetsState.gObjectivesOpen && !PickerPending() &&
+           dunCurrentContactObject() != nullptr;
 }
 
 void guiOpenRemoteLink() {
     if (!guiRemoteLinkAllowed()) return;
-    const bool wasLinked = dunRemoteLinked != nullptr;
-    dunToggleTurretControl(dunPlayerShip, dunCurrentContactObject());
+    const bool wasLinked = gWorldFlightState.dunRemoteLinked != nullptr;
+    dunToggleTurretControl(gWorldObjectsState.dunPlayerShip, dunCurrentContactObject());
     // A click that gave control back, or a link refused, changes no view.
-    if (wasLinked || !dunRemoteLinked) return;
+    if (wasLinked || !gWorldFlightState.dunRemoteLinked) return;
     // The view without panels follows at once: the arm goes without its film.
-    if (gGuiComArmOpen) dunClearDialogue();
+    if (gGuiWidgetsState.gGuiComArmOpen) dunClearDialogue();
     guiCloseComArmVideos();
     // No film of the link in the data: the remote view is shown at once,
     // without the panels.
     dunRefreshRemoteView();
-    gGuiFullScreen = 1;
-    gCameraCut[0] = gCameraCut[1] = 1;
+    gPresentState.gGuiFullScreen = 1;
+    gPresentState.gCameraCut[0] = gPresentState.gCameraCut[1] = 1;
 }
 
 uint16_t guiMirrorArcCode(uint16_t code) {
@@ -186,11 +195,11 @@ uint16_t guiMirrorArcCode(uint16_t code) {
 }
 
 void guiMirrorPlayerArcs() {
-    Sim *s = dunPlayerShip ? dunPlayerShip->sim : nullptr;
+    Sim *s = gWorldObjectsState.dunPlayerShip ? gWorldObjectsState.dunPlayerShip->sim : nullptr;
     if (!s) return;
     for (Weapon *w = s->weapons; w; w = w->next)
         if ((w->flags & 32) && w->typeNumber < 3 && w->arc < 0.0f) w->mountCode = guiMirrorArcCode(w->mountCode);
-    gGuiArcMirror = !gGuiArcMirror;
+    gGuiCockpitState.gGuiArcMirror = !gGuiCockpitState.gGuiArcMirror;
 }
 
 void guiBuildComScreen() {
@@ -200,10 +209,14 @@ void guiBuildComScreen() {
         const char *name;
         GuiDrawProc activate;
         const uint8_t *lit;
-    } panels[] = {{"CMDDoc", Docs, &gDocViewerOpen},         {"CMDBrief", Briefing, &gBriefingOpen},
-                  {"CMDLocal", LocalView, &gLocalSpaceOpen}, {"CMDGlobal", StarMap, &gHud.starMapOpen},
-                  {"CMDLd", Overlay, &gHud.mapOverlayOpen},  {"CMDObjv", Objectives, &gObjectivesOpen},
-                  {"REMLink", RemoteLink, &gGuiRemoteLink},  {"AlienBt", ToggleAlien, &gAlienDevice}};
+    } panels[] = {{"CMDDoc", Docs, &gGuiWidgetsState.gDocViewerOpen},
+                  {"CMDBrief", Briefing, &gScriptInterpState.briefingOpen},
+                  {"CMDLocal", LocalView, &gGuiWidgetsState.gLocalSpaceOpen},
+                  {"CMDGlobal", StarMap, &gHud.starMapOpen},
+                  {"CMDLd", Overlay, &gHud.mapOverlayOpen},
+                  {"CMDObjv", Objectives, &gGuiWidgetsState.gObjectivesOpen},
+                  {"REMLink", RemoteLink, &gGuiWidgetsState.gGuiRemoteLink},
+                  {"AlienBt", ToggleAlien, &gScriptMissionState.alienDevice}};
     for (const auto &p : panels) {
         guiBindActivate(p.name, p.activate);
         guiLightByFlag(p.name, p.lit);
@@ -212,14 +225,14 @@ void guiBuildComScreen() {
     guiComLoadArmPictures();
     if (GuiWindow *w = guiBindActivate("SPoint", Checkpoint)) {
         w->draw = guiDrawSaveList;
-        w->visible = &gGuiSaveListOpen;
+        w->visible = &gGuiWidgetsState.gGuiSaveListOpen;
         w->flags |= GuiFlag::Visibility;
     }
     // The station's view shows the local-space viewer, the objectives and
     // the documents in its place; the remote view is the linked object's.
     if (GuiWindow *w = guiBindDraw("CMDRealV", MainViewDraw)) w->onPress = ViewPress;
     if (GuiWindow *w = guiBindDraw("CMDRemV", guiDrawRemoteLabel)) {
-        w->visible = &gGuiRemoteLink;
+        w->visible = &gGuiWidgetsState.gGuiRemoteLink;
         w->flags |= GuiFlag::Visibility;
     }
     guiBuildComPanels();
@@ -234,12 +247,12 @@ namespace {
 
 // At the engineering station the contact keys step through its components.
 void ContactKey(uint16_t command, uint8_t) {
-    if (StationId == Station::Eng) guiEngStepSelection(command == R_PREV_CONTACT ? -1 : 1);
+    if (gWorldSharedState.StationId == Station::Eng) guiEngStepSelection(command == R_PREV_CONTACT ? -1 : 1);
     else guiKeyStepContact(command == R_PREV_CONTACT);
 }
 
 void RemoteLinkKey(uint16_t, uint8_t) {
-    if (StationId != Station::Com) guiSwitchToComKey();
+    if (gWorldSharedState.StationId != Station::Com) guiSwitchToComKey();
     guiOpenRemoteLink();
 }
 
@@ -248,41 +261,41 @@ void RemoteLinkKey(uint16_t, uint8_t) {
 // otherwise the command goes to the wing at once (none: the wing's status
 // shows for three seconds).
 void WingmanKey(int engCrew, int command, int16_t wingman) {
-    if (engCrew >= 0 && StationId == Station::Eng) {
+    if (engCrew >= 0 && gWorldSharedState.StationId == Station::Eng) {
         guiEngAssignCrew(engCrew);
         return;
     }
-    if (gWingSingleSelect) {
-        gSelectedWingman = wingman;
-        gWingMenuOpen = 1;
-        gWingSingleSelect = 0;
+    if (gGuiCockpitState.gWingSingleSelect) {
+        gGuiCockpitState.gSelectedWingman = wingman;
+        gGuiCockpitState.gWingMenuOpen = 1;
+        gGuiCockpitState.gWingSingleSelect = 0;
         return;
     }
     if (command) guiWingCommand(command);
-    else gWingStatusTimer = 300;
-    gWingMenuOpen = 0;
+    else gGuiCockpitState.gWingStatusTimer = 300;
+    gGuiCockpitState.gWingMenuOpen = 0;
 }
 
 void WingMenuKey(uint16_t, uint8_t) {
-    gWingMenuOpen = gWingMenuOpen ? 0 : 1;
-    gSelectedWingman = -1;
-    gWingSingleSelect = 0;
+    gGuiCockpitState.gWingMenuOpen = gGuiCockpitState.gWingMenuOpen ? 0 : 1;
+    gGuiCockpitState.gSelectedWingman = -1;
+    gGuiCockpitState.gWingSingleSelect = 0;
 }
 
 void WingSingleKey(uint16_t, uint8_t) {
-    gWingSingleSelect = gWingSingleSelect ? 0 : 1;
-    gSelectedWingman = -1;
-    gWingMenuOpen = 0;
+    gGuiCockpitState.gWingSingleSelect = gGuiCockpitState.gWingSingleSelect ? 0 : 1;
+    gGuiCockpitState.gSelectedWingman = -1;
+    gGuiCockpitState.gWingMenuOpen = 0;
 }
 
 // Three developer keys give the open wing menu its last commands.
 void WingMenuOrDeveloperKey(uint16_t command, uint8_t scan) {
-    if (!gWingMenuOpen) {
+    if (!gGuiCockpitState.gWingMenuOpen) {
         guiRunDeveloperKey(command, scan);
         return;
     }
     guiWingCommand(command == R_JUMP_TO_CONTACT ? 8 : command == R_DEBUG_SCRIPT ? 6 : 5);
-    gWingMenuOpen = 0;
+    gGuiCockpitState.gWingMenuOpen = 0;
 }
 
 // The text slot said when there is no message to go back to.
@@ -315,7 +328,7 @@ const GuiKeyRow kComKeys[] = {
     {R_REMOTE_LINK,        RemoteLinkKey},
     {R_DISPLAY_OBJECTIVE,  GUI_KEY(dunAnnounceObjective())},
     {R_LAST_MESSAGE,       LastMessageKey},
-    {R_LAST_VIDEO,         GUI_KEY(VideoPlaying = PlayVideo(VideoLastName()) ? 1 : 0)},
+    {R_LAST_VIDEO,         GUI_KEY(gPlatformState.VideoPlaying = PlayVideo(VideoLastName()) ? 1 : 0)},
     {R_NEXT_MESSAGE,       NextMessageKey},
     {R_WINGMAN_STATUS,     GUI_KEY(WingmanKey(0, 0, 0))},
     {R_WINGMAN_FORMATE,    GUI_KEY(WingmanKey(1, 1, 1))},
@@ -327,7 +340,7 @@ const GuiKeyRow kComKeys[] = {
     {R_WINGMAN_DOCK,       GUI_KEY(WingmanKey(-1, 8, 7))},
     {R_WINGMAN_MENU,       WingMenuKey},
     {R_WINGMAN_SINGLE,     WingSingleKey},
-    {R_COMARM_CANCEL,      GUI_KEY(if (gComArmShown) guiToggleComArm())},
+    {R_COMARM_CANCEL,      GUI_KEY(if (gGuiCockpitState.gComArmShown) guiToggleComArm())},
     {R_JUMP_TO_CONTACT,    WingMenuOrDeveloperKey},
     {R_DEBUG_SCRIPT,       WingMenuOrDeveloperKey},
     {R_PROFILE,            WingMenuOrDeveloperKey},

@@ -8,6 +8,7 @@
 
 #include "RES/gfx2d.h"
 #include "ai/contacts.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "gui/cockpit/cockpit.h"
@@ -24,11 +25,13 @@
 #include "hud/maps.h"
 #include "platform/joystick.h"
 #include "platform/keyboard.h"
+#include "platform/platform_state.h"
 #include "script/briefing.h"
 #include "script/dialogue.h"
 #include "script/interp.h"
 #include "script/mission.h"
 #include "script/script.h"
+#include "script/script_state.h"
 #include "script/ships.h"
 
 namespace {
@@ -49,19 +52,19 @@ const BitmapFont *WindowFont(const GuiWindow *w) {
 // ---- Read-outs -------------------------------------------------------------------------
 
 int8_t FpsUpdate(GuiWindow *w) {
-    w->value = float(guiFpsMeterValue(dunFrameStep, w->max > 100.0f));
+    w->value = float(guiFpsMeterValue(gCoreState.frame.dunFrameStep, w->max > 100.0f));
     return guiDefaultHandler(w);
 }
 
 int8_t ClockUpdate(GuiWindow *w) {
     w->max = kGuiClockMeterMax;
-    w->value = guiClockMeterValue(dunGameClock);
+    w->value = guiClockMeterValue(gCoreState.frame.dunGameClock);
     return guiDefaultHandler(w);
 }
 
 int8_t AnalogueUpdate(GuiWindow *w) {
     static const JoyAxis kAxes[4] = {JOY_X, JOY_Y, JOY_RUDDER, JOY_THROTTLE};
-    w->value = float(JoystickAxes[kAxes[w->state & 3]]);
+    w->value = float(gPlatformState.JoystickAxes[kAxes[w->state & 3]]);
     return guiDefaultHandler(w);
 }
 
@@ -81,26 +84,26 @@ void DrawLoadoutPanel(GuiWindow *w) {
 
 // ---- Briefing player ---------------------------------------------------------------------
 
-void BriefPlay(GuiWindow *) { gBriefingPaused = 0; }
-void BriefPause(GuiWindow *) { gBriefingPaused = !gBriefingPaused; }
+void BriefPlay(GuiWindow *) { gScriptBriefingState.briefingPaused = 0; }
+void BriefPause(GuiWindow *) { gScriptBriefingState.briefingPaused = !gScriptBriefingState.briefingPaused; }
 void BriefBack(GuiWindow *) {
     guiResetTextFeed();
-    gBriefingSkip = gBriefingBack = 1;
-    gBriefingPaused = 0;
+    gScriptBriefingState.briefingSkip = gScriptBriefingState.briefingBack = 1;
+    gScriptBriefingState.briefingPaused = 0;
 }
 void BriefForward(GuiWindow *) {
     guiResetTextFeed();
-    gBriefingSkip = 1;
-    gBriefingPaused = 0;
+    gScriptBriefingState.briefingSkip = 1;
+    gScriptBriefingState.briefingPaused = 0;
 }
 
 // ---- Dialogue ------------------------------------------------------------------------------
 
 void ChooseSpeaker(const char *name) {
     guiSetSpeaker(name);
-    gGuiChoicesShown = 1;
+    gGuiCockpitState.gGuiChoicesShown = 1;
     dunSelectDialogueSpeaker(name);
-    if (gGuiChoiceWindow) guiReload(gGuiChoiceWindow);
+    if (gGuiCockpitState.gGuiChoiceWindow) guiReload(gGuiCockpitState.gGuiChoiceWindow);
 }
 
 void ClearRect(const ClipRect &r) {
@@ -117,14 +120,14 @@ int guiFpsMeterValue(int frameCentiseconds, bool perSecond) {
 }
 
 void guiPressLoadoutButton(int number) {
-    gGuiLoadoutPressed = 1;
-    gGuiLoadoutButton = number;
-    if (gMainScriptPc) ScriptProcessor(&gMainScriptPc, 1);
+    gGuiCockpitState.gGuiLoadoutPressed = 1;
+    gGuiCockpitState.gGuiLoadoutButton = number;
+    if (gScriptInterpState.mainScriptPc) ScriptProcessor(&gScriptInterpState.mainScriptPc, 1);
 }
 
 int guiDialogueSpeakers(const char *names[], int max) {
     int n = 0;
-    for (DialogueChoice *c = gDialogueChoices; c; c = c->next) {
+    for (DialogueChoice *c = gScriptDialogueState.dialogueChoices; c; c = c->next) {
         if (!c->addressee) continue;
         bool seen = false;
         for (int i = 0; i < n && !seen; ++i) seen = !strcasecmp(names[i], c->addressee);
@@ -138,11 +141,12 @@ int guiDialogueSpeakers(const char *names[], int max) {
 void guiDrawDialogueSpeakers(GuiWindow *window) {
     ClipRect r;
     if (!window || !guiGadgetRect(window, &r)) return;
-    gGuiChoiceWindow = window;
+    gGuiCockpitState.gGuiChoiceWindow = window;
     ClearRect(r);
-    if (gGuiChoicesShown) {
+    if (gGuiCockpitState.gGuiChoicesShown) {
         // The choices may all have gone with a reply or a cleared dialogue.
-        if (gDialogueChoiceCount == 0 && !gDialogueChoices) gGuiChoicesShown = 0;
+        if (gScriptDialogueState.dialogueChoiceCount == 0 && !gScriptDialogueState.dialogueChoices)
+            gGuiCockpitState.gGuiChoicesShown = 0;
         return;
     }
     const char *names[16];
@@ -152,13 +156,14 @@ void guiDrawDialogueSpeakers(GuiWindow *window) {
         ChooseSpeaker(names[0]);
         return;
     }
-    gGuiHoverSpeaker = -1;
+    gGuiCockpitState.gGuiHoverSpeaker = -1;
     const BitmapFont *normal = WindowFont(window), *highlight = NamedFont("HFont");
     if (!highlight) highlight = normal;
     for (int i = 0; i < n; ++i) {
         const int top = r.top + i * kSpeakerRow;
-        const bool hot = gMouse.x >= r.left && gMouse.x <= r.right && gMouse.y >= top && gMouse.y < top + kSpeakerRow;
-        if (hot) gGuiHoverSpeaker = int8_t(i);
+        const bool hot = gPlatformState.gMouse.x >= r.left && gPlatformState.gMouse.x <= r.right &&
+                         gPlatformState.gMouse.y >= top && gPlatformState.gMouse.y < top + kSpeakerRow;
+        if (hot) gGuiCockpitState.gGuiHoverSpeaker = int8_t(i);
         const BitmapFont *f = hot ? highlight : normal;
         if (f) guiDrawFontText(guiScreen(), r.left + 2, top + kSpeakerRow - 3, names[i], f, &r);
     }
@@ -166,33 +171,35 @@ void guiDrawDialogueSpeakers(GuiWindow *window) {
 }
 
 void guiClickDialogueSpeakers(GuiWindow *window) {
-    if (gGuiChoicesShown) {
-        gGuiChoicesShown = 0;
+    if (gGuiCockpitState.gGuiChoicesShown) {
+        gGuiCockpitState.gGuiChoicesShown = 0;
         if (window) guiReload(window);
         return;
     }
     if (!window) return;
-    const int row = (gMouse.y - window->rect[1]) / kSpeakerRow;
+    const int row = (gPlatformState.gMouse.y - window->rect[1]) / kSpeakerRow;
     const char *names[16];
     const int n = guiDialogueSpeakers(names, 16);
     if (row < 0 || row >= n) return;
-    gSpeakerClipMode = 1;
+    gGuiCockpitState.gSpeakerClipMode = 1;
     ChooseSpeaker(names[row]);
 }
 
 void guiDrawDialogueChoice(GuiWindow *window) {
     if (!window) return;
     const int index = int(window->value);
-    const bool shown = gGuiChoicesShown && index >= 0 && index < gDialogueChoiceCount && gDialogueChoiceSlots[index];
-    const DialogueNode *node = shown ? gDialogueChoiceSlots[index]->node : nullptr;
+    const bool shown = gGuiCockpitState.gGuiChoicesShown && index >= 0 &&
+                       index < gScriptDialogueState.dialogueChoiceCount &&
+                       gScriptDialogueState.dialogueChoiceSlots[index];
+    const DialogueNode *node = shown ? gScriptDialogueState.dialogueChoiceSlots[index]->node : nullptr;
     const char *text = node ? (node->shortText ? node->shortText : node->text) : nullptr;
     if (!window->font) window->font = static_cast<ResourceHandle *>(GetScriptSymbolValue("GFont"));
     guiDrawBackground(window);
     // A reply too long for a plain line runs along its button.
     if (text) guiDrawDialogueText(window, text, WindowFont(window), std::strlen(text) > kShortReply ? kReplyScroll : 0);
-    if (shown && gMouse.x >= window->rect[0] && gMouse.x <= window->rect[2] && gMouse.y >= window->rect[1] &&
-        gMouse.y <= window->rect[3])
-        gGuiHoverChoice = index;
+    if (shown && gPlatformState.gMouse.x >= window->rect[0] && gPlatformState.gMouse.x <= window->rect[2] &&
+        gPlatformState.gMouse.y >= window->rect[1] && gPlatformState.gMouse.y <= window->rect[3])
+        gGuiCockpitState.gGuiHoverChoice = index;
     // The buttons change with the dialogue: they draw every frame.
     guiReload(window);
 }
@@ -201,24 +208,28 @@ void guiClearDialogueChoice(GuiWindow *window) {
     ClipRect r;
     if (window && guiGadgetRect(window, &r)) {
         ClearRect(r);
-        const int i = gGuiHoverChoice;
+        const int i = gGuiCockpitState.gGuiHoverChoice;
         const DialogueNode *node =
-            i >= 0 && i < gDialogueChoiceCount && gDialogueChoiceSlots[i] ? gDialogueChoiceSlots[i]->node : nullptr;
+            i >= 0 && i < gScriptDialogueState.dialogueChoiceCount && gScriptDialogueState.dialogueChoiceSlots[i]
+                ? gScriptDialogueState.dialogueChoiceSlots[i]->node
+                : nullptr;
         const char *text = node && node->text ? node->text : "    ";
         guiDrawDialogueText(window, text, WindowFont(window), kReplyScroll);
         guiReload(window);
     }
-    gGuiHoverChoice = -1;
+    gGuiCockpitState.gGuiHoverChoice = -1;
 }
 
 bool guiChooseDialogueReply(int index) {
-    if (!gGuiChoicesShown || index < 0 || index >= gDialogueChoiceCount || !gDialogueChoiceSlots[index]) return false;
-    DialogueChoice *choice = gDialogueChoiceSlots[index];
+    if (!gGuiCockpitState.gGuiChoicesShown || index < 0 || index >= gScriptDialogueState.dialogueChoiceCount ||
+        !gScriptDialogueState.dialogueChoiceSlots[index])
+        return false;
+    DialogueChoice *choice = gScriptDialogueState.dialogueChoiceSlots[index];
     if (choice->node && choice->node->text) guiSetSpeaker(choice->addressee);
     // The reply frees every waiting line of its dialogue.
-    gGuiChoicesShown = 0;
+    gGuiCockpitState.gGuiChoicesShown = 0;
     dunPlayDialogueChoice(choice);
-    gGuiHoverChoice = -1;
+    gGuiCockpitState.gGuiHoverChoice = -1;
     return true;
 }
 
@@ -244,7 +255,7 @@ void guiBuildComPanels() {
     guiBindContactPanel("C", 0);
     // The fill beside ALIEN shows while the alien flag is up.
     if (GuiWindow *w = guiBindUpdate("AlFill", guiDefaultHandler)) {
-        w->visible = &gAlienDevice;
+        w->visible = &gScriptMissionState.alienDevice;
         w->flags |= GuiFlag::Visibility;
     }
 
@@ -275,7 +286,7 @@ void guiBuildComPanels() {
         if (i < 5) w->draw = guiDrawTextButton;
         w->value = float(i + 1);
         w->flags |= GuiFlag::Visibility;
-        w->visible = i == 6 ? &gGuiLoadoutMirrorShown : &gHud.mapOverlayOpen;
+        w->visible = i == 6 ? &gGuiCockpitState.gGuiLoadoutMirrorShown : &gHud.mapOverlayOpen;
     }
 
     guiBindActivate("BRFCPlay", BriefPlay);
@@ -284,11 +295,11 @@ void guiBuildComPanels() {
     guiBindActivate("BRFCFwd", BriefForward);
     for (const char *name : {"BRFCPlay", "BRFCPse", "BRFCBck", "BRFCFwd"})
         if (GuiWindow *w = guiFindWindow(name)) {
-            w->visible = &gBriefingOpen;
+            w->visible = &gScriptInterpState.briefingOpen;
             w->flags |= GuiFlag::Visibility;
         }
 
-    gGuiChoicesShown = 0;
-    gGuiHoverSpeaker = -1;
-    gGuiHoverChoice = -1;
+    gGuiCockpitState.gGuiChoicesShown = 0;
+    gGuiCockpitState.gGuiHoverSpeaker = -1;
+    gGuiCockpitState.gGuiHoverChoice = -1;
 }

@@ -12,6 +12,7 @@
 #include "RES/res_state.h"
 #include "RES/resman.h"
 #include "RES/util.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "gui/cockpit/cockpit.h"
@@ -25,8 +26,10 @@
 #include "platform/smack.h"
 #include "platform/sound.h"
 #include "platform/video.h"
+#include "present/present_state.h"
 #include "script/dialogue.h"
 #include "script/mission.h"
+#include "script/script_state.h"
 
 const char *const kCrewNames[kCrewCount] = {"Wingman", "Helm", "Tactical", "Engineer", "Comms", "Doctor", "Marine"};
 
@@ -39,28 +42,15 @@ const char *const kClipKinds[13] = {"lookup",  "lookdown", "work1", "work2", "wo
                                     "listen3", "listen4",  "talk1", "talk2", "talk3", "talk4"};
 constexpr int kModeFirst[3] = {2, 5, 9}, kModeCount[3] = {3, 4, 4};
 
-// The arm's buffer and its two clips.
-uint8_t *&gArmPixels = gGuiCockpitState.armPixels;
-Surface &gArm = gGuiCockpitState.arm;
-Smack *&gOpening = gGuiCockpitState.armOpening;
-Smack *&gClosing = gGuiCockpitState.armClosing;
-// The portrait clip playing in the inset.
-Smack *&gPortrait = gGuiCockpitState.portrait;
-int16_t &gPortraitClip = gGuiCockpitState.portraitClip;
-int &gPortraitOf = gGuiCockpitState.portraitOf;
-// The portrait's last frame, of the inset's size.
-uint8_t *&gPortraitPixels = gGuiCockpitState.portraitPixels;
-Surface &gPortraitPicture = gGuiCockpitState.portraitPicture;
-
 bool PortraitBuffer(int width, int height, int bpp) {
-    if (gPortraitPixels && gPortraitPicture.width == width && gPortraitPicture.height == height &&
-        gPortraitPicture.bytesPerPixel == bpp)
+    if (gGuiCockpitState.portraitPixels && gGuiCockpitState.portraitPicture.width == width &&
+        gGuiCockpitState.portraitPicture.height == height && gGuiCockpitState.portraitPicture.bytesPerPixel == bpp)
         return true;
-    std::free(gPortraitPixels);
-    gPortraitPixels = static_cast<uint8_t *>(std::calloc(size_t(width) * height * bpp, 1));
-    if (!gPortraitPixels) return false;
-    gPortraitPicture =
-        Surface{gPortraitPixels, int16_t(width), int16_t(height), 0, 0, int16_t(width * bpp), int16_t(bpp)};
+    std::free(gGuiCockpitState.portraitPixels);
+    gGuiCockpitState.portraitPixels = static_cast<uint8_t *>(std::calloc(size_t(width) * height * bpp, 1));
+    if (!gGuiCockpitState.portraitPixels) return false;
+    gGuiCockpitState.portraitPicture = Surface{
+        gGuiCockpitState.portraitPixels, int16_t(width), int16_t(height), 0, 0, int16_t(width * bpp), int16_t(bpp)};
     return true;
 }
 
@@ -97,37 +87,35 @@ bool StepClip(Smack *clip, Surface *into) {
 
 bool EnsureBuffer() {
     const Surface *screen = guiScreen();
-    const int bpp = screen ? SurfaceBytesPerPixel(screen) : (BytesPerPixel == 2 ? 2 : 1);
+    const int bpp = screen ? SurfaceBytesPerPixel(screen) : (gCoreState.options.BytesPerPixel == 2 ? 2 : 1);
     // A buffer of another depth (the display changed) is made again.
-    if (gArmPixels && gArm.bytesPerPixel == bpp) return true;
-    std::free(gArmPixels);
-    gArmPixels = static_cast<uint8_t *>(std::calloc(size_t(kComArmWidth) * kComArmHeight * bpp, 1));
-    if (!gArmPixels) return false;
-    gArm = Surface{gArmPixels, kComArmWidth, kComArmHeight, 0, 0, int16_t(kComArmWidth * bpp), int16_t(bpp)};
+    if (gGuiCockpitState.armPixels && gGuiCockpitState.arm.bytesPerPixel == bpp) return true;
+    std::free(gGuiCockpitState.armPixels);
+    gGuiCockpitState.armPixels = static_cast<uint8_t *>(std::calloc(size_t(kComArmWidth) * kComArmHeight * bpp, 1));
+    if (!gGuiCockpitState.armPixels) return false;
+    gGuiCockpitState.arm = Surface{gGuiCockpitState.armPixels,  kComArmWidth, kComArmHeight, 0, 0,
+                                   int16_t(kComArmWidth * bpp), int16_t(bpp)};
     return true;
 }
 
 // The panel under the arm, from the screen, so the clip slides over it.
 void CopyBackground() {
     const Surface *s = guiScreen();
-    if (!s || !s->pixels || !gArmPixels || SurfaceBytesPerPixel(s) != gArm.bytesPerPixel) return;
-    const int bpp = gArm.bytesPerPixel;
+    if (!s || !s->pixels || !gGuiCockpitState.armPixels ||
+        SurfaceBytesPerPixel(s) != gGuiCockpitState.arm.bytesPerPixel)
+        return;
+    const int bpp = gGuiCockpitState.arm.bytesPerPixel;
     for (int row = 0; row < kComArmHeight; ++row) {
-        const int sy = gComArmY + row;
+        const int sy = gGuiSharedState.gComArmY + row;
         if (sy < 0 || sy >= s->height) continue;
         for (int col = 0; col < kComArmWidth; ++col) {
-            const int sx = gComArmX + col;
+            const int sx = gGuiSharedState.gComArmX + col;
             if (sx < 0 || sx >= s->width) continue;
-            std::memcpy(gArmPixels + size_t(row) * gArm.pitch + size_t(col) * bpp,
+            std::memcpy(gGuiCockpitState.armPixels + size_t(row) * gGuiCockpitState.arm.pitch + size_t(col) * bpp,
                         s->pixels + size_t(sy) * s->pitch + size_t(sx) * bpp, size_t(bpp));
         }
     }
 }
-
-// The strut over the open arm: the command station loads its pictures
-// (closed, and three frames of its lights); without them the script's
-// "COMArm".
-Raster *(&gArmPictures)[4] = gGuiCockpitState.armPictures;
 
 Raster *ScriptRaster(const char *name) {
     ResourceHandle *h = static_cast<ResourceHandle *>(GetScriptSymbolValue(name));
@@ -138,29 +126,31 @@ Raster *ScriptRaster(const char *name) {
 // While a line is spoken the strut's lights run (a frame every 25
 // centiseconds); while the arm waits for the player they are out.
 Raster *ArmSprite() {
-    if (gArmPictures[1]) {
-        if (gSpeakerClipMode != 2) return gArmPictures[0] ? gArmPictures[0] : gArmPictures[1];
-        Raster *frame = gArmPictures[1 + (dunGameClock / 25) % 3];
-        return frame ? frame : gArmPictures[1];
+    if (gGuiCockpitState.armPictures[1]) {
+        if (gGuiCockpitState.gSpeakerClipMode != 2)
+            return gGuiCockpitState.armPictures[0] ? gGuiCockpitState.armPictures[0] : gGuiCockpitState.armPictures[1];
+        Raster *frame = gGuiCockpitState.armPictures[1 + (gCoreState.frame.dunGameClock / 25) % 3];
+        return frame ? frame : gGuiCockpitState.armPictures[1];
     }
     return ScriptRaster("COMArm");
 }
 
 void BlitArm() {
     Surface *s = guiScreen();
-    if (s && gArmPixels && SurfaceBytesPerPixel(s) == gArm.bytesPerPixel) BlitSurface(s, &gArm, gComArmX, gComArmY);
+    if (s && gGuiCockpitState.armPixels && SurfaceBytesPerPixel(s) == gGuiCockpitState.arm.bytesPerPixel)
+        BlitSurface(s, &gGuiCockpitState.arm, gGuiSharedState.gComArmX, gGuiSharedState.gComArmY);
 }
 
 void Open() {
-    if (gGuiFullScreen) guiLeaveFullScreen();
+    if (gPresentState.gGuiFullScreen) guiLeaveFullScreen();
     if (!EnsureBuffer()) return;
     CopyBackground();
-    Close(gOpening);
-    Close(gClosing);
-    gOpening = OpenClip("NAVArmIn.smk");
+    Close(gGuiCockpitState.armOpening);
+    Close(gGuiCockpitState.armClosing);
+    gGuiCockpitState.armOpening = OpenClip("NAVArmIn.smk");
     // Without its film the arm is out at once.
-    gGuiComArmOpen = 1;
-    gComArmShown = 0;
+    gGuiWidgetsState.gGuiComArmOpen = 1;
+    gGuiCockpitState.gComArmShown = 0;
 }
 
 // The arm's own windows sit in the arm, which keeps its size in every
@@ -172,7 +162,7 @@ void PlaceInArm(GuiWindow *w) {
     const int W = s ? s->width : 640, H = s ? s->height : 480;
     if (!w || (W == 640 && H == 480)) return;
     int x = w->x, y = w->y, width = w->w, height = w->h;
-    if (gGuiCentreMode) {
+    if (gGuiWidgetsState.gGuiCentreMode) {
         x -= (W - 640) / 2;
         y -= (H - 480) / 2;
     } else {
@@ -182,8 +172,8 @@ void PlaceInArm(GuiWindow *w) {
         height = int(std::lround(height * 480.0 / H));
     }
     if (x < kArm640X || y < kArm640Y) return;
-    w->x = int16_t(gComArmX + x - kArm640X);
-    w->y = int16_t(gComArmY + y - kArm640Y);
+    w->x = int16_t(gGuiSharedState.gComArmX + x - kArm640X);
+    w->y = int16_t(gGuiSharedState.gComArmY + y - kArm640Y);
     w->w = int16_t(width);
     w->h = int16_t(height);
 }
@@ -191,7 +181,8 @@ void PlaceInArm(GuiWindow *w) {
 // The arm's area takes clicks while the arm is out, so that none reaches
 // the panel it covers.
 uint8_t ArmHit(GuiWindow *window, int x, int y) {
-    return (gGuiComArmOpen || gOpening || gClosing) && guiPointInWindow(window, x, y);
+    return (gGuiWidgetsState.gGuiComArmOpen || gGuiCockpitState.armOpening || gGuiCockpitState.armClosing) &&
+           guiPointInWindow(window, x, y);
 }
 
 void ArmButton(GuiWindow *) { guiToggleComArm(); }
@@ -201,83 +192,89 @@ void ArmIn(GuiWindow *) { guiCloseComArm(); }
 
 void guiToggleComArm() {
     SoundPlay(28, 0, 0, 0, 0);
-    if (!gGuiComArmOpen) {
+    if (!gGuiWidgetsState.gGuiComArmOpen) {
         Open();
         return;
     }
     dunClearDialogue();
-    gComArmShown = 0;
-    Close(gOpening);
-    Close(gClosing);
-    gClosing = OpenClip("NAVArmOu.smk");
+    gGuiCockpitState.gComArmShown = 0;
+    Close(gGuiCockpitState.armOpening);
+    Close(gGuiCockpitState.armClosing);
+    gGuiCockpitState.armClosing = OpenClip("NAVArmOu.smk");
     // Without its closing clip the arm goes at once.
-    if (!gClosing) {
-        gGuiComArmOpen = 0;
+    if (!gGuiCockpitState.armClosing) {
+        gGuiWidgetsState.gGuiComArmOpen = 0;
         guiMarkRedraw();
     }
 }
 
 void guiCloseComArm() {
-    if (gGuiComArmOpen) guiToggleComArm();
+    if (gGuiWidgetsState.gGuiComArmOpen) guiToggleComArm();
 }
 
 void guiCloseComArmVideos() {
-    const bool wasOut = gGuiComArmOpen || gOpening || gClosing;
-    Close(gOpening);
-    Close(gClosing);
-    gGuiComArmOpen = 0;
-    gComArmShown = 0;
+    const bool wasOut = gGuiWidgetsState.gGuiComArmOpen || gGuiCockpitState.armOpening || gGuiCockpitState.armClosing;
+    Close(gGuiCockpitState.armOpening);
+    Close(gGuiCockpitState.armClosing);
+    gGuiWidgetsState.gGuiComArmOpen = 0;
+    gGuiCockpitState.gComArmShown = 0;
     if (wasOut) guiMarkRedraw();
 }
 
 void guiComArmStandUp() {
-    if (!gGuiComArmOpen) return;
+    if (!gGuiWidgetsState.gGuiComArmOpen) return;
     guiCloseComArmVideos();
-    gComArmReopen = 1;
+    gGuiCockpitState.gComArmReopen = 1;
     guiMarkRedraw();
 }
 
 void guiComLoadArmPictures() {
     static const char *const kNames[4] = {"COMArmNull", "COMArmA0", "COMArmA1", "COMArmA2"};
-    for (int i = 0; i < 4; ++i) gArmPictures[i] = ScriptRaster(kNames[i]);
+    for (int i = 0; i < 4; ++i) gGuiCockpitState.armPictures[i] = ScriptRaster(kNames[i]);
 }
 
 void guiDrawComArmWindow(GuiWindow *window) {
-    if (gComArmReopen) {
-        if (!gGuiComArmOpen && dunIsDialoguePlaying(nullptr)) Open();
-        gComArmReopen = 0;
+    if (gGuiCockpitState.gComArmReopen) {
+        if (!gGuiWidgetsState.gGuiComArmOpen && dunIsDialoguePlaying(nullptr)) Open();
+        gGuiCockpitState.gComArmReopen = 0;
     }
     Surface *s = guiScreen();
-    if (gOpening) {
-        if (!StepClip(gOpening, &gArm)) Close(gOpening);
-    } else if (gClosing) {
-        if (!StepClip(gClosing, &gArm)) {
-            Close(gClosing);
-            gGuiComArmOpen = 0;
-            gComArmShown = 0;
+    if (gGuiCockpitState.armOpening) {
+        if (!StepClip(gGuiCockpitState.armOpening, &gGuiCockpitState.arm)) Close(gGuiCockpitState.armOpening);
+    } else if (gGuiCockpitState.armClosing) {
+        if (!StepClip(gGuiCockpitState.armClosing, &gGuiCockpitState.arm)) {
+            Close(gGuiCockpitState.armClosing);
+            gGuiWidgetsState.gGuiComArmOpen = 0;
+            gGuiCockpitState.gComArmShown = 0;
             guiMarkRedraw();
         }
     }
     // The arm covers the panel under it every frame it is out.
-    if (gOpening || gClosing || gGuiComArmOpen) BlitArm();
-    if (gGuiComArmOpen && !gOpening && !gClosing && s) {
-        guiDrawSpeakerInset(gComArmInner.left, gComArmInner.top, gComArmInner.right, gComArmInner.bottom);
-        if (Raster *sprite = ArmSprite()) BlitSpriteClipped(s, AsSurface(sprite), &gComArmScreen, gComArmX, gComArmY);
-        gComArmShown = 1;
+    if (gGuiCockpitState.armOpening || gGuiCockpitState.armClosing || gGuiWidgetsState.gGuiComArmOpen) BlitArm();
+    if (gGuiWidgetsState.gGuiComArmOpen && !gGuiCockpitState.armOpening && !gGuiCockpitState.armClosing && s) {
+        guiDrawSpeakerInset(gGuiSharedState.gComArmInner.left, gGuiSharedState.gComArmInner.top,
+                            gGuiSharedState.gComArmInner.right, gGuiSharedState.gComArmInner.bottom);
+        if (Raster *sprite = ArmSprite())
+            BlitSpriteClipped(s, AsSurface(sprite), &gGuiSharedState.gComArmScreen, gGuiSharedState.gComArmX,
+                              gGuiSharedState.gComArmY);
+        gGuiCockpitState.gComArmShown = 1;
     }
-    if (gComArmShown && !dunIsDialoguePlaying(nullptr)) guiToggleComArm();
+    if (gGuiCockpitState.gComArmShown && !dunIsDialoguePlaying(nullptr)) guiToggleComArm();
     if (window) guiReload(window);
 }
 
 void guiDrawComArm() {
-    if (!(gOpening || gClosing) || !gArmPixels) return;
-    if (gGuiScreen && gGuiScreen->name && !std::strcmp(gGuiScreen->name, "OptionScreen")) return;
+    if (!(gGuiCockpitState.armOpening || gGuiCockpitState.armClosing) || !gGuiCockpitState.armPixels) return;
+    if (gGuiSharedState.gGuiScreen && gGuiSharedState.gGuiScreen->name &&
+        !std::strcmp(gGuiSharedState.gGuiScreen->name, "OptionScreen"))
+        return;
     BlitArm();
 }
 
 void guiBindComArmSet(const char *prefix) {
     // A speaker list of an earlier start is gone with its screen.
-    if (gGuiChoiceWindow && !guiLiveWindow(gGuiChoiceWindow)) gGuiChoiceWindow = nullptr;
+    if (gGuiCockpitState.gGuiChoiceWindow && !guiLiveWindow(gGuiCockpitState.gGuiChoiceWindow))
+        gGuiCockpitState.gGuiChoiceWindow = nullptr;
     char name[40];
     const auto named = [&](const char *part) {
         std::snprintf(name, sizeof name, "%s%s", prefix, part);
@@ -287,7 +284,7 @@ void guiBindComArmSet(const char *prefix) {
     const auto inArm = [](GuiWindow *w) {
         if (!w) return;
         PlaceInArm(w);
-        w->visible = &gComArmShown;
+        w->visible = &gGuiCockpitState.gComArmShown;
         w->flags |= GuiFlag::Visibility;
     };
     if (GuiWindow *w = guiBindDraw(named("ComArmDummy"), guiDrawComArmWindow)) {
@@ -296,7 +293,7 @@ void guiBindComArmSet(const char *prefix) {
     }
     if (GuiWindow *w = guiBindDraw(named("DialogueWindow"), guiDrawDialogueSpeakers)) {
         w->onActivate = guiClickDialogueSpeakers;
-        gGuiChoiceWindow = w;
+        gGuiCockpitState.gGuiChoiceWindow = w;
         inArm(w);
     }
     static const char *const kReplies[5] = {"ComButA", "ComButB", "ComButC", "ComButD", "ComButE"};
@@ -310,7 +307,7 @@ void guiBindComArmSet(const char *prefix) {
     inArm(guiBindActivate(named("ComArmIn"), ArmIn));
     // The panel's button that brings the arm out, lit while it is.
     guiBindActivate(named("ComArmOut"), ArmButton);
-    guiLightByFlag(name, &gGuiComArmOpen);
+    guiLightByFlag(name, &gGuiWidgetsState.gGuiComArmOpen);
 }
 
 // ---- Crew speaker -------------------------------------------------------------------------
@@ -326,28 +323,28 @@ void guiSetSpeaker(const char *name) {
             !strcasecmp(name, kOtherNames[1][i]))
             found = int16_t(i);
     // Another speaker shows the default portrait, from its first clip.
-    if (found == gSpeakerIndex && gSpeakerClip >= 0) return;
-    gSpeakerIndex = found;
-    gSpeakerClip = 0;
-    gSpeakerStartCount = 4;
+    if (found == gGuiCockpitState.gSpeakerIndex && gGuiCockpitState.gSpeakerClip >= 0) return;
+    gGuiCockpitState.gSpeakerIndex = found;
+    gGuiCockpitState.gSpeakerClip = 0;
+    gGuiCockpitState.gSpeakerStartCount = 4;
 }
 
 int16_t guiNextSpeakerClip() {
-    if (gSpeakerClipMode > 2) return -1;
-    if (gSpeakerClipMode == 1 && --gSpeakerStartCount <= 0) {
-        gSpeakerClipMode = 0;
-        gSpeakerStartCount = 4;
-        gSpeakerClip = gSpeakerLastClip = 1;
+    if (gGuiCockpitState.gSpeakerClipMode > 2) return -1;
+    if (gGuiCockpitState.gSpeakerClipMode == 1 && --gGuiCockpitState.gSpeakerStartCount <= 0) {
+        gGuiCockpitState.gSpeakerClipMode = 0;
+        gGuiCockpitState.gSpeakerStartCount = 4;
+        gGuiCockpitState.gSpeakerClip = gGuiCockpitState.gSpeakerLastClip = 1;
         return 1;
     }
-    const int mode = gSpeakerClipMode;
+    const int mode = gGuiCockpitState.gSpeakerClipMode;
     int clip = kModeFirst[mode] + PortraitRandom() % kModeCount[mode];
-    if (clip == gSpeakerLastClip) {
+    if (clip == gGuiCockpitState.gSpeakerLastClip) {
         ++clip;
         if (clip >= kModeFirst[mode] + kModeCount[mode]) clip = kModeFirst[mode];
     }
-    gSpeakerClip = gSpeakerLastClip = int16_t(clip);
-    return gSpeakerClip;
+    gGuiCockpitState.gSpeakerClip = gGuiCockpitState.gSpeakerLastClip = int16_t(clip);
+    return gGuiCockpitState.gSpeakerClip;
 }
 
 void guiSpeakerClipName(int crew, int clip, char *out, int size) {
@@ -364,38 +361,45 @@ void guiDrawSpeakerInset(int x0, int y0, int x1, int y1) {
     const int bpp = SurfaceBytesPerPixel(s);
     if (x0 < 0 || y0 < 0 || x1 >= s->width || y1 >= s->height || x1 < x0 || y1 < y0) return;
     // A crew member's portrait, or the default one for any other speaker.
-    const int portrait = gSpeakerIndex >= 0 && gSpeakerIndex < kCrewCount ? gSpeakerIndex : kCrewCount;
-    if (gSpeakerClip >= 0 && (gSpeakerClip != gPortraitClip || portrait != gPortraitOf)) {
-        Close(gPortrait);
+    const int portrait = gGuiCockpitState.gSpeakerIndex >= 0 && gGuiCockpitState.gSpeakerIndex < kCrewCount
+                             ? gGuiCockpitState.gSpeakerIndex
+                             : kCrewCount;
+    if (gGuiCockpitState.gSpeakerClip >= 0 &&
+        (gGuiCockpitState.gSpeakerClip != gGuiCockpitState.portraitClip || portrait != gGuiCockpitState.portraitOf)) {
+        Close(gGuiCockpitState.portrait);
         char name[64];
-        guiSpeakerClipName(portrait, gSpeakerClip, name, sizeof name);
-        gPortrait = OpenClip(name);
+        guiSpeakerClipName(portrait, gGuiCockpitState.gSpeakerClip, name, sizeof name);
+        gGuiCockpitState.portrait = OpenClip(name);
         // Without the clip the screen goes dark rather than keep another face.
-        if (!gPortrait && gPortraitPixels && portrait != gPortraitOf)
-            std::memset(gPortraitPixels, 0, size_t(gPortraitPicture.pitch) * gPortraitPicture.height);
-        gPortraitClip = gSpeakerClip;
-        gPortraitOf = portrait;
+        if (!gGuiCockpitState.portrait && gGuiCockpitState.portraitPixels && portrait != gGuiCockpitState.portraitOf)
+            std::memset(gGuiCockpitState.portraitPixels, 0,
+                        size_t(gGuiCockpitState.portraitPicture.pitch) * gGuiCockpitState.portraitPicture.height);
+        gGuiCockpitState.portraitClip = gGuiCockpitState.gSpeakerClip;
+        gGuiCockpitState.portraitOf = portrait;
     }
     // The clip's frames come when due; the portrait keeps its last one, as
     // the arm and the view are drawn again every frame under it.
-    if (gPortrait && PortraitBuffer(x1 - x0 + 1, y1 - y0 + 1, bpp)) {
-        if (!StepClip(gPortrait, &gPortraitPicture)) {
-            Close(gPortrait);
-            gPortraitClip = -1;
-            if (guiNextSpeakerClip() < 0) gSpeakerClip = 0;
+    if (gGuiCockpitState.portrait && PortraitBuffer(x1 - x0 + 1, y1 - y0 + 1, bpp)) {
+        if (!StepClip(gGuiCockpitState.portrait, &gGuiCockpitState.portraitPicture)) {
+            Close(gGuiCockpitState.portrait);
+            gGuiCockpitState.portraitClip = -1;
+            if (guiNextSpeakerClip() < 0) gGuiCockpitState.gSpeakerClip = 0;
         }
     }
-    if (gPortraitPixels && gPortraitPicture.bytesPerPixel == bpp) BlitSurface(s, &gPortraitPicture, x0, y0);
+    if (gGuiCockpitState.portraitPixels && gGuiCockpitState.portraitPicture.bytesPerPixel == bpp)
+        BlitSurface(s, &gGuiCockpitState.portraitPicture, x0, y0);
     // The object that speaks is remembered, so that it is drawn afresh only
     // when another one speaks.
-    if (gDialogueSpeaking && gDialogueSpeaking != gSpeakerDrawn) gSpeakerDrawn = gDialogueSpeaking;
+    if (gScriptDialogueState.dialogueSpeaking &&
+        gScriptDialogueState.dialogueSpeaking != gGuiCockpitState.gSpeakerDrawn)
+        gGuiCockpitState.gSpeakerDrawn = gScriptDialogueState.dialogueSpeaking;
 }
 
 // Over the view without panels, the speaker shows in a framed box at the top
 // right while a line plays; with the panels it is in the comms arm.
 void guiDrawCockpitOverlay() {
     Surface *s = guiScreen();
-    if (!s || !gGuiFullScreen || !dunIsDialoguePlaying(nullptr)) return;
+    if (!s || !gPresentState.gGuiFullScreen || !dunIsDialoguePlaying(nullptr)) return;
     const int x0 = s->width - 160, y0 = 10, x1 = x0 + 139, y1 = y0 + 119;
     guiDrawFrame(s, GuiColour::Highlight, x0, y0, x1, y1);
     guiDrawSpeakerInset(x0 + 1, y0 + 1, x1 - 1, y1 - 1);

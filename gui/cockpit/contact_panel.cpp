@@ -4,7 +4,9 @@
 // (each by its own letter in the window names).
 #include <cstdio>
 
+#include "ai/ai_state.h"
 #include "ai/contacts.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "gui/cockpit/cockpit.h"
@@ -17,14 +19,18 @@
 #include "gui/widgets/window.h"
 #include "present/lspace.h"
 #include "script/mission.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
+#include "world/shared_state.h"
 
 namespace {
 
 constexpr int kCardRefresh = 50;
 
-const char *ByLanguage(const char *const texts[3]) { return texts[gLanguage < 3 ? gLanguage : 0]; }
+const char *ByLanguage(const char *const texts[3]) {
+    return texts[gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0];
+}
 
 void SetText(GuiWindow *w, const char *text) {
     if (w->text == text) return;
@@ -33,8 +39,9 @@ void SetText(GuiWindow *w, const char *text) {
 }
 
 int8_t CardUpdate(GuiWindow *w) {
-    w->value -= float(dunFrameStep);
-    Contact *current = dunCurrentContact && dunCurrentContact->object ? dunCurrentContact : nullptr;
+    w->value -= float(gCoreState.frame.dunFrameStep);
+    Contact *current =
+        gAiState.dunCurrentContact && gAiState.dunCurrentContact->object ? gAiState.dunCurrentContact : nullptr;
     if (!current) {
         if (w->userPtr) guiReload(w);
         w->userPtr = nullptr;
@@ -57,7 +64,7 @@ int8_t FilterNameUpdate(GuiWindow *w) {
         {"-", "-", "-"},
         {"NAVIGATION", "NAVIGATION", "NAVIGATION"},
     };
-    SetText(w, ByLanguage(kNames[dunContactFilter & 7]));
+    SetText(w, ByLanguage(kNames[gAiState.dunContactFilter & 7]));
     return guiDefaultHandler(w);
 }
 
@@ -65,14 +72,14 @@ int8_t FilterNameUpdate(GuiWindow *w) {
 int8_t SortNameUpdate(GuiWindow *w) {
     static const char *const kModes[3][3] = {
         {"UNSORTED", "NON TRIE", "UNSORTIERT"}, {"RANGE", "DISTANCE", "ENTFERNUNG"}, {"SIGNAL", "SIGNAL", "SIGNAL"}};
-    SetText(w, ByLanguage(kModes[dunContactSortMode < 3 ? dunContactSortMode : 0]));
+    SetText(w, ByLanguage(kModes[gAiState.dunContactSortMode < 3 ? gAiState.dunContactSortMode : 0]));
     return guiDefaultHandler(w);
 }
 
 // value: the window's first row in the list; max: the list's length;
 // state: the rows shown at once.
 int8_t ScrollBarUpdate(GuiWindow *w) {
-    const float top = float(dunContactWindowTop), length = float(dunContactsInMode);
+    const float top = float(gAiState.dunContactWindowTop), length = float(gAiState.dunContactsInMode);
     if (w->value != top || w->max != length) guiReload(w);
     w->value = top;
     w->max = length;
@@ -99,7 +106,7 @@ GuiWindow *guiControlName(const char *prefix, int index) {
     std::snprintf(name, sizeof name, "Cd%s%i", prefix, index);
     GuiWindow *w = guiBindUpdate(name, [](GuiWindow *c) -> int8_t {
         const int i = int(c->max);
-        if (i >= 0 && i < kGuiControlSlots) gGuiControls[i] = c;
+        if (i >= 0 && i < kGuiControlSlots) gGuiCockpitState.gGuiControls[i] = c;
         c->value = float(i);
         return guiDefaultHandler(c);
     });
@@ -109,21 +116,22 @@ GuiWindow *guiControlName(const char *prefix, int index) {
 
 Contact *guiContactOfRow(int row) {
     if (row < 0 || row >= kGuiContactRows) return nullptr;
-    const int k = dunContactWindowTop + row;
-    if (k < 0 || k >= kMaxContacts || k >= dunContactsInMode) return nullptr;
-    Contact *c = dunContactDisplay[k];
+    const int k = gAiState.dunContactWindowTop + row;
+    if (k < 0 || k >= kMaxContacts || k >= gAiState.dunContactsInMode) return nullptr;
+    Contact *c = gAiState.dunContactDisplay[k];
     return c && (c->flags & ContactFlag::InUse) && c->object ? c : nullptr;
 }
 
 void guiChooseContact(Contact *contact) {
     if (!contact || !contact->object) return;
-    dunCurrentContact = contact;
-    dunContactCurrentIndex = contact->displayIndex;
+    gAiState.dunCurrentContact = contact;
+    gAiState.dunContactCurrentIndex = contact->displayIndex;
     LSpaceSetTarget(contact->object);
     // At the weapons station the chosen contact is the one to shoot at.
-    if (StationId == 3) {
-        dunWeaponTarget = contact->object;
-        if (dunControlledObject && dunControlledObject->sim) dunControlledObject->sim->goal = contact->object;
+    if (gWorldSharedState.StationId == 3) {
+        gAiState.dunWeaponTarget = contact->object;
+        if (gWorldObjectsState.dunControlledObject && gWorldObjectsState.dunControlledObject->sim)
+            gWorldObjectsState.dunControlledObject->sim->goal = contact->object;
     }
 }
 

@@ -6,7 +6,9 @@
 #include <cstdio>
 
 #include "RES/resman.h"
+#include "ai/ai_state.h"
 #include "ai/contacts.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/cockpit/cockpit_state.h"
@@ -15,19 +17,24 @@
 #include "gui/shared_state.h"
 #include "hud/hud_state.h"
 #include "present/model_adjust.h"
+#include "present/present_state.h"
 #include "present/scene.h"
 #include "script/interp.h"
 #include "script/mission.h"
+#include "script/script_state.h"
 #include "script/symbols.h"
 #include "world/damage/engineering.h"
 #include "world/flight/docking.h"
 #include "world/flight/step.h"
 #include "world/objects/messages.h"
 #include "world/objects/msghandler.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objroutines.h"
 #include "world/records.h"
+#include "world/shared_state.h"
 #include "world/universe/lds.h"
+#include "world/universe/universe_state.h"
 
 namespace {
 
@@ -44,12 +51,12 @@ void Message(const char *format, const char *name) {
 }
 
 void CheatDock() {
-    SceneItem *partner = dunNavigationTarget;
+    SceneItem *partner = gAiState.dunNavigationTarget;
     if (!partner) {
         partner = dunCurrentContactObject();
-        if (partner) dunNavigationTarget = partner;
+        if (partner) gAiState.dunNavigationTarget = partner;
     }
-    SceneItem *player = dunPlayerShip;
+    SceneItem *player = gWorldObjectsState.dunPlayerShip;
     if (!partner || !player) return;
     DockingPort *p = dunGetDockingPort(partner, 0);
     DockingPort *rear = dunGetDockingPort(player, 1);
@@ -72,7 +79,7 @@ void DestroyContact() {
 
 void AssumeVelocity() {
     SceneItem *contact = dunCurrentContactObject();
-    Sim *p = dunPlayerShip ? dunPlayerShip->sim : nullptr;
+    Sim *p = gWorldObjectsState.dunPlayerShip ? gWorldObjectsState.dunPlayerShip->sim : nullptr;
     if (!contact || !contact->sim || !p) return;
     const Sim *c = contact->sim;
     if (!(c->flags & SimFlag::Lds)) {
@@ -86,10 +93,11 @@ void AssumeVelocity() {
 
 void JumpToContact() {
     SceneItem *contact = dunCurrentContactObject();
-    SceneItem *o = dunControlledObject;
+    SceneItem *o = gWorldObjectsState.dunControlledObject;
     if (!contact || !contact->sim || !o || !o->sim) return;
     float theirs = contact->sim->radius;
-    if (contact->avatar && (contact->avatar->flags & AvatarFlag::PlanetBody)) theirs *= dunBodyWorldScale;
+    if (contact->avatar && (contact->avatar->flags & AvatarFlag::PlanetBody))
+        theirs *= gWorldUniverseState.dunBodyWorldScale;
     const float back = 2.0f * o->sim->radius + 2.0f * theirs;
     const float *f = &o->sim->matrix.m[8];
     Sim *s = o->sim;
@@ -102,10 +110,11 @@ void JumpToContact() {
 }
 
 void ExplodePlayer(uint16_t, uint8_t) {
-    if (!dunPlayerShip) return;
-    EventCameraTrigger(dunPlayerShip, nullptr, 5);
+    if (!gWorldObjectsState.dunPlayerShip) return;
+    EventCameraTrigger(gWorldObjectsState.dunPlayerShip, nullptr, 5);
     const DamageRecord none = {};
-    dunPostDamageRecord(dunPlayerShip->receiverId, dunPlayerShip->receiverId, 50, MsgDestroyed, &none);
+    dunPostDamageRecord(gWorldObjectsState.dunPlayerShip->receiverId, gWorldObjectsState.dunPlayerShip->receiverId, 50,
+                        MsgDestroyed, &none);
 }
 
 void Indestructible(uint16_t, uint8_t) {
@@ -117,24 +126,24 @@ void Indestructible(uint16_t, uint8_t) {
 }
 
 void ScrollTextures(uint16_t, uint8_t) {
-    for (int n = 0; n < 3; ++n) ScrollModelTexture(n, gTextureScrollStep);
+    for (int n = 0; n < 3; ++n) ScrollModelTexture(n, gPresentState.gTextureScrollStep);
 }
 
 void ForceSuccess(uint16_t, uint8_t) {
-    dunMissionSuccess = 0xFF;
-    gMissionOutcome = int16_t(gMissionOutcome == 1 ? 2 : 1);
-    dunMissionEndCountdown = 500;
+    gWorldSharedState.dunMissionSuccess = 0xFF;
+    gScriptMissionState.missionOutcome = int16_t(gScriptMissionState.missionOutcome == 1 ? 2 : 1);
+    gWorldSharedState.dunMissionEndCountdown = 500;
     guiPostFeedText("Success!!!", 1);
 }
 
 void DebugReadout(uint16_t, uint8_t) {
-    gDebugReadout = (gDebugReadout + 1) % 4;
-    gHud.HudDebugLevel = int16_t(gDebugReadout);
+    gGuiCockpitState.gDebugReadout = (gGuiCockpitState.gDebugReadout + 1) % 4;
+    gHud.HudDebugLevel = int16_t(gGuiCockpitState.gDebugReadout);
 }
 
 void BodyCount(uint16_t, uint8_t) {
     char text[32];
-    std::snprintf(text, sizeof text, "Bodycount %i", int(dunDeletedObjectCount));
+    std::snprintf(text, sizeof text, "Bodycount %i", int(gWorldObjectsState.dunDeletedObjectCount));
     guiPostFeedText(text, 1);
 }
 
@@ -143,20 +152,20 @@ void BodyCount(uint16_t, uint8_t) {
 // clang-format off
 const GuiKeyRow kDeveloperKeys[] = {
     {R_EXPLODE_PLAYER,     ExplodePlayer},
-    {R_SCRIPT_CONT,        GUI_KEY(gScriptSkip = 1)},
+    {R_SCRIPT_CONT,        GUI_KEY(gScriptInterpState.scriptSkip = 1)},
     {R_PLAYER_INDESTRUCT,  Indestructible},
     {R_CAPSULE_JUMP,       GUI_KEY(guiCapsuleJump(nullptr))},
     {R_CHOOSE_FONT,        ScrollTextures},
-    {R_SAVE_MOVIE,         GUI_KEY(gFixedStep = gFixedStep ? 0 : 1)},
+    {R_SAVE_MOVIE,         GUI_KEY(gCoreState.frame.gFixedStep = gCoreState.frame.gFixedStep ? 0 : 1)},
     {R_FORCE_SUCCESS,      ForceSuccess},
-    {R_DETECT_INFINIITE,   GUI_KEY(dunDetectInfinite = dunDetectInfinite ? 0 : 1)},
+    {R_DETECT_INFINIITE,   GUI_KEY(gAiState.dunDetectInfinite = gAiState.dunDetectInfinite ? 0 : 1)},
     {R_CHEAT_DOCK,         GUI_KEY(CheatDock())},
     {R_DESTROY_CONTACT,    GUI_KEY(DestroyContact())},
     {R_ASSUME_VEL,         GUI_KEY(AssumeVelocity())},
     {R_JUMP_TO_CONTACT,    GUI_KEY(JumpToContact())},
     {R_DEBUG_SCRIPT,       DebugReadout},
-    {R_PROFILE,            GUI_KEY(gProfilerDisplay = gProfilerDisplay ? 0 : 1)},
-    {R_FREEZE_AI,          GUI_KEY(dunFrozen = dunFrozen ? 0 : 1)},
+    {R_PROFILE,            GUI_KEY(gGuiCockpitState.gProfilerDisplay = gGuiCockpitState.gProfilerDisplay ? 0 : 1)},
+    {R_FREEZE_AI,          GUI_KEY(gCoreState.frame.dunFrozen = gCoreState.frame.dunFrozen ? 0 : 1)},
     {R_TEST_DIALOGUE,      GUI_KEY(SelectNextScriptFont())},
     {R_REPAIR_SHIP,        GUI_KEY(dunRestoreAllComponents())},
     {R_BODY_COUNT,         BodyCount},
@@ -165,7 +174,7 @@ const GuiKeyRow kDeveloperKeys[] = {
 // clang-format on
 
 void guiRunDeveloperKey(uint16_t command, uint8_t scan) {
-    if (!gDeveloperKeys) return;
+    if (!gCoreState.frame.gDeveloperKeys) return;
     for (const GuiKeyRow *r = kDeveloperKeys; r->run; ++r)
         if (r->command == command) {
             r->run(command, scan);
@@ -177,8 +186,8 @@ void SelectNextScriptFont() {
     const ResourceHandle *current = hudMessageFont();
     ScriptSymbol *first = nullptr, *next = nullptr;
     bool passedCurrent = false;
-    for (int32_t i = ScriptBaselineSymbolCount(); i < gScriptSymbolCount; ++i) {
-        ScriptSymbol *s = &gScriptSymbols[i];
+    for (int32_t i = ScriptBaselineSymbolCount(); i < gScriptCompilerState.scriptSymbolCount; ++i) {
+        ScriptSymbol *s = &gScriptCompilerState.scriptSymbols[i];
         if (!IsMissionFont(s)) continue;
         if (!first) first = s;
         if (passedCurrent) {
@@ -193,5 +202,5 @@ void SelectNextScriptFont() {
     // A sample line in the new font, when the mission has one to show.
     if (ScriptSymbol *line = FindScriptSymbol("TEST_DIALOGUE"); line && ScriptSymbolResource(line))
         PlayDialogueLine(line, nullptr, nullptr, nullptr);
-    guiDisplayMessage(next->name, gMessageRemaining > 500 ? gMessageRemaining : 1000);
+    guiDisplayMessage(next->name, gGuiSharedState.gMessageRemaining > 500 ? gGuiSharedState.gMessageRemaining : 1000);
 }

@@ -11,6 +11,7 @@
 
 #include "RES/gfx2d.h"
 #include "RES/text.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "gui/cockpit/cockpit.h"
@@ -24,27 +25,30 @@
 #include "gui/widgets/window.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
+#include "platform/platform_state.h"
 #include "platform/sound.h"
 #include "platform/video.h"
 #include "present/lwo/lwo.h"
+#include "present/present_state.h"
 #include "present/views.h"
 #include "present/wireframe.h"
 #include "render/pmap/pixelmap.h"
 #include "script/mission.h"
+#include "world/damage/damage_state.h"
 #include "world/damage/engineering.h"
+#include "world/flight/flight_state.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
+#include "world/shared_state.h"
 
 namespace {
 
-int16_t (&gViewRect)[4] = gGuiCockpitState.engViewRect;
-bool &gMouseInView = gGuiCockpitState.engMouseInView;
-
-int Count() { return std::clamp(dunComponentTableCount, 0, kEngTableSize); }
+int Count() { return std::clamp(gWorldDamageState.dunComponentTableCount, 0, kEngTableSize); }
 
 int IndexOf(const EngComponent *c) {
     for (int i = 0; i < Count(); ++i)
-        if (dunComponentTable[i] == c) return i;
+        if (gWorldDamageState.dunComponentTable[i] == c) return i;
     return -1;
 }
 
@@ -53,8 +57,8 @@ uint16_t KindBit(const EngComponent *c) { return c->kind >= 1 && c->kind <= 16 ?
 
 void Focus(EngComponent *c) {
     if (!c) return;
-    gGuiEngFocus = c;
-    gGuiEngFollow = 0xFF;
+    gGuiWidgetsState.gGuiEngFocus = c;
+    gGuiCockpitState.gGuiEngFollow = 0xFF;
     guiEngCentreOnFocus();
 }
 
@@ -63,7 +67,7 @@ void Focus(EngComponent *c) {
 bool GroupSpan(int group, int *first, int *last) {
     *first = *last = -1;
     for (int i = 0; i < Count(); ++i)
-        if (dunComponentTable[i] && dunComponentTable[i]->group == group) {
+        if (gWorldDamageState.dunComponentTable[i] && gWorldDamageState.dunComponentTable[i]->group == group) {
             if (*first < 0) *first = i;
             *last = i;
         }
@@ -71,42 +75,42 @@ bool GroupSpan(int group, int *first, int *last) {
 }
 
 void WithinGroup(int step) {
-    const int at = IndexOf(gGuiEngFocus);
+    const int at = IndexOf(gGuiWidgetsState.gGuiEngFocus);
     if (at < 0) {
         guiEngDefaultFocus();
         return;
     }
     int first, last;
-    if (!GroupSpan(gGuiEngFocus->group, &first, &last)) return;
+    if (!GroupSpan(gGuiWidgetsState.gGuiEngFocus->group, &first, &last)) return;
     int i = at + step;
     if (i < first) i = last;
     if (i > last) i = first;
-    Focus(dunComponentTable[i]);
+    Focus(gWorldDamageState.dunComponentTable[i]);
 }
 
 void AcrossGroups(int step) {
-    const int at = IndexOf(gGuiEngFocus);
+    const int at = IndexOf(gGuiWidgetsState.gGuiEngFocus);
     if (at < 0) {
         guiEngDefaultFocus();
         return;
     }
     int first, last;
-    GroupSpan(gGuiEngFocus->group, &first, &last);
+    GroupSpan(gGuiWidgetsState.gGuiEngFocus->group, &first, &last);
     const int position = at - first;
     // The groups of the list wrap from the last to the first; an empty one
     // is passed over.
-    int low = gGuiEngFocus->group, high = low;
+    int low = gGuiWidgetsState.gGuiEngFocus->group, high = low;
     for (int i = 0; i < Count(); ++i)
-        if (dunComponentTable[i]) {
-            low = std::min<int>(low, dunComponentTable[i]->group);
-            high = std::max<int>(high, dunComponentTable[i]->group);
+        if (gWorldDamageState.dunComponentTable[i]) {
+            low = std::min<int>(low, gWorldDamageState.dunComponentTable[i]->group);
+            high = std::max<int>(high, gWorldDamageState.dunComponentTable[i]->group);
         }
     const int span = high - low + 1;
-    int group = gGuiEngFocus->group;
+    int group = gGuiWidgetsState.gGuiEngFocus->group;
     for (int tries = 0; tries < span; ++tries) {
         group = (group - low + step + span) % span + low;
         if (GroupSpan(group, &first, &last)) {
-            Focus(dunComponentTable[std::min(first + position, last)]);
+            Focus(gWorldDamageState.dunComponentTable[std::min(first + position, last)]);
             return;
         }
     }
@@ -114,19 +118,19 @@ void AcrossGroups(int step) {
 
 void AssignTeam(int team, EngComponent *c) {
     if (team < 0 || team >= kRepairTeamCount || !c) return;
-    RepairTeam &t = dunRepairTeams[team];
-    gGuiEngTeamChanged[team] = 0xFF;
+    RepairTeam &t = gWorldDamageState.dunRepairTeams[team];
+    gGuiCockpitState.gGuiEngTeamChanged[team] = 0xFF;
     if (t.component && t.component->repairTeam == &t) t.component->repairTeam = nullptr;
     const int old = IndexOf(t.component);
-    if (old >= 0) gGuiEngListTeam[old] = 0;
+    if (old >= 0) gGuiCockpitState.gGuiEngListTeam[old] = 0;
     t.component = c;
     c->repairTeam = &t;
-    dunRepairTeamBusy[team] = 0xFF;
+    gWorldDamageState.dunRepairTeamBusy[team] = 0xFF;
     const int at = IndexOf(c);
-    if (at >= 0) gGuiEngListTeam[at] = int16_t(team + 1);
+    if (at >= 0) gGuiCockpitState.gGuiEngListTeam[at] = int16_t(team + 1);
 }
 
-EngComponent *Named(const char *name) { return dunFindComponentByName(dunPlayerShip, name); }
+EngComponent *Named(const char *name) { return dunFindComponentByName(gWorldObjectsState.dunPlayerShip, name); }
 
 const WireframeModel *Plan(const EngComponent *c) {
     const auto *node = c ? static_cast<const WireframeNode *>(c->screenWidget) : nullptr;
@@ -141,43 +145,44 @@ void LeaveToStand(GuiWindow *) {
     guiMarkRedraw();
     guiComArmStandUp();
     guiPlayCockpitFilm("vek\\resource\\video\\engstd.smk");
-    StationId = 0;
+    gWorldSharedState.StationId = 0;
     SoundPlay(13, 0, 0, 0, 0);
     guiSetScreen("ENGStand");
 }
 
 void NextSystem(GuiWindow *) { guiEngNextSystem(); }
 
-void AssignTeamButton(GuiWindow *w) { AssignTeam(int(w->value), gGuiEngFocus); }
+void AssignTeamButton(GuiWindow *w) { AssignTeam(int(w->value), gGuiWidgetsState.gGuiEngFocus); }
 
 void InitSlot(GuiWindow *w, int slot) {
     w->value = float(slot);
-    w->state = (gGuiEngViewMask & (1u << slot)) ? 1 : 0;
+    w->state = (gGuiWidgetsState.gGuiEngViewMask & (1u << slot)) ? 1 : 0;
 }
 
 void ShowLabel(const EngComponent *c) {
-    if (gGuiEngLabel) guiCloseWindowAfter(gGuiEngLabel, 0);
-    gGuiEngLabel = nullptr;
+    if (gGuiCockpitState.gGuiEngLabel) guiCloseWindowAfter(gGuiCockpitState.gGuiEngLabel, 0);
+    gGuiCockpitState.gGuiEngLabel = nullptr;
     if (!c) return;
-    const char *name = c->names[gLanguage < 3 ? gLanguage : 0];
+    const char *name = c->names[gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0];
     if (!name) name = c->names[0] ? c->names[0] : "Inert";
     ResourceHandle *fontHandle = static_cast<ResourceHandle *>(GetScriptSymbolValue("BFont"));
     const BitmapFont *font = guiFont(fontHandle);
     const int width = (font ? guiTextWidth(name, font) : int(std::strlen(name)) * 6) + 4;
-    GuiWindow *w = guiCreateWindow(GUI_TOP_L, nullptr, nullptr, guiDefaultHandler, guiDrawString, int16_t(gMouse.x - 4),
-                                   int16_t(gMouse.y - 4), int16_t(width), 12, 0);
+    GuiWindow *w = guiCreateWindow(GUI_TOP_L, nullptr, nullptr, guiDefaultHandler, guiDrawString,
+                                   int16_t(gPlatformState.gMouse.x - 4), int16_t(gPlatformState.gMouse.y - 4),
+                                   int16_t(width), 12, 0);
     if (!w) return;
     w->font = fontHandle;
     w->text = name;
     w->onActivate = [](GuiWindow *self) {
         guiCloseWindowAfter(self, 0);
-        if (gGuiEngLabel == self) gGuiEngLabel = nullptr;
+        if (gGuiCockpitState.gGuiEngLabel == self) gGuiCockpitState.gGuiEngLabel = nullptr;
     };
-    gGuiEngLabel = w;
+    gGuiCockpitState.gGuiEngLabel = w;
 }
 
 void PickListRow(GuiWindow *w) {
-    EngComponent *c = guiEngListRowAt(int(w->value), gMouse.y - w->rect[1]);
+    EngComponent *c = guiEngListRowAt(int(w->value), gPlatformState.gMouse.y - w->rect[1]);
     if (!c) return;
     Focus(c);
     w->state = uint8_t(IndexOf(c));
@@ -186,10 +191,10 @@ void PickListRow(GuiWindow *w) {
 
 void PickComponent(GuiWindow *w) {
     const HudRect r{w->rect[0], w->rect[1], w->rect[2], w->rect[3]};
-    const WireframeView &v = gWireframeView;
+    const WireframeView &v = gPresentState.gWireframeView;
     const float scale = v.zoom != 0 ? float(r.right - r.left) / v.zoom : 1;
-    const float x = (gMouse.x - (r.left + r.right) / 2.0f) / scale + v.x;
-    const float y = (gMouse.y - (r.top + r.bottom) / 2.0f) / scale + v.y;
+    const float x = (gPlatformState.gMouse.x - (r.left + r.right) / 2.0f) / scale + v.x;
+    const float y = (gPlatformState.gMouse.y - (r.top + r.bottom) / 2.0f) / scale + v.y;
     guiEngPickAt(x, y);
 }
 
@@ -197,15 +202,17 @@ void DrawViewPane(P3DPane *pane) {
     P3DAllocViewBuffers(pane);
     auto *colour = static_cast<vt_pixelmap *>(pane->image);
     if (colour) {
-        colour->pixels = ScreenSurface.pixels;
+        colour->pixels = gPlatformState.ScreenSurface.pixels;
         VtPixelmapFill(colour, 0);
     }
     const HudTarget hud = HudAimAtPane(pane, colour);
-    WireframeView &v = gWireframeView;
+    WireframeView &v = gPresentState.gWireframeView;
     // The view filter's slots choose the kinds the schematic shows.
-    v.filter = gGuiEngViewMask;
+    v.filter = gGuiWidgetsState.gGuiEngViewMask;
     WireframeDrawGrid(v.x, v.y, v.zoom);
-    v.highlighted = gGuiEngFocus ? static_cast<WireframeNode *>(gGuiEngFocus->screenWidget) : nullptr;
+    v.highlighted = gGuiWidgetsState.gGuiEngFocus
+                        ? static_cast<WireframeNode *>(gGuiWidgetsState.gGuiEngFocus->screenWidget)
+                        : nullptr;
     if (colour && v.root) WireframeDraw(v.root, v.x, v.y, v.zoom, 0, 0);
     WireframeSmoothOffsets();
     HudRestoreTarget(hud);
@@ -215,15 +222,17 @@ void DrawViewPane(P3DPane *pane) {
 void DrawView(GuiWindow *w) {
     ClipRect r;
     if (!guiGadgetRect(w, &r)) return;
-    if (gWireframeView.zoomTarget == 0) gWireframeView.zoomTarget = gWireframeView.zoom = kGuiEngWireDistance;
-    if (!gGuiEngFocus) guiEngDefaultFocus();
-    const bool inView = gMouse.x >= r.left && gMouse.x <= r.right && gMouse.y >= r.top && gMouse.y <= r.bottom;
-    if (gMouseInView && !inView) guiEngViewLeave();
-    gMouseInView = inView;
+    if (gPresentState.gWireframeView.zoomTarget == 0)
+        gPresentState.gWireframeView.zoomTarget = gPresentState.gWireframeView.zoom = kGuiEngWireDistance;
+    if (!gGuiWidgetsState.gGuiEngFocus) guiEngDefaultFocus();
+    const bool inView = gPlatformState.gMouse.x >= r.left && gPlatformState.gMouse.x <= r.right &&
+                        gPlatformState.gMouse.y >= r.top && gPlatformState.gMouse.y <= r.bottom;
+    if (gGuiCockpitState.engMouseInView && !inView) guiEngViewLeave();
+    gGuiCockpitState.engMouseInView = inView;
     guiRunViewPane(w, DrawViewPane);
     guiDrawFrame(guiScreen(), GuiColour::Highlight, r.left, r.top, r.right, r.bottom);
     guiMarkOverlapping(w);
-    std::memcpy(gViewRect, w->rect, sizeof gViewRect);
+    std::memcpy(gGuiCockpitState.engViewRect, w->rect, sizeof gGuiCockpitState.engViewRect);
 }
 
 // A column of the order list: the components of its slot, a row every 11
@@ -240,25 +249,26 @@ void DrawListColumn(GuiWindow *w) {
     if (!font) font = guiFont(static_cast<ResourceHandle *>(GetScriptSymbolValue("GFont")));
     int row = 0;
     for (int i = 0; i < Count(); ++i) {
-        const EngComponent *c = dunComponentTable[i];
+        const EngComponent *c = gWorldDamageState.dunComponentTable[i];
         if (!c || c->kind != int(w->value) + 1) continue;
         const int line = r.top + 12 + 11 * row++;
         if (line > r.bottom) break;
         const int colour = c->health >= 1.0f   ? GuiColour::Band97
                            : c->health > 0.25f ? GuiColour::Band64
                                                : GuiColour::Band133;
-        const char *name = c->names[gLanguage < 3 ? gLanguage : 0];
+        const char *name = c->names[gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0];
         if (font) {
             const ClipRect band{r.left, int16_t(line - 10), r.right, int16_t(line)};
             int tx = r.left + 3, ty = line - 1;
             dunDrawText(s, &tx, &ty, name ? name : c->names[0], font, colour, &band);
         }
-        if (gGuiEngListTeam[i] > 0) {
-            char team[4] = {char('0' + gGuiEngListTeam[i]), 0};
+        if (gGuiCockpitState.gGuiEngListTeam[i] > 0) {
+            char team[4] = {char('0' + gGuiCockpitState.gGuiEngListTeam[i]), 0};
             int tx = r.right - 8, ty = line - 1;
             if (font) dunDrawText(s, &tx, &ty, team, font, GuiColour::Band64, &r);
         }
-        if (c == gGuiEngFocus) guiDrawFrame(s, GuiColour::Highlight, r.left + 1, line - 10, r.right - 1, line + 1);
+        if (c == gGuiWidgetsState.gGuiEngFocus)
+            guiDrawFrame(s, GuiColour::Highlight, r.left + 1, line - 10, r.right - 1, line + 1);
     }
 }
 
@@ -281,34 +291,34 @@ int8_t GaugeUpdate(GuiWindow *w) {
 // ---- Operations ---------------------------------------------------------------------
 
 void guiEngSelectReactor() {
-    gGuiEngFocus = Named("REACTOR");
-    gGuiEngFollow = 0;
+    gGuiWidgetsState.gGuiEngFocus = Named("REACTOR");
+    gGuiCockpitState.gGuiEngFollow = 0;
 }
 
-void guiEngClearFollow() { gGuiEngFollow = 0; }
+void guiEngClearFollow() { gGuiCockpitState.gGuiEngFollow = 0; }
 void guiEngLeaveStation() { guiEngClearFollow(); }
 
 void guiEngDefaultFocus() {
-    if (Count() == 0 || !dunComponentTable[0]) return;
-    gGuiEngFocus = dunComponentTable[0];
-    gGuiEngFollow = 0xFF;
+    if (Count() == 0 || !gWorldDamageState.dunComponentTable[0]) return;
+    gGuiWidgetsState.gGuiEngFocus = gWorldDamageState.dunComponentTable[0];
+    gGuiCockpitState.gGuiEngFollow = 0xFF;
 }
 
 void guiEngCentreOnFocus() {
-    if (gGuiEngFocus && gGuiEngFocus->screenWidget)
-        WireframeSetOffsets(static_cast<WireframeNode *>(gGuiEngFocus->screenWidget), 0, 0);
+    if (gGuiWidgetsState.gGuiEngFocus && gGuiWidgetsState.gGuiEngFocus->screenWidget)
+        WireframeSetOffsets(static_cast<WireframeNode *>(gGuiWidgetsState.gGuiEngFocus->screenWidget), 0, 0);
 }
 
 void guiEngNextSystem() {
-    const int at = IndexOf(gGuiEngFocus);
+    const int at = IndexOf(gGuiWidgetsState.gGuiEngFocus);
     if (at < 0) return guiEngDefaultFocus();
-    Focus(dunComponentTable[at + 1 < Count() ? at + 1 : 0]);
+    Focus(gWorldDamageState.dunComponentTable[at + 1 < Count() ? at + 1 : 0]);
 }
 
 void guiEngPrevSystem() {
-    const int at = IndexOf(gGuiEngFocus);
+    const int at = IndexOf(gGuiWidgetsState.gGuiEngFocus);
     if (at < 0) return guiEngDefaultFocus();
-    Focus(dunComponentTable[at > 0 ? at - 1 : Count() - 1]);
+    Focus(gWorldDamageState.dunComponentTable[at > 0 ? at - 1 : Count() - 1]);
 }
 
 void guiEngPrevWithinGroup() { WithinGroup(-1); }
@@ -331,29 +341,29 @@ void guiEngStepSelection(int step) {
     else guiEngNextSystem();
 }
 
-void guiEngAssignTeamKey(int team) { AssignTeam(team, gGuiEngFocus); }
+void guiEngAssignTeamKey(int team) { AssignTeam(team, gGuiWidgetsState.gGuiEngFocus); }
 void guiEngAssignCrew(int crew) { guiEngAssignTeamKey(crew); }
 
 void guiEngPromoteTeam(GuiWindow *) {
-    const int t = gGuiEngTeam;
+    const int t = gGuiWidgetsState.gGuiEngTeam;
     if (t <= 1 || t > kRepairTeamCount) return;
     // Entries of the two teams trade numbers, through -1 so that neither is lost.
-    for (int16_t &n : gGuiEngListTeam)
+    for (int16_t &n : gGuiCockpitState.gGuiEngListTeam)
         if (n == t) n = -1;
-    for (int16_t &n : gGuiEngListTeam)
+    for (int16_t &n : gGuiCockpitState.gGuiEngListTeam)
         if (n == t - 1) n = int16_t(t);
-    for (int16_t &n : gGuiEngListTeam)
+    for (int16_t &n : gGuiCockpitState.gGuiEngListTeam)
         if (n == -1) n = int16_t(t - 1);
-    std::swap(gGuiEngTeamOrder[t - 1], gGuiEngTeamOrder[t - 2]);
-    std::swap(gGuiEngTeamWord[t - 1], gGuiEngTeamWord[t - 2]);
-    gGuiEngTeam = int16_t(t - 1);
+    std::swap(gGuiCockpitState.gGuiEngTeamOrder[t - 1], gGuiCockpitState.gGuiEngTeamOrder[t - 2]);
+    std::swap(gGuiCockpitState.gGuiEngTeamWord[t - 1], gGuiCockpitState.gGuiEngTeamWord[t - 2]);
+    gGuiWidgetsState.gGuiEngTeam = int16_t(t - 1);
     guiMarkRedraw();
 }
 
 void guiEngToggleSlot(GuiWindow *w) {
     const int slot = int(w->value);
     if (slot < 0 || slot > 15) return;
-    gGuiEngViewMask ^= uint16_t(1u << slot);
+    gGuiWidgetsState.gGuiEngViewMask ^= uint16_t(1u << slot);
     w->state = w->state ? 0 : 1;
     guiReload(w);
 }
@@ -361,7 +371,7 @@ void guiEngToggleSlot(GuiWindow *w) {
 EngComponent *guiEngListRowAt(int column, int y) {
     int row = 0;
     for (int i = 0; i < Count(); ++i) {
-        EngComponent *c = dunComponentTable[i];
+        EngComponent *c = gWorldDamageState.dunComponentTable[i];
         if (!c || c->kind != column + 1) continue;
         // Row k's line lies 12 + 11 k below the top; its band the 10 pixels above.
         const int line = 12 + 11 * row;
@@ -375,9 +385,9 @@ EngComponent *guiEngPickAt(float x, float y) {
     EngComponent *best = nullptr;
     float bestArea = 0, bestX = 0, bestY = 0;
     for (int i = 0; i < Count(); ++i) {
-        EngComponent *c = dunComponentTable[i];
+        EngComponent *c = gWorldDamageState.dunComponentTable[i];
         const WireframeModel *plan = Plan(c);
-        if (!plan || !(KindBit(c) & gGuiEngViewMask)) continue;
+        if (!plan || !(KindBit(c) & gGuiWidgetsState.gGuiEngViewMask)) continue;
         const auto *node = static_cast<const WireframeNode *>(c->screenWidget);
         for (int k = 0; k < plan->partCount; ++k) {
             const float *p = plan->parts[k];
@@ -397,19 +407,19 @@ EngComponent *guiEngPickAt(float x, float y) {
         guiEngViewLeave();
         return nullptr;
     }
-    gGuiEngFocus = best;
-    gGuiEngFollow = 0xFF;
-    gGuiEngPick[0] = x;
-    gGuiEngPick[1] = y;
-    gGuiEngPicked = 1;
+    gGuiWidgetsState.gGuiEngFocus = best;
+    gGuiCockpitState.gGuiEngFollow = 0xFF;
+    gGuiCockpitState.gGuiEngPick[0] = x;
+    gGuiCockpitState.gGuiEngPick[1] = y;
+    gGuiCockpitState.gGuiEngPicked = 1;
     WireframeSetOffsets(static_cast<WireframeNode *>(best->screenWidget), bestX, bestY);
     return best;
 }
 
 void guiEngViewLeave() {
-    gGuiEngPicked = 0;
-    gGuiEngPick[0] = gGuiEngPick[1] = 0;
-    gWireframeView.zoomTarget = kGuiEngWireDistance;
+    gGuiCockpitState.gGuiEngPicked = 0;
+    gGuiCockpitState.gGuiEngPick[0] = gGuiCockpitState.gGuiEngPick[1] = 0;
+    gPresentState.gWireframeView.zoomTarget = kGuiEngWireDistance;
 }
 
 bool guiEngGaugeValue(int gauge, float *value, float *max) {
@@ -430,8 +440,8 @@ bool guiEngGaugeValue(int gauge, float *value, float *max) {
         return true;
     }
     case 4:
-        if (!dunControlledObject || !dunControlledObject->sim) return false;
-        *value = float(dunControlledObject->sim->hull);
+        if (!gWorldObjectsState.dunControlledObject || !gWorldObjectsState.dunControlledObject->sim) return false;
+        *value = float(gWorldObjectsState.dunControlledObject->sim->hull);
         *max = 100.0f;
         return true;
     default: return false;
@@ -441,7 +451,7 @@ bool guiEngGaugeValue(int gauge, float *value, float *max) {
 void guiBuildEngScreen() {
     // The schematic opens at the station's own distance (the view's start
     // value of 1 would show the hull thousands of pixels wide).
-    gWireframeView.zoomTarget = gWireframeView.zoom = kGuiEngWireDistance;
+    gPresentState.gWireframeView.zoomTarget = gPresentState.gWireframeView.zoom = kGuiEngWireDistance;
     guiBindActivate("ENGQuit", LeaveToStand);
     guiBindUpdate("EMseX", guiNavMouseXUpdate);
     guiBindUpdate("EMseY", guiNavMouseYUpdate);
@@ -481,7 +491,7 @@ namespace {
 // The arrows walk the component list on this station only (0 up, 1 down,
 // 2 left, 3 right).
 void MoveSelectionKey(uint16_t command, uint8_t) {
-    if (StationId == Station::Eng) guiEngMoveSelection(command - R_ENG_SYS_U);
+    if (gWorldSharedState.StationId == Station::Eng) guiEngMoveSelection(command - R_ENG_SYS_U);
 }
 
 }  // namespace
@@ -492,7 +502,7 @@ const GuiKeyRow kEngKeys[] = {
     {R_ENG_SYS_D,    MoveSelectionKey},
     {R_ENG_SYS_L,    MoveSelectionKey},
     {R_ENG_SYS_R,    MoveSelectionKey},
-    {R_CENTRE_TRI,   GUI_KEY(if (!dunRemoteLinked) dunResetPowerShares())},
+    {R_CENTRE_TRI,   GUI_KEY(if (!gWorldFlightState.dunRemoteLinked) dunResetPowerShares())},
     {0, nullptr},
 };
 // clang-format on

@@ -46,7 +46,6 @@ const Entry kEntries[] = {
     {R_HELP, R_HELP, 2},
 };
 constexpr int kPages = 3;
-int &gNextPage = gGuiCockpitState.keyHelpPage;
 
 // The key's own name: a few written as a player reads them, the others as
 // the key script names them without "KEY_".
@@ -84,7 +83,7 @@ bool KeyOf(uint16_t command, int *modifier, int *scan) {
         for (int row = 0; row < kBindModifiers; ++row)
             for (int key = 1; key < kBindKeys; ++key) {
                 const bool keyboard = key < 128;
-                if (KeyBindingTable[row][key] == command && keyboard == (pass == 0)) {
+                if (gGuiCockpitState.KeyBindingTable[row][key] == command && keyboard == (pass == 0)) {
                     *modifier = row;
                     *scan = key;
                     return true;
@@ -150,9 +149,9 @@ void guiKeyHelpPage(int page, char *out, size_t size) {
 
 void guiShowKeyHelp() {
     char line[96];
-    guiKeyHelpPage(gNextPage, line, sizeof line);
-    gNextPage = (gNextPage + 1) % kPages;
+    guiKeyHelpPage(gGuiCockpitState.keyHelpPage, line, sizeof line);
+    gGuiCockpitState.keyHelpPage = (gGuiCockpitState.keyHelpPage + 1) % kPages;
     guiDisplayMessage(line, kHelpTime);
 }
 
-void guiResetKeyHelp() { gNextPage = 0; }
+void guiResetKeyHelp() { gGuiCockpitState.keyHelpPage = 0; }

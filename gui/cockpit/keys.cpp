@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "ai/ai_state.h"
 #include "ai/brain.h"
 #include "ai/contacts.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "gui/cockpit/bindings.h"
 #include "gui/cockpit/cockpit.h"
@@ -21,79 +23,88 @@
 #include "gui/widgets/widgets_state.h"
 #include "hud/hud_state.h"
 #include "platform/keyboard.h"
+#include "platform/platform_state.h"
 #include "platform/sound.h"
 #include "platform/video.h"
+#include "present/effects/effects_state.h"
 #include "present/lspace.h"
+#include "present/present_state.h"
 #include "script/interp.h"
 #include "script/mission.h"
+#include "script/script_state.h"
 #include "script/settings.h"
 #include "world/flight/flight.h"
+#include "world/flight/flight_state.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objroutines.h"
+#include "world/shared_state.h"
 
 void guiResetKeyHandler() {
-    gLastEscapeFrame = 0;
-    gWingMenuOpen = gWingSingleSelect = 0;
-    gSelectedWingman = -1;
-    gOrbitViewMode = gDebugReadout = 0;
+    gGuiCockpitState.gLastEscapeFrame = 0;
+    gGuiCockpitState.gWingMenuOpen = gGuiCockpitState.gWingSingleSelect = 0;
+    gGuiCockpitState.gSelectedWingman = -1;
+    gGuiCockpitState.gOrbitViewMode = gGuiCockpitState.gDebugReadout = 0;
     gHud.HudDebugLevel = 0;
-    gProfilerDisplay = 0;
-    gZoomValue = 0.0f;
-    gZoomReturn = 0;
-    gSelectedProgramText = 0;
-    gHatPrevious = gHatHold = 0;
-    gWingStatusTimer = 0;
-    gGuiViewModeToggle = 0;
+    gGuiCockpitState.gProfilerDisplay = 0;
+    gGuiCockpitState.gZoomValue = 0.0f;
+    gGuiCockpitState.gZoomReturn = 0;
+    gGuiCockpitState.gSelectedProgramText = 0;
+    gGuiCockpitState.gHatPrevious = gGuiCockpitState.gHatHold = 0;
+    gGuiCockpitState.gWingStatusTimer = 0;
+    gPresentEffectsState.gGuiViewModeToggle = 0;
     // The locks and the lost ship of the mission before do not carry over.
-    guiStationLock = 0;
-    guiPlayerLostView = 0;
-    guiWreckDisplay = 0;
+    gGuiCockpitState.guiStationLock = 0;
+    gGuiCockpitState.guiPlayerLostView = 0;
+    gGuiCockpitState.guiWreckDisplay = 0;
     guiResetKeyHelp();
 }
 
 namespace {
 
-bool Held(uint8_t scan) { return KeyDownTable[scan] != 0; }
-bool Debug() { return gDeveloperKeys != 0; }
-bool BriefingHold() { return gBriefingOpen != 0; }
+bool Held(uint8_t scan) { return gPlatformState.KeyDownTable[scan] != 0; }
+bool Debug() { return gCoreState.frame.gDeveloperKeys != 0; }
+bool BriefingHold() { return gScriptInterpState.briefingOpen != 0; }
 bool UnderAutopilot() {
     const Sim *s = guiKeyControlledSim();
     return s && (s->flags & SimFlag::Autopilot);
 }
 
 void Escape() {
-    if (gLastEscapeFrame == dunFrameCounter - 1) {
-        gLastEscapeFrame = dunFrameCounter;
+    if (gGuiCockpitState.gLastEscapeFrame == gCoreState.frame.dunFrameCounter - 1) {
+        gGuiCockpitState.gLastEscapeFrame = gCoreState.frame.dunFrameCounter;
         return;
     }
     if (guiKeyPlayerLost()) return;
-    gLastEscapeFrame = dunFrameCounter;
-    if (StationId == 0) {
+    gGuiCockpitState.gLastEscapeFrame = gCoreState.frame.dunFrameCounter;
+    if (gWorldSharedState.StationId == 0) {
         guiSwitchToNavKey();
         return;
     }
-    if (gMissionEndState == 1) {
-        if (gMissionEnding || gFailedAfterSuccess) return;
-        if (gTargetTime) gMissionScore -= MissionTimeBonus(gTargetTime, gMissionClock, gTimeScore);
-        gMissionEndState = 0;
+    if (gScriptMissionState.missionEndState == 1) {
+        if (gScriptMissionState.missionEnding || gScriptMissionState.failedAfterSuccess) return;
+        if (gScriptMissionState.targetTime)
+            gScriptMissionState.missionScore -= MissionTimeBonus(
+                gScriptMissionState.targetTime, gWorldSharedState.gMissionClock, gScriptMissionState.timeScore);
+        gScriptMissionState.missionEndState = 0;
         guiPopFullScreen();
-        if (gGuiSaveListOpen) guiSwitchToComKey();
+        if (gGuiWidgetsState.gGuiSaveListOpen) guiSwitchToComKey();
         else guiSwitchToNavKey();
-        guiStationLock = 0;
-        dunFrozen = 0;
-        if (gRemoteAtEnd) {
-            dunToggleTurretControl(dunPlayerShip, gRemoteAtEnd);
-            gGuiFullScreen = 1;
-            gRemoteAtEnd = nullptr;
+        gGuiCockpitState.guiStationLock = 0;
+        gCoreState.frame.dunFrozen = 0;
+        if (gScriptMissionState.remoteAtEnd) {
+            dunToggleTurretControl(gWorldObjectsState.dunPlayerShip, gScriptMissionState.remoteAtEnd);
+            gPresentState.gGuiFullScreen = 1;
+            gScriptMissionState.remoteAtEnd = nullptr;
         }
         return;
     }
-    if (gMissionEndState != 0) return;
-    gWingMenuOpen = gWingSingleSelect = 0;
-    gSelectedWingman = -1;
-    if (gBriefingOpen) {
+    if (gScriptMissionState.missionEndState != 0) return;
+    gGuiCockpitState.gWingMenuOpen = gGuiCockpitState.gWingSingleSelect = 0;
+    gGuiCockpitState.gSelectedWingman = -1;
+    if (gScriptInterpState.briefingOpen) {
         ResetMissionFlags();
-    } else if (VideoPlaying) {
+    } else if (gPlatformState.VideoPlaying) {
         VideoStop();
     } else if (UnderAutopilot()) {
         guiNavStopProgram(nullptr);
@@ -101,61 +112,63 @@ void Escape() {
         NavMapOpenClose(0);
     } else if (gHud.mapOverlayOpen) {
         NavMapCloseOverlay(0);
-        gGuiSaveListOpen = 0;
+        gGuiWidgetsState.gGuiSaveListOpen = 0;
         guiMarkRedraw();
-    } else if (gObjectivesOpen || gLocalSpaceOpen) {
+    } else if (gGuiWidgetsState.gObjectivesOpen || gGuiWidgetsState.gLocalSpaceOpen) {
         guiComToggleObjectives(0);
-    } else if (gDocViewerOpen) {
+    } else if (gGuiWidgetsState.gDocViewerOpen) {
         guiComToggleDocs(0);
-    } else if (dunRemoteLinked) {
-        dunToggleTurretControl(dunPlayerShip, nullptr);
-    } else if (gCinematicView) {
+    } else if (gWorldFlightState.dunRemoteLinked) {
+        dunToggleTurretControl(gWorldObjectsState.dunPlayerShip, nullptr);
+    } else if (gPresentState.gCinematicView) {
         guiRestoreViewMode();
         guiReturnToScreen();
-        gCinematicView = 0;
-        gCinematicHold = 0;
-    } else if (gRememberedScreen) {
+        gPresentState.gCinematicView = 0;
+        gPresentState.gCinematicHold = 0;
+    } else if (gGuiCockpitState.gRememberedScreen) {
         guiReturnToScreen();
-    } else if (gGuiFullScreen) {
+    } else if (gPresentState.gGuiFullScreen) {
         guiLeaveFullScreen();
     }
 }
 
 void Quit() {
-    if (!gComArmShown || gMissionEndState != 0 || gCurrentMission == 90) guiEndMission();
+    if (!gGuiCockpitState.gComArmShown || gScriptMissionState.missionEndState != 0 ||
+        gWorldSharedState.gCurrentMission == 90)
+        guiEndMission();
 }
 
 void DirectorMode() {
     if (guiKeyPlayerLost()) return;
-    if (guiStationLock && gCinematicView) {
-        gCinematicView = 0;
-    } else if (gCinematicView) {
+    if (gGuiCockpitState.guiStationLock && gPresentState.gCinematicView) {
+        gPresentState.gCinematicView = 0;
+    } else if (gPresentState.gCinematicView) {
         guiRestoreViewMode();
-        gCinematicView = 0;
+        gPresentState.gCinematicView = 0;
     } else if (Debug()) {
-        if (StationId != Station::Nav) guiSwitchToNavKey();
+        if (gWorldSharedState.StationId != Station::Nav) guiSwitchToNavKey();
         guiSaveViewState();
         guiRememberScreen();
         guiEnterFullScreen();
-        gCinematicView = 1;
-        gCinematicHold = 0;
+        gPresentState.gCinematicView = 1;
+        gPresentState.gCinematicHold = 0;
     }
 }
 
 void Zoom() {
-    if (StationId == Station::Eng) return;
-    if (gZoomValue == 0.0f) {
-        gZoomReturn = gGuiFullScreen ? 0 : 1;
+    if (gWorldSharedState.StationId == Station::Eng) return;
+    if (gGuiCockpitState.gZoomValue == 0.0f) {
+        gGuiCockpitState.gZoomReturn = gPresentState.gGuiFullScreen ? 0 : 1;
         guiEnterFullScreen();
     }
-    if (!gGuiFullScreen) return;
-    gZoomValue = gZoomValue == 0.0f ? 1.0f : 0.0f;
-    SoundPlay(gZoomValue == 1.0f ? 64 : 65, 0, 0, 0, 0);
+    if (!gPresentState.gGuiFullScreen) return;
+    gGuiCockpitState.gZoomValue = gGuiCockpitState.gZoomValue == 0.0f ? 1.0f : 0.0f;
+    SoundPlay(gGuiCockpitState.gZoomValue == 1.0f ? 64 : 65, 0, 0, 0, 0);
     // The view's zoom follows: it closes in while the value is set and
     // opens out after; a zoom that brought the full-screen view ends it
     // when it has opened out.
-    gViewZoomRequest = gZoomValue != 0.0f ? 1 : 0;
-    if (gViewZoomRequest) gViewZoomState = gZoomReturn ? 1 : 2;
+    gPresentState.gViewZoomRequest = gGuiCockpitState.gZoomValue != 0.0f ? 1 : 0;
+    if (gPresentState.gViewZoomRequest) gPresentState.gViewZoomState = gGuiCockpitState.gZoomReturn ? 1 : 2;
 }
 
 // The text slot of the camera key's answer.
@@ -164,11 +177,12 @@ constexpr int kCameraHintText = 260;
 // The camera key turns the full-screen view's camera; elsewhere it says so,
 // with the key of that view.
 void CycleCamera() {
-    if (gGuiFullScreen && StationId != Station::Wep && !guiStationLock) {
-        guiCycleCamera(gCurrentCamera);
+    if (gPresentState.gGuiFullScreen && gWorldSharedState.StationId != Station::Wep &&
+        !gGuiCockpitState.guiStationLock) {
+        guiCycleCamera(gGuiCockpitState.gCurrentCamera);
         return;
     }
-    if (gGuiFullScreen || guiStationLock) return;
+    if (gPresentState.gGuiFullScreen || gGuiCockpitState.guiStationLock) return;
     char key[32] = "";
     guiKeyText(R_TOGGLE_FULLSCREEN, key, sizeof key);
     char text[128];
@@ -177,7 +191,7 @@ void CycleCamera() {
 }
 
 void SelectStation(uint16_t command, uint8_t) {
-    if (guiStationLock) return;
+    if (gGuiCockpitState.guiStationLock) return;
     if (command == R_SEL_CMD) guiSwitchToComKey();
     else if (command == R_SEL_NAV) guiSwitchToNavKey();
     else if (command == R_SEL_WEP) guiSwitchToWepKey();
@@ -185,27 +199,27 @@ void SelectStation(uint16_t command, uint8_t) {
 }
 
 void ToggleFullScreen(uint16_t, uint8_t) {
-    if (StationId == 0) return;
-    if (!BriefingHold() && !guiStationLock) guiToggleFullScreen();
-    gCinematicView = 0;
-    gCinematicCompanion = 0;
+    if (gWorldSharedState.StationId == 0) return;
+    if (!BriefingHold() && !gGuiCockpitState.guiStationLock) guiToggleFullScreen();
+    gPresentState.gCinematicView = 0;
+    gGuiCockpitState.gCinematicCompanion = 0;
 }
 
 void Options(uint16_t, uint8_t) {
-    if (StationId == Station::Options) guiSaveSettings();
+    if (gWorldSharedState.StationId == Station::Options) guiSaveSettings();
     else guiSwitchToOptions();
 }
 
 void AccelerateTime(uint16_t, uint8_t) {
     if (!Debug()) return;
-    dunTimeScale *= 2.0f;
-    if (dunTimeScale > 16.0f) dunTimeScale = 1.0f;
+    gCoreState.frame.dunTimeScale *= 2.0f;
+    if (gCoreState.frame.dunTimeScale > 16.0f) gCoreState.frame.dunTimeScale = 1.0f;
 }
 
 void Pause(uint16_t, uint8_t) {
-    if (gMissionEndState != 0) return;
-    gPaused = gPaused ? 0 : 1;
-    if (gPaused) guiPauseScreen();
+    if (gScriptMissionState.missionEndState != 0) return;
+    gCoreState.frame.gPaused = gCoreState.frame.gPaused ? 0 : 1;
+    if (gCoreState.frame.gPaused) guiPauseScreen();
 }
 
 // The command: the common and the stations' rows, else a developer key's.
@@ -232,8 +246,8 @@ const GuiKeyRow kCommonKeys[] = {
     {R_SEL_NAV,            SelectStation},
     {R_SEL_WEP,            SelectStation},
     {R_SEL_ENG,            SelectStation},
-    {R_TOGGLE_HUD,         GUI_KEY(if (StationId != Station::Eng) hudToggleOpen())},
-    {R_CYCLE_ORBMODE,      GUI_KEY(gOrbitViewMode = (gOrbitViewMode + 1) % 3)},
+    {R_TOGGLE_HUD,         GUI_KEY(if (gWorldSharedState.StationId != Station::Eng) hudToggleOpen())},
+    {R_CYCLE_ORBMODE,      GUI_KEY(gGuiCockpitState.gOrbitViewMode = (gGuiCockpitState.gOrbitViewMode + 1) % 3)},
     {R_TOGGLE_FULLSCREEN,  ToggleFullScreen},
     {R_CYCLE_CAMERA,       GUI_KEY(CycleCamera())},
     {R_DROP_CAMERA,        GUI_KEY(guiDropCamera())},
@@ -243,9 +257,9 @@ const GuiKeyRow kCommonKeys[] = {
     {R_QUIT,               GUI_KEY(Quit())},
     {R_ESCAPE,             GUI_KEY(Escape())},
     {R_ACCEL_TIME,         AccelerateTime},
-    {R_CANCEL_ACCEL_TIME,  GUI_KEY(dunTimeScale = 1.0f)},
+    {R_CANCEL_ACCEL_TIME,  GUI_KEY(gCoreState.frame.dunTimeScale = 1.0f)},
     {R_PAUSE,              Pause},
-    {R_SAVE_SCREEN,        GUI_KEY(gScreenshotRequest = 1)},
+    {R_SAVE_SCREEN,        GUI_KEY(gCoreState.frame.gScreenshotRequest = 1)},
     {R_DEBUG_THING_UP,     GUI_KEY(P3DDimSkySphere())},
     {R_DEBUG_THING_DN,     GUI_KEY(P3DBrightenSkySphere())},
     {R_ZOOM_IN,            GUI_KEY(Zoom())},
@@ -260,26 +274,28 @@ const GuiKeyRow *guiFindKeyRow(uint16_t command) {
     return nullptr;
 }
 
-Sim *guiKeyControlledSim() { return dunControlledObject ? dunControlledObject->sim : nullptr; }
+Sim *guiKeyControlledSim() {
+    return gWorldObjectsState.dunControlledObject ? gWorldObjectsState.dunControlledObject->sim : nullptr;
+}
 
-bool guiKeyPlayerLost() { return guiPlayerLostView != 0; }
+bool guiKeyPlayerLost() { return gGuiCockpitState.guiPlayerLostView != 0; }
 
 void guiKeySetTarget(SceneItem *object) {
-    dunWeaponTarget = object;
+    gAiState.dunWeaponTarget = object;
     Sim *s = guiKeyControlledSim();
     if (!s) return;
     s->goal = object;
     if (s->flags & SimFlag::Autopilot) return;
-    dunNavigationTarget = object;
+    gAiState.dunNavigationTarget = object;
     s->target = object;
 }
 
 void guiKeyTargetContact(SceneItem *object) {
-    dunWeaponTarget = object;
+    gAiState.dunWeaponTarget = object;
     Sim *s = guiKeyControlledSim();
     if (!s) return;
     if (!(s->flags & SimFlag::Autopilot)) {
-        dunNavigationTarget = object;
+        gAiState.dunNavigationTarget = object;
         s->target = object;
     }
     if (s->goal != object) {
@@ -294,8 +310,8 @@ void guiKeyStepContact(bool previous) {
     SceneItem *contact = dunCurrentContactObject();
     if (!contact) return;
     LSpaceSetTarget(contact);
-    if (StationId == Station::Wep) {
-        dunWeaponTarget = contact;
+    if (gWorldSharedState.StationId == Station::Wep) {
+        gAiState.dunWeaponTarget = contact;
         if (Sim *s = guiKeyControlledSim()) s->goal = contact;
     }
 }
@@ -307,11 +323,12 @@ void guiCockpitKeyHandler(uint16_t key) {
     const uint8_t scan = uint8_t(key >> 8);
     const bool shift = Held(Scan::LeftShift);
     // 1. The wait at a mission's end in director mode.
-    if (guiDirectorMode() && (guiKeyPlayerLost() || gMissionEnding || gFailedAfterSuccess)) {
-        if (gBriefingOpen) {
+    if (guiDirectorMode() &&
+        (guiKeyPlayerLost() || gScriptMissionState.missionEnding || gScriptMissionState.failedAfterSuccess)) {
+        if (gScriptInterpState.briefingOpen) {
             ResetMissionFlags();
         } else {
-            gMissionEndState = 2;
+            gScriptMissionState.missionEndState = 2;
             guiEndMission();
         }
         return;
@@ -322,70 +339,71 @@ void guiCockpitKeyHandler(uint16_t key) {
         if (!IsGateKey(scan) || scan == Scan::P) return;
     }
     // 3. The document viewer.
-    if (gDocViewerOpen) {
+    if (gGuiWidgetsState.gDocViewerOpen) {
         if (shift && scan == Scan::Q) {
             guiComToggleDocs(0);
-            if (!(gComArmShown && gMissionEndState == 0)) guiEndMission();
+            if (!(gGuiCockpitState.gComArmShown && gScriptMissionState.missionEndState == 0)) guiEndMission();
             return;
         }
         if (scan == Scan::Esc) {
             guiComToggleDocs(0);
-            gLastEscapeFrame = dunFrameCounter;
+            gGuiCockpitState.gLastEscapeFrame = gCoreState.frame.dunFrameCounter;
         } else if (IsFunctionKey(scan)) {
             guiComToggleDocs(0);
         } else if (scan == Scan::Up) {
-            if (gDocViewer.upArrow) docScrollBy(-4);
+            if (gGuiWidgetsState.gDocViewer.upArrow) docScrollBy(-4);
         } else if (scan == Scan::Down) {
-            if (gDocViewer.downArrow) docScrollBy(4);
+            if (gGuiWidgetsState.gDocViewer.downArrow) docScrollBy(4);
         }
-        if (gDocViewerOpen) return;
+        if (gGuiWidgetsState.gDocViewerOpen) return;
     }
     // 4. The gate.
-    const bool flying = !BriefingHold() && StationId != 0;
+    const bool flying = !BriefingHold() && gWorldSharedState.StationId != 0;
     if (!flying && !((!shift || scan == Scan::Q) && IsGateKey(scan))) return;
     // 5. The checkpoint list.
-    if (gGuiSaveListOpen) {
+    if (gGuiWidgetsState.gGuiSaveListOpen) {
         if (scan == Scan::Enter || scan == Scan::Esc) {
-            gGuiChosenCheckpoint = -1;
-            gGuiSaveListOpen = 0;
-            guiStationLock = 0;
+            gGuiWidgetsState.gGuiChosenCheckpoint = -1;
+            gGuiWidgetsState.gGuiSaveListOpen = 0;
+            gGuiCockpitState.guiStationLock = 0;
             // Without a checkpoint the mission goes on from its start.
-            gRestorePending = 0;
+            gScriptInterpState.restorePending = 0;
         }
         return;
     }
     // 6. The binding.
     if (scan == Scan::LeftShift || scan == Scan::LeftCtrl) return;
     const int modifier = Held(Scan::LeftCtrl) ? 2 : shift ? 1 : 0;
-    const uint16_t command = KeyBindingTable[modifier][scan];
-    if ((gMissionEndState != 0 || guiKeyPlayerLost()) && command != R_QUIT && command != R_ESCAPE &&
+    const uint16_t command = gGuiCockpitState.KeyBindingTable[modifier][scan];
+    if ((gScriptMissionState.missionEndState != 0 || guiKeyPlayerLost()) && command != R_QUIT && command != R_ESCAPE &&
         command != R_SAVE_SCREEN)
         return;
     // 7. The command; 8. a wing menu open as the key came is closed after it.
-    const bool menuWasOpen = gWingMenuOpen;
+    const bool menuWasOpen = gGuiCockpitState.gWingMenuOpen;
     Run(command, scan);
-    if (menuWasOpen) gWingMenuOpen = 0;
+    if (menuWasOpen) gGuiCockpitState.gWingMenuOpen = 0;
 }
 
 void guiCycleContactFilter() {
-    if (gObjectivesOpen || gLocalSpaceOpen) return;
-    int32_t f = dunContactFilter + 1;
+    if (gGuiWidgetsState.gObjectivesOpen || gGuiWidgetsState.gLocalSpaceOpen) return;
+    int32_t f = gAiState.dunContactFilter + 1;
     if (f > 7) f = 0;
     if (f >= 3) f = 7;
-    dunContactFilter = f;
+    gAiState.dunContactFilter = f;
     dunContactFilterChanged();
 }
 
-void guiWingCommand(int code) { dunai_CommandWing(dunPlayerShip, code); }
+void guiWingCommand(int code) { dunai_CommandWing(gWorldObjectsState.dunPlayerShip, code); }
 
-void guiCycleViewMode() { gGuiViewModeToggle = gGuiViewModeToggle ? 0 : 1; }
+void guiCycleViewMode() { gPresentEffectsState.gGuiViewModeToggle = gPresentEffectsState.gGuiViewModeToggle ? 0 : 1; }
 
 void guiHatAction() {
-    const uint16_t code = dunHatBits;
-    if (code == gHatPrevious) gHatHold = uint16_t(gHatHold + dunFrameStep);
-    else gHatHold = 0;
-    gHatPrevious = code;
-    if (gHatHold != 0 && gHatHold < 31) return;
+    const uint16_t code = gWorldFlightState.dunHatBits;
+    if (code == gGuiCockpitState.gHatPrevious)
+        gGuiCockpitState.gHatHold = uint16_t(gGuiCockpitState.gHatHold + gCoreState.frame.dunFrameStep);
+    else gGuiCockpitState.gHatHold = 0;
+    gGuiCockpitState.gHatPrevious = code;
+    if (gGuiCockpitState.gHatHold != 0 && gGuiCockpitState.gHatHold < 31) return;
     switch (code) {
     case 1: guiKeyStepContact(true); return;
     case 4: guiKeyStepContact(false); return;

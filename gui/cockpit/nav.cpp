@@ -7,8 +7,10 @@
 #include <cstdio>
 
 #include "RES/gfx2d.h"
+#include "ai/ai_state.h"
 #include "ai/brain.h"
 #include "ai/contacts.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "gui/cockpit/autopilot.h"
@@ -27,13 +29,18 @@
 #include "platform/video.h"
 #include "present/views.h"
 #include "script/mission.h"
+#include "script/script_state.h"
 #include "world/flight/docking.h"
 #include "world/flight/flight.h"
+#include "world/flight/flight_state.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
+#include "world/shared_state.h"
 #include "world/universe/lds.h"
 #include "world/universe/stations.h"
 #include "world/universe/universe.h"
+#include "world/universe/universe_state.h"
 
 const AutopilotProgram kAutopilotTable[kAutopilotPrograms] = {
     {"STOP", false, guiAutoStop, nullptr, 56},
@@ -55,10 +62,12 @@ constexpr float kThrottleStep = 5000.0f;
 // its own key or button.
 constexpr int kSelectorPrograms = 8;
 
-Sim *Controlled() { return dunControlledObject ? dunControlledObject->sim : nullptr; }
+Sim *Controlled() {
+    return gWorldObjectsState.dunControlledObject ? gWorldObjectsState.dunControlledObject->sim : nullptr;
+}
 bool InLds(const Sim *s) { return s->flags & SimFlag::Lds; }
 bool Engaged(const Sim *s) { return s->flags & SimFlag::Autopilot; }
-int Language() { return gLanguage < 3 ? gLanguage : 0; }
+int Language() { return gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0; }
 
 // A refused command from a window shows no help text for that activation.
 void Refuse(GuiWindow *window) {
@@ -66,7 +75,8 @@ void Refuse(GuiWindow *window) {
 }
 
 void ShowHelp(int index, int ticks) {
-    if (index >= 0 && index < kGuiHelpTexts && gGuiHelpTexts[index]) guiDisplayMessage(gGuiHelpTexts[index], ticks);
+    if (index >= 0 && index < kGuiHelpTexts && gScriptMissionState.textSlots[index])
+        guiDisplayMessage(gScriptMissionState.textSlots[index], ticks);
 }
 
 bool InDockingRoutine(const SceneItem *o) { return o->control == dunUpdateDocking || o->simulator == dunUpdateDocking; }
@@ -114,24 +124,26 @@ bool LeaveLds(SceneItem *o) {
 }
 
 bool StartProgram(int program) {
-    SceneItem *o = dunControlledObject;
+    SceneItem *o = gWorldObjectsState.dunControlledObject;
     Sim *s = Controlled();
     if (!s || program < 0 || program >= kAutopilotPrograms) return false;
-    if (dunPlayerShip && dunPlayerShip->sim && Engaged(dunPlayerShip->sim)) return false;
+    if (gWorldObjectsState.dunPlayerShip && gWorldObjectsState.dunPlayerShip->sim &&
+        Engaged(gWorldObjectsState.dunPlayerShip->sim))
+        return false;
     if (InDockingRoutine(o)) return false;
     const AutopilotProgram &row = kAutopilotTable[program];
     if (row.needsTarget && !s->autopilotTarget) {
         SceneItem *contact = dunCurrentContactObject();
         if (!contact) return false;
         s->autopilotTarget = s->target = contact;
-        dunNavigationTarget = guiNavProgramTarget = contact;
+        gAiState.dunNavigationTarget = gGuiCockpitState.guiNavProgramTarget = contact;
     }
     void (*routine)(SceneItem *) = InLds(s) ? row.lds : row.normal;
     if (!routine) return false;
-    guiNavSelectedProgram = int16_t(program);
+    gGuiCockpitState.guiNavSelectedProgram = int16_t(program);
     s->flags |= SimFlag::Autopilot;
     routine(o);
-    guiNavProgramTarget = s->autopilotTarget;
+    gGuiCockpitState.guiNavProgramTarget = s->autopilotTarget;
     return true;
 }
 
@@ -192,7 +204,7 @@ void guiNavThrottleRange() {
 // ---- Drive and flight modes ---------------------------------------------------------------
 
 void guiNavToggleLds(GuiWindow *window) {
-    SceneItem *o = dunControlledObject;
+    SceneItem *o = gWorldObjectsState.dunControlledObject;
     Sim *s = Controlled();
     if (!s) return;
     if (Engaged(s)) {
@@ -215,8 +227,8 @@ namespace {
 Sim *LeaveFlightForMode() {
     Sim *s = Controlled();
     if (!s || Engaged(s)) return nullptr;
-    if (InLds(s)) LeaveLds(dunControlledObject);
-    else dunStopObject(dunControlledObject);
+    if (InLds(s)) LeaveLds(gWorldObjectsState.dunControlledObject);
+    else dunStopObject(gWorldObjectsState.dunControlledObject);
     return s;
 }
 
@@ -231,7 +243,7 @@ void guiFlightModeFThr() {
 }
 
 bool guiNavSetFlightMode(GuiWindow *window, int mode) {
-    SceneItem *o = dunControlledObject;
+    SceneItem *o = gWorldObjectsState.dunControlledObject;
     Sim *s = Controlled();
     if (!s || Engaged(s) || !LeaveLds(o)) {
         Refuse(window);
@@ -264,18 +276,18 @@ bool guiNavSelectProgram(int program) { return StartProgram(program); }
 
 void guiNavProgramButton(GuiWindow *window) {
     const int program = window ? int(window->value) : 0;
-    if (StartProgram(program)) guiNavRunningHelp = kAutopilotTable[program].helpText;
+    if (StartProgram(program)) gGuiCockpitState.guiNavRunningHelp = kAutopilotTable[program].helpText;
     else Refuse(window);
 }
 
 void guiNavStopProgram(GuiWindow *window) {
-    SceneItem *o = dunControlledObject;
+    SceneItem *o = gWorldObjectsState.dunControlledObject;
     Sim *s = Controlled();
-    if (!s || dunAutopilotLock || !Engaged(s)) {
+    if (!s || gWorldUniverseState.dunAutopilotLock || !Engaged(s)) {
         Refuse(window);
         return;
     }
-    if (o != dunPlayerShip && s->shipInfo) {
+    if (o != gWorldObjectsState.dunPlayerShip && s->shipInfo) {
         ShipInfo *info = s->shipInfo;
         info->programLabel = "NO PROGRAM";
         dunai_NameOrder(info, 1, "NO PROGRAM");
@@ -285,14 +297,16 @@ void guiNavStopProgram(GuiWindow *window) {
     }
     s->flags &= ~SimFlag::Autopilot;
     const int program =
-        guiNavSelectedProgram >= 0 && guiNavSelectedProgram < kAutopilotPrograms ? guiNavSelectedProgram : 0;
+        gGuiCockpitState.guiNavSelectedProgram >= 0 && gGuiCockpitState.guiNavSelectedProgram < kAutopilotPrograms
+            ? gGuiCockpitState.guiNavSelectedProgram
+            : 0;
     if (kAutopilotTable[program].helpText == 59) {
         if (s->target) dunReleaseDockingPorts(o, s->target);
         if (s->autopilotTarget && s->autopilotTarget != s->target) dunReleaseDockingPorts(o, s->autopilotTarget);
     }
-    s->target = s->autopilotTarget = dunWeaponTarget;
+    s->target = s->autopilotTarget = gAiState.dunWeaponTarget;
     dunLeaveLDS(o);
-    guiNavDisengageTimer = 400;
+    gGuiCockpitState.guiNavDisengageTimer = 400;
 }
 
 // A program flying at a target that is gone has nothing left to do: it
@@ -300,13 +314,13 @@ void guiNavStopProgram(GuiWindow *window) {
 // player's current one, as the stop command's are: that may be the object
 // just going.
 void guiNavStartProgram(int, int) {
-    SceneItem *o = dunControlledObject;
+    SceneItem *o = gWorldObjectsState.dunControlledObject;
     Sim *s = Controlled();
-    if (!s || !Engaged(s) || dunAutopilotLock) return;
+    if (!s || !Engaged(s) || gWorldUniverseState.dunAutopilotLock) return;
     s->flags &= ~SimFlag::Autopilot;
     s->autopilotTarget = nullptr;
     dunLeaveLDS(o);
-    guiNavDisengageTimer = 400;
+    gGuiCockpitState.guiNavDisengageTimer = 400;
 }
 
 void guiNavToggleAutopilot(GuiWindow *) {
@@ -314,33 +328,35 @@ void guiNavToggleAutopilot(GuiWindow *) {
 }
 
 void guiNavNextProgram(GuiWindow *) {
-    guiNavSelectedProgram = int16_t((guiNavSelectedProgram + 1) % kSelectorPrograms);
+    gGuiCockpitState.guiNavSelectedProgram = int16_t((gGuiCockpitState.guiNavSelectedProgram + 1) % kSelectorPrograms);
 }
 
 void guiNavRunProgram(GuiWindow *) {
-    SceneItem *o = dunControlledObject;
+    SceneItem *o = gWorldObjectsState.dunControlledObject;
     Sim *s = Controlled();
-    if (!s || guiNavSelectedProgram < 0 || guiNavSelectedProgram >= kAutopilotPrograms) return;
-    const AutopilotProgram &row = kAutopilotTable[guiNavSelectedProgram];
+    if (!s || gGuiCockpitState.guiNavSelectedProgram < 0 ||
+        gGuiCockpitState.guiNavSelectedProgram >= kAutopilotPrograms)
+        return;
+    const AutopilotProgram &row = kAutopilotTable[gGuiCockpitState.guiNavSelectedProgram];
     void (*routine)(SceneItem *) = InLds(s) ? row.lds : row.normal;
     if (routine) routine(o);
 }
 
 void guiNavDistance(int step) {
-    guiNavAutopilotDistance += float(step);
-    if (guiNavAutopilotDistance < 0.0f) guiNavAutopilotDistance = 0.0f;
+    gGuiCockpitState.guiNavAutopilotDistance += float(step);
+    if (gGuiCockpitState.guiNavAutopilotDistance < 0.0f) gGuiCockpitState.guiNavAutopilotDistance = 0.0f;
 }
 
 // ---- Undock and detach ---------------------------------------------------------------------
 
 void guiNavUndock(GuiWindow *window) {
-    SceneItem *o = dunControlledObject;
+    SceneItem *o = gWorldObjectsState.dunControlledObject;
     Sim *s = Controlled();
     if (!s || !Docked(o) || Engaged(s)) {
         Refuse(window);
         return;
     }
-    if (!guiNavUndockLock && !(s->flags & SimFlag::Clamped)) {
+    if (!gGuiCockpitState.guiNavUndockLock && !(s->flags & SimFlag::Clamped)) {
         dunUndock(o);
         s->setSpeed = 0.0f;
         return;
@@ -350,25 +366,25 @@ void guiNavUndock(GuiWindow *window) {
 }
 
 void guiNavDetachCommandSection(GuiWindow *window) {
-    SceneItem *o = dunControlledObject;
+    SceneItem *o = gWorldObjectsState.dunControlledObject;
     Sim *s = Controlled();
-    const bool allowed = s && o == dunPlayerShip && !Docked(o) && !InLds(s) && !Engaged(s) &&
+    const bool allowed = s && o == gWorldObjectsState.dunPlayerShip && !Docked(o) && !InLds(s) && !Engaged(s) &&
                          !(s->flags & SimFlag::Clamped) && (!s->shipInfo || s->shipInfo->carriedCount == 0);
     if (!allowed) {
         Refuse(window);
         ShowHelp(64, 200);
         return;
     }
-    if (!guiNavDetachAllowed) {
+    if (!gGuiCockpitState.guiNavDetachAllowed) {
         ShowHelp(64, 200);
         return;
     }
-    if (optDemo) {
+    if (gCoreState.options.optDemo) {
         ShowHelp(64, 200);
         Refuse(window);
         return;
     }
-    GuiWindow *button = window ? window : guiNavDetachButton;
+    GuiWindow *button = window ? window : gGuiCockpitState.guiNavDetachButton;
     const bool armed = button && button->helpIndex == 55;
     if (button) button->helpIndex = armed ? 62 : 55;
     if (!window) ShowHelp(armed ? 62 : 55, 200);
@@ -378,12 +394,12 @@ void guiNavDetachCommandSection(GuiWindow *window) {
 void guiNavCreatePrograms() { hudCreateCockpitSet(); }
 
 void guiSetDockedFlags() {
-    guiNavUndockLock = 1;
-    guiStationLock = 1;
-    gGuiDockedDirector = 1;
+    gGuiCockpitState.guiNavUndockLock = 1;
+    gGuiCockpitState.guiStationLock = 1;
+    gGuiCockpitState.gGuiDockedDirector = 1;
 }
 
-bool guiDirectorMode() { return optDirector || gGuiDockedDirector; }
+bool guiDirectorMode() { return gCoreState.options.optDirector || gGuiCockpitState.gGuiDockedDirector; }
 
 // ---- Labels -------------------------------------------------------------------------------
 
@@ -403,29 +419,30 @@ const char *guiNavModeLabel() {
     static const char *const kModes[3] = {"FREE", "TAXI", "DOCK"};
     const Sim *s = Controlled();
     if (!s) return "----";
-    if (Engaged(s) && guiNavSelectedProgram >= 0 && guiNavSelectedProgram < kAutopilotPrograms)
-        return kAutopilotTable[guiNavSelectedProgram].name;
+    if (Engaged(s) && gGuiCockpitState.guiNavSelectedProgram >= 0 &&
+        gGuiCockpitState.guiNavSelectedProgram < kAutopilotPrograms)
+        return kAutopilotTable[gGuiCockpitState.guiNavSelectedProgram].name;
     if (InLds(s) || s->flightMode > 2) return "----";
     return kModes[s->flightMode];
 }
 
 void guiNavReset() {
-    guiNavSelectedProgram = 0;
-    guiNavRunningHelp = 0;
-    guiNavProgramTarget = nullptr;
-    guiNavAutopilotDistance = 80000.0f;
-    guiNavUndockLock = 0;
-    guiNavDetachAllowed = 0xFF;
-    dunAutopilotLock = 0;
-    gGuiDockedDirector = 0;
-    guiNavDisengageTimer = 0;
+    gGuiCockpitState.guiNavSelectedProgram = 0;
+    gGuiCockpitState.guiNavRunningHelp = 0;
+    gGuiCockpitState.guiNavProgramTarget = nullptr;
+    gGuiCockpitState.guiNavAutopilotDistance = 80000.0f;
+    gGuiCockpitState.guiNavUndockLock = 0;
+    gGuiCockpitState.guiNavDetachAllowed = 0xFF;
+    gWorldUniverseState.dunAutopilotLock = 0;
+    gGuiCockpitState.gGuiDockedDirector = 0;
+    gGuiCockpitState.guiNavDisengageTimer = 0;
 }
 
 // ---- The screen ---------------------------------------------------------------------------
 
 namespace {
 
-void Redraw(GuiWindow *w) { w->redraw = gGuiRedrawReload; }
+void Redraw(GuiWindow *w) { w->redraw = gGuiWidgetsState.gGuiRedrawReload; }
 
 void SetValue(GuiWindow *w, float value, float max) {
     if (w->value == value && w->max == max) return;
@@ -461,7 +478,7 @@ int8_t UpdateModeButton(GuiWindow *w) {
 
 int8_t UpdateProgramButton(GuiWindow *w) {
     const Sim *s = Controlled();
-    SetLit(w, s && Engaged(s) && guiNavSelectedProgram == int16_t(w->value));
+    SetLit(w, s && Engaged(s) && gGuiCockpitState.guiNavSelectedProgram == int16_t(w->value));
     return guiDefaultHandler(w);
 }
 
@@ -474,12 +491,13 @@ int8_t UpdateManualButton(GuiWindow *w) {
 int8_t UpdateStatus(GuiWindow *w) {
     const Sim *s = Controlled();
     const char *text = "";
-    if (s && Engaged(s) && guiNavRunningHelp >= 0 && guiNavRunningHelp < kGuiHelpTexts &&
-        gGuiHelpTexts[guiNavRunningHelp]) {
-        text = gGuiHelpTexts[guiNavRunningHelp];
-    } else if (guiNavDisengageTimer > 0) {
-        guiNavDisengageTimer -= dunFrameStep;
-        if (gGuiHelpTexts[60]) text = gGuiHelpTexts[60];
+    if (s && Engaged(s) && gGuiCockpitState.guiNavRunningHelp >= 0 &&
+        gGuiCockpitState.guiNavRunningHelp < kGuiHelpTexts &&
+        gScriptMissionState.textSlots[gGuiCockpitState.guiNavRunningHelp]) {
+        text = gScriptMissionState.textSlots[gGuiCockpitState.guiNavRunningHelp];
+    } else if (gGuiCockpitState.guiNavDisengageTimer > 0) {
+        gGuiCockpitState.guiNavDisengageTimer -= gCoreState.frame.dunFrameStep;
+        if (gScriptMissionState.textSlots[60]) text = gScriptMissionState.textSlots[60];
     }
     SetText(w, text);
     return guiDefaultHandler(w);
@@ -498,19 +516,15 @@ int8_t UpdateModeLabel(GuiWindow *w) {
     return guiDefaultHandler(w);
 }
 
-// The program name's fonts: the window's own, and the highlight font for a
-// program that can run in this flight.
-ResourceHandle *&gProgramFont = gGuiCockpitState.programFont;
-ResourceHandle *&gProgramHighlightFont = gGuiCockpitState.programHighlightFont;
-
 // The selected program's name, in the highlight font when it can run in
 // this flight.
 int8_t UpdateProgramName(GuiWindow *w) {
     const Sim *s = Controlled();
-    const AutopilotProgram &row = kAutopilotTable[guiNavSelectedProgram % kAutopilotPrograms];
+    const AutopilotProgram &row = kAutopilotTable[gGuiCockpitState.guiNavSelectedProgram % kAutopilotPrograms];
     SetText(w, row.name);
     const bool runs = s && (InLds(s) ? row.lds : row.normal);
-    ResourceHandle *font = runs && gProgramHighlightFont ? gProgramHighlightFont : gProgramFont;
+    ResourceHandle *font = runs && gGuiCockpitState.programHighlightFont ? gGuiCockpitState.programHighlightFont
+                                                                         : gGuiCockpitState.programFont;
     if (w->font != font) {
         w->font = font;
         Redraw(w);
@@ -536,7 +550,7 @@ void DrawOrb(GuiWindow *w) {
 }
 
 int8_t UpdateDistance(GuiWindow *w) {
-    SetValue(w, guiNavAutopilotDistance / 100.0f, w->max);
+    SetValue(w, gGuiCockpitState.guiNavAutopilotDistance / 100.0f, w->max);
     return guiDefaultHandler(w);
 }
 
@@ -559,11 +573,11 @@ int8_t UpdateEmission(GuiWindow *w) {
 }
 
 int8_t UpdateMouseX(GuiWindow *w) {
-    SetValue(w, float(gGuiLastMouseX - (w->parent ? w->parent->x : 0)), w->max);
+    SetValue(w, float(gGuiWidgetsState.gGuiLastMouseX - (w->parent ? w->parent->x : 0)), w->max);
     return guiDefaultHandler(w);
 }
 int8_t UpdateMouseY(GuiWindow *w) {
-    SetValue(w, float(gGuiLastMouseY - (w->parent ? w->parent->y : 0)), w->max);
+    SetValue(w, float(gGuiWidgetsState.gGuiLastMouseY - (w->parent ? w->parent->y : 0)), w->max);
     return guiDefaultHandler(w);
 }
 
@@ -579,8 +593,8 @@ void Quit(GuiWindow *) {
     if (!guiSideViewDeclared("NAVStand")) return;
     guiComArmStandUp();
     guiPlayCockpitFilm("vek\\resource\\video\\navstd.smk");
-    dunFrozen = 1;
-    StationId = 0;
+    gCoreState.frame.dunFrozen = 1;
+    gWorldSharedState.StationId = 0;
     SoundPlay(13, 0, 0, 0, 0);
     guiSetScreen("NAVStand");
 }
@@ -654,8 +668,8 @@ void guiBuildNavScreen() {
         if (w && l.update) w->update = l.update;
     }
     if (GuiWindow *w = guiBindUpdate("NAuto1", UpdateProgramName)) {
-        gProgramFont = w->font;
-        gProgramHighlightFont = static_cast<ResourceHandle *>(GetScriptSymbolValue("HFont"));
+        gGuiCockpitState.programFont = w->font;
+        gGuiCockpitState.programHighlightFont = static_cast<ResourceHandle *>(GetScriptSymbolValue("HFont"));
     }
     if (GuiWindow *w = guiBindDraw("NOrb", DrawOrb)) {
         w->update = UpdateOrb;
@@ -664,8 +678,8 @@ void guiBuildNavScreen() {
     if (GuiWindow *w = guiBindUpdate("NStat", UpdateStatus)) w->text = "";
     if (GuiWindow *w = guiBindUpdate("AutPrm", UpdateDistance)) w->max = 10000.0f;
     if (GuiWindow *w = guiBindActivate("NavButt6", guiNavUndock)) w->helpIndex = 54;
-    if ((guiNavDetachButton = guiBindActivate("NavButt7", guiNavDetachCommandSection)))
-        guiNavDetachButton->helpIndex = 62;
+    if ((gGuiCockpitState.guiNavDetachButton = guiBindActivate("NavButt7", guiNavDetachCommandSection)))
+        gGuiCockpitState.guiNavDetachButton->helpIndex = 62;
     const char *thrust[3] = {"XThr", "YThr", "ZThr"};
     for (int i = 0; i < 3; ++i)
         if (GuiWindow *w = guiBindUpdate(thrust[i], UpdateThrust)) w->state = uint8_t(i);
@@ -713,7 +727,7 @@ namespace {
 // from a standstill again.
 void ThrottleKey(uint16_t command, uint8_t scan) {
     const Sim *s = guiKeyControlledSim();
-    if (s && s->setSpeed == 0.0f && dunPrevKeyTable[scan]) return;
+    if (s && s->setSpeed == 0.0f && gCoreState.frame.dunPrevKeyTable[scan]) return;
     if (command == R_THR_INC) guiThrottleUp();
     else guiThrottleDown();
 }
@@ -721,7 +735,7 @@ void ThrottleKey(uint16_t command, uint8_t scan) {
 // The command section detaches when the mission allows it; else text 64 says
 // why not.
 void DetachKey(uint16_t, uint8_t) {
-    if (guiNavDetachAllowed) guiNavDetachCommandSection(nullptr);
+    if (gGuiCockpitState.guiNavDetachAllowed) guiNavDetachCommandSection(nullptr);
     else if (const char *text = ScriptTextSlot(64)) guiDisplayMessage(text, 200);
 }
 
@@ -730,7 +744,7 @@ void DetachKey(uint16_t, uint8_t) {
 // the option last set it.
 void RollYawKey(uint16_t, uint8_t) {
     if (const OptionRecord *axis = FindOption("joystick_axis"))
-        frontSetOptionByName(OptionStoredName(*axis).c_str(), dunAxisSwap ? 0.0f : 1.0f);
+        frontSetOptionByName(OptionStoredName(*axis).c_str(), gWorldFlightState.dunAxisSwap ? 0.0f : 1.0f);
     frontSaveOptions(kSettingsFile);
 }
 
@@ -738,12 +752,12 @@ void RollYawKey(uint16_t, uint8_t) {
 // closes it), else the program, whose help text the overlay shows.
 void AutopilotKey(int wingCommand, int program, int16_t text) {
     if (guiKeyPlayerLost()) return;
-    if (gWingMenuOpen) {
+    if (gGuiCockpitState.gWingMenuOpen) {
         if (wingCommand) guiWingCommand(wingCommand);
-        gWingMenuOpen = 0;
+        gGuiCockpitState.gWingMenuOpen = 0;
         return;
     }
-    if (guiNavSelectProgram(program)) gSelectedProgramText = text;
+    if (guiNavSelectProgram(program)) gGuiCockpitState.gSelectedProgramText = text;
 }
 
 }  // namespace
@@ -763,7 +777,7 @@ const GuiKeyRow kNavKeys[] = {
     {R_AUTO_FORMATE,   GUI_KEY(AutopilotKey(2, 2, 58))},
     {R_AUTO_DOCK,      GUI_KEY(AutopilotKey(3, 3, 59))},
     {R_AUTO_MATCHV,    GUI_KEY(AutopilotKey(4, 8, 61))},
-    {R_AUTO_CANCEL,    GUI_KEY(if (!guiKeyPlayerLost() && !gWingMenuOpen) guiNavStopProgram(nullptr))},
+    {R_AUTO_CANCEL,    GUI_KEY(if (!guiKeyPlayerLost() && !gGuiCockpitState.gWingMenuOpen) guiNavStopProgram(nullptr))},
     {0, nullptr},
 };
 // clang-format on

@@ -9,7 +9,9 @@
 
 #include "RES/font.h"
 #include "RES/text.h"
+#include "ai/ai_state.h"
 #include "ai/scores.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "gui/cockpit/cockpit_state.h"
@@ -21,10 +23,13 @@
 #include "script/career_state.h"
 #include "script/mission.h"
 #include "script/objectives.h"
+#include "script/script_state.h"
 #include "script/settings.h"
 #include "script/symbols.h"
 #include "world/mission_state.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
+#include "world/shared_state.h"
 
 namespace {
 
@@ -40,7 +45,9 @@ constexpr int kColumnMargin = 20, kColumn2 = 300, kColumn3 = 400, kColumnRight =
 // The room kept clear between a wrapped text and the next column.
 constexpr int kColumnGutter = 12;
 
-const char *ByLanguage(const char *const texts[3]) { return texts[gLanguage < 3 ? gLanguage : 0]; }
+const char *ByLanguage(const char *const texts[3]) {
+    return texts[gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0];
+}
 
 const BitmapFont *NamedFont(const char *name) {
     return guiFont(static_cast<ResourceHandle *>(GetScriptSymbolValue(name)));
@@ -172,30 +179,32 @@ const char *const kShipClassNames[kTallyTypes][3] = {
 // The tally of a ship type with its points, for each type that has any.
 void TallyLines(Panel &panel, const BitmapFont *font, int kills, int points, const char *heading) {
     bool any = false;
-    for (int t = 0; t < kTallyTypes; ++t) any = any || dunWeaponTallies.tally[kills][t] != 0;
+    for (int t = 0; t < kTallyTypes; ++t) any = any || gAiState.dunWeaponTallies.tally[kills][t] != 0;
     if (!any) return;
     panel.Line(font, kColourNormal, heading);
     for (int t = 0; t < kTallyTypes; ++t) {
-        if (dunWeaponTallies.tally[kills][t] == 0) continue;
+        if (gAiState.dunWeaponTallies.tally[kills][t] == 0) continue;
         char name[64], count[64], value[64];
         panel.Line(font, kColourNormal, Format(name, "%s:", guiShipClassName(t)),
-                   Format(count, "%i", dunWeaponTallies.tally[kills][t]), nullptr,
-                   Format(value, "%i", dunWeaponTallies.tally[points][t]));
+                   Format(count, "%i", gAiState.dunWeaponTallies.tally[kills][t]), nullptr,
+                   Format(value, "%i", gAiState.dunWeaponTallies.tally[points][t]));
     }
 }
 
 }  // namespace
 
 int guiMissionStateSlot() {
-    if (dunMissionSuccess) return kSucceededLine;
-    if (gMissionEnded || dunMissionEndCountdown > 0 || dunPlayerDestroyed) return kFailedLine;
+    if (gWorldSharedState.dunMissionSuccess) return kSucceededLine;
+    if (gScriptMissionState.missionEnded || gWorldSharedState.dunMissionEndCountdown > 0 ||
+        gWorldObjectsState.dunPlayerDestroyed)
+        return kFailedLine;
     // Neither won nor lost: a mission left by the player before its end.
     return kFlyingLine;
 }
 
 const char *guiShipClassName(int typeCode) {
     if (typeCode < 0 || typeCode >= kTallyTypes) return "";
-    return kShipClassNames[typeCode][gLanguage < 3 ? gLanguage : 0];
+    return kShipClassNames[typeCode][gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0];
 }
 
 int guiListRowPitch(int windowHeight, int rows, int lineHeight) {
@@ -206,17 +215,17 @@ int guiListRowPitch(int windowHeight, int rows, int lineHeight) {
 }
 
 void guiDrawObjectiveList(GuiWindow *window) {
-    if (gObjectivesPanelCountdown > 0) {
-        gObjectivesPanelCountdown -= dunFrameStep;
-        if (gObjectivesPanelCountdown < 1) {
-            gObjectivesPanelCountdown = 0;
-            gObjectivesOpen = 0;
+    if (gScriptMissionState.objectivesPanelCountdown > 0) {
+        gScriptMissionState.objectivesPanelCountdown -= gCoreState.frame.dunFrameStep;
+        if (gScriptMissionState.objectivesPanelCountdown < 1) {
+            gScriptMissionState.objectivesPanelCountdown = 0;
+            gGuiWidgetsState.gObjectivesOpen = 0;
         }
     }
-    gObjectiveBlinkTimer += dunFrameStep;
-    if (gObjectiveBlinkTimer > kBlinkPeriod) {
-        gObjectiveBlink = gObjectiveBlink ? 0 : 1;
-        gObjectiveBlinkTimer = 0;
+    gScriptMissionState.objectiveBlinkTimer += gCoreState.frame.dunFrameStep;
+    if (gScriptMissionState.objectiveBlinkTimer > kBlinkPeriod) {
+        gScriptMissionState.objectiveBlink = gScriptMissionState.objectiveBlink ? 0 : 1;
+        gScriptMissionState.objectiveBlinkTimer = 0;
     }
     ClipRect r;
     guiReload(window);
@@ -232,7 +241,8 @@ void guiDrawObjectiveList(GuiWindow *window) {
     const BitmapFont *doneFont = NamedFont("BFont"), *failedFont = NamedFont("MidFont");
     const int lh = font->lineHeight;
     int shown = 0;
-    for (int i = 0; i < gObjectiveCount; ++i) shown += gObjectives[i].shown ? 1 : 0;
+    for (int i = 0; i < gScriptMissionState.objectiveCount; ++i)
+        shown += gScriptMissionState.objectives[i].shown ? 1 : 0;
     FillRect(s, GuiColour::Strip, r.left + 10, r.top + 50, r.right - 10, r.top + 51);
     int tx = r.left + 2 * lh + 12, ty = r.top + lh + 20;
     dunDrawText(s, &tx, &ty, ScriptTextSlot(kListTitle), title, kColourNormal, &r);
@@ -241,16 +251,16 @@ void guiDrawObjectiveList(GuiWindow *window) {
     const int boxX = r.left + 2 * lh + 15;
     int row = 0;
     bool currentFound = false;
-    for (int i = 0; i < gObjectiveCount; ++i) {
-        const Objective &o = gObjectives[i];
+    for (int i = 0; i < gScriptMissionState.objectiveCount; ++i) {
+        const Objective &o = gScriptMissionState.objectives[i];
         if (!o.shown) continue;
         const int base = r.top + lh + 65 + row++ * (lh + pitch);
         int colour = StateColour(o);
         // The first open objective is the current one, and blinks.
         if (o.state == ObjectiveState::Open && !currentFound) {
             currentFound = true;
-            gCurrentObjective = int16_t(i);
-            if (gObjectiveBlink) colour = kColourBlink;
+            gScriptMissionState.currentObjective = int16_t(i);
+            if (gScriptMissionState.objectiveBlink) colour = kColourBlink;
         }
         guiDrawFrame(s, colour, boxX, base - box, boxX + box, base);
         if (box > 2) FillRect(s, colour, boxX + 1, base - box + 1, boxX + box - 1, base - 1);
@@ -287,25 +297,27 @@ int guiDrawMissionStatus(GuiWindow *window, const BitmapFont *normal, const Bitm
     if (!failed) failed = normal;
     ClipRect r;
     if (!window || !normal || !guiGadgetRect(window, &r)) return 0;
-    const int language = gLanguage < 3 ? gLanguage : 0;
+    const int language = gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0;
     Panel panel(guiScreen(), r, r.left, r.top + top, draw);
     char a[64], b[64];
 
     // 1. The mission and how it stands.
-    const char *name =
-        gCareerMission >= 0 && gCareerMission < kCareerMissions ? gScriptCareer.missionTable[gCareerMission].name : "";
+    const char *name = gScriptMissionState.careerMission >= 0 && gScriptMissionState.careerMission < kCareerMissions
+                           ? gScriptCareer.missionTable[gScriptMissionState.careerMission].name
+                           : "";
     std::snprintf(a, sizeof a, "%s %s", ScriptTextSlot(kMissionLine), name);
     panel.Line(normal, kColourNormal, a);
     // A mission flown against a target time (its script sets TGTTIME) has a
     // second header: the best time it has been flown in (BESTTIME).
-    if (gTargetTime > 0) {
-        if (gBestTime > 0 && gBestTime < kNoBestTime)
-            std::snprintf(b, sizeof b, "%i:%02i", gBestTime / 6000, gBestTime / 100 % 60);
+    if (gScriptMissionState.targetTime > 0) {
+        if (gScriptMissionState.bestTime > 0 && gScriptMissionState.bestTime < kNoBestTime)
+            std::snprintf(b, sizeof b, "%i:%02i", gScriptMissionState.bestTime / 6000,
+                          gScriptMissionState.bestTime / 100 % 60);
         else std::snprintf(b, sizeof b, "--:--");
         std::snprintf(a, sizeof a, "%s %s", ScriptTextSlot(kBestTimeLine), b);
         panel.Line(normal, kColourNormal, a);
     }
-    if (gCurrentMission != 99) {
+    if (gWorldSharedState.gCurrentMission != 99) {
         const int state = guiMissionStateSlot();
         if (state == kSucceededLine) panel.Line(done, kColourDone, ScriptTextSlot(state));
         else if (state == kFailedLine) panel.Line(failed, kColourFailed, ScriptTextSlot(state));
@@ -315,11 +327,11 @@ int guiDrawMissionStatus(GuiWindow *window, const BitmapFont *normal, const Bitm
     ComputeMissionScore(&score);
 
     // 2. The objectives that are shown, with the points they earned.
-    if (gObjectiveCount > 0) {
+    if (gScriptMissionState.objectiveCount > 0) {
         panel.Gap(4);
         panel.Line(normal, kColourNormal, ScriptTextSlot(kListTitle));
-        for (int i = 0; i < gObjectiveCount; ++i) {
-            const Objective &o = gObjectives[i];
+        for (int i = 0; i < gScriptMissionState.objectiveCount; ++i) {
+            const Objective &o = gScriptMissionState.objectives[i];
             if (!o.shown) continue;
             const int state = std::clamp<int>(o.state, 0, 2);
             panel.WrappedLine(StateFont(o, normal, done, failed), StateColour(o), ObjectiveText(o),
@@ -328,42 +340,44 @@ int guiDrawMissionStatus(GuiWindow *window, const BitmapFont *normal, const Bitm
         }
     }
     // 3. The time bonus.
-    if (gTargetTime)
+    if (gScriptMissionState.targetTime)
         panel.Line(normal, kColourNormal, kTimeBonus[language], nullptr, nullptr, Format(a, "%i", score.timeBonus));
     // 4. The shooting tallies.
     TallyLines(panel, normal, Tally::EnemyKills, Tally::EnemyPoints, kKills[language]);
     TallyLines(panel, normal, Tally::FriendlyKills, Tally::FriendlyPoints, kFriendly[language]);
     // 5. The kill points, and the limit they are held to.
     panel.Line(normal, kColourNormal, kKillPoints[language], nullptr, nullptr, Format(a, "%i", score.killPoints));
-    if (gMaxKillBonus > 0)
-        panel.Line(normal, kColourNormal, kKillLimit[language], nullptr, nullptr, Format(a, "%i", gMaxKillBonus));
+    if (gScriptMissionState.maxKillBonus > 0)
+        panel.Line(normal, kColourNormal, kKillLimit[language], nullptr, nullptr,
+                   Format(a, "%i", gScriptMissionState.maxKillBonus));
     // 6. Accuracy.
     for (int i = 0; i < 2; ++i)
-        if (dunWeaponTallies.shots[i] != 0)
-            panel.Line(normal, kColourNormal, kAccuracy[i][language], nullptr, nullptr,
-                       Format(a, "%.0f%%", 100.0 * dunWeaponTallies.hits[i] / dunWeaponTallies.shots[i]));
+        if (gAiState.dunWeaponTallies.shots[i] != 0)
+            panel.Line(
+                normal, kColourNormal, kAccuracy[i][language], nullptr, nullptr,
+                Format(a, "%.0f%%", 100.0 * gAiState.dunWeaponTallies.hits[i] / gAiState.dunWeaponTallies.shots[i]));
     // 7. The total is the score.
-    gMissionScore = score.total;
+    gScriptMissionState.missionScore = score.total;
     panel.Rule(r.right);
     panel.Line(done, kColourNormal, kTotal[language], nullptr, nullptr, Format(a, "%i", score.total));
     // 8. The rating against the mission's best result.
-    const int32_t best = gCareerMission >= 0 && gCareerMission < kCareerMissions
-                             ? gScriptCareer.missionTable[gCareerMission].resultMax
+    const int32_t best = gScriptMissionState.careerMission >= 0 && gScriptMissionState.careerMission < kCareerMissions
+                             ? gScriptCareer.missionTable[gScriptMissionState.careerMission].resultMax
                              : 0;
     if (best != 0) {
         const int64_t rating = std::clamp<int64_t>(int64_t(score.total) * 100 / best, 0, 100);
         panel.Line(normal, kColourNormal, kRating[language], nullptr, nullptr, Format(b, "%2i%%", int(rating)));
     }
     // 9. The counter of the open-ended mission.
-    if (gCurrentMission == 99 && dunMissionCounter >= 1)
-        panel.Line(normal, kColourNormal, Format(a, "%i", dunMissionCounter));
+    if (gWorldSharedState.gCurrentMission == 99 && gWorldSharedState.dunMissionCounter >= 1)
+        panel.Line(normal, kColourNormal, Format(a, "%i", gWorldSharedState.dunMissionCounter));
     // 10. The closing line.
     panel.Rule(r.right);
     return panel.Bottom() - r.top;
 }
 
 void dunDrawObjectivesPanel() {
-    GuiWindow *view = gGuiMainView;
+    GuiWindow *view = gGuiWidgetsState.gGuiMainView;
     if (!view) return;
     const BitmapFont *normal = NamedFont("GFont");
     const BitmapFont *done = NamedFont("HFont");

@@ -9,17 +9,22 @@
 #include "ai/brain.h"
 #include "ai/combat.h"
 #include "ai/weapons.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "gui/cockpit/cockpit.h"
 #include "platform/joystick.h"
 #include "platform/keyboard.h"
+#include "platform/platform_state.h"
 #include "platform/sound.h"
 #include "world/cockpit_state.h"
 #include "world/flight/docking.h"
 #include "world/flight/flight.h"
+#include "world/flight/flight_state.h"
 #include "world/flight/rays.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
+#include "world/shared_state.h"
 
 namespace {
 
@@ -29,11 +34,13 @@ constexpr uint8_t kScanJoyButton2 = 0x81;
 constexpr uint8_t kScanThrottleUp[2] = {0x0D, 0x4E};
 constexpr uint8_t kScanThrottleDown[2] = {0x0C, 0x4A};
 
-bool KeyDown(uint8_t scan) { return KeyDownTable[scan] != 0; }
-bool KeyWasDown(uint8_t scan) { return dunPrevKeyTable[scan] != 0; }
+bool KeyDown(uint8_t scan) { return gPlatformState.KeyDownTable[scan] != 0; }
+bool KeyWasDown(uint8_t scan) { return gCoreState.frame.dunPrevKeyTable[scan] != 0; }
 
-bool ButtonDown(int8_t button) { return button >= 0 && button < 16 && (JoystickButtons >> button & 1); }
-bool ButtonWasDown(int8_t button) { return button >= 0 && button < 16 && (JoystickButtonsPrevious >> button & 1); }
+bool ButtonDown(int8_t button) { return button >= 0 && button < 16 && (gPlatformState.JoystickButtons >> button & 1); }
+bool ButtonWasDown(int8_t button) {
+    return button >= 0 && button < 16 && (gPlatformState.JoystickButtonsPrevious >> button & 1);
+}
 bool ButtonPressed(int8_t button) { return ButtonDown(button) && !ButtonWasDown(button); }
 
 const FlightParams &Figures(const Sim *sim) {
@@ -48,68 +55,77 @@ void RefreshBodyVelocity(Sim *s) { MatTransformPoint(s->bodyVelocity, s->velocit
 void Throttle(const Sim *s, bool down, bool fresh, void (*step)()) {
     if (!down) return;
     if (s->setSpeed == 0.0f && !fresh) return;
-    if (dunThrottleStepped && dunGameClock - dunThrottleClock < 3) return;
-    dunThrottleStepped = true;
-    dunThrottleClock = dunGameClock;
+    if (gWorldFlightState.dunThrottleStepped && gCoreState.frame.dunGameClock - gWorldFlightState.dunThrottleClock < 3)
+        return;
+    gWorldFlightState.dunThrottleStepped = true;
+    gWorldFlightState.dunThrottleClock = gCoreState.frame.dunGameClock;
     step();
 }
 
 void ReadThrottle(const SceneItem *o) {
-    const Sim *s = dunControlledObject && dunControlledObject->sim ? dunControlledObject->sim : o->sim;
-    const bool up = KeyDown(kScanThrottleUp[0]) || KeyDown(kScanThrottleUp[1]) || ButtonDown(dunThrottleButtons[0]);
+    const Sim *s = gWorldObjectsState.dunControlledObject && gWorldObjectsState.dunControlledObject->sim
+                       ? gWorldObjectsState.dunControlledObject->sim
+                       : o->sim;
+    const bool up = KeyDown(kScanThrottleUp[0]) || KeyDown(kScanThrottleUp[1]) ||
+                    ButtonDown(gWorldFlightState.dunThrottleButtons[0]);
     const bool upFresh = (KeyDown(kScanThrottleUp[0]) && !KeyWasDown(kScanThrottleUp[0])) ||
                          (KeyDown(kScanThrottleUp[1]) && !KeyWasDown(kScanThrottleUp[1])) ||
-                         ButtonPressed(dunThrottleButtons[0]);
-    const bool down =
-        KeyDown(kScanThrottleDown[0]) || KeyDown(kScanThrottleDown[1]) || ButtonDown(dunThrottleButtons[1]);
+                         ButtonPressed(gWorldFlightState.dunThrottleButtons[0]);
+    const bool down = KeyDown(kScanThrottleDown[0]) || KeyDown(kScanThrottleDown[1]) ||
+                      ButtonDown(gWorldFlightState.dunThrottleButtons[1]);
     const bool downFresh = (KeyDown(kScanThrottleDown[0]) && !KeyWasDown(kScanThrottleDown[0])) ||
                            (KeyDown(kScanThrottleDown[1]) && !KeyWasDown(kScanThrottleDown[1])) ||
-                           ButtonPressed(dunThrottleButtons[1]);
+                           ButtonPressed(gWorldFlightState.dunThrottleButtons[1]);
     Throttle(s, up, upFresh, guiThrottleUp);
     Throttle(s, down, downFresh, guiThrottleDown);
 }
 
 void Fire(SceneItem *o) {
-    const bool down = ButtonDown(dunFireButton) || KeyDown(kScanSpace);
+    const bool down = ButtonDown(gWorldFlightState.dunFireButton) || KeyDown(kScanSpace);
     if (!down) return;
-    const bool wasDown = ButtonWasDown(dunFireButton) || KeyWasDown(kScanSpace);
+    const bool wasDown = ButtonWasDown(gWorldFlightState.dunFireButton) || KeyWasDown(kScanSpace);
     Weapon *w = dunCurrentWeapon(o);
     if (w && (w->flags & WeaponFlag::SingleShot) && wasDown) return;
     dunLockTarget(o);
 }
 
 void TargetButton() {
-    if (ButtonDown(dunTargetButton)) {
-        dunTargetHold = ButtonWasDown(dunTargetButton) && dunTargetHold >= 0 ? dunTargetHold + dunFrameStep : 0;
+    if (ButtonDown(gWorldFlightState.dunTargetButton)) {
+        gWorldFlightState.dunTargetHold =
+            ButtonWasDown(gWorldFlightState.dunTargetButton) && gWorldFlightState.dunTargetHold >= 0
+                ? gWorldFlightState.dunTargetHold + gCoreState.frame.dunFrameStep
+                : 0;
         return;
     }
-    if (ButtonWasDown(dunTargetButton) && dunTargetHold >= 0 && dunTargetHold < 50) dunTargetLockSound();
-    dunTargetHold = -1;
+    if (ButtonWasDown(gWorldFlightState.dunTargetButton) && gWorldFlightState.dunTargetHold >= 0 &&
+        gWorldFlightState.dunTargetHold < 50)
+        dunTargetLockSound();
+    gWorldFlightState.dunTargetHold = -1;
 }
 
 void SelectionButtons() {
-    if (ButtonPressed(dunWeaponButtons[0])) guiWepSelectPbc(0);
-    if (ButtonPressed(dunWeaponButtons[1])) guiWepSelectMissile(0);
-    if (ButtonPressed(dunSwapButton)) dunAxisSwap = !dunAxisSwap;
+    if (ButtonPressed(gWorldFlightState.dunWeaponButtons[0])) guiWepSelectPbc(0);
+    if (ButtonPressed(gWorldFlightState.dunWeaponButtons[1])) guiWepSelectMissile(0);
+    if (ButtonPressed(gWorldFlightState.dunSwapButton)) gWorldFlightState.dunAxisSwap = !gWorldFlightState.dunAxisSwap;
 }
 
 void TouchingBody(SceneItem *o) {
     Sim *s = o->sim;
     if ((s->flags & SimFlag::Jumping) || !(o->flags & SceneFlag::TouchingBody)) return;
     o->flags &= ~SceneFlag::TouchingBody;
-    const uint32_t bits = dunCheckReentryApproach(o, dunLastTouchedBody);
+    const uint32_t bits = dunCheckReentryApproach(o, gWorldFlightState.dunLastTouchedBody);
     guiSetReentryStatus(bits);
     s->flags &= ~SimFlag::ReentryClean;
     if (bits != 0) return;
     s->flags |= SimFlag::ReentryClean;
-    if (dunCapsuleStarCode != 0) guiCapsuleJump(nullptr);
+    if (gWorldFlightState.dunCapsuleStarCode != 0) guiCapsuleJump(nullptr);
 }
 
 }  // namespace
 
 void guiControlPlayer(SceneItem *o) {
     Sim *s = o->sim;
-    if (o != dunControlledObject || !s || StationId == 0) return;
+    if (o != gWorldObjectsState.dunControlledObject || !s || gWorldSharedState.StationId == 0) return;
     dunUpdateLpStatus(o);
     if (s->flags & SimFlag::AiPaused) {
         s->thrust = {s->bodyVelocity.x * -0.1f, s->bodyVelocity.y * -0.1f, s->bodyVelocity.z * -0.1f};
@@ -130,7 +146,7 @@ void guiControlPlayer(SceneItem *o) {
     Fire(o);
     TargetButton();
     SelectionButtons();
-    if (o == dunPlayerShip && o->simulator != dunUpdateDocking) {
+    if (o == gWorldObjectsState.dunPlayerShip && o->simulator != dunUpdateDocking) {
         TouchingBody(o);
         const uint32_t sides = o->avatar ? o->avatar->flags & AvatarFlag::SideBits : 0;
         const uint32_t mask = dunai_SideTargetMask(o) | 0x10;
@@ -149,44 +165,45 @@ void dunReadPlayerFlightInput(SceneItem *o) {
     const bool lds = s->flags & SimFlag::Lds;
     const bool strafe = !lds && (KeyDown(kScanStrafe[0]) || KeyDown(kScanStrafe[1]));
     float *demand = o->turnDemand;
-    dunStrafing = 0;
+    gWorldFlightState.dunStrafing = 0;
     if (!guiStickBlocked()) {
         if (!strafe) {
-            demand[2] += (dunStickX - demand[2]) / 8.0f;
-            demand[1] += (dunTwist - demand[1]) / 8.0f;
-            demand[0] += (dunStickY - demand[0]) / 8.0f;
+            demand[2] += (gWorldFlightState.dunStickX - demand[2]) / 8.0f;
+            demand[1] += (gWorldFlightState.dunTwist - demand[1]) / 8.0f;
+            demand[0] += (gWorldFlightState.dunStickY - demand[0]) / 8.0f;
         } else {
-            s->thrust.x = dunAxisSwap ? dunTwist * full / 328.0f : -dunStickX * full / 328.0f;
-            s->thrust.y = dunStickY * full / 328.0f;
-            dunStrafing = 1;
+            s->thrust.x = gWorldFlightState.dunAxisSwap ? gWorldFlightState.dunTwist * full / 328.0f
+                                                        : -gWorldFlightState.dunStickX * full / 328.0f;
+            s->thrust.y = gWorldFlightState.dunStickY * full / 328.0f;
+            gWorldFlightState.dunStrafing = 1;
         }
     } else if (!KeyDown(kScanJoyButton2)) {
         for (int i = 0; i < 3; ++i) demand[i] *= 7.0f / 8.0f;
     } else {
-        demand[1] += (-dunStickX - demand[1]) / 8.0f;
-        demand[0] += (dunStickY - demand[0]) / 8.0f;
+        demand[1] += (-gWorldFlightState.dunStickX - demand[1]) / 8.0f;
+        demand[0] += (gWorldFlightState.dunStickY - demand[0]) / 8.0f;
     }
-    if (dunControlMethod == 2 && !dunStrafing) {
-        if (dunHatBits & 1) s->thrust.y = -full / 2.0f;
-        if (dunHatBits & 2) s->thrust.x = full / 2.0f;
-        if (dunHatBits & 4) s->thrust.y = full / 2.0f;
-        if (dunHatBits & 8) s->thrust.x = -full / 2.0f;
+    if (gWorldFlightState.dunControlMethod == 2 && !gWorldFlightState.dunStrafing) {
+        if (gWorldFlightState.dunHatBits & 1) s->thrust.y = -full / 2.0f;
+        if (gWorldFlightState.dunHatBits & 2) s->thrust.x = full / 2.0f;
+        if (gWorldFlightState.dunHatBits & 4) s->thrust.y = full / 2.0f;
+        if (gWorldFlightState.dunHatBits & 8) s->thrust.x = -full / 2.0f;
     }
     for (int i = 0; i < 3; ++i) o->turnRemaining[i] = demand[i];
     if (!lds) {
         if (!(s->flags & SimFlag::Autopilot)) s->thrust.z = 0.0f;
-        if (!dunInfMode || std::fabs(s->bodyVelocity.z) <= kInfModeSpeedLimit) {
-            if (KeyDown(dunThrustKeys[0])) s->thrust.z = f.p1;
-            if (KeyDown(dunThrustKeys[1])) s->thrust.z = -f.p1;
+        if (!gWorldFlightState.dunInfMode || std::fabs(s->bodyVelocity.z) <= kInfModeSpeedLimit) {
+            if (KeyDown(gWorldFlightState.dunThrustKeys[0])) s->thrust.z = f.p1;
+            if (KeyDown(gWorldFlightState.dunThrustKeys[1])) s->thrust.z = -f.p1;
         }
     }
-    if (JoystickPresent) {
+    if (gPlatformState.JoystickPresent) {
         float *axes[3] = {&s->thrust.x, &s->thrust.y, &s->thrust.z};
         const float scale[3] = {full, full, f.p1};
         for (int i = 0; i < 3; ++i) {
-            const int8_t axis = dunThrustAxes[i];
-            if (axis < 0 || axis >= JOY_AXIS_COUNT || JoystickAxes[axis] == 0) continue;
-            *axes[i] = JoystickAxes[axis] * scale[i] / 328.0f;
+            const int8_t axis = gWorldFlightState.dunThrustAxes[i];
+            if (axis < 0 || axis >= JOY_AXIS_COUNT || gPlatformState.JoystickAxes[axis] == 0) continue;
+            *axes[i] = gPlatformState.JoystickAxes[axis] * scale[i] / 328.0f;
         }
     }
     ReadThrottle(o);
@@ -197,7 +214,7 @@ void dunLockTarget(SceneItem *o) {
     if (!w) return;
     Sim *s = o->sim;
     SceneItem *t = s->goal;
-    if (!t && !dunAutoTargetOff) {
+    if (!t && !gWorldFlightState.dunAutoTargetOff) {
         float distance = 0.0f;
         t = dunRayHitsObject(o, w, 30, 0, &distance, nullptr);
         const uint32_t ownSide = o->avatar ? o->avatar->flags & AvatarFlag::SideBits : 0;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "RES/util.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/log.h"
 #include "core/options.h"
@@ -20,6 +21,7 @@
 #include "gui/widgets/gadgets.h"
 #include "gui/widgets/widgets_state.h"
 #include "platform/keyboard.h"
+#include "platform/platform_state.h"
 #include "platform/sound.h"
 #include "platform/video.h"
 #include "present/cameras.h"
@@ -28,14 +30,21 @@
 #include "present/wireframe.h"
 #include "script/interp.h"
 #include "script/mission.h"
+#include "script/script_state.h"
 #include "world/flight/flight.h"
+#include "world/flight/flight_state.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objroutines.h"
 #include "world/records.h"
+#include "world/shared_state.h"
 
 namespace {
 
-bool ShipHasWeapons() { return dunPlayerShip && dunPlayerShip->sim && dunPlayerShip->sim->weaponCount >= 2; }
+bool ShipHasWeapons() {
+    return gWorldObjectsState.dunPlayerShip && gWorldObjectsState.dunPlayerShip->sim &&
+           gWorldObjectsState.dunPlayerShip->sim->weaponCount >= 2;
+}
 
 struct Station {
     const char *screen;
@@ -52,7 +61,7 @@ const Station kStations[4] = {
 
 bool Allowed(int station) {
     if (station >= 2 && !ShipHasWeapons()) return false;
-    if (station == 3 && !optEngineering) return false;
+    if (station == 3 && !gCoreState.options.optEngineering) return false;
     return true;
 }
 
@@ -61,11 +70,11 @@ void Switch(int station, bool film) {
     guiLeaveStation();
     if (film) guiPlayCockpitFilm(s.film);
     guiSetScreen(s.screen);
-    StationId = s.id;
-    if (s.listMode) gContactListMode = s.listMode;
+    gWorldSharedState.StationId = s.id;
+    if (s.listMode) gGuiCockpitState.gContactListMode = s.listMode;
     if (station == 2) dunUpdateViewFlag();
     else guiSetWeaponView(0);
-    gSpeakerDrawn = nullptr;
+    gGuiCockpitState.gSpeakerDrawn = nullptr;
     SoundPlay(11, 0, 0, 0, 0);
 }
 
@@ -75,12 +84,12 @@ void ByButton(int station) {
 
 // The keys and scripts: a film only when sitting down from no station.
 void ByKey(int station) {
-    if (Allowed(station)) Switch(station, StationId == 0);
+    if (Allowed(station)) Switch(station, gWorldSharedState.StationId == 0);
 }
 
 }  // namespace
 
-void guiSetWeaponView(int on) { gGuiWeaponsView = on ? 1 : 0; }
+void guiSetWeaponView(int on) { gGuiCockpitState.gGuiWeaponsView = on ? 1 : 0; }
 
 void guiSwitchToCom(GuiWindow *) { ByButton(0); }
 void guiSwitchToNav(GuiWindow *) { ByButton(1); }
@@ -93,37 +102,37 @@ void guiSwitchToEngKey() { ByKey(3); }
 
 void guiSwitchToOptions() {
     guiLeaveStation();
-    if (dunRemoteLinked) dunLeaveRemoteControl();
+    if (gWorldFlightState.dunRemoteLinked) dunLeaveRemoteControl();
     guiRememberScreen();
     guiSetScreen("OptionScreen");
-    StationId = 5;
+    gWorldSharedState.StationId = 5;
     guiSetWeaponView(0);
-    dunFrozen = 1;
+    gCoreState.frame.dunFrozen = 1;
     SoundPauseAll();
 }
 
 void guiSaveSettings() {
     frontSaveOptions(kSettingsFile);
     guiReturnToScreen();
-    dunFrozen = 0;
+    gCoreState.frame.dunFrozen = 0;
 }
 
 void guiLeaveStation() {
-    if (dunPlayerCamera) dunPlayerCamera->control = CameraPlayer;
+    if (gWorldObjectsState.dunPlayerCamera) gWorldObjectsState.dunPlayerCamera->control = CameraPlayer;
     guiEngLeaveStation();
-    if (gBriefingOpen) ResetMissionFlags();
-    gBriefingOpen = 0;
-    gObjectivesOpen = 0;
-    gLocalSpaceOpen = 0;
-    dunFrozen = 0;
+    if (gScriptInterpState.briefingOpen) ResetMissionFlags();
+    gScriptInterpState.briefingOpen = 0;
+    gGuiWidgetsState.gObjectivesOpen = 0;
+    gGuiWidgetsState.gLocalSpaceOpen = 0;
+    gCoreState.frame.dunFrozen = 0;
     VideoStop();
 }
 
 void guiRememberScreen() {
-    if (gRememberedScreen) return;
-    gRememberedStation = StationId;
-    gRememberedFullScreen = gGuiFullScreen;
-    gRememberedScreen = 1;
+    if (gGuiCockpitState.gRememberedScreen) return;
+    gGuiCockpitState.gRememberedStation = gWorldSharedState.StationId;
+    gGuiCockpitState.gRememberedFullScreen = gPresentState.gGuiFullScreen;
+    gGuiCockpitState.gRememberedScreen = 1;
 }
 
 void guiResetCockpit() {
@@ -133,30 +142,30 @@ void guiResetCockpit() {
     WireframeResetSchematic();
     // A cut still running when the mission ended kept the screen it took
     // over: the next mission starts on its own.
-    gRememberedScreen = 0;
-    gRememberedStation = 0;
-    gRememberedFullScreen = 0;
-    gCinematicView = 0;
-    gCinematicHold = 0;
+    gGuiCockpitState.gRememberedScreen = 0;
+    gGuiCockpitState.gRememberedStation = 0;
+    gGuiCockpitState.gRememberedFullScreen = 0;
+    gPresentState.gCinematicView = 0;
+    gPresentState.gCinematicHold = 0;
 }
 
 void guiReturnToScreen() {
-    if (gRememberedScreen) {
+    if (gGuiCockpitState.gRememberedScreen) {
         static const char *const kScreens[5] = {nullptr, "COM", "NAV", "WEP", "ENG"};
-        const int32_t id = gRememberedStation;
+        const int32_t id = gGuiCockpitState.gRememberedStation;
         if (id >= 1 && id <= 4) {
-            StationId = id;
+            gWorldSharedState.StationId = id;
             guiSetScreen(kScreens[id]);
         } else {
             // A temporary view taken from no station or the options screen
             // comes back on the navigation screen, counted as COM.
-            StationId = 1;
+            gWorldSharedState.StationId = 1;
             guiSetScreen("NAV");
         }
-        if (gRememberedFullScreen) guiEnterFullScreen();
+        if (gGuiCockpitState.gRememberedFullScreen) guiEnterFullScreen();
         else guiLeaveFullScreen();
-        gRememberedScreen = 0;
-    } else if (gGuiFullScreen) {
+        gGuiCockpitState.gRememberedScreen = 0;
+    } else if (gPresentState.gGuiFullScreen) {
         guiLeaveFullScreen();
     }
     SoundResumeAll();
@@ -189,9 +198,6 @@ const char *const kTurnFilms[4][4] = {
 const char *const kButtons[4] = {"Butt1", "Butt2", "Butt3", "Butt4"};
 void (*const kButtonRoutines[4])(GuiWindow *) = {guiSwitchToCom, guiSwitchToNav, guiSwitchToWep, guiSwitchToEng};
 
-uint8_t &gLookKeysHeld = gGuiCockpitState.lookKeysHeld;
-uint16_t &gSideViewsMissingSaid = gGuiCockpitState.sideViewsMissingSaid;
-
 int SideViewIndex(const char *screen) {
     for (int i = 0; i < 12; ++i)
         if (screen && !std::strcmp(screen, kSideViews[i].screen)) return i;
@@ -205,7 +211,7 @@ uint8_t LookKeysDown() {
     if (!keys) return 0;
     uint8_t bits = 0;
     for (int i = 0; i < 2; ++i) {
-        const LookKey &k = gLookKeys[1 + i];  // R_LOOK_LEFT, R_LOOK_RIGHT
+        const LookKey &k = gPresentState.gLookKeys[1 + i];  // R_LOOK_LEFT, R_LOOK_RIGHT
         if (k.scan && k.scan < 256 && keys[k.scan] && int8_t(keys[0x2A]) == k.shift) bits |= uint8_t(1 << i);
     }
     return bits;
@@ -215,7 +221,7 @@ uint8_t LookKeysDown() {
 
 bool guiPlayCockpitFilm(const char *name) {
     if (!PlayVideo(name)) return false;
-    VideoPlaying = 1;
+    gPlatformState.VideoPlaying = 1;
     return true;
 }
 
@@ -226,9 +232,9 @@ bool guiSideViewDeclared(const char *screen) {
     // stays where he is, and the log says why once.
     const int i = SideViewIndex(screen);
     const uint16_t bit = i >= 0 ? uint16_t(1u << i) : 0;
-    if (!bit || !(gSideViewsMissingSaid & bit))
+    if (!bit || !(gGuiCockpitState.sideViewsMissingSaid & bit))
         dunDebugPrintf("The GUI script has no screen \"%s\": the captain stays where he is", screen ? screen : "");
-    gSideViewsMissingSaid |= bit;
+    gGuiCockpitState.sideViewsMissingSaid |= bit;
     return false;
 }
 
@@ -245,7 +251,7 @@ int guiLookAroundTurn(int index, int x, int y, int lookPressed) {
 }
 
 void guiBuildSideViewScreen() {
-    const int i = SideViewIndex(gGuiScreen ? gGuiScreen->name : nullptr);
+    const int i = SideViewIndex(gGuiSharedState.gGuiScreen ? gGuiSharedState.gGuiScreen->name : nullptr);
     if (i < 0) return;
     const SideView &v = kSideViews[i];
     for (int b : v.buttons) guiBindActivate(kButtons[b], kButtonRoutines[b]);
@@ -259,9 +265,9 @@ void guiBuildSideViewScreen() {
 int8_t guiLookAroundUpdate(GuiWindow *window) {
     const int index = window->videoIndex < 12 ? window->videoIndex : 0;
     const uint8_t down = LookKeysDown();
-    const uint8_t pressed = down & uint8_t(~gLookKeysHeld);
-    gLookKeysHeld = down;
-    const int to = guiLookAroundTurn(index, gMouse.x, gMouse.y, pressed);
+    const uint8_t pressed = down & uint8_t(~gGuiCockpitState.lookKeysHeld);
+    gGuiCockpitState.lookKeysHeld = down;
+    const int to = guiLookAroundTurn(index, gPlatformState.gMouse.x, gPlatformState.gMouse.y, pressed);
     if (to >= 0 && guiSideViewDeclared(kSideViews[to].screen)) {
         // The film of the turn: from the standing view to a side, or back.
         const int side = index % 3, film = side == 0 ? to % 3 - 1 : side + 1;
@@ -277,12 +283,10 @@ int8_t guiLookAroundUpdate(GuiWindow *window) {
 
 namespace {
 
-GuiWindow *&gBridgeTitle = gGuiCockpitState.bridgeTitle;
-
-void RequestMissionOver(GuiWindow *) { gMissionOver = 1; }
+void RequestMissionOver(GuiWindow *) { gWorldSharedState.gMissionOver = 1; }
 
 int8_t UpdateStatus(GuiWindow *window) {
-    window->text = guiBridgeStatusText(dunGameClock, dunRemoteLinked ? 1 : 0);
+    window->text = guiBridgeStatusText(gCoreState.frame.dunGameClock, gWorldFlightState.dunRemoteLinked ? 1 : 0);
     guiReload(window);
     return guiDefaultHandler(window);
 }
@@ -303,9 +307,9 @@ void guiBuildBridgeScreen() {
     for (int b = 0; b < 4; ++b) guiBindActivate(kButtons[b], kButtonRoutines[b]);
     guiBindActivate("ExitButt", RequestMissionOver);
     guiBindUpdate("Status", UpdateStatus);
-    gBridgeTitle = static_cast<GuiWindow *>(GetScriptSymbolValue("Title"));
+    gGuiCockpitState.bridgeTitle = static_cast<GuiWindow *>(GetScriptSymbolValue("Title"));
     GuiWindow *view = guiCreateWindow(GUI_TOP_L, nullptr, nullptr, guiDefaultHandler, guiDraw3D, 0, 0, 640, 336, 0);
     // A 3D view reads its viewer through a reference to the camera variable,
     // so that it follows whatever camera the mission makes the player's.
-    view->userPtr = &dunPlayerCamera;
+    view->userPtr = &gWorldObjectsState.dunPlayerCamera;
 }

@@ -3,6 +3,7 @@
 // the component on and off.
 #include <cstring>
 
+#include "core/core_state.h"
 #include "core/options.h"
 #include "gui/cockpit/bound.h"
 #include "gui/cockpit/cockpit_state.h"
@@ -31,12 +32,12 @@ int8_t guiUpdateInjectorGauge(GuiWindow *window) {
         window->value = OutputFraction(c) * 1000.0f;
         window->max = 1000.0f;
         window->state = c->switchedOn;
-        const char *name = c->names[gLanguage < 3 ? gLanguage : 0];
+        const char *name = c->names[gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0];
         if (!name) name = c->names[0];
         if (name) window->text = name;
         // The panel's switch (drawn right after its label) is offered for
         // the antimatter injector only.
-        gGuiSystemButtonVisible = c->names[0] && !std::strcmp(c->names[0], "AM INJECTOR");
+        gGuiCockpitState.gGuiSystemButtonVisible = c->names[0] && !std::strcmp(c->names[0], "AM INJECTOR");
     }
     return guiDefaultHandler(window);
 }

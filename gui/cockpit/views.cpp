@@ -13,6 +13,7 @@
 #include "RES/vecmath.h"
 #include "ai/combat.h"
 #include "ai/contacts.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "gui/cockpit/cockpit.h"
@@ -26,32 +27,38 @@
 #include "gui/widgets/gadgets.h"
 #include "gui/widgets/widgets_state.h"
 #include "platform/display.h"
+#include "platform/platform_state.h"
 #include "platform/sound.h"
 #include "present/cameras.h"
+#include "present/present_state.h"
 #include "present/scene.h"
 #include "script/dialogue.h"
 #include "script/interp.h"
 #include "script/mission.h"
+#include "script/script_state.h"
 #include "script/settings.h"
 #include "world/flight/flight.h"
+#include "world/flight/flight_state.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
+#include "world/shared_state.h"
 
 namespace {
 
 // The resets every change of the full-screen view makes.
 void ViewResets() {
-    gCameraCut[0] = gCameraCut[1] = 1;
-    gContactCamera = 0;
+    gPresentState.gCameraCut[0] = gPresentState.gCameraCut[1] = 1;
+    gPresentState.gContactCamera = 0;
     LookReset();
 }
 
 void ReleaseTurret() {
-    if (dunRemoteLinked) dunLeaveRemoteControl();
+    if (gWorldFlightState.dunRemoteLinked) dunLeaveRemoteControl();
 }
 
 void SetPlayerCamera(ControlRoutine routine) {
-    if (dunPlayerCamera) dunPlayerCamera->control = routine;
+    if (gWorldObjectsState.dunPlayerCamera) gWorldObjectsState.dunPlayerCamera->control = routine;
 }
 
 // Runs the chase routine at once with a follow count for the frame, so the
@@ -61,7 +68,7 @@ void ChaseNow(SceneItem *camera) {
     camera->control = CameraChase;
     if (!camera->avatar) return;
     const int32_t saved = camera->avatar->lifetimeCounter;
-    const float seconds = dunFrameSeconds > 0.0f ? dunFrameSeconds : 0.01f;
+    const float seconds = gCoreState.frame.dunFrameSeconds > 0.0f ? gCoreState.frame.dunFrameSeconds : 0.01f;
     camera->avatar->lifetimeCounter = int32_t(1000.0f / seconds);
     CameraChase(camera);
     camera->avatar->lifetimeCounter = saved;
@@ -70,17 +77,17 @@ void ChaseNow(SceneItem *camera) {
 }  // namespace
 
 void guiEnterFullScreen() {
-    if (StationId == 0) {
+    if (gWorldSharedState.StationId == 0) {
         guiLeaveStation();
         guiSetScreen("NAV");
-        StationId = 2;
+        gWorldSharedState.StationId = 2;
     }
-    gGuiFullScreen = 1;
+    gPresentState.gGuiFullScreen = 1;
     ViewResets();
 }
 
 void guiLeaveFullScreen() {
-    gGuiFullScreen = 0;
+    gPresentState.gGuiFullScreen = 0;
     ViewResets();
     guiMarkRedraw();
     SetPlayerCamera(CameraPlayer);
@@ -88,9 +95,9 @@ void guiLeaveFullScreen() {
 }
 
 void guiToggleFullScreen() {
-    gGuiFullScreen = gGuiFullScreen ? 0 : 1;
+    gPresentState.gGuiFullScreen = gPresentState.gGuiFullScreen ? 0 : 1;
     ViewResets();
-    if (!gGuiFullScreen) {
+    if (!gPresentState.gGuiFullScreen) {
         guiMarkRedraw();
         SetPlayerCamera(CameraPlayer);
         ReleaseTurret();
@@ -100,15 +107,17 @@ void guiToggleFullScreen() {
 }
 
 void guiSaveViewState() {
-    if (gCinematicView) return;
-    gSavedFullScreen = gGuiFullScreen;
-    gSavedCameraRoutine = dunPlayerCamera ? dunPlayerCamera->control : nullptr;
+    if (gPresentState.gCinematicView) return;
+    gGuiCockpitState.gSavedFullScreen = gPresentState.gGuiFullScreen;
+    gGuiCockpitState.gSavedCameraRoutine =
+        gWorldObjectsState.dunPlayerCamera ? gWorldObjectsState.dunPlayerCamera->control : nullptr;
 }
 
 void guiRestoreViewMode() {
-    if (gSavedFullScreen) guiEnterFullScreen();
+    if (gGuiCockpitState.gSavedFullScreen) guiEnterFullScreen();
     else guiLeaveFullScreen();
-    if (dunPlayerCamera && gSavedCameraRoutine) dunPlayerCamera->control = gSavedCameraRoutine;
+    if (gWorldObjectsState.dunPlayerCamera && gGuiCockpitState.gSavedCameraRoutine)
+        gWorldObjectsState.dunPlayerCamera->control = gGuiCockpitState.gSavedCameraRoutine;
 }
 
 void guiPushFullScreen() {
@@ -118,10 +127,10 @@ void guiPushFullScreen() {
     // draws its message and its debriefing there): without it the station
     // stays up with its view frozen, and nothing of the end is seen. The
     // station stays as it is, and so does the freeze the finish set.
-    gGuiFullScreen = 1;
+    gPresentState.gGuiFullScreen = 1;
     ViewResets();
-    gCinematicView = 1;
-    gCinematicHold = 0;
+    gPresentState.gCinematicView = 1;
+    gPresentState.gCinematicHold = 0;
 }
 
 void guiPopFullScreen() {
@@ -129,16 +138,16 @@ void guiPopFullScreen() {
     guiRestoreViewMode();
     guiReturnToScreen();
     guiLeaveFullScreen();
-    gCinematicView = 0;
-    gCinematicCompanion = 0;
-    gCinematicHold = 0;
+    gPresentState.gCinematicView = 0;
+    gGuiCockpitState.gCinematicCompanion = 0;
+    gPresentState.gCinematicHold = 0;
 }
 
 void guiRedrawCockpit() {
     SoundResumeAll();
-    if (!gGuiFullScreen && gGuiRoot && gGuiRoot->draw) {
-        guiReload(gGuiRoot);
-        gGuiRoot->draw(gGuiRoot);
+    if (!gPresentState.gGuiFullScreen && gGuiWidgetsState.gGuiRoot && gGuiWidgetsState.gGuiRoot->draw) {
+        guiReload(gGuiWidgetsState.gGuiRoot);
+        gGuiWidgetsState.gGuiRoot->draw(gGuiWidgetsState.gGuiRoot);
     }
     guiMarkRedraw();
 }
@@ -150,7 +159,7 @@ void guiSetViewMode(int mode) {
         SetPlayerCamera(CameraTrack);
         guiDropCamera();
         break;
-    case kViewChase: ChaseNow(dunPlayerCamera); break;
+    case kViewChase: ChaseNow(gWorldObjectsState.dunPlayerCamera); break;
     case kViewMissile: SetPlayerCamera(CameraExternalSmooth); break;
     case kViewContact: SetPlayerCamera(CameraContact); break;
     case kViewDocking: SetPlayerCamera(CameraTargetFromShip); break;
@@ -161,8 +170,9 @@ void guiSetViewMode(int mode) {
 void guiViewClick(GuiWindow *) { dunSelectTarget(dunCurrentContactObject()); }
 
 void guiCycleCamera(GuiWindow *window) {
-    gCameraCut[0] = gCameraCut[1] = 1;
-    SceneItem *camera = window && window->userPtr ? static_cast<SceneItem *>(window->userPtr) : dunPlayerCamera;
+    gPresentState.gCameraCut[0] = gPresentState.gCameraCut[1] = 1;
+    SceneItem *camera =
+        window && window->userPtr ? static_cast<SceneItem *>(window->userPtr) : gWorldObjectsState.dunPlayerCamera;
     if (!camera) return;
     const char *label = "NULLI";
     const ControlRoutine routine = camera->control;
@@ -186,15 +196,15 @@ void guiCycleCamera(GuiWindow *window) {
 }
 
 void guiDropCamera() {
-    gCameraCut[0] = gCameraCut[1] = 1;
-    SceneItem *camera = dunPlayerCamera;
-    SceneItem *subject = dunControlledObject;
-    if (gCinematicView && gCinematicSubject) subject = gCinematicSubject;
-    if (!subject) subject = dunPlayerShip;
+    gPresentState.gCameraCut[0] = gPresentState.gCameraCut[1] = 1;
+    SceneItem *camera = gWorldObjectsState.dunPlayerCamera;
+    SceneItem *subject = gWorldObjectsState.dunControlledObject;
+    if (gPresentState.gCinematicView && gPresentState.gCinematicSubject) subject = gPresentState.gCinematicSubject;
+    if (!subject) subject = gWorldObjectsState.dunPlayerShip;
     if (!camera || !camera->sim || !subject || !subject->sim) return;
     const float radius = subject->sim->radius;
     float distance = radius < 1100.0f ? radius * 2.0f : radius + 1100.0f;
-    if (gCinematicView) distance *= gCinematicDistance;
+    if (gPresentState.gCinematicView) distance *= gPresentState.gCinematicDistance;
     const float yaw = float(dunRand15()) / 32767.0f * 360.0f - 180.0f;
     const float pitch = float(dunRand15()) / 32767.0f * 180.0f - 90.0f;
     const float roll = float(dunRand15()) / 32767.0f * 45.0f - 22.0f;
@@ -217,58 +227,60 @@ void guiDropCamera() {
 // ---- Mission end ----------------------------------------------------------------------------
 
 void guiEndMission() {
-    if (gBriefingOpen) ResetMissionFlags();
-    gBriefingOpen = 0;
-    gBriefingStop = 1;
+    if (gScriptInterpState.briefingOpen) ResetMissionFlags();
+    gScriptInterpState.briefingOpen = 0;
+    gGuiCockpitState.gBriefingStop = 1;
     dunClearDialogue();
     ReleaseTurret();
-    switch (gMissionEndState) {
+    switch (gScriptMissionState.missionEndState) {
     case 0:
-        gMissionScore += MissionTimeBonus(gTargetTime, gMissionClock, gTimeScore);
+        gScriptMissionState.missionScore += MissionTimeBonus(
+            gScriptMissionState.targetTime, gWorldSharedState.gMissionClock, gScriptMissionState.timeScore);
         guiStartEndCinematic();
         break;
     case 1:
-        if (dunMissionSuccess) {
+        if (gWorldSharedState.dunMissionSuccess) {
             SoundPauseAll();
-            frontShowDebrief(gCareerMission, gMissionOutcome);
+            frontShowDebrief(gScriptMissionState.careerMission, gScriptMissionState.missionOutcome);
             // The end shows on while the debriefing is spoken.
-            gGuiEndTimer = gDebriefHoldTime;
-            dunFrozen = 1;
+            gGuiCockpitState.gGuiEndTimer = gGuiFrontState.gDebriefHoldTime;
+            gCoreState.frame.dunFrozen = 1;
         } else {
-            gMissionOver = 1;
+            gWorldSharedState.gMissionOver = 1;
         }
-        gMissionEndState = 2;
+        gScriptMissionState.missionEndState = 2;
         break;
     default:
-        gMissionOver = 1;
-        frontPlayEndFilm(gCareerMission, dunMissionSuccess ? 1 : 0);
+        gWorldSharedState.gMissionOver = 1;
+        frontPlayEndFilm(gScriptMissionState.careerMission, gWorldSharedState.dunMissionSuccess ? 1 : 0);
         break;
     }
 }
 
 void guiStartEndCinematic() {
-    if (StationId == 0) guiSwitchToNavKey();
+    if (gWorldSharedState.StationId == 0) guiSwitchToNavKey();
     guiResetTextFeed();
-    gMissionEndState = gMissionEnding ? 2 : 1;
-    if (dunControlledObject && dunControlledObject->avatar && (dunControlledObject->avatar->flags & 0x40000000u))
-        gMissionEnding = 1;
-    dunFrozen = 1;
+    gScriptMissionState.missionEndState = gScriptMissionState.missionEnding ? 2 : 1;
+    if (gWorldObjectsState.dunControlledObject && gWorldObjectsState.dunControlledObject->avatar &&
+        (gWorldObjectsState.dunControlledObject->avatar->flags & 0x40000000u))
+        gScriptMissionState.missionEnding = 1;
+    gCoreState.frame.dunFrozen = 1;
     guiPushFullScreen();
-    guiStationLock = 1;
-    dunMissionEndCountdown = 0;
-    dunTimeScale = 1.0f;
+    gGuiCockpitState.guiStationLock = 1;
+    gWorldSharedState.dunMissionEndCountdown = 0;
+    gCoreState.frame.dunTimeScale = 1.0f;
 }
 
 // ---- Pause ------------------------------------------------------------------------------------
 
 void guiPauseScreen() {
-    if (StationId == 0) guiSwitchToNavKey();
+    if (gWorldSharedState.StationId == 0) guiSwitchToNavKey();
     SoundPauseAll();
-    DisplayBeginFrame(&TheDisplayMode);
+    DisplayBeginFrame(&gPlatformState.TheDisplayMode);
     Surface *s = guiScreen();
     if (!s) return;
     if (gRes.CurrentPalette) RemapToShadeRamp(s, gRes.CurrentPalette, 16, 32);
-    if (CardMode && gLanguage == 0) {
+    if (gCoreState.options.CardMode && gCoreState.options.gLanguage == 0) {
         ClearSurface(s, 0);
         Raster raster = {};
         raster.pitch = uint16_t(s->pitch);
@@ -281,5 +293,5 @@ void guiPauseScreen() {
         ClipRect all = {0, 0, int16_t(s->width - 1), int16_t(s->height - 1)};
         dunDrawTextCentred(s, text, font, &all);
     }
-    DisplayPresent(&TheDisplayMode);
+    DisplayPresent(&gPlatformState.TheDisplayMode);
 }

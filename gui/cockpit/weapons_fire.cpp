@@ -4,11 +4,12 @@
 // fire routine.
 #include "gui/cockpit/player_control.h"
 #include "gui/gui.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
 
 void guiWepFire() {
-    SceneItem *o = dunControlledObject;
+    SceneItem *o = gWorldObjectsState.dunControlledObject;
     if (!o || !o->sim || !o->sim->currentWeapon) return;
     dunLockTarget(o);
 }

@@ -15,9 +15,11 @@
 #include <cstring>
 
 #include "RES/gfx2d.h"
+#include "ai/ai_state.h"
 #include "ai/combat.h"
 #include "ai/contacts.h"
 #include "ai/weapons.h"
+#include "core/core_state.h"
 #include "core/options.h"
 #include "gui/cockpit/autopilot.h"
 #include "gui/cockpit/bound.h"
@@ -34,21 +36,20 @@
 #include "gui/widgets/window.h"
 #include "platform/sound.h"
 #include "platform/video.h"
+#include "present/present_state.h"
 #include "present/scene.h"
 #include "present/views.h"
 #include "script/mission.h"
+#include "script/script_state.h"
+#include "world/damage/damage_state.h"
 #include "world/damage/engineering.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objroutines.h"
 #include "world/records.h"
+#include "world/shared_state.h"
 
 namespace {
-
-// The weapon list the slots were filled from.
-const Weapon *&gWepSlotsFrom = gGuiCockpitState.wepSlotsFrom;
-// The message line's words as it last took them: the message changes in its
-// buffer, and the line draws again when its words do.
-char (&gWepShownMessage)[sizeof gWepLastMessage] = gGuiCockpitState.wepShownMessage;
 
 constexpr uint16_t kArcMedium = 0x400, kArcNorm = 0x800, kArc30 = 0x40, kArc60 = 0x10;
 const char *const kTrack[3] = {"TRACK", "PISTER", "FOLGEN"};
@@ -57,20 +58,24 @@ const char *const kRippleWord[3] = {"RIPPLE", "SERIE", "WELLE"};
 const char *const kRapidWord[3] = {"RAPID", "RAPIDE", "SCHNELL"};
 const char *const kNormal[3] = {"NORMAL", "NORMAL", "NORMAL"};
 
-const char *Word(const char *const words[3]) { return words[gLanguage < 3 ? gLanguage : 0]; }
-Sim *Controlled() { return dunControlledObject ? dunControlledObject->sim : nullptr; }
+const char *Word(const char *const words[3]) {
+    return words[gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0];
+}
+Sim *Controlled() {
+    return gWorldObjectsState.dunControlledObject ? gWorldObjectsState.dunControlledObject->sim : nullptr;
+}
 Weapon *Current() { return Controlled() ? Controlled()->currentWeapon : nullptr; }
 uint32_t GroupFlag(int group) { return group == 0 ? WeaponFlag::Beam : WeaponFlag::Missile; }
 
 void MakeCurrent(Weapon *w) {
     Controlled()->currentWeapon = w;
-    gWepSelected = w;
+    gGuiCockpitState.gWepSelected = w;
 }
 
 // Group selection and cycling: the next weapon of the group, not unloaded
 // and selectable, of another kind than the current one.
 void SelectGroup(int group) {
-    gWepGroup = uint16_t(group);
+    gGuiCockpitState.gWepGroup = uint16_t(group);
     Sim *s = Controlled();
     if (!s || !s->weapons) return;
     const uint32_t flag = GroupFlag(group);
@@ -110,7 +115,7 @@ void LeaveToStand(GuiWindow *) {
     guiLeaveStation();
     guiComArmStandUp();
     guiPlayCockpitFilm("vek\\resource\\video\\wepstd.smk");
-    StationId = 0;
+    gWorldSharedState.StationId = 0;
     SoundPlay(13, 0, 0, 0, 0);
     guiSetScreen("WEPStand");
 }
@@ -124,12 +129,12 @@ void ReaimButton(GuiWindow *) { guiReaimSubTargets(); }
 
 // A change of group lights one button and puts the other out.
 int8_t ModeUpdate(GuiWindow *w) {
-    if (w->state != (gWepGroup == uint16_t(w->value) ? 1 : 0)) guiReload(w);
+    if (w->state != (gGuiCockpitState.gWepGroup == uint16_t(w->value) ? 1 : 0)) guiReload(w);
     return guiDefaultHandler(w);
 }
 
 void DrawModeButton(GuiWindow *w) {
-    w->state = gWepGroup == uint16_t(w->value) ? 1 : 0;
+    w->state = gGuiCockpitState.gWepGroup == uint16_t(w->value) ? 1 : 0;
     guiDrawButton(w);
     ClipRect r;
     if (w->state && guiGadgetRect(w, &r))
@@ -146,7 +151,7 @@ void DrawIcons(GuiWindow *w) {
     const Weapon *current = Current();
     for (int i = 0; i < 4; ++i) {
         const int x0 = r.left + 2 + i * 16, y0 = r.top + 2, x1 = x0 + 13, y1 = y0 + 13;
-        const Weapon *wp = gWepSlots[i];
+        const Weapon *wp = gGuiCockpitState.gWepSlots[i];
         if (!wp) {
             guiDrawFrame(s, GuiColour::Outline, x0, y0, x1, y1);
             continue;
@@ -158,15 +163,15 @@ void DrawIcons(GuiWindow *w) {
         if (wp->flags & WeaponFlag::Beam) DrawLine(s, cx, y0 + 3, cx, y1 - 3, colour);
         else FillRect(s, colour, cx - 1, (y0 + y1) / 2 - 1, cx + 1, (y0 + y1) / 2 + 1);
     }
-    gWepIconsDirty = 0;
+    gGuiCockpitState.gWepIconsDirty = 0;
 }
 
 int8_t UpdateIcons(GuiWindow *w) {
     // The screen is built before a mission's ships exist: the slots fill
     // once the controlled ship's weapons are there (or have changed).
     const Weapon *head = Controlled() ? Controlled()->weapons : nullptr;
-    if (head != gWepSlotsFrom) guiWepFillSlots();
-    if (gWepIconsDirty) guiReload(w);
+    if (head != gGuiCockpitState.wepSlotsFrom) guiWepFillSlots();
+    if (gGuiCockpitState.gWepIconsDirty) guiReload(w);
     return guiDefaultHandler(w);
 }
 
@@ -191,11 +196,12 @@ int8_t SystemUpdate(GuiWindow *w) {
 }
 
 int8_t MessageUpdate(GuiWindow *w) {
-    if (std::strcmp(gWepShownMessage, gWepLastMessage) != 0) {
-        std::snprintf(gWepShownMessage, sizeof gWepShownMessage, "%s", gWepLastMessage);
+    if (std::strcmp(gGuiCockpitState.wepShownMessage, gGuiCockpitState.gWepLastMessage) != 0) {
+        std::snprintf(gGuiCockpitState.wepShownMessage, sizeof gGuiCockpitState.wepShownMessage, "%s",
+                      gGuiCockpitState.gWepLastMessage);
         guiReload(w);
     }
-    SetText(w, gWepShownMessage);
+    SetText(w, gGuiCockpitState.wepShownMessage);
     return guiDefaultHandler(w);
 }
 
@@ -214,7 +220,7 @@ int8_t TargetUpdate(GuiWindow *w) {
     const auto *shown = static_cast<const Contact *>(w->userPtr);
     if (!shown || shown->object != target) {
         const Contact *row = nullptr;
-        for (const Contact &c : dunContacts)
+        for (const Contact &c : gAiState.dunContacts)
             if ((c.flags & ContactFlag::InUse) && target && c.object == target) row = &c;
         if (row != shown) guiReload(w);
         w->userPtr = const_cast<Contact *>(row);
@@ -248,44 +254,45 @@ int8_t FireModeLabelUpdate(GuiWindow *w) {
 }  // namespace
 
 void guiWepReset() {
-    gWepGroup = 0;
-    gWepRapid = gWepRipple = 0;
-    gWepAuto = gWepForwardTrack = 0xFF;
-    for (Weapon *&slot : gWepSlots) slot = nullptr;
-    gWepIconsDirty = 0xFF;
-    gWepSelected = nullptr;
-    gWepLastMessage[0] = 0;
-    gWepShownMessage[0] = 0;
+    gGuiCockpitState.gWepGroup = 0;
+    gAiState.dunRapidBeamMode = gAiState.dunAutoCycleTargets = 0;
+    gGuiCockpitState.gWepAuto = gGuiCockpitState.gWepForwardTrack = 0xFF;
+    for (Weapon *&slot : gGuiCockpitState.gWepSlots) slot = nullptr;
+    gGuiCockpitState.gWepIconsDirty = 0xFF;
+    gGuiCockpitState.gWepSelected = nullptr;
+    gGuiCockpitState.gWepLastMessage[0] = 0;
+    gGuiCockpitState.wepShownMessage[0] = 0;
 }
 
 void guiWepShowSelection(const Weapon *w) {
     if (!w) return;
     const char *name = w->name ? w->name : "";
-    if (gWepRapid && (w->flags & WeaponFlag::Beam))
-        std::snprintf(gWepLastMessage, sizeof gWepLastMessage, "%s - %s", name, Word(kRapidWord));
-    else std::snprintf(gWepLastMessage, sizeof gWepLastMessage, "%s", name);
-    guiDisplayMessage(gWepLastMessage, 200);
+    if (gAiState.dunRapidBeamMode && (w->flags & WeaponFlag::Beam))
+        std::snprintf(gGuiCockpitState.gWepLastMessage, sizeof gGuiCockpitState.gWepLastMessage, "%s - %s", name,
+                      Word(kRapidWord));
+    else std::snprintf(gGuiCockpitState.gWepLastMessage, sizeof gGuiCockpitState.gWepLastMessage, "%s", name);
+    guiDisplayMessage(gGuiCockpitState.gWepLastMessage, 200);
 }
 
 void guiWepFillSlots() {
-    const uint32_t flag = GroupFlag(gWepGroup);
-    gWepSlotsFrom = Controlled() ? Controlled()->weapons : nullptr;
+    const uint32_t flag = GroupFlag(gGuiCockpitState.gWepGroup);
+    gGuiCockpitState.wepSlotsFrom = Controlled() ? Controlled()->weapons : nullptr;
     int n = 0;
     for (Weapon *w = Controlled() ? Controlled()->weapons : nullptr; w && n < 4; w = w->next)
-        if (w->flags & flag) gWepSlots[n++] = w;
-    while (n < 4) gWepSlots[n++] = nullptr;
-    gWepIconsDirty = 0xFF;
+        if (w->flags & flag) gGuiCockpitState.gWepSlots[n++] = w;
+    while (n < 4) gGuiCockpitState.gWepSlots[n++] = nullptr;
+    gGuiCockpitState.gWepIconsDirty = 0xFF;
 }
 
 void guiWepSelectPbc(int) {
-    if (gWepGroup == 0) {
+    if (gGuiCockpitState.gWepGroup == 0) {
         const Weapon *c = Current();
-        if (!gWepRapid && (!c || !(c->flags & WeaponFlag::NoRapid))) {
-            gWepRapid = 0xFF;
+        if (!gAiState.dunRapidBeamMode && (!c || !(c->flags & WeaponFlag::NoRapid))) {
+            gAiState.dunRapidBeamMode = 0xFF;
             if (c) guiWepShowSelection(c);
             return;
         }
-        gWepRapid = 0;
+        gAiState.dunRapidBeamMode = 0;
     }
     SelectGroup(0);
 }
@@ -294,12 +301,12 @@ void guiWepSelectMissile(int) { SelectGroup(1); }
 
 void guiWepSelectSlot(GuiWindow *window) {
     const int slot = std::clamp(int(window->value), 0, 3);
-    Weapon *w = gWepSlots[slot];
+    Weapon *w = gGuiCockpitState.gWepSlots[slot];
     if (!w || !Controlled()) return;
     MakeCurrent(w);
     guiWepShowSelection(w);
     dunUpdateViewFlag();
-    gWepIconsDirty = 0xFF;
+    gGuiCockpitState.gWepIconsDirty = 0xFF;
 }
 
 uint16_t guiWepTrackingArc(uint16_t code, bool tracking) {
@@ -311,8 +318,9 @@ uint16_t guiWepTrackingArc(uint16_t code, bool tracking) {
 }
 
 void guiWepToggleAuto(GuiWindow *) {
-    gWepAuto = gWepAuto ? 0 : 0xFF;
-    if (StationId == 3 && dunWeaponCamera) dunWeaponCamera->control = gWepAuto ? CameraPlayer : CameraWeapon;
+    gGuiCockpitState.gWepAuto = gGuiCockpitState.gWepAuto ? 0 : 0xFF;
+    if (gWorldSharedState.StationId == 3 && gPresentState.dunWeaponCamera)
+        gPresentState.dunWeaponCamera->control = gGuiCockpitState.gWepAuto ? CameraPlayer : CameraWeapon;
     for (Weapon *w = Controlled() ? Controlled()->weapons : nullptr; w; w = w->next) {
         w->flags ^= WeaponFlag::AutoTracking;
         w->mountCode = guiWepTrackingArc(w->mountCode, (w->flags & WeaponFlag::AutoTracking) != 0);
@@ -321,20 +329,20 @@ void guiWepToggleAuto(GuiWindow *) {
 }
 
 void guiWepToggleForwardTrack() {
-    if (gWepAuto) gWepForwardTrack = gWepForwardTrack ? 0 : 0xFF;
+    if (gGuiCockpitState.gWepAuto) gGuiCockpitState.gWepForwardTrack = gGuiCockpitState.gWepForwardTrack ? 0 : 0xFF;
 }
 
 void guiWepToggleRapid() {
-    if (StationId == 3) gWepRipple = gWepRipple ? 0 : 0xFF;
-    if (optArcade) gWepRipple = 0;
+    if (gWorldSharedState.StationId == 3) gAiState.dunAutoCycleTargets = gAiState.dunAutoCycleTargets ? 0 : 0xFF;
+    if (gCoreState.options.optArcade) gAiState.dunAutoCycleTargets = 0;
 }
 
-const char *guiWepTrackWord() { return gWepForwardTrack ? Word(kTrack) : Word(kLocked); }
+const char *guiWepTrackWord() { return gGuiCockpitState.gWepForwardTrack ? Word(kTrack) : Word(kLocked); }
 
 const char *guiWepFireModeWord() {
-    if (gWepGroup == 1) return gWepRipple ? Word(kRippleWord) : Word(kNormal);
-    if (gWepRapid) return Word(kRapidWord);
-    return gWepRipple ? Word(kRippleWord) : Word(kNormal);
+    if (gGuiCockpitState.gWepGroup == 1) return gAiState.dunAutoCycleTargets ? Word(kRippleWord) : Word(kNormal);
+    if (gAiState.dunRapidBeamMode) return Word(kRapidWord);
+    return gAiState.dunAutoCycleTargets ? Word(kRippleWord) : Word(kNormal);
 }
 
 float guiWepRacks(const Weapon *w) {
@@ -353,8 +361,9 @@ float guiWepRounds(const Weapon *w) {
 int8_t guiLoggerUpdate(GuiWindow *w) {
     // A panel's logger is made with its component: it shows that
     // component's history.
-    for (int i = 0; i < dunComponentTableCount && i < kEngTableSize; ++i)
-        if (dunComponentTable[i] && w->userPtr == dunComponentTable[i]) w->userPtr = dunComponentTable[i]->recorder;
+    for (int i = 0; i < gWorldDamageState.dunComponentTableCount && i < kEngTableSize; ++i)
+        if (gWorldDamageState.dunComponentTable[i] && w->userPtr == gWorldDamageState.dunComponentTable[i])
+            w->userPtr = gWorldDamageState.dunComponentTable[i]->recorder;
     guiReload(w);
     return guiDefaultHandler(w);
 }
@@ -417,26 +426,27 @@ namespace {
 
 // The fire key skips the briefing's text while it holds the mission.
 void FireKey(uint16_t, uint8_t) {
-    if (!gBriefingOpen) {
+    if (!gScriptInterpState.briefingOpen) {
         guiWepFire();
         return;
     }
     guiResetTextFeed();
-    gBriefingSkip = 1;
-    gBriefingTextShown = 0;
+    gScriptBriefingState.briefingSkip = 1;
+    gScriptBriefingState.briefingTextShown = 0;
 }
 
 // The shield of a ship of type 0 with two weapons or more goes up for a
 // time; a second press takes it down.
 void InstantShieldKey(uint16_t, uint8_t) {
-    SceneItem *o = dunControlledObject;
+    SceneItem *o = gWorldObjectsState.dunControlledObject;
     Sim *s = guiKeyControlledSim();
     if (!s || !s->shipInfo || s->shipInfo->typeCode != 0) return;
     if (s->flags & SimFlag::TimedState) {
         s->flags &= ~SimFlag::TimedState;
         return;
     }
-    if (dunPlayerShip && dunPlayerShip->sim && dunPlayerShip->sim->weaponCount >= 2) {
+    if (gWorldObjectsState.dunPlayerShip && gWorldObjectsState.dunPlayerShip->sim &&
+        gWorldObjectsState.dunPlayerShip->sim->weaponCount >= 2) {
         dunMsgPost(o->receiverId, o->receiverId, 0, MsgTimedStateOn, 0, nullptr);
         SoundPlay(62, 0, 0, 0, 0);
     }
@@ -445,7 +455,9 @@ void InstantShieldKey(uint16_t, uint8_t) {
 // The ship that last hit the player's becomes the target, while there is a
 // current contact.
 void LastAttackerKey(uint16_t, uint8_t) {
-    SceneItem *attacker = dunPlayerShip && dunPlayerShip->avatar ? dunPlayerShip->avatar->attacker : nullptr;
+    SceneItem *attacker = gWorldObjectsState.dunPlayerShip && gWorldObjectsState.dunPlayerShip->avatar
+                              ? gWorldObjectsState.dunPlayerShip->avatar->attacker
+                              : nullptr;
     if (!dunCurrentContactObject() || !attacker) return;
     guiKeyTargetContact(attacker);
     dunSelectTarget(attacker);
@@ -453,16 +465,17 @@ void LastAttackerKey(uint16_t, uint8_t) {
 
 // The nearest target by side, the nearest hostile contact, or the next one.
 void FindTargetKey(uint16_t command, uint8_t) {
-    SceneItem *found = command == R_TARG_NEAREST    ? dunNearestTargetBySide(dunControlledObject)
-                       : command == R_TARG_NEAR_WEP ? dunNearestEnemyContact(dunControlledObject)
-                                                    : dunNextEnemyContact(dunControlledObject);
+    SceneItem *found = command == R_TARG_NEAREST    ? dunNearestTargetBySide(gWorldObjectsState.dunControlledObject)
+                       : command == R_TARG_NEAR_WEP ? dunNearestEnemyContact(gWorldObjectsState.dunControlledObject)
+                                                    : dunNextEnemyContact(gWorldObjectsState.dunControlledObject);
     if (!found) return;
     dunSelectTarget(found);
     guiKeySetTarget(found);
 }
 
 void LdsiMissileKey(uint16_t, uint8_t) {
-    if (const Sim *s = guiKeyControlledSim(); s && s->target) dunFireLDSI(dunControlledObject, s->target);
+    if (const Sim *s = guiKeyControlledSim(); s && s->target)
+        dunFireLDSI(gWorldObjectsState.dunControlledObject, s->target);
 }
 
 }  // namespace
@@ -482,8 +495,8 @@ const GuiKeyRow kWepKeys[] = {
     {R_TOGGLE_RAPID_2,     GUI_KEY(guiWepToggleRapid())},
     {R_INSTANT_SHIELD,     InstantShieldKey},
     {R_LDSI_MISSILE,       LdsiMissileKey},
-    {R_FLARE,              GUI_KEY(dunDropECMFlare(dunControlledObject))},
-    {R_TOGGLE_WEP_FWDTRK,  GUI_KEY(if (StationId == Station::Wep) guiWepToggleForwardTrack())},
+    {R_FLARE,              GUI_KEY(dunDropECMFlare(gWorldObjectsState.dunControlledObject))},
+    {R_TOGGLE_WEP_FWDTRK,  GUI_KEY(if (gWorldSharedState.StationId == Station::Wep) guiWepToggleForwardTrack())},
     {0, nullptr},
 };
 // clang-format on

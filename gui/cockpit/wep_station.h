@@ -11,8 +11,6 @@ struct Weapon;
 
 // The rapid and ripple switches are the fire routine's own modes (rapid
 // beam fire, and the move to the next hostile after each shot).
-inline auto &gWepRapid = dunRapidBeamMode;  // 0 or 0xFF
-inline auto &gWepRipple = dunAutoCycleTargets;
 // The groups, slots and tracking switches are the cockpit's record's
 // (gui/cockpit/cockpit_state.h).
 

@@ -7,6 +7,7 @@
 
 #include "RES/slab.h"
 #include "RES/util.h"
+#include "core/core_state.h"
 #include "core/files.h"
 #include "core/frame.h"
 #include "core/options.h"
@@ -14,19 +15,24 @@
 #include "gui/front/front.h"
 #include "gui/front/front_state.h"
 #include "gui/screen.h"
+#include "platform/platform_state.h"
 #include "platform/sound.h"
 #include "platform/video.h"
 #include "script/career.h"
 #include "script/career_state.h"
 #include "script/compiler.h"
 #include "script/mission.h"
+#include "script/script_state.h"
+#include "world/shared_state.h"
 
 namespace {
 
 constexpr size_t kDebriefBytes = 2499;
 constexpr int kBonusMission = 90;
 
-const char *LanguagePrefix() { return gLanguage == 1 ? "frn_" : gLanguage == 2 ? "ger_" : nullptr; }
+const char *LanguagePrefix() {
+    return gCoreState.options.gLanguage == 1 ? "frn_" : gCoreState.options.gLanguage == 2 ? "ger_" : nullptr;
+}
 
 // Reads at most 2499 bytes of an open entry into a block of its exact
 // length, terminated.
@@ -56,10 +62,10 @@ char *TryDebrief(const char *path) {
 int32_t PlaySpokenDebrief(int number, int outcome) {
     static const char *const kFormats[3] = {"%s\\dbf_%02i_%01i.wav", "%sFrench\\dbf_%02i_%01i.wav",
                                             "%sGerman\\dbf_%02i_%01i.wav"};
-    const char *format = kFormats[gLanguage < 3 ? gLanguage : 0];
+    const char *format = kFormats[gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0];
     char path[kFolderBytes + 32];
     for (int tryOutcome : {outcome, 0}) {
-        std::snprintf(path, sizeof path, format, gAudioFolder, number, tryOutcome);
+        std::snprintf(path, sizeof path, format, gCoreState.files.gAudioFolder, number, tryOutcome);
         if (!GameFileExists(path)) continue;
         if (SoundSlot *speech = SpeechPlayFile(path)) return SoundDurationCs(speech);
         return 0;
@@ -69,7 +75,7 @@ int32_t PlaySpokenDebrief(int number, int outcome) {
 
 }  // namespace
 
-bool FrontDebugTexts() { return gDeveloperKeys != 0; }
+bool FrontDebugTexts() { return gCoreState.frame.gDeveloperKeys != 0; }
 
 FILE *frontOpenLocalized(const char *slab, const char *name, uint32_t *size) {
     if (!name) return nullptr;
@@ -127,40 +133,41 @@ void frontPlayEndFilm(int mission, int result) {
     if (!frontHasEndFilm(mission, result)) return;
     const int number = gScriptCareer.missionTable[mission].missionNumber;
     const int film = number == 44 ? 0 : number == 43 ? 1 : 2;
-    if (PlayVideo(kFilms[film][gLanguage < 3 ? gLanguage : 0])) VideoPlaying = 1;
+    if (PlayVideo(kFilms[film][gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0]))
+        gPlatformState.VideoPlaying = 1;
     // The end runs one frame later, while the film plays in silence.
-    gMissionOverNextFrame = 1;
-    gMissionOver = 0;
+    gScriptMissionState.missionOverNextFrame = 1;
+    gWorldSharedState.gMissionOver = 0;
     SoundStopAll();
 }
 
 void frontShowDebrief(int missionIndex, int outcome) {
-    gDebriefHoldTime = 0;
+    gGuiFrontState.gDebriefHoldTime = 0;
     const bool inTable = missionIndex >= 0 && missionIndex < kCareerMissions;
     const MissionRecord *mission = inTable ? &gScriptCareer.missionTable[missionIndex] : nullptr;
-    const int result = dunMissionSuccess ? 1 : 0;
+    const int result = gWorldSharedState.dunMissionSuccess ? 1 : 0;
     char *text = frontLoadDebrief(mission, outcome);
     if (text && !frontHasEndFilm(missionIndex, result)) {
         guiPostFeedText(text, 0);
         dunFree(text);
         const int32_t spoken = PlaySpokenDebrief(mission->missionNumber, outcome);
-        if (spoken > 0) gDebriefHoldTime = spoken + 100;
+        if (spoken > 0) gGuiFrontState.gDebriefHoldTime = spoken + 100;
         return;
     }
     dunFree(text);
-    gMissionOver = 1;
+    gWorldSharedState.gMissionOver = 1;
     frontPlayEndFilm(missionIndex, result);
 }
 
 void frontReturnScreen() {
     FrontClosePageFilm();
-    if (gFrontPage != FrontPage::Action) {
+    if (gGuiFrontState.gFrontPage != FrontPage::Action) {
         guiSetScreen("FrontTime");
-        gKeyHoldOff = 5;
-        gFrontPage = gFrontRequestedPage = FrontPage::Time;
+        gCoreState.frame.gKeyHoldOff = 5;
+        gGuiFrontState.gFrontPage = gGuiFrontState.gFrontRequestedPage = FrontPage::Time;
     } else {
         guiSetScreen("FrontHome");
-        gFrontRequestedPage = 23;
+        gGuiFrontState.gFrontRequestedPage = 23;
     }
     FrontRefreshSelection();
 }

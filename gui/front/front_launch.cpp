@@ -4,8 +4,10 @@
 
 #include "RES/font.h"
 #include "RES/gfx2d.h"
+#include "RES/res_state.h"
 #include "RES/slab.h"
 #include "RES/text.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/log.h"
 #include "core/options.h"
@@ -18,6 +20,7 @@
 #include "gui/widgets/window.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
+#include "platform/platform_state.h"
 #include "platform/video.h"
 #include "present/p3d.h"
 #include "script/career.h"
@@ -25,7 +28,9 @@
 #include "script/interp.h"
 #include "script/mission.h"
 #include "script/script.h"
+#include "script/script_state.h"
 #include "script/settings.h"
+#include "world/shared_state.h"
 
 namespace {
 
@@ -37,10 +42,10 @@ bool InTable(int row) { return row >= 0 && row < kCareerMissions; }
 // The load test takes the next row that has a script, from its cursor on.
 void NextLoadTestMission() {
     for (int step = 0; step < kCareerMissions; ++step) {
-        const int row = gFrontLoadTestCursor;
-        gFrontLoadTestCursor = (gFrontLoadTestCursor + 1) % kCareerMissions;
+        const int row = gGuiFrontState.gFrontLoadTestCursor;
+        gGuiFrontState.gFrontLoadTestCursor = (gGuiFrontState.gFrontLoadTestCursor + 1) % kCareerMissions;
         if (gScriptCareer.missionTable[row].missionNumber >= 1) {
-            gCareerMission = row;
+            gScriptMissionState.careerMission = row;
             return;
         }
     }
@@ -53,7 +58,7 @@ bool ScriptExists(const char *name) {
 }
 
 void ShowLoading() {
-    GuiWindow *w = guiLiveWindow(gFrontLoadingWindow);
+    GuiWindow *w = guiLiveWindow(gGuiFrontState.gFrontLoadingWindow);
     ClipRect r;
     if (!w || !guiGadgetRect(w, &r)) return;
     Surface *s = guiScreen();
@@ -64,12 +69,12 @@ void ShowLoading() {
         if (font) dunDrawTextCentred(s, ScriptTextSlot(99), font, &r);
     };
     draw();
-    if (gGuiRedrawReload == 2) {
-        DisplayPresent(&TheDisplayMode);
-        DisplayBeginFrame(&TheDisplayMode);
+    if (gGuiWidgetsState.gGuiRedrawReload == 2) {
+        DisplayPresent(&gPlatformState.TheDisplayMode);
+        DisplayBeginFrame(&gPlatformState.TheDisplayMode);
         draw();
     }
-    DisplayPresent(&TheDisplayMode);
+    DisplayPresent(&gPlatformState.TheDisplayMode);
 }
 
 }  // namespace
@@ -77,64 +82,66 @@ void ShowLoading() {
 void frontLaunchMission(int) {
     // The mission is chosen first, so that what is checked and recorded
     // below is the mission that flies.
-    gFrontFollowOnLaunch = 0;
-    if (optLoadTest) NextLoadTestMission();
-    if (gFollowOnMission) {
-        gCareerMission = gFollowOnMission;
-        gFrontFollowOnLaunch = 1;
-        gFollowOnMission = 0;
+    gGuiFrontState.gFrontFollowOnLaunch = 0;
+    if (gCoreState.options.optLoadTest) NextLoadTestMission();
+    if (gScriptMissionState.followOnMission) {
+        gScriptMissionState.careerMission = gScriptMissionState.followOnMission;
+        gGuiFrontState.gFrontFollowOnLaunch = 1;
+        gScriptMissionState.followOnMission = 0;
     }
-    const int row = gCareerMission;
+    const int row = gScriptMissionState.careerMission;
     char script[128];
     FrontMissionScriptName(row, script, sizeof script);
-    gFrontScriptPresent = InTable(row) && gScriptCareer.missionTable[row].missionNumber > 0 && ScriptExists(script);
-    if (!gFrontScriptPresent) return;
+    gGuiFrontState.gFrontScriptPresent =
+        InTable(row) && gScriptCareer.missionTable[row].missionNumber > 0 && ScriptExists(script);
+    if (!gGuiFrontState.gFrontScriptPresent) return;
     const MissionRecord &mission = gScriptCareer.missionTable[row];
 
     ShowLoading();
-    if (gFlightPalette) {
-        gCurrentPalette = gFlightPalette;
-        DisplaySetPalette(gFlightPalette);
+    if (gGuiFrontState.gFlightPalette) {
+        gRes.CurrentPalette = gGuiFrontState.gFlightPalette;
+        DisplaySetPalette(gGuiFrontState.gFlightPalette);
     }
     gScriptCareer.careerState.word[StateWord::Mission] = int16_t(row);
     gScriptCareer.careerState.word[StateWord::Launch2] = 0;
     gScriptCareer.careerState.word[StateWord::Launch8] = 0;
-    gScriptCareer.careerState.word[StateWord::FullScreen] = FullScreenMode ? 1 : 0;
-    gMissionRowValue = mission.value12;
-    gMissionResultMax = mission.resultMax;
-    gBestTime = gScriptCareer.careerState.bestTime[row];
+    gScriptCareer.careerState.word[StateWord::FullScreen] = gCoreState.options.FullScreenMode ? 1 : 0;
+    gScriptMissionState.missionRowValue = mission.value12;
+    gScriptMissionState.missionResultMax = mission.resultMax;
+    gScriptMissionState.bestTime = gScriptCareer.careerState.bestTime[row];
     dunWriteStateFile();
 
     FrontClosePageFilm();
     P3DInitialise();
-    gMainScriptPc = TokeniseScript(kStockScript);
-    if (gMainScriptPc) ScriptProcessor(&gMainScriptPc, 0);
+    gScriptInterpState.mainScriptPc = TokeniseScript(kStockScript);
+    if (gScriptInterpState.mainScriptPc) ScriptProcessor(&gScriptInterpState.mainScriptPc, 0);
     guiSetScreen("COM");
-    StationId = 1;
-    gCurrentMission = mission.missionNumber;
+    gWorldSharedState.StationId = 1;
+    gWorldSharedState.gCurrentMission = mission.missionNumber;
     char title[160];
     std::snprintf(title, sizeof title, "Kelv - Mission %i - %s", int(mission.missionNumber), mission.name);
-    if (gFrontShellHooks.setWindowTitle) gFrontShellHooks.setWindowTitle(title);
+    if (gGuiFrontState.gFrontShellHooks.setWindowTitle) gGuiFrontState.gFrontShellHooks.setWindowTitle(title);
 
-    gLoading = 1;
-    gLoadProgress = 0;
-    gMainScriptPc = TokeniseScript(script);
-    if (gMainScriptPc) ScriptProcessor(&gMainScriptPc, 0);
+    gCoreState.gLoading = 1;
+    gCoreState.gLoadProgress = 0;
+    gScriptInterpState.mainScriptPc = TokeniseScript(script);
+    if (gScriptInterpState.mainScriptPc) ScriptProcessor(&gScriptInterpState.mainScriptPc, 0);
     else dunDebugPrintf("Cannot read the mission script %s", script);
     FreeTextureReplacements();
     startMission();
-    gLoading = 0;
-    if (mission.followOn) gFollowOnMission = mission.followOn;
-    if (!optLoadTest && !gFrontFollowOnLaunch && PlayVideo("entry.smk")) VideoPlaying = 1;
+    gCoreState.gLoading = 0;
+    if (mission.followOn) gScriptMissionState.followOnMission = mission.followOn;
+    if (!gCoreState.options.optLoadTest && !gGuiFrontState.gFrontFollowOnLaunch && PlayVideo("entry.smk"))
+        gPlatformState.VideoPlaying = 1;
 }
 
 void frontMissionExit() {
-    const int c = gCareerMission;
+    const int c = gScriptMissionState.careerMission;
     if (!InTable(c)) return;
     CaptainSlot &slot = gScriptCareer.captainSlot;
     const bool success = gScriptCareer.careerState.word[StateWord::Success] != 0;
     const int32_t score = gScriptCareer.careerState.word[StateWord::Score];
-    const int mode = gFrontStartMode;
+    const int mode = gGuiFrontState.gFrontStartMode;
     if (success && mode == 1) {
         slot.played[c] = -1;
         if (slot.historyCount >= 0 && slot.historyCount < kCareerMissions)
@@ -156,7 +163,7 @@ void frontMissionExit() {
         gScriptCareer.careerState.bestResult[c] = score;
         gScriptCareer.bestResultSlot[c] = holder;
     }
-    const int32_t time = gMissionClock;
+    const int32_t time = gWorldSharedState.gMissionClock;
     SetCaptainMissionTime(c, time);
     const bool better = c != kActionMission ? time < gScriptCareer.careerState.bestTime[c]
                                             : time > gScriptCareer.careerState.bestTime[c];

@@ -5,7 +5,9 @@
 
 #include "RES/font.h"
 #include "RES/gfx2d.h"
+#include "RES/res_state.h"
 #include "RES/resman.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "gui/cockpit/cockpit.h"
@@ -20,11 +22,14 @@
 #include "gui/widgets/window.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
+#include "platform/platform_state.h"
 #include "platform/video.h"
 #include "script/career.h"
 #include "script/career_state.h"
 #include "script/mission.h"
+#include "script/script_state.h"
 #include "script/settings.h"
+#include "world/shared_state.h"
 
 namespace {
 
@@ -69,41 +74,35 @@ bool MissionTableLoaded() {
     return false;
 }
 
-// The film of the current page and whether it could not be opened (a
-// missing looping film is not tried again every frame).
-Smack *&gPageFilm = gGuiFrontState.pageFilm;
-int &gPageFilmOf = gGuiFrontState.pageFilmOf;
-bool &gPageFilmMissing = gGuiFrontState.pageFilmMissing;
-
 bool OpenPageFilm(int page) {
     const char *film = FrontPageFilm(page);
     if (!film) return false;
-    gPageFilm = nullptr;
+    gGuiFrontState.pageFilm = nullptr;
     bool opened;
     if (page == FrontPage::Credits) {
         // The credits film opens by its full path.
         char path[128] = "vek\\resource\\video\\";
         std::strncat(path, film, sizeof path - std::strlen(path) - 1);
-        opened = VideoOpenInWindowRaw(&gPageFilm, path, 0, 0, 0, 0);
+        opened = VideoOpenInWindowRaw(&gGuiFrontState.pageFilm, path, 0, 0, 0, 0);
     } else {
-        opened = VideoOpenInWindow(&gPageFilm, film, 0, 0, 0, 0);
+        opened = VideoOpenInWindow(&gGuiFrontState.pageFilm, film, 0, 0, 0, 0);
     }
-    if (!opened) gPageFilm = nullptr;
-    gPageFilmOf = page;
-    gPageFilmMissing = !opened;
+    if (!opened) gGuiFrontState.pageFilm = nullptr;
+    gGuiFrontState.pageFilmOf = page;
+    gGuiFrontState.pageFilmMissing = !opened;
     return opened;
 }
 
 // One frame of the page film into the rectangle; false when it has ended
 // (the film layer has then closed it).
 bool StepPageFilm(const int16_t rect[4]) {
-    if (!gPageFilm) return false;
+    if (!gGuiFrontState.pageFilm) return false;
     // The window grows with the display (800x600, 1024x768): so does the film.
     VideoFitToRect(true);
-    const bool shown = VideoFrameToRect(gPageFilm, rect);
+    const bool shown = VideoFrameToRect(gGuiFrontState.pageFilm, rect);
     VideoFitToRect(false);
     if (shown) return true;
-    gPageFilm = nullptr;
+    gGuiFrontState.pageFilm = nullptr;
     return false;
 }
 
@@ -131,7 +130,8 @@ const char *PageTitle(int page) {
     if (!screen) screen = FrontPageScreen(FrontPageNext(page));
     if (!screen) return nullptr;
     for (const Title &t : kTitles)
-        if (!std::strcmp(t.screen, screen)) return t.text[gLanguage < 3 ? gLanguage : 0];
+        if (!std::strcmp(t.screen, screen))
+            return t.text[gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0];
     return nullptr;
 }
 
@@ -139,7 +139,7 @@ void DrawHomeFilm(GuiWindow *window) {
     frontDrawPageFilm(window);
     ClipRect r;
     const BitmapFont *font = guiFont(window->font);
-    const char *title = PageTitle(gFrontPage);
+    const char *title = PageTitle(gGuiFrontState.gFrontPage);
     if (font && title && guiGadgetRect(window, &r))
         guiDrawFontText(guiScreen(), r.left + 6, r.top + 6 + font->lineHeight, title, font, &r);
 }
@@ -148,7 +148,7 @@ void DrawHomeFilm(GuiWindow *window) {
 
 const int16_t kNodePages[4] = {4, 21, 18, 12};  // roster, action, credits, options
 
-void RequestPage(int page) { gFrontRequestedPage = int16_t(page); }
+void RequestPage(int page) { gGuiFrontState.gFrontRequestedPage = int16_t(page); }
 void ToOptions(GuiWindow *) { RequestPage(12); }
 void ToRoster(GuiWindow *) { RequestPage(4); }
 void ToAction(GuiWindow *) { RequestPage(21); }
@@ -156,20 +156,20 @@ void ToCredits(GuiWindow *) { RequestPage(18); }
 void Quit(GuiWindow *);
 
 void SelectNode(int node) {
-    if (node == gFrontHomeNode) return;
-    gFrontHomeNode = node;
+    if (node == gGuiFrontState.gFrontHomeNode) return;
+    gGuiFrontState.gFrontHomeNode = node;
     guiMarkRedraw();
 }
 
 int8_t UpdateSquare(GuiWindow *window) {
-    if (gFrontPage == FrontPage::Home && (window->flags & GuiFlag::Hot)) SelectNode(int(window->value));
+    if (gGuiFrontState.gFrontPage == FrontPage::Home && (window->flags & GuiFlag::Hot)) SelectNode(int(window->value));
     return guiDefaultHandler(window);
 }
 
 // The selected node's square: corner brackets 10 pixels inside it.
 void DrawSquare(GuiWindow *window) {
     ClipRect r;
-    if (int(window->value) != gFrontHomeNode || !guiGadgetRect(window, &r)) return;
+    if (int(window->value) != gGuiFrontState.gFrontHomeNode || !guiGadgetRect(window, &r)) return;
     Surface *s = guiScreen();
     const int x0 = r.left + 10, y0 = r.top + 10, x1 = r.right - 10, y1 = r.bottom - 10;
     constexpr int kArm = 16, kColour = 64;
@@ -183,7 +183,7 @@ void DrawSquare(GuiWindow *window) {
 }
 
 void Quit(GuiWindow *) {
-    if (gFrontShellHooks.quit) gFrontShellHooks.quit();
+    if (gGuiFrontState.gFrontShellHooks.quit) gGuiFrontState.gFrontShellHooks.quit();
 }
 
 // ---- The hidden key sequence -----------------------------------------------------------
@@ -194,24 +194,26 @@ const uint8_t kSecret[10] = {47 ^ kSecretMask, 18 ^ kSecretMask, 38 ^ kSecretMas
                              30 ^ kSecretMask, 45 ^ kSecretMask, 23 ^ kSecretMask, 31 ^ kSecretMask, 2 ^ kSecretMask};
 
 void SecretKey(int scan) {
-    if (scan == (kSecret[gFrontSecretPosition] ^ kSecretMask)) {
-        if (++gFrontSecretPosition == 10) {
-            gFrontSecretPosition = 0;
-            gDeveloperKeys = gDeveloperKeys ? 0 : 1;
+    if (scan == (kSecret[gGuiFrontState.gFrontSecretPosition] ^ kSecretMask)) {
+        if (++gGuiFrontState.gFrontSecretPosition == 10) {
+            gGuiFrontState.gFrontSecretPosition = 0;
+            gCoreState.frame.gDeveloperKeys = gCoreState.frame.gDeveloperKeys ? 0 : 1;
         }
         return;
     }
-    gFrontSecretPosition = 0;
+    gGuiFrontState.gFrontSecretPosition = 0;
 }
 
-bool OnCockpitOptions() { return gGuiScreen == guiFindScreen("OptionScreen") && StationId == 5; }
+bool OnCockpitOptions() {
+    return gGuiSharedState.gGuiScreen == guiFindScreen("OptionScreen") && gWorldSharedState.StationId == 5;
+}
 
 void Escape() {
     if (OnCockpitOptions()) {
         guiSaveSettings();
         return;
     }
-    const int page = gFrontPage;
+    const int page = gGuiFrontState.gFrontPage;
     if (!FrontPageScreen(page) || !ValidPage(page + 1) || FrontPageNext(page + 1) == page) return;
     guiSetScreen("FrontRoster");
     RequestPage(page + 1);
@@ -219,12 +221,12 @@ void Escape() {
 }
 
 void Enter() {
-    switch (gFrontPage) {
-    case FrontPage::Home: RequestPage(kNodePages[gFrontHomeNode & 3]); break;
+    switch (gGuiFrontState.gFrontPage) {
+    case FrontPage::Home: RequestPage(kNodePages[gGuiFrontState.gFrontHomeNode & 3]); break;
     case FrontPage::Roster: FrontActivateSlot(); break;
     case FrontPage::Time:
         for (int b = 0; b < 3; ++b)
-            if (gFrontPlayAvailable[b]) {
+            if (gGuiFrontState.gFrontPlayAvailable[b]) {
                 FrontPressPlay(b);
                 break;
             }
@@ -234,19 +236,19 @@ void Enter() {
 }
 
 void Arrow(int scan) {
-    if (gFrontPage == FrontPage::Home) {
-        SelectNode(scan == 72 || scan == 80 ? gFrontHomeNode ^ 2 : gFrontHomeNode ^ 1);
-    } else if (gFrontPage == FrontPage::Roster) {
+    if (gGuiFrontState.gFrontPage == FrontPage::Home) {
+        SelectNode(scan == 72 || scan == 80 ? gGuiFrontState.gFrontHomeNode ^ 2 : gGuiFrontState.gFrontHomeNode ^ 1);
+    } else if (gGuiFrontState.gFrontPage == FrontPage::Roster) {
         if (scan == 72) FrontPreviousSlot();
         else if (scan == 80) FrontNextSlot();
-    } else if (gFrontPage == FrontPage::Time) {
+    } else if (gGuiFrontState.gFrontPage == FrontPage::Time) {
         FrontTimelineKey(scan);
     }
 }
 
 void DebugCommand(int scan) {
-    if (!gDeveloperKeys) return;
-    const int c = gCareerMission;
+    if (!gCoreState.frame.gDeveloperKeys) return;
+    const int c = gScriptMissionState.careerMission;
     switch (scan) {
     case 11:  // 0
         dunCompleteAllMissions();
@@ -260,7 +262,7 @@ void DebugCommand(int scan) {
         dunRebuildAvailableMissions();
         break;
     case 25:  // P
-        gScreenshotRequest = 1;
+        gCoreState.frame.gScreenshotRequest = 1;
         break;
     default: break;
     }
@@ -272,48 +274,54 @@ const char *FrontPageScreen(int page) { return ValidPage(page) ? kPages[page].sc
 const char *FrontPageFilm(int page) { return ValidPage(page) ? kPages[page].film : nullptr; }
 int FrontPageNext(int page) { return ValidPage(page) ? kPages[page].next : page; }
 
-void SetFrontShellHooks(const FrontShellHooks *hooks) { gFrontShellHooks = hooks ? *hooks : FrontShellHooks{}; }
+void SetFrontShellHooks(const FrontShellHooks *hooks) {
+    gGuiFrontState.gFrontShellHooks = hooks ? *hooks : FrontShellHooks{};
+}
 
 void ResetFrontEnd() {
     FrontClosePageFilm();
-    gFrontPage = gFrontRequestedPage = 0;
-    gFrontHomeNode = gFrontSecretPosition = 0;
-    gFrontStartMode = 1;
-    std::memset(gFrontPlayAvailable, 0, sizeof gFrontPlayAvailable);
-    gFrontScriptPresent = gFrontNameEntry = gFrontFollowOnLaunch = gFrontActionMode = gFrontOnRosterPage = 0;
-    gFrontLoadTestCursor = 0;
-    gFrontLoadingWindow = nullptr;
-    gFlightPalette = nullptr;
-    gFrontConfirmCode = 0;
-    gDebriefHoldTime = 0;
-    gDefaultCaptainCalls = 0;
-    gDefaultCaptainReplaced = 0;
+    gGuiFrontState.gFrontPage = gGuiFrontState.gFrontRequestedPage = 0;
+    gGuiFrontState.gFrontHomeNode = gGuiFrontState.gFrontSecretPosition = 0;
+    gGuiFrontState.gFrontStartMode = 1;
+    std::memset(gGuiFrontState.gFrontPlayAvailable, 0, sizeof gGuiFrontState.gFrontPlayAvailable);
+    gGuiFrontState.gFrontScriptPresent = gGuiFrontState.gFrontNameEntry = gGuiFrontState.gFrontFollowOnLaunch =
+        gGuiFrontState.gFrontActionMode = gGuiFrontState.gFrontOnRosterPage = 0;
+    gGuiFrontState.gFrontLoadTestCursor = 0;
+    gGuiFrontState.gFrontLoadingWindow = nullptr;
+    gGuiFrontState.gFlightPalette = nullptr;
+    gGuiFrontState.gFrontConfirmCode = 0;
+    gGuiFrontState.gDebriefHoldTime = 0;
+    gGuiFrontState.gDefaultCaptainCalls = 0;
+    gGuiFrontState.gDefaultCaptainReplaced = 0;
     SetDefaultCaptainName(nullptr);
 }
 
 void FrontClosePageFilm() {
-    if (gPageFilm) VideoClose(gPageFilm);
-    gPageFilm = nullptr;
-    gPageFilmOf = -1;
-    gPageFilmMissing = false;
+    if (gGuiFrontState.pageFilm) VideoClose(gGuiFrontState.pageFilm);
+    gGuiFrontState.pageFilm = nullptr;
+    gGuiFrontState.pageFilmOf = -1;
+    gGuiFrontState.pageFilmMissing = false;
 }
 
 void frontDrawPageFilm(GuiWindow *window) {
     ClipRect r;
     const bool shown = guiGadgetRect(window, &r);
     const int16_t rect[4] = {r.left, r.top, r.right, r.bottom};
-    if (gFrontRequestedPage != gFrontPage) {
-        gFrontPage = gFrontRequestedPage;
-        if (const char *screen = FrontPageScreen(gFrontPage)) guiSetScreen(screen);
+    if (gGuiFrontState.gFrontRequestedPage != gGuiFrontState.gFrontPage) {
+        gGuiFrontState.gFrontPage = gGuiFrontState.gFrontRequestedPage;
+        if (const char *screen = FrontPageScreen(gGuiFrontState.gFrontPage)) guiSetScreen(screen);
         FrontClosePageFilm();
-        if (OpenPageFilm(gFrontPage)) {
-            if (shown && !StepPageFilm(rect)) RequestPage(FrontPageNext(gFrontPage));
+        if (OpenPageFilm(gGuiFrontState.gFrontPage)) {
+            if (shown && !StepPageFilm(rect)) RequestPage(FrontPageNext(gGuiFrontState.gFrontPage));
         } else {
-            RequestPage(FrontPageNext(gFrontPage));
+            RequestPage(FrontPageNext(gGuiFrontState.gFrontPage));
         }
-    } else if (FrontPageFilm(gFrontPage)) {
-        if (gPageFilmOf != gFrontPage || (!gPageFilm && !gPageFilmMissing)) OpenPageFilm(gFrontPage);
-        if (gPageFilmMissing || (shown && !StepPageFilm(rect))) RequestPage(FrontPageNext(gFrontPage));
+    } else if (FrontPageFilm(gGuiFrontState.gFrontPage)) {
+        if (gGuiFrontState.pageFilmOf != gGuiFrontState.gFrontPage ||
+            (!gGuiFrontState.pageFilm && !gGuiFrontState.pageFilmMissing))
+            OpenPageFilm(gGuiFrontState.gFrontPage);
+        if (gGuiFrontState.pageFilmMissing || (shown && !StepPageFilm(rect)))
+            RequestPage(FrontPageNext(gGuiFrontState.gFrontPage));
     }
     if (shown) {
         Surface *s = guiScreen();
@@ -324,20 +332,20 @@ void frontDrawPageFilm(GuiWindow *window) {
 }
 
 void frontSetPalette() {
-    gLaunchRequest = 0;
+    gCoreState.frame.gLaunchRequest = 0;
     guiClearScreen();
     auto *palette = static_cast<ResourceHandle *>(GetScriptSymbolValue("FRNPalette"));
     const uint8_t *entries = palette ? static_cast<const uint8_t *>(resmanLoad(palette)) : nullptr;
     if (!entries) return;
-    if (gCurrentPalette != entries) gFlightPalette = gCurrentPalette;
-    gCurrentPalette = entries;
+    if (gRes.CurrentPalette != entries) gGuiFrontState.gFlightPalette = gRes.CurrentPalette;
+    gRes.CurrentPalette = entries;
     DisplaySetPalette(entries);
     DisplayLoadPalette(entries);
 }
 
 void frontBuildHome() {
     if (!MissionTableLoaded() && dunLoadPrecedence()) dunRebuildAvailableMissions();
-    gKeyHandler = frontKeyHandler;
+    gGuiSharedState.gKeyHandler = frontKeyHandler;
     if (GuiScreen *s = guiFindScreen("FrontHome")) s->keyHandler = frontKeyHandler;
     for (const char *item : {"FrRos", "FrAct", "FrCrd", "FrSys"}) guiBindDraw(item, guiDrawMenuItem);
     const struct {
@@ -357,24 +365,24 @@ void frontBuildHome() {
     }
     guiBindActivate("FExitButt", Quit);
     guiBindDraw("FExitButt", guiDrawCornerArrow);
-    gFrontHomeNode = 0;
-    gFrontPage = 0;
-    gFrontRequestedPage = 1;
+    gGuiFrontState.gFrontHomeNode = 0;
+    gGuiFrontState.gFrontPage = 0;
+    gGuiFrontState.gFrontRequestedPage = 1;
 }
 
 void frontKeyHandler(uint16_t key) {
     if (guiClickTaken(key)) return;
-    if (gFrontNameEntry) {
+    if (gGuiFrontState.gFrontNameEntry) {
         FrontNameEntryKey(key);
         return;
     }
     const int scan = key >> 8;
-    if (KeyDownTable[42]) {
+    if (gPlatformState.KeyDownTable[42]) {
         switch (scan) {
         case 16:  // Q
-            if (gFrontPage == FrontPage::Home) {
+            if (gGuiFrontState.gFrontPage == FrontPage::Home) {
                 guiClearScreen();
-                if (gFrontShellHooks.quit) gFrontShellHooks.quit();
+                if (gGuiFrontState.gFrontShellHooks.quit) gGuiFrontState.gFrontShellHooks.quit();
             } else {
                 Escape();
             }

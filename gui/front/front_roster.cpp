@@ -5,6 +5,7 @@
 
 #include "RES/font.h"
 #include "RES/gfx2d.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "gui/front/front.h"
@@ -41,7 +42,7 @@ void StepSlot(int delta, int page) {
     gScriptCareer.careerState.word[StateWord::Slot] =
         int16_t(((CurrentSlot() + delta) % kRosterSlots + kRosterSlots) % kRosterSlots);
     dunReadCaptainSlot();
-    gFrontRequestedPage = int16_t(page);
+    gGuiFrontState.gFrontRequestedPage = int16_t(page);
     guiMarkRedraw();
 }
 
@@ -56,7 +57,7 @@ void DrawSlotNumber(GuiWindow *window) {
 
 void DrawWarning(GuiWindow *window) {
     int slot = SlotInUse() ? 278 : 279;
-    if (gFrontNameEntry && gFrontPage == FrontPage::Roster) slot = 281;
+    if (gGuiFrontState.gFrontNameEntry && gGuiFrontState.gFrontPage == FrontPage::Roster) slot = 281;
     FrontDrawLine(window, ScriptTextSlot(slot));
     guiReload(window);
 }
@@ -68,14 +69,14 @@ void DrawSlot(GuiWindow *window) {
     const BitmapFont *font = guiFont(window->font);
     if (!font) return;
     Surface *s = guiScreen();
-    const char *name =
-        gScriptCareer.captainSlot.name[0] ? gScriptCareer.captainSlot.name : DefaultCaptainName(gLanguage);
+    const char *name = gScriptCareer.captainSlot.name[0] ? gScriptCareer.captainSlot.name
+                                                         : DefaultCaptainName(gCoreState.options.gLanguage);
     const int line = font->lineHeight + 4;
     int x = r.left + 4;
     const int y = r.top + line;
     guiDrawFontText(s, x, y, name, font, &r);
-    if (gFrontPage == FrontPage::Roster || gFrontRequestedPage == FrontPage::Roster) {
-        if (gFrontNameEntry && (dunGameClock % kCursorPeriod) < kCursorPeriod / 2) {
+    if (gGuiFrontState.gFrontPage == FrontPage::Roster || gGuiFrontState.gFrontRequestedPage == FrontPage::Roster) {
+        if (gGuiFrontState.gFrontNameEntry && (gCoreState.frame.dunGameClock % kCursorPeriod) < kCursorPeriod / 2) {
             x += guiTextWidth(gScriptCareer.captainSlot.name, font);
             guiDrawFontText(s, x, y, "_", font, &r);
         }
@@ -90,7 +91,7 @@ void DrawSlot(GuiWindow *window) {
 }
 
 void SlotActivated(GuiWindow *) {
-    if (!gFrontNameEntry) FrontActivateSlot();
+    if (!gGuiFrontState.gFrontNameEntry) FrontActivateSlot();
 }
 
 // A new captain on a slot that holds one, career begun or not, replaces it:
@@ -102,31 +103,31 @@ void NewActivated(GuiWindow *) {
 }
 
 void ExitActivated(GuiWindow *) {
-    switch (gFrontPage) {
+    switch (gGuiFrontState.gFrontPage) {
     case FrontPage::Roster:
-        gFrontRequestedPage = 6;
+        gGuiFrontState.gFrontRequestedPage = 6;
         dunWriteCaptainSlot();
         break;
-    case FrontPage::Options: gFrontRequestedPage = 14; break;
-    case 16: gFrontRequestedPage = 17; break;
-    case FrontPage::Credits: gFrontRequestedPage = 20; break;
-    case FrontPage::Action: gFrontRequestedPage = 23; break;
+    case FrontPage::Options: gGuiFrontState.gFrontRequestedPage = 14; break;
+    case 16: gGuiFrontState.gFrontRequestedPage = 17; break;
+    case FrontPage::Credits: gGuiFrontState.gFrontRequestedPage = 20; break;
+    case FrontPage::Action: gGuiFrontState.gFrontRequestedPage = 23; break;
     default: break;
     }
 }
 
 void RosterFilm(GuiWindow *window) {
     frontDrawPageFilm(window);
-    const uint8_t onRoster = gFrontPage == FrontPage::Roster ? 1 : 0;
-    if (onRoster != gFrontOnRosterPage) {
-        gFrontOnRosterPage = onRoster;
+    const uint8_t onRoster = gGuiFrontState.gFrontPage == FrontPage::Roster ? 1 : 0;
+    if (onRoster != gGuiFrontState.gFrontOnRosterPage) {
+        gGuiFrontState.gFrontOnRosterPage = onRoster;
         guiMarkRedraw();
     }
 }
 
 // A new career in one of the two styles.
 void NewCareer(bool arcade) {
-    optArcade = arcade ? 0xFF : 0;
+    gCoreState.options.optArcade = arcade ? 0xFF : 0;
     dunNewCaptainSlot();
     dunRebuildAvailableMissions();
     gScriptCareer.captainSlot.modeFlags =
@@ -134,7 +135,7 @@ void NewCareer(bool arcade) {
     // The chosen style and the typed name are kept at once.
     dunWriteCaptainSlot();
     guiSetScreen("FrontRoster");
-    gFrontRequestedPage = 9;
+    gGuiFrontState.gFrontRequestedPage = 9;
 }
 
 void Arcade(GuiWindow *) { NewCareer(true); }
@@ -160,7 +161,7 @@ void FrontActivateSlot() {
         frontDefaultCaptainName();
         guiMarkRedraw();
     } else if (gScriptCareer.captainSlot.modeFlags & 2) {
-        gFrontRequestedPage = 9;
+        gGuiFrontState.gFrontRequestedPage = 9;
         dunRebuildAvailableMissions();
         FrontRefreshSelection();
     } else {
@@ -170,7 +171,7 @@ void FrontActivateSlot() {
 
 void FrontStartNameEntry() {
     std::memset(gScriptCareer.captainSlot.name, 0, sizeof gScriptCareer.captainSlot.name);
-    gFrontNameEntry = 1;
+    gGuiFrontState.gFrontNameEntry = 1;
     guiMarkRedraw();
 }
 
@@ -182,8 +183,8 @@ void FrontNameEntryKey(uint16_t key) {
     if (scan == 14) {
         if (length) name[length - 1] = 0;
     } else if (scan == 28) {
-        gFrontNameEntry = 0;
-        gScriptCareer.captainNamed = std::strcmp(name, DefaultCaptainName(gLanguage)) != 0;
+        gGuiFrontState.gFrontNameEntry = 0;
+        gScriptCareer.captainNamed = std::strcmp(name, DefaultCaptainName(gCoreState.options.gLanguage)) != 0;
         guiSetScreen("NewRostSlot");
     } else if (character >= 32 && length < size_t(kNameLengthLimit)) {
         // Control characters (Esc, Tab) have no glyph to type.
@@ -207,7 +208,7 @@ void frontBuildRoster() {
     guiBindActivate("RosSlot", SlotActivated);
     if (GuiWindow *fresh = guiBindActivate("RosNew", NewActivated)) {
         fresh->flags |= GuiFlag::Visibility;
-        fresh->visible = &gFrontOnRosterPage;
+        fresh->visible = &gGuiFrontState.gFrontOnRosterPage;
     }
     guiBindActivate("RosExit", ExitActivated);
 }

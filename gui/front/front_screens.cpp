@@ -6,6 +6,7 @@
 #include "RES/font.h"
 #include "RES/gfx2d.h"
 #include "RES/text.h"
+#include "core/core_state.h"
 #include "core/options.h"
 #include "gui/front/front.h"
 #include "gui/front/front_state.h"
@@ -16,26 +17,24 @@
 #include "script/career.h"
 #include "script/career_state.h"
 #include "script/mission.h"
+#include "script/script_state.h"
 #include "script/settings.h"
 
 namespace {
 
 constexpr int kActionMission = 99;
 
-void (*&gConfirmAction)() = gGuiFrontState.confirmAction;
-char (&gConfirmReturn)[32] = gGuiFrontState.confirmReturn;
-
-void ReturnFromConfirm() { guiSetScreen(gConfirmReturn[0] ? gConfirmReturn : "FrontTime"); }
+void ReturnFromConfirm() { guiSetScreen(gGuiFrontState.confirmReturn[0] ? gGuiFrontState.confirmReturn : "FrontTime"); }
 
 void Confirmed(GuiWindow *) {
-    void (*action)() = gConfirmAction;
-    gConfirmAction = nullptr;
+    void (*action)() = gGuiFrontState.confirmAction;
+    gGuiFrontState.confirmAction = nullptr;
     if (action) action();
-    if (!gGuiScreenName || std::strcmp(gGuiScreenName, "InsertCD")) ReturnFromConfirm();
+    if (!gGuiSharedState.gGuiScreenName || std::strcmp(gGuiSharedState.gGuiScreenName, "InsertCD")) ReturnFromConfirm();
 }
 
 void Cancelled(GuiWindow *) {
-    gConfirmAction = nullptr;
+    gGuiFrontState.confirmAction = nullptr;
     ReturnFromConfirm();
 }
 
@@ -47,29 +46,30 @@ void DrawQuestion(GuiWindow *window) {
     Surface *s = guiScreen();
     FillRect(s, 0, r.left, r.top, r.right, r.bottom);
     const BitmapFont *font = guiFont(window->font);
-    const char *text = ScriptTextSlot(gFrontConfirmCode);
+    const char *text = ScriptTextSlot(gGuiFrontState.gFrontConfirmCode);
     if (!font || !text[0]) return;
     int x = std::max<int>(r.left, (r.left + r.right) / 2 - guiTextWidth(text, font) / 2);
     int y = (r.top + r.bottom) / 2 + font->lineHeight / 2;
     dunDrawTextWrapWidth(s, &x, &y, text, font, &r, r.right - x);
 }
 
-void CreditsExit(GuiWindow *) { gFrontRequestedPage = 20; }
+void CreditsExit(GuiWindow *) { gGuiFrontState.gFrontRequestedPage = 20; }
 
 void ActionFilm(GuiWindow *window) {
     frontDrawPageFilm(window);
-    gFrontActionMode = 1;
-    gCareerMission = kActionMission;
-    optArcade = (gScriptCareer.captainSlot.modeFlags & 1) ? 0xFF : 0;
-    gFrontStartMode = 4;
+    gGuiFrontState.gFrontActionMode = 1;
+    gScriptMissionState.careerMission = kActionMission;
+    gCoreState.options.optArcade = (gScriptCareer.captainSlot.modeFlags & 1) ? 0xFF : 0;
+    gGuiFrontState.gFrontStartMode = 4;
 }
 
 }  // namespace
 
 void FrontRequestConfirm(int code, void (*action)(), const char *returnScreen) {
-    gFrontConfirmCode = code;
-    gConfirmAction = action;
-    std::snprintf(gConfirmReturn, sizeof gConfirmReturn, "%s", returnScreen ? returnScreen : "");
+    gGuiFrontState.gFrontConfirmCode = code;
+    gGuiFrontState.confirmAction = action;
+    std::snprintf(gGuiFrontState.confirmReturn, sizeof gGuiFrontState.confirmReturn, "%s",
+                  returnScreen ? returnScreen : "");
     guiSetScreen("Confirm");
 }
 

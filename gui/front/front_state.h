@@ -3,7 +3,8 @@
 // debriefing's hold, the option table and its captions, and the rank
 // titles. Each field starts as a fresh process has it, so that
 // `gGuiFrontState = GuiFrontState{}` gives the room back as the game found
-// it. The names the rest of the game uses stay, each bound to its field.
+// it.
+// Code reads and writes a field by the record's name.
 #pragma once
 
 #include <cstdint>
@@ -101,34 +102,3 @@ extern GuiFrontState gGuiFrontState;
 // nodes and the option captions freed first. (The options' flags in other
 // floors are theirs; ResetOptionTable sets them as at start-up.)
 void ResetGuiFrontState();
-
-// clang-format off
-inline int16_t &gFrontPage = gGuiFrontState.gFrontPage;
-inline int16_t &gFrontRequestedPage = gGuiFrontState.gFrontRequestedPage;
-inline int &gFrontHomeNode = gGuiFrontState.gFrontHomeNode;
-inline int &gFrontSecretPosition = gGuiFrontState.gFrontSecretPosition;
-inline FrontShellHooks &gFrontShellHooks = gGuiFrontState.gFrontShellHooks;
-inline uint8_t &gFrontNameEntry = gGuiFrontState.gFrontNameEntry;
-inline uint8_t &gFrontOnRosterPage = gGuiFrontState.gFrontOnRosterPage;
-inline int &gFrontConfirmCode = gGuiFrontState.gFrontConfirmCode;
-inline uint8_t &gFrontActionMode = gGuiFrontState.gFrontActionMode;
-inline int16_t &gFrontStartMode = gGuiFrontState.gFrontStartMode;
-inline uint8_t (&gFrontPlayAvailable)[3] = gGuiFrontState.gFrontPlayAvailable;
-inline uint8_t &gFrontScriptPresent = gGuiFrontState.gFrontScriptPresent;
-inline TimelineList &gTimelinePlayed = gGuiFrontState.gTimelinePlayed;
-inline TimelineList &gTimelineOpen = gGuiFrontState.gTimelineOpen;
-inline int32_t &gTimelineBlink = gGuiFrontState.gTimelineBlink;
-inline int32_t &gFrontLoadTestCursor = gGuiFrontState.gFrontLoadTestCursor;
-inline GuiWindow *&gFrontLoadingWindow = gGuiFrontState.gFrontLoadingWindow;
-inline uint8_t &gFrontFollowOnLaunch = gGuiFrontState.gFrontFollowOnLaunch;
-inline const uint8_t *&gFlightPalette = gGuiFrontState.gFlightPalette;
-inline int32_t &gDebriefHoldTime = gGuiFrontState.gDebriefHoldTime;
-inline OptionRecord (&gOptions)[kOptionCount + 1] = gGuiFrontState.options.rows;
-inline uint8_t &gOptStillDialogue = gGuiFrontState.gOptStillDialogue;
-inline uint8_t &gOptRadio = gGuiFrontState.gOptRadio;
-inline int32_t &gDefaultCaptainCalls = gGuiFrontState.gDefaultCaptainCalls;
-inline uint8_t &gDefaultCaptainReplaced = gGuiFrontState.gDefaultCaptainReplaced;
-inline uint32_t &guiFilmSkipFrame = gGuiFrontState.guiFilmSkipFrame;
-inline RankTitle (&gRankTitles)[kRankTitles] = gGuiFrontState.gRankTitles;
-inline int &gRankTitleCount = gGuiFrontState.gRankTitleCount;
-// clang-format on

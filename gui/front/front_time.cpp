@@ -7,6 +7,7 @@
 #include "RES/font.h"
 #include "RES/gfx2d.h"
 #include "RES/slab.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "gui/front/front.h"
@@ -20,6 +21,7 @@
 #include "script/career.h"
 #include "script/career_state.h"
 #include "script/mission.h"
+#include "script/script_state.h"
 #include "script/settings.h"
 
 namespace {
@@ -32,12 +34,12 @@ bool InTable(int row) { return row >= 0 && row < kCareerMissions; }
 void Exit(GuiWindow *) {
     dunWriteCaptainSlot();
     guiSetScreen("FrontRoster");
-    gFrontRequestedPage = 11;
+    gGuiFrontState.gFrontRequestedPage = 11;
 }
 
 void DrawName(GuiWindow *window) {
-    FrontDrawLine(window,
-                  gScriptCareer.captainSlot.name[0] ? gScriptCareer.captainSlot.name : DefaultCaptainName(gLanguage));
+    FrontDrawLine(window, gScriptCareer.captainSlot.name[0] ? gScriptCareer.captainSlot.name
+                                                            : DefaultCaptainName(gCoreState.options.gLanguage));
 }
 
 void DrawRating(GuiWindow *window) {
@@ -45,7 +47,8 @@ void DrawRating(GuiWindow *window) {
                                               {"Arcade", "Arcade", "Arcade"}};
     char text[96];
     std::snprintf(text, sizeof text, "%i %s (%s)", int(gScriptCareer.captainSlot.totalScore), frontRankTitle(),
-                  kStyles[(gScriptCareer.captainSlot.modeFlags & 1) ? 1 : 0][gLanguage < 3 ? gLanguage : 0]);
+                  kStyles[(gScriptCareer.captainSlot.modeFlags & 1) ? 1 : 0]
+                         [gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0]);
     FrontDrawLine(window, text);
 }
 
@@ -70,7 +73,7 @@ void DrawHistory(GuiWindow *window) {
     const int line = font->lineHeight + 2;
     int y = r.top + 4 + font->lineHeight;
     char text[128];
-    const int c = gCareerMission;
+    const int c = gScriptMissionState.careerMission;
     if (FrontSelectedNode() && InTable(c)) {
         std::snprintf(
             text, sizeof text, "%s: %i  %i%%", SlotText(kBestScoreText, "Best score"),
@@ -96,22 +99,22 @@ void DrawHistory(GuiWindow *window) {
 
 void DrawOpen(GuiWindow *window) {
     AdvanceTimelineBlinkOnce();
-    frontDrawTimeline(window, &gTimelineOpen);
+    frontDrawTimeline(window, &gGuiFrontState.gTimelineOpen);
 }
 void DrawArchive(GuiWindow *window) {
     AdvanceTimelineBlinkOnce();
-    frontDrawTimeline(window, &gTimelinePlayed);
+    frontDrawTimeline(window, &gGuiFrontState.gTimelinePlayed);
 }
 int8_t UpdateOpen(GuiWindow *window) {
-    frontScrollTimeline(window, &gTimelineOpen);
+    frontScrollTimeline(window, &gGuiFrontState.gTimelineOpen);
     return guiDefaultHandler(window);
 }
 int8_t UpdateArchive(GuiWindow *window) {
-    frontScrollTimeline(window, &gTimelinePlayed);
+    frontScrollTimeline(window, &gGuiFrontState.gTimelinePlayed);
     return guiDefaultHandler(window);
 }
-void ClickOpen(GuiWindow *) { frontClickTimeline(&gTimelineOpen); }
-void ClickArchive(GuiWindow *) { frontClickTimeline(&gTimelinePlayed); }
+void ClickOpen(GuiWindow *) { frontClickTimeline(&gGuiFrontState.gTimelineOpen); }
+void ClickArchive(GuiWindow *) { frontClickTimeline(&gGuiFrontState.gTimelinePlayed); }
 
 void PlayNew(GuiWindow *) { FrontPressPlay(0); }
 void PlayAgain(GuiWindow *) { FrontPressPlay(1); }
@@ -120,7 +123,7 @@ void PlayChosen(GuiWindow *) { FrontPressPlay(2); }
 // A play button: lit while it may be pressed and the mission's script is
 // there, else only its frame and a dimmed name.
 void DrawPlay(GuiWindow *window, int button) {
-    if (gFrontPlayAvailable[button] && gFrontScriptPresent) {
+    if (gGuiFrontState.gFrontPlayAvailable[button] && gGuiFrontState.gFrontScriptPresent) {
         guiDrawButton(window);
         return;
     }
@@ -142,7 +145,7 @@ void DrawPlayChosen(GuiWindow *window) { DrawPlay(window, 2); }
 // Restarting from a point: the history from the point on is taken back.
 void RestartConfirmed() {
     CaptainSlot &slot = gScriptCareer.captainSlot;
-    const int c = gCareerMission;
+    const int c = gScriptMissionState.careerMission;
     int from = -1;
     for (int i = 0; i < slot.historyCount && i < kCareerMissions; ++i)
         if (slot.history[i] == c) {
@@ -160,10 +163,10 @@ void RestartConfirmed() {
         }
         slot.historyCount = int16_t(from);
         dunRebuildAvailableMissions();
-        gCareerMission = c;
+        gScriptMissionState.careerMission = c;
     }
-    gFrontStartMode = 1;
-    gLaunchRequest = 1;
+    gGuiFrontState.gFrontStartMode = 1;
+    gCoreState.frame.gLaunchRequest = 1;
 }
 
 void Restart(GuiWindow *) {
@@ -188,27 +191,28 @@ void FrontMissionScriptName(int row, char *out, size_t size) {
 void FrontRefreshSelection() {
     const TimelineNode *node = FrontSelectedNode();
     const int kind = node ? node->kind : 0;
-    gFrontPlayAvailable[0] = kind != 1 && kind != 2;
-    gFrontPlayAvailable[1] = kind == 1;
-    gFrontPlayAvailable[2] = kind == 2;
+    gGuiFrontState.gFrontPlayAvailable[0] = kind != 1 && kind != 2;
+    gGuiFrontState.gFrontPlayAvailable[1] = kind == 1;
+    gGuiFrontState.gFrontPlayAvailable[2] = kind == 2;
     char name[128];
-    FrontMissionScriptName(gCareerMission, name, sizeof name);
-    FILE *f = InTable(gCareerMission) && gScriptCareer.missionTable[gCareerMission].missionNumber > 0
+    FrontMissionScriptName(gScriptMissionState.careerMission, name, sizeof name);
+    FILE *f = InTable(gScriptMissionState.careerMission) &&
+                      gScriptCareer.missionTable[gScriptMissionState.careerMission].missionNumber > 0
                   ? slabOpen("scripts", name, nullptr)
                   : nullptr;
-    gFrontScriptPresent = f ? 1 : 0;
+    gGuiFrontState.gFrontScriptPresent = f ? 1 : 0;
     slabClose(f);
 }
 
 void FrontPressPlay(int button) {
-    if (button < 0 || button > 2 || !gFrontPlayAvailable[button]) return;
+    if (button < 0 || button > 2 || !gGuiFrontState.gFrontPlayAvailable[button]) return;
     if (!gScriptCareer.captainNamed) {
         if (button == 0) frontDefaultCaptainName();
         return;
     }
-    gFrontNameEntry = 0;
-    gFrontStartMode = kStartModes[button];
-    gLaunchRequest = 1;
+    gGuiFrontState.gFrontNameEntry = 0;
+    gGuiFrontState.gFrontStartMode = kStartModes[button];
+    gCoreState.frame.gLaunchRequest = 1;
 }
 
 void frontBuildTime() {
@@ -237,5 +241,5 @@ void frontBuildTime() {
     }
     guiBindActivate("TimRestart", Restart);
     guiBindActivate("TimDelete", Delete);
-    gFrontLoadingWindow = guiLiveWindow(GetScriptSymbolValue("TimLoading"));
+    gGuiFrontState.gFrontLoadingWindow = guiLiveWindow(GetScriptSymbolValue("TimLoading"));
 }

@@ -5,6 +5,7 @@
 #include "RES/font.h"
 #include "RES/gfx2d.h"
 #include "RES/resman.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "gui/cockpit/bindings.h"
@@ -21,9 +22,11 @@
 #include "gui/widgets/window.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
+#include "platform/platform_state.h"
 #include "platform/sound.h"
 #include "script/mission.h"
 #include "script/symbols.h"
+#include "world/shared_state.h"
 
 // A film skipped by a key: the options screen ignores keys for a while
 // after that frame.
@@ -39,9 +42,9 @@ OptionRecord *WindowOption(GuiWindow *window) { return static_cast<OptionRecord 
 // The byte that shows a key-lettered option's windows.
 const uint8_t *KeyByte(char key) {
     switch (key) {
-    case 's': return &SoftwareRendering;
-    case 'h': return &CardMode;
-    case 'f': return &gInFrontEnd;
+    case 's': return &gPlatformState.SoftwareRendering;
+    case 'h': return &gCoreState.options.CardMode;
+    case 'f': return &gPlatformState.gInFrontEnd;
     default: return nullptr;
     }
 }
@@ -59,10 +62,10 @@ void SaveActivated(GuiWindow *) { frontSaveOptions(kSettingsFile); }
 void RestoreActivated(GuiWindow *) { frontRestoreOptions(); }
 
 void ExitActivated(GuiWindow *) {
-    if (StationId != 5) {
+    if (gWorldSharedState.StationId != 5) {
         frontSaveOptions(kSettingsFile);
         guiSetScreen("FrontRoster");
-        gFrontRequestedPage = 14;
+        gGuiFrontState.gFrontRequestedPage = 14;
     } else {
         guiSaveSettings();
     }
@@ -72,7 +75,7 @@ void ExitActivated(GuiWindow *) {
 void SetSliderFromMouse(GuiWindow *window, OptionRecord *o) {
     const int x0 = window->rect[0], x1 = window->rect[2];
     if (x1 - x0 <= kKnobWidth) return;
-    int x = gMouse.x;
+    int x = gPlatformState.gMouse.x;
     if (x < x0 + 6) x = x0 + 6;
     if (x > x1 - 6) x = x1 - 6;
     const float f = float(x - (x0 + 6)) / float(x1 - x0 - kKnobWidth);
@@ -84,8 +87,8 @@ void SetSliderFromMouse(GuiWindow *window, OptionRecord *o) {
 }  // namespace
 
 void frontRestoreOptions() {
-    for (OptionRecord *o = gOptions; o->name; ++o) {
-        o->value = SoftwareRendering ? o->restoreSoftware : o->restoreCard;
+    for (OptionRecord *o = gGuiFrontState.options.rows; o->name; ++o) {
+        o->value = gPlatformState.SoftwareRendering ? o->restoreSoftware : o->restoreCard;
         if (o->apply) o->apply(o);
     }
 }
@@ -126,12 +129,13 @@ void frontDrawOption(GuiWindow *window) {
 }
 
 int8_t frontUpdateOptionSlider(GuiWindow *window) {
-    if (CardMode && window->redraw > 0) --window->redraw;
+    if (gCoreState.options.CardMode && window->redraw > 0) --window->redraw;
     const int8_t result = guiDefaultHandler(window);
     OptionRecord *o = WindowOption(window);
     if (!o || o->kind != OptionKind::Slider) return result;
-    const bool held = KeyDownTable[KEY_LEFT_BUTTON] || (window->flags & GuiFlag::Dragging);
-    if (held && guiPointInWindow(window, gMouse.x, gMouse.y)) SetSliderFromMouse(window, o);
+    const bool held = gPlatformState.KeyDownTable[KEY_LEFT_BUTTON] || (window->flags & GuiFlag::Dragging);
+    if (held && guiPointInWindow(window, gPlatformState.gMouse.x, gPlatformState.gMouse.y))
+        SetSliderFromMouse(window, o);
     return result;
 }
 
@@ -147,10 +151,10 @@ void frontStepOptionToggle(GuiWindow *window) {
 }
 
 void frontBuildOptions() {
-    if (CardMode) guiBindDraw("FrontB", DrawBackdrop);
+    if (gCoreState.options.CardMode) guiBindDraw("FrontB", DrawBackdrop);
     frontLoadInitTable();
     char name[64];
-    for (OptionRecord *o = gOptions; o->name; ++o) {
+    for (OptionRecord *o = gGuiFrontState.options.rows; o->name; ++o) {
         const uint8_t *shown = KeyByte(o->key);
         std::snprintf(name, sizeof name, "OptS_%s", o->name);
         if (GuiWindow *caption = guiLiveWindow(GetTypedScriptSymbolValue(name, SymKind::Window))) {
@@ -181,15 +185,15 @@ void frontBuildOptions() {
 
 void frontOptionsKeyHandler(uint16_t key) {
     const int scan = key >> 8;
-    const bool shift = KeyDownTable[42] != 0;
+    const bool shift = gPlatformState.KeyDownTable[42] != 0;
     const bool escape = scan == 1 && !shift;
     if (!escape && !(shift && scan == 16)) return;
-    if (escape) gLastEscapeFrame = dunFrameCounter;
-    if (StationId == 5) {
+    if (escape) gGuiCockpitState.gLastEscapeFrame = gCoreState.frame.dunFrameCounter;
+    if (gWorldSharedState.StationId == 5) {
         guiSaveSettings();
         return;
     }
     if (escape) frontSaveOptions(kSettingsFile);
     guiSetScreen("FrontRoster");
-    gFrontRequestedPage = 14;
+    gGuiFrontState.gFrontRequestedPage = 14;
 }

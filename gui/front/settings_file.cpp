@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/bytes.h"
+#include "core/core_state.h"
 #include "core/files.h"
 #include "core/log.h"
 #include "core/options.h"
@@ -26,12 +27,10 @@ constexpr size_t kCaptionFileLimit = 1u << 20;
 constexpr char kInitTable[] = "vek\\resource\\text\\docs\\initTable.txt";
 constexpr char kRatings[] = "vek\\resource\\text\\ratings.txt";
 
-bool &gCaptionsLoaded = gGuiFrontState.captionsLoaded;
-
 // The language's copy of a path under the text folder.
 void Localise(char *path) {
-    if (gLanguage == 1) LocaliseTextPath(path, "frn_");
-    else if (gLanguage == 2) LocaliseTextPath(path, "ger_");
+    if (gCoreState.options.gLanguage == 1) LocaliseTextPath(path, "frn_");
+    else if (gCoreState.options.gLanguage == 2) LocaliseTextPath(path, "ger_");
 }
 
 // Reads the language's copy of a text file and hands its bytes to a parser;
@@ -64,12 +63,12 @@ void ReadLocalisedText(const char (&name)[N], bool (*parse)(ByteView), bool (*to
 }
 
 bool AnyCaption() {
-    for (const OptionRecord *o = gOptions; o->name; ++o)
+    for (const OptionRecord *o = gGuiFrontState.options.rows; o->name; ++o)
         if (o->labels[0]) return true;
     return false;
 }
 
-bool AnyRankTitle() { return gRankTitleCount > 0; }
+bool AnyRankTitle() { return gGuiFrontState.gRankTitleCount > 0; }
 
 // "%g" as the "C" locale writes it, whatever the process's locale is.
 std::string FormatG(float value) {
@@ -105,7 +104,7 @@ const OptionRecord *OwnedOption(const std::string &line, bool cardMode) {
     size_t open, close;
     if (!InitVarName(line, &open, &close)) return nullptr;
     const std::string name = line.substr(open + 1, close - open - 1);
-    for (const OptionRecord *o = gOptions; o->name; ++o) {
+    for (const OptionRecord *o = gGuiFrontState.options.rows; o->name; ++o) {
         const char *suffix = !o->perRenderer ? "_m" : cardMode ? "_h" : "_s";
         if (name == std::string(o->name) + suffix) return o;
     }
@@ -187,7 +186,7 @@ std::string RewriteSettings(ByteView old, bool cardMode) {
     // stays as it was, in its place.
     std::string out;
     std::vector<bool> written;
-    for (const OptionRecord *o = gOptions; o->name; ++o) written.push_back(false);
+    for (const OptionRecord *o = gGuiFrontState.options.rows; o->name; ++o) written.push_back(false);
     for (size_t at = 0; at < text.size();) {
         // A line ends at a line feed, or at a carriage return that no line
         // feed follows; such a line is written back with the file's end.
@@ -209,11 +208,11 @@ std::string RewriteSettings(ByteView old, bool cardMode) {
         const size_t body = line.find_last_not_of("\r\n");
         const std::string ending = body == std::string::npos ? "" : line.substr(body + 1);
         out += SettingsLine(*o, cardMode, ending.c_str());
-        written[size_t(o - gOptions)] = true;
+        written[size_t(o - gGuiFrontState.options.rows)] = true;
     }
     // Options the file did not set yet follow its last line.
-    for (const OptionRecord *o = gOptions; o->name; ++o) {
-        if (written[size_t(o - gOptions)]) continue;
+    for (const OptionRecord *o = gGuiFrontState.options.rows; o->name; ++o) {
+        if (written[size_t(o - gGuiFrontState.options.rows)]) continue;
         if (!out.empty() && out.back() != '\n') out += lineEnd;
         out += SettingsLine(*o, cardMode, lineEnd);
     }
@@ -225,7 +224,7 @@ bool frontSaveOptions(const char *name) {
     size_t size = 0;
     bool saved = false;
     if (name && ReadGameFile(name, &data, &size, kSettingsFileLimit)) {
-        const std::string text = RewriteSettings(BytesOf(data, size), CardMode != 0);
+        const std::string text = RewriteSettings(BytesOf(data, size), gCoreState.options.CardMode != 0);
         std::free(data);
         saved = WriteGameFileWhole(name, text.data(), text.size());
         if (!saved) SaveFailed(SaveKind::Settings, name, errno);
@@ -237,13 +236,13 @@ bool frontSaveOptions(const char *name) {
 // ---- Captions --------------------------------------------------------------------
 
 void ResetOptionCaptions() {
-    for (OptionRecord *o = gOptions; o->name; ++o)
+    for (OptionRecord *o = gGuiFrontState.options.rows; o->name; ++o)
         for (char *&label : o->labels) {
             std::free(label);
             label = nullptr;
         }
-    gCaptionsLoaded = false;
-    gRankTitleCount = 0;
+    gGuiFrontState.captionsLoaded = false;
+    gGuiFrontState.gRankTitleCount = 0;
 }
 
 bool ParseOptionCaptions(ByteView text) {
@@ -287,8 +286,8 @@ bool ParseOptionCaptions(ByteView text) {
 }
 
 void frontLoadInitTable() {
-    if (gCaptionsLoaded) return;
-    gCaptionsLoaded = true;
+    if (gGuiFrontState.captionsLoaded) return;
+    gGuiFrontState.captionsLoaded = true;
     frontLoadRatings();
     ReadLocalisedText(kInitTable, ParseOptionCaptions, AnyCaption, "option caption");
 }
@@ -354,14 +353,14 @@ bool ReadInt(ByteView text, size_t *at, int32_t *out) {
 }  // namespace
 
 bool ParseRatings(ByteView text) {
-    gRankTitleCount = 0;
+    gGuiFrontState.gRankTitleCount = 0;
     size_t at = 0;
     std::string word;
     int32_t threshold = 0;
-    while (gRankTitleCount < kRankTitles && ReadInt(text, &at, &threshold) && threshold != -1) {
+    while (gGuiFrontState.gRankTitleCount < kRankTitles && ReadInt(text, &at, &threshold) && threshold != -1) {
         // A score with no title after it: the file was cut there.
         if (!NextWord(text, &at, &word)) return false;
-        RankTitle &r = gRankTitles[gRankTitleCount++];
+        RankTitle &r = gGuiFrontState.gRankTitles[gGuiFrontState.gRankTitleCount++];
         r.threshold = threshold;
         std::snprintf(r.title, sizeof r.title, "%s", word.c_str());
     }
@@ -369,14 +368,15 @@ bool ParseRatings(ByteView text) {
 }
 
 void frontLoadRatings() {
-    gRankTitleCount = 0;
+    gGuiFrontState.gRankTitleCount = 0;
     ReadLocalisedText(kRatings, ParseRatings, AnyRankTitle, "rank title");
 }
 
 const char *RankTitleFor(int32_t score) {
-    if (gRankTitleCount == 0) return "";
-    const char *title = gRankTitles[0].title;
-    for (int i = 0; i < gRankTitleCount && gRankTitles[i].threshold <= score; ++i) title = gRankTitles[i].title;
+    if (gGuiFrontState.gRankTitleCount == 0) return "";
+    const char *title = gGuiFrontState.gRankTitles[0].title;
+    for (int i = 0; i < gGuiFrontState.gRankTitleCount && gGuiFrontState.gRankTitles[i].threshold <= score; ++i)
+        title = gGuiFrontState.gRankTitles[i].title;
     return title;
 }
 

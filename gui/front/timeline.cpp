@@ -11,6 +11,7 @@
 #include "RES/resman.h"
 #include "RES/text.h"
 #include "RES/util.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "gui/front/front.h"
@@ -19,9 +20,11 @@
 #include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
 #include "platform/keyboard.h"
+#include "platform/platform_state.h"
 #include "script/career.h"
 #include "script/career_state.h"
 #include "script/mission.h"
+#include "script/script_state.h"
 
 namespace {
 
@@ -190,21 +193,21 @@ int TimelinePercent(int32_t score, int32_t maximum) {
 }
 
 void AdvanceTimelineBlink(int32_t centiseconds) {
-    gTimelineBlink += centiseconds;
-    if (gTimelineBlink > 100) gTimelineBlink = 0;
+    gGuiFrontState.gTimelineBlink += centiseconds;
+    if (gGuiFrontState.gTimelineBlink > 100) gGuiFrontState.gTimelineBlink = 0;
 }
 
 void AdvanceTimelineBlinkOnce() {
     // Both views draw each frame; the counter moves once.
     uint32_t &frame = gGuiFrontState.timelineBlinkFrame;
-    if (frame == dunFrameCounter) return;
-    frame = dunFrameCounter;
-    AdvanceTimelineBlink(dunFrameStep);
+    if (frame == gCoreState.frame.dunFrameCounter) return;
+    frame = gCoreState.frame.dunFrameCounter;
+    AdvanceTimelineBlink(gCoreState.frame.dunFrameStep);
 }
 
 int TimelineBoxColour(bool selected) {
     if (!selected) return kNormalColour;
-    return gTimelineBlink < 20 ? kNormalColour : kSelectedColour;
+    return gGuiFrontState.gTimelineBlink < 20 ? kNormalColour : kSelectedColour;
 }
 
 void frontAddTimelineNode(const MissionRecord *mission) {
@@ -225,11 +228,11 @@ void frontAddTimelineNode(const MissionRecord *mission) {
     n->width = int16_t(Scaled(kTimelineNodeWidth));
     const BitmapFont *font = TitleFont(false);
     n->height = int16_t((font ? CountWrappedLines(kSampleTitle, font, n->width) : 16) + Scaled(kNodeRoom));
-    Append(played ? &gTimelinePlayed : &gTimelineOpen, n);
+    Append(played ? &gGuiFrontState.gTimelinePlayed : &gGuiFrontState.gTimelineOpen, n);
 }
 
 void frontFreeTimelines() {
-    for (TimelineList *list : {&gTimelineOpen, &gTimelinePlayed}) {
+    for (TimelineList *list : {&gGuiFrontState.gTimelineOpen, &gGuiFrontState.gTimelinePlayed}) {
         for (TimelineNode *node = list->first; node;) {
             TimelineNode *next = node->next;
             dunFree(node->debrief);
@@ -252,7 +255,7 @@ void frontLayoutTimeline(TimelineList *list) {
         h = std::max(h, int(n->rect[3]));
         if (list->vertical) y += n->height + Gap();
         else x += n->width + Gap();
-        if (n->mission && n->mission->index == gCareerMission && !list->selected) list->selected = n;
+        if (n->mission && n->mission->index == gScriptMissionState.careerMission && !list->selected) list->selected = n;
     }
     list->extentW = int16_t(w + Gap());
     list->extentH = int16_t(h + Gap());
@@ -272,7 +275,7 @@ void frontDrawGrid(GuiWindow *window, int offsetX, int offsetY) {
     ClipRect r;
     if (!guiGadgetRect(window, &r)) return;
     Surface *s = guiScreen();
-    if (!CardMode && r.right - r.left >= 2 && r.bottom - r.top >= 2)
+    if (!gCoreState.options.CardMode && r.right - r.left >= 2 && r.bottom - r.top >= 2)
         FillRect(s, 0, r.left + 1, r.top + 1, r.right - 1, r.bottom - 1);
     constexpr int kCell = 32, kColour = 51;
     const int startX = r.left + (((r.left + offsetX) % kCell) + kCell) % kCell;
@@ -282,9 +285,9 @@ void frontDrawGrid(GuiWindow *window, int offsetX, int offsetY) {
 }
 
 void frontDrawMovingGrid(GuiWindow *window) {
-    if (CardMode) {
-        window->value += 10.0f * dunFrameSeconds;
-        window->max += 10.0f * dunFrameSeconds;
+    if (gCoreState.options.CardMode) {
+        window->value += 10.0f * gCoreState.frame.dunFrameSeconds;
+        window->max += 10.0f * gCoreState.frame.dunFrameSeconds;
     }
     frontDrawGrid(window, int(window->value), int(window->max));
     guiReload(window);
@@ -329,9 +332,10 @@ void frontScrollTimeline(GuiWindow *window, TimelineList *list) {
         offset = 0;
         return;
     }
-    if (!guiPointInWindow(window, gMouse.x, gMouse.y)) return;
-    const float f = across ? float(gMouse.x - r.left) / float(view) : float(gMouse.y - r.top) / float(view);
-    const float step = float(std::min<int32_t>(dunFrameStep, 4)) * 5.0f;
+    if (!guiPointInWindow(window, gPlatformState.gMouse.x, gPlatformState.gMouse.y)) return;
+    const float f = across ? float(gPlatformState.gMouse.x - r.left) / float(view)
+                           : float(gPlatformState.gMouse.y - r.top) / float(view);
+    const float step = float(std::min<int32_t>(gCoreState.frame.dunFrameStep, 4)) * 5.0f;
     float next = float(offset);
     if (f < 0.33f) next -= (0.33f - f) * step;
     else if (f > 0.67f) next += (f - 0.67f) * step;
@@ -343,7 +347,8 @@ void frontClickTimeline(TimelineList *list) {
     for (TimelineNode *n = list->first; n; n = n->next) {
         const int x0 = n->rect[0] + list->originX, y0 = n->rect[1] + list->originY;
         const int x1 = n->rect[2] + list->originX, y1 = n->rect[3] + list->originY;
-        if (gMouse.x >= x0 && gMouse.x <= x1 && gMouse.y >= y0 && gMouse.y <= y1) {
+        if (gPlatformState.gMouse.x >= x0 && gPlatformState.gMouse.x <= x1 && gPlatformState.gMouse.y >= y0 &&
+            gPlatformState.gMouse.y <= y1) {
             FrontSelectNode(list, n);
             return;
         }
@@ -351,21 +356,23 @@ void frontClickTimeline(TimelineList *list) {
 }
 
 TimelineNode *FrontSelectedNode() {
-    return gTimelinePlayed.selected ? gTimelinePlayed.selected : gTimelineOpen.selected;
+    return gGuiFrontState.gTimelinePlayed.selected ? gGuiFrontState.gTimelinePlayed.selected
+                                                   : gGuiFrontState.gTimelineOpen.selected;
 }
 
 void FrontSelectNode(TimelineList *list, TimelineNode *node) {
-    TimelineList *other = list == &gTimelineOpen ? &gTimelinePlayed : &gTimelineOpen;
+    TimelineList *other =
+        list == &gGuiFrontState.gTimelineOpen ? &gGuiFrontState.gTimelinePlayed : &gGuiFrontState.gTimelineOpen;
     other->selected = nullptr;
     list->selected = node;
-    if (node && node->mission) gCareerMission = node->mission->index;
+    if (node && node->mission) gScriptMissionState.careerMission = node->mission->index;
     CentreOn(list, node);
     FrontRefreshSelection();
     guiMarkRedraw();
 }
 
 void FrontTimelineKey(int scan) {
-    TimelineList *open = &gTimelineOpen, *archive = &gTimelinePlayed;
+    TimelineList *open = &gGuiFrontState.gTimelineOpen, *archive = &gGuiFrontState.gTimelinePlayed;
     switch (scan) {
     case 72:  // Up: the previous new mission
         if (!open->first) return;

@@ -14,28 +14,25 @@
 #include "RES/picture.h"
 #include "RES/resman.h"
 #include "RES/slab.h"
+#include "core/core_state.h"
 #include "core/files.h"
 #include "core/game_paths.h"
 #include "core/options.h"
 #include "gui/widgets/gadgets.h"
 #include "gui/widgets/widgets_state.h"
 #include "platform/keyboard.h"
+#include "platform/platform_state.h"
 #include "platform/video.h"
 #include "script/compiler.h"
 #include "script/mission.h"
+#include "world/shared_state.h"
 
 namespace {
-
-DocViewer &V = gDocViewer;
 
 constexpr char kDocFolder[] = "vek\\resource\\text\\docs\\";
 constexpr char kHome[] = "home.htm";
 constexpr char kRestrictedPage[] = "crew\\vosk.htm";
 constexpr int kArrowColour = 64, kRuleColour = 255;
-
-Surface *&gSurface = gGuiWidgetsState.docSurface;
-const BitmapFont *&gFont = gGuiWidgetsState.docFont;
-Smack *&gFilm = gGuiWidgetsState.docFilm;
 
 const BitmapFont *Named(const char *name) { return guiFont(static_cast<ResourceHandle *>(GetScriptSymbolValue(name))); }
 const BitmapFont *Body() { return Named("ConsFont"); }
@@ -52,7 +49,9 @@ void Copy(char *to, size_t size, const char *from) {
     to[n] = 0;
 }
 
-const char *LanguagePrefix() { return gLanguage == 1 ? "frn_" : gLanguage == 2 ? "ger_" : nullptr; }
+const char *LanguagePrefix() {
+    return gCoreState.options.gLanguage == 1 ? "frn_" : gCoreState.options.gLanguage == 2 ? "ger_" : nullptr;
+}
 
 void Localise(char *path) {
     if (const char *prefix = LanguagePrefix()) LocaliseTextPath(path, prefix);
@@ -67,8 +66,8 @@ bool SameText(const char *a, const char *b) {
 }
 
 void NewLine() {
-    V.y = int16_t(V.y + LineHeight(gFont));
-    V.x = V.margin;
+    gGuiWidgetsState.gDocViewer.y = int16_t(gGuiWidgetsState.gDocViewer.y + LineHeight(gGuiWidgetsState.docFont));
+    gGuiWidgetsState.gDocViewer.x = gGuiWidgetsState.gDocViewer.margin;
 }
 
 // ---- Media --------------------------------------------------------------------------
@@ -76,39 +75,45 @@ void NewLine() {
 bool DrawPicture(DocMedia *m, bool drawing) {
     const auto *picture = static_cast<const Raster *>(resmanLoad(m->handle));
     if (!picture) return true;
-    if (drawing && gSurface) {
-        const ClipRect &r = V.rect;
-        const int x0 = std::max<int>(V.x, r.left), y0 = std::max<int>(V.y, r.top);
-        const int x1 = std::min<int>(V.x + picture->width - 1, r.right);
-        const int y1 = std::min<int>(V.y + picture->height - 1, r.bottom);
-        const int bpp = SurfaceBytesPerPixel(gSurface);
+    if (drawing && gGuiWidgetsState.docSurface) {
+        const ClipRect &r = gGuiWidgetsState.gDocViewer.rect;
+        const int x0 = std::max<int>(gGuiWidgetsState.gDocViewer.x, r.left),
+                  y0 = std::max<int>(gGuiWidgetsState.gDocViewer.y, r.top);
+        const int x1 = std::min<int>(gGuiWidgetsState.gDocViewer.x + picture->width - 1, r.right);
+        const int y1 = std::min<int>(gGuiWidgetsState.gDocViewer.y + picture->height - 1, r.bottom);
+        const int bpp = SurfaceBytesPerPixel(gGuiWidgetsState.docSurface);
         if (x1 >= x0 && y1 >= y0 && picture->pixels && bpp == (picture->bytesPerPixel == 2 ? 2 : 1) && x0 >= 0 &&
-            y0 >= 0 && x1 < gSurface->width && y1 < gSurface->height) {
+            y0 >= 0 && x1 < gGuiWidgetsState.docSurface->width && y1 < gGuiWidgetsState.docSurface->height) {
             // Opaque: the picture's dark colours are its own.
             const size_t from = size_t(picture->width) * bpp,
-                         to = gSurface->pitch > 0 ? size_t(gSurface->pitch) : size_t(gSurface->width) * bpp;
+                         to = gGuiWidgetsState.docSurface->pitch > 0 ? size_t(gGuiWidgetsState.docSurface->pitch)
+                                                                     : size_t(gGuiWidgetsState.docSurface->width) * bpp;
             for (int y = y0; y <= y1; ++y)
-                std::memcpy(gSurface->pixels + size_t(y) * to + size_t(x0) * bpp,
-                            picture->pixels + size_t(y - V.y) * from + size_t(x0 - V.x) * bpp,
+                std::memcpy(gGuiWidgetsState.docSurface->pixels + size_t(y) * to + size_t(x0) * bpp,
+                            picture->pixels + size_t(y - gGuiWidgetsState.gDocViewer.y) * from +
+                                size_t(x0 - gGuiWidgetsState.gDocViewer.x) * bpp,
                             size_t(x1 - x0 + 1) * bpp);
         }
     }
-    V.y = int16_t(V.y + picture->height + LineHeight(gFont));
-    V.x = V.margin;
+    gGuiWidgetsState.gDocViewer.y =
+        int16_t(gGuiWidgetsState.gDocViewer.y + picture->height + LineHeight(gGuiWidgetsState.docFont));
+    gGuiWidgetsState.gDocViewer.x = gGuiWidgetsState.gDocViewer.margin;
     return true;
 }
 
 void OpenFilm(DocMedia *m) {
-    if (gFilm) VideoClose(gFilm);
-    gFilm = nullptr;
-    if (!VideoOpenInWindowRaw(&gFilm, m->handle->name, 0, 0, 0, 0)) gFilm = nullptr;
+    if (gGuiWidgetsState.docFilm) VideoClose(gGuiWidgetsState.docFilm);
+    gGuiWidgetsState.docFilm = nullptr;
+    if (!VideoOpenInWindowRaw(&gGuiWidgetsState.docFilm, m->handle->name, 0, 0, 0, 0))
+        gGuiWidgetsState.docFilm = nullptr;
 }
 
 bool DrawFilm(DocMedia *, bool drawing) {
     if (!drawing) return true;
-    const int16_t rect[4] = {V.rect.left, V.rect.top, V.rect.right, V.rect.bottom};
-    if (gFilm && VideoFrameToRect(gFilm, rect)) return true;
-    gFilm = nullptr;
+    const int16_t rect[4] = {gGuiWidgetsState.gDocViewer.rect.left, gGuiWidgetsState.gDocViewer.rect.top,
+                             gGuiWidgetsState.gDocViewer.rect.right, gGuiWidgetsState.gDocViewer.rect.bottom};
+    if (gGuiWidgetsState.docFilm && VideoFrameToRect(gGuiWidgetsState.docFilm, rect)) return true;
+    gGuiWidgetsState.docFilm = nullptr;
     return false;
 }
 
@@ -118,10 +123,10 @@ void OpenFullScreenFilm(DocMedia *m) {
     Copy(path, sizeof path, m->handle->name);
     const size_t n = std::strlen(path);
     if (n) path[n - 1] = 'k';
-    VideoPlaying = CurrentVideo()->openFullScreen(path) ? 1 : 0;
+    gPlatformState.VideoPlaying = CurrentVideo()->openFullScreen(path) ? 1 : 0;
 }
 
-bool DrawFullScreenFilm(DocMedia *, bool) { return VideoPlaying != 0; }
+bool DrawFullScreenFilm(DocMedia *, bool) { return gPlatformState.VideoPlaying != 0; }
 
 bool NeverStays(DocMedia *, bool) { return false; }
 
@@ -155,8 +160,8 @@ const MediaKind *KindOf(const char *name) {
 int FindMedia(const char *name) {
     char stored[kDocMediaNameBytes];
     Copy(stored, sizeof stored, name);
-    for (int i = 0; i < V.mediaCount; ++i)
-        if (!std::strcmp(V.media[i].name, stored)) return i;
+    for (int i = 0; i < gGuiWidgetsState.gDocViewer.mediaCount; ++i)
+        if (!std::strcmp(gGuiWidgetsState.gDocViewer.media[i].name, stored)) return i;
     return -1;
 }
 
@@ -175,18 +180,18 @@ int AddMedia(const char *name) {
         else std::snprintf(given, sizeof given, "%s%s", kDocFolder, name);
         Localise(given);
         if (!ConfineGamePath("Document picture", given, path, sizeof path)) return -1;
-        if (V.mediaCount >= kDocMedia) return -1;
+        if (gGuiWidgetsState.gDocViewer.mediaCount >= kDocMedia) return -1;
         ResourceHandle *h = resmanRegisterLoad(path, kind->type);
         const bool loaded =
             h && (h->data || ((kind->type == ResBrVideo || kind->type == ResAvi) && resmanFileExists(path)));
         if (!loaded) return -1;
-        at = V.mediaCount++;
-        DocMedia &m = V.media[at];
+        at = gGuiWidgetsState.gDocViewer.mediaCount++;
+        DocMedia &m = gGuiWidgetsState.gDocViewer.media[at];
         Copy(m.name, sizeof m.name, name);
         m.handle = h;
         m.draw = kind->draw;
     }
-    if (kind->open) kind->open(&V.media[at]);
+    if (kind->open) kind->open(&gGuiWidgetsState.gDocViewer.media[at]);
     return at;
 }
 
@@ -194,46 +199,48 @@ int AddMedia(const char *name) {
 
 bool Delimiter(char c) { return c == ' ' || c == '<' || c == '>' || c == '\r' || c == '\n'; }
 
-char At(size_t i) { return i < V.pageSize ? V.page[i] : 0; }
+char At(size_t i) { return i < gGuiWidgetsState.gDocViewer.pageSize ? gGuiWidgetsState.gDocViewer.page[i] : 0; }
 
 void LinkStart() {
-    if (V.drawing || !V.linkCount) return;
-    DocLink &l = V.links[V.linkCount - 1];
-    l.x0 = V.x;
-    l.y0 = int16_t(V.y - LineHeight(gFont));
+    if (gGuiWidgetsState.gDocViewer.drawing || !gGuiWidgetsState.gDocViewer.linkCount) return;
+    DocLink &l = gGuiWidgetsState.gDocViewer.links[gGuiWidgetsState.gDocViewer.linkCount - 1];
+    l.x0 = gGuiWidgetsState.gDocViewer.x;
+    l.y0 = int16_t(gGuiWidgetsState.gDocViewer.y - LineHeight(gGuiWidgetsState.docFont));
 }
 
 void LinkEnd() {
-    if (V.drawing || !V.linkCount) return;
-    DocLink &l = V.links[V.linkCount - 1];
-    l.x1 = V.x;
-    l.y1 = V.y;
+    if (gGuiWidgetsState.gDocViewer.drawing || !gGuiWidgetsState.gDocViewer.linkCount) return;
+    DocLink &l = gGuiWidgetsState.gDocViewer.links[gGuiWidgetsState.gDocViewer.linkCount - 1];
+    l.x1 = gGuiWidgetsState.gDocViewer.x;
+    l.y1 = gGuiWidgetsState.gDocViewer.y;
 }
 
 void TagAction(const std::string &tag, bool closing, int lineHeight) {
     const char *t = tag.c_str();
     if (SameText(t, "a")) {
         if (!closing) {
-            gFont = LinkFont();
+            gGuiWidgetsState.docFont = LinkFont();
             LinkStart();
         } else {
-            gFont = Body();
+            gGuiWidgetsState.docFont = Body();
             LinkEnd();
         }
     } else if (SameText(t, "p") || SameText(t, "br")) {
         if (!closing) NewLine();
     } else if (SameText(t, "title")) {
-        V.inTitle = closing ? 0 : 1;
+        gGuiWidgetsState.gDocViewer.inTitle = closing ? 0 : 1;
     } else if (tag.size() == 2 && (t[0] == 'h' || t[0] == 'H') && t[1] >= '1' && t[1] <= '6') {
-        V.y = int16_t(V.y + 2 * lineHeight);
-        V.x = V.margin;
-        gFont = closing ? Body() : Heading();
+        gGuiWidgetsState.gDocViewer.y = int16_t(gGuiWidgetsState.gDocViewer.y + 2 * lineHeight);
+        gGuiWidgetsState.gDocViewer.x = gGuiWidgetsState.gDocViewer.margin;
+        gGuiWidgetsState.docFont = closing ? Body() : Heading();
     } else if (SameText(t, "hr") && !closing) {
-        V.y = int16_t(V.y + lineHeight);
-        V.x = V.margin;
-        if (V.drawing && gSurface)
-            DrawLineClipped(gSurface, V.rect.left + 12, V.y, V.rect.right - 12, V.y, kRuleColour, &V.rect);
-        V.y = int16_t(V.y + lineHeight);
+        gGuiWidgetsState.gDocViewer.y = int16_t(gGuiWidgetsState.gDocViewer.y + lineHeight);
+        gGuiWidgetsState.gDocViewer.x = gGuiWidgetsState.gDocViewer.margin;
+        if (gGuiWidgetsState.gDocViewer.drawing && gGuiWidgetsState.docSurface)
+            DrawLineClipped(gGuiWidgetsState.docSurface, gGuiWidgetsState.gDocViewer.rect.left + 12,
+                            gGuiWidgetsState.gDocViewer.y, gGuiWidgetsState.gDocViewer.rect.right - 12,
+                            gGuiWidgetsState.gDocViewer.y, kRuleColour, &gGuiWidgetsState.gDocViewer.rect);
+        gGuiWidgetsState.gDocViewer.y = int16_t(gGuiWidgetsState.gDocViewer.y + lineHeight);
     }
 }
 
@@ -241,13 +248,17 @@ void Attribute(const std::string &tag, const std::string &name, std::string valu
     if (value.size() > 3) value = value.substr(1, value.size() - 2);
     if (SameText(tag.c_str(), "img") && SameText(name.c_str(), "src")) {
         // The layout pass makes the entry; both passes let it take its room.
-        const int m = V.drawing ? FindMedia(value.c_str()) : AddMedia(value.c_str());
-        if (m >= 0) V.media[m].draw(&V.media[m], V.drawing);
-    } else if (SameText(tag.c_str(), "a") && SameText(name.c_str(), "href") && !V.drawing && V.linkCount < kDocLinks) {
-        DocLink &l = V.links[V.linkCount++];
+        const int m = gGuiWidgetsState.gDocViewer.drawing ? FindMedia(value.c_str()) : AddMedia(value.c_str());
+        if (m >= 0)
+            gGuiWidgetsState.gDocViewer.media[m].draw(&gGuiWidgetsState.gDocViewer.media[m],
+                                                      gGuiWidgetsState.gDocViewer.drawing);
+    } else if (SameText(tag.c_str(), "a") && SameText(name.c_str(), "href") && !gGuiWidgetsState.gDocViewer.drawing &&
+               gGuiWidgetsState.gDocViewer.linkCount < kDocLinks) {
+        DocLink &l = gGuiWidgetsState.gDocViewer.links[gGuiWidgetsState.gDocViewer.linkCount++];
         l = DocLink{};
         Copy(l.target, sizeof l.target, value.c_str());
-        l.disabled = !std::strcmp(l.target, kRestrictedPage) && (gCurrentMission == 1 || gCurrentMission > 89);
+        l.disabled = !std::strcmp(l.target, kRestrictedPage) &&
+                     (gWorldSharedState.gCurrentMission == 1 || gWorldSharedState.gCurrentMission > 89);
     }
 }
 
@@ -255,7 +266,7 @@ void Attribute(const std::string &tag, const std::string &name, std::string valu
 size_t Tag(size_t i, int lineHeight) {
     ++i;
     if (At(i) == '!') {
-        while (i < V.pageSize && At(i) != '>') ++i;
+        while (i < gGuiWidgetsState.gDocViewer.pageSize && At(i) != '>') ++i;
         return i + 1;
     }
     bool closing = false;
@@ -264,15 +275,17 @@ size_t Tag(size_t i, int lineHeight) {
         ++i;
     }
     std::string tag;
-    while (i < V.pageSize && At(i) != ' ' && At(i) != '>' && At(i) != '\r' && At(i) != '\n') tag.push_back(At(i++));
-    while (i < V.pageSize && At(i) != '>') {
-        while (i < V.pageSize && At(i) != '>' && Delimiter(At(i))) ++i;
+    while (i < gGuiWidgetsState.gDocViewer.pageSize && At(i) != ' ' && At(i) != '>' && At(i) != '\r' && At(i) != '\n')
+        tag.push_back(At(i++));
+    while (i < gGuiWidgetsState.gDocViewer.pageSize && At(i) != '>') {
+        while (i < gGuiWidgetsState.gDocViewer.pageSize && At(i) != '>' && Delimiter(At(i))) ++i;
         std::string name;
-        while (i < V.pageSize && At(i) != '=' && At(i) != ' ' && At(i) != '>') name.push_back(At(i++));
+        while (i < gGuiWidgetsState.gDocViewer.pageSize && At(i) != '=' && At(i) != ' ' && At(i) != '>')
+            name.push_back(At(i++));
         if (At(i) == '=') {
             ++i;
             std::string value;
-            while (i < V.pageSize && !Delimiter(At(i))) value.push_back(At(i++));
+            while (i < gGuiWidgetsState.gDocViewer.pageSize && !Delimiter(At(i))) value.push_back(At(i++));
             Attribute(tag, name, value);
         }
     }
@@ -289,52 +302,54 @@ int GlyphWidth(const BitmapFont *font, uint8_t c) {
 size_t Word(size_t i, int spaceWidth) {
     std::string word;
     int width = 0;
-    while (i < V.pageSize && !Delimiter(At(i))) {
+    while (i < gGuiWidgetsState.gDocViewer.pageSize && !Delimiter(At(i))) {
         const auto c = static_cast<uint8_t>(At(i++));
         word.push_back(char(c));
-        width += GlyphWidth(gFont, c) + 1;
+        width += GlyphWidth(gGuiWidgetsState.docFont, c) + 1;
     }
-    if (V.rect.right - 4 <= V.x + width) NewLine();
+    if (gGuiWidgetsState.gDocViewer.rect.right - 4 <= gGuiWidgetsState.gDocViewer.x + width) NewLine();
     int advance = 0;
-    for (unsigned char c : word) advance += gFont ? gFont->advance[c] : 0;
-    if (V.drawing && gSurface && gFont) guiDrawFontText(gSurface, V.x, V.y, word.c_str(), gFont, &V.rect);
-    V.x = int16_t(V.x + advance + spaceWidth);
+    for (unsigned char c : word) advance += gGuiWidgetsState.docFont ? gGuiWidgetsState.docFont->advance[c] : 0;
+    if (gGuiWidgetsState.gDocViewer.drawing && gGuiWidgetsState.docSurface && gGuiWidgetsState.docFont)
+        guiDrawFontText(gGuiWidgetsState.docSurface, gGuiWidgetsState.gDocViewer.x, gGuiWidgetsState.gDocViewer.y,
+                        word.c_str(), gGuiWidgetsState.docFont, &gGuiWidgetsState.gDocViewer.rect);
+    gGuiWidgetsState.gDocViewer.x = int16_t(gGuiWidgetsState.gDocViewer.x + advance + spaceWidth);
     return i;
 }
 
 }  // namespace
 
 void docResetMedia() {
-    if (gFilm) VideoClose(gFilm);
-    gFilm = nullptr;
-    V.mediaCount = 0;
-    V.mediaShown = -1;
+    if (gGuiWidgetsState.docFilm) VideoClose(gGuiWidgetsState.docFilm);
+    gGuiWidgetsState.docFilm = nullptr;
+    gGuiWidgetsState.gDocViewer.mediaCount = 0;
+    gGuiWidgetsState.gDocViewer.mediaShown = -1;
 }
 
 void docResetViewer() {
     docResetMedia();
-    std::free(V.page);
-    V = DocViewer{};
-    V.mediaShown = -1;
-    Copy(V.requested, sizeof V.requested, kHome);
-    Copy(V.previous, sizeof V.previous, "---");
-    gDocViewerOpen = 0;
-    gFont = nullptr;
+    std::free(gGuiWidgetsState.gDocViewer.page);
+    gGuiWidgetsState.gDocViewer = DocViewer{};
+    gGuiWidgetsState.gDocViewer.mediaShown = -1;
+    Copy(gGuiWidgetsState.gDocViewer.requested, sizeof gGuiWidgetsState.gDocViewer.requested, kHome);
+    Copy(gGuiWidgetsState.gDocViewer.previous, sizeof gGuiWidgetsState.gDocViewer.previous, "---");
+    gGuiWidgetsState.gDocViewerOpen = 0;
+    gGuiWidgetsState.docFont = nullptr;
 }
 
 namespace {
 struct ViewerStart {
     ViewerStart() {
-        V.mediaShown = -1;
-        Copy(V.requested, sizeof V.requested, kHome);
-        Copy(V.previous, sizeof V.previous, "---");
+        gGuiWidgetsState.gDocViewer.mediaShown = -1;
+        Copy(gGuiWidgetsState.gDocViewer.requested, sizeof gGuiWidgetsState.gDocViewer.requested, kHome);
+        Copy(gGuiWidgetsState.gDocViewer.previous, sizeof gGuiWidgetsState.gDocViewer.previous, "---");
     }
 } gViewerStart;
 }  // namespace
 
 void docOpenHome() {
-    Copy(V.requested, sizeof V.requested, kHome);
-    gDocViewerOpen = 1;
+    Copy(gGuiWidgetsState.gDocViewer.requested, sizeof gGuiWidgetsState.gDocViewer.requested, kHome);
+    gGuiWidgetsState.gDocViewerOpen = 1;
 }
 
 bool docOpenPage(const char *name) {
@@ -342,8 +357,8 @@ bool docOpenPage(const char *name) {
     Copy(local, sizeof local, name);
     Localise(local);
     if (KindOf(local)) {
-        V.mediaShown = AddMedia(local);
-        return V.mediaShown >= 0;
+        gGuiWidgetsState.gDocViewer.mediaShown = AddMedia(local);
+        return gGuiWidgetsState.gDocViewer.mediaShown >= 0;
     }
     char page[kGamePathBytes];
     if (!ConfineGamePath("Document link", local, page, sizeof page)) return false;
@@ -351,9 +366,10 @@ bool docOpenPage(const char *name) {
     uint32_t size = 0;
     FILE *f = OpenScriptDocument(local, &size);
     if (!f) return false;
-    V.pageSize = std::fread(V.page, 1, std::min<size_t>(size, kDocPageBytes), f);
+    gGuiWidgetsState.gDocViewer.pageSize =
+        std::fread(gGuiWidgetsState.gDocViewer.page, 1, std::min<size_t>(size, kDocPageBytes), f);
     slabClose(f);
-    if (V.pageSize == 0) {
+    if (gGuiWidgetsState.gDocViewer.pageSize == 0) {
         const std::string path = std::strchr(local, '\\') ? local : std::string(ScriptDocFolder()) + "\\" + local;
         EmptyGameFile(path.c_str(), "the page is blank");
     }
@@ -361,37 +377,45 @@ bool docOpenPage(const char *name) {
 }
 
 void docLoadPage(const char *name) {
-    Copy(V.previous, sizeof V.previous, V.loaded);
-    Copy(V.loaded, sizeof V.loaded, name);
-    if (!V.page) {
-        V.page = static_cast<char *>(std::calloc(kDocPageBytes, 1));
-        const int16_t cx = int16_t((V.rect.left + V.rect.right) / 2), cy = int16_t((V.rect.top + V.rect.bottom) / 2);
-        V.lastLink[0] = V.lastLink[2] = cx;
-        V.lastLink[1] = V.lastLink[3] = cy;
-        if (!V.page) return;
+    Copy(gGuiWidgetsState.gDocViewer.previous, sizeof gGuiWidgetsState.gDocViewer.previous,
+         gGuiWidgetsState.gDocViewer.loaded);
+    Copy(gGuiWidgetsState.gDocViewer.loaded, sizeof gGuiWidgetsState.gDocViewer.loaded, name);
+    if (!gGuiWidgetsState.gDocViewer.page) {
+        gGuiWidgetsState.gDocViewer.page = static_cast<char *>(std::calloc(kDocPageBytes, 1));
+        const int16_t cx =
+                          int16_t((gGuiWidgetsState.gDocViewer.rect.left + gGuiWidgetsState.gDocViewer.rect.right) / 2),
+                      cy =
+                          int16_t((gGuiWidgetsState.gDocViewer.rect.top + gGuiWidgetsState.gDocViewer.rect.bottom) / 2);
+        gGuiWidgetsState.gDocViewer.lastLink[0] = gGuiWidgetsState.gDocViewer.lastLink[2] = cx;
+        gGuiWidgetsState.gDocViewer.lastLink[1] = gGuiWidgetsState.gDocViewer.lastLink[3] = cy;
+        if (!gGuiWidgetsState.gDocViewer.page) return;
     }
-    gFont = Body();
-    V.scroll = 0;
-    V.x = V.margin = int16_t(V.rect.left + 4);
-    V.y = int16_t(V.rect.top + 16);
-    V.linkCount = 0;
+    gGuiWidgetsState.docFont = Body();
+    gGuiWidgetsState.gDocViewer.scroll = 0;
+    gGuiWidgetsState.gDocViewer.x = gGuiWidgetsState.gDocViewer.margin =
+        int16_t(gGuiWidgetsState.gDocViewer.rect.left + 4);
+    gGuiWidgetsState.gDocViewer.y = int16_t(gGuiWidgetsState.gDocViewer.rect.top + 16);
+    gGuiWidgetsState.gDocViewer.linkCount = 0;
     if (!docOpenPage(name)) return;
-    V.drawing = 0;
+    gGuiWidgetsState.gDocViewer.drawing = 0;
     docRenderPage();
-    V.height = V.y - V.rect.top - 12;
+    gGuiWidgetsState.gDocViewer.height = gGuiWidgetsState.gDocViewer.y - gGuiWidgetsState.gDocViewer.rect.top - 12;
 }
 
 bool docRenderPage() {
-    if (V.mediaShown >= 0 && V.mediaShown < V.mediaCount)
-        return V.media[V.mediaShown].draw(&V.media[V.mediaShown], V.drawing);
-    if (!V.page) return true;
-    const int lineHeight = LineHeight(gFont);
-    const int spaceWidth = gFont ? gFont->advance[' '] : 0;
-    V.inTitle = 0;
-    for (size_t i = 0; i < V.pageSize;) {
+    if (gGuiWidgetsState.gDocViewer.mediaShown >= 0 &&
+        gGuiWidgetsState.gDocViewer.mediaShown < gGuiWidgetsState.gDocViewer.mediaCount)
+        return gGuiWidgetsState.gDocViewer.media[gGuiWidgetsState.gDocViewer.mediaShown].draw(
+            &gGuiWidgetsState.gDocViewer.media[gGuiWidgetsState.gDocViewer.mediaShown],
+            gGuiWidgetsState.gDocViewer.drawing);
+    if (!gGuiWidgetsState.gDocViewer.page) return true;
+    const int lineHeight = LineHeight(gGuiWidgetsState.docFont);
+    const int spaceWidth = gGuiWidgetsState.docFont ? gGuiWidgetsState.docFont->advance[' '] : 0;
+    gGuiWidgetsState.gDocViewer.inTitle = 0;
+    for (size_t i = 0; i < gGuiWidgetsState.gDocViewer.pageSize;) {
         const char c = At(i);
         if (c == '<') i = Tag(i, lineHeight);
-        else if (!Delimiter(c) && !V.inTitle) i = Word(i, spaceWidth);
+        else if (!Delimiter(c) && !gGuiWidgetsState.gDocViewer.inTitle) i = Word(i, spaceWidth);
         else ++i;
     }
     return true;
@@ -399,65 +423,72 @@ bool docRenderPage() {
 
 void docDrawViewer(Surface *surface, const ClipRect *rect) {
     if (!rect) return;
-    gSurface = surface;
-    V.rect = *rect;
-    if (V.scroll > V.height) V.scroll = int16_t(std::min<int32_t>(V.height, INT16_MAX));
-    if (V.scroll < 0) V.scroll = 0;
-    if (std::strcmp(V.requested, V.loaded)) docLoadPage(V.requested);
-    gFont = Body();
-    V.x = V.margin = int16_t(rect->left + 4);
-    V.y = int16_t(rect->top + 16 - V.scroll);
+    gGuiWidgetsState.docSurface = surface;
+    gGuiWidgetsState.gDocViewer.rect = *rect;
+    if (gGuiWidgetsState.gDocViewer.scroll > gGuiWidgetsState.gDocViewer.height)
+        gGuiWidgetsState.gDocViewer.scroll = int16_t(std::min<int32_t>(gGuiWidgetsState.gDocViewer.height, INT16_MAX));
+    if (gGuiWidgetsState.gDocViewer.scroll < 0) gGuiWidgetsState.gDocViewer.scroll = 0;
+    if (std::strcmp(gGuiWidgetsState.gDocViewer.requested, gGuiWidgetsState.gDocViewer.loaded))
+        docLoadPage(gGuiWidgetsState.gDocViewer.requested);
+    gGuiWidgetsState.docFont = Body();
+    gGuiWidgetsState.gDocViewer.x = gGuiWidgetsState.gDocViewer.margin = int16_t(rect->left + 4);
+    gGuiWidgetsState.gDocViewer.y = int16_t(rect->top + 16 - gGuiWidgetsState.gDocViewer.scroll);
     if (surface) FillRect(surface, 0, rect->left, rect->top, rect->right, rect->bottom);
-    V.drawing = 1;
+    gGuiWidgetsState.gDocViewer.drawing = 1;
     if (!docRenderPage()) {
-        Copy(V.requested, sizeof V.requested, V.previous);
-        V.mediaShown = -1;
+        Copy(gGuiWidgetsState.gDocViewer.requested, sizeof gGuiWidgetsState.gDocViewer.requested,
+             gGuiWidgetsState.gDocViewer.previous);
+        gGuiWidgetsState.gDocViewer.mediaShown = -1;
     }
-    V.drawing = 0;
+    gGuiWidgetsState.gDocViewer.drawing = 0;
     const int h = rect->bottom - rect->top + 1;
-    V.upArrow = V.scroll > 0;
-    V.downArrow = V.scroll + h < V.height;
+    gGuiWidgetsState.gDocViewer.upArrow = gGuiWidgetsState.gDocViewer.scroll > 0;
+    gGuiWidgetsState.gDocViewer.downArrow = gGuiWidgetsState.gDocViewer.scroll + h < gGuiWidgetsState.gDocViewer.height;
     if (!surface) return;
     const int x0 = rect->right - 22, xm = rect->right - 16, x1 = rect->right - 10;
-    if (V.upArrow) {
+    if (gGuiWidgetsState.gDocViewer.upArrow) {
         DrawLineClipped(surface, x0, rect->top + 16, xm, rect->top + 10, kArrowColour, rect);
         DrawLineClipped(surface, xm, rect->top + 10, x1, rect->top + 16, kArrowColour, rect);
     }
-    if (V.downArrow) {
+    if (gGuiWidgetsState.gDocViewer.downArrow) {
         DrawLineClipped(surface, x0, rect->bottom - 22, xm, rect->bottom - 16, kArrowColour, rect);
         DrawLineClipped(surface, xm, rect->bottom - 16, x1, rect->bottom - 22, kArrowColour, rect);
     }
 }
 
-void docScrollBy(int pixels) { V.scroll = int16_t(std::clamp<int>(V.scroll + pixels, INT16_MIN, INT16_MAX)); }
+void docScrollBy(int pixels) {
+    gGuiWidgetsState.gDocViewer.scroll =
+        int16_t(std::clamp<int>(gGuiWidgetsState.gDocViewer.scroll + pixels, INT16_MIN, INT16_MAX));
+}
 
 void docScrollArrows() {
-    if (!KeyDownTable[KEY_LEFT_BUTTON]) return;
-    const int mx = gMouse.x, my = gMouse.y;
-    const ClipRect &r = V.rect;
+    if (!gPlatformState.KeyDownTable[KEY_LEFT_BUTTON]) return;
+    const int mx = gPlatformState.gMouse.x, my = gPlatformState.gMouse.y;
+    const ClipRect &r = gGuiWidgetsState.gDocViewer.rect;
     const bool inX = mx > r.right - 22 && mx < r.right - 10;
-    if (V.upArrow && inX && my > r.top + 10 && my < r.top + 16) docScrollBy(-4);
-    if (V.downArrow && inX && my > r.bottom - 22 && my < r.bottom - 16) docScrollBy(4);
+    if (gGuiWidgetsState.gDocViewer.upArrow && inX && my > r.top + 10 && my < r.top + 16) docScrollBy(-4);
+    if (gGuiWidgetsState.gDocViewer.downArrow && inX && my > r.bottom - 22 && my < r.bottom - 16) docScrollBy(4);
 }
 
 void docFollowLink() {
-    if (V.mediaShown >= 0) {
-        Copy(V.requested, sizeof V.requested, V.previous);
-        V.mediaShown = -1;
-        if (gFilm) VideoClose(gFilm);
-        gFilm = nullptr;
+    if (gGuiWidgetsState.gDocViewer.mediaShown >= 0) {
+        Copy(gGuiWidgetsState.gDocViewer.requested, sizeof gGuiWidgetsState.gDocViewer.requested,
+             gGuiWidgetsState.gDocViewer.previous);
+        gGuiWidgetsState.gDocViewer.mediaShown = -1;
+        if (gGuiWidgetsState.docFilm) VideoClose(gGuiWidgetsState.docFilm);
+        gGuiWidgetsState.docFilm = nullptr;
         return;
     }
-    const int mx = gMouse.x, my = gMouse.y + V.scroll;
-    for (int i = 0; i < V.linkCount; ++i) {
-        const DocLink &l = V.links[i];
+    const int mx = gPlatformState.gMouse.x, my = gPlatformState.gMouse.y + gGuiWidgetsState.gDocViewer.scroll;
+    for (int i = 0; i < gGuiWidgetsState.gDocViewer.linkCount; ++i) {
+        const DocLink &l = gGuiWidgetsState.gDocViewer.links[i];
         if (l.disabled) continue;
         if (mx > l.x0 && mx < l.x1 && my > l.y0 && my < l.y1) {
-            V.lastLink[0] = l.x0;
-            V.lastLink[1] = l.y0;
-            V.lastLink[2] = l.x1;
-            V.lastLink[3] = l.y1;
-            Copy(V.requested, sizeof V.requested, l.target);
+            gGuiWidgetsState.gDocViewer.lastLink[0] = l.x0;
+            gGuiWidgetsState.gDocViewer.lastLink[1] = l.y0;
+            gGuiWidgetsState.gDocViewer.lastLink[2] = l.x1;
+            gGuiWidgetsState.gDocViewer.lastLink[3] = l.y1;
+            Copy(gGuiWidgetsState.gDocViewer.requested, sizeof gGuiWidgetsState.gDocViewer.requested, l.target);
             return;
         }
     }

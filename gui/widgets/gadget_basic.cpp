@@ -8,6 +8,7 @@
 #include "RES/picture.h"
 #include "RES/resman.h"
 #include "RES/text.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "gui/screen.h"
@@ -15,16 +16,15 @@
 #include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
 #include "platform/display.h"
+#include "platform/platform_state.h"
 #include "platform/video.h"
 #include "script/mission.h"
+#include "script/script_state.h"
 
 namespace {
 
 int ScreenW() { return guiScreen() ? guiScreen()->width : 640; }
 int ScreenH() { return guiScreen() ? guiScreen()->height : 480; }
-
-// The pulse clip of the pulse buttons, opened on first use.
-Smack *&gPulseClip = gGuiWidgetsState.pulseClip;
 
 }  // namespace
 
@@ -60,7 +60,7 @@ int guiTextWidth(const char *text, const BitmapFont *font) {
 }
 
 void guiBitmapCentre(int *x, int *y, int bw, int bh) {
-    if (ResolutionMode == 0) return;
+    if (gCoreState.options.ResolutionMode == 0) return;
     *x += (ScreenW() * bw / 640 - bw) / 2;
     *y += (ScreenH() * bh / 480 - bh) / 2;
 }
@@ -74,7 +74,7 @@ void guiDrawMarquee(GuiWindow *window, Surface *surface, int x, int y, int boxWi
         return;
     }
     // 50 pixels a second: half the frame's centiseconds.
-    int offset = window->marquee + dunFrameStep / 2;
+    int offset = window->marquee + gCoreState.frame.dunFrameStep / 2;
     if (offset >= width + 15) offset = 0;
     window->marquee = (int16_t)offset;
     ClipRect box = {(int16_t)std::max<int>(x, clip->left), clip->top,
@@ -84,8 +84,9 @@ void guiDrawMarquee(GuiWindow *window, Surface *surface, int x, int y, int boxWi
 }
 
 void guiInterfere(GuiWindow *window) {
-    if (gGuiInterference <= 0 || (window->flags & GuiFlag::NoInterference)) return;
-    JitterRect(guiScreen(), gGuiInterference / 10, window->rect[0], window->rect[1], window->rect[2], window->rect[3]);
+    if (gGuiWidgetsState.gGuiInterference <= 0 || (window->flags & GuiFlag::NoInterference)) return;
+    JitterRect(guiScreen(), gGuiWidgetsState.gGuiInterference / 10, window->rect[0], window->rect[1], window->rect[2],
+               window->rect[3]);
     guiReload(window);
 }
 
@@ -108,7 +109,7 @@ void guiDrawRect(GuiWindow *window) {
     if (!guiGadgetRect(window, &r)) return;
     Surface *s = guiScreen();
     const int c = window->colour & 0xFF;
-    if (window == gGuiRoot) {
+    if (window == gGuiWidgetsState.gGuiRoot) {
         FillRect(s, c, r.left, r.top, r.right, r.bottom);
         return;
     }
@@ -128,7 +129,7 @@ namespace {
 // picture is drawn again with it.
 void BlitCentred(GuiWindow *window, const Raster *bitmap, int dy) {
     if (!bitmap) return;
-    const bool scaled = ResolutionMode != 0;
+    const bool scaled = gCoreState.options.ResolutionMode != 0;
     window->w = (int16_t)(scaled ? ScreenW() * bitmap->width / 640 : bitmap->width);
     window->h = (int16_t)(scaled ? ScreenH() * bitmap->height / 480 : bitmap->height);
     int x, y;
@@ -141,10 +142,10 @@ void BlitCentred(GuiWindow *window, const Raster *bitmap, int dy) {
 
 void guiDrawBackground(GuiWindow *window) {
     // The gadget drawing over it applies the interference once, at its end.
-    const int32_t interference = gGuiInterference;
-    gGuiInterference = 0;
+    const int32_t interference = gGuiWidgetsState.gGuiInterference;
+    gGuiWidgetsState.gGuiInterference = 0;
     guiDrawRect(window);
-    gGuiInterference = interference;
+    gGuiWidgetsState.gGuiInterference = interference;
 }
 
 void guiDrawRaster(GuiWindow *window) {
@@ -169,16 +170,16 @@ void guiDrawImageButton(GuiWindow *window) {
 
 void guiDrawPulseButton(GuiWindow *window) {
     const uint8_t *on = static_cast<const uint8_t *>(window->text);
-    if (on && *on && !gScriptPause) {
-        if (!gPulseClip) VideoOpenInWindow(&gPulseClip, "abpulse.smk", 0, 0, 0, 0);
-        if (gPulseClip) {
+    if (on && *on && !gScriptMissionState.scriptPause) {
+        if (!gGuiWidgetsState.pulseClip) VideoOpenInWindow(&gGuiWidgetsState.pulseClip, "abpulse.smk", 0, 0, 0, 0);
+        if (gGuiWidgetsState.pulseClip) {
             ClipRect r;
             if (guiGadgetRect(window, &r)) {
-                const int16_t shift = DirectDrawActive ? 1 : -1;
+                const int16_t shift = gPlatformState.DirectDrawActive ? 1 : -1;
                 const int16_t rect[4] = {(int16_t)(r.left + shift), r.top, (int16_t)(r.right + shift), r.bottom};
-                if (!VideoFrameToRect(gPulseClip, rect)) {
-                    VideoClose(gPulseClip);
-                    gPulseClip = nullptr;
+                if (!VideoFrameToRect(gGuiWidgetsState.pulseClip, rect)) {
+                    VideoClose(gGuiWidgetsState.pulseClip);
+                    gGuiWidgetsState.pulseClip = nullptr;
                 }
             }
             guiReload(window);
@@ -284,7 +285,7 @@ void guiDrawDialogueText(GuiWindow *window, const char *text, const BitmapFont *
     // The window keeps the centiseconds the line has run; a whole loop is
     // the text and a gap of 15 pixels.
     const int loop = width + 15;
-    int elapsed = window->marquee + (dunFrameStep > 0 ? dunFrameStep : 0);
+    int elapsed = window->marquee + (gCoreState.frame.dunFrameStep > 0 ? gCoreState.frame.dunFrameStep : 0);
     if (elapsed * pixelsPerSecond / 100 >= loop) elapsed = 0;
     window->marquee = int16_t(elapsed);
     const int offset = elapsed * pixelsPerSecond / 100;

@@ -6,12 +6,14 @@
 
 #include "RES/font.h"
 #include "RES/gfx2d.h"
+#include "core/core_state.h"
 #include "core/numbers.h"
 #include "core/options.h"
 #include "gui/feed.h"
 #include "gui/widgets/gadgets.h"
 #include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
 
@@ -160,7 +162,7 @@ void guiDrawBarSegmented(BarGauge *bar) {
     const int x0 = bar->x, y0 = bar->y, x1 = bar->x + bar->width - 1, y1 = bar->y + bar->height - 1;
     const float v = Clamp(bar->value, 0, bar->maximum);
     const int level = ClampToInt((x1 - x0 - 2) * v / bar->maximum + x0 + 2);
-    const bool card = CardMode != 0;
+    const bool card = gCoreState.options.CardMode != 0;
     const int fill = ClampToInt((card ? 20 : 84) + 12 * v / bar->maximum);
     if (x1 - x0 >= 2 && y1 - y0 >= 2) FillRect(s, 0, x0 + 1, y0 + 1, x1 - 1, y1 - 1);
     guiDrawFrame(s, card ? 32 : 96, x0, y0, x1, y1);
@@ -195,9 +197,9 @@ void guiDrawXYDev(GuiWindow *window) {
     for (int i = 0; i < 12; ++i)
         DrawLine(s, pts[i][0], pts[i][1], pts[(i + 1) % 12][0], pts[(i + 1) % 12][1], GuiColour::Highlight);
     float dx = 0, dy = 0;
-    if (dunControlledObject && dunControlledObject->sim) {
-        dx = dunControlledObject->sim->thrust.x;
-        dy = dunControlledObject->sim->thrust.y;
+    if (gWorldObjectsState.dunControlledObject && gWorldObjectsState.dunControlledObject->sim) {
+        dx = gWorldObjectsState.dunControlledObject->sim->thrust.x;
+        dy = gWorldObjectsState.dunControlledObject->sim->thrust.y;
     }
     dx = Clamp(dx, -2500, 2500);
     dy = Clamp(dy, -2500, 2500);

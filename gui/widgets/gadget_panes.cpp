@@ -11,6 +11,7 @@
 #include "RES/picture.h"
 #include "RES/resman.h"
 #include "RES/text.h"
+#include "core/core_state.h"
 #include "core/numbers.h"
 #include "core/options.h"
 #include "core/value_recorder.h"
@@ -24,16 +25,22 @@
 #include "platform/display.h"
 #include "platform/video.h"
 #include "present/views.h"
+#include "present/wireframe.h"
 #include "script/briefing.h"
 #include "script/interp.h"
 #include "script/mission.h"
+#include "script/script_state.h"
 #include "world/flight/flight.h"
+#include "world/flight/flight_state.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
 
 namespace {
 
-const char *ByLanguage(const char *const texts[3]) { return texts[gLanguage < 3 ? gLanguage : 0]; }
+const char *ByLanguage(const char *const texts[3]) {
+    return texts[gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0];
+}
 
 double DistanceMetres(const SceneItem *a, const SceneItem *b) {
     if (!a || !b || !a->sim || !b->sim) return 0;
@@ -98,12 +105,13 @@ void guiDrawNavCard(GuiWindow *window) {
     const char *name = ShipName(target);
     if (!name) guiDrawMarquee(window, s, x + 21, base, 27, "INERT", font, &r);
     else guiDrawMarquee(window, s, x + 61, base, 36, name, font, &r);
-    guiFormatRange(text, sizeof text, DistanceMetres(target, dunPlayerShip));
+    guiFormatRange(text, sizeof text, DistanceMetres(target, gWorldObjectsState.dunPlayerShip));
     int tx = x + 97, ty = base;
     dunDrawText(s, &tx, &ty, text, font, colour, &r);
-    if (window->state && ResolutionMode != 0 && dunPlayerShip && dunPlayerShip->sim) {
+    if (window->state && gCoreState.options.ResolutionMode != 0 && gWorldObjectsState.dunPlayerShip &&
+        gWorldObjectsState.dunPlayerShip->sim) {
         static const char *const kDrive[3] = {"THRUSTER", "PROPULS.", "TRIEBWERK"};
-        const Sim *sim = dunPlayerShip->sim;
+        const Sim *sim = gWorldObjectsState.dunPlayerShip->sim;
         const char *drive = (sim->flags & 2) ? "LDS" : ByLanguage(kDrive);
         std::snprintf(text, sizeof text, "%s  V: %i M/S", drive, (int)(sim->approxSpeed / 100));
         tx = x + 178;
@@ -116,7 +124,9 @@ void guiDrawTargetLine(GuiWindow *window) {
     static const char *const kTarget[3] = {"TARGET: %s", "CIBLE: %s", "ZIEL: %s"};
     static const char *const kNone[3] = {"TARGET: ----", "CIBLE: ----", "ZIEL: ----"};
     char text[128];
-    const SceneItem *target = dunPlayerShip && dunPlayerShip->sim ? dunPlayerShip->sim->goal : nullptr;
+    const SceneItem *target = gWorldObjectsState.dunPlayerShip && gWorldObjectsState.dunPlayerShip->sim
+                                  ? gWorldObjectsState.dunPlayerShip->sim->goal
+                                  : nullptr;
     const char *name = ShipName(target);
     if (name) std::snprintf(text, sizeof text, ByLanguage(kTarget), name);
     else std::snprintf(text, sizeof text, "%-45s", ByLanguage(kNone));
@@ -143,7 +153,7 @@ void guiDrawProfile(GuiWindow *window) {
     guiReload(window);
     ClipRect r;
     if (!guiGadgetRect(window, &r)) return;
-    if (!CardMode) {
+    if (!gCoreState.options.CardMode) {
         guiDrawBackground(window);
     }
     const ValueRecorder *rec = static_cast<const ValueRecorder *>(window->userPtr);
@@ -203,7 +213,7 @@ void guiDrawVideo(GuiWindow *window) {
 }
 
 void guiDrawOverlay(GuiWindow *window) {
-    if (PixelDepth != 8) return;
+    if (gCoreState.options.PixelDepth != 8) return;
     const Raster *bitmap = static_cast<const Raster *>(window->userData);
     if (!bitmap) bitmap = guiRaster(window->font);
     ClipRect r;
@@ -216,14 +226,14 @@ void guiDrawOverlay(GuiWindow *window) {
 namespace {
 
 void ViewPane(GuiWindow *window, void (*render)(P3DPane *), bool mainView) {
-    if (gGuiViewSuspended) return;
+    if (gGuiWidgetsState.gGuiViewSuspended) return;
     ClipRect r;
     if (!guiGadgetRect(window, &r)) return;
     // The station's own view also shows the objectives panel in place of
     // the scene, the briefing's film and the typed feed over it; a main view
     // pane beside it (the weapons station's camera window) shows its scene.
-    const bool stationView = mainView ? guiIsStationView(window) : window == gGuiMainView;
-    if (stationView && gObjectivesOpen) {
+    const bool stationView = mainView ? guiIsStationView(window) : window == gGuiWidgetsState.gGuiMainView;
+    if (stationView && gGuiWidgetsState.gObjectivesOpen) {
         guiDrawObjectiveList(window);
         if (!mainView) guiDrawFrame(guiScreen(), GuiColour::Highlight, r.left, r.top, r.right, r.bottom);
         return;
@@ -235,11 +245,11 @@ void ViewPane(GuiWindow *window, void (*render)(P3DPane *), bool mainView) {
         FillRect(guiScreen(), 0, r.left, r.top, r.right, r.bottom);
     guiRunViewPane(window, render);
     if (stationView) {
-        if (gBriefingOpen) dunDrawBriefingVideo(window->rect);
+        if (gScriptInterpState.briefingOpen) dunDrawBriefingVideo(window->rect);
         if (mainView) guiDrawCockpitOverlay();
-        if (gFeedShowing) {
+        if (gGuiSharedState.gFeedShowing) {
             const int x0 = r.left, y0 = r.top, w = window->w;
-            if (gFeedAltPlacement) guiDrawTextFeed(x0 + 4, y0 + 10, w - 168, 80);
+            if (gGuiSharedState.gFeedAltPlacement) guiDrawTextFeed(x0 + 4, y0 + 10, w - 168, 80);
             else guiDrawTextFeed(x0 + 74, y0 - 4, w - 238, 94);
         }
         if (mainView) {
@@ -260,12 +270,12 @@ void guiDrawMainViewPane(GuiWindow *window) { ViewPane(window, P3DDrawViewWindow
 void guiDraw3DWire(GuiWindow *window) { ViewPane(window, P3DDrawWireViewWindow, false); }
 
 void guiDrawRemoteLabel(GuiWindow *window) {
-    if (gFeedShowing || !gGuiRemoteLink) return;
+    if (gGuiSharedState.gFeedShowing || !gGuiWidgetsState.gGuiRemoteLink) return;
     const BitmapFont *font = guiFont(static_cast<ResourceHandle *>(GetScriptSymbolValue("GFont")));
-    const char *name = ShipName(dunRemoteLinked);
+    const char *name = ShipName(gWorldFlightState.dunRemoteLinked);
     if (!font || !window) return;
     char text[96];
-    std::snprintf(text, sizeof text, gLanguage == 2 ? "FES - '%s'" : "REM - '%s'", name ? name : "");
+    std::snprintf(text, sizeof text, gCoreState.options.gLanguage == 2 ? "FES - '%s'" : "REM - '%s'", name ? name : "");
     ClipRect r = {window->rect[0], window->rect[1], window->rect[2], window->rect[3]};
     const int w = guiTextWidth(text, font);
     guiDrawFontText(guiScreen(), (r.left + r.right) / 2 - w / 2, r.top + 15, text, font, &r);

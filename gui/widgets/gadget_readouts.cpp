@@ -12,7 +12,9 @@
 #include "RES/picture.h"
 #include "RES/resman.h"
 #include "RES/text.h"
+#include "ai/ai_state.h"
 #include "ai/contacts.h"
+#include "core/core_state.h"
 #include "core/numbers.h"
 #include "core/options.h"
 #include "gui/feed.h"
@@ -22,18 +24,25 @@
 #include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
 #include "platform/keyboard.h"
+#include "platform/platform_state.h"
 #include "present/views.h"
+#include "present/wireframe.h"
 #include "script/career.h"
 #include "script/career_state.h"
 #include "script/checkpoints.h"
 #include "script/mission.h"
+#include "script/script_state.h"
+#include "world/damage/damage_state.h"
 #include "world/damage/engineering.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
 
 namespace {
 
-const char *ByLanguage(const char *const texts[3]) { return texts[gLanguage < 3 ? gLanguage : 0]; }
+const char *ByLanguage(const char *const texts[3]) {
+    return texts[gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0];
+}
 
 const BitmapFont *WindowFont(const GuiWindow *window) {
     if (const BitmapFont *f = guiFont(window->font)) return f;
@@ -141,7 +150,7 @@ void guiDrawRepairTeam(GuiWindow *window) {
     Surface *s = ReadoutCleared(r);
     const BitmapFont *font = WindowFont(window);
     const int index = std::clamp(int(window->value), 0, kRepairTeamCount - 1);
-    const RepairTeam &team = dunRepairTeams[index];
+    const RepairTeam &team = gWorldDamageState.dunRepairTeams[index];
     char line[64];
     std::snprintf(line, sizeof line, ByLanguage(kTeam), team.number ? int(team.number) : index + 1);
     int y = r.top + (font ? font->lineHeight : 8) + 1;
@@ -152,7 +161,7 @@ void guiDrawRepairTeam(GuiWindow *window) {
     if (!c) {
         Text(s, x, y, ByLanguage(kReady), font, GuiColour::Band64, r);
     } else {
-        const char *name = c->names[gLanguage < 3 ? gLanguage : 0];
+        const char *name = c->names[gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0];
         Text(s, x, y, name ? name : c->names[0], font, GuiColour::Band64, r);
         std::snprintf(line, sizeof line, ByLanguage(kDamage), int((1.0f - c->health) * 100.0f));
         Text(s, x, y + 10, line, font, GuiColour::Band64, r);
@@ -167,16 +176,16 @@ void guiDrawComponentList(GuiWindow *window) {
     if (!ReadoutStart(window, &r)) return;
     Surface *s = ReadoutCleared(r);
     // While the feed types, it takes the list's place.
-    if (gFeedShowing) {
+    if (gGuiSharedState.gFeedShowing) {
         guiDrawTextFeed(r.left + 4, r.top + 10, 360, 80);
         return;
     }
     const BitmapFont *font = WindowFont(window);
     if (!font) return;
     const int row = font->lineHeight + 2;
-    const int count = std::min(dunComponentTableCount, kEngTableSize);
+    const int count = std::min(gWorldDamageState.dunComponentTableCount, kEngTableSize);
     for (int i = 0; i < count; ++i) {
-        const EngComponent *c = dunComponentTable[i];
+        const EngComponent *c = gWorldDamageState.dunComponentTable[i];
         const int top = r.top + 2 + i * row;
         if (!c || top + row > r.bottom) break;
         const ClipRect line = {r.left, int16_t(top), r.right, int16_t(top + row - 1)};
@@ -184,9 +193,10 @@ void guiDrawComponentList(GuiWindow *window) {
         std::snprintf(number, sizeof number, "%i", i + 1);
         const int colour = HealthColour(c->health);
         Text(s, r.left + 3, top + font->lineHeight, number, font, colour, line);
-        const char *name = c->names[gLanguage < 3 ? gLanguage : 0];
+        const char *name = c->names[gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0];
         Text(s, r.left + 24, top + font->lineHeight, name ? name : c->names[0], font, colour, line);
-        if (c == gGuiEngFocus) guiDrawFrame(s, GuiColour::Highlight, r.left + 1, top, r.right - 1, top + row - 1);
+        if (c == gGuiWidgetsState.gGuiEngFocus)
+            guiDrawFrame(s, GuiColour::Highlight, r.left + 1, top, r.right - 1, top + row - 1);
     }
     guiInterfere(window);
 }
@@ -205,8 +215,10 @@ void guiDrawLevelBars(GuiWindow *window) {
     ClipRect r;
     if (!ReadoutStart(window, &r)) return;
     // The player ship's network only.
-    if (!dunEngineeringShip || dunEngineeringShip != dunPlayerShip) return;
-    const int count = std::min(dunComponentTableCount, kEngTableSize);
+    if (!gWorldDamageState.dunEngineeringShip ||
+        gWorldDamageState.dunEngineeringShip != gWorldObjectsState.dunPlayerShip)
+        return;
+    const int count = std::min(gWorldDamageState.dunComponentTableCount, kEngTableSize);
     int first = int(window->value), last = int(window->max);
     if (first == 0 && last == 0) last = count - 1;
     first = std::max(first, 0);
@@ -216,7 +228,7 @@ void guiDrawLevelBars(GuiWindow *window) {
     const int width = r.right - r.left - 1;
     for (int i = 0; i < bars; ++i) {
         const int x0 = r.left + 1 + i * width / bars, x1 = r.left + (i + 1) * width / bars - 1;
-        guiDrawLevelBar(dunComponentTable[first + i], x0, r.top + 1, std::max(x0, x1), r.bottom - 1);
+        guiDrawLevelBar(gWorldDamageState.dunComponentTable[first + i], x0, r.top + 1, std::max(x0, x1), r.bottom - 1);
     }
     guiInterfere(window);
 }
@@ -225,13 +237,13 @@ void guiDrawSystemButton(GuiWindow *window) {
     ClipRect r;
     if (!ReadoutStart(window, &r)) return;
     const int index = int(window->value);
-    window->state = index >= 0 && index < 16 && (gGuiEngViewMask & (1u << index)) ? 1 : 0;
+    window->state = index >= 0 && index < 16 && (gGuiWidgetsState.gGuiEngViewMask & (1u << index)) ? 1 : 0;
     guiDrawButton(window);
     if (window->state) guiDrawFrame(guiScreen(), GuiColour::Band64, r.left, r.top, r.right, r.bottom);
 }
 
 void guiDrawTeamButton(GuiWindow *window) {
-    window->x = int16_t((gGuiEngTeam - 1) * 98 + 50);
+    window->x = int16_t((gGuiWidgetsState.gGuiEngTeam - 1) * 98 + 50);
     guiReload(window);
     guiDrawButton(window);
 }
@@ -261,15 +273,15 @@ void guiDrawScrollBar(GuiWindow *window) {
 int guiRefreshSaveList() {
     int32_t ids[kGuiSaveListMax];
     char titles[kGuiSaveListMax][kSaveTitleBytes] = {};
-    const int n =
-        dunListSaveGames(gCareerMission, gScriptCareer.careerState.word[StateWord::Slot], ids, titles, kGuiSaveListMax);
-    gGuiSaveCount = std::clamp(n, 0, kGuiSaveListMax);
-    for (int i = 0; i < gGuiSaveCount; ++i) {
-        gGuiSaveIds[i] = ids[i];
-        std::snprintf(gGuiSaveNames[i], kGuiSaveNameBytes, "%s", titles[i]);
+    const int n = dunListSaveGames(gScriptMissionState.careerMission, gScriptCareer.careerState.word[StateWord::Slot],
+                                   ids, titles, kGuiSaveListMax);
+    gGuiWidgetsState.gGuiSaveCount = std::clamp(n, 0, kGuiSaveListMax);
+    for (int i = 0; i < gGuiWidgetsState.gGuiSaveCount; ++i) {
+        gGuiWidgetsState.gGuiSaveIds[i] = ids[i];
+        std::snprintf(gGuiWidgetsState.gGuiSaveNames[i], kGuiSaveNameBytes, "%s", titles[i]);
     }
-    gGuiSaveChosen = -1;
-    return gGuiSaveCount;
+    gGuiWidgetsState.gGuiSaveChosen = -1;
+    return gGuiWidgetsState.gGuiSaveCount;
 }
 
 void guiDrawSaveList(GuiWindow *window) {
@@ -279,12 +291,12 @@ void guiDrawSaveList(GuiWindow *window) {
     Surface *s = guiScreen();
     if (r.right - r.left >= 2 && r.bottom - r.top >= 2)
         FillRect(s, 0, r.left + 1, r.top + 1, r.right - 1, r.bottom - 1);
-    if (gGuiSaveCount <= 0) {
-        gGuiSaveListOpen = 0;
-        gGuiSaveListShown = 0;
+    if (gGuiWidgetsState.gGuiSaveCount <= 0) {
+        gGuiWidgetsState.gGuiSaveListOpen = 0;
+        gGuiWidgetsState.gGuiSaveListShown = 0;
         return;
     }
-    gGuiSaveListShown = 1;
+    gGuiWidgetsState.gGuiSaveListShown = 1;
     const BitmapFont *font = WindowFont(window);
     const BitmapFont *highlight = guiFont(static_cast<ResourceHandle *>(GetScriptSymbolValue("HFont")));
     if (!highlight) highlight = font;
@@ -292,18 +304,19 @@ void guiDrawSaveList(GuiWindow *window) {
     const int lh = font->lineHeight;
     Text(s, r.left + 2 * lh + 12, r.top + lh + 20, ByLanguage(kTitle), highlight, 255, r);
     FillRect(s, GuiColour::Strip, r.left + 10, r.top + 50, r.right - 10, r.top + 51);
-    const int count = std::min(gGuiSaveCount, kGuiSaveListMax);
+    const int count = std::min(gGuiWidgetsState.gGuiSaveCount, kGuiSaveListMax);
     const int box = lh < 8 ? 5 : lh - 2;
     const int boxX = r.left + 2 * lh + 15;
     const int spacing = guiListRowPitch(window->h, count, lh);
     for (int i = 0; i < count; ++i) {
         const int base = r.top + lh + 65 + i * (lh + spacing);
-        const char *name = gGuiSaveNames[i];
+        const char *name = gGuiWidgetsState.gGuiSaveNames[i];
         const int nameX = boxX + box + 4;
         const int end = nameX + guiTextWidth(name, font);
-        if (gMouse.x >= boxX && gMouse.x <= end && gMouse.y > base - lh && gMouse.y <= base)
-            gGuiSaveChosen = int16_t(i);
-        const bool chosen = gGuiSaveChosen == i;
+        if (gPlatformState.gMouse.x >= boxX && gPlatformState.gMouse.x <= end && gPlatformState.gMouse.y > base - lh &&
+            gPlatformState.gMouse.y <= base)
+            gGuiWidgetsState.gGuiSaveChosen = int16_t(i);
+        const bool chosen = gGuiWidgetsState.gGuiSaveChosen == i;
         guiDrawFrame(s, 62, boxX, base - box, boxX + box, base);
         if (box > 2) FillRect(s, chosen ? GuiColour::Selected : 55, boxX + 1, base - box + 1, boxX + box - 1, base - 1);
         Text(s, nameX, base, name, chosen ? highlight : font, 255, r);
@@ -315,7 +328,7 @@ void guiDrawWeaponMounts(GuiWindow *window) {
     ClipRect r;
     if (!ReadoutStart(window, &r)) return;
     Surface *s = ReadoutCleared(r);
-    const Sim *sim = dunPlayerShip ? dunPlayerShip->sim : nullptr;
+    const Sim *sim = gWorldObjectsState.dunPlayerShip ? gWorldObjectsState.dunPlayerShip->sim : nullptr;
     if (!sim) return;
     int count = 0;
     for (const Weapon *w = sim->weapons; w && count < 64; w = w->next) ++count;
@@ -385,12 +398,15 @@ void SubView(GuiWindow *window, const SceneItem *item, uint32_t side) {
 }  // namespace
 
 void guiDrawStationView(GuiWindow *window) {
-    const SceneItem *target = dunPlayerShip && dunPlayerShip->sim ? dunPlayerShip->sim->goal : nullptr;
+    const SceneItem *target = gWorldObjectsState.dunPlayerShip && gWorldObjectsState.dunPlayerShip->sim
+                                  ? gWorldObjectsState.dunPlayerShip->sim->goal
+                                  : nullptr;
     SubView(window, target, target && target->avatar ? target->avatar->flags : 0);
 }
 
 void guiDrawContactView(GuiWindow *window) {
-    const Contact *contact =
-        dunCurrentContact && (dunCurrentContact->flags & ContactFlag::InUse) ? dunCurrentContact : nullptr;
+    const Contact *contact = gAiState.dunCurrentContact && (gAiState.dunCurrentContact->flags & ContactFlag::InUse)
+                                 ? gAiState.dunCurrentContact
+                                 : nullptr;
     SubView(window, contact ? contact->object : nullptr, contact ? contact->side : 0);
 }

@@ -14,15 +14,17 @@
 #include "present/lspace.h"
 #include "present/views.h"
 #include "script/mission.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
+#include "world/shared_state.h"
 
 namespace {
 
 void Blank(GuiWindow *window) {
     if (Surface *s = guiScreen()) FillRect(s, 0, window->rect[0], window->rect[1], window->rect[2], window->rect[3]);
-    if (gGuiBlankFrames > 0) --gGuiBlankFrames;
-    if (gGuiBlankFrames == 0) {
+    if (gGuiWidgetsState.gGuiBlankFrames > 0) --gGuiWidgetsState.gGuiBlankFrames;
+    if (gGuiWidgetsState.gGuiBlankFrames == 0) {
         GuiWidgetsState &w = gGuiWidgetsState;
         if (!w.blankPaletteLooked) {
             w.blankPalette = static_cast<ResourceHandle *>(GetScriptSymbolValue("BRFPalette"));
@@ -49,8 +51,8 @@ const MainViewRoutines kMainViewRoutines = {
 
 void MainViewDraw(GuiWindow *window) {
     if (!window) return;
-    const MainViewRoutines &r = gMainViewRoutines;
-    if (gGuiBlankFrames > 0) {
+    const MainViewRoutines &r = gGuiWidgetsState.gMainViewRoutines;
+    if (gGuiWidgetsState.gGuiBlankFrames > 0) {
         r.blank(window);
         guiMarkOverlapping(window);
         return;
@@ -59,7 +61,7 @@ void MainViewDraw(GuiWindow *window) {
         // A pane beside the station's own view (the weapons station's
         // camera window) shows the weapon mounts, or the scene: the HUD, the
         // feed and the full-window displays are that view's.
-        if (StationId == 3 && gGuiWeaponsHardpointView) {
+        if (gWorldSharedState.StationId == 3 && gGuiWidgetsState.gGuiWeaponsHardpointView) {
             r.hardpoints(window);
             guiMarkOverlapping(window);
         } else {
@@ -67,24 +69,24 @@ void MainViewDraw(GuiWindow *window) {
         }
         return;
     }
-    if (gDocViewerOpen) {
+    if (gGuiWidgetsState.gDocViewerOpen) {
         r.document(window);
         guiMarkOverlapping(window);
         return;
     }
-    if (StationId == 3 && gGuiWeaponsHardpointView) {
+    if (gWorldSharedState.StationId == 3 && gGuiWidgetsState.gGuiWeaponsHardpointView) {
         r.hardpoints(window);
         r.remoteLabel(window);
         guiMarkOverlapping(window);
         return;
     }
-    if (gObjectivesOpen) {
+    if (gGuiWidgetsState.gObjectivesOpen) {
         // The pane shows the objectives list in place of the scene.
         r.objectives(window);
         guiMarkOverlapping(window);
         return;
     }
-    if (!gLocalSpaceOpen) {
+    if (!gGuiWidgetsState.gLocalSpaceOpen) {
         r.pane(window);
         r.remoteLabel(window);
         return;
@@ -95,12 +97,14 @@ void MainViewDraw(GuiWindow *window) {
 }
 
 void LSpaceViewerShow() {
-    gLocalSpaceOpen = 1;
-    SceneItem *target = dunPlayerShip && dunPlayerShip->sim ? dunPlayerShip->sim->goal : nullptr;
-    LSpaceSetTarget(target ? target : dunPlayerShip);
+    gGuiWidgetsState.gLocalSpaceOpen = 1;
+    SceneItem *target = gWorldObjectsState.dunPlayerShip && gWorldObjectsState.dunPlayerShip->sim
+                            ? gWorldObjectsState.dunPlayerShip->sim->goal
+                            : nullptr;
+    LSpaceSetTarget(target ? target : gWorldObjectsState.dunPlayerShip);
 }
 
 void LSpaceViewerResetCommand() {
     LSpaceViewerReset();
-    LSpaceSetTarget(dunPlayerShip);
+    LSpaceSetTarget(gWorldObjectsState.dunPlayerShip);
 }

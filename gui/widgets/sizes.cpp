@@ -20,8 +20,6 @@ constexpr int kMaxSizedFonts = kGuiMaxSizedFonts;
 constexpr char kFontFolder[] = "vek\\resource\\fonts\\";
 
 using SizedFont = GuiSizedFont;
-SizedFont (&gSizedFonts)[kGuiMaxSizedFonts] = gGuiWidgetsState.sizedFonts;
-int &gSizedFontCount = gGuiWidgetsState.sizedFontCount;
 
 bool IsFont(const ResourceHandle &h) { return h.type == ResFon2RFont || h.type == ResFnt2RFont; }
 
@@ -34,8 +32,8 @@ const char *FontFileName(const ResourceHandle &h) {
 }
 
 const SizedFont *Find(const ResourceHandle *font) {
-    for (int i = 0; i < gSizedFontCount; ++i) {
-        const SizedFont &s = gSizedFonts[i];
+    for (int i = 0; i < gGuiWidgetsState.sizedFontCount; ++i) {
+        const SizedFont &s = gGuiWidgetsState.sizedFonts[i];
         // A handle given back since (a new start-up) holds another resource.
         if (s.font == font)
             return s.font->generation == s.fontGeneration && s.sized->generation == s.sizedGeneration ? &s : nullptr;
@@ -46,14 +44,14 @@ const SizedFont *Find(const ResourceHandle *font) {
 }  // namespace
 
 void guiChooseFontSet() {
-    gSizedFontCount = 0;
+    gGuiWidgetsState.sizedFontCount = 0;
     const Surface *screen = guiScreen();
     if (!screen || (screen->width == 640 && screen->height == 480)) return;
     char folder[32];
     std::snprintf(folder, sizeof folder, "%dx%d", screen->width, screen->height);
     // Only the fonts registered so far: the larger ones join the list below.
     const int count = gRes.RESMAN.count;
-    for (int i = 0; i < count && gSizedFontCount < kMaxSizedFonts; ++i) {
+    for (int i = 0; i < count && gGuiWidgetsState.sizedFontCount < kMaxSizedFonts; ++i) {
         ResourceHandle &h = gRes.RESMAN.handles[i];
         const char *file = IsFont(h) ? FontFileName(h) : nullptr;
         if (!file) continue;
@@ -64,7 +62,7 @@ void guiChooseFontSet() {
         // release keeps it as it keeps the font it stands for.
         ResourceHandle *sized = resmanRegisterLoad(path, h.type);
         if (!sized || !sized->data) continue;
-        gSizedFonts[gSizedFontCount++] = {&h, h.generation, sized, sized->generation};
+        gGuiWidgetsState.sizedFonts[gGuiWidgetsState.sizedFontCount++] = {&h, h.generation, sized, sized->generation};
     }
 }
 

@@ -3,8 +3,8 @@
 // the document viewer, the main view's display and the fonts of the
 // screen's size. Each field starts as a fresh process has it, so that
 // `gGuiWidgetsState = GuiWidgetsState{}` gives the room back as the game
-// found it. The names the rest of the game uses stay, each bound to its
-// field.
+// found it.
+// Code reads and writes a field by the record's name.
 #pragma once
 
 #include <cstdint>
@@ -112,47 +112,5 @@ extern GuiWidgetsState gGuiWidgetsState;
 // resource manager's, which its own reset gives back.
 void ResetGuiWidgetsState();
 
-// clang-format off
-inline GuiWindow (&gGuiWindows)[kGuiWindowCount] = gGuiWidgetsState.gGuiWindows;
-inline int32_t &gGuiAllocCount = gGuiWidgetsState.gGuiAllocCount;
-inline GuiWindow *&gGuiLastCreated = gGuiWidgetsState.gGuiLastCreated;
-inline GuiWindow *&gGuiHotWindow = gGuiWidgetsState.gGuiHotWindow;
-inline GuiWindow *&gGuiRoot = gGuiWidgetsState.gGuiRoot;
-inline int32_t &gGuiLastMouseX = gGuiWidgetsState.gGuiLastMouseX;
-inline int32_t &gGuiLastMouseY = gGuiWidgetsState.gGuiLastMouseY;
-inline uint16_t &gGuiRedrawReload = gGuiWidgetsState.gGuiRedrawReload;
-inline uint8_t &gGuiFullRedraw = gGuiWidgetsState.gGuiFullRedraw;
-inline GuiWindow *&gGuiUpdating = gGuiWidgetsState.gGuiUpdating;
-inline ClipRect &gGuiClip = gGuiWidgetsState.gGuiClip;
-inline int32_t &gGuiInterference = gGuiWidgetsState.gGuiInterference;
-inline uint8_t &gGuiCentreMode = gGuiWidgetsState.gGuiCentreMode;
-inline uint8_t &gGuiScriptLoading = gGuiWidgetsState.gGuiScriptLoading;
-inline uint8_t &gGuiHelpMode = gGuiWidgetsState.gGuiHelpMode;
-inline GuiWindow *&gGuiMainView = gGuiWidgetsState.gGuiMainView;
-inline uint8_t &gGuiComArmOpen = gGuiWidgetsState.gGuiComArmOpen;
-inline uint8_t &gGuiSaveListOpen = gGuiWidgetsState.gGuiSaveListOpen;
-inline uint8_t &gGuiViewSuspended = gGuiWidgetsState.gGuiViewSuspended;
-inline GuiWindow *&gGuiProfileWindow = gGuiWidgetsState.gGuiProfileWindow;
-inline void *&gGuiNavTarget = gGuiWidgetsState.gGuiNavTarget;
-inline uint8_t &gGuiNavCardOn = gGuiWidgetsState.gGuiNavCardOn;
-inline uint8_t &gGuiWeaponsHardpointView = gGuiWidgetsState.gGuiWeaponsHardpointView;
-inline uint8_t &gGuiRemoteLink = gGuiWidgetsState.gGuiRemoteLink;
-inline EngComponent *&gGuiEngFocus = gGuiWidgetsState.gGuiEngFocus;
-inline uint16_t &gGuiEngViewMask = gGuiWidgetsState.gGuiEngViewMask;
-inline int16_t &gGuiEngTeam = gGuiWidgetsState.gGuiEngTeam;
-inline char (&gGuiSaveNames)[kGuiSaveListMax][kGuiSaveNameBytes] = gGuiWidgetsState.gGuiSaveNames;
-inline int32_t (&gGuiSaveIds)[kGuiSaveListMax] = gGuiWidgetsState.gGuiSaveIds;
-inline int &gGuiSaveCount = gGuiWidgetsState.gGuiSaveCount;
-inline int16_t &gGuiSaveChosen = gGuiWidgetsState.gGuiSaveChosen;
-inline uint8_t &gGuiSaveListShown = gGuiWidgetsState.gGuiSaveListShown;
-inline int16_t &gGuiChosenCheckpoint = gGuiWidgetsState.gGuiChosenCheckpoint;
-inline DocViewer &gDocViewer = gGuiWidgetsState.gDocViewer;
-inline uint8_t &gDocViewerOpen = gGuiWidgetsState.gDocViewerOpen;
-inline uint8_t &gObjectivesOpen = gGuiWidgetsState.gObjectivesOpen;
-inline uint8_t &gLocalSpaceOpen = gGuiWidgetsState.gLocalSpaceOpen;
-inline MainViewRoutines &gMainViewRoutines = gGuiWidgetsState.gMainViewRoutines;
-inline uint16_t &gGuiBlankFrames = gGuiWidgetsState.gGuiBlankFrames;
-// clang-format on
-
 // Reloads the window's countdown.
-inline void guiReload(GuiWindow *window) { window->redraw = gGuiRedrawReload; }
+inline void guiReload(GuiWindow *window) { window->redraw = gGuiWidgetsState.gGuiRedrawReload; }

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "core/core_state.h"
 #include "core/log.h"
 #include "core/options.h"
 #include "gui/screen.h"
@@ -12,16 +13,22 @@
 #include "gui/widgets/main_view.h"
 #include "gui/widgets/widgets_state.h"
 #include "platform/display.h"
+#include "platform/platform_state.h"
+#include "present/present_state.h"
 #include "script/settings.h"
 #include "world/objects/messages.h"
 
 namespace {
 
-int &gFreeCursor = gGuiWidgetsState.freeCursor;
-
 // Screen size for the adjustments and the clamp.
-int ScreenWidth() { return TheDisplayMode.screen ? TheDisplayMode.screen->width : TheDisplayMode.width; }
-int ScreenHeight() { return TheDisplayMode.screen ? TheDisplayMode.screen->height : TheDisplayMode.height; }
+int ScreenWidth() {
+    return gPlatformState.TheDisplayMode.screen ? gPlatformState.TheDisplayMode.screen->width
+                                                : gPlatformState.TheDisplayMode.width;
+}
+int ScreenHeight() {
+    return gPlatformState.TheDisplayMode.screen ? gPlatformState.TheDisplayMode.screen->height
+                                                : gPlatformState.TheDisplayMode.height;
+}
 
 bool IsViewDraw(GuiDrawProc draw) {
     return draw == guiDraw3D || draw == guiDrawMainViewPane || draw == guiDraw3DWire || draw == MainViewDraw;
@@ -29,54 +36,56 @@ bool IsViewDraw(GuiDrawProc draw) {
 
 void AppendToScreen(GuiWindow *window) {
     window->next = nullptr;
-    GuiWindow **link = &gGuiScreen->windows;
+    GuiWindow **link = &gGuiSharedState.gGuiScreen->windows;
     while (*link) link = &(*link)->next;
     *link = window;
-    gGuiLastCreated = window;
+    gGuiWidgetsState.gGuiLastCreated = window;
 }
 
 int16_t Clamp16(int v) { return (int16_t)(v < -32768 ? -32768 : v > 32767 ? 32767 : v); }
 
 }  // namespace
 
-GuiWindow *guiRootWindow() { return gGuiRoot; }
+GuiWindow *guiRootWindow() { return gGuiWidgetsState.gGuiRoot; }
 
 // Ship damage shakes the cockpit's windows for a while.
-void guiSetInterference(int32_t value) { gGuiInterference = value < 0 ? 0 : value > 300 ? 300 : value; }
+void guiSetInterference(int32_t value) {
+    gGuiWidgetsState.gGuiInterference = value < 0 ? 0 : value > 300 ? 300 : value;
+}
 
 uint32_t guiWindowFlags(const GuiWindow *window) { return window ? window->flags : 0; }
 
-Surface *guiScreen() { return TheDisplayMode.screen; }
+Surface *guiScreen() { return gPlatformState.TheDisplayMode.screen; }
 
 void guiResetWindows() {
-    for (GuiWindow &w : gGuiWindows) w.flags &= ~GuiFlag::InUse;
-    gFreeCursor = 0;
-    gGuiAllocCount = 0;
+    for (GuiWindow &w : gGuiWidgetsState.gGuiWindows) w.flags &= ~GuiFlag::InUse;
+    gGuiWidgetsState.freeCursor = 0;
+    gGuiWidgetsState.gGuiAllocCount = 0;
     guiResetScreens();
-    gGuiNullScreen = GuiScreen{};
-    gGuiNullScreen.name = "Null";
-    gGuiNullScreen.panel = kGuiNoPanel;
-    gGuiScreen = &gGuiNullScreen;
-    gGuiHotWindow = nullptr;
-    gGuiRoot = nullptr;
-    gGuiLastCreated = nullptr;
-    gGuiUpdating = nullptr;
+    gGuiSharedState.gGuiNullScreen = GuiScreen{};
+    gGuiSharedState.gGuiNullScreen.name = "Null";
+    gGuiSharedState.gGuiNullScreen.panel = kGuiNoPanel;
+    gGuiSharedState.gGuiScreen = &gGuiSharedState.gGuiNullScreen;
+    gGuiWidgetsState.gGuiHotWindow = nullptr;
+    gGuiWidgetsState.gGuiRoot = nullptr;
+    gGuiWidgetsState.gGuiLastCreated = nullptr;
+    gGuiWidgetsState.gGuiUpdating = nullptr;
     // A window drawn once is in the shown buffer only when nothing flips; with
     // two buffers swapping it must be drawn into each.
-    gGuiRedrawReload = DisplayFlipsTwoBuffers() ? 2 : 1;
+    gGuiWidgetsState.gGuiRedrawReload = DisplayFlipsTwoBuffers() ? 2 : 1;
 }
 
 GuiWindow *guiAllocWindow() {
-    ++gGuiAllocCount;
-    const int start = gFreeCursor;
+    ++gGuiWidgetsState.gGuiAllocCount;
+    const int start = gGuiWidgetsState.freeCursor;
     int i = start;
     do {
         i = (i + 1) % kGuiWindowCount;
-        if (!(gGuiWindows[i].flags & GuiFlag::InUse)) {
-            gFreeCursor = i;
-            gGuiWindows[i].flags = GuiFlag::InUse;
-            gGuiWindowOrigins[i] = GuiWindowOrigin{};
-            return &gGuiWindows[i];
+        if (!(gGuiWidgetsState.gGuiWindows[i].flags & GuiFlag::InUse)) {
+            gGuiWidgetsState.freeCursor = i;
+            gGuiWidgetsState.gGuiWindows[i].flags = GuiFlag::InUse;
+            gGuiSharedState.gGuiWindowOrigins[i] = GuiWindowOrigin{};
+            return &gGuiWidgetsState.gGuiWindows[i];
         }
     } while (i != start);
     dunFatalError("Run out of Window Handles");
@@ -86,22 +95,22 @@ GuiWindow *guiCreateWindow(uint16_t anchor, GuiWindow *parent, void *userData, G
                            int16_t x, int16_t y, int16_t w, int16_t h, uint16_t colour) {
     GuiWindow *win = guiAllocWindow();
     const int W = ScreenWidth(), H = ScreenHeight();
-    if (ResolutionMode != 0) {
-        if (gGuiCentreMode) {
+    if (gCoreState.options.ResolutionMode != 0) {
+        if (gGuiWidgetsState.gGuiCentreMode) {
             if (anchor != GUI_REL && draw != guiDrawRaster && draw != guiDrawFramedButton) {
                 x = Clamp16(x + (W - 640) / 2);
                 y = Clamp16(y + (H - 480) / 2);
             }
-        } else if (gGuiScriptLoading) {
+        } else if (gGuiWidgetsState.gGuiScriptLoading) {
             x = Clamp16((int)(x / 640.0 * W));
             y = Clamp16((int)(y / 480.0 * H));
             w = Clamp16((int)(w / 640.0 * W));
             h = Clamp16((int)(h / 480.0 * H));
         }
     }
-    if (!gGuiScreen->root) {
-        gGuiScreen->root = win;
-        gGuiRoot = win;
+    if (!gGuiSharedState.gGuiScreen->root) {
+        gGuiSharedState.gGuiScreen->root = win;
+        gGuiWidgetsState.gGuiRoot = win;
     }
     win->port = update ? dunMsgNewReceiver() : 0;
     win->update = update;
@@ -109,7 +118,7 @@ GuiWindow *guiCreateWindow(uint16_t anchor, GuiWindow *parent, void *userData, G
     win->relTarget = nullptr;
     if (anchor == GUI_REL) {
         win->parent = nullptr;
-        win->relTarget = parent ? parent : gGuiLastCreated;
+        win->relTarget = parent ? parent : gGuiWidgetsState.gGuiLastCreated;
     }
     win->anchor = anchor;
     win->x = x;
@@ -136,9 +145,9 @@ GuiWindow *guiCreateWindow(uint16_t anchor, GuiWindow *parent, void *userData, G
     std::memset(win->rect, 0, sizeof win->rect);
     if (IsViewDraw(draw)) {
         std::memset(win->dirty, 0, sizeof win->dirty);
-        ++gGuiPaneCount;
+        ++gGuiSharedState.gGuiPaneCount;
     }
-    win->redraw = gGuiRedrawReload;
+    win->redraw = gGuiWidgetsState.gGuiRedrawReload;
     AppendToScreen(win);
     return win;
 }
@@ -153,7 +162,7 @@ GuiWindow *CopyInto(GuiWindow *source, GuiWindow *parent) {
     // messages and keep an id alive that the source's deletion gives back.
     if (source->port) copy->port = dunMsgNewReceiver();
     if (parent) copy->parent = parent;
-    if (IsViewDraw(copy->draw)) ++gGuiPaneCount;
+    if (IsViewDraw(copy->draw)) ++gGuiSharedState.gGuiPaneCount;
     AppendToScreen(copy);
     return copy;
 }
@@ -171,11 +180,11 @@ GuiWindow *guiCloneWindow(GuiScreen *screen, GuiWindow *window) {
     return copy;
 }
 
-void guiMarkRedraw() { gGuiFullRedraw = 1; }
+void guiMarkRedraw() { gGuiWidgetsState.gGuiFullRedraw = 1; }
 
 void guiRedrawWithChildren(GuiWindow *window) {
     guiReload(window);
-    for (GuiWindow *w = gGuiScreen->windows; w; w = w->next)
+    for (GuiWindow *w = gGuiSharedState.gGuiScreen->windows; w; w = w->next)
         if (w->parent == window) guiReload(w);
 }
 
@@ -186,7 +195,7 @@ bool guiRectsOverlap(const int16_t *a, const int16_t *b) {
 void guiMarkOverlapping(GuiWindow *window) {
     guiRedrawWithChildren(window);
     bool after = false;
-    for (GuiWindow *w = gGuiScreen->windows; w; w = w->next) {
+    for (GuiWindow *w = gGuiSharedState.gGuiScreen->windows; w; w = w->next) {
         if (w == window) {
             after = true;
             continue;
@@ -200,7 +209,7 @@ GuiWindow *guiFindWindowUnder(GuiWindow *window) {
     const int cy = (window->rect[1] + window->rect[3]) / 2 - 1;
     const int16_t box[4] = {(int16_t)cx, (int16_t)cy, (int16_t)(cx + 2), (int16_t)(cy + 2)};
     GuiWindow *found = nullptr;
-    for (GuiWindow *w = gGuiScreen->windows; w; w = w->next)
+    for (GuiWindow *w = gGuiSharedState.gGuiScreen->windows; w; w = w->next)
         if (w != window && guiRectsOverlap(w->rect, box)) found = w;
     return found;
 }
@@ -208,7 +217,7 @@ GuiWindow *guiFindWindowUnder(GuiWindow *window) {
 void guiCloseWindowAfter(GuiWindow *window, uint32_t delay) {
     if (!window) return;
     dunMsgPost(window->port, window->port, delay, kGuiCloseMessage, 0, nullptr);
-    for (GuiWindow *w = gGuiScreen->windows; w; w = w->next)
+    for (GuiWindow *w = gGuiSharedState.gGuiScreen->windows; w; w = w->next)
         if (w->parent == window) dunMsgPost(window->port, w->port, delay, kGuiCloseMessage, 0, nullptr);
 }
 
@@ -232,7 +241,7 @@ bool guiWindowRect(GuiWindow *window, int *outX, int *outY) {
         // A chain of parents longer than the pool can only be a loop.
         int guard = kGuiWindowCount;
         for (const GuiWindow *w = window; w && guard-- > 0; w = w->parent) {
-            const GuiWindow *ref = w->parent ? w->parent : gGuiRoot;
+            const GuiWindow *ref = w->parent ? w->parent : gGuiWidgetsState.gGuiRoot;
             const int pw = ref ? ref->w : 0, ph = ref ? ref->h : 0;
             switch (w->anchor) {
             case GUI_TOP_L:
@@ -298,12 +307,14 @@ uint8_t guiNeverHit(GuiWindow *, int, int) { return 0; }
 
 GuiWindow *guiLiveWindow(void *value) {
     auto *w = static_cast<GuiWindow *>(value);
-    if (w < gGuiWindows || w >= gGuiWindows + kGuiWindowCount || !(w->flags & GuiFlag::InUse)) return nullptr;
+    if (w < gGuiWidgetsState.gGuiWindows || w >= gGuiWidgetsState.gGuiWindows + kGuiWindowCount ||
+        !(w->flags & GuiFlag::InUse))
+        return nullptr;
     return w;
 }
 
 bool guiIsStationView(const GuiWindow *window) {
-    const GuiWindow *main = gGuiScreen ? gGuiScreen->viewWindow : nullptr;
+    const GuiWindow *main = gGuiSharedState.gGuiScreen ? gGuiSharedState.gGuiScreen->viewWindow : nullptr;
     return !main || window == main;
 }
 
@@ -313,9 +324,9 @@ void guiRunViewPane(GuiWindow *window, void (*routine)(P3DPane *pane)) {
                     window->userPtr, window->dirty,   window->image,   window->imageAlt};
     // A second pane running the HUD pass would draw its texts again and
     // step its animations twice in a frame.
-    gViewNoHud = guiIsStationView(window) ? 0 : 1;
+    gPresentState.gViewNoHud = guiIsStationView(window) ? 0 : 1;
     routine(&pane);
-    gViewNoHud = 0;
+    gPresentState.gViewNoHud = 0;
     window->image = pane.image;
     window->imageAlt = pane.imageAlt;
 }

@@ -103,7 +103,6 @@ constexpr int kGuiHelpTexts = 512;
 // The window help (the message line's text on activation, help notes, the
 // confirmation screen) reads the slots STRING fills: a table of its own
 // would never be filled.
-inline auto &gGuiHelpTexts = gTextSlots;  // kGuiHelpTexts entries
 static_assert(kGuiHelpTexts == kTextSlots);
 // Left presses the GUI pass gave to windows this frame (gGuiClicksTaken in
 // frame gGuiClickFrame, the shared record's): the mouse button's key words

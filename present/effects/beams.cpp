@@ -7,13 +7,16 @@
 #include <cstring>
 
 #include "RES/util.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "present/effects/effect_models.h"
+#include "present/effects/effects_state.h"
 #include "present/effects/nav_lights.h"
 #include "present/effects/particles.h"
 #include "present/frame_passes.h"
 #include "present/p3d.h"
+#include "present/present_state.h"
 #include "present/scene.h"
 #include "render/front/front.h"
 #include "render/pmap/pixelmap.h"
@@ -45,7 +48,7 @@ constexpr Quad kBlobQuads[3] = {
     {{{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}}},
 };
 
-int BlobQuads() { return PixelDepth == 8 ? 3 : 2; }
+int BlobQuads() { return gCoreState.options.PixelDepth == 8 ? 3 : 2; }
 
 // Writes one quad as four vertices and two faces from vertex v and face f.
 void PutQuad(vt_model *m, int v, int f, const float corners[4][3], float width, float dx, float dy, float step,
@@ -97,7 +100,7 @@ void CopyToActor(vt_actor *actor, const Mat4 &m) {
 
 const AnimatedEffectRow *RowOf(const TDP *root) {
     const uint32_t row = root ? root->presentWord[0] : 0;
-    return row < 2 ? &gAnimatedEffects[row] : nullptr;
+    return row < 2 ? &gPresentEffectsState.gAnimatedEffects[row] : nullptr;
 }
 
 }  // namespace
@@ -110,7 +113,7 @@ vt_model *P3DBuildPlasmaBeam(int16_t blobs, int16_t layers, float width, uint32_
     if (!m) return nullptr;
     m->flags |= VT_MODF_KEEP_SOURCE | VT_MODF_KEEP_SOURCE_ALT;
     const vt_colour yellow = 0xFFFF00;
-    const vt_colour *faceColour = colourFlag && PixelDepth != 8 ? &yellow : nullptr;
+    const vt_colour *faceColour = colourFlag && gCoreState.options.PixelDepth != 8 ? &yellow : nullptr;
     const float s = 1.0f / float(2 * blobs - 1);
     const int jitter = int(500 + width + 35.0f * blobs * layers);
     float w = width, dx = 0, dy = 0;
@@ -147,24 +150,25 @@ vt_model *P3DBuildExplosionQuad(float side) {
 }
 
 void P3DBuildEffectModels(vt_material *colour) {
-    std::memset(gBeamModels, 0, sizeof gBeamModels);
-    const bool eight = PixelDepth == 8;
+    std::memset(gPresentEffectsState.gBeamModels, 0, sizeof gPresentEffectsState.gBeamModels);
+    const bool eight = gCoreState.options.PixelDepth == 8;
     const uint32_t flag = colour && !eight ? 1 : 0;
     for (int set = 0; set < kBeamSets; ++set)
         for (int variant = 0; variant < kBeamVariants; ++variant)
             for (int copy = 0; copy < (eight ? 1 : kBeamCopies); ++copy) {
                 const BeamSet &b = kBeamSetTable[set];
-                gBeamModels[set][variant][copy] = P3DBuildPlasmaBeam(b.blobs, b.layers, b.width, flag);
+                gPresentEffectsState.gBeamModels[set][variant][copy] =
+                    P3DBuildPlasmaBeam(b.blobs, b.layers, b.width, flag);
             }
-    gExplosionQuad = P3DBuildExplosionQuad(10000);
+    gPresentEffectsState.gExplosionQuad = P3DBuildExplosionQuad(10000);
 }
 
 // A weapon's visual kind counts from 0, the plain beam cannon's: kind 0 is
 // the first set.
 vt_model *P3DBeamModel(int kind, int variant) {
     if (kind < 0 || kind >= kBeamSets || variant < 0 || variant >= kBeamVariants) return nullptr;
-    const int copy = PixelDepth == 8 ? 0 : dunRand15() % kBeamCopies;
-    return gBeamModels[kind][variant][copy];
+    const int copy = gCoreState.options.PixelDepth == 8 ? 0 : dunRand15() % kBeamCopies;
+    return gPresentEffectsState.gBeamModels[kind][variant][copy];
 }
 
 float P3DBoltLength(const SceneItem *bolt) {
@@ -205,7 +209,7 @@ void P3DUpdateBoltTrail(SceneItem *bolt) {
     Sim *sim = bolt->sim;
     root->local = sim->matrix;
     root->worldPosition = {sim->matrix.m[12], sim->matrix.m[13], sim->matrix.m[14]};
-    if (const SceneItem *viewer = gP3D.viewObject; viewer && viewer->sim) {
+    if (const SceneItem *viewer = gPresentState.gP3D.viewObject; viewer && viewer->sim) {
         const Vec3 d = {float(sim->position.x - viewer->sim->position.x),
                         float(sim->position.y - viewer->sim->position.y),
                         float(sim->position.z - viewer->sim->position.z)};
@@ -213,10 +217,10 @@ void P3DUpdateBoltTrail(SceneItem *bolt) {
     }
     // The distance flown counts once a frame, however many views draw the
     // bolt (the weapons station draws two): the bolt's damage falls with it.
-    if (root->presentWord[1] != dunFrameCounter) {
-        root->presentWord[1] = dunFrameCounter;
+    if (root->presentWord[1] != gCoreState.frame.dunFrameCounter) {
+        root->presentWord[1] = gCoreState.frame.dunFrameCounter;
         const float step = VecLength(sim->velocity) / 3;
-        bolt->avatar->effectCounter += int32_t(step * dunFrameSeconds);
+        bolt->avatar->effectCounter += int32_t(step * gCoreState.frame.dunFrameSeconds);
     }
     float length = P3DBoltLength(bolt);
     TDP *trail = Trail(bolt);
@@ -237,7 +241,7 @@ void P3DUpdateBoltTrail(SceneItem *bolt) {
         // its middle and is held short of the viewer; one nearer than that
         // draws nothing.
         bool shown = true;
-        if (const SceneItem *viewer = gP3D.viewObject; viewer && viewer->sim) {
+        if (const SceneItem *viewer = gPresentState.gP3D.viewObject; viewer && viewer->sim) {
             const Vec3 forward = {world.m[8], world.m[9], world.m[10]};
             Vec3 seen;
             MatTransformPoint(seen, forward, viewer->sim->matrix);
@@ -259,8 +263,8 @@ void P3DUpdateBoltTrail(SceneItem *bolt) {
 
 void P3DSetupAnimatedEffect(SceneItem *item, int16_t row) {
     TDP *root = Root(item);
-    if (!root || row < 0 || row > 1 || !gExplosionQuad) return;
-    AnimatedEffectRow &r = gAnimatedEffects[row];
+    if (!root || row < 0 || row > 1 || !gPresentEffectsState.gExplosionQuad) return;
+    AnimatedEffectRow &r = gPresentEffectsState.gAnimatedEffects[row];
     vt_material *m = VtMaterialFind(r.material);
     if (!m) return;
     item->avatar->effectCounter = 0;
@@ -273,12 +277,13 @@ void P3DSetupAnimatedEffect(SceneItem *item, int16_t row) {
     m->map_transform.m[1][1] = r.step;
     VtMaterialUpdate(m, VT_MATU_ALL);
     root->presentWord[0] = uint32_t(row);
-    root->model = gExplosionQuad;
-    if (root->actor) root->actor->model = gExplosionQuad;
-    for (int f = 0; f < gExplosionQuad->nfaces; ++f) gExplosionQuad->faces[f].material = m;
-    gExplosionQuad->flags |= VT_MODF_CUSTOM;
-    gExplosionQuad->custom = P3DRenderAnimatedEffect;
-    VtModelUpdate(gExplosionQuad, VT_MODU_ALL);
+    root->model = gPresentEffectsState.gExplosionQuad;
+    if (root->actor) root->actor->model = gPresentEffectsState.gExplosionQuad;
+    for (int f = 0; f < gPresentEffectsState.gExplosionQuad->nfaces; ++f)
+        gPresentEffectsState.gExplosionQuad->faces[f].material = m;
+    gPresentEffectsState.gExplosionQuad->flags |= VT_MODF_CUSTOM;
+    gPresentEffectsState.gExplosionQuad->custom = P3DRenderAnimatedEffect;
+    VtModelUpdate(gPresentEffectsState.gExplosionQuad, VT_MODU_ALL);
 }
 
 // Every effect on the one shared quad draws its own strip: just before its
@@ -310,7 +315,7 @@ void P3DRenderAnimatedEffect(vt_actor *actor, vt_model *model, vt_material *mate
 void P3DFaceViewer(SceneItem *item) {
     if (!item || !item->avatar) return;
     Avatar *a = item->avatar;
-    const SceneItem *viewer = gP3D.viewObject;
+    const SceneItem *viewer = gPresentState.gP3D.viewObject;
     if (viewer && viewer->sim) {
         Vec3 f = {float(viewer->sim->position.x - a->position.x), float(viewer->sim->position.y - a->position.y),
                   float(viewer->sim->position.z - a->position.z)};

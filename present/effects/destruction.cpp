@@ -4,17 +4,21 @@
 #include <cmath>
 
 #include "RES/util.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/numbers.h"
 #include "core/options.h"
 #include "present/effects.h"
+#include "present/effects/effects_state.h"
 #include "present/effects/particles.h"
 #include "present/frame_passes.h"
 #include "present/p3d.h"
+#include "present/present_state.h"
 #include "present/scene.h"
 #include "world/objects/eventhooks.h"
 #include "world/objects/messages.h"
 #include "world/objects/msghandler.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
 #include "world/universe/sound_place.h"
@@ -31,7 +35,7 @@ void PlaceSound(SceneItem *object, int slot, int spread) {
     int32_t volume = 0, pan = 0;
     SoundPositionFromCamera(object, &volume, &pan);
     SoundPlayVaried(slot, volume, 0, pan, 0, spread);
-    if (gEffectObserver) gEffectObserver("sound", object, slot);
+    if (gPresentEffectsState.gEffectObserver) gPresentEffectsState.gEffectObserver("sound", object, slot);
 }
 
 float Radius(const SceneItem *item) {
@@ -51,8 +55,9 @@ void RingBurst(SceneItem *owner, uint16_t life, float speed) {
 
 // Where the view is seen from: the object the last view was drawn for.
 const SceneItem *Viewer() {
-    if (gP3D.viewObject && (gP3D.viewObject->flags & SceneFlag::InUse)) return gP3D.viewObject;
-    return dunPlayerCamera ? dunPlayerCamera : dunPlayerShip;
+    if (gPresentState.gP3D.viewObject && (gPresentState.gP3D.viewObject->flags & SceneFlag::InUse))
+        return gPresentState.gP3D.viewObject;
+    return gWorldObjectsState.dunPlayerCamera ? gWorldObjectsState.dunPlayerCamera : gWorldObjectsState.dunPlayerShip;
 }
 
 // The next part of a wreck to blow off after a part: its next sibling that
@@ -96,7 +101,7 @@ void SpawnDestructionExplosion(SceneItem *wreck, const DamageRecord *direction, 
     if (d > 0.75f * reach) d = 0.75f * reach;
     const float f = (1 - d / reach) * (1 - d / reach);
     int count, rate;
-    if (CardMode && destroyed->sim && destroyed->sim->speed > 100000) {
+    if (gCoreState.options.CardMode && destroyed->sim && destroyed->sim->speed > 100000) {
         CreateParticleSystem(wreck, nullptr, 6, 0x4100012, 400, ClampToInt(80 * f), 250, spread / 3, 650, 360);
         count = ClampToInt(60 * f);
         rate = 650;
@@ -109,7 +114,7 @@ void SpawnDestructionExplosion(SceneItem *wreck, const DamageRecord *direction, 
 
     const Vec3 flash = {float(at.x), float(at.y), float(at.z)};
     P3DAddLightFlash(destroyed, destroyed->receiverId, &flash, 400, 0xFFFFFF);
-    if (gEffectObserver) gEffectObserver("flash", destroyed, 400);
+    if (gPresentEffectsState.gEffectObserver) gPresentEffectsState.gEffectObserver("flash", destroyed, 400);
     const float mass = destroyed->sim ? destroyed->sim->mass : 0;
     if (float(dunRand15() % 100) < mass * 100 / 20000) {
         dunLaunchGasShell(destroyed, nullptr);
@@ -123,7 +128,7 @@ void WreckBreakUpControl(SceneItem *wreck) {
     if (!wreck || !wreck->avatar) return;
     TDP *part = wreck->avatar->nextBreakPart;
     if (!part || !(part->flags & TDPFlag::InUse)) return;
-    if (dunRand15() % 250 >= dunFrameStep) return;
+    if (dunRand15() % 250 >= gCoreState.frame.dunFrameStep) return;
     // The part goes from the scene with its model; a burst takes its place.
     const float partRadius = part->radius;
     const TDP *root = wreck->avatar->root;

@@ -10,16 +10,21 @@
 #include "RES/libmodel.h"
 #include "RES/res_state.h"
 #include "RES/util.h"
+#include "core/core_state.h"
 #include "core/numbers.h"
 #include "core/options.h"
 #include "platform/display.h"
+#include "platform/platform_state.h"
 #include "platform/smack.h"
 #include "platform/video.h"
 #include "present/effects.h"
 #include "present/effects/effect_models.h"
+#include "present/effects/effects_state.h"
 #include "present/frame_passes.h"
 #include "present/model_adjust.h"
 #include "present/p3d.h"
+#include "present/present_state.h"
+#include "present/sky/sky_state.h"
 #include "present/sky/stars.h"
 #include "render/pmap/pixelmap.h"
 #include "render/scene/scene.h"
@@ -30,16 +35,12 @@ namespace {
 constexpr int kMostShadedVertices = 2000;
 constexpr float kDegrees = 3.14159265f / 180;
 
-constexpr auto &gPlasmaModel = gPresentEffectsState.gPlasmaModel;
-constexpr auto &gPlasmaVideo = gPresentEffectsState.gPlasmaVideo;
-constexpr auto &gPlasmaVideoTried = gPresentEffectsState.gPlasmaVideoTried;
-
 vt_model *ModelOf(const SceneItem *item) {
     const TDP *root = item && item->avatar ? item->avatar->root : nullptr;
     return root ? static_cast<vt_model *>(root->model) : nullptr;
 }
 
-const uint8_t *Palette() { return gRes.CurrentPalette ? gRes.CurrentPalette : LastPalette; }
+const uint8_t *Palette() { return gRes.CurrentPalette ? gRes.CurrentPalette : gPlatformState.LastPalette; }
 
 void PaletteColour(vt_vertex &v, int index) {
     const uint8_t *p = Palette();
@@ -67,20 +68,21 @@ float Middleness(const vt_model *m, float y, float shrink) {
 }  // namespace
 
 void *P3DPlasmaModel() {
-    if (gPlasmaModel) return gPlasmaModel;
-    gPlasmaModel = static_cast<vt_model *>(LoadDatModel("vantor\\dat\\triball.dat", nullptr, nullptr));
-    if (gPlasmaModel) NormaliseModelRadius(gPlasmaModel, 50);
-    return gPlasmaModel;
+    if (gPresentEffectsState.gPlasmaModel) return gPresentEffectsState.gPlasmaModel;
+    gPresentEffectsState.gPlasmaModel =
+        static_cast<vt_model *>(LoadDatModel("vantor\\dat\\triball.dat", nullptr, nullptr));
+    if (gPresentEffectsState.gPlasmaModel) NormaliseModelRadius(gPresentEffectsState.gPlasmaModel, 50);
+    return gPresentEffectsState.gPlasmaModel;
 }
 
 void P3DSetupPlasmaBall(SceneItem *item, int low, int high, const char *name) {
     vt_model *m = ModelOf(item);
     if (item && item->avatar && item->avatar->root) item->avatar->root->flags |= TDPFlag::DrawnFromOutside;
-    PlasmaBallState &s = gPlasmaBall;
+    PlasmaBallState &s = gPresentEffectsState.gPlasmaBall;
     s.low = uint8_t(low);
     s.high = uint8_t(high);
     vt_material *material = name ? VtMaterialFind(name) : nullptr;
-    if (material && CardMode) {
+    if (material && gCoreState.options.CardMode) {
         material->flags = 0x21006;
         VtMaterialUpdate(material, VT_MATU_ALL);
     }
@@ -109,7 +111,7 @@ void P3DSetupPlasmaBall(SceneItem *item, int low, int high, const char *name) {
 void P3DJitterEffectModel(SceneItem *item, int16_t age) {
     vt_model *m = ModelOf(item);
     if (item && item->avatar && item->avatar->root) item->avatar->root->flags |= TDPFlag::DrawnFromOutside;
-    PlasmaBallState &s = gPlasmaBall;
+    PlasmaBallState &s = gPresentEffectsState.gPlasmaBall;
     if (!m || !m->vertices || m->nvertices > kMostShadedVertices) return;
     const float fade = age >= 1 && age <= 249 ? float(age) / 250 : 1.0f;
     for (int k = 0; k < 3; ++k) {
@@ -128,7 +130,7 @@ void P3DJitterEffectModel(SceneItem *item, int16_t age) {
         shade = std::isfinite(shade) ? std::clamp(shade, 0.0f, std::max(range, 0.0f)) : 0;
         const int index = int(s.high) - int(shade);
         v.index = uint8_t(index);
-        if (PixelDepth != 8) {
+        if (gCoreState.options.PixelDepth != 8) {
             v.red = 255;
             v.grn = 255;
             v.blu = uint8_t(index);
@@ -144,9 +146,9 @@ void P3DJitterEffectModel(SceneItem *item, int16_t age) {
 void P3DSetupGasShell(SceneItem *item, const char *name) {
     vt_model *m = ModelOf(item);
     vt_material *material = name ? VtMaterialFind(name) : nullptr;
-    if (material && CardMode) {
+    if (material && gCoreState.options.CardMode) {
         material->flags = 0x20006;
-        if (gP3D.whiteAlphaMap) material->colour_map = gP3D.whiteAlphaMap;
+        if (gPresentState.gP3D.whiteAlphaMap) material->colour_map = gPresentState.gP3D.whiteAlphaMap;
         material->opacity = 255;
         VtMaterialUpdate(material, VT_MATU_ALL);
     }
@@ -177,8 +179,8 @@ void P3DSetupPlasmaVideo(SceneItem *item) {
     if (!material || !m) return;
     AllFaces(m, material);
     VtModelUpdate(m, VT_MODU_FACE_MATERIALS);
-    if (!gPlasmaVideo) gPlasmaVideo = SmackOpenByName("plasma.smk");
-    gPlasmaVideoTried = true;
+    if (!gPresentEffectsState.gPlasmaVideo) gPresentEffectsState.gPlasmaVideo = SmackOpenByName("plasma.smk");
+    gPresentEffectsState.gPlasmaVideoTried = true;
 }
 
 // The film's frame, decoded at its own size, is drawn over the material's
@@ -186,23 +188,23 @@ void P3DSetupPlasmaVideo(SceneItem *item) {
 void P3DUpdatePlasmaVideo(SceneItem *item) {
     const TDP *root = item && item->avatar ? item->avatar->root : nullptr;
     if (!root || !root->actor) return;
-    if (!gPlasmaVideo && !gPlasmaVideoTried) {
-        gPlasmaVideo = SmackOpenByName("plasma.smk");
-        gPlasmaVideoTried = true;
+    if (!gPresentEffectsState.gPlasmaVideo && !gPresentEffectsState.gPlasmaVideoTried) {
+        gPresentEffectsState.gPlasmaVideo = SmackOpenByName("plasma.smk");
+        gPresentEffectsState.gPlasmaVideoTried = true;
     }
     vt_material *material = VtMaterialFind("plasmavid");
     vt_pixelmap *map = material ? material->colour_map : nullptr;
     const bool wide = map && (map->type == VT_PMT_RGB_565 || map->type == VT_PMT_ARGB_4444);
-    if (!gPlasmaVideo || !map || !map->pixels || (map->type != VT_PMT_INDEX_8 && !wide)) return;
-    const int w = int(gPlasmaVideo->Width), h = int(gPlasmaVideo->Height);
+    if (!gPresentEffectsState.gPlasmaVideo || !map || !map->pixels || (map->type != VT_PMT_INDEX_8 && !wide)) return;
+    const int w = int(gPresentEffectsState.gPlasmaVideo->Width), h = int(gPresentEffectsState.gPlasmaVideo->Height);
     if (w <= 0 || h <= 0) return;
     static std::vector<uint8_t> frame;
     frame.assign(size_t(w) * size_t(h), 0);
-    if (!SmackNextFrameToBuffer(gPlasmaVideo, frame.data())) return;
+    if (!SmackNextFrameToBuffer(gPresentEffectsState.gPlasmaVideo, frame.data())) return;
     auto *pixels = static_cast<uint8_t *>(map->pixels);
     // A 16-bit map (an effect texture with its alpha) takes the film's
     // colours through the film's palette and keeps its own alpha.
-    const uint8_t *palette = gPlasmaVideo->Palette;
+    const uint8_t *palette = gPresentEffectsState.gPlasmaVideo->Palette;
     for (int y = 0; y < map->height; ++y)
         for (int x = 0; x < map->width; ++x) {
             const uint8_t index = frame[size_t(y * h / map->height) * size_t(w) + size_t(x * w / map->width)];
@@ -252,7 +254,7 @@ void P3DShadeModelVertices(vt_model *m, int low, int high, vt_pixelmap *, bool p
         }
         index = std::clamp(index, 0, 255);
         v.index = uint8_t(index);
-        if (PixelDepth != 8) PaletteColour(v, index);
+        if (gCoreState.options.PixelDepth != 8) PaletteColour(v, index);
     }
     // Vertices on few faces (poles, seams) are dark.
     std::vector<uint8_t> uses(size_t(m->nvertices), 0);
@@ -272,21 +274,23 @@ void P3DShadeModelVertices(vt_model *m, int low, int high, vt_pixelmap *, bool p
 // Each star is a small triangle facing the centre at its direction, sized
 // by the radius / 200 and coloured by its brightness.
 vt_model *P3DBuildStarShell(int count, float radius) {
-    const int n = std::min(count, int(gStars.count));
+    const int n = std::min(count, int(gPresentSkyState.gStars.count));
     if (n <= 0) return nullptr;
     vt_model *m = VtModelAllocate("StarShell", 3 * n, n);
     if (!m) return nullptr;
     m->flags |= VT_MODF_KEEP_SOURCE | VT_MODF_KEEP_SOURCE_ALT;
     const float size = radius / 200;
     for (int i = 0; i < n; ++i) {
-        Vec3 d = {gStars.direction[i][0], gStars.direction[i][1], gStars.direction[i][2]};
+        Vec3 d = {gPresentSkyState.gStars.direction[i][0], gPresentSkyState.gStars.direction[i][1],
+                  gPresentSkyState.gStars.direction[i][2]};
         VecNormalise(d);
         // Two directions across the star's.
         Vec3 a = std::fabs(d.y) < 0.9f ? Vec3{0, 1, 0} : Vec3{1, 0, 0}, b;
         VecCross(d, a, b);
         VecNormalise(b);
         VecCross(b, d, a);
-        const int index = gStars.rampBase[i] + std::min<int>(gStars.brightness[i], 31);
+        const int index =
+            gPresentSkyState.gStars.rampBase[i] + std::min<int>(gPresentSkyState.gStars.brightness[i], 31);
         const float corners[3][2] = {{0, 1}, {0.866f, -0.5f}, {-0.866f, -0.5f}};
         for (int c = 0; c < 3; ++c) {
             vt_vertex &v = m->vertices[3 * i + c];
@@ -304,10 +308,10 @@ vt_model *P3DBuildStarShell(int count, float radius) {
 }
 
 void P3DForgetEffectModels() {
-    gPlasmaModel = nullptr;
-    if (gPlasmaVideo) SmackClose(gPlasmaVideo);
-    gPlasmaVideo = nullptr;
-    gPlasmaVideoTried = false;
-    gExplosionQuad = nullptr;
-    std::memset(gBeamModels, 0, sizeof gBeamModels);
+    gPresentEffectsState.gPlasmaModel = nullptr;
+    if (gPresentEffectsState.gPlasmaVideo) SmackClose(gPresentEffectsState.gPlasmaVideo);
+    gPresentEffectsState.gPlasmaVideo = nullptr;
+    gPresentEffectsState.gPlasmaVideoTried = false;
+    gPresentEffectsState.gExplosionQuad = nullptr;
+    std::memset(gPresentEffectsState.gBeamModels, 0, sizeof gPresentEffectsState.gBeamModels);
 }

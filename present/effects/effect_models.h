@@ -76,5 +76,3 @@ vt_material *P3DCopyModelInsideOut(vt_model *target, vt_model *source);
 
 // The models a set-up made, forgotten (the library ended with them).
 void P3DForgetEffectModels();
-
-#include "present/present_state.h"

@@ -6,8 +6,8 @@
 // as a fresh process has it, so that assigning a fresh record gives the room
 // back as the game found it.
 //
-// The room's headers that once declared these words each end by including
-// present/present_state.h, which brings this one.
+// Code reads and writes a field by the record's name (`gPresentEffectsState.field`), and a
+// file that does includes this header.
 #pragma once
 
 #include <cstdint>
@@ -97,19 +97,3 @@ extern PresentEffectsState gPresentEffectsState;
 void ResetPresentEffectsState();
 
 // ---- The names the rest of the game reads, each the record's field --------------------
-
-inline auto &gBeamModels = gPresentEffectsState.gBeamModels;
-inline auto &gExplosionQuad = gPresentEffectsState.gExplosionQuad;
-inline auto &gAnimatedEffects = gPresentEffectsState.gAnimatedEffects;
-inline auto &gPlasmaBall = gPresentEffectsState.gPlasmaBall;
-inline auto &gEffectObserver = gPresentEffectsState.gEffectObserver;
-inline auto &gFlareJitter = gPresentEffectsState.gFlareJitter;
-inline auto &gFlareIcons = gPresentEffectsState.gFlareIcons;
-inline auto &gNavPhaseBase = gPresentEffectsState.gNavPhaseBase;
-inline auto &gGuiViewModeToggle = gPresentEffectsState.gGuiViewModeToggle;
-inline auto &gParticleFillCounter = gPresentEffectsState.gParticleFillCounter;
-inline auto &gPuffColours = gPresentEffectsState.gPuffColours;
-inline auto &gPuffSizes = gPresentEffectsState.gPuffSizes;
-inline auto &gRibbonFade = gPresentEffectsState.gRibbonFade;
-inline auto &flareChance = gPresentEffectsState.flareChance;
-inline auto &gHullVertexCursor = gPresentEffectsState.gHullVertexCursor;

@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "RES/util.h"
+#include "core/core_state.h"
 #include "core/frame.h"
+#include "present/effects/effects_state.h"
 #include "present/effects/particles.h"
 #include "world/damage/wreck.h"
 #include "world/records.h"
@@ -77,7 +79,7 @@ void ParticleEmit(TDP *tdp, ParticleSystem *ps, int n, const Mat4 *matrix) {
     const Vec3 vo = ParticleOwnerVelocity(owner);
     const float r = (ps->flags & ParticleFlag::Sphere) ? ps->spread / 2 : 20.0f;
     const float c = ps->cone * kPi / 180;
-    const float seconds = dunFrameSeconds;
+    const float seconds = gCoreState.frame.dunFrameSeconds;
     float bandLow = 0, bandHigh = 0;
     if (ps->flags & ParticleFlag::HullBand) {
         const float R = OwnerRadius(owner);
@@ -112,7 +114,8 @@ void ParticleEmit(TDP *tdp, ParticleSystem *ps, int n, const Mat4 *matrix) {
             p.pos = Plus(ps->position, {ca * ce * r, sa * ce * r, -se * r});
         } else if (ps->flags & ParticleFlag::HullVertices) {
             Vec3 v{};
-            gHullVertexCursor = dunNextUnusedHullVertex(&v, OwnerRoot(owner), gHullVertexCursor);
+            gPresentEffectsState.gHullVertexCursor =
+                dunNextUnusedHullVertex(&v, OwnerRoot(owner), gPresentEffectsState.gHullVertexCursor);
             p.pos = Plus(Turned(ownerMatrix, v), ps->position);
         } else if (ps->flags & ParticleFlag::HullBand) {
             Vec3 v{};
@@ -186,7 +189,7 @@ void ParticleEmitStream(TDP *tdp, ParticleSystem *ps, int n, const Mat4 *) {
     Vec3 d = {to.x - from.x, to.y - from.y, to.z - from.z};
     const float L = VecNormalise(d);
     const float k = float(dunRand15() % 50 + 75) * L / float(ps->particleLife);
-    const float seconds = dunFrameSeconds;
+    const float seconds = gCoreState.frame.dunFrameSeconds;
     for (int i = ps->count - 1; i >= 0 && n > 0; --i) {
         Particle &p = ps->points[i];
         if (p.life > 0) continue;

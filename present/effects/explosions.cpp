@@ -6,12 +6,15 @@
 #include <cmath>
 
 #include "RES/util.h"
+#include "core/core_state.h"
 #include "core/log.h"
 #include "core/options.h"
 #include "present/effects.h"
+#include "present/effects/effects_state.h"
 #include "present/effects/particles.h"
 #include "present/frame_passes.h"
 #include "present/model_adjust.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
 
@@ -128,7 +131,7 @@ void FlashNavLight(SceneItem *owner, int colour, int ticks, const Vec3 *point) {
     }
     if (colour != 7) {
         owner->avatar->lightLevel = 50;
-        owner->avatar->lightPercent = CardMode ? 50 : 100;
+        owner->avatar->lightPercent = gCoreState.options.CardMode ? 50 : 100;
     } else {
         owner->avatar->lightLevel = ticks;
     }
@@ -142,7 +145,7 @@ void AddFlashAtObject(SceneItem *owner, const Vec3 *direction, int time, uint32_
     const Vec3d &p = owner->avatar->position;
     const Vec3 at = {float(p.x) + d.x * r, float(p.y) + d.y * r, float(p.z) + d.z * r};
     P3DAddLightFlash(owner, owner->receiverId, &at, time, colour);
-    if (gEffectObserver) gEffectObserver("flash", owner, time);
+    if (gPresentEffectsState.gEffectObserver) gPresentEffectsState.gEffectObserver("flash", owner, time);
 }
 
 void PlaceExplosion(SceneItem *owner) {
@@ -150,10 +153,10 @@ void PlaceExplosion(SceneItem *owner) {
     const float R = Radius(owner);
     const Vec3d &p = owner->avatar->position;
     Vec3 offset;
-    if (owner != dunPlayerShip) {
+    if (owner != gWorldObjectsState.dunPlayerShip) {
         offset = {0, 0, 0};
-        if (dunPlayerShip && dunPlayerShip->avatar) {
-            const Vec3d &q = dunPlayerShip->avatar->position;
+        if (gWorldObjectsState.dunPlayerShip && gWorldObjectsState.dunPlayerShip->avatar) {
+            const Vec3d &q = gWorldObjectsState.dunPlayerShip->avatar->position;
             offset = {float(q.x - p.x), float(q.y - p.y), float(q.z - p.z)};
             VecNormalise(offset);
         }
@@ -163,7 +166,7 @@ void PlaceExplosion(SceneItem *owner) {
     }
     const Vec3 at = {float(p.x) + offset.x, float(p.y) + offset.y, float(p.z) + offset.z};
     P3DAddLightFlash(owner, owner->receiverId, &at, 150, 0xFFFFFF);
-    if (gEffectObserver) gEffectObserver("flash", owner, 150);
+    if (gPresentEffectsState.gEffectObserver) gPresentEffectsState.gEffectObserver("flash", owner, 150);
 }
 
 ParticleSystem *SpawnParticleCloud(float cx, float cy, float cz, float rx, float ry, float rz, float exponent,

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "RES/util.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "present/effects/particles.h"
@@ -39,7 +40,7 @@ void ParticleFillSwarm(TDP *, ParticleSystem *ps, int n, const Mat4 *) {
 
 void ParticleSwarmUpdate(TDP *tdp, ParticleSystem *ps, const Mat4 *) {
     const Vec3 centre = OwnerPosition(tdp ? tdp->owner : nullptr);
-    const float seconds = dunFrameSeconds;
+    const float seconds = gCoreState.frame.dunFrameSeconds;
     // Whole groups of four and one more: never past the slot's array.
     int limit = (ps->count + 3) / 4 * 4 + 4;
     const int capacity = dunParticleCapacity(ps);
@@ -74,7 +75,8 @@ void ParticleSwarmUpdate(TDP *tdp, ParticleSystem *ps, const Mat4 *) {
 }
 
 int ParticleRingBurstUpdate(TDP *tdp, ParticleSystem *ps, const Mat4 *matrix) {
-    ps->life = int16_t(ps->life - dunFrameStep < -32768 ? -32768 : ps->life - dunFrameStep);
+    ps->life =
+        int16_t(ps->life - gCoreState.frame.dunFrameStep < -32768 ? -32768 : ps->life - gCoreState.frame.dunFrameStep);
     if (ps->life < 1) return -1;
     float f = ps->initialLife ? float(ps->life) / float(ps->initialLife) : 0;
     if (ps->speed < 0) f = 1 - f;
@@ -104,7 +106,7 @@ int ParticleRingBurstUpdate(TDP *tdp, ParticleSystem *ps, const Mat4 *matrix) {
         }
         Vec3 local = {std::cos(angle) * Ex * Profile(u), std::sin(angle) * Ey * Profile(u), z + lo.z};
         if (ps->speed < 0) local.z = -local.z;
-        if (!CardMode) {
+        if (!gCoreState.options.CardMode) {
             // Software points live in world coordinates: the ring turns
             // with its owner.
             if (matrix) MatRotateVector(*matrix, local, local);

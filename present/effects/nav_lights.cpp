@@ -7,9 +7,11 @@
 #include <cstring>
 
 #include "RES/util.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "present/effects.h"
+#include "present/effects/effects_state.h"
 #include "present/effects/particles.h"
 #include "present/frame_passes.h"
 #include "world/records.h"
@@ -56,7 +58,7 @@ ParticleSystem *NewSystem(SceneItem *owner, int kind, uint32_t flags) {
 void WritePreset(SceneItem *owner, const PresetLight *lights, int n, bool drawBase) {
     ParticleSystem *ps = NewSystem(owner, 0, ParticleFlag::NavLights);
     if (!ps) return;
-    if (drawBase) gNavPhaseBase = uint16_t(dunRand15() % 90);
+    if (drawBase) gPresentEffectsState.gNavPhaseBase = uint16_t(dunRand15() % 90);
     for (int i = 0; i < n; ++i) {
         const PresetLight &l = lights[i];
         ParticleInit(&ps->points[i], l.x, l.y, l.z, l.size, l.colour, l.on, l.off);
@@ -77,7 +79,7 @@ void ParticleInit(Particle *p, float x, float y, float z, float size, uint16_t c
     p->life = 1;
     p->size = size;
     p->colour = colour;
-    p->blink.phase = gNavPhaseBase;
+    p->blink.phase = gPresentEffectsState.gNavPhaseBase;
     p->blink.onTicks = on;
     p->blink.cycleTicks = int16_t(on + off);
     p->shade = 15;
@@ -93,13 +95,13 @@ ParticleSystem *NavLightSystem(const SceneItem *owner) {
 }
 
 void AddNavLight(SceneItem *owner, const Vec3 *offset, float size, int32_t colourBits, int on, int off, int phase) {
-    if (optNoNavLights || !owner || !owner->avatar || !offset) return;
+    if (gCoreState.options.optNoNavLights || !owner || !owner->avatar || !offset) return;
     const bool linked = colourBits & 0x100;
-    if (linked && !CardMode) return;
+    if (linked && !gCoreState.options.CardMode) return;
     ParticleSystem *ps = NavLightSystem(owner);
     if (ps && ps->count >= kNavLightLimit) return;
     if (!ps) {
-        gNavPhaseBase = uint16_t(dunRand15() % 90);
+        gPresentEffectsState.gNavPhaseBase = uint16_t(dunRand15() % 90);
         ps = NewSystem(owner, ParticleKind::Geometry, ParticleFlag::NavLights);
         if (!ps) return;
         Particle &glow = ps->points[0];
@@ -117,7 +119,7 @@ void AddNavLight(SceneItem *owner, const Vec3 *offset, float size, int32_t colou
     uint32_t v = uint32_t(colourBits);
     if (colourBits >= 7 && colourBits <= 15) v |= 0x40;
     p.colour = uint16_t(v & 0xFEFF);
-    p.blink.phase = uint16_t(phase + gNavPhaseBase);
+    p.blink.phase = uint16_t(phase + gPresentEffectsState.gNavPhaseBase);
     p.blink.onTicks = int16_t(on);
     p.blink.cycleTicks = int16_t(on + off);
     if (on == 0 || off == 0) {
@@ -160,7 +162,7 @@ void RemoveNavLight(TDP *tdp, int16_t index) {
 
 TDP *ParticlePresetBoltTrail(SceneItem *round, uint16_t colour) {
     if (!round || !round->avatar) return nullptr;
-    gNavPhaseBase = 0;
+    gPresentEffectsState.gNavPhaseBase = 0;
     TDP *tdp = CreateParticleSystem(round, nullptr, 0, ParticleFlag::NoBlend | ParticleFlag::NavLights, 1, 1, 1, 1.0f,
                                     0, 1.0f);
     ParticleSystem *ps = ParticleSystemOf(tdp);
@@ -177,7 +179,7 @@ TDP *ParticlePresetBoltTrail(SceneItem *round, uint16_t colour) {
 void NavLightUpdate(TDP *tdp, Mat4 *world) {
     ParticleSystem *ps = ParticleSystemOf(tdp);
     if (!ps || !world) return;
-    if (gGuiViewModeToggle || dunFrozen) {
+    if (gPresentEffectsState.gGuiViewModeToggle || gCoreState.frame.dunFrozen) {
         ps->flags &= ~ParticleFlag::NavGeometryDone;
         return;
     }
@@ -197,7 +199,7 @@ void NavLightUpdate(TDP *tdp, Mat4 *world) {
     }
     const SceneItem *owner = tdp->owner;
     const bool card = ps->kind == ParticleKind::Geometry;
-    const int step = dunFrameStep;
+    const int step = gCoreState.frame.dunFrameStep;
     bool changed = false;
     for (int i = 0; i < ps->count; ++i) {
         Particle &p = ps->points[i];

@@ -30,5 +30,3 @@ void RemoveNavLight(TDP *tdp, int16_t index);
 TDP *ParticlePresetBoltTrail(SceneItem *round, uint16_t colour);
 // The owner's nav-light system: the first nav-light part under its root.
 ParticleSystem *NavLightSystem(const SceneItem *owner);
-
-#include "present/present_state.h"

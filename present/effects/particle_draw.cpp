@@ -9,17 +9,22 @@
 
 #include "RES/gfx2d.h"
 #include "RES/res_state.h"
+#include "core/core_state.h"
 #include "core/numbers.h"
 #include "core/options.h"
 #include "platform/display.h"
+#include "platform/platform_state.h"
 #include "present/effects/effect_models.h"
+#include "present/effects/effects_state.h"
 #include "present/effects/nav_lights.h"
 #include "present/effects/particle_draw.h"
 #include "present/effects/particles.h"
 #include "present/frame_passes.h"
 #include "present/p3d.h"
+#include "present/present_state.h"
 #include "present/sky/flares.h"
 #include "present/sky/sky.h"
+#include "present/sky/sky_state.h"
 #include "present/sky/stars.h"
 #include "render/front/front.h"
 #include "render/pmap/pixelmap.h"
@@ -28,8 +33,6 @@
 #include "world/records.h"
 
 namespace {
-
-constexpr auto &gDummy = gPresentEffectsState.gDummy;
 
 constexpr float kSpriteMax = 5000;
 
@@ -45,7 +48,7 @@ struct Target {
     bool Inside(float sx, float sy) const { return sx >= 0 && sy >= 0 && sx < float(width) && sy < float(height); }
     // The stored depth at a target pixel; the 3D card's buffer is not read.
     uint32_t Stored(int x, int y) const {
-        if (CardMode || !depth || !depth->pixels) return 0xFFFF;
+        if (gCoreState.options.CardMode || !depth || !depth->pixels) return 0xFFFF;
         const auto *row = static_cast<const uint8_t *>(depth->pixels) + ptrdiff_t(depth->base_y + y) * depth->row_bytes;
         uint16_t v;
         std::memcpy(&v, row + 2 * ptrdiff_t(depth->base_x + x), 2);
@@ -55,33 +58,35 @@ struct Target {
 
 Target CurrentTarget() {
     Target t;
-    const vt_pixelmap *c = gP3D.colourTarget;
+    const vt_pixelmap *c = gPresentState.gP3D.colourTarget;
     if (c) {
         t.baseX = c->base_x;
         t.baseY = c->base_y;
         t.width = c->width;
         t.height = c->height;
     } else {
-        t.width = ScreenSurface.width;
-        t.height = ScreenSurface.height;
+        t.width = gPlatformState.ScreenSurface.width;
+        t.height = gPlatformState.ScreenSurface.height;
     }
-    t.depth = gP3D.depthTarget;
-    t.clip = {gP3D.viewRect[0], gP3D.viewRect[1], gP3D.viewRect[2], gP3D.viewRect[3]};
+    t.depth = gPresentState.gP3D.depthTarget;
+    t.clip = {gPresentState.gP3D.viewRect[0], gPresentState.gP3D.viewRect[1], gPresentState.gP3D.viewRect[2],
+              gPresentState.gP3D.viewRect[3]};
     if (t.clip.right <= t.clip.left || t.clip.bottom <= t.clip.top)
         t.clip = {int16_t(t.baseX), int16_t(t.baseY), int16_t(t.baseX + t.width - 1), int16_t(t.baseY + t.height - 1)};
-    t.palette = gRes.CurrentPalette ? gRes.CurrentPalette : LastPalette;
-    t.wide = SurfaceBytesPerPixel(&ScreenSurface) == 2;
+    t.palette = gRes.CurrentPalette ? gRes.CurrentPalette : gPlatformState.LastPalette;
+    t.wide = SurfaceBytesPerPixel(&gPlatformState.ScreenSurface) == 2;
     return t;
 }
 
 void PlotClipped(const Target &t, int x, int y, uint16_t colour) {
     if (x < t.clip.left || x > t.clip.right || y < t.clip.top || y > t.clip.bottom) return;
-    if (x < 0 || y < 0 || x >= ScreenSurface.width || y >= ScreenSurface.height) return;
-    std::memcpy(ScreenSurface.pixels + ptrdiff_t(y) * ScreenSurface.pitch + 2 * x, &colour, 2);
+    if (x < 0 || y < 0 || x >= gPlatformState.ScreenSurface.width || y >= gPlatformState.ScreenSurface.height) return;
+    std::memcpy(gPlatformState.ScreenSurface.pixels + ptrdiff_t(y) * gPlatformState.ScreenSurface.pitch + 2 * x,
+                &colour, 2);
 }
 
 float CameraDepth(float screenZ) {
-    const float d = gP3D.mainCamera ? VtZbScreenZToDepth(screenZ, gP3D.mainCamera) : 0;
+    const float d = gPresentState.gP3D.mainCamera ? VtZbScreenZToDepth(screenZ, gPresentState.gP3D.mainCamera) : 0;
     return std::fabs(d);
 }
 
@@ -112,13 +117,13 @@ void DrawStreak(const Target &t, const ParticleSystem *ps, Particle &p, int step
     const float dx = float(x) - fromX, dy = float(y) - fromY;
     const float length = std::sqrt(dx * dx + dy * dy);
     if (ps->flags & ParticleFlag::Stream) brightness = Dimmed(brightness, length, 16, 8);
-    else if (!CardMode) brightness = Dimmed(brightness, length, 4, 4);
+    else if (!gCoreState.options.CardMode) brightness = Dimmed(brightness, length, 4, 4);
     if (length >= 40 || ClampToInt(brightness) <= 0) return;
     const int colour = row + ClampToInt(brightness);
     const int ax = t.baseX + x, ay = t.baseY + y;
     if (!t.wide) {
-        DrawLineClipped(&ScreenSurface, t.baseX + ClampToInt(fromX), t.baseY + ClampToInt(fromY), ax, ay, colour & 0xFF,
-                        &t.clip);
+        DrawLineClipped(&gPlatformState.ScreenSurface, t.baseX + ClampToInt(fromX), t.baseY + ClampToInt(fromY), ax, ay,
+                        colour & 0xFF, &t.clip);
         return;
     }
     PlotClipped(t, ax, ay, PaletteToRgb565(t.palette, unsigned(colour)));
@@ -129,7 +134,7 @@ void DrawStreak(const Target &t, const ParticleSystem *ps, Particle &p, int step
 // Before a set-up has begun the library (a world run alone) there is no
 // scene to hang systems on, and a model made then would outlive it.
 vt_model *P3DParticleDummyModel() {
-    if (gDummy) return gDummy;
+    if (gPresentEffectsState.gDummy) return gPresentEffectsState.gDummy;
     if (!VtSceneDbRoot()) return nullptr;
     vt_model *m = VtModelAllocate("particledummy", 8, 8);
     if (!m) return nullptr;
@@ -141,10 +146,10 @@ vt_model *P3DParticleDummyModel() {
         m->bounds.max.v[k] = 1e32f;
     }
     m->radius = 1e32f;
-    gDummy = VtModelAdd(m);
+    gPresentEffectsState.gDummy = VtModelAdd(m);
     // Without a scene database to keep it the model would be lost.
-    if (!gDummy) VtModelFree(m);
-    return gDummy;
+    if (!gPresentEffectsState.gDummy) VtModelFree(m);
+    return gPresentEffectsState.gDummy;
 }
 
 void P3DRenderParticleDummy(vt_actor *actor, vt_model *, vt_material *, vt_order_table *, uint8_t, uint32_t) {
@@ -166,7 +171,7 @@ void P3DRenderParticleDummy(vt_actor *actor, vt_model *, vt_material *, vt_order
 void P3DParticlePass(int) { P3DRenderParticles(false); }
 
 void P3DRenderParticles(bool sky) {
-    gParticleFillCounter = 0;
+    gPresentEffectsState.gParticleFillCounter = 0;
     const uint32_t mask = sky ? (TDPFlag::SkyWorld | TDPFlag::Particle) : TDPFlag::Particle;
     SceneItem *head = dunSceneListHead();
     for (SceneItem *item = head->next; item && item != head; item = item->next)
@@ -207,7 +212,7 @@ void P3DDrawParticleSystem(TDP *tdp) {
     }
     const Target t = CurrentTarget();
     const bool cross = !(ps->flags & ParticleFlag::NoBlend);
-    const float perspective = gP3D.projectionScale / 322;
+    const float perspective = gPresentState.gP3D.projectionScale / 322;
     // The triangle fan's ring of three slots: a point, whether it passed.
     int slot[3][2] = {};
     bool valid[3] = {false, false, false};
@@ -233,9 +238,9 @@ void P3DDrawParticleSystem(TDP *tdp) {
             if (scale > kSpriteMax) scale = kSpriteMax;
             if (boltTrail) scale = std::min(scale, 1250000 / kBoltGlowNearest * perspective);
             const float size = scale * p.size;
-            DrawShadedSprite(&ScreenSurface, int16_t(p.shade), p.colour & 0xFF, 0, t.baseX + x, t.baseY + y,
-                             int16_t(std::clamp(ClampToInt(size), -32768, 32767)), cross, &t.clip);
-            gParticleFillCounter += uint32_t(std::max(ClampToInt(scale * scale), 0));
+            DrawShadedSprite(&gPlatformState.ScreenSurface, int16_t(p.shade), p.colour & 0xFF, 0, t.baseX + x,
+                             t.baseY + y, int16_t(std::clamp(ClampToInt(size), -32768, 32767)), cross, &t.clip);
+            gPresentEffectsState.gParticleFillCounter += uint32_t(std::max(ClampToInt(scale * scale), 0));
             break;
         }
         case ParticleKind::Triangles: {
@@ -245,8 +250,8 @@ void P3DDrawParticleSystem(TDP *tdp) {
             valid[next] = pass;
             next = (next + 1) % 3;
             if (valid[0] && valid[1] && valid[2])
-                FillTriangleChecked(&ScreenSurface, slot[0][0], slot[0][1], slot[1][0], slot[1][1], slot[2][0],
-                                    slot[2][1], 1, 15, 7, 4);
+                FillTriangleChecked(&gPlatformState.ScreenSurface, slot[0][0], slot[0][1], slot[1][0], slot[1][1],
+                                    slot[2][0], slot[2][1], 1, 15, 7, 4);
             break;
         }
         case ParticleKind::Streaks:
@@ -263,11 +268,11 @@ void P3DResetEffectState() {
     P3DForgetEffectModels();
     P3DResetStarState();
     P3DResetSkyState();
-    gNavPhaseBase = 0;
-    gDummy = nullptr;
-    gParticleFillCounter = 0;
+    gPresentEffectsState.gNavPhaseBase = 0;
+    gPresentEffectsState.gDummy = nullptr;
+    gPresentEffectsState.gParticleFillCounter = 0;
     // The lens flares' queue and batches, the light slots and the sun
     // light, and the unlit scroll start again with each set-up.
-    gLightFx = LightEffects{};
-    gSunPlaced = 0;
+    gPresentSkyState.gLightFx = LightEffects{};
+    gPresentSkyState.gSunPlaced = 0;
 }

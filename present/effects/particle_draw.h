@@ -50,5 +50,3 @@ extern const uint32_t kParticleVertexColours[8];
 // from a palette of 256 x (r, g, b, spare); the jitter table; the two glow
 // masks from the flare pictures.
 void LoadFlarePictures(uint8_t *table, const uint8_t *palette, const void *unused);
-
-#include "present/present_state.h"

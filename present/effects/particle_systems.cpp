@@ -6,9 +6,12 @@
 #include "RES/gfx2d.h"
 #include "RES/res_state.h"
 #include "RES/util.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "platform/display.h"
+#include "platform/platform_state.h"
+#include "present/effects/effects_state.h"
 #include "present/effects/particle_draw.h"
 #include "present/effects/particles.h"
 #include "present/frame_passes.h"
@@ -29,7 +32,7 @@ void YellowRamp(ParticleSystem *ps) { BuildColourRamp(nullptr, ps->ramp, 15, 15,
 int16_t Saturate(int32_t v) { return int16_t(v < -32768 ? -32768 : v > 32767 ? 32767 : v); }
 
 void CountDown(ParticleSystem *ps) {
-    ps->life = Saturate(int32_t(ps->life) - dunFrameStep);
+    ps->life = Saturate(int32_t(ps->life) - gCoreState.frame.dunFrameStep);
     if (ps->life < 0) ps->active = 0;
 }
 
@@ -40,7 +43,7 @@ void FlareExtras(ParticleSystem *ps) {
     std::memset(extras, 0, size_t(ps->count) * kExtraFloats * sizeof(float));
     for (int i = 0; i < ps->count; ++i) {
         float *e = extras + i * kExtraFloats;
-        if (float(dunRand15() % 100) >= flareChance) continue;
+        if (float(dunRand15() % 100) >= gPresentEffectsState.flareChance) continue;
         e[0] = float(200 + dunRand15() % 800);
         e[1] = float(dunRand15() % 180 - 90);
         e[2] = float(dunRand15() % 180 - 90);
@@ -49,7 +52,7 @@ void FlareExtras(ParticleSystem *ps) {
     }
 }
 
-const uint8_t *Palette() { return gRes.CurrentPalette ? gRes.CurrentPalette : LastPalette; }
+const uint8_t *Palette() { return gRes.CurrentPalette ? gRes.CurrentPalette : gPlatformState.LastPalette; }
 
 }  // namespace
 
@@ -86,8 +89,8 @@ ParticleSystem *AllocParticleSystem(int16_t kind, uint32_t flags, int16_t count,
 TDP *CreateParticleSystem(SceneItem *owner, const Mat4 *matrix, int kind, uint32_t flags, uint16_t life, int count,
                           int particleLife, float speed, int32_t rate, float cone) {
     if (!owner || !owner->avatar) return nullptr;
-    if (!CardMode && kind == ParticleKind::Geometry) kind = ParticleKind::Sprites;
-    else if (CardMode && kind == ParticleKind::Sprites) kind = ParticleKind::Geometry;
+    if (!gCoreState.options.CardMode && kind == ParticleKind::Geometry) kind = ParticleKind::Sprites;
+    else if (gCoreState.options.CardMode && kind == ParticleKind::Sprites) kind = ParticleKind::Geometry;
     ParticleSystem *ps =
         AllocParticleSystem(int16_t(kind), flags, Saturate(count), Saturate(particleLife), speed, rate, cone);
     if (!ps) return nullptr;
@@ -137,8 +140,8 @@ TDP *CreateParticleSystem(SceneItem *owner, const Mat4 *matrix, int kind, uint32
 
 void TDPUpdateSoftParticles(TDP *tdp, const Mat4 *world) {
     ParticleSystem *ps = ParticleSystemOf(tdp);
-    if (!ps || ps->frameStamp == dunFrameCounter) return;
-    ps->frameStamp = dunFrameCounter;
+    if (!ps || ps->frameStamp == gCoreState.frame.dunFrameCounter) return;
+    ps->frameStamp = gCoreState.frame.dunFrameCounter;
     ps->position = {world->m[12], world->m[13], world->m[14]};
     // Counted here and again by the mover: software systems with a life and
     // the mover live half as long as the 3D card's. An endless one is not
@@ -157,7 +160,7 @@ void TDPUpdateSoftParticles(TDP *tdp, const Mat4 *world) {
 }
 
 int16_t ParticleSystemUpdate(TDP *tdp, ParticleSystem *ps, const Mat4 *matrix) {
-    const int32_t step = dunFrameStep;
+    const int32_t step = gCoreState.frame.dunFrameStep;
     // A sprite system has no rate of its own: each frame that time moves it
     // refills every dead point.
     int64_t n = ps->kind == ParticleKind::Sprites ? (step > 0 ? ps->count : 0) : int64_t(ps->rate) * step / 100;
@@ -169,7 +172,7 @@ int16_t ParticleSystemUpdate(TDP *tdp, ParticleSystem *ps, const Mat4 *matrix) {
         else ParticleFillRing(tdp, ps, ps->count, matrix);
     }
     if ((ps->flags & ParticleFlag::HasLife) && ps->life != kEndlessLife) CountDown(ps);
-    const float seconds = dunFrameSeconds;
+    const float seconds = gCoreState.frame.dunFrameSeconds;
     float m = seconds;
     if (ps->flags & ParticleFlag::Slowed) {
         const int q = ps->initialLife ? int(float(ps->life) / (2.0f * float(ps->initialLife))) : -1;
@@ -177,7 +180,7 @@ int16_t ParticleSystemUpdate(TDP *tdp, ParticleSystem *ps, const Mat4 *matrix) {
     }
     float g = 1;
     if ((ps->flags & ParticleFlag::Growing) && ps->initialLife) g = float(step / (ps->initialLife * 2.0) + 1);
-    if (dunFrozen) return 0;
+    if (gCoreState.frame.dunFrozen) return 0;
     int16_t result = -1;
     const SceneItem *owner = tdp ? tdp->owner : nullptr;
     const int count = ps->count;
@@ -264,23 +267,21 @@ uint8_t ParticleInversePalette::At(unsigned cell) {
 
 namespace {
 
-constexpr auto &gInverse = gPresentEffectsState.gInverse;
-
 uint8_t Lookup(const uint8_t *table, int r, int g, int b) {
     const unsigned cell = ColourCubeIndex(unsigned(r) & 0xFF, unsigned(g) & 0xFF, unsigned(b) & 0xFF);
-    return table ? table[cell] : gInverse.At(cell);
+    return table ? table[cell] : gPresentEffectsState.gInverse.At(cell);
 }
 
 }  // namespace
 
 void BuildColourRamp(const uint8_t *table, uint8_t *ramp, int r0, int g0, int b0, int r1, int g1, int b1) {
-    if ((!table && !gInverse.Current()) || !ramp) return;
+    if ((!table && !gPresentEffectsState.gInverse.Current()) || !ramp) return;
     for (int i = 0; i < 32; ++i)
         ramp[i] = Lookup(table, r1 + (r0 - r1) * i / 32, g1 + (g0 - g1) * i / 32, b1 + (b0 - b1) * i / 32);
 }
 
 void BuildColourRamp5(const uint8_t *table, uint8_t *ramp, const int colours[5][3]) {
-    if ((!table && !gInverse.Current()) || !ramp) return;
+    if ((!table && !gPresentEffectsState.gInverse.Current()) || !ramp) return;
     for (int k = 0; k < 4; ++k)
         for (int i = 0; i < 8; ++i) {
             int c[3];
@@ -290,12 +291,12 @@ void BuildColourRamp5(const uint8_t *table, uint8_t *ramp, const int colours[5][
 }
 
 const uint8_t *ParticleInverseTable() {
-    if (!gInverse.Current()) return nullptr;
-    for (unsigned cell = 0; cell < 65536; ++cell) gInverse.At(cell);
-    return gInverse.table;
+    if (!gPresentEffectsState.gInverse.Current()) return nullptr;
+    for (unsigned cell = 0; cell < 65536; ++cell) gPresentEffectsState.gInverse.At(cell);
+    return gPresentEffectsState.gInverse.table;
 }
 
 void ParticleResetState() {
-    gHullVertexCursor = 0;
-    flareChance = 5.0f;
+    gPresentEffectsState.gHullVertexCursor = 0;
+    gPresentEffectsState.flareChance = 5.0f;
 }

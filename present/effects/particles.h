@@ -74,5 +74,3 @@ int ParticleRingBurstUpdate(TDP *tdp, ParticleSystem *system, const Mat4 *matrix
 Vec3 ParticleOwnerVelocity(const SceneItem *owner);
 // The particle share of the effect state, cleared at each 3D set-up.
 void ParticleResetState();
-
-#include "present/present_state.h"

@@ -176,5 +176,3 @@ int LwoGroupBoxCorners(std::vector<LwoBoxPoint> &points);
 // The record's twelve sample points, whole-model box (when it has none),
 // bounds, subsystem masks and size from the model.
 void LwoFitCollisionPoints(const vt_model *model, CollisionModel *record);
-
-#include "present/present_state.h"

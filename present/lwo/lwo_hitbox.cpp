@@ -14,6 +14,7 @@
 #include "core/log.h"
 #include "present/lwo/lwo.h"
 #include "present/lwo/lwo_detail.h"
+#include "present/lwo/lwo_state.h"
 #include "render/scene/scene.h"
 #include "world/objects/pools.h"
 #include "world/records.h"
@@ -176,7 +177,7 @@ CollisionModel *LwoLoadHitBoxes(const char *boxPath) {
         if (corners == 0) continue;
         if (corners != 8) {
             dunDebugPrint("Unexpected corner count - do some boxes share vertices?");
-            dunDebugPrint(LwoCurrentObjectName);
+            dunDebugPrint(gPresentLwoState.LwoCurrentObjectName);
         }
         auto *box = static_cast<HitBox *>(std::calloc(1, sizeof(HitBox)));
         if (!box) break;

@@ -9,8 +9,10 @@
 
 #include "RES/slab.h"
 #include "platform/display.h"
+#include "platform/platform_state.h"
 #include "present/lwo/lwo.h"
 #include "present/lwo/lwo_detail.h"
+#include "present/lwo/lwo_state.h"
 #include "render/scene/scene.h"
 
 namespace {
@@ -23,15 +25,13 @@ enum { kSlabCard, kSlabShapes, kSlabs };
 static_assert(kSlabs == kLwoLowSlabs);
 using LowEntry = LwoLowEntry;
 constexpr int kLowCache = kLwoLowCache;
-constexpr auto &gLowCache = gPresentLwoState.gLowCache;
-constexpr auto &gLowCount = gPresentLwoState.gLowCount;
 
 LowEntry *Entry(const char *name) {
-    for (int i = 0; i < gLowCount; ++i)
-        if (gLowCache[i].name == name) return &gLowCache[i];
+    for (int i = 0; i < gPresentLwoState.gLowCount; ++i)
+        if (gPresentLwoState.gLowCache[i].name == name) return &gPresentLwoState.gLowCache[i];
     // A full cache only means searching again.
-    if (gLowCount == kLowCache) return nullptr;
-    LowEntry &e = gLowCache[gLowCount++];
+    if (gPresentLwoState.gLowCount == kLowCache) return nullptr;
+    LowEntry &e = gPresentLwoState.gLowCache[gPresentLwoState.gLowCount++];
     e.name = name;
     std::fill(std::begin(e.state), std::end(e.state), LowUnknown);
     return &e;
@@ -58,8 +58,8 @@ void *TryLoad(const char *name, const char *slab, int which) {
 }  // namespace
 
 void LwoForgetLowDetail() {
-    for (int i = 0; i < gLowCount; ++i) gLowCache[i].name.clear();
-    gLowCount = 0;
+    for (int i = 0; i < gPresentLwoState.gLowCount; ++i) gPresentLwoState.gLowCache[i].name.clear();
+    gPresentLwoState.gLowCount = 0;
 }
 
 // The folder word is the six characters after a backslash that begin with
@@ -79,7 +79,7 @@ void *LwoLoadShapeWithLod(void *modelArgument) {
     const auto *model = static_cast<const vt_model *>(modelArgument);
     // A name too short for an extension names no shape file.
     if (!model || !model->identifier || std::string(model->identifier).size() <= 4) return nullptr;
-    if (CardTextureFlag)
+    if (gPlatformState.CardTextureFlag)
         if (void *low = TryLoad(model->identifier, "Sh_3DH", kSlabCard)) return low;
     return TryLoad(model->identifier, "shapes", kSlabShapes);
 }

@@ -13,30 +13,34 @@
 
 #include "RES/slab.h"
 #include "RES/util.h"
+#include "core/core_state.h"
 #include "core/files.h"
 #include "core/log.h"
 #include "core/options.h"
 #include "platform/display.h"
+#include "platform/platform_state.h"
 #include "present/lwo/lwo.h"
 #include "present/lwo/lwo_detail.h"
+#include "present/lwo/lwo_state.h"
 #include "render/scene/scene.h"
 #include "render/std/stdlib.h"
 
 namespace lwodetail {
 
 bool Refuse(const char *path, const char *why) {
-    std::snprintf(LwoErrorText, sizeof LwoErrorText, "%s cannot be used: %s", path, why);
+    std::snprintf(gPresentLwoState.LwoErrorText, sizeof gPresentLwoState.LwoErrorText, "%s cannot be used: %s", path,
+                  why);
     RefuseGameFile(path, why);
-    dunErrorBox(LwoErrorText, "LWOB Loader Error");
+    dunErrorBox(gPresentLwoState.LwoErrorText, "LWOB Loader Error");
     return false;
 }
 
 void ClearSlotNames() {
-    for (LwoSurfaceSlot &slot : LwoSurfaceSlots) slot.name = nullptr;
+    for (LwoSurfaceSlot &slot : gPresentLwoState.LwoSurfaceSlots) slot.name = nullptr;
 }
 
 void SetCurrentObjectName(const char *path) {
-    std::snprintf(LwoCurrentObjectName, sizeof LwoCurrentObjectName, "%s", path);
+    std::snprintf(gPresentLwoState.LwoCurrentObjectName, sizeof gPresentLwoState.LwoCurrentObjectName, "%s", path);
 }
 
 bool ReplaceFolderWord(std::string &path, const char *from, const char *to) {
@@ -48,8 +52,8 @@ bool ReplaceFolderWord(std::string &path, const char *from, const char *to) {
 
 FILE *OpenShape(std::string &path, uint32_t *size) {
     FILE *f = nullptr;
-    if (CardTextureFlag) {
-        if (optHiDef && ReplaceFolderWord(path, "shapes", "Sh_3DX")) {
+    if (gPlatformState.CardTextureFlag) {
+        if (gCoreState.options.optHiDef && ReplaceFolderWord(path, "shapes", "Sh_3DX")) {
             f = slabOpen("Sh_3DX", path.c_str(), size);
             if (!f) ReplaceFolderWord(path, "Sh_3DX", "shapes");
         }
@@ -63,8 +67,9 @@ FILE *OpenShape(std::string &path, uint32_t *size) {
 }
 
 void ReportMissing(const char *path) {
-    std::snprintf(LwoErrorText, sizeof LwoErrorText, "Epic disaster! I am <sniffle> unable to find %s ", path);
-    dunErrorBox(LwoErrorText, "LWOB Loader Error");
+    std::snprintf(gPresentLwoState.LwoErrorText, sizeof gPresentLwoState.LwoErrorText,
+                  "Epic disaster! I am <sniffle> unable to find %s ", path);
+    dunErrorBox(gPresentLwoState.LwoErrorText, "LWOB Loader Error");
 }
 
 Image ReadImage(FILE *f, uint32_t available) {
@@ -99,7 +104,7 @@ int ReadSurfaceNames(ByteView srfs) {
         const void *nul = std::memchr(srfs.data + at, 0, srfs.size - at);
         if (!nul) return -1;
         if (++n >= kLwoSlotCount) return -2;
-        LwoSurfaceSlots[n].name = reinterpret_cast<const char *>(srfs.data + at);
+        gPresentLwoState.LwoSurfaceSlots[n].name = reinterpret_cast<const char *>(srfs.data + at);
         at = size_t(static_cast<const uint8_t *>(nul) - srfs.data) + 1;
         while (at < srfs.size && srfs.data[at] == 0) ++at;
     }
@@ -108,8 +113,8 @@ int ReadSurfaceNames(ByteView srfs) {
 
 void MatchSurfaces(ByteView form, int surfaces) {
     for (int s = 1; s <= surfaces; ++s) {
-        LwoSurfaceSlots[s].subChunks = ByteView{};
-        LwoSurfaceSlots[s].smoothingAngle = kLwoDefaultSmoothingAngle;
+        gPresentLwoState.LwoSurfaceSlots[s].subChunks = ByteView{};
+        gPresentLwoState.LwoSurfaceSlots[s].smoothingAngle = kLwoDefaultSmoothingAngle;
     }
     LwoWalkChunks(form, [surfaces](ByteView id, ByteView chunk) {
         const void *nul = BytesMatch(id, 0, "SURF", 4) ? std::memchr(chunk.data, 0, chunk.size) : nullptr;
@@ -118,8 +123,9 @@ void MatchSurfaces(ByteView form, int surfaces) {
         const ByteView subChunks = BytesFrom(chunk, nameBytes + (nameBytes & 1));
         const char *name = reinterpret_cast<const char *>(chunk.data);
         for (int s = 1; s <= surfaces; ++s)
-            if (LwoSurfaceSlots[s].name && std::strncmp(LwoSurfaceSlots[s].name, name, 256) == 0)
-                LwoSurfaceSlots[s].subChunks = subChunks;
+            if (gPresentLwoState.LwoSurfaceSlots[s].name &&
+                std::strncmp(gPresentLwoState.LwoSurfaceSlots[s].name, name, 256) == 0)
+                gPresentLwoState.LwoSurfaceSlots[s].subChunks = subChunks;
         return true;
     });
 }
@@ -232,7 +238,7 @@ vt_model *BuildModel(const std::string &path, std::vector<LwoFace> &faces, int v
                          -100 * f.position[c][1] / kModelScaleDivisor, 100 * f.position[c][2] / kModelScaleDivisor);
             VtVector2Set(&v.map, f.map[c][1], f.map[c][0]);
         }
-        out.material = LwoSurfaceSlots[f.surface].material;
+        out.material = gPresentLwoState.LwoSurfaceSlots[f.surface].material;
         out.flags = uint8_t((out.flags & ~7u) | (f.edgeFlags & 7u));
         out.smoothing = f.group >= 1 && f.group <= 15 ? uint16_t(1u << (f.group - 1)) : 0;
     }
@@ -288,7 +294,7 @@ void *LwoLoadModel(const char *callerPath, void *, uint32_t *status) {
         MatchSurfaces(form, surfaces);
         const int count = int(faces.size());
         for (int s = 1; s <= surfaces; ++s) {
-            LwoSurfaceSlots[s].material = nullptr;
+            gPresentLwoState.LwoSurfaceSlots[s].material = nullptr;
             LwoMakeMaterial(s, faces.data(), count);
         }
         LwoFaceNormals(faces.data(), count);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "present/lwo/lwo.h"
+#include "present/lwo/lwo_state.h"
 #include "render/scene/scene.h"
 
 namespace {
@@ -15,7 +16,7 @@ namespace {
 constexpr float kInnerEdgeAngle = 0.0873f;
 
 bool Smooth(const LwoFace &f) {
-    const vt_material *m = LwoSurfaceSlots[f.surface].material;
+    const vt_material *m = gPresentLwoState.LwoSurfaceSlots[f.surface].material;
     return m && (m->flags & VT_MATF_SMOOTH);
 }
 
@@ -26,7 +27,7 @@ void LinkSmoothNeighbours(LwoFace &a, int k, LwoFace &b, int m) {
     float d = a.normal[0] * b.normal[0] + a.normal[1] * b.normal[1] + a.normal[2] * b.normal[2];
     if (d > 1) d = 1;
     const float angle = std::fabs(std::acos(d));
-    const float limit = LwoSurfaceSlots[a.surface].smoothingAngle;
+    const float limit = gPresentLwoState.LwoSurfaceSlots[a.surface].smoothingAngle;
     if (!(angle <= limit)) return;
     a.neighbours[k] = &b;
     b.neighbours[m] = &a;

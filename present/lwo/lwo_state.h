@@ -5,8 +5,8 @@
 // starts as a fresh process has it, so that assigning a fresh record gives
 // the room back as the game found it.
 //
-// lwo.h, which once declared these words, ends by including
-// present/present_state.h, which brings this one.
+// Code reads and writes a field by the record's name (`gPresentLwoState.field`), and a
+// file that does includes this header.
 #pragma once
 
 #include <cstdint>
@@ -66,8 +66,3 @@ extern PresentLwoState gPresentLwoState;
 void ResetPresentLwoState();
 
 // ---- The names the rest of the game reads, each the record's field --------------------
-
-inline auto &LwoSurfaceSlots = gPresentLwoState.LwoSurfaceSlots;
-inline auto &LwoCurrentObjectName = gPresentLwoState.LwoCurrentObjectName;
-inline auto &LwoErrorText = gPresentLwoState.LwoErrorText;
-inline auto &gLwoQuietTextures = gPresentLwoState.gLwoQuietTextures;

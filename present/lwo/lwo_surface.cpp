@@ -11,11 +11,14 @@
 #include <vector>
 
 #include "RES/util.h"
+#include "core/core_state.h"
 #include "core/log.h"
 #include "core/options.h"
 #include "present/lwo/lwo.h"
+#include "present/lwo/lwo_state.h"
 #include "present/lwo/shade.h"
 #include "present/p3d.h"
+#include "present/present_state.h"
 #include "render/fw/fw.h"
 #include "render/scene/scene.h"
 #include "render/tokens/token.h"
@@ -37,8 +40,6 @@ const RampRow kRamps[7] = {
     {5, 5, 5, 16, 31},  {12, 2, 2, 48, 31}, {2, 12, 2, 80, 31}, {2, 2, 12, 112, 31},
     {8, 8, 0, 144, 31}, {7, 1, 8, 144, 31}, {8, 5, 3, 208, 31},
 };
-
-constexpr auto &gReplacements = gPresentLwoState.gReplacements;
 
 // The text of a sub-chunk, whether or not it carries its terminator.
 bool SubChunkText(ByteView subChunks, const char id[4], std::string *out) {
@@ -135,18 +136,15 @@ void GiveTransparency(vt_material *m, float transparency) {
 
 }  // namespace
 
-namespace {
-constexpr auto &gLooseMaterials = gPresentLwoState.gLooseMaterials;
-constexpr auto &gLooseModels = gPresentLwoState.gLooseModels;
-}  // namespace
+namespace {}  // namespace
 
 bool LwoLooseRecords() { return VtSceneDbRoot() == nullptr && VtFrameworkRoot() == nullptr; }
 
-void LwoNoteLooseModel(vt_model *model) { gLooseModels.push_back(model); }
+void LwoNoteLooseModel(vt_model *model) { gPresentLwoState.gLooseModels.push_back(model); }
 
 void LwoFreeLooseMaterials() {
-    for (vt_material *m : gLooseMaterials) VtMaterialFree(m);
-    gLooseMaterials.clear();
+    for (vt_material *m : gPresentLwoState.gLooseMaterials) VtMaterialFree(m);
+    gPresentLwoState.gLooseMaterials.clear();
 }
 
 void LwoFreeLoaded(int type, void *data) {
@@ -157,35 +155,35 @@ void LwoFreeLoaded(int type, void *data) {
     }
     // One made under the library goes with it.
     auto *model = static_cast<vt_model *>(data);
-    auto at = std::find(gLooseModels.begin(), gLooseModels.end(), model);
-    if (type != 15 || at == gLooseModels.end()) return;
-    gLooseModels.erase(at);
+    auto at = std::find(gPresentLwoState.gLooseModels.begin(), gPresentLwoState.gLooseModels.end(), model);
+    if (type != 15 || at == gPresentLwoState.gLooseModels.end()) return;
+    gPresentLwoState.gLooseModels.erase(at);
     if (VtSceneDbRoot()) VtModelRemove(model);
     VtModelFree(model);
-    if (gLooseModels.empty()) LwoFreeLooseMaterials();
+    if (gPresentLwoState.gLooseModels.empty()) LwoFreeLooseMaterials();
 }
 
 void LwoDropLooseStores() {
     // What a renderer keeps for them goes with the renderer.
-    for (vt_model *m : gLooseModels) {
+    for (vt_model *m : gPresentLwoState.gLooseModels) {
         VtObjectFree(m->stored);
         m->stored = nullptr;
     }
-    for (vt_material *m : gLooseMaterials) {
+    for (vt_material *m : gPresentLwoState.gLooseMaterials) {
         VtObjectFree(m->stored);
         m->stored = nullptr;
     }
 }
 
 void LwoMakeMaterial(int surface, LwoFace *faces, int count) {
-    LwoSurfaceSlot &slot = LwoSurfaceSlots[surface];
+    LwoSurfaceSlot &slot = gPresentLwoState.LwoSurfaceSlots[surface];
     slot.smoothingAngle = kLwoDefaultSmoothingAngle;
     vt_material *m = VtMaterialAllocate(slot.name);
     if (!m) return;
-    if (LwoLooseRecords()) gLooseMaterials.push_back(m);
+    if (LwoLooseRecords()) gPresentLwoState.gLooseMaterials.push_back(m);
     // At 8 bits surfaces take palette ramps; on 16-bit screens (the card's,
     // and ours) their own colours.
-    const bool palette = PixelDepth == 8;
+    const bool palette = gCoreState.options.PixelDepth == 8;
     if (palette) m->colour = 0;
     m->index_base = m->index_range = 0;
     m->opacity = 255;
@@ -200,11 +198,11 @@ void LwoMakeMaterial(int surface, LwoFace *faces, int count) {
         m->ks = 0.75f;
         m->power = 96;
     }
-    if (CardMode) {
-        m->ka = gP3D.cardMaterial[0];
-        m->kd = gP3D.cardMaterial[1];
-        m->ks = gP3D.cardMaterial[2];
-        m->power = gP3D.cardMaterial[3];
+    if (gCoreState.options.CardMode) {
+        m->ka = gPresentState.gP3D.cardMaterial[0];
+        m->kd = gPresentState.gP3D.cardMaterial[1];
+        m->ks = gPresentState.gP3D.cardMaterial[2];
+        m->power = gPresentState.gP3D.cardMaterial[3];
     }
     m->colour_map = nullptr;
 
@@ -247,8 +245,8 @@ void LwoMakeMaterial(int surface, LwoFace *faces, int count) {
             LwoMapCylindrical(faces, count, surface, a, centre, size, wrapWidth, wrapHeight);
     }
     m->flags = (m->flags | VT_MATF_LIT) & ~vt_uint_32(VT_MATF_DECAL);
-    if (optPerspective) m->flags |= VT_MATF_PERSPECTIVE;
-    if (CardMode) m->flags |= 0x20020;
+    if (gCoreState.options.optPerspective) m->flags |= VT_MATF_PERSPECTIVE;
+    if (gCoreState.options.CardMode) m->flags |= 0x20020;
     if (SubChunkU16(sub, "LUMI", &value) && value > 128) {
         // Self-lit: its own colour whatever light falls on it.
         m->ks = m->kd = 0;
@@ -259,7 +257,7 @@ void LwoMakeMaterial(int surface, LwoFace *faces, int count) {
     float transparency = 0;
     if (SubChunkU16(sub, "TRAN", &value)) transparency = float(value);
     slot.material = VtMaterialAdd(m);
-    if (CardMode && transparency > 0 && slot.material) GiveTransparency(slot.material, transparency);
+    if (gCoreState.options.CardMode && transparency > 0 && slot.material) GiveTransparency(slot.material, transparency);
 }
 
 void LwoFindTexture(const char *path, vt_material *material) {
@@ -268,7 +266,7 @@ void LwoFindTexture(const char *path, vt_material *material) {
     // its start.
     const std::string base = BaseName(path);
     material->colour_map = FindInFolders(base);
-    if (!material->colour_map && !gLwoQuietTextures) {
+    if (!material->colour_map && !gPresentLwoState.gLwoQuietTextures) {
         char line[300];
         std::snprintf(line, sizeof line, "Warning - unable to find %s.pix for texture map\n ",
                       base.empty() ? path : base.c_str());
@@ -287,8 +285,8 @@ void LoadTextureReplacement(const char *key, const char *path) {
     TextureReplacement *node = FindTextureReplacement(key);
     if (!node) {
         // The key is kept as a copy: a script's text may go before the node.
-        node = new TextureReplacement{gReplacements, key, nullptr};
-        gReplacements = node;
+        node = new TextureReplacement{gPresentLwoState.gReplacements, key, nullptr};
+        gPresentLwoState.gReplacements = node;
     }
     const char *from = path[0] == '\\' ? path + 1 : path;
     const std::string base = BaseName(from);
@@ -302,14 +300,14 @@ void LoadTextureReplacement(const char *key, const char *path) {
 }
 
 TextureReplacement *FindTextureReplacement(const char *key) {
-    for (TextureReplacement *n = gReplacements; n; n = n->next)
+    for (TextureReplacement *n = gPresentLwoState.gReplacements; n; n = n->next)
         if (n->key == key) return n;
     return nullptr;
 }
 
 void FreeTextureReplacements() {
-    while (TextureReplacement *n = gReplacements) {
-        gReplacements = n->next;
+    while (TextureReplacement *n = gPresentLwoState.gReplacements) {
+        gPresentLwoState.gReplacements = n->next;
         delete n;
     }
 }

@@ -13,6 +13,7 @@
 #include "core/log.h"
 #include "present/lwo/lwo.h"
 #include "present/lwo/lwo_detail.h"
+#include "present/lwo/lwo_state.h"
 #include "render/fw/fw.h"
 #include "render/scene/scene.h"
 
@@ -156,8 +157,9 @@ bool LwoSavePoints(const char *path, const char *outputPath) {
     uint32_t available = 0;
     FILE *f = slabOpen("shapes", path, &available);
     if (!f) {
-        std::snprintf(LwoErrorText, sizeof LwoErrorText, "Slight problem. The file %s cannot be opened.", path);
-        dunErrorBox(LwoErrorText, "LWOB Pnts Loader Error");
+        std::snprintf(gPresentLwoState.LwoErrorText, sizeof gPresentLwoState.LwoErrorText,
+                      "Slight problem. The file %s cannot be opened.", path);
+        dunErrorBox(gPresentLwoState.LwoErrorText, "LWOB Pnts Loader Error");
         return false;
     }
     SetCurrentObjectName(path);

@@ -3,8 +3,11 @@
 #include <cstdint>
 
 #include "RES/gfx2d.h"
+#include "core/core_state.h"
 #include "core/options.h"
 #include "platform/display.h"
+#include "platform/platform_state.h"
+#include "present/lwo/lwo_state.h"
 #include "present/lwo/shade.h"
 #include "present/p3d.h"
 #include "render/fw/fw.h"
@@ -15,8 +18,6 @@
 namespace {
 
 constexpr int kColumns = 256, kRows = 64;
-
-constexpr auto &gTable = gPresentLwoState.gShadeTable;
 
 // The ramp a column of 16..239 lies in, its place in the ramp and the
 // distance to the top that the rows above 32 climb.
@@ -109,23 +110,24 @@ int Glow(int row, int c) {
 // Made on the first call, rewritten (and the library told) on later ones.
 template <typename Entry>
 void Fill(Entry entry) {
-    const bool fresh = gTable == nullptr;
+    const bool fresh = gPresentLwoState.gShadeTable == nullptr;
     if (fresh) {
-        gTable = VtPixelmapAllocate(VT_PMT_INDEX_8, kColumns, kRows, nullptr, 0);
-        if (!gTable) return;
-        gTable->identifier = VtResStrDup(gTable, "index shade table");
+        gPresentLwoState.gShadeTable = VtPixelmapAllocate(VT_PMT_INDEX_8, kColumns, kRows, nullptr, 0);
+        if (!gPresentLwoState.gShadeTable) return;
+        gPresentLwoState.gShadeTable->identifier = VtResStrDup(gPresentLwoState.gShadeTable, "index shade table");
     }
-    auto *pixels = static_cast<uint8_t *>(gTable->pixels);
+    auto *pixels = static_cast<uint8_t *>(gPresentLwoState.gShadeTable->pixels);
     for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kColumns; ++c) pixels[r * gTable->row_bytes + c] = uint8_t(entry(r, c));
-    if (fresh) VtMapAdd(gTable);
-    else VtMapUpdate(gTable, VT_MAPU_ALL);
+        for (int c = 0; c < kColumns; ++c)
+            pixels[r * gPresentLwoState.gShadeTable->row_bytes + c] = uint8_t(entry(r, c));
+    if (fresh) VtMapAdd(gPresentLwoState.gShadeTable);
+    else VtMapUpdate(gPresentLwoState.gShadeTable, VT_MAPU_ALL);
 }
 
 }  // namespace
 
 void P3DMakeShadeTable(int tintBase, int tintStrength) {
-    if (tintBase == 0 || optNoFill) Fill([](int r, int c) { return Plain(r, c); });
+    if (tintBase == 0 || gCoreState.options.optNoFill) Fill([](int r, int c) { return Plain(r, c); });
     else Fill([=](int r, int c) { return Standard(tintBase, tintStrength, r, c); });
 }
 
@@ -133,21 +135,21 @@ void P3DMakeGlowShadeTable() {
     Fill([](int r, int c) { return Glow(r, c); });
 }
 
-vt_pixelmap *P3DShadeTable() { return gTable; }
+vt_pixelmap *P3DShadeTable() { return gPresentLwoState.gShadeTable; }
 
-void P3DForgetShadeTable() { gTable = nullptr; }
+void P3DForgetShadeTable() { gPresentLwoState.gShadeTable = nullptr; }
 
 // The table on the screen for a look at it: row r at y = r, each entry two
 // pixels wide.
 void DrawShadeTablePanel(const char *name) {
-    vt_pixelmap *table = gTable ? gTable : name ? VtMapFind(name) : nullptr;
+    vt_pixelmap *table = gPresentLwoState.gShadeTable ? gPresentLwoState.gShadeTable : name ? VtMapFind(name) : nullptr;
     if (!table || !table->pixels || table->width < kColumns || table->row_bytes < kColumns) return;
     const auto *pixels = static_cast<const uint8_t *>(table->pixels);
     const int rows = table->height < kRows ? table->height : kRows;
     for (int r = 0; r < rows; ++r)
         for (int i = 0; i < kColumns; ++i) {
             const uint8_t entry = pixels[size_t(r) * size_t(table->row_bytes) + size_t(i)];
-            PutPixel(&ScreenSurface, entry, 2 * i, r);
-            PutPixel(&ScreenSurface, entry, 2 * i + 1, r);
+            PutPixel(&gPlatformState.ScreenSurface, entry, 2 * i, r);
+            PutPixel(&gPlatformState.ScreenSurface, entry, 2 * i + 1, r);
         }
 }

@@ -12,12 +12,16 @@
 #include "RES/res_state.h"
 #include "RES/util.h"
 #include "RES/vecmath.h"
+#include "core/core_state.h"
 #include "core/numbers.h"
 #include "core/options.h"
 #include "platform/display.h"
+#include "platform/platform_state.h"
 #include "present/frame_passes.h"
 #include "present/p3d.h"
+#include "present/present_state.h"
 #include "present/sky/flares.h"
+#include "present/sky/sky_state.h"
 #include "render/front/front.h"
 #include "render/pmap/pixelmap.h"
 #include "render/scene/scene.h"
@@ -40,10 +44,10 @@ constexpr uint32_t kClearDepth = 0xFFFF - 4;
 // The depth under a screen point of the current view, or the far value
 // outside the target.
 uint32_t DepthAt(int sx, int sy) {
-    vt_pixelmap *depth = CardMode ? gP3D.depth : gP3D.depthTarget;
+    vt_pixelmap *depth = gCoreState.options.CardMode ? gPresentState.gP3D.depth : gPresentState.gP3D.depthTarget;
     if (!depth || !depth->pixels) return 0xFFFF;
-    const int tx = sx - gP3D.viewRect[0] + gP3D.viewRectInTarget[0];
-    const int ty = sy - gP3D.viewRect[1] + gP3D.viewRectInTarget[1];
+    const int tx = sx - gPresentState.gP3D.viewRect[0] + gPresentState.gP3D.viewRectInTarget[0];
+    const int ty = sy - gPresentState.gP3D.viewRect[1] + gPresentState.gP3D.viewRectInTarget[1];
     if (tx < -depth->origin_x || ty < -depth->origin_y || tx >= depth->width - depth->origin_x ||
         ty >= depth->height - depth->origin_y)
         return 0xFFFF;
@@ -59,7 +63,7 @@ uint16_t Add565(uint16_t pixel, int r, int g, int b) {
 // A round glow added to the 16-bit screen: the tint, brightest at the
 // centre, scaled by alpha.
 void Glow16(int x, int y, int colour, int size, float alpha) {
-    const Surface &s = ScreenSurface;
+    const Surface &s = gPlatformState.ScreenSurface;
     if (!s.pixels || size <= 0) return;
     const uint8_t *tint = kFlareTints[colour & 7];
     const int radius = std::max(1, size / 2);
@@ -100,12 +104,13 @@ void Glow16(int x, int y, int colour, int size, float alpha) {
 }
 
 void QueueQuad(int x, int y, int colour, int batch, int size, float alpha) {
-    FlareBatch &b = gLightFx.batches[batch];
+    FlareBatch &b = gPresentSkyState.gLightFx.batches[batch];
     if (!b.model || b.count >= kFlareBatchQuads) return;
     const int texture = (colour >> 3) & 3;
-    vt_material *material = gP3D.effectMaterials[texture == 0 ? 0 : texture == 1 ? 1 : 2];
+    vt_material *material = gPresentState.gP3D.effectMaterials[texture == 0 ? 0 : texture == 1 ? 1 : 2];
     const uint8_t *tint = kFlareTints[colour & 7];
-    const int width = std::max<int>(1, ScreenSurface.width), height = ScreenSurface.height;
+    const int width = std::max<int>(1, gPlatformState.ScreenSurface.width),
+              height = gPlatformState.ScreenSurface.height;
     const int scale = 64000 / width;
     const float cx = float((x - width / 2) * scale), cy = float((y - height / 2) * scale);
     const float r = float(size) * 50, z = kFlareDepth[batch];
@@ -138,10 +143,10 @@ void QueueQuad(int x, int y, int colour, int batch, int size, float alpha) {
 
 void P3DDrawFlareSprite(int x, int y, int colour, int batch, int size, float alpha) {
     if (batch < 0 || batch >= kFlareBatches) return;
-    if (CardMode) {
+    if (gCoreState.options.CardMode) {
         QueueQuad(x, y, colour, batch, size, alpha);
-    } else if (PixelDepth == 8) {
-        DrawShadedSprite(&ScreenSurface, 34, colour, 0, x, y, int16_t(size), 0, &gRes.ViewClipRect);
+    } else if (gCoreState.options.PixelDepth == 8) {
+        DrawShadedSprite(&gPlatformState.ScreenSurface, 34, colour, 0, x, y, int16_t(size), 0, &gRes.ViewClipRect);
     } else {
         Glow16(x, y, colour, size, alpha);
     }
@@ -155,7 +160,7 @@ void P3DQueueStarFlare(vt_actor *actor, vt_model *, vt_material *, vt_order_tabl
 
 void P3DStarFlareAt(const TDP *tdp, float x, float y, float z) {
     if (z > 0 || z == 0) return;
-    const float p = gP3D.projectionScale;
+    const float p = gPresentState.gP3D.projectionScale;
     const ClipRect &clip = gRes.ViewClipRect;
     const float cx = float(clip.left + clip.right) / 2, cy = float(clip.top + clip.bottom) / 2;
     const float sx = -x * p / z + cx, sy = y * p / z + cy;
@@ -171,18 +176,18 @@ void P3DStarFlareAt(const TDP *tdp, float x, float y, float z) {
     const uint8_t colour = tdp ? uint8_t(tdp->colourIndex) : 0;
     P3DDrawFlareSprite(ClampToInt(sx), ClampToInt(sy), colour, 0, size / 2, 1.0f);
     P3DDrawFlareSprite(ClampToInt(sx), ClampToInt(sy), 15, 0, size / 5, 1.0f);
-    if (gLightFx.sourceCount >= kLensFlareSources || size < kFlareMinimum) return;
-    LensFlareSource &s = gLightFx.sources[gLightFx.sourceCount++];
+    if (gPresentSkyState.gLightFx.sourceCount >= kLensFlareSources || size < kFlareMinimum) return;
+    LensFlareSource &s = gPresentSkyState.gLightFx.sources[gPresentSkyState.gLightFx.sourceCount++];
     s = LensFlareSource{int16_t(sx), int16_t(sy), 255, int16_t(std::min(size, kFlareMaximum)), colour};
 }
 
 void P3DDrawLensFlares() {
-    gLightFx.reflectionsDrawn = 0;
-    const float cx = gP3D.viewCentre[0], cy = gP3D.viewCentre[1];
-    for (int i = gLightFx.sourceCount - 1; i >= 0; --i) {
-        LensFlareSource &s = gLightFx.sources[i];
+    gPresentSkyState.gLightFx.reflectionsDrawn = 0;
+    const float cx = gPresentState.gP3D.viewCentre[0], cy = gPresentState.gP3D.viewCentre[1];
+    for (int i = gPresentSkyState.gLightFx.sourceCount - 1; i >= 0; --i) {
+        LensFlareSource &s = gPresentSkyState.gLightFx.sources[i];
         int clear = 5;
-        if (!optNoZLock) {
+        if (!gCoreState.options.optNoZLock) {
             clear = 0;
             for (const auto &o : kSampleOffsets)
                 clear += DepthAt(s.x + ClampToInt(s.size * o[0]), s.y + ClampToInt(s.size * o[1])) >= kClearDepth;
@@ -193,21 +198,22 @@ void P3DDrawLensFlares() {
             const float ox = s.x - cx, oy = s.y - cy;
             for (int k = 0; k < kFlareSpriteCount; ++k) {
                 const float place = kFlareSpritePlaces[k][0], scale = kFlareSpritePlaces[k][1];
-                const int colour = CardMode ? (s.colour | kReflectionBits[k]) : ((s.colour & 7) | 32);
+                const int colour =
+                    gCoreState.options.CardMode ? (s.colour | kReflectionBits[k]) : ((s.colour & 7) | 32);
                 P3DDrawFlareSprite(ClampToInt(cx - ox * place), ClampToInt(cy - oy * place), colour, 1,
                                    ClampToInt(s.size * scale), visibility);
-                ++gLightFx.reflectionsDrawn;
+                ++gPresentSkyState.gLightFx.reflectionsDrawn;
             }
         }
         s.active = 0;
     }
-    gLightFx.sourceCount = 0;
+    gPresentSkyState.gLightFx.sourceCount = 0;
 }
 
 void P3DLensFlarePass() { P3DDrawLensFlares(); }
 
 void P3DCreateFlareModels() {
-    for (FlareBatch &b : gLightFx.batches) {
+    for (FlareBatch &b : gPresentSkyState.gLightFx.batches) {
         b.count = 0;
         b.model = nullptr;
         vt_model *m = VtModelAllocate("LensReflec", 4 * kFlareBatchQuads, 2 * kFlareBatchQuads);
@@ -222,18 +228,19 @@ void P3DCreateFlareModels() {
 // 3D card), then emptied.
 void P3DRenderFlareBatch(int batch) {
     if (batch < 0 || batch >= kFlareBatches) return;
-    FlareBatch &b = gLightFx.batches[batch];
+    FlareBatch &b = gPresentSkyState.gLightFx.batches[batch];
     if (b.count < 1 || !b.model) return;
-    if (gP3D.cockpitWorld && gP3D.cockpitCamera && gP3D.screen) {
+    if (gPresentState.gP3D.cockpitWorld && gPresentState.gP3D.cockpitCamera && gPresentState.gP3D.screen) {
         VtModelUpdate(b.model, 0x7FFF);
         vt_actor *a = VtActorAllocate(VT_ACTOR_MODEL, nullptr);
         if (a) {
             a->model = b.model;
-            VtActorAdd(gP3D.cockpitWorld, a);
-            vt_actor *panel = gP3D.panelActor;
+            VtActorAdd(gPresentState.gP3D.cockpitWorld, a);
+            vt_actor *panel = gPresentState.gP3D.panelActor;
             if (panel) VtActorRemove(panel);
-            VtZsSceneRender(gP3D.cockpitWorld, gP3D.cockpitCamera, gP3D.screen);
-            if (panel) VtActorAdd(gP3D.cockpitWorld, panel);
+            VtZsSceneRender(gPresentState.gP3D.cockpitWorld, gPresentState.gP3D.cockpitCamera,
+                            gPresentState.gP3D.screen);
+            if (panel) VtActorAdd(gPresentState.gP3D.cockpitWorld, panel);
             VtActorRemove(a);
             VtActorFree(a);
         }

@@ -104,5 +104,3 @@ SceneItem *P3DFindSunObject();
 // placed each frame, removed by their timed message.
 void P3DUpdateFlareShell(TDP *tdp, const Mat4 *world);
 void P3DRemoveFlareShell(SceneItem *item, TDP *tdp);
-
-#include "present/present_state.h"

@@ -10,18 +10,22 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "platform/display.h"
 #include "present/effects.h"
 #include "present/frame_passes.h"
 #include "present/p3d.h"
+#include "present/present_state.h"
 #include "present/scene.h"
 #include "present/sky/flares.h"
 #include "present/sky/sky.h"
+#include "present/sky/sky_state.h"
 #include "render/front/front.h"
 #include "render/math/math3d.h"
 #include "render/scene/scene.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
 
@@ -46,10 +50,10 @@ void Place(vt_actor *actor, const Vec3 &p) {
 // without a main world.
 bool SetUp(DynamicLight &s) {
     if (!s.actor) {
-        if (!gP3D.mainWorld) return false;
+        if (!gPresentState.gP3D.mainWorld) return false;
         s.actor = VtActorAllocate(VT_ACTOR_LIGHT, nullptr);
         if (!s.actor) return false;
-        VtActorAdd(gP3D.mainWorld, s.actor);
+        VtActorAdd(gPresentState.gP3D.mainWorld, s.actor);
         s.light = LightOf(s.actor);
     }
     return s.light != nullptr;
@@ -121,17 +125,17 @@ SceneItem *P3DFindSunObject() {
 }
 
 void P3DClearLightSlots() {
-    for (DynamicLight &s : gLightFx.slots) {
+    for (DynamicLight &s : gPresentSkyState.gLightFx.slots) {
         s = DynamicLight{};
     }
-    gLightFx.flashTime = 0;
-    gLightFx.flashFade = 1;
+    gPresentSkyState.gLightFx.flashTime = 0;
+    gPresentSkyState.gLightFx.flashFade = 1;
 }
 
 int P3DChooseLightSlot(uint32_t key, int priority) {
     int chosen = -1;
     for (int i = 0; i < kLightSlots; ++i) {
-        const DynamicLight &s = gLightFx.slots[i];
+        const DynamicLight &s = gPresentSkyState.gLightFx.slots[i];
         if (s.life < 0) continue;
         if (s.life > 0 && s.key == key) return i;
         if (s.priority < priority || s.life < 1) chosen = i;
@@ -144,10 +148,10 @@ namespace {
 // The slot the light went into, or -1.
 int AddLight(SceneItem *owner, const Vec3 *position, const Vec3 *altPosition, uint32_t key, int priority, float radius,
              int life, uint32_t colour) {
-    if (!CardMode) return -1;
+    if (!gCoreState.options.CardMode) return -1;
     const int i = P3DChooseLightSlot(key, priority);
     if (i < 0) return -1;
-    DynamicLight &s = gLightFx.slots[i];
+    DynamicLight &s = gPresentSkyState.gLightFx.slots[i];
     const Vec3 *at = position ? position : altPosition;
     s.key = key;
     s.priority = priority;
@@ -183,34 +187,34 @@ void P3DAddLight(SceneItem *owner, const Vec3 *position, const Vec3 *altPosition
 void P3DAddEngineLight(SceneItem *owner, const Vec3 *position, uint32_t colour, float radius) {
     const uint32_t key = (owner ? owner->receiverId : 0) | kEngineKey;
     const int i = AddLight(owner, position, nullptr, key, 100, radius, -1, colour);
-    if (i >= 0 && owner) gLightFx.slots[i].engine = 1;
+    if (i >= 0 && owner) gPresentSkyState.gLightFx.slots[i].engine = 1;
 }
 
 void P3DAddLightFlash(SceneItem *owner, uint32_t key, const Vec3 *position, int time, uint32_t colour) {
-    if (CardMode) {
+    if (gCoreState.options.CardMode) {
         P3DAddLight(owner, position, nullptr, key, time, kFlashRadius, time, colour);
         return;
     }
-    vt_light *flash = LightOf(gP3D.flashLight);
-    if (!flash || !gRenderOptions.weaponLight || !position) return;
-    Place(gP3D.flashLight, *position);
+    vt_light *flash = LightOf(gPresentState.gP3D.flashLight);
+    if (!flash || !gPresentState.gRenderOptions.weaponLight || !position) return;
+    Place(gPresentState.gP3D.flashLight, *position);
     flash->attenuation_c = 0.18f;
     flash->attenuation_l = 2e-5f;
     flash->colour = colour;
-    gLightFx.flashFade = FadeFor(time);
-    gLightFx.flashTime = time;
-    VtLightEnable(gP3D.flashLight);
+    gPresentSkyState.gLightFx.flashFade = FadeFor(time);
+    gPresentSkyState.gLightFx.flashTime = time;
+    VtLightEnable(gPresentState.gP3D.flashLight);
 }
 
 void P3DSetSunLight(SceneItem *carrier, int direction, int time, int mode) {
-    gLightFx.sunCarrier = carrier;
-    gLightFx.sunTime = time;
-    gLightFx.sunKind = mode != -1 ? 1 : 0;
-    gSunPlaced = 0;
-    vt_actor *light = gP3D.light1;
+    gPresentSkyState.gLightFx.sunCarrier = carrier;
+    gPresentSkyState.gLightFx.sunTime = time;
+    gPresentSkyState.gLightFx.sunKind = mode != -1 ? 1 : 0;
+    gPresentSkyState.gSunPlaced = 0;
+    vt_actor *light = gPresentState.gP3D.light1;
     if (!light) return;
     vt_light *l = LightOf(light);
-    l->type = gLightFx.sunKind ? VT_LIGHT_DIRECT : VT_LIGHT_POINT;
+    l->type = gPresentSkyState.gLightFx.sunKind ? VT_LIGHT_DIRECT : VT_LIGHT_POINT;
     if (carrier && carrier->avatar) {
         const Mat4 &m = carrier->avatar->matrix;
         light->t.type = VT_TRANSFORM_MATRIX34;
@@ -222,7 +226,7 @@ void P3DSetSunLight(SceneItem *carrier, int direction, int time, int mode) {
 }
 
 void P3DSunLightDim() {
-    vt_light *l = LightOf(gP3D.light1);
+    vt_light *l = LightOf(gPresentState.gP3D.light1);
     if (!l) return;
     l->type = VT_LIGHT_POINT;
     l->attenuation_c = 0.025f;
@@ -230,7 +234,7 @@ void P3DSunLightDim() {
 }
 
 void P3DSunLightPlain() {
-    vt_light *l = LightOf(gP3D.light1);
+    vt_light *l = LightOf(gPresentState.gP3D.light1);
     if (!l) return;
     l->type = VT_LIGHT_DIRECT;
     l->attenuation_c = 1.0f;
@@ -238,35 +242,36 @@ void P3DSunLightPlain() {
 }
 
 void P3DUpdateLights() {
-    if (!gSunPlaced) {
+    if (!gPresentSkyState.gSunPlaced) {
         if (SceneItem *sun = P3DFindSunObject()) {
-            AimFromSun(gP3D.light1, sun, dunPlayerShip);
-            if (CardMode) {
-                if (gP3D.light1 && gP3D.light2) {
-                    gP3D.light2->t = gP3D.light1->t;
-                    VtLightEnable(gP3D.light2);
+            AimFromSun(gPresentState.gP3D.light1, sun, gWorldObjectsState.dunPlayerShip);
+            if (gCoreState.options.CardMode) {
+                if (gPresentState.gP3D.light1 && gPresentState.gP3D.light2) {
+                    gPresentState.gP3D.light2->t = gPresentState.gP3D.light1->t;
+                    VtLightEnable(gPresentState.gP3D.light2);
                 }
             } else {
-                AimFromSun(gP3D.light2, sun, dunPlayerShip);
+                AimFromSun(gPresentState.gP3D.light2, sun, gWorldObjectsState.dunPlayerShip);
             }
         }
-        gSunPlaced = 1;
+        gPresentSkyState.gSunPlaced = 1;
     }
-    if (gLightFx.sunTime > 0 && !gSky.special) {
-        gLightFx.sunTime -= dunFrameStep;
-        if (gLightFx.sunTime < 0) {
-            gLightFx.sunCarrier = P3DFindSunObject();
-            gLightFx.sunKind = 1;
-            if (vt_light *l = LightOf(gP3D.light1)) l->type = VT_LIGHT_DIRECT;
+    if (gPresentSkyState.gLightFx.sunTime > 0 && !gPresentSkyState.gSky.special) {
+        gPresentSkyState.gLightFx.sunTime -= gCoreState.frame.dunFrameStep;
+        if (gPresentSkyState.gLightFx.sunTime < 0) {
+            gPresentSkyState.gLightFx.sunCarrier = P3DFindSunObject();
+            gPresentSkyState.gLightFx.sunKind = 1;
+            if (vt_light *l = LightOf(gPresentState.gP3D.light1)) l->type = VT_LIGHT_DIRECT;
         }
     }
-    if (gLightFx.flashTime > 0) {
-        gLightFx.flashTime -= dunFrameStep;
-        vt_light *flash = LightOf(gP3D.flashLight);
-        if (gLightFx.flashTime >= 1 && flash) flash->attenuation_c *= gLightFx.flashFade;
-        else if (gP3D.flashLight) VtLightDisable(gP3D.flashLight);
+    if (gPresentSkyState.gLightFx.flashTime > 0) {
+        gPresentSkyState.gLightFx.flashTime -= gCoreState.frame.dunFrameStep;
+        vt_light *flash = LightOf(gPresentState.gP3D.flashLight);
+        if (gPresentSkyState.gLightFx.flashTime >= 1 && flash)
+            flash->attenuation_c *= gPresentSkyState.gLightFx.flashFade;
+        else if (gPresentState.gP3D.flashLight) VtLightDisable(gPresentState.gP3D.flashLight);
     }
-    for (DynamicLight &s : gLightFx.slots) {
+    for (DynamicLight &s : gPresentSkyState.gLightFx.slots) {
         if (s.life == 0) continue;
         if (!s.actor || !s.light) continue;
         if (s.owner && !Present(s.owner)) {
@@ -276,7 +281,7 @@ void P3DUpdateLights() {
         if (s.engine && s.owner && s.owner->avatar && s.owner->avatar->root && s.owner->avatar->root->actor)
             UpdateEngineLight(s);
         if (s.life < 0) continue;
-        s.life -= dunFrameStep;
+        s.life -= gCoreState.frame.dunFrameStep;
         if (s.life < 1) Free(s);
         else s.light->attenuation_c *= s.fade;
     }

@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "RES/picture.h"
+#include "core/core_state.h"
 #include "platform/display.h"
 #include "present/lwo/lwo.h"
 #include "present/lwo/shade.h"
 #include "present/model_adjust.h"
 #include "present/p3d.h"
+#include "present/present_state.h"
+#include "present/sky/sky_state.h"
 #include "render/pmap/pixelmap.h"
 #include "render/scene/scene.h"
 #include "render/scenefile/scenefile.h"
@@ -23,9 +26,6 @@ namespace {
 
 constexpr int kPlanetMaterialFirst = 15;  // "planet1" among the set-up's effect materials
 constexpr const char *kPlanetFolder = "vek\\resource\\art\\textures\\planets\\";
-
-constexpr auto &gSunModel = gPresentSkyState.gSunModel;
-constexpr auto &gSunLoaded = gPresentSkyState.gSunLoaded;
 
 uint8_t &At(uint8_t *heights, int x, int y) {
     return heights[(y & (kPlanetHeightSide - 1)) * kPlanetHeightSide + (x & (kPlanetHeightSide - 1))];
@@ -72,22 +72,22 @@ vt_pixelmap *NewMap(int type, int seed, int half, const uint8_t *pixels) {
     char name[64];
     MapName(name, sizeof name, type, seed, half);
     map->identifier = VtResStrDup(map, name);
-    if (CardMode && !map->map) map->map = gP3D.standardPalette;
+    if (gCoreState.options.CardMode && !map->map) map->map = gPresentState.gP3D.standardPalette;
     WriteMap(map, pixels);
     return VtMapAdd(map);
 }
 
 PlanetPoolSlot *SlotOf(const TDP *tdp) {
-    for (int i = 0; i < gPlanetPool.count; ++i)
-        if (tdp && gPlanetPool.slots[i].owner == tdp) return &gPlanetPool.slots[i];
+    for (int i = 0; i < gPresentSkyState.gPlanetPool.count; ++i)
+        if (tdp && gPresentSkyState.gPlanetPool.slots[i].owner == tdp) return &gPresentSkyState.gPlanetPool.slots[i];
     return nullptr;
 }
 
 }  // namespace
 
 uint16_t PlanetNextRandom() {
-    gPlanetRandom = uint16_t(gPlanetRandom * 13709u + 13849u);
-    return gPlanetRandom;
+    gPresentSkyState.gPlanetRandom = uint16_t(gPresentSkyState.gPlanetRandom * 13709u + 13849u);
+    return gPresentSkyState.gPlanetRandom;
 }
 
 void PlanetFractal(int x, int y, int s, uint8_t *heights) {
@@ -151,7 +151,7 @@ void PlanetApplyBump(uint8_t *map, const char *name) {
 }
 
 void PlanetMakePixels(int type, int seed, uint8_t *map2, uint8_t *map3) {
-    gPlanetRandom = uint16_t((int16_t(type) * int16_t(seed)) & 0x7FFF);
+    gPresentSkyState.gPlanetRandom = uint16_t((int16_t(type) * int16_t(seed)) & 0x7FFF);
     PlanetSplitHalves(uint8_t(seed & 0xFF), map2, map3);
     char name[32];
     std::snprintf(name, sizeof name, "bump%1i_2.pcx", type);
@@ -170,7 +170,7 @@ void PlanetMakePixels(int type, int seed, uint8_t *map2, uint8_t *map3) {
 void PlanetMakeTextures(int type, int seed, vt_pixelmap **map2, vt_pixelmap **map3) {
     std::vector<uint8_t> m2(kPlanetMapSide * kPlanetMapSide), m3(kPlanetMapSide * kPlanetMapSide);
     PlanetMakePixels(type, seed, m2.data(), m3.data());
-    gP3D.textureTotal += 131072;
+    gPresentState.gP3D.textureTotal += 131072;
     *map2 = NewMap(type, seed, 2, m2.data());
     *map3 = NewMap(type, seed, 3, m3.data());
 }
@@ -194,7 +194,7 @@ void PlanetChooseTexture(SceneItem *object, vt_model *, const char *name, vt_mat
         TDP *root = object->avatar->root;
         if (root && root->child && map2) root->child->materialName = map2->identifier;
     }
-    PlanetPoolSlot &s = gPlanetPool.slots[slot];
+    PlanetPoolSlot &s = gPresentSkyState.gPlanetPool.slots[slot];
     vt_pixelmap *maps[2] = {map2, map3};
     for (int k = 0; k < 2; ++k) {
         vt_material *m = s.material[k];
@@ -210,7 +210,7 @@ void PlanetChooseTexture(SceneItem *object, vt_model *, const char *name, vt_mat
 
 void PlanetSetMaterialFlags(vt_material *material, bool on) {
     if (!material) return;
-    const uint32_t wanted = CardMode ? (on ? 0x20020u : 0x20u) : (on ? 0x20u : 0u);
+    const uint32_t wanted = gCoreState.options.CardMode ? (on ? 0x20020u : 0x20u) : (on ? 0x20u : 0u);
     if (material->flags == wanted) return;
     material->flags = wanted;
     VtMaterialUpdate(material, 0x7FFF);
@@ -229,13 +229,13 @@ vt_model *dunPlanetPoolAcquire(TDP *tdp, float priority) {
     }
     int lowest = -1;
     float least = 1e25f;
-    for (int i = 0; i < gPlanetPool.count; ++i)
-        if (gPlanetPool.slots[i].priority < least) {
-            least = gPlanetPool.slots[i].priority;
+    for (int i = 0; i < gPresentSkyState.gPlanetPool.count; ++i)
+        if (gPresentSkyState.gPlanetPool.slots[i].priority < least) {
+            least = gPresentSkyState.gPlanetPool.slots[i].priority;
             lowest = i;
         }
     if (lowest < 0 || priority < least) return nullptr;
-    PlanetPoolSlot &s = gPlanetPool.slots[lowest];
+    PlanetPoolSlot &s = gPresentSkyState.gPlanetPool.slots[lowest];
     if (s.owner) TDPRestoreSavedModel(s.owner);
     const char *name = tdp->materialName ? tdp->materialName : "";
     if (std::strcmp(s.textureName, name) != 0) {
@@ -256,28 +256,28 @@ void dunPlanetPoolSetPriority(TDP *tdp, float priority) {
 void dunPlanetPoolSetMaterialFlags(TDP *tdp, int on) {
     PlanetPoolSlot *s = SlotOf(tdp);
     if (!s) return;
-    const bool wanted = on != 0 && gPlanetPool.flagsEnabled;
+    const bool wanted = on != 0 && gPresentSkyState.gPlanetPool.flagsEnabled;
     PlanetSetMaterialFlags(s->material[0], wanted);
     PlanetSetMaterialFlags(s->material[1], wanted);
 }
 
 void ClearSystemBodyModels() {
-    for (PlanetPoolSlot &s : gPlanetPool.slots) {
+    for (PlanetPoolSlot &s : gPresentSkyState.gPlanetPool.slots) {
         s.priority = 0;
         s.owner = nullptr;
     }
 }
 
 void dunLoadPlanetPool() {
-    if (gPlanetPool.loaded) return;
-    gPlanetPool.loaded = 1;
+    if (gPresentSkyState.gPlanetPool.loaded) return;
+    gPresentSkyState.gPlanetPool.loaded = 1;
     LoadTextureReplacement("INDEX_PLANET2", "vek\\resource\\art\\textures\\planets\\earth2.pix");
     LoadTextureReplacement("INDEX_PLANET3", "vek\\resource\\art\\textures\\planets\\earth3.pix");
-    gPlanetPool.count = std::clamp<int16_t>(gPlanetPool.count, 1, kPlanetPoolMax);
-    for (int i = 0; i < gPlanetPool.count; ++i) {
-        PlanetPoolSlot &s = gPlanetPool.slots[i];
-        s.material[0] = gP3D.effectMaterials[kPlanetMaterialFirst + 2 * i];
-        s.material[1] = gP3D.effectMaterials[kPlanetMaterialFirst + 2 * i + 1];
+    gPresentSkyState.gPlanetPool.count = std::clamp<int16_t>(gPresentSkyState.gPlanetPool.count, 1, kPlanetPoolMax);
+    for (int i = 0; i < gPresentSkyState.gPlanetPool.count; ++i) {
+        PlanetPoolSlot &s = gPresentSkyState.gPlanetPool.slots[i];
+        s.material[0] = gPresentState.gP3D.effectMaterials[kPlanetMaterialFirst + 2 * i];
+        s.material[1] = gPresentState.gP3D.effectMaterials[kPlanetMaterialFirst + 2 * i + 1];
         if (s.model) continue;
         vt_model *model = VtModelLoad("vantor\\dat\\triball.dat");
         if (!model) continue;
@@ -288,14 +288,14 @@ void dunLoadPlanetPool() {
         ProjectModelOntoSphere(s.model, 0.5f);
         PaintFaceClassMaterials(int16_t(i));
     }
-    for (PlanetPoolSlot &s : gPlanetPool.slots) s.owner = nullptr;
+    for (PlanetPoolSlot &s : gPresentSkyState.gPlanetPool.slots) s.owner = nullptr;
 }
 
 void P3DResetPlanetPool() {
-    for (PlanetPoolSlot &s : gPlanetPool.slots) s = PlanetPoolSlot{};
-    gPlanetPool.loaded = 0;
-    gPlanetPool.count = kPlanetPoolMax;
-    gPlanetPool.flagsEnabled = 1;
+    for (PlanetPoolSlot &s : gPresentSkyState.gPlanetPool.slots) s = PlanetPoolSlot{};
+    gPresentSkyState.gPlanetPool.loaded = 0;
+    gPresentSkyState.gPlanetPool.count = kPlanetPoolMax;
+    gPresentSkyState.gPlanetPool.flagsEnabled = 1;
 }
 
 // The request flag stays set: it tells later loads that the script's
@@ -303,15 +303,16 @@ void P3DResetPlanetPool() {
 void dunLoadPlanetTexture() { dunLoadPlanetPool(); }
 
 vt_model *dunLoadSunModel() {
-    if (gSunLoaded) return gSunModel;
-    gSunLoaded = true;
+    if (gPresentSkyState.gSunLoaded) return gPresentSkyState.gSunModel;
+    gPresentSkyState.gSunLoaded = true;
     uint32_t status = 0;
-    gSunModel = static_cast<vt_model *>(LwoLoadModel("vek\\resource\\shapes\\quadsuntest.lwo", nullptr, &status));
-    if (gSunModel) ProjectModelOntoSphere(gSunModel, 5e7f);
-    return gSunModel;
+    gPresentSkyState.gSunModel =
+        static_cast<vt_model *>(LwoLoadModel("vek\\resource\\shapes\\quadsuntest.lwo", nullptr, &status));
+    if (gPresentSkyState.gSunModel) ProjectModelOntoSphere(gPresentSkyState.gSunModel, 5e7f);
+    return gPresentSkyState.gSunModel;
 }
 
 void P3DForgetSunModel() {
-    gSunModel = nullptr;
-    gSunLoaded = false;
+    gPresentSkyState.gSunModel = nullptr;
+    gPresentSkyState.gSunLoaded = false;
 }

@@ -81,5 +81,3 @@ void P3DResetPlanetPool();
 // script's planets ask with the request flag) and dunLoadSunModel (loaded
 // once a set-up) are declared in present/p3d.h, P3DForgetSunModel in
 // present/frame_passes.h.
-
-#include "present/present_state.h"

@@ -10,17 +10,22 @@
 #include "RES/picture.h"
 #include "RES/res_state.h"
 #include "RES/util.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/numbers.h"
 #include "core/options.h"
 #include "platform/display.h"
+#include "platform/platform_state.h"
 #include "present/effects.h"
+#include "present/effects/effects_state.h"
 #include "present/effects/particle_draw.h"
 #include "present/frame_passes.h"
 #include "present/lwo/lwo.h"
 #include "present/p3d.h"
+#include "present/present_state.h"
 #include "present/scene.h"
 #include "present/sky/flares.h"
+#include "present/sky/sky_state.h"
 #include "render/fw/fw.h"
 #include "render/scene/scene.h"
 #include "world/objects/handle.h"
@@ -38,18 +43,15 @@ constexpr const char *kShellModels[kShellKinds] = {"vek\\resource\\shapes\\Shiel
 // materials take.
 constexpr const char *kShellTemplates[kShellKinds] = {"gas_shell", "gas_shell", "starstuff"};
 
-constexpr auto &gShells = gPresentSkyState.gShells;
-constexpr auto &gShellModels = gPresentSkyState.gShellModels;
-
 FlareShell *ShellOf(const TDP *tdp) {
-    for (FlareShell &s : gShells)
+    for (FlareShell &s : gPresentSkyState.gShells)
         if (s.tdp && s.tdp == tdp) return &s;
     return nullptr;
 }
 
 // A shell whose part has gone (its timed removal) frees its entry.
 FlareShell *FreeShell() {
-    for (FlareShell &s : gShells)
+    for (FlareShell &s : gPresentSkyState.gShells)
         if (!s.tdp || !(s.tdp->flags & TDPFlag::InUse) || s.tdp->routine != P3DUpdateFlareShell) {
             s = FlareShell{};
             return &s;
@@ -129,20 +131,20 @@ void P3DLoadFlareShells() {
     // 255 t and the index byte 127.
     for (int i = 0; i < 96; ++i) {
         const uint32_t g = uint32_t(255 * (float(i) / 96));
-        gPuffColours[i] = g << 24 | g << 16 | g << 8 | 127u;
+        gPresentEffectsState.gPuffColours[i] = g << 24 | g << 16 | g << 8 | 127u;
         // The smoke's size by age (95 new, 0 at the end of its life): a
         // puff grows to three times its first size. Left empty, every puff
         // had no size and the card showed no smoke of any explosion.
-        gPuffSizes[i] = 1.0f + 2.0f * float(95 - i) / 95.0f;
+        gPresentEffectsState.gPuffSizes[i] = 1.0f + 2.0f * float(95 - i) / 95.0f;
     }
     // The burn texture's palette comes with the shells (read, not needed
     // for the ramp above).
     pcxFree(pcxLoad("vek\\resource\\art\\tovburny.pcx"));
-    for (FlareShell &s : gShells) s = FlareShell{};
+    for (FlareShell &s : gPresentSkyState.gShells) s = FlareShell{};
     for (int k = 0; k < kShellKinds; ++k) {
         uint32_t status = 0;
         auto *m = static_cast<vt_model *>(LwoLoadModel(kShellModels[k], nullptr, &status));
-        gShellModels[k] = m;
+        gPresentSkyState.gShellModels[k] = m;
         // A shell that did not load is left out, not prepared.
         if (!m || !m->vertices) continue;
         if (k == 0) PrepareShield(m);
@@ -152,12 +154,14 @@ void P3DLoadFlareShells() {
     }
 }
 
-vt_model *P3DFlareShellModel(int kind) { return kind >= 0 && kind < kShellKinds ? gShellModels[kind] : nullptr; }
+vt_model *P3DFlareShellModel(int kind) {
+    return kind >= 0 && kind < kShellKinds ? gPresentSkyState.gShellModels[kind] : nullptr;
+}
 
 void P3DSpawnFlareShell(SceneItem *item, float x, float y, float z, int kind, float scale, int life, int strength,
                         int red, int green, int blue) {
     if (!item || !item->avatar || kind < 0 || kind >= kShellKinds) return;
-    vt_model *model = gShellModels[kind];
+    vt_model *model = gPresentSkyState.gShellModels[kind];
     if (!model) return;
     FlareShell *shell = FreeShell();
     if (!shell) return;
@@ -213,9 +217,9 @@ void P3DUpdateFlareShell(TDP *tdp, const Mat4 *world) {
     if (shell->kind == 0) {
         const float scale[3] = {50, 50, 50};
         PlaceShell(tdp, *world, scale);
-        if (m) m->map_transform.m[2][1] = -float(dunGameClock % 100) * 0.01f;
+        if (m) m->map_transform.m[2][1] = -float(gCoreState.frame.dunGameClock % 100) * 0.01f;
     } else {
-        shell->life = std::max(0, shell->life - int32_t(dunFrameStep));
+        shell->life = std::max(0, shell->life - int32_t(gCoreState.frame.dunFrameStep));
         const float fade = (shell->flags & 2) ? 1 - float(shell->life) / 102 : float(shell->life) / 100;
         if (m) m->map_transform.m[2][1] = fade;
         const Vec3 size = ObjectSize(tdp->owner);
@@ -235,11 +239,11 @@ void P3DSetStarGateEdge(SceneItem *, int state) {
 }
 
 void P3DScrollUnlitTexture() {
-    float &u = gLightFx.unlitScroll;
-    u += 1.0f * dunFrameSeconds;
-    u += dunFrameSeconds;
+    float &u = gPresentSkyState.gLightFx.unlitScroll;
+    u += 1.0f * gCoreState.frame.dunFrameSeconds;
+    u += gCoreState.frame.dunFrameSeconds;
     if (u > 1.0f) u -= 1.0f;
-    vt_material *m = gP3D.unlitMaterial ? gP3D.unlitMaterial : VtMaterialFind("Unlit");
+    vt_material *m = gPresentState.gP3D.unlitMaterial ? gPresentState.gP3D.unlitMaterial : VtMaterialFind("Unlit");
     if (!m) return;
     m->map_transform.m[2][0] = u;
     VtMaterialUpdate(m, 1);
@@ -249,7 +253,7 @@ void P3DScrollUnlitTexture() {
 // chain is points 1..100, the right one 101..200 (its walker wraps back to
 // 101). One span a scan line, both chains stepped in 24.8 fixed point.
 void P3DFillPolygon(const ParticleSystem *ps) {
-    if (!ps || !ps->points || ps->count < 201 || !ScreenSurface.pixels) return;
+    if (!ps || !ps->points || ps->count < 201 || !gPlatformState.ScreenSurface.pixels) return;
     const Particle *p = ps->points;
     int left = 1;
     while (left <= 100 && !(p[left].screen.z > 0)) ++left;
@@ -285,7 +289,8 @@ void P3DFillPolygon(const ParticleSystem *ps) {
         const auto column = [](int64_t fixed) { return int(std::clamp<int64_t>(fixed >> 8, INT32_MIN, INT32_MAX)); };
         for (int y = top; y <= bottom; ++y) {
             const int x0 = column(lx + ldx * (int64_t(y) - ly0)), x1 = column(rx + rdx * (int64_t(y) - ry0));
-            FillRectClipped(&ScreenSurface, colour, &gRes.ViewClipRect, std::min(x0, x1), y, std::max(x0, x1), y);
+            FillRectClipped(&gPlatformState.ScreenSurface, colour, &gRes.ViewClipRect, std::min(x0, x1), y,
+                            std::max(x0, x1), y);
         }
         if (ly1 <= ry1) ++left;
         else right = rn;

@@ -12,15 +12,20 @@
 #include "RES/gfx2d.h"
 #include "RES/res_state.h"
 #include "RES/resman.h"
+#include "core/core_state.h"
 #include "core/log.h"
 #include "core/options.h"
 #include "platform/display.h"
+#include "platform/platform_state.h"
 #include "present/effects/effect_models.h"
 #include "present/frame_passes.h"
 #include "present/lwo/lwo.h"
+#include "present/lwo/lwo_state.h"
 #include "present/lwo/shade.h"
 #include "present/model_adjust.h"
 #include "present/p3d.h"
+#include "present/present_state.h"
+#include "present/sky/sky_state.h"
 #include "render/front/front.h"
 #include "render/pmap/pixelmap.h"
 #include "render/scene/scene.h"
@@ -114,16 +119,14 @@ constexpr float kBackdropRadius = 20000;
 constexpr int kAngleUnits = 182;
 constexpr float kSkyStep = 13.0f;
 
-constexpr auto &gSkyTokens = gPresentSkyState.gSkyTokens.list;
-constexpr auto &gSkyPalette = gPresentSkyState.gSkyPalette;
-constexpr auto &gStarDummy = gPresentSkyState.gStarDummy;
+bool CardBackdrops() { return gCoreState.options.CardMode && gPresentSkyState.gSky.backdropsOn; }
 
-bool CardBackdrops() { return CardMode && gSky.backdropsOn; }
-
-vt_material *SphereMaterial() { return gSky.sphere ? gSky.sphere->material : nullptr; }
+vt_material *SphereMaterial() {
+    return gPresentSkyState.gSky.sphere ? gPresentSkyState.gSky.sphere->material : nullptr;
+}
 
 void UpdateSphereMaterial() {
-    gSkyTokens[1].v = VtValueI32(gSky.adjustment);
+    gPresentSkyState.gSkyTokens.list[1].v = VtValueI32(gPresentSkyState.gSky.adjustment);
     if (vt_material *m = SphereMaterial()) VtMaterialUpdate(m, VT_MATU_EXTRA_PRIM);
 }
 
@@ -144,14 +147,14 @@ void CustomBounds(vt_model *m) {
 // colour for the card's directional sky light when its files were loaded.
 void ApplyBackdrop(const SkyBackdrop &b, int result) {
     if (b.brightness != 0) {
-        if (vt_material *m = SphereMaterial()) m->extra_prim = gSkyTokens;
-        gSky.adjustment = int32_t(b.brightness) * 65536;
+        if (vt_material *m = SphereMaterial()) m->extra_prim = gPresentSkyState.gSkyTokens.list;
+        gPresentSkyState.gSky.adjustment = int32_t(b.brightness) * 65536;
         UpdateSphereMaterial();
     }
     if (result != 2) return;
-    std::memcpy(gP3D.skyLight, b.light, 3);
-    if (gP3D.light2) {
-        auto *light = static_cast<vt_light *>(gP3D.light2->type_data);
+    std::memcpy(gPresentState.gP3D.skyLight, b.light, 3);
+    if (gPresentState.gP3D.light2) {
+        auto *light = static_cast<vt_light *>(gPresentState.gP3D.light2->type_data);
         light->type = VT_LIGHT_DIRECT;
         light->colour = vt_colour(b.light[0]) << 16 | vt_colour(b.light[1]) << 8 | b.light[2];
     }
@@ -177,7 +180,7 @@ void Shade(int first, int strength) {
 // special skies.
 void SpecialTint() { Shade(-1, 8); }
 
-void SetSunUnplaced() { gSunPlaced = 0; }
+void SetSunUnplaced() { gPresentSkyState.gSunPlaced = 0; }
 
 // A backdrop's grid carries its picture on its faces' material.
 bool HasPicture(const vt_model *grid) {
@@ -207,21 +210,22 @@ int P3DNebulaKindOf(int16_t system) {
     return 3;
 }
 
-const uint8_t *P3DSkyPalette() { return gSkyPalette; }
+const uint8_t *P3DSkyPalette() { return gPresentSkyState.gSkyPalette; }
 
 void P3DSetPaletteGradient(int first, int count, int r1, int g1, int b1, int r0, int g0, int b0) {
-    const uint8_t *current = gRes.CurrentPalette ? gRes.CurrentPalette : LastPalette;
-    if (current && current != gSkyPalette) std::memcpy(gSkyPalette, current, sizeof gSkyPalette);
+    const uint8_t *current = gRes.CurrentPalette ? gRes.CurrentPalette : gPlatformState.LastPalette;
+    if (current && current != gPresentSkyState.gSkyPalette)
+        std::memcpy(gPresentSkyState.gSkyPalette, current, sizeof gPresentSkyState.gSkyPalette);
     for (int i = 0; i < count; ++i) {
         const int entry = first + i;
         if (entry < 0 || entry > 255) continue;
-        uint8_t *e = gSkyPalette + 4 * entry;
+        uint8_t *e = gPresentSkyState.gSkyPalette + 4 * entry;
         e[0] = uint8_t(r0 + (r1 - r0) * i / count);
         e[1] = uint8_t(g0 + (g1 - g0) * i / count);
         e[2] = uint8_t(b0 + (b1 - b0) * i / count);
     }
-    gRes.CurrentPalette = gSkyPalette;
-    DisplayLoadPalette(gSkyPalette);
+    gRes.CurrentPalette = gPresentSkyState.gSkyPalette;
+    DisplayLoadPalette(gPresentSkyState.gSkyPalette);
 }
 
 int P3DLoadNebula(const char *name, float angleX, float angleY, float angleZ) {
@@ -232,11 +236,11 @@ int P3DLoadNebula(const char *name, float angleX, float angleY, float angleZ) {
         char spherePath[160], gridPath[160];
         std::snprintf(spherePath, sizeof spherePath, "vek\\resource\\shapes\\%sSphere.lwo", name);
         std::snprintf(gridPath, sizeof gridPath, "vek\\resource\\shapes\\%sGrid.lwo", name);
-        const uint8_t quiet = gLwoQuietTextures;
-        gLwoQuietTextures = 255;
+        const uint8_t quiet = gPresentLwoState.gLwoQuietTextures;
+        gPresentLwoState.gLwoQuietTextures = 255;
         sphere = static_cast<vt_model *>(LwoLoadModel(spherePath, nullptr, nullptr));
         grid = static_cast<vt_model *>(LwoLoadModel(gridPath, nullptr, nullptr));
-        gLwoQuietTextures = quiet;
+        gPresentLwoState.gLwoQuietTextures = quiet;
         result = 2;
     }
     if (!grid || !sphere) return 0;
@@ -255,14 +259,14 @@ int P3DLoadNebula(const char *name, float angleX, float angleY, float angleZ) {
         material = P3DCopyModelInsideOut(grid, sphere);
         NormaliseModelRadius(grid, kBackdropRadius);
     } else {
-        if (!gSky.sphere) return result;
-        material = gSky.sphere->material;
+        if (!gPresentSkyState.gSky.sphere) return result;
+        material = gPresentSkyState.gSky.sphere->material;
     }
-    if (!gP3D.nebulaWorld) return 0;
+    if (!gPresentState.gP3D.nebulaWorld) return 0;
     vt_actor *a = VtActorAllocate(VT_ACTOR_MODEL, nullptr);
     if (!a) return 0;
-    VtActorAdd(gP3D.nebulaWorld, a);
-    gSky.sphere = a;
+    VtActorAdd(gPresentState.gP3D.nebulaWorld, a);
+    gPresentSkyState.gSky.sphere = a;
     a->t.type = VT_TRANSFORM_MATRIX34;
     a->model = grid;
     a->material = material;
@@ -276,7 +280,7 @@ int P3DLoadNebula(const char *name, float angleX, float angleY, float angleZ) {
 }
 
 void P3DSetSkyForSystem(int16_t system) {
-    if (!gP3D.nebulaOn) return;
+    if (!gPresentState.gP3D.nebulaOn) return;
     SetSunUnplaced();
     const int kind = P3DNebulaKindOf(system);
     if (CardBackdrops()) {
@@ -292,20 +296,20 @@ void P3DSetSkyForSystem(int16_t system) {
     Shade(176, 31);
     if (system == 15) SpecialTint();
     if (system == kSpecialSystem) {
-        gSky.special = 1;
-    } else if (gSky.special) {
-        if (gP3D.light1) {
-            auto *light = static_cast<vt_light *>(gP3D.light1->type_data);
+        gPresentSkyState.gSky.special = 1;
+    } else if (gPresentSkyState.gSky.special) {
+        if (gPresentState.gP3D.light1) {
+            auto *light = static_cast<vt_light *>(gPresentState.gP3D.light1->type_data);
             light->type = VT_LIGHT_DIRECT;
             light->attenuation_c = 1.0f;
             light->attenuation_l = 0.0f;
         }
-        gSky.special = 0;
+        gPresentSkyState.gSky.special = 0;
     }
     // The frame flashes the background and lights a lamp at the viewer
     // while the player is in the special system.
-    gP3D.backgroundFlash = gSky.special ? 0xFF : 0;
-    if (gSky.special) {
+    gPresentState.gP3D.backgroundFlash = gPresentSkyState.gSky.special ? 0xFF : 0;
+    if (gPresentSkyState.gSky.special) {
         P3DSetPaletteGradient(176, 16, 48, 36, 14, 0, 0, 0);
         P3DSetPaletteGradient(192, 16, 52, 64, 76, 48, 36, 12);
         SpecialTint();
@@ -313,7 +317,7 @@ void P3DSetSkyForSystem(int16_t system) {
 }
 
 void P3DSetSkyColours(int16_t kind, float angleX, float angleY) {
-    if (!gP3D.nebulaOn) return;
+    if (!gPresentState.gP3D.nebulaOn) return;
     SetSunUnplaced();
     if (CardBackdrops()) {
         // The special kinds and a kind past the table have no backdrop.
@@ -322,7 +326,7 @@ void P3DSetSkyColours(int16_t kind, float angleX, float angleY) {
         ApplyBackdrop(b, P3DLoadNebula(b.name, angleX, angleY, 0));
         return;
     }
-    if (gSky.special) kind = -2;
+    if (gPresentSkyState.gSky.special) kind = -2;
     if (kind == -1) {
         SpecialTint();
         P3DSetPaletteGradient(176, 32, 140, 0, 24, 30, 0, 0);
@@ -338,7 +342,7 @@ void P3DSetSkyColours(int16_t kind, float angleX, float angleY) {
 
 // A material or model two backdrops share (system 1's pair) is freed once.
 void P3DFreeSkyResources() {
-    if (!CardBackdrops() || !gP3D.nebulaWorld) return;
+    if (!CardBackdrops() || !gPresentState.gP3D.nebulaWorld) return;
     constexpr int kMost = 64;
     const void *freed[kMost];
     int n = 0;
@@ -348,8 +352,8 @@ void P3DFreeSkyResources() {
         if (n < kMost) freed[n++] = p;
         return true;
     };
-    for (vt_actor *a = gP3D.nebulaWorld->children; a;) {
-        if (!a->model || a == gP3D.hardStars) break;
+    for (vt_actor *a = gPresentState.gP3D.nebulaWorld->children; a;) {
+        if (!a->model || a == gPresentState.gP3D.hardStars) break;
         vt_actor *next = a->next;
         if (vt_material *m = a->material; m && once(m)) {
             if (vt_pixelmap *map = m->colour_map; map && once(map)) {
@@ -364,7 +368,7 @@ void P3DFreeSkyResources() {
             VtModelRemove(model);
             VtModelFree(model);
         }
-        if (a == gSky.sphere) gSky.sphere = nullptr;
+        if (a == gPresentSkyState.gSky.sphere) gPresentSkyState.gSky.sphere = nullptr;
         VtActorRemove(a);
         VtActorFree(a);
         a = next;
@@ -372,36 +376,36 @@ void P3DFreeSkyResources() {
 }
 
 void P3DDimSkySphere() {
-    const float value = std::max(float(gSky.adjustment) / 65536 - kSkyStep, 0.0f);
-    gSky.adjustment = int32_t(value * 65536);
+    const float value = std::max(float(gPresentSkyState.gSky.adjustment) / 65536 - kSkyStep, 0.0f);
+    gPresentSkyState.gSky.adjustment = int32_t(value * 65536);
     UpdateSphereMaterial();
 }
 
 void P3DBrightenSkySphere() {
-    const float value = std::min(float(gSky.adjustment) / 65536 + kSkyStep, 255.0f);
-    gSky.adjustment = int32_t(value * 65536);
+    const float value = std::min(float(gPresentSkyState.gSky.adjustment) / 65536 + kSkyStep, 255.0f);
+    gPresentSkyState.gSky.adjustment = int32_t(value * 65536);
     UpdateSphereMaterial();
 }
 
-void P3DFindAntiMatterModel() { gAntiMatterModel = NamedModel("AntiMatterMd"); }
+void P3DFindAntiMatterModel() { gPresentSkyState.gAntiMatterModel = NamedModel("AntiMatterMd"); }
 
 vt_model *P3DCreateStarDummy() {
-    if (gStarDummy) return gStarDummy;
+    if (gPresentSkyState.gStarDummy) return gPresentSkyState.gStarDummy;
     vt_model *m = VtModelAllocate("stardummy", 8, 8);
     if (!m) return nullptr;
     m->flags |= 38;
     m->custom = P3DQueueStarFlare;
     CustomBounds(m);
     m->radius = kSkyBound;
-    gStarDummy = VtModelAdd(m);
-    return gStarDummy;
+    gPresentSkyState.gStarDummy = VtModelAdd(m);
+    return gPresentSkyState.gStarDummy;
 }
 
 void P3DResetSkyState() {
-    gSky = SkyState{1, 0, nullptr, 0};
-    gP3D.backgroundFlash = 0;
-    gSkyTokens[0].v = VtValueU32(1);
-    gSkyTokens[1].v = VtValueI32(0);
-    gStarDummy = nullptr;
-    gAntiMatterModel = nullptr;
+    gPresentSkyState.gSky = SkyState{1, 0, nullptr, 0};
+    gPresentState.gP3D.backgroundFlash = 0;
+    gPresentSkyState.gSkyTokens.list[0].v = VtValueU32(1);
+    gPresentSkyState.gSkyTokens.list[1].v = VtValueI32(0);
+    gPresentSkyState.gStarDummy = nullptr;
+    gPresentSkyState.gAntiMatterModel = nullptr;
 }

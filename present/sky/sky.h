@@ -67,5 +67,3 @@ vt_model *P3DCreateStarDummy();
 void P3DResetSkyState();
 // The palette the sky gradients write (the current palette's copy).
 const uint8_t *P3DSkyPalette();
-
-#include "present/present_state.h"

@@ -9,10 +9,12 @@
 #include "core/options.h"
 #include "present/frame_passes.h"
 #include "present/p3d.h"
+#include "present/present_state.h"
 #include "present/scene.h"
 #include "present/sky/planets.h"
 #include "present/sky/sky.h"
 #include "render/scene/scene.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
 
@@ -84,7 +86,7 @@ void P3DSkyBodyDetail(TDP *tdp) {
             tdp->savedModel[0] = planet;
         }
         actor->model = planet ? planet : P3DMakeOnePointModel();
-        dunPlanetPoolSetMaterialFlags(tdp, size <= gP3D.skyRingThreshold ? 0 : -1);
+        dunPlanetPoolSetMaterialFlags(tdp, size <= gPresentState.gP3D.skyRingThreshold ? 0 : -1);
     }
     dunPlanetPoolSetPriority(tdp, size);
 }
@@ -103,7 +105,7 @@ void P3DPlaceSkyBody(SceneItem *item) {
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) local.m[4 * r + c] *= scale;
     // The viewer's frame: the difference is taken in double precision.
-    const SceneItem *viewer = gP3D.viewObject;
+    const SceneItem *viewer = gPresentState.gP3D.viewObject;
     const Sim *eye = viewer && viewer->sim ? viewer->sim : nullptr;
     const double dx = at.x - (eye ? eye->position.x : 0.0), dy = at.y - (eye ? eye->position.y : 0.0),
                  dz = at.z - (eye ? eye->position.z : 0.0);
@@ -131,7 +133,7 @@ void P3DPlaceSkyBodyFull(SceneItem *item) {
 
 void P3DPlaceAllSkyBodies() {
     SceneItem *head = dunSceneListHead();
-    const Sim *player = dunPlayerShip ? dunPlayerShip->sim : nullptr;
+    const Sim *player = gWorldObjectsState.dunPlayerShip ? gWorldObjectsState.dunPlayerShip->sim : nullptr;
     for (SceneItem *it = head->next; it != head; it = it->next) {
         if (!it->avatar || it->avatar->presentation != P3DPlaceSkyBody || !it->avatar->root || !it->sim) continue;
         TDP *tdp = it->avatar->root->child ? it->avatar->root->child : it->avatar->root;

@@ -4,8 +4,8 @@
 // dynamic lights. Each field starts as a fresh process has it, so that
 // assigning a fresh record gives the room back as the game found it.
 //
-// The room's headers that once declared these words each end by including
-// present/present_state.h, which brings this one.
+// Code reads and writes a field by the record's name (`gPresentSkyState.field`), and a
+// file that does includes this header.
 #pragma once
 
 #include <cstdint>
@@ -106,15 +106,3 @@ extern PresentSkyState gPresentSkyState;
 void ResetPresentSkyState();
 
 // ---- The names the rest of the game reads, each the record's field --------------------
-
-inline auto &gStars = gPresentSkyState.gStars;
-inline auto &gStarStreakCounter = gPresentSkyState.gStarStreakCounter;
-inline auto &gStarResetStreaks = gPresentSkyState.gStarResetStreaks;
-inline auto &gSky = gPresentSkyState.gSky;
-inline auto &gAntiMatterModel = gPresentSkyState.gAntiMatterModel;
-inline auto &gPlanetPool = gPresentSkyState.gPlanetPool;
-inline auto &gFaceClassTable = gPresentSkyState.gFaceClassTable;
-inline auto &gPlanetRandom = gPresentSkyState.gPlanetRandom;
-inline auto &gPlanetTextureRequest = gPresentSkyState.gPlanetTextureRequest;
-inline auto &gLightFx = gPresentSkyState.gLightFx;
-inline auto &gSunPlaced = gPresentSkyState.gSunPlaced;

@@ -8,14 +8,19 @@
 #include "RES/gfx2d.h"
 #include "RES/res_state.h"
 #include "RES/util.h"
+#include "core/core_state.h"
 #include "core/numbers.h"
 #include "core/options.h"
 #include "platform/display.h"
+#include "platform/platform_state.h"
 #include "present/frame_passes.h"
 #include "present/p3d.h"
+#include "present/present_state.h"
+#include "present/sky/sky_state.h"
 #include "render/pmap/pixelmap.h"
 #include "world/records.h"
 #include "world/universe/universe.h"
+#include "world/universe/universe_state.h"
 
 namespace {
 
@@ -23,9 +28,7 @@ namespace {
 // is not drawn that frame.
 constexpr float kWideBlurLimit = 20;
 
-constexpr auto &gLastViewer = gPresentSkyState.gLastViewer;
-
-const uint8_t *Palette() { return gRes.CurrentPalette ? gRes.CurrentPalette : LastPalette; }
+const uint8_t *Palette() { return gRes.CurrentPalette ? gRes.CurrentPalette : gPlatformState.LastPalette; }
 
 struct Rgb {
     int r, g, b;
@@ -66,9 +69,9 @@ uint8_t P3DStarBrightness(float magnitude) {
 }
 
 void P3DGenerateStarfieldFrom(int count, P3DCatalogueReader catalogue) {
-    gStarResetStreaks = 0;
+    gPresentSkyState.gStarResetStreaks = 0;
     const int n = std::clamp(count, 0, kStarMax);
-    gStars.count = int16_t(n);
+    gPresentSkyState.gStars.count = int16_t(n);
     int made = 0;
     if (catalogue) {
         P3DCatalogueStar record;
@@ -79,89 +82,94 @@ void P3DGenerateStarfieldFrom(int count, P3DCatalogueReader catalogue) {
             const double length = VecLengthApproxDouble({record.x, record.y, record.z});
             if (!(length > 0) || !std::isfinite(length)) continue;
             const double scale = kStarDistance / length;
-            gStars.direction[made][0] = float(record.x * scale);
-            gStars.direction[made][1] = float(record.y * scale);
-            gStars.direction[made][2] = float(record.z * scale);
-            gStars.brightness[made] = P3DStarBrightness(record.magnitude);
-            gStars.rampBase[made] = kStarRampBase;
+            gPresentSkyState.gStars.direction[made][0] = float(record.x * scale);
+            gPresentSkyState.gStars.direction[made][1] = float(record.y * scale);
+            gPresentSkyState.gStars.direction[made][2] = float(record.z * scale);
+            gPresentSkyState.gStars.brightness[made] = P3DStarBrightness(record.magnitude);
+            gPresentSkyState.gStars.rampBase[made] = kStarRampBase;
             ++made;
         }
         // A catalogue with fewer seen stars than asked for gives fewer.
-        gStars.count = int16_t(made);
+        gPresentSkyState.gStars.count = int16_t(made);
         return;
     }
     for (int i = 0; i < n; ++i) {
         const float a = float(dunRand15()) * 2 * 3.1415f / 32767;
         const float t = std::pow(float(dunRand15()) / 32767, 1.5f);
         const float b = (float(dunRand15()) * 3.1415f / 32767 - 1.57075f) * t;
-        gStars.direction[i][0] = std::cos(b) * std::cos(a) * kStarDistance;
-        gStars.direction[i][1] = std::sin(b) * kStarDistance;
-        gStars.direction[i][2] = std::cos(b) * std::sin(a) * kStarDistance;
-        gStars.brightness[i] = uint8_t(8 + dunRand15() * 28 / 32767);
-        gStars.rampBase[i] = kStarRampBase;
+        gPresentSkyState.gStars.direction[i][0] = std::cos(b) * std::cos(a) * kStarDistance;
+        gPresentSkyState.gStars.direction[i][1] = std::sin(b) * kStarDistance;
+        gPresentSkyState.gStars.direction[i][2] = std::cos(b) * std::sin(a) * kStarDistance;
+        gPresentSkyState.gStars.brightness[i] = uint8_t(8 + dunRand15() * 28 / 32767);
+        gPresentSkyState.gStars.rampBase[i] = kStarRampBase;
     }
 }
 
 bool P3DReadStarCatalogue(int index, P3DCatalogueStar *out) {
     if (index < 0 || index >= kStarCount) return false;
-    const StarRecord &s = dunStars[index];
+    const StarRecord &s = gWorldUniverseState.dunStars[index];
     *out = {s.x, s.y, s.z, s.magnitude, s.flags};
     return true;
 }
 
 // The universe's star catalogue once it is read; random stars without it.
 void P3DGenerateStarfield(int count) {
-    P3DGenerateStarfieldFrom(int16_t(count), dunStarCatalogueLoaded ? P3DReadStarCatalogue : nullptr);
+    P3DGenerateStarfieldFrom(int16_t(count),
+                             gWorldUniverseState.dunStarCatalogueLoaded ? P3DReadStarCatalogue : nullptr);
 }
 
 void P3DDrawStarsInto(vt_pixelmap *pm, const float view[3][3], float scale, int pixelDepth) {
-    --gStarStreakCounter;
+    --gPresentSkyState.gStarStreakCounter;
     if (!pm) return;
     const float halfW = float(pm->width / 2), halfH = float(pm->height / 2);
-    const int n = std::clamp(int(gStars.count), 0, kStarMax);
+    const int n = std::clamp(int(gPresentSkyState.gStars.count), 0, kStarMax);
     for (int i = 0; i < n; ++i) {
-        const float *d = gStars.direction[i];
+        const float *d = gPresentSkyState.gStars.direction[i];
         const float vx = d[0] * view[0][0] + d[1] * view[0][1] + d[2] * view[0][2];
         const float vy = d[0] * view[1][0] + d[1] * view[1][1] + d[2] * view[1][2];
         const float vz = d[0] * view[2][0] + d[1] * view[2][1] + d[2] * view[2][2];
         if (!(vz > 0)) {
-            gStars.visible[i] = 0;
+            gPresentSkyState.gStars.visible[i] = 0;
             continue;
         }
         const float sx = vx * scale / vz, sy = vy * scale / vz;
-        gStars.screen[i][0] = sx;
-        gStars.screen[i][1] = sy;
-        gStars.visible[i] = -halfW <= sx && sx <= halfW && -halfH <= sy && sy <= halfH;
+        gPresentSkyState.gStars.screen[i][0] = sx;
+        gPresentSkyState.gStars.screen[i][1] = sy;
+        gPresentSkyState.gStars.visible[i] = -halfW <= sx && sx <= halfW && -halfH <= sy && sy <= halfH;
     }
-    if (gStarResetStreaks) {
-        std::memcpy(gStars.previouslyVisible, gStars.visible, sizeof gStars.visible);
+    if (gPresentSkyState.gStarResetStreaks) {
+        std::memcpy(gPresentSkyState.gStars.previouslyVisible, gPresentSkyState.gStars.visible,
+                    sizeof gPresentSkyState.gStars.visible);
         for (int i = 0; i < n; ++i) {
-            gStars.previous[i][0] = std::trunc(gStars.screen[i][0]);
-            gStars.previous[i][1] = std::trunc(gStars.screen[i][1]);
+            gPresentSkyState.gStars.previous[i][0] = std::trunc(gPresentSkyState.gStars.screen[i][0]);
+            gPresentSkyState.gStars.previous[i][1] = std::trunc(gPresentSkyState.gStars.screen[i][1]);
         }
-        gStarResetStreaks = 0;
+        gPresentSkyState.gStarResetStreaks = 0;
     }
     const bool wide = pixelDepth != 8;
     const uint8_t *palette = Palette();
-    if (gStarStreakCounter != 0) {
+    if (gPresentSkyState.gStarStreakCounter != 0) {
         for (int i = 0; i < n; ++i) {
-            if (!gStars.visible[i]) continue;
-            const int index = gStars.rampBase[i] + std::min<int>(gStars.brightness[i], 31);
-            Plot(pm, ClampToInt(gStars.screen[i][0]), ClampToInt(gStars.screen[i][1]),
+            if (!gPresentSkyState.gStars.visible[i]) continue;
+            const int index =
+                gPresentSkyState.gStars.rampBase[i] + std::min<int>(gPresentSkyState.gStars.brightness[i], 31);
+            Plot(pm, ClampToInt(gPresentSkyState.gStars.screen[i][0]), ClampToInt(gPresentSkyState.gStars.screen[i][1]),
                  wide ? PaletteToRgb565(palette, unsigned(index)) : uint32_t(index));
         }
         return;
     }
     for (int i = 0; i < n; ++i) {
-        const bool visible = gStars.visible[i];
-        const int cx = ClampToInt(gStars.screen[i][0]), cy = ClampToInt(gStars.screen[i][1]);
-        if (visible && gStars.previouslyVisible[i]) {
-            const int px = ClampToInt(gStars.previous[i][0]), py = ClampToInt(gStars.previous[i][1]);
+        const bool visible = gPresentSkyState.gStars.visible[i];
+        const int cx = ClampToInt(gPresentSkyState.gStars.screen[i][0]),
+                  cy = ClampToInt(gPresentSkyState.gStars.screen[i][1]);
+        if (visible && gPresentSkyState.gStars.previouslyVisible[i]) {
+            const int px = ClampToInt(gPresentSkyState.gStars.previous[i][0]),
+                      py = ClampToInt(gPresentSkyState.gStars.previous[i][1]);
             const int dx = std::abs(px - cx), dy = std::abs(py - cy);
             const int s = dx + dy;
             float k = float(std::max(dx, dy)) * 0.5f + 1;
-            const int base = gStars.rampBase[i];
-            const int brightness = gStars.brightness[i];
+            const int base = gPresentSkyState.gStars.rampBase[i];
+            const int brightness = gPresentSkyState.gStars.brightness[i];
             uint32_t colour;
             bool draw = true;
             if (wide) {
@@ -169,7 +177,7 @@ void P3DDrawStarsInto(vt_pixelmap *pm, const float view[3][3], float scale, int 
                 // frame measures its move from there.
                 if (k >= kWideBlurLimit) continue;
                 uint32_t existing = 0;
-                if (optNoStreaks) k = std::max(k / 2, 1.0f);
+                if (gCoreState.options.optNoStreaks) k = std::max(k / 2, 1.0f);
                 else existing = VtPixelmapPixelGet(pm, cx, cy);
                 colour = WideColour(existing, base + std::min(brightness, 31), k);
             } else {
@@ -184,7 +192,7 @@ void P3DDrawStarsInto(vt_pixelmap *pm, const float view[3][3], float scale, int 
             }
             if (!draw) {
                 // too faint over what is there
-            } else if (s < 1 || optNoStreaks) {
+            } else if (s < 1 || gCoreState.options.optNoStreaks) {
                 Plot(pm, cx, cy, colour);
             } else if (s <= 2) {
                 Plot(pm, cx, cy, colour);
@@ -193,28 +201,29 @@ void P3DDrawStarsInto(vt_pixelmap *pm, const float view[3][3], float scale, int 
                 VtPixelmapLine(pm, px, py, cx, cy, colour);
             }
         }
-        gStars.previouslyVisible[i] = visible;
-        gStars.previous[i][0] = float(cx);
-        gStars.previous[i][1] = float(cy);
+        gPresentSkyState.gStars.previouslyVisible[i] = visible;
+        gPresentSkyState.gStars.previous[i][0] = float(cx);
+        gPresentSkyState.gStars.previous[i][1] = float(cy);
     }
 }
 
 void P3DDrawStarField() {
-    const SceneItem *viewer = gP3D.viewObject;
+    const SceneItem *viewer = gPresentState.gP3D.viewObject;
     if (!viewer || !viewer->sim) {
-        --gStarStreakCounter;
+        --gPresentSkyState.gStarStreakCounter;
         return;
     }
     // Another viewer is a jump of the view: no streak across it.
-    if (viewer != gLastViewer) gStarResetStreaks = 1;
-    gLastViewer = viewer;
+    if (viewer != gPresentSkyState.gLastViewer) gPresentSkyState.gStarResetStreaks = 1;
+    gPresentSkyState.gLastViewer = viewer;
     const Mat4 &m = viewer->sim->matrix;
     const float view[3][3] = {{m.m[0], m.m[1], m.m[2]}, {m.m[4], m.m[5], m.m[6]}, {m.m[8], m.m[9], m.m[10]}};
-    P3DDrawStarsInto(gP3D.colourTarget, view, gP3D.projectionScale, PixelDepth);
+    P3DDrawStarsInto(gPresentState.gP3D.colourTarget, view, gPresentState.gP3D.projectionScale,
+                     gCoreState.options.PixelDepth);
 }
 
 void P3DResetStarState() {
-    gStarStreakCounter = 0;
-    gStarResetStreaks = 0;
-    gLastViewer = nullptr;
+    gPresentSkyState.gStarStreakCounter = 0;
+    gPresentSkyState.gStarResetStreaks = 0;
+    gPresentSkyState.gLastViewer = nullptr;
 }

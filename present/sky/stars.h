@@ -49,5 +49,3 @@ struct vt_pixelmap;
 void P3DDrawStarsInto(vt_pixelmap *colour, const float view[3][3], float projectionScale, int pixelDepth);
 // Counters back to their start (each 3D set-up).
 void P3DResetStarState();
-
-#include "present/present_state.h"

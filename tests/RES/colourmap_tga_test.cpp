@@ -8,6 +8,7 @@
 
 #include "RES/picture.h"
 #include "common/temp_dir.h"
+#include "core/core_state.h"
 #include "core/options.h"
 #include "res_helpers.h"
 
@@ -92,7 +93,7 @@ TEST_F(FormatTest, FrameCapturesWriteBgrTgaAndQuarterSize) {
 
     s.bytesPerPixel = 2;
     CaptureFrameTga("caps", &s);
-    optQuarter = 0xFF;
+    gCoreState.options.optQuarter = 0xFF;
     CaptureFrameTga("caps", &s);
     auto files = std::vector<std::filesystem::path>(std::filesystem::directory_iterator("caps"), {});
     ASSERT_EQ(files.size(), 2u);

@@ -11,10 +11,12 @@
 #include "RES/picture.h"
 #include "RES/resman.h"
 #include "common/temp_dir.h"
+#include "core/core_state.h"
 #include "core/options.h"
 #include "font_fixture.h"
 #include "os/glyphs.h"
 #include "platform/display.h"
+#include "platform/platform_state.h"
 #include "platform/sound.h"
 
 namespace {
@@ -166,11 +168,11 @@ TEST(PictureFont, LoadsTheCodeRangesWithCapitalsForLowerCase) {
     for (const char *name : {"pf\\c065.bbm", "pf\\c097.bbm", "pf\\c130.bbm", "pf\\c200.bbm"})
         ASSERT_TRUE(SaveIffPicture(name, letter, 4, 5, palette, true, 1, 4));
     for (int depth : {8, 16}) {
-        PixelDepth = depth, BytesPerPixel = (uint16_t)(depth / 8);
+        gCoreState.options.PixelDepth = depth, gCoreState.options.BytesPerPixel = (uint16_t)(depth / 8);
         BitmapFont font{};
         font.advance['A'] = 77;
         LoadGlyphFont(&font, "PF");
-        PixelDepth = 8, BytesPerPixel = 1;
+        gCoreState.options.PixelDepth = 8, gCoreState.options.BytesPerPixel = 1;
         ASSERT_TRUE(font.glyph[32] && font.glyph['A'] && font.glyph[200]);
         EXPECT_EQ(font.glyph[32]->width, 3);
         EXPECT_EQ(font.glyph['A']->hotX, 1);
@@ -292,15 +294,15 @@ TEST(FontBuilder, ChooseUsesTheSetFaceAndNamesTheFile) {
 }
 
 TEST(FontBuilder, ShowsTheGlyphsOnTheScreenAsTheyAreMade) {
-    PixelDepth = 8, BytesPerPixel = 1;
+    gCoreState.options.PixelDepth = 8, gCoreState.options.BytesPerPixel = 1;
     fontfix::Canvas c(640, 480, 1, 77);
-    Surface saved = ScreenSurface;
-    ScreenSurface = c.s;
+    Surface saved = gPlatformState.ScreenSurface;
+    gPlatformState.ScreenSurface = c.s;
     GlyphFace *face = osGlyphFaceOpen("DejaVu Sans", 120);
     ASSERT_TRUE(face);
     fontBuildFromFace(face, true, 0, 0);
     osGlyphFaceClose(face);
-    ScreenSurface = saved;
+    gPlatformState.ScreenSurface = saved;
     EXPECT_EQ(c.Count(77), 0);  // cleared to colour 0 first
     EXPECT_EQ(c.Ink(0, 0, 639, 19), 0);
     EXPECT_GT(c.Ink(20, 20, 639, 479), 500);
@@ -387,11 +389,11 @@ TEST(SoundResource, FillsASlotOnlyWithSoundOn) {
     uint32_t n = SoundResourceSize(wave);
     ASSERT_GE(n, sizeof(SoundSlot));
     std::vector<uint8_t> block(n + 4);
-    uint8_t saved = SoundEnabled;
-    SoundEnabled = 0;
+    uint8_t saved = gPlatformState.SoundEnabled;
+    gPlatformState.SoundEnabled = 0;
     uint32_t size = n;
     EXPECT_EQ(LoadSoundResource(wave, block.data() + 4, &size), nullptr);
-    SoundEnabled = 0xFF;
+    gPlatformState.SoundEnabled = 0xFF;
     size = n;
     SoundSlot *slot = (SoundSlot *)LoadSoundResource(wave, block.data() + 4, &size);
     ASSERT_TRUE(slot);
@@ -400,7 +402,7 @@ TEST(SoundResource, FillsASlotOnlyWithSoundOn) {
     SoundRelease(slot);
     size = 8;
     EXPECT_EQ(LoadSoundResource(wave, block.data(), &size), nullptr);  // no room for a slot
-    SoundEnabled = saved;
+    gPlatformState.SoundEnabled = saved;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "RES/gfx2d.h"
 #include "RES/res_state.h"
+#include "core/core_state.h"
 #include "core/options.h"
 
 namespace gfxtest {
@@ -68,7 +69,7 @@ inline const uint8_t *TestPalette() {
 
 // The drawers take their depth from the canvas; the display's stays 8-bit.
 inline void SetDepth(int) {
-    CardMode = 0;
+    gCoreState.options.CardMode = 0;
     gRes.CurrentPalette = TestPalette();
 }
 

@@ -7,6 +7,7 @@
 #include "RES/picture.h"
 #include "RES/res_state.h"
 #include "common/temp_dir.h"
+#include "core/core_state.h"
 #include "core/options.h"
 #include "res_helpers.h"
 
@@ -67,7 +68,7 @@ TEST_F(IffTest, RoundTripsRawPackedOddAndEvenAtBothDepths) {
         for (bool packed : {false, true}) {
             ASSERT_TRUE(SaveIffPicture("p.bbm", px.data(), w, h, pal.data(), packed, 3, 4));
             for (int bpp : {1, 2}) {
-                BytesPerPixel = uint16_t(bpp);
+                gCoreState.options.BytesPerPixel = uint16_t(bpp);
                 gRes.CurrentPalette = bpp == 2 ? pal.data() : nullptr;
                 uint32_t size = IffPictureSize("P.BBM");
                 ASSERT_EQ(size, RasterHeaderBytes + px.size() * bpp);
@@ -94,7 +95,7 @@ TEST_F(IffTest, RoundTripsRawPackedOddAndEvenAtBothDepths) {
             }
         }
     }
-    BytesPerPixel = 1;
+    gCoreState.options.BytesPerPixel = 1;
     std::vector<uint8_t> out(PaletteBytes, 0);
     uint32_t size = PaletteBytes;
     ASSERT_EQ(LoadIffPalette("p.bbm", out.data(), &size), out.data());

@@ -9,6 +9,7 @@
 #include "RES/picture.h"
 #include "RES/res_state.h"
 #include "common/temp_dir.h"
+#include "core/core_state.h"
 #include "core/options.h"
 #include "res_helpers.h"
 
@@ -78,8 +79,8 @@ TEST_F(PcxTest, SaveThenLoadAndDecodeAtBothDepths) {
                 ASSERT_EQ(v, PaletteRgb565(palette, pixels[i])) << i;
             }
         }
-        EXPECT_EQ(out[w * h * bpp], 0xEE);  // nothing past the block
-        BytesPerPixel = uint16_t(bpp);      // the converters' size is at the display's depth
+        EXPECT_EQ(out[w * h * bpp], 0xEE);                 // nothing past the block
+        gCoreState.options.BytesPerPixel = uint16_t(bpp);  // the converters' size is at the display's depth
         EXPECT_EQ(PcxRasterSize("pic.pcx"), RasterHeaderBytes + w * h * bpp);
     }
 }

@@ -15,6 +15,7 @@
 #include "RES/util.h"
 #include "common/fatal_hook.h"
 #include "common/temp_dir.h"
+#include "core/core_state.h"
 #include "core/options.h"
 #include "os/paths.h"
 #include "res_helpers.h"
@@ -257,12 +258,12 @@ TEST_F(ResmanTest, TextsFromSlabOrLooseFile) {
     EXPECT_STREQ(static_cast<char *>(b->data), "loose b");
     EXPECT_EQ(b->size, 7u);
 
-    gLanguage = 1;
+    gCoreState.options.gLanguage = 1;
     EXPECT_STREQ(static_cast<char *>(resmanRegisterLoad("vek\\resource\\frn_\\a.txt", ResTxt2Txt)->data), "du slab");
     EXPECT_STREQ(static_cast<char *>(resmanRegisterLoad("vek\\resource\\frn_\\b.txt", ResTxt2Txt)->data), "b libre");
-    gLanguage = 0;
+    gCoreState.options.gLanguage = 0;
 
-    optNoSlab = 0xFF;
+    gCoreState.options.optNoSlab = 0xFF;
     ResourceHandle *n = resmanRegister("vek\\resource\\text\\a.txt", ResTxt2Txt);
     EXPECT_EQ(n, a);  // already registered
     resmanUnload(a);

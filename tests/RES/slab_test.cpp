@@ -10,6 +10,7 @@
 #include "RES/slab.h"
 #include "common/fatal_hook.h"
 #include "common/temp_dir.h"
+#include "core/core_state.h"
 #include "core/options.h"
 #include "os/paths.h"
 #include "res_helpers.h"
@@ -60,7 +61,7 @@ TEST_F(SlabTest, OpensEntriesFallsBackAndHonoursNoslab) {
         {"shapes", "vek\\resource\\shapes\\ships\\missing.lwo", false, nullptr},
     };
     for (auto &c : cases) {
-        optNoSlab = c.noslab ? 0xFF : 0;
+        gCoreState.options.optNoSlab = c.noslab ? 0xFF : 0;
         uint32_t size = 12345;
         FILE *f = slabOpen(c.slab, c.path, &size);
         if (!c.expect) {
@@ -83,7 +84,7 @@ TEST_F(SlabTest, SizeAndReadTakeTheRestAfterTheWord) {
     EXPECT_EQ(slabReadEntry("text", "vek\\resource\\text\\debrief\\a.txt", buf, sizeof buf), buf);
     EXPECT_STREQ(buf, "hello");
     EXPECT_EQ(slabReadEntry("text", "vek\\resource\\text\\debrief\\a.txt", buf, 4), nullptr);  // won't fit
-    optNoSlab = 0xFF;
+    gCoreState.options.optNoSlab = 0xFF;
     EXPECT_EQ(slabEntrySize("text", "vek\\resource\\text\\debrief\\a.txt"), 0u);
     EXPECT_EQ(slabReadEntry("text", "vek\\resource\\text\\debrief\\a.txt", buf, sizeof buf), nullptr);
 }
@@ -140,7 +141,7 @@ TEST(SlabSampleData, GeneratedSlabsServeTheirTexts) {
         ASSERT_NE(f, nullptr) << c.path;
         EXPECT_EQ(ReadStream(f, size), c.expect);
     }
-    optNoSlab = 0xFF;  // the slab-only text has no loose copy
+    gCoreState.options.optNoSlab = 0xFF;  // the slab-only text has no loose copy
     EXPECT_EQ(slabOpen("text", "vek\\resource\\text\\sample\\slabonly.txt", nullptr), nullptr);
     ResetOptions();
     ASSERT_EQ(chdir(old), 0);

@@ -14,6 +14,7 @@
 #include "font_fixture.h"
 #include "os/display.h"
 #include "platform/display.h"
+#include "platform/platform_state.h"
 
 namespace {
 
@@ -397,9 +398,9 @@ TEST(SampleText, ShownThroughTheWindowDriver) {
     ASSERT_TRUE(vf);
 
     SelectWindowDriver();
-    ResolutionSize(0, &TheDisplayMode.width, &TheDisplayMode.height);
-    ASSERT_TRUE(DisplayOpen(&TheDisplayMode));
-    Surface *screen = &ScreenSurface;
+    ResolutionSize(0, &gPlatformState.TheDisplayMode.width, &gPlatformState.TheDisplayMode.height);
+    ASSERT_TRUE(DisplayOpen(&gPlatformState.TheDisplayMode));
+    Surface *screen = &gPlatformState.ScreenSurface;
     ClearSurface(screen, 4);  // the system's dark blue
     ClipRect all = {0, 0, 639, 479};
     ClipRect title = {0, 20, 639, 80};
@@ -417,7 +418,7 @@ TEST(SampleText, ShownThroughTheWindowDriver) {
     dunDrawText(screen, &x, &y, "Schilde 100%  Geschwindigkeit 250 m/s", rf.font, 250, &all);
     x = 40, y = 420;
     vfontDrawTextScaled(screen, 18.0f, &x, &y, "NAV 042 -> STATION", vf, &all, 255);
-    DisplayPresent(&TheDisplayMode);
+    DisplayPresent(&gPlatformState.TheDisplayMode);
 
     int pitch = 0;
     const uint32_t *frame = (const uint32_t *)osDisplayLastFrame(&pitch);
@@ -446,7 +447,7 @@ TEST(SampleText, ShownThroughTheWindowDriver) {
     }
     if (const char *hold = std::getenv("RUVO_SNAPSHOT_HOLD")) {
         for (int i = 0; i < 10 * std::atoi(hold); ++i) {
-            DisplayPresent(&TheDisplayMode);
+            DisplayPresent(&gPlatformState.TheDisplayMode);
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     }

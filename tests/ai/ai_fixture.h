@@ -10,6 +10,7 @@
 
 #include "ai/states.h"
 #include "ai/steering.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/log.h"
 #include "core/options.h"
@@ -41,12 +42,12 @@ class LogLines {
 public:
     LogLines() {
         gLines = &lines;
-        optDebug = 1;
+        gCoreState.options.optDebug = 1;
         dunSetDebugSink([](const char *text) { gLines->push_back(text); });
     }
     ~LogLines() {
         dunSetDebugSink(nullptr);
-        optDebug = 0;
+        gCoreState.options.optDebug = 0;
         gLines = nullptr;
     }
     size_t Count(const std::string &text) const {

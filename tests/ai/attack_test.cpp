@@ -4,16 +4,19 @@
 #include <cmath>
 
 #include "RES/util.h"
+#include "ai/ai_state.h"
 #include "ai/brain.h"
 #include "ai/combat.h"
 #include "ai/contacts.h"
 #include "ai/states.h"
 #include "ai/weapons.h"
 #include "ai_fixture.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "world/objects/handle.h"
 #include "world/objects/messages.h"
 #include "world/objects/msghandler.h"
+#include "world/objects/objects_state.h"
 #include "world/simplace.h"
 
 namespace {
@@ -25,11 +28,11 @@ protected:
     SceneItem *ship = nullptr, *foe = nullptr;
     void SetUp() override {
         dunai_InitStateRegistry();
-        dunFrameStep = 20;
-        dunFrameSeconds = 0.2f;
+        gCoreState.frame.dunFrameStep = 20;
+        gCoreState.frame.dunFrameSeconds = 0.2f;
         ship = Ship(0, 0, 0, 1);
         foe = Ship(0, 0, 100000, 3);
-        dunControlledObject = dunPlayerShip = nullptr;
+        gWorldObjectsState.dunControlledObject = gWorldObjectsState.dunPlayerShip = nullptr;
     }
     static SceneItem *Ship(double x, double y, double z, int side) {
         SceneItem *s = AiShip(x, y, z);
@@ -343,9 +346,9 @@ TEST_F(Attack, TheFlareDecoysGate) {
 TEST_F(Attack, ShipsOfASide) {
     Ship(0, 0, 0, 3)->avatar->flags |= 0x8;  // not counted
     SceneItem *excluded = Ship(0, 0, 0, 3);
-    dunProtectedObject = excluded;
+    gWorldObjectsState.dunProtectedObject = excluded;
     EXPECT_EQ(dunCountShipsOfSide(3), 1);
-    dunProtectedObject = nullptr;
+    gWorldObjectsState.dunProtectedObject = nullptr;
     EXPECT_EQ(dunCountShipsOfSide(3), 2);
     EXPECT_EQ(dunCountShipsOfSide(9), 0);
 }

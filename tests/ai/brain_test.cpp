@@ -10,9 +10,11 @@
 #include "RES/util.h"
 #include "ai/brain.h"
 #include "ai_fixture.h"
+#include "core/core_state.h"
 #include "world/flight/docking.h"
 #include "world/objects/handle.h"
 #include "world/objects/msghandler.h"
+#include "world/objects/objects_state.h"
 
 namespace {
 
@@ -32,12 +34,12 @@ protected:
     void SetUp() override {
         dunai_InitStateRegistry();
         gEvaluations = 0;
-        dunFrameStep = 2;
+        gCoreState.frame.dunFrameStep = 2;
         ship = AiShip();
         info = ship->sim->shipInfo;
         dunai_ResetOrders(info);
     }
-    void TearDown() override { dunFrameStep = 0; }
+    void TearDown() override { gCoreState.frame.dunFrameStep = 0; }
     OrderSlot &Slot(int n) { return info->orders[n]; }
     // A slot filled with a counting evaluation of the value, weight 1, and a
     // start state of its own number (the states are never run here).
@@ -254,12 +256,12 @@ TEST_F(Brain, OneSlotIsEvaluatedEachFiftyCentisecondsAndALongFrameCarriesOver) {
     for (int n = 0; n < kOrderSlots; ++n) Fill(n, 0);
     info->evalClock = 20;
     info->roundRobin = 7;
-    dunFrameStep = 100;
+    gCoreState.frame.dunFrameStep = 100;
     dunai_BrainTick(ship, info);
     EXPECT_EQ(gEvaluations, 1);
     EXPECT_EQ(info->evalClock, 70);
     EXPECT_EQ(info->roundRobin, 0);  // wrapped from 8
-    dunFrameStep = 0;
+    gCoreState.frame.dunFrameStep = 0;
     dunai_BrainTick(ship, info);
     EXPECT_EQ(gEvaluations, 2);
     EXPECT_EQ(info->evalClock, 20);
@@ -268,7 +270,7 @@ TEST_F(Brain, OneSlotIsEvaluatedEachFiftyCentisecondsAndALongFrameCarriesOver) {
     EXPECT_EQ(gEvaluations, 2);
 
     // At 2 centiseconds a frame: one evaluation each 25 frames.
-    dunFrameStep = 2;
+    gCoreState.frame.dunFrameStep = 2;
     info->evalClock = 0;
     gEvaluations = 0;
     for (int i = 0; i < 26 + 25 * 3; ++i) dunai_BrainTick(ship, info);
@@ -281,7 +283,7 @@ TEST_F(Brain, ADelayRunsDownWithGameTimeAndTheSlotIsEvaluatedAtItsNextTurn) {
     Slot(1).priority = 40;
     Fill(2, 100);
     Slot(2).delay = 300;
-    dunFrameStep = 2;
+    gCoreState.frame.dunFrameStep = 2;
     for (int i = 0; i < 149; ++i) dunai_BrainTick(ship, info);
     EXPECT_EQ(Slot(2).delay, 2);
     EXPECT_FALSE(dunai_OrderEligible(info, 2));
@@ -357,7 +359,7 @@ TEST_F(Brain, LeavingADockingOrderReleasesThePortsItHadReserved) {
 
 TEST_F(Brain, ThePlayerAskingToBeAttackedTurnsSelfPreservationIntoExecutePlayer) {
     SceneItem *player = AiShip(0, 0, 100000);
-    dunPlayerShip = player;
+    gWorldObjectsState.dunPlayerShip = player;
     dunai_DefaultOrders(ship);
     Fill(3, 40);
     Slot(3).delay = 100;
@@ -386,7 +388,7 @@ TEST_F(Brain, ThePlayerAskingToBeAttackedTurnsSelfPreservationIntoExecutePlayer)
     dunai_DefaultOrders(player);
     dunai_BrainTick(player, own);
     EXPECT_STREQ(own->orders[0].name, "SelfPreservation");
-    dunPlayerShip = nullptr;
+    gWorldObjectsState.dunPlayerShip = nullptr;
 }
 
 // ---- the evaluation routines -----------------------------------------------------------------
@@ -619,7 +621,7 @@ TEST_F(Brain, ADamagedBrainThinksInAFewFramesOnly) {
     Fill(2, 0);
     dunSeedRand15(3);
     info->damage.mask = DamageBit::Structure;
-    dunFrameStep = 10;
+    gCoreState.frame.dunFrameStep = 10;
     int thought = 0;
     for (int i = 0; i < 2500; ++i) {
         info->lastState = 12345;
@@ -641,7 +643,7 @@ TEST_F(Brain, AngerCoolsAndTheAttackerIsForgotten) {
     SceneItem *other = AiShip(0, 0, 5000);
     ship->avatar->attacker = other;
     ship->avatar->attackCount = 5;
-    dunFrameStep = 8;
+    gCoreState.frame.dunFrameStep = 8;
     dunai_ThinkShip(ship);
     EXPECT_EQ(ship->avatar->attackCount, 3);
     EXPECT_EQ(ship->avatar->attacker, other);
@@ -658,8 +660,8 @@ TEST_F(Brain, AngerCoolsAndTheAttackerIsForgotten) {
 TEST_F(Brain, ThePlayersAutopilotProgramEndingHandsTheShipBack) {
     // The player's ship under its brain (not the controlled object): an
     // empty stack ends the autopilot and the drive's demand.
-    dunPlayerShip = ship;
-    dunControlledObject = nullptr;
+    gWorldObjectsState.dunPlayerShip = ship;
+    gWorldObjectsState.dunControlledObject = nullptr;
     dunai_ResetOrders(info);
     dunai_ResetStateStack(info, 0, 0, 0, 0);
     ship->sim->flags |= SimFlag::Autopilot;
@@ -668,7 +670,7 @@ TEST_F(Brain, ThePlayersAutopilotProgramEndingHandsTheShipBack) {
     EXPECT_EQ(info->lastState, 0u);
     EXPECT_FALSE(ship->sim->flags & SimFlag::Autopilot);
     EXPECT_EQ(ship->sim->ldsDemand, 0.0f);
-    dunPlayerShip = nullptr;
+    gWorldObjectsState.dunPlayerShip = nullptr;
 }
 
 TEST_F(Brain, TheFreeControlCopiesItsDemandsAndChoosesNoOrders) {
@@ -735,10 +737,10 @@ TEST_F(Brain, TheNearestHostileBecomesTheGoal) {
     dunai_PickNearestTarget(ship);
     EXPECT_EQ(ship->sim->goal, nearest);
     // The object the mission made untargetable is passed over.
-    dunProtectedObject = nearest;
+    gWorldObjectsState.dunProtectedObject = nearest;
     dunai_PickNearestTarget(ship);
     EXPECT_EQ(ship->sim->goal, farther);
-    dunProtectedObject = nullptr;
+    gWorldObjectsState.dunProtectedObject = nullptr;
     // A friend that angered the ship enough is fair game.
     ship->avatar->attacker = friendly;
     ship->avatar->attackCount = 50;

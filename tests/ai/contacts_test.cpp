@@ -6,15 +6,21 @@
 #include <vector>
 
 #include "RES/surface.h"
+#include "ai/ai_state.h"
 #include "ai/combat.h"
 #include "ai/contacts.h"
 #include "ai/weapons.h"
 #include "ai_fixture.h"
+#include "core/core_state.h"
+#include "present/present_state.h"
 #include "present/views.h"
+#include "world/flight/flight_state.h"
 #include "world/flight/step.h"
 #include "world/objects/handle.h"
 #include "world/objects/messages.h"
 #include "world/objects/msghandler.h"
+#include "world/objects/objects_state.h"
+#include "world/shared_state.h"
 
 using ruvotest::AiShip;
 
@@ -25,18 +31,18 @@ protected:
     SceneItem *own = nullptr;
     void SetUp() override {
         dunai_InitStateRegistry();
-        dunFrameStep = 20;
-        dunFrameSeconds = 0.2f;
-        dunGameClock = 1000;
+        gCoreState.frame.dunFrameStep = 20;
+        gCoreState.frame.dunFrameSeconds = 0.2f;
+        gCoreState.frame.dunGameClock = 1000;
         own = Ship(0, 0, 0, 1);
-        dunControlledObject = dunPlayerShip = own;
+        gWorldObjectsState.dunControlledObject = gWorldObjectsState.dunPlayerShip = own;
         dunInitContacts();
         gAiState.dunDetectInfinite = 0;
         gAiState.dunContactFilter = 0;
         gAiState.dunContactFilterIndex = 0;
         gAiState.dunWeaponTarget = nullptr;
     }
-    void TearDown() override { dunControlledObject = dunPlayerShip = nullptr; }
+    void TearDown() override { gWorldObjectsState.dunControlledObject = gWorldObjectsState.dunPlayerShip = nullptr; }
     static SceneItem *Ship(double x, double y, double z, int side) {
         SceneItem *s = AiShip(x, y, z);
         s->sim->shipInfo->side = int16_t(side);
@@ -47,7 +53,7 @@ protected:
     }
     // A refresh that is due.
     void Refresh() {
-        dunGameClock += 50;
+        gCoreState.frame.dunGameClock += 50;
         dunRefreshContacts();
     }
     static Contact *EntryOf(const SceneItem *o) {
@@ -128,7 +134,8 @@ TEST_F(Contacts, ThreatListKeepsFourAndOverwritesTheFirstFartherOne) {
         gAiState.dunThreatCount = 0;
         for (float d : c.stored) dunAddThreat(m, d);
         dunAddThreat(m, c.added);
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(dunNearestThreats[i].distance, c.expected[i]) << c.added;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(gWorldFlightState.dunNearestThreats[i].distance, c.expected[i]) << c.added;
     }
 }
 
@@ -408,9 +415,9 @@ TEST_F(Contacts, ReticleRestartsOnANewGoalAndDrawsOpenOrLocked) {
     std::vector<uint8_t> pixels(640 * 480, 0);
     Surface surface{pixels.data(), 640, 480, 0, 0, 640, 1};
     gAiState.dunReticleSurface = &surface;
-    HudViewRect = {0, 0, 639, 479};
-    HudProjectScale = 320.0f;
-    StationId = 3;
+    gPresentState.HudViewRect = {0, 0, 639, 479};
+    gPresentState.HudProjectScale = 320.0f;
+    gWorldSharedState.StationId = 3;
     Weapon weapon{};
     weapon.mountCode = 0;
     HudSight sight{};
@@ -421,7 +428,7 @@ TEST_F(Contacts, ReticleRestartsOnANewGoalAndDrawsOpenOrLocked) {
     for (int i = 0; i < 5; ++i) sight.points[i] = {corners[i][0], corners[i][1], 3000.0f};
     SceneItem *foe = Ship(0, 0, 1e5, 3);
     own->sim->goal = foe;
-    dunFrameStep = 2;  // eases by 16 % of the way
+    gCoreState.frame.dunFrameStep = 2;  // eases by 16 % of the way
     dunDrawTargetReticle(&sight);
     EXPECT_EQ(weapon.target, foe);
     EXPECT_FLOAT_EQ(gAiState.dunReticleScale, 1000.0f - 900.0f * 0.16f);
@@ -433,7 +440,7 @@ TEST_F(Contacts, ReticleRestartsOnANewGoalAndDrawsOpenOrLocked) {
     EXPECT_GT(count(96), 0);  // the sight frame
     EXPECT_GT(count(gAiState.dunReticleInArc ? 64 : 97), 0);
     // A slow frame does not carry the scale past its size.
-    dunFrameStep = 100;
+    gCoreState.frame.dunFrameStep = 100;
     for (int i = 0; i < 3; ++i) dunDrawTargetReticle(&sight);
     EXPECT_EQ(gAiState.dunReticleScale, 100.0f);
     // No goal: the open shape.
@@ -479,7 +486,7 @@ TEST_F(Contacts, StopStatesLeaveLdsHoldAndClearTheAutopilot) {
     EXPECT_EQ(Call(68, ship, 3).step, 2);
     // The controlled object's autopilot: Null clears it at every entry,
     // DoNothing at step 0 only.
-    dunControlledObject = ship;
+    gWorldObjectsState.dunControlledObject = ship;
     ship->sim->flags |= SimFlag::Autopilot;
     Call(63, ship, 2);
     EXPECT_TRUE(ship->sim->flags & SimFlag::Autopilot);

@@ -4,10 +4,13 @@
 
 #include <cmath>
 
+#include "ai/ai_state.h"
 #include "ai_fixture.h"
+#include "core/core_state.h"
 #include "world/flight/docking.h"
 #include "world/objects/handle.h"
 #include "world/objects/messages.h"
+#include "world/objects/objects_state.h"
 
 using ruvotest::AiShip;
 
@@ -18,8 +21,8 @@ protected:
     SceneItem *host = nullptr, *ship = nullptr;
     void SetUp() override {
         dunai_InitStateRegistry();
-        dunFrameStep = 2;
-        dunFrameSeconds = 0.02f;
+        gCoreState.frame.dunFrameStep = 2;
+        gCoreState.frame.dunFrameSeconds = 0.02f;
     }
     // A host at the origin with one open port on its nose (+Z); the ship at
     // the given point, with an open port of its own.
@@ -46,9 +49,9 @@ TEST_F(DockStates, WithoutAFreePortTheControlledShipGivesUpAndAnAiShipMovesOff) 
     EXPECT_EQ(ai.command, StateCmd::Yield);
     EXPECT_EQ(ai.step, 7);
     EXPECT_EQ(ship->sim->target, host);
-    dunControlledObject = ship;
+    gWorldObjectsState.dunControlledObject = ship;
     EXPECT_EQ(Call(14, ship, 1, locals, dunHandleOf(host)).command, StateCmd::Finish);
-    dunControlledObject = nullptr;
+    gWorldObjectsState.dunControlledObject = nullptr;
     // The move off: 4 to 6 combined radii in a random direction, never a
     // zero or broken vector.
     for (int k = 0; k < 20; ++k) {

@@ -3,7 +3,9 @@
 
 #include <cmath>
 
+#include "ai/ai_state.h"
 #include "ai_fixture.h"
+#include "core/core_state.h"
 #include "world/objects/handle.h"
 
 using ruvotest::AiShip;
@@ -14,8 +16,8 @@ class EscortStates : public testing::Test {
 protected:
     void SetUp() override {
         dunai_InitStateRegistry();
-        dunFrameStep = 2;
-        dunFrameSeconds = 0.02f;
+        gCoreState.frame.dunFrameStep = 2;
+        gCoreState.frame.dunFrameSeconds = 0.02f;
     }
     static StateCommand Call(uint32_t state, SceneItem *ship, int16_t step, uint32_t p1 = 0, uint32_t p2 = 0,
                              uint32_t p3 = 0) {

@@ -8,17 +8,22 @@
 
 #include "RES/res_state.h"
 #include "RES/util.h"
+#include "ai/ai_state.h"
 #include "ai/combat.h"
 #include "ai/weapons.h"
 #include "ai_fixture.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "present/cameras.h"
 #include "present/scene.h"
 #include "present/views.h"
+#include "world/damage/damage_state.h"
 #include "world/damage/engineering.h"
 #include "world/flight/step.h"
 #include "world/objects/msghandler.h"
+#include "world/objects/objects_state.h"
 #include "world/services.h"
+#include "world/shared_state.h"
 
 namespace {
 
@@ -30,17 +35,17 @@ protected:
     void SetUp() override {
         ship = AiShip();
         ship->avatar->flags = AvatarFlag::Ship | 0x80;
-        dunControlledObject = nullptr;
+        gWorldObjectsState.dunControlledObject = nullptr;
         gAiState.dunRapidBeamMode = 0;
-        StationId = 0;
-        dunFrozen = 0;
-        dunFrameStep = 2;
-        dunFrameSeconds = 0.02f;
+        gWorldSharedState.StationId = 0;
+        gCoreState.frame.dunFrozen = 0;
+        gCoreState.frame.dunFrameStep = 2;
+        gCoreState.frame.dunFrameSeconds = 0.02f;
     }
     void TearDown() override {
-        dunControlledObject = nullptr;
+        gWorldObjectsState.dunControlledObject = nullptr;
         gAiState.dunRapidBeamMode = 0;
-        dunFrozen = 0;
+        gCoreState.frame.dunFrozen = 0;
     }
     Weapon *Beam(uint16_t code = 1) { return dunCreatePBC(ship, 0, 0, 0, "PBC", code); }
     SceneItem *Target(float z) {
@@ -70,7 +75,8 @@ TEST_F(Fire, WhyAWeaponDoesNotFire) {
     };
     const Case cases[] = {
         {"fires", nullptr, false, false, ahead, FireResult::Fired},
-        {"frozen", [](Weapon *, SceneItem *) { dunFrozen = 1; }, false, false, ahead, FireResult::Frozen},
+        {"frozen", [](Weapon *, SceneItem *) { gCoreState.frame.dunFrozen = 1; }, false, false, ahead,
+         FireResult::Frozen},
         {"disabled", [](Weapon *w, SceneItem *) { w->flags |= WeaponFlag::Damaged; }, false, false, ahead,
          FireResult::Disabled},
         {"empty", [](Weapon *w, SceneItem *) { w->flags |= WeaponFlag::Empty; }, false, false, ahead,
@@ -93,10 +99,10 @@ TEST_F(Fire, WhyAWeaponDoesNotFire) {
     };
     for (const Case &c : cases) {
         ship->sim->flags &= ~SimFlag::Lds;
-        dunFrozen = 0;
+        gCoreState.frame.dunFrozen = 0;
         Weapon *w = c.launcher ? dunCreateSeeker(ship, 0, 0, 0, "SEEKER", 1) : Beam();
         if (c.setUp) c.setUp(w, ship);
-        dunControlledObject = c.controlled ? ship : nullptr;
+        gWorldObjectsState.dunControlledObject = c.controlled ? ship : nullptr;
         const int before = RoundsInFlight();
         EXPECT_EQ(dunFireWeapon(c.target, ship, w), c.result) << c.what;
         EXPECT_EQ(RoundsInFlight() - before, c.result == FireResult::Fired ? 1 : 0) << c.what;
@@ -134,7 +140,7 @@ TEST_F(Fire, TheReloadAShotLeaves) {
             for (int i = 0; i < 3; ++i) w->rounds[i] = c.rounds[i];
         }
         if (c.brokenComponent) w->component = &broken;
-        dunControlledObject = c.controlled ? ship : nullptr;
+        gWorldObjectsState.dunControlledObject = c.controlled ? ship : nullptr;
         gAiState.dunRapidBeamMode = c.rapid;
         ASSERT_EQ(dunFireWeapon(t, ship, w), FireResult::Fired) << c.what;
         EXPECT_FLOAT_EQ(w->reloadTimer, c.reload) << c.what;
@@ -162,7 +168,7 @@ TEST_F(Fire, HeldFireHeatsTheBeamCannonToItsOverheat) {
     hooks.displayMessage = [](const char *text, int) { messages.push_back(text); };
     WorldSetGuiHooks(&hooks);
     dunBuildShipSystems();
-    dunPlayerShip = dunEngineeringShip = ship;
+    gWorldObjectsState.dunPlayerShip = gWorldDamageState.dunEngineeringShip = ship;
     dunResetEngineering();
     EngComponent *pbc = dunFindComponentByName(nullptr, "FWD PBC");
     ASSERT_NE(pbc, nullptr);
@@ -172,7 +178,7 @@ TEST_F(Fire, HeldFireHeatsTheBeamCannonToItsOverheat) {
     ASSERT_EQ(dunFireWeapon(t, ship, w), FireResult::Fired);
     EXPECT_EQ(pbc->heatInput, 0) << "an AI ship's shot";
     Weapon *unfed = Beam();
-    dunControlledObject = ship;
+    gWorldObjectsState.dunControlledObject = ship;
     ASSERT_EQ(dunFireWeapon(t, ship, unfed), FireResult::Fired);
     EXPECT_EQ(pbc->heatInput, 0);
     EXPECT_EQ(dunDefaultWeaponComponent.heatInput, 0);
@@ -194,14 +200,14 @@ TEST_F(Fire, HeldFireHeatsTheBeamCannonToItsOverheat) {
         dunUpdateWeaponsNoOwner(ship);
         if (w->reloadTimer <= 0.0f && dunFireWeapon(t, ship, w) == FireResult::Fired) ++shots;
         dunUpdateEngineering(ship);
-        dunGameClock += uint32_t(dunFrameStep);
+        gCoreState.frame.dunGameClock += uint32_t(gCoreState.frame.dunFrameStep);
     }
     EXPECT_GE(pbc->temperature, 12500.0f) << shots << " shots in " << frames << " frames";
     EXPECT_LT(pbc->value, cool);
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back(), "ENG: FWD PBC OVERHEAT");
     WorldSetGuiHooks(nullptr);
-    dunPlayerShip = dunEngineeringShip = nullptr;
+    gWorldObjectsState.dunPlayerShip = gWorldDamageState.dunEngineeringShip = nullptr;
 }
 
 // A ship carried in a bay fires with its carrier's motion: the carrier's
@@ -214,7 +220,7 @@ TEST_F(Fire, ACarriedShipsBoltTakesItsCarriersMotion) {
     planet->sim->velocity = {0, 7777, 0};
     ship->sim->gravity.body = planet;
     // No aim error: the player's ship with the view switch.
-    dunPlayerShip = ship;
+    gWorldObjectsState.dunPlayerShip = ship;
     gAiState.dunPlayerViewSwitch = 1;
     const struct {
         const char *what;
@@ -241,17 +247,17 @@ TEST_F(Fire, ACarriedShipsBoltTakesItsCarriersMotion) {
         dunClearWeapons(ship);
     }
     gAiState.dunPlayerViewSwitch = 0;
-    dunPlayerShip = nullptr;
+    gWorldObjectsState.dunPlayerShip = nullptr;
 }
 
 // In 8-bit colour a bolt seen head-on from the camera leaves a trail of
 // particles, in the cockpit's view only: under an external view (the
 // camera chasing, tracking, or cut to an event) it has none.
 TEST_F(Fire, AHeadOnBoltTrailsOnlyInTheCockpitsView) {
-    PixelDepth = 8;
+    gCoreState.options.PixelDepth = 8;
     SceneItem *camera = AiShip(0, 0, -1000);
-    dunPlayerCamera = camera;
-    dunPlayerShip = ship;
+    gWorldObjectsState.dunPlayerCamera = camera;
+    gWorldObjectsState.dunPlayerShip = ship;
     gAiState.dunPlayerViewSwitch = 1;
     for (ControlRoutine routine : {CameraPlayer, CameraChase, CameraTrack}) {
         camera->control = routine;
@@ -265,7 +271,7 @@ TEST_F(Fire, AHeadOnBoltTrailsOnlyInTheCockpitsView) {
         dunClearWeapons(ship);
     }
     gAiState.dunPlayerViewSwitch = 0;
-    dunPlayerShip = dunPlayerCamera = nullptr;
+    gWorldObjectsState.dunPlayerShip = gWorldObjectsState.dunPlayerCamera = nullptr;
 }
 
 TEST_F(Fire, TheReloadRunsDownToReady) {
@@ -318,7 +324,7 @@ TEST_F(Fire, StraightOutOfTheMount) {
     EXPECT_NEAR(dunStraightOut(5).z, -1.0f, 1e-6);
     // Munitions leave sideways, to their mount's side (the player's view
     // switch takes the aim error away).
-    dunPlayerShip = ship;
+    gWorldObjectsState.dunPlayerShip = ship;
     gAiState.dunPlayerViewSwitch = 1;
     for (float x : {4.0f, 0.0f, -4.0f}) {
         Weapon *w = dunCreateSeeker(ship, x, 0, 0, "SEEKER", 1);
@@ -328,7 +334,7 @@ TEST_F(Fire, StraightOutOfTheMount) {
         dunClearWeapons(ship);
     }
     gAiState.dunPlayerViewSwitch = 0;
-    dunPlayerShip = nullptr;
+    gWorldObjectsState.dunPlayerShip = nullptr;
 }
 
 TEST_F(Fire, MountSectors) {
@@ -370,11 +376,11 @@ TEST_F(Fire, AutomaticFireAtAWreck) {
     EXPECT_TRUE(a->reloadTimer > 0.0f);
     EXPECT_EQ(b->reloadTimer, 0.0f);
     // The controlled object aims its own shots.
-    dunControlledObject = ship;
+    gWorldObjectsState.dunControlledObject = ship;
     dunUpdateWeapons(ship);
     EXPECT_EQ(RoundsInFlight() - before, 1);
     // Nor does anything shoot at a ship that is not a wreck.
-    dunControlledObject = nullptr;
+    gWorldObjectsState.dunControlledObject = nullptr;
     wreck->avatar->flags = AvatarFlag::Ship;
     b->reloadTimer = 0.0f;
     dunUpdateWeapons(ship);
@@ -393,9 +399,9 @@ TEST_F(Fire, TheSearchesMasks) {
     EXPECT_EQ(dunNearestShipByFlags(nullptr, 0x204, 0x8000, ship, 0), near);
     EXPECT_EQ(dunNearestShipByFlags(nullptr, 0x204, 0, ship, 900), nullptr);
     // The script's excluded object is never found.
-    dunProtectedObject = near;
+    gWorldObjectsState.dunProtectedObject = near;
     EXPECT_EQ(dunNearestShipByFlags(nullptr, 0x204, 0, ship, 0), far);
-    dunProtectedObject = nullptr;
+    gWorldObjectsState.dunProtectedObject = nullptr;
     // In the arc: any bit will do, and the attacker that is after the ship
     // counts whatever its flags.
     EXPECT_EQ(dunNearestTargetInArc(nullptr, 0x8001, 0, ship, 1e6f, 1), far);

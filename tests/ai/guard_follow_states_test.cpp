@@ -5,14 +5,17 @@
 
 #include "RES/res_state.h"
 #include "RES/util.h"
+#include "ai/ai_state.h"
 #include "ai/combat.h"
 #include "ai/states.h"
 #include "ai/weapons.h"
 #include "ai_fixture.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "world/objects/handle.h"
 #include "world/objects/messages.h"
 #include "world/objects/msghandler.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/pools.h"
 #include "world/simplace.h"
 
@@ -28,10 +31,10 @@ protected:
     int32_t L[5] = {};
     void SetUp() override {
         dunai_InitStateRegistry();
-        dunFrameStep = 2;
-        dunFrameSeconds = 0.02f;
+        gCoreState.frame.dunFrameStep = 2;
+        gCoreState.frame.dunFrameSeconds = 0.02f;
         ship = Ship(0, 0, 0, 1);
-        dunControlledObject = dunPlayerShip = nullptr;
+        gWorldObjectsState.dunControlledObject = gWorldObjectsState.dunPlayerShip = nullptr;
     }
     static SceneItem *Ship(double x, double y, double z, int side, int16_t group = 0) {
         SceneItem *s = AiShip(x, y, z);
@@ -67,8 +70,8 @@ TEST_F(GuardFollow, TheFollowerOfThePlayerBecomesThePlayersWingmanAndKeepsItsSte
     ship->sim->shipInfo->group = 7;
     ship->sim->shipInfo->leader = player;
     for (const bool controlled : {false, true}) {
-        dunPlayerShip = controlled ? nullptr : player;
-        dunControlledObject = controlled ? player : nullptr;
+        gWorldObjectsState.dunPlayerShip = controlled ? nullptr : player;
+        gWorldObjectsState.dunControlledObject = controlled ? player : nullptr;
         for (const int16_t step : {1, 2, 3, 5}) {
             const StateCommand c = Call(kCombatFollower, step);
             EXPECT_EQ(c.command, StateCmd::Push) << step;
@@ -78,7 +81,7 @@ TEST_F(GuardFollow, TheFollowerOfThePlayerBecomesThePlayersWingmanAndKeepsItsSte
         }
     }
     // Another leader is followed by the combat follower itself.
-    dunPlayerShip = dunControlledObject = nullptr;
+    gWorldObjectsState.dunPlayerShip = gWorldObjectsState.dunControlledObject = nullptr;
     EXPECT_EQ(Call(kCombatFollower, 1).command, StateCmd::Yield);
 }
 
@@ -212,18 +215,18 @@ TEST_F(GuardFollow, TheNetworkNeedsFourNodes) {
     wanderer->sim->target = Ship(0, 0, 500000, 3);
     node(2);
     for (const bool withBox : {true, false}) {
-        dunPerimeterBox = withBox ? dunAllocHUD() : nullptr;
+        gWorldObjectsState.dunPerimeterBox = withBox ? dunAllocHUD() : nullptr;
         for (int nodes = 3; nodes <= 4; ++nodes) {
             std::vector<SceneItem *> made;
             for (int i = 0; i < nodes; ++i) made.push_back(node(1));
-            if (withBox) dunPerimeterBox->flags &= ~HudFlag::Hidden;
+            if (withBox) gWorldObjectsState.dunPerimeterBox->flags &= ~HudFlag::Hidden;
             L[2] = 5;
             const StateCommand c = Call(kDefNetGuard, 2);
             EXPECT_EQ(c.step, 4);
             const bool up = nodes == 4;
             EXPECT_EQ(L[2], up ? 0 : -1) << nodes;
             EXPECT_EQ((effect->flags & ParticleFlag::Hidden) != 0, !up) << nodes;
-            if (withBox) EXPECT_EQ((dunPerimeterBox->flags & HudFlag::Hidden) != 0, !up) << nodes;
+            if (withBox) EXPECT_EQ((gWorldObjectsState.dunPerimeterBox->flags & HudFlag::Hidden) != 0, !up) << nodes;
             for (SceneItem *m : made) dunDeleteSceneItem(m);
         }
     }

@@ -9,12 +9,15 @@
 #include "ai/combat.h"
 #include "ai/weapons.h"
 #include "ai_fixture.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "present/cameras.h"
+#include "present/present_state.h"
 #include "present/scene.h"
 #include "world/objects/handle.h"
 #include "world/objects/messages.h"
 #include "world/objects/msghandler.h"
+#include "world/objects/objects_state.h"
 
 namespace {
 
@@ -24,12 +27,12 @@ class Impact : public testing::Test {
 protected:
     SceneItem *firer = nullptr, *victim = nullptr;
     void SetUp() override {
-        dunGameClock = 1000;
+        gCoreState.frame.dunGameClock = 1000;
         firer = Ship(0, 0, 0, 0x80);
         victim = Ship(0, 0, 100000, 0x200);
-        dunControlledObject = dunPlayerShip = nullptr;
+        gWorldObjectsState.dunControlledObject = gWorldObjectsState.dunPlayerShip = nullptr;
     }
-    void TearDown() override { dunControlledObject = dunPlayerShip = nullptr; }
+    void TearDown() override { gWorldObjectsState.dunControlledObject = gWorldObjectsState.dunPlayerShip = nullptr; }
     static SceneItem *Ship(double x, double y, double z, uint32_t side) {
         SceneItem *s = AiShip(x, y, z);
         s->avatar->flags = AvatarFlag::Ship | side;
@@ -148,7 +151,7 @@ TEST_F(Impact, AHitIsScaledThenHalvedByArmour) {
 TEST_F(Impact, DestructionFollowsByMessage) {
     for (bool player : {false, true}) {
         SceneItem *ship = Ship(0, 0, 5000, 0x200);
-        dunPlayerShip = player ? ship : nullptr;
+        gWorldObjectsState.dunPlayerShip = player ? ship : nullptr;
         DamageRecord r{};
         r.damage = 100000;
         r.secondTerm = 1000;
@@ -156,9 +159,9 @@ TEST_F(Impact, DestructionFollowsByMessage) {
         EXPECT_EQ(ship->sim->hull, 0);
         MsgRecord m;
         const uint32_t delay = player ? 50 : 25;
-        dunGameClock += delay - 1;
+        gCoreState.frame.dunGameClock += delay - 1;
         EXPECT_FALSE(dunMsgReceive(ship->receiverId, &m)) << player;
-        dunGameClock += 1;
+        gCoreState.frame.dunGameClock += 1;
         ASSERT_TRUE(dunMsgReceive(ship->receiverId, &m)) << player;
         EXPECT_EQ(m.header.type, MsgDestroyed);
     }
@@ -184,7 +187,7 @@ TEST_F(Impact, ARoundHitsOnceAndTheHitFollows) {
     EXPECT_EQ(victim->avatar->attackCount, 5);  // 50 damage x 10 % floor
     // The player's ship made indestructible only loses the round.
     SceneItem *r2 = Round(&beam);
-    dunPlayerShip = victim;
+    gWorldObjectsState.dunPlayerShip = victim;
     victim->sim->flags |= SimFlag::Protected;
     Strike(r2);
     EXPECT_EQ(dunMsgCountType(victim, MsgImpact), 1);
@@ -289,7 +292,7 @@ TEST_F(Impact, AMunitionsHitIsItsLaunchers) {
         SceneItem *r = Round(c.w);
         r->sim->mass = 1;  // a munition is a light craft of its own
         Strike(r);
-        dunGameClock += 4;
+        gCoreState.frame.dunGameClock += 4;
         MsgRecord m;
         DamageRecord hit{};
         bool found = false;
@@ -308,31 +311,31 @@ TEST_F(Impact, AMunitionsHitIsItsLaunchers) {
 // cinematic. Another ship's death changes no view.
 TEST_F(Impact, ThePlayersDeathIsSeenByTheEventCamera) {
     static int entered;
-    const CameraViewHooks saved = gCameraViewHooks;
-    gCameraViewHooks = {};
-    gCameraViewHooks.enterCinematic = [] { ++entered; };
+    const CameraViewHooks saved = gPresentState.gCameraViewHooks;
+    gPresentState.gCameraViewHooks = {};
+    gPresentState.gCameraViewHooks.enterCinematic = [] { ++entered; };
     SceneItem *camera = AiShip(0, 0, -5000);
-    dunPlayerCamera = camera;
+    gWorldObjectsState.dunPlayerCamera = camera;
     for (bool player : {false, true}) {
         SceneItem *ship = Ship(0, 0, 5000, 0x200);
-        dunPlayerShip = player ? ship : firer;
+        gWorldObjectsState.dunPlayerShip = player ? ship : firer;
         camera->control = CameraPlayer;
-        gCinematicView = 0;
-        gCinematicSubject = nullptr;
+        gPresentState.gCinematicView = 0;
+        gPresentState.gCinematicSubject = nullptr;
         entered = 0;
         DamageRecord r{};
         r.damage = 100000;
         r.secondTerm = 1000;
         dunShipHit(ship, &r);
-        EXPECT_EQ(gCinematicView != 0, player);
+        EXPECT_EQ(gPresentState.gCinematicView != 0, player);
         EXPECT_EQ(entered, player ? 1 : 0);
-        EXPECT_EQ(gCinematicSubject, player ? ship : nullptr);
+        EXPECT_EQ(gPresentState.gCinematicSubject, player ? ship : nullptr);
         EXPECT_EQ(camera->control == CameraPlayer, !player) << "the event camera's routine";
     }
-    gCinematicView = 0;
-    gCinematicSubject = nullptr;
-    gCameraViewHooks = saved;
-    dunPlayerCamera = nullptr;
+    gPresentState.gCinematicView = 0;
+    gPresentState.gCinematicSubject = nullptr;
+    gPresentState.gCameraViewHooks = saved;
+    gWorldObjectsState.dunPlayerCamera = nullptr;
 }
 
 TEST_F(Impact, DefenceSlotsAndTheScriptsBound) {

@@ -4,7 +4,9 @@
 
 #include <cmath>
 
+#include "ai/ai_state.h"
 #include "ai_fixture.h"
+#include "core/core_state.h"
 #include "world/objects/handle.h"
 
 using ruvotest::AiShip;
@@ -15,8 +17,8 @@ class LdsStates : public testing::Test {
 protected:
     void SetUp() override {
         dunai_InitStateRegistry();
-        dunFrameStep = 2;
-        dunFrameSeconds = 0.02f;
+        gCoreState.frame.dunFrameStep = 2;
+        gCoreState.frame.dunFrameSeconds = 0.02f;
     }
     // A ship with a drive (turn rates 110 + 110: a full turn takes 360 / 220 s).
     static SceneItem *Ship(double z = 0) {

@@ -1,13 +1,17 @@
 // The missile, drone and escape states and the brake to rest.
+#include "ai/ai_state.h"
 #include "ai/combat.h"
 #include "ai/states.h"
 #include "ai_fixture.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "world/flight/docking.h"
 #include "world/mission_state.h"
 #include "world/objects/handle.h"
 #include "world/objects/messages.h"
 #include "world/objects/msghandler.h"
+#include "world/objects/objects_state.h"
+#include "world/shared_state.h"
 
 namespace {
 
@@ -19,13 +23,13 @@ protected:
     int32_t L[5] = {};
     void SetUp() override {
         dunai_InitStateRegistry();
-        dunFrameStep = 20;
-        dunFrameSeconds = 0.2f;
+        gCoreState.frame.dunFrameStep = 20;
+        gCoreState.frame.dunFrameSeconds = 0.2f;
         ship = AiShip();
         ship->sim->shipInfo->damage.maximum = 100;
         dunSetMessageHandler(ship, nullptr);
-        dunControlledObject = dunPlayerShip = nullptr;
-        dunMissionCountdown = 100000;
+        gWorldObjectsState.dunControlledObject = gWorldObjectsState.dunPlayerShip = nullptr;
+        gWorldSharedState.dunMissionCountdown = 100000;
     }
     StateCommand Call(uint32_t state, int16_t step, uint32_t p1 = 0, uint32_t p2 = 0, uint32_t p3 = 0) {
         StateCommand c{};
@@ -55,7 +59,7 @@ TEST_F(Missiles, TheBigBombMovesByItsDockedPorts) {
 }
 
 TEST_F(Missiles, TheBigBombAndTheDumbMissileDestroyThemselvesOnce) {
-    dunMissionCountdown = 0;
+    gWorldSharedState.dunMissionCountdown = 0;
     Call(37, 1);
     Call(37, 1);
     EXPECT_EQ(Destroyed(), 1);
@@ -69,7 +73,7 @@ TEST_F(Missiles, TheBigBombAndTheDumbMissileDestroyThemselvesOnce) {
     EXPECT_EQ(Call(66, 3).step, 3);
     EXPECT_EQ(Call(66, 3).step, 3);
     EXPECT_EQ(Destroyed(), 1);
-    dunGameClock += 1;
+    gCoreState.frame.dunGameClock += 1;
     MsgRecord m{};
     bool found = false;
     while (!found && dunMsgReceive(missile->receiverId, &m)) found = m.header.type == MsgDestroyed;
@@ -136,7 +140,7 @@ TEST_F(Missiles, AShipThatMayLeaveByItsDriveEndsTheFleeAtOnce) {
 TEST_F(Missiles, TheChasingDroneWaitsOnlyWhenGivenADistance) {
     SceneItem *player = AiShip(0, 0, 500000);
     player->avatar->position = player->sim->position;
-    dunPlayerShip = player;
+    gWorldObjectsState.dunPlayerShip = player;
     EXPECT_EQ(Call(40, 1, 0, 0).step, 2);  // no waiting distance: it chases at once
     EXPECT_GT(ship->sim->thrust.z, 0.0f);
     EXPECT_EQ(Call(40, 1, 0, 1000000).step, 2);  // within the distance

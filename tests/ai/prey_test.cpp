@@ -2,12 +2,15 @@
 // over the object list, the cover search, backing off and the test fire.
 #include <vector>
 
+#include "ai/ai_state.h"
 #include "ai/states.h"
 #include "ai/weapons.h"
 #include "ai_fixture.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "world/objects/handle.h"
 #include "world/objects/msghandler.h"
+#include "world/objects/objects_state.h"
 #include "world/simplace.h"
 
 namespace {
@@ -22,10 +25,10 @@ protected:
     SceneItem *ship = nullptr;
     void SetUp() override {
         dunai_InitStateRegistry();
-        dunFrameStep = 20;
-        dunFrameSeconds = 0.2f;
+        gCoreState.frame.dunFrameStep = 20;
+        gCoreState.frame.dunFrameSeconds = 0.2f;
         ship = Object(0, 0, 0, 500.0f);
-        dunControlledObject = dunPlayerShip = nullptr;
+        gWorldObjectsState.dunControlledObject = gWorldObjectsState.dunPlayerShip = nullptr;
     }
     // A ship with a root part at its position.
     static SceneItem *Object(float x, float y, float z, float radius, bool marked = true) {

@@ -7,11 +7,14 @@
 
 #include "RES/res_state.h"
 #include "RES/util.h"
+#include "ai/ai_state.h"
 #include "ai/brain.h"
 #include "ai_fixture.h"
+#include "core/core_state.h"
 #include "world/objects/handle.h"
 #include "world/objects/messages.h"
 #include "world/objects/msghandler.h"
+#include "world/objects/objects_state.h"
 #include "world/services.h"
 
 using ruvotest::AiShip;
@@ -25,8 +28,8 @@ class PursuitStates : public testing::Test {
 protected:
     void SetUp() override {
         dunai_InitStateRegistry();
-        dunFrameStep = 2;
-        dunFrameSeconds = 0.02f;
+        gCoreState.frame.dunFrameStep = 2;
+        gCoreState.frame.dunFrameSeconds = 0.02f;
     }
     // One entry with the frame's own locals, so a test can run a state on.
     static StateCommand Run(uint32_t state, SceneItem *ship, int16_t step, int32_t *locals, uint32_t p1 = 0,
@@ -247,10 +250,10 @@ TEST_F(PursuitStates, TheGateSendsAJumpOrARemoval) {
         SceneItem *ship = AiShip(), *gate = AiShip(0, 0, 400000);
         dunSetMessageHandler(ship, nullptr);
         if (k.selfDeleting) ship->flags |= SceneFlag::SelfDeleting;
-        SceneItem *saved = dunPlayerShip;
-        if (k.player) dunPlayerShip = ship;
+        SceneItem *saved = gWorldObjectsState.dunPlayerShip;
+        if (k.player) gWorldObjectsState.dunPlayerShip = ship;
         const StateCommand c = Call(kLagrange, ship, 5, dunHandleOf(gate), 7);
-        dunPlayerShip = saved;
+        gWorldObjectsState.dunPlayerShip = saved;
         EXPECT_EQ(c.command, StateCmd::Finish);
         EXPECT_EQ(c.result, 1.0f);
         EXPECT_EQ(dunMsgCountType(ship, MsgJumpDepart), k.jumps);

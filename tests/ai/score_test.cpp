@@ -2,14 +2,18 @@
 // the ammunition gauges and the random hull point.
 #include <cmath>
 
+#include "ai/ai_state.h"
 #include "ai/contacts.h"
 #include "ai/scores.h"
 #include "ai/weapons.h"
 #include "ai_fixture.h"
+#include "core/core_state.h"
 #include "world/mission_state.h"
 #include "world/objects/handle.h"
 #include "world/objects/messages.h"
 #include "world/objects/msghandler.h"
+#include "world/objects/objects_state.h"
+#include "world/shared_state.h"
 
 namespace {
 
@@ -26,15 +30,15 @@ protected:
         gAiState.dunSuspendSwitch = 0;
         symbol = 0;
         gAiState.dunScoreSymbol = &symbol;
-        dunMissionSuccess = 0xFF;
+        gWorldSharedState.dunMissionSuccess = 0xFF;
         player = Ship(1, 0);
         player->avatar->flags = AvatarFlag::Ship | 0x80 | 0x10000000;
         dunSetMessageHandler(player, nullptr);
-        dunPlayerShip = player;
+        gWorldObjectsState.dunPlayerShip = player;
     }
     void TearDown() override {
         gAiState.dunScoreSymbol = nullptr;
-        dunPlayerShip = nullptr;
+        gWorldObjectsState.dunPlayerShip = nullptr;
     }
     static SceneItem *Ship(int side, int type, int group = 0) {
         SceneItem *s = AiShip();
@@ -103,7 +107,7 @@ TEST_F(Score, KillsScoreByTypeAndSide) {
         EXPECT_EQ(symbol, k.symbol) << k.what;
         EXPECT_EQ(gAiState.dunFriendlyFireTotal, k.friendlyTotal) << k.what;
         EXPECT_EQ(dunFindScoreRecord(victim->avatar->scoreRecord)->killed, 0xFF) << k.what;
-        EXPECT_EQ(dunMissionSuccess, 0xFF) << k.what;
+        EXPECT_EQ(gWorldSharedState.dunMissionSuccess, 0xFF) << k.what;
     }
     EXPECT_EQ(gAiState.dunWeaponTallies.killPoints, 0);  // the last case scored nothing
 }
@@ -120,12 +124,12 @@ TEST_F(Score, AFriendlyCapitalShipTurnsEveryoneOnThePlayer) {
     EXPECT_LE(gAiState.dunFriendlyFireVariant, 4);
     EXPECT_EQ(player->avatar->flags,
               ((AvatarFlag::Ship | 0x80 | 0x10000000 | AvatarFlag::Damaged) & 0xcfffe03f) | AvatarFlag::AttackPlayer);
-    EXPECT_EQ(dunMissionSuccess, 0);
+    EXPECT_EQ(gWorldSharedState.dunMissionSuccess, 0);
     EXPECT_EQ(dunMsgCountType(player, MsgFeedText), 1);
-    dunGameClock += 599;
+    gCoreState.frame.dunGameClock += 599;
     MsgRecord m{};
     EXPECT_FALSE(dunMsgReceive(player->receiverId, &m));  // 600 cs later
-    dunGameClock += 1;
+    gCoreState.frame.dunGameClock += 1;
     ASSERT_TRUE(dunMsgReceive(player->receiverId, &m));
     EXPECT_EQ(m.header.type, MsgFeedText);
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <utility>
 
+#include "ai/ai_state.h"
 #include "ai/brain.h"
 #include "ai_fixture.h"
 #include "world/objects/handle.h"

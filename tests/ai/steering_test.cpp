@@ -4,7 +4,9 @@
 // under the world's flight step.
 #include <cmath>
 
+#include "ai/ai_state.h"
 #include "ai_fixture.h"
+#include "core/core_state.h"
 #include "world/flight/flight.h"
 
 namespace {
@@ -298,8 +300,8 @@ TEST(Steering, TheFlightStepBringsTheNoseRound) {
     const Vec3 points[] = {{100000, 50000, -100000}, {-100000, -60000, -20000}, {20000, 80000, 100000}};
     for (const Vec3 &p : points) {
         SceneItem *ship = AiShip();
-        dunFrameStep = 2;
-        dunFrameSeconds = 0.02f;
+        gCoreState.frame.dunFrameStep = 2;
+        gCoreState.frame.dunFrameSeconds = 0.02f;
         for (int frame = 0; frame < 500; ++frame) {
             ship->sim->flags &= ~SimFlag::TurnedThisFrame;
             dunai_TurnRates(ship, dunai_ToLocalDirection(ship->sim->matrix, p), dunai_ProfileOf(ship));

@@ -4,14 +4,18 @@
 #include <cmath>
 #include <cstring>
 
+#include "ai/ai_state.h"
 #include "ai/weapons.h"
 #include "ai_fixture.h"
 #include "common/fatal_hook.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "present/views.h"
 #include "world/flight/flight.h"
 #include "world/objects/messages.h"
 #include "world/objects/msghandler.h"
+#include "world/objects/objects_state.h"
+#include "world/shared_state.h"
 
 namespace {
 
@@ -24,13 +28,13 @@ protected:
     SceneItem *ship = nullptr;
     void SetUp() override {
         ship = AiShip();
-        dunControlledObject = nullptr;
-        StationId = 0;
+        gWorldObjectsState.dunControlledObject = nullptr;
+        gWorldSharedState.StationId = 0;
         gAiState.dunIgnoreRange = 0;
     }
     void TearDown() override {
-        dunControlledObject = nullptr;
-        StationId = 0;
+        gWorldObjectsState.dunControlledObject = nullptr;
+        gWorldSharedState.StationId = 0;
     }
 };
 
@@ -93,14 +97,14 @@ TEST_F(Weapons, TheArcTest) {
     };
     // clang-format on
     for (const Case &c : cases) {
-        dunControlledObject = c.controlled ? ship : nullptr;
-        StationId = c.station ? 3 : 0;
+        gWorldObjectsState.dunControlledObject = c.controlled ? ship : nullptr;
+        gWorldSharedState.StationId = c.station ? 3 : 0;
         const uint8_t r = dunMountArcTest(ship, c.x, c.y, c.z, c.code, c.weapon);
         EXPECT_EQ(r, c.passes ? 0xFF : 0) << c.what;
     }
     // The fire control's own shots ignore the range.
-    dunControlledObject = nullptr;
-    StationId = 0;
+    gWorldObjectsState.dunControlledObject = nullptr;
+    gWorldSharedState.StationId = 0;
     gAiState.dunIgnoreRange = 1;
     EXPECT_EQ(dunMountArcTest(ship, 0, 0, 3000, 0, &beam), 0xFF);
     gAiState.dunIgnoreRange = 0;
@@ -258,11 +262,11 @@ TEST_F(Weapons, FlaresMarkTheShipAndThePlayersBeamsAreCounted) {
     gAiState.dunPlayerPbcCount = 0;
     dunCreatePBC(ship, 0, 0, 0, "P", 0);
     EXPECT_EQ(gAiState.dunPlayerPbcCount, 0);
-    dunPlayerShip = ship;
+    gWorldObjectsState.dunPlayerShip = ship;
     dunCreatePBC(ship, 0, 0, 0, "P", 0);
     dunCreatePBCHev(ship, 0, 0, 0, "H", 0);
     EXPECT_EQ(gAiState.dunPlayerPbcCount, 1);
-    dunPlayerShip = nullptr;
+    gWorldObjectsState.dunPlayerShip = nullptr;
 }
 
 TEST_F(Weapons, TheIonCannonIsAPlainBeamWithAGlow) {
@@ -310,11 +314,11 @@ protected:
         round->avatar->flags = AvatarFlag::LaunchedRound;
         round->avatar->roundAttacker = ship;
         for (SceneItem *o : {target, round}) dunSetMessageHandler(o, nullptr);
-        dunGameClock = 1000;
+        gCoreState.frame.dunGameClock = 1000;
     }
     // The type of the first message due to the object by then, or -1.
     static int MessageBy(SceneItem *o, int64_t clock) {
-        dunGameClock = clock;
+        gCoreState.frame.dunGameClock = clock;
         MsgRecord m{};
         return dunMsgReceive(o->receiverId, &m) ? m.header.type : -1;
     }
@@ -344,25 +348,25 @@ TEST_F(Launches, AProbeBecomesACraftThePlayerFliesOnlyWhenThePlayerFiredIt) {
     EXPECT_EQ(round->control, dunControlProbe);
     EXPECT_NE(round->sim->shipInfo->ports, nullptr);
     // An AI ship's probe leaves the player's controls alone.
-    EXPECT_EQ(dunControlledObject, nullptr);
+    EXPECT_EQ(gWorldObjectsState.dunControlledObject, nullptr);
 
     SceneItem *player = AiShip();
     player->sim->speed = 500.0f;
-    dunPlayerShip = dunControlledObject = player;
+    gWorldObjectsState.dunPlayerShip = gWorldObjectsState.dunControlledObject = player;
     SceneItem *second = AiShip(0, 0, 50);
     second->sim->shipInfo = nullptr;
     second->avatar->flags = AvatarFlag::LaunchedRound;
     second->avatar->roundAttacker = player;
     Weapon *own = dunCreateRecProbe(player, 0, 0, 0, "R", 0);
-    gLanguage = 2;
+    gCoreState.options.gLanguage = 2;
     dunLaunchRecProbe(own, second);
-    gLanguage = 0;
+    gCoreState.options.gLanguage = 0;
     EXPECT_STREQ(second->sim->shipInfo->name, "AUFKL. SONDE");
     // The recon probe keeps its mine bit clear but only loses the beam bit.
     EXPECT_EQ(second->avatar->flags & AvatarFlag::LaunchedRound, AvatarFlag::MunitionRound);
-    EXPECT_EQ(dunControlledObject, second);
+    EXPECT_EQ(gWorldObjectsState.dunControlledObject, second);
     EXPECT_EQ(player->sim->speed, 0.0f);
-    dunPlayerShip = dunControlledObject = nullptr;
+    gWorldObjectsState.dunPlayerShip = gWorldObjectsState.dunControlledObject = nullptr;
 }
 
 TEST_F(Launches, AMineLaidFarFromItsTargetGoesOffOnATimer) {

@@ -3,11 +3,14 @@
 // whole wing.
 #include <cstring>
 
+#include "ai/ai_state.h"
 #include "ai/scores.h"
 #include "ai/wing.h"
 #include "ai_fixture.h"
 #include "world/mission_state.h"
+#include "world/objects/objects_state.h"
 #include "world/services.h"
+#include "world/shared_state.h"
 
 namespace {
 
@@ -40,7 +43,7 @@ protected:
         b = Ship(1);
         raider = Ship(3);
         raider->sim->shipInfo->name = "Raider";
-        dunPlayerShip = dunControlledObject = player;
+        gWorldObjectsState.dunPlayerShip = gWorldObjectsState.dunControlledObject = player;
         for (SceneItem *s : {a, b}) {
             dunai_DefaultOrders(s);
             ASSERT_TRUE(dunai_AddWingman(s));
@@ -48,7 +51,7 @@ protected:
     }
     void TearDown() override {
         WorldSetGuiHooks(nullptr);
-        dunPlayerShip = dunControlledObject = nullptr;
+        gWorldObjectsState.dunPlayerShip = gWorldObjectsState.dunControlledObject = nullptr;
         dunai_ResetWing();
     }
     static SceneItem *Ship(int side) {
@@ -165,7 +168,7 @@ TEST_F(Wing, CommandingTheWing) {
     SceneItem *base = Ship(1);
     base->sim->shipInfo->name = "Base";
     Aim(base, base);
-    gMissionClock = 1000;
+    gWorldSharedState.gMissionClock = 1000;
     dunai_CommandWing(player, 8);
     EXPECT_EQ(gAiState.dunWing[0].lastCommand, 8);
     EXPECT_EQ(gAiState.dunWing[1].commandTime, 1000u);
@@ -173,7 +176,7 @@ TEST_F(Wing, CommandingTheWing) {
     EXPECT_TRUE(dunai_WingCommandIs(8));
     EXPECT_EQ(gAiState.dunWingSelected, -1);
     EXPECT_EQ(gAiState.dunWingDisplayTimer, kWingDisplayTicks);
-    gMissionClock = 2000;
+    gWorldSharedState.gMissionClock = 2000;
     dunai_CommandWing(player, 8);  // not repeated
     EXPECT_EQ(gAiState.dunWing[0].commandTime, 1000u);
     // One wingman selected; the selection goes back to all.
@@ -197,7 +200,7 @@ TEST_F(Wing, CommandingTheWing) {
     dunai_ListWingCommands(player, lines);
     // Each line names the wingman that took the command, never a bare "%s".
     EXPECT_EQ(lines, "test ship - T18 Base\nT9\n");
-    gMissionClock = 0;
+    gWorldSharedState.gMissionClock = 0;
 }
 
 TEST(WingText, OnlyTheFirstTwoStringConversionsAreFilled) {

@@ -13,6 +13,7 @@
 #include "app/game.h"
 #include "common/headless_mission.h"
 #include "common/sample_root.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "gui/front/options.h"
@@ -22,6 +23,7 @@
 #include "platform/keyboard.h"
 #include "script/mission.h"
 #include "script/symbols.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
 #include "world/simplace.h"
@@ -42,7 +44,7 @@ protected:
     std::unique_ptr<ruvotest::SampleRoot> root = std::make_unique<ruvotest::SampleRoot>();
     void TearDown() override {
         ruvotest::StopHeadlessMission();
-        optNoBrief = 0;
+        gCoreState.options.optNoBrief = 0;
         root.reset();
     }
 };
@@ -55,14 +57,14 @@ void UnevenTurn(int i) { ruvotest::HeadlessTurn(i % 2 ? 5000 : 1000); }
 
 TEST_P(BeamFire, TheRaiderInTheArcTakesHits) {
     const Case c = GetParam();
-    optNoBrief = 0xFF;
+    gCoreState.options.optNoBrief = 0xFF;
     ASSERT_TRUE(ruvotest::StartHeadlessMission("vek\\resource\\scripts\\missions\\mission01.scr", 8, 1));
     auto *raider = static_cast<SceneItem *>(GetScriptSymbolValue("Enemy"));
-    ASSERT_TRUE(raider && raider->sim && dunPlayerShip);
+    ASSERT_TRUE(raider && raider->sim && gWorldObjectsState.dunPlayerShip);
     // The raider keeps still where it is put: its class's default orders.
     dunai_DefaultOrders(raider);
     auto hold = [&] {
-        Sim *p = dunPlayerShip->sim, *r = raider->sim;
+        Sim *p = gWorldObjectsState.dunPlayerShip->sim, *r = raider->sim;
         r->position = {p->position.x + p->matrix.m[8] * c.range, p->position.y + p->matrix.m[9] * c.range,
                        p->position.z + p->matrix.m[10] * c.range};
         r->velocity = p->velocity = {0.0f, 0.0f, 0.0f};
@@ -72,10 +74,10 @@ TEST_P(BeamFire, TheRaiderInTheArcTakesHits) {
     hold();
     Key(c.stationKey);
     ruvotest::HeadlessTurn();
-    ASSERT_STREQ(gGuiScreen->name, c.station);
+    ASSERT_STREQ(gGuiSharedState.gGuiScreen->name, c.station);
     Key(kTarget);
     ruvotest::HeadlessTurn();
-    ASSERT_EQ(dunPlayerShip->sim->goal, raider) << "the target key takes the raider";
+    ASSERT_EQ(gWorldObjectsState.dunPlayerShip->sim->goal, raider) << "the target key takes the raider";
     const int32_t before = raider->sim->shipInfo->damage.damage;
     for (int i = 0; i < 400 && (raider->flags & SceneFlag::InUse) && raider->sim->hull > 50; ++i) {
         GetKeyDownTable()[c.fireKey] = 0xFF;

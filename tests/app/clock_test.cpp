@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "app/app_state.h"
 #include "app/clock.h"
 #include "app/shell.h"
+#include "core/core_state.h"
+#include "platform/platform_state.h"
 #include "platform/video.h"
 
 namespace {
@@ -34,44 +37,44 @@ TEST_F(FrameClock, StepTable) {
     } cases[] = {{-5, 20, 20, 0.20f}, {0, 1, 0, 0.01f},    {7, 7, 7, 0.07f},
                  {20, 20, 20, 0.20f}, {21, 20, 20, 0.20f}, {1000000, 20, 20, 0.20f}};
     for (const auto &c : cases) {
-        int32_t before = dunGameClock;
+        int32_t before = gCoreState.frame.dunGameClock;
         Elapse(c.elapsed);
-        EXPECT_EQ(dunFrameStep, c.step) << c.elapsed;
-        EXPECT_EQ(dunGameClock - before, c.clockGain) << c.elapsed;
-        EXPECT_FLOAT_EQ(dunFrameSeconds, c.seconds) << c.elapsed;
+        EXPECT_EQ(gCoreState.frame.dunFrameStep, c.step) << c.elapsed;
+        EXPECT_EQ(gCoreState.frame.dunGameClock - before, c.clockGain) << c.elapsed;
+        EXPECT_FLOAT_EQ(gCoreState.frame.dunFrameSeconds, c.seconds) << c.elapsed;
     }
 }
 
 TEST_F(FrameClock, FixedStepIsSixWhateverTheTime) {
-    gFixedStep = 1;
+    gCoreState.frame.gFixedStep = 1;
     for (int64_t e : {0, 3, 50, -2}) {
         Elapse(e);
-        EXPECT_EQ(dunFrameStep, 6);
-        EXPECT_EQ(gRawStep, 6);
+        EXPECT_EQ(gCoreState.frame.dunFrameStep, 6);
+        EXPECT_EQ(gCoreState.frame.gRawStep, 6);
     }
 }
 
 TEST_F(FrameClock, SmallTimeScaleStandsStillButStepReadsOne) {
-    dunTimeScale = 0.5f;
-    int32_t before = dunGameClock;
+    gCoreState.frame.dunTimeScale = 0.5f;
+    int32_t before = gCoreState.frame.dunGameClock;
     Elapse(1);
-    EXPECT_EQ(dunGameClock, before);
-    EXPECT_EQ(gRawStep, 1);
-    EXPECT_EQ(dunFrameStep, 1);
-    EXPECT_FLOAT_EQ(dunFrameSeconds, 0.01f);
+    EXPECT_EQ(gCoreState.frame.dunGameClock, before);
+    EXPECT_EQ(gCoreState.frame.gRawStep, 1);
+    EXPECT_EQ(gCoreState.frame.dunFrameStep, 1);
+    EXPECT_FLOAT_EQ(gCoreState.frame.dunFrameSeconds, 0.01f);
 }
 
 TEST_F(FrameClock, FrozenWhileFilmPlaysAfterLeadIn) {
-    VideoPlaying = 1;
-    gVideoLeadIn = 10;
-    int32_t before = dunGameClock;
+    gPlatformState.VideoPlaying = 1;
+    gAppState.gVideoLeadIn = 10;
+    int32_t before = gCoreState.frame.dunGameClock;
     Elapse(5);
-    EXPECT_EQ(dunGameClock, before + 5);  // the lead-in still counts
-    gVideoLeadIn = 0;
+    EXPECT_EQ(gCoreState.frame.dunGameClock, before + 5);  // the lead-in still counts
+    gAppState.gVideoLeadIn = 0;
     Elapse(9);
-    EXPECT_EQ(dunGameClock, before + 5);
-    EXPECT_EQ(dunFrameStep, 1);
-    EXPECT_FLOAT_EQ(dunFrameSeconds, 0.01f);
+    EXPECT_EQ(gCoreState.frame.dunGameClock, before + 5);
+    EXPECT_EQ(gCoreState.frame.dunFrameStep, 1);
+    EXPECT_FLOAT_EQ(gCoreState.frame.dunFrameSeconds, 0.01f);
 }
 
 TEST_F(FrameClock, CounterPastThirtyTwoBitsKeepsItsStep) {
@@ -80,7 +83,7 @@ TEST_F(FrameClock, CounterPastThirtyTwoBitsKeepsItsStep) {
     gTicks = (1ull << 32) - 3 * kCs;
     StartFrameClock();
     Elapse(7);
-    EXPECT_EQ(dunFrameStep, 7);
+    EXPECT_EQ(gCoreState.frame.dunFrameStep, 7);
 }
 
 TEST_F(FrameClock, HighResClockInTenMicroseconds) {

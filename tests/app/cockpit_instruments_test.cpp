@@ -16,11 +16,13 @@
 #include <vector>
 
 #include "RES/util.h"
+#include "ai/ai_state.h"
 #include "ai/brain.h"
 #include "ai/contacts.h"
 #include "ai/wing.h"
 #include "common/headless_mission.h"
 #include "common/sample_root.h"
+#include "core/core_state.h"
 #include "core/options.h"
 #include "gui/cockpit/cockpit_state.h"
 #include "gui/cockpit/keys.h"
@@ -34,14 +36,20 @@
 #include "hud/overlay.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
+#include "platform/platform_state.h"
 #include "present/p3d.h"
+#include "present/present_state.h"
 #include "present/views.h"
 #include "script/dialogue.h"
 #include "script/mission.h"
+#include "script/script_state.h"
 #include "world/flight/flight.h"
 #include "world/mission_state.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
+#include "world/shared_state.h"
+#include "world/universe/universe_state.h"
 
 namespace {
 
@@ -58,7 +66,7 @@ protected:
     bool running = false;
     void Start(const char *mission, int depth) {
         root = std::make_unique<ruvotest::SampleRoot>();
-        optNoBrief = 0xFF;
+        gCoreState.options.optNoBrief = 0xFF;
         ASSERT_TRUE(ruvotest::StartHeadlessMission(mission, depth));
         running = true;
         dunSeedRand15(1);
@@ -66,7 +74,7 @@ protected:
     }
     void TearDown() override {
         gHud.hudTextObserver = nullptr;
-        KeyDownTable[0x2A] = 0;
+        gPlatformState.KeyDownTable[0x2A] = 0;
         if (running) ruvotest::StopHeadlessMission();
         root.reset();
     }
@@ -81,9 +89,9 @@ protected:
         Turn();
     }
     static unsigned At(int x, int y) {
-        const Surface &s = ScreenSurface;
+        const Surface &s = gPlatformState.ScreenSurface;
         const uint8_t *p = s.pixels + size_t(y) * s.pitch;
-        if (PixelDepth == 8) return p[x];
+        if (gCoreState.options.PixelDepth == 8) return p[x];
         uint16_t v;
         std::memcpy(&v, p + 2 * x, 2);
         return v;
@@ -92,8 +100,10 @@ protected:
     static int Count(int colour, int x0, int y0, int x1, int y1) {
         const unsigned c = hudPixelColour(colour);
         int n = 0;
-        for (int y = std::max(y0, int(HudViewRect.top)); y <= std::min(y1, int(HudViewRect.bottom)); ++y)
-            for (int x = std::max(x0, int(HudViewRect.left)); x <= std::min(x1, int(HudViewRect.right)); ++x)
+        for (int y = std::max(y0, int(gPresentState.HudViewRect.top));
+             y <= std::min(y1, int(gPresentState.HudViewRect.bottom)); ++y)
+            for (int x = std::max(x0, int(gPresentState.HudViewRect.left));
+                 x <= std::min(x1, int(gPresentState.HudViewRect.right)); ++x)
                 n += At(x, y) == c;
         return n;
     }
@@ -103,7 +113,7 @@ protected:
         return nullptr;
     }
     static void Snapshot(const std::string &what) {
-        ruvotest::SnapshotScreen("instruments_" + what + "_" + std::to_string(PixelDepth));
+        ruvotest::SnapshotScreen("instruments_" + what + "_" + std::to_string(gCoreState.options.PixelDepth));
     }
 };
 
@@ -114,10 +124,10 @@ TEST_P(CockpitInstruments, TheSightsAndTheLeadMarkerFollowTheRaiderInItsColour) 
     dunai_DefaultOrders(raider);
     for (int i = 0; i < 60 && !gHud.hudOpen; ++i) Turn();
     ASSERT_TRUE(gHud.hudOpen);
-    ASSERT_NE(gGuiMainView, nullptr);
+    ASSERT_NE(gGuiWidgetsState.gGuiMainView, nullptr);
     // The raider 300000 ahead of the player's ship, a little to the left,
     // crossing to the right.
-    Sim *p = dunPlayerShip->sim;
+    Sim *p = gWorldObjectsState.dunPlayerShip->sim;
     auto place = [&] {
         const float *m = p->matrix.m;
         raider->sim->position = {p->position.x + m[8] * 300000 - m[0] * 60000,
@@ -129,8 +139,8 @@ TEST_P(CockpitInstruments, TheSightsAndTheLeadMarkerFollowTheRaiderInItsColour) 
     // T takes the nearest enemy as the target.
     Key(0x14, 't');
     ASSERT_EQ(p->goal, raider);
-    ASSERT_NE(dunCurrentContact, nullptr);
-    ASSERT_EQ(dunCurrentContact->object, raider);
+    ASSERT_NE(gAiState.dunCurrentContact, nullptr);
+    ASSERT_EQ(gAiState.dunCurrentContact->object, raider);
     const int colour = hudSideColour(raider->avatar->flags);
     ASSERT_NE(colour, gHud.HudColour);
     std::vector<int> leads;
@@ -138,15 +148,16 @@ TEST_P(CockpitInstruments, TheSightsAndTheLeadMarkerFollowTheRaiderInItsColour) 
         raider->sim->velocity = {p->matrix.m[0] * 250000, p->matrix.m[1] * 250000, p->matrix.m[2] * 250000};
         Turn();
         // The HUD's view is the main view's.
-        ASSERT_EQ(HudViewRect.left, gGuiMainView->rect[0]);
-        ASSERT_EQ(HudViewRect.right, gGuiMainView->rect[2]);
+        ASSERT_EQ(gPresentState.HudViewRect.left, gGuiWidgetsState.gGuiMainView->rect[0]);
+        ASSERT_EQ(gPresentState.HudViewRect.right, gGuiWidgetsState.gGuiMainView->rect[2]);
         HudSightMark sight{};
         ASSERT_TRUE(hudWeaponSight(&sight));
         EXPECT_EQ(sight.colour, colour);
         // The four brackets of the weapon sight and its centre pixel.
         EXPECT_GE(Count(colour, sight.x - 7, sight.y - 7, sight.x + 7, sight.y + 7), 30) << frame;
         // The target sight's ring round the centre, outside the brackets.
-        const int cx = (HudViewRect.left + HudViewRect.right) / 2, cy = (HudViewRect.top + HudViewRect.bottom) / 2;
+        const int cx = (gPresentState.HudViewRect.left + gPresentState.HudViewRect.right) / 2,
+                  cy = (gPresentState.HudViewRect.top + gPresentState.HudViewRect.bottom) / 2;
         const int ring =
             Count(colour, cx - 14, cy - 14, cx + 14, cy + 14) - Count(colour, cx - 9, cy - 9, cx + 9, cy + 9);
         EXPECT_GE(ring, 40) << frame;
@@ -166,9 +177,9 @@ TEST_P(CockpitInstruments, TheSightsAndTheLeadMarkerFollowTheRaiderInItsColour) 
 TEST_P(CockpitInstruments, TheKeyPromptScrollsAcrossTheView) {
     Start("vek\\resource\\scripts\\missions\\mission01.scr", GetParam());
     // The prompt gives way to the text feed: the wingman's call first.
-    for (int i = 0; i < 1500 && (!gHud.hudOpen || gFeedShowing); ++i) Turn();
-    ASSERT_GT(gScriptPrompt.slot, 0);
-    ASSERT_EQ(gFeedShowing, 0);
+    for (int i = 0; i < 1500 && (!gHud.hudOpen || gGuiSharedState.gFeedShowing); ++i) Turn();
+    ASSERT_GT(gScriptDialogueState.scriptPrompt.slot, 0);
+    ASSERT_EQ(gGuiSharedState.gFeedShowing, 0);
     std::vector<int> firsts;
     std::vector<std::string> rows;
     for (int frame = 0; frame < 30; ++frame) {
@@ -178,14 +189,14 @@ TEST_P(CockpitInstruments, TheKeyPromptScrollsAcrossTheView) {
             if (l.text.rfind("Press ENTER to fire the beam cannon", 0) == 0) copies.push_back(&l);
         ASSERT_EQ(copies.size(), 2u) << "wider than the view, the prompt is drawn twice";
         const int width = hudOverlayTextWidth(copies[0]->text.c_str());
-        ASSERT_GT(width, HudViewRect.right - HudViewRect.left);
+        ASSERT_GT(width, gPresentState.HudViewRect.right - gPresentState.HudViewRect.left);
         EXPECT_EQ(copies[1]->x, copies[0]->x + width + 15);
         EXPECT_EQ(copies[0]->y, copies[1]->y);
         firsts.push_back(copies[0]->x);
         // The prompt's row on the screen, in its colour.
         const int y = copies[0]->y;
         std::string row;
-        for (int x = HudViewRect.left; x <= HudViewRect.right; ++x)
+        for (int x = gPresentState.HudViewRect.left; x <= gPresentState.HudViewRect.right; ++x)
             for (int dy = -8; dy <= 0; ++dy) row += At(x, y + dy) == hudPixelColour(255) ? '#' : '.';
         EXPECT_GT(std::count(row.begin(), row.end(), '#'), 200) << frame;
         rows.push_back(row);
@@ -204,10 +215,10 @@ TEST_F(CockpitInstruments, TheWingPanelListsTheEscortsWingmen) {
     ASSERT_TRUE(gHud.hudOpen);
     Turn();
     ASSERT_NE(Find("Press W to command your wing"), nullptr);
-    const int left = HudViewRect.left, top = HudViewRect.top;
+    const int left = gPresentState.HudViewRect.left, top = gPresentState.HudViewRect.top;
     // W: the wing's menu with its keys.
     Key(0x11, 'w');
-    ASSERT_EQ(gWingMenuOpen, 1);
+    ASSERT_EQ(gGuiCockpitState.gWingMenuOpen, 1);
     const Line *menu = Find("Wing: 2 Formate");
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->x, left + 86);
@@ -216,7 +227,7 @@ TEST_F(CockpitInstruments, TheWingPanelListsTheEscortsWingmen) {
     Snapshot("wing_menu");
     // 2: the wing forms on the player; each wingman's confirmation shows.
     Key(0x03, '2');
-    EXPECT_EQ(gWingMenuOpen, 0);
+    EXPECT_EQ(gGuiCockpitState.gWingMenuOpen, 0);
     const Line *confirmed = Find("Wing: forming on you");
     ASSERT_NE(confirmed, nullptr);
     EXPECT_EQ(confirmed->text, "Wing: forming on you\nWing: forming on you\n");
@@ -224,10 +235,10 @@ TEST_F(CockpitInstruments, TheWingPanelListsTheEscortsWingmen) {
     EXPECT_GT(Count(gHud.HudColour, left + 86, top + 44, left + 300, top + 70), 100);
     Snapshot("wing_confirmed");
     // Shift+W: the wing's members, to pick one by number.
-    KeyDownTable[0x2A] = 1;
+    gPlatformState.KeyDownTable[0x2A] = 1;
     Key(0x11, 'W');
-    KeyDownTable[0x2A] = 0;
-    ASSERT_EQ(gWingSingleSelect, 1);
+    gPlatformState.KeyDownTable[0x2A] = 0;
+    ASSERT_EQ(gGuiCockpitState.gWingSingleSelect, 1);
     Turn();
     const Line *members = Find("Wing\n");
     ASSERT_NE(members, nullptr);
@@ -241,12 +252,12 @@ TEST_F(CockpitInstruments, TheDeepPatrolsDestinationBoxAndThePlanetsAltitude) {
     Start("vek\\resource\\scripts\\missions\\mission03.scr", 8);
     for (int i = 0; i < 60 && !gHud.hudOpen; ++i) Turn();
     ASSERT_TRUE(gHud.hudOpen);
-    ASSERT_NE(dunTargetLpBody, nullptr);
+    ASSERT_NE(gWorldSharedState.dunTargetLpBody, nullptr);
     // The destination lies in the ship's system: the box with its icons,
     // a row below the level bars, and the destination's name under it.
     Turn();
-    ASSERT_NE(dunLpStatus, 0);
-    const int right = HudViewRect.right, top = HudViewRect.top;
+    ASSERT_NE(gWorldUniverseState.dunLpStatus, 0);
+    const int right = gPresentState.HudViewRect.right, top = gPresentState.HudViewRect.top;
     const Line *dest = Find("LP DEST: L5");
     ASSERT_NE(dest, nullptr);
     EXPECT_EQ(dest->y, top + 45 + kHudTextRow);
@@ -257,7 +268,7 @@ TEST_F(CockpitInstruments, TheDeepPatrolsDestinationBoxAndThePlanetsAltitude) {
     // lower for it.
     SceneItem *world = static_cast<SceneItem *>(GetScriptSymbolValue("World"));
     ASSERT_NE(world, nullptr);
-    Sim *p = dunPlayerShip->sim, *w = world->sim;
+    Sim *p = gWorldObjectsState.dunPlayerShip->sim, *w = world->sim;
     const double dx = p->position.x - w->position.x, dy = p->position.y - w->position.y,
                  dz = p->position.z - w->position.z, d = std::sqrt(dx * dx + dy * dy + dz * dz);
     const double k = 0.75 * w->radius / d;
@@ -290,30 +301,30 @@ TEST_F(CockpitInstruments, TheZoomAndFighterSymbolsAndTheFightersTapes) {
     // Pixels of a colour along a stroke of a symbol, given in the symbol's
     // units (the view spans -1..1 across, from its centre).
     auto along = [](int colour, float u0, float v0, float u1, float v1) {
-        const float half = (HudViewRect.right - HudViewRect.left) / 2.0f;
-        const int cx = (HudViewRect.left + HudViewRect.right + 1) / 2,
-                  cy = (HudViewRect.top + HudViewRect.bottom + 1) / 2;
+        const float half = (gPresentState.HudViewRect.right - gPresentState.HudViewRect.left) / 2.0f;
+        const int cx = (gPresentState.HudViewRect.left + gPresentState.HudViewRect.right + 1) / 2,
+                  cy = (gPresentState.HudViewRect.top + gPresentState.HudViewRect.bottom + 1) / 2;
         const int x0 = cx + int(std::min(u0, u1) * half), x1 = cx + int(std::max(u0, u1) * half);
         const int y0 = cy + int(std::min(v0, v1) * half), y1 = cy + int(std::max(v0, v1) * half);
         return Count(colour, x0 - 1, y0 - 1, x1 + 1, y1 + 1);
     };
     Key(0x2F, 'v');
     for (int i = 0; i < 30; ++i) Turn();
-    ASSERT_GT(gP3D.zoomFactor, 1.1f);
+    ASSERT_GT(gPresentState.gP3D.zoomFactor, 1.1f);
     HudSightMark sight{};
     const int mark = hudWeaponSight(&sight) ? sight.colour : gHud.HudColour;
-    const int zoomColour = hudZoomSymbolColour(mark, gP3D.zoomFactor);
+    const int zoomColour = hudZoomSymbolColour(mark, gPresentState.gP3D.zoomFactor);
     // The upper left bracket's two strokes and the right axis tick.
     EXPECT_GE(along(zoomColour, -0.6f, -0.45f, -0.45f, -0.45f), 30);
     EXPECT_GE(along(zoomColour, -0.6f, -0.45f, -0.6f, -0.32f), 25);
     EXPECT_GE(along(zoomColour, 0.75f, 0, 0.9f, 0), 30);
     Snapshot("zoom");
     Key(0x2F, 'v');
-    for (int i = 0; i < 40 && gP3D.zoomFactor > 1.0f; ++i) Turn();
+    for (int i = 0; i < 40 && gPresentState.gP3D.zoomFactor > 1.0f; ++i) Turn();
     // A fighter: its symbol's wings, and with a contact the tapes' labels.
-    dunPlayerShip->sim->shipInfo->typeCode = 7;
+    gWorldObjectsState.dunPlayerShip->sim->shipInfo->typeCode = 7;
     Key(0x14, 't');
-    ASSERT_NE(dunCurrentContact, nullptr);
+    ASSERT_NE(gAiState.dunCurrentContact, nullptr);
     Turn();
     HudSightMark again{};
     const int fighterColour = hudWeaponSight(&again) ? again.colour : gHud.HudColour;
@@ -321,7 +332,8 @@ TEST_F(CockpitInstruments, TheZoomAndFighterSymbolsAndTheFightersTapes) {
     EXPECT_GE(along(fighterColour, 0.14f, 0, 0.42f, 0), 40);
     int headingLabels = 0;
     for (const Line &l : gLines)
-        headingLabels += l.y == HudViewRect.top + 20 && l.text.find_first_not_of("-0123456789") == std::string::npos;
+        headingLabels +=
+            l.y == gPresentState.HudViewRect.top + 20 && l.text.find_first_not_of("-0123456789") == std::string::npos;
     EXPECT_GE(headingLabels, 2);
     Snapshot("fighter");
 }

@@ -25,11 +25,13 @@
 #include "common/damaged_copies.h"
 #include "common/fatal_hook.h"
 #include "common/sample_root.h"
+#include "core/core_state.h"
 #include "core/options.h"
 #include "gui/front/front.h"
 #include "gui/front/options.h"
 #include "gui/widgets/docviewer.h"
 #include "os/paths.h"
+#include "platform/platform_state.h"
 #include "platform/smack.h"
 #include "platform/sound.h"
 #include "platform/video.h"
@@ -37,6 +39,7 @@
 #include "present/diaghandler.h"
 #include "present/lwo/lwo.h"
 #include "present/p3d.h"
+#include "present/present_state.h"
 #include "render/fw/fw.h"
 #include "render/scene/scene.h"
 #include "script/career.h"
@@ -48,9 +51,12 @@
 #include "script/mission.h"
 #include "script/objectives.h"
 #include "script/script.h"
+#include "script/script_state.h"
 #include "world/objects/messages.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
+#include "world/shared_state.h"
 #include "world/universe/universe.h"
 
 namespace fs = std::filesystem;
@@ -115,9 +121,9 @@ std::function<void(const char *)> Resource(uint32_t type) {
 // with "noslab").
 std::function<void(const char *)> Loose(uint32_t type) {
     return [type](const char *name) {
-        optNoSlab = 0xFF;
+        gCoreState.options.optNoSlab = 0xFF;
         Resource(type)(name);
-        optNoSlab = 0;
+        gCoreState.options.optNoSlab = 0;
     };
 }
 
@@ -207,7 +213,7 @@ const Row kRows[] = {
     // Texts.
     {"vek/resource/text/debrief/dbf_01_0.txt",
      [](const char *) {
-         optNoSlab = 0xFF;
+         gCoreState.options.optNoSlab = 0xFF;
          MissionRecord m{};
          m.missionNumber = 1;
          m.index = 1;
@@ -242,7 +248,7 @@ const Row kRows[] = {
 // mission of the first slot.
 void ArmedPlayerInTheFirstMission(uint16_t rounds) {
     ruvotest::ArmedPlayerShip(rounds);
-    gCurrentMission = 1;
+    gWorldSharedState.gCurrentMission = 1;
     gScriptCareer.careerState.word[StateWord::Slot] = 0;
 }
 
@@ -250,9 +256,9 @@ void ArmedPlayerInTheFirstMission(uint16_t rounds) {
 // armed, so that every file of it holds lines), and the bytes of one file.
 std::vector<uint8_t> SavedCheckpointFile(char kind) {
     ArmedPlayerInTheFirstMission(4);
-    gMissionScore = 250;
+    gScriptMissionState.missionScore = 250;
     dunSaveGame("Kestrel hailed", 1);
-    dunPlayerShip = nullptr;
+    gWorldObjectsState.dunPlayerShip = nullptr;
     return Bytes(std::string("vek/slot_") + kind + "0.sav");
 }
 
@@ -263,11 +269,11 @@ void RestoreCheckpoint(const char *) {
     int32_t ids[8];
     char titles[8][kSaveTitleBytes];
     dunListSaveGames(1, 0, ids, titles, 8);
-    gChosenCheckpoint = 1;
+    gScriptCheckpointState.chosenCheckpoint = 1;
     dunLoadGame();
     dunLoadWeaponValues();
-    gChosenCheckpoint = -1;
-    dunPlayerShip = nullptr;
+    gScriptCheckpointState.chosenCheckpoint = -1;
+    gWorldObjectsState.dunPlayerShip = nullptr;
     dunResetObjectives();
 }
 
@@ -280,9 +286,9 @@ std::vector<uint8_t> (*const kSavedCheckpoint[4])() = {
 void ReadObjectives(const char *name) {
     resmanShutdown();
     resmanInit();
-    optNoSlab = 0xFF;
+    gCoreState.options.optNoSlab = 0xFF;
     ResourceHandle *h = resmanRegisterLoad(name, ResTxt2Txt);
-    optNoSlab = 0;
+    gCoreState.options.optNoSlab = 0;
     dunLoadObjectives(h);
     dunResetObjectives();
 }
@@ -348,19 +354,19 @@ protected:
         LibraryLoadForgetRefusals();
         ASSERT_EQ(VtBeginAll(), VT_E_OK);
         VtDiagHandlerSet(&WindowsDiagHandler);
-        SoundEnabled = 0;
+        gPlatformState.SoundEnabled = 0;
     }
     void TearDown() override {
         VtDiagHandlerSet(nullptr);
         VtEndAll();
         // The effect textures one row made live in the library just ended:
         // the next test's frames must not reach them through these.
-        std::memset(gP3D.effectMaterials, 0, sizeof gP3D.effectMaterials);
-        std::memset(gP3D.explosionMaterials, 0, sizeof gP3D.explosionMaterials);
-        gP3D.unlitMaterial = gP3D.potBlack = nullptr;
-        gP3D.primUnlit[0] = gP3D.primUnlit[1] = gP3D.primUnlit[2] = nullptr;
-        gP3D.whiteAlphaMap = gP3D.capsuleMap = nullptr;
-        gP3D.gasShell = nullptr;
+        std::memset(gPresentState.gP3D.effectMaterials, 0, sizeof gPresentState.gP3D.effectMaterials);
+        std::memset(gPresentState.gP3D.explosionMaterials, 0, sizeof gPresentState.gP3D.explosionMaterials);
+        gPresentState.gP3D.unlitMaterial = gPresentState.gP3D.potBlack = nullptr;
+        gPresentState.gP3D.primUnlit[0] = gPresentState.gP3D.primUnlit[1] = gPresentState.gP3D.primUnlit[2] = nullptr;
+        gPresentState.gP3D.whiteAlphaMap = gPresentState.gP3D.capsuleMap = nullptr;
+        gPresentState.gP3D.gasShell = nullptr;
         LibraryLoadForgetRefusals();
         resmanShutdown();
         FreeScriptBuffers();

@@ -13,6 +13,7 @@
 #include "app/clock.h"
 #include "app/game.h"
 #include "call_recorder.h"
+#include "core/core_state.h"
 #include "core/options.h"
 #include "data_root.h"
 #include "gui/cockpit/cockpit.h"
@@ -25,12 +26,15 @@
 #include "hud/missionlog.h"
 #include "os/audio.h"
 #include "platform/display.h"
+#include "platform/platform_state.h"
 #include "platform/sound.h"
 #include "script/compiler.h"
 #include "script/dialogue.h"
 #include "script/interp.h"
 #include "script/script.h"
+#include "script/script_state.h"
 #include "script/symbols.h"
+#include "world/shared_state.h"
 
 namespace {
 
@@ -48,12 +52,12 @@ protected:
     ruvotest::CallRecorder calls;
     ruvotest::InDataRoot dataRoot;
     void SetUp() override {
-        gLanguage = GetParam().index;
+        gCoreState.options.gLanguage = GetParam().index;
         SetFrameCounter(FakeCounter, 100000);
         gTicks = 1;
         StartFrameClock();
         osAudioOpen(true);
-        SoundEnabled = 0xFF;
+        gPlatformState.SoundEnabled = 0xFF;
         resmanInit();
         // The GUI's scripts and the dialogue reach the screens as in the game.
         guiInstallScriptHooks();
@@ -61,7 +65,7 @@ protected:
         InitializeScriptSystem();
         MissionLogReset();
         // The wingman's call, not the briefing before it ("nobrief").
-        optNoBrief = 0xFF;
+        gCoreState.options.optNoBrief = 0xFF;
         // The frame's own calls run; the film, the world and the display's
         // driver are not part of this.
         calls.run = {"KeyQueueCount", "KeyQueueGet",       "GetKeyDownTable", "ScriptProcessor",
@@ -75,7 +79,7 @@ protected:
         resmanShutdown();
         osAudioClose();
         DisplayClose();
-        gFeedFont = nullptr;
+        gGuiSharedState.gFeedFont = nullptr;
     }
     static double Level() { return wavetest::MixLevel(); }
 };
@@ -85,48 +89,48 @@ TEST_P(MissionDialogue, TheWingmansLineIsTypedInTheFeed) {
     ruvotest::RunScriptFile(GetParam().init);
     guiResetWindows();
     guiInit();
-    gGuiScriptLoading = 1;
+    gGuiWidgetsState.gGuiScriptLoading = 1;
     ruvotest::RunScriptFile(GetParam().gui);
-    gGuiScriptLoading = 0;
+    gGuiWidgetsState.gGuiScriptLoading = 0;
     // The feed's font, as the start-up's font registration gives it.
     ResourceHandle *font = resmanRegisterLoad("vek\\resource\\fonts\\consfont.fnt", ResFnt2RFont);
     ASSERT_TRUE(font && font->data);
-    gFeedFont = static_cast<BitmapFont *>(font->data);
+    gGuiSharedState.gFeedFont = static_cast<BitmapFont *>(font->data);
     guiTextFeedInit();
 
     // The launch: the mission runs to its first wait on the command station.
-    gMainScriptPc = TokeniseScript("vek\\resource\\scripts\\missions\\mission01.scr");
-    ASSERT_NE(gMainScriptPc, nullptr);
-    ScriptProcessor(&gMainScriptPc, 0);
+    gScriptInterpState.mainScriptPc = TokeniseScript("vek\\resource\\scripts\\missions\\mission01.scr");
+    ASSERT_NE(gScriptInterpState.mainScriptPc, nullptr);
+    ScriptProcessor(&gScriptInterpState.mainScriptPc, 0);
     ScriptSymbol *dialogue = FindScriptSymbol("Dlg1");
     ASSERT_NE(dialogue, nullptr);
     if (!dunIsDialogueQueuedFor(dialogue)) {
         // What REGLOAD does with the mission's text: the language's copy is
         // loaded and, being marked up, started with its symbol as owner.
         char path[128] = "vek\\resource\\text\\d01\\t001.txt";
-        if (gLanguage) LocaliseTextPath(path, gLanguage == 1 ? "frn_" : "ger_");
+        if (gCoreState.options.gLanguage) LocaliseTextPath(path, gCoreState.options.gLanguage == 1 ? "frn_" : "ger_");
         dialogue->value = resmanRegisterLoad(path, ResTxt2Txt);
         PlayDialogueLine(dialogue, nullptr, dialogue, nullptr);
     }
     ASSERT_TRUE(dunIsDialogueQueuedFor(dialogue));
     guiSetScreen("COM");
-    StationId = 1;
+    gWorldSharedState.StationId = 1;
     // The view without panels (as "forcefull" starts): its main view draws
     // the feed over the scene.
     guiEnterFullScreen();
 
-    ASSERT_NE(TheDisplayMode.screen, nullptr);  // the start-up script opened the display
-    ClearSurface(TheDisplayMode.screen, 0);
+    ASSERT_NE(gPlatformState.TheDisplayMode.screen, nullptr);  // the start-up script opened the display
+    ClearSurface(gPlatformState.TheDisplayMode.screen, 0);
     const std::string line = std::string("0:00 ") + GetParam().firstLine;
     std::string typed;
     for (int frame = 1; frame <= 12; ++frame) {
         gTicks += 4000;  // 4 centiseconds a frame: one character each
         UpdateFrameClock();
         gameFrame();
-        typed = std::string(gFeed.chars, size_t(gFeed.write));
+        typed = std::string(gGuiSharedState.gFeed.chars, size_t(gGuiSharedState.gFeed.write));
         EXPECT_EQ(typed, line.substr(0, size_t(frame))) << frame;
     }
-    EXPECT_STREQ(gFeed.pending, line.c_str());
+    EXPECT_STREQ(gGuiSharedState.gFeed.pending, line.c_str());
     ASSERT_GE(gHud.missionLogCount, 1);
     EXPECT_STREQ(gHud.missionLog[0].text, line.c_str());
     // The line is spoken from its sample while it shows.
@@ -134,7 +138,7 @@ TEST_P(MissionDialogue, TheWingmansLineIsTypedInTheFeed) {
     // The full-screen view draws nothing else yet but the speaker's box at the
     // top right: what is in the feed's box (its place over the main view) is
     // the typed text.
-    const Surface *screen = TheDisplayMode.screen;
+    const Surface *screen = gPlatformState.TheDisplayMode.screen;
     int feed = 0, speaker = 0, elsewhere = 0;
     for (int y = 0; y < screen->height; ++y)
         for (int x = 0; x < screen->width; ++x) {
@@ -146,14 +150,14 @@ TEST_P(MissionDialogue, TheWingmansLineIsTypedInTheFeed) {
     EXPECT_GT(feed, 50);
     EXPECT_GT(speaker, 0);
     EXPECT_EQ(elsewhere, 0);
-    for (int frame = 0; frame < 200 && gFeed.read < gFeed.pendingLength; ++frame) {
+    for (int frame = 0; frame < 200 && gGuiSharedState.gFeed.read < gGuiSharedState.gFeed.pendingLength; ++frame) {
         gTicks += 4000;
         UpdateFrameClock();
         gameFrame();
     }
     // Wrapped at the feed box's width: the blank before a word that does not
     // fit becomes the line's end.
-    std::string shown(gFeed.chars, size_t(gFeed.write));
+    std::string shown(gGuiSharedState.gFeed.chars, size_t(gGuiSharedState.gFeed.write));
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back(), '\n');
     shown.pop_back();

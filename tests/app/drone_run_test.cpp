@@ -14,6 +14,7 @@
 
 #include "RES/resman.h"
 #include "RES/util.h"
+#include "ai/ai_state.h"
 #include "ai/scores.h"
 #include "app/clock.h"
 #include "app/floor_hooks.h"
@@ -22,6 +23,7 @@
 #include "app/shell.h"
 #include "common/headless_mission.h"
 #include "common/sample_root.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "gui/screen.h"
@@ -29,16 +31,20 @@
 #include "gui/widgets/window.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
+#include "platform/platform_state.h"
 #include "platform/smack.h"
 #include "present/cameras.h"
 #include "present/effects.h"
 #include "present/p3d.h"
+#include "present/present_state.h"
 #include "present/scene.h"
 #include "render/scene/scene.h"
 #include "script/mission.h"
 #include "script/script.h"
+#include "script/script_state.h"
 #include "script/symbols.h"
 #include "world/objects/handle.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"
 #include "world/records.h"
@@ -51,13 +57,13 @@ std::vector<uint8_t> gBefore;
 int gParticlePixels;
 
 size_t ViewBytes(int *x0, int *y0, int *x1, int *y1) {
-    const GuiWindow *w = gGuiMainView;
-    if (!w || !ScreenSurface.pixels) return 0;
+    const GuiWindow *w = gGuiWidgetsState.gGuiMainView;
+    if (!w || !gPlatformState.ScreenSurface.pixels) return 0;
     *x0 = w->rect[0];
     *y0 = w->rect[1];
     *x1 = w->rect[0] + w->w - 1;
     *y1 = w->rect[1] + w->h - 1;
-    return size_t(ScreenSurface.pitch) * ScreenSurface.height;
+    return size_t(gPlatformState.ScreenSurface.pitch) * gPlatformState.ScreenSurface.height;
 }
 
 void WatchParticlePass(const char *mark) {
@@ -65,16 +71,16 @@ void WatchParticlePass(const char *mark) {
     const size_t bytes = ViewBytes(&x0, &y0, &x1, &y1);
     if (!bytes) return;
     if (std::strcmp(mark, "OBJECTS") == 0) {
-        gBefore.assign(ScreenSurface.pixels, ScreenSurface.pixels + bytes);
+        gBefore.assign(gPlatformState.ScreenSurface.pixels, gPlatformState.ScreenSurface.pixels + bytes);
         return;
     }
     if (std::strcmp(mark, "PARTICLES") != 0 || gBefore.size() != bytes) return;
-    const int depth = PixelDepth == 16 ? 2 : 1;
+    const int depth = gCoreState.options.PixelDepth == 16 ? 2 : 1;
     int n = 0;
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
-            const size_t at = size_t(y) * ScreenSurface.pitch + size_t(x) * depth;
-            n += std::memcmp(ScreenSurface.pixels + at, gBefore.data() + at, size_t(depth)) != 0;
+            const size_t at = size_t(y) * gPlatformState.ScreenSurface.pitch + size_t(x) * depth;
+            n += std::memcmp(gPlatformState.ScreenSurface.pixels + at, gBefore.data() + at, size_t(depth)) != 0;
         }
     gParticlePixels = n;
 }
@@ -82,8 +88,8 @@ void WatchParticlePass(const char *mark) {
 // Effect systems in use; the nav lights of the ships still flying stay.
 int SystemsInUse() {
     int n = 0;
-    for (const ParticleSystem &ps : dunLargeParticlePool) n += ps.flags & 1;
-    for (const ParticleSystem &ps : dunSmallParticlePool) {
+    for (const ParticleSystem &ps : gWorldPoolsState.dunLargeParticlePool) n += ps.flags & 1;
+    for (const ParticleSystem &ps : gWorldPoolsState.dunSmallParticlePool) {
         const SceneItem *owner = dunItemFromHandle(ps.owner);
         const bool lights = (ps.flags & ParticleFlag::NavLights) && owner && (owner->flags & SceneFlag::InUse);
         n += (ps.flags & 1) && !lights;
@@ -116,19 +122,19 @@ protected:
     bool running = false;
     void SetUp() override {
         root = std::make_unique<ruvotest::SampleRoot>();
-        optNoBrief = 0xFF;  // straight into the flight
+        gCoreState.options.optNoBrief = 0xFF;  // straight into the flight
         ASSERT_TRUE(ruvotest::StartHeadlessMission("vek\\resource\\scripts\\missions\\mission06.scr", GetParam(), 1));
         running = true;
         gParticlePixels = 0;
-        gP3DMarkObserver = WatchParticlePass;
+        gPresentState.gP3DMarkObserver = WatchParticlePass;
     }
     void TearDown() override {
-        gP3DMarkObserver = nullptr;
+        gPresentState.gP3DMarkObserver = nullptr;
         gBefore.clear();
         if (running) {
             ruvotest::StopHeadlessMission();
         }
-        optNoBrief = 0;
+        gCoreState.options.optNoBrief = 0;
         root.reset();
     }
     // One frame of 2 centiseconds.
@@ -136,7 +142,8 @@ protected:
     // With RUVO_SNAPSHOT_DIR set, the screen's bytes (and, at 8 bits, the
     // palette) for a look at them.
     static void Snapshot(const char *what) {
-        ruvotest::SnapshotScreen("mission06_" + std::string(what) + "_" + std::to_string(PixelDepth));
+        ruvotest::SnapshotScreen("mission06_" + std::string(what) + "_" +
+                                 std::to_string(gCoreState.options.PixelDepth));
     }
 };
 
@@ -148,7 +155,8 @@ TEST_P(DroneRun, TheDroneRamsThePlayerAndBreaksUp) {
     SceneItem *wreck = Wreck();
     ASSERT_NE(wreck, nullptr) << "the drone was not destroyed in " << turns << " frames";
     EXPECT_TRUE(!(drone->flags & SceneFlag::InUse) || (drone->sim->flags & SimFlag::Dead));
-    EXPECT_TRUE(dunPlayerShip && (dunPlayerShip->flags & SceneFlag::InUse)) << "the corvette rode it out";
+    EXPECT_TRUE(gWorldObjectsState.dunPlayerShip && (gWorldObjectsState.dunPlayerShip->flags & SceneFlag::InUse))
+        << "the corvette rode it out";
     int pieces = 0, shown = 0;
     Pieces(wreck, &pieces, &shown);
     EXPECT_GE(pieces, 2);
@@ -170,8 +178,8 @@ TEST_P(DroneRun, TheDroneRamsThePlayerAndBreaksUp) {
     // The wreck blows its pieces off one by one and goes 5 seconds after the
     // last; its systems have gone with it or before it.
     int blown = 0;
-    const uint32_t destroyed = dunGameClock;
-    while (Wreck() == wreck && dunGameClock - destroyed < 60000) {
+    const uint32_t destroyed = gCoreState.frame.dunGameClock;
+    while (Wreck() == wreck && gCoreState.frame.dunGameClock - destroyed < 60000) {
         Turn();
         if (Wreck() != wreck) break;
         int now = 0;
@@ -179,7 +187,8 @@ TEST_P(DroneRun, TheDroneRamsThePlayerAndBreaksUp) {
         blown = pieces - now;
     }
     EXPECT_GE(blown, 2);
-    EXPECT_NE(Wreck(), wreck) << "the wreck is still there after " << (dunGameClock - destroyed) << " cs";
+    EXPECT_NE(Wreck(), wreck) << "the wreck is still there after " << (gCoreState.frame.dunGameClock - destroyed)
+                              << " cs";
     EXPECT_EQ(SystemsInUse(), 0);
 }
 
@@ -188,8 +197,8 @@ TEST_P(DroneRun, TheDroneRamsThePlayerAndBreaksUp) {
 TEST_P(DroneRun, ThePlayerCarriesASeekerAndAPracticeDroneRuns) {
     auto *target = static_cast<SceneItem *>(GetScriptSymbolValue("Target"));
     ASSERT_NE(target, nullptr);
-    ASSERT_NE(dunPlayerShip, nullptr);
-    const Weapon *seeker = dunPlayerShip->sim->currentWeapon;
+    ASSERT_NE(gWorldObjectsState.dunPlayerShip, nullptr);
+    const Weapon *seeker = gWorldObjectsState.dunPlayerShip->sim->currentWeapon;
     ASSERT_NE(seeker, nullptr);
     EXPECT_EQ(seeker->typeNumber, 5);
     for (int i = 0; i < 10; ++i) Turn();
@@ -208,12 +217,13 @@ TEST_P(DroneRun, ThePlayersSeekersDestroyThePracticeDroneAndItsKillScoresOnce) {
     ASSERT_NE(key, 0u);
     const int type = target->sim->shipInfo->typeCode;
     ASSERT_TRUE(type >= 0 && type < kKillTypes);
-    const int32_t points = int32_t(float(dunKillPoints[type]) * dunSideScoreFactor[target->sim->shipInfo->side]);
+    const int32_t points =
+        int32_t(float(gAiState.dunKillPoints[type]) * gAiState.dunSideScoreFactor[target->sim->shipInfo->side]);
     ASSERT_GT(points, 0);
     for (int i = 0; i < 10; ++i) Turn();
     KeyQueuePut(uint16_t(0x14 << 8));  // T: the nearest enemy
     Turn();
-    ASSERT_EQ(dunPlayerShip->sim->goal, target);
+    ASSERT_EQ(gWorldObjectsState.dunPlayerShip->sim->goal, target);
 
     auto seekerInFlight = [] {
         SceneItem *head = dunSceneListHead();
@@ -223,19 +233,19 @@ TEST_P(DroneRun, ThePlayersSeekersDestroyThePracticeDroneAndItsKillScoresOnce) {
         return false;
     };
     auto alive = [&] { return (target->flags & SceneFlag::InUse) && !(target->sim->flags & SimFlag::Dead); };
-    const uint32_t start = dunGameClock;
+    const uint32_t start = gCoreState.frame.dunGameClock;
     int fired = 0, hits = 0;
     int32_t gainedAtKill = 0;
-    while (alive() && dunGameClock - start < 3000) {
-        if (!seekerInFlight() && (dunPlayerShip->sim->currentWeapon->flags & WeaponFlag::Ready)) {
+    while (alive() && gCoreState.frame.dunGameClock - start < 3000) {
+        if (!seekerInFlight() && (gWorldObjectsState.dunPlayerShip->sim->currentWeapon->flags & WeaponFlag::Ready)) {
             KeyQueuePut(uint16_t(28 << 8 | 13));  // Enter: fire
             ++fired;
         }
-        const int32_t before = gMissionScore;
+        const int32_t before = gScriptMissionState.missionScore;
         const int32_t hull = target->sim->hull;
         Turn();
         if (target->sim->hull < hull && !hits++) Snapshot("seeker_hit");
-        if (!alive()) gainedAtKill = gMissionScore - before;
+        if (!alive()) gainedAtKill = gScriptMissionState.missionScore - before;
     }
     ASSERT_FALSE(alive()) << "the drone still flies after " << fired << " seekers, " << hits << " hits";
     EXPECT_GE(fired, 1);
@@ -244,18 +254,18 @@ TEST_P(DroneRun, ThePlayersSeekersDestroyThePracticeDroneAndItsKillScoresOnce) {
     ASSERT_NE(record, nullptr);
     // The kill is scored as its destruction is handled, a frame or two on.
     for (int i = 0; i < 5 && !record->killed; ++i) {
-        const int32_t before = gMissionScore;
+        const int32_t before = gScriptMissionState.missionScore;
         Turn();
-        gainedAtKill = gMissionScore - before;
+        gainedAtKill = gScriptMissionState.missionScore - before;
     }
     EXPECT_EQ(record->killed, 255);
     EXPECT_EQ(gainedAtKill, points);
-    EXPECT_EQ(dunWeaponTallies.tally[Tally::EnemyKills][type], 1);
-    EXPECT_EQ(dunWeaponTallies.tally[Tally::EnemyPoints][type], points);
+    EXPECT_EQ(gAiState.dunWeaponTallies.tally[Tally::EnemyKills][type], 1);
+    EXPECT_EQ(gAiState.dunWeaponTallies.tally[Tally::EnemyPoints][type], points);
     // Once: the wreck and its pieces going score nothing more.
     for (int i = 0; i < 200; ++i) Turn();
-    EXPECT_EQ(dunWeaponTallies.tally[Tally::EnemyKills][type], 1);
-    EXPECT_EQ(dunWeaponTallies.tally[Tally::EnemyPoints][type], points);
+    EXPECT_EQ(gAiState.dunWeaponTallies.tally[Tally::EnemyKills][type], 1);
+    EXPECT_EQ(gAiState.dunWeaponTallies.tally[Tally::EnemyPoints][type], points);
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, DroneRun, testing::Values(8, 16));

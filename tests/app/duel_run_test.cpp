@@ -26,6 +26,7 @@
 #include "ai/brain.h"
 #include "ai/combat.h"
 #include "ai/contacts.h"
+#include "app/app_state.h"
 #include "app/clock.h"
 #include "app/floor_hooks.h"
 #include "app/game.h"
@@ -34,22 +35,28 @@
 #include "common/fresh_state.h"
 #include "common/headless_mission.h"
 #include "common/sample_root.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "gui/front/options.h"
 #include "platform/display.h"
+#include "platform/platform_state.h"
 #include "platform/smack.h"
 #include "present/cameras.h"
 #include "present/effects.h"
 #include "present/p3d.h"
+#include "present/present_state.h"
 #include "script/mission.h"
 #include "script/script.h"
+#include "script/script_state.h"
 #include "script/symbols.h"
 #include "world/mission_state.h"
 #include "world/objects/handle.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"
 #include "world/records.h"
+#include "world/shared_state.h"
 
 namespace {
 
@@ -193,12 +200,13 @@ struct Outcome {
 bool Exploding() {
     auto burst = [&](const ParticleSystem &ps) {
         const SceneItem *o = (ps.flags & 1) ? dunItemFromHandle(ps.owner) : nullptr;
-        if (!o || o == dunPlayerShip || !o->avatar || (o->avatar->flags & AvatarFlag::LaunchedRound)) return false;
+        if (!o || o == gWorldObjectsState.dunPlayerShip || !o->avatar || (o->avatar->flags & AvatarFlag::LaunchedRound))
+            return false;
         return !(o->sim && o->sim->shipInfo && Alive(o));
     };
-    for (const ParticleSystem &ps : dunLargeParticlePool)
+    for (const ParticleSystem &ps : gWorldPoolsState.dunLargeParticlePool)
         if (burst(ps)) return true;
-    for (const ParticleSystem &ps : dunSmallParticlePool)
+    for (const ParticleSystem &ps : gWorldPoolsState.dunSmallParticlePool)
         if (burst(ps)) return true;
     return false;
 }
@@ -227,8 +235,9 @@ bool AnyoneFleeing() {
 
 uint32_t ScreenHash() {
     uint32_t h = 2166136261u;
-    const size_t bytes = size_t(ScreenSurface.pitch) * ScreenSurface.height;
-    for (size_t i = 0; ScreenSurface.pixels && i < bytes; ++i) h = (h ^ ScreenSurface.pixels[i]) * 16777619u;
+    const size_t bytes = size_t(gPlatformState.ScreenSurface.pitch) * gPlatformState.ScreenSurface.height;
+    for (size_t i = 0; gPlatformState.ScreenSurface.pixels && i < bytes; ++i)
+        h = (h ^ gPlatformState.ScreenSurface.pixels[i]) * 16777619u;
     return h;
 }
 
@@ -291,18 +300,18 @@ protected:
         ResetOptions();
         ResetGameState();
         ResetOptionTable();
-        PixelDepth = 8;
-        BytesPerPixel = 1;
-        gQuit = 0;
+        gCoreState.options.PixelDepth = 8;
+        gCoreState.options.BytesPerPixel = 1;
+        gAppState.gQuit = 0;
         // Each flight starts from the state a fresh process has: the
         // mission before ended in its end cinematic, which the end key would
         // have closed, and drew numbers the start-up would not have.
         ruvotest::ResetGameGlobals();
-        gCinematicView = 0;
-        gCinematicHold = 0;
-        optNoBrief = 0xFF;  // straight into the battle
+        gPresentState.gCinematicView = 0;
+        gPresentState.gCinematicHold = 0;
+        gCoreState.options.optNoBrief = 0xFF;  // straight into the battle
         const bool started = ruvotest::StartHeadlessMission(script, 8, seed);
-        optNoBrief = 0;
+        gCoreState.options.optNoBrief = 0;
         if (!started) return out;
 
         if (Symbol("Defender") && Symbol("Enemy") && Symbol("INDIEBase")) {
@@ -320,20 +329,21 @@ protected:
                 out.fleeing += AnyoneFleeing();
                 out.leaderSelfPreserving = out.leaderSelfPreserving || LeaderSelfPreserving();
                 if (n == 250)
-                    out.perimeter = dunPerimeterBox && dunPerimeterBox->target == Symbol("INDIEBase") &&
-                                    !(dunPerimeterBox->flags & HudFlag::Hidden);
+                    out.perimeter = gWorldObjectsState.dunPerimeterBox &&
+                                    gWorldObjectsState.dunPerimeterBox->target == Symbol("INDIEBase") &&
+                                    !(gWorldObjectsState.dunPerimeterBox->flags & HudFlag::Hidden);
                 out.seconds = float(n) * 0.02f;
             }
             watch.Over(n - 1);
             out.flights = watch.flights;
-            for (int n = 0; n < 500 && !(out.exploded && gMissionEndState); ++n) {
+            for (int n = 0; n < 500 && !(out.exploded && gScriptMissionState.missionEndState); ++n) {
                 Turn();
                 out.exploded = out.exploded || Exploding();
                 if (n == 50) out.frameHash = ScreenHash();
             }
-            out.success = dunMissionSuccess;
-            out.ended = gMissionEndState;
-            out.outcome = gMissionOutcome;
+            out.success = gWorldSharedState.dunMissionSuccess;
+            out.ended = gScriptMissionState.missionEndState;
+            out.outcome = gScriptMissionState.missionOutcome;
         }
         ruvotest::StopHeadlessMission();
         P3DShutdown();

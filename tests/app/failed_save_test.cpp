@@ -27,6 +27,8 @@
 #include "script/career_state.h"
 #include "script/checkpoints.h"
 #include "script/mission.h"
+#include "script/script_state.h"
+#include "world/shared_state.h"
 
 namespace {
 
@@ -83,9 +85,9 @@ TEST(FailedSave, OnAFullDiskEachSaveIsSaidAndWhatTheGameHoldsIsKept) {
     guiInstallSaveFailureNotice();
     guiClearMessageLine();
     // A career, a checkpoint and the settings on disk, as a last run left them.
-    gMissionFromCommandLine = 0;
+    gScriptMissionState.missionFromCommandLine = 0;
     gScriptCareer.captainSlotRead = 1;
-    gCurrentMission = 1;
+    gWorldSharedState.gCurrentMission = 1;
     gScriptCareer.careerState.word[StateWord::Slot] = 0;
     std::snprintf(gScriptCareer.captainSlot.name, sizeof gScriptCareer.captainSlot.name, "%s", "Old Hand");
     dunWriteCaptainSlot();
@@ -123,7 +125,8 @@ TEST(FailedSave, OnAFullDiskEachSaveIsSaidAndWhatTheGameHoldsIsKept) {
     EXPECT_EQ(said.find("cannot grow): Cannot write"), std::string::npos) << said;
     EXPECT_EQ(Text("debug.txt"), "");
     // The message line says the last of them, in the player's words.
-    EXPECT_NE(std::string(gMessageText).find("could not be saved"), std::string::npos) << gMessageText;
+    EXPECT_NE(std::string(gGuiSharedState.gMessageText).find("could not be saved"), std::string::npos)
+        << gGuiSharedState.gMessageText;
     // Nothing on disk changed, and nothing of a save was left behind.
     for (size_t i = 0; i < std::size(kFiles); ++i) EXPECT_EQ(Text(kFiles[i]), before[i]) << kFiles[i];
     EXPECT_FALSE(std::filesystem::exists("vek/slot1.sav"));
@@ -157,7 +160,7 @@ TEST(FailedSave, OnAFullDiskEachSaveIsSaidAndWhatTheGameHoldsIsKept) {
         EXPECT_NE(d.find(title), std::string::npos) << title << "\n" << d;
     EXPECT_NE(Text("Marrowgleam.ini"), before[4]);
 
-    gCurrentMission = 0;
+    gWorldSharedState.gCurrentMission = 0;
     SetSaveFailedHook(nullptr);
     guiClearMessageLine();
 }

@@ -16,6 +16,7 @@
 #include "app/shell.h"
 #include "common/headless_mission.h"
 #include "common/sample_root.h"
+#include "core/core_state.h"
 #include "core/options.h"
 #include "gui/front/options.h"
 #include "gui/widgets/widgets_state.h"
@@ -23,10 +24,13 @@
 #include "hud/hud.h"
 #include "hud/hud_state.h"
 #include "platform/display.h"
+#include "platform/platform_state.h"
 #include "platform/video.h"
 #include "present/cameras.h"
 #include "present/effects.h"
 #include "present/p3d.h"
+#include "present/present_state.h"
+#include "present/sky/sky_state.h"
 #include "present/sky/stars.h"
 #include "present/views.h"
 #include "script/script.h"
@@ -34,6 +38,7 @@
 #include "world/objects/handle.h"
 #include "world/objects/messages.h"
 #include "world/objects/msghandler.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"
 #include "world/records.h"
@@ -50,14 +55,16 @@ struct Mode {
 std::vector<const ParticleSystem *> gBefore;
 void NoteSystemsBefore() {
     gBefore.clear();
-    for (const ParticleSystem &ps : dunLargeParticlePool)
+    for (const ParticleSystem &ps : gWorldPoolsState.dunLargeParticlePool)
         if (ps.flags & ParticleFlag::InUse) gBefore.push_back(&ps);
-    for (const ParticleSystem &ps : dunSmallParticlePool)
+    for (const ParticleSystem &ps : gWorldPoolsState.dunSmallParticlePool)
         if (ps.flags & ParticleFlag::InUse) gBefore.push_back(&ps);
 }
 void HideEffects(bool hide) {
-    for (ParticleSystem *pool : {dunLargeParticlePool, dunSmallParticlePool})
-        for (int i = 0; i < (pool == dunLargeParticlePool ? kMaxLargeParticleSystems : kMaxSmallParticleSystems); ++i) {
+    for (ParticleSystem *pool : {gWorldPoolsState.dunLargeParticlePool, gWorldPoolsState.dunSmallParticlePool})
+        for (int i = 0;
+             i < (pool == gWorldPoolsState.dunLargeParticlePool ? kMaxLargeParticleSystems : kMaxSmallParticleSystems);
+             ++i) {
             ParticleSystem &ps = pool[i];
             if (!(ps.flags & ParticleFlag::InUse) || std::count(gBefore.begin(), gBefore.end(), &ps)) continue;
             // The trails of bolts fired meanwhile are not the destruction's.
@@ -69,11 +76,11 @@ void HideEffects(bool hide) {
 }
 
 std::vector<uint8_t> ViewPixels() {
-    GuiWindow *view = gGuiMainView;
-    const Surface &s = *TheDisplayMode.screen;
+    GuiWindow *view = gGuiWidgetsState.gGuiMainView;
+    const Surface &s = *gPlatformState.TheDisplayMode.screen;
     guiRunViewPane(view, P3DDrawViewWindow);
     std::vector<uint8_t> px;
-    const int bytes = PixelDepth == 8 ? 1 : 2;
+    const int bytes = gCoreState.options.PixelDepth == 8 ? 1 : 2;
     for (int y = view->rect[1]; y <= view->rect[3]; ++y)
         px.insert(px.end(), s.pixels + size_t(y) * s.pitch + size_t(view->rect[0]) * bytes,
                   s.pixels + size_t(y) * s.pitch + size_t(view->rect[2] + 1) * bytes);
@@ -86,8 +93,8 @@ std::vector<uint8_t> ViewPixels() {
 // left out).
 int EffectPixels() {
     // The background stars draw at random places each time: left out.
-    const int16_t stars = gStars.count;
-    gStars.count = 0;
+    const int16_t stars = gPresentSkyState.gStars.count;
+    gPresentSkyState.gStars.count = 0;
     HideEffects(true);
     const std::vector<uint8_t> before = ViewPixels();
     HideEffects(false);
@@ -95,8 +102,8 @@ int EffectPixels() {
     HideEffects(true);
     const std::vector<uint8_t> after = ViewPixels();
     HideEffects(false);
-    gStars.count = stars;
-    const int bytes = PixelDepth == 8 ? 1 : 2;
+    gPresentSkyState.gStars.count = stars;
+    const int bytes = gCoreState.options.PixelDepth == 8 ? 1 : 2;
     int n = 0;
     for (size_t i = 0; i + bytes <= with.size(); i += bytes)
         n += std::memcmp(&before[i], &after[i], bytes) == 0 && std::memcmp(&with[i], &before[i], bytes) != 0;
@@ -108,14 +115,15 @@ int EffectPixels() {
 int ExplosionAt(const Mode &m, double distance) {
     ruvotest::SampleRoot root;
     ruvotest::FreshStart(m.switches.data(), m.switches.size());
-    optNoBrief = 0xFF;
-    optNoNavLights = 0xFF;
-    EXPECT_TRUE(ruvotest::StartHeadlessMission("vek\\resource\\scripts\\missions\\mission01.scr", PixelDepth, 3));
+    gCoreState.options.optNoBrief = 0xFF;
+    gCoreState.options.optNoNavLights = 0xFF;
+    EXPECT_TRUE(ruvotest::StartHeadlessMission("vek\\resource\\scripts\\missions\\mission01.scr",
+                                               gCoreState.options.PixelDepth, 3));
     auto *raider = static_cast<SceneItem *>(GetScriptSymbolValue("Enemy"));
     int most = -1;
-    if (raider && dunPlayerShip) {
+    if (raider && gWorldObjectsState.dunPlayerShip) {
         for (int i = 0; i < 5; ++i) ruvotest::HeadlessTurn();
-        const Sim &p = *dunPlayerShip->sim;
+        const Sim &p = *gWorldObjectsState.dunPlayerShip->sim;
         const Vec3d nose = {p.matrix.m[8], p.matrix.m[9], p.matrix.m[10]};
         raider->sim->position = {p.position.x + nose.x * distance, p.position.y + nose.y * distance,
                                  p.position.z + nose.z * distance};
@@ -123,8 +131,8 @@ int ExplosionAt(const Mode &m, double distance) {
         ruvotest::HeadlessTurn();
         NoteSystemsBefore();
         DamageRecord r{};
-        r.attacker = dunHandleOf(dunPlayerShip);
-        dunPostDamageRecord(dunPlayerShip->receiverId, raider->receiverId, 0, MsgDestroyed, &r);
+        r.attacker = dunHandleOf(gWorldObjectsState.dunPlayerShip);
+        dunPostDamageRecord(gWorldObjectsState.dunPlayerShip->receiverId, raider->receiverId, 0, MsgDestroyed, &r);
         most = 0;
         for (int i = 0; i < 40; ++i) {
             ruvotest::HeadlessTurn();
@@ -160,11 +168,11 @@ namespace {
 TEST(FirstMissionView, TrailsFadeAsTheyAreLaid) {
     ruvotest::SampleRoot root;
     ruvotest::FreshStart(nullptr, 0);
-    optNoBrief = 0xFF;
+    gCoreState.options.optNoBrief = 0xFF;
     ASSERT_TRUE(ruvotest::StartHeadlessMission("vek\\resource\\scripts\\missions\\mission01.scr", 8, 1));
     auto *raider = static_cast<SceneItem *>(GetScriptSymbolValue("Enemy"));
     ASSERT_NE(raider, nullptr);
-    for (int turns = 0; gCinematicSubject != raider && turns < 300; ++turns) ruvotest::HeadlessTurn();
+    for (int turns = 0; gPresentState.gCinematicSubject != raider && turns < 300; ++turns) ruvotest::HeadlessTurn();
     int longest = 0, laid = 0;
     for (int i = 0; i < 3000; ++i) {  // a minute
         ruvotest::HeadlessTurn();

@@ -9,11 +9,13 @@
 #include <cstring>
 
 #include "RES/resman.h"
+#include "app/app_state.h"
 #include "app/clock.h"
 #include "app/game.h"
 #include "app/shell.h"
 #include "call_recorder.h"
 #include "common/virtual_stick.h"
+#include "core/core_state.h"
 #include "core/counter.h"
 #include "core/frame.h"
 #include "core/options.h"
@@ -28,20 +30,25 @@
 #include "os/input.h"
 #include "platform/joystick.h"
 #include "platform/keyboard.h"
+#include "platform/platform_state.h"
 #include "platform/sound.h"
 #include "present/scene.h"
 #include "script/dialogue.h"
 #include "script/interp.h"
 #include "script/mission.h"
 #include "script/script.h"
+#include "script/script_state.h"
 #include "script/symbols.h"
 #include "world/flight/docking.h"
 #include "world/flight/flight.h"
+#include "world/flight/flight_state.h"
 #include "world/objects/messages.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"
 #include "world/records.h"
 #include "world/services.h"
+#include "world/shared_state.h"
 
 namespace {
 
@@ -72,21 +79,21 @@ protected:
         // display and the GUI's pass are not part of this.
         calls.run = {"KeyQueueCount",       "KeyQueueGet",     "GetKeyDownTable",  "gKeyHandler",
                      "UpdateMissionTimers", "ScriptProcessor", "dunSimulationStep"};
-        gKeyHandler = guiCockpitKeyHandler;
+        gGuiSharedState.gKeyHandler = guiCockpitKeyHandler;
         // The bindings as the start-up reads them, then the launch: the
         // mission runs to its first wait on the navigation station.
         ruvotest::RunScriptFile("vek\\resource\\keybind.ini");
         // The flight, not the briefing ("nobrief").
-        optNoBrief = 0xFF;
-        gMainScriptPc = TokeniseScript("vek\\resource\\scripts\\missions\\mission01.scr");
-        ASSERT_NE(gMainScriptPc, nullptr);
-        ScriptProcessor(&gMainScriptPc, 0);
-        StationId = 2;
+        gCoreState.options.optNoBrief = 0xFF;
+        gScriptInterpState.mainScriptPc = TokeniseScript("vek\\resource\\scripts\\missions\\mission01.scr");
+        ASSERT_NE(gScriptInterpState.mainScriptPc, nullptr);
+        ScriptProcessor(&gScriptInterpState.mainScriptPc, 0);
+        gWorldSharedState.StationId = 2;
         ship = static_cast<SceneItem *>(GetScriptSymbolValue("Player"));
         station = static_cast<SceneItem *>(GetScriptSymbolValue("Station"));
         ASSERT_TRUE(ship && ship->sim && station);
-        ASSERT_EQ(dunPlayerShip, ship);
-        ASSERT_EQ(dunControlledObject, ship);
+        ASSERT_EQ(gWorldObjectsState.dunPlayerShip, ship);
+        ASSERT_EQ(gWorldObjectsState.dunControlledObject, ship);
     }
     void TearDown() override {
         dunClearDialogue();
@@ -106,9 +113,9 @@ protected:
     // A key pressed and released: queued for the handler, down for a frame.
     static void Press(uint8_t scan) {
         KeyQueuePut(uint16_t(scan << 8));
-        KeyDownTable[scan] = 0xFF;
+        gPlatformState.KeyDownTable[scan] = 0xFF;
         Frames(1);
-        KeyDownTable[scan] = 0;
+        gPlatformState.KeyDownTable[scan] = 0;
         Frames(1);
     }
     Sim &S() const { return *ship->sim; }
@@ -129,10 +136,10 @@ protected:
         for (int i = 0; i < 300; ++i) {
             double error = (Bearing() - Heading()) * 180.0 / M_PI;
             error = error > 180.0 ? error - 360.0 : error < -180.0 ? error + 360.0 : error;
-            dunTwist = float(std::clamp(error * 4.0, -90.0, 90.0));
+            gWorldFlightState.dunTwist = float(std::clamp(error * 4.0, -90.0, 90.0));
             Frames(1);
         }
-        dunTwist = 0.0f;
+        gWorldFlightState.dunTwist = 0.0f;
     }
     // The ship's nose (its third matrix row).
     Vec3 Nose() const { return {S().matrix.m[8], S().matrix.m[9], S().matrix.m[10]}; }
@@ -152,9 +159,9 @@ TEST_F(PlayerFlight, ThrottleTurnLdsDockAndUndock) {
 
     // Turn: a second of full yaw swings the nose well off the station's
     // bearing, level; then the pilot brings it back.
-    dunTwist = 90.0f;
+    gWorldFlightState.dunTwist = 90.0f;
     Frames(50);
-    dunTwist = 0.0f;
+    gWorldFlightState.dunTwist = 0.0f;
     EXPECT_GT(Heading() - Bearing(), 30.0 * M_PI / 180.0);
     EXPECT_NEAR(Nose().y, 0.0f, 1e-3f);
     YawOntoTheStation();
@@ -221,7 +228,7 @@ TEST_F(PlayerFlight, ThrottleTurnLdsDockAndUndock) {
 TEST_F(PlayerFlight, ASecondOfFlightCoversTheSameGroundAtAnyFrameRate) {
     SetFrameSleeper([](uint32_t ms) { gTicks += uint64_t(ms) * 100; });
     calls.run.insert("gameFrame");
-    gActive = 1;
+    gAppState.gActive = 1;
     for (int i = 0; i < 4; ++i) Press(kThrUp);
     Frames(500);
     ASSERT_NEAR(S().velocity.z, 20000.0f, 20.0f);
@@ -249,11 +256,11 @@ TEST_F(PlayerFlight, InjectedKeysFlyTheShipWhereTheReferenceSays) {
         return h;
     }();
     WorldSetPresentHooks(&look);
-    NoJoystick = 1;  // as the start-up finds no joystick: keyboard flight
+    gPlatformState.NoJoystick = 1;  // as the start-up finds no joystick: keyboard flight
     struct Restore {
         ~Restore() {
             WorldSetPresentHooks(nullptr);
-            NoJoystick = 0;
+            gPlatformState.NoJoystick = 0;
         }
     } restore;
     LookInit();
@@ -315,7 +322,7 @@ TEST_F(PlayerFlight, TheJoysticksThrottle) {
     ruvotest::VirtualStick stick(3, 4, 1);
     ASSERT_NE(stick.joy, nullptr);
     JoystickInit();
-    ASSERT_TRUE(JoystickPresent);
+    ASSERT_TRUE(gPlatformState.JoystickPresent);
     const struct {
         Sint16 lever;
         float speed;
@@ -333,7 +340,7 @@ TEST_F(PlayerFlight, TheJoysticksThrottle) {
     EXPECT_EQ(S().setSpeed, 37900.0f);
     Frames(400);
     EXPECT_NEAR(S().velocity.z, 37900.0f, 500.0f);
-    JoystickPresent = 0;
+    gPlatformState.JoystickPresent = 0;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "RES/resman.h"
+#include "app/app_state.h"
 #include "app/clock.h"
 #include "app/game.h"
 #include "app/shell.h"
@@ -13,6 +14,7 @@
 #include "common/fatal_hook.h"
 #include "common/sample_root.h"
 #include "common/temp_dir.h"
+#include "core/core_state.h"
 #include "core/options.h"
 #include "core/profiler.h"
 #include "core/value_recorder.h"
@@ -25,15 +27,18 @@
 #include "os/paths.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
+#include "platform/platform_state.h"
 #include "platform/video.h"
 #include "script/career.h"
 #include "script/career_state.h"
 #include "script/interp.h"
 #include "script/mission.h"
 #include "script/script.h"
+#include "script/script_state.h"
 #include "script/symbols.h"
 #include "world/objects/messages.h"
 #include "world/objects/objlist.h"
+#include "world/shared_state.h"
 
 using ruvotest::CallRecorder;
 using Calls = std::vector<std::string>;
@@ -72,8 +77,8 @@ struct GameFrame : testing::Test {
         std::memset(&rec, 0, sizeof rec);
         rec.maximum = -1e20f;
         rec.minimum = 1e20f;
-        gProfileRecorder = &rec;
-        gKeyHandler = RecordKey;
+        gCoreState.gProfileRecorder = &rec;
+        gGuiSharedState.gKeyHandler = RecordKey;
         gHandled.clear();
         // The key queue works for real; everything else is stood in for.
         calls.run = {"KeyQueueCount", "KeyQueueGet", "GetKeyDownTable", "gKeyHandler"};
@@ -91,7 +96,7 @@ TEST_F(GameFrame, OrderOfCallsAndProfilerMarksInFlight) {
                   (Calls{"guiGoToSelectedSystem", "UpdateMissionTimers", "ScriptProcessor", "dunSimulationStep",
                          "dunRandomAmbientEvent", "DisplayBeginFrame", "guiDrawComArm", "dunUpdateDialogue",
                          "guiUpdate", "WorldRecentreStep", "DisplayPresent"}));
-        EXPECT_EQ(dunFrameCounter, (uint32_t)frame);
+        EXPECT_EQ(gCoreState.frame.dunFrameCounter, (uint32_t)frame);
         EXPECT_STREQ(rec.checkpointNames[0], "OTHER");
         EXPECT_STREQ(rec.checkpointNames[1], "UPDATING");
         EXPECT_STREQ(rec.checkpointNames[2], "TOTAL");
@@ -110,8 +115,14 @@ TEST_F(GameFrame, TotalSpansTheWholeFrame) {
 }
 
 TEST_F(GameFrame, HoldingStatesStopTheSimulation) {
-    uint8_t *const holds[] = {&gInFrontEnd,     &gScriptPause,     &gDocViewerOpen,    &gObjectivesOpen,
-                              &gLocalSpaceOpen, &gHud.starMapOpen, &gHud.solarMapOpen, &gHud.mapOverlayOpen};
+    uint8_t *const holds[] = {&gPlatformState.gInFrontEnd,
+                              &gScriptMissionState.scriptPause,
+                              &gGuiWidgetsState.gDocViewerOpen,
+                              &gGuiWidgetsState.gObjectivesOpen,
+                              &gGuiWidgetsState.gLocalSpaceOpen,
+                              &gHud.starMapOpen,
+                              &gHud.solarMapOpen,
+                              &gHud.mapOverlayOpen};
     for (uint8_t *h : holds) {
         *h = 1;
         calls.calls.clear();
@@ -123,7 +134,7 @@ TEST_F(GameFrame, HoldingStatesStopTheSimulation) {
     }
     // The map overlay and the weapon-loading screen also hold the main
     // script's turn.
-    for (uint8_t *h : {&gHud.mapOverlayOpen, &gWeaponLoading}) {
+    for (uint8_t *h : {&gHud.mapOverlayOpen, &gScriptInterpState.weaponLoading}) {
         *h = 1;
         calls.calls.clear();
         gameFrame();
@@ -141,9 +152,9 @@ TEST_F(GameFrame, TheSampleMissionRunsOneTurnPerFrame) {
     dunResetWorld();
     InitializeScriptSystem();
     // As the launch does: compile it and run it to its first wait.
-    gMainScriptPc = TokeniseScript("mission01.scr");
-    ASSERT_NE(gMainScriptPc, nullptr);
-    ScriptProcessor(&gMainScriptPc, 0);
+    gScriptInterpState.mainScriptPc = TokeniseScript("mission01.scr");
+    ASSERT_NE(gScriptInterpState.mainScriptPc, nullptr);
+    ScriptProcessor(&gScriptInterpState.mainScriptPc, 0);
     ScriptSymbol *turns = FindScriptSymbol("Turns");
     ASSERT_NE(turns, nullptr);
     calls.run.insert("ScriptProcessor");
@@ -155,7 +166,7 @@ TEST_F(GameFrame, TheSampleMissionRunsOneTurnPerFrame) {
         gameFrame();
     }
     ASSERT_EQ(ScriptSymbolInt(turns), 1);
-    EXPECT_EQ(gBriefingOpen, 0);
+    EXPECT_EQ(gScriptInterpState.briefingOpen, 0);
     for (int frame = 1; frame <= 5; ++frame) {
         gTicks += 1000;
         UpdateFrameClock();
@@ -199,15 +210,16 @@ TEST_F(GameFrame, TheSampleMissionsEnd) {
         // The missions read their objectives through the resource manager.
         resmanInit();
         InitializeScriptSystem();
-        gMainScriptPc = TokeniseScript(c.file);
-        ASSERT_NE(gMainScriptPc, nullptr) << c.file;
-        ScriptProcessor(&gMainScriptPc, 0);
+        gScriptInterpState.mainScriptPc = TokeniseScript(c.file);
+        ASSERT_NE(gScriptInterpState.mainScriptPc, nullptr) << c.file;
+        ScriptProcessor(&gScriptInterpState.mainScriptPc, 0);
         calls.run.insert({"ScriptProcessor", "UpdateMissionTimers"});
         calls.effects["dunSimulationStep"] = [] {
-            if (dunMissionCountdown > 0) dunMissionCountdown -= dunFrameStep;
+            if (gWorldSharedState.dunMissionCountdown > 0)
+                gWorldSharedState.dunMissionCountdown -= gCoreState.frame.dunFrameStep;
         };
         int frames = 0;
-        for (; frames < 4000 && !gMissionEndState; ++frames) {
+        for (; frames < 4000 && !gScriptMissionState.missionEndState; ++frames) {
             if (frames >= 10)
                 for (const char *name : kBlack)
                     if (SceneItem *raider = static_cast<SceneItem *>(GetScriptSymbolValue(name));
@@ -217,32 +229,34 @@ TEST_F(GameFrame, TheSampleMissionsEnd) {
             UpdateFrameClock();
             gameFrame();
         }
-        EXPECT_EQ(gMissionEndState, 1) << c.file;
-        EXPECT_EQ(dunMissionSuccess, c.success) << c.file;
-        EXPECT_EQ(gMissionEnded, c.ended) << c.file;
-        EXPECT_EQ(gMissionOutcome, c.outcome) << c.file;
-        EXPECT_EQ(gMissionClock == 0, c.clockStill) << c.file;
+        EXPECT_EQ(gScriptMissionState.missionEndState, 1) << c.file;
+        EXPECT_EQ(gWorldSharedState.dunMissionSuccess, c.success) << c.file;
+        EXPECT_EQ(gScriptMissionState.missionEnded, c.ended) << c.file;
+        EXPECT_EQ(gScriptMissionState.missionOutcome, c.outcome) << c.file;
+        EXPECT_EQ(gWorldSharedState.gMissionClock == 0, c.clockStill) << c.file;
         if (std::string(c.file) == "mission02.scr") {
             // Both objectives and the target time bonus: two points a second
             // under five minutes.
-            EXPECT_EQ(gMissionScore, 600 + 400 + MissionTimeBonus(30000, gMissionClock, 2)) << gMissionClock;
-            EXPECT_GT(gMissionScore, 1000);
+            EXPECT_EQ(gScriptMissionState.missionScore,
+                      600 + 400 + MissionTimeBonus(30000, gWorldSharedState.gMissionClock, 2))
+                << gWorldSharedState.gMissionClock;
+            EXPECT_GT(gScriptMissionState.missionScore, 1000);
         }
         FreeScriptBuffers();
         dunResetWorld();
         resmanShutdown();
-        dunFrozen = 0;
+        gCoreState.frame.dunFrozen = 0;
         calls.effects.clear();
     }
 }
 
 TEST_F(GameFrame, FilmStartedByTheScriptEndsTheFrameAtOnce) {
-    calls.effects["ScriptProcessor"] = [] { VideoPlaying = 1; };
+    calls.effects["ScriptProcessor"] = [] { gPlatformState.VideoPlaying = 1; };
     EXPECT_EQ(gameFrame(), 1);
     EXPECT_EQ(FrameCalls(), (Calls{"guiGoToSelectedSystem", "UpdateMissionTimers", "ScriptProcessor"}));
-    VideoPlaying = 0;
+    gPlatformState.VideoPlaying = 0;
     calls.effects.clear();
-    calls.effects["dunSimulationStep"] = [] { VideoPlaying = 1; };
+    calls.effects["dunSimulationStep"] = [] { gPlatformState.VideoPlaying = 1; };
     calls.calls.clear();
     EXPECT_EQ(gameFrame(), 1);
     EXPECT_EQ(calls.Count("DisplayPresent"), 0u);
@@ -255,7 +269,7 @@ TEST_F(GameFrame, KeysGoToTheHandlerUnlessHeldOff) {
     gameFrame();
     EXPECT_EQ(gHandled, (std::vector<uint16_t>{0x1E61, 0x3B00}));
     gHandled.clear();
-    gKeyHoldOff = 5;
+    gCoreState.frame.gKeyHoldOff = 5;
     for (int i = 0; i < 5; ++i) {
         KeyQueuePut(0x1000);
         gameFrame();
@@ -268,7 +282,7 @@ TEST_F(GameFrame, KeysGoToTheHandlerUnlessHeldOff) {
 }
 
 TEST_F(GameFrame, MissionOverNextFrameCostsOneFrame) {
-    gMissionOverNextFrame = 1;
+    gScriptMissionState.missionOverNextFrame = 1;
     EXPECT_EQ(gameFrame(), 0);
     EXPECT_EQ(calls.Count("exitMission"), 0u);
     EXPECT_EQ(gameFrame(), 0);
@@ -277,32 +291,32 @@ TEST_F(GameFrame, MissionOverNextFrameCostsOneFrame) {
 }
 
 TEST_F(GameFrame, LaunchRequestAndIntroMode) {
-    gLaunchRequest = 1;
+    gCoreState.frame.gLaunchRequest = 1;
     gameFrame();
     EXPECT_EQ(calls.calls.size() > 1 ? calls.Without({"GetKeyDownTable"})[0] : "", "frontLaunchMission");
-    EXPECT_EQ(gLaunchRequest, 0);
-    optIntro = 0xFF;
+    EXPECT_EQ(gCoreState.frame.gLaunchRequest, 0);
+    gCoreState.options.optIntro = 0xFF;
     calls.calls.clear();
     EXPECT_EQ(gameFrame(), 0);
     EXPECT_TRUE(calls.calls.empty());
 }
 
 TEST_F(GameFrame, ScreenshotRunsBeginFrameTwice) {
-    gScreenshotRequest = 1;
+    gCoreState.frame.gScreenshotRequest = 1;
     gameFrame();
     EXPECT_EQ(calls.Count("DisplayBeginFrame"), 3u);
-    EXPECT_EQ(gScreenshotRequest, 0);
-    gSkipPresent = 1;
+    EXPECT_EQ(gCoreState.frame.gScreenshotRequest, 0);
+    gAppState.gSkipPresent = 1;
     calls.calls.clear();
     gameFrame();
     EXPECT_EQ(calls.Count("DisplayPresent"), 0u);
-    EXPECT_EQ(gSkipPresent, 0);
+    EXPECT_EQ(gAppState.gSkipPresent, 0);
 }
 
 TEST_F(GameFrame, LoadTestLaunchesAndEndsOnTheCountDown) {
-    optLoadTest = 0xFF;
-    gInFrontEnd = 1;
-    gAutoLaunch = 50;
+    gCoreState.options.optLoadTest = 0xFF;
+    gPlatformState.gInFrontEnd = 1;
+    gScriptMissionState.autoLaunch = 50;
     auto frame = [] {
         gTicks += 20000;  // 20 cs
         UpdateFrameClock();
@@ -310,15 +324,15 @@ TEST_F(GameFrame, LoadTestLaunchesAndEndsOnTheCountDown) {
     };
     frame();
     frame();
-    EXPECT_EQ(gLaunchRequest, 0);
+    EXPECT_EQ(gCoreState.frame.gLaunchRequest, 0);
     frame();
-    EXPECT_EQ(gLaunchRequest, 1);
+    EXPECT_EQ(gCoreState.frame.gLaunchRequest, 1);
 }
 
 TEST_F(GameFrame, KeyTableCopiedAtTheEnd) {
     GetKeyDownTable()[0x2A] = 0xFF;
     gameFrame();
-    EXPECT_EQ(dunPrevKeyTable[0x2A], 0xFF);
+    EXPECT_EQ(gCoreState.frame.dunPrevKeyTable[0x2A], 0xFF);
     GetKeyDownTable()[0x2A] = 0;
 }
 
@@ -327,9 +341,9 @@ struct GameStart : GameFrame {
 };
 
 TEST_F(GameStart, InitOrderToTheFrontEnd) {
-    optFrontEndStart = 0xFF;
-    Surface *screen = TheDisplayMode.screen;
-    TheDisplayMode.screen = &ScreenSurface;
+    gCoreState.options.optFrontEndStart = 0xFF;
+    Surface *screen = gPlatformState.TheDisplayMode.screen;
+    gPlatformState.TheDisplayMode.screen = &gPlatformState.ScreenSurface;
     calls.results["TokeniseScript"] = 1;
     EXPECT_EQ(gameInit(), 1);
     Calls expected = {"JoystickInit", "resmanInit", "SoundInit", "dunMsgInit", "dunResetPools", "InitSineTable",
@@ -370,8 +384,8 @@ TEST_F(GameStart, InitOrderToTheFrontEnd) {
                           "guiResetTextFeed"})
         expected.push_back(c);
     EXPECT_EQ(calls.calls, expected);
-    EXPECT_EQ(gInFrontEnd, 1);
-    TheDisplayMode.screen = screen;
+    EXPECT_EQ(gPlatformState.gInFrontEnd, 1);
+    gPlatformState.TheDisplayMode.screen = screen;
 }
 
 int gTokenised, gMissing;
@@ -381,7 +395,7 @@ TEST_F(GameStart, MissingInitOrKeyBindingScriptFails) {
     // Tokenised in order: settings (may be missing), init, key bindings.
     for (int missing : {1, 2, 3}) {
         ResetGameState();
-        optFrontEndStart = 0xFF;
+        gCoreState.options.optFrontEndStart = 0xFF;
         gTokenised = 0;
         gMissing = missing;
         calls.dynamic["TokeniseScript"] = TokeniseCounted;
@@ -397,38 +411,38 @@ TEST_F(GameStart, CommandLineMissionNumber) {
     } cases[] = {{"vek\\resource\\scripts\\missions\\mission15.scr", 15, ""}, {"x.scr", 0, "x"}, {"ab", 0, "ab"}};
     for (const auto &c : cases) {
         ResetGameState();
-        std::snprintf(gMissionScriptName, sizeof gMissionScriptName, "%s", c.name);
-        optFrontEndStart = 0;
-        gCurrentMission = -1;
+        std::snprintf(gAppState.gMissionScriptName, sizeof gAppState.gMissionScriptName, "%s", c.name);
+        gCoreState.options.optFrontEndStart = 0;
+        gWorldSharedState.gCurrentMission = -1;
         gScriptCareer.missionTable[0].name[0] = 0;
         calls.results["TokeniseScript"] = 1;
         calls.results["slabOpen"] = 1;
         calls.calls.clear();
         EXPECT_EQ(gameInit(), 1);
-        EXPECT_EQ(gCurrentMission, c.number) << c.name;
-        EXPECT_EQ(gMissionFromCommandLine, 1);
+        EXPECT_EQ(gWorldSharedState.gCurrentMission, c.number) << c.name;
+        EXPECT_EQ(gScriptMissionState.missionFromCommandLine, 1);
         EXPECT_EQ(calls.Count("startMission"), 1u);
         EXPECT_STREQ(gScriptCareer.missionTable[0].name, c.row0) << c.name;
     }
 }
 
 TEST_F(GameStart, CommandLineMissionNotFoundStartsTheFrontEnd) {
-    std::snprintf(gMissionScriptName, sizeof gMissionScriptName, "%s", "nothere.scr");
+    std::snprintf(gAppState.gMissionScriptName, sizeof gAppState.gMissionScriptName, "%s", "nothere.scr");
     calls.results["TokeniseScript"] = 1;
     EXPECT_EQ(gameInit(), 1);
-    EXPECT_TRUE(optFrontEndStart);
-    EXPECT_EQ(gInFrontEnd, 1);
+    EXPECT_TRUE(gCoreState.options.optFrontEndStart);
+    EXPECT_EQ(gPlatformState.gInFrontEnd, 1);
     EXPECT_EQ(calls.Count("startMission"), 0u);
 }
 
 long TokeniseFailsForTheMission() {
     // While loading, "stock.scr" comes first, then the mission's own.
-    if (!gLoading) return 1;
+    if (!gCoreState.gLoading) return 1;
     return ++gTokenised == 2 ? 0 : 1;
 }
 
 TEST_F(GameStart, UnreadableCommandLineMissionIsAFailure) {
-    std::snprintf(gMissionScriptName, sizeof gMissionScriptName, "%s", "broken.scr");
+    std::snprintf(gAppState.gMissionScriptName, sizeof gAppState.gMissionScriptName, "%s", "broken.scr");
     gTokenised = 0;
     calls.results["slabOpen"] = 1;
     calls.dynamic["TokeniseScript"] = TokeniseFailsForTheMission;

@@ -7,6 +7,7 @@
 
 #include "common/fatal_hook.h"
 #include "common/temp_dir.h"
+#include "core/core_state.h"
 #include "core/log.h"
 #include "core/options.h"
 #include "present/diaghandler.h"
@@ -38,7 +39,7 @@ TEST(Log, LineFormatWithCrLf) {
 TEST(Log, DemoModeWritesNothingButFatalStillLogs) {
     ruvotest::TempDir dir;
     ResetOptions();
-    optDemo = 0xFF;
+    gCoreState.options.optDemo = 0xFF;
     dunDebugPrint("x");
     dunErrorBox("y", "T");
     EXPECT_FALSE(std::filesystem::exists("debug.txt"));
@@ -55,7 +56,7 @@ TEST(Log, DemoModeWritesNothingButFatalStillLogs) {
 TEST(Log, FileAccessLogFolderPart) {
     ruvotest::TempDir dir;
     ResetOptions();
-    optLogfile = 0xFF;
+    gCoreState.options.optLogfile = 0xFF;
     dunFileAccessLog("vek\\resource\\art\\x.pcx");
     dunFileAccessLog("bare.txt");
     std::string big(300, 'a');

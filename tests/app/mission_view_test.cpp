@@ -25,6 +25,7 @@
 #include "app/shell.h"
 #include "common/headless_mission.h"
 #include "common/sample_root.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "gui/front/front.h"
@@ -37,12 +38,15 @@
 #include "platform/display.h"
 #include "platform/hooks.h"
 #include "platform/keyboard.h"
+#include "platform/platform_state.h"
 #include "platform/smack.h"
 #include "platform/video.h"
 #include "present/cameras.h"
 #include "present/effects/nav_lights.h"
 #include "present/effects/particles.h"
 #include "present/p3d.h"
+#include "present/present_state.h"
+#include "present/sky/sky_state.h"
 #include "present/sky/stars.h"
 #include "present/views.h"
 #include "render/drivers/output.h"
@@ -52,6 +56,7 @@
 #include "script/script.h"
 #include "script/symbols.h"
 #include "world/objects/messages.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
 
@@ -71,7 +76,7 @@ protected:
     void SetUp() override {
         root = std::make_unique<ruvotest::SampleRoot>();
         // The flight's views, not the briefing ("nobrief").
-        optNoBrief = 0xFF;
+        gCoreState.options.optNoBrief = 0xFF;
         ASSERT_TRUE(ruvotest::StartHeadlessMission("vek\\resource\\scripts\\missions\\mission01.scr", GetParam()));
         running = true;
         HoldTheRaider();
@@ -89,7 +94,8 @@ protected:
     // With RUVO_SNAPSHOT_DIR set, the screen's bytes (and, at 8 bits, the
     // palette) for a look at them.
     static void Snapshot(const char *what) {
-        ruvotest::SnapshotScreen("mission01_" + std::string(what) + "_" + std::to_string(PixelDepth));
+        ruvotest::SnapshotScreen("mission01_" + std::string(what) + "_" +
+                                 std::to_string(gCoreState.options.PixelDepth));
     }
     static void Turn() { ruvotest::HeadlessTurn(); }
     // Pixels of the object's screen rectangle (as the renderer reported it,
@@ -97,14 +103,14 @@ protected:
     // the view's clear colour or the HUD's overlay colour, whose lines cross
     // the view while the HUD opens.
     static int Drawn(const SceneItem *item) {
-        const GuiWindow *w = gGuiMainView;
-        const Surface &s = ScreenSurface;
+        const GuiWindow *w = gGuiWidgetsState.gGuiMainView;
+        const Surface &s = gPlatformState.ScreenSurface;
         const TDP *root = item->avatar->root;
-        if (!w || !s.pixels || root->drawnFrame != dunFrameCounter) return -1;
+        if (!w || !s.pixels || root->drawnFrame != gCoreState.frame.dunFrameCounter) return -1;
         const int cx = w->rect[0] + w->w / 2, cy = w->rect[1] + w->h / 2;
         auto at = [&](int x, int y) -> unsigned {
             const uint8_t *p = s.pixels + size_t(y) * s.pitch;
-            if (PixelDepth == 8) return p[x];
+            if (gCoreState.options.PixelDepth == 8) return p[x];
             uint16_t v;
             std::memcpy(&v, p + 2 * x, 2);
             return v;
@@ -125,29 +131,29 @@ protected:
 TEST_P(MissionView, TheScriptedCutChasesTheRaiderAcrossTheView) {
     SceneItem *raider = static_cast<SceneItem *>(GetScriptSymbolValue("Enemy"));
     ASSERT_NE(raider, nullptr);
-    ASSERT_NE(gGuiMainView, nullptr);
+    ASSERT_NE(gGuiWidgetsState.gGuiMainView, nullptr);
     // From the cockpit the raider is a small shape ahead.
     for (int i = 0; i < 10; ++i) Turn();
-    ASSERT_EQ(gCinematicSubject == raider, false);
+    ASSERT_EQ(gPresentState.gCinematicSubject == raider, false);
     const int cockpit = Drawn(raider);
     Snapshot("cockpit");
     EXPECT_GT(cockpit, 0);
     int turns = 0;
-    while (gCinematicSubject != raider && turns++ < 200) Turn();
-    ASSERT_EQ(gCinematicSubject, raider) << "the cut three seconds into the flight";
-    EXPECT_EQ(gEventRow, kScriptCameraRow);
-    EXPECT_EQ(dunPlayerCamera->control, CameraChase);
+    while (gPresentState.gCinematicSubject != raider && turns++ < 200) Turn();
+    ASSERT_EQ(gPresentState.gCinematicSubject, raider) << "the cut three seconds into the flight";
+    EXPECT_EQ(gPresentState.gEventRow, kScriptCameraRow);
+    EXPECT_EQ(gWorldObjectsState.dunPlayerCamera->control, CameraChase);
     Turn();
     Turn();
-    EXPECT_EQ(P3DViewedObject, raider);
+    EXPECT_EQ(gPresentState.P3DViewedObject, raider);
     const int chase = Drawn(raider);
     EXPECT_GT(chase, 1000) << GetParam() << " bits";
     EXPECT_GT(chase, 2 * cockpit);
     Snapshot("chase");
     // The camera's hold runs out and the view goes back to the cockpit.
     turns = 0;
-    while (gCinematicView && turns++ < 600) Turn();
-    EXPECT_EQ(gCinematicView, 0);
+    while (gPresentState.gCinematicView && turns++ < 600) Turn();
+    EXPECT_EQ(gPresentState.gCinematicView, 0);
     // The particle pass and the effect state are the presentation's own.
     std::ifstream in("debug.txt", std::ios::binary);
     const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -163,12 +169,12 @@ TEST_P(MissionView, TheScriptedCutChasesTheRaiderAcrossTheView) {
 // are filled with colour 0): points of still stars rarely touch, while a
 // turn draws every bright star as a streak across the band.
 int SkyPairs() {
-    const GuiWindow *w = gGuiMainView;
-    const Surface &s = ScreenSurface;
+    const GuiWindow *w = gGuiWidgetsState.gGuiMainView;
+    const Surface &s = gPlatformState.ScreenSurface;
     if (!w || !s.pixels) return -1;
     auto at = [&](int x, int y) -> unsigned {
         const uint8_t *p = s.pixels + size_t(y) * s.pitch;
-        if (PixelDepth == 8) return p[x];
+        if (gCoreState.options.PixelDepth == 8) return p[x];
         uint16_t v;
         std::memcpy(&v, p + 2 * x, 2);
         return v;
@@ -187,14 +193,14 @@ TEST_P(MissionView, StarsStreakWhileTheShipTurnsAndNavLightsBlink) {
     for (int i = 0; i < 8; ++i) Turn();
     const int still = SkyPairs();
     Snapshot("stars_still");
-    KeyDownTable[kRightArrow] = 1;
+    gPlatformState.KeyDownTable[kRightArrow] = 1;
     int turning = 0;
     for (int i = 0; i < 30; ++i) {
         Turn();
         if (i >= 10) turning = std::max(turning, SkyPairs());
     }
     Snapshot("stars_turning");
-    KeyDownTable[kRightArrow] = 0;
+    gPlatformState.KeyDownTable[kRightArrow] = 0;
     EXPECT_LT(still, 12) << "still stars are points";
     EXPECT_GT(turning, 3 * still + 20) << "a turn streaks them";
     // The raider's two wing lights blink 40 ticks on, 40 off (20 frames of
@@ -208,13 +214,16 @@ TEST_P(MissionView, StarsStreakWhileTheShipTurnsAndNavLightsBlink) {
     // Bright pixels (by the palette) round each light's projected point,
     // summed over the frames it is lit and over those it is dark.
     auto bright = [](const Particle &p) {
-        const uint8_t *pal = LastPalette;
-        if (PixelDepth != 8 || !pal || p.screen.z <= 0) return 0;
+        const uint8_t *pal = gPlatformState.LastPalette;
+        if (gCoreState.options.PixelDepth != 8 || !pal || p.screen.z <= 0) return 0;
         int n = 0;
         for (int y = int(p.screen.y) - 10; y <= int(p.screen.y) + 10; ++y)
             for (int x = int(p.screen.x) - 10; x <= int(p.screen.x) + 10; ++x) {
-                if (x < 0 || y < 0 || x >= ScreenSurface.width || y >= ScreenSurface.height) continue;
-                const uint8_t *e = pal + 4 * ScreenSurface.pixels[size_t(y) * ScreenSurface.pitch + x];
+                if (x < 0 || y < 0 || x >= gPlatformState.ScreenSurface.width ||
+                    y >= gPlatformState.ScreenSurface.height)
+                    continue;
+                const uint8_t *e =
+                    pal + 4 * gPlatformState.ScreenSurface.pixels[size_t(y) * gPlatformState.ScreenSurface.pitch + x];
                 n += e[0] + e[1] + e[2] > 360;
             }
         return n;
@@ -222,9 +231,9 @@ TEST_P(MissionView, StarsStreakWhileTheShipTurnsAndNavLightsBlink) {
     // Seen from the chase cut, close behind the raider: the cut draws its
     // distance at random, up to twice its nearest, where the raider would
     // show its far model and no lights; the nearest is taken.
-    for (int turns = 0; gCinematicSubject != raider && turns < 400; ++turns) Turn();
-    ASSERT_EQ(gCinematicSubject, raider);
-    gCinematicDistance = 1.0f;
+    for (int turns = 0; gPresentState.gCinematicSubject != raider && turns < 400; ++turns) Turn();
+    ASSERT_EQ(gPresentState.gCinematicSubject, raider);
+    gPresentState.gCinematicDistance = 1.0f;
     Turn();
     Turn();
     std::string seen[2];
@@ -245,7 +254,7 @@ TEST_P(MissionView, StarsStreakWhileTheShipTurnsAndNavLightsBlink) {
     }
     EXPECT_NE(seen[0], seen[1]) << "the second light runs behind the first";
     // At 8 bits a lit light's glow brightens its place on the screen.
-    if (PixelDepth == 8) {
+    if (gCoreState.options.PixelDepth == 8) {
         ASSERT_GT(litFrames, 0);
         ASSERT_GT(darkFrames, 0);
         EXPECT_GT(litBright / litFrames, darkBright / darkFrames + 5) << litBright << " " << darkBright;
@@ -266,16 +275,17 @@ TEST_P(MissionView, ThePlayersBoltsShowOnTheirWayToTheRaider) {
     for (int i = 0; i < 10; ++i) Turn();
     int bolts = 0, shown = 0;
     for (int i = 0; i < 40 && shown < 4; ++i) {
-        dunPlayerShip->sim->goal = raider;
-        if (Weapon *w = dunPlayerShip->sim->currentWeapon; w && (w->flags & WeaponFlag::Charge)) {
+        gWorldObjectsState.dunPlayerShip->sim->goal = raider;
+        if (Weapon *w = gWorldObjectsState.dunPlayerShip->sim->currentWeapon; w && (w->flags & WeaponFlag::Charge)) {
             w->charge = 10.0f;
             w->flags &= ~WeaponFlag::Empty;
         }
-        KeyDownTable[kSpace] = 1;
+        gPlatformState.KeyDownTable[kSpace] = 1;
         Turn();
         SceneItem *head = dunSceneListHead();
         for (SceneItem *it = head->next; it != head; it = it->next) {
-            if (!it->avatar || !(it->avatar->flags & AvatarFlag::BeamRound) || it->avatar->partner != dunPlayerShip)
+            if (!it->avatar || !(it->avatar->flags & AvatarFlag::BeamRound) ||
+                it->avatar->partner != gWorldObjectsState.dunPlayerShip)
                 continue;
             ++bolts;
             const vt_actor *actor = it->avatar->root->actor;
@@ -292,7 +302,7 @@ TEST_P(MissionView, ThePlayersBoltsShowOnTheirWayToTheRaider) {
             if (seen && ++shown == 4) Snapshot("bolts");
         }
     }
-    KeyDownTable[kSpace] = 0;
+    gPlatformState.KeyDownTable[kSpace] = 0;
     EXPECT_GT(bolts, 0);
     EXPECT_EQ(shown, 4) << bolts << " bolts in flight";
 }
@@ -323,31 +333,32 @@ RaiderFrame FlyToTheCut(const char *const *switches, size_t count, const char *s
     ruvotest::FreshStart(switches, count);
     // The flight's views, not the briefing ("nobrief"): the cut comes three
     // seconds into the flight.
-    optNoBrief = 0xFF;
+    gCoreState.options.optNoBrief = 0xFF;
     EXPECT_TRUE(ruvotest::StartHeadlessMission("vek\\resource\\scripts\\missions\\mission01.scr"));
     HoldTheRaider();
     dunSeedRand15(1);
     SceneItem *raider = static_cast<SceneItem *>(GetScriptSymbolValue("Enemy"));
-    for (int turns = 0; raider && gCinematicSubject != raider && turns < 200; ++turns) ruvotest::HeadlessTurn();
+    for (int turns = 0; raider && gPresentState.gCinematicSubject != raider && turns < 200; ++turns)
+        ruvotest::HeadlessTurn();
     for (int i = 0; i < 3; ++i) ruvotest::HeadlessTurn();
-    GuiWindow *view = gGuiMainView;
-    const Surface &s = *TheDisplayMode.screen;
+    GuiWindow *view = gGuiWidgetsState.gGuiMainView;
+    const Surface &s = *gPlatformState.TheDisplayMode.screen;
     if (raider && view && s.pixels) {
-        const int bytes = PixelDepth == 8 ? 1 : 2;
+        const int bytes = gCoreState.options.PixelDepth == 8 ? 1 : 2;
         // The view drawn once more over the frame the game showed: nothing
         // outside it may change.
-        DisplayBeginFrame(&TheDisplayMode);
+        DisplayBeginFrame(&gPlatformState.TheDisplayMode);
         std::vector<uint8_t> before(s.pixels, s.pixels + size_t(s.pitch) * s.height);
         // The raider alone: the background stars (streaks of their own in
         // each mode) and the sky (a backdrop on the card) are left out of
         // this drawing.
-        const int16_t stars = gStars.count;
-        const uint8_t sky = gP3D.nebulaOn;
-        gStars.count = 0;
-        gP3D.nebulaOn = 0;
+        const int16_t stars = gPresentSkyState.gStars.count;
+        const uint8_t sky = gPresentState.gP3D.nebulaOn;
+        gPresentSkyState.gStars.count = 0;
+        gPresentState.gP3D.nebulaOn = 0;
         guiRunViewPane(view, P3DDrawViewWindow);
-        gStars.count = stars;
-        gP3D.nebulaOn = sky;
+        gPresentSkyState.gStars.count = stars;
+        gPresentState.gP3D.nebulaOn = sky;
         guiWindowRect(view, nullptr, nullptr);
         auto at = [&](const uint8_t *p, int x, int y) -> unsigned {
             const uint8_t *row = p + size_t(y) * s.pitch;

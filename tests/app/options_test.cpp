@@ -4,9 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/options.h"
 #include "app/shell.h"
+#include "core/core_state.h"
 #include "platform/display.h"
+#include "platform/platform_state.h"
 
 namespace {
 
@@ -18,47 +21,47 @@ struct Target {
 
 TEST(Options, EveryFlagOption) {
     const Target flags[] = {
-        {"-arcade", &optArcade, 0xFF},
-        {"-slave", &optSlave, 0xFF},
-        {"-perspective", &optPerspective, 0xFF},
-        {"-powers", &optPowers, 0xFF},
-        {"-console", &optConsole, 0xFF},
-        {"-engoff", &optEngineering, 0},
-        {"-shades", &optShades, 0xFF},
-        {"-display_shades", &optDisplayShades, 0xFF},
-        {"-xsound", &optSound, 0},
-        {"-wire", &optWire, 0xFF},
-        {"-runinback", &optRunInBack, 0xFF},
-        {"-fontmake", &optFontMake, 0xFF},
-        {"-nofill", &optNoFill, 0xFF},
-        {"-nodialogue", &optNoDialogue, 0xFF},
-        {"-nosysbuf", &optSysBuf, 0},
-        {"-director", &optDirector, 0xFF},
-        {"-nohud", &optNoHud, 0xFF},
-        {"-brf_pause", &optBrfPause, 0xFF},
-        {"-nologos", &optNoLogos, 0xFF},
-        {"-onelogo", &optOneLogo, 0xFF},
-        {"-loadtest", &optLoadTest, 0xFF},
-        {"-nobrief", &optNoBrief, 0xFF},
-        {"-oldkeys", &optOldKeys, 0xFF},
-        {"-hardlines", &optOwnLines, 0},
-        {"-hardstars", &optHardStars, 0xFF},
-        {"-intro", &optIntro, 0xFF},
-        {"-noslab", &optNoSlab, 0xFF},
-        {"-idemo", &optDemo, 0xFF},
-        {"-forcefull", &optForceFull, 0xFF},
-        {"-debug", &optDebug, 0xFF},
-        {"-nonavlights", &optNoNavLights, 0xFF},
-        {"-hidef", &optHiDef, 0xFF},
-        {"-lagrange", &optLagrange, 0xFF},
-        {"-winmouse", &optWinMouse, 0xFF},
-        {"-nozlock", &optNoZLock, 0xFF},
-        {"-noprompts", &optPrompts, 0},
-        {"-nolodfix", &optLodFix, 0},
-        {"-logfile", &optLogfile, 0xFF},
-        {"-loghistory", &optLogHistory, 0xFF},
-        {"-norudder", &optNoRudder, 0xFF},
-        {"-quarter", &optQuarter, 0xFF},
+        {"-arcade", &gCoreState.options.optArcade, 0xFF},
+        {"-slave", &gCoreState.options.optSlave, 0xFF},
+        {"-perspective", &gCoreState.options.optPerspective, 0xFF},
+        {"-powers", &gCoreState.options.optPowers, 0xFF},
+        {"-console", &gCoreState.options.optConsole, 0xFF},
+        {"-engoff", &gCoreState.options.optEngineering, 0},
+        {"-shades", &gCoreState.options.optShades, 0xFF},
+        {"-display_shades", &gCoreState.options.optDisplayShades, 0xFF},
+        {"-xsound", &gCoreState.options.optSound, 0},
+        {"-wire", &gCoreState.options.optWire, 0xFF},
+        {"-runinback", &gCoreState.options.optRunInBack, 0xFF},
+        {"-fontmake", &gCoreState.options.optFontMake, 0xFF},
+        {"-nofill", &gCoreState.options.optNoFill, 0xFF},
+        {"-nodialogue", &gCoreState.options.optNoDialogue, 0xFF},
+        {"-nosysbuf", &gCoreState.options.optSysBuf, 0},
+        {"-director", &gCoreState.options.optDirector, 0xFF},
+        {"-nohud", &gCoreState.options.optNoHud, 0xFF},
+        {"-brf_pause", &gCoreState.options.optBrfPause, 0xFF},
+        {"-nologos", &gCoreState.options.optNoLogos, 0xFF},
+        {"-onelogo", &gCoreState.options.optOneLogo, 0xFF},
+        {"-loadtest", &gCoreState.options.optLoadTest, 0xFF},
+        {"-nobrief", &gCoreState.options.optNoBrief, 0xFF},
+        {"-oldkeys", &gCoreState.options.optOldKeys, 0xFF},
+        {"-hardlines", &gCoreState.options.optOwnLines, 0},
+        {"-hardstars", &gCoreState.options.optHardStars, 0xFF},
+        {"-intro", &gCoreState.options.optIntro, 0xFF},
+        {"-noslab", &gCoreState.options.optNoSlab, 0xFF},
+        {"-idemo", &gCoreState.options.optDemo, 0xFF},
+        {"-forcefull", &gCoreState.options.optForceFull, 0xFF},
+        {"-debug", &gCoreState.options.optDebug, 0xFF},
+        {"-nonavlights", &gCoreState.options.optNoNavLights, 0xFF},
+        {"-hidef", &gCoreState.options.optHiDef, 0xFF},
+        {"-lagrange", &gCoreState.options.optLagrange, 0xFF},
+        {"-winmouse", &gCoreState.options.optWinMouse, 0xFF},
+        {"-nozlock", &gCoreState.options.optNoZLock, 0xFF},
+        {"-noprompts", &gCoreState.options.optPrompts, 0},
+        {"-nolodfix", &gCoreState.options.optLodFix, 0},
+        {"-logfile", &gCoreState.options.optLogfile, 0xFF},
+        {"-loghistory", &gCoreState.options.optLogHistory, 0xFF},
+        {"-norudder", &gCoreState.options.optNoRudder, 0xFF},
+        {"-quarter", &gCoreState.options.optQuarter, 0xFF},
     };
     for (const Target &t : flags) {
         ResetOptions();
@@ -75,45 +78,45 @@ TEST(Options, EveryFlagOption) {
     // The no-streaks flag is on at start; the switch sets it again after
     // something cleared it.
     ResetOptions();
-    EXPECT_EQ(optNoStreaks, 0xFF);
-    optNoStreaks = 0;
+    EXPECT_EQ(gCoreState.options.optNoStreaks, 0xFF);
+    gCoreState.options.optNoStreaks = 0;
     parseCommandSwitch("-nostreaks");
-    EXPECT_EQ(optNoStreaks, 0xFF);
+    EXPECT_EQ(gCoreState.options.optNoStreaks, 0xFF);
     ResetOptions();
 }
 
 TEST(Options, ValueOptions) {
     ResetOptions();
     parseCommandSwitch("-16");
-    EXPECT_EQ(PixelDepth, 16);
-    EXPECT_EQ(BytesPerPixel, 2);
+    EXPECT_EQ(gCoreState.options.PixelDepth, 16);
+    EXPECT_EQ(gCoreState.options.BytesPerPixel, 2);
     parseCommandSwitch("-800x600");
-    EXPECT_EQ(ResolutionMode, 1);
+    EXPECT_EQ(gCoreState.options.ResolutionMode, 1);
     parseCommandSwitch("-1024x768");
-    EXPECT_EQ(ResolutionMode, 2);
+    EXPECT_EQ(gCoreState.options.ResolutionMode, 2);
     parseCommandSwitch("-debugscript");
-    EXPECT_EQ(optDebugScript, -1);
+    EXPECT_EQ(gCoreState.options.optDebugScript, -1);
     const std::pair<const char *, int> languages[] = {{"-german", 2}, {"-french", 1}, {"-english", 0}};
     for (auto [word, want] : languages) {
         parseCommandSwitch(word);
-        EXPECT_EQ(gLanguage, want) << word;
+        EXPECT_EQ(gCoreState.options.gLanguage, want) << word;
     }
     for (int n = 1; n <= 4; ++n) {
         parseCommandSwitch(("-start" + std::to_string(n)).c_str());
-        EXPECT_EQ(optStartValue, n);
+        EXPECT_EQ(gCoreState.options.optStartValue, n);
     }
     for (int n = 0; n <= 5; ++n) {
         ResetOptions();
         parseCommandSwitch(("-slot" + std::to_string(n)).c_str());
-        EXPECT_EQ(optSaveSlot, n);
-        EXPECT_EQ(optSlotGiven, 0xFF);
+        EXPECT_EQ(gCoreState.options.optSaveSlot, n);
+        EXPECT_EQ(gCoreState.options.optSlotGiven, 0xFF);
     }
     parseCommandSwitch("-slot3");
     parseCommandSwitch("-slot1");
-    EXPECT_EQ(optSaveSlot, 1);
+    EXPECT_EQ(gCoreState.options.optSaveSlot, 1);
     parseCommandSwitch("-xsound");
     parseCommandSwitch("-sound");
-    EXPECT_EQ(optSound, 0xFF);
+    EXPECT_EQ(gCoreState.options.optSound, 0xFF);
     ResetOptions();
 }
 
@@ -143,15 +146,15 @@ TEST(Options, OddWords) {
     EXPECT_NE(said.find("unknown option -arcadex"), std::string::npos) << said;
     parseCommandSwitch("-dummy");
     parseCommandSwitch("-onelogo");
-    EXPECT_EQ(optArcade, 0);
-    EXPECT_EQ(optFrontEndStart, 0);
+    EXPECT_EQ(gCoreState.options.optArcade, 0);
+    EXPECT_EQ(gCoreState.options.optFrontEndStart, 0);
     parseCommandSwitch(nullptr);
-    EXPECT_EQ(optFrontEndStart, 0xFF);
+    EXPECT_EQ(gCoreState.options.optFrontEndStart, 0xFF);
     // The dash itself is never compared: any first character will do.
     parseCommandSwitch("/arcade");
-    EXPECT_EQ(optArcade, 0xFF);
+    EXPECT_EQ(gCoreState.options.optArcade, 0xFF);
     parseCommandSwitch("-w");
-    EXPECT_EQ(optWinMouse, 0xFF);
+    EXPECT_EQ(gCoreState.options.optWinMouse, 0xFF);
     ResetOptions();
 }
 
@@ -173,32 +176,32 @@ TEST(Options, HelpListsEveryOption) {
 TEST(Options, CommasSeparateLikeBlanks) {
     ResetOptions();
     ShellReadCommandLine("-arcade,-nohud -16,,-slot3, -german,mission.scr -debug");
-    EXPECT_EQ(optArcade, 0xFF);
-    EXPECT_EQ(optNoHud, 0xFF);
-    EXPECT_EQ(PixelDepth, 16);
-    EXPECT_EQ(optSaveSlot, 3);
-    EXPECT_EQ(gLanguage, 2);
+    EXPECT_EQ(gCoreState.options.optArcade, 0xFF);
+    EXPECT_EQ(gCoreState.options.optNoHud, 0xFF);
+    EXPECT_EQ(gCoreState.options.PixelDepth, 16);
+    EXPECT_EQ(gCoreState.options.optSaveSlot, 3);
+    EXPECT_EQ(gCoreState.options.gLanguage, 2);
     // The first word without a dash ends the options.
-    EXPECT_EQ(optDebug, 0);
-    EXPECT_STREQ(gMissionScriptName, "mission.scr");
+    EXPECT_EQ(gCoreState.options.optDebug, 0);
+    EXPECT_STREQ(gAppState.gMissionScriptName, "mission.scr");
     ResetOptions();
-    gMissionScriptName[0] = 0;
+    gAppState.gMissionScriptName[0] = 0;
 }
 
 TEST(Options, DriverOptionsLastOneWins) {
     ResetOptions();
     parseCommandSwitch("-f");
     parseCommandSwitch("-w");
-    EXPECT_EQ(CurrentVideoBackend, VideoBackendKind::Window);
-    EXPECT_EQ(FullScreenMode, 0);
-    EXPECT_EQ(optWinMouse, 0xFF);
+    EXPECT_EQ(gPlatformState.CurrentVideoBackend, VideoBackendKind::Window);
+    EXPECT_EQ(gCoreState.options.FullScreenMode, 0);
+    EXPECT_EQ(gCoreState.options.optWinMouse, 0xFF);
     parseCommandSwitch("-b");
-    EXPECT_EQ(CurrentVideoBackend, VideoBackendKind::Card);
-    EXPECT_EQ(CardMode, 1);
-    EXPECT_EQ(SoftwareRendering, 0);
+    EXPECT_EQ(gPlatformState.CurrentVideoBackend, VideoBackendKind::Card);
+    EXPECT_EQ(gCoreState.options.CardMode, 1);
+    EXPECT_EQ(gPlatformState.SoftwareRendering, 0);
     parseCommandSwitch("-w");
-    EXPECT_EQ(CurrentVideoBackend, VideoBackendKind::Window);
-    EXPECT_EQ(SoftwareRendering, 1);
+    EXPECT_EQ(gPlatformState.CurrentVideoBackend, VideoBackendKind::Window);
+    EXPECT_EQ(gPlatformState.SoftwareRendering, 1);
     ResetOptions();
 }
 

@@ -23,18 +23,22 @@
 #include "app/shell.h"
 #include "common/headless_mission.h"
 #include "common/sample_root.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "platform/display.h"
 #include "platform/smack.h"
 #include "present/p3d.h"
+#include "present/present_state.h"
 #include "present/scene.h"
 #include "present/sky/flares.h"
 #include "present/sky/planets.h"
+#include "present/sky/sky_state.h"
 #include "render/pmap/pixelmap.h"
 #include "render/scene/scene.h"
 #include "script/mission.h"
 #include "script/symbols.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
 
@@ -55,7 +59,7 @@ protected:
     bool running = false;
     void SetUp() override {
         root = std::make_unique<ruvotest::SampleRoot>();
-        optNoBrief = 0xFF;  // straight into the flight
+        gCoreState.options.optNoBrief = 0xFF;  // straight into the flight
         ASSERT_TRUE(ruvotest::StartHeadlessMission("vek\\resource\\scripts\\missions\\mission03.scr", GetParam(), 1));
         running = true;
     }
@@ -63,7 +67,7 @@ protected:
         if (running) {
             ruvotest::StopHeadlessMission();
         }
-        optNoBrief = 0;
+        gCoreState.options.optNoBrief = 0;
         root.reset();
     }
     static void Turn() { ruvotest::HeadlessTurn(); }
@@ -78,7 +82,8 @@ protected:
     // With RUVO_SNAPSHOT_DIR set, the screen's bytes (and, at 8 bits, the
     // palette) for a look at them.
     static void Snapshot(const char *what) {
-        ruvotest::SnapshotScreen("mission03_" + std::string(what) + "_" + std::to_string(PixelDepth));
+        ruvotest::SnapshotScreen("mission03_" + std::string(what) + "_" +
+                                 std::to_string(gCoreState.options.PixelDepth));
     }
 };
 
@@ -88,7 +93,7 @@ TEST_P(PlanetView, ThePlanetTheSunsFlaresAndTheFarWingman) {
     ASSERT_NE(sun, nullptr);
     ASSERT_NE(wing, nullptr);
     // The arrival's flash over, the sky shows again.
-    for (int i = 0; i < 200 && (i < 5 || gLightFx.reflectionsDrawn == 0); ++i) Turn();
+    for (int i = 0; i < 200 && (i < 5 || gPresentSkyState.gLightFx.reflectionsDrawn == 0); ++i) Turn();
     Snapshot("planet");
     // The flat "Simplest" proxies are one a shape, not one an object: the
     // library's registry holds far fewer than the ships and rocks that show
@@ -116,19 +121,19 @@ TEST_P(PlanetView, ThePlanetTheSunsFlaresAndTheFarWingman) {
     // The planet shows on a pool sphere with its two generated textures.
     const TDP *part = world->avatar->root;
     ASSERT_NE(part->actor, nullptr);
-    EXPECT_EQ(part->actor->model, gPlanetPool.slots[0].model);
+    EXPECT_EQ(part->actor->model, gPresentSkyState.gPlanetPool.slots[0].model);
     const vt_pixelmap *m2 = VtMapFind("$b_0_  0_2.pix"), *m3 = VtMapFind("$b_0_  0_3.pix");
     ASSERT_NE(m2, nullptr);
     ASSERT_NE(m3, nullptr);
     EXPECT_EQ(Fnv(m2), 3718959730u);
     EXPECT_EQ(Fnv(m3), 2613724061u);
     // The sun in view throws its six reflections.
-    EXPECT_EQ(gLightFx.reflectionsDrawn, 6);
+    EXPECT_EQ(gPresentSkyState.gLightFx.reflectionsDrawn, 6);
     // A ship held still between the viewer and the sun covers all five
     // depth samples: no reflections; moved aside, they are back.
     const Vec3 velocity = wing->sim->velocity;
     const auto hold = [&](double along, double aside) {
-        const Vec3d eye = gP3D.viewObject->sim->position, s = sun->sim->position;
+        const Vec3d eye = gPresentState.gP3D.viewObject->sim->position, s = sun->sim->position;
         const Vec3d d{s.x - eye.x, s.y - eye.y, s.z - eye.z};
         const double n = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
         wing->sim->velocity = {0, 0, 0};
@@ -142,20 +147,20 @@ TEST_P(PlanetView, ThePlanetTheSunsFlaresAndTheFarWingman) {
         Turn();
     }
     Snapshot("covered");
-    EXPECT_EQ(gLightFx.reflectionsDrawn, 0);
+    EXPECT_EQ(gPresentSkyState.gLightFx.reflectionsDrawn, 0);
     // The sun was queued all the same: without the depth test it shows.
-    optNoZLock = 1;
+    gCoreState.options.optNoZLock = 1;
     hold(8000, 0);
     Turn();
-    optNoZLock = 0;
-    EXPECT_EQ(gLightFx.reflectionsDrawn, 6);
+    gCoreState.options.optNoZLock = 0;
+    EXPECT_EQ(gPresentSkyState.gLightFx.reflectionsDrawn, 6);
     for (int i = 0; i < 3; ++i) {
         hold(8000, 20000);
         Turn();
     }
-    EXPECT_EQ(gLightFx.reflectionsDrawn, 6);
+    EXPECT_EQ(gPresentSkyState.gLightFx.reflectionsDrawn, 6);
     // The wingman flying away: back close ahead of the player first.
-    const Vec3d at = dunPlayerShip->sim->position;
+    const Vec3d at = gWorldObjectsState.dunPlayerShip->sim->position;
     // It flies on fast enough to be far before the mission jumps on to the
     // next system.
     Place(wing, {at.x, at.y - 400, at.z + 4000});

@@ -3,7 +3,9 @@
 #include "app/game.h"
 #include "app/progress.h"
 #include "call_recorder.h"
+#include "core/core_state.h"
 #include "core/options.h"
+#include "script/script_state.h"
 
 using ruvotest::CallRecorder;
 using Calls = std::vector<std::string>;
@@ -13,7 +15,7 @@ namespace {
 struct Progress : testing::Test {
     CallRecorder calls;
     void SetUp() override {
-        gLoadProgress = 0;
+        gCoreState.gLoadProgress = 0;
         SetLoadProgressDisplay(ShowLoadProgressStep);
     }
 };
@@ -27,10 +29,10 @@ TEST_F(Progress, OnlyWhileLoadingAndWhereItShows) {
         {false, true, false, true, false}, {false, false, false, true, false},
     };
     for (const auto &c : cases) {
-        optFrontEndStart = c.frontEnd ? 0xFF : 0;
-        gMissionFromCommandLine = c.commandLine;
-        CardMode = c.card;
-        gLoading = c.loading;
+        gCoreState.options.optFrontEndStart = c.frontEnd ? 0xFF : 0;
+        gScriptMissionState.missionFromCommandLine = c.commandLine;
+        gCoreState.options.CardMode = c.card;
+        gCoreState.gLoading = c.loading;
         calls.calls.clear();
         LoadProgressStep("Loading\n");
         EXPECT_EQ(!calls.calls.empty(), c.shown);
@@ -38,20 +40,20 @@ TEST_F(Progress, OnlyWhileLoadingAndWhereItShows) {
 }
 
 TEST_F(Progress, BarStepsAndConsoleLines) {
-    optFrontEndStart = 0xFF;
-    gLoading = 1;
+    gCoreState.options.optFrontEndStart = 0xFF;
+    gCoreState.gLoading = 1;
     LoadProgressStep("a");
     LoadProgressStep("b");
-    EXPECT_EQ(gLoadProgress, 2);
+    EXPECT_EQ(gCoreState.gLoadProgress, 2);
     EXPECT_EQ(calls.Without({"PumpMessages"}),
               (Calls{"DisplayBeginFrame", "MissionLoadSize", "guiDrawBarSegmented", "DisplayPresent",
                      "DisplayBeginFrame", "MissionLoadSize", "guiDrawBarSegmented", "DisplayPresent"}));
-    optConsole = 0xFF;
+    gCoreState.options.optConsole = 0xFF;
     calls.calls.clear();
     LoadProgressStep("c\n");
     EXPECT_EQ(calls.calls[0], "guiPostFeedText");
     EXPECT_EQ(calls.Count("guiDrawTextFeed"), 1u);
-    EXPECT_EQ(gLoadProgress, 2);
+    EXPECT_EQ(gCoreState.gLoadProgress, 2);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/app_state.h"
 #include "app/clock.h"
 #include "app/game.h"
 #include "app/options.h"
@@ -15,6 +16,7 @@
 #include "call_recorder.h"
 #include "common/fatal_hook.h"
 #include "common/temp_dir.h"
+#include "core/core_state.h"
 #include "core/counter.h"
 #include "core/frame.h"
 #include "core/log.h"
@@ -24,10 +26,12 @@
 #include "os/window.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
+#include "platform/platform_state.h"
 #include "platform/video.h"
 #include "script/career.h"
 #include "script/career_state.h"
 #include "script/mission.h"
+#include "script/script_state.h"
 
 using ruvotest::CallRecorder;
 using Calls = std::vector<std::string>;
@@ -54,7 +58,7 @@ struct Shell : testing::Test {
         gTicks = 1000;
         gSleeps = gSleptMs = 0;
         StartFrameClock();
-        gActive = 1;
+        gAppState.gActive = 1;
         calls.run = {"KeyQueueCount", "KeyQueueGet", "GetKeyDownTable"};
     }
     void TearDown() override { SetFrameSleeper(nullptr); }
@@ -82,30 +86,30 @@ TEST_F(Shell, PauseKeys) {
         {0, false, false, {}},
     };
     for (const auto &c : cases) {
-        gPaused = 1;
+        gCoreState.frame.gPaused = 1;
         GetKeyDownTable()[0x2A] = c.shiftHeld ? 0xFF : 0;
         if (c.key) KeyQueuePut(c.key);
-        uint32_t clockBefore = gNowCs;
+        uint32_t clockBefore = gAppState.gNowCs;
         EXPECT_EQ(Turn(), c.calls) << std::hex << c.key;
-        EXPECT_EQ(gPaused, c.resumes ? 0 : 1) << std::hex << c.key;
-        EXPECT_EQ(gNowCs, clockBefore);  // no clock update while paused
+        EXPECT_EQ(gCoreState.frame.gPaused, c.resumes ? 0 : 1) << std::hex << c.key;
+        EXPECT_EQ(gAppState.gNowCs, clockBefore);  // no clock update while paused
     }
 }
 
 TEST_F(Shell, IdleTurnChoices) {
     EXPECT_EQ(Turn(), (Calls{"gameFrame"}));
-    gVideoLeadIn = 10;
+    gAppState.gVideoLeadIn = 10;
     EXPECT_EQ(Turn(), Calls{});
-    EXPECT_LT(gVideoLeadIn, 10);
-    gVideoLeadIn = 0;
-    VideoPlaying = 1;
+    EXPECT_LT(gAppState.gVideoLeadIn, 10);
+    gAppState.gVideoLeadIn = 0;
+    gPlatformState.VideoPlaying = 1;
     EXPECT_EQ(Turn(), (Calls{"StepPlayingVideo"}));
-    MciPlaying = 1;
+    gPlatformState.MciPlaying = 1;
     EXPECT_EQ(Turn(), (Calls{"VideoWindowStep"}));
-    VideoPlaying = MciPlaying = 0;
-    gActive = 0;
+    gPlatformState.VideoPlaying = gPlatformState.MciPlaying = 0;
+    gAppState.gActive = 0;
     EXPECT_EQ(Turn(), Calls{});
-    optRunInBack = 0xFF;
+    gCoreState.options.optRunInBack = 0xFF;
     EXPECT_EQ(Turn(), (Calls{"gameFrame"}));
 }
 
@@ -119,7 +123,7 @@ TEST_F(Shell, FramesRunAtMostOnceACentisecondAndTheTurnsBetweenSleep) {
     } cases[] = {{60, 60}, {100, 100}, {5000, 100}, {1000000, 100}};
     for (const auto &c : cases) {
         const uint64_t start = gTicks;
-        const uint32_t clock = dunGameClock;
+        const uint32_t clock = gCoreState.frame.dunGameClock;
         const uint64_t each = kTicksPerSecond / uint64_t(c.turnsPerSecond);
         size_t frames = 0, turns = 0;
         gSleeps = 0;
@@ -132,37 +136,37 @@ TEST_F(Shell, FramesRunAtMostOnceACentisecondAndTheTurnsBetweenSleep) {
         EXPECT_LE(frames, c.frames + 1) << c.turnsPerSecond;
         EXPECT_GE(frames, c.frames * 9 / 10) << c.turnsPerSecond;
         // The game clock follows the counter whatever the rate.
-        EXPECT_NEAR(double(dunGameClock - clock), 100.0, 2.0) << c.turnsPerSecond;
+        EXPECT_NEAR(double(gCoreState.frame.dunGameClock - clock), 100.0, 2.0) << c.turnsPerSecond;
         // Every turn that ran no frame slept.
         EXPECT_EQ(gSleeps, turns - frames) << c.turnsPerSecond;
     }
 }
 
 TEST_F(Shell, APausedOrBackgroundGameSleepsEachTurn) {
-    gPaused = 1;
+    gCoreState.frame.gPaused = 1;
     EXPECT_EQ(Turn(0), Calls{});
     EXPECT_EQ(gSleeps, 1u);
-    gPaused = 0;
-    gActive = 0;
+    gCoreState.frame.gPaused = 0;
+    gAppState.gActive = 0;
     EXPECT_EQ(Turn(0), Calls{});
     EXPECT_EQ(gSleeps, 2u);
     EXPECT_GE(gSleptMs, 10u);
 }
 
 TEST_F(Shell, IntroModeKeys) {
-    optIntro = 0xFF;
+    gCoreState.options.optIntro = 0xFF;
     KeyQueuePut(0x011B);  // Esc: the next film
     EXPECT_EQ(Turn(), (Calls{"gameFrame", "VideoWindowNext"}));
-    EXPECT_EQ(gQuit, 0);
+    EXPECT_EQ(gAppState.gQuit, 0);
     KeyQueuePut(0x1E61);  // any other key quits
     Turn();
-    EXPECT_EQ(gQuit, 1);
-    gQuit = 0;
-    optDemo = 0xFF;
+    EXPECT_EQ(gAppState.gQuit, 1);
+    gAppState.gQuit = 0;
+    gCoreState.options.optDemo = 0xFF;
     KeyQueuePut(0x1E61);  // in demo mode it only leaves the intro
     Turn();
-    EXPECT_EQ(gQuit, 0);
-    EXPECT_EQ(optIntro, 0);
+    EXPECT_EQ(gAppState.gQuit, 0);
+    EXPECT_EQ(gCoreState.options.optIntro, 0);
 }
 
 TEST_F(Shell, CommandLineSplit) {
@@ -180,11 +184,11 @@ TEST_F(Shell, CommandLineSplit) {
     };
     for (const auto &c : cases) {
         ResetOptions();
-        gMissionScriptName[0] = 0;
+        gAppState.gMissionScriptName[0] = 0;
         calls.calls.clear();
         ShellReadCommandLine(c.line);
-        EXPECT_EQ(optFrontEndStart != 0, c.frontEnd) << c.line;
-        EXPECT_STREQ(gMissionScriptName, c.script) << c.line;
+        EXPECT_EQ(gCoreState.options.optFrontEndStart != 0, c.frontEnd) << c.line;
+        EXPECT_STREQ(gAppState.gMissionScriptName, c.script) << c.line;
     }
     ResetOptions();
     calls.calls.clear();
@@ -198,7 +202,7 @@ TEST_F(Shell, DroppedFiles) {
     m.type = OSM_DROPFILES;
     m.dropCount = 1;
     std::strcpy(m.path, "ship.lwo");
-    FullScreenMode = 1;  // the main window hands everything to the game window
+    gCoreState.options.FullScreenMode = 1;  // the main window hands everything to the game window
     MainWndProc(m);
     m.dropCount = 2;
     MainWndProc(m);
@@ -214,12 +218,12 @@ TEST_F(Shell, ActivationAndClose) {
     m.wParam = 0;
     GetKeyDownTable()[0x1D] = 0xFF;  // Ctrl held when the focus went
     MainWndProc(m);
-    EXPECT_EQ(gActive, 0);
+    EXPECT_EQ(gAppState.gActive, 0);
     EXPECT_EQ(GetKeyDownTable()[0x1D], 0);
     EXPECT_EQ(calls.Without({"GetKeyDownTable"}), (Calls{"MouseReacquire", "ffReacquire"}));
     m.wParam = 1;
     MainWndProc(m);
-    EXPECT_EQ(gActive, 1);
+    EXPECT_EQ(gAppState.gActive, 1);
     m.type = OSM_CLOSE;
     MainWndProc(m);
     OsMessage q{};
@@ -253,11 +257,11 @@ TEST_F(Shell, TheWindowOpensAtItsFinalSize) {
         int16_t mode;
         int width, height;
     } cases[] = {{0, 640, 480}, {1, 800, 600}, {2, 1024, 768}};
-    const int16_t resolution = ResolutionMode;
-    FullScreenMode = 0;
-    CardMode = 0;
+    const int16_t resolution = gCoreState.options.ResolutionMode;
+    gCoreState.options.FullScreenMode = 0;
+    gCoreState.options.CardMode = 0;
     for (const auto &c : cases) {
-        ResolutionMode = c.mode;
+        gCoreState.options.ResolutionMode = c.mode;
         calls.run.insert("osCreateMainWindow");
         ASSERT_TRUE(CreateMainWindow());
         int w = 0, h = 0, x = -1, y = -1;
@@ -270,7 +274,7 @@ TEST_F(Shell, TheWindowOpensAtItsFinalSize) {
         osDisplayUseWindow(nullptr);
         osDestroyMainWindow();
     }
-    ResolutionMode = resolution;
+    gCoreState.options.ResolutionMode = resolution;
 }
 
 TEST_F(Shell, LaunchFileByExtension) {
@@ -297,24 +301,24 @@ TEST_F(Shell, LaunchFileByExtension) {
 
 // The cockpit's state goes before the resources its schematic points into.
 TEST_F(Shell, ShutdownOrder) {
-    optFrontEndStart = 0xFF;
+    gCoreState.options.optFrontEndStart = 0xFF;
     gScriptCareer.captainSlotRead = 1;
     gameShutdown();
     EXPECT_EQ(calls.calls, (Calls{"showLoadScreen", "dunWriteCaptainSlot", "dunWriteStateFile", "SoundShutdown",
                                   "dunFreeTimelines", "guiFreeTextFeed", "guiResetCockpit", "resmanShutdown",
                                   "dunMsgShutdown", "FreeScriptBuffers", "ShutdownInputAndDisplay"}));
-    optFrontEndStart = 0;
-    optIntro = 0xFF;
+    gCoreState.options.optFrontEndStart = 0;
+    gCoreState.options.optIntro = 0xFF;
     calls.calls.clear();
     gameShutdown();
     EXPECT_EQ(calls.Count("dunWriteStateFile"), 0u);
     // Before a captain's slot was read, and for a mission named on the
     // command line, there is no career to write back.
     const struct { uint8_t slotRead, commandLine; } kNoCareer[] = {{0, 0}, {1, 1}};
-    optIntro = 0;
+    gCoreState.options.optIntro = 0;
     for (const auto &c : kNoCareer) {
         gScriptCareer.captainSlotRead = c.slotRead;
-        gMissionFromCommandLine = c.commandLine;
+        gScriptMissionState.missionFromCommandLine = c.commandLine;
         calls.calls.clear();
         gameShutdown();
         EXPECT_EQ(calls.Count("dunWriteCaptainSlot") + calls.Count("dunWriteStateFile"), 0u)
@@ -344,13 +348,13 @@ struct SettingsFile : Shell {
     void ExpectRestored() {
         EXPECT_EQ(ReadAll(dir.path() + "/vantor.ini"), "users");
         EXPECT_FALSE(fs::exists(dir.path() + "/vantor.old"));
-        EXPECT_EQ(gSettingsFileMoved, 0);
+        EXPECT_EQ(gAppState.gSettingsFileMoved, 0);
     }
 };
 
 TEST_F(SettingsFile, SetAsideForTheRunAndBack) {
     SettingsFileSetAside();
-    EXPECT_EQ(gSettingsFileMoved, 1);
+    EXPECT_EQ(gAppState.gSettingsFileMoved, 1);
     EXPECT_FALSE(fs::exists(dir.path() + "/vantor.ini"));
     std::ofstream(dir.path() + "/vantor.ini") << "written by the library";
     SettingsFileRestore();
@@ -379,7 +383,7 @@ TEST_F(SettingsFile, RestoredWhenQuitArrivesInsideALongOperation) {
 TEST_F(SettingsFile, LeftOverFromAKilledRunComesBack) {
     fs::rename(dir.path() + "/vantor.ini", dir.path() + "/vantor.old");
     SettingsFileSetAside();
-    EXPECT_EQ(gSettingsFileMoved, 1);
+    EXPECT_EQ(gAppState.gSettingsFileMoved, 1);
     SettingsFileRestore();
     ExpectRestored();
 }
@@ -387,7 +391,7 @@ TEST_F(SettingsFile, LeftOverFromAKilledRunComesBack) {
 TEST_F(SettingsFile, NothingToMove) {
     fs::remove(dir.path() + "/vantor.ini");
     SettingsFileSetAside();
-    EXPECT_EQ(gSettingsFileMoved, 0);
+    EXPECT_EQ(gAppState.gSettingsFileMoved, 0);
     SettingsFileRestore();
     EXPECT_FALSE(fs::exists(dir.path() + "/vantor.ini"));
 }

@@ -25,12 +25,14 @@
 #include "app/shell.h"
 #include "common/headless_mission.h"
 #include "common/sample_root.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "platform/smack.h"
 #include "present/p3d.h"
 #include "script/mission.h"
 #include "script/symbols.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
 
@@ -52,8 +54,8 @@ void StartHurtMission(std::unique_ptr<ruvotest::SampleRoot> &root, const std::st
     if (const size_t cut = without.empty() ? std::string::npos : text.find(without); cut != std::string::npos)
         text.erase(cut, without.size());
     std::ofstream(mission, std::ios::binary) << text;
-    optNoBrief = 0xFF;
-    optDebug = 1;
+    gCoreState.options.optNoBrief = 0xFF;
+    gCoreState.options.optDebug = 1;
     ASSERT_TRUE(ruvotest::StartHeadlessMission("vek\\resource\\scripts\\missions\\mission01.scr"));
     *running = true;
 }
@@ -66,7 +68,7 @@ protected:
         // A copy of the mission whose script hurts the raider: its hull to
         // 75 % one second into the flight, to 60 % after eight (before the
         // raider's hail holds the script).
-        gLanguage = uint16_t(GetParam());
+        gCoreState.options.gLanguage = uint16_t(GetParam());
         StartHurtMission(root, "CALL_ONCE_WHEN Hurt GT MISSTIME 100\nCALL_ONCE_WHEN HurtMore GT MISSTIME 800\n",
                          "Hurt:\nSHIP_SYSKILL Enemy -1 25\nRETURN\nHurtMore:\nSHIP_SYSKILL Enemy -1 40\nRETURN\n",
                          &running);
@@ -76,9 +78,9 @@ protected:
             ruvotest::StopHeadlessMission();
             P3DShutdown();
         }
-        gLanguage = 0;
-        optDebug = 0;
-        optNoBrief = 0;
+        gCoreState.options.gLanguage = 0;
+        gCoreState.options.optDebug = 0;
+        gCoreState.options.optNoBrief = 0;
         root.reset();
     }
     // One frame of 2 centiseconds.
@@ -106,7 +108,7 @@ TEST_P(ShipBrainRun, TheRaidersBrainRunsItsOrdersAndTheCorvetteCarriesItsWeapons
     EXPECT_EQ(main.weight, 70);
     EXPECT_EQ(main.startState, 34u);  // CombatState
     EXPECT_EQ(info->currentOrder, 1);
-    EXPECT_EQ(raider->sim->goal, dunPlayerShip);  // its TARGET
+    EXPECT_EQ(raider->sim->goal, gWorldObjectsState.dunPlayerShip);  // its TARGET
 
     // The raider flies in its combat stance, which holds its nerve down to
     // 79 x 8 / 10 = 63 % of its hull.
@@ -125,7 +127,7 @@ TEST_P(ShipBrainRun, TheRaidersBrainRunsItsOrdersAndTheCorvetteCarriesItsWeapons
         if (info->roundRobin != next) {
             EXPECT_EQ(info->roundRobin, (next + 1) % kOrderSlots);
             next = info->roundRobin;
-            at.push_back(dunGameClock);
+            at.push_back(gCoreState.frame.dunGameClock);
         }
     }
     ASSERT_GT(at.size(), size_t(kOrderSlots));
@@ -138,9 +140,9 @@ TEST_P(ShipBrainRun, TheRaidersBrainRunsItsOrdersAndTheCorvetteCarriesItsWeapons
     // round.
     while (raider->sim->hull != 60 && turns++ < 600) Turn();
     ASSERT_EQ(raider->sim->hull, 60) << "SHIP_SYSKILL eight seconds in";
-    const uint32_t round = uint32_t(kOrderSlots) * 50, from = dunGameClock;
-    while (info->currentOrder != 0 && dunGameClock - from <= round) Turn();
-    EXPECT_EQ(info->currentOrder, 0) << "after " << (dunGameClock - from) << " cs";
+    const uint32_t round = uint32_t(kOrderSlots) * 50, from = gCoreState.frame.dunGameClock;
+    while (info->currentOrder != 0 && gCoreState.frame.dunGameClock - from <= round) Turn();
+    EXPECT_EQ(info->currentOrder, 0) << "after " << (gCoreState.frame.dunGameClock - from) << " cs";
     EXPECT_EQ(info->orders[0].priority, 100 * 100);  // over 70 x 80 by more than the margin
     EXPECT_EQ(info->states[0].state, 35u);           // SelfPreservationState
 
@@ -159,14 +161,14 @@ TEST_P(ShipBrainRun, TheRaidersBrainRunsItsOrdersAndTheCorvetteCarriesItsWeapons
         {16, WeaponClass::MissileLauncher, 180, {"MAG - DISRUPTOR", "MAG - MISSILE BROUILLEUR", "MAG - UNTERBRECHUNG"}},
     };
     int weapons = 0;
-    for (const Weapon *w = dunPlayerShip->sim->weapons; w && weapons < 5; w = w->next, ++weapons) {
+    for (const Weapon *w = gWorldObjectsState.dunPlayerShip->sim->weapons; w && weapons < 5; w = w->next, ++weapons) {
         EXPECT_EQ(w->typeNumber, expected[weapons].type) << weapons;
         EXPECT_STREQ(w->name, expected[weapons].names[GetParam()]) << weapons;
         EXPECT_EQ(w->weaponClass, expected[weapons].weaponClass) << weapons;
         EXPECT_EQ(w->damage, expected[weapons].damage) << weapons;
     }
     EXPECT_EQ(weapons, 5);
-    EXPECT_EQ(dunPlayerShip->sim->weaponCount, 5u);
+    EXPECT_EQ(gWorldObjectsState.dunPlayerShip->sim->weaponCount, 5u);
 
     // The munitions' shapes are in the sample data, under their exact names.
     EXPECT_NE(dunLoadMissileShape(), nullptr);
@@ -201,13 +203,13 @@ protected:
 };
 
 TEST_F(PlayerBrainRun, TheCorvettesSelfPreservationNeverOverflowsItsStack) {
-    ASSERT_NE(dunPlayerShip, nullptr);
-    ShipInfo *info = dunPlayerShip->sim->shipInfo;
+    ASSERT_NE(gWorldObjectsState.dunPlayerShip, nullptr);
+    ShipInfo *info = gWorldObjectsState.dunPlayerShip->sim->shipInfo;
     ASSERT_NE(info, nullptr);
-    EXPECT_EQ(dunPlayerShip->sim->flags & SimFlag::CombatStance, 0u);
+    EXPECT_EQ(gWorldObjectsState.dunPlayerShip->sim->flags & SimFlag::CombatStance, 0u);
     // The player has taken another object in hand (the random player's
     // remote control did): the corvette's own brain thinks.
-    dunControlledObject = nullptr;
+    gWorldObjectsState.dunControlledObject = nullptr;
     int deepest = 0;
     // The hurt one second into the mission's clock, self-preservation within
     // a round of the brain's eight slots after it, then a second of it.
@@ -216,11 +218,11 @@ TEST_F(PlayerBrainRun, TheCorvettesSelfPreservationNeverOverflowsItsStack) {
         deepest = std::max<int>(deepest, info->stateTop);
         if (info->currentOrder == 0) ++after;
     }
-    EXPECT_EQ(dunPlayerShip->control, dunai_ThinkShip);
-    EXPECT_LT(dunPlayerShip->sim->hull, 79);
+    EXPECT_EQ(gWorldObjectsState.dunPlayerShip->control, dunai_ThinkShip);
+    EXPECT_LT(gWorldObjectsState.dunPlayerShip->sim->hull, 79);
     EXPECT_EQ(info->currentOrder, 0);
     EXPECT_EQ(info->states[0].state, 35u);  // SelfPreservationState
-    EXPECT_EQ(dunPlayerShip->sim->flags & SimFlag::CombatStance, 0x400u);
+    EXPECT_EQ(gWorldObjectsState.dunPlayerShip->sim->flags & SimFlag::CombatStance, 0x400u);
     EXPECT_LT(deepest, 3);
     EXPECT_EQ(Log().find("Bummer - stack overflow!"), std::string::npos);
 }

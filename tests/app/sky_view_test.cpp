@@ -12,19 +12,25 @@
 
 #include "common/headless_mission.h"
 #include "common/sample_root.h"
+#include "core/core_state.h"
 #include "core/options.h"
 #include "gui/screen.h"
 #include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
 #include "platform/display.h"
+#include "platform/platform_state.h"
 #include "present/p3d.h"
+#include "present/present_state.h"
 #include "present/sky/sky.h"
+#include "present/sky/sky_state.h"
 #include "present/sky/stars.h"
 #include "present/views.h"
 #include "render/scene/scene.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
 #include "world/universe/universe.h"
+#include "world/universe/universe_state.h"
 
 namespace {
 
@@ -34,7 +40,7 @@ const char *const k8[] = {"-w"}, *const kCard[] = {"-b", "-16"};
 // mission's flight (not its briefing).
 bool FreshMission(const char *mission, const char *const *switches, size_t count) {
     ruvotest::FreshStart(switches, count);
-    optNoBrief = 0xFF;
+    gCoreState.options.optNoBrief = 0xFF;
     return ruvotest::StartHeadlessMission(("vek\\resource\\scripts\\missions\\" + std::string(mission)).c_str());
 }
 
@@ -50,7 +56,7 @@ void Turns(int n) {
 bool Jump(const char *star, const char *body) {
     if (!MoveToSystem(star, body)) return false;
     const Vec3d none = {0.0, 0.0, 0.0};
-    dunClearSystemObjects(dunCurrentSystem, &none, &none);
+    dunClearSystemObjects(gWorldUniverseState.dunCurrentSystem, &none, &none);
     return true;
 }
 
@@ -58,16 +64,16 @@ bool Jump(const char *star, const char *body) {
 // screen's pixels of the view, row by row.
 std::vector<unsigned> DrawMainView() {
     std::vector<unsigned> out;
-    GuiWindow *view = gGuiMainView;
-    const Surface &s = *TheDisplayMode.screen;
+    GuiWindow *view = gGuiWidgetsState.gGuiMainView;
+    const Surface &s = *gPlatformState.TheDisplayMode.screen;
     if (!view || !s.pixels) return out;
-    DisplayBeginFrame(&TheDisplayMode);
+    DisplayBeginFrame(&gPlatformState.TheDisplayMode);
     guiRunViewPane(view, P3DDrawViewWindow);
     guiWindowRect(view, nullptr, nullptr);
     for (int y = view->rect[1]; y <= view->rect[3]; ++y)
         for (int x = view->rect[0]; x <= view->rect[2]; ++x) {
             const uint8_t *row = s.pixels + size_t(y) * s.pitch;
-            if (PixelDepth == 8) {
+            if (gCoreState.options.PixelDepth == 8) {
                 out.push_back(row[x]);
             } else {
                 uint16_t v;
@@ -82,10 +88,10 @@ std::vector<unsigned> DrawMainView() {
 // the nebula world and without it.
 double BackdropShare() {
     const std::vector<unsigned> with = DrawMainView();
-    const uint8_t on = gP3D.nebulaOn;
-    gP3D.nebulaOn = 0;
+    const uint8_t on = gPresentState.gP3D.nebulaOn;
+    gPresentState.gP3D.nebulaOn = 0;
     const std::vector<unsigned> without = DrawMainView();
-    gP3D.nebulaOn = on;
+    gPresentState.gP3D.nebulaOn = on;
     if (with.empty() || with.size() != without.size()) return 0;
     size_t differ = 0;
     for (size_t i = 0; i < with.size(); ++i) differ += with[i] != without[i];
@@ -98,9 +104,9 @@ struct Backdrops {
 };
 Backdrops NebulaBackdrops() {
     Backdrops b;
-    if (!gP3D.nebulaWorld) return b;
-    for (vt_actor *a = gP3D.nebulaWorld->children; a; a = a->next) {
-        if (!a->model || a == gP3D.hardStars) continue;
+    if (!gPresentState.gP3D.nebulaWorld) return b;
+    for (vt_actor *a = gPresentState.gP3D.nebulaWorld->children; a; a = a->next) {
+        if (!a->model || a == gPresentState.gP3D.hardStars) continue;
         ++b.count;
         b.pictured += a->material && a->material->colour_map;
     }
@@ -114,23 +120,23 @@ TEST(SkyView, FirstBloodsStarsComeFromTheCatalogue) {
     ruvotest::SampleRoot root;
     ASSERT_TRUE(FreshMission("mission01.scr", k8, 1));
     Turns(3);
-    ASSERT_TRUE(dunStarCatalogueLoaded);
+    ASSERT_TRUE(gWorldUniverseState.dunStarCatalogueLoaded);
     int first = 1;
-    while (first < kStarCount && !(dunStars[first].flags & StarFlag::Visible)) ++first;
+    while (first < kStarCount && !(gWorldUniverseState.dunStars[first].flags & StarFlag::Visible)) ++first;
     ASSERT_LT(first, kStarCount);
-    const StarRecord &s = dunStars[first];
+    const StarRecord &s = gWorldUniverseState.dunStars[first];
     const double length = std::sqrt(double(s.x) * s.x + double(s.y) * s.y + double(s.z) * s.z);
-    const float *d = gStars.direction[0];
+    const float *d = gPresentSkyState.gStars.direction[0];
     const double dl = std::sqrt(double(d[0]) * d[0] + double(d[1]) * d[1] + double(d[2]) * d[2]);
     ASSERT_GT(dl, 0);
     EXPECT_GT((d[0] * s.x + d[1] * s.y + d[2] * s.z) / (dl * length), 0.999999);
-    EXPECT_EQ(gStars.brightness[0], P3DStarBrightness(s.magnitude));
-    EXPECT_EQ(gStars.count, 1200);
+    EXPECT_EQ(gPresentSkyState.gStars.brightness[0], P3DStarBrightness(s.magnitude));
+    EXPECT_EQ(gPresentSkyState.gStars.count, 1200);
     // The sample sky has many dim stars and a few bright ones.
     int dim = 0, bright = 0;
-    for (int i = 0; i < gStars.count; ++i) {
-        dim += gStars.brightness[i] < 16;
-        bright += gStars.brightness[i] >= 28;
+    for (int i = 0; i < gPresentSkyState.gStars.count; ++i) {
+        dim += gPresentSkyState.gStars.brightness[i] < 16;
+        bright += gPresentSkyState.gStars.brightness[i] >= 28;
     }
     EXPECT_GT(dim, bright);
     EXPECT_GT(bright, 20);
@@ -157,8 +163,9 @@ TEST(SkyView, EveryMissionShowsItsBackdropOnTheCard) {
             const Backdrops v = NebulaBackdrops();
             EXPECT_EQ(v.count, 1);
             EXPECT_EQ(v.pictured, 1);
-            ASSERT_NE(gSky.sphere, nullptr);
-            EXPECT_NE(std::string(gSky.sphere->model->identifier).find("SpiderGal"), std::string::npos);
+            ASSERT_NE(gPresentSkyState.gSky.sphere, nullptr);
+            EXPECT_NE(std::string(gPresentSkyState.gSky.sphere->model->identifier).find("SpiderGal"),
+                      std::string::npos);
             EXPECT_GT(BackdropShare(), 0.1);
         }
         EndMission();
@@ -188,14 +195,14 @@ TEST(SkyView, EverySkyRowShowsOnTheCard) {
         EXPECT_EQ(b.count, triples) << "system " << row->system;
         EXPECT_EQ(b.pictured, triples) << "system " << row->system;
         if (row->system == kSpecialSystem) {
-            EXPECT_NE(gP3D.backgroundFlash, 0);
+            EXPECT_NE(gPresentState.gP3D.backgroundFlash, 0);
             EXPECT_EQ(BackdropShare(), 0) << "the flash keeps the sky out";
         } else {
             EXPECT_GT(BackdropShare(), 0.02) << "system " << row->system;
         }
     }
     P3DSetSkyForSystem(1);
-    EXPECT_EQ(gP3D.backgroundFlash, 0);
+    EXPECT_EQ(gPresentState.gP3D.backgroundFlash, 0);
     EndMission();
 }
 
@@ -206,14 +213,14 @@ TEST(SkyView, TheSpecialSystemFlashesItsBackgroundAndLightsALamp) {
     ruvotest::SampleRoot root;
     ASSERT_TRUE(FreshMission("mission03.scr", k8, 1));
     Turns(3);
-    ASSERT_EQ(dunCurrentSystem, 1);
-    EXPECT_EQ(gP3D.backgroundFlash, 0);
+    ASSERT_EQ(gWorldUniverseState.dunCurrentSystem, 1);
+    EXPECT_EQ(gPresentState.gP3D.backgroundFlash, 0);
     ASSERT_TRUE(Jump("Morrow", "L4"));
     Turns(3);
-    EXPECT_EQ(dunCurrentSystem, kSpecialSystem);
-    EXPECT_EQ(dunPlayerShip->systemNumber, kSpecialSystem);
-    EXPECT_NE(gP3D.backgroundFlash, 0);
-    const SceneItem *viewer = gP3D.viewObject;
+    EXPECT_EQ(gWorldUniverseState.dunCurrentSystem, kSpecialSystem);
+    EXPECT_EQ(gWorldObjectsState.dunPlayerShip->systemNumber, kSpecialSystem);
+    EXPECT_NE(gPresentState.gP3D.backgroundFlash, 0);
+    const SceneItem *viewer = gPresentState.gP3D.viewObject;
     ASSERT_TRUE(viewer && viewer->sim);
     const std::vector<unsigned> view = DrawMainView();
     ruvotest::SnapshotScreen("sky_special_system");
@@ -223,15 +230,15 @@ TEST(SkyView, TheSpecialSystemFlashesItsBackgroundAndLightsALamp) {
     size_t flashed = 0;
     for (unsigned v : view) flashed += v == flash;
     EXPECT_GT(flashed, view.size() / 2) << "the background is the flash's colour " << flash;
-    ASSERT_NE(gP3D.light1, nullptr);
-    const auto *lamp = static_cast<const vt_light *>(gP3D.light1->type_data);
+    ASSERT_NE(gPresentState.gP3D.light1, nullptr);
+    const auto *lamp = static_cast<const vt_light *>(gPresentState.gP3D.light1->type_data);
     EXPECT_EQ(lamp->type, VT_LIGHT_POINT);
     EXPECT_FLOAT_EQ(lamp->attenuation_c, 0.025f);
-    EXPECT_NEAR(gP3D.light1->t.t.mat.m[3][0], viewer->avatar->matrix.m[12], 1.0f);
-    EXPECT_NEAR(gP3D.light1->t.t.mat.m[3][2], viewer->avatar->matrix.m[14], 1.0f);
+    EXPECT_NEAR(gPresentState.gP3D.light1->t.t.mat.m[3][0], viewer->avatar->matrix.m[12], 1.0f);
+    EXPECT_NEAR(gPresentState.gP3D.light1->t.t.mat.m[3][2], viewer->avatar->matrix.m[14], 1.0f);
     ASSERT_TRUE(Jump("Kelvar", "L4"));
     Turns(3);
-    EXPECT_EQ(gP3D.backgroundFlash, 0);
+    EXPECT_EQ(gPresentState.gP3D.backgroundFlash, 0);
     EXPECT_EQ(lamp->type, VT_LIGHT_DIRECT);
     const std::vector<unsigned> back = DrawMainView();
     size_t still = 0;

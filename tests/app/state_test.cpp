@@ -17,10 +17,10 @@ namespace {
 
 TEST(AppState, AfterAMissionEachFloorsResetGivesBackAFreshProcesssState) {
     ruvotest::SampleRoot root;
-    optNoBrief = 0xFF;
+    gCoreState.options.optNoBrief = 0xFF;
     ASSERT_TRUE(ruvotest::StartHeadlessMission("vek\\resource\\scripts\\missions\\mission01.scr"));
     for (int i = 0; i < 20; ++i) ruvotest::HeadlessTurn();
-    EXPECT_NE(RFont, nullptr);
+    EXPECT_NE(gAppState.RFont, nullptr);
     EXPECT_NE(gAppState.gLastCs, 0u);
     ruvotest::StopHeadlessMission();
 
@@ -36,8 +36,8 @@ TEST(AppState, AfterAMissionEachFloorsResetGivesBackAFreshProcesssState) {
     EXPECT_TRUE(gAppState == *app);
     EXPECT_TRUE(gPlatformState == *platform);
     EXPECT_TRUE(gCoreState == *core);
-    EXPECT_EQ(gMissionScriptName[0], 0);
-    EXPECT_EQ(gQuit, 0);
+    EXPECT_EQ(gAppState.gMissionScriptName[0], 0);
+    EXPECT_EQ(gAppState.gQuit, 0);
 }
 
 }  // namespace

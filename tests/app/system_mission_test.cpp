@@ -20,6 +20,7 @@
 #include "app/shell.h"
 #include "common/headless_mission.h"
 #include "common/sample_root.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "gui/cockpit/autopilot.h"
@@ -30,11 +31,14 @@
 #include "script/mission.h"
 #include "script/symbols.h"
 #include "world/mission_state.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"
+#include "world/shared_state.h"
 #include "world/universe/asteroids.h"
 #include "world/universe/belts.h"
 #include "world/universe/universe.h"
+#include "world/universe/universe_state.h"
 
 namespace {
 
@@ -52,7 +56,7 @@ protected:
     bool exited = false;
     void Launch(const char *mission) {
         root = std::make_unique<ruvotest::SampleRoot>();
-        optNoBrief = 0xFF;  // straight into the flight
+        gCoreState.options.optNoBrief = 0xFF;  // straight into the flight
         ASSERT_TRUE(
             ruvotest::StartHeadlessMission(("vek\\resource\\scripts\\missions\\" + std::string(mission)).c_str()));
         running = true;
@@ -62,7 +66,7 @@ protected:
             if (exited) gameShutdown();
             else ruvotest::StopHeadlessMission();
         }
-        optNoBrief = 0;
+        gCoreState.options.optNoBrief = 0;
         root.reset();
     }
     static void Turn() { ruvotest::HeadlessTurn(); }
@@ -80,7 +84,7 @@ protected:
         for (SceneItem *o = head->next; o != head; o = o->next) n += (o->flags & SceneFlag::Asteroid) != 0;
         return n;
     }
-    static int Index(const SceneItem *o) { return int(o - dunSceneItemPool); }
+    static int Index(const SceneItem *o) { return int(o - gWorldPoolsState.dunSceneItemPool); }
     static SceneItem *Symbol(const char *name) { return static_cast<SceneItem *>(GetScriptSymbolValue(name)); }
     static bool Listed(const void *hud) {
         for (int i = 0; i < gHud.hudCount; ++i)
@@ -93,16 +97,16 @@ protected:
 
 TEST_F(SystemMission, DeepPatrolCrossesTwoSystems) {
     Launch("mission03.scr");
-    SceneItem *player = dunPlayerShip;
+    SceneItem *player = gWorldObjectsState.dunPlayerShip;
     ASSERT_NE(player, nullptr);
     // The start ran SYSTEM into Kelvar: its sun, planets and moons, the two
     // stations of Tamsin and the belt's 25 asteroids.
-    EXPECT_EQ(dunCurrentSystem, 1);
+    EXPECT_EQ(gWorldUniverseState.dunCurrentSystem, 1);
     const std::multiset<std::string> names = Names();
     for (const char *body : {"Kelvar", "Tamsin", "Pell", "Orrin", "Ashfall", "Cinder", "L4", "L5"})
         EXPECT_EQ(names.count(body), 1u) << body;
     EXPECT_EQ(names.count("The Drift"), 0u);
-    ASSERT_NE(dunSunObject, nullptr);
+    ASSERT_NE(gWorldUniverseState.dunSunObject, nullptr);
     EXPECT_EQ(Asteroids(), 25);
     EXPECT_EQ(player->systemNumber, 1);
     // The ship sits 50,000 out along the arrival station's Z axis.
@@ -132,7 +136,7 @@ TEST_F(SystemMission, DeepPatrolCrossesTwoSystems) {
         player->sim->position.z += 400000.0;
         player->sim->matrix.m[14] = float(player->sim->position.z);
         Turn();
-        ASSERT_EQ(dunCurrentSystem, 1) << turn;
+        ASSERT_EQ(gWorldUniverseState.dunCurrentSystem, 1) << turn;
     }
     EXPECT_TRUE(player->flags & SceneFlag::InBelt);
     EXPECT_EQ(Asteroids(), 25);
@@ -151,13 +155,13 @@ TEST_F(SystemMission, DeepPatrolCrossesTwoSystems) {
     // star map once its beacons are flown, as the map's JUMP button asks
     // for it: nothing of Kelvar is left in the list (its stations are
     // parked), the ship is the same, and the new system's routine has run.
-    dunTargetLpStar = 5;
-    dunTargetLpBody = dunFindBody(5, "Vessar Relay");
-    ASSERT_NE(dunTargetLpBody, nullptr);
-    gGuiSystemJumpRequest = 1;
-    for (int turn = 0; turn < 100 && dunCurrentSystem == 1; ++turn) Turn();
-    ASSERT_EQ(dunCurrentSystem, 5) << DebugLog();
-    EXPECT_EQ(dunPlayerShip, player);
+    gWorldSharedState.dunTargetLpStar = 5;
+    gWorldSharedState.dunTargetLpBody = dunFindBody(5, "Vessar Relay");
+    ASSERT_NE(gWorldSharedState.dunTargetLpBody, nullptr);
+    gGuiCockpitState.gGuiSystemJumpRequest = 1;
+    for (int turn = 0; turn < 100 && gWorldUniverseState.dunCurrentSystem == 1; ++turn) Turn();
+    ASSERT_EQ(gWorldUniverseState.dunCurrentSystem, 5) << DebugLog();
+    EXPECT_EQ(gWorldObjectsState.dunPlayerShip, player);
     EXPECT_TRUE(player->flags & SceneFlag::InUse);
     EXPECT_EQ(player->systemNumber, 5);
     const std::multiset<std::string> after = Names();
@@ -181,9 +185,10 @@ TEST_F(SystemMission, DeepPatrolCrossesTwoSystems) {
     // next mission into Kelvar makes its stations again.
     exitMission();
     exited = true;
-    for (int system = 0; system < kBuiltSystems; ++system) EXPECT_EQ(dunSystemVisited[system], 0) << system;
-    EXPECT_EQ(dunBeltCount, 0);
-    EXPECT_TRUE(dunUniverseCreated);
+    for (int system = 0; system < kBuiltSystems; ++system)
+        EXPECT_EQ(gWorldUniverseState.dunSystemVisited[system], 0) << system;
+    EXPECT_EQ(gWorldUniverseState.dunBeltCount, 0);
+    EXPECT_TRUE(gWorldUniverseState.dunUniverseCreated);
 }
 
 // The first mission's orders and targets run, and the belt's per-frame
@@ -196,6 +201,6 @@ TEST_F(SystemMission, TheFirstMissionsOrdersRun) {
         EXPECT_EQ(log.find(std::string("not built yet: ") + name + "\n"), std::string::npos) << name;
     SceneItem *enemy = static_cast<SceneItem *>(GetScriptSymbolValue("Enemy"));
     ASSERT_NE(enemy, nullptr);
-    EXPECT_EQ(enemy->sim->goal, dunPlayerShip);
+    EXPECT_EQ(enemy->sim->goal, gWorldObjectsState.dunPlayerShip);
     EXPECT_STREQ(enemy->sim->shipInfo->orders[1].name, "FixedAttack");
 }

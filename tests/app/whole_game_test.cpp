@@ -29,18 +29,21 @@
 #include "RES/gfx2d.h"
 #include "RES/resman.h"
 #include "RES/util.h"
+#include "ai/ai_state.h"
 #include "ai/brain.h"
 #include "ai/combat.h"
 #include "ai/contacts.h"
 #include "ai/scores.h"
 #include "ai/weapons.h"
 #include "ai/wing.h"
+#include "app/app_state.h"
 #include "app/clock.h"
 #include "app/floor_hooks.h"
 #include "app/game.h"
 #include "app/shell.h"
 #include "common/headless_mission.h"
 #include "common/sample_root.h"
+#include "core/core_state.h"
 #include "core/counter.h"
 #include "core/options.h"
 #include "gui/cockpit/cockpit.h"
@@ -69,11 +72,13 @@
 #include "platform/display.h"
 #include "platform/hooks.h"
 #include "platform/keyboard.h"
+#include "platform/platform_state.h"
 #include "platform/smack.h"
 #include "platform/video.h"
 #include "present/hooks.h"
 #include "present/lspace.h"
 #include "present/p3d.h"
+#include "present/present_state.h"
 #include "present/views.h"
 #include "present/wireframe.h"
 #include "render/drivers/output.h"
@@ -87,9 +92,11 @@
 #include "script/mission.h"
 #include "script/objectives.h"
 #include "script/script.h"
+#include "script/script_state.h"
 #include "script/settings.h"
 #include "script/ships.h"
 #include "script/symbols.h"
+#include "tests/common/headless_mission.h"
 #include "world/damage/engineering.h"
 #include "world/flight/docking.h"
 #include "world/flight/flight.h"
@@ -97,17 +104,20 @@
 #include "world/objects/handle.h"
 #include "world/objects/messages.h"
 #include "world/objects/msghandler.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
+#include "world/shared_state.h"
 #include "world/simplace.h"
 #include "world/universe/universe.h"
+#include "world/universe/universe_state.h"
 
 namespace {
 
 std::vector<std::string> gTitles;
 bool gRunning;  // started and not shut down: a failed check still shuts down
 const FrontShellHooks kShell = {.setWindowTitle = [](const char *t) { gTitles.emplace_back(t); },
-                                .quit = [] { gQuit = 1; }};
+                                .quit = [] { gAppState.gQuit = 1; }};
 
 class WholeGame : public testing::Test {
 protected:
@@ -127,16 +137,16 @@ protected:
     static void Start(int depth = 8, bool noSysBuf = false, const char *mission = nullptr,
                       const char *commandLine = nullptr, int language = 0) {
         ResetOptions();
-        if (noSysBuf) optSysBuf = 0;
+        if (noSysBuf) gCoreState.options.optSysBuf = 0;
         ResetGameState();
         ResetOptionTable();
-        PixelDepth = depth;
-        BytesPerPixel = uint16_t(depth / 8);
-        optFrontEndStart = mission ? 0 : 0xFF;
-        if (mission) std::snprintf(gMissionScriptName, sizeof gMissionScriptName, "%s", mission);
+        gCoreState.options.PixelDepth = depth;
+        gCoreState.options.BytesPerPixel = uint16_t(depth / 8);
+        gCoreState.options.optFrontEndStart = mission ? 0 : 0xFF;
+        if (mission) std::snprintf(gAppState.gMissionScriptName, sizeof gAppState.gMissionScriptName, "%s", mission);
         if (commandLine) ShellReadCommandLine(commandLine);
-        gLanguage = uint16_t(language);
-        gQuit = 0;
+        gCoreState.options.gLanguage = uint16_t(language);
+        gAppState.gQuit = 0;
         ASSERT_EQ(ruvotest::StartHeadlessGame([] { SetFrontShellHooks(&kShell); }), 1);
         gRunning = true;
     }
@@ -157,7 +167,9 @@ protected:
         }
         return done();
     }
-    static std::string Screen() { return gGuiScreen && gGuiScreen->name ? gGuiScreen->name : ""; }
+    static std::string Screen() {
+        return gGuiSharedState.gGuiScreen && gGuiSharedState.gGuiScreen->name ? gGuiSharedState.gGuiScreen->name : "";
+    }
     static void Key(int scan, int character = 0) { KeyQueuePut(uint16_t(scan << 8 | character)); }
     // A click at a screen point, the hover settled first.
     static void ClickAt(int x, int y) {
@@ -196,7 +208,8 @@ protected:
         Key(28, 13);
         ASSERT_TRUE(TurnsUntil([] { return Screen() == "NewRostSlot"; }, 30));
         Click("NRSSim");
-        ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Time && Screen() == "FrontTime"; }, 100));
+        ASSERT_TRUE(
+            TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Time && Screen() == "FrontTime"; }, 100));
     }
     static int32_t Var(const char *name) {
         ScriptSymbol *s = FindScriptSymbol(name);
@@ -212,8 +225,8 @@ protected:
     // delivers it: the destroyed message with the player as attacker.
     static void Destroy(SceneItem *item) {
         DamageRecord r{};
-        r.attacker = dunHandleOf(dunPlayerShip);
-        dunPostDamageRecord(dunPlayerShip->receiverId, item->receiverId, 0, MsgDestroyed, &r);
+        r.attacker = dunHandleOf(gWorldObjectsState.dunPlayerShip);
+        dunPostDamageRecord(gWorldObjectsState.dunPlayerShip->receiverId, item->receiverId, 0, MsgDestroyed, &r);
     }
     // The first mission's two raiders destroyed as the world destroys them:
     // the raider, then its wingman, which comes two minutes into the flight
@@ -221,11 +234,11 @@ protected:
     static bool DestroyTheRaiders() {
         // The briefing skipped section by section with the fire key (Space):
         // the world runs on.
-        if (!TurnsUntil([] { return gBriefingOpen != 0; }, 50)) return false;
+        if (!TurnsUntil([] { return gScriptInterpState.briefingOpen != 0; }, 50)) return false;
         if (!TurnsUntil(
                 [] {
-                    if (gBriefingOpen) Key(0x39, ' ');
-                    return !gBriefingOpen && !dunFrozen;
+                    if (gScriptInterpState.briefingOpen) Key(0x39, ' ');
+                    return !gScriptInterpState.briefingOpen && !gCoreState.frame.dunFrozen;
                 },
                 2000))
             return false;
@@ -237,7 +250,7 @@ protected:
         // is read) the raider's wingman comes in.
         if (!TurnsUntil(
                 [] {
-                    gMissionClock = std::max<int32_t>(gMissionClock, 11990);
+                    gWorldSharedState.gMissionClock = std::max<int32_t>(gWorldSharedState.gMissionClock, 11990);
                     return GetScriptSymbolValue("Merlin") != nullptr;
                 },
                 2000))
@@ -249,10 +262,10 @@ protected:
     // The player's answer to the reply the comms arm offers first, as its
     // reply button gives it.
     static bool Answer() {
-        if (!gDialogueChoices) return false;
-        dunSelectDialogueSpeaker(gDialogueChoices->addressee);
-        if (gDialogueChoiceCount < 1) return false;
-        dunPlayDialogueChoice(gDialogueChoiceSlots[0]);
+        if (!gScriptDialogueState.dialogueChoices) return false;
+        dunSelectDialogueSpeaker(gScriptDialogueState.dialogueChoices->addressee);
+        if (gScriptDialogueState.dialogueChoiceCount < 1) return false;
+        dunPlayDialogueChoice(gScriptDialogueState.dialogueChoiceSlots[0]);
         return true;
     }
     // Shift+Q twice: the flight ends, then the mission is left (one named
@@ -290,7 +303,7 @@ protected:
 TEST_F(WholeGame, TheHomePageKeepsItsButtonsWhenTheMouseComesOverItsBackground) {
     ASSERT_TRUE(SelectFullScreenDriver());
     Start(16);
-    ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Home; }, 20));
+    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Home; }, 20));
     Turn();
     const char *const kButtons[] = {"FrRos", "FrAct", "FrCrd", "FrSys"};
     std::vector<std::vector<uint16_t>> before;
@@ -306,7 +319,7 @@ TEST_F(WholeGame, TheHomePageKeepsItsButtonsWhenTheMouseComesOverItsBackground) 
     }
     OnMouseMove(nullptr, 320, 240, 0);
     for (int i = 0; i < 4; ++i) Turn();
-    ASSERT_EQ(gGuiHotWindow, guiLiveWindow(GetScriptSymbolValue("FhScene")));
+    ASSERT_EQ(gGuiWidgetsState.gGuiHotWindow, guiLiveWindow(GetScriptSymbolValue("FhScene")));
     for (size_t i = 0; i < std::size(kButtons); ++i) {
         const std::vector<uint16_t> after = Shown(guiLiveWindow(GetScriptSymbolValue(kButtons[i])));
         ASSERT_EQ(after.size(), before[i].size());
@@ -323,8 +336,8 @@ TEST_F(WholeGame, TheHomePageKeepsItsButtonsWhenTheMouseComesOverItsBackground) 
 TEST_F(WholeGame, WithTwoBuffersFlippingTheHomePageIsWholeInEveryFrame) {
     ASSERT_TRUE(SelectFullScreenDriver());
     Start(16, true);
-    EXPECT_EQ(gGuiRedrawReload, 2);
-    ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Home; }, 20));
+    EXPECT_EQ(gGuiWidgetsState.gGuiRedrawReload, 2);
+    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Home; }, 20));
     for (int frame = 0; frame < 6; ++frame) {
         Turn();
         for (const char *name : {"FrRos", "FrAct", "FrCrd", "FrSys"}) {
@@ -341,18 +354,18 @@ TEST_F(WholeGame, WithTwoBuffersFlippingTheHomePageIsWholeInEveryFrame) {
 
 TEST_F(WholeGame, FromTheHomePageThroughAMissionAndBack) {
     Start();
-    EXPECT_EQ(gInFrontEnd, 1);
+    EXPECT_EQ(gPlatformState.gInFrontEnd, 1);
     // The home page, with its film running.
-    ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Home; }, 20));
+    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Home; }, 20));
     EXPECT_EQ(Screen(), "FrontHome");
     // Enter on the first menu item: the roster.
     Key(28, 13);
-    ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Roster; }, 100));
+    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Roster; }, 100));
     EXPECT_EQ(Screen(), "FrontRoster");
     EXPECT_EQ(gScriptCareer.captainNamed, 0);
     // A new captain: the name typed, then the career's style.
     Click("RosNew");
-    ASSERT_EQ(gFrontNameEntry, 1);
+    ASSERT_EQ(gGuiFrontState.gFrontNameEntry, 1);
     const char kName[] = "Ilsa Merrow";
     for (const char *c = kName; *c; ++c) Key(30, *c);
     Key(28, 13);
@@ -361,19 +374,20 @@ TEST_F(WholeGame, FromTheHomePageThroughAMissionAndBack) {
     EXPECT_EQ(gScriptCareer.captainNamed, 1);
     Click("NRSSim");
     // The timeline: the first mission is the one to fly.
-    ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Time && Screen() == "FrontTime"; }, 100));
-    ASSERT_NE(gTimelineOpen.first, nullptr);
-    EXPECT_EQ(gCareerMission, 1);
-    EXPECT_EQ(gTimelinePlayed.first, nullptr);
-    EXPECT_EQ(gFrontPlayAvailable[0], 1);
-    EXPECT_EQ(gFrontScriptPresent, 1);
+    ASSERT_TRUE(
+        TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Time && Screen() == "FrontTime"; }, 100));
+    ASSERT_NE(gGuiFrontState.gTimelineOpen.first, nullptr);
+    EXPECT_EQ(gScriptMissionState.careerMission, 1);
+    EXPECT_EQ(gGuiFrontState.gTimelinePlayed.first, nullptr);
+    EXPECT_EQ(gGuiFrontState.gFrontPlayAvailable[0], 1);
+    EXPECT_EQ(gGuiFrontState.gFrontScriptPresent, 1);
     // Launch: Enter presses the first play button offered.
     Key(28, 13);
-    ASSERT_TRUE(TurnsUntil([] { return gInFrontEnd == 0; }, 10));
+    ASSERT_TRUE(TurnsUntil([] { return gPlatformState.gInFrontEnd == 0; }, 10));
     ASSERT_FALSE(gTitles.empty());
     EXPECT_EQ(gTitles.back(), "Kelv - Mission 1 - First Blood");
     EXPECT_EQ(Screen(), "COM");
-    EXPECT_EQ(StationId, 1);
+    EXPECT_EQ(gWorldSharedState.StationId, 1);
     // The raider comes in to attack, and two minutes into the flight its
     // wingman (the clock moved on to it once the raider is gone). The player
     // holds the fire key (Space) with each as the weapon target (the
@@ -381,16 +395,18 @@ TEST_F(WholeGame, FromTheHomePageThroughAMissionAndBack) {
     // destroyed; the mission ends in success and waits for the player.
     auto *raider = static_cast<SceneItem *>(GetScriptSymbolValue("Enemy"));
     ASSERT_NE(raider, nullptr);
-    ASSERT_NE(dunPlayerShip, nullptr);
+    ASSERT_NE(gWorldObjectsState.dunPlayerShip, nullptr);
     int shots = 0;
     ASSERT_TRUE(TurnsUntil(
         [&] {
-            if (gMissionEndState == 1) return true;
+            if (gScriptMissionState.missionEndState == 1) return true;
             auto *wingman = static_cast<SceneItem *>(GetScriptSymbolValue("Merlin"));
-            if (!(raider->flags & SceneFlag::InUse) && !wingman && gMissionClock < 11990) gMissionClock = 11990;
+            if (!(raider->flags & SceneFlag::InUse) && !wingman && gWorldSharedState.gMissionClock < 11990)
+                gWorldSharedState.gMissionClock = 11990;
             SceneItem *target = (raider->flags & SceneFlag::InUse) ? raider : wingman;
-            if (dunPlayerShip && dunPlayerShip->sim && target && (target->flags & SceneFlag::InUse)) {
-                dunPlayerShip->sim->goal = target;
+            if (gWorldObjectsState.dunPlayerShip && gWorldObjectsState.dunPlayerShip->sim && target &&
+                (target->flags & SceneFlag::InUse)) {
+                gWorldObjectsState.dunPlayerShip->sim->goal = target;
                 // A damaged raider flees out of the beam's reach; the run
                 // is about the fire key, so it holds its brain still, in
                 // front of the player's guns.
@@ -399,7 +415,7 @@ TEST_F(WholeGame, FromTheHomePageThroughAMissionAndBack) {
                 // it in front of the guns, still, as it holds the raider.
                 if (target == wingman) {
                     target->sim->velocity = {0, 0, 0};
-                    const Sim &p = *dunPlayerShip->sim;
+                    const Sim &p = *gWorldObjectsState.dunPlayerShip->sim;
                     target->sim->position = {p.position.x + p.matrix.m[8] * 100000.0,
                                              p.position.y + p.matrix.m[9] * 100000.0,
                                              p.position.z + p.matrix.m[10] * 100000.0};
@@ -407,7 +423,8 @@ TEST_F(WholeGame, FromTheHomePageThroughAMissionAndBack) {
                 }
                 // The beam keeps its charge (the loadout's work): the run
                 // is about the fire key's bolts reaching the raider.
-                if (Weapon *w = dunPlayerShip->sim->currentWeapon; w && (w->flags & WeaponFlag::Charge)) {
+                if (Weapon *w = gWorldObjectsState.dunPlayerShip->sim->currentWeapon;
+                    w && (w->flags & WeaponFlag::Charge)) {
                     w->charge = 10.0f;
                     w->flags &= ~WeaponFlag::Empty;
                 }
@@ -420,11 +437,11 @@ TEST_F(WholeGame, FromTheHomePageThroughAMissionAndBack) {
         3000));
     GetKeyDownTable()[0x39] = 0;
     EXPECT_FALSE(raider->flags & SceneFlag::InUse) << "the raider broke off after " << shots << " turns of fire";
-    EXPECT_EQ(dunMissionSuccess, 0xFF);
-    EXPECT_EQ(gInFrontEnd, 0);
+    EXPECT_EQ(gWorldSharedState.dunMissionSuccess, 0xFF);
+    EXPECT_EQ(gPlatformState.gInFrontEnd, 0);
     // The two raiders' kills scored their SHIP_SCORE points once each.
-    EXPECT_EQ(dunWeaponTallies.tally[Tally::EnemyKills][0], 2);
-    EXPECT_EQ(dunWeaponTallies.killPoints, 200);
+    EXPECT_EQ(gAiState.dunWeaponTallies.tally[Tally::EnemyKills][0], 2);
+    EXPECT_EQ(gAiState.dunWeaponTallies.killPoints, 200);
     {
         std::ifstream in("debug.txt", std::ios::binary);
         const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -440,24 +457,25 @@ TEST_F(WholeGame, FromTheHomePageThroughAMissionAndBack) {
     // mission, which shows its debriefing in the feed and goes back to the
     // front end.
     guiEnterFullScreen();
-    gPaused = 1;
+    gCoreState.frame.gPaused = 1;
     GetKeyDownTable()[0x2A] = 1;
     Key(0x10, 'Q');
     Turn();
     GetKeyDownTable()[0x2A] = 0;
-    EXPECT_EQ(gPaused, 0);
+    EXPECT_EQ(gCoreState.frame.gPaused, 0);
     // The debriefing of the raider destroyed.
     std::string feed;
     bool typed = false;
     ASSERT_TRUE(TurnsUntil(
         [&] {
-            if (gFeed.pending[0] && feed.find(gFeed.pending) == std::string::npos) feed += gFeed.pending;
+            if (gGuiSharedState.gFeed.pending[0] && feed.find(gGuiSharedState.gFeed.pending) == std::string::npos)
+                feed += gGuiSharedState.gFeed.pending;
             // The debriefing's frame once its first words stand typed.
             if (!typed && !guiFeedTyping() && feed.find("Both raiders") != std::string::npos) {
                 typed = true;
                 Snapshot("mission01_debriefing");
             }
-            return gInFrontEnd != 0;
+            return gPlatformState.gInFrontEnd != 0;
         },
         3000));
     const int outcome = gScriptCareer.careerState.word[StateWord::Outcome];
@@ -469,9 +487,9 @@ TEST_F(WholeGame, FromTheHomePageThroughAMissionAndBack) {
     EXPECT_EQ(gScriptCareer.captainSlot.played[1], -1);
     EXPECT_EQ(gScriptCareer.captainSlot.historyCount, 1);
     EXPECT_EQ(gScriptCareer.captainSlot.resultValue[1], outcome);
-    ASSERT_NE(gTimelinePlayed.first, nullptr);
-    EXPECT_EQ(gTimelinePlayed.first->mission->index, 1);
-    EXPECT_EQ(gTimelinePlayed.first->kind, 1);
+    ASSERT_NE(gGuiFrontState.gTimelinePlayed.first, nullptr);
+    EXPECT_EQ(gGuiFrontState.gTimelinePlayed.first->mission->index, 1);
+    EXPECT_EQ(gGuiFrontState.gTimelinePlayed.first->kind, 1);
     const int32_t score = gScriptCareer.captainSlot.totalScore;
     const int32_t time = CaptainMissionTime(1);
     EXPECT_GT(time, 0);
@@ -490,15 +508,16 @@ TEST_F(WholeGame, FromTheHomePageThroughAMissionAndBack) {
     EXPECT_EQ(gScriptCareer.careerState.bestTime[1], time);
     EXPECT_EQ(gScriptCareer.captainSlot.modeFlags & 3, 2);
     // Its timeline, opened from the roster, shows the mission played.
-    ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Home; }, 20));
+    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Home; }, 20));
     Key(28, 13);
-    ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Roster; }, 100));
+    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Roster; }, 100));
     Key(28, 13);
-    ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Time && Screen() == "FrontTime"; }, 100));
-    ASSERT_NE(gTimelinePlayed.first, nullptr);
-    EXPECT_EQ(gTimelinePlayed.first->mission->index, 1);
-    ASSERT_NE(gTimelineOpen.first, nullptr);
-    EXPECT_NE(gTimelineOpen.first->mission->index, 1);
+    ASSERT_TRUE(
+        TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Time && Screen() == "FrontTime"; }, 100));
+    ASSERT_NE(gGuiFrontState.gTimelinePlayed.first, nullptr);
+    EXPECT_EQ(gGuiFrontState.gTimelinePlayed.first->mission->index, 1);
+    ASSERT_NE(gGuiFrontState.gTimelineOpen.first, nullptr);
+    EXPECT_NE(gGuiFrontState.gTimelineOpen.first->mission->index, 1);
     Stop();
 }
 
@@ -534,37 +553,39 @@ TEST_F(WholeGame, AReadOnlyDataFolderSaysTheCareerIsNotSavedAndKeepsIt) {
     } undo{root->path(), asRoot, savedErr};
 
     Start();
-    ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Home; }, 20));
+    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Home; }, 20));
     Key(28, 13);
-    ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Roster; }, 100));
+    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Roster; }, 100));
     guiClearMessageLine();
     NewCaptainFromTheRoster("Ilsa Merrow");
-    EXPECT_NE(std::string(gMessageText).find("The career could not be saved (vek\\slot0.sav)"), std::string::npos)
-        << gMessageText;
+    EXPECT_NE(std::string(gGuiSharedState.gMessageText).find("The career could not be saved (vek\\slot0.sav)"),
+              std::string::npos)
+        << gGuiSharedState.gMessageText;
     Turn();
     Snapshot("readonly_new_captain");
     // The first mission, won: the raider destroyed, then its wingman (the
     // clock moved on to his coming), then the end key.
     Key(28, 13);
-    ASSERT_TRUE(TurnsUntil([] { return gInFrontEnd == 0; }, 20));
+    ASSERT_TRUE(TurnsUntil([] { return gPlatformState.gInFrontEnd == 0; }, 20));
     auto *raider = static_cast<SceneItem *>(GetScriptSymbolValue("Enemy"));
     ASSERT_NE(raider, nullptr);
     ASSERT_TRUE(TurnsUntil(
         [&] {
             auto *wingman = static_cast<SceneItem *>(GetScriptSymbolValue("Merlin"));
             if (raider->flags & SceneFlag::InUse) Destroy(raider);
-            else if (!wingman && gMissionClock < 11990) gMissionClock = 11990;
+            else if (!wingman && gWorldSharedState.gMissionClock < 11990) gWorldSharedState.gMissionClock = 11990;
             else if (wingman && (wingman->flags & SceneFlag::InUse)) Destroy(wingman);
-            return gMissionEndState != 0;
+            return gScriptMissionState.missionEndState != 0;
         },
         2500));
     GetKeyDownTable()[0x2A] = 1;
     Key(0x10, 'Q');
     Turn();
     GetKeyDownTable()[0x2A] = 0;
-    ASSERT_TRUE(TurnsUntil([] { return gInFrontEnd != 0; }, 3000));
+    ASSERT_TRUE(TurnsUntil([] { return gPlatformState.gInFrontEnd != 0; }, 3000));
     EXPECT_EQ(gScriptCareer.captainSlot.played[1], -1);
-    EXPECT_NE(std::string(gMessageText).find("could not be saved"), std::string::npos) << gMessageText;
+    EXPECT_NE(std::string(gGuiSharedState.gMessageText).find("could not be saved"), std::string::npos)
+        << gGuiSharedState.gMessageText;
     // The roster steps to the next slot and back: nothing of the career is
     // lost, though none of it is on disk.
     FrontNextSlot();
@@ -593,9 +614,9 @@ void EndKey() {
 class WholeCareer : public WholeGame, public testing::WithParamInterface<int> {
 protected:
     void NewCaptainOnTheTimeline() {
-        ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Home; }, 20));
+        ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Home; }, 20));
         Key(28, 13);
-        ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Roster; }, 100));
+        ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Roster; }, 100));
         NewCaptainFromTheRoster("Vela Orr");
     }
     // The timeline's selection moved with Up and Down to a mission.
@@ -620,7 +641,7 @@ protected:
                                              "Raid6",  "Raider", "Picket", "Straggler"};
         ASSERT_TRUE(TurnsUntil(
             [] {
-                if (gMissionEndState != 0) return true;
+                if (gScriptMissionState.missionEndState != 0) return true;
                 bool flying = false;
                 for (const char *name : kBlack)
                     if (auto *o = static_cast<SceneItem *>(GetScriptSymbolValue(name));
@@ -628,23 +649,24 @@ protected:
                         dunDeleteSceneItem(o);
                         flying = true;
                     }
-                if (!flying) gMissionClock += 100;
+                if (!flying) gWorldSharedState.gMissionClock += 100;
                 return false;
             },
             2500))
             << "mission " << mission;
         Turn();
-        EXPECT_EQ(gGuiFullScreen, 1) << "mission " << mission;
+        EXPECT_EQ(gPresentState.gGuiFullScreen, 1) << "mission " << mission;
         EndKey();
         Turn();
         GetKeyDownTable()[0x2A] = 0;
         ASSERT_TRUE(TurnsUntil(
             [&] {
-                if (gFeed.pending[0] && feed->find(gFeed.pending) == std::string::npos) *feed += gFeed.pending;
-                return gInFrontEnd != 0;
+                if (gGuiSharedState.gFeed.pending[0] && feed->find(gGuiSharedState.gFeed.pending) == std::string::npos)
+                    *feed += gGuiSharedState.gFeed.pending;
+                return gPlatformState.gInFrontEnd != 0;
             },
             3000))
-            << "mission " << mission << " end state " << int(gMissionEndState);
+            << "mission " << mission << " end state " << int(gScriptMissionState.missionEndState);
     }
 };
 
@@ -666,27 +688,27 @@ TEST_P(WholeCareer, EverySampleMissionEndsByItsKeyAndComesBack) {
     for (const Leg &leg : kLegs) {
         SCOPED_TRACE(leg.mission);
         std::string open;
-        for (const TimelineNode *n = gTimelineOpen.first; n; n = n->next)
+        for (const TimelineNode *n = gGuiFrontState.gTimelineOpen.first; n; n = n->next)
             open += std::to_string(n->mission->index) + " ";
         ASSERT_TRUE(SelectByKeys(leg.mission)) << "open: " << open;
         Key(28, 13);
-        ASSERT_TRUE(TurnsUntil([] { return gInFrontEnd == 0; }, 20));
-        EXPECT_EQ(gCareerMission, leg.mission);
+        ASSERT_TRUE(TurnsUntil([] { return gPlatformState.gInFrontEnd == 0; }, 20));
+        EXPECT_EQ(gScriptMissionState.careerMission, leg.mission);
         std::string feed;
         FlyAndEnd(leg.mission, &feed);
         if (leg.debrief) {
             EXPECT_NE(feed.find(leg.debrief), std::string::npos) << feed;
         }
         if (leg.followOn) {
-            ASSERT_TRUE(TurnsUntil([] { return gInFrontEnd == 0; }, 100)) << "the follow-on mission";
-            EXPECT_EQ(gCareerMission, leg.followOn);
+            ASSERT_TRUE(TurnsUntil([] { return gPlatformState.gInFrontEnd == 0; }, 100)) << "the follow-on mission";
+            EXPECT_EQ(gScriptMissionState.careerMission, leg.followOn);
             FlyAndEnd(leg.followOn, &feed);
         }
         ASSERT_TRUE(TurnsUntil([] { return Screen() == "FrontTime"; }, 100));
         // The timeline drops keys for its first frames.
         for (int i = 0; i < 8; ++i) Turn();
         EXPECT_EQ(gScriptCareer.captainSlot.played[leg.mission], leg.success ? -1 : 0);
-        EXPECT_EQ(gQuit, 0);
+        EXPECT_EQ(gAppState.gQuit, 0);
     }
     EXPECT_EQ(gScriptCareer.captainSlot.played[5], -1);
     Stop();
@@ -714,7 +736,7 @@ protected:
     }
     // The screen's colour at a point: a palette index or a 16-bit colour.
     static uint32_t At(int x, int y) {
-        const Surface *s = TheDisplayMode.screen;
+        const Surface *s = gPlatformState.TheDisplayMode.screen;
         const uint8_t *row = s->pixels + size_t(y) * size_t(s->pitch);
         if (s->bytesPerPixel != 2) return row[x];
         uint16_t v;
@@ -724,13 +746,13 @@ protected:
     // Black, or at 16 bits as near it as a film's darkest space (a film
     // grown to twice its size has whole tiles of it).
     static bool Black(uint32_t v) {
-        if (TheDisplayMode.screen->bytesPerPixel != 2) return v == 0;
+        if (gPlatformState.TheDisplayMode.screen->bytesPerPixel != 2) return v == 0;
         return (v >> 11) <= 1 && ((v >> 5) & 63) <= 2 && (v & 31) <= 1;
     }
     // The distinct colours of the whole screen, and the tiles of 64 x 64
     // pixels that are all of one colour other than black.
     static std::pair<size_t, int> Colours() {
-        const Surface *s = TheDisplayMode.screen;
+        const Surface *s = gPlatformState.TheDisplayMode.screen;
         std::set<uint32_t> all;
         int plain = 0;
         for (int ty = 0; ty + 64 <= s->height; ty += 64)
@@ -747,7 +769,7 @@ protected:
     void Page(const char *name, bool frontEnd = true) {
         for (int i = 0; i < 10; ++i) Turn();
         const Size m = Mode();
-        ASSERT_EQ(TheDisplayMode.screen->width, m.width);
+        ASSERT_EQ(gPlatformState.TheDisplayMode.screen->width, m.width);
         ruvotest::SnapshotScreen(std::string(name) + "_" + std::to_string(m.width) + "x" + std::to_string(m.height) +
                                  "_" + std::to_string(m.depth));
         if (!frontEnd) return;
@@ -760,13 +782,13 @@ protected:
 TEST_P(FrontEndSizes, ThePagesAndTheDebriefingFillTheScreen) {
     const Size m = Mode();
     Start(m.depth, false, nullptr, m.option);
-    ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Home; }, 20));
+    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Home; }, 20));
     Page("home");
     // The exit arrow shows in its button wherever the layout puts the button.
     {
         GuiWindow *exit = guiLiveWindow(GetScriptSymbolValue("FExitButt"));
         ASSERT_NE(exit, nullptr);
-        FillRect(TheDisplayMode.screen, 0, exit->rect[0], exit->rect[1], exit->rect[2], exit->rect[3]);
+        FillRect(gPlatformState.TheDisplayMode.screen, 0, exit->rect[0], exit->rect[1], exit->rect[2], exit->rect[3]);
         guiDrawCornerArrow(exit);
         int lit = 0;
         for (int y = exit->rect[1]; y <= exit->rect[3]; ++y)
@@ -777,7 +799,7 @@ TEST_P(FrontEndSizes, ThePagesAndTheDebriefingFillTheScreen) {
     // with it: each button's black fill still shows near its right end.
     OnMouseMove(nullptr, m.width / 2, m.height / 2, 0);
     for (int i = 0; i < 4; ++i) Turn();
-    ASSERT_EQ(gGuiHotWindow, guiLiveWindow(GetScriptSymbolValue("FhScene")));
+    ASSERT_EQ(gGuiWidgetsState.gGuiHotWindow, guiLiveWindow(GetScriptSymbolValue("FhScene")));
     for (const char *name : {"FrRos", "FrAct", "FrCrd", "FrSys"}) {
         const GuiWindow *w = guiLiveWindow(GetScriptSymbolValue(name));
         ASSERT_NE(w, nullptr) << name;
@@ -787,24 +809,24 @@ TEST_P(FrontEndSizes, ThePagesAndTheDebriefingFillTheScreen) {
     ASSERT_TRUE(TurnsUntil([] { return Screen() == "OptionScreen"; }, 100));
     Page("options");
     Click("OptExit");
-    ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Home; }, 100));
+    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Home; }, 100));
     Click("FrCrd");
     ASSERT_TRUE(TurnsUntil([] { return Screen() == "FrontCredits"; }, 100));
     Page("credits");
     Click("CrdExit");
-    ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Home; }, 100));
+    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Home; }, 100));
     Click("FrRos");
-    ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Roster; }, 100));
+    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Roster; }, 100));
     Page("roster");
     NewCaptainFromTheRoster("Ansel Dray");
     Page("timeline");
     // The first mission: the raiders destroyed, the mission ended by the
     // end key, and its debriefing once its first words stand typed.
     Key(28, 13);
-    ASSERT_TRUE(TurnsUntil([] { return gInFrontEnd == 0; }, 10));
+    ASSERT_TRUE(TurnsUntil([] { return gPlatformState.gInFrontEnd == 0; }, 10));
     Turn();
     ASSERT_TRUE(DestroyTheRaiders());
-    ASSERT_TRUE(TurnsUntil([] { return gMissionEndState == 1; }, 300));
+    ASSERT_TRUE(TurnsUntil([] { return gScriptMissionState.missionEndState == 1; }, 300));
     GetKeyDownTable()[0x2A] = 1;
     Key(0x10, 'Q');
     Turn();
@@ -812,12 +834,13 @@ TEST_P(FrontEndSizes, ThePagesAndTheDebriefingFillTheScreen) {
     std::string feed;
     ASSERT_TRUE(TurnsUntil(
         [&] {
-            if (gFeed.pending[0] && feed.find(gFeed.pending) == std::string::npos) feed += gFeed.pending;
+            if (gGuiSharedState.gFeed.pending[0] && feed.find(gGuiSharedState.gFeed.pending) == std::string::npos)
+                feed += gGuiSharedState.gFeed.pending;
             return !guiFeedTyping() && feed.find("Both raiders") != std::string::npos;
         },
         1000));
     Page("mission01_debriefing", false);
-    ASSERT_TRUE(TurnsUntil([] { return gInFrontEnd != 0; }, 3000));
+    ASSERT_TRUE(TurnsUntil([] { return gPlatformState.gInFrontEnd != 0; }, 3000));
     Stop();
 }
 
@@ -828,23 +851,23 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FrontEndSizes, testing::Values(0, 1, 2));
 // the program end after its mission.
 TEST_F(WholeGame, OptionsAloneComeBackToTheFrontEndAfterAMission) {
     Start(8, false, "", "-nologos -w");
-    EXPECT_EQ(gInFrontEnd, 1);
-    EXPECT_EQ(gMissionFromCommandLine, 0);
-    ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Home; }, 20));
+    EXPECT_EQ(gPlatformState.gInFrontEnd, 1);
+    EXPECT_EQ(gScriptMissionState.missionFromCommandLine, 0);
+    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Home; }, 20));
     // The first mission, launched from the timeline of the slot as it is.
     Key(28, 13);
-    ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Roster; }, 100));
-    gCareerMission = 1;
-    gLaunchRequest = 1;
-    ASSERT_TRUE(TurnsUntil([] { return gInFrontEnd == 0; }, 20));
-    for (int press = 0; press < 4 && !gInFrontEnd; ++press) {
+    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Roster; }, 100));
+    gScriptMissionState.careerMission = 1;
+    gCoreState.frame.gLaunchRequest = 1;
+    ASSERT_TRUE(TurnsUntil([] { return gPlatformState.gInFrontEnd == 0; }, 20));
+    for (int press = 0; press < 4 && !gPlatformState.gInFrontEnd; ++press) {
         EndKey();
         Turn();
         GetKeyDownTable()[0x2A] = 0;
-        TurnsUntil([] { return gInFrontEnd != 0; }, 300);
+        TurnsUntil([] { return gPlatformState.gInFrontEnd != 0; }, 300);
     }
-    EXPECT_EQ(gInFrontEnd, 1);
-    EXPECT_EQ(gQuit, 0);
+    EXPECT_EQ(gPlatformState.gInFrontEnd, 1);
+    EXPECT_EQ(gAppState.gQuit, 0);
     Stop();
 }
 
@@ -952,10 +975,10 @@ INSTANTIATE_TEST_SUITE_P(Languages, StationLabels, testing::Values(0, 1, 2));
 // scan lines of a HUD coming up belong to the navigation station's view.
 TEST_F(WholeGame, AMissionOpensWithItsViewClear) {
     Start(8, false, "vek\\resource\\scripts\\missions\\mission01.scr");
-    ASSERT_EQ(StationId, 1);
+    ASSERT_EQ(gWorldSharedState.StationId, 1);
     for (int turn = 0; turn < 12; ++turn) {
         Turn();
-        const Surface *screen = TheDisplayMode.screen;
+        const Surface *screen = gPlatformState.TheDisplayMode.screen;
         int dashed = 0;
         for (int row : {38, 87, 121, 148, 172, 190, 207, 222, 234, 246, 256})
             for (int x = 0; x < 640; ++x) dashed += screen->pixels[size_t(row) * screen->pitch + x] == 64;
@@ -972,9 +995,9 @@ TEST_F(WholeGame, AMissionOpensWithItsViewClear) {
 // the home page, the roster and the timeline.
 TEST_F(WholeGame, TheMouseWorksInAWindow) {
     Start(8, false, nullptr, "-w -nologos");
-    ASSERT_EQ(FullScreenMode, 0);
-    ASSERT_EQ(CardMode, 0);
-    ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Home; }, 20));
+    ASSERT_EQ(gCoreState.options.FullScreenMode, 0);
+    ASSERT_EQ(gCoreState.options.CardMode, 0);
+    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Home; }, 20));
     const auto post = [](uint16_t type, int x, int y, uint32_t buttons) {
         OsMessage m{};
         m.type = type;
@@ -992,42 +1015,43 @@ TEST_F(WholeGame, TheMouseWorksInAWindow) {
         post(OSM_MOUSEMOVE, x, y, 0);
         Turn();
         Turn();
-        EXPECT_EQ(gMouse.x, x) << name;
-        EXPECT_EQ(gMouse.y, y) << name;
+        EXPECT_EQ(gPlatformState.gMouse.x, x) << name;
+        EXPECT_EQ(gPlatformState.gMouse.y, y) << name;
         post(OSM_LBUTTONDOWN, x, y, OS_MK_LBUTTON);
         Turn();
         post(OSM_LBUTTONUP, x, y, 0);
         Turn();
     };
     click("FrRos");
-    ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Roster; }, 100));
+    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Roster; }, 100));
     click("RosNew");
-    ASSERT_EQ(gFrontNameEntry, 1);
+    ASSERT_EQ(gGuiFrontState.gFrontNameEntry, 1);
     for (const char *c = "Tam Reyes"; *c; ++c) Key(30, *c);
     Key(28, 13);
     ASSERT_TRUE(TurnsUntil([] { return Screen() == "NewRostSlot"; }, 30));
     click("NRSArc");
-    ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Time && Screen() == "FrontTime"; }, 100));
+    ASSERT_TRUE(
+        TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Time && Screen() == "FrontTime"; }, 100));
     EXPECT_EQ(gScriptCareer.captainSlot.modeFlags & 3, 3) << "an arcade career";
     click("TimExit");
-    ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Roster; }, 100));
+    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Roster; }, 100));
     // A new captain on the slot that holds one asks first: No keeps the
     // captain, Yes starts the name of the one who takes the slot.
     click("RosNew");
     ASSERT_TRUE(TurnsUntil([] { return Screen() == "Confirm"; }, 30));
-    EXPECT_EQ(gFrontNameEntry, 0);
+    EXPECT_EQ(gGuiFrontState.gFrontNameEntry, 0);
     for (int i = 0; i < 4; ++i) Turn();
     Snapshot("confirm_new_captain");
     click("CnfCancel");
     ASSERT_TRUE(TurnsUntil([] { return Screen() == "FrontRoster"; }, 30));
     EXPECT_STREQ(gScriptCareer.captainSlot.name, "Tam Reyes");
-    EXPECT_EQ(gFrontNameEntry, 0);
+    EXPECT_EQ(gGuiFrontState.gFrontNameEntry, 0);
     EXPECT_EQ(gScriptCareer.captainNamed, 1);
     click("RosNew");
     ASSERT_TRUE(TurnsUntil([] { return Screen() == "Confirm"; }, 30));
     click("CnfOK");
     ASSERT_TRUE(TurnsUntil([] { return Screen() == "FrontRoster"; }, 30));
-    ASSERT_EQ(gFrontNameEntry, 1);
+    ASSERT_EQ(gGuiFrontState.gFrontNameEntry, 1);
     for (const char *c = "Ivo Sand"; *c; ++c) Key(30, *c);
     Key(28, 13);
     ASSERT_TRUE(TurnsUntil([] { return Screen() == "NewRostSlot"; }, 30));
@@ -1042,12 +1066,12 @@ TEST_F(WholeGame, TheMouseWorksInAWindow) {
 TEST_F(WholeGame, AMissionChosenOnTheTimelineByAClickStartsFromPlayChosen) {
     ASSERT_TRUE(SelectFullScreenDriver());
     Start();
-    ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Home; }, 20));
+    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Home; }, 20));
     Key(28, 13);
-    ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Roster; }, 100));
+    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Roster; }, 100));
     NewCaptainFromTheRoster("Rhea Lund");
     // The first mission as its end records it.
-    gCareerMission = 1;
+    gScriptMissionState.careerMission = 1;
     dunRecordMissionResult();
     dunRebuildAvailableMissions();
     guiMarkRedraw();
@@ -1056,41 +1080,41 @@ TEST_F(WholeGame, AMissionChosenOnTheTimelineByAClickStartsFromPlayChosen) {
     GuiWindow *open = guiLiveWindow(GetScriptSymbolValue("TimNew"));
     ASSERT_NE(open, nullptr);
     std::vector<int> rows;
-    for (const TimelineNode *n = gTimelineOpen.first; n; n = n->next) rows.push_back(n->mission->index);
+    for (const TimelineNode *n = gGuiFrontState.gTimelineOpen.first; n; n = n->next) rows.push_back(n->mission->index);
     ASSERT_EQ(rows, (std::vector<int>{2, 4, 6}));
     // The three fit: the list stands still wherever the pointer is.
-    EXPECT_EQ(gTimelineOpen.scrollY, 0);
-    const TimelineNode *drone = gTimelineOpen.first->next->next;
-    const int x = (drone->rect[0] + drone->rect[2]) / 2 + gTimelineOpen.originX;
-    const int y = (drone->rect[1] + drone->rect[3]) / 2 + gTimelineOpen.originY;
+    EXPECT_EQ(gGuiFrontState.gTimelineOpen.scrollY, 0);
+    const TimelineNode *drone = gGuiFrontState.gTimelineOpen.first->next->next;
+    const int x = (drone->rect[0] + drone->rect[2]) / 2 + gGuiFrontState.gTimelineOpen.originX;
+    const int y = (drone->rect[1] + drone->rect[3]) / 2 + gGuiFrontState.gTimelineOpen.originY;
     guiWindowRect(open, nullptr, nullptr);
     ASSERT_TRUE(x > open->rect[0] && x < open->rect[2] && y > open->rect[1] && y < open->rect[3])
         << x << "," << y << " in " << open->rect[0] << "," << open->rect[1] << "-" << open->rect[2] << ","
-        << open->rect[3] << "; extent " << gTimelineOpen.extentH << " origin " << gTimelineOpen.originY << " node "
-        << drone->rect[1] << "-" << drone->rect[3];
+        << open->rect[3] << "; extent " << gGuiFrontState.gTimelineOpen.extentH << " origin "
+        << gGuiFrontState.gTimelineOpen.originY << " node " << drone->rect[1] << "-" << drone->rect[3];
     ClickAt(x, y);
     ASSERT_EQ(FrontSelectedNode(), drone);
-    EXPECT_EQ(gCareerMission, 6);
-    EXPECT_EQ(gFrontPlayAvailable[0], 1);
-    EXPECT_EQ(gFrontScriptPresent, 1);
+    EXPECT_EQ(gScriptMissionState.careerMission, 6);
+    EXPECT_EQ(gGuiFrontState.gFrontPlayAvailable[0], 1);
+    EXPECT_EQ(gGuiFrontState.gFrontScriptPresent, 1);
     // On the screen: only the chosen card's name is in the highlight ink.
-    gTimelineBlink = 50;
+    gGuiFrontState.gTimelineBlink = 50;
     guiMarkRedraw();
     Turn();
-    const Surface &sc = *TheDisplayMode.screen;
-    for (const TimelineNode *n = gTimelineOpen.first; n; n = n->next) {
+    const Surface &sc = *gPlatformState.TheDisplayMode.screen;
+    for (const TimelineNode *n = gGuiFrontState.gTimelineOpen.first; n; n = n->next) {
         int highlight = 0;
         for (int py = n->rect[1]; py <= n->rect[3]; ++py)
             for (int px = n->rect[0]; px <= n->rect[2]; ++px)
-                highlight +=
-                    sc.pixels[size_t(py + gTimelineOpen.originY) * sc.pitch + px + gTimelineOpen.originX] == 251;
+                highlight += sc.pixels[size_t(py + gGuiFrontState.gTimelineOpen.originY) * sc.pitch + px +
+                                       gGuiFrontState.gTimelineOpen.originX] == 251;
         if (n == drone) EXPECT_GT(highlight, 20) << n->mission->name;
         else EXPECT_EQ(highlight, 0) << n->mission->name;
     }
     Click("TimPlayMN");
-    ASSERT_TRUE(TurnsUntil([] { return gInFrontEnd == 0; }, 20));
-    EXPECT_EQ(gCareerMission, 6);
-    EXPECT_EQ(gFrontStartMode, 1);
+    ASSERT_TRUE(TurnsUntil([] { return gPlatformState.gInFrontEnd == 0; }, 20));
+    EXPECT_EQ(gScriptMissionState.careerMission, 6);
+    EXPECT_EQ(gGuiFrontState.gFrontStartMode, 1);
     ASSERT_FALSE(gTitles.empty());
     EXPECT_NE(gTitles.back().find("Drone Run"), std::string::npos) << gTitles.back();
     Stop();
@@ -1127,9 +1151,9 @@ TEST_F(WholeGame, TheMouseWorksOnThe3DCard) {
     } restore;
     osSetRelativeMouseBackend(&card::kPointer);
     Start(16, false, nullptr, "-b -16 -nologos");
-    ASSERT_EQ(CardMode, 1);
-    ASSERT_EQ(DirectInputMouse, 0xFF);
-    ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Home; }, 20));
+    ASSERT_EQ(gCoreState.options.CardMode, 1);
+    ASSERT_EQ(gPlatformState.DirectInputMouse, 0xFF);
+    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Home; }, 20));
     const auto click = [](const char *name) {
         GuiWindow *w = guiLiveWindow(GetScriptSymbolValue(name));
         ASSERT_NE(w, nullptr) << name;
@@ -1138,35 +1162,37 @@ TEST_F(WholeGame, TheMouseWorksOnThe3DCard) {
         card::gPointer.y = (w->rect[1] + w->rect[3]) / 2;
         Turn();
         Turn();
-        EXPECT_EQ(gMouse.x, card::gPointer.x) << name;
-        EXPECT_EQ(gMouse.y, card::gPointer.y) << name;
+        EXPECT_EQ(gPlatformState.gMouse.x, card::gPointer.x) << name;
+        EXPECT_EQ(gPlatformState.gMouse.y, card::gPointer.y) << name;
         card::gPointer.left = true;
         Turn();
         card::gPointer.left = false;
         Turn();
     };
     click("FrRos");
-    ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Roster; }, 100));
+    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Roster; }, 100));
     click("RosNew");
-    ASSERT_EQ(gFrontNameEntry, 1);
+    ASSERT_EQ(gGuiFrontState.gFrontNameEntry, 1);
     for (const char *c = "Ilse Varn"; *c; ++c) Key(30, *c);
     Key(28, 13);
     ASSERT_TRUE(TurnsUntil([] { return Screen() == "NewRostSlot"; }, 30));
     click("NRSSim");
-    ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Time && Screen() == "FrontTime"; }, 100));
+    ASSERT_TRUE(
+        TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Time && Screen() == "FrontTime"; }, 100));
     click("TimExit");
-    ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Roster; }, 100));
+    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Roster; }, 100));
     // The captain's slot opens the timeline again.
     click("RosSlot");
-    ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Time && Screen() == "FrontTime"; }, 100));
+    ASSERT_TRUE(
+        TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Time && Screen() == "FrontTime"; }, 100));
     click("TimExit");
-    ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Roster; }, 100));
+    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Roster; }, 100));
     click("RosExit");
-    ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Home; }, 100));
+    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Home; }, 100));
     Stop();
     osSetRelativeMouseBackend(nullptr);
     // The next test finds the default driver again.
-    CardMode = 0;
+    gCoreState.options.CardMode = 0;
     SelectFullScreenDriver();
 }
 
@@ -1190,7 +1216,7 @@ TEST_F(WholeGame, TheGameEndsWithinASecondOfTheCloseRequest) {
         SCOPED_TRACE(way.what);
         ASSERT_TRUE(SelectFullScreenDriver());
         Start();
-        ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Home; }, 20));
+        ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Home; }, 20));
         Turn();
         // From here the counter moves only as the game sleeps.
         SetFrameSleeper([](uint32_t ms) { ruvotest::gHeadlessTicks += uint64_t(ms) * 100; });
@@ -1207,12 +1233,12 @@ TEST_F(WholeGame, TheGameEndsWithinASecondOfTheCloseRequest) {
 // back.
 TEST_F(WholeGame, AClickOnAnOptionToggleStepsIt) {
     Start();
-    ASSERT_TRUE(TurnsUntil([] { return gFrontPage == FrontPage::Home; }, 20));
+    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Home; }, 20));
     Click("FrSys");
     ASSERT_TRUE(TurnsUntil([] { return Screen() == "OptionScreen"; }, 100));
     for (const char *name : {"subtitles", "nebula", "still_dialogue"}) {
         const OptionRecord *o = nullptr;
-        for (const OptionRecord *r = gOptions; r->name; ++r)
+        for (const OptionRecord *r = gGuiFrontState.options.rows; r->name; ++r)
             if (!std::strcmp(r->name, name)) o = r;
         ASSERT_NE(o, nullptr) << name;
         const float before = o->value;
@@ -1226,7 +1252,7 @@ TEST_F(WholeGame, AClickOnAnOptionToggleStepsIt) {
 
 // Pixels of a palette range in a rectangle of the 8-bit screen.
 int CountColours(const int16_t rect[4], int low, int high) {
-    const Surface *screen = TheDisplayMode.screen;
+    const Surface *screen = gPlatformState.TheDisplayMode.screen;
     int n = 0;
     for (int y = std::max<int>(rect[1], 0); y <= rect[3] && y < screen->height; ++y)
         for (int x = std::max<int>(rect[0], 0); x <= rect[2] && x < screen->width; ++x) {
@@ -1251,10 +1277,10 @@ TEST_F(WholeGame, AMissionLoopingWithoutAWaitLeavesTheFramesRunning) {
     root = std::make_unique<ruvotest::SampleRoot>(std::vector<std::string>{"vek/resource/scripts/missions/spin.scr"});
     std::ofstream("vek/resource/scripts/missions/spin.scr") << "VAR Spins\r\nSpin:\r\nADD Spins 1\r\nBRA Spin\r\n";
     Start(8, false, "vek\\resource\\scripts\\missions\\spin.scr");
-    ASSERT_EQ(gInFrontEnd, 0);
-    const uint32_t frames = dunFrameCounter;
+    ASSERT_EQ(gPlatformState.gInFrontEnd, 0);
+    const uint32_t frames = gCoreState.frame.dunFrameCounter;
     for (int i = 0; i < 10; ++i) Turn();
-    EXPECT_EQ(dunFrameCounter, frames + 10);
+    EXPECT_EQ(gCoreState.frame.dunFrameCounter, frames + 10);
     ScriptSymbol *spins = FindScriptSymbol("Spins");
     ASSERT_NE(spins, nullptr);
     // Each cut turn went on from where the last one stopped.
@@ -1273,25 +1299,25 @@ TEST_F(WholeGame, AMissionLoopingWithoutAWaitLeavesTheFramesRunning) {
 // without leaving the game.
 TEST_F(WholeGame, TheLoadTestLaunchesAndEndsMissionsOverAndOver) {
     Start(8, false, "vek\\resource\\scripts\\missions\\no such mission.scr");
-    optLoadTest = 0xFF;
-    ASSERT_EQ(gInFrontEnd, 1);
-    EXPECT_EQ(gMissionFromCommandLine, 0);
+    gCoreState.options.optLoadTest = 0xFF;
+    ASSERT_EQ(gPlatformState.gInFrontEnd, 1);
+    EXPECT_EQ(gScriptMissionState.missionFromCommandLine, 0);
     for (int cycle = 0; cycle < 2; ++cycle) {
-        ASSERT_TRUE(TurnsUntil([] { return gInFrontEnd == 0; }, 100)) << cycle;
-        ASSERT_TRUE(TurnsUntil([] { return gInFrontEnd == 1; }, 100)) << cycle;
-        EXPECT_EQ(gQuit, 0) << cycle;
+        ASSERT_TRUE(TurnsUntil([] { return gPlatformState.gInFrontEnd == 0; }, 100)) << cycle;
+        ASSERT_TRUE(TurnsUntil([] { return gPlatformState.gInFrontEnd == 1; }, 100)) << cycle;
+        EXPECT_EQ(gAppState.gQuit, 0) << cycle;
     }
     Stop();
 }
 
 TEST_F(WholeGame, TheFirstMissionFlownFromTheNavigationStationsKeys) {
     Start(8, false, "vek\\resource\\scripts\\missions\\mission01.scr");
-    ASSERT_EQ(gInFrontEnd, 0);
+    ASSERT_EQ(gPlatformState.gInFrontEnd, 0);
     EXPECT_EQ(Screen(), "COM");
     // The raider's attack would cross this flight: it keeps its class's
     // default orders, which hold it where the mission puts it.
     if (auto *raider = static_cast<SceneItem *>(GetScriptSymbolValue("Enemy"))) dunai_DefaultOrders(raider);
-    SceneItem *ship = dunPlayerShip;
+    SceneItem *ship = gWorldObjectsState.dunPlayerShip;
     auto *station = static_cast<SceneItem *>(GetScriptSymbolValue("Station"));
     ASSERT_TRUE(ship && ship->sim && station && station->sim);
     Sim &s = *ship->sim;
@@ -1340,13 +1366,13 @@ TEST_F(WholeGame, TheFirstMissionFlownFromTheNavigationStationsKeys) {
 
     // The captain leaves the briefing at once (Esc); the opening cut to the
     // raider runs first; then F2 takes the seat at the navigation station.
-    ASSERT_TRUE(turnsUntil([] { return gBriefingOpen != 0; }, 20));
+    ASSERT_TRUE(turnsUntil([] { return gScriptInterpState.briefingOpen != 0; }, 20));
     press(0x01);
-    EXPECT_EQ(gBriefingOpen, 0);
+    EXPECT_EQ(gScriptInterpState.briefingOpen, 0);
     turns(100);
     press(kF2);
     EXPECT_EQ(Screen(), "NAV");
-    EXPECT_EQ(StationId, 2);
+    EXPECT_EQ(gWorldSharedState.StationId, 2);
     EXPECT_NEAR(range(), 3000000.0, 1.0);
 
     // Throttle up: 5,000 a press, and the ship gathers way towards the
@@ -1412,7 +1438,7 @@ TEST_F(WholeGame, TheFirstMissionFlownFromTheNavigationStationsKeys) {
     const double atUndock = range();
     turns(20);
     EXPECT_GT(range(), atUndock + 1000.0);
-    EXPECT_EQ(gMissionEndState, 0) << "all within the mission's two minutes";
+    EXPECT_EQ(gScriptMissionState.missionEndState, 0) << "all within the mission's two minutes";
 
     // The raider's hail waits on the station's arm, which holds the end of
     // the flight back: the captain answers it first.
@@ -1420,10 +1446,10 @@ TEST_F(WholeGame, TheFirstMissionFlownFromTheNavigationStationsKeys) {
     ASSERT_TRUE(turnsUntil(
         [&] {
             answered = answered || Answer();
-            return answered || !gGuiComArmOpen;
+            return answered || !gGuiWidgetsState.gGuiComArmOpen;
         },
         200));
-    ASSERT_TRUE(turnsUntil([] { return !gGuiComArmOpen; }, 600));
+    ASSERT_TRUE(turnsUntil([] { return !gGuiWidgetsState.gGuiComArmOpen; }, 600));
 
     // Shift+Q ends the flight, a second Shift+Q leaves the mission; started
     // from the command line, the game then quits.
@@ -1433,9 +1459,9 @@ TEST_F(WholeGame, TheFirstMissionFlownFromTheNavigationStationsKeys) {
         keys[0x2A] = 0;
     };
     endKey();
-    EXPECT_EQ(gMissionEndState, 1);
+    EXPECT_EQ(gScriptMissionState.missionEndState, 1);
     endKey();
-    ASSERT_TRUE(turnsUntil([] { return gQuit != 0; }, 3000));
+    ASSERT_TRUE(turnsUntil([] { return gAppState.gQuit != 0; }, 3000));
     Stop();
 }
 
@@ -1447,36 +1473,44 @@ TEST_F(WholeGame, TheFirstMissionFlownFromTheNavigationStationsKeys) {
 // the SUCCESS road with the status panel's total stored as the score.
 TEST_F(WholeGame, TheFirstMissionsBriefingObjectivesDialogueAndItsEnd) {
     Start(8, false, "vek\\resource\\scripts\\missions\\mission01.scr");
-    ASSERT_EQ(gInFrontEnd, 0);
-    auto pending = [] { return std::string(gFeed.pending); };
-    const bool briefed =
-        TurnsUntil([&] { return gBriefingOpen && pending().find("raider has been sighted") != std::string::npos; }, 50);
-    ASSERT_TRUE(briefed) << int(gBriefingOpen) << " [" << pending() << "] " << gBriefingSection;
+    ASSERT_EQ(gPlatformState.gInFrontEnd, 0);
+    auto pending = [] { return std::string(gGuiSharedState.gFeed.pending); };
+    const bool briefed = TurnsUntil(
+        [&] {
+            return gScriptInterpState.briefingOpen && pending().find("raider has been sighted") != std::string::npos;
+        },
+        50);
+    ASSERT_TRUE(briefed) << int(gScriptInterpState.briefingOpen) << " [" << pending() << "] "
+                         << gScriptBriefingState.briefingSection;
     EXPECT_EQ(Screen(), "COM");
-    EXPECT_EQ(dunFrozen, 1);
-    EXPECT_EQ(gBriefingSection, 1);
+    EXPECT_EQ(gCoreState.frame.dunFrozen, 1);
+    EXPECT_EQ(gScriptBriefingState.briefingSection, 1);
     // The first section's film plays in the command station's view.
-    EXPECT_EQ(gBriefingVideoShowing, 1);
-    EXPECT_NE(gBriefingVideo, nullptr);
+    EXPECT_EQ(gScriptBriefingState.briefingVideoShowing, 1);
+    EXPECT_NE(gScriptBriefingState.briefingVideo, nullptr);
     // Next: the second section's text.
     guiResetTextFeed();
-    gBriefingSkip = 1;
+    gScriptBriefingState.briefingSkip = 1;
     ASSERT_TRUE(TurnsUntil(
-        [&] { return gBriefingSection == 2 && pending().find("wingman Merlin") != std::string::npos; }, 200));
-    EXPECT_EQ(gBriefingVideoShowing, 0) << "the next section closes the film";
+        [&] {
+            return gScriptBriefingState.briefingSection == 2 && pending().find("wingman Merlin") != std::string::npos;
+        },
+        200));
+    EXPECT_EQ(gScriptBriefingState.briefingVideoShowing, 0) << "the next section closes the film";
     // Back: the first section again.
     guiResetTextFeed();
-    gBriefingSkip = gBriefingBack = 1;
-    ASSERT_TRUE(
-        TurnsUntil([&] { return gBriefingSection == 1 && pending().find("sighted") != std::string::npos; }, 200));
+    gScriptBriefingState.briefingSkip = gScriptBriefingState.briefingBack = 1;
+    ASSERT_TRUE(TurnsUntil(
+        [&] { return gScriptBriefingState.briefingSection == 1 && pending().find("sighted") != std::string::npos; },
+        200));
     // Then it plays to its end: the objectives open and the world goes on.
-    ASSERT_TRUE(TurnsUntil([] { return gBriefingOpen == 0; }, 1500));
-    EXPECT_EQ(gObjectivesOpen, 1);
-    EXPECT_EQ(dunFrozen, 0);
+    ASSERT_TRUE(TurnsUntil([] { return gScriptInterpState.briefingOpen == 0; }, 1500));
+    EXPECT_EQ(gGuiWidgetsState.gObjectivesOpen, 1);
+    EXPECT_EQ(gCoreState.frame.dunFrozen, 0);
     Turn();
     Snapshot("mission01_objectives");
     // The panel fills the view: the open objective's marker and its title.
-    GuiWindow *view = gGuiMainView;
+    GuiWindow *view = gGuiWidgetsState.gGuiMainView;
     ASSERT_NE(view, nullptr);
     EXPECT_GT(CountColours(view->rect, 159, 159) + CountColours(view->rect, 151, 151), 20);
     EXPECT_GT(CountColours(view->rect, 166, 166), 100) << "the title bar";
@@ -1484,7 +1518,8 @@ TEST_F(WholeGame, TheFirstMissionsBriefingObjectivesDialogueAndItsEnd) {
     // subtitles while the objectives show.
     std::string feed;
     auto typed = [&] {
-        if (gFeed.pending[0] && feed.find(gFeed.pending) == std::string::npos) feed += gFeed.pending;
+        if (gGuiSharedState.gFeed.pending[0] && feed.find(gGuiSharedState.gFeed.pending) == std::string::npos)
+            feed += gGuiSharedState.gFeed.pending;
     };
     // The panel shows for its ten seconds (the opening cut to the raider,
     // which would close it, waits for the flight's clock).
@@ -1492,8 +1527,8 @@ TEST_F(WholeGame, TheFirstMissionsBriefingObjectivesDialogueAndItsEnd) {
     ASSERT_TRUE(TurnsUntil(
         [&] {
             typed();
-            shownTurns += gObjectivesOpen;
-            return gObjectivesOpen == 0;
+            shownTurns += gGuiWidgetsState.gObjectivesOpen;
+            return gGuiWidgetsState.gObjectivesOpen == 0;
         },
         150));
     EXPECT_GE(shownTurns, 95);
@@ -1507,9 +1542,9 @@ TEST_F(WholeGame, TheFirstMissionsBriefingObjectivesDialogueAndItsEnd) {
     EXPECT_NE(feed.find("Wingman - Raider closing fast. Take it out, Captain."), std::string::npos) << feed;
     // The raider hails ten seconds in; the captain answers, and the answer
     // is the checkpoint.
-    ASSERT_TRUE(TurnsUntil([] { return gDialogueChoices != nullptr; }, 600));
+    ASSERT_TRUE(TurnsUntil([] { return gScriptDialogueState.dialogueChoices != nullptr; }, 600));
     ASSERT_TRUE(Answer());
-    ASSERT_TRUE(TurnsUntil([] { return Var("Reply") == 1 && gDialogueRunning == 0; }, 400));
+    ASSERT_TRUE(TurnsUntil([] { return Var("Reply") == 1 && gScriptDialogueState.dialogueRunning == 0; }, 400));
     Turn();
     EXPECT_NE(FileText("vek/slot_d0.sav").find(":1_0_1 Kestrel hailed\n"), std::string::npos);
 
@@ -1523,42 +1558,42 @@ TEST_F(WholeGame, TheFirstMissionsBriefingObjectivesDialogueAndItsEnd) {
     // break-up is built, its removal is posted as the break-up would.
     if (raider->flags & SceneFlag::InUse) dunMsgPost(raider->receiverId, raider->receiverId, 0, MsgRemove, 0, nullptr);
     ASSERT_TRUE(TurnsUntil([] { return dunTestObjectiveState(0, ObjectiveState::Done); }, 100));
-    EXPECT_EQ(gMissionEndState, 0);
+    EXPECT_EQ(gScriptMissionState.missionEndState, 0);
     // Its wingman comes two minutes into the flight (the clock moved on to
     // it here): its objective shows, and its destruction wins the mission.
-    gMissionClock = 11990;
+    gWorldSharedState.gMissionClock = 11990;
     ASSERT_TRUE(TurnsUntil([] { return GetScriptSymbolValue("Merlin") != nullptr; }, 10));
     auto *wingman = static_cast<SceneItem *>(GetScriptSymbolValue("Merlin"));
     ASSERT_TRUE(wingman && wingman->sim);
-    EXPECT_TRUE(gObjectives[1].shown);
+    EXPECT_TRUE(gScriptMissionState.objectives[1].shown);
     Destroy(wingman);
     Turn();
     if (wingman->flags & SceneFlag::InUse)
         dunMsgPost(wingman->receiverId, wingman->receiverId, 0, MsgRemove, 0, nullptr);
-    ASSERT_TRUE(TurnsUntil([] { return gMissionEndState == 1; }, 1000));
-    EXPECT_EQ(dunMissionSuccess, 0xFF);
-    EXPECT_EQ(gMissionOutcome, 0);
+    ASSERT_TRUE(TurnsUntil([] { return gScriptMissionState.missionEndState == 1; }, 1000));
+    EXPECT_EQ(gWorldSharedState.dunMissionSuccess, 0xFF);
+    EXPECT_EQ(gScriptMissionState.missionOutcome, 0);
     EXPECT_TRUE(dunTestObjectiveState(0, ObjectiveState::Done));
     EXPECT_TRUE(dunTestObjectiveState(1, ObjectiveState::Done));
-    EXPECT_EQ(gScriptPrompt.slot, 0) << "the prompt is switched off";
+    EXPECT_EQ(gScriptDialogueState.scriptPrompt.slot, 0) << "the prompt is switched off";
     // The end view (the event camera's full-screen view of the player's
     // ship, taken here directly as the module that gives it is still to
     // come) shows the status panel; its total is the score.
     guiEnterFullScreen();
-    gMissionScore = -1;
+    gScriptMissionState.missionScore = -1;
     Turn();
     Turn();
     Snapshot("mission01_status");
-    const int32_t total = gMissionScore;
-    EXPECT_GT(CountColours(gGuiMainView->rect, 88, 88), 100) << "the done objective's line";
+    const int32_t total = gScriptMissionState.missionScore;
+    EXPECT_GT(CountColours(gGuiWidgetsState.gGuiMainView->rect, 88, 88), 100) << "the done objective's line";
     EXPECT_EQ(total, ComputeMissionScore());
     // The objectives' 500 and 300, the two raiders' SHIP_SCORE 100 each, the
     // time bonus.
-    EXPECT_EQ(total, 500 + 300 + 2 * 100 + MissionTimeBonus(36000, gMissionClock, 5));
+    EXPECT_EQ(total, 500 + 300 + 2 * 100 + MissionTimeBonus(36000, gWorldSharedState.gMissionClock, 5));
     // Shift+Q ends the flight, a second leaves the mission; the stored score
     // is the panel's total.
     LeaveByEndKey();
-    ASSERT_TRUE(TurnsUntil([] { return gQuit != 0; }, 3000));
+    ASSERT_TRUE(TurnsUntil([] { return gAppState.gQuit != 0; }, 3000));
     EXPECT_EQ(gScriptCareer.careerState.word[StateWord::Score], total);
     EXPECT_EQ(gScriptCareer.careerState.word[StateWord::Success], -1);
     Stop();
@@ -1574,23 +1609,33 @@ TEST_F(WholeGame, TheFirstMissionsHailAnsweredFromTheNavigationStationAndClicksA
     Start(8, false, "vek\\resource\\scripts\\missions\\mission01.scr");
     auto *raider = static_cast<SceneItem *>(GetScriptSymbolValue("Enemy"));
     auto *station = static_cast<SceneItem *>(GetScriptSymbolValue("Station"));
-    ASSERT_TRUE(raider && station && dunPlayerShip);
+    ASSERT_TRUE(raider && station && gWorldObjectsState.dunPlayerShip);
     // The raider's attack would end the mission early: it keeps its class's
     // default orders.
     dunai_DefaultOrders(raider);
-    ASSERT_TRUE(TurnsUntil([] { return gBriefingOpen != 0; }, 20));
+    ASSERT_TRUE(TurnsUntil([] { return gScriptInterpState.briefingOpen != 0; }, 20));
     Key(0x01);
     // The opening cut to the raider runs first; the raider hails on the
     // command station's arm.
-    ASSERT_TRUE(TurnsUntil([] { return gMissionClock > 300 && !gCinematicView && !gGuiFullScreen; }, 400));
-    ASSERT_TRUE(TurnsUntil([] { return gComArmShown && Screen() == "COM"; }, 1500));
+    ASSERT_TRUE(TurnsUntil(
+        [] {
+            return gWorldSharedState.gMissionClock > 300 && !gPresentState.gCinematicView &&
+                   !gPresentState.gGuiFullScreen;
+        },
+        400));
+    ASSERT_TRUE(TurnsUntil([] { return gGuiCockpitState.gComArmShown && Screen() == "COM"; }, 1500));
     constexpr int kF1 = 0x3B, kF2 = 0x3C, kF3 = 0x3D, kF4 = 0x3E, kT = 0x14;
     // The captain takes the navigation station: the arm goes with the
     // switch and comes out there with the hail still waiting.
     Key(kF2);
     Turn();
     ASSERT_EQ(Screen(), "NAV");
-    ASSERT_TRUE(TurnsUntil([] { return gDialogueChoices != nullptr && gComArmShown && gGuiChoicesShown; }, 300));
+    ASSERT_TRUE(TurnsUntil(
+        [] {
+            return gScriptDialogueState.dialogueChoices != nullptr && gGuiCockpitState.gComArmShown &&
+                   gGuiCockpitState.gGuiChoicesShown;
+        },
+        300));
     // Nearest first: the raider (tens of kilometres) before the station.
     const auto rowsNearestFirst = [&](const char *first, const char *second) {
         Turn();
@@ -1616,7 +1661,7 @@ TEST_F(WholeGame, TheFirstMissionsHailAnsweredFromTheNavigationStationAndClicksA
     };
     const auto weapons = [] {
         std::vector<Held> held;
-        for (const Weapon *w = dunPlayerShip->sim->weapons; w; w = w->next)
+        for (const Weapon *w = gWorldObjectsState.dunPlayerShip->sim->weapons; w; w = w->next)
             held.push_back({{w->rounds[0], w->rounds[1], w->rounds[2]}, w->charge, w->reloadTimer});
         return held;
     };
@@ -1635,17 +1680,17 @@ TEST_F(WholeGame, TheFirstMissionsHailAnsweredFromTheNavigationStationAndClicksA
     } buttons[] = {{kF2, "NAV", "NavButt4"}, {kF3, "WEP", "WEPBotR1"}, {kF4, "ENG", "ENGSys"}, {kF1, "COM", "AlienBt"}};
     for (const auto &b : buttons) {
         Key(b.key);
-        ASSERT_TRUE(TurnsUntil([&] { return Screen() == b.screen && !VideoPlaying; }, 50)) << b.screen;
+        ASSERT_TRUE(TurnsUntil([&] { return Screen() == b.screen && !gPlatformState.VideoPlaying; }, 50)) << b.screen;
         if (Screen() == "WEP") rowsNearestFirst("CdW0", "CdW1");
         for (int i = 0; i < 30; ++i) Turn();  // a reload of the last shot ends
         const std::vector<Held> before = weapons();
         Click(b.button);
         EXPECT_FALSE(fired(before, weapons())) << "a click on " << b.button << " at " << b.screen;
     }
-    EXPECT_EQ(gAlienDevice, 0xFF) << "the click was the button's";
+    EXPECT_EQ(gScriptMissionState.alienDevice, 0xFF) << "the click was the button's";
     // Over the view of space the button is the fire key.
     Key(kF2);
-    ASSERT_TRUE(TurnsUntil([] { return Screen() == "NAV" && !VideoPlaying; }, 50));
+    ASSERT_TRUE(TurnsUntil([] { return Screen() == "NAV" && !gPlatformState.VideoPlaying; }, 50));
     for (int i = 0; i < 30; ++i) Turn();
     const std::vector<Held> before = weapons();
     ClickAt(320, 168);
@@ -1653,10 +1698,10 @@ TEST_F(WholeGame, TheFirstMissionsHailAnsweredFromTheNavigationStationAndClicksA
 
     // Standing up from the command station: its film, no station, frozen.
     Key(kF1);
-    ASSERT_TRUE(TurnsUntil([] { return Screen() == "COM" && !VideoPlaying; }, 50));
+    ASSERT_TRUE(TurnsUntil([] { return Screen() == "COM" && !gPlatformState.VideoPlaying; }, 50));
     Click("COMQuit");
     EXPECT_NE(std::string(VideoLastName()).find("cmdstd.smk"), std::string::npos) << VideoLastName();
-    EXPECT_EQ(StationId, 0);
+    EXPECT_EQ(gWorldSharedState.StationId, 0);
     EXPECT_EQ(Screen(), "CMDStand");
     Stop();
 }
@@ -1667,9 +1712,9 @@ TEST_F(WholeGame, TheFirstMissionsHailAnsweredFromTheNavigationStationAndClicksA
 // counters and SCORE.
 TEST_F(WholeGame, ACheckpointSavedBeforeTheShipIsLostIsRestoredThroughTheChooser) {
     Start(8, false, "vek\\resource\\scripts\\missions\\mission01.scr");
-    ASSERT_TRUE(TurnsUntil([] { return gBriefingOpen != 0; }, 50));
+    ASSERT_TRUE(TurnsUntil([] { return gScriptInterpState.briefingOpen != 0; }, 50));
     Key(0x01);  // Esc leaves the briefing
-    ASSERT_TRUE(TurnsUntil([] { return gDialogueChoices != nullptr; }, 1000));
+    ASSERT_TRUE(TurnsUntil([] { return gScriptDialogueState.dialogueChoices != nullptr; }, 1000));
     // The captain answers on the command station: the one speaker waiting
     // is chosen at once, and the pointer rests on the first reply button.
     if (Screen() != "COM") {
@@ -1678,7 +1723,7 @@ TEST_F(WholeGame, ACheckpointSavedBeforeTheShipIsLostIsRestoredThroughTheChooser
         Turn();
     }
     ASSERT_EQ(Screen(), "COM");
-    ASSERT_TRUE(TurnsUntil([] { return gGuiChoicesShown != 0; }, 50));
+    ASSERT_TRUE(TurnsUntil([] { return gGuiCockpitState.gGuiChoicesShown != 0; }, 50));
     GuiWindow *reply = guiLiveWindow(GetScriptSymbolValue("CmComButA"));
     ASSERT_NE(reply, nullptr);
     const int rx = (reply->rect[0] + reply->rect[2]) / 2, ry = (reply->rect[1] + reply->rect[3]) / 2;
@@ -1691,70 +1736,72 @@ TEST_F(WholeGame, ACheckpointSavedBeforeTheShipIsLostIsRestoredThroughTheChooser
     Turn();
     // What the flight changed before the checkpoint: a beam's charge spent,
     // the objective's worth, the score.
-    Weapon *beam = dunPlayerShip->sim->weapons;
+    Weapon *beam = gWorldObjectsState.dunPlayerShip->sim->weapons;
     ASSERT_TRUE(beam && beam->next);
     beam->charge = 3.0f;
     beam->next->charge = 7.0f;
-    gObjectives[0].score = 777;
-    gMissionScore = 42;
+    gScriptMissionState.objectives[0].score = 777;
+    gScriptMissionState.missionScore = 42;
     // Its release answers.
     OnLeftButtonUp(nullptr, rx, ry, 0);
-    ASSERT_TRUE(TurnsUntil([] { return Var("Reply") == 1 && gDialogueRunning == 0; }, 400));
+    ASSERT_TRUE(TurnsUntil([] { return Var("Reply") == 1 && gScriptDialogueState.dialogueRunning == 0; }, 400));
     // The save follows the answer in the same turn.
     const int32_t turnsAtSave = Var("Turns"), clockAtSave = Var("MISSTIME");
     EXPECT_GT(clockAtSave, 1000);
     Turn();
     // The ship is lost; the mission ends and the game quits.
-    Destroy(dunPlayerShip);
-    ASSERT_TRUE(TurnsUntil([] { return gMissionEndState != 0; }, 2000));
+    Destroy(gWorldObjectsState.dunPlayerShip);
+    ASSERT_TRUE(TurnsUntil([] { return gScriptMissionState.missionEndState != 0; }, 2000));
     LeaveByEndKey();
-    ASSERT_TRUE(TurnsUntil([] { return gQuit != 0; }, 3000));
+    ASSERT_TRUE(TurnsUntil([] { return gAppState.gQuit != 0; }, 3000));
     Stop();
     // The slot is a career's: a start from the command line writes no
     // captain record, and one found missing makes the slot new, which
     // clears its checkpoints.
-    gMissionFromCommandLine = 0;
+    gScriptMissionState.missionFromCommandLine = 0;
     dunWriteCaptainSlot();
 
     // The mission again, from its checkpoint.
     Start(8, false, "vek\\resource\\scripts\\missions\\mission01.scr");
-    ASSERT_TRUE(TurnsUntil([] { return gBriefingOpen != 0; }, 50));
+    ASSERT_TRUE(TurnsUntil([] { return gScriptInterpState.briefingOpen != 0; }, 50));
     Key(0x01);
     Turn();
-    beam = dunPlayerShip->sim->weapons;
+    beam = gWorldObjectsState.dunPlayerShip->sim->weapons;
     EXPECT_EQ(beam->charge, 50.0f) << "a fresh start";
-    EXPECT_EQ(gObjectives[0].score, 500);
+    EXPECT_EQ(gScriptMissionState.objectives[0].score, 500);
     int32_t ids[8];
     char titles[8][kSaveTitleBytes];
-    ASSERT_EQ(dunListSaveGames(gCurrentMission, gScriptCareer.careerState.word[StateWord::Slot], ids, titles, 8), 2);
+    ASSERT_EQ(dunListSaveGames(gWorldSharedState.gCurrentMission, gScriptCareer.careerState.word[StateWord::Slot], ids,
+                               titles, 8),
+              2);
     EXPECT_EQ(ids[1], 1);
     EXPECT_STREQ(titles[1], " Kestrel hailed");
     // The chooser waits on the command station; the checkpoint's row is
     // found under the mouse and clicked.
-    ASSERT_TRUE(TurnsUntil([] { return gGuiSaveListOpen != 0; }, 50));
+    ASSERT_TRUE(TurnsUntil([] { return gGuiWidgetsState.gGuiSaveListOpen != 0; }, 50));
     EXPECT_EQ(Screen(), "COM");
     GuiWindow *chooser = guiLiveWindow(GetScriptSymbolValue("SPoint"));
     ASSERT_NE(chooser, nullptr);
     int rowX = -1, rowY = -1;
     for (int y = chooser->rect[1]; y <= chooser->rect[3] && rowX < 0; ++y)
         for (int x = chooser->rect[0]; x <= chooser->rect[2] && rowX < 0; x += 4) {
-            gMouse.x = int16_t(x);
-            gMouse.y = int16_t(y);
+            gPlatformState.gMouse.x = int16_t(x);
+            gPlatformState.gMouse.y = int16_t(y);
             chooser->draw(chooser);
-            if (gGuiSaveChosen == 1) rowX = x, rowY = y;
+            if (gGuiWidgetsState.gGuiSaveChosen == 1) rowX = x, rowY = y;
         }
     ASSERT_GE(rowX, 0);
     ClickAt(rowX, rowY);
-    EXPECT_FALSE(gGuiSaveListOpen);
+    EXPECT_FALSE(gGuiWidgetsState.gGuiSaveListOpen);
     EXPECT_EQ(Var("Turns"), turnsAtSave) << "saved as the hail was answered";
     EXPECT_EQ(Var("MISSTIME"), clockAtSave);
     EXPECT_EQ(Var("Hailed"), 1);
     EXPECT_EQ(Var("Reply"), 1);
-    EXPECT_EQ(gObjectives[0].score, 777);
+    EXPECT_EQ(gScriptMissionState.objectives[0].score, 777);
     EXPECT_TRUE(dunTestObjectiveState(0, ObjectiveState::Open));
-    EXPECT_EQ(gMissionScore, 42);
+    EXPECT_EQ(gScriptMissionState.missionScore, 42);
     // Its load routine brings the weapons back in the next turn.
-    ASSERT_TRUE(TurnsUntil([] { return gLoadPending == 0; }, 10));
+    ASSERT_TRUE(TurnsUntil([] { return gScriptInterpState.loadPending == 0; }, 10));
     EXPECT_EQ(beam->charge, 3.0f);
     EXPECT_EQ(beam->next->charge, 7.0f);
     // The mission's end gives its world and resources back.
@@ -1796,9 +1843,9 @@ TEST_F(WholeGame, TheConvoyEscortsWingAttacksThePlayersTargetAndDocksOnTheKeys) 
     };
     SceneItem *lance = object("Lance"), *pike = object("Pike"), *straggler = object("Straggler"),
               *depot = object("Depot");
-    ASSERT_TRUE(lance && pike && straggler && depot && dunPlayerShip);
+    ASSERT_TRUE(lance && pike && straggler && depot && gWorldObjectsState.dunPlayerShip);
     std::vector<SceneItem *> wing;
-    for (const WingSlot &slot : dunWing)
+    for (const WingSlot &slot : gAiState.dunWing)
         if (slot.object) wing.push_back(slot.object);
     EXPECT_EQ(wing, (std::vector<SceneItem *>{lance, pike}));
     auto distance = [](const SceneItem *a, const SceneItem *b) {
@@ -1813,7 +1860,7 @@ TEST_F(WholeGame, TheConvoyEscortsWingAttacksThePlayersTargetAndDocksOnTheKeys) 
     for (int i = 0; i < 5; ++i) Turn();
     Key(kT);
     Turn();
-    ASSERT_EQ(dunPlayerShip->sim->goal, straggler);
+    ASSERT_EQ(gWorldObjectsState.dunPlayerShip->sim->goal, straggler);
     Key(kW);
     Key(k3);
     Turn();
@@ -1821,7 +1868,7 @@ TEST_F(WholeGame, TheConvoyEscortsWingAttacksThePlayersTargetAndDocksOnTheKeys) 
     for (int i = 0; i < 2; ++i) {
         SceneItem *w = wing[size_t(i)];
         SCOPED_TRACE(w->sim->shipInfo->name);
-        EXPECT_EQ(dunWing[i].lastCommand, 2);
+        EXPECT_EQ(gAiState.dunWing[i].lastCommand, 2);
         EXPECT_EQ(w->sim->goal, straggler);
         EXPECT_EQ(w->sim->target, straggler);
     }
@@ -1837,13 +1884,13 @@ TEST_F(WholeGame, TheConvoyEscortsWingAttacksThePlayersTargetAndDocksOnTheKeys) 
 
     // The depot is the target (the targeting keys' work, which the test does
     // itself); the dock command goes to the whole wing.
-    dunPlayerShip->sim->goal = depot;
-    dunPlayerShip->sim->target = depot;
+    gWorldObjectsState.dunPlayerShip->sim->goal = depot;
+    gWorldObjectsState.dunPlayerShip->sim->target = depot;
     GetKeyDownTable()[kShift] = 1;
     Key(k8);
     Turn();
     GetKeyDownTable()[kShift] = 0;
-    for (int i = 0; i < 2; ++i) EXPECT_EQ(dunWing[i].lastCommand, 8);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(gAiState.dunWing[i].lastCommand, 8);
     int turns = 0;
     const bool docked = TurnsUntil(
         [&] {
@@ -1875,15 +1922,15 @@ TEST_F(WholeGame, TheFirstMissionsContactsTargetsAndSubTargetsFromTheKeys) {
         Turn();
         Turn();
     };
-    ASSERT_TRUE(TurnsUntil([] { return gBriefingOpen != 0; }, 20));
+    ASSERT_TRUE(TurnsUntil([] { return gScriptInterpState.briefingOpen != 0; }, 20));
     press(0x01);
     for (int i = 0; i < 100; ++i) Turn();
     press(kF3);
-    ASSERT_EQ(StationId, 3);
+    ASSERT_EQ(gWorldSharedState.StationId, 3);
     for (int i = 0; i < 10; ++i) Turn();
 
     // The rows: the raider (25,000 off) above the station (3,000,000).
-    ASSERT_NE(dunContactRowHooks, nullptr);
+    ASSERT_NE(gAiState.dunContactRowHooks, nullptr);
     std::vector<SceneItem *> listed;
     for (const HudContactRow &r : gHud.hudContactRows)
         if (r.link) listed.push_back(r.link->object);
@@ -1894,13 +1941,13 @@ TEST_F(WholeGame, TheFirstMissionsContactsTargetsAndSubTargetsFromTheKeys) {
         EXPECT_LE(gHud.hudContactRows[i - 1].link->range, gHud.hudContactRows[i].link->range) << i;
 
     // Tab steps the current contact through the list and comes back round.
-    ASSERT_NE(dunCurrentContact, nullptr);
-    SceneItem *first = dunCurrentContact->object;
+    ASSERT_NE(gAiState.dunCurrentContact, nullptr);
+    SceneItem *first = gAiState.dunCurrentContact->object;
     std::vector<SceneItem *> seen{first};
     for (size_t i = 0; i < listed.size(); ++i) {
         press(kTab);
-        ASSERT_NE(dunCurrentContact, nullptr);
-        seen.push_back(dunCurrentContact->object);
+        ASSERT_NE(gAiState.dunCurrentContact, nullptr);
+        seen.push_back(gAiState.dunCurrentContact->object);
     }
     EXPECT_NE(seen[1], seen[0]);
     EXPECT_EQ(seen.back(), first);
@@ -1909,34 +1956,36 @@ TEST_F(WholeGame, TheFirstMissionsContactsTargetsAndSubTargetsFromTheKeys) {
     // and shrinks, drawn round the view's centre in the open (97) or locked
     // (64) colour, the sight frame in 96.
     press(kT);
-    EXPECT_EQ(dunWeaponTarget, raider);
-    ASSERT_NE(dunPlayerShip->sim->goal, nullptr);
+    EXPECT_EQ(gAiState.dunWeaponTarget, raider);
+    ASSERT_NE(gWorldObjectsState.dunPlayerShip->sim->goal, nullptr);
     // The shrink follows the frame step: wait for it rather than count turns.
-    EXPECT_TRUE(TurnsUntil([] { return dunReticleScale < 200.0f; }, 400));
-    const int cx = (HudViewRect.left + HudViewRect.right) / 2, cy = (HudViewRect.top + HudViewRect.bottom) / 2;
+    EXPECT_TRUE(TurnsUntil([] { return gAiState.dunReticleScale < 200.0f; }, 400));
+    const int cx = (gPresentState.HudViewRect.left + gPresentState.HudViewRect.right) / 2,
+              cy = (gPresentState.HudViewRect.top + gPresentState.HudViewRect.bottom) / 2;
     const int16_t centre[4] = {int16_t(cx - 40), int16_t(cy - 40), int16_t(cx + 40), int16_t(cy + 40)};
     EXPECT_GT(CountColours(centre, 97, 97) + CountColours(centre, 64, 64), 20);
-    const int16_t view[4] = {HudViewRect.left, HudViewRect.top, HudViewRect.right, HudViewRect.bottom};
+    const int16_t view[4] = {gPresentState.HudViewRect.left, gPresentState.HudViewRect.top,
+                             gPresentState.HudViewRect.right, gPresentState.HudViewRect.bottom};
     EXPECT_GT(CountColours(view, 96, 96), 0);
     // The rows in the view's lower left corner: the raider's side (0x200)
     // in 160, the station's (0x80) in 133.
-    const int16_t rows[4] = {HudViewRect.left, int16_t(HudViewRect.bottom - 120), int16_t(HudViewRect.left + 190),
-                             HudViewRect.bottom};
+    const int16_t rows[4] = {gPresentState.HudViewRect.left, int16_t(gPresentState.HudViewRect.bottom - 120),
+                             int16_t(gPresentState.HudViewRect.left + 190), gPresentState.HudViewRect.bottom};
     EXPECT_GT(CountColours(rows, 160, 160), 20);
     EXPECT_GT(CountColours(rows, 133, 133), 10);
     Snapshot("mission01_contacts_reticle");
 
     // The lock key steps through the raider's two sub-target volumes.
-    dunPlayerShip->sim->goal = raider;
+    gWorldObjectsState.dunPlayerShip->sim->goal = raider;
     press(kY);
-    ASSERT_EQ(dunSubTargetOwner, raider);
-    const Vec3 a = dunSubTargetCentrePoint;
+    ASSERT_EQ(gAiState.dunSubTargetOwner, raider);
+    const Vec3 a = gAiState.dunSubTargetCentrePoint;
     press(kY);
-    ASSERT_EQ(dunSubTargetOwner, raider);
-    const Vec3 b = dunSubTargetCentrePoint;
+    ASSERT_EQ(gAiState.dunSubTargetOwner, raider);
+    const Vec3 b = gAiState.dunSubTargetCentrePoint;
     EXPECT_NE(a.x, b.x);
     press(kY);
-    EXPECT_EQ(dunSubTargetCentrePoint.x, a.x);
+    EXPECT_EQ(gAiState.dunSubTargetCentrePoint.x, a.x);
 
     const std::string log = FileText("debug.txt");
     for (const char *name : {"dunInitContacts", "dunRefreshContacts", "dunPrevTarget", "dunCurrentContactObject",
@@ -2120,44 +2169,44 @@ TEST_F(WholeGame, TheFirstMissionFromTheLocalViewTheWeaponsAndTheEngineeringStat
         Turn();
         Turn();
     };
-    ASSERT_TRUE(TurnsUntil([] { return gBriefingOpen != 0; }, 20));
+    ASSERT_TRUE(TurnsUntil([] { return gScriptInterpState.briefingOpen != 0; }, 20));
     press(0x01);
     for (int i = 0; i < 50; ++i) Turn();
 
     // The local view orbits the player's target (the corvette itself
     // without one) and draws it as a wireframe.
     press(kF1);
-    ASSERT_EQ(StationId, 1);
+    ASSERT_EQ(gWorldSharedState.StationId, 1);
     auto lines = [](const SceneItem *o) {
-        for (int i = 0; i < gLSpaceDrawnCount; ++i)
-            if (gLSpaceDrawn[i].object == o) return gLSpaceDrawn[i].lines;
+        for (int i = 0; i < gPresentState.gLSpaceDrawnCount; ++i)
+            if (gPresentState.gLSpaceDrawn[i].object == o) return gPresentState.gLSpaceDrawn[i].lines;
         return -1;
     };
     Click("CMDLocal");
-    ASSERT_TRUE(gLocalSpaceOpen);
+    ASSERT_TRUE(gGuiWidgetsState.gLocalSpaceOpen);
     for (int i = 0; i < 5; ++i) Turn();
-    EXPECT_GT(lines(dunPlayerShip), 0);
+    EXPECT_GT(lines(gWorldObjectsState.dunPlayerShip), 0);
     Click("CMDLocal");
-    EXPECT_FALSE(gLocalSpaceOpen);
+    EXPECT_FALSE(gGuiWidgetsState.gLocalSpaceOpen);
     press(kT);
-    ASSERT_EQ(dunPlayerShip->sim->goal, raider);
+    ASSERT_EQ(gWorldObjectsState.dunPlayerShip->sim->goal, raider);
     Click("CMDLocal");
-    ASSERT_EQ(gLSpaceViewer.target, raider);
+    ASSERT_EQ(gPresentState.gLSpaceViewer.target, raider);
     // The camera blends over to the new target in two seconds.
     for (int i = 0; i < 30; ++i) Turn();
     EXPECT_GT(lines(raider), 0);
     Snapshot("mission01_local_view");
     Click("CMDLocal");
-    EXPECT_FALSE(gLocalSpaceOpen);
+    EXPECT_FALSE(gGuiWidgetsState.gLocalSpaceOpen);
 
     // The raider hails; the captain answers before taking the weapons.
-    ASSERT_TRUE(TurnsUntil([] { return gDialogueChoices != nullptr; }, 600));
+    ASSERT_TRUE(TurnsUntil([] { return gScriptDialogueState.dialogueChoices != nullptr; }, 600));
     ASSERT_TRUE(Answer());
-    ASSERT_TRUE(TurnsUntil([] { return Var("Reply") == 1 && gDialogueRunning == 0; }, 400));
+    ASSERT_TRUE(TurnsUntil([] { return Var("Reply") == 1 && gScriptDialogueState.dialogueRunning == 0; }, 400));
 
     // The weapons station: the beam group, then rapid fire by a second press.
     press(kF3);
-    ASSERT_EQ(StationId, 3);
+    ASSERT_EQ(gWorldSharedState.StationId, 3);
     // Both views draw every frame: the station's own view with the HUD over
     // it, once a frame, and the small weapon-camera window with the weapon
     // mounts alone.
@@ -2169,23 +2218,23 @@ TEST_F(WholeGame, TheFirstMissionFromTheLocalViewTheWeaponsAndTheEngineeringStat
         game = &P3DHud();
         counting = *game;
         counting.drawAll = [] {
-            passes.push_back(HudViewRect);
+            passes.push_back(gPresentState.HudViewRect);
             game->drawAll();
         };
         passes.clear();
         mounts.clear();
         P3DSetHudHooks(&counting);
-        gMainViewRoutines.hardpoints = [](GuiWindow *w) {
+        gGuiWidgetsState.gMainViewRoutines.hardpoints = [](GuiWindow *w) {
             mounts.push_back(w);
             kMainViewRoutines.hardpoints(w);
         };
         for (int i = 0; i < 3; ++i) Turn();
-        gMainViewRoutines = kMainViewRoutines;
+        gGuiWidgetsState.gMainViewRoutines = kMainViewRoutines;
         P3DSetHudHooks(game);
         GuiWindow *view = guiLiveWindow(GetScriptSymbolValue("WEPRealVR"));
         GuiWindow *camera = guiLiveWindow(GetScriptSymbolValue("WEPRealV"));
         ASSERT_TRUE(view && camera);
-        EXPECT_EQ(gGuiMainView, view);
+        EXPECT_EQ(gGuiWidgetsState.gGuiMainView, view);
         ASSERT_EQ(passes.size(), 3u);
         for (const HudRect &r : passes)
             EXPECT_TRUE(r.left == view->rect[0] && r.top == view->rect[1] && r.right == view->rect[2] &&
@@ -2194,19 +2243,19 @@ TEST_F(WholeGame, TheFirstMissionFromTheLocalViewTheWeaponsAndTheEngineeringStat
         EXPECT_EQ(mounts, std::vector<const GuiWindow *>(3, camera));
     }
     // The slots hold the ship's beam cannons.
-    ASSERT_NE(gWepSlots[0], nullptr);
-    EXPECT_TRUE(gWepSlots[0]->flags & WeaponFlag::Beam);
+    ASSERT_NE(gGuiCockpitState.gWepSlots[0], nullptr);
+    EXPECT_TRUE(gGuiCockpitState.gWepSlots[0]->flags & WeaponFlag::Beam);
     // The beam group is current from the start: a press on its button
     // switches rapid fire on, the next one off and back to the group.
     Click("WpMd0");
-    EXPECT_EQ(gWepGroup, 0);
-    EXPECT_TRUE(gWepRapid);
+    EXPECT_EQ(gGuiCockpitState.gWepGroup, 0);
+    EXPECT_TRUE(gAiState.dunRapidBeamMode);
     Click("WpMd0");
-    EXPECT_FALSE(gWepRapid);
+    EXPECT_FALSE(gAiState.dunRapidBeamMode);
     Click("WpMd0");
-    EXPECT_TRUE(gWepRapid);
+    EXPECT_TRUE(gAiState.dunRapidBeamMode);
     press(kT);
-    ASSERT_EQ(dunWeaponTarget, raider);
+    ASSERT_EQ(gAiState.dunWeaponTarget, raider);
     // The beams and a seeker or two would finish the raider: it holds until
     // the first rack of seekers is spent.
     raider->sim->flags |= SimFlag::Protected;
@@ -2218,11 +2267,11 @@ TEST_F(WholeGame, TheFirstMissionFromTheLocalViewTheWeaponsAndTheEngineeringStat
     const float charged = racks->value;
     float lowest = charged;
     for (int i = 0; i < 20 && lowest == charged; ++i) {
-        KeyDownTable[kSpace] = 1;
+        gPlatformState.KeyDownTable[kSpace] = 1;
         Turn();
         lowest = std::min(lowest, racks->value);
     }
-    KeyDownTable[kSpace] = 0;
+    gPlatformState.KeyDownTable[kSpace] = 0;
     EXPECT_LT(lowest, charged) << "the racks gauge fell as the beams fired";
     EXPECT_GE(lowest, 0.0f);
     // Fire held on, in rapid fire at 50 frames a second: each shot heats the
@@ -2230,20 +2279,20 @@ TEST_F(WholeGame, TheFirstMissionFromTheLocalViewTheWeaponsAndTheEngineeringStat
     // shorter frame) until it overheats within the charges the mission gave
     // the cannon; the engineering model says so on the message line and the
     // component's output falls.
-    EngComponent *pbc = dunFindComponentByName(dunPlayerShip, "FWD PBC");
+    EngComponent *pbc = dunFindComponentByName(gWorldObjectsState.dunPlayerShip, "FWD PBC");
     ASSERT_NE(pbc, nullptr);
-    EXPECT_EQ(gWepSlots[0]->component, pbc);
+    EXPECT_EQ(gGuiCockpitState.gWepSlots[0]->component, pbc);
     const float output = pbc->value;
-    KeyDownTable[kSpace] = 1;
+    gPlatformState.KeyDownTable[kSpace] = 1;
     bool overheated = false;
     for (int i = 0; i < 500 && !overheated; ++i) {
         ruvotest::HeadlessTurn(2000);
         overheated = pbc->temperature >= 12500.0f;
     }
     ruvotest::HeadlessTurn(2000);
-    KeyDownTable[kSpace] = 0;
+    gPlatformState.KeyDownTable[kSpace] = 0;
     ASSERT_TRUE(overheated) << pbc->temperature;
-    EXPECT_STREQ(gMessageText, "ENG: FWD PBC OVERHEAT");
+    EXPECT_STREQ(gGuiSharedState.gMessageText, "ENG: FWD PBC OVERHEAT");
     EXPECT_LT(pbc->value, output);
     Snapshot("mission01_wep_overheat");
 
@@ -2251,19 +2300,19 @@ TEST_F(WholeGame, TheFirstMissionFromTheLocalViewTheWeaponsAndTheEngineeringStat
     // disruptor fill three slots; the group starts at the first seeker, and
     // each press moves on to a launcher of another kind.
     Click("WpMd1");
-    EXPECT_EQ(gWepGroup, 1);
-    const Weapon *current = dunPlayerShip->sim->currentWeapon;
+    EXPECT_EQ(gGuiCockpitState.gWepGroup, 1);
+    const Weapon *current = gWorldObjectsState.dunPlayerShip->sim->currentWeapon;
     ASSERT_NE(current, nullptr);
     EXPECT_TRUE(current->flags & WeaponFlag::Missile);
     EXPECT_EQ(current->typeNumber, 5);
-    EXPECT_EQ(current, gWepSlots[0]);
+    EXPECT_EQ(current, gGuiCockpitState.gWepSlots[0]);
     const int16_t kinds[3] = {5, 5, 16};
     for (int i = 0; i < 3; ++i) {
-        ASSERT_NE(gWepSlots[i], nullptr) << i;
-        EXPECT_TRUE(gWepSlots[i]->flags & WeaponFlag::Missile) << i;
-        EXPECT_EQ(gWepSlots[i]->typeNumber, kinds[i]) << i;
+        ASSERT_NE(gGuiCockpitState.gWepSlots[i], nullptr) << i;
+        EXPECT_TRUE(gGuiCockpitState.gWepSlots[i]->flags & WeaponFlag::Missile) << i;
+        EXPECT_EQ(gGuiCockpitState.gWepSlots[i]->typeNumber, kinds[i]) << i;
     }
-    EXPECT_EQ(gWepSlots[3], nullptr);
+    EXPECT_EQ(gGuiCockpitState.gWepSlots[3], nullptr);
     EXPECT_STREQ(guiWepFireModeWord(), "NORMAL") << "rapid fire is the beams' alone";
     // The group's button lights and the beams' goes out; the message line
     // names the launcher, and names the next one after the next press.
@@ -2274,9 +2323,10 @@ TEST_F(WholeGame, TheFirstMissionFromTheLocalViewTheWeaponsAndTheEngineeringStat
     ASSERT_TRUE(beamButton && missileButton && message);
     EXPECT_EQ(beamButton->state, 0);
     EXPECT_EQ(missileButton->state, 1);
-    EXPECT_STREQ(gWepLastMessage, "MAG - SEEKER");
+    EXPECT_STREQ(gGuiCockpitState.gWepLastMessage, "MAG - SEEKER");
     auto line = [message] {
-        const Surface *sf = TheDisplayMode.screen ? TheDisplayMode.screen : &ScreenSurface;
+        const Surface *sf =
+            gPlatformState.TheDisplayMode.screen ? gPlatformState.TheDisplayMode.screen : &gPlatformState.ScreenSurface;
         std::vector<uint8_t> px;
         for (int y = message->rect[1]; y <= message->rect[3]; ++y)
             px.insert(px.end(), sf->pixels + size_t(y) * sf->pitch + message->rect[0],
@@ -2286,17 +2336,17 @@ TEST_F(WholeGame, TheFirstMissionFromTheLocalViewTheWeaponsAndTheEngineeringStat
     const std::vector<uint8_t> seekerLine = line();
     // (A click on a button is the button's: it fires nothing.)
     Click("WpMd1");
-    EXPECT_EQ(dunPlayerShip->sim->currentWeapon, gWepSlots[2]);
+    EXPECT_EQ(gWorldObjectsState.dunPlayerShip->sim->currentWeapon, gGuiCockpitState.gWepSlots[2]);
     Turn();
-    EXPECT_STREQ(gWepLastMessage, "MAG - DISRUPTOR");
+    EXPECT_STREQ(gGuiCockpitState.gWepLastMessage, "MAG - DISRUPTOR");
     EXPECT_TRUE(line() != seekerLine) << "the message line shows the disruptor";
     Click("WpMd1");
-    EXPECT_EQ(dunPlayerShip->sim->currentWeapon, gWepSlots[0]);
+    EXPECT_EQ(gWorldObjectsState.dunPlayerShip->sim->currentWeapon, gGuiCockpitState.gWepSlots[0]);
     // The second slot: the right wing's seeker, a loaded rack of four and
     // two racks in reserve.
     Click("WpSlot1");
-    const Weapon *seeker = dunPlayerShip->sim->currentWeapon;
-    ASSERT_EQ(seeker, gWepSlots[1]);
+    const Weapon *seeker = gWorldObjectsState.dunPlayerShip->sim->currentWeapon;
+    ASSERT_EQ(seeker, gGuiCockpitState.gWepSlots[1]);
     EXPECT_GT(seeker->mount.x, 0.0f);
     Turn();
     Snapshot("mission01_wep_missiles");
@@ -2311,7 +2361,7 @@ TEST_F(WholeGame, TheFirstMissionFromTheLocalViewTheWeaponsAndTheEngineeringStat
     int fired = 0;
     for (int i = 0; i < 3000 && !down(); ++i) {
         SceneItem *r = dunItemFromHandle(handle);
-        if (r) dunPlayerShip->sim->goal = r;
+        if (r) gWorldObjectsState.dunPlayerShip->sim->goal = r;
         if (r && lowestRacks < firstRacks) r->sim->flags &= ~SimFlag::Protected;
         if (!(seeker->flags & WeaponFlag::Empty) && seeker->reloadTimer <= 0.0f) {
             Key(0x1C, 13);  // Enter: fire
@@ -2331,15 +2381,15 @@ TEST_F(WholeGame, TheFirstMissionFromTheLocalViewTheWeaponsAndTheEngineeringStat
 
     // The engineering station: a damaged component gets a team and mends.
     press(kF4);
-    ASSERT_EQ(StationId, 4);
+    ASSERT_EQ(gWorldSharedState.StationId, 4);
     // The schematic: the hull and the parts the mission's script gave it,
     // drawn at the station's distance.
-    ASSERT_NE(gWireframeView.root, nullptr);
+    ASSERT_NE(gPresentState.gWireframeView.root, nullptr);
     int parts = 0;
-    for (WireframeNode *k = gWireframeView.root->child; k; k = k->sibling) ++parts;
+    for (WireframeNode *k = gPresentState.gWireframeView.root->child; k; k = k->sibling) ++parts;
     EXPECT_EQ(parts, 8);
-    EXPECT_EQ(gWireframeView.zoomTarget, kGuiEngWireDistance);
-    EngComponent *c = dunFindComponentByName(dunPlayerShip, "REACTOR");
+    EXPECT_EQ(gPresentState.gWireframeView.zoomTarget, kGuiEngWireDistance);
+    EngComponent *c = dunFindComponentByName(gWorldObjectsState.dunPlayerShip, "REACTOR");
     ASSERT_NE(c, nullptr);
     c->health = 0.4f;
     guiEngSelectReactor();
@@ -2371,13 +2421,13 @@ TEST_F(WholeGame, TheAutopilotsDockProgramDocksThePlayerAtTheStation) {
     auto *raider = static_cast<SceneItem *>(GetScriptSymbolValue("Enemy"));
     ASSERT_TRUE(station && station->sim && raider);
     dunai_DefaultOrders(raider);
-    ASSERT_TRUE(TurnsUntil([] { return gBriefingOpen != 0; }, 20));
+    ASSERT_TRUE(TurnsUntil([] { return gScriptInterpState.briefingOpen != 0; }, 20));
     Key(0x01);
     for (int i = 0; i < 20; ++i) Turn();
     Key(0x3C);  // F2: the navigation station
     Turn();
     Turn();
-    ASSERT_EQ(StationId, 2);
+    ASSERT_EQ(gWorldSharedState.StationId, 2);
     // Tab steps the contacts until the station is the current one.
     for (int i = 0; i < 6 && dunCurrentContactObject() != station; ++i) {
         Key(0x0F);
@@ -2386,8 +2436,8 @@ TEST_F(WholeGame, TheAutopilotsDockProgramDocksThePlayerAtTheStation) {
     }
     ASSERT_EQ(dunCurrentContactObject(), station);
     Click("NvMd7");
-    EXPECT_TRUE(dunPlayerShip->sim->flags & SimFlag::Autopilot);
-    SceneItem *ship = dunPlayerShip;
+    EXPECT_TRUE(gWorldObjectsState.dunPlayerShip->sim->flags & SimFlag::Autopilot);
+    SceneItem *ship = gWorldObjectsState.dunPlayerShip;
     const double start = std::sqrt(std::pow(ship->sim->position.x - station->sim->position.x, 2) +
                                    std::pow(ship->sim->position.y - station->sim->position.y, 2) +
                                    std::pow(ship->sim->position.z - station->sim->position.z, 2));
@@ -2411,13 +2461,13 @@ TEST_F(WholeGame, TheStarMapJumpsThePlayerToAnotherSystem) {
     guiSwitchToComKey();
     Turn();
     Turn();
-    const int before = dunCurrentSystem;
+    const int before = gWorldUniverseState.dunCurrentSystem;
     Click("CMDGlobal");
     ASSERT_TRUE(gHud.starMapOpen);
-    ASSERT_EQ(dunStarMap.mode, 'G');
+    ASSERT_EQ(gWorldUniverseState.dunStarMap.mode, 'G');
     // The star systems' filter on: their stars can be picked.
-    if (!(dunStarMap.starFilter & 0x10)) Click("BtNavStarSystem");
-    ASSERT_TRUE(dunStarMap.starFilter & 0x10);
+    if (!(gWorldUniverseState.dunStarMap.starFilter & 0x10)) Click("BtNavStarSystem");
+    ASSERT_TRUE(gWorldUniverseState.dunStarMap.starFilter & 0x10);
     // Out far enough to see the neighbouring systems.
     for (int i = 0; i < 2; ++i) {
         Click("BtNavZoomout");
@@ -2429,28 +2479,35 @@ TEST_F(WholeGame, TheStarMapJumpsThePlayerToAnotherSystem) {
     // A star of another system with Lagrange points, in view and clear of
     // its neighbours.
     StarRecord *pick = nullptr;
-    for (int i = 0; i < dunNamedStarCount && !pick; ++i) {
-        StarRecord &s = dunStars[i];
+    for (int i = 0; i < gWorldUniverseState.dunNamedStarCount && !pick; ++i) {
+        StarRecord &s = gWorldUniverseState.dunStars[i];
         const float x = s.mapScratch[0], y = s.mapScratch[1];
-        if (!s.system || s.system == before || !(s.flags & dunStarMap.starFilter) || !(s.mapScratch[2] > 0.0f))
+        if (!s.system || s.system == before || !(s.flags & gWorldUniverseState.dunStarMap.starFilter) ||
+            !(s.mapScratch[2] > 0.0f))
             continue;
         if (x < map->rect[0] + 8 || x > map->rect[2] - 8 || y < map->rect[1] + 60 || y > map->rect[3] - 8) continue;
         bool lp = false, clear = true;
-        for (const BodyRecord &b : dunBodies)
+        for (const BodyRecord &b : gWorldUniverseState.dunBodies)
             lp |= b.id > (s.system - 1) * 100 && b.id < s.system * 100 && (b.flags & BodyFlag::Lagrange);
-        for (int j = 0; j < dunNamedStarCount; ++j)
-            if (j != i && (dunStars[j].flags & dunStarMap.starFilter) && dunStars[j].mapScratch[2] > 0.0f &&
-                std::fabs(dunStars[j].mapScratch[0] - x) + std::fabs(dunStars[j].mapScratch[1] - y) < 6.0f)
+        for (int j = 0; j < gWorldUniverseState.dunNamedStarCount; ++j)
+            if (j != i && (gWorldUniverseState.dunStars[j].flags & gWorldUniverseState.dunStarMap.starFilter) &&
+                gWorldUniverseState.dunStars[j].mapScratch[2] > 0.0f &&
+                std::fabs(gWorldUniverseState.dunStars[j].mapScratch[0] - x) +
+                        std::fabs(gWorldUniverseState.dunStars[j].mapScratch[1] - y) <
+                    6.0f)
                 clear = false;
         if (lp && clear) pick = &s;
     }
     if (!pick)
-        for (int i = 0; i < dunNamedStarCount; ++i)
-            if (dunStars[i].system)
-                ADD_FAILURE() << dunStars[i].namePointer << " system " << int(dunStars[i].system) << " flags "
-                              << dunStars[i].flags << " at " << dunStars[i].mapScratch[0] << ","
-                              << dunStars[i].mapScratch[1] << "," << dunStars[i].mapScratch[2] << " filter "
-                              << dunStarMap.starFilter << " current " << before;
+        for (int i = 0; i < gWorldUniverseState.dunNamedStarCount; ++i)
+            if (gWorldUniverseState.dunStars[i].system)
+                ADD_FAILURE() << gWorldUniverseState.dunStars[i].namePointer << " system "
+                              << int(gWorldUniverseState.dunStars[i].system) << " flags "
+                              << gWorldUniverseState.dunStars[i].flags << " at "
+                              << gWorldUniverseState.dunStars[i].mapScratch[0] << ","
+                              << gWorldUniverseState.dunStars[i].mapScratch[1] << ","
+                              << gWorldUniverseState.dunStars[i].mapScratch[2] << " filter "
+                              << gWorldUniverseState.dunStarMap.starFilter << " current " << before;
     ASSERT_NE(pick, nullptr);
     Snapshot("mission03_galaxy_map");
     // The globe's rings show at 8 bits too: far more lit pixels below the
@@ -2458,16 +2515,16 @@ TEST_F(WholeGame, TheStarMapJumpsThePlayerToAnotherSystem) {
     const int16_t below[4] = {map->rect[0], int16_t(map->rect[1] + 60), map->rect[2], map->rect[3]};
     EXPECT_GT(CountColours(below, 1, 255), 1000);
     ClickAt(int(pick->mapScratch[0]), int(pick->mapScratch[1]));
-    EXPECT_EQ(dunStarMap.selectedStar, pick);
+    EXPECT_EQ(gWorldUniverseState.dunStarMap.selectedStar, pick);
     ASSERT_TRUE(TurnsUntil([] { return !gHud.navMap.camera.flying; }, 200));
     Click("BtNavSelect");
-    EXPECT_EQ(dunTargetLpStar, pick->system);
-    ASSERT_NE(dunTargetLpBody, nullptr);
+    EXPECT_EQ(gWorldSharedState.dunTargetLpStar, pick->system);
+    ASSERT_NE(gWorldSharedState.dunTargetLpBody, nullptr);
     Click("BtCapsule");
     Click("CMDGlobal");
     EXPECT_FALSE(gHud.starMapOpen);
-    ASSERT_TRUE(TurnsUntil([&] { return dunCurrentSystem == pick->system; }, 100));
-    EXPECT_TRUE(dunSystemVisited[pick->system]);
+    ASSERT_TRUE(TurnsUntil([&] { return gWorldUniverseState.dunCurrentSystem == pick->system; }, 100));
+    EXPECT_TRUE(gWorldUniverseState.dunSystemVisited[pick->system]);
     int bodies = 0;
     SceneItem *head = dunSceneListHead();
     for (SceneItem *o = head->next; o != head; o = o->next) bodies += (o->flags & SceneFlag::SolarBody) != 0;
@@ -2485,21 +2542,26 @@ TEST_F(WholeGame, TheStarMapJumpsThePlayerToAnotherSystem) {
 // him at a station again. The bridge shows with its status and its exit.
 TEST_F(WholeGame, TheCaptainStandsUpLooksRoundAndSitsDownAgainAtEachStation) {
     Start(8, false, "vek\\resource\\scripts\\missions\\mission01.scr");
-    ASSERT_TRUE(TurnsUntil([] { return gBriefingOpen != 0; }, 50));
+    ASSERT_TRUE(TurnsUntil([] { return gScriptInterpState.briefingOpen != 0; }, 50));
     Key(0x01);  // Esc leaves the briefing
     // The raider's hail would put the comms arm over the quit buttons, and
     // the opening cut would take the view away: no hail, the cut over.
     ScriptSetSymbolInt(FindScriptSymbol("Hailed"), 1);
-    ASSERT_TRUE(TurnsUntil([] { return gMissionClock > 850 && !gCinematicView && !gGuiFullScreen; }, 1000));
+    ASSERT_TRUE(TurnsUntil(
+        [] {
+            return gWorldSharedState.gMissionClock > 850 && !gPresentState.gCinematicView &&
+                   !gPresentState.gGuiFullScreen;
+        },
+        1000));
     // The window of a name on the current screen (the views' buttons share
     // their names from screen to screen).
     const auto onScreen = [](const char *name) -> GuiWindow * {
-        for (GuiWindow *w = gGuiScreen->windows; w; w = w->next)
-            if (!std::strcmp(gGuiWindowOrigins[w - gGuiWindows].name, name)) return w;
+        for (GuiWindow *w = gGuiSharedState.gGuiScreen->windows; w; w = w->next)
+            if (!std::strcmp(gGuiSharedState.gGuiWindowOrigins[w - gGuiWidgetsState.gGuiWindows].name, name)) return w;
         return nullptr;
     };
     const auto settled = [](const char *screen) {
-        return TurnsUntil([&] { return Screen() == screen && !VideoPlaying; }, 100);
+        return TurnsUntil([&] { return Screen() == screen && !gPlatformState.VideoPlaying; }, 100);
     };
     const auto mouse = [](int x, int y) {
         OnMouseMove(nullptr, x, y, 0);
@@ -2513,9 +2575,9 @@ TEST_F(WholeGame, TheCaptainStandsUpLooksRoundAndSitsDownAgainAtEachStation) {
     };
     constexpr int kPad4 = 0x4B, kPad6 = 0x4D;
     const auto lookKey = [](int scan) {
-        KeyDownTable[scan] = 0xFF;
+        gPlatformState.KeyDownTable[scan] = 0xFF;
         Turn();
-        KeyDownTable[scan] = 0;
+        gPlatformState.KeyDownTable[scan] = 0;
         Turn();
     };
     const struct {
@@ -2536,7 +2598,7 @@ TEST_F(WholeGame, TheCaptainStandsUpLooksRoundAndSitsDownAgainAtEachStation) {
         clickOn(r.quit);
         EXPECT_NE(std::string(VideoLastName()).find(r.standFilm), std::string::npos) << VideoLastName();
         ASSERT_TRUE(settled(r.stand));
-        EXPECT_EQ(StationId, 0);
+        EXPECT_EQ(gWorldSharedState.StationId, 0);
         Snapshot((std::string("side_") + r.stand).c_str());
         // The mouse at the left edge turns left; at the right edge, back.
         mouse(40, 200);
@@ -2562,7 +2624,7 @@ TEST_F(WholeGame, TheCaptainStandsUpLooksRoundAndSitsDownAgainAtEachStation) {
         // The view's button of his station seats him there again.
         clickOn(r.button);
         ASSERT_TRUE(settled(r.station));
-        EXPECT_EQ(StationId, &r - rows + 1);
+        EXPECT_EQ(gWorldSharedState.StationId, &r - rows + 1);
     }
     // A station key works while the standing view's film runs.
     clickOn("ENGQuit");
@@ -2571,7 +2633,7 @@ TEST_F(WholeGame, TheCaptainStandsUpLooksRoundAndSitsDownAgainAtEachStation) {
     for (int i = 0; i < 5; ++i) Turn();
     Key(0x3C);
     ASSERT_TRUE(settled("NAV"));
-    EXPECT_EQ(StationId, 2);
+    EXPECT_EQ(gWorldSharedState.StationId, 2);
     // The bridge, as a script shows it: the blinking status and the exit.
     guiSetScreen("Bridge");
     Turn();
@@ -2585,7 +2647,7 @@ TEST_F(WholeGame, TheCaptainStandsUpLooksRoundAndSitsDownAgainAtEachStation) {
     EXPECT_EQ(words, (std::set<std::string>{"STATUS", "OK"}));
     Snapshot("bridge");
     clickOn("ExitButt");
-    ASSERT_TRUE(TurnsUntil([] { return gInFrontEnd != 0; }, 200));
+    ASSERT_TRUE(TurnsUntil([] { return gPlatformState.gInFrontEnd != 0; }, 200));
     Stop();
 }
 

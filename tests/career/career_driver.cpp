@@ -15,13 +15,16 @@
 #include <unistd.h>
 
 #include "RES/util.h"
+#include "ai/ai_state.h"
 #include "ai/combat.h"
 #include "ai/weapons.h"
+#include "app/app_state.h"
 #include "app/game.h"
 #include "app/shell.h"
 #include "common/fresh_state.h"
 #include "common/headless_mission.h"
 #include "common/sample_root.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "gui/cockpit/autopilot.h"
@@ -38,7 +41,9 @@
 #include "hud/maps.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
+#include "platform/platform_state.h"
 #include "present/p3d.h"
+#include "present/present_state.h"
 #include "script/briefing.h"
 #include "script/career.h"
 #include "script/career_state.h"
@@ -47,15 +52,19 @@
 #include "script/mission.h"
 #include "script/objectives.h"
 #include "script/script.h"
+#include "script/script_state.h"
 #include "script/symbols.h"
 #include "world/flight/docking.h"
 #include "world/mission_state.h"
 #include "world/objects/handle.h"
 #include "world/objects/msghandler.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"
 #include "world/records.h"
+#include "world/shared_state.h"
 #include "world/universe/universe.h"
+#include "world/universe/universe_state.h"
 
 namespace ruvotest {
 
@@ -86,7 +95,7 @@ constexpr float kThrottleStep = 5000.0f, kTopSpeed = 70000.0f;
 // The beams' reach, and the angle off the nose the player fires within.
 constexpr double kBeamReach = 220000.0, kFiringCone = 0.25;
 
-const FrontShellHooks kShell = {.setWindowTitle = [](const char *) {}, .quit = [] { gQuit = 1; }};
+const FrontShellHooks kShell = {.setWindowTitle = [](const char *) {}, .quit = [] { gAppState.gQuit = 1; }};
 
 struct Driver {
     std::mt19937 rng;
@@ -108,30 +117,34 @@ struct Driver {
 
     // ---- what the player sees
 
-    static std::string Screen() { return gGuiScreen && gGuiScreen->name ? gGuiScreen->name : ""; }
+    static std::string Screen() {
+        return gGuiSharedState.gGuiScreen && gGuiSharedState.gGuiScreen->name ? gGuiSharedState.gGuiScreen->name : "";
+    }
     static std::string Objectives() {
         std::string s;
-        for (int i = 0; i < gObjectiveCount && i < kObjectives; ++i)
-            s += "OFD"[std::clamp<int>(gObjectives[i].state, 0, 2)];  // open, failed, done
+        for (int i = 0; i < gScriptMissionState.objectiveCount && i < kObjectives; ++i)
+            s += "OFD"[std::clamp<int>(gScriptMissionState.objectives[i].state, 0, 2)];  // open, failed, done
         return s.empty() ? "-" : s;
     }
     // The player's hull as its damage block has it (the engineering model
     // keeps the read-out of its own).
     static int Hull() {
-        const ShipInfo *info = dunPlayerShip && dunPlayerShip->sim ? dunPlayerShip->sim->shipInfo : nullptr;
+        const ShipInfo *info = gWorldObjectsState.dunPlayerShip && gWorldObjectsState.dunPlayerShip->sim
+                                   ? gWorldObjectsState.dunPlayerShip->sim->shipInfo
+                                   : nullptr;
         return info ? 100 - std::clamp(int(dunDamagePercent(info->damage)), 0, 100) : -1;
     }
     static SceneItem *Named(const char *name) { return static_cast<SceneItem *>(GetScriptSymbolValue(name)); }
     static bool Flying(const SceneItem *o) {
         return o && (o->flags & SceneFlag::InUse) && o->sim && !(o->sim->flags & SimFlag::Dead);
     }
-    static bool Over() { return gMissionEndState != 0 || gInFrontEnd; }
+    static bool Over() { return gScriptMissionState.missionEndState != 0 || gPlatformState.gInFrontEnd; }
 
     // The ships flying now, by pool index.
     static std::map<int, std::string> Ships() {
         std::map<int, std::string> now;
         for (int i = 0; i < kMaxSceneItems; ++i) {
-            const SceneItem &s = dunSceneItemPool[i];
+            const SceneItem &s = gWorldPoolsState.dunSceneItemPool[i];
             if ((s.flags & SceneFlag::InUse) && s.sim && s.sim->shipInfo && s.sim->shipInfo->name)
                 now[i] = s.sim->shipInfo->name;
         }
@@ -148,31 +161,34 @@ struct Driver {
         char line[512];
         std::snprintf(line, sizeof line,
                       "%6lld m%d %-24s | obj %s score %d sys %d hull %d end %d flight %s screen %s%s%s",
-                      (long long)out->turns, mission, event.c_str(), Objectives().c_str(), int(gMissionScore),
-                      int(dunCurrentSystem), Hull(), int(gMissionEndState), Clock(flight).c_str(), Screen().c_str(),
-                      gGuiFullScreen ? " full" : "", gPaused ? " paused" : "");
+                      (long long)out->turns, mission, event.c_str(), Objectives().c_str(),
+                      int(gScriptMissionState.missionScore), int(gWorldUniverseState.dunCurrentSystem), Hull(),
+                      int(gScriptMissionState.missionEndState), Clock(flight).c_str(), Screen().c_str(),
+                      gPresentState.gGuiFullScreen ? " full" : "", gCoreState.frame.gPaused ? " paused" : "");
         out->trace.emplace_back(line);
     }
 
     // After every turn: the changes a player would notice.
     void Watch() {
-        if (gFeed.pending[0] && feed.find(gFeed.pending) == std::string::npos) feed += gFeed.pending;
-        if (gInFrontEnd) {
+        if (gGuiSharedState.gFeed.pending[0] && feed.find(gGuiSharedState.gFeed.pending) == std::string::npos)
+            feed += gGuiSharedState.gFeed.pending;
+        if (gPlatformState.gInFrontEnd) {
             ships.clear();
         } else {
             std::map<int, std::string> now = Ships();
             for (const auto &[index, name] : ships)
                 if (!now.count(index) || now[index] != name) Trace("destroyed " + name);
             ships = std::move(now);
-            if (gMissionClock > lastClock) flight += gMissionClock - lastClock;
-            else if (gMissionClock < lastClock) flight += gMissionClock;
-            lastClock = gMissionClock;
+            if (gWorldSharedState.gMissionClock > lastClock) flight += gWorldSharedState.gMissionClock - lastClock;
+            else if (gWorldSharedState.gMissionClock < lastClock) flight += gWorldSharedState.gMissionClock;
+            lastClock = gWorldSharedState.gMissionClock;
         }
         char state[96];
         // The hull in tenths, so that a fight shows as a few steps.
         std::snprintf(state, sizeof state, "obj %s end %d sys %d front %d hull %d full %d paused %d",
-                      Objectives().c_str(), int(gMissionEndState), int(dunCurrentSystem), int(gInFrontEnd),
-                      Hull() < 0 ? -1 : Hull() / 10, int(gGuiFullScreen), int(gPaused));
+                      Objectives().c_str(), int(gScriptMissionState.missionEndState),
+                      int(gWorldUniverseState.dunCurrentSystem), int(gPlatformState.gInFrontEnd),
+                      Hull() < 0 ? -1 : Hull() / 10, int(gPresentState.gGuiFullScreen), int(gCoreState.frame.gPaused));
         if (lastState != state) {
             lastState = state;
             Trace("state");
@@ -201,14 +217,14 @@ struct Driver {
     // Back at the navigation station when something took the screen away
     // (the script's camera cut, a hail at the command station).
     void AtTheHelm() {
-        if (!gInFrontEnd && gMissionEndState == 0 && Screen() != "NAV") {
+        if (!gPlatformState.gInFrontEnd && gScriptMissionState.missionEndState == 0 && Screen() != "NAV") {
             Trace("key F2");
             Key(kF2);
             Turn();
         }
     }
     void Press(int scan, const char *what, int character = 0) {
-        if (scan != kF1 && scan != kF2 && scan != kEsc && !gInFrontEnd) AtTheHelm();
+        if (scan != kF1 && scan != kF2 && scan != kEsc && !gPlatformState.gInFrontEnd) AtTheHelm();
         Trace(std::string("key ") + what);
         Key(scan, character);
         Turn();
@@ -264,16 +280,16 @@ struct Driver {
     // ---- the front end
 
     bool NewCaptain() {
-        if (!TurnsUntil([] { return gFrontPage == FrontPage::Home; }, 40)) return Fail("no home page");
+        if (!TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Home; }, 40)) return Fail("no home page");
         Press(kEnter, "Enter", 13);
-        if (!TurnsUntil([] { return gFrontPage == FrontPage::Roster; }, 100)) return Fail("no roster");
+        if (!TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Roster; }, 100)) return Fail("no roster");
         if (!Click("RosNew")) return Fail("no new-captain button");
         Trace("type the captain's name");
         for (const char *c = "Orla Venn"; *c; ++c) Key(0x1E, *c);
         Press(kEnter, "Enter", 13);
         if (!TurnsUntil([] { return Screen() == "NewRostSlot"; }, 30)) return Fail("no career style page");
         if (!Click("NRSSim")) return Fail("no simulation button");
-        if (!TurnsUntil([] { return gFrontPage == FrontPage::Time && Screen() == "FrontTime"; }, 100))
+        if (!TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Time && Screen() == "FrontTime"; }, 100))
             return Fail("no timeline");
         Turns(8);  // the timeline drops keys for its first frames
         return true;
@@ -293,10 +309,10 @@ struct Driver {
     // played flags.
     std::string OpenMissions() {
         std::string open;
-        for (const TimelineNode *n = gTimelineOpen.first; n; n = n->next)
+        for (const TimelineNode *n = gGuiFrontState.gTimelineOpen.first; n; n = n->next)
             open += std::to_string(n->mission->index) + " ";
         open += "played";
-        for (const TimelineNode *n = gTimelinePlayed.first; n; n = n->next)
+        for (const TimelineNode *n = gGuiFrontState.gTimelinePlayed.first; n; n = n->next)
             open += " " + std::to_string(n->mission->index);
         open += " flags";
         for (int m = 1; m <= 6; ++m) open += " " + std::to_string(gScriptCareer.captainSlot.played[m]);
@@ -308,7 +324,7 @@ struct Driver {
     // Leaves the briefing (Esc) if the mission opens with one, then takes
     // the navigation station (F2).
     void TakeTheHelm() {
-        if (TurnsUntil([] { return gBriefingOpen != 0; }, 20)) {
+        if (TurnsUntil([] { return gScriptInterpState.briefingOpen != 0; }, 20)) {
             Turns(5 + Jitter(10));
             Press(kEsc, "Esc (briefing)");
         }
@@ -318,7 +334,7 @@ struct Driver {
 
     // Where a point lies from the nose: right and up over ahead, and ahead.
     static void Bearing(const Vec3d &to, double *right, double *up, double *ahead, double *range) {
-        const Sim &s = *dunPlayerShip->sim;
+        const Sim &s = *gWorldObjectsState.dunPlayerShip->sim;
         const Vec3 d = {float(to.x - s.position.x), float(to.y - s.position.y), float(to.z - s.position.z)};
         Vec3 local;
         MatTransformPoint(local, d, s.matrix);
@@ -345,7 +361,8 @@ struct Driver {
         const double yaw = behind ? 90.0 : std::atan(right) * 180.0 / M_PI;
         const double pitch = behind ? 0.0 : std::atan(up) * 180.0 / M_PI;
         const double wantYaw = std::clamp(6.0 * yaw, -60.0, 60.0), wantPitch = std::clamp(-6.0 * pitch, -60.0, 60.0);
-        const double turning = dunPlayerShip->turnDemand[1], climbing = dunPlayerShip->turnDemand[0];
+        const double turning = gWorldObjectsState.dunPlayerShip->turnDemand[1],
+                     climbing = gWorldObjectsState.dunPlayerShip->turnDemand[0];
         Hold(kPageDown, turning < wantYaw - 3.0);
         Hold(kEnd, turning > wantYaw + 3.0);
         Hold(kUp, climbing > wantPitch + 3.0);
@@ -357,7 +374,7 @@ struct Driver {
     }
     // The throttle stepped towards a speed, one press a turn.
     void Throttle(float wanted) {
-        const float set = dunPlayerShip->sim->setSpeed;
+        const float set = gWorldObjectsState.dunPlayerShip->sim->setSpeed;
         if (set + kThrottleStep / 2 < wanted) Press(kThrottleUp, "]");
         else if (set - kThrottleStep / 2 > wanted) Press(kThrottleDown, "[");
     }
@@ -373,10 +390,10 @@ struct Driver {
     // The hail waits for its answer on the comms arm, which comes out at
     // the navigation station too: a click on its first reply there.
     bool AnswerHail() {
-        if (!gDialogueChoices || gDialogueChoiceCount < 1) return false;
+        if (!gScriptDialogueState.dialogueChoices || gScriptDialogueState.dialogueChoiceCount < 1) return false;
         LetGo();
         AtTheHelm();
-        TurnsUntil([] { return gDialogueChoiceCount > 0 && Screen() == "NAV"; }, 20);
+        TurnsUntil([] { return gScriptDialogueState.dialogueChoiceCount > 0 && Screen() == "NAV"; }, 20);
         if (!Click("NvComButA", "NAV")) return false;
         Trace("replied to the hail");
         return true;
@@ -385,7 +402,8 @@ struct Driver {
     // Whether the current weapon is a launcher (its rounds fly on their
     // own: one a press).
     static bool Launcher() {
-        const Weapon *w = dunPlayerShip ? dunPlayerShip->sim->currentWeapon : nullptr;
+        const Weapon *w =
+            gWorldObjectsState.dunPlayerShip ? gWorldObjectsState.dunPlayerShip->sim->currentWeapon : nullptr;
         return w && (w->flags & WeaponFlag::Launcher);
     }
 
@@ -397,7 +415,7 @@ struct Driver {
         AnswerHail();
         const bool launcher = Launcher();
         const Vec3d &p = target->sim->position;
-        const Vec3 &v = target->sim->velocity, &own = dunPlayerShip->sim->velocity;
+        const Vec3 &v = target->sim->velocity, &own = gWorldObjectsState.dunPlayerShip->sim->velocity;
         double right, up, ahead, range;
         Bearing(p, &right, &up, &ahead, &range);
         // Led by the bolt's flight time.
@@ -424,16 +442,17 @@ struct Driver {
     // An empty launcher: the weapons station (F3) and the next slot that
     // is loaded, or the beam cannon when none is; then back to the helm.
     void ReloadLauncher() {
-        const Weapon *w = dunPlayerShip->sim->currentWeapon;
+        const Weapon *w = gWorldObjectsState.dunPlayerShip->sim->currentWeapon;
         if (!w || !(w->flags & WeaponFlag::Launcher) || !(w->flags & WeaponFlag::Empty)) return;
         LetGo();
         Press(kF3, "F3");
         for (const char *slot : {"WpSlot0", "WpSlot1"}) {
             Click(slot, "WEP");
-            const Weapon *now = dunPlayerShip->sim->currentWeapon;
+            const Weapon *now = gWorldObjectsState.dunPlayerShip->sim->currentWeapon;
             if (now && !(now->flags & WeaponFlag::Empty)) break;
         }
-        if (const Weapon *now = dunPlayerShip->sim->currentWeapon; !now || (now->flags & WeaponFlag::Empty))
+        if (const Weapon *now = gWorldObjectsState.dunPlayerShip->sim->currentWeapon;
+            !now || (now->flags & WeaponFlag::Empty))
             Click("WpMd0", "WEP");
         AtTheHelm();
     }
@@ -445,14 +464,14 @@ struct Driver {
     void Guard(const char *post, int turns, double reach = 800000.0) {
         SceneItem *target = nullptr;
         std::string name;
-        for (int i = 0; i < turns && !Over() && Flying(dunPlayerShip); ++i) {
+        for (int i = 0; i < turns && !Over() && Flying(gWorldObjectsState.dunPlayerShip); ++i) {
             SceneItem *at = post ? Named(post) : nullptr;
             if (post && !Flying(at)) at = nullptr;
             if (!Flying(target) || i % 100 == 0) {
                 Press(kTarget, "T (nearest enemy)");
-                SceneItem *pick = dunPlayerShip->sim->goal;
+                SceneItem *pick = gWorldObjectsState.dunPlayerShip->sim->goal;
                 const bool near = Flying(pick) && pick->sim->shipInfo &&
-                                  Range(at ? at : dunPlayerShip, pick) < (at ? reach : 1200000.0);
+                                  Range(at ? at : gWorldObjectsState.dunPlayerShip, pick) < (at ? reach : 1200000.0);
                 if (near && pick != target) {
                     name = pick->sim->shipInfo->name ? pick->sim->shipInfo->name : "?";
                     Trace("fight " + name);
@@ -460,7 +479,7 @@ struct Driver {
                 target = near ? pick : nullptr;
             }
             // A ship flown into at a port stays docked to it: U lets go.
-            if (dunGetDockedPartner(dunPlayerShip)) Press(kUndock, "U (undock)");
+            if (dunGetDockedPartner(gWorldObjectsState.dunPlayerShip)) Press(kUndock, "U (undock)");
             if (target) {
                 ReloadLauncher();
                 FightTurn(target);
@@ -468,20 +487,20 @@ struct Driver {
                     char line[96];
                     double right, up, ahead, range;
                     Bearing(target->sim->position, &right, &up, &ahead, &range);
-                    const SceneItem *partner = dunGetDockedPartner(dunPlayerShip);
+                    const SceneItem *partner = dunGetDockedPartner(gWorldObjectsState.dunPlayerShip);
                     std::snprintf(line, sizeof line,
                                   "%s hull %d range %.0f off %.2f %.2f shots %d speed %.0f set %.0f%s", name.c_str(),
-                                  int(target->sim->hull), range, right, up, int(dunPlayerBeamShots),
-                                  double(dunPlayerShip->sim->speed), double(dunPlayerShip->sim->setSpeed),
-                                  partner ? " docked" : "");
+                                  int(target->sim->hull), range, right, up, int(gAiState.dunPlayerBeamShots),
+                                  double(gWorldObjectsState.dunPlayerShip->sim->speed),
+                                  double(gWorldObjectsState.dunPlayerShip->sim->setSpeed), partner ? " docked" : "");
                     Trace(line);
                 }
                 continue;
             }
             AnswerHail();
-            if (at && Range(dunPlayerShip, at) > 150000.0) {
+            if (at && Range(gWorldObjectsState.dunPlayerShip, at) > 150000.0) {
                 Aim(at->sim->position);
-                Throttle(std::max(SpeedFor(Range(dunPlayerShip, at), 100000.0), 10000.0f));
+                Throttle(std::max(SpeedFor(Range(gWorldObjectsState.dunPlayerShip, at), 100000.0), 10000.0f));
             } else {
                 Hold(kSpace, false);
                 Throttle(0.0f);
@@ -523,7 +542,8 @@ struct Driver {
     bool DeepPatrol() {
         if (SceneItem *raider = Named("Raider"); Flying(raider)) {
             Trace("fight the raider first");
-            for (int i = 0; i < 1500 && !Over() && Flying(raider) && Flying(dunPlayerShip); ++i) FightTurn(raider);
+            for (int i = 0; i < 1500 && !Over() && Flying(raider) && Flying(gWorldObjectsState.dunPlayerShip); ++i)
+                FightTurn(raider);
             LetGo();
         }
         for (const char *name : {"Beacon1", "Beacon2", "Beacon3"}) {
@@ -534,14 +554,16 @@ struct Driver {
                 return Fail(std::string("never reached ") + name);
             Turns(3);
         }
-        if (!TurnsUntil([] { return dunTargetLpBody != nullptr; }, 50)) return Fail("no destination on the map");
+        if (!TurnsUntil([] { return gWorldSharedState.dunTargetLpBody != nullptr; }, 50))
+            return Fail("no destination on the map");
         // The command station's map, its jump button, and the map closed.
         Throttle(0.0f);
         LetGo();
         Press(kF1, "F1");
         if (!Click("CMDGlobal")) return Fail("no map button");
         if (!Click("BtCapsule")) return Fail("no jump button");
-        if (!TurnsUntil([] { return dunCurrentSystem == 5; }, 100)) return Fail("no jump to Vessar");
+        if (!TurnsUntil([] { return gWorldUniverseState.dunCurrentSystem == 5; }, 100))
+            return Fail("no jump to Vessar");
         Trace("jumped to Vessar");
         Shot("jumped");
         if (gHud.starMapOpen) Click("CMDGlobal");
@@ -569,7 +591,7 @@ struct Driver {
     bool ConvoyEscort() {
         for (int i = 0; i < 4000 && !Over(); ++i) {
             Guard("Ferry", 1);
-            SceneItem *goal = dunPlayerShip->sim->goal;
+            SceneItem *goal = gWorldObjectsState.dunPlayerShip->sim->goal;
             if (Flying(goal) && goal->sim->shipInfo && Range(goal, Named("Ferry")) < 800000.0) {
                 Trace("key Shift+3 (wing: attack my target)");
                 Hold(kShift, true);
@@ -585,7 +607,7 @@ struct Driver {
 
     bool FlyMission(bool win) {
         Trace("launched");
-        lastClock = gMissionClock;
+        lastClock = gWorldSharedState.gMissionClock;
         flight = 0;
         TakeTheHelm();
         // The seekers first: the missile group's launcher.
@@ -625,11 +647,12 @@ struct Driver {
             }
         }
         LetGo();
-        if (!TurnsUntil([] { return gMissionEndState != 0; }, 6000)) return Fail("the mission never ended");
+        if (!TurnsUntil([] { return gScriptMissionState.missionEndState != 0; }, 6000))
+            return Fail("the mission never ended");
         out->flight[mission] = flight;
-        Trace(std::string(dunMissionSuccess ? "mission success" : "mission failure") + " after " + Clock(flight) +
-              " of flight");
-        Shot(dunMissionSuccess ? "won" : "lost");
+        Trace(std::string(gWorldSharedState.dunMissionSuccess ? "mission success" : "mission failure") + " after " +
+              Clock(flight) + " of flight");
+        Shot(gWorldSharedState.dunMissionSuccess ? "won" : "lost");
         Turns(2 + Jitter(5));
         return true;
     }
@@ -639,7 +662,7 @@ struct Driver {
     bool LeaveMission() {
         EndKey();
         feed.clear();
-        if (!TurnsUntil([] { return gInFrontEnd != 0; }, 3000)) return Fail("never left the mission");
+        if (!TurnsUntil([] { return gPlatformState.gInFrontEnd != 0; }, 3000)) return Fail("never left the mission");
         out->results[mission] = gScriptCareer.careerState.word[StateWord::Success] != 0;
         Trace(std::string("debriefing: ") + (feed.empty() ? "none" : feed.substr(0, 60)));
         return true;
@@ -649,14 +672,16 @@ struct Driver {
         mission = leg.mission;
         if (!Select(leg.mission)) return Fail("not open on the timeline: open " + OpenMissions());
         Press(kEnter, "Enter (play)", 13);
-        if (!TurnsUntil([] { return gInFrontEnd == 0; }, 30)) return Fail("did not launch");
-        if (gCareerMission != leg.mission) return Fail("launched " + std::to_string(gCareerMission));
+        if (!TurnsUntil([] { return gPlatformState.gInFrontEnd == 0; }, 30)) return Fail("did not launch");
+        if (gScriptMissionState.careerMission != leg.mission)
+            return Fail("launched " + std::to_string(gScriptMissionState.careerMission));
         dunSeedRand15(uint32_t(rng()));
         if (!FlyMission(leg.success) || !LeaveMission()) return false;
         if (leg.followOn && out->results[leg.mission]) {
-            if (!TurnsUntil([] { return gInFrontEnd == 0; }, 100)) return Fail("no follow-on mission");
+            if (!TurnsUntil([] { return gPlatformState.gInFrontEnd == 0; }, 100)) return Fail("no follow-on mission");
             mission = leg.followOn;
-            if (gCareerMission != leg.followOn) return Fail("follow-on " + std::to_string(gCareerMission));
+            if (gScriptMissionState.careerMission != leg.followOn)
+                return Fail("follow-on " + std::to_string(gScriptMissionState.careerMission));
             dunSeedRand15(uint32_t(rng()));
             if (!FlyMission(true) || !LeaveMission()) return false;
         }
@@ -671,15 +696,15 @@ void StartFrontEnd(int depth) {
     ResetOptions();
     ResetGameState();
     ResetOptionTable();
-    PixelDepth = depth;
-    BytesPerPixel = uint16_t(depth / 8);
-    optFrontEndStart = 0xFF;
+    gCoreState.options.PixelDepth = depth;
+    gCoreState.options.BytesPerPixel = uint16_t(depth / 8);
+    gCoreState.options.optFrontEndStart = 0xFF;
     // Without a sound device ("-xsound") the speech's lines last as their
     // texts say, not as long as the audio thread takes to play them: the
     // run's frames are the same every time.
-    optSound = 0;
-    gLanguage = 0;
-    gQuit = 0;
+    gCoreState.options.optSound = 0;
+    gCoreState.options.gLanguage = 0;
+    gAppState.gQuit = 0;
     UseHeadlessClocks();
 }
 
@@ -729,20 +754,21 @@ CareerResult PlayCareer(uint32_t seed, const std::vector<CareerLeg> &legs, int d
     if (ok) {
         d.mission = 0;
         d.Trace("career's end: open " + d.OpenMissions());
-        for (const TimelineNode *n = gTimelineOpen.first; n; n = n->next) result.openAtEnd.push_back(n->mission->index);
+        for (const TimelineNode *n = gGuiFrontState.gTimelineOpen.first; n; n = n->next)
+            result.openAtEnd.push_back(n->mission->index);
         // Home (Esc from the timeline), then Shift+Q there ends the game.
-        for (int i = 0; i < 3 && gFrontPage != FrontPage::Home; ++i) {
+        for (int i = 0; i < 3 && gGuiFrontState.gFrontPage != FrontPage::Home; ++i) {
             d.Press(kEsc, "Esc");
-            d.TurnsUntil([] { return gFrontPage == FrontPage::Home; }, 60);
+            d.TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Home; }, 60);
         }
         d.EndKey();
-        d.TurnsUntil([] { return gQuit != 0; }, 20);
-        result.quitCode = gQuit ? 0 : -1;
-        result.finished = gQuit != 0;
-        if (!gQuit) d.Fail("the home page's quit did not end the game");
+        d.TurnsUntil([] { return gAppState.gQuit != 0; }, 20);
+        result.quitCode = gAppState.gQuit ? 0 : -1;
+        result.finished = gAppState.gQuit != 0;
+        if (!gAppState.gQuit) d.Fail("the home page's quit did not end the game");
     }
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    if (!gInFrontEnd) exitMission();
+    if (!gPlatformState.gInFrontEnd) exitMission();
     gameShutdown();
     P3DShutdown();
     result.files = WrittenFiles();
@@ -772,15 +798,15 @@ CareerResult FlyMissionAlone(int mission, bool win, uint32_t seed) {
     }
     const auto begin = std::chrono::steady_clock::now();
     if (d.FlyMission(win)) {
-        result.results[mission] = dunMissionSuccess != 0;
+        result.results[mission] = gWorldSharedState.dunMissionSuccess != 0;
         d.EndKey();
-        d.TurnsUntil([] { return gQuit != 0; }, 3000);
-        result.finished = gQuit != 0;
-        result.quitCode = gQuit ? 0 : -1;
-        if (!gQuit) d.Fail("the end key did not end the game");
+        d.TurnsUntil([] { return gAppState.gQuit != 0; }, 3000);
+        result.finished = gAppState.gQuit != 0;
+        result.quitCode = gAppState.gQuit ? 0 : -1;
+        if (!gAppState.gQuit) d.Fail("the end key did not end the game");
     }
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    if (!gInFrontEnd) exitMission();
+    if (!gPlatformState.gInFrontEnd) exitMission();
     gameShutdown();
     P3DShutdown();
     return result;

@@ -5,54 +5,60 @@
 // measure them after they were freed.
 #include <gtest/gtest.h>
 
+#include "app/app_state.h"
 #include "app/game.h"
 #include "app/shell.h"
 #include "common/headless_mission.h"
 #include "common/sample_root.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "gui/cockpit/autopilot.h"
 #include "gui/cockpit/cockpit_state.h"
 #include "gui/front/front.h"
 #include "gui/front/options.h"
+#include "platform/platform_state.h"
 #include "present/p3d.h"
 #include "script/mission.h"
+#include "script/script_state.h"
 #include "world/mission_state.h"
+#include "world/shared_state.h"
 #include "world/universe/universe.h"
+#include "world/universe/universe_state.h"
 
 namespace {
 
-const FrontShellHooks kShell = {.setWindowTitle = [](const char *) {}, .quit = [] { gQuit = 1; }};
+const FrontShellHooks kShell = {.setWindowTitle = [](const char *) {}, .quit = [] { gAppState.gQuit = 1; }};
 
 TEST(MissionAgain, TheDeepPatrolFlownTwiceInOneRun) {
     ruvotest::SampleRoot root;
     ResetOptions();
     ResetGameState();
     ResetOptionTable();
-    optFrontEndStart = 0xFF;
-    optSound = 0;
-    gQuit = 0;
+    gCoreState.options.optFrontEndStart = 0xFF;
+    gCoreState.options.optSound = 0;
+    gAppState.gQuit = 0;
     ruvotest::UseHeadlessClocks();
     ASSERT_EQ(ruvotest::StartHeadlessGame([] { SetFrontShellHooks(&kShell); }), 1);
     for (int i = 0; i < 30; ++i) ruvotest::HeadlessTurn(10000);
     for (int flight = 0; flight < 2; ++flight) {
         SCOPED_TRACE(flight);
-        gCareerMission = 3;
-        gLaunchRequest = 1;
-        for (int i = 0; i < 30 && gInFrontEnd; ++i) ruvotest::HeadlessTurn(10000);
-        ASSERT_EQ(gInFrontEnd, 0);
+        gScriptMissionState.careerMission = 3;
+        gCoreState.frame.gLaunchRequest = 1;
+        for (int i = 0; i < 30 && gPlatformState.gInFrontEnd; ++i) ruvotest::HeadlessTurn(10000);
+        ASSERT_EQ(gPlatformState.gInFrontEnd, 0);
         // On to the second system, as the star map's JUMP takes the ship to
         // the destination the patrol sets, and a while there.
-        dunTargetLpStar = 5;
-        dunTargetLpBody = dunFindBody(5, "Vessar Relay");
-        ASSERT_NE(dunTargetLpBody, nullptr);
-        gGuiSystemJumpRequest = 1;
-        for (int i = 0; i < 300 && dunCurrentSystem != 5; ++i) ruvotest::HeadlessTurn(2000);
-        EXPECT_EQ(dunCurrentSystem, 5);
+        gWorldSharedState.dunTargetLpStar = 5;
+        gWorldSharedState.dunTargetLpBody = dunFindBody(5, "Vessar Relay");
+        ASSERT_NE(gWorldSharedState.dunTargetLpBody, nullptr);
+        gGuiCockpitState.gGuiSystemJumpRequest = 1;
+        for (int i = 0; i < 300 && gWorldUniverseState.dunCurrentSystem != 5; ++i) ruvotest::HeadlessTurn(2000);
+        EXPECT_EQ(gWorldUniverseState.dunCurrentSystem, 5);
         for (int i = 0; i < 100; ++i) ruvotest::HeadlessTurn(2000);
-        gMissionOver = 1;
-        for (int i = 0; i < 200 && !gInFrontEnd; ++i) ruvotest::HeadlessTurn(10000);
-        ASSERT_EQ(gInFrontEnd, 1);
+        gWorldSharedState.gMissionOver = 1;
+        for (int i = 0; i < 200 && !gPlatformState.gInFrontEnd; ++i) ruvotest::HeadlessTurn(10000);
+        ASSERT_EQ(gPlatformState.gInFrontEnd, 1);
     }
     gameShutdown();
     P3DShutdown();

@@ -2,6 +2,7 @@
 // with nothing else of a world behind it.
 #pragma once
 
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
 
@@ -19,7 +20,7 @@ inline Weapon *ArmedPlayerShip(uint16_t rounds) {
     launcher.rounds[0] = rounds;
     sim.weapons = &launcher;
     ship.sim = &sim;
-    dunPlayerShip = &ship;
+    gWorldObjectsState.dunPlayerShip = &ship;
     return &launcher;
 }
 

@@ -6,17 +6,20 @@
 #include "RES/gfx2d.h"
 #include "RES/res_state.h"
 #include "RES/util.h"
+#include "app/app_state.h"
 #include "app/clock.h"
 #include "app/floor_hooks.h"
 #include "app/game.h"
 #include "app/options.h"
 #include "app/shell.h"
+#include "core/core_state.h"
 #include "core/counter.h"
 #include "core/options.h"
 #include "gui/front/options.h"
 #include "gui/screen.h"
 #include "gui/shared_state.h"
 #include "platform/display.h"
+#include "platform/platform_state.h"
 #include "platform/smack.h"
 #include "platform/video.h"
 #include "present/p3d.h"
@@ -44,15 +47,15 @@ int StartHeadlessGame(void (*hooks)()) {
     StartFrameClock();
     InstallFloorHooks();
     if (hooks) hooks();
-    gActive = 1;
+    gAppState.gActive = 1;
     return gameInit();
 }
 
 bool StartHeadlessMission(const char *script, int depth, int64_t seed) {
     UseHeadlessClocks();
     if (depth == 16) parseCommandSwitch("-16");
-    optFrontEndStart = 0;
-    std::snprintf(gMissionScriptName, sizeof gMissionScriptName, "%s", script);
+    gCoreState.options.optFrontEndStart = 0;
+    std::snprintf(gAppState.gMissionScriptName, sizeof gAppState.gMissionScriptName, "%s", script);
     // One seed gives one game however many ran before it in the process: the
     // ships' lights made while the mission starts draw their blink phases
     // from the seeded generator too, and the glow table, filled once a
@@ -77,22 +80,22 @@ void FreshStart(const char *const *switches, size_t count) {
     ResetGameState();
     // The last game's pointer went with its resources; a new process has
     // none until the GUI loads it.
-    gCursorIcon = nullptr;
-    gQuit = 0;
-    VideoPlaying = 0;
-    CardMode = 0;
+    gGuiSharedState.gCursorIcon = nullptr;
+    gAppState.gQuit = 0;
+    gPlatformState.VideoPlaying = 0;
+    gCoreState.options.CardMode = 0;
     SelectFullScreenDriver();
-    PixelDepth = 8;
-    BytesPerPixel = 1;
+    gCoreState.options.PixelDepth = 8;
+    gCoreState.options.BytesPerPixel = 1;
     for (size_t i = 0; i < count; ++i) parseCommandSwitch(switches[i]);
 }
 
 void BackToDefaultDriver() {
     P3DShutdown();
-    CardMode = 0;
+    gCoreState.options.CardMode = 0;
     SelectFullScreenDriver();
-    PixelDepth = 8;
-    BytesPerPixel = 1;
+    gCoreState.options.PixelDepth = 8;
+    gCoreState.options.BytesPerPixel = 1;
 }
 
 void HeadlessTurn(uint64_t ticks) {
@@ -102,7 +105,8 @@ void HeadlessTurn(uint64_t ticks) {
 
 void SnapshotScreen(const std::string &name) {
     const char *dir = std::getenv("RUVO_SNAPSHOT_DIR");
-    const Surface *s = TheDisplayMode.screen ? TheDisplayMode.screen : &ScreenSurface;
+    const Surface *s =
+        gPlatformState.TheDisplayMode.screen ? gPlatformState.TheDisplayMode.screen : &gPlatformState.ScreenSurface;
     if (!dir || !s->pixels) return;
     const std::string base = std::string(dir) + "/" + name;
     if (FILE *f = std::fopen((base + ".raw").c_str(), "wb")) {
@@ -110,7 +114,7 @@ void SnapshotScreen(const std::string &name) {
         std::fclose(f);
     }
     if (FILE *f = std::fopen((base + ".pal").c_str(), "wb")) {
-        if (LastPalette) std::fwrite(LastPalette, 1, 1024, f);
+        if (gPlatformState.LastPalette) std::fwrite(gPlatformState.LastPalette, 1, 1024, f);
         std::fclose(f);
     }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "world/universe/universe.h"
+#include "world/universe/universe_state.h"
 
 namespace unitest {
 
@@ -71,11 +72,11 @@ inline void LoadUniverse(const char *bodies = kBodies) {
     const std::vector<uint8_t> stars = StarBytes(TestStars());
     dunParseStars(stars.data(), stars.size());
     dunInitStarMapState();
-    dunUniverseCreated = 1;
+    gWorldUniverseState.dunUniverseCreated = 1;
 }
 
 inline BodyRecord *Body(int id) {
-    for (BodyRecord &b : dunBodies)
+    for (BodyRecord &b : gWorldUniverseState.dunBodies)
         if (b.id == id) return &b;
     return nullptr;
 }

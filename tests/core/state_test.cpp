@@ -41,29 +41,29 @@ TEST(CoreState, ResetGivesBackAFreshProcesssState) {
     // Options, the frame's words, the test's counter, sleep, load display,
     // log clock, fatal place, exit routine, save notice and profile
     // recorder, a damaged file and a refused path named, a data folder moved.
-    optDebug = 0xFF;
-    optArcade = 0xFF;
-    PixelDepth = 16;
-    dunGameClock = 1234;
-    dunFrameSeconds = 0.2f;
-    dunPrevKeyTable[0x1E] = 0xFF;
-    gFixedRate = 30;
+    gCoreState.options.optDebug = 0xFF;
+    gCoreState.options.optArcade = 0xFF;
+    gCoreState.options.PixelDepth = 16;
+    gCoreState.frame.dunGameClock = 1234;
+    gCoreState.frame.dunFrameSeconds = 0.2f;
+    gCoreState.frame.dunPrevKeyTable[0x1E] = 0xFF;
+    gCoreState.frame.gFixedRate = 30;
     SetFrameCounter(StillCounter, 100);
     SetFrameSleeper(NoSleep);
     SetLoadProgressDisplay(NoDisplay);
-    gLoading = 1;
+    gCoreState.gLoading = 1;
     LoadProgressStep("step");
-    ++gLoadProgress;
+    ++gCoreState.gLoadProgress;
     dunSetLogClock(Noon);
     dunSetFatalPlace(NoPlace);
     dunAtExit(NoRoutine);
     SetSaveFailedHook(NoNotice);
     ValueRecorder recorder{};
-    gProfileRecorder = &recorder;
+    gCoreState.gProfileRecorder = &recorder;
     RefuseGameFile("vek\\broken.dat", "it is cut short");
     char out[kGamePathBytes];
     EXPECT_FALSE(ConfineGamePath("SAVERAST", "..\\x.pcx", out, sizeof out));
-    std::snprintf(gFilmFolder, sizeof gFilmFolder, "%s", "films");
+    std::snprintf(gCoreState.files.gFilmFolder, sizeof gCoreState.files.gFilmFolder, "%s", "films");
     ASSERT_EQ(gLines.size(), 2u);
 
     const auto fresh = std::make_unique<CoreState>();
@@ -72,13 +72,13 @@ TEST(CoreState, ResetGivesBackAFreshProcesssState) {
     EXPECT_EQ(gCoreState.files.toldPaths.size(), 1u);
     ResetCoreState();
     EXPECT_TRUE(gCoreState == *fresh);
-    EXPECT_EQ(optEngineering, 0xFF);
-    EXPECT_EQ(gFixedRate, 15);
-    EXPECT_STREQ(gFilmFolder, "vek\\resource\\video");
+    EXPECT_EQ(gCoreState.options.optEngineering, 0xFF);
+    EXPECT_EQ(gCoreState.frame.gFixedRate, 15);
+    EXPECT_STREQ(gCoreState.files.gFilmFolder, "vek\\resource\\video");
 
     // The same file and path are named again, through the sink the process
     // installed; a fatal end still reaches the tests' hook.
-    optDebug = 0xFF;
+    gCoreState.options.optDebug = 0xFF;
     RefuseGameFile("vek\\broken.dat", "it is cut short");
     EXPECT_FALSE(ConfineGamePath("SAVERAST", "..\\x.pcx", out, sizeof out));
     EXPECT_EQ(gLines.size(), 4u);

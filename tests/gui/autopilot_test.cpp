@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "ai/brain.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "gui/cockpit/autopilot.h"
 #include "gui/cockpit/cockpit_state.h"
@@ -14,10 +15,13 @@
 #include "world/mission_state.h"
 #include "world/objects/handle.h"
 #include "world/objects/messages.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"
 #include "world/records.h"
+#include "world/shared_state.h"
 #include "world/universe/universe.h"
+#include "world/universe/universe_state.h"
 
 namespace {
 
@@ -25,21 +29,21 @@ class Autopilot : public testing::Test {
 protected:
     SceneItem *ship = nullptr, *target = nullptr;
     void SetUp() override {
-        dunFrameCounter = 1;
+        gCoreState.frame.dunFrameCounter = 1;
         dunMsgInit();
         dunResetWorld();
         guiNavReset();
         ship = Ship();
         target = Ship();
-        dunPlayerShip = dunControlledObject = ship;
+        gWorldObjectsState.dunPlayerShip = gWorldObjectsState.dunControlledObject = ship;
         ship->sim->target = target;
         ship->sim->flags |= SimFlag::Autopilot;
-        guiNavAutopilotDistance = 80000.0f;
+        gGuiCockpitState.guiNavAutopilotDistance = 80000.0f;
     }
     void TearDown() override {
-        dunTargetLpBody = nullptr;
-        dunTargetLpStar = 0;
-        gGuiSystemJumpRequest = 0;
+        gWorldSharedState.dunTargetLpBody = nullptr;
+        gWorldSharedState.dunTargetLpStar = 0;
+        gGuiCockpitState.gGuiSystemJumpRequest = 0;
         dunResetWorld();
     }
     static SceneItem *Ship() {
@@ -162,16 +166,16 @@ TEST_F(Autopilot, TheJumpIsGated) {
     static char name[] = "Relay";
     BodyRecord body{};
     body.name = name;
-    dunCurrentSystem = 1;
-    dunStarMap.mode = 'T';
+    gWorldUniverseState.dunCurrentSystem = 1;
+    gWorldUniverseState.dunStarMap.mode = 'T';
     auto attempt = [&](bool request, bool destination, void (*arrange)(SceneItem *)) {
-        dunStarMap.mode = 'T';
-        gGuiSystemJumpRequest = request;
-        dunTargetLpBody = destination ? &body : nullptr;
-        dunTargetLpStar = destination ? 1 : 0;
+        gWorldUniverseState.dunStarMap.mode = 'T';
+        gGuiCockpitState.gGuiSystemJumpRequest = request;
+        gWorldSharedState.dunTargetLpBody = destination ? &body : nullptr;
+        gWorldSharedState.dunTargetLpStar = destination ? 1 : 0;
         arrange(ship);
         guiGoToSelectedSystem();
-        return dunStarMap.mode;
+        return gWorldUniverseState.dunStarMap.mode;
     };
     auto nothing = [](SceneItem *) {};
     EXPECT_EQ(attempt(false, true, nothing), 'T');
@@ -181,7 +185,7 @@ TEST_F(Autopilot, TheJumpIsGated) {
     EXPECT_EQ(attempt(true, true, [](SceneItem *s) { s->flags |= SceneFlag::InGravityWell; }), 'T');
     ship->flags &= ~SceneFlag::InGravityWell;
     EXPECT_EQ(attempt(true, true, [](SceneItem *s) { s->sim->shipInfo->damage.mask |= 0x40; }), 'T');
-    EXPECT_EQ(gGuiSystemJumpRequest, 1);
+    EXPECT_EQ(gGuiCockpitState.gGuiSystemJumpRequest, 1);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "../platform/wave_bytes.h"
 #include "common/temp_dir.h"
+#include "core/core_state.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/cockpit/cockpit_state.h"
 #include "gui/cockpit/player_control.h"
@@ -18,18 +19,24 @@
 #include "hud/maps.h"
 #include "os/audio.h"
 #include "os/paths.h"
+#include "platform/platform_state.h"
 #include "platform/sound.h"
 #include "present/cameras.h"
 #include "present/effects.h"
 #include "present/p3d.h"
+#include "present/present_state.h"
 #include "present/views.h"
 #include "script/mission.h"
+#include "script/script_state.h"
 #include "script/settings.h"
 #include "world/flight/collision.h"
 #include "world/flight/flight.h"
+#include "world/flight/flight_state.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"
 #include "world/services.h"
+#include "world/shared_state.h"
 
 namespace guitest {
 namespace {
@@ -41,29 +48,29 @@ protected:
         GuiTest::SetUp();
         dunResetWorld();
         guiInstallWorldHooks();
-        for (const auto &[slot, text] : kTexts) gTextSlots[slot] = text;
-        StationId = 2;
-        guiStationLock = guiPlayerLostView = 0;
-        gMissionEndState = 0;
-        gWepFlightSwitch = 0;
-        gGuiHitFlash = 0;
+        for (const auto &[slot, text] : kTexts) gScriptMissionState.textSlots[slot] = text;
+        gWorldSharedState.StationId = 2;
+        gGuiCockpitState.guiStationLock = gGuiCockpitState.guiPlayerLostView = 0;
+        gScriptMissionState.missionEndState = 0;
+        gGuiCockpitState.gWepFlightSwitch = 0;
+        gGuiCockpitState.gGuiHitFlash = 0;
     }
     void TearDown() override {
-        for (const char *&slot : gTextSlots) slot = nullptr;
-        if (dunRemoteLinked) dunLeaveRemoteControl();
-        dunPlayerShip = dunControlledObject = nullptr;
-        StationId = 0;
-        guiStationLock = 0;
+        for (const char *&slot : gScriptMissionState.textSlots) slot = nullptr;
+        if (gWorldFlightState.dunRemoteLinked) dunLeaveRemoteControl();
+        gWorldObjectsState.dunPlayerShip = gWorldObjectsState.dunControlledObject = nullptr;
+        gWorldSharedState.StationId = 0;
+        gGuiCockpitState.guiStationLock = 0;
         gHud.starMapOpen = 0;
-        gViewWindowMode = 0;
+        gPresentState.gViewWindowMode = 0;
         dunResetWorld();
         GuiTest::TearDown();
     }
     // A new message on the line since the last look: its text, else "".
     static std::string NewMessage() {
-        if (!gMessageNew) return "";
-        gMessageNew = 0;
-        return gMessageText;
+        if (!gGuiSharedState.gMessageNew) return "";
+        gGuiSharedState.gMessageNew = 0;
+        return gGuiSharedState.gMessageText;
     }
     static SceneItem *Ship(double x, uint32_t flags = 0) {
         SceneItem *o = dunCreateSceneItem();
@@ -100,15 +107,15 @@ TEST_F(CockpitAnswers, TheCockpitsTexts) {
     EXPECT_STREQ(dunCall(dunGui().proximityWarningText), "PROXIMITY WARNING");
     EXPECT_STREQ(dunCall(dunGui().starLogFormat), "STAR %s");
     BlockFont font;
-    gFeedFont = &font.font;
+    gGuiSharedState.gFeedFont = &font.font;
     dunCall(dunGui().postPendingFeedText, 1);
-    EXPECT_STREQ(gFeed.pending, "FRIENDLY FIRE");
-    EXPECT_EQ(gFeed.colour, 1);
+    EXPECT_STREQ(gGuiSharedState.gFeed.pending, "FRIENDLY FIRE");
+    EXPECT_EQ(gGuiSharedState.gFeed.colour, 1);
     guiResetTextFeed();
-    gFeedFont = nullptr;
+    gGuiSharedState.gFeedFont = nullptr;
     dunCall(dunGui().showCockpitText, 3, 200);
     EXPECT_EQ(NewMessage(), "LINK BACK");
-    EXPECT_EQ(gMessageDuration, 200);
+    EXPECT_EQ(gGuiSharedState.gMessageDuration, 200);
     dunCall(dunGui().showCockpitText, 7, 200);  // no text: nothing shown
     EXPECT_EQ(NewMessage(), "");
 }
@@ -122,7 +129,7 @@ TEST_F(CockpitAnswers, FireResultsOnTheMessageLineUnlessItIsQuiet) {
                  {4, false, "IN LDS"},   {5, false, ""},      {0, false, ""},
                  {2, true, ""}};
     for (const auto &c : cases) {
-        guiPlayerLostView = c.lost ? 1 : 0;
+        gGuiCockpitState.guiPlayerLostView = c.lost ? 1 : 0;
         guiShowFireResult(c.result);
         EXPECT_EQ(NewMessage(), c.shown) << c.result;
     }
@@ -132,13 +139,13 @@ TEST_F(CockpitAnswers, FireResultsOnTheMessageLineUnlessItIsQuiet) {
 // after the 500 centiseconds of the hold-off.
 TEST_F(CockpitAnswers, TheProximityWarningOncePerHoldOff) {
     osAudioOpen(true);
-    SoundEnabled = 0xFF;
+    gPlatformState.SoundEnabled = 0xFF;
     SoundInit();
-    const std::string wave = std::string("vek/resource/sounds/") + SoundSlots[66].name + ".wav";
+    const std::string wave = std::string("vek/resource/sounds/") + gPlatformState.SoundSlots[66].name + ".wav";
     wavetest::WriteBytes(wave.c_str(), wavetest::Constant8(22050, 228));
     osFlushPathCache();
-    dunProximityWarningOption = 0xFF;
-    dunProximityHoldOff = 0;
+    gWorldFlightState.dunProximityWarningOption = 0xFF;
+    gWorldFlightState.dunProximityHoldOff = 0;
     SceneItem *player = Ship(0);
     SceneItem *rock = Ship(8000, SceneFlag::RecordsNearest);
     for (SceneItem *it : {player, rock}) {
@@ -152,20 +159,20 @@ TEST_F(CockpitAnswers, TheProximityWarningOncePerHoldOff) {
         dunUpdateNodeTransforms(it);
     }
     player->sim->velocity = {6000.0f, 0, 0};
-    dunPlayerShip = dunControlledObject = player;
-    dunFrameStep = 10;
+    gWorldObjectsState.dunPlayerShip = gWorldObjectsState.dunControlledObject = player;
+    gCoreState.frame.dunFrameStep = 10;
     std::vector<int> shown, sounded;
     for (int step = 0; step < 60; ++step) {
         dunCollisionPass();
         if (!NewMessage().empty()) shown.push_back(step);
-        if (SoundIsPlaying(&SoundSlots[66])) {
+        if (SoundIsPlaying(&gPlatformState.SoundSlots[66])) {
             sounded.push_back(step);
-            SoundStop(&SoundSlots[66]);
+            SoundStop(&gPlatformState.SoundSlots[66]);
         }
     }
     EXPECT_EQ(shown, (std::vector<int>{0, 50}));
     EXPECT_EQ(sounded, shown);
-    EXPECT_STREQ(gMessageText, "PROXIMITY WARNING");
+    EXPECT_STREQ(gGuiSharedState.gMessageText, "PROXIMITY WARNING");
     SoundReleaseAll();
     osAudioClose();
 }
@@ -175,23 +182,23 @@ TEST_F(CockpitAnswers, TheProximityWarningOncePerHoldOff) {
 // settle instead of following the stick.
 TEST_F(CockpitAnswers, TheStickIsBlockedAtTheWeaponsStation) {
     SceneItem *ship = Ship(0);
-    dunPlayerShip = dunControlledObject = ship;
+    gWorldObjectsState.dunPlayerShip = gWorldObjectsState.dunControlledObject = ship;
     const struct {
         int station;
         uint8_t flightSwitch, starMap;
         bool blocked;
     } cases[] = {{2, 0, 0, false}, {3, 0, 0, true}, {3, 1, 0, false}, {2, 0, 1, true}, {1, 0, 0, false}};
     for (const auto &c : cases) {
-        StationId = c.station;
-        gWepFlightSwitch = c.flightSwitch;
+        gWorldSharedState.StationId = c.station;
+        gGuiCockpitState.gWepFlightSwitch = c.flightSwitch;
         gHud.starMapOpen = c.starMap;
         EXPECT_EQ(guiStickBlocked(), c.blocked) << c.station;
         ship->turnDemand[2] = 0.0f;
-        dunStickX = 80.0f;
+        gWorldFlightState.dunStickX = 80.0f;
         dunReadPlayerFlightInput(ship);
         EXPECT_FLOAT_EQ(ship->turnDemand[2], c.blocked ? 0.0f : 10.0f) << c.station;
     }
-    dunStickX = 0.0f;
+    gWorldFlightState.dunStickX = 0.0f;
 }
 
 // Taking a turret: refused with text 4 while the cockpit blocks it; taken
@@ -201,33 +208,33 @@ TEST_F(CockpitAnswers, TheRemoteLinkThroughTheCockpit) {
     SceneItem *ship = Ship(0);
     SceneItem *turret = Ship(1000);
     turret->sim->flags |= SimFlag::RemoteControllable;
-    dunPlayerShip = dunControlledObject = ship;
-    gViewWindowMode = 1;
-    gViewZoomRequest = 1;
-    guiStationLock = 1;
+    gWorldObjectsState.dunPlayerShip = gWorldObjectsState.dunControlledObject = ship;
+    gPresentState.gViewWindowMode = 1;
+    gPresentState.gViewZoomRequest = 1;
+    gGuiCockpitState.guiStationLock = 1;
     dunToggleTurretControl(ship, turret);
     EXPECT_EQ(NewMessage(), "LINK BLOCKED");
-    EXPECT_EQ(dunRemoteLinked, nullptr);
-    EXPECT_EQ(gViewWindowMode, 1);
-    guiStationLock = 0;
+    EXPECT_EQ(gWorldFlightState.dunRemoteLinked, nullptr);
+    EXPECT_EQ(gPresentState.gViewWindowMode, 1);
+    gGuiCockpitState.guiStationLock = 0;
     dunToggleTurretControl(ship, turret);
     EXPECT_EQ(NewMessage(), "LINK MADE");
-    EXPECT_EQ(dunRemoteLinked, turret);
-    EXPECT_EQ(dunControlledObject, turret);
-    EXPECT_EQ(gViewZoomRequest, 0);
-    EXPECT_EQ(gViewWindowMode, 2);
+    EXPECT_EQ(gWorldFlightState.dunRemoteLinked, turret);
+    EXPECT_EQ(gWorldObjectsState.dunControlledObject, turret);
+    EXPECT_EQ(gPresentState.gViewZoomRequest, 0);
+    EXPECT_EQ(gPresentState.gViewWindowMode, 2);
     dunToggleTurretControl(ship, turret);
     EXPECT_EQ(NewMessage(), "LINK BACK");
-    EXPECT_EQ(dunRemoteLinked, nullptr);
-    EXPECT_EQ(gViewWindowMode, 1);
+    EXPECT_EQ(gWorldFlightState.dunRemoteLinked, nullptr);
+    EXPECT_EQ(gPresentState.gViewWindowMode, 1);
     // The options screen blocks it too.
-    StationId = 5;
+    gWorldSharedState.StationId = 5;
     EXPECT_TRUE(dunCall(dunGui().remoteBlocked));
 }
 
 int gFlashInPass = -1;
 int8_t SeeFlash(GuiWindow *w) {
-    gFlashInPass = gP3D.clearColour;
+    gFlashInPass = gPresentState.gP3D.clearColour;
     return guiDefaultHandler(w);
 }
 
@@ -240,18 +247,18 @@ TEST_F(CockpitAnswers, AHitFlashFadesOverTheFrames) {
     for (int pass = 0; pass < 5; ++pass) {
         guiUpdate();
         seen.push_back(gFlashInPass);
-        EXPECT_EQ(gP3D.clearColour, kP3DClearColour);
+        EXPECT_EQ(gPresentState.gP3D.clearColour, kP3DClearColour);
     }
     EXPECT_EQ(seen, (std::vector<int>{207, 197, 187, 177, 176}));
     // The hold-off the world reads is the view's shake: no jolt until it
     // has settled.
     P3DSetViewShake(120, 40);
-    EXPECT_EQ(gShakeCount, 120);
+    EXPECT_EQ(gWorldSharedState.gShakeCount, 120);
     P3DSetViewShake(0, 0);
-    EXPECT_EQ(gShakeCount, 0);
+    EXPECT_EQ(gWorldSharedState.gShakeCount, 0);
     // The approach report is kept.
     guiSetReentryStatus(0x12u);
-    EXPECT_EQ(gGuiReentryStatus, 0x12u);
+    EXPECT_EQ(gGuiCockpitState.gGuiReentryStatus, 0x12u);
 }
 
 }  // namespace

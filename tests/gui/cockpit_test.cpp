@@ -11,6 +11,7 @@
 #include "RES/res_state.h"
 #include "RES/util.h"
 #include "common/temp_dir.h"
+#include "core/core_state.h"
 #include "core/options.h"
 #include "gui/cockpit/bound.h"
 #include "gui/cockpit/cockpit.h"
@@ -22,6 +23,7 @@
 #include "gui_fixture.h"
 #include "os/audio.h"
 #include "os/paths.h"
+#include "platform/platform_state.h"
 #include "platform/smack.h"
 #include "platform/sound.h"
 #include "platform/video.h"
@@ -33,8 +35,11 @@
 #include "script/dialogue.h"
 #include "script/interp.h"
 #include "script/mission.h"
+#include "script/script_state.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
+#include "world/shared_state.h"
 
 namespace guitest {
 namespace {
@@ -53,41 +58,44 @@ protected:
         guiResetScreens();
         for (const char *name : {"COM", "NAV", "WEP", "ENG", "OptionScreen", "CMDStand", "CMDLft", "CMDRgt"})
             guiRegisterScreen(name, NoBuild, NoKeys);
-        gGuiScreen = &gGuiNullScreen;
+        gGuiSharedState.gGuiScreen = &gGuiSharedState.gGuiNullScreen;
         guiSetScreen("Null");
         ship.sim = &sim;
         sim.weaponCount = 2;
-        dunPlayerShip = &ship;
-        dunControlledObject = &ship;
-        dunPlayerCamera = &camera;
-        StationId = 0;
-        gContactListMode = 1;
-        gRememberedScreen = 0;
-        gGuiFullScreen = 0;
-        gMissionEndState = 0;
-        gMissionEnding = 0;
-        gCinematicView = 0;
-        gMissionOver = 0;
-        dunFrozen = 0;
-        optEngineering = 0xFF;
-        optDirector = 0;
-        gMissionScore = gTargetTime = gTimeScore = gMissionClock = 0;
-        dunMissionSuccess = 0;
+        gWorldObjectsState.dunPlayerShip = &ship;
+        gWorldObjectsState.dunControlledObject = &ship;
+        gWorldObjectsState.dunPlayerCamera = &camera;
+        gWorldSharedState.StationId = 0;
+        gGuiCockpitState.gContactListMode = 1;
+        gGuiCockpitState.gRememberedScreen = 0;
+        gPresentState.gGuiFullScreen = 0;
+        gScriptMissionState.missionEndState = 0;
+        gScriptMissionState.missionEnding = 0;
+        gPresentState.gCinematicView = 0;
+        gWorldSharedState.gMissionOver = 0;
+        gCoreState.frame.dunFrozen = 0;
+        gCoreState.options.optEngineering = 0xFF;
+        gCoreState.options.optDirector = 0;
+        gScriptMissionState.missionScore = gScriptMissionState.targetTime = gScriptMissionState.timeScore =
+            gWorldSharedState.gMissionClock = 0;
+        gWorldSharedState.dunMissionSuccess = 0;
     }
     void TearDown() override {
         dunClearDialogue();
         guiCloseComArmVideos();
-        dunPlayerShip = dunControlledObject = nullptr;
-        dunPlayerCamera = nullptr;
-        StationId = 0;
-        optEngineering = 0xFF;
-        optDirector = 0;
-        dunFrozen = 0;
-        gMissionOver = 0;
+        gWorldObjectsState.dunPlayerShip = gWorldObjectsState.dunControlledObject = nullptr;
+        gWorldObjectsState.dunPlayerCamera = nullptr;
+        gWorldSharedState.StationId = 0;
+        gCoreState.options.optEngineering = 0xFF;
+        gCoreState.options.optDirector = 0;
+        gCoreState.frame.dunFrozen = 0;
+        gWorldSharedState.gMissionOver = 0;
         osFlushPathCache();
         GuiTest::TearDown();
     }
-    static std::string Screen() { return gGuiScreen && gGuiScreen->name ? gGuiScreen->name : ""; }
+    static std::string Screen() {
+        return gGuiSharedState.gGuiScreen && gGuiSharedState.gGuiScreen->name ? gGuiSharedState.gGuiScreen->name : "";
+    }
     static std::string Film() { return VideoState().name ? VideoState().name : ""; }
 };
 
@@ -104,22 +112,22 @@ TEST_F(Cockpit, StationSwitchesByButtonAndByKey) {
         {guiSwitchToEng, guiSwitchToEngKey, "ENG", "engsit.smk", 4, 2},  // ENG keeps the mode it found
     };
     for (const auto &r : rows) {
-        StationId = 1;
+        gWorldSharedState.StationId = 1;
         guiSetScreen("Null");
-        gContactListMode = 2;
+        gGuiCockpitState.gContactListMode = 2;
         r.button(nullptr);
         EXPECT_EQ(Screen(), r.screen);
-        EXPECT_EQ(StationId, r.id);
-        EXPECT_EQ(gContactListMode, r.listMode);
+        EXPECT_EQ(gWorldSharedState.StationId, r.id);
+        EXPECT_EQ(gGuiCockpitState.gContactListMode, r.listMode);
         EXPECT_EQ(Film(), r.film);
         // The key's switch plays no film while a station is current...
         guiSwitchToComKey();
         PlayVideo("none.smk");
         r.key();
         EXPECT_EQ(Film(), "none.smk") << r.screen;
-        EXPECT_EQ(StationId, r.id);
+        EXPECT_EQ(gWorldSharedState.StationId, r.id);
         // ...and sits down with the film from no station.
-        StationId = 0;
+        gWorldSharedState.StationId = 0;
         r.key();
         EXPECT_EQ(Film(), r.film);
     }
@@ -127,19 +135,19 @@ TEST_F(Cockpit, StationSwitchesByButtonAndByKey) {
 
 TEST_F(Cockpit, WeaponsAndEngineeringNeedTwoWeapons) {
     sim.weaponCount = 1;
-    StationId = 1;
+    gWorldSharedState.StationId = 1;
     guiSetScreen("COM");
     for (auto sw : {guiSwitchToWep, guiSwitchToEng}) sw(nullptr);
     guiSwitchToWepKey();
     guiSwitchToEngKey();
-    EXPECT_EQ(StationId, 1);
+    EXPECT_EQ(gWorldSharedState.StationId, 1);
     EXPECT_EQ(Screen(), "COM");
     sim.weaponCount = 2;
-    optEngineering = 0;  // "engoff"
+    gCoreState.options.optEngineering = 0;  // "engoff"
     guiSwitchToEngKey();
-    EXPECT_EQ(StationId, 1);
+    EXPECT_EQ(gWorldSharedState.StationId, 1);
     guiSwitchToWepKey();
-    EXPECT_EQ(StationId, 3);
+    EXPECT_EQ(gWorldSharedState.StationId, 3);
 }
 
 TEST_F(Cockpit, TheRememberedScreenComesBack) {
@@ -150,49 +158,49 @@ TEST_F(Cockpit, TheRememberedScreenComesBack) {
         int id;
     } rows[] = {{1, 0, "COM", 1}, {3, 1, "WEP", 3}, {4, 0, "ENG", 4}, {0, 0, "NAV", 1}, {5, 1, "NAV", 1}};
     for (const auto &r : rows) {
-        StationId = r.remembered;
-        gGuiFullScreen = r.full;
-        gRememberedScreen = 0;
+        gWorldSharedState.StationId = r.remembered;
+        gPresentState.gGuiFullScreen = r.full;
+        gGuiCockpitState.gRememberedScreen = 0;
         guiRememberScreen();
-        StationId = 2;
-        gGuiFullScreen = 0;
+        gWorldSharedState.StationId = 2;
+        gPresentState.gGuiFullScreen = 0;
         guiRememberScreen();  // a screen already remembered stays
         guiSetScreen("Null");
         guiReturnToScreen();
         EXPECT_EQ(Screen(), r.screen) << r.remembered;
-        EXPECT_EQ(StationId, r.id) << r.remembered;
-        EXPECT_EQ(gGuiFullScreen, r.full) << r.remembered;
-        EXPECT_EQ(gRememberedScreen, 0);
+        EXPECT_EQ(gWorldSharedState.StationId, r.id) << r.remembered;
+        EXPECT_EQ(gPresentState.gGuiFullScreen, r.full) << r.remembered;
+        EXPECT_EQ(gGuiCockpitState.gRememberedScreen, 0);
     }
     // The options screen freezes and remembers; the way back thaws.
-    StationId = 2;
+    gWorldSharedState.StationId = 2;
     guiSetScreen("NAV");
     guiSwitchToOptions();
     EXPECT_EQ(Screen(), "OptionScreen");
-    EXPECT_EQ(StationId, 5);
-    EXPECT_TRUE(dunFrozen);
+    EXPECT_EQ(gWorldSharedState.StationId, 5);
+    EXPECT_TRUE(gCoreState.frame.dunFrozen);
     guiSaveSettings();
     EXPECT_EQ(Screen(), "NAV");
-    EXPECT_EQ(StationId, 2);
-    EXPECT_FALSE(dunFrozen);
+    EXPECT_EQ(gWorldSharedState.StationId, 2);
+    EXPECT_FALSE(gCoreState.frame.dunFrozen);
 }
 
 // The mission's end takes the view for its cut and keeps it until the front
 // end: the next mission starts with no cut and no screen to go back to, and
 // its first escape stays where it is.
 TEST_F(Cockpit, TheMissionsEndViewDoesNotCarryIntoTheNext) {
-    StationId = 4;
+    gWorldSharedState.StationId = 4;
     guiSetScreen("ENG");
     guiPushFullScreen();
-    ASSERT_TRUE(gCinematicView);
-    ASSERT_TRUE(gRememberedScreen);
+    ASSERT_TRUE(gPresentState.gCinematicView);
+    ASSERT_TRUE(gGuiCockpitState.gRememberedScreen);
     guiResetCockpit();
-    EXPECT_FALSE(gCinematicView);
-    StationId = 1;
+    EXPECT_FALSE(gPresentState.gCinematicView);
+    gWorldSharedState.StationId = 1;
     guiSetScreen("COM");
     guiReturnToScreen();
     EXPECT_EQ(Screen(), "COM");
-    EXPECT_EQ(StationId, 1);
+    EXPECT_EQ(gWorldSharedState.StationId, 1);
 }
 
 TEST_F(Cockpit, LookAroundTurnsAtTheScreenEdges) {
@@ -214,8 +222,8 @@ TEST_F(Cockpit, LookAroundTurnsAtTheScreenEdges) {
         guiSetScreen(kScreens[r.index]);
         GuiWindow *view = Make(0, 0, 100, 100);
         view->videoIndex = uint16_t(r.index);
-        gMouse.x = r.x;
-        gMouse.y = r.y;
+        gPlatformState.gMouse.x = r.x;
+        gPlatformState.gMouse.y = r.y;
         guiLookAroundUpdate(view);
         EXPECT_EQ(Screen(), r.screen) << r.index << " " << r.x << "," << r.y;
     }
@@ -259,42 +267,42 @@ TEST_F(Cockpit, AHeldLookKeyTurnsOnce) {
         views[i]->videoIndex = uint16_t(i);
         guiEndScreen(kScreens[i]);
     }
-    const LookKey saved[2] = {gLookKeys[1], gLookKeys[2]};
-    gLookKeys[1] = {0x4B, 0};  // keypad 4: look left
-    gLookKeys[2] = {0x4D, 0};  // keypad 6: look right
-    gMouse.x = 320;
-    gMouse.y = 200;
+    const LookKey saved[2] = {gPresentState.gLookKeys[1], gPresentState.gLookKeys[2]};
+    gPresentState.gLookKeys[1] = {0x4B, 0};  // keypad 4: look left
+    gPresentState.gLookKeys[2] = {0x4D, 0};  // keypad 6: look right
+    gPlatformState.gMouse.x = 320;
+    gPlatformState.gMouse.y = 200;
     gGuiCockpitState.lookKeysHeld = 0;
     guiSetScreen("CMDRgt");
-    KeyDownTable[0x4B] = 0xFF;
+    gPlatformState.KeyDownTable[0x4B] = 0xFF;
     guiLookAroundUpdate(views[2]);
     EXPECT_EQ(Screen(), "CMDStand");
     EXPECT_STREQ(VideoLastName(), "cmdrgtb.smk");
     guiLookAroundUpdate(views[0]);  // still held
     EXPECT_EQ(Screen(), "CMDStand");
-    KeyDownTable[0x2A] = 0xFF;  // with Shift it is another key's binding
-    KeyDownTable[0x4B] = 0;
+    gPlatformState.KeyDownTable[0x2A] = 0xFF;  // with Shift it is another key's binding
+    gPlatformState.KeyDownTable[0x4B] = 0;
     guiLookAroundUpdate(views[0]);
-    KeyDownTable[0x4B] = 0xFF;
+    gPlatformState.KeyDownTable[0x4B] = 0xFF;
     guiLookAroundUpdate(views[0]);
     EXPECT_EQ(Screen(), "CMDStand");
-    KeyDownTable[0x2A] = 0;
-    KeyDownTable[0x4B] = 0;
+    gPlatformState.KeyDownTable[0x2A] = 0;
+    gPlatformState.KeyDownTable[0x4B] = 0;
     guiLookAroundUpdate(views[0]);
-    KeyDownTable[0x4B] = 0xFF;
+    gPlatformState.KeyDownTable[0x4B] = 0xFF;
     guiLookAroundUpdate(views[0]);
     EXPECT_EQ(Screen(), "CMDLft");
     EXPECT_STREQ(VideoLastName(), "cmdlft.smk");
-    KeyDownTable[0x4B] = 0;
-    gLookKeys[1] = saved[0];
-    gLookKeys[2] = saved[1];
+    gPlatformState.KeyDownTable[0x4B] = 0;
+    gPresentState.gLookKeys[1] = saved[0];
+    gPresentState.gLookKeys[2] = saved[1];
     VideoStop();
 }
 
 TEST_F(Cockpit, TheBridgeViewLooksThroughThePlayerCamera) {
     guiBuildBridgeScreen();
-    ASSERT_NE(gGuiLastCreated, nullptr);
-    EXPECT_EQ(gGuiLastCreated->userPtr, static_cast<void *>(&dunPlayerCamera));
+    ASSERT_NE(gGuiWidgetsState.gGuiLastCreated, nullptr);
+    EXPECT_EQ(gGuiWidgetsState.gGuiLastCreated->userPtr, static_cast<void *>(&gWorldObjectsState.dunPlayerCamera));
 }
 
 TEST_F(Cockpit, BridgeStatusBlinks) {
@@ -311,34 +319,34 @@ TEST_F(Cockpit, BridgeStatusBlinks) {
 TEST_F(Cockpit, FullScreenAndCinematicViews) {
     guiEnterFullScreen();
     EXPECT_EQ(Screen(), "NAV");
-    EXPECT_EQ(StationId, 2);
-    EXPECT_TRUE(gGuiFullScreen);
-    EXPECT_TRUE(gCameraCut[0]);
-    gCameraCut[0] = 0;
+    EXPECT_EQ(gWorldSharedState.StationId, 2);
+    EXPECT_TRUE(gPresentState.gGuiFullScreen);
+    EXPECT_TRUE(gPresentState.gCameraCut[0]);
+    gPresentState.gCameraCut[0] = 0;
     camera.control = CameraTrack;
     guiLeaveFullScreen();
-    EXPECT_FALSE(gGuiFullScreen);
+    EXPECT_FALSE(gPresentState.gGuiFullScreen);
     EXPECT_EQ(camera.control, CameraPlayer);
-    EXPECT_TRUE(gCameraCut[0]);
+    EXPECT_TRUE(gPresentState.gCameraCut[0]);
 
     // A cinematic takes the view and gives it back, unless the director runs.
-    StationId = 3;
+    gWorldSharedState.StationId = 3;
     guiSetScreen("WEP");
     camera.control = CameraContact;
     guiPushFullScreen();
-    EXPECT_TRUE(gCinematicView);
+    EXPECT_TRUE(gPresentState.gCinematicView);
     guiEnterFullScreen();
     camera.control = CameraTrack;
-    optDirector = 0xFF;
+    gCoreState.options.optDirector = 0xFF;
     guiPopFullScreen();
-    EXPECT_TRUE(gCinematicView);
-    EXPECT_TRUE(gGuiFullScreen);
-    optDirector = 0;
+    EXPECT_TRUE(gPresentState.gCinematicView);
+    EXPECT_TRUE(gPresentState.gGuiFullScreen);
+    gCoreState.options.optDirector = 0;
     guiPopFullScreen();
-    EXPECT_FALSE(gCinematicView);
-    EXPECT_FALSE(gGuiFullScreen);
+    EXPECT_FALSE(gPresentState.gCinematicView);
+    EXPECT_FALSE(gPresentState.gGuiFullScreen);
     EXPECT_EQ(Screen(), "WEP");
-    EXPECT_EQ(StationId, 3);
+    EXPECT_EQ(gWorldSharedState.StationId, 3);
 }
 
 TEST_F(Cockpit, CameraCycleAndLabels) {
@@ -354,11 +362,11 @@ TEST_F(Cockpit, CameraCycleAndLabels) {
     window->userPtr = &camera;
     for (const auto &r : rows) {
         camera.control = r.from;
-        gCameraCut[0] = 0;
+        gPresentState.gCameraCut[0] = 0;
         guiCycleCamera(window);
         EXPECT_EQ(camera.control, r.to) << r.label;
         EXPECT_STREQ(static_cast<const char *>(window->text), r.label);
-        EXPECT_TRUE(gCameraCut[0]);
+        EXPECT_TRUE(gPresentState.gCameraCut[0]);
     }
 }
 
@@ -367,66 +375,66 @@ TEST_F(Cockpit, MissionEndByState) {
         int32_t target, time, perSecond, bonus;
     } bonuses[] = {{6000, 4500, 7, 105}, {4500, 6000, 7, 0}, {100000000, 0, 9, 500}, {0, 100, 7, 0}};
     for (const auto &b : bonuses) {
-        gMissionEndState = 0;
-        gMissionEnding = 0;
-        gMissionScore = 10;
-        gTargetTime = b.target;
-        gMissionClock = b.time;
-        gTimeScore = b.perSecond;
+        gScriptMissionState.missionEndState = 0;
+        gScriptMissionState.missionEnding = 0;
+        gScriptMissionState.missionScore = 10;
+        gScriptMissionState.targetTime = b.target;
+        gWorldSharedState.gMissionClock = b.time;
+        gScriptMissionState.timeScore = b.perSecond;
         guiEndMission();
-        EXPECT_EQ(gMissionScore, 10 + b.bonus) << b.target;
+        EXPECT_EQ(gScriptMissionState.missionScore, 10 + b.bonus) << b.target;
         // The end cinematic starts: frozen, full screen, stations locked.
-        EXPECT_EQ(gMissionEndState, 1);
-        EXPECT_TRUE(dunFrozen);
-        EXPECT_TRUE(guiStationLock);
-        EXPECT_TRUE(gCinematicView);
-        gCinematicView = 0;
-        gRememberedScreen = 0;
+        EXPECT_EQ(gScriptMissionState.missionEndState, 1);
+        EXPECT_TRUE(gCoreState.frame.dunFrozen);
+        EXPECT_TRUE(gGuiCockpitState.guiStationLock);
+        EXPECT_TRUE(gPresentState.gCinematicView);
+        gPresentState.gCinematicView = 0;
+        gGuiCockpitState.gRememberedScreen = 0;
     }
     // Finished: a success waits for its debriefing, a failure leaves.
     gScriptCareer.missionTable[7] = MissionRecord{};
     gScriptCareer.missionTable[7].index = 7;
     gScriptCareer.missionTable[7].missionNumber = 7;
-    gCareerMission = 7;
+    gScriptMissionState.careerMission = 7;
     wavetest::WriteBytes("vek/resource/text/debrief/dbf_07_0.txt", {'W', 'e', 'l', 'l', ' ', 'd', 'o', 'n', 'e'});
     osFlushPathCache();
-    dunMissionSuccess = 0xFF;
-    gMissionOver = 0;
+    gWorldSharedState.dunMissionSuccess = 0xFF;
+    gWorldSharedState.gMissionOver = 0;
     guiEndMission();
-    EXPECT_EQ(gMissionEndState, 2);
-    EXPECT_FALSE(gMissionOver);
+    EXPECT_EQ(gScriptMissionState.missionEndState, 2);
+    EXPECT_FALSE(gWorldSharedState.gMissionOver);
     // A success without a debriefing leaves at once.
-    gMissionEndState = 1;
-    gCareerMission = 8;
+    gScriptMissionState.missionEndState = 1;
+    gScriptMissionState.careerMission = 8;
     guiEndMission();
-    EXPECT_TRUE(gMissionOver);
-    gMissionOver = 0;
-    gMissionEndState = 1;
-    dunMissionSuccess = 0;
+    EXPECT_TRUE(gWorldSharedState.gMissionOver);
+    gWorldSharedState.gMissionOver = 0;
+    gScriptMissionState.missionEndState = 1;
+    gWorldSharedState.dunMissionSuccess = 0;
     guiEndMission();
-    EXPECT_TRUE(gMissionOver);
-    gMissionOver = 0;
+    EXPECT_TRUE(gWorldSharedState.gMissionOver);
+    gWorldSharedState.gMissionOver = 0;
     guiEndMission();  // leaving
-    EXPECT_TRUE(gMissionOver);
+    EXPECT_TRUE(gWorldSharedState.gMissionOver);
 }
 
 TEST_F(Cockpit, PauseStopsTheSoundsAndTheRedrawBringsThemBack) {
     osAudioOpen(true);
-    SoundEnabled = 0xFF;
+    gPlatformState.SoundEnabled = 0xFF;
     SoundInit();
     wavetest::WriteBytes("vek/resource/sounds/10.wav", wavetest::Constant8(22050, 228));
     osFlushPathCache();
     SoundPlay(0, 0, 0, 0, 1);
-    ASSERT_TRUE(SoundIsPlaying(&SoundSlots[0]));
+    ASSERT_TRUE(SoundIsPlaying(&gPlatformState.SoundSlots[0]));
     const uint8_t *palette = gfxtest::TestPalette();
     gRes.CurrentPalette = palette;
     std::fill(canvas.bytes.begin(), canvas.bytes.end(), uint8_t(200));
     guiPauseScreen();
     EXPECT_EQ(Screen(), "NAV");  // from no station: the navigation screen first
-    EXPECT_FALSE(SoundIsPlaying(&SoundSlots[0]));
+    EXPECT_FALSE(SoundIsPlaying(&gPlatformState.SoundSlots[0]));
     EXPECT_EQ(canvas.Count(200), 0);  // darkened through the shade ramp
     guiRedrawCockpit();
-    EXPECT_TRUE(SoundIsPlaying(&SoundSlots[0]));
+    EXPECT_TRUE(SoundIsPlaying(&gPlatformState.SoundSlots[0]));
     gRes.CurrentPalette = nullptr;
     SoundReleaseAll();
     osAudioClose();
@@ -449,15 +457,15 @@ TEST_F(Cockpit, SystemPanelGaugesReadTheirComponent) {
     GuiWindow *label = Make(10, 10, 138, 12);
     GuiWindow *bar = Make(10, 30, 23, 45);
     label->userPtr = bar->userPtr = &injector;
-    const uint16_t language = gLanguage;
-    gLanguage = 1;
+    const uint16_t language = gCoreState.options.gLanguage;
+    gCoreState.options.gLanguage = 1;
     guiUpdateInjectorGauge(label);
-    gLanguage = language;
+    gCoreState.options.gLanguage = language;
     EXPECT_FLOAT_EQ(label->value, 250.0f);
     EXPECT_FLOAT_EQ(label->max, 1000.0f);
     EXPECT_EQ(label->state, 0xFF);
     EXPECT_STREQ(static_cast<const char *>(label->text), "INJECTEUR AM");
-    EXPECT_EQ(gGuiSystemButtonVisible, 1);
+    EXPECT_EQ(gGuiCockpitState.gGuiSystemButtonVisible, 1);
     guiToggleSystemFlag(label);
     EXPECT_EQ(injector.switchedOn, 0);
     guiToggleSystemFlag(label);
@@ -473,23 +481,23 @@ TEST_F(Cockpit, SystemPanelGaugesReadTheirComponent) {
     EXPECT_FLOAT_EQ(bar->max, 1000.0f);
     label->userPtr = &reactor;
     guiUpdateInjectorGauge(label);
-    EXPECT_EQ(gGuiSystemButtonVisible, 0);
+    EXPECT_EQ(gGuiCockpitState.gGuiSystemButtonVisible, 0);
     // A panel whose system the ship lacks keeps what it showed.
     label->userPtr = nullptr;
     label->value = 7.0f;
     guiUpdateInjectorGauge(label);
     guiToggleSystemFlag(label);
     EXPECT_FLOAT_EQ(label->value, 7.0f);
-    gGuiSystemButtonVisible = 1;
+    gGuiCockpitState.gGuiSystemButtonVisible = 1;
 }
 
 TEST_F(Cockpit, SpeakerPortraitsNeverRepeatAndListenSettles) {
     guiSetSpeaker("ENGINEER");
-    EXPECT_EQ(gSpeakerIndex, 3);
-    EXPECT_EQ(gSpeakerClip, 0);
-    EXPECT_EQ(gSpeakerStartCount, 4);
+    EXPECT_EQ(gGuiCockpitState.gSpeakerIndex, 3);
+    EXPECT_EQ(gGuiCockpitState.gSpeakerClip, 0);
+    EXPECT_EQ(gGuiCockpitState.gSpeakerStartCount, 4);
     guiSetSpeaker("Kestrel");
-    EXPECT_EQ(gSpeakerIndex, -1);
+    EXPECT_EQ(gGuiCockpitState.gSpeakerIndex, -1);
     char name[64];
     guiSpeakerClipName(0, 0, name, sizeof name);
     EXPECT_STREQ(name, "\\w_approachcamera.smk");
@@ -498,7 +506,7 @@ TEST_F(Cockpit, SpeakerPortraitsNeverRepeatAndListenSettles) {
 
     dunSeedRand15(7);
     for (uint16_t mode : {0, 2}) {
-        gSpeakerClipMode = mode;
+        gGuiCockpitState.gSpeakerClipMode = mode;
         std::set<int> seen;
         int last = guiNextSpeakerClip();
         for (int i = 0; i < 200; ++i) {
@@ -509,27 +517,27 @@ TEST_F(Cockpit, SpeakerPortraitsNeverRepeatAndListenSettles) {
         }
         EXPECT_EQ(seen, mode == 0 ? (std::set<int>{2, 3, 4}) : (std::set<int>{9, 10, 11, 12}));
     }
-    gSpeakerClipMode = 1;
-    gSpeakerStartCount = 4;
+    gGuiCockpitState.gSpeakerClipMode = 1;
+    gGuiCockpitState.gSpeakerStartCount = 4;
     for (int i = 0; i < 3; ++i) {
         const int clip = guiNextSpeakerClip();
         EXPECT_GE(clip, 5);
         EXPECT_LE(clip, 8);
     }
     EXPECT_EQ(guiNextSpeakerClip(), 1);
-    EXPECT_EQ(gSpeakerClipMode, 0);
-    EXPECT_EQ(gSpeakerStartCount, 4);
-    gSpeakerClipMode = 0xFFFF;
+    EXPECT_EQ(gGuiCockpitState.gSpeakerClipMode, 0);
+    EXPECT_EQ(gGuiCockpitState.gSpeakerStartCount, 4);
+    gGuiCockpitState.gSpeakerClipMode = 0xFFFF;
     EXPECT_EQ(guiNextSpeakerClip(), -1);
     // The choice of a portrait's clip leaves the world's random sequence
     // where it was.
     dunSeedRand15(11);
     const int next = dunRand15();
     dunSeedRand15(11);
-    gSpeakerClipMode = 2;
+    gGuiCockpitState.gSpeakerClipMode = 2;
     for (int i = 0; i < 5; ++i) guiNextSpeakerClip();
     EXPECT_EQ(dunRand15(), next);
-    gSpeakerClipMode = 0xFFFF;
+    gGuiCockpitState.gSpeakerClipMode = 0xFFFF;
 }
 
 int64_t gFilmClock;
@@ -550,7 +558,7 @@ protected:
         SmackSetClock(AlwaysDue);
         std::snprintf(handle.name, sizeof handle.name, "%s", "talk.txt");
         handle.data = text.data();
-        gRawStep = 20;
+        gCoreState.frame.gRawStep = 20;
         // No screen's script is loaded: the arm holds none of its pictures
         // (another test's screen may have left them, freed since).
         guiComLoadArmPictures();
@@ -566,7 +574,7 @@ protected:
             guiDrawComArmWindow(arm);
             guiDrawComArm();
             ++n;
-        } while (n < most && gGuiComArmOpen && !gComArmShown);
+        } while (n < most && gGuiWidgetsState.gGuiComArmOpen && !gGuiCockpitState.gComArmShown);
         return n;
     }
 };
@@ -575,18 +583,18 @@ TEST_F(ComArm, OpensWithItsClipStaysWhileALineWaitsAndClosesItself) {
     GuiWindow *arm = Make(0, 0, 10, 10);
     dunStartDialogue(&handle, nullptr, nullptr, nullptr);
     guiToggleComArm();
-    ASSERT_TRUE(gGuiComArmOpen);
+    ASSERT_TRUE(gGuiWidgetsState.gGuiComArmOpen);
     EXPECT_GE(Frames(arm), 8);  // the opening clip's frames
-    EXPECT_TRUE(gComArmShown);
+    EXPECT_TRUE(gGuiCockpitState.gComArmShown);
     for (int i = 0; i < 3; ++i) guiDrawComArmWindow(arm);
-    EXPECT_TRUE(gComArmShown);
+    EXPECT_TRUE(gGuiCockpitState.gComArmShown);
     // The line ends: the arm closes with its clip.
     dunClearDialogue();
     guiDrawComArmWindow(arm);
-    EXPECT_FALSE(gComArmShown);
-    EXPECT_TRUE(gGuiComArmOpen);
-    for (int i = 0; i < 30 && gGuiComArmOpen; ++i) guiDrawComArmWindow(arm);
-    EXPECT_FALSE(gGuiComArmOpen);
+    EXPECT_FALSE(gGuiCockpitState.gComArmShown);
+    EXPECT_TRUE(gGuiWidgetsState.gGuiComArmOpen);
+    for (int i = 0; i < 30 && gGuiWidgetsState.gGuiComArmOpen; ++i) guiDrawComArmWindow(arm);
+    EXPECT_FALSE(gGuiWidgetsState.gGuiComArmOpen);
 }
 
 TEST_F(ComArm, StandingUpClosesAtOnceAndTheNextLineReopens) {
@@ -595,18 +603,18 @@ TEST_F(ComArm, StandingUpClosesAtOnceAndTheNextLineReopens) {
     guiToggleComArm();
     Frames(arm);
     guiComArmStandUp();
-    EXPECT_FALSE(gGuiComArmOpen);
-    EXPECT_TRUE(gComArmReopen);
+    EXPECT_FALSE(gGuiWidgetsState.gGuiComArmOpen);
+    EXPECT_TRUE(gGuiCockpitState.gComArmReopen);
     guiDrawComArmWindow(arm);
-    EXPECT_TRUE(gGuiComArmOpen);
-    EXPECT_FALSE(gComArmReopen);
+    EXPECT_TRUE(gGuiWidgetsState.gGuiComArmOpen);
+    EXPECT_FALSE(gGuiCockpitState.gComArmReopen);
     // A screen switch closes it and stops its clips; the line still waits,
     // so the next station's arm comes out again.
     guiSetScreen("NAV");
-    EXPECT_FALSE(gGuiComArmOpen);
-    EXPECT_TRUE(gComArmReopen);
+    EXPECT_FALSE(gGuiWidgetsState.gGuiComArmOpen);
+    EXPECT_TRUE(gGuiCockpitState.gComArmReopen);
     guiDrawComArmWindow(arm);
-    EXPECT_TRUE(gGuiComArmOpen);
+    EXPECT_TRUE(gGuiWidgetsState.gGuiComArmOpen);
     guiCloseComArmVideos();
     // Without its film the arm is out at once, and goes at once without
     // the other.
@@ -614,12 +622,12 @@ TEST_F(ComArm, StandingUpClosesAtOnceAndTheNextLineReopens) {
         std::filesystem::remove(std::string("vek/resource/video/") + clip);
     osFlushPathCache();
     guiToggleComArm();
-    EXPECT_TRUE(gGuiComArmOpen);
+    EXPECT_TRUE(gGuiWidgetsState.gGuiComArmOpen);
     guiDrawComArmWindow(arm);
-    EXPECT_TRUE(gComArmShown);
+    EXPECT_TRUE(gGuiCockpitState.gComArmShown);
     guiToggleComArm();
-    EXPECT_FALSE(gGuiComArmOpen);
-    EXPECT_FALSE(gComArmShown);
+    EXPECT_FALSE(gGuiWidgetsState.gGuiComArmOpen);
+    EXPECT_FALSE(gGuiCockpitState.gComArmShown);
 }
 
 }  // namespace

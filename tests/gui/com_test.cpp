@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "ai/ai_state.h"
 #include "ai/contacts.h"
+#include "core/core_state.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/cockpit/cockpit_state.h"
 #include "gui/gui.h"
@@ -17,9 +19,11 @@
 #include "hud/hud_state.h"
 #include "hud/maps.h"
 #include "os/paths.h"
+#include "platform/platform_state.h"
 #include "platform/sound.h"
 #include "platform/video.h"
 #include "present/cameras.h"
+#include "present/present_state.h"
 #include "script/briefing.h"
 #include "script/compiler.h"
 #include "script/conditions.h"
@@ -27,11 +31,15 @@
 #include "script/interp.h"
 #include "script/mission.h"
 #include "script/script.h"
+#include "script/script_state.h"
 #include "script/ships.h"
 #include "world/flight/flight.h"
+#include "world/flight/flight_state.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
 #include "world/services.h"
+#include "world/shared_state.h"
 
 namespace guitest {
 namespace {
@@ -43,18 +51,18 @@ protected:
     Sim sim{};
     void SetUp() override {
         GuiTest::SetUp();
-        gLanguage = 0;
+        gCoreState.options.gLanguage = 0;
         resmanInit();
         InitializeScriptSystem();
         Run("vek\\resource\\scripts\\init\\init.scr");
         guiResetWindows();
         guiInit();
-        gGuiScriptLoading = 1;
+        gGuiWidgetsState.gGuiScriptLoading = 1;
         Run("vek\\resource\\scripts\\gui\\test0_x.gui");
-        gGuiScriptLoading = 0;
+        gGuiWidgetsState.gGuiScriptLoading = 0;
         ship.sim = &sim;
-        dunPlayerShip = dunControlledObject = &ship;
-        StationId = 1;
+        gWorldObjectsState.dunPlayerShip = gWorldObjectsState.dunControlledObject = &ship;
+        gWorldSharedState.StationId = 1;
         guiSetScreen("COM");
         guiUpdate();
         ClearPanels();
@@ -62,10 +70,10 @@ protected:
     void TearDown() override {
         dunClearDialogue();
         ClearPanels();
-        dunCurrentContact = nullptr;
-        dunPlayerShip = dunControlledObject = nullptr;
-        StationId = 0;
-        dunFrozen = 0;
+        gAiState.dunCurrentContact = nullptr;
+        gWorldObjectsState.dunPlayerShip = gWorldObjectsState.dunControlledObject = nullptr;
+        gWorldSharedState.StationId = 0;
+        gCoreState.frame.dunFrozen = 0;
         FreeScriptBuffers();
         SoundReleaseAll();
         resmanShutdown();
@@ -79,9 +87,10 @@ protected:
     static void ClearPanels() {
         NavMapCloseIfOpen();
         NavMapCloseOverlay(0);
-        gBriefingOpen = gDocViewerOpen = gObjectivesOpen = gLocalSpaceOpen = 0;
-        gGuiSaveListOpen = 0;
-        gGuiChoicesShown = 0;
+        gScriptInterpState.briefingOpen = gGuiWidgetsState.gDocViewerOpen = gGuiWidgetsState.gObjectivesOpen =
+            gGuiWidgetsState.gLocalSpaceOpen = 0;
+        gGuiWidgetsState.gGuiSaveListOpen = 0;
+        gGuiCockpitState.gGuiChoicesShown = 0;
     }
     static GuiWindow *Window(const char *name) {
         GuiWindow *w = guiFindWindow(name);
@@ -115,75 +124,75 @@ TEST_F(ComStation, TheSampleScreenHasEveryWindowWithItsRoutine) {
         if (GuiWindow *w = Window(name)) EXPECT_TRUE(w->flags & GuiFlag::Visibility) << name;
     EXPECT_EQ(Window("SolarMap")->visible, &gHud.starMapOpen);
     EXPECT_EQ(Window("LdBt1")->visible, &gHud.mapOverlayOpen);
-    EXPECT_EQ(Window("SPoint")->visible, &gGuiSaveListOpen);
+    EXPECT_EQ(Window("SPoint")->visible, &gGuiWidgetsState.gGuiSaveListOpen);
     // The outline panels show the load-out model.
     EXPECT_NE(Window("LdWinCM")->font, nullptr);
 }
 
 TEST_F(ComStation, PanelsCloseOneAnotherAndThePendingPickBlocksThem) {
     guiComToggleObjectives(1);
-    EXPECT_TRUE(gObjectivesOpen);
+    EXPECT_TRUE(gGuiWidgetsState.gObjectivesOpen);
     guiComToggleLocalView(1);
-    EXPECT_TRUE(gLocalSpaceOpen);
-    EXPECT_FALSE(gObjectivesOpen);
+    EXPECT_TRUE(gGuiWidgetsState.gLocalSpaceOpen);
+    EXPECT_FALSE(gGuiWidgetsState.gObjectivesOpen);
     Activate("CMDGlobal");
     EXPECT_TRUE(gHud.starMapOpen);
-    EXPECT_FALSE(gLocalSpaceOpen);
+    EXPECT_FALSE(gGuiWidgetsState.gLocalSpaceOpen);
     guiComToggleObjectives(1);
     EXPECT_FALSE(gHud.starMapOpen);
-    EXPECT_TRUE(gObjectivesOpen);
+    EXPECT_TRUE(gGuiWidgetsState.gObjectivesOpen);
     guiComToggleObjectives(0);
-    EXPECT_FALSE(gObjectivesOpen);
+    EXPECT_FALSE(gGuiWidgetsState.gObjectivesOpen);
 
     // While a checkpoint waits to be picked, the documents, objectives and
     // briefing stay shut.
-    gGuiSaveListOpen = 1;
+    gGuiWidgetsState.gGuiSaveListOpen = 1;
     guiComToggleObjectives(1);
     Activate("CMDBrief");
     guiComToggleDocs(1);
-    EXPECT_FALSE(gObjectivesOpen);
-    EXPECT_FALSE(gBriefingOpen);
-    EXPECT_FALSE(gDocViewerOpen);
-    EXPECT_TRUE(gGuiSaveListOpen);
+    EXPECT_FALSE(gGuiWidgetsState.gObjectivesOpen);
+    EXPECT_FALSE(gScriptInterpState.briefingOpen);
+    EXPECT_FALSE(gGuiWidgetsState.gDocViewerOpen);
+    EXPECT_TRUE(gGuiWidgetsState.gGuiSaveListOpen);
     // The local view clears the pick.
     guiComToggleLocalView(1);
-    EXPECT_FALSE(gGuiSaveListOpen);
+    EXPECT_FALSE(gGuiWidgetsState.gGuiSaveListOpen);
 }
 
 TEST_F(ComStation, TheBriefingButtonReplaysAndThenSkips) {
     // Without a declared briefing the button does nothing.
-    gBriefingNumber = 0;
-    gBriefingDeclare[0] = 0;
-    gObjectivesOpen = 1;
+    gScriptInterpState.briefingNumber = 0;
+    gScriptCompilerState.briefingDeclare[0] = 0;
+    gGuiWidgetsState.gObjectivesOpen = 1;
     Activate("CMDBrief");
-    EXPECT_FALSE(gBriefingOpen);
-    EXPECT_TRUE(gObjectivesOpen);
+    EXPECT_FALSE(gScriptInterpState.briefingOpen);
+    EXPECT_TRUE(gGuiWidgetsState.gObjectivesOpen);
     // With one: the panels close, the briefing is asked of the script.
-    gBriefingDeclare[0] = 1;
-    gBriefingStop = 1;
-    gBriefingRequest = 0;
+    gScriptCompilerState.briefingDeclare[0] = 1;
+    gGuiCockpitState.gBriefingStop = 1;
+    gScriptInterpState.briefingRequest = 0;
     Activate("CMDBrief");
-    EXPECT_TRUE(gBriefingOpen);
-    EXPECT_TRUE(gBriefingRequest);
-    EXPECT_FALSE(gBriefingStop);
-    EXPECT_FALSE(gObjectivesOpen);
+    EXPECT_TRUE(gScriptInterpState.briefingOpen);
+    EXPECT_TRUE(gScriptInterpState.briefingRequest);
+    EXPECT_FALSE(gGuiCockpitState.gBriefingStop);
+    EXPECT_FALSE(gGuiWidgetsState.gObjectivesOpen);
     // A second press stops it and asks for the skip.
-    gBriefingSkip = 0;
+    gScriptBriefingState.briefingSkip = 0;
     Activate("CMDBrief");
-    EXPECT_FALSE(gBriefingOpen);
-    EXPECT_TRUE(gBriefingSkip);
-    gBriefingDeclare[0] = 0;
-    gBriefingSkip = 0;
-    gBriefingRequest = 0;
+    EXPECT_FALSE(gScriptInterpState.briefingOpen);
+    EXPECT_TRUE(gScriptBriefingState.briefingSkip);
+    gScriptCompilerState.briefingDeclare[0] = 0;
+    gScriptBriefingState.briefingSkip = 0;
+    gScriptInterpState.briefingRequest = 0;
 }
 
 TEST_F(ComStation, QuitStandsUpWithItsFilmAndFreezesUntilAStationIsChosen) {
     EXPECT_EQ(Window("COMQuit")->draw, guiDrawCornerArrow);
     Activate("COMQuit");
-    EXPECT_EQ(StationId, 0);
-    EXPECT_TRUE(dunFrozen);
-    ASSERT_NE(gGuiScreen, nullptr);
-    EXPECT_STREQ(gGuiScreen->name, "CMDStand");
+    EXPECT_EQ(gWorldSharedState.StationId, 0);
+    EXPECT_TRUE(gCoreState.frame.dunFrozen);
+    ASSERT_NE(gGuiSharedState.gGuiScreen, nullptr);
+    EXPECT_STREQ(gGuiSharedState.gGuiScreen->name, "CMDStand");
     EXPECT_NE(std::strstr(VideoLastName(), "cmdstd.smk"), nullptr) << VideoLastName();
     VideoStop();
 }
@@ -194,9 +203,15 @@ TEST_F(ComStation, PanelButtonsAreLitByTheirFlags) {
     const struct {
         const char *name;
         uint8_t *flag;
-    } rows[] = {{"CMDDoc", &gDocViewerOpen},      {"CMDBrief", &gBriefingOpen},    {"CMDLocal", &gLocalSpaceOpen},
-                {"CMDGlobal", &gHud.starMapOpen}, {"CMDLd", &gHud.mapOverlayOpen}, {"CMDObjv", &gObjectivesOpen},
-                {"REMLink", &gGuiRemoteLink},     {"AlienBt", &gAlienDevice},      {"CmComArmOut", &gGuiComArmOpen}};
+    } rows[] = {{"CMDDoc", &gGuiWidgetsState.gDocViewerOpen},
+                {"CMDBrief", &gScriptInterpState.briefingOpen},
+                {"CMDLocal", &gGuiWidgetsState.gLocalSpaceOpen},
+                {"CMDGlobal", &gHud.starMapOpen},
+                {"CMDLd", &gHud.mapOverlayOpen},
+                {"CMDObjv", &gGuiWidgetsState.gObjectivesOpen},
+                {"REMLink", &gGuiWidgetsState.gGuiRemoteLink},
+                {"AlienBt", &gScriptMissionState.alienDevice},
+                {"CmComArmOut", &gGuiWidgetsState.gGuiComArmOpen}};
     for (const auto &r : rows) {
         GuiWindow *w = Window(r.name);
         ASSERT_NE(w, nullptr) << r.name;
@@ -215,11 +230,11 @@ TEST_F(ComStation, PanelButtonsAreLitByTheirFlags) {
 }
 
 TEST_F(ComStation, AlienTogglesTheOneAlienFlag) {
-    gAlienDevice = 0;
+    gScriptMissionState.alienDevice = 0;
     Activate("AlienBt");
-    EXPECT_EQ(gAlienDevice, 0xFF);
+    EXPECT_EQ(gScriptMissionState.alienDevice, 0xFF);
     Activate("AlienBt");
-    EXPECT_EQ(gAlienDevice, 0);
+    EXPECT_EQ(gScriptMissionState.alienDevice, 0);
 }
 
 TEST(ComReadouts, TheClockMeterHoldsAtItsMaximum) {
@@ -236,23 +251,24 @@ TEST_F(ComStation, LoadOutButtonsGiveTheirNumbers) {
         int number;
     } rows[] = {{"LdBt1", 1}, {"LdBt5", 5}, {"LdBox", 6}, {"LdBt0", 7}};
     for (const auto &r : rows) {
-        gGuiLoadoutPressed = 0;
+        gGuiCockpitState.gGuiLoadoutPressed = 0;
         GuiWindow *w = Window(r.name);
         ASSERT_NE(w, nullptr);
         ASSERT_NE(w->onEvent, nullptr) << r.name;
         w->onEvent(w);
-        EXPECT_TRUE(gGuiLoadoutPressed) << r.name;
-        EXPECT_EQ(gGuiLoadoutButton, r.number) << r.name;
+        EXPECT_TRUE(gGuiCockpitState.gGuiLoadoutPressed) << r.name;
+        EXPECT_EQ(gGuiCockpitState.gGuiLoadoutButton, r.number) << r.name;
     }
 }
 
 TEST_F(ComStation, TheRemoteLinkNeedsAContactAndNoPanel) {
     Contact contact{};
     contact.object = &other;
-    uint8_t *const panels[] = {&gBriefingOpen,       &gDocViewerOpen,  &gHud.starMapOpen,
-                               &gHud.mapOverlayOpen, &gObjectivesOpen, &gGuiSaveListOpen};
+    uint8_t *const panels[] = {
+        &gScriptInterpState.briefingOpen,  &gGuiWidgetsState.gDocViewerOpen,  &gHud.starMapOpen, &gHud.mapOverlayOpen,
+        &gGuiWidgetsState.gObjectivesOpen, &gGuiWidgetsState.gGuiSaveListOpen};
     EXPECT_FALSE(guiRemoteLinkAllowed()) << "no contact";
-    dunCurrentContact = &contact;
+    gAiState.dunCurrentContact = &contact;
     EXPECT_TRUE(guiRemoteLinkAllowed());
     for (uint8_t *p : panels) {
         *p = 1;
@@ -269,7 +285,7 @@ TEST_F(ComStation, TheRemoteLinkNeedsAContactAndNoPanel) {
 // the view and the arm as they are.
 TEST_F(ComStation, TheRemoteLinkTakesControlAndASecondClickGivesItBack) {
     guiInstallWorldHooks();
-    guiStationLock = guiPlayerLostView = 0;
+    gGuiCockpitState.guiStationLock = gGuiCockpitState.guiPlayerLostView = 0;
     Sim turretSim{};
     ShipInfo info{};
     turretSim.shipInfo = &info;
@@ -277,27 +293,27 @@ TEST_F(ComStation, TheRemoteLinkTakesControlAndASecondClickGivesItBack) {
     other.sim = &turretSim;
     Contact contact{};
     contact.object = &other;
-    dunCurrentContact = &contact;
-    gGuiComArmOpen = 1;
-    gGuiFullScreen = 0;
-    gCameraCut[0] = gCameraCut[1] = 0;
+    gAiState.dunCurrentContact = &contact;
+    gGuiWidgetsState.gGuiComArmOpen = 1;
+    gPresentState.gGuiFullScreen = 0;
+    gPresentState.gCameraCut[0] = gPresentState.gCameraCut[1] = 0;
     Activate("REMLink");
-    EXPECT_EQ(dunRemoteLinked, &other);
-    EXPECT_EQ(gGuiRemoteLink, 1);
-    EXPECT_FALSE(gGuiComArmOpen);
-    EXPECT_EQ(gGuiFullScreen, 1);
-    EXPECT_EQ(gCameraCut[0], 1);
-    EXPECT_EQ(Window("CMDRemV")->visible, &gGuiRemoteLink);
+    EXPECT_EQ(gWorldFlightState.dunRemoteLinked, &other);
+    EXPECT_EQ(gGuiWidgetsState.gGuiRemoteLink, 1);
+    EXPECT_FALSE(gGuiWidgetsState.gGuiComArmOpen);
+    EXPECT_EQ(gPresentState.gGuiFullScreen, 1);
+    EXPECT_EQ(gPresentState.gCameraCut[0], 1);
+    EXPECT_EQ(Window("CMDRemV")->visible, &gGuiWidgetsState.gGuiRemoteLink);
 
-    gGuiFullScreen = 0;
-    gGuiComArmOpen = 1;
-    gCameraCut[0] = 0;
+    gPresentState.gGuiFullScreen = 0;
+    gGuiWidgetsState.gGuiComArmOpen = 1;
+    gPresentState.gCameraCut[0] = 0;
     Activate("REMLink");
-    EXPECT_EQ(dunRemoteLinked, nullptr);
-    EXPECT_EQ(gGuiRemoteLink, 0);
-    EXPECT_EQ(gGuiFullScreen, 0) << "giving control back changes no view";
-    EXPECT_TRUE(gGuiComArmOpen);
-    gGuiComArmOpen = 0;
+    EXPECT_EQ(gWorldFlightState.dunRemoteLinked, nullptr);
+    EXPECT_EQ(gGuiWidgetsState.gGuiRemoteLink, 0);
+    EXPECT_EQ(gPresentState.gGuiFullScreen, 0) << "giving control back changes no view";
+    EXPECT_TRUE(gGuiWidgetsState.gGuiComArmOpen);
+    gGuiWidgetsState.gGuiComArmOpen = 0;
     other.sim = nullptr;
     WorldSetGuiHooks(nullptr);
 }
@@ -305,13 +321,13 @@ TEST_F(ComStation, TheRemoteLinkTakesControlAndASecondClickGivesItBack) {
 // Every station's build on a screen without its windows and without a
 // player ship binds nothing and stands.
 TEST_F(GuiTest, EveryStationBuildsWithoutItsWindowsOrAShip) {
-    dunPlayerShip = dunControlledObject = nullptr;
-    gGuiScreen = &gGuiNullScreen;
+    gWorldObjectsState.dunPlayerShip = gWorldObjectsState.dunControlledObject = nullptr;
+    gGuiSharedState.gGuiScreen = &gGuiSharedState.gGuiNullScreen;
     guiBuildComScreen();
     guiBuildWepScreen();
     guiBuildEngScreen();
     EXPECT_EQ(guiFindWindow("SolarMap"), nullptr);
-    EXPECT_EQ(gGuiChoiceWindow, nullptr);
+    EXPECT_EQ(gGuiCockpitState.gGuiChoiceWindow, nullptr);
 }
 
 TEST(ComReadouts, TheFrameRateMeter) {
@@ -344,7 +360,7 @@ protected:
     // Waiting replies, each addressed to a name; the dialogue frees them.
     void Offer(std::initializer_list<const char *> addressees) {
         int i = 0;
-        DialogueChoice **link = &gDialogueChoices;
+        DialogueChoice **link = &gScriptDialogueState.dialogueChoices;
         for (const char *name : addressees) {
             auto *c = static_cast<DialogueChoice *>(std::calloc(1, sizeof(DialogueChoice)));
             nodes[i].shortText = const_cast<char *>(name);
@@ -356,12 +372,12 @@ protected:
         }
     }
     void TearDown() override {
-        while (DialogueChoice *c = gDialogueChoices) {
-            gDialogueChoices = c->next;
+        while (DialogueChoice *c = gScriptDialogueState.dialogueChoices) {
+            gScriptDialogueState.dialogueChoices = c->next;
             std::free(c);
         }
-        for (DialogueChoice *&slot : gDialogueChoiceSlots) slot = nullptr;
-        gDialogueChoiceCount = 0;
+        for (DialogueChoice *&slot : gScriptDialogueState.dialogueChoiceSlots) slot = nullptr;
+        gScriptDialogueState.dialogueChoiceCount = 0;
         ComStation::TearDown();
     }
 };
@@ -371,11 +387,11 @@ TEST_F(ComDialogue, ASingleWaitingSpeakerIsChosenAtOnce) {
     GuiWindow *list = Window("CmDialogueWindow");
     ASSERT_NE(list, nullptr);
     list->draw(list);
-    EXPECT_TRUE(gGuiChoicesShown);
-    EXPECT_EQ(gDialogueChoiceCount, 1) << "the replies addressed to exactly that name";
+    EXPECT_TRUE(gGuiCockpitState.gGuiChoicesShown);
+    EXPECT_EQ(gScriptDialogueState.dialogueChoiceCount, 1) << "the replies addressed to exactly that name";
     // A click on the list goes back to the speakers.
     list->onActivate(list);
-    EXPECT_FALSE(gGuiChoicesShown);
+    EXPECT_FALSE(gGuiCockpitState.gGuiChoicesShown);
 }
 
 TEST_F(ComDialogue, TwoSpeakersWaitForAClickOnARow) {
@@ -383,13 +399,13 @@ TEST_F(ComDialogue, TwoSpeakersWaitForAClickOnARow) {
     GuiWindow *list = Window("CmDialogueWindow");
     ASSERT_NE(list, nullptr);
     list->draw(list);
-    EXPECT_FALSE(gGuiChoicesShown);
-    gMouse.x = int16_t(list->rect[0] + 4);
-    gMouse.y = int16_t(list->rect[1] + 14 + 3);  // the second row
+    EXPECT_FALSE(gGuiCockpitState.gGuiChoicesShown);
+    gPlatformState.gMouse.x = int16_t(list->rect[0] + 4);
+    gPlatformState.gMouse.y = int16_t(list->rect[1] + 14 + 3);  // the second row
     list->onActivate(list);
-    EXPECT_TRUE(gGuiChoicesShown);
-    EXPECT_EQ(gDialogueChoiceCount, 1);
-    EXPECT_STREQ(gDialogueChoiceSlots[0]->addressee, "Tower");
+    EXPECT_TRUE(gGuiCockpitState.gGuiChoicesShown);
+    EXPECT_EQ(gScriptDialogueState.dialogueChoiceCount, 1);
+    EXPECT_STREQ(gScriptDialogueState.dialogueChoiceSlots[0]->addressee, "Tower");
 }
 
 TEST_F(ComDialogue, AReplyButtonPlaysItsChoiceAndHidesTheChoices) {
@@ -398,15 +414,15 @@ TEST_F(ComDialogue, AReplyButtonPlaysItsChoiceAndHidesTheChoices) {
     GuiWindow *list = Window("CmDialogueWindow"), *second = Window("CmComButB"), *fifth = Window("CmComButE");
     ASSERT_TRUE(list && second && fifth);
     list->draw(list);
-    ASSERT_EQ(gDialogueChoiceCount, 2);
+    ASSERT_EQ(gScriptDialogueState.dialogueChoiceCount, 2);
     fifth->onActivate(fifth);  // no fifth reply: nothing happens
-    EXPECT_TRUE(gGuiChoicesShown);
+    EXPECT_TRUE(gGuiCockpitState.gGuiChoicesShown);
     second->onActivate(second);
-    EXPECT_FALSE(gGuiChoicesShown);
+    EXPECT_FALSE(gGuiCockpitState.gGuiChoicesShown);
     EXPECT_TRUE(nodes[1].flags & DialogueFlag::Said);
     EXPECT_FALSE(nodes[0].flags & DialogueFlag::Said);
-    EXPECT_EQ(gDialogueChoices, nullptr) << "the dialogue's other replies went with it";
-    EXPECT_EQ(gDialogueChoiceCount, 0);
+    EXPECT_EQ(gScriptDialogueState.dialogueChoices, nullptr) << "the dialogue's other replies went with it";
+    EXPECT_EQ(gScriptDialogueState.dialogueChoiceCount, 0);
 }
 
 // A reply of more than 14 characters runs along its button (it would not
@@ -427,20 +443,20 @@ TEST_F(ComDialogue, ALongReplyRunsAlongItsButtonAndAShortOneStands) {
         Offer({"Kestrel"});
         nodes[0].shortText = const_cast<char *>(reply);
         list->draw(list);
-        ASSERT_TRUE(gGuiChoicesShown);
-        dunFrameStep = 10;
+        ASSERT_TRUE(gGuiCockpitState.gGuiChoicesShown);
+        gCoreState.frame.dunFrameStep = 10;
         button->draw(button);
         const std::string first = pixels();
         button->draw(button);
         const bool moved = pixels() != first;
         EXPECT_EQ(moved, std::strlen(reply) > 14) << reply;
-        gGuiChoicesShown = 0;
-        while (DialogueChoice *c = gDialogueChoices) {
-            gDialogueChoices = c->next;
+        gGuiCockpitState.gGuiChoicesShown = 0;
+        while (DialogueChoice *c = gScriptDialogueState.dialogueChoices) {
+            gScriptDialogueState.dialogueChoices = c->next;
             std::free(c);
         }
-        for (DialogueChoice *&slot : gDialogueChoiceSlots) slot = nullptr;
-        gDialogueChoiceCount = 0;
+        for (DialogueChoice *&slot : gScriptDialogueState.dialogueChoiceSlots) slot = nullptr;
+        gScriptDialogueState.dialogueChoiceCount = 0;
     }
 }
 

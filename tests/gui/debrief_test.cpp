@@ -9,6 +9,7 @@
 #include "../platform/wave_bytes.h"
 #include "RES/util.h"
 #include "common/temp_dir.h"
+#include "core/core_state.h"
 #include "core/files.h"
 #include "gui/front/front.h"
 #include "gui/front/front_state.h"
@@ -16,11 +17,14 @@
 #include "gui_fixture.h"
 #include "os/audio.h"
 #include "os/paths.h"
+#include "platform/platform_state.h"
 #include "platform/sound.h"
 #include "platform/video.h"
 #include "script/career.h"
 #include "script/career_state.h"
 #include "script/mission.h"
+#include "script/script_state.h"
+#include "world/shared_state.h"
 
 namespace guitest {
 namespace {
@@ -40,8 +44,8 @@ protected:
     void SetUp() override {
         GuiTest::SetUp();
         for (MissionRecord &r : gScriptCareer.missionTable) r = MissionRecord{};
-        gDeveloperKeys = 0;
-        gLanguage = 0;
+        gCoreState.frame.gDeveloperKeys = 0;
+        gCoreState.options.gLanguage = 0;
         const char *kFiles[] = {"12_0", "12_1", "13_0", "47_0", "47_1", "48_0", "50_1", "36_0", "43_0", "39_0", "39_1"};
         for (const char *f : kFiles)
             WriteText(std::string("vek/resource/text/debrief/dbf_") + f + ".txt", std::string("text ") + f);
@@ -51,10 +55,10 @@ protected:
         osFlushPathCache();
     }
     void TearDown() override {
-        gDeveloperKeys = 0;
-        gLanguage = 0;
-        gMissionOver = gMissionOverNextFrame = 0;
-        dunMissionSuccess = 0;
+        gCoreState.frame.gDeveloperKeys = 0;
+        gCoreState.options.gLanguage = 0;
+        gWorldSharedState.gMissionOver = gScriptMissionState.missionOverNextFrame = 0;
+        gWorldSharedState.dunMissionSuccess = 0;
         GuiTest::TearDown();
     }
     static MissionRecord *Row(int index, int number, const char *name = "") {
@@ -86,7 +90,7 @@ TEST_F(Debrief, RemapsAndFallsBack) {
             << c.index << "/" << c.number << "/" << c.outcome;
     EXPECT_EQ(frontLoadDebrief(nullptr, 0), nullptr);
     // With the debug texts the last resort is the null file.
-    gDeveloperKeys = 1;
+    gCoreState.frame.gDeveloperKeys = 1;
     EXPECT_EQ(Text(frontLoadDebrief(Row(14, 14), 0)), "text null");
     EXPECT_EQ(Text(frontLoadDebrief(Row(39, 39), 0)), "(none)");
 }
@@ -95,7 +99,7 @@ TEST_F(Debrief, TextIsCutAndLocalised) {
     WriteText("vek/resource/text/debrief/dbf_15_0.txt", std::string(3000, 'a'));
     osFlushPathCache();
     EXPECT_EQ(Text(frontLoadDebrief(Row(15, 15), 0)).size(), 2499u);
-    gLanguage = 1;
+    gCoreState.options.gLanguage = 1;
     EXPECT_EQ(Text(frontLoadDebrief(Row(12, 12), 0)), "texte 12_0");
     EXPECT_EQ(Text(frontLoadDebrief(Row(13, 13), 0)), "(none)");  // only the language's copy counts
     // The language's texts come from its own slab.
@@ -110,21 +114,21 @@ TEST_F(Debrief, SpokenDebriefHoldsTheEnd) {
     WriteBytes("vek/resource/audio/dbf_12_0.wav", wavetest::Build(wave));
     osFlushPathCache();
     osAudioOpen(true);
-    SoundEnabled = 0xFF;
+    gPlatformState.SoundEnabled = 0xFF;
     Row(12, 12);
-    dunMissionSuccess = 0xFF;
+    gWorldSharedState.dunMissionSuccess = 0xFF;
     frontShowDebrief(12, 2);  // outcome 2's sample is missing: outcome 0's plays
-    EXPECT_EQ(gDebriefHoldTime, 200);
-    EXPECT_EQ(gMissionOver, 0);
+    EXPECT_EQ(gGuiFrontState.gDebriefHoldTime, 200);
+    EXPECT_EQ(gWorldSharedState.gMissionOver, 0);
     Row(13, 13);
     frontShowDebrief(13, 0);  // a text but no sample
-    EXPECT_EQ(gDebriefHoldTime, 0);
-    EXPECT_EQ(gMissionOver, 0);
+    EXPECT_EQ(gGuiFrontState.gDebriefHoldTime, 0);
+    EXPECT_EQ(gWorldSharedState.gMissionOver, 0);
     Row(14, 14);
     frontShowDebrief(14, 0);  // no text: the end comes at once
-    EXPECT_EQ(gMissionOver, 1);
+    EXPECT_EQ(gWorldSharedState.gMissionOver, 1);
     SpeechRelease();
-    SoundEnabled = 0;
+    gPlatformState.SoundEnabled = 0;
     osAudioClose();
 }
 
@@ -142,17 +146,17 @@ TEST_F(Debrief, EndFilmsByMissionAndResult) {
     // The film's mission ends one frame later.
     for (MissionRecord &r : gScriptCareer.missionTable) r = MissionRecord{};
     Row(44, 44);
-    gMissionOver = 1;
+    gWorldSharedState.gMissionOver = 1;
     frontPlayEndFilm(44, 0);
-    EXPECT_EQ(gMissionOver, 0);
-    EXPECT_EQ(gMissionOverNextFrame, 1);
+    EXPECT_EQ(gWorldSharedState.gMissionOver, 0);
+    EXPECT_EQ(gScriptMissionState.missionOverNextFrame, 1);
     // A mission with a film shows no text even when it has one.
-    gMissionOverNextFrame = 0;
+    gScriptMissionState.missionOverNextFrame = 0;
     WriteText("vek/resource/text/debrief/dbf_39_0.txt", "has text");
     osFlushPathCache();
     frontShowDebrief(44, 0);
-    EXPECT_EQ(gMissionOverNextFrame, 1);
-    VideoPlaying = 0;
+    EXPECT_EQ(gScriptMissionState.missionOverNextFrame, 1);
+    gPlatformState.VideoPlaying = 0;
 }
 
 void Nothing() {}
@@ -161,17 +165,17 @@ void Keys(uint16_t) {}
 TEST_F(Debrief, ReturnScreenByPage) {
     guiRegisterScreen("FrontTime", Nothing, Keys);
     guiRegisterScreen("FrontHome", Nothing, Keys);
-    gFrontPage = gFrontRequestedPage = FrontPage::Time;
-    gKeyHoldOff = 0;
+    gGuiFrontState.gFrontPage = gGuiFrontState.gFrontRequestedPage = FrontPage::Time;
+    gCoreState.frame.gKeyHoldOff = 0;
     frontReturnScreen();
-    EXPECT_EQ(gGuiScreen, guiFindScreen("FrontTime"));
-    EXPECT_EQ(gKeyHoldOff, 5);
-    gKeyHoldOff = 0;
-    gFrontPage = gFrontRequestedPage = FrontPage::Action;
+    EXPECT_EQ(gGuiSharedState.gGuiScreen, guiFindScreen("FrontTime"));
+    EXPECT_EQ(gCoreState.frame.gKeyHoldOff, 5);
+    gCoreState.frame.gKeyHoldOff = 0;
+    gGuiFrontState.gFrontPage = gGuiFrontState.gFrontRequestedPage = FrontPage::Action;
     frontReturnScreen();
-    EXPECT_EQ(gGuiScreen, guiFindScreen("FrontHome"));
-    EXPECT_EQ(gFrontRequestedPage, 23);
-    EXPECT_EQ(gKeyHoldOff, 0);
+    EXPECT_EQ(gGuiSharedState.gGuiScreen, guiFindScreen("FrontHome"));
+    EXPECT_EQ(gGuiFrontState.gFrontRequestedPage, 23);
+    EXPECT_EQ(gCoreState.frame.gKeyHoldOff, 0);
     ResetFrontEnd();
 }
 

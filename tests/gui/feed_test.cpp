@@ -7,6 +7,7 @@
 
 #include "../platform/wave_bytes.h"
 #include "common/temp_dir.h"
+#include "core/core_state.h"
 #include "core/log.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/feed.h"
@@ -17,12 +18,15 @@
 #include "hud/missionlog.h"
 #include "os/audio.h"
 #include "os/paths.h"
+#include "platform/platform_state.h"
 #include "platform/sound.h"
 #include "script/dialogue.h"
 #include "script/interp.h"
 #include "script/mission.h"
 #include "script/script.h"
+#include "script/script_state.h"
 #include "script/symbols.h"
+#include "world/shared_state.h"
 
 namespace guitest {
 namespace {
@@ -32,29 +36,29 @@ protected:
     BlockFont font;  // every glyph 6 pixels on, lines 8 apart
     void SetUp() override {
         GuiTest::SetUp();
-        gFeedFont = &font.font;
-        gFeedKeepHistory = gFeedAltPlacement = gFeedReplyHold = 0;
-        gFeedSubtitles = 0xFF;
-        gBriefingOpen = 0;
-        gMissionEndState = 0;
-        gRawStep = 4;
-        dunGameClock = 0;
+        gGuiSharedState.gFeedFont = &font.font;
+        gGuiSharedState.gFeedKeepHistory = gGuiSharedState.gFeedAltPlacement = gGuiSharedState.gFeedReplyHold = 0;
+        gGuiSharedState.gFeedSubtitles = 0xFF;
+        gScriptInterpState.briefingOpen = 0;
+        gScriptMissionState.missionEndState = 0;
+        gCoreState.frame.gRawStep = 4;
+        gCoreState.frame.dunGameClock = 0;
         guiTextFeedInit();
         guiClearMessageLine();
     }
     void TearDown() override {
         guiResetTextFeed();
-        gFeedFont = nullptr;
-        gBriefingOpen = 0;
-        gRawStep = 0;
+        gGuiSharedState.gFeedFont = nullptr;
+        gScriptInterpState.briefingOpen = 0;
+        gCoreState.frame.gRawStep = 0;
         GuiTest::TearDown();
     }
-    static std::string Typed() { return std::string(gFeed.chars, size_t(gFeed.write)); }
+    static std::string Typed() { return std::string(gGuiSharedState.gFeed.chars, size_t(gGuiSharedState.gFeed.write)); }
     // Types the pending text out, returning after which characters a pause came.
     static std::string Pauses() {
         std::string after;
         while (guiFeedTyping()) {
-            const char c = gFeed.pending[gFeed.read];
+            const char c = gGuiSharedState.gFeed.pending[gGuiSharedState.gFeed.read];
             if (guiTypeNextChar()) after += c;
         }
         return after;
@@ -84,12 +88,12 @@ TEST_F(Feed, DisplayTimeCountsCharactersAndPauses) {
 }
 
 TEST_F(Feed, MessageLineShowsAtLeastAQuarterSecondAndBlinksAtFirst) {
-    gRawStep = 1;
+    gCoreState.frame.gRawStep = 1;
     guiDisplayMessage("short", 3);
     int shown = 0;
     for (int frame = 0; frame < 100; ++frame) shown += guiDrawMessageLine() != nullptr;
     EXPECT_EQ(shown, 25);
-    EXPECT_STREQ(gMessageText, "---------");
+    EXPECT_STREQ(gGuiSharedState.gMessageText, "---------");
 
     guiDisplayMessage("blink", 300);
     std::string pattern;
@@ -109,7 +113,7 @@ TEST_F(Feed, MessageLineShowsAtLeastAQuarterSecondAndBlinksAtFirst) {
 TEST_F(Feed, MessageLineCutsLongTextsAndRefusesVeryLongOnes) {
     std::string text(200, 'm');
     guiDisplayMessage(text.c_str(), 100);
-    EXPECT_EQ(std::strlen(gMessageText), size_t(kMessageLineBytes - 1));
+    EXPECT_EQ(std::strlen(gGuiSharedState.gMessageText), size_t(kMessageLineBytes - 1));
     std::string over(257, 'm');
     try {
         guiDisplayMessage(over.c_str(), 100);
@@ -121,7 +125,7 @@ TEST_F(Feed, MessageLineCutsLongTextsAndRefusesVeryLongOnes) {
 
 TEST_F(Feed, TypesOneCharacterPerStepAndPausesAfterLinesAndFullStops) {
     guiPostFeedText("ab. c", 2);
-    EXPECT_TRUE(gFeedShowing);
+    EXPECT_TRUE(gGuiSharedState.gFeedShowing);
     guiTextFeedTick();
     EXPECT_EQ(Typed(), "a");
     guiTextFeedTick();
@@ -133,7 +137,7 @@ TEST_F(Feed, TypesOneCharacterPerStepAndPausesAfterLinesAndFullStops) {
     guiTextFeedTick();
     guiTextFeedTick();
     EXPECT_EQ(Typed(), "ab. c\n");
-    EXPECT_EQ(gFeed.colours[0], 2);
+    EXPECT_EQ(gGuiSharedState.gFeed.colours[0], 2);
 
     // Pairs of full stops pause after the second only; "~" and line feeds
     // pause before them.
@@ -145,15 +149,15 @@ TEST_F(Feed, TypesOneCharacterPerStepAndPausesAfterLinesAndFullStops) {
 }
 
 TEST_F(Feed, WrapsWordsThatDoNotFitButNotWordsWiderThanTheBox) {
-    gFeed.boxWidth = 60;
+    gGuiSharedState.gFeed.boxWidth = 60;
     guiPostFeedText("aaaa bbbb", 0);
-    gFeed.boxWidth = 60;
+    gGuiSharedState.gFeed.boxWidth = 60;
     Pauses();
     EXPECT_EQ(Typed(), "aaaa\nbbbb\n");
     // A word too wide for the box with its margin does not move to a line
     // of its own.
     guiPostFeedText("aaaa bbbbbbbbbbbb", 0);
-    gFeed.boxWidth = 60;
+    gGuiSharedState.gFeed.boxWidth = 60;
     Pauses();
     EXPECT_EQ(Typed().rfind("aaaa b", 0), 0u) << Typed();
 }
@@ -163,68 +167,68 @@ TEST_F(Feed, PostingResetsUnlessTheHistoryIsKept) {
     guiTextFeedTick();
     guiPostFeedText("second", 0);
     EXPECT_EQ(Typed(), "");
-    EXPECT_STREQ(gFeed.pending, "second");
+    EXPECT_STREQ(gGuiSharedState.gFeed.pending, "second");
 
-    gFeedKeepHistory = 1;
+    gGuiSharedState.gFeedKeepHistory = 1;
     guiTextFeedTick();
     guiPostFeedText("third", 1);
     // The text still typing is finished at once before the new one.
     EXPECT_EQ(Typed(), "second\n");
-    EXPECT_STREQ(gFeed.pending, "third");
-    EXPECT_EQ(gFeed.read, 0);
+    EXPECT_STREQ(gGuiSharedState.gFeed.pending, "third");
+    EXPECT_EQ(gGuiSharedState.gFeed.read, 0);
 }
 
 TEST_F(Feed, TextsOfAnyLengthStayInsideTheBuffers) {
-    gFeedKeepHistory = 1;
+    gGuiSharedState.gFeedKeepHistory = 1;
     std::string line = std::string(90, 'w') + "\n";
     std::string big;
     while (big.size() < 7000) big += line;
     for (int post = 0; post < 3; ++post) {
         guiPostFeedText(big.c_str(), 0);
-        EXPECT_EQ(gFeed.pendingLength, kFeedBytes - 1);
+        EXPECT_EQ(gGuiSharedState.gFeed.pendingLength, kFeedBytes - 1);
         while (guiFeedTyping()) {
             guiTypeNextChar();
-            ASSERT_LT(gFeed.write, kFeedBytes);
+            ASSERT_LT(gGuiSharedState.gFeed.write, kFeedBytes);
         }
     }
-    EXPECT_EQ(gFeed.chars[gFeed.write], 0);
+    EXPECT_EQ(gGuiSharedState.gFeed.chars[gGuiSharedState.gFeed.write], 0);
     // Wrapping in a narrow box adds line feeds the post did not count.
     guiPostFeedText(big.c_str(), 0);
-    gFeed.boxWidth = 100;
+    gGuiSharedState.gFeed.boxWidth = 100;
     while (guiFeedTyping()) guiTypeNextChar();
-    EXPECT_LT(gFeed.write, kFeedBytes);
+    EXPECT_LT(gGuiSharedState.gFeed.write, kFeedBytes);
 }
 
 TEST_F(Feed, HoldsTheTypedTextThenScrollsItAway) {
-    gRawStep = 10;
+    gCoreState.frame.gRawStep = 10;
     guiPostFeedText("hi", 0);
     gHud.missionLogCursor = 3;
     guiTextFeedTick();  // types both and the line end
     EXPECT_FALSE(guiFeedTyping());
     guiTextFeedTick();
-    EXPECT_EQ(gFeed.hold, kFeedHoldTime);
+    EXPECT_EQ(gGuiSharedState.gFeed.hold, kFeedHoldTime);
     for (int i = 0; i < 24; ++i) guiTextFeedTick();
-    EXPECT_TRUE(gFeedShowing);
+    EXPECT_TRUE(gGuiSharedState.gFeedShowing);
     guiTextFeedTick();
-    EXPECT_FALSE(gFeedShowing);
+    EXPECT_FALSE(gGuiSharedState.gFeedShowing);
     EXPECT_EQ(gHud.missionLogCursor, kMissionLogNoEntry);
     EXPECT_EQ(Typed(), "hi\n\n\n\n");
 
     // During a briefing a typed text stays; its hold starts afterwards.
     guiPostFeedText("brief", 0);
-    gBriefingOpen = 1;
+    gScriptInterpState.briefingOpen = 1;
     for (int i = 0; i < 100; ++i) guiTextFeedTick();
-    EXPECT_TRUE(gFeedShowing);
-    EXPECT_LE(gFeed.hold, 0);
-    gBriefingOpen = 0;
+    EXPECT_TRUE(gGuiSharedState.gFeedShowing);
+    EXPECT_LE(gGuiSharedState.gFeed.hold, 0);
+    gScriptInterpState.briefingOpen = 0;
     guiTextFeedTick();
-    EXPECT_EQ(gFeed.hold, kFeedHoldTime);
+    EXPECT_EQ(gGuiSharedState.gFeed.hold, kFeedHoldTime);
     // The command station's reply hold stops typing during a briefing.
     guiPostFeedText("wait", 0);
-    gBriefingOpen = gFeedReplyHold = 1;
+    gScriptInterpState.briefingOpen = gGuiSharedState.gFeedReplyHold = 1;
     guiTextFeedTick();
     EXPECT_EQ(Typed(), "");
-    gFeedReplyHold = 0;
+    gGuiSharedState.gFeedReplyHold = 0;
     guiTextFeedTick();
     guiTextFeedTick();
     EXPECT_EQ(Typed(), "wait\n");
@@ -242,12 +246,12 @@ TEST_F(Feed, DrawsOnlyTheLinesThatFitAndABlinkingCursor) {
     EXPECT_EQ(inkIn(40), 30);  // two
     EXPECT_EQ(inkIn(200), 75);
     EXPECT_EQ(canvas.Count(160), 0);
-    dunGameClock = 30;
+    gCoreState.frame.dunGameClock = 30;
     inkIn(40);
     EXPECT_GT(canvas.Count(160), 0);
-    gGuiHelpMode = 1;
+    gGuiWidgetsState.gGuiHelpMode = 1;
     EXPECT_EQ(inkIn(200), 0);
-    gGuiHelpMode = 0;
+    gGuiWidgetsState.gGuiHelpMode = 0;
 }
 
 class FeedSpeech : public Feed {
@@ -257,7 +261,7 @@ protected:
         Feed::SetUp();
         osFlushPathCache();
         osAudioOpen(true);
-        SoundEnabled = 0xFF;
+        gPlatformState.SoundEnabled = 0xFF;
         wavetest::WriteBytes("speech.wav", wavetest::Constant8(22050, 228));  // one second
     }
     void TearDown() override {
@@ -271,27 +275,27 @@ protected:
 
 TEST_F(FeedSpeech, TheCueStartsTheQueuedSpeechWhenTypingReachesIt) {
     guiPostFeedText("Go #now", 0);
-    std::snprintf(gFeed.speech, sizeof gFeed.speech, "%s", "speech.wav");
+    std::snprintf(gGuiSharedState.gFeed.speech, sizeof gGuiSharedState.gFeed.speech, "%s", "speech.wav");
     for (int i = 0; i < 3; ++i) guiTypeNextChar();
     EXPECT_EQ(Level(), 0.0);
     guiTypeNextChar();  // the "#"
     EXPECT_GT(Level(), 0.0);
-    EXPECT_EQ(gSpeechTime, 100 + 100);
-    EXPECT_EQ(gFeed.speech[0], 0);
+    EXPECT_EQ(gGuiSharedState.gSpeechTime, 100 + 100);
+    EXPECT_EQ(gGuiSharedState.gFeed.speech[0], 0);
     while (guiFeedTyping()) guiTypeNextChar();
     EXPECT_EQ(Typed(), "Go now\n");
 
     // A clip that cannot be loaded: a report, and the typing goes on.
     guiPostFeedText("a#b", 0);
-    std::snprintf(gFeed.speech, sizeof gFeed.speech, "%s", "missing.wav");
+    std::snprintf(gGuiSharedState.gFeed.speech, sizeof gGuiSharedState.gFeed.speech, "%s", "missing.wav");
     while (guiFeedTyping()) guiTypeNextChar();
     EXPECT_EQ(Typed(), "ab\n");
-    EXPECT_EQ(gFeed.speech[0], 0);
+    EXPECT_EQ(gGuiSharedState.gFeed.speech[0], 0);
 }
 
 TEST_F(FeedSpeech, AResetForgetsTheQueuedSpeech) {
     guiPostFeedText("lost #cue", 0);
-    std::snprintf(gFeed.speech, sizeof gFeed.speech, "%s", "speech.wav");
+    std::snprintf(gGuiSharedState.gFeed.speech, sizeof gGuiSharedState.gFeed.speech, "%s", "speech.wav");
     guiResetTextFeed();
     guiPostFeedText("later #cue", 0);
     while (guiFeedTyping()) guiTypeNextChar();
@@ -305,14 +309,14 @@ protected:
         resmanInit();
         InitializeScriptSystem();
         MissionLogReset();
-        gMissionClock = 0;
-        gLanguage = 0;
+        gWorldSharedState.gMissionClock = 0;
+        gCoreState.options.gLanguage = 0;
     }
     void TearDown() override {
         dunClearDialogue();
         FreeScriptBuffers();
         resmanShutdown();
-        gLanguage = 0;
+        gCoreState.options.gLanguage = 0;
         FeedSpeech::TearDown();
     }
     static ScriptSymbol *TextSymbol(const char *name, const char *file, const std::string &text) {
@@ -329,7 +333,7 @@ TEST_F(DialogueLine, SpeechFilesFollowTheLanguage) {
                                       "vek\\resource\\audioFrench\\m01_t001_0.wav",
                                       "vek\\resource\\audioGerman\\m01_t001_0.wav"};
     for (uint16_t language = 0; language < 3; ++language) {
-        gLanguage = language;
+        gCoreState.options.gLanguage = language;
         char path[260];
         guiDialogueLineSpeechPath("vek\\resource\\text\\d01\\t001", path, sizeof path);
         EXPECT_STREQ(path, kExpected[language]);
@@ -342,21 +346,21 @@ TEST_F(DialogueLine, PlainTextsAreLoggedOutsideABriefingAndSpokenInOne) {
     EXPECT_EQ(PlayDialogueLine(unbound, nullptr, nullptr, nullptr), 0);
 
     ScriptSymbol *line = TextSymbol("x\\d07\\hello", "hello.txt", "Hello there.");
-    gMissionClock = 6100;
+    gWorldSharedState.gMissionClock = 6100;
     EXPECT_EQ(PlayDialogueLine(line, nullptr, nullptr, nullptr), 255);
     ASSERT_EQ(gHud.missionLogCount, 1);
     EXPECT_STREQ(gHud.missionLog[0].text, "1:01 Hello there.");
-    EXPECT_EQ(gSpeechTime, guiMessageTime("Hello there.", nullptr));
-    EXPECT_EQ(gScriptSpeechTime, gSpeechTime);
+    EXPECT_EQ(gGuiSharedState.gSpeechTime, guiMessageTime("Hello there.", nullptr));
+    EXPECT_EQ(gScriptDialogueState.scriptSpeechTime, gGuiSharedState.gSpeechTime);
 
     // In a briefing: typed in the feed, spoken from the line's file.
     wavetest::WriteBytes("vek/resource/audio/m07_hello_0.wav", wavetest::Constant8(11025, 228));
     osFlushPathCache();
-    gBriefingOpen = 1;
+    gScriptInterpState.briefingOpen = 1;
     guiResetTextFeed();
     EXPECT_EQ(PlayDialogueLine(line, nullptr, nullptr, nullptr), 255);
-    EXPECT_STREQ(gFeed.pending, "Hello there.");
-    EXPECT_EQ(gSpeechTime, 50 + 100);
+    EXPECT_STREQ(gGuiSharedState.gFeed.pending, "Hello there.");
+    EXPECT_EQ(gGuiSharedState.gSpeechTime, 50 + 100);
     EXPECT_GT(Level(), 0.0);
     EXPECT_EQ(gHud.missionLogCount, 1);
 
@@ -366,11 +370,11 @@ TEST_F(DialogueLine, PlainTextsAreLoggedOutsideABriefingAndSpokenInOne) {
     wavetest::WriteBytes("vek/resource/audio/m07_hello2_0.wav", wavetest::Constant8(11025, 228));
     osFlushPathCache();
     PlayDialogueLine(cued, nullptr, nullptr, nullptr);
-    EXPECT_EQ(gSpeechTime, 360000);
+    EXPECT_EQ(gGuiSharedState.gSpeechTime, 360000);
     EXPECT_EQ(Level(), 0.0);
     while (guiFeedTyping()) guiTypeNextChar();
     EXPECT_GT(Level(), 0.0);
-    EXPECT_EQ(gSpeechTime, 150);
+    EXPECT_EQ(gGuiSharedState.gSpeechTime, 150);
 }
 
 TEST_F(DialogueLine, MarkedUpTextsStartADialogue) {

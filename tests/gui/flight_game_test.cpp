@@ -4,7 +4,9 @@
 // same thrust and turn.
 #include <cmath>
 
+#include "core/core_state.h"
 #include "player_control_fixture.h"
+#include "world/flight/flight_state.h"
 
 namespace {
 
@@ -21,8 +23,8 @@ protected:
 TEST_F(SamplePlayerFlight, KeysAndStickFlyWhereTheReferenceSays) {
     SceneItem *player = PlayerShip();
     const double dt = 0.1, thrust = 7000.0, maxRate = 90.0;
-    dunFrameStep = 10;
-    dunFrameSeconds = float(dt);
+    gCoreState.frame.dunFrameStep = 10;
+    gCoreState.frame.dunFrameSeconds = float(dt);
 
     // 3 s on the thrust key, straight ahead.
     Key(0x39, true);
@@ -37,7 +39,7 @@ TEST_F(SamplePlayerFlight, KeysAndStickFlyWhereTheReferenceSays) {
     const double stick = 164.0;
     double demand = 0, rate = 0, pitch = 0;
     for (int i = 0; i < 120; ++i) {
-        dunStickY = i < 20 ? float(stick) : 0.0f;
+        gWorldFlightState.dunStickY = i < 20 ? float(stick) : 0.0f;
         Frame();
         demand += ((i < 20 ? stick : 0.0) - demand) / 8.0;
         const double target = demand * 0.01 * maxRate;

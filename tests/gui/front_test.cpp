@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "RES/font.h"
+#include "RES/res_state.h"
 #include "common/sample_root.h"
+#include "core/core_state.h"
 #include "core/files.h"
 #include "core/options.h"
 #include "gui/front/front.h"
@@ -20,6 +22,7 @@
 #include "gui/widgets/widgets_state.h"
 #include "gui_fixture.h"
 #include "os/paths.h"
+#include "platform/platform_state.h"
 #include "platform/smack.h"
 #include "platform/sound.h"
 #include "platform/video.h"
@@ -28,9 +31,11 @@
 #include "script/interp.h"
 #include "script/mission.h"
 #include "script/script.h"
+#include "script/script_state.h"
 #include "script/settings.h"
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"
+#include "world/shared_state.h"
 
 namespace guitest {
 namespace {
@@ -55,8 +60,8 @@ protected:
         ResetOptions();
         ResetOptionTable();
         ResetFrontEnd();
-        gLanguage = 0;
-        optFrontEndStart = 0xFF;
+        gCoreState.options.gLanguage = 0;
+        gCoreState.options.optFrontEndStart = 0xFF;
         SmackSetClock(AlwaysDue);
         SetFrontShellHooks(&kShell);
         gTitles.clear();
@@ -70,12 +75,12 @@ protected:
         guiInit();
         dunReadStateFile();
         dunReadCaptainSlot();
-        gGuiScriptLoading = 1;
+        gGuiWidgetsState.gGuiScriptLoading = 1;
         Run("vek\\resource\\scripts\\gui\\test0_x.gui");
-        gGuiScriptLoading = 0;
+        gGuiWidgetsState.gGuiScriptLoading = 0;
         MarkScriptBaseline();
         frontSetPalette();
-        gInFrontEnd = 1;
+        gPlatformState.gInFrontEnd = 1;
     }
     void TearDown() override {
         VideoStop();
@@ -86,19 +91,19 @@ protected:
         resmanShutdown();
         DisplayClose();
         // The palettes were the pool's.
-        LastPalette = nullptr;
-        gCurrentPalette = nullptr;
+        gPlatformState.LastPalette = nullptr;
+        gRes.CurrentPalette = nullptr;
         ResetFrontEnd();
         ResetOptionTable();
         ResetOptions();
         SetFrontShellHooks(nullptr);
         SmackSetClock(nullptr);
-        gInFrontEnd = 0;
-        gDeveloperKeys = 0;
-        gLaunchRequest = 0;
-        gFollowOnMission = 0;
-        VideoPlaying = 0;
-        StationId = 0;
+        gPlatformState.gInFrontEnd = 0;
+        gCoreState.frame.gDeveloperKeys = 0;
+        gCoreState.frame.gLaunchRequest = 0;
+        gScriptMissionState.followOnMission = 0;
+        gPlatformState.VideoPlaying = 0;
+        gWorldSharedState.StationId = 0;
         root.reset();
         GuiTest::TearDown();
     }
@@ -108,10 +113,12 @@ protected:
         ScriptProcessor(&pc, 0);
     }
     static void Frame() {
-        ++dunFrameCounter;
+        ++gCoreState.frame.dunFrameCounter;
         guiUpdate();
     }
-    static std::string Screen() { return gGuiScreen && gGuiScreen->name ? gGuiScreen->name : ""; }
+    static std::string Screen() {
+        return gGuiSharedState.gGuiScreen && gGuiSharedState.gGuiScreen->name ? gGuiSharedState.gGuiScreen->name : "";
+    }
     static GuiWindow *Window(const char *name) { return guiLiveWindow(GetScriptSymbolValue(name)); }
     static void Activate(const char *name) {
         GuiWindow *w = Window(name);
@@ -124,32 +131,32 @@ protected:
         std::vector<int> pages;
         for (int i = 0; i < frames; ++i) {
             Frame();
-            if (pages.empty() || pages.back() != gFrontPage) pages.push_back(gFrontPage);
+            if (pages.empty() || pages.back() != gGuiFrontState.gFrontPage) pages.push_back(gGuiFrontState.gFrontPage);
         }
         return pages;
     }
 };
 
 TEST_F(FrontEnd, PageMachineFollowsTheFilms) {
-    EXPECT_EQ(gFrontPage, 0);
-    EXPECT_EQ(gFrontRequestedPage, 1);
+    EXPECT_EQ(gGuiFrontState.gFrontPage, 0);
+    EXPECT_EQ(gGuiFrontState.gFrontRequestedPage, 1);
     EXPECT_EQ(RunPages(3), (std::vector<int>{1, 2}));
     EXPECT_EQ(Screen(), "FrontHome");
     // Home to the roster: the film plays for its frames on the home screen,
     // then the roster's page and screen come.
     Activate("FrRosSq");
     int framesOnFour = 0;
-    for (int i = 0; i < 30 && gFrontPage != FrontPage::Roster; ++i) {
+    for (int i = 0; i < 30 && gGuiFrontState.gFrontPage != FrontPage::Roster; ++i) {
         Frame();
-        framesOnFour += gFrontPage == 4;
-        EXPECT_TRUE(gFrontPage != 4 || Screen() == "FrontHome");
+        framesOnFour += gGuiFrontState.gFrontPage == 4;
+        EXPECT_TRUE(gGuiFrontState.gFrontPage != 4 || Screen() == "FrontHome");
     }
     EXPECT_GT(framesOnFour, 3);
-    EXPECT_EQ(gFrontPage, FrontPage::Roster);
+    EXPECT_EQ(gGuiFrontState.gFrontPage, FrontPage::Roster);
     EXPECT_EQ(Screen(), "FrontRoster");
     // The roster's own film loops: the page stays.
     RunPages(40);
-    EXPECT_EQ(gFrontPage, FrontPage::Roster);
+    EXPECT_EQ(gGuiFrontState.gFrontPage, FrontPage::Roster);
 }
 
 class FrontEndWithoutFilms : public FrontEnd {
@@ -170,9 +177,9 @@ TEST_F(FrontEnd, EscapeTakesPagePlusOne) {
     const struct { int page, requested; } cases[] = {{2, 3}, {5, 6}, {10, 11}, {19, 20}, {22, 23}, {4, 4}, {9, 9}};
     for (const auto &c : cases) {
         guiSetScreen("FrontHome");
-        gFrontPage = gFrontRequestedPage = int16_t(c.page);
+        gGuiFrontState.gFrontPage = gGuiFrontState.gFrontRequestedPage = int16_t(c.page);
         frontKeyHandler(Key(1, 27));
-        EXPECT_EQ(gFrontRequestedPage, c.requested) << c.page;
+        EXPECT_EQ(gGuiFrontState.gFrontRequestedPage, c.requested) << c.page;
         EXPECT_TRUE(c.requested == c.page || Screen() == "FrontRoster") << c.page;
     }
 }
@@ -182,57 +189,57 @@ TEST_F(FrontEnd, HomeMenuGrid) {
     const struct { int scan, node; } steps[] = {{77, 1}, {80, 3}, {75, 2}, {72, 0}, {80, 2}, {77, 3}, {75, 2}};
     for (const auto &s : steps) {
         frontKeyHandler(Key(s.scan));
-        EXPECT_EQ(gFrontHomeNode, s.node) << s.scan;
+        EXPECT_EQ(gGuiFrontState.gFrontHomeNode, s.node) << s.scan;
     }
     frontKeyHandler(Key(28, 13));
-    EXPECT_EQ(gFrontRequestedPage, 18);  // credits
+    EXPECT_EQ(gGuiFrontState.gFrontRequestedPage, 18);  // credits
     // The mouse over a square selects its node.
     GuiWindow *square = Window("FrSysSq");
     ASSERT_NE(square, nullptr);
     guiWindowRect(square, nullptr, nullptr);
-    gFrontRequestedPage = gFrontPage = FrontPage::Home;
-    gMouse.x = (square->rect[0] + square->rect[2]) / 2;
-    gMouse.y = (square->rect[1] + square->rect[3]) / 2;
+    gGuiFrontState.gFrontRequestedPage = gGuiFrontState.gFrontPage = FrontPage::Home;
+    gPlatformState.gMouse.x = (square->rect[0] + square->rect[2]) / 2;
+    gPlatformState.gMouse.y = (square->rect[1] + square->rect[3]) / 2;
     Frame();
-    EXPECT_EQ(gFrontHomeNode, 3);
+    EXPECT_EQ(gGuiFrontState.gFrontHomeNode, 3);
 }
 
 TEST_F(FrontEnd, HiddenSequenceTogglesTheDebugCommands) {
     const int kSequence[] = {47, 18, 38, 20, 19, 30, 45, 23, 31, 2};
     for (int scan : kSequence) frontKeyHandler(Key(scan));
-    EXPECT_EQ(gDeveloperKeys, 1);
+    EXPECT_EQ(gCoreState.frame.gDeveloperKeys, 1);
     // A wrong key in the middle starts it over.
     for (int i = 0; i < 5; ++i) frontKeyHandler(Key(kSequence[i]));
     frontKeyHandler(Key(44));
     for (int i = 5; i < 10; ++i) frontKeyHandler(Key(kSequence[i]));
-    EXPECT_EQ(gDeveloperKeys, 1);
+    EXPECT_EQ(gCoreState.frame.gDeveloperKeys, 1);
     for (int scan : kSequence) frontKeyHandler(Key(scan));
-    EXPECT_EQ(gDeveloperKeys, 0);
+    EXPECT_EQ(gCoreState.frame.gDeveloperKeys, 0);
 }
 
 TEST_F(FrontEnd, RosterSlotsWrap) {
-    gFrontPage = gFrontRequestedPage = FrontPage::Roster;
+    gGuiFrontState.gFrontPage = gGuiFrontState.gFrontRequestedPage = FrontPage::Roster;
     guiSetScreen("FrontRoster");
     gScriptCareer.careerState.word[StateWord::Slot] = 5;
     Activate("RosSlotUp");
     EXPECT_EQ(gScriptCareer.careerState.word[StateWord::Slot], 0);
-    EXPECT_EQ(gFrontRequestedPage, 8);
-    gFrontPage = gFrontRequestedPage = FrontPage::Roster;
+    EXPECT_EQ(gGuiFrontState.gFrontRequestedPage, 8);
+    gGuiFrontState.gFrontPage = gGuiFrontState.gFrontRequestedPage = FrontPage::Roster;
     Activate("RosSlotDn");
     EXPECT_EQ(gScriptCareer.careerState.word[StateWord::Slot], 5);
-    EXPECT_EQ(gFrontRequestedPage, 7);
+    EXPECT_EQ(gGuiFrontState.gFrontRequestedPage, 7);
     // The keys do the same; the slots left are saved.
-    gFrontPage = gFrontRequestedPage = FrontPage::Roster;
+    gGuiFrontState.gFrontPage = gGuiFrontState.gFrontRequestedPage = FrontPage::Roster;
     frontKeyHandler(Key(80));
     EXPECT_EQ(gScriptCareer.careerState.word[StateWord::Slot], 0);
     EXPECT_TRUE(GameFileExists("vek\\slot5.sav"));
 }
 
 TEST_F(FrontEnd, NameEntryLimits) {
-    gFrontPage = gFrontRequestedPage = FrontPage::Roster;
+    gGuiFrontState.gFrontPage = gGuiFrontState.gFrontRequestedPage = FrontPage::Roster;
     guiSetScreen("FrontRoster");
     Activate("RosNew");
-    ASSERT_EQ(gFrontNameEntry, 1);
+    ASSERT_EQ(gGuiFrontState.gFrontNameEntry, 1);
     EXPECT_STREQ(gScriptCareer.captainSlot.name, "");
     const BitmapFont *font = guiFont(Window("RosSlot")->font);
     ASSERT_NE(font, nullptr);
@@ -258,7 +265,7 @@ TEST_F(FrontEnd, NameEntryLimits) {
     for (int i = 0; i < 30; ++i) frontKeyHandler(Key(14, 8));
     for (char c : std::string("Vara")) frontKeyHandler(Key(30, c));
     frontKeyHandler(Key(28, 13));
-    EXPECT_EQ(gFrontNameEntry, 0);
+    EXPECT_EQ(gGuiFrontState.gFrontNameEntry, 0);
     EXPECT_STREQ(gScriptCareer.captainSlot.name, "Vara");
     EXPECT_EQ(gScriptCareer.captainNamed, 1);
     EXPECT_EQ(Screen(), "NewRostSlot");
@@ -276,20 +283,20 @@ TEST_F(FrontEnd, NewCareerOpensTheTimeline) {
     guiSetScreen("NewRostSlot");
     Activate("NRSSim");
     EXPECT_EQ(gScriptCareer.captainSlot.modeFlags & 3, 2);
-    EXPECT_EQ(optArcade, 0);
+    EXPECT_EQ(gCoreState.options.optArcade, 0);
     EXPECT_EQ(Screen(), "FrontRoster");
-    EXPECT_EQ(gFrontRequestedPage, 9);
+    EXPECT_EQ(gGuiFrontState.gFrontRequestedPage, 9);
     guiSetScreen("NewRostSlot");
     Activate("NRSArc");
     EXPECT_EQ(gScriptCareer.captainSlot.modeFlags & 3, 3);
-    EXPECT_EQ(optArcade, 0xFF);
+    EXPECT_EQ(gCoreState.options.optArcade, 0xFF);
     // The first mission is the open one, and only "play next" is offered.
-    ASSERT_NE(gTimelineOpen.first, nullptr);
-    EXPECT_EQ(gCareerMission, 1);
+    ASSERT_NE(gGuiFrontState.gTimelineOpen.first, nullptr);
+    EXPECT_EQ(gScriptMissionState.careerMission, 1);
     FrontRefreshSelection();
-    EXPECT_EQ(gFrontPlayAvailable[0], 1);
-    EXPECT_EQ(gFrontPlayAvailable[1] | gFrontPlayAvailable[2], 0);
-    EXPECT_EQ(gFrontScriptPresent, 1);
+    EXPECT_EQ(gGuiFrontState.gFrontPlayAvailable[0], 1);
+    EXPECT_EQ(gGuiFrontState.gFrontPlayAvailable[1] | gGuiFrontState.gFrontPlayAvailable[2], 0);
+    EXPECT_EQ(gGuiFrontState.gFrontScriptPresent, 1);
     // The slot on disk has the name and the style.
     dunReadCaptainSlot();
     EXPECT_STREQ(gScriptCareer.captainSlot.name, "Vara");
@@ -302,7 +309,7 @@ TEST_F(FrontEnd, ConfirmationReturnsToItsScreen) {
     guiSetScreen("FrontTime");
     Activate("TimDelete");
     EXPECT_EQ(Screen(), "Confirm");
-    EXPECT_EQ(gFrontConfirmCode, 97);
+    EXPECT_EQ(gGuiFrontState.gFrontConfirmCode, 97);
     Activate("CnfCancel");
     EXPECT_EQ(Screen(), "FrontTime");
     EXPECT_EQ(gScriptCareer.captainSlot.totalScore, 40);
@@ -322,25 +329,25 @@ TEST_F(FrontEnd, ConfirmationReturnsToItsScreen) {
         std::snprintf(gScriptCareer.captainSlot.name, sizeof gScriptCareer.captainSlot.name, "Vara");
         gScriptCareer.captainSlot.historyCount = c.history;
         gScriptCareer.captainNamed = c.named;
-        gFrontNameEntry = 0;
+        gGuiFrontState.gFrontNameEntry = 0;
         guiSetScreen("FrontRoster");
-        gFrontPage = FrontPage::Roster;
+        gGuiFrontState.gFrontPage = FrontPage::Roster;
         Activate("RosNew");
         EXPECT_EQ(Screen(), c.asks ? "Confirm" : "FrontRoster") << c.history << " " << int(c.named);
         if (!c.asks) {
-            EXPECT_EQ(gFrontNameEntry, 1);
+            EXPECT_EQ(gGuiFrontState.gFrontNameEntry, 1);
             continue;
         }
-        EXPECT_EQ(gFrontNameEntry, 0);
+        EXPECT_EQ(gGuiFrontState.gFrontNameEntry, 0);
         // No keeps the captain; yes starts the name entry.
         Activate("CnfCancel");
         EXPECT_EQ(Screen(), "FrontRoster");
-        EXPECT_EQ(gFrontNameEntry, 0);
+        EXPECT_EQ(gGuiFrontState.gFrontNameEntry, 0);
         EXPECT_STREQ(gScriptCareer.captainSlot.name, "Vara");
         Activate("RosNew");
         Activate("CnfOK");
         EXPECT_EQ(Screen(), "FrontRoster");
-        EXPECT_EQ(gFrontNameEntry, 1);
+        EXPECT_EQ(gGuiFrontState.gFrontNameEntry, 1);
         EXPECT_STREQ(gScriptCareer.captainSlot.name, "");
     }
 }
@@ -387,9 +394,9 @@ TEST_F(FrontEnd, MissionExitBookkeeping) {
         gScriptCareer.careerState.word[StateWord::Success] = c.success ? -1 : 0;
         gScriptCareer.careerState.word[StateWord::Score] = c.score;
         gScriptCareer.careerState.word[StateWord::Outcome] = c.outcome;
-        gMissionClock = c.time;
-        gCareerMission = c.mission;
-        gFrontStartMode = c.mode;
+        gWorldSharedState.gMissionClock = c.time;
+        gScriptMissionState.careerMission = c.mission;
+        gGuiFrontState.gFrontStartMode = c.mode;
         frontMissionExit();
         const CaptainSlot &s = gScriptCareer.captainSlot;
         const int m = c.mission;
@@ -417,45 +424,45 @@ TEST_F(FrontEnd, MissionExitBookkeeping) {
 
 TEST_F(FrontEnd, LaunchWithoutItsScriptDoesNothing) {
     gScriptCareer.missionTable[3].missionNumber = 77;
-    gCareerMission = 3;
-    StationId = 0;
+    gScriptMissionState.careerMission = 3;
+    gWorldSharedState.StationId = 0;
     const int16_t before = gScriptCareer.careerState.word[StateWord::Mission];
     frontLaunchMission(0);
-    EXPECT_EQ(gFrontScriptPresent, 0);
-    EXPECT_EQ(StationId, 0);
-    EXPECT_EQ(gInFrontEnd, 1);
+    EXPECT_EQ(gGuiFrontState.gFrontScriptPresent, 0);
+    EXPECT_EQ(gWorldSharedState.StationId, 0);
+    EXPECT_EQ(gPlatformState.gInFrontEnd, 1);
     EXPECT_EQ(gScriptCareer.careerState.word[StateWord::Mission], before);
     EXPECT_TRUE(gTitles.empty());
     // A follow-on mission whose script is missing launches nothing either,
     // and is not tried again.
-    gFollowOnMission = 3;
+    gScriptMissionState.followOnMission = 3;
     frontLaunchMission(0);
-    EXPECT_EQ(gInFrontEnd, 1);
-    EXPECT_EQ(gFollowOnMission, 0);
+    EXPECT_EQ(gPlatformState.gInFrontEnd, 1);
+    EXPECT_EQ(gScriptMissionState.followOnMission, 0);
     EXPECT_TRUE(gTitles.empty());
 }
 
 TEST_F(FrontEnd, LaunchThenFollowOnThenBack) {
-    gCareerMission = 2;
+    gScriptMissionState.careerMission = 2;
     gScriptCareer.careerState.bestTime[2] = 4321;
     gScriptCareer.careerState.word[StateWord::Launch2] = gScriptCareer.careerState.word[StateWord::Launch8] = 7;
     frontLaunchMission(0);
-    EXPECT_EQ(gFrontScriptPresent, 1);
+    EXPECT_EQ(gGuiFrontState.gFrontScriptPresent, 1);
     ASSERT_EQ(gTitles.size(), 1u);
     EXPECT_EQ(gTitles[0], "Kelv - Mission 2 - Convoy Watch");
     EXPECT_EQ(Screen(), "COM");
-    EXPECT_EQ(StationId, 1);
-    EXPECT_EQ(gInFrontEnd, 0);
-    EXPECT_NE(gMainScriptPc, nullptr);
-    EXPECT_EQ(gCurrentMission, 2);
-    EXPECT_EQ(gBestTime, 4321);
-    EXPECT_EQ(gMissionResultMax, 1500);
+    EXPECT_EQ(gWorldSharedState.StationId, 1);
+    EXPECT_EQ(gPlatformState.gInFrontEnd, 0);
+    EXPECT_NE(gScriptInterpState.mainScriptPc, nullptr);
+    EXPECT_EQ(gWorldSharedState.gCurrentMission, 2);
+    EXPECT_EQ(gScriptMissionState.bestTime, 4321);
+    EXPECT_EQ(gScriptMissionState.missionResultMax, 1500);
     EXPECT_EQ(gScriptCareer.careerState.word[StateWord::Mission], 2);
     EXPECT_EQ(gScriptCareer.careerState.word[StateWord::Launch2], 0);
     EXPECT_EQ(gScriptCareer.careerState.word[StateWord::Launch8], 0);
-    EXPECT_EQ(gScriptCareer.careerState.word[StateWord::FullScreen], FullScreenMode ? 1 : 0);
-    EXPECT_EQ(gFollowOnMission, 5);  // the row's follow-on
-    EXPECT_EQ(VideoPlaying, 1);      // "entry.smk"
+    EXPECT_EQ(gScriptCareer.careerState.word[StateWord::FullScreen], gCoreState.options.FullScreenMode ? 1 : 0);
+    EXPECT_EQ(gScriptMissionState.followOnMission, 5);  // the row's follow-on
+    EXPECT_EQ(gPlatformState.VideoPlaying, 1);          // "entry.smk"
     // The state file on disk names the mission.
     const int16_t saved = gScriptCareer.careerState.word[StateWord::Mission];
     gScriptCareer.careerState.word[StateWord::Mission] = 0;
@@ -464,36 +471,36 @@ TEST_F(FrontEnd, LaunchThenFollowOnThenBack) {
     VideoStop();
     // Back in the front end after a success: the follow-on comes next, and
     // without "entry.smk".
-    dunMissionSuccess = 0xFF;
-    gFrontStartMode = 1;
+    gWorldSharedState.dunMissionSuccess = 0xFF;
+    gGuiFrontState.gFrontStartMode = 1;
     exitMission();
-    EXPECT_EQ(gInFrontEnd, 1);
+    EXPECT_EQ(gPlatformState.gInFrontEnd, 1);
     EXPECT_EQ(Screen(), "FrontTime");
     EXPECT_EQ(gScriptCareer.captainSlot.played[2], -1);
-    EXPECT_EQ(gFollowOnMission, 5);
+    EXPECT_EQ(gScriptMissionState.followOnMission, 5);
     frontLaunchMission(0);
-    EXPECT_EQ(gCareerMission, 5);
-    EXPECT_EQ(gFrontFollowOnLaunch, 1);
-    EXPECT_EQ(gFollowOnMission, 0);
-    EXPECT_EQ(VideoPlaying, 0);
+    EXPECT_EQ(gScriptMissionState.careerMission, 5);
+    EXPECT_EQ(gGuiFrontState.gFrontFollowOnLaunch, 1);
+    EXPECT_EQ(gScriptMissionState.followOnMission, 0);
+    EXPECT_EQ(gPlatformState.VideoPlaying, 0);
     ASSERT_EQ(gTitles.size(), 2u);
     EXPECT_EQ(gTitles[1], "Kelv - Mission 5 - Convoy Escort");
-    dunMissionSuccess = 0;
+    gWorldSharedState.dunMissionSuccess = 0;
     exitMission();
     EXPECT_EQ(Screen(), "FrontTime");
 }
 
 TEST_F(FrontEnd, LoadTestSkipsEmptyRowsAndWraps) {
-    optLoadTest = 0xFF;
-    gFrontLoadTestCursor = 98;
+    gCoreState.options.optLoadTest = 0xFF;
+    gGuiFrontState.gFrontLoadTestCursor = 98;
     frontLaunchMission(0);
-    EXPECT_EQ(gCareerMission, 1);
-    EXPECT_EQ(gFrontLoadTestCursor, 2);
-    EXPECT_EQ(VideoPlaying, 0);  // no "entry.smk" in the load test
+    EXPECT_EQ(gScriptMissionState.careerMission, 1);
+    EXPECT_EQ(gGuiFrontState.gFrontLoadTestCursor, 2);
+    EXPECT_EQ(gPlatformState.VideoPlaying, 0);  // no "entry.smk" in the load test
     exitMission();
     frontLaunchMission(0);
-    EXPECT_EQ(gCareerMission, 2);
-    EXPECT_EQ(gFrontLoadTestCursor, 3);
+    EXPECT_EQ(gScriptMissionState.careerMission, 2);
+    EXPECT_EQ(gGuiFrontState.gFrontLoadTestCursor, 3);
     exitMission();
 }
 
@@ -504,19 +511,19 @@ TEST_F(FrontEnd, PlayButtonsRequestTheLaunch) {
     dunRebuildAvailableMissions();
     FrontRefreshSelection();
     guiSetScreen("FrontTime");
-    gFrontPage = gFrontRequestedPage = FrontPage::Time;
+    gGuiFrontState.gFrontPage = gGuiFrontState.gFrontRequestedPage = FrontPage::Time;
     Activate("TimPlayMA");  // not offered for a new mission
-    EXPECT_EQ(gLaunchRequest, 0);
+    EXPECT_EQ(gCoreState.frame.gLaunchRequest, 0);
     frontKeyHandler(Key(28, 13));  // Enter: the first one offered
-    EXPECT_EQ(gLaunchRequest, 1);
-    EXPECT_EQ(gFrontStartMode, 1);
+    EXPECT_EQ(gCoreState.frame.gLaunchRequest, 1);
+    EXPECT_EQ(gGuiFrontState.gFrontStartMode, 1);
     // A slot without a captain gets the default captain's call instead.
-    gLaunchRequest = 0;
+    gCoreState.frame.gLaunchRequest = 0;
     gScriptCareer.captainNamed = 0;
-    gDefaultCaptainCalls = 0;
+    gGuiFrontState.gDefaultCaptainCalls = 0;
     Activate("TimPlayMN");
-    EXPECT_EQ(gLaunchRequest, 0);
-    EXPECT_EQ(gDefaultCaptainCalls, 1);
+    EXPECT_EQ(gCoreState.frame.gLaunchRequest, 0);
+    EXPECT_EQ(gGuiFrontState.gDefaultCaptainCalls, 1);
 }
 
 }  // namespace

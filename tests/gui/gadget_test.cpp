@@ -5,6 +5,7 @@
 #include "RES/res_state.h"
 #include "gui/widgets/widgets_state.h"
 #include "gui_fixture.h"
+#include "platform/platform_state.h"
 
 namespace guitest {
 namespace {
@@ -62,8 +63,8 @@ TEST_P(GadgetTest, RectFillsAndFramesByHoverState) {
         EXPECT_EQ(At(120, 100), C(c.frame)) << c.flags;
         EXPECT_EQ(At(120, 115), C(9));
     }
-    gGuiRoot->colour = 117;
-    guiDrawRect(gGuiRoot);
+    gGuiWidgetsState.gGuiRoot->colour = 117;
+    guiDrawRect(gGuiWidgetsState.gGuiRoot);
     EXPECT_EQ(At(0, 0), C(117));
     EXPECT_EQ(At(638, 478), C(117));
 }
@@ -84,13 +85,13 @@ TEST_P(GadgetTest, VerticalBarsFillByValueAndBand) {
     };
     for (const Case &c : cases) {
         canvas = Canvas(640, 480, GetParam() / 8);
-        TheDisplayMode.screen = &canvas.s;
+        gPlatformState.TheDisplayMode.screen = &canvas.s;
         GuiWindow *w = Win(c.draw);
         w->value = c.value;
         w->max = c.max;
         w->redraw = 0;
         c.draw(w);
-        EXPECT_EQ(w->redraw, gGuiRedrawReload);  // meters draw every frame
+        EXPECT_EQ(w->redraw, gGuiWidgetsState.gGuiRedrawReload);  // meters draw every frame
         EXPECT_EQ(!Untouched(100, 100, 139, 129), c.drawnAtAll) << c.value;
         if (c.fill >= 0) {
             EXPECT_EQ(At(120, 126), C(c.fill)) << c.value << "/" << c.max;
@@ -212,12 +213,12 @@ TEST_P(GadgetTest, RasterIsCentredInItsScaledPlaceAtLargerModes) {
 }
 
 TEST_P(GadgetTest, InterferenceKeepsDamagedWindowsRedrawingUnlessExempt) {
-    gGuiInterference = 100;
+    gGuiWidgetsState.gGuiInterference = 100;
     GuiWindow *s = Win(guiDrawString);
     s->text = "X";
     s->redraw = 0;
     guiDrawString(s);
-    EXPECT_EQ(s->redraw, gGuiRedrawReload);
+    EXPECT_EQ(s->redraw, gGuiWidgetsState.gGuiRedrawReload);
     s->redraw = 0;
     s->flags |= GuiFlag::NoInterference;
     guiDrawString(s);
@@ -226,7 +227,7 @@ TEST_P(GadgetTest, InterferenceKeepsDamagedWindowsRedrawingUnlessExempt) {
     box->redraw = 0;
     guiDrawBox(box);
     EXPECT_EQ(box->redraw, 0);  // plain boxes take no interference
-    gGuiInterference = 0;
+    gGuiWidgetsState.gGuiInterference = 0;
 }
 
 TEST_P(GadgetTest, WindowOutsideTheSurfaceDrawsNothingOutside) {
@@ -296,7 +297,7 @@ TEST_P(GadgetTest, EveryKindDrawsInsideItsRectangleOnly) {
     };
     for (const Kind &k : kinds) {
         canvas = Canvas(640, 480, GetParam() / 8, 1);  // a background no gadget draws in
-        TheDisplayMode.screen = &canvas.s;
+        gPlatformState.TheDisplayMode.screen = &canvas.s;
         const unsigned background = canvas.At(0, 0);
         GuiWindow *w = Win(k.draw, 200, 200, 40, 30);
         w->value = 3;

@@ -13,6 +13,7 @@
 #include "RES/font.h"
 #include "RES/resman.h"
 #include "common/fatal_hook.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "gui/cockpit/cockpit_state.h"
@@ -26,6 +27,8 @@
 #include "os/paths.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
+#include "platform/platform_state.h"
+#include "present/present_state.h"
 #include "script/career.h"
 #include "script/career_state.h"
 #include "world/objects/messages.h"
@@ -83,29 +86,29 @@ protected:
     void UseCanvas(int w, int h, int bits) {
         gfxtest::SetDepth(bits);
         canvas = Canvas(w, h, bits / 8);
-        TheDisplayMode.width = (uint16_t)w;
-        TheDisplayMode.height = (uint16_t)h;
-        TheDisplayMode.screen = &canvas.s;
-        ResolutionMode = w == 640 ? 0 : w == 800 ? 1 : 2;
+        gPlatformState.TheDisplayMode.width = (uint16_t)w;
+        gPlatformState.TheDisplayMode.height = (uint16_t)h;
+        gPlatformState.TheDisplayMode.screen = &canvas.s;
+        gCoreState.options.ResolutionMode = w == 640 ? 0 : w == 800 ? 1 : 2;
     }
     void SetUp() override {
         ForgetSharedState();
         UseCanvas(640, 480, 8);
         dunMsgInit();
-        dunFrameStep = 10;
-        gGuiCentreMode = gGuiScriptLoading = 0;
-        gGuiInterference = 0;
-        gGuiFullScreen = gGuiHelpMode = gGuiComArmOpen = 0;
-        std::memset(KeyDownTable, 0, sizeof KeyDownTable);
+        gCoreState.frame.dunFrameStep = 10;
+        gGuiWidgetsState.gGuiCentreMode = gGuiWidgetsState.gGuiScriptLoading = 0;
+        gGuiWidgetsState.gGuiInterference = 0;
+        gPresentState.gGuiFullScreen = gGuiWidgetsState.gGuiHelpMode = gGuiWidgetsState.gGuiComArmOpen = 0;
+        std::memset(gPlatformState.KeyDownTable, 0, sizeof gPlatformState.KeyDownTable);
         MouseStateReset();
         guiResetWindows();
-        gGuiLastMouseX = gGuiLastMouseY = 0;
+        gGuiWidgetsState.gGuiLastMouseX = gGuiWidgetsState.gGuiLastMouseY = 0;
     }
     void TearDown() override {
-        TheDisplayMode.screen = nullptr;
-        TheDisplayMode.width = 640;
-        TheDisplayMode.height = 480;
-        ResolutionMode = 0;
+        gPlatformState.TheDisplayMode.screen = nullptr;
+        gPlatformState.TheDisplayMode.width = 640;
+        gPlatformState.TheDisplayMode.height = 480;
+        gCoreState.options.ResolutionMode = 0;
         gfxtest::SetDepth(8);
         ForgetSharedState();
     }
@@ -115,10 +118,10 @@ protected:
     // empty, and a panel a test opened over the station's view (which the
     // game closes with the next screen) would take the view's place.
     static void ForgetSharedState() {
-        LastPalette = nullptr;
-        gFeedFont = nullptr;
+        gPlatformState.LastPalette = nullptr;
+        gGuiSharedState.gFeedFont = nullptr;
         for (MissionRecord &r : gScriptCareer.missionTable) r = MissionRecord{};
-        gObjectivesOpen = gDocViewerOpen = gLocalSpaceOpen = 0;
+        gGuiWidgetsState.gObjectivesOpen = gGuiWidgetsState.gDocViewerOpen = gGuiWidgetsState.gLocalSpaceOpen = 0;
     }
     // A plain top window without routines of its own but the default update.
     static GuiWindow *Make(int16_t x, int16_t y, int16_t w, int16_t h, uint16_t anchor = GUI_TOP_L,
@@ -131,7 +134,7 @@ protected:
     }
     static int LiveWindows() {
         int n = 0;
-        for (const GuiWindow &w : gGuiWindows) n += (w.flags & GuiFlag::InUse) != 0;
+        for (const GuiWindow &w : gGuiWidgetsState.gGuiWindows) n += (w.flags & GuiFlag::InUse) != 0;
         return n;
     }
 };

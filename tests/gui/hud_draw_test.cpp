@@ -6,6 +6,7 @@
 #include "hud/draw.h"
 #include "hud/hud.h"
 #include "hud/hud_state.h"
+#include "present/present_state.h"
 #include "render/pmap/pixelmap.h"
 
 namespace guitest {
@@ -16,14 +17,14 @@ protected:
     void SetUp() override {
         GuiTest::SetUp();
         UseCanvas(640, 480, GetParam());
-        HudViewRect = {10, 10, 20, 20};
-        HudPixelmap = nullptr;
+        gPresentState.HudViewRect = {10, 10, 20, 20};
+        gPresentState.HudPixelmap = nullptr;
         gHud.HudOwnLines = 0xFF;
-        HudProjectScale = 320;
+        gPresentState.HudProjectScale = 320;
         gHud.HudFont = nullptr;  // an earlier test's mission may have left the game's font
     }
     void TearDown() override {
-        HudViewRect = {0, 0, 639, 479};
+        gPresentState.HudViewRect = {0, 0, 639, 479};
         GuiTest::TearDown();
     }
     unsigned C(int index) const {
@@ -56,7 +57,7 @@ TEST_P(HudDrawTest, LinesInAPixelmapAreClippedToItAndPlacedByItsOrigin) {
 }
 
 TEST_P(HudDrawTest, HeadingTapeTicksSitAtTheTangentOfTheirAngle) {
-    HudViewRect = {0, 0, 639, 479};
+    gPresentState.HudViewRect = {0, 0, 639, 479};
     hudDrawHeadingTape(0);
     const int cx = 319;
     EXPECT_EQ(canvas.At(cx, 5), C(64));   // the tick of 0

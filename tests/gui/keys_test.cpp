@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "ai/ai_state.h"
 #include "ai/combat.h"
 #include "ai/contacts.h"
 #include "ai/weapons.h"
 #include "common/fatal_hook.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "gui/cockpit/bindings.h"
@@ -30,15 +32,22 @@
 #include "hud/maps.h"
 #include "hud/missionlog.h"
 #include "platform/keyboard.h"
+#include "platform/platform_state.h"
+#include "present/effects/effects_state.h"
+#include "present/present_state.h"
 #include "script/dialogue.h"
 #include "script/interp.h"
 #include "script/mission.h"
+#include "script/script_state.h"
 #include "script/settings.h"
 #include "world/flight/flight.h"
+#include "world/flight/flight_state.h"
 #include "world/objects/messages.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"
 #include "world/services.h"
+#include "world/shared_state.h"
 
 namespace {
 
@@ -46,36 +55,36 @@ class CockpitKeys : public testing::Test {
 protected:
     SceneItem *ship = nullptr;
     void SetUp() override {
-        dunFrameCounter = 100;
+        gCoreState.frame.dunFrameCounter = 100;
         dunMsgInit();
         dunResetWorld();
         ResetBindings();
         guiResetKeyHandler();
         guiNavReset();
-        std::memset(KeyDownTable, 0, sizeof KeyDownTable);
-        std::memset(dunPrevKeyTable, 0, sizeof dunPrevKeyTable);
-        StationId = 2;
-        gMissionEndState = 0;
-        gMissionEnding = gFailedAfterSuccess = 0;
-        guiPlayerLostView = guiStationLock = 0;
-        gBriefingOpen = 0;
-        gDocViewerOpen = gObjectivesOpen = gLocalSpaceOpen = 0;
+        std::memset(gPlatformState.KeyDownTable, 0, sizeof gPlatformState.KeyDownTable);
+        std::memset(gCoreState.frame.dunPrevKeyTable, 0, sizeof gCoreState.frame.dunPrevKeyTable);
+        gWorldSharedState.StationId = 2;
+        gScriptMissionState.missionEndState = 0;
+        gScriptMissionState.missionEnding = gScriptMissionState.failedAfterSuccess = 0;
+        gGuiCockpitState.guiPlayerLostView = gGuiCockpitState.guiStationLock = 0;
+        gScriptInterpState.briefingOpen = 0;
+        gGuiWidgetsState.gDocViewerOpen = gGuiWidgetsState.gObjectivesOpen = gGuiWidgetsState.gLocalSpaceOpen = 0;
         gHud.starMapOpen = gHud.solarMapOpen = gHud.mapOverlayOpen = 0;
-        gGuiSaveListOpen = 0;
-        gDeveloperKeys = 0;
-        gScreenshotRequest = 0;
-        dunTimeScale = 1.0f;
-        dunContactFilter = 0;
+        gGuiWidgetsState.gGuiSaveListOpen = 0;
+        gCoreState.frame.gDeveloperKeys = 0;
+        gCoreState.frame.gScreenshotRequest = 0;
+        gCoreState.frame.dunTimeScale = 1.0f;
+        gAiState.dunContactFilter = 0;
         ship = Ship();
-        dunPlayerShip = dunControlledObject = ship;
+        gWorldObjectsState.dunPlayerShip = gWorldObjectsState.dunControlledObject = ship;
     }
     void TearDown() override {
-        std::memset(KeyDownTable, 0, sizeof KeyDownTable);
+        std::memset(gPlatformState.KeyDownTable, 0, sizeof gPlatformState.KeyDownTable);
         ResetBindings();
-        StationId = 0;
-        gDeveloperKeys = 0;
-        gScreenshotRequest = 0;
-        dunTimeScale = 1.0f;
+        gWorldSharedState.StationId = 0;
+        gCoreState.frame.gDeveloperKeys = 0;
+        gCoreState.frame.gScreenshotRequest = 0;
+        gCoreState.frame.dunTimeScale = 1.0f;
         dunResetWorld();
     }
     static SceneItem *Ship() {
@@ -89,14 +98,16 @@ protected:
     }
     static void Press(uint8_t scan) { guiCockpitKeyHandler(uint16_t(scan << 8)); }
     // Keys bound to the orbit-view command count the commands that ran.
-    static void BindOrbit(uint8_t scan, int modifier = 0) { KeyBindingTable[modifier][scan] = R_CYCLE_ORBMODE; }
+    static void BindOrbit(uint8_t scan, int modifier = 0) {
+        gGuiCockpitState.KeyBindingTable[modifier][scan] = R_CYCLE_ORBMODE;
+    }
 };
 
 TEST_F(CockpitKeys, TheModifierPicksTheRow) {
     const uint8_t key = 0x20;
-    KeyBindingTable[0][key] = R_CYCLE_ORBMODE;
-    KeyBindingTable[1][key] = R_SAVE_SCREEN;
-    KeyBindingTable[2][key] = R_CANCEL_ACCEL_TIME;
+    gGuiCockpitState.KeyBindingTable[0][key] = R_CYCLE_ORBMODE;
+    gGuiCockpitState.KeyBindingTable[1][key] = R_SAVE_SCREEN;
+    gGuiCockpitState.KeyBindingTable[2][key] = R_CANCEL_ACCEL_TIME;
     const struct {
         bool shift, ctrl;
         int orbit;
@@ -104,23 +115,23 @@ TEST_F(CockpitKeys, TheModifierPicksTheRow) {
     } cases[] = {{false, false, 1, 0}, {true, false, 0, 1}, {false, true, 0, 0}, {true, true, 0, 0}};
     for (const auto &c : cases) {
         guiResetKeyHandler();
-        gScreenshotRequest = 0;
-        dunTimeScale = 4.0f;
-        KeyDownTable[Scan::LeftShift] = c.shift ? 0x80 : 0;
-        KeyDownTable[Scan::LeftCtrl] = c.ctrl ? 0x80 : 0;
+        gCoreState.frame.gScreenshotRequest = 0;
+        gCoreState.frame.dunTimeScale = 4.0f;
+        gPlatformState.KeyDownTable[Scan::LeftShift] = c.shift ? 0x80 : 0;
+        gPlatformState.KeyDownTable[Scan::LeftCtrl] = c.ctrl ? 0x80 : 0;
         Press(key);
-        EXPECT_EQ(gOrbitViewMode, c.orbit) << c.shift << c.ctrl;
-        EXPECT_EQ(gScreenshotRequest, c.screenshot) << c.shift << c.ctrl;
-        EXPECT_EQ(dunTimeScale == 1.0f, c.ctrl) << c.shift << c.ctrl;
+        EXPECT_EQ(gGuiCockpitState.gOrbitViewMode, c.orbit) << c.shift << c.ctrl;
+        EXPECT_EQ(gCoreState.frame.gScreenshotRequest, c.screenshot) << c.shift << c.ctrl;
+        EXPECT_EQ(gCoreState.frame.dunTimeScale == 1.0f, c.ctrl) << c.shift << c.ctrl;
     }
     // Left Shift and left Ctrl alone never run a command, bound or not.
-    KeyDownTable[Scan::LeftShift] = KeyDownTable[Scan::LeftCtrl] = 0;
+    gPlatformState.KeyDownTable[Scan::LeftShift] = gPlatformState.KeyDownTable[Scan::LeftCtrl] = 0;
     guiResetKeyHandler();
     BindOrbit(Scan::LeftShift);
     BindOrbit(Scan::LeftCtrl);
     Press(Scan::LeftShift);
     Press(Scan::LeftCtrl);
-    EXPECT_EQ(gOrbitViewMode, 0);
+    EXPECT_EQ(gGuiCockpitState.gOrbitViewMode, 0);
 }
 
 TEST_F(CockpitKeys, TheGateWithoutAStationOrDuringABriefing) {
@@ -138,34 +149,34 @@ TEST_F(CockpitKeys, TheGateWithoutAStationOrDuringABriefing) {
     };
     for (const auto &c : cases) {
         guiResetKeyHandler();
-        StationId = c.station;
-        gBriefingOpen = c.briefing;
-        KeyDownTable[Scan::LeftShift] = c.shift ? 0x80 : 0;
+        gWorldSharedState.StationId = c.station;
+        gScriptInterpState.briefingOpen = c.briefing;
+        gPlatformState.KeyDownTable[Scan::LeftShift] = c.shift ? 0x80 : 0;
         Press(c.scan);
-        EXPECT_EQ(gOrbitViewMode, c.passes ? 1 : 0)
+        EXPECT_EQ(gGuiCockpitState.gOrbitViewMode, c.passes ? 1 : 0)
             << "station " << c.station << " briefing " << int(c.briefing) << " scan " << int(c.scan);
     }
 }
 
 TEST_F(CockpitKeys, AfterTheEndOnlyQuitEscapeAndTheScreenshot) {
     BindOrbit(0x20);
-    KeyBindingTable[0][0x21] = R_SAVE_SCREEN;
-    KeyBindingTable[0][0x22] = R_ACCEL_TIME;
-    gDeveloperKeys = 1;
+    gGuiCockpitState.KeyBindingTable[0][0x21] = R_SAVE_SCREEN;
+    gGuiCockpitState.KeyBindingTable[0][0x22] = R_ACCEL_TIME;
+    gCoreState.frame.gDeveloperKeys = 1;
     for (int state : {1, 2}) {
-        gMissionEndState = uint8_t(state);
+        gScriptMissionState.missionEndState = uint8_t(state);
         Press(0x20);
         Press(0x22);
-        EXPECT_EQ(gOrbitViewMode, 0);
-        EXPECT_EQ(dunTimeScale, 1.0f);
+        EXPECT_EQ(gGuiCockpitState.gOrbitViewMode, 0);
+        EXPECT_EQ(gCoreState.frame.dunTimeScale, 1.0f);
         Press(0x21);
-        EXPECT_EQ(gScreenshotRequest, 1);
-        gScreenshotRequest = 0;
+        EXPECT_EQ(gCoreState.frame.gScreenshotRequest, 1);
+        gCoreState.frame.gScreenshotRequest = 0;
     }
-    gMissionEndState = 0;
-    guiPlayerLostView = 1;
+    gScriptMissionState.missionEndState = 0;
+    gGuiCockpitState.guiPlayerLostView = 1;
     Press(0x20);
-    EXPECT_EQ(gOrbitViewMode, 0);
+    EXPECT_EQ(gGuiCockpitState.gOrbitViewMode, 0);
 }
 
 // In director mode, which a docking by contact also starts, a mission that
@@ -175,22 +186,22 @@ TEST_F(CockpitKeys, DirectorModeEndsOnAnyKeyAndTheMissionsLocksGoWithIt) {
     BindOrbit(0x20);
     guiSetDockedFlags();
     Press(0x20);  // not ending: an ordinary key
-    EXPECT_EQ(gOrbitViewMode, 1);
-    gMissionEnding = 1;
-    gMissionOver = 0;
+    EXPECT_EQ(gGuiCockpitState.gOrbitViewMode, 1);
+    gScriptMissionState.missionEnding = 1;
+    gWorldSharedState.gMissionOver = 0;
     Press(0x21);  // unbound, still it ends the mission
-    EXPECT_EQ(gMissionEndState, 2);
-    EXPECT_EQ(gMissionOver, 1);
-    EXPECT_EQ(gOrbitViewMode, 1);
-    gMissionOver = 0;
-    gMissionEnding = 0;
-    gMissionEndState = 0;
-    guiPlayerLostView = 1;
+    EXPECT_EQ(gScriptMissionState.missionEndState, 2);
+    EXPECT_EQ(gWorldSharedState.gMissionOver, 1);
+    EXPECT_EQ(gGuiCockpitState.gOrbitViewMode, 1);
+    gWorldSharedState.gMissionOver = 0;
+    gScriptMissionState.missionEnding = 0;
+    gScriptMissionState.missionEndState = 0;
+    gGuiCockpitState.guiPlayerLostView = 1;
     guiResetKeyHandler();
     guiNavReset();
-    EXPECT_EQ(guiPlayerLostView, 0);
-    EXPECT_EQ(guiStationLock, 0);
-    EXPECT_EQ(guiNavUndockLock, 0);
+    EXPECT_EQ(gGuiCockpitState.guiPlayerLostView, 0);
+    EXPECT_EQ(gGuiCockpitState.guiStationLock, 0);
+    EXPECT_EQ(gGuiCockpitState.guiNavUndockLock, 0);
     EXPECT_FALSE(guiDirectorMode());
 }
 
@@ -198,69 +209,69 @@ TEST_F(CockpitKeys, DirectorModeEndsOnAnyKeyAndTheMissionsLocksGoWithIt) {
 // the cockpit keeps.
 TEST_F(CockpitKeys, TheViewCommandTogglesTheViewMode) {
     guiInstallWorldHooks();
-    KeyBindingTable[0][0x23] = R_CYCLE_VIEW;
+    gGuiCockpitState.KeyBindingTable[0][0x23] = R_CYCLE_VIEW;
     std::vector<int> seen;
     for (int i = 0; i < 3; ++i) {
         Press(0x23);
-        seen.push_back(gGuiViewModeToggle);
+        seen.push_back(gPresentEffectsState.gGuiViewModeToggle);
     }
     WorldSetGuiHooks(nullptr);
     EXPECT_EQ(seen, (std::vector<int>{1, 0, 1}));
 }
 
 TEST_F(CockpitKeys, EscapeRepeatedOnTheNextFrameDoesNothing) {
-    KeyBindingTable[0][Scan::Esc] = R_ESCAPE;
+    gGuiCockpitState.KeyBindingTable[0][Scan::Esc] = R_ESCAPE;
     ship->sim->flags |= SimFlag::Autopilot;
     Press(Scan::Esc);  // disengages the autopilot
     EXPECT_FALSE(ship->sim->flags & SimFlag::Autopilot);
-    EXPECT_EQ(gLastEscapeFrame, 100u);
+    EXPECT_EQ(gGuiCockpitState.gLastEscapeFrame, 100u);
     ship->sim->flags |= SimFlag::Autopilot;
-    dunFrameCounter = 101;
+    gCoreState.frame.dunFrameCounter = 101;
     Press(Scan::Esc);  // the next frame: nothing
     EXPECT_TRUE(ship->sim->flags & SimFlag::Autopilot);
-    dunFrameCounter = 103;
+    gCoreState.frame.dunFrameCounter = 103;
     Press(Scan::Esc);
     EXPECT_FALSE(ship->sim->flags & SimFlag::Autopilot);
 }
 
 TEST_F(CockpitKeys, TheEscapeCascadeTakesTheFirstThatApplies) {
-    KeyBindingTable[0][Scan::Esc] = R_ESCAPE;
+    gGuiCockpitState.KeyBindingTable[0][Scan::Esc] = R_ESCAPE;
     // A briefing comes before the autopilot, the autopilot before the
     // objectives panel.
-    gBriefingOpen = 1;
+    gScriptInterpState.briefingOpen = 1;
     ship->sim->flags |= SimFlag::Autopilot;
-    gObjectivesOpen = 1;
+    gGuiWidgetsState.gObjectivesOpen = 1;
     // A briefing holds the gate: only the gate keys pass, Esc among them.
     Press(Scan::Esc);
-    EXPECT_EQ(gBriefingOpen, 0);
+    EXPECT_EQ(gScriptInterpState.briefingOpen, 0);
     EXPECT_TRUE(ship->sim->flags & SimFlag::Autopilot);
-    dunFrameCounter += 2;
+    gCoreState.frame.dunFrameCounter += 2;
     Press(Scan::Esc);
     EXPECT_FALSE(ship->sim->flags & SimFlag::Autopilot);
-    EXPECT_EQ(gObjectivesOpen, 1);
-    dunFrameCounter += 2;
+    EXPECT_EQ(gGuiWidgetsState.gObjectivesOpen, 1);
+    gCoreState.frame.dunFrameCounter += 2;
     Press(Scan::Esc);
-    EXPECT_EQ(gObjectivesOpen, 0);
+    EXPECT_EQ(gGuiWidgetsState.gObjectivesOpen, 0);
     // Without a station Escape goes to the navigation station.
-    dunFrameCounter += 2;
-    StationId = 0;
+    gCoreState.frame.dunFrameCounter += 2;
+    gWorldSharedState.StationId = 0;
     Press(Scan::Esc);
-    EXPECT_EQ(StationId, 2);
+    EXPECT_EQ(gWorldSharedState.StationId, 2);
 }
 
 TEST_F(CockpitKeys, EscapeClosesTheDocumentViewerAndRunsItsCascade) {
-    KeyBindingTable[0][Scan::Esc] = R_ESCAPE;
-    gDocViewerOpen = 1;
+    gGuiCockpitState.KeyBindingTable[0][Scan::Esc] = R_ESCAPE;
+    gGuiWidgetsState.gDocViewerOpen = 1;
     ship->sim->flags |= SimFlag::Autopilot;
     Press(Scan::Esc);
-    EXPECT_EQ(gDocViewerOpen, 0);
+    EXPECT_EQ(gGuiWidgetsState.gDocViewerOpen, 0);
     EXPECT_FALSE(ship->sim->flags & SimFlag::Autopilot);
     // Another key is kept by the open viewer.
-    gDocViewerOpen = 1;
+    gGuiWidgetsState.gDocViewerOpen = 1;
     BindOrbit(0x20);
     Press(0x20);
-    EXPECT_EQ(gOrbitViewMode, 0);
-    EXPECT_EQ(gDocViewerOpen, 1);
+    EXPECT_EQ(gGuiCockpitState.gOrbitViewMode, 0);
+    EXPECT_EQ(gGuiWidgetsState.gDocViewerOpen, 1);
     // Up and Down move the page by 4 while it allows.
     BindOrbit(Scan::Up);
     const struct {
@@ -269,13 +280,13 @@ TEST_F(CockpitKeys, EscapeClosesTheDocumentViewerAndRunsItsCascade) {
     } scrolls[] = {
         {Scan::Up, 1, 0, 20, 16}, {Scan::Up, 0, 1, 20, 20}, {Scan::Down, 0, 1, 20, 24}, {Scan::Down, 1, 0, 20, 20}};
     for (const auto &c : scrolls) {
-        gDocViewer.scroll = c.from;
-        gDocViewer.upArrow = c.up;
-        gDocViewer.downArrow = c.down;
+        gGuiWidgetsState.gDocViewer.scroll = c.from;
+        gGuiWidgetsState.gDocViewer.upArrow = c.up;
+        gGuiWidgetsState.gDocViewer.downArrow = c.down;
         Press(c.scan);
-        EXPECT_EQ(gDocViewer.scroll, c.to) << int(c.scan) << " " << int(c.up) << int(c.down);
+        EXPECT_EQ(gGuiWidgetsState.gDocViewer.scroll, c.to) << int(c.scan) << " " << int(c.up) << int(c.down);
     }
-    EXPECT_EQ(gOrbitViewMode, 0);
+    EXPECT_EQ(gGuiCockpitState.gOrbitViewMode, 0);
     docResetViewer();
 }
 
@@ -285,72 +296,72 @@ TEST_F(CockpitKeys, TheStarMapTakesKeysFirst) {
     BindOrbit(Scan::F1);
     BindOrbit(Scan::F1, 1);
     Press(0x20);
-    EXPECT_EQ(gOrbitViewMode, 0);
+    EXPECT_EQ(gGuiCockpitState.gOrbitViewMode, 0);
     Press(Scan::F1);
-    EXPECT_EQ(gOrbitViewMode, 1);
+    EXPECT_EQ(gGuiCockpitState.gOrbitViewMode, 1);
     // With left Shift the map's own handler is passed over, but other keys
     // are still dropped.
-    KeyDownTable[Scan::LeftShift] = 0x80;
+    gPlatformState.KeyDownTable[Scan::LeftShift] = 0x80;
     BindOrbit(0x20, 1);
     Press(0x20);
-    EXPECT_EQ(gOrbitViewMode, 1);
+    EXPECT_EQ(gGuiCockpitState.gOrbitViewMode, 1);
     gHud.starMapOpen = 0;
 }
 
 TEST_F(CockpitKeys, TheWingMenuTurnsAutopilotKeysIntoWingCommands) {
-    KeyBindingTable[0][0x20] = R_WINGMAN_SINGLE;
-    KeyBindingTable[0][0x21] = R_WINGMAN_ATTACK;
-    KeyBindingTable[0][0x22] = R_AUTO_STOP;
-    KeyBindingTable[0][0x23] = R_CYCLE_ORBMODE;
+    gGuiCockpitState.KeyBindingTable[0][0x20] = R_WINGMAN_SINGLE;
+    gGuiCockpitState.KeyBindingTable[0][0x21] = R_WINGMAN_ATTACK;
+    gGuiCockpitState.KeyBindingTable[0][0x22] = R_AUTO_STOP;
+    gGuiCockpitState.KeyBindingTable[0][0x23] = R_CYCLE_ORBMODE;
     Press(0x20);
-    EXPECT_EQ(gWingSingleSelect, 1);
+    EXPECT_EQ(gGuiCockpitState.gWingSingleSelect, 1);
     Press(0x21);  // selects wingman 2 and opens the menu
-    EXPECT_EQ(gSelectedWingman, 2);
-    EXPECT_EQ(gWingMenuOpen, 1);
-    EXPECT_EQ(gWingSingleSelect, 0);
+    EXPECT_EQ(gGuiCockpitState.gSelectedWingman, 2);
+    EXPECT_EQ(gGuiCockpitState.gWingMenuOpen, 1);
+    EXPECT_EQ(gGuiCockpitState.gWingSingleSelect, 0);
     // The next autopilot key only closes the menu: no program starts.
     Press(0x22);
-    EXPECT_EQ(gWingMenuOpen, 0);
+    EXPECT_EQ(gGuiCockpitState.gWingMenuOpen, 0);
     EXPECT_FALSE(ship->sim->flags & SimFlag::Autopilot);
     // Any other command closes it as well, after acting.
-    KeyBindingTable[0][0x24] = R_WINGMAN_MENU;
+    gGuiCockpitState.KeyBindingTable[0][0x24] = R_WINGMAN_MENU;
     Press(0x24);
-    EXPECT_EQ(gWingMenuOpen, 1);
+    EXPECT_EQ(gGuiCockpitState.gWingMenuOpen, 1);
     Press(0x23);
-    EXPECT_EQ(gOrbitViewMode, 1);
-    EXPECT_EQ(gWingMenuOpen, 0);
+    EXPECT_EQ(gGuiCockpitState.gOrbitViewMode, 1);
+    EXPECT_EQ(gGuiCockpitState.gWingMenuOpen, 0);
     // With the menu closed the key starts the program.
     Press(0x22);
     EXPECT_TRUE(ship->sim->flags & SimFlag::Autopilot);
-    EXPECT_EQ(gSelectedProgramText, 56);
+    EXPECT_EQ(gGuiCockpitState.gSelectedProgramText, 56);
 }
 
 TEST_F(CockpitKeys, ThrottleFromZeroOnlyOnAFreshPress) {
-    KeyBindingTable[0][0x0D] = R_THR_INC;
+    gGuiCockpitState.KeyBindingTable[0][0x0D] = R_THR_INC;
     ship->sim->flightMode = 1;
-    dunPrevKeyTable[0x0D] = 0x80;  // held since the last frame
+    gCoreState.frame.dunPrevKeyTable[0x0D] = 0x80;  // held since the last frame
     Press(0x0D);
     EXPECT_EQ(ship->sim->setSpeed, 0.0f);
-    dunPrevKeyTable[0x0D] = 0;
+    gCoreState.frame.dunPrevKeyTable[0x0D] = 0;
     Press(0x0D);
     EXPECT_EQ(ship->sim->setSpeed, 5000.0f);
-    dunPrevKeyTable[0x0D] = 0x80;  // moving already: repeats step on
+    gCoreState.frame.dunPrevKeyTable[0x0D] = 0x80;  // moving already: repeats step on
     Press(0x0D);
     EXPECT_EQ(ship->sim->setSpeed, 10000.0f);
 }
 
 TEST_F(CockpitKeys, DebugCommandsNeedTheirEnable) {
-    KeyBindingTable[0][0x20] = R_ACCEL_TIME;
-    KeyBindingTable[0][0x21] = R_PLAYER_INDESTRUCT;
+    gGuiCockpitState.KeyBindingTable[0][0x20] = R_ACCEL_TIME;
+    gGuiCockpitState.KeyBindingTable[0][0x21] = R_PLAYER_INDESTRUCT;
     Press(0x20);
     Press(0x21);
-    EXPECT_EQ(dunTimeScale, 1.0f);
+    EXPECT_EQ(gCoreState.frame.dunTimeScale, 1.0f);
     EXPECT_FALSE(ship->sim->flags & SimFlag::Protected);
-    gDeveloperKeys = 1;
+    gCoreState.frame.gDeveloperKeys = 1;
     std::vector<float> scales;
     for (int i = 0; i < 5; ++i) {
         Press(0x20);
-        scales.push_back(dunTimeScale);
+        scales.push_back(gCoreState.frame.dunTimeScale);
     }
     EXPECT_EQ(scales, (std::vector<float>{2, 4, 8, 16, 1}));
     Press(0x21);
@@ -358,48 +369,48 @@ TEST_F(CockpitKeys, DebugCommandsNeedTheirEnable) {
 }
 
 TEST_F(CockpitKeys, TheCheckpointListTakesOnlyEnterAndEscape) {
-    gGuiSaveListOpen = 1;
-    guiStationLock = 1;
+    gGuiWidgetsState.gGuiSaveListOpen = 1;
+    gGuiCockpitState.guiStationLock = 1;
     BindOrbit(0x20);
     Press(0x20);
-    EXPECT_EQ(gOrbitViewMode, 0);
-    EXPECT_EQ(gGuiSaveListOpen, 1);
+    EXPECT_EQ(gGuiCockpitState.gOrbitViewMode, 0);
+    EXPECT_EQ(gGuiWidgetsState.gGuiSaveListOpen, 1);
     Press(Scan::Enter);
-    EXPECT_EQ(gGuiSaveListOpen, 0);
-    EXPECT_EQ(guiStationLock, 0);
-    EXPECT_EQ(gGuiChosenCheckpoint, -1);
+    EXPECT_EQ(gGuiWidgetsState.gGuiSaveListOpen, 0);
+    EXPECT_EQ(gGuiCockpitState.guiStationLock, 0);
+    EXPECT_EQ(gGuiWidgetsState.gGuiChosenCheckpoint, -1);
 }
 
 TEST_F(CockpitKeys, TheContactFilterCycle) {
     std::vector<int> seen;
     for (int i = 0; i < 5; ++i) {
         guiCycleContactFilter();
-        seen.push_back(dunContactFilter);
+        seen.push_back(gAiState.dunContactFilter);
     }
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 7, 0, 1}));
-    gObjectivesOpen = 1;
+    gGuiWidgetsState.gObjectivesOpen = 1;
     guiCycleContactFilter();
-    EXPECT_EQ(dunContactFilter, 1);
+    EXPECT_EQ(gAiState.dunContactFilter, 1);
 }
 
 TEST_F(CockpitKeys, TheHatActsOnceThenRepeatsAfterAHold) {
     // Left cycles the filter: first frame, then only once held 31 cs.
-    dunFrameStep = 10;
-    dunHatBits = 8;
+    gCoreState.frame.dunFrameStep = 10;
+    gWorldFlightState.dunHatBits = 8;
     std::vector<int> filters;
     for (int frame = 0; frame < 6; ++frame) {
         guiHatAction();
-        filters.push_back(dunContactFilter);
+        filters.push_back(gAiState.dunContactFilter);
     }
     // Hold times 0, 10, 20, 30, 40, 50.
     EXPECT_EQ(filters, (std::vector<int>{1, 1, 1, 1, 2, 7}));
     // Diagonals and the centre do nothing.
     for (uint8_t code : {3, 9, 0}) {
-        dunHatBits = code;
+        gWorldFlightState.dunHatBits = code;
         guiHatAction();
-        EXPECT_EQ(dunContactFilter, 7);
+        EXPECT_EQ(gAiState.dunContactFilter, 7);
     }
-    dunHatBits = 0;
+    gWorldFlightState.dunHatBits = 0;
 }
 
 }  // namespace
@@ -419,7 +430,7 @@ int Rounds() {
 
 TEST_F(CockpitKeys, TheFireKeyFiresTheCurrentWeapon) {
     dunai_InstallWorldHooks();
-    KeyBindingTable[0][0x39] = R_FIRE;
+    gGuiCockpitState.KeyBindingTable[0][0x39] = R_FIRE;
     // No weapon: nothing happens.
     Press(0x39);
     EXPECT_EQ(Rounds(), 0);
@@ -432,10 +443,10 @@ TEST_F(CockpitKeys, TheFireKeyFiresTheCurrentWeapon) {
     EXPECT_EQ(Rounds(), 1);
     // A briefing takes the key.
     ship->sim->currentWeapon->reloadTimer = 0;
-    gBriefingOpen = 1;
+    gScriptInterpState.briefingOpen = 1;
     Press(0x39);
     EXPECT_EQ(Rounds(), 1);
-    gBriefingOpen = 0;
+    gScriptInterpState.briefingOpen = 0;
     Press(0x39);
     EXPECT_EQ(Rounds(), 2);
     WorldSetAiHooks(nullptr);
@@ -444,10 +455,11 @@ TEST_F(CockpitKeys, TheFireKeyFiresTheCurrentWeapon) {
 // Keys that cannot act where they are pressed say why on the message line,
 // and the help key lists the bound keys, a page at a time.
 TEST_F(CockpitKeys, KeysThatCannotActSayWhyAndHelpListsTheKeys) {
-    const char *const saved[4] = {gTextSlots[260], gTextSlots[261], gTextSlots[262], gTextSlots[263]};
-    gTextSlots[260] = "Camera: full view (%s)";
-    gTextSlots[261] = "No earlier message";
-    gTextSlots[263] = nullptr;  // the English labels built in
+    const char *const saved[4] = {gScriptMissionState.textSlots[260], gScriptMissionState.textSlots[261],
+                                  gScriptMissionState.textSlots[262], gScriptMissionState.textSlots[263]};
+    gScriptMissionState.textSlots[260] = "Camera: full view (%s)";
+    gScriptMissionState.textSlots[261] = "No earlier message";
+    gScriptMissionState.textSlots[263] = nullptr;  // the English labels built in
     const struct {
         uint8_t scan;
         uint16_t command;
@@ -458,7 +470,7 @@ TEST_F(CockpitKeys, KeysThatCannotActSayWhyAndHelpListsTheKeys) {
                     {0x1B, R_THR_INC, 0},      {0x26, R_LDS_TOGGLE, 0},   {0x19, R_PAUSE, 0},
                     {0x10, R_QUIT, 1},         {0x01, R_ESCAPE, 0},       {0x21, R_TOGGLE_FULLSCREEN, 0},
                     {0x2E, R_CYCLE_CAMERA, 0}, {0x32, R_LAST_MESSAGE, 0}, {0x23, R_HELP, 0}};
-    for (const auto &b : bindings) KeyBindingTable[b.modifier][b.scan] = b.command;
+    for (const auto &b : bindings) gGuiCockpitState.KeyBindingTable[b.modifier][b.scan] = b.command;
     char key[32];
     ASSERT_TRUE(guiKeyText(R_FIRE, key, sizeof key));
     EXPECT_STREQ(key, "Enter") << "the keyboard's key before the mouse button";
@@ -467,28 +479,28 @@ TEST_F(CockpitKeys, KeysThatCannotActSayWhyAndHelpListsTheKeys) {
     EXPECT_FALSE(guiKeyText(R_ZOOM_IN, key, sizeof key));
 
     // C at a station (not the full-screen view): the camera turns only there.
-    gGuiFullScreen = 0;
+    gPresentState.gGuiFullScreen = 0;
     Press(0x2E);
-    EXPECT_STREQ(gMessageText, "Camera: full view (F)");
+    EXPECT_STREQ(gGuiSharedState.gMessageText, "Camera: full view (F)");
     // M with nothing in the log and no line being spoken (an earlier test's
     // mission may have left either).
     MissionLogReset();
     dunClearDialogue();
-    std::strcpy(gMessageText, "");
+    std::strcpy(gGuiSharedState.gMessageText, "");
     Press(0x32);
-    EXPECT_STREQ(gMessageText, "No earlier message");
+    EXPECT_STREQ(gGuiSharedState.gMessageText, "No earlier message");
     // H: three pages, then the first again.
     std::vector<std::string> pages;
     for (int i = 0; i < 4; ++i) {
         Press(0x23);
-        pages.emplace_back(gMessageText);
+        pages.emplace_back(gGuiSharedState.gMessageText);
         EXPECT_LT(pages.back().size(), 80u);
     }
     EXPECT_EQ(pages[0], "F1-F4 stations  T target  Tab contacts  Enter fire  [ ] throttle");
     EXPECT_EQ(pages[1], "L drive  M last message  P pause  Esc back  Shift+Q end mission");
     EXPECT_EQ(pages[2], "F full view  C camera  H more");
     EXPECT_EQ(pages[3], pages[0]);
-    for (int i = 0; i < 4; ++i) gTextSlots[260 + i] = saved[i];
+    for (int i = 0; i < 4; ++i) gScriptMissionState.textSlots[260 + i] = saved[i];
 }
 
 // The common keys' and the four stations' tables share no command, so that

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/fatal_hook.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/cockpit/cockpit_state.h"
@@ -11,10 +12,12 @@
 #include "gui/widgets/window.h"
 #include "world/flight/docking.h"
 #include "world/objects/messages.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"
 #include "world/records.h"
 #include "world/universe/universe.h"
+#include "world/universe/universe_state.h"
 
 namespace {
 
@@ -24,13 +27,13 @@ protected:
     Sim *s = nullptr;
     GuiWindow button{};
     void SetUp() override {
-        dunFrameCounter = 1;
+        gCoreState.frame.dunFrameCounter = 1;
         dunMsgInit();
         dunResetWorld();
         guiNavReset();
         ship = Ship();
         s = ship->sim;
-        dunPlayerShip = dunControlledObject = ship;
+        gWorldObjectsState.dunPlayerShip = gWorldObjectsState.dunControlledObject = ship;
         button.helpIndex = -1;
     }
     void TearDown() override { dunResetWorld(); }
@@ -172,21 +175,21 @@ TEST_F(NavStation, ProgramsNeedTargetsAndTheirFlight) {
     // STOP needs none.
     EXPECT_TRUE(guiNavSelectProgram(0));
     EXPECT_TRUE(s->flags & SimFlag::Autopilot);
-    EXPECT_EQ(guiNavSelectedProgram, 0);
+    EXPECT_EQ(gGuiCockpitState.guiNavSelectedProgram, 0);
     // Engaged already: nothing more starts.
     SceneItem *target = Ship();
     s->autopilotTarget = target;
     EXPECT_FALSE(guiNavSelectProgram(1));
     guiNavStopProgram(nullptr);
     EXPECT_FALSE(s->flags & SimFlag::Autopilot);
-    EXPECT_EQ(guiNavDisengageTimer, 400);
+    EXPECT_EQ(gGuiCockpitState.guiNavDisengageTimer, 400);
     // In the drive only the programs with an LDS routine start.
     s->autopilotTarget = target;
     s->flags |= SimFlag::Lds;
     EXPECT_FALSE(guiNavSelectProgram(3));
     EXPECT_TRUE(guiNavSelectProgram(1));
     EXPECT_EQ(s->autopilotTarget, target);
-    EXPECT_EQ(guiNavProgramTarget, target);
+    EXPECT_EQ(gGuiCockpitState.guiNavProgramTarget, target);
     // The key starts a program; the button also records its help text.
     // Stopping left the drive: back into it.
     guiNavStopProgram(nullptr);
@@ -198,20 +201,20 @@ TEST_F(NavStation, ProgramsNeedTargetsAndTheirFlight) {
     EXPECT_FALSE(s->flags & SimFlag::Autopilot);  // MATCH VEL has no LDS routine
     s->flags &= ~SimFlag::Lds;
     guiNavProgramButton(&button);
-    EXPECT_EQ(guiNavSelectedProgram, 8);
-    EXPECT_EQ(guiNavRunningHelp, 61);
+    EXPECT_EQ(gGuiCockpitState.guiNavSelectedProgram, 8);
+    EXPECT_EQ(gGuiCockpitState.guiNavRunningHelp, 61);
 }
 
 TEST_F(NavStation, StoppingAProgram) {
     ASSERT_TRUE(guiNavSelectProgram(0));
-    dunAutopilotLock = 1;
+    gWorldUniverseState.dunAutopilotLock = 1;
     guiNavStopProgram(nullptr);
     EXPECT_TRUE(s->flags & SimFlag::Autopilot);
-    dunAutopilotLock = 0;
+    gWorldUniverseState.dunAutopilotLock = 0;
     // A detached command section gets its idle order and label back, and it
     // leaves the drive.
     SceneItem *section = Ship();
-    dunControlledObject = section;
+    gWorldObjectsState.dunControlledObject = section;
     section->sim->flags |= SimFlag::Autopilot | SimFlag::Lds;
     guiNavStopProgram(nullptr);
     EXPECT_STREQ(section->sim->shipInfo->programLabel, "NO PROGRAM");
@@ -227,10 +230,10 @@ TEST_F(NavStation, AProgramThatLostItsTargetEnds) {
     ASSERT_TRUE(guiNavSelectProgram(1));
     s->ldsRamp = 0;
     s->target = nullptr;  // the world forgot it
-    dunAutopilotLock = 1;
+    gWorldUniverseState.dunAutopilotLock = 1;
     guiNavStartProgram(4, 0);
     EXPECT_TRUE(s->flags & SimFlag::Autopilot) << "the lock keeps it";
-    dunAutopilotLock = 0;
+    gWorldUniverseState.dunAutopilotLock = 0;
     guiNavStartProgram(4, 0);
     EXPECT_FALSE(s->flags & SimFlag::Autopilot);
     EXPECT_FALSE(s->flags & SimFlag::Lds);
@@ -246,32 +249,32 @@ TEST_F(NavStation, AProgramThatLostItsTargetEnds) {
 TEST_F(NavStation, TheSelectorNeverReachesMatchVelocity) {
     for (int i = 0; i < 20; ++i) {
         guiNavNextProgram(nullptr);
-        EXPECT_LT(guiNavSelectedProgram, 8);
+        EXPECT_LT(gGuiCockpitState.guiNavSelectedProgram, 8);
     }
-    guiNavSelectedProgram = 7;
+    gGuiCockpitState.guiNavSelectedProgram = 7;
     guiNavNextProgram(nullptr);
-    EXPECT_EQ(guiNavSelectedProgram, 0);
+    EXPECT_EQ(gGuiCockpitState.guiNavSelectedProgram, 0);
 }
 
 TEST_F(NavStation, DetachTakesTwoPresses) {
     button.helpIndex = 62;
-    guiNavDetachButton = &button;
+    gGuiCockpitState.guiNavDetachButton = &button;
     // Not allowed in the drive, nor without the mission's permission.
     s->flags |= SimFlag::Lds;
     guiNavDetachCommandSection(&button);
     EXPECT_EQ(button.helpIndex, 62);
     EXPECT_TRUE(button.flags & GuiFlag::NoHelpOnce);
     s->flags &= ~SimFlag::Lds;
-    guiNavDetachAllowed = 0;
+    gGuiCockpitState.guiNavDetachAllowed = 0;
     guiNavDetachCommandSection(nullptr);
     EXPECT_EQ(button.helpIndex, 62);
-    guiNavDetachAllowed = 0xFF;
+    gGuiCockpitState.guiNavDetachAllowed = 0xFF;
     // The first press (here the key's) arms it, the second detaches.
     guiNavDetachCommandSection(nullptr);
     EXPECT_EQ(button.helpIndex, 55);
     guiNavDetachCommandSection(&button);
     EXPECT_EQ(button.helpIndex, 62);
-    guiNavDetachButton = nullptr;
+    gGuiCockpitState.guiNavDetachButton = nullptr;
 }
 
 TEST_F(NavStation, LateralThrustersAndTheDistance) {
@@ -291,9 +294,9 @@ TEST_F(NavStation, LateralThrustersAndTheDistance) {
         EXPECT_FALSE(s->flags & SimFlag::NoDriftDamping);
     }
     guiNavDistance(1000);
-    EXPECT_EQ(guiNavAutopilotDistance, 81000.0f);
+    EXPECT_EQ(gGuiCockpitState.guiNavAutopilotDistance, 81000.0f);
     for (int i = 0; i < 100; ++i) guiNavDistance(-1000);
-    EXPECT_EQ(guiNavAutopilotDistance, 0.0f);
+    EXPECT_EQ(gGuiCockpitState.guiNavAutopilotDistance, 0.0f);
 }
 
 TEST_F(NavStation, UndockOnlyWhenDockedAndFree) {
@@ -308,12 +311,12 @@ TEST_F(NavStation, UndockOnlyWhenDockedAndFree) {
     // A docking by contact locks the undock command (and the stations, and
     // the mission now ends as in director mode) until the mission's end.
     guiSetDockedFlags();
-    EXPECT_NE(guiStationLock, 0);
+    EXPECT_NE(gGuiCockpitState.guiStationLock, 0);
     EXPECT_TRUE(guiDirectorMode());
     guiNavUndock(nullptr);
     EXPECT_NE(dunGetDockedPartner(ship), nullptr);
     guiNavReset();
-    guiStationLock = 0;
+    gGuiCockpitState.guiStationLock = 0;
     EXPECT_FALSE(guiDirectorMode());
     guiNavUndock(nullptr);
     EXPECT_EQ(s->setSpeed, 0.0f);

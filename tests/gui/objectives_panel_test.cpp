@@ -6,7 +6,9 @@
 #include <string>
 
 #include "RES/resman.h"
+#include "ai/ai_state.h"
 #include "ai/scores.h"
+#include "core/core_state.h"
 #include "core/options.h"
 #include "gui/cockpit/cockpit_state.h"
 #include "gui/gui.h"
@@ -16,10 +18,13 @@
 #include "script/mission.h"
 #include "script/objectives.h"
 #include "script/script.h"
+#include "script/script_state.h"
 #include "script/settings.h"
 #include "script/symbols.h"
 #include "world/mission_state.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
+#include "world/shared_state.h"
 
 namespace guitest {
 namespace {
@@ -30,16 +35,16 @@ protected:
     void SetUp() override {
         GuiTest::SetUp();
         MakeRoot()->draw = nullptr;
-        dunWeaponTallies = WeaponTallies{};
+        gAiState.dunWeaponTallies = WeaponTallies{};
         ParseObjectives("Destroy the raider\r\nProtect the station\r\nStay alive\r\n", 56);
     }
     void TearDown() override {
         dunResetObjectives();
         dunResetObjectivesDisplay();
-        dunWeaponTallies = WeaponTallies{};
-        gTargetTime = gTimeScore = gMissionClock = 0;
-        gMaxKillBonus = 0;
-        gObjectivesOpen = 0;
+        gAiState.dunWeaponTallies = WeaponTallies{};
+        gScriptMissionState.targetTime = gScriptMissionState.timeScore = gWorldSharedState.gMissionClock = 0;
+        gScriptMissionState.maxKillBonus = 0;
+        gGuiWidgetsState.gObjectivesOpen = 0;
         GuiTest::TearDown();
     }
     GuiWindow *Panel() {
@@ -65,20 +70,20 @@ TEST_F(ObjectivesPanel, RowsShareTheWindowWithinTwoLines) {
 TEST_F(ObjectivesPanel, TheListDrawsItsObjectivesAndClosesWhenItsTimeRunsOut) {
     GuiWindow *panel = Panel();
     dunSetObjectiveState(1, ObjectiveState::Done);
-    gObjectivesOpen = 1;
-    gObjectivesPanelCountdown = 25;
+    gGuiWidgetsState.gObjectivesOpen = 1;
+    gScriptMissionState.objectivesPanelCountdown = 25;
     guiDrawObjectiveList(panel);
     // The first open objective is the current one; its marker is in the
     // open colour, the done one's in 88.
-    EXPECT_EQ(gCurrentObjective, 0);
+    EXPECT_EQ(gScriptMissionState.currentObjective, 0);
     const int base = 8 + 65, pitch = 16, boxX = 2 * 8 + 15;
     EXPECT_EQ(canvas.At(boxX + 2, base - 2), 159u);
     EXPECT_EQ(canvas.At(boxX + 2, base + pitch + 8 - 2), 88u);
-    EXPECT_EQ(gObjectivesOpen, 1);
+    EXPECT_EQ(gGuiWidgetsState.gObjectivesOpen, 1);
     guiDrawObjectiveList(panel);
     guiDrawObjectiveList(panel);
-    EXPECT_EQ(gObjectivesOpen, 0);
-    EXPECT_EQ(gObjectivesPanelCountdown, 0);
+    EXPECT_EQ(gGuiWidgetsState.gObjectivesOpen, 0);
+    EXPECT_EQ(gScriptMissionState.objectivesPanelCountdown, 0);
 }
 
 // Each row is written in the font of its objective's state: the open one
@@ -118,9 +123,9 @@ TEST_F(ObjectivesPanel, EachRowIsWrittenInTheFontOfItsState) {
 // name: the best time it has been flown in, or none yet.
 TEST_F(ObjectivesPanel, TheSecondHeaderShowsTheBestTimeOfATimedMission) {
     GuiWindow *panel = Panel();
-    const char *saved = gTextSlots[217];
-    gTextSlots[217] = "Best time";
-    gTargetTime = 0;
+    const char *saved = gScriptMissionState.textSlots[217];
+    gScriptMissionState.textSlots[217] = "Best time";
+    gScriptMissionState.targetTime = 0;
     const int untimed = guiDrawMissionStatus(panel, &font.font, &font.font, &font.font, false);
     // The second line's last glyph (its line 20 pixels down, its glyphs
     // below that), on the panel's left + 20.
@@ -137,34 +142,34 @@ TEST_F(ObjectivesPanel, TheSecondHeaderShowsTheBestTimeOfATimedMission) {
         int32_t best;
         const char *text;
     } cases[] = {{13300, "Best time 2:13"}, {360000, "Best time --:--"}, {0, "Best time --:--"}};
-    gTargetTime = 60000;
+    gScriptMissionState.targetTime = 60000;
     for (const auto &c : cases) {
-        gBestTime = c.best;
+        gScriptMissionState.bestTime = c.best;
         EXPECT_EQ(guiDrawMissionStatus(panel, &font.font, &font.font, &font.font, false), untimed + 2 * (8 + 2))
             << "the best time's and the time bonus's lines";
         EXPECT_EQ(secondLineEnd(), 20 + (int(std::strlen(c.text)) - 1) * 6 + 2) << c.text;
     }
-    gBestTime = 0;
-    gTextSlots[217] = saved;
+    gScriptMissionState.bestTime = 0;
+    gScriptMissionState.textSlots[217] = saved;
 }
 
 // The panel's total is the mission's score, from the same formula the
 // mission's end stores.
 TEST_F(ObjectivesPanel, TheStatusTotalIsTheMissionScore) {
     GuiWindow *panel = Panel();
-    gObjectives[0].score = 500;
+    gScriptMissionState.objectives[0].score = 500;
     dunSetObjectiveState(0, ObjectiveState::Done);
     dunSetObjectiveState(2, ObjectiveState::Failed);
-    gTargetTime = 60000;
-    gTimeScore = 2;
-    gMissionClock = 45000;
-    dunWeaponTallies.tally[Tally::EnemyKills][0] = 1;
-    dunWeaponTallies.tally[Tally::EnemyPoints][0] = 400;
-    gMaxKillBonus = 250;
-    gMissionScore = 0;
+    gScriptMissionState.targetTime = 60000;
+    gScriptMissionState.timeScore = 2;
+    gWorldSharedState.gMissionClock = 45000;
+    gAiState.dunWeaponTallies.tally[Tally::EnemyKills][0] = 1;
+    gAiState.dunWeaponTallies.tally[Tally::EnemyPoints][0] = 400;
+    gScriptMissionState.maxKillBonus = 250;
+    gScriptMissionState.missionScore = 0;
     const int measured = guiDrawMissionStatus(panel, &font.font, &font.font, &font.font, false);
-    EXPECT_EQ(gMissionScore, ComputeMissionScore());
-    EXPECT_EQ(gMissionScore, 500 + 300 + 250);
+    EXPECT_EQ(gScriptMissionState.missionScore, ComputeMissionScore());
+    EXPECT_EQ(gScriptMissionState.missionScore, 500 + 300 + 250);
     const int drawn = guiDrawMissionStatus(panel, &font.font, &font.font, &font.font, true);
     EXPECT_EQ(measured, drawn);
     EXPECT_GT(drawn, 10 * 8);
@@ -219,10 +224,10 @@ TEST_F(ObjectivesPanel, TheTallyLinesNameShipClasses) {
                   {12, 2, "Drohne"},  {13, 1, "Station"}, {17, 1, "Base d'artillerie"},
                   {18, 0, "Ring"},    {19, 0, ""},        {-1, 0, ""}};
     for (const auto &c : kCases) {
-        gLanguage = uint16_t(c.language);
+        gCoreState.options.gLanguage = uint16_t(c.language);
         EXPECT_STREQ(guiShipClassName(c.type), c.name) << c.type << " in language " << c.language;
     }
-    gLanguage = 0;
+    gCoreState.options.gLanguage = 0;
 }
 
 // The state line of the panel and the end message over the view: won,
@@ -237,14 +242,14 @@ TEST_F(ObjectivesPanel, TheMissionsStateIsWonLostOrLeft) {
     } kCases[] = {{0xFF, 0, 0, 0, 208}, {0xFF, 0, 500, 0, 208}, {0, 0xFF, 0, 0, 209},
                   {0, 0, 900, 0, 209},  {0, 0, 0, 0xFF, 209},   {0, 0, 0, 0, 218}};
     for (const auto &c : kCases) {
-        dunMissionSuccess = c.success;
-        gMissionEnded = c.ended;
-        dunMissionEndCountdown = c.countdown;
-        dunPlayerDestroyed = c.destroyed;
+        gWorldSharedState.dunMissionSuccess = c.success;
+        gScriptMissionState.missionEnded = c.ended;
+        gWorldSharedState.dunMissionEndCountdown = c.countdown;
+        gWorldObjectsState.dunPlayerDestroyed = c.destroyed;
         EXPECT_EQ(guiMissionStateSlot(), c.slot) << int(c.success) << " " << int(c.ended) << " " << c.countdown;
     }
-    dunMissionSuccess = gMissionEnded = dunPlayerDestroyed = 0;
-    dunMissionEndCountdown = 0;
+    gWorldSharedState.dunMissionSuccess = gScriptMissionState.missionEnded = gWorldObjectsState.dunPlayerDestroyed = 0;
+    gWorldSharedState.dunMissionEndCountdown = 0;
 }
 
 // At a mission's end the debriefing types into its box near the top of the
@@ -257,11 +262,11 @@ TEST_F(ObjectivesPanel, AtTheMissionsEndThePanelKeepsBelowTheDebriefing) {
         ScriptSetSymbolThing(AddScriptSymbol(name, nullptr, 0), &font.handle);
     GuiWindow *view = Panel();
     guiWindowRect(view, nullptr, nullptr);
-    GuiWindow *before = gGuiMainView;
-    gGuiMainView = view;
+    GuiWindow *before = gGuiWidgetsState.gGuiMainView;
+    gGuiWidgetsState.gGuiMainView = view;
     dunSetObjectiveState(0, ObjectiveState::Done);
     dunDrawObjectivesPanel();
-    gGuiMainView = before;
+    gGuiWidgetsState.gGuiMainView = before;
     FreeScriptBuffers();
     resmanShutdown();
     const auto inkInRows = [&](int from, int to) {

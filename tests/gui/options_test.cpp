@@ -16,6 +16,7 @@
 
 #include "common/temp_dir.h"
 #include "core/bytes.h"
+#include "core/core_state.h"
 #include "gui/cockpit/bindings.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/cockpit/cockpit_state.h"
@@ -27,16 +28,23 @@
 #include "gui_fixture.h"
 #include "os/paths.h"
 #include "platform/joystick.h"
+#include "platform/platform_state.h"
 #include "platform/sound.h"
 #include "present/p3d.h"
+#include "present/present_state.h"
+#include "present/sky/sky_state.h"
 #include "present/sky/stars.h"
 #include "script/career.h"
 #include "script/career_state.h"
 #include "script/dialogue.h"
 #include "script/script.h"
+#include "script/script_state.h"
 #include "world/damage/contact.h"
+#include "world/damage/damage_state.h"
 #include "world/flight/collision.h"
 #include "world/flight/flight.h"
+#include "world/flight/flight_state.h"
+#include "world/shared_state.h"
 
 namespace guitest {
 namespace {
@@ -61,13 +69,13 @@ protected:
     void SetUp() override {
         GuiTest::SetUp();
         ResetOptionTable();
-        CardMode = 0;
+        gCoreState.options.CardMode = 0;
     }
     void TearDown() override {
         ResetOptionTable();
-        CardMode = 0;
-        DisplayGamma = 1.0f;
-        MasterVolume = 100.0f;
+        gCoreState.options.CardMode = 0;
+        gPlatformState.DisplayGamma = 1.0f;
+        gPlatformState.MasterVolume = 100.0f;
         GuiTest::TearDown();
     }
     static float Value(const char *name) { return FindOption(name)->value; }
@@ -79,8 +87,8 @@ TEST_F(Options, TableHasTwentyFourOptionsInOrder) {
         "planet_filter",  "weaponframe", "control_method", "joystick_axis",     "joystick_hat",   "hidef_tog",
         "inf_mode",       "star_blur",   "missile_trails", "subtitles",         "sound_onoff",    "sound_level",
         "write_dialogue", "collisions",  "radio_toggle",   "autodetail_toggle", "prox_warning",   "dialogue_level"};
-    for (int i = 0; i < kOptionCount; ++i) EXPECT_STREQ(gOptions[i].name, kNames[i]);
-    EXPECT_EQ(gOptions[kOptionCount].name, nullptr);
+    for (int i = 0; i < kOptionCount; ++i) EXPECT_STREQ(gGuiFrontState.options.rows[i].name, kNames[i]);
+    EXPECT_EQ(gGuiFrontState.options.rows[kOptionCount].name, nullptr);
 }
 
 TEST_F(Options, SetByStoredNameClampsAndApplies) {
@@ -102,23 +110,23 @@ TEST_F(Options, SetByStoredNameClampsAndApplies) {
     };
     for (const auto &c : cases) {
         ResetOptionTable();
-        DisplayGamma = 1.0f;
-        CardMode = c.card ? 1 : 0;
+        gPlatformState.DisplayGamma = 1.0f;
+        gCoreState.options.CardMode = c.card ? 1 : 0;
         frontSetOptionByName(c.name, c.value);
         EXPECT_FLOAT_EQ(Value(c.option), c.expect) << c.name;
     }
-    CardMode = 0;
+    gCoreState.options.CardMode = 0;
     ResetOptionTable();
     frontSetOptionByName("gamma_s", 3.0f);
-    EXPECT_FLOAT_EQ(DisplayGamma, 2.0f);
+    EXPECT_FLOAT_EQ(gPlatformState.DisplayGamma, 2.0f);
     frontSetOptionByName("sound_level_m", 40.0f);
-    EXPECT_FLOAT_EQ(MasterVolume, 40.0f);
+    EXPECT_FLOAT_EQ(gPlatformState.MasterVolume, 40.0f);
     frontSetOptionByName("ambient_s", 0.4f);
-    EXPECT_FLOAT_EQ(gP3D.cardMaterial[0], 0.4f);
+    EXPECT_FLOAT_EQ(gPresentState.gP3D.cardMaterial[0], 0.4f);
     frontSetOptionByName("collisions_m", 0.0f);
-    EXPECT_EQ(dunCollisionDamage, 255);  // inverted
+    EXPECT_EQ(gWorldDamageState.dunCollisionDamage, 255);  // inverted
     frontSetOptionByName("collisions_m", 1.0f);
-    EXPECT_EQ(dunCollisionDamage, 0);
+    EXPECT_EQ(gWorldDamageState.dunCollisionDamage, 0);
 }
 
 TEST_F(Options, ToggleSteppingWrapsAndTheHatModeFollows) {
@@ -131,7 +139,7 @@ TEST_F(Options, ToggleSteppingWrapsAndTheHatModeFollows) {
     for (const auto &s : steps) {
         frontStepOptionToggle(w);
         EXPECT_FLOAT_EQ(Value("joystick_hat"), s.value);
-        EXPECT_EQ(JoyHatMode, s.hat);
+        EXPECT_EQ(gPlatformState.JoyHatMode, s.hat);
     }
     // A slider does not step.
     w->userPtr = FindOption("gamma");
@@ -147,35 +155,35 @@ TEST_F(Options, EachOptionSetsTheFlagItsReadersRead) {
         const uint8_t *flag;    // where the readers read it
         uint8_t before, after;  // at start, and after one step on the options screen
     } cases[] = {
-        {"nebula", false, &gP3D.nebulaOn, 0, 0},  // the start value is the mission's
-        {"weapon_light", false, &gRenderOptions.weaponLight, 255, 0},
-        {"still_dialogue", false, &gOptStillDialogue, 0, 255},
-        {"still_dialogue", true, &gOptStillDialogue, 0, 0},  // never on the 3D card
-        {"planet_filter", false, &gRenderOptions.planetFilter, 255, 0},
-        {"weaponframe", false, &gRenderOptions.weaponFrame, 255, 0},
-        {"joystick_axis", false, &dunAxisSwap, 0, 1},  // flight and the look-around
-        {"joystick_hat", false, &JoyHatMode, 1, 0},
-        {"hidef_tog", true, &optHiDef, 0, 255},  // the model loader and XHIDEF
-        {"inf_mode", false, &dunInfMode, 0, 255},
+        {"nebula", false, &gPresentState.gP3D.nebulaOn, 0, 0},  // the start value is the mission's
+        {"weapon_light", false, &gPresentState.gRenderOptions.weaponLight, 255, 0},
+        {"still_dialogue", false, &gGuiFrontState.gOptStillDialogue, 0, 255},
+        {"still_dialogue", true, &gGuiFrontState.gOptStillDialogue, 0, 0},  // never on the 3D card
+        {"planet_filter", false, &gPresentState.gRenderOptions.planetFilter, 255, 0},
+        {"weaponframe", false, &gPresentState.gRenderOptions.weaponFrame, 255, 0},
+        {"joystick_axis", false, &gWorldFlightState.dunAxisSwap, 0, 1},  // flight and the look-around
+        {"joystick_hat", false, &gPlatformState.JoyHatMode, 1, 0},
+        {"hidef_tog", true, &gCoreState.options.optHiDef, 0, 255},  // the model loader and XHIDEF
+        {"inf_mode", false, &gWorldFlightState.dunInfMode, 0, 255},
         // inverted: the star pass's no-streaks flag, on at start
-        {"star_blur", true, &optNoStreaks, 255, 255},
-        {"missile_trails", true, &gRenderOptions.missileTrails, 255, 0},  // the seeker launch
-        {"subtitles", false, &gFeedSubtitles, 255, 0},
-        {"collisions", false, &dunCollisionDamage, 255, 0},  // inverted
-        {"radio_toggle", false, &gOptRadio, 255, 0},
-        {"autodetail_toggle", true, &gP3D.autoDetail, 0, 255},
-        {"prox_warning", false, &dunProximityWarningOption, 255, 0},
+        {"star_blur", true, &gCoreState.options.optNoStreaks, 255, 255},
+        {"missile_trails", true, &gPresentState.gRenderOptions.missileTrails, 255, 0},  // the seeker launch
+        {"subtitles", false, &gGuiSharedState.gFeedSubtitles, 255, 0},
+        {"collisions", false, &gWorldDamageState.dunCollisionDamage, 255, 0},  // inverted
+        {"radio_toggle", false, &gGuiFrontState.gOptRadio, 255, 0},
+        {"autodetail_toggle", true, &gPresentState.gP3D.autoDetail, 0, 255},
+        {"prox_warning", false, &gWorldFlightState.dunProximityWarningOption, 255, 0},
     };
     GuiWindow *w = Make(10, 10, 100, 14);
     for (const auto &c : cases) {
         ResetOptionTable();
         ResetOptions();
-        gP3D.nebulaOn = 0;
-        gP3D.autoDetail = 0;
-        dunCollisionDamage = 255;
-        dunProximityWarningOption = 255;
-        dunInfMode = 0;
-        CardMode = c.card ? 1 : 0;
+        gPresentState.gP3D.nebulaOn = 0;
+        gPresentState.gP3D.autoDetail = 0;
+        gWorldDamageState.dunCollisionDamage = 255;
+        gWorldFlightState.dunProximityWarningOption = 255;
+        gWorldFlightState.dunInfMode = 0;
+        gCoreState.options.CardMode = c.card ? 1 : 0;
         OptionRecord *o = FindOption(c.option);
         ASSERT_NE(o, nullptr) << c.option;
         EXPECT_EQ(o->flag, c.flag) << c.option << ": the table names the readers' flag";
@@ -185,20 +193,20 @@ TEST_F(Options, EachOptionSetsTheFlagItsReadersRead) {
         EXPECT_EQ(*c.flag, c.after) << c.option;
     }
     // The nebula option also keeps a STARFIELD from showing the nebula.
-    CardMode = 0;
+    gCoreState.options.CardMode = 0;
     ResetOptionTable();
     frontSetOptionByName("nebula_s", 0.0f);
-    EXPECT_EQ(gRenderOptions.noNebula, 1);
+    EXPECT_EQ(gPresentState.gRenderOptions.noNebula, 1);
     frontSetOptionByName("nebula_s", 1.0f);
-    EXPECT_EQ(gP3D.nebulaOn, 255);
-    EXPECT_EQ(gRenderOptions.noNebula, 0);
+    EXPECT_EQ(gPresentState.gP3D.nebulaOn, 255);
+    EXPECT_EQ(gPresentState.gRenderOptions.noNebula, 0);
     // Still dialogue clears the reply the player chose last.
-    gDialogueChoiceResult = 3;
+    gScriptDialogueState.dialogueChoiceResult = 3;
     frontSetOptionByName("still_dialogue_m", 1.0f);
-    EXPECT_EQ(gDialogueChoiceResult, 0);
+    EXPECT_EQ(gScriptDialogueState.dialogueChoiceResult, 0);
     frontSetOptionByName("control_method_m", 1.0f);
-    EXPECT_EQ(dunControlMethod, 1);
-    dunControlMethod = 0;
+    EXPECT_EQ(gWorldFlightState.dunControlMethod, 1);
+    gWorldFlightState.dunControlMethod = 0;
     ResetOptions();
 }
 
@@ -208,9 +216,9 @@ TEST_F(Options, EachOptionSetsTheFlagItsReadersRead) {
 // leaves the panes their streaks either way.
 TEST_F(Options, TheStarStreakOptionAndTheNoStreaksFlagAreTwoBytes) {
     MakeRoot();
-    gGuiScreen->paneCount = 2;
+    gGuiSharedState.gGuiScreen->paneCount = 2;
     ResetOptions();
-    EXPECT_EQ(optNoStreaks, 255) << "on at start";
+    EXPECT_EQ(gCoreState.options.optNoStreaks, 255) << "on at start";
     struct Case {
         uint8_t streaks;    // the star-streaks option
         float blur;         // -1: star blur not set
@@ -220,14 +228,14 @@ TEST_F(Options, TheStarStreakOptionAndTheNoStreaksFlagAreTwoBytes) {
         {0xFF, -1, 2, 255}, {0xFF, 1, 2, 0}, {0xFF, 0, 2, 255}, {0, 1, 0, 0}, {0, 0, 0, 255}, {0xFF, 1, 2, 0},
     };
     for (const Case &c : cases) {
-        gGuiStarStreaks = c.streaks;
+        gGuiSharedState.gGuiStarStreaks = c.streaks;
         if (c.blur >= 0) frontSetOptionByName("star_blur_s", c.blur);
         guiUpdate();
-        EXPECT_EQ(gStarStreakCounter, c.counter) << int(c.streaks) << " " << c.blur;
-        EXPECT_EQ(optNoStreaks, c.noStreaks) << int(c.streaks) << " " << c.blur;
+        EXPECT_EQ(gPresentSkyState.gStarStreakCounter, c.counter) << int(c.streaks) << " " << c.blur;
+        EXPECT_EQ(gCoreState.options.optNoStreaks, c.noStreaks) << int(c.streaks) << " " << c.blur;
     }
-    gGuiStarStreaks = 0xFF;
-    gGuiScreen->paneCount = 0;
+    gGuiSharedState.gGuiStarStreaks = 0xFF;
+    gGuiSharedState.gGuiScreen->paneCount = 0;
     ResetOptions();
 }
 
@@ -236,21 +244,21 @@ TEST_F(Options, SliderEndsGiveTheRangeEnds) {
     GuiWindow *w = Make(100, 50, 200, 14);
     w->userPtr = FindOption("ship_detail");
     guiWindowRect(w, nullptr, nullptr);
-    KeyDownTable[KEY_LEFT_BUTTON] = 0xFF;
+    gPlatformState.KeyDownTable[KEY_LEFT_BUTTON] = 0xFF;
     const struct {
         int x;
         float value;
     } cases[] = {
         {w->rect[0] + 1, 0.5f}, {w->rect[2] - 1, 1.5f}, {w->rect[0] + 3, 0.5f}, {(w->rect[0] + w->rect[2]) / 2, 1.0f}};
     for (const auto &c : cases) {
-        gMouse.x = c.x;
-        gMouse.y = 55;
+        gPlatformState.gMouse.x = c.x;
+        gPlatformState.gMouse.y = 55;
         frontUpdateOptionSlider(w);
         EXPECT_NEAR(Value("ship_detail"), c.value, 0.01f) << c.x;
     }
     // Without the button the slider stays.
-    KeyDownTable[KEY_LEFT_BUTTON] = 0;
-    gMouse.x = w->rect[2] - 1;
+    gPlatformState.KeyDownTable[KEY_LEFT_BUTTON] = 0;
+    gPlatformState.gMouse.x = w->rect[2] - 1;
     frontUpdateOptionSlider(w);
     EXPECT_NEAR(Value("ship_detail"), 1.0f, 0.01f);
 }
@@ -267,32 +275,32 @@ TEST_F(Options, LevelOfDetailInBothRenderers) {
         {true, 1.5f, 5.3666f, 44.2746f, 4.4275f},
     };
     for (const auto &c : cases) {
-        CardMode = c.card ? 1 : 0;
+        gCoreState.options.CardMode = c.card ? 1 : 0;
         frontSetOptionByName(c.card ? "ship_detail_h" : "ship_detail_s", c.value);
-        EXPECT_NEAR(gRenderOptions.detailScale, c.scale, 1e-3) << c.value;
-        EXPECT_NEAR(gP3D.detailHigh, c.distance, 1e-2) << c.value;
-        EXPECT_NEAR(gP3D.detailLow, c.threshold, 1e-3) << c.value;
+        EXPECT_NEAR(gPresentState.gRenderOptions.detailScale, c.scale, 1e-3) << c.value;
+        EXPECT_NEAR(gPresentState.gP3D.detailHigh, c.distance, 1e-2) << c.value;
+        EXPECT_NEAR(gPresentState.gP3D.detailLow, c.threshold, 1e-3) << c.value;
     }
     // Automatic detail only on the 3D card.
-    CardMode = 0;
+    gCoreState.options.CardMode = 0;
     frontSetOptionByName("autodetail_toggle_s", 1.0f);
-    EXPECT_EQ(gP3D.autoDetail, 0);
-    CardMode = 1;
+    EXPECT_EQ(gPresentState.gP3D.autoDetail, 0);
+    gCoreState.options.CardMode = 1;
     frontSetOptionByName("autodetail_toggle_h", 1.0f);
-    EXPECT_EQ(gP3D.autoDetail, 255);
+    EXPECT_EQ(gPresentState.gP3D.autoDetail, 255);
 }
 
 TEST_F(Options, RestoreTakesTheDriversValues) {
-    for (OptionRecord *o = gOptions; o->name; ++o) o->value = o->maximum;
-    SoftwareRendering = 1;
+    for (OptionRecord *o = gGuiFrontState.options.rows; o->name; ++o) o->value = o->maximum;
+    gPlatformState.SoftwareRendering = 1;
     frontRestoreOptions();
     EXPECT_FLOAT_EQ(Value("hidef_tog"), 0.0f);
     EXPECT_FLOAT_EQ(Value("star_blur"), 1.0f);
-    SoftwareRendering = 0;
+    gPlatformState.SoftwareRendering = 0;
     frontRestoreOptions();
     EXPECT_FLOAT_EQ(Value("hidef_tog"), 1.0f);
     EXPECT_FLOAT_EQ(Value("star_blur"), 0.0f);
-    SoftwareRendering = 1;
+    gPlatformState.SoftwareRendering = 1;
 }
 
 TEST_F(Options, CaptionsFromTheTable) {
@@ -311,14 +319,14 @@ TEST_F(Options, CaptionsFromTheTable) {
     EXPECT_STREQ(hat->labels[5], "e");
     EXPECT_STREQ(FindOption("gamma")->labels[0], "Gamma \xE9");
     EXPECT_EQ(FindOption("gamma")->labels[1], nullptr);
-    for (const OptionRecord *o = gOptions; o->name; ++o)
+    for (const OptionRecord *o = gGuiFrontState.options.rows; o->name; ++o)
         for (const char *label : o->labels) EXPECT_TRUE(!label || std::strcmp(label, "Lost")) << label;
     EXPECT_EQ(frontStrDup(nullptr), nullptr);
 }
 
 TEST_F(Options, RankTitles) {
     ParseRatings(View(" 0 Cadet\n 100 Ensign\r\n300 Lieutenant -1 Ghost 500 Never"));
-    ASSERT_EQ(gRankTitleCount, 3);
+    ASSERT_EQ(gGuiFrontState.gRankTitleCount, 3);
     const struct {
         int32_t score;
         const char *title;
@@ -333,32 +341,32 @@ TEST_F(Options, RankTitles) {
     for (int i = 0; i < 40; ++i)
         many += std::to_string(i * 10) + " " + std::string(i == 3 ? 100 : 4, 'a' + i % 26) + "\n";
     ParseRatings(View(many));
-    EXPECT_EQ(gRankTitleCount, kRankTitles);
-    EXPECT_EQ(std::strlen(gRankTitles[3].title), kRankTitleBytes - 1);
-    EXPECT_STREQ(RankTitleFor(100000), gRankTitles[15].title);
+    EXPECT_EQ(gGuiFrontState.gRankTitleCount, kRankTitles);
+    EXPECT_EQ(std::strlen(gGuiFrontState.gRankTitles[3].title), kRankTitleBytes - 1);
+    EXPECT_STREQ(RankTitleFor(100000), gGuiFrontState.gRankTitles[15].title);
     // No titles at all.
     ParseRatings(View("-1"));
-    EXPECT_EQ(gRankTitleCount, 0);
+    EXPECT_EQ(gGuiFrontState.gRankTitleCount, 0);
     EXPECT_STREQ(RankTitleFor(500), "");
 }
 
 TEST_F(Options, DefaultCaptainFromTheSixthCall) {
-    gDefaultCaptainCalls = 0;
-    gDefaultCaptainReplaced = 0;
+    gGuiFrontState.gDefaultCaptainCalls = 0;
+    gGuiFrontState.gDefaultCaptainReplaced = 0;
     const std::string standard = DefaultCaptainName(0);
     std::snprintf(gScriptCareer.captainSlot.name, sizeof gScriptCareer.captainSlot.name, "%s", standard.c_str());
     gScriptCareer.captainNamed = 0;
     gScriptCareer.careerState.word[StateWord::Slot] = 8;
     for (int i = 1; i <= 5; ++i) frontDefaultCaptainName();
     EXPECT_EQ(DefaultCaptainName(0), standard);
-    EXPECT_EQ(gDefaultCaptainReplaced, 0);
+    EXPECT_EQ(gGuiFrontState.gDefaultCaptainReplaced, 0);
     frontDefaultCaptainName();
     // The default name changes; the slot keeps its captain and stays free.
     EXPECT_NE(DefaultCaptainName(0), standard);
     EXPECT_NE(DefaultCaptainName(2), standard);
     EXPECT_EQ(gScriptCareer.captainSlot.name, standard);
     EXPECT_EQ(gScriptCareer.captainNamed, 0);
-    EXPECT_EQ(gDefaultCaptainReplaced, 1);
+    EXPECT_EQ(gGuiFrontState.gDefaultCaptainReplaced, 1);
     // A captain of a missing slot now takes that name, still unnamed.
     ruvotest::TempDir dir;
     EXPECT_FALSE(dunReadCaptainSlot());
@@ -384,7 +392,7 @@ const std::string kOldFile = std::string("; my settings: the INIT_VAR lines are 
 template <class F>
 std::string Lines(bool card, F take) {
     std::string out;
-    for (const OptionRecord *o = gOptions; o->name; ++o) {
+    for (const OptionRecord *o = gGuiFrontState.options.rows; o->name; ++o) {
         if (!take(*o)) continue;
         char number[32];
         std::snprintf(number, sizeof number, "%g", double(o->value));
@@ -415,12 +423,12 @@ TEST_F(Options, RewriteKeepsEveryOtherLineInItsPlace) {
     EXPECT_EQ(RewriteSettings(View(software), false), software);
     // Saving on the 3D card: its gamma where its line stood, its other
     // values after the software ones, which stay.
-    CardMode = 1;
+    gCoreState.options.CardMode = 1;
     const std::string card = RewriteSettings(View(software), true);
     EXPECT_EQ(card, head("1.5") + Lines(false, lacking) +
                         Lines(true, [&](const OptionRecord &o) { return o.perRenderer && lacking(o); }));
     // A file of LF lines gets LF lines; an empty one gets them all.
-    CardMode = 0;
+    gCoreState.options.CardMode = 0;
     EXPECT_EQ(RewriteSettings(View("; x\n"), false).substr(0, 29), "; x\n\t\tINIT_VAR\t\"gamma_s\",1.5\n");
     std::string all = Lines(false, [](const OptionRecord &) { return true; });
     all.erase(std::remove(all.begin(), all.end(), '\r'), all.end());
@@ -485,11 +493,11 @@ TEST_F(Options, ASettingsFileLoadsClampedAndWritesBackClean) {
     };
     const auto check = [](const char *when) {
         EXPECT_FLOAT_EQ(Value("gamma"), 2.0f) << when;
-        EXPECT_FLOAT_EQ(DisplayGamma, 2.0f) << when;
-        EXPECT_EQ(dunAxisSwap, 1) << when;
-        EXPECT_EQ(optNoStreaks, 255) << when;
-        EXPECT_EQ(JoyHatMode, 1) << when;  // the hat has no renderer's value
-        EXPECT_FLOAT_EQ(MasterVolume, 0.0f) << when;
+        EXPECT_FLOAT_EQ(gPlatformState.DisplayGamma, 2.0f) << when;
+        EXPECT_EQ(gWorldFlightState.dunAxisSwap, 1) << when;
+        EXPECT_EQ(gCoreState.options.optNoStreaks, 255) << when;
+        EXPECT_EQ(gPlatformState.JoyHatMode, 1) << when;  // the hat has no renderer's value
+        EXPECT_FLOAT_EQ(gPlatformState.MasterVolume, 0.0f) << when;
     };
     load();
     check("loaded");
@@ -512,8 +520,8 @@ TEST_F(Options, ASettingsFileLoadsClampedAndWritesBackClean) {
     // The restart: everything as a fresh process has it, then the file again.
     ResetOptionTable();
     ResetOptions();
-    DisplayGamma = 1.0f;
-    MasterVolume = 100.0f;
+    gPlatformState.DisplayGamma = 1.0f;
+    gPlatformState.MasterVolume = 100.0f;
     load();
     check("after a restart");
     ASSERT_TRUE(frontSaveOptions(kSettingsFile));
@@ -525,21 +533,21 @@ TEST_F(Options, TheSwapKeyFlipsTheSwapThroughItsOptionAndSavesIt) {
     Spit(kSettingsFile, "; keys\r\n");
     ResetBindings();
     constexpr uint8_t kScan = 0x2F;
-    KeyBindingTable[0][kScan] = R_TOGGLE_ROLLYAW;
-    StationId = 2;
+    gGuiCockpitState.KeyBindingTable[0][kScan] = R_TOGGLE_ROLLYAW;
+    gWorldSharedState.StationId = 2;
     for (const int expect : {1, 0, 1}) {
         guiCockpitKeyHandler(uint16_t(kScan << 8));
-        EXPECT_EQ(dunAxisSwap, expect);
+        EXPECT_EQ(gWorldFlightState.dunAxisSwap, expect);
         EXPECT_FLOAT_EQ(Value("joystick_axis"), float(expect));
         EXPECT_NE(Slurp(kSettingsFile).find("\"joystick_axis_m\"," + std::to_string(expect) + "\r\n"),
                   std::string::npos);
     }
     // The stick's swap button flips the swap alone; the key flips what the
     // pilot has.
-    dunAxisSwap = 0;
+    gWorldFlightState.dunAxisSwap = 0;
     guiCockpitKeyHandler(uint16_t(kScan << 8));
-    EXPECT_EQ(dunAxisSwap, 1);
-    StationId = 0;
+    EXPECT_EQ(gWorldFlightState.dunAxisSwap, 1);
+    gWorldSharedState.StationId = 0;
     ResetBindings();
 }
 

@@ -3,14 +3,18 @@
 #include <functional>
 #include <vector>
 
+#include "core/core_state.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/cockpit/cockpit_state.h"
 #include "gui/feed.h"
 #include "gui/shared_state.h"
 #include "gui/widgets/widgets_state.h"
 #include "gui_fixture.h"
+#include "platform/platform_state.h"
 #include "present/effects.h"
 #include "present/p3d.h"
+#include "present/present_state.h"
+#include "script/script_state.h"
 #include "script/settings.h"
 
 namespace guitest {
@@ -44,18 +48,18 @@ protected:
         return w;
     }
     static void MouseAt(int x, int y) {
-        gMouse.x = x;
-        gMouse.y = y;
+        gPlatformState.gMouse.x = x;
+        gPlatformState.gMouse.y = y;
     }
-    static void Hold(bool held) { KeyDownTable[KEY_LEFT_BUTTON] = held ? 0xFF : 0; }
+    static void Hold(bool held) { gPlatformState.KeyDownTable[KEY_LEFT_BUTTON] = held ? 0xFF : 0; }
 };
 
 TEST_F(PassTest, TwoClicksInOneFrameArriveOnTwoPasses) {
     Button(100, 100);
     MouseAt(110, 110);
     guiUpdate();  // becomes hot
-    gMouse.leftDowns = 2;
-    gMouse.leftUps = 2;
+    gPlatformState.gMouse.leftDowns = 2;
+    gPlatformState.gMouse.leftUps = 2;
     guiUpdate();
     EXPECT_EQ(gPresses, 1);
     EXPECT_EQ(gActivates, 1);
@@ -71,9 +75,9 @@ TEST_F(PassTest, TheLaterOfTwoOverlappingWindowsTakesTheClick) {
     GuiWindow *over = Button(110, 110);
     MouseAt(115, 115);
     guiUpdate();
-    EXPECT_EQ(gGuiHotWindow, over);
+    EXPECT_EQ(gGuiWidgetsState.gGuiHotWindow, over);
     EXPECT_FALSE(under->flags & GuiFlag::Hot);
-    gMouse.leftUps = 1;
+    gPlatformState.gMouse.leftUps = 1;
     guiUpdate();
     EXPECT_EQ(gLastActivated, over);
 }
@@ -83,10 +87,10 @@ TEST_F(PassTest, ChangingTheHotWindowDropsUndeliveredClicks) {
     GuiWindow *other = Button(300, 300);
     MouseAt(110, 110);
     guiUpdate();
-    gMouse.leftDowns = gMouse.leftUps = 1;
+    gPlatformState.gMouse.leftDowns = gPlatformState.gMouse.leftUps = 1;
     MouseAt(310, 310);
     guiUpdate();
-    EXPECT_EQ(gGuiHotWindow, other);
+    EXPECT_EQ(gGuiWidgetsState.gGuiHotWindow, other);
     EXPECT_EQ(gPresses + gActivates, 0);
 }
 
@@ -96,14 +100,14 @@ TEST_F(PassTest, AHeldWindowStaysHotOutsideAndAReleaseThereActivatesIt) {
     MouseAt(110, 110);
     guiUpdate();
     Hold(true);
-    gMouse.leftDowns = 1;
+    gPlatformState.gMouse.leftDowns = 1;
     guiUpdate();
     EXPECT_TRUE(b->flags & GuiFlag::Held);
     MouseAt(310, 310);
     guiUpdate();
-    EXPECT_EQ(gGuiHotWindow, b);
+    EXPECT_EQ(gGuiWidgetsState.gGuiHotWindow, b);
     Hold(false);
-    gMouse.leftUps = 1;
+    gPlatformState.gMouse.leftUps = 1;
     guiUpdate();
     EXPECT_EQ(gLastActivated, b);
     EXPECT_FALSE(b->flags & GuiFlag::Held);
@@ -130,13 +134,13 @@ TEST_F(PassTest, HelpModeTakesClicksWithoutPressingOrActivating) {
     Button(100, 100);
     MouseAt(110, 110);
     guiUpdate();
-    gGuiHelpMode = 1;
-    gMouse.leftDowns = gMouse.leftUps = 1;
+    gGuiWidgetsState.gGuiHelpMode = 1;
+    gPlatformState.gMouse.leftDowns = gPlatformState.gMouse.leftUps = 1;
     guiUpdate();
     EXPECT_EQ(gPresses + gActivates, 0);
-    EXPECT_EQ(gMouse.leftDowns + gMouse.leftUps, 0);
-    EXPECT_EQ(gGuiHelpNote, nullptr);  // the button has no note
-    gGuiHelpMode = 0;
+    EXPECT_EQ(gPlatformState.gMouse.leftDowns + gPlatformState.gMouse.leftUps, 0);
+    EXPECT_EQ(gGuiCockpitState.gGuiHelpNote, nullptr);  // the button has no note
+    gGuiWidgetsState.gGuiHelpMode = 0;
 }
 
 // The left button's key word of a press the pass gave to a window is that
@@ -154,26 +158,26 @@ TEST_F(PassTest, APressOnAWindowTakesTheButtonsKeyWordAndTheViewLeavesIt) {
         const char *where;
     } rows[] = {{110, 110, true, "a button"}, {400, 150, false, "the view"}, {20, 400, false, "the root"}};
     for (const auto &r : rows) {
-        ++dunFrameCounter;
+        ++gCoreState.frame.dunFrameCounter;
         MouseAt(r.x, r.y);
         guiUpdate();
-        ++dunFrameCounter;
-        gMouse.leftDowns = 1;
+        ++gCoreState.frame.dunFrameCounter;
+        gPlatformState.gMouse.leftDowns = 1;
         guiUpdate();
         EXPECT_EQ(guiClickTaken(left), r.taken) << r.where;
         EXPECT_FALSE(guiClickTaken(left)) << r.where << ": one word a press";
-        gMouse.leftUps = 1;
+        gPlatformState.gMouse.leftUps = 1;
         guiUpdate();
     }
     // Another key is never the window's; a press taken last frame takes no
     // word of this one.
-    ++dunFrameCounter;
+    ++gCoreState.frame.dunFrameCounter;
     MouseAt(110, 110);
     guiUpdate();
-    gMouse.leftDowns = 1;
+    gPlatformState.gMouse.leftDowns = 1;
     guiUpdate();
     EXPECT_FALSE(guiClickTaken(uint16_t(57 << 8)));
-    ++dunFrameCounter;
+    ++gCoreState.frame.dunFrameCounter;
     EXPECT_FALSE(guiClickTaken(left));
 }
 
@@ -185,14 +189,14 @@ TEST_F(PassTest, HelpModeOpensTheWindowsNoteAtTheMouse) {
     GuiWindow *b = Button(100, 100);
     a->helpNoteIndex = 301;
     b->helpNoteIndex = 302;
-    gTextSlots[301] = "Leave the station";
-    gTextSlots[302] = "Roster";
-    gGuiHelpMode = 1;
+    gScriptMissionState.textSlots[301] = "Leave the station";
+    gScriptMissionState.textSlots[302] = "Roster";
+    gGuiWidgetsState.gGuiHelpMode = 1;
     MouseAt(615, 455);
     guiUpdate();
-    gMouse.leftDowns = 1;
+    gPlatformState.gMouse.leftDowns = 1;
     guiUpdate();
-    GuiWindow *first = gGuiHelpNote;
+    GuiWindow *first = gGuiCockpitState.gGuiHelpNote;
     ASSERT_NE(first, nullptr);
     EXPECT_STREQ(static_cast<const char *>(first->text), "Leave the station");
     EXPECT_EQ(first->draw, guiDrawHelpNote);
@@ -201,19 +205,19 @@ TEST_F(PassTest, HelpModeOpensTheWindowsNoteAtTheMouse) {
     EXPECT_LT(first->y + first->h, canvas.s.height);
     MouseAt(110, 110);
     guiUpdate();
-    gMouse.leftDowns = 1;
+    gPlatformState.gMouse.leftDowns = 1;
     guiUpdate();
-    ASSERT_NE(gGuiHelpNote, nullptr);
-    EXPECT_STREQ(static_cast<const char *>(gGuiHelpNote->text), "Roster");
-    EXPECT_EQ(gGuiHelpNote->x, 110);
-    EXPECT_EQ(gGuiHelpNote->y, 110);
+    ASSERT_NE(gGuiCockpitState.gGuiHelpNote, nullptr);
+    EXPECT_STREQ(static_cast<const char *>(gGuiCockpitState.gGuiHelpNote->text), "Roster");
+    EXPECT_EQ(gGuiCockpitState.gGuiHelpNote->x, 110);
+    EXPECT_EQ(gGuiCockpitState.gGuiHelpNote->y, 110);
     EXPECT_FALSE(first->flags & GuiFlag::InUse);
-    GuiWindow *second = gGuiHelpNote;
-    gGuiHelpMode = 0;
+    GuiWindow *second = gGuiCockpitState.gGuiHelpNote;
+    gGuiWidgetsState.gGuiHelpMode = 0;
     guiUpdate();
-    EXPECT_EQ(gGuiHelpNote, nullptr);
+    EXPECT_EQ(gGuiCockpitState.gGuiHelpNote, nullptr);
     EXPECT_FALSE(second->flags & GuiFlag::InUse);
-    gTextSlots[301] = gTextSlots[302] = nullptr;
+    gScriptMissionState.textSlots[301] = gScriptMissionState.textSlots[302] = nullptr;
 }
 
 TEST_F(PassTest, WindowsDrawOnlyWhileTheirCountdownRuns) {
@@ -262,7 +266,7 @@ TEST_F(PassTest, AWindowRedrawnForTheMouseRedrawsTheWindowsOverIt) {
         {"the button comes up",
          [] {
              Hold(false);
-             gMouse.leftUps = 1;
+             gPlatformState.gMouse.leftUps = 1;
          },
          {back, over}},
         {"nothing changes", [] {}, {}},
@@ -290,7 +294,7 @@ TEST_F(PassTest, AHoveredWindowDrawsTheWindowsOverItAgain) {
     EXPECT_EQ(drawn[0] + drawn[1] + drawn[2], 3);
     MouseAt(200, 150);  // onto the background only
     guiUpdate();
-    EXPECT_EQ(gGuiHotWindow, back);
+    EXPECT_EQ(gGuiWidgetsState.gGuiHotWindow, back);
     EXPECT_EQ(drawn[0], 2);
     EXPECT_EQ(drawn[1], 2);
     EXPECT_EQ(drawn[2], 1);
@@ -310,14 +314,14 @@ TEST_F(PassTest, AHoveredWindowDrawsTheWindowsOverItAgain) {
 TEST_F(PassTest, AnActivatedWindowShowsItsHelpTextSlot) {
     GuiWindow *b = Button(100, 100);
     b->helpIndex = 300;
-    gTextSlots[300] = "Opens the roster";
+    gScriptMissionState.textSlots[300] = "Opens the roster";
     MouseAt(110, 110);
     guiUpdate();
-    gMouse.leftUps = 1;
+    gPlatformState.gMouse.leftUps = 1;
     guiUpdate();
-    gTextSlots[300] = nullptr;
+    gScriptMissionState.textSlots[300] = nullptr;
     EXPECT_EQ(gActivates, 1);
-    EXPECT_STREQ(gMessageText, "Opens the roster");
+    EXPECT_STREQ(gGuiSharedState.gMessageText, "Opens the roster");
 }
 
 TEST_F(PassTest, DefaultHandlerOrderAndEvent) {
@@ -334,15 +338,15 @@ TEST_F(PassTest, ACloseMessageDeletesTheWindowAndItsChildrenAtTheEndOfThePass) {
     GuiWindow *grandchild = Make(1, 1, 2, 2, GUI_TOP_L, child);
     MouseAt(110, 110);
     guiUpdate();
-    EXPECT_EQ(gGuiHotWindow, b);
+    EXPECT_EQ(gGuiWidgetsState.gGuiHotWindow, b);
     const int live = LiveWindows();
     const int ports = dunMsgReceiverCount();
     guiCloseWindowAfter(b, 0);
     guiUpdate();
     EXPECT_EQ(LiveWindows(), live - 3);
     EXPECT_FALSE(grandchild->flags & GuiFlag::InUse);
-    EXPECT_EQ(gGuiHotWindow, nullptr);
-    for (GuiWindow *w = gGuiScreen->windows; w; w = w->next) EXPECT_NE(w, b);
+    EXPECT_EQ(gGuiWidgetsState.gGuiHotWindow, nullptr);
+    for (GuiWindow *w = gGuiSharedState.gGuiScreen->windows; w; w = w->next) EXPECT_NE(w, b);
     EXPECT_EQ(dunMsgReceiverCount(), ports - 3);
 }
 
@@ -351,17 +355,17 @@ TEST_F(PassTest, TheFullScreenViewDrawsOnlyTheMainView) {
     GuiWindow *view = Make(0, 0, 64, 48);
     guiUpdate();
     gDraws = 0;
-    gGuiFullScreen = 1;
-    gGuiMainView = view;
+    gPresentState.gGuiFullScreen = 1;
+    gGuiWidgetsState.gGuiMainView = view;
     guiMarkRedraw();
     guiUpdate();
     EXPECT_EQ(gDraws, 0);
-    gGuiFullScreen = 0;
-    gGuiMainView = nullptr;
+    gPresentState.gGuiFullScreen = 0;
+    gGuiWidgetsState.gGuiMainView = nullptr;
 }
 
 std::vector<int> gFlashSeen;
-void SeeFlash(GuiWindow *) { gFlashSeen.push_back(gP3D.clearColour); }
+void SeeFlash(GuiWindow *) { gFlashSeen.push_back(gPresentState.gP3D.clearColour); }
 
 TEST_F(PassTest, AFrameFlashShowsInEveryViewOfThePassAndEndsWithIt) {
     // Two panes that draw as views do: each sees the flash set before the pass.
@@ -369,16 +373,16 @@ TEST_F(PassTest, AFrameFlashShowsInEveryViewOfThePassAndEndsWithIt) {
     Make(100, 0, 64, 48, GUI_TOP_L, nullptr, SeeFlash);
     gFlashSeen.clear();
     P3DSetFlashBrightness(50);
-    gP3D.interference = 3;
+    gPresentState.gP3D.interference = 3;
     guiUpdate();
     EXPECT_EQ(gFlashSeen, (std::vector<int>{50, 50}));
-    EXPECT_EQ(gP3D.clearColour, kP3DClearColour);
-    EXPECT_EQ(gP3D.interference, 0);
+    EXPECT_EQ(gPresentState.gP3D.clearColour, kP3DClearColour);
+    EXPECT_EQ(gPresentState.gP3D.interference, 0);
     // A flash set in a frame in which no view draws is not shown late.
     P3DSetFlashBrightness(60);
     guiUpdate();
     EXPECT_EQ(gFlashSeen.size(), 2u);
-    EXPECT_EQ(gP3D.clearColour, kP3DClearColour);
+    EXPECT_EQ(gPresentState.gP3D.clearColour, kP3DClearColour);
 }
 
 GuiWindow *gAppended;

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <string>
 
+#include "platform/platform_state.h"
 #include "player_control_fixture.h"
+#include "world/flight/flight_state.h"
 
 namespace {
 
@@ -54,25 +56,25 @@ TEST_F(FlightControl, FlightAssistDampsSidewaysDrift) {
 
 TEST_F(FlightControl, ThrustKeysAndStrafing) {
     SceneItem *ship = PlayerShip();
-    KeyDownTable[dunThrustKeys[0]] = 0xFF;
+    gPlatformState.KeyDownTable[gWorldFlightState.dunThrustKeys[0]] = 0xFF;
     Frame();
     EXPECT_FLOAT_EQ(ship->sim->thrust.z, 7000.0f);
     EXPECT_TRUE(ship->avatar->thrusterFlags & 0x400);  // the main engine shows
-    KeyDownTable[dunThrustKeys[0]] = 0;
-    KeyDownTable[dunThrustKeys[1]] = 0xFF;
+    gPlatformState.KeyDownTable[gWorldFlightState.dunThrustKeys[0]] = 0;
+    gPlatformState.KeyDownTable[gWorldFlightState.dunThrustKeys[1]] = 0xFF;
     Frame();
     EXPECT_FLOAT_EQ(ship->sim->thrust.z, -7000.0f);
-    KeyDownTable[dunThrustKeys[1]] = 0;
+    gPlatformState.KeyDownTable[gWorldFlightState.dunThrustKeys[1]] = 0;
     // A strafe key turns the stick into sideways thrust of twice the maximum
     // at full deflection, and the commands stay.
-    KeyDownTable[0x1F] = 0xFF;
-    dunStickX = 164.0f;
-    dunStickY = -328.0f;
+    gPlatformState.KeyDownTable[0x1F] = 0xFF;
+    gWorldFlightState.dunStickX = 164.0f;
+    gWorldFlightState.dunStickY = -328.0f;
     Frame();
     EXPECT_FLOAT_EQ(ship->sim->thrust.x, -7000.0f);
     EXPECT_FLOAT_EQ(ship->sim->thrust.y, -14000.0f);
     EXPECT_FLOAT_EQ(ship->turnDemand[2], 0.0f);
-    KeyDownTable[0x1F] = 0;
+    gPlatformState.KeyDownTable[0x1F] = 0;
     dunReadPlayerFlightInput(ship);
     EXPECT_FLOAT_EQ(ship->turnDemand[2], 164.0f / 8.0f);
     EXPECT_FLOAT_EQ(ship->turnRemaining[2], 164.0f / 8.0f);
@@ -85,7 +87,7 @@ TEST_F(FlightControl, SingleShotWeaponsFireOncePerPress) {
         SceneItem *ship = PlayerShip();
         Weapon *w = ship->sim->weapons = dunAllocWeapon();
         w->flags |= flags;
-        JoystickButtons = 1u << dunFireButton;
+        gPlatformState.JoystickButtons = 1u << gWorldFlightState.dunFireButton;
         for (int i = 0; i < 3; ++i) Frame();
         EXPECT_EQ(fakes.Count("fireWeapon"), flags ? 1 : 3);
         EXPECT_EQ(ship->sim->currentWeapon, w);
@@ -98,7 +100,7 @@ TEST_F(FlightControl, FireResultsShowTheirText) {
     SceneItem *goal = Ship(0, 0, 5000);
     ship->sim->goal = goal;
     fakes.fireResult = 3;
-    KeyDownTable[0x39] = 0xFF;  // space fires too
+    gPlatformState.KeyDownTable[0x39] = 0xFF;  // space fires too
     Frame();
     ASSERT_NE(fakes.Find("fireWeapon"), nullptr);
     EXPECT_EQ(fakes.Find("fireWeapon")->other, goal);  // the goal became the weapon's target
@@ -115,9 +117,9 @@ TEST_F(FlightControl, TargetButtonTapPicksATarget) {
         fakes.calls.clear();
         dunResetWorld();
         PlayerShip();
-        JoystickButtons = 1u << dunTargetButton;
+        gPlatformState.JoystickButtons = 1u << gWorldFlightState.dunTargetButton;
         for (int i = 0; i < c.heldFrames; ++i) Frame();
-        JoystickButtons = 0;
+        gPlatformState.JoystickButtons = 0;
         Frame();
         EXPECT_EQ(fakes.Count("pickTargetFiltered"), c.picks) << c.heldFrames;
     }
@@ -127,7 +129,7 @@ TEST_F(FlightControl, StunnedShipBrakesAndTheCockpitShowsInterference) {
     SceneItem *ship = PlayerShip();
     ship->sim->flags |= SimFlag::AiPaused;
     ship->sim->bodyVelocity = {100.0f, 0.0f, -2000.0f};
-    KeyDownTable[dunThrustKeys[0]] = 0xFF;
+    gPlatformState.KeyDownTable[gWorldFlightState.dunThrustKeys[0]] = 0xFF;
     dunControlPlayer(ship);
     EXPECT_FLOAT_EQ(ship->sim->thrust.z, 200.0f);
     EXPECT_FLOAT_EQ(ship->sim->thrust.x, -10.0f);
@@ -141,7 +143,7 @@ TEST_F(FlightControl, AutopilotThinksAndKeepsTheTarget) {
     ship->sim->flags |= SimFlag::Autopilot;
     ship->sim->target = target;
     fakes.onThink = [](SceneItem *s) { s->sim->target = nullptr; };
-    KeyDownTable[dunThrustKeys[0]] = 0xFF;
+    gPlatformState.KeyDownTable[gWorldFlightState.dunThrustKeys[0]] = 0xFF;
     dunControlPlayer(ship);
     EXPECT_EQ(fakes.Count("think"), 1);
     EXPECT_EQ(ship->sim->target, target);
@@ -166,12 +168,12 @@ TEST_F(FlightControl, TouchingABodyReportsTheApproachAndJumpsWhenArmed) {
     ship->sim->speed = 20000.0f;
     ship->sim->velocity = {0.0f, 0.0f, 20000.0f};
     ship->flags |= SceneFlag::TouchingBody;
-    dunLastTouchedBody = body;
-    dunCapsuleStarCode = 7;
+    gWorldFlightState.dunLastTouchedBody = body;
+    gWorldFlightState.dunCapsuleStarCode = 7;
     dunControlPlayer(ship);
     EXPECT_FALSE(ship->flags & SceneFlag::TouchingBody);
     EXPECT_TRUE(ship->sim->flags & SimFlag::ReentryClean);
     EXPECT_EQ(fakes.Count("reentryStatus"), 1);
     EXPECT_EQ(fakes.Count("capsuleJump"), 1);
-    dunCapsuleStarCode = 0;
+    gWorldFlightState.dunCapsuleStarCode = 0;
 }

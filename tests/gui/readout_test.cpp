@@ -4,11 +4,15 @@
 #include <cstring>
 
 #include "RES/res_state.h"
+#include "ai/ai_state.h"
 #include "ai/contacts.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/widgets/widgets_state.h"
 #include "gui_fixture.h"
+#include "platform/platform_state.h"
+#include "world/damage/damage_state.h"
 #include "world/damage/engineering.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
 
@@ -46,24 +50,24 @@ protected:
         for (int i = 0; i < 4; ++i) {
             parts[i].names[0] = parts[i].names[1] = parts[i].names[2] = "PART";
             parts[i].health = health[i];
-            dunComponentTable[i] = &parts[i];
+            gWorldDamageState.dunComponentTable[i] = &parts[i];
         }
-        dunComponentTableCount = 4;
-        dunPlayerShip = dunEngineeringShip = &ship;
+        gWorldDamageState.dunComponentTableCount = 4;
+        gWorldObjectsState.dunPlayerShip = gWorldDamageState.dunEngineeringShip = &ship;
         contact.object = &other;
         contact.flags = ContactFlag::InUse;
         contact.side = 0x100;  // colour 64, filled in 53
     }
     void TearDown() override {
-        dunPlayerShip = dunEngineeringShip = nullptr;
-        dunComponentTableCount = 0;
-        for (EngComponent *&c : dunComponentTable) c = nullptr;
-        for (RepairTeam &t : dunRepairTeams) t = RepairTeam{};
-        gGuiSaveCount = 0;
-        gGuiSaveChosen = -1;
-        gGuiEngFocus = nullptr;
-        gGuiEngViewMask = 0x3F;
-        gGuiEngTeam = 1;
+        gWorldObjectsState.dunPlayerShip = gWorldDamageState.dunEngineeringShip = nullptr;
+        gWorldDamageState.dunComponentTableCount = 0;
+        for (EngComponent *&c : gWorldDamageState.dunComponentTable) c = nullptr;
+        for (RepairTeam &t : gWorldDamageState.dunRepairTeams) t = RepairTeam{};
+        gGuiWidgetsState.gGuiSaveCount = 0;
+        gGuiWidgetsState.gGuiSaveChosen = -1;
+        gGuiWidgetsState.gGuiEngFocus = nullptr;
+        gGuiWidgetsState.gGuiEngViewMask = 0x3F;
+        gGuiWidgetsState.gGuiEngTeam = 1;
         GuiTest::TearDown();
     }
     unsigned C(int index) const {
@@ -118,14 +122,14 @@ TEST_P(ReadoutTest, LevelBarsTakeTheHealthBandsOfTheShipsComponents) {
     EXPECT_EQ(At(135, 120), C(0));
     // Another ship's network is not shown.
     canvas = Canvas(640, 480, GetParam() / 8);
-    TheDisplayMode.screen = &canvas.s;
-    dunEngineeringShip = &other;
+    gPlatformState.TheDisplayMode.screen = &canvas.s;
+    gWorldDamageState.dunEngineeringShip = &other;
     guiDrawLevelBars(bars);
     EXPECT_EQ(At(105, 138), 0u);
 }
 
 TEST_P(ReadoutTest, EngineeringListButtonsAndRepairTeams) {
-    gGuiEngFocus = &parts[1];
+    gGuiWidgetsState.gGuiEngFocus = &parts[1];
     GuiWindow *list = Win(guiDrawComponentList, 100, 100, 200, 100);  // rows of 10 from 102
     guiDrawComponentList(list);
     EXPECT_EQ(At(150, 112), C(47));  // the focus framed
@@ -136,17 +140,17 @@ TEST_P(ReadoutTest, EngineeringListButtonsAndRepairTeams) {
     guiDrawSystemButton(sys);
     EXPECT_EQ(sys->state, 1);
     EXPECT_EQ(At(130, 300), C(64));
-    gGuiEngViewMask = 0x3F & ~4;
+    gGuiWidgetsState.gGuiEngViewMask = 0x3F & ~4;
     guiDrawSystemButton(sys);
     EXPECT_EQ(sys->state, 0);
-    gGuiEngTeam = 3;
+    gGuiWidgetsState.gGuiEngTeam = 3;
     GuiWindow *team = Win(guiDrawTeamButton, 0, 400, 60, 20);
     team->text = "T";
     guiDrawTeamButton(team);
     EXPECT_EQ(team->x, 2 * 98 + 50);
     EXPECT_EQ(team->rect[0], 246);
     // A repair team at work shows its component; a free one is ready.
-    dunRepairTeams[0].component = &parts[2];
+    gWorldDamageState.dunRepairTeams[0].component = &parts[2];
     GuiWindow *repair = Win(guiDrawRepairTeam, 400, 100, 200, 40);
     guiDrawRepairTeam(repair);
     int ink = 0;
@@ -157,19 +161,19 @@ TEST_P(ReadoutTest, EngineeringListButtonsAndRepairTeams) {
 
 TEST_P(ReadoutTest, CheckpointChooserRowsStayApartAndFollowTheMouse) {
     GuiWindow *chooser = Win(guiDrawSaveList, 100, 50, 300, 120);
-    gGuiSaveListOpen = 1;
+    gGuiWidgetsState.gGuiSaveListOpen = 1;
     guiDrawSaveList(chooser);  // no checkpoint: the hold ends
-    EXPECT_EQ(gGuiSaveListOpen, 0);
-    EXPECT_EQ(gGuiSaveListShown, 0);
+    EXPECT_EQ(gGuiWidgetsState.gGuiSaveListOpen, 0);
+    EXPECT_EQ(gGuiWidgetsState.gGuiSaveListShown, 0);
     // Many checkpoints in a short window: rows one pixel apart at least.
-    gGuiSaveCount = 12;
-    for (int i = 0; i < 12; ++i) std::snprintf(gGuiSaveNames[i], kGuiSaveNameBytes, "Point %d", i);
+    gGuiWidgetsState.gGuiSaveCount = 12;
+    for (int i = 0; i < 12; ++i) std::snprintf(gGuiWidgetsState.gGuiSaveNames[i], kGuiSaveNameBytes, "Point %d", i);
     const int lh = 8, boxX = 100 + 2 * lh + 15, firstBase = 50 + lh + 65;
-    gMouse.x = boxX + 20;
-    gMouse.y = firstBase + (lh + 1) * 3 - 2;  // on the fourth row
+    gPlatformState.gMouse.x = boxX + 20;
+    gPlatformState.gMouse.y = firstBase + (lh + 1) * 3 - 2;  // on the fourth row
     guiDrawSaveList(chooser);
-    EXPECT_EQ(gGuiSaveListShown, 1);
-    EXPECT_EQ(gGuiSaveChosen, 3);
+    EXPECT_EQ(gGuiWidgetsState.gGuiSaveListShown, 1);
+    EXPECT_EQ(gGuiWidgetsState.gGuiSaveChosen, 3);
     EXPECT_EQ(At(boxX + 3, firstBase + (lh + 1) * 3 - 3), C(159));  // chosen box
     EXPECT_EQ(At(boxX + 3, firstBase - 3), C(55));
     EXPECT_EQ(At(120, 50 + 50), C(166));  // the rule under the title
@@ -195,10 +199,10 @@ TEST_P(ReadoutTest, ScrollBarMountsCellsAndViewsDrawInsideTheirWindows) {
                        {"repair", guiDrawRepairTeam},
                        {"row", guiDrawContactRow}};
     shipSim.goal = &other;
-    dunCurrentContact = &contact;
+    gAiState.dunCurrentContact = &contact;
     for (const Kind &k : kinds) {
         canvas = Canvas(640, 480, GetParam() / 8, 1);
-        TheDisplayMode.screen = &canvas.s;
+        gPlatformState.TheDisplayMode.screen = &canvas.s;
         const unsigned background = canvas.At(0, 0);
         GuiWindow *w = Win(k.draw, 200, 200, 150, 40);
         w->value = 3;
@@ -215,10 +219,10 @@ TEST_P(ReadoutTest, ScrollBarMountsCellsAndViewsDrawInsideTheirWindows) {
         EXPECT_GT(inside, 0) << k.name;
         EXPECT_EQ(outside, 0) << k.name;
     }
-    dunCurrentContact = nullptr;
+    gAiState.dunCurrentContact = nullptr;
     // The mount facing aft points its triangle down: its tip is low.
     canvas = Canvas(640, 480, GetParam() / 8);
-    TheDisplayMode.screen = &canvas.s;
+    gPlatformState.TheDisplayMode.screen = &canvas.s;
     GuiWindow *mounts = Win(guiDrawWeaponMounts, 0, 0, 300, 60);
     guiDrawWeaponMounts(mounts);
     // On the top row the forward mount shows its tip, the aft one its base.

@@ -5,6 +5,7 @@
 
 #include "RES/res_state.h"
 #include "RES/slab.h"
+#include "core/core_state.h"
 #include "gui/shared_state.h"
 #include "gui/widgets/widgets_state.h"
 #include "gui_fixture.h"
@@ -26,7 +27,7 @@ protected:
     InSampleData dataFolder;
     void SetUp() override {
         GuiTest::SetUp();
-        gLanguage = GetParam().language;
+        gCoreState.options.gLanguage = GetParam().language;
         UseCanvas(GetParam().w, GetParam().h, GetParam().bits);
         resmanInit();
         InitializeScriptSystem();
@@ -36,7 +37,7 @@ protected:
         // Sounds the scripts registered live in the resource pool.
         SoundReleaseAll();
         resmanShutdown();
-        gLanguage = 0;
+        gCoreState.options.gLanguage = 0;
         GuiTest::TearDown();
     }
     static void Run(const char *path) {
@@ -53,13 +54,13 @@ TEST_P(SampleScreens, BuildEveryScreenAndDrawInsideTheSurface) {
     static const char *const kGui[3] = {"vek\\resource\\scripts\\gui\\test0_x.gui",
                                         "vek\\resource\\scripts\\gui\\test0_x_frn.gui",
                                         "vek\\resource\\scripts\\gui\\test0_x_ger.gui"};
-    Run(kInit[gLanguage]);
+    Run(kInit[gCoreState.options.gLanguage]);
     guiResetWindows();
     guiInit();
-    gGuiScriptLoading = 1;
-    Run(kGui[gLanguage]);
-    gGuiScriptLoading = 0;
-    EXPECT_EQ(gGuiScreen, guiFindScreen("FrontHome"));
+    gGuiWidgetsState.gGuiScriptLoading = 1;
+    Run(kGui[gCoreState.options.gLanguage]);
+    gGuiWidgetsState.gGuiScriptLoading = 0;
+    EXPECT_EQ(gGuiSharedState.gGuiScreen, guiFindScreen("FrontHome"));
     for (const char *name : {"FrontHome", "FrontRoster", "FrontTime", "Confirm", "NewRostSlot", "OptionScreen", "COM",
                              "NAV", "WEP", "ENG"}) {
         GuiScreen *s = guiFindScreen(name);
@@ -99,8 +100,9 @@ TEST_P(SampleScreens, BuildEveryScreenAndDrawInsideTheSurface) {
     for (int i = 0; i < gRes.RESMAN.count; ++i) {
         const ResourceHandle &h = gRes.RESMAN.handles[i];
         if (!h.name[0]) continue;
-        FILE *f = slabOpen(h.loaderClass < LoaderClassCount ? ClassSlabTable[h.loaderClass][gLanguage] : nullptr,
-                           h.name, nullptr);
+        FILE *f = slabOpen(
+            h.loaderClass < LoaderClassCount ? ClassSlabTable[h.loaderClass][gCoreState.options.gLanguage] : nullptr,
+            h.name, nullptr);
         EXPECT_NE(f, nullptr) << h.name;
         if (f) slabClose(f);
     }

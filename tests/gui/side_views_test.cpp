@@ -13,6 +13,7 @@
 #include "RES/res_state.h"
 #include "RES/resman.h"
 #include "RES/slab.h"
+#include "core/core_state.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/cockpit/cockpit_state.h"
 #include "gui/gui.h"
@@ -22,6 +23,7 @@
 #include "gui_fixture.h"
 #include "os/paths.h"
 #include "platform/keyboard.h"
+#include "platform/platform_state.h"
 #include "platform/smack.h"
 #include "platform/sound.h"
 #include "platform/video.h"
@@ -32,8 +34,10 @@
 #include "script/mission.h"
 #include "script/screens.h"
 #include "script/script.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
+#include "world/shared_state.h"
 
 namespace guitest {
 namespace {
@@ -47,7 +51,7 @@ protected:
     Sim sim{};
     void SetUp() override {
         GuiTest::SetUp();
-        gLanguage = 0;
+        gCoreState.options.gLanguage = 0;
         dunMsgInit();
         resmanInit();
         InitializeScriptSystem();
@@ -61,28 +65,28 @@ protected:
         gGuiCockpitState.lookKeysHeld = 0;
         sim.weaponCount = 2;
         ship.sim = &sim;
-        dunPlayerShip = dunControlledObject = &ship;
+        gWorldObjectsState.dunPlayerShip = gWorldObjectsState.dunControlledObject = &ship;
     }
     void TearDown() override {
         VideoStop();
-        VideoPlaying = 0;
+        gPlatformState.VideoPlaying = 0;
         dunClearDialogue();
         guiCloseComArmVideos();
-        StationId = 0;
-        dunFrozen = 0;
-        dunPlayerShip = dunControlledObject = nullptr;
+        gWorldSharedState.StationId = 0;
+        gCoreState.frame.dunFrozen = 0;
+        gWorldObjectsState.dunPlayerShip = gWorldObjectsState.dunControlledObject = nullptr;
         FreeScriptBuffers();
         SoundReleaseAll();
         resmanShutdown();
         GuiTest::TearDown();
     }
     static void LoadScreens(const std::string &text) {
-        gGuiScriptLoading = 1;
+        gGuiWidgetsState.gGuiScriptLoading = 1;
         ScriptToken *pc =
             TokeniseScriptBytes(kScreensFile, reinterpret_cast<const uint8_t *>(text.data()), text.size());
         ASSERT_NE(pc, nullptr);
         ScriptProcessor(&pc, 0);
-        gGuiScriptLoading = 0;
+        gGuiWidgetsState.gGuiScriptLoading = 0;
     }
     // The sample screens file, from the scripts' slab as the game reads it.
     static std::string ScreensText() {
@@ -99,7 +103,7 @@ protected:
     static GuiWindow *On(const char *screen, const std::string &name) {
         const GuiScreen *s = guiFindScreen(screen);
         for (GuiWindow *w = s ? s->windows : nullptr; w; w = w->next)
-            if (name == gGuiWindowOrigins[w - gGuiWindows].name) return w;
+            if (name == gGuiSharedState.gGuiWindowOrigins[w - gGuiWidgetsState.gGuiWindows].name) return w;
         return nullptr;
     }
     static bool FilmPlays(const char *name) {
@@ -184,21 +188,22 @@ TEST_F(SideViews, TheLookAroundScreensAndTheBridgeAreInTheScreensFileTheGameLoad
             GuiWindow *exit = On(r.screen, "ExitButt");
             ASSERT_NE(exit, nullptr);
             ASSERT_NE(exit->onActivate, nullptr);
-            gMissionOver = 0;
+            gWorldSharedState.gMissionOver = 0;
             exit->onActivate(exit);
-            EXPECT_TRUE(gMissionOver);
-            gMissionOver = 0;
+            EXPECT_TRUE(gWorldSharedState.gMissionOver);
+            gWorldSharedState.gMissionOver = 0;
             GuiWindow *status = On(r.screen, "Status");
             ASSERT_NE(status, nullptr);
             ASSERT_NE(status->update, nullptr);
-            dunGameClock = 250;
+            gCoreState.frame.dunGameClock = 250;
             status->update(status);
             EXPECT_STREQ(static_cast<const char *>(status->text), "OK");
-            dunGameClock = 50;
+            gCoreState.frame.dunGameClock = 50;
             status->update(status);
             EXPECT_STREQ(static_cast<const char *>(status->text), "STATUS");
             bool camera = false;
-            for (GuiWindow *w = s->windows; w; w = w->next) camera = camera || w->userPtr == &dunPlayerCamera;
+            for (GuiWindow *w = s->windows; w; w = w->next)
+                camera = camera || w->userPtr == &gWorldObjectsState.dunPlayerCamera;
             EXPECT_TRUE(camera);
         }
     }
@@ -256,17 +261,17 @@ TEST_F(SideViews, AScreensFileWithoutTheSideViewsLeavesTheCaptainAtHisStation) {
         for (int twice = 0; twice < 2; ++twice) {
             SCOPED_TRACE(r.quit);
             guiSetScreen(r.screen);
-            StationId = uint16_t(r.station);
-            dunFrozen = 0;
-            VideoPlaying = 0;
+            gWorldSharedState.StationId = uint16_t(r.station);
+            gCoreState.frame.dunFrozen = 0;
+            gPlatformState.VideoPlaying = 0;
             PlayVideo("none.smk");  // no such film: only its name is kept
             GuiWindow *quit = On(r.screen, r.quit);
             ASSERT_NE(quit, nullptr);
             ASSERT_NE(quit->onActivate, nullptr);
             quit->onActivate(quit);
-            EXPECT_STREQ(gGuiScreen->name, r.stands ? "CMDStand" : r.screen);
-            EXPECT_EQ(StationId, r.stands ? 0 : r.station);
-            EXPECT_EQ(dunFrozen != 0, r.stands);
+            EXPECT_STREQ(gGuiSharedState.gGuiScreen->name, r.stands ? "CMDStand" : r.screen);
+            EXPECT_EQ(gWorldSharedState.StationId, r.stands ? 0 : r.station);
+            EXPECT_EQ(gCoreState.frame.dunFrozen != 0, r.stands);
             EXPECT_STREQ(VideoLastName(), r.stands ? "vek\\resource\\video\\cmdstd.smk" : "none.smk")
                 << "the standing-up film plays only where the captain stands";
             VideoStop();
@@ -275,22 +280,22 @@ TEST_F(SideViews, AScreensFileWithoutTheSideViewsLeavesTheCaptainAtHisStation) {
     GuiWindow *view = On("CMDStand", "CMDStdB");
     ASSERT_NE(view, nullptr);
     for (int x : {50, 600, 50}) {
-        gMouse.x = x;
-        gMouse.y = 200;
+        gPlatformState.gMouse.x = x;
+        gPlatformState.gMouse.y = 200;
         guiLookAroundUpdate(view);
-        EXPECT_STREQ(gGuiScreen->name, "CMDStand") << x;
+        EXPECT_STREQ(gGuiSharedState.gGuiScreen->name, "CMDStand") << x;
         // No turning film (the view's own film plays on).
         const std::string film = VideoLastName();
         EXPECT_EQ(film.find("cmdlft"), std::string::npos) << x;
         EXPECT_EQ(film.find("cmdrgt"), std::string::npos) << x;
     }
     // The buttons still seat him.
-    gMouse.x = 320;
+    gPlatformState.gMouse.x = 320;
     GuiWindow *nav = On("CMDStand", "Butt2");
     ASSERT_NE(nav, nullptr);
     nav->onActivate(nav);
-    EXPECT_STREQ(gGuiScreen->name, "NAV");
-    EXPECT_EQ(StationId, 2);
+    EXPECT_STREQ(gGuiSharedState.gGuiScreen->name, "NAV");
+    EXPECT_EQ(gWorldSharedState.StationId, 2);
     VideoStop();
     std::stringstream log;
     log << std::ifstream("debug.txt", std::ios::binary).rdbuf();
@@ -311,17 +316,17 @@ TEST_F(SideViews, AScreensFileWithoutTheSideViewsLeavesTheCaptainAtHisStation) {
 // are the cockpit's (a station key seats him), not the film's to skip.
 TEST_F(SideViews, TheSideViewFilmLeavesTheKeysToTheCockpit) {
     LoadScreens(ScreensText());
-    StationId = 0;
+    gWorldSharedState.StationId = 0;
     guiSetScreen("CMDStand");
     KeyQueueReset();
     guiUpdate();
     ASSERT_NE(VideoState().fullScreen, nullptr) << "the side view's film runs";
-    KeyDownTable[0x3C] = 0xFF;
+    gPlatformState.KeyDownTable[0x3C] = 0xFF;
     KeyQueuePut(0x3C00);  // F2
     for (int i = 0; i < 3; ++i) guiUpdate();
     EXPECT_EQ(KeyQueueCount(), 1);
     EXPECT_NE(VideoState().fullScreen, nullptr);
-    KeyDownTable[0x3C] = 0;
+    gPlatformState.KeyDownTable[0x3C] = 0;
     KeyQueueReset();
 }
 
@@ -333,12 +338,12 @@ TEST_F(SideViews, TheArmWaitsForAStationWhileTheCaptainStands) {
     guiInstallScriptHooks();
     for (const char *screen : {"CMDStand", "ENGRgt", "Bridge"}) {
         guiSetScreen(screen);
-        gComArmReopen = 0;
+        gGuiCockpitState.gComArmReopen = 0;
         ScriptGui().openComArm();
-        EXPECT_FALSE(gGuiComArmOpen) << screen;
-        EXPECT_TRUE(gComArmReopen) << screen;
+        EXPECT_FALSE(gGuiWidgetsState.gGuiComArmOpen) << screen;
+        EXPECT_TRUE(gGuiCockpitState.gComArmReopen) << screen;
     }
-    gComArmReopen = 0;
+    gGuiCockpitState.gComArmReopen = 0;
 }
 
 }  // namespace

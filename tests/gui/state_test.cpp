@@ -6,13 +6,18 @@
 #include <string>
 
 #include "RES/resman.h"
+#include "gui/cockpit/cockpit_state.h"
 #include "gui/cockpit/keys.h"
+#include "gui/front/front_state.h"
 #include "gui/front/options.h"
+#include "gui/shared_state.h"
+#include "gui/widgets/widgets_state.h"
 #include "gui_fixture.h"
 #include "platform/keyboard.h"
 #include "platform/sound.h"
 #include "present/views.h"
 #include "script/script.h"
+#include "world/shared_state.h"
 
 namespace guitest {
 namespace {
@@ -30,7 +35,7 @@ protected:
         FreeScriptBuffers();
         SoundReleaseAll();
         resmanShutdown();
-        StationId = 0;
+        gWorldSharedState.StationId = 0;
         GuiTest::TearDown();
     }
     static void Run(const char *path) {
@@ -44,19 +49,19 @@ TEST_F(GuiStateRecords, AfterUseTheResetGivesTheFreshRecords) {
     Run("vek\\resource\\scripts\\init\\init.scr");
     guiResetWindows();
     guiInit();
-    gGuiScriptLoading = 1;
+    gGuiWidgetsState.gGuiScriptLoading = 1;
     Run("vek\\resource\\scripts\\gui\\test0_x.gui");
-    gGuiScriptLoading = 0;
+    gGuiWidgetsState.gGuiScriptLoading = 0;
     for (const char *name : {"FrontHome", "OptionScreen", "COM", "NAV"}) {
         guiSetScreen(name);
         guiUpdate();
     }
     // The key script's bindings, and the help key pressed at a station.
     Run("vek\\resource\\scripts\\init\\keybind.scr");
-    StationId = Station::Nav;
+    gWorldSharedState.StationId = Station::Nav;
     for (uint16_t scan = 0; scan < 256; ++scan)
-        if (KeyBindingTable[0][scan] == R_HELP) guiCockpitKeyHandler(uint16_t(scan << 8));
-    const std::string help = gMessageText;
+        if (gGuiCockpitState.KeyBindingTable[0][scan] == R_HELP) guiCockpitKeyHandler(uint16_t(scan << 8));
+    const std::string help = gGuiSharedState.gMessageText;
     guiTextFeedInit();
     guiPostFeedText("A line for the feed", 1);
     guiDisplayMessage("A message", 200);

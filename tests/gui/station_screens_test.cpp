@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "RES/slab.h"
+#include "ai/ai_state.h"
 #include "ai/contacts.h"
+#include "core/core_state.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/cockpit/cockpit_state.h"
 #include "gui/gui.h"
@@ -27,6 +29,7 @@
 #include "script/script.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
+#include "world/shared_state.h"
 
 namespace guitest {
 namespace {
@@ -38,14 +41,14 @@ protected:
     InSampleData dataFolder;
     void SetUp() override {
         GuiTest::SetUp();
-        gLanguage = 0;
+        gCoreState.options.gLanguage = 0;
         StartScripts();
     }
     void TearDown() override {
         dunClearDialogue();
         guiCloseComArmVideos();
-        StationId = 0;
-        dunCurrentContact = nullptr;
+        gWorldSharedState.StationId = 0;
+        gAiState.dunCurrentContact = nullptr;
         StopScripts();
         GuiTest::TearDown();
     }
@@ -68,12 +71,12 @@ protected:
     }
     // The screens as a GUI script gives them, from its text.
     static void LoadScreens(const std::string &text) {
-        gGuiScriptLoading = 1;
+        gGuiWidgetsState.gGuiScriptLoading = 1;
         ScriptToken *pc =
             TokeniseScriptBytes(kScreensFile, reinterpret_cast<const uint8_t *>(text.data()), text.size());
         ASSERT_NE(pc, nullptr);
         ScriptProcessor(&pc, 0);
-        gGuiScriptLoading = 0;
+        gGuiWidgetsState.gGuiScriptLoading = 0;
     }
     // The sample screens file, from the scripts' slab as the game reads it.
     static std::string ScreensText() {
@@ -100,9 +103,9 @@ protected:
 TEST_F(StationScreens, EveryWindowOfTheStationsIsOnItsScreenWithItsRoutines) {
     ScriptToken *pc = TokeniseScript("vek\\resource\\scripts\\gui\\test0_x.gui");
     ASSERT_NE(pc, nullptr);
-    gGuiScriptLoading = 1;
+    gGuiWidgetsState.gGuiScriptLoading = 1;
     ScriptProcessor(&pc, 0);
-    gGuiScriptLoading = 0;
+    gGuiWidgetsState.gGuiScriptLoading = 0;
     struct Row {
         const char *screen;
         std::vector<const char *> names;
@@ -224,7 +227,7 @@ TEST_F(StationScreens, EveryWindowOfTheStationsIsOnItsScreenWithItsRoutines) {
     EXPECT_EQ(guiFindWindow("NAVSysStat2")->max, 33.0f);
     EXPECT_TRUE(guiFindWindow("NOrb")->flags & GuiFlag::HideUnderArm);
     // The arm's windows show with the open arm.
-    EXPECT_EQ(guiFindWindow("WpComButC")->visible, &gComArmShown);
+    EXPECT_EQ(guiFindWindow("WpComButC")->visible, &gGuiCockpitState.gComArmShown);
 }
 
 // A modder's screens file may lack any window or picture: each station is
@@ -282,23 +285,23 @@ TEST_F(StationScreens, TheRowsShowTheListsWindowAndAClickChoosesARow) {
     LoadScreens(ScreensText());
     SceneItem near{}, far{};
     dunInitContacts();
-    dunContacts[0] = Contact{};
-    dunContacts[0].object = &near;
-    dunContacts[0].flags = ContactFlag::InUse | ContactFlag::Listed;
-    dunContacts[1] = Contact{};
-    dunContacts[1].object = &far;
-    dunContacts[1].flags = ContactFlag::InUse | ContactFlag::Listed;
-    dunContactDisplay[0] = &dunContacts[0];
-    dunContactDisplay[1] = &dunContacts[1];
-    dunContactsInMode = 2;
-    dunContactWindowTop = 0;
-    EXPECT_EQ(guiContactOfRow(0), &dunContacts[0]);
-    EXPECT_EQ(guiContactOfRow(1), &dunContacts[1]);
+    gAiState.dunContacts[0] = Contact{};
+    gAiState.dunContacts[0].object = &near;
+    gAiState.dunContacts[0].flags = ContactFlag::InUse | ContactFlag::Listed;
+    gAiState.dunContacts[1] = Contact{};
+    gAiState.dunContacts[1].object = &far;
+    gAiState.dunContacts[1].flags = ContactFlag::InUse | ContactFlag::Listed;
+    gAiState.dunContactDisplay[0] = &gAiState.dunContacts[0];
+    gAiState.dunContactDisplay[1] = &gAiState.dunContacts[1];
+    gAiState.dunContactsInMode = 2;
+    gAiState.dunContactWindowTop = 0;
+    EXPECT_EQ(guiContactOfRow(0), &gAiState.dunContacts[0]);
+    EXPECT_EQ(guiContactOfRow(1), &gAiState.dunContacts[1]);
     EXPECT_EQ(guiContactOfRow(2), nullptr);
     EXPECT_EQ(guiContactOfRow(-1), nullptr);
-    dunContactWindowTop = 1;
-    EXPECT_EQ(guiContactOfRow(0), &dunContacts[1]);
-    dunContactWindowTop = 0;
+    gAiState.dunContactWindowTop = 1;
+    EXPECT_EQ(guiContactOfRow(0), &gAiState.dunContacts[1]);
+    gAiState.dunContactWindowTop = 0;
     // A click on a row; at the weapons station the row's contact is also the
     // weapon target.
     const struct {
@@ -307,20 +310,21 @@ TEST_F(StationScreens, TheRowsShowTheListsWindowAndAClickChoosesARow) {
         const char *row;
         Contact *chosen;
         SceneItem *weaponTarget;
-    } clicks[] = {{"NAV", 2, "CdN1", &dunContacts[1], nullptr}, {"WEP", 3, "CdW0", &dunContacts[0], &near}};
+    } clicks[] = {{"NAV", 2, "CdN1", &gAiState.dunContacts[1], nullptr},
+                  {"WEP", 3, "CdW0", &gAiState.dunContacts[0], &near}};
     for (const auto &c : clicks) {
         guiSetScreen(c.screen);
-        StationId = c.station;
+        gWorldSharedState.StationId = c.station;
         GuiWindow *row = guiFindWindow(c.row);
         ASSERT_NE(row, nullptr) << c.row;
         row->onActivate(row);
-        EXPECT_EQ(dunCurrentContact, c.chosen) << c.row;
-        EXPECT_EQ(dunWeaponTarget, c.weaponTarget) << c.row;
+        EXPECT_EQ(gAiState.dunCurrentContact, c.chosen) << c.row;
+        EXPECT_EQ(gAiState.dunWeaponTarget, c.weaponTarget) << c.row;
     }
-    dunWeaponTarget = nullptr;
+    gAiState.dunWeaponTarget = nullptr;
     dunInitContacts();
-    for (Contact *&c : dunContactDisplay) c = nullptr;
-    dunContactsInMode = 0;
+    for (Contact *&c : gAiState.dunContactDisplay) c = nullptr;
+    gAiState.dunContactsInMode = 0;
 }
 
 // The screen's build names, once each with its line in the screens file, a

@@ -5,7 +5,9 @@
 
 #include <cstring>
 
+#include "ai/ai_state.h"
 #include "ai/weapons.h"
+#include "core/core_state.h"
 #include "core/options.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/cockpit/cockpit_state.h"
@@ -16,11 +18,15 @@
 #include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
 #include "present/lwo/lwo.h"
+#include "present/present_state.h"
 #include "present/views.h"
 #include "present/wireframe.h"
+#include "world/damage/damage_state.h"
 #include "world/damage/engineering.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
+#include "world/shared_state.h"
 
 namespace {
 
@@ -33,15 +39,15 @@ protected:
     Weapon weapons[6]{};
     void SetUp() override {
         ship.sim = &sim;
-        dunControlledObject = dunPlayerShip = &ship;
-        StationId = 3;
-        optArcade = 0;
+        gWorldObjectsState.dunControlledObject = gWorldObjectsState.dunPlayerShip = &ship;
+        gWorldSharedState.StationId = 3;
+        gCoreState.options.optArcade = 0;
         guiWepReset();
     }
     void TearDown() override {
-        dunControlledObject = dunPlayerShip = nullptr;
-        StationId = 0;
-        optArcade = 0;
+        gWorldObjectsState.dunControlledObject = gWorldObjectsState.dunPlayerShip = nullptr;
+        gWorldSharedState.StationId = 0;
+        gCoreState.options.optArcade = 0;
         guiWepReset();
     }
     // Weapons linked in order, each (flags, kind).
@@ -65,37 +71,37 @@ constexpr uint32_t kBeam = WeaponFlag::Beam, kMissile = WeaponFlag::Missile;
 
 TEST_F(WepStation, ASecondBeamPressSwitchesRapidFireAndAThirdMovesToAnotherKind) {
     Arm({{kBeam, 1}, {kBeam, 1}, {kMissile, 5}, {kBeam, 2}});
-    gWepGroup = 1;
+    gGuiCockpitState.gWepGroup = 1;
     guiWepSelectPbc(0);  // from the missiles: the first beam weapon
     EXPECT_EQ(sim.currentWeapon, &weapons[0]);
-    EXPECT_FALSE(gWepRapid);
+    EXPECT_FALSE(gAiState.dunRapidBeamMode);
     guiWepSelectPbc(0);  // again: rapid fire, same weapon
     EXPECT_EQ(sim.currentWeapon, &weapons[0]);
-    EXPECT_TRUE(gWepRapid);
-    EXPECT_TRUE(dunRapidBeamMode) << "the player's beams fire rapid";
-    EXPECT_STREQ(gWepLastMessage, "GUN - RAPID");
+    EXPECT_TRUE(gAiState.dunRapidBeamMode);
+    EXPECT_TRUE(gAiState.dunRapidBeamMode) << "the player's beams fire rapid";
+    EXPECT_STREQ(gGuiCockpitState.gWepLastMessage, "GUN - RAPID");
     guiWepSelectPbc(0);  // a third time: rapid off, the next beam of another kind
-    EXPECT_FALSE(gWepRapid);
-    EXPECT_FALSE(dunRapidBeamMode);
+    EXPECT_FALSE(gAiState.dunRapidBeamMode);
+    EXPECT_FALSE(gAiState.dunRapidBeamMode);
     EXPECT_EQ(sim.currentWeapon, &weapons[3]);
     // The missiles: the group changes, the slots take the missile.
     guiWepSelectMissile(0);
-    EXPECT_EQ(gWepGroup, 1);
+    EXPECT_EQ(gGuiCockpitState.gWepGroup, 1);
     EXPECT_EQ(sim.currentWeapon, &weapons[2]);
-    EXPECT_EQ(gWepSlots[0], &weapons[2]);
-    EXPECT_EQ(gWepSlots[1], nullptr);
+    EXPECT_EQ(gGuiCockpitState.gWepSlots[0], &weapons[2]);
+    EXPECT_EQ(gGuiCockpitState.gWepSlots[1], nullptr);
 }
 
 TEST_F(WepStation, CyclingSkipsUnloadedAndUnselectableWeaponsThatSlotsStillHold) {
     Arm({{kBeam, 1}, {kBeam | WeaponFlag::Empty, 2}, {kBeam | WeaponFlag::NotSelectable, 3}, {kBeam, 4}, {kBeam, 5}});
-    gWepGroup = 1;
+    gGuiCockpitState.gWepGroup = 1;
     guiWepSelectPbc(0);
     EXPECT_EQ(sim.currentWeapon, &weapons[0]);
-    gWepRapid = 0xFF;  // so that the next press cycles
+    gAiState.dunRapidBeamMode = 0xFF;  // so that the next press cycles
     guiWepSelectPbc(0);
     EXPECT_EQ(sim.currentWeapon, &weapons[3]);
     // The four slots: the first four beam weapons, unloaded ones included.
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(gWepSlots[i], &weapons[i]) << i;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(gGuiCockpitState.gWepSlots[i], &weapons[i]) << i;
     // A slot button makes its weapon current, unloaded or not.
     GuiWindow slot{};
     slot.value = 1;
@@ -108,9 +114,9 @@ TEST_F(WepStation, ALoneBeamWeaponStaysAndRepeatsItsMessage) {
     sim.currentWeapon = &weapons[0];
     weapons[0].name = "LONE";
     guiWepSelectPbc(0);  // no rapid for this weapon: it cycles, and finds itself only
-    EXPECT_FALSE(gWepRapid);
+    EXPECT_FALSE(gAiState.dunRapidBeamMode);
     EXPECT_EQ(sim.currentWeapon, &weapons[0]);
-    EXPECT_STREQ(gWepLastMessage, "LONE");
+    EXPECT_STREQ(gGuiCockpitState.gWepLastMessage, "LONE");
 }
 
 TEST_F(WepStation, AutomaticTrackingSwapsTheArcsBothWays) {
@@ -119,7 +125,7 @@ TEST_F(WepStation, AutomaticTrackingSwapsTheArcsBothWays) {
     weapons[1].mountCode = 0x800 | 0x10;
     GuiWindow button{};
     guiWepToggleAuto(&button);
-    EXPECT_FALSE(gWepAuto);
+    EXPECT_FALSE(gGuiCockpitState.gWepAuto);
     EXPECT_TRUE(weapons[0].flags & WeaponFlag::AutoTracking);
     EXPECT_EQ(weapons[0].mountCode, 0x800 | 0x10 | 0x1);
     EXPECT_FALSE(weapons[1].flags & WeaponFlag::AutoTracking);
@@ -127,25 +133,25 @@ TEST_F(WepStation, AutomaticTrackingSwapsTheArcsBothWays) {
     guiWepToggleAuto(&button);
     EXPECT_EQ(weapons[0].mountCode, 0x400 | 0x40 | 0x1);
     // Forward tracking toggles only while automatic tracking is on.
-    gWepAuto = 0;
+    gGuiCockpitState.gWepAuto = 0;
     guiWepToggleForwardTrack();
-    EXPECT_TRUE(gWepForwardTrack);
-    gWepAuto = 0xFF;
+    EXPECT_TRUE(gGuiCockpitState.gWepForwardTrack);
+    gGuiCockpitState.gWepAuto = 0xFF;
     guiWepToggleForwardTrack();
-    EXPECT_FALSE(gWepForwardTrack);
+    EXPECT_FALSE(gGuiCockpitState.gWepForwardTrack);
     EXPECT_STREQ(guiWepTrackWord(), "LOCKED");
 }
 
 TEST_F(WepStation, RippleFireAndTheFireModeLabels) {
     guiWepToggleRapid();
-    EXPECT_TRUE(gWepRipple);
-    EXPECT_TRUE(dunAutoCycleTargets) << "each shot from the station moves to the next hostile";
-    optArcade = 1;
+    EXPECT_TRUE(gAiState.dunAutoCycleTargets);
+    EXPECT_TRUE(gAiState.dunAutoCycleTargets) << "each shot from the station moves to the next hostile";
+    gCoreState.options.optArcade = 1;
     guiWepToggleRapid();
-    EXPECT_FALSE(gWepRipple);
-    EXPECT_FALSE(dunAutoCycleTargets);
+    EXPECT_FALSE(gAiState.dunAutoCycleTargets);
+    EXPECT_FALSE(gAiState.dunAutoCycleTargets);
     guiWepToggleRapid();
-    EXPECT_FALSE(gWepRipple) << "never under arcade rules";
+    EXPECT_FALSE(gAiState.dunAutoCycleTargets) << "never under arcade rules";
     const struct {
         uint16_t group;
         uint8_t rapid, ripple;
@@ -156,13 +162,13 @@ TEST_F(WepStation, RippleFireAndTheFireModeLabels) {
         {1, 0xFF, 0, 0, "NORMAL"}, {1, 0, 0xFF, 1, "SERIE"},    {0, 0xFF, 0, 2, "SCHNELL"},
     };
     for (const auto &r : rows) {
-        gWepGroup = r.group;
-        gWepRapid = r.rapid;
-        gWepRipple = r.ripple;
-        gLanguage = r.language;
+        gGuiCockpitState.gWepGroup = r.group;
+        gAiState.dunRapidBeamMode = r.rapid;
+        gAiState.dunAutoCycleTargets = r.ripple;
+        gCoreState.options.gLanguage = r.language;
         EXPECT_STREQ(guiWepFireModeWord(), r.word) << r.group << " " << int(r.rapid) << " " << int(r.ripple);
     }
-    gLanguage = 0;
+    gCoreState.options.gLanguage = 0;
 }
 
 TEST_F(WepStation, RacksAndRoundsNeverFallBelowZero) {
@@ -195,25 +201,25 @@ protected:
             parts[i].kind = uint16_t(i % 2 + 1);
             parts[i].names[0] = kNames[i];
             parts[i].health = 1;
-            dunComponentTable[i] = &parts[i];
+            gWorldDamageState.dunComponentTable[i] = &parts[i];
         }
-        dunComponentTableCount = 7;
-        gGuiEngFocus = nullptr;
-        gGuiEngViewMask = 0x3F;
-        gGuiEngTeam = 1;
-        std::memset(gGuiEngListTeam, 0, sizeof gGuiEngListTeam);
-        for (int i = 0; i < kRepairTeamCount; ++i) dunRepairTeams[i] = {uint16_t(i), 1, nullptr};
+        gWorldDamageState.dunComponentTableCount = 7;
+        gGuiWidgetsState.gGuiEngFocus = nullptr;
+        gGuiWidgetsState.gGuiEngViewMask = 0x3F;
+        gGuiWidgetsState.gGuiEngTeam = 1;
+        std::memset(gGuiCockpitState.gGuiEngListTeam, 0, sizeof gGuiCockpitState.gGuiEngListTeam);
+        for (int i = 0; i < kRepairTeamCount; ++i) gWorldDamageState.dunRepairTeams[i] = {uint16_t(i), 1, nullptr};
     }
     void TearDown() override {
-        std::memset(dunComponentTable, 0, sizeof dunComponentTable);
-        dunComponentTableCount = 0;
-        gGuiEngFocus = nullptr;
-        gGuiEngTeam = 1;
-        std::memset(gGuiEngListTeam, 0, sizeof gGuiEngListTeam);
-        for (int i = 0; i < kRepairTeamCount; ++i) dunRepairTeams[i] = {uint16_t(i), 1, nullptr};
-        gWireframeView = WireframeView{1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0xFFFF, nullptr, 0, nullptr};
+        std::memset(gWorldDamageState.dunComponentTable, 0, sizeof gWorldDamageState.dunComponentTable);
+        gWorldDamageState.dunComponentTableCount = 0;
+        gGuiWidgetsState.gGuiEngFocus = nullptr;
+        gGuiWidgetsState.gGuiEngTeam = 1;
+        std::memset(gGuiCockpitState.gGuiEngListTeam, 0, sizeof gGuiCockpitState.gGuiEngListTeam);
+        for (int i = 0; i < kRepairTeamCount; ++i) gWorldDamageState.dunRepairTeams[i] = {uint16_t(i), 1, nullptr};
+        gPresentState.gWireframeView = WireframeView{1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0xFFFF, nullptr, 0, nullptr};
     }
-    int Focus() const { return int(gGuiEngFocus - parts); }
+    int Focus() const { return int(gGuiWidgetsState.gGuiEngFocus - parts); }
 };
 
 TEST_F(EngStation, WalksWrapAndClampToTheGroup) {
@@ -234,44 +240,44 @@ TEST_F(EngStation, WalksWrapAndClampToTheGroup) {
         {0, 2, 5},  // left from the first group wraps to the last
     };
     for (const auto &r : rows) {
-        gGuiEngFocus = &parts[r.from];
+        gGuiWidgetsState.gGuiEngFocus = &parts[r.from];
         guiEngMoveSelection(r.direction);
         EXPECT_EQ(Focus(), r.to) << r.from << " " << r.direction;
     }
 }
 
 TEST_F(EngStation, TeamsPointBothWaysAndPromotionRenumbersThroughMinusOne) {
-    gGuiEngFocus = &parts[2];
+    gGuiWidgetsState.gGuiEngFocus = &parts[2];
     guiEngAssignTeamKey(0);
-    gGuiEngFocus = &parts[4];
+    gGuiWidgetsState.gGuiEngFocus = &parts[4];
     guiEngAssignTeamKey(1);
-    EXPECT_EQ(dunRepairTeams[0].component, &parts[2]);
-    EXPECT_EQ(parts[2].repairTeam, &dunRepairTeams[0]);
+    EXPECT_EQ(gWorldDamageState.dunRepairTeams[0].component, &parts[2]);
+    EXPECT_EQ(parts[2].repairTeam, &gWorldDamageState.dunRepairTeams[0]);
     // Team 1 moves to the component team 2 serves: both point at it, it
     // points back at the last one.
     guiEngAssignTeamKey(0);
     EXPECT_EQ(parts[2].repairTeam, nullptr);
-    EXPECT_EQ(dunRepairTeams[0].component, &parts[4]);
-    EXPECT_EQ(dunRepairTeams[1].component, &parts[4]);
-    EXPECT_EQ(parts[4].repairTeam, &dunRepairTeams[0]);
+    EXPECT_EQ(gWorldDamageState.dunRepairTeams[0].component, &parts[4]);
+    EXPECT_EQ(gWorldDamageState.dunRepairTeams[1].component, &parts[4]);
+    EXPECT_EQ(parts[4].repairTeam, &gWorldDamageState.dunRepairTeams[0]);
     // Promotion: index 1 changes nothing; index 2 trades numbers with 1.
-    std::memset(gGuiEngListTeam, 0, sizeof gGuiEngListTeam);
-    gGuiEngListTeam[1] = 1;
-    gGuiEngListTeam[3] = 2;
-    gGuiEngListTeam[5] = 2;
+    std::memset(gGuiCockpitState.gGuiEngListTeam, 0, sizeof gGuiCockpitState.gGuiEngListTeam);
+    gGuiCockpitState.gGuiEngListTeam[1] = 1;
+    gGuiCockpitState.gGuiEngListTeam[3] = 2;
+    gGuiCockpitState.gGuiEngListTeam[5] = 2;
     guiEngPromoteTeam(nullptr);
-    EXPECT_EQ(gGuiEngListTeam[1], 1);
-    gGuiEngTeam = 2;
-    RepairTeam *first = gGuiEngTeamOrder[0], *second = gGuiEngTeamOrder[1];
+    EXPECT_EQ(gGuiCockpitState.gGuiEngListTeam[1], 1);
+    gGuiWidgetsState.gGuiEngTeam = 2;
+    RepairTeam *first = gGuiCockpitState.gGuiEngTeamOrder[0], *second = gGuiCockpitState.gGuiEngTeamOrder[1];
     guiEngPromoteTeam(nullptr);
-    EXPECT_EQ(gGuiEngTeam, 1);
-    EXPECT_EQ(gGuiEngListTeam[1], 2);
-    EXPECT_EQ(gGuiEngListTeam[3], 1);
-    EXPECT_EQ(gGuiEngListTeam[5], 1);
-    EXPECT_EQ(gGuiEngTeamOrder[0], second);
-    EXPECT_EQ(gGuiEngTeamOrder[1], first);
-    std::swap(gGuiEngTeamOrder[0], gGuiEngTeamOrder[1]);
-    std::swap(gGuiEngTeamWord[0], gGuiEngTeamWord[1]);
+    EXPECT_EQ(gGuiWidgetsState.gGuiEngTeam, 1);
+    EXPECT_EQ(gGuiCockpitState.gGuiEngListTeam[1], 2);
+    EXPECT_EQ(gGuiCockpitState.gGuiEngListTeam[3], 1);
+    EXPECT_EQ(gGuiCockpitState.gGuiEngListTeam[5], 1);
+    EXPECT_EQ(gGuiCockpitState.gGuiEngTeamOrder[0], second);
+    EXPECT_EQ(gGuiCockpitState.gGuiEngTeamOrder[1], first);
+    std::swap(gGuiCockpitState.gGuiEngTeamOrder[0], gGuiCockpitState.gGuiEngTeamOrder[1]);
+    std::swap(gGuiCockpitState.gGuiEngTeamWord[0], gGuiCockpitState.gGuiEngTeamWord[1]);
 }
 
 TEST_F(EngStation, ListRowsAre11PixelsApartBelowA12PixelTop) {
@@ -300,31 +306,31 @@ TEST_F(EngStation, APickTakesTheSmallestRectangleAndAMissClearsIt) {
     parts[0].screenWidget = &bigNode;
     parts[1].screenWidget = &smallNode;
     EXPECT_EQ(guiEngPickAt(11, 1), &parts[1]);
-    EXPECT_TRUE(gGuiEngPicked);
-    EXPECT_FLOAT_EQ(gWireframeView.pendingX, 10 + 1);
+    EXPECT_TRUE(gGuiCockpitState.gGuiEngPicked);
+    EXPECT_FLOAT_EQ(gPresentState.gWireframeView.pendingX, 10 + 1);
     EXPECT_EQ(guiEngPickAt(-15, 0), &parts[0]);
     // The filter leaves the small one (kind 2, slot 1) out.
-    gGuiEngViewMask = 0x3F & ~2;
+    gGuiWidgetsState.gGuiEngViewMask = 0x3F & ~2;
     EXPECT_EQ(guiEngPickAt(11, 1), &parts[0]);
-    gWireframeView.zoomTarget = 5;
+    gPresentState.gWireframeView.zoomTarget = 5;
     EXPECT_EQ(guiEngPickAt(100, 100), nullptr);
-    EXPECT_FALSE(gGuiEngPicked);
-    EXPECT_FLOAT_EQ(gWireframeView.zoomTarget, kGuiEngWireDistance);
+    EXPECT_FALSE(gGuiCockpitState.gGuiEngPicked);
+    EXPECT_FLOAT_EQ(gPresentState.gWireframeView.zoomTarget, kGuiEngWireDistance);
 }
 
 TEST_F(EngStation, GaugesKeepTheirValueWithoutTheirComponent) {
     // Without a ship or a network, nothing to show, and the focus stays empty.
-    std::memset(dunComponentTable, 0, sizeof dunComponentTable);
-    dunComponentTableCount = 0;
+    std::memset(gWorldDamageState.dunComponentTable, 0, sizeof gWorldDamageState.dunComponentTable);
+    gWorldDamageState.dunComponentTableCount = 0;
     float value = -1, max = -1;
     for (int g = 1; g <= 4; ++g) EXPECT_FALSE(guiEngGaugeValue(g, &value, &max)) << g;
     EXPECT_EQ(value, -1);
     guiEngDefaultFocus();
     guiEngNextSystem();
     guiEngMoveSelection(3);
-    EXPECT_EQ(gGuiEngFocus, nullptr);
+    EXPECT_EQ(gGuiWidgetsState.gGuiEngFocus, nullptr);
     guiEngAssignTeamKey(0);
-    EXPECT_EQ(dunRepairTeams[0].component, nullptr);
+    EXPECT_EQ(gWorldDamageState.dunRepairTeams[0].component, nullptr);
 }
 
 }  // namespace

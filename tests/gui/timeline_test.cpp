@@ -7,14 +7,17 @@
 #include <vector>
 
 #include "RES/resman.h"
+#include "core/core_state.h"
 #include "gui/front/front.h"
 #include "gui/front/front_state.h"
 #include "gui/front/timeline.h"
 #include "gui_fixture.h"
+#include "platform/platform_state.h"
 #include "script/career.h"
 #include "script/career_state.h"
 #include "script/mission.h"
 #include "script/script.h"
+#include "script/script_state.h"
 #include "script/symbols.h"
 
 namespace guitest {
@@ -35,8 +38,8 @@ protected:
             std::snprintf(r.name, sizeof r.name, "Mission %d", row);
             r.resultMax = 40;
         }
-        gCareerMission = 0;
-        gTimelineBlink = 0;
+        gScriptMissionState.careerMission = 0;
+        gGuiFrontState.gTimelineBlink = 0;
     }
     void TearDown() override {
         ResetLists();
@@ -46,8 +49,8 @@ protected:
     // earlier test leaves its window's size and the scroll offsets.
     static void ResetLists() {
         dunFreeTimelines();
-        gTimelineOpen = TimelineList{1, nullptr, nullptr, 0, 0, 0, 0, 0, 0, 0, 0};
-        gTimelinePlayed = TimelineList{0, nullptr, nullptr, 0, 0, 0, 0, 0, 0, 0, 0};
+        gGuiFrontState.gTimelineOpen = TimelineList{1, nullptr, nullptr, 0, 0, 0, 0, 0, 0, 0, 0};
+        gGuiFrontState.gTimelinePlayed = TimelineList{0, nullptr, nullptr, 0, 0, 0, 0, 0, 0, 0, 0};
     }
     static std::vector<int> Rows(const TimelineList &list) {
         std::vector<int> rows;
@@ -78,9 +81,9 @@ TEST_F(Timeline, SelectedNodeBlinksTwentyOfEveryHundredCentiseconds) {
         EXPECT_EQ(TimelineBoxColour(false), 57);
     }
     EXPECT_NEAR(double(dim) / frames, 0.2, 0.02);
-    gTimelineBlink = 100;
+    gGuiFrontState.gTimelineBlink = 100;
     AdvanceTimelineBlink(5);
-    EXPECT_EQ(gTimelineBlink, 0);
+    EXPECT_EQ(gGuiFrontState.gTimelineBlink, 0);
 }
 
 TEST_F(Timeline, NodesByKindAndTheirValues) {
@@ -90,10 +93,11 @@ TEST_F(Timeline, NodesByKindAndTheirValues) {
     gScriptCareer.captainSlot.resultShare[8] = 12;
     SetCaptainMissionTime(2, 70000);
     for (int row : {1, 2, 3, 8}) frontAddTimelineNode(&gScriptCareer.missionTable[row]);
-    EXPECT_EQ(Rows(gTimelineOpen), (std::vector<int>{1, 3}));
-    EXPECT_EQ(Rows(gTimelinePlayed), (std::vector<int>{2, 8}));
-    const TimelineNode *played = Node(gTimelinePlayed, 2), *bonus = Node(gTimelinePlayed, 8);
-    const TimelineNode *open = Node(gTimelineOpen, 1);
+    EXPECT_EQ(Rows(gGuiFrontState.gTimelineOpen), (std::vector<int>{1, 3}));
+    EXPECT_EQ(Rows(gGuiFrontState.gTimelinePlayed), (std::vector<int>{2, 8}));
+    const TimelineNode *played = Node(gGuiFrontState.gTimelinePlayed, 2),
+                       *bonus = Node(gGuiFrontState.gTimelinePlayed, 8);
+    const TimelineNode *open = Node(gGuiFrontState.gTimelineOpen, 1);
     EXPECT_EQ(open->kind, 0);
     EXPECT_EQ(played->kind, 1);
     EXPECT_EQ(bonus->kind, 2);
@@ -107,9 +111,10 @@ TEST_F(Timeline, NodesByKindAndTheirValues) {
 
 TEST_F(Timeline, LayoutDownAndAcross) {
     for (int row : {1, 2, 3}) frontAddTimelineNode(&gScriptCareer.missionTable[row]);
-    gCareerMission = 2;
-    frontLayoutTimeline(&gTimelineOpen);
-    const TimelineNode *a = Node(gTimelineOpen, 1), *b = Node(gTimelineOpen, 2), *c = Node(gTimelineOpen, 3);
+    gScriptMissionState.careerMission = 2;
+    frontLayoutTimeline(&gGuiFrontState.gTimelineOpen);
+    const TimelineNode *a = Node(gGuiFrontState.gTimelineOpen, 1), *b = Node(gGuiFrontState.gTimelineOpen, 2),
+                       *c = Node(gGuiFrontState.gTimelineOpen, 3);
     const int h = a->height;
     EXPECT_EQ(a->rect[0], 10);
     EXPECT_EQ(a->rect[1], 10);
@@ -117,32 +122,32 @@ TEST_F(Timeline, LayoutDownAndAcross) {
     EXPECT_EQ(a->rect[3], 10 + h);
     EXPECT_EQ(b->rect[1], 10 + h + 10);
     EXPECT_EQ(c->rect[1], 10 + 2 * (h + 10));
-    EXPECT_EQ(gTimelineOpen.extentW, 10 + kTimelineNodeWidth + 10);
-    EXPECT_EQ(gTimelineOpen.extentH, c->rect[3] + 10);
-    EXPECT_EQ(gTimelineOpen.selected, b);
+    EXPECT_EQ(gGuiFrontState.gTimelineOpen.extentW, 10 + kTimelineNodeWidth + 10);
+    EXPECT_EQ(gGuiFrontState.gTimelineOpen.extentH, c->rect[3] + 10);
+    EXPECT_EQ(gGuiFrontState.gTimelineOpen.selected, b);
     // Across, and with no node of the current mission: nothing selected and
     // the offset at the last node.
-    gTimelineOpen.vertical = 0;
-    gCareerMission = 7;
-    frontLayoutTimeline(&gTimelineOpen);
+    gGuiFrontState.gTimelineOpen.vertical = 0;
+    gScriptMissionState.careerMission = 7;
+    frontLayoutTimeline(&gGuiFrontState.gTimelineOpen);
     EXPECT_EQ(c->rect[0], 10 + 2 * (kTimelineNodeWidth + 10));
     EXPECT_EQ(c->rect[1], 10);
-    EXPECT_EQ(gTimelineOpen.selected, nullptr);
-    EXPECT_EQ(gTimelineOpen.scrollX, c->rect[0] - 10);
-    gTimelineOpen.vertical = 1;
+    EXPECT_EQ(gGuiFrontState.gTimelineOpen.selected, nullptr);
+    EXPECT_EQ(gGuiFrontState.gTimelineOpen.scrollX, c->rect[0] - 10);
+    gGuiFrontState.gTimelineOpen.vertical = 1;
 }
 
 TEST_F(Timeline, MouseScrollsNearTheEdgesOnly) {
     for (int row = 1; row <= 6; ++row) frontAddTimelineNode(&gScriptCareer.missionTable[row]);
-    gTimelinePlayed.first = gTimelineOpen.first;  // the archive lies across
-    gTimelineOpen.first = nullptr;
-    frontLayoutTimeline(&gTimelinePlayed);
+    gGuiFrontState.gTimelinePlayed.first = gGuiFrontState.gTimelineOpen.first;  // the archive lies across
+    gGuiFrontState.gTimelineOpen.first = nullptr;
+    frontLayoutTimeline(&gGuiFrontState.gTimelinePlayed);
     MakeRoot();
     GuiWindow *w = Make(0, 100, 300, 80);
     guiWindowRect(w, nullptr, nullptr);
-    const int range = gTimelinePlayed.extentW - (w->rect[2] - w->rect[0] + 1);
+    const int range = gGuiFrontState.gTimelinePlayed.extentW - (w->rect[2] - w->rect[0] + 1);
     ASSERT_GT(range, 10);
-    dunFrameStep = 10;  // counts as 4
+    gCoreState.frame.dunFrameStep = 10;  // counts as 4
     const int view = w->rect[2] - w->rect[0] + 1;
     const struct {
         int start;
@@ -156,52 +161,52 @@ TEST_F(Timeline, MouseScrollsNearTheEdgesOnly) {
         {range - 1, view - 3, range},  // never past the end
     };
     for (const auto &c : cases) {
-        gTimelinePlayed.scrollX = int16_t(c.start);
-        gMouse.x = w->rect[0] + c.at;
-        gMouse.y = 140;
-        frontScrollTimeline(w, &gTimelinePlayed);
-        EXPECT_EQ(gTimelinePlayed.scrollX, c.expect) << c.at;
+        gGuiFrontState.gTimelinePlayed.scrollX = int16_t(c.start);
+        gPlatformState.gMouse.x = w->rect[0] + c.at;
+        gPlatformState.gMouse.y = 140;
+        frontScrollTimeline(w, &gGuiFrontState.gTimelinePlayed);
+        EXPECT_EQ(gGuiFrontState.gTimelinePlayed.scrollX, c.expect) << c.at;
     }
     EXPECT_LT(cases[1].expect, 100);
     EXPECT_GT(cases[2].expect, 100);
     // The mouse elsewhere leaves it.
-    gMouse.y = 10;
-    gTimelinePlayed.scrollX = 50;
-    frontScrollTimeline(w, &gTimelinePlayed);
-    EXPECT_EQ(gTimelinePlayed.scrollX, 50);
+    gPlatformState.gMouse.y = 10;
+    gGuiFrontState.gTimelinePlayed.scrollX = 50;
+    frontScrollTimeline(w, &gGuiFrontState.gTimelinePlayed);
+    EXPECT_EQ(gGuiFrontState.gTimelinePlayed.scrollX, 50);
     // A list that fits has offset 0.
     GuiWindow *wide = Make(0, 300, 639, 80);
-    gTimelinePlayed.scrollX = 50;
-    gTimelinePlayed.extentW = 300;
-    frontScrollTimeline(wide, &gTimelinePlayed);
-    EXPECT_EQ(gTimelinePlayed.scrollX, 0);
+    gGuiFrontState.gTimelinePlayed.scrollX = 50;
+    gGuiFrontState.gTimelinePlayed.extentW = 300;
+    frontScrollTimeline(wide, &gGuiFrontState.gTimelinePlayed);
+    EXPECT_EQ(gGuiFrontState.gTimelinePlayed.scrollX, 0);
 }
 
 TEST_F(Timeline, ClickSelectsTheNodeUnderTheMouse) {
     for (int row : {1, 3}) frontAddTimelineNode(&gScriptCareer.missionTable[row]);
-    frontLayoutTimeline(&gTimelineOpen);
-    gTimelineOpen.originX = 100;
-    gTimelineOpen.originY = 50;
-    const TimelineNode *b = Node(gTimelineOpen, 3);
-    gMouse.x = 100 + b->rect[0] + 5;
-    gMouse.y = 50 + b->rect[1] + 5;
-    frontClickTimeline(&gTimelineOpen);
-    EXPECT_EQ(gTimelineOpen.selected, b);
-    EXPECT_EQ(gCareerMission, 3);
+    frontLayoutTimeline(&gGuiFrontState.gTimelineOpen);
+    gGuiFrontState.gTimelineOpen.originX = 100;
+    gGuiFrontState.gTimelineOpen.originY = 50;
+    const TimelineNode *b = Node(gGuiFrontState.gTimelineOpen, 3);
+    gPlatformState.gMouse.x = 100 + b->rect[0] + 5;
+    gPlatformState.gMouse.y = 50 + b->rect[1] + 5;
+    frontClickTimeline(&gGuiFrontState.gTimelineOpen);
+    EXPECT_EQ(gGuiFrontState.gTimelineOpen.selected, b);
+    EXPECT_EQ(gScriptMissionState.careerMission, 3);
     EXPECT_EQ(FrontSelectedNode(), b);
     // Between the nodes: nothing changes.
-    gMouse.y = 50 + b->rect[1] - 5;
-    frontClickTimeline(&gTimelineOpen);
-    EXPECT_EQ(gTimelineOpen.selected, b);
+    gPlatformState.gMouse.y = 50 + b->rect[1] - 5;
+    frontClickTimeline(&gGuiFrontState.gTimelineOpen);
+    EXPECT_EQ(gGuiFrontState.gTimelineOpen.selected, b);
 }
 
 TEST_F(Timeline, ArrowKeysWalkTheTwoLists) {
     gScriptCareer.captainSlot.played[4] = gScriptCareer.captainSlot.played[5] = gScriptCareer.captainSlot.played[6] =
         -1;
     for (int row : {1, 2, 3, 4, 5, 6}) frontAddTimelineNode(&gScriptCareer.missionTable[row]);
-    gCareerMission = 0;
-    frontLayoutTimeline(&gTimelineOpen);
-    frontLayoutTimeline(&gTimelinePlayed);
+    gScriptMissionState.careerMission = 0;
+    frontLayoutTimeline(&gGuiFrontState.gTimelineOpen);
+    frontLayoutTimeline(&gGuiFrontState.gTimelinePlayed);
     auto selected = [] { return FrontSelectedNode() ? FrontSelectedNode()->mission->index : -1; };
     const struct {
         int scan;
@@ -218,25 +223,25 @@ TEST_F(Timeline, ArrowKeysWalkTheTwoLists) {
     for (const auto &s : steps) {
         FrontTimelineKey(s.scan);
         EXPECT_EQ(selected(), s.row) << s.scan;
-        EXPECT_EQ(gCareerMission, s.row);
+        EXPECT_EQ(gScriptMissionState.careerMission, s.row);
     }
     // The play buttons follow the point's kind.
-    EXPECT_EQ(gFrontPlayAvailable[0], 0);
-    EXPECT_EQ(gFrontPlayAvailable[1], 1);
-    EXPECT_EQ(gFrontPlayAvailable[2], 0);
+    EXPECT_EQ(gGuiFrontState.gFrontPlayAvailable[0], 0);
+    EXPECT_EQ(gGuiFrontState.gFrontPlayAvailable[1], 1);
+    EXPECT_EQ(gGuiFrontState.gFrontPlayAvailable[2], 0);
 }
 
 TEST_F(Timeline, DrawsBoxesAndGridInsideTheWindow) {
     gScriptCareer.captainSlot.played[2] = -1;
     gScriptCareer.captainSlot.resultShare[2] = 30;
     for (int row : {1, 2, 3}) frontAddTimelineNode(&gScriptCareer.missionTable[row]);
-    gCareerMission = 1;
-    frontLayoutTimeline(&gTimelineOpen);
-    frontLayoutTimeline(&gTimelinePlayed);
+    gScriptMissionState.careerMission = 1;
+    frontLayoutTimeline(&gGuiFrontState.gTimelineOpen);
+    frontLayoutTimeline(&gGuiFrontState.gTimelinePlayed);
     MakeRoot();
     GuiWindow *w = Make(100, 100, 200, 200);
     std::fill(canvas.bytes.begin(), canvas.bytes.end(), uint8_t(7));
-    frontDrawTimeline(w, &gTimelineOpen);
+    frontDrawTimeline(w, &gGuiFrontState.gTimelineOpen);
     guiWindowRect(w, nullptr, nullptr);
     int grid = 0, box = 0, outside = 0;
     for (int y = 0; y < 480; ++y)
@@ -283,16 +288,16 @@ TEST_F(Timeline, TheCardsBandHasRoomForFourDigitsAndTheirRating) {
         gScriptCareer.captainSlot.played[2] = -1;
         gScriptCareer.captainSlot.resultShare[2] = c.score;
         frontAddTimelineNode(&gScriptCareer.missionTable[2]);
-        frontLayoutTimeline(&gTimelinePlayed);
+        frontLayoutTimeline(&gGuiFrontState.gTimelinePlayed);
         MakeRoot();
         GuiWindow *w = Make(0, 0, 640, 200);
         std::fill(canvas.bytes.begin(), canvas.bytes.end(), uint8_t(0));
-        frontDrawTimeline(w, &gTimelinePlayed);
+        frontDrawTimeline(w, &gGuiFrontState.gTimelinePlayed);
         guiWindowRect(w, nullptr, nullptr);
-        const TimelineNode *n = gTimelinePlayed.first;
+        const TimelineNode *n = gGuiFrontState.gTimelinePlayed.first;
         ASSERT_NE(n, nullptr);
-        const int ox = w->rect[0] + gTimelinePlayed.originX - gTimelinePlayed.scrollX;
-        const int oy = w->rect[1] + gTimelinePlayed.originY - gTimelinePlayed.scrollY;
+        const int ox = w->rect[0] + gGuiFrontState.gTimelinePlayed.originX - gGuiFrontState.gTimelinePlayed.scrollX;
+        const int oy = w->rect[1] + gGuiFrontState.gTimelinePlayed.originY - gGuiFrontState.gTimelinePlayed.scrollY;
         const int left = n->rect[0] + ox, right = n->rect[2] + ox, bottom = n->rect[3] + oy;
         // The band's text: the columns with ink in the rows above the bottom.
         std::vector<int> columns;

@@ -9,9 +9,12 @@
 #include <string>
 
 #include "RES/font.h"
+#include "ai/ai_state.h"
 #include "ai/combat.h"
+#include "core/core_state.h"
 #include "hud/hud_state.h"
 #include "hud_fixture.h"
+#include "present/present_state.h"
 
 namespace hudtest {
 namespace {
@@ -95,7 +98,7 @@ TEST_F(HudElements, TheNavigationMarkersSecondShapeShowsInTheBodiesList) {
     SceneItem *point = Object(0, 0, 100000);
     point->avatar->flags |= 1u << 24;
     point->avatar->waypointName = "L1";
-    dunTargetingMode = 7;
+    gAiState.dunTargetingMode = 7;
     hudLagrangeFollow(h);
     EXPECT_EQ(h->target, point);
     EXPECT_STREQ(h->label, "L1");
@@ -107,7 +110,7 @@ TEST_F(HudElements, TheNavigationMarkersSecondShapeShowsInTheBodiesList) {
     // The rings narrow upwards: r at the top, 5r at the bottom.
     EXPECT_NEAR(std::hypot(h->points[16].local.x, h->points[16].local.z), 5 * 37500, 1);
     EXPECT_NEAR(std::hypot(h->points[87].local.x, h->points[87].local.z), 37500, 1);
-    dunTargetingMode = 0;
+    gAiState.dunTargetingMode = 0;
     hudLagrangeFollow(h);
     EXPECT_EQ(h->pointCount, 16);
     EXPECT_FALSE(h->flags & HudFlag::DepthCue);
@@ -135,8 +138,8 @@ TEST_F(HudElements, AViewWindowsSphereKeepsItsSizeUnderTheWeaponZoom) {
         float zoom, fov, factor;
     } const cases[] = {{1, 45, 320}, {2, 45, 239.5f}, {3, 30, 239.5f}};
     for (const Case &c : cases) {
-        gP3D.zoomFactor = c.zoom;
-        gP3D.fieldOfView = c.fov;
+        gPresentState.gP3D.zoomFactor = c.zoom;
+        gPresentState.gP3D.fieldOfView = c.fov;
         gHud.hudInViewRecord = h;
         hudProjectInView();
         EXPECT_NEAR(gHud.hudInViewFactor, c.factor, 1e-3) << c.zoom;
@@ -185,7 +188,7 @@ protected:
         Drawn(ship, -10, -10, 10, 10);
         trail = Listed();
         hudInitTrail(trail, nullptr, 0);
-        dunFrameStep = 33;
+        gCoreState.frame.dunFrameStep = 33;
     }
 };
 
@@ -219,7 +222,7 @@ TEST_F(HudTrail, ClaimsARenderedContactAndSamplesEveryInterval) {
     for (const Case &c : cases) {
         trail->values[0] = 0;
         ship->sim->speed = c.speed;
-        dunFrameStep = c.step;
+        gCoreState.frame.dunFrameStep = c.step;
         const int before = trail->ring[0];
         hudTrailSample(trail);
         EXPECT_EQ(trail->ring[0] - before, 2 * c.samples) << c.speed << " " << c.step;
@@ -270,7 +273,7 @@ TEST_F(HudTrail, EdgesFadeEveryThirdSampleAndFadedOnesDrop) {
     hudTrailSample(trail);
     EXPECT_EQ(trail->edges[0].colour, 94);
     // Out of sight it fades all the same.
-    ++dunFrameCounter;
+    ++gCoreState.frame.dunFrameCounter;
     hudTrailSample(trail);
     EXPECT_EQ(trail->edges[0].colour, 93);
     // The band's base is 80: the newest edges fade first to it...
@@ -311,12 +314,12 @@ TEST_F(HudElements, TheSubTargetRangeJudgesTheGoalsDistance) {
     for (const auto &c : cases) {
         goal->sim->position = {0, 0, c.z};
         player->sim->goal = c.hasGoal ? goal : nullptr;
-        dunSubTargetOwner = c.cursorOn;
-        dunSubTargetOutOfRange = 0xFF;
+        gAiState.dunSubTargetOwner = c.cursorOn;
+        gAiState.dunSubTargetOutOfRange = 0xFF;
         hudSubTargetStep();
-        EXPECT_EQ(dunSubTargetOutOfRange, c.out) << c.z;
+        EXPECT_EQ(gAiState.dunSubTargetOutOfRange, c.out) << c.z;
     }
-    dunSubTargetOwner = nullptr;
+    gAiState.dunSubTargetOwner = nullptr;
     player->sim->goal = nullptr;
     gHud.hudRange = range;
 }
@@ -325,7 +328,7 @@ TEST_F(HudTargeting, OnlyTheSelectedContactBehindTheCameraGetsAPointerAtTheOppos
     SceneItem *behind = Ship(5000, 0, -20000, 100);
     SceneItem *other = Ship(-5000, 0, -20000, 100);
     AddContact(other);
-    dunCurrentContact = &AddContact(behind);
+    gAiState.dunCurrentContact = &AddContact(behind);
     hudDrawTargeting(hud);
     // Behind and to the right: mirrored through the camera it would point
     // left, so the pointer is at the opposite, right edge.
@@ -333,12 +336,12 @@ TEST_F(HudTargeting, OnlyTheSelectedContactBehindTheCameraGetsAPointerAtTheOppos
     EXPECT_EQ(InkIn(0, 0, 618, 479), 0);
     // Not selected: nothing at all.
     Clear();
-    dunCurrentContact = nullptr;
+    gAiState.dunCurrentContact = nullptr;
     hudDrawTargeting(hud);
     EXPECT_EQ(InkIn(0, 0, 639, 479), 0);
     // Selected and ahead but off screen to the left: at the left edge.
     Place(behind, -500000, 0, 20000);
-    dunCurrentContact = &dunContacts[1];
+    gAiState.dunCurrentContact = &gAiState.dunContacts[1];
     hudDrawTargeting(hud);
     EXPECT_GT(CountIn(C(97), 0, 200, 20, 280), 0);
     EXPECT_EQ(InkIn(21, 0, 639, 479), 0);
@@ -351,7 +354,7 @@ TEST_F(HudTargeting, BracketsHaveCornersOfAtMost6AQuarterOfTheBox) {
     } const cases[] = {{-50, -50, 50, 50, 6}, {-6, -30, 6, 30, 5}, {-2, -2, 2, 2, 3}};
     for (const Case &c : cases) {
         Clear();
-        std::memset(dunContacts, 0, sizeof dunContacts);
+        std::memset(gAiState.dunContacts, 0, sizeof gAiState.dunContacts);
         SceneItem *s = Ship(0, 0, 100000, 100);
         AddContact(s, 0, 0, 100000);
         Drawn(s, c.l, c.t, c.r, c.b);
@@ -386,12 +389,12 @@ TEST_F(HudTargeting, RangeAndHullLabels) {
     };
     for (const Case &c : cases) {
         Clear();
-        std::memset(dunContacts, 0, sizeof dunContacts);
+        std::memset(gAiState.dunContacts, 0, sizeof gAiState.dunContacts);
         SceneItem *s = Ship(0, 0, 1e7, 100000);
         s->sim->shipInfo->damage.maximum = 400;
         s->sim->shipInfo->damage.damage = 100;
         AddContact(s, 0, 0, c.range);
-        dunWeaponTarget = c.target ? s : nullptr;
+        gAiState.dunWeaponTarget = c.target ? s : nullptr;
         Drawn(s, -20, -20, 20, 20);
         hudDrawTargeting(hud);
         // Box from -24 to 24 round the centre; labels on the line my + 4.
@@ -416,15 +419,15 @@ TEST_F(HudTargeting, RangeAndHullLabels) {
 TEST_F(HudElements, TheSelectionGlidesHalfwayAndStopsWithin2Pixels) {
     int16_t box[4] = {0, 0, 0, 0};
     hudAnimateSelection(box);  // last drawn at the origin
-    dunTargetSelected = 1;
+    gAiState.dunTargetSelected = 1;
     const int16_t expected[] = {50, 75, 87, 93, 96, 98};
     for (int16_t x : expected) {
-        ASSERT_TRUE(dunTargetSelected);
+        ASSERT_TRUE(gAiState.dunTargetSelected);
         int16_t goal[4] = {100, 100, 100, 100};
         hudAnimateSelection(goal);
         EXPECT_EQ(goal[0], x);
     }
-    EXPECT_FALSE(dunTargetSelected);
+    EXPECT_FALSE(gAiState.dunTargetSelected);
     int16_t goal[4] = {100, 100, 100, 100};
     hudAnimateSelection(goal);
     EXPECT_EQ(goal[0], 100);
@@ -438,7 +441,7 @@ TEST_F(HudElements, ThePowerShareMarkersColourTellsWhichShareLeads) {
                        {0, 1, 0, 95},  {0.34f, 0.33f, 0.33f, 79}, {0.5f, 0.5f, 0, 79}};
     for (const Case &c : cases) EXPECT_EQ(hudPowerTriangleColour(c.a, c.b, c.c), c.colour) << c.a << c.b << c.c;
     // All of A: the mark's tip at the first corner (0, -0.9 size).
-    dunPowerShares[0] = 1;
+    gAiState.dunPowerShares[0] = 1;
     hudDrawPowerTriangle(100, 320, 240);
     EXPECT_EQ(canvas.At(320, 150), C(131));
     EXPECT_EQ(canvas.At(320, 161), C(131));
@@ -448,14 +451,14 @@ TEST_F(HudElements, ThePowerShareMarkersColourTellsWhichShareLeads) {
 TEST_F(HudElements, ThePerimetersDashesRunAlongTheSidesEvery80Centiseconds) {
     HUD *h = Listed();
     hudInitPerimeterBox(h, nullptr, 0);
-    dunFrameStep = 10;
+    gCoreState.frame.dunFrameStep = 10;
     struct Case {
         int clock;
         float from, to;  // fractions of the first side
     } const cases[] = {{0, 0, 0},       {20, 0, 0.375f}, {40, 0.25f, 0.75f},
                        {60, 0.625f, 1}, {80, 0, 0},      {130, 0.4375f, 0.9375f}};
     for (const Case &c : cases) {
-        h->values[0] = c.clock - dunFrameStep;
+        h->values[0] = c.clock - gCoreState.frame.dunFrameStep;
         hudDrawPerimeter(h);
         EXPECT_NEAR(h->points[8].world.x, -1.5e6f + 3e6f * c.from, 1) << c.clock;
         EXPECT_NEAR(h->points[9].world.x, -1.5e6f + 3e6f * c.to, 1) << c.clock;
@@ -464,7 +467,7 @@ TEST_F(HudElements, ThePerimetersDashesRunAlongTheSidesEvery80Centiseconds) {
 }
 
 TEST_F(HudElements, ConstructorsStayWithinTheRecord) {
-    dunCurrentContact = &AddContact(player);
+    gAiState.dunCurrentContact = &AddContact(player);
     struct Case {
         const char *name;
         void (*build)(HUD *, SceneItem *, uint32_t);
@@ -503,7 +506,7 @@ TEST_F(HudElements, ConstructorsStayWithinTheRecord) {
         h->flags &= ~HudFlag::InUse;
     }
     // Without a selected contact mount markers and arcs have nothing.
-    dunCurrentContact = nullptr;
+    gAiState.dunCurrentContact = nullptr;
     HUD *h = dunAllocHUD();
     hudInitMountMarkers(h, Armed(2), 0);
     EXPECT_EQ(h->pointCount, 0);
@@ -541,7 +544,7 @@ TEST_F(HudElements, ATargetOutlineWithoutATargetedVolumeHasNoPoints) {
     hudInitTargetOutline(h, s, 0);
     EXPECT_EQ(h->pointCount, 0);
     // Targeted: its box, then gliding halfway to a new one.
-    dunCurrentSubTarget = &box;
+    gAiState.dunCurrentSubTarget = &box;
     hudInitTargetOutline(h, s, 0);
     ASSERT_EQ(h->pointCount, 8);
     EXPECT_FLOAT_EQ(h->points[7].local.x, 100);

@@ -11,10 +11,12 @@
 
 #include "../RES/gfx_fixture.h"
 #include "RES/res_state.h"
+#include "ai/ai_state.h"
 #include "ai/contacts.h"
 #include "ai/scores.h"
 #include "ai/weapons.h"
 #include "common/fatal_hook.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "gui/cockpit/cockpit.h"
@@ -27,18 +29,25 @@
 #include "hud/hud_state.h"
 #include "hud/view.h"
 #include "platform/display.h"
+#include "platform/platform_state.h"
 #include "present/p3d.h"
+#include "present/present_state.h"
 #include "present/views.h"
 #include "render/pmap/pixelmap.h"
 #include "render/scene/scene.h"
 #include "script/mission.h"
+#include "script/script_state.h"
+#include "world/flight/flight_state.h"
 #include "world/flight/step.h"
 #include "world/objects/messages.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"
 #include "world/records.h"
+#include "world/shared_state.h"
 #include "world/simplace.h"
 #include "world/universe/universe.h"
+#include "world/universe/universe_state.h"
 
 namespace hudtest {
 
@@ -52,9 +61,9 @@ protected:
 
     void UseDepth(int bits) {
         gfxtest::SetDepth(bits);
-        PixelDepth = uint8_t(bits);
+        gCoreState.options.PixelDepth = uint8_t(bits);
         canvas = gfxtest::Canvas(640, 480, bits / 8);
-        TheDisplayMode.screen = &canvas.s;
+        gPlatformState.TheDisplayMode.screen = &canvas.s;
     }
 
     void SetUp() override {
@@ -63,55 +72,56 @@ protected:
         dunResetWorld();
         hudClearList();
         ResetHudState();
-        std::memset(dunContacts, 0, sizeof dunContacts);
-        std::memset(dunNearestThreats, 0, sizeof dunNearestThreats);
-        dunCurrentContact = nullptr;
-        dunTargetingMode = 0;
-        dunTargetSelected = 0;
-        dunWeaponTarget = dunNavigationTarget = nullptr;
-        dunCurrentSubTarget = nullptr;
-        std::memset(dunPowerShares, 0, sizeof dunPowerShares);
-        HudViewRect = {0, 0, 639, 479};
+        std::memset(gAiState.dunContacts, 0, sizeof gAiState.dunContacts);
+        std::memset(gWorldFlightState.dunNearestThreats, 0, sizeof gWorldFlightState.dunNearestThreats);
+        gAiState.dunCurrentContact = nullptr;
+        gAiState.dunTargetingMode = 0;
+        gAiState.dunTargetSelected = 0;
+        gAiState.dunWeaponTarget = gAiState.dunNavigationTarget = nullptr;
+        gAiState.dunCurrentSubTarget = nullptr;
+        std::memset(gAiState.dunPowerShares, 0, sizeof gAiState.dunPowerShares);
+        gPresentState.HudViewRect = {0, 0, 639, 479};
         view = vt_pixelmap{};
         view.width = 640;
         view.height = 480;
         view.origin_x = 320;
         view.origin_y = 240;
-        HudPixelmap = &view;
-        HudProjectScale = 320;
-        gP3D.viewRect[0] = 0, gP3D.viewRect[1] = 0, gP3D.viewRect[2] = 639, gP3D.viewRect[3] = 479;
-        gP3D.colourTarget = &view;
-        gP3D.projectionScale = 320;
-        gP3D.zoomFactor = 1;
-        gP3D.fieldOfView = 90;
-        dunFrameStep = 10;
-        dunFrameSeconds = 0.1f;
-        dunFrameCounter = 1;
-        dunGameClock = 0;
-        gMissionClock = 0;
-        dunFrozen = 0;
-        dunCurrentSystem = 1;  // a run starts in system 1
-        gGuiFullScreen = 0;
-        gGuiInterference = 0;
-        gGuiWeaponsView = 0;
-        gCinematicView = 0;
-        gMissionEndState = 0;
-        optNoHud = 0;
+        gPresentState.HudPixelmap = &view;
+        gPresentState.HudProjectScale = 320;
+        gPresentState.gP3D.viewRect[0] = 0, gPresentState.gP3D.viewRect[1] = 0, gPresentState.gP3D.viewRect[2] = 639,
+        gPresentState.gP3D.viewRect[3] = 479;
+        gPresentState.gP3D.colourTarget = &view;
+        gPresentState.gP3D.projectionScale = 320;
+        gPresentState.gP3D.zoomFactor = 1;
+        gPresentState.gP3D.fieldOfView = 90;
+        gCoreState.frame.dunFrameStep = 10;
+        gCoreState.frame.dunFrameSeconds = 0.1f;
+        gCoreState.frame.dunFrameCounter = 1;
+        gCoreState.frame.dunGameClock = 0;
+        gWorldSharedState.gMissionClock = 0;
+        gCoreState.frame.dunFrozen = 0;
+        gWorldUniverseState.dunCurrentSystem = 1;  // a run starts in system 1
+        gPresentState.gGuiFullScreen = 0;
+        gGuiWidgetsState.gGuiInterference = 0;
+        gGuiCockpitState.gGuiWeaponsView = 0;
+        gPresentState.gCinematicView = 0;
+        gScriptMissionState.missionEndState = 0;
+        gCoreState.options.optNoHud = 0;
         camera = Object(0, 0, 0);
         player = Ship(0, 0, 0, 1000);
-        dunPlayerShip = dunControlledObject = player;
-        gP3D.viewObject = camera;
+        gWorldObjectsState.dunPlayerShip = gWorldObjectsState.dunControlledObject = player;
+        gPresentState.gP3D.viewObject = camera;
     }
 
     void TearDown() override {
         hudClearList();
-        dunPlayerShip = dunControlledObject = nullptr;
-        gP3D.viewObject = nullptr;
-        gP3D.colourTarget = nullptr;
-        HudPixelmap = nullptr;
+        gWorldObjectsState.dunPlayerShip = gWorldObjectsState.dunControlledObject = nullptr;
+        gPresentState.gP3D.viewObject = nullptr;
+        gPresentState.gP3D.colourTarget = nullptr;
+        gPresentState.HudPixelmap = nullptr;
         gHud.HudFont = nullptr;
-        TheDisplayMode.screen = nullptr;
-        PixelDepth = 8;
+        gPlatformState.TheDisplayMode.screen = nullptr;
+        gCoreState.options.PixelDepth = 8;
         gfxtest::SetDepth(8);
     }
 
@@ -137,7 +147,7 @@ protected:
     }
     // A listed contact of the object.
     static Contact &AddContact(SceneItem *object, uint16_t kind = 0, uint32_t side = 0x40, float range = 0) {
-        for (Contact &c : dunContacts)
+        for (Contact &c : gAiState.dunContacts)
             if (!c.flags) {
                 c = Contact{};
                 c.object = object;
@@ -148,14 +158,14 @@ protected:
                 return c;
             }
         ADD_FAILURE() << "contact table full";
-        return dunContacts[0];
+        return gAiState.dunContacts[0];
     }
     // The renderer drew the object's root part this frame with this box
     // (relative to the view's centre).
     void Drawn(SceneItem *object, int16_t l, int16_t t, int16_t r, int16_t b) {
         TDP *root = object->avatar->root;
         root->actor = &actor;
-        root->drawnFrame = dunFrameCounter;
+        root->drawnFrame = gCoreState.frame.dunFrameCounter;
         root->screenRect[0] = l, root->screenRect[1] = t, root->screenRect[2] = r, root->screenRect[3] = b;
     }
     // A HUD record from the pool, registered.

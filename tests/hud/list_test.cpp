@@ -6,10 +6,15 @@
 
 #include "RES/font.h"
 #include "RES/resman.h"
+#include "ai/ai_state.h"
+#include "core/core_state.h"
 #include "hud/hud_state.h"
 #include "hud_fixture.h"
+#include "present/present_state.h"
 #include "script/script.h"
+#include "script/script_state.h"
 #include "script/symbols.h"
+#include "world/objects/objects_state.h"
 
 namespace hudtest {
 namespace {
@@ -93,10 +98,10 @@ TEST_F(HudList, TheKeyRestartsAnOpeningAndClosesAnOpenHud) {
     EXPECT_EQ(gHud.hudAnimDirection, 0);
     EXPECT_EQ(Draws(), 0);
     // Ignored in the full-screen view and once the mission ends.
-    gGuiFullScreen = 1;
+    gPresentState.gGuiFullScreen = 1;
     hudToggleOpen();
-    gGuiFullScreen = 0;
-    gMissionEndState = 1;
+    gPresentState.gGuiFullScreen = 0;
+    gScriptMissionState.missionEndState = 1;
     hudToggleOpen();
     EXPECT_EQ(gHud.hudAnimDirection, 0);
     EXPECT_EQ(gHud.hudOpen, 0);
@@ -112,15 +117,15 @@ TEST_F(HudList, DirectorModeShowsTheCaptionOnlyAndDeliversATargetChangeAfterward
     ASSERT_TRUE(OverlayDrawn());
     Clear();
     gCalls.clear();
-    gCinematicView = 1;
+    gPresentState.gCinematicView = 1;
     SceneItem *enemy = Ship(0, 0, 50000, 100);
-    dunCurrentContact = &AddContact(enemy);
+    gAiState.dunCurrentContact = &AddContact(enemy);
     gHud.hudTargetChanged = 1;
     Frames(2);
     EXPECT_TRUE(gCalls.empty());
     EXPECT_FALSE(OverlayDrawn());
     EXPECT_EQ(gHud.hudTargetChanged, 1);
-    gCinematicView = 0;
+    gPresentState.gCinematicView = 0;
     hudDrawAll();
     EXPECT_EQ(gCalls, (std::vector<std::string>{"frame A", "draw A", "rebuild A target 7"}));
     EXPECT_TRUE(OverlayDrawn());
@@ -143,7 +148,7 @@ TEST_F(HudList, ARecordOnTheControlledObjectRunsButIsNotDrawn) {
 TEST_F(HudList, AFrozenGameRunsNoPerFrameRoutineButStillDraws) {
     Recording("A");
     gHud.hudOpen = 1;
-    dunFrozen = 1;
+    gCoreState.frame.dunFrozen = 1;
     hudDrawAll();
     EXPECT_EQ(gCalls, (std::vector<std::string>{"draw A"}));
 }
@@ -346,7 +351,7 @@ TEST_F(HudList, TheFontsFollowTheirResources) {
 TEST_F(HudList, NoHudLeavesTheOverlayOnly) {
     Recording("A");
     gHud.hudOpen = 1;
-    optNoHud = 1;
+    gCoreState.options.optNoHud = 1;
     hudDrawAll();
     EXPECT_TRUE(gCalls.empty());
     EXPECT_TRUE(OverlayDrawn());
@@ -355,12 +360,13 @@ TEST_F(HudList, NoHudLeavesTheOverlayOnly) {
 TEST_F(HudList, AViewWindowsRecordIsProjectedWithTheViewsFactorAndDrawnThere) {
     HUD *orb = dunAllocHUD();
     hudInitOrbSphere(orb, nullptr, 0, 6500);
-    gP3D.viewRect[0] = 100, gP3D.viewRect[1] = 100, gP3D.viewRect[2] = 299, gP3D.viewRect[3] = 299;
+    gPresentState.gP3D.viewRect[0] = 100, gPresentState.gP3D.viewRect[1] = 100, gPresentState.gP3D.viewRect[2] = 299,
+    gPresentState.gP3D.viewRect[3] = 299;
     vt_pixelmap window{};
     window.base_x = 100, window.base_y = 100, window.width = 200, window.height = 200;
     window.origin_x = window.origin_y = 100;
-    gP3D.colourTarget = &window;
-    gP3D.projectionScale = 345.244f;
+    gPresentState.gP3D.colourTarget = &window;
+    gPresentState.gP3D.projectionScale = 345.244f;
     hudDrawInView(orb);
     // The sphere (radius 1000 at 6500) lies round the window's centre.
     const float r = 1000 * 345.244f / 6500;
@@ -369,11 +375,11 @@ TEST_F(HudList, AViewWindowsRecordIsProjectedWithTheViewsFactorAndDrawnThere) {
     EXPECT_EQ(InkIn(197, 200 - int(r) - 4, 203, 200 - int(r) - 3), 0);
     EXPECT_NE(InkIn(197, 200 - int(r) - 1, 203, 200 - int(r) + 1), 0);
     // The view's state is as it was.
-    EXPECT_EQ(HudPixelmap, &view);
-    EXPECT_EQ(HudViewRect.left, 0);
+    EXPECT_EQ(gPresentState.HudPixelmap, &view);
+    EXPECT_EQ(gPresentState.HudViewRect.left, 0);
     // Nothing without a controlled object.
     Clear();
-    dunControlledObject = nullptr;
+    gWorldObjectsState.dunControlledObject = nullptr;
     hudDrawInView(orb);
     EXPECT_EQ(InkIn(0, 0, 639, 479), 0);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "RES/picture.h"
+#include "ai/ai_state.h"
 #include "gui/cockpit/cockpit_state.h"
 #include "gui/cockpit/wep_station.h"
 #include "gui/screen.h"
@@ -12,6 +13,7 @@
 #include "hud/hud_state.h"
 #include "hud/overlay.h"
 #include "hud_fixture.h"
+#include "script/script_state.h"
 
 namespace hudtest {
 namespace {
@@ -24,15 +26,15 @@ protected:
         weapon = dunAllocWeapon();
         weapon->flags = WeaponFlag::InUse | WeaponFlag::AutoFire;
         player->sim->weapons = player->sim->currentWeapon = weapon;
-        gWepForwardTrack = 0xFF;
-        dunPlayerPbcCount = 0;
-        gBeamToggle = 0;
+        gGuiCockpitState.gWepForwardTrack = 0xFF;
+        gAiState.dunPlayerPbcCount = 0;
+        gScriptMissionState.beamToggle = 0;
     }
     void TearDown() override {
-        gWepForwardTrack = 0xFF;
-        dunPlayerPbcCount = 0;
-        gBeamToggle = 0;
-        gSightIcon = nullptr;
+        gGuiCockpitState.gWepForwardTrack = 0xFF;
+        gAiState.dunPlayerPbcCount = 0;
+        gScriptMissionState.beamToggle = 0;
+        gGuiSharedState.gSightIcon = nullptr;
         HudTest::TearDown();
     }
     // An enemy ship at a place, the controlled ship's weapon target.
@@ -91,9 +93,9 @@ TEST_F(CockpitMarks, TheWeaponSightAimsAlongTheMountAndStaysInsideTheView) {
     // No sight: the switch off, a weapon that is not auto-fire, no weapon,
     // a target gone from the world (the default colour then).
     HudSightMark m{};
-    gWepForwardTrack = 0;
+    gGuiCockpitState.gWepForwardTrack = 0;
     EXPECT_FALSE(hudWeaponSight(&m));
-    gWepForwardTrack = 0xFF;
+    gGuiCockpitState.gWepForwardTrack = 0xFF;
     weapon->flags = WeaponFlag::InUse | WeaponFlag::Missile;
     EXPECT_FALSE(hudWeaponSight(&m));
     weapon->flags = WeaponFlag::InUse | WeaponFlag::AutoFire;
@@ -119,15 +121,15 @@ TEST_F(CockpitMarks, TheMirroredSight) {
     for (const auto &c : cases) EXPECT_EQ(hudMirroredSightX(c.x, 319, c.beams, c.toggle), c.mirror) << c.x;
     // Drawn: brackets at the mark and at its mirror, in the sight's colour.
     weapon->mount = {10000, 0, 0};  // 32 pixels right of the centre
-    dunPlayerPbcCount = 3;
-    gBeamToggle = 1;
+    gAiState.dunPlayerPbcCount = 3;
+    gScriptMissionState.beamToggle = 1;
     hudDrawCockpitMarks();
     // Four brackets of two 5-pixel strokes meeting at the corner, and the
     // centre pixel.
     EXPECT_EQ(Around(C(97), 352, 240), 4 * 9 + 1);
     EXPECT_EQ(Around(C(97), 2 * 319 - 1 - 352, 240), 4 * 9 + 1);
     Clear();
-    gBeamToggle = 0;
+    gScriptMissionState.beamToggle = 0;
     hudDrawCockpitMarks();
     EXPECT_GT(Around(C(97), 352, 240), 0);
     EXPECT_EQ(Around(C(97), 2 * 319 - 1 - 352, 240), 0);
@@ -142,9 +144,9 @@ TEST_F(CockpitMarks, TheCentreShowsACrossOrTheTargetSightWithItsPointer) {
     static uint8_t ink[25];
     std::fill(ink, ink + 25, 200);
     static Raster sight{ink, 5, 5, 2, 2, 5, 1};
-    gSightIcon = &sight;
+    gGuiSharedState.gSightIcon = &sight;
     SceneItem *enemy = Ship(0, 0, 50000, 100);
-    dunCurrentContact = &AddContact(enemy, 0, 0x800);
+    gAiState.dunCurrentContact = &AddContact(enemy, 0, 0x800);
     gHud.hudSelectedMarkX = 0, gHud.hudSelectedMarkY = 0;
     Clear();
     hudDrawCockpitMarks();
@@ -156,7 +158,7 @@ TEST_F(CockpitMarks, TheCentreShowsACrossOrTheTargetSightWithItsPointer) {
     hudDrawCockpitMarks();
     EXPECT_EQ(CountIn(C(223), 319 + 15, 239, 319 + 20, 239), 6);
     // Targeting mode 7 shows the default colour.
-    dunTargetingMode = 7;
+    gAiState.dunTargetingMode = 7;
     Clear();
     hudDrawCockpitMarks();
     EXPECT_EQ(CountIn(C(97), 317, 237, 321, 241), 25);
@@ -180,7 +182,7 @@ TEST_F(CockpitMarks, TheLeadMarkerShowsWhereTheBoltMeetsAMovingTarget) {
         {"coming on to behind the viewer", true, 0, 600000, {0, 0, -1e6f}, false, 0},
     };
     for (const Case &c : cases) {
-        gWepForwardTrack = c.sightOn ? 0xFF : 0;
+        gGuiCockpitState.gWepForwardTrack = c.sightOn ? 0xFF : 0;
         SceneItem *t = Target(c.x, 0, c.z);
         t->sim->velocity = c.velocity;
         int x = -1, y = -1;

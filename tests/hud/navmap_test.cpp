@@ -11,7 +11,9 @@
 #include "hud/hud_state.h"
 #include "hud/maps.h"
 #include "world/mission_state.h"
+#include "world/shared_state.h"
 #include "world/universe/universe.h"
+#include "world/universe/universe_state.h"
 
 namespace {
 
@@ -19,28 +21,28 @@ class NavMap : public testing::Test {
 protected:
     void SetUp() override {
         NavMapReset();
-        std::memset(dunStars, 0, sizeof dunStars);
-        dunNamedStarCount = 0;
-        dunStarMap.mode = 'G';
-        dunStarMap.starFilter = 0x82;
+        std::memset(gWorldUniverseState.dunStars, 0, sizeof gWorldUniverseState.dunStars);
+        gWorldUniverseState.dunNamedStarCount = 0;
+        gWorldUniverseState.dunStarMap.mode = 'G';
+        gWorldUniverseState.dunStarMap.starFilter = 0x82;
     }
     void TearDown() override {
         NavMapReset();
-        std::memset(dunStars, 0, sizeof dunStars);
-        dunNamedStarCount = 0;
+        std::memset(gWorldUniverseState.dunStars, 0, sizeof gWorldUniverseState.dunStars);
+        gWorldUniverseState.dunNamedStarCount = 0;
         gHud.starMapOpen = gHud.solarMapOpen = gHud.galaxyMapOpen = gHud.mapOverlayOpen = 0;
         gHud.mapRealView = 1;
-        dunTargetLpBody = nullptr;
+        gWorldSharedState.dunTargetLpBody = nullptr;
     }
     StarRecord &Star(int i, uint8_t system, float x = 0, float y = 0) {
-        StarRecord &s = dunStars[i];
+        StarRecord &s = gWorldUniverseState.dunStars[i];
         std::snprintf(s.name, sizeof s.name, "S%i", i);
         s.namePointer = s.name;
         s.system = system;
         s.flags = 0x80;
         s.mapScratch[0] = x;
         s.mapScratch[1] = y;
-        if (dunNamedStarCount <= i) dunNamedStarCount = uint16_t(i + 1);
+        if (gWorldUniverseState.dunNamedStarCount <= i) gWorldUniverseState.dunNamedStarCount = uint16_t(i + 1);
         return s;
     }
 };
@@ -89,7 +91,7 @@ TEST_F(NavMap, ZoomLimits) {
     } rows[] = {{'G', true, 1.1e17, 1.2e17}, {'G', true, 1e16, 1.8e16}, {'G', false, 2e15, 1.8e15},
                 {'S', true, 3e14, 4e14},     {'S', false, 5e8, 4e8},    {'G', true, 1.3e17, 1.3e17}};
     for (const auto &r : rows) {
-        dunStarMap.mode = r.mode;
+        gWorldUniverseState.dunStarMap.mode = r.mode;
         c.distance = r.from;
         c.height = 1.0;
         r.out ? NavMapZoomOut(nullptr) : NavMapZoomIn(nullptr);
@@ -121,7 +123,7 @@ TEST_F(NavMap, PicksTieToTheEarlierStarAndHonourTheFilter) {
     Star(0, 1, 10, 10);
     Star(1, 2, 14, 10);
     Star(2, 3, 12, 12).flags = 0x4;  // filtered out, and nearest
-    EXPECT_EQ(NavMapPickStar(12, 10), &dunStars[0]);
+    EXPECT_EQ(NavMapPickStar(12, 10), &gWorldUniverseState.dunStars[0]);
     EXPECT_EQ(NavMapPickStar(5000, 5000), nullptr);
 }
 
@@ -132,12 +134,12 @@ TEST_F(NavMap, LagrangePointsCountAQuarterInBodyPicks) {
     bodies[0].flags = BodyFlag::Planet;
     bodies[1].name = point;
     bodies[1].flags = BodyFlag::Lagrange;
-    dunStarMap.entryCount = 2;
-    dunStarMap.entries[0] = NavMapBodyEntry{{}, &bodies[0], 100, 100, 1};
-    dunStarMap.entries[1] = NavMapBodyEntry{{}, &bodies[1], 140, 100, 1};
+    gWorldUniverseState.dunStarMap.entryCount = 2;
+    gWorldUniverseState.dunStarMap.entries[0] = NavMapBodyEntry{{}, &bodies[0], 100, 100, 1};
+    gWorldUniverseState.dunStarMap.entries[1] = NavMapBodyEntry{{}, &bodies[1], 140, 100, 1};
     EXPECT_EQ(NavMapPickBody(110, 100), 1);  // 30 / 4 < 10
     EXPECT_EQ(NavMapPickBody(102, 100), 0);
-    dunStarMap.entryCount = 0;
+    gWorldUniverseState.dunStarMap.entryCount = 0;
 }
 
 TEST_F(NavMap, LanesByMissionNumber) {
@@ -151,18 +153,18 @@ TEST_F(NavMap, LanesByMissionNumber) {
     EXPECT_EQ(NavMapBuildLanes(19), 31 - 4);
     // Before 14 star 116 too: (15,11).
     EXPECT_EQ(NavMapBuildLanes(13), 31 - 5);
-    EXPECT_FALSE(dunStars[116].flags & 0x10);
+    EXPECT_FALSE(gWorldUniverseState.dunStars[116].flags & 0x10);
 }
 
 TEST_F(NavMap, OpeningAndClosingSetTheVisibilityBytes) {
-    dunUniverseCreated = 1;
-    gObjectivesOpen = 1;
+    gWorldUniverseState.dunUniverseCreated = 1;
+    gGuiWidgetsState.gObjectivesOpen = 1;
     NavMapOpenClose(0);
     EXPECT_TRUE(gHud.starMapOpen);
     EXPECT_TRUE(gHud.galaxyMapOpen);
     EXPECT_FALSE(gHud.solarMapOpen);
     EXPECT_FALSE(gHud.mapRealView);
-    EXPECT_FALSE(gObjectivesOpen);
+    EXPECT_FALSE(gGuiWidgetsState.gObjectivesOpen);
     NavMapOpenClose(0);
     EXPECT_FALSE(gHud.starMapOpen || gHud.galaxyMapOpen || gHud.solarMapOpen);
     EXPECT_TRUE(gHud.mapRealView);
@@ -174,52 +176,54 @@ TEST_F(NavMap, OpeningAndClosingSetTheVisibilityBytes) {
     EXPECT_FALSE(gHud.mapRealView);
     EXPECT_TRUE(NavMapCloseOverlay(0));
     EXPECT_TRUE(gHud.mapRealView);
-    dunUniverseCreated = 0;
+    gWorldUniverseState.dunUniverseCreated = 0;
 }
 
 TEST_F(NavMap, DestinationCyclesThroughTheSystemsLagrangePoints) {
-    dunBodies.clear();
+    gWorldUniverseState.dunBodies.clear();
     static char a[] = "A", b[] = "B", c[] = "C", root[] = "Root";
-    dunBodies.resize(4);
-    dunBodies[0].id = 100, dunBodies[0].name = root;
-    dunBodies[1].id = 101, dunBodies[1].name = a, dunBodies[1].flags = BodyFlag::Lagrange;
-    dunBodies[2].id = 102, dunBodies[2].name = b;
-    dunBodies[3].id = 103, dunBodies[3].name = c, dunBodies[3].flags = BodyFlag::Lagrange;
+    gWorldUniverseState.dunBodies.resize(4);
+    gWorldUniverseState.dunBodies[0].id = 100, gWorldUniverseState.dunBodies[0].name = root;
+    gWorldUniverseState.dunBodies[1].id = 101, gWorldUniverseState.dunBodies[1].name = a,
+    gWorldUniverseState.dunBodies[1].flags = BodyFlag::Lagrange;
+    gWorldUniverseState.dunBodies[2].id = 102, gWorldUniverseState.dunBodies[2].name = b;
+    gWorldUniverseState.dunBodies[3].id = 103, gWorldUniverseState.dunBodies[3].name = c,
+    gWorldUniverseState.dunBodies[3].flags = BodyFlag::Lagrange;
     StarRecord &s = Star(0, 2);
     s.flags = 0;
-    dunStarMap.selectedStar = &s;
+    gWorldUniverseState.dunStarMap.selectedStar = &s;
     NavMapSelectDestination(nullptr);
-    EXPECT_EQ(dunTargetLpBody, &dunBodies[1]);
-    EXPECT_EQ(dunTargetLpStar, 2);
+    EXPECT_EQ(gWorldSharedState.dunTargetLpBody, &gWorldUniverseState.dunBodies[1]);
+    EXPECT_EQ(gWorldSharedState.dunTargetLpStar, 2);
     NavMapSelectDestination(nullptr);
-    EXPECT_EQ(dunTargetLpBody, &dunBodies[3]);
+    EXPECT_EQ(gWorldSharedState.dunTargetLpBody, &gWorldUniverseState.dunBodies[3]);
     NavMapSelectDestination(nullptr);
-    EXPECT_EQ(dunTargetLpBody, &dunBodies[1]);
-    dunStarMap.selectedStar = nullptr;
-    dunBodies.clear();
+    EXPECT_EQ(gWorldSharedState.dunTargetLpBody, &gWorldUniverseState.dunBodies[1]);
+    gWorldUniverseState.dunStarMap.selectedStar = nullptr;
+    gWorldUniverseState.dunBodies.clear();
 }
 
 // In solar mode the destination's system is the focused Lagrange point's
 // own: index 99 of system 2 (id 199) stays in system 2.
 TEST_F(NavMap, ALagrangePointAtIndex99StaysInItsSystem) {
-    dunBodies.clear();
+    gWorldUniverseState.dunBodies.clear();
     static char name[] = "Far L5";
-    dunBodies.resize(1);
-    dunBodies[0].id = 199;
-    dunBodies[0].name = name;
-    dunBodies[0].flags = BodyFlag::Lagrange;
-    dunStarMap.mode = 'S';
-    dunStarMap.entryCount = 1;
-    dunStarMap.entries[0].body = &dunBodies[0];
+    gWorldUniverseState.dunBodies.resize(1);
+    gWorldUniverseState.dunBodies[0].id = 199;
+    gWorldUniverseState.dunBodies[0].name = name;
+    gWorldUniverseState.dunBodies[0].flags = BodyFlag::Lagrange;
+    gWorldUniverseState.dunStarMap.mode = 'S';
+    gWorldUniverseState.dunStarMap.entryCount = 1;
+    gWorldUniverseState.dunStarMap.entries[0].body = &gWorldUniverseState.dunBodies[0];
     gHud.navMap.focusEntry = 0;
-    dunStarMap.selectedStar = &Star(0, 2);
+    gWorldUniverseState.dunStarMap.selectedStar = &Star(0, 2);
     NavMapSelectDestination(nullptr);
-    EXPECT_EQ(dunTargetLpBody, &dunBodies[0]);
-    EXPECT_EQ(dunTargetLpStar, 2);
-    dunStarMap.entryCount = 0;
-    dunStarMap.selectedStar = nullptr;
-    dunStarMap.mode = 'G';
-    dunBodies.clear();
+    EXPECT_EQ(gWorldSharedState.dunTargetLpBody, &gWorldUniverseState.dunBodies[0]);
+    EXPECT_EQ(gWorldSharedState.dunTargetLpStar, 2);
+    gWorldUniverseState.dunStarMap.entryCount = 0;
+    gWorldUniverseState.dunStarMap.selectedStar = nullptr;
+    gWorldUniverseState.dunStarMap.mode = 'G';
+    gWorldUniverseState.dunBodies.clear();
 }
 
 }  // namespace

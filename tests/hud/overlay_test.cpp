@@ -10,7 +10,9 @@
 
 #include "RES/font.h"
 #include "RES/picture.h"
+#include "ai/ai_state.h"
 #include "ai/wing.h"
+#include "core/core_state.h"
 #include "gui/cockpit/cockpit_state.h"
 #include "gui/cockpit/keys.h"
 #include "gui/cockpit/nav.h"
@@ -22,15 +24,21 @@
 #include "hud/overlay.h"
 #include "hud_fixture.h"
 #include "present/cameras.h"
+#include "present/present_state.h"
 #include "script/dialogue.h"
+#include "script/script_state.h"
 #include "script/settings.h"
 #include "script/ships.h"
+#include "world/damage/damage_state.h"
 #include "world/damage/engineering.h"
 #include "world/flight/docking.h"
 #include "world/flight/flight.h"
 #include "world/mission_state.h"
+#include "world/objects/objects_state.h"
 #include "world/objroutines.h"
 #include "world/services.h"
+#include "world/shared_state.h"
+#include "world/universe/universe_state.h"
 
 namespace {
 
@@ -133,12 +141,12 @@ TEST_F(Overlay, TimeLeftAndTheFtlSignal) {
                           {12345, 0, 1, "Temps restant: 2:03"},
                           {12345, 0, 2, "verbleibende Zeit: 2:03"}};
     for (const Case &c : cases) {
-        gLanguage = c.language;
+        gCoreState.options.gLanguage = c.language;
         char text[64];
         hudTimeLeftText(text, sizeof text, c.target, c.now);
         EXPECT_STREQ(text, c.text);
     }
-    gLanguage = 0;
+    gCoreState.options.gLanguage = 0;
     EXPECT_FLOAT_EQ(hudFtlStrength(0.0), 100.0f);
     EXPECT_FLOAT_EQ(hudFtlStrength(6e8), 25.0f);
     EXPECT_NEAR(hudFtlStrength(1.8e9), 6.25f, 1e-4);
@@ -158,7 +166,7 @@ TEST_F(Overlay, ThrottleMarkersClampAndSurviveZero) {
 
 TEST_F(Overlay, DraggingTheThrottleInBothModes) {
     SceneItem *ship = Ship("player");
-    dunControlledObject = dunPlayerShip = ship;
+    gWorldObjectsState.dunControlledObject = gWorldObjectsState.dunPlayerShip = ship;
     Sim *s = ship->sim;
     s->flight->p4 = 100000000;
     s->flightMode = 0;
@@ -195,7 +203,7 @@ TEST_F(Overlay, DraggingTheThrottleInBothModes) {
     hudThrottleDragStep(s, 50, 130, true);
     hudThrottleDragStep(s, 50, 160, true);
     EXPECT_NEAR(s->setSpeed, 1e7f, 1e7f * 1e-5f);
-    dunControlledObject = dunPlayerShip = nullptr;
+    gWorldObjectsState.dunControlledObject = gWorldObjectsState.dunPlayerShip = nullptr;
 }
 
 TEST_F(Overlay, ReadoutNames) {
@@ -217,23 +225,23 @@ TEST_F(Overlay, ReadoutNames) {
 // The whole overlay over a flying ship, at each debug level, in both drives.
 TEST_F(Overlay, TheWholeOverlayDraws) {
     SceneItem *ship = Ship("player");
-    dunControlledObject = dunPlayerShip = ship;
+    gWorldObjectsState.dunControlledObject = gWorldObjectsState.dunPlayerShip = ship;
     ship->sim->shipInfo->damage.maximum = 100;
     ship->sim->shipInfo->damage.damage = 30;
     ship->sim->flight->p8x100 = 0;  // no top speed
-    gTargetTime = 30000;
-    gWaypointCount = 3;
+    gScriptMissionState.targetTime = 30000;
+    gWorldSharedState.gWaypointCount = 3;
     for (int16_t level = 0; level < 4; ++level) {
         gHud.HudDebugLevel = level;
-        dunFrameStep = level == 1 ? 0 : 10;
+        gCoreState.frame.dunFrameStep = level == 1 ? 0 : 10;
         hudDrawCockpitOverlay();
         ship->sim->flags ^= SimFlag::Lds;
         hudDrawCockpitOverlay();
     }
     gHud.HudDebugLevel = 0;
-    gTargetTime = 0;
-    gWaypointCount = -1;
-    dunControlledObject = dunPlayerShip = nullptr;
+    gScriptMissionState.targetTime = 0;
+    gWorldSharedState.gWaypointCount = -1;
+    gWorldObjectsState.dunControlledObject = gWorldObjectsState.dunPlayerShip = nullptr;
     hudDrawCockpitOverlay();  // nothing controlled
 }
 
@@ -272,28 +280,28 @@ protected:
         gHud.HudFont = &font;
         gLines.clear();
         gHud.hudTextObserver = Record;
-        std::copy(gTextSlots, gTextSlots + kTextSlots, savedSlots);
-        std::fill(gTextSlots, gTextSlots + kTextSlots, nullptr);
+        std::copy(gScriptMissionState.textSlots, gScriptMissionState.textSlots + kTextSlots, savedSlots);
+        std::fill(gScriptMissionState.textSlots, gScriptMissionState.textSlots + kTextSlots, nullptr);
         hooks.cockpitText = Texts;
         WorldSetGuiHooks(&hooks);
         dunai_ResetWing();
         ResetDialogueStatements();
         guiResetKeyHandler();
-        gFeedShowing = 0;
+        gGuiSharedState.gFeedShowing = 0;
         gHud.hudPromptOffset = 0;
         gHud.hudHintCountdown = 0;
-        gRawStep = 10;
+        gCoreState.frame.gRawStep = 10;
     }
     void TearDown() override {
         gHud.hudTextObserver = nullptr;
-        std::copy(savedSlots, savedSlots + kTextSlots, gTextSlots);
+        std::copy(savedSlots, savedSlots + kTextSlots, gScriptMissionState.textSlots);
         WorldSetGuiHooks(nullptr);
         dunai_ResetWing();
         ResetDialogueStatements();
         guiResetKeyHandler();
-        dunLpStatus = 0;
-        dunTargetLpBody = nullptr;
-        StationId = 0;
+        gWorldUniverseState.dunLpStatus = 0;
+        gWorldSharedState.dunTargetLpBody = nullptr;
+        gWorldSharedState.StationId = 0;
         Overlay::TearDown();
     }
     // The lines of one overlay.
@@ -316,11 +324,11 @@ protected:
 };
 
 TEST_F(OverlayLines, TheScriptsHudTextAndKeyPromptTakeTheirRows) {
-    gTextSlots[221] = "Score: %i";
-    gTextSlots[222] = "Press %s to fire";
-    gTextSlots[63] = "Docking with %s";
-    gHudStringSlot = 221;
-    gScriptPrompt = {222, 0, -1, 0};
+    gScriptMissionState.textSlots[221] = "Score: %i";
+    gScriptMissionState.textSlots[222] = "Press %s to fire";
+    gScriptMissionState.textSlots[63] = "Docking with %s";
+    gScriptDialogueState.hudStringSlot = 221;
+    gScriptDialogueState.scriptPrompt = {222, 0, -1, 0};
     struct Case {
         const char *what;
         bool fullScreen, lateral, docking;
@@ -341,7 +349,7 @@ TEST_F(OverlayLines, TheScriptsHudTextAndKeyPromptTakeTheirRows) {
     port.flags = PortFlag::Docked;
     port.partner = station;
     for (const Case &c : cases) {
-        gGuiFullScreen = c.fullScreen;
+        gPresentState.gGuiFullScreen = c.fullScreen;
         player->sim->flags =
             c.lateral ? player->sim->flags | SimFlag::NoDriftDamping : player->sim->flags & ~SimFlag::NoDriftDamping;
         player->simulator = c.docking ? dunUpdateDocking : nullptr;
@@ -358,19 +366,19 @@ TEST_F(OverlayLines, TheScriptsHudTextAndKeyPromptTakeTheirRows) {
         EXPECT_EQ(Find("Docking with"), nullptr) << c.what;
     }
     // Without a prompt the docking line shows, naming the partner.
-    gScriptPrompt = {0, 0, -1, 0};
+    gScriptDialogueState.scriptPrompt = {0, 0, -1, 0};
     Frame();
     ASSERT_NE(Find("Docking with Kelv Station"), nullptr);
     EXPECT_EQ(Find("Docking with Kelv Station")->y, 28);
     // The feed hides the prompt and the docking line, not the HUD text; a
     // debug read-out hides both script texts.
-    gScriptPrompt = {222, 0, -1, 0};
-    gFeedShowing = 1;
+    gScriptDialogueState.scriptPrompt = {222, 0, -1, 0};
+    gGuiSharedState.gFeedShowing = 1;
     Frame();
     EXPECT_NE(Find("Score: 0"), nullptr);
     EXPECT_EQ(Find("Press"), nullptr);
     EXPECT_EQ(Find("Docking"), nullptr);
-    gFeedShowing = 0;
+    gGuiSharedState.gFeedShowing = 0;
     gHud.HudDebugLevel = 1;
     Frame();
     EXPECT_EQ(Find("Score"), nullptr);
@@ -383,12 +391,12 @@ TEST_F(OverlayLines, TheScriptsHudTextAndKeyPromptTakeTheirRows) {
 TEST_F(OverlayLines, AWidePromptScrollsWithItsSecondCopyBehind) {
     // 120 characters: 720 pixels, wider than the 639 of the view.
     static const std::string text(120, 'x');
-    gTextSlots[223] = text.c_str();
-    gScriptPrompt = {223, 0, -1, 0};
+    gScriptMissionState.textSlots[223] = text.c_str();
+    gScriptDialogueState.scriptPrompt = {223, 0, -1, 0};
     const int width = 720;
     int expected = 0;
     for (int frame = 0; frame < 400; ++frame) {
-        gRawStep = frame % 7 + 1;
+        gCoreState.frame.gRawStep = frame % 7 + 1;
         Frame();
         ASSERT_EQ(Rows(text), 2) << frame;
         const Line &first = *Find(text);
@@ -397,11 +405,11 @@ TEST_F(OverlayLines, AWidePromptScrollsWithItsSecondCopyBehind) {
         EXPECT_EQ(first.x, -expected) << frame;
         EXPECT_EQ(second.x, -expected + width + 15) << frame;
         EXPECT_EQ(first.y, 28);
-        expected += gRawStep / 2;
+        expected += gCoreState.frame.gRawStep / 2;
         if (expected >= 2 * width + 15) expected = 0;
     }
     // A prompt that fits is drawn once, centred, and does not scroll.
-    gTextSlots[223] = "short";
+    gScriptMissionState.textSlots[223] = "short";
     Frame();
     EXPECT_EQ(Rows("short"), 1);
     EXPECT_EQ(Find("short")->x, CentreOf("short"));
@@ -426,11 +434,11 @@ TEST_F(OverlayLines, TheScrollAndTheCountDownsStayInRangeOverALongMission) {
     // The station hint: the program's name on the message line every three
     // seconds while the autopilot flies the ship away from the navigation
     // station; its count-down stays within 0..300.
-    gTextSlots[57] = "Autopilot: approach";
-    gSelectedProgramText = 57;
+    gScriptMissionState.textSlots[57] = "Autopilot: approach";
+    gGuiCockpitState.gSelectedProgramText = 57;
     player->sim->flags |= SimFlag::Autopilot;
-    StationId = 1;
-    dunFrameStep = 7;
+    gWorldSharedState.StationId = 1;
+    gCoreState.frame.dunFrameStep = 7;
     int shown = 0;
     for (int frame = 0; frame < 3000; ++frame) {
         Frame();
@@ -440,32 +448,32 @@ TEST_F(OverlayLines, TheScrollAndTheCountDownsStayInRangeOverALongMission) {
     }
     EXPECT_EQ(shown, 3000 * 7 / 301 + 1);
     // At the navigation station the hint is not repeated.
-    StationId = 2;
+    gWorldSharedState.StationId = 2;
     gHud.hudHintCountdown = 5;
     Frame();
     EXPECT_EQ(gHud.hudHintCountdown, 5);
     // The wing's count-downs fall by the frame step and stop at 0.
-    dunWingDisplayTimer = 20;
-    gWingStatusTimer = 3;
+    gAiState.dunWingDisplayTimer = 20;
+    gGuiCockpitState.gWingStatusTimer = 3;
     Frame();
-    EXPECT_EQ(dunWingDisplayTimer, 13);
-    EXPECT_EQ(gWingStatusTimer, 0);
+    EXPECT_EQ(gAiState.dunWingDisplayTimer, 13);
+    EXPECT_EQ(gGuiCockpitState.gWingStatusTimer, 0);
     for (int i = 0; i < 5; ++i) Frame();
-    EXPECT_EQ(dunWingDisplayTimer, 0);
+    EXPECT_EQ(gAiState.dunWingDisplayTimer, 0);
 }
 
 TEST_F(OverlayLines, TheEmergencyBlinkHidesTheOtherBottomLines) {
     dunBuildShipSystems();
     dunFindComponentByName(nullptr, "EMERG ACC")->value = 0.5f;
-    dunEmergencyInUse = 0xFF;
-    gWaypointCount = 3;
-    dunWaypointTotal = 4;
-    gTargetTime = 30000;
+    gWorldDamageState.dunEmergencyInUse = 0xFF;
+    gWorldSharedState.gWaypointCount = 3;
+    gWorldSharedState.dunWaypointTotal = 4;
+    gScriptMissionState.targetTime = 30000;
     SceneItem *source = Ship(0, 0, 6e8, 10);
-    gFtlSource = source;
-    gFtlSourceOn = 1;
+    gScriptMissionState.ftlSource = source;
+    gScriptMissionState.ftlSourceOn = 1;
     for (int32_t t : {1000, 1020, 1050, 1051, 1099}) {
-        gMissionClock = t;
+        gWorldSharedState.gMissionClock = t;
         Frame();
         const bool blink = t % 100 > 50;
         EXPECT_EQ(Find("ON EMERGENCY POWER: 10 SECONDS LEFT") != nullptr, blink) << t;
@@ -479,66 +487,66 @@ TEST_F(OverlayLines, TheEmergencyBlinkHidesTheOtherBottomLines) {
     }
     // The waypoint line waits until the first waypoint is passed; the FTL
     // signal needs its source in the ship's star system.
-    dunEmergencyInUse = 0;
-    gWaypointCount = 4;
+    gWorldDamageState.dunEmergencyInUse = 0;
+    gWorldSharedState.gWaypointCount = 4;
     source->systemNumber = uint16_t(player->systemNumber + 1);
-    gMissionClock = 1000;
+    gWorldSharedState.gMissionClock = 1000;
     Frame();
     EXPECT_EQ(Find("Waypoints"), nullptr);
     EXPECT_EQ(Find("FTL"), nullptr);
     EXPECT_EQ(Find("Time Left")->y, 479 - 36);
-    gFtlSource = nullptr;
-    gFtlSourceOn = 0;
-    gWaypointCount = -1;
-    gTargetTime = 0;
+    gScriptMissionState.ftlSource = nullptr;
+    gScriptMissionState.ftlSourceOn = 0;
+    gWorldSharedState.gWaypointCount = -1;
+    gScriptMissionState.targetTime = 0;
 }
 
 TEST_F(OverlayLines, TheWingPanel) {
     SceneItem *lance = Ship(0, 0, 100000, 100), *pike = Ship(0, 0, 120000, 100);
     lance->sim->shipInfo->name = "Lance";
     pike->sim->shipInfo->name = "Pike";
-    gTextSlots[19] = "Wing: 2 Formate";
+    gScriptMissionState.textSlots[19] = "Wing: 2 Formate";
     // The menu open: its prompt.
-    gWingMenuOpen = 1;
+    gGuiCockpitState.gWingMenuOpen = 1;
     Frame();
     ASSERT_NE(Find("Wing: 2 Formate"), nullptr);
     EXPECT_EQ(Find("Wing: 2 Formate")->x, 86);
     EXPECT_EQ(Find("Wing: 2 Formate")->y, 41);
-    gWingMenuOpen = 0;
+    gGuiCockpitState.gWingMenuOpen = 0;
     // Choosing one wingman: the heading and the members.
     ASSERT_TRUE(dunai_AddWingman(lance));
     ASSERT_TRUE(dunai_AddWingman(pike));
-    gWingSingleSelect = 1;
+    gGuiCockpitState.gWingSingleSelect = 1;
     Frame();
     ASSERT_NE(Find("Wing\n"), nullptr);
     EXPECT_EQ(Find("Wing\n")->text, "Wing\n1 - Lance\n2 - Pike\n");
     EXPECT_EQ(Find("Wing\n")->y, 41);
-    gWingSingleSelect = 0;
+    gGuiCockpitState.gWingSingleSelect = 0;
     // A command given: each wingman's command while the count-down runs.
-    dunWing[0].lastCommand = 1;
-    dunWingDisplayTimer = kWingDisplayTicks;
+    gAiState.dunWing[0].lastCommand = 1;
+    gAiState.dunWingDisplayTimer = kWingDisplayTicks;
     Frame();
     const Line *commands = Find("Wing: forming on you");
     ASSERT_NE(commands, nullptr);
     EXPECT_EQ(commands->text, "Wing: forming on you\nWing: standing by\n");
     EXPECT_EQ(commands->x, 86);
     EXPECT_EQ(commands->y, 53);
-    dunWingDisplayTimer = 0;
+    gAiState.dunWingDisplayTimer = 0;
     Frame();
     EXPECT_EQ(Find("Wing"), nullptr);
     // No texts and no wing: nothing, and no crash.
     WorldSetGuiHooks(nullptr);
-    gTextSlots[19] = nullptr;
+    gScriptMissionState.textSlots[19] = nullptr;
     for (uint8_t menu : {0, 1}) {
-        gWingMenuOpen = menu;
-        gWingSingleSelect = 1 - menu;
-        dunWingDisplayTimer = 100;
+        gGuiCockpitState.gWingMenuOpen = menu;
+        gGuiCockpitState.gWingSingleSelect = 1 - menu;
+        gAiState.dunWingDisplayTimer = 100;
         Frame();
         EXPECT_EQ(Find("Wing"), nullptr);
     }
     dunai_ResetWing();
-    gWingMenuOpen = gWingSingleSelect = 0;
-    dunWingDisplayTimer = 100;
+    gGuiCockpitState.gWingMenuOpen = gGuiCockpitState.gWingSingleSelect = 0;
+    gAiState.dunWingDisplayTimer = 100;
     Frame();
     EXPECT_EQ(Find("Wing"), nullptr);
 }
@@ -564,23 +572,23 @@ TEST_F(OverlayLines, TheMissileListNamesTheIdentifiedAndKeepsAboveTheBottomLine)
     EXPECT_EQ(Find("R: 1.5KK")->x, 639 - 140);
     EXPECT_EQ(gHud.hudMissileCount, 0);
     // A bottom line reaching under the list: the list goes above it.
-    gTextSlots[1] = nullptr;
-    gTargetTime = 30000;
+    gScriptMissionState.textSlots[1] = nullptr;
+    gScriptMissionState.targetTime = 30000;
     hudListMissile(known, goal, 0);
     std::string wide(100, 'w');
-    gWaypointCount = 2;
-    dunWaypointTotal = 3;
+    gWorldSharedState.gWaypointCount = 2;
+    gWorldSharedState.dunWaypointTotal = 3;
     Frame();
     EXPECT_EQ(Find("Time Left")->y, 479 - 48);
     EXPECT_EQ(Find("MSL 1")->y, 479 - 48 - kHudTextRow);
-    gTargetTime = 0;
-    gWaypointCount = -1;
+    gScriptMissionState.targetTime = 0;
+    gWorldSharedState.gWaypointCount = -1;
 }
 
 TEST_F(OverlayLines, TheDebugReadouts) {
     // Level 1: the frame figures on the right.
     gHud.HudDebugLevel = 1;
-    dunFrameStep = 0;
+    gCoreState.frame.dunFrameStep = 0;
     Frame();
     ASSERT_NE(Find("100"), nullptr);
     EXPECT_EQ(Find("100")->x, 639 - 20);
@@ -589,7 +597,7 @@ TEST_F(OverlayLines, TheDebugReadouts) {
     EXPECT_EQ(Find("MINMAX: ")->x + int(Find("MINMAX: ")->text.size()) * 6, 639 - 2);
     // Level 2: the selected contact's ship, fifteen lines in its colour
     // with the altitude inside a well, and the second column.
-    dunFrameStep = 10;
+    gCoreState.frame.dunFrameStep = 10;
     gHud.HudDebugLevel = 2;
     SceneItem *ship = Ship(0, 0, 50000, 100);
     ship->sim->shipInfo->name = "Kestrel";
@@ -601,7 +609,7 @@ TEST_F(OverlayLines, TheDebugReadouts) {
     ship->sim->goal = weapon;
     ship->flags |= SceneFlag::InGravityWell;
     ship->sim->gravity.depth = 1234567;
-    dunCurrentContact = &AddContact(ship, 0, 0x800);
+    gAiState.dunCurrentContact = &AddContact(ship, 0, 0x800);
     Frame();
     const char *const lines[] = {
         "SHIP: Kestrel", "ORDER: No Order",    "STATE: ",     "SUBSTATE: ", "NAVTARGET: Beacon", "WEPTARGET: Lantern",
@@ -618,7 +626,7 @@ TEST_F(OverlayLines, TheDebugReadouts) {
     EXPECT_EQ(Find("X ")->x, 639 * 3 / 4 + 4);
     EXPECT_EQ(Find("X ")->y, 28);
     // No ship record: no read-out.
-    dunCurrentContact = nullptr;
+    gAiState.dunCurrentContact = nullptr;
     player->sim->shipInfo = nullptr;
     Frame();
     EXPECT_EQ(Find("SHIP"), nullptr);
@@ -631,15 +639,15 @@ TEST_F(OverlayLines, TheLagrangePointDestination) {
     lp.name = name;
     // No status bit: the text at the command station only, hidden by a
     // warning, a row lower under the altitude.
-    StationId = 2;
+    gWorldSharedState.StationId = 2;
     Frame();
     EXPECT_EQ(Find("NO DEST LP"), nullptr);
-    StationId = 1;
+    gWorldSharedState.StationId = 1;
     Frame();
     ASSERT_NE(Find("NO DEST LP"), nullptr);
     EXPECT_EQ(Find("NO DEST LP")->x, 639 - 8 - 10 * 6);
     EXPECT_EQ(Find("NO DEST LP")->y, 20);
-    dunTargetLpBody = &lp;
+    gWorldSharedState.dunTargetLpBody = &lp;
     player->flags |= SceneFlag::InGravityWell;
     Frame();
     ASSERT_NE(Find("LP DEST: Tamsin L4"), nullptr);
@@ -654,9 +662,10 @@ TEST_F(OverlayLines, TheLagrangePointDestination) {
     std::fill(off, off + sizeof off, 20);
     std::fill(on, on + sizeof on, 30);
     static Raster dark{off, 18, 12, 0, 0, 18, 1}, lit{on, 18, 12, 0, 0, 18, 1};
-    for (int i = 0; i < 5; ++i) gAutopilotIcons[i] = &dark, gAutopilotIcons[5 + i] = &lit;
-    StationId = 2;
-    dunLpStatus = LpStatus::Drive | LpStatus::Aligned;
+    for (int i = 0; i < 5; ++i)
+        gGuiSharedState.gAutopilotIcons[i] = &dark, gGuiSharedState.gAutopilotIcons[5 + i] = &lit;
+    gWorldSharedState.StationId = 2;
+    gWorldUniverseState.dunLpStatus = LpStatus::Drive | LpStatus::Aligned;
     Clear();
     Frame();
     ASSERT_NE(Find("LP DEST: Tamsin L4"), nullptr);
@@ -665,7 +674,7 @@ TEST_F(OverlayLines, TheLagrangePointDestination) {
     EXPECT_EQ(CountIn(30, 639 - 100, 8, 639 - 100 + 17, 19), 18 * 12);
     EXPECT_EQ(CountIn(20, 639 - 100 + 19, 8, 639 - 100 + 19 + 17, 19), 18 * 12);
     EXPECT_EQ(CountIn(30, 639 - 100 + 57, 8, 639 - 100 + 57 + 17, 19), 18 * 12);
-    for (Raster *&icon : gAutopilotIcons) icon = nullptr;
+    for (Raster *&icon : gGuiSharedState.gAutopilotIcons) icon = nullptr;
     player->sim->flags &= ~SimFlag::Shielded;
 }
 
@@ -717,7 +726,7 @@ TEST_F(OverlayLines, TheAmmunitionCount) {
     ASSERT_NE(Find("13"), nullptr);
     EXPECT_EQ(Find("13")->x, 14);
     EXPECT_EQ(Find("13")->y, 479 - 38);
-    gGuiFullScreen = 1;
+    gPresentState.gGuiFullScreen = 1;
     Frame();
     EXPECT_EQ(Find("13")->y, 479 - 45);
 }
@@ -752,9 +761,9 @@ TEST_F(OverlayLines, TheLdsChargeAndTheDriveLabel) {
     EXPECT_STREQ(hudTextFrom("Mode:", 5), "");
     EXPECT_STREQ(hudTextFrom("Mod", 5), "");
     EXPECT_STREQ(hudTextFrom(nullptr, 5), "");
-    gTextSlots[51] = "Mode:THRUST";
-    gTextSlots[52] = "Mod";
-    gGuiFullScreen = 1;
+    gScriptMissionState.textSlots[51] = "Mode:THRUST";
+    gScriptMissionState.textSlots[52] = "Mod";
+    gPresentState.gGuiFullScreen = 1;
     s->flightMode = 0;
     Frame();
     ASSERT_NE(Find("THRUST"), nullptr);
@@ -772,18 +781,18 @@ TEST_F(OverlayLines, TheLdsChargeAndTheDriveLabel) {
 TEST_F(OverlayLines, EveryOptionalSourceMayBeMissing) {
     player->sim->shipInfo = nullptr;
     player->sim->flight = nullptr;
-    dunCurrentContact = &AddContact(Ship(0, 0, 50000, 100));
-    gWingMenuOpen = 1;
-    gScriptPrompt = {300, 0, 5, 0};
-    gHudStringSlot = 301;
-    dunLpStatus = 0x1F;
-    gP3D.zoomFactor = 3;
+    gAiState.dunCurrentContact = &AddContact(Ship(0, 0, 50000, 100));
+    gGuiCockpitState.gWingMenuOpen = 1;
+    gScriptDialogueState.scriptPrompt = {300, 0, 5, 0};
+    gScriptDialogueState.hudStringSlot = 301;
+    gWorldUniverseState.dunLpStatus = 0x1F;
+    gPresentState.gP3D.zoomFactor = 3;
     for (BitmapFont *font : {&this->font, static_cast<BitmapFont *>(nullptr)}) {
         gHud.HudFont = font;
         for (int16_t level = 0; level < 4; ++level) {
             gHud.HudDebugLevel = level;
             for (uint8_t full : {0, 1}) {
-                gGuiFullScreen = full;
+                gPresentState.gGuiFullScreen = full;
                 player->sim->flags ^= SimFlag::Lds;
                 hudDrawCockpitOverlay();
                 player->sim->flags ^= SimFlag::Lds;
@@ -792,37 +801,37 @@ TEST_F(OverlayLines, EveryOptionalSourceMayBeMissing) {
         }
     }
     EXPECT_EQ(Find("Wing"), nullptr);
-    dunControlledObject = nullptr;
-    dunCurrentContact = nullptr;
+    gWorldObjectsState.dunControlledObject = nullptr;
+    gAiState.dunCurrentContact = nullptr;
     hudDrawCockpitOverlay();
-    dunControlledObject = player;
-    gP3D.zoomFactor = 1;
+    gWorldObjectsState.dunControlledObject = player;
+    gPresentState.gP3D.zoomFactor = 1;
     gHud.HudDebugLevel = 0;
     gHud.HudFont = &font;
 }
 
 TEST_F(OverlayLines, TheCaptionTakesTheTopRow) {
-    gTextSlots[37] = "ZOOM";
-    gTextSlots[221] = "Score: %i";
-    gHudStringSlot = 221;
+    gScriptMissionState.textSlots[37] = "ZOOM";
+    gScriptMissionState.textSlots[221] = "Score: %i";
+    gScriptDialogueState.hudStringSlot = 221;
     // The zoom names the full-screen view, above the HUD text's row there.
-    gGuiFullScreen = 1;
-    gZoomValue = 1.0f;
+    gPresentState.gGuiFullScreen = 1;
+    gGuiCockpitState.gZoomValue = 1.0f;
     Frame();
     ASSERT_NE(Find("ZOOM"), nullptr);
     EXPECT_EQ(Find("ZOOM")->y, 16);
     EXPECT_EQ(Find("ZOOM")->x, CentreOf("ZOOM"));
     EXPECT_EQ(Find("Score: 0")->y, 28);
-    gZoomValue = 0.0f;
+    gGuiCockpitState.gZoomValue = 0.0f;
     Frame();
     EXPECT_EQ(Find("ZOOM"), nullptr);
     EXPECT_EQ(Find("Score: 0")->y, 28);
     // The director's caption, and at the first debug level its event.
     SceneItem *raider = Ship(0, 0, 50000, 100);
     raider->sim->shipInfo->className = "Raider Kestrel";
-    gCinematicView = 1;
-    gEventRow = 12;
-    gCinematicHold = 300;
+    gPresentState.gCinematicView = 1;
+    gPresentState.gEventRow = 12;
+    gPresentState.gCinematicHold = 300;
     gHud.HudCaption = "CHASE";
     gHud.HudCaptionObject = raider;
     gHud.HudDebugLevel = 1;
@@ -834,7 +843,7 @@ TEST_F(OverlayLines, TheCaptionTakesTheTopRow) {
     // Camera routines set the caption every frame: gone on the next.
     Frame();
     EXPECT_EQ(Find("DIRECTOR"), nullptr);
-    gCinematicView = 0;
+    gPresentState.gCinematicView = 0;
     gHud.HudDebugLevel = 0;
 }
 

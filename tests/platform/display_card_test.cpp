@@ -12,12 +12,14 @@
 
 #include "RES/gfx2d.h"
 #include "RES/res_state.h"
+#include "core/core_state.h"
 #include "core/options.h"
 #include "core/progress.h"
 #include "os/display.h"
 #include "platform/display.h"
 #include "platform/hooks.h"
 #include "platform/keyboard.h"
+#include "platform/platform_state.h"
 #include "platform/video.h"
 #include "render/drivers/output.h"
 #include "render/pmap/pixelmap.h"
@@ -67,7 +69,8 @@ PlatformHooks AboveHooks() {
     };
     h.guiHidden = [] { return Above::hidden; };
     h.shutdown3d = [] {
-        Above::calls.push_back(std::string("shutdown, front-end start ") + (optFrontEndStart ? "set" : "clear"));
+        Above::calls.push_back(std::string("shutdown, front-end start ") +
+                               (gCoreState.options.optFrontEndStart ? "set" : "clear"));
     };
     return h;
 }
@@ -82,14 +85,14 @@ protected:
     PlatformHooks hooks = AboveHooks();
     void SetUp() override {
         ResetOptions();
-        PixelDepth = 16;
-        BytesPerPixel = 2;
-        CardMode = 0;
-        ResolutionMode = 0;
-        LastPalette = nullptr;
-        gLoading = 0;
-        VideoPlaying = 0;
-        TheDisplayMode = {640, 480, 8, nullptr, &ScreenSurface};
+        gCoreState.options.PixelDepth = 16;
+        gCoreState.options.BytesPerPixel = 2;
+        gCoreState.options.CardMode = 0;
+        gCoreState.options.ResolutionMode = 0;
+        gPlatformState.LastPalette = nullptr;
+        gCoreState.gLoading = 0;
+        gPlatformState.VideoPlaying = 0;
+        gPlatformState.TheDisplayMode = {640, 480, 8, nullptr, &gPlatformState.ScreenSurface};
         Host::calls.clear();
         Host::shown.clear();
         Host::refuse = false;
@@ -106,47 +109,47 @@ protected:
         SetPlatformHooks(nullptr);
         SelectFullScreenDriver();
         ResetOptions();
-        PixelDepth = 8;
-        BytesPerPixel = 1;
-        CardMode = 0;
-        ResolutionMode = 0;
-        gMouse.x = gMouse.y = 0;
+        gCoreState.options.PixelDepth = 8;
+        gCoreState.options.BytesPerPixel = 1;
+        gCoreState.options.CardMode = 0;
+        gCoreState.options.ResolutionMode = 0;
+        gPlatformState.gMouse.x = gPlatformState.gMouse.y = 0;
         unsetenv("FX_GLIDE_NO_SPLASH");
     }
     bool Open(int w, int h) {
-        TheDisplayMode.width = uint16_t(w);
-        TheDisplayMode.height = uint16_t(h);
-        return DisplayOpen(&TheDisplayMode);
+        gPlatformState.TheDisplayMode.width = uint16_t(w);
+        gPlatformState.TheDisplayMode.height = uint16_t(h);
+        return DisplayOpen(&gPlatformState.TheDisplayMode);
     }
     static void Put(int x, int y, uint16_t v) {
-        std::memcpy(ScreenSurface.pixels + y * ScreenSurface.pitch + x * 2, &v, 2);
+        std::memcpy(gPlatformState.ScreenSurface.pixels + y * gPlatformState.ScreenSurface.pitch + x * 2, &v, 2);
     }
     static uint16_t Get(int x, int y) {
         uint16_t v;
-        std::memcpy(&v, ScreenSurface.pixels + y * ScreenSurface.pitch + x * 2, 2);
+        std::memcpy(&v, gPlatformState.ScreenSurface.pixels + y * gPlatformState.ScreenSurface.pitch + x * 2, 2);
         return v;
     }
 };
 
 TEST_F(CardDisplay, OpensTheLibraryDeviceAndPresentsItsBackBuffer) {
     setenv("FX_GLIDE_NO_SPLASH", "0", 1);
-    optFrontEndStart = 0xFF;
+    gCoreState.options.optFrontEndStart = 0xFF;
     ASSERT_TRUE(Open(800, 600));
     EXPECT_EQ(Env("VANTOR_PATH"), "vantor\\dll;vantor\\dat");
     EXPECT_EQ(Env("VANTOR_DEVICES"), "ddraw;3dfx_win;myst_win");
     EXPECT_EQ(Env("FX_GLIDE_NO_SPLASH"), "1");
     EXPECT_EQ(Host::calls, std::vector<std::string>{"open 800x600 full"});
-    EXPECT_EQ(CardMode, 1);
-    EXPECT_EQ(CardTextureFlag, 1);
-    EXPECT_EQ(DirectDrawActive, 1);
+    EXPECT_EQ(gCoreState.options.CardMode, 1);
+    EXPECT_EQ(gPlatformState.CardTextureFlag, 1);
+    EXPECT_EQ(gPlatformState.DirectDrawActive, 1);
     EXPECT_NE(VtSceneDbRoot(), nullptr) << "the library is begun";
     // The back buffer is the screen surface, locked for the game's drawing.
     ASSERT_NE(Display3dBack(), nullptr);
-    EXPECT_EQ(TheDisplayMode.screen, &ScreenSurface);
-    EXPECT_EQ(ScreenSurface.pixels, Display3dBack()->pixels);
-    EXPECT_EQ(ScreenSurface.pitch, 1600);
-    EXPECT_EQ(ScreenSurface.width, 800);
-    EXPECT_EQ(ScreenSurface.bytesPerPixel, 2);
+    EXPECT_EQ(gPlatformState.TheDisplayMode.screen, &gPlatformState.ScreenSurface);
+    EXPECT_EQ(gPlatformState.ScreenSurface.pixels, Display3dBack()->pixels);
+    EXPECT_EQ(gPlatformState.ScreenSurface.pitch, 1600);
+    EXPECT_EQ(gPlatformState.ScreenSurface.width, 800);
+    EXPECT_EQ(gPlatformState.ScreenSurface.bytesPerPixel, 2);
     EXPECT_TRUE(Display3dBackLocked());
     EXPECT_EQ(Display3dDepth()->type, VT_PMT_DEPTH_16);
     // The same size again keeps the library and its buffers; another size
@@ -160,17 +163,17 @@ TEST_F(CardDisplay, OpensTheLibraryDeviceAndPresentsItsBackBuffer) {
     ASSERT_TRUE(Open(800, 600));
     Host::calls.erase(Host::calls.begin(), Host::calls.end() - 1);
 
-    ClearSurface(&ScreenSurface, 0);
+    ClearSurface(&gPlatformState.ScreenSurface, 0);
     Put(0, 0, 0xF800);
     Put(799, 599, 0x07E0);
-    DisplayPresent(&TheDisplayMode);
+    DisplayPresent(&gPlatformState.TheDisplayMode);
     EXPECT_EQ(Host::At(0, 0), 0xF800);
     EXPECT_EQ(Host::At(799, 599), 0x07E0);
     EXPECT_EQ(Host::At(400, 300), 0);
     EXPECT_TRUE(Display3dBackLocked());
-    DisplayBeginFrame(&TheDisplayMode);
+    DisplayBeginFrame(&gPlatformState.TheDisplayMode);
     Display3dClear(0x001F);
-    DisplayPresent(&TheDisplayMode);
+    DisplayPresent(&gPlatformState.TheDisplayMode);
     EXPECT_EQ(Host::At(0, 0), 0x001F);
 
     DisplayClose();
@@ -178,7 +181,7 @@ TEST_F(CardDisplay, OpensTheLibraryDeviceAndPresentsItsBackBuffer) {
     EXPECT_EQ(Host::calls.back(), "close");
     EXPECT_EQ(VtSceneDbRoot(), nullptr) << "the library is ended";
     EXPECT_EQ(Display3dBack(), nullptr);
-    EXPECT_EQ(ScreenSurface.pixels, nullptr);
+    EXPECT_EQ(gPlatformState.ScreenSurface.pixels, nullptr);
     EXPECT_EQ(Env("FX_GLIDE_NO_SPLASH"), "0");
 }
 
@@ -198,7 +201,7 @@ TEST_F(CardDisplay, LocksTakeOnceAndNoZLockLeavesTheDepthBufferAlone) {
     EXPECT_TRUE(Display3dDepthLocked());
     Display3dUnlockDepth();
     EXPECT_FALSE(Display3dDepthLocked());
-    optNoZLock = 0xFF;
+    gCoreState.options.optNoZLock = 0xFF;
     Display3dLockDepth();
     EXPECT_FALSE(Display3dDepthLocked());
 }
@@ -229,17 +232,17 @@ TEST_F(CardDisplay, PointerIsDrawnInItsAreaAndLeavesNoTrail) {
         {"loading", 0, 640, 480, 100, 50, false, false, false, true, 1, 1, 0, 0},
     };
     for (const Case &c : cases) {
-        ResolutionMode = int16_t(c.resolution);
+        gCoreState.options.ResolutionMode = int16_t(c.resolution);
         ASSERT_TRUE(Open(c.w, c.h)) << c.what;
         Above::station = c.station;
         Above::stationClip = {300, 0, 700, 599};
         Above::hidden = c.hidden;
-        VideoPlaying = c.video;
-        gLoading = c.loading;
-        gMouse.x = c.x;
-        gMouse.y = c.y;
-        ClearSurface(&ScreenSurface, 0);
-        DisplayPresent(&TheDisplayMode);
+        gPlatformState.VideoPlaying = c.video;
+        gCoreState.gLoading = c.loading;
+        gPlatformState.gMouse.x = c.x;
+        gPlatformState.gMouse.y = c.y;
+        ClearSurface(&gPlatformState.ScreenSurface, 0);
+        DisplayPresent(&gPlatformState.TheDisplayMode);
         int count = 0, left = 9999, top = 9999, right = -1, bottom = -1;
         for (int y = 0; y < c.h; y++)
             for (int x = 0; x < c.w; x++)
@@ -257,15 +260,15 @@ TEST_F(CardDisplay, PointerIsDrawnInItsAreaAndLeavesNoTrail) {
             EXPECT_EQ(count, (c.right - c.left + 1) * (c.bottom - c.top + 1)) << c.what;
             // The position went into the first record, the next present's
             // into the second.
-            EXPECT_EQ(Display3dPointerAt[0].x, c.x) << c.what;
-            DisplayPresent(&TheDisplayMode);
-            EXPECT_EQ(Display3dPointerAt[1].y, c.y) << c.what;
+            EXPECT_EQ(gPlatformState.Display3dPointerAt[0].x, c.x) << c.what;
+            DisplayPresent(&gPlatformState.TheDisplayMode);
+            EXPECT_EQ(gPlatformState.Display3dPointerAt[1].y, c.y) << c.what;
         }
         // What the game drew is back under the pointer.
         for (int y = 0; y < c.h; y++)
             for (int x = 0; x < c.w; x++) ASSERT_EQ(Get(x, y), 0) << c.what << " at " << x << ", " << y;
         DisplayClose();
-        Display3dPointerAt[0] = Display3dPointerAt[1] = {};
+        gPlatformState.Display3dPointerAt[0] = gPlatformState.Display3dPointerAt[1] = {};
     }
     gRes.CurrentPalette = savedPalette;
 }
@@ -279,9 +282,9 @@ TEST_F(CardDisplay, PaletteReachesTheDeviceAsBlueGreenRed) {
         pal[i * 4 + 2] = uint8_t(i / 2);
     }
     for (auto set : {DisplaySetPalette, DisplayLoadPalette}) {
-        LastPalette = nullptr;
+        gPlatformState.LastPalette = nullptr;
         set(pal.data());
-        EXPECT_EQ(LastPalette, pal.data());
+        EXPECT_EQ(gPlatformState.LastPalette, pal.data());
         vt_value v;
         ASSERT_EQ(
             Display3dScreen()->dispatch->object.query(reinterpret_cast<vt_object *>(Display3dScreen()), &v, VTT_CLUT_O),
@@ -306,7 +309,7 @@ TEST_F(CardDisplay, ADeviceThatFailsToBeginSaysSoAndOpenFails) {
     for (const Case &c : cases) {
         Host::calls.clear();
         Host::refuse = c.refuse;
-        PixelDepth = c.depth;
+        gCoreState.options.PixelDepth = c.depth;
         testing::internal::CaptureStderr();
         EXPECT_FALSE(Open(640, 480)) << c.what;
         std::string err = testing::internal::GetCapturedStderr();
@@ -326,7 +329,7 @@ TEST_F(CardDisplay, TheGameDisplayShowsTheFrames) {
     ASSERT_TRUE(Open(640, 480));
     EXPECT_TRUE(osDisplayIsOpen());
     Put(10, 20, 0xABCD);
-    DisplayPresent(&TheDisplayMode);
+    DisplayPresent(&gPlatformState.TheDisplayMode);
     int pitch = 0;
     auto *frame = static_cast<const uint8_t *>(osDisplayLastFrame(&pitch));
     ASSERT_NE(frame, nullptr);

@@ -11,9 +11,11 @@
 #include "RES/gfx2d.h"
 #include "RES/res_state.h"
 #include "common/temp_dir.h"
+#include "core/core_state.h"
 #include "core/options.h"
 #include "os/display.h"
 #include "platform/display.h"
+#include "platform/platform_state.h"
 
 namespace {
 
@@ -41,32 +43,32 @@ TEST(DisplayOnScreen, TestCardShownAndSaved) {
     for (bool window : {true, false})
         for (int depth : {8, 16})
             for (int res : {0, 1, 2}) {
-                PixelDepth = depth;
-                BytesPerPixel = uint16_t(depth / 8);
+                gCoreState.options.PixelDepth = depth;
+                gCoreState.options.BytesPerPixel = uint16_t(depth / 8);
                 if (window) SelectWindowDriver();
                 else ASSERT_TRUE(SelectFullScreenDriver());
                 uint16_t w, h;
                 ResolutionSize(res, &w, &h);
-                TheDisplayMode = {w, h, uint16_t(depth), nullptr, &ScreenSurface};
+                gPlatformState.TheDisplayMode = {w, h, uint16_t(depth), nullptr, &gPlatformState.ScreenSurface};
                 // The window driver takes its palette at Open, the full-screen
                 // one after it.
                 if (window) DisplaySetPalette(pal.data());
-                ASSERT_TRUE(DisplayOpen(&TheDisplayMode)) << window << " " << depth << " " << w;
+                ASSERT_TRUE(DisplayOpen(&gPlatformState.TheDisplayMode)) << window << " " << depth << " " << w;
                 if (!window) DisplaySetPalette(pal.data());
                 for (int frame = 0; frame < 3; frame++) {
-                    DisplayBeginFrame(&TheDisplayMode);
+                    DisplayBeginFrame(&gPlatformState.TheDisplayMode);
                     for (int i = 0; i < 8; i++)
-                        FillRect(&ScreenSurface, 16 + i, i * w / 8, 0, (i + 1) * w / 8 - 1, h - 1);
+                        FillRect(&gPlatformState.ScreenSurface, 16 + i, i * w / 8, 0, (i + 1) * w / 8 - 1, h - 1);
                     ClipRect all{0, 0, int16_t(w - 1), int16_t(h - 1)};
-                    DrawLineClipped(&ScreenSurface, -10, -10, w + 10, h + 10, 23, &all);
-                    DisplayPresent(&TheDisplayMode);
+                    DrawLineClipped(&gPlatformState.ScreenSurface, -10, -10, w + 10, h + 10, 23, &all);
+                    DisplayPresent(&gPlatformState.TheDisplayMode);
                 }
                 uint32_t shown = 0;
                 ASSERT_TRUE(osDisplayReadShown(w / 16, h / 3, &shown));
                 EXPECT_EQ(shown & 0xF8F8F8, 0xF8F8F8u) << "white bar, driver " << window << " depth " << depth;
                 ASSERT_TRUE(osDisplayReadShown(w * 13 / 16, h / 3, &shown));
                 EXPECT_EQ(shown, 0x0000FFu) << "blue bar, driver " << window << " depth " << depth;
-                EXPECT_TRUE(SaveScreenshotPcx(&ScreenSurface));
+                EXPECT_TRUE(SaveScreenshotPcx(&gPlatformState.ScreenSurface));
                 shots++;
             }
     DisplayClose();
@@ -77,8 +79,8 @@ TEST(DisplayOnScreen, TestCardShownAndSaved) {
         std::filesystem::copy(
             "vek/resource/art/screens", keep,
             std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-    PixelDepth = 8;
-    BytesPerPixel = 1;
+    gCoreState.options.PixelDepth = 8;
+    gCoreState.options.BytesPerPixel = 1;
     SelectFullScreenDriver();
 }
 

@@ -9,9 +9,11 @@
 
 #include "RES/gfx2d.h"
 #include "RES/res_state.h"
+#include "core/core_state.h"
 #include "core/options.h"
 #include "os/display.h"
 #include "platform/display.h"
+#include "platform/platform_state.h"
 
 namespace {
 
@@ -33,7 +35,7 @@ uint32_t Shown(int x, int y) {
     int pitch = 0;
     auto *frame = static_cast<const uint8_t *>(osDisplayLastFrame(&pitch));
     if (!frame) return 0xDEAD;
-    if (PixelDepth == 16) {
+    if (gCoreState.options.PixelDepth == 16) {
         uint16_t v;
         std::memcpy(&v, frame + y * pitch + x * 2, 2);
         return v;
@@ -47,26 +49,26 @@ class Display : public testing::Test {
 protected:
     void SetUp() override {
         ResetOptions();
-        PixelDepth = 8;
-        BytesPerPixel = 1;
-        CardMode = 0;
-        DisplayGamma = 1.0f;
-        LastPalette = nullptr;
-        TheDisplayMode = {640, 480, 8, nullptr, &ScreenSurface};
+        gCoreState.options.PixelDepth = 8;
+        gCoreState.options.BytesPerPixel = 1;
+        gCoreState.options.CardMode = 0;
+        gPlatformState.DisplayGamma = 1.0f;
+        gPlatformState.LastPalette = nullptr;
+        gPlatformState.TheDisplayMode = {640, 480, 8, nullptr, &gPlatformState.ScreenSurface};
     }
     void TearDown() override {
         DisplayClose();
         SelectFullScreenDriver();
         ResetOptions();
-        PixelDepth = 8;
-        BytesPerPixel = 1;
-        CardMode = 0;
-        DisplayGamma = 1.0f;
+        gCoreState.options.PixelDepth = 8;
+        gCoreState.options.BytesPerPixel = 1;
+        gCoreState.options.CardMode = 0;
+        gPlatformState.DisplayGamma = 1.0f;
     }
     bool Open(int w, int h) {
-        TheDisplayMode.width = uint16_t(w);
-        TheDisplayMode.height = uint16_t(h);
-        return DisplayOpen(&TheDisplayMode);
+        gPlatformState.TheDisplayMode.width = uint16_t(w);
+        gPlatformState.TheDisplayMode.height = uint16_t(h);
+        return DisplayOpen(&gPlatformState.TheDisplayMode);
     }
 };
 
@@ -85,51 +87,51 @@ const DisplayDriver kRecorder = {
 };
 
 TEST_F(Display, ForwardersReachTheirSlots) {
-    const DisplayDriver *saved = CurrentDisplayDriver;
-    CurrentDisplayDriver = &kRecorder;
+    const DisplayDriver *saved = gPlatformState.CurrentDisplayDriver;
+    gPlatformState.CurrentDisplayDriver = &kRecorder;
     gCalls.clear();
     auto pal = Palette();
-    EXPECT_TRUE(DisplayOpen(&TheDisplayMode));
+    EXPECT_TRUE(DisplayOpen(&gPlatformState.TheDisplayMode));
     DisplayClose();
-    DisplayBlitWindow(&TheDisplayMode);
-    DisplayPresent(&TheDisplayMode);
-    DisplayBeginFrame(&TheDisplayMode);
+    DisplayBlitWindow(&gPlatformState.TheDisplayMode);
+    DisplayPresent(&gPlatformState.TheDisplayMode);
+    DisplayBeginFrame(&gPlatformState.TheDisplayMode);
     DisplayEndFrame();
     DisplaySetPaletteHandle(pal.data());
     DisplaySetPalette(pal.data());
     DisplayLoadPalette(pal.data());
     DisplayLoadPalette(nullptr);
     EXPECT_EQ(gCalls, "012345678");
-    CurrentDisplayDriver = saved;
+    gPlatformState.CurrentDisplayDriver = saved;
 }
 
 TEST_F(Display, DriverChoiceSetsTablesAndFlags) {
     EXPECT_TRUE(SelectFullScreenDriver());
-    EXPECT_EQ(CurrentDisplayDriver, &DDrawDriver);
-    EXPECT_EQ(CurrentVideoBackend, VideoBackendKind::FullScreen);
-    EXPECT_EQ(FullScreenMode, 1);
-    EXPECT_EQ(DirectDrawActive, 1);
+    EXPECT_EQ(gPlatformState.CurrentDisplayDriver, &DDrawDriver);
+    EXPECT_EQ(gPlatformState.CurrentVideoBackend, VideoBackendKind::FullScreen);
+    EXPECT_EQ(gCoreState.options.FullScreenMode, 1);
+    EXPECT_EQ(gPlatformState.DirectDrawActive, 1);
     SelectWindowDriver();  // "w" after the default "f"
-    EXPECT_EQ(CurrentDisplayDriver, &GdiDriver);
-    EXPECT_EQ(CurrentVideoBackend, VideoBackendKind::Window);
-    EXPECT_EQ(FullScreenMode, 0);
-    EXPECT_EQ(DirectDrawActive, 0);
-    EXPECT_EQ(SoftwareRendering, 1);
+    EXPECT_EQ(gPlatformState.CurrentDisplayDriver, &GdiDriver);
+    EXPECT_EQ(gPlatformState.CurrentVideoBackend, VideoBackendKind::Window);
+    EXPECT_EQ(gCoreState.options.FullScreenMode, 0);
+    EXPECT_EQ(gPlatformState.DirectDrawActive, 0);
+    EXPECT_EQ(gPlatformState.SoftwareRendering, 1);
     SelectDeviceDriver();
-    EXPECT_EQ(CurrentDisplayDriver, &Display3dDriver);
-    EXPECT_EQ(CurrentVideoBackend, VideoBackendKind::Card);
-    EXPECT_EQ(CardMode, 1);
-    EXPECT_EQ(CardOptionFlag, 1);
-    EXPECT_EQ(SoftwareRendering, 0);
+    EXPECT_EQ(gPlatformState.CurrentDisplayDriver, &Display3dDriver);
+    EXPECT_EQ(gPlatformState.CurrentVideoBackend, VideoBackendKind::Card);
+    EXPECT_EQ(gCoreState.options.CardMode, 1);
+    EXPECT_EQ(gPlatformState.CardOptionFlag, 1);
+    EXPECT_EQ(gPlatformState.SoftwareRendering, 0);
 }
 
 TEST_F(Display, NullLoadPaletteDoesNothingForEveryDriver) {
     auto pal = Palette();
     for (const DisplayDriver *d : {&DDrawDriver, &GdiDriver, &Display3dDriver}) {
-        CurrentDisplayDriver = d;
-        LastPalette = pal.data();
+        gPlatformState.CurrentDisplayDriver = d;
+        gPlatformState.LastPalette = pal.data();
         DisplayLoadPalette(nullptr);
-        EXPECT_EQ(LastPalette, pal.data());
+        EXPECT_EQ(gPlatformState.LastPalette, pal.data());
     }
 }
 
@@ -151,18 +153,18 @@ TEST_F(Display, FullScreenPresentsThroughThePalette) {
     ASSERT_TRUE(SelectFullScreenDriver());
     ASSERT_TRUE(Open(640, 480));
     EXPECT_FALSE(DisplayFlipsTwoBuffers());  // the system buffer is shown as it is
-    EXPECT_EQ(ScreenSurface.width, 640);
-    EXPECT_EQ(ScreenSurface.pitch, 640);
-    EXPECT_EQ(TheDisplayMode.screen, &ScreenSurface);
+    EXPECT_EQ(gPlatformState.ScreenSurface.width, 640);
+    EXPECT_EQ(gPlatformState.ScreenSurface.pitch, 640);
+    EXPECT_EQ(gPlatformState.TheDisplayMode.screen, &gPlatformState.ScreenSurface);
     auto pal = Palette();
-    DisplayGamma = 2.0f;
+    gPlatformState.DisplayGamma = 2.0f;
     DisplaySetPalette(pal.data());
-    EXPECT_EQ(LastPalette, pal.data());
-    DisplayBeginFrame(&TheDisplayMode);
-    ScreenSurface.pixels[0] = 5;
-    ScreenSurface.pixels[1] = 100;
-    ScreenSurface.pixels[640 * 479 + 639] = 250;
-    DisplayPresent(&TheDisplayMode);
+    EXPECT_EQ(gPlatformState.LastPalette, pal.data());
+    DisplayBeginFrame(&gPlatformState.TheDisplayMode);
+    gPlatformState.ScreenSurface.pixels[0] = 5;
+    gPlatformState.ScreenSurface.pixels[1] = 100;
+    gPlatformState.ScreenSurface.pixels[640 * 479 + 639] = 250;
+    DisplayPresent(&gPlatformState.TheDisplayMode);
     uint8_t corrected[1024];
     GammaCorrectPalette(corrected, pal.data(), 2.0f);
     EXPECT_EQ(Shown(0, 0), Argb(&pal[5 * 4]));  // outside 10..245: as given
@@ -172,47 +174,47 @@ TEST_F(Display, FullScreenPresentsThroughThePalette) {
     // SetPaletteHandle: no gamma, LastPalette stays.
     auto other = Palette(1);
     DisplaySetPaletteHandle(other.data());
-    EXPECT_EQ(LastPalette, pal.data());
-    DisplayPresent(&TheDisplayMode);
+    EXPECT_EQ(gPlatformState.LastPalette, pal.data());
+    DisplayPresent(&gPlatformState.TheDisplayMode);
     EXPECT_EQ(Shown(1, 0), Argb(&other[100 * 4]));
     // LoadPalette changes the colours and LastPalette.
-    DisplayGamma = 1.0f;
+    gPlatformState.DisplayGamma = 1.0f;
     DisplayLoadPalette(other.data());
-    EXPECT_EQ(LastPalette, other.data());
+    EXPECT_EQ(gPlatformState.LastPalette, other.data());
 }
 
 TEST_F(Display, FullScreenSixteenBitsIgnoresLoadPalette) {
-    PixelDepth = 16;
+    gCoreState.options.PixelDepth = 16;
     ASSERT_TRUE(SelectFullScreenDriver());
     ASSERT_TRUE(Open(800, 600));
-    EXPECT_EQ(BytesPerPixel, 2);
-    EXPECT_EQ(ScreenSurface.pitch, 1600);
+    EXPECT_EQ(gCoreState.options.BytesPerPixel, 2);
+    EXPECT_EQ(gPlatformState.ScreenSurface.pitch, 1600);
     auto pal = Palette(), other = Palette(3);
     DisplayLoadPalette(pal.data());
-    EXPECT_EQ(LastPalette, nullptr);
+    EXPECT_EQ(gPlatformState.LastPalette, nullptr);
     DisplaySetPaletteHandle(pal.data());
-    EXPECT_EQ(LastPalette, nullptr);
+    EXPECT_EQ(gPlatformState.LastPalette, nullptr);
     DisplaySetPalette(other.data());
-    EXPECT_EQ(LastPalette, other.data());
+    EXPECT_EQ(gPlatformState.LastPalette, other.data());
     uint16_t v = 0xF81F;
-    std::memcpy(ScreenSurface.pixels + 1600 * 10 + 2 * 7, &v, 2);
-    DisplayPresent(&TheDisplayMode);
+    std::memcpy(gPlatformState.ScreenSurface.pixels + 1600 * 10 + 2 * 7, &v, 2);
+    DisplayPresent(&gPlatformState.TheDisplayMode);
     EXPECT_EQ(Shown(7, 10), 0xF81Fu);  // RGB565 as it is
 }
 
 TEST_F(Display, FlipChainSwapsBuffersAtPresent) {
-    optSysBuf = 0;
+    gCoreState.options.optSysBuf = 0;
     ASSERT_TRUE(SelectFullScreenDriver());
     ASSERT_TRUE(Open(640, 480));
-    EXPECT_EQ(DirectDrawActive, 1);
+    EXPECT_EQ(gPlatformState.DirectDrawActive, 1);
     EXPECT_TRUE(DisplayFlipsTwoBuffers());
-    uint8_t *first = ScreenSurface.pixels;
-    DisplayPresent(&TheDisplayMode);
-    DisplayBeginFrame(&TheDisplayMode);
-    EXPECT_NE(ScreenSurface.pixels, first);
-    DisplayPresent(&TheDisplayMode);
-    DisplayBeginFrame(&TheDisplayMode);
-    EXPECT_EQ(ScreenSurface.pixels, first);
+    uint8_t *first = gPlatformState.ScreenSurface.pixels;
+    DisplayPresent(&gPlatformState.TheDisplayMode);
+    DisplayBeginFrame(&gPlatformState.TheDisplayMode);
+    EXPECT_NE(gPlatformState.ScreenSurface.pixels, first);
+    DisplayPresent(&gPlatformState.TheDisplayMode);
+    DisplayBeginFrame(&gPlatformState.TheDisplayMode);
+    EXPECT_EQ(gPlatformState.ScreenSurface.pixels, first);
 }
 
 TEST_F(Display, WindowPaletteKeepsTheSystemColours) {
@@ -235,10 +237,10 @@ TEST_F(Display, WindowPaletteKeepsTheSystemColours) {
     DisplaySetPalette(pal.data());
     ASSERT_TRUE(Open(640, 480));
     DisplayLoadPalette(other.data());
-    ScreenSurface.pixels[0] = 3;
-    ScreenSurface.pixels[1] = 100;
-    ScreenSurface.pixels[2] = 250;
-    DisplayPresent(&TheDisplayMode);
+    gPlatformState.ScreenSurface.pixels[0] = 3;
+    gPlatformState.ScreenSurface.pixels[1] = 100;
+    gPlatformState.ScreenSurface.pixels[2] = 250;
+    DisplayPresent(&gPlatformState.TheDisplayMode);
     const uint8_t olive[3] = {128, 128, 0}, green[3] = {0, 255, 0};
     EXPECT_EQ(Shown(0, 0), Argb(olive));
     EXPECT_EQ(Shown(1, 0), Argb(&other[100 * 4]));
@@ -248,17 +250,17 @@ TEST_F(Display, WindowPaletteKeepsTheSystemColours) {
 TEST_F(Display, WindowPitchFollowsTheDepth) {
     SelectWindowDriver();
     for (int depth : {8, 16, 24}) {
-        PixelDepth = depth;
+        gCoreState.options.PixelDepth = depth;
         ASSERT_TRUE(Open(800, 600));
-        EXPECT_EQ(ScreenSurface.pitch, 800 * depth / 8);
-        ASSERT_NE(ScreenSurface.pixels, nullptr);
+        EXPECT_EQ(gPlatformState.ScreenSurface.pitch, 800 * depth / 8);
+        ASSERT_NE(gPlatformState.ScreenSurface.pixels, nullptr);
     }
-    PixelDepth = 24;
+    gCoreState.options.PixelDepth = 24;
     ASSERT_TRUE(Open(640, 480));
-    ScreenSurface.pixels[0] = 0x10;  // blue, green, red
-    ScreenSurface.pixels[1] = 0x20;
-    ScreenSurface.pixels[2] = 0x30;
-    DisplayPresent(&TheDisplayMode);
+    gPlatformState.ScreenSurface.pixels[0] = 0x10;  // blue, green, red
+    gPlatformState.ScreenSurface.pixels[1] = 0x20;
+    gPlatformState.ScreenSurface.pixels[2] = 0x30;
+    DisplayPresent(&gPlatformState.TheDisplayMode);
     EXPECT_EQ(Shown(0, 0), 0xFF302010u);
 }
 
@@ -269,19 +271,19 @@ TEST_F(Display, SwitchingDriversAndModes) {
     } steps[] = {
         {true, 8, 640, 480}, {false, 8, 800, 600}, {false, 16, 1024, 768}, {true, 16, 1024, 768}, {false, 8, 640, 480}};
     for (auto &s : steps) {
-        PixelDepth = s.depth;
+        gCoreState.options.PixelDepth = s.depth;
         if (s.window) SelectWindowDriver();
         else ASSERT_TRUE(SelectFullScreenDriver());
         ASSERT_TRUE(Open(s.w, s.h));
-        EXPECT_EQ(ScreenSurface.width, s.w);
-        EXPECT_EQ(ScreenSurface.height, s.h);
-        EXPECT_EQ(ScreenSurface.bytesPerPixel, s.depth / 8);  // the drawers go by it
-        ClearSurface(&ScreenSurface, 5);                      // the whole new surface is writable
-        DisplayPresent(&TheDisplayMode);
-        EXPECT_EQ(gRes.RowOffsets[10], 10u * ScreenSurface.pitch);
+        EXPECT_EQ(gPlatformState.ScreenSurface.width, s.w);
+        EXPECT_EQ(gPlatformState.ScreenSurface.height, s.h);
+        EXPECT_EQ(gPlatformState.ScreenSurface.bytesPerPixel, s.depth / 8);  // the drawers go by it
+        ClearSurface(&gPlatformState.ScreenSurface, 5);                      // the whole new surface is writable
+        DisplayPresent(&gPlatformState.TheDisplayMode);
+        EXPECT_EQ(gRes.RowOffsets[10], 10u * gPlatformState.ScreenSurface.pitch);
     }
     DisplayClose();
-    EXPECT_EQ(ScreenSurface.pixels, nullptr);
+    EXPECT_EQ(gPlatformState.ScreenSurface.pixels, nullptr);
     EXPECT_FALSE(osDisplayIsOpen());
 }
 
@@ -294,10 +296,10 @@ TEST_F(Display, SuspendAndResumeLeaveAWorkingDisplay) {
     EXPECT_FALSE(osDisplayIsOpen());
     DisplayDDrawResume();
     EXPECT_TRUE(osDisplayIsOpen());
-    ASSERT_NE(ScreenSurface.pixels, nullptr);
-    DisplayBeginFrame(&TheDisplayMode);
-    ScreenSurface.pixels[0] = 100;
-    DisplayPresent(&TheDisplayMode);
+    ASSERT_NE(gPlatformState.ScreenSurface.pixels, nullptr);
+    DisplayBeginFrame(&gPlatformState.TheDisplayMode);
+    gPlatformState.ScreenSurface.pixels[0] = 100;
+    DisplayPresent(&gPlatformState.TheDisplayMode);
     EXPECT_EQ(Shown(0, 0), Argb(&pal[100 * 4]));
 }
 

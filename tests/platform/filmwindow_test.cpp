@@ -8,9 +8,11 @@
 
 #include "app/shell.h"
 #include "common/temp_dir.h"
+#include "core/core_state.h"
 #include "core/options.h"
 #include "os/events.h"
 #include "platform/hooks.h"
+#include "platform/platform_state.h"
 #include "platform/video.h"
 
 namespace {
@@ -30,34 +32,34 @@ TEST(FilmWindow, IntroListPlaysToItsEnd) {
     std::filesystem::current_path(std::getenv("RUVO_DATA"));
     static const char *const missing[] = {"E:\\nothere.avi", nullptr};
     EXPECT_FALSE(VideoWindowPlayWait(missing));
-    EXPECT_FALSE(MciPlaying);
+    EXPECT_FALSE(gPlatformState.MciPlaying);
 
     static const char *const list[] = {"intro.avi", "INTRO.AVI", nullptr};
-    optIntro = 0xFF;
+    gCoreState.options.optIntro = 0xFF;
     static bool ended;
     ended = false;
     PlatformHooks shell{};
     shell.introEnded = [] { ended = true; };
     SetPlatformHooks(&shell);
-    VideoPlaying = 1;
+    gPlatformState.VideoPlaying = 1;
     auto t0 = std::chrono::steady_clock::now();
     ASSERT_TRUE(VideoWindowPlayWait(list));
-    EXPECT_TRUE(MciPlaying);
+    EXPECT_TRUE(gPlatformState.MciPlaying);
     EXPECT_TRUE(VideoWindowVisible());
     // The main loop's share: step the window, and hand its notices to the
     // game window.
-    while (MciPlaying && Seconds(t0) < 20) {
+    while (gPlatformState.MciPlaying && Seconds(t0) < 20) {
         VideoWindowStep();
         OsMessage m;
         while (osPeekMessage(&m)) GameWndProc(m);
     }
     EXPECT_GT(Seconds(t0), 1.5);  // two films of one second each
-    EXPECT_FALSE(MciPlaying);
-    EXPECT_FALSE(VideoPlaying);
+    EXPECT_FALSE(gPlatformState.MciPlaying);
+    EXPECT_FALSE(gPlatformState.VideoPlaying);
     EXPECT_TRUE(ended);
-    EXPECT_FALSE(optIntro);
+    EXPECT_FALSE(gCoreState.options.optIntro);
     VideoWindowClose();
-    EXPECT_EQ(gMciWindow, nullptr);
+    EXPECT_EQ(gPlatformState.filmWindow.gMciWindow, nullptr);
     SetPlatformHooks(nullptr);
     std::filesystem::current_path(old);
 }

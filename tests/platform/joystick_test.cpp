@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "common/virtual_stick.h"
+#include "core/core_state.h"
 #include "core/options.h"
 #include "os/input.h"
 #include "platform/display.h"
 #include "platform/hooks.h"
 #include "platform/joystick.h"
 #include "platform/keyboard.h"
+#include "platform/platform_state.h"
 
 namespace {
 
@@ -108,14 +110,14 @@ protected:
     FakeInput fake;
     void SetUp() override {
         ResetOptions();
-        optWinMouse = 0xFF;
+        gCoreState.options.optWinMouse = 0xFF;
         gFake = &fake;
         osSetHapticBackend(&kFakeHaptic);
         osSetRelativeMouseBackend(&kFakeMouse);
-        for (int32_t &i : JoyInvert) i = 0;
+        for (int32_t &i : gPlatformState.JoyInvert) i = 0;
         MouseStateReset();
-        DirectInputMouse = 0;
-        ffEnabled = 0xFF;
+        gPlatformState.DirectInputMouse = 0;
+        gPlatformState.ffEnabled = 0xFF;
         gMarginX = gMarginY = 0;
         PlatformHooks above = AboveHooks();
         SetPlatformHooks(&above);
@@ -126,7 +128,7 @@ protected:
         osJoystickClose();
         osSetHapticBackend(nullptr);
         osSetRelativeMouseBackend(nullptr);
-        for (int32_t &i : JoyInvert) i = 0;
+        for (int32_t &i : gPlatformState.JoyInvert) i = 0;
         ResetOptions();
     }
 };
@@ -134,12 +136,12 @@ protected:
 TEST_F(Joystick, NoJoystickIsACleanNoOp) {
     fake.haptic = false;
     JoystickInit();
-    EXPECT_EQ(NoJoystick, 1);
-    EXPECT_EQ(JoystickPresent, 0);
+    EXPECT_EQ(gPlatformState.NoJoystick, 1);
+    EXPECT_EQ(gPlatformState.JoystickPresent, 0);
     // The hat rests centred: a 0 would be the hat held forward.
     int16_t *axes = JoystickPoll();
     for (int i = 0; i < JOY_AXIS_COUNT; ++i) EXPECT_EQ(axes[i], i == JOY_POV ? -1 : 0) << i;
-    EXPECT_EQ(ffOn, 0);
+    EXPECT_EQ(gPlatformState.ffOn, 0);
     ffSetStickCondition(1, 2);
     ffFirePulse(0, 100);
     ffHitJolt(5000, 1, 0, 1);
@@ -166,11 +168,11 @@ TEST_F(Joystick, AxesDeadZonesAndRudder) {
     };
     for (const Case &c : cases) {
         SetUp();
-        optNoRudder = c.noRudder ? 0xFF : 0;
+        gCoreState.options.optNoRudder = c.noRudder ? 0xFF : 0;
         VirtualStick stick(c.axes, 4, 1);
         for (int a = 0; a < c.axes; ++a) stick.Deflect(a, c.raw[a]);
         JoystickInit();
-        ASSERT_EQ(JoystickPresent, 0xFF);
+        ASSERT_EQ(gPlatformState.JoystickPresent, 0xFF);
         int16_t *axes = JoystickPoll();
         for (int i = 0; i < JOY_AXIS_COUNT; ++i) EXPECT_EQ(axes[i], c.want[i]) << c.axes << " axes, entry " << i;
     }
@@ -179,7 +181,7 @@ TEST_F(Joystick, AxesDeadZonesAndRudder) {
 TEST_F(Joystick, ThrottleFromTheZRange) {
     VirtualStick stick(3, 0, 0);
     JoystickInit();
-    EXPECT_TRUE(JoyThrottleFromZRange);
+    EXPECT_TRUE(gPlatformState.JoyThrottleFromZRange);
     const std::pair<Sint16, int16_t> cases[] = {{32767, 0}, {-32768, 100}, {0, 47}, {30000, 0}};
     for (auto [raw, want] : cases) {
         SDL_JoystickSetVirtualAxis(stick.joy, 2, raw);
@@ -200,31 +202,31 @@ TEST_F(Joystick, HatButtonsAndInvert) {
     SDL_JoystickSetVirtualButton(stick.joy, 0, 1);
     SDL_JoystickSetVirtualButton(stick.joy, 2, 1);
     JoystickPoll();
-    EXPECT_EQ(JoystickButtons, 0x5);
-    EXPECT_EQ(JoystickButtonsPrevious, 0);
-    EXPECT_EQ(KeyDownTable[0x80], 0xFF);
-    EXPECT_EQ(KeyDownTable[0x81], 0);
-    EXPECT_EQ(KeyDownTable[0x82], 0xFF);
+    EXPECT_EQ(gPlatformState.JoystickButtons, 0x5);
+    EXPECT_EQ(gPlatformState.JoystickButtonsPrevious, 0);
+    EXPECT_EQ(gPlatformState.KeyDownTable[0x80], 0xFF);
+    EXPECT_EQ(gPlatformState.KeyDownTable[0x81], 0);
+    EXPECT_EQ(gPlatformState.KeyDownTable[0x82], 0xFF);
     // All eight buttons at once read 255, which counts as none.
     for (int b = 0; b < 8; ++b) SDL_JoystickSetVirtualButton(stick.joy, b, 1);
     JoystickPoll();
-    EXPECT_EQ(JoystickButtons, 0);
-    EXPECT_EQ(JoystickButtonsPrevious, 0x5);
-    EXPECT_EQ(KeyDownTable[0x80], 0);
+    EXPECT_EQ(gPlatformState.JoystickButtons, 0);
+    EXPECT_EQ(gPlatformState.JoystickButtonsPrevious, 0x5);
+    EXPECT_EQ(gPlatformState.KeyDownTable[0x80], 0);
 
     stick.Deflect(0, 80);
     stick.Deflect(1, -90);
-    JoyInvert[JOY_X] = 1;
+    gPlatformState.JoyInvert[JOY_X] = 1;
     EXPECT_EQ(JoystickPoll()[JOY_X], -30);
-    EXPECT_EQ(JoystickAxes[JOY_Y], -40);
+    EXPECT_EQ(gPlatformState.JoystickAxes[JOY_Y], -40);
 }
 
 TEST_F(Joystick, InitPollsTwiceSoThePreviousWordIsValid) {
     VirtualStick stick(2, 4, 0);
     SDL_JoystickSetVirtualButton(stick.joy, 1, 1);
     JoystickInit();
-    EXPECT_EQ(JoystickButtons, 0x2);
-    EXPECT_EQ(JoystickButtonsPrevious, 0x2);
+    EXPECT_EQ(gPlatformState.JoystickButtons, 0x2);
+    EXPECT_EQ(gPlatformState.JoystickButtonsPrevious, 0x2);
 }
 
 TEST_F(Joystick, UnpluggedStickGivesNoDeflection) {
@@ -253,7 +255,7 @@ std::vector<HapticCall> Creates(const FakeInput &f) {
 
 TEST_F(Joystick, SpringAtStartAndItsCondition) {
     ffInit();
-    ASSERT_EQ(ffOn, 0xFF);
+    ASSERT_EQ(gPlatformState.ffOn, 0xFF);
     auto creates = Creates(fake);
     ASSERT_EQ(creates.size(), 1u);
     const OsEffect &s = creates[0].effect;
@@ -270,7 +272,7 @@ TEST_F(Joystick, SpringAtStartAndItsCondition) {
     ffSetStickCondition(3000, 7000);
     const HapticCall &u = fake.calls.back();
     ASSERT_EQ(u.what, "update");
-    EXPECT_EQ(u.handle, ffSpring);
+    EXPECT_EQ(u.handle, gPlatformState.ffSpring);
     EXPECT_EQ(u.effect.condition[0].positiveCoefficient, 3000);
     EXPECT_EQ(u.effect.condition[1].positiveCoefficient, 7000);
     EXPECT_EQ(u.effect.condition[0].negativeCoefficient, 5000);
@@ -318,7 +320,7 @@ TEST_F(Joystick, JoltParameters) {
     }
     // A second jolt of a kind releases the effect its slot held first.
     fake.calls.clear();
-    int held = ffJoltSlots[FF_SLOT_FIRE];
+    int held = gPlatformState.ffJoltSlots[FF_SLOT_FIRE];
     ffFirePulse(0, 0);
     ASSERT_GE(fake.calls.size(), 3u);
     EXPECT_EQ(fake.calls[0].what, "release");
@@ -339,24 +341,24 @@ TEST_F(Joystick, JoltParameters) {
     for (const HapticCall &c : fake.calls) whats.push_back(c.what);
     EXPECT_EQ(whats,
               (std::vector<std::string>{"release", "release", "release", "release", "release", "unacquire", "close"}));
-    EXPECT_EQ(ffOn, 0);
+    EXPECT_EQ(gPlatformState.ffOn, 0);
 }
 
 TEST_F(Joystick, SwitchedOffForceFeedbackOpensNothing) {
-    ffEnabled = 0;
+    gPlatformState.ffEnabled = 0;
     ffInit();
     EXPECT_TRUE(fake.calls.empty());
-    EXPECT_EQ(ffOn, 0);
+    EXPECT_EQ(gPlatformState.ffOn, 0);
 }
 
 // ---- relative mouse ------------------------------------------------------------
 
 TEST_F(Joystick, RelativeMouseFeedsTheMouseState) {
-    optWinMouse = 0;
+    gCoreState.options.optWinMouse = 0;
     ffInit();
-    ASSERT_EQ(DirectInputMouse, 0xFF);
-    gMouse.x = 100;
-    gMouse.y = 100;
+    ASSERT_EQ(gPlatformState.DirectInputMouse, 0xFF);
+    gPlatformState.gMouse.x = 100;
+    gPlatformState.gMouse.y = 100;
     KeyQueueReset();
     OsRelativeMouse press{5, -3, 120, {0x80, 0, 0, 0}};
     OsRelativeMouse hold{1, 1, 0, {0x80, 0x80, 0, 0}};
@@ -364,34 +366,34 @@ TEST_F(Joystick, RelativeMouseFeedsTheMouseState) {
     fake.motions = {press, hold, release};
 
     JoystickPoll();
-    EXPECT_EQ(gMouse.x, 105);
-    EXPECT_EQ(gMouse.y16, 97);
-    EXPECT_EQ(gMouse.leftDowns, 1);
-    EXPECT_EQ(gMouse.leftUps, 0);
-    EXPECT_EQ(KeyDownTable[KEY_LEFT_BUTTON], 0xFF);
+    EXPECT_EQ(gPlatformState.gMouse.x, 105);
+    EXPECT_EQ(gPlatformState.gMouse.y16, 97);
+    EXPECT_EQ(gPlatformState.gMouse.leftDowns, 1);
+    EXPECT_EQ(gPlatformState.gMouse.leftUps, 0);
+    EXPECT_EQ(gPlatformState.KeyDownTable[KEY_LEFT_BUTTON], 0xFF);
     EXPECT_EQ(KeyQueueGet(), 0xA400);
 
     JoystickPoll();
-    EXPECT_EQ(gMouse.leftDowns, 0);
-    EXPECT_EQ(KeyDownTable[KEY_RIGHT_BUTTON], 0xFF);
-    EXPECT_EQ(gMouse.keyFlags, 3u);
+    EXPECT_EQ(gPlatformState.gMouse.leftDowns, 0);
+    EXPECT_EQ(gPlatformState.KeyDownTable[KEY_RIGHT_BUTTON], 0xFF);
+    EXPECT_EQ(gPlatformState.gMouse.keyFlags, 3u);
     EXPECT_EQ(KeyQueueCount(), 0);
 
     JoystickPoll();
-    EXPECT_EQ(gMouse.leftUps, 1);
-    EXPECT_EQ(KeyDownTable[KEY_LEFT_BUTTON], 0);
+    EXPECT_EQ(gPlatformState.gMouse.leftUps, 1);
+    EXPECT_EQ(gPlatformState.KeyDownTable[KEY_LEFT_BUTTON], 0);
     EXPECT_EQ(KeyQueueGet(), 0xA500);
-    EXPECT_EQ(gMouse.wheel, -120);
+    EXPECT_EQ(gPlatformState.gMouse.wheel, -120);
 }
 
 TEST_F(Joystick, RelativeMouseStaysInsideThePointerMargins) {
-    optWinMouse = 0;
+    gCoreState.options.optWinMouse = 0;
     ffInit();
     uint8_t pixel = 0;
-    Surface saved = ScreenSurface;
-    ScreenSurface.pixels = &pixel;
-    ScreenSurface.width = 640;
-    ScreenSurface.height = 480;
+    Surface saved = gPlatformState.ScreenSurface;
+    gPlatformState.ScreenSurface.pixels = &pixel;
+    gPlatformState.ScreenSurface.width = 640;
+    gPlatformState.ScreenSurface.height = 480;
     gMarginX = 8;
     gMarginY = 12;
     // Motions add up; a placed reading (the pointer's place on the frame)
@@ -406,18 +408,18 @@ TEST_F(Joystick, RelativeMouseStaysInsideThePointerMargins) {
         if (c.placed) m = {0, 0, 0, {0, 0, 0, 0}, 1, c.dx, c.dy};
         fake.motions = {m};
         JoystickPoll();
-        EXPECT_EQ(gMouse.x, c.x);
-        EXPECT_EQ(gMouse.y, c.y);
-        EXPECT_EQ(gMouse.x16, c.x);
+        EXPECT_EQ(gPlatformState.gMouse.x, c.x);
+        EXPECT_EQ(gPlatformState.gMouse.y, c.y);
+        EXPECT_EQ(gPlatformState.gMouse.x16, c.x);
     }
-    ScreenSurface = saved;
+    gPlatformState.ScreenSurface = saved;
 }
 
 TEST_F(Joystick, WinMouseNeverReadsTheRelativeMouse) {
-    optWinMouse = 0xFF;
+    gCoreState.options.optWinMouse = 0xFF;
     ffInit();
     EXPECT_EQ(fake.mouseStarts, 0);
-    EXPECT_EQ(DirectInputMouse, 0);
+    EXPECT_EQ(gPlatformState.DirectInputMouse, 0);
     fake.motions = {{0, 0, 120, {0x80, 0, 0, 0}}};
     KeyQueueReset();
     JoystickPoll();

@@ -4,6 +4,7 @@
 
 #include "core/options.h"
 #include "platform/keyboard.h"
+#include "platform/platform_state.h"
 
 namespace {
 
@@ -12,10 +13,10 @@ protected:
     void SetUp() override {
         ResetOptions();
         KeyQueueReset();
-        for (uint8_t &k : KeyDownTable) k = 0;
+        for (uint8_t &k : gPlatformState.KeyDownTable) k = 0;
         MouseStateReset();
-        DirectInputMouse = 0;
-        gInFrontEnd = 0;
+        gPlatformState.DirectInputMouse = 0;
+        gPlatformState.gInFrontEnd = 0;
     }
     void TearDown() override { SetUp(); }
 
@@ -93,7 +94,7 @@ TEST_F(Keyboard, KeyWordsAndCharacters) {
     };
     for (const Case &c : cases) {
         SetUp();
-        gInFrontEnd = c.frontEnd ? 0xFF : 0;
+        gPlatformState.gInFrontEnd = c.frontEnd ? 0xFF : 0;
         for (const Step &s : c.steps) {
             switch (s.kind) {
             case Step::DOWN: Down(s.value); break;
@@ -125,67 +126,67 @@ TEST_F(Keyboard, KeyDownTableFollowsPressAndRelease) {
     EXPECT_EQ(GetKeyDownTable()[0x2A], 0);
     // The extended bit is not looked at: the cursor Up and keypad 8 are one key.
     OnKeyDown(nullptr, 0, 1, 0x48, 0x0148);
-    EXPECT_EQ(KeyDownTable[0x48], 0xFF);
+    EXPECT_EQ(gPlatformState.KeyDownTable[0x48], 0xFF);
 }
 
 TEST_F(Keyboard, MouseButtonsAndDoubleClick) {
     // A double click as the window reports it: press, release, double click
     // in place of the second press, release.
     OnLeftButtonDown(nullptr, 10, 20, 1);
-    EXPECT_EQ(KeyDownTable[KEY_LEFT_BUTTON], 0xFF);
+    EXPECT_EQ(gPlatformState.KeyDownTable[KEY_LEFT_BUTTON], 0xFF);
     OnLeftButtonUp(nullptr, 10, 20, 0);
     OnLeftDoubleClick(nullptr, 11, 21, 1);
     OnLeftButtonUp(nullptr, 11, 21, 0);
     EXPECT_EQ(Drain(), (Words{0xA000, 0xA300}));
-    EXPECT_EQ(KeyDownTable[KEY_LEFT_DOUBLE], 0xFF);
-    EXPECT_EQ(KeyDownTable[KEY_LEFT_BUTTON], 0);
-    EXPECT_EQ(gMouse.leftDowns, 1);
-    EXPECT_EQ(gMouse.leftUps, 2);
-    EXPECT_EQ(gMouse.events, 4);
-    EXPECT_EQ(gMouse.x, 11);
-    EXPECT_EQ(gMouse.y16, 21);
+    EXPECT_EQ(gPlatformState.KeyDownTable[KEY_LEFT_DOUBLE], 0xFF);
+    EXPECT_EQ(gPlatformState.KeyDownTable[KEY_LEFT_BUTTON], 0);
+    EXPECT_EQ(gPlatformState.gMouse.leftDowns, 1);
+    EXPECT_EQ(gPlatformState.gMouse.leftUps, 2);
+    EXPECT_EQ(gPlatformState.gMouse.events, 4);
+    EXPECT_EQ(gPlatformState.gMouse.x, 11);
+    EXPECT_EQ(gPlatformState.gMouse.y16, 21);
     // The next press clears the double-click entry.
     OnRightButtonDown(nullptr, 30, 40, 2);
-    EXPECT_EQ(KeyDownTable[KEY_LEFT_DOUBLE], 0);
-    EXPECT_EQ(KeyDownTable[KEY_RIGHT_BUTTON], 0xFF);
-    EXPECT_EQ(gMouse.rightHeld, 1);
-    EXPECT_EQ(gMouse.rightPressX, 30);
-    EXPECT_EQ(gMouse.rightPressY, 40);
+    EXPECT_EQ(gPlatformState.KeyDownTable[KEY_LEFT_DOUBLE], 0);
+    EXPECT_EQ(gPlatformState.KeyDownTable[KEY_RIGHT_BUTTON], 0xFF);
+    EXPECT_EQ(gPlatformState.gMouse.rightHeld, 1);
+    EXPECT_EQ(gPlatformState.gMouse.rightPressX, 30);
+    EXPECT_EQ(gPlatformState.gMouse.rightPressY, 40);
     OnRightButtonUp(nullptr, 31, 41, 0);
     // The release of a right double click's unseen second press.
     OnRightButtonUp(nullptr, 31, 41, 0);
-    EXPECT_EQ(gMouse.rightHeld, 0);
-    EXPECT_EQ(gMouse.rightUps, 2);
-    EXPECT_EQ(KeyDownTable[KEY_RIGHT_BUTTON], 0);
+    EXPECT_EQ(gPlatformState.gMouse.rightHeld, 0);
+    EXPECT_EQ(gPlatformState.gMouse.rightUps, 2);
+    EXPECT_EQ(gPlatformState.KeyDownTable[KEY_RIGHT_BUTTON], 0);
     OnMiddleButtonDown(nullptr, 0, 0, 0x10);
-    EXPECT_EQ(KeyDownTable[KEY_MIDDLE_BUTTON], 0xFF);
-    EXPECT_EQ(gMouse.keyFlags, 0x10u);
+    EXPECT_EQ(gPlatformState.KeyDownTable[KEY_MIDDLE_BUTTON], 0xFF);
+    EXPECT_EQ(gPlatformState.gMouse.keyFlags, 0x10u);
     OnMiddleButtonUp(nullptr, 0, 0, 0);
-    EXPECT_EQ(KeyDownTable[KEY_MIDDLE_BUTTON], 0);
+    EXPECT_EQ(gPlatformState.KeyDownTable[KEY_MIDDLE_BUTTON], 0);
     EXPECT_EQ(Drain(), (Words{0xA200, 0xA100}));
 }
 
 TEST_F(Keyboard, RelativeMouseIgnoresWindowMessagesButTheDoubleClick) {
-    DirectInputMouse = 0xFF;
+    gPlatformState.DirectInputMouse = 0xFF;
     OnMouseMove(nullptr, 5, 5, 0);
     OnLeftButtonDown(nullptr, 5, 5, 1);
     OnRightButtonDown(nullptr, 5, 5, 2);
     OnMiddleButtonDown(nullptr, 5, 5, 0x10);
-    EXPECT_EQ(gMouse.events, 0);
+    EXPECT_EQ(gPlatformState.gMouse.events, 0);
     EXPECT_EQ(KeyQueueCount(), 0);
     OnLeftDoubleClick(nullptr, 5, 5, 1);
     EXPECT_EQ(Drain(), (Words{0xA300}));
 }
 
 TEST_F(Keyboard, MouseScale) {
-    gMouse.x = 640;
-    gMouse.y = 480;
+    gPlatformState.gMouse.x = 640;
+    gPlatformState.gMouse.y = 480;
     AdjustMouseScaleTo(1280, 960, 640, 480);
-    EXPECT_EQ(gMouse.x, 320);
-    EXPECT_EQ(gMouse.y, 240);
+    EXPECT_EQ(gPlatformState.gMouse.x, 320);
+    EXPECT_EQ(gPlatformState.gMouse.y, 240);
     // A minimised window has an empty rectangle: the position stays.
     AdjustMouseScaleTo(0, 0, 640, 480);
-    EXPECT_EQ(gMouse.x, 320);
+    EXPECT_EQ(gPlatformState.gMouse.x, 320);
 }
 
 }  // namespace

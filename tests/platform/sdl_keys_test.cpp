@@ -7,11 +7,13 @@
 
 #include "app/game.h"
 #include "app/shell.h"
+#include "core/core_state.h"
 #include "core/options.h"
 #include "os/events.h"
 #include "os/window.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
+#include "platform/platform_state.h"
 
 namespace {
 
@@ -28,15 +30,15 @@ protected:
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         osFlushMessages();
         KeyQueueReset();
-        for (uint8_t &k : KeyDownTable) k = 0;
+        for (uint8_t &k : gPlatformState.KeyDownTable) k = 0;
         MouseStateReset();
-        DirectInputMouse = 0;
-        gInFrontEnd = 0;
+        gPlatformState.DirectInputMouse = 0;
+        gPlatformState.gInFrontEnd = 0;
     }
     void TearDown() override {
         osFlushMessages();
         KeyQueueReset();
-        gInFrontEnd = 0;
+        gPlatformState.gInFrontEnd = 0;
     }
 
     static void Key(SDL_Scancode sc, SDL_Keycode sym, bool down, bool repeat = false, Uint16 mod = 0) {
@@ -142,12 +144,12 @@ TEST_F(SdlKeys, EventsToKeyWords) {
         c.events();
         EXPECT_EQ(Run(), c.want) << c.name;
     }
-    EXPECT_EQ(gMouse.rightHeld, 0);
-    EXPECT_EQ(KeyDownTable[KEY_LEFT_DOUBLE], 0);
+    EXPECT_EQ(gPlatformState.gMouse.rightHeld, 0);
+    EXPECT_EQ(gPlatformState.KeyDownTable[KEY_LEFT_DOUBLE], 0);
 }
 
 TEST_F(SdlKeys, FrontEndRepeatsEveryKey) {
-    gInFrontEnd = 1;
+    gPlatformState.gInFrontEnd = 1;
     Key(SDL_SCANCODE_B, SDLK_b, true);
     Text("b");
     Key(SDL_SCANCODE_B, SDLK_b, true, true);
@@ -160,20 +162,20 @@ TEST_F(SdlKeys, CardModeScalesTheMouseToTheSurface) {
     osGetWindowSize(&width, &height);
     ASSERT_GT(width, 0);
     uint8_t pixel = 0;
-    Surface saved = ScreenSurface;
-    ScreenSurface.pixels = &pixel;
-    ScreenSurface.width = static_cast<int16_t>(width * 10);
-    ScreenSurface.height = static_cast<int16_t>(height * 10);
-    uint8_t savedCard = CardMode;
-    CardMode = 1;
+    Surface saved = gPlatformState.ScreenSurface;
+    gPlatformState.ScreenSurface.pixels = &pixel;
+    gPlatformState.ScreenSurface.width = static_cast<int16_t>(width * 10);
+    gPlatformState.ScreenSurface.height = static_cast<int16_t>(height * 10);
+    uint8_t savedCard = gCoreState.options.CardMode;
+    gCoreState.options.CardMode = 1;
     OnMouseMove(osMainWindowHandle(), 3, 4, 0);
-    EXPECT_EQ(gMouse.x, 30);
-    EXPECT_EQ(gMouse.y16, 40);
-    CardMode = 0;
+    EXPECT_EQ(gPlatformState.gMouse.x, 30);
+    EXPECT_EQ(gPlatformState.gMouse.y16, 40);
+    gCoreState.options.CardMode = 0;
     OnMouseMove(osMainWindowHandle(), 3, 4, 0);
-    EXPECT_EQ(gMouse.x, 3);
-    CardMode = savedCard;
-    ScreenSurface = saved;
+    EXPECT_EQ(gPlatformState.gMouse.x, 3);
+    gCoreState.options.CardMode = savedCard;
+    gPlatformState.ScreenSurface = saved;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "common/temp_dir.h"
 #include "os/audio.h"
+#include "platform/platform_state.h"
 #include "platform/sound.h"
 #include "wave_bytes.h"
 
@@ -34,7 +35,7 @@ double PlayToDisk(const char *file, int32_t volume) {
     setenv("SDL_DISKAUDIOFILE", file, 1);
     setenv("SDL_DISKAUDIODELAY", "5", 1);
     EXPECT_EQ(osAudioOpen(false), AudioMode::Device);
-    SoundEnabled = 0xFF;
+    gPlatformState.SoundEnabled = 0xFF;
     SoundInit();
     SoundPlay(0, volume, 0, 0, 1);
     auto heard = [&](const std::vector<int16_t> &s) {

@@ -8,6 +8,7 @@
 #include "common/temp_dir.h"
 #include "core/options.h"
 #include "os/audio.h"
+#include "platform/platform_state.h"
 #include "wave_bytes.h"
 
 namespace {
@@ -17,10 +18,10 @@ class Sound : public ::testing::Test {
 protected:
     void SetUp() override {
         osAudioOpen(true);  // nothing plays unless the test pulls samples
-        SoundEnabled = 0xFF;
-        MasterVolume = 100.0f;
-        DialogueBalance = 0.0f;
-        SoundInitDone = 0;
+        gPlatformState.SoundEnabled = 0xFF;
+        gPlatformState.MasterVolume = 100.0f;
+        gPlatformState.DialogueBalance = 0.0f;
+        gPlatformState.SoundInitDone = 0;
         SoundInit();
         // 2205 frames (0.1 s at 22050 Hz) of a constant level.
         Write("10", wavetest::Constant8(2205, 228));
@@ -29,8 +30,8 @@ protected:
     }
     void TearDown() override {
         SoundReleaseAll();
-        for (SoundSlot &s : SoundSlots) s.releaseMark = 0;
-        SoundInitDone = 0;
+        for (SoundSlot &s : gPlatformState.SoundSlots) s.releaseMark = 0;
+        gPlatformState.SoundInitDone = 0;
         osAudioClose();
     }
     static void Write(const char *name, const std::vector<uint8_t> &bytes) {
@@ -49,7 +50,7 @@ protected:
     }
     static int ListLength() {
         int n = 0;
-        for (SoundSlot *s = SoundListHead; s && n < 1000; s = s->next) ++n;
+        for (SoundSlot *s = gPlatformState.SoundListHead; s && n < 1000; s = s->next) ++n;
         return n;
     }
     ruvotest::TempDir dir;
@@ -61,21 +62,21 @@ TEST_F(Sound, VolumeScaling) {
         int32_t in, out;
     } rows[] = {{100, 0, 0}, {100, -2500, -2500}, {0, 0, -5000}, {0, -10000, -10000}, {50, 0, -2500}};
     for (auto &r : rows) {
-        MasterVolume = r.master;
+        gPlatformState.MasterVolume = r.master;
         EXPECT_EQ(SoundScaledVolume(r.in), r.out) << r.master << " " << r.in;
     }
-    MasterVolume = 100;
-    DialogueBalance = 0.1f;
+    gPlatformState.MasterVolume = 100;
+    gPlatformState.DialogueBalance = 0.1f;
     SoundPlay(0, 0, 0, 0, 0);
-    EXPECT_EQ(SoundSlots[0].volume, -1000);
+    EXPECT_EQ(gPlatformState.SoundSlots[0].volume, -1000);
     SoundLoad(1);
-    SoundStartFadedIn(&SoundSlots[1], 0, 0, 0, 0);
-    EXPECT_EQ(SoundSlots[1].volume, 0);
-    DialogueBalance = -0.1f;
-    SoundStartFadedIn(&SoundSlots[1], 0, 0, 0, 0);
-    EXPECT_EQ(SoundSlots[1].volume, -1000);
+    SoundStartFadedIn(&gPlatformState.SoundSlots[1], 0, 0, 0, 0);
+    EXPECT_EQ(gPlatformState.SoundSlots[1].volume, 0);
+    gPlatformState.DialogueBalance = -0.1f;
+    SoundStartFadedIn(&gPlatformState.SoundSlots[1], 0, 0, 0, 0);
+    EXPECT_EQ(gPlatformState.SoundSlots[1].volume, -1000);
     SoundPlay(0, 0, 0, 0, 0);
-    EXPECT_EQ(SoundSlots[0].volume, 0);
+    EXPECT_EQ(gPlatformState.SoundSlots[0].volume, 0);
 }
 
 TEST_F(Sound, LevelFollowsVolumeAndPan) {
@@ -97,41 +98,41 @@ TEST_F(Sound, LevelFollowsVolumeAndPan) {
 TEST_F(Sound, LoopStatusAndFrequency) {
     // 2205 frames at 22050 Hz last 4410 output frames at 44100 Hz.
     SoundPlay(0, 0, 0, 0, 0);
-    EXPECT_TRUE(SoundIsPlaying(&SoundSlots[0]));
-    EXPECT_EQ(SoundSlots[0].baseFrequency, 22050);
+    EXPECT_TRUE(SoundIsPlaying(&gPlatformState.SoundSlots[0]));
+    EXPECT_EQ(gPlatformState.SoundSlots[0].baseFrequency, 22050);
     Level(4000);
-    EXPECT_TRUE(SoundIsPlaying(&SoundSlots[0]));
+    EXPECT_TRUE(SoundIsPlaying(&gPlatformState.SoundSlots[0]));
     Level(500);
-    EXPECT_FALSE(SoundIsPlaying(&SoundSlots[0]));
+    EXPECT_FALSE(SoundIsPlaying(&gPlatformState.SoundSlots[0]));
     EXPECT_EQ(Level(100).first, 0);
 
     SoundPlay(0, 0, 44100, 0, 0);  // twice the rate: half the time
     Level(2300);
-    EXPECT_FALSE(SoundIsPlaying(&SoundSlots[0]));
-    EXPECT_EQ(osVoiceGetFrequency(SoundSlots[0].buffer), 44100);
+    EXPECT_FALSE(SoundIsPlaying(&gPlatformState.SoundSlots[0]));
+    EXPECT_EQ(osVoiceGetFrequency(gPlatformState.SoundSlots[0].buffer), 44100);
     SoundPlay(0, 0, 0, 0, 0);  // 0 goes back to the file's rate
-    EXPECT_EQ(osVoiceGetFrequency(SoundSlots[0].buffer), 22050);
+    EXPECT_EQ(osVoiceGetFrequency(gPlatformState.SoundSlots[0].buffer), 22050);
 
     Level(4500);  // a start while it sounds would keep it a one-shot
     SoundPlay(0, 0, 0, 0, 1);
     Level(44100);
-    EXPECT_TRUE(SoundIsPlaying(&SoundSlots[0]));
+    EXPECT_TRUE(SoundIsPlaying(&gPlatformState.SoundSlots[0]));
     EXPECT_GT(Level(100).first, 20000);
-    SoundStop(&SoundSlots[0]);
-    EXPECT_FALSE(SoundIsPlaying(&SoundSlots[0]));
+    SoundStop(&gPlatformState.SoundSlots[0]);
+    EXPECT_FALSE(SoundIsPlaying(&gPlatformState.SoundSlots[0]));
     EXPECT_EQ(Level(100).first, 0);
 }
 
 TEST_F(Sound, ReplayRewindsOneVoice) {
     SoundPlay(0, 0, 0, 0, 0);
     Level(4000);
-    EXPECT_GT(osVoiceGetPosition(SoundSlots[0].buffer), 1900u);
+    EXPECT_GT(osVoiceGetPosition(gPlatformState.SoundSlots[0].buffer), 1900u);
     SoundPlay(0, 0, 0, 0, 0);
-    EXPECT_EQ(osVoiceGetPosition(SoundSlots[0].buffer), 0u);
+    EXPECT_EQ(osVoiceGetPosition(gPlatformState.SoundSlots[0].buffer), 0u);
     auto one = Level(100);
     EXPECT_NEAR(one.first, 100 * 256, 300);  // one copy, not two summed
     Level(4400);
-    EXPECT_FALSE(SoundIsPlaying(&SoundSlots[0]));
+    EXPECT_FALSE(SoundIsPlaying(&gPlatformState.SoundSlots[0]));
 }
 
 // Starting a slot that sounds rewinds it and nothing more: a looping sound
@@ -141,49 +142,49 @@ TEST_F(Sound, StartOnASoundingSlotOnlyRewinds) {
     SoundPlay(0, 0, 0, 0, 1);
     Level(3000);
     SoundPlay(0, 0, 0, 0, 0);
-    EXPECT_EQ(osVoiceGetPosition(SoundSlots[0].buffer), 0u);
-    EXPECT_EQ(SoundSlots[0].loop, 0);
+    EXPECT_EQ(osVoiceGetPosition(gPlatformState.SoundSlots[0].buffer), 0u);
+    EXPECT_EQ(gPlatformState.SoundSlots[0].loop, 0);
     Level(44100);  // ten times the sound's length
-    EXPECT_TRUE(SoundIsPlaying(&SoundSlots[0]));
-    SoundStop(&SoundSlots[0]);
-    SoundStart(&SoundSlots[0], 0, 0, 0, 0);
+    EXPECT_TRUE(SoundIsPlaying(&gPlatformState.SoundSlots[0]));
+    SoundStop(&gPlatformState.SoundSlots[0]);
+    SoundStart(&gPlatformState.SoundSlots[0], 0, 0, 0, 0);
     Level(4500);
-    EXPECT_FALSE(SoundIsPlaying(&SoundSlots[0]));
+    EXPECT_FALSE(SoundIsPlaying(&gPlatformState.SoundSlots[0]));
 }
 
 // Resuming after a pause goes on from where the pause stopped each sound.
 TEST_F(Sound, ResumeGoesOnFromThePausedPlace) {
     SoundPlay(0, 0, 0, 0, 0);
     Level(3000);
-    const uint32_t at = osVoiceGetPosition(SoundSlots[0].buffer);
+    const uint32_t at = osVoiceGetPosition(gPlatformState.SoundSlots[0].buffer);
     EXPECT_GT(at, 1000u);
     SoundPauseAll();
     SoundResumeAll();
-    EXPECT_EQ(osVoiceGetPosition(SoundSlots[0].buffer), at);
+    EXPECT_EQ(osVoiceGetPosition(gPlatformState.SoundSlots[0].buffer), at);
     Level(1500);  // what was left of it
-    EXPECT_FALSE(SoundIsPlaying(&SoundSlots[0]));
+    EXPECT_FALSE(SoundIsPlaying(&gPlatformState.SoundSlots[0]));
 }
 
 TEST_F(Sound, PauseAndResumeAll) {
     SoundPlay(0, 0, 0, 0, 1);
     SoundPlay(2, 0, 0, 0, 1);
     Level(1000);
-    MasterVolume = 0;  // changed while paused: the resume must honour it
+    gPlatformState.MasterVolume = 0;  // changed while paused: the resume must honour it
     SoundPauseAll();
     EXPECT_EQ(Level(500).first, 0);
-    EXPECT_TRUE(SoundSlots[0].paused);
-    EXPECT_FALSE(SoundIsPlaying(&SoundSlots[0]));
+    EXPECT_TRUE(gPlatformState.SoundSlots[0].paused);
+    EXPECT_FALSE(SoundIsPlaying(&gPlatformState.SoundSlots[0]));
     SoundResumeAll();
-    EXPECT_FALSE(SoundSlots[0].paused);
-    EXPECT_TRUE(SoundIsPlaying(&SoundSlots[2]));
-    EXPECT_EQ(osVoiceGetVolume(SoundSlots[0].buffer), -5000);
+    EXPECT_FALSE(gPlatformState.SoundSlots[0].paused);
+    EXPECT_TRUE(SoundIsPlaying(&gPlatformState.SoundSlots[2]));
+    EXPECT_EQ(osVoiceGetVolume(gPlatformState.SoundSlots[0].buffer), -5000);
     // A faded sound comes back with its dialogue fade as well as the master level.
-    DialogueBalance = 0.1f;
+    gPlatformState.DialogueBalance = 0.1f;
     SoundPlay(0, 0, 0, 0, 1);  // stored at -1000
     SoundPauseAll();
     SoundResumeAll();
-    EXPECT_EQ(osVoiceGetVolume(SoundSlots[0].buffer), -5500);
-    DialogueBalance = 0.0f;
+    EXPECT_EQ(osVoiceGetVolume(gPlatformState.SoundSlots[0].buffer), -5500);
+    gPlatformState.DialogueBalance = 0.0f;
 
     // A speech file that ended while the game was paused is not restarted.
     wavetest::WriteBytes("speech.wav", wavetest::Constant8(100, 228));
@@ -191,10 +192,10 @@ TEST_F(Sound, PauseAndResumeAll) {
     EXPECT_EQ(ListLength(), 2);  // the speech slot stays out of the list
     Level(1000);
     SoundPauseAll();
-    EXPECT_FALSE(SpeechSlot.paused);
-    EXPECT_FALSE(SpeechSlot.playing);
+    EXPECT_FALSE(gPlatformState.SpeechSlot.paused);
+    EXPECT_FALSE(gPlatformState.SpeechSlot.playing);
     SoundResumeAll();
-    EXPECT_FALSE(SoundIsPlaying(&SpeechSlot));
+    EXPECT_FALSE(SoundIsPlaying(&gPlatformState.SpeechSlot));
 }
 
 TEST_F(Sound, LoadedListIntegrity) {
@@ -204,7 +205,7 @@ TEST_F(Sound, LoadedListIntegrity) {
     SoundPlay(-1, 0, 0, 0, 0);
     SoundPlay(70, 0, 0, 0, 0);
     EXPECT_EQ(ListLength(), 0);
-    EXPECT_EQ(SoundSlots[3].buffer, 0);
+    EXPECT_EQ(gPlatformState.SoundSlots[3].buffer, 0);
 
     // A format the mixer cannot take leaves the slot out of the list.
     wavetest::WaveRecipe adpcm;
@@ -221,19 +222,19 @@ TEST_F(Sound, LoadedListIntegrity) {
     SoundPlay(0, 0, 0, 0, 0);
     SoundPlay(0, 0, 0, 0, 0);
     SoundLoad(0);  // loading again replaces the buffer, not the list entry
-    SoundInitDone = 1;
+    gPlatformState.SoundInitDone = 1;
     SoundPlay(1, 0, 0, 0, 0);
     SoundPlay(2, 0, 0, 0, 0);
     EXPECT_EQ(ListLength(), 3);
-    EXPECT_EQ(SoundListTail, &SoundSlots[2]);
+    EXPECT_EQ(gPlatformState.SoundListTail, &gPlatformState.SoundSlots[2]);
 
     SoundReleaseMarked();
     EXPECT_EQ(ListLength(), 1);
-    EXPECT_EQ(SoundListHead, &SoundSlots[0]);
-    EXPECT_EQ(SoundListTail, &SoundSlots[0]);
-    EXPECT_EQ(SoundSlots[1].buffer, 0);
+    EXPECT_EQ(gPlatformState.SoundListHead, &gPlatformState.SoundSlots[0]);
+    EXPECT_EQ(gPlatformState.SoundListTail, &gPlatformState.SoundSlots[0]);
+    EXPECT_EQ(gPlatformState.SoundSlots[1].buffer, 0);
     SoundPlay(1, 0, 0, 0, 0);
-    EXPECT_EQ(SoundListTail, &SoundSlots[1]);
+    EXPECT_EQ(gPlatformState.SoundListTail, &gPlatformState.SoundSlots[1]);
     EXPECT_EQ(ListLength(), 2);
 }
 
@@ -252,38 +253,38 @@ TEST_F(Sound, AReleasedSlotLeavesTheList) {
     SoundResumeAll();
     SoundStopAll();
     // The tail too: a slot appended next must follow the last one left.
-    SoundRelease(&SoundSlots[1]);
-    EXPECT_EQ(SoundListTail, &SoundSlots[0]);
+    SoundRelease(&gPlatformState.SoundSlots[1]);
+    EXPECT_EQ(gPlatformState.SoundListTail, &gPlatformState.SoundSlots[0]);
     SoundPlay(2, 0, 0, 0, 0);
     EXPECT_EQ(ListLength(), 2);
-    EXPECT_EQ(SoundListHead->next, &SoundSlots[2]);
+    EXPECT_EQ(gPlatformState.SoundListHead->next, &gPlatformState.SoundSlots[2]);
 }
 
 TEST_F(Sound, VariedPitchAndOddLength) {
     SoundPlayVaried(0, 0, 0, 0, 0, 0);
-    EXPECT_EQ(SoundSlots[0].frequency, 22050);
+    EXPECT_EQ(gPlatformState.SoundSlots[0].frequency, 22050);
     for (int i = 0; i < 50; ++i) {
         SoundPlayVaried(0, 0, 0, 0, 0, 2000);
-        EXPECT_GE(SoundSlots[0].frequency, 22050 - 1000);
-        EXPECT_LT(SoundSlots[0].frequency, 22050 + 1000);
+        EXPECT_GE(gPlatformState.SoundSlots[0].frequency, 22050 - 1000);
+        EXPECT_LT(gPlatformState.SoundSlots[0].frequency, 22050 + 1000);
     }
     SoundPlayVaried(0, 0, 0, 0, 0, 100000);
-    EXPECT_GE(SoundSlots[0].frequency, 0);
+    EXPECT_GE(gPlatformState.SoundSlots[0].frequency, 0);
 
     Write("11", wavetest::Constant8(7, 228));
-    SoundRelease(&SoundSlots[1]);
+    SoundRelease(&gPlatformState.SoundSlots[1]);
     SoundLoad(1);
-    EXPECT_EQ(SoundSlots[1].size, 7u);
+    EXPECT_EQ(gPlatformState.SoundSlots[1].size, 7u);
 }
 
 TEST_F(Sound, DisabledDoesNothing) {
-    SoundEnabled = 0;
+    gPlatformState.SoundEnabled = 0;
     SoundPlay(0, 0, 0, 0, 1);
     SoundLoadAll();
-    EXPECT_EQ(SoundSlots[0].buffer, 0);
+    EXPECT_EQ(gPlatformState.SoundSlots[0].buffer, 0);
     EXPECT_EQ(ListLength(), 0);
     EXPECT_EQ(SpeechPlayFile("vek/resource/sounds/10.wav"), nullptr);
-    SoundEnabled = 0xFF;
+    gPlatformState.SoundEnabled = 0xFF;
 }
 
 TEST(SoundPosition, FromCamera) {
@@ -337,7 +338,7 @@ TEST(SampleData, EveryNamedSlotAndFilmLoads) {
     std::filesystem::current_path(std::getenv("RUVO_DATA"));
     for (int i = 0; i < 68; ++i) {
         char path[160];
-        std::snprintf(path, sizeof path, "vek\\resource\\sounds\\%s.wav", SoundSlots[i].name);
+        std::snprintf(path, sizeof path, "vek\\resource\\sounds\\%s.wav", gPlatformState.SoundSlots[i].name);
         uint32_t size;
         WaveFormat *fmt;
         uint8_t *samples;

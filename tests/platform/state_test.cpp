@@ -33,7 +33,7 @@ TEST(PlatformState, ResetGivesBackAFreshProcesssState) {
     // mouse, the joystick's start, a sound playing and a line spoken, a film
     // in a window, the calls up and the film clock of a test.
     SelectWindowDriver();
-    ASSERT_TRUE(DisplayOpen(&TheDisplayMode));
+    ASSERT_TRUE(DisplayOpen(&gPlatformState.TheDisplayMode));
     const std::vector<uint8_t> palette(1024, 7);
     DisplaySetPalette(palette.data());
     OnKeyDown(nullptr, 0, 1, 0x1E, 0x1E);
@@ -51,19 +51,19 @@ TEST(PlatformState, ResetGivesBackAFreshProcesssState) {
     SetPlatformHooks(&hooks);
     SmackSetClock(StandingClock);
     MakeVideoPath("entry.smk");
-    const int32_t voice = SoundSlots[0].buffer;
+    const int32_t voice = gPlatformState.SoundSlots[0].buffer;
     std::filesystem::current_path(old);
 
     const auto fresh = std::make_unique<PlatformState>();
     EXPECT_FALSE(gPlatformState == *fresh);
     EXPECT_TRUE(gPlatformState.window.open);
-    EXPECT_NE(SoundListHead, nullptr);
+    EXPECT_NE(gPlatformState.SoundListHead, nullptr);
     EXPECT_TRUE(osVoiceIsPlaying(voice));
     EXPECT_TRUE(VideoWindowOpen(clip));
     ResetPlatformState();
     EXPECT_TRUE(gPlatformState == *fresh);
-    EXPECT_EQ(ScreenSurface.pixels, nullptr);
-    EXPECT_EQ(TheDisplayMode.screen, &ScreenSurface);
+    EXPECT_EQ(gPlatformState.ScreenSurface.pixels, nullptr);
+    EXPECT_EQ(gPlatformState.TheDisplayMode.screen, &gPlatformState.ScreenSurface);
     EXPECT_FALSE(osVoiceIsPlaying(voice));
     EXPECT_FALSE(VideoWindowOpen(clip));
     osAudioClose();

@@ -16,11 +16,13 @@
 #include "RES/gfx2d.h"
 #include "common/damaged_film.h"
 #include "common/temp_dir.h"
+#include "core/core_state.h"
 #include "core/options.h"
 #include "os/audio.h"
 #include "platform/display.h"
 #include "platform/hooks.h"
 #include "platform/keyboard.h"
+#include "platform/platform_state.h"
 #include "platform/smack.h"
 #include "platform/sound.h"
 
@@ -45,7 +47,7 @@ protected:
         gRes.CurrentPalette = gamePalette_;
         SmackSetClock(AlwaysDue);
         KeyQueueReset();
-        std::memset(KeyDownTable, 0, 256);
+        std::memset(gPlatformState.KeyDownTable, 0, 256);
         Open(8);
     }
     void TearDown() override {
@@ -53,21 +55,23 @@ protected:
         DisplayClose();
         SmackSetClock(nullptr);
         gRes.CurrentPalette = nullptr;
-        PixelDepth = 8;
+        gCoreState.options.PixelDepth = 8;
         std::filesystem::current_path(old_);
     }
     void Open(int depth, uint16_t width = 640, uint16_t height = 480) {
         DisplayClose();
-        PixelDepth = depth;
+        gCoreState.options.PixelDepth = depth;
         SelectWindowDriver();
-        TheDisplayMode.width = width;
-        TheDisplayMode.height = height;
-        ASSERT_TRUE(DisplayOpen(&TheDisplayMode));
-        ClearSurface(&ScreenSurface, 3);
+        gPlatformState.TheDisplayMode.width = width;
+        gPlatformState.TheDisplayMode.height = height;
+        ASSERT_TRUE(DisplayOpen(&gPlatformState.TheDisplayMode));
+        ClearSurface(&gPlatformState.ScreenSurface, 3);
     }
-    static uint8_t Px(int x, int y) { return ScreenSurface.pixels[y * ScreenSurface.pitch + x]; }
+    static uint8_t Px(int x, int y) {
+        return gPlatformState.ScreenSurface.pixels[y * gPlatformState.ScreenSurface.pitch + x];
+    }
     static uint16_t Px16(int x, int y) {
-        const uint8_t *p = ScreenSurface.pixels + y * ScreenSurface.pitch + 2 * x;
+        const uint8_t *p = gPlatformState.ScreenSurface.pixels + y * gPlatformState.ScreenSurface.pitch + 2 * x;
         return uint16_t(p[0] | p[1] << 8);
     }
     uint8_t gamePalette_[1024];
@@ -135,9 +139,9 @@ TEST(SmackHeader, FrameCountAndTreesMustFitTheFile) {
 
 TEST_F(Video, MissingAndCorruptFilmsDoNotStart) {
     EXPECT_FALSE(PlayVideo(nullptr));
-    VideoPlaying = 0;
+    gPlatformState.VideoPlaying = 0;
     EXPECT_FALSE(PlayVideo("nothere.smk"));
-    EXPECT_FALSE(VideoPlaying);
+    EXPECT_FALSE(gPlatformState.VideoPlaying);
     EXPECT_EQ(VideoState().fullScreen, nullptr);
 
     ruvotest::TempDir dir;
@@ -157,11 +161,11 @@ TEST_F(Video, MissingAndCorruptFilmsDoNotStart) {
         std::string text((std::istreambuf_iterator<char>(log)), {});
         EXPECT_NE(text.find("Short data file vek\\resource\\video\\half.smk: "), std::string::npos) << text;
     }
-    VideoPlaying = 1;
+    gPlatformState.VideoPlaying = 1;
     int steps = 1;
     while (StepPlayingVideo() && steps < 100) ++steps;
     EXPECT_LT(steps, 12);
-    EXPECT_FALSE(VideoPlaying);
+    EXPECT_FALSE(gPlatformState.VideoPlaying);
     std::ofstream("vek/resource/video/junk.smk", std::ios::binary) << "SMK2 and nothing else of a film";
     std::remove("debug.txt");
     EXPECT_FALSE(PlayVideo("cut.smk"));
@@ -186,7 +190,7 @@ TEST_F(Video, AFilmWithDamagedSoundPlaysSilentAndIsNamedOnce) {
     ruvotest::TempDir dir;
     ruvotest::WriteBytes("vek/resource/video/Fspn.smk", film);
     osAudioOpen(true);
-    SoundEnabled = 1;
+    gPlatformState.SoundEnabled = 1;
     Smack *smk = SmackOpen("vek\\resource\\video\\Fspn.smk", kSmackAllTracks, 0);
     ASSERT_NE(smk, nullptr);
     std::vector<uint8_t> pixels(size_t(smk->Width) * smk->Height);
@@ -199,7 +203,7 @@ TEST_F(Video, AFilmWithDamagedSoundPlaysSilentAndIsNamedOnce) {
     SmackDoFrame(smk);
     EXPECT_FALSE(smk->broken);
     SmackClose(smk);
-    SoundEnabled = 0;
+    gPlatformState.SoundEnabled = 0;
     osAudioClose();
     std::ifstream log("debug.txt", std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(log)), {});
@@ -210,7 +214,7 @@ TEST_F(Video, AFilmWithDamagedSoundPlaysSilentAndIsNamedOnce) {
 
 TEST_F(Video, DoubledFilmPlaysToItsLastFrame) {
     ASSERT_TRUE(PlayVideo("card320.smk"));  // 320 x 240, 12 frames
-    VideoPlaying = 1;
+    gPlatformState.VideoPlaying = 1;
     EXPECT_TRUE(VideoState().doubled);
     int steps = 0;
     bool going = true;
@@ -219,11 +223,11 @@ TEST_F(Video, DoubledFilmPlaysToItsLastFrame) {
         ++steps;
         if (steps == 1) {
             // The film's colours on 10..245, the game's on the system entries.
-            ASSERT_NE(LastPalette, nullptr);
-            EXPECT_EQ(LastPalette[4 * 5], 5);
-            EXPECT_EQ(LastPalette[4 * 5 + 1], 250);
-            EXPECT_EQ(LastPalette[4 * 250 + 2], 7);
-            EXPECT_NE(LastPalette[4 * 100 + 2], 7);
+            ASSERT_NE(gPlatformState.LastPalette, nullptr);
+            EXPECT_EQ(gPlatformState.LastPalette[4 * 5], 5);
+            EXPECT_EQ(gPlatformState.LastPalette[4 * 5 + 1], 250);
+            EXPECT_EQ(gPlatformState.LastPalette[4 * 250 + 2], 7);
+            EXPECT_NE(gPlatformState.LastPalette[4 * 100 + 2], 7);
         }
         if (going) {
             // Frame k shows k + 1 marker blocks of 4 pixels, 8 once doubled.
@@ -232,9 +236,9 @@ TEST_F(Video, DoubledFilmPlaysToItsLastFrame) {
         }
     }
     EXPECT_EQ(steps, 12);
-    EXPECT_FALSE(VideoPlaying);
+    EXPECT_FALSE(gPlatformState.VideoPlaying);
     EXPECT_EQ(VideoState().fullScreen, nullptr);
-    EXPECT_EQ(LastPalette, gRes.CurrentPalette);  // the game's palette is back
+    EXPECT_EQ(gPlatformState.LastPalette, gRes.CurrentPalette);  // the game's palette is back
     EXPECT_FALSE(StepPlayingVideo());
 }
 
@@ -243,7 +247,7 @@ TEST_F(Video, CentredFilmAtBothDepths) {
         SCOPED_TRACE(depth);
         Open(depth);
         ASSERT_TRUE(PlayVideo("reentry1.smk"));  // 256 x 192, 10 frames
-        VideoPlaying = 1;
+        gPlatformState.VideoPlaying = 1;
         EXPECT_FALSE(VideoState().doubled);
         ASSERT_TRUE(StepPlayingVideo());
         int x0 = (640 - 256) / 2, y0 = (480 - 192) / 2;
@@ -265,41 +269,41 @@ TEST_F(Video, CentredFilmAtBothDepths) {
 }
 
 TEST_F(Video, FullScreenDriverBackEnd) {
-    CurrentVideoBackend = VideoBackendKind::FullScreen;
+    gPlatformState.CurrentVideoBackend = VideoBackendKind::FullScreen;
     ASSERT_TRUE(PlayVideo("reentry1.smk"));
-    VideoPlaying = 1;
+    gPlatformState.VideoPlaying = 1;
     ASSERT_TRUE(StepPlayingVideo());
     EXPECT_EQ(Px(192, 144), 255);
-    EXPECT_EQ(LastPalette[4 * 5 + 1], 101);  // all 256 entries are the film's (grey 5 x 20, in 6 bits)
+    EXPECT_EQ(gPlatformState.LastPalette[4 * 5 + 1], 101);  // all 256 entries are the film's (grey 5 x 20, in 6 bits)
     int n = 1;
     while (StepPlayingVideo()) ++n;
     EXPECT_EQ(n, 9);
-    EXPECT_FALSE(VideoPlaying);
-    CurrentVideoBackend = VideoBackendKind::Window;
+    EXPECT_FALSE(gPlatformState.VideoPlaying);
+    gPlatformState.CurrentVideoBackend = VideoBackendKind::Window;
 }
 
 TEST_F(Video, FilmLargerThanTheScreenStaysInside) {
     for (VideoBackendKind kind : {VideoBackendKind::Window, VideoBackendKind::FullScreen}) {
         for (int depth : {8, 16}) {
             Open(depth, 200, 150);
-            CurrentVideoBackend = kind;
+            gPlatformState.CurrentVideoBackend = kind;
             for (const char *film : {"reentry1.smk", "card320.smk"}) {  // centred, and doubled
                 SCOPED_TRACE(film);
                 ASSERT_TRUE(PlayVideo(film));
-                VideoPlaying = 1;
+                gPlatformState.VideoPlaying = 1;
                 int n = 0;
                 while (StepPlayingVideo() && n < 50) ++n;
                 EXPECT_GT(n, 5);
             }
         }
     }
-    CurrentVideoBackend = VideoBackendKind::Window;
+    gPlatformState.CurrentVideoBackend = VideoBackendKind::Window;
 }
 
 TEST_F(Video, NotDueMeansNoNewFrame) {
     SmackSetClock(Frozen);
     ASSERT_TRUE(PlayVideo("reentry1.smk"));
-    VideoPlaying = 1;
+    gPlatformState.VideoPlaying = 1;
     ASSERT_TRUE(StepPlayingVideo());  // the first frame is due at once
     EXPECT_EQ(VideoState().fullScreen->FrameNum, 1u);
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(StepPlayingVideo());
@@ -311,25 +315,25 @@ TEST_F(Video, NotDueMeansNoNewFrame) {
 
 TEST_F(Video, OnlySkipKeysEndAFilm) {
     ASSERT_TRUE(PlayVideo("entry.smk"));
-    VideoPlaying = 1;
+    gPlatformState.VideoPlaying = 1;
     KeyQueuePut(0x1E61);  // 'a': swallowed
     KeyQueuePut(0x1F73);
-    KeyDownTable[0x1E] = 0xFF;
+    gPlatformState.KeyDownTable[0x1E] = 0xFF;
     EXPECT_TRUE(StepPlayingVideo());
     EXPECT_EQ(KeyQueueCount(), 0);
-    EXPECT_TRUE(VideoPlaying);
-    KeyDownTable[0x1E] = 0;
+    EXPECT_TRUE(gPlatformState.VideoPlaying);
+    gPlatformState.KeyDownTable[0x1E] = 0;
     for (uint8_t scan : {0x01, 0x3B, 0x3C, 0x3D, 0x3E, 0x19}) {
         SCOPED_TRACE(int(scan));
         ASSERT_TRUE(PlayVideo("entry.smk"));
-        VideoPlaying = 1;
+        gPlatformState.VideoPlaying = 1;
         ASSERT_TRUE(StepPlayingVideo());
-        KeyDownTable[scan] = 0xFF;
+        gPlatformState.KeyDownTable[scan] = 0xFF;
         KeyQueuePut(uint16_t(scan << 8));
         EXPECT_FALSE(StepPlayingVideo());
-        EXPECT_FALSE(VideoPlaying);
+        EXPECT_FALSE(gPlatformState.VideoPlaying);
         EXPECT_EQ(VideoState().fullScreen, nullptr);
-        KeyDownTable[scan] = 0;
+        gPlatformState.KeyDownTable[scan] = 0;
     }
 }
 
@@ -370,7 +374,7 @@ TEST_F(Video, WindowClipRunsToItsEndAndStaysInside) {
 
     // A film larger than its rectangle shows its centre.
     ASSERT_TRUE(VideoOpenInWindow(&h, "reentry1.smk", 0, 0, 0, 0));
-    ClearSurface(&ScreenSurface, 3);
+    ClearSurface(&gPlatformState.ScreenSurface, 3);
     const int16_t small[4] = {10, 10, 29, 19};
     ASSERT_TRUE(VideoFrameToRect(h, small));
     EXPECT_NE(Px(10, 10), 3);
@@ -396,7 +400,7 @@ TEST_F(Video, AFittedFilmFillsItsRectangleByWholeTimes) {
     ASSERT_TRUE(VideoFrameToRect(h, rect));
     const int own = drawn();
     ASSERT_GT(own, 0);
-    ClearSurface(&ScreenSurface, 3);
+    ClearSurface(&gPlatformState.ScreenSurface, 3);
     VideoFitToRect(true);
     ASSERT_TRUE(VideoFrameToRect(h, rect));
     VideoFitToRect(false);
@@ -410,7 +414,7 @@ TEST_F(Video, AFittedFilmFillsItsRectangleByWholeTimes) {
 
 TEST_F(Video, CardWindowFilmAtSixteenBits) {
     Open(16);
-    CurrentVideoBackend = VideoBackendKind::Card;
+    gPlatformState.CurrentVideoBackend = VideoBackendKind::Card;
     Smack *h = nullptr;
     ASSERT_TRUE(VideoOpenInWindow(&h, "card160d.smk", 0, 0, 1, 0));  // 160 x 120, keyed
     const int16_t rect[4] = {10, 20, 169, 139};
@@ -419,7 +423,7 @@ TEST_F(Video, CardWindowFilmAtSixteenBits) {
     EXPECT_EQ(Px16(10, 20), grey);  // the frame marker, decoded as RGB 5:6:5
     EXPECT_NE(Px16(14, 20), grey);
     VideoClose(h);
-    CurrentVideoBackend = VideoBackendKind::Window;
+    gPlatformState.CurrentVideoBackend = VideoBackendKind::Window;
 }
 
 TEST_F(Video, StartFrameAndLoopingClip) {
@@ -465,7 +469,7 @@ TwoBuffers *gTwo;
 
 void PointScreenAt(int i) {
     gTwo->drawing = i;
-    ScreenSurface.pixels = gTwo->buffer[i].data();
+    gPlatformState.ScreenSurface.pixels = gTwo->buffer[i].data();
 }
 
 const DisplayDriver kTwoBuffers = {
@@ -491,18 +495,18 @@ protected:
     Surface saved{};
     void SetUp() override {
         Video::SetUp();
-        saved = ScreenSurface;
+        saved = gPlatformState.ScreenSurface;
         gTwo = &two;
         for (auto &b : two.buffer) b.assign(640 * 480, 0x55);
-        CurrentDisplayDriver = &kTwoBuffers;
-        CurrentVideoBackend = VideoBackendKind::Card;
+        gPlatformState.CurrentDisplayDriver = &kTwoBuffers;
+        gPlatformState.CurrentVideoBackend = VideoBackendKind::Card;
         PointScreenAt(0);
     }
     void TearDown() override {
         VideoStop();
         SetPlatformHooks(nullptr);
-        CardMode = 0;
-        ScreenSurface = saved;
+        gCoreState.options.CardMode = 0;
+        gPlatformState.ScreenSurface = saved;
         SelectWindowDriver();
         Video::TearDown();
     }
@@ -514,7 +518,7 @@ protected:
 // on it.
 TEST_F(CardFilm, FirstFrameClearsBothBuffers) {
     ASSERT_TRUE(PlayVideo("reentry1.smk"));  // 256 x 192: centred, not doubled
-    VideoPlaying = 1;
+    gPlatformState.VideoPlaying = 1;
     ASSERT_TRUE(StepPlayingVideo());
     EXPECT_EQ(two.calls, (std::vector<std::string>{"present", "begin", "present", "begin", "present"}));
     for (int b : {0, 1}) {
@@ -549,11 +553,11 @@ TEST_F(CardFilm, StoppedDoubledFilmRedrawsTheViewIntoBothBuffers) {
     for (const Case &c : cases) {
         SCOPED_TRACE(int(c.backend) * 10 + c.cardMode);
         redraws.clear();
-        CurrentVideoBackend = c.backend;
-        CardMode = c.cardMode;
+        gPlatformState.CurrentVideoBackend = c.backend;
+        gCoreState.options.CardMode = c.cardMode;
         PointScreenAt(0);
         ASSERT_TRUE(PlayVideo("card320.smk"));  // 320 x 240: doubled
-        VideoPlaying = 1;
+        gPlatformState.VideoPlaying = 1;
         int steps = 0;
         while (StepPlayingVideo() && steps < 100) ++steps;
         if (c.rendered) {
@@ -564,7 +568,7 @@ TEST_F(CardFilm, StoppedDoubledFilmRedrawsTheViewIntoBothBuffers) {
         } else {
             EXPECT_EQ(redraws, (std::vector<std::string>{"raster"}));
         }
-        EXPECT_FALSE(VideoPlaying);
+        EXPECT_FALSE(gPlatformState.VideoPlaying);
     }
 }
 
@@ -574,9 +578,9 @@ TEST_F(CardFilm, StoppedDoubledFilmRedrawsTheViewIntoBothBuffers) {
 // corner; only a film shown at its own size is centred.
 TEST_F(Video, FullScreenDriverDoublesFromTheTopLeft) {
     Open(8, 800, 600);
-    CurrentVideoBackend = VideoBackendKind::FullScreen;
+    gPlatformState.CurrentVideoBackend = VideoBackendKind::FullScreen;
     ASSERT_TRUE(PlayVideo("card320.smk"));  // 320 x 240: 640 x 480 doubled
-    VideoPlaying = 1;
+    gPlatformState.VideoPlaying = 1;
     ASSERT_TRUE(StepPlayingVideo());
     EXPECT_TRUE(VideoState().doubled);
     // Frame 0 shows one marker block of 4 pixels, 8 once doubled.
@@ -585,5 +589,5 @@ TEST_F(Video, FullScreenDriverDoublesFromTheTopLeft) {
     EXPECT_NE(Px(8, 0), 255);
     EXPECT_EQ(Px(700, 550), 0);  // beyond the doubled film: cleared
     VideoStop();
-    CurrentVideoBackend = VideoBackendKind::Window;
+    gPlatformState.CurrentVideoBackend = VideoBackendKind::Window;
 }

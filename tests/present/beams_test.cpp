@@ -6,12 +6,15 @@
 #include <filesystem>
 #include <vector>
 
+#include "core/core_state.h"
 #include "p3d_fixture.h"
 #include "present/effects.h"
 #include "present/effects/effect_models.h"
+#include "present/effects/effects_state.h"
 #include "present/effects/nav_lights.h"
 #include "present/effects/particles.h"
 #include "present/frame_passes.h"
+#include "present/present_state.h"
 #include "present/scene.h"
 #include "shape_files.h"
 #include "world/objects/msghandler.h"
@@ -27,7 +30,7 @@ protected:
         dunSeedRand15(9);
     }
     void TearDown() override {
-        gP3D.viewObject = nullptr;
+        gPresentState.gP3D.viewObject = nullptr;
         P3DTest::TearDown();
     }
     static void DepthRange(const vt_model *m, float &lo, float &hi) {
@@ -58,7 +61,7 @@ TEST_F(Beams, BeamModelsHaveTheirBlobsAndSpanTheUnitDepth) {
         int vertices, faces;
     } cases[] = {{8, 1, 1, 12, 6}, {16, 1, 1, 8, 4}, {8, 7, 1, 84, 42}, {16, 3, 4, 96, 48}, {16, 2, 3, 48, 24}};
     for (const Case &c : cases) {
-        PixelDepth = c.depth;
+        gCoreState.options.PixelDepth = c.depth;
         vt_model *m = P3DBuildPlasmaBeam(c.blobs, c.layers, 1000, 0);
         ASSERT_NE(m, nullptr);
         EXPECT_EQ(m->nvertices, c.vertices) << c.blobs << "x" << c.layers << " at " << c.depth;
@@ -78,15 +81,16 @@ TEST_F(Beams, BeamModelsHaveTheirBlobsAndSpanTheUnitDepth) {
     EXPECT_EQ(P3DBuildPlasmaBeam(0, 3, 1000, 0), nullptr);
     // The sets: at 8 bits one copy of each variant, else five.
     for (int depth : {8, 16}) {
-        PixelDepth = depth;
+        gCoreState.options.PixelDepth = depth;
         P3DBuildEffectModels(nullptr);
         for (int set = 0; set < kBeamSets; ++set)
             for (int variant = 0; variant < kBeamVariants; ++variant)
                 for (int copy = 0; copy < kBeamCopies; ++copy)
-                    EXPECT_EQ(gBeamModels[set][variant][copy] != nullptr, depth == 16 || copy == 0);
-        EXPECT_EQ(gBeamModels[3][0][0]->nvertices, 3 * 4 * (depth == 8 ? 12 : 8));
-        ASSERT_NE(gExplosionQuad, nullptr);
-        EXPECT_FLOAT_EQ(gExplosionQuad->vertices[2].p.v[0], 5000.0f);
+                    EXPECT_EQ(gPresentEffectsState.gBeamModels[set][variant][copy] != nullptr,
+                              depth == 16 || copy == 0);
+        EXPECT_EQ(gPresentEffectsState.gBeamModels[3][0][0]->nvertices, 3 * 4 * (depth == 8 ? 12 : 8));
+        ASSERT_NE(gPresentEffectsState.gExplosionQuad, nullptr);
+        EXPECT_FLOAT_EQ(gPresentEffectsState.gExplosionQuad->vertices[2].p.v[0], 5000.0f);
         // Visual kinds 0 (the plain beam cannon's) to 6.
         const vt_model *plain = P3DBeamModel(0, 0);
         ASSERT_NE(plain, nullptr);
@@ -95,7 +99,7 @@ TEST_F(Beams, BeamModelsHaveTheirBlobsAndSpanTheUnitDepth) {
         EXPECT_EQ(P3DBeamModel(7, 0), nullptr);
         EXPECT_EQ(P3DBeamModel(-1, 0), nullptr);
     }
-    PixelDepth = 8;
+    gCoreState.options.PixelDepth = 8;
 }
 
 TEST_F(Beams, AnAnimatedEffectShowsEachFrameOfItsStripThenRemovesItself) {
@@ -109,19 +113,19 @@ TEST_F(Beams, AnAnimatedEffectShowsEachFrameOfItsStripThenRemovesItself) {
     actor->user = root;
     root->actor = actor;
     P3DSetupAnimatedEffect(boom, 0);
-    ASSERT_EQ(actor->model, gExplosionQuad);
+    ASSERT_EQ(actor->model, gPresentEffectsState.gExplosionQuad);
     EXPECT_FLOAT_EQ(strip->map_transform.m[1][1], 1.0f / 12);
-    EXPECT_EQ(gExplosionQuad->faces[1].material, strip);
+    EXPECT_EQ(gPresentEffectsState.gExplosionQuad->faces[1].material, strip);
     MsgRecord m;
     while (dunMsgReceive(boom->receiverId, &m)) {
     }
     for (int frame = 0; frame < 12; ++frame) {
-        P3DRenderAnimatedEffect(actor, gExplosionQuad, nullptr, nullptr, 0, 0);
+        P3DRenderAnimatedEffect(actor, gPresentEffectsState.gExplosionQuad, nullptr, nullptr, 0, 0);
         EXPECT_NEAR(strip->map_transform.m[2][1], frame / 12.0f, 1e-6f) << frame;
-        EXPECT_EQ(actor->model, gExplosionQuad);
+        EXPECT_EQ(actor->model, gPresentEffectsState.gExplosionQuad);
     }
     EXPECT_FALSE(dunMsgReceive(boom->receiverId, &m));
-    P3DRenderAnimatedEffect(actor, gExplosionQuad, nullptr, nullptr, 0, 0);
+    P3DRenderAnimatedEffect(actor, gPresentEffectsState.gExplosionQuad, nullptr, nullptr, 0, 0);
     EXPECT_EQ(actor->model, nullptr) << "the 13th call ends it";
     ASSERT_TRUE(dunMsgReceive(boom->receiverId, &m));
     EXPECT_EQ(m.header.type, MsgRemove);
@@ -133,12 +137,12 @@ TEST_F(Beams, AnAnimatedEffectShowsEachFrameOfItsStripThenRemovesItself) {
     other->avatar->root->actor = second;
     if (VtMaterialFind("explo_2")) {
         P3DSetupAnimatedEffect(other, 1);
-        actor->model = gExplosionQuad;
+        actor->model = gPresentEffectsState.gExplosionQuad;
         boom->avatar->effectCounter = 3;
-        P3DRenderAnimatedEffect(actor, gExplosionQuad, nullptr, nullptr, 0, 0);
-        EXPECT_EQ(gExplosionQuad->faces[0].material, strip);
-        P3DRenderAnimatedEffect(second, gExplosionQuad, nullptr, nullptr, 0, 0);
-        EXPECT_EQ(gExplosionQuad->faces[0].material, VtMaterialFind("explo_2"));
+        P3DRenderAnimatedEffect(actor, gPresentEffectsState.gExplosionQuad, nullptr, nullptr, 0, 0);
+        EXPECT_EQ(gPresentEffectsState.gExplosionQuad->faces[0].material, strip);
+        P3DRenderAnimatedEffect(second, gPresentEffectsState.gExplosionQuad, nullptr, nullptr, 0, 0);
+        EXPECT_EQ(gPresentEffectsState.gExplosionQuad->faces[0].material, VtMaterialFind("explo_2"));
     }
     VtActorFree(actor);
     VtActorFree(second);
@@ -149,7 +153,7 @@ TEST_F(Beams, AnAnimatedEffectShowsEachFrameOfItsStripThenRemovesItself) {
 TEST_F(Beams, ABoltNeverReachesBackBehindItsGunAndShowsItsTrailWhenNear) {
     firer = Object(nullptr, 0, 0, 0, 100);
     SceneItem *viewer = Object(nullptr, 0, 0, -1000, 100);
-    gP3D.viewObject = viewer;
+    gPresentState.gP3D.viewObject = viewer;
     // A third of a second's flight, held to twice the distance from the gun.
     struct Case {
         float z, length;
@@ -163,7 +167,7 @@ TEST_F(Beams, ABoltNeverReachesBackBehindItsGunAndShowsItsTrailWhenNear) {
     ParticleSystem *trail = ParticleSystemOf(near->avatar->root->child);
     ASSERT_NE(trail, nullptr);
     ASSERT_EQ(trail->count, 30);
-    dunFrameSeconds = 0.02f;
+    gCoreState.frame.dunFrameSeconds = 0.02f;
     P3DUpdateBoltTrail(near);
     EXPECT_FALSE(trail->flags & ParticleFlag::Hidden);
     EXPECT_FLOAT_EQ(trail->points[0].local.z, -250.0f);
@@ -187,7 +191,7 @@ TEST_F(Beams, ABoltNeverReachesBackBehindItsGunAndShowsItsTrailWhenNear) {
 TEST_F(Beams, ABeamStopsShortOfTheViewer) {
     firer = Object(nullptr, 0, 0, -50000, 100);
     SceneItem *viewer = Object(nullptr, 0, 0, 0, 100);
-    gP3D.viewObject = viewer;
+    gPresentState.gP3D.viewObject = viewer;
     struct Case {
         float z, length;  // the bolt's depth in front of the viewer, the beam drawn
         bool drawn;
@@ -237,7 +241,7 @@ TEST_F(Beams, APlasmaBallFadesInAndItsShadesStayInItsRange) {
     SceneItem *item = Object(ball, 0, 0, 0, 10);
     P3DSetupPlasmaBall(item, 100, 130, "plasmaball");
     EXPECT_EQ(ball->vertices[3].index, 100);
-    EXPECT_NEAR(gPlasmaBall.textureScale, 1.0f / 3, 1e-6f);
+    EXPECT_NEAR(gPresentEffectsState.gPlasmaBall.textureScale, 1.0f / 3, 1e-6f);
     struct Case {
         int16_t age;
         int deepest;  // the most the shade can take off the top
@@ -252,14 +256,14 @@ TEST_F(Beams, APlasmaBallFadesInAndItsShadesStayInItsRange) {
     // All texture coordinates alike: a scale of 0 shades, never NaN.
     for (int i = 0; i < ball->nvertices; ++i) ball->vertices[i].map.v[0] = 0.5f;
     P3DSetupPlasmaBall(item, 100, 130, "plasmaball");
-    EXPECT_EQ(gPlasmaBall.textureScale, 0.0f);
-    PixelDepth = 16;
+    EXPECT_EQ(gPresentEffectsState.gPlasmaBall.textureScale, 0.0f);
+    gCoreState.options.PixelDepth = 16;
     P3DJitterEffectModel(item, 50);
     for (int i = 0; i < ball->nvertices; ++i) {
         EXPECT_GE(ball->vertices[i].index, 100);
         EXPECT_EQ(ball->vertices[i].blu, ball->vertices[i].index);
     }
-    PixelDepth = 8;
+    gCoreState.options.PixelDepth = 8;
 }
 
 // A shock wave grows over the ships near it: a viewer inside the ball sees
@@ -274,7 +278,7 @@ TEST_F(Beams, APlasmaBallIsNotDrawnAroundTheViewer) {
     actor->model = ball;
     root->actor = actor;
     SceneItem *viewer = Object(nullptr, 0, 0, 0, 100);
-    gP3D.viewObject = viewer;
+    gPresentState.gP3D.viewObject = viewer;
     struct Case {
         float z;  // the viewer's place
         bool drawn;

@@ -2,12 +2,15 @@
 // display's back and depth buffers, which stay the display's.
 #include <gtest/gtest.h>
 
+#include "core/core_state.h"
 #include "core/options.h"
 #include "gui/widgets/window.h"
 #include "platform/display.h"
 #include "platform/hooks.h"
+#include "platform/platform_state.h"
 #include "platform/video.h"
 #include "present/p3d.h"
+#include "present/present_state.h"
 #include "render/drivers/output.h"
 #include "render/pmap/pixelmap.h"
 #include "render/scene/scene.h"
@@ -27,16 +30,16 @@ protected:
     PlatformHooks hooks{};
     void SetUp() override {
         ResetOptions();
-        PixelDepth = 16;
-        BytesPerPixel = 2;
-        CardMode = 0;
-        TheDisplayMode = {640, 480, 16, nullptr, &ScreenSurface};
+        gCoreState.options.PixelDepth = 16;
+        gCoreState.options.BytesPerPixel = 2;
+        gCoreState.options.CardMode = 0;
+        gPlatformState.TheDisplayMode = {640, 480, 16, nullptr, &gPlatformState.ScreenSurface};
         SetPlatformHooks(&hooks);
         VtOutputHostSet(&gSilentHost);
         SelectDeviceDriver();
         dunMsgInit();
         dunResetWorld();
-        ASSERT_TRUE(DisplayOpen(&TheDisplayMode));
+        ASSERT_TRUE(DisplayOpen(&gPlatformState.TheDisplayMode));
     }
     void TearDown() override {
         DisplayClose();
@@ -44,9 +47,9 @@ protected:
         SetPlatformHooks(nullptr);
         SelectFullScreenDriver();
         ResetOptions();
-        PixelDepth = 8;
-        BytesPerPixel = 1;
-        CardMode = 0;
+        gCoreState.options.PixelDepth = 8;
+        gCoreState.options.BytesPerPixel = 1;
+        gCoreState.options.CardMode = 0;
     }
 };
 
@@ -54,13 +57,13 @@ TEST_F(CardPresentation, TheSceneRendersIntoTheDisplaysBuffers) {
     ASSERT_TRUE(root.ok());
     // A software set-up earlier in the run switched the sky colour off; the
     // card's set-up has its sky coloured again.
-    gP3D.skyColour = 0;
+    gPresentState.gP3D.skyColour = 0;
     P3DInitialise();
-    EXPECT_EQ(gP3D.skyColour, 1);
+    EXPECT_EQ(gPresentState.gP3D.skyColour, 1);
     ASSERT_NE(Display3dBack(), nullptr);
-    EXPECT_EQ(gP3D.screen, Display3dBack());
-    EXPECT_EQ(gP3D.colourTarget, Display3dBack());
-    EXPECT_EQ(gP3D.depth, Display3dDepth());
+    EXPECT_EQ(gPresentState.gP3D.screen, Display3dBack());
+    EXPECT_EQ(gPresentState.gP3D.colourTarget, Display3dBack());
+    EXPECT_EQ(gPresentState.gP3D.depth, Display3dDepth());
     // The cockpit panel renders with the back buffer unlocked and hands it
     // back locked to the 2D drawing.
     P3DRenderSceneToView(0);
@@ -69,7 +72,7 @@ TEST_F(CardPresentation, TheSceneRendersIntoTheDisplaysBuffers) {
     vt_pixelmap *back = Display3dBack();
     P3DShutdown();
     EXPECT_EQ(Display3dBack(), back);
-    EXPECT_EQ(gP3D.screen, nullptr);
+    EXPECT_EQ(gPresentState.gP3D.screen, nullptr);
     EXPECT_NE(back->pixels, nullptr);
 }
 

@@ -6,11 +6,13 @@
 
 #include "RES/res_state.h"
 #include "RES/util.h"
+#include "core/core_state.h"
 #include "p3d_fixture.h"
 #include "present/frame_passes.h"
 #include "present/lwo/lwo.h"
 #include "present/model_adjust.h"
 #include "present/sky/planets.h"
+#include "present/sky/sky_state.h"
 #include "render/fw/fw.h"
 #include "shape_files.h"
 #include "world/objects/pools.h"
@@ -26,7 +28,7 @@ protected:
         P3DBuildMainScene();
     }
     void TearDown() override {
-        CardMode = 0;
+        gCoreState.options.CardMode = 0;
         dunFreeCollisionModels();
         P3DTest::TearDown();
     }
@@ -106,7 +108,7 @@ TEST_F(DetailModels, TheLowVariantIsScaledOnlyWellOffTheFullRadius) {
 // proxy far; in software the proxy in the middle and one point far.
 TEST_F(DetailModels, SlotsFallBackByMode) {
     for (uint8_t card : {0, 1}) {
-        CardMode = card;
+        gCoreState.options.CardMode = card;
         vt_model *cube = Cube(card ? "card cube" : "soft cube", 10);
         TDP *tdp = Part(cube);
         const auto *low = static_cast<const vt_model *>(tdp->savedModel[1]);
@@ -188,7 +190,7 @@ TEST_F(DetailModels, ThePoolSphereTextureScrolls) {
     vt_model *m = Cube("scrolled", 1);
     const float u[8] = {0.2f, 0.7f, 1.6f, 1.3f, 0.5f, 2.5f, 0, 0.99f};
     for (int i = 0; i < 8; ++i) m->vertices[i].map.v[0] = u[i];
-    gPlanetPool.slots[1].model = m;
+    gPresentSkyState.gPlanetPool.slots[1].model = m;
     ScrollModelTexture(1, 0.9f);
     const float want[8] = {0.2f, 0.6f, 1.7f, 1.3f, 0.4f, 2.6f, 0, 0.89f};
     for (int i = 0; i < 8; ++i) EXPECT_NEAR(m->vertices[i].map.v[0], want[i], 1e-5) << i;
@@ -196,10 +198,10 @@ TEST_F(DetailModels, ThePoolSphereTextureScrolls) {
     // The faces by class: 0 black, 1 and 2 the slot's materials, others as they were.
     vt_material *keep = VtMaterialFind("carbon");
     for (int i = 0; i < 12; ++i) m->faces[i].material = keep;
-    gPlanetPool.slots[1].material[0] = VtMaterialFind("planet3");
-    gPlanetPool.slots[1].material[1] = VtMaterialFind("planet4");
+    gPresentSkyState.gPlanetPool.slots[1].material[0] = VtMaterialFind("planet3");
+    gPresentSkyState.gPlanetPool.slots[1].material[1] = VtMaterialFind("planet4");
     const uint8_t classes[4] = {0, 1, 2, 7};
-    for (int i = 0; i < 4; ++i) gFaceClassTable[i] = classes[i];
+    for (int i = 0; i < 4; ++i) gPresentSkyState.gFaceClassTable[i] = classes[i];
     PaintFaceClassMaterials(1);
     EXPECT_EQ(m->faces[0].material, VtMaterialFind("black"));
     EXPECT_EQ(m->faces[1].material, VtMaterialFind("planet3"));

@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "common/fatal_hook.h"
+#include "core/core_state.h"
 #include "p3d_fixture.h"
 #include "present/effects.h"
+#include "present/effects/effects_state.h"
 #include "present/effects/nav_lights.h"
 #include "present/effects/particles.h"
+#include "present/present_state.h"
 #include "world/damage/contact.h"
 #include "world/damage/wreck.h"
 #include "world/objects/msghandler.h"
@@ -35,14 +38,16 @@ protected:
         Start(8);
         dunSeedRand15(5);
         gEffects.clear();
-        gEffectObserver = [](const char *what, SceneItem *item, int value) { gEffects.push_back({what, item, value}); };
+        gPresentEffectsState.gEffectObserver = [](const char *what, SceneItem *item, int value) {
+            gEffects.push_back({what, item, value});
+        };
         owner = Object(nullptr, 0, 0, 5000, 1000);
         owner->sim->radius = 1000;
         dunSetMessageHandler(owner, dunHandleMessages);
     }
     void TearDown() override {
-        gEffectObserver = nullptr;
-        CardMode = 0;
+        gPresentEffectsState.gEffectObserver = nullptr;
+        gCoreState.options.CardMode = 0;
         WorldSetPresentHooks(nullptr);
         P3DTest::TearDown();
     }
@@ -180,9 +185,9 @@ TEST_F(Explosions, TheDestructionExplosionGrowsWithNearnessAndTheCardsSpeed) {
         {1, 200000, 0, 80, 60, 650}, {1, 0, 0, 0, 200, 2000},      {1, 200000, 525000, 5, 3, 650},
     };
     for (const Case &c : cases) {
-        CardMode = c.card;
+        gCoreState.options.CardMode = c.card;
         SceneItem *camera = Object(nullptr, 0, 0, 0, 10);
-        gP3D.viewObject = camera;
+        gPresentState.gP3D.viewObject = camera;
         SceneItem *destroyed = Object(nullptr, 0, 0, float(c.distance), 12000);
         destroyed->sim->radius = 12000;
         destroyed->sim->speed = c.speed;
@@ -250,10 +255,10 @@ TEST_F(Explosions, AWreckBlowsOffItsPartsOneByOneAndGoesFiveSecondsAfterTheLast)
     SpawnDestructionExplosion(wreck, &r, owner);
     ASSERT_EQ(wreck->avatar->nextBreakPart, parts[0]);
     const size_t before = Systems(wreck).size();
-    dunFrameStep = 0;
+    gCoreState.frame.dunFrameStep = 0;
     for (int i = 0; i < 100; ++i) WreckBreakUpControl(wreck);
     EXPECT_TRUE(parts[0]->flags & TDPFlag::HasActor) << "no time, no chance";
-    dunFrameStep = 250;
+    gCoreState.frame.dunFrameStep = 250;
     for (int i = 0; i < 3; ++i) {
         WreckBreakUpControl(wreck);
         EXPECT_FALSE(parts[i]->flags & TDPFlag::HasActor) << i;
@@ -265,14 +270,14 @@ TEST_F(Explosions, AWreckBlowsOffItsPartsOneByOneAndGoesFiveSecondsAfterTheLast)
     EXPECT_EQ(Systems(wreck).size(), before + 3);
     EXPECT_EQ(Count("sound", 46), 3);
     EXPECT_EQ(wreck->avatar->nextBreakPart, nullptr);
-    const uint32_t now = dunGameClock;
+    const uint32_t now = gCoreState.frame.dunGameClock;
     MsgRecord m;
-    dunGameClock = now + 499;
+    gCoreState.frame.dunGameClock = now + 499;
     EXPECT_FALSE(dunMsgReceive(wreck->receiverId, &m));
-    dunGameClock = now + 500;
+    gCoreState.frame.dunGameClock = now + 500;
     ASSERT_TRUE(dunMsgReceive(wreck->receiverId, &m));
     EXPECT_EQ(m.header.type, MsgRemove);
-    dunGameClock = now;
+    gCoreState.frame.dunGameClock = now;
 }
 
 TEST_F(Explosions, TheWorldsDestructionsAndDeparturesReachTheirRecipes) {

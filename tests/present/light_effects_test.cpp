@@ -10,13 +10,18 @@
 #include "RES/res_state.h"
 #include "ai/weapons.h"
 #include "common/temp_dir.h"
+#include "core/core_state.h"
 #include "os/paths.h"
 #include "p3d_fixture.h"
+#include "platform/platform_state.h"
+#include "present/effects/effects_state.h"
 #include "present/effects/particle_draw.h"
 #include "present/frame_passes.h"
+#include "present/present_state.h"
 #include "present/sky/alpha.h"
 #include "present/sky/flares.h"
 #include "present/sky/sky.h"
+#include "present/sky/sky_state.h"
 #include "render/scene/scenestate.h"
 #include "shape_files.h"
 #include "world/objects/handle.h"
@@ -41,16 +46,18 @@ protected:
         P3DBuildMainScene();
         P3DBuildBackgroundScenes();
         for (int k = 0; k < 4; ++k)
-            gP3D.viewRect[k] = gP3D.viewRectInTarget[k] = int16_t(k < 2 ? 0 : k == 2 ? 639 : 479);
-        gP3D.viewCentre[0] = 319.5f;
-        gP3D.viewCentre[1] = 239.5f;
+            gPresentState.gP3D.viewRect[k] = gPresentState.gP3D.viewRectInTarget[k] = int16_t(k < 2    ? 0
+                                                                                              : k == 2 ? 639
+                                                                                                       : 479);
+        gPresentState.gP3D.viewCentre[0] = 319.5f;
+        gPresentState.gP3D.viewCentre[1] = 239.5f;
         gRes.ViewClipRect = {0, 0, 639, 479};
-        gP3D.projectionScale = 322;
+        gPresentState.gP3D.projectionScale = 322;
         InitSineTable();
     }
     void TearDown() override {
-        CardMode = 0;
-        optNoZLock = 0;
+        gCoreState.options.CardMode = 0;
+        gCoreState.options.optNoZLock = 0;
         P3DTest::TearDown();
     }
     // A sun part seen at the distance with the radius, its glare size
@@ -63,14 +70,15 @@ protected:
         return tdp;
     }
     void FillDepth(uint16_t value) {
-        for (int y = 0; y < gP3D.depth->height; ++y)
-            for (int x = 0; x < gP3D.depth->width; ++x) VtPixelmapPixelSet(gP3D.depth, x, y, value);
+        for (int y = 0; y < gPresentState.gP3D.depth->height; ++y)
+            for (int x = 0; x < gPresentState.gP3D.depth->width; ++x)
+                VtPixelmapPixelSet(gPresentState.gP3D.depth, x, y, value);
     }
     SampleDataRoot root;
 };
 
 TEST_F(LightEffectsTest, GlareSizesAndAtMostThreeSources) {
-    CardMode = 1;  // sprites become countable quads
+    gCoreState.options.CardMode = 1;  // sprites become countable quads
     const struct {
         float radius;
         int sources;
@@ -82,30 +90,30 @@ TEST_F(LightEffectsTest, GlareSizesAndAtMostThreeSources) {
         {100, 1, 54},  // larger than 54 throws flares sized 54
     };
     for (const auto &c : cases) {
-        gLightFx.sourceCount = 0;
-        gLightFx.batches[0].count = 0;
+        gPresentSkyState.gLightFx.sourceCount = 0;
+        gPresentSkyState.gLightFx.batches[0].count = 0;
         P3DStarFlareAt(Sun(c.radius, 900), 0, 0, -900);
-        EXPECT_EQ(gLightFx.batches[0].count, 2) << c.radius << ": two glare sprites";
-        ASSERT_EQ(gLightFx.sourceCount, c.sources) << c.radius;
-        if (c.sources) EXPECT_EQ(gLightFx.sources[0].size, c.size) << c.radius;
+        EXPECT_EQ(gPresentSkyState.gLightFx.batches[0].count, 2) << c.radius << ": two glare sprites";
+        ASSERT_EQ(gPresentSkyState.gLightFx.sourceCount, c.sources) << c.radius;
+        if (c.sources) EXPECT_EQ(gPresentSkyState.gLightFx.sources[0].size, c.size) << c.radius;
     }
     // The small sprite's size is a fifth of the glare: 23 / 5.
-    gLightFx.batches[0].count = 0;
+    gPresentSkyState.gLightFx.batches[0].count = 0;
     P3DStarFlareAt(Sun(10, 900), 0, 0, -900);
-    const vt_vertex *v = gLightFx.batches[0].model->vertices;
+    const vt_vertex *v = gPresentSkyState.gLightFx.batches[0].model->vertices;
     const float r = std::hypot(v[4].p.v[0] - v[6].p.v[0], v[4].p.v[1] - v[6].p.v[1]) / 2;
     EXPECT_NEAR(r, 4 * 50, 1);
     // Behind the viewer nothing; a fourth sun throws no more flares.
-    gLightFx.sourceCount = 0;
+    gPresentSkyState.gLightFx.sourceCount = 0;
     P3DStarFlareAt(Sun(100, 900), 0, 0, 900);
-    EXPECT_EQ(gLightFx.sourceCount, 0);
+    EXPECT_EQ(gPresentSkyState.gLightFx.sourceCount, 0);
     for (int i = 0; i < 4; ++i) P3DStarFlareAt(Sun(100, 900), float(i), 0, -900);
-    EXPECT_EQ(gLightFx.sourceCount, 3);
+    EXPECT_EQ(gPresentSkyState.gLightFx.sourceCount, 3);
 }
 
 TEST_F(LightEffectsTest, TheBatchDropsTheSixteenthSprite) {
-    CardMode = 1;
-    FlareBatch &b = gLightFx.batches[1];
+    gCoreState.options.CardMode = 1;
+    FlareBatch &b = gPresentSkyState.gLightFx.batches[1];
     for (int i = 0; i < 16; ++i) P3DDrawFlareSprite(320, 240, 7, 1, 10, 1.0f);
     EXPECT_EQ(b.count, 15);
     EXPECT_EQ(b.model->nvertices, 60);
@@ -119,9 +127,9 @@ TEST_F(LightEffectsTest, TheBatchDropsTheSixteenthSprite) {
 // Five depth samples round the source: each clear one adds 0.2 to the
 // flares' alpha; one is enough to show them; "nozlock" shows them whole.
 TEST_F(LightEffectsTest, OcclusionBySamplesOfTheDepthBuffer) {
-    CardMode = 1;
-    gP3D.depth = gP3D.depthTarget;
-    ASSERT_NE(gP3D.depth, nullptr);
+    gCoreState.options.CardMode = 1;
+    gPresentState.gP3D.depth = gPresentState.gP3D.depthTarget;
+    ASSERT_NE(gPresentState.gP3D.depth, nullptr);
     const struct {
         int covered;
         bool nozlock;
@@ -132,21 +140,21 @@ TEST_F(LightEffectsTest, OcclusionBySamplesOfTheDepthBuffer) {
     for (const auto &c : cases) {
         FillDepth(0xFFFF);
         for (int k = 0; k < c.covered; ++k)
-            VtPixelmapPixelSet(gP3D.depth, 400 + offsets[k][0], 100 + offsets[k][1], 0x1000);
-        optNoZLock = c.nozlock;
-        gLightFx.batches[1].count = 0;
-        gLightFx.sources[0] = LensFlareSource{400, 100, 255, 50, 7};
-        gLightFx.sourceCount = 1;
+            VtPixelmapPixelSet(gPresentState.gP3D.depth, 400 + offsets[k][0], 100 + offsets[k][1], 0x1000);
+        gCoreState.options.optNoZLock = c.nozlock;
+        gPresentSkyState.gLightFx.batches[1].count = 0;
+        gPresentSkyState.gLightFx.sources[0] = LensFlareSource{400, 100, 255, 50, 7};
+        gPresentSkyState.gLightFx.sourceCount = 1;
         P3DDrawLensFlares();
-        EXPECT_EQ(gLightFx.reflectionsDrawn, c.drawn) << c.covered;
-        EXPECT_EQ(gLightFx.batches[1].count, c.drawn) << c.covered;
-        EXPECT_EQ(gLightFx.sourceCount, 0);
-        EXPECT_EQ(gLightFx.sources[0].active, 0);
-        if (c.drawn) EXPECT_EQ(gLightFx.batches[1].model->vertices[0].red, c.red) << c.covered;
+        EXPECT_EQ(gPresentSkyState.gLightFx.reflectionsDrawn, c.drawn) << c.covered;
+        EXPECT_EQ(gPresentSkyState.gLightFx.batches[1].count, c.drawn) << c.covered;
+        EXPECT_EQ(gPresentSkyState.gLightFx.sourceCount, 0);
+        EXPECT_EQ(gPresentSkyState.gLightFx.sources[0].active, 0);
+        if (c.drawn) EXPECT_EQ(gPresentSkyState.gLightFx.batches[1].model->vertices[0].red, c.red) << c.covered;
     }
     // The reflections lie on the line through the centre: the first at 1.95
     // of the source's offset on the far side.
-    const vt_vertex *v = gLightFx.batches[1].model->vertices;
+    const vt_vertex *v = gPresentSkyState.gLightFx.batches[1].model->vertices;
     const float cx = (v[0].p.v[0] + v[2].p.v[0]) / 2, cy = (v[0].p.v[1] + v[2].p.v[1]) / 2;
     const int scale = 64000 / 640;
     EXPECT_NEAR(cx, float((int(319.5f - (400 - 319.5f) * 1.95f) - 320) * scale), 1);
@@ -155,36 +163,38 @@ TEST_F(LightEffectsTest, OcclusionBySamplesOfTheDepthBuffer) {
 
 // A new key takes the last free slot, so key k lands in slot 10 - k.
 TEST_F(LightEffectsTest, LightSlotsByKeyAndPriority) {
-    CardMode = 1;
+    gCoreState.options.CardMode = 1;
     P3DClearLightSlots();
     for (uint32_t k = 1; k <= kLightSlots; ++k) P3DAddLight(nullptr, nullptr, nullptr, k, 50, 1000, 100, 0xFF0000);
-    for (int i = 0; i < kLightSlots; ++i) ASSERT_EQ(gLightFx.slots[i].key, uint32_t(kLightSlots - i)) << i;
+    for (int i = 0; i < kLightSlots; ++i)
+        ASSERT_EQ(gPresentSkyState.gLightFx.slots[i].key, uint32_t(kLightSlots - i)) << i;
     // The same key takes its own slot back, whatever the priority.
     const Vec3 at{1, 2, 3};
     P3DAddLight(nullptr, nullptr, &at, 4, 10, 1000, 80, 0x00FF00);
-    EXPECT_EQ(gLightFx.slots[6].colour, 0x00FF00u);
-    EXPECT_EQ(gLightFx.slots[6].priority, 10);
-    EXPECT_FLOAT_EQ(gLightFx.slots[6].position.z, 3) << "the second position when the first is null";
+    EXPECT_EQ(gPresentSkyState.gLightFx.slots[6].colour, 0x00FF00u);
+    EXPECT_EQ(gPresentSkyState.gLightFx.slots[6].priority, 10);
+    EXPECT_FLOAT_EQ(gPresentSkyState.gLightFx.slots[6].position.z, 3) << "the second position when the first is null";
     EXPECT_EQ(P3DChooseLightSlot(99, 11), 6) << "only the weaker slot is below";
     EXPECT_EQ(P3DChooseLightSlot(99, 10), -1) << "every slot outranks it";
     EXPECT_EQ(P3DChooseLightSlot(99, 60), 9) << "the last slot below";
     // In software mode no light is added.
-    CardMode = 0;
+    gCoreState.options.CardMode = 0;
     P3DAddLight(nullptr, nullptr, &at, 77, 1000, 1000, 80, 0);
-    for (const DynamicLight &s : gLightFx.slots) EXPECT_NE(s.key, 77u);
+    for (const DynamicLight &s : gPresentSkyState.gLightFx.slots) EXPECT_NE(s.key, 77u);
 }
 
 TEST_F(LightEffectsTest, LightsFadeExpireAndScriptLightsStay) {
-    CardMode = 1;
+    gCoreState.options.CardMode = 1;
     P3DClearLightSlots();
     const Vec3 at{0, 0, 0};
     P3DAddLight(nullptr, &at, nullptr, 1, 100, 1000, -1, 0xFFFFFF);   // the script's: slot 9
     P3DAddLight(nullptr, &at, nullptr, 2, 100, 1000, 5, 0xFFFFFF);    // life below 10: slot 8
     P3DAddLight(nullptr, &at, nullptr, 3, 100, 1000, 100, 0xFFFFFF);  // slot 7
-    const DynamicLight &script = gLightFx.slots[9], &brief = gLightFx.slots[8], &light = gLightFx.slots[7];
+    const DynamicLight &script = gPresentSkyState.gLightFx.slots[9], &brief = gPresentSkyState.gLightFx.slots[8],
+                       &light = gPresentSkyState.gLightFx.slots[7];
     EXPECT_FLOAT_EQ(brief.fade, 110.0f) << "life / 10 at least 1";
     EXPECT_NEAR(light.fade, std::pow(110.0f, 0.1f), 1e-5);
-    dunFrameStep = 2;
+    gCoreState.frame.dunFrameStep = 2;
     P3DUpdateLights();
     EXPECT_EQ(brief.life, 3);
     EXPECT_NEAR(light.light->attenuation_c, 0.1f * std::pow(110.0f, 0.1f), 1e-5);
@@ -203,7 +213,7 @@ TEST_F(LightEffectsTest, LightsFadeExpireAndScriptLightsStay) {
 // A flash on a ship stays where it was given and fades by itself; an
 // engine light rides in its ship's frame and shines while it thrusts.
 TEST_F(LightEffectsTest, FlashesKeepTheirPlaceAndEngineLightsFollowThrust) {
-    CardMode = 1;
+    gCoreState.options.CardMode = 1;
     P3DClearLightSlots();
     SceneItem *ship = Object(Cube("hull", 10), 1000, 0, 0, 17);
     P3DAddToScene(ship->avatar->root, ship->avatar->root->model, 0, 0);
@@ -215,7 +225,7 @@ TEST_F(LightEffectsTest, FlashesKeepTheirPlaceAndEngineLightsFollowThrust) {
     P3DAddLightFlash(ship, ship->receiverId, &world, 100, 0xFFFFFF);
     const Vec3 engine{0, 0, -20};
     P3DAddEngineLight(ship, &engine, 0x0080FF, 500);
-    const DynamicLight &flash = gLightFx.slots[9], &lamp = gLightFx.slots[8];
+    const DynamicLight &flash = gPresentSkyState.gLightFx.slots[9], &lamp = gPresentSkyState.gLightFx.slots[8];
     ASSERT_EQ(flash.life, 100);
     ASSERT_EQ(lamp.life, -1);
     P3DUpdateLights();
@@ -239,7 +249,7 @@ TEST_F(LightEffectsTest, FlashesKeepTheirPlaceAndEngineLightsFollowThrust) {
 // A round's hit flashes on the side of the hull it struck, whatever the
 // victim's heading: the contact's offset goes to the flash in world axes.
 TEST_F(LightEffectsTest, AHitFlashesOnTheStruckSideOfATurnedHull) {
-    CardMode = 1;
+    gCoreState.options.CardMode = 1;
     P3DClearLightSlots();
     SceneItem *victim = Object(Cube("hull", 10), 0, 0, 500, 17);
     victim->sim->radius = 17;
@@ -255,7 +265,7 @@ TEST_F(LightEffectsTest, AHitFlashesOnTheStruckSideOfATurnedHull) {
     float at[3] = {30, 0, 500};  // on the hull's world +x side
     dunProjectileImpact(round, nullptr, victim, nullptr, &handled, at);
     const DynamicLight *flash = nullptr;
-    for (const DynamicLight &l : gLightFx.slots)
+    for (const DynamicLight &l : gPresentSkyState.gLightFx.slots)
         if (l.life > 0 && l.key == victim->receiverId) flash = &l;
     ASSERT_NE(flash, nullptr);
     EXPECT_GT(flash->position.x, 5.0f) << "on the struck side";
@@ -265,45 +275,45 @@ TEST_F(LightEffectsTest, AHitFlashesOnTheStruckSideOfATurnedHull) {
 TEST_F(LightEffectsTest, TheSoftwareFlashLightFades) {
     const Vec3 at{5, 6, 7};
     P3DAddLightFlash(nullptr, 1, &at, 4, 0xFF8000);
-    const auto *flash = static_cast<vt_light *>(gP3D.flashLight->type_data);
-    EXPECT_TRUE(Enabled(gP3D.flashLight));
+    const auto *flash = static_cast<vt_light *>(gPresentState.gP3D.flashLight->type_data);
+    EXPECT_TRUE(Enabled(gPresentState.gP3D.flashLight));
     EXPECT_FLOAT_EQ(flash->attenuation_c, 0.18f);
-    EXPECT_FLOAT_EQ(gP3D.flashLight->t.t.mat.m[3][1], 6);
-    dunFrameStep = 2;
+    EXPECT_FLOAT_EQ(gPresentState.gP3D.flashLight->t.t.mat.m[3][1], 6);
+    gCoreState.frame.dunFrameStep = 2;
     P3DUpdateLights();
     EXPECT_FLOAT_EQ(flash->attenuation_c, 0.18f * 110);
     P3DUpdateLights();
-    EXPECT_FALSE(Enabled(gP3D.flashLight));
+    EXPECT_FALSE(Enabled(gPresentState.gP3D.flashLight));
 }
 
 // The sun light's time runs down to the sun taking the light; in system 26
 // the viewer's lamp keeps its time.
 TEST_F(LightEffectsTest, TheSunLightCountsDownOutsideTheSpecialSystem) {
-    dunFrameStep = 10;
+    gCoreState.frame.dunFrameStep = 10;
     const struct {
         uint8_t special;
         int32_t after;
         uint8_t kind;
     } cases[] = {{0, 90, 0}, {1, 100, 0}};
     for (const auto &c : cases) {
-        gSky.special = c.special;
+        gPresentSkyState.gSky.special = c.special;
         P3DSetSunLight(nullptr, 0, 100, -1);
-        EXPECT_EQ(gSunPlaced, 0);
+        EXPECT_EQ(gPresentSkyState.gSunPlaced, 0);
         P3DUpdateLights();
-        EXPECT_EQ(gLightFx.sunTime, c.after) << int(c.special);
-        EXPECT_EQ(gSunPlaced, 1);
+        EXPECT_EQ(gPresentSkyState.gLightFx.sunTime, c.after) << int(c.special);
+        EXPECT_EQ(gPresentSkyState.gSunPlaced, 1);
     }
-    gSky.special = 0;
+    gPresentSkyState.gSky.special = 0;
     P3DSetSunLight(nullptr, 0, 15, -1);
     P3DUpdateLights();
     P3DUpdateLights();
-    EXPECT_LT(gLightFx.sunTime, 0);
-    EXPECT_EQ(gLightFx.sunKind, 1);
-    EXPECT_EQ(static_cast<vt_light *>(gP3D.light1->type_data)->type, VT_LIGHT_DIRECT);
+    EXPECT_LT(gPresentSkyState.gLightFx.sunTime, 0);
+    EXPECT_EQ(gPresentSkyState.gLightFx.sunKind, 1);
+    EXPECT_EQ(static_cast<vt_light *>(gPresentState.gP3D.light1->type_data)->type, VT_LIGHT_DIRECT);
     P3DSunLightDim();
-    EXPECT_FLOAT_EQ(static_cast<vt_light *>(gP3D.light1->type_data)->attenuation_c, 0.025f);
+    EXPECT_FLOAT_EQ(static_cast<vt_light *>(gPresentState.gP3D.light1->type_data)->attenuation_c, 0.025f);
     P3DSunLightPlain();
-    EXPECT_FLOAT_EQ(static_cast<vt_light *>(gP3D.light1->type_data)->attenuation_c, 1.0f);
+    EXPECT_FLOAT_EQ(static_cast<vt_light *>(gPresentState.gP3D.light1->type_data)->attenuation_c, 1.0f);
 }
 
 TEST_F(LightEffectsTest, TheStarGateShowsItsEdgeByState) {
@@ -325,12 +335,12 @@ TEST_F(LightEffectsTest, TheStarGateShowsItsEdgeByState) {
 // detach message of the part posted to the ship for the end of its life.
 TEST_F(LightEffectsTest, AFlareShellIsSpawnedAndRemovedOnTime) {
     // The shells' loading gave the smoke its grey ramp.
-    EXPECT_EQ(gPuffColours[48], 0x7F7F7F7Fu);
-    EXPECT_EQ(gPuffColours[0], 0x0000007Fu);
+    EXPECT_EQ(gPresentEffectsState.gPuffColours[48], 0x7F7F7F7Fu);
+    EXPECT_EQ(gPresentEffectsState.gPuffColours[0], 0x0000007Fu);
     SceneItem *ship = Object(Cube("hull", 10), 0, 0, 500, 17);
     dunSetMessageHandler(ship, dunHandleMessages);
     TDP *first = dunAddChildTDP(ship->avatar->root, nullptr, 0, 0, 0);
-    const uint32_t now = dunGameClock;
+    const uint32_t now = gCoreState.frame.dunGameClock;
     P3DSpawnFlareShell(ship, 0, 0, 0, 2, 1, 100, 150, 240, 50, 30);
     TDP *shell = first->sibling;
     ASSERT_NE(shell, nullptr) << "the last child";
@@ -342,13 +352,13 @@ TEST_F(LightEffectsTest, AFlareShellIsSpawnedAndRemovedOnTime) {
     EXPECT_EQ(m->colour, 0xF0321Eu);
     EXPECT_EQ(m->flags, 0x20026u);
     MsgRecord r;
-    dunGameClock = now + 99;
+    gCoreState.frame.dunGameClock = now + 99;
     EXPECT_FALSE(dunMsgReceive(ship->receiverId, &r));
-    dunGameClock = now + 100;
+    gCoreState.frame.dunGameClock = now + 100;
     ASSERT_TRUE(dunMsgReceive(ship->receiverId, &r));
     EXPECT_EQ(r.header.type, MsgDetachPart);
     EXPECT_EQ(dunMsgPayloadNode(&r, 0), shell);
-    dunGameClock = now;
+    gCoreState.frame.dunGameClock = now;
     // A shield shell looks along the hit point, divided by the hull's size.
     P3DSpawnFlareShell(ship, 20, 0, 0, 0, 1, 60, 0, 140, 140, 140);
     TDP *shield = shell->sibling;
@@ -418,12 +428,14 @@ TEST_F(LightEffectsTest, FlareIconsFollowThePaletteAndTheGlowMask) {
     for (int t = 0; t < kFlareIcons; ++t) {
         const int centreLevel = gRes.GlowMasks[64 * 128 + 64] & 15;
         ASSERT_GT(centreLevel, 0);
-        EXPECT_EQ(gFlareIcons[t][32 * kFlareIconSide + 32], tables[t * 4096 + centreLevel * 256]) << t;
-        EXPECT_EQ(gFlareIcons[t][0], 0) << t;
+        EXPECT_EQ(gPresentEffectsState.gFlareIcons[t][32 * kFlareIconSide + 32], tables[t * 4096 + centreLevel * 256])
+            << t;
+        EXPECT_EQ(gPresentEffectsState.gFlareIcons[t][0], 0) << t;
     }
     int distinct = 0;
     for (int t = 1; t < kFlareIcons; ++t)
-        distinct += std::memcmp(gFlareIcons[t], gFlareIcons[0], sizeof gFlareIcons[0]) != 0;
+        distinct += std::memcmp(gPresentEffectsState.gFlareIcons[t], gPresentEffectsState.gFlareIcons[0],
+                                sizeof gPresentEffectsState.gFlareIcons[0]) != 0;
     EXPECT_GT(distinct, 0) << "the tints' tables differ";
 }
 
@@ -436,11 +448,11 @@ TEST_F(LightEffectsTest, FlareIconsFollowThePaletteAndTheGlowMask) {
 TEST_F(LightEffectsTest, AGlowLightsThePixelsWithinItsRadius) {
     constexpr int kW = 320, kH = 200;
     std::vector<uint16_t> screen(kW * kH), expected(kW * kH);
-    const Surface saved = ScreenSurface;
-    const int savedDepth = PixelDepth;
+    const Surface saved = gPlatformState.ScreenSurface;
+    const int savedDepth = gCoreState.options.PixelDepth;
     const ClipRect savedClip = gRes.ViewClipRect;
-    ScreenSurface = Surface{reinterpret_cast<uint8_t *>(screen.data()), kW, kH, 0, 0, 2 * kW, 2};
-    PixelDepth = 16;
+    gPlatformState.ScreenSurface = Surface{reinterpret_cast<uint8_t *>(screen.data()), kW, kH, 0, 0, 2 * kW, 2};
+    gCoreState.options.PixelDepth = 16;
     gRes.ViewClipRect = {10, 5, kW - 21, kH - 11};
     const ClipRect &c = gRes.ViewClipRect;
     int lit = 0;
@@ -468,7 +480,7 @@ TEST_F(LightEffectsTest, AGlowLightsThePixelsWithinItsRadius) {
             for (size_t i = 0; i < screen.size(); ++i) lit += screen[i] != uint16_t(i * 2654435761u >> 13);
         }
     EXPECT_GT(lit, 100000);
-    ScreenSurface = saved;
-    PixelDepth = savedDepth;
+    gPlatformState.ScreenSurface = saved;
+    gCoreState.options.PixelDepth = savedDepth;
     gRes.ViewClipRect = savedClip;
 }

@@ -5,6 +5,8 @@
 #include "p3d_fixture.h"
 #include "present/hooks.h"
 #include "present/lspace.h"
+#include "present/present_state.h"
+#include "world/objects/objects_state.h"
 
 using namespace presenttest;
 
@@ -49,14 +51,14 @@ TEST(LSpace, ATargetChangeBlendsOver200StepsAndTheSameTargetDoesNothing) {
     LSpaceViewerReset();
     SceneItem a{}, b{};
     LSpaceSetTarget(&a);
-    EXPECT_EQ(gLSpaceViewer.blend, 200);
-    gLSpaceViewer.blend = 40;
+    EXPECT_EQ(gPresentState.gLSpaceViewer.blend, 200);
+    gPresentState.gLSpaceViewer.blend = 40;
     LSpaceSetTarget(&a);
-    EXPECT_EQ(gLSpaceViewer.blend, 40);
+    EXPECT_EQ(gPresentState.gLSpaceViewer.blend, 40);
     LSpaceSetTarget(&b);
-    EXPECT_EQ(gLSpaceViewer.blend, 200);
-    EXPECT_EQ(gLSpaceViewer.previousTarget, &a);
-    EXPECT_EQ(gLSpaceViewer.target, &b);
+    EXPECT_EQ(gPresentState.gLSpaceViewer.blend, 200);
+    EXPECT_EQ(gPresentState.gLSpaceViewer.previousTarget, &a);
+    EXPECT_EQ(gPresentState.gLSpaceViewer.target, &b);
     LSpaceViewerReset();
 }
 
@@ -74,7 +76,7 @@ TEST(LSpace, ObjectColoursBySideAndThePlayerByHull) {
         EXPECT_EQ(LSpaceObjectColour(&o), s.colour) << s.flags;
     }
     o.sim = &sim;
-    dunPlayerShip = &o;
+    gWorldObjectsState.dunPlayerShip = &o;
     const struct {
         int32_t hull;
         int colour;
@@ -83,7 +85,7 @@ TEST(LSpace, ObjectColoursBySideAndThePlayerByHull) {
         sim.hull = h.hull;
         EXPECT_EQ(LSpaceObjectColour(&o), h.colour) << h.hull;
     }
-    dunPlayerShip = nullptr;
+    gWorldObjectsState.dunPlayerShip = nullptr;
 }
 
 TEST(LSpace, FacesTurnedAwayAndFlaggedEdgesAreNotDrawn) {
@@ -161,7 +163,7 @@ protected:
     void TearDown() override {
         P3DSetHudHooks(nullptr);
         LSpaceViewerReset();
-        gLSpacePlanGrid = 0;
+        gPresentState.gLSpacePlanGrid = 0;
         P3DTest::TearDown();
     }
 };
@@ -180,20 +182,20 @@ TEST_F(LSpaceView, TheViewerDrawsTheGlobeAndEveryShipNearTheTarget) {
         o->sim->radius = 100;
     }
     LSpaceSetTarget(ships[0]);
-    gLSpaceViewer.blend = 0;
+    gPresentState.gLSpaceViewer.blend = 0;
     int16_t dirty[4] = {};
     P3DPane pane{this, 0, 0, 320, 240, nullptr, dirty, nullptr, nullptr};
     gLines.clear();
-    gLSpaceLines = 0;
+    gPresentState.gLSpaceLines = 0;
     LSpaceViewerDraw(&pane);
     int ring = 0, ship = 0;
     for (const Line &l : gLines) (l.colour == 97 ? ship : ring)++;
     EXPECT_GT(ring, 0);
     EXPECT_LT(ring, 24 * 32) << "the rings' far side lies behind the camera";
     EXPECT_GE(ship, 3 * 3) << "every ship shows some faces";
-    EXPECT_EQ(gLSpaceLines, gLines.size());
+    EXPECT_EQ(gPresentState.gLSpaceLines, gLines.size());
     // On the plan grid the lines run across the whole window.
-    gLSpacePlanGrid = 1;
+    gPresentState.gLSpacePlanGrid = 1;
     gLines.clear();
     LSpaceViewerDraw(&pane);
     int grid = 0;

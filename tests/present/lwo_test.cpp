@@ -11,9 +11,12 @@
 #include <vector>
 
 #include "RES/util.h"
+#include "core/core_state.h"
 #include "core/options.h"
 #include "platform/display.h"
+#include "platform/platform_state.h"
 #include "present/lwo/lwo.h"
+#include "present/lwo/lwo_state.h"
 #include "render/scene/scene.h"
 #include "shape_files.h"
 #include "world/objects/pools.h"
@@ -276,7 +279,7 @@ TEST_F(LwoTest, FilesThatDoNotHoldTogetherAreRefusedWithTheLoadersBox) {
         EXPECT_NE(DebugLog().find("cannot be used"), std::string::npos) << c.what;
     }
     EXPECT_EQ(VtModelCount("vek*"), 0);
-    EXPECT_EQ(LwoSurfaceSlots[1].name, nullptr) << "no slot points into a freed image";
+    EXPECT_EQ(gPresentLwoState.LwoSurfaceSlots[1].name, nullptr) << "no slot points into a freed image";
 }
 
 TEST_F(LwoTest, ASecondLoadOfThePathFindsTheRegisteredModel) {
@@ -317,9 +320,9 @@ TEST_F(LwoTest, EachDetailLevelReadsItsOwnSlabFolder) {
         WriteGameFile("vek\\resource\\shapes\\lod.lwo", boxes(1));
         WriteGameFile("vek\\resource\\Sh_3DH\\lod.lwo", boxes(2));
         if (c.withX) WriteGameFile("vek\\resource\\Sh_3DX\\lod.lwo", boxes(3));
-        CardMode = 1;
-        CardTextureFlag = c.card ? 1 : 0;
-        optHiDef = c.hidef ? 0xFF : 0;
+        gCoreState.options.CardMode = 1;
+        gPlatformState.CardTextureFlag = c.card ? 1 : 0;
+        gCoreState.options.optHiDef = c.hidef ? 0xFF : 0;
         const std::string path = ShapePath("lod.lwo");
         vt_model *m = Load(path);
         ASSERT_NE(m, nullptr) << c.folder;
@@ -327,7 +330,7 @@ TEST_F(LwoTest, EachDetailLevelReadsItsOwnSlabFolder) {
         EXPECT_NE(std::string(m->identifier).find(c.folder), std::string::npos) << m->identifier;
         EXPECT_EQ(path, ShapePath("lod.lwo"));
     }
-    CardMode = CardTextureFlag = 0;
+    gCoreState.options.CardMode = gPlatformState.CardTextureFlag = 0;
 }
 
 // ---- The wireframe and the point list --------------------------------------

@@ -4,12 +4,15 @@
 #include <cmath>
 #include <vector>
 
+#include "core/core_state.h"
 #include "hud/missionlog.h"
 #include "p3d_fixture.h"
+#include "platform/platform_state.h"
 #include "present/hooks.h"
 #include "present/lwo/lwo.h"
 #include "present/lwo/shade.h"
 #include "present/model_adjust.h"
+#include "present/present_state.h"
 #include "present/wireframe.h"
 #include "shape_files.h"
 #include "world/objects/pools.h"
@@ -35,15 +38,15 @@ protected:
         hudInstallPresentHooks();
     }
     void TearDown() override {
-        gWireframeView = WireframeView{1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0xFFFF, nullptr, 0, nullptr};
-        HudPixelmap = nullptr;
+        gPresentState.gWireframeView = WireframeView{1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0xFFFF, nullptr, 0, nullptr};
+        gPresentState.HudPixelmap = nullptr;
         P3DTest::TearDown();
     }
     // Pixels of the screen in the colour.
     int Count(int colour) const {
         int n = 0;
-        for (int y = 0; y < ScreenSurface.height; ++y)
-            for (int x = 0; x < ScreenSurface.width; ++x) n += Pixel8(x, y) == colour;
+        for (int y = 0; y < gPlatformState.ScreenSurface.height; ++y)
+            for (int x = 0; x < gPlatformState.ScreenSurface.width; ++x) n += Pixel8(x, y) == colour;
         return n;
     }
 };
@@ -175,27 +178,27 @@ TEST_F(ModelTools, WireNodesBuildATreeAndTheViewEasesToTheirOffsets) {
     EXPECT_NEAR(moved.points[0][0] + node->x, -4.0f, 1e-4);
     WireframeSetOffsets(root, 5, -5);
     WireframeSmoothOffsets();
-    EXPECT_FLOAT_EQ(gWireframeView.zoom, 0.15f * 40 + 0.85f * 1);
-    EXPECT_FLOAT_EQ(gWireframeView.x, 0.15f * 5);
-    EXPECT_FLOAT_EQ(gWireframeView.y, 0.15f * -5);
+    EXPECT_FLOAT_EQ(gPresentState.gWireframeView.zoom, 0.15f * 40 + 0.85f * 1);
+    EXPECT_FLOAT_EQ(gPresentState.gWireframeView.x, 0.15f * 5);
+    EXPECT_FLOAT_EQ(gPresentState.gWireframeView.y, 0.15f * -5);
     WireframeSmoothOffsets();
-    EXPECT_FLOAT_EQ(gWireframeView.xTarget, 5.0f);
+    EXPECT_FLOAT_EQ(gPresentState.gWireframeView.xTarget, 5.0f);
     std::free(root);
     std::free(anchor);
     std::free(node);
 }
 
 TEST_F(ModelTools, AWireTreeDrawsThePartsBigEnoughOnScreen) {
-    HudPixelmap = VtPixelmapAllocateSub(gP3D.screen, 0, 0, 200, 200);
-    HudPixelmap->origin_x = HudPixelmap->origin_y = 100;
-    HudViewRect = {0, 0, 199, 199};
+    gPresentState.HudPixelmap = VtPixelmapAllocateSub(gPresentState.gP3D.screen, 0, 0, 200, 200);
+    gPresentState.HudPixelmap->origin_x = gPresentState.HudPixelmap->origin_y = 100;
+    gPresentState.HudViewRect = {0, 0, 199, 199};
     Plan plan;
     WireframeNode *root = WireframeNodeCreate(&plan.model, 100);
     uint16_t place[2] = {0, 0};
     WireframeNode *anchor = WireframeNodeCreate(place, 65535);
     anchor->x = 10;
     root->mask = anchor->mask = 1;
-    gWireframeView.filter = 1;
+    gPresentState.gWireframeView.filter = 1;
     WireframeListAppend(root, anchor);
     // At a zoom of 199 model units a pane the square shows at its size.
     WireframeDraw(root, 0, 0, 199, 0, 0);
@@ -206,19 +209,19 @@ TEST_F(ModelTools, AWireTreeDrawsThePartsBigEnoughOnScreen) {
     // An override colours everything; a filter it does not share hides it.
     WireframeDraw(root, 0, 0, 199, 0, 7);
     EXPECT_EQ(Count(100), 0);
-    gWireframeView.filter = 2;
+    gPresentState.gWireframeView.filter = 2;
     std::fill(pixels.begin(), pixels.end(), 0);
     WireframeDraw(root, 0, 0, 199, 0, 0);
     EXPECT_EQ(Count(100), 0);
     // From far away no part is over six pixels: neither the node nor its
     // children are visited.
-    gWireframeView.filter = 1;
+    gPresentState.gWireframeView.filter = 1;
     place[0] = place[1] = 0;
     WireframeDraw(root, 0, 0, 20000, 0, 0);
     EXPECT_EQ(Count(100), 0);
     EXPECT_EQ(place[0], 0);
     EXPECT_FALSE(root->flags & WireframeFlag::Drawn);
-    VtPixelmapFree(HudPixelmap);
+    VtPixelmapFree(gPresentState.HudPixelmap);
     std::free(root);
     std::free(anchor);
 }
@@ -236,7 +239,7 @@ const PresentHudHooks kRecordingHooks = {.drawLineIn = RecordLine, .drawAll = nu
 TEST_F(ModelTools, TheGridAndALargeModelDrawEveryLine) {
     P3DSetHudHooks(&kRecordingHooks);
     gLines.clear();
-    HudViewRect = {0, 0, 360, 199};
+    gPresentState.HudViewRect = {0, 0, 360, 199};
     // At a zoom of 360 a model unit is a pixel; the offset moves the grid
     // by 0.6 of itself.
     WireframeDrawGrid(10, -20, 360);
@@ -276,22 +279,22 @@ TEST_F(ModelTools, TheGridAndALargeModelDrawEveryLine) {
     node.mask = 1;
     node.colour = 100;
     node.shape = &big;
-    gWireframeView.filter = 1;
+    gPresentState.gWireframeView.filter = 1;
     gLines.clear();
     WireframeDraw(&node, 0, 0, 360, 0, 0);
     EXPECT_TRUE(node.flags & WireframeFlag::Drawn);
     ASSERT_EQ(gLines.size(), size_t(kParts));
     EXPECT_EQ(gLines.back().x1, 50);
     // The highlighted node blinks 8 darker for the first half of each second.
-    gWireframeView.highlighted = &node;
+    gPresentState.gWireframeView.highlighted = &node;
     for (const auto &[clock, colour] : {std::pair{1030u, 92}, std::pair{1070u, 100}}) {
-        dunGameClock = clock;
+        gCoreState.frame.dunGameClock = clock;
         gLines.clear();
         WireframeDraw(&node, 0, 0, 360, 0, 0);
         ASSERT_FALSE(gLines.empty());
         EXPECT_EQ(gLines[0].colour, colour) << clock;
     }
-    gWireframeView.highlighted = nullptr;
+    gPresentState.gWireframeView.highlighted = nullptr;
     P3DSetHudHooks(nullptr);
 }
 

@@ -3,6 +3,7 @@
 // blink timing, countdown lights leaving in one pass, the presets' first
 // light, the "nonavlights" switch and the steady lights' fading.
 #include "present/effects/nav_lights.h"
+#include "core/core_state.h"
 #include "p3d_fixture.h"
 #include "present/effects.h"
 #include "present/effects/particles.h"
@@ -20,8 +21,8 @@ protected:
         owner = Object(nullptr, 0, 0, 5000, 1000);
     }
     void TearDown() override {
-        CardMode = 0;
-        optNoNavLights = 0;
+        gCoreState.options.CardMode = 0;
+        gCoreState.options.optNoNavLights = 0;
         P3DTest::TearDown();
     }
     TDP *Part() const {
@@ -35,7 +36,7 @@ protected:
     }
     // One frame of the lights' routine with the owner where it stands.
     void Update(int step = 1) {
-        dunFrameStep = step;
+        gCoreState.frame.dunFrameStep = step;
         Mat4 world = owner->avatar->matrix;
         NavLightUpdate(Part(), &world);
     }
@@ -95,7 +96,7 @@ TEST_F(NavLights, ColoursAndSteadyMasksAreStoredAsTheWorldGivesThem) {
     const int before = NavLightSystem(owner)->count;
     Add(0, 0x100 | 9, 10, 10);
     EXPECT_EQ(NavLightSystem(owner)->count, before);
-    CardMode = 1;
+    gCoreState.options.CardMode = 1;
     Add(0, (3 << 9) | 0x100 | 20, 10, 10);
     const ParticleSystem *ps = NavLightSystem(owner);
     ASSERT_EQ(ps->count, before + 1);
@@ -182,7 +183,7 @@ TEST_F(NavLights, ThePresetsFirstLightIsASteadyMaskLightWhateverThePhaseBase) {
 }
 
 TEST_F(NavLights, NoNavLightsSwitchAddsNothing) {
-    optNoNavLights = 1;
+    gCoreState.options.optNoNavLights = 1;
     Add(1, 4, 10, 75);
     EXPECT_EQ(NavLightSystem(owner), nullptr);
 }
@@ -196,7 +197,7 @@ TEST_F(NavLights, SteadyLightsFadeInAndOutWithTheOwnersMask) {
         {1, {35, 55, 75, 95, 115, 100}, {80, 60, 40, 20, 0}},
     };
     for (const Case &c : cases) {
-        CardMode = c.card;
+        gCoreState.options.CardMode = c.card;
         SceneItem *ship = Object(nullptr, 0, 0, 0, 100);
         owner = ship;
         Add(1, 4, 0, 5);  // steady, mask 1024

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "../render/recording_renderer.h"
+#include "RES/res_state.h"
 #include "RES/util.h"
 #include "common/fatal_hook.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "core/profiler.h"
@@ -20,9 +22,11 @@
 #include "gui/widgets/window.h"
 #include "hud/draw.h"
 #include "platform/display.h"
+#include "platform/platform_state.h"
 #include "present/effects.h"
 #include "present/hooks.h"
 #include "present/p3d.h"
+#include "present/present_state.h"
 #include "present/scene.h"
 #include "present/views.h"
 #include "render/front/front.h"
@@ -32,9 +36,11 @@
 #include "script/settings.h"
 #include "world/flight/step.h"
 #include "world/objects/messages.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
 #include "world/services.h"
+#include "world/shared_state.h"
 
 namespace presenttest {
 
@@ -55,49 +61,50 @@ protected:
     void Start(int depth, bool recording = true, int width = 640, int height = 480) {
         ResetOptions();
         P3DResetStateDefaults();
-        gViewSecondary = gViewZoomRequest = gViewZoomState = gViewWindowMode = 0;
-        gViewNoSceneScript = gViewNoSceneGui = 0;
-        gGuiFullScreen = 0;
-        StationId = 1;
-        gExitFilm[0] = 0;
-        gFixedStep = 0;
-        dunFrameStep = 2;
-        dunFrameSeconds = 0.02f;
-        dunFrameCounter = 1;
-        dunControlledObject = dunPlayerShip = nullptr;
-        dunPlayerCamera = nullptr;
-        P3DViewedObject = nullptr;
+        gPresentState.gViewSecondary = gPresentState.gViewZoomRequest = gPresentState.gViewZoomState =
+            gPresentState.gViewWindowMode = 0;
+        gPresentState.gViewNoSceneScript = gPresentState.gViewNoSceneGui = 0;
+        gPresentState.gGuiFullScreen = 0;
+        gWorldSharedState.StationId = 1;
+        gPresentState.gExitFilm[0] = 0;
+        gCoreState.frame.gFixedStep = 0;
+        gCoreState.frame.dunFrameStep = 2;
+        gCoreState.frame.dunFrameSeconds = 0.02f;
+        gCoreState.frame.dunFrameCounter = 1;
+        gWorldObjectsState.dunControlledObject = gWorldObjectsState.dunPlayerShip = nullptr;
+        gWorldObjectsState.dunPlayerCamera = nullptr;
+        gPresentState.P3DViewedObject = nullptr;
         // The world reaches the presentation through its table, as in the game.
         P3DInstallWorldHooks();
         dunMsgInit();
         dunResetWorld();
         ASSERT_EQ(VtBeginAll(), VT_E_OK);
         if (recording) rec = new vttest::RecordingRenderer();
-        PixelDepth = depth;
-        BytesPerPixel = uint16_t(depth / 8);
+        gCoreState.options.PixelDepth = depth;
+        gCoreState.options.BytesPerPixel = uint16_t(depth / 8);
         pixels.assign(size_t(width) * height * (depth / 8), 0xAB);
-        ScreenSurface = Surface{pixels.data(),     int16_t(width), int16_t(height), 0, 0, int16_t(width * (depth / 8)),
-                                int16_t(depth / 8)};
+        gPlatformState.ScreenSurface = Surface{
+            pixels.data(), int16_t(width), int16_t(height), 0, 0, int16_t(width * (depth / 8)), int16_t(depth / 8)};
         for (int i = 0; i < 256; ++i) {
             palette[4 * i] = uint8_t(i);
             palette[4 * i + 1] = uint8_t(255 - i);
             palette[4 * i + 2] = uint8_t(i / 2);
         }
-        gCurrentPalette = palette;
+        gRes.CurrentPalette = palette;
         std::memset(&profile, 0, sizeof profile);
-        gProfileRecorder = &profile;
+        gCoreState.gProfileRecorder = &profile;
         ProfilerStart(&profile);
         P3DInitialise();
     }
     void TearDown() override {
-        gProfileRecorder = nullptr;
+        gCoreState.gProfileRecorder = nullptr;
         dunResetWorld();
         P3DShutdown();
         VtEndAll();
         delete rec;
         rec = nullptr;
-        ScreenSurface = Surface{};
-        gCurrentPalette = nullptr;
+        gPlatformState.ScreenSurface = Surface{};
+        gRes.CurrentPalette = nullptr;
         WorldSetPresentHooks(nullptr);
         P3DSetHudHooks(nullptr);
     }
@@ -129,10 +136,10 @@ protected:
         return &pane;
     }
 
-    uint8_t Pixel8(int x, int y) const { return pixels[size_t(y) * ScreenSurface.pitch + x]; }
+    uint8_t Pixel8(int x, int y) const { return pixels[size_t(y) * gPlatformState.ScreenSurface.pitch + x]; }
     uint16_t Pixel16(int x, int y) const {
         uint16_t v;
-        std::memcpy(&v, &pixels[size_t(y) * ScreenSurface.pitch + 2 * x], 2);
+        std::memcpy(&v, &pixels[size_t(y) * gPlatformState.ScreenSurface.pitch + 2 * x], 2);
         return v;
     }
 

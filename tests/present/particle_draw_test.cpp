@@ -8,11 +8,14 @@
 
 #include "RES/gfx2d.h"
 #include "RES/res_state.h"
+#include "core/core_state.h"
 #include "p3d_fixture.h"
 #include "present/effects/effect_models.h"
+#include "present/effects/effects_state.h"
 #include "present/effects/nav_lights.h"
 #include "present/effects/particle_draw.h"
 #include "present/effects/particles.h"
+#include "present/present_state.h"
 #include "shape_files.h"
 
 using namespace presenttest;
@@ -27,7 +30,7 @@ protected:
         owner = Object(nullptr, 0, 0, 5000, 100);
     }
     void TearDown() override {
-        CardMode = 0;
+        gCoreState.options.CardMode = 0;
         P3DTest::TearDown();
     }
     void DrawView() { P3DDrawViewWindow(View(&camera, 0, 0, 640, 480)); }
@@ -43,7 +46,7 @@ protected:
     }
     // The view's stored depth at a pixel of the whole screen.
     void StoreDepth(int x, int y, uint16_t value) {
-        const vt_pixelmap *d = gP3D.depthTarget;
+        const vt_pixelmap *d = gPresentState.gP3D.depthTarget;
         auto *row = static_cast<uint8_t *>(d->pixels) + ptrdiff_t(d->base_y + y) * d->row_bytes;
         std::memcpy(row + 2 * ptrdiff_t(d->base_x + x), &value, 2);
     }
@@ -88,7 +91,7 @@ TEST_F(ParticleDraw, SpritesAndStreaksPassTheDepthTestByTheirOwnOffsets) {
         ParticleSystemOf(tdp)->ramp[31] = 100;
         StoreDepth(300, 200, 40000);
         std::memset(pixels.data(), 0, pixels.size());
-        gParticleFillCounter = 0;
+        gPresentEffectsState.gParticleFillCounter = 0;
         P3DDrawParticleSystem(tdp);
         int changed = 0;
         for (uint8_t v : pixels) changed += v != 0;
@@ -129,7 +132,7 @@ TEST_F(ParticleDraw, ANearSpriteIsDrawnLargerThanAFarOne) {
 TEST_F(ParticleDraw, ABoltsTrailGlowStaysSmallNearTheEye) {
     Open(8);
     DrawView();
-    const float perspective = gP3D.projectionScale / 322;
+    const float perspective = gPresentState.gP3D.projectionScale / 322;
     const float capped = 1250000 / kBoltGlowNearest * perspective;
     for (uint32_t ownerFlags : {AvatarFlag::BeamRound, AvatarFlag::Ship}) {
         owner->avatar->flags = ownerFlags;
@@ -139,12 +142,12 @@ TEST_F(ParticleDraw, ABoltsTrailGlowStaysSmallNearTheEye) {
         ParticleInit(&ps->points[0], 0, 0, 0, 1.0f, 10, 5000, 2);  // a trail's light, lit
         ps->points[0].screen = {300, 200, 75};                     // just in front of the eye
         StoreDepth(300, 200, 65535);
-        gParticleFillCounter = 0;
+        gPresentEffectsState.gParticleFillCounter = 0;
         P3DDrawParticleSystem(tdp);
         const bool bolt = ownerFlags == AvatarFlag::BeamRound;
-        EXPECT_GT(gParticleFillCounter, 0u) << "drawn";
-        if (bolt) EXPECT_LE(gParticleFillCounter, uint32_t(capped * capped) + 1);
-        else EXPECT_GT(gParticleFillCounter, uint32_t(16 * capped * capped));
+        EXPECT_GT(gPresentEffectsState.gParticleFillCounter, 0u) << "drawn";
+        if (bolt) EXPECT_LE(gPresentEffectsState.gParticleFillCounter, uint32_t(capped * capped) + 1);
+        else EXPECT_GT(gPresentEffectsState.gParticleFillCounter, uint32_t(16 * capped * capped));
         RemoveParticleSystem(tdp);
     }
 }
@@ -195,7 +198,7 @@ TEST_F(ParticleDraw, StreaksTakeTheirRampsRowAndDimWithLength) {
 
 TEST_F(ParticleDraw, TheCardsGeometryHasAQuadAPointAndOneTriangleWhenNoneLives) {
     Open(16);
-    CardMode = 1;
+    gCoreState.options.CardMode = 1;
     TDP *tdp = CreateParticleSystem(owner, nullptr, 0, 0x10, 100, 30, 100, 1000, 100, 360);
     ParticleSystem *ps = ParticleSystemOf(tdp);
     ASSERT_EQ(ps->kind, 6);
@@ -275,7 +278,7 @@ TEST_F(ParticleDraw, LightTablesFromAGreyPaletteAndTheFlarePictures) {
         {12, 0, 10, 49},
     };
     for (const Spot &s : spots) EXPECT_EQ(at(s.t, s.level, s.c), s.entry) << s.t << " " << s.level << " " << s.c;
-    for (uint8_t j : gFlareJitter) ASSERT_TRUE(j == 16 || j == 32 || j == 48) << int(j);
+    for (uint8_t j : gPresentEffectsState.gFlareJitter) ASSERT_TRUE(j == 16 || j == 32 || j == 48) << int(j);
     int lit[2] = {0, 0};
     for (int i = 0; i < 2 * 16384; ++i) lit[i / 16384] += gRes.GlowMasks[i] != 0;
     EXPECT_GT(lit[0], 100);

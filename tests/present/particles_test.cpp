@@ -9,12 +9,14 @@
 #include <cstring>
 #include <set>
 
+#include "core/core_state.h"
 #include "p3d_fixture.h"
 #include "present/effects.h"
 #include "present/effects/particles.h"
 #include "present/lwo/lwo.h"
 #include "shape_files.h"
 #include "world/flight/collision.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/pools.h"
 
 using namespace presenttest;
@@ -30,8 +32,8 @@ protected:
         owner->sim->radius = 1000;
     }
     void TearDown() override {
-        CardMode = 0;
-        dunFrozen = 0;
+        gCoreState.options.CardMode = 0;
+        gCoreState.frame.dunFrozen = 0;
         P3DTest::TearDown();
     }
     static int Alive(const ParticleSystem *ps) {
@@ -41,7 +43,7 @@ protected:
     }
     // One frame of the part's node routine with the owner's matrix.
     static void Frame(TDP *tdp) {
-        ++dunFrameCounter;
+        ++gCoreState.frame.dunFrameCounter;
         Mat4 world = tdp->local;
         MatPreMultiply(world, tdp->owner->avatar->matrix);
         tdp->routine(tdp, &world);
@@ -65,12 +67,12 @@ TEST_F(Particles, EachModeDrawsItsOwnKindAndNavLightsTakeTheSmallPool) {
         {1, 6, 0x10, 6, false}, {0, 2, 0x8, 2, true},   {0, 2, 0x8 | 0x20000, 2, false},
     };
     for (const Case &c : cases) {
-        CardMode = c.card;
+        gCoreState.options.CardMode = c.card;
         TDP *tdp = CreateParticleSystem(owner, nullptr, c.kind, c.flags, 100, 40, 100, 1000, 100, 360);
         ParticleSystem *ps = ParticleSystemOf(tdp);
         ASSERT_NE(ps, nullptr);
         EXPECT_EQ(ps->kind, c.kindMade) << int(c.card) << " " << c.kind;
-        EXPECT_EQ(InPool(ps, dunSmallParticlePool, kMaxSmallParticleSystems), c.small) << c.flags;
+        EXPECT_EQ(InPool(ps, gWorldPoolsState.dunSmallParticlePool, kMaxSmallParticleSystems), c.small) << c.flags;
         if (c.small) {
             EXPECT_EQ(ps->count, 0);
         }
@@ -83,10 +85,10 @@ TEST_F(Particles, EachModeDrawsItsOwnKindAndNavLightsTakeTheSmallPool) {
 TEST_F(Particles, SpriteSystemsRefillEveryDeadPointWhileTimeMoves) {
     ParticleSystem *ps = ParticleSystemOf(CreateParticleSystem(owner, nullptr, 0, 0x10, 100, 40, 100, 1000, 1, 360));
     ASSERT_NE(ps, nullptr);
-    dunFrameStep = 0;
+    gCoreState.frame.dunFrameStep = 0;
     ParticleSystemUpdate(nullptr, ps, nullptr);
     EXPECT_EQ(Alive(ps), 0) << "no time, no points";
-    dunFrameStep = 2;
+    gCoreState.frame.dunFrameStep = 2;
     ParticleSystemUpdate(nullptr, ps, nullptr);
     EXPECT_EQ(Alive(ps), 40) << "a rate of 1 a second, yet every point";
     // A streak system of the same rate emits by its rate.
@@ -100,7 +102,7 @@ TEST_F(Particles, ALifeScaledRateAtHalfItsLifeEmitsHalf) {
     ParticleSystem *ps =
         ParticleSystemOf(CreateParticleSystem(owner, nullptr, 2, 0x810, 100, 250, 500, 1000, 1000, 360));
     ASSERT_NE(ps, nullptr);
-    dunFrameStep = 10;
+    gCoreState.frame.dunFrameStep = 10;
     ps->life = 50;
     ParticleSystemUpdate(nullptr, ps, nullptr);
     EXPECT_EQ(Alive(ps), 50);
@@ -128,7 +130,7 @@ TEST_F(Particles, RampsRunFromTheSecondColourAndStopAStepShortOfTheFirst) {
 }
 
 TEST_F(Particles, SoftwareSystemsCountTheirLifeTwiceAFrame) {
-    dunFrameStep = 10;
+    gCoreState.frame.dunFrameStep = 10;
     TDP *tdp = CreateParticleSystem(owner, nullptr, 2, 0x12, 100, 40, 1000, 1000, 100, 360);
     ParticleSystem *ps = ParticleSystemOf(tdp);
     Frame(tdp);
@@ -145,7 +147,7 @@ TEST_F(Particles, SoftwareSystemsCountTheirLifeTwiceAFrame) {
 }
 
 TEST_F(Particles, ASystemLeavesItsTreeInTheFrameItsMoverFindsNoPointAlive) {
-    dunFrameStep = 10;
+    gCoreState.frame.dunFrameStep = 10;
     TDP *tdp = CreateParticleSystem(owner, nullptr, 2, 0x110, 100, 30, 40, 1000, 100, 360);
     ParticleSystem *ps = ParticleSystemOf(tdp);
     ASSERT_EQ(Alive(ps), 30) << "the one-shot burst at creation";
@@ -179,8 +181,8 @@ TEST_F(Particles, FullPoolsGiveNoSystemAndNoFault) {
 TEST_F(Particles, AFrozenWorldEmitsButNeitherMovesNorAgesThePoints) {
     ParticleSystem *ps =
         ParticleSystemOf(CreateParticleSystem(owner, nullptr, 2, 0x10, 100, 40, 1000, 5000, 1000, 360));
-    dunFrameStep = 2;
-    dunFrozen = 1;
+    gCoreState.frame.dunFrameStep = 2;
+    gCoreState.frame.dunFrozen = 1;
     ParticleSystemUpdate(nullptr, ps, nullptr);
     const int alive = Alive(ps);
     ASSERT_GT(alive, 0);
@@ -199,7 +201,7 @@ TEST_F(Particles, TheRingBurstSweepsTheHullBoxOneWayOrTheOther) {
     box.boundsLower = {-100, -50, -200};
     box.boundsUpper = {100, 50, 300};
     owner->avatar->root->collision = &box;
-    dunFrameStep = 50;
+    gCoreState.frame.dunFrameStep = 50;
     // Half way: the front third of the points on the ring at depth 250
     // (from the low corner), of radii 200 x 0.65 and 100 x 0.65.
     for (float speed : {15000.0f, -15000.0f}) {
@@ -222,7 +224,7 @@ TEST_F(Particles, TheRingBurstSweepsTheHullBoxOneWayOrTheOther) {
     // A flat owner, and the first frame of a collapsing burst (a sweep not
     // yet a unit deep): every point on the front, no fault.
     owner->avatar->root->collision = nullptr;
-    dunFrameStep = 2;
+    gCoreState.frame.dunFrameStep = 2;
     for (float speed : {15000.0f, -15000.0f}) {
         TDP *tdp = CreateParticleSystem(owner, nullptr, 0, 0x4000, 75, 250, 700, speed, 600, 360);
         Mat4 identity;
@@ -236,13 +238,13 @@ TEST_F(Particles, InputsThatMustNotFault) {
     // A script's point life of 0: nothing is emitted.
     ParticleSystem *none =
         ParticleSystemOf(CreateParticleSystem(owner, nullptr, 2, 0x1000012, 100, 220, 0, 10000, 180, 5));
-    dunFrameStep = 10;
+    gCoreState.frame.dunFrameStep = 10;
     ParticleSystemUpdate(nullptr, none, nullptr);
     EXPECT_EQ(Alive(none), 0);
     // A swarm as large as its slot: its update stays in the slot's array.
     TDP *swarm = CreateParticleSystem(owner, nullptr, 0, 0x200000, 100, 250, 240, 13500, 70, 15);
     ParticleSystem *ps = ParticleSystemOf(swarm);
-    ASSERT_LT(ps, dunLargeParticlePool + kMaxLargeParticleSystems - 1);
+    ASSERT_LT(ps, gWorldPoolsState.dunLargeParticlePool + kMaxLargeParticleSystems - 1);
     // The next slot's points follow this slot's in memory.
     Particle *next = (ps + 1)->points;
     next[0].pos = {1, 2, 3};
@@ -307,7 +309,7 @@ TEST_F(Particles, EachEmitterMovesItsPointsAtItsOwnSpeed) {
     MatIdentity(identity);
     ParticleSwarmUpdate(swarm, bees, &identity);
     const Vec3 before = bees->points[4].local;
-    dunFrameSeconds = 0.5f;
+    gCoreState.frame.dunFrameSeconds = 0.5f;
     ParticleSwarmUpdate(swarm, bees, &identity);
     const Vec3 after = bees->points[4].local;
     EXPECT_NEAR(VecLength({after.x - before.x, after.y - before.y, after.z - before.z}), 0.5f, 0.02f);
@@ -353,15 +355,15 @@ TEST_F(Particles, ALongLifeIsTheLongestThatEnds) {
         ASSERT_NE(ps, nullptr);
         EXPECT_EQ(ps->life, c.kept) << c.life;
         EXPECT_EQ(ps->initialLife, c.kept) << c.life;
-        dunFrameStep = 2;
+        gCoreState.frame.dunFrameStep = 2;
         Frame(tdp);
         EXPECT_EQ(ps->active, 1) << c.life << ": it shows";
-        dunFrameStep = 20000;
+        gCoreState.frame.dunFrameStep = 20000;
         Frame(tdp);
         EXPECT_EQ(ps->active, c.ends ? 0 : 1) << c.life;
         RemoveParticleSystem(tdp);
     }
-    dunFrameStep = 2;
+    gCoreState.frame.dunFrameStep = 2;
 }
 
 TEST_F(Particles, TheSampleShipsHaveTheHullVerticesTheEmittersStartFrom) {

@@ -2,7 +2,10 @@
 // with its margins, objects added, moved and removed, particle parts taken
 // out of their trees, the renderer's screen rectangles and the light-drive
 // stretch.
+#include "core/core_state.h"
 #include "p3d_fixture.h"
+#include "present/present_state.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"
 
@@ -54,13 +57,13 @@ TEST_F(SceneTree, APartGetsItsActorOnceItProjectsLargerThanTwenty) {
     root->viewPosition.z = 4499;
     TDPSelectDetail(root);
     ASSERT_NE(root->actor, nullptr);
-    EXPECT_EQ(root->actor->parent, gP3D.mainWorld);
+    EXPECT_EQ(root->actor->parent, gPresentState.gP3D.mainWorld);
     EXPECT_EQ(root->actor->user, root);
 }
 
 TEST_F(SceneTree, DetailGoesDownTwoBelowAThresholdAndUpPastIt) {
-    gP3D.detailHigh = 24;
-    gP3D.detailLow = 10;
+    gPresentState.gP3D.detailHigh = 24;
+    gPresentState.gP3D.detailLow = 10;
     DetailPart p;
     struct Step {
         float size;
@@ -74,14 +77,14 @@ TEST_F(SceneTree, DetailGoesDownTwoBelowAThresholdAndUpPastIt) {
     }
     // A middle model of fewer than 12 faces keeps the high threshold at 24.
     DetailPart small(8);
-    gP3D.detailHigh = 100;
+    gPresentState.gP3D.detailHigh = 100;
     EXPECT_EQ(small.At(30), small.top);
     EXPECT_EQ(small.At(50), small.top);
 }
 
 TEST_F(SceneTree, PartsBehindTheViewerOrBeyondTheFarLimitShowTheFarModel) {
-    gP3D.detailHigh = 24;
-    gP3D.detailLow = 10;
+    gPresentState.gP3D.detailHigh = 24;
+    gPresentState.gP3D.detailLow = 10;
     DetailPart p;
     p.tdp.viewPosition.z = -250;  // 2.5 radii behind: size 0
     TDPSelectDetail(&p.tdp);
@@ -100,22 +103,22 @@ TEST_F(SceneTree, PartsBehindTheViewerOrBeyondTheFarLimitShowTheFarModel) {
 }
 
 TEST_F(SceneTree, TheViewedObjectKeepsItsTopModelUnlessSeenFromTheCockpit) {
-    gP3D.detailHigh = 24;
-    gP3D.detailLow = 10;
+    gPresentState.gP3D.detailHigh = 24;
+    gPresentState.gP3D.detailLow = 10;
     DetailPart p;
     SceneItem *owner = Object(nullptr, 0, 0, 0, 1);
     p.tdp.owner = owner;
-    P3DViewedObject = owner;
+    gPresentState.P3DViewedObject = owner;
     EXPECT_EQ(p.At(5), p.top);
-    optLodFix = 0;
+    gCoreState.options.optLodFix = 0;
     EXPECT_EQ(p.At(5), p.far);
-    optLodFix = 0xFF;
+    gCoreState.options.optLodFix = 0xFF;
     p.tdp.actor->model = p.top;
     SceneItem *cockpit = Object(nullptr, 0, 0, 0, 1);
     cockpit->control = CameraPlayer;
-    dunPlayerCamera = cockpit;
+    gWorldObjectsState.dunPlayerCamera = cockpit;
     EXPECT_EQ(p.At(5), p.far);
-    dunPlayerCamera = nullptr;
+    gWorldObjectsState.dunPlayerCamera = nullptr;
 }
 
 TEST_F(SceneTree, AnObjectIsAddedMovedAndRemoved) {
@@ -137,10 +140,10 @@ TEST_F(SceneTree, AnObjectIsAddedMovedAndRemoved) {
     EXPECT_FLOAT_EQ(actor->t.t.mat.m[3][0], -50);
     EXPECT_FLOAT_EQ(actor->t.t.mat.m[3][2], 5000);
     int before = 0;
-    for (vt_actor *a = gP3D.mainWorld->children; a; a = a->next) ++before;
+    for (vt_actor *a = gPresentState.gP3D.mainWorld->children; a; a = a->next) ++before;
     dunDeleteSceneItem(ship);
     int after = 0;
-    for (vt_actor *a = gP3D.mainWorld->children; a; a = a->next) ++after;
+    for (vt_actor *a = gPresentState.gP3D.mainWorld->children; a; a = a->next) ++after;
     EXPECT_EQ(after, before - 1);
 }
 
@@ -258,7 +261,7 @@ TEST_F(SceneTree, AddingWithoutAMainWorldDoesNothingAndASkyObjectIsLinkedOnlyWhe
     P3DRemoveActor(&sky);
     cube->flags |= VT_MODF_CUSTOM;
     EXPECT_EQ(P3DAddToScene(&sky, cube, 0, 0), 1);
-    EXPECT_EQ(sky.actor->parent, gP3D.starWorld);
+    EXPECT_EQ(sky.actor->parent, gPresentState.gP3D.starWorld);
     P3DRemoveActor(&sky);
     // Mode 2: the middle level is the shared one point.
     cube->flags &= ~VT_MODF_CUSTOM;
@@ -274,7 +277,7 @@ TEST_F(SceneTree, AddingWithoutAMainWorldDoesNothingAndASkyObjectIsLinkedOnlyWhe
 
 TEST_F(SceneTree, TheLightDriveStretchesPartsAlongTheWayOfTravelUpToTwentyTimes) {
     SceneItem *ship = Object(nullptr, 0, 0, 0, 1);
-    dunControlledObject = ship;
+    gWorldObjectsState.dunControlledObject = ship;
     ship->sim->flags |= SimFlag::Lds;
     TDP part{};
     part.flags = TDPFlag::InUse | TDPFlag::HasActor | TDPFlag::AsteroidRoot;
@@ -288,14 +291,14 @@ TEST_F(SceneTree, TheLightDriveStretchesPartsAlongTheWayOfTravelUpToTwentyTimes)
         float zz;  // the nose row's z after the stretch
     };
     for (const Case c : {Case{false, 200000, 1}, Case{true, 200000, 11}, Case{true, 1e9f, 21}, Case{true, 105000, 1}}) {
-        P3DStretchEnabled = c.enabled;
+        gPresentState.P3DStretchEnabled = c.enabled;
         ship->sim->speed = c.speed;
         TDPSyncActor(&part, &world);
         EXPECT_FLOAT_EQ(part.actor->t.t.mat.m[2][2], c.zz) << c.speed;
         EXPECT_FLOAT_EQ(part.actor->t.t.mat.m[0][0], 1) << c.speed;
     }
-    P3DStretchEnabled = 0;
-    dunControlledObject = nullptr;
+    gPresentState.P3DStretchEnabled = 0;
+    gWorldObjectsState.dunControlledObject = nullptr;
     VtActorFree(part.actor);
 }
 
@@ -308,9 +311,9 @@ TEST_F(SceneTree, TheMainCameraOutlivesTheObjectItRidesOn) {
     P3DPane *w = View(&ship, 0, 0, 64, 48);
     P3DDrawViewWindow(w);
     ASSERT_NE(ship->avatar->root->actor, nullptr);
-    EXPECT_EQ(gP3D.mainCamera->parent, ship->avatar->root->actor);
+    EXPECT_EQ(gPresentState.gP3D.mainCamera->parent, ship->avatar->root->actor);
     dunDeleteSceneItem(ship);
-    EXPECT_EQ(gP3D.mainCamera->parent, gP3D.mainWorld);
+    EXPECT_EQ(gPresentState.gP3D.mainCamera->parent, gPresentState.gP3D.mainWorld);
     SceneItem *camera = Object(nullptr, 0, 0, 0, 10);
     P3DDrawViewWindow(View(&camera, 0, 0, 64, 48));
     EXPECT_EQ(Marks().back(), "HUD");

@@ -2,6 +2,7 @@
 // layouts at sampled places, and one table rewritten in place.
 #include <gtest/gtest.h>
 
+#include "core/core_state.h"
 #include "core/options.h"
 #include "present/lwo/shade.h"
 #include "render/pmap/pixelmap.h"
@@ -94,7 +95,7 @@ TEST_F(ShadeTable, TheTableIsMadeOnceAndRewrittenInPlace) {
 }
 
 TEST_F(ShadeTable, TheNoFillSwitchKeepsThePlainLayout) {
-    optNoFill = 0xFF;
+    gCoreState.options.optNoFill = 0xFF;
     P3DMakeShadeTable(48, 14);
     EXPECT_EQ(At(0, 100), 80);
     EXPECT_EQ(At(63, 100), 110);

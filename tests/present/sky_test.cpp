@@ -10,13 +10,17 @@
 
 #include "RES/res_state.h"
 #include "common/temp_dir.h"
+#include "core/core_state.h"
 #include "core/options.h"
 #include "p3d_fixture.h"
 #include "present/frame_passes.h"
+#include "present/present_state.h"
 #include "present/sky/sky.h"
+#include "present/sky/sky_state.h"
 #include "present/sky/stars.h"
 #include "shape_files.h"
 #include "world/universe/universe.h"
+#include "world/universe/universe_state.h"
 
 using namespace presenttest;
 
@@ -29,11 +33,11 @@ protected:
     void SetUp() override {
         Start(8, false);
         // Star blur on, as the sample settings have it.
-        optNoStreaks = 0;
+        gCoreState.options.optNoStreaks = 0;
     }
     void TearDown() override {
         if (buffer) VtPixelmapFree(buffer);
-        optNoStreaks = 0;
+        gCoreState.options.optNoStreaks = 0;
         P3DTest::TearDown();
     }
     // A 64 x 48 colour buffer of the depth, its origin at the middle, filled
@@ -59,20 +63,20 @@ protected:
         x += x < 0 ? -0.3f : 0.3f;
         y += y < 0 ? -0.3f : 0.3f;
         const float l = std::sqrt(x * x + y * y + 100 * 100);
-        gStars.direction[i][0] = x / l * kStarDistance;
-        gStars.direction[i][1] = y / l * kStarDistance;
-        gStars.direction[i][2] = 100 / l * kStarDistance;
-        gStars.brightness[i] = brightness;
-        gStars.rampBase[i] = kStarRampBase;
+        gPresentSkyState.gStars.direction[i][0] = x / l * kStarDistance;
+        gPresentSkyState.gStars.direction[i][1] = y / l * kStarDistance;
+        gPresentSkyState.gStars.direction[i][2] = 100 / l * kStarDistance;
+        gPresentSkyState.gStars.brightness[i] = brightness;
+        gPresentSkyState.gStars.rampBase[i] = kStarRampBase;
     }
     // One pass that draws streaks: the star was last at (px, py).
     void Streak(float x, float y, int px, int py, uint8_t brightness) {
-        gStars.count = 1;
+        gPresentSkyState.gStars.count = 1;
         Place(0, x, y, brightness);
-        gStars.previous[0][0] = float(px);
-        gStars.previous[0][1] = float(py);
-        gStars.previouslyVisible[0] = 1;
-        gStarStreakCounter = 1;
+        gPresentSkyState.gStars.previous[0][0] = float(px);
+        gPresentSkyState.gStars.previous[0][1] = float(py);
+        gPresentSkyState.gStars.previouslyVisible[0] = 1;
+        gPresentSkyState.gStarStreakCounter = 1;
         P3DDrawStarsInto(buffer, kIdentity, 100, depth);
     }
     vt_pixelmap *buffer = nullptr;
@@ -85,18 +89,18 @@ TEST_F(Stars, TheListHoldsAtMost1200AndRandomStarsAreFarAndCrowdTheMiddlePlane) 
     } cases[] = {{5000, 1200}, {1201, 1200}, {1200, 1200}, {300, 300}, {0, 0}, {-7, 0}};
     for (const Case &c : cases) {
         P3DGenerateStarfield(c.asked);
-        EXPECT_EQ(gStars.count, c.kept) << c.asked;
+        EXPECT_EQ(gPresentSkyState.gStars.count, c.kept) << c.asked;
     }
     // A larger list after a smaller one stays inside the arrays.
     P3DGenerateStarfield(10);
     P3DGenerateStarfield(1200);
     int nearPlane = 0;
-    for (int i = 0; i < gStars.count; ++i) {
-        const float *d = gStars.direction[i];
+    for (int i = 0; i < gPresentSkyState.gStars.count; ++i) {
+        const float *d = gPresentSkyState.gStars.direction[i];
         EXPECT_NEAR(std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]), kStarDistance, kStarDistance * 1e-3f);
-        EXPECT_GE(gStars.brightness[i], 8);
-        EXPECT_LE(gStars.brightness[i], 36);
-        EXPECT_EQ(gStars.rampBase[i], 16);
+        EXPECT_GE(gPresentSkyState.gStars.brightness[i], 8);
+        EXPECT_LE(gPresentSkyState.gStars.brightness[i], 36);
+        EXPECT_EQ(gPresentSkyState.gStars.rampBase[i], 16);
         nearPlane += std::fabs(d[1]) < 0.26f * kStarDistance;  // within 15 degrees
     }
     // Evenly spread, a quarter of the sky lies that near the plane; the
@@ -105,7 +109,7 @@ TEST_F(Stars, TheListHoldsAtMost1200AndRandomStarsAreFarAndCrowdTheMiddlePlane) 
     // An empty list draws nothing.
     Buffer(8, 16);
     P3DGenerateStarfield(0);
-    gStarStreakCounter = 3;
+    gPresentSkyState.gStarStreakCounter = 3;
     P3DDrawStarsInto(buffer, kIdentity, 100, 8);
     EXPECT_EQ(Lit(16), 0);
 }
@@ -124,11 +128,11 @@ bool ReadCatalogue(int index, P3DCatalogueStar *out) {
 
 TEST_F(Stars, CatalogueStarsTakeTheirSeenRecordsAndBrightnessFromMagnitude) {
     P3DGenerateStarfieldFrom(1200, ReadCatalogue);
-    ASSERT_EQ(gStars.count, 2);
-    EXPECT_EQ(gStars.brightness[0], 8);
-    EXPECT_EQ(gStars.brightness[1], 32);
-    EXPECT_GT(gStars.direction[0][0], 0.5f * kStarDistance);
-    EXPECT_LT(gStars.direction[1][2], -0.9f * kStarDistance);
+    ASSERT_EQ(gPresentSkyState.gStars.count, 2);
+    EXPECT_EQ(gPresentSkyState.gStars.brightness[0], 8);
+    EXPECT_EQ(gPresentSkyState.gStars.brightness[1], 32);
+    EXPECT_GT(gPresentSkyState.gStars.direction[0][0], 0.5f * kStarDistance);
+    EXPECT_LT(gPresentSkyState.gStars.direction[1][2], -0.9f * kStarDistance);
     // In between, the brightness climbs with the magnitude value; beyond
     // the scale's ends (or with no value) it is held at them instead of
     // wrapping round the byte.
@@ -153,7 +157,7 @@ TEST_F(Stars, TheStarFieldWalksTheUniversesCatalogue) {
     dunForgetUniverse();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     for (int i = 0; i < 1400; ++i) {
-        StarRecord &s = dunStars[i];
+        StarRecord &s = gWorldUniverseState.dunStars[i];
         s = StarRecord{};
         s.x = float(i + 1);
         s.y = float(i % 7);
@@ -163,52 +167,54 @@ TEST_F(Stars, TheStarFieldWalksTheUniversesCatalogue) {
         s.flags = i % 10 == 5 ? StarFlag::HasSystem : StarFlag::Visible;
     }
     // Records that point nowhere are no stars of the sky.
-    dunStars[3].x = nan;
-    dunStars[4].x = dunStars[4].y = dunStars[4].z = 0;
-    dunStars[6].magnitude = nan;
+    gWorldUniverseState.dunStars[3].x = nan;
+    gWorldUniverseState.dunStars[4].x = gWorldUniverseState.dunStars[4].y = gWorldUniverseState.dunStars[4].z = 0;
+    gWorldUniverseState.dunStars[6].magnitude = nan;
     P3DGenerateStarfield(1200);
-    EXPECT_EQ(gStars.count, 1200) << "random stars while no catalogue is loaded";
-    dunStarCatalogueLoaded = 1;
+    EXPECT_EQ(gPresentSkyState.gStars.count, 1200) << "random stars while no catalogue is loaded";
+    gWorldUniverseState.dunStarCatalogueLoaded = 1;
     P3DGenerateStarfield(5000);
-    ASSERT_EQ(gStars.count, 1200) << "the list is full at 1200";
+    ASSERT_EQ(gPresentSkyState.gStars.count, 1200) << "the list is full at 1200";
     // Star k comes from the k-th record seen after record 0.
     std::vector<int> seen;
     for (int i = 1; i < 1400 && int(seen.size()) < 1200; ++i)
         if (i % 10 != 5 && i != 3 && i != 4) seen.push_back(i);
     for (int k = 0; k < 1200; k += 97) {
-        const StarRecord &s = dunStars[seen[size_t(k)]];
-        const float *d = gStars.direction[k];
+        const StarRecord &s = gWorldUniverseState.dunStars[seen[size_t(k)]];
+        const float *d = gPresentSkyState.gStars.direction[k];
         const double length = VecLengthApproxDouble({s.x, s.y, s.z});
         EXPECT_NEAR(d[0], s.x / length * kStarDistance, 1e4) << k;
         EXPECT_NEAR(d[2], s.z / length * kStarDistance, 1e4) << k;
-        EXPECT_EQ(gStars.brightness[k], P3DStarBrightness(s.magnitude)) << k;
+        EXPECT_EQ(gPresentSkyState.gStars.brightness[k], P3DStarBrightness(s.magnitude)) << k;
     }
-    EXPECT_EQ(gStars.brightness[2], 8) << "record 6 has no magnitude value";
-    for (int k = 0; k < gStars.count; ++k)
-        for (const float c : gStars.direction[k]) ASSERT_TRUE(std::isfinite(c)) << k;
+    EXPECT_EQ(gPresentSkyState.gStars.brightness[2], 8) << "record 6 has no magnitude value";
+    for (int k = 0; k < gPresentSkyState.gStars.count; ++k)
+        for (const float c : gPresentSkyState.gStars.direction[k]) ASSERT_TRUE(std::isfinite(c)) << k;
     // A catalogue that shows no star gives an empty field.
-    for (StarRecord &s : dunStars) s.flags &= ~StarFlag::Visible;
+    for (StarRecord &s : gWorldUniverseState.dunStars) s.flags &= ~StarFlag::Visible;
     P3DGenerateStarfield(1200);
-    EXPECT_EQ(gStars.count, 0);
+    EXPECT_EQ(gPresentSkyState.gStars.count, 0);
     dunForgetUniverse();
 }
 
 TEST_F(Stars, OnlyStarsAheadOfTheViewerAreDrawn) {
     Buffer(8, 16);
-    gStars.count = 4;
+    gPresentSkyState.gStars.count = 4;
     Place(0, 5, 3, 20);
     const float others[3][3] = {{kStarDistance, 0, 0}, {0, 0, -kStarDistance}, {0.1f, 0.1f, -kStarDistance}};
     for (int i = 1; i < 4; ++i) {
         // In the view plane, and behind.
-        std::memcpy(gStars.direction[i], others[i - 1], sizeof others[0]);
-        gStars.brightness[i] = 20;
-        gStars.rampBase[i] = 16;
+        std::memcpy(gPresentSkyState.gStars.direction[i], others[i - 1], sizeof others[0]);
+        gPresentSkyState.gStars.brightness[i] = 20;
+        gPresentSkyState.gStars.rampBase[i] = 16;
     }
-    gStarStreakCounter = 5;
+    gPresentSkyState.gStarStreakCounter = 5;
     P3DDrawStarsInto(buffer, kIdentity, 100, 8);
     EXPECT_EQ(Lit(16), 1);
     EXPECT_EQ(At(5, 3), 16u + 20);
-    EXPECT_EQ(gStars.visible[1] | gStars.visible[2] | gStars.visible[3], 0);
+    EXPECT_EQ(
+        gPresentSkyState.gStars.visible[1] | gPresentSkyState.gStars.visible[2] | gPresentSkyState.gStars.visible[3],
+        0);
 }
 
 TEST_F(Stars, WithSeveralViewsOnlyTheLastDrawsStreaks) {
@@ -218,20 +224,20 @@ TEST_F(Stars, WithSeveralViewsOnlyTheLastDrawsStreaks) {
         bool streaks[3];
     } cases[] = {{2, {false, true, false}}, {1, {true, false, false}}, {0, {false, false, false}}};
     for (const Case &c : cases) {
-        gStarStreakCounter = c.counter;
+        gPresentSkyState.gStarStreakCounter = c.counter;
         for (bool streaks : c.streaks) {
             Buffer(8, 16);
-            gStars.count = 1;
+            gPresentSkyState.gStars.count = 1;
             Place(0, 10, 0, 30);
-            gStars.previous[0][0] = 0;
-            gStars.previous[0][1] = 0;
-            gStars.previouslyVisible[0] = 1;
+            gPresentSkyState.gStars.previous[0][0] = 0;
+            gPresentSkyState.gStars.previous[0][1] = 0;
+            gPresentSkyState.gStars.previouslyVisible[0] = 1;
             P3DDrawStarsInto(buffer, kIdentity, 100, 8);
             // A streak from (0, 0) to (10, 0) lights a line; a point, one pixel.
             EXPECT_EQ(Lit(16) > 1, streaks) << "counter " << c.counter;
         }
     }
-    EXPECT_EQ(gStarStreakCounter, uint16_t(0 - 3)) << "the counter wraps at 16 bits";
+    EXPECT_EQ(gPresentSkyState.gStarStreakCounter, uint16_t(0 - 3)) << "the counter wraps at 16 bits";
 }
 
 TEST_F(Stars, AStarThatMovedDrawsAPointBothEndsOrALine) {
@@ -251,10 +257,11 @@ TEST_F(Stars, AStarThatMovedDrawsAPointBothEndsOrALine) {
         EXPECT_EQ(Lit(16), c.lit) << c.x;
         EXPECT_EQ(At(int(c.x), int(c.y)) != 16, true) << c.x;
         EXPECT_EQ(At(c.px, c.py) != 16, c.previousLit || (c.px == int(c.x) && c.py == int(c.y))) << c.x;
-        EXPECT_EQ(gStars.previous[0][0], float(int(c.x))) << "the star's place is kept for the next pass";
+        EXPECT_EQ(gPresentSkyState.gStars.previous[0][0], float(int(c.x)))
+            << "the star's place is kept for the next pass";
     }
     // With "nostreaks" a moving star is one pixel.
-    optNoStreaks = 1;
+    gCoreState.options.optNoStreaks = 1;
     Buffer(8, 16);
     Streak(12, 2, 4, 2, 30);
     EXPECT_EQ(Lit(16), 1);
@@ -295,10 +302,10 @@ TEST_F(Stars, SixteenBitStarsBlendOverLitPixelsAndFastOnesArePassedOver) {
     Buffer(16, 0);
     Streak(20, 0, -20, 0, 20);
     EXPECT_EQ(Lit(0), 0);
-    EXPECT_EQ(gStars.previous[0][0], -20.0f);
+    EXPECT_EQ(gPresentSkyState.gStars.previous[0][0], -20.0f);
     // Points at 16 bits show the palette colour of their index.
     Buffer(16, 0);
-    gStarStreakCounter = 7;
+    gPresentSkyState.gStarStreakCounter = 7;
     P3DDrawStarsInto(buffer, kIdentity, 100, 16);
     EXPECT_EQ(At(20, 0), uint32_t((36 >> 3) << 11 | (219 >> 2) << 5 | 18 >> 3));
 }
@@ -320,7 +327,7 @@ TEST_F(Stars, WithoutStarBlurTheStreakPathDrawsDimmedPoints) {
         uint32_t drawn;
     } cases[] = {{0, 0, 9, pack(5)}, {0xFF, 0, 1, pack(2.5f)}, {0xFF, grey, 1, pack(2.5f)}};
     for (const Case &c : cases) {
-        optNoStreaks = c.noStreaks;
+        gCoreState.options.optNoStreaks = c.noStreaks;
         Buffer(16, c.under);
         Streak(12, 0, 4, 0, 20);
         EXPECT_EQ(Lit(c.under), c.lit) << int(c.noStreaks);
@@ -331,26 +338,26 @@ TEST_F(Stars, WithoutStarBlurTheStreakPathDrawsDimmedPoints) {
 
 TEST_F(Stars, AJumpOfTheViewStartsTheStreaksAfresh) {
     Buffer(8, 16);
-    gStars.count = 1;
+    gPresentSkyState.gStars.count = 1;
     Place(0, 12, 2, 30);
-    gStars.previous[0][0] = -20;
-    gStars.previouslyVisible[0] = 1;
-    gStarResetStreaks = 1;
-    gStarStreakCounter = 1;
+    gPresentSkyState.gStars.previous[0][0] = -20;
+    gPresentSkyState.gStars.previouslyVisible[0] = 1;
+    gPresentSkyState.gStarResetStreaks = 1;
+    gPresentSkyState.gStarStreakCounter = 1;
     P3DDrawStarsInto(buffer, kIdentity, 100, 8);
     EXPECT_EQ(Lit(16), 1) << "no streak across the jump";
-    EXPECT_EQ(gStarResetStreaks, 0);
+    EXPECT_EQ(gPresentSkyState.gStarResetStreaks, 0);
 }
 
 class Sky : public P3DTest {
 protected:
     void SetUp() override {
         Start(8, false);
-        gP3D.nebulaOn = 0xFF;
+        gPresentState.gP3D.nebulaOn = 0xFF;
         P3DResetSkyState();
     }
     void TearDown() override {
-        CardMode = 0;
+        gCoreState.options.CardMode = 0;
         P3DTest::TearDown();
     }
     static const uint8_t *Entry(int i) { return P3DSkyPalette() + 4 * i; }
@@ -396,22 +403,23 @@ TEST_F(Sky, GradientsStopOneStepShortAndKindsFillOneOrTwoRamps) {
     // Entries outside the ramps are kept.
     EXPECT_EQ(Entry(175)[0], 175);
     // Switched off, the sky is left as it is.
-    gP3D.nebulaOn = 0;
+    gPresentState.gP3D.nebulaOn = 0;
     P3DSetSkyColours(0, 26, 0);
     ExpectEntry(192, 0, 0, 99);
 }
 
 TEST_F(Sky, SystemTwentySixHasItsOwnSkyUntilTheShipLeaves) {
     P3DSetSkyForSystem(26);
-    EXPECT_EQ(gSky.special, 1);
+    EXPECT_EQ(gPresentSkyState.gSky.special, 1);
     ExpectEntry(192, 48, 36, 12);
     // An explicit kind in system 26 becomes the special kind -2.
     P3DSetSkyColours(5, 26, 0);
     ExpectEntry(192, 0, 40, 80);
-    if (gP3D.light1) static_cast<vt_light *>(gP3D.light1->type_data)->attenuation_l = 0.5f;
+    if (gPresentState.gP3D.light1) static_cast<vt_light *>(gPresentState.gP3D.light1->type_data)->attenuation_l = 0.5f;
     P3DSetSkyForSystem(1);
-    EXPECT_EQ(gSky.special, 0);
-    if (gP3D.light1) EXPECT_EQ(static_cast<vt_light *>(gP3D.light1->type_data)->attenuation_l, 0.0f);
+    EXPECT_EQ(gPresentSkyState.gSky.special, 0);
+    if (gPresentState.gP3D.light1)
+        EXPECT_EQ(static_cast<vt_light *>(gPresentState.gP3D.light1->type_data)->attenuation_l, 0.0f);
     // System 1 is kind 19: (15, 28, 51) at the joint of its two ramps.
     ExpectEntry(192, 15, 28, 51);
     P3DSetSkyColours(-1, 26, 0);
@@ -419,22 +427,22 @@ TEST_F(Sky, SystemTwentySixHasItsOwnSkyUntilTheShipLeaves) {
 }
 
 TEST_F(Sky, TheSkySphereBrightensTo255AndDimsTo0) {
-    gSky.adjustment = 250 * 65536;
+    gPresentSkyState.gSky.adjustment = 250 * 65536;
     P3DBrightenSkySphere();
-    EXPECT_EQ(gSky.adjustment, 255 * 65536);
+    EXPECT_EQ(gPresentSkyState.gSky.adjustment, 255 * 65536);
     P3DBrightenSkySphere();
-    EXPECT_EQ(gSky.adjustment, 255 * 65536);
-    gSky.adjustment = 20 * 65536;
+    EXPECT_EQ(gPresentSkyState.gSky.adjustment, 255 * 65536);
+    gPresentSkyState.gSky.adjustment = 20 * 65536;
     P3DDimSkySphere();
-    EXPECT_EQ(gSky.adjustment, 7 * 65536);
+    EXPECT_EQ(gPresentSkyState.gSky.adjustment, 7 * 65536);
     P3DDimSkySphere();
-    EXPECT_EQ(gSky.adjustment, 0);
+    EXPECT_EQ(gPresentSkyState.gSky.adjustment, 0);
 }
 
 TEST_F(Sky, BackdropsComeFromMatchingSphereAndGridFiles) {
     ruvotest::TempDir dir;
     P3DBuildBackgroundScenes();
-    ASSERT_NE(gP3D.nebulaWorld, nullptr);
+    ASSERT_NE(gPresentState.gP3D.nebulaWorld, nullptr);
     // The galaxy picture the backdrops' surface carries.
     {
         std::filesystem::create_directories("vek/resource/art/textures/ships");
@@ -466,25 +474,25 @@ TEST_F(Sky, BackdropsComeFromMatchingSphereAndGridFiles) {
     // A missing picture is said once a run: this run's sky starts unsaid.
     gPresentSkyState.backdropsSaidMissing.clear();
     for (const Case &c : cases) {
-        vt_actor *before = gSky.sphere;
+        vt_actor *before = gPresentSkyState.gSky.sphere;
         EXPECT_EQ(P3DLoadNebula(c.name, 26, 180, 0), c.result) << c.name;
-        EXPECT_EQ(gSky.sphere != before, c.result != 0) << c.name;
+        EXPECT_EQ(gPresentSkyState.gSky.sphere != before, c.result != 0) << c.name;
     }
     const std::string log = DebugLog();
     EXPECT_NE(log.find("P3DLoadNebula: Odd: sphere of"), std::string::npos);
     const size_t said = log.find("Backdrop Bare: its picture is missing; the sky shows without it");
     EXPECT_NE(said, std::string::npos);
     EXPECT_EQ(log.find("Backdrop Bare:", said + 1), std::string::npos) << "said once";
-    EXPECT_NE(gSky.sphere->material->colour_map, nullptr) << "the good backdrop shows its picture";
+    EXPECT_NE(gPresentSkyState.gSky.sphere->material->colour_map, nullptr) << "the good backdrop shows its picture";
     // The grid was fitted round the viewer: radius 20000, and never culled.
-    vt_model *grid = gSky.sphere->model;
+    vt_model *grid = gPresentSkyState.gSky.sphere->model;
     const vt_vector3 &p = grid->vertices[1].p;
     EXPECT_NEAR(std::sqrt(p.v[0] * p.v[0] + p.v[1] * p.v[1] + p.v[2] * p.v[2]), 20000.0f, 1.0f);
     EXPECT_GE(grid->bounds.max.v[0], 1e30f);
     // A fitted grid loaded again adds an actor with the sky sphere's look.
-    vt_material *look = gSky.sphere->material;
+    vt_material *look = gPresentSkyState.gSky.sphere->material;
     EXPECT_EQ(P3DLoadNebula("Good", 0, 0, 0), 2);
-    EXPECT_EQ(gSky.sphere->material, look);
+    EXPECT_EQ(gPresentSkyState.gSky.sphere->material, look);
     P3DFreeSkyResources();
 }
 

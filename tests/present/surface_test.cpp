@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "core/core_state.h"
 #include "core/options.h"
 #include "os/paths.h"
 #include "present/lwo/lwo.h"
+#include "present/lwo/lwo_state.h"
 #include "present/lwo/shade.h"
 #include "present/p3d.h"
 #include "render/pmap/pixelmap.h"
@@ -26,7 +28,7 @@ protected:
     void SetUp() override {
         ResetOptions();
         P3DResetStateDefaults();
-        PixelDepth = 8;
+        gCoreState.options.PixelDepth = 8;
         P3DForgetShadeTable();
         ASSERT_EQ(VtBeginAll(), VT_E_OK);
         VtMapFindHook(P3DFindMapHook);
@@ -34,7 +36,7 @@ protected:
     void TearDown() override {
         FreeTextureReplacements();
         P3DForgetShadeTable();
-        gLwoQuietTextures = 0;
+        gPresentLwoState.gLwoQuietTextures = 0;
         VtEndAll();
         ResetOptions();
     }
@@ -129,10 +131,10 @@ TEST_F(Surfaces, AtEightBitsColoursChooseAPaletteRamp) {
 }
 
 TEST_F(Surfaces, OnSixteenBitScreensColoursAreTakenByTheirPrefix) {
-    PixelDepth = 16;
+    gCoreState.options.PixelDepth = 16;
     EXPECT_EQ(MaterialOf(Coloured("c_panel", 16, 32, 48))->colour, 0x102030u);
     EXPECT_EQ(MaterialOf(Coloured("panel", 16, 32, 48))->colour, VtDefaultMaterial()->colour);
-    CardMode = 0xFF;
+    gCoreState.options.CardMode = 0xFF;
     vt_material *card = MaterialOf(Coloured("c_panel", 16, 32, 48));
     EXPECT_EQ(card->colour, 0x102030u);
     EXPECT_FLOAT_EQ(card->ka, 0.02f) << "the card's own lighting terms";
@@ -147,7 +149,7 @@ TEST_F(Surfaces, FlagsMakeSmoothTwoSidedLitMaterials) {
     EXPECT_EQ(m->flags & (VT_MATF_SMOOTH | VT_MATF_TWO_SIDED | VT_MATF_LIT),
               VT_MATF_SMOOTH | VT_MATF_TWO_SIDED | VT_MATF_LIT);
     EXPECT_EQ(m->flags & (VT_MATF_DECAL | VT_MATF_PERSPECTIVE), 0u);
-    optPerspective = 0xFF;
+    gCoreState.options.optPerspective = 0xFF;
     EXPECT_NE(MaterialOf(NamedSurface("p"))->flags & VT_MATF_PERSPECTIVE, 0u);
 }
 
@@ -168,8 +170,8 @@ TEST_F(Surfaces, TransparencyBlendsOnlyOnTheCard) {
     lwob::Surface s = NamedSurface("glass");
     s.transparency = 128;
     EXPECT_EQ(MaterialOf(s)->extra_prim, nullptr);
-    CardMode = 0xFF;
-    PixelDepth = 16;
+    gCoreState.options.CardMode = 0xFF;
+    gCoreState.options.PixelDepth = 16;
     const vt_token_value *list = MaterialOf(s)->extra_prim;
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list[0].t, VTT_BLEND_B);
@@ -201,10 +203,10 @@ TEST_F(Surfaces, AMissingTextureIsReportedUnlessQuieted) {
     EXPECT_NE(DebugLog().find("Warning - unable to find gone.pix for texture map"), std::string::npos);
     std::remove("debug.txt");
     EXPECT_EQ(MaterialOf(WithImage("b", "(none)"))->colour_map, nullptr);
-    gLwoQuietTextures = 1;
+    gPresentLwoState.gLwoQuietTextures = 1;
     EXPECT_EQ(MaterialOf(WithImage("c", "art\\gone.iff"))->colour_map, nullptr);
     EXPECT_EQ(DebugLog().find("unable to find"), std::string::npos) << "(none) is no texture; quiet says nothing";
-    gLwoQuietTextures = 0;
+    gPresentLwoState.gLwoQuietTextures = 0;
     // A name no longer than its extension is not cut before its start.
     EXPECT_EQ(MaterialOf(WithImage("d", "x\\.pix"))->colour_map, nullptr);
     EXPECT_NE(DebugLog().find("Warning - unable to find x\\.pix.pix"), std::string::npos);
@@ -212,8 +214,8 @@ TEST_F(Surfaces, AMissingTextureIsReportedUnlessQuieted) {
 
 TEST_F(Surfaces, OnTheCardTexturesComeFromTheMirrorFolder) {
     WriteTexture("vek\\resource\\art\\textur_h\\ships\\plate.pix");
-    CardMode = 0xFF;
-    PixelDepth = 16;
+    gCoreState.options.CardMode = 0xFF;
+    gCoreState.options.PixelDepth = 16;
     vt_material *m = MaterialOf(WithImage("a", "plate.iff"));
     ASSERT_NE(m->colour_map, nullptr);
     EXPECT_STREQ(m->colour_map->identifier, "vek\\resource\\art\\textures\\ships\\plate.pix");

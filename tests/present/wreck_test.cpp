@@ -3,9 +3,11 @@
 #include <cmath>
 
 #include "RES/resman.h"
+#include "core/core_state.h"
 #include "p3d_fixture.h"
 #include "world/flight/flight.h"
 #include "world/objects/msghandler.h"
+#include "world/objects/objects_state.h"
 
 namespace {
 
@@ -28,13 +30,13 @@ protected:
         gCorpse = &corpse;
         viewer = Object(nullptr, 0, 0, 0, 100);
         dunSetMessageHandler(viewer, dunHandleMessages);
-        dunControlledObject = viewer;
-        dunGameClock = 1000;
+        gWorldObjectsState.dunControlledObject = viewer;
+        gCoreState.frame.dunGameClock = 1000;
     }
     void TearDown() override {
         WorldSetScriptHooks(saved);
         gCorpse = nullptr;
-        dunControlledObject = nullptr;
+        gWorldObjectsState.dunControlledObject = nullptr;
         P3DTest::TearDown();
     }
     // The wrecks made since the set-up.
@@ -48,11 +50,11 @@ protected:
     }
     // Whether the wreck's message to remove itself is due at the clock.
     static bool DueAt(SceneItem *w, int32_t clock) {
-        const int32_t keep = dunGameClock;
-        dunGameClock = clock;
+        const int32_t keep = gCoreState.frame.dunGameClock;
+        gCoreState.frame.dunGameClock = clock;
         MsgRecord m;
         const bool due = dunMsgReceive(w->receiverId, &m);
-        dunGameClock = keep;
+        gCoreState.frame.dunGameClock = keep;
         return due;
     }
     const WorldScriptHooks *saved = nullptr;
@@ -97,7 +99,7 @@ TEST_F(Wreck, TheCourseMeetsTheViewerAndTheLifetimeFollowsTheDistance) {
     EXPECT_EQ(w->sim->radius, w->avatar->root->radius);
     // 2 x 100 + 600 centiseconds, and then it is gone.
     EXPECT_FALSE(DueAt(w, 1000 + 799));
-    dunGameClock = 1000 + 800;
+    gCoreState.frame.dunGameClock = 1000 + 800;
     dunHandleMessages(w);
     EXPECT_FALSE(w->flags & SceneFlag::InUse);
 }
@@ -141,7 +143,7 @@ TEST_F(Wreck, NoModelNoWreck) {
     EXPECT_TRUE(Wrecks().empty());
     hooks.symbolValue = lookUp;
     gCorpse = &corpse;
-    dunControlledObject = nullptr;  // nothing to fly past
+    gWorldObjectsState.dunControlledObject = nullptr;  // nothing to fly past
     P3DMakeWreck(ship);
     EXPECT_TRUE(Wrecks().empty());
 }

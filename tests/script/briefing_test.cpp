@@ -2,17 +2,22 @@
 // sections as the player steps through them.
 #include <string>
 
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "script/briefing.h"
 #include "script/compiler.h"
 #include "script/mission.h"
 #include "script/objectives.h"
 #include "script/screens.h"
+#include "script/script_state.h"
 #include "script/settings.h"
 #include "script_fixture.h"
 #include "world/mission_state.h"
+#include "world/objects/objects_state.h"
 #include "world/objroutines.h"
+#include "world/shared_state.h"
 #include "world/universe/lds.h"
+#include "world/universe/universe_state.h"
 
 using namespace scripttest;
 
@@ -50,11 +55,11 @@ protected:
     void TearDown() override {
         ScriptTest::TearDown();
         ScriptSetGuiHooks(nullptr);
-        dunFixedAsteroids = 0;
-        dunLdsOff = 0;
-        dunTimeScale = 1.0f;
-        dunControlledObject = nullptr;
-        optBrfPause = 0;
+        gWorldSharedState.dunFixedAsteroids = 0;
+        gWorldUniverseState.dunLdsOff = 0;
+        gCoreState.frame.dunTimeScale = 1.0f;
+        gWorldObjectsState.dunControlledObject = nullptr;
+        gCoreState.options.optBrfPause = 0;
     }
     static ShipInfo *Ship(const char *name, int16_t group) {
         static ShipInfo infos[8];
@@ -120,26 +125,26 @@ TEST_F(Briefing, AGroupLeaderLeadsTheOthersOfItsGroup) {
 
 TEST_F(Briefing, AsteroidAndDriveSwitches) {
     Start("FIXED_AST\n");
-    EXPECT_EQ(dunFixedAsteroids, 0xFF);
+    EXPECT_EQ(gWorldSharedState.dunFixedAsteroids, 0xFF);
     Start("FIXED_AST OFF\n");
-    EXPECT_EQ(dunFixedAsteroids, 0);
+    EXPECT_EQ(gWorldSharedState.dunFixedAsteroids, 0);
     SceneItem *ship = MakeObject("Ship");
-    dunControlledObject = ship;
-    dunTimeScale = 4.0f;
+    gWorldObjectsState.dunControlledObject = ship;
+    gCoreState.frame.dunTimeScale = 4.0f;
     ship->sim->flags |= SimFlag::Lds;
     ship->sim->thrust.z = 5e6f;
     Start("NO_LDS Ship ON OFF\n");
-    EXPECT_EQ(dunTimeScale, 1.0f);
+    EXPECT_EQ(gCoreState.frame.dunTimeScale, 1.0f);
     EXPECT_EQ(ship->sim->thrust.z, 0.0f);
     EXPECT_TRUE(ship->sim->flags & 0x200000u);
-    EXPECT_EQ(dunLdsOff, 0);
+    EXPECT_EQ(gWorldUniverseState.dunLdsOff, 0);
     Start("NO_LDS Ship OFF\n");
     EXPECT_FALSE(ship->sim->flags & 0x200000u);
-    EXPECT_EQ(dunLdsOff, 0xFF);
+    EXPECT_EQ(gWorldUniverseState.dunLdsOff, 0xFF);
     Start("DINK 6 2.5 40\n");
-    EXPECT_EQ(dunDebrisCount, 6);
-    EXPECT_EQ(dunDebrisCountLarge, 15);
-    EXPECT_EQ(dunDebrisColour, 40);
+    EXPECT_EQ(gWorldSharedState.dunDebrisCount, 6);
+    EXPECT_EQ(gWorldSharedState.dunDebrisCountLarge, 15);
+    EXPECT_EQ(gWorldSharedState.dunDebrisColour, 40);
 }
 
 // A briefing requested twice runs its declarations only the first time.
@@ -210,7 +215,7 @@ TEST_F(Briefing, PausesHoldTheNextSection) {
     Turns(pc, 1);
     EXPECT_EQ(Var("Sect"), 2);
     // Pause mode.
-    optBrfPause = 0xFF;
+    gCoreState.options.optBrfPause = 0xFF;
     ResetBriefingSection();
     gScriptBriefingState.briefingDeclared[0] = 0;
     ScriptSetSymbolInt(Sym("Sect"), 0);
@@ -251,12 +256,12 @@ TEST_F(Briefing, TheEndOpensTheObjectivesAndUnfreezes) {
     gScriptInterpState.briefingRequest = 1;
     Turns(pc, 3);
     EXPECT_EQ(gScriptInterpState.briefingOpen, 1);
-    EXPECT_EQ(dunFrozen, 1);
+    EXPECT_EQ(gCoreState.frame.dunFrozen, 1);
     EXPECT_EQ(gObjectivesOpened, 0);
     TypedOut();
     Turns(pc, 2);
     EXPECT_EQ(gScriptInterpState.briefingOpen, 0);
-    EXPECT_EQ(dunFrozen, 0);
+    EXPECT_EQ(gCoreState.frame.dunFrozen, 0);
     EXPECT_EQ(gObjectivesOpened, 1);
     EXPECT_EQ(gScriptMissionState.objectivesPanelCountdown, 1000);
     EXPECT_GE(gFeedResets, 1);

@@ -10,6 +10,7 @@
 
 #include "RES/util.h"
 #include "common/temp_dir.h"
+#include "core/core_state.h"
 #include "core/options.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/front/front_state.h"
@@ -19,6 +20,7 @@
 #include "script/career_state.h"
 #include "script/mission.h"
 #include "script/screens.h"
+#include "script/script_state.h"
 
 namespace {
 
@@ -175,8 +177,8 @@ TEST_F(Career, MissingStateFileIsMadeNew) {
     gScriptCareer.careerState.bestResult[8] = 640;
     dunWriteStateFile();
     gScriptCareer.careerState = CareerState{};
-    optSlotGiven = 0xFF;
-    optSaveSlot = 4;
+    gCoreState.options.optSlotGiven = 0xFF;
+    gCoreState.options.optSaveSlot = 4;
     dunReadStateFile();
     EXPECT_EQ(gScriptCareer.careerState.bestResult[8], 640);
     EXPECT_EQ(gScriptCareer.careerState.word[StateWord::Slot], 4);
@@ -200,17 +202,17 @@ TEST_F(Career, MissingSlotIsMadeNew) {
         const char *name;
     } cases[] = {{0, "Unknown Captain"}, {1, "Capitaine Inconnu"}, {2, "Unbekannter Kapit\xE4n"}};
     for (const auto &c : cases) {
-        gLanguage = uint16_t(c.language);
+        gCoreState.options.gLanguage = uint16_t(c.language);
         gScriptCareer.careerState.word[StateWord::Slot] = int16_t(c.language);
         WriteBytes(("vek/slot_d" + std::to_string(c.language) + ".sav").c_str(), "old", 3);
-        optArcade = 0xFF;
+        gCoreState.options.optArcade = 0xFF;
         gScriptCareer.captainNamed = 0xFF;
         gScriptCareer.captainSlot.totalScore = 5;
         EXPECT_FALSE(dunReadCaptainSlot());
         EXPECT_STREQ(gScriptCareer.captainSlot.name, c.name);
         EXPECT_EQ(gScriptCareer.captainSlot.modeFlags, 4);
         EXPECT_EQ(gScriptCareer.captainSlot.totalScore, 0);
-        EXPECT_EQ(optArcade, 0);
+        EXPECT_EQ(gCoreState.options.optArcade, 0);
         EXPECT_EQ(gScriptCareer.captainNamed, 0);
         char file[32];
         CaptainSlotFileName(c.language, file, sizeof file);
@@ -245,13 +247,13 @@ TEST_F(Career, ReadingASlot) {
         EncodeCaptainSlot(s, b);
         WriteBytes("vek/slot0.sav", b, sizeof b);
         gScriptCareer.captainSlot = CaptainSlot{};
-        optFrontEndStart = c.frontEnd ? 0xFF : 0;
-        optArcade = 0;
+        gCoreState.options.optFrontEndStart = c.frontEnd ? 0xFF : 0;
+        gCoreState.options.optArcade = 0;
         EXPECT_TRUE(dunReadCaptainSlot());
         EXPECT_EQ(gScriptCareer.captainSlot.totalScore, 321);
         EXPECT_EQ(gScriptCareer.captainSlot.modeFlags, c.flagsAfter) << c.name << c.flags;
         EXPECT_EQ(gScriptCareer.captainNamed, c.named) << c.name;
-        EXPECT_EQ(optArcade, c.arcade) << c.name << c.flags;
+        EXPECT_EQ(gCoreState.options.optArcade, c.arcade) << c.name << c.flags;
     }
     // A damaged state file's slot number still names a one-digit file.
     char file[32];
@@ -351,7 +353,7 @@ const char kHeader[] =
     "Spare2,V14,End\r\n";
 
 TEST_F(Career, MissionTableRows) {
-    gLanguage = 1;
+    gCoreState.options.gLanguage = 1;
     std::string longName(120, 'n');
     Table(std::string(kHeader) +
           "2,7,\"Two\",\"Deux\",Zwei,,0,0,0,10,1000,12,,14,\r\n"
@@ -477,7 +479,7 @@ TEST_F(Career, CompleteAllMissions) {
 }
 
 TEST_F(Career, FreeingTimelines) {
-    for (TimelineList *list : {&gTimelineOpen, &gTimelinePlayed}) {
+    for (TimelineList *list : {&gGuiFrontState.gTimelineOpen, &gGuiFrontState.gTimelinePlayed}) {
         for (int i = 0; i < 3; ++i) {
             auto *node = static_cast<TimelineNode *>(dunAlloc(sizeof(TimelineNode)));
             node->debrief = i ? static_cast<char *>(dunAlloc(8)) : nullptr;
@@ -490,9 +492,9 @@ TEST_F(Career, FreeingTimelines) {
     guiInstallScriptHooks();
     dunFreeTimelines();  // the leak checker sees the rest
     ScriptSetGuiHooks(nullptr);
-    EXPECT_EQ(gTimelineOpen.first, nullptr);
-    EXPECT_EQ(gTimelinePlayed.selected, nullptr);
-    EXPECT_EQ(gTimelineOpen.vertical, 1) << "the list's orientation stays";
+    EXPECT_EQ(gGuiFrontState.gTimelineOpen.first, nullptr);
+    EXPECT_EQ(gGuiFrontState.gTimelinePlayed.selected, nullptr);
+    EXPECT_EQ(gGuiFrontState.gTimelineOpen.vertical, 1) << "the list's orientation stays";
 }
 
 }  // namespace

@@ -21,8 +21,11 @@
 #include "script/checkpoints.h"
 #include "script/mission.h"
 #include "script/objectives.h"
+#include "script/script_state.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
+#include "world/shared_state.h"
 
 namespace {
 
@@ -42,7 +45,7 @@ TEST(CheckpointFiles, KilledWhileSavingLeavesEveryFileOldOrNew) {
     std::system("mkdir -p vek");
     osFlushPathCache();
     ResetOptions();
-    gCurrentMission = 5;
+    gWorldSharedState.gCurrentMission = 5;
     gScriptCareer.careerState = CareerState{};
     // Another key's lines are there before any save.
     const char *const kFiles[3] = {"vek/slot_d0.sav", "vek/slot_o0.sav", "vek/slot_k0.sav"};
@@ -78,7 +81,7 @@ TEST(CheckpointFiles, KilledWhileSavingLeavesEveryFileOldOrNew) {
     // Not a condition of the test, only a sign that kills landed between
     // the files rather than always at the same place.
     RecordProperty("KilledBetweenFiles", mixed);
-    gCurrentMission = 0;
+    gWorldSharedState.gCurrentMission = 0;
 }
 
 // The slot's folder, file by file.
@@ -113,7 +116,7 @@ TEST(CheckpointFiles, AKillAtEachStepOfASaveLeavesTheOldSetOrTheNew) {
     std::filesystem::create_directory("vek");
     osFlushPathCache();
     ResetOptions();
-    gCurrentMission = 5;
+    gWorldSharedState.gCurrentMission = 5;
     gScriptCareer.careerState = CareerState{};
     // The player's ship with a launcher, so that every file of the set
     // changes from one save to the next.
@@ -165,8 +168,8 @@ TEST(CheckpointFiles, AKillAtEachStepOfASaveLeavesTheOldSetOrTheNew) {
         // The four new files, the marker, the four renames.
         EXPECT_GE(steps, 9);
     }
-    dunPlayerShip = nullptr;
-    gCurrentMission = 0;
+    gWorldObjectsState.dunPlayerShip = nullptr;
+    gWorldSharedState.gCurrentMission = 0;
     gScriptMissionState.missionScore = 0;
 }
 

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "ai/ai_state.h"
 #include "ai/scores.h"
+#include "core/core_state.h"
 #include "core/log.h"
 #include "script/career.h"
 #include "script/career_state.h"
@@ -15,8 +17,11 @@
 #include "script/conditions.h"
 #include "script/mission.h"
 #include "script/objectives.h"
+#include "script/script_state.h"
 #include "script_fixture.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/pools.h"
+#include "world/shared_state.h"
 
 using namespace scripttest;
 
@@ -30,21 +35,21 @@ protected:
         ScriptTest::SetUp();
         std::system("mkdir -p vek");
         osFlushPathCache();
-        gCurrentMission = 5;
+        gWorldSharedState.gCurrentMission = 5;
         gScriptCareer.careerState.word[StateWord::Slot] = 1;
         gScriptCheckpointState.chosenCheckpoint = -1;
         gAiState.dunWeaponTallies = WeaponTallies{};
         gLog.clear();
-        optDebug = 0xFF;
+        gCoreState.options.optDebug = 0xFF;
         dunSetDebugSink([](const char *text) { gLog.emplace_back(text); });
     }
     void TearDown() override {
         dunSetDebugSink(nullptr);
         gScriptCareer.careerState = CareerState{};
-        gCurrentMission = 0;
+        gWorldSharedState.gCurrentMission = 0;
         gScriptCheckpointState.chosenCheckpoint = -1;
         gAiState.dunWeaponTallies = WeaponTallies{};
-        dunPlayerShip = nullptr;
+        gWorldObjectsState.dunPlayerShip = nullptr;
         ScriptTest::TearDown();
     }
     static std::string File(char kind) {
@@ -58,7 +63,7 @@ protected:
     // counters).
     static SceneItem *Player() {
         SceneItem *ship = MakeObject("Player");
-        dunPlayerShip = ship;
+        gWorldObjectsState.dunPlayerShip = ship;
         Weapon *beam = dunAllocWeapon(), *launcher = dunAllocWeapon();
         beam->flags |= WeaponFlag::AutoFire | WeaponFlag::Charge;
         beam->charge = 7.0f;
@@ -122,7 +127,7 @@ TEST_F(Checkpoints, SavingAKeyTwiceKeepsOneSetAfterTheOthers) {
 }
 
 TEST_F(Checkpoints, WithoutWeaponsTheWeaponFileIsLeftAlone) {
-    dunPlayerShip = MakeObject("Player");
+    gWorldObjectsState.dunPlayerShip = MakeObject("Player");
     Put('w', ":5_1_2 9 9\n");
     dunSaveGame("Unarmed", 2);
     EXPECT_EQ(File('w'), ":5_1_2 9 9\n");
@@ -196,10 +201,10 @@ TEST_F(Checkpoints, TheChooserListsTheMissionStartThenTheCheckpointsByNumber) {
     EXPECT_EQ(dunListSaveGames(5, 1, ids, titles, 2), 2);
     EXPECT_EQ(ids[1], 1);
     EXPECT_EQ(dunListSaveGames(5, 1, ids, titles, 0), 0);
-    gLanguage = 2;
+    gCoreState.options.gLanguage = 2;
     dunListSaveGames(5, 1, ids, titles, 8);
     EXPECT_STREQ(titles[0], "Mission Beginnen");
-    gLanguage = 0;
+    gCoreState.options.gLanguage = 0;
 }
 
 // The chooser's start: the checkpoint's start routine, then its save, and

@@ -4,7 +4,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/core_state.h"
 #include "script/mission.h"
+#include "script/script_state.h"
 #include "script_fixture.h"
 
 using namespace scripttest;
@@ -115,7 +117,7 @@ TEST_F(Compiler, StringsAndLanguageParts) {
         {"\"\"", 0, ""},
     };
     for (const Case &c : cases) {
-        gLanguage = (uint16_t)c.language;
+        gCoreState.options.gLanguage = (uint16_t)c.language;
         std::vector<ScriptToken> t = Statements(Compile(c.text + "\n"));
         ASSERT_EQ(t.size(), 1u) << c.text;
         EXPECT_EQ(t[0].code, Sc::Data);

@@ -1,9 +1,14 @@
 // Conditions: the grammar, the tests over objects (present, absent, freed)
 // and the event watches.
+#include "core/core_state.h"
 #include "core/options.h"
 #include "script/mission.h"
+#include "script/script_state.h"
 #include "script_fixture.h"
+#include "world/objects/objects_state.h"
+#include "world/shared_state.h"
 #include "world/universe/universe.h"
+#include "world/universe/universe_state.h"
 
 using namespace scripttest;
 using Trace = std::vector<std::string>;
@@ -159,11 +164,11 @@ TEST_F(Conditions, ObjectTests) {
 }
 
 TEST_F(Conditions, StateTests) {
-    dunMissionCountdown = 500;
-    gWaypointCount = 2;
-    dunCurrentSystem = 4;
-    optPrompts = 0;
-    optArcade = 0xFF;
+    gWorldSharedState.dunMissionCountdown = 500;
+    gWorldSharedState.gWaypointCount = 2;
+    gWorldUniverseState.dunCurrentSystem = 4;
+    gCoreState.options.optPrompts = 0;
+    gCoreState.options.optArcade = 0xFF;
     const std::pair<const char *, bool> cases[] = {
         {"TIMER_OUT", false}, {"TIMER_LT 501", true},   {"TIMER_LT 500", false}, {"WAYPTCOUNT_EQ 2", true},
         {"INSYSTEM 4", true}, {"INSYSTEM 5", false},    {"PROMPTS_ON", false},   {"ARCADE_ON", true},
@@ -171,9 +176,9 @@ TEST_F(Conditions, StateTests) {
         {"REMLINK", false},   {"NOSHIPS NAVY 0", true}, {"AUTOPILOT -1", true},
     };
     for (auto &[text, want] : cases) EXPECT_EQ(Eval(text), want) << text;
-    dunMissionCountdown = 0;
+    gWorldSharedState.dunMissionCountdown = 0;
     EXPECT_TRUE(Eval("TIMER_OUT"));
-    dunCurrentSystem = 0;
+    gWorldUniverseState.dunCurrentSystem = 0;
 }
 
 TEST_F(Conditions, WatchesAreStaggeredAndRefire) {
@@ -227,19 +232,19 @@ TEST_F(Conditions, NegatedWatchAndTheLimit) {
 
 TEST_F(Conditions, ArrivalAndLoadRoutinesTakeAFreshGroup) {
     MakeObject("Player");
-    dunPlayerShip = ScriptSymbolObject(Sym("Player"));
+    gWorldObjectsState.dunPlayerShip = ScriptSymbolObject(Sym("Player"));
     ScriptToken *pc =
         Compile("Idle:\nWAIT\nBRA Idle\nSTARSYSTEM_3:\nADD X 1\nWAIT\nRETURN\nLoad2:\nADD Y 1\nWAIT\nRETURN\n");
     ScriptProcessor(&pc, 1);
     gScriptInterpState.autoGroup = 5;
-    dunCurrentSystem = 3;
-    gSystemArrivalPending = 1;
+    gWorldUniverseState.dunCurrentSystem = 3;
+    gWorldSharedState.gSystemArrivalPending = 1;
     ScriptProcessor(&pc, 1);
     EXPECT_EQ(Var("X"), 1);
     EXPECT_EQ(gScriptInterpState.autoGroup, 1000);  // fresh
     ScriptProcessor(&pc, 1);                        // back from the routine
     EXPECT_EQ(gScriptInterpState.autoGroup, 5);
-    gSystemArrivalPending = 1;  // the same system again: no routine
+    gWorldSharedState.gSystemArrivalPending = 1;  // the same system again: no routine
     ScriptProcessor(&pc, 1);
     EXPECT_EQ(Var("X"), 1);
     gScriptInterpState.loadPending = 1;
@@ -247,8 +252,8 @@ TEST_F(Conditions, ArrivalAndLoadRoutinesTakeAFreshGroup) {
     ScriptProcessor(&pc, 1);
     EXPECT_EQ(Var("Y"), 1);
     EXPECT_EQ(gScriptInterpState.autoGroup, 1001);
-    dunPlayerShip = nullptr;
-    dunCurrentSystem = 0;
+    gWorldObjectsState.dunPlayerShip = nullptr;
+    gWorldUniverseState.dunCurrentSystem = 0;
 }
 
 // A briefing asked for in the turn a star system is reached: the arrival's
@@ -256,14 +261,14 @@ TEST_F(Conditions, ArrivalAndLoadRoutinesTakeAFreshGroup) {
 // main script; no frame is left behind.
 TEST_F(Conditions, ABriefingAndAnArrivalInOneTurnRunInTurn) {
     MakeObject("Player");
-    dunPlayerShip = ScriptSymbolObject(Sym("Player"));
+    gWorldObjectsState.dunPlayerShip = ScriptSymbolObject(Sym("Player"));
     ScriptToken *pc = Compile(
         "Idle:\nADD I 1\nWAIT\nBRA Idle\n"
         "STARSYSTEM_3:\nADD X 1\nRETURN\n"
         "BRF_DECLARE\nADD B 1\nRETURN\n");
     ScriptProcessor(&pc, 1);
-    dunCurrentSystem = 3;
-    gSystemArrivalPending = 1;
+    gWorldUniverseState.dunCurrentSystem = 3;
+    gWorldSharedState.gSystemArrivalPending = 1;
     gScriptInterpState.briefingNumber = 0;
     gScriptInterpState.briefingRequest = 1;
     ScriptProcessor(&pc, 1);
@@ -273,8 +278,8 @@ TEST_F(Conditions, ABriefingAndAnArrivalInOneTurnRunInTurn) {
     EXPECT_EQ(gScriptInterpState.scriptStackDepth, -1);
     EXPECT_EQ(gScriptInterpState.briefingOpen, 1);
     gScriptInterpState.briefingOpen = 0;
-    dunPlayerShip = nullptr;
-    dunCurrentSystem = 0;
+    gWorldObjectsState.dunPlayerShip = nullptr;
+    gWorldUniverseState.dunCurrentSystem = 0;
 }
 
 }  // namespace

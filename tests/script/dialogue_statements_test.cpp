@@ -4,18 +4,22 @@
 
 #include "../platform/wave_bytes.h"
 #include "RES/resman.h"
+#include "core/core_state.h"
 #include "gui/cockpit/bindings.h"
 #include "gui/cockpit/cockpit.h"
 #include "os/audio.h"
+#include "platform/platform_state.h"
 #include "platform/sound.h"
 #include "script/dialogue.h"
 #include "script/mission.h"
 #include "script/objectives.h"
 #include "script/screens.h"
+#include "script/script_state.h"
 #include "script/settings.h"
 #include "script_fixture.h"
 #include "world/mission_state.h"
 #include "world/objects/handle.h"
+#include "world/shared_state.h"
 
 using namespace scripttest;
 
@@ -30,7 +34,7 @@ protected:
         ScriptTest::SetUp();
         resmanInit();
         osAudioOpen(true);
-        SoundEnabled = 0xFF;
+        gPlatformState.SoundEnabled = 0xFF;
         ResetBindings();
         ResetDialogueStatements();
         for (const char *&slot : gScriptMissionState.textSlots) slot = nullptr;
@@ -39,7 +43,7 @@ protected:
     void TearDown() override {
         dunClearDialogue();
         for (const char *&slot : gScriptMissionState.textSlots) slot = nullptr;
-        dunMissionEndCountdown = 0;
+        gWorldSharedState.dunMissionEndCountdown = 0;
         SoundReleaseAll();
         osAudioClose();
         resmanShutdown();
@@ -64,12 +68,12 @@ TEST_F(DialogueStatements, ObjectivePairsEndAtZeroOrTheNextStatement) {
 TEST_F(DialogueStatements, SetObjectivesAsTheEndAndTheConditionAllow) {
     ParseObjectives("a\r\nb\r\nc\r\n", 9);
     // Once the end counts down a completion changes nothing; a failure does.
-    dunMissionEndCountdown = 300;
+    gWorldSharedState.dunMissionEndCountdown = 300;
     Start("SET_OBJV DONE 1 0\nSET_OBJV FAIL 2 0\nSET X 1\n");
     EXPECT_EQ(gScriptMissionState.objectives[0].state, ObjectiveState::Open);
     EXPECT_EQ(gScriptMissionState.objectives[1].state, ObjectiveState::Failed);
     EXPECT_EQ(Var("X"), 1);
-    dunMissionEndCountdown = 0;
+    gWorldSharedState.dunMissionEndCountdown = 0;
     // A false condition consumes the whole list; the statement after it runs.
     Start("SET_OBJV_IF NEVER DONE 1 2 3 0\nSET Y 1\nSET_OBJV_IF_NOT NEVER DONE 3\nSHOW_OBJV OFF 1 2\n");
     EXPECT_EQ(Var("Y"), 1);
@@ -106,11 +110,11 @@ TEST_F(DialogueStatements, ADialogueThatCannotSpeakGoesOnAtOnce) {
     EXPECT_EQ(gScriptDialogueState.dialogueQueue, nullptr);
     // "nodialogue": passes at once.
     MakeObject("Ship");
-    optNoDialogue = 0xFF;
+    gCoreState.options.optNoDialogue = 0xFF;
     Start("DIALOGUE Dlg Ship\nSET Y 1\n");
     EXPECT_EQ(Var("Y"), 1);
     EXPECT_EQ(gScriptDialogueState.dialogueQueue, nullptr);
-    optNoDialogue = 0;
+    gCoreState.options.optNoDialogue = 0;
     // CANCEL_DIALOGUE takes the dialogue started from the symbol.
     ScriptToken *pc = Compile("DIALOGUE Dlg\nSET Z 1\n");
     ScriptProcessor(&pc, 0);
@@ -155,11 +159,11 @@ TEST_F(DialogueStatements, ThePromptNamesTheKeyOfItsCommand) {
     dunPromptText(text, sizeof text);
     EXPECT_STREQ(text, "");
     // With "noprompts" only the switch is read; the rest does nothing.
-    optPrompts = 0;
+    gCoreState.options.optPrompts = 0;
     Start("PROMPT ON 5 R_FIRE\nSET X 1\n");
     EXPECT_EQ(gScriptDialogueState.scriptPrompt.slot, 0);
     EXPECT_EQ(Var("X"), 1);
-    optPrompts = 0xFF;
+    gCoreState.options.optPrompts = 0xFF;
 }
 
 TEST_F(DialogueStatements, TheHudStringShowsAVariableUntilSwitchedOff) {

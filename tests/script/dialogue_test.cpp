@@ -10,17 +10,21 @@
 #include "../platform/wave_bytes.h"
 #include "RES/resman.h"
 #include "common/sample_root.h"
+#include "core/core_state.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/cockpit/cockpit_state.h"
 #include "hud/hud_state.h"
 #include "hud/missionlog.h"
 #include "os/audio.h"
+#include "platform/platform_state.h"
 #include "platform/sound.h"
 #include "script/dialogue.h"
 #include "script/mission.h"
 #include "script/screens.h"
+#include "script/script_state.h"
 #include "script_fixture.h"
 #include "world/services.h"
+#include "world/shared_state.h"
 
 using namespace scripttest;
 using Lines = std::vector<std::string>;
@@ -33,13 +37,13 @@ protected:
         ScriptTest::SetUp();
         resmanInit();
         osAudioOpen(true);
-        SoundEnabled = 0xFF;
+        gPlatformState.SoundEnabled = 0xFF;
         MissionLogReset();
         gHud.missionLogOff = 0;
-        gMissionClock = 0;
-        gRawStep = 20;
-        gLanguage = 0;
-        gSpeakerClipMode = 0xFFFF;
+        gWorldSharedState.gMissionClock = 0;
+        gCoreState.frame.gRawStep = 20;
+        gCoreState.options.gLanguage = 0;
+        gGuiCockpitState.gSpeakerClipMode = 0xFFFF;
         // The dialogue speaks on the GUI's feed and logs in the HUD's log.
         guiInstallScriptHooks();
         hudInstallWorldHooks();
@@ -52,7 +56,7 @@ protected:
         osAudioClose();
         resmanShutdown();
         MissionLogReset();
-        gLanguage = 0;
+        gCoreState.options.gLanguage = 0;
         ScriptTest::TearDown();
     }
     // Queues a dialogue text read from a file of that name.
@@ -86,7 +90,7 @@ protected:
 TEST_F(Dialogue, SpeakersAreNamedInTheHeaderAndPutBeforeTheirLines) {
     const char *kPlayer[3] = {"You", "Vous", "Sie"};
     for (uint16_t language = 0; language < 3; ++language) {
-        gLanguage = language;
+        gCoreState.options.gLanguage = language;
         MissionLogReset();
         Start("<A=Pilot B=Tower>\n(\nA: Hello\nB: Cleared\nP: Thanks\nQ: Nobody\n)\n");
         ASSERT_NE(gScriptDialogueState.dialogueQueue, nullptr);
@@ -201,12 +205,12 @@ TEST_F(Dialogue, LinesAreNumberedAcrossAlternativesForTheirSamples) {
         {2, "vek\\resource\\ger_\\d98\\t020.txt", 4, "vek\\resource\\audioGerman\\m98_t020_4.wav"},
     };
     for (const auto &r : rows) {
-        gLanguage = r.language;
+        gCoreState.options.gLanguage = r.language;
         char path[260];
         dunDialogueSamplePath(r.file, r.line, path, sizeof path);
         EXPECT_STREQ(path, r.path);
     }
-    gLanguage = 0;
+    gCoreState.options.gLanguage = 0;
     // The one dialogue whose lines start at 3.
     char path[260];
     wavetest::WriteBytes("vek/resource/audio/m01_t194_3.wav", wavetest::Constant8(2205, 200));
@@ -231,7 +235,7 @@ TEST_F(Dialogue, SpeechPlaysThroughTheMixerTimesTheLineAndStopsOnCancel) {
     EXPECT_GT(Level(), 0.0);
     EXPECT_EQ(gScriptDialogueState.dialogueQueue->remaining, 300 + 100);  // the speech outlasts the text
     EXPECT_EQ(gScriptDialogueState.dialogueHoldOff, 400);
-    EXPECT_EQ(gSpeakerClipMode, 2);
+    EXPECT_EQ(gGuiCockpitState.gSpeakerClipMode, 2);
     EXPECT_EQ(gScriptDialogueState.dialogueSpeaking, &speaker);
     EXPECT_TRUE(dunIsDialoguePlaying(nullptr));
     EXPECT_TRUE(dunIsDialoguePlaying(&speaker));
@@ -259,7 +263,7 @@ TEST_F(Dialogue, QueuedDialoguesPlaySideBySideAndCanBeCancelledOrCleared) {
     EXPECT_TRUE(dunIsDialoguePlaying(&b));
     dunClearDialogue();
     EXPECT_EQ(gScriptDialogueState.dialogueQueue, nullptr);
-    EXPECT_EQ(gSpeakerClipMode, 0xFFFF);
+    EXPECT_EQ(gGuiCockpitState.gSpeakerClipMode, 0xFFFF);
     EXPECT_EQ(gScriptDialogueState.dialogueSpeakersChanged, 1);
     // A skip with nothing queued does nothing.
     EXPECT_FALSE(dunSkipDialogueLine());
@@ -351,7 +355,7 @@ TEST(SampleDialogues, OneSampleForEachSpokenLine) {
         return fs::exists(root + "/" + path);
     };
     for (uint16_t language = 0; language < 3; ++language) {
-        gLanguage = language;
+        gCoreState.options.gLanguage = language;
         const std::string folder = std::string("vek/resource/") + kFolders[language] + "/d01/";
         int dialogues = 0;
         for (const auto &e : fs::directory_iterator(root + "/" + folder)) {
@@ -371,7 +375,7 @@ TEST(SampleDialogues, OneSampleForEachSpokenLine) {
         }
         EXPECT_GT(dialogues, 0) << folder;
     }
-    gLanguage = 0;
+    gCoreState.options.gLanguage = 0;
 }
 
 }  // namespace

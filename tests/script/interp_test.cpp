@@ -6,10 +6,13 @@
 #include <sstream>
 
 #include "RES/util.h"
+#include "core/core_state.h"
 #include "script/mission.h"
+#include "script/script_state.h"
 #include "script_fixture.h"
 #include "world/objroutines.h"
 #include "world/records.h"
+#include "world/shared_state.h"
 
 using namespace scripttest;
 using Trace = std::vector<std::string>;
@@ -235,7 +238,7 @@ TEST_F(Interp, WaitTimeCountsOnlyUnheldTimeAndEndsOnSkip) {
     ScriptToken *pc = Compile("WAIT_TIME 300\nSET X 1\nWAIT\n");
     int frames = 0;
     while (Var("X") != 1 && frames < 100) {
-        dunFrozen = frames >= 5 && frames < 15;
+        gCoreState.frame.dunFrozen = frames >= 5 && frames < 15;
         ScriptProcessor(&pc, 1);
         ++frames;
     }
@@ -266,9 +269,9 @@ TEST_F(Interp, WaitsHoldWhileAHoldFlagIsSet) {
     EXPECT_EQ(Frames(pc, 1), (Trace{"3 X=1"}));
     Sym("Y")->kind = SymKind::Var;
     ScriptSetSymbolInt(Sym("Y"), 1);
-    dunFrozen = 1;
+    gCoreState.frame.dunFrozen = 1;
     EXPECT_EQ(Frames(pc, 1), (Trace{"3 X=1"}));
-    dunFrozen = 0;
+    gCoreState.frame.dunFrozen = 0;
     EXPECT_EQ(Frames(pc, 1), (Trace{"5 X=2"}));
 }
 
@@ -389,7 +392,7 @@ TEST_F(Interp, StockShipLaunches) {
     EXPECT_EQ(proto->sim->target, mother);
     EXPECT_EQ(ScriptSymbolObject(Sym("MOTHERCRAFT")), mother);
     EXPECT_TRUE(proto->flags & SceneFlag::Counted);
-    EXPECT_EQ(dunMissionCounter, 1);
+    EXPECT_EQ(gWorldSharedState.dunMissionCounter, 1);
     EXPECT_EQ(gScriptMissionState.stockLaunchTotal, 1);
     EXPECT_EQ(gScriptInterpState.autoGroup, 7);
     EXPECT_EQ(gScriptInterpState.placementMode, 0xFF);
@@ -401,16 +404,16 @@ TEST_F(Interp, StockShipLaunches) {
     EXPECT_GT(Var("Cargo"), 0);
     EXPECT_GT(Var("Empty"), 0);
     EXPECT_EQ(Var("Order1"), Var("Cargo"));
-    EXPECT_EQ(dunMissionCounter, 1 + Var("Cargo"));
+    EXPECT_EQ(gWorldSharedState.dunMissionCounter, 1 + Var("Cargo"));
     // Past 350 launches cargo takes the other order.
     gScriptMissionState.stockLaunchTotal = 351;
     while (Var("Order4") == 0 && Var("Empty") < 100) dunLaunchStockShips(0, &cargo);
     EXPECT_EQ(Var("Order4"), 1);
     // A mask with no routines launches nothing.
     TrackNode drones{nullptr, 1u << 0, mother, 1, 0};
-    const int32_t before = dunMissionCounter;
+    const int32_t before = gWorldSharedState.dunMissionCounter;
     dunLaunchStockShips(0, &drones);
-    EXPECT_EQ(dunMissionCounter, before);
+    EXPECT_EQ(gWorldSharedState.dunMissionCounter, before);
     // The mission reset clears the total.
     ResetScriptForMission();
     EXPECT_EQ(gScriptMissionState.stockLaunchTotal, 0);

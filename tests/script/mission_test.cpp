@@ -3,23 +3,29 @@
 #include <string>
 #include <vector>
 
+#include "core/core_state.h"
 #include "core/progress.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/cockpit/cockpit_state.h"
 #include "gui/cockpit/nav.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
+#include "platform/platform_state.h"
+#include "present/present_state.h"
 #include "present/scene.h"
 #include "script/career.h"
 #include "script/career_state.h"
 #include "script/mission.h"
 #include "script/objectives.h"
 #include "script/screens.h"
+#include "script/script_state.h"
 #include "script/settings.h"
 #include "script_fixture.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"
 #include "world/services.h"
+#include "world/shared_state.h"
 
 namespace {
 
@@ -29,27 +35,27 @@ class Mission : public ScriptTest {
 protected:
     void SetUp() override {
         ScriptTest::SetUp();
-        dunGameClock = 1000;
-        dunTimeScale = 1.0f;
+        gCoreState.frame.dunGameClock = 1000;
+        gCoreState.frame.dunTimeScale = 1.0f;
         ClearVitalObjects();
     }
     void TearDown() override {
         SetMissionShellHooks(nullptr);
-        dunGameClock = 0;
+        gCoreState.frame.dunGameClock = 0;
         ScriptTest::TearDown();
     }
     // Frames of the mission: the clock moves by the frame step, then the
     // timers run.
     static void Frames(int n) {
         for (int i = 0; i < n; ++i) {
-            dunGameClock += uint32_t(dunFrameStep);
+            gCoreState.frame.dunGameClock += uint32_t(gCoreState.frame.dunFrameStep);
             UpdateMissionTimers();
         }
     }
     static SceneItem *Player() {
         SceneItem *ship = MakeObject("Player");
         ship->avatar = dunAllocAvatar();
-        dunPlayerShip = ship;
+        gWorldObjectsState.dunPlayerShip = ship;
         return ship;
     }
 };
@@ -73,21 +79,21 @@ TEST_F(Mission, TimeBonus) {
 TEST_F(Mission, SuccessEndsAfterItsCountdown) {
     Player();
     gScriptMissionState.targetTime = 6000;
-    gMissionClock = 4500 - 10 * 50;  // the clock runs on while the countdown does
+    gWorldSharedState.gMissionClock = 4500 - 10 * 50;  // the clock runs on while the countdown does
     gScriptMissionState.timeScore = 7;
     // An objective done is worth 40.
     ParseObjectives("a\r\n", 3);
     gScriptMissionState.objectives[0].score = 40;
     dunSetObjectiveState(0, ObjectiveState::Done);
     Start("SUCCESS\n");
-    EXPECT_EQ(dunMissionSuccess, 0xFF);
-    EXPECT_EQ(dunMissionEndCountdown, 500);
+    EXPECT_EQ(gWorldSharedState.dunMissionSuccess, 0xFF);
+    EXPECT_EQ(gWorldSharedState.dunMissionEndCountdown, 500);
     Frames(49);
     EXPECT_EQ(gScriptMissionState.missionEndState, 0);
-    EXPECT_EQ(dunFrozen, 0);
+    EXPECT_EQ(gCoreState.frame.dunFrozen, 0);
     Frames(1);
     EXPECT_EQ(gScriptMissionState.missionEndState, 1);
-    EXPECT_NE(dunFrozen, 0);
+    EXPECT_NE(gCoreState.frame.dunFrozen, 0);
     EXPECT_NE(gScriptMissionState.endOfFlight, 0);
     EXPECT_EQ(gScriptMissionState.missionScore, 40 + 105);
     EXPECT_EQ(gScriptMissionState.missionEnded, 0) << "the cockpit's end routine decides the exit";
@@ -107,15 +113,15 @@ TEST_F(Mission, FailureRoads) {
     };
     for (const auto &c : cases) {
         ResetScriptForMission();
-        dunFrozen = 0;
+        gCoreState.frame.dunFrozen = 0;
         Player();
         Start(c.script);
-        EXPECT_EQ(dunMissionSuccess, c.success) << c.script;
+        EXPECT_EQ(gWorldSharedState.dunMissionSuccess, c.success) << c.script;
         EXPECT_EQ(gScriptMissionState.missionEnded, c.ended) << c.script;
         EXPECT_EQ(gScriptMissionState.failedAfterSuccess, c.failedAfter) << c.script;
         EXPECT_EQ(gScriptMissionState.missionEndState, 1) << c.script;
-        EXPECT_NE(dunFrozen, 0) << c.script;
-        EXPECT_EQ(dunMissionEndCountdown, 0) << c.script;
+        EXPECT_NE(gCoreState.frame.dunFrozen, 0) << c.script;
+        EXPECT_EQ(gWorldSharedState.dunMissionEndCountdown, 0) << c.script;
     }
 }
 
@@ -123,15 +129,15 @@ TEST_F(Mission, SuccessIgnored) {
     for (int why = 0; why < 3; ++why) {
         ResetScriptForMission();
         SceneItem *ship = Player();
-        dunPlayerDestroyed = why == 0;
+        gWorldObjectsState.dunPlayerDestroyed = why == 0;
         if (why == 1) gScriptMissionState.missionEnded = 0xFF;
         if (why == 2) ship->avatar->flags |= 0x40000000u;
         Start("SUCCESS Player ON\nOUTCOME 3\n");
-        EXPECT_EQ(dunMissionSuccess, 0) << why;
-        EXPECT_EQ(dunMissionEndCountdown, 0) << why;
+        EXPECT_EQ(gWorldSharedState.dunMissionSuccess, 0) << why;
+        EXPECT_EQ(gWorldSharedState.dunMissionEndCountdown, 0) << why;
         EXPECT_EQ(gScriptMissionState.missionOutcome, 3) << "the operands are read all the same";
     }
-    dunPlayerDestroyed = 0;
+    gWorldObjectsState.dunPlayerDestroyed = 0;
 }
 
 TEST_F(Mission, OutcomeKeepsSixteenBits) {
@@ -151,25 +157,25 @@ TEST_F(Mission, MissionClockHolds) {
         host.docViewer = &viewer;
         ScriptSetHostFlags(&host);
         std::string w = c.what;
-        gMissionClock = 0;
+        gWorldSharedState.gMissionClock = 0;
         gScriptMissionState.stopClock = w == "stopclock";
         gScriptMissionState.missionEndState = w == "ending";
         objectives = w == "objectives";
         viewer = w == "viewer";
-        dunFrozen = w == "frozen";
+        gCoreState.frame.dunFrozen = w == "frozen";
         Frames(10);
-        EXPECT_EQ(gMissionClock, c.advance) << c.what;
+        EXPECT_EQ(gWorldSharedState.gMissionClock, c.advance) << c.what;
     }
     gScriptMissionState.stopClock = 0;
     gScriptMissionState.missionEndState = 0;
-    dunFrozen = 0;
+    gCoreState.frame.dunFrozen = 0;
 }
 
 TEST_F(Mission, VitalObjectLost) {
     // Lost with or without a record in the kill registry: the mission ends
     // about nine seconds later, failed.
     SceneItem *ship = MakeObject("Convoy");
-    dunMissionSuccess = 0xFF;
+    gWorldSharedState.dunMissionSuccess = 0xFF;
     EXPECT_TRUE(AddVitalObject(Sym("Convoy"), nullptr, 0));
     Frames(20);
     EXPECT_EQ(gScriptMissionState.missionEnded, 0);
@@ -177,8 +183,8 @@ TEST_F(Mission, VitalObjectLost) {
     Frames(10);  // the next poll, at most 100 units on
     EXPECT_NE(gScriptMissionState.vitalLost, 0);
     EXPECT_NE(gScriptMissionState.missionEnded, 0);
-    EXPECT_EQ(dunMissionSuccess, 0);
-    EXPECT_GT(dunMissionEndCountdown, 800);
+    EXPECT_EQ(gWorldSharedState.dunMissionSuccess, 0);
+    EXPECT_GT(gWorldSharedState.dunMissionEndCountdown, 800);
     EXPECT_STREQ(gScriptMissionState.vitalReportText, "");
     EXPECT_EQ(gScriptMissionState.vitalObjects[0].symbol, nullptr) << "the entry is freed";
     Frames(90);
@@ -247,33 +253,33 @@ TEST_F(Mission, ExitStoresTheResult) {
         gQuits = 0;
         gScriptMissionState.missionFromCommandLine = c.commandLine;
         gScriptMissionState.followOnMission = 7;
-        gMissionOver = gScriptMissionState.missionOverNextFrame = 1;
+        gWorldSharedState.gMissionOver = gScriptMissionState.missionOverNextFrame = 1;
         Start("VAR Mine\nSET Mine 3\nOUTCOME 2\n");
         gScriptInterpState.mainScriptPc = gScriptCompilerState.scriptTokens + 1;
-        dunMissionSuccess = c.success;
+        gWorldSharedState.dunMissionSuccess = c.success;
         // The stored score is the mission's score: here one objective's.
         ParseObjectives("a\r\n", 3);
         gScriptMissionState.objectives[0].score = c.score;
         dunSetObjectiveState(0, ObjectiveState::Done);
         // The cockpit's locks and lost ship of this mission.
-        guiStationLock = guiPlayerLostView = guiNavUndockLock = 1;
+        gGuiCockpitState.guiStationLock = gGuiCockpitState.guiPlayerLostView = gGuiCockpitState.guiNavUndockLock = 1;
         guiInstallScriptHooks();
         exitMission();
         ScriptSetGuiHooks(nullptr);
-        EXPECT_EQ(guiStationLock, 0);
-        EXPECT_EQ(guiPlayerLostView, 0);
-        EXPECT_EQ(guiNavUndockLock, 0);
+        EXPECT_EQ(gGuiCockpitState.guiStationLock, 0);
+        EXPECT_EQ(gGuiCockpitState.guiPlayerLostView, 0);
+        EXPECT_EQ(gGuiCockpitState.guiNavUndockLock, 0);
         EXPECT_EQ(gScriptCareer.careerState.word[StateWord::Success], c.success ? -1 : 0);
         EXPECT_EQ(gScriptCareer.careerState.word[StateWord::Outcome], 2);
         EXPECT_EQ(gScriptCareer.careerState.word[StateWord::Score], c.storedScore);
         EXPECT_EQ(gScriptMissionState.followOnMission, c.success ? 7 : 0);
         EXPECT_EQ(gQuits, c.commandLine ? 1 : 0);
-        EXPECT_EQ(gMissionOver, 0);
+        EXPECT_EQ(gWorldSharedState.gMissionOver, 0);
         EXPECT_EQ(gScriptMissionState.missionOverNextFrame, 0);
         EXPECT_EQ(gScriptInterpState.mainScriptPc, nullptr);
         EXPECT_EQ(Sym("Mine"), nullptr) << "the mission's names are gone";
         EXPECT_EQ(gScriptMissionState.missionOutcome, 0) << "the mission's values are reset";
-        EXPECT_NE(gInFrontEnd, 0);
+        EXPECT_NE(gPlatformState.gInFrontEnd, 0);
     }
     gScriptMissionState.missionFromCommandLine = 0;
 }
@@ -294,24 +300,24 @@ TEST_F(Mission, MissileHitsOnThePlayerAreCountedForTheMission) {
 TEST_F(Mission, StartFindsTheCameras) {
     SceneItem *weapon = MakeObject("CamWep");
     SceneItem *player = MakeObject("CamPly");
-    dunFrozen = 1;
+    gCoreState.frame.dunFrozen = 1;
     gScriptMissionState.missionEndState = 2;
     gScriptMissionState.endOfFlight = 1;
-    gInFrontEnd = 1;
-    dunFrameCounter = 55;
+    gPlatformState.gInFrontEnd = 1;
+    gCoreState.frame.dunFrameCounter = 55;
     gScriptCareer.careerState.word[StateWord::Flight] = 0;
     startMission();
     EXPECT_EQ(gScriptCareer.careerState.word[StateWord::Flight], -1);
-    EXPECT_EQ(dunFrameCounter, 1u);
-    EXPECT_EQ(dunFrozen, 0);
+    EXPECT_EQ(gCoreState.frame.dunFrameCounter, 1u);
+    EXPECT_EQ(gCoreState.frame.dunFrozen, 0);
     EXPECT_EQ(gScriptMissionState.missionEndState, 0);
     EXPECT_EQ(gScriptMissionState.endOfFlight, 0);
-    EXPECT_EQ(gInFrontEnd, 0);
-    EXPECT_EQ(dunPlayerCamera, player);
-    EXPECT_EQ(dunWeaponCamera, weapon);
+    EXPECT_EQ(gPlatformState.gInFrontEnd, 0);
+    EXPECT_EQ(gWorldObjectsState.dunPlayerCamera, player);
+    EXPECT_EQ(gPresentState.dunWeaponCamera, weapon);
     EXPECT_EQ(weapon->control, CameraWeapon);
     EXPECT_EQ(weapon->simulator, CameraIdle);
-    dunPlayerCamera = dunWeaponCamera = nullptr;
+    gWorldObjectsState.dunPlayerCamera = gPresentState.dunWeaponCamera = nullptr;
 }
 
 // A display driver that records the order of its calls.
@@ -342,23 +348,23 @@ TEST_F(Mission, VideoModeOrder) {
         {1, 0, true, {"open 800x600", "palette"}}, {1, 0, false, {"open 800x600", "palette"}},
         {0, 1, true, {"open 800x600", "palette"}}, {0, 1, false, {"open 800x600"}},
     };
-    const DisplayDriver *saved = CurrentDisplayDriver;
+    const DisplayDriver *saved = gPlatformState.CurrentDisplayDriver;
     uint8_t palette[1024] = {};
     for (const auto &c : cases) {
-        CurrentDisplayDriver = &kRecordingDriver;
-        FullScreenMode = c.fullScreen;
-        CardMode = c.card;
+        gPlatformState.CurrentDisplayDriver = &kRecordingDriver;
+        gCoreState.options.FullScreenMode = c.fullScreen;
+        gCoreState.options.CardMode = c.card;
         gDriverOpens = c.opens;
         gDriverCalls.clear();
         EXPECT_EQ(SetScriptVideoMode(palette, 800, 600), c.opens);
         EXPECT_EQ(gDriverCalls, c.calls) << int(c.fullScreen) << int(c.card) << c.opens;
-        EXPECT_EQ(TheDisplayMode.pixelBits, 8);
+        EXPECT_EQ(gPlatformState.TheDisplayMode.pixelBits, 8);
     }
-    CurrentDisplayDriver = saved;
+    gPlatformState.CurrentDisplayDriver = saved;
     DisplayClose();
-    FullScreenMode = CardMode = 0;
-    TheDisplayMode.width = 640;
-    TheDisplayMode.height = 480;
+    gCoreState.options.FullScreenMode = gCoreState.options.CardMode = 0;
+    gPlatformState.TheDisplayMode.width = 640;
+    gPlatformState.TheDisplayMode.height = 480;
 }
 
 uint32_t gWaited;
@@ -368,14 +374,14 @@ TEST_F(Mission, LoadScreenWaits) {
     static const MissionShellHooks kHooks = {
         .quit = nullptr, .filmLeadIn = nullptr, .setWorkingFolder = nullptr, .waitForKey = [](uint32_t units) {
             gWaited = units;
-            gLoadingWhileWaiting = gLoading;
+            gLoadingWhileWaiting = gCoreState.gLoading;
         }};
     SetMissionShellHooks(&kHooks);
     gWaited = 0;
     showLoadScreen();
     EXPECT_EQ(gWaited, 3000u);
     EXPECT_NE(gLoadingWhileWaiting, 0);
-    EXPECT_EQ(gLoading, 0);
+    EXPECT_EQ(gCoreState.gLoading, 0);
 }
 
 }  // namespace

@@ -3,16 +3,22 @@
 
 #include "RES/res_state.h"
 #include "RES/util.h"
+#include "ai/ai_state.h"
 #include "ai/contacts.h"
+#include "core/core_state.h"
 #include "core/progress.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
+#include "platform/platform_state.h"
 #include "present/cameras.h"
 #include "present/p3d.h"
+#include "present/present_state.h"
 #include "present/scene.h"
 #include "present/sky/sky.h"
+#include "present/sky/sky_state.h"
 #include "present/sky/stars.h"
 #include "script/objects.h"
+#include "script/script_state.h"
 #include "script/statements.h"
 #include "script_fixture.h"
 #include "world/damage/contact.h"
@@ -20,6 +26,7 @@
 #include "world/flight/flight.h"
 #include "world/flight/step.h"
 #include "world/objects/msghandler.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 
 using namespace scripttest;
@@ -33,12 +40,12 @@ protected:
         gScriptInterpState.placementMode = 0xFF;
         gScriptMissionState.placementReference = nullptr;
         gRes.WorldOriginOffset = {0, 0, 0};
-        dunPlayerCamera = dunWeaponCamera = dunViewCamera = nullptr;
+        gWorldObjectsState.dunPlayerCamera = gPresentState.dunWeaponCamera = gPresentState.dunViewCamera = nullptr;
     }
     void TearDown() override {
         gRes.WorldOriginOffset = {0, 0, 0};
-        dunPlayerCamera = dunWeaponCamera = dunViewCamera = nullptr;
-        dunPlayerShip = dunControlledObject = nullptr;
+        gWorldObjectsState.dunPlayerCamera = gPresentState.dunWeaponCamera = gPresentState.dunViewCamera = nullptr;
+        gWorldObjectsState.dunPlayerShip = gWorldObjectsState.dunControlledObject = nullptr;
         gScriptMissionState.placementReference = nullptr;
         ScriptTest::TearDown();
     }
@@ -65,10 +72,10 @@ TEST_F(ObjectStatements, CamerasFillTheirSlots) {
     EXPECT_FALSE(player->avatar->root->flags & TDPFlag::Collidable);
     // "CamWep" is always a weapon camera, and fills both slots.
     EXPECT_EQ(weapon->control, CameraWeapon);
-    EXPECT_EQ(dunPlayerCamera, weapon);
-    EXPECT_EQ(dunWeaponCamera, weapon);
-    EXPECT_EQ(dunViewCamera, ScriptSymbolObject(Sym("CamCon")));
-    EXPECT_EQ(gScriptMissionState.lastScriptCamera, dunViewCamera);
+    EXPECT_EQ(gWorldObjectsState.dunPlayerCamera, weapon);
+    EXPECT_EQ(gPresentState.dunWeaponCamera, weapon);
+    EXPECT_EQ(gPresentState.dunViewCamera, ScriptSymbolObject(Sym("CamCon")));
+    EXPECT_EQ(gScriptMissionState.lastScriptCamera, gPresentState.dunViewCamera);
     // Without a target nothing is made.
     Start("SCENEITEM Nobody CamX\nCAMERA CamX CAM_TRACK Nobody 0 0 0\n");
     EXPECT_EQ(ScriptSymbolObject(Sym("CamX")), nullptr);
@@ -101,8 +108,8 @@ TEST_F(ObjectStatements, CreateMakesANamedObjectWithItsRoutines) {
     EXPECT_EQ(ship->messageHandler, dunHandleMessages);
     EXPECT_NE(ship->receiverId, 0u);
     // PLAYER makes it the player's ship, flown by the player.
-    EXPECT_EQ(dunPlayerShip, ship);
-    EXPECT_EQ(dunControlledObject, ship);
+    EXPECT_EQ(gWorldObjectsState.dunPlayerShip, ship);
+    EXPECT_EQ(gWorldObjectsState.dunControlledObject, ship);
     EXPECT_EQ(ship->control, dunControlPlayer);
     EXPECT_EQ(ScriptSymbolObject(gScriptCompilerState.symGleamHead), ship);
     EXPECT_EQ(gScriptMissionState.placementReference, ship);
@@ -202,28 +209,28 @@ TEST_F(ObjectStatements, DirectorCutsToTheObjectAndLocksTheCamera) {
     SceneItem *ship = MakeObject("Ship");
     SceneItem *other = MakeObject("Other");
     SceneItem *cam = MakeObject("CamPly");
-    dunPlayerCamera = cam;
-    for (uint8_t &on : gCameraEventEnable) on = 1;
+    gWorldObjectsState.dunPlayerCamera = cam;
+    for (uint8_t &on : gPresentState.gCameraEventEnable) on = 1;
     // Flying at a station, no cinematic running: the statement turns the
     // external view on itself.
-    gCinematicView = 0;
-    gCinematicHold = 0;
-    gCameraLock = 0;
+    gPresentState.gCinematicView = 0;
+    gPresentState.gCinematicHold = 0;
+    gPresentState.gCameraLock = 0;
     Start("DIRECTOR Ship Other CAM_CHASE 300\n");
-    EXPECT_EQ(gCinematicView, 1);
-    EXPECT_EQ(gEventRow, kScriptCameraRow);
-    EXPECT_EQ(gCinematicSubject, ship);
-    EXPECT_EQ(gCinematicSecond, other);
+    EXPECT_EQ(gPresentState.gCinematicView, 1);
+    EXPECT_EQ(gPresentState.gEventRow, kScriptCameraRow);
+    EXPECT_EQ(gPresentState.gCinematicSubject, ship);
+    EXPECT_EQ(gPresentState.gCinematicSecond, other);
     EXPECT_EQ(cam->control, CameraChase);
-    EXPECT_EQ(gCinematicHold, 300);
-    EXPECT_EQ(gCameraLock, 1);
+    EXPECT_EQ(gPresentState.gCinematicHold, 300);
+    EXPECT_EQ(gPresentState.gCameraLock, 1);
     // Other events cannot take the camera now.
     EventCameraTrigger(other, nullptr, 5);
-    EXPECT_EQ(gCinematicSubject, ship);
-    gCameraLock = 0;
-    gCinematicView = 0;
-    gCameraEvents[kScriptCameraRow].routine = CameraTrack;
-    gCameraEvents[kScriptCameraRow].hold = 500;
+    EXPECT_EQ(gPresentState.gCinematicSubject, ship);
+    gPresentState.gCameraLock = 0;
+    gPresentState.gCinematicView = 0;
+    gPresentState.gCameraEvents[kScriptCameraRow].routine = CameraTrack;
+    gPresentState.gCameraEvents[kScriptCameraRow].hold = 500;
 }
 
 TEST_F(ObjectStatements, CorpseSkipsItsSecondOperandEvenAKeyword) {
@@ -235,14 +242,14 @@ TEST_F(ObjectStatements, CorpseSkipsItsSecondOperandEvenAKeyword) {
 TEST_F(ObjectStatements, AScriptCameraChasesAtItsRateAndDistance) {
     SceneItem *ship = MakeObject("Ship");
     ship->sim->radius = 300;
-    dunControlledObject = ship;
-    gCinematicView = 0;
+    gWorldObjectsState.dunControlledObject = ship;
+    gPresentState.gCinematicView = 0;
     LookReset();
     Start("SCENEITEM Cam\nCAMERA Cam CAM_PURSUIT Ship 0 0 0\n");
     SceneItem *camera = Obj("Cam");
     ASSERT_NE(camera, nullptr);
     EXPECT_EQ(camera->control, CameraChase);
-    dunFrameSeconds = 0.02f;
+    gCoreState.frame.dunFrameSeconds = 0.02f;
     for (int i = 0; i < 200; ++i) CameraChase(camera);
     // Behind the ship at the least distance, looking past it.
     EXPECT_NEAR(camera->sim->matrix.m[14], -900.0f, 1.0f);
@@ -251,11 +258,11 @@ TEST_F(ObjectStatements, AScriptCameraChasesAtItsRateAndDistance) {
 
 TEST_F(ObjectStatements, LodSwapSetsTheDetailSwitch) {
     Start("LOD_SWAP 12 30 3\n");
-    EXPECT_EQ(gP3D.detailLow, 12.0f);
-    EXPECT_EQ(gP3D.detailHigh, 30.0f);
-    EXPECT_EQ(gP3D.detailMargin, 3.0f);
+    EXPECT_EQ(gPresentState.gP3D.detailLow, 12.0f);
+    EXPECT_EQ(gPresentState.gP3D.detailHigh, 30.0f);
+    EXPECT_EQ(gPresentState.gP3D.detailMargin, 3.0f);
     Start("LOD_SWAP 10 24\n");
-    EXPECT_EQ(gP3D.detailMargin, 0.0f);
+    EXPECT_EQ(gPresentState.gP3D.detailMargin, 0.0f);
 }
 
 TEST_F(ObjectStatements, PlaceBehindCountsOnInItsLiteralOnlyWithBothObjects) {
@@ -297,7 +304,7 @@ TEST_F(ObjectStatements, VelTowardsFliesOrDrivesAtTheTarget) {
 }
 
 TEST_F(ObjectStatements, PlanetMakesABodyOfTheSkyWorld) {
-    gPlanetTextureRequest = 0;
+    gPresentSkyState.gPlanetTextureRequest = 0;
     Start("SCENEITEM Moon\nPLANET Moon \"earth\" 2\n");
     SceneItem *moon = Obj("Moon");
     ASSERT_NE(moon, nullptr);
@@ -312,7 +319,7 @@ TEST_F(ObjectStatements, PlanetMakesABodyOfTheSkyWorld) {
     EXPECT_EQ(moon->avatar->contactHandler, dunContactGravityBody);
     EXPECT_TRUE(moon->avatar->flags16 & AvatarState::GravityBody);
     EXPECT_EQ(moon->avatar->presentation, P3DPlaceSkyBody);
-    EXPECT_EQ(gPlanetTextureRequest, 1);
+    EXPECT_EQ(gPresentSkyState.gPlanetTextureRequest, 1);
     Start("SCENEITEM Sun\nPLANET Sun \"sun\" 4 0 ON\n");
     EXPECT_EQ(Obj("Sun")->avatar->presentation, P3DPlaceSkyBodyFull);
 }
@@ -329,25 +336,25 @@ TEST_F(ObjectStatements, ScaleOnceRunsOnceAndTheNextStatementEveryTime) {
 
 TEST_F(ObjectStatements, StarfieldClearsTheScreenOnlyInFlight) {
     std::vector<uint8_t> screen(64 * 48, 9);
-    ScreenSurface = Surface{screen.data(), 64, 48, 0, 0, 64, 1};
-    gInFrontEnd = 1;
+    gPlatformState.ScreenSurface = Surface{screen.data(), 64, 48, 0, 0, 64, 1};
+    gPlatformState.gInFrontEnd = 1;
     Start("STARFIELD 1200 ON\n");
     EXPECT_EQ(screen[100], 9);
-    EXPECT_EQ(gP3D.nebulaOn, 0xFF);
-    gInFrontEnd = 0;
-    gLoading = 1;
+    EXPECT_EQ(gPresentState.gP3D.nebulaOn, 0xFF);
+    gPlatformState.gInFrontEnd = 0;
+    gCoreState.gLoading = 1;
     Start("STARFIELD 1200 OFF 0\n");
     EXPECT_EQ(screen[100], 0);
-    EXPECT_EQ(gLoading, 0);
-    EXPECT_EQ(gP3D.nebulaOn, 0);
+    EXPECT_EQ(gCoreState.gLoading, 0);
+    EXPECT_EQ(gPresentState.gP3D.nebulaOn, 0);
     EXPECT_NE(FatalText([] { Start("STARFIELD 1200 5\n"); }).find("Unrecognized Token"), std::string::npos);
-    ScreenSurface = Surface{};
+    gPlatformState.ScreenSurface = Surface{};
 }
 
 TEST_F(ObjectStatements, StarfieldCountsScriptKindsFromOneAndTakesThePlayersSystemAtZero) {
     SceneItem *player = MakeObject("Ship");
     player->systemNumber = 1;
-    dunPlayerShip = player;
+    gWorldObjectsState.dunPlayerShip = player;
     // Kind k of the script is nebula kind k - 1; -1 and -2 are the special
     // skies. The entry shows which ramps were filled.
     struct Case {
@@ -365,7 +372,7 @@ TEST_F(ObjectStatements, StarfieldCountsScriptKindsFromOneAndTakesThePlayersSyst
     for (const Case &c : cases) {
         P3DResetSkyState();
         Start(c.line);
-        EXPECT_EQ(gStars.count, c.stars) << c.line;
+        EXPECT_EQ(gPresentSkyState.gStars.count, c.stars) << c.line;
         const uint8_t *e = P3DSkyPalette() + 4 * c.entry;
         EXPECT_EQ(e[0], c.rgb[0]) << c.line;
         EXPECT_EQ(e[1], c.rgb[1]) << c.line;
@@ -400,12 +407,12 @@ TEST_F(ObjectStatements, AnLdsFieldWidensTheObjectAndGivesItTheScriptsGlobeOnce)
 
 TEST_F(ObjectStatements, SizeRotRelAndNoContact) {
     SceneItem *ship = MakeObject("Ship");
-    dunGameClock = 4321;
+    gCoreState.frame.dunGameClock = 4321;
     Start("SIZE Ship 750\nROT_REL Ship 90 0 0\nNOCONTACT Ship OFF\n");
     EXPECT_EQ(ship->sim->radius, 750.0f);
     EXPECT_NEAR(std::fabs(ship->sim->matrix.m[8]), 1.0f, 1e-5);
     EXPECT_EQ(gAiState.dunContactListChanged, 4321u);
-    dunGameClock = 0;
+    gCoreState.frame.dunGameClock = 0;
 }
 
 }  // namespace

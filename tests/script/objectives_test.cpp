@@ -7,14 +7,19 @@
 #include <vector>
 
 #include "RES/resman.h"
+#include "ai/ai_state.h"
 #include "ai/scores.h"
+#include "core/core_state.h"
 #include "gui/shared_state.h"
 #include "script/mission.h"
 #include "script/objectives.h"
+#include "script/script_state.h"
 #include "script/settings.h"
 #include "script_fixture.h"
 #include "world/mission_state.h"
+#include "world/objects/objects_state.h"
 #include "world/services.h"
+#include "world/shared_state.h"
 
 using namespace scripttest;
 
@@ -44,9 +49,9 @@ protected:
     void TearDown() override {
         WorldSetGuiHooks(nullptr);
         for (const char *&slot : gScriptMissionState.textSlots) slot = nullptr;
-        dunPlayerDestroyed = 0;
-        dunMissionSuccess = 0;
-        gScriptMissionState.targetTime = gScriptMissionState.timeScore = gMissionClock = 0;
+        gWorldObjectsState.dunPlayerDestroyed = 0;
+        gWorldSharedState.dunMissionSuccess = 0;
+        gScriptMissionState.targetTime = gScriptMissionState.timeScore = gWorldSharedState.gMissionClock = 0;
         gAiState.dunWeaponTallies = WeaponTallies{};
         ScriptTest::TearDown();
     }
@@ -160,7 +165,7 @@ TEST_F(Objectives, CompletionScoresOnceAndFailureTakesItBack) {
 TEST_F(Objectives, AfterThePlayerIsLostACompletionOnlyShowsItsMessage) {
     Parse("One\r\n");
     gScriptMissionState.missionScore = 0;
-    dunPlayerDestroyed = 1;
+    gWorldObjectsState.dunPlayerDestroyed = 1;
     dunSetObjectiveState(0, ObjectiveState::Done);
     EXPECT_EQ(gScriptMissionState.objectives[0].state, ObjectiveState::Open);
     EXPECT_EQ(gScriptMissionState.missionScore, 0);
@@ -207,7 +212,7 @@ TEST_F(Objectives, TheCurrentObjectiveIsAnnounced) {
     // A hidden objective is not current.
     dunShowObjective(1, 0);
     dunAnnounceObjective();
-    dunMissionSuccess = 0xFF;
+    gWorldSharedState.dunMissionSuccess = 0xFF;
     dunAnnounceObjective();
     EXPECT_EQ((std::vector<std::string>{"First: First", "Next: Second", "Nothing to do", "All done"}), gFeed);
     // The OBJV condition reads the objective by number, or the current one.
@@ -224,7 +229,7 @@ TEST_F(Objectives, TheScoreIsDonePointsTimeBonusAndCappedKills) {
     dunShowObjective(1, 0);  // hidden: its points are not shown, nor counted
     gScriptMissionState.targetTime = 60000;
     gScriptMissionState.timeScore = 5;
-    gMissionClock = 30000;
+    gWorldSharedState.gMissionClock = 30000;
     gAiState.dunWeaponTallies.tally[Tally::EnemyPoints][0] = 300;
     gAiState.dunWeaponTallies.tally[Tally::FriendlyPoints][4] = -50;
     MissionScore parts{};
@@ -246,12 +251,12 @@ TEST_F(Objectives, TheMissionsEndCountsTheTimeBonusOnce) {
     dunSetObjectiveState(0, ObjectiveState::Done);
     gScriptMissionState.targetTime = 60000;
     gScriptMissionState.timeScore = 1;
-    gMissionClock = 50000;
+    gWorldSharedState.gMissionClock = 50000;
     FinishMission();
     EXPECT_EQ(gScriptMissionState.missionScore, 600);
     FinishMission();
     EXPECT_EQ(gScriptMissionState.missionScore, 600);
-    dunFrozen = 0;
+    gCoreState.frame.dunFrozen = 0;
     gScriptMissionState.missionEndState = 0;
     gScriptMissionState.endOfFlight = 0;
 }

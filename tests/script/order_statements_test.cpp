@@ -5,15 +5,20 @@
 #include "ai/brain.h"
 #include "ai_double.h"
 #include "common/universe_data.h"
+#include "core/core_state.h"
 #include "script/mission.h"
 #include "script/objects.h"
+#include "script/script_state.h"
 #include "script_fixture.h"
 #include "world/damage/contact.h"
 #include "world/mission_state.h"
 #include "world/objects/msghandler.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/pools.h"
 #include "world/objroutines.h"
+#include "world/shared_state.h"
 #include "world/universe/universe.h"
+#include "world/universe/universe_state.h"
 
 using scripttest::FatalText;
 
@@ -29,7 +34,7 @@ protected:
     }
     void TearDown() override {
         dunForgetUniverse();
-        gCurrentMission = 0;
+        gWorldSharedState.gCurrentMission = 0;
         ScriptTest::TearDown();
     }
     // A ship: an object with a ship record.
@@ -40,7 +45,7 @@ protected:
     }
     static SceneItem *PlayerShip() {
         SceneItem *p = Ship("Player");
-        dunPlayerShip = dunControlledObject = p;
+        gWorldObjectsState.dunPlayerShip = gWorldObjectsState.dunControlledObject = p;
         static FlightParams flight;
         flight.p300 = 300.0f;
         p->sim->flight = &flight;
@@ -174,11 +179,11 @@ TEST_F(OrderStatements, Targets) {
     EXPECT_EQ(player->sim->target, raider);
     Start("IGNORE_NAV Raider\n");
     EXPECT_EQ(AiCallFind("ForgetTargetEverywhere")->ship, raider);
-    EXPECT_EQ(dunIgnoredObject, raider);
-    EXPECT_EQ(dunIgnoreCountdown, 500);
+    EXPECT_EQ(gWorldSharedState.dunIgnoredObject, raider);
+    EXPECT_EQ(gWorldSharedState.dunIgnoreCountdown, 500);
     Start("IGNORE_WEP Player\n");
     EXPECT_EQ(AiCallFind("ForgetGoalEverywhere")->ship, player);
-    EXPECT_EQ(dunIgnoredObject, player);
+    EXPECT_EQ(gWorldSharedState.dunIgnoredObject, player);
 }
 
 // (h) The player's own order, with ON, OFF and no switch.
@@ -245,7 +250,7 @@ TEST_F(OrderStatements, WaypointsChainAndMark) {
 // (i) Mission 13's "Inter" lies at 5,000,000 in z.
 TEST_F(OrderStatements, TheInterWaypoint) {
     for (const int mission : {13, 12}) {
-        gCurrentMission = mission;
+        gWorldSharedState.gCurrentMission = mission;
         Start("SCENEITEM W\nWAYPT W \"Inter\" 1 2 3\n");
         EXPECT_EQ(Named("W")->sim->position.z, mission == 13 ? 5000000.0 : 300.0) << mission;
     }
@@ -256,8 +261,8 @@ TEST_F(OrderStatements, CountAttachAndLagrange) {
     Start(
         "SCENEITEM W LP\nWAYPT W \"Tail\" 0 0 0\nATTACH_WAYPT W Ship\nCOUNT_WAYPTS 4.7\n"
         "LAGRANGE LP \"Point\" 1 2 3\n");
-    EXPECT_EQ(gWaypointCount, 4);
-    EXPECT_EQ(dunWaypointTotal, 4);
+    EXPECT_EQ(gWorldSharedState.gWaypointCount, 4);
+    EXPECT_EQ(gWorldSharedState.dunWaypointTotal, 4);
     SceneItem *w = Named("W");
     EXPECT_EQ(w->sim->goal, ship);
     ASSERT_NE(w->sim->goalSymbol, nullptr);
@@ -285,12 +290,12 @@ TEST_F(OrderStatements, ShipRules) {
     Start("NO_UNDOCK Ship ON\nREMOTE_OK Ship ON\nLOCK_AUTOPILOT ON\nREPAIRS OFF\n");
     EXPECT_TRUE(ship->sim->flags & SimFlag::Clamped);
     EXPECT_TRUE(ship->sim->flags & SimFlag::RemoteControllable);
-    EXPECT_EQ(dunAutopilotLock, 0xFF);
-    EXPECT_EQ(dunRepairsSwitch, 0u);
+    EXPECT_EQ(gWorldUniverseState.dunAutopilotLock, 0xFF);
+    EXPECT_EQ(gWorldSharedState.dunRepairsSwitch, 0u);
     Start("NO_UNDOCK Ship OFF\nLOCK_AUTOPILOT OFF\nREPAIRS ON\n");
     EXPECT_FALSE(ship->sim->flags & SimFlag::Clamped);
-    EXPECT_EQ(dunAutopilotLock, 0);
-    EXPECT_EQ(dunRepairsSwitch, 0xFFFFFFFFu);
+    EXPECT_EQ(gWorldUniverseState.dunAutopilotLock, 0);
+    EXPECT_EQ(gWorldSharedState.dunRepairsSwitch, 0xFFFFFFFFu);
     // DESTROY OFF posts the removal and reads no delay: the 5 is the next
     // statement's, which the script then cannot read as one.
     Start("VAR N\nDESTROY Ship OFF\nSET N 5\n");
@@ -298,21 +303,21 @@ TEST_F(OrderStatements, ShipRules) {
     EXPECT_EQ(ship->avatar->destroyedBy, ship);
     std::vector<uint16_t> types;
     MsgRecord m;
-    const uint32_t clock = dunGameClock;
-    dunGameClock = 100000;
+    const uint32_t clock = gCoreState.frame.dunGameClock;
+    gCoreState.frame.dunGameClock = 100000;
     while (dunMsgReceive(ship->receiverId, &m)) types.push_back(m.header.type);
     EXPECT_EQ(types, (std::vector<uint16_t>{MsgRemove}));
-    dunGameClock = clock;
+    gCoreState.frame.dunGameClock = clock;
     Start("DESTROY Ship ON 250\n");
     types.clear();
-    dunGameClock = clock + 200;
+    gCoreState.frame.dunGameClock = clock + 200;
     while (dunMsgReceive(ship->receiverId, &m)) types.push_back(m.header.type);
     EXPECT_TRUE(types.empty());
-    dunGameClock = clock + 300;
+    gCoreState.frame.dunGameClock = clock + 300;
     while (dunMsgReceive(ship->receiverId, &m)) types.push_back(m.header.type);
     EXPECT_EQ(types, (std::vector<uint16_t>{MsgDestroyed}));
-    dunGameClock = clock;
-    dunAutopilotLock = 0;
+    gCoreState.frame.dunGameClock = clock;
+    gWorldUniverseState.dunAutopilotLock = 0;
 }
 
 // The script's waypoint for the world's calls: with or without a marker,
@@ -343,14 +348,14 @@ TEST_F(OrderStatements, CreateScriptWaypoint) {
 // system's routine at once, the statements after it running on its return.
 TEST_F(OrderStatements, SystemEntersItsRoutine) {
     unitest::LoadUniverse();
-    dunCurrentSystem = 1;
+    gWorldUniverseState.dunCurrentSystem = 1;
     SceneItem *player = PlayerShip();
     SceneItem *left = MakeObject("Left");
     Start(
         "VAR X\nSYSTEM \"Vessar\" \"Relay\"\nADD X 10\nBRA Done\n"
         "STARSYSTEM_2:\nSET X 1\nRETURN\nDone:\n");
     EXPECT_EQ(Var("X"), 11);
-    EXPECT_EQ(dunCurrentSystem, 2);
+    EXPECT_EQ(gWorldUniverseState.dunCurrentSystem, 2);
     EXPECT_EQ(player->systemNumber, 2);
     EXPECT_FALSE(left->flags & SceneFlag::InUse);
     EXPECT_NE(dunFindNamedBody("Brannock"), nullptr);
@@ -358,10 +363,10 @@ TEST_F(OrderStatements, SystemEntersItsRoutine) {
     SceneItem *stays = MakeObject("Stays");
     Start("SYSTEM \"Kelvar\" \"Nowhere\"\n");
     EXPECT_TRUE(stays->flags & SceneFlag::InUse);
-    EXPECT_EQ(dunCurrentSystem, 2);
+    EXPECT_EQ(gWorldUniverseState.dunCurrentSystem, 2);
     Start("RECSYSTEM\nSET_TARG_LP 2 \"Relay\"\n");
-    EXPECT_EQ(dunStarMap.recordSystem, 0xFF);
-    EXPECT_EQ(dunTargetLpStar, 2);
-    ASSERT_NE(dunTargetLpBody, nullptr);
-    EXPECT_STREQ(dunTargetLpBody->name, "Relay");
+    EXPECT_EQ(gWorldUniverseState.dunStarMap.recordSystem, 0xFF);
+    EXPECT_EQ(gWorldSharedState.dunTargetLpStar, 2);
+    ASSERT_NE(gWorldSharedState.dunTargetLpBody, nullptr);
+    EXPECT_STREQ(gWorldSharedState.dunTargetLpBody->name, "Relay");
 }

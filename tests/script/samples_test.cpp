@@ -10,6 +10,7 @@
 
 #include "common/fatal_hook.h"
 #include "common/sample_root.h"
+#include "core/core_state.h"
 #include "core/options.h"
 #include "script/career.h"
 #include "script/career_state.h"
@@ -17,6 +18,7 @@
 #include "script/mission.h"
 #include "script/objectives.h"
 #include "script/script.h"
+#include "script/script_state.h"
 #include "script/symbols.h"
 
 namespace {
@@ -39,7 +41,7 @@ protected:
     ruvotest::SampleRoot root_;
     void SetUp() override {
         ResetOptions();
-        gLanguage = (uint16_t)GetParam();
+        gCoreState.options.gLanguage = (uint16_t)GetParam();
         InitializeScriptSystem();
     }
     void TearDown() override {

@@ -13,6 +13,7 @@
 
 #include "common/fatal_hook.h"
 #include "common/temp_dir.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "os/paths.h"
@@ -65,9 +66,9 @@ protected:
     ruvotest::TempDir dir;
     void SetUp() override {
         ResetOptions();
-        dunFrameCounter = 1;
-        dunFrameStep = 10;
-        dunFrozen = 0;
+        gCoreState.frame.dunFrameCounter = 1;
+        gCoreState.frame.dunFrameStep = 10;
+        gCoreState.frame.dunFrozen = 0;
         dunMsgInit();
         dunResetWorld();
         InitializeScriptSystem();
@@ -76,7 +77,7 @@ protected:
         FreeScriptBuffers();
         ScriptSetHostFlags(nullptr);
         dunResetWorld();
-        dunFrozen = 0;
+        gCoreState.frame.dunFrozen = 0;
         ResetOptions();
     }
     // A linked object with a Sim, named by a scene-item symbol.

@@ -1,10 +1,12 @@
 // Ship, weapon and docking statements.
 #include <vector>
 
+#include "ai/ai_state.h"
 #include "ai/brain.h"
 #include "ai/contacts.h"
 #include "ai/weapons.h"
 #include "ai/wing.h"
+#include "core/core_state.h"
 #include "core/log.h"
 #include "core/options.h"
 #include "gui/cockpit/cockpit.h"
@@ -12,11 +14,14 @@
 #include "gui/cockpit/nav.h"
 #include "script/mission.h"
 #include "script/screens.h"
+#include "script/script_state.h"
 #include "script/ships.h"
 #include "script_fixture.h"
 #include "world/damage/contact.h"
+#include "world/damage/damage_state.h"
 #include "world/damage/engineering.h"
 #include "world/flight/flight.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/pools.h"
 
 using namespace scripttest;
@@ -32,7 +37,7 @@ protected:
         gScriptInterpState.autoGroup = 0;
     }
     void TearDown() override {
-        optDebugScript = 0;
+        gCoreState.options.optDebugScript = 0;
         ScriptTest::TearDown();
     }
     static SceneItem *Object(const char *name) { return static_cast<SceneItem *>(GetScriptSymbolValue(name)); }
@@ -217,8 +222,8 @@ TEST_F(ShipStatements, AWeaponIsNamedInTheLanguageAndTheArcadeFactorScalesIt) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        gLanguage = c.language;
-        optArcade = c.arcade ? 0xFF : 0;
+        gCoreState.options.gLanguage = c.language;
+        gCoreState.options.optArcade = c.arcade ? 0xFF : 0;
         gScriptMissionState.arcadeWeaponFactor = 2.5f;
         MakeObject("S");
         Start(std::string("SHIP S \"S\" CORVETTE NAVY\nWEAPON S ") + c.keyword + " ARC_FWD ARC_60 ARC_NORM 0 0 0\n");
@@ -229,8 +234,8 @@ TEST_F(ShipStatements, AWeaponIsNamedInTheLanguageAndTheArcadeFactorScalesIt) {
         EXPECT_EQ(w->damage, c.damage);
         EXPECT_EQ(w->penetration, c.penetration);
     }
-    gLanguage = 0;
-    optArcade = 0;
+    gCoreState.options.gLanguage = 0;
+    gCoreState.options.optArcade = 0;
     gScriptMissionState.arcadeWeaponFactor = 1.0f;
 }
 
@@ -278,14 +283,14 @@ TEST_F(ShipStatements, SwitchesAndSensorBits) {
         "ALIENDEV ON\n");
     EXPECT_EQ(gScriptMissionState.directorAllow[0], 0);
     EXPECT_EQ(gScriptMissionState.directorAllow[1], 0xFF);
-    EXPECT_EQ(guiNavDetachAllowed, 0);
+    EXPECT_EQ(gGuiCockpitState.guiNavDetachAllowed, 0);
     EXPECT_EQ(gScriptMissionState.ftlSource, Object("S"));
     EXPECT_EQ(gScriptMissionState.ftlSourceOn, 0xFF);
     EXPECT_EQ(Object("S")->avatar->flags, (1u << 3) | (1u << 13));
     EXPECT_EQ(gScriptMissionState.alienDeviceNotice, 0xFF);
     Start("CLR_SENSE S SN_BASE\nALLOW_CMD_SEP ON\nNEW_ALLEG S ALIEN\n");
     EXPECT_EQ(Object("S")->avatar->flags, (1u << 13) | 0x400u);
-    EXPECT_EQ(guiNavDetachAllowed, 0xFF);
+    EXPECT_EQ(gGuiCockpitState.guiNavDetachAllowed, 0xFF);
     ScriptSetGuiHooks(nullptr);
 }
 
@@ -301,16 +306,16 @@ TEST_F(ShipStatements, PlayerTakesTheShipAndItsEngineering) {
     MakeObject("P");
     Start("SHIP P \"P\" CORVETTE NAVY\nENGINE P 7000 500 0 0 90 90 90 700\nPLAYER P\n");
     SceneItem *o = Object("P");
-    EXPECT_EQ(dunPlayerShip, o);
-    EXPECT_EQ(dunControlledObject, o);
-    EXPECT_EQ(dunEngineeringShip, o);
+    EXPECT_EQ(gWorldObjectsState.dunPlayerShip, o);
+    EXPECT_EQ(gWorldObjectsState.dunControlledObject, o);
+    EXPECT_EQ(gWorldDamageState.dunEngineeringShip, o);
     EXPECT_EQ(gScriptMissionState.placementReference, o);
     EXPECT_EQ(o->control, dunControlPlayer);
     EXPECT_EQ(o->sim->flightMode, 1);
     EXPECT_EQ(o->sim->componentCount, kEngComponentCount);
     EXPECT_EQ(Info("P")->accuracy, 75);
     EXPECT_EQ(ScriptSymbolObject(gScriptCompilerState.symGleamHead), o);
-    dunEngineeringShip = nullptr;
+    gWorldDamageState.dunEngineeringShip = nullptr;
 }
 
 // A ship made in the player's automatic group after the player joins the
@@ -329,7 +334,7 @@ TEST_F(ShipStatements, ShipsMadeInThePlayersGroupJoinItsWing) {
         if (w.object) wing.push_back(w.object);
     EXPECT_EQ(wing, (std::vector<SceneItem *>{Object("Wing1"), Object("Wing2")}));
     for (WingSlot &w : gAiState.dunWing) w = WingSlot{};
-    dunPlayerShip = dunControlledObject = nullptr;
+    gWorldObjectsState.dunPlayerShip = gWorldObjectsState.dunControlledObject = nullptr;
 }
 
 // A script that makes ships in a loop runs the ship records out: the end is

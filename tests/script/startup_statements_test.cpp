@@ -22,13 +22,19 @@
 #include "gui/widgets/window.h"
 #include "platform/display.h"
 #include "platform/joystick.h"
+#include "platform/platform_state.h"
 #include "platform/sound.h"
+#include "present/effects/effects_state.h"
 #include "present/p3d.h"
+#include "present/present_state.h"
 #include "script/mission.h"
 #include "script/screens.h"
+#include "script/script_state.h"
 #include "script/settings.h"
 #include "script_fixture.h"
 #include "world/flight/flight.h"
+#include "world/flight/flight_state.h"
+#include "world/shared_state.h"
 
 namespace scripttest {
 namespace {
@@ -43,15 +49,15 @@ protected:
         resmanInit();
         ResetBindings();
         for (const char *&slot : gScriptMissionState.textSlots) slot = nullptr;
-        gLanguage = 0;
+        gCoreState.options.gLanguage = 0;
     }
     void TearDown() override {
         SoundReleaseAll();
         resmanShutdown();
         ResetBindings();
-        ResolutionMode = 0;
-        optStartValue = 0;
-        optNoBrief = 0;
+        gCoreState.options.ResolutionMode = 0;
+        gCoreState.options.optStartValue = 0;
+        gCoreState.options.optNoBrief = 0;
         ScriptTest::TearDown();
         ScriptSetGuiHooks(nullptr);
     }
@@ -114,7 +120,7 @@ TEST_F(StartupStatements, RegisterAndKinds) {
     EXPECT_STREQ(static_cast<const char *>(Handle("Txt")->data), "alpha");
     EXPECT_EQ(ScriptSymbolResource(gScriptCompilerState.symLastRes), Handle("Txt"));
     // REGLOAD reads the language's copy; REGLOAD_L marks it localised.
-    gLanguage = 1;
+    gCoreState.options.gLanguage = 1;
     Start(
         "REGLOAD Fr \"vek\\resource\\text\\a.txt\" TXT2TXT\n"
         "REGLOAD_L FrL \"vek\\resource\\text\\b.txt\" TXT2TXT\n");
@@ -176,7 +182,7 @@ TEST_F(StartupStatements, TextSlots) {
     }
     // The French start-up reads the French copy.
     WriteText("vek/resource/frn_/strings/s1.txt", "Objectif\r\n");
-    gLanguage = 1;
+    gCoreState.options.gLanguage = 1;
     Start("STRING 1 \"vek\\resource\\text\\strings\\s1.txt\" TXT2TXT\n");
     EXPECT_STREQ(ScriptTextSlot(1), "Objectif");
 }
@@ -225,27 +231,27 @@ TEST_F(StartupStatements, KeyBindings) {
         "BINDKEYTHR KEY_A KEY_Z\n"
         "BINDJOYAXIS 2 5 1\n"
         "BINDJOYAXIS 6 0 1\n");
-    EXPECT_EQ(KeyBindingTable[0][0x3B], LookupKeyName("R_SEL_CMD") & 0xFFFF);
-    EXPECT_EQ(KeyBindingTable[1][0x0F], LookupKeyName("R_PREV_CONTACT") & 0xFFFF);
-    EXPECT_EQ(KeyBindingTable[2][16], 142);
+    EXPECT_EQ(gGuiCockpitState.KeyBindingTable[0][0x3B], LookupKeyName("R_SEL_CMD") & 0xFFFF);
+    EXPECT_EQ(gGuiCockpitState.KeyBindingTable[1][0x0F], LookupKeyName("R_PREV_CONTACT") & 0xFFFF);
+    EXPECT_EQ(gGuiCockpitState.KeyBindingTable[2][16], 142);
     // Look commands go to the look table, with the negated modifier.
-    EXPECT_EQ(KeyBindingTable[0][0x4B], 0);
-    EXPECT_EQ(gLookKeys[(LookupKeyName("R_LOOK_LEFT") & 0xFFFF) - kFirstLookCommand].scan, 0x4B);
-    EXPECT_EQ(gLookKeys[(LookupKeyName("R_LOOK_LEFT") & 0xFFFF) - kFirstLookCommand].shift, 0);
-    EXPECT_EQ(gLookKeys[(LookupKeyName("R_LOOK_BACK") & 0xFFFF) - kFirstLookCommand].shift, -1);
-    EXPECT_EQ(dunThrustKeys[0], 0x1E);
-    EXPECT_EQ(dunThrustKeys[1], 0x2C);
-    EXPECT_EQ(gJoyAxisRole[2], 5);
-    EXPECT_EQ(gJoyAxisInvert[2], 1);
-    EXPECT_EQ(JoyInvert[2], 1);
-    EXPECT_EQ(gJoyAxisRole[6], 0);
+    EXPECT_EQ(gGuiCockpitState.KeyBindingTable[0][0x4B], 0);
+    EXPECT_EQ(gPresentState.gLookKeys[(LookupKeyName("R_LOOK_LEFT") & 0xFFFF) - kFirstLookCommand].scan, 0x4B);
+    EXPECT_EQ(gPresentState.gLookKeys[(LookupKeyName("R_LOOK_LEFT") & 0xFFFF) - kFirstLookCommand].shift, 0);
+    EXPECT_EQ(gPresentState.gLookKeys[(LookupKeyName("R_LOOK_BACK") & 0xFFFF) - kFirstLookCommand].shift, -1);
+    EXPECT_EQ(gWorldFlightState.dunThrustKeys[0], 0x1E);
+    EXPECT_EQ(gWorldFlightState.dunThrustKeys[1], 0x2C);
+    EXPECT_EQ(gGuiCockpitState.gJoyAxisRole[2], 5);
+    EXPECT_EQ(gGuiCockpitState.gJoyAxisInvert[2], 1);
+    EXPECT_EQ(gPlatformState.JoyInvert[2], 1);
+    EXPECT_EQ(gGuiCockpitState.gJoyAxisRole[6], 0);
     const char *bad[] = {"BINDKEY 256 20\n",    "BINDKEY -1 20\n",      "BINDKEY 16 20 3\n",  "BINDKEY 16 203 -1\n",
                          "BINDJOYAXIS 7 0 0\n", "BINDJOYAXIS -1 0 0\n", "BINDJOYAXIS 0 7 0\n"};
     for (const char *script : bad) {
         std::string text = FatalText([&] { Start(script); });
         EXPECT_NE(text.find("out of range"), std::string::npos) << script;
     }
-    JoyInvert[2] = 0;
+    gPlatformState.JoyInvert[2] = 0;
 }
 
 // A display driver that opens or not, and records the sizes it was asked.
@@ -267,36 +273,36 @@ const DisplayDriver kDriver = {
 };
 
 TEST_F(StartupStatements, SetVidModes) {
-    const DisplayDriver *saved = CurrentDisplayDriver;
-    CurrentDisplayDriver = &kDriver;
+    const DisplayDriver *saved = gPlatformState.CurrentDisplayDriver;
+    gPlatformState.CurrentDisplayDriver = &kDriver;
     gOpened.clear();
     Picture("Pal", 16, 16);
     Picture("Pic", 16, 16);
     gOpens = true;
     for (int mode : {0, 1, 2}) {
-        ResolutionMode = int16_t(mode);
+        gCoreState.options.ResolutionMode = int16_t(mode);
         Start("SETVID Pal Pic 320 200\n");
     }
     EXPECT_EQ(gOpened, (std::vector<std::string>{"320x200", "800x600", "1024x768"}));
     EXPECT_EQ(gScriptMissionState.screenPicture, Handle("Pic")->data);
     gOpens = false;
-    ResolutionMode = 0;
+    gCoreState.options.ResolutionMode = 0;
     for (const char *script : {"SETVID Pal Pic 640 480\n", "SETVID Pal Pic 0 480\n", "SETVID Pal Pic 100000 480\n"}) {
         std::string text = FatalText([&] { Start(script); });
         EXPECT_NE(text.find("Could not set requested video mode"), std::string::npos) << script;
         EXPECT_EQ(gScriptInterpState.scriptRunStatus, ScriptStatus::Video);
         gOpens = std::string(script).find("640") == std::string::npos;
     }
-    CurrentDisplayDriver = saved;
-    TheDisplayMode.width = 640;
-    TheDisplayMode.height = 480;
+    gPlatformState.CurrentDisplayDriver = saved;
+    gPlatformState.TheDisplayMode.width = 640;
+    gPlatformState.TheDisplayMode.height = 480;
 }
 
 // The palette a script makes current is the one 8-bit colours are shown
 // with at 16 bits per pixel (before, text and lines came out black).
 TEST_F(StartupStatements, SetPaletteColoursSixteenBitDrawing) {
-    const DisplayDriver *saved = CurrentDisplayDriver;
-    CurrentDisplayDriver = &kDriver;
+    const DisplayDriver *saved = gPlatformState.CurrentDisplayDriver;
+    gPlatformState.CurrentDisplayDriver = &kDriver;
     ResourceHandle *block = resmanRegisterSized(1, 1024);
     auto *entries = static_cast<uint8_t *>(block->data);
     for (int i = 0; i < 256; ++i) {
@@ -312,8 +318,8 @@ TEST_F(StartupStatements, SetPaletteColoursSixteenBitDrawing) {
     Surface s{reinterpret_cast<uint8_t *>(pixels), 2, 2, 0, 0, 4, 2};
     FillRect(&s, 200, 0, 0, 1, 1);
     EXPECT_EQ(pixels[3], ((200 & 0xF8) << 8) | ((55 & 0xFC) << 3) | (0x80 >> 3));
-    gCurrentPalette = nullptr;
-    CurrentDisplayDriver = saved;
+    gRes.CurrentPalette = nullptr;
+    gPlatformState.CurrentDisplayDriver = saved;
 }
 
 // TRANSTAB on two generated resources: a palette of grey ramps and a
@@ -328,38 +334,40 @@ TEST_F(StartupStatements, TransTabMakesTheLightTablesAndFlareIcons) {
         sym->kind = SymKind::Resource;
         ScriptSetSymbolThing(sym, block);
     }
-    std::memset(gFlareIcons, 0xEE, sizeof gFlareIcons);
+    std::memset(gPresentEffectsState.gFlareIcons, 0xEE, sizeof gPresentEffectsState.gFlareIcons);
     Start("TRANSTAB Pal Map\n");
     // Darkening (table 8) at level 0 of a ramp colour steps one down the ramp.
     EXPECT_EQ(gRes.LightTables[8 * 4096 + 0 * 256 + 50], 51);
     for (int t = 0; t < kFlareIcons; ++t) {
         const int level = gRes.GlowMasks[64 * 128 + 64] & 15;
-        EXPECT_EQ(gFlareIcons[t][32 * kFlareIconSide + 32], level ? gRes.LightTables[t * 4096 + level * 256] : 0) << t;
-        EXPECT_EQ(gFlareIcons[t][0], 0) << t;
+        EXPECT_EQ(gPresentEffectsState.gFlareIcons[t][32 * kFlareIconSide + 32],
+                  level ? gRes.LightTables[t * 4096 + level * 256] : 0)
+            << t;
+        EXPECT_EQ(gPresentEffectsState.gFlareIcons[t][0], 0) << t;
     }
 }
 
 TEST_F(StartupStatements, Settings) {
-    std::snprintf(gFilmFolder, sizeof gFilmFolder, "vek\\resource\\video");
-    uint8_t engineering = optEngineering;
+    std::snprintf(gCoreState.files.gFilmFolder, sizeof gCoreState.files.gFilmFolder, "vek\\resource\\video");
+    uint8_t engineering = gCoreState.options.optEngineering;
     Start(
         "FRENCH\n"
         "VIDEODIR \"films\"\nDIALOGUEDIR \"speech\"\nLOCALDIALOGUEDIR \"speech_L\"\nSAVESCREENDIR \"shots\"\n"
         "PANEL_COL 1 258 -1\nGAMMA 1.5\nPLAYAVI \"outro.avi\"\nENGINEERING\nCANCEL_RES_ADJ\n");
-    EXPECT_EQ(gLanguage, 1);
-    EXPECT_STREQ(gFilmFolder, "films");
-    EXPECT_STREQ(gAudioFolder, "speech");
-    EXPECT_STREQ(gLocalAudioFolder, "speech_L");
-    EXPECT_STREQ(gScreenshotFolder, "shots");
-    EXPECT_EQ(gPanelColour[0], 1);
-    EXPECT_EQ(gPanelColour[1], 2);
-    EXPECT_EQ(gPanelColour[2], 255);
-    EXPECT_FLOAT_EQ(DisplayGamma, 1.5f);
-    EXPECT_STREQ(gExitFilm, "outro.avi");
-    EXPECT_EQ(optEngineering, engineering ? 0 : 0xFF);
-    EXPECT_EQ(gGuiCentreMode, 1);
+    EXPECT_EQ(gCoreState.options.gLanguage, 1);
+    EXPECT_STREQ(gCoreState.files.gFilmFolder, "films");
+    EXPECT_STREQ(gCoreState.files.gAudioFolder, "speech");
+    EXPECT_STREQ(gCoreState.files.gLocalAudioFolder, "speech_L");
+    EXPECT_STREQ(gCoreState.files.gScreenshotFolder, "shots");
+    EXPECT_EQ(gPresentState.gPanelColour[0], 1);
+    EXPECT_EQ(gPresentState.gPanelColour[1], 2);
+    EXPECT_EQ(gPresentState.gPanelColour[2], 255);
+    EXPECT_FLOAT_EQ(gPlatformState.DisplayGamma, 1.5f);
+    EXPECT_STREQ(gPresentState.gExitFilm, "outro.avi");
+    EXPECT_EQ(gCoreState.options.optEngineering, engineering ? 0 : 0xFF);
+    EXPECT_EQ(gGuiWidgetsState.gGuiCentreMode, 1);
     ResetScriptForMission();
-    EXPECT_STREQ(gExitFilm, "") << "the exit film is the mission's";
+    EXPECT_STREQ(gPresentState.gExitFilm, "") << "the exit film is the mission's";
     // A window's help note comes from WINHELP.
     guiResetWindows();
     GuiWindow *w = guiCreateWindow(0, nullptr, nullptr, nullptr, nullptr, 0, 0, 10, 10, 0);
@@ -368,14 +376,16 @@ TEST_F(StartupStatements, Settings) {
     ScriptSetSymbolThing(s, w);
     Start("WINHELP HelpWin 37\nWINHELP Nothing 3\n");
     EXPECT_EQ(w->helpNoteIndex, 37);
-    std::snprintf(gFilmFolder, sizeof gFilmFolder, "vek\\resource\\video");
-    std::snprintf(gAudioFolder, sizeof gAudioFolder, "vek\\resource\\audio");
-    std::snprintf(gLocalAudioFolder, sizeof gLocalAudioFolder, "vek\\resource\\audio_L");
-    std::snprintf(gScreenshotFolder, sizeof gScreenshotFolder, "vek\\resource\\art\\screens");
-    DisplayGamma = 1.0f;
-    optEngineering = engineering;
-    gGuiCentreMode = 0;
-    gLanguage = 0;
+    std::snprintf(gCoreState.files.gFilmFolder, sizeof gCoreState.files.gFilmFolder, "vek\\resource\\video");
+    std::snprintf(gCoreState.files.gAudioFolder, sizeof gCoreState.files.gAudioFolder, "vek\\resource\\audio");
+    std::snprintf(gCoreState.files.gLocalAudioFolder, sizeof gCoreState.files.gLocalAudioFolder,
+                  "vek\\resource\\audio_L");
+    std::snprintf(gCoreState.files.gScreenshotFolder, sizeof gCoreState.files.gScreenshotFolder,
+                  "vek\\resource\\art\\screens");
+    gPlatformState.DisplayGamma = 1.0f;
+    gCoreState.options.optEngineering = engineering;
+    gGuiWidgetsState.gGuiCentreMode = 0;
+    gCoreState.options.gLanguage = 0;
 }
 
 // A downloaded mission names paths: every one stays inside the game's
@@ -395,8 +405,8 @@ TEST_F(StartupStatements, PathsStayInsideTheGame) {
     static std::vector<std::string> roots;
     roots.clear();
     gScriptMissionState.missionShellHooks.setWorkingFolder = [](const char *path) { roots.push_back(path); };
-    std::snprintf(gFilmFolder, sizeof gFilmFolder, "vek\\resource\\video");
-    gExitFilm[0] = 0;
+    std::snprintf(gCoreState.files.gFilmFolder, sizeof gCoreState.files.gFilmFolder, "vek\\resource\\video");
+    gPresentState.gExitFilm[0] = 0;
     const std::string absolute = outside + "/abs.pcx";
     const struct {
         std::string script, refused;
@@ -424,17 +434,17 @@ TEST_F(StartupStatements, PathsStayInsideTheGame) {
     EXPECT_EQ(Handle("T1"), nullptr);
     EXPECT_EQ(Handle("T2"), nullptr);
     EXPECT_EQ(gScriptMissionState.textSlots[3], nullptr);
-    EXPECT_STREQ(gFilmFolder, "vek\\resource\\video");
-    EXPECT_STREQ(gExitFilm, "");
+    EXPECT_STREQ(gCoreState.files.gFilmFolder, "vek\\resource\\video");
+    EXPECT_STREQ(gPresentState.gExitFilm, "");
     EXPECT_EQ(Var("Evil"), -999);
     // Names inside the game's folder still work; a written picture goes to
     // the debug folder, a folder keeps its closing backslash.
     Start("SAVERAST Pic \"shot.pcx\"\nDIALOGUEDIR \"vek/speech\\\"\nROOTDIR \"vek\"\n");
     EXPECT_TRUE(std::filesystem::exists("debug/shot.pcx"));
-    EXPECT_STREQ(gAudioFolder, "vek\\speech\\");
+    EXPECT_STREQ(gCoreState.files.gAudioFolder, "vek\\speech\\");
     EXPECT_EQ(roots, std::vector<std::string>{"vek"});
     gScriptMissionState.missionShellHooks.setWorkingFolder = nullptr;
-    std::snprintf(gAudioFolder, sizeof gAudioFolder, "vek\\resource\\audio");
+    std::snprintf(gCoreState.files.gAudioFolder, sizeof gCoreState.files.gAudioFolder, "vek\\resource\\audio");
     ASSERT_EQ(chdir(".."), 0);
     osFlushPathCache();
 }
@@ -453,19 +463,19 @@ TEST_F(StartupStatements, PlayVideoWaitsAndStops) {
     EXPECT_EQ(Var("X"), 1) << "a film that cannot start lets the script go on";
     // Once the end counts down the statement does nothing; its operand runs
     // as a token that does nothing.
-    dunMissionEndCountdown = 300;
+    gWorldSharedState.dunMissionEndCountdown = 300;
     Start("PLAYVIDEO \"none.smk\"\nSET Y 1\n");
     EXPECT_EQ(Var("Y"), 1);
-    dunMissionEndCountdown = 0;
+    gWorldSharedState.dunMissionEndCountdown = 0;
 }
 
 TEST_F(StartupStatements, BriefingGate) {
     // With "nobrief" the statement goes on at once.
-    optNoBrief = 0xFF;
+    gCoreState.options.optNoBrief = 0xFF;
     Start("BRIEFING 3\nSET X 1\n");
     EXPECT_EQ(Var("X"), 1);
     EXPECT_EQ(gScriptInterpState.briefingNumber, 3);
-    optNoBrief = 0;
+    gCoreState.options.optNoBrief = 0;
     // An undeclared briefing is waited for, one frame at a time.
     ScriptToken *pc = Start("BRIEFING 2\nSET Y 1\n");
     for (int frame = 0; frame < 5; ++frame) ScriptProcessor(&pc, 0);
@@ -486,14 +496,14 @@ TEST_F(StartupStatements, BriefingGate) {
 }
 
 TEST_F(StartupStatements, BriefingStartPoint) {
-    optStartValue = 2;
+    gCoreState.options.optStartValue = 2;
     ScriptToken *pc = Start("BRIEFING\nSET X 1\nSTART_2:\nSET Y 1\n");
     EXPECT_EQ(Var("Y"), 0) << "the jump yields";
     ScriptProcessor(&pc, 0);
     EXPECT_EQ(Var("Y"), 1);
     EXPECT_EQ(Var("X"), 0);
     EXPECT_EQ(gScriptMissionState.chosenStart, 2);
-    optStartValue = 3;
+    gCoreState.options.optStartValue = 3;
     std::string text = FatalText([] { Start("BRIEFING\n"); });
     EXPECT_NE(text.find("START_3"), std::string::npos) << text;
 }

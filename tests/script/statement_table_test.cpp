@@ -2,6 +2,7 @@
 // statement (none is left to a stand-in that steps over its line).
 #include "gui/cockpit/cockpit.h"
 #include "script/screens.h"
+#include "script/script_state.h"
 #include "script/statements.h"
 #include "script_fixture.h"
 

@@ -1,16 +1,19 @@
 // The symbol table: built-ins, finds, kinds, and the per-mission reset.
 #include "RES/res_state.h"
 #include "RES/resman.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "gui/cockpit/keys.h"
 #include "gui/feed.h"
 #include "gui/shared_state.h"
 #include "hud/hud.h"
 #include "script/mission.h"
+#include "script/script_state.h"
 #include "script_fixture.h"
 #include "world/objects/messages.h"
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"
+#include "world/shared_state.h"
 
 using namespace scripttest;
 
@@ -37,17 +40,17 @@ TEST_F(Symbols, BuiltinsInOrder) {
         {"BEAM_TOGGLE", 32, &gScriptMissionState.beamToggle},
         {"EXTRALOAD", 33, &gScriptMissionState.extraLoad},
         {"WEPSETUP", 33, &gScriptMissionState.wepSetup},
-        {"TIMER", 33, &dunMissionCountdownSeconds},
+        {"TIMER", 33, &gWorldSharedState.dunMissionCountdownSeconds},
         {"XHITS", 33, &gScriptMissionState.watchedHits},
-        {"NWAYPTS", 33, &gWaypointCount},
-        {"MISSTIME", 32, &gMissionClock},
+        {"NWAYPTS", 33, &gWorldSharedState.gWaypointCount},
+        {"MISSTIME", 32, &gWorldSharedState.gMissionClock},
         {"STOPCLOCK", 33, &gScriptMissionState.stopClock},
         {"TGTTIME", 33, &gScriptMissionState.targetTime},
         {"TIMESCORE", 33, &gScriptMissionState.timeScore},
-        {"MOVIE_FPS", 32, &gFixedRate},
+        {"MOVIE_FPS", 32, &gCoreState.frame.gFixedRate},
         {"GLEAMBODY", 8, nullptr},
         {"GLEAMHEAD", 8, nullptr},
-        {"MISSNUMBER", 33, &gCurrentMission},
+        {"MISSNUMBER", 33, &gWorldSharedState.gCurrentMission},
         {"BESTTIME", 33, &gScriptMissionState.bestTime},
         {"SHIELD_DMG_FACTOR", 33, &gScriptMissionState.shieldDamageFactor},
         {"NULL_DATA", 8, nullptr},
@@ -59,7 +62,7 @@ TEST_F(Symbols, BuiltinsInOrder) {
         EXPECT_EQ(gScriptCompilerState.scriptSymbols[i].size, 4u);
         EXPECT_EQ(gScriptCompilerState.scriptSymbols[i].value, rows[i].value) << rows[i].name;
     }
-    EXPECT_EQ(gWaypointCount, -1);
+    EXPECT_EQ(gWorldSharedState.gWaypointCount, -1);
     gScriptMissionState.missionScore = 1234;
     EXPECT_EQ(ScriptSymbolInt(Sym("SCORE")), 1234);
     EXPECT_EQ(FatalText([] { InitializeScriptSystem(); }), "You called me once - Don't call me again!");
@@ -114,8 +117,8 @@ TEST_F(Symbols, MissionResetForgetsTheMissionAndRestoresStartUpValues) {
     Sym("Shared")->kind |= SymKind::Var;
     int32_t object = 0;
     gScriptCompilerState.symLastShip->value = &object;
-    gMissionClock = gScriptMissionState.targetTime = gScriptMissionState.missionScore = 5;
-    gWaypointCount = 3;
+    gWorldSharedState.gMissionClock = gScriptMissionState.targetTime = gScriptMissionState.missionScore = 5;
+    gWorldSharedState.gWaypointCount = 3;
     ASSERT_NE(Sym("MissionOnly"), nullptr);
 
     ResetScriptForMission();
@@ -128,8 +131,8 @@ TEST_F(Symbols, MissionResetForgetsTheMissionAndRestoresStartUpValues) {
     EXPECT_EQ(gScriptCompilerState.scriptTokenTop, tokenTop);
     EXPECT_EQ(gScriptCompilerState.scriptDataTop, dataTop);
     EXPECT_EQ(gScriptCompilerState.scriptNameTop, nameTop);  // the start-up files keep their names
-    EXPECT_EQ(gMissionClock + gScriptMissionState.targetTime + gScriptMissionState.missionScore, 0);
-    EXPECT_EQ(gWaypointCount, -1);
+    EXPECT_EQ(gWorldSharedState.gMissionClock + gScriptMissionState.targetTime + gScriptMissionState.missionScore, 0);
+    EXPECT_EQ(gWorldSharedState.gWaypointCount, -1);
 }
 
 // The document folder follows the language of each start of the script
@@ -144,14 +147,14 @@ TEST_F(Symbols, EachStartTakesTheDocumentFolderOfItsLanguage) {
                  {0, "vek\\resource\\text\\docs"}};
     for (const auto &c : cases) {
         FreeScriptBuffers();
-        gLanguage = c.language;
+        gCoreState.options.gLanguage = c.language;
         InitializeScriptSystem();
         EXPECT_STREQ(ScriptDocFolder(), c.folder) << c.language;
     }
 }
 
 TEST_F(Symbols, AFreedObjectReadsAsAbsent) {
-    dunFrameCounter = 1;
+    gCoreState.frame.dunFrameCounter = 1;
     dunMsgInit();
     dunResetWorld();
     SceneItem *item = dunCreateSceneItem();
@@ -197,7 +200,7 @@ TEST_F(Symbols, DebugFontKeyStepsThroughTheMissionsFonts) {
     resource("Pal", "c.pcx", ResPcx2Palette);
     ResourceHandle *second = resource("FontB", "d.fon", ResFon2RFont);
     hudSetMessageFont(startUp);
-    gMessageRemaining = 0;
+    gGuiSharedState.gMessageRemaining = 0;
     const struct {
         ResourceHandle *font;
         const char *shown;
@@ -205,13 +208,13 @@ TEST_F(Symbols, DebugFontKeyStepsThroughTheMissionsFonts) {
     for (const auto &step : steps) {
         SelectNextScriptFont();
         EXPECT_EQ(hudMessageFont(), step.font);
-        EXPECT_STREQ(gMessageText, step.shown);
-        EXPECT_EQ(gMessageDuration, 1000);
+        EXPECT_STREQ(gGuiSharedState.gMessageText, step.shown);
+        EXPECT_EQ(gGuiSharedState.gMessageDuration, 1000);
     }
     // A running message longer than 500 lends its time.
-    gMessageRemaining = 700;
+    gGuiSharedState.gMessageRemaining = 700;
     SelectNextScriptFont();
-    EXPECT_EQ(gMessageDuration, 700);
+    EXPECT_EQ(gGuiSharedState.gMessageDuration, 700);
     for (int i = 0; i < gRes.RESMAN.count; ++i) gRes.RESMAN.handles[i].data = nullptr;
     hudClearList();
     guiClearMessageLine();

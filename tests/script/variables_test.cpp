@@ -1,7 +1,9 @@
 // Variable statements.
 #include "RES/util.h"
 #include "script/mission.h"
+#include "script/script_state.h"
 #include "script_fixture.h"
+#include "world/shared_state.h"
 
 using namespace scripttest;
 
@@ -114,7 +116,7 @@ TEST_F(Variables, ShootingsTimerAndArcadeValues) {
     EXPECT_EQ(FatalText([] { Start("COUNT_SHOOTINGS K SHOT RING\n"); }),
               "test.scr(1) : COUNT_SHOOTINGS K SHOT RING \n Unrecognized Token");
     Start("TIMER_SET 250.7\n");
-    EXPECT_EQ(dunMissionCountdown, 250);
+    EXPECT_EQ(gWorldSharedState.dunMissionCountdown, 250);
     Start(
         "ARCADE_WEAPON_BONUS 4\nARCADE_SYSTEM_LIMIT 0.5\nARCADE_ENEMY_BONUS 2\nARCADE_EXTRA_BRAKING 1\n"
         "ARCADE_NOSHIELDS_BOOL\nLOAD_VAR \"x\" V\nSAVE_VAR \"x\" V\n");
@@ -127,7 +129,7 @@ TEST_F(Variables, ShootingsTimerAndArcadeValues) {
     gScriptMissionState.arcadeSystemLimit = 0.1f;
     gScriptMissionState.arcadeEnemyBonus = 1.0f;
     gScriptMissionState.arcadeExtraBraking = 10.0f;
-    dunMissionCountdown = 0;
+    gWorldSharedState.dunMissionCountdown = 0;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "../RES/gfx_fixture.h"
 #include "RES/font.h"
 #include "RES/resman.h"
+#include "core/core_state.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/screen.h"
 #include "gui/script_statements.h"
@@ -10,6 +11,7 @@
 #include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
 #include "platform/display.h"
+#include "platform/platform_state.h"
 #include "script/mission.h"
 #include "script/screens.h"
 #include "script/statements.h"
@@ -32,8 +34,8 @@ protected:
         guiInstallScriptHooks();
         ScriptTest::SetUp();
         Mode(640, 480);
-        gGuiCentreMode = gGuiScriptLoading = 0;
-        gScriptWindowFont = nullptr;
+        gGuiWidgetsState.gGuiCentreMode = gGuiWidgetsState.gGuiScriptLoading = 0;
+        gGuiSharedState.gScriptWindowFont = nullptr;
         guiResetWindows();
         guiRegisterScreen("Test", CountBuild, nullptr);
         gBuilds = 0;
@@ -43,20 +45,20 @@ protected:
         Resource("Back", &background);
     }
     void TearDown() override {
-        TheDisplayMode.screen = nullptr;
-        TheDisplayMode.width = 640;
-        TheDisplayMode.height = 480;
-        ResolutionMode = 0;
+        gPlatformState.TheDisplayMode.screen = nullptr;
+        gPlatformState.TheDisplayMode.width = 640;
+        gPlatformState.TheDisplayMode.height = 480;
+        gCoreState.options.ResolutionMode = 0;
         ScriptTest::TearDown();
         ScriptSetGuiHooks(nullptr);
     }
     void Mode(int w, int h) {
         gfxtest::SetDepth(8);
         canvas = gfxtest::Canvas(w, h, 1);
-        TheDisplayMode.width = (uint16_t)w;
-        TheDisplayMode.height = (uint16_t)h;
-        TheDisplayMode.screen = &canvas.s;
-        ResolutionMode = w == 640 ? 0 : 1;
+        gPlatformState.TheDisplayMode.width = (uint16_t)w;
+        gPlatformState.TheDisplayMode.height = (uint16_t)h;
+        gPlatformState.TheDisplayMode.screen = &canvas.s;
+        gCoreState.options.ResolutionMode = w == 640 ? 0 : 1;
     }
     static void Resource(const char *name, ResourceHandle *h) {
         ScriptSymbol *s = AddScriptSymbol(name, "\0\0\0\0", 4);
@@ -114,7 +116,7 @@ TEST_F(WindowStatementTest, BoxMainAndMeterDefaults) {
     EXPECT_EQ(root->colour, 117);
     EXPECT_EQ(root->w, 639);
     EXPECT_EQ(root->h, 479);
-    EXPECT_EQ(gGuiRoot, root);
+    EXPECT_EQ(gGuiWidgetsState.gGuiRoot, root);
     EXPECT_EQ(root->userData, &canvas.s);
     EXPECT_EQ(Win("Box")->colour, 0);
     EXPECT_EQ(Win("Box")->hitTest, guiNeverHit);
@@ -214,8 +216,8 @@ TEST_F(WindowStatementTest, ScreensAreDefinedBuiltAndTheirPanesCounted) {
     EXPECT_EQ(s->paneCount, 3);
     EXPECT_EQ(s->viewWindow, Win("V2"));
     EXPECT_EQ(s->root, Win("Root"));
-    EXPECT_EQ(gGuiScreen, s);
-    EXPECT_EQ(gGuiPaneCount, 3);
+    EXPECT_EQ(gGuiSharedState.gGuiScreen, s);
+    EXPECT_EQ(gGuiSharedState.gGuiPaneCount, 3);
 }
 
 TEST_F(WindowStatementTest, BindingByNameKeepsTheLastAndIgnoresUnknownNames) {
@@ -250,19 +252,19 @@ TEST_F(WindowStatementTest, DialogueWindowsAndPopupsCloseThemselves) {
     EXPECT_EQ(close->state, 255);
     ASSERT_NE(down, nullptr);
     EXPECT_EQ(down->y, 66);
-    GuiWindow *popup = gGuiLastCreated;
+    GuiWindow *popup = gGuiWidgetsState.gGuiLastCreated;
     EXPECT_EQ(popup->anchor, GUI_CNTR);
     EXPECT_EQ(popup->w, 480);
     EXPECT_STREQ(static_cast<const char *>(popup->text), "Hello");
-    dunGameClock = 40;  // the popup's time is up, the dialogue's not yet
+    gCoreState.frame.dunGameClock = 40;  // the popup's time is up, the dialogue's not yet
     guiUpdate();
     EXPECT_FALSE(popup->flags & GuiFlag::InUse);
     EXPECT_TRUE(dlg->flags & GuiFlag::InUse);
-    dunGameClock = 60;
+    gCoreState.frame.dunGameClock = 60;
     guiUpdate();
     EXPECT_FALSE(dlg->flags & GuiFlag::InUse);
     EXPECT_FALSE(close->flags & GuiFlag::InUse);
-    dunGameClock = 0;
+    gCoreState.frame.dunGameClock = 0;
 }
 
 }  // namespace

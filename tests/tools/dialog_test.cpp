@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "core/core_state.h"
 #include "core/options.h"
 #include "os/paths.h"
 #include "tools/installer/dialog.h"
@@ -43,10 +44,10 @@ protected:
         oldFolder = getcwd(buf, sizeof buf) ? buf : ".";
         ASSERT_EQ(chdir(RUVO_DISC_DIR), 0);
         osFlushPathCache();
-        oldDepth = PixelDepth;
-        oldBytes = BytesPerPixel;
-        PixelDepth = 16;
-        BytesPerPixel = 2;
+        oldDepth = gCoreState.options.PixelDepth;
+        oldBytes = gCoreState.options.BytesPerPixel;
+        gCoreState.options.PixelDepth = 16;
+        gCoreState.options.BytesPerPixel = 2;
         ASSERT_TRUE(DialogLoadResources());
         gInstaller.launcherHost = {FakeReadPath, FakeRun, FakeOpen, FakeBox, FakeWindows, FakeRelease};
         gStarted.clear();
@@ -54,8 +55,8 @@ protected:
     void TearDown() override {
         DialogFreeResources();
         gInstaller.launcherHost = kMachineLauncherHost;
-        PixelDepth = oldDepth;
-        BytesPerPixel = oldBytes;
+        gCoreState.options.PixelDepth = oldDepth;
+        gCoreState.options.BytesPerPixel = oldBytes;
         ASSERT_EQ(chdir(oldFolder.c_str()), 0);
         osFlushPathCache();
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/core_state.h"
 #include "core/options.h"
 #include "os/paths.h"
 #include "tools/installer/dialog.h"
@@ -32,10 +33,10 @@ TEST(InstallerState, ResetGivesBackAFreshProcesssState) {
     const std::string oldFolder = getcwd(buf, sizeof buf) ? buf : ".";
     ASSERT_EQ(chdir(RUVO_DISC_DIR), 0);
     osFlushPathCache();
-    const int oldDepth = PixelDepth;
-    const uint16_t oldBytes = BytesPerPixel;
-    PixelDepth = 16;
-    BytesPerPixel = 2;
+    const int oldDepth = gCoreState.options.PixelDepth;
+    const uint16_t oldBytes = gCoreState.options.BytesPerPixel;
+    gCoreState.options.PixelDepth = 16;
+    gCoreState.options.BytesPerPixel = 2;
     ASSERT_TRUE(DialogLoadResources());
     gInstaller.launcherHost = {Installed, FakeRun, Open, Box, Windows, Release};
     OnInitDialog();
@@ -46,8 +47,8 @@ TEST(InstallerState, ResetGivesBackAFreshProcesssState) {
     const DialogRect combo = DialogControlRect(IDC_RENDERER);
     DialogMouseDown(combo.x + combo.w / 2, combo.y + combo.h / 2);
     DialogMouseUp(combo.x + combo.w / 2, combo.y + combo.h / 2);
-    PixelDepth = oldDepth;
-    BytesPerPixel = oldBytes;
+    gCoreState.options.PixelDepth = oldDepth;
+    gCoreState.options.BytesPerPixel = oldBytes;
     ASSERT_EQ(chdir(oldFolder.c_str()), 0);
     osFlushPathCache();
 

@@ -5,11 +5,13 @@
 #include "universe_fixture.h"
 #include "world/damage/contact.h"
 #include "world/flight/flight.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"
 #include "world/objroutines.h"
 #include "world/services.h"
 #include "world/universe/asteroids.h"
+#include "world/universe/universe_state.h"
 
 namespace {
 
@@ -44,16 +46,16 @@ TEST_F(Belts, RingSizes) {
         {6e9f, 1, true, 5e11f, 5e11f}, {6e9f, 2, true, 5e11f, 5e11f},
     };
     for (const auto &k : cases) {
-        dunBeltCount = 0;
-        dunCurrentSystem = uint16_t(k.system);
+        gWorldUniverseState.dunBeltCount = 0;
+        gWorldUniverseState.dunCurrentSystem = uint16_t(k.system);
         dunRegisterBelt(k.radius, c, k.root);
-        EXPECT_FLOAT_EQ(dunBelts[0].halfWidth, k.w) << k.radius << " " << k.system << k.root;
-        EXPECT_FLOAT_EQ(dunBelts[0].halfThickness, k.v) << k.radius << " " << k.system << k.root;
+        EXPECT_FLOAT_EQ(gWorldUniverseState.dunBelts[0].halfWidth, k.w) << k.radius << " " << k.system << k.root;
+        EXPECT_FLOAT_EQ(gWorldUniverseState.dunBelts[0].halfThickness, k.v) << k.radius << " " << k.system << k.root;
     }
-    dunBeltCount = 0;
+    gWorldUniverseState.dunBeltCount = 0;
     for (int i = 0; i < 9; ++i) dunRegisterBelt(1e9f + float(i), c, false);
-    EXPECT_EQ(dunBeltCount, 8);
-    EXPECT_EQ(dunBelts[7].radius, 1e9f + 7.0f);
+    EXPECT_EQ(gWorldUniverseState.dunBeltCount, 8);
+    EXPECT_EQ(gWorldUniverseState.dunBelts[7].radius, 1e9f + 7.0f);
 }
 
 // The nearest ring wins only by more than 2e7; inside means within W of the
@@ -99,7 +101,7 @@ TEST_F(Belts, NearestBeltAndInside) {
 // in another system it is not.
 TEST_F(Belts, DeletedAsteroidsAreReplaced) {
     Player();
-    dunCreateAsteroids(dunPlayerShip, 3);
+    dunCreateAsteroids(gWorldObjectsState.dunPlayerShip, 3);
     ASSERT_EQ(Asteroids(), 3);
     SceneItem *head = dunSceneListHead();
     SceneItem *rock = nullptr;
@@ -156,7 +158,7 @@ TEST_F(Belts, MissingAsteroidModels) {
         ASSERT_NE(a, nullptr);
         EXPECT_NE(a->avatar->root->radius, 45000.0f);
     }
-    EXPECT_EQ(dunAsteroidClassCount, 2);
+    EXPECT_EQ(gWorldUniverseState.dunAsteroidClassCount, 2);
     missing = "Asteroid";
     dunForgetAsteroidModels();
     EXPECT_EQ(dunCreateAsteroid(), nullptr);
@@ -172,7 +174,7 @@ TEST_F(Belts, RecycledBeltShip) {
     ship->sim->shipInfo->damage.damage = 40;
     ship->flags |= SceneFlag::BeltTracked;
     ship->sim->velocity = {5, 5, 5};
-    ship->sim->goal = dunPlayerShip;
+    ship->sim->goal = gWorldObjectsState.dunPlayerShip;
     ship->avatar->channelValues[0] = 100000;
     const uint32_t receiver = ship->receiverId;
     dunDeleteSceneItem(ship);
@@ -258,7 +260,7 @@ TEST_F(Belts, FreeObject) {
     ASSERT_NE(o, nullptr);
     EXPECT_LE(o->sim->mass, 12000.0f);
     EXPECT_EQ(o->sim->hull, 0);
-    EXPECT_EQ(o->sim->goal, dunPlayerShip);
+    EXPECT_EQ(o->sim->goal, gWorldObjectsState.dunPlayerShip);
     EXPECT_EQ(o->avatar->contactHandler, dunCollideShips);
     EXPECT_EQ(fakes.Find("addToScene")->a, 2);
 }

@@ -9,6 +9,7 @@
 
 #include "RES/util.h"
 #include "common/fatal_hook.h"
+#include "core/core_state.h"
 #include "data/lwob/lwob.h"
 #include "render/scene/scene.h"
 #include "world/damage/wreck.h"
@@ -96,7 +97,7 @@ TEST_F(BreakUp, OneSeedGivesOnePieceWithoutBorderFaces) {
     // The broken object goes at once, no longer to be collided with.
     EXPECT_FALSE(o->avatar->root->flags & TDPFlag::Collidable);
     EXPECT_EQ(o->avatar->contactHandler, nullptr);
-    EXPECT_EQ(TypesDue(o, dunGameClock), std::vector<uint16_t>{MsgRemove});
+    EXPECT_EQ(TypesDue(o, gCoreState.frame.dunGameClock), std::vector<uint16_t>{MsgRemove});
 }
 
 TEST_F(BreakUp, SeedsLieOnTheSideTheExponentSends) {

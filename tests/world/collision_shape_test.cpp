@@ -1,6 +1,8 @@
 #include "collision_fixture.h"
 #include "world/flight/docking.h"
 #include "world/flight/flight.h"
+#include "world/flight/flight_state.h"
+#include "world/objects/objects_state.h"
 
 using ruvotest::FatalError;
 
@@ -21,7 +23,7 @@ TEST_F(ShapeTest, PerStepResetClearsTheMarksAndCounts) {
         it->sim->shipInfo->current.p8x100 = 2000.0f;
     }
     dunResetFrameFlags();
-    EXPECT_EQ(dunObjectCount, 2);
+    EXPECT_EQ(gWorldFlightState.dunObjectCount, 2);
     for (SceneItem *it : {a, docking}) {
         EXPECT_EQ(it->flags & (SceneFlag::TouchingBody | SceneFlag::InGravityWell | SceneFlag::InAtmosphere), 0u);
         EXPECT_TRUE(it->flags & SceneFlag::Tracked);
@@ -142,11 +144,11 @@ TEST_F(ShapeTest, SpawningAPartMakesItAnObjectOfItsOwn) {
     // A placeholder is never spawned again; a part of no tree takes nothing.
     EXPECT_EQ(dunSpawnScene(ship, wing->child), ship);
     int free = 0;
-    for (const TDP &n : dunTDPPool) free += !(n.flags & TDPFlag::InUse);
+    for (const TDP &n : gWorldPoolsState.dunTDPPool) free += !(n.flags & TDPFlag::InUse);
     TDP *stray = dunNewTDP();
     EXPECT_EQ(dunSpawnScene(ship, stray), ship);
     int freeAfter = 0;
-    for (const TDP &n : dunTDPPool) freeAfter += !(n.flags & TDPFlag::InUse);
+    for (const TDP &n : gWorldPoolsState.dunTDPPool) freeAfter += !(n.flags & TDPFlag::InUse);
     EXPECT_EQ(freeAfter, free - 1);  // only the stray itself
     dunDeleteSceneItem(spawned);
     EXPECT_FALSE(podLight->flags & TDPFlag::InUse);

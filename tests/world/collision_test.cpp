@@ -6,9 +6,12 @@
 
 #include "RES/vecmath.h"
 #include "collision_fixture.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "world/damage/contact.h"
+#include "world/flight/flight_state.h"
 #include "world/objects/eventhooks.h"
+#include "world/objects/objects_state.h"
 
 using ruvotest::FatalError;
 
@@ -198,8 +201,8 @@ TEST_F(CollisionPass, ABoxHitTakesTheSmallerObjectsPositionAsTheContactPoint) {
 }
 
 TEST_F(CollisionPass, TheWarningRepeatsAtMostOncePerHoldOff) {
-    dunProximityWarningOption = 0xFF;
-    dunProximityHoldOff = 0;
+    gWorldFlightState.dunProximityWarningOption = 0xFF;
+    gWorldFlightState.dunProximityHoldOff = 0;
     SceneItem *player = Body(0, 0, 0, 1000.0f);
     SceneItem *rock = Body(8000, 0, 0, 1000.0f, SceneFlag::RecordsNearest);
     for (SceneItem *it : {player, rock}) {
@@ -209,13 +212,13 @@ TEST_F(CollisionPass, TheWarningRepeatsAtMostOncePerHoldOff) {
         it->sim->mass = 1000.0f;
     }
     player->sim->velocity = {6000.0f, 0, 0};
-    dunPlayerShip = player;
-    dunFrameStep = 10;
+    gWorldObjectsState.dunPlayerShip = player;
+    gCoreState.frame.dunFrameStep = 10;
     int steps = 0;
     for (; steps < 60; ++steps) {
-        dunProximityWarning = 0;
+        gWorldFlightState.dunProximityWarning = 0;
         dunCollisionPass();
-        ASSERT_EQ(dunProximityWarning, 0xFF) << steps;
+        ASSERT_EQ(gWorldFlightState.dunProximityWarning, 0xFF) << steps;
     }
     EXPECT_EQ(fakes.Count("displayMessage"), 2);  // at 0 and 500 centiseconds
     EXPECT_EQ(fakes.Find("displayMessage")->text, "PROXIMITY");
@@ -232,21 +235,21 @@ TEST_F(CollisionPass, TheWarningRepeatsAtMostOncePerHoldOff) {
         {"slower than 5000", [](SceneItem *p, SceneItem *) { p->sim->velocity.x = 4999.0f; }},
         {"moving away", [](SceneItem *p, SceneItem *) { p->sim->velocity.x = -6000.0f; }},
         {"passing wide", [](SceneItem *, SceneItem *r) { Place(r, 8000, 2100, 0); }},  // two full box heights
-        {"switched off", [](SceneItem *, SceneItem *) { dunProximityWarningOption = 0; }},
+        {"switched off", [](SceneItem *, SceneItem *) { gWorldFlightState.dunProximityWarningOption = 0; }},
     };
     for (const Case &c : quiet) {
         SceneItem saved = *player;
         Sim savedSim = *player->sim;
         c.change(player, rock);
-        dunProximityWarning = 0;
+        gWorldFlightState.dunProximityWarning = 0;
         dunCollisionPass();
-        EXPECT_EQ(dunProximityWarning, 0) << c.name;
+        EXPECT_EQ(gWorldFlightState.dunProximityWarning, 0) << c.name;
         *player->sim = savedSim;
         Place(rock, 8000, 0, 0);
-        dunProximityWarningOption = 0xFF;
+        gWorldFlightState.dunProximityWarningOption = 0xFF;
         (void)saved;
     }
-    dunPlayerShip = nullptr;
+    gWorldObjectsState.dunPlayerShip = nullptr;
 }
 
 namespace {

@@ -2,10 +2,14 @@
 #include <vector>
 
 #include "collision_fixture.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "world/damage/contact.h"
+#include "world/damage/damage_state.h"
 #include "world/flight/flight.h"
+#include "world/flight/flight_state.h"
 #include "world/objects/handle.h"
+#include "world/objects/objects_state.h"
 
 namespace {
 
@@ -13,9 +17,9 @@ class ContactTest : public CollisionTest {
 protected:
     void SetUp() override {
         CollisionTest::SetUp();
-        dunCollisionDamage = 0xFF;
-        dunImpactJolt = 0;
-        dunGravityImpacts = 0;
+        gWorldDamageState.dunCollisionDamage = 0xFF;
+        gWorldDamageState.dunImpactJolt = 0;
+        gWorldDamageState.dunGravityImpacts = 0;
         fakes.postDamage = true;
     }
     // A ship of a side with mass 1000, radius 100 and ram figures.
@@ -45,7 +49,7 @@ protected:
 TEST_F(ContactTest, TwoRammingShipsSeparateAndBothTakeDamage) {
     SceneItem *a = ShipAt(0, 2000.0f, 0x40);
     SceneItem *b = ShipAt(150, -2000.0f, 0x80);
-    dunFrameSeconds = 0.1f;
+    gCoreState.frame.dunFrameSeconds = 0.1f;
     dunCollisionPass();
     // Pushed apart along the relative velocity by the sum of the radii
     // (less than 4000 x 0.1 x 1.2), then each takes back the other's share.
@@ -57,7 +61,7 @@ TEST_F(ContactTest, TwoRammingShipsSeparateAndBothTakeDamage) {
     EXPECT_FLOAT_EQ(fakes.Find("impactFromCollision", 0)->point.x, 150.0f);
     EXPECT_FLOAT_EQ(fakes.Find("impactFromCollision", 1)->point.x, -150.0f);
     // The hits come by message 4 cs later, each naming the other as attacker.
-    dunGameClock += 4;
+    gCoreState.frame.dunGameClock += 4;
     dunRunMessageHandlers();
     ASSERT_EQ(fakes.Count("shipHit"), 2);
     for (int i = 0; i < 2; ++i) {
@@ -72,7 +76,7 @@ TEST_F(ContactTest, LaterPairsSeeWhereAContactPushedAShip) {
     SceneItem *a = ShipAt(0, 2000.0f, 0x40);
     SceneItem *b = ShipAt(150, -2000.0f, 0x80);
     SceneItem *c = ShipAt(500, 0.0f, 0x80);
-    dunFrameSeconds = 0.1f;
+    gCoreState.frame.dunFrameSeconds = 0.1f;
     dunCollisionPass();
     // b, pushed from 150 to 350, now touches c at 500.
     ASSERT_EQ(fakes.Count("impactFromCollision"), 4);
@@ -95,8 +99,8 @@ TEST_F(ContactTest, ShipContactCases) {
         {"same side: no attacker",
          [](SceneItem *, SceneItem *b) { b->avatar->flags = (b->avatar->flags & ~0x1FC0u) | 0x40; }, 1000.0f, -1000.0f,
          0, 2, 40},
-        {"collisions option 1: no damage", [](SceneItem *, SceneItem *) { dunCollisionDamage = 0; }, 2000.0f, -2000.0f,
-         0, 0, 0},
+        {"collisions option 1: no damage", [](SceneItem *, SceneItem *) { gWorldDamageState.dunCollisionDamage = 0; },
+         2000.0f, -2000.0f, 0, 0, 0},
         {"both in LDS: separation only",
          [](SceneItem *a, SceneItem *b) {
              a->sim->flags |= SimFlag::Lds;
@@ -122,7 +126,7 @@ TEST_F(ContactTest, ShipContactCases) {
         SCOPED_TRACE(c.name);
         dunResetWorld();
         fakes.calls.clear();
-        dunCollisionDamage = 0xFF;
+        gWorldDamageState.dunCollisionDamage = 0xFF;
         SceneItem *a = ShipAt(0, 2000.0f, 0x40);
         SceneItem *b = ShipAt(150, -2000.0f, 0x80);
         c.setup(a, b);
@@ -143,20 +147,20 @@ TEST_F(ContactTest, BounceStateBouncesTheControlledObjectTwiceAsHard) {
     SceneItem *a = ShipAt(0, 0.0f);
     SceneItem *b = ShipAt(150, 0.0f);
     a->sim->flags |= SimFlag::TimedState;
-    dunControlledObject = a;
-    dunCollisionDamage = 0;
+    gWorldObjectsState.dunControlledObject = a;
+    gWorldDamageState.dunCollisionDamage = 0;
     Touch(dunCollideShips, a, b);
-    EXPECT_EQ(dunImpactJolt, 127);
+    EXPECT_EQ(gWorldDamageState.dunImpactJolt, 127);
     EXPECT_FLOAT_EQ(a->sim->velocity.x, -500.0f);
     EXPECT_FLOAT_EQ(b->sim->velocity.x, 500.0f);
     // Without the controlled object and with no special side: no bounce.
-    dunControlledObject = nullptr;
+    gWorldObjectsState.dunControlledObject = nullptr;
     a->sim->velocity = b->sim->velocity = {};
     Touch(dunCollideShips, a, b);
     EXPECT_EQ(a->sim->velocity.x, 0.0f);
     // The first handler of a contact acts; the second sees it handled.
     EXPECT_EQ(Touch(dunCollideShips, a, b, 1), 1);
-    dunControlledObject = nullptr;
+    gWorldObjectsState.dunControlledObject = nullptr;
 }
 
 TEST_F(ContactTest, PlasmaBallAndBounceRemoval) {
@@ -173,7 +177,7 @@ TEST_F(ContactTest, PlasmaBallAndBounceRemoval) {
     bay->avatar->contactPartMask = 0x1000;
     Touch(dunContactBounce, bay, ship);
     EXPECT_EQ(TypesFor(ship), std::vector<uint16_t>{MsgRemove});
-    EXPECT_EQ(dunImpactJolt, 160);
+    EXPECT_EQ(gWorldDamageState.dunImpactJolt, 160);
     EXPECT_EQ(bay->avatar->contactPartMask, 0u);
 }
 
@@ -188,7 +192,7 @@ TEST_F(ContactTest, ACrashIntoABodyIsLoggedAndCountedOnce) {
         dunResetFrameFlags();
         Touch(dunContactGravityBody, planet, ship);
     }
-    EXPECT_EQ(dunGravityImpacts, 1);
+    EXPECT_EQ(gWorldDamageState.dunGravityImpacts, 1);
     ASSERT_EQ(fakes.Count("missionLogAdd"), 1);
     EXPECT_EQ(fakes.Find("missionLogAdd")->a, 6);
     EXPECT_EQ(fakes.Find("missionLogAdd")->text, "Kestrel/Rhea");
@@ -204,7 +208,7 @@ TEST_F(ContactTest, ACrashIntoABodyIsLoggedAndCountedOnce) {
     Touch(dunContactGravityBody, planet, high);
     EXPECT_TRUE(high->flags & SceneFlag::InGravityWell);
     EXPECT_FALSE(high->flags & SceneFlag::InAtmosphere);
-    EXPECT_EQ(dunGravityImpacts, 1);
+    EXPECT_EQ(gWorldDamageState.dunGravityImpacts, 1);
 }
 
 TEST_F(ContactTest, TheRepulsionShellPushesAndShakesThePlayer) {
@@ -213,8 +217,8 @@ TEST_F(ContactTest, TheRepulsionShellPushesAndShakesThePlayer) {
     SceneItem *player = ShipAt(60, 0.0f);
     player->sim->radius = 20.0f;
     player->sim->mass = 50.0f;  // below 100: counts as 100
-    dunPlayerShip = player;
-    dunFrameSeconds = 0.1f;
+    gWorldObjectsState.dunPlayerShip = player;
+    gCoreState.frame.dunFrameSeconds = 0.1f;
     Touch(dunContactProjectile, shell, player);
     // f = (300000 - 60) / 15000 = 19.996 x 1, capped at 1000, times 0.1.
     const float f = float((300000.0 - 60.0) / 15000.0) * 0.1f;
@@ -225,7 +229,7 @@ TEST_F(ContactTest, TheRepulsionShellPushesAndShakesThePlayer) {
     player->avatar->partner = shell;
     Touch(dunContactProjectile, shell, player);
     EXPECT_EQ(player->sim->velocity.x, 0.0f);
-    dunPlayerShip = nullptr;
+    gWorldObjectsState.dunPlayerShip = nullptr;
 }
 
 TEST_F(ContactTest, TheStunLastsByTheShipsSize) {
@@ -239,16 +243,16 @@ TEST_F(ContactTest, TheStunLastsByTheShipsSize) {
         SceneItem *round = Body(0, 0, 0, 5.0f);
         SceneItem *ship = ShipAt(10, 0.0f);
         ship->sim->radius = c.radius;
-        dunGameClock = 100;
+        gCoreState.frame.dunGameClock = 100;
         Touch(dunContactExplode, round, ship);
         EXPECT_EQ((ship->sim->flags & SimFlag::AiPaused) != 0, c.ms > 0) << c.radius;
         EXPECT_EQ(fakes.Count("createParticleSystem"), c.ms > 0 ? 1 : 0) << c.radius;
         if (c.ms > 0) {
             EXPECT_EQ(fakes.Find("createParticleSystem")->b, c.ms);
-            dunGameClock = 100 + c.ms - 1;
+            gCoreState.frame.dunGameClock = 100 + c.ms - 1;
             MsgRecord m;
             EXPECT_FALSE(dunMsgReceive(ship->receiverId, &m));
-            dunGameClock = 100 + c.ms;
+            gCoreState.frame.dunGameClock = 100 + c.ms;
             ASSERT_TRUE(dunMsgReceive(ship->receiverId, &m));
             EXPECT_EQ(m.header.type, MsgRelease);
         }
@@ -278,7 +282,7 @@ TEST_F(ContactTest, AnImpactHandsItsPartOverAndReleasesTheRest) {
     dunDeleteSceneItem(round);
     dunDeleteSceneItem(ship);
     int inUse = 0;
-    for (const TDP &n : dunTDPPool) inUse += (n.flags & TDPFlag::InUse) != 0;
+    for (const TDP &n : gWorldPoolsState.dunTDPPool) inUse += (n.flags & TDPFlag::InUse) != 0;
     EXPECT_EQ(inUse, 0);
 }
 
@@ -340,14 +344,14 @@ TEST_F(ContactTest, TouchingAnotherStarsBodyArmsTheCapsuleJump) {
     SceneItem *player = ShipAt(10, 0.0f);
     player->sim->flight = &player->sim->shipInfo->current;
     player->sim->flight->tail[2] = 100.0f;
-    dunPlayerShip = player;
-    dunCapsuleJumpSwitch = 1;
-    dunCurrentStarCode = 3;
-    dunCapsuleStarCode = 0;
+    gWorldObjectsState.dunPlayerShip = player;
+    gWorldFlightState.dunCapsuleJumpSwitch = 1;
+    gWorldFlightState.dunCurrentStarCode = 3;
+    gWorldFlightState.dunCapsuleStarCode = 0;
     fakes.starLogFormat = "Star %s %s%n";  // a data text: never a format
     EXPECT_EQ(Touch(dunContactLogBody, body, player), 1);
-    EXPECT_EQ(dunLastTouchedBody, body);
-    EXPECT_EQ(dunCapsuleStarCode, 7);
+    EXPECT_EQ(gWorldFlightState.dunLastTouchedBody, body);
+    EXPECT_EQ(gWorldFlightState.dunCapsuleStarCode, 7);
     ASSERT_EQ(fakes.Count("missionLogAddText"), 1);
     EXPECT_EQ(fakes.Find("missionLogAddText")->text, "Star  %s%n");
     EXPECT_TRUE(player->flags & SceneFlag::TouchingBody);
@@ -360,10 +364,10 @@ TEST_F(ContactTest, TouchingAnotherStarsBodyArmsTheCapsuleJump) {
     player->sim->shipInfo->capsule = 64;
     Touch(dunContactLogBody, body, player);
     EXPECT_FALSE(player->flags & SceneFlag::TouchingBody);
-    dunPlayerShip = nullptr;
-    dunCapsuleJumpSwitch = 0;
-    dunCurrentStarCode = dunCapsuleStarCode = 0;
-    dunLastTouchedBody = nullptr;
+    gWorldObjectsState.dunPlayerShip = nullptr;
+    gWorldFlightState.dunCapsuleJumpSwitch = 0;
+    gWorldFlightState.dunCurrentStarCode = gWorldFlightState.dunCapsuleStarCode = 0;
+    gWorldFlightState.dunLastTouchedBody = nullptr;
 }
 
 TEST_F(ContactTest, UnseenObjectsAreRemovedTheSeenPlayerIsNot) {
@@ -373,8 +377,8 @@ TEST_F(ContactTest, UnseenObjectsAreRemovedTheSeenPlayerIsNot) {
     dunApplyDamage(far, &r);
     EXPECT_EQ(TypesFor(far), std::vector<uint16_t>{MsgRemove});
     SceneItem *player = ShipAt(0, 0.0f);
-    dunPlayerShip = player;
+    gWorldObjectsState.dunPlayerShip = player;
     dunApplyDamage(player, &r);
     EXPECT_TRUE(TypesFor(player).empty());
-    dunPlayerShip = nullptr;
+    gWorldObjectsState.dunPlayerShip = nullptr;
 }

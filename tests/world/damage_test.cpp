@@ -1,9 +1,13 @@
 #include "world/damage/damage.h"
 #include "RES/res_state.h"
 #include "RES/util.h"
+#include "core/core_state.h"
 #include "flight_fixture.h"
 #include "world/cockpit_state.h"
+#include "world/damage/damage_state.h"
 #include "world/damage/engineering.h"
+#include "world/objects/objects_state.h"
+#include "world/shared_state.h"
 
 namespace {
 
@@ -101,20 +105,20 @@ TEST_F(SubsystemDamage, DamageKindPicksTheSubsystems) {
 
 TEST_F(SubsystemDamage, ThePlayerShakesAndTheEngineeringShipTakesItOnTheHull) {
     SceneItem *ship = Target(1000);
-    dunPlayerShip = ship;
+    gWorldObjectsState.dunPlayerShip = ship;
     dunBuildShipSystems();
-    dunEngineeringShip = ship;
+    gWorldDamageState.dunEngineeringShip = ship;
     dunResetEngineering();
     // Without armour the whole amount is booked.
     dunFindComponentByName(nullptr, "HULL ARMOUR")->value = 0.0f;
-    StationId = 4;  // at the engineering station the amount is halved
+    gWorldSharedState.StationId = 4;  // at the engineering station the amount is halved
     Hit(ship, 200);
-    EXPECT_NEAR(dunHullFraction, 0.9f, 1e-6f);
+    EXPECT_NEAR(gWorldDamageState.dunHullFraction, 0.9f, 1e-6f);
     EXPECT_EQ(ship->sim->shipInfo->damage.damage, 100);
     ASSERT_NE(fakes.Find("viewShake"), nullptr);
     EXPECT_EQ(fakes.Find("viewShake")->a, 225);
     EXPECT_EQ(fakes.Find("viewShake")->b, 200);
-    dunEngineeringShip = nullptr;
+    gWorldDamageState.dunEngineeringShip = nullptr;
 }
 
 TEST_F(SubsystemDamage, ScriptSetsSubsystemsByIndex) {
@@ -184,16 +188,16 @@ TEST_F(SubsystemDamage, RepairTicksComeByMessage) {
     Hit(ship, 100);
     ASSERT_TRUE(ship->sim->shipInfo->damage.mask & DamageBit::Drive);
     // 700 - 2 x skill 50 = 600 cs later the first repair step runs.
-    while (dunGameClock < 700 && (ship->sim->shipInfo->damage.mask & DamageBit::Drive)) Frame();
-    EXPECT_GE(dunGameClock, 600u);
-    EXPECT_LE(dunGameClock, 1300u);
+    while (gCoreState.frame.dunGameClock < 700 && (ship->sim->shipInfo->damage.mask & DamageBit::Drive)) Frame();
+    EXPECT_GE(gCoreState.frame.dunGameClock, 600u);
+    EXPECT_LE(gCoreState.frame.dunGameClock, 1300u);
     // A skill past 350 would make the delay negative (and wrap): the first
     // step is due at once instead.
     SceneItem *skilled = Target(1000);
     skilled->sim->shipInfo->skill = 400;
     skilled->avatar->pendingDamageKind = 16 | (8 << 8);
     Hit(skilled, 100);
-    ++dunGameClock;
+    ++gCoreState.frame.dunGameClock;
     MsgRecord m;
     ASSERT_TRUE(dunMsgReceive(skilled->receiverId, &m));
     EXPECT_EQ(m.header.type, MsgRepairTick);

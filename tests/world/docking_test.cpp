@@ -1,9 +1,12 @@
 #include <cmath>
 #include <random>
 
+#include "core/core_state.h"
 #include "flight_fixture.h"
 #include "world/flight/collision.h"
 #include "world/flight/docking.h"
+#include "world/flight/flight_state.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/pools.h"
 
 namespace {
@@ -61,7 +64,7 @@ TEST_F(Docking, ContactDocksCloseAlignedPorts) {
         Pair(c.gap);
         EXPECT_EQ(dunTryDockOnContact(mover, host) != 0, c.docks) << c.gap;
         if (!c.docks) continue;
-        EXPECT_FLOAT_EQ(dunDockAlignmentShown, 1.0f);
+        EXPECT_FLOAT_EQ(gWorldFlightState.dunDockAlignmentShown, 1.0f);
         EXPECT_EQ(mover->simulator, dunUpdateDocking);
         EXPECT_EQ(host->simulator, dunFlyShip);
         EXPECT_EQ(moverPort->flags & (PortFlag::Docked | PortFlag::Mover), PortFlag::Docked | PortFlag::Mover);
@@ -91,7 +94,7 @@ TEST_F(Docking, PoorAlignmentDoesNotDock) {
     Pair();
     MatRotateZ(60.0f, mover->sim->matrix);  // (2 cos 60 + 4) / 6 = 0.83
     EXPECT_EQ(dunTryDockOnContact(mover, host), 0);
-    EXPECT_NEAR(dunDockAlignmentShown, 5.0f / 6.0f, 1e-5f);
+    EXPECT_NEAR(gWorldFlightState.dunDockAlignmentShown, 5.0f / 6.0f, 1e-5f);
 }
 
 TEST_F(Docking, EqualSizesMakeTheFirstShipTheMover) {
@@ -105,7 +108,7 @@ TEST_F(Docking, DamagedDockingSystemsRefuseExceptForThePlayer) {
     Pair();
     mover->sim->shipInfo->damage.mask |= DamageBit::Docking;
     EXPECT_EQ(dunDockShips(mover, host, moverPort, hostPort, 0), 0);
-    dunPlayerShip = mover;
+    gWorldObjectsState.dunPlayerShip = mover;
     EXPECT_EQ(dunDockShips(mover, host, moverPort, hostPort, 0), 0xFF);
     // Nobody undocks with a damaged docking system.
     dunUndock(mover);
@@ -162,10 +165,10 @@ TEST_F(Docking, UndockPushesApartAndFollowsUpAfter500Centiseconds) {
     EXPECT_TRUE(mover->sim->flags & SimFlag::LdsBlocked);
     EXPECT_EQ(fakes.Find("missionLogAdd", 1)->a, 5);
     EXPECT_EQ(mover->avatar->partner, host);
-    while (dunGameClock < 490) Frame();
+    while (gCoreState.frame.dunGameClock < 490) Frame();
     EXPECT_EQ(mover->avatar->partner, host);
     EXPECT_TRUE(mover->sim->flags & SimFlag::LdsBlocked);
-    while (dunGameClock < 510) Frame();
+    while (gCoreState.frame.dunGameClock < 510) Frame();
     EXPECT_EQ(mover->avatar->partner, nullptr);
     EXPECT_EQ(host->avatar->partner, nullptr);
     EXPECT_FALSE(mover->sim->flags & SimFlag::LdsBlocked);
@@ -201,12 +204,12 @@ TEST_F(Docking, ReplacementModelMergesTheShips) {
     Pair();
     static int model;
     hostPort->replacement = reinterpret_cast<vt_model *>(&model);
-    dunPlayerShip = dunControlledObject = host;
+    gWorldObjectsState.dunPlayerShip = gWorldObjectsState.dunControlledObject = host;
     ASSERT_EQ(dunDockShips(mover, host, moverPort, hostPort, 0), 0xFF);
     // The host's port held the model: the host goes, the mover stays as the
     // player's ship with the model.
-    EXPECT_EQ(dunPlayerShip, mover);
-    EXPECT_EQ(dunControlledObject, mover);
+    EXPECT_EQ(gWorldObjectsState.dunPlayerShip, mover);
+    EXPECT_EQ(gWorldObjectsState.dunControlledObject, mover);
     EXPECT_EQ(moverPort->savedControl, dunControlPlayer);
     EXPECT_EQ(moverPort->savedSimulator, dunFlyShip);
     ASSERT_NE(fakes.Find("setObjectModel"), nullptr);

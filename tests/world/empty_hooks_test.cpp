@@ -5,7 +5,10 @@
 #include <cstring>
 
 #include "flight_fixture.h"
+#include "platform/platform_state.h"
 #include "world/damage/contact.h"
+#include "world/damage/damage_state.h"
+#include "world/flight/flight_state.h"
 #include "world/objects/handle.h"
 #include "world/services.h"
 
@@ -36,14 +39,14 @@ TEST_F(EmptyHooks, TheWorldRunsOnItsOwn) {
     ASSERT_EQ(dunAi().think, nullptr);
     ASSERT_EQ(dunPresent().presentation, nullptr);
 
-    dunCollisionDamage = 0xFF;
+    gWorldDamageState.dunCollisionDamage = 0xFF;
     // The player's ship at full thrust with the fire and target buttons
     // held: its control is the cockpit's, which is not there.
     SceneItem *player = PlayerShip();
     player->sim->weapons = dunAllocWeapon();
     player->sim->velocity = {0.0f, 0.0f, 1000.0f};
-    KeyDownTable[dunThrustKeys[0]] = 0xFF;
-    JoystickButtons = 1u << dunFireButton | 1u << dunTargetButton;
+    gPlatformState.KeyDownTable[gWorldFlightState.dunThrustKeys[0]] = 0xFF;
+    gPlatformState.JoystickButtons = 1u << gWorldFlightState.dunFireButton | 1u << gWorldFlightState.dunTargetButton;
     // A ship under the AI's control routine, which is not there either, and
     // one of another side in the player's way that rams it.
     SceneItem *other = Ship(5000, 0, 0);

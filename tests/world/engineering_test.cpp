@@ -4,11 +4,15 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/core_state.h"
 #include "core/value_recorder.h"
 #include "flight_fixture.h"
+#include "world/damage/damage_state.h"
 #include "world/damage/engineering.h"
 #include "world/mission_state.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/recorders.h"
+#include "world/shared_state.h"
 #include "world_fakes.h"
 
 namespace {
@@ -19,15 +23,16 @@ protected:
     SceneItem *ship = nullptr;
     void SetUp() override {
         FlightTest::SetUp();
-        gMissionOver = 0;
+        gWorldSharedState.gMissionOver = 0;
         dunBuildShipSystems();
         // The sample corvette's figures, with an LDS drive of 1e9.
         ship = Ship(0, 0, 0, 50, 1000000000u);
-        dunPlayerShip = dunControlledObject = dunEngineeringShip = ship;
+        gWorldObjectsState.dunPlayerShip = gWorldObjectsState.dunControlledObject =
+            gWorldDamageState.dunEngineeringShip = ship;
         dunResetEngineering();
     }
     void TearDown() override {
-        dunEngineeringShip = nullptr;
+        gWorldDamageState.dunEngineeringShip = nullptr;
         FlightTest::TearDown();
     }
     static EngComponent *Get(const char *name) {
@@ -38,7 +43,7 @@ protected:
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {
             dunUpdateEngineering(ship);
-            dunGameClock += uint32_t(dunFrameStep);
+            gCoreState.frame.dunGameClock += uint32_t(gCoreState.frame.dunFrameStep);
         }
     }
 };
@@ -74,19 +79,19 @@ TEST_F(Engineering, TheNetworkAsBuilt) {
         EXPECT_EQ(c->recorder->interval, 20u);
     }
     EXPECT_EQ(ship->sim->componentCount, kEngComponentCount);
-    EXPECT_EQ(dunComponentTableCount, kEngComponentCount);
+    EXPECT_EQ(gWorldDamageState.dunComponentTableCount, kEngComponentCount);
     EXPECT_STREQ(Get("LAT THRS")->names[1], "PROP LAT\xC9RAUX");
     EXPECT_EQ(Get("REACTOR")->inputs[3], Get("COOLANT SYS"));
-    EXPECT_EQ(Get("REACTOR")->inputs[0], &dunEngDummy);
+    EXPECT_EQ(Get("REACTOR")->inputs[0], &gWorldDamageState.dunEngDummy);
     EXPECT_EQ(dunFindComponentByName(nullptr, "DUMMY"), nullptr);
     // The reset raised the sort flag: the first frame sorts by kind, then
     // index, keeping the table's order where both are equal.
     Frames(1);
-    EXPECT_STREQ(dunComponentTable[0]->names[0], "AM SUPPLY");
+    EXPECT_STREQ(gWorldDamageState.dunComponentTable[0]->names[0], "AM SUPPLY");
     int accumulators = -1, emergency = -1;
-    for (int i = 0; i < dunComponentTableCount; ++i) {
-        if (dunComponentTable[i] == Get("ACCUMULATORS")) accumulators = i;
-        if (dunComponentTable[i] == Get("EMERG ACC")) emergency = i;
+    for (int i = 0; i < gWorldDamageState.dunComponentTableCount; ++i) {
+        if (gWorldDamageState.dunComponentTable[i] == Get("ACCUMULATORS")) accumulators = i;
+        if (gWorldDamageState.dunComponentTable[i] == Get("EMERG ACC")) emergency = i;
     }
     EXPECT_EQ(emergency, accumulators + 1);
 }
@@ -96,7 +101,7 @@ TEST_F(Engineering, PowerFlowsToThePerformance) {
     const FlightParams &f = *ship->sim->flight;
     // Intact and fully powered, the ship flies on its own figures.
     EXPECT_NEAR(Get("REACTOR")->value, 1.0f, 1e-3f);
-    EXPECT_NEAR(dunEngDummy.value, 1.0f, 1e-3f);
+    EXPECT_NEAR(gWorldDamageState.dunEngDummy.value, 1.0f, 1e-3f);
     EXPECT_NEAR(f.p1, 7000.0f, 7.0f);
     EXPECT_NEAR(f.turnRates[2], 90.0f, 0.1f);
     EXPECT_EQ(f.p4, 1000000000u);
@@ -111,7 +116,7 @@ TEST_F(Engineering, PowerFlowsToThePerformance) {
     Frames(1);
     EXPECT_EQ(f.turnRates[2], 0.0f);
     // The power shares scale what the thrusters deliver.
-    dunThrusterShare = 50.0f;
+    gWorldDamageState.dunThrusterShare = 50.0f;
     Frames(1);
     EXPECT_NEAR(Get("PITCH THRS")->value, 0.5f, 1e-3f);
     EXPECT_NEAR(f.turnRates[1], 45.0f, 0.1f);
@@ -129,7 +134,7 @@ TEST_F(Engineering, SwitchingTheGridsOffStarvesTheNetwork) {
         Get(name)->switchedOn = 0;
     }
     Frames(1);
-    EXPECT_EQ(dunEngDummy.value, 0.0f);
+    EXPECT_EQ(gWorldDamageState.dunEngDummy.value, 0.0f);
     // Without power the on/off systems drop out and the ring winds down.
     Frames(1);
     EXPECT_EQ(Get("DOCK PORTS")->value, 0.0f);
@@ -144,7 +149,7 @@ TEST_F(Engineering, TheEmergencyAccumulatorPropsUpAWeakThruster) {
     roll->notRepairable = 1;
     Frames(1);
     EXPECT_EQ(roll->value, 0.499f);
-    EXPECT_EQ(dunEmergencyInUse, 0xFF);
+    EXPECT_EQ(gWorldDamageState.dunEmergencyInUse, 0xFF);
     // It drains over 30 seconds: 300 frames of 0.1 s.
     Frames(300);
     EXPECT_EQ(emergency->value, 0.0f);
@@ -153,7 +158,7 @@ TEST_F(Engineering, TheEmergencyAccumulatorPropsUpAWeakThruster) {
     // Mended, the thrusters no longer draw on it and the reactor charges it.
     roll->health = 1.0f;
     Frames(2);
-    EXPECT_EQ(dunEmergencyInUse, 0);
+    EXPECT_EQ(gWorldDamageState.dunEmergencyInUse, 0);
 }
 
 TEST_F(Engineering, WeaponHeatAndOverheat) {
@@ -161,19 +166,19 @@ TEST_F(Engineering, WeaponHeatAndOverheat) {
     // With the weapon share at 50 the heat divisor is 12.5: one unit of heat
     // in a 0.1 s frame multiplies the temperature by 1 / 0.1 / 12.5 + 1, then
     // it cools by 9 % of its distance from 273 K.
-    dunWeaponShare = 50.0f;
+    gWorldDamageState.dunWeaponShare = 50.0f;
     pbc->heatInput = 1;
     Frames(1);
     EXPECT_NEAR(pbc->temperature, 491.4f - (491.4f - 273.0f) * 0.09f, 0.01f);
     EXPECT_EQ(pbc->heatInput, 0);
     EXPECT_NEAR(pbc->value, 0.5f, 1e-3f);
     // A share of 0 puts no power and no heat through (no infinity, no NaN).
-    dunWeaponShare = 0.0f;
+    gWorldDamageState.dunWeaponShare = 0.0f;
     pbc->heatInput = 125;
     Frames(1);
     EXPECT_TRUE(std::isfinite(pbc->temperature));
     EXPECT_EQ(pbc->value, 0.0f);
-    dunWeaponShare = 100.0f;
+    gWorldDamageState.dunWeaponShare = 100.0f;
 
     const struct { float temperature, factor; } hot[] = {{12510.0f, 0.999f}, {16000.0f, 0.65f}, {20000.0f, 0.25f}};
     for (const auto &h : hot) {
@@ -220,10 +225,10 @@ TEST_F(Engineering, RepairTeamsGatherOnDamagedComponentsInTableOrder) {
     Frames(1);
     ASSERT_NE(pbc->repairTeam, nullptr);
     ASSERT_NE(ring->repairTeam, nullptr);
-    EXPECT_EQ(dunRepairTeams[0].component, pbc);
-    EXPECT_EQ(dunRepairTeams[1].component, ring);
-    EXPECT_EQ(dunRepairTeams[2].component, pbc);
-    EXPECT_EQ(dunRepairTeams[3].component, ring);
+    EXPECT_EQ(gWorldDamageState.dunRepairTeams[0].component, pbc);
+    EXPECT_EQ(gWorldDamageState.dunRepairTeams[1].component, ring);
+    EXPECT_EQ(gWorldDamageState.dunRepairTeams[2].component, pbc);
+    EXPECT_EQ(gWorldDamageState.dunRepairTeams[3].component, ring);
     // Two teams at rate 1 for 0.1 s each add 0.1 over the difficulty: 10
     // for the weapon, 60 for the ring.
     EXPECT_NEAR(pbc->health, 0.52f, 1e-6f);
@@ -233,7 +238,7 @@ TEST_F(Engineering, RepairTeamsGatherOnDamagedComponentsInTableOrder) {
     // Whole again, the teams are let go.
     pbc->health = ring->health = 1.0f;
     Frames(1);
-    for (const RepairTeam &t : dunRepairTeams) EXPECT_EQ(t.component, nullptr);
+    for (const RepairTeam &t : gWorldDamageState.dunRepairTeams) EXPECT_EQ(t.component, nullptr);
     // Mended to the full, a component's failure bits go.
     ship->sim->shipInfo->damage.mask = 0x204;
     Get("PORT MAG")->health = 0.99999f;
@@ -251,16 +256,16 @@ TEST_F(Engineering, TheMissionResetRestoresTheStartState) {
     Get("REACTOR")->switchedOn = 0xFF;
     Get("HULL STRUCT")->health = 0.2f;
     Get("AM SUPPLY")->value = 3.0f;
-    dunWeaponShare = 20.0f;
-    dunHullFraction = 0.5f;
+    gWorldDamageState.dunWeaponShare = 20.0f;
+    gWorldDamageState.dunHullFraction = 0.5f;
     Frames(3);
     dunResetEngineering();
     EXPECT_EQ(Get("REACTOR")->switchedOn, 0);
     EXPECT_EQ(Get("HULL STRUCT")->health, 1.0f);
     EXPECT_EQ(Get("AM SUPPLY")->value, 500.0f);
-    EXPECT_EQ(dunWeaponShare, 100.0f);
-    EXPECT_EQ(dunHullFraction, 1.0f);
-    EXPECT_EQ(dunEngSortPending, 0xFF);
+    EXPECT_EQ(gWorldDamageState.dunWeaponShare, 100.0f);
+    EXPECT_EQ(gWorldDamageState.dunHullFraction, 1.0f);
+    EXPECT_EQ(gWorldDamageState.dunEngSortPending, 0xFF);
     // The hull rule puts the structure's health into the ship's hull.
     Get("HULL STRUCT")->health = 0.42f;
     Frames(1);
@@ -315,17 +320,17 @@ TEST_F(Engineering, PowerGoesToTheWeaponsItFeeds) {
 
 TEST_F(Engineering, NothingRunsWhileTheMissionIsOver) {
     Get("MAIN THRS")->health = 0.5f;
-    gMissionOver = 1;
+    gWorldSharedState.gMissionOver = 1;
     Frames(1);
     EXPECT_EQ(ship->sim->flight->p1, 7000.0f);
-    gMissionOver = 0;
+    gWorldSharedState.gMissionOver = 0;
 }
 
 TEST_F(Engineering, SpinTurnsTheObjectAboutItsOwnPosition) {
     SceneItem *o = MakeObject();
     Place(o, 10, 20, 30);
     o->yawSpin = 100.0f;  // 30 degrees a second about Y
-    dunGameClock = 77;
+    gCoreState.frame.dunGameClock = 77;
     for (int i = 0; i < 10; ++i) dunSimSpin(o);
     const float *m = o->sim->matrix.m;
     EXPECT_NEAR(m[8], std::sin(30.0 * M_PI / 180.0), 1e-4);

@@ -4,11 +4,14 @@
 #include <vector>
 
 #include "RES/resman.h"
+#include "core/core_state.h"
 #include "core/options.h"
+#include "platform/platform_state.h"
 #include "platform/video.h"
 #include "world/damage/contact.h"
 #include "world/objects/eventhooks.h"
 #include "world/objects/msghandler.h"
+#include "world/objects/objects_state.h"
 #include "world/objroutines.h"
 #include "world_fakes.h"
 #include "world_fixture.h"
@@ -31,7 +34,7 @@ protected:
     }
     static int ActionsInUse() {
         int n = 0;
-        for (const Action &a : dunActionPool) n += (a.flags & ActionFlag::InUse) != 0;
+        for (const Action &a : gWorldPoolsState.dunActionPool) n += (a.flags & ActionFlag::InUse) != 0;
         return n;
     }
     static DockingPort *AddPort(SceneItem *ship) {
@@ -102,9 +105,9 @@ TEST_F(EventHookTest, AVideoHookClearsTheFlagWhenItsFilmDoesNotStart) {
     static ResourceHandle film;
     std::snprintf(film.name, sizeof film.name, "%s", "nosuchfilm.smk");
     ASSERT_TRUE(dunAddEventHook(a, HookEvent::Destroyed, ActionFlag::PointerGiven, {.video = &film}));
-    VideoPlaying = 1;
+    gPlatformState.VideoPlaying = 1;
     EXPECT_EQ(dunRunEventHooks(a, HookEvent::Destroyed, nullptr), 1);
-    EXPECT_EQ(VideoPlaying, 0);
+    EXPECT_EQ(gPlatformState.VideoPlaying, 0);
 }
 
 TEST_F(EventHookTest, HullRuptureAtTheEventsPoint) {
@@ -141,7 +144,7 @@ TEST_F(EventHookTest, DockOnContactOnlyWithThePlayerAlignedAndWithPorts) {
         SceneItem *ship = MakeObject();
         DockingPort *p = c.ports ? AddPort(station) : nullptr;
         DockingPort *q = c.ports ? AddPort(ship) : nullptr;
-        dunPlayerShip = c.player ? ship : nullptr;
+        gWorldObjectsState.dunPlayerShip = c.player ? ship : nullptr;
         const float s = std::sqrt(1.0f - c.zz * c.zz);
         ship->sim->matrix.m[8] = s;
         ship->sim->matrix.m[9] = 0.0f;
@@ -157,7 +160,7 @@ TEST_F(EventHookTest, DockOnContactOnlyWithThePlayerAlignedAndWithPorts) {
             EXPECT_EQ(fakes.Find("eventCamera")->a, 12);
         }
     }
-    dunPlayerShip = nullptr;
+    gWorldObjectsState.dunPlayerShip = nullptr;
 }
 
 TEST_F(EventHookTest, ColourCycleForwardAndBackOnTheParticles) {
@@ -194,11 +197,11 @@ TEST_F(EventHookTest, ColourCycleForwardAndBackOnTheParticles) {
 TEST_F(EventHookTest, PlasmaBallsDifferOnlyInTheirLifetime) {
     SceneItem *launcher = MakeObject();
     launcher->sim->matrix.m[12] = 100.0f;
-    dunGameClock = 1000;
+    gCoreState.frame.dunGameClock = 1000;
     dunLaunchPlasmaBall(launcher, nullptr);
-    SceneItem *shortBall = dunLastPlasmaBall;
+    SceneItem *shortBall = gWorldObjectsState.dunLastPlasmaBall;
     dunHookLongPlasmaBall(launcher, nullptr);
-    SceneItem *longBall = dunLastPlasmaBall;
+    SceneItem *longBall = gWorldObjectsState.dunLastPlasmaBall;
     ASSERT_NE(shortBall, longBall);
     EXPECT_EQ(launcher->avatar->secondHandler, &dunDestroySelf);
     EXPECT_EQ(launcher->avatar->root->radius, 100000.0f);
@@ -227,14 +230,14 @@ TEST_F(EventHookTest, PlasmaBallsDifferOnlyInTheirLifetime) {
 TEST_F(EventHookTest, GasShellsOnlyInTheCardMode) {
     SceneItem *launcher = MakeObject();
     launcher->sim->speed = 640.0f;
-    CardMode = 0;
-    SceneItem *before = dunLastPlasmaBall;
+    gCoreState.options.CardMode = 0;
+    SceneItem *before = gWorldObjectsState.dunLastPlasmaBall;
     dunLaunchGasShell(launcher, nullptr);
     EXPECT_EQ(fakes.Count("setupGasShell"), 0);
     EXPECT_EQ(launcher->avatar->secondHandler, nullptr);
-    CardMode = 1;
+    gCoreState.options.CardMode = 1;
     dunLaunchGasShell(launcher, nullptr);
-    CardMode = 0;
+    gCoreState.options.CardMode = 0;
     const FakeCall *c = fakes.Find("setupGasShell");
     ASSERT_NE(c, nullptr);
     SceneItem *shell = c->item;
@@ -244,5 +247,5 @@ TEST_F(EventHookTest, GasShellsOnlyInTheCardMode) {
     EXPECT_EQ(shell->avatar->marker, '-');
     EXPECT_EQ(shell->sim->speed, 640.0f);
     EXPECT_EQ(shell->sim->timer, 400);
-    EXPECT_EQ(dunLastPlasmaBall, before);
+    EXPECT_EQ(gWorldObjectsState.dunLastPlasmaBall, before);
 }

@@ -7,29 +7,33 @@
 #include "RES/util.h"
 
 #include "collision_fixture.h"
+#include "core/core_state.h"
 #include "platform/joystick.h"
 #include "platform/keyboard.h"
+#include "platform/platform_state.h"
 #include "world/flight/flight.h"
+#include "world/flight/flight_state.h"
 #include "world/objects/msghandler.h"
+#include "world/objects/objects_state.h"
 
 class FlightTest : public CollisionTest {
 protected:
     void SetUp() override {
         CollisionTest::SetUp();
-        std::memset(KeyDownTable, 0, sizeof KeyDownTable);
-        std::memset(dunPrevKeyTable, 0, sizeof dunPrevKeyTable);
-        JoystickButtons = JoystickButtonsPrevious = 0;
-        JoystickPresent = 0;
-        dunStickX = dunStickY = dunTwist = 0.0f;
-        dunHatBits = 0;
-        dunInfMode = 0;
-        dunTimeScale = 1.0f;
+        std::memset(gPlatformState.KeyDownTable, 0, sizeof gPlatformState.KeyDownTable);
+        std::memset(gCoreState.frame.dunPrevKeyTable, 0, sizeof gCoreState.frame.dunPrevKeyTable);
+        gPlatformState.JoystickButtons = gPlatformState.JoystickButtonsPrevious = 0;
+        gPlatformState.JoystickPresent = 0;
+        gWorldFlightState.dunStickX = gWorldFlightState.dunStickY = gWorldFlightState.dunTwist = 0.0f;
+        gWorldFlightState.dunHatBits = 0;
+        gWorldFlightState.dunInfMode = 0;
+        gCoreState.frame.dunTimeScale = 1.0f;
         dunSeedRand15(1);
     }
     void TearDown() override {
-        std::memset(KeyDownTable, 0, sizeof KeyDownTable);
-        std::memset(dunPrevKeyTable, 0, sizeof dunPrevKeyTable);
-        JoystickButtons = JoystickButtonsPrevious = 0;
+        std::memset(gPlatformState.KeyDownTable, 0, sizeof gPlatformState.KeyDownTable);
+        std::memset(gCoreState.frame.dunPrevKeyTable, 0, sizeof gCoreState.frame.dunPrevKeyTable);
+        gPlatformState.JoystickButtons = gPlatformState.JoystickButtonsPrevious = 0;
     }
 
     // A ship at a position with the sample mission's engine figures unless
@@ -53,17 +57,18 @@ protected:
     static SceneItem *PlayerShip(double x = 0, double y = 0, double z = 0) {
         SceneItem *it = Ship(x, y, z);
         it->control = dunControlPlayer;
-        dunPlayerShip = it;
-        dunControlledObject = it;
+        gWorldObjectsState.dunPlayerShip = it;
+        gWorldObjectsState.dunControlledObject = it;
         return it;
     }
     // One frame of the world: the step, then the key tables move on as the
     // game frame moves them.
     static void Frame() {
         dunSimulationStep();
-        dunGameClock += uint32_t(dunFrameStep);
-        std::memcpy(dunPrevKeyTable, KeyDownTable, sizeof dunPrevKeyTable);
-        JoystickButtonsPrevious = JoystickButtons;
+        gCoreState.frame.dunGameClock += uint32_t(gCoreState.frame.dunFrameStep);
+        std::memcpy(gCoreState.frame.dunPrevKeyTable, gPlatformState.KeyDownTable,
+                    sizeof gCoreState.frame.dunPrevKeyTable);
+        gPlatformState.JoystickButtonsPrevious = gPlatformState.JoystickButtons;
     }
     static Vec3 Forward(const SceneItem *it) {
         return {it->sim->matrix.m[8], it->sim->matrix.m[9], it->sim->matrix.m[10]};

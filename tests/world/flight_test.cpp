@@ -2,8 +2,12 @@
 #include <cstring>
 
 #include "RES/vecmath.h"
+#include "core/core_state.h"
 #include "flight_fixture.h"
+#include "platform/platform_state.h"
 #include "world/flight/docking.h"
+#include "world/flight/flight_state.h"
+#include "world/objects/objects_state.h"
 
 namespace {
 
@@ -73,7 +77,7 @@ TEST_F(FlightControl, LdsRampBlendsDriveAndVelocity) {
         int32_t ramp;
         double drive;  // share of the drive motion
     };
-    dunFrameStep = 0;
+    gCoreState.frame.dunFrameStep = 0;
     for (const Case c : {Case{0, 1.0}, Case{50, 0.5}, Case{25, 0.75}, Case{-50, 0.5}, Case{-25, 0.25}, Case{100, 0.0},
                          Case{-100, 0.0}}) {
         SceneItem *ship = Ship(0, 0, 0, 150, 4000000000u);
@@ -91,18 +95,18 @@ TEST_F(FlightControl, LdsRampBlendsDriveAndVelocity) {
 TEST_F(FlightControl, EngineVolumeFollowsTheStrain) {
     SceneItem *ship = PlayerShip();
     dunFlyShip(ship);
-    EXPECT_EQ(dunAmbienceVolume, -5000);
+    EXPECT_EQ(gWorldFlightState.dunAmbienceVolume, -5000);
     ship->sim->thrust = {0.0f, 0.0f, 7000.0f};
-    dunStickX = 327.0f;
-    dunStickY = 327.0f;
-    dunTwist = 327.0f;
+    gWorldFlightState.dunStickX = 327.0f;
+    gWorldFlightState.dunStickY = 327.0f;
+    gWorldFlightState.dunTwist = 327.0f;
     dunFlyShip(ship);
-    EXPECT_EQ(dunAmbienceVolume, 0);
+    EXPECT_EQ(gWorldFlightState.dunAmbienceVolume, 0);
     // A ship without thrust has no strain, not a division by zero.
     ship->sim->flight->p1 = 0.0f;
-    dunStickX = dunStickY = dunTwist = 0.0f;
+    gWorldFlightState.dunStickX = gWorldFlightState.dunStickY = gWorldFlightState.dunTwist = 0.0f;
     dunFlyShip(ship);
-    EXPECT_EQ(dunAmbienceVolume, -5000);
+    EXPECT_EQ(gWorldFlightState.dunAmbienceVolume, -5000);
 }
 
 TEST_F(FlightControl, ReentryApproachBits) {
@@ -131,8 +135,8 @@ TEST_F(FlightControl, ReentryApproachBits) {
 TEST_F(FlightControl, TestControlRateIsTakenInFractions) {
     SceneItem *ship = Ship();
     ship->sim->weapons = dunAllocWeapon();
-    JoystickButtons = 1u << dunFireButton;
-    dunFrameStep = 5;
+    gPlatformState.JoystickButtons = 1u << gWorldFlightState.dunFireButton;
+    gCoreState.frame.dunFrameStep = 5;
     dunControlTest(ship);
     ASSERT_NE(fakes.Find("fireWeapon"), nullptr);
     EXPECT_FLOAT_EQ(fakes.Find("fireWeapon")->point.x, 10.0f);  // 5 / 100 x 200, not 0
@@ -172,7 +176,7 @@ TEST_F(FlightControl, APartThatDoesNotSpinKeepsWhatTheTurnWouldLeave) {
         MatRotationAxis(part->sim->matrix, 1.0f, 2.0f, 3.0f, 30.0f);
         part->sim->matrix.m[4] = c.element;
         Mat4 want = part->sim->matrix;
-        MatRotateY(dunFrameSeconds * c.yawSpin, want);
+        MatRotateY(gCoreState.frame.dunFrameSeconds * c.yawSpin, want);
         MatRotateX(0.0f, want);
         dunSimSpawnedNode(part);
         for (int i = 0; i < 12; ++i)
@@ -185,15 +189,15 @@ TEST_F(FlightControl, RemoteTurretControl) {
     SceneItem *turret = Ship(0, 0, 3000);
     // Refused without the remote flag.
     dunToggleTurretControl(player, turret);
-    EXPECT_EQ(dunRemoteState, 3);
+    EXPECT_EQ(gWorldFlightState.dunRemoteState, 3);
     EXPECT_EQ(fakes.Find("showCockpitText")->a, 1);
-    EXPECT_EQ(dunControlledObject, player);
+    EXPECT_EQ(gWorldObjectsState.dunControlledObject, player);
 
     turret->sim->flags |= SimFlag::RemoteControllable;
     dunToggleTurretControl(player, turret);
-    EXPECT_EQ(dunRemoteState, 1);
-    EXPECT_EQ(dunRemoteLinked, turret);
-    EXPECT_EQ(dunControlledObject, turret);
+    EXPECT_EQ(gWorldFlightState.dunRemoteState, 1);
+    EXPECT_EQ(gWorldFlightState.dunRemoteLinked, turret);
+    EXPECT_EQ(gWorldObjectsState.dunControlledObject, turret);
     EXPECT_EQ(turret->control, dunControlPlayer);
     EXPECT_EQ(player->control, dunControlWhileRemote);
     EXPECT_TRUE(player->sim->flags & SimFlag::Autopilot);
@@ -204,8 +208,8 @@ TEST_F(FlightControl, RemoteTurretControl) {
     // Beyond the leash control comes back.
     Place(turret, 0, 0, 1.3e7);
     dunControlWhileRemote(player);
-    EXPECT_EQ(dunRemoteLinked, nullptr);
-    EXPECT_EQ(dunControlledObject, player);
+    EXPECT_EQ(gWorldFlightState.dunRemoteLinked, nullptr);
+    EXPECT_EQ(gWorldObjectsState.dunControlledObject, player);
     EXPECT_EQ(player->control, dunControlPlayer);
     EXPECT_EQ(turret->control, nullptr);
     EXPECT_EQ(fakes.Find("showCockpitText", 2)->a, 4);

@@ -1,4 +1,5 @@
 #include "world/objects/handle.h"
+#include "core/core_state.h"
 #include "world_fixture.h"
 
 class HandleTest : public WorldTest {};
@@ -12,7 +13,7 @@ TEST_F(HandleTest, AStaleHandleResolvesToNull) {
     dunDeleteSceneItem(a);
     EXPECT_EQ(dunItemFromHandle(h), nullptr);  // released
     // The record handed out again is a different object.
-    ++dunFrameCounter;
+    ++gCoreState.frame.dunFrameCounter;
     SceneItem *again = nullptr;
     for (int i = 0; i < kMaxSceneItems && again != a; ++i) again = dunAllocSceneItem();
     ASSERT_EQ(again, a);
@@ -50,7 +51,7 @@ TEST_F(HandleTest, PayloadObjectsResolveOnlyWhileTheyLive) {
     payload[11] = dunHandleOf(goal);  // the attacker word at byte 44
     dunMsgPost(0, ship->receiverId, 4, 8, sizeof payload, payload);
     dunMsgPost(0, ship->receiverId, 4, 8, sizeof payload, payload);
-    dunGameClock += 4;
+    gCoreState.frame.dunGameClock += 4;
     MsgRecord m;
     ASSERT_TRUE(dunMsgReceive(ship->receiverId, &m));
     EXPECT_EQ(dunMsgPayloadItem(&m, 44), goal);

@@ -1,9 +1,12 @@
 #include <cmath>
 #include <vector>
 
+#include "core/core_state.h"
 #include "flight_fixture.h"
 #include "world/damage/contact.h"
+#include "world/objects/objects_state.h"
 #include "world/universe/lds.h"
+#include "world/universe/universe_state.h"
 
 namespace {
 
@@ -99,13 +102,13 @@ TEST_F(LdsDrive, TimeScaleOfThePlayerOnAutopilot) {
           Case{1e6f, 1e11f, true, 3.0f}, Case{1e6f, 2e6f, true, 1.5f}, Case{50000.0f, 1e8f, true, 1.0f}}) {
         dunResetWorld();
         SceneItem *ship = Cruising(c.speed, c.target);
-        dunPlayerShip = dunControlledObject = ship;
+        gWorldObjectsState.dunPlayerShip = gWorldObjectsState.dunControlledObject = ship;
         if (c.autopilot) ship->sim->flags |= SimFlag::Autopilot;
-        dunTimeScale = 7.0f;
+        gCoreState.frame.dunTimeScale = 7.0f;
         dunLdsUpdate(ship);
-        EXPECT_NEAR(dunTimeScale, c.scale, 1e-5f) << c.speed << " " << c.target;
-        EXPECT_GE(dunLdsLevel, 5.0f);
-        EXPECT_EQ(dunLdsView, 0xFF);
+        EXPECT_NEAR(gCoreState.frame.dunTimeScale, c.scale, 1e-5f) << c.speed << " " << c.target;
+        EXPECT_GE(gWorldUniverseState.dunLdsLevel, 5.0f);
+        EXPECT_EQ(gWorldUniverseState.dunLdsView, 0xFF);
     }
 }
 
@@ -160,7 +163,7 @@ TEST_F(LdsDrive, InterdictionDropsTheShipOutOfTheDrive) {
     EXPECT_EQ(fakes.Count("spawnLdsTrail"), 1);
     EXPECT_EQ(dunEnterLDS(ship), 0);
     // The block ends 250 cs after the message.
-    while (dunGameClock < 260) Frame();
+    while (gCoreState.frame.dunGameClock < 260) Frame();
     EXPECT_FALSE(ship->sim->flags & SimFlag::LdsBlocked);
     EXPECT_EQ(dunEnterLDS(ship), 0xFF);
 }
@@ -193,10 +196,10 @@ TEST_F(LdsDrive, ApproachStepDecisions) {
             target->sim->radius = 2e6f;
         }
         if (c.noTurn) ship->sim->flight->turnRates[0] = ship->sim->flight->turnRates[2] = 0.0f;
-        dunLdsOff = c.off;
+        gWorldUniverseState.dunLdsOff = c.off;
         EXPECT_EQ(dunLdsApproachStep(ship, target), c.result) << c.what;
     }
-    dunLdsOff = 0;
+    gWorldUniverseState.dunLdsOff = 0;
 }
 
 TEST_F(LdsDrive, GravityWellOfTheFirstBodyWithinHalfItsRadius) {

@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "core/core_state.h"
 #include "world_fixture.h"
 
 using ruvotest::FatalError;
@@ -40,7 +41,7 @@ TEST_F(MessageTest, DelayedMessageArrivesWhenTheClockHasAdvanced) {
     int frame = 0;
     while (!dunMsgReceive(r, &m)) {
         dunMsgEndFrame();
-        dunGameClock += 20;
+        gCoreState.frame.dunGameClock += 20;
         ++frame;
         ASSERT_LT(frame, 10);
     }
@@ -73,12 +74,12 @@ TEST_F(MessageTest, WhatIsDueArrivesAfterAskingWhileNothingWas) {
     for (const Case &c : cases) {
         dunMsgReset();
         const uint32_t r = dunMsgNewReceiver();
-        dunGameClock = c.clock;
+        gCoreState.frame.dunGameClock = c.clock;
         MsgRecord m;
         ASSERT_TRUE(dunMsgPost(0, r, c.firstDelay, 1, 0, nullptr));
         EXPECT_FALSE(dunMsgReceive(r, &m)) << c.what;
         ASSERT_TRUE(dunMsgPost(0, r, c.secondDelay, 2, 0, nullptr));
-        dunGameClock = c.askAt;
+        gCoreState.frame.dunGameClock = c.askAt;
         const bool got = dunMsgReceive(r, &m);
         EXPECT_EQ(got ? m.header.type : 0, c.want) << c.what;
     }
@@ -104,7 +105,7 @@ TEST_F(MessageTest, MessagesToAFreedReceiverNeverReachItsNextOwner) {
     dunMsgPost(0, dying, 4, 8, 0, nullptr);  // posted after it was freed
     uint32_t heir = dunMsgNewReceiver();
     ASSERT_EQ(heir, dying);
-    dunGameClock += 10;
+    gCoreState.frame.dunGameClock += 10;
     EXPECT_EQ(dunMsgPendingCount(heir), 0);
     MsgRecord m;
     EXPECT_FALSE(dunMsgReceive(heir, &m));
@@ -146,7 +147,7 @@ TEST_F(MessageTest, PostingCompactsAndOverflowIsFatal) {
 
 TEST_F(MessageTest, PostingWhileFrozenStoresNothing) {
     uint32_t r = dunMsgNewReceiver();
-    dunFrozen = 1;
+    gCoreState.frame.dunFrozen = 1;
     EXPECT_FALSE(dunMsgPost(0, r, 0, 1, 0, nullptr));
     EXPECT_EQ(dunMsgPostedCount(), 0u);
     EXPECT_EQ(dunMsgPendingCount(r), 0);
@@ -158,15 +159,15 @@ TEST_F(MessageTest, DelayTypeKeepsOnePendingCopyAndPushesIt) {
     dunSetMessageHandler(item, nullptr);
     dunMsgPost(0, item->receiverId, 100, 20, 0, nullptr);
     dunMsgPost(0, item->receiverId, 100, 21, 0, nullptr);
-    dunGameClock = 50;
+    gCoreState.frame.dunGameClock = 50;
     EXPECT_EQ(dunMsgDelayType(item, 300, 20), 1);
     EXPECT_EQ(dunMsgDelayType(item, 10, 20), 1);  // due 350 is already later than 60
-    dunGameClock = 349;
+    gCoreState.frame.dunGameClock = 349;
     MsgRecord m;
     ASSERT_TRUE(dunMsgReceive(item->receiverId, &m));
     EXPECT_EQ(m.header.type, 21);
     EXPECT_FALSE(dunMsgReceive(item->receiverId, &m));
-    dunGameClock = 350;
+    gCoreState.frame.dunGameClock = 350;
     ASSERT_TRUE(dunMsgReceive(item->receiverId, &m));
     EXPECT_EQ(m.header.type, 20);
 }

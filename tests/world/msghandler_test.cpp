@@ -2,16 +2,22 @@
 #include <functional>
 #include <vector>
 
+#include "core/core_state.h"
 #include "core/frame.h"
+#include "platform/platform_state.h"
 #include "platform/video.h"
 #include "world/flight/docking.h"
 #include "world/flight/flight.h"
+#include "world/flight/flight_state.h"
 #include "world/mission_state.h"
 #include "world/objects/eventhooks.h"
 #include "world/objects/handle.h"
 #include "world/objects/msghandler.h"
+#include "world/objects/objects_state.h"
 #include "world/objroutines.h"
+#include "world/shared_state.h"
 #include "world/universe/universe.h"
+#include "world/universe/universe_state.h"
 #include "world_fakes.h"
 #include "world_fixture.h"
 
@@ -67,15 +73,15 @@ protected:
     // Every message still waiting for the object, due or not (taken).
     static std::vector<Pending> Drain(SceneItem *item) {
         std::vector<Pending> out;
-        const uint32_t clock = dunGameClock;
-        dunGameClock = 0xFFFFFFF0u;
+        const uint32_t clock = gCoreState.frame.dunGameClock;
+        gCoreState.frame.dunGameClock = 0xFFFFFFF0u;
         MsgRecord m;
         while (dunMsgReceive(item->receiverId, &m)) {
             uint32_t word = 0;
             dunMsgPayloadU32(&m, 0, &word);
             out.push_back({m.header.type, m.header.due, m.header.sender, word});
         }
-        dunGameClock = clock;
+        gCoreState.frame.dunGameClock = clock;
         return out;
     }
 };
@@ -126,12 +132,12 @@ TEST_F(MsgHandlerTest, SimpleTypesChangeTheirFlagsAndFields) {
          [](SceneItem *a) { EXPECT_EQ(a->sim->goal, nullptr); }},
         {"6 the script's protected object is no goal",
          [](SceneItem *a) {
-             dunProtectedObject = other;
+             gWorldObjectsState.dunProtectedObject = other;
              PostWord(a, MsgSetGoal, dunHandleOf(other));
          },
          [](SceneItem *a) {
              EXPECT_EQ(a->sim->goal, nullptr);
-             dunProtectedObject = nullptr;
+             gWorldObjectsState.dunProtectedObject = nullptr;
          }},
         {"9 partner released",
          [](SceneItem *a) {
@@ -263,7 +269,7 @@ TEST_F(MsgHandlerTest, APlasmaBallDestroysThePlayerAndRemovesOthers) {
     SceneItem *ball = Obj();
     ball->simulator = dunSimPlasmaBall;
     SceneItem *player = Ship();
-    dunPlayerShip = player;
+    gWorldObjectsState.dunPlayerShip = player;
     SceneItem *rock = Obj();
     rock->sim->hull = 1000000;
     SceneItem *safe = Obj();
@@ -280,7 +286,7 @@ TEST_F(MsgHandlerTest, APlasmaBallDestroysThePlayerAndRemovesOthers) {
     EXPECT_FALSE(rock->flags & SceneFlag::InUse);
     EXPECT_TRUE(safe->flags & SceneFlag::InUse);
     EXPECT_TRUE(Drain(safe).empty());
-    dunPlayerShip = nullptr;
+    gWorldObjectsState.dunPlayerShip = nullptr;
 }
 
 TEST_F(MsgHandlerTest, DestroyedRunsOnceWithHooksScoringAndTheSecondHandler) {
@@ -296,7 +302,7 @@ TEST_F(MsgHandlerTest, DestroyedRunsOnceWithHooksScoringAndTheSecondHandler) {
                                     ++hookRuns;
                                 }}));
     SceneItem *player = Ship();
-    dunControlledObject = player;
+    gWorldObjectsState.dunControlledObject = player;
     PostDamage(a, MsgDestroyed, 9, player);
     PostDamage(a, MsgDestroyed, 9, player);  // already dead: dropped
     dunHandleMessages(a);
@@ -306,7 +312,7 @@ TEST_F(MsgHandlerTest, DestroyedRunsOnceWithHooksScoringAndTheSecondHandler) {
     EXPECT_TRUE(a->sim->flags & SimFlag::Dead);
     ASSERT_EQ(fakes.Count("scoreKill"), 1);
     EXPECT_EQ(fakes.Find("scoreKill")->a, 77);
-    dunControlledObject = nullptr;
+    gWorldObjectsState.dunControlledObject = nullptr;
 }
 
 TEST_F(MsgHandlerTest, DestroyedScoringRules) {
@@ -323,7 +329,7 @@ TEST_F(MsgHandlerTest, DestroyedScoringRules) {
     };
     SceneItem *player = Ship();
     SceneItem *stranger = Ship();
-    dunControlledObject = player;
+    gWorldObjectsState.dunControlledObject = player;
     for (const Case &c : cases) {
         fakes.calls.clear();
         fakes.scoreSummary = c.summary;
@@ -335,7 +341,7 @@ TEST_F(MsgHandlerTest, DestroyedScoringRules) {
         dunHandleMessages(a);
         EXPECT_EQ(fakes.Count("scoreKill"), c.scored ? 1 : 0) << c.attacker << " " << c.lastAttacker;
     }
-    dunControlledObject = nullptr;
+    gWorldObjectsState.dunControlledObject = nullptr;
 }
 
 TEST_F(MsgHandlerTest, TimedDetonationWaitsNearItsGoal) {
@@ -409,7 +415,7 @@ TEST_F(MsgHandlerTest, SidePartnerAcrossSidesOnlyInMissionFourteen) {
         SceneItem *b = Ship();
         a->sim->shipInfo->side = c.own;
         b->sim->shipInfo->side = c.theirs;
-        gCurrentMission = c.mission;
+        gWorldSharedState.gCurrentMission = c.mission;
         PostWord(a, MsgSidePartner, dunHandleOf(b));
         dunHandleMessages(a);
         EXPECT_EQ(a->avatar->sidePartner, c.taken ? b : nullptr) << c.own << " " << c.theirs << " " << c.mission;
@@ -421,7 +427,7 @@ TEST_F(MsgHandlerTest, AJumpRelaysToDockedPartnersAndArrivesLater) {
     SceneItem *docked = Ship();
     AddPort(ship)->partner = docked;
     AddPort(ship);  // a free port
-    dunGameClock = 1000;
+    gCoreState.frame.dunGameClock = 1000;
     PostWord(ship, MsgJumpDepart, 7);
     dunHandleMessages(ship);
     EXPECT_TRUE(ship->sim->flags & SimFlag::Jumping);
@@ -449,7 +455,7 @@ TEST_F(MsgHandlerTest, AnArrivalInAnotherSystemParksTheObject) {
     SceneItem *ship = Ship();
     ship->sim->flags |= SimFlag::Jumping;
     SceneItem *player = Ship();
-    dunControlledObject = player;
+    gWorldObjectsState.dunControlledObject = player;
     player->sim->goal = ship;
     PostWord(ship, MsgJumpArrive, 3);
     dunHandleMessages(ship);
@@ -462,44 +468,44 @@ TEST_F(MsgHandlerTest, AnArrivalInAnotherSystemParksTheObject) {
     EXPECT_EQ(fakes.Count("pickTargetFiltered"), 1);
     // Already in that system: only the camera.
     SceneItem *local = Ship();
-    PostWord(local, MsgJumpArrive, dunCurrentSystem);
+    PostWord(local, MsgJumpArrive, gWorldUniverseState.dunCurrentSystem);
     dunHandleMessages(local);
     EXPECT_TRUE(dunIsInSceneList(local));
     EXPECT_EQ(fakes.Count("eventCamera"), 2);
-    dunControlledObject = nullptr;
+    gWorldObjectsState.dunControlledObject = nullptr;
 }
 
 TEST_F(MsgHandlerTest, ThePlayersArrivalAsksForTheTransfer) {
     SceneItem *player = Ship();
-    dunPlayerShip = player;
-    gSystemTransferPending = 0;
-    dunPendingStarSystem = 0;
-    VideoPlaying = 0;
+    gWorldObjectsState.dunPlayerShip = player;
+    gCoreState.frame.gSystemTransferPending = 0;
+    gWorldUniverseState.dunPendingStarSystem = 0;
+    gPlatformState.VideoPlaying = 0;
     PostWord(player, MsgJumpArrive, 4);
     dunHandleMessages(player);
-    EXPECT_EQ(gSystemTransferPending, 1);
-    EXPECT_EQ(dunPendingStarSystem, 4);
+    EXPECT_EQ(gCoreState.frame.gSystemTransferPending, 1);
+    EXPECT_EQ(gWorldUniverseState.dunPendingStarSystem, 4);
     EXPECT_EQ(fakes.Count("closeComArm"), 1);
     EXPECT_EQ(fakes.Count("clearDialogue"), 1);
-    EXPECT_EQ(VideoPlaying, 0);  // no film could start here
+    EXPECT_EQ(gPlatformState.VideoPlaying, 0);  // no film could start here
     EXPECT_TRUE(dunIsInSceneList(player));
-    dunPlayerShip = nullptr;
-    gSystemTransferPending = 0;
+    gWorldObjectsState.dunPlayerShip = nullptr;
+    gCoreState.frame.gSystemTransferPending = 0;
 }
 
 TEST_F(MsgHandlerTest, DropOutKeepsOnePendingInterdictionEnd) {
     SceneItem *a = Ship();
     a->sim->flags |= SimFlag::Lds;
     a->sim->demandSpeed = 5.0f;
-    dunControlledObject = a;
-    dunTimeScale = 8.0f;
-    dunGameClock = 100;
+    gWorldObjectsState.dunControlledObject = a;
+    gCoreState.frame.dunTimeScale = 8.0f;
+    gCoreState.frame.dunGameClock = 100;
     Post(a, MsgLdsDropOut);
     dunHandleMessages(a);
     EXPECT_TRUE(a->sim->flags & SimFlag::LdsBlocked);
     EXPECT_EQ(a->sim->demandSpeed, 0.0f);
-    EXPECT_EQ(dunTimeScale, 1.0f);
-    dunGameClock = 200;
+    EXPECT_EQ(gCoreState.frame.dunTimeScale, 1.0f);
+    gCoreState.frame.dunGameClock = 200;
     Post(a, MsgLdsDropOut);
     dunHandleMessages(a);
     std::vector<Pending> p = Drain(a);
@@ -512,21 +518,21 @@ TEST_F(MsgHandlerTest, DropOutKeepsOnePendingInterdictionEnd) {
     Post(round, MsgLdsDropOut);
     dunHandleMessages(round);
     EXPECT_TRUE(Drain(round).empty());
-    dunControlledObject = nullptr;
+    gWorldObjectsState.dunControlledObject = nullptr;
 }
 
 TEST_F(MsgHandlerTest, TimedStateSetsTheCountdownOnlyForANewEnd) {
     SceneItem *a = Obj();
-    dunTimedStateCountdown = 0.0f;
+    gWorldFlightState.dunTimedStateCountdown = 0.0f;
     Post(a, MsgTimedStateOn);
     dunHandleMessages(a);
     EXPECT_TRUE(a->sim->flags & SimFlag::TimedState);
-    EXPECT_EQ(dunTimedStateCountdown, 2.0f);
-    dunTimedStateCountdown = 0.5f;
-    dunGameClock = 150;
+    EXPECT_EQ(gWorldFlightState.dunTimedStateCountdown, 2.0f);
+    gWorldFlightState.dunTimedStateCountdown = 0.5f;
+    gCoreState.frame.dunGameClock = 150;
     Post(a, MsgTimedStateOn);
     dunHandleMessages(a);
-    EXPECT_EQ(dunTimedStateCountdown, 0.5f);
+    EXPECT_EQ(gWorldFlightState.dunTimedStateCountdown, 0.5f);
     std::vector<Pending> p = Drain(a);
     ASSERT_EQ(p.size(), 1u);
     EXPECT_EQ(p[0].type, MsgTimedStateOff);
@@ -640,19 +646,19 @@ TEST_F(MsgHandlerTest, RecordDestructionLogsTheKillOnce) {
     EXPECT_EQ(fakes.Find("missionLogAdd")->a, 2);
     // Without a killer the player counts when it hit last; same names log nothing.
     victim->avatar->attacker = launcher;
-    dunPlayerShip = launcher;
+    gWorldObjectsState.dunPlayerShip = launcher;
     dunRecordDestruction(victim, nullptr);
     EXPECT_EQ(fakes.Count("missionLogAdd"), 2);
     launcher->sim->shipInfo->name = "Kestrel";
     dunRecordDestruction(victim, nullptr);
     EXPECT_EQ(fakes.Count("missionLogAdd"), 2);
-    dunPlayerShip = nullptr;
+    gWorldObjectsState.dunPlayerShip = nullptr;
 }
 
 TEST_F(MsgHandlerTest, ForgettingClearsTheControlledObjectsAims) {
     SceneItem *player = Ship();
     SceneItem *enemy = Ship();
-    dunControlledObject = player;
+    gWorldObjectsState.dunControlledObject = player;
     player->sim->target = enemy;
     player->sim->goal = enemy;
     player->sim->flags |= SimFlag::Lds;
@@ -660,5 +666,5 @@ TEST_F(MsgHandlerTest, ForgettingClearsTheControlledObjectsAims) {
     EXPECT_EQ(player->sim->target, nullptr);
     EXPECT_EQ(player->sim->goal, nullptr);
     EXPECT_EQ(fakes.Names(), (std::vector<std::string>{"removeContact", "navStartProgram", "pickTargetFiltered"}));
-    dunControlledObject = nullptr;
+    gWorldObjectsState.dunControlledObject = nullptr;
 }

@@ -4,8 +4,11 @@
 
 #include "RES/res_state.h"
 #include "RES/util.h"
+#include "core/core_state.h"
 #include "world/flight/flight.h"
 #include "world/mission_state.h"
+#include "world/objects/objects_state.h"
+#include "world/shared_state.h"
 #include "world_fixture.h"
 
 using ruvotest::FatalError;
@@ -22,14 +25,14 @@ protected:
 
 TEST_F(ObjListTest, OrdinaryObjectsGoBeforeTheCursorAppendedOnesAtTheEnd) {
     SceneItem *head = dunSceneListHead();
-    EXPECT_EQ(dunCurrentItem, head);
+    EXPECT_EQ(gWorldObjectsState.dunCurrentItem, head);
     SceneItem *a = MakeObject();
     SceneItem *bolt = MakeObject(SceneFlag::Appended);
-    EXPECT_EQ(dunCurrentItem, bolt);
+    EXPECT_EQ(gWorldObjectsState.dunCurrentItem, bolt);
     SceneItem *b = MakeObject();
     SceneItem *bolt2 = MakeObject(SceneFlag::Appended);
     EXPECT_EQ(Walk(), (std::vector<SceneItem *>{a, b, bolt, bolt2}));
-    EXPECT_EQ(dunCurrentItem, bolt);
+    EXPECT_EQ(gWorldObjectsState.dunCurrentItem, bolt);
 
     // Linking again changes nothing, not even the flags.
     dunLinkSceneItem(a, SceneFlag::Tracked);
@@ -49,7 +52,7 @@ TEST_F(ObjListTest, MoveNextToCurrentWithoutAppendedObjectsMakesTheCursor) {
     SceneItem *a = MakeObject();
     SceneItem *b = MakeObject();
     dunMoveNextToCurrent(a);
-    EXPECT_EQ(dunCurrentItem, a);
+    EXPECT_EQ(gWorldObjectsState.dunCurrentItem, a);
     EXPECT_EQ(Walk(), (std::vector<SceneItem *>{b, a}));
 }
 
@@ -58,10 +61,10 @@ TEST_F(ObjListTest, DeletingTheCursorMovesItOn) {
     SceneItem *bolt = MakeObject(SceneFlag::Appended);
     SceneItem *bolt2 = MakeObject(SceneFlag::Appended);
     EXPECT_EQ(dunDeleteSceneItem(bolt), bolt);
-    EXPECT_EQ(dunCurrentItem, bolt2);
+    EXPECT_EQ(gWorldObjectsState.dunCurrentItem, bolt2);
     dunDeleteSceneItem(bolt2);
-    EXPECT_EQ(dunCurrentItem, dunSceneListHead());
-    EXPECT_EQ(bolt->releaseFrame, dunFrameCounter);
+    EXPECT_EQ(gWorldObjectsState.dunCurrentItem, dunSceneListHead());
+    EXPECT_EQ(bolt->releaseFrame, gCoreState.frame.dunFrameCounter);
     EXPECT_EQ(bolt->flags & 1, 0u);
     EXPECT_EQ(bolt->sim->flags & 1, 0u);
     EXPECT_EQ(bolt->avatar->flags16 & 1, 0);
@@ -193,20 +196,20 @@ TEST_F(ObjListTest, DestructionTotalWeighsKillsByTypeAndSize) {
         ship->sim->shipInfo = dunAllocShipInfo();
         ship->sim->shipInfo->typeCode = c.type;
         ship->sim->radius = c.radius;
-        dunDestructionTotal = 0;
+        gWorldSharedState.dunDestructionTotal = 0;
         dunDeleteSceneItem(ship);
-        EXPECT_EQ(dunDestructionTotal, c.expected) << c.type << " " << c.radius;
+        EXPECT_EQ(gWorldSharedState.dunDestructionTotal, c.expected) << c.type << " " << c.radius;
         EXPECT_EQ(ship->sim->shipInfo->flags & 1, 0u);
     }
     // Two giants saturate the total instead of wrapping it negative.
-    dunDestructionTotal = 0;
+    gWorldSharedState.dunDestructionTotal = 0;
     for (int i = 0; i < 2; ++i) {
         SceneItem *giant = MakeObject();
         giant->sim->shipInfo = dunAllocShipInfo();
         giant->sim->radius = 1e9f;
         dunDeleteSceneItem(giant);
     }
-    EXPECT_EQ(dunDestructionTotal, INT32_MAX);
+    EXPECT_EQ(gWorldSharedState.dunDestructionTotal, INT32_MAX);
 }
 
 TEST_F(ObjListTest, DeletionClearsAttackersAndTheReceiver) {
@@ -224,18 +227,18 @@ TEST_F(ObjListTest, DeletionClearsAttackersAndTheReceiver) {
 TEST_F(ObjListTest, ThePlayersWreckTakesTheDestroyedShipsMotion) {
     SceneItem *ship = MakeObject();
     SceneItem *turret = MakeObject();
-    dunPlayerShip = ship;
-    dunControlledObject = turret;  // the player is flying a turret
+    gWorldObjectsState.dunPlayerShip = ship;
+    gWorldObjectsState.dunControlledObject = turret;  // the player is flying a turret
     ship->sim->position = {1e6, 2.0, 3.0};
     ship->sim->velocity = {100.0f, 0.0f, 0.0f};
     turret->sim->position = {-5.0, -5.0, -5.0};
-    dunMissionEndCountdown = 0;
-    dunMissionSuccess = 1;
+    gWorldSharedState.dunMissionEndCountdown = 0;
+    gWorldSharedState.dunMissionSuccess = 1;
 
     dunDeleteSceneItem(ship);
-    SceneItem *wreck = dunPlayerShip;
+    SceneItem *wreck = gWorldObjectsState.dunPlayerShip;
     ASSERT_NE(wreck, ship);
-    EXPECT_EQ(dunControlledObject, wreck);
+    EXPECT_EQ(gWorldObjectsState.dunControlledObject, wreck);
     EXPECT_TRUE(dunIsInSceneList(wreck));
     EXPECT_FALSE(wreck->flags & SceneFlag::Appended);
     EXPECT_EQ(wreck->sim->position.x, 1e6);
@@ -256,9 +259,9 @@ TEST_F(ObjListTest, ThePlayersWreckTakesTheDestroyedShipsMotion) {
     EXPECT_GE(wreck->yawSpin, -25.0f);
     EXPECT_LT(wreck->yawSpin, 25.0f);
     EXPECT_TRUE(dunMsgIsReceiver(wreck->receiverId));
-    EXPECT_EQ(dunPlayerDestroyed, 1);
-    EXPECT_EQ(dunMissionEndCountdown, 1000);
-    EXPECT_EQ(dunMissionSuccess, 0);
+    EXPECT_EQ(gWorldObjectsState.dunPlayerDestroyed, 1);
+    EXPECT_EQ(gWorldSharedState.dunMissionEndCountdown, 1000);
+    EXPECT_EQ(gWorldSharedState.dunMissionSuccess, 0);
 }
 
 TEST_F(ObjListTest, FlightParamsDeriveTheirFigures) {
@@ -301,11 +304,11 @@ TEST_F(ObjListTest, SkillScalesEveryShipButThePlayers) {
         EXPECT_FLOAT_EQ(s->current.p1, 100 * c.factor);
         EXPECT_FLOAT_EQ(s->current.turnRates[2], 30 * c.factor);
         EXPECT_FLOAT_EQ(s->current.workRates[0], 10 * c.factor);
-        dunPlayerShip = ship;
+        gWorldObjectsState.dunPlayerShip = ship;
         s->current = s->nominal;
         dunScaleShipPerformance(ship);
         EXPECT_EQ(s->current.p1, 100.0f);
-        dunPlayerShip = nullptr;
+        gWorldObjectsState.dunPlayerShip = nullptr;
     }
 }
 
@@ -360,7 +363,7 @@ TEST_F(ObjListTest, LinkedSymbolLosesItsObjectAndNodesLoseTheirChannels) {
 TEST_F(ObjListTest, RecentringShiftsEveryListedObject) {
     SceneItem *ship = MakeObject();
     SceneItem *rock = MakeObject();
-    dunPlayerShip = ship;
+    gWorldObjectsState.dunPlayerShip = ship;
     ship->sim->position = {250000000.0, 0.0, 0.0};
     rock->sim->position = {250000100.0, 5.0, 0.0};
     rock->sim->matrix.m[12] = 250000100.0f;
@@ -375,11 +378,11 @@ TEST_F(ObjListTest, RecentringShiftsEveryListedObject) {
 // at the origin again, or its star-system bodies would be placed displaced.
 TEST_F(ObjListTest, ANewWorldStartsAtTheOrigin) {
     SceneItem *ship = MakeObject();
-    dunPlayerShip = ship;
+    gWorldObjectsState.dunPlayerShip = ship;
     ship->sim->position = {0.0, 0.0, 250000000.0};
     WorldRecentre();
     ASSERT_EQ(gRes.WorldOriginOffset.z, 200000000.0);
-    dunPlayerShip = nullptr;
+    gWorldObjectsState.dunPlayerShip = nullptr;
     dunResetWorld();
     EXPECT_EQ(gRes.WorldOriginOffset.x, 0.0);
     EXPECT_EQ(gRes.WorldOriginOffset.y, 0.0);

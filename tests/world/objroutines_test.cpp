@@ -2,15 +2,20 @@
 #include <string>
 
 #include "RES/util.h"
+#include "core/core_state.h"
 #include "flight_fixture.h"
 #include "universe_fixture.h"
 #include "world/flight/docking.h"
+#include "world/flight/flight_state.h"
 #include "world/flight/step.h"
 #include "world/mission_state.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/pools.h"
 #include "world/objroutines.h"
+#include "world/shared_state.h"
 #include "world/universe/lds.h"
 #include "world/universe/universe.h"
+#include "world/universe/universe_state.h"
 
 namespace {
 
@@ -215,7 +220,7 @@ TEST_F(ObjectRoutines, StargateStates) {
                          Case{{9, 9, 9}, 1000, 0, 9, true}, Case{{12, 12, 12}, 6000, 0, 12, false}}) {
         dunResetWorld();
         fakes.calls.clear();
-        dunCurrentSystem = c.system;
+        gWorldUniverseState.dunCurrentSystem = c.system;
         SceneItem *gate = Ship();
         SceneItem *player = PlayerShip(0, 0, c.playerAt);
         player->control = nullptr;
@@ -227,14 +232,14 @@ TEST_F(ObjectRoutines, StargateStates) {
         dunSimStargate(gate);
         EXPECT_EQ(gate->avatar->colourIndex, c.gate) << c.colours[0] << c.colours[1];
         EXPECT_EQ(fakes.Find("setStarGateEdge")->a, int(c.gate));
-        EXPECT_EQ(dunStopWalk != 0, c.jumps);
+        EXPECT_EQ(gWorldFlightState.dunStopWalk != 0, c.jumps);
         EXPECT_EQ(fakes.Count("spawnDepartureBurst"), c.jumps ? 1 : 0);
         if (c.jumps) {
             EXPECT_EQ(fakes.Find("eventCamera")->a, 11);
         }
-        dunStopWalk = 0;
+        gWorldFlightState.dunStopWalk = 0;
     }
-    dunCurrentSystem = 1;
+    gWorldUniverseState.dunCurrentSystem = 1;
     dunForgetUniverse();
 }
 
@@ -293,9 +298,9 @@ TEST_F(ObjectRoutines, StockShipsLaunchNearThePlayerUpToTheLimit) {
     dunTrackObject(nearB, 1);
     EXPECT_TRUE(nearA->flags & SceneFlag::Tracked);
     EXPECT_EQ(dunTrackListHead()->next->bitCount, 2);
-    dunStockShipLimit = 2;
-    dunMissionCounter = 0;
-    dunFrameStep = 2500;  // a launch is due on every call
+    gWorldSharedState.dunStockShipLimit = 2;
+    gWorldSharedState.dunMissionCounter = 0;
+    gCoreState.frame.dunFrameStep = 2500;  // a launch is due on every call
     for (int i = 0; i < 4; ++i) dunLaunchStockNearby();
     ASSERT_EQ(fakes.Count("launchStockShips"), 2);
     EXPECT_EQ(fakes.Find("launchStockShips", 0)->item, nearA);
@@ -303,8 +308,8 @@ TEST_F(ObjectRoutines, StockShipsLaunchNearThePlayerUpToTheLimit) {
     // Deleting a tracked object takes it out of the list.
     dunDeleteSceneItem(nearA);
     EXPECT_EQ(dunTrackListHead()->next->object, nearB);
-    dunStockShipLimit = 0;
-    dunMissionCounter = 0;
+    gWorldSharedState.dunStockShipLimit = 0;
+    gWorldSharedState.dunMissionCounter = 0;
 }
 
 // A launch is due when a 15-bit draw modulo 2500 is at most the frame step:
@@ -313,9 +318,9 @@ TEST_F(ObjectRoutines, StockShipsLaunchAtTheirRandomInterval) {
     SceneItem *player = PlayerShip();
     player->control = nullptr;
     dunTrackObject(Ship(0, 0, 1e6), 1);
-    dunStockShipLimit = 100;
-    dunMissionCounter = 0;
-    dunFrameStep = 10;
+    gWorldSharedState.dunStockShipLimit = 100;
+    gWorldSharedState.dunMissionCounter = 0;
+    gCoreState.frame.dunFrameStep = 10;
     dunSeedRand15(1234);
     for (int i = 0; i < 5000; ++i) dunLaunchStockNearby();  // 500 seconds
     dunSeedRand15(1234);
@@ -326,11 +331,11 @@ TEST_F(ObjectRoutines, StockShipsLaunchAtTheirRandomInterval) {
     EXPECT_LE(due, 40);
     // Frozen, nothing is launched.
     fakes.calls.clear();
-    dunFrozen = 1;
+    gCoreState.frame.dunFrozen = 1;
     for (int i = 0; i < 5000; ++i) dunLaunchStockNearby();
     EXPECT_EQ(fakes.Count("launchStockShips"), 0);
-    dunFrozen = 0;
-    dunStockShipLimit = 0;
+    gCoreState.frame.dunFrozen = 0;
+    gWorldSharedState.dunStockShipLimit = 0;
 }
 
 TEST_F(ObjectRoutines, RandomTargetFallsBackToTheNearestThenThePrevious) {
@@ -362,19 +367,19 @@ TEST_F(ObjectRoutines, WaypointChainsCountAndTimeTheCourse) {
         }
         points[0]->avatar->waypointForward = points[1];
         points[1]->avatar->waypointForward = points[2];
-        dunWaypointTotal = c.total;
-        gWaypointCount = c.total;
-        gMissionClock = 6500;
+        gWorldSharedState.dunWaypointTotal = c.total;
+        gWorldSharedState.gWaypointCount = c.total;
+        gWorldSharedState.gMissionClock = 6500;
         for (int i = 0; i < 3; ++i) {
             Place(player, 0, 0, 100000.0 * i + 1000.0);
             dunSimAttachToTarget(points[i]);
             dunSimAttachToTarget(points[i]);  // a passed marker is not tested again
             if (i == 0) {
-                EXPECT_EQ(gMissionClock, c.clockAfterFirst) << c.total;
+                EXPECT_EQ(gWorldSharedState.gMissionClock, c.clockAfterFirst) << c.total;
             }
-            gMissionClock = 6500;
+            gWorldSharedState.gMissionClock = 6500;
         }
-        EXPECT_EQ(gWaypointCount, c.countAfterAll) << c.total;
+        EXPECT_EQ(gWorldSharedState.gWaypointCount, c.countAfterAll) << c.total;
         EXPECT_EQ(fakes.Count("postFeedText"), c.posts) << c.total;
         EXPECT_EQ(fakes.Count("selectWaypointTarget"), 2);
         EXPECT_EQ(static_cast<HUD *>(points[2]->avatar->root->model)->edgeCount, 13);
@@ -384,8 +389,8 @@ TEST_F(ObjectRoutines, WaypointChainsCountAndTimeTheCourse) {
             EXPECT_EQ(fakes.Find("postFeedText")->text, "%s %n 1:05 100%");
         }
     }
-    dunWaypointTotal = -1;
-    gWaypointCount = -1;
+    gWorldSharedState.dunWaypointTotal = -1;
+    gWorldSharedState.gWaypointCount = -1;
 }
 
 TEST_F(ObjectRoutines, AWaypointLosesADeletedTarget) {
@@ -425,7 +430,7 @@ TEST_F(ObjectRoutines, DamagedShipsTumbleByTheirReceiverBits) {
     EXPECT_FLOAT_EQ(ship->sim->tumble.x, (id & 0x10) ? -change : change);
     EXPECT_FLOAT_EQ(ship->sim->tumble.z, (id & 0x100) ? -change : change);
     // The player's ship is left alone.
-    dunPlayerShip = ship;
+    gWorldObjectsState.dunPlayerShip = ship;
     dunDamagedShipTick(ship);
     EXPECT_FLOAT_EQ(std::fabs(ship->sim->tumble.y), change);
 }
@@ -479,15 +484,15 @@ TEST_F(ObjectRoutines, BeltObjectsArePlacedAroundTheirAnchor) {
 }
 
 TEST_F(ObjectRoutines, AmbienceChattersAtItsInterval) {
-    dunAmbienceEnabled = 0xFF;
-    dunAmbienceCountdown = 0;
+    gWorldSharedState.dunAmbienceEnabled = 0xFF;
+    gWorldSharedState.dunAmbienceCountdown = 0;
     dunRandomAmbientEvent();
-    const int32_t after = dunAmbienceCountdown;
+    const int32_t after = gWorldSharedState.dunAmbienceCountdown;
     EXPECT_GT(after, 0);
     dunRandomAmbientEvent();
-    EXPECT_EQ(dunAmbienceCountdown, after > 10 ? after - 10 : 0);
-    dunAmbienceEnabled = 0;
+    EXPECT_EQ(gWorldSharedState.dunAmbienceCountdown, after > 10 ? after - 10 : 0);
+    gWorldSharedState.dunAmbienceEnabled = 0;
     dunRandomAmbientEvent();
-    EXPECT_EQ(dunAmbienceCountdown, after > 10 ? after - 10 : 0);
-    dunAmbienceEnabled = 0xFF;
+    EXPECT_EQ(gWorldSharedState.dunAmbienceCountdown, after > 10 ? after - 10 : 0);
+    gWorldSharedState.dunAmbienceEnabled = 0xFF;
 }

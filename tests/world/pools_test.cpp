@@ -2,6 +2,9 @@
 
 #include "RES/res_state.h"
 #include "RES/util.h"
+#include "core/core_state.h"
+#include "world/objects/objects_state.h"
+#include "world/universe/universe_state.h"
 #include "world_fixture.h"
 
 using ruvotest::FatalError;
@@ -9,11 +12,11 @@ using ruvotest::FatalError;
 class PoolTest : public WorldTest {};
 
 TEST_F(PoolTest, CursorHandsOutFromTheSecondRecordAndWraps) {
-    EXPECT_EQ(dunAllocSceneItem(), &dunSceneItemPool[1]);
-    EXPECT_EQ(dunAllocSceneItem(), &dunSceneItemPool[2]);
+    EXPECT_EQ(dunAllocSceneItem(), &gWorldPoolsState.dunSceneItemPool[1]);
+    EXPECT_EQ(dunAllocSceneItem(), &gWorldPoolsState.dunSceneItemPool[2]);
     for (int i = 3; i < kMaxSceneItems; ++i) dunAllocSceneItem();
     // The 400th allocation is the first record; the 401st finds nothing.
-    EXPECT_EQ(dunAllocSceneItem(), &dunSceneItemPool[0]);
+    EXPECT_EQ(dunAllocSceneItem(), &gWorldPoolsState.dunSceneItemPool[0]);
     try {
         dunAllocSceneItem();
         FAIL() << "allocation past the pool returned";
@@ -52,33 +55,33 @@ TEST_F(PoolTest, EveryPoolReportsItsExhaustionText) {
 }
 
 TEST_F(PoolTest, ARecordReleasedThisFrameWaitsForTheNextFrame) {
-    dunFrameCounter = 7;
+    gCoreState.frame.dunFrameCounter = 7;
     SceneItem *a = dunAllocSceneItem();  // record 1
     a->flags &= ~SceneFlag::InUse;
     a->releaseFrame = 7;
     for (int i = 2; i < kMaxSceneItems; ++i) dunAllocSceneItem();
-    EXPECT_EQ(dunAllocSceneItem(), &dunSceneItemPool[0]);
+    EXPECT_EQ(dunAllocSceneItem(), &gWorldPoolsState.dunSceneItemPool[0]);
     // Record 1 is the only free one, but it was released in this frame.
     EXPECT_THROW(dunAllocSceneItem(), FatalError);
-    dunFrameCounter = 8;
+    gCoreState.frame.dunFrameCounter = 8;
     EXPECT_EQ(dunAllocSceneItem(), a);
 }
 
 TEST_F(PoolTest, TheStartUpsFrameZeroTakesRecordsNeverReleased) {
     // A mission launched at start-up makes its ships before the first frame.
-    dunFrameCounter = 0;
+    gCoreState.frame.dunFrameCounter = 0;
     dunResetPools();
     for (int i = 0; i < 10; ++i) EXPECT_NE(dunAllocSceneItem(), nullptr);
 }
 
 TEST_F(PoolTest, AFreeRecordUnderTheCursorCountsAsExhaustion) {
     for (int i = 0; i < kMaxSims; ++i) dunAllocSim();  // the cursor ends on record 0
-    dunSimPool[0].flags = 0;
+    gWorldPoolsState.dunSimPool[0].flags = 0;
     EXPECT_THROW(dunAllocSim(), FatalError);
 }
 
 TEST_F(PoolTest, RecordsComeOutClearedWithTheirDefaults) {
-    dunCurrentSystem = 21;
+    gWorldUniverseState.dunCurrentSystem = 21;
     SceneItem *item = dunAllocSceneItem();
     EXPECT_EQ(item->flags, 1u);
     EXPECT_EQ(item->systemNumber, 21);
@@ -97,7 +100,7 @@ TEST_F(PoolTest, RecordsComeOutClearedWithTheirDefaults) {
 
 TEST_F(PoolTest, ParticlePoolsReturnNoneAndKeepTheirArrays) {
     ParticleSystem *first = dunAllocLargeParticleSystem();
-    ASSERT_EQ(first, &dunLargeParticlePool[1]);
+    ASSERT_EQ(first, &gWorldPoolsState.dunLargeParticlePool[1]);
     first->points[3].colour = 99;
     for (int i = 0; i < kLargeParticleCount; ++i) EXPECT_EQ(first->points[i].size, 0.5f);
     for (int i = 2; i <= kMaxLargeParticleSystems; ++i) ASSERT_NE(dunAllocLargeParticleSystem(), nullptr);
@@ -108,9 +111,9 @@ TEST_F(PoolTest, ParticlePoolsReturnNoneAndKeepTheirArrays) {
     Particle *array = first->points;
     dunResetPools();
     // Record i keeps array i; the arrays are not cleared by the reset.
-    EXPECT_EQ(dunLargeParticlePool[1].points, array);
+    EXPECT_EQ(gWorldPoolsState.dunLargeParticlePool[1].points, array);
     EXPECT_EQ(array[3].colour, 99);
-    EXPECT_EQ(dunLargeParticlePool[1].flags, 0u);
+    EXPECT_EQ(gWorldPoolsState.dunLargeParticlePool[1].flags, 0u);
 }
 
 TEST_F(PoolTest, ResetReseedsAndFreesCollisionModels) {

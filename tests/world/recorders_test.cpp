@@ -2,8 +2,10 @@
 // samples, and the pool.
 #include <gtest/gtest.h>
 
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/value_recorder.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/recorders.h"
 
 namespace {
@@ -13,7 +15,7 @@ protected:
     float source = 0.0f;
     void SetUp() override {
         dunClearRecorders();
-        dunGameClock = 0;
+        gCoreState.frame.dunGameClock = 0;
     }
     // The recorders read the fixture's source: none may outlive it.
     void TearDown() override { dunClearRecorders(); }
@@ -67,7 +69,7 @@ TEST_F(Recorders, TimedSamplesKeepTheirInterval) {
         uint32_t next;
     } steps[] = {{0, 0xFF, 20}, {10, 0, 20}, {19, 0, 20}, {20, 0xFF, 40}, {45, 0xFF, 65}, {64, 0, 65}};
     for (const auto &s : steps) {
-        dunGameClock = s.clock;
+        gCoreState.frame.dunGameClock = s.clock;
         EXPECT_EQ(dunSampleRecorderTimed(r), s.taken) << s.clock;
         EXPECT_EQ(r->nextSample, s.next) << s.clock;
     }
@@ -90,12 +92,12 @@ TEST_F(Recorders, TheAutomaticPassSkipsExcludedRecorders) {
 
 TEST_F(Recorders, ThePoolHandsOutThirtyEightThenNone) {
     ValueRecorder *first = dunAllocRecorder();
-    EXPECT_EQ(first, &dunRecorders[0]);
-    for (int i = 1; i < kRecorderCount; ++i) EXPECT_EQ(dunAllocRecorder(), &dunRecorders[i]);
+    EXPECT_EQ(first, &gWorldObjectsState.dunRecorders[0]);
+    for (int i = 1; i < kRecorderCount; ++i) EXPECT_EQ(dunAllocRecorder(), &gWorldObjectsState.dunRecorders[i]);
     EXPECT_EQ(dunAllocRecorder(), nullptr);
     // A freed record is found again from the cursor on, wrapping.
-    dunRecorders[5].flags = 0;
-    EXPECT_EQ(dunAllocRecorder(), &dunRecorders[5]);
+    gWorldObjectsState.dunRecorders[5].flags = 0;
+    EXPECT_EQ(dunAllocRecorder(), &gWorldObjectsState.dunRecorders[5]);
     EXPECT_EQ(dunAllocRecorder(), nullptr);
 }
 

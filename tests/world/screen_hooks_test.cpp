@@ -2,7 +2,9 @@
 #include <vector>
 
 #include "world/mission_state.h"
+#include "world/objects/objects_state.h"
 #include "world/services.h"
+#include "world/shared_state.h"
 #include "world_fakes.h"
 #include "world_fixture.h"
 
@@ -15,9 +17,9 @@ namespace {
 TEST_F(WorldTest, TheWreckTellsTheScreensAboveInOrder) {
     WorldFakes above;
     SceneItem *ship = MakeObject();
-    dunPlayerShip = dunControlledObject = ship;
+    gWorldObjectsState.dunPlayerShip = gWorldObjectsState.dunControlledObject = ship;
     dunDeleteSceneItem(ship);
-    SceneItem *wreck = dunPlayerShip;
+    SceneItem *wreck = gWorldObjectsState.dunPlayerShip;
     ASSERT_NE(wreck, ship);
     std::vector<std::string> screens;
     for (const std::string &n : above.Names())
@@ -38,7 +40,7 @@ TEST_F(WorldTest, TheStepAndALossReachTheAiAndTheScriptThroughTheirTables) {
     SceneItem *brain = MakeObject(), *free = MakeObject();
     brain->control = SceneRoutineTable[3].routine;  // CONTROL_AI
     free->control = SceneRoutineTable[4].routine;   // CONTROL_AIFREE
-    dunStockDialogueRequest = 1;
+    gWorldSharedState.dunStockDialogueRequest = 1;
     dunSimulationStep();
     dunSimulationStep();
     ASSERT_EQ(above.Count("think"), 2);
@@ -46,13 +48,13 @@ TEST_F(WorldTest, TheStepAndALossReachTheAiAndTheScriptThroughTheirTables) {
     ASSERT_EQ(above.Count("thinkFree"), 2);
     EXPECT_EQ(above.Find("thinkFree")->item, free);
     EXPECT_EQ(above.Count("runStockDialogue"), 1) << "once per request";
-    EXPECT_EQ(dunStockDialogueRequest, 0);
+    EXPECT_EQ(gWorldSharedState.dunStockDialogueRequest, 0);
 
     SceneItem *ship = MakeObject();
     ship->sim->shipInfo = dunAllocShipInfo();
-    dunPlayerShip = dunControlledObject = ship;
+    gWorldObjectsState.dunPlayerShip = gWorldObjectsState.dunControlledObject = ship;
     dunDeleteSceneItem(ship);
-    SceneItem *wreck = dunPlayerShip;
+    SceneItem *wreck = gWorldObjectsState.dunPlayerShip;
     ASSERT_NE(wreck, ship);
     for (const char *name : {"removeContact", "clearWeapons", "cancelDialogue"}) {
         ASSERT_NE(above.Find(name), nullptr) << name;
@@ -69,21 +71,22 @@ TEST_F(WorldTest, TheStepAndALossReachTheAiAndTheScriptThroughTheirTables) {
 TEST_F(WorldTest, WithNoTableTheStepALossAndTheResetCallNothingAbove) {
     SceneItem *brain = MakeObject();
     brain->control = SceneRoutineTable[3].routine;
-    dunStockDialogueRequest = 1;
+    gWorldSharedState.dunStockDialogueRequest = 1;
     for (int i = 0; i < 3; ++i) dunSimulationStep();
-    EXPECT_EQ(dunStockDialogueRequest, 0);
+    EXPECT_EQ(gWorldSharedState.dunStockDialogueRequest, 0);
     SceneItem *ship = MakeObject(SceneFlag::Counted);
     ship->sim->shipInfo = dunAllocShipInfo();
-    dunMissionCounter = 1;
-    dunPlayerShip = dunControlledObject = ship;
+    gWorldSharedState.dunMissionCounter = 1;
+    gWorldObjectsState.dunPlayerShip = gWorldObjectsState.dunControlledObject = ship;
     dunDeleteSceneItem(ship);
-    EXPECT_NE(dunPlayerShip, ship);
-    EXPECT_EQ(dunMissionCounter, 0);
-    EXPECT_EQ(dunMissionEndCountdown, 1000);
-    EXPECT_EQ(dunPlayerShip->avatar->root->routine, nullptr) << "no presentation: no actor to follow";
+    EXPECT_NE(gWorldObjectsState.dunPlayerShip, ship);
+    EXPECT_EQ(gWorldSharedState.dunMissionCounter, 0);
+    EXPECT_EQ(gWorldSharedState.dunMissionEndCountdown, 1000);
+    EXPECT_EQ(gWorldObjectsState.dunPlayerShip->avatar->root->routine, nullptr)
+        << "no presentation: no actor to follow";
     dunSimulationStep();
     dunResetWorld();
-    EXPECT_EQ(dunPlayerShip, nullptr);
+    EXPECT_EQ(gWorldObjectsState.dunPlayerShip, nullptr);
 }
 
 }  // namespace

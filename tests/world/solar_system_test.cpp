@@ -19,10 +19,13 @@
 #include "universe_fixture.h"
 #include "world/flight/flight.h"
 #include "world/mission_state.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"
+#include "world/shared_state.h"
 #include "world/simplace.h"
 #include "world/universe/asteroids.h"
+#include "world/universe/universe_state.h"
 
 using ruvotest::FatalError;
 using unitest::Body;
@@ -61,7 +64,7 @@ protected:
     static void Jump(const char *star, const char *body) {
         ASSERT_TRUE(MoveToSystem(star, body));
         const Vec3d none = {0, 0, 0};
-        dunClearSystemObjects(dunCurrentSystem, &none, &none);
+        dunClearSystemObjects(gWorldUniverseState.dunCurrentSystem, &none, &none);
     }
 };
 
@@ -81,13 +84,13 @@ TEST_F(SolarSystem, ArrivalBuildsTheSystem) {
     SceneItem *player = Player();
     player->sim->goal = player->sim->target = MakeObject();
     ASSERT_TRUE(MoveToSystem("Kelvar", "L4"));
-    EXPECT_EQ(dunCurrentSystem, 1);
+    EXPECT_EQ(gWorldUniverseState.dunCurrentSystem, 1);
     for (const char *name : {"Kelvar", "Tamsin", "L4", "L5", "Pell", "Orrin"}) EXPECT_EQ(Named(name), 1) << name;
     EXPECT_EQ(Named("Drift"), 0);  // a belt is a ring, not an object
-    EXPECT_EQ(dunBeltCount, 1);
+    EXPECT_EQ(gWorldUniverseState.dunBeltCount, 1);
     EXPECT_EQ(WithFlags(SceneFlag::Asteroid), 25);
-    EXPECT_EQ(dunBeltObjectCount, 1);
-    EXPECT_EQ(dunSunObject, Body(1)->object);
+    EXPECT_EQ(gWorldUniverseState.dunBeltObjectCount, 1);
+    EXPECT_EQ(gWorldUniverseState.dunSunObject, Body(1)->object);
     // Markers for every body but the Lagrange stations.
     EXPECT_EQ(fakes.Count("addMarker"), 4);
     SceneItem *l4 = dunFindNamedBody("L4");
@@ -106,10 +109,10 @@ TEST_F(SolarSystem, ArrivalBuildsTheSystem) {
     EXPECT_EQ(player->systemNumber, 1);
     EXPECT_EQ(fakes.Count("navStartProgram"), 1);
     EXPECT_EQ(fakes.Find("setSkyForSystem")->a, 1);
-    EXPECT_EQ(gSystemArrivalPending, 0xFF);
-    EXPECT_TRUE(dunStars[0].flags & StarFlag::Visited);
+    EXPECT_EQ(gWorldSharedState.gSystemArrivalPending, 0xFF);
+    EXPECT_TRUE(gWorldUniverseState.dunStars[0].flags & StarFlag::Visited);
     EXPECT_EQ(fakes.Find("zoomToStar")->text, "Kelvar");
-    gSystemArrivalPending = 0;
+    gWorldSharedState.gSystemArrivalPending = 0;
 }
 
 // Planets, moons and "G" bodies carry their textures by appearance, or a
@@ -145,7 +148,7 @@ TEST_F(SolarSystem, SecondVisitKeepsItsStations) {
     Player();
     Jump("Kelvar", "L4");
     Jump("Vessar", "Relay");
-    EXPECT_EQ(dunCurrentSystem, 2);
+    EXPECT_EQ(gWorldUniverseState.dunCurrentSystem, 2);
     EXPECT_EQ(Named("Tamsin"), 0);
     EXPECT_EQ(Named("Brannock"), 1);
     EXPECT_EQ(Parked(), 2);                     // Kelvar's two stations
@@ -156,8 +159,8 @@ TEST_F(SolarSystem, SecondVisitKeepsItsStations) {
     EXPECT_EQ(Named("L5"), 1);
     EXPECT_EQ(Named("Tamsin"), 1);
     EXPECT_EQ(dunFindNamedBody("3"), dunFindNamedBody("L4"));
-    EXPECT_EQ(dunPlayerShip->systemNumber, 1);
-    gSystemArrivalPending = 0;
+    EXPECT_EQ(gWorldObjectsState.dunPlayerShip->systemNumber, 1);
+    gWorldSharedState.gSystemArrivalPending = 0;
 }
 
 // A body record remembers its station's slot; once the slot holds another
@@ -176,7 +179,7 @@ TEST_F(SolarSystem, ARetakenStationSlotIsNoArrival) {
     EXPECT_EQ(player->sim->position.x, 1.0);
     EXPECT_EQ(player->sim->position.z, 3.0);
     EXPECT_EQ(player->sim->arrivalOffset.z, 0.0f);
-    gSystemArrivalPending = 0;
+    gWorldSharedState.gSystemArrivalPending = 0;
 }
 
 // A belt or a Lagrange point whose parent is missing from the table is left
@@ -197,7 +200,7 @@ TEST_F(SolarSystem, OrphanBeltAndStationAreLeftOut) {
     EXPECT_EQ(Named("Sol"), 1);
     EXPECT_EQ(Named("Rock"), 1);
     EXPECT_EQ(Named("Lp"), 0);
-    EXPECT_EQ(dunBeltCount, 0);
+    EXPECT_EQ(gWorldUniverseState.dunBeltCount, 0);
     EXPECT_EQ(WithFlags(SceneFlag::Asteroid), 0);
     const std::string log = ReadText("debug.txt");
     EXPECT_NE(log.find("Belt Ring: its parent has no object"), std::string::npos);
@@ -213,7 +216,7 @@ TEST_F(SolarSystem, MovingToTheCurrentStar) {
     EXPECT_EQ(fakes.Count("zoomToStar"), zooms);
     EXPECT_EQ(Named("Tamsin"), 2);
     EXPECT_EQ(Named("L4"), 1);  // visited: no second station
-    gSystemArrivalPending = 0;
+    gWorldSharedState.gSystemArrivalPending = 0;
 }
 
 // A move that cannot happen leaves the world as it was; only an unknown
@@ -224,19 +227,19 @@ TEST_F(SolarSystem, AMoveThatCannotHappenChangesNothing) {
     Player();
     SceneItem *other = MakeObject();
     EXPECT_FALSE(MoveToSystem("Vessar", "Nowhere"));
-    EXPECT_EQ(dunCurrentSystem, 1);
-    EXPECT_TRUE(dunStars[1].flags & StarFlag::Visited);
-    EXPECT_EQ(dunStarMap.currentStar, &dunStars[1]);
-    EXPECT_EQ(dunStarMap.selectedStar, &dunStars[1]);
-    EXPECT_EQ(dunStarMap.shownSystem, 2);
-    EXPECT_GT(dunStarMap.entryCount, 0);
+    EXPECT_EQ(gWorldUniverseState.dunCurrentSystem, 1);
+    EXPECT_TRUE(gWorldUniverseState.dunStars[1].flags & StarFlag::Visited);
+    EXPECT_EQ(gWorldUniverseState.dunStarMap.currentStar, &gWorldUniverseState.dunStars[1]);
+    EXPECT_EQ(gWorldUniverseState.dunStarMap.selectedStar, &gWorldUniverseState.dunStars[1]);
+    EXPECT_EQ(gWorldUniverseState.dunStarMap.shownSystem, 2);
+    EXPECT_GT(gWorldUniverseState.dunStarMap.entryCount, 0);
     EXPECT_EQ(fakes.Find("zoomToStar")->text, "Vessar");
     EXPECT_EQ(fakes.Count("setSkyForSystem"), 0);
-    dunStarMap.mode = 'I';  // the map is flying out to the galaxy
+    gWorldUniverseState.dunStarMap.mode = 'I';  // the map is flying out to the galaxy
     EXPECT_FALSE(MoveToSystem("Thule", "Hollow"));
-    EXPECT_EQ(dunCurrentSystem, 1);
-    EXPECT_EQ(dunStarMap.currentStar, &dunStars[2]);  // the map's part is done
-    EXPECT_EQ(dunStarMap.shownSystem, 2) << "no table while the map flies";
+    EXPECT_EQ(gWorldUniverseState.dunCurrentSystem, 1);
+    EXPECT_EQ(gWorldUniverseState.dunStarMap.currentStar, &gWorldUniverseState.dunStars[2]);  // the map's part is done
+    EXPECT_EQ(gWorldUniverseState.dunStarMap.shownSystem, 2) << "no table while the map flies";
     EXPECT_TRUE(other->flags & SceneFlag::InUse);
     EXPECT_EQ(Named("Brannock"), 0);
     EXPECT_EQ(Named("Hollow"), 0);
@@ -261,12 +264,13 @@ TEST_F(SolarSystem, MissionMarksTheStarBeforeItsPlanet) {
         int body;       // 0 none
     } cases[] = {{"Vessar", "Brannock", 1, 101}, {"Thule", "Nowhere", 2, 0}, {"Atlantis", "Tamsin", -1, 0}};
     for (const Case &c : cases) {
-        for (StarRecord &s : dunStars) s.flags &= ~StarFlag::MissionStar;
-        for (BodyRecord &b : dunBodies) b.flags &= ~BodyFlag::MissionBody;
+        for (StarRecord &s : gWorldUniverseState.dunStars) s.flags &= ~StarFlag::MissionStar;
+        for (BodyRecord &b : gWorldUniverseState.dunBodies) b.flags &= ~BodyFlag::MissionBody;
         MissionifyPlanet(c.star, c.planet);
-        for (int i = 0; i < dunNamedStarCount; ++i)
-            EXPECT_EQ((dunStars[i].flags & StarFlag::MissionStar) != 0, i == c.starIndex) << c.star << " " << i;
-        for (const BodyRecord &b : dunBodies)
+        for (int i = 0; i < gWorldUniverseState.dunNamedStarCount; ++i)
+            EXPECT_EQ((gWorldUniverseState.dunStars[i].flags & StarFlag::MissionStar) != 0, i == c.starIndex)
+                << c.star << " " << i;
+        for (const BodyRecord &b : gWorldUniverseState.dunBodies)
             EXPECT_EQ((b.flags & BodyFlag::MissionBody) != 0, b.id == c.body) << c.planet << " " << b.id;
     }
     const std::string log = ReadText("debug.txt");
@@ -303,7 +307,7 @@ TEST_F(SolarSystem, ReCentringKeepsThePlayersRankWithTheShip) {
     odd->sim->position = {1000, 0, 0};
     BodyRecord *tamsin = Body(2);
     ASSERT_NE(tamsin->mapPosition, nullptr);
-    const Vec3d d = {(tamsin->mapPosition->x - dunArrivalOrigin->x) * 10.0, 0, 0};
+    const Vec3d d = {(tamsin->mapPosition->x - gWorldUniverseState.dunArrivalOrigin->x) * 10.0, 0, 0};
     ASSERT_GT(std::fabs(d.x), 1.0);
     dunPlaceMapModel(player, tamsin);
     for (int i = 0; i < 4; ++i)
@@ -312,18 +316,18 @@ TEST_F(SolarSystem, ReCentringKeepsThePlayersRankWithTheShip) {
     const double before = odd->sim->position.x;
     dunPlaceMapModel(player, Body(3));
     EXPECT_NE(odd->sim->position.x, before) << "a rank below 0 moves with the world";
-    EXPECT_EQ(dunArrivalOrigin, Body(3)->mapPosition);
-    gSystemArrivalPending = 0;
+    EXPECT_EQ(gWorldUniverseState.dunArrivalOrigin, Body(3)->mapPosition);
+    gWorldSharedState.gSystemArrivalPending = 0;
 }
 
 // Objects of other systems go: parked with flag 0x10, spared with 0x20,
 // deleted otherwise; parked objects of the new system come back.
 TEST_F(SolarSystem, ClearingTheOldSystem) {
-    dunCurrentSystem = 1;
+    gWorldUniverseState.dunCurrentSystem = 1;
     SceneItem *plain = MakeObject(), *kept = MakeObject(), *spared = MakeObject();
     kept->flags |= SceneFlag::KeepAcrossSystems;
     spared->flags |= SceneFlag::SparedBySystemClear;
-    dunCurrentSystem = 2;
+    gWorldUniverseState.dunCurrentSystem = 2;
     SceneItem *local = MakeObject(), *returning = MakeObject();
     returning->flags |= SceneFlag::KeepAcrossSystems;
     dunParkSceneItem(returning, 0, 0, 0);
@@ -352,13 +356,13 @@ TEST_F(SolarSystem, NamedBodiesByNumber) {
     EXPECT_EQ(dunFindNamedBody("Brannock"), Body(101)->object);
     EXPECT_EQ(dunFindNamedBody("2"), nullptr);  // Tamsin is not built
     EXPECT_EQ(dunFindNamedBody("7777"), nullptr);
-    gSystemArrivalPending = 0;
+    gWorldSharedState.gSystemArrivalPending = 0;
 }
 
 // The map's letter keys: a star (galaxy) or body (system) by its first
 // letter, cyclically after the selection.
 TEST_F(SolarSystem, LetterKeysOnTheMap) {
-    dunStarMap.mode = 'G';
+    gWorldUniverseState.dunStarMap.mode = 'G';
     const struct {
         int scan;
         int result;
@@ -373,15 +377,20 @@ TEST_F(SolarSystem, LetterKeysOnTheMap) {
     };
     for (const auto &c : galaxy) {
         EXPECT_EQ(dunSelectBodyByKey(c.scan), c.result) << c.scan;
-        EXPECT_EQ(dunStarMap.selectedStar ? int(dunStarMap.selectedStar - dunStars) : -1, c.selected) << c.scan;
+        EXPECT_EQ(gWorldUniverseState.dunStarMap.selectedStar
+                      ? int(gWorldUniverseState.dunStarMap.selectedStar - gWorldUniverseState.dunStars)
+                      : -1,
+                  c.selected)
+            << c.scan;
     }
-    dunStarMap.mode = 'S';
+    gWorldUniverseState.dunStarMap.mode = 'S';
     dunBuildSystemBodyTable(1);
     EXPECT_EQ(dunSelectBodyByKey(25), -1);  // "p": Pell
-    ASSERT_GE(dunStarMap.selectedEntry, 0);
-    EXPECT_STREQ(dunStarMap.entries[dunStarMap.selectedEntry].body->name, "Pell");
-    EXPECT_EQ(fakes.Find("centreOnEntry")->a, dunStarMap.selectedEntry);
-    dunStarMap.mode = 'T';
+    ASSERT_GE(gWorldUniverseState.dunStarMap.selectedEntry, 0);
+    EXPECT_STREQ(gWorldUniverseState.dunStarMap.entries[gWorldUniverseState.dunStarMap.selectedEntry].body->name,
+                 "Pell");
+    EXPECT_EQ(fakes.Find("centreOnEntry")->a, gWorldUniverseState.dunStarMap.selectedEntry);
+    gWorldUniverseState.dunStarMap.mode = 'T';
     EXPECT_EQ(dunSelectBodyByKey(25), -1);
     EXPECT_EQ(dunSelectBodyByKey(2), 0);
 }
@@ -440,7 +449,7 @@ TEST_F(SolarSystem, EachMissionsSystemsAskForTheirOwnModels) {
     dunResetWorld();
     dunResetUniverseState();
     dunForgetPresentationModels();
-    dunCurrentSystem = 0;
+    gWorldUniverseState.dunCurrentSystem = 0;
     Player();
     ASSERT_TRUE(MoveToSystem("Kelvar", "L4"));
     EXPECT_EQ(fakes.Count("createStarDummy"), 2);
@@ -453,9 +462,9 @@ TEST_F(SolarSystem, EachMissionsSystemsAskForTheirOwnModels) {
 TEST_F(SolarSystem, TheApproachToTheLagrangePointDestination) {
     SceneItem *p = Player();
     ASSERT_TRUE(MoveToSystem("Kelvar", "L4"));
-    dunTargetLpBody = dunFindBody(1, "L5");
-    ASSERT_NE(dunTargetLpBody, nullptr);
-    SceneItem *point = dunTargetLpBody->object;
+    gWorldSharedState.dunTargetLpBody = dunFindBody(1, "L5");
+    ASSERT_NE(gWorldSharedState.dunTargetLpBody, nullptr);
+    SceneItem *point = gWorldSharedState.dunTargetLpBody->object;
     ASSERT_NE(point, nullptr);
     // Facing the point from 1,000,000 away along its z axis.
     Sim *s = p->sim;
@@ -464,28 +473,29 @@ TEST_F(SolarSystem, TheApproachToTheLagrangePointDestination) {
     s->position = {point->sim->position.x, point->sim->position.y, point->sim->position.z - 1000000.0};
     s->velocity = {0, 0, 0};
     dunUpdateLpStatus(p);
-    EXPECT_EQ(dunLpStatus, LpStatus::Slow | LpStatus::Aligned | LpStatus::InRange);
+    EXPECT_EQ(gWorldUniverseState.dunLpStatus, LpStatus::Slow | LpStatus::Aligned | LpStatus::InRange);
     // In the drive at 1,000,000 a second: there within the second.
     s->flags |= SimFlag::Lds;
     s->thrust = {0, 0, 1000000};
     dunUpdateLpStatus(p);
-    EXPECT_EQ(dunLpStatus, LpStatus::Drive | LpStatus::Fast | LpStatus::Aligned | LpStatus::InRange);
+    EXPECT_EQ(gWorldUniverseState.dunLpStatus,
+              LpStatus::Drive | LpStatus::Fast | LpStatus::Aligned | LpStatus::InRange);
     // Turned away, and far.
     s->flags &= ~SimFlag::Lds;
     s->position.z = point->sim->position.z + 5000000.0;
     s->velocity = {0, 0, 200000};
     dunUpdateLpStatus(p);
-    EXPECT_EQ(dunLpStatus, 0);
+    EXPECT_EQ(gWorldUniverseState.dunLpStatus, 0);
     // A destination in another system shows nothing.
     p->systemNumber = uint16_t(point->systemNumber + 1);
     s->position.z = point->sim->position.z - 1000000.0;
     dunUpdateLpStatus(p);
-    EXPECT_EQ(dunLpStatus, 0);
+    EXPECT_EQ(gWorldUniverseState.dunLpStatus, 0);
     // The mission's end: the bodies lose their objects, the destination goes.
     dunResetWorld();
     dunResetUniverseState();
-    for (const BodyRecord &b : dunBodies) EXPECT_EQ(b.object, nullptr) << b.name;
-    EXPECT_EQ(dunTargetLpBody, nullptr);
+    for (const BodyRecord &b : gWorldUniverseState.dunBodies) EXPECT_EQ(b.object, nullptr) << b.name;
+    EXPECT_EQ(gWorldSharedState.dunTargetLpBody, nullptr);
     dunUpdateLpStatus(nullptr);
-    EXPECT_EQ(dunLpStatus, 0);
+    EXPECT_EQ(gWorldUniverseState.dunLpStatus, 0);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
 
@@ -15,12 +16,12 @@ TEST(SoundPosition, ObjectsSeenFromThePlayerCamera) {
     obj.avatar = &obj_av;
     obj_av.position = {-5000, 0, 0};
     int32_t vol = 7, pan = 7, freq = 7;
-    dunPlayerCamera = nullptr;
+    gWorldObjectsState.dunPlayerCamera = nullptr;
     EXPECT_EQ(SoundPositionFromCamera(&obj, &vol, &pan), 0);
     EXPECT_EQ(vol, 7);
-    dunPlayerCamera = &cam;
-    SceneItem *oldShip = dunPlayerShip;
-    dunPlayerShip = &ship;
+    gWorldObjectsState.dunPlayerCamera = &cam;
+    SceneItem *oldShip = gWorldObjectsState.dunPlayerShip;
+    gWorldObjectsState.dunPlayerShip = &ship;
     EXPECT_DOUBLE_EQ(SoundPositionFromCamera(&obj, &vol, &pan), 5000);
     EXPECT_EQ(vol, -10);
     EXPECT_EQ(pan, -10000);
@@ -32,8 +33,8 @@ TEST(SoundPosition, ObjectsSeenFromThePlayerCamera) {
     ship.systemNumber = 2;  // the player ship is elsewhere
     EXPECT_DOUBLE_EQ(SoundPositionFromCamera(&obj, &vol, &pan), 1e11);
     EXPECT_EQ(vol, -10000);
-    dunPlayerShip = oldShip;
-    dunPlayerCamera = nullptr;
+    gWorldObjectsState.dunPlayerShip = oldShip;
+    gWorldObjectsState.dunPlayerCamera = nullptr;
 }
 
 }  // namespace

@@ -7,8 +7,13 @@
 
 #include "common/universe_data.h"
 #include "flight_fixture.h"
+#include "world/damage/damage_state.h"
 #include "world/damage/engineering.h"
+#include "world/flight/flight_state.h"
 #include "world/mission_state.h"
+#include "world/objects/objects_state.h"
+#include "world/shared_state.h"
+#include "world/universe/universe_state.h"
 #include "world/world_state.h"
 
 namespace {
@@ -58,29 +63,29 @@ protected:
     void TearDown() override {
         // The next test starts from the world its fixture makes.
         ResetWorldState();
-        dunCurrentSystem = 1;
+        gWorldUniverseState.dunCurrentSystem = 1;
         FlightTest::TearDown();
     }
 };
 
 TEST_F(WorldStateRecords, AfterAFlightTheResetGivesTheFreshWorld) {
     unitest::LoadUniverse();
-    gMissionOver = 0;
+    gWorldSharedState.gMissionOver = 0;
     dunBuildShipSystems();
     SceneItem *player = PlayerShip(0, 0, 0);
-    dunEngineeringShip = player;
+    gWorldDamageState.dunEngineeringShip = player;
     dunResetEngineering();
     // A second ship straight ahead, flying at the player: they meet within
     // the frames below.
     SceneItem *other = Ship(0, 0, 3000);
     other->sim->speed = -2000.0f;
-    dunMissionCountdown = 500;
+    gWorldSharedState.dunMissionCountdown = 500;
     for (int i = 0; i < 40; ++i) Frame();
 
-    EXPECT_GT(dunSimulatedCount, 0);
+    EXPECT_GT(gWorldFlightState.dunSimulatedCount, 0);
     EXPECT_GT(gWorldFlightState.orderCount, 0);
-    EXPECT_FALSE(dunBodies.empty());
-    EXPECT_GT(dunComponentTableCount, 0);
+    EXPECT_FALSE(gWorldUniverseState.dunBodies.empty());
+    EXPECT_GT(gWorldDamageState.dunComponentTableCount, 0);
     EXPECT_FALSE(SameBytes(gWorldPoolsState, freshPools));
     EXPECT_FALSE(SameBytes(gWorldObjectsState, freshObjects));
     EXPECT_FALSE(SameBytes(gWorldFlightState, freshFlight));
@@ -97,11 +102,11 @@ TEST_F(WorldStateRecords, AfterAFlightTheResetGivesTheFreshWorld) {
     EXPECT_TRUE(gWorldSharedState == WorldSharedState{});
     // The names the floors read are the fields: the fresh values show
     // through them.
-    EXPECT_EQ(dunPlayerShip, nullptr);
-    EXPECT_EQ(dunWarheadButton, -1);
-    EXPECT_EQ(dunProximityWarningOption, 0xFF);
-    EXPECT_EQ(dunCurrentSystem, 1);
-    EXPECT_EQ(dunHullFraction, 1.0f);
+    EXPECT_EQ(gWorldObjectsState.dunPlayerShip, nullptr);
+    EXPECT_EQ(gWorldSharedState.dunWarheadButton, -1);
+    EXPECT_EQ(gWorldFlightState.dunProximityWarningOption, 0xFF);
+    EXPECT_EQ(gWorldUniverseState.dunCurrentSystem, 1);
+    EXPECT_EQ(gWorldDamageState.dunHullFraction, 1.0f);
 }
 
 }  // namespace

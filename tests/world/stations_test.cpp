@@ -3,6 +3,7 @@
 #include "flight_fixture.h"
 #include "world/flight/docking.h"
 #include "world/objects/handle.h"
+#include "world/objects/objects_state.h"
 #include "world/objroutines.h"
 #include "world/services.h"
 #include "world/universe/stations.h"
@@ -36,9 +37,9 @@ protected:
 TEST_F(StationComponents, TheCommandSectionSeparatesFromTheHull) {
     CompleteShip();
     dunBuildCommandSection();
-    SceneItem *section = dunPlayerShip;
+    SceneItem *section = gWorldObjectsState.dunPlayerShip;
     ASSERT_NE(section, hull);
-    EXPECT_EQ(dunControlledObject, section);
+    EXPECT_EQ(gWorldObjectsState.dunControlledObject, section);
     EXPECT_EQ(section->control, dunControlPlayer);
     EXPECT_EQ(section->simulator, dunFlyShip);
     // The hull flies on under the AI.
@@ -89,25 +90,25 @@ TEST_F(StationComponents, TheCommandSectionSeparatesFromTheHull) {
 TEST_F(StationComponents, OnlyACompleteShipSeparatesAndTheModelsAreLoadedOnce) {
     CompleteShip();
     dunBuildCommandSection();
-    SceneItem *section = dunPlayerShip;
+    SceneItem *section = gWorldObjectsState.dunPlayerShip;
     dunBuildCommandSection();  // the section is type 2: nothing
-    EXPECT_EQ(dunPlayerShip, section);
+    EXPECT_EQ(gWorldObjectsState.dunPlayerShip, section);
     CompleteShip();
     dunBuildCommandSection();
-    EXPECT_NE(dunPlayerShip, hull);
+    EXPECT_NE(gWorldObjectsState.dunPlayerShip, hull);
     EXPECT_EQ(fakes.Count("loadModel"), 2);
 }
 
 TEST_F(StationComponents, TheSectionDocksBackAndTheShipIsWholeAgain) {
     CompleteShip();
     dunBuildCommandSection();
-    SceneItem *section = dunPlayerShip;
+    SceneItem *section = gWorldObjectsState.dunPlayerShip;
     DockingPort *port = dunGetDockingPort(section, 0);
     ASSERT_EQ(dunDockShips(section, hull, port, bay, 0), 0xFF);
     // The bay held the former model: the section stays as the player's ship
     // with it, and the hull goes.
-    EXPECT_EQ(dunPlayerShip, section);
-    EXPECT_EQ(dunControlledObject, section);
+    EXPECT_EQ(gWorldObjectsState.dunPlayerShip, section);
+    EXPECT_EQ(gWorldObjectsState.dunControlledObject, section);
     EXPECT_EQ(fakes.Find("setObjectModel", 1)->item, section);
     Frame();
     EXPECT_FALSE(hull->flags & SceneFlag::InUse);

@@ -2,8 +2,12 @@
 #include <string>
 #include <vector>
 
+#include "core/core_state.h"
 #include "world/cockpit_state.h"
+#include "world/flight/flight_state.h"
 #include "world/flight/step.h"
+#include "world/objects/objects_state.h"
+#include "world/shared_state.h"
 #include "world_fakes.h"
 #include "world_fixture.h"
 
@@ -28,7 +32,7 @@ protected:
     void SetUp() override {
         WorldTest::SetUp();
         trace.clear();
-        dunStepMarkObserver = RecMark;
+        gWorldFlightState.dunStepMarkObserver = RecMark;
     }
 
     // A recording object; its scratch word is its letter.
@@ -58,7 +62,7 @@ TEST_F(StepTest, PhasesRunInOrderWithTheirMarks) {
 
 TEST_F(StepTest, NoCollisionSkipsHandlersAndControl) {
     Recorder(0);
-    dunNoCollision = 1;
+    gWorldFlightState.dunNoCollision = 1;
     dunSimulationStep();
     EXPECT_EQ(trace, (Trace{"sim A", "SIMULATION", "mdl A", "mdl A", "MESSAGES"}));
 }
@@ -75,10 +79,10 @@ TEST_F(StepTest, FrozenWorldMovesOnlyTheControlledObjectWhenAsked) {
         dunResetWorld();
         trace.clear();
         Recorder(0);
-        dunControlledObject = Recorder(1);
-        dunFrozen = 1;
-        dunKeepControlledMoving = c.keepMoving;
-        StationId = c.optionsShown ? kOptionsStation : 1;
+        gWorldObjectsState.dunControlledObject = Recorder(1);
+        gCoreState.frame.dunFrozen = 1;
+        gCoreState.frame.dunKeepControlledMoving = c.keepMoving;
+        gWorldSharedState.StationId = c.optionsShown ? kOptionsStation : 1;
         dunRunMessageHandlers();
         dunRunControlRoutines();
         dunRunSimulators();
@@ -90,7 +94,7 @@ TEST_F(StepTest, FrozenWorldMovesOnlyTheControlledObjectWhenAsked) {
 
 TEST_F(StepTest, HoldsStopEveryObjectRoutine) {
     Recorder(0);
-    dunHoldB = 1;
+    gWorldFlightState.dunHoldB = 1;
     dunRunControlRoutines();
     dunRunSimulators();
     dunRunModelUpdates();
@@ -123,7 +127,7 @@ TEST_F(StepTest, DockedSlowerObjectBorrowsThePartnersFlightForItsCallsOnly) {
 TEST_F(StepTest, SimTimerCountsDownWhilePositive) {
     SceneItem *a = MakeObject();
     a->sim->timer = 25;
-    dunFrameStep = 10;
+    gCoreState.frame.dunFrameStep = 10;
     for (int i = 0; i < 3; ++i) dunRunControlRoutines();
     EXPECT_EQ(a->sim->timer, -5);
     dunRunControlRoutines();
@@ -138,20 +142,20 @@ TEST_F(StepTest, SimulatorsKeepThePreviousMatrixAndCountObjects) {
     dunRunSimulators();
     EXPECT_EQ(a->sim->previous.m[12], 42.0f);
     EXPECT_EQ(a->sim->matrix.m[12], 7.0f);
-    EXPECT_EQ(dunSimulatedCount, 2);
+    EXPECT_EQ(gWorldFlightState.dunSimulatedCount, 2);
 }
 
 TEST_F(StepTest, FrameStepIsRestoredAfterTheStep) {
     SceneItem *a = MakeObject();
     a->simulator = [](SceneItem *) {
-        dunFrameStep = 999;
-        dunFrameSeconds = 9.99f;
+        gCoreState.frame.dunFrameStep = 999;
+        gCoreState.frame.dunFrameSeconds = 9.99f;
     };
-    dunFrameStep = 20;
-    dunFrameSeconds = 0.2f;
+    gCoreState.frame.dunFrameStep = 20;
+    gCoreState.frame.dunFrameSeconds = 0.2f;
     dunSimulationStep();
-    EXPECT_EQ(dunFrameStep, 20);
-    EXPECT_EQ(dunFrameSeconds, 0.2f);
+    EXPECT_EQ(gCoreState.frame.dunFrameStep, 20);
+    EXPECT_EQ(gCoreState.frame.dunFrameSeconds, 0.2f);
 }
 
 TEST_F(StepTest, HandlersTakeDelayedMessagesInTheRightFrame) {
@@ -161,12 +165,12 @@ TEST_F(StepTest, HandlersTakeDelayedMessagesInTheRightFrame) {
     dunSetMessageHandler(a, [](SceneItem *it) {
         MsgRecord m;
         while (dunMsgReceive(it->receiverId, &m))
-            if (m.header.type == 17) arrivedAt = int(dunGameClock);
+            if (m.header.type == 17) arrivedAt = int(gCoreState.frame.dunGameClock);
     });
     dunMsgPost(a->receiverId, a->receiverId, 85, 17, 0, nullptr);
     for (int frame = 0; frame < 10; ++frame) {
         dunSimulationStep();
-        dunGameClock += 20;
+        gCoreState.frame.dunGameClock += 20;
     }
     EXPECT_EQ(arrivedAt, 100);
 }
@@ -174,7 +178,7 @@ TEST_F(StepTest, HandlersTakeDelayedMessagesInTheRightFrame) {
 TEST_F(StepTest, ChannelsMoveTurnScaleAndHideNodes) {
     SceneItem *a = MakeObject();
     TDP *n = a->avatar->root;
-    dunFrameSeconds = 0.1f;
+    gCoreState.frame.dunFrameSeconds = 0.1f;
     a->avatar->channelValues[0] = 10;  // 10 x 15 x 0.1 = 15
     struct Case {
         uint8_t kind;
@@ -243,17 +247,17 @@ TEST_F(StepTest, AimChannelLooksAtTheGoalAndKeepsItsAimWithoutOne) {
 
 TEST_F(StepTest, ThreatBeepFollowsTheNearestThreat) {
     SceneItem *enemy = MakeObject();
-    dunNearestThreats[0] = {enemy, 50000.0f};
-    dunBeepTimer = 0;
-    dunFrameStep = 20;
+    gWorldFlightState.dunNearestThreats[0] = {enemy, 50000.0f};
+    gWorldFlightState.dunBeepTimer = 0;
+    gCoreState.frame.dunFrameStep = 20;
     dunPostSimulationStep();
-    EXPECT_EQ(dunBeepTimer, 500);
+    EXPECT_EQ(gWorldFlightState.dunBeepTimer, 500);
     dunPostSimulationStep();
-    EXPECT_EQ(dunBeepTimer, 480);  // a shorter running timer is kept
-    dunNearestThreats[0] = {enemy, 10000.0f};
+    EXPECT_EQ(gWorldFlightState.dunBeepTimer, 480);  // a shorter running timer is kept
+    gWorldFlightState.dunNearestThreats[0] = {enemy, 10000.0f};
     dunPostSimulationStep();
-    EXPECT_EQ(dunBeepTimer, 100);
-    dunNearestThreats[0] = {nullptr, 1e8f};
+    EXPECT_EQ(gWorldFlightState.dunBeepTimer, 100);
+    gWorldFlightState.dunNearestThreats[0] = {nullptr, 1e8f};
 }
 
 namespace {
@@ -273,23 +277,23 @@ void Launcher(SceneItem *it) {
     dunAttachSim(round, nullptr);
     dunAttachTDP(round);
     dunSetMessageHandler(round, RoundHandler);
-    dunMsgPost(it->receiverId, round->receiverId, 30 + dunFrameCounter % 50, 0, 0, nullptr);
+    dunMsgPost(it->receiverId, round->receiverId, 30 + gCoreState.frame.dunFrameCounter % 50, 0, 0, nullptr);
 }
 }  // namespace
 
 TEST_F(StepTest, RoundsComeAndGoForManyFrames) {
-    dunStepMarkObserver = nullptr;
+    gWorldFlightState.dunStepMarkObserver = nullptr;
     SceneItem *gun = MakeObject();
     dunSetControlRoutine(gun, Launcher);
     dunSetMessageHandler(gun, nullptr);
     for (int frame = 0; frame < 2000; ++frame) {
-        ++dunFrameCounter;
-        dunGameClock += 10;
+        ++gCoreState.frame.dunFrameCounter;
+        gCoreState.frame.dunGameClock += 10;
         dunSimulationStep();
         ASSERT_TRUE(dunCheckSceneList());
     }
     int live = 0;
-    for (const SceneItem &r : dunSceneItemPool) live += r.flags & 1;
+    for (const SceneItem &r : gWorldPoolsState.dunSceneItemPool) live += r.flags & 1;
     // One launch per frame, each living 30..79 cs: a handful of frames' worth.
     EXPECT_GT(live, 3);
     EXPECT_LT(live, 12);

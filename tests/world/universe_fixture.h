@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "common/universe_data.h"
+#include "world/objects/objects_state.h"
 #include "world/universe/belts.h"
 #include "world/universe/universe.h"
+#include "world/universe/universe_state.h"
 #include "world_fakes.h"
 #include "world_fixture.h"
 
@@ -19,18 +21,18 @@ protected:
     void SetUp() override {
         WorldTest::SetUp();
         unitest::LoadUniverse();
-        dunCurrentSystem = 1;
+        gWorldUniverseState.dunCurrentSystem = 1;
     }
     void TearDown() override {
         dunResetWorld();
         dunForgetUniverse();
-        dunCurrentSystem = 1;
+        gWorldUniverseState.dunCurrentSystem = 1;
     }
     // A player's ship, docked nowhere, at the origin.
     static SceneItem *Player() {
         SceneItem *p = MakeObject();
         p->sim->shipInfo = dunAllocShipInfo();
-        dunPlayerShip = dunControlledObject = p;
+        gWorldObjectsState.dunPlayerShip = gWorldObjectsState.dunControlledObject = p;
         return p;
     }
 };

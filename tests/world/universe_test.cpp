@@ -9,6 +9,7 @@
 #include "core/progress.h"
 #include "os/paths.h"
 #include "universe_fixture.h"
+#include "world/universe/universe_state.h"
 
 using ruvotest::FatalError;
 using unitest::Body;
@@ -41,8 +42,8 @@ TEST_F(Universe, RowsReadFieldByField) {
     Parse(std::string(unitest::kHeader) +
           "7,\"Tam\"\"sin\",7,P,010,,,2.5,,,,,\"1.5\"\n"
           "0x1A,Moon,7,M,0x3,0,1e3,4,100,,,,\n");
-    ASSERT_EQ(dunBodies.size(), 2u);
-    const BodyRecord &a = dunBodies[0];
+    ASSERT_EQ(gWorldUniverseState.dunBodies.size(), 2u);
+    const BodyRecord &a = gWorldUniverseState.dunBodies[0];
     EXPECT_EQ(a.id, 7);
     EXPECT_STREQ(a.name, "Tamsin");
     EXPECT_EQ(a.parent, nullptr);  // its own id: a root
@@ -52,10 +53,10 @@ TEST_F(Universe, RowsReadFieldByField) {
     EXPECT_EQ(a.inclination, 3.0f);  // doubled
     EXPECT_GE(a.phase, 0.0f);
     EXPECT_LT(a.phase, 1.0f);
-    const BodyRecord &b = dunBodies[1];
+    const BodyRecord &b = gWorldUniverseState.dunBodies[1];
     EXPECT_EQ(b.id, 26);
     EXPECT_EQ(b.appearance, 3);
-    EXPECT_EQ(b.parent, &dunBodies[0]);
+    EXPECT_EQ(b.parent, &gWorldUniverseState.dunBodies[0]);
     EXPECT_EQ(a.firstChild, &b);
     EXPECT_EQ(a.outerChildOrbit, 100.0f);
     EXPECT_EQ(a.flags, BodyFlag::Planet | BodyFlag::HasChildren);
@@ -152,18 +153,18 @@ TEST_F(Universe, BodiesByNumberOrName) {
 }
 
 TEST_F(Universe, StarsByNameOrSystem) {
-    EXPECT_EQ(dunNamedStarCount, 4);
-    EXPECT_EQ(dunVisibleStarCount, 4);
-    EXPECT_EQ(dunFindStar("Vessar", dunNamedStarCount), &dunStars[1]);
-    EXPECT_EQ(dunFindStar("2", dunNamedStarCount), &dunStars[1]);
-    EXPECT_EQ(dunFindStar("NULL", dunNamedStarCount), nullptr);
-    EXPECT_EQ(dunFindStar("Nowhere", dunNamedStarCount), nullptr);
+    EXPECT_EQ(gWorldUniverseState.dunNamedStarCount, 4);
+    EXPECT_EQ(gWorldUniverseState.dunVisibleStarCount, 4);
+    EXPECT_EQ(dunFindStar("Vessar", gWorldUniverseState.dunNamedStarCount), &gWorldUniverseState.dunStars[1]);
+    EXPECT_EQ(dunFindStar("2", gWorldUniverseState.dunNamedStarCount), &gWorldUniverseState.dunStars[1]);
+    EXPECT_EQ(dunFindStar("NULL", gWorldUniverseState.dunNamedStarCount), nullptr);
+    EXPECT_EQ(dunFindStar("Nowhere", gWorldUniverseState.dunNamedStarCount), nullptr);
     // Stars behind the limit are never seen.
     EXPECT_EQ(dunFindStar("Aldine", 3), nullptr);
     EXPECT_STREQ(dunStarNameByCode(2), "Vessar");
     EXPECT_STREQ(dunStarNameByCode(21), "Thule");
     EXPECT_STREQ(dunStarNameByCode(26), "");
-    EXPECT_EQ(dunStars[0].flags & StarFlag::Visited, 0u);  // cleared at load
+    EXPECT_EQ(gWorldUniverseState.dunStars[0].flags & StarFlag::Visited, 0u);  // cleared at load
 }
 
 // A hand-computed orbit: a quarter turn, inclination 90 and longitude 90
@@ -201,7 +202,7 @@ TEST_F(Universe, MissingFiles) {
     ruvotest::TempDir dir;
     osFlushPathCache();
     EXPECT_EQ(dunLoadStars("vek\\resource\\geog\\stars.bin"), 0);
-    EXPECT_EQ(dunNamedStarCount, 0);
+    EXPECT_EQ(gWorldUniverseState.dunNamedStarCount, 0);
     try {
         dunLoadBodies("vek\\resource\\geog\\excelrichsys.csv");
         FAIL() << "a missing bodies file returned";
@@ -226,11 +227,11 @@ TEST_F(Universe, CreatedOnce) {
     SetLoadProgressDisplay(nullptr);
     EXPECT_EQ(steps,
               (std::vector<std::string>{"CREATING UNIVERSE...\n", "CREATING STARS...\n", "UNIVERSE CREATED...\n"}));
-    EXPECT_EQ(dunBodies.size(), 13u);
-    EXPECT_EQ(dunNamedStarCount, 4);
+    EXPECT_EQ(gWorldUniverseState.dunBodies.size(), 13u);
+    EXPECT_EQ(gWorldUniverseState.dunNamedStarCount, 4);
     EXPECT_EQ(fakes.Count("layoutBodies"), 1);
-    EXPECT_EQ(dunStarMap.mode, 'G');
-    EXPECT_EQ(dunStarMap.starFilter, 130u);
+    EXPECT_EQ(gWorldUniverseState.dunStarMap.mode, 'G');
+    EXPECT_EQ(gWorldUniverseState.dunStarMap.starFilter, 130u);
 }
 
 // ---- Damaged files ------------------------------------------------------------------------
@@ -240,9 +241,9 @@ TEST_F(Universe, CreatedOnce) {
 TEST_F(Universe, LongFieldIsCut) {
     ruvotest::TempDir dir;
     Parse(std::string(unitest::kHeader) + "1," + std::string(300, 'N') + ",1,S,0,0,1,1,0,0,0,0,0\n");
-    ASSERT_EQ(dunBodies.size(), 1u);
-    EXPECT_EQ(std::string(dunBodies[0].name), std::string(89, 'N'));
-    EXPECT_EQ(dunBodies[0].flags, BodyFlag::Star);
+    ASSERT_EQ(gWorldUniverseState.dunBodies.size(), 1u);
+    EXPECT_EQ(std::string(gWorldUniverseState.dunBodies[0].name), std::string(89, 'N'));
+    EXPECT_EQ(gWorldUniverseState.dunBodies[0].flags, BodyFlag::Star);
     EXPECT_NE(DebugLog().find("longer than 89 characters"), std::string::npos);
 }
 
@@ -251,10 +252,10 @@ TEST_F(Universe, LongFieldIsCut) {
 TEST_F(Universe, LastRowWithoutLineBreak) {
     ruvotest::TempDir dir;
     Parse(std::string(unitest::kHeader) + "1,A,1,S,0,0,1,1,0,0,0,0,0\n2,B,1,P,0,0,1,1,5,5,0,0,7");
-    ASSERT_EQ(dunBodies.size(), 2u);
-    EXPECT_EQ(dunBodies[1].inclination, 14.0f);
+    ASSERT_EQ(gWorldUniverseState.dunBodies.size(), 2u);
+    EXPECT_EQ(gWorldUniverseState.dunBodies[1].inclination, 14.0f);
     Parse(std::string(unitest::kHeader) + "1,A,1,S,0,0,1,1,0,0,0,0,0\n2,B,1");
-    EXPECT_EQ(dunBodies.size(), 1u);
+    EXPECT_EQ(gWorldUniverseState.dunBodies.size(), 1u);
     EXPECT_NE(DebugLog().find("cut short"), std::string::npos);
 }
 
@@ -279,12 +280,12 @@ TEST_F(Universe, ShortStarFile) {
     std::vector<uint8_t> bytes = unitest::StarBytes({{"ABCDEFGHIJKLMNOPQRST", 1, 2, 3, 4, 0x100, 1.0f}}, 2);
     bytes.resize(bytes.size() - 10);  // the second record cut short
     dunParseStars(bytes.data(), bytes.size());
-    EXPECT_STREQ(dunStars[0].name, "ABCDEFGHIJKLMNOPQRST");
-    EXPECT_EQ(dunStars[0].system, 4);
-    EXPECT_EQ(dunStars[1].x, 0.0f);
-    EXPECT_EQ(dunStars[1].name[0], 0);
-    EXPECT_EQ(dunNamedStarCount, 1);
-    EXPECT_EQ(dunVisibleStarCount, 1);
+    EXPECT_STREQ(gWorldUniverseState.dunStars[0].name, "ABCDEFGHIJKLMNOPQRST");
+    EXPECT_EQ(gWorldUniverseState.dunStars[0].system, 4);
+    EXPECT_EQ(gWorldUniverseState.dunStars[1].x, 0.0f);
+    EXPECT_EQ(gWorldUniverseState.dunStars[1].name[0], 0);
+    EXPECT_EQ(gWorldUniverseState.dunNamedStarCount, 1);
+    EXPECT_EQ(gWorldUniverseState.dunVisibleStarCount, 1);
 }
 
 // A star file longer than its 3,900 records keeps them and leaves the rest
@@ -297,10 +298,10 @@ TEST_F(Universe, LongStarFileKeepsItsRecords) {
     osFlushPathCache();
     dunForgetUniverse();
     EXPECT_EQ(dunLoadStars("vek\\resource\\geog\\stars.bin"), 1);
-    EXPECT_EQ(dunNamedStarCount, 4);
-    EXPECT_EQ(dunVisibleStarCount, 4);
-    EXPECT_STREQ(dunStars[1].name, "Vessar");
-    EXPECT_EQ(dunStarCatalogueLoaded, 1);
+    EXPECT_EQ(gWorldUniverseState.dunNamedStarCount, 4);
+    EXPECT_EQ(gWorldUniverseState.dunVisibleStarCount, 4);
+    EXPECT_STREQ(gWorldUniverseState.dunStars[1].name, "Vessar");
+    EXPECT_EQ(gWorldUniverseState.dunStarCatalogueLoaded, 1);
     EXPECT_NE(DebugLog().find("bytes after its 3900 records, not read"), std::string::npos);
     // Exactly its records: no line.
     stars.resize(kStarsFileBytes);
@@ -311,23 +312,23 @@ TEST_F(Universe, LongStarFileKeepsItsRecords) {
     // None at all: no catalogue.
     WriteFile("vek/resource/geog/stars.bin", std::string());
     EXPECT_EQ(dunLoadStars("vek\\resource\\geog\\stars.bin"), 1);
-    EXPECT_EQ(dunStarCatalogueLoaded, 0);
+    EXPECT_EQ(gWorldUniverseState.dunStarCatalogueLoaded, 0);
 }
 
 // The star map's origin moves to a point and back: the named stars and the
 // map's reference points shift, the ring of the near stars follows.
 TEST_F(Universe, StarOriginShift) {
-    dunStarMap.reference[0] = {10, 20, 30};
-    const float x = dunStars[1].x;
+    gWorldUniverseState.dunStarMap.reference[0] = {10, 20, 30};
+    const float x = gWorldUniverseState.dunStars[1].x;
     dunShiftStarOrigin(1e17f, 0, 0);
-    EXPECT_FLOAT_EQ(dunStars[1].x, x - 1e17f);
-    EXPECT_DOUBLE_EQ(dunStarMap.reference[0].x, 10.0 - double(1e17f));
+    EXPECT_FLOAT_EQ(gWorldUniverseState.dunStars[1].x, x - 1e17f);
+    EXPECT_DOUBLE_EQ(gWorldUniverseState.dunStarMap.reference[0].x, 10.0 - double(1e17f));
     const FakeCall *ring = fakes.Find("buildOrbitRing", 1);  // the first was the map's start
     ASSERT_NE(ring, nullptr);
     EXPECT_FLOAT_EQ(ring->point.x, -1e17f);
     EXPECT_EQ(ring->a, 300);
     dunRestoreStarOrigin();
-    EXPECT_FLOAT_EQ(dunStars[1].x, x);
-    EXPECT_NEAR(dunStarMap.reference[0].x, 10.0, 100.0);
+    EXPECT_FLOAT_EQ(gWorldUniverseState.dunStars[1].x, x);
+    EXPECT_NEAR(gWorldUniverseState.dunStarMap.reference[0].x, 10.0, 100.0);
     EXPECT_EQ(fakes.Find("buildOrbitRing", 2)->point.x, 0.0f);
 }

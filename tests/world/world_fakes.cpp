@@ -5,10 +5,12 @@
 #include "world/mission_state.h"
 #include "world/objects/handle.h"
 #include "world/objects/msghandler.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"
 #include "world/objroutines.h"
 #include "world/services.h"
+#include "world/shared_state.h"
 #include "world/universe/universe.h"
 
 namespace {
@@ -281,7 +283,7 @@ const WorldScriptHooks kScript = {
     .launchStockShips =
         [](TrackNode *node) {
             Record("launchStockShips", node ? node->object : nullptr);
-            ++dunMissionCounter;
+            ++gWorldSharedState.dunMissionCounter;
         },
     .symbolValue = [](const char *name) -> void * {
         Record("symbolValue").text = name;
@@ -313,8 +315,8 @@ const WorldGuiHooks kGui = {
     .proximityWarningText = [] { return gFakes->proximityText; },
     .starLogFormat = [] { return gFakes->starLogFormat; },
     .setInterference = [](int32_t value) { Record("setInterference", nullptr, nullptr, value); },
-    .playerShipLost = [] { Record("playerShipLost", dunPlayerShip); },
-    .followWreck = [](SceneItem *wreck) { Record("followWreck", wreck, dunPlayerShip); },
+    .playerShipLost = [] { Record("playerShipLost", gWorldObjectsState.dunPlayerShip); },
+    .followWreck = [](SceneItem *wreck) { Record("followWreck", wreck, gWorldObjectsState.dunPlayerShip); },
     .showCockpitText = [](int index, int ticks) { Record("showCockpitText", nullptr, nullptr, index, ticks); },
     .remoteBlocked = [] { return gFakes->remoteBlocked; },
     .remoteView = [](int on) { Record("remoteView", nullptr, nullptr, on); },
@@ -373,7 +375,7 @@ void FakeThinkSimple(SceneItem *) {}
 WorldFakes::WorldFakes() {
     gFakes = this;
     // The pilot sits at a station (the cockpit's state the world reads).
-    StationId = 1;
+    gWorldSharedState.StationId = 1;
     WorldSetPresentHooks(&kPresent);
     WorldSetAiHooks(&kAi);
     WorldSetScriptHooks(&kScript);
@@ -387,8 +389,8 @@ WorldFakes::~WorldFakes() {
     WorldSetScriptHooks(nullptr);
     WorldSetGuiHooks(nullptr);
     WorldSetHudHooks(nullptr);
-    StationId = 0;
-    gCurrentMission = 0;
+    gWorldSharedState.StationId = 0;
+    gWorldSharedState.gCurrentMission = 0;
     gFakes = nullptr;
 }
 

@@ -6,28 +6,33 @@
 #include <vector>
 
 #include "common/fatal_hook.h"
+#include "core/core_state.h"
 #include "core/frame.h"
+#include "world/flight/flight_state.h"
 #include "world/flight/step.h"
 #include "world/objects/messages.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"
 #include "world/objects/recorders.h"
 #include "world/universe/universe.h"
+#include "world/universe/universe_state.h"
 
 class WorldTest : public testing::Test {
 protected:
     void SetUp() override {
-        dunFrozen = 0;
-        dunKeepControlledMoving = 0;
-        dunHoldA = dunHoldB = 0;
-        dunHoldC = 0;
-        dunLookOnly = dunStopStep = dunNoCollision = dunStopWalk = 0;
-        dunGameClock = 0;
-        dunFrameCounter = 1;
-        dunFrameStep = 10;
-        dunFrameSeconds = 0.1f;
-        dunCurrentSystem = 1;  // a run starts in system 1
-        dunStepMarkObserver = nullptr;
+        gCoreState.frame.dunFrozen = 0;
+        gCoreState.frame.dunKeepControlledMoving = 0;
+        gWorldFlightState.dunHoldA = gWorldFlightState.dunHoldB = 0;
+        gWorldFlightState.dunHoldC = 0;
+        gWorldFlightState.dunLookOnly = gWorldFlightState.dunStopStep = gWorldFlightState.dunNoCollision =
+            gWorldFlightState.dunStopWalk = 0;
+        gCoreState.frame.dunGameClock = 0;
+        gCoreState.frame.dunFrameCounter = 1;
+        gCoreState.frame.dunFrameStep = 10;
+        gCoreState.frame.dunFrameSeconds = 0.1f;
+        gWorldUniverseState.dunCurrentSystem = 1;  // a run starts in system 1
+        gWorldFlightState.dunStepMarkObserver = nullptr;
         dunMsgInit();
         dunResetWorld();
         dunClearRecorders();
@@ -42,17 +47,17 @@ protected:
         return item;
     }
 
-    static int Index(const SceneItem *item) { return int(item - dunSceneItemPool); }
+    static int Index(const SceneItem *item) { return int(item - gWorldPoolsState.dunSceneItemPool); }
 
     // The types of the messages due for the object by a clock (taken from
     // the buffer), the game clock left as it was.
     static std::vector<uint16_t> TypesDue(SceneItem *item, uint32_t at = 0xFFFFFFF0u) {
         std::vector<uint16_t> out;
-        const uint32_t clock = dunGameClock;
-        dunGameClock = at;
+        const uint32_t clock = gCoreState.frame.dunGameClock;
+        gCoreState.frame.dunGameClock = at;
         MsgRecord m;
         while (dunMsgReceive(item->receiverId, &m)) out.push_back(m.header.type);
-        dunGameClock = clock;
+        gCoreState.frame.dunGameClock = clock;
         return out;
     }
 };

@@ -10,6 +10,7 @@
 #include "RES/picture.h"
 #include "RES/res_state.h"
 #include "RES/text.h"
+#include "core/core_state.h"
 #include "core/options.h"
 #include "os/clock.h"
 #include "os/display.h"
@@ -426,8 +427,8 @@ void DialogDraw(Surface *surface) {
 
 int RunDialog() {
     osInstallQuitSignals();
-    PixelDepth = 16;
-    BytesPerPixel = 2;
+    gCoreState.options.PixelDepth = 16;
+    gCoreState.options.BytesPerPixel = 2;
     if (!DialogLoadResources()) {
         std::fprintf(stderr, "installer: the dialog's font %s is missing\n", kDialogFont);
         return 1;

@@ -6,21 +6,27 @@
 #include <cstring>
 
 #include "RES/util.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/numbers.h"
 #include "core/options.h"
 #include "platform/joystick.h"
+#include "platform/platform_state.h"
 #include "platform/sound.h"
 #include "platform/video.h"
+#include "world/damage/damage_state.h"
 #include "world/damage/engineering.h"
 #include "world/damage/wreck.h"
 #include "world/flight/collision.h"
 #include "world/flight/flight.h"
+#include "world/flight/flight_state.h"
 #include "world/objects/handle.h"
 #include "world/objects/messages.h"
 #include "world/objects/msghandler.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/services.h"
+#include "world/shared_state.h"
 #include "world/universe/sound_place.h"
 #include "world/universe/universe.h"
 
@@ -58,7 +64,7 @@ bool special(const Sim *own, const Sim *other) {
 void shieldTakes(SceneItem *item, bool *isSpecial, float *factor, float f) {
     if (!*isSpecial || !(item->sim->flags & SimFlag::Shielded)) return;
     float divisor = 50.0f;
-    if (item == dunPlayerShip) {
+    if (item == gWorldObjectsState.dunPlayerShip) {
         const float e = dunShieldLevel(0) * dunShieldLevel(1);
         divisor = 50.0f * e * e;
     }
@@ -66,7 +72,7 @@ void shieldTakes(SceneItem *item, bool *isSpecial, float *factor, float f) {
     *factor /= divisor;
     *isSpecial = false;
     item->sim->flags |= SimFlag::ShieldStruck;
-    if (item == dunPlayerShip) dunShieldStrike(f / 1.6f);
+    if (item == gWorldObjectsState.dunPlayerShip) dunShieldStrike(f / 1.6f);
 }
 
 // The striker's damage message to the struck side.
@@ -100,7 +106,7 @@ void dunCollideShips(SceneItem *A, TDP *, SceneItem *B, TDP *, int16_t *handled,
     Vec3 d = {float(b->position.x - a->position.x), float(b->position.y - a->position.y),
               float(b->position.z - a->position.z)};
     float q = a->radius + b->radius;
-    const float travel = S * dunFrameSeconds * 1.2f;
+    const float travel = S * gCoreState.frame.dunFrameSeconds * 1.2f;
     if (travel < q) q = travel;
     Vec3 inA, inB;
     MatTransformPoint(inA, d, a->matrix);
@@ -121,20 +127,20 @@ void dunCollideShips(SceneItem *A, TDP *, SceneItem *B, TDP *, int16_t *handled,
     }
     bool specialA = special(a, b), specialB = special(b, a);
     if ((a->flags | b->flags) & SimFlag::TimedState) {
-        if (A != dunControlledObject && B != dunControlledObject) {
+        if (A != gWorldObjectsState.dunControlledObject && B != gWorldObjectsState.dunControlledObject) {
             if (!specialA && !specialB) return;
         } else {
             int32_t volume = -10000, pan = 0;
             SoundPositionFromCamera(A, &volume, &pan);
             SoundPlayVaried(8, volume, 0, pan, 0, 2000);
-            dunImpactJolt = 127;
+            gWorldDamageState.dunImpactJolt = 127;
             add(a->velocity, scaled(d, jA * 2.0f));
             sub(b->velocity, scaled(d, jB * 2.0f));
             if (!specialA && !specialB) return;
         }
     }
     if ((a->flags & SimFlag::Lds) && (b->flags & SimFlag::Lds)) return;
-    if (!dunCollisionDamage) return;
+    if (!gWorldDamageState.dunCollisionDamage) return;
     float F;
     if (!specialA && !specialB) {
         add(a->velocity, scaled(d, jA));
@@ -154,10 +160,10 @@ void dunCollideShips(SceneItem *A, TDP *, SceneItem *B, TDP *, int16_t *handled,
 
 void dunContactBounce(SceneItem *self, TDP *selfNode, SceneItem *other, TDP *otherNode, int16_t *handled,
                       float *point) {
-    if (other != dunPlayerShip && (self->avatar->contactPartMask & 0x1000)) {
+    if (other != gWorldObjectsState.dunPlayerShip && (self->avatar->contactPartMask & 0x1000)) {
         *handled = 1;
         dunMsgPost(self->receiverId, other->receiverId, 0, MsgRemove, 0, nullptr);
-        dunImpactJolt = 160;
+        gWorldDamageState.dunImpactJolt = 160;
         self->avatar->contactPartMask = 0;
         return;
     }
@@ -184,12 +190,12 @@ void dunContactProjectile(SceneItem *self, TDP *, SceneItem *other, TDP *, int16
     VecNormalise(unit);
     if (f > 0.0f && !other->avatar->partner) {
         if (f > 1000.0f) f = 1000.0f;
-        f *= dunFrameSeconds;
+        f *= gCoreState.frame.dunFrameSeconds;
         const float mass = other->sim->mass > 100.0f ? other->sim->mass : 100.0f;
         add(other->sim->velocity, scaled(unit, f * 150.0f * 2000.0f / mass));
     }
     const int32_t n = ClampToInt((300000.0 - D) / 15000.0);
-    if (n > 0 && other == dunPlayerShip && gShakeCount <= 0) {
+    if (n > 0 && other == gWorldObjectsState.dunPlayerShip && gWorldSharedState.gShakeCount <= 0) {
         if (f > 0.0f) {
             Vec3 felt;
             MatTransformPoint(felt, unit, other->sim->matrix);
@@ -220,13 +226,14 @@ void dunContactGravityBody(SceneItem *body, TDP *, SceneItem *other, TDP *, int1
     // A crash is logged and counted once: not again while its destruction
     // is on its way or done.
     if (depth < 0.0f && !(other->sim->flags & SimFlag::Dead) && dunMsgCountType(other, MsgDestroyed) == 0) {
-        if (other == dunPlayerShip && PlayVideo("vek\\resource\\video\\reentry1.smk")) VideoPlaying = 1;
+        if (other == gWorldObjectsState.dunPlayerShip && PlayVideo("vek\\resource\\video\\reentry1.smk"))
+            gPlatformState.VideoPlaying = 1;
         DamageRecord r = {};
         r.attacker = dunHandleOf(body);
         dunPostDamageRecord(other->receiverId, other->receiverId, 1, MsgDestroyed, &r);
         if (other->sim->shipInfo)
             dunCall(dunHud().missionLogAdd, other, body, 6, other->sim->shipInfo->name, body->avatar->waypointName);
-        ++dunGravityImpacts;
+        ++gWorldDamageState.dunGravityImpacts;
     }
     GravityWell &g = other->sim->gravity;
     g.depth = depth;
@@ -251,17 +258,17 @@ void logStarName(int32_t code) {
 }  // namespace
 
 void dunContactLogBody(SceneItem *body, TDP *, SceneItem *other, TDP *, int16_t *handled, float *) {
-    if (other == dunPlayerShip) {
-        dunLastTouchedBody = body;
+    if (other == gWorldObjectsState.dunPlayerShip) {
+        gWorldFlightState.dunLastTouchedBody = body;
         const int32_t code = body->avatar->starCode;
-        if (dunCapsuleJumpSwitch && code != 0 && code != dunCurrentStarCode) {
-            dunCapsuleStarCode = code;
-            dunCapsuleBody = dunFindBody(code, nullptr);
+        if (gWorldFlightState.dunCapsuleJumpSwitch && code != 0 && code != gWorldFlightState.dunCurrentStarCode) {
+            gWorldFlightState.dunCapsuleStarCode = code;
+            gWorldFlightState.dunCapsuleBody = dunFindBody(code, nullptr);
             logStarName(code);
         }
     }
     *handled = 1;
-    if (!dunCurrentStarCode || !dunCapsuleStarCode || !other->sim) return;
+    if (!gWorldFlightState.dunCurrentStarCode || !gWorldFlightState.dunCapsuleStarCode || !other->sim) return;
     const FlightParams *flight = other->sim->flight;
     const ShipInfo *ship = other->sim->shipInfo;
     if (!flight || flight->tail[2] == 0.0f || (ship && (ship->capsule & 64))) return;
@@ -360,7 +367,7 @@ void dunContactExplode(SceneItem *self, TDP *, SceneItem *other, TDP *, int16_t 
             if (auto *ps = part ? static_cast<ParticleSystem *>(part->particleOrMaterial) : nullptr)
                 dunCall(present.buildColourRamp, nullptr, ps->ramp, 190, 200, 255, 190, 200, 255);
         }
-        if (other == dunPlayerShip) dunCall(dunGui().setInterference, 250);
+        if (other == gWorldObjectsState.dunPlayerShip) dunCall(dunGui().setInterference, 250);
     }
     postSelf(self, MsgRemove);
 }
@@ -422,7 +429,7 @@ void dunApplyDamage(SceneItem *item, const DamageRecord *record) {
     TDP *root = item->avatar->root;
     const float size = root ? projectedSize(root) : 0.0f;
     bool shown;
-    if (item == dunPlayerShip) shown = true;
+    if (item == gWorldObjectsState.dunPlayerShip) shown = true;
     else if (item->avatar->flags & AvatarFlag::LaunchedRound) shown = false;
     else shown = size > 25.0f;
     const WorldPresentHooks &present = dunPresent();
@@ -432,7 +439,7 @@ void dunApplyDamage(SceneItem *item, const DamageRecord *record) {
         VecNormalise(point);
         point = scaled(point, 0.75f * root->radius);
         int pieces = 9;
-        if (CardMode) {
+        if (gCoreState.options.CardMode) {
             pieces = ClampToInt(size / 50.0);
             pieces = pieces < 2 ? 2 : pieces > 8 ? 8 : pieces;
         }

@@ -38,5 +38,3 @@ void dunDamageWithDebris(SceneItem *item, const DamageRecord *record);
 // one is broken into a wreck.
 void dunApplyDamage(SceneItem *item, const DamageRecord *record);
 void dunBreakOffDebris(SceneItem *item, float x, float y, float z, uint8_t planar, uint8_t explode);
-
-#include "world/damage/damage_state.h"

@@ -5,14 +5,18 @@
 
 #include "RES/util.h"
 #include "RES/vecmath.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
+#include "world/damage/damage_state.h"
 #include "world/damage/engineering.h"
 #include "world/objects/messages.h"
 #include "world/objects/msghandler.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
 #include "world/services.h"
+#include "world/shared_state.h"
 
 namespace {
 
@@ -169,11 +173,11 @@ void engineeringRounds(SceneItem *ship, int32_t rounds, int32_t hits) {
         EngComponent *c = s->components;
         for (int k = rand15() % count; k > 0; --k) c = c->next;
         const float loss = float(rand15() % hits) / 100.0f;
-        if (c->kind == 4 || (optArcade && c->kind == 1)) continue;
+        if (c->kind == 4 || (gCoreState.options.optArcade && c->kind == 1)) continue;
         const float before = c->health;
         float after = before - loss;
         if (after < 0.0f) after = 0.0f;
-        if (optArcade && c->kind == 2 && after < 0.1f) after = before < 0.1f ? before : 0.1f;
+        if (gCoreState.options.optArcade && c->kind == 2 && after < 0.1f) after = before < 0.1f ? before : 0.1f;
         c->health = after;
         if (after < 0.25f) d.mask = uint16_t(d.mask | c->subsystemBits);
         dunComponentHealthEvents(before, after, c);
@@ -210,10 +214,10 @@ int dunDamageSubsystems(SceneItem *ship, ShipDamage *block, int32_t amount, cons
     const int32_t maximum = block->maximum;
     const int32_t cap = int32_t(maximum * 0.2);
     if (amount == 0) return 0;
-    if (ship == dunPlayerShip) {
+    if (ship == gWorldObjectsState.dunPlayerShip) {
         const int64_t time = int64_t(amount) + 25;
         dunCall(dunPresent().viewShake, int32_t(time < 450 ? time : 450), amount);
-    } else if (ship == dunControlledObject) {
+    } else if (ship == gWorldObjectsState.dunControlledObject) {
         dunCall(dunGui().setHitFlash, 15);
     }
     // A maximum of 0 would divide every percentage below: such a ship
@@ -225,11 +229,11 @@ int dunDamageSubsystems(SceneItem *ship, ShipDamage *block, int32_t amount, cons
     const bool engineering = isEngineeringShip(ship);
     if (engineering) {
         if (protect) return 0;
-        if (StationId == kEngStation) amount /= 2;
+        if (gWorldSharedState.StationId == kEngStation) amount /= 2;
         float drop = float(amount) / float(maximum);
         if (dunShieldValue() != 0.0f) drop /= 2.0f;
-        dunHullFraction -= drop;
-        block->damage = int32_t((1.0f - dunHullFraction) * float(maximum));
+        gWorldDamageState.dunHullFraction -= drop;
+        block->damage = int32_t((1.0f - gWorldDamageState.dunHullFraction) * float(maximum));
     } else {
         const int64_t total = int64_t(block->damage) + amount;
         block->damage = total > INT32_MAX ? INT32_MAX : int32_t(total);

@@ -5,9 +5,8 @@
 // process has it, so that a reset gives the room back as the game found it;
 // the fields keep the names the words had.
 //
-// The room's headers that once declared these words each end by including
-// this one, so that the names the rooms and floors above read come with
-// them.
+// Code reads and writes a field by the record's name (`gWorldDamageState.field`), and a
+// file that does includes this header.
 #pragma once
 
 #include <cstdint>
@@ -72,20 +71,3 @@ extern WorldDamageState gWorldDamageState;
 void ResetWorldDamageState();
 
 // ---- The names the rooms and the floors above read --------------------------------------
-
-inline auto &dunCollisionDamage = gWorldDamageState.dunCollisionDamage;
-inline auto &dunImpactJolt = gWorldDamageState.dunImpactJolt;
-inline auto &dunGravityImpacts = gWorldDamageState.dunGravityImpacts;
-inline auto &dunRepairTeams = gWorldDamageState.dunRepairTeams;
-inline auto &dunRepairTeamBusy = gWorldDamageState.dunRepairTeamBusy;
-inline auto &dunComponentTable = gWorldDamageState.dunComponentTable;
-inline auto &dunComponentTableCount = gWorldDamageState.dunComponentTableCount;
-inline auto &dunEngDummy = gWorldDamageState.dunEngDummy;
-inline auto &dunEngineeringShip = gWorldDamageState.dunEngineeringShip;
-inline auto &dunLdaShare = gWorldDamageState.dunLdaShare;
-inline auto &dunThrusterShare = gWorldDamageState.dunThrusterShare;
-inline auto &dunWeaponShare = gWorldDamageState.dunWeaponShare;
-inline auto &dunRepairEnabled = gWorldDamageState.dunRepairEnabled;
-inline auto &dunEngSortPending = gWorldDamageState.dunEngSortPending;
-inline auto &dunEmergencyInUse = gWorldDamageState.dunEmergencyInUse;
-inline auto &dunHullFraction = gWorldDamageState.dunHullFraction;

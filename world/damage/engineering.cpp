@@ -6,16 +6,19 @@
 #include <cstring>
 
 #include "RES/vecmath.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "core/value_recorder.h"
 #include "platform/sound.h"
+#include "world/damage/damage_state.h"
 #include "world/mission_state.h"
 #include "world/objects/msghandler.h"
 #include "world/objects/objlist.h"
 #include "world/objects/recorders.h"
 #include "world/records.h"
 #include "world/services.h"
+#include "world/shared_state.h"
 
 namespace {
 
@@ -39,24 +42,12 @@ static_assert(RowCount == kEngComponentCount);
 constexpr int kDummy = -1;
 constexpr int In(Row r) { return int(r) + 1; }
 
-auto &gComponents = gWorldDamageState.gComponents;
-auto &gTemplate = gWorldDamageState.gTemplate;
-auto &gTemplateSim = gWorldDamageState.gTemplateSim;
-auto &gBackupTable = gWorldDamageState.gBackupTable;
-auto &gBackup = gWorldDamageState.gBackup;
-auto &gBackupCount = gWorldDamageState.gBackupCount;
-auto &gNominal = gWorldDamageState.gNominal;
-auto &gNominalOf = gWorldDamageState.gNominalOf;
-auto &gCoolantLost = gWorldDamageState.gCoolantLost;
-auto &gShieldLevels = gWorldDamageState.gShieldLevels;
-auto &gShieldTimers = gWorldDamageState.gShieldTimers;
-
-EngComponent &C(Row r) { return gComponents[r]; }
-float V(Row r) { return gComponents[r].value; }
-float Dt() { return dunFrameSeconds; }
+EngComponent &C(Row r) { return gWorldDamageState.gComponents[r]; }
+float V(Row r) { return gWorldDamageState.gComponents[r].value; }
+float Dt() { return gCoreState.frame.dunFrameSeconds; }
 
 const char *NameOf(const EngComponent *c) {
-    const unsigned language = gLanguage < 3 ? gLanguage : 0;
+    const unsigned language = gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0;
     return c->names[language] ? c->names[language] : c->names[0];
 }
 
@@ -79,7 +70,7 @@ void Heat(EngComponent *c, float divisor, float share) {
         static const char *const kOverheatText[3] = {"ENG: %s OVERHEAT", "ENG: %s EN SURCHAUFFE",
                                                      "ENG: %s \xDC"
                                                      "BERHITZT"};
-        Message(kOverheatText[gLanguage < 3 ? gLanguage : 0], c, 0);
+        Message(kOverheatText[gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0], c, 0);
     }
 }
 
@@ -90,14 +81,14 @@ float Propped(float value) { return value < kEmergencyMinimum && V(EmergAcc) > 0
 
 void RuleReactor(EngComponent *c) {
     const float f = V(Target) > 0.0f ? c->health : 0.0f;
-    if (dunEngDummy.value >= 0.15f) c->level += (V(Ring) - c->value) * 0.05f * Dt();
+    if (gWorldDamageState.dunEngDummy.value >= 0.15f) c->level += (V(Ring) - c->value) * 0.05f * Dt();
     else c->level -= c->value * 0.05f * Dt();
     c->value = c->level * f;
     c->temperature = C(CoolantSys).temperature;
 }
 
 void RuleRing(EngComponent *c) {
-    if (c->switchedOn && dunEngDummy.value >= 0.15f)
+    if (c->switchedOn && gWorldDamageState.dunEngDummy.value >= 0.15f)
         c->level += (V(Injector) + V(AmInjector) * 1.8f - c->level) * 0.2f * Dt();
     else c->level -= c->level * 0.1f * Dt();
     c->value = c->level * c->health;
@@ -124,7 +115,7 @@ void RuleAccumulator(EngComponent *c) {
 }
 
 void RuleEmergency(EngComponent *c) {
-    dunEmergencyInUse = 0;
+    gWorldDamageState.dunEmergencyInUse = 0;
     bool drain = false;
     for (Row pbc : {AftPbc, FwdPbc})
         if (C(pbc).temperature <= kOverheat && V(pbc) <= kEmergencyMinimum) drain = true;
@@ -132,7 +123,7 @@ void RuleEmergency(EngComponent *c) {
         if (V(thruster) <= kEmergencyMinimum) drain = true;
     if (drain) {
         c->level = std::max(0.0f, c->level - Dt() / 30.0f);
-        dunEmergencyInUse = 0xFF;
+        gWorldDamageState.dunEmergencyInUse = 0xFF;
     } else {
         const float x = V(Reactor) - 0.5f;
         if (x <= 0.0f) c->level += c->level * x * 0.01f * Dt();
@@ -142,7 +133,8 @@ void RuleEmergency(EngComponent *c) {
 }
 
 void RuleInjector(EngComponent *c) {
-    if (c->switchedOn && V(FuelTanks) > 0.0f && dunEngDummy.value >= 0.15f) c->level += (1.0f - c->level) * 0.2f * Dt();
+    if (c->switchedOn && V(FuelTanks) > 0.0f && gWorldDamageState.dunEngDummy.value >= 0.15f)
+        c->level += (1.0f - c->level) * 0.2f * Dt();
     else c->level -= c->level * 0.1f * Dt();
     c->value = c->level * c->health;
 }
@@ -187,9 +179,9 @@ void RuleCoolant(EngComponent *c) {
         }
     // The ship is lost once, when the temperature reaches the limit: a
     // destruction each frame would log and post one every frame.
-    SceneItem *ship = dunEngineeringShip;
-    if (t >= 15000.0f && !gCoolantLost && ship && (ship->flags & SceneFlag::InUse)) {
-        gCoolantLost = true;
+    SceneItem *ship = gWorldDamageState.dunEngineeringShip;
+    if (t >= 15000.0f && !gWorldDamageState.gCoolantLost && ship && (ship->flags & SceneFlag::InUse)) {
+        gWorldDamageState.gCoolantLost = true;
         const char *name = ship->sim && ship->sim->shipInfo ? ship->sim->shipInfo->name : nullptr;
         dunCall(dunHud().missionLogAdd, ship, nullptr, 3, name, nullptr);
         DamageRecord record = {};
@@ -206,10 +198,10 @@ void RuleRadiator(EngComponent *c) {
 float OverheatFactor(float t) { return std::max(0.0f, 20000.0f - t) / 10000.0f + 0.25f; }
 
 void RuleWeapon(EngComponent *c) {
-    Heat(c, kWeaponHeatDivisor, dunWeaponShare);
-    float p = dunEngDummy.value != 0.0f ? V(Ring) : 0.0f;
+    Heat(c, kWeaponHeatDivisor, gWorldDamageState.dunWeaponShare);
+    float p = gWorldDamageState.dunEngDummy.value != 0.0f ? V(Ring) : 0.0f;
     if (p < kEmergencyMinimum && V(EmergAcc) > 0.0f) p = kEmergencyMinimum;
-    c->value = dunWeaponShare / 100.0f * p * c->health;
+    c->value = gWorldDamageState.dunWeaponShare / 100.0f * p * c->health;
     if (c->temperature >= kOverheat) {
         c->temperature = std::min(c->temperature, 20000.0f);
         c->value *= OverheatFactor(c->temperature);
@@ -220,26 +212,31 @@ void RuleWeapon(EngComponent *c) {
 void RuleLda(EngComponent *c) {
     float h = c->health;
     if (h > 0.0f && h < 0.75f) h = 0.75f;
-    float value = dunEngDummy.value != 0.0f ? h : 0.0f;
-    Heat(c, kLdaHeatDivisor, dunLdaShare);
+    float value = gWorldDamageState.dunEngDummy.value != 0.0f ? h : 0.0f;
+    Heat(c, kLdaHeatDivisor, gWorldDamageState.dunLdaShare);
     c->heatInput = 0;
     value *= std::max(0.0f, 20273.0f - c->temperature) * 0.75f / 20000.0f + 0.25f;
     c->value = Propped(value);
-    SceneItem *ship = dunEngineeringShip;
+    SceneItem *ship = gWorldDamageState.dunEngineeringShip;
     if (ship && ship->sim && ship->sim->shipInfo) {
         const int byte = c == &C(UpperLda) ? 1 : 2;
-        ship->sim->shipInfo->ldaPower[byte] = uint8_t(std::min(100.0f, 90.0f * dunLdaShare / 100.0f) * c->value);
+        ship->sim->shipInfo->ldaPower[byte] =
+            uint8_t(std::min(100.0f, 90.0f * gWorldDamageState.dunLdaShare / 100.0f) * c->value);
     }
 }
 
-void RuleThruster(EngComponent *c) { c->value = Propped(dunThrusterShare / 100.0f * V(PlasmaGrid) * c->health); }
+void RuleThruster(EngComponent *c) {
+    c->value = Propped(gWorldDamageState.dunThrusterShare / 100.0f * V(PlasmaGrid) * c->health);
+}
 void RuleHealthStep(EngComponent *c) { c->value = c->health >= 0.1f ? 1.0f : 0.0f; }
-void RuleOnOff(EngComponent *c) { c->value = dunEngDummy.value != 0.0f && c->health >= 0.1f ? 1.0f : 0.0f; }
-void RuleLds(EngComponent *c) { c->value = dunEngDummy.value * c->health; }
+void RuleOnOff(EngComponent *c) {
+    c->value = gWorldDamageState.dunEngDummy.value != 0.0f && c->health >= 0.1f ? 1.0f : 0.0f;
+}
+void RuleLds(EngComponent *c) { c->value = gWorldDamageState.dunEngDummy.value * c->health; }
 void RuleConstant(EngComponent *c) { c->value = 1.0f; }
 
 void RuleHull(EngComponent *c) {
-    SceneItem *ship = dunEngineeringShip;
+    SceneItem *ship = gWorldDamageState.dunEngineeringShip;
     if (ship && ship->sim) ship->sim->hull = int32_t(c->health * 100.0f);
 }
 
@@ -423,24 +420,26 @@ bool StartsOff(int row) { return row == Reactor || row == CoolantTank || row == 
 
 int SortKey(const EngComponent *c) { return c->kind * 100 + c->index; }
 
-bool IsTableHolder(const SceneItem *holder) { return holder == &gTemplate || holder == dunEngineeringShip; }
+bool IsTableHolder(const SceneItem *holder) {
+    return holder == &gWorldDamageState.gTemplate || holder == gWorldDamageState.dunEngineeringShip;
+}
 
 // Step 5: the network scales the ship's flight figures from the nominal
 // ones taken at the mission's reset.
 void ScalePerformance(SceneItem *ship) {
-    if (!ship->sim || !ship->sim->flight || gNominalOf != ship) return;
+    if (!ship->sim || !ship->sim->flight || gWorldDamageState.gNominalOf != ship) return;
     FlightParams &f = *ship->sim->flight;
-    f.p1 = gNominal.p1 * V(MainThrs);
-    f.p2 = gNominal.p2 * V(LatThrs);
-    f.turnRates[2] = gNominal.turnRates[2] * V(YawThrs);
-    f.turnRates[1] = gNominal.turnRates[1] * V(PitchThrs);
-    f.turnRates[0] = gNominal.turnRates[0] * V(RollThrs);
-    f.tail[2] = gNominal.tail[2] * V(CapsuleDrv);
+    f.p1 = gWorldDamageState.gNominal.p1 * V(MainThrs);
+    f.p2 = gWorldDamageState.gNominal.p2 * V(LatThrs);
+    f.turnRates[2] = gWorldDamageState.gNominal.turnRates[2] * V(YawThrs);
+    f.turnRates[1] = gWorldDamageState.gNominal.turnRates[1] * V(PitchThrs);
+    f.turnRates[0] = gWorldDamageState.gNominal.turnRates[0] * V(RollThrs);
+    f.tail[2] = gWorldDamageState.gNominal.tail[2] * V(CapsuleDrv);
     const float lds = V(LdsDrive);
-    if (lds >= 1.0f || gNominal.p4 == 0) {
-        f.p4 = gNominal.p4;
+    if (lds >= 1.0f || gWorldDamageState.gNominal.p4 == 0) {
+        f.p4 = gWorldDamageState.gNominal.p4;
     } else {
-        const double exponent = (std::log10(double(gNominal.p4)) - 5.0) * lds + 5.0;
+        const double exponent = (std::log10(double(gWorldDamageState.gNominal.p4)) - 5.0) * lds + 5.0;
         f.p4 = uint32_t(std::pow(10.0, exponent));
     }
 }
@@ -448,7 +447,7 @@ void ScalePerformance(SceneItem *ship) {
 // Step 6: the beam weapons fed by a component take its power.
 void PowerWeapons(SceneItem *ship) {
     if (!ship->sim || !ship->sim->shipInfo || ship->sim->shipInfo->typeCode != 0) return;
-    const float factor = optArcade ? 3.0f : 1.0f;
+    const float factor = gCoreState.options.optArcade ? 3.0f : 1.0f;
     for (Row row : {FwdPbc, AftPbc, PortMag, StbdMag}) {
         EngComponent *c = &C(row);
         for (Weapon *w = ship->sim->weapons; w; w = w->next) {
@@ -464,14 +463,14 @@ void PowerWeapons(SceneItem *ship) {
 }
 
 void Repair() {
-    EngComponent *list = gTemplateSim.components;
+    EngComponent *list = gWorldDamageState.gTemplateSim.components;
     for (EngComponent *c = list; c; c = c->next)
         if (c->health < 1.0f && !c->repairTeam && !c->notRepairable) dunAssignRepairTeam(c);
     for (EngComponent *c = list; c; c = c->next)
         if (c->health < 1.0f) dunAssignRepairTeam(c);
     for (EngComponent *c = list; c; c = c->next) c->repairDone = 0;
     for (int i = 0; i < kRepairTeamCount; ++i) {
-        RepairTeam &t = dunRepairTeams[i];
+        RepairTeam &t = gWorldDamageState.dunRepairTeams[i];
         EngComponent *c = t.component;
         if (!c) continue;
         if (c->health < 1.0f && !c->notRepairable) {
@@ -481,7 +480,7 @@ void Repair() {
             c->repairDone = uint16_t(c->repairDone + t.rate);
         } else {
             dunReleaseRepairTeam(&t);
-            dunRepairTeamBusy[i] = 0;
+            gWorldDamageState.dunRepairTeamBusy[i] = 0;
         }
     }
     for (EngComponent *c = list; c; c = c->next)
@@ -513,36 +512,38 @@ void dunAddComponent(SceneItem *holder, EngComponent *c, int group, int kind, in
     *tail = c;
     const int old = s->componentCount++;
     if (IsTableHolder(holder) && old < kEngTableSize) {
-        dunComponentTable[old] = c;
-        if (old + 1 > dunComponentTableCount) dunComponentTableCount = old + 1;
+        gWorldDamageState.dunComponentTable[old] = c;
+        if (old + 1 > gWorldDamageState.dunComponentTableCount) gWorldDamageState.dunComponentTableCount = old + 1;
     }
 }
 
 void dunBuildShipSystems() {
-    gTemplate = SceneItem{};
-    gTemplateSim = Sim{};
-    std::memset(dunComponentTable, 0, sizeof dunComponentTable);
-    dunComponentTableCount = 0;
+    gWorldDamageState.gTemplate = SceneItem{};
+    gWorldDamageState.gTemplateSim = Sim{};
+    std::memset(gWorldDamageState.dunComponentTable, 0, sizeof gWorldDamageState.dunComponentTable);
+    gWorldDamageState.dunComponentTableCount = 0;
     dunClearRecorders();
-    std::memset(gBackupTable, 0, sizeof gBackupTable);
-    std::memset(static_cast<void *>(gBackup), 0, sizeof gBackup);
-    gBackupCount = 0;
+    std::memset(gWorldDamageState.gBackupTable, 0, sizeof gWorldDamageState.gBackupTable);
+    std::memset(static_cast<void *>(gWorldDamageState.gBackup), 0, sizeof gWorldDamageState.gBackup);
+    gWorldDamageState.gBackupCount = 0;
     for (int i = 0; i < kRepairTeamCount; ++i) {
-        dunRepairTeams[i] = {uint16_t(i), 1, nullptr};
-        dunRepairTeamBusy[i] = 0;
+        gWorldDamageState.dunRepairTeams[i] = {uint16_t(i), 1, nullptr};
+        gWorldDamageState.dunRepairTeamBusy[i] = 0;
     }
-    gTemplate.sim = &gTemplateSim;
-    dunEngDummy = EngComponent{};
-    dunEngDummy.names[0] = dunEngDummy.names[1] = dunEngDummy.names[2] = "DUMMY";
-    dunEngDummy.value = dunEngDummy.level = dunEngDummy.health = 1.0f;
+    gWorldDamageState.gTemplate.sim = &gWorldDamageState.gTemplateSim;
+    gWorldDamageState.dunEngDummy = EngComponent{};
+    gWorldDamageState.dunEngDummy.names[0] = gWorldDamageState.dunEngDummy.names[1] =
+        gWorldDamageState.dunEngDummy.names[2] = "DUMMY";
+    gWorldDamageState.dunEngDummy.value = gWorldDamageState.dunEngDummy.level = gWorldDamageState.dunEngDummy.health =
+        1.0f;
     for (int row = 0; row < kEngComponentCount; ++row) {
         const Definition &d = kDefinitions[row];
-        EngComponent &c = gComponents[row];
+        EngComponent &c = gWorldDamageState.gComponents[row];
         c = EngComponent{};
         for (int l = 0; l < 3; ++l) c.names[l] = d.names[l];
         for (int k = 0; k < 4; ++k)
-            c.inputs[k] = d.inputs[k] == kDummy ? &dunEngDummy
-                          : d.inputs[k] > 0     ? &gComponents[d.inputs[k] - 1]
+            c.inputs[k] = d.inputs[k] == kDummy ? &gWorldDamageState.dunEngDummy
+                          : d.inputs[k] > 0     ? &gWorldDamageState.gComponents[d.inputs[k] - 1]
                                                 : nullptr;
         c.displayClass = d.displayClass;
         c.screenFlag = row == Reactor || row == Ring || row == Target ? 0 : 1;
@@ -552,66 +553,66 @@ void dunBuildShipSystems() {
         c.rule = d.rule;
         c.repairDifficulty = RepairDifficulty(row);
         c.subsystemBits = d.subsystemBits;
-        dunAddComponent(&gTemplate, &c, d.group, d.kind, d.index, d.initial, 273.0f);
+        dunAddComponent(&gWorldDamageState.gTemplate, &c, d.group, d.kind, d.index, d.initial, 273.0f);
     }
     dunSaveComponentTable();
 }
 
 void dunSaveComponentTable() {
-    gBackupCount = dunComponentTableCount;
-    for (int i = 0; i < gBackupCount; ++i) {
-        gBackupTable[i] = dunComponentTable[i];
-        gBackup[i] = *dunComponentTable[i];
+    gWorldDamageState.gBackupCount = gWorldDamageState.dunComponentTableCount;
+    for (int i = 0; i < gWorldDamageState.gBackupCount; ++i) {
+        gWorldDamageState.gBackupTable[i] = gWorldDamageState.dunComponentTable[i];
+        gWorldDamageState.gBackup[i] = *gWorldDamageState.dunComponentTable[i];
     }
 }
 
 void dunRestoreComponentTable() {
-    for (int i = 0; i < gBackupCount; ++i) {
-        dunComponentTable[i] = gBackupTable[i];
-        *gBackupTable[i] = gBackup[i];
+    for (int i = 0; i < gWorldDamageState.gBackupCount; ++i) {
+        gWorldDamageState.dunComponentTable[i] = gWorldDamageState.gBackupTable[i];
+        *gWorldDamageState.gBackupTable[i] = gWorldDamageState.gBackup[i];
     }
-    dunComponentTableCount = gBackupCount;
-    dunEngSortPending = 0xFF;
+    gWorldDamageState.dunComponentTableCount = gWorldDamageState.gBackupCount;
+    gWorldDamageState.dunEngSortPending = 0xFF;
 }
 
 void dunResetEngineering() {
-    dunLdaShare = dunThrusterShare = dunWeaponShare = 100.0f;
-    dunEngDummy.value = 1.0f;
-    SceneItem *ship = dunEngineeringShip;
-    gNominalOf = nullptr;
+    gWorldDamageState.dunLdaShare = gWorldDamageState.dunThrusterShare = gWorldDamageState.dunWeaponShare = 100.0f;
+    gWorldDamageState.dunEngDummy.value = 1.0f;
+    SceneItem *ship = gWorldDamageState.dunEngineeringShip;
+    gWorldDamageState.gNominalOf = nullptr;
     if (ship && ship->sim) {
         if (ship->sim->flight) {
-            gNominal = *ship->sim->flight;
-            gNominalOf = ship;
+            gWorldDamageState.gNominal = *ship->sim->flight;
+            gWorldDamageState.gNominalOf = ship;
         }
-        ship->sim->components = gTemplateSim.components;
-        ship->sim->componentCount = gTemplateSim.componentCount;
+        ship->sim->components = gWorldDamageState.gTemplateSim.components;
+        ship->sim->componentCount = gWorldDamageState.gTemplateSim.componentCount;
     }
     dunRestoreComponentTable();
     for (int i = 0; i < kRepairTeamCount; ++i) {
-        dunRepairTeams[i].component = nullptr;
-        dunRepairTeamBusy[i] = 0;
+        gWorldDamageState.dunRepairTeams[i].component = nullptr;
+        gWorldDamageState.dunRepairTeamBusy[i] = 0;
     }
-    dunEmergencyInUse = 0;
-    dunHullFraction = 1.0f;
-    gCoolantLost = false;
-    gShieldLevels[0] = gShieldLevels[1] = 1.0f;
-    gShieldTimers[0] = gShieldTimers[1] = 0;
+    gWorldDamageState.dunEmergencyInUse = 0;
+    gWorldDamageState.dunHullFraction = 1.0f;
+    gWorldDamageState.gCoolantLost = false;
+    gWorldDamageState.gShieldLevels[0] = gWorldDamageState.gShieldLevels[1] = 1.0f;
+    gWorldDamageState.gShieldTimers[0] = gWorldDamageState.gShieldTimers[1] = 0;
 }
 
 void dunCopyComponentNetwork(SceneItem *to, SceneItem *from) {
     if (!to || !from || !to->sim || !from->sim) return;
     to->sim->components = from->sim->components;
     to->sim->componentCount = from->sim->componentCount;
-    if (from == dunEngineeringShip) {
-        dunEngineeringShip = to;
-        if (gNominalOf == from) gNominalOf = to;
+    if (from == gWorldDamageState.dunEngineeringShip) {
+        gWorldDamageState.dunEngineeringShip = to;
+        if (gWorldDamageState.gNominalOf == from) gWorldDamageState.gNominalOf = to;
     }
 }
 
 EngComponent *dunFindComponentByName(SceneItem *, const char *name) {
     if (!name) return nullptr;
-    for (EngComponent *c = gTemplateSim.components; c; c = c->next)
+    for (EngComponent *c = gWorldDamageState.gTemplateSim.components; c; c = c->next)
         if (c->names[0] && std::strcmp(c->names[0], name) == 0) return c;
     return nullptr;
 }
@@ -619,8 +620,8 @@ EngComponent *dunFindComponentByName(SceneItem *, const char *name) {
 uint8_t dunComponentState(const EngComponent *c) { return c ? c->switchedOn : 0; }
 
 void dunRestoreAllComponents() {
-    for (EngComponent *c = gTemplateSim.components; c; c = c->next) c->health = 1.0f;
-    SceneItem *ship = dunEngineeringShip;
+    for (EngComponent *c = gWorldDamageState.gTemplateSim.components; c; c = c->next) c->health = 1.0f;
+    SceneItem *ship = gWorldDamageState.dunEngineeringShip;
     if (ship && ship->sim && ship->sim->shipInfo) ship->sim->shipInfo->damage.mask = 0;
 }
 
@@ -629,11 +630,11 @@ void dunRestoreAllComponents() {
 void dunAssignRepairTeam(EngComponent *c) {
     if (!c || c->notRepairable) return;
     for (int i = 0; i < kRepairTeamCount; ++i) {
-        RepairTeam &t = dunRepairTeams[i];
+        RepairTeam &t = gWorldDamageState.dunRepairTeams[i];
         if (t.component) continue;
         t.component = c;
         c->repairTeam = &t;
-        dunRepairTeamBusy[i] = 0xFF;
+        gWorldDamageState.dunRepairTeamBusy[i] = 0xFF;
         return;
     }
 }
@@ -646,7 +647,7 @@ void dunReleaseRepairTeam(RepairTeam *t) {
 
 void dunReleaseIdleTeams() {
     for (int i = 0; i < kRepairTeamCount; ++i)
-        if (!dunRepairTeamBusy[i]) dunReleaseRepairTeam(&dunRepairTeams[i]);
+        if (!gWorldDamageState.dunRepairTeamBusy[i]) dunReleaseRepairTeam(&gWorldDamageState.dunRepairTeams[i]);
 }
 
 void dunComponentHealthEvents(float before, float after, EngComponent *c) {
@@ -655,14 +656,14 @@ void dunComponentHealthEvents(float before, float after, EngComponent *c) {
         SoundPlay(15, -6000, 0, 0, 0);
     } else if (before < 1.0f && after == 1.0f) {
         SoundPlay(18, 0, 0, 0, 0);
-        SceneItem *ship = dunEngineeringShip;
+        SceneItem *ship = gWorldDamageState.dunEngineeringShip;
         if (ship && ship->sim && ship->sim->shipInfo)
             ship->sim->shipInfo->damage.mask = uint16_t(ship->sim->shipInfo->damage.mask & ~c->subsystemBits);
     }
 }
 
 void dunRefreshEngineeringDisplay() {
-    for (EngComponent *c = gTemplateSim.components; c; c = c->next) {
+    for (EngComponent *c = gWorldDamageState.gTemplateSim.components; c; c = c->next) {
         if (!c->screenWidget) continue;
         int colour = 36;
         if (c->health < 1.0f) colour = 160;
@@ -675,42 +676,46 @@ void dunRefreshEngineeringDisplay() {
 // ---- The frame ---------------------------------------------------------------------
 
 void dunUpdateEngineering(SceneItem *item) {
-    if (!item || !item->sim || gMissionOver) return;
+    if (!item || !item->sim || gWorldSharedState.gMissionOver) return;
     Sim *s = item->sim;
     for (EngComponent *c = s->components; c; c = c->next) {
         if (c->preRule && c->preRuleOn) c->preRule(c);
         if (c->rule) c->rule(c);
     }
-    if (item == dunEngineeringShip && dunEngSortPending) {
-        dunEngSortPending = 0;
-        std::stable_sort(dunComponentTable, dunComponentTable + dunComponentTableCount,
+    if (item == gWorldDamageState.dunEngineeringShip && gWorldDamageState.dunEngSortPending) {
+        gWorldDamageState.dunEngSortPending = 0;
+        std::stable_sort(gWorldDamageState.dunComponentTable,
+                         gWorldDamageState.dunComponentTable + gWorldDamageState.dunComponentTableCount,
                          [](const EngComponent *a, const EngComponent *b) { return SortKey(a) < SortKey(b); });
     }
-    if (dunRepairEnabled && s->components) Repair();
+    if (gWorldDamageState.dunRepairEnabled && s->components) Repair();
     dunRefreshEngineeringDisplay();
     if (s->components) {
         ScalePerformance(item);
         float sum = 0.0f;
-        for (int g = Grid0; g <= Grid5; ++g) sum += gComponents[g].value;
-        dunEngDummy.value = sum / kGridCount;
+        for (int g = Grid0; g <= Grid5; ++g) sum += gWorldDamageState.gComponents[g].value;
+        gWorldDamageState.dunEngDummy.value = sum / kGridCount;
         PowerWeapons(item);
     }
     for (int i = 0; i < 2; ++i)
-        if (gShieldTimers[i])
-            gShieldTimers[i] = uint16_t(gShieldTimers[i] > dunFrameStep ? gShieldTimers[i] - dunFrameStep : 0);
+        if (gWorldDamageState.gShieldTimers[i])
+            gWorldDamageState.gShieldTimers[i] =
+                uint16_t(gWorldDamageState.gShieldTimers[i] > gCoreState.frame.dunFrameStep
+                             ? gWorldDamageState.gShieldTimers[i] - gCoreState.frame.dunFrameStep
+                             : 0);
     dunSampleAllRecorders();
 }
 
 // ---- Hull, armour and shields ------------------------------------------------------------
 
-float dunShieldValue() { return dunEngineeringShip ? C(HullArmour).value : 0.0f; }
+float dunShieldValue() { return gWorldDamageState.dunEngineeringShip ? C(HullArmour).value : 0.0f; }
 
-float dunShieldLevel(int which) { return which == 0 || which == 1 ? gShieldLevels[which] : 1.0f; }
+float dunShieldLevel(int which) { return which == 0 || which == 1 ? gWorldDamageState.gShieldLevels[which] : 1.0f; }
 
 void dunShieldStrike(float loss) {
     for (int i = 0; i < 2; ++i) {
-        gShieldTimers[i] = uint16_t(gShieldTimers[i] + 100);
-        gShieldLevels[i] = std::max(0.0f, gShieldLevels[i] - loss);
+        gWorldDamageState.gShieldTimers[i] = uint16_t(gWorldDamageState.gShieldTimers[i] + 100);
+        gWorldDamageState.gShieldLevels[i] = std::max(0.0f, gWorldDamageState.gShieldLevels[i] - loss);
     }
 }
 
@@ -718,8 +723,8 @@ void dunShieldStrike(float loss) {
 
 void dunSimSpin(SceneItem *item) {
     if (!item || !item->sim) return;
-    item->sim->timeStamp = dunGameClock;
-    const float k = dunFrameSeconds * 30.0f / 100.0f;
+    item->sim->timeStamp = gCoreState.frame.dunGameClock;
+    const float k = gCoreState.frame.dunFrameSeconds * 30.0f / 100.0f;
     Mat4 &m = item->sim->matrix;
     MatRotateZ(item->rollSpin * k, m);
     MatRotateX(item->pitchSpin * k, m);

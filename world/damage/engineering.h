@@ -62,5 +62,3 @@ float dunShieldValue();
 // levels (not below 0).
 float dunShieldLevel(int which);
 void dunShieldStrike(float loss);
-
-#include "world/damage/damage_state.h"

@@ -5,16 +5,19 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/log.h"
 #include "platform/sound.h"
 #include "world/flight/docking.h"
 #include "world/flight/flight.h"
+#include "world/flight/flight_state.h"
 #include "world/flight/rays.h"
 #include "world/flight/step.h"
 #include "world/objects/eventhooks.h"
 #include "world/objects/messages.h"
 #include "world/objects/msghandler.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"
 #include "world/services.h"
@@ -22,8 +25,6 @@
 namespace {
 
 bool live(const SceneItem *item) { return item && (item->flags & SceneFlag::InUse); }
-
-auto &hitsFound = gWorldFlightState.hitsFound;
 
 // An object the pair tests can take: in use, with a body and physics.
 bool collides(const SceneItem *item) { return live(item) && item->sim && item->avatar && item->avatar->root; }
@@ -41,20 +42,21 @@ SceneItem *following(SceneItem *it, SceneItem *fetched) {
 }
 
 void proximityWarning() {
-    if (dunProximityWarningTest(dunPlayerShip)) {
-        dunProximityWarning = 0xFF;
+    if (dunProximityWarningTest(gWorldObjectsState.dunPlayerShip)) {
+        gWorldFlightState.dunProximityWarning = 0xFF;
         const char *text = dunCall(dunGui().proximityWarningText);
-        if (dunProximityHoldOff == 0 && text) {
-            dunProximityHoldOff = 500;
+        if (gWorldFlightState.dunProximityHoldOff == 0 && text) {
+            gWorldFlightState.dunProximityHoldOff = 500;
             dunCall(dunGui().displayMessage, text, 200);
             SoundPlay(66, 0, 0, 0, 0);
-        } else if (dunProximityHoldOff < 0) {
-            dunProximityHoldOff = 0;
-        } else if (dunProximityHoldOff > 500) {
-            dunProximityHoldOff = 500;
+        } else if (gWorldFlightState.dunProximityHoldOff < 0) {
+            gWorldFlightState.dunProximityHoldOff = 0;
+        } else if (gWorldFlightState.dunProximityHoldOff > 500) {
+            gWorldFlightState.dunProximityHoldOff = 500;
         }
     }
-    if (dunProximityHoldOff > 0) dunProximityHoldOff -= dunFrameStep;
+    if (gWorldFlightState.dunProximityHoldOff > 0)
+        gWorldFlightState.dunProximityHoldOff -= gCoreState.frame.dunFrameStep;
 }
 
 // The contact: both objects hear of it (event 7), then their handlers run,
@@ -96,7 +98,7 @@ void dunResetFrameFlags() {
         ++count;
         it->flags &= ~(SceneFlag::TouchingBody | SceneFlag::InGravityWell | SceneFlag::InAtmosphere);
     }
-    dunObjectCount = count;
+    gWorldFlightState.dunObjectCount = count;
 }
 
 void dunResetProximity() {
@@ -112,25 +114,17 @@ namespace {
 
 using Entry = PassEntry;
 using Places = PassPlaces;
-auto &order = gWorldFlightState.order;
-auto &orderCount = gWorldFlightState.orderCount;
-auto &cursorAt = gWorldFlightState.cursorAt;
-auto &changesSeen = gWorldFlightState.changesSeen;
-auto &cursorSeen = gWorldFlightState.cursorSeen;
-auto &candidatesStale = gWorldFlightState.candidatesStale;
-auto &places = gWorldFlightState.places;
-auto &entriesRead = gWorldFlightState.entriesRead;
 
 void read(Entry &e) {
     if (const Sim *s = e.sim) {
         e.position = s->position;
         e.radius = s->radius;
     }
-    const size_t k = size_t(&e - order);
-    places.x[k] = e.position.x;
-    places.y[k] = e.position.y;
-    places.z[k] = e.position.z;
-    places.radius[k] = e.radius;
+    const size_t k = size_t(&e - gWorldFlightState.order);
+    gWorldFlightState.places.x[k] = e.position.x;
+    gWorldFlightState.places.y[k] = e.position.y;
+    gWorldFlightState.places.z[k] = e.position.z;
+    gWorldFlightState.places.radius[k] = e.radius;
     const SceneItem *it = e.item;
     const Avatar *av = it->avatar;
     e.flags = it->flags;
@@ -138,28 +132,29 @@ void read(Entry &e) {
     e.partner = av ? av->partner : nullptr;
     e.loneRay = e.root && !e.root->child && !e.root->sibling && (e.root->flags & TDPFlag::RayNode);
     e.particle = e.root && (e.root->flags & TDPFlag::Particle);
-    places.pairable[k] = e.sim && e.root;
-    places.quietBolt[k] = e.loneRay && !(e.flags & SceneFlag::RecordsNearest);
-    places.quietSecond[k] = places.quietBolt[k] && !e.particle;
+    gWorldFlightState.places.pairable[k] = e.sim && e.root;
+    gWorldFlightState.places.quietBolt[k] = e.loneRay && !(e.flags & SceneFlag::RecordsNearest);
+    gWorldFlightState.places.quietSecond[k] = gWorldFlightState.places.quietBolt[k] && !e.particle;
 }
 
 void takeOrder() {
     SceneItem *head = dunSceneListHead();
-    orderCount = 0;
-    cursorAt = -1;
-    for (SceneItem *it = head->next; it && it != head && orderCount <= kMaxSceneItems; it = it->next) {
-        if (it == dunCurrentItem) cursorAt = orderCount;
-        Entry &e = order[orderCount++];
+    gWorldFlightState.orderCount = 0;
+    gWorldFlightState.cursorAt = -1;
+    for (SceneItem *it = head->next; it && it != head && gWorldFlightState.orderCount <= kMaxSceneItems;
+         it = it->next) {
+        if (it == gWorldObjectsState.dunCurrentItem) gWorldFlightState.cursorAt = gWorldFlightState.orderCount;
+        Entry &e = gWorldFlightState.order[gWorldFlightState.orderCount++];
         e = {};
         e.item = it;
         e.sim = it->sim;
         read(e);
     }
-    if (cursorAt < 0) cursorAt = orderCount;
-    ++entriesRead;
-    changesSeen = dunSceneListChanges;
-    cursorSeen = dunCurrentItem;
-    candidatesStale = true;
+    if (gWorldFlightState.cursorAt < 0) gWorldFlightState.cursorAt = gWorldFlightState.orderCount;
+    ++gWorldFlightState.entriesRead;
+    gWorldFlightState.changesSeen = gWorldObjectsState.dunSceneListChanges;
+    gWorldFlightState.cursorSeen = gWorldObjectsState.dunCurrentItem;
+    gWorldFlightState.candidatesStale = true;
 }
 
 // ---- The broad phase ------------------------------------------------------
@@ -189,14 +184,6 @@ double reachOf(const Entry &e) {
 using Sweep = PassSweep;
 using Start = PassStart;
 constexpr int kWords = kPassWords;
-auto &sweep = gWorldFlightState.sweep;
-auto &starts = gWorldFlightState.starts;
-auto &everywhere = gWorldFlightState.everywhere;
-auto &candidates = gWorldFlightState.candidates;
-auto &walkEveryPair = gWorldFlightState.walkEveryPair;
-auto &nearPairs = gWorldFlightState.nearPairs;
-auto &lastNear = gWorldFlightState.lastNear;
-auto &lastPairs = gWorldFlightState.lastPairs;
 
 // A pair the pass can never act on, wherever the two stand: the second
 // has no body, or both are bolts (a ray part alone, the second not always
@@ -209,27 +196,28 @@ bool idlePair(const Entry &ea, const Entry &eb) {
 void addCandidate(int a, int b) {
     if (a > b) std::swap(a, b);
     // The second of a pair without physics is passed over by the pass.
-    if (!order[b].sim || idlePair(order[a], order[b])) return;
-    candidates[a][b >> 6] |= uint64_t(1) << (b & 63);
+    if (!gWorldFlightState.order[b].sim || idlePair(gWorldFlightState.order[a], gWorldFlightState.order[b])) return;
+    gWorldFlightState.candidates[a][b >> 6] |= uint64_t(1) << (b & 63);
 }
 
 void findCandidates() {
-    candidatesStale = false;
-    std::memset(candidates, 0, sizeof candidates[0] * size_t(orderCount));
+    gWorldFlightState.candidatesStale = false;
+    std::memset(gWorldFlightState.candidates, 0,
+                sizeof gWorldFlightState.candidates[0] * size_t(gWorldFlightState.orderCount));
     // Entries whose figures no pair test can pass are left out: a position
     // that is not finite, a radius that is not a number or is minus
     // infinity. A radius so large that a sum of two may overflow reaches
     // every object.
     int n = 0, everywhereCount = 0;
     double mean[3] = {0, 0, 0}, square[3] = {0, 0, 0};
-    for (int i = 0; i < orderCount; ++i) {
-        const Entry &e = order[i];
+    for (int i = 0; i < gWorldFlightState.orderCount; ++i) {
+        const Entry &e = gWorldFlightState.order[i];
         const Vec3d &p = e.position;
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z) || std::isnan(e.radius) ||
             e.radius == -INFINITY)
             continue;
         if (e.radius > 1e37f) {
-            everywhere[everywhereCount++] = i;
+            gWorldFlightState.everywhere[everywhereCount++] = i;
             continue;
         }
         const double at[3] = {p.x, p.y, p.z};
@@ -237,7 +225,7 @@ void findCandidates() {
             mean[k] += at[k];
             square[k] += at[k] * at[k];
         }
-        starts[n++].entry = i;
+        gWorldFlightState.starts[n++].entry = i;
     }
     // The sweep runs along the axis the objects spread farthest on.
     int axis = 0;
@@ -249,36 +237,39 @@ void findCandidates() {
     }
     auto along = [](const Vec3d &p, int k) { return k == 0 ? p.x : k == 1 ? p.y : p.z; };
     for (int t = 0; t < n; ++t) {
-        const Entry &e = order[starts[t].entry];
-        starts[t].low = along(e.position, axis) - reachOf(e);
+        const Entry &e = gWorldFlightState.order[gWorldFlightState.starts[t].entry];
+        gWorldFlightState.starts[t].low = along(e.position, axis) - reachOf(e);
     }
-    std::sort(starts, starts + n, [](const Start &a, const Start &b) { return a.low < b.low; });
+    std::sort(gWorldFlightState.starts, gWorldFlightState.starts + n,
+              [](const Start &a, const Start &b) { return a.low < b.low; });
     for (int t = 0; t < n; ++t) {
-        const Entry &e = order[starts[t].entry];
-        sweep.index[t] = starts[t].entry;
-        sweep.low[t] = starts[t].low;
-        sweep.reach[t] = reachOf(e);
-        for (int k = 0; k < 3; ++k) sweep.at[k][t] = along(e.position, (axis + k) % 3);
+        const Entry &e = gWorldFlightState.order[gWorldFlightState.starts[t].entry];
+        gWorldFlightState.sweep.index[t] = gWorldFlightState.starts[t].entry;
+        gWorldFlightState.sweep.low[t] = gWorldFlightState.starts[t].low;
+        gWorldFlightState.sweep.reach[t] = reachOf(e);
+        for (int k = 0; k < 3; ++k) gWorldFlightState.sweep.at[k][t] = along(e.position, (axis + k) % 3);
     }
-    const double *low = sweep.low, *x = sweep.at[0], *y = sweep.at[1], *z = sweep.at[2], *reach = sweep.reach;
+    const double *low = gWorldFlightState.sweep.low, *x = gWorldFlightState.sweep.at[0],
+                 *y = gWorldFlightState.sweep.at[1], *z = gWorldFlightState.sweep.at[2],
+                 *reach = gWorldFlightState.sweep.reach;
     for (int s = 0; s < n; ++s) {
         const double high = x[s] + reach[s];
         for (int t = s + 1; t < n && low[t] < high; ++t) {
             const double r = reach[s] + reach[t];
             if (std::fabs(x[t] - x[s]) < r && std::fabs(y[t] - y[s]) < r && std::fabs(z[t] - z[s]) < r) {
-                ++nearPairs;
-                addCandidate(sweep.index[s], sweep.index[t]);
+                ++gWorldFlightState.nearPairs;
+                addCandidate(gWorldFlightState.sweep.index[s], gWorldFlightState.sweep.index[t]);
             }
         }
     }
     for (int g = 0; g < everywhereCount; ++g) {
-        for (int t = 0; t < n; ++t) addCandidate(everywhere[g], sweep.index[t]);
-        for (int h = g + 1; h < everywhereCount; ++h) addCandidate(everywhere[g], everywhere[h]);
+        for (int t = 0; t < n; ++t) addCandidate(gWorldFlightState.everywhere[g], gWorldFlightState.sweep.index[t]);
+        for (int h = g + 1; h < everywhereCount; ++h)
+            addCandidate(gWorldFlightState.everywhere[g], gWorldFlightState.everywhere[h]);
     }
 }
 
 using Row = PassRow;
-auto &row = gWorldFlightState.row;
 
 // Two figures at a time (SSE2's width, and plain code elsewhere): the same
 // operations as one at a time, so the same results.
@@ -294,42 +285,54 @@ Two magnitude(Two v) { return Two(TwoMasks(v) & INT64_MAX); }
 // Kept out of line: the walk asks for the next second far more often than
 // a row is listed.
 [[gnu::noinline]] void listRow(int i, int from) {
-    const double x = places.x[i], y = places.y[i], z = places.z[i];
-    const float r = places.radius[i];
-    const uint8_t firstQuiet = places.quietBolt[i];
+    const double x = gWorldFlightState.places.x[i], y = gWorldFlightState.places.y[i],
+                 z = gWorldFlightState.places.z[i];
+    const float r = gWorldFlightState.places.radius[i];
+    const uint8_t firstQuiet = gWorldFlightState.places.quietBolt[i];
     int count = 0, near = 0;
     auto take = [&](int j, bool isNear) {
-        row.index[count] = j;
-        count += isNear & places.pairable[j] & !(firstQuiet & places.quietSecond[j]);
+        gWorldFlightState.row.index[count] = j;
+        count +=
+            isNear & gWorldFlightState.places.pairable[j] & !(firstQuiet & gWorldFlightState.places.quietSecond[j]);
         near += isNear;
     };
     int j = from;
-    for (; j + 2 <= orderCount; j += 2) {
-        const Two reach = Two{double(r + places.radius[j]), double(r + places.radius[j + 1])} * 5.0;
-        const TwoMasks near = (magnitude(loadTwo(places.x + j) - x) < reach) &
-                              (magnitude(loadTwo(places.y + j) - y) < reach) &
-                              (magnitude(loadTwo(places.z + j) - z) < reach);
+    for (; j + 2 <= gWorldFlightState.orderCount; j += 2) {
+        const Two reach =
+            Two{double(r + gWorldFlightState.places.radius[j]), double(r + gWorldFlightState.places.radius[j + 1])} *
+            5.0;
+        const TwoMasks near = (magnitude(loadTwo(gWorldFlightState.places.x + j) - x) < reach) &
+                              (magnitude(loadTwo(gWorldFlightState.places.y + j) - y) < reach) &
+                              (magnitude(loadTwo(gWorldFlightState.places.z + j) - z) < reach);
         take(j, near[0] != 0);
         take(j + 1, near[1] != 0);
     }
-    for (; j < orderCount; ++j) {
-        const double reach = 5.0 * double(r + places.radius[j]);
-        take(j, (std::fabs(places.x[j] - x) < reach) & (std::fabs(places.y[j] - y) < reach) &
-                    (std::fabs(places.z[j] - z) < reach));
+    for (; j < gWorldFlightState.orderCount; ++j) {
+        const double reach = 5.0 * double(r + gWorldFlightState.places.radius[j]);
+        take(j, (std::fabs(gWorldFlightState.places.x[j] - x) < reach) &
+                    (std::fabs(gWorldFlightState.places.y[j] - y) < reach) &
+                    (std::fabs(gWorldFlightState.places.z[j] - z) < reach));
     }
-    row.first = i, row.from = from, row.count = count, row.at = 0;
-    row.read = entriesRead;
-    nearPairs += near;
+    gWorldFlightState.row.first = i, gWorldFlightState.row.from = from, gWorldFlightState.row.count = count,
+    gWorldFlightState.row.at = 0;
+    gWorldFlightState.row.read = gWorldFlightState.entriesRead;
+    gWorldFlightState.nearPairs += near;
 }
 
 // The first second from j on that passes those steps with object i,
 // orderCount for none: every pair that fails them ends there without a
 // call out, so the walk of every pair need not visit them.
 int nextNear(int i, int j) {
-    if (row.first != i || row.read != entriesRead || j < row.from) listRow(i, j);
-    row.from = j;
-    while (row.at < row.count && row.index[row.at] < j) ++row.at;
-    return row.at < row.count ? row.index[row.at] : orderCount;
+    if (gWorldFlightState.row.first != i || gWorldFlightState.row.read != gWorldFlightState.entriesRead ||
+        j < gWorldFlightState.row.from)
+        listRow(i, j);
+    gWorldFlightState.row.from = j;
+    while (gWorldFlightState.row.at < gWorldFlightState.row.count &&
+           gWorldFlightState.row.index[gWorldFlightState.row.at] < j)
+        ++gWorldFlightState.row.at;
+    return gWorldFlightState.row.at < gWorldFlightState.row.count
+               ? gWorldFlightState.row.index[gWorldFlightState.row.at]
+               : gWorldFlightState.orderCount;
 }
 
 // The next second object the pass must try with first object i, from j on:
@@ -338,27 +341,30 @@ int nextNear(int i, int j) {
 // test); orderCount for none.
 int nextPartner(int i, int j) {
     if (j <= i) return j;
-    if (walkEveryPair) return nextNear(i, j);
-    if (j >= orderCount) return orderCount;
-    if (candidatesStale) findCandidates();
-    const uint64_t *bits = candidates[i];
+    if (gWorldFlightState.walkEveryPair) return nextNear(i, j);
+    if (j >= gWorldFlightState.orderCount) return gWorldFlightState.orderCount;
+    if (gWorldFlightState.candidatesStale) findCandidates();
+    const uint64_t *bits = gWorldFlightState.candidates[i];
     int w = j >> 6;
     uint64_t word = bits[w] & (~uint64_t(0) << (j & 63));
     while (!word) {
-        if (++w == kWords) return orderCount;
+        if (++w == kWords) return gWorldFlightState.orderCount;
         word = bits[w];
     }
-    return std::min(w * 64 + __builtin_ctzll(word), orderCount);
+    return std::min(w * 64 + __builtin_ctzll(word), gWorldFlightState.orderCount);
 }
 
-bool orderChanged() { return changesSeen != dunSceneListChanges || cursorSeen != dunCurrentItem; }
+bool orderChanged() {
+    return gWorldFlightState.changesSeen != gWorldObjectsState.dunSceneListChanges ||
+           gWorldFlightState.cursorSeen != gWorldObjectsState.dunCurrentItem;
+}
 
 // The entries from one on, as their objects stand now (the earlier ones are
 // not paired again).
 void refreshEntries(int from) {
-    ++entriesRead;
-    for (int i = from; i < orderCount; ++i) {
-        Entry &e = order[i];
+    ++gWorldFlightState.entriesRead;
+    for (int i = from; i < gWorldFlightState.orderCount; ++i) {
+        Entry &e = gWorldFlightState.order[i];
         const Entry was = e;
         read(e);
         // Figures compared by their bits: one that is not a number is never
@@ -367,19 +373,21 @@ void refreshEntries(int from) {
             std::memcmp(&was.radius, &e.radius, sizeof e.radius) != 0 || was.root != e.root ||
             was.loneRay != e.loneRay || was.particle != e.particle ||
             ((was.flags ^ e.flags) & SceneFlag::RecordsNearest))
-            candidatesStale = true;
+            gWorldFlightState.candidatesStale = true;
     }
 }
 
 // Where an object stands in the copy: its index, orderCount for none (the
 // sentinel, or an object no longer listed).
 int indexOf(const SceneItem *it) {
-    for (int i = 0; i < orderCount; ++i)
-        if (order[i].item == it) return i;
-    return orderCount;
+    for (int i = 0; i < gWorldFlightState.orderCount; ++i)
+        if (gWorldFlightState.order[i].item == it) return i;
+    return gWorldFlightState.orderCount;
 }
 
-SceneItem *after(int i) { return i + 1 < orderCount ? order[i + 1].item : dunSceneListHead(); }
+SceneItem *after(int i) {
+    return i + 1 < gWorldFlightState.orderCount ? gWorldFlightState.order[i + 1].item : dunSceneListHead();
+}
 
 bool partners(const Entry &ea, const Entry &eb) { return ea.partner == eb.item || eb.partner == ea.item; }
 
@@ -390,10 +398,10 @@ bool loneRays(const Entry &ea, const Entry &eb) { return ea.loneRay && eb.loneRa
 
 // The narrow phase of a pair; true when it found a hit.
 bool narrowHit(const Entry &ea, const Entry &eb) {
-    const uint32_t before = hitsFound;
+    const uint32_t before = gWorldFlightState.hitsFound;
     dunCollideTrees(ea.root, eb.root);
-    if (hitsFound == before) return false;
-    ++entriesRead;
+    if (gWorldFlightState.hitsFound == before) return false;
+    ++gWorldFlightState.entriesRead;
     return true;
 }
 
@@ -412,17 +420,15 @@ bool narrowHit(const Entry &ea, const Entry &eb) {
 
 using BoltFigures = PassBoltFigures;
 using BodyFigures = PassBodyFigures;
-auto &bolts = gWorldFlightState.bolts;
-auto &bodies = gWorldFlightState.bodies;
 
 bool finite(const Vec3 &v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool finite(const Vec3d &v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 [[gnu::noinline]] void workOutBolt(int k) {
-    BoltFigures &f = bolts[k];
+    BoltFigures &f = gWorldFlightState.bolts[k];
     f = {};
-    f.read = entriesRead;
-    const TDP *root = order[k].root;
+    f.read = gWorldFlightState.entriesRead;
+    const TDP *root = gWorldFlightState.order[k].root;
     const SceneItem *ray = root->owner;
     if ((root->flags & TDPFlag::Particle) || !ray || !ray->sim || !ray->avatar) return;
     // The smallest a length comes out of the axes is at least the least
@@ -466,27 +472,27 @@ bool partReach(const TDP *n, const Vec3d &centre, double *reach) {
 }
 
 [[gnu::noinline]] void workOutBody(int k) {
-    BodyFigures &f = bodies[k];
+    BodyFigures &f = gWorldFlightState.bodies[k];
     f = {};
-    f.read = entriesRead;
-    const Vec3d &c = order[k].position;
+    f.read = gWorldFlightState.entriesRead;
+    const Vec3d &c = gWorldFlightState.order[k].position;
     if (!finite(c)) return;
     f.centre = c;
     f.slack = 1e-3 + 1e-9 * (std::fabs(c.x) + std::fabs(c.y) + std::fabs(c.z));
     double reach = 0;
-    if (partReach(order[k].root, c, &reach)) f.reach = reach;
+    if (partReach(gWorldFlightState.order[k].root, c, &reach)) f.reach = reach;
 }
 
 // True when the bolt of a pair of a bolt and a body (entries i and j) can
 // meet none of the body's parts this step.
 bool boltMisses(int i, int j) {
-    const bool firstIsBolt = order[i].loneRay;
-    if (firstIsBolt == order[j].loneRay) return false;
+    const bool firstIsBolt = gWorldFlightState.order[i].loneRay;
+    if (firstIsBolt == gWorldFlightState.order[j].loneRay) return false;
     const int bolt = firstIsBolt ? i : j, body = firstIsBolt ? j : i;
-    if (bolts[bolt].read != entriesRead) workOutBolt(bolt);
-    if (bodies[body].read != entriesRead) workOutBody(body);
-    const BoltFigures &r = bolts[bolt];
-    const BodyFigures &b = bodies[body];
+    if (gWorldFlightState.bolts[bolt].read != gWorldFlightState.entriesRead) workOutBolt(bolt);
+    if (gWorldFlightState.bodies[body].read != gWorldFlightState.entriesRead) workOutBody(body);
+    const BoltFigures &r = gWorldFlightState.bolts[bolt];
+    const BodyFigures &b = gWorldFlightState.bodies[body];
     const double bound = r.stretch * (r.length + b.reach) + r.slack + b.slack;
     if (bound < 0) return true;
     const double dx = r.at.x - b.centre.x, dy = r.at.y - b.centre.y, dz = r.at.z - b.centre.z;
@@ -513,7 +519,7 @@ double lengthEstimate(double x, double y, double z) {
 // narrow phase found a hit, after which anything may have moved. The cheap
 // tests come first: most pairs end at the first.
 bool pairTest(int i, int j) {
-    const Entry &ea = order[i], &eb = order[j];
+    const Entry &ea = gWorldFlightState.order[i], &eb = gWorldFlightState.order[j];
     const float sum = ea.radius + eb.radius;
     const double dx = eb.position.x - ea.position.x, dy = eb.position.y - ea.position.y,
                  dz = eb.position.z - ea.position.z;
@@ -563,16 +569,17 @@ void dunCollisionPass() {
     takeOrder();
     // Which way this pass goes, by how crowded the last one was: the order
     // of the pairs met is the same either way.
-    walkEveryPair = lastPairs > 0 && lastNear * 4 >= lastPairs;
-    nearPairs = 0;
+    gWorldFlightState.walkEveryPair =
+        gWorldFlightState.lastPairs > 0 && gWorldFlightState.lastNear * 4 >= gWorldFlightState.lastPairs;
+    gWorldFlightState.nearPairs = 0;
     // First partners come from the ordinary section only (before the
     // cursor): two appended objects are never paired.
-    for (int i = 0; i < cursorAt;) {
-        SceneItem *a = order[i].item;
+    for (int i = 0; i < gWorldFlightState.cursorAt;) {
+        SceneItem *a = gWorldFlightState.order[i].item;
         SceneItem *nextA = after(i);
         if (collides(a)) {
-            for (int j = nextPartner(i, i + 1); j < orderCount;) {
-                if (!order[j].sim || !pairTest(i, j)) {
+            for (int j = nextPartner(i, i + 1); j < gWorldFlightState.orderCount;) {
+                if (!gWorldFlightState.order[j].sim || !pairTest(i, j)) {
                     j = nextPartner(i, j + 1);
                     continue;
                 }
@@ -584,17 +591,17 @@ void dunCollisionPass() {
                     j = nextPartner(i, j + 1);
                     continue;
                 }
-                SceneItem *resume = following(order[j].item, after(j));
+                SceneItem *resume = following(gWorldFlightState.order[j].item, after(j));
                 takeOrder();
                 j = indexOf(resume);
                 // The object's own entry has moved with the copy; a parked
                 // object has left the list and pairs no more.
                 i = indexOf(a);
-                if (i == orderCount) break;
+                if (i == gWorldFlightState.orderCount) break;
                 j = nextPartner(i, j);
             }
         }
-        if (orderChanged() || i >= orderCount || order[i].item != a) {
+        if (orderChanged() || i >= gWorldFlightState.orderCount || gWorldFlightState.order[i].item != a) {
             SceneItem *resume = following(a, nextA);
             takeOrder();
             i = indexOf(resume);
@@ -602,8 +609,8 @@ void dunCollisionPass() {
             ++i;
         }
     }
-    lastNear = nearPairs;
-    lastPairs = int64_t(orderCount) * (orderCount - 1) / 2;
+    gWorldFlightState.lastNear = gWorldFlightState.nearPairs;
+    gWorldFlightState.lastPairs = int64_t(gWorldFlightState.orderCount) * (gWorldFlightState.orderCount - 1) / 2;
     proximityWarning();
 }
 
@@ -646,7 +653,7 @@ uint8_t dunCollideNodes(TDP *a, TDP *b) {
             }
         }
         if (hit) {
-            ++hitsFound;
+            ++gWorldFlightState.hitsFound;
             // Docking consumes the contact, but it still counts as a hit.
             if (A->sim->shipInfo && B->sim->shipInfo && dunTryDockOnContact(A, B)) return 0xFF;
             contact(A, a, B, b, point);
@@ -715,7 +722,7 @@ float dunBoxExtentAlong(float x, float y, float z, SceneItem *item) {
 }
 
 uint8_t dunProximityWarningTest(SceneItem *p) {
-    if (!dunProximityWarningOption || !p || !p->sim || !p->avatar) return 0;
+    if (!gWorldFlightState.dunProximityWarningOption || !p || !p->sim || !p->avatar) return 0;
     SceneItem *n = p->avatar->nearest;
     if (!live(n) || !n->sim) return 0;
     if (p->simulator == dunUpdateDocking || n->simulator == dunUpdateDocking) return 0;

@@ -41,7 +41,3 @@ SceneItem *dunSpawnScene(SceneItem *item, TDP *node);
 TDP *dunReplaceNode(TDP *root, const Mat4 *parentFrame, TDP *oldNode, TDP *newNode);
 void dunAddHullPoint(TDP *node, float x, float y, float z);
 void dunScaleCollisionVolumes(CollisionModel *model, float size);
-
-#include "world/flight/flight_state.h"
-
-#include "world/damage/damage_state.h"

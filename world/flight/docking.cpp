@@ -3,14 +3,17 @@
 #include <cmath>
 
 #include "RES/vecmath.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "world/damage/engineering.h"
 #include "world/flight/collision.h"
 #include "world/flight/flight.h"
+#include "world/flight/flight_state.h"
 #include "world/objects/eventhooks.h"
 #include "world/objects/handle.h"
 #include "world/objects/messages.h"
 #include "world/objects/msghandler.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"
 #include "world/records.h"
@@ -18,6 +21,7 @@
 #include "world/simplace.h"
 #include "world/universe/lds.h"
 #include "world/universe/sound_place.h"
+#include "world/universe/universe_state.h"
 
 namespace {
 
@@ -67,7 +71,7 @@ void playWithPan(SceneItem *item, int sound) {
 }
 
 void clearAutopilotAndTarget(SceneItem *item) {
-    if (item != dunControlledObject || !item->sim) return;
+    if (item != gWorldObjectsState.dunControlledObject || !item->sim) return;
     item->sim->flags &= ~SimFlag::Autopilot;
     dunCall(dunAi().setShipTarget);
 }
@@ -76,14 +80,14 @@ void clearAutopilotAndTarget(SceneItem *item) {
 // goes, the other stays and takes the model (and the player's place).
 void merge(SceneItem *stays, DockingPort *staysPort, SceneItem *goes, vt_model *model) {
     dunCall(dunAi().removeContact, goes);
-    if (goes == dunControlledObject) dunControlledObject = stays;
-    if (stays == dunPlayerHullObject || goes == dunPlayerShip) {
-        const SceneItem *formerHull = dunPlayerHullObject;
-        dunPlayerShip = stays;
-        dunControlledObject = stays;
+    if (goes == gWorldObjectsState.dunControlledObject) gWorldObjectsState.dunControlledObject = stays;
+    if (stays == gWorldFlightState.dunPlayerHullObject || goes == gWorldObjectsState.dunPlayerShip) {
+        const SceneItem *formerHull = gWorldFlightState.dunPlayerHullObject;
+        gWorldObjectsState.dunPlayerShip = stays;
+        gWorldObjectsState.dunControlledObject = stays;
         if (stays != formerHull) {
             dunCopyComponentNetwork(stays, goes);
-            dunPlayerHullObject = stays;
+            gWorldFlightState.dunPlayerHullObject = stays;
         }
         staysPort->savedControl = dunControlPlayer;
         staysPort->savedSimulator = dunFlyShip;
@@ -250,7 +254,7 @@ void dunAlignForDocking(Mat4 *out, const Mat4 *host, const DockingPort *p, const
 }
 
 uint8_t dunTryDockOnContact(SceneItem *a, SceneItem *b) {
-    dunDockAlignmentShown = 0.0f;
+    gWorldFlightState.dunDockAlignmentShown = 0.0f;
     if (!a->sim || !b->sim) return 0;
     const Vec3 pa0 = {a->sim->matrix.m[12], a->sim->matrix.m[13], a->sim->matrix.m[14]};
     const Vec3 qb0 = {b->sim->matrix.m[12], b->sim->matrix.m[13], b->sim->matrix.m[14]};
@@ -265,7 +269,7 @@ uint8_t dunTryDockOnContact(SceneItem *a, SceneItem *b) {
             Mat4 wanted;
             dunAlignForDocking(&wanted, &b->sim->matrix, p, q);
             const float alignment = dunDockAlignment(&a->sim->matrix, &wanted);
-            dunDockAlignmentShown = alignment;
+            gWorldFlightState.dunDockAlignmentShown = alignment;
             if (alignment > 0.9f && dunDockShips(a, b, p, q, 0)) {
                 playWithPan(a, 30);
                 return 0xFF;
@@ -308,16 +312,21 @@ void dunOrderGoingHome(SceneItem *ship, SceneItem *host) {
 
 uint8_t dunDockShips(SceneItem *a, SceneItem *b, DockingPort *p, DockingPort *q, int16_t bias) {
     if (!p || !q || !shipOf(a) || !shipOf(b)) return 0;
-    if ((a != dunPlayerShip && dockingDamaged(a)) || (b != dunPlayerShip && dockingDamaged(b))) return 0;
+    if ((a != gWorldObjectsState.dunPlayerShip && dockingDamaged(a)) ||
+        (b != gWorldObjectsState.dunPlayerShip && dockingDamaged(b)))
+        return 0;
     if (!(p->mask & q->mask) || !(p->flags & PortFlag::Open) || !(q->flags & PortFlag::Open)) return 0;
 
-    if (dunRemoteLinked &&
-        ((a == dunPlayerShip && b == dunRemoteLinked) || (b == dunPlayerShip && a == dunRemoteLinked)))
+    if (gWorldFlightState.dunRemoteLinked &&
+        ((a == gWorldObjectsState.dunPlayerShip && b == gWorldFlightState.dunRemoteLinked) ||
+         (b == gWorldObjectsState.dunPlayerShip && a == gWorldFlightState.dunRemoteLinked)))
         dunLeaveRemoteControl();
     clearAutopilotAndTarget(a);
     clearAutopilotAndTarget(b);
-    if (a == dunPlayerShip && (shipOf(b)->flags & ShipFlag::HomeBase)) shipOf(a)->flags |= ShipFlag::HomeBase;
-    if (b == dunPlayerShip && (shipOf(a)->flags & ShipFlag::HomeBase)) shipOf(b)->flags |= ShipFlag::HomeBase;
+    if (a == gWorldObjectsState.dunPlayerShip && (shipOf(b)->flags & ShipFlag::HomeBase))
+        shipOf(a)->flags |= ShipFlag::HomeBase;
+    if (b == gWorldObjectsState.dunPlayerShip && (shipOf(a)->flags & ShipFlag::HomeBase))
+        shipOf(b)->flags |= ShipFlag::HomeBase;
 
     dunSetDocked(p, a, b, q);
     dunSetDocked(q, b, a, p);
@@ -332,7 +341,7 @@ uint8_t dunDockShips(SceneItem *a, SceneItem *b, DockingPort *p, DockingPort *q,
         a->control = q->savedControl;
         a->simulator = q->savedSimulator;
         a->sim->flightMode = b->sim->flightMode;
-        if (b == dunPlayerShip) dunControlledObject = a;
+        if (b == gWorldObjectsState.dunPlayerShip) gWorldObjectsState.dunControlledObject = a;
         b->control = dunUpdateDocking;
         b->avatar->dockPort = q;
         q->flags |= PortFlag::Mover;
@@ -341,7 +350,7 @@ uint8_t dunDockShips(SceneItem *a, SceneItem *b, DockingPort *p, DockingPort *q,
         b->control = p->savedControl;
         b->simulator = p->savedSimulator;
         b->sim->flightMode = a->sim->flightMode;
-        if (a == dunPlayerShip) dunControlledObject = b;
+        if (a == gWorldObjectsState.dunPlayerShip) gWorldObjectsState.dunControlledObject = b;
     }
 
     if (q->replacement) merge(a, p, b, q->replacement);
@@ -375,8 +384,8 @@ void dunUpdateDocking(SceneItem *o) {
         return;
     }
     const DockingPort *mate = p->mated;
-    if (o == dunControlledObject) dunCurrentHost = h;
-    const Sim *c = dunControlledObject ? dunControlledObject->sim : nullptr;
+    if (o == gWorldObjectsState.dunControlledObject) gWorldFlightState.dunCurrentHost = h;
+    const Sim *c = gWorldObjectsState.dunControlledObject ? gWorldObjectsState.dunControlledObject->sim : nullptr;
     if (!(c && (c->flags & SimFlag::Carried) && c->host == h)) {
         s->velocity = h->sim->velocity;
         s->speed = h->sim->speed;
@@ -404,11 +413,12 @@ void dunUpdateDocking(SceneItem *o) {
     s->position.y = h->sim->position.y + hostSide.y - ownSide.y;
     s->position.z = h->sim->position.z + hostSide.z - ownSide.z;
     dunSyncFloatPosition(s);
-    if ((h->sim->flags & SimFlag::Lds) && o == dunControlledObject) dunLdsView = 0xFF;
+    if ((h->sim->flags & SimFlag::Lds) && o == gWorldObjectsState.dunControlledObject)
+        gWorldUniverseState.dunLdsView = 0xFF;
     if (rotating) {
         const Vec3 turning = {o->turnDemand[0] + s->turnRates.x, o->turnDemand[1] + s->turnRates.y,
                               o->turnDemand[2] + s->turnRates.z};
-        float roll = p->roll - float(VecDot(turning, axis)) * dunFrameSeconds;
+        float roll = p->roll - float(VecDot(turning, axis)) * gCoreState.frame.dunFrameSeconds;
         roll = std::fmod(roll, 360.0f);
         if (roll < 0.0f) roll += 360.0f;
         p->roll = roll;
@@ -437,9 +447,10 @@ void dunUnmatePorts(DockingPort *port) {
         if (host->avatar) host->avatar->dockPort = nullptr;
     }
     if (mover && host && mover->sim && host->sim) mover->sim->velocity = host->sim->velocity;
-    if (dunControlledObject != dunPlayerShip && (dunControlledObject == own || dunControlledObject == other) &&
-        (dunPlayerShip == own || dunPlayerShip == other))
-        dunControlledObject = dunPlayerShip;
+    if (gWorldObjectsState.dunControlledObject != gWorldObjectsState.dunPlayerShip &&
+        (gWorldObjectsState.dunControlledObject == own || gWorldObjectsState.dunControlledObject == other) &&
+        (gWorldObjectsState.dunPlayerShip == own || gWorldObjectsState.dunPlayerShip == other))
+        gWorldObjectsState.dunControlledObject = gWorldObjectsState.dunPlayerShip;
     dunClearPort(port);
     dunClearPort(mate);
 }
@@ -458,15 +469,19 @@ void dunUndock(SceneItem *o) {
     SceneItem *other = p->partner;
     if (!other || !other->sim || dockingDamaged(o) || dockingDamaged(other)) return;
 
-    SceneItem *turret = o == dunRemoteLinked ? o : other == dunRemoteLinked ? other : nullptr;
+    SceneItem *turret = o == gWorldFlightState.dunRemoteLinked       ? o
+                        : other == gWorldFlightState.dunRemoteLinked ? other
+                                                                     : nullptr;
     if (turret) dunLeaveRemoteControl();
     // The port on the other side tells the push direction.
     const DockingPort *otherPort = p->mated;
     const float otherAngleX = otherPort ? otherPort->angleX : 0.0f, otherAngleY = otherPort ? otherPort->angleY : 0.0f;
     dunUnmatePorts(p);
-    if (turret) dunToggleTurretControl(dunPlayerShip, turret);
-    if (o == dunPlayerShip && (shipOf(other)->flags & ShipFlag::HomeBase)) shipOf(o)->flags &= ~ShipFlag::HomeBase;
-    if (other == dunPlayerShip && (shipOf(o)->flags & ShipFlag::HomeBase)) shipOf(other)->flags &= ~ShipFlag::HomeBase;
+    if (turret) dunToggleTurretControl(gWorldObjectsState.dunPlayerShip, turret);
+    if (o == gWorldObjectsState.dunPlayerShip && (shipOf(other)->flags & ShipFlag::HomeBase))
+        shipOf(o)->flags &= ~ShipFlag::HomeBase;
+    if (other == gWorldObjectsState.dunPlayerShip && (shipOf(o)->flags & ShipFlag::HomeBase))
+        shipOf(other)->flags &= ~ShipFlag::HomeBase;
 
     o->avatar->boostTimer = 0;
     SceneItem *k = maximumThrust(other) > maximumThrust(o) ? other : o;
@@ -482,7 +497,7 @@ void dunUndock(SceneItem *o) {
     float speed = l->sim->radius / 10.0f + maximumThrust(k);
     if (speed < 1000.0f) speed = 1000.0f;
     if (speed > 12000.0f) speed = 12000.0f;
-    if (dunInfMode) speed *= float(std::pow(10.0, 0.67));
+    if (gWorldFlightState.dunInfMode) speed *= float(std::pow(10.0, 0.67));
     k->sim->flags |= SimFlag::LdsBlocked;
     dunMsgPost(k->receiverId, k->receiverId, 500, MsgInterdictionOff, 0, nullptr);
     // The port on L's side faces K: K is pushed along it, away from L.
@@ -491,7 +506,8 @@ void dunUndock(SceneItem *o) {
     k->sim->velocity.z += d.z * speed;
     k->sim->thrust = {0.0f, 0.0f, 0.0f};
 
-    const bool controlled = o == dunControlledObject || other == dunControlledObject;
+    const bool controlled =
+        o == gWorldObjectsState.dunControlledObject || other == gWorldObjectsState.dunControlledObject;
     const uint32_t delay = controlled ? 100 : 500;
     uint8_t payload[4];
     dunPayloadPutU32(payload, 0, dunHandleOf(other));

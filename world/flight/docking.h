@@ -53,5 +53,3 @@ uint16_t dunCountBits(uint32_t value);
 void dunOrderGoingHome(SceneItem *ship, SceneItem *host);
 // The number of docking links the item holds.
 int dunDockedLinkCount(SceneItem *item);
-
-#include "world/flight/flight_state.h"

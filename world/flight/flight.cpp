@@ -5,8 +5,11 @@
 
 #include "RES/util.h"
 #include "RES/vecmath.h"
+#include "core/core_state.h"
 #include "core/frame.h"
+#include "world/flight/flight_state.h"
 #include "world/flight/step.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objroutines.h"
 #include "world/records.h"
@@ -49,10 +52,12 @@ void engineVolume(const Sim *s) {
         maximum != 0.0f
             ? (std::fabs(s->thrust.x) / 2.0 + std::fabs(s->thrust.y) / 2.0 + std::fabs(s->thrust.z)) / maximum
             : 0.0;
-    const double g = (std::fabs(dunStickX) + std::fabs(dunStickY) + std::fabs(dunTwist)) / 981.0;
+    const double g = (std::fabs(gWorldFlightState.dunStickX) + std::fabs(gWorldFlightState.dunStickY) +
+                      std::fabs(gWorldFlightState.dunTwist)) /
+                     981.0;
     double v = (g * 0.3 + strain * 0.7) * 5000.0 + 5000.0;
     if (v > 10000.0) v = 10000.0;
-    dunAmbienceVolume = int32_t(v) - 10000;
+    gWorldFlightState.dunAmbienceVolume = int32_t(v) - 10000;
 }
 
 // Motion along the forward axis in the drive, blended with the ordinary
@@ -89,7 +94,7 @@ void thrusterDisplay(SceneItem *o) {
     bits &= ~0x800u;
     if (a->boostTimer > 0) {
         bits |= 0x800;
-        a->boostTimer -= dunFrameStep;
+        a->boostTimer -= gCoreState.frame.dunFrameStep;
         if (a->boostTimer < 0) a->boostTimer = 0;
     }
     const float t = maximum * 0.75f / 10.0f;
@@ -105,17 +110,17 @@ void thrusterDisplay(SceneItem *o) {
 void dunFlyShip(SceneItem *o) {
     Sim *s = o->sim;
     if (!s) return;
-    s->timeStamp = dunGameClock;
+    s->timeStamp = gCoreState.frame.dunGameClock;
     if (s->flags & SimFlag::SpecialDrive) dunInterdictionPulse(o, 25000000.0f);
     dunLdsUpdate(o);
-    if (o == dunControlledObject) engineVolume(s);
+    if (o == gWorldObjectsState.dunControlledObject) engineVolume(s);
 
     Mat4 m = s->matrix;
     m.m[12] = m.m[13] = m.m[14] = 0.0f;
     if (o->avatar && (o->avatar->flags & AvatarFlag::Damaged) && s->hull < 45) dunDamagedShipTick(o);
     dunTurnShip(o, &m);
 
-    const float dt = dunFrameSeconds;
+    const float dt = gCoreState.frame.dunFrameSeconds;
     translate(s, m, dt);
 
     if (!(s->flags & SimFlag::Lds)) {
@@ -142,7 +147,7 @@ void dunTurnShip(SceneItem *o, Mat4 *m) {
     Sim *s = o->sim;
     const FlightParams &current = figures(s);
     const FlightParams &nominal = s->shipInfo ? s->shipInfo->nominal : current;
-    const float dt = dunFrameSeconds;
+    const float dt = gCoreState.frame.dunFrameSeconds;
     const float step = dt * 0.01f;
     const bool lds = (s->flags & SimFlag::Lds) != 0;
     // Axes are taken Z, Y, X; the figures hold the rates about Z, X, Y.
@@ -192,9 +197,9 @@ void dunSimSyncPosition(SceneItem *o) {
 void dunSimSpawnedNode(SceneItem *o) {
     Sim *s = o->sim;
     if (!s) return;
-    s->timeStamp = dunGameClock;
+    s->timeStamp = gCoreState.frame.dunGameClock;
     MatTransformPoint(s->bodyVelocity, s->velocity, s->matrix);
-    const float dt = dunFrameSeconds;
+    const float dt = gCoreState.frame.dunFrameSeconds;
     addScaled(s->position, s->velocity, dt);
     turn(MatRotateY, dt * o->yawSpin, s->matrix);
     turn(MatRotateX, dt * o->pitchSpin, s->matrix);
@@ -219,19 +224,20 @@ void dunSimEcmFlare(SceneItem *o) {
     Sim *s = o->sim;
     Avatar *a = o->avatar;
     if (!s || !a) return;
-    a->lifetime += uint32_t(dunFrameStep);
-    s->radius += a->lifetime < 1500 ? dunFrameSeconds * 1000.0f : -dunFrameSeconds * 1000.0f;
+    a->lifetime += uint32_t(gCoreState.frame.dunFrameStep);
+    s->radius +=
+        a->lifetime < 1500 ? gCoreState.frame.dunFrameSeconds * 1000.0f : -gCoreState.frame.dunFrameSeconds * 1000.0f;
     if (a->root) a->root->radius = s->radius;
     dunSimSpawnedNode(o);
-    if (dunRand15() % 400 < dunFrameStep) dunCall(dunAi().flareDecoyMessage, o, a->partner);
+    if (dunRand15() % 400 < gCoreState.frame.dunFrameStep) dunCall(dunAi().flareDecoyMessage, o, a->partner);
 }
 
 void dunSimDrift(SceneItem *o) {
     Sim *s = o->sim;
     if (!s) return;
-    s->matrix.m[12] += s->velocity.x * dunFrameSeconds;
-    s->matrix.m[13] += s->velocity.y * dunFrameSeconds;
-    s->matrix.m[14] += s->velocity.z * dunFrameSeconds;
+    s->matrix.m[12] += s->velocity.x * gCoreState.frame.dunFrameSeconds;
+    s->matrix.m[13] += s->velocity.y * gCoreState.frame.dunFrameSeconds;
+    s->matrix.m[14] += s->velocity.z * gCoreState.frame.dunFrameSeconds;
 }
 
 void dunStopObject(SceneItem *o) {

@@ -58,7 +58,3 @@ void dunUpdateLpStatus(const SceneItem *item);
 
 // The flight module's per-mission state back to its start.
 void dunResetFlightControl();
-
-#include "world/flight/flight_state.h"
-
-#include "world/universe/universe_state.h"

@@ -4,9 +4,8 @@
 // reset gives the room back as the game found it; the fields keep the names
 // the words had.
 //
-// The room's headers that once declared these words each end by including
-// this one, so that the names the rooms and floors above read come with
-// them.
+// Code reads and writes a field by the record's name (`gWorldFlightState.field`), and a
+// file that does includes this header.
 #pragma once
 
 #include <cstdint>
@@ -163,54 +162,3 @@ extern WorldFlightState gWorldFlightState;
 void ResetWorldFlightState();
 
 // ---- The names the rooms and the floors above read --------------------------------------
-
-inline auto &dunStickX = gWorldFlightState.dunStickX;
-inline auto &dunStickY = gWorldFlightState.dunStickY;
-inline auto &dunTwist = gWorldFlightState.dunTwist;
-inline auto &dunHatBits = gWorldFlightState.dunHatBits;
-inline auto &dunThrustAxes = gWorldFlightState.dunThrustAxes;
-inline auto &dunFireButton = gWorldFlightState.dunFireButton;
-inline auto &dunTargetButton = gWorldFlightState.dunTargetButton;
-inline auto &dunWeaponButtons = gWorldFlightState.dunWeaponButtons;
-inline auto &dunSwapButton = gWorldFlightState.dunSwapButton;
-inline auto &dunThrottleButtons = gWorldFlightState.dunThrottleButtons;
-inline auto &dunThrustKeys = gWorldFlightState.dunThrustKeys;
-inline auto &dunAxisSwap = gWorldFlightState.dunAxisSwap;
-inline auto &dunControlMethod = gWorldFlightState.dunControlMethod;
-inline auto &dunInfMode = gWorldFlightState.dunInfMode;
-inline auto &dunJoyThrottleLast = gWorldFlightState.dunJoyThrottleLast;
-inline auto &dunStrafing = gWorldFlightState.dunStrafing;
-inline auto &dunAutoTargetOff = gWorldFlightState.dunAutoTargetOff;
-inline auto &dunCrossHairObject = gWorldFlightState.dunCrossHairObject;
-inline auto &dunCapsuleJumpSwitch = gWorldFlightState.dunCapsuleJumpSwitch;
-inline auto &dunCurrentStarCode = gWorldFlightState.dunCurrentStarCode;
-inline auto &dunCapsuleStarCode = gWorldFlightState.dunCapsuleStarCode;
-inline auto &dunCapsuleBody = gWorldFlightState.dunCapsuleBody;
-inline auto &dunLastTouchedBody = gWorldFlightState.dunLastTouchedBody;
-inline auto &dunTargetHold = gWorldFlightState.dunTargetHold;
-inline auto &dunThrottleClock = gWorldFlightState.dunThrottleClock;
-inline auto &dunThrottleStepped = gWorldFlightState.dunThrottleStepped;
-inline auto &dunRemoteLinked = gWorldFlightState.dunRemoteLinked;
-inline auto &dunRemoteState = gWorldFlightState.dunRemoteState;
-inline auto &dunRemoteTime = gWorldFlightState.dunRemoteTime;
-inline auto &dunHoldA = gWorldFlightState.dunHoldA;
-inline auto &dunHoldB = gWorldFlightState.dunHoldB;
-inline auto &dunHoldC = gWorldFlightState.dunHoldC;
-inline auto &dunLookOnly = gWorldFlightState.dunLookOnly;
-inline auto &dunStopStep = gWorldFlightState.dunStopStep;
-inline auto &dunNoCollision = gWorldFlightState.dunNoCollision;
-inline auto &dunStopWalk = gWorldFlightState.dunStopWalk;
-inline auto &dunTimedStateCountdown = gWorldFlightState.dunTimedStateCountdown;
-inline auto &dunSimulatedCount = gWorldFlightState.dunSimulatedCount;
-inline auto &dunAmbienceVolume = gWorldFlightState.dunAmbienceVolume;
-inline auto &dunAmbienceSlots = gWorldFlightState.dunAmbienceSlots;
-inline auto &dunBeepTimer = gWorldFlightState.dunBeepTimer;
-inline auto &dunNearestThreats = gWorldFlightState.dunNearestThreats;
-inline auto &dunStepMarkObserver = gWorldFlightState.dunStepMarkObserver;
-inline auto &dunDockAlignmentShown = gWorldFlightState.dunDockAlignmentShown;
-inline auto &dunCurrentHost = gWorldFlightState.dunCurrentHost;
-inline auto &dunPlayerHullObject = gWorldFlightState.dunPlayerHullObject;
-inline auto &dunObjectCount = gWorldFlightState.dunObjectCount;
-inline auto &dunProximityWarning = gWorldFlightState.dunProximityWarning;
-inline auto &dunProximityHoldOff = gWorldFlightState.dunProximityHoldOff;
-inline auto &dunProximityWarningOption = gWorldFlightState.dunProximityWarningOption;

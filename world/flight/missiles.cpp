@@ -3,17 +3,21 @@
 
 #include "RES/util.h"
 #include "RES/vecmath.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "platform/joystick.h"
+#include "platform/platform_state.h"
 #include "world/flight/flight.h"
 #include "world/objects/eventhooks.h"
 #include "world/objects/handle.h"
 #include "world/objects/messages.h"
 #include "world/objects/msghandler.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objroutines.h"
 #include "world/records.h"
 #include "world/services.h"
+#include "world/shared_state.h"
 #include "world/simplace.h"
 #include "world/universe/sound_place.h"
 
@@ -29,7 +33,7 @@ void removeSelf(SceneItem *item) { dunMsgPost(item->receiverId, item->receiverId
 // Fuel burns with the drive: its approximate length / 100 per second.
 // Returns true while fuel is left.
 bool burnFuel(Sim *s) {
-    if (s->fuel > 0) s->fuel -= int32_t(VecLengthApprox(s->thrust) / 100.0f * dunFrameSeconds);
+    if (s->fuel > 0) s->fuel -= int32_t(VecLengthApprox(s->thrust) / 100.0f * gCoreState.frame.dunFrameSeconds);
     if (s->fuel > 0) return true;
     s->fuel = 0;
     s->thrust = {0.0f, 0.0f, 0.0f};
@@ -39,7 +43,7 @@ bool burnFuel(Sim *s) {
 // Three hits from the player's ship on every other ship within 250000,
 // strongest at the centre.
 void areaDamage(SceneItem *warhead) {
-    if (!dunPlayerShip) return;
+    if (!gWorldObjectsState.dunPlayerShip) return;
     SceneItem *head = dunSceneListHead();
     for (SceneItem *it = head->next, *next; it && it != head; it = next) {
         next = it->next;
@@ -48,7 +52,8 @@ void areaDamage(SceneItem *warhead) {
         if (!(d < 250000.0f)) continue;
         const double share = (250000.0 - d) / 250000.0;
         const int32_t damage = int32_t(650.0 * share * share);
-        for (int i = 0; i < 3; ++i) dunCall(dunAi().sendRelativePosition, dunPlayerShip, it, 0, damage);
+        for (int i = 0; i < 3; ++i)
+            dunCall(dunAi().sendRelativePosition, gWorldObjectsState.dunPlayerShip, it, 0, damage);
     }
 }
 
@@ -64,7 +69,7 @@ void grow(SceneItem *item) {
     Sim *s = item->sim;
     Avatar *a = item->avatar;
     if (s->timer > 200) {
-        const float growth = float(a->lifetime) * dunFrameSeconds;
+        const float growth = float(a->lifetime) * gCoreState.frame.dunFrameSeconds;
         s->radius += growth;
         a->lifetime += uint32_t(growth * 0.2f);
     } else {
@@ -110,7 +115,8 @@ void dunProximityDetonate(SceneItem *missile, SceneItem *other, float distance) 
         dunMsgPost(missile->receiverId, other->receiverId, 0, MsgImpact, sizeof payload, payload);
         removeSelf(missile);
     }
-    if (other == dunPlayerShip && s->shipInfo) dunCall(dunScript().missileHitPlayer, int(s->shipInfo->typeCode));
+    if (other == gWorldObjectsState.dunPlayerShip && s->shipInfo)
+        dunCall(dunScript().missileHitPlayer, int(s->shipInfo->typeCode));
     int32_t volume = -10000, pan = 0;
     SoundPositionFromCamera(missile, &volume, &pan);
     SoundPlayVaried(8, volume, 0, pan, 0, 2000);
@@ -137,8 +143,8 @@ void dunGuideMissile(SceneItem *missile) {
             aim = {aim.x + world.x, aim.y + world.y, aim.z + world.z};
         }
         dunCall(dunAi().steerTowards, missile, aim, &goal->sim->velocity, nullptr, nullptr);
-        if (missile->avatar->objectA && missile->avatar->objectA == dunPlayerShip)
-            dunCall(dunHud().listMissile, missile, goal, int32_t(dunGameClock));
+        if (missile->avatar->objectA && missile->avatar->objectA == gWorldObjectsState.dunPlayerShip)
+            dunCall(dunHud().listMissile, missile, goal, int32_t(gCoreState.frame.dunGameClock));
         const Vec3 at = dunFloatPosition(s);
         dunProximityDetonate(missile, goal, float(VecLength({aim.x - at.x, aim.y - at.y, aim.z - at.z})));
     }
@@ -158,7 +164,9 @@ void dunSimWarhead(SceneItem *warhead) {
             const Vec3 p = dunFloatPosition(s), q = dunFloatPosition(n->sim);
             fire = VecLengthApprox({q.x - p.x, q.y - p.y, q.z - p.z}) < 50000.0f;
         }
-        if (dunWarheadButton >= 0 && (JoystickButtons >> dunWarheadButton & 1) && s->fuel < 14000) fire = true;
+        if (gWorldSharedState.dunWarheadButton >= 0 &&
+            (gPlatformState.JoystickButtons >> gWorldSharedState.dunWarheadButton & 1) && s->fuel < 14000)
+            fire = true;
         if (fire) areaDamage(warhead);
     }
     s->demandSpeed = 250000.0f;
@@ -173,9 +181,9 @@ void dunSimPlasmaBall(SceneItem *ball) {
     grow(ball);
     dunCall(dunPresent().setupPlasmaBall, ball, 0, 255, "plasmaball");
     scaledNodeMatrix(ball);
-    if (!dunPlayerShip || !dunPlayerShip->sim) return;
+    if (!gWorldObjectsState.dunPlayerShip || !gWorldObjectsState.dunPlayerShip->sim) return;
     const Sim *s = ball->sim;
-    const float d = gap(s, dunPlayerShip->sim);
+    const float d = gap(s, gWorldObjectsState.dunPlayerShip->sim);
     const int32_t t = s->timer;
     if (d < s->radius) {
         dunCall(dunPresent().setFlashBrightness, 164 + dunRand15() % 16);

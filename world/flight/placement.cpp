@@ -4,19 +4,20 @@
 
 #include "RES/util.h"
 #include "RES/vecmath.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "world/flight/flight_state.h"
 #include "world/mission_state.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objroutines.h"
 #include "world/records.h"
 #include "world/services.h"
+#include "world/shared_state.h"
 #include "world/universe/universe.h"
+#include "world/universe/universe_state.h"
 
 namespace {
-
-auto &trackHead = gWorldFlightState.trackHead;
-auto &trackCursor = gWorldFlightState.trackCursor;
 
 Vec3d difference(const Vec3d &a, const Vec3d &b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 
@@ -103,7 +104,7 @@ void dunPlaceNearObject(SceneItem *near, SceneItem *item) {
     item->sim->position = candidate;
 }
 
-TrackNode *dunTrackListHead() { return trackHead; }
+TrackNode *dunTrackListHead() { return gWorldFlightState.trackHead; }
 
 void dunTrackObject(SceneItem *item, uint32_t mask) {
     auto *node = static_cast<TrackNode *>(dunAlloc(sizeof(TrackNode)));
@@ -111,19 +112,19 @@ void dunTrackObject(SceneItem *item, uint32_t mask) {
     node->mask = mask;
     node->object = item;
     node->bitCount = uint16_t(__builtin_popcount(mask));
-    node->system = dunCurrentSystem;
-    TrackNode **tail = &trackHead;
+    node->system = gWorldUniverseState.dunCurrentSystem;
+    TrackNode **tail = &gWorldFlightState.trackHead;
     while (*tail) tail = &(*tail)->next;
     *tail = node;
     item->flags |= SceneFlag::Tracked;
 }
 
 void dunUntrackObject(SceneItem *item) {
-    for (TrackNode **link = &trackHead; *link; link = &(*link)->next) {
+    for (TrackNode **link = &gWorldFlightState.trackHead; *link; link = &(*link)->next) {
         TrackNode *node = *link;
         if (node->object != item) continue;
         *link = node->next;
-        if (trackCursor == node) trackCursor = nullptr;
+        if (gWorldFlightState.trackCursor == node) gWorldFlightState.trackCursor = nullptr;
         dunFree(node);
         break;
     }
@@ -137,27 +138,34 @@ void dunFreeTrackChain(TrackNode *node) {
 }
 
 void dunClearTargetList() {
-    dunFreeTrackChain(trackHead);
-    trackHead = nullptr;
-    trackCursor = nullptr;
+    dunFreeTrackChain(gWorldFlightState.trackHead);
+    gWorldFlightState.trackHead = nullptr;
+    gWorldFlightState.trackCursor = nullptr;
 }
 
 void dunLaunchStockNearby() {
     SceneItem *head = dunSceneListHead();
-    if (dunFrozen || head->next == head || !trackHead || dunMissionCounter >= dunStockShipLimit) return;
-    if (dunRand15() % 2500 > dunFrameStep || !dunPlayerShip || !dunPlayerShip->sim) return;
+    if (gCoreState.frame.dunFrozen || head->next == head || !gWorldFlightState.trackHead ||
+        gWorldSharedState.dunMissionCounter >= gWorldSharedState.dunStockShipLimit)
+        return;
+    if (dunRand15() % 2500 > gCoreState.frame.dunFrameStep || !gWorldObjectsState.dunPlayerShip ||
+        !gWorldObjectsState.dunPlayerShip->sim)
+        return;
     // The node after the cursor whose object is near the player, wrapping
     // round the list once.
-    TrackNode *start = trackCursor && trackCursor->next ? trackCursor->next : trackHead;
+    TrackNode *start = gWorldFlightState.trackCursor && gWorldFlightState.trackCursor->next
+                           ? gWorldFlightState.trackCursor->next
+                           : gWorldFlightState.trackHead;
     TrackNode *node = start;
     do {
         if (node->object && node->object->sim &&
-            VecLengthDouble(difference(node->object->sim->position, dunPlayerShip->sim->position)) <= 12000000.0) {
-            trackCursor = node;
+            VecLengthDouble(difference(node->object->sim->position, gWorldObjectsState.dunPlayerShip->sim->position)) <=
+                12000000.0) {
+            gWorldFlightState.trackCursor = node;
             dunCall(dunScript().launchStockShips, node);
             return;
         }
-        node = node->next ? node->next : trackHead;
+        node = node->next ? node->next : gWorldFlightState.trackHead;
     } while (node != start);
 }
 
@@ -166,11 +174,11 @@ SceneItem *dunPickRandomTarget(SceneItem *ship, SceneItem *previous) {
     if (nearest && dunRand15() % 10 < 2) return nearest;
     const uint32_t sides = ship && ship->avatar ? (ship->avatar->flags & AvatarFlag::SideBits) | 0x40u : 0x40u;
     int count = 0;
-    for (TrackNode *n = trackHead; n; n = n->next)
+    for (TrackNode *n = gWorldFlightState.trackHead; n; n = n->next)
         count += n->object && n->object != previous && n->object->avatar && (n->object->avatar->flags & sides);
     if (count > 0) {
         int pick = dunRand15() % count;
-        for (TrackNode *n = trackHead; n; n = n->next) {
+        for (TrackNode *n = gWorldFlightState.trackHead; n; n = n->next) {
             if (!n->object || n->object == previous || !n->object->avatar || !(n->object->avatar->flags & sides))
                 continue;
             if (pick-- == 0) return n->object;

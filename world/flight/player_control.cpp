@@ -4,24 +4,29 @@
 #include <cmath>
 
 #include "RES/vecmath.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "platform/joystick.h"
 #include "platform/keyboard.h"
+#include "platform/platform_state.h"
 #include "world/flight/docking.h"
 #include "world/flight/flight.h"
+#include "world/flight/flight_state.h"
 #include "world/flight/rays.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
 #include "world/services.h"
+#include "world/universe/universe_state.h"
 
 namespace {
 
 constexpr uint8_t kScanSpace = 0x39;
 constexpr uint8_t kScanRightShift = 0x36;
 
-bool keyDown(uint8_t scan) { return KeyDownTable[scan] != 0; }
+bool keyDown(uint8_t scan) { return gPlatformState.KeyDownTable[scan] != 0; }
 
-bool buttonDown(int8_t button) { return button >= 0 && button < 16 && (JoystickButtons >> button & 1); }
+bool buttonDown(int8_t button) { return button >= 0 && button < 16 && (gPlatformState.JoystickButtons >> button & 1); }
 
 const FlightParams &figures(const Sim *sim) {
     static const FlightParams none{};
@@ -32,7 +37,9 @@ float clampTo(float v, float limit) { return v > limit ? limit : v < -limit ? -l
 
 void refreshBodyVelocity(Sim *s) { MatTransformPoint(s->bodyVelocity, s->velocity, s->matrix); }
 
-bool thrustKeyHeld() { return keyDown(dunThrustKeys[0]) || keyDown(dunThrustKeys[1]); }
+bool thrustKeyHeld() {
+    return keyDown(gWorldFlightState.dunThrustKeys[0]) || keyDown(gWorldFlightState.dunThrustKeys[1]);
+}
 
 }  // namespace
 
@@ -53,22 +60,23 @@ void dunControlProbe(SceneItem *o) {
     const float maximum = f.p1;
     refreshBodyVelocity(s);
     const Vec3 &bv = s->bodyVelocity;
-    if (o == dunControlledObject && JoystickPresent && JoystickAxes[JOY_THROTTLE] != dunJoyThrottleLast) {
-        dunJoyThrottleLast = JoystickAxes[JOY_THROTTLE];
-        s->setSpeed = dunJoyThrottleLast * f.p8x100 / 100.0f;
+    if (o == gWorldObjectsState.dunControlledObject && gPlatformState.JoystickPresent &&
+        gPlatformState.JoystickAxes[JOY_THROTTLE] != gWorldFlightState.dunJoyThrottleLast) {
+        gWorldFlightState.dunJoyThrottleLast = gPlatformState.JoystickAxes[JOY_THROTTLE];
+        s->setSpeed = gWorldFlightState.dunJoyThrottleLast * f.p8x100 / 100.0f;
     }
-    if (!thrustKeyHeld() && !dunStrafing) {
+    if (!thrustKeyHeld() && !gWorldFlightState.dunStrafing) {
         if (s->flightMode == 0) s->thrust = {0.0f, 0.0f, 0.0f};
         else s->thrust.z = clampTo(s->setSpeed - bv.z, maximum);
     }
     const float lateralLimit = maximum * 0.75f;
-    if (s->flightMode != 0 && !dunStrafing && !(s->flags & SimFlag::NoDriftDamping)) {
-        const float gain = dunInfMode ? 4.0f : 1.0f;
-        const float limit = dunInfMode ? lateralLimit * 10.0f : lateralLimit;
+    if (s->flightMode != 0 && !gWorldFlightState.dunStrafing && !(s->flags & SimFlag::NoDriftDamping)) {
+        const float gain = gWorldFlightState.dunInfMode ? 4.0f : 1.0f;
+        const float limit = gWorldFlightState.dunInfMode ? lateralLimit * 10.0f : lateralLimit;
         s->thrust.x = -clampTo(bv.x * gain, limit);
         s->thrust.y = -clampTo(bv.y * gain, bv.y > 0.0f ? maximum : limit);
     }
-    if (o != dunControlledObject) return;
+    if (o != gWorldObjectsState.dunControlledObject) return;
     // The stick stiffens with the thrust the assist uses and softens with
     // the manoeuvring health.
     float rx = lateralLimit > 0.0f ? std::fabs(s->thrust.x) / lateralLimit : 0.0f;
@@ -107,14 +115,14 @@ uint32_t dunCheckReentryApproach(SceneItem *o, SceneItem *b) {
 }
 
 void dunControlFree(SceneItem *o) {
-    if (o == dunPlayerShip) dunControlPlayer(o);
+    if (o == gWorldObjectsState.dunPlayerShip) dunControlPlayer(o);
     for (int i = 0; i < 3; ++i) o->turnRemaining[i] = o->turnDemand[i];
 }
 
 void dunControlFreeTargeting(SceneItem *o) {
     float distance = 1e30f;
     SceneItem *pick = dunRayHitsObject(o, nullptr, 0xFFFFFFFFu, 0, &distance, nullptr);
-    if (pick && distance < 12000.0f) dunCrossHairObject = pick;
+    if (pick && distance < 12000.0f) gWorldFlightState.dunCrossHairObject = pick;
     dunControlFree(o);
 }
 
@@ -122,8 +130,10 @@ void dunControlTest(SceneItem *o) {
     Sim *s = o->sim;
     if (!s) return;
     // The rate is taken from the frame in seconds, not in whole ones.
-    const float rate = dunFrameStep <= 20 ? float(dunFrameStep) / 100.0f * 200.0f : 40.0f;
-    if (buttonDown(dunFireButton)) dunCall(dunAi().fireWeapon, o, dunCurrentWeapon(o), 100000.0f, rate);
+    const float rate =
+        gCoreState.frame.dunFrameStep <= 20 ? float(gCoreState.frame.dunFrameStep) / 100.0f * 200.0f : 40.0f;
+    if (buttonDown(gWorldFlightState.dunFireButton))
+        dunCall(dunAi().fireWeapon, o, dunCurrentWeapon(o), 100000.0f, rate);
     dunCall(dunAi().updateWeaponsNoOwner, o);
     s->thrust.z = keyDown(kScanSpace) ? 9000.0f : keyDown(kScanRightShift) ? -9000.0f : 0.0f;
     s->velocity.x *= 0.98f;
@@ -132,15 +142,15 @@ void dunControlTest(SceneItem *o) {
 }
 
 void dunResetFlightControl() {
-    dunTargetHold = -1;
-    dunThrottleStepped = false;
-    dunThrottleClock = 0;
-    dunStrafing = 0;
-    dunCrossHairObject = nullptr;
-    dunRemoteLinked = nullptr;
-    dunRemoteState = 0;
-    dunCurrentHost = nullptr;
-    dunPlayerHullObject = nullptr;
-    dunLastTouchedBody = nullptr;
-    dunLpStatus = 0;
+    gWorldFlightState.dunTargetHold = -1;
+    gWorldFlightState.dunThrottleStepped = false;
+    gWorldFlightState.dunThrottleClock = 0;
+    gWorldFlightState.dunStrafing = 0;
+    gWorldFlightState.dunCrossHairObject = nullptr;
+    gWorldFlightState.dunRemoteLinked = nullptr;
+    gWorldFlightState.dunRemoteState = 0;
+    gWorldFlightState.dunCurrentHost = nullptr;
+    gWorldFlightState.dunPlayerHullObject = nullptr;
+    gWorldFlightState.dunLastTouchedBody = nullptr;
+    gWorldUniverseState.dunLpStatus = 0;
 }

@@ -2,18 +2,18 @@
 // idles or follows its autopilot, within a leash of 1.2e7.
 #include "RES/resman.h"
 #include "RES/vecmath.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "platform/display.h"
+#include "platform/platform_state.h"
 #include "world/flight/flight.h"
+#include "world/flight/flight_state.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
 #include "world/services.h"
 
 namespace {
-
-auto &savedPlayerControl = gWorldFlightState.savedPlayerControl;
-auto &savedTurretControl = gWorldFlightState.savedTurretControl;
-auto &formerPalette = gWorldFlightState.formerPalette;
 
 // The script's "REMPalette"; the resource manager loads it once and keeps it.
 PaletteEntries remotePalette() {
@@ -26,16 +26,16 @@ void showRemotePalette() {
 }
 
 void refused(int text) {
-    dunRemoteState = 3;
+    gWorldFlightState.dunRemoteState = 3;
     dunCall(dunGui().showCockpitText, text, 200);
 }
 
 }  // namespace
 
 void dunToggleTurretControl(SceneItem *player, SceneItem *turret) {
-    if (dunRemoteLinked) {
+    if (gWorldFlightState.dunRemoteLinked) {
         dunLeaveRemoteControl();
-        dunRemoteState = 3;
+        gWorldFlightState.dunRemoteState = 3;
         dunCall(dunGui().showCockpitText, 3, 200);
         return;
     }
@@ -49,18 +49,18 @@ void dunToggleTurretControl(SceneItem *player, SceneItem *turret) {
         return;
     }
     dunCall(dunGui().remoteView, 1);
-    savedPlayerControl = player->control;
-    savedTurretControl = turret->control;
-    dunRemoteLinked = turret;
+    gWorldFlightState.savedPlayerControl = player->control;
+    gWorldFlightState.savedTurretControl = turret->control;
+    gWorldFlightState.dunRemoteLinked = turret;
     dunCall(dunPresent().setCameraSubject, turret);
-    dunControlledObject = turret;
+    gWorldObjectsState.dunControlledObject = turret;
     player->control = dunControlWhileRemote;
     turret->control = dunControlPlayer;
     turret->sim->flightMode = 1;
-    dunRemoteState = 1;
+    gWorldFlightState.dunRemoteState = 1;
     dunCall(dunGui().showCockpitText, 2, 200);
-    dunRemoteTime = dunGameClock;
-    formerPalette = LastPalette;
+    gWorldFlightState.dunRemoteTime = gCoreState.frame.dunGameClock;
+    gWorldFlightState.formerPalette = gPlatformState.LastPalette;
     showRemotePalette();
     if (!(player->sim->flags & SimFlag::Autopilot)) {
         dunCall(dunAi().setOrder, player, 1, "Turret", 0, 0, nullptr);
@@ -73,27 +73,28 @@ void dunToggleTurretControl(SceneItem *player, SceneItem *turret) {
 }
 
 void dunLeaveRemoteControl() {
-    SceneItem *turret = dunRemoteLinked;
+    SceneItem *turret = gWorldFlightState.dunRemoteLinked;
     if (!turret) return;
-    dunRemoteLinked = nullptr;
+    gWorldFlightState.dunRemoteLinked = nullptr;
     // A player's ship lost meanwhile left remains that were never ours.
-    if (dunPlayerShip && dunPlayerShip->control == dunControlWhileRemote) dunPlayerShip->control = savedPlayerControl;
+    if (gWorldObjectsState.dunPlayerShip && gWorldObjectsState.dunPlayerShip->control == dunControlWhileRemote)
+        gWorldObjectsState.dunPlayerShip->control = gWorldFlightState.savedPlayerControl;
     // A turret deleted meanwhile keeps no routine of ours.
-    if (turret->flags & SceneFlag::InUse) turret->control = savedTurretControl;
-    dunControlledObject = dunPlayerShip;
-    dunCall(dunPresent().setCameraSubject, dunPlayerShip);
+    if (turret->flags & SceneFlag::InUse) turret->control = gWorldFlightState.savedTurretControl;
+    gWorldObjectsState.dunControlledObject = gWorldObjectsState.dunPlayerShip;
+    dunCall(dunPresent().setCameraSubject, gWorldObjectsState.dunPlayerShip);
     dunCall(dunGui().remoteView, 0);
-    if (formerPalette) DisplaySetPalette(formerPalette);
+    if (gWorldFlightState.formerPalette) DisplaySetPalette(gWorldFlightState.formerPalette);
     dunCall(dunGui().redrawCockpit);
 }
 
 void dunControlWhileRemote(SceneItem *player) {
     Sim *s = player->sim;
-    SceneItem *turret = dunRemoteLinked;
+    SceneItem *turret = gWorldFlightState.dunRemoteLinked;
     if (!s) return;
     if (turret && turret->sim && ObjectDistance(player, turret, nullptr) > 1.2e7) {
         dunLeaveRemoteControl();
-        dunRemoteState = 3;
+        gWorldFlightState.dunRemoteState = 3;
         dunCall(dunGui().showCockpitText, 4, 200);
         return;
     }

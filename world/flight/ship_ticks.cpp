@@ -4,11 +4,13 @@
 
 #include "RES/util.h"
 #include "RES/vecmath.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "world/flight/docking.h"
 #include "world/objects/handle.h"
 #include "world/objects/messages.h"
 #include "world/objects/msghandler.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objroutines.h"
 #include "world/records.h"
@@ -26,9 +28,9 @@ double distanceBetween(const SceneItem *a, const SceneItem *b) {
 
 void dunDamagedShipTick(SceneItem *ship) {
     Sim *s = ship->sim;
-    if (!s || ship == dunControlledObject || ship == dunPlayerShip) return;
+    if (!s || ship == gWorldObjectsState.dunControlledObject || ship == gWorldObjectsState.dunPlayerShip) return;
     const int32_t chance = int32_t(float(s->hull) * float(s->hull) * 1.5f + 100.0f);
-    if (chance > 0 && dunRand15() % chance <= dunFrameStep) {
+    if (chance > 0 && dunRand15() % chance <= gCoreState.frame.dunFrameStep) {
         const int32_t maximum = s->shipInfo ? s->shipInfo->damage.maximum : 0;
         const int32_t damage = int32_t(int64_t(dunRand15() % 100) * maximum / 1000 + 20);
         Vec3 local = {0.0f, 0.0f, 0.0f};
@@ -46,7 +48,7 @@ void dunDamagedShipTick(SceneItem *ship) {
         dunPostDamageRecord(ship->receiverId, ship->receiverId, 4, MsgHit, &r);
     }
     const float limit = s->radius < 10000.0f ? 30.0f : 300000.0f / s->radius;
-    const float change = float(30 - s->hull) * dunFrameSeconds * 1.2f;
+    const float change = float(30 - s->hull) * gCoreState.frame.dunFrameSeconds * 1.2f;
     const uint32_t id = ship->receiverId;
     if (std::fabs(s->tumble.y) < limit) s->tumble.y += (id & 0x1) ? -change : change;
     if (std::fabs(s->tumble.x) < limit) s->tumble.x += (id & 0x10) ? -change : change;
@@ -72,6 +74,7 @@ void dunControlTargetPicker(SceneItem *mine) {
     for (int i = 0; i < 5; ++i) dunCall(dunAi().sendRelativePosition, mine, n, 0, 650);
     dunMsgPost(mine->receiverId, mine->receiverId, 0, MsgRemove, 0, nullptr);
     dunCall(dunAi().sendRelativePosition, mine, host, 0, 650);
-    if (dunPlayerShip && dunPlayerShip->sim && distanceBetween(mine, dunPlayerShip) <= 800000.0)
+    if (gWorldObjectsState.dunPlayerShip && gWorldObjectsState.dunPlayerShip->sim &&
+        distanceBetween(mine, gWorldObjectsState.dunPlayerShip) <= 800000.0)
         dunCall(dunPresent().setFlashBrightness, 170);
 }

@@ -4,18 +4,23 @@
 #include <cstdlib>
 
 #include "RES/vecmath.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/profiler.h"
+#include "platform/platform_state.h"
 #include "platform/sound.h"
 #include "world/damage/engineering.h"
 #include "world/flight/collision.h"
 #include "world/flight/docking.h"
 #include "world/flight/flight.h"
+#include "world/flight/flight_state.h"
 #include "world/mission_state.h"
 #include "world/objects/messages.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objroutines.h"
 #include "world/services.h"
+#include "world/shared_state.h"
 #include "world/universe/belts.h"
 #include "world/universe/sound_place.h"
 
@@ -39,26 +44,27 @@ namespace {
 bool dialoguePlaying() { return dunCall(dunScript().dialoguePlaying, nullptr); }
 
 void mark(const char *name) {
-    ProfilerCheckpoint(gProfileRecorder, name);
-    if (dunStepMarkObserver) dunStepMarkObserver(name);
+    ProfilerCheckpoint(gCoreState.gProfileRecorder, name);
+    if (gWorldFlightState.dunStepMarkObserver) gWorldFlightState.dunStepMarkObserver(name);
 }
 
 // The two continuous sounds the frame also silences when the simulation
 // holds: slots 2 and 0 unless others were put in their place.
 void setAmbience(int i, int32_t volume) {
-    SoundSlot *slot = dunAmbienceSlots[i] ? dunAmbienceSlots[i] : SoundGetSlot(i == 0 ? 2 : 0);
+    SoundSlot *slot =
+        gWorldFlightState.dunAmbienceSlots[i] ? gWorldFlightState.dunAmbienceSlots[i] : SoundGetSlot(i == 0 ? 2 : 0);
     if (slot) SoundSetVolume(slot, volume);
 }
 
-bool anyHold() { return dunHoldA || dunHoldB || dunHoldC; }
+bool anyHold() { return gWorldFlightState.dunHoldA || gWorldFlightState.dunHoldB || gWorldFlightState.dunHoldC; }
 
 // While frozen only the controlled object moves, and only when it is asked
 // to keep moving outside the options screen; no object runs under a hold.
 bool takesPart(const SceneItem *item) {
     if (anyHold()) return false;
-    if (dunFrozen) {
-        const bool options = StationId == kOptionsStation;
-        return item == dunControlledObject && dunKeepControlledMoving && !options;
+    if (gCoreState.frame.dunFrozen) {
+        const bool options = gWorldSharedState.StationId == kOptionsStation;
+        return item == gWorldObjectsState.dunControlledObject && gCoreState.frame.dunKeepControlledMoving && !options;
     }
     return true;
 }
@@ -108,41 +114,42 @@ void restoreFlight(SceneItem *item, FlightParams *own) {
 void dunSimulationStep() {
     setAmbience(0, -10000);
     setAmbience(1, -10000);
-    if (dunStopStep) return;
-    if (dunAlarmTimer > 0) dunAlarmTimer -= dunFrameStep;
-    if (dunLookOnly) {
+    if (gWorldFlightState.dunStopStep) return;
+    if (gWorldSharedState.dunAlarmTimer > 0) gWorldSharedState.dunAlarmTimer -= gCoreState.frame.dunFrameStep;
+    if (gWorldFlightState.dunLookOnly) {
         dunCall(dunPresent().lookUpdate);
         return;
     }
     dunCall(dunScript().selectCurrentObjective);
-    if (!(dunHoldA || dunHoldC == 2 || dialoguePlaying() || !SoundEnabled || dunPlayerDestroyed)) {
-        setAmbience(0, dunAmbienceVolume);
+    if (!(gWorldFlightState.dunHoldA || gWorldFlightState.dunHoldC == 2 || dialoguePlaying() ||
+          !gPlatformState.SoundEnabled || gWorldObjectsState.dunPlayerDestroyed)) {
+        setAmbience(0, gWorldFlightState.dunAmbienceVolume);
         setAmbience(1, -1000);
     }
-    if (dunMissionCountdown < 1) {
-        dunMissionCountdown = 0;
-        dunMissionCountdownSeconds = 0;
-    } else if (!dunFrozen) {
-        dunMissionCountdown -= dunFrameStep;
-        dunMissionCountdownSeconds = dunMissionCountdown / 100;
+    if (gWorldSharedState.dunMissionCountdown < 1) {
+        gWorldSharedState.dunMissionCountdown = 0;
+        gWorldSharedState.dunMissionCountdownSeconds = 0;
+    } else if (!gCoreState.frame.dunFrozen) {
+        gWorldSharedState.dunMissionCountdown -= gCoreState.frame.dunFrameStep;
+        gWorldSharedState.dunMissionCountdownSeconds = gWorldSharedState.dunMissionCountdown / 100;
     }
     dunCall(dunAi().clearStepWords);
     SceneItem *head = dunSceneListHead();
     if (head->next != head) {
         dunUpdateBelts();
         dunLaunchStockNearby();
-        if (dunStockDialogueRequest) {
+        if (gWorldSharedState.dunStockDialogueRequest) {
             dunCall(dunScript().runStockDialogue);
-            dunStockDialogueRequest = 0;
+            gWorldSharedState.dunStockDialogueRequest = 0;
         }
         dunCall(dunPresent().updateLights);
     }
     dunCall(dunPresent().actionCameraUpdate);
-    dunUpdateEngineering(dunPlayerShip);
+    dunUpdateEngineering(gWorldObjectsState.dunPlayerShip);
 
-    const int32_t frameStep = dunFrameStep;
-    const float frameSeconds = dunFrameSeconds;
-    if (!dunNoCollision) {
+    const int32_t frameStep = gCoreState.frame.dunFrameStep;
+    const float frameSeconds = gCoreState.frame.dunFrameSeconds;
+    if (!gWorldFlightState.dunNoCollision) {
         dunCall(dunAi().countShipsPerSide);
         dunCall(dunAi().refreshContacts);
         dunResetFrameFlags();
@@ -163,15 +170,15 @@ void dunSimulationStep() {
     dunRunModelUpdates();
     dunRunLateControl();
     dunPostSimulationStep();
-    dunFrameStep = frameStep;
-    dunFrameSeconds = frameSeconds;
+    gCoreState.frame.dunFrameStep = frameStep;
+    gCoreState.frame.dunFrameSeconds = frameSeconds;
     dunMsgEndFrame();
     mark("MESSAGES");
 }
 
 void dunRunMessageHandlers() {
     walkObjects([](SceneItem *it) {
-        if (!dunFrozen && it->messageHandler) it->messageHandler(it);
+        if (!gCoreState.frame.dunFrozen && it->messageHandler) it->messageHandler(it);
     });
 }
 
@@ -179,7 +186,7 @@ void dunRunControlRoutines() {
     walkObjects([](SceneItem *it) {
         if (!takesPart(it)) return;
         if (it->sim && it->sim->timer > 0)
-            it->sim->timer = int16_t(uint16_t(uint16_t(it->sim->timer) - uint16_t(dunFrameStep)));
+            it->sim->timer = int16_t(uint16_t(uint16_t(it->sim->timer) - uint16_t(gCoreState.frame.dunFrameStep)));
         FlightParams *own = sharePartnerFlight(it);
         if (!(it->flags & SceneFlag::LateControl) && it->control) it->control(it);
         restoreFlight(it, own);
@@ -187,14 +194,14 @@ void dunRunControlRoutines() {
 }
 
 void dunRunSimulators() {
-    if (dunTimedStateCountdown > 0.0f) {
-        dunTimedStateCountdown -= dunFrameSeconds;
-        if (dunTimedStateCountdown < 0.0f) dunTimedStateCountdown = 0.0f;
+    if (gWorldFlightState.dunTimedStateCountdown > 0.0f) {
+        gWorldFlightState.dunTimedStateCountdown -= gCoreState.frame.dunFrameSeconds;
+        if (gWorldFlightState.dunTimedStateCountdown < 0.0f) gWorldFlightState.dunTimedStateCountdown = 0.0f;
     }
-    dunSimulatedCount = 0;
+    gWorldFlightState.dunSimulatedCount = 0;
     walkObjects(
         [](SceneItem *it) {
-            ++dunSimulatedCount;
+            ++gWorldFlightState.dunSimulatedCount;
             if (Sim *s = it->sim) {
                 s->previous = s->matrix;
                 if (s->flags & SimFlag::PlaceNearNav) {
@@ -209,8 +216,8 @@ void dunRunSimulators() {
                 restoreFlight(it, own);
             }
         },
-        &dunStopWalk);
-    dunStopWalk = 0;
+        &gWorldFlightState.dunStopWalk);
+    gWorldFlightState.dunStopWalk = 0;
     // Docking places the mover on its host, so it runs after every other
     // object has moved, frozen or held.
     walkObjects([](SceneItem *it) {
@@ -245,7 +252,8 @@ void dunPostSimulationStep() {
         engine->distance = float(distance);
         volume *= 2;
         if (volume < -10000) volume = -10000;
-        if (!(dunHoldA || dunHoldC == 2 || dunFrameSkipCount > 0 || dialoguePlaying())) {
+        if (!(gWorldFlightState.dunHoldA || gWorldFlightState.dunHoldC == 2 || gCoreState.frame.dunFrameSkipCount > 0 ||
+              dialoguePlaying())) {
             SoundSetVolume(engine->slot, volume);
             if (volume > -10000) {
                 SoundSetPan(engine->slot, pan);
@@ -258,19 +266,20 @@ void dunPostSimulationStep() {
         }
     });
 
-    if (dunBeepTimer > 0) {
-        dunBeepTimer -= dunFrameStep;
-        if (dunBeepTimer < 1) {
-            dunBeepTimer = 0;
+    if (gWorldFlightState.dunBeepTimer > 0) {
+        gWorldFlightState.dunBeepTimer -= gCoreState.frame.dunFrameStep;
+        if (gWorldFlightState.dunBeepTimer < 1) {
+            gWorldFlightState.dunBeepTimer = 0;
             SoundPlay(44, 0, 0, 0, 0);
         }
     }
     const ThreatEntry *nearest = nullptr;
-    for (const ThreatEntry &t : dunNearestThreats)
+    for (const ThreatEntry &t : gWorldFlightState.dunNearestThreats)
         if (t.object && t.distance < 1000000.0f && (!nearest || t.distance < nearest->distance)) nearest = &t;
     if (nearest) {
         const int32_t interval = int32_t(nearest->distance / 100.0f);
-        if (!(dunBeepTimer > 0 && dunBeepTimer < interval)) dunBeepTimer = interval;
+        if (!(gWorldFlightState.dunBeepTimer > 0 && gWorldFlightState.dunBeepTimer < interval))
+            gWorldFlightState.dunBeepTimer = interval;
     }
 }
 
@@ -286,8 +295,9 @@ void dunAnimateNode(Avatar *avatar, TDP *node) {
     const Mat4 saved = node->local;
     MatIdentity(node->local);
     for (const NodeChannel *c = node->channels; c; c = c->next) dunApplyChannel(avatar, node, c, &saved);
-    const Vec3 move = {node->offsetVelocity.x * dunFrameSeconds, node->offsetVelocity.y * dunFrameSeconds,
-                       node->offsetVelocity.z * dunFrameSeconds};
+    const Vec3 move = {node->offsetVelocity.x * gCoreState.frame.dunFrameSeconds,
+                       node->offsetVelocity.y * gCoreState.frame.dunFrameSeconds,
+                       node->offsetVelocity.z * gCoreState.frame.dunFrameSeconds};
     node->offset.x += move.x;
     node->offset.y += move.y;
     node->offset.z += move.z;
@@ -324,7 +334,7 @@ void dunApplyChannel(Avatar *avatar, TDP *node, const NodeChannel *channel, cons
     // Indexes come from scripts: one past the array reads as 0.
     int32_t value = channel->index < kValues ? avatar->channelValues[channel->index] : 0;
     if (node->flags & TDPFlag::ReversedAnimation) value = -value;
-    const float amount = float(value) * 15.0f * dunFrameSeconds;
+    const float amount = float(value) * 15.0f * gCoreState.frame.dunFrameSeconds;
     Mat4 &m = node->local;
     switch (channel->kind) {
     case 3: m.m[12] += amount; break;
@@ -373,5 +383,5 @@ void dunCopySimToModel(SceneItem *item) {
 void dunNullRoutine(SceneItem *) {}
 
 void dunStampSim(SceneItem *item) {
-    if (item->sim) item->sim->timeStamp = uint32_t(dunGameClock);
+    if (item->sim) item->sim->timeStamp = uint32_t(gCoreState.frame.dunGameClock);
 }

@@ -46,5 +46,3 @@ void dunStampSim(SceneItem *item);
 // Observer of the step's profiler marks (profile displays, tests); none by
 // default.
 using StepMarkObserver = void (*)(const char *mark);
-
-#include "world/flight/flight_state.h"

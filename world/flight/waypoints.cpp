@@ -4,15 +4,18 @@
 #include <cstring>
 
 #include "RES/vecmath.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "platform/sound.h"
 #include "world/flight/flight.h"
 #include "world/mission_state.h"
 #include "world/objects/handle.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objroutines.h"
 #include "world/records.h"
 #include "world/services.h"
+#include "world/shared_state.h"
 #include "world/simplace.h"
 
 namespace {
@@ -58,13 +61,16 @@ void passed(SceneItem *waypoint, HUD *marker) {
         SoundPlay(12, 0, 0, 0, 0);
         dunCall(dunAi().selectWaypointTarget, next);
     }
-    if (gWaypointCount == dunWaypointTotal && dunWaypointTotal != 1) gMissionClock = 0;
-    --gWaypointCount;
-    if (gWaypointCount != 0) return;
+    if (gWorldSharedState.gWaypointCount == gWorldSharedState.dunWaypointTotal &&
+        gWorldSharedState.dunWaypointTotal != 1)
+        gWorldSharedState.gMissionClock = 0;
+    --gWorldSharedState.gWaypointCount;
+    if (gWorldSharedState.gWaypointCount != 0) return;
     const char *text = dunCall(dunGui().cockpitText, 90);
     if (!text) return;
     char line[256];
-    formatTime(text, int16_t(gMissionClock / 6000), int16_t((gMissionClock / 100) % 60), line, sizeof line);
+    formatTime(text, int16_t(gWorldSharedState.gMissionClock / 6000),
+               int16_t((gWorldSharedState.gMissionClock / 100) % 60), line, sizeof line);
     dunCall(dunGui().postFeedText, line, 1);
 }
 
@@ -108,8 +114,10 @@ void dunSimAttachToTarget(SceneItem *waypoint) {
     }
     TDP *root = waypoint->avatar->root;
     auto *marker = root ? static_cast<HUD *>(root->model) : nullptr;
-    if (!marker || (marker->flags & 0x800) || !dunPlayerShip || !dunPlayerShip->sim) return;
-    const Vec3 p = dunFloatPosition(dunPlayerShip->sim), w = dunFloatPosition(s);
+    if (!marker || (marker->flags & 0x800) || !gWorldObjectsState.dunPlayerShip ||
+        !gWorldObjectsState.dunPlayerShip->sim)
+        return;
+    const Vec3 p = dunFloatPosition(gWorldObjectsState.dunPlayerShip->sim), w = dunFloatPosition(s);
     if (VecLengthApprox({w.x - p.x, w.y - p.y, w.z - p.z}) < 40000.0f) passed(waypoint, marker);
 }
 
@@ -128,7 +136,7 @@ void dunControlCarrier(SceneItem *carrier) {
     }
     const Vec3 ap = dunMatRow(a->avatar->matrix, 3), cp = dunMatRow(c->matrix, 3);
     Vec3 f = {ap.x - cp.x, ap.y - cp.y, ap.z - cp.z};
-    VecRotateXNegated(f, float(dunFrameStep / 6), f);
+    VecRotateXNegated(f, float(gCoreState.frame.dunFrameStep / 6), f);
     VecNormalise(f);
     Vec3 u = dunMatRow(c->matrix, 1);
     if (VecLength(u) < 0.5) u = {0.0f, 1.0f, 0.0f};
@@ -144,7 +152,7 @@ void dunControlCarrier(SceneItem *carrier) {
 void dunSimCarried(SceneItem *item) {
     Sim *s = item->sim;
     if (!s) return;
-    s->timeStamp = dunGameClock;
+    s->timeStamp = gCoreState.frame.dunGameClock;
     SceneItem *carrier = dunItemFromHandle(DunHandle(item->avatar->channelValues[0]));
     if (!carrier || !carrier->sim) {
         item->simulator = dunFlyShip;
@@ -158,7 +166,7 @@ void dunSimCarried(SceneItem *item) {
     int32_t *channels = item->avatar->channelValues;
     if (channels[2] > k) channels[2] -= 1;
     else if (channels[2] < k) channels[2] += 2;
-    if (channels[1] > 0) channels[1] -= dunFrameStep;
+    if (channels[1] > 0) channels[1] -= gCoreState.frame.dunFrameStep;
 
     const double reach = carrier->avatar->objectA == item ? 40000.0 : -40000.0;
     Vec3 x0 = dunMatRow(s->matrix, 0);

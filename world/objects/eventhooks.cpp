@@ -2,13 +2,16 @@
 
 #include "RES/libmodel.h"
 #include "RES/resman.h"
+#include "core/core_state.h"
 #include "core/options.h"
+#include "platform/platform_state.h"
 #include "platform/sound.h"
 #include "platform/video.h"
 #include "world/damage/contact.h"
 #include "world/flight/step.h"
 #include "world/objects/messages.h"
 #include "world/objects/msghandler.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"
 #include "world/objroutines.h"
@@ -53,7 +56,7 @@ int16_t dunRunEventHooks(SceneItem *item, uint32_t eventId, const HookArgument *
         if (a->flags & ActionFlag::CallRoutine) {
             if (a->routine) a->routine(item, argument);
         } else {
-            VideoPlaying = PlayVideo(a->video ? a->video->name : nullptr) ? 1 : 0;
+            gPlatformState.VideoPlaying = PlayVideo(a->video ? a->video->name : nullptr) ? 1 : 0;
         }
         // A hook may remove its own object; its list went with it.
         if (!(item->flags & SceneFlag::InUse) || !item->sim) break;
@@ -122,16 +125,16 @@ void dunLaunchPlasmaBall(SceneItem *launcher, const HookArgument *) {
     SceneItem *ball = launchProjectile(launcher, dunSimPlasmaBall, model, dunContactPlasmaBall, 550);
     dunCall(present.setupPlasmaBall, ball, 0, 255, "plasmaball");
     ball->sim->speed = 1850.0f;
-    dunLastPlasmaBall = ball;
+    gWorldObjectsState.dunLastPlasmaBall = ball;
 }
 
 void dunHookLongPlasmaBall(SceneItem *launcher, const HookArgument *argument) {
     dunLaunchPlasmaBall(launcher, argument);
-    if (dunLastPlasmaBall) dunLastPlasmaBall->avatar->lifetime = 1800000;
+    if (gWorldObjectsState.dunLastPlasmaBall) gWorldObjectsState.dunLastPlasmaBall->avatar->lifetime = 1800000;
 }
 
 void dunLaunchGasShell(SceneItem *launcher, const HookArgument *) {
-    if (!CardMode || !launcher || !launcher->avatar) return;
+    if (!gCoreState.options.CardMode || !launcher || !launcher->avatar) return;
     const WorldPresentHooks &present = dunPresent();
     launcher->avatar->secondHandler = dunDestroySelf;
     void *&model = gWorldObjectsState.gasShellModel;
@@ -147,7 +150,7 @@ void dunLaunchGasShell(SceneItem *launcher, const HookArgument *) {
 
 void dunHookDockOnContact(SceneItem *item, const HookArgument *argument) {
     SceneItem *other = argument ? argument->other : nullptr;
-    if (!item || !other || other != dunPlayerShip || !item->sim || !other->sim) return;
+    if (!item || !other || other != gWorldObjectsState.dunPlayerShip || !item->sim || !other->sim) return;
     const float *za = &item->sim->matrix.m[8];
     const float *zb = &other->sim->matrix.m[8];
     const float dot = za[0] * zb[0] + za[1] * zb[1] + za[2] * zb[2];

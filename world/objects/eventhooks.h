@@ -45,5 +45,3 @@ void dunHookToggleColour(SceneItem *item, const HookArgument *argument);
 // Steps the colour index 9 -> 10 -> 12 -> 9 (backward 9 -> 12 -> 10 -> 9)
 // and shows it on the particles of the root's first child.
 void dunCycleColourIndex(SceneItem *item, bool forward);
-
-#include "world/objects/objects_state.h"

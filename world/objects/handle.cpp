@@ -1,35 +1,34 @@
 #include "world/objects/handle.h"
 
 #include "core/log.h"
+#include "world/objects/objects_state.h"
 
 namespace {
 
 constexpr uint32_t kRoutineKind = 15;
-auto &routines = gWorldObjectsState.routines;
-auto &routineCount = gWorldObjectsState.routineCount;
 
 bool inUse(PoolKind kind, int index) {
     switch (kind) {
-    case PoolKind::SceneItem: return index < kMaxSceneItems && (dunSceneItemPool[index].flags & 1);
-    case PoolKind::Avatar: return index < kMaxAvatars && (dunAvatarPool[index].flags16 & 1);
-    case PoolKind::Sim: return index < kMaxSims && (dunSimPool[index].flags & 1);
-    case PoolKind::TDP: return index < kMaxTDPs && (dunTDPPool[index].flags & 1);
-    case PoolKind::Weapon: return index < kMaxWeapons && (dunWeaponPool[index].flags & 1);
-    case PoolKind::ShipInfo: return index < kMaxShipInfos && (dunShipInfoPool[index].flags & 1);
-    case PoolKind::Action: return index < kMaxActions && (dunActionPool[index].flags & 1);
+    case PoolKind::SceneItem: return index < kMaxSceneItems && (gWorldPoolsState.dunSceneItemPool[index].flags & 1);
+    case PoolKind::Avatar: return index < kMaxAvatars && (gWorldPoolsState.dunAvatarPool[index].flags16 & 1);
+    case PoolKind::Sim: return index < kMaxSims && (gWorldPoolsState.dunSimPool[index].flags & 1);
+    case PoolKind::TDP: return index < kMaxTDPs && (gWorldPoolsState.dunTDPPool[index].flags & 1);
+    case PoolKind::Weapon: return index < kMaxWeapons && (gWorldPoolsState.dunWeaponPool[index].flags & 1);
+    case PoolKind::ShipInfo: return index < kMaxShipInfos && (gWorldPoolsState.dunShipInfoPool[index].flags & 1);
+    case PoolKind::Action: return index < kMaxActions && (gWorldPoolsState.dunActionPool[index].flags & 1);
     }
     return false;
 }
 
 void *record(PoolKind kind, int index) {
     switch (kind) {
-    case PoolKind::SceneItem: return &dunSceneItemPool[index];
-    case PoolKind::Avatar: return &dunAvatarPool[index];
-    case PoolKind::Sim: return &dunSimPool[index];
-    case PoolKind::TDP: return &dunTDPPool[index];
-    case PoolKind::Weapon: return &dunWeaponPool[index];
-    case PoolKind::ShipInfo: return &dunShipInfoPool[index];
-    case PoolKind::Action: return &dunActionPool[index];
+    case PoolKind::SceneItem: return &gWorldPoolsState.dunSceneItemPool[index];
+    case PoolKind::Avatar: return &gWorldPoolsState.dunAvatarPool[index];
+    case PoolKind::Sim: return &gWorldPoolsState.dunSimPool[index];
+    case PoolKind::TDP: return &gWorldPoolsState.dunTDPPool[index];
+    case PoolKind::Weapon: return &gWorldPoolsState.dunWeaponPool[index];
+    case PoolKind::ShipInfo: return &gWorldPoolsState.dunShipInfoPool[index];
+    case PoolKind::Action: return &gWorldPoolsState.dunActionPool[index];
     }
     return nullptr;
 }
@@ -58,12 +57,16 @@ void *dunResolveHandle(DunHandle handle, PoolKind kind) {
 }
 
 DunHandle dunHandleOf(const SceneItem *item) {
-    return dunMakeHandle(PoolKind::SceneItem, indexIn(dunSceneItemPool, item));
+    return dunMakeHandle(PoolKind::SceneItem, indexIn(gWorldPoolsState.dunSceneItemPool, item));
 }
-DunHandle dunHandleOf(const TDP *node) { return dunMakeHandle(PoolKind::TDP, indexIn(dunTDPPool, node)); }
-DunHandle dunHandleOf(const Weapon *weapon) { return dunMakeHandle(PoolKind::Weapon, indexIn(dunWeaponPool, weapon)); }
+DunHandle dunHandleOf(const TDP *node) {
+    return dunMakeHandle(PoolKind::TDP, indexIn(gWorldPoolsState.dunTDPPool, node));
+}
+DunHandle dunHandleOf(const Weapon *weapon) {
+    return dunMakeHandle(PoolKind::Weapon, indexIn(gWorldPoolsState.dunWeaponPool, weapon));
+}
 DunHandle dunHandleOf(const ShipInfo *ship) {
-    return dunMakeHandle(PoolKind::ShipInfo, indexIn(dunShipInfoPool, ship));
+    return dunMakeHandle(PoolKind::ShipInfo, indexIn(gWorldPoolsState.dunShipInfoPool, ship));
 }
 
 SceneItem *dunItemFromHandle(DunHandle h) { return static_cast<SceneItem *>(dunResolveHandle(h, PoolKind::SceneItem)); }
@@ -75,15 +78,15 @@ ShipInfo *dunShipInfoFromHandle(DunHandle h) {
 
 DunHandle dunRoutineHandle(AnyRoutine routine) {
     if (!routine) return kNoHandle;
-    for (int i = 0; i < routineCount; ++i)
-        if (routines[i] == routine) return (1u << 16) | (kRoutineKind << 12) | uint32_t(i);
-    if (routineCount == kMaxRoutines) dunFatalError("Exceeded max routine ids");
-    routines[routineCount] = routine;
-    return (1u << 16) | (kRoutineKind << 12) | uint32_t(routineCount++);
+    for (int i = 0; i < gWorldObjectsState.routineCount; ++i)
+        if (gWorldObjectsState.routines[i] == routine) return (1u << 16) | (kRoutineKind << 12) | uint32_t(i);
+    if (gWorldObjectsState.routineCount == kMaxRoutines) dunFatalError("Exceeded max routine ids");
+    gWorldObjectsState.routines[gWorldObjectsState.routineCount] = routine;
+    return (1u << 16) | (kRoutineKind << 12) | uint32_t(gWorldObjectsState.routineCount++);
 }
 
 AnyRoutine dunRoutineFromHandle(DunHandle h) {
     if ((h >> 16) != 1 || ((h >> 12) & 0xF) != kRoutineKind) return nullptr;
     int i = static_cast<int>(h & 0xFFF);
-    return i < routineCount ? routines[i] : nullptr;
+    return i < gWorldObjectsState.routineCount ? gWorldObjectsState.routines[i] : nullptr;
 }

@@ -5,21 +5,15 @@
 #include <cstring>
 
 #include "core/bytes.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/log.h"
 #include "world/objects/handle.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
 
 namespace {
-
-auto &buffer = gWorldObjectsState.buffer;
-auto &writePos = gWorldObjectsState.writePos;
-auto &receiverInUse = gWorldObjectsState.receiverInUse;
-auto &pending = gWorldObjectsState.pending;
-auto &earliestDue = gWorldObjectsState.earliestDue;
-auto &receiverCount = gWorldObjectsState.receiverCount;
-auto &postedCount = gWorldObjectsState.postedCount;
 
 // Header field offsets.
 constexpr uint32_t kReceiverAt = 0;
@@ -32,7 +26,7 @@ constexpr uint32_t kSizeAt = 20;
 
 // Fields are read through the byte reader over the records written so far;
 // every record from 0 to the write position is whole, so the reads hold.
-ByteView held() { return BytesOf(buffer, writePos); }
+ByteView held() { return BytesOf(gWorldObjectsState.buffer, gWorldObjectsState.writePos); }
 uint32_t field32(uint32_t at) {
     uint32_t v = 0;
     ReadU32Le(held(), at, &v);
@@ -45,20 +39,21 @@ uint16_t field16(uint32_t at) {
 }
 
 uint32_t receiverAt(uint32_t pos) { return field32(pos + kReceiverAt); }
-void consume(uint32_t pos) { PutU32Le(buffer, pos + kReceiverAt, kMsgConsumed); }
+void consume(uint32_t pos) { PutU32Le(gWorldObjectsState.buffer, pos + kReceiverAt, kMsgConsumed); }
 uint32_t sizeAt(uint32_t pos) { return field32(pos + kSizeAt); }
 uint32_t dueAt(uint32_t pos) { return field32(pos + kDueAt); }
 uint16_t typeAt(uint32_t pos) { return field16(pos + kTypeAt); }
 
 // Due times are unsigned centiseconds of the game clock.
-uint32_t now() { return uint32_t(dunGameClock); }
+uint32_t now() { return uint32_t(gCoreState.frame.dunGameClock); }
 
 // Receivers that exist in the table but are not handed out: their records
 // must never reach the next owner of the id.
-bool freedReceiver(uint32_t id) { return dunMsgIsReceiver(id) && !receiverInUse[id & 0xFFFF]; }
+bool freedReceiver(uint32_t id) { return dunMsgIsReceiver(id) && !gWorldObjectsState.receiverInUse[id & 0xFFFF]; }
 
 void lowerEarliestDue(uint32_t id, uint32_t due) {
-    if (dunMsgIsReceiver(id)) earliestDue[id & 0xFFFF] = std::min(earliestDue[id & 0xFFFF], due);
+    if (dunMsgIsReceiver(id))
+        gWorldObjectsState.earliestDue[id & 0xFFFF] = std::min(gWorldObjectsState.earliestDue[id & 0xFFFF], due);
 }
 
 }  // namespace
@@ -70,20 +65,20 @@ void dunMsgInit() { dunMsgReset(); }
 void dunMsgShutdown() { dunMsgReset(); }
 
 void dunMsgReset() {
-    std::memset(buffer, 0, sizeof buffer);
-    writePos = 0;
-    std::memset(receiverInUse, 0, sizeof receiverInUse);
-    std::memset(pending, 0, sizeof pending);
-    std::memset(earliestDue, 0, sizeof earliestDue);
-    receiverCount = 0;
-    postedCount = 0;
+    std::memset(gWorldObjectsState.buffer, 0, sizeof gWorldObjectsState.buffer);
+    gWorldObjectsState.writePos = 0;
+    std::memset(gWorldObjectsState.receiverInUse, 0, sizeof gWorldObjectsState.receiverInUse);
+    std::memset(gWorldObjectsState.pending, 0, sizeof gWorldObjectsState.pending);
+    std::memset(gWorldObjectsState.earliestDue, 0, sizeof gWorldObjectsState.earliestDue);
+    gWorldObjectsState.receiverCount = 0;
+    gWorldObjectsState.postedCount = 0;
 }
 
 uint32_t dunMsgNewReceiver() {
     for (int i = 0; i < kMaxReceivers; ++i) {
-        if (!receiverInUse[i]) {
-            receiverInUse[i] = 255;
-            ++receiverCount;
+        if (!gWorldObjectsState.receiverInUse[i]) {
+            gWorldObjectsState.receiverInUse[i] = 255;
+            ++gWorldObjectsState.receiverCount;
             return uint32_t(i) | kReceiverTag;
         }
     }
@@ -94,26 +89,26 @@ void dunMsgFreeReceiver(uint32_t id) {
     if (!dunMsgIsReceiver(id)) return;
     const int i = int(id & 0xFFFF);
     dunMsgDropAll(id);
-    pending[i] = 0;
-    if (receiverInUse[i]) {
-        receiverInUse[i] = 0;
-        --receiverCount;
+    gWorldObjectsState.pending[i] = 0;
+    if (gWorldObjectsState.receiverInUse[i]) {
+        gWorldObjectsState.receiverInUse[i] = 0;
+        --gWorldObjectsState.receiverCount;
     }
 }
 
 void dunMsgDropAll(uint32_t id) {
     const bool tagged = dunMsgIsReceiver(id);
-    for (uint32_t pos = 0; pos < writePos; pos += sizeAt(pos)) {
+    for (uint32_t pos = 0; pos < gWorldObjectsState.writePos; pos += sizeAt(pos)) {
         if (receiverAt(pos) == id) {
             consume(pos);
-            if (tagged && pending[id & 0xFFFF]) --pending[id & 0xFFFF];
+            if (tagged && gWorldObjectsState.pending[id & 0xFFFF]) --gWorldObjectsState.pending[id & 0xFFFF];
         }
     }
 }
 
 bool dunMsgPost(uint32_t sender, uint32_t receiver, uint32_t delay, uint16_t type, uint32_t length,
                 const void *payload) {
-    if (dunFrozen) return false;
+    if (gCoreState.frame.dunFrozen) return false;
     // A message to a receiver that has been freed would wait for whichever
     // object gets the id next: drop it.
     if (freedReceiver(receiver)) return false;
@@ -123,21 +118,22 @@ bool dunMsgPost(uint32_t sender, uint32_t receiver, uint32_t delay, uint16_t typ
     // a copy before compaction can move it.
     static uint8_t local[kMsgBufferSize];
     const uint8_t *src = static_cast<const uint8_t *>(payload);
-    if (src && length && src >= buffer && src < buffer + sizeof buffer) {
+    if (src && length && src >= gWorldObjectsState.buffer &&
+        src < gWorldObjectsState.buffer + sizeof gWorldObjectsState.buffer) {
         std::memcpy(local, src, length);
         src = local;
     }
-    ++postedCount;
+    ++gWorldObjectsState.postedCount;
     const uint32_t due = now() + delay;
     if (dunMsgIsReceiver(receiver)) {
-        ++pending[receiver & 0xFFFF];
+        ++gWorldObjectsState.pending[receiver & 0xFFFF];
         lowerEarliestDue(receiver, due);
     }
-    if (size > kMsgBufferSize - writePos) {
+    if (size > kMsgBufferSize - gWorldObjectsState.writePos) {
         dunMsgCompact();
-        if (size > kMsgBufferSize - writePos) dunFatalError("Message Buffer Overflow");
+        if (size > kMsgBufferSize - gWorldObjectsState.writePos) dunFatalError("Message Buffer Overflow");
     }
-    uint8_t *h = buffer + writePos;
+    uint8_t *h = gWorldObjectsState.buffer + gWorldObjectsState.writePos;
     PutU32Le(h, kReceiverAt, receiver);
     PutU32Le(h, kSenderAt, sender);
     PutU32Le(h, kUnusedAt, 0);
@@ -149,7 +145,7 @@ bool dunMsgPost(uint32_t sender, uint32_t receiver, uint32_t delay, uint16_t typ
         if (src) std::memcpy(h + kMsgHeaderSize, src, length);
         else std::memset(h + kMsgHeaderSize, 0, length);
     }
-    writePos += size;
+    gWorldObjectsState.writePos += size;
     return true;
 }
 
@@ -158,22 +154,22 @@ bool dunMsgReceive(uint32_t id, MsgRecord *record) {
     // count or consumed records.
     if (!dunMsgIsReceiver(id)) return false;
     const int i = int(id & 0xFFFF);
-    if (pending[i] == 0 || now() < earliestDue[i]) return false;
+    if (gWorldObjectsState.pending[i] == 0 || now() < gWorldObjectsState.earliestDue[i]) return false;
     uint32_t earliest = UINT32_MAX;
-    for (uint32_t pos = 0; pos < writePos; pos += sizeAt(pos)) {
+    for (uint32_t pos = 0; pos < gWorldObjectsState.writePos; pos += sizeAt(pos)) {
         if (receiverAt(pos) != id) continue;
         const uint32_t due = dueAt(pos);
         if (due <= now()) {
-            record->header = dunMsgReadHeader(buffer + pos);
-            record->bytes = buffer + pos;
+            record->header = dunMsgReadHeader(gWorldObjectsState.buffer + pos);
+            record->bytes = gWorldObjectsState.buffer + pos;
             consume(pos);
-            --pending[i];
+            --gWorldObjectsState.pending[i];
             return true;
         }
         earliest = std::min(earliest, due);
     }
     // Every record of the receiver was seen, none due.
-    earliestDue[i] = earliest;
+    gWorldObjectsState.earliestDue[i] = earliest;
     return false;
 }
 
@@ -243,11 +239,11 @@ int16_t dunMsgDelayType(SceneItem *item, uint32_t delay, uint16_t type) {
     int16_t count = 0;
     if (!item) return 0;
     const uint32_t id = item->receiverId;
-    for (uint32_t pos = 0; pos < writePos; pos += sizeAt(pos)) {
+    for (uint32_t pos = 0; pos < gWorldObjectsState.writePos; pos += sizeAt(pos)) {
         if (receiverAt(pos) == id && typeAt(pos) == type) {
             ++count;
             if (int32_t(dueAt(pos) - now()) < int32_t(delay)) {
-                PutU32Le(buffer, pos + kDueAt, now() + delay);
+                PutU32Le(gWorldObjectsState.buffer, pos + kDueAt, now() + delay);
                 lowerEarliestDue(id, now() + delay);
             }
         }
@@ -258,7 +254,7 @@ int16_t dunMsgDelayType(SceneItem *item, uint32_t delay, uint16_t type) {
 int16_t dunMsgCountType(const SceneItem *item, uint16_t type) {
     int16_t count = 0;
     if (!item || !dunMsgIsReceiver(item->receiverId)) return 0;
-    for (uint32_t pos = 0; pos < writePos; pos += sizeAt(pos))
+    for (uint32_t pos = 0; pos < gWorldObjectsState.writePos; pos += sizeAt(pos))
         if (receiverAt(pos) == item->receiverId && typeAt(pos) == type) ++count;
     return count;
 }
@@ -274,11 +270,12 @@ void dunMsgBroadcast(uint32_t sender, uint32_t delay, uint16_t type, uint32_t le
 
 void dunMsgCompact() {
     uint32_t pos = 0;
-    while (pos < writePos) {
+    while (pos < gWorldObjectsState.writePos) {
         const uint32_t len = sizeAt(pos);
         if (receiverAt(pos) == kMsgConsumed) {
-            std::memmove(buffer + pos, buffer + pos + len, writePos - pos - len);
-            writePos -= len;
+            std::memmove(gWorldObjectsState.buffer + pos, gWorldObjectsState.buffer + pos + len,
+                         gWorldObjectsState.writePos - pos - len);
+            gWorldObjectsState.writePos -= len;
         } else {
             pos += len;
         }
@@ -286,14 +283,14 @@ void dunMsgCompact() {
 }
 
 void dunMsgEndFrame() {
-    for (uint32_t pos = 0; pos < writePos; pos += sizeAt(pos)) {
+    for (uint32_t pos = 0; pos < gWorldObjectsState.writePos; pos += sizeAt(pos)) {
         const uint32_t receiver = receiverAt(pos);
         if (receiver != kMsgConsumed && (!dunMsgIsReceiver(receiver) || freedReceiver(receiver))) consume(pos);
     }
     dunMsgCompact();
 }
 
-uint32_t dunMsgBytesUsed() { return writePos; }
-uint16_t dunMsgPendingCount(uint32_t id) { return dunMsgIsReceiver(id) ? pending[id & 0xFFFF] : 0; }
-uint16_t dunMsgReceiverCount() { return receiverCount; }
-uint32_t dunMsgPostedCount() { return postedCount; }
+uint32_t dunMsgBytesUsed() { return gWorldObjectsState.writePos; }
+uint16_t dunMsgPendingCount(uint32_t id) { return dunMsgIsReceiver(id) ? gWorldObjectsState.pending[id & 0xFFFF] : 0; }
+uint16_t dunMsgReceiverCount() { return gWorldObjectsState.receiverCount; }
+uint32_t dunMsgPostedCount() { return gWorldObjectsState.postedCount; }

@@ -3,23 +3,29 @@
 
 #include <cstring>
 
+#include "core/core_state.h"
 #include "core/frame.h"
+#include "platform/platform_state.h"
 #include "platform/sound.h"
 #include "platform/video.h"
 #include "world/damage/contact.h"
 #include "world/damage/damage.h"
 #include "world/flight/docking.h"
 #include "world/flight/flight.h"
+#include "world/flight/flight_state.h"
 #include "world/flight/step.h"
 #include "world/objects/eventhooks.h"
 #include "world/objects/handle.h"
 #include "world/objects/messages.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objroutines.h"
 #include "world/services.h"
+#include "world/shared_state.h"
 #include "world/universe/sound_place.h"
 #include "world/universe/stations.h"
 #include "world/universe/universe.h"
+#include "world/universe/universe_state.h"
 
 void dunPackDamageRecord(const DamageRecord *r, uint8_t bytes[kDamageRecordSize]) {
     dunPayloadPutU32(bytes, 0, r->word0);
@@ -74,8 +80,8 @@ bool dunDockAtFirstPorts(SceneItem *a, SceneItem *b) {
 
 void dunForgetObject(SceneItem *item) {
     dunCall(dunAi().removeContact, item);
-    if (item && item == dunRemoteLinked) dunLeaveRemoteControl();
-    SceneItem *controlled = dunControlledObject;
+    if (item && item == gWorldFlightState.dunRemoteLinked) dunLeaveRemoteControl();
+    SceneItem *controlled = gWorldObjectsState.dunControlledObject;
     if (!item || !controlled || !controlled->sim) return;
     Sim *c = controlled->sim;
     if (c->target == item) {
@@ -105,8 +111,9 @@ void dunRecordDestruction(SceneItem *item, const DamageRecord *record) {
     // A round's kill is its launcher's, while the launcher is there.
     if (attacker && isRound(attacker)) attacker = attacker->avatar->objectA;
     if (attacker && !(attacker->flags & SceneFlag::InUse)) attacker = nullptr;
-    if (!attacker && item->avatar && item->avatar->attacker && item->avatar->attacker == dunPlayerShip)
-        attacker = dunPlayerShip;
+    if (!attacker && item->avatar && item->avatar->attacker &&
+        item->avatar->attacker == gWorldObjectsState.dunPlayerShip)
+        attacker = gWorldObjectsState.dunPlayerShip;
     const char *killer = shipName(attacker);
     const char *victim = shipName(item);
     if (killer && victim && std::strcmp(killer, victim) != 0)
@@ -142,8 +149,9 @@ void scoreDestruction(SceneItem *item, SceneItem *attacker) {
     SceneItem *lastAttacker = item->avatar->attacker;
     bool scored;
     if (!attacker || attacker == item)
-        scored = lastAttacker ? lastAttacker == dunControlledObject : dunCall(dunAi().scoreSummary, item) > 2;
-    else scored = attacker == dunControlledObject;
+        scored = lastAttacker ? lastAttacker == gWorldObjectsState.dunControlledObject
+                              : dunCall(dunAi().scoreSummary, item) > 2;
+    else scored = attacker == gWorldObjectsState.dunControlledObject;
     if (scored) dunCall(dunAi().scoreKill, score);
 }
 
@@ -169,7 +177,7 @@ void handleHit(SceneItem *item, const MsgRecord *m) {
     SceneItem *attacker = dunItemFromHandle(r.attacker);
     Sim *sim = item->sim;
     if (attacker && attacker->simulator == dunSimPlasmaBall && !(sim && (sim->flags & SimFlag::Protected))) {
-        if (item == dunPlayerShip) {
+        if (item == gWorldObjectsState.dunPlayerShip) {
             dunPostDamageRecord(sender, item->receiverId, 0, MsgDestroyed, &r);
         } else {
             playAt(item, 10, 8000);
@@ -225,7 +233,7 @@ void handleSidePartner(SceneItem *item, SceneItem *other) {
     const ShipInfo *own = item->sim ? item->sim->shipInfo : nullptr;
     const ShipInfo *theirs = other && other->sim ? other->sim->shipInfo : nullptr;
     const int16_t otherSide = theirs ? theirs->side : 0;
-    if (own && own->side != 0 && own->side != otherSide && gCurrentMission != 14) return;
+    if (own && own->side != 0 && own->side != otherSide && gWorldSharedState.gCurrentMission != 14) return;
     item->avatar->sidePartner = other;
 }
 
@@ -253,18 +261,18 @@ void handleJumpDepart(SceneItem *item, int32_t number) {
 }
 
 void handleJumpArrive(SceneItem *item, int32_t number) {
-    if (item == dunPlayerShip) {
+    if (item == gWorldObjectsState.dunPlayerShip) {
         dunCall(dunGui().closeComArm);
         dunCall(dunScript().clearDialogue);
         SoundPauseAll();
-        const int32_t mission = gCurrentMission;
+        const int32_t mission = gWorldSharedState.gCurrentMission;
         const char *film = docked(item) || mission == 29 || mission == 14 ? "vek\\resource\\video\\hyper2.smk"
                                                                           : "vek\\resource\\video\\hyper.smk";
-        if (PlayVideo(film)) VideoPlaying = 1;
-        gSystemTransferPending = 1;
+        if (PlayVideo(film)) gPlatformState.VideoPlaying = 1;
+        gCoreState.frame.gSystemTransferPending = 1;
         if (number != 0) {
-            dunPendingStarSystem = number;
-            gTransferBody = dunFindBody(number, nullptr);
+            gWorldUniverseState.dunPendingStarSystem = number;
+            gCoreState.frame.gTransferBody = dunFindBody(number, nullptr);
         }
     } else if (int32_t(item->systemNumber) != number) {
         if (item->sim) item->sim->flags &= ~SimFlag::Jumping;
@@ -288,7 +296,7 @@ void handleLdsDropOut(SceneItem *item) {
         sim->demandSpeed = 0.0f;
     }
     sim->flags |= SimFlag::LdsBlocked;
-    if (item == dunControlledObject) dunTimeScale = 1.0f;
+    if (item == gWorldObjectsState.dunControlledObject) gCoreState.frame.dunTimeScale = 1.0f;
     if (item->avatar->flags & AvatarFlag::BeamRound) return;
     if (dunMsgDelayType(item, 300, MsgInterdictionOff) == 0)
         dunMsgPost(item->receiverId, item->receiverId, 250, MsgInterdictionOff, 0, nullptr);
@@ -298,7 +306,7 @@ void handleTimedStateOn(SceneItem *item) {
     if (item->sim) item->sim->flags |= SimFlag::TimedState;
     if (dunMsgDelayType(item, 200, MsgTimedStateOff) == 0) {
         dunMsgPost(item->receiverId, item->receiverId, 200, MsgTimedStateOff, 0, nullptr);
-        dunTimedStateCountdown = 2.0f;
+        gWorldFlightState.dunTimedStateCountdown = 2.0f;
     }
 }
 
@@ -335,7 +343,7 @@ Next handle(SceneItem *item, const MsgRecord *m) {
         break;
     case MsgSetGoal:
         if (payloadObject(m, 0, &object) && sim && !(sim->flags & SimFlag::GoalProtected) &&
-            !(object && object == dunProtectedObject))
+            !(object && object == gWorldObjectsState.dunProtectedObject))
             sim->goal = object;
         break;
     case MsgDestroyed: handleDestroyed(item, m); break;
@@ -383,7 +391,7 @@ Next handle(SceneItem *item, const MsgRecord *m) {
         break;
     }
     case MsgRepairTick:
-        if (item != dunPlayerShip && sim && sim->shipInfo) dunSubsystemFaultTick(item);
+        if (item != gWorldObjectsState.dunPlayerShip && sim && sim->shipInfo) dunSubsystemFaultTick(item);
         return Next::Stop;
     case MsgTimedStateOn: handleTimedStateOn(item); break;
     case MsgTimedStateOff: setSimFlags(item, 0, SimFlag::TimedState); break;

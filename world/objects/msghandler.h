@@ -61,5 +61,3 @@ void dunPackDamageRecord(const DamageRecord *record, uint8_t bytes[kDamageRecord
 bool dunReadDamageRecord(const MsgRecord *message, DamageRecord *record);
 // Posts a damage record (types 7 and 8).
 bool dunPostDamageRecord(uint32_t sender, uint32_t receiver, uint32_t delay, uint16_t type, const DamageRecord *record);
-
-#include "world/objects/objects_state.h"

@@ -7,9 +7,8 @@
 // launch. Each field starts as a fresh process has it; the fields keep the
 // names the words had.
 //
-// The room's headers that once declared these words each end by including
-// this one, so that the names the rooms and floors above read come with
-// them.
+// Code reads and writes a field by the record's name (`gWorldPoolsState.field`), and a
+// file that does includes this header.
 #pragma once
 
 #include <cstdint>
@@ -134,28 +133,3 @@ void dunFreePoolHeap();
 void dunFreeRoundFlights();
 
 // ---- The names the rooms and the floors above read --------------------------------------
-
-inline auto &dunSceneItemPool = gWorldPoolsState.dunSceneItemPool;
-inline auto &dunAvatarPool = gWorldPoolsState.dunAvatarPool;
-inline auto &dunActionPool = gWorldPoolsState.dunActionPool;
-inline auto &dunSimPool = gWorldPoolsState.dunSimPool;
-inline auto &dunWeaponPool = gWorldPoolsState.dunWeaponPool;
-inline auto &dunTDPPool = gWorldPoolsState.dunTDPPool;
-inline auto &dunShipInfoPool = gWorldPoolsState.dunShipInfoPool;
-inline auto &dunBigHUDPool = gWorldPoolsState.dunBigHUDPool;
-inline auto &dunHUDPool = gWorldPoolsState.dunHUDPool;
-inline auto &dunLargeParticlePool = gWorldPoolsState.dunLargeParticlePool;
-inline auto &dunSmallParticlePool = gWorldPoolsState.dunSmallParticlePool;
-inline auto &dunDockingPortPool = gWorldPoolsState.dunDockingPortPool;
-inline auto &dunPerimeterBox = gWorldObjectsState.dunPerimeterBox;
-
-inline auto &dunCurrentItem = gWorldObjectsState.dunCurrentItem;
-inline auto &dunPlayerShip = gWorldObjectsState.dunPlayerShip;
-inline auto &dunControlledObject = gWorldObjectsState.dunControlledObject;
-inline auto &dunPlayerCamera = gWorldObjectsState.dunPlayerCamera;
-inline auto &dunPlayerDestroyed = gWorldObjectsState.dunPlayerDestroyed;
-inline auto &dunSceneListChanges = gWorldObjectsState.dunSceneListChanges;
-inline auto &dunDeletedObjectCount = gWorldObjectsState.dunDeletedObjectCount;
-inline auto &dunProtectedObject = gWorldObjectsState.dunProtectedObject;
-inline auto &dunLastPlasmaBall = gWorldObjectsState.dunLastPlasmaBall;
-inline auto &dunRecorders = gWorldObjectsState.dunRecorders;

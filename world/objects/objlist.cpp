@@ -10,9 +10,11 @@
 #include "RES/resman.h"
 #include "RES/util.h"
 #include "RES/vecmath.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/log.h"
 #include "platform/sound.h"
+#include "world/damage/damage_state.h"
 #include "world/damage/engineering.h"
 #include "world/flight/docking.h"
 #include "world/flight/flight.h"
@@ -21,13 +23,16 @@
 #include "world/objects/eventhooks.h"
 #include "world/objects/messages.h"
 #include "world/objects/msghandler.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/pools.h"
 #include "world/objroutines.h"
 #include "world/services.h"
+#include "world/shared_state.h"
 #include "world/universe/belts.h"
 #include "world/universe/lds.h"
 #include "world/universe/stations.h"
 #include "world/universe/universe.h"
+#include "world/universe/universe_state.h"
 
 const float dunKillValues[kKillValueCount] = {7.5f, 4.5f, 5.0f, 0.0f, 3.0f, 5.0f, 6.0f, 1.0f, 1.0f, 5.5f,
                                               0.0f, 0.0f, 0.0f, 3.0f, 6.5f, 4.0f, 0.0f, 0.0f, 0.0f, 0.0f};
@@ -41,18 +46,14 @@ struct RoundFlight {
 
 namespace {
 
-auto &sceneHead = gWorldObjectsState.sceneHead;
-auto &parkedHead = gWorldObjectsState.parkedHead;
-auto &roundFlights = gWorldObjectsState.roundFlights;
-
 void emptyRing(SceneItem *head) {
-    ++dunSceneListChanges;
+    ++gWorldObjectsState.dunSceneListChanges;
     head->next = head;
     head->prev = head;
 }
 
 void unlink(SceneItem *item) {
-    ++dunSceneListChanges;
+    ++gWorldObjectsState.dunSceneListChanges;
     if (item->next && item->prev) {
         item->prev->next = item->next;
         item->next->prev = item->prev;
@@ -62,7 +63,7 @@ void unlink(SceneItem *item) {
 }
 
 void insertBefore(SceneItem *pos, SceneItem *item) {
-    ++dunSceneListChanges;
+    ++gWorldObjectsState.dunSceneListChanges;
     item->next = pos;
     item->prev = pos->prev;
     pos->prev->next = item;
@@ -70,9 +71,9 @@ void insertBefore(SceneItem *pos, SceneItem *item) {
 }
 
 void ensureRings() {
-    if (!sceneHead.next) emptyRing(&sceneHead);
-    if (!parkedHead.next) emptyRing(&parkedHead);
-    if (!dunCurrentItem) dunCurrentItem = &sceneHead;
+    if (!gWorldObjectsState.sceneHead.next) emptyRing(&gWorldObjectsState.sceneHead);
+    if (!gWorldObjectsState.parkedHead.next) emptyRing(&gWorldObjectsState.parkedHead);
+    if (!gWorldObjectsState.dunCurrentItem) gWorldObjectsState.dunCurrentItem = &gWorldObjectsState.sceneHead;
 }
 
 bool inRing(const SceneItem *head, const SceneItem *item) {
@@ -124,14 +125,15 @@ void releaseNode(TDP *node) {
 
 // What the per-frame re-centring of the world needs of the object list.
 bool recentrePlayer(Vec3d *position, bool *fastDrive) {
-    if (!dunPlayerShip || !dunPlayerShip->sim) return false;
-    *position = dunPlayerShip->sim->position;
-    *fastDrive = (dunPlayerShip->sim->flags & SimFlag::Lds) != 0;
+    if (!gWorldObjectsState.dunPlayerShip || !gWorldObjectsState.dunPlayerShip->sim) return false;
+    *position = gWorldObjectsState.dunPlayerShip->sim->position;
+    *fastDrive = (gWorldObjectsState.dunPlayerShip->sim->flags & SimFlag::Lds) != 0;
     return true;
 }
 
 void recentreEach(void (*visit)(WorldPositionRef object, void *context), void *context) {
-    for (SceneItem *it = sceneHead.next, *next; it && it != &sceneHead; it = next) {
+    for (SceneItem *it = gWorldObjectsState.sceneHead.next, *next; it && it != &gWorldObjectsState.sceneHead;
+         it = next) {
         next = it->next;
         if (it->sim)
             visit(WorldPositionRef{&it->sim->position, reinterpret_cast<Vec3 *>(&it->sim->matrix.m[12])}, context);
@@ -146,32 +148,32 @@ const WorldRecentreHooks recentreHooks = {
 }  // namespace
 
 void dunFreeRoundFlights() {
-    while (roundFlights) {
-        RoundFlight *next = roundFlights->next;
-        std::free(roundFlights);
-        roundFlights = next;
+    while (gWorldObjectsState.roundFlights) {
+        RoundFlight *next = gWorldObjectsState.roundFlights->next;
+        std::free(gWorldObjectsState.roundFlights);
+        gWorldObjectsState.roundFlights = next;
     }
 }
 
 SceneItem *dunSceneListHead() {
     ensureRings();
-    return &sceneHead;
+    return &gWorldObjectsState.sceneHead;
 }
 
 SceneItem *dunParkedListHead() {
     ensureRings();
-    return &parkedHead;
+    return &gWorldObjectsState.parkedHead;
 }
 
 bool dunIsInSceneList(const SceneItem *item) {
     ensureRings();
-    return inRing(&sceneHead, item);
+    return inRing(&gWorldObjectsState.sceneHead, item);
 }
 
 SceneItem *dunNextObjectWithFlags(SceneItem *item, uint32_t mask) {
     ensureRings();
     if (!item) return nullptr;
-    for (SceneItem *it = item->next; it && it != &sceneHead; it = it->next)
+    for (SceneItem *it = item->next; it && it != &gWorldObjectsState.sceneHead; it = it->next)
         if (it->avatar && (it->avatar->flags & mask) == mask) return it;
     return nullptr;
 }
@@ -180,13 +182,14 @@ SceneItem *dunFirstObjectWithFlags(uint32_t mask) { return dunNextObjectWithFlag
 
 SceneItem *dunLinkSceneItem(SceneItem *item, uint32_t flags) {
     ensureRings();
-    if (!item || inRing(&sceneHead, item)) return item;
+    if (!item || inRing(&gWorldObjectsState.sceneHead, item)) return item;
     item->flags |= flags;
     if (item->flags & SceneFlag::Appended) {
-        insertBefore(&sceneHead, item);
-        if (dunCurrentItem == &sceneHead) dunCurrentItem = item;
+        insertBefore(&gWorldObjectsState.sceneHead, item);
+        if (gWorldObjectsState.dunCurrentItem == &gWorldObjectsState.sceneHead)
+            gWorldObjectsState.dunCurrentItem = item;
     } else {
-        insertBefore(dunCurrentItem, item);
+        insertBefore(gWorldObjectsState.dunCurrentItem, item);
     }
     dunCheckSceneList();
     return item;
@@ -194,31 +197,31 @@ SceneItem *dunLinkSceneItem(SceneItem *item, uint32_t flags) {
 
 void dunMoveNextToCurrent(SceneItem *item) {
     ensureRings();
-    if (dunCurrentItem == item) dunCurrentItem = item->next;
+    if (gWorldObjectsState.dunCurrentItem == item) gWorldObjectsState.dunCurrentItem = item->next;
     unlink(item);
     item->flags |= SceneFlag::Appended;
-    if (dunCurrentItem == &sceneHead) {
-        insertBefore(&sceneHead, item);
-        dunCurrentItem = item;
+    if (gWorldObjectsState.dunCurrentItem == &gWorldObjectsState.sceneHead) {
+        insertBefore(&gWorldObjectsState.sceneHead, item);
+        gWorldObjectsState.dunCurrentItem = item;
     } else {
-        insertBefore(dunCurrentItem->next, item);
+        insertBefore(gWorldObjectsState.dunCurrentItem->next, item);
     }
     dunCheckSceneList();
 }
 
 void dunMoveToFront(SceneItem *item) {
     ensureRings();
-    if ((item->flags & SceneFlag::Appended) || sceneHead.next == item) return;
+    if ((item->flags & SceneFlag::Appended) || gWorldObjectsState.sceneHead.next == item) return;
     unlink(item);
-    insertBefore(sceneHead.next, item);
+    insertBefore(gWorldObjectsState.sceneHead.next, item);
     dunCheckSceneList();
 }
 
 bool dunCheckSceneList() {
-    if (!sceneHead.next) return true;
+    if (!gWorldObjectsState.sceneHead.next) return true;
     // A ring that never comes back to the head is as broken as a null link.
     int steps = 0;
-    for (SceneItem *it = sceneHead.next; it != &sceneHead; it = it->next) {
+    for (SceneItem *it = gWorldObjectsState.sceneHead.next; it != &gWorldObjectsState.sceneHead; it = it->next) {
         if (!it || ++steps > kMaxSceneItems + 1) {
             dunFatalError("SceneList has lost its integrity");
         }
@@ -236,7 +239,7 @@ void dunReleaseTreeActors(TDP *node) {
 
 void dunParkSceneItem(SceneItem *item, double dx, double dy, double dz) {
     ensureRings();
-    if (dunCurrentItem == item) dunCurrentItem = item->next;
+    if (gWorldObjectsState.dunCurrentItem == item) gWorldObjectsState.dunCurrentItem = item->next;
     if (item->sim) {
         item->sim->position.x -= dx;
         item->sim->position.y -= dy;
@@ -244,7 +247,7 @@ void dunParkSceneItem(SceneItem *item, double dx, double dy, double dz) {
     }
     unlink(item);
     if (item->avatar) dunReleaseTreeActors(item->avatar->root);
-    insertBefore(&parkedHead, item);
+    insertBefore(&gWorldObjectsState.parkedHead, item);
 }
 
 namespace {
@@ -269,7 +272,7 @@ void dunTranslateSceneItem(SceneItem *item, double dx, double dy, double dz) {
         s->matrix.m[13] = float(s->position.y);
         s->matrix.m[14] = float(s->position.z);
     }
-    if (dunCurrentItem == item) dunCurrentItem = item->next;
+    if (gWorldObjectsState.dunCurrentItem == item) gWorldObjectsState.dunCurrentItem = item->next;
     unlink(item);
     if (item->avatar) addActors(item->avatar->root);
     dunLinkSceneItem(item, 0);
@@ -295,7 +298,7 @@ SceneItem *dunCreateSceneItem() {
 Sim *dunAttachSim(SceneItem *item, SimulatorRoutine simulator) {
     Sim *sim = dunAllocSim();
     if (!sim) dunFatalError("No more Sims left");
-    sim->timeStamp = uint32_t(dunGameClock);
+    sim->timeStamp = uint32_t(gCoreState.frame.dunGameClock);
     sim->weaponCount = 0;
     sim->weapons = nullptr;
     sim->componentCount = 0;
@@ -404,14 +407,14 @@ void dunInitFlightParams(FlightParams *b, float p1, float p2, uint32_t p3, uint3
 FlightParams *dunNewFlightParams(float p1, float p2, float p5, float p6, float p7, float p8) {
     auto *r = static_cast<RoundFlight *>(std::calloc(1, sizeof(RoundFlight)));
     if (!r) return nullptr;
-    r->next = roundFlights;
-    roundFlights = r;
+    r->next = gWorldObjectsState.roundFlights;
+    gWorldObjectsState.roundFlights = r;
     dunInitFlightParams(&r->block, p1, p2, 0, 0, p5, p6, p7, p8);
     return &r->block;
 }
 
 void dunScaleShipPerformance(SceneItem *item) {
-    if (!item || item == dunPlayerShip || !item->sim || !item->sim->shipInfo) return;
+    if (!item || item == gWorldObjectsState.dunPlayerShip || !item->sim || !item->sim->shipInfo) return;
     ShipInfo *s = item->sim->shipInfo;
     const double level = s->skill;
     const double factor = level >= 50 ? 1.0 + (level - 50.0) / 150.0 : 1.0 + (level - 50.0) / 200.0;
@@ -499,20 +502,21 @@ void dunReleaseTree(SceneItem *item, TDP *node) {
 SceneItem *dunDeleteSceneItem(SceneItem *item) {
     ensureRings();
     if (!item) return nullptr;
-    if (dunCurrentItem == item) dunCurrentItem = item->next ? item->next : &sceneHead;
+    if (gWorldObjectsState.dunCurrentItem == item)
+        gWorldObjectsState.dunCurrentItem = item->next ? item->next : &gWorldObjectsState.sceneHead;
     if (item->linkRecord) static_cast<void **>(item->linkRecord)[1] = nullptr;
-    if (item == dunPlayerShip) dunCreatePlayerWreck(item);
+    if (item == gWorldObjectsState.dunPlayerShip) dunCreatePlayerWreck(item);
     if (!(item->flags & SceneFlag::InUse)) {
         dunFatalError("Can't delete non-current SceneItem");
     }
-    ++dunDeletedObjectCount;
-    for (SceneItem *it = sceneHead.next; it != &sceneHead; it = it->next) {
+    ++gWorldObjectsState.dunDeletedObjectCount;
+    for (SceneItem *it = gWorldObjectsState.sceneHead.next; it != &gWorldObjectsState.sceneHead; it = it->next) {
         if (it->avatar && it->avatar->attacker == item) {
             it->avatar->attacker = nullptr;
             it->avatar->attackCount = 0;
         }
     }
-    if (item->systemNumber == dunCurrentSystem) {
+    if (item->systemNumber == gWorldUniverseState.dunCurrentSystem) {
         if ((item->flags & SceneFlag::BeltTracked) && item->sim && item->sim->shipInfo) {
             dunRecycleBeltObject(item);
             return nullptr;
@@ -522,8 +526,8 @@ SceneItem *dunDeleteSceneItem(SceneItem *item) {
     dunCall(dunAi().removeContact, item);
     // A parked object is out of the world: it stays parked with its records
     // and comes back when its system does.
-    if (!inRing(&sceneHead, item)) return nullptr;
-    if (item->flags & SceneFlag::Counted) --dunMissionCounter;
+    if (!inRing(&gWorldObjectsState.sceneHead, item)) return nullptr;
+    if (item->flags & SceneFlag::Counted) --gWorldSharedState.dunMissionCounter;
     if (item->flags & SceneFlag::Tracked) dunUntrackObject(item);
 
     unlink(item);
@@ -531,7 +535,7 @@ SceneItem *dunDeleteSceneItem(SceneItem *item) {
     // until the mission ends.
     dunReleaseEventHooks(item);
     item->flags &= ~SceneFlag::InUse;
-    item->releaseFrame = dunFrameCounter;
+    item->releaseFrame = gCoreState.frame.dunFrameCounter;
     if (item->avatar) item->avatar->flags16 &= ~AvatarState::InUse;
     if (item->sim) item->sim->flags &= ~SimFlag::InUse;
 
@@ -550,8 +554,9 @@ SceneItem *dunDeleteSceneItem(SceneItem *item) {
         const double weight = ratio * ratio > 1.0 ? ratio * ratio : 1.0;
         // A huge radius weighs a great deal, but the total saturates rather
         // than wrap round to a negative score.
-        const double total = double(dunDestructionTotal) + (kill * weight < 2e9 ? int32_t(kill * weight) : 2000000000);
-        dunDestructionTotal = total < 2147483647.0 ? int32_t(total) : INT32_MAX;
+        const double total =
+            double(gWorldSharedState.dunDestructionTotal) + (kill * weight < 2e9 ? int32_t(kill * weight) : 2000000000);
+        gWorldSharedState.dunDestructionTotal = total < 2147483647.0 ? int32_t(total) : INT32_MAX;
     }
     if (item->avatar && item->avatar->root) dunReleaseTree(item, item->avatar->root);
 
@@ -579,9 +584,10 @@ SceneItem *dunCreatePlayerWreck(SceneItem *ship) {
 
     // The remains take the motion of the ship that was destroyed (not of
     // whatever the player controls at the moment, a turret for one).
-    const Sim *from = ship && ship->sim                                 ? ship->sim
-                      : dunControlledObject && dunControlledObject->sim ? dunControlledObject->sim
-                                                                        : nullptr;
+    const Sim *from = ship && ship->sim ? ship->sim
+                      : gWorldObjectsState.dunControlledObject && gWorldObjectsState.dunControlledObject->sim
+                          ? gWorldObjectsState.dunControlledObject->sim
+                          : nullptr;
     if (from) {
         sim->matrix = from->matrix;
         sim->previous = from->previous;
@@ -619,34 +625,34 @@ SceneItem *dunCreatePlayerWreck(SceneItem *ship) {
     dunInitFlightParams(&info->current, 10.0f, 10.0f, 0, 0, 0, 0, 0, 200000.0f);
 
     dunCall(dunGui().playerShipLost);
-    dunPlayerShip = wreck;
-    dunControlledObject = wreck;
+    gWorldObjectsState.dunPlayerShip = wreck;
+    gWorldObjectsState.dunControlledObject = wreck;
     dunCall(dunGui().followWreck, wreck);
     dunCall(dunPresent().eventCamera, wreck, nullptr, 5);
-    dunPlayerDestroyed = 1;
-    dunMissionSuccess = 0;
-    dunMissionEndCountdown = 1000;
-    dunMissionEndWord = 0;
+    gWorldObjectsState.dunPlayerDestroyed = 1;
+    gWorldSharedState.dunMissionSuccess = 0;
+    gWorldSharedState.dunMissionEndCountdown = 1000;
+    gWorldSharedState.dunMissionEndWord = 0;
     dunCall(dunScript().clearDialogue);
-    dunTimeScale = 1.0f;
+    gCoreState.frame.dunTimeScale = 1.0f;
     if (ship && ship->avatar && ship->avatar->engineSound && ship->avatar->engineSound->slot)
         SoundSetVolume(ship->avatar->engineSound->slot, -10000);
     return wreck;
 }
 
 void dunResetObjectLists() {
-    emptyRing(&sceneHead);
-    emptyRing(&parkedHead);
-    dunCurrentItem = &sceneHead;
+    emptyRing(&gWorldObjectsState.sceneHead);
+    emptyRing(&gWorldObjectsState.parkedHead);
+    gWorldObjectsState.dunCurrentItem = &gWorldObjectsState.sceneHead;
     WorldSetRecentreHooks(&recentreHooks);
-    dunPlayerShip = nullptr;
-    dunControlledObject = nullptr;
-    dunEngineeringShip = nullptr;
-    dunDeletedObjectCount = 0;
-    dunPlayerDestroyed = 0;
-    dunLastPlasmaBall = nullptr;
-    dunProtectedObject = nullptr;
-    dunTimeScale = 1.0f;
+    gWorldObjectsState.dunPlayerShip = nullptr;
+    gWorldObjectsState.dunControlledObject = nullptr;
+    gWorldDamageState.dunEngineeringShip = nullptr;
+    gWorldObjectsState.dunDeletedObjectCount = 0;
+    gWorldObjectsState.dunPlayerDestroyed = 0;
+    gWorldObjectsState.dunLastPlasmaBall = nullptr;
+    gWorldObjectsState.dunProtectedObject = nullptr;
+    gCoreState.frame.dunTimeScale = 1.0f;
     dunCall(dunScript().resetDialogueQueue);
     dunClearBeltTracking();
     dunResetFlightControl();

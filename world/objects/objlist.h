@@ -65,5 +65,3 @@ SceneItem *dunCreatePlayerWreck(SceneItem *ship);
 void dunResetObjectLists();
 void dunResetWorld();
 bool dunCheckFloat(float value);
-
-#include "world/objects/objects_state.h"

@@ -5,24 +5,15 @@
 
 #include "RES/res_state.h"
 #include "RES/util.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/log.h"
 #include "render/scene/scene.h"
+#include "world/objects/objects_state.h"
 #include "world/universe/universe.h"
+#include "world/universe/universe_state.h"
 
 namespace {
-
-auto &largeParticles = gWorldPoolsState.largeParticles;
-auto &smallParticles = gWorldPoolsState.smallParticles;
-auto &cursor = gWorldObjectsState.cursor;
-auto &genSceneItem = gWorldObjectsState.genSceneItem;
-auto &genAvatar = gWorldObjectsState.genAvatar;
-auto &genSim = gWorldObjectsState.genSim;
-auto &genTDP = gWorldObjectsState.genTDP;
-auto &genWeapon = gWorldObjectsState.genWeapon;
-auto &genShipInfo = gWorldObjectsState.genShipInfo;
-auto &genAction = gWorldObjectsState.genAction;
-auto &collisionModels = gWorldObjectsState.collisionModels;
 
 // The rotating-cursor search shared by every pool: from the record after the
 // cursor, wrapping, every record but the one under the cursor at the start.
@@ -62,31 +53,34 @@ SceneItem *dunAllocSceneItem() {
     // A record released in this frame is not handed out again until the
     // frame counter moves on, so a walker holding it stays harmless.
     SceneItem *item = takeZeroed(
-        dunSceneItemPool, cursor.sceneItem, genSceneItem, "Exceeded max SceneItems",
-        +[](const SceneItem &r) { return (r.flags & 1) != 0 || r.releaseFrame == dunFrameCounter; });
+        gWorldPoolsState.dunSceneItemPool, gWorldObjectsState.cursor.sceneItem, gWorldObjectsState.genSceneItem,
+        "Exceeded max SceneItems",
+        +[](const SceneItem &r) { return (r.flags & 1) != 0 || r.releaseFrame == gCoreState.frame.dunFrameCounter; });
     item->flags = SceneFlag::InUse;
-    item->systemNumber = dunCurrentSystem;
+    item->systemNumber = gWorldUniverseState.dunCurrentSystem;
     return item;
 }
 
 Avatar *dunAllocAvatar() {
     Avatar *a = takeZeroed(
-        dunAvatarPool, cursor.avatar, genAvatar, "Exceeded max Avatars",
-        +[](const Avatar &r) { return (r.flags16 & 1) != 0; });
+        gWorldPoolsState.dunAvatarPool, gWorldObjectsState.cursor.avatar, gWorldObjectsState.genAvatar,
+        "Exceeded max Avatars", +[](const Avatar &r) { return (r.flags16 & 1) != 0; });
     a->flags16 = AvatarState::InUse;
     return a;
 }
 
 Action *dunAllocAction() {
     Action *a = takeZeroed(
-        dunActionPool, cursor.action, genAction, "Exceeded max Actions", +[](const Action &r) { return flagsBusy(r); });
+        gWorldPoolsState.dunActionPool, gWorldObjectsState.cursor.action, gWorldObjectsState.genAction,
+        "Exceeded max Actions", +[](const Action &r) { return flagsBusy(r); });
     a->flags = ActionFlag::InUse;
     return a;
 }
 
 Sim *dunAllocSim() {
     Sim *s = takeZeroed(
-        dunSimPool, cursor.sim, genSim, "Exceeded max Sims", +[](const Sim &r) { return flagsBusy(r); });
+        gWorldPoolsState.dunSimPool, gWorldObjectsState.cursor.sim, gWorldObjectsState.genSim, "Exceeded max Sims",
+        +[](const Sim &r) { return flagsBusy(r); });
     s->flags = SimFlag::InUse;
     s->hull = 100;
     return s;
@@ -94,36 +88,39 @@ Sim *dunAllocSim() {
 
 Weapon *dunAllocWeapon() {
     Weapon *w = takeZeroed(
-        dunWeaponPool, cursor.weapon, genWeapon, "Exceeded max Weapons", +[](const Weapon &r) { return flagsBusy(r); });
+        gWorldPoolsState.dunWeaponPool, gWorldObjectsState.cursor.weapon, gWorldObjectsState.genWeapon,
+        "Exceeded max Weapons", +[](const Weapon &r) { return flagsBusy(r); });
     w->flags = WeaponFlag::InUse;
     return w;
 }
 
 TDP *dunAllocTDP() {
     TDP *t = takeZeroed(
-        dunTDPPool, cursor.tdp, genTDP, "Exceeded max TDPs", +[](const TDP &r) { return flagsBusy(r); });
+        gWorldPoolsState.dunTDPPool, gWorldObjectsState.cursor.tdp, gWorldObjectsState.genTDP, "Exceeded max TDPs",
+        +[](const TDP &r) { return flagsBusy(r); });
     t->flags = TDPFlag::InUse;
     return t;
 }
 
 ShipInfo *dunAllocShipInfo() {
     ShipInfo *s = takeZeroed(
-        dunShipInfoPool, cursor.shipInfo, genShipInfo, "Exceeded max ShipInfos",
-        +[](const ShipInfo &r) { return flagsBusy(r); });
+        gWorldPoolsState.dunShipInfoPool, gWorldObjectsState.cursor.shipInfo, gWorldObjectsState.genShipInfo,
+        "Exceeded max ShipInfos", +[](const ShipInfo &r) { return flagsBusy(r); });
     s->flags = ShipFlag::InUse;
     return s;
 }
 
 HUD *dunAllocBigHUD() {
     HUD *h = takeZeroed(
-        dunBigHUDPool, cursor.bigHud, nullptr, "Exceeded max big HUDs", +[](const HUD &r) { return flagsBusy(r); });
+        gWorldPoolsState.dunBigHUDPool, gWorldObjectsState.cursor.bigHud, nullptr, "Exceeded max big HUDs",
+        +[](const HUD &r) { return flagsBusy(r); });
     h->flags = 1;
     return h;
 }
 
 DockingPort *dunAllocDockingPort() {
     DockingPort *p = takeZeroed(
-        dunDockingPortPool, cursor.port, nullptr, "Exceeded max DockingPorts",
+        gWorldPoolsState.dunDockingPortPool, gWorldObjectsState.cursor.port, nullptr, "Exceeded max DockingPorts",
         +[](const DockingPort &r) { return flagsBusy(r); });
     p->flags = PortFlag::InUse;
     return p;
@@ -131,7 +128,8 @@ DockingPort *dunAllocDockingPort() {
 
 HUD *dunAllocHUD() {
     HUD *h = takeZeroed(
-        dunHUDPool, cursor.hud, nullptr, "Exceeded max HUDs", +[](const HUD &r) { return flagsBusy(r); });
+        gWorldPoolsState.dunHUDPool, gWorldObjectsState.cursor.hud, nullptr, "Exceeded max HUDs",
+        +[](const HUD &r) { return flagsBusy(r); });
     h->flags = 1;
     return h;
 }
@@ -139,9 +137,10 @@ HUD *dunAllocHUD() {
 // The particle pools are not cleared: the record keeps its array and its
 // other words; only the flags and the points' lives (and sizes) are set.
 ParticleSystem *dunAllocLargeParticleSystem() {
-    int i = take(dunLargeParticlePool, cursor.largePs, [](const ParticleSystem &r) { return flagsBusy(r); });
+    int i = take(gWorldPoolsState.dunLargeParticlePool, gWorldObjectsState.cursor.largePs,
+                 [](const ParticleSystem &r) { return flagsBusy(r); });
     if (i < 0) return nullptr;
-    ParticleSystem *ps = &dunLargeParticlePool[i];
+    ParticleSystem *ps = &gWorldPoolsState.dunLargeParticlePool[i];
     ps->flags = 1;
     for (int p = 0; p < kLargeParticleCount; ++p) {
         ps->points[p].size = 0.5f;
@@ -151,17 +150,20 @@ ParticleSystem *dunAllocLargeParticleSystem() {
 }
 
 int dunParticleCapacity(const ParticleSystem *system) {
-    if (system >= dunLargeParticlePool && system < dunLargeParticlePool + kMaxLargeParticleSystems)
+    if (system >= gWorldPoolsState.dunLargeParticlePool &&
+        system < gWorldPoolsState.dunLargeParticlePool + kMaxLargeParticleSystems)
         return kLargeParticleCount;
-    if (system >= dunSmallParticlePool && system < dunSmallParticlePool + kMaxSmallParticleSystems)
+    if (system >= gWorldPoolsState.dunSmallParticlePool &&
+        system < gWorldPoolsState.dunSmallParticlePool + kMaxSmallParticleSystems)
         return kSmallParticleCount;
     return 0;
 }
 
 ParticleSystem *dunAllocSmallParticleSystem() {
-    int i = take(dunSmallParticlePool, cursor.smallPs, [](const ParticleSystem &r) { return flagsBusy(r); });
+    int i = take(gWorldPoolsState.dunSmallParticlePool, gWorldObjectsState.cursor.smallPs,
+                 [](const ParticleSystem &r) { return flagsBusy(r); });
     if (i < 0) return nullptr;
-    ParticleSystem *ps = &dunSmallParticlePool[i];
+    ParticleSystem *ps = &gWorldPoolsState.dunSmallParticlePool[i];
     ps->flags = 1;
     for (int p = 0; p < kSmallParticleCount; ++p) ps->points[p].life = 0;
     return ps;
@@ -174,7 +176,7 @@ namespace {
 // does not find the boxes of the one before. The records themselves stay
 // (parts may still point at them) until the pools' reset frees them.
 void forgetFreedModel(vt_model *model) {
-    for (CollisionModel *m = collisionModels; m; m = m->next)
+    for (CollisionModel *m = gWorldObjectsState.collisionModels; m; m = m->next)
         if (m->id == model) m->id = nullptr;
 }
 
@@ -188,8 +190,8 @@ CollisionModel *dunAllocCollisionModel() {
     watchModels();
     auto *model = static_cast<CollisionModel *>(std::calloc(1, sizeof(CollisionModel)));
     if (!model) return nullptr;
-    model->next = collisionModels;
-    collisionModels = model;
+    model->next = gWorldObjectsState.collisionModels;
+    gWorldObjectsState.collisionModels = model;
     return model;
 }
 
@@ -197,7 +199,7 @@ CollisionModel *dunFindCollisionModel(const void *model) {
     watchModels();
     // Records not keyed yet, or whose model went, belong to no model.
     if (!model) return nullptr;
-    for (CollisionModel *m = collisionModels; m; m = m->next)
+    for (CollisionModel *m = gWorldObjectsState.collisionModels; m; m = m->next)
         if (m->id == model) return m;
     return nullptr;
 }
@@ -210,11 +212,11 @@ void dunFreeCollisionBoxes(HitBox *box) {
 }
 
 void dunFreeCollisionModels() {
-    while (collisionModels) {
-        CollisionModel *next = collisionModels->next;
-        dunFreeCollisionBoxes(collisionModels->boxes);
-        std::free(collisionModels);
-        collisionModels = next;
+    while (gWorldObjectsState.collisionModels) {
+        CollisionModel *next = gWorldObjectsState.collisionModels->next;
+        dunFreeCollisionBoxes(gWorldObjectsState.collisionModels->boxes);
+        std::free(gWorldObjectsState.collisionModels);
+        gWorldObjectsState.collisionModels = next;
     }
 }
 
@@ -226,7 +228,7 @@ void dunResetPools() {
     gRes.dunRandomState = 1253567;
     // The reset drops objects without deleting them; the animation channels
     // are heap nodes and would be lost with the cleared TDPs.
-    for (TDP &node : dunTDPPool) {
+    for (TDP &node : gWorldPoolsState.dunTDPPool) {
         NodeChannel *c = node.channels;
         while (c) {
             NodeChannel *next = c->next;
@@ -234,42 +236,45 @@ void dunResetPools() {
             c = next;
         }
     }
-    std::memset(static_cast<void *>(dunSceneItemPool), 0, sizeof dunSceneItemPool);
+    std::memset(static_cast<void *>(gWorldPoolsState.dunSceneItemPool), 0, sizeof gWorldPoolsState.dunSceneItemPool);
     // Records never released may be taken in any frame, the first one (0,
     // the start-up's) among them.
-    for (SceneItem &item : dunSceneItemPool) item.releaseFrame = UINT32_MAX;
-    std::memset(static_cast<void *>(dunAvatarPool), 0, sizeof dunAvatarPool);
-    std::memset(static_cast<void *>(dunActionPool), 0, sizeof dunActionPool);
-    std::memset(static_cast<void *>(dunSimPool), 0, sizeof dunSimPool);
-    std::memset(static_cast<void *>(dunWeaponPool), 0, sizeof dunWeaponPool);
-    std::memset(static_cast<void *>(dunTDPPool), 0, sizeof dunTDPPool);
-    std::memset(static_cast<void *>(dunShipInfoPool), 0, sizeof dunShipInfoPool);
-    std::memset(static_cast<void *>(dunBigHUDPool), 0, sizeof dunBigHUDPool);
-    std::memset(static_cast<void *>(dunHUDPool), 0, sizeof dunHUDPool);
-    dunPerimeterBox = nullptr;
+    for (SceneItem &item : gWorldPoolsState.dunSceneItemPool) item.releaseFrame = UINT32_MAX;
+    std::memset(static_cast<void *>(gWorldPoolsState.dunAvatarPool), 0, sizeof gWorldPoolsState.dunAvatarPool);
+    std::memset(static_cast<void *>(gWorldPoolsState.dunActionPool), 0, sizeof gWorldPoolsState.dunActionPool);
+    std::memset(static_cast<void *>(gWorldPoolsState.dunSimPool), 0, sizeof gWorldPoolsState.dunSimPool);
+    std::memset(static_cast<void *>(gWorldPoolsState.dunWeaponPool), 0, sizeof gWorldPoolsState.dunWeaponPool);
+    std::memset(static_cast<void *>(gWorldPoolsState.dunTDPPool), 0, sizeof gWorldPoolsState.dunTDPPool);
+    std::memset(static_cast<void *>(gWorldPoolsState.dunShipInfoPool), 0, sizeof gWorldPoolsState.dunShipInfoPool);
+    std::memset(static_cast<void *>(gWorldPoolsState.dunBigHUDPool), 0, sizeof gWorldPoolsState.dunBigHUDPool);
+    std::memset(static_cast<void *>(gWorldPoolsState.dunHUDPool), 0, sizeof gWorldPoolsState.dunHUDPool);
+    gWorldObjectsState.dunPerimeterBox = nullptr;
     // What a system allocated for its points goes with it.
-    for (ParticleSystem &ps : dunLargeParticlePool) dunFree(ps.extras);
-    for (ParticleSystem &ps : dunSmallParticlePool) dunFree(ps.extras);
-    std::memset(static_cast<void *>(dunLargeParticlePool), 0, sizeof dunLargeParticlePool);
-    std::memset(static_cast<void *>(dunSmallParticlePool), 0, sizeof dunSmallParticlePool);
-    std::memset(static_cast<void *>(dunDockingPortPool), 0, sizeof dunDockingPortPool);
+    for (ParticleSystem &ps : gWorldPoolsState.dunLargeParticlePool) dunFree(ps.extras);
+    for (ParticleSystem &ps : gWorldPoolsState.dunSmallParticlePool) dunFree(ps.extras);
+    std::memset(static_cast<void *>(gWorldPoolsState.dunLargeParticlePool), 0,
+                sizeof gWorldPoolsState.dunLargeParticlePool);
+    std::memset(static_cast<void *>(gWorldPoolsState.dunSmallParticlePool), 0,
+                sizeof gWorldPoolsState.dunSmallParticlePool);
+    std::memset(static_cast<void *>(gWorldPoolsState.dunDockingPortPool), 0,
+                sizeof gWorldPoolsState.dunDockingPortPool);
     for (int i = 0; i < kMaxLargeParticleSystems; ++i) {
-        dunLargeParticlePool[i].points = largeParticles[i];
-        dunLargeParticlePool[i].count = kLargeParticleCount;
+        gWorldPoolsState.dunLargeParticlePool[i].points = gWorldPoolsState.largeParticles[i];
+        gWorldPoolsState.dunLargeParticlePool[i].count = kLargeParticleCount;
     }
     for (int i = 0; i < kMaxSmallParticleSystems; ++i) {
-        dunSmallParticlePool[i].points = smallParticles[i];
-        dunSmallParticlePool[i].count = kSmallParticleCount;
+        gWorldPoolsState.dunSmallParticlePool[i].points = gWorldPoolsState.smallParticles[i];
+        gWorldPoolsState.dunSmallParticlePool[i].count = kSmallParticleCount;
     }
-    cursor = PoolCursors{};
+    gWorldObjectsState.cursor = PoolCursors{};
     // The generations are kept across the reset: handles of the last mission
     // must not resolve to the records of the next.
-    std::memset(dunPrevKeyTable, 0, sizeof dunPrevKeyTable);
+    std::memset(gCoreState.frame.dunPrevKeyTable, 0, sizeof gCoreState.frame.dunPrevKeyTable);
     dunFreeCollisionModels();
 }
 
 void dunFreePoolHeap() {
-    for (TDP &node : dunTDPPool) {
+    for (TDP &node : gWorldPoolsState.dunTDPPool) {
         NodeChannel *c = node.channels;
         while (c) {
             NodeChannel *next = c->next;
@@ -278,11 +283,11 @@ void dunFreePoolHeap() {
         }
         node.channels = nullptr;
     }
-    for (ParticleSystem &ps : dunLargeParticlePool) {
+    for (ParticleSystem &ps : gWorldPoolsState.dunLargeParticlePool) {
         dunFree(ps.extras);
         ps.extras = nullptr;
     }
-    for (ParticleSystem &ps : dunSmallParticlePool) {
+    for (ParticleSystem &ps : gWorldPoolsState.dunSmallParticlePool) {
         dunFree(ps.extras);
         ps.extras = nullptr;
     }
@@ -291,13 +296,13 @@ void dunFreePoolHeap() {
 
 uint16_t dunPoolGeneration(PoolKind kind, int index) {
     switch (kind) {
-    case PoolKind::SceneItem: return index >= 0 && index < kMaxSceneItems ? genSceneItem[index] : 0;
-    case PoolKind::Avatar: return index >= 0 && index < kMaxAvatars ? genAvatar[index] : 0;
-    case PoolKind::Sim: return index >= 0 && index < kMaxSims ? genSim[index] : 0;
-    case PoolKind::TDP: return index >= 0 && index < kMaxTDPs ? genTDP[index] : 0;
-    case PoolKind::Weapon: return index >= 0 && index < kMaxWeapons ? genWeapon[index] : 0;
-    case PoolKind::ShipInfo: return index >= 0 && index < kMaxShipInfos ? genShipInfo[index] : 0;
-    case PoolKind::Action: return index >= 0 && index < kMaxActions ? genAction[index] : 0;
+    case PoolKind::SceneItem: return index >= 0 && index < kMaxSceneItems ? gWorldObjectsState.genSceneItem[index] : 0;
+    case PoolKind::Avatar: return index >= 0 && index < kMaxAvatars ? gWorldObjectsState.genAvatar[index] : 0;
+    case PoolKind::Sim: return index >= 0 && index < kMaxSims ? gWorldObjectsState.genSim[index] : 0;
+    case PoolKind::TDP: return index >= 0 && index < kMaxTDPs ? gWorldObjectsState.genTDP[index] : 0;
+    case PoolKind::Weapon: return index >= 0 && index < kMaxWeapons ? gWorldObjectsState.genWeapon[index] : 0;
+    case PoolKind::ShipInfo: return index >= 0 && index < kMaxShipInfos ? gWorldObjectsState.genShipInfo[index] : 0;
+    case PoolKind::Action: return index >= 0 && index < kMaxActions ? gWorldObjectsState.genAction[index] : 0;
     }
     return 0;
 }

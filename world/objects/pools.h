@@ -62,5 +62,3 @@ void dunResetPools();
 // taken before the record was handed out again no longer resolves.
 enum class PoolKind : uint8_t { SceneItem = 1, Avatar, Sim, TDP, Weapon, ShipInfo, Action };
 uint16_t dunPoolGeneration(PoolKind kind, int index);
-
-#include "world/objects/objects_state.h"

@@ -2,13 +2,14 @@
 
 #include <cstring>
 
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "core/value_recorder.h"
+#include "world/objects/objects_state.h"
 
 namespace {
 
 constexpr uint32_t kRingSize = 100;
-auto &gCursor = gWorldObjectsState.recorderCursor;
 
 void Take(ValueRecorder *r) {
     const float v = r->source ? *r->source : 0.0f;
@@ -21,17 +22,17 @@ void Take(ValueRecorder *r) {
 }  // namespace
 
 void dunClearRecorders() {
-    std::memset(dunRecorders, 0, sizeof dunRecorders);
-    gCursor = kRecorderCount - 1;
+    std::memset(gWorldObjectsState.dunRecorders, 0, sizeof gWorldObjectsState.dunRecorders);
+    gWorldObjectsState.recorderCursor = kRecorderCount - 1;
 }
 
 ValueRecorder *dunAllocRecorder() {
     for (int i = 1; i <= kRecorderCount; ++i) {
-        const int k = (gCursor + i) % kRecorderCount;
-        if (dunRecorders[k].flags & RECORDER_IN_USE) continue;
-        gCursor = k;
-        dunRecorders[k].flags = RECORDER_IN_USE;
-        return &dunRecorders[k];
+        const int k = (gWorldObjectsState.recorderCursor + i) % kRecorderCount;
+        if (gWorldObjectsState.dunRecorders[k].flags & RECORDER_IN_USE) continue;
+        gWorldObjectsState.recorderCursor = k;
+        gWorldObjectsState.dunRecorders[k].flags = RECORDER_IN_USE;
+        return &gWorldObjectsState.dunRecorders[k];
     }
     return nullptr;
 }
@@ -51,8 +52,8 @@ void dunInitRecorder(ValueRecorder *r, const float *source, float initial, float
 }
 
 uint8_t dunSampleRecorderTimed(ValueRecorder *r) {
-    if (!r || dunGameClock < r->nextSample) return 0;
-    r->nextSample = dunGameClock + r->interval;
+    if (!r || gCoreState.frame.dunGameClock < r->nextSample) return 0;
+    r->nextSample = gCoreState.frame.dunGameClock + r->interval;
     Take(r);
     return 0xFF;
 }
@@ -62,6 +63,6 @@ void dunSampleRecorder(ValueRecorder *r) {
 }
 
 void dunSampleAllRecorders() {
-    for (ValueRecorder &r : dunRecorders)
+    for (ValueRecorder &r : gWorldObjectsState.dunRecorders)
         if ((r.flags & RECORDER_IN_USE) && !(r.flags & RECORDER_NOT_SAMPLED)) dunSampleRecorderTimed(&r);
 }

@@ -25,5 +25,3 @@ void dunSampleRecorder(ValueRecorder *recorder);
 void dunSampleAllRecorders();
 // Every recorder free and zeroed, the cursor before the first.
 void dunClearRecorders();
-
-#include "world/objects/objects_state.h"

@@ -2,5 +2,3 @@
 #pragma once
 
 #include <cstdint>
-
-#include "world/universe/universe_state.h"

@@ -4,14 +4,17 @@
 
 #include "RES/util.h"
 #include "RES/vecmath.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "world/objects/messages.h"
 #include "world/objects/msghandler.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"
 #include "world/objroutines.h"
 #include "world/records.h"
 #include "world/services.h"
+#include "world/shared_state.h"
 #include "world/simplace.h"
 
 namespace {
@@ -100,7 +103,7 @@ void dunControlAsteroid(SceneItem *item) {
     SceneItem *anchor = item->avatar ? item->avatar->beltAnchor : nullptr;
     if (!s || !inBelt(anchor) || !anchor->sim) return;
     if (s->timer > 0) {
-        s->timer = int16_t(s->timer - dunFrameStep);
+        s->timer = int16_t(s->timer - gCoreState.frame.dunFrameStep);
         if (s->timer < 1) {
             s->timer = 0;
             s->flags &= ~SimFlag::RamsShields;
@@ -114,7 +117,7 @@ void dunReplaceBeltObject(SceneItem *item) {
     Sim *s = item->sim;
     if (!s || !item->avatar) return;
     const float r = 0.8f * float(limitOf(item));
-    SceneItem *anchor = item->avatar->beltAnchor ? item->avatar->beltAnchor : dunPlayerShip;
+    SceneItem *anchor = item->avatar->beltAnchor ? item->avatar->beltAnchor : gWorldObjectsState.dunPlayerShip;
     if (!inBelt(anchor) || !anchor->sim) {
         // Scattered far out in double precision: -750 x 999 x 100000 does
         // not fit in 32 bits.
@@ -142,7 +145,7 @@ void dunReplaceBeltObject(SceneItem *item) {
             VecNormalise(point);
             point = {point.x * r, point.y * r, point.z * r};
         }
-        const float t = dunFrameSeconds * 1.2f;
+        const float t = gCoreState.frame.dunFrameSeconds * 1.2f;
         Vec3 lead = {as->velocity.x * t, as->velocity.y * t, as->velocity.z * t};
         if (lds)
             lead = {as->matrix.m[8] * as->thrust.z * t, as->matrix.m[9] * as->thrust.z * t,
@@ -152,7 +155,7 @@ void dunReplaceBeltObject(SceneItem *item) {
     }
     s->hull = 100;
     s->thrust = {0.0f, 0.0f, 0.0f};
-    if (dunFixedAsteroids) {
+    if (gWorldSharedState.dunFixedAsteroids) {
         s->velocity = {0.0f, 0.0f, 0.0f};
     } else {
         s->velocity.x = float((dunRand15() % 3000) * 2 - 3000);

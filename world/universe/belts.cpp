@@ -11,6 +11,7 @@
 #include "world/flight/step.h"
 #include "world/objects/messages.h"
 #include "world/objects/msghandler.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"
 #include "world/objroutines.h"
@@ -18,11 +19,9 @@
 #include "world/universe/asteroids.h"
 #include "world/universe/belts.h"
 #include "world/universe/universe.h"
+#include "world/universe/universe_state.h"
 
 namespace {
-
-auto &gModelsLoaded = gWorldUniverseState.gModelsLoaded;
-auto &gMineModel = gWorldUniverseState.gMineModel;
 
 struct AsteroidShape {
     const char *file;
@@ -50,8 +49,8 @@ int32_t sizeLimit(float radius) {
 // The class of a draw 0..99 among the loaded ones: the three classes take
 // 56, 30 and 14 of each hundred; fewer share the hundred evenly.
 int classOf(int r) {
-    if (dunAsteroidClassCount == kAsteroidClasses) return r < 56 ? 0 : r < 86 ? 1 : 2;
-    return r * dunAsteroidClassCount / 100;
+    if (gWorldUniverseState.dunAsteroidClassCount == kAsteroidClasses) return r < 56 ? 0 : r < 86 ? 1 : 2;
+    return r * gWorldUniverseState.dunAsteroidClassCount / 100;
 }
 
 void setPosition(Sim *s, const Vec3d &p) {
@@ -89,10 +88,10 @@ void makeRock(SceneItem *o) {
 }
 
 void makeMine(SceneItem *o) {
-    if (!gMineModel) gMineModel = dunCall(dunPresent().loadModel, kMineShape);
+    if (!gWorldUniverseState.gMineModel) gWorldUniverseState.gMineModel = dunCall(dunPresent().loadModel, kMineShape);
     Sim *s = o->sim;
     Avatar *a = o->avatar;
-    a->root->model = gMineModel;
+    a->root->model = gWorldUniverseState.gMineModel;
     o->flags |= SceneFlag::RecordsNearest | SceneFlag::SolarBody;
     s->goal = nullptr;
     ShipInfo *info = dunAllocShipInfo();
@@ -122,13 +121,13 @@ void makeMine(SceneItem *o) {
 // ---- Belts ---------------------------------------------------------------------------------
 
 void dunRegisterBelt(float radius, SceneItem *centre, bool aroundRoot) {
-    if (dunBeltCount < 0) dunBeltCount = 0;
-    if (dunBeltCount >= kMaxBelts) return;
+    if (gWorldUniverseState.dunBeltCount < 0) gWorldUniverseState.dunBeltCount = 0;
+    if (gWorldUniverseState.dunBeltCount >= kMaxBelts) return;
     float w = radius < 1e10f ? radius / 6.0f : 1e9f;
-    if (dunCurrentSystem == 2) w = 1e17f;
+    if (gWorldUniverseState.dunCurrentSystem == 2) w = 1e17f;
     float v = w / 10.0f;
     if (aroundRoot) w = v = 5e11f;
-    dunBelts[dunBeltCount++] = Belt{centre, radius, w, v, 0};
+    gWorldUniverseState.dunBelts[gWorldUniverseState.dunBeltCount++] = Belt{centre, radius, w, v, 0};
 }
 
 int dunNearestBelt(const SceneItem *item, uint8_t *inside, Vec3 *towards) {
@@ -136,9 +135,9 @@ int dunNearestBelt(const SceneItem *item, uint8_t *inside, Vec3 *towards) {
     int result = -1;
     *inside = 0;
     if (!item || !item->sim) return -1;
-    const int count = dunBeltCount < kMaxBelts ? dunBeltCount : kMaxBelts;
+    const int count = gWorldUniverseState.dunBeltCount < kMaxBelts ? gWorldUniverseState.dunBeltCount : kMaxBelts;
     for (int i = 0; i < count; ++i) {
-        const Belt &b = dunBelts[i];
+        const Belt &b = gWorldUniverseState.dunBelts[i];
         if (!live(b.centre)) continue;
         const Vec3 v = {float(b.centre->sim->position.x - item->sim->position.x),
                         float(b.centre->sim->position.y - item->sim->position.y),
@@ -147,7 +146,7 @@ int dunNearestBelt(const SceneItem *item, uint8_t *inside, Vec3 *towards) {
         if (!(d < best - 2e7f)) continue;
         if (d < b.halfWidth && std::fabs(float(item->sim->position.y)) < b.halfThickness) *inside = 255;
         best = d;
-        dunNearestBeltDistance = d;
+        gWorldUniverseState.dunNearestBeltDistance = d;
         result = i;
         if (towards) *towards = v;
     }
@@ -155,9 +154,12 @@ int dunNearestBelt(const SceneItem *item, uint8_t *inside, Vec3 *towards) {
 }
 
 void dunUpdateBelts() {
-    const int count = dunBeltObjectCount < kMaxTrackedBeltObjects ? dunBeltObjectCount : kMaxTrackedBeltObjects;
+    const int count = gWorldUniverseState.dunBeltObjectCount < kMaxTrackedBeltObjects
+                          ? gWorldUniverseState.dunBeltObjectCount
+                          : kMaxTrackedBeltObjects;
     for (int i = 0; i < count; ++i) {
-        SceneItem *o = dunBeltObjects[i] ? dunBeltObjects[i] : dunPlayerShip;
+        SceneItem *o = gWorldUniverseState.dunBeltObjects[i] ? gWorldUniverseState.dunBeltObjects[i]
+                                                             : gWorldObjectsState.dunPlayerShip;
         if (!live(o)) continue;
         o->flags &= ~SceneFlag::InBelt;
         uint8_t inside = 0;
@@ -167,34 +169,35 @@ void dunUpdateBelts() {
 }
 
 void dunTrackPlayerInBelts() {
-    dunBeltObjects[0] = nullptr;
-    dunBeltObjectCount = 1;
+    gWorldUniverseState.dunBeltObjects[0] = nullptr;
+    gWorldUniverseState.dunBeltObjectCount = 1;
 }
 
-void dunClearBeltTracking() { dunBeltObjectCount = 0; }
+void dunClearBeltTracking() { gWorldUniverseState.dunBeltObjectCount = 0; }
 
 // ---- Asteroids -----------------------------------------------------------------------------
 
 void dunLoadAsteroidModels() {
-    if (gModelsLoaded) return;
-    gModelsLoaded = true;
-    dunAsteroidClassCount = 0;
+    if (gWorldUniverseState.gModelsLoaded) return;
+    gWorldUniverseState.gModelsLoaded = true;
+    gWorldUniverseState.dunAsteroidClassCount = 0;
     for (const AsteroidShape &shape : kAsteroidShapes) {
         void *model = dunCall(dunPresent().loadModel, shape.file);
         if (!model) continue;
         dunCall(dunPresent().scaleModelToRadius, model, shape.radius);
-        dunAsteroidClasses[dunAsteroidClassCount++] = AsteroidClass{model, shape.radius};
+        gWorldUniverseState.dunAsteroidClasses[gWorldUniverseState.dunAsteroidClassCount++] =
+            AsteroidClass{model, shape.radius};
     }
 }
 
 void dunForgetAsteroidModels() {
-    gModelsLoaded = false;
-    dunAsteroidClassCount = 0;
-    gMineModel = nullptr;
+    gWorldUniverseState.gModelsLoaded = false;
+    gWorldUniverseState.dunAsteroidClassCount = 0;
+    gWorldUniverseState.gMineModel = nullptr;
 }
 
 void dunCreateAsteroids(SceneItem *, int count) {
-    if (!dunPlayerShip)
+    if (!gWorldObjectsState.dunPlayerShip)
         dunErrorBox("Warning - Asteroid belts may not function (PLAYER should be declared before SYSTEM)",
                     "Solar System Generation");
     dunLoadAsteroidModels();
@@ -203,15 +206,15 @@ void dunCreateAsteroids(SceneItem *, int count) {
 
 SceneItem *dunCreateAsteroid() {
     dunLoadAsteroidModels();
-    if (dunAsteroidClassCount == 0) return nullptr;
+    if (gWorldUniverseState.dunAsteroidClassCount == 0) return nullptr;
     SceneItem *o = spawnedObject(SceneFlag::Appended);
     dunSetControlRoutine(o, dunControlAsteroid);
     Sim *s = o->sim;
     Avatar *a = o->avatar;
-    s->goal = dunPlayerShip;
+    s->goal = gWorldObjectsState.dunPlayerShip;
     const int k = classOf(dunRand15() % 100);
-    const AsteroidClass &c = dunAsteroidClasses[k];
-    a->beltAnchor = dunPlayerShip;
+    const AsteroidClass &c = gWorldUniverseState.dunAsteroidClasses[k];
+    a->beltAnchor = gWorldObjectsState.dunPlayerShip;
     a->channelValues[0] = sizeLimit(c.radius);
     s->radius = c.radius;
     dunReplaceBeltObject(o);
@@ -271,8 +274,8 @@ SceneItem *dunCreateSolarBody(int kind, Vec3 centre, Vec3 extents, float spread,
         SceneItem *o = spawnedObject(0);
         Avatar *a = o->avatar;
         a->beltPoints = cloud;
-        o->sim->goal = dunPlayerShip;
-        a->beltAnchor = dunPlayerShip;
+        o->sim->goal = gWorldObjectsState.dunPlayerShip;
+        a->beltAnchor = gWorldObjectsState.dunPlayerShip;
         a->channelValues[0] = int32_t(size);
         dunReplaceBeltObject(o);
         o->flags |= SceneFlag::BeltTracked;
@@ -292,7 +295,7 @@ SceneItem *dunCreateFreeObject(int, void *model) {
     dunSetDrawRoutines(o, dunCopySimToModel, dunPresent().presentation);
     TDP *root = dunAttachTDP(o);
     root->flags |= TDPFlag::HasActor | TDPFlag::Collidable;
-    s->goal = dunPlayerShip;
+    s->goal = gWorldObjectsState.dunPlayerShip;
     o->avatar->contactHandler = dunCollideShips;
     o->flags |= SceneFlag::RecordsNearest;
     root->model = model;

@@ -46,5 +46,3 @@ SceneItem *dunCreateAsteroid();
 // Puts a belt-tracked ship somewhere new instead of deleting it.
 void dunRecycleBeltObject(SceneItem *item);
 void dunClearBeltTracking();
-
-#include "world/universe/universe_state.h"

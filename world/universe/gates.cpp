@@ -3,13 +3,16 @@
 #include "RES/vecmath.h"
 #include "world/flight/docking.h"
 #include "world/flight/flight.h"
+#include "world/flight/flight_state.h"
 #include "world/flight/step.h"
 #include "world/objects/eventhooks.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objroutines.h"
 #include "world/records.h"
 #include "world/services.h"
 #include "world/universe/universe.h"
+#include "world/universe/universe_state.h"
 
 namespace {
 
@@ -52,10 +55,12 @@ constexpr Destination kDestinations[3] = {{9, 21, "WeakL4"}, {10, 1, "L4"}, {12,
 void dunSimChaos(SceneItem *item) {
     dunFlyShip(item);
     SceneItem *goal = item->sim ? item->sim->goal : nullptr;
-    if (!goal || !goal->sim || !dunPlayerShip || !dunPlayerShip->sim || !item->sim->shipInfo) return;
+    if (!goal || !goal->sim || !gWorldObjectsState.dunPlayerShip || !gWorldObjectsState.dunPlayerShip->sim ||
+        !item->sim->shipInfo)
+        return;
     double toGoal, toPlayer;
     const Vec3 g = towards(item, goal, &toGoal);
-    const Vec3 p = towards(item, dunPlayerShip, &toPlayer);
+    const Vec3 p = towards(item, gWorldObjectsState.dunPlayerShip, &toPlayer);
     if (toPlayer < toGoal / 2.0 && VecDot(g, p) > 0.95) {
         ShipDamage &d = item->sim->shipInfo->damage;
         d.damage = d.maximum / 2;
@@ -86,13 +91,13 @@ void dunSimStargate(SceneItem *gate) {
     }
     gate->avatar->colourIndex = colour;
     dunCall(dunPresent().setStarGateEdge, gate, int(colour));
-    SceneItem *player = dunPlayerShip;
+    SceneItem *player = gWorldObjectsState.dunPlayerShip;
     if (!player || !player->sim || !gate->sim) return;
     double distance;
     towards(gate, player, &distance);
     if (!(distance < 5000.0)) return;
     for (const Destination &to : kDestinations) {
-        if (to.colour != colour || to.system == dunCurrentSystem) continue;
+        if (to.colour != colour || to.system == gWorldUniverseState.dunCurrentSystem) continue;
         // The ship moves first, so the old system's objects go once it has
         // left them; a move that failed leaves everything as it was.
         const Vec3d none = {0.0, 0.0, 0.0};
@@ -101,7 +106,7 @@ void dunSimStargate(SceneItem *gate) {
         dunShuffleGateKeys(gate);
         dunCall(dunPresent().eventCamera, player, gate, 11);
         dunClearSystemObjects(to.system, &none, &none);
-        dunStopWalk = 1;
+        gWorldFlightState.dunStopWalk = 1;
         return;
     }
 }

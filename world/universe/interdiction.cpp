@@ -4,10 +4,12 @@
 
 #include "RES/util.h"
 #include "RES/vecmath.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "world/objects/handle.h"
 #include "world/objects/messages.h"
 #include "world/objects/msghandler.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objroutines.h"
 #include "world/records.h"
@@ -34,7 +36,7 @@ void interdictGoal(SceneItem *round, SceneItem *goal) {
         SoundPositionFromCamera(goal, &volume, &pan);
         SoundPlayVaried(43, volume, 0, pan, 0, 2000);
         dunCall(dunPresent().spawnSparks, goal, 255, 255, 255, 64, 64, 255);
-        if (goal == dunControlledObject) {
+        if (goal == gWorldObjectsState.dunControlledObject) {
             dunCall(dunPresent().viewShake, 300, 270);
             dunCall(dunPresent().setFlashBrightness, 250);
         } else {
@@ -66,7 +68,7 @@ void dunControlLdsInterdictor(SceneItem *round) {
             int32_t &remembered = round->avatar->channelValues[0];
             if (remembered == 0) remembered = int32_t(distance);
             if (distance > 1200000.0f) {
-                remembered = int32_t(float(remembered) * (1.0f - dunFrameSeconds));
+                remembered = int32_t(float(remembered) * (1.0f - gCoreState.frame.dunFrameSeconds));
                 float jump = distance - float(remembered);
                 if (jump < 0.0f) jump = 0.0f;
                 s->position = {s->position.x + direction.x * jump, s->position.y + direction.y * jump,
@@ -89,7 +91,7 @@ void dunControlLdsInterdictor(SceneItem *round) {
     round->control = dunInterdictorFade;
     DamageRecord record = {};
     dunPostDamageRecord(round->receiverId, round->receiverId, 4000, MsgDestroyed, &record);
-    if (round->avatar->objectA && round->avatar->objectA == dunPlayerShip)
+    if (round->avatar->objectA && round->avatar->objectA == gWorldObjectsState.dunPlayerShip)
         dunCall(dunScript().createWaypoint, s->position.x, s->position.y, s->position.z, int(round->systemNumber),
                 "LDSI Detonation");
 }
@@ -99,7 +101,7 @@ void dunInterdictorFade(SceneItem *round) { dunInterdictionPulse(round, float(ro
 void dunInterdictionPulse(SceneItem *item, float radius) {
     Avatar *a = item->avatar;
     if (!a || !item->sim) return;
-    a->pulseClock += dunFrameStep;
+    a->pulseClock += gCoreState.frame.dunFrameStep;
     if (a->pulseClock < 200) return;
     a->pulseClock = 0;
     SceneItem *head = dunSceneListHead();

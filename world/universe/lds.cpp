@@ -3,14 +3,17 @@
 #include <cmath>
 
 #include "RES/vecmath.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "platform/sound.h"
 #include "world/damage/contact.h"
 #include "world/flight/docking.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
 #include "world/services.h"
 #include "world/simplace.h"
+#include "world/universe/universe_state.h"
 
 namespace {
 
@@ -29,7 +32,7 @@ double growth(const FlightParams *f) {
 Vec3 forwardAxis(const Sim *s) { return {s->matrix.m[8], s->matrix.m[9], s->matrix.m[10]}; }
 
 void playForControlled(const SceneItem *item, int sound) {
-    if (item == dunControlledObject) SoundPlay(sound, 0, 0, 0, 0);
+    if (item == gWorldObjectsState.dunControlledObject) SoundPlay(sound, 0, 0, 0, 0);
 }
 
 // The level shown for a speed: its base-10 logarithm, at least 5.
@@ -66,34 +69,34 @@ uint8_t dunLeaveLDS(SceneItem *o) {
     dunCall(dunHud().missionLogAdd, o, nullptr, 10, shipName(o), nullptr);
     dunCall(dunPresent().eventCamera, o, nullptr, 9);
     playForControlled(o, 33);
-    if (o == dunPlayerShip) dunTimeScale = 1.0f;
+    if (o == gWorldObjectsState.dunPlayerShip) gCoreState.frame.dunTimeScale = 1.0f;
     return 0xFF;
 }
 
 void dunLdsUpdate(SceneItem *o) {
     Sim *s = o->sim;
     if (!s || !(s->flags & SimFlag::Lds)) return;
-    const bool player = o == dunPlayerShip;
+    const bool player = o == gWorldObjectsState.dunPlayerShip;
     if (player) {
-        dunLdsLevel = level(s->thrust.z);
-        dunLdsTargetLevel = level(s->ldsTarget);
-        const bool autopilot =
-            dunControlledObject && dunControlledObject->sim && (dunControlledObject->sim->flags & SimFlag::Autopilot);
-        if (dunLdsLevel <= 5.5f || !autopilot) {
-            dunTimeScale = 1.0f;
+        gWorldUniverseState.dunLdsLevel = level(s->thrust.z);
+        gWorldUniverseState.dunLdsTargetLevel = level(s->ldsTarget);
+        const bool autopilot = gWorldObjectsState.dunControlledObject && gWorldObjectsState.dunControlledObject->sim &&
+                               (gWorldObjectsState.dunControlledObject->sim->flags & SimFlag::Autopilot);
+        if (gWorldUniverseState.dunLdsLevel <= 5.5f || !autopilot) {
+            gCoreState.frame.dunTimeScale = 1.0f;
         } else {
-            float k = dunLdsTargetLevel - dunLdsLevel;
+            float k = gWorldUniverseState.dunLdsTargetLevel - gWorldUniverseState.dunLdsLevel;
             if (k <= 1.0f) k = 1.0f;
             if (k >= 4.0f) k = 4.0f;
-            dunTimeScale = (dunLdsLevel - 5.5f) * k + 1.0f;
+            gCoreState.frame.dunTimeScale = (gWorldUniverseState.dunLdsLevel - 5.5f) * k + 1.0f;
         }
-        dunLdsView = 0xFF;
+        gWorldUniverseState.dunLdsView = 0xFF;
     }
     if (s->ldsRamp > 0) {
-        s->ldsRamp -= dunFrameStep;
+        s->ldsRamp -= gCoreState.frame.dunFrameStep;
         if (s->ldsRamp < 0) s->ldsRamp = 0;
     } else if (s->ldsRamp < 0) {
-        s->ldsRamp += dunFrameStep;
+        s->ldsRamp += gCoreState.frame.dunFrameStep;
         if (s->ldsRamp >= 0) {
             s->ldsRamp = 0;
             s->thrust.z = 0.0f;
@@ -102,18 +105,18 @@ void dunLdsUpdate(SceneItem *o) {
             dunCall(dunPresent().spawnLdsTrail, o);
             if (s->target && s->target->sim) s->velocity = s->target->sim->velocity;
         }
-        if (player) dunTimeScale = 1.0f;
+        if (player) gCoreState.frame.dunTimeScale = 1.0f;
     } else if (s->flags & SimFlag::LdsBlocked) {
         s->ldsRamp = -100;
         if (player) {
             SoundPlay(33, 0, 0, 0, 0);
-            dunTimeScale = 1.0f;
+            gCoreState.frame.dunTimeScale = 1.0f;
         }
     } else {
         float speed = s->thrust.z < 0.0f ? 0.0f : s->thrust.z;
         float delta = s->ldsTarget - speed;
         // Growth is limited; a lower target is taken at once.
-        const float most = dunLdsRate(speed, s->flight) * dunFrameSeconds;
+        const float most = dunLdsRate(speed, s->flight) * gCoreState.frame.dunFrameSeconds;
         if (delta > most) delta = most;
         speed += delta;
         const float maximum = s->flight ? float(s->flight->p4) : 0.0f;
@@ -149,7 +152,8 @@ float dunLdsClampSpeed(float distance, const FlightParams *f) {
 
 uint8_t dunLdsApproachStep(SceneItem *o, SceneItem *t) {
     Sim *s = o->sim;
-    if (!s || !t || !t->sim || dunLdsOff || (s->flags & SimFlag::LdsBlocked) || !s->flight || s->flight->p4 == 0)
+    if (!s || !t || !t->sim || gWorldUniverseState.dunLdsOff || (s->flags & SimFlag::LdsBlocked) || !s->flight ||
+        s->flight->p4 == 0)
         return 0;
     const Vec3 d = {float(t->avatar->position.x - o->avatar->position.x),
                     float(t->avatar->position.y - o->avatar->position.y),
@@ -194,7 +198,7 @@ void dunLdsSteer(SceneItem *o) {
         if (overlap <= 0.0f) return;
         overlap *= 0.2f;
         if (overlap > 100000.0f) overlap = 100000.0f;
-        const double move = double(dunFrameSeconds) * 0.2 * overlap;
+        const double move = double(gCoreState.frame.dunFrameSeconds) * 0.2 * overlap;
         s->position.x -= d.x * move;
         s->position.y -= d.y * move;
         s->position.z -= d.z * move;
@@ -249,7 +253,7 @@ void dunFindGravityWell(SceneItem *o) {
         Vec3 toBody = {float(b->sim->position.x - o->sim->position.x), float(b->sim->position.y - o->sim->position.y),
                        float(b->sim->position.z - o->sim->position.z)};
         const float distance = float(VecLength(toBody));
-        const float half = b->sim->radius / dunBodyWorldScale;
+        const float half = b->sim->radius / gWorldUniverseState.dunBodyWorldScale;
         if (!(half > distance)) continue;
         VecNormalise(toBody);
         o->sim->gravity.body = b;

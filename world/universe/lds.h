@@ -36,5 +36,3 @@ void dunLdsSteer(SceneItem *item);
 void dunFindGravityWell(SceneItem *item);
 void dunLdsStub(SceneItem *item, Vec3 *velocity, int reserved);
 void dunEmptyRoutine(SceneItem *item);
-
-#include "world/universe/universe_state.h"

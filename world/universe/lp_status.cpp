@@ -5,11 +5,13 @@
 #include "world/flight/flight.h"
 #include "world/mission_state.h"
 #include "world/records.h"
+#include "world/shared_state.h"
 #include "world/universe/universe.h"
+#include "world/universe/universe_state.h"
 
 void dunUpdateLpStatus(const SceneItem *o) {
-    dunLpStatus = 0;
-    const BodyRecord *lp = dunTargetLpBody;
+    gWorldUniverseState.dunLpStatus = 0;
+    const BodyRecord *lp = gWorldSharedState.dunTargetLpBody;
     const SceneItem *point = lp ? lp->object : nullptr;
     const Sim *s = o ? o->sim : nullptr;
     if (!s || !point || !(point->flags & SceneFlag::InUse) || !point->sim || point == o ||
@@ -31,5 +33,5 @@ void dunUpdateLpStatus(const SceneItem *o) {
     const double along = (dx * s->matrix.m[8] + dy * s->matrix.m[9] + dz * s->matrix.m[10]);
     if (distance > 0 && along / distance > std::cos(10.0 / 57.29578)) bits |= LpStatus::Aligned;
     if (distance < 2000000.0) bits |= LpStatus::InRange;
-    dunLpStatus = bits;
+    gWorldUniverseState.dunLpStatus = bits;
 }

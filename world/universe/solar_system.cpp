@@ -17,13 +17,16 @@
 #include "world/flight/flight.h"
 #include "world/flight/step.h"
 #include "world/mission_state.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"
 #include "world/services.h"
+#include "world/shared_state.h"
 #include "world/simplace.h"
 #include "world/universe/asteroids.h"
 #include "world/universe/belts.h"
 #include "world/universe/universe.h"
+#include "world/universe/universe_state.h"
 
 namespace {
 
@@ -31,9 +34,9 @@ const char *const kPlanetTextures[20] = {"mars", "ven",  "earth", "io",    "moon
                                          "ura",  "nep",  "pluto", "charo", "gany", "euro", "calli",
                                          "satu", "tita", "twdum", "twdee", "mudw", "midw"};
 
-auto &gStarDummy = gWorldUniverseState.gStarDummy;
-
-bool visited(int system) { return system >= 0 && system < kBuiltSystems && dunSystemVisited[system]; }
+bool visited(int system) {
+    return system >= 0 && system < kBuiltSystems && gWorldUniverseState.dunSystemVisited[system];
+}
 
 int32_t nameHashSum(const char *name) {
     uint32_t sum = 0;
@@ -58,12 +61,12 @@ void placeBelt(const BodyRecord *body, bool &first) {
     }
     const bool aroundRoot = !parent->parent;
     float r = body->orbitRadius * 100.0f;
-    if (aroundRoot) r = (dunBodyScale - 1.0f) * centre->sim->radius + r;
-    else r = r - centre->sim->radius / dunBodyScale;
+    if (aroundRoot) r = (gWorldUniverseState.dunBodyScale - 1.0f) * centre->sim->radius + r;
+    else r = r - centre->sim->radius / gWorldUniverseState.dunBodyScale;
     dunRegisterBelt(r, centre, aroundRoot);
     if (!first) return;
     first = false;
-    dunCreateAsteroids(dunPlayerShip, 25);
+    dunCreateAsteroids(gWorldObjectsState.dunPlayerShip, 25);
     dunTrackPlayerInBelts();
 }
 
@@ -90,7 +93,7 @@ SceneItem *makeBodyObject(BodyRecord *body, const Vec3d &rel) {
     }
     setPosition(s, at);
     a->matrix = s->matrix;
-    s->radius = body->radius * 100000.0f * dunBodyScale * 2.0f;
+    s->radius = body->radius * 100000.0f * gWorldUniverseState.dunBodyScale * 2.0f;
     const int32_t size = int32_t(body->radius * 2.0f);
     a->channelValues[0] = size < 1 ? 1 : size;
     a->flags16 |= AvatarState::GravityBody;
@@ -144,9 +147,9 @@ void finishBody(SceneItem *o, const BodyRecord *body) {
     child->model = nullptr;
     child->flags |= 0x2004;
     if (body->flags & BodyFlag::Star) {
-        if (!gStarDummy) gStarDummy = dunCall(dunPresent().createStarDummy);
-        child->model = gStarDummy;
-        if (!dunSunObject) dunSunObject = o;
+        if (!gWorldUniverseState.gStarDummy) gWorldUniverseState.gStarDummy = dunCall(dunPresent().createStarDummy);
+        child->model = gWorldUniverseState.gStarDummy;
+        if (!gWorldUniverseState.dunSunObject) gWorldUniverseState.dunSunObject = o;
         s->radius = body->radius / 2.0f * 100000.0f * 10.0f;
         a->root->radius = s->radius;
         // The star's flare kind rides in the child's colour word.
@@ -154,13 +157,13 @@ void finishBody(SceneItem *o, const BodyRecord *body) {
         a->presentation = dunPresent().presentation;
         return;
     }
-    s->radius = body->radius / 2.0f * 100000.0f * dunBodyScale * 2.0f;
+    s->radius = body->radius / 2.0f * 100000.0f * gWorldUniverseState.dunBodyScale * 2.0f;
     a->root->radius = s->radius;
     if (body->radius < 0.0f) a->root->flags &= ~TDPFlag::Collidable;
-    if (dunSunObject && dunSunObject->sim) {
-        const Vec3 away = {float(s->position.x - dunSunObject->sim->position.x),
-                           float(s->position.y - dunSunObject->sim->position.y),
-                           float(s->position.z - dunSunObject->sim->position.z)};
+    if (gWorldUniverseState.dunSunObject && gWorldUniverseState.dunSunObject->sim) {
+        const Vec3 away = {float(s->position.x - gWorldUniverseState.dunSunObject->sim->position.x),
+                           float(s->position.y - gWorldUniverseState.dunSunObject->sim->position.y),
+                           float(s->position.z - gWorldUniverseState.dunSunObject->sim->position.z)};
         const Vec3d at = s->position;
         MatLookAlong(away, nullptr, s->matrix);
         MatRotateY(60.0f, s->matrix);
@@ -173,19 +176,19 @@ void finishBody(SceneItem *o, const BodyRecord *body) {
 }  // namespace
 
 void dunForgetPresentationModels() {
-    gStarDummy = nullptr;
+    gWorldUniverseState.gStarDummy = nullptr;
     dunForgetAsteroidModels();
 }
 
 void dunResetSolarSystemState() {
-    dunCurrentSystem = 1;
-    dunPendingStarSystem = 0;
-    std::memset(dunSystemVisited, 0, sizeof dunSystemVisited);
-    dunSunObject = nullptr;
-    dunArrivalOrigin = nullptr;
-    dunBodyScale = 2.0f;
-    dunAutopilotLock = 0;
-    gStarDummy = nullptr;
+    gWorldUniverseState.dunCurrentSystem = 1;
+    gWorldUniverseState.dunPendingStarSystem = 0;
+    std::memset(gWorldUniverseState.dunSystemVisited, 0, sizeof gWorldUniverseState.dunSystemVisited);
+    gWorldUniverseState.dunSunObject = nullptr;
+    gWorldUniverseState.dunArrivalOrigin = nullptr;
+    gWorldUniverseState.dunBodyScale = 2.0f;
+    gWorldUniverseState.dunAutopilotLock = 0;
+    gWorldUniverseState.gStarDummy = nullptr;
 }
 
 const char *dunPlanetTextureName(int appearance) {
@@ -196,16 +199,16 @@ const char *dunPlanetTextureName(int appearance) {
 void dunCreateSolarSystem(const Vec3d *arrivalOrigin) {
     LoadProgressStep("CREATING SOLAR SYSTEM...\n");
     dunCall(dunPresent().loadPlanetTextures);
-    dunSunObject = nullptr;
-    dunArrivalOrigin = arrivalOrigin;
+    gWorldUniverseState.dunSunObject = nullptr;
+    gWorldUniverseState.dunArrivalOrigin = arrivalOrigin;
     dunClearBeltTracking();
     const Vec3d origin = arrivalOrigin ? *arrivalOrigin : Vec3d{0.0, 0.0, 0.0};
     bool firstBelt = true;
-    for (int i = 0; i < dunStarMap.entryCount; ++i) {
-        NavMapBodyEntry &e = dunStarMap.entries[i];
+    for (int i = 0; i < gWorldUniverseState.dunStarMap.entryCount; ++i) {
+        NavMapBodyEntry &e = gWorldUniverseState.dunStarMap.entries[i];
         BodyRecord *body = e.body;
         if (!body) continue;
-        if ((body->flags & BodyFlag::Lagrange) && visited(dunCurrentSystem)) continue;
+        if ((body->flags & BodyFlag::Lagrange) && visited(gWorldUniverseState.dunCurrentSystem)) continue;
         if (body->flags & BodyFlag::Belt) {
             placeBelt(body, firstBelt);
             continue;
@@ -220,7 +223,8 @@ void dunCreateSolarSystem(const Vec3d *arrivalOrigin) {
         if (body->flags & BodyFlag::Lagrange) finishLagrangeStation(o);
         else finishBody(o, body);
     }
-    if (dunCurrentSystem < kBuiltSystems) dunSystemVisited[dunCurrentSystem] = 1;
+    if (gWorldUniverseState.dunCurrentSystem < kBuiltSystems)
+        gWorldUniverseState.dunSystemVisited[gWorldUniverseState.dunCurrentSystem] = 1;
 }
 
 namespace {
@@ -228,41 +232,43 @@ namespace {
 // The map's part of a move: the star becomes the current and selected one.
 // False when the map is flying and the move must wait.
 bool focusMap(StarRecord *star) {
-    if (dunStarMap.currentStar == star) return true;
-    dunStarMap.currentStar = star;
-    dunStarMap.selectedStar = star;
-    dunStarMap.reference[0] = {star->x, star->y, star->z};
-    if (dunStarMap.mode == 'G') {
+    if (gWorldUniverseState.dunStarMap.currentStar == star) return true;
+    gWorldUniverseState.dunStarMap.currentStar = star;
+    gWorldUniverseState.dunStarMap.selectedStar = star;
+    gWorldUniverseState.dunStarMap.reference[0] = {star->x, star->y, star->z};
+    if (gWorldUniverseState.dunStarMap.mode == 'G') {
         dunCall(dunHud().zoomToStar, star);
         return true;
     }
-    if (dunStarMap.mode == 'S') {
+    if (gWorldUniverseState.dunStarMap.mode == 'S') {
         dunCall(dunHud().zoomToStar, star);
-        dunStarMap.mode = 'I';
+        gWorldUniverseState.dunStarMap.mode = 'I';
         return true;
     }
     return false;
 }
 
 void takeAlong(SceneItem *ship) {
-    ship->systemNumber = dunCurrentSystem;
+    ship->systemNumber = gWorldUniverseState.dunCurrentSystem;
     const ShipInfo *info = ship->sim ? ship->sim->shipInfo : nullptr;
     if (!info) return;
     for (DockingPort *p = info->ports; p; p = p->next)
-        if ((p->flags & PortFlag::Docked) && p->partner) p->partner->systemNumber = dunCurrentSystem;
+        if ((p->flags & PortFlag::Docked) && p->partner)
+            p->partner->systemNumber = gWorldUniverseState.dunCurrentSystem;
 }
 
 }  // namespace
 
 bool MoveToSystem(const char *starText, const char *bodyText) {
-    StarRecord *star = dunFindStar(starText, dunNamedStarCount);
+    StarRecord *star = dunFindStar(starText, gWorldUniverseState.dunNamedStarCount);
     if (!star) dunFatalError("MoveToSystem could not identify target star");
     // The star is visited and the map's whatever the move comes to; the
     // world changes only when the arrival body is on the map. The caller
     // clears the old system only after a move that happened.
     star->flags |= StarFlag::Visited;
     if (!focusMap(star)) {
-        dunDebugPrintf("MoveToSystem: the star map is flying (mode %c); the ship stays where it is", dunStarMap.mode);
+        dunDebugPrintf("MoveToSystem: the star map is flying (mode %c); the ship stays where it is",
+                       gWorldUniverseState.dunStarMap.mode);
         return false;
     }
     if (dunBuildSystemBodyTable(star->system) == 0) {
@@ -276,13 +282,13 @@ bool MoveToSystem(const char *starText, const char *bodyText) {
                        bodyText ? bodyText : "", int(star->system));
         return false;
     }
-    dunCurrentSystem = star->system;
+    gWorldUniverseState.dunCurrentSystem = star->system;
     dunClearBeltTracking();
-    dunBeltCount = 0;
+    gWorldUniverseState.dunBeltCount = 0;
     dunCreateSolarSystem(arrival->mapPosition);
-    dunStarMap.systemStar = star;
+    gWorldUniverseState.dunStarMap.systemStar = star;
 
-    if (SceneItem *ship = dunControlledObject) {
+    if (SceneItem *ship = gWorldObjectsState.dunControlledObject) {
         takeAlong(ship);
         if (ship->sim) {
             Sim *s = ship->sim;
@@ -290,8 +296,9 @@ bool MoveToSystem(const char *starText, const char *bodyText) {
             // clear that follows the move brings it back where it was.
             SceneItem *body = dunFindNamedBody(arrival->name);
             SceneItem *kept = arrival->object;
-            if (!body && kept && (kept->flags & SceneFlag::InUse) && kept->systemNumber == dunCurrentSystem &&
-                kept->avatar && kept->avatar->waypointName == arrival->name)
+            if (!body && kept && (kept->flags & SceneFlag::InUse) &&
+                kept->systemNumber == gWorldUniverseState.dunCurrentSystem && kept->avatar &&
+                kept->avatar->waypointName == arrival->name)
                 body = kept;
             if (body && body->sim) {
                 constexpr float kArrivalDistance = 50000.0f;
@@ -303,7 +310,7 @@ bool MoveToSystem(const char *starText, const char *bodyText) {
                 setPosition(s, {body->sim->position.x + offset.x, body->sim->position.y + offset.y,
                                 body->sim->position.z + offset.z});
             }
-            if (!dunAutopilotLock) dunCall(dunGui().navStartProgram, 0, 0);
+            if (!gWorldUniverseState.dunAutopilotLock) dunCall(dunGui().navStartProgram, 0, 0);
             s->goal = nullptr;
             s->target = nullptr;
         }
@@ -311,9 +318,9 @@ bool MoveToSystem(const char *starText, const char *bodyText) {
     dunCall(dunAi().resetContactClock);
     dunCall(dunPresent().clearSystemBodyModels);
     dunCall(dunHud().clearHighlights);
-    gSystemArrivalPending = 0xFF;
+    gWorldSharedState.gSystemArrivalPending = 0xFF;
     dunCall(dunPresent().freeSkyResources);
-    dunCall(dunPresent().setSkyForSystem, int16_t(dunCurrentSystem));
+    dunCall(dunPresent().setSkyForSystem, int16_t(gWorldUniverseState.dunCurrentSystem));
     dunCall(dunGui().popFullScreen);
     return true;
 }
@@ -343,7 +350,8 @@ void dunClearSystemObjects(uint16_t system, const Vec3d *parkOffset, const Vec3d
 
 void dunPlaceMapModel(SceneItem *item, BodyRecord *body) {
     if (!item || !item->sim || !body || !body->mapPosition) return;
-    const Vec3d origin = dunArrivalOrigin ? *dunArrivalOrigin : Vec3d{0.0, 0.0, 0.0};
+    const Vec3d origin =
+        gWorldUniverseState.dunArrivalOrigin ? *gWorldUniverseState.dunArrivalOrigin : Vec3d{0.0, 0.0, 0.0};
     const Vec3d d = {(body->mapPosition->x - origin.x) * 10.0 - gRes.WorldOriginOffset.x,
                      (body->mapPosition->y - origin.y) * 10.0 - gRes.WorldOriginOffset.y,
                      (body->mapPosition->z - origin.z) * 10.0 - gRes.WorldOriginOffset.z};
@@ -356,7 +364,7 @@ void dunPlaceMapModel(SceneItem *item, BodyRecord *body) {
     }
     setPosition(s, {0.0, 0.0, 0.0});
     dunCopySimToModel(item);
-    const ShipInfo *mine = item == dunPlayerShip ? s->shipInfo : nullptr;
+    const ShipInfo *mine = item == gWorldObjectsState.dunPlayerShip ? s->shipInfo : nullptr;
     SceneItem *head = dunSceneListHead();
     for (SceneItem *o = head->next; o != head; o = o->next) {
         if (o == item || !o->sim) continue;
@@ -368,12 +376,12 @@ void dunPlaceMapModel(SceneItem *item, BodyRecord *body) {
         setPosition(os, {os->position.x - d.x, os->position.y - d.y, os->position.z - d.z});
         dunCopySimToModel(o);
     }
-    dunArrivalOrigin = body->mapPosition;
+    gWorldUniverseState.dunArrivalOrigin = body->mapPosition;
     dunCall(dunAi().resetContactClock);
 }
 
 void MissionifyStar(const char *text) {
-    StarRecord *star = dunFindStar(text, dunNamedStarCount);
+    StarRecord *star = dunFindStar(text, gWorldUniverseState.dunNamedStarCount);
     if (!star) {
         dunDebugPrint("MissionifyStar failure");
         return;
@@ -382,7 +390,7 @@ void MissionifyStar(const char *text) {
 }
 
 void MissionifyPlanet(const char *starText, const char *bodyText) {
-    StarRecord *star = dunFindStar(starText, dunNamedStarCount);
+    StarRecord *star = dunFindStar(starText, gWorldUniverseState.dunNamedStarCount);
     // The star is marked even when its planet is not found.
     if (star) star->flags |= StarFlag::MissionStar;
     BodyRecord *body = star ? dunFindBody(star->system, bodyText) : nullptr;
@@ -402,7 +410,8 @@ SceneItem *dunFindNamedBody(const char *text) {
     SceneItem *head = dunSceneListHead();
     for (SceneItem *o = head->next; o != head; o = o->next) {
         const Avatar *a = o->avatar;
-        if (!a || !(a->flags & AvatarFlag::NavigationBody) || o->systemNumber != dunCurrentSystem) continue;
+        if (!a || !(a->flags & AvatarFlag::NavigationBody) || o->systemNumber != gWorldUniverseState.dunCurrentSystem)
+            continue;
         if (a->waypointName && !std::strcmp(a->waypointName, text)) return o;
     }
     return nullptr;
@@ -429,25 +438,27 @@ bool startsWith(const char *name, char letter) { return name && (name[0] == lett
 int dunSelectBodyByKey(int scanCode) {
     const char letter = letterOf(scanCode);
     if (!letter) return 0;
-    if (dunStarMap.mode == 'G') {
-        const int n = dunNamedStarCount;
+    if (gWorldUniverseState.dunStarMap.mode == 'G') {
+        const int n = gWorldUniverseState.dunNamedStarCount;
         if (n == 0) return -1;
-        const int from = dunStarMap.selectedStar ? int(dunStarMap.selectedStar - dunStars) : -1;
+        const int from = gWorldUniverseState.dunStarMap.selectedStar
+                             ? int(gWorldUniverseState.dunStarMap.selectedStar - gWorldUniverseState.dunStars)
+                             : -1;
         for (int k = 1; k <= n; ++k) {
-            StarRecord &s = dunStars[(from + k + n) % n];
-            if (!(s.flags & dunStarMap.starFilter) || !startsWith(s.name, letter)) continue;
-            dunStarMap.selectedStar = &s;
-            dunStarMap.reference[0] = {s.x, s.y, s.z};
+            StarRecord &s = gWorldUniverseState.dunStars[(from + k + n) % n];
+            if (!(s.flags & gWorldUniverseState.dunStarMap.starFilter) || !startsWith(s.name, letter)) continue;
+            gWorldUniverseState.dunStarMap.selectedStar = &s;
+            gWorldUniverseState.dunStarMap.reference[0] = {s.x, s.y, s.z};
             dunCall(dunHud().zoomToStar, &s);
             break;
         }
-    } else if (dunStarMap.mode == 'S') {
-        const int n = dunStarMap.entryCount;
+    } else if (gWorldUniverseState.dunStarMap.mode == 'S') {
+        const int n = gWorldUniverseState.dunStarMap.entryCount;
         for (int k = 1; k <= n; ++k) {
-            const int i = (dunStarMap.selectedEntry + k + n) % n;
-            const BodyRecord *b = dunStarMap.entries[i].body;
+            const int i = (gWorldUniverseState.dunStarMap.selectedEntry + k + n) % n;
+            const BodyRecord *b = gWorldUniverseState.dunStarMap.entries[i].body;
             if (!b || !startsWith(b->name, letter)) continue;
-            dunStarMap.selectedEntry = int16_t(i);
+            gWorldUniverseState.dunStarMap.selectedEntry = int16_t(i);
             dunCall(dunHud().centreOnEntry, i);
             break;
         }

@@ -1,5 +1,6 @@
 #include "world/universe/sound_place.h"
 
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
 
@@ -17,14 +18,15 @@ bool PlaceOf(const SceneItem *item, SoundPlace *out) {
 }
 
 int32_t PlayerSystem(const SoundPlace &camera) {
-    return dunPlayerShip ? int32_t(dunPlayerShip->systemNumber) : camera.starSystem;
+    return gWorldObjectsState.dunPlayerShip ? int32_t(gWorldObjectsState.dunPlayerShip->systemNumber)
+                                            : camera.starSystem;
 }
 
 }  // namespace
 
 double SoundPositionFromCameraAlt(SceneItem *object, int32_t *volume, int32_t *pan, Vec3 *direction) {
     SoundPlace src, cam;
-    if (!PlaceOf(object, &src) || !PlaceOf(dunPlayerCamera, &cam)) return 0.0;
+    if (!PlaceOf(object, &src) || !PlaceOf(gWorldObjectsState.dunPlayerCamera, &cam)) return 0.0;
     return SoundPlacePosition(&src, &cam, PlayerSystem(cam), volume, pan, direction);
 }
 
@@ -34,6 +36,6 @@ double SoundPositionFromCamera(SceneItem *object, int32_t *volume, int32_t *pan)
 
 void SoundParamsForObject(SceneItem *object, int32_t *frequency, float scale) {
     SoundPlace src, cam;
-    if (!PlaceOf(object, &src) || !PlaceOf(dunPlayerCamera, &cam)) return;
-    SoundPlaceParams(&src, &cam, PlayerSystem(cam), object == dunPlayerCamera, frequency, scale);
+    if (!PlaceOf(object, &src) || !PlaceOf(gWorldObjectsState.dunPlayerCamera, &cam)) return;
+    SoundPlaceParams(&src, &cam, PlayerSystem(cam), object == gWorldObjectsState.dunPlayerCamera, frequency, scale);
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/bytes.h"
+#include "core/core_state.h"
 #include "core/options.h"
 #include "world/damage/contact.h"
 #include "world/flight/collision.h"
@@ -12,12 +13,14 @@
 #include "world/objects/handle.h"
 #include "world/objects/messages.h"
 #include "world/objects/msghandler.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"
 #include "world/objroutines.h"
 #include "world/records.h"
 #include "world/services.h"
 #include "world/universe/sound_place.h"
+#include "world/universe/universe_state.h"
 
 namespace {
 
@@ -26,8 +29,6 @@ void *keptModel(const char *name, void **slot) {
     if (!*slot) *slot = dunCall(dunPresent().loadModel, name);
     return *slot;
 }
-auto &hullModel = gWorldUniverseState.hullModel;
-auto &sectionModel = gWorldUniverseState.sectionModel;
 
 void postReleased(SceneItem *item, SceneItem *other) {
     uint8_t payload[4];
@@ -46,8 +47,8 @@ void navLights(SceneItem *c) {
                                   {{-9.05f, 0.0f, -20.8f}, 0.001f, 0x80103},
                                   {{9.05f, 0.0f, -13.8f}, 0.15f, 6},
                                   {{9.05f, 0.0f, -20.8f}, 0.001f, 0x80103}};
-    const Light *lights = CardMode ? kCard : kSoftware;
-    const int count = CardMode ? 4 : 2;
+    const Light *lights = gCoreState.options.CardMode ? kCard : kSoftware;
+    const int count = gCoreState.options.CardMode ? 4 : 2;
     for (int i = 0; i < count; ++i)
         dunCall(dunPresent().addNavLight, c, &lights[i].at, lights[i].size, int32_t(lights[i].flags), 80, 0, 0);
 }
@@ -55,7 +56,7 @@ void navLights(SceneItem *c) {
 }  // namespace
 
 void dunBuildCommandSection() {
-    SceneItem *h = dunPlayerShip;
+    SceneItem *h = gWorldObjectsState.dunPlayerShip;
     if (!h || !h->sim || !h->sim->shipInfo || h->sim->shipInfo->typeCode != 0 || !h->avatar) return;
     const WorldPresentHooks &present = dunPresent();
     void *formerModel = h->avatar->root ? h->avatar->root->model : nullptr;
@@ -64,7 +65,8 @@ void dunBuildCommandSection() {
 
     h->control = dunAi().think;
     h->simulator = dunFlyShip;
-    dunCall(present.setObjectModel, h, keptModel("vek\\resource\\shapes\\corvasm_sanshead.lwo", &hullModel));
+    dunCall(present.setObjectModel, h,
+            keptModel("vek\\resource\\shapes\\corvasm_sanshead.lwo", &gWorldUniverseState.hullModel));
     if (h->sim->flightMode == 1) dunCall(dunAi().setOrder, h, 1, "STOP", 80, 67, nullptr);
     else dunCall(dunAi().setOrder, h, 1, "NO PROGRAM", 1, 64, nullptr);
     dunCall(dunAi().startOrder, h, 1);
@@ -74,7 +76,7 @@ void dunBuildCommandSection() {
     Sim *s = dunAttachSim(c, dunFlyShip);
     dunSetDrawRoutines(c, dunCopySimToModel, present.presentation);
     TDP *root = dunAttachTDP(c);
-    root->model = keptModel("vek\\resource\\shapes\\command_rto.lwo", &sectionModel);
+    root->model = keptModel("vek\\resource\\shapes\\command_rto.lwo", &gWorldUniverseState.sectionModel);
     root->collision = dunFindCollisionModel(root->model);
     root->flags |= TDPFlag::HasActor;
     dunCall(present.addToScene, root, root->model, 0, 0);
@@ -115,8 +117,8 @@ void dunBuildCommandSection() {
     postReleased(c, h);
     postReleased(h, c);
 
-    dunPlayerShip = c;
-    dunControlledObject = c;
+    gWorldObjectsState.dunPlayerShip = c;
+    gWorldObjectsState.dunControlledObject = c;
     dunCall(dunHud().moveHudRecord, h, c);
     dunCall(present.followCameras, c, h);
     if (DockingPort *port = dunGetDockingPort(h, 2)) {
@@ -129,8 +131,8 @@ void dunBuildCommandSection() {
 }
 
 void dunResetStations() {
-    hullModel = nullptr;
-    sectionModel = nullptr;
+    gWorldUniverseState.hullModel = nullptr;
+    gWorldUniverseState.sectionModel = nullptr;
 }
 
 void dunSetupComModule(SceneItem *o) {

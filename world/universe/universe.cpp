@@ -17,9 +17,11 @@
 #include "core/progress.h"
 #include "world/mission_state.h"
 #include "world/services.h"
+#include "world/shared_state.h"
 #include "world/universe/asteroids.h"
 #include "world/universe/belts.h"
 #include "world/universe/universe.h"
+#include "world/universe/universe_state.h"
 
 namespace {
 
@@ -34,9 +36,6 @@ constexpr int kColumns = 13;
 // The scratch a field is read into holds 89 characters and its terminator.
 constexpr size_t kFieldChars = 89;
 constexpr float kNearRing = 3e17f;
-
-auto &gBodyNames = gWorldUniverseState.gBodyNames;
-auto &gStarShift = gWorldUniverseState.gStarShift;
 
 // ---- The bodies file ----------------------------------------------------------------------
 
@@ -139,7 +138,7 @@ double DefaultMass(uint32_t flags) {
 }
 
 BodyRecord *BodyById(int id) {
-    for (BodyRecord &b : dunBodies)
+    for (BodyRecord &b : gWorldUniverseState.dunBodies)
         if (b.id == id) return &b;
     return nullptr;
 }
@@ -147,15 +146,15 @@ BodyRecord *BodyById(int id) {
 }  // namespace
 
 void dunForgetUniverse() {
-    dunBodies.clear();
-    gBodyNames.clear();
-    std::memset(dunStars, 0, sizeof dunStars);
-    dunNamedStarCount = dunVisibleStarCount = 0;
-    dunUniverseCreated = dunStarCatalogueLoaded = 0;
-    std::memset(static_cast<void *>(&dunStarMap), 0, sizeof dunStarMap);
-    dunStarMap.selectedEntry = -1;
-    gStarShift = {0.0, 0.0, 0.0};
-    std::memset(dunMapIcons, 0, sizeof dunMapIcons);
+    gWorldUniverseState.dunBodies.clear();
+    gWorldUniverseState.gBodyNames.clear();
+    std::memset(gWorldUniverseState.dunStars, 0, sizeof gWorldUniverseState.dunStars);
+    gWorldUniverseState.dunNamedStarCount = gWorldUniverseState.dunVisibleStarCount = 0;
+    gWorldUniverseState.dunUniverseCreated = gWorldUniverseState.dunStarCatalogueLoaded = 0;
+    std::memset(static_cast<void *>(&gWorldUniverseState.dunStarMap), 0, sizeof gWorldUniverseState.dunStarMap);
+    gWorldUniverseState.dunStarMap.selectedEntry = -1;
+    gWorldUniverseState.gStarShift = {0.0, 0.0, 0.0};
+    std::memset(gWorldUniverseState.dunMapIcons, 0, sizeof gWorldUniverseState.dunMapIcons);
     dunResetUniverseState();
     dunResetSolarSystemState();
     dunForgetAsteroidModels();
@@ -163,8 +162,8 @@ void dunForgetUniverse() {
 
 void dunParseBodies(const char *text, size_t size, const char *name) {
     if (!name) name = kBodiesFile;
-    dunBodies.clear();
-    gBodyNames.clear();
+    gWorldUniverseState.dunBodies.clear();
+    gWorldUniverseState.gBodyNames.clear();
     FieldReader reader{text, text + size};
     char field[kFieldChars + 1];
     bool ended = false;
@@ -209,16 +208,16 @@ void dunParseBodies(const char *text, size_t size, const char *name) {
                           reader.cutFields, reader.firstCutLine);
         ShortGameFile(name, what);
     }
-    dunBodies.reserve(rows.size());
+    gWorldUniverseState.dunBodies.reserve(rows.size());
     BodyRecord *root = nullptr;
     for (const Row &row : rows) {
-        dunBodies.push_back(BodyRecord{});
-        BodyRecord &b = dunBodies.back();
+        gWorldUniverseState.dunBodies.push_back(BodyRecord{});
+        BodyRecord &b = gWorldUniverseState.dunBodies.back();
         b.id = int16_t(ReadInteger(row.fields[0]));
         const size_t length = std::strlen(row.fields[1]);
-        gBodyNames.emplace_back(new char[length + 1]);
-        std::memcpy(gBodyNames.back().get(), row.fields[1], length + 1);
-        b.name = gBodyNames.back().get();
+        gWorldUniverseState.gBodyNames.emplace_back(new char[length + 1]);
+        std::memcpy(gWorldUniverseState.gBodyNames.back().get(), row.fields[1], length + 1);
+        b.name = gWorldUniverseState.gBodyNames.back().get();
         const int32_t parentId = ReadInteger(row.fields[2]);
         b.flags = ClassFlags(row.fields[3]);
         b.appearance = uint16_t(ReadInteger(row.fields[4]));
@@ -263,7 +262,7 @@ void dunLoadBodies(const char *path) {
 }
 
 void dunCompleteBodies() {
-    for (BodyRecord &b : dunBodies) {
+    for (BodyRecord &b : gWorldUniverseState.dunBodies) {
         if (b.flags & BodyFlag::Lagrange) {
             BodyRecord *parent = b.parent;
             if (!parent || !parent->parent) {
@@ -337,8 +336,8 @@ bool StarRecordWhole(ByteView v, size_t at) {
 
 void dunParseStars(const uint8_t *data, size_t size, const char *name) {
     if (!name) name = kStarsFile;
-    std::memset(dunStars, 0, sizeof dunStars);
-    dunNamedStarCount = dunVisibleStarCount = 0;
+    std::memset(gWorldUniverseState.dunStars, 0, sizeof gWorldUniverseState.dunStars);
+    gWorldUniverseState.dunNamedStarCount = gWorldUniverseState.dunVisibleStarCount = 0;
     const ByteView v = BytesOf(data, size);
     int read = 0, refused = 0;
     for (; read < kStarCount; ++read) {
@@ -349,7 +348,7 @@ void dunParseStars(const uint8_t *data, size_t size, const char *name) {
             ++refused;
             continue;
         }
-        StarRecord &s = dunStars[read];
+        StarRecord &s = gWorldUniverseState.dunStars[read];
         uint32_t words[3], colour, magnitude;
         for (int k = 0; k < 3; ++k) ReadU32Le(v, at + 4 * size_t(k), &words[k]);
         std::memcpy(&s.x, &words[0], 4);
@@ -364,10 +363,11 @@ void dunParseStars(const uint8_t *data, size_t size, const char *name) {
         ReadU8(v, at + 40, &s.system);
         ReadU32Le(v, at + 41, &s.flags);
         s.flags &= ~StarFlag::Visited;
-        if (s.flags & StarFlag::Visible) ++dunVisibleStarCount;
-        if (s.name[0]) ++dunNamedStarCount;
+        if (s.flags & StarFlag::Visible) ++gWorldUniverseState.dunVisibleStarCount;
+        if (s.name[0]) ++gWorldUniverseState.dunNamedStarCount;
     }
-    for (int i = 0; i < kStarCount; ++i) dunStars[i].namePointer = dunStars[i].name;
+    for (int i = 0; i < kStarCount; ++i)
+        gWorldUniverseState.dunStars[i].namePointer = gWorldUniverseState.dunStars[i].name;
     // What of the file was refused, taken empty or used in part, in one line.
     char what[160];
     if (size == 0) {
@@ -379,12 +379,12 @@ void dunParseStars(const uint8_t *data, size_t size, const char *name) {
                       read - refused, read, kStarCount);
         ShortGameFile(name, what);
     }
-    dunStarCatalogueLoaded = read > 0;
+    gWorldUniverseState.dunStarCatalogueLoaded = read > 0;
 }
 
 int dunLoadStars(const char *path) {
-    dunNamedStarCount = dunVisibleStarCount = 0;
-    dunStarCatalogueLoaded = 0;
+    gWorldUniverseState.dunNamedStarCount = gWorldUniverseState.dunVisibleStarCount = 0;
+    gWorldUniverseState.dunStarCatalogueLoaded = 0;
     FILE *f = OpenGameFile(path, "rb");
     if (!f) return 0;
     std::vector<uint8_t> data(kStarsFileBytes);
@@ -404,34 +404,34 @@ int dunLoadStars(const char *path) {
 // ---- Creation ------------------------------------------------------------------------------
 
 void dunResetUniverseState() {
-    std::memset(dunSystemVisited, 0, sizeof dunSystemVisited);
+    std::memset(gWorldUniverseState.dunSystemVisited, 0, sizeof gWorldUniverseState.dunSystemVisited);
     // The bodies' objects went with the mission's world, and the
     // Lagrange-point destination was the mission's choice.
-    for (BodyRecord &b : dunBodies) b.object = nullptr;
-    dunTargetLpBody = nullptr;
-    dunTargetLpStar = 0;
-    dunStarMap.entryCount = 0;
-    dunStarMap.shownSystem = 0;
-    dunStarMap.selectedStar = nullptr;
-    dunStarMap.selectedEntry = -1;
-    dunBeltCount = 0;
-    dunBeltObjectCount = 0;
+    for (BodyRecord &b : gWorldUniverseState.dunBodies) b.object = nullptr;
+    gWorldSharedState.dunTargetLpBody = nullptr;
+    gWorldSharedState.dunTargetLpStar = 0;
+    gWorldUniverseState.dunStarMap.entryCount = 0;
+    gWorldUniverseState.dunStarMap.shownSystem = 0;
+    gWorldUniverseState.dunStarMap.selectedStar = nullptr;
+    gWorldUniverseState.dunStarMap.selectedEntry = -1;
+    gWorldUniverseState.dunBeltCount = 0;
+    gWorldUniverseState.dunBeltObjectCount = 0;
     // The models the presentation made for this mission go with it.
     dunForgetPresentationModels();
 }
 
 void dunInitStarMapState() {
-    dunStarMap.mode = 'G';
-    dunStarMap.starFilter = 130;
-    dunStarMap.selectedEntry = -1;
-    for (Vec3d &p : dunStarMap.reference) p = {0.0, 0.0, 0.0};
+    gWorldUniverseState.dunStarMap.mode = 'G';
+    gWorldUniverseState.dunStarMap.starFilter = 130;
+    gWorldUniverseState.dunStarMap.selectedEntry = -1;
+    for (Vec3d &p : gWorldUniverseState.dunStarMap.reference) p = {0.0, 0.0, 0.0};
     dunCall(dunHud().buildOrbitRing, 0.0f, 0.0f, 0.0f, kNearRing);
 }
 
 void dunCreateUniverse() {
     dunResetUniverseState();
-    for (int i = 0; i < 6; ++i) dunMapIcons[i] = resmanRegisterLoad(kIconFiles[i], 2);
-    if (dunUniverseCreated) {
+    for (int i = 0; i < 6; ++i) gWorldUniverseState.dunMapIcons[i] = resmanRegisterLoad(kIconFiles[i], 2);
+    if (gWorldUniverseState.dunUniverseCreated) {
         dunCall(dunHud().layoutBodies);
         return;
     }
@@ -442,7 +442,7 @@ void dunCreateUniverse() {
     dunLoadStars(kStarsFile);
     dunInitStarMapState();
     LoadProgressStep("UNIVERSE CREATED...\n");
-    dunUniverseCreated = 1;
+    gWorldUniverseState.dunUniverseCreated = 1;
 }
 
 // ---- Lookups -------------------------------------------------------------------------------
@@ -451,12 +451,12 @@ BodyRecord *dunFindBody(int32_t system, const char *text) {
     const int low = (system - 1) * 100, high = system * 100;
     if (!text) {
         // No text: the system's root, the body the system's transfers go to.
-        for (BodyRecord &b : dunBodies)
+        for (BodyRecord &b : gWorldUniverseState.dunBodies)
             if (b.id >= low && b.id < high) return &b;
         return nullptr;
     }
     if (text[0] >= '0' && text[0] <= '9') return BodyById(ReadInteger(text));
-    for (BodyRecord &b : dunBodies)
+    for (BodyRecord &b : gWorldUniverseState.dunBodies)
         if (b.id >= low && b.id < high && !std::strcmp(b.name, text)) return &b;
     return nullptr;
 }
@@ -472,38 +472,39 @@ StarRecord *dunFindStar(const char *text, int limit) {
     const bool number = text[0] >= '0' && text[0] <= '9';
     const int32_t system = number ? ReadInteger(text) : 0;
     for (int i = 0; i < limit; ++i) {
-        StarRecord &s = dunStars[i];
+        StarRecord &s = gWorldUniverseState.dunStars[i];
         if (number ? s.system == system : !std::strcmp(s.name, text)) return &s;
     }
     return nullptr;
 }
 
 const char *dunStarNameByCode(int32_t system) {
-    for (int i = 0; i < dunNamedStarCount; ++i)
-        if (dunStars[i].name[0] && dunStars[i].system == system) return dunStars[i].name;
+    for (int i = 0; i < gWorldUniverseState.dunNamedStarCount; ++i)
+        if (gWorldUniverseState.dunStars[i].name[0] && gWorldUniverseState.dunStars[i].system == system)
+            return gWorldUniverseState.dunStars[i].name;
     return "";
 }
 
 void dunShiftStarOrigin(float x, float y, float z) {
-    gStarShift = {x, y, z};
-    for (int i = 0; i < dunNamedStarCount; ++i) {
-        dunStars[i].x -= x;
-        dunStars[i].y -= y;
-        dunStars[i].z -= z;
+    gWorldUniverseState.gStarShift = {x, y, z};
+    for (int i = 0; i < gWorldUniverseState.dunNamedStarCount; ++i) {
+        gWorldUniverseState.dunStars[i].x -= x;
+        gWorldUniverseState.dunStars[i].y -= y;
+        gWorldUniverseState.dunStars[i].z -= z;
     }
-    for (Vec3d &p : dunStarMap.reference) p = {p.x - x, p.y - y, p.z - z};
+    for (Vec3d &p : gWorldUniverseState.dunStarMap.reference) p = {p.x - x, p.y - y, p.z - z};
     dunCall(dunHud().buildOrbitRing, -x, -y, -z, kNearRing);
 }
 
 void dunRestoreStarOrigin() {
-    const Vec3d d = gStarShift;
-    for (int i = 0; i < dunNamedStarCount; ++i) {
-        dunStars[i].x += float(d.x);
-        dunStars[i].y += float(d.y);
-        dunStars[i].z += float(d.z);
+    const Vec3d d = gWorldUniverseState.gStarShift;
+    for (int i = 0; i < gWorldUniverseState.dunNamedStarCount; ++i) {
+        gWorldUniverseState.dunStars[i].x += float(d.x);
+        gWorldUniverseState.dunStars[i].y += float(d.y);
+        gWorldUniverseState.dunStars[i].z += float(d.z);
     }
-    for (Vec3d &p : dunStarMap.reference) p = {p.x + d.x, p.y + d.y, p.z + d.z};
-    gStarShift = {0.0, 0.0, 0.0};
+    for (Vec3d &p : gWorldUniverseState.dunStarMap.reference) p = {p.x + d.x, p.y + d.y, p.z + d.z};
+    gWorldUniverseState.gStarShift = {0.0, 0.0, 0.0};
     dunCall(dunHud().buildOrbitRing, 0.0f, 0.0f, 0.0f, kNearRing);
 }
 
@@ -530,19 +531,19 @@ void dunOrbitPosition(Vec3d *out, const BodyRecord *body, float time, float scal
 }
 
 int dunBuildSystemBodyTable(int system) {
-    for (BodyRecord &b : dunBodies) b.mapPosition = nullptr;
-    dunStarMap.entryCount = 0;
-    dunStarMap.shownSystem = int16_t(system);
-    dunStarMap.selectedEntry = -1;
+    for (BodyRecord &b : gWorldUniverseState.dunBodies) b.mapPosition = nullptr;
+    gWorldUniverseState.dunStarMap.entryCount = 0;
+    gWorldUniverseState.dunStarMap.shownSystem = int16_t(system);
+    gWorldUniverseState.dunStarMap.selectedEntry = -1;
     const int low = (system - 1) * 100, high = system * 100;
-    for (BodyRecord &b : dunBodies) {
-        if (b.id < low || b.id >= high || dunStarMap.entryCount >= kMaxSystemBodies) continue;
-        NavMapBodyEntry &e = dunStarMap.entries[dunStarMap.entryCount++];
+    for (BodyRecord &b : gWorldUniverseState.dunBodies) {
+        if (b.id < low || b.id >= high || gWorldUniverseState.dunStarMap.entryCount >= kMaxSystemBodies) continue;
+        NavMapBodyEntry &e = gWorldUniverseState.dunStarMap.entries[gWorldUniverseState.dunStarMap.entryCount++];
         e = NavMapBodyEntry{};
         e.body = &b;
         dunOrbitPosition(&e.position, &b, 0.0f, 10.0f);
         b.mapPosition = &e.position;
     }
     dunCall(dunHud().buildSystemMeshes, system);
-    return dunStarMap.entryCount;
+    return gWorldUniverseState.dunStarMap.entryCount;
 }

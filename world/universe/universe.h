@@ -205,5 +205,3 @@ void dunAscMeshPath(const char *bodyName, char *out, size_t size);
 SceneItem *dunCreateSolarBody(int kind, Vec3 centre, Vec3 extents, float spread, int density, int count);
 // One free object of a model.
 SceneItem *dunCreateFreeObject(int ignored, void *model);
-
-#include "world/universe/universe_state.h"

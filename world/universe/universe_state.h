@@ -5,9 +5,8 @@
 // that a reset gives the room back as the game found it; the fields keep
 // the names the words had.
 //
-// The room's headers that once declared these words each end by including
-// this one, so that the names the rooms and floors above read come with
-// them.
+// Code reads and writes a field by the record's name (`gWorldUniverseState.field`), and a
+// file that does includes this header.
 #pragma once
 
 #include <cstdint>
@@ -102,32 +101,3 @@ extern WorldUniverseState gWorldUniverseState;
 void ResetWorldUniverseState();
 
 // ---- The names the rooms and the floors above read --------------------------------------
-
-inline auto &dunBodies = gWorldUniverseState.dunBodies;
-inline auto &dunStars = gWorldUniverseState.dunStars;
-inline auto &dunNamedStarCount = gWorldUniverseState.dunNamedStarCount;
-inline auto &dunVisibleStarCount = gWorldUniverseState.dunVisibleStarCount;
-inline auto &dunUniverseCreated = gWorldUniverseState.dunUniverseCreated;
-inline auto &dunStarCatalogueLoaded = gWorldUniverseState.dunStarCatalogueLoaded;
-inline auto &dunStarMap = gWorldUniverseState.dunStarMap;
-inline auto &dunMapIcons = gWorldUniverseState.dunMapIcons;
-inline auto &dunCurrentSystem = gWorldUniverseState.dunCurrentSystem;
-inline auto &dunPendingStarSystem = gWorldUniverseState.dunPendingStarSystem;
-inline auto &dunSystemVisited = gWorldUniverseState.dunSystemVisited;
-inline auto &dunSunObject = gWorldUniverseState.dunSunObject;
-inline auto &dunArrivalOrigin = gWorldUniverseState.dunArrivalOrigin;
-inline auto &dunBodyScale = gWorldUniverseState.dunBodyScale;
-inline auto &dunAutopilotLock = gWorldUniverseState.dunAutopilotLock;
-inline auto &dunLpStatus = gWorldUniverseState.dunLpStatus;
-inline auto &dunBeltCount = gWorldUniverseState.dunBeltCount;
-inline auto &dunBeltObjectCount = gWorldUniverseState.dunBeltObjectCount;
-inline auto &dunBelts = gWorldUniverseState.dunBelts;
-inline auto &dunBeltObjects = gWorldUniverseState.dunBeltObjects;
-inline auto &dunNearestBeltDistance = gWorldUniverseState.dunNearestBeltDistance;
-inline auto &dunAsteroidClasses = gWorldUniverseState.dunAsteroidClasses;
-inline auto &dunAsteroidClassCount = gWorldUniverseState.dunAsteroidClassCount;
-inline auto &dunLdsLevel = gWorldUniverseState.dunLdsLevel;
-inline auto &dunLdsTargetLevel = gWorldUniverseState.dunLdsTargetLevel;
-inline auto &dunLdsView = gWorldUniverseState.dunLdsView;
-inline auto &dunLdsOff = gWorldUniverseState.dunLdsOff;
-inline auto &dunBodyWorldScale = gWorldUniverseState.dunBodyWorldScale;

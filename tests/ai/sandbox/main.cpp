@@ -8,6 +8,7 @@
 #include <iostream>
 #include <string>
 
+#include "core/core_state.h"
 #include "core/log.h"
 #include "core/options.h"
 #include "sandbox/sandbox.h"
@@ -83,7 +84,7 @@ int main(int argc, char **argv) {
         return 2;
     }
     // The game's log lines go to stderr, not into the data tree.
-    optDebug = 1;
+    gCoreState.options.optDebug = 1;
     dunSetDebugSink([](const char *text) { std::fprintf(stderr, "%s\n", text); });
     const SandboxResult r = RunAiSandbox(o, std::cout);
     if (!r.ran) return 2;

@@ -12,15 +12,18 @@
 #include "RES/resman.h"
 #include "RES/util.h"
 #include "RES/vecmath.h"
+#include "ai/ai_state.h"
 #include "ai/brain.h"
 #include "ai/combat.h"
 #include "ai/states.h"
 #include "ai/steering.h"
+#include "core/core_state.h"
 #include "core/frame.h"
 #include "os/paths.h"
 #include "platform/sound.h"
 #include "script/mission.h"
 #include "script/script.h"
+#include "script/script_state.h"
 #include "world/flight/step.h"
 #include "world/objects/messages.h"
 #include "world/objects/objlist.h"
@@ -240,10 +243,10 @@ private:
 // The world, the script and the AI as a mission's start finds them.
 void StartGame(uint32_t seed) {
     dunSeedRand15(seed);
-    dunGameClock = 0;
-    dunFrameCounter = 0;
-    dunFrozen = 0;
-    dunTimeScale = 1.0f;
+    gCoreState.frame.dunGameClock = 0;
+    gCoreState.frame.dunFrameCounter = 0;
+    gCoreState.frame.dunFrozen = 0;
+    gCoreState.frame.dunTimeScale = 1.0f;
     dunMsgInit();
     dunResetWorld();
     InitSineTable();
@@ -299,14 +302,14 @@ SandboxResult RunAiSandbox(const SandboxOptions &options, std::ostream &trace) {
         const int every = options.every > 0 ? std::max(1, int(std::lround(options.every * 100.0f / float(step)))) : 0;
         ShipLines(run);
         for (int n = 1; n <= frames && !(run.goalIsLoss && run.result.goal); ++n) {
-            dunFrameStep = step;
-            dunFrameSeconds = float(step) / 100.0f;
-            ++dunFrameCounter;
+            gCoreState.frame.dunFrameStep = step;
+            gCoreState.frame.dunFrameSeconds = float(step) / 100.0f;
+            ++gCoreState.frame.dunFrameCounter;
             std::vector<uint32_t> before;
             for (const Driven &d : run.driven) before.push_back(d.state);
             if (gScriptInterpState.mainScriptPc) ScriptProcessor(&gScriptInterpState.mainScriptPc, -1);
             dunSimulationStep();
-            dunGameClock += uint32_t(step);
+            gCoreState.frame.dunGameClock += uint32_t(step);
             if (run.goalIsLoss)
                 for (Driven &d : run.driven)
                     if (d.ship->flags & SceneFlag::InUse) d.state = TopState(d.ship);
