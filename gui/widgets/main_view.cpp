@@ -47,7 +47,14 @@ void LocalSpace(GuiWindow *window) { guiRunViewPane(window, LSpaceViewerDraw); }
 }  // namespace
 
 const MainViewRoutines kMainViewRoutines = {
-    Blank, Document, Hardpoints, guiDrawMainViewPane, LocalSpace, guiDrawMainViewPane, guiDrawRemoteLabel};
+    .blank = Blank,
+    .document = Document,
+    .hardpoints = Hardpoints,
+    .pane = guiDrawMainViewPane,
+    .localSpace = LocalSpace,
+    .objectives = guiDrawMainViewPane,
+    .remoteLabel = guiDrawRemoteLabel,
+};
 
 void MainViewDraw(GuiWindow *window) {
     if (!window) return;

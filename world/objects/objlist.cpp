@@ -1,7 +1,6 @@
 #include "world/objects/objlist.h"
 
 #include "RES/res_state.h"
-#include "world/damage/engineering.h"
 
 #include <cmath>
 #include <cstdlib>
