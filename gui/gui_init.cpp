@@ -98,7 +98,10 @@ void guiDrawSideViewVideo(GuiWindow *window) {
     if (!gGuiSharedState.sideViewRunning) {
         if (gCoreState.options.ResolutionMode != 0 && guiScreen()) ClearSurface(guiScreen(), 0);
         guiDrawRaster(window);
-    } else if (!StepPlayingVideo()) {
+    } else if (!CurrentVideo()->step()) {
+        // Stepped past the film layer's skip keys: those are the
+        // cockpit's here (a station key seats the captain), and the film
+        // would eat every key typed while the captain stands.
         gGuiSharedState.sideViewRunning = false;
     }
     guiReload(window);

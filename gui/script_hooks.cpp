@@ -17,6 +17,7 @@
 #include "gui/widgets/docviewer.h"
 #include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
+#include "present/present_state.h"
 #include "script/screens.h"
 
 void guiInstallScriptHooks() {
@@ -83,7 +84,10 @@ void guiInstallScriptHooks() {
         .feedTyping = guiFeedTyping,
         .openComArm =
             [] {
-                if (!gGuiWidgetsState.gGuiComArmOpen) guiToggleComArm();
+                // The look-around views and the bridge have no arm: the line
+                // waits for it at the next station the captain takes.
+                if (gPresentState.gGuiPanel == kGuiNoPanel) gGuiCockpitState.gComArmReopen = 1;
+                else if (!gGuiWidgetsState.gGuiComArmOpen) guiToggleComArm();
             },
         .findKeyBinding = guiFindKeyBinding,
         .reenterScreen =

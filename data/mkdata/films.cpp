@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge.h"
 #include "mkdata.h"
 #include "os/film_write.h"
 #include "scenes.h"
@@ -748,36 +749,62 @@ bool MakeFilms(const mkdata::Context &ctx) {
         return false;
     // Not 320 wide: shown centred and unscaled.
     if (!WriteSmk(ctx, "reentry1.smk", MakeFilm(256, 192, 10, true, true, seed++))) return false;
-    // Station views and their turns, played inside window rectangles.
-    const char *const station[] = {
-        "cmdstd.smk",  "cmdlft.smk",  "cmdrgt.smk",  "cmdlftb.smk", "cmdrgtb.smk", "engstd.smk",  "englft.smk",
-        "engrgt.smk",  "englftb.smk", "engrgtb.smk", "navstd.smk",  "navlft.smk",  "navrgt.smk",  "navlftb.smk",
-        "navrgtb.smk", "wepstd.smk",  "weplft.smk",  "weprgt.smk",  "weplftb.smk", "weprgtb.smk", "CmdLft1.smk",
-        "CmdLft3.smk", "CmdRgt1.smk", "CmdRgt3.smk", "CmdStd1.smk", "CmdStd2.smk", "CmdStd3.smk", "EngLft1.smk",
-        "EngLft3.smk", "EngRgt1.smk", "EngRgt3.smk", "EngStd1.smk", "EngStd3.smk", "NavLft1.smk", "NavLft3.smk",
-        "NavRgt1.smk", "NavRgt3.smk", "NavStd1.smk", "NavStd3.smk", "WepLft1.smk", "WepLft3.smk", "WepRgt1.smk",
-        "WepRgt3.smk", "WepStd1.smk", "WepStd3.smk", "abpulse.smk"};
-    // Test cards of the clips' size for the video tests, as above.
-    const std::map<std::string, std::string> cards = {{"CmdStd1.smk", "card160a.smk"},
-                                                      {"CmdStd2.smk", "card160b.smk"},
-                                                      {"CmdStd3.smk", "card160c.smk"},
-                                                      {"CmdLft1.smk", "card160d.smk"}};
-    for (const char *name : station) {
-        if (cards.count(name) && !WriteSmk(ctx, cards.at(name), MakeFilm(160, 120, 8, false, false, seed)))
+    // The look-around films, shots of the bridge as the captain sees it:
+    // standing up from each station (full screen), turning from the
+    // standing view to each side and back, and each view's three loops
+    // (its screens, lamps and the chart table's globe going round). The
+    // turns and loops are 320 x 220, shown doubled between the screens'
+    // console strips.
+    static const char *const kStations[4] = {"cmd", "nav", "wep", "eng"};
+    static const char *const kLoops[4] = {"Cmd", "Nav", "Wep", "Eng"};
+    for (int st = 0; st < 4; ++st) {
+        const std::string k = kStations[st];
+        const auto shots = [&](int w, int h, int frames, int ms,
+                               const std::function<void(mkdata::BridgeShot &, int)> &set) {
+            return WriteSmacker(GamePaletteFilm(w, h, frames, ms, [&](int i) {
+                mkdata::BridgeShot shot;
+                shot.station = st;
+                shot.frame = i;
+                shot.frames = frames;
+                set(shot, i);
+                return mkdata::BridgeView(shot, w, h);
+            }));
+        };
+        if (!write(k + "std.smk",
+                   shots(320, 240, 14, 70, [](mkdata::BridgeShot &s, int i) { s.rise = float(i) / 13; })))
             return false;
-        // One view a station (its first three letters, folded), out of the
-        // window it plays in.
-        std::string key = std::string(name).substr(0, 3);
-        for (char &ch : key) ch = char(std::tolower(static_cast<unsigned char>(ch)));
-        const int look = key == "cmd" ? 0 : key == "eng" ? 1 : key == "nav" ? 2 : key == "wep" ? 3 : 1;
-        const std::vector<uint8_t> &film = scene("station-" + key, [&] {
-            return SceneFilm(
-                160, 120, 8, FilmBase(160, 120, look),
-                look % 2 ? Pass("raider", 20, -20, -70, 60, 120) : Pass("corvette", -20, 20, -80, 230, 280));
-        });
-        if (!write(name, film)) return false;
-        ++seed;
+        const struct {
+            const char *suffix;
+            int from, to;
+        } turns[] = {{"lft", 0, 1}, {"rgt", 0, 2}, {"lftb", 1, 0}, {"rgtb", 2, 0}};
+        for (const auto &turn : turns)
+            if (!write(k + turn.suffix + ".smk", shots(320, 220, 12, 70, [&](mkdata::BridgeShot &s, int i) {
+                           s.from = turn.from;
+                           s.to = turn.to;
+                           s.t = float(i) / 11;
+                       })))
+                return false;
+        static const char *const kSides[3] = {"Std", "Lft", "Rgt"};
+        for (int side = 0; side < 3; ++side)
+            for (int variant = 0; variant < 3; ++variant) {
+                const std::string name = std::string(kLoops[st]) + kSides[side] + char('1' + variant) + ".smk";
+                if (!write(name, shots(320, 220, 8, 100, [&](mkdata::BridgeShot &s, int) {
+                               s.from = s.to = side;
+                               s.variant = variant;
+                               s.marks = true;
+                           })))
+                    return false;
+            }
     }
+    // Test cards of a clip's size for the video tests, under names of their
+    // own that no screen plays.
+    for (const char *card : {"card160a.smk", "card160b.smk", "card160c.smk", "card160d.smk"})
+        if (!WriteSmk(ctx, card, MakeFilm(160, 120, 8, false, false, seed))) return false;
+    if (!write("abpulse.smk", scene("station-eng", [&] {
+                   return SceneFilm(160, 120, 8, FilmBase(160, 120, 1), Pass("raider", 20, -20, -70, 60, 120));
+               })))
+        return false;
+    ++seed;
     // Front-end clips, 140 pixels wide.
     const char *const front[] = {"Facl.smk",     "Faop.smk", "Fcchp.smk",    "Fcflm.smk", "Fcr.smk",
                                  "Fcredits.smk", "Fhcl.smk", "Fhop.smk",     "Fochp.smk", "Foflm.smk",

@@ -45,11 +45,22 @@ void guiReturnToScreen();
 // stations', the engineering schematic and a cut's remembered screen.
 void guiResetCockpit();
 
+// A cockpit film (sitting down, standing up, turning round): the main loop
+// shows it while the game waits. False when it cannot start.
+bool guiPlayCockpitFilm(const char *name);
 // Build routines of the look-around screens and the bridge; the update of a
-// look-around view window turns the view by the mouse.
+// look-around view window turns the view by the mouse and the look keys.
 void guiBuildSideViewScreen();
 void guiBuildBridgeScreen();
 int8_t guiLookAroundUpdate(GuiWindow *window);
+// The side view (0..11: each station's standing, left and right screens) a
+// look-around screen turns to, or -1: the mouse above y 440 at the screen's
+// edges, or a press of the look-left (1) or look-right (2) key.
+int guiLookAroundTurn(int index, int x, int y, int lookPressed);
+// True when the GUI script declared the look-around screen; when it did
+// not, "debug.txt" says so (once for each side view) and the captain stays
+// at the station or view he is at.
+bool guiSideViewDeclared(const char *screen);
 // The bridge's status label text at a game clock, for a link state (0 OK,
 // 1 linked, 2 dead).
 const char *guiBridgeStatusText(uint32_t clock, int linkState);

@@ -52,6 +52,12 @@ struct GuiCockpitState {
     uint8_t gGuiArcMirror = 0;
     // The bridge's title window.
     GuiWindow *bridgeTitle = nullptr;
+    // The look-left (1) and look-right (2) keys as the look-around screens
+    // last saw them: a turn takes a press, not a held key.
+    uint8_t lookKeysHeld = 0;
+    // The look-around screens the GUI script left out that the log already
+    // told of (a bit per side view).
+    uint16_t sideViewsMissingSaid = 0;
 
     // ---- Views and the mission's end (views.cpp, cockpit_answers.cpp)
     uint8_t gCinematicCompanion = 0;

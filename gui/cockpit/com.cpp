@@ -115,9 +115,10 @@ void ViewPress(GuiWindow *w) {
 // Standing up: the arm goes at once (and comes back with the next line),
 // the film of standing up plays and the game waits for a station.
 void Quit(GuiWindow *) {
+    if (!guiSideViewDeclared("CMDStand")) return;
     guiComArmStandUp();
     guiMarkRedraw();
-    PlayVideo("vek\\resource\\video\\cmdstd.smk");
+    guiPlayCockpitFilm("vek\\resource\\video\\cmdstd.smk");
     guiSetScreen("CMDStand");
     gWorldSharedState.StationId = 0;
     gCoreState.frame.dunFrozen = 1;

@@ -146,10 +146,11 @@ const WireframeModel *Plan(const EngComponent *c) {
 // ---- Window routines ----------------------------------------------------------------
 
 void LeaveToStand(GuiWindow *) {
+    if (!guiSideViewDeclared("ENGStand")) return;
     guiLeaveStation();
     guiMarkRedraw();
     guiComArmStandUp();
-    PlayVideo("vek\\resource\\video\\engstd.smk");
+    guiPlayCockpitFilm("vek\\resource\\video\\engstd.smk");
     gWorldSharedState.StationId = 0;
     SoundPlay(13, 0, 0, 0, 0);
     guiSetScreen("ENGStand");

@@ -620,8 +620,9 @@ int8_t UpdateTarget(GuiWindow *w) {
 void ChooseTarget(GuiWindow *) { guiNavTakeChosenTarget(); }
 
 void Quit(GuiWindow *) {
+    if (!guiSideViewDeclared("NAVStand")) return;
     guiComArmStandUp();
-    PlayVideo("vek\\resource\\video\\navstd.smk");
+    guiPlayCockpitFilm("vek\\resource\\video\\navstd.smk");
     gCoreState.frame.dunFrozen = 1;
     gWorldSharedState.StationId = 0;
     SoundPlay(13, 0, 0, 0, 0);

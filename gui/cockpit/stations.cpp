@@ -5,6 +5,7 @@
 #include "RES/util.h"
 #include "core/core_state.h"
 #include "core/frame.h"
+#include "core/log.h"
 #include "core/options.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/cockpit/cockpit_state.h"
@@ -67,7 +68,7 @@ bool Allowed(int station) {
 void Switch(int station, bool film) {
     const Station &s = kStations[station];
     guiLeaveStation();
-    if (film) PlayVideo(s.film);
+    if (film) guiPlayCockpitFilm(s.film);
     guiSetScreen(s.screen);
     gWorldSharedState.StationId = s.id;
     if (s.listMode) gGuiCockpitState.gContactListMode = s.listMode;
@@ -186,6 +187,8 @@ const SideView kSideViews[12] = {
     {"WEPStand", "WEPStdB", {2, 3}}, {"WEPLft", "WEPLftW", {1, 2}}, {"WEPRgt", "WEPRgtW", {0, 2}},
     {"ENGStand", "ENGStdB", {2, 3}}, {"ENGLft", "ENGLftW", {0, 3}}, {"ENGRgt", "ENGRgtW", {1, 3}},
 };
+// Each station's films: turning left, turning right, back from the left,
+// back from the right.
 const char *const kTurnFilms[4][4] = {
     {"cmdlft.smk", "cmdrgt.smk", "cmdlftb.smk", "cmdrgtb.smk"},
     {"navlft.smk", "navrgt.smk", "navlftb.smk", "navrgtb.smk"},
@@ -195,37 +198,83 @@ const char *const kTurnFilms[4][4] = {
 const char *const kButtons[4] = {"Butt1", "Butt2", "Butt3", "Butt4"};
 void (*const kButtonRoutines[4])(GuiWindow *) = {guiSwitchToCom, guiSwitchToNav, guiSwitchToWep, guiSwitchToEng};
 
-void Turn(const char *film, int index) {
-    PlayVideo(film);
-    guiSetScreen(kSideViews[index].screen);
+int SideViewIndex(const char *screen) {
+    for (int i = 0; i < 12; ++i)
+        if (screen && !std::strcmp(screen, kSideViews[i].screen)) return i;
+    return -1;
+}
+
+// The look-left (1) and look-right (2) keys of the bindings that are down,
+// each with the left Shift state it was bound with.
+uint8_t LookKeysDown() {
+    const uint8_t *keys = GetKeyDownTable();
+    if (!keys) return 0;
+    uint8_t bits = 0;
+    for (int i = 0; i < 2; ++i) {
+        const LookKey &k = gPresentState.gLookKeys[1 + i];  // R_LOOK_LEFT, R_LOOK_RIGHT
+        if (k.scan && k.scan < 256 && keys[k.scan] && int8_t(keys[0x2A]) == k.shift) bits |= uint8_t(1 << i);
+    }
+    return bits;
 }
 
 }  // namespace
 
+bool guiPlayCockpitFilm(const char *name) {
+    if (!PlayVideo(name)) return false;
+    gPlatformState.VideoPlaying = 1;
+    return true;
+}
+
+bool guiSideViewDeclared(const char *screen) {
+    const GuiScreen *s = guiFindScreen(screen);
+    if (s && s->windows) return true;
+    // A GUI script of a mod may leave the look-around out: the captain then
+    // stays where he is, and the log says why once.
+    const int i = SideViewIndex(screen);
+    const uint16_t bit = i >= 0 ? uint16_t(1u << i) : 0;
+    if (!bit || !(gGuiCockpitState.sideViewsMissingSaid & bit))
+        dunDebugPrintf("The GUI script has no screen \"%s\": the captain stays where he is", screen ? screen : "");
+    gGuiCockpitState.sideViewsMissingSaid |= bit;
+    return false;
+}
+
+int guiLookAroundTurn(int index, int x, int y, int lookPressed) {
+    if (index < 0 || index >= 12) return -1;
+    const int station = index / 3, side = index % 3;
+    const bool left = (y < 440 && x < 100) || (lookPressed & 1);
+    const bool right = (y < 440 && x > 540) || (lookPressed & 2);
+    if (side == 0 && left) return station * 3 + 1;
+    if (side == 0 && right) return station * 3 + 2;
+    if (side == 1 && right) return station * 3;
+    if (side == 2 && left) return station * 3;
+    return -1;
+}
+
 void guiBuildSideViewScreen() {
-    const char *name = gGuiSharedState.gGuiScreen ? gGuiSharedState.gGuiScreen->name : nullptr;
-    for (int i = 0; i < 12; ++i) {
-        if (!name || std::strcmp(name, kSideViews[i].screen)) continue;
-        const SideView &v = kSideViews[i];
-        for (int b : v.buttons) guiBindActivate(kButtons[b], kButtonRoutines[b]);
-        if (GuiWindow *w = guiBindUpdate(v.view, guiLookAroundUpdate)) {
-            w->draw = guiDrawSideViewVideo;
-            w->videoIndex = uint16_t(i);
-            w->flags |= GuiFlag::RootOption;
-        }
-        return;
+    const int i = SideViewIndex(gGuiSharedState.gGuiScreen ? gGuiSharedState.gGuiScreen->name : nullptr);
+    if (i < 0) return;
+    const SideView &v = kSideViews[i];
+    for (int b : v.buttons) guiBindActivate(kButtons[b], kButtonRoutines[b]);
+    if (GuiWindow *w = guiBindUpdate(v.view, guiLookAroundUpdate)) {
+        w->draw = guiDrawSideViewVideo;
+        w->videoIndex = uint16_t(i);
+        w->flags |= GuiFlag::RootOption;
     }
 }
 
 int8_t guiLookAroundUpdate(GuiWindow *window) {
     const int index = window->videoIndex < 12 ? window->videoIndex : 0;
-    const int station = index / 3, side = index % 3;
-    const int x = gPlatformState.gMouse.x, y = gPlatformState.gMouse.y;
-    if (y < 440) {
-        if (side == 0 && x < 100) Turn(kTurnFilms[station][0], station * 3 + 1);
-        else if (side == 0 && x > 540) Turn(kTurnFilms[station][1], station * 3 + 2);
-        else if (side == 1 && x >= 541) Turn(kTurnFilms[station][2], station * 3);
-        else if (side == 2 && x < 100) Turn(kTurnFilms[station][3], station * 3);
+    const uint8_t down = LookKeysDown();
+    const uint8_t pressed = down & uint8_t(~gGuiCockpitState.lookKeysHeld);
+    gGuiCockpitState.lookKeysHeld = down;
+    const int to = guiLookAroundTurn(index, gPlatformState.gMouse.x, gPlatformState.gMouse.y, pressed);
+    if (to >= 0 && guiSideViewDeclared(kSideViews[to].screen)) {
+        // The film of the turn: from the standing view to a side, or back.
+        const int side = index % 3, film = side == 0 ? to % 3 - 1 : side + 1;
+        guiPlayCockpitFilm(kTurnFilms[index / 3][film]);
+        guiSetScreen(kSideViews[to].screen);
+        // The pass stops walking for the film; the old view is not drawn.
+        return -1;
     }
     return guiDefaultHandler(window);
 }
@@ -252,7 +301,9 @@ const char *guiBridgeStatusText(uint32_t clock, int linkState) {
 }
 
 void guiBuildBridgeScreen() {
-    dunSeedRand15(1253567);
+    // No reseed of the random sequence here: the build runs as the GUI
+    // script loads at start-up, where a reseed would fix the sequence every
+    // game and every mission's AI draws from.
     for (int b = 0; b < 4; ++b) guiBindActivate(kButtons[b], kButtonRoutines[b]);
     guiBindActivate("ExitButt", RequestMissionOver);
     guiBindUpdate("Status", UpdateStatus);

@@ -124,9 +124,10 @@ void SetText(GuiWindow *w, const char *text) {
 }
 
 void LeaveToStand(GuiWindow *) {
+    if (!guiSideViewDeclared("WEPStand")) return;
     guiLeaveStation();
     guiComArmStandUp();
-    PlayVideo("vek\\resource\\video\\wepstd.smk");
+    guiPlayCockpitFilm("vek\\resource\\video\\wepstd.smk");
     gWorldSharedState.StationId = 0;
     SoundPlay(13, 0, 0, 0, 0);
     guiSetScreen("WEPStand");

@@ -2545,4 +2545,119 @@ TEST_F(WholeGame, TheStarMapJumpsThePlayerToAnotherSystem) {
     Stop();
 }
 
+// Standing up from each station, the captain looks round: the mouse at the
+// screen's left or right edge and the look keys turn the view to the
+// stations beside him, each turn with its film, and the view's buttons seat
+// him at a station again. The bridge shows with its status and its exit.
+TEST_F(WholeGame, TheCaptainStandsUpLooksRoundAndSitsDownAgainAtEachStation) {
+    Start(8, false, "vek\\resource\\scripts\\missions\\mission01.scr");
+    ASSERT_TRUE(TurnsUntil([] { return gScriptInterpState.briefingOpen != 0; }, 50));
+    Key(0x01);  // Esc leaves the briefing
+    // The raider's hail would put the comms arm over the quit buttons, and
+    // the opening cut would take the view away: no hail, the cut over.
+    ScriptSetSymbolInt(FindScriptSymbol("Hailed"), 1);
+    ASSERT_TRUE(TurnsUntil(
+        [] {
+            return gWorldSharedState.gMissionClock > 850 && !gPresentState.gCinematicView &&
+                   !gPresentState.gGuiFullScreen;
+        },
+        1000));
+    // The window of a name on the current screen (the views' buttons share
+    // their names from screen to screen).
+    const auto onScreen = [](const char *name) -> GuiWindow * {
+        for (GuiWindow *w = gGuiSharedState.gGuiScreen->windows; w; w = w->next)
+            if (!std::strcmp(gGuiSharedState.gGuiWindowOrigins[w - gGuiWidgetsState.gGuiWindows].name, name)) return w;
+        return nullptr;
+    };
+    const auto settled = [](const char *screen) {
+        return TurnsUntil([&] { return Screen() == screen && !gPlatformState.VideoPlaying; }, 100);
+    };
+    const auto mouse = [](int x, int y) {
+        OnMouseMove(nullptr, x, y, 0);
+        Turn();
+    };
+    const auto clickOn = [&](const char *name) {
+        GuiWindow *w = onScreen(name);
+        ASSERT_NE(w, nullptr) << name << " on " << Screen();
+        guiWindowRect(w, nullptr, nullptr);
+        ClickAt((w->rect[0] + w->rect[2]) / 2, (w->rect[1] + w->rect[3]) / 2);
+    };
+    constexpr int kPad4 = 0x4B, kPad6 = 0x4D;
+    const auto lookKey = [](int scan) {
+        gPlatformState.KeyDownTable[scan] = 0xFF;
+        Turn();
+        gPlatformState.KeyDownTable[scan] = 0;
+        Turn();
+    };
+    const struct {
+        int key;
+        const char *station, *quit, *stand, *left, *right, *standFilm, *button;
+    } rows[] = {
+        {0x3B, "COM", "COMQuit", "CMDStand", "CMDLft", "CMDRgt", "cmdstd.smk", "Butt1"},
+        {0x3C, "NAV", "NAVQuit", "NAVStand", "NAVLft", "NAVRgt", "navstd.smk", "Butt2"},
+        {0x3D, "WEP", "WEPQuit", "WEPStand", "WEPLft", "WEPRgt", "wepstd.smk", "Butt3"},
+        {0x3E, "ENG", "ENGQuit", "ENGStand", "ENGLft", "ENGRgt", "engstd.smk", "Butt4"},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.station);
+        Key(r.key);
+        ASSERT_TRUE(settled(r.station));
+        mouse(320, 200);
+        // Standing up: the station's film, then its standing view.
+        clickOn(r.quit);
+        EXPECT_NE(std::string(VideoLastName()).find(r.standFilm), std::string::npos) << VideoLastName();
+        ASSERT_TRUE(settled(r.stand));
+        EXPECT_EQ(gWorldSharedState.StationId, 0);
+        Snapshot((std::string("side_") + r.stand).c_str());
+        // The mouse at the left edge turns left; at the right edge, back.
+        mouse(40, 200);
+        ASSERT_TRUE(settled(r.left));
+        mouse(320, 200);
+        Snapshot((std::string("side_") + r.left).c_str());
+        // (The pointer leaves the edge during the film: at the right edge
+        // the standing view turns on to the right.)
+        OnMouseMove(nullptr, 600, 200, 0);
+        ASSERT_TRUE(TurnsUntil([&] { return Screen() == r.stand; }, 20));
+        OnMouseMove(nullptr, 320, 200, 0);
+        ASSERT_TRUE(settled(r.stand));
+        Turn();
+        EXPECT_EQ(Screen(), r.stand);
+        // The look keys: right, then back left and right again.
+        lookKey(kPad6);
+        ASSERT_TRUE(settled(r.right));
+        lookKey(kPad4);
+        ASSERT_TRUE(settled(r.stand));
+        lookKey(kPad6);
+        ASSERT_TRUE(settled(r.right));
+        Snapshot((std::string("side_") + r.right).c_str());
+        // The view's button of his station seats him there again.
+        clickOn(r.button);
+        ASSERT_TRUE(settled(r.station));
+        EXPECT_EQ(gWorldSharedState.StationId, &r - rows + 1);
+    }
+    // A station key works while the standing view's film runs.
+    clickOn("ENGQuit");
+    OnMouseMove(nullptr, 320, 200, 0);  // off the edge where the view turns
+    ASSERT_TRUE(settled("ENGStand"));
+    for (int i = 0; i < 5; ++i) Turn();
+    Key(0x3C);
+    ASSERT_TRUE(settled("NAV"));
+    EXPECT_EQ(gWorldSharedState.StationId, 2);
+    // The bridge, as a script shows it: the blinking status and the exit.
+    guiSetScreen("Bridge");
+    Turn();
+    GuiWindow *status = onScreen("Status");
+    ASSERT_NE(status, nullptr);
+    std::set<std::string> words;
+    for (int i = 0; i < 60; ++i) {
+        Turn();
+        if (status->text) words.insert(static_cast<const char *>(status->text));
+    }
+    EXPECT_EQ(words, (std::set<std::string>{"STATUS", "OK"}));
+    Snapshot("bridge");
+    clickOn("ExitButt");
+    ASSERT_TRUE(TurnsUntil([] { return gPlatformState.gInFrontEnd != 0; }, 200));
+    Stop();
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "../platform/wave_bytes.h"
 #include "RES/res_state.h"
@@ -212,6 +213,11 @@ TEST_F(Cockpit, LookAroundTurnsAtTheScreenEdges) {
         {1, 540, 10, "CMDLft"},    {2, 99, 10, "CMDStand"},   {2, 100, 10, "CMDRgt"},
     };
     static const char *const kScreens[3] = {"CMDStand", "CMDLft", "CMDRgt"};
+    for (const char *name : kScreens) {
+        guiBeginScreen(name);
+        Make(0, 0, 640, 440);
+        guiEndScreen(name);
+    }
     for (const auto &r : rows) {
         guiSetScreen(kScreens[r.index]);
         GuiWindow *view = Make(0, 0, 100, 100);
@@ -221,6 +227,76 @@ TEST_F(Cockpit, LookAroundTurnsAtTheScreenEdges) {
         guiLookAroundUpdate(view);
         EXPECT_EQ(Screen(), r.screen) << r.index << " " << r.x << "," << r.y;
     }
+}
+
+// The turn rule of every side view: the mouse above y 440 at the left or
+// right edge, or a press of the look-left (1) or look-right (2) key, turns
+// a standing view to its sides and a side view back (never on round).
+TEST_F(Cockpit, TheLookKeysAndTheMouseTurnBetweenTheSideViews) {
+    struct Row {
+        int index, x, y, keys, to;
+    };
+    std::vector<Row> rows;
+    for (int station = 0; station < 4; ++station) {
+        const int stand = station * 3, left = stand + 1, right = stand + 2;
+        const std::vector<Row> own = {
+            {stand, 320, 200, 1, left}, {stand, 320, 200, 2, right}, {stand, 320, 460, 1, left},
+            {stand, 50, 460, 0, -1},    {stand, 99, 439, 0, left},   {stand, 541, 10, 0, right},
+            {stand, 320, 200, 3, left}, {stand, 320, 200, 0, -1},    {left, 320, 200, 2, stand},
+            {left, 320, 200, 1, -1},    {left, 50, 200, 0, -1},      {left, 541, 200, 0, stand},
+            {left, 600, 440, 0, -1},    {right, 320, 200, 1, stand}, {right, 320, 200, 2, -1},
+            {right, 600, 200, 0, -1},   {right, 99, 200, 0, stand},  {right, 100, 200, 0, -1},
+        };
+        rows.insert(rows.end(), own.begin(), own.end());
+    }
+    for (const Row &r : rows)
+        EXPECT_EQ(guiLookAroundTurn(r.index, r.x, r.y, r.keys), r.to)
+            << r.index << " at " << r.x << "," << r.y << " keys " << r.keys;
+    EXPECT_EQ(guiLookAroundTurn(12, 50, 200, 1), -1);
+    EXPECT_EQ(guiLookAroundTurn(-1, 50, 200, 1), -1);
+}
+
+// A look key turns the view on its press, with its film, and a key held
+// down through the turn does not turn it on.
+TEST_F(Cockpit, AHeldLookKeyTurnsOnce) {
+    static const char *const kScreens[3] = {"CMDStand", "CMDLft", "CMDRgt"};
+    GuiWindow *views[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        guiBeginScreen(kScreens[i]);
+        views[i] = Make(0, 20, 640, 440);
+        views[i]->videoIndex = uint16_t(i);
+        guiEndScreen(kScreens[i]);
+    }
+    const LookKey saved[2] = {gPresentState.gLookKeys[1], gPresentState.gLookKeys[2]};
+    gPresentState.gLookKeys[1] = {0x4B, 0};  // keypad 4: look left
+    gPresentState.gLookKeys[2] = {0x4D, 0};  // keypad 6: look right
+    gPlatformState.gMouse.x = 320;
+    gPlatformState.gMouse.y = 200;
+    gGuiCockpitState.lookKeysHeld = 0;
+    guiSetScreen("CMDRgt");
+    gPlatformState.KeyDownTable[0x4B] = 0xFF;
+    guiLookAroundUpdate(views[2]);
+    EXPECT_EQ(Screen(), "CMDStand");
+    EXPECT_STREQ(VideoLastName(), "cmdrgtb.smk");
+    guiLookAroundUpdate(views[0]);  // still held
+    EXPECT_EQ(Screen(), "CMDStand");
+    gPlatformState.KeyDownTable[0x2A] = 0xFF;  // with Shift it is another key's binding
+    gPlatformState.KeyDownTable[0x4B] = 0;
+    guiLookAroundUpdate(views[0]);
+    gPlatformState.KeyDownTable[0x4B] = 0xFF;
+    guiLookAroundUpdate(views[0]);
+    EXPECT_EQ(Screen(), "CMDStand");
+    gPlatformState.KeyDownTable[0x2A] = 0;
+    gPlatformState.KeyDownTable[0x4B] = 0;
+    guiLookAroundUpdate(views[0]);
+    gPlatformState.KeyDownTable[0x4B] = 0xFF;
+    guiLookAroundUpdate(views[0]);
+    EXPECT_EQ(Screen(), "CMDLft");
+    EXPECT_STREQ(VideoLastName(), "cmdlft.smk");
+    gPlatformState.KeyDownTable[0x4B] = 0;
+    gPresentState.gLookKeys[1] = saved[0];
+    gPresentState.gLookKeys[2] = saved[1];
+    VideoStop();
 }
 
 TEST_F(Cockpit, TheBridgeViewLooksThroughThePlayerCamera) {
