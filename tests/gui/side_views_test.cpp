@@ -267,8 +267,11 @@ TEST_F(SideViews, AScreensFileWithoutTheSideViewsLeavesTheCaptainAtHisStation) {
             PlayVideo("none.smk");  // no such film: only its name is kept
             GuiWindow *quit = On(r.screen, r.quit);
             ASSERT_NE(quit, nullptr);
-            ASSERT_NE(quit->onActivate, nullptr);
-            quit->onActivate(quit);
+            // The weapons station's QUIT acts on the press, the others on
+            // the release.
+            GuiDrawProc act = quit->onPress ? quit->onPress : quit->onActivate;
+            ASSERT_NE(act, nullptr);
+            act(quit);
             EXPECT_STREQ(gGuiSharedState.gGuiScreen->name, r.stands ? "CMDStand" : r.screen);
             EXPECT_EQ(gWorldSharedState.StationId, r.stands ? 0 : r.station);
             EXPECT_EQ(gCoreState.frame.dunFrozen != 0, r.stands);
