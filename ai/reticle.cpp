@@ -30,6 +30,7 @@ constexpr int kWeaponsStation = 3;
 constexpr int kFrameColour = 96, kOpenColour = 97, kLockedColour = 64;
 constexpr uint32_t kWeaponLocks = 0x200;
 constexpr int kCaptionColour = 64;
+constexpr int kCaptionRow = 12;
 // How far out a corner that projects off to infinity is placed.
 constexpr float kFar = 30000.0f;
 
@@ -64,6 +65,10 @@ void DrawCaption(HudSight *sight) {
     int x = (gPresentState.HudViewRect.left + gPresentState.HudViewRect.right) / 2 - width / 2;
     if (x < gPresentState.HudViewRect.left) x = gPresentState.HudViewRect.left;
     int y = gPresentState.HudViewRect.top + (gPresentState.gGuiFullScreen ? 28 : 16);
+    // Under the subtitles while they show, a text row at a time, as the
+    // overlay's own lines go.
+    if (sight->captionBelow > 0)
+        while (y - height < sight->captionBelow) y += kCaptionRow;
     sight->captionY = int16_t(y);
     const ClipRect clip{gPresentState.HudViewRect.left, gPresentState.HudViewRect.top, gPresentState.HudViewRect.right,
                         gPresentState.HudViewRect.bottom};

@@ -96,5 +96,8 @@ struct HudSight {
     const char *caption;
     const BitmapFont *captionFont;
     int16_t captionY;
+    // The bottom of the feed's lines typed over the view's top (0 while it
+    // shows none): the caption keeps below it.
+    int16_t captionBelow;
     bool operator==(const HudSight &) const = default;
 };

@@ -550,6 +550,16 @@ TEST_F(ReticlePass, TheWeaponsStationsCaptionGoesNearTheTopAndIsCutAtTheViewsEdg
     EXPECT_EQ(sight.captionY, 16);
     EXPECT_EQ(CountIn(64, 0, 16, 639, 16), 11);
     EXPECT_EQ(At(319 - 12 * 6 / 2, 16), 64);
+    // Under subtitles reaching row 30 it goes down a text row at a time
+    // until its top clears them.
+    std::fill(pixels.begin(), pixels.end(), 0);
+    sight.captionBelow = 30;
+    dunDrawTargetReticle(&sight);
+    EXPECT_EQ(sight.captionY, 40);
+    EXPECT_EQ(CountIn(64, 0, 0, 639, 39), 0);
+    EXPECT_EQ(CountIn(64, 0, 40, 639, 40), 11);
+    sight.captionBelow = 0;
+    std::fill(pixels.begin(), pixels.end(), 0);
     // The reticle's switch takes the reticle, not the caption.
     std::fill(pixels.begin(), pixels.end(), 0);
     gAiState.dunReticleOff = 1;
