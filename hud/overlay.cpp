@@ -107,12 +107,8 @@ bool SpeakerBox(int box[4]) {
 // speaker's box at the screen's top right while a dialogue line plays: the
 // places the overlay keeps clear.
 void TakeFeedPlace(HudTakenPlaces &taken) {
-    int x, y, w, h;
-    guiFeedPlacement(gPresentState.HudViewRect.left, gPresentState.HudViewRect.top,
-                     gPresentState.HudViewRect.right - gPresentState.HudViewRect.left + 1, &x, &y, &w, &h);
-    const int bottom = guiFeedTextBottom(y, h);
-    if (bottom > y) taken.Take(x, y, x + w - 1, bottom);
     int box[4];
+    if (hudFeedLinesBox(box)) taken.Take(box[0], box[1], box[2], box[3]);
     if (SpeakerBox(box)) taken.Take(box[0], box[1], box[2], box[3]);
 }
 
@@ -371,6 +367,16 @@ bool LevelBarsShown() {
 }
 
 }  // namespace
+
+bool hudFeedLinesBox(int box[4]) {
+    int x, y, w, h;
+    guiFeedPlacement(gPresentState.HudViewRect.left, gPresentState.HudViewRect.top,
+                     gPresentState.HudViewRect.right - gPresentState.HudViewRect.left + 1, &x, &y, &w, &h);
+    const int bottom = guiFeedTextBottom(y, h);
+    if (bottom <= y) return false;
+    box[0] = x, box[1] = y, box[2] = x + w - 1, box[3] = bottom;
+    return true;
+}
 
 // ---- Texts -----------------------------------------------------------------------------------
 

@@ -52,6 +52,9 @@ constexpr int kHudLevelBarsWidth = 106, kHudLevelBarsHeight = 6;
 // clip given; colour -1 is gHud.HudColour.
 void hudOverlayText(int x, int y, const char *text, int colour = -1, const ClipRect *clip = nullptr);
 int hudOverlayTextWidth(const char *text);
+// The box of the feed's lines typed over the view's top (bottom and right
+// inclusive); false while it shows none.
+bool hudFeedLinesBox(int box[4]);
 // Tests watch the texts drawn through this (null in the game).
 using HudTextObserver = void (*)(int x, int y, const char *text, int colour, const ClipRect *clip);
 // A bar drawer of the GUI run on the overlay's own gauge window (never

@@ -15,13 +15,13 @@
 #include "core/frame.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/cockpit/cockpit_state.h"
-#include "gui/feed.h"
 #include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
 #include "hud/draw.h"
 #include "hud/elements.h"
 #include "hud/hud.h"
 #include "hud/hud_state.h"
+#include "hud/overlay.h"
 #include "hud/shape.h"
 #include "hud/view.h"
 #include "present/present_state.h"
@@ -279,13 +279,8 @@ void hudDrawTargeting(HUD *) {
     const Weapon *w = gHud.HudSightRecord.weapon;
     gHud.HudSightRecord.caption = w ? w->name : nullptr;
     gHud.HudSightRecord.captionFont = gHud.HudFont;
-    {
-        int x, y, width, height;
-        guiFeedPlacement(gPresentState.HudViewRect.left, gPresentState.HudViewRect.top,
-                         gPresentState.HudViewRect.right - gPresentState.HudViewRect.left + 1, &x, &y, &width, &height);
-        const int bottom = guiFeedTextBottom(y, height);
-        gHud.HudSightRecord.captionBelow = int16_t(bottom > y ? bottom : 0);
-    }
+    int feed[4];
+    gHud.HudSightRecord.captionBelow = int16_t(hudFeedLinesBox(feed) ? feed[3] : 0);
     hudSubTargetStep();
     dunDrawTargetReticle(&gHud.HudSightRecord);
     gWorldFlightState.dunCrossHairObject = nullptr;
