@@ -4,6 +4,7 @@
 #include "RES/picture.h"
 #include "RES/resman.h"
 #include "app/app_state.h"
+#include "app/clock.h"
 #include "app/shell.h"
 #include "app/system.h"
 #include "core/counter.h"
@@ -106,6 +107,10 @@ const FrontShellHooks kFront = {
     .quit = [] { gAppState.gQuit = 1; },
 };
 
+// ---- The cockpit
+
+const CockpitShellHooks kCockpit = {.advanceFrameClock = UpdateFrameClock};
+
 // ---- Resources
 
 // Library models keep their size until the presentation has a world scale.
@@ -125,4 +130,5 @@ void InstallFloorHooks() {
     resmanSetModelHooks(&kModels);
     SetMissionShellHooks(&kMission);
     SetFrontShellHooks(&kFront);
+    SetCockpitShellHooks(&kCockpit);
 }

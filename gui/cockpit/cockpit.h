@@ -65,6 +65,14 @@ bool guiSideViewDeclared(const char *screen);
 // 1 linked, 2 dead).
 const char *guiBridgeStatusText(uint32_t clock, int linkState);
 
+// What the cockpit asks of the shell above it. The shell installs it at
+// start-up; without it (tests) each call does nothing.
+struct CockpitShellHooks {
+    void (*advanceFrameClock)();  // the bridge's build steps the game's clock
+    bool operator==(const CockpitShellHooks &) const = default;
+};
+void SetCockpitShellHooks(const CockpitShellHooks *hooks);
+
 // ---- Views --------------------------------------------------------------------------------
 
 void guiEnterFullScreen();

@@ -58,6 +58,8 @@ struct GuiCockpitState {
     // The look-around screens the GUI script left out that the log already
     // told of (a bit per side view).
     uint16_t sideViewsMissingSaid = 0;
+    // What the cockpit asks of the shell (SetCockpitShellHooks).
+    CockpitShellHooks shellHooks = {};
 
     // ---- Views and the mission's end (views.cpp, cockpit_answers.cpp)
     uint8_t gCinematicCompanion = 0;

@@ -300,14 +300,21 @@ const char *guiBridgeStatusText(uint32_t clock, int linkState) {
     return clock % (2 * half) < half ? "STATUS" : kWords[linkState];
 }
 
+void SetCockpitShellHooks(const CockpitShellHooks *hooks) {
+    gGuiCockpitState.shellHooks = hooks ? *hooks : CockpitShellHooks{};
+}
+
 void guiBuildBridgeScreen() {
-    // No reseed of the random sequence here: the build runs as the GUI
-    // script loads at start-up, where a reseed would fix the sequence every
-    // game and every mission's AI draws from.
+    if (gGuiCockpitState.shellHooks.advanceFrameClock) gGuiCockpitState.shellHooks.advanceFrameClock();
+    // Every game draws the runtime's numbers from this seed on: the build
+    // runs as the GUI script declares the screen, at start-up.
+    dunSeedRand15(1253567);
     for (int b = 0; b < 4; ++b) guiBindActivate(kButtons[b], kButtonRoutines[b]);
     guiBindActivate("ExitButt", RequestMissionOver);
     guiBindUpdate("Status", UpdateStatus);
     gGuiCockpitState.bridgeTitle = static_cast<GuiWindow *>(GetScriptSymbolValue("Title"));
+    // The look-around pictures stay where they are: a side view's picture
+    // that followed the mouse would pull the bridge apart under the captain.
     GuiWindow *view = guiCreateWindow(GUI_TOP_L, nullptr, nullptr, guiDefaultHandler, guiDraw3D, 0, 0, 640, 336, 0);
     // A 3D view reads its viewer through a reference to the camera variable,
     // so that it follows whatever camera the mission makes the player's.

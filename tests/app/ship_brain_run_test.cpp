@@ -41,7 +41,7 @@ namespace {
 // The first mission from a copy of its script with the given watches (after
 // the mission's own first one) and routines added, straight into the flight.
 void StartHurtMission(std::unique_ptr<ruvotest::SampleRoot> &root, const std::string &watches,
-                      const std::string &routines, bool *running, const std::string &without = "") {
+                      const std::string &routines, bool *running, const std::string &without = "", int64_t seed = -1) {
     const std::string mission = "vek/resource/scripts/missions/mission01.scr";
     root = std::make_unique<ruvotest::SampleRoot>(std::vector<std::string>{mission});
     ASSERT_TRUE(ruvotest::UnpackSlab(root->path(), "scripts", {mission}));
@@ -56,7 +56,7 @@ void StartHurtMission(std::unique_ptr<ruvotest::SampleRoot> &root, const std::st
     std::ofstream(mission, std::ios::binary) << text;
     gCoreState.options.optNoBrief = 0xFF;
     gCoreState.options.optDebug = 1;
-    ASSERT_TRUE(ruvotest::StartHeadlessMission("vek\\resource\\scripts\\missions\\mission01.scr"));
+    ASSERT_TRUE(ruvotest::StartHeadlessMission("vek\\resource\\scripts\\missions\\mission01.scr", 8, seed));
     *running = true;
 }
 
@@ -194,11 +194,11 @@ INSTANTIATE_TEST_SUITE_P(Languages, ShipBrainRun, testing::Values(0, 1, 2));
 class PlayerBrainRun : public ShipBrainRun {
 protected:
     void SetUp() override {
-        // The corvette of its class: the captain's own hull keeps a damage
-        // block that the frame's hull figure follows, not the script's hurt.
+        // The corvette of its class. Its seed keeps the raider's first shots
+        // off it: the hurt is the test's own, not the fight's.
         StartHurtMission(root, "CALL_ONCE_WHEN Hurt GT MISSTIME 100\n",
                          "Hurt:\nSHIP_SYSKILL Player -1 30\nCONTROL Player CONTROL_AI\nRETURN\n", &running,
-                         "SHINFO Player 70 900\n");
+                         "SHINFO Player 70 900\n", 1);
     }
 };
 
@@ -213,8 +213,21 @@ TEST_F(PlayerBrainRun, TheCorvettesSelfPreservationNeverOverflowsItsStack) {
     int deepest = 0;
     // The hurt one second into the mission's clock, self-preservation within
     // a round of the brain's eight slots after it, then a second of it.
+    // The captain's ship keeps its hull in its engineering network, whose
+    // hull structure the frame's hull figure follows, not the script's
+    // hurt: the hurt goes to the structure as the brain takes the ship.
+    EngComponent *structure = nullptr;
+    for (EngComponent *c = gWorldObjectsState.dunPlayerShip->sim->components; c; c = c->next)
+        if (!std::strcmp(c->names[0], "HULL STRUCT")) structure = c;
+    ASSERT_NE(structure, nullptr);
+    bool hurt = false;
     for (int i = 0, after = 0; i < 1500 && after < 50; ++i) {
         Turn();
+        if (!hurt && gWorldObjectsState.dunPlayerShip->control == dunai_ThinkShip) {
+            EXPECT_EQ(gWorldObjectsState.dunPlayerShip->sim->hull, 100) << "no shot has hit it yet";
+            structure->health = 0.3f;
+            hurt = true;
+        }
         deepest = std::max<int>(deepest, info->stateTop);
         if (info->currentOrder == 0) ++after;
     }

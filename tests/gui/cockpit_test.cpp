@@ -300,9 +300,22 @@ TEST_F(Cockpit, AHeldLookKeyTurnsOnce) {
 }
 
 TEST_F(Cockpit, TheBridgeViewLooksThroughThePlayerCamera) {
+    static int clockSteps;
+    clockSteps = 0;
+    const CockpitShellHooks shell = {.advanceFrameClock = [] { ++clockSteps; }};
+    SetCockpitShellHooks(&shell);
+    dunSeedRand15(99);
     guiBuildBridgeScreen();
+    SetCockpitShellHooks(nullptr);
     ASSERT_NE(gGuiWidgetsState.gGuiLastCreated, nullptr);
     EXPECT_EQ(gGuiWidgetsState.gGuiLastCreated->userPtr, static_cast<void *>(&gWorldObjectsState.dunPlayerCamera));
+    // The build steps the game's clock once and starts the runtime's numbers
+    // from the bridge's seed, whatever was drawn before.
+    EXPECT_EQ(clockSteps, 1);
+    const int first = dunRand15();
+    dunSeedRand15(1253567);
+    EXPECT_EQ(first, dunRand15());
+    guiBuildBridgeScreen();  // without the shell it still builds
 }
 
 TEST_F(Cockpit, BridgeStatusBlinks) {
