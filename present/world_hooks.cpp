@@ -32,7 +32,6 @@ void P3DInstallWorldHooks() {
         .spawnLdsTrail = SpawnLdsTrail,
         .setObjectModel = P3DSetObjectModel,
         .followCameras = P3DFollowCameras,
-        .setCameraSubject = P3DSetCameraSubject,
         .addFlashAtObject = AddFlashAtObject,
         .addThermalExplosion = AddThermalExplosion,
         .makeWreck = P3DMakeWreck,

@@ -62,8 +62,6 @@ struct WorldPresentHooks {
     // The player camera and the main 3D window follow the first object,
     // the other camera the second (null: it stays).
     void (*followCameras)(SceneItem *player, SceneItem *other);
-    // The subject of the current camera.
-    void (*setCameraSubject)(SceneItem *item);
     // A light flash at a point of the object (world axes), with a colour.
     void (*addFlashAtObject)(SceneItem *item, const Vec3 *direction, int size, uint32_t colour);
     // A thermal explosion at a point of the object (its frame).
@@ -256,14 +254,12 @@ struct WorldGuiHooks {
     // The remains have become the player's ship: the view follows them full
     // screen, and full screen stays locked.
     void (*followWreck)(SceneItem *wreck);
-    // Shows cockpit text n for a number of ticks.
-    void (*showCockpitText)(int index, int ticks);
-    // True while the cockpit blocks remote control.
-    bool (*remoteBlocked)();
-    // Entering remote control (camera zoom off, view mode 2), or leaving it.
-    void (*remoteView)(int on);
-    void (*redrawCockpit)();
-    void (*clearScreen)();
+    // The remote link ended (given back, its turret gone, the ships
+    // undocked, the mission over): the view returns to the player's ship.
+    void (*remoteLinkEnded)();
+    // Undocking broke the link to a turret that was docked with the
+    // player's ship: the cockpit takes the turret again.
+    void (*takeRemoteControl)(SceneItem *player, SceneItem *turret);
     // Leaves the full-screen view unless it is locked.
     void (*popFullScreen)();
     // The cockpit's hit flash.

@@ -207,6 +207,19 @@ bool guiRemoteBlocked();
 // The remote link's view: zoom off and the view mode that hides the
 // controlled craft (2); leaving it puts the view mode back.
 void guiSetRemoteView(int on);
+// Takes the turret by remote control (text 2), or gives the one linked
+// back (text 3); refused with text 1 by the world, with text 4 while the
+// cockpit blocks it. The captain's ship holds at a waypoint meanwhile.
+void guiToggleTurretControl(SceneItem *player, SceneItem *turret);
+// The captain's ship's control routine while the link holds: its
+// autopilot (or a braking step without one); the link is given back, with
+// text 4, when the turret is beyond the leash.
+void guiControlWhileRemote(SceneItem *player);
+// The link ended: the view follows the player's ship again, in the view
+// mode and palette it had, and the cockpit is drawn again.
+void guiRemoteLinkEnded();
+// The remote view shown at once: the screen cleared, the link's palette.
+void guiRefreshRemoteView();
 // A controlled craft's hit flashes the view's background: from the clear
 // colour up by the flash, fading by the frame's centiseconds (each GUI pass
 // shows it before the views draw).

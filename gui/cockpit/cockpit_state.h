@@ -14,6 +14,7 @@
 #include "gui/cockpit/bindings.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/gui.h"
+#include "platform/display.h"
 #include "world/damage/damage_state.h"
 #include "world/damage/engineering.h"
 
@@ -82,8 +83,9 @@ struct GuiCockpitState {
     // The approach report of the body the player's ship last touched (0 clean).
     uint32_t gGuiReentryStatus = 0;
     int32_t gGuiHitFlash = 0;
-    // The view mode the remote link's view put aside.
+    // The view mode and the palette the remote link's view put aside.
     uint8_t viewModeBeforeRemote = 0;
+    PaletteEntries formerPalette = nullptr;
     // Help mode's note window.
     GuiWindow *gGuiHelpNote = nullptr;
 

@@ -178,7 +178,7 @@ bool guiRemoteLinkAllowed() {
 void guiOpenRemoteLink() {
     if (!guiRemoteLinkAllowed()) return;
     const bool wasLinked = gWorldFlightState.dunRemoteLinked != nullptr;
-    dunToggleTurretControl(gWorldObjectsState.dunPlayerShip, dunCurrentContactObject());
+    guiToggleTurretControl(gWorldObjectsState.dunPlayerShip, dunCurrentContactObject());
     // A click that gave control back, or a link refused, changes no view.
     if (wasLinked || !gWorldFlightState.dunRemoteLinked) return;
     // The view without panels follows at once: the arm goes without its film.
@@ -194,7 +194,7 @@ void guiOpenRemoteLink() {
             FillRect(s, 0, 36 * W / 640, 52 * H / 480, 498 * W / 640, 323 * H / 480);
         }
     } else {
-        dunRefreshRemoteView();
+        guiRefreshRemoteView();
     }
     gPresentState.gGuiFullScreen = 1;
     gPresentState.gCameraCut[0] = gPresentState.gCameraCut[1] = 1;

@@ -93,7 +93,7 @@ void Escape() {
         gGuiCockpitState.guiStationLock = 0;
         gCoreState.frame.dunFrozen = 0;
         if (gScriptMissionState.remoteAtEnd) {
-            dunToggleTurretControl(gWorldObjectsState.dunPlayerShip, gScriptMissionState.remoteAtEnd);
+            guiToggleTurretControl(gWorldObjectsState.dunPlayerShip, gScriptMissionState.remoteAtEnd);
             gPresentState.gGuiFullScreen = 1;
             gScriptMissionState.remoteAtEnd = nullptr;
         }
@@ -119,7 +119,7 @@ void Escape() {
     } else if (gGuiWidgetsState.gDocViewerOpen) {
         guiComToggleDocs(0);
     } else if (gWorldFlightState.dunRemoteLinked) {
-        dunToggleTurretControl(gWorldObjectsState.dunPlayerShip, nullptr);
+        guiToggleTurretControl(gWorldObjectsState.dunPlayerShip, nullptr);
     } else if (gPresentState.gCinematicView) {
         guiRestoreViewMode();
         guiReturnToScreen();

@@ -113,10 +113,10 @@ TEST_F(CockpitAnswers, TheCockpitsTexts) {
     EXPECT_EQ(gGuiSharedState.gFeed.colour, 1);
     guiResetTextFeed();
     gGuiSharedState.gFeedFont = nullptr;
-    dunCall(dunGui().showCockpitText, 3, 200);
+    guiShowCockpitText(3, 200);
     EXPECT_EQ(NewMessage(), "LINK BACK");
     EXPECT_EQ(gGuiSharedState.gMessageDuration, 200);
-    dunCall(dunGui().showCockpitText, 7, 200);  // no text: nothing shown
+    guiShowCockpitText(7, 200);  // no text: nothing shown
     EXPECT_EQ(NewMessage(), "");
 }
 
@@ -212,24 +212,66 @@ TEST_F(CockpitAnswers, TheRemoteLinkThroughTheCockpit) {
     gPresentState.gViewWindowMode = 1;
     gPresentState.gViewZoomRequest = 1;
     gGuiCockpitState.guiStationLock = 1;
-    dunToggleTurretControl(ship, turret);
+    guiToggleTurretControl(ship, turret);
     EXPECT_EQ(NewMessage(), "LINK BLOCKED");
     EXPECT_EQ(gWorldFlightState.dunRemoteLinked, nullptr);
     EXPECT_EQ(gPresentState.gViewWindowMode, 1);
     gGuiCockpitState.guiStationLock = 0;
-    dunToggleTurretControl(ship, turret);
+    guiToggleTurretControl(ship, turret);
     EXPECT_EQ(NewMessage(), "LINK MADE");
     EXPECT_EQ(gWorldFlightState.dunRemoteLinked, turret);
     EXPECT_EQ(gWorldObjectsState.dunControlledObject, turret);
     EXPECT_EQ(gPresentState.gViewZoomRequest, 0);
     EXPECT_EQ(gPresentState.gViewWindowMode, 2);
-    dunToggleTurretControl(ship, turret);
+    guiToggleTurretControl(ship, turret);
     EXPECT_EQ(NewMessage(), "LINK BACK");
     EXPECT_EQ(gWorldFlightState.dunRemoteLinked, nullptr);
     EXPECT_EQ(gPresentState.gViewWindowMode, 1);
     // The options screen blocks it too.
     gWorldSharedState.StationId = 5;
-    EXPECT_TRUE(dunCall(dunGui().remoteBlocked));
+    EXPECT_TRUE(guiRemoteBlocked());
+}
+
+// A turret the world refuses (no remote flag) says so with text 1; a link
+// made while the captain's ship has no program puts it on its autopilot,
+// holding at a waypoint left at its place; a turret beyond the leash gives
+// control back with text 4, the routines as they were.
+TEST_F(CockpitAnswers, TheCaptainsShipHoldsWhileLinkedWithinTheLeash) {
+    SceneItem *ship = Ship(0);
+    SceneItem *turret = Ship(3000);
+    ship->control = dunControlPlayer;
+    gWorldObjectsState.dunPlayerShip = gWorldObjectsState.dunControlledObject = ship;
+    guiToggleTurretControl(ship, turret);
+    EXPECT_EQ(gWorldFlightState.dunRemoteState, 3);
+    EXPECT_EQ(NewMessage(), "LINK REFUSED");
+    EXPECT_EQ(gWorldObjectsState.dunControlledObject, ship);
+
+    turret->sim->flags |= SimFlag::RemoteControllable;
+    guiToggleTurretControl(ship, turret);
+    EXPECT_EQ(gWorldFlightState.dunRemoteState, 1);
+    EXPECT_EQ(NewMessage(), "LINK MADE");
+    EXPECT_EQ(gWorldFlightState.dunRemoteLinked, turret);
+    EXPECT_EQ(gWorldObjectsState.dunControlledObject, turret);
+    EXPECT_EQ(turret->control, dunControlPlayer);
+    EXPECT_EQ(ship->control, guiControlWhileRemote);
+    EXPECT_TRUE(ship->sim->flags & SimFlag::Autopilot);
+    EXPECT_STREQ(ship->sim->shipInfo->orders[1].name, "Turret");
+    SceneItem *waypoint = nullptr;
+    SceneItem *head = dunSceneListHead();
+    for (SceneItem *o = head->next; o && o != head; o = o->next)
+        if (o->avatar && o->avatar->waypointName && std::strcmp(o->avatar->waypointName, "Controller") == 0)
+            waypoint = o;
+    ASSERT_NE(waypoint, nullptr);
+    EXPECT_EQ(waypoint->systemNumber, ship->systemNumber);
+
+    // Beyond the leash control comes back.
+    turret->sim->matrix.m[12] = 1.3e7f;
+    guiControlWhileRemote(ship);
+    EXPECT_EQ(gWorldFlightState.dunRemoteLinked, nullptr);
+    EXPECT_EQ(gWorldObjectsState.dunControlledObject, ship);
+    EXPECT_EQ(ship->control, dunControlPlayer);
+    EXPECT_EQ(turret->control, nullptr);
+    EXPECT_EQ(NewMessage(), "LINK BLOCKED");
 }
 
 int gFlashInPass = -1;

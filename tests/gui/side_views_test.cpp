@@ -28,6 +28,7 @@
 #include "platform/sound.h"
 #include "platform/video.h"
 #include "present/scene.h"
+#include "screens_fixture.h"
 #include "script/compiler.h"
 #include "script/dialogue.h"
 #include "script/interp.h"
@@ -42,25 +43,12 @@
 namespace guitest {
 namespace {
 
-constexpr const char *kScreensFile = "vek\\resource\\scripts\\gui\\screens.gui";
-
-class SideViews : public GuiTest {
+class SideViews : public ScreensTest {
 protected:
-    InSampleData dataFolder;
     SceneItem ship{};
     Sim sim{};
     void SetUp() override {
-        GuiTest::SetUp();
-        gCoreState.options.gLanguage = 0;
-        dunMsgInit();
-        resmanInit();
-        InitializeScriptSystem();
-        ScriptToken *pc = TokeniseScript("vek\\resource\\scripts\\init\\init.scr");
-        ASSERT_NE(pc, nullptr);
-        ScriptProcessor(&pc, 0);
-        MarkScriptBaseline();
-        guiResetWindows();
-        guiInit();
+        ScreensTest::SetUp();
         gGuiCockpitState.sideViewsMissingSaid = 0;
         gGuiCockpitState.lookKeysHeld = 0;
         sim.weaponCount = 2;
@@ -70,33 +58,9 @@ protected:
     void TearDown() override {
         VideoStop();
         gPlatformState.VideoPlaying = 0;
-        dunClearDialogue();
-        guiCloseComArmVideos();
-        gWorldSharedState.StationId = 0;
         gCoreState.frame.dunFrozen = 0;
         gWorldObjectsState.dunPlayerShip = gWorldObjectsState.dunControlledObject = nullptr;
-        FreeScriptBuffers();
-        SoundReleaseAll();
-        resmanShutdown();
-        GuiTest::TearDown();
-    }
-    static void LoadScreens(const std::string &text) {
-        gGuiWidgetsState.gGuiScriptLoading = 1;
-        ScriptToken *pc =
-            TokeniseScriptBytes(kScreensFile, reinterpret_cast<const uint8_t *>(text.data()), text.size());
-        ASSERT_NE(pc, nullptr);
-        ScriptProcessor(&pc, 0);
-        gGuiWidgetsState.gGuiScriptLoading = 0;
-    }
-    // The sample screens file, from the scripts' slab as the game reads it.
-    static std::string ScreensText() {
-        uint32_t size = 0;
-        FILE *f = OpenScriptFile(kScreensFile, &size);
-        if (!f) return {};
-        std::string text(size, '\0');
-        text.resize(std::fread(text.data(), 1, size, f));
-        slabClose(f);
-        return text;
+        ScreensTest::TearDown();
     }
     // The window of that name on the screen (names repeat from screen to
     // screen: "Butt1" is on most of them).

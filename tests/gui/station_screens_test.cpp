@@ -23,6 +23,7 @@
 #include "gui_fixture.h"
 #include "os/paths.h"
 #include "platform/sound.h"
+#include "screens_fixture.h"
 #include "script/compiler.h"
 #include "script/dialogue.h"
 #include "script/interp.h"
@@ -34,59 +35,11 @@
 namespace guitest {
 namespace {
 
-constexpr const char *kScreensFile = "vek\\resource\\scripts\\gui\\screens.gui";
-
-class StationScreens : public GuiTest {
+class StationScreens : public ScreensTest {
 protected:
-    InSampleData dataFolder;
-    void SetUp() override {
-        GuiTest::SetUp();
-        gCoreState.options.gLanguage = 0;
-        StartScripts();
-    }
     void TearDown() override {
-        dunClearDialogue();
-        guiCloseComArmVideos();
-        gWorldSharedState.StationId = 0;
         gAiState.dunCurrentContact = nullptr;
-        StopScripts();
-        GuiTest::TearDown();
-    }
-    static void StartScripts() {
-        // The windows' message ports of an earlier start go with it.
-        dunMsgInit();
-        resmanInit();
-        InitializeScriptSystem();
-        ScriptToken *pc = TokeniseScript("vek\\resource\\scripts\\init\\init.scr");
-        ASSERT_NE(pc, nullptr);
-        ScriptProcessor(&pc, 0);
-        MarkScriptBaseline();
-        guiResetWindows();
-        guiInit();
-    }
-    static void StopScripts() {
-        FreeScriptBuffers();
-        SoundReleaseAll();
-        resmanShutdown();
-    }
-    // The screens as a GUI script gives them, from its text.
-    static void LoadScreens(const std::string &text) {
-        gGuiWidgetsState.gGuiScriptLoading = 1;
-        ScriptToken *pc =
-            TokeniseScriptBytes(kScreensFile, reinterpret_cast<const uint8_t *>(text.data()), text.size());
-        ASSERT_NE(pc, nullptr);
-        ScriptProcessor(&pc, 0);
-        gGuiWidgetsState.gGuiScriptLoading = 0;
-    }
-    // The sample screens file, from the scripts' slab as the game reads it.
-    static std::string ScreensText() {
-        uint32_t size = 0;
-        FILE *f = OpenScriptFile(kScreensFile, &size);
-        if (!f) return {};
-        std::string text(size, '\0');
-        text.resize(std::fread(text.data(), 1, size, f));
-        slabClose(f);
-        return text;
+        ScreensTest::TearDown();
     }
     static bool OnScreen(const char *screen, const GuiWindow *w) {
         const GuiScreen *s = guiFindScreen(screen);

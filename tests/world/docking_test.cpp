@@ -151,6 +151,24 @@ TEST_F(Docking, TheMoverFollowsItsHostWithThePortsTogether) {
     }
 }
 
+// Undocking from a turret the player flies by remote control breaks the
+// link for the ports' sake, and the cockpit is asked to take the turret
+// again.
+TEST_F(Docking, UndockingALinkedTurretAsksTheCockpitToTakeItAgain) {
+    Pair();
+    gWorldObjectsState.dunPlayerShip = host;
+    ASSERT_EQ(dunDockShips(mover, host, moverPort, hostPort, 0), 0xFF);
+    mover->sim->flags |= SimFlag::RemoteControllable;
+    dunLinkRemote(host, mover, [](SceneItem *) {});
+    dunUndock(mover);
+    ASSERT_NE(fakes.Find("remoteLinkEnded"), nullptr);
+    const FakeCall *take = fakes.Find("takeRemoteControl");
+    ASSERT_NE(take, nullptr);
+    EXPECT_EQ(take->item, host);
+    EXPECT_EQ(take->other, mover);
+    EXPECT_EQ(gWorldFlightState.dunRemoteLinked, nullptr) << "no cockpit here to take it";
+}
+
 TEST_F(Docking, UndockPushesApartAndFollowsUpAfter500Centiseconds) {
     Pair();
     host->sim->flight->p1 = 1000.0f;  // the mover has the stronger engine

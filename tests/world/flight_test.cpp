@@ -232,33 +232,36 @@ TEST_F(FlightControl, APartThatDoesNotSpinKeepsWhatTheTurnWouldLeave) {
     }
 }
 
+// The world's half of a remote link: the turret flies by the player's
+// controls and the player's ship by the cockpit's routine, and giving the
+// link back puts both routines back and tells the cockpit. (The cockpit's
+// half, its texts, the waypoint and the leash, is the GUI's test.)
 TEST_F(FlightControl, RemoteTurretControl) {
     SceneItem *player = PlayerShip();
     SceneItem *turret = Ship(0, 0, 3000);
     // Refused without the remote flag.
-    dunToggleTurretControl(player, turret);
-    EXPECT_EQ(gWorldFlightState.dunRemoteState, 3);
-    EXPECT_EQ(fakes.Find("showCockpitText")->a, 1);
+    EXPECT_FALSE(dunRemoteLinkable(player, turret));
+    EXPECT_FALSE(dunRemoteLinkable(nullptr, turret));
     EXPECT_EQ(gWorldObjectsState.dunControlledObject, player);
 
     turret->sim->flags |= SimFlag::RemoteControllable;
-    dunToggleTurretControl(player, turret);
+    EXPECT_TRUE(dunRemoteLinkable(player, turret));
+    player->sim->flags |= SimFlag::AiPaused;
+    EXPECT_FALSE(dunRemoteLinkable(player, turret)) << "the AI holds the player's ship";
+    player->sim->flags &= ~SimFlag::AiPaused;
+    const ControlRoutine whileRemote = [](SceneItem *) {};
+    dunLinkRemote(player, turret, whileRemote);
     EXPECT_EQ(gWorldFlightState.dunRemoteState, 1);
     EXPECT_EQ(gWorldFlightState.dunRemoteLinked, turret);
     EXPECT_EQ(gWorldObjectsState.dunControlledObject, turret);
     EXPECT_EQ(turret->control, dunControlPlayer);
-    EXPECT_EQ(player->control, dunControlWhileRemote);
-    EXPECT_TRUE(player->sim->flags & SimFlag::Autopilot);
-    ASSERT_NE(fakes.Find("createWaypoint"), nullptr);
-    EXPECT_EQ(fakes.Find("createWaypoint")->text, "Controller");
-    EXPECT_EQ(fakes.Find("setOrder")->text, "Turret");
+    EXPECT_EQ(player->control, whileRemote);
 
-    // Beyond the leash control comes back.
-    Place(turret, 0, 0, 1.3e7);
-    dunControlWhileRemote(player);
+    // Giving it back.
+    dunLeaveRemoteControl();
     EXPECT_EQ(gWorldFlightState.dunRemoteLinked, nullptr);
     EXPECT_EQ(gWorldObjectsState.dunControlledObject, player);
     EXPECT_EQ(player->control, dunControlPlayer);
     EXPECT_EQ(turret->control, nullptr);
-    EXPECT_EQ(fakes.Find("showCockpitText", 2)->a, 4);
+    EXPECT_NE(fakes.Find("remoteLinkEnded"), nullptr);
 }

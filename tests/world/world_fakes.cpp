@@ -97,7 +97,6 @@ const WorldPresentHooks kPresent = {
     .spawnLdsTrail = [](SceneItem *item) { Record("spawnLdsTrail", item); },
     .setObjectModel = [](SceneItem *item, void *model) { Record("setObjectModel", item).text = model ? "model" : ""; },
     .followCameras = [](SceneItem *player, SceneItem *other) { Record("followCameras", player, other); },
-    .setCameraSubject = [](SceneItem *item) { Record("setCameraSubject", item); },
     .addFlashAtObject =
         [](SceneItem *item, const Vec3 *direction, int size, uint32_t colour) {
             Record("addFlashAtObject", item, nullptr, size, int(colour)).point = *direction;
@@ -316,11 +315,8 @@ const WorldGuiHooks kGui = {
     .setInterference = [](int32_t value) { Record("setInterference", nullptr, nullptr, value); },
     .playerShipLost = [] { Record("playerShipLost", gWorldObjectsState.dunPlayerShip); },
     .followWreck = [](SceneItem *wreck) { Record("followWreck", wreck, gWorldObjectsState.dunPlayerShip); },
-    .showCockpitText = [](int index, int ticks) { Record("showCockpitText", nullptr, nullptr, index, ticks); },
-    .remoteBlocked = [] { return gFakes->remoteBlocked; },
-    .remoteView = [](int on) { Record("remoteView", nullptr, nullptr, on); },
-    .redrawCockpit = [] { Record("redrawCockpit"); },
-    .clearScreen = [] { Record("clearScreen"); },
+    .remoteLinkEnded = [] { Record("remoteLinkEnded"); },
+    .takeRemoteControl = [](SceneItem *player, SceneItem *turret) { Record("takeRemoteControl", player, turret); },
     .popFullScreen = [] { Record("popFullScreen"); },
     .setHitFlash = [](int32_t value) { Record("setHitFlash", nullptr, nullptr, value); },
     .cockpitText = [](int index) -> const char * {

@@ -47,7 +47,6 @@ struct WorldFakes {
     // cockpit's floor (tests/gui/controls_double.cpp).
     uint32_t sideTargetMask = 0;
     bool stickBlocked = false;
-    bool remoteBlocked = false;
     Vec3 subNodePoint = {};
     // Runs inside the AI's think call (an autopilot that flies the ship).
     void (*onThink)(SceneItem *ship) = nullptr;

@@ -477,7 +477,7 @@ void dunUndock(SceneItem *o) {
     const DockingPort *otherPort = p->mated;
     const float otherAngleX = otherPort ? otherPort->angleX : 0.0f, otherAngleY = otherPort ? otherPort->angleY : 0.0f;
     dunUnmatePorts(p);
-    if (turret) dunToggleTurretControl(gWorldObjectsState.dunPlayerShip, turret);
+    if (turret) dunCall(dunGui().takeRemoteControl, gWorldObjectsState.dunPlayerShip, turret);
     if (o == gWorldObjectsState.dunPlayerShip && (shipOf(other)->flags & ShipFlag::HomeBase))
         shipOf(o)->flags &= ~ShipFlag::HomeBase;
     if (other == gWorldObjectsState.dunPlayerShip && (shipOf(o)->flags & ShipFlag::HomeBase))

@@ -35,12 +35,16 @@ uint32_t dunCheckReentryApproach(SceneItem *item, SceneItem *body);
 Weapon *dunCurrentWeapon(SceneItem *item);
 void dunStopObject(SceneItem *item);
 
-// Remote control of a turret.
-void dunToggleTurretControl(SceneItem *player, SceneItem *turret);
-// Leaving remote control hands control back to the player's ship.
+// Remote control of a turret (the cockpit makes the link). Whether the
+// player's ship may hand its controls to the object: a remote-controllable
+// ship, the player's ship not held by the AI.
+bool dunRemoteLinkable(const SceneItem *player, const SceneItem *turret);
+// The link: the turret flies by the player's controls and becomes the
+// controlled object; the player's ship flies by the routine given.
+void dunLinkRemote(SceneItem *player, SceneItem *turret, void (*whileRemote)(SceneItem *));
+// Leaving remote control hands control back to the player's ship; the
+// cockpit is told.
 void dunLeaveRemoteControl();
-void dunControlWhileRemote(SceneItem *player);
-void dunRefreshRemoteView();
 
 constexpr float kInfModeSpeedLimit = 200000.0f;
 

@@ -10,7 +10,6 @@
 
 #include <cstdint>
 
-#include "platform/display.h"
 #include "world/flight/collision_pass.h"
 #include "world/flight/step.h"
 #include "world/objroutines.h"
@@ -78,11 +77,11 @@ struct WorldFlightState {
     int32_t dunRemoteState = 0;
     // The game clock when the turret was taken over.
     uint32_t dunRemoteTime = 0;
-    // The control routines the link set aside, and the palette shown before
-    // the remote view's.
+    // The control routines the link set aside, and the one it gave the
+    // player's ship.
     ControlRoutine savedPlayerControl = nullptr;
     ControlRoutine savedTurretControl = nullptr;
-    PaletteEntries formerPalette = nullptr;
+    ControlRoutine whileRemoteControl = nullptr;
 
     // ---- The step's words (set by the mission script, the cockpit and the
     // frame); while any hold is set no object routine runs.

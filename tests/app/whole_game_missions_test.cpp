@@ -1,0 +1,415 @@
+// The sample missions after the first, headless, through the real start-up
+// and the main loop's idle turns with injected keys and clicks: the last
+// stand's duellists, the convoy escort's wing, the convoy's orders, its
+// freighter and shuttle, the deep patrol's courier, the autopilot's dock
+// program and the star map's jump.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "RES/util.h"
+#include "ai/ai_state.h"
+#include "ai/brain.h"
+#include "ai/contacts.h"
+#include "ai/wing.h"
+#include "gui/cockpit/cockpit.h"
+#include "gui/widgets/window.h"
+#include "hud/hud_state.h"
+#include "hud/maps.h"
+#include "platform/hooks.h"
+#include "platform/keyboard.h"
+#include "script/mission.h"
+#include "script/script_state.h"
+#include "script/symbols.h"
+#include "whole_game.h"
+#include "world/flight/docking.h"
+#include "world/objects/handle.h"
+#include "world/objects/objects_state.h"
+#include "world/objects/objlist.h"
+#include "world/records.h"
+#include "world/shared_state.h"
+#include "world/universe/universe.h"
+#include "world/universe/universe_state.h"
+
+namespace {
+
+using namespace wholegame;
+
+// The last stand's duellists: each leads a wing of its own.
+TEST_F(WholeGame, TheLastStandsDuellistsLeadTheirOwnWings) {
+    Start(8, false, "vek\\resource\\scripts\\missions\\mission04.scr");
+    auto ship = [](const char *name) {
+        auto *o = static_cast<SceneItem *>(GetScriptSymbolValue(name));
+        return o && o->sim ? o->sim->shipInfo : nullptr;
+    };
+    for (const char *name : {"Defender", "Enemy"}) {
+        ShipInfo *lead = ship(name);
+        ASSERT_NE(lead, nullptr) << name;
+        EXPECT_TRUE(lead->flags & ShipFlag::GroupHolder) << name;
+        EXPECT_NE(lead->group, 0) << name;
+    }
+    EXPECT_NE(ship("Defender")->group, ship("Enemy")->group);
+    exitMission();
+    Stop();
+}
+
+// The convoy escort's wing from the cockpit's keys: the two wingmen made
+// after the player's ship are its wing, the ships of the other groups and the
+// depot made before it are not. T makes the straggler the target; W opens
+// the wing menu and 3 gives "attack my target": both wingmen go for it. With
+// the depot as the target, Shift+8 sends the wing to dock, and both dock.
+TEST_F(WholeGame, TheConvoyEscortsWingAttacksThePlayersTargetAndDocksOnTheKeys) {
+    Start(8, false, "vek\\resource\\scripts\\missions\\mission05.scr", "-nobrief");
+    // The raiders are held back (the mission clock stands): the mission
+    // stays open while the wing flies.
+    ScriptSetSymbolInt(FindScriptSymbol("STOPCLOCK"), 1);
+    auto object = [](const char *name) {
+        auto *o = static_cast<SceneItem *>(GetScriptSymbolValue(name));
+        return o && o->sim ? o : nullptr;
+    };
+    SceneItem *lance = object("Lance"), *pike = object("Pike"), *straggler = object("Straggler"),
+              *depot = object("Depot");
+    ASSERT_TRUE(lance && pike && straggler && depot && gWorldObjectsState.dunPlayerShip);
+    std::vector<SceneItem *> wing;
+    for (const WingSlot &slot : gAiState.dunWing)
+        if (slot.object) wing.push_back(slot.object);
+    EXPECT_EQ(wing, (std::vector<SceneItem *>{lance, pike}));
+    auto distance = [](const SceneItem *a, const SceneItem *b) {
+        const Vec3d &p = a->sim->position, &q = b->sim->position;
+        return std::sqrt((q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y) + (q.z - p.z) * (q.z - p.z));
+    };
+    auto state = [](const SceneItem *o) {
+        const ShipInfo *info = o->sim->shipInfo;
+        return info->stateTop >= 0 ? info->states[info->stateTop].state : 0u;
+    };
+    constexpr int kT = 0x14, kW = 0x11, k3 = 0x04, k8 = 0x09, kShift = 0x2A;
+    for (int i = 0; i < 5; ++i) Turn();
+    Key(kT);
+    Turn();
+    ASSERT_EQ(gWorldObjectsState.dunPlayerShip->sim->goal, straggler);
+    Key(kW);
+    Key(k3);
+    Turn();
+    const double before[2] = {distance(lance, straggler), distance(pike, straggler)};
+    for (int i = 0; i < 2; ++i) {
+        SceneItem *w = wing[size_t(i)];
+        SCOPED_TRACE(w->sim->shipInfo->name);
+        EXPECT_EQ(gAiState.dunWing[i].lastCommand, 2);
+        EXPECT_EQ(w->sim->goal, straggler);
+        EXPECT_EQ(w->sim->target, straggler);
+    }
+    // Ten seconds on, both have closed on it by more than their own length
+    // many times over.
+    for (int i = 0; i < 100; ++i) Turn();
+    for (int i = 0; i < 2; ++i) {
+        SceneItem *w = wing[size_t(i)];
+        SCOPED_TRACE(w->sim->shipInfo->name);
+        EXPECT_EQ(w->sim->goal, straggler);
+        EXPECT_LT(distance(w, straggler), before[i] - 200000.0) << "state " << state(w);
+    }
+
+    // The depot is the target (the targeting keys' work, which the test does
+    // itself); the dock command goes to the whole wing.
+    gWorldObjectsState.dunPlayerShip->sim->goal = depot;
+    gWorldObjectsState.dunPlayerShip->sim->target = depot;
+    GetKeyDownTable()[kShift] = 1;
+    Key(k8);
+    Turn();
+    GetKeyDownTable()[kShift] = 0;
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(gAiState.dunWing[i].lastCommand, 8);
+    int turns = 0;
+    const bool docked = TurnsUntil(
+        [&] {
+            ++turns;
+            return dunGetDockedPartner(lance, depot) == depot && dunGetDockedPartner(pike, depot) == depot;
+        },
+        3000);
+    EXPECT_TRUE(docked) << "Lance " << (dunGetDockedPartner(lance, depot) == depot) << ", Pike "
+                        << (dunGetDockedPartner(pike, depot) == depot) << " after " << turns << " turns";
+    exitMission();
+    Stop();
+}
+
+// The convoy's orders: "Bulwark" flies to the rally point and stops there,
+// "Anvil", pushed along, stops dead near where it was.
+TEST_F(WholeGame, TheConvoysShipsStopOnTheirOrders) {
+    Start(8, false, "vek\\resource\\scripts\\missions\\mission02.scr");
+    auto ship = [](const char *name) {
+        auto *o = static_cast<SceneItem *>(GetScriptSymbolValue(name));
+        return o && o->sim && o->sim->shipInfo ? o : nullptr;
+    };
+    SceneItem *bulwark = ship("Bulwark"), *tender = ship("Tender"), *anvil = ship("Anvil");
+    ASSERT_TRUE(bulwark && tender && anvil);
+    EXPECT_STREQ(bulwark->sim->shipInfo->orders[1].name, "StopAbsolute");
+    EXPECT_STREQ(tender->sim->shipInfo->orders[1].name, "StopRelative");
+    EXPECT_STREQ(anvil->sim->shipInfo->orders[1].name, "StopDead");
+    anvil->sim->velocity = {0, 0, 20000};
+    const Vec3d from = anvil->sim->position;
+    auto speed = [](const SceneItem *o) { return double(VecLength(o->sim->velocity)); };
+    auto off = [](const SceneItem *o, const Vec3d &p) {
+        const Vec3d &q = o->sim->position;
+        return std::sqrt((q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y) + (q.z - p.z) * (q.z - p.z));
+    };
+    ASSERT_TRUE(TurnsUntil([&] { return speed(anvil) < 1000; }, 600)) << speed(anvil);
+    EXPECT_LT(off(anvil, from), 200000.0);
+    // The rally point lies 36,000 off; the ship flies there and stops.
+    bool moved = false;
+    ASSERT_TRUE(TurnsUntil(
+        [&] {
+            moved |= speed(bulwark) > 2000;
+            return moved && speed(bulwark) < 1000 && off(bulwark, Vec3d{0, 0, 0}) < 20000;
+        },
+        3000))
+        << speed(bulwark) << " " << off(bulwark, Vec3d{0, 0, 0});
+    exitMission();
+    Stop();
+}
+
+// The convoy's freighter docks at the depot's nearer port, and the shuttle
+// rides its route: Bus1, Bus2, Bus3, then (no Bus4) Bus0 and Bus1 again,
+// coming within its arrival range of each stop before it makes for the
+// next. The same start gives the same run.
+TEST_F(WholeGame, TheConvoysFreighterDocksAndItsShuttleRidesTheRoute) {
+    struct Run {
+        int docked = -1;
+        std::vector<std::string> stops;
+        std::vector<int> turns;
+    };
+    auto fly = []() {
+        Run run;
+        dunSeedRand15(51);
+        Start(8, false, "vek\\resource\\scripts\\missions\\mission02.scr");
+        dunSeedRand15(51);
+        // The convoy is held back: the mission stays open while they fly.
+        ScriptSetSymbolInt(FindScriptSymbol("Waves"), -1000000);
+        auto object = [](const char *name) {
+            auto *o = static_cast<SceneItem *>(GetScriptSymbolValue(name));
+            return o && o->sim ? o : nullptr;
+        };
+        SceneItem *mule = object("Mule"), *depot = object("Depot"), *ferry = object("Ferry");
+        EXPECT_TRUE(mule && depot && ferry);
+        if (!mule || !depot || !ferry) return run;
+        EXPECT_STREQ(mule->sim->shipInfo->orders[1].name, "GoAndDock");
+        EXPECT_STREQ(ferry->sim->shipInfo->orders[1].name, "BusDriver");
+        std::map<uint32_t, std::string> names;
+        for (const char *n : {"Bus0", "Bus1", "Bus2", "Bus3"}) names[dunHandleOf(object(n))] = n;
+        auto stopOf = [&]() -> uint32_t {
+            const ShipInfo *info = ferry->sim->shipInfo;
+            for (const StateFrame &f : info->states)
+                if (f.state == 54 && f.step >= 2) return uint32_t(f.locals[1]);
+            return 0;
+        };
+        auto distance = [](const SceneItem *a, const SceneItem *b) {
+            const Vec3d &p = a->sim->position, &q = b->sim->position;
+            return std::sqrt((q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y) + (q.z - p.z) * (q.z - p.z));
+        };
+        double nearest = 1e30;
+        uint32_t current = 0;
+        for (int turn = 0; turn < 6000 && (run.docked < 0 || run.stops.size() < 5); ++turn) {
+            Turn();
+            if (run.docked < 0 && dunGetDockedPartner(mule, depot) == depot) run.docked = turn;
+            const uint32_t stop = stopOf();
+            if (stop && stop != current) {
+                if (current) {
+                    EXPECT_LT(nearest, 500000.0) << names[current];
+                }
+                current = stop;
+                nearest = 1e30;
+                run.stops.push_back(names.count(stop) ? names[stop] : "?");
+                run.turns.push_back(turn);
+            }
+            if (SceneItem *o = dunItemFromHandle(current)) nearest = std::min(nearest, distance(ferry, o));
+        }
+        exitMission();
+        Stop();
+        return run;
+    };
+    const Run first = fly();
+    EXPECT_GE(first.docked, 0) << "never docked";
+    EXPECT_LE(first.docked, 3000) << "300 simulated seconds";
+    ASSERT_GE(first.stops.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(first.stops.begin(), first.stops.begin() + 5),
+              (std::vector<std::string>{"Bus1", "Bus2", "Bus3", "Bus0", "Bus1"}));
+    const Run second = fly();
+    EXPECT_EQ(second.docked, first.docked);
+    EXPECT_EQ(second.stops, first.stops);
+    EXPECT_EQ(second.turns, first.turns);
+}
+
+// The patrol's courier crosses 15,000,000 on its fast drive to the relay
+// station and drops out of it within the arrival radius (200,000 for the
+// corvette's turn rates, and five of the relay's radii), where it stays; the
+// same start, the same arrival. (The patrol's timer would end it first.)
+// The tug bound for the gate jumps through its ring.
+TEST_F(WholeGame, TheDeepPatrolsCourierArrivesByItsDrive) {
+    auto fly = []() {
+        dunSeedRand15(51);
+        Start(8, false, "vek\\resource\\scripts\\missions\\mission03.scr", "-nobrief");
+        dunSeedRand15(51);
+        // The patrol's clock is held: the mission stays open while it flies.
+        ScriptSetSymbolInt(FindScriptSymbol("STOPCLOCK"), 1);
+        auto *courier = static_cast<SceneItem *>(GetScriptSymbolValue("Courier"));
+        auto *mark = static_cast<SceneItem *>(GetScriptSymbolValue("FarMark"));
+        EXPECT_TRUE(courier && mark);
+        if (!courier || !mark) return std::pair{-1, 0.0};
+        EXPECT_STREQ(courier->sim->shipInfo->orders[1].name, "LDSToNavTarget");
+        auto off = [&] {
+            const Vec3d &p = courier->sim->position, &q = mark->sim->position;
+            return std::sqrt((q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y) + (q.z - p.z) * (q.z - p.z));
+        };
+        EXPECT_GT(off(), 1.4e7);
+        bool cruised = false;
+        int arrived = -1;
+        for (int turn = 0; turn < 250 && arrived < 0; ++turn) {
+            Turn();
+            cruised |= (courier->sim->flags & SimFlag::Lds) != 0;
+            if (cruised && !(courier->sim->flags & SimFlag::Lds)) arrived = turn;
+        }
+        EXPECT_TRUE(cruised);
+        const double at = off();
+        EXPECT_LE(at, 200000.0 + 5.0 * mark->sim->radius) << "turn " << arrived;
+        for (int turn = 0; turn < 10; ++turn) Turn();
+        EXPECT_LE(off(), 200000.0 + 5.0 * mark->sim->radius) << "it stays";
+        // Meanwhile the tug has lined up behind the gate's ring and flies
+        // through it into its jump.
+        auto *tug = static_cast<SceneItem *>(GetScriptSymbolValue("Tug"));
+        EXPECT_TRUE(tug && TurnsUntil([&] { return (tug->sim->flags & SimFlag::Jumping) != 0; }, 100));
+        exitMission();
+        Stop();
+        return std::pair{arrived, at};
+    };
+    const auto first = fly();
+    EXPECT_GE(first.first, 0);
+    const auto second = fly();
+    EXPECT_EQ(second, first);
+}
+
+// The navigation station's autopilot "DOCK" program, chosen by a click with
+// the station as the current contact, flies the corvette in and docks it.
+TEST_F(WholeGame, TheAutopilotsDockProgramDocksThePlayerAtTheStation) {
+    Start(8, false, "vek\\resource\\scripts\\missions\\mission01.scr");
+    auto *station = static_cast<SceneItem *>(GetScriptSymbolValue("Station"));
+    auto *raider = static_cast<SceneItem *>(GetScriptSymbolValue("Enemy"));
+    ASSERT_TRUE(station && station->sim && raider);
+    dunai_DefaultOrders(raider);
+    ASSERT_TRUE(TurnsUntil([] { return gScriptInterpState.briefingOpen != 0; }, 20));
+    Key(0x01);
+    for (int i = 0; i < 20; ++i) Turn();
+    Key(0x3C);  // F2: the navigation station
+    Turn();
+    Turn();
+    ASSERT_EQ(gWorldSharedState.StationId, 2);
+    // Tab steps the contacts until the station is the current one.
+    for (int i = 0; i < 6 && dunCurrentContactObject() != station; ++i) {
+        Key(0x0F);
+        Turn();
+        Turn();
+    }
+    ASSERT_EQ(dunCurrentContactObject(), station);
+    Click("NvMd7");
+    EXPECT_TRUE(gWorldObjectsState.dunPlayerShip->sim->flags & SimFlag::Autopilot);
+    SceneItem *ship = gWorldObjectsState.dunPlayerShip;
+    const double start = std::sqrt(std::pow(ship->sim->position.x - station->sim->position.x, 2) +
+                                   std::pow(ship->sim->position.y - station->sim->position.y, 2) +
+                                   std::pow(ship->sim->position.z - station->sim->position.z, 2));
+    ASSERT_TRUE(TurnsUntil([&] { return dunGetDockedPartner(ship) == station; }, 1100)) << start;
+    // The pointer leaves the panel: the next test's front end starts with
+    // nothing under it.
+    OnMouseMove(nullptr, 0, 0, 0);
+    exitMission();
+    Stop();
+}
+
+// The star map's jump, by clicks on "Deep Patrol"'s command station: the map
+// opened, a star of another system picked in galaxy mode and chosen as the
+// destination, the capsule drive asked for, the map left; the frame's jump
+// puts the player in the picked system among its bodies.
+TEST_F(WholeGame, TheStarMapJumpsThePlayerToAnotherSystem) {
+    // The map's camera and filters as a fresh run has them.
+    NavMapReset();
+    Start(8, false, "vek\\resource\\scripts\\missions\\mission03.scr", "-lagrange");
+    for (int i = 0; i < 10; ++i) Turn();
+    guiSwitchToComKey();
+    Turn();
+    Turn();
+    const int before = gWorldUniverseState.dunCurrentSystem;
+    Click("CMDGlobal");
+    ASSERT_TRUE(gHud.starMapOpen);
+    ASSERT_EQ(gWorldUniverseState.dunStarMap.mode, 'G');
+    // The star systems' filter on: their stars can be picked.
+    if (!(gWorldUniverseState.dunStarMap.starFilter & 0x10)) Click("BtNavStarSystem");
+    ASSERT_TRUE(gWorldUniverseState.dunStarMap.starFilter & 0x10);
+    // Out far enough to see the neighbouring systems.
+    for (int i = 0; i < 2; ++i) {
+        Click("BtNavZoomout");
+        TurnsUntil([] { return !gHud.navMap.camera.flying; }, 200);
+    }
+    Turn();
+    GuiWindow *map = gHud.navMap.mapWindow;
+    ASSERT_NE(map, nullptr);
+    // A star of another system with Lagrange points, in view and clear of
+    // its neighbours.
+    StarRecord *pick = nullptr;
+    for (int i = 0; i < gWorldUniverseState.dunNamedStarCount && !pick; ++i) {
+        StarRecord &s = gWorldUniverseState.dunStars[i];
+        const float x = s.mapScratch[0], y = s.mapScratch[1];
+        if (!s.system || s.system == before || !(s.flags & gWorldUniverseState.dunStarMap.starFilter) ||
+            !(s.mapScratch[2] > 0.0f))
+            continue;
+        if (x < map->rect[0] + 8 || x > map->rect[2] - 8 || y < map->rect[1] + 60 || y > map->rect[3] - 8) continue;
+        bool lp = false, clear = true;
+        for (const BodyRecord &b : gWorldUniverseState.dunBodies)
+            lp |= b.id > (s.system - 1) * 100 && b.id < s.system * 100 && (b.flags & BodyFlag::Lagrange);
+        for (int j = 0; j < gWorldUniverseState.dunNamedStarCount; ++j)
+            if (j != i && (gWorldUniverseState.dunStars[j].flags & gWorldUniverseState.dunStarMap.starFilter) &&
+                gWorldUniverseState.dunStars[j].mapScratch[2] > 0.0f &&
+                std::fabs(gWorldUniverseState.dunStars[j].mapScratch[0] - x) +
+                        std::fabs(gWorldUniverseState.dunStars[j].mapScratch[1] - y) <
+                    6.0f)
+                clear = false;
+        if (lp && clear) pick = &s;
+    }
+    if (!pick)
+        for (int i = 0; i < gWorldUniverseState.dunNamedStarCount; ++i)
+            if (gWorldUniverseState.dunStars[i].system)
+                ADD_FAILURE() << gWorldUniverseState.dunStars[i].namePointer << " system "
+                              << int(gWorldUniverseState.dunStars[i].system) << " flags "
+                              << gWorldUniverseState.dunStars[i].flags << " at "
+                              << gWorldUniverseState.dunStars[i].mapScratch[0] << ","
+                              << gWorldUniverseState.dunStars[i].mapScratch[1] << ","
+                              << gWorldUniverseState.dunStars[i].mapScratch[2] << " filter "
+                              << gWorldUniverseState.dunStarMap.starFilter << " current " << before;
+    ASSERT_NE(pick, nullptr);
+    Snapshot("mission03_galaxy_map");
+    // The globe's rings show at 8 bits too: far more lit pixels below the
+    // text lines than the stars and their names make.
+    const int16_t below[4] = {map->rect[0], int16_t(map->rect[1] + 60), map->rect[2], map->rect[3]};
+    EXPECT_GT(CountColours(below, 1, 255), 1000);
+    ClickAt(int(pick->mapScratch[0]), int(pick->mapScratch[1]));
+    EXPECT_EQ(gWorldUniverseState.dunStarMap.selectedStar, pick);
+    ASSERT_TRUE(TurnsUntil([] { return !gHud.navMap.camera.flying; }, 200));
+    Click("BtNavSelect");
+    EXPECT_EQ(gWorldSharedState.dunTargetLpStar, pick->system);
+    ASSERT_NE(gWorldSharedState.dunTargetLpBody, nullptr);
+    Click("BtCapsule");
+    Click("CMDGlobal");
+    EXPECT_FALSE(gHud.starMapOpen);
+    ASSERT_TRUE(TurnsUntil([&] { return gWorldUniverseState.dunCurrentSystem == pick->system; }, 100));
+    EXPECT_TRUE(gWorldUniverseState.dunSystemVisited[pick->system]);
+    int bodies = 0;
+    SceneItem *head = dunSceneListHead();
+    for (SceneItem *o = head->next; o != head; o = o->next) bodies += (o->flags & SceneFlag::SolarBody) != 0;
+    EXPECT_GT(bodies, 0) << "the system's bodies";
+    // The pointer leaves the panel: the next test's front end starts with
+    // nothing under it.
+    OnMouseMove(nullptr, 0, 0, 0);
+    exitMission();
+    Stop();
+}
+
+}  // namespace

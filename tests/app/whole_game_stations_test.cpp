@@ -1,0 +1,505 @@
+// The cockpit's stations in the whole game, headless, through the real
+// start-up and the main loop's idle turns with injected keys and clicks:
+// their labels in every language, a mission opening with its view clear,
+// the first mission from the local view, the weapons and the engineering
+// stations, and the captain standing up, looking round and sitting down.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "RES/gfx2d.h"
+#include "ai/ai_state.h"
+#include "ai/brain.h"
+#include "common/headless_mission.h"
+#include "common/sample_root.h"
+#include "gui/cockpit/cockpit.h"
+#include "gui/cockpit/cockpit_state.h"
+#include "gui/cockpit/eng_station.h"
+#include "gui/cockpit/wep_station.h"
+#include "gui/gui.h"
+#include "gui/screen.h"
+#include "gui/shared_state.h"
+#include "gui/widgets/gadgets.h"
+#include "gui/widgets/main_view.h"
+#include "gui/widgets/widgets_state.h"
+#include "gui/widgets/window.h"
+#include "hud/maps.h"
+#include "platform/hooks.h"
+#include "platform/keyboard.h"
+#include "platform/platform_state.h"
+#include "platform/video.h"
+#include "present/hooks.h"
+#include "present/present_state.h"
+#include "present/views.h"
+#include "script/mission.h"
+#include "script/objectives.h"
+#include "script/script_state.h"
+#include "script/symbols.h"
+#include "tests/common/headless_mission.h"
+#include "whole_game.h"
+#include "world/damage/engineering.h"
+#include "world/objects/handle.h"
+#include "world/objects/objects_state.h"
+#include "world/records.h"
+#include "world/shared_state.h"
+
+namespace {
+
+using namespace wholegame;
+
+// The four stations' buttons and captions are written in the three
+// languages in the screens' script ("|English|French|German|"), and each
+// language's caption fits its box in the font it is drawn in.
+class StationLabels : public WholeGame, public testing::WithParamInterface<int> {};
+
+TEST_P(StationLabels, ComeInTheLanguageAndFitTheirBoxes) {
+    const std::string script = ruvotest::SampleFileText("vek/resource/scripts/gui/screens.gui");
+    ASSERT_FALSE(script.empty());
+    std::istringstream lines(script);
+    std::string screen;
+    int captions = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("SCREEN_BEGIN", 0) == 0) screen = line.substr(line.find('"') + 1, 3);
+        if (line.rfind("SCREEN_END", 0) == 0) screen.clear();
+        const bool station = screen == "COM" || screen == "NAV" || screen == "WEP" || screen == "ENG";
+        if (!station || (line.rfind("WIN_BUTT", 0) != 0 && line.rfind("WIN_STRNG", 0) != 0)) continue;
+        const size_t open = line.find('"'), close = line.find('"', open + 1);
+        if (open == std::string::npos || close == std::string::npos) continue;
+        const std::string caption = line.substr(open + 1, close - open - 1);
+        // Arrows and signs ("<", "v", "+") are no words.
+        if (caption.size() < 2 ||
+            std::none_of(caption.begin(), caption.end(), [](char c) { return std::isalpha(uint8_t(c)); }))
+            continue;
+        ++captions;
+        // Three parts, none empty.
+        int bars = 0;
+        bool empty = false;
+        for (size_t i = 0; i < caption.size(); ++i)
+            if (caption[i] == '|') {
+                ++bars;
+                empty = empty || (i + 1 < caption.size() && caption[i + 1] == '|');
+            }
+        EXPECT_TRUE(caption.front() == '|' && caption.back() == '|' && bars == 4 && !empty)
+            << screen << ": " << caption;
+    }
+    EXPECT_GT(captions, 60);
+
+    Start(8, false, nullptr, nullptr, GetParam());
+    int labels = 0;
+    for (const char *name : {"COM", "NAV", "WEP", "ENG"}) {
+        const GuiScreen *screen = guiFindScreen(name);
+        ASSERT_NE(screen, nullptr) << name;
+        for (GuiWindow *w = screen->windows; w; w = w->next) {
+            const bool label = w->draw == guiDrawButton || w->draw == guiDrawTextButton || w->draw == guiDrawString;
+            const char *text = static_cast<const char *>(w->text);
+            if (!label || !text || !*text) continue;
+            const BitmapFont *font = guiFont(w->font);
+            if (!font) continue;
+            guiWindowRect(w, nullptr, nullptr);
+            EXPECT_LE(guiTextWidth(text, font), w->rect[2] - w->rect[0] + 1)
+                << name << ": \"" << text << "\" in language " << GetParam();
+            ++labels;
+        }
+    }
+    EXPECT_GT(labels, 60);
+    Stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, StationLabels, testing::Values(0, 1, 2));
+
+// A mission opens on the command station with its view clear: the dashed
+// scan lines of a HUD coming up belong to the navigation station's view.
+TEST_F(WholeGame, AMissionOpensWithItsViewClear) {
+    Start(8, false, "vek\\resource\\scripts\\missions\\mission01.scr");
+    ASSERT_EQ(gWorldSharedState.StationId, 1);
+    for (int turn = 0; turn < 12; ++turn) {
+        Turn();
+        const Surface *screen = gPlatformState.TheDisplayMode.screen;
+        int dashed = 0;
+        for (int row : {38, 87, 121, 148, 172, 190, 207, 222, 234, 246, 256})
+            for (int x = 0; x < 640; ++x) dashed += screen->pixels[size_t(row) * screen->pitch + x] == 64;
+        EXPECT_LT(dashed, 20) << "turn " << turn;
+    }
+    // The mission's end gives its shapes back before the game ends.
+    exitMission();
+    Stop();
+}
+
+// The first mission from the stations: the local-space viewer on the command
+// station draws the player's corvette and the raider as wireframes; the
+// weapons station's beam group with rapid fire shoots the raider until it is
+// destroyed, the racks gauge falling with each shot; a repair team sent from
+// the engineering station to a damaged component mends it.
+TEST_F(WholeGame, TheFirstMissionFromTheLocalViewTheWeaponsAndTheEngineeringStations) {
+    Start(8, false, "vek\\resource\\scripts\\missions\\mission01.scr");
+    auto *raider = static_cast<SceneItem *>(GetScriptSymbolValue("Enemy"));
+    ASSERT_TRUE(raider && raider->sim);
+    dunai_DefaultOrders(raider);
+    constexpr int kF1 = 0x3B, kF3 = 0x3D, kF4 = 0x3E, kT = 0x14, kSpace = 0x39;
+    ASSERT_TRUE(TurnsUntil([] { return gScriptInterpState.briefingOpen != 0; }, 20));
+    Press(0x01);
+    for (int i = 0; i < 50; ++i) Turn();
+
+    // The local view orbits the player's target (the corvette itself
+    // without one) and draws it as a wireframe.
+    Press(kF1);
+    ASSERT_EQ(gWorldSharedState.StationId, 1);
+    auto lines = [](const SceneItem *o) {
+        for (int i = 0; i < gPresentState.gLSpaceDrawnCount; ++i)
+            if (gPresentState.gLSpaceDrawn[i].object == o) return gPresentState.gLSpaceDrawn[i].lines;
+        return -1;
+    };
+    Click("CMDLocal");
+    ASSERT_TRUE(gGuiWidgetsState.gLocalSpaceOpen);
+    for (int i = 0; i < 5; ++i) Turn();
+    EXPECT_GT(lines(gWorldObjectsState.dunPlayerShip), 0);
+    Click("CMDLocal");
+    EXPECT_FALSE(gGuiWidgetsState.gLocalSpaceOpen);
+    Press(kT);
+    ASSERT_EQ(gWorldObjectsState.dunPlayerShip->sim->goal, raider);
+    Click("CMDLocal");
+    ASSERT_EQ(gPresentState.gLSpaceViewer.target, raider);
+    // The camera blends over to the new target in two seconds.
+    for (int i = 0; i < 30; ++i) Turn();
+    EXPECT_GT(lines(raider), 0);
+    Snapshot("mission01_local_view");
+    Click("CMDLocal");
+    EXPECT_FALSE(gGuiWidgetsState.gLocalSpaceOpen);
+
+    // The raider hails; the captain answers before taking the weapons.
+    ASSERT_TRUE(TurnsUntil([] { return gScriptDialogueState.dialogueChoices != nullptr; }, 600));
+    ASSERT_TRUE(Answer());
+    ASSERT_TRUE(TurnsUntil([] { return Var("Reply") == 1 && gScriptDialogueState.dialogueRunning == 0; }, 400));
+
+    // The weapons station: the beam group, then rapid fire by a second press.
+    Press(kF3);
+    ASSERT_EQ(gWorldSharedState.StationId, 3);
+    // Both views draw every frame: the station's own view with the HUD over
+    // it, once a frame, and the small weapon-camera window with the weapon
+    // mounts alone.
+    {
+        static const PresentHudHooks *game;
+        static PresentHudHooks counting;
+        static std::vector<HudRect> passes;
+        static std::vector<const GuiWindow *> mounts;
+        game = &P3DHud();
+        counting = *game;
+        counting.drawAll = [] {
+            passes.push_back(gPresentState.HudViewRect);
+            game->drawAll();
+        };
+        passes.clear();
+        mounts.clear();
+        P3DSetHudHooks(&counting);
+        gGuiWidgetsState.gMainViewRoutines.hardpoints = [](GuiWindow *w) {
+            mounts.push_back(w);
+            kMainViewRoutines.hardpoints(w);
+        };
+        for (int i = 0; i < 3; ++i) Turn();
+        gGuiWidgetsState.gMainViewRoutines = kMainViewRoutines;
+        P3DSetHudHooks(game);
+        GuiWindow *view = guiLiveWindow(GetScriptSymbolValue("WEPRealVR"));
+        GuiWindow *camera = guiLiveWindow(GetScriptSymbolValue("WEPRealV"));
+        ASSERT_TRUE(view && camera);
+        EXPECT_EQ(gGuiWidgetsState.gGuiMainView, view);
+        ASSERT_EQ(passes.size(), 3u);
+        for (const HudRect &r : passes)
+            EXPECT_TRUE(r.left == view->rect[0] && r.top == view->rect[1] && r.right == view->rect[2] &&
+                        r.bottom == view->rect[3])
+                << r.left << "," << r.top << " " << r.right << "," << r.bottom;
+        EXPECT_EQ(mounts, std::vector<const GuiWindow *>(3, camera));
+    }
+    // The slots hold the ship's beam cannons.
+    ASSERT_NE(gGuiCockpitState.gWepSlots[0], nullptr);
+    EXPECT_TRUE(gGuiCockpitState.gWepSlots[0]->flags & WeaponFlag::Beam);
+    // The beam group is current from the start: a press on its button
+    // switches rapid fire on, the next one off and back to the group.
+    Click("WpMd0");
+    EXPECT_EQ(gGuiCockpitState.gWepGroup, 0);
+    EXPECT_TRUE(gAiState.dunRapidBeamMode);
+    Click("WpMd0");
+    EXPECT_FALSE(gAiState.dunRapidBeamMode);
+    Click("WpMd0");
+    EXPECT_TRUE(gAiState.dunRapidBeamMode);
+    Press(kT);
+    ASSERT_EQ(gAiState.dunWeaponTarget, raider);
+    // The beams and a seeker or two would finish the raider: it holds until
+    // the first rack of seekers is spent.
+    raider->sim->flags |= SimFlag::Protected;
+    GuiWindow *racks = guiLiveWindow(GetScriptSymbolValue("WEPMags"));
+    GuiWindow *rounds = guiLiveWindow(GetScriptSymbolValue("WEPShots"));
+    ASSERT_TRUE(racks && rounds);
+    // A burst of the beams: a beam weapon's racks gauge is its charge, which
+    // a shot empties.
+    const float charged = racks->value;
+    float lowest = charged;
+    for (int i = 0; i < 20 && lowest == charged; ++i) {
+        gPlatformState.KeyDownTable[kSpace] = 1;
+        Turn();
+        lowest = std::min(lowest, racks->value);
+    }
+    gPlatformState.KeyDownTable[kSpace] = 0;
+    EXPECT_LT(lowest, charged) << "the racks gauge fell as the beams fired";
+    EXPECT_GE(lowest, 0.0f);
+    // Fire held on, in rapid fire at 50 frames a second: each shot heats the
+    // forward PBC that feeds the beams (a shot's heat counts more in a
+    // shorter frame) until it overheats within the charges the mission gave
+    // the cannon; the engineering model says so on the message line and the
+    // component's output falls.
+    EngComponent *pbc = dunFindComponentByName(gWorldObjectsState.dunPlayerShip, "FWD PBC");
+    ASSERT_NE(pbc, nullptr);
+    EXPECT_EQ(gGuiCockpitState.gWepSlots[0]->component, pbc);
+    const float output = pbc->value;
+    gPlatformState.KeyDownTable[kSpace] = 1;
+    bool overheated = false;
+    for (int i = 0; i < 500 && !overheated; ++i) {
+        ruvotest::HeadlessTurn(2000);
+        overheated = pbc->temperature >= 12500.0f;
+    }
+    ruvotest::HeadlessTurn(2000);
+    gPlatformState.KeyDownTable[kSpace] = 0;
+    ASSERT_TRUE(overheated) << pbc->temperature;
+    EXPECT_STREQ(gGuiSharedState.gMessageText, "ENG: FWD PBC OVERHEAT");
+    EXPECT_LT(pbc->value, output);
+    Snapshot("mission01_wep_overheat");
+
+    // The missile group: the corvette's two seeker launchers and its
+    // disruptor fill three slots; the group starts at the first seeker, and
+    // each press moves on to a launcher of another kind.
+    Click("WpMd1");
+    EXPECT_EQ(gGuiCockpitState.gWepGroup, 1);
+    const Weapon *current = gWorldObjectsState.dunPlayerShip->sim->currentWeapon;
+    ASSERT_NE(current, nullptr);
+    EXPECT_TRUE(current->flags & WeaponFlag::Missile);
+    EXPECT_EQ(current->typeNumber, 5);
+    EXPECT_EQ(current, gGuiCockpitState.gWepSlots[0]);
+    const int16_t kinds[3] = {5, 5, 16};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(gGuiCockpitState.gWepSlots[i], nullptr) << i;
+        EXPECT_TRUE(gGuiCockpitState.gWepSlots[i]->flags & WeaponFlag::Missile) << i;
+        EXPECT_EQ(gGuiCockpitState.gWepSlots[i]->typeNumber, kinds[i]) << i;
+    }
+    EXPECT_EQ(gGuiCockpitState.gWepSlots[3], nullptr);
+    EXPECT_STREQ(guiWepFireModeWord(), "NORMAL") << "rapid fire is the beams' alone";
+    // The group's button lights and the beams' goes out; the message line
+    // names the launcher, and names the next one after the next press.
+    Turn();
+    GuiWindow *beamButton = guiLiveWindow(GetScriptSymbolValue("WpMd0"));
+    GuiWindow *missileButton = guiLiveWindow(GetScriptSymbolValue("WpMd1"));
+    GuiWindow *message = guiLiveWindow(GetScriptSymbolValue("WEPMagL"));
+    ASSERT_TRUE(beamButton && missileButton && message);
+    EXPECT_EQ(beamButton->state, 0);
+    EXPECT_EQ(missileButton->state, 1);
+    EXPECT_STREQ(gGuiCockpitState.gWepLastMessage, "MAG - SEEKER");
+    auto line = [message] {
+        const Surface *sf =
+            gPlatformState.TheDisplayMode.screen ? gPlatformState.TheDisplayMode.screen : &gPlatformState.ScreenSurface;
+        std::vector<uint8_t> px;
+        for (int y = message->rect[1]; y <= message->rect[3]; ++y)
+            px.insert(px.end(), sf->pixels + size_t(y) * sf->pitch + message->rect[0],
+                      sf->pixels + size_t(y) * sf->pitch + message->rect[2] + 1);
+        return px;
+    };
+    const std::vector<uint8_t> seekerLine = line();
+    // (A click on a button is the button's: it fires nothing.)
+    Click("WpMd1");
+    EXPECT_EQ(gWorldObjectsState.dunPlayerShip->sim->currentWeapon, gGuiCockpitState.gWepSlots[2]);
+    Turn();
+    EXPECT_STREQ(gGuiCockpitState.gWepLastMessage, "MAG - DISRUPTOR");
+    EXPECT_TRUE(line() != seekerLine) << "the message line shows the disruptor";
+    Click("WpMd1");
+    EXPECT_EQ(gWorldObjectsState.dunPlayerShip->sim->currentWeapon, gGuiCockpitState.gWepSlots[0]);
+    // The second slot: the right wing's seeker, a loaded rack of four and
+    // two racks in reserve.
+    Click("WpSlot1");
+    const Weapon *seeker = gWorldObjectsState.dunPlayerShip->sim->currentWeapon;
+    ASSERT_EQ(seeker, gGuiCockpitState.gWepSlots[1]);
+    EXPECT_GT(seeker->mount.x, 0.0f);
+    Turn();
+    Snapshot("mission01_wep_missiles");
+    const float firstRacks = racks->value, firstRounds = rounds->value;
+    EXPECT_EQ(firstRacks, 2.0f);
+    EXPECT_EQ(firstRounds, 12.0f);
+    // Seekers at the raider until it goes: the racks and rounds gauges fall,
+    // never below 0.
+    float lowestRacks = firstRacks, lowestRounds = firstRounds;
+    auto down = [] { return dunTestObjectiveState(0, ObjectiveState::Done); };
+    const DunHandle handle = dunHandleOf(raider);
+    int fired = 0;
+    for (int i = 0; i < 3000 && !down(); ++i) {
+        SceneItem *r = dunItemFromHandle(handle);
+        if (r) gWorldObjectsState.dunPlayerShip->sim->goal = r;
+        if (r && lowestRacks < firstRacks) r->sim->flags &= ~SimFlag::Protected;
+        if (!(seeker->flags & WeaponFlag::Empty) && seeker->reloadTimer <= 0.0f) {
+            Key(0x1C, 13);  // Enter: fire
+            ++fired;
+        }
+        Turn();
+        lowestRacks = std::min(lowestRacks, racks->value);
+        lowestRounds = std::min(lowestRounds, rounds->value);
+        if (fired == 2) Snapshot("mission01_wep_seekers");
+    }
+    EXPECT_TRUE(down()) << "the raider still flies after " << fired << " seekers";
+    EXPECT_LT(lowestRacks, firstRacks) << "the racks gauge fell as a rack was spent";
+    EXPECT_LT(lowestRounds, firstRounds) << "the rounds gauge fell as the seekers went";
+    EXPECT_GE(lowestRacks, 0.0f);
+    EXPECT_GE(lowestRounds, 0.0f);
+    Snapshot("mission01_wep");
+
+    // The engineering station: a damaged component gets a team and mends.
+    Press(kF4);
+    ASSERT_EQ(gWorldSharedState.StationId, 4);
+    // The schematic: the hull and the parts the mission's script gave it,
+    // drawn at the station's distance.
+    ASSERT_NE(gPresentState.gWireframeView.root, nullptr);
+    int parts = 0;
+    for (WireframeNode *k = gPresentState.gWireframeView.root->child; k; k = k->sibling) ++parts;
+    EXPECT_EQ(parts, 8);
+    EXPECT_EQ(gPresentState.gWireframeView.zoomTarget, kGuiEngWireDistance);
+    EngComponent *c = dunFindComponentByName(gWorldObjectsState.dunPlayerShip, "REACTOR");
+    ASSERT_NE(c, nullptr);
+    c->health = 0.4f;
+    guiEngSelectReactor();
+    Turn();
+    // The damaged part shows in the schematic's damage colour.
+    ASSERT_NE(c->screenWidget, nullptr);
+    EXPECT_EQ(static_cast<WireframeNode *>(c->screenWidget)->colour, 64);
+    guiEngAssignCrew(0);
+    for (int i = 0; i < 100; ++i) Turn();
+    EXPECT_GT(c->health, 0.4f);
+    Snapshot("mission01_eng");
+
+    const std::string log = FileText("debug.txt");
+    for (const char *name :
+         {"guiEngSelectReactor", "guiBuildWepScreen", "guiBuildEngScreen", "guiBuildComScreen", "NavMapCloseIfOpen"})
+        EXPECT_EQ(log.find(std::string("not built yet: ") + name), std::string::npos) << name;
+    // The pointer leaves the panel: the next test's front end starts with
+    // nothing under it.
+    OnMouseMove(nullptr, 0, 0, 0);
+    exitMission();
+    Stop();
+}
+
+// Standing up from each station, the captain looks round: the mouse at the
+// screen's left or right edge and the look keys turn the view to the
+// stations beside him, each turn with its film, and the view's buttons seat
+// him at a station again. The bridge shows with its status and its exit.
+TEST_F(WholeGame, TheCaptainStandsUpLooksRoundAndSitsDownAgainAtEachStation) {
+    Start(8, false, "vek\\resource\\scripts\\missions\\mission01.scr");
+    ASSERT_TRUE(TurnsUntil([] { return gScriptInterpState.briefingOpen != 0; }, 50));
+    Key(0x01);  // Esc leaves the briefing
+    // The raider's hail would put the comms arm over the quit buttons, and
+    // the opening cut would take the view away: no hail, the cut over.
+    ScriptSetSymbolInt(FindScriptSymbol("Hailed"), 1);
+    ASSERT_TRUE(TurnsUntil(
+        [] {
+            return gWorldSharedState.gMissionClock > 850 && !gPresentState.gCinematicView &&
+                   !gPresentState.gGuiFullScreen;
+        },
+        1000));
+    // The window of a name on the current screen (the views' buttons share
+    // their names from screen to screen).
+    const auto onScreen = [](const char *name) -> GuiWindow * {
+        for (GuiWindow *w = gGuiSharedState.gGuiScreen->windows; w; w = w->next)
+            if (!std::strcmp(gGuiSharedState.gGuiWindowOrigins[w - gGuiWidgetsState.gGuiWindows].name, name)) return w;
+        return nullptr;
+    };
+    const auto settled = [](const char *screen) {
+        return TurnsUntil([&] { return Screen() == screen && !gPlatformState.VideoPlaying; }, 100);
+    };
+    const auto mouse = [](int x, int y) {
+        OnMouseMove(nullptr, x, y, 0);
+        Turn();
+    };
+    const auto clickOn = [&](const char *name) {
+        GuiWindow *w = onScreen(name);
+        ASSERT_NE(w, nullptr) << name << " on " << Screen();
+        guiWindowRect(w, nullptr, nullptr);
+        ClickAt((w->rect[0] + w->rect[2]) / 2, (w->rect[1] + w->rect[3]) / 2);
+    };
+    constexpr int kPad4 = 0x4B, kPad6 = 0x4D;
+    const auto lookKey = [](int scan) {
+        gPlatformState.KeyDownTable[scan] = 0xFF;
+        Turn();
+        gPlatformState.KeyDownTable[scan] = 0;
+        Turn();
+    };
+    const struct {
+        int key;
+        const char *station, *quit, *stand, *left, *right, *standFilm, *button;
+    } rows[] = {
+        {0x3B, "COM", "COMQuit", "CMDStand", "CMDLft", "CMDRgt", "cmdstd.smk", "Butt1"},
+        {0x3C, "NAV", "NAVQuit", "NAVStand", "NAVLft", "NAVRgt", "navstd.smk", "Butt2"},
+        {0x3D, "WEP", "WEPQuit", "WEPStand", "WEPLft", "WEPRgt", "wepstd.smk", "Butt3"},
+        {0x3E, "ENG", "ENGQuit", "ENGStand", "ENGLft", "ENGRgt", "engstd.smk", "Butt4"},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.station);
+        Key(r.key);
+        ASSERT_TRUE(settled(r.station));
+        mouse(320, 200);
+        // Standing up: the station's film, then its standing view.
+        clickOn(r.quit);
+        EXPECT_NE(std::string(VideoLastName()).find(r.standFilm), std::string::npos) << VideoLastName();
+        ASSERT_TRUE(settled(r.stand));
+        EXPECT_EQ(gWorldSharedState.StationId, 0);
+        Snapshot((std::string("side_") + r.stand).c_str());
+        // The mouse at the left edge turns left; at the right edge, back.
+        mouse(40, 200);
+        ASSERT_TRUE(settled(r.left));
+        mouse(320, 200);
+        Snapshot((std::string("side_") + r.left).c_str());
+        // (The pointer leaves the edge during the film: at the right edge
+        // the standing view turns on to the right.)
+        OnMouseMove(nullptr, 600, 200, 0);
+        ASSERT_TRUE(TurnsUntil([&] { return Screen() == r.stand; }, 20));
+        OnMouseMove(nullptr, 320, 200, 0);
+        ASSERT_TRUE(settled(r.stand));
+        Turn();
+        EXPECT_EQ(Screen(), r.stand);
+        // The look keys: right, then back left and right again.
+        lookKey(kPad6);
+        ASSERT_TRUE(settled(r.right));
+        lookKey(kPad4);
+        ASSERT_TRUE(settled(r.stand));
+        lookKey(kPad6);
+        ASSERT_TRUE(settled(r.right));
+        Snapshot((std::string("side_") + r.right).c_str());
+        // The view's button of his station seats him there again.
+        clickOn(r.button);
+        ASSERT_TRUE(settled(r.station));
+        EXPECT_EQ(gWorldSharedState.StationId, &r - rows + 1);
+    }
+    // A station key works while the standing view's film runs.
+    clickOn("ENGQuit");
+    OnMouseMove(nullptr, 320, 200, 0);  // off the edge where the view turns
+    ASSERT_TRUE(settled("ENGStand"));
+    for (int i = 0; i < 5; ++i) Turn();
+    Key(0x3C);
+    ASSERT_TRUE(settled("NAV"));
+    EXPECT_EQ(gWorldSharedState.StationId, 2);
+    // The bridge, as a script shows it: the blinking status and the exit.
+    guiSetScreen("Bridge");
+    Turn();
+    GuiWindow *status = onScreen("Status");
+    ASSERT_NE(status, nullptr);
+    std::set<std::string> words;
+    for (int i = 0; i < 60; ++i) {
+        Turn();
+        if (status->text) words.insert(static_cast<const char *>(status->text));
+    }
+    EXPECT_EQ(words, (std::set<std::string>{"STATUS", "OK"}));
+    Snapshot("bridge");
+    clickOn("ExitButt");
+    ASSERT_TRUE(TurnsUntil([] { return gPlatformState.gInFrontEnd != 0; }, 200));
+    Stop();
+}
+
+}  // namespace
