@@ -27,7 +27,7 @@
 #include "present/lwo/lwo.h"
 #include "present/p3d.h"
 #include "render/vantor.h"
-#include "script/mission.h"
+#include "script/mission/mission.h"
 #include "world/shared_state.h"
 
 namespace {

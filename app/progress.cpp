@@ -15,8 +15,8 @@
 #include "gui/shared_state.h"
 #include "platform/display.h"
 #include "platform/platform_state.h"
-#include "script/career.h"
-#include "script/mission.h"
+#include "script/career/career.h"
+#include "script/mission/mission.h"
 #include "script/script_state.h"
 #include "world/shared_state.h"
 

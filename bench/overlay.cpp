@@ -20,7 +20,7 @@
 #include "platform/display.h"
 #include "present/views.h"
 #include "render/pmap/pixelmap.h"
-#include "script/mission.h"
+#include "script/mission/mission.h"
 #include "world/mission_state.h"
 #include "world/objects/messages.h"
 #include "world/objects/objlist.h"

@@ -12,8 +12,8 @@
 #include "hud/missionlog.h"
 #include "platform/platform_state.h"
 #include "platform/sound.h"
-#include "script/dialogue.h"
 #include "script/script_state.h"
+#include "script/story/dialogue.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzzfiles::EnterDataRoot();

@@ -23,7 +23,7 @@
 #include "platform/display.h"
 #include "platform/platform_state.h"
 #include "platform/video.h"
-#include "script/mission.h"
+#include "script/mission/mission.h"
 #include "world/damage/engineering.h"
 #include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"

@@ -17,7 +17,7 @@
 #include "hud/maps.h"
 #include "present/present_state.h"
 #include "present/views.h"
-#include "script/mission.h"
+#include "script/mission/mission.h"
 #include "script/script_state.h"
 #include "world/objects/messages.h"
 #include "world/shared_state.h"

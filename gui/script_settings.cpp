@@ -13,8 +13,8 @@
 #include "platform/platform_state.h"
 #include "present/cameras.h"
 #include "present/present_state.h"
-#include "script/interp.h"
-#include "script/symbols.h"
+#include "script/compile/symbols.h"
+#include "script/interp/interp.h"
 #include "world/flight/flight.h"
 #include "world/flight/flight_state.h"
 

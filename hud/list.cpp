@@ -18,7 +18,7 @@
 #include "hud/overlay.h"
 #include "present/p3d.h"
 #include "present/present_state.h"
-#include "script/mission.h"
+#include "script/mission/mission.h"
 #include "script/script_state.h"
 #include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"

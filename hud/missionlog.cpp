@@ -9,7 +9,7 @@
 #include "gui/shared_state.h"
 #include "gui/widgets/html.h"
 #include "hud/hud_state.h"
-#include "script/mission.h"
+#include "script/mission/mission.h"
 #include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/shared_state.h"

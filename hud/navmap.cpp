@@ -9,7 +9,7 @@
 #include "core/frame.h"
 #include "hud/hud_state.h"
 #include "hud/maps.h"
-#include "script/mission.h"
+#include "script/mission/mission.h"
 #include "world/mission_state.h"
 #include "world/shared_state.h"
 #include "world/universe/universe.h"

@@ -23,7 +23,7 @@
 #include "present/p3d.h"
 #include "present/present_state.h"
 #include "present/views.h"
-#include "script/compiler.h"
+#include "script/compile/compiler.h"
 #include "world/objects/messages.h"
 #include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"

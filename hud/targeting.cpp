@@ -25,7 +25,7 @@
 #include "hud/shape.h"
 #include "hud/view.h"
 #include "present/present_state.h"
-#include "script/mission.h"
+#include "script/mission/mission.h"
 #include "world/flight/flight.h"
 #include "world/flight/flight_state.h"
 #include "world/flight/step.h"

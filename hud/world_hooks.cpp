@@ -3,7 +3,7 @@
 #include "hud/hud.h"
 #include "hud/maps.h"
 #include "hud/missionlog.h"
-#include "script/mission.h"
+#include "script/mission/mission.h"
 #include "world/services.h"
 #include "world/shared_state.h"
 

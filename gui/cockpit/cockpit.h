@@ -92,7 +92,7 @@ void guiViewClick(GuiWindow *view);
 // ---- Mission end ----------------------------------------------------------------------------
 
 // The end state (0 flying, 1 finished and waiting, 2 leaving) and the
-// mission-ending flag are the mission runtime's (script/mission.h).
+// mission-ending flag are the mission runtime's (script/mission/mission.h).
 void guiEndMission();
 void guiStartEndCinematic();
 

@@ -22,9 +22,9 @@
 #include "present/p3d.h"
 #include "present/present_state.h"
 #include "present/views.h"
-#include "script/mission.h"
+#include "script/mission/mission.h"
+#include "script/mission/settings.h"
 #include "script/script_state.h"
-#include "script/settings.h"
 #include "world/shared_state.h"
 
 namespace {

@@ -26,13 +26,13 @@
 #include "platform/joystick.h"
 #include "platform/keyboard.h"
 #include "platform/platform_state.h"
-#include "script/briefing.h"
-#include "script/dialogue.h"
-#include "script/interp.h"
-#include "script/mission.h"
+#include "script/interp/interp.h"
+#include "script/mission/mission.h"
 #include "script/script.h"
 #include "script/script_state.h"
-#include "script/ships.h"
+#include "script/statements/ships.h"
+#include "script/story/briefing.h"
+#include "script/story/dialogue.h"
 
 namespace {
 

@@ -33,7 +33,7 @@
 #include "present/views.h"
 #include "present/wireframe.h"
 #include "render/vantor.h"
-#include "script/mission.h"
+#include "script/mission/mission.h"
 #include "world/damage/damage_state.h"
 #include "world/damage/engineering.h"
 #include "world/flight/flight_state.h"

@@ -1,7 +1,7 @@
 #include "gui/cockpit/nav.h"
 #include "gui/cockpit/keys.h"
 #include "gui/front/options.h"
-#include "script/settings.h"
+#include "script/mission/settings.h"
 
 #include <cmath>
 #include <cstdio>
@@ -29,7 +29,7 @@
 #include "platform/sound.h"
 #include "platform/video.h"
 #include "present/views.h"
-#include "script/mission.h"
+#include "script/mission/mission.h"
 #include "script/script_state.h"
 #include "world/flight/docking.h"
 #include "world/flight/flight.h"

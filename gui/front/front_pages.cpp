@@ -24,11 +24,11 @@
 #include "platform/keyboard.h"
 #include "platform/platform_state.h"
 #include "platform/video.h"
-#include "script/career.h"
-#include "script/career_state.h"
-#include "script/mission.h"
+#include "script/career/career.h"
+#include "script/career/career_state.h"
+#include "script/mission/mission.h"
+#include "script/mission/settings.h"
 #include "script/script_state.h"
-#include "script/settings.h"
 #include "world/shared_state.h"
 
 namespace {

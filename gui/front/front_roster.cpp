@@ -15,10 +15,10 @@
 #include "gui/widgets/gadgets.h"
 #include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
-#include "script/career.h"
-#include "script/career_state.h"
-#include "script/mission.h"
-#include "script/settings.h"
+#include "script/career/career.h"
+#include "script/career/career_state.h"
+#include "script/mission/mission.h"
+#include "script/mission/settings.h"
 
 namespace {
 

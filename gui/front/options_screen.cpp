@@ -24,8 +24,8 @@
 #include "platform/keyboard.h"
 #include "platform/platform_state.h"
 #include "platform/sound.h"
-#include "script/mission.h"
-#include "script/symbols.h"
+#include "script/compile/symbols.h"
+#include "script/mission/mission.h"
 #include "world/shared_state.h"
 
 // A film skipped by a key: the options screen ignores keys for a while

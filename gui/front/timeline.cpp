@@ -21,9 +21,9 @@
 #include "gui/widgets/window.h"
 #include "platform/keyboard.h"
 #include "platform/platform_state.h"
-#include "script/career.h"
-#include "script/career_state.h"
-#include "script/mission.h"
+#include "script/career/career.h"
+#include "script/career/career_state.h"
+#include "script/mission/mission.h"
 #include "script/script_state.h"
 
 namespace {

@@ -23,8 +23,8 @@
 #include "platform/keyboard.h"
 #include "platform/platform_state.h"
 #include "platform/video.h"
-#include "script/compiler.h"
-#include "script/mission.h"
+#include "script/compile/compiler.h"
+#include "script/mission/mission.h"
 #include "world/shared_state.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "platform/display.h"
 #include "platform/platform_state.h"
 #include "platform/video.h"
-#include "script/mission.h"
+#include "script/mission/mission.h"
 #include "script/script_state.h"
 
 namespace {

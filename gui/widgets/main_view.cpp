@@ -13,7 +13,7 @@
 #include "platform/display.h"
 #include "present/lspace.h"
 #include "present/views.h"
-#include "script/mission.h"
+#include "script/mission/mission.h"
 #include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"

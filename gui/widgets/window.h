@@ -8,7 +8,7 @@
 
 #include "RES/gfx2d.h"
 #include "present/views.h"
-#include "script/settings.h"
+#include "script/mission/settings.h"
 
 struct GuiWindow;
 struct ResourceHandle;

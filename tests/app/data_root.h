@@ -9,7 +9,7 @@
 
 #include "common/sample_root.h"
 #include "os/paths.h"
-#include "script/interp.h"
+#include "script/interp/interp.h"
 #include "script/script.h"
 
 namespace ruvotest {

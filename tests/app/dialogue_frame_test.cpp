@@ -28,12 +28,12 @@
 #include "platform/display.h"
 #include "platform/platform_state.h"
 #include "platform/sound.h"
-#include "script/compiler.h"
-#include "script/dialogue.h"
-#include "script/interp.h"
+#include "script/compile/compiler.h"
+#include "script/compile/symbols.h"
+#include "script/interp/interp.h"
 #include "script/script.h"
 #include "script/script_state.h"
-#include "script/symbols.h"
+#include "script/story/dialogue.h"
 #include "world/shared_state.h"
 
 namespace {

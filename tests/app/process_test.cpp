@@ -19,7 +19,7 @@
 #include "common/temp_dir.h"
 #include "core/bytes.h"
 #include "gui/front/options.h"
-#include "script/career.h"
+#include "script/career/career.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

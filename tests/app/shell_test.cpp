@@ -28,9 +28,9 @@
 #include "platform/keyboard.h"
 #include "platform/platform_state.h"
 #include "platform/video.h"
-#include "script/career.h"
-#include "script/career_state.h"
-#include "script/mission.h"
+#include "script/career/career.h"
+#include "script/career/career_state.h"
+#include "script/mission/mission.h"
 #include "script/script_state.h"
 
 using ruvotest::CallRecorder;

@@ -19,7 +19,7 @@
 #include "gui/front/options.h"
 #include "platform/platform_state.h"
 #include "present/p3d.h"
-#include "script/mission.h"
+#include "script/mission/mission.h"
 #include "script/script_state.h"
 #include "world/mission_state.h"
 #include "world/shared_state.h"

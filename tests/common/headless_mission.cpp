@@ -23,7 +23,7 @@
 #include "platform/smack.h"
 #include "platform/video.h"
 #include "present/p3d.h"
-#include "script/mission.h"
+#include "script/mission/mission.h"
 
 namespace ruvotest {
 

@@ -19,9 +19,9 @@
 #include "platform/platform_state.h"
 #include "platform/smack.h"
 #include "platform/video.h"
-#include "script/mission.h"
+#include "script/compile/symbols.h"
+#include "script/mission/mission.h"
 #include "script/script.h"
-#include "script/symbols.h"
 #include "world/shared_state.h"
 
 namespace guitest {

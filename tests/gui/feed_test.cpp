@@ -20,12 +20,12 @@
 #include "os/paths.h"
 #include "platform/platform_state.h"
 #include "platform/sound.h"
-#include "script/dialogue.h"
-#include "script/interp.h"
-#include "script/mission.h"
+#include "script/compile/symbols.h"
+#include "script/interp/interp.h"
+#include "script/mission/mission.h"
 #include "script/script.h"
 #include "script/script_state.h"
-#include "script/symbols.h"
+#include "script/story/dialogue.h"
 #include "world/shared_state.h"
 
 namespace guitest {

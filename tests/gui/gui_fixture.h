@@ -29,8 +29,8 @@
 #include "platform/keyboard.h"
 #include "platform/platform_state.h"
 #include "present/present_state.h"
-#include "script/career.h"
-#include "script/career_state.h"
+#include "script/career/career.h"
+#include "script/career/career_state.h"
 #include "world/objects/messages.h"
 
 namespace guitest {

@@ -13,7 +13,7 @@
 #include "os/paths.h"
 #include "platform/platform_state.h"
 #include "platform/sound.h"
-#include "script/mission.h"
+#include "script/mission/mission.h"
 #include "script/script.h"
 
 namespace guitest {

@@ -13,12 +13,12 @@
 #include "gui/front/timeline.h"
 #include "gui_fixture.h"
 #include "platform/platform_state.h"
-#include "script/career.h"
-#include "script/career_state.h"
-#include "script/mission.h"
+#include "script/career/career.h"
+#include "script/career/career_state.h"
+#include "script/compile/symbols.h"
+#include "script/mission/mission.h"
 #include "script/script.h"
 #include "script/script_state.h"
-#include "script/symbols.h"
 
 namespace guitest {
 namespace {

@@ -36,7 +36,7 @@
 #include "present/views.h"
 #include "render/pmap/pixelmap.h"
 #include "render/scene/scene.h"
-#include "script/mission.h"
+#include "script/mission/mission.h"
 #include "script/script_state.h"
 #include "world/flight/flight_state.h"
 #include "world/flight/step.h"

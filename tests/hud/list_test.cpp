@@ -11,9 +11,9 @@
 #include "hud/hud_state.h"
 #include "hud_fixture.h"
 #include "present/present_state.h"
+#include "script/compile/symbols.h"
 #include "script/script.h"
 #include "script/script_state.h"
-#include "script/symbols.h"
 #include "world/objects/objects_state.h"
 
 namespace hudtest {

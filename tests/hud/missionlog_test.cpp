@@ -12,7 +12,7 @@
 #include "gui/shared_state.h"
 #include "hud/hud_state.h"
 #include "hud/missionlog.h"
-#include "script/mission.h"
+#include "script/mission/mission.h"
 #include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"

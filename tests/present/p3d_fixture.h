@@ -33,7 +33,7 @@
 #include "render/pmap/pixelmap.h"
 #include "render/scene/scene.h"
 #include "scene_object.h"
-#include "script/settings.h"
+#include "script/mission/settings.h"
 #include "world/flight/step.h"
 #include "world/objects/messages.h"
 #include "world/objects/objects_state.h"

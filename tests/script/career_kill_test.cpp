@@ -10,8 +10,8 @@
 #include "common/temp_dir.h"
 #include "core/options.h"
 #include "os/paths.h"
-#include "script/career.h"
-#include "script/career_state.h"
+#include "script/career/career.h"
+#include "script/career/career_state.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "gui/front/front_state.h"
 #include "gui/front/timeline.h"
 #include "os/paths.h"
-#include "script/career.h"
-#include "script/career_state.h"
-#include "script/mission.h"
+#include "script/career/career.h"
+#include "script/career/career_state.h"
+#include "script/mission/mission.h"
 #include "script/screens.h"
 #include "script/script_state.h"
 

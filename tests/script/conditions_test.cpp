@@ -2,7 +2,7 @@
 // and the event watches.
 #include "core/core_state.h"
 #include "core/options.h"
-#include "script/mission.h"
+#include "script/mission/mission.h"
 #include "script/script_state.h"
 #include "script_fixture.h"
 #include "world/objects/objects_state.h"

@@ -7,7 +7,7 @@
 #include "gui/feed.h"
 #include "gui/shared_state.h"
 #include "hud/hud.h"
-#include "script/mission.h"
+#include "script/mission/mission.h"
 #include "script/script_state.h"
 #include "script_fixture.h"
 #include "world/objects/messages.h"

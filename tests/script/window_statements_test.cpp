@@ -12,9 +12,9 @@
 #include "gui/widgets/window.h"
 #include "platform/display.h"
 #include "platform/platform_state.h"
-#include "script/mission.h"
+#include "script/mission/mission.h"
 #include "script/screens.h"
-#include "script/statements.h"
+#include "script/statements/statements.h"
 #include "script_fixture.h"
 
 namespace scripttest {

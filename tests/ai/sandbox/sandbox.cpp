@@ -21,7 +21,7 @@
 #include "core/frame.h"
 #include "os/paths.h"
 #include "platform/sound.h"
-#include "script/mission.h"
+#include "script/mission/mission.h"
 #include "script/script.h"
 #include "script/script_state.h"
 #include "world/flight/step.h"
