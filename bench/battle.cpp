@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "RES/util.h"
-#include "ai/brain.h"
-#include "ai/combat.h"
-#include "ai/states.h"
-#include "ai/weapons.h"
+#include "ai/brain/brain.h"
+#include "ai/combat/combat.h"
+#include "ai/states/states.h"
+#include "ai/weapons/weapons.h"
 #include "core/frame.h"
 #include "world/flight/flight.h"
 #include "world/flight/step.h"

@@ -12,7 +12,7 @@
 #include "RES/font.h"
 #include "RES/gfx2d.h"
 #include "RES/res_state.h"
-#include "ai/contacts.h"
+#include "ai/combat/contacts.h"
 #include "core/frame.h"
 #include "core/log.h"
 #include "core/options.h"

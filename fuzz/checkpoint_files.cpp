@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "ai/ai_state.h"
-#include "ai/scores.h"
+#include "ai/scores/scores.h"
 #include "fuzz_files.h"
 #include "os/paths.h"
 #include "script/career/career.h"

@@ -7,7 +7,7 @@
 
 #include "RES/font.h"
 #include "ai/ai_state.h"
-#include "ai/contacts.h"
+#include "ai/combat/contacts.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/widgets/gadgets.h"
 #include "hud/draw.h"

@@ -10,7 +10,7 @@
 #include "RES/text.h"
 #include "RES/util.h"
 #include "RES/vecmath.h"
-#include "ai/contacts.h"
+#include "ai/combat/contacts.h"
 #include "core/core_state.h"
 #include "core/options.h"
 #include "gui/cockpit/cockpit.h"

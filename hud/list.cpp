@@ -4,7 +4,7 @@
 #include "RES/font.h"
 #include "RES/resman.h"
 #include "ai/ai_state.h"
-#include "ai/contacts.h"
+#include "ai/combat/contacts.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "core/log.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "ai/ai_state.h"
-#include "ai/contacts.h"
+#include "ai/combat/contacts.h"
 #include "hud/draw.h"
 #include "hud/elements.h"
 #include "hud/hud.h"

@@ -7,9 +7,9 @@
 
 #include "RES/vecmath.h"
 #include "ai/ai_state.h"
-#include "ai/brain.h"
-#include "ai/contacts.h"
-#include "ai/states.h"
+#include "ai/brain/brain.h"
+#include "ai/combat/contacts.h"
+#include "ai/states/states.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "core/numbers.h"

@@ -3,7 +3,7 @@
 // leads.
 #include "RES/gfx2d.h"
 #include "ai/ai_state.h"
-#include "ai/scores.h"
+#include "ai/scores/scores.h"
 #include "hud/draw.h"
 #include "hud/elements.h"
 #include "hud/view.h"

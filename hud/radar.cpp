@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "ai/ai_state.h"
-#include "ai/contacts.h"
+#include "ai/combat/contacts.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "gui/widgets/window.h"

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "ai/ai_state.h"
-#include "ai/contacts.h"
-#include "ai/weapons.h"
+#include "ai/combat/contacts.h"
+#include "ai/weapons/weapons.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "hud/draw.h"

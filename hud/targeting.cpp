@@ -8,9 +8,9 @@
 
 #include "RES/util.h"
 #include "ai/ai_state.h"
-#include "ai/combat.h"
-#include "ai/contacts.h"
-#include "ai/weapons.h"
+#include "ai/combat/combat.h"
+#include "ai/combat/contacts.h"
+#include "ai/weapons/weapons.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "gui/cockpit/cockpit.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "ai/ai_state.h"
-#include "ai/contacts.h"
+#include "ai/combat/contacts.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "hud/elements.h"

@@ -503,7 +503,7 @@ struct AttachedNode {
 };
 // One order of a ship's brain: what makes it worth doing (an evaluation
 // routine with two parameters, times a weight) and the AI state that carries
-// it out. The brain (ai/brain.h) owns every word of it.
+// it out. The brain (ai/brain/brain.h) owns every word of it.
 struct OrderSlot;
 // (ship, parameter 1, parameter 2, its slot) -> priority 0..100.
 using OrderEvaluation = int32_t (*)(SceneItem *ship, uint32_t p1, uint32_t p2, OrderSlot *slot);

@@ -3,9 +3,9 @@
 // probe or a craft the player flies.
 #include "RES/resman.h"
 #include "RES/vecmath.h"
-#include "ai/brain.h"
-#include "ai/combat.h"
-#include "ai/weapons.h"
+#include "ai/brain/brain.h"
+#include "ai/combat/combat.h"
+#include "ai/weapons/weapons.h"
 #include "core/core_state.h"
 #include "core/options.h"
 #include "present/effects.h"

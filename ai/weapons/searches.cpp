@@ -5,8 +5,8 @@
 
 #include "RES/util.h"
 #include "ai/ai_state.h"
-#include "ai/contacts.h"
-#include "ai/weapons.h"
+#include "ai/combat/contacts.h"
+#include "ai/weapons/weapons.h"
 #include "world/objects/msghandler.h"
 #include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"

@@ -1,7 +1,7 @@
 #include "gui/cockpit/autopilot.h"
 
-#include "ai/brain.h"
-#include "ai/weapons.h"
+#include "ai/brain/brain.h"
+#include "ai/weapons/weapons.h"
 #include "gui/cockpit/cockpit_state.h"
 #include "gui/cockpit/nav.h"
 #include "gui/gui.h"

@@ -3,8 +3,8 @@
 // buttons and the weapon-arc mirror; the navigation map's windows are bound
 // at the end of its build.
 #include "RES/gfx2d.h"
-#include "ai/combat.h"
-#include "ai/contacts.h"
+#include "ai/combat/combat.h"
+#include "ai/combat/contacts.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "gui/cockpit/cockpit.h"

@@ -7,7 +7,7 @@
 #include <initializer_list>
 
 #include "RES/gfx2d.h"
-#include "ai/contacts.h"
+#include "ai/combat/contacts.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"

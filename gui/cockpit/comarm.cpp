@@ -13,7 +13,7 @@
 #include "RES/res_state.h"
 #include "RES/resman.h"
 #include "RES/util.h"
-#include "ai/contacts.h"
+#include "ai/combat/contacts.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"

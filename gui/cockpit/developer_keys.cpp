@@ -7,7 +7,7 @@
 
 #include "RES/resman.h"
 #include "ai/ai_state.h"
-#include "ai/contacts.h"
+#include "ai/combat/contacts.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "gui/cockpit/cockpit.h"

@@ -2,7 +2,7 @@
 // repair teams sent by button or key and their priority, the filter of the
 // ship view, picks in the view and in the list, and the essential gauges.
 #include "gui/cockpit/eng_station.h"
-#include "ai/contacts.h"
+#include "ai/combat/contacts.h"
 #include "gui/cockpit/keys.h"
 #include "world/flight/flight.h"
 

@@ -9,8 +9,8 @@
 #include <initializer_list>
 
 #include "ai/ai_state.h"
-#include "ai/brain.h"
-#include "ai/contacts.h"
+#include "ai/brain/brain.h"
+#include "ai/combat/contacts.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "gui/cockpit/bindings.h"

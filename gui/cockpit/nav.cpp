@@ -8,9 +8,9 @@
 
 #include "RES/gfx2d.h"
 #include "ai/ai_state.h"
-#include "ai/brain.h"
-#include "ai/combat.h"
-#include "ai/contacts.h"
+#include "ai/brain/brain.h"
+#include "ai/combat/combat.h"
+#include "ai/combat/contacts.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"

@@ -10,7 +10,7 @@
 #include "RES/font.h"
 #include "RES/text.h"
 #include "ai/ai_state.h"
-#include "ai/scores.h"
+#include "ai/scores/scores.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"

@@ -16,9 +16,9 @@
 
 #include "RES/gfx2d.h"
 #include "ai/ai_state.h"
-#include "ai/combat.h"
-#include "ai/contacts.h"
-#include "ai/weapons.h"
+#include "ai/combat/combat.h"
+#include "ai/combat/contacts.h"
+#include "ai/weapons/weapons.h"
 #include "core/core_state.h"
 #include "core/options.h"
 #include "gui/cockpit/autopilot.h"

@@ -13,7 +13,7 @@
 #include "RES/resman.h"
 #include "RES/text.h"
 #include "ai/ai_state.h"
-#include "ai/contacts.h"
+#include "ai/combat/contacts.h"
 #include "core/core_state.h"
 #include "core/numbers.h"
 #include "core/options.h"

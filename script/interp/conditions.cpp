@@ -7,9 +7,9 @@
 #include <initializer_list>
 
 #include "ai/ai_state.h"
-#include "ai/brain.h"
-#include "ai/contacts.h"
-#include "ai/weapons.h"
+#include "ai/brain/brain.h"
+#include "ai/combat/contacts.h"
+#include "ai/weapons/weapons.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "RES/util.h"
-#include "ai/scores.h"
+#include "ai/scores/scores.h"
 #include "script/compile/symbols.h"
 #include "script/interp/interp.h"
 #include "script/mission/mission.h"

@@ -2,7 +2,7 @@
 // time bonus, and the statements SUCCESS, FAILURE and OUTCOME.
 #include <cstring>
 
-#include "ai/scores.h"
+#include "ai/scores/scores.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "platform/platform_state.h"

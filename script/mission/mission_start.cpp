@@ -9,7 +9,7 @@
 #include "RES/picture.h"
 #include "RES/res_state.h"
 #include "RES/resman.h"
-#include "ai/contacts.h"
+#include "ai/combat/contacts.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "core/log.h"

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "ai/ai_state.h"
-#include "ai/contacts.h"
-#include "ai/scores.h"
-#include "ai/wing.h"
+#include "ai/brain/wing.h"
+#include "ai/combat/contacts.h"
+#include "ai/scores/scores.h"
 #include "present/p3d.h"
 #include "present/present_state.h"
 #include "script/career/checkpoints.h"

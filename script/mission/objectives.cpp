@@ -10,7 +10,7 @@
 
 #include "RES/resman.h"
 #include "ai/ai_state.h"
-#include "ai/scores.h"
+#include "ai/scores/scores.h"
 #include "core/files.h"
 #include "script/compile/compiler.h"
 #include "script/mission/mission.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "RES/resman.h"
-#include "ai/brain.h"
-#include "ai/combat.h"
+#include "ai/brain/brain.h"
+#include "ai/combat/combat.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "present/views.h"

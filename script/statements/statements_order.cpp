@@ -5,9 +5,9 @@
 // destruction).
 #include <cstring>
 
-#include "ai/brain.h"
-#include "ai/combat.h"
-#include "ai/contacts.h"
+#include "ai/brain/brain.h"
+#include "ai/combat/combat.h"
+#include "ai/combat/contacts.h"
 #include "core/log.h"
 #include "platform/sound.h"
 #include "script/compile/symbols.h"

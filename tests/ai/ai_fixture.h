@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "ai/states.h"
-#include "ai/steering.h"
+#include "ai/states/states.h"
+#include "ai/steering/steering.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "core/log.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "RES/util.h"
-#include "ai/brain.h"
+#include "ai/brain/brain.h"
 #include "ai_fixture.h"
 #include "core/core_state.h"
 #include "world/flight/docking.h"

@@ -6,8 +6,8 @@
 
 #include "RES/res_state.h"
 #include "RES/util.h"
-#include "ai/combat.h"
-#include "ai/weapons.h"
+#include "ai/combat/combat.h"
+#include "ai/weapons/weapons.h"
 #include "ai_fixture.h"
 #include "core/core_state.h"
 #include "core/frame.h"

@@ -1,7 +1,7 @@
 // The missile, drone and escape states and the brake to rest.
 #include "ai/ai_state.h"
-#include "ai/combat.h"
-#include "ai/states.h"
+#include "ai/combat/combat.h"
+#include "ai/states/states.h"
 #include "ai_fixture.h"
 #include "core/core_state.h"
 #include "core/frame.h"

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "ai/ai_state.h"
-#include "ai/states.h"
-#include "ai/weapons.h"
+#include "ai/states/states.h"
+#include "ai/weapons/weapons.h"
 #include "ai_fixture.h"
 #include "core/core_state.h"
 #include "core/frame.h"

@@ -8,7 +8,7 @@
 #include "RES/res_state.h"
 #include "RES/util.h"
 #include "ai/ai_state.h"
-#include "ai/brain.h"
+#include "ai/brain/brain.h"
 #include "ai_fixture.h"
 #include "core/core_state.h"
 #include "world/objects/handle.h"

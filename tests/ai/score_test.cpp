@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "ai/ai_state.h"
-#include "ai/contacts.h"
-#include "ai/scores.h"
-#include "ai/weapons.h"
+#include "ai/combat/contacts.h"
+#include "ai/scores/scores.h"
+#include "ai/weapons/weapons.h"
 #include "ai_fixture.h"
 #include "core/core_state.h"
 #include "world/mission_state.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "ai/ai_state.h"
-#include "ai/weapons.h"
+#include "ai/weapons/weapons.h"
 #include "ai_fixture.h"
 #include "common/fatal_hook.h"
 #include "core/core_state.h"

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <memory>
 
-#include "ai/brain.h"
+#include "ai/brain/brain.h"
 #include "app/game.h"
 #include "common/headless_mission.h"
 #include "common/sample_root.h"

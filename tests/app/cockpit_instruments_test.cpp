@@ -17,9 +17,9 @@
 
 #include "RES/util.h"
 #include "ai/ai_state.h"
-#include "ai/brain.h"
-#include "ai/contacts.h"
-#include "ai/wing.h"
+#include "ai/brain/brain.h"
+#include "ai/brain/wing.h"
+#include "ai/combat/contacts.h"
 #include "common/headless_mission.h"
 #include "common/sample_root.h"
 #include "core/core_state.h"

@@ -15,7 +15,7 @@
 #include "RES/resman.h"
 #include "RES/util.h"
 #include "ai/ai_state.h"
-#include "ai/scores.h"
+#include "ai/scores/scores.h"
 #include "app/clock.h"
 #include "app/floor_hooks.h"
 #include "app/game.h"

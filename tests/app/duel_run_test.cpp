@@ -23,9 +23,9 @@
 #include <vector>
 
 #include "RES/util.h"
-#include "ai/brain.h"
-#include "ai/combat.h"
-#include "ai/contacts.h"
+#include "ai/brain/brain.h"
+#include "ai/combat/combat.h"
+#include "ai/combat/contacts.h"
 #include "app/app_state.h"
 #include "app/clock.h"
 #include "app/floor_hooks.h"

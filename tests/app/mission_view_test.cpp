@@ -17,7 +17,7 @@
 #include "RES/gfx2d.h"
 #include "RES/resman.h"
 #include "RES/util.h"
-#include "ai/brain.h"
+#include "ai/brain/brain.h"
 #include "app/clock.h"
 #include "app/floor_hooks.h"
 #include "app/game.h"

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "ai/brain.h"
-#include "ai/weapons.h"
+#include "ai/brain/brain.h"
+#include "ai/weapons/weapons.h"
 #include "app/clock.h"
 #include "app/floor_hooks.h"
 #include "app/game.h"

@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include "ai/contacts.h"
+#include "ai/combat/contacts.h"
 #include "app/clock.h"
 #include "app/floor_hooks.h"
 #include "app/game.h"

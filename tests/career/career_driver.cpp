@@ -16,8 +16,8 @@
 
 #include "RES/util.h"
 #include "ai/ai_state.h"
-#include "ai/combat.h"
-#include "ai/weapons.h"
+#include "ai/combat/combat.h"
+#include "ai/weapons/weapons.h"
 #include "app/app_state.h"
 #include "app/game.h"
 #include "app/shell.h"

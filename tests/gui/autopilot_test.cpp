@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "ai/brain.h"
+#include "ai/brain/brain.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "gui/cockpit/autopilot.h"

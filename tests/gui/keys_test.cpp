@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "ai/ai_state.h"
-#include "ai/combat.h"
-#include "ai/contacts.h"
-#include "ai/weapons.h"
+#include "ai/combat/combat.h"
+#include "ai/combat/contacts.h"
+#include "ai/weapons/weapons.h"
 #include "common/fatal_hook.h"
 #include "core/core_state.h"
 #include "core/frame.h"

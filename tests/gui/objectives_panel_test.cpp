@@ -7,7 +7,7 @@
 
 #include "RES/resman.h"
 #include "ai/ai_state.h"
-#include "ai/scores.h"
+#include "ai/scores/scores.h"
 #include "core/core_state.h"
 #include "core/options.h"
 #include "gui/cockpit/cockpit_state.h"

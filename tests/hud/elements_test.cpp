@@ -10,7 +10,7 @@
 
 #include "RES/font.h"
 #include "ai/ai_state.h"
-#include "ai/combat.h"
+#include "ai/combat/combat.h"
 #include "core/core_state.h"
 #include "hud/hud_state.h"
 #include "hud_fixture.h"

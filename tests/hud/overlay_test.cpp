@@ -15,7 +15,7 @@
 #include "RES/picture.h"
 #include "RES/text.h"
 #include "ai/ai_state.h"
-#include "ai/wing.h"
+#include "ai/brain/wing.h"
 #include "common/sample_root.h"
 #include "core/core_state.h"
 #include "gui/cockpit/cockpit_state.h"

@@ -7,9 +7,9 @@
 
 #include "RES/util.h"
 #include "ai/ai_state.h"
-#include "ai/combat.h"
-#include "ai/contacts.h"
-#include "ai/weapons.h"
+#include "ai/combat/combat.h"
+#include "ai/combat/contacts.h"
+#include "ai/weapons/weapons.h"
 #include "common/virtual_stick.h"
 #include "core/core_state.h"
 #include "core/frame.h"

@@ -8,7 +8,7 @@
 
 #include "RES/gfx2d.h"
 #include "RES/res_state.h"
-#include "ai/weapons.h"
+#include "ai/weapons/weapons.h"
 #include "common/temp_dir.h"
 #include "core/core_state.h"
 #include "os/paths.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ai/ai_state.h"
-#include "ai/scores.h"
+#include "ai/scores/scores.h"
 #include "core/core_state.h"
 #include "core/files.h"
 #include "core/log.h"

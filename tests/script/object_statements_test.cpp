@@ -4,7 +4,7 @@
 #include "RES/res_state.h"
 #include "RES/util.h"
 #include "ai/ai_state.h"
-#include "ai/contacts.h"
+#include "ai/combat/contacts.h"
 #include "core/core_state.h"
 #include "core/progress.h"
 #include "platform/display.h"

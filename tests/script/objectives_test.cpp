@@ -8,7 +8,7 @@
 
 #include "RES/resman.h"
 #include "ai/ai_state.h"
-#include "ai/scores.h"
+#include "ai/scores/scores.h"
 #include "core/core_state.h"
 #include "gui/shared_state.h"
 #include "script/mission/mission.h"

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "ai/brain.h"
+#include "ai/brain/brain.h"
 #include "ai_double.h"
 #include "common/universe_data.h"
 #include "core/core_state.h"

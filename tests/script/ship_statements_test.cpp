@@ -2,10 +2,10 @@
 #include <vector>
 
 #include "ai/ai_state.h"
-#include "ai/brain.h"
-#include "ai/contacts.h"
-#include "ai/weapons.h"
-#include "ai/wing.h"
+#include "ai/brain/brain.h"
+#include "ai/brain/wing.h"
+#include "ai/combat/contacts.h"
+#include "ai/weapons/weapons.h"
 #include "core/core_state.h"
 #include "core/log.h"
 #include "core/options.h"
