@@ -10,7 +10,7 @@
 #include "RES/gfx2d.h"
 #include "RES/res_state.h"
 #include "core/log.h"
-#include "os/glyphs.h"
+#include "os/media/glyphs.h"
 #include "platform/display.h"
 #include "platform/platform_state.h"
 

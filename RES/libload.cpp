@@ -9,7 +9,7 @@
 #include "RES/res_state.h"
 #include "core/files.h"
 #include "core/game_paths.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
 #include "render/vantor.h"
 
 namespace {

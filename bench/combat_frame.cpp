@@ -49,7 +49,7 @@
 #include "core/options.h"
 #include "gui/cockpit/cockpit_state.h"
 #include "gui/screen.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "present/effects.h"

@@ -21,7 +21,7 @@
 #include "core/log.h"
 #include "core/options.h"
 #include "hud/missionlog.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
 #include "platform/display.h"
 #include "present/effects.h"
 #include "present/hooks.h"

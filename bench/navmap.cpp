@@ -21,7 +21,7 @@
 #include "hud/hud_state.h"
 #include "hud/maps.h"
 #include "hud/missionlog.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
 #include "world/objects/messages.h"
 #include "world/universe/universe.h"
 

@@ -17,7 +17,7 @@
 #include "core/frame.h"
 #include "core/log.h"
 #include "core/options.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
 #include "platform/display.h"
 #include "present/effects.h"
 #include "present/frame_passes.h"

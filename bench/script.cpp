@@ -16,7 +16,7 @@
 
 #include "core/files.h"
 #include "core/log.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
 #include "script/compile/compiler.h"
 #include "script/compile/symbols.h"
 #include "script/compile/tokens.h"

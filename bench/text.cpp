@@ -15,7 +15,7 @@
 #include "RES/gfx2d.h"
 #include "RES/text.h"
 #include "core/options.h"
-#include "os/glyphs.h"
+#include "os/media/glyphs.h"
 
 #include "core/core_state.h"
 #include "timing.h"

@@ -17,7 +17,7 @@
 
 #include "core/files.h"
 #include "core/frame.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
 #include "world/objects/messages.h"
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"

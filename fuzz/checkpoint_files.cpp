@@ -9,7 +9,7 @@
 #include "ai/ai_state.h"
 #include "ai/scores/scores.h"
 #include "fuzz_files.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
 #include "script/career/career.h"
 #include "script/career/career_state.h"
 #include "script/career/checkpoints.h"

@@ -9,7 +9,7 @@
 #include "core/core_state.h"
 #include "core/log.h"
 #include "core/options.h"
-#include "os/display.h"
+#include "os/display/display.h"
 #include "os/os.h"
 #include "platform/display.h"
 #include "platform/hooks.h"

@@ -16,7 +16,7 @@
 #include "RES/font.h"
 #include "RES/picture.h"
 #include "mkdata.h"
-#include "os/glyphs.h"
+#include "os/media/glyphs.h"
 
 namespace fs = std::filesystem;
 

@@ -14,7 +14,7 @@
 
 #include "RES/picture.h"
 #include "mkdata.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
 
 namespace {
 

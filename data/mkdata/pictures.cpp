@@ -15,7 +15,7 @@
 
 #include "RES/picture.h"
 #include "mkdata.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
 
 namespace {
 void StandardPalette(uint8_t *pal);

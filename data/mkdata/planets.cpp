@@ -13,7 +13,7 @@
 
 #include "RES/picture.h"
 #include "mkdata.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
 #include "render/vantor.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "core/log.h"
-#include "os/clock.h"
+#include "os/machine/clock.h"
 #include "script/compile/compiler.h"
 #include "script/compile/symbols.h"
 #include "script/interp/conditions.h"

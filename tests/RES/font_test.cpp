@@ -14,7 +14,7 @@
 #include "core/core_state.h"
 #include "core/options.h"
 #include "font_fixture.h"
-#include "os/glyphs.h"
+#include "os/media/glyphs.h"
 #include "platform/display.h"
 #include "platform/platform_state.h"
 #include "platform/sound.h"

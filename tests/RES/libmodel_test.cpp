@@ -10,7 +10,7 @@
 #include "RES/util.h"
 #include "common/temp_dir.h"
 #include "core/options.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
 #include "render/scenefile/scenefile.h"
 #include "res_helpers.h"
 

@@ -17,7 +17,7 @@
 #include "common/temp_dir.h"
 #include "core/core_state.h"
 #include "core/options.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
 #include "res_helpers.h"
 
 using restest::PcxFile;

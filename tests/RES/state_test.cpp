@@ -10,7 +10,7 @@
 #include "RES/util.h"
 #include "common/sample_root.h"
 #include "core/options.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "RES/text.h"
 #include "core/options.h"
 #include "font_fixture.h"
-#include "os/display.h"
+#include "os/display/display.h"
 #include "platform/display.h"
 #include "platform/platform_state.h"
 

@@ -30,7 +30,7 @@
 #include "gui/front/front.h"
 #include "gui/front/options.h"
 #include "gui/widgets/docviewer.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
 #include "platform/platform_state.h"
 #include "platform/smack.h"
 #include "platform/sound.h"

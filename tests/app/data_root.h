@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "common/sample_root.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
 #include "script/interp/interp.h"
 #include "script/script.h"
 

@@ -24,7 +24,7 @@
 #include "gui/widgets/widgets_state.h"
 #include "hud/hud_state.h"
 #include "hud/missionlog.h"
-#include "os/audio.h"
+#include "os/media/audio.h"
 #include "platform/display.h"
 #include "platform/platform_state.h"
 #include "platform/sound.h"

@@ -22,7 +22,7 @@
 #include "gui/feed.h"
 #include "gui/front/options.h"
 #include "gui/shared_state.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
 #include "script/career/career.h"
 #include "script/career/career_state.h"
 #include "script/career/checkpoints.h"

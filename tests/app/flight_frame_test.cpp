@@ -27,7 +27,7 @@
 #include "gui/gui.h"
 #include "gui/screen.h"
 #include "gui/shared_state.h"
-#include "os/input.h"
+#include "os/input/input.h"
 #include "platform/joystick.h"
 #include "platform/keyboard.h"
 #include "platform/platform_state.h"

@@ -24,7 +24,7 @@
 #include "gui/widgets/widgets_state.h"
 #include "hud/hud_state.h"
 #include "hud/maps.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "platform/platform_state.h"

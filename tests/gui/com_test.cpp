@@ -21,7 +21,7 @@
 #include "gui_fixture.h"
 #include "hud/hud_state.h"
 #include "hud/maps.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
 #include "platform/platform_state.h"
 #include "platform/sound.h"
 #include "platform/video.h"

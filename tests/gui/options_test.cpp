@@ -26,7 +26,7 @@
 #include "gui/front/options.h"
 #include "gui/shared_state.h"
 #include "gui_fixture.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
 #include "platform/joystick.h"
 #include "platform/platform_state.h"
 #include "platform/sound.h"

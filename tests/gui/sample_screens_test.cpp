@@ -10,7 +10,7 @@
 #include "gui/shared_state.h"
 #include "gui/widgets/widgets_state.h"
 #include "gui_fixture.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
 #include "platform/platform_state.h"
 #include "platform/sound.h"
 #include "script/mission/mission.h"

@@ -21,7 +21,7 @@
 #include "gui/widgets/gadgets.h"
 #include "gui/widgets/widgets_state.h"
 #include "gui_fixture.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
 #include "platform/keyboard.h"
 #include "platform/platform_state.h"
 #include "platform/smack.h"

@@ -21,7 +21,7 @@
 #include "gui/widgets/main_view.h"
 #include "gui/widgets/widgets_state.h"
 #include "gui_fixture.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
 #include "platform/sound.h"
 #include "script/compile/compiler.h"
 #include "script/interp/interp.h"

@@ -28,7 +28,7 @@
 #include "hud/missionlog.h"
 #include "hud/overlay.h"
 #include "hud_fixture.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
 #include "present/cameras.h"
 #include "present/present_state.h"
 #include "script/mission/settings.h"

@@ -15,7 +15,7 @@
 #include "core/core_state.h"
 #include "core/options.h"
 #include "core/progress.h"
-#include "os/display.h"
+#include "os/display/display.h"
 #include "platform/display.h"
 #include "platform/hooks.h"
 #include "platform/keyboard.h"

@@ -13,7 +13,7 @@
 #include "common/temp_dir.h"
 #include "core/core_state.h"
 #include "core/options.h"
-#include "os/display.h"
+#include "os/display/display.h"
 #include "platform/display.h"
 #include "platform/platform_state.h"
 

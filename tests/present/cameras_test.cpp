@@ -17,7 +17,7 @@
 #include "gui/cockpit/bindings.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/cockpit/keys.h"
-#include "os/input.h"
+#include "os/input/input.h"
 #include "platform/joystick.h"
 #include "platform/keyboard.h"
 #include "platform/platform_state.h"

@@ -18,7 +18,7 @@
 #include "common/sample_root.h"
 #include "common/temp_dir.h"
 #include "core/options.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
 #include "present/diaghandler.h"
 #include "present/p3d.h"
 #include "render/fw/fw.h"

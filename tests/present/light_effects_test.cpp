@@ -11,7 +11,7 @@
 #include "ai/weapons/weapons.h"
 #include "common/temp_dir.h"
 #include "core/core_state.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
 #include "p3d_fixture.h"
 #include "platform/platform_state.h"
 #include "present/effects/effects_state.h"

@@ -15,7 +15,7 @@
 #include "gui/cockpit/cockpit.h"
 #include "gui/front/front_state.h"
 #include "gui/front/timeline.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
 #include "script/career/career.h"
 #include "script/career/career_state.h"
 #include "script/mission/mission.h"

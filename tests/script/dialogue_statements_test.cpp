@@ -7,7 +7,7 @@
 #include "core/core_state.h"
 #include "gui/cockpit/bindings.h"
 #include "gui/cockpit/cockpit.h"
-#include "os/audio.h"
+#include "os/media/audio.h"
 #include "platform/platform_state.h"
 #include "platform/sound.h"
 #include "script/mission/mission.h"

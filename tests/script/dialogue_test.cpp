@@ -15,7 +15,7 @@
 #include "gui/cockpit/cockpit_state.h"
 #include "hud/hud_state.h"
 #include "hud/missionlog.h"
-#include "os/audio.h"
+#include "os/media/audio.h"
 #include "platform/platform_state.h"
 #include "platform/sound.h"
 #include "script/mission/mission.h"

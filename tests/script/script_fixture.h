@@ -16,7 +16,7 @@
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
 #include "script/compile/compiler.h"
 #include "script/compile/symbols.h"
 #include "script/interp/conditions.h"

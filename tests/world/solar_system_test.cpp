@@ -15,7 +15,7 @@
 #include "RES/util.h"
 #include "asc_golden.h"
 #include "common/temp_dir.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
 #include "universe_fixture.h"
 #include "world/flight/flight.h"
 #include "world/mission_state.h"

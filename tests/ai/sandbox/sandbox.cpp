@@ -19,7 +19,7 @@
 #include "ai/steering/steering.h"
 #include "core/core_state.h"
 #include "core/frame.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
 #include "platform/sound.h"
 #include "script/mission/mission.h"
 #include "script/script.h"

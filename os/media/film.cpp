@@ -1,4 +1,4 @@
-#include "os/film.h"
+#include "os/media/film.h"
 
 #include <dlfcn.h>
 #include <time.h>
@@ -19,7 +19,7 @@ extern "C" {
 #include <string>
 #include <vector>
 
-#include "os/audio.h"
+#include "os/media/audio.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Writing the sample films with the libraries' own encoders. Only the
 // sample-data generator links this; the game never writes a film.
-#include "os/film_write.h"
+#include "os/media/film_write.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

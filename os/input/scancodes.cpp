@@ -1,4 +1,4 @@
-#include "os/scancodes.h"
+#include "os/input/scancodes.h"
 
 #include <SDL2/SDL_scancode.h>
 

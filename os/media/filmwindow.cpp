@@ -1,14 +1,14 @@
-#include "os/filmwindow.h"
+#include "os/media/filmwindow.h"
 
 #include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "os/display.h"
-#include "os/film.h"
+#include "os/display/display.h"
+#include "os/display/window.h"
+#include "os/media/film.h"
 #include "os/os_state.h"
-#include "os/window.h"
 
 struct OsFilmWindow {
     SDL_Window *window = nullptr;

@@ -1,4 +1,4 @@
-#include "os/glyphs.h"
+#include "os/media/glyphs.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

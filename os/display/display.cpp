@@ -1,4 +1,4 @@
-#include "os/display.h"
+#include "os/display/display.h"
 #include "os/os_state.h"
 
 #include <SDL2/SDL.h>

@@ -3,7 +3,7 @@
 //
 // The Windows folder is $RUVO_WINDIR when set, else the data root (the
 // working folder). The registry stand-in is the key file "ruvo.reg" in the
-// data root (see os/registry.h), read here a whole key at a time; a line
+// data root (see os/files/registry.h), read here a whole key at a time; a line
 // without "=" is a value with no data, and the default value "@" is not
 // listed among a key's values.
 #pragma once

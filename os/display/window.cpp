@@ -1,10 +1,10 @@
-#include "os/window.h"
+#include "os/display/window.h"
 
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
 
-#include "os/display.h"
+#include "os/display/display.h"
 #include "os/os_state.h"
 
 bool osInitVideo() {

@@ -1,4 +1,4 @@
-#include "os/events.h"
+#include "os/input/events.h"
 
 #include <SDL2/SDL.h>
 
@@ -9,9 +9,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "os/display.h"
+#include "os/display/display.h"
+#include "os/input/scancodes.h"
 #include "os/os_state.h"
-#include "os/scancodes.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "os/system.h"
+#include "os/machine/system.h"
 
 #include <sys/sysinfo.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "os/paths.h"
+#include "os/files/paths.h"
 
 uint64_t osFreeMemoryBytes() {
     struct sysinfo si;

@@ -1,4 +1,4 @@
-#include "os/clock.h"
+#include "os/machine/clock.h"
 
 #include <time.h>
 

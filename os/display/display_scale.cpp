@@ -4,7 +4,7 @@
 // once and widened through a table of source columns (eight output pixels
 // a permute where the processor has AVX2), again for each output row that
 // repeats it.
-#include "os/display.h"
+#include "os/display/display.h"
 
 #include <algorithm>
 #include <cstring>

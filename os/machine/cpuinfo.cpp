@@ -1,4 +1,4 @@
-#include "os/cpuinfo.h"
+#include "os/machine/cpuinfo.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>

@@ -1,4 +1,4 @@
-#include "os/instance.h"
+#include "os/files/instance.h"
 #include "os/os_state.h"
 
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "os/savefile.h"
+#include "os/files/savefile.h"
 
 #include <dirent.h>
 #include <fcntl.h>

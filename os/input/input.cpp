@@ -1,10 +1,10 @@
-#include "os/input.h"
+#include "os/input/input.h"
 
 #include <SDL2/SDL.h>
 
 #include <algorithm>
 
-#include "os/display.h"
+#include "os/display/display.h"
 #include "os/os_state.h"
 
 // ---- joystick ----------------------------------------------------------------

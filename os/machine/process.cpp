@@ -1,4 +1,4 @@
-#include "os/process.h"
+#include "os/machine/process.h"
 
 #include <spawn.h>
 #include <sys/stat.h>

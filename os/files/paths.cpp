@@ -1,4 +1,4 @@
-#include "os/paths.h"
+#include "os/files/paths.h"
 
 #include <dirent.h>
 #include <strings.h>
@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "os/registry.h"
+#include "os/files/registry.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "os/audio.h"
+#include "os/media/audio.h"
 #include "os/os_state.h"
 
 #include <SDL2/SDL.h>

@@ -1,4 +1,4 @@
-#include "os/profile.h"
+#include "os/files/profile.h"
 
 #include <strings.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "os/paths.h"
-#include "os/registry.h"
+#include "os/files/paths.h"
+#include "os/files/registry.h"
 
 namespace {
 

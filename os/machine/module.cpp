@@ -1,4 +1,4 @@
-#include "os/module.h"
+#include "os/machine/module.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>
