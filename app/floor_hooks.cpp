@@ -1,8 +1,8 @@
 #include "app/floor_hooks.h"
 
-#include "RES/gfx2d.h"
-#include "RES/picture.h"
-#include "RES/resman.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/pictures/picture.h"
+#include "RES/store/resman.h"
 #include "app/app_state.h"
 #include "app/shell.h"
 #include "app/system.h"

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "RES/font.h"
-#include "RES/gfx2d.h"
-#include "RES/picture.h"
-#include "RES/resman.h"
-#include "RES/slab.h"
-#include "RES/text.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/draw/text.h"
+#include "RES/fonts/font.h"
+#include "RES/pictures/picture.h"
+#include "RES/store/resman.h"
+#include "RES/store/slab.h"
 #include "RES/util.h"
 #include "RES/vecmath.h"
 #include "ai/combat/combat.h"

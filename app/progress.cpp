@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
 #include "app/app_state.h"
 #include "app/game.h"
 #include "app/shell.h"

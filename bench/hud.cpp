@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "RES/font.h"
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/fonts/font.h"
 #include "RES/res_state.h"
 #include "ai/combat/contacts.h"
 #include "core/frame.h"

@@ -15,7 +15,7 @@
 #include <random>
 #include <vector>
 
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
 #include "RES/res_state.h"
 #include "core/frame.h"
 #include "core/log.h"

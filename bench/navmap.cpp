@@ -13,8 +13,8 @@
 #include <random>
 #include <vector>
 
-#include "RES/gfx2d.h"
-#include "RES/resman.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/store/resman.h"
 #include "core/frame.h"
 #include "core/log.h"
 #include "gui/widgets/window.h"

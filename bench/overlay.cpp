@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "RES/font.h"
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/fonts/font.h"
 #include "core/frame.h"
 #include "core/log.h"
 #include "core/options.h"

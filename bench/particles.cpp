@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
 #include "RES/res_state.h"
 #include "RES/util.h"
 #include "core/frame.h"

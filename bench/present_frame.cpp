@@ -13,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
 #include "RES/res_state.h"
 #include "core/frame.h"
 #include "core/log.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "fuzz_files.h"

@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <string>
 
-#include "RES/libload.h"
-#include "RES/resman.h"
+#include "RES/library/libload.h"
+#include "RES/store/resman.h"
 #include "app/app_state.h"
 #include "app/clock.h"
 #include "app/floor_hooks.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"

@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "RES/font.h"
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/draw/text.h"
+#include "RES/fonts/font.h"
 #include "RES/res_state.h"
-#include "RES/resman.h"
-#include "RES/text.h"
+#include "RES/store/resman.h"
 #include "core/core_state.h"
 #include "core/files.h"
 #include "core/frame.h"

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "RES/gfx2d.h"
-#include "RES/picture.h"
-#include "RES/resman.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/pictures/picture.h"
+#include "RES/store/resman.h"
 #include "RES/util.h"
 #include "core/core_state.h"
 #include "core/options.h"

@@ -4,7 +4,7 @@
 // pop-up caption.
 #include <cstring>
 
-#include "RES/text.h"
+#include "RES/draw/text.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"

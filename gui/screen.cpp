@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "core/log.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/cockpit/cockpit_state.h"

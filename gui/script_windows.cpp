@@ -4,8 +4,8 @@
 // SCREEN_BEGIN, SCREEN_END and SCREEN_USE define, build and switch screens.
 #include <algorithm>
 
-#include "RES/picture.h"
-#include "RES/resman.h"
+#include "RES/pictures/picture.h"
+#include "RES/store/resman.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "core/log.h"

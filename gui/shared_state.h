@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
 #include "gui/feed.h"
 #include "gui/screen.h"
 #include "gui/widgets/window.h"

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "RES/gfx2d.h"
-#include "RES/picture.h"
-#include "RES/resman.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/pictures/picture.h"
+#include "RES/store/resman.h"
 #include "RES/util.h"
 #include "RES/vecmath.h"
 #include "ai/ai_state.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "RES/font.h"
+#include "RES/fonts/font.h"
 #include "ai/ai_state.h"
 #include "ai/combat/contacts.h"
 #include "gui/cockpit/cockpit.h"

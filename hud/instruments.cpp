@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "RES/font.h"
-#include "RES/gfx2d.h"
-#include "RES/text.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/draw/text.h"
+#include "RES/fonts/font.h"
 #include "RES/util.h"
 #include "RES/vecmath.h"
 #include "ai/combat/contacts.h"

@@ -2,7 +2,7 @@
 // own rasteriser or the library's pixelmap line.
 #include <algorithm>
 
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
 #include "RES/res_state.h"
 #include "core/core_state.h"
 #include "core/options.h"

@@ -1,8 +1,8 @@
 // The list of HUD elements and the per-frame pass over it.
 #include <cstring>
 
-#include "RES/font.h"
-#include "RES/resman.h"
+#include "RES/fonts/font.h"
+#include "RES/store/resman.h"
 #include "ai/ai_state.h"
 #include "ai/combat/contacts.h"
 #include "core/core_state.h"

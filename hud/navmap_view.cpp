@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "RES/gfx2d.h"
-#include "RES/picture.h"
-#include "RES/resman.h"
-#include "RES/text.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/draw/text.h"
+#include "RES/pictures/picture.h"
+#include "RES/store/resman.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "core/numbers.h"

@@ -11,9 +11,9 @@
 #include <cstring>
 #include <string>
 
-#include "RES/font.h"
-#include "RES/gfx2d.h"
-#include "RES/text.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/draw/text.h"
+#include "RES/fonts/font.h"
 #include "RES/vecmath.h"
 #include "ai/ai_state.h"
 #include "ai/brain/wing.h"

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <utility>
 
-#include "RES/gfx2d.h"
-#include "RES/picture.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/pictures/picture.h"
 #include "RES/util.h"
 #include "core/core_state.h"
 #include "core/frame.h"

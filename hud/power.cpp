@@ -1,7 +1,7 @@
 // The power-share marker: the player ship's three power shares as a point
 // in a triangle, drawn as a small triangle whose colour tells which share
 // leads.
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
 #include "ai/ai_state.h"
 #include "ai/scores/scores.h"
 #include "hud/draw.h"

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "RES/font.h"
-#include "RES/gfx2d.h"
-#include "RES/text.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/draw/text.h"
+#include "RES/fonts/font.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "core/numbers.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
 #include "RES/res_state.h"
 #include "core/core_state.h"
 #include "core/options.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "RES/util.h"
 #include "RES/vecmath.h"
 #include "present/effects.h"

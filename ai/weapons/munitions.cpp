@@ -1,7 +1,7 @@
 // Munitions: the shapes of the rounds launchers fire, and the launch
 // routines that make a freshly fired round a missile, a flare, a mine, a
 // probe or a craft the player flies.
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "RES/vecmath.h"
 #include "ai/brain/brain.h"
 #include "ai/combat/combat.h"

@@ -3,9 +3,9 @@
 // large whenever the weapon's target changes and eases down to its size.
 #include <cmath>
 
-#include "RES/gfx2d.h"
-#include "RES/surface.h"
-#include "RES/text.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/draw/surface.h"
+#include "RES/draw/text.h"
 #include "ai/ai_state.h"
 #include "ai/weapons/weapons.h"
 #include "core/core_state.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "RES/font.h"
-#include "RES/picture.h"
+#include "RES/fonts/font.h"
+#include "RES/pictures/picture.h"
 #include "mkdata.h"
 #include "os/media/glyphs.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "RES/picture.h"
+#include "RES/pictures/picture.h"
 #include "mkdata.h"
 #include "os/files/paths.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "RES/picture.h"
+#include "RES/pictures/picture.h"
 #include "mkdata.h"
 #include "os/files/paths.h"
 #include "render/vantor.h"

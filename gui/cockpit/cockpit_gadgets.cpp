@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "RES/font.h"
-#include "RES/resman.h"
+#include "RES/fonts/font.h"
+#include "RES/store/resman.h"
 #include "gui/cockpit/bound.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/cockpit/cockpit_state.h"

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "RES/surface.h"
+#include "RES/draw/surface.h"
 #include "gui/cockpit/bindings.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/gui.h"

@@ -2,7 +2,7 @@
 // briefing replay, the remote link, the checkpoint pick, the load-out
 // buttons and the weapon-arc mirror; the navigation map's windows are bound
 // at the end of its build.
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
 #include "ai/combat/combat.h"
 #include "ai/combat/contacts.h"
 #include "core/core_state.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
 #include "ai/combat/contacts.h"
 #include "core/core_state.h"
 #include "core/frame.h"

@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "RES/gfx2d.h"
-#include "RES/picture.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/pictures/picture.h"
 #include "RES/res_state.h"
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "RES/util.h"
 #include "ai/combat/contacts.h"
 #include "core/core_state.h"

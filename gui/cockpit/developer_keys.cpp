@@ -5,7 +5,7 @@
 // the message font).
 #include <cstdio>
 
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "ai/ai_state.h"
 #include "ai/combat/contacts.h"
 #include "core/core_state.h"

@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "RES/gfx2d.h"
-#include "RES/text.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/draw/text.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
 #include "ai/ai_state.h"
 #include "ai/brain/brain.h"
 #include "ai/combat/combat.h"

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "RES/font.h"
-#include "RES/text.h"
+#include "RES/draw/text.h"
+#include "RES/fonts/font.h"
 #include "ai/ai_state.h"
 #include "ai/scores/scores.h"
 #include "core/core_state.h"

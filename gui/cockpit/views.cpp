@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "RES/font.h"
-#include "RES/gfx2d.h"
-#include "RES/picture.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/draw/text.h"
+#include "RES/fonts/font.h"
+#include "RES/pictures/picture.h"
 #include "RES/res_state.h"
-#include "RES/resman.h"
-#include "RES/text.h"
+#include "RES/store/resman.h"
 #include "RES/util.h"
 #include "RES/vecmath.h"
 #include "ai/combat/combat.h"

@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
 #include "ai/ai_state.h"
 #include "ai/combat/combat.h"
 #include "ai/combat/contacts.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "RES/slab.h"
+#include "RES/store/slab.h"
 #include "RES/util.h"
 #include "core/core_state.h"
 #include "core/files.h"

@@ -2,11 +2,11 @@
 // it has ended.
 #include <cstdio>
 
-#include "RES/font.h"
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/draw/text.h"
+#include "RES/fonts/font.h"
 #include "RES/res_state.h"
-#include "RES/slab.h"
-#include "RES/text.h"
+#include "RES/store/slab.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "core/log.h"

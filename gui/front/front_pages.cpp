@@ -3,10 +3,10 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "RES/font.h"
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/fonts/font.h"
 #include "RES/res_state.h"
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "RES/font.h"
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/fonts/font.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"

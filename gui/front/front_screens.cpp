@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "RES/font.h"
-#include "RES/gfx2d.h"
-#include "RES/text.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/draw/text.h"
+#include "RES/fonts/font.h"
 #include "core/core_state.h"
 #include "core/options.h"
 #include "gui/front/front.h"

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "RES/font.h"
-#include "RES/gfx2d.h"
-#include "RES/slab.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/fonts/font.h"
+#include "RES/store/slab.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"

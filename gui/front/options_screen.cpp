@@ -2,9 +2,9 @@
 // the restore values and the way back; its key handler.
 #include <cstdio>
 
-#include "RES/font.h"
-#include "RES/gfx2d.h"
-#include "RES/resman.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/fonts/font.h"
+#include "RES/store/resman.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"

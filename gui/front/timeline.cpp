@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <initializer_list>
 
-#include "RES/font.h"
-#include "RES/gfx2d.h"
-#include "RES/resman.h"
-#include "RES/text.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/draw/text.h"
+#include "RES/fonts/font.h"
+#include "RES/store/resman.h"
 #include "RES/util.h"
 #include "core/core_state.h"
 #include "core/frame.h"

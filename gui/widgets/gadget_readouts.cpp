@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "RES/font.h"
-#include "RES/gfx2d.h"
-#include "RES/picture.h"
-#include "RES/resman.h"
-#include "RES/text.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/draw/text.h"
+#include "RES/fonts/font.h"
+#include "RES/pictures/picture.h"
+#include "RES/store/resman.h"
 #include "ai/ai_state.h"
 #include "ai/combat/contacts.h"
 #include "core/core_state.h"

@@ -3,8 +3,8 @@
 // viewer, the objectives, or the ordinary cockpit view.
 #include "gui/widgets/main_view.h"
 
-#include "RES/gfx2d.h"
-#include "RES/resman.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/store/resman.h"
 #include "gui/gui.h"
 #include "gui/widgets/docviewer.h"
 #include "gui/widgets/gadgets.h"

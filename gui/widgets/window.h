@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
 #include "present/views.h"
 #include "script/mission/settings.h"
 

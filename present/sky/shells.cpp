@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "RES/gfx2d.h"
-#include "RES/picture.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/pictures/picture.h"
 #include "RES/res_state.h"
 #include "RES/util.h"
 #include "core/core_state.h"

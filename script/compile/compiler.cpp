@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "RES/slab.h"
+#include "RES/store/slab.h"
 #include "core/bytes.h"
 #include "core/core_state.h"
 #include "core/files.h"

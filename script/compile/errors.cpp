@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "RES/slab.h"
+#include "RES/store/slab.h"
 #include "core/log.h"
 #include "script/compile/compiler.h"
 #include "script/compile/tokens.h"

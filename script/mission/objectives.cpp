@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "ai/ai_state.h"
 #include "ai/scores/scores.h"
 #include "core/files.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
 #include "RES/res_state.h"
 #include "script/script_state.h"
 

@@ -3,7 +3,7 @@
 // and key prompt, and sounds free or attached to an object.
 #include <cstdio>
 
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"

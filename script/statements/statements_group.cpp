@@ -3,7 +3,7 @@
 // settings, and the switches that forbid the LDS drive.
 #include <cmath>
 
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "ai/brain/brain.h"
 #include "ai/combat/combat.h"
 #include "core/core_state.h"

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "RES/font.h"
-#include "RES/gfx2d.h"
-#include "RES/picture.h"
-#include "RES/resman.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/fonts/font.h"
+#include "RES/pictures/picture.h"
+#include "RES/store/resman.h"
 #include "core/core_state.h"
 #include "core/game_paths.h"
 #include "core/options.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "RES/util.h"
 #include "RES/vecmath.h"
 #include "ai/ai_state.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "RES/res_state.h"
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "core/core_state.h"
 #include "core/files.h"
 #include "core/frame.h"

@@ -6,10 +6,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "RES/font.h"
-#include "RES/gfx2d.h"
-#include "RES/picture.h"
-#include "RES/resman.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/fonts/font.h"
+#include "RES/pictures/picture.h"
+#include "RES/store/resman.h"
 #include "common/temp_dir.h"
 #include "core/core_state.h"
 #include "core/options.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "RES/util.h"
 #include "common/temp_dir.h"
 #include "core/options.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "RES/slab.h"
+#include "RES/store/slab.h"
 #include "common/fatal_hook.h"
 #include "common/temp_dir.h"
 #include "core/core_state.h"

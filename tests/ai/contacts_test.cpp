@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "RES/font.h"
-#include "RES/surface.h"
+#include "RES/draw/surface.h"
+#include "RES/fonts/font.h"
 #include "ai/ai_state.h"
 #include "ai/combat/combat.h"
 #include "ai/combat/contacts.h"

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "RES/font.h"
-#include "RES/libload.h"
-#include "RES/libmodel.h"
-#include "RES/picture.h"
-#include "RES/resman.h"
-#include "RES/slab.h"
+#include "RES/fonts/font.h"
+#include "RES/library/libload.h"
+#include "RES/library/libmodel.h"
+#include "RES/pictures/picture.h"
+#include "RES/store/resman.h"
+#include "RES/store/slab.h"
 #include "RES/util.h"
 #include "common/armed_player.h"
 #include "common/damaged_copies.h"

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "../platform/wave_bytes.h"
-#include "RES/font.h"
-#include "RES/gfx2d.h"
-#include "RES/resman.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/fonts/font.h"
+#include "RES/store/resman.h"
 #include "app/clock.h"
 #include "app/game.h"
 #include "call_recorder.h"

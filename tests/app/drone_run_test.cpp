@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "RES/util.h"
 #include "ai/ai_state.h"
 #include "ai/scores/scores.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "app/app_state.h"
 #include "app/clock.h"
 #include "app/game.h"

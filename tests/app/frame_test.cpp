@@ -5,7 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "app/app_state.h"
 #include "app/clock.h"
 #include "app/game.h"

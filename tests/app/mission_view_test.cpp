@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "RES/gfx2d.h"
-#include "RES/resman.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/store/resman.h"
 #include "RES/util.h"
 #include "ai/brain/brain.h"
 #include "app/clock.h"

@@ -26,8 +26,8 @@
 #include <string>
 #include <vector>
 
-#include "RES/gfx2d.h"
-#include "RES/resman.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/store/resman.h"
 #include "RES/util.h"
 #include "ai/ai_state.h"
 #include "ai/brain/brain.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
 #include "RES/res_state.h"
 #include "RES/util.h"
 #include "app/app_state.h"

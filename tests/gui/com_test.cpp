@@ -8,7 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
 #include "ai/ai_state.h"
 #include "ai/combat/contacts.h"
 #include "core/core_state.h"

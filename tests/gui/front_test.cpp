@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "RES/font.h"
+#include "RES/fonts/font.h"
 #include "RES/res_state.h"
 #include "common/sample_root.h"
 #include "core/core_state.h"

@@ -10,8 +10,8 @@
 #include <filesystem>
 
 #include "../RES/gfx_fixture.h"
-#include "RES/font.h"
-#include "RES/resman.h"
+#include "RES/fonts/font.h"
+#include "RES/store/resman.h"
 #include "common/fatal_hook.h"
 #include "core/core_state.h"
 #include "core/frame.h"

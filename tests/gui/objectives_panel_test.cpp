@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "ai/ai_state.h"
 #include "ai/scores/scores.h"
 #include "core/core_state.h"

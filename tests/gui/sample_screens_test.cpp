@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "RES/res_state.h"
-#include "RES/slab.h"
+#include "RES/store/slab.h"
 #include "core/core_state.h"
 #include "gui/shared_state.h"
 #include "gui/widgets/widgets_state.h"

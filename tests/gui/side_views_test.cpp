@@ -11,8 +11,8 @@
 #include <string>
 
 #include "RES/res_state.h"
-#include "RES/resman.h"
-#include "RES/slab.h"
+#include "RES/store/resman.h"
+#include "RES/store/slab.h"
 #include "core/core_state.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/cockpit/cockpit_state.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "gui/cockpit/cockpit_state.h"
 #include "gui/cockpit/keys.h"
 #include "gui/front/front_state.h"

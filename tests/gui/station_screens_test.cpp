@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "RES/slab.h"
+#include "RES/store/slab.h"
 #include "ai/ai_state.h"
 #include "ai/combat/contacts.h"
 #include "core/core_state.h"

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <vector>
 
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "core/core_state.h"
 #include "gui/front/front.h"
 #include "gui/front/front_state.h"

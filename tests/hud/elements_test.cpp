@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "RES/font.h"
+#include "RES/fonts/font.h"
 #include "ai/ai_state.h"
 #include "ai/combat/combat.h"
 #include "core/core_state.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "RES/font.h"
-#include "RES/resman.h"
+#include "RES/fonts/font.h"
+#include "RES/store/resman.h"
 #include "ai/ai_state.h"
 #include "core/core_state.h"
 #include "hud/hud_state.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "RES/picture.h"
+#include "RES/pictures/picture.h"
 #include "ai/ai_state.h"
 #include "gui/cockpit/cockpit_state.h"
 #include "gui/cockpit/wep_station.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "RES/font.h"
-#include "RES/picture.h"
-#include "RES/text.h"
+#include "RES/draw/text.h"
+#include "RES/fonts/font.h"
+#include "RES/pictures/picture.h"
 #include "ai/ai_state.h"
 #include "ai/brain/wing.h"
 #include "common/sample_root.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
 #include "RES/res_state.h"
 #include "common/temp_dir.h"
 #include "core/core_state.h"

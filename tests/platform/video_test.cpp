@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
 #include "common/damaged_film.h"
 #include "common/temp_dir.h"
 #include "core/core_state.h"

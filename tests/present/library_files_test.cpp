@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "RES/libload.h"
-#include "RES/libmodel.h"
+#include "RES/library/libload.h"
+#include "RES/library/libmodel.h"
 #include "common/damaged_copies.h"
 #include "common/fatal_hook.h"
 #include "common/sample_root.h"

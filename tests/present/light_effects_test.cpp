@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
 #include "RES/res_state.h"
 #include "ai/weapons/weapons.h"
 #include "common/temp_dir.h"

@@ -3,7 +3,7 @@
 // thresholds the frame-rate ring gives.
 #include <cmath>
 
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
 #include "core/core_state.h"
 #include "p3d_fixture.h"
 #include "platform/platform_state.h"

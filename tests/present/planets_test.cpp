@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "RES/picture.h"
+#include "RES/pictures/picture.h"
 #include "core/core_state.h"
 #include "p3d_fixture.h"
 #include "present/frame_passes.h"

@@ -2,7 +2,7 @@
 // object's own wreck, and no model.
 #include <cmath>
 
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "core/core_state.h"
 #include "p3d_fixture.h"
 #include "world/flight/flight.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "../platform/wave_bytes.h"
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "core/core_state.h"
 #include "gui/cockpit/bindings.h"
 #include "gui/cockpit/cockpit.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "../platform/wave_bytes.h"
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "common/sample_root.h"
 #include "core/core_state.h"
 #include "gui/cockpit/cockpit.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "ai/ai_state.h"
 #include "ai/scores/scores.h"
 #include "core/core_state.h"

@@ -8,9 +8,9 @@
 #include <sstream>
 #include <vector>
 
-#include "RES/gfx2d.h"
-#include "RES/picture.h"
-#include "RES/resman.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/pictures/picture.h"
+#include "RES/store/resman.h"
 #include "core/core_state.h"
 #include "core/options.h"
 #include "gui/cockpit/bindings.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "RES/gfx2d.h"
-#include "RES/picture.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/pictures/picture.h"
 #include "RES/res_state.h"
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "core/core_state.h"
 #include "core/files.h"
 #include "gui/cockpit/bindings.h"

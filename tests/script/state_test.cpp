@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "common/sample_root.h"
 #include "core/options.h"
 #include "script/career/career.h"

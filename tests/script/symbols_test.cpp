@@ -1,6 +1,6 @@
 // The symbol table: built-ins, finds, kinds, and the per-mission reset.
 #include "RES/res_state.h"
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "gui/cockpit/keys.h"

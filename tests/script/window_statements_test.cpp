@@ -1,7 +1,7 @@
 // The window and screen statements of the GUI scripts.
 #include "../RES/gfx_fixture.h"
-#include "RES/font.h"
-#include "RES/resman.h"
+#include "RES/fonts/font.h"
+#include "RES/store/resman.h"
 #include "core/core_state.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/screen.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "core/core_state.h"
 #include "core/options.h"
 #include "platform/platform_state.h"

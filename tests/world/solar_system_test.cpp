@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "RES/res_state.h"
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "RES/util.h"
 #include "asc_golden.h"
 #include "common/temp_dir.h"

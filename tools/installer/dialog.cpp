@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "RES/font.h"
-#include "RES/gfx2d.h"
-#include "RES/picture.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/draw/text.h"
+#include "RES/fonts/font.h"
+#include "RES/pictures/picture.h"
 #include "RES/res_state.h"
-#include "RES/text.h"
 #include "core/core_state.h"
 #include "core/options.h"
 #include "os/display/display.h"

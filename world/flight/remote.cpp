@@ -1,6 +1,6 @@
 // Remote control of a turret: the player flies the turret while the ship
 // idles or follows its autopilot, within a leash of 1.2e7.
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "RES/vecmath.h"
 #include "core/core_state.h"
 #include "core/frame.h"

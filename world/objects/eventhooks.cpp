@@ -1,7 +1,7 @@
 #include "world/objects/eventhooks.h"
 
-#include "RES/libmodel.h"
-#include "RES/resman.h"
+#include "RES/library/libmodel.h"
+#include "RES/store/resman.h"
 #include "core/core_state.h"
 #include "core/options.h"
 #include "platform/platform_state.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "RES/util.h"
 #include "RES/vecmath.h"
 #include "core/core_state.h"

@@ -2,7 +2,7 @@
 // follow the ship, the rock and mine fields and free objects of the scripts.
 #include <cmath>
 
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "RES/util.h"
 #include "core/log.h"
 #include "world/damage/contact.h"

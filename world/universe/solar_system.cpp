@@ -7,7 +7,7 @@
 #include <string>
 
 #include "RES/res_state.h"
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "RES/util.h"
 #include "core/files.h"
 #include "core/game_paths.h"

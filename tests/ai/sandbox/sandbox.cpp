@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "RES/util.h"
 #include "RES/vecmath.h"
 #include "ai/ai_state.h"

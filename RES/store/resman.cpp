@@ -1,16 +1,16 @@
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "RES/font.h"
-#include "RES/gfx2d.h"
-#include "RES/libmodel.h"
-#include "RES/picture.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/fonts/font.h"
+#include "RES/library/libmodel.h"
+#include "RES/pictures/picture.h"
 #include "RES/res_state.h"
-#include "RES/slab.h"
+#include "RES/store/slab.h"
 #include "RES/util.h"
 #include "core/core_state.h"
 #include "core/files.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "RES/gfx2d.h"
-#include "RES/gfx2d_detail.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/draw/gfx2d_detail.h"
 #include "RES/res_state.h"
 #include "RES/util.h"
 

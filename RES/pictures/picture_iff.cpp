@@ -3,10 +3,10 @@
 #include <cstring>
 #include <vector>
 
-#include "RES/gfx2d.h"
-#include "RES/picture.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/draw/surface.h"
+#include "RES/pictures/picture.h"
 #include "RES/res_state.h"
-#include "RES/surface.h"
 #include "core/bytes.h"
 #include "core/core_state.h"
 #include "core/files.h"

@@ -1,4 +1,4 @@
-#include "RES/libload.h"
+#include "RES/library/libload.h"
 
 #include <cstdio>
 #include <cstring>

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "RES/gfx2d.h"
-#include "RES/picture.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/pictures/picture.h"
 #include "RES/res_state.h"
 #include "core/bytes.h"
 #include "core/core_state.h"

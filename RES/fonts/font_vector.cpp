@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "RES/font.h"
+#include "RES/fonts/font.h"
 #include "core/files.h"
 
 namespace {

@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <new>
 
-#include "RES/font.h"
-#include "RES/picture.h"
+#include "RES/fonts/font.h"
+#include "RES/pictures/picture.h"
 #include "RES/util.h"
 
 static_assert(sizeof(Raster) == sizeof(Surface), "a picture's header becomes the glyph's surface");

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "RES/gfx2d.h"
-#include "RES/gfx2d_detail.h"
-#include "RES/picture.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/draw/gfx2d_detail.h"
+#include "RES/pictures/picture.h"
 #include "RES/res_state.h"
 #include "core/bytes.h"
 #include "core/core_state.h"

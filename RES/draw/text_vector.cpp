@@ -1,6 +1,6 @@
 // Vector-font text: pen strokes drawn as clipped lines.
-#include "RES/gfx2d.h"
-#include "RES/text.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/draw/text.h"
 #include "core/numbers.h"
 
 void vfontDrawGlyph(Surface *surface, const uint8_t *strokes, int x, int y, const ClipRect *clip, int colour) {

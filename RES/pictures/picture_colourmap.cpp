@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "RES/picture.h"
+#include "RES/pictures/picture.h"
 #include "core/files.h"
 #include "core/log.h"
 

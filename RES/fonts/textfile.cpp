@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "RES/font.h"
+#include "RES/fonts/font.h"
 #include "core/files.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
 #include "RES/res_state.h"
 #include "core/options.h"
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "RES/picture.h"
+#include "RES/pictures/picture.h"
 #include "RES/res_state.h"
 #include "core/bytes.h"
 #include "core/core_state.h"

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "RES/gfx2d.h"
-#include "RES/gfx2d_detail.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/draw/gfx2d_detail.h"
 #include "RES/res_state.h"
 #include "RES/util.h"
 #include "core/core_state.h"

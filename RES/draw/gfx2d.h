@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "RES/surface.h"
+#include "RES/draw/surface.h"
 
 // An inclusive clip rectangle.
 struct ClipRect {
@@ -32,7 +32,7 @@ struct Rgb {
     bool operator==(const Rgb &) const = default;
 };
 
-// A picture record (RES/picture.h) drawn as a Surface: the leading fields
+// A picture record (RES/pictures/picture.h) drawn as a Surface: the leading fields
 // are the same.
 template <class R>
 inline Surface *AsSurface(R *raster) {

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "RES/font.h"
-#include "RES/gfx2d.h"
-#include "RES/surface.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/draw/surface.h"
+#include "RES/fonts/font.h"
 
 // One colour (a palette index; RGB565 of its entry at 16 bits). CR is ignored,
 // LF goes down one line height to the starting x. Nothing for a null text or

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "RES/font.h"
+#include "RES/fonts/font.h"
 #include "core/bytes.h"
 #include "core/files.h"
 

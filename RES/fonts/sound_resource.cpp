@@ -1,7 +1,7 @@
 // Sound resources: one sound slot filled from a wave file.
 #include <new>
 
-#include "RES/font.h"
+#include "RES/fonts/font.h"
 #include "platform/platform_state.h"
 #include "platform/sound.h"
 

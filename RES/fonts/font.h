@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "RES/surface.h"
+#include "RES/draw/surface.h"
 
 // A bitmap font. The font file of type FON2RFONT stores the same fields (with
 // two pad bytes after the line height and u32 offsets for the pointers).

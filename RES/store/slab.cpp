@@ -1,4 +1,4 @@
-#include "RES/slab.h"
+#include "RES/store/slab.h"
 
 #include <cstring>
 #include <filesystem>

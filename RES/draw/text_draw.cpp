@@ -2,8 +2,8 @@
 #include <climits>
 #include <cstring>
 
-#include "RES/gfx2d.h"
-#include "RES/text.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/draw/text.h"
 #include "core/options.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "RES/libmodel.h"
+#include "RES/library/libmodel.h"
 
 #include <cstdio>
 
-#include "RES/libload.h"
+#include "RES/library/libload.h"
 #include "RES/res_state.h"
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "core/files.h"
 #include "core/log.h"
 #include "render/vantor.h"

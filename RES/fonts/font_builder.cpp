@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "RES/font.h"
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/fonts/font.h"
 #include "RES/res_state.h"
 #include "core/log.h"
 #include "os/media/glyphs.h"

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "RES/surface.h"
+#include "RES/draw/surface.h"
 
 // An in-memory picture. The leading fields are those of `Surface`, so a
 // raster can be drawn as one. A raster resource is this header followed

@@ -2,8 +2,8 @@
 // glyphs and silhouettes, and run-length sprites.
 #include <cstring>
 
-#include "RES/gfx2d.h"
-#include "RES/gfx2d_detail.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/draw/gfx2d_detail.h"
 #include "RES/res_state.h"
 
 using namespace gfx;
