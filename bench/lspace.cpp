@@ -20,7 +20,7 @@
 #include "core/frame.h"
 #include "core/log.h"
 #include "core/options.h"
-#include "hud/missionlog.h"
+#include "hud/overlay/missionlog.h"
 #include "os/files/paths.h"
 #include "platform/display.h"
 #include "present/effects.h"

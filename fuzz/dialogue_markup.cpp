@@ -9,7 +9,7 @@
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "fuzz_files.h"
-#include "hud/missionlog.h"
+#include "hud/overlay/missionlog.h"
 #include "platform/platform_state.h"
 #include "platform/sound.h"
 #include "script/script_state.h"

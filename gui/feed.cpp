@@ -23,7 +23,7 @@
 #include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
 #include "hud/hud_state.h"
-#include "hud/missionlog.h"
+#include "hud/overlay/missionlog.h"
 #include "platform/platform_state.h"
 #include "platform/sound.h"
 #include "script/compile/symbols.h"

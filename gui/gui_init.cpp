@@ -19,7 +19,7 @@
 #include "gui/shared_state.h"
 #include "gui/widgets/gadgets.h"
 #include "gui/widgets/widgets_state.h"
-#include "hud/maps.h"
+#include "hud/maps/maps.h"
 #include "platform/display.h"
 #include "platform/platform_state.h"
 #include "platform/video.h"

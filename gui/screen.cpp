@@ -14,7 +14,7 @@
 #include "gui/widgets/gadgets.h"
 #include "gui/widgets/widgets_state.h"
 #include "hud/hud_state.h"
-#include "hud/maps.h"
+#include "hud/maps/maps.h"
 #include "present/present_state.h"
 #include "present/views.h"
 #include "script/mission/mission.h"

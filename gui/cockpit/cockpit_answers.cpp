@@ -16,7 +16,7 @@
 #include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
 #include "hud/hud_state.h"
-#include "hud/maps.h"
+#include "hud/maps/maps.h"
 #include "present/cameras.h"
 #include "present/effects.h"
 #include "present/p3d.h"

@@ -22,7 +22,7 @@
 #include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
 #include "hud/hud_state.h"
-#include "hud/maps.h"
+#include "hud/maps/maps.h"
 #include "platform/joystick.h"
 #include "platform/keyboard.h"
 #include "platform/platform_state.h"

@@ -1,7 +1,7 @@
 #include "gui/cockpit/keys.h"
 #include "gui/widgets/window.h"
 #include "hud/hud.h"
-#include "hud/maps.h"
+#include "hud/maps/maps.h"
 #include "present/scene.h"
 #include "present/views.h"
 

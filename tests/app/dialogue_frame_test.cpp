@@ -23,7 +23,7 @@
 #include "gui/shared_state.h"
 #include "gui/widgets/widgets_state.h"
 #include "hud/hud_state.h"
-#include "hud/missionlog.h"
+#include "hud/overlay/missionlog.h"
 #include "os/media/audio.h"
 #include "platform/display.h"
 #include "platform/platform_state.h"

@@ -23,7 +23,7 @@
 #include "gui/shared_state.h"
 #include "gui/widgets/widgets_state.h"
 #include "hud/hud_state.h"
-#include "hud/maps.h"
+#include "hud/maps/maps.h"
 #include "os/files/paths.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"

@@ -33,7 +33,7 @@
 #include "gui/screen.h"
 #include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
-#include "hud/draw.h"
+#include "hud/drawing/draw.h"
 #include "hud/hud_state.h"
 #include "platform/display.h"
 #include "platform/hooks.h"

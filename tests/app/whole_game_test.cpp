@@ -65,7 +65,7 @@
 #include "gui/widgets/window.h"
 #include "hud/hud.h"
 #include "hud/hud_state.h"
-#include "hud/maps.h"
+#include "hud/maps/maps.h"
 #include "os/display/display.h"
 #include "os/input/events.h"
 #include "os/input/input.h"

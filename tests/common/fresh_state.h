@@ -15,7 +15,7 @@
 #include "gui/gui_state.h"
 #include "gui/screen.h"
 #include "hud/hud_state.h"
-#include "hud/maps.h"
+#include "hud/maps/maps.h"
 #include "os/os_state.h"
 #include "platform/platform_state.h"
 #include "present/present_state.h"

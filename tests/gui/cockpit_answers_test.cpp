@@ -16,7 +16,7 @@
 #include "gui/shared_state.h"
 #include "gui_fixture.h"
 #include "hud/hud_state.h"
-#include "hud/maps.h"
+#include "hud/maps/maps.h"
 #include "os/files/paths.h"
 #include "os/media/audio.h"
 #include "platform/platform_state.h"

@@ -20,7 +20,7 @@
 #include "gui/widgets/widgets_state.h"
 #include "gui_fixture.h"
 #include "hud/hud_state.h"
-#include "hud/maps.h"
+#include "hud/maps/maps.h"
 #include "os/files/paths.h"
 #include "platform/platform_state.h"
 #include "platform/sound.h"

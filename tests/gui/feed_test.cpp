@@ -15,7 +15,7 @@
 #include "gui/widgets/widgets_state.h"
 #include "gui_fixture.h"
 #include "hud/hud_state.h"
-#include "hud/missionlog.h"
+#include "hud/overlay/missionlog.h"
 #include "os/files/paths.h"
 #include "os/media/audio.h"
 #include "platform/platform_state.h"

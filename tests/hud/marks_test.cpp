@@ -14,7 +14,7 @@
 #include "gui/screen.h"
 #include "gui/shared_state.h"
 #include "hud/hud_state.h"
-#include "hud/overlay.h"
+#include "hud/overlay/overlay.h"
 #include "hud_fixture.h"
 #include "present/present_state.h"
 #include "script/script_state.h"

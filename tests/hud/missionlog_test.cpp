@@ -11,7 +11,7 @@
 #include "gui/feed.h"
 #include "gui/shared_state.h"
 #include "hud/hud_state.h"
-#include "hud/missionlog.h"
+#include "hud/overlay/missionlog.h"
 #include "script/mission/mission.h"
 #include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"

@@ -20,7 +20,7 @@
 #include "core/value_recorder.h"
 #include "gui/screen.h"
 #include "gui/widgets/window.h"
-#include "hud/draw.h"
+#include "hud/drawing/draw.h"
 #include "platform/display.h"
 #include "platform/platform_state.h"
 #include "present/effects.h"

@@ -14,7 +14,7 @@
 #include "gui/cockpit/cockpit.h"
 #include "gui/cockpit/cockpit_state.h"
 #include "hud/hud_state.h"
-#include "hud/missionlog.h"
+#include "hud/overlay/missionlog.h"
 #include "os/media/audio.h"
 #include "platform/platform_state.h"
 #include "platform/sound.h"

@@ -1,4 +1,4 @@
-#include "hud/missionlog.h"
+#include "hud/overlay/missionlog.h"
 
 #include <cstdio>
 #include <cstring>

@@ -8,7 +8,7 @@
 #include "RES/util.h"
 #include "core/frame.h"
 #include "hud/hud_state.h"
-#include "hud/maps.h"
+#include "hud/maps/maps.h"
 #include "script/mission/mission.h"
 #include "world/mission_state.h"
 #include "world/shared_state.h"

@@ -6,7 +6,7 @@
 #include "RES/res_state.h"
 #include "core/core_state.h"
 #include "core/options.h"
-#include "hud/draw.h"
+#include "hud/drawing/draw.h"
 #include "hud/hud_state.h"
 #include "platform/display.h"
 #include "platform/platform_state.h"

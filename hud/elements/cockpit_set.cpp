@@ -1,6 +1,6 @@
 // The cockpit's elements of a mission, and the HUD-mode command's choice
 // among the three that are shown one at a time.
-#include "hud/elements.h"
+#include "hud/elements/elements.h"
 #include "hud/hud.h"
 #include "hud/hud_state.h"
 #include "world/objects/objects_state.h"

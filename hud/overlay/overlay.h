@@ -1,6 +1,6 @@
 // The cockpit status overlay's own state and the pieces of it that compute
 // what it shows, and the cockpit marks' pieces (hudDrawCockpitOverlay itself
-// is declared in hud/hud.h, hudDrawCockpitMarks in hud/draw.h).
+// is declared in hud/hud.h, hudDrawCockpitMarks in hud/drawing/draw.h).
 #pragma once
 
 #include <cstddef>

@@ -10,10 +10,10 @@
 #include "ai/combat/contacts.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/widgets/gadgets.h"
-#include "hud/draw.h"
+#include "hud/drawing/draw.h"
+#include "hud/drawing/view.h"
 #include "hud/hud.h"
 #include "hud/hud_state.h"
-#include "hud/view.h"
 #include "present/present_state.h"
 #include "world/records.h"
 

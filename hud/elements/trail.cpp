@@ -6,10 +6,10 @@
 #include "ai/combat/contacts.h"
 #include "core/core_state.h"
 #include "core/frame.h"
-#include "hud/elements.h"
+#include "hud/drawing/view.h"
+#include "hud/elements/elements.h"
+#include "hud/elements/shape.h"
 #include "hud/hud.h"
-#include "hud/shape.h"
-#include "hud/view.h"
 #include "world/flight/docking.h"
 #include "world/records.h"
 

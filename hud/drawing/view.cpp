@@ -1,5 +1,5 @@
 // The view as the HUD's elements see it.
-#include "hud/view.h"
+#include "hud/drawing/view.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "core/numbers.h"
-#include "hud/draw.h"
+#include "hud/drawing/draw.h"
 #include "hud/hud_state.h"
 #include "platform/display.h"
 #include "platform/platform_state.h"

@@ -4,9 +4,9 @@
 #include "RES/draw/gfx2d.h"
 #include "ai/ai_state.h"
 #include "ai/scores/scores.h"
-#include "hud/draw.h"
-#include "hud/elements.h"
-#include "hud/view.h"
+#include "hud/drawing/draw.h"
+#include "hud/drawing/view.h"
+#include "hud/elements/elements.h"
 
 int hudPowerTriangleColour(float a, float b, float c) {
     if (a > b + c) return int(143 - 12 * (a - (b + c)));
