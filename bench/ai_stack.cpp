@@ -18,7 +18,9 @@
 
 #include "core/core_state.h"
 #include "timing.h"
+#include "world/flight/flight.h"
 #include "world/objects/objects_state.h"
+#include "world/world_state.h"
 
 namespace {
 

@@ -21,6 +21,8 @@
 
 #include "core/core_state.h"
 #include "timing.h"
+#include "world/flight/flight.h"
+#include "world/world_state.h"
 
 namespace {
 

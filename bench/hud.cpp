@@ -36,6 +36,7 @@
 #include "present/present_state.h"
 #include "timing.h"
 #include "world/objects/objects_state.h"
+#include "world/world_state.h"
 
 namespace {
 

@@ -39,6 +39,7 @@
 #include "platform/platform_state.h"
 #include "present/present_state.h"
 #include "timing.h"
+#include "world/world_state.h"
 
 namespace {
 

@@ -34,6 +34,7 @@
 #include "timing.h"
 #include "world/objects/objects_state.h"
 #include "world/shared_state.h"
+#include "world/world_state.h"
 
 namespace {
 

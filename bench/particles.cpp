@@ -36,6 +36,7 @@
 #include "present/present_state.h"
 #include "timing.h"
 #include "world/shared_state.h"
+#include "world/world_state.h"
 
 namespace {
 

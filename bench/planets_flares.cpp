@@ -36,6 +36,7 @@
 #include "present/present_state.h"
 #include "present/sky/sky_state.h"
 #include "timing.h"
+#include "world/world_state.h"
 
 namespace {
 

@@ -37,6 +37,7 @@
 #include "platform/platform_state.h"
 #include "timing.h"
 #include "world/shared_state.h"
+#include "world/world_state.h"
 
 namespace {
 

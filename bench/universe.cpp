@@ -28,6 +28,7 @@
 #include "timing.h"
 #include "world/objects/objects_state.h"
 #include "world/universe/universe_state.h"
+#include "world/world_state.h"
 
 namespace {
 

@@ -25,6 +25,7 @@
 #include "script_mutator.h"
 #include "world/objects/messages.h"
 #include "world/objects/objlist.h"
+#include "world/world_state.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "core/options.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/front/front.h"
-#include "gui/front/options.h"
+#include "gui/options.h"
 #include "gui/pointer.h"
 #include "gui/screen.h"
 #include "gui/shared_state.h"

@@ -1,6 +1,6 @@
 // The option table with its apply routines, setting an option by its stored
 // name, and the default captain names.
-#include "gui/front/options.h"
+#include "gui/options.h"
 
 #include <cmath>
 #include <cstdio>
@@ -9,6 +9,7 @@
 
 #include "core/core_state.h"
 #include "core/options.h"
+#include "gui/cockpit/cockpit.h"
 #include "gui/feed.h"
 #include "gui/front/front_state.h"
 #include "gui/shared_state.h"
@@ -191,4 +192,10 @@ void frontDefaultCaptainName() {
     // captain and stays free.
     SetDefaultCaptainName(kNames[pick]);
     gGuiFrontState.gDefaultCaptainReplaced = 1;
+}
+
+void guiSaveSettings() {
+    frontSaveOptions(kSettingsFile);
+    guiReturnToScreen();
+    gCoreState.frame.dunFrozen = 0;
 }

@@ -78,6 +78,8 @@ std::string SettingsLine(const OptionRecord &option, bool cardMode, const char *
 bool frontSaveOptions(const char *name);
 // The settings file the options screen and the cockpit's keys rewrite.
 inline constexpr char kSettingsFile[] = "Marrowgleam.ini";
+// The way back from the options screen: saves the settings and returns.
+void guiSaveSettings();
 
 // ---- Captions and rank titles -----------------------------------------------------
 

@@ -10,6 +10,7 @@
 #include "gui/cockpit/cockpit.h"
 #include "gui/cockpit/cockpit_state.h"
 #include "gui/gui.h"
+#include "gui/options.h"
 #include "gui/shared_state.h"
 #include "gui/widgets/gadgets.h"
 #include "gui/widgets/widgets_state.h"

@@ -5,7 +5,7 @@
 #include "core/options.h"
 #include "gui/cockpit/bindings.h"
 #include "gui/cockpit/cockpit_state.h"
-#include "gui/front/options.h"
+#include "gui/options.h"
 #include "gui/script_statements.h"
 #include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"

@@ -15,7 +15,7 @@
 #include "core/log.h"
 #include "core/options.h"
 #include "gui/front/front_state.h"
-#include "gui/front/options.h"
+#include "gui/options.h"
 #include "script/career/career.h"
 #include "script/career/career_state.h"
 #include "script/compile/compiler.h"

@@ -23,6 +23,7 @@
 #include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
+#include "world/shared_state.h"
 #include "world/universe/universe.h"
 #include "world/universe/universe_state.h"
 
@@ -112,7 +113,7 @@ void hudRemoveOffSystemMarkers() {
         HUD *h = gHud.hudList[i];
         const SceneItem *t = h->target;
         if (h->draw == hudDrawMarker && t && !(t->flags & SceneFlag::KeepAcrossSystems) &&
-            (!(t->flags & SceneFlag::InUse) || t->systemNumber != gWorldUniverseState.dunCurrentSystem)) {
+            (!(t->flags & SceneFlag::InUse) || t->systemNumber != gWorldSharedState.dunCurrentSystem)) {
             hudUnregister(i);
             continue;
         }

@@ -2,7 +2,7 @@
 // hostile goal, the best-scoring or the nearest.
 #include "ai/brain/brain.h"
 #include "ai/combat/combat.h"
-#include "world/objects/msghandler.h"
+#include "world/damage/msghandler.h"
 #include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 

@@ -10,11 +10,12 @@
 #include "ai/combat/combat.h"
 #include "ai/combat/contacts.h"
 #include "present/effects.h"
+#include "world/damage/msghandler.h"
 #include "world/objects/handle.h"
 #include "world/objects/messages.h"
-#include "world/objects/msghandler.h"
 #include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
+#include "world/shared_state.h"
 #include "world/simplace.h"
 #include "world/universe/universe.h"
 #include "world/universe/universe_state.h"
@@ -203,6 +204,6 @@ SceneItem *dunPlaceObjectNearNavPoint(uint32_t mask, int system, SceneItem *) {
     s->velocity = {f.x * float(40000 + dunRand15() % 10000), f.y * float(40000 + dunRand15() % 10000),
                    f.z * float(40000 + dunRand15() % 10000)};
     found->systemNumber = gWorldObjectsState.dunPlayerShip ? gWorldObjectsState.dunPlayerShip->systemNumber
-                                                           : gWorldUniverseState.dunCurrentSystem;
+                                                           : gWorldSharedState.dunCurrentSystem;
     return found;
 }

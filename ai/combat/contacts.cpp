@@ -9,12 +9,13 @@
 #include "ai/combat/combat.h"
 #include "core/core_state.h"
 #include "core/frame.h"
+#include "world/damage/msghandler.h"
 #include "world/flight/flight_state.h"
 #include "world/flight/step.h"
 #include "world/objects/messages.h"
-#include "world/objects/msghandler.h"
 #include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
+#include "world/shared_state.h"
 #include "world/simplace.h"
 #include "world/universe/universe.h"
 #include "world/universe/universe_state.h"
@@ -47,7 +48,7 @@ float ApproxDistance(const SceneItem *from, const SceneItem *to) {
 uint32_t CurrentSystemFlags() {
     for (int i = 0; i < gWorldUniverseState.dunNamedStarCount; ++i)
         if (gWorldUniverseState.dunStars[i].system &&
-            gWorldUniverseState.dunStars[i].system == gWorldUniverseState.dunCurrentSystem)
+            gWorldUniverseState.dunStars[i].system == gWorldSharedState.dunCurrentSystem)
             return gWorldUniverseState.dunStars[i].flags;
     return 0;
 }

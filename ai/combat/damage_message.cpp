@@ -2,8 +2,8 @@
 // struck (half way between them), how fast and how heavy it came, the two
 // damage terms, and who struck, if it is named.
 #include "ai/combat/combat.h"
+#include "world/damage/msghandler.h"
 #include "world/objects/handle.h"
-#include "world/objects/msghandler.h"
 #include "world/records.h"
 
 namespace {

@@ -5,10 +5,10 @@
 
 #include "RES/util.h"
 #include "ai/ai_state.h"
+#include "world/damage/msghandler.h"
 #include "world/mission_state.h"
 #include "world/objects/handle.h"
 #include "world/objects/messages.h"
-#include "world/objects/msghandler.h"
 #include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"

@@ -5,9 +5,9 @@
 #include "ai/states/states.h"
 #include "core/core_state.h"
 #include "core/frame.h"
+#include "world/damage/msghandler.h"
 #include "world/objects/handle.h"
 #include "world/objects/messages.h"
-#include "world/objects/msghandler.h"
 #include "world/objects/objlist.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "ai/ai_state.h"
 #include "ai/combat/contacts.h"
 #include "ai/weapons/weapons.h"
-#include "world/objects/msghandler.h"
+#include "world/damage/msghandler.h"
 #include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/simplace.h"

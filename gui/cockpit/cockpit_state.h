@@ -136,7 +136,6 @@ struct GuiCockpitState {
 
     // ---- The key handler and the bindings (keys.cpp, key_help.cpp,
     // developer_keys.cpp, bindings.cpp)
-    uint32_t gLastEscapeFrame = 0;  // the frame of the last Escape acted on
     uint8_t gWingMenuOpen = 0;
     uint8_t gWingSingleSelect = 0;
     int16_t gSelectedWingman = -1;  // -1 none

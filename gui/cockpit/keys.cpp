@@ -19,6 +19,8 @@
 #include "gui/cockpit/nav.h"
 #include "gui/feed.h"
 #include "gui/gui.h"
+#include "gui/options.h"
+#include "gui/shared_state.h"
 #include "gui/widgets/docviewer.h"
 #include "gui/widgets/widgets_state.h"
 #include "hud/hud_state.h"
@@ -41,7 +43,7 @@
 #include "world/shared_state.h"
 
 void guiResetKeyHandler() {
-    gGuiCockpitState.gLastEscapeFrame = 0;
+    gGuiSharedState.gLastEscapeFrame = 0;
     gGuiCockpitState.gWingMenuOpen = gGuiCockpitState.gWingSingleSelect = 0;
     gGuiCockpitState.gSelectedWingman = -1;
     gGuiCockpitState.gOrbitViewMode = gGuiCockpitState.gDebugReadout = 0;
@@ -71,12 +73,12 @@ bool UnderAutopilot() {
 }
 
 void Escape() {
-    if (gGuiCockpitState.gLastEscapeFrame == gCoreState.frame.dunFrameCounter - 1) {
-        gGuiCockpitState.gLastEscapeFrame = gCoreState.frame.dunFrameCounter;
+    if (gGuiSharedState.gLastEscapeFrame == gCoreState.frame.dunFrameCounter - 1) {
+        gGuiSharedState.gLastEscapeFrame = gCoreState.frame.dunFrameCounter;
         return;
     }
     if (guiKeyPlayerLost()) return;
-    gGuiCockpitState.gLastEscapeFrame = gCoreState.frame.dunFrameCounter;
+    gGuiSharedState.gLastEscapeFrame = gCoreState.frame.dunFrameCounter;
     if (gWorldSharedState.StationId == 0) {
         guiSwitchToNavKey();
         return;
@@ -347,7 +349,7 @@ void guiCockpitKeyHandler(uint16_t key) {
         }
         if (scan == Scan::Esc) {
             guiComToggleDocs(0);
-            gGuiCockpitState.gLastEscapeFrame = gCoreState.frame.dunFrameCounter;
+            gGuiSharedState.gLastEscapeFrame = gCoreState.frame.dunFrameCounter;
         } else if (IsFunctionKey(scan)) {
             guiComToggleDocs(0);
         } else if (scan == Scan::Up) {

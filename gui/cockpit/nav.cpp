@@ -1,6 +1,6 @@
 #include "gui/cockpit/nav.h"
 #include "gui/cockpit/keys.h"
-#include "gui/front/options.h"
+#include "gui/options.h"
 #include "script/mission/settings.h"
 
 #include <cmath>

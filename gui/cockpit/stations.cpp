@@ -12,9 +12,8 @@
 #include "gui/cockpit/keys.h"
 #include "gui/cockpit/nav.h"
 #include "gui/cockpit/wep_station.h"
-#include "gui/front/front.h"
-#include "gui/front/options.h"
 #include "gui/gui.h"
+#include "gui/options.h"
 #include "gui/screen.h"
 #include "gui/shared_state.h"
 #include "gui/station.h"
@@ -109,12 +108,6 @@ void guiSwitchToOptions() {
     guiSetWeaponView(0);
     gCoreState.frame.dunFrozen = 1;
     SoundPauseAll();
-}
-
-void guiSaveSettings() {
-    frontSaveOptions(kSettingsFile);
-    guiReturnToScreen();
-    gCoreState.frame.dunFrozen = 0;
 }
 
 void guiLeaveStation() {

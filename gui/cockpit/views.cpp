@@ -19,8 +19,6 @@
 #include "gui/cockpit/cockpit.h"
 #include "gui/cockpit/cockpit_state.h"
 #include "gui/feed.h"
-#include "gui/front/front.h"
-#include "gui/front/front_state.h"
 #include "gui/gui.h"
 #include "gui/screen.h"
 #include "gui/station.h"
@@ -225,37 +223,6 @@ void guiDropCamera() {
 }
 
 // ---- Mission end ----------------------------------------------------------------------------
-
-void guiEndMission() {
-    if (gScriptInterpState.briefingOpen) ResetMissionFlags();
-    gScriptInterpState.briefingOpen = 0;
-    gGuiCockpitState.gBriefingStop = 1;
-    dunClearDialogue();
-    ReleaseTurret();
-    switch (gScriptMissionState.missionEndState) {
-    case 0:
-        gScriptMissionState.missionScore += MissionTimeBonus(
-            gScriptMissionState.targetTime, gWorldSharedState.gMissionClock, gScriptMissionState.timeScore);
-        guiStartEndCinematic();
-        break;
-    case 1:
-        if (gWorldSharedState.dunMissionSuccess) {
-            SoundPauseAll();
-            frontShowDebrief(gScriptMissionState.careerMission, gScriptMissionState.missionOutcome);
-            // The end shows on while the debriefing is spoken.
-            gGuiCockpitState.gGuiEndTimer = gGuiFrontState.gDebriefHoldTime;
-            gCoreState.frame.dunFrozen = 1;
-        } else {
-            gWorldSharedState.gMissionOver = 1;
-        }
-        gScriptMissionState.missionEndState = 2;
-        break;
-    default:
-        gWorldSharedState.gMissionOver = 1;
-        frontPlayEndFilm(gScriptMissionState.careerMission, gWorldSharedState.dunMissionSuccess ? 1 : 0);
-        break;
-    }
-}
 
 void guiStartEndCinematic() {
     if (gWorldSharedState.StationId == 0) guiSwitchToNavKey();

@@ -7,8 +7,8 @@
 #include "gui/cockpit/player_control.h"
 #include "script/interp/interp.h"
 #include "script/story/briefing.h"
+#include "world/damage/msghandler.h"
 #include "world/objects/messages.h"
-#include "world/objects/msghandler.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -10,7 +10,7 @@
 #include "core/options.h"
 #include "gui/front/front.h"
 #include "gui/front/front_state.h"
-#include "gui/front/options.h"
+#include "gui/options.h"
 #include "gui/screen.h"
 #include "gui/widgets/gadgets.h"
 #include "gui/widgets/widgets_state.h"

@@ -8,14 +8,11 @@
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
-#include "gui/cockpit/bindings.h"
-#include "gui/cockpit/cockpit.h"
-#include "gui/cockpit/cockpit_state.h"
-#include "gui/cockpit/keys.h"
 #include "gui/front/front.h"
 #include "gui/front/front_state.h"
-#include "gui/front/options.h"
+#include "gui/options.h"
 #include "gui/screen.h"
+#include "gui/shared_state.h"
 #include "gui/station.h"
 #include "gui/widgets/gadgets.h"
 #include "gui/widgets/widgets_state.h"
@@ -188,7 +185,7 @@ void frontOptionsKeyHandler(uint16_t key) {
     const bool shift = gPlatformState.KeyDownTable[42] != 0;
     const bool escape = scan == 1 && !shift;
     if (!escape && !(shift && scan == 16)) return;
-    if (escape) gGuiCockpitState.gLastEscapeFrame = gCoreState.frame.dunFrameCounter;
+    if (escape) gGuiSharedState.gLastEscapeFrame = gCoreState.frame.dunFrameCounter;
     if (gWorldSharedState.StationId == 5) {
         guiSaveSettings();
         return;

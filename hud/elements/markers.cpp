@@ -12,6 +12,7 @@
 #include "hud/hud_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
+#include "world/shared_state.h"
 #include "world/universe/universe.h"
 #include "world/universe/universe_state.h"
 
@@ -98,7 +99,7 @@ void hudLagrangeFollow(HUD *hud) {
     SceneItem *head = dunSceneListHead();
     for (SceneItem *o = head->next; o != head; o = o->next) {
         if (!o->avatar || !(o->avatar->flags & kNavigationPoint) || !o->sim) continue;
-        if (o->systemNumber != gWorldUniverseState.dunCurrentSystem) continue;
+        if (o->systemNumber != gWorldSharedState.dunCurrentSystem) continue;
         Vec3 camera;
         if (!hudToCamera(o->sim->position, &camera)) break;
         if (camera.z >= 0 && camera.z < nearest) {
@@ -122,7 +123,7 @@ void hudLagrangeFollow(HUD *hud) {
 
 void hudDrawLagrange(HUD *hud) {
     const SceneItem *o = hud->target;
-    if (!o || !o->sim || o->systemNumber != gWorldUniverseState.dunCurrentSystem) return;
+    if (!o || !o->sim || o->systemNumber != gWorldSharedState.dunCurrentSystem) return;
     Vec3 camera;
     if (!hudToCamera(o->sim->position, &camera) || camera.z > kDeepest) return;
     if (VecLengthApprox(camera) >= 2e6f) return;

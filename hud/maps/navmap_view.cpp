@@ -435,7 +435,7 @@ void NavMapOpenClose(int) {
     NavMapEnsureBuilt();
     if (!gWorldUniverseState.dunStarMap.currentStar) {
         for (int i = 0; i < gWorldUniverseState.dunNamedStarCount && !gWorldUniverseState.dunStarMap.currentStar; ++i)
-            if (gWorldUniverseState.dunStars[i].system == gWorldUniverseState.dunCurrentSystem)
+            if (gWorldUniverseState.dunStars[i].system == gWorldSharedState.dunCurrentSystem)
                 gWorldUniverseState.dunStarMap.currentStar = &gWorldUniverseState.dunStars[i];
     }
     const bool wasOpen = gHud.starMapOpen;

@@ -27,9 +27,9 @@
 #include "present/sky/flares.h"
 #include "present/sky/sky_state.h"
 #include "render/vantor.h"
+#include "world/damage/msghandler.h"
 #include "world/objects/handle.h"
 #include "world/objects/messages.h"
-#include "world/objects/msghandler.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
 

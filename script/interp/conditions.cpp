@@ -172,7 +172,7 @@ bool InSystem(ScriptRun &run) {
     int32_t n = ScriptTrunc(DecodeNumberOperand(run));
     SceneItem *o = nullptr;
     if (OptionalObject(run, &o)) return o && o->systemNumber == n;
-    return gWorldUniverseState.dunCurrentSystem == n;
+    return gWorldSharedState.dunCurrentSystem == n;
 }
 
 // AI_SUSPENDED
@@ -531,7 +531,7 @@ void DispatchScriptEvents(ScriptRun &run) {
     // entered here returns to the pc as it now stands, so a briefing entered
     // above still runs after it.
     if (gWorldSharedState.gSystemArrivalPending && gWorldObjectsState.dunPlayerShip) {
-        int system = gWorldUniverseState.dunCurrentSystem;
+        int system = gWorldSharedState.dunCurrentSystem;
         if (system >= 1 && system <= kVisitedSystems && !gScriptInterpState.visitedSystems[system]) {
             gScriptInterpState.visitedSystems[system] = 1;
             char name[32];

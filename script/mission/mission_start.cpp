@@ -43,6 +43,7 @@
 #include "world/services.h"
 #include "world/shared_state.h"
 #include "world/universe/universe.h"
+#include "world/world_state.h"
 
 namespace {
 

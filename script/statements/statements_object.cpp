@@ -44,12 +44,12 @@
 #include "world/damage/contact.h"
 #include "world/damage/damage_state.h"
 #include "world/damage/engineering.h"
+#include "world/damage/msghandler.h"
 #include "world/flight/collision.h"
 #include "world/flight/docking.h"
 #include "world/flight/flight.h"
 #include "world/flight/step.h"
 #include "world/objects/eventhooks.h"
-#include "world/objects/msghandler.h"
 #include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"
@@ -347,7 +347,7 @@ void Create(ScriptRun &run) {
     ScriptSetSymbolObject(name, item);
     ScriptSetSymbolObject(gScriptCompilerState.symLastShip, item);
     item->linkRecord = name;
-    item->systemNumber = gWorldUniverseState.dunCurrentSystem;
+    item->systemNumber = gWorldSharedState.dunCurrentSystem;
     ScriptSetSymbolThing(gScriptCompilerState.symLast3dp, item->avatar->root);
     ScriptSetSymbolThing(part, item->avatar->root);
     dunCopySimToModel(item);

@@ -21,12 +21,12 @@
 #include "world/damage/contact.h"
 #include "world/damage/damage.h"
 #include "world/damage/engineering.h"
+#include "world/damage/msghandler.h"
 #include "world/flight/flight.h"
 #include "world/flight/step.h"
 #include "world/mission_state.h"
 #include "world/objects/handle.h"
 #include "world/objects/messages.h"
-#include "world/objects/msghandler.h"
 #include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"
@@ -319,7 +319,7 @@ void StSystem(ScriptRun &run) {
     // player's ship and what it carries belong to the new system by then.
     if (!MoveToSystem(star, body)) return;
     const Vec3d none = {0.0, 0.0, 0.0};
-    dunClearSystemObjects(gWorldUniverseState.dunCurrentSystem, &none, &none);
+    dunClearSystemObjects(gWorldSharedState.dunCurrentSystem, &none, &none);
     DispatchScriptEvents(run);
 }
 

@@ -36,13 +36,13 @@
 #include "script/statements/statements.h"
 #include "world/damage/contact.h"
 #include "world/damage/engineering.h"
+#include "world/damage/msghandler.h"
 #include "world/flight/collision.h"
 #include "world/flight/docking.h"
 #include "world/flight/flight.h"
 #include "world/flight/step.h"
 #include "world/objects/eventhooks.h"
 #include "world/objects/messages.h"
-#include "world/objects/msghandler.h"
 #include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objroutines.h"
@@ -423,7 +423,7 @@ void StCreateShip(ScriptRun &run) {
 
     SceneItem *o = CreateScriptObject(model, dunai_ThinkShip, dunFlyShip);
     GiveSymbol(symbol, o);
-    o->systemNumber = gWorldUniverseState.dunCurrentSystem;
+    o->systemNumber = gWorldSharedState.dunCurrentSystem;
     ScriptSetSymbolObject(gScriptCompilerState.symLastShip, o);
     ScriptSetSymbolThing(gScriptCompilerState.symLast3dp, o->avatar->root);
     ShipSetUp(o, shipClass, side, behaviour, name, false);

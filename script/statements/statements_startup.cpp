@@ -143,7 +143,7 @@ void PanelCol(ScriptRun &run) {
 }
 
 void Genesis(ScriptRun &) {
-    gWorldUniverseState.dunCurrentSystem = 0;
+    gWorldSharedState.dunCurrentSystem = 0;
     dunCreateUniverse();
 }
 

@@ -14,6 +14,7 @@
 #include "core/frame.h"
 #include "core/log.h"
 #include "core/options.h"
+#include "world/flight/flight.h"
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"
 

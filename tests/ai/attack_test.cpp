@@ -13,9 +13,9 @@
 #include "ai_fixture.h"
 #include "core/core_state.h"
 #include "core/frame.h"
+#include "world/damage/msghandler.h"
 #include "world/objects/handle.h"
 #include "world/objects/messages.h"
-#include "world/objects/msghandler.h"
 #include "world/objects/objects_state.h"
 #include "world/simplace.h"
 

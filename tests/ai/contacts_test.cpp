@@ -15,11 +15,11 @@
 #include "core/core_state.h"
 #include "present/present_state.h"
 #include "present/views.h"
+#include "world/damage/msghandler.h"
 #include "world/flight/flight_state.h"
 #include "world/flight/step.h"
 #include "world/objects/handle.h"
 #include "world/objects/messages.h"
-#include "world/objects/msghandler.h"
 #include "world/objects/objects_state.h"
 #include "world/shared_state.h"
 

@@ -14,9 +14,9 @@
 #include "present/cameras.h"
 #include "present/present_state.h"
 #include "present/scene.h"
+#include "world/damage/msghandler.h"
 #include "world/objects/handle.h"
 #include "world/objects/messages.h"
-#include "world/objects/msghandler.h"
 #include "world/objects/objects_state.h"
 
 namespace {

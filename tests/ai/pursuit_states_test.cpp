@@ -11,9 +11,10 @@
 #include "ai/brain/brain.h"
 #include "ai_fixture.h"
 #include "core/core_state.h"
+#include "world/damage/msghandler.h"
+#include "world/damage/removal.h"
 #include "world/objects/handle.h"
 #include "world/objects/messages.h"
-#include "world/objects/msghandler.h"
 #include "world/objects/objects_state.h"
 #include "world/services.h"
 

@@ -8,10 +8,10 @@
 #include "ai/weapons/weapons.h"
 #include "ai_fixture.h"
 #include "core/core_state.h"
+#include "world/damage/msghandler.h"
 #include "world/mission_state.h"
 #include "world/objects/handle.h"
 #include "world/objects/messages.h"
-#include "world/objects/msghandler.h"
 #include "world/objects/objects_state.h"
 #include "world/shared_state.h"
 

@@ -11,9 +11,9 @@
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "present/views.h"
+#include "world/damage/msghandler.h"
 #include "world/flight/flight.h"
 #include "world/objects/messages.h"
-#include "world/objects/msghandler.h"
 #include "world/objects/objects_state.h"
 #include "world/shared_state.h"
 

@@ -16,7 +16,7 @@
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
-#include "gui/front/options.h"
+#include "gui/options.h"
 #include "gui/screen.h"
 #include "gui/shared_state.h"
 #include "gui/widgets/window.h"

@@ -28,7 +28,7 @@
 #include "core/core_state.h"
 #include "core/options.h"
 #include "gui/front/front.h"
-#include "gui/front/options.h"
+#include "gui/options.h"
 #include "gui/widgets/docviewer.h"
 #include "os/files/paths.h"
 #include "platform/platform_state.h"
@@ -58,6 +58,7 @@
 #include "world/records.h"
 #include "world/shared_state.h"
 #include "world/universe/universe.h"
+#include "world/world_state.h"
 
 namespace fs = std::filesystem;
 

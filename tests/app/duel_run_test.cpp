@@ -38,7 +38,7 @@
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
-#include "gui/front/options.h"
+#include "gui/options.h"
 #include "platform/display.h"
 #include "platform/platform_state.h"
 #include "platform/smack.h"

@@ -20,7 +20,7 @@
 #include "common/temp_dir.h"
 #include "core/files.h"
 #include "gui/feed.h"
-#include "gui/front/options.h"
+#include "gui/options.h"
 #include "gui/shared_state.h"
 #include "os/files/paths.h"
 #include "script/career/career.h"

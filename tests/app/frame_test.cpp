@@ -36,9 +36,11 @@
 #include "script/mission/mission.h"
 #include "script/script.h"
 #include "script/script_state.h"
+#include "world/damage/removal.h"
 #include "world/objects/messages.h"
 #include "world/objects/objlist.h"
 #include "world/shared_state.h"
+#include "world/world_state.h"
 
 using ruvotest::CallRecorder;
 using Calls = std::vector<std::string>;

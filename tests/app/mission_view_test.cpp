@@ -29,7 +29,7 @@
 #include "core/frame.h"
 #include "core/options.h"
 #include "gui/front/front.h"
-#include "gui/front/options.h"
+#include "gui/options.h"
 #include "gui/screen.h"
 #include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"

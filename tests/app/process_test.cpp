@@ -18,7 +18,7 @@
 #include "common/sample_root.h"
 #include "common/temp_dir.h"
 #include "core/bytes.h"
-#include "gui/front/options.h"
+#include "gui/options.h"
 #include "script/career/career.h"
 
 namespace fs = std::filesystem;

@@ -21,6 +21,7 @@
 #include "core/frame.h"
 #include "core/log.h"
 #include "core/options.h"
+#include "gui/gui.h"
 #include "os/display/display.h"
 #include "os/display/window.h"
 #include "os/input/events.h"
@@ -32,6 +33,7 @@
 #include "script/career/career_state.h"
 #include "script/mission/mission.h"
 #include "script/script_state.h"
+#include "world/world_state.h"
 
 using ruvotest::CallRecorder;
 using Calls = std::vector<std::string>;

@@ -53,9 +53,9 @@
 #include "gui/feed.h"
 #include "gui/front/front.h"
 #include "gui/front/front_state.h"
-#include "gui/front/options.h"
 #include "gui/front/timeline.h"
 #include "gui/gui.h"
+#include "gui/options.h"
 #include "gui/screen.h"
 #include "gui/shared_state.h"
 #include "gui/widgets/gadgets.h"
@@ -98,12 +98,13 @@
 #include "script/story/dialogue.h"
 #include "tests/common/headless_mission.h"
 #include "world/damage/engineering.h"
+#include "world/damage/msghandler.h"
+#include "world/damage/removal.h"
 #include "world/flight/docking.h"
 #include "world/flight/flight.h"
 #include "world/mission_state.h"
 #include "world/objects/handle.h"
 #include "world/objects/messages.h"
-#include "world/objects/msghandler.h"
 #include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
@@ -2470,7 +2471,7 @@ TEST_F(WholeGame, TheStarMapJumpsThePlayerToAnotherSystem) {
     guiSwitchToComKey();
     Turn();
     Turn();
-    const int before = gWorldUniverseState.dunCurrentSystem;
+    const int before = gWorldSharedState.dunCurrentSystem;
     Click("CMDGlobal");
     ASSERT_TRUE(gHud.starMapOpen);
     ASSERT_EQ(gWorldUniverseState.dunStarMap.mode, 'G');
@@ -2532,7 +2533,7 @@ TEST_F(WholeGame, TheStarMapJumpsThePlayerToAnotherSystem) {
     Click("BtCapsule");
     Click("CMDGlobal");
     EXPECT_FALSE(gHud.starMapOpen);
-    ASSERT_TRUE(TurnsUntil([&] { return gWorldUniverseState.dunCurrentSystem == pick->system; }, 100));
+    ASSERT_TRUE(TurnsUntil([&] { return gWorldSharedState.dunCurrentSystem == pick->system; }, 100));
     EXPECT_TRUE(gWorldUniverseState.dunSystemVisited[pick->system]);
     int bodies = 0;
     SceneItem *head = dunSceneListHead();

@@ -15,7 +15,7 @@
 #include "core/core_state.h"
 #include "core/counter.h"
 #include "core/options.h"
-#include "gui/front/options.h"
+#include "gui/options.h"
 #include "gui/screen.h"
 #include "gui/shared_state.h"
 #include "platform/display.h"

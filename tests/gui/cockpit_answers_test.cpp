@@ -37,6 +37,7 @@
 #include "world/objects/pools.h"
 #include "world/services.h"
 #include "world/shared_state.h"
+#include "world/world_state.h"
 
 namespace guitest {
 namespace {

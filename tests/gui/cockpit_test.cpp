@@ -18,6 +18,7 @@
 #include "gui/cockpit/cockpit_state.h"
 #include "gui/feed.h"
 #include "gui/gui.h"
+#include "gui/options.h"
 #include "gui/shared_state.h"
 #include "gui/widgets/widgets_state.h"
 #include "gui_fixture.h"

@@ -36,6 +36,7 @@
 #include "script/statements/ships.h"
 #include "script/story/briefing.h"
 #include "script/story/dialogue.h"
+#include "world/damage/removal.h"
 #include "world/flight/flight.h"
 #include "world/flight/flight_state.h"
 #include "world/objects/objects_state.h"
@@ -44,6 +45,7 @@
 #include "world/records.h"
 #include "world/services.h"
 #include "world/shared_state.h"
+#include "world/world_state.h"
 
 namespace guitest {
 namespace {

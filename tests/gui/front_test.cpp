@@ -15,8 +15,8 @@
 #include "core/options.h"
 #include "gui/front/front.h"
 #include "gui/front/front_state.h"
-#include "gui/front/options.h"
 #include "gui/front/timeline.h"
+#include "gui/options.h"
 #include "gui/shared_state.h"
 #include "gui/widgets/docviewer.h"
 #include "gui/widgets/widgets_state.h"
@@ -36,6 +36,7 @@
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"
 #include "world/shared_state.h"
+#include "world/world_state.h"
 
 namespace guitest {
 namespace {

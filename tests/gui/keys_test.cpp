@@ -48,6 +48,7 @@
 #include "world/objects/pools.h"
 #include "world/services.h"
 #include "world/shared_state.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -228,7 +229,7 @@ TEST_F(CockpitKeys, EscapeRepeatedOnTheNextFrameDoesNothing) {
     ship->sim->flags |= SimFlag::Autopilot;
     Press(Scan::Esc);  // disengages the autopilot
     EXPECT_FALSE(ship->sim->flags & SimFlag::Autopilot);
-    EXPECT_EQ(gGuiCockpitState.gLastEscapeFrame, 100u);
+    EXPECT_EQ(gGuiSharedState.gLastEscapeFrame, 100u);
     ship->sim->flags |= SimFlag::Autopilot;
     gCoreState.frame.dunFrameCounter = 101;
     Press(Scan::Esc);  // the next frame: nothing

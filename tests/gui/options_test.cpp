@@ -23,7 +23,7 @@
 #include "gui/cockpit/keys.h"
 #include "gui/front/front.h"
 #include "gui/front/front_state.h"
-#include "gui/front/options.h"
+#include "gui/options.h"
 #include "gui/shared_state.h"
 #include "gui_fixture.h"
 #include "os/files/paths.h"

@@ -49,6 +49,7 @@
 #include "world/simplace.h"
 #include "world/universe/universe.h"
 #include "world/universe/universe_state.h"
+#include "world/world_state.h"
 
 namespace hudtest {
 
@@ -105,7 +106,7 @@ protected:
         gCoreState.frame.dunGameClock = 0;
         gWorldSharedState.gMissionClock = 0;
         gCoreState.frame.dunFrozen = 0;
-        gWorldUniverseState.dunCurrentSystem = 1;  // a run starts in system 1
+        gWorldSharedState.dunCurrentSystem = 1;  // a run starts in system 1
         gPresentState.gGuiFullScreen = 0;
         gGuiWidgetsState.gGuiInterference = 0;
         gGuiCockpitState.gGuiWeaponsView = 0;

@@ -14,6 +14,7 @@
 #include "script/compile/symbols.h"
 #include "script/script.h"
 #include "script/script_state.h"
+#include "world/damage/removal.h"
 #include "world/objects/objects_state.h"
 
 namespace hudtest {

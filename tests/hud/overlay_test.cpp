@@ -37,6 +37,7 @@
 #include "script/story/dialogue.h"
 #include "world/damage/damage_state.h"
 #include "world/damage/engineering.h"
+#include "world/damage/removal.h"
 #include "world/flight/docking.h"
 #include "world/flight/flight.h"
 #include "world/mission_state.h"

@@ -33,6 +33,7 @@
 #include "world/objects/objlist.h"
 #include "world/records.h"
 #include "world/shared_state.h"
+#include "world/world_state.h"
 
 namespace {
 

@@ -24,8 +24,9 @@
 #include "present/sky/sky_state.h"
 #include "render/scene/scenestate.h"
 #include "shape_files.h"
+#include "world/damage/msghandler.h"
+#include "world/damage/removal.h"
 #include "world/objects/handle.h"
-#include "world/objects/msghandler.h"
 
 using namespace presenttest;
 

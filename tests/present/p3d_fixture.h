@@ -41,6 +41,7 @@
 #include "world/records.h"
 #include "world/services.h"
 #include "world/shared_state.h"
+#include "world/world_state.h"
 
 namespace presenttest {
 

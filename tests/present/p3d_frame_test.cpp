@@ -11,6 +11,7 @@
 #include "world/flight/flight_state.h"
 #include "world/objects/objects_state.h"
 #include "world/shared_state.h"
+#include "world/world_state.h"
 
 using namespace presenttest;
 

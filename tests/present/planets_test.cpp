@@ -13,6 +13,7 @@
 #include "present/sky/sky_state.h"
 #include "render/pmap/pixelmap.h"
 #include "shape_files.h"
+#include "world/damage/removal.h"
 #include "world/objects/objects_state.h"
 
 using namespace presenttest;

@@ -21,6 +21,7 @@
 #include "script/screens.h"
 #include "script/script_state.h"
 #include "script_fixture.h"
+#include "world/damage/removal.h"
 #include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"

@@ -22,10 +22,10 @@
 #include "script/statements/statements.h"
 #include "script_fixture.h"
 #include "world/damage/contact.h"
+#include "world/damage/msghandler.h"
 #include "world/flight/collision.h"
 #include "world/flight/flight.h"
 #include "world/flight/step.h"
-#include "world/objects/msghandler.h"
 #include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 

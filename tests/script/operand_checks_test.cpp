@@ -23,6 +23,7 @@
 #include "script_fixture.h"
 #include "world/objects/pools.h"
 #include "world/records.h"
+#include "world/world_state.h"
 
 using namespace scripttest;
 

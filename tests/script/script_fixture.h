@@ -24,6 +24,7 @@
 #include "script/script.h"
 #include "world/objects/messages.h"
 #include "world/objects/objlist.h"
+#include "world/world_state.h"
 
 namespace scripttest {
 

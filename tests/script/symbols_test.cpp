@@ -10,10 +10,12 @@
 #include "script/mission/mission.h"
 #include "script/script_state.h"
 #include "script_fixture.h"
+#include "world/damage/removal.h"
 #include "world/objects/messages.h"
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"
 #include "world/shared_state.h"
+#include "world/world_state.h"
 
 using namespace scripttest;
 

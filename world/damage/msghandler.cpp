@@ -1,4 +1,4 @@
-#include "world/objects/msghandler.h"
+#include "world/damage/msghandler.h"
 #include "world/mission_state.h"
 
 #include <cstring>
@@ -10,6 +10,7 @@
 #include "platform/video.h"
 #include "world/damage/contact.h"
 #include "world/damage/damage.h"
+#include "world/damage/removal.h"
 #include "world/flight/docking.h"
 #include "world/flight/flight.h"
 #include "world/flight/flight_state.h"

@@ -29,6 +29,7 @@
 #include "world/objects/objlist.h"
 #include "world/services.h"
 #include "world/simplace.h"
+#include "world/world_state.h"
 
 namespace {
 
