@@ -568,8 +568,7 @@ struct Driver {
         Press(kF1, "F1");
         if (!Click("CMDGlobal")) return Fail("no map button");
         if (!Click("BtCapsule")) return Fail("no jump button");
-        if (!TurnsUntil([] { return gWorldSharedState.dunCurrentSystem == 5; }, 100))
-            return Fail("no jump to Vessar");
+        if (!TurnsUntil([] { return gWorldSharedState.dunCurrentSystem == 5; }, 100)) return Fail("no jump to Vessar");
         Trace("jumped to Vessar");
         Shot("jumped");
         if (gHud.starMapOpen) Click("CMDGlobal");

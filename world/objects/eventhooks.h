@@ -1,6 +1,6 @@
 // Event hooks: actions a mission script attaches to events of an object
-// (destroyed, damaged, docked, undocked, touched), and the built-in actions
-// that scripts select by index.
+// (destroyed, damaged, docked, undocked, touched), and the table of the
+// built-in actions that scripts select by index.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The object list: one circular, doubly linked list of SceneItems with a
 // sentinel head, split by the cursor into ordinary objects and appended
-// objects; the parked list; object creation, part trees, deletion and the
-// mission reset.
+// objects; the parked list; object creation, part trees and the lists'
+// own part of the reset.
 #pragma once
 
 #include <cstdint>
