@@ -9,10 +9,10 @@
 #include <set>
 #include <string>
 
-#include "RES/font.h"
-#include "RES/gfx2d.h"
-#include "RES/picture.h"
-#include "RES/resman.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/fonts/font.h"
+#include "RES/pictures/picture.h"
+#include "RES/store/resman.h"
 #include "RES/util.h"
 
 // The anti-aliased line's ramp of 16 shades, kept for the last colour drawn.

@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "RES/res_state.h"
+#include "os/machine/system.h"
 #include "os/os.h"
-#include "os/system.h"
 
 void *dunAlloc(size_t n) { return std::calloc(1, n ? n : 1); }
 

@@ -13,10 +13,10 @@
 #include <string>
 
 #include "RES/vecmath.h"
-#include "ai/contacts.h"
-#include "ai/scores.h"
-#include "ai/states.h"
-#include "ai/wing.h"
+#include "ai/brain/wing.h"
+#include "ai/combat/contacts.h"
+#include "ai/scores/scores.h"
+#include "ai/states/states.h"
 
 struct HitBox;
 struct SceneItem;

@@ -2,9 +2,9 @@
 // the contact table the cameras read, and the power shares the look keys
 // move.
 #include "ai/ai_state.h"
-#include "ai/contacts.h"
-#include "ai/scores.h"
-#include "ai/weapons.h"
+#include "ai/combat/contacts.h"
+#include "ai/scores/scores.h"
+#include "ai/weapons/weapons.h"
 #include "present/hooks.h"
 
 void dunai_InstallPresentHooks() {

@@ -1,10 +1,10 @@
 // The AI's side of the world's calls.
-#include "ai/brain.h"
-#include "ai/combat.h"
-#include "ai/contacts.h"
-#include "ai/scores.h"
-#include "ai/steering.h"
-#include "ai/weapons.h"
+#include "ai/brain/brain.h"
+#include "ai/combat/combat.h"
+#include "ai/combat/contacts.h"
+#include "ai/scores/scores.h"
+#include "ai/steering/steering.h"
+#include "ai/weapons/weapons.h"
 #include "world/services.h"
 
 // A mine of a field: it pulls out at intruders within 240,000 and otherwise

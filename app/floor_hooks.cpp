@@ -1,8 +1,8 @@
 #include "app/floor_hooks.h"
 
-#include "RES/gfx2d.h"
-#include "RES/picture.h"
-#include "RES/resman.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/pictures/picture.h"
+#include "RES/store/resman.h"
 #include "app/app_state.h"
 #include "app/clock.h"
 #include "app/shell.h"
@@ -28,7 +28,7 @@
 #include "present/lwo/lwo.h"
 #include "present/p3d.h"
 #include "render/vantor.h"
-#include "script/mission.h"
+#include "script/mission/mission.h"
 #include "world/shared_state.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "core/frame.h"
 #include "core/progress.h"
 #include "platform/keyboard.h"  // gInFrontEnd, kept with the keyboard, which reads it
-#include "script/mission.h"
+#include "script/mission/mission.h"
 #include "script/script.h"
 
 struct ScriptToken;

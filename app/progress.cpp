@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
 #include "app/app_state.h"
 #include "app/game.h"
 #include "app/shell.h"
@@ -15,8 +15,8 @@
 #include "gui/shared_state.h"
 #include "platform/display.h"
 #include "platform/platform_state.h"
-#include "script/career.h"
-#include "script/mission.h"
+#include "script/career/career.h"
+#include "script/mission/mission.h"
 #include "script/script_state.h"
 #include "world/shared_state.h"
 

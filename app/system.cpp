@@ -7,9 +7,9 @@
 #include "app/app_state.h"
 #include "core/core_state.h"
 #include "core/log.h"
-#include "os/paths.h"
-#include "os/registry.h"
-#include "os/system.h"
+#include "os/files/paths.h"
+#include "os/files/registry.h"
+#include "os/machine/system.h"
 #include "platform/display.h"
 #include "platform/joystick.h"
 

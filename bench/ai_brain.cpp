@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "RES/vecmath.h"
-#include "ai/brain.h"
-#include "ai/states.h"
-#include "ai/weapons.h"
+#include "ai/brain/brain.h"
+#include "ai/states/states.h"
+#include "ai/weapons/weapons.h"
 #include "core/frame.h"
 #include "world/objects/handle.h"
 #include "world/objects/messages.h"
@@ -27,7 +27,9 @@
 
 #include "core/core_state.h"
 #include "timing.h"
+#include "world/flight/flight.h"
 #include "world/objects/objects_state.h"
+#include "world/world_state.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "RES/vecmath.h"
-#include "ai/states.h"
-#include "ai/steering.h"
+#include "ai/states/states.h"
+#include "ai/steering/steering.h"
 #include "core/frame.h"
 #include "world/objects/messages.h"
 #include "world/objects/objlist.h"
@@ -18,7 +18,9 @@
 
 #include "core/core_state.h"
 #include "timing.h"
+#include "world/flight/flight.h"
 #include "world/objects/objects_state.h"
+#include "world/world_state.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <chrono>
 #include <vector>
 
-#include "ai/states.h"
-#include "ai/weapons.h"
+#include "ai/states/states.h"
+#include "ai/weapons/weapons.h"
 #include "core/frame.h"
 #include "world/flight/docking.h"
 #include "world/objects/handle.h"
@@ -21,6 +21,8 @@
 
 #include "core/core_state.h"
 #include "timing.h"
+#include "world/flight/flight.h"
+#include "world/world_state.h"
 
 namespace {
 

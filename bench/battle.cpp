@@ -11,21 +11,22 @@
 #include <vector>
 
 #include "RES/util.h"
-#include "ai/brain.h"
-#include "ai/combat.h"
-#include "ai/states.h"
-#include "ai/weapons.h"
+#include "ai/brain/brain.h"
+#include "ai/combat/combat.h"
+#include "ai/states/states.h"
+#include "ai/weapons/weapons.h"
 #include "core/frame.h"
+#include "world/damage/msghandler.h"
 #include "world/flight/flight.h"
 #include "world/flight/step.h"
 #include "world/objects/messages.h"
-#include "world/objects/msghandler.h"
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"
 #include "world/services.h"
 
 #include "core/core_state.h"
 #include "timing.h"
+#include "world/world_state.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/options.h"
-#include "os/window.h"
+#include "os/display/window.h"
 #include "platform/display.h"
 #include "render/drivers/output.h"
 

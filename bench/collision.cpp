@@ -22,6 +22,7 @@
 
 #include "core/core_state.h"
 #include "timing.h"
+#include "world/world_state.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "RES/vecmath.h"
-#include "ai/contacts.h"
+#include "ai/combat/contacts.h"
 #include "core/frame.h"
 #include "world/objects/messages.h"
 #include "world/objects/objlist.h"
@@ -23,6 +23,7 @@
 #include "core/core_state.h"
 #include "timing.h"
 #include "world/objects/objects_state.h"
+#include "world/world_state.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "core/files.h"
 #include "core/log.h"
 #include "core/options.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
 
 #include "timing.h"
 

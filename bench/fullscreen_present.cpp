@@ -16,7 +16,7 @@
 #include <cstring>
 #include <vector>
 
-#include "os/display.h"
+#include "os/display/display.h"
 
 #include "timing.h"
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
 #include "RES/res_state.h"
 #include "core/options.h"
-#include "os/display.h"
+#include "os/display/display.h"
 
 #include "core/core_state.h"
 #include "timing.h"

@@ -9,15 +9,15 @@
 #include <cstring>
 #include <vector>
 
-#include "RES/font.h"
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/fonts/font.h"
 #include "RES/res_state.h"
-#include "ai/contacts.h"
+#include "ai/combat/contacts.h"
 #include "core/frame.h"
 #include "core/log.h"
 #include "core/options.h"
-#include "hud/draw.h"
-#include "hud/elements.h"
+#include "hud/drawing/draw.h"
+#include "hud/elements/elements.h"
 #include "hud/hud.h"
 #include "hud/hud_state.h"
 #include "platform/display.h"
@@ -36,6 +36,7 @@
 #include "present/present_state.h"
 #include "timing.h"
 #include "world/objects/objects_state.h"
+#include "world/world_state.h"
 
 namespace {
 

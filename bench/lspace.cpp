@@ -15,13 +15,13 @@
 #include <random>
 #include <vector>
 
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
 #include "RES/res_state.h"
 #include "core/frame.h"
 #include "core/log.h"
 #include "core/options.h"
-#include "hud/missionlog.h"
-#include "os/paths.h"
+#include "hud/overlay/missionlog.h"
+#include "os/files/paths.h"
 #include "platform/display.h"
 #include "present/effects.h"
 #include "present/hooks.h"
@@ -39,6 +39,7 @@
 #include "platform/platform_state.h"
 #include "present/present_state.h"
 #include "timing.h"
+#include "world/world_state.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "os/audio.h"
+#include "os/media/audio.h"
 
 static void BM_Mix70LoopingVoices(benchmark::State &state) {
     osAudioOpen(true);

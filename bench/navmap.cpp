@@ -13,15 +13,15 @@
 #include <random>
 #include <vector>
 
-#include "RES/gfx2d.h"
-#include "RES/resman.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/store/resman.h"
 #include "core/frame.h"
 #include "core/log.h"
 #include "gui/widgets/window.h"
 #include "hud/hud_state.h"
-#include "hud/maps.h"
-#include "hud/missionlog.h"
-#include "os/paths.h"
+#include "hud/maps/maps.h"
+#include "hud/overlay/missionlog.h"
+#include "os/files/paths.h"
 #include "world/objects/messages.h"
 #include "world/universe/universe.h"
 

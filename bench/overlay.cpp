@@ -8,19 +8,19 @@
 #include <cstring>
 #include <vector>
 
-#include "RES/font.h"
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/fonts/font.h"
 #include "core/frame.h"
 #include "core/log.h"
 #include "core/options.h"
-#include "hud/draw.h"
+#include "hud/drawing/draw.h"
 #include "hud/hud.h"
 #include "hud/hud_state.h"
-#include "hud/missionlog.h"
+#include "hud/overlay/missionlog.h"
 #include "platform/display.h"
 #include "present/views.h"
 #include "render/pmap/pixelmap.h"
-#include "script/mission.h"
+#include "script/mission/mission.h"
 #include "world/mission_state.h"
 #include "world/objects/messages.h"
 #include "world/objects/objlist.h"
@@ -34,6 +34,7 @@
 #include "timing.h"
 #include "world/objects/objects_state.h"
 #include "world/shared_state.h"
+#include "world/world_state.h"
 
 namespace {
 

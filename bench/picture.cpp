@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "RES/picture.h"
+#include "RES/pictures/picture.h"
 #include "core/options.h"
 
 #include "timing.h"

@@ -12,12 +12,12 @@
 #include <cstdlib>
 #include <vector>
 
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
 #include "RES/res_state.h"
 #include "core/frame.h"
 #include "core/log.h"
 #include "core/options.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
 #include "platform/display.h"
 #include "present/effects.h"
 #include "present/frame_passes.h"
@@ -36,6 +36,7 @@
 #include "present/present_state.h"
 #include "present/sky/sky_state.h"
 #include "timing.h"
+#include "world/world_state.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include <cstring>
 #include <vector>
 
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
 #include "RES/res_state.h"
 #include "core/frame.h"
 #include "core/log.h"
 #include "core/options.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
 #include "platform/display.h"
 #include "present/effects.h"
 #include "present/lwo/lwo.h"
@@ -37,6 +37,7 @@
 #include "platform/platform_state.h"
 #include "timing.h"
 #include "world/shared_state.h"
+#include "world/world_state.h"
 
 namespace {
 

@@ -16,12 +16,12 @@
 
 #include "core/files.h"
 #include "core/log.h"
-#include "os/paths.h"
-#include "script/compiler.h"
-#include "script/interp.h"
+#include "os/files/paths.h"
+#include "script/compile/compiler.h"
+#include "script/compile/symbols.h"
+#include "script/compile/tokens.h"
+#include "script/interp/interp.h"
 #include "script/script.h"
-#include "script/symbols.h"
-#include "script/tokens.h"
 
 #include "script/script_state.h"
 #include "timing.h"

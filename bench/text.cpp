@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "RES/font.h"
-#include "RES/gfx2d.h"
-#include "RES/text.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/draw/text.h"
+#include "RES/fonts/font.h"
 #include "core/options.h"
-#include "os/glyphs.h"
+#include "os/media/glyphs.h"
 
 #include "core/core_state.h"
 #include "timing.h"

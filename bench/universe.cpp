@@ -17,7 +17,7 @@
 
 #include "core/files.h"
 #include "core/frame.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
 #include "world/objects/messages.h"
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"
@@ -28,6 +28,7 @@
 #include "timing.h"
 #include "world/objects/objects_state.h"
 #include "world/universe/universe_state.h"
+#include "world/world_state.h"
 
 namespace {
 

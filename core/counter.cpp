@@ -1,7 +1,7 @@
 #include "core/counter.h"
 
 #include "core/core_state.h"
-#include "os/clock.h"
+#include "os/machine/clock.h"
 
 void SetFrameCounter(FrameCounter counter, uint64_t frequency) {
     gCoreState.counter = counter;

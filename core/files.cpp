@@ -9,8 +9,8 @@
 
 #include "core/core_state.h"
 #include "core/log.h"
-#include "os/paths.h"
-#include "os/savefile.h"
+#include "os/files/paths.h"
+#include "os/files/savefile.h"
 
 FILE *OpenGameFile(const char *path, const char *mode) {
     if (!path || !mode) return nullptr;

@@ -9,7 +9,7 @@
 
 #include "core/core_state.h"
 #include "core/log.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
 
 namespace {
 

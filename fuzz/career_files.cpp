@@ -7,9 +7,9 @@
 #include "core/core_state.h"
 #include "core/options.h"
 #include "fuzz_files.h"
-#include "script/career.h"
-#include "script/career_state.h"
-#include "script/mission.h"
+#include "script/career/career.h"
+#include "script/career/career_state.h"
+#include "script/mission/mission.h"
 #include "script/script_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {

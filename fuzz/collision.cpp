@@ -12,14 +12,15 @@
 #include "core/frame.h"
 #include "fuzz_files.h"
 #include "world/damage/contact.h"
+#include "world/damage/msghandler.h"
 #include "world/flight/collision.h"
 #include "world/flight/rays.h"
 #include "world/flight/step.h"
 #include "world/objects/messages.h"
-#include "world/objects/msghandler.h"
 #include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"
+#include "world/world_state.h"
 
 namespace {
 

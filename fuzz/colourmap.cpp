@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
-#include "RES/picture.h"
+#include "RES/pictures/picture.h"
 #include "core/core_state.h"
 #include "core/options.h"
 #include "fuzz_files.h"

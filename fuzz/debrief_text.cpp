@@ -14,7 +14,7 @@
 #include "platform/display.h"
 #include "platform/platform_state.h"
 #include "platform/sound.h"
-#include "script/career.h"
+#include "script/career/career.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzzfiles::EnterDataRoot();

@@ -5,15 +5,15 @@
 #include <cstring>
 #include <string>
 
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "fuzz_files.h"
-#include "hud/missionlog.h"
+#include "hud/overlay/missionlog.h"
 #include "platform/platform_state.h"
 #include "platform/sound.h"
-#include "script/dialogue.h"
 #include "script/script_state.h"
+#include "script/story/dialogue.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzzfiles::EnterDataRoot();

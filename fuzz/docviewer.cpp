@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "RES/gfx2d.h"
-#include "RES/resman.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/store/resman.h"
 #include "gui/widgets/docviewer.h"
 #include "gui/widgets/widgets_state.h"
 #include "platform/keyboard.h"

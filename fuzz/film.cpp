@@ -2,7 +2,7 @@
 // frames, from arbitrary bytes.
 #include <cstdint>
 
-#include "os/film.h"
+#include "os/media/film.h"
 #include "platform/smack.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {

@@ -4,8 +4,8 @@
 // mixed too. The game checks a Smacker header before any decoder sees it.
 #include <cstdint>
 
-#include "os/audio.h"
-#include "os/film.h"
+#include "os/media/audio.h"
+#include "os/media/film.h"
 #include "platform/smack.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {

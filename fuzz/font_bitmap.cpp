@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "RES/font.h"
-#include "RES/text.h"
+#include "RES/draw/text.h"
+#include "RES/fonts/font.h"
 
 static void Exercise(const BitmapFont *font) {
     static const char kText[] =

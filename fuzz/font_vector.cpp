@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "RES/font.h"
-#include "RES/text.h"
+#include "RES/draw/text.h"
+#include "RES/fonts/font.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size > (1u << 20)) return 0;

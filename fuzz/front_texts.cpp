@@ -7,7 +7,7 @@
 
 #include "core/bytes.h"
 #include "gui/front/front_state.h"
-#include "gui/front/options.h"
+#include "gui/options.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const ByteView bytes = BytesOf(data, size);

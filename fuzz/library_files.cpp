@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "RES/libload.h"
-#include "RES/libmodel.h"
+#include "RES/library/libload.h"
+#include "RES/library/libmodel.h"
 #include "fuzz_files.h"
 #include "present/diaghandler.h"
 #include "present/p3d.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "fuzz_files.h"
-#include "script/objectives.h"
+#include "script/mission/objectives.h"
 #include "script/script_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "RES/picture.h"
+#include "RES/pictures/picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static const uint8_t kEmpty[1] = {};

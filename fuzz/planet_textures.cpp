@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "RES/picture.h"
+#include "RES/pictures/picture.h"
 #include "present/model_adjust.h"
 #include "present/sky/planets.h"
 #include "present/sky/sky_state.h"

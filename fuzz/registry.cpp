@@ -4,7 +4,7 @@
 
 #include "app/system.h"
 #include "fuzz_files.h"
-#include "os/registry.h"
+#include "os/files/registry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzzfiles::EnterDataRoot();

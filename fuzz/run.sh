@@ -30,7 +30,7 @@ fi
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
-# The script targets' dictionary: every word of the language (script/words.h),
+# The script targets' dictionary: every word of the language (script/compile/words.h),
 # the key names, and the numbers at the edges of what a statement can take
 # (fuzz/script_numbers.dict), so that a mutation writes a statement whole.
 dict="$b/fuzz-script.dict"

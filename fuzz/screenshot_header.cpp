@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
 #include "core/files.h"
 #include "fuzz_files.h"
 

@@ -7,7 +7,7 @@
 #include "core/core_state.h"
 #include "core/options.h"
 #include "fuzz_files.h"
-#include "script/compiler.h"
+#include "script/compile/compiler.h"
 #include "script/script.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "fuzz_files.h"
-#include "script/compiler.h"
+#include "script/compile/compiler.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzzfiles::EnterDataRoot();

@@ -9,22 +9,23 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "fuzz_files.h"
 #include "fuzz_game.h"
 #include "platform/sound.h"
-#include "script/compiler.h"
-#include "script/interp.h"
-#include "script/mission.h"
+#include "script/compile/compiler.h"
+#include "script/compile/symbols.h"
+#include "script/interp/interp.h"
+#include "script/mission/mission.h"
 #include "script/script.h"
 #include "script/script_state.h"
-#include "script/symbols.h"
 #include "script_mutator.h"
 #include "world/objects/messages.h"
 #include "world/objects/objlist.h"
+#include "world/world_state.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "fuzz_files.h"
-#include "os/profile.h"
-#include "os/registry.h"
+#include "os/files/profile.h"
+#include "os/files/registry.h"
 #include "render/config/config.h"
 #include "render/fw/fw.h"
 #include "render/tokens/token.h"

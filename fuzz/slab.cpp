@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "RES/slab.h"
+#include "RES/store/slab.h"
 #include "fuzz_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {

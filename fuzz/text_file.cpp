@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "RES/font.h"
+#include "RES/fonts/font.h"
 #include "fuzz_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {

@@ -1,7 +1,7 @@
 // TGA reader.
 #include <cstdint>
 
-#include "RES/picture.h"
+#include "RES/pictures/picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static const uint8_t kEmpty[1] = {};

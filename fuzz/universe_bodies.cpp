@@ -8,7 +8,7 @@
 #include <set>
 
 #include "fuzz_files.h"
-#include "hud/maps.h"
+#include "hud/maps/maps.h"
 #include "world/universe/universe.h"
 #include "world/universe/universe_state.h"
 

@@ -12,12 +12,13 @@
 #include "core/frame.h"
 #include "core/options.h"
 #include "fuzz_files.h"
-#include "script/compiler.h"
+#include "script/compile/compiler.h"
 #include "script/script.h"
-#include "script/ships.h"
+#include "script/statements/ships.h"
 #include "script_mutator.h"
 #include "world/objects/messages.h"
 #include "world/objects/objlist.h"
+#include "world/world_state.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "ai/wing.h"
+#include "ai/brain/wing.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::string text(reinterpret_cast<const char *>(data), size);

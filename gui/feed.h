@@ -62,7 +62,7 @@ struct TextFeed {
 // The line, the feed and the speech time (gSpeechTime, centiseconds the last
 // dialogue line takes to show or speak) are the shared record's
 // (gui/shared_state.h); the script's copy of the speech time is
-// gScriptSpeechTime (script/dialogue.h).
+// gScriptSpeechTime (script/story/dialogue.h).
 
 void guiTextFeedInit();
 void guiResetTextFeed();

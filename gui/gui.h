@@ -7,6 +7,9 @@
 
 struct SceneItem;
 
+// The end state (0 flying, 1 finished and waiting, 2 leaving) and the
+// mission-ending flag are the mission runtime's (script/mission/mission.h).
+void guiEndMission();
 void guiInit();
 void guiResetWindows();
 void guiUpdate();

@@ -5,19 +5,20 @@
 #include <cstdio>
 #include <cstring>
 
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "core/log.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/cockpit/cockpit_state.h"
 #include "gui/gui.h"
+#include "gui/options.h"
 #include "gui/shared_state.h"
 #include "gui/widgets/gadgets.h"
 #include "gui/widgets/widgets_state.h"
 #include "hud/hud_state.h"
-#include "hud/maps.h"
+#include "hud/maps/maps.h"
 #include "present/present_state.h"
 #include "present/views.h"
-#include "script/mission.h"
+#include "script/mission/mission.h"
 #include "script/script_state.h"
 #include "world/objects/messages.h"
 #include "world/shared_state.h"

@@ -5,7 +5,7 @@
 // help, the centring of windows).
 #pragma once
 
-#include "script/statements.h"
+#include "script/statements/statements.h"
 
 extern const ScriptStatementRow kWindowStatements[];
 extern const ScriptStatementRow kSettingStatements[];

@@ -4,8 +4,8 @@
 // SCREEN_BEGIN, SCREEN_END and SCREEN_USE define, build and switch screens.
 #include <algorithm>
 
-#include "RES/picture.h"
-#include "RES/resman.h"
+#include "RES/pictures/picture.h"
+#include "RES/store/resman.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "core/log.h"
@@ -24,9 +24,9 @@
 #include "platform/platform_state.h"
 #include "platform/video.h"
 #include "present/scene.h"
-#include "script/compiler.h"
-#include "script/statements.h"
-#include "script/symbols.h"
+#include "script/compile/compiler.h"
+#include "script/compile/symbols.h"
+#include "script/statements/statements.h"
 #include "world/damage/engineering.h"
 #include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"

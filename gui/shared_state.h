@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
 #include "gui/feed.h"
 #include "gui/screen.h"
 #include "gui/widgets/window.h"
@@ -34,6 +34,9 @@ struct GuiSharedState {
     GuiScreen *gGuiScreen = &gGuiSharedState.gGuiNullScreen;  // the current screen
     // The current screen's key handler; the game frame gives it every queued key.
     GuiKeyProc gKeyHandler = nullptr;
+    // The frame of the last Escape acted on, by the cockpit's keys or the
+    // options screen.
+    uint32_t gLastEscapeFrame = 0;
     uint16_t gGuiPaneCount = 0;            // 3D view panes of the screen being defined or shown
     const char *gGuiScreenName = nullptr;  // the name last passed to guiSetScreen
     GuiWindow *gGuiBound = nullptr;        // the last window a bind call found

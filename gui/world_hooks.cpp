@@ -8,7 +8,7 @@
 #include "gui/widgets/window.h"
 #include "present/cameras.h"
 #include "present/present_state.h"
-#include "script/mission.h"
+#include "script/mission/mission.h"
 #include "script/script_state.h"
 #include "world/records.h"
 #include "world/services.h"

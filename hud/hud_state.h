@@ -9,9 +9,9 @@
 #include "RES/vecmath.h"
 #include "gui/widgets/window.h"
 #include "hud/hud.h"
-#include "hud/maps.h"
-#include "hud/missionlog.h"
-#include "hud/overlay.h"
+#include "hud/maps/maps.h"
+#include "hud/overlay/missionlog.h"
+#include "hud/overlay/overlay.h"
 #include "present/views.h"
 #include "world/records.h"
 

@@ -1,28 +1,29 @@
 // The list of HUD elements and the per-frame pass over it.
 #include <cstring>
 
-#include "RES/font.h"
-#include "RES/resman.h"
+#include "RES/fonts/font.h"
+#include "RES/store/resman.h"
 #include "ai/ai_state.h"
-#include "ai/contacts.h"
+#include "ai/combat/contacts.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "core/log.h"
 #include "core/options.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/widgets/window.h"
-#include "hud/draw.h"
-#include "hud/elements.h"
+#include "hud/drawing/draw.h"
+#include "hud/elements/elements.h"
 #include "hud/hud.h"
 #include "hud/hud_state.h"
-#include "hud/overlay.h"
+#include "hud/overlay/overlay.h"
 #include "present/p3d.h"
 #include "present/present_state.h"
-#include "script/mission.h"
+#include "script/mission/mission.h"
 #include "script/script_state.h"
 #include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
+#include "world/shared_state.h"
 #include "world/universe/universe.h"
 #include "world/universe/universe_state.h"
 
@@ -112,7 +113,7 @@ void hudRemoveOffSystemMarkers() {
         HUD *h = gHud.hudList[i];
         const SceneItem *t = h->target;
         if (h->draw == hudDrawMarker && t && !(t->flags & SceneFlag::KeepAcrossSystems) &&
-            (!(t->flags & SceneFlag::InUse) || t->systemNumber != gWorldUniverseState.dunCurrentSystem)) {
+            (!(t->flags & SceneFlag::InUse) || t->systemNumber != gWorldSharedState.dunCurrentSystem)) {
             hudUnregister(i);
             continue;
         }

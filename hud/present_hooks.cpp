@@ -1,6 +1,6 @@
 // The HUD's side of the presentation's calls: its lines in the wire
 // drawings and its drawing over the 3D views.
-#include "hud/draw.h"
+#include "hud/drawing/draw.h"
 #include "hud/hud.h"
 #include "present/hooks.h"
 

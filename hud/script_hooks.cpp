@@ -1,9 +1,9 @@
 // The HUD's side of the mission script's calls.
-#include "hud/elements.h"
+#include "hud/elements/elements.h"
 #include "hud/hud.h"
 #include "hud/hud_state.h"
-#include "hud/maps.h"
-#include "hud/missionlog.h"
+#include "hud/maps/maps.h"
+#include "hud/overlay/missionlog.h"
 #include "script/screens.h"
 
 namespace {

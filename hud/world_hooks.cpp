@@ -1,9 +1,9 @@
 // The HUD's side of the world's calls.
-#include "hud/elements.h"
+#include "hud/elements/elements.h"
 #include "hud/hud.h"
-#include "hud/maps.h"
-#include "hud/missionlog.h"
-#include "script/mission.h"
+#include "hud/maps/maps.h"
+#include "hud/overlay/missionlog.h"
+#include "script/mission/mission.h"
 #include "world/services.h"
 #include "world/shared_state.h"
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string>
 
-#include "os/events.h"
+#include "os/display/window.h"
+#include "os/input/events.h"
 #include "os/os.h"
-#include "os/window.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "os/events.h"
-#include "os/instance.h"
-#include "os/window.h"
+#include "os/display/window.h"
+#include "os/files/instance.h"
+#include "os/input/events.h"
 
 OsState gOs;
 

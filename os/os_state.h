@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "os/audio.h"
-#include "os/display.h"
-#include "os/events.h"
-#include "os/film.h"
-#include "os/input.h"
+#include "os/display/display.h"
+#include "os/input/events.h"
+#include "os/input/input.h"
+#include "os/media/audio.h"
+#include "os/media/film.h"
 
 struct OsVoice {
     bool used = false;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
 #include "core/core_state.h"
 #include "core/options.h"
 #include "platform/platform_state.h"

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "RES/surface.h"
+#include "RES/draw/surface.h"
 
 struct DisplayMode {
     uint16_t width;                      // 640 at start-up

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
 #include "RES/res_state.h"
 #include "core/core_state.h"
 #include "core/options.h"
 #include "core/progress.h"
-#include "os/display.h"
+#include "os/display/display.h"
+#include "os/display/window.h"
+#include "os/machine/system.h"
 #include "os/os.h"
-#include "os/system.h"
-#include "os/window.h"
 #include "platform/display.h"
 #include "platform/hooks.h"
 #include "platform/keyboard.h"

@@ -4,12 +4,12 @@
 #include <cstring>
 #include <vector>
 
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
 #include "RES/res_state.h"
 #include "core/core_state.h"
 #include "core/log.h"
 #include "core/options.h"
-#include "os/display.h"
+#include "os/display/display.h"
 #include "os/os.h"
 #include "platform/display.h"
 #include "platform/hooks.h"

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <vector>
 
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
 #include "RES/res_state.h"
 #include "core/core_state.h"
 #include "core/options.h"
-#include "os/display.h"
+#include "os/display/display.h"
 #include "platform/display.h"
 #include "platform/platform_state.h"
 

@@ -6,7 +6,7 @@
 
 #include "core/core_state.h"
 #include "core/options.h"
-#include "os/input.h"
+#include "os/input/input.h"
 #include "platform/hooks.h"
 #include "platform/keyboard.h"
 #include "platform/platform_state.h"

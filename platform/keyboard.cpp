@@ -2,8 +2,8 @@
 
 #include "core/core_state.h"
 #include "core/options.h"
-#include "os/display.h"
-#include "os/input.h"
+#include "os/display/display.h"
+#include "os/input/input.h"
 #include "platform/display.h"
 #include "platform/platform_state.h"
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "os/film.h"
-#include "os/input.h"
+#include "os/input/input.h"
+#include "os/media/film.h"
 #include "platform/display.h"
 #include "platform/hooks.h"
 #include "platform/joystick.h"

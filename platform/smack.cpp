@@ -7,9 +7,9 @@
 
 #include "core/files.h"
 #include "core/log.h"
-#include "os/audio.h"
-#include "os/film.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
+#include "os/media/audio.h"
+#include "os/media/film.h"
 #include "platform/platform_state.h"
 #include "platform/sound.h"
 

@@ -9,7 +9,7 @@
 #include "core/core_state.h"
 #include "core/log.h"
 #include "core/options.h"
-#include "os/audio.h"
+#include "os/media/audio.h"
 #include "platform/platform_state.h"
 #include "platform/wave.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
 #include "core/options.h"
 #include "platform/display.h"
 #include "platform/platform_state.h"

@@ -1,6 +1,6 @@
 #include "present/diaghandler.h"
 
-#include "RES/libload.h"
+#include "RES/library/libload.h"
 #include "core/log.h"
 #include "os/os.h"
 #include "render/vantor.h"

@@ -3,7 +3,7 @@
 // the mount filling in face by face as the weapon reloads.
 #include <cstdio>
 
-#include "RES/text.h"
+#include "RES/draw/text.h"
 #include "platform/display.h"
 #include "platform/platform_state.h"
 #include "present/lspace.h"

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "RES/text.h"
+#include "RES/draw/text.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "core/numbers.h"

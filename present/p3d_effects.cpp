@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "RES/libload.h"
+#include "RES/library/libload.h"
 #include "RES/util.h"
 #include "core/files.h"
 #include "present/frame_passes.h"

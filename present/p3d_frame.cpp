@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
 #include "RES/res_state.h"
 #include "core/core_state.h"
 #include "core/frame.h"

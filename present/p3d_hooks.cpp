@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "RES/libload.h"
+#include "RES/library/libload.h"
 #include "core/core_state.h"
 #include "core/log.h"
 #include "core/options.h"

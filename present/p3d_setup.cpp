@@ -6,7 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "RES/libload.h"
+#include "RES/library/libload.h"
 #include "core/core_state.h"
 #include "core/files.h"
 #include "core/log.h"

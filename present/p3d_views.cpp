@@ -1,6 +1,6 @@
 // The draw routines the GUI gives its 3D view windows: each window draws
 // into its own colour and depth sub-pixelmaps of the screen.
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
 #include "RES/res_state.h"
 #include "core/core_state.h"
 #include "core/options.h"

@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "RES/gfx2d.h"
-#include "RES/text.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/draw/text.h"
 #include "RES/util.h"
 #include "core/core_state.h"
 #include "core/frame.h"

@@ -5,15 +5,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "RES/util.h"
 #include "RES/vecmath.h"
 #include "present/effects.h"
 #include "present/scene.h"
+#include "world/damage/msghandler.h"
 #include "world/flight/flight.h"
 #include "world/flight/step.h"
 #include "world/objects/messages.h"
-#include "world/objects/msghandler.h"
 #include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/services.h"

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "RES/vecmath.h"
-#include "script/statements.h"
+#include "script/statements/statements.h"
 
 struct HUD;
 struct MissionRecord;

@@ -1,11 +1,11 @@
 // The script system as the rest of the game uses it: start-up, compiling a
 // script file, running a compiled script, and the per-mission reset. The
-// named-thing lookup the world also uses is in script/mission.h.
+// named-thing lookup the world also uses is in script/mission/mission.h.
 #pragma once
 
 #include <cstdint>
 
-#include "script/tokens.h"
+#include "script/compile/tokens.h"
 
 // Once per run: the buffers, the built-in symbols, the baseline.
 void InitializeScriptSystem();

@@ -1,7 +1,7 @@
 #include "script/script_state.h"
 
 #include "platform/video.h"
-#include "script/career_state.h"
+#include "script/career/career_state.h"
 #include "script/script.h"
 
 // Not constinit: the record holds strings, which not every compiler's

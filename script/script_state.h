@@ -4,7 +4,7 @@
 // watches and the tables of the floors above), the mission (its words, its
 // end, vital objects, objectives, stock ships and the start-up scripts'
 // settings), the briefing, the dialogue and the checkpoints. The career's
-// record is script/career_state.h. Each field starts as a fresh process has
+// record is script/career/career_state.h. Each field starts as a fresh process has
 // it, so that assigning a fresh record gives the room back as the game
 // found it.
 //
@@ -16,16 +16,16 @@
 #include <string>
 #include <vector>
 
-#include "script/briefing.h"
-#include "script/compiler.h"
-#include "script/conditions.h"
-#include "script/dialogue.h"
-#include "script/interp.h"
-#include "script/mission.h"
-#include "script/objectives.h"
-#include "script/settings.h"
-#include "script/symbols.h"
-#include "script/tokens.h"
+#include "script/compile/compiler.h"
+#include "script/compile/symbols.h"
+#include "script/compile/tokens.h"
+#include "script/interp/conditions.h"
+#include "script/interp/interp.h"
+#include "script/mission/mission.h"
+#include "script/mission/objectives.h"
+#include "script/mission/settings.h"
+#include "script/story/briefing.h"
+#include "script/story/dialogue.h"
 #include "world/objects/handle.h"
 
 struct DialogueChoice;

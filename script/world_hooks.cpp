@@ -1,7 +1,7 @@
 // The mission script's side of the world's calls.
-#include "script/mission.h"
-#include "script/objectives.h"
-#include "script/symbols.h"
+#include "script/compile/symbols.h"
+#include "script/mission/mission.h"
+#include "script/mission/objectives.h"
 #include "world/services.h"
 
 void dunScriptInstallWorldHooks() {

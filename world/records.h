@@ -62,7 +62,7 @@ using SpeedLimitFn = float (*)(SceneItem *ship, const FlightParams *profile, flo
 
 // The 48-byte payload of a hit or a destruction (message types 7 and 8):
 // eleven words of impact data, then the attacker. In a message it is laid
-// out little-endian in this order (world/objects/msghandler.h packs and reads it).
+// out little-endian in this order (world/damage/msghandler.h packs and reads it).
 struct DamageRecord {
     DunHandle word0;     // 0: 0, or the part of the object that was struck
     Vec3 point;          // 4: point of impact, relative to the object
@@ -503,7 +503,7 @@ struct AttachedNode {
 };
 // One order of a ship's brain: what makes it worth doing (an evaluation
 // routine with two parameters, times a weight) and the AI state that carries
-// it out. The brain (ai/brain.h) owns every word of it.
+// it out. The brain (ai/brain/brain.h) owns every word of it.
 struct OrderSlot;
 // (ship, parameter 1, parameter 2, its slot) -> priority 0..100.
 using OrderEvaluation = int32_t (*)(SceneItem *ship, uint32_t p1, uint32_t p2, OrderSlot *slot);

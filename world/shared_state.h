@@ -1,6 +1,6 @@
 // The world's words that its rooms share and the floors above read and
-// write: the mission's counters and switches, the cockpit's station and
-// shake, and the object routines' switches. Each field starts as a fresh
+// write: the mission's counters and switches, the current star system, the
+// cockpit's station and shake, and the object routines' switches. Each field starts as a fresh
 // process has it, so that `gWorldSharedState = WorldSharedState{}` gives
 // them back as the game found them; the fields keep the words' names.
 //
@@ -50,6 +50,10 @@ struct WorldSharedState {
     int16_t dunDebrisCount = 0;
     int16_t dunDebrisCountLarge = 0;
     uint8_t dunDebrisColour = 0;
+
+    // ---- The star system the player is in (1 at the start): new objects
+    // belong to it, the universe moves it with a jump.
+    uint16_t dunCurrentSystem = 1;
 
     // ---- The cockpit's words
     int32_t StationId = 0;

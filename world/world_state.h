@@ -14,3 +14,11 @@
 // world/services.h are not the world's state but the floors above's
 // installation: they stay as they are.
 void ResetWorldState();
+
+// The object lists of a new mission: the rings emptied, and with them the
+// rooms' words that point into the lists (the engineering ship, the belts'
+// tracked objects, the flight controls, the stations' models) given back.
+void dunResetObjectLists();
+// A new world: the pools, the lists, the messages, the origin, the HUD's
+// list and the cameras' words.
+void dunResetWorld();

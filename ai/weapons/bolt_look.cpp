@@ -2,7 +2,7 @@
 // models: a beam model of the weapon's visual kind, stretched along the
 // bolt's flight each frame, and near the viewer the particle trail a
 // head-on bolt shows instead.
-#include "ai/weapons.h"
+#include "ai/weapons/weapons.h"
 #include "present/effects/effect_models.h"
 #include "present/effects/nav_lights.h"
 

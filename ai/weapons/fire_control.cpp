@@ -3,7 +3,7 @@
 // that the HUD and the weapon camera draw.
 #include <cmath>
 
-#include "ai/weapons.h"
+#include "ai/weapons/weapons.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "present/views.h"

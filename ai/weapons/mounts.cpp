@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "ai/ai_state.h"
-#include "ai/weapons.h"
+#include "ai/weapons/weapons.h"
 #include "present/views.h"
 #include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"

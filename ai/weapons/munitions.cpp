@@ -1,11 +1,11 @@
 // Munitions: the shapes of the rounds launchers fire, and the launch
 // routines that make a freshly fired round a missile, a flare, a mine, a
 // probe or a craft the player flies.
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "RES/vecmath.h"
-#include "ai/brain.h"
-#include "ai/combat.h"
-#include "ai/weapons.h"
+#include "ai/brain/brain.h"
+#include "ai/combat/combat.h"
+#include "ai/weapons/weapons.h"
 #include "core/core_state.h"
 #include "core/options.h"
 #include "present/effects.h"
@@ -14,11 +14,11 @@
 #include "present/p3d.h"
 #include "present/present_state.h"
 #include "world/damage/contact.h"
+#include "world/damage/msghandler.h"
 #include "world/flight/docking.h"
 #include "world/flight/flight.h"
 #include "world/objects/handle.h"
 #include "world/objects/messages.h"
-#include "world/objects/msghandler.h"
 #include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"

@@ -5,9 +5,9 @@
 
 #include "RES/util.h"
 #include "ai/ai_state.h"
-#include "ai/contacts.h"
-#include "ai/weapons.h"
-#include "world/objects/msghandler.h"
+#include "ai/combat/contacts.h"
+#include "ai/weapons/weapons.h"
+#include "world/damage/msghandler.h"
 #include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/simplace.h"

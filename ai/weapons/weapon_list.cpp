@@ -1,7 +1,7 @@
 // A ship's weapon list: appending and clearing its Weapon records, and the
 // setters the weapon types fill them with.
 #include "ai/ai_state.h"
-#include "ai/weapons.h"
+#include "ai/weapons/weapons.h"
 #include "world/objects/pools.h"
 
 EngComponent dunDefaultWeaponComponent = [] {

@@ -1,7 +1,7 @@
 // The nineteen weapon types: each creator appends a Weapon to the ship and
 // writes its type's constants, all from one table.
 #include "ai/ai_state.h"
-#include "ai/weapons.h"
+#include "ai/weapons/weapons.h"
 #include "present/effects/particles.h"
 #include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "RES/picture.h"
+#include "RES/pictures/picture.h"
 #include "mkdata.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
 
 namespace mkdata {
 namespace {

@@ -15,7 +15,7 @@
 
 #include "bridge.h"
 #include "mkdata.h"
-#include "os/film_write.h"
+#include "os/media/film_write.h"
 #include "scenes.h"
 
 namespace {

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "RES/font.h"
-#include "RES/picture.h"
+#include "RES/fonts/font.h"
+#include "RES/pictures/picture.h"
 #include "mkdata.h"
-#include "os/glyphs.h"
+#include "os/media/glyphs.h"
 
 namespace fs = std::filesystem;
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "RES/picture.h"
+#include "RES/pictures/picture.h"
 #include "mkdata.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
 
 namespace {
 void StandardPalette(uint8_t *pal);

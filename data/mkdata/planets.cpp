@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "RES/picture.h"
+#include "RES/pictures/picture.h"
 #include "mkdata.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
 #include "render/vantor.h"
 
 namespace {

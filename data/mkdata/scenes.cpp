@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "RES/picture.h"
+#include "RES/pictures/picture.h"
 #include "render/vantor.h"
 
 namespace mkdata {

@@ -6,7 +6,7 @@
 #include <system_error>
 #include <vector>
 
-#include "RES/slab.h"
+#include "RES/store/slab.h"
 
 namespace fs = std::filesystem;
 

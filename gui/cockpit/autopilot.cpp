@@ -1,7 +1,7 @@
 #include "gui/cockpit/autopilot.h"
 
-#include "ai/brain.h"
-#include "ai/weapons.h"
+#include "ai/brain/brain.h"
+#include "ai/weapons/weapons.h"
 #include "gui/cockpit/cockpit_state.h"
 #include "gui/cockpit/nav.h"
 #include "gui/gui.h"
@@ -174,11 +174,11 @@ void guiGoToSelectedSystem() {
     // The map's flights end where they were going: a move needs it at rest.
     if (gWorldUniverseState.dunStarMap.mode == 'T') gWorldUniverseState.dunStarMap.mode = 'S';
     if (gWorldUniverseState.dunStarMap.mode == 'I') gWorldUniverseState.dunStarMap.mode = 'G';
-    if (gWorldSharedState.dunTargetLpStar != gWorldUniverseState.dunCurrentSystem) {
+    if (gWorldSharedState.dunTargetLpStar != gWorldSharedState.dunCurrentSystem) {
         const char *star = dunStarNameByCode(gWorldSharedState.dunTargetLpStar);
         if (*star && MoveToSystem(star, gWorldSharedState.dunTargetLpBody->name)) {
             const Vec3d none = {0.0, 0.0, 0.0};
-            dunClearSystemObjects(gWorldUniverseState.dunCurrentSystem, &none, &none);
+            dunClearSystemObjects(gWorldSharedState.dunCurrentSystem, &none, &none);
         }
     } else {
         dunPlaceMapModel(ship, gWorldSharedState.dunTargetLpBody);

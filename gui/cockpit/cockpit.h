@@ -35,8 +35,6 @@ void guiSwitchToNavKey();
 void guiSwitchToWepKey();
 void guiSwitchToEngKey();
 void guiSwitchToOptions();
-// The way back from the options screen: saves the settings and returns.
-void guiSaveSettings();
 void guiLeaveStation();
 void guiRememberScreen();
 void guiReturnToScreen();
@@ -99,9 +97,7 @@ void guiViewClick(GuiWindow *view);
 
 // ---- Mission end ----------------------------------------------------------------------------
 
-// The end state (0 flying, 1 finished and waiting, 2 leaving) and the
-// mission-ending flag are the mission runtime's (script/mission.h).
-void guiEndMission();
+// The cinematic the mission's end (guiEndMission, gui/gui.h) starts.
 void guiStartEndCinematic();
 
 // ---- Comms arm and crew speaker -----------------------------------------------------------

@@ -16,15 +16,15 @@
 #include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
 #include "hud/hud_state.h"
-#include "hud/maps.h"
+#include "hud/maps/maps.h"
 #include "present/cameras.h"
 #include "present/effects.h"
 #include "present/p3d.h"
 #include "present/present_state.h"
 #include "present/views.h"
-#include "script/mission.h"
+#include "script/mission/mission.h"
+#include "script/mission/settings.h"
 #include "script/script_state.h"
-#include "script/settings.h"
 #include "world/shared_state.h"
 
 namespace {

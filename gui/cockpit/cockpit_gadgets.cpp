@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "RES/font.h"
-#include "RES/resman.h"
+#include "RES/fonts/font.h"
+#include "RES/store/resman.h"
 #include "gui/cockpit/bound.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/cockpit/cockpit_state.h"
@@ -14,8 +14,8 @@
 #include "gui/widgets/window.h"
 #include "platform/keyboard.h"
 #include "platform/platform_state.h"
-#include "script/mission.h"
-#include "script/settings.h"
+#include "script/mission/mission.h"
+#include "script/mission/settings.h"
 #include "world/objects/messages.h"
 #include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "RES/surface.h"
+#include "RES/draw/surface.h"
 #include "gui/cockpit/bindings.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/gui.h"
@@ -140,7 +140,6 @@ struct GuiCockpitState {
 
     // ---- The key handler and the bindings (keys.cpp, key_help.cpp,
     // developer_keys.cpp, bindings.cpp)
-    uint32_t gLastEscapeFrame = 0;  // the frame of the last Escape acted on
     uint8_t gWingMenuOpen = 0;
     uint8_t gWingSingleSelect = 0;
     int16_t gSelectedWingman = -1;  // -1 none

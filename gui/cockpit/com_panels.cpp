@@ -6,8 +6,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "RES/gfx2d.h"
-#include "ai/contacts.h"
+#include "RES/draw/gfx2d.h"
+#include "ai/combat/contacts.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
@@ -22,17 +22,17 @@
 #include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
 #include "hud/hud_state.h"
-#include "hud/maps.h"
+#include "hud/maps/maps.h"
 #include "platform/joystick.h"
 #include "platform/keyboard.h"
 #include "platform/platform_state.h"
-#include "script/briefing.h"
-#include "script/dialogue.h"
-#include "script/interp.h"
-#include "script/mission.h"
+#include "script/interp/interp.h"
+#include "script/mission/mission.h"
 #include "script/script.h"
 #include "script/script_state.h"
-#include "script/ships.h"
+#include "script/statements/ships.h"
+#include "script/story/briefing.h"
+#include "script/story/dialogue.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "RES/gfx2d.h"
-#include "RES/picture.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/pictures/picture.h"
 #include "RES/res_state.h"
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "RES/util.h"
-#include "ai/contacts.h"
+#include "ai/combat/contacts.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
@@ -31,9 +31,9 @@
 #include "present/present_state.h"
 #include "present/scene.h"
 #include "present/views.h"
-#include "script/dialogue.h"
-#include "script/mission.h"
+#include "script/mission/mission.h"
 #include "script/script_state.h"
+#include "script/story/dialogue.h"
 #include "world/flight/docking.h"
 #include "world/objects/handle.h"
 #include "world/objects/objects_state.h"

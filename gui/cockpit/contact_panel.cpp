@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "ai/ai_state.h"
-#include "ai/contacts.h"
+#include "ai/combat/contacts.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
@@ -18,7 +18,7 @@
 #include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
 #include "present/lspace.h"
-#include "script/mission.h"
+#include "script/mission/mission.h"
 #include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"

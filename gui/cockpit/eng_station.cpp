@@ -2,15 +2,15 @@
 // repair teams sent by button or key and their priority, the filter of the
 // ship view, picks in the view and in the list, and the essential gauges.
 #include "gui/cockpit/eng_station.h"
-#include "ai/contacts.h"
+#include "ai/combat/contacts.h"
 #include "gui/cockpit/keys.h"
 #include "world/flight/flight.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "RES/gfx2d.h"
-#include "RES/text.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/draw/text.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
@@ -33,7 +33,7 @@
 #include "present/views.h"
 #include "present/wireframe.h"
 #include "render/vantor.h"
-#include "script/mission.h"
+#include "script/mission/mission.h"
 #include "world/damage/damage_state.h"
 #include "world/damage/engineering.h"
 #include "world/flight/flight_state.h"

@@ -9,8 +9,8 @@
 #include "gui/cockpit/cockpit_state.h"
 #include "gui/cockpit/keys.h"
 #include "gui/feed.h"
-#include "script/settings.h"
-#include "script/tokens.h"
+#include "script/compile/tokens.h"
+#include "script/mission/settings.h"
 
 namespace {
 

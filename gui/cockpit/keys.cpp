@@ -1,7 +1,7 @@
 #include "gui/cockpit/keys.h"
 #include "gui/widgets/window.h"
 #include "hud/hud.h"
-#include "hud/maps.h"
+#include "hud/maps/maps.h"
 #include "present/scene.h"
 #include "present/views.h"
 
@@ -9,8 +9,8 @@
 #include <initializer_list>
 
 #include "ai/ai_state.h"
-#include "ai/brain.h"
-#include "ai/contacts.h"
+#include "ai/brain/brain.h"
+#include "ai/combat/contacts.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "gui/cockpit/bindings.h"
@@ -19,6 +19,8 @@
 #include "gui/cockpit/nav.h"
 #include "gui/feed.h"
 #include "gui/gui.h"
+#include "gui/options.h"
+#include "gui/shared_state.h"
 #include "gui/widgets/docviewer.h"
 #include "gui/widgets/widgets_state.h"
 #include "hud/hud_state.h"
@@ -29,10 +31,10 @@
 #include "present/effects/effects_state.h"
 #include "present/lspace.h"
 #include "present/present_state.h"
-#include "script/interp.h"
-#include "script/mission.h"
+#include "script/interp/interp.h"
+#include "script/mission/mission.h"
+#include "script/mission/settings.h"
 #include "script/script_state.h"
-#include "script/settings.h"
 #include "world/flight/flight.h"
 #include "world/flight/flight_state.h"
 #include "world/objects/objects_state.h"
@@ -41,7 +43,7 @@
 #include "world/shared_state.h"
 
 void guiResetKeyHandler() {
-    gGuiCockpitState.gLastEscapeFrame = 0;
+    gGuiSharedState.gLastEscapeFrame = 0;
     gGuiCockpitState.gWingMenuOpen = gGuiCockpitState.gWingSingleSelect = 0;
     gGuiCockpitState.gSelectedWingman = -1;
     gGuiCockpitState.gOrbitViewMode = gGuiCockpitState.gDebugReadout = 0;
@@ -71,12 +73,12 @@ bool UnderAutopilot() {
 }
 
 void Escape() {
-    if (gGuiCockpitState.gLastEscapeFrame == gCoreState.frame.dunFrameCounter - 1) {
-        gGuiCockpitState.gLastEscapeFrame = gCoreState.frame.dunFrameCounter;
+    if (gGuiSharedState.gLastEscapeFrame == gCoreState.frame.dunFrameCounter - 1) {
+        gGuiSharedState.gLastEscapeFrame = gCoreState.frame.dunFrameCounter;
         return;
     }
     if (guiKeyPlayerLost()) return;
-    gGuiCockpitState.gLastEscapeFrame = gCoreState.frame.dunFrameCounter;
+    gGuiSharedState.gLastEscapeFrame = gCoreState.frame.dunFrameCounter;
     if (gWorldSharedState.StationId == 0) {
         guiSwitchToNavKey();
         return;
@@ -347,7 +349,7 @@ void guiCockpitKeyHandler(uint16_t key) {
         }
         if (scan == Scan::Esc) {
             guiComToggleDocs(0);
-            gGuiCockpitState.gLastEscapeFrame = gCoreState.frame.dunFrameCounter;
+            gGuiSharedState.gLastEscapeFrame = gCoreState.frame.dunFrameCounter;
         } else if (IsFunctionKey(scan)) {
             guiComToggleDocs(0);
         } else if (scan == Scan::Up) {

@@ -1,16 +1,16 @@
 #include "gui/cockpit/nav.h"
 #include "gui/cockpit/keys.h"
-#include "gui/front/options.h"
-#include "script/settings.h"
+#include "gui/options.h"
+#include "script/mission/settings.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
 #include "ai/ai_state.h"
-#include "ai/brain.h"
-#include "ai/combat.h"
-#include "ai/contacts.h"
+#include "ai/brain/brain.h"
+#include "ai/combat/combat.h"
+#include "ai/combat/contacts.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
@@ -29,7 +29,7 @@
 #include "platform/sound.h"
 #include "platform/video.h"
 #include "present/views.h"
-#include "script/mission.h"
+#include "script/mission/mission.h"
 #include "script/script_state.h"
 #include "world/flight/docking.h"
 #include "world/flight/flight.h"

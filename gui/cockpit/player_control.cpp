@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "RES/vecmath.h"
-#include "ai/brain.h"
-#include "ai/combat.h"
-#include "ai/weapons.h"
+#include "ai/brain/brain.h"
+#include "ai/combat/combat.h"
+#include "ai/weapons/weapons.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "gui/cockpit/cockpit.h"

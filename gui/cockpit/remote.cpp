@@ -3,18 +3,18 @@
 // captain's ship holds at a waypoint on its autopilot within a leash of
 // 1.2e7; the link is given back with the same command. The world keeps
 // which routine flies what and tells the cockpit when the link ends.
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "RES/vecmath.h"
-#include "ai/brain.h"
-#include "ai/steering.h"
-#include "ai/weapons.h"
+#include "ai/brain/brain.h"
+#include "ai/steering/steering.h"
+#include "ai/weapons/weapons.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/cockpit/cockpit_state.h"
 #include "gui/widgets/window.h"
 #include "platform/display.h"
 #include "platform/platform_state.h"
 #include "present/scene.h"
-#include "script/mission.h"
+#include "script/mission/mission.h"
 #include "world/flight/flight.h"
 #include "world/flight/flight_state.h"
 #include "world/objects/objects_state.h"

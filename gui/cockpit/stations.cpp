@@ -12,9 +12,8 @@
 #include "gui/cockpit/keys.h"
 #include "gui/cockpit/nav.h"
 #include "gui/cockpit/wep_station.h"
-#include "gui/front/front.h"
-#include "gui/front/options.h"
 #include "gui/gui.h"
+#include "gui/options.h"
 #include "gui/screen.h"
 #include "gui/shared_state.h"
 #include "gui/station.h"
@@ -28,8 +27,8 @@
 #include "present/present_state.h"
 #include "present/scene.h"
 #include "present/wireframe.h"
-#include "script/interp.h"
-#include "script/mission.h"
+#include "script/interp/interp.h"
+#include "script/mission/mission.h"
 #include "script/script_state.h"
 #include "world/flight/flight.h"
 #include "world/flight/flight_state.h"
@@ -109,12 +108,6 @@ void guiSwitchToOptions() {
     guiSetWeaponView(0);
     gCoreState.frame.dunFrozen = 1;
     SoundPauseAll();
-}
-
-void guiSaveSettings() {
-    frontSaveOptions(kSettingsFile);
-    guiReturnToScreen();
-    gCoreState.frame.dunFrozen = 0;
 }
 
 void guiLeaveStation() {

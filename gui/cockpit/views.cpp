@@ -3,24 +3,22 @@
 #include <cmath>
 #include <cstring>
 
-#include "RES/font.h"
-#include "RES/gfx2d.h"
-#include "RES/picture.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/draw/text.h"
+#include "RES/fonts/font.h"
+#include "RES/pictures/picture.h"
 #include "RES/res_state.h"
-#include "RES/resman.h"
-#include "RES/text.h"
+#include "RES/store/resman.h"
 #include "RES/util.h"
 #include "RES/vecmath.h"
-#include "ai/combat.h"
-#include "ai/contacts.h"
+#include "ai/combat/combat.h"
+#include "ai/combat/contacts.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/cockpit/cockpit_state.h"
 #include "gui/feed.h"
-#include "gui/front/front.h"
-#include "gui/front/front_state.h"
 #include "gui/gui.h"
 #include "gui/screen.h"
 #include "gui/station.h"
@@ -32,11 +30,11 @@
 #include "present/cameras.h"
 #include "present/present_state.h"
 #include "present/scene.h"
-#include "script/dialogue.h"
-#include "script/interp.h"
-#include "script/mission.h"
+#include "script/interp/interp.h"
+#include "script/mission/mission.h"
+#include "script/mission/settings.h"
 #include "script/script_state.h"
-#include "script/settings.h"
+#include "script/story/dialogue.h"
 #include "world/flight/flight.h"
 #include "world/flight/flight_state.h"
 #include "world/objects/objects_state.h"
@@ -225,37 +223,6 @@ void guiDropCamera() {
 }
 
 // ---- Mission end ----------------------------------------------------------------------------
-
-void guiEndMission() {
-    if (gScriptInterpState.briefingOpen) ResetMissionFlags();
-    gScriptInterpState.briefingOpen = 0;
-    gGuiCockpitState.gBriefingStop = 1;
-    dunClearDialogue();
-    ReleaseTurret();
-    switch (gScriptMissionState.missionEndState) {
-    case 0:
-        gScriptMissionState.missionScore += MissionTimeBonus(
-            gScriptMissionState.targetTime, gWorldSharedState.gMissionClock, gScriptMissionState.timeScore);
-        guiStartEndCinematic();
-        break;
-    case 1:
-        if (gWorldSharedState.dunMissionSuccess) {
-            SoundPauseAll();
-            frontShowDebrief(gScriptMissionState.careerMission, gScriptMissionState.missionOutcome);
-            // The end shows on while the debriefing is spoken.
-            gGuiCockpitState.gGuiEndTimer = gGuiFrontState.gDebriefHoldTime;
-            gCoreState.frame.dunFrozen = 1;
-        } else {
-            gWorldSharedState.gMissionOver = 1;
-        }
-        gScriptMissionState.missionEndState = 2;
-        break;
-    default:
-        gWorldSharedState.gMissionOver = 1;
-        frontPlayEndFilm(gScriptMissionState.careerMission, gWorldSharedState.dunMissionSuccess ? 1 : 0);
-        break;
-    }
-}
 
 void guiStartEndCinematic() {
     if (gWorldSharedState.StationId == 0) guiSwitchToNavKey();

@@ -5,20 +5,20 @@
 #include "gui/cockpit/wep_station.h"
 #include "gui/cockpit/keys.h"
 #include "gui/cockpit/player_control.h"
-#include "script/briefing.h"
-#include "script/interp.h"
+#include "script/interp/interp.h"
+#include "script/story/briefing.h"
+#include "world/damage/msghandler.h"
 #include "world/objects/messages.h"
-#include "world/objects/msghandler.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
 #include "ai/ai_state.h"
-#include "ai/combat.h"
-#include "ai/contacts.h"
-#include "ai/weapons.h"
+#include "ai/combat/combat.h"
+#include "ai/combat/contacts.h"
+#include "ai/weapons/weapons.h"
 #include "core/core_state.h"
 #include "core/options.h"
 #include "gui/cockpit/autopilot.h"
@@ -40,7 +40,7 @@
 #include "present/present_state.h"
 #include "present/scene.h"
 #include "present/views.h"
-#include "script/mission.h"
+#include "script/mission/mission.h"
 #include "script/script_state.h"
 #include "world/damage/damage_state.h"
 #include "world/damage/engineering.h"

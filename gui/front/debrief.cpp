@@ -5,7 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "RES/slab.h"
+#include "RES/store/slab.h"
 #include "RES/util.h"
 #include "core/core_state.h"
 #include "core/files.h"
@@ -18,10 +18,10 @@
 #include "platform/platform_state.h"
 #include "platform/sound.h"
 #include "platform/video.h"
-#include "script/career.h"
-#include "script/career_state.h"
-#include "script/compiler.h"
-#include "script/mission.h"
+#include "script/career/career.h"
+#include "script/career/career_state.h"
+#include "script/compile/compiler.h"
+#include "script/mission/mission.h"
 #include "script/script_state.h"
 #include "world/shared_state.h"
 

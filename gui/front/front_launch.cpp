@@ -2,11 +2,11 @@
 // it has ended.
 #include <cstdio>
 
-#include "RES/font.h"
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/draw/text.h"
+#include "RES/fonts/font.h"
 #include "RES/res_state.h"
-#include "RES/slab.h"
-#include "RES/text.h"
+#include "RES/store/slab.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "core/log.h"
@@ -23,13 +23,13 @@
 #include "platform/platform_state.h"
 #include "platform/video.h"
 #include "present/p3d.h"
-#include "script/career.h"
-#include "script/career_state.h"
-#include "script/interp.h"
-#include "script/mission.h"
+#include "script/career/career.h"
+#include "script/career/career_state.h"
+#include "script/interp/interp.h"
+#include "script/mission/mission.h"
+#include "script/mission/settings.h"
 #include "script/script.h"
 #include "script/script_state.h"
-#include "script/settings.h"
 #include "world/shared_state.h"
 
 namespace {

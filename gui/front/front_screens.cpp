@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "RES/font.h"
-#include "RES/gfx2d.h"
-#include "RES/text.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/draw/text.h"
+#include "RES/fonts/font.h"
 #include "core/core_state.h"
 #include "core/options.h"
 #include "gui/front/front.h"
@@ -14,11 +14,11 @@
 #include "gui/shared_state.h"
 #include "gui/widgets/gadgets.h"
 #include "gui/widgets/window.h"
-#include "script/career.h"
-#include "script/career_state.h"
-#include "script/mission.h"
+#include "script/career/career.h"
+#include "script/career/career_state.h"
+#include "script/mission/mission.h"
+#include "script/mission/settings.h"
 #include "script/script_state.h"
-#include "script/settings.h"
 
 namespace {
 

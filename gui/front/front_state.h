@@ -10,8 +10,8 @@
 #include <cstdint>
 
 #include "gui/front/front.h"
-#include "gui/front/options.h"
 #include "gui/front/timeline.h"
+#include "gui/options.h"
 
 struct GuiWindow;
 struct Smack;

@@ -2,20 +2,17 @@
 // the restore values and the way back; its key handler.
 #include <cstdio>
 
-#include "RES/font.h"
-#include "RES/gfx2d.h"
-#include "RES/resman.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/fonts/font.h"
+#include "RES/store/resman.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
-#include "gui/cockpit/bindings.h"
-#include "gui/cockpit/cockpit.h"
-#include "gui/cockpit/cockpit_state.h"
-#include "gui/cockpit/keys.h"
 #include "gui/front/front.h"
 #include "gui/front/front_state.h"
-#include "gui/front/options.h"
+#include "gui/options.h"
 #include "gui/screen.h"
+#include "gui/shared_state.h"
 #include "gui/station.h"
 #include "gui/widgets/gadgets.h"
 #include "gui/widgets/widgets_state.h"
@@ -24,8 +21,8 @@
 #include "platform/keyboard.h"
 #include "platform/platform_state.h"
 #include "platform/sound.h"
-#include "script/mission.h"
-#include "script/symbols.h"
+#include "script/compile/symbols.h"
+#include "script/mission/mission.h"
 #include "world/shared_state.h"
 
 // A film skipped by a key: the options screen ignores keys for a while
@@ -188,7 +185,7 @@ void frontOptionsKeyHandler(uint16_t key) {
     const bool shift = gPlatformState.KeyDownTable[42] != 0;
     const bool escape = scan == 1 && !shift;
     if (!escape && !(shift && scan == 16)) return;
-    if (escape) gGuiCockpitState.gLastEscapeFrame = gCoreState.frame.dunFrameCounter;
+    if (escape) gGuiSharedState.gLastEscapeFrame = gCoreState.frame.dunFrameCounter;
     if (gWorldSharedState.StationId == 5) {
         guiSaveSettings();
         return;

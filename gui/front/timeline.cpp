@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <initializer_list>
 
-#include "RES/font.h"
-#include "RES/gfx2d.h"
-#include "RES/resman.h"
-#include "RES/text.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/draw/text.h"
+#include "RES/fonts/font.h"
+#include "RES/store/resman.h"
 #include "RES/util.h"
 #include "core/core_state.h"
 #include "core/frame.h"
@@ -21,9 +21,9 @@
 #include "gui/widgets/window.h"
 #include "platform/keyboard.h"
 #include "platform/platform_state.h"
-#include "script/career.h"
-#include "script/career_state.h"
-#include "script/mission.h"
+#include "script/career/career.h"
+#include "script/career/career_state.h"
+#include "script/mission/mission.h"
 #include "script/script_state.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include <cstring>
 #include <string>
 
-#include "RES/font.h"
-#include "RES/gfx2d.h"
-#include "RES/picture.h"
-#include "RES/resman.h"
-#include "RES/slab.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/fonts/font.h"
+#include "RES/pictures/picture.h"
+#include "RES/store/resman.h"
+#include "RES/store/slab.h"
 #include "core/core_state.h"
 #include "core/files.h"
 #include "core/game_paths.h"
@@ -23,8 +23,8 @@
 #include "platform/keyboard.h"
 #include "platform/platform_state.h"
 #include "platform/video.h"
-#include "script/compiler.h"
-#include "script/mission.h"
+#include "script/compile/compiler.h"
+#include "script/mission/mission.h"
 #include "world/shared_state.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
 
 struct ResourceHandle;
 struct Surface;

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "RES/font.h"
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/fonts/font.h"
 #include "core/core_state.h"
 #include "core/numbers.h"
 #include "core/options.h"

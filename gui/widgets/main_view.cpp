@@ -3,8 +3,8 @@
 // viewer, the objectives, or the ordinary cockpit view.
 #include "gui/widgets/main_view.h"
 
-#include "RES/gfx2d.h"
-#include "RES/resman.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/store/resman.h"
 #include "gui/gui.h"
 #include "gui/widgets/docviewer.h"
 #include "gui/widgets/gadgets.h"
@@ -13,7 +13,7 @@
 #include "platform/display.h"
 #include "present/lspace.h"
 #include "present/views.h"
-#include "script/mission.h"
+#include "script/mission/mission.h"
 #include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "RES/font.h"
+#include "RES/fonts/font.h"
 #include "RES/res_state.h"
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "core/files.h"
 #include "gui/screen.h"
 #include "gui/widgets/gadgets.h"

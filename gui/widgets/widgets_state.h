@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
 #include "gui/widgets/docviewer.h"
 #include "gui/widgets/gadgets.h"
 #include "gui/widgets/main_view.h"

@@ -15,7 +15,7 @@
 #include "platform/display.h"
 #include "platform/platform_state.h"
 #include "present/present_state.h"
-#include "script/settings.h"
+#include "script/mission/settings.h"
 #include "world/objects/messages.h"
 
 namespace {

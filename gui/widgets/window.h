@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
 #include "present/views.h"
-#include "script/settings.h"
+#include "script/mission/settings.h"
 
 struct GuiWindow;
 struct ResourceHandle;

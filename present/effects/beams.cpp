@@ -19,8 +19,8 @@
 #include "present/present_state.h"
 #include "present/scene.h"
 #include "render/vantor.h"
+#include "world/damage/msghandler.h"
 #include "world/objects/messages.h"
-#include "world/objects/msghandler.h"
 #include "world/records.h"
 
 namespace {

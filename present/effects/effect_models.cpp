@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "RES/gfx2d.h"
-#include "RES/libmodel.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/library/libmodel.h"
 #include "RES/res_state.h"
 #include "RES/util.h"
 #include "core/core_state.h"

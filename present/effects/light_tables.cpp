@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "RES/gfx2d.h"
-#include "RES/picture.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/pictures/picture.h"
 #include "RES/res_state.h"
 #include "RES/util.h"
 #include "present/effects/effects_state.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
 #include "RES/res_state.h"
 #include "core/core_state.h"
 #include "core/numbers.h"

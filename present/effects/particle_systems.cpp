@@ -3,7 +3,7 @@
 // mover, and the palette colour ramps.
 #include <cstring>
 
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
 #include "RES/res_state.h"
 #include "RES/util.h"
 #include "core/core_state.h"

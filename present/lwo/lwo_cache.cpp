@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "RES/slab.h"
+#include "RES/store/slab.h"
 #include "core/bytes.h"
 #include "core/files.h"
 #include "core/log.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "RES/slab.h"
+#include "RES/store/slab.h"
 #include "core/files.h"
 #include "core/log.h"
 #include "present/lwo/lwo.h"

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "RES/slab.h"
+#include "RES/store/slab.h"
 #include "platform/display.h"
 #include "platform/platform_state.h"
 #include "present/lwo/lwo.h"

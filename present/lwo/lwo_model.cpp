@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "RES/slab.h"
+#include "RES/store/slab.h"
 #include "RES/util.h"
 #include "core/core_state.h"
 #include "core/files.h"

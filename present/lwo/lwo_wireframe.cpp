@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "RES/slab.h"
+#include "RES/store/slab.h"
 #include "RES/util.h"
 #include "core/files.h"
 #include "core/log.h"

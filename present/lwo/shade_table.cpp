@@ -2,7 +2,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
 #include "core/core_state.h"
 #include "core/options.h"
 #include "platform/display.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
 #include "RES/res_state.h"
 #include "RES/util.h"
 #include "RES/vecmath.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "RES/picture.h"
+#include "RES/pictures/picture.h"
 #include "core/core_state.h"
 #include "platform/display.h"
 #include "present/lwo/lwo.h"

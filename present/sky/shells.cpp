@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "RES/gfx2d.h"
-#include "RES/picture.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/pictures/picture.h"
 #include "RES/res_state.h"
 #include "RES/util.h"
 #include "core/core_state.h"
@@ -27,9 +27,9 @@
 #include "present/sky/flares.h"
 #include "present/sky/sky_state.h"
 #include "render/vantor.h"
+#include "world/damage/msghandler.h"
 #include "world/objects/handle.h"
 #include "world/objects/messages.h"
-#include "world/objects/msghandler.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
 

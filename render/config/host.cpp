@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "os/cpuinfo.h"
-#include "os/module.h"
-#include "os/paths.h"
-#include "os/profile.h"
+#include "os/files/paths.h"
+#include "os/files/profile.h"
+#include "os/machine/cpuinfo.h"
+#include "os/machine/module.h"
 #include "render/config/config.h"
 #include "render/dev/image.h"
 #include "render/std/stdlib.h"

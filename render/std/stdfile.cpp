@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "os/paths.h"
+#include "os/files/paths.h"
 #include "render/config/config.h"
 #include "render/std/stdlib.h"
 #include "render/tokens/token.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "RES/picture.h"
+#include "RES/pictures/picture.h"
 #include "common/temp_dir.h"
 #include "core/core_state.h"
 #include "core/options.h"

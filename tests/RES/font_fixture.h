@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "RES/font.h"
-#include "RES/surface.h"
+#include "RES/draw/surface.h"
+#include "RES/fonts/font.h"
 
 namespace fontfix {
 

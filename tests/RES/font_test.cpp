@@ -6,15 +6,15 @@
 #include <fstream>
 #include <iterator>
 
-#include "RES/font.h"
-#include "RES/gfx2d.h"
-#include "RES/picture.h"
-#include "RES/resman.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/fonts/font.h"
+#include "RES/pictures/picture.h"
+#include "RES/store/resman.h"
 #include "common/temp_dir.h"
 #include "core/core_state.h"
 #include "core/options.h"
 #include "font_fixture.h"
-#include "os/glyphs.h"
+#include "os/media/glyphs.h"
 #include "platform/display.h"
 #include "platform/platform_state.h"
 #include "platform/sound.h"

@@ -346,7 +346,7 @@ TEST(Effects, JitterRotatesRowsByTheDrawnAmount) {
 
 }  // namespace
 
-#include "RES/picture.h"
+#include "RES/pictures/picture.h"
 
 namespace {
 
@@ -364,7 +364,7 @@ TEST(Sprite, PictureRasterDrawsAsASurface) {
 
 }  // namespace
 
-#include "RES/font.h"
+#include "RES/fonts/font.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "RES/picture.h"
+#include "RES/pictures/picture.h"
 #include "RES/res_state.h"
 #include "common/temp_dir.h"
 #include "gfx_fixture.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "RES/picture.h"
+#include "RES/pictures/picture.h"
 #include "common/temp_dir.h"
 #include "core/options.h"
 #include "res_helpers.h"

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <string>
 
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "RES/util.h"
 #include "common/temp_dir.h"
 #include "core/options.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
 #include "render/scenefile/scenefile.h"
 #include "res_helpers.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "RES/gfx2d.h"
-#include "RES/picture.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/pictures/picture.h"
 #include "RES/res_state.h"
 #include "common/temp_dir.h"
 #include "core/core_state.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "RES/font.h"
-#include "RES/picture.h"
+#include "RES/fonts/font.h"
+#include "RES/pictures/picture.h"
 #include "common/temp_dir.h"
 #include "core/files.h"
 #include "core/options.h"

@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "RES/gfx2d.h"
-#include "RES/picture.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/pictures/picture.h"
 #include "RES/res_state.h"
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "RES/util.h"
 #include "common/fatal_hook.h"
 #include "common/temp_dir.h"
 #include "core/core_state.h"
 #include "core/options.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
 #include "res_helpers.h"
 
 using restest::PcxFile;

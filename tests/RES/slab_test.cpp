@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <string>
 
-#include "RES/slab.h"
+#include "RES/store/slab.h"
 #include "common/fatal_hook.h"
 #include "common/temp_dir.h"
 #include "core/core_state.h"
 #include "core/options.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
 #include "res_helpers.h"
 
 using restest::ReadBytes;

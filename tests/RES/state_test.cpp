@@ -4,13 +4,13 @@
 #include <filesystem>
 #include <memory>
 
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
 #include "RES/res_state.h"
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "RES/util.h"
 #include "common/sample_root.h"
 #include "core/options.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <thread>
 
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/draw/text.h"
 #include "RES/res_state.h"
-#include "RES/text.h"
 #include "core/options.h"
 #include "font_fixture.h"
-#include "os/display.h"
+#include "os/display/display.h"
 #include "platform/display.h"
 #include "platform/platform_state.h"
 

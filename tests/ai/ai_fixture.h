@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "ai/states.h"
-#include "ai/steering.h"
+#include "ai/states/states.h"
+#include "ai/steering/steering.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "core/log.h"
 #include "core/options.h"
+#include "world/flight/flight.h"
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"
 

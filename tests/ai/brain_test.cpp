@@ -8,13 +8,15 @@
 #include <string>
 
 #include "RES/util.h"
-#include "ai/brain.h"
+#include "ai/brain/brain.h"
 #include "ai_fixture.h"
 #include "core/core_state.h"
+#include "world/damage/msghandler.h"
+#include "world/damage/removal.h"
 #include "world/flight/docking.h"
 #include "world/objects/handle.h"
-#include "world/objects/msghandler.h"
 #include "world/objects/objects_state.h"
+#include "world/world_state.h"
 
 namespace {
 

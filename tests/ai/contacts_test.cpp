@@ -5,21 +5,21 @@
 #include <cmath>
 #include <vector>
 
-#include "RES/font.h"
-#include "RES/surface.h"
+#include "RES/draw/surface.h"
+#include "RES/fonts/font.h"
 #include "ai/ai_state.h"
-#include "ai/combat.h"
-#include "ai/contacts.h"
-#include "ai/weapons.h"
+#include "ai/combat/combat.h"
+#include "ai/combat/contacts.h"
+#include "ai/weapons/weapons.h"
 #include "ai_fixture.h"
 #include "core/core_state.h"
 #include "present/present_state.h"
 #include "present/views.h"
+#include "world/damage/msghandler.h"
 #include "world/flight/flight_state.h"
 #include "world/flight/step.h"
 #include "world/objects/handle.h"
 #include "world/objects/messages.h"
-#include "world/objects/msghandler.h"
 #include "world/objects/objects_state.h"
 #include "world/shared_state.h"
 

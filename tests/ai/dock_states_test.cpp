@@ -7,6 +7,7 @@
 #include "ai/ai_state.h"
 #include "ai_fixture.h"
 #include "core/core_state.h"
+#include "world/damage/removal.h"
 #include "world/flight/docking.h"
 #include "world/objects/handle.h"
 #include "world/objects/messages.h"

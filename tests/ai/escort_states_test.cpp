@@ -6,6 +6,7 @@
 #include "ai/ai_state.h"
 #include "ai_fixture.h"
 #include "core/core_state.h"
+#include "world/damage/removal.h"
 #include "world/objects/handle.h"
 
 using ruvotest::AiShip;

@@ -6,17 +6,17 @@
 
 #include "RES/res_state.h"
 #include "RES/util.h"
-#include "ai/combat.h"
-#include "ai/weapons.h"
+#include "ai/combat/combat.h"
+#include "ai/weapons/weapons.h"
 #include "ai_fixture.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "present/cameras.h"
 #include "present/present_state.h"
 #include "present/scene.h"
+#include "world/damage/msghandler.h"
 #include "world/objects/handle.h"
 #include "world/objects/messages.h"
-#include "world/objects/msghandler.h"
 #include "world/objects/objects_state.h"
 
 namespace {

@@ -1,15 +1,15 @@
 // The missile, drone and escape states and the brake to rest.
 #include "ai/ai_state.h"
-#include "ai/combat.h"
-#include "ai/states.h"
+#include "ai/combat/combat.h"
+#include "ai/states/states.h"
 #include "ai_fixture.h"
 #include "core/core_state.h"
 #include "core/frame.h"
+#include "world/damage/msghandler.h"
 #include "world/flight/docking.h"
 #include "world/mission_state.h"
 #include "world/objects/handle.h"
 #include "world/objects/messages.h"
-#include "world/objects/msghandler.h"
 #include "world/objects/objects_state.h"
 #include "world/shared_state.h"
 

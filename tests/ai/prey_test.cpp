@@ -3,13 +3,14 @@
 #include <vector>
 
 #include "ai/ai_state.h"
-#include "ai/states.h"
-#include "ai/weapons.h"
+#include "ai/states/states.h"
+#include "ai/weapons/weapons.h"
 #include "ai_fixture.h"
 #include "core/core_state.h"
 #include "core/frame.h"
+#include "world/damage/msghandler.h"
+#include "world/damage/removal.h"
 #include "world/objects/handle.h"
-#include "world/objects/msghandler.h"
 #include "world/objects/objects_state.h"
 #include "world/simplace.h"
 

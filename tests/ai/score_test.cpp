@@ -3,15 +3,15 @@
 #include <cmath>
 
 #include "ai/ai_state.h"
-#include "ai/contacts.h"
-#include "ai/scores.h"
-#include "ai/weapons.h"
+#include "ai/combat/contacts.h"
+#include "ai/scores/scores.h"
+#include "ai/weapons/weapons.h"
 #include "ai_fixture.h"
 #include "core/core_state.h"
+#include "world/damage/msghandler.h"
 #include "world/mission_state.h"
 #include "world/objects/handle.h"
 #include "world/objects/messages.h"
-#include "world/objects/msghandler.h"
 #include "world/objects/objects_state.h"
 #include "world/shared_state.h"
 

@@ -7,17 +7,18 @@
 #include <string>
 
 #include "RES/util.h"
-#include "ai/combat.h"
-#include "ai/weapons.h"
+#include "ai/combat/combat.h"
+#include "ai/weapons/weapons.h"
 #include "ai_fixture.h"
 #include "core/core_state.h"
 #include "core/frame.h"
+#include "world/damage/msghandler.h"
 #include "world/flight/flight.h"
 #include "world/flight/step.h"
 #include "world/objects/messages.h"
-#include "world/objects/msghandler.h"
 #include "world/objects/objects_state.h"
 #include "world/services.h"
+#include "world/world_state.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "ai/ai_state.h"
-#include "ai/brain.h"
+#include "ai/brain/brain.h"
 #include "ai_fixture.h"
 #include "world/objects/handle.h"
 

@@ -5,15 +5,15 @@
 #include <cstring>
 
 #include "ai/ai_state.h"
-#include "ai/weapons.h"
+#include "ai/weapons/weapons.h"
 #include "ai_fixture.h"
 #include "common/fatal_hook.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "present/views.h"
+#include "world/damage/msghandler.h"
 #include "world/flight/flight.h"
 #include "world/objects/messages.h"
-#include "world/objects/msghandler.h"
 #include "world/objects/objects_state.h"
 #include "world/shared_state.h"
 

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "ai/ai_state.h"
-#include "ai/scores.h"
-#include "ai/wing.h"
+#include "ai/brain/wing.h"
+#include "ai/scores/scores.h"
 #include "ai_fixture.h"
 #include "world/mission_state.h"
 #include "world/objects/objects_state.h"

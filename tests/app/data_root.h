@@ -8,8 +8,8 @@
 #include <filesystem>
 
 #include "common/sample_root.h"
-#include "os/paths.h"
-#include "script/interp.h"
+#include "os/files/paths.h"
+#include "script/interp/interp.h"
 #include "script/script.h"
 
 namespace ruvotest {

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "RES/util.h"
 #include "ai/ai_state.h"
-#include "ai/scores.h"
+#include "ai/scores/scores.h"
 #include "app/clock.h"
 #include "app/floor_hooks.h"
 #include "app/game.h"
@@ -39,10 +39,10 @@
 #include "present/present_state.h"
 #include "present/scene.h"
 #include "render/scene/scene.h"
-#include "script/mission.h"
+#include "script/compile/symbols.h"
+#include "script/mission/mission.h"
 #include "script/script.h"
 #include "script/script_state.h"
-#include "script/symbols.h"
 #include "world/objects/handle.h"
 #include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"

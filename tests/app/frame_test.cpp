@@ -5,7 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "app/app_state.h"
 #include "app/clock.h"
 #include "app/game.h"
@@ -23,22 +23,24 @@
 #include "gui/shared_state.h"
 #include "gui/widgets/widgets_state.h"
 #include "hud/hud_state.h"
-#include "hud/maps.h"
-#include "os/paths.h"
+#include "hud/maps/maps.h"
+#include "os/files/paths.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "platform/platform_state.h"
 #include "platform/video.h"
-#include "script/career.h"
-#include "script/career_state.h"
-#include "script/interp.h"
-#include "script/mission.h"
+#include "script/career/career.h"
+#include "script/career/career_state.h"
+#include "script/compile/symbols.h"
+#include "script/interp/interp.h"
+#include "script/mission/mission.h"
 #include "script/script.h"
 #include "script/script_state.h"
-#include "script/symbols.h"
+#include "world/damage/removal.h"
 #include "world/objects/messages.h"
 #include "world/objects/objlist.h"
 #include "world/shared_state.h"
+#include "world/world_state.h"
 
 using ruvotest::CallRecorder;
 using Calls = std::vector<std::string>;

@@ -18,8 +18,8 @@
 #include "common/sample_root.h"
 #include "common/temp_dir.h"
 #include "core/bytes.h"
-#include "gui/front/options.h"
-#include "script/career.h"
+#include "gui/options.h"
+#include "script/career/career.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

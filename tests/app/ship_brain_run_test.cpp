@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "ai/brain.h"
-#include "ai/weapons.h"
+#include "ai/brain/brain.h"
+#include "ai/weapons/weapons.h"
 #include "app/clock.h"
 #include "app/floor_hooks.h"
 #include "app/game.h"
@@ -30,8 +30,8 @@
 #include "core/options.h"
 #include "platform/smack.h"
 #include "present/p3d.h"
-#include "script/mission.h"
-#include "script/symbols.h"
+#include "script/compile/symbols.h"
+#include "script/mission/mission.h"
 #include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"

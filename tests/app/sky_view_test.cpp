@@ -29,6 +29,7 @@
 #include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
+#include "world/shared_state.h"
 #include "world/universe/universe.h"
 #include "world/universe/universe_state.h"
 
@@ -56,7 +57,7 @@ void Turns(int n) {
 bool Jump(const char *star, const char *body) {
     if (!MoveToSystem(star, body)) return false;
     const Vec3d none = {0.0, 0.0, 0.0};
-    dunClearSystemObjects(gWorldUniverseState.dunCurrentSystem, &none, &none);
+    dunClearSystemObjects(gWorldSharedState.dunCurrentSystem, &none, &none);
     return true;
 }
 
@@ -213,11 +214,11 @@ TEST(SkyView, TheSpecialSystemFlashesItsBackgroundAndLightsALamp) {
     ruvotest::SampleRoot root;
     ASSERT_TRUE(FreshMission("mission03.scr", k8, 1));
     Turns(3);
-    ASSERT_EQ(gWorldUniverseState.dunCurrentSystem, 1);
+    ASSERT_EQ(gWorldSharedState.dunCurrentSystem, 1);
     EXPECT_EQ(gPresentState.gP3D.backgroundFlash, 0);
     ASSERT_TRUE(Jump("Morrow", "L4"));
     Turns(3);
-    EXPECT_EQ(gWorldUniverseState.dunCurrentSystem, kSpecialSystem);
+    EXPECT_EQ(gWorldSharedState.dunCurrentSystem, kSpecialSystem);
     EXPECT_EQ(gWorldObjectsState.dunPlayerShip->systemNumber, kSpecialSystem);
     EXPECT_NE(gPresentState.gP3D.backgroundFlash, 0);
     const SceneItem *viewer = gPresentState.gP3D.viewObject;

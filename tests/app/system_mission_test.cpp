@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include "ai/contacts.h"
+#include "ai/combat/contacts.h"
 #include "app/clock.h"
 #include "app/floor_hooks.h"
 #include "app/game.h"
@@ -30,8 +30,8 @@
 #include "hud/hud.h"
 #include "hud/hud_state.h"
 #include "platform/smack.h"
-#include "script/mission.h"
-#include "script/symbols.h"
+#include "script/compile/symbols.h"
+#include "script/mission/mission.h"
 #include "world/mission_state.h"
 #include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
@@ -138,7 +138,7 @@ TEST_F(SystemMission, DeepPatrolCrossesTwoSystems) {
     ASSERT_NE(player, nullptr);
     // The start ran SYSTEM into Kelvar: its sun, planets and moons, the two
     // stations of Tamsin and the belt's 25 asteroids.
-    EXPECT_EQ(gWorldUniverseState.dunCurrentSystem, 1);
+    EXPECT_EQ(gWorldSharedState.dunCurrentSystem, 1);
     const std::multiset<std::string> names = Names();
     for (const char *body : {"Kelvar", "Tamsin", "Pell", "Orrin", "Ashfall", "Cinder", "L4", "L5"})
         EXPECT_EQ(names.count(body), 1u) << body;
@@ -173,7 +173,7 @@ TEST_F(SystemMission, DeepPatrolCrossesTwoSystems) {
         player->sim->position.z += 400000.0;
         player->sim->matrix.m[14] = float(player->sim->position.z);
         Turn();
-        ASSERT_EQ(gWorldUniverseState.dunCurrentSystem, 1) << turn;
+        ASSERT_EQ(gWorldSharedState.dunCurrentSystem, 1) << turn;
     }
     EXPECT_TRUE(player->flags & SceneFlag::InBelt);
     EXPECT_EQ(Asteroids(), 25);
@@ -196,8 +196,8 @@ TEST_F(SystemMission, DeepPatrolCrossesTwoSystems) {
     gWorldSharedState.dunTargetLpBody = dunFindBody(5, "Vessar Relay");
     ASSERT_NE(gWorldSharedState.dunTargetLpBody, nullptr);
     gGuiCockpitState.gGuiSystemJumpRequest = 1;
-    for (int turn = 0; turn < 100 && gWorldUniverseState.dunCurrentSystem == 1; ++turn) Turn();
-    ASSERT_EQ(gWorldUniverseState.dunCurrentSystem, 5) << DebugLog();
+    for (int turn = 0; turn < 100 && gWorldSharedState.dunCurrentSystem == 1; ++turn) Turn();
+    ASSERT_EQ(gWorldSharedState.dunCurrentSystem, 5) << DebugLog();
     EXPECT_EQ(gWorldObjectsState.dunPlayerShip, player);
     EXPECT_TRUE(player->flags & SceneFlag::InUse);
     EXPECT_EQ(player->systemNumber, 5);

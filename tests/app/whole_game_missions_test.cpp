@@ -14,18 +14,18 @@
 
 #include "RES/util.h"
 #include "ai/ai_state.h"
-#include "ai/brain.h"
-#include "ai/contacts.h"
-#include "ai/wing.h"
+#include "ai/brain/brain.h"
+#include "ai/brain/wing.h"
+#include "ai/combat/contacts.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/widgets/window.h"
 #include "hud/hud_state.h"
-#include "hud/maps.h"
+#include "hud/maps/maps.h"
 #include "platform/hooks.h"
 #include "platform/keyboard.h"
-#include "script/mission.h"
+#include "script/compile/symbols.h"
+#include "script/mission/mission.h"
 #include "script/script_state.h"
-#include "script/symbols.h"
 #include "whole_game.h"
 #include "world/flight/docking.h"
 #include "world/objects/handle.h"
@@ -337,7 +337,7 @@ TEST_F(WholeGame, TheStarMapJumpsThePlayerToAnotherSystem) {
     guiSwitchToComKey();
     Turn();
     Turn();
-    const int before = gWorldUniverseState.dunCurrentSystem;
+    const int before = gWorldSharedState.dunCurrentSystem;
     Click("CMDGlobal");
     ASSERT_TRUE(gHud.starMapOpen);
     ASSERT_EQ(gWorldUniverseState.dunStarMap.mode, 'G');
@@ -399,7 +399,7 @@ TEST_F(WholeGame, TheStarMapJumpsThePlayerToAnotherSystem) {
     Click("BtCapsule");
     Click("CMDGlobal");
     EXPECT_FALSE(gHud.starMapOpen);
-    ASSERT_TRUE(TurnsUntil([&] { return gWorldUniverseState.dunCurrentSystem == pick->system; }, 100));
+    ASSERT_TRUE(TurnsUntil([&] { return gWorldSharedState.dunCurrentSystem == pick->system; }, 100));
     EXPECT_TRUE(gWorldUniverseState.dunSystemVisited[pick->system]);
     int bodies = 0;
     SceneItem *head = dunSceneListHead();

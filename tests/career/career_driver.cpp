@@ -16,8 +16,8 @@
 
 #include "RES/util.h"
 #include "ai/ai_state.h"
-#include "ai/combat.h"
-#include "ai/weapons.h"
+#include "ai/combat/combat.h"
+#include "ai/weapons/weapons.h"
 #include "app/app_state.h"
 #include "app/game.h"
 #include "app/shell.h"
@@ -31,33 +31,33 @@
 #include "gui/feed.h"
 #include "gui/front/front.h"
 #include "gui/front/front_state.h"
-#include "gui/front/options.h"
 #include "gui/front/timeline.h"
 #include "gui/gui.h"
+#include "gui/options.h"
 #include "gui/screen.h"
 #include "gui/shared_state.h"
 #include "gui/widgets/window.h"
 #include "hud/hud_state.h"
-#include "hud/maps.h"
+#include "hud/maps/maps.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "platform/platform_state.h"
 #include "present/p3d.h"
 #include "present/present_state.h"
-#include "script/briefing.h"
-#include "script/career.h"
-#include "script/career_state.h"
-#include "script/dialogue.h"
-#include "script/interp.h"
-#include "script/mission.h"
-#include "script/objectives.h"
+#include "script/career/career.h"
+#include "script/career/career_state.h"
+#include "script/compile/symbols.h"
+#include "script/interp/interp.h"
+#include "script/mission/mission.h"
+#include "script/mission/objectives.h"
 #include "script/script.h"
 #include "script/script_state.h"
-#include "script/symbols.h"
+#include "script/story/briefing.h"
+#include "script/story/dialogue.h"
+#include "world/damage/msghandler.h"
 #include "world/flight/docking.h"
 #include "world/mission_state.h"
 #include "world/objects/handle.h"
-#include "world/objects/msghandler.h"
 #include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"
@@ -162,7 +162,7 @@ struct Driver {
         std::snprintf(line, sizeof line,
                       "%6lld m%d %-24s | obj %s score %d sys %d hull %d end %d flight %s screen %s%s%s",
                       (long long)out->turns, mission, event.c_str(), Objectives().c_str(),
-                      int(gScriptMissionState.missionScore), int(gWorldUniverseState.dunCurrentSystem), Hull(),
+                      int(gScriptMissionState.missionScore), int(gWorldSharedState.dunCurrentSystem), Hull(),
                       int(gScriptMissionState.missionEndState), Clock(flight).c_str(), Screen().c_str(),
                       gPresentState.gGuiFullScreen ? " full" : "", gCoreState.frame.gPaused ? " paused" : "");
         out->trace.emplace_back(line);
@@ -187,7 +187,7 @@ struct Driver {
         // The hull in tenths, so that a fight shows as a few steps.
         std::snprintf(state, sizeof state, "obj %s end %d sys %d front %d hull %d full %d paused %d",
                       Objectives().c_str(), int(gScriptMissionState.missionEndState),
-                      int(gWorldUniverseState.dunCurrentSystem), int(gPlatformState.gInFrontEnd),
+                      int(gWorldSharedState.dunCurrentSystem), int(gPlatformState.gInFrontEnd),
                       Hull() < 0 ? -1 : Hull() / 10, int(gPresentState.gGuiFullScreen), int(gCoreState.frame.gPaused));
         if (lastState != state) {
             lastState = state;
@@ -568,8 +568,7 @@ struct Driver {
         Press(kF1, "F1");
         if (!Click("CMDGlobal")) return Fail("no map button");
         if (!Click("BtCapsule")) return Fail("no jump button");
-        if (!TurnsUntil([] { return gWorldUniverseState.dunCurrentSystem == 5; }, 100))
-            return Fail("no jump to Vessar");
+        if (!TurnsUntil([] { return gWorldSharedState.dunCurrentSystem == 5; }, 100)) return Fail("no jump to Vessar");
         Trace("jumped to Vessar");
         Shot("jumped");
         if (gHud.starMapOpen) Click("CMDGlobal");

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "career/career_driver.h"
-#include "script/career.h"
+#include "script/career/career.h"
 
 namespace {
 

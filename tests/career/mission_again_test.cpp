@@ -16,10 +16,10 @@
 #include "gui/cockpit/autopilot.h"
 #include "gui/cockpit/cockpit_state.h"
 #include "gui/front/front.h"
-#include "gui/front/options.h"
+#include "gui/options.h"
 #include "platform/platform_state.h"
 #include "present/p3d.h"
-#include "script/mission.h"
+#include "script/mission/mission.h"
 #include "script/script_state.h"
 #include "world/mission_state.h"
 #include "world/shared_state.h"
@@ -53,8 +53,8 @@ TEST(MissionAgain, TheDeepPatrolFlownTwiceInOneRun) {
         gWorldSharedState.dunTargetLpBody = dunFindBody(5, "Vessar Relay");
         ASSERT_NE(gWorldSharedState.dunTargetLpBody, nullptr);
         gGuiCockpitState.gGuiSystemJumpRequest = 1;
-        for (int i = 0; i < 300 && gWorldUniverseState.dunCurrentSystem != 5; ++i) ruvotest::HeadlessTurn(2000);
-        EXPECT_EQ(gWorldUniverseState.dunCurrentSystem, 5);
+        for (int i = 0; i < 300 && gWorldSharedState.dunCurrentSystem != 5; ++i) ruvotest::HeadlessTurn(2000);
+        EXPECT_EQ(gWorldSharedState.dunCurrentSystem, 5);
         for (int i = 0; i < 100; ++i) ruvotest::HeadlessTurn(2000);
         gWorldSharedState.gMissionOver = 1;
         for (int i = 0; i < 200 && !gPlatformState.gInFrontEnd; ++i) ruvotest::HeadlessTurn(10000);

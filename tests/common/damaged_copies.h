@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/file_bytes.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
 
 namespace ruvotest {
 

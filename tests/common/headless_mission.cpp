@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
 #include "RES/res_state.h"
 #include "RES/util.h"
 #include "app/app_state.h"
@@ -15,7 +15,7 @@
 #include "core/core_state.h"
 #include "core/counter.h"
 #include "core/options.h"
-#include "gui/front/options.h"
+#include "gui/options.h"
 #include "gui/screen.h"
 #include "gui/shared_state.h"
 #include "platform/display.h"
@@ -23,7 +23,7 @@
 #include "platform/smack.h"
 #include "platform/video.h"
 #include "present/p3d.h"
-#include "script/mission.h"
+#include "script/mission/mission.h"
 
 namespace ruvotest {
 

@@ -7,7 +7,7 @@
 
 #include "core/bytes.h"
 
-#include "os/paths.h"
+#include "os/files/paths.h"
 
 namespace ruvotest {
 

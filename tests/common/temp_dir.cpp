@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "os/paths.h"
+#include "os/files/paths.h"
 
 namespace ruvotest {
 

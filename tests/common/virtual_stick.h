@@ -2,7 +2,7 @@
 
 #include <SDL2/SDL.h>
 
-#include "os/input.h"
+#include "os/input/input.h"
 
 namespace ruvotest {
 

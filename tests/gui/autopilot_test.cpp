@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "ai/brain.h"
+#include "ai/brain/brain.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "gui/cockpit/autopilot.h"
@@ -22,6 +22,7 @@
 #include "world/shared_state.h"
 #include "world/universe/universe.h"
 #include "world/universe/universe_state.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -166,7 +167,7 @@ TEST_F(Autopilot, TheJumpIsGated) {
     static char name[] = "Relay";
     BodyRecord body{};
     body.name = name;
-    gWorldUniverseState.dunCurrentSystem = 1;
+    gWorldSharedState.dunCurrentSystem = 1;
     gWorldUniverseState.dunStarMap.mode = 'T';
     auto attempt = [&](bool request, bool destination, void (*arrange)(SceneItem *)) {
         gWorldUniverseState.dunStarMap.mode = 'T';

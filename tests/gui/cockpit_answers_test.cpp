@@ -16,9 +16,9 @@
 #include "gui/shared_state.h"
 #include "gui_fixture.h"
 #include "hud/hud_state.h"
-#include "hud/maps.h"
-#include "os/audio.h"
-#include "os/paths.h"
+#include "hud/maps/maps.h"
+#include "os/files/paths.h"
+#include "os/media/audio.h"
 #include "platform/platform_state.h"
 #include "platform/sound.h"
 #include "present/cameras.h"
@@ -26,9 +26,9 @@
 #include "present/p3d.h"
 #include "present/present_state.h"
 #include "present/views.h"
-#include "script/mission.h"
+#include "script/mission/mission.h"
+#include "script/mission/settings.h"
 #include "script/script_state.h"
-#include "script/settings.h"
 #include "world/flight/collision.h"
 #include "world/flight/flight.h"
 #include "world/flight/flight_state.h"
@@ -37,6 +37,7 @@
 #include "world/objects/pools.h"
 #include "world/services.h"
 #include "world/shared_state.h"
+#include "world/world_state.h"
 
 namespace guitest {
 namespace {

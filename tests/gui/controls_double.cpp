@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ai/weapons.h"
+#include "ai/weapons/weapons.h"
 #include "world/records.h"
 #include "world/world_fakes.h"
 

@@ -15,13 +15,13 @@
 #include "gui/widgets/html.h"
 #include "gui/widgets/widgets_state.h"
 #include "gui_fixture.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
 #include "platform/platform_state.h"
 #include "platform/smack.h"
 #include "platform/video.h"
-#include "script/mission.h"
+#include "script/compile/symbols.h"
+#include "script/mission/mission.h"
 #include "script/script.h"
-#include "script/symbols.h"
 #include "world/shared_state.h"
 
 namespace guitest {

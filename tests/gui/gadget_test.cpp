@@ -2,7 +2,7 @@
 #include <cstring>
 #include <vector>
 
-#include "RES/picture.h"
+#include "RES/pictures/picture.h"
 #include "RES/res_state.h"
 #include "gui/cockpit/eng_station.h"
 #include "gui/widgets/widgets_state.h"

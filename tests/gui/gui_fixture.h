@@ -10,8 +10,8 @@
 #include <filesystem>
 
 #include "../RES/gfx_fixture.h"
-#include "RES/font.h"
-#include "RES/resman.h"
+#include "RES/fonts/font.h"
+#include "RES/store/resman.h"
 #include "common/fatal_hook.h"
 #include "core/core_state.h"
 #include "core/frame.h"
@@ -24,13 +24,13 @@
 #include "gui/widgets/gadgets.h"
 #include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "platform/platform_state.h"
 #include "present/present_state.h"
-#include "script/career.h"
-#include "script/career_state.h"
+#include "script/career/career.h"
+#include "script/career/career_state.h"
 #include "world/objects/messages.h"
 
 namespace guitest {

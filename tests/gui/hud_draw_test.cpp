@@ -3,7 +3,7 @@
 
 #include "RES/res_state.h"
 #include "gui_fixture.h"
-#include "hud/draw.h"
+#include "hud/drawing/draw.h"
 #include "hud/hud.h"
 #include "hud/hud_state.h"
 #include "present/present_state.h"

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "ai/ai_state.h"
-#include "ai/combat.h"
-#include "ai/contacts.h"
-#include "ai/weapons.h"
+#include "ai/combat/combat.h"
+#include "ai/combat/contacts.h"
+#include "ai/weapons/weapons.h"
 #include "common/fatal_hook.h"
 #include "core/core_state.h"
 #include "core/frame.h"
@@ -29,17 +29,17 @@
 #include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
 #include "hud/hud_state.h"
-#include "hud/maps.h"
-#include "hud/missionlog.h"
+#include "hud/maps/maps.h"
+#include "hud/overlay/missionlog.h"
 #include "platform/keyboard.h"
 #include "platform/platform_state.h"
 #include "present/effects/effects_state.h"
 #include "present/present_state.h"
-#include "script/dialogue.h"
-#include "script/interp.h"
-#include "script/mission.h"
+#include "script/interp/interp.h"
+#include "script/mission/mission.h"
+#include "script/mission/settings.h"
 #include "script/script_state.h"
-#include "script/settings.h"
+#include "script/story/dialogue.h"
 #include "world/flight/flight.h"
 #include "world/flight/flight_state.h"
 #include "world/objects/messages.h"
@@ -48,6 +48,7 @@
 #include "world/objects/pools.h"
 #include "world/services.h"
 #include "world/shared_state.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -228,7 +229,7 @@ TEST_F(CockpitKeys, EscapeRepeatedOnTheNextFrameDoesNothing) {
     ship->sim->flags |= SimFlag::Autopilot;
     Press(Scan::Esc);  // disengages the autopilot
     EXPECT_FALSE(ship->sim->flags & SimFlag::Autopilot);
-    EXPECT_EQ(gGuiCockpitState.gLastEscapeFrame, 100u);
+    EXPECT_EQ(gGuiSharedState.gLastEscapeFrame, 100u);
     ship->sim->flags |= SimFlag::Autopilot;
     gCoreState.frame.dunFrameCounter = 101;
     Press(Scan::Esc);  // the next frame: nothing

@@ -11,6 +11,7 @@
 #include "gui/cockpit/nav.h"
 #include "gui/widgets/window.h"
 #include "world/flight/docking.h"
+#include "world/flight/flight.h"
 #include "world/objects/messages.h"
 #include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
@@ -18,6 +19,7 @@
 #include "world/records.h"
 #include "world/universe/universe.h"
 #include "world/universe/universe_state.h"
+#include "world/world_state.h"
 
 namespace {
 

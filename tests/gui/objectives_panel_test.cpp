@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "ai/ai_state.h"
-#include "ai/scores.h"
+#include "ai/scores/scores.h"
 #include "core/core_state.h"
 #include "core/options.h"
 #include "gui/cockpit/cockpit_state.h"
@@ -15,12 +15,12 @@
 #include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
 #include "gui_fixture.h"
-#include "script/mission.h"
-#include "script/objectives.h"
+#include "script/compile/symbols.h"
+#include "script/mission/mission.h"
+#include "script/mission/objectives.h"
+#include "script/mission/settings.h"
 #include "script/script.h"
 #include "script/script_state.h"
-#include "script/settings.h"
-#include "script/symbols.h"
 #include "world/mission_state.h"
 #include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"

@@ -14,8 +14,8 @@
 #include "present/effects.h"
 #include "present/p3d.h"
 #include "present/present_state.h"
+#include "script/mission/settings.h"
 #include "script/script_state.h"
-#include "script/settings.h"
 
 namespace guitest {
 namespace {

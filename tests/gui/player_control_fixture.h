@@ -6,6 +6,7 @@
 #include "controls_double.h"
 #include "gui/cockpit/player_control.h"
 #include "world/flight_fixture.h"
+#include "world/world_state.h"
 
 class PlayerControlTest : public FlightTest {
 protected:

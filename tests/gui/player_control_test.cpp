@@ -7,6 +7,7 @@
 #include "platform/platform_state.h"
 #include "player_control_fixture.h"
 #include "world/flight/flight_state.h"
+#include "world/world_state.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "RES/res_state.h"
 #include "ai/ai_state.h"
-#include "ai/contacts.h"
+#include "ai/combat/contacts.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/widgets/widgets_state.h"
 #include "gui_fixture.h"

@@ -5,15 +5,15 @@
 #include <filesystem>
 
 #include "RES/res_state.h"
-#include "RES/slab.h"
+#include "RES/store/slab.h"
 #include "core/core_state.h"
 #include "gui/shared_state.h"
 #include "gui/widgets/widgets_state.h"
 #include "gui_fixture.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
 #include "platform/platform_state.h"
 #include "platform/sound.h"
-#include "script/mission.h"
+#include "script/mission/mission.h"
 #include "script/script.h"
 
 namespace guitest {

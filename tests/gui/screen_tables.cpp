@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/cockpit/cockpit.h"
-#include "hud/missionlog.h"
+#include "hud/overlay/missionlog.h"
 #include "script/screens.h"
 #include "world/services.h"
 

@@ -7,18 +7,18 @@
 #include <cstdio>
 #include <string>
 
-#include "RES/resman.h"
-#include "RES/slab.h"
+#include "RES/store/resman.h"
+#include "RES/store/slab.h"
 #include "core/core_state.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/gui.h"
 #include "gui/widgets/widgets_state.h"
 #include "gui_fixture.h"
 #include "platform/sound.h"
-#include "script/compiler.h"
-#include "script/dialogue.h"
-#include "script/interp.h"
+#include "script/compile/compiler.h"
+#include "script/interp/interp.h"
 #include "script/script.h"
+#include "script/story/dialogue.h"
 #include "world/objects/messages.h"
 #include "world/shared_state.h"
 

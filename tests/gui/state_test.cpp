@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "gui/cockpit/cockpit_state.h"
 #include "gui/cockpit/keys.h"
 #include "gui/front/front_state.h"
-#include "gui/front/options.h"
+#include "gui/options.h"
 #include "gui/shared_state.h"
 #include "gui/widgets/widgets_state.h"
 #include "gui_fixture.h"

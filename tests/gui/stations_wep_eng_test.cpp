@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "ai/ai_state.h"
-#include "ai/weapons.h"
+#include "ai/weapons/weapons.h"
 #include "core/core_state.h"
 #include "core/options.h"
 #include "gui/cockpit/cockpit.h"

@@ -6,19 +6,19 @@
 #include <iterator>
 #include <vector>
 
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "core/core_state.h"
 #include "gui/front/front.h"
 #include "gui/front/front_state.h"
 #include "gui/front/timeline.h"
 #include "gui_fixture.h"
 #include "platform/platform_state.h"
-#include "script/career.h"
-#include "script/career_state.h"
-#include "script/mission.h"
+#include "script/career/career.h"
+#include "script/career/career_state.h"
+#include "script/compile/symbols.h"
+#include "script/mission/mission.h"
 #include "script/script.h"
 #include "script/script_state.h"
-#include "script/symbols.h"
 
 namespace guitest {
 namespace {

@@ -8,9 +8,9 @@
 #include <map>
 #include <string>
 
-#include "RES/font.h"
+#include "RES/fonts/font.h"
 #include "ai/ai_state.h"
-#include "ai/combat.h"
+#include "ai/combat/combat.h"
 #include "core/core_state.h"
 #include "hud/hud_state.h"
 #include "hud_fixture.h"

@@ -12,9 +12,9 @@
 #include "../RES/gfx_fixture.h"
 #include "RES/res_state.h"
 #include "ai/ai_state.h"
-#include "ai/contacts.h"
-#include "ai/scores.h"
-#include "ai/weapons.h"
+#include "ai/combat/contacts.h"
+#include "ai/scores/scores.h"
+#include "ai/weapons/weapons.h"
 #include "common/fatal_hook.h"
 #include "core/core_state.h"
 #include "core/frame.h"
@@ -24,11 +24,11 @@
 #include "gui/shared_state.h"
 #include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
-#include "hud/draw.h"
-#include "hud/elements.h"
+#include "hud/drawing/draw.h"
+#include "hud/drawing/view.h"
+#include "hud/elements/elements.h"
 #include "hud/hud.h"
 #include "hud/hud_state.h"
-#include "hud/view.h"
 #include "platform/display.h"
 #include "platform/platform_state.h"
 #include "present/p3d.h"
@@ -36,7 +36,7 @@
 #include "present/views.h"
 #include "render/pmap/pixelmap.h"
 #include "render/scene/scene.h"
-#include "script/mission.h"
+#include "script/mission/mission.h"
 #include "script/script_state.h"
 #include "world/flight/flight_state.h"
 #include "world/flight/step.h"
@@ -49,6 +49,7 @@
 #include "world/simplace.h"
 #include "world/universe/universe.h"
 #include "world/universe/universe_state.h"
+#include "world/world_state.h"
 
 namespace hudtest {
 
@@ -105,7 +106,7 @@ protected:
         gCoreState.frame.dunGameClock = 0;
         gWorldSharedState.gMissionClock = 0;
         gCoreState.frame.dunFrozen = 0;
-        gWorldUniverseState.dunCurrentSystem = 1;  // a run starts in system 1
+        gWorldSharedState.dunCurrentSystem = 1;  // a run starts in system 1
         gPresentState.gGuiFullScreen = 0;
         gGuiWidgetsState.gGuiInterference = 0;
         gGuiCockpitState.gGuiWeaponsView = 0;

@@ -4,16 +4,17 @@
 #include <cmath>
 #include <string>
 
-#include "RES/font.h"
-#include "RES/resman.h"
+#include "RES/fonts/font.h"
+#include "RES/store/resman.h"
 #include "ai/ai_state.h"
 #include "core/core_state.h"
 #include "hud/hud_state.h"
 #include "hud_fixture.h"
 #include "present/present_state.h"
+#include "script/compile/symbols.h"
 #include "script/script.h"
 #include "script/script_state.h"
-#include "script/symbols.h"
+#include "world/damage/removal.h"
 #include "world/objects/objects_state.h"
 
 namespace hudtest {

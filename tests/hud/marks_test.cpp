@@ -7,14 +7,14 @@
 #include <utility>
 #include <vector>
 
-#include "RES/picture.h"
+#include "RES/pictures/picture.h"
 #include "ai/ai_state.h"
 #include "gui/cockpit/cockpit_state.h"
 #include "gui/cockpit/wep_station.h"
 #include "gui/screen.h"
 #include "gui/shared_state.h"
 #include "hud/hud_state.h"
-#include "hud/overlay.h"
+#include "hud/overlay/overlay.h"
 #include "hud_fixture.h"
 #include "present/present_state.h"
 #include "script/script_state.h"

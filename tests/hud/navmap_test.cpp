@@ -9,7 +9,7 @@
 #include "gui/gui.h"
 #include "gui/widgets/widgets_state.h"
 #include "hud/hud_state.h"
-#include "hud/maps.h"
+#include "hud/maps/maps.h"
 #include "world/mission_state.h"
 #include "world/shared_state.h"
 #include "world/universe/universe.h"

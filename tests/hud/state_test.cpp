@@ -5,8 +5,8 @@
 
 #include "hud/hud.h"
 #include "hud/hud_state.h"
-#include "hud/maps.h"
-#include "hud/missionlog.h"
+#include "hud/maps/maps.h"
+#include "hud/overlay/missionlog.h"
 #include "hud_fixture.h"
 
 namespace {

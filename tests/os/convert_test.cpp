@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "os/display.h"
+#include "os/display/display.h"
 
 namespace {
 

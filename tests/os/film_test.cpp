@@ -1,4 +1,4 @@
-#include "os/film.h"
+#include "os/media/film.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/damaged_film.h"
-#include "os/audio.h"
+#include "os/media/audio.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "os/filmwindow.h"
+#include "os/media/filmwindow.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>

@@ -11,10 +11,10 @@
 #include <unistd.h>
 
 #include "common/temp_dir.h"
-#include "os/events.h"
-#include "os/instance.h"
-#include "os/scancodes.h"
-#include "os/window.h"
+#include "os/display/window.h"
+#include "os/files/instance.h"
+#include "os/input/events.h"
+#include "os/input/scancodes.h"
 
 namespace {
 

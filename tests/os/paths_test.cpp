@@ -10,8 +10,8 @@
 #include "common/temp_dir.h"
 #include "core/core_state.h"
 #include "core/files.h"
-#include "os/paths.h"
-#include "os/registry.h"
+#include "os/files/paths.h"
+#include "os/files/registry.h"
 
 namespace fs = std::filesystem;
 

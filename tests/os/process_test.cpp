@@ -10,9 +10,9 @@
 #include <sstream>
 
 #include "common/temp_dir.h"
-#include "os/instance.h"
-#include "os/process.h"
-#include "os/registry.h"
+#include "os/files/instance.h"
+#include "os/files/registry.h"
+#include "os/machine/process.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "os/profile.h"
+#include "os/files/profile.h"
 
 #include <gtest/gtest.h>
 

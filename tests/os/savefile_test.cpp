@@ -1,6 +1,6 @@
 // The whole-file writer's leftovers: what a save ended by a kill leaves is
 // removed at the next start, and nothing else is.
-#include "os/savefile.h"
+#include "os/files/savefile.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "os/display.h"
+#include "os/display/display.h"
 
 namespace {
 

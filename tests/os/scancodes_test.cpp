@@ -2,7 +2,7 @@
 
 #include <SDL2/SDL_scancode.h>
 
-#include "os/scancodes.h"
+#include "os/input/scancodes.h"
 
 namespace {
 

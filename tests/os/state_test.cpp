@@ -7,10 +7,10 @@
 #include <string>
 
 #include "common/temp_dir.h"
-#include "os/audio.h"
-#include "os/display.h"
-#include "os/events.h"
-#include "os/instance.h"
+#include "os/display/display.h"
+#include "os/files/instance.h"
+#include "os/input/events.h"
+#include "os/media/audio.h"
 #include "os/os_state.h"
 
 namespace {

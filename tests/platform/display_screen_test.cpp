@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <vector>
 
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
 #include "RES/res_state.h"
 #include "common/temp_dir.h"
 #include "core/core_state.h"
 #include "core/options.h"
-#include "os/display.h"
+#include "os/display/display.h"
 #include "platform/display.h"
 #include "platform/platform_state.h"
 

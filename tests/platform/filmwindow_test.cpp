@@ -10,7 +10,7 @@
 #include "common/temp_dir.h"
 #include "core/core_state.h"
 #include "core/options.h"
-#include "os/events.h"
+#include "os/input/events.h"
 #include "platform/hooks.h"
 #include "platform/platform_state.h"
 #include "platform/video.h"

@@ -9,7 +9,7 @@
 #include "common/virtual_stick.h"
 #include "core/core_state.h"
 #include "core/options.h"
-#include "os/input.h"
+#include "os/input/input.h"
 #include "platform/display.h"
 #include "platform/hooks.h"
 #include "platform/joystick.h"

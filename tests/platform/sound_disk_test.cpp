@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/temp_dir.h"
-#include "os/audio.h"
+#include "os/media/audio.h"
 #include "platform/platform_state.h"
 #include "platform/sound.h"
 #include "wave_bytes.h"

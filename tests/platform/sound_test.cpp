@@ -7,7 +7,7 @@
 
 #include "common/temp_dir.h"
 #include "core/options.h"
-#include "os/audio.h"
+#include "os/media/audio.h"
 #include "platform/platform_state.h"
 #include "wave_bytes.h"
 

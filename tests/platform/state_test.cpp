@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/options.h"
-#include "os/audio.h"
+#include "os/media/audio.h"
 #include "platform/display.h"
 #include "platform/hooks.h"
 #include "platform/joystick.h"

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
 #include "common/damaged_film.h"
 #include "common/temp_dir.h"
 #include "core/core_state.h"
 #include "core/options.h"
-#include "os/audio.h"
+#include "os/media/audio.h"
 #include "platform/display.h"
 #include "platform/hooks.h"
 #include "platform/keyboard.h"

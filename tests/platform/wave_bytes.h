@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "os/audio.h"
+#include "os/media/audio.h"
 
 namespace wavetest {
 

@@ -17,7 +17,7 @@
 #include "present/present_state.h"
 #include "present/scene.h"
 #include "shape_files.h"
-#include "world/objects/msghandler.h"
+#include "world/damage/msghandler.h"
 
 using namespace presenttest;
 

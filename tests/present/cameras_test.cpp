@@ -7,9 +7,9 @@
 
 #include "RES/util.h"
 #include "ai/ai_state.h"
-#include "ai/combat.h"
-#include "ai/contacts.h"
-#include "ai/weapons.h"
+#include "ai/combat/combat.h"
+#include "ai/combat/contacts.h"
+#include "ai/weapons/weapons.h"
 #include "common/virtual_stick.h"
 #include "core/core_state.h"
 #include "core/frame.h"
@@ -17,7 +17,7 @@
 #include "gui/cockpit/bindings.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/cockpit/keys.h"
-#include "os/input.h"
+#include "os/input/input.h"
 #include "platform/joystick.h"
 #include "platform/keyboard.h"
 #include "platform/platform_state.h"
@@ -33,6 +33,7 @@
 #include "world/objects/objlist.h"
 #include "world/records.h"
 #include "world/shared_state.h"
+#include "world/world_state.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "shape_files.h"
 #include "world/objects/messages.h"
 #include "world/objects/objlist.h"
+#include "world/world_state.h"
 
 namespace {
 

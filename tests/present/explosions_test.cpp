@@ -16,10 +16,12 @@
 #include "present/effects/particles.h"
 #include "present/present_state.h"
 #include "world/damage/contact.h"
+#include "world/damage/msghandler.h"
+#include "world/damage/removal.h"
 #include "world/damage/wreck.h"
-#include "world/objects/msghandler.h"
 #include "world/objects/pools.h"
 #include "world/services.h"
+#include "world/world_state.h"
 
 using namespace presenttest;
 

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "RES/libload.h"
-#include "RES/libmodel.h"
+#include "RES/library/libload.h"
+#include "RES/library/libmodel.h"
 #include "common/damaged_copies.h"
 #include "common/fatal_hook.h"
 #include "common/sample_root.h"
 #include "common/temp_dir.h"
 #include "core/options.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
 #include "present/diaghandler.h"
 #include "present/p3d.h"
 #include "render/fw/fw.h"

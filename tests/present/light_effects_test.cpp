@@ -6,12 +6,12 @@
 #include <cstring>
 #include <vector>
 
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
 #include "RES/res_state.h"
-#include "ai/weapons.h"
+#include "ai/weapons/weapons.h"
 #include "common/temp_dir.h"
 #include "core/core_state.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
 #include "p3d_fixture.h"
 #include "platform/platform_state.h"
 #include "present/effects/effects_state.h"
@@ -24,8 +24,9 @@
 #include "present/sky/sky_state.h"
 #include "render/scene/scenestate.h"
 #include "shape_files.h"
+#include "world/damage/msghandler.h"
+#include "world/damage/removal.h"
 #include "world/objects/handle.h"
-#include "world/objects/msghandler.h"
 
 using namespace presenttest;
 

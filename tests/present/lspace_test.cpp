@@ -7,6 +7,7 @@
 #include "present/lspace.h"
 #include "present/present_state.h"
 #include "world/objects/objects_state.h"
+#include "world/world_state.h"
 
 using namespace presenttest;
 

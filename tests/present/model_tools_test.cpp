@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/core_state.h"
-#include "hud/missionlog.h"
+#include "hud/overlay/missionlog.h"
 #include "p3d_fixture.h"
 #include "platform/platform_state.h"
 #include "present/hooks.h"

@@ -8,6 +8,8 @@
 #include "present/effects.h"
 #include "present/effects/particles.h"
 #include "present/frame_passes.h"
+#include "world/damage/removal.h"
+#include "world/world_state.h"
 
 using namespace presenttest;
 

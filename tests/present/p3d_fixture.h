@@ -20,7 +20,7 @@
 #include "core/value_recorder.h"
 #include "gui/screen.h"
 #include "gui/widgets/window.h"
-#include "hud/draw.h"
+#include "hud/drawing/draw.h"
 #include "platform/display.h"
 #include "platform/platform_state.h"
 #include "present/effects.h"
@@ -33,7 +33,7 @@
 #include "render/pmap/pixelmap.h"
 #include "render/scene/scene.h"
 #include "scene_object.h"
-#include "script/settings.h"
+#include "script/mission/settings.h"
 #include "world/flight/step.h"
 #include "world/objects/messages.h"
 #include "world/objects/objects_state.h"
@@ -41,6 +41,7 @@
 #include "world/records.h"
 #include "world/services.h"
 #include "world/shared_state.h"
+#include "world/world_state.h"
 
 namespace presenttest {
 

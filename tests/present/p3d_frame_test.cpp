@@ -3,7 +3,7 @@
 // thresholds the frame-rate ring gives.
 #include <cmath>
 
-#include "RES/gfx2d.h"
+#include "RES/draw/gfx2d.h"
 #include "core/core_state.h"
 #include "p3d_fixture.h"
 #include "platform/platform_state.h"
@@ -11,6 +11,7 @@
 #include "world/flight/flight_state.h"
 #include "world/objects/objects_state.h"
 #include "world/shared_state.h"
+#include "world/world_state.h"
 
 using namespace presenttest;
 

@@ -1,6 +1,6 @@
 // The 3D set-up on the sample data: the effect materials at 8 and 16 bits,
 // the effect textures and the Doughball models; the find hooks' names.
-#include "RES/picture.h"
+#include "RES/pictures/picture.h"
 #include "p3d_fixture.h"
 #include "present/present_state.h"
 #include "render/pmap/pixelmap.h"

@@ -18,6 +18,7 @@
 #include "world/flight/collision.h"
 #include "world/objects/objects_state.h"
 #include "world/objects/pools.h"
+#include "world/world_state.h"
 
 using namespace presenttest;
 

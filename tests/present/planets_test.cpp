@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "RES/picture.h"
+#include "RES/pictures/picture.h"
 #include "core/core_state.h"
 #include "p3d_fixture.h"
 #include "present/frame_passes.h"
@@ -13,6 +13,7 @@
 #include "present/sky/sky_state.h"
 #include "render/pmap/pixelmap.h"
 #include "shape_files.h"
+#include "world/damage/removal.h"
 #include "world/objects/objects_state.h"
 
 using namespace presenttest;

@@ -5,6 +5,7 @@
 #include "core/core_state.h"
 #include "p3d_fixture.h"
 #include "present/present_state.h"
+#include "world/damage/removal.h"
 #include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"

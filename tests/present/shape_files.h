@@ -15,7 +15,7 @@
 
 #include "common/temp_dir.h"
 #include "data/lwob/lwob.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
 
 namespace presenttest {
 

@@ -9,7 +9,7 @@
 
 #include "core/core_state.h"
 #include "core/options.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
 #include "present/lwo/lwo.h"
 #include "present/lwo/lwo_state.h"
 #include "present/lwo/shade.h"

@@ -2,11 +2,11 @@
 // object's own wreck, and no model.
 #include <cmath>
 
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "core/core_state.h"
 #include "p3d_fixture.h"
+#include "world/damage/msghandler.h"
 #include "world/flight/flight.h"
-#include "world/objects/msghandler.h"
 #include "world/objects/objects_state.h"
 
 namespace {

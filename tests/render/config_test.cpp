@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/temp_dir.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
 #include "render/config/config.h"
 #include "render/config/host.h"
 #include "vt_fixture.h"

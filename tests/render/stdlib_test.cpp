@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/temp_dir.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
 #include "render/std/except.h"
 #include "render/std/stdlib.h"
 #include "vt_fixture.h"

@@ -1,7 +1,7 @@
 #include "ai_double.h"
 
-#include "ai/combat.h"
-#include "ai/contacts.h"
+#include "ai/combat/combat.h"
+#include "ai/combat/contacts.h"
 
 namespace {
 

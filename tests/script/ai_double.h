@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ai/brain.h"
+#include "ai/brain/brain.h"
 
 struct AiCall {
     std::string name;

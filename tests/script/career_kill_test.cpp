@@ -9,9 +9,9 @@
 #include "common/kill_writer.h"
 #include "common/temp_dir.h"
 #include "core/options.h"
-#include "os/paths.h"
-#include "script/career.h"
-#include "script/career_state.h"
+#include "os/files/paths.h"
+#include "script/career/career.h"
+#include "script/career/career_state.h"
 
 namespace {
 

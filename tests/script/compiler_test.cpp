@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "core/core_state.h"
-#include "script/mission.h"
+#include "script/mission/mission.h"
 #include "script/script_state.h"
 #include "script_fixture.h"
 

@@ -2,9 +2,10 @@
 // and the event watches.
 #include "core/core_state.h"
 #include "core/options.h"
-#include "script/mission.h"
+#include "script/mission/mission.h"
 #include "script/script_state.h"
 #include "script_fixture.h"
+#include "world/damage/removal.h"
 #include "world/objects/objects_state.h"
 #include "world/shared_state.h"
 #include "world/universe/universe.h"
@@ -166,7 +167,7 @@ TEST_F(Conditions, ObjectTests) {
 TEST_F(Conditions, StateTests) {
     gWorldSharedState.dunMissionCountdown = 500;
     gWorldSharedState.gWaypointCount = 2;
-    gWorldUniverseState.dunCurrentSystem = 4;
+    gWorldSharedState.dunCurrentSystem = 4;
     gCoreState.options.optPrompts = 0;
     gCoreState.options.optArcade = 0xFF;
     const std::pair<const char *, bool> cases[] = {
@@ -178,7 +179,7 @@ TEST_F(Conditions, StateTests) {
     for (auto &[text, want] : cases) EXPECT_EQ(Eval(text), want) << text;
     gWorldSharedState.dunMissionCountdown = 0;
     EXPECT_TRUE(Eval("TIMER_OUT"));
-    gWorldUniverseState.dunCurrentSystem = 0;
+    gWorldSharedState.dunCurrentSystem = 0;
 }
 
 TEST_F(Conditions, WatchesAreStaggeredAndRefire) {
@@ -237,7 +238,7 @@ TEST_F(Conditions, ArrivalAndLoadRoutinesTakeAFreshGroup) {
         Compile("Idle:\nWAIT\nBRA Idle\nSTARSYSTEM_3:\nADD X 1\nWAIT\nRETURN\nLoad2:\nADD Y 1\nWAIT\nRETURN\n");
     ScriptProcessor(&pc, 1);
     gScriptInterpState.autoGroup = 5;
-    gWorldUniverseState.dunCurrentSystem = 3;
+    gWorldSharedState.dunCurrentSystem = 3;
     gWorldSharedState.gSystemArrivalPending = 1;
     ScriptProcessor(&pc, 1);
     EXPECT_EQ(Var("X"), 1);
@@ -253,7 +254,7 @@ TEST_F(Conditions, ArrivalAndLoadRoutinesTakeAFreshGroup) {
     EXPECT_EQ(Var("Y"), 1);
     EXPECT_EQ(gScriptInterpState.autoGroup, 1001);
     gWorldObjectsState.dunPlayerShip = nullptr;
-    gWorldUniverseState.dunCurrentSystem = 0;
+    gWorldSharedState.dunCurrentSystem = 0;
 }
 
 // A briefing asked for in the turn a star system is reached: the arrival's
@@ -267,7 +268,7 @@ TEST_F(Conditions, ABriefingAndAnArrivalInOneTurnRunInTurn) {
         "STARSYSTEM_3:\nADD X 1\nRETURN\n"
         "BRF_DECLARE\nADD B 1\nRETURN\n");
     ScriptProcessor(&pc, 1);
-    gWorldUniverseState.dunCurrentSystem = 3;
+    gWorldSharedState.dunCurrentSystem = 3;
     gWorldSharedState.gSystemArrivalPending = 1;
     gScriptInterpState.briefingNumber = 0;
     gScriptInterpState.briefingRequest = 1;
@@ -279,7 +280,7 @@ TEST_F(Conditions, ABriefingAndAnArrivalInOneTurnRunInTurn) {
     EXPECT_EQ(gScriptInterpState.briefingOpen, 1);
     gScriptInterpState.briefingOpen = 0;
     gWorldObjectsState.dunPlayerShip = nullptr;
-    gWorldUniverseState.dunCurrentSystem = 0;
+    gWorldSharedState.dunCurrentSystem = 0;
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include "RES/util.h"
 #include "core/core_state.h"
-#include "script/mission.h"
+#include "script/mission/mission.h"
 #include "script/script_state.h"
 #include "script_fixture.h"
 #include "world/objroutines.h"

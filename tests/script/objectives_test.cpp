@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "ai/ai_state.h"
-#include "ai/scores.h"
+#include "ai/scores/scores.h"
 #include "core/core_state.h"
 #include "gui/shared_state.h"
-#include "script/mission.h"
-#include "script/objectives.h"
+#include "script/mission/mission.h"
+#include "script/mission/objectives.h"
+#include "script/mission/settings.h"
 #include "script/script_state.h"
-#include "script/settings.h"
 #include "script_fixture.h"
 #include "world/mission_state.h"
 #include "world/objects/objects_state.h"

@@ -8,21 +8,22 @@
 #include <sstream>
 #include <vector>
 
-#include "RES/gfx2d.h"
-#include "RES/picture.h"
-#include "RES/resman.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/pictures/picture.h"
+#include "RES/store/resman.h"
 #include "core/core_state.h"
 #include "core/options.h"
 #include "gui/cockpit/bindings.h"
 #include "gui/cockpit/cockpit.h"
 #include "platform/joystick.h"
 #include "platform/sound.h"
+#include "script/mission/settings.h"
 #include "script/script_state.h"
-#include "script/settings.h"
-#include "script/ships.h"
+#include "script/statements/ships.h"
 #include "script_fixture.h"
 #include "world/objects/pools.h"
 #include "world/records.h"
+#include "world/world_state.h"
 
 using namespace scripttest;
 

@@ -2,17 +2,17 @@
 #include <string>
 #include <vector>
 
-#include "ai/brain.h"
+#include "ai/brain/brain.h"
 #include "ai_double.h"
 #include "common/universe_data.h"
 #include "core/core_state.h"
-#include "script/mission.h"
-#include "script/objects.h"
+#include "script/mission/mission.h"
 #include "script/script_state.h"
+#include "script/statements/objects.h"
 #include "script_fixture.h"
 #include "world/damage/contact.h"
+#include "world/damage/msghandler.h"
 #include "world/mission_state.h"
-#include "world/objects/msghandler.h"
 #include "world/objects/objects_state.h"
 #include "world/objects/pools.h"
 #include "world/objroutines.h"
@@ -354,14 +354,14 @@ TEST_F(OrderStatements, CreateScriptWaypoint) {
 // system's routine at once, the statements after it running on its return.
 TEST_F(OrderStatements, SystemEntersItsRoutine) {
     unitest::LoadUniverse();
-    gWorldUniverseState.dunCurrentSystem = 1;
+    gWorldSharedState.dunCurrentSystem = 1;
     SceneItem *player = PlayerShip();
     SceneItem *left = MakeObject("Left");
     Start(
         "VAR X\nSYSTEM \"Vessar\" \"Relay\"\nADD X 10\nBRA Done\n"
         "STARSYSTEM_2:\nSET X 1\nRETURN\nDone:\n");
     EXPECT_EQ(Var("X"), 11);
-    EXPECT_EQ(gWorldUniverseState.dunCurrentSystem, 2);
+    EXPECT_EQ(gWorldSharedState.dunCurrentSystem, 2);
     EXPECT_EQ(player->systemNumber, 2);
     EXPECT_FALSE(left->flags & SceneFlag::InUse);
     EXPECT_NE(dunFindNamedBody("Brannock"), nullptr);
@@ -369,7 +369,7 @@ TEST_F(OrderStatements, SystemEntersItsRoutine) {
     SceneItem *stays = MakeObject("Stays");
     Start("SYSTEM \"Kelvar\" \"Nowhere\"\n");
     EXPECT_TRUE(stays->flags & SceneFlag::InUse);
-    EXPECT_EQ(gWorldUniverseState.dunCurrentSystem, 2);
+    EXPECT_EQ(gWorldSharedState.dunCurrentSystem, 2);
     Start("RECSYSTEM\nSET_TARG_LP 2 \"Relay\"\n");
     EXPECT_EQ(gWorldUniverseState.dunStarMap.recordSystem, 0xFF);
     EXPECT_EQ(gWorldSharedState.dunTargetLpStar, 2);

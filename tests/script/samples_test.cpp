@@ -12,14 +12,14 @@
 #include "common/sample_root.h"
 #include "core/core_state.h"
 #include "core/options.h"
-#include "script/career.h"
-#include "script/career_state.h"
-#include "script/compiler.h"
-#include "script/mission.h"
-#include "script/objectives.h"
+#include "script/career/career.h"
+#include "script/career/career_state.h"
+#include "script/compile/compiler.h"
+#include "script/compile/symbols.h"
+#include "script/mission/mission.h"
+#include "script/mission/objectives.h"
 #include "script/script.h"
 #include "script/script_state.h"
-#include "script/symbols.h"
 
 namespace {
 

@@ -16,14 +16,15 @@
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "core/options.h"
-#include "os/paths.h"
-#include "script/compiler.h"
-#include "script/conditions.h"
-#include "script/interp.h"
+#include "os/files/paths.h"
+#include "script/compile/compiler.h"
+#include "script/compile/symbols.h"
+#include "script/interp/conditions.h"
+#include "script/interp/interp.h"
 #include "script/script.h"
-#include "script/symbols.h"
 #include "world/objects/messages.h"
 #include "world/objects/objlist.h"
+#include "world/world_state.h"
 
 namespace scripttest {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "RES/gfx2d.h"
-#include "RES/picture.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/pictures/picture.h"
 #include "RES/res_state.h"
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "core/core_state.h"
 #include "core/files.h"
 #include "gui/cockpit/bindings.h"
@@ -27,10 +27,10 @@
 #include "present/effects/effects_state.h"
 #include "present/p3d.h"
 #include "present/present_state.h"
-#include "script/mission.h"
+#include "script/mission/mission.h"
+#include "script/mission/settings.h"
 #include "script/screens.h"
 #include "script/script_state.h"
-#include "script/settings.h"
 #include "script_fixture.h"
 #include "world/flight/flight.h"
 #include "world/flight/flight_state.h"

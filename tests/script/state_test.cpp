@@ -4,18 +4,18 @@
 
 #include <cstdlib>
 
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "common/sample_root.h"
 #include "core/options.h"
-#include "script/career.h"
-#include "script/career_state.h"
-#include "script/checkpoints.h"
-#include "script/dialogue.h"
-#include "script/mission.h"
-#include "script/objectives.h"
+#include "script/career/career.h"
+#include "script/career/career_state.h"
+#include "script/career/checkpoints.h"
+#include "script/mission/mission.h"
+#include "script/mission/objectives.h"
 #include "script/screens.h"
 #include "script/script.h"
 #include "script/script_state.h"
+#include "script/story/dialogue.h"
 #include "script_fixture.h"
 
 namespace {

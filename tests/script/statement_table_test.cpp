@@ -3,7 +3,7 @@
 #include "gui/cockpit/cockpit.h"
 #include "script/screens.h"
 #include "script/script_state.h"
-#include "script/statements.h"
+#include "script/statements/statements.h"
 #include "script_fixture.h"
 
 using namespace scripttest;

@@ -1,19 +1,21 @@
 // The symbol table: built-ins, finds, kinds, and the per-mission reset.
 #include "RES/res_state.h"
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "gui/cockpit/keys.h"
 #include "gui/feed.h"
 #include "gui/shared_state.h"
 #include "hud/hud.h"
-#include "script/mission.h"
+#include "script/mission/mission.h"
 #include "script/script_state.h"
 #include "script_fixture.h"
+#include "world/damage/removal.h"
 #include "world/objects/messages.h"
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"
 #include "world/shared_state.h"
+#include "world/world_state.h"
 
 using namespace scripttest;
 

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "script/tokens.h"
+#include "script/compile/tokens.h"
 
 namespace {
 

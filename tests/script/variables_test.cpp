@@ -1,6 +1,6 @@
 // Variable statements.
 #include "RES/util.h"
-#include "script/mission.h"
+#include "script/mission/mission.h"
 #include "script/script_state.h"
 #include "script_fixture.h"
 #include "world/shared_state.h"

@@ -1,7 +1,7 @@
 // The window and screen statements of the GUI scripts.
 #include "../RES/gfx_fixture.h"
-#include "RES/font.h"
-#include "RES/resman.h"
+#include "RES/fonts/font.h"
+#include "RES/store/resman.h"
 #include "core/core_state.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/screen.h"
@@ -12,9 +12,9 @@
 #include "gui/widgets/window.h"
 #include "platform/display.h"
 #include "platform/platform_state.h"
-#include "script/mission.h"
+#include "script/mission/mission.h"
 #include "script/screens.h"
-#include "script/statements.h"
+#include "script/statements/statements.h"
 #include "script_fixture.h"
 
 namespace scripttest {

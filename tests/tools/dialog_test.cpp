@@ -8,7 +8,7 @@
 
 #include "core/core_state.h"
 #include "core/options.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
 #include "tools/installer/dialog.h"
 #include "tools/installer/installer_state.h"
 #include "tools/installer/launcher.h"

@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
-#include "os/instance.h"
-#include "os/process.h"
-#include "os/registry.h"
+#include "os/files/instance.h"
+#include "os/files/registry.h"
+#include "os/machine/process.h"
 #include "tools/common/setup.h"
 #include "tools/installer/installer_state.h"
 #include "tools/installer/launcher.h"

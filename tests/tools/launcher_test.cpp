@@ -4,8 +4,8 @@
 
 #include <signal.h>
 
-#include "os/instance.h"
-#include "os/process.h"
+#include "os/files/instance.h"
+#include "os/machine/process.h"
 #include "tools/common/setup.h"
 #include "tools/installer/installer_state.h"
 #include "tools/installer/launcher.h"

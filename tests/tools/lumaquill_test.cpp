@@ -7,9 +7,9 @@
 #include <chrono>
 #include <filesystem>
 
-#include "os/filmwindow.h"
-#include "os/process.h"
-#include "os/window.h"
+#include "os/display/window.h"
+#include "os/machine/process.h"
+#include "os/media/filmwindow.h"
 #include "tools/common/setup.h"
 #include "tools/installer/installer_state.h"
 #include "tools/installer/launcher.h"

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <set>
 
-#include "os/instance.h"
-#include "os/registry.h"
+#include "os/files/instance.h"
+#include "os/files/registry.h"
 #include "tools/common/setup.h"
 #include "tools/tavrin/tavrin.h"
 #include "tools/tavrin/tavrin_state.h"

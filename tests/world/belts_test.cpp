@@ -4,12 +4,14 @@
 
 #include "universe_fixture.h"
 #include "world/damage/contact.h"
+#include "world/damage/removal.h"
 #include "world/flight/flight.h"
 #include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"
 #include "world/objroutines.h"
 #include "world/services.h"
+#include "world/shared_state.h"
 #include "world/universe/asteroids.h"
 #include "world/universe/universe_state.h"
 
@@ -47,7 +49,7 @@ TEST_F(Belts, RingSizes) {
     };
     for (const auto &k : cases) {
         gWorldUniverseState.dunBeltCount = 0;
-        gWorldUniverseState.dunCurrentSystem = uint16_t(k.system);
+        gWorldSharedState.dunCurrentSystem = uint16_t(k.system);
         dunRegisterBelt(k.radius, c, k.root);
         EXPECT_FLOAT_EQ(gWorldUniverseState.dunBelts[0].halfWidth, k.w) << k.radius << " " << k.system << k.root;
         EXPECT_FLOAT_EQ(gWorldUniverseState.dunBelts[0].halfThickness, k.v) << k.radius << " " << k.system << k.root;

@@ -12,9 +12,10 @@
 #include "core/core_state.h"
 #include "data/lwob/lwob.h"
 #include "render/scene/scene.h"
+#include "world/damage/msghandler.h"
 #include "world/damage/wreck.h"
 #include "world/flight/flight.h"
-#include "world/objects/msghandler.h"
+#include "world/world_state.h"
 #include "world_fakes.h"
 #include "world_fixture.h"
 

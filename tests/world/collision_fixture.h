@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "world/damage/msghandler.h"
 #include "world/flight/collision.h"
-#include "world/objects/msghandler.h"
 #include "world_fakes.h"
 #include "world_fixture.h"
 

@@ -1,4 +1,5 @@
 #include "collision_fixture.h"
+#include "world/damage/removal.h"
 #include "world/flight/docking.h"
 #include "world/flight/flight.h"
 #include "world/flight/flight_state.h"

@@ -9,9 +9,11 @@
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "world/damage/contact.h"
+#include "world/damage/removal.h"
 #include "world/flight/flight_state.h"
 #include "world/objects/eventhooks.h"
 #include "world/objects/objects_state.h"
+#include "world/world_state.h"
 
 using ruvotest::FatalError;
 

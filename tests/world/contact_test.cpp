@@ -6,10 +6,12 @@
 #include "core/frame.h"
 #include "world/damage/contact.h"
 #include "world/damage/damage_state.h"
+#include "world/damage/removal.h"
 #include "world/flight/flight.h"
 #include "world/flight/flight_state.h"
 #include "world/objects/handle.h"
 #include "world/objects/objects_state.h"
+#include "world/world_state.h"
 
 namespace {
 

@@ -3,11 +3,13 @@
 
 #include "core/core_state.h"
 #include "flight_fixture.h"
+#include "world/damage/removal.h"
 #include "world/flight/collision.h"
 #include "world/flight/docking.h"
 #include "world/flight/flight_state.h"
 #include "world/objects/objects_state.h"
 #include "world/objects/pools.h"
+#include "world/world_state.h"
 
 namespace {
 

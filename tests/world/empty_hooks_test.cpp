@@ -11,6 +11,7 @@
 #include "world/flight/flight_state.h"
 #include "world/objects/handle.h"
 #include "world/services.h"
+#include "world/world_state.h"
 
 namespace {
 

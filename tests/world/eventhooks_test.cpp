@@ -3,14 +3,16 @@
 #include <string>
 #include <vector>
 
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "core/core_state.h"
 #include "core/options.h"
 #include "platform/platform_state.h"
 #include "platform/video.h"
 #include "world/damage/contact.h"
+#include "world/damage/hook_actions.h"
+#include "world/damage/msghandler.h"
+#include "world/damage/removal.h"
 #include "world/objects/eventhooks.h"
-#include "world/objects/msghandler.h"
 #include "world/objects/objects_state.h"
 #include "world/objroutines.h"
 #include "world_fakes.h"

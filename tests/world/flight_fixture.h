@@ -11,9 +11,9 @@
 #include "platform/joystick.h"
 #include "platform/keyboard.h"
 #include "platform/platform_state.h"
+#include "world/damage/msghandler.h"
 #include "world/flight/flight.h"
 #include "world/flight/flight_state.h"
-#include "world/objects/msghandler.h"
 #include "world/objects/objects_state.h"
 
 class FlightTest : public CollisionTest {

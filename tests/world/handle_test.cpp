@@ -1,5 +1,7 @@
 #include "world/objects/handle.h"
 #include "core/core_state.h"
+#include "world/damage/removal.h"
+#include "world/world_state.h"
 #include "world_fixture.h"
 
 class HandleTest : public WorldTest {};

@@ -7,6 +7,7 @@
 #include "world/objects/objects_state.h"
 #include "world/universe/lds.h"
 #include "world/universe/universe_state.h"
+#include "world/world_state.h"
 
 namespace {
 

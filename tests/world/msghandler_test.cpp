@@ -6,13 +6,14 @@
 #include "core/frame.h"
 #include "platform/platform_state.h"
 #include "platform/video.h"
+#include "world/damage/msghandler.h"
+#include "world/damage/removal.h"
 #include "world/flight/docking.h"
 #include "world/flight/flight.h"
 #include "world/flight/flight_state.h"
 #include "world/mission_state.h"
 #include "world/objects/eventhooks.h"
 #include "world/objects/handle.h"
-#include "world/objects/msghandler.h"
 #include "world/objects/objects_state.h"
 #include "world/objroutines.h"
 #include "world/shared_state.h"
@@ -468,7 +469,7 @@ TEST_F(MsgHandlerTest, AnArrivalInAnotherSystemParksTheObject) {
     EXPECT_EQ(fakes.Count("pickTargetFiltered"), 1);
     // Already in that system: only the camera.
     SceneItem *local = Ship();
-    PostWord(local, MsgJumpArrive, gWorldUniverseState.dunCurrentSystem);
+    PostWord(local, MsgJumpArrive, gWorldSharedState.dunCurrentSystem);
     dunHandleMessages(local);
     EXPECT_TRUE(dunIsInSceneList(local));
     EXPECT_EQ(fakes.Count("eventCamera"), 2);

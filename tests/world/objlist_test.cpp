@@ -5,10 +5,12 @@
 #include "RES/res_state.h"
 #include "RES/util.h"
 #include "core/core_state.h"
+#include "world/damage/removal.h"
 #include "world/flight/flight.h"
 #include "world/mission_state.h"
 #include "world/objects/objects_state.h"
 #include "world/shared_state.h"
+#include "world/world_state.h"
 #include "world_fixture.h"
 
 using ruvotest::FatalError;

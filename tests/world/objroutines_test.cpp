@@ -5,6 +5,7 @@
 #include "core/core_state.h"
 #include "flight_fixture.h"
 #include "universe_fixture.h"
+#include "world/damage/removal.h"
 #include "world/flight/docking.h"
 #include "world/flight/flight_state.h"
 #include "world/flight/step.h"
@@ -16,6 +17,7 @@
 #include "world/universe/lds.h"
 #include "world/universe/universe.h"
 #include "world/universe/universe_state.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -220,7 +222,7 @@ TEST_F(ObjectRoutines, StargateStates) {
                          Case{{9, 9, 9}, 1000, 0, 9, true}, Case{{12, 12, 12}, 6000, 0, 12, false}}) {
         dunResetWorld();
         fakes.calls.clear();
-        gWorldUniverseState.dunCurrentSystem = c.system;
+        gWorldSharedState.dunCurrentSystem = c.system;
         SceneItem *gate = Ship();
         SceneItem *player = PlayerShip(0, 0, c.playerAt);
         player->control = nullptr;
@@ -239,7 +241,7 @@ TEST_F(ObjectRoutines, StargateStates) {
         }
         gWorldFlightState.dunStopWalk = 0;
     }
-    gWorldUniverseState.dunCurrentSystem = 1;
+    gWorldSharedState.dunCurrentSystem = 1;
     dunForgetUniverse();
 }
 

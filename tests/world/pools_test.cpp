@@ -4,6 +4,7 @@
 #include "RES/util.h"
 #include "core/core_state.h"
 #include "world/objects/objects_state.h"
+#include "world/shared_state.h"
 #include "world/universe/universe_state.h"
 #include "world_fixture.h"
 
@@ -81,7 +82,7 @@ TEST_F(PoolTest, AFreeRecordUnderTheCursorCountsAsExhaustion) {
 }
 
 TEST_F(PoolTest, RecordsComeOutClearedWithTheirDefaults) {
-    gWorldUniverseState.dunCurrentSystem = 21;
+    gWorldSharedState.dunCurrentSystem = 21;
     SceneItem *item = dunAllocSceneItem();
     EXPECT_EQ(item->flags, 1u);
     EXPECT_EQ(item->systemNumber, 21);

@@ -3,6 +3,7 @@
 
 #include "collision_fixture.h"
 #include "world/flight/rays.h"
+#include "world/world_state.h"
 
 namespace {
 

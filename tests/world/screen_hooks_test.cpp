@@ -1,10 +1,12 @@
 #include <string>
 #include <vector>
 
+#include "world/damage/removal.h"
 #include "world/mission_state.h"
 #include "world/objects/objects_state.h"
 #include "world/services.h"
 #include "world/shared_state.h"
+#include "world/world_state.h"
 #include "world_fakes.h"
 #include "world_fixture.h"
 

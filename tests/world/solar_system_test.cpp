@@ -11,11 +11,11 @@
 #include <thread>
 
 #include "RES/res_state.h"
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "RES/util.h"
 #include "asc_golden.h"
 #include "common/temp_dir.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
 #include "universe_fixture.h"
 #include "world/flight/flight.h"
 #include "world/mission_state.h"
@@ -26,6 +26,7 @@
 #include "world/simplace.h"
 #include "world/universe/asteroids.h"
 #include "world/universe/universe_state.h"
+#include "world/world_state.h"
 
 using ruvotest::FatalError;
 using unitest::Body;
@@ -64,7 +65,7 @@ protected:
     static void Jump(const char *star, const char *body) {
         ASSERT_TRUE(MoveToSystem(star, body));
         const Vec3d none = {0, 0, 0};
-        dunClearSystemObjects(gWorldUniverseState.dunCurrentSystem, &none, &none);
+        dunClearSystemObjects(gWorldSharedState.dunCurrentSystem, &none, &none);
     }
 };
 
@@ -84,7 +85,7 @@ TEST_F(SolarSystem, ArrivalBuildsTheSystem) {
     SceneItem *player = Player();
     player->sim->goal = player->sim->target = MakeObject();
     ASSERT_TRUE(MoveToSystem("Kelvar", "L4"));
-    EXPECT_EQ(gWorldUniverseState.dunCurrentSystem, 1);
+    EXPECT_EQ(gWorldSharedState.dunCurrentSystem, 1);
     for (const char *name : {"Kelvar", "Tamsin", "L4", "L5", "Pell", "Orrin"}) EXPECT_EQ(Named(name), 1) << name;
     EXPECT_EQ(Named("Drift"), 0);  // a belt is a ring, not an object
     EXPECT_EQ(gWorldUniverseState.dunBeltCount, 1);
@@ -148,7 +149,7 @@ TEST_F(SolarSystem, SecondVisitKeepsItsStations) {
     Player();
     Jump("Kelvar", "L4");
     Jump("Vessar", "Relay");
-    EXPECT_EQ(gWorldUniverseState.dunCurrentSystem, 2);
+    EXPECT_EQ(gWorldSharedState.dunCurrentSystem, 2);
     EXPECT_EQ(Named("Tamsin"), 0);
     EXPECT_EQ(Named("Brannock"), 1);
     EXPECT_EQ(Parked(), 2);                     // Kelvar's two stations
@@ -227,7 +228,7 @@ TEST_F(SolarSystem, AMoveThatCannotHappenChangesNothing) {
     Player();
     SceneItem *other = MakeObject();
     EXPECT_FALSE(MoveToSystem("Vessar", "Nowhere"));
-    EXPECT_EQ(gWorldUniverseState.dunCurrentSystem, 1);
+    EXPECT_EQ(gWorldSharedState.dunCurrentSystem, 1);
     EXPECT_TRUE(gWorldUniverseState.dunStars[1].flags & StarFlag::Visited);
     EXPECT_EQ(gWorldUniverseState.dunStarMap.currentStar, &gWorldUniverseState.dunStars[1]);
     EXPECT_EQ(gWorldUniverseState.dunStarMap.selectedStar, &gWorldUniverseState.dunStars[1]);
@@ -237,7 +238,7 @@ TEST_F(SolarSystem, AMoveThatCannotHappenChangesNothing) {
     EXPECT_EQ(fakes.Count("setSkyForSystem"), 0);
     gWorldUniverseState.dunStarMap.mode = 'I';  // the map is flying out to the galaxy
     EXPECT_FALSE(MoveToSystem("Thule", "Hollow"));
-    EXPECT_EQ(gWorldUniverseState.dunCurrentSystem, 1);
+    EXPECT_EQ(gWorldSharedState.dunCurrentSystem, 1);
     EXPECT_EQ(gWorldUniverseState.dunStarMap.currentStar, &gWorldUniverseState.dunStars[2]);  // the map's part is done
     EXPECT_EQ(gWorldUniverseState.dunStarMap.shownSystem, 2) << "no table while the map flies";
     EXPECT_TRUE(other->flags & SceneFlag::InUse);
@@ -323,11 +324,11 @@ TEST_F(SolarSystem, ReCentringKeepsThePlayersRankWithTheShip) {
 // Objects of other systems go: parked with flag 0x10, spared with 0x20,
 // deleted otherwise; parked objects of the new system come back.
 TEST_F(SolarSystem, ClearingTheOldSystem) {
-    gWorldUniverseState.dunCurrentSystem = 1;
+    gWorldSharedState.dunCurrentSystem = 1;
     SceneItem *plain = MakeObject(), *kept = MakeObject(), *spared = MakeObject();
     kept->flags |= SceneFlag::KeepAcrossSystems;
     spared->flags |= SceneFlag::SparedBySystemClear;
-    gWorldUniverseState.dunCurrentSystem = 2;
+    gWorldSharedState.dunCurrentSystem = 2;
     SceneItem *local = MakeObject(), *returning = MakeObject();
     returning->flags |= SceneFlag::KeepAcrossSystems;
     dunParkSceneItem(returning, 0, 0, 0);
@@ -449,7 +450,7 @@ TEST_F(SolarSystem, EachMissionsSystemsAskForTheirOwnModels) {
     dunResetWorld();
     dunResetUniverseState();
     dunForgetPresentationModels();
-    gWorldUniverseState.dunCurrentSystem = 0;
+    gWorldSharedState.dunCurrentSystem = 0;
     Player();
     ASSERT_TRUE(MoveToSystem("Kelvar", "L4"));
     EXPECT_EQ(fakes.Count("createStarDummy"), 2);

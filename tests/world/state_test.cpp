@@ -42,14 +42,13 @@ bool UniverseIsFresh() {
            u.dunNamedStarCount == f.dunNamedStarCount && u.dunVisibleStarCount == f.dunVisibleStarCount &&
            u.dunUniverseCreated == f.dunUniverseCreated && u.dunStarCatalogueLoaded == f.dunStarCatalogueLoaded &&
            SameBytes(u.gStarShift, f.gStarShift) && SameBytes(u.dunStarMap, f.dunStarMap) &&
-           SameBytes(u.dunMapIcons, f.dunMapIcons) && u.dunCurrentSystem == f.dunCurrentSystem &&
-           u.dunPendingStarSystem == f.dunPendingStarSystem && SameBytes(u.dunSystemVisited, f.dunSystemVisited) &&
-           u.dunSunObject == f.dunSunObject && u.gStarDummy == f.gStarDummy &&
-           u.dunArrivalOrigin == f.dunArrivalOrigin && u.dunBodyScale == f.dunBodyScale &&
-           u.dunAutopilotLock == f.dunAutopilotLock && u.dunLpStatus == f.dunLpStatus &&
-           u.dunBeltCount == f.dunBeltCount && u.dunBeltObjectCount == f.dunBeltObjectCount &&
-           SameBytes(u.dunBelts, f.dunBelts) && SameBytes(u.dunBeltObjects, f.dunBeltObjects) &&
-           u.dunNearestBeltDistance == f.dunNearestBeltDistance &&
+           SameBytes(u.dunMapIcons, f.dunMapIcons) && u.dunPendingStarSystem == f.dunPendingStarSystem &&
+           SameBytes(u.dunSystemVisited, f.dunSystemVisited) && u.dunSunObject == f.dunSunObject &&
+           u.gStarDummy == f.gStarDummy && u.dunArrivalOrigin == f.dunArrivalOrigin &&
+           u.dunBodyScale == f.dunBodyScale && u.dunAutopilotLock == f.dunAutopilotLock &&
+           u.dunLpStatus == f.dunLpStatus && u.dunBeltCount == f.dunBeltCount &&
+           u.dunBeltObjectCount == f.dunBeltObjectCount && SameBytes(u.dunBelts, f.dunBelts) &&
+           SameBytes(u.dunBeltObjects, f.dunBeltObjects) && u.dunNearestBeltDistance == f.dunNearestBeltDistance &&
            SameBytes(u.dunAsteroidClasses, f.dunAsteroidClasses) &&
            u.dunAsteroidClassCount == f.dunAsteroidClassCount && u.gModelsLoaded == f.gModelsLoaded &&
            u.gMineModel == f.gMineModel && u.dunLdsLevel == f.dunLdsLevel &&
@@ -63,7 +62,7 @@ protected:
     void TearDown() override {
         // The next test starts from the world its fixture makes.
         ResetWorldState();
-        gWorldUniverseState.dunCurrentSystem = 1;
+        gWorldSharedState.dunCurrentSystem = 1;
         FlightTest::TearDown();
     }
 };
@@ -105,7 +104,7 @@ TEST_F(WorldStateRecords, AfterAFlightTheResetGivesTheFreshWorld) {
     EXPECT_EQ(gWorldObjectsState.dunPlayerShip, nullptr);
     EXPECT_EQ(gWorldSharedState.dunWarheadButton, -1);
     EXPECT_EQ(gWorldFlightState.dunProximityWarningOption, 0xFF);
-    EXPECT_EQ(gWorldUniverseState.dunCurrentSystem, 1);
+    EXPECT_EQ(gWorldSharedState.dunCurrentSystem, 1);
     EXPECT_EQ(gWorldDamageState.dunHullFraction, 1.0f);
 }
 

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "flight_fixture.h"
+#include "world/damage/removal.h"
 #include "world/flight/docking.h"
 #include "world/objects/handle.h"
 #include "world/objects/objects_state.h"

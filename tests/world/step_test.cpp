@@ -4,10 +4,12 @@
 
 #include "core/core_state.h"
 #include "world/cockpit_state.h"
+#include "world/damage/removal.h"
 #include "world/flight/flight_state.h"
 #include "world/flight/step.h"
 #include "world/objects/objects_state.h"
 #include "world/shared_state.h"
+#include "world/world_state.h"
 #include "world_fakes.h"
 #include "world_fixture.h"
 

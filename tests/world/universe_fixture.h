@@ -7,9 +7,11 @@
 
 #include "common/universe_data.h"
 #include "world/objects/objects_state.h"
+#include "world/shared_state.h"
 #include "world/universe/belts.h"
 #include "world/universe/universe.h"
 #include "world/universe/universe_state.h"
+#include "world/world_state.h"
 #include "world_fakes.h"
 #include "world_fixture.h"
 
@@ -21,12 +23,12 @@ protected:
     void SetUp() override {
         WorldTest::SetUp();
         unitest::LoadUniverse();
-        gWorldUniverseState.dunCurrentSystem = 1;
+        gWorldSharedState.dunCurrentSystem = 1;
     }
     void TearDown() override {
         dunResetWorld();
         dunForgetUniverse();
-        gWorldUniverseState.dunCurrentSystem = 1;
+        gWorldSharedState.dunCurrentSystem = 1;
     }
     // A player's ship, docked nowhere, at the origin.
     static SceneItem *Player() {

@@ -7,7 +7,7 @@
 
 #include "common/temp_dir.h"
 #include "core/progress.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
 #include "universe_fixture.h"
 #include "world/universe/universe_state.h"
 

@@ -2,9 +2,9 @@
 
 #include "world/cockpit_state.h"
 #include "world/damage/damage.h"
+#include "world/damage/msghandler.h"
 #include "world/mission_state.h"
 #include "world/objects/handle.h"
-#include "world/objects/msghandler.h"
 #include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"

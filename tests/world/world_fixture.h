@@ -15,8 +15,10 @@
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"
 #include "world/objects/recorders.h"
+#include "world/shared_state.h"
 #include "world/universe/universe.h"
 #include "world/universe/universe_state.h"
+#include "world/world_state.h"
 
 class WorldTest : public testing::Test {
 protected:
@@ -31,7 +33,7 @@ protected:
         gCoreState.frame.dunFrameCounter = 1;
         gCoreState.frame.dunFrameStep = 10;
         gCoreState.frame.dunFrameSeconds = 0.1f;
-        gWorldUniverseState.dunCurrentSystem = 1;  // a run starts in system 1
+        gWorldSharedState.dunCurrentSystem = 1;  // a run starts in system 1
         gWorldFlightState.dunStepMarkObserver = nullptr;
         dunMsgInit();
         dunResetWorld();

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "os/process.h"
-#include "os/registry.h"
+#include "os/files/registry.h"
+#include "os/machine/process.h"
 
 namespace {
 

@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "RES/font.h"
-#include "RES/gfx2d.h"
-#include "RES/picture.h"
+#include "RES/draw/gfx2d.h"
+#include "RES/draw/text.h"
+#include "RES/fonts/font.h"
+#include "RES/pictures/picture.h"
 #include "RES/res_state.h"
-#include "RES/text.h"
 #include "core/core_state.h"
 #include "core/options.h"
-#include "os/clock.h"
-#include "os/display.h"
-#include "os/events.h"
-#include "os/window.h"
+#include "os/display/display.h"
+#include "os/display/window.h"
+#include "os/input/events.h"
+#include "os/machine/clock.h"
 #include "tools/installer/installer_state.h"
 #include "tools/installer/launcher.h"
 

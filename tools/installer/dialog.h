@@ -4,7 +4,7 @@
 // the controls do is the launcher's (launcher.h).
 #pragma once
 
-#include "RES/surface.h"
+#include "RES/draw/surface.h"
 
 // The dialog's client area in pixels (422 x 221 dialog units of its 8-point
 // font).

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "RES/font.h"
-#include "RES/picture.h"
+#include "RES/fonts/font.h"
+#include "RES/pictures/picture.h"
 #include "tools/installer/dialog.h"
 #include "tools/installer/launcher.h"
 

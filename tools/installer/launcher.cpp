@@ -1,9 +1,9 @@
 #include "tools/installer/launcher.h"
 
-#include "os/instance.h"
+#include "os/files/instance.h"
+#include "os/files/registry.h"
+#include "os/machine/process.h"
 #include "os/os.h"
-#include "os/process.h"
-#include "os/registry.h"
 #include "tools/common/setup.h"
 #include "tools/installer/installer_state.h"
 

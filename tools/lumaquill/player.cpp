@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <string>
 
-#include "os/audio.h"
-#include "os/filmwindow.h"
-#include "os/paths.h"
-#include "os/window.h"
+#include "os/display/window.h"
+#include "os/files/paths.h"
+#include "os/media/audio.h"
+#include "os/media/filmwindow.h"
 
 int PlayMovie(const char *file) {
     if (!file || !osInitVideo()) return 1;

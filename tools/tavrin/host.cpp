@@ -12,9 +12,9 @@
 #include <set>
 #include <string>
 
-#include "os/module.h"
+#include "os/files/registry.h"
+#include "os/machine/module.h"
 #include "os/os.h"
-#include "os/registry.h"
 #include "tools/common/setup.h"
 #include "tools/tavrin/tavrin.h"
 

@@ -8,9 +8,9 @@
 #include <system_error>
 #include <vector>
 
-#include "os/instance.h"
+#include "os/files/instance.h"
+#include "os/files/registry.h"
 #include "os/os.h"
-#include "os/registry.h"
 #include "tools/common/setup.h"
 #include "tools/tavrin/tavrin_state.h"
 

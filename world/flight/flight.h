@@ -11,6 +11,16 @@ struct BodyRecord;
 struct Weapon;
 struct Mat4;
 
+struct FlightParams;
+
+// A flight block's figures and those derived from them. P3 (LDS growth,
+// percent per second) and P4 (maximum LDS speed) are whole numbers; the
+// others are floats.
+void dunInitFlightParams(FlightParams *block, float p1, float p2, uint32_t p3, uint32_t p4, float p5, float p6,
+                         float p7, float p8);
+// A block of its own for a round; such blocks are returned at the world reset.
+FlightParams *dunNewFlightParams(float p1, float p2, float p5, float p6, float p7, float p8);
+
 // Simulators (SIMULATION phase).
 void dunFlyShip(SceneItem *item);
 void dunTurnShip(SceneItem *item, Mat4 *matrix);

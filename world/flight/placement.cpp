@@ -112,7 +112,7 @@ void dunTrackObject(SceneItem *item, uint32_t mask) {
     node->mask = mask;
     node->object = item;
     node->bitCount = uint16_t(__builtin_popcount(mask));
-    node->system = gWorldUniverseState.dunCurrentSystem;
+    node->system = gWorldSharedState.dunCurrentSystem;
     TrackNode **tail = &gWorldFlightState.trackHead;
     while (*tail) tail = &(*tail)->next;
     *tail = node;

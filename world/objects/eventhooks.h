@@ -1,6 +1,6 @@
 // Event hooks: actions a mission script attaches to events of an object
-// (destroyed, damaged, docked, undocked, touched), and the built-in actions
-// that scripts select by index.
+// (destroyed, damaged, docked, undocked, touched), and the table of the
+// built-in actions that scripts select by index.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +25,7 @@ union HookActionRef {
 };
 
 constexpr int kHookActionCount = 5;
+// Its rows are the built-in actions of world/damage/hook_actions.h.
 extern const HookAction HookActionTable[kHookActionCount];
 
 // Appends a hook to the object's list; false when the Action pool is out or
@@ -34,14 +35,3 @@ bool dunAddEventHook(SceneItem *item, uint32_t eventId, uint32_t flags, HookActi
 int16_t dunRunEventHooks(SceneItem *item, uint32_t eventId, const HookArgument *argument);
 // Takes every hook of the object out of use (its object is deleted).
 void dunReleaseEventHooks(SceneItem *item);
-
-void dunHookHullRupture(SceneItem *item, const HookArgument *argument);
-void dunLaunchPlasmaBall(SceneItem *launcher, const HookArgument *argument);
-void dunHookLongPlasmaBall(SceneItem *launcher, const HookArgument *argument);
-// Only in the 3D-card mode.
-void dunLaunchGasShell(SceneItem *launcher, const HookArgument *argument);
-void dunHookDockOnContact(SceneItem *item, const HookArgument *argument);
-void dunHookToggleColour(SceneItem *item, const HookArgument *argument);
-// Steps the colour index 9 -> 10 -> 12 -> 9 (backward 9 -> 12 -> 10 -> 9)
-// and shows it on the particles of the root's first child.
-void dunCycleColourIndex(SceneItem *item, bool forward);

@@ -20,7 +20,12 @@
 #include "world/objects/recorders.h"
 #include "world/records.h"
 
-struct RoundFlight;
+// Flight blocks of rounds, kept in a chain so that the world reset can
+// return them.
+struct RoundFlight {
+    FlightParams block;
+    RoundFlight *next;
+};
 
 // (world/objects/handle.h's, which may reach this header before its own.)
 using AnyRoutine = void (*)();

@@ -6,42 +6,24 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "RES/util.h"
 #include "RES/vecmath.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "core/log.h"
 #include "platform/sound.h"
-#include "world/damage/damage_state.h"
-#include "world/damage/engineering.h"
-#include "world/flight/docking.h"
-#include "world/flight/flight.h"
-#include "world/flight/step.h"
 #include "world/mission_state.h"
 #include "world/objects/eventhooks.h"
 #include "world/objects/messages.h"
-#include "world/objects/msghandler.h"
 #include "world/objects/objects_state.h"
 #include "world/objects/pools.h"
 #include "world/objroutines.h"
 #include "world/services.h"
 #include "world/shared_state.h"
-#include "world/universe/belts.h"
-#include "world/universe/lds.h"
-#include "world/universe/stations.h"
-#include "world/universe/universe.h"
-#include "world/universe/universe_state.h"
 
 const float dunKillValues[kKillValueCount] = {7.5f, 4.5f, 5.0f, 0.0f, 3.0f, 5.0f, 6.0f, 1.0f, 1.0f, 5.5f,
                                               0.0f, 0.0f, 0.0f, 3.0f, 6.5f, 4.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-
-// Flight blocks of rounds, kept in a chain so that the world reset can
-// return them.
-struct RoundFlight {
-    FlightParams block;
-    RoundFlight *next;
-};
 
 namespace {
 
@@ -371,47 +353,6 @@ TDP *dunAppendTDP(TDP *node, void *model, float x, float y, float z) {
     return dunAddChildTDP(node, model, x, y, z);
 }
 
-void dunInitFlightParams(FlightParams *b, float p1, float p2, uint32_t p3, uint32_t p4, float p5, float p6, float p7,
-                         float p8) {
-    // A wreck's zero turn rates give infinite derived figures by design.
-    b->p1 = p1;
-    b->p2 = p2;
-    b->p3 = p3;
-    b->p4 = p4;
-    // A drive whose growth the speed laws cannot use (they would divide by
-    // zero or take the log of 0) is refused: the ship has no LDS drive.
-    if (p4 != 0 && !dunLdsGrowthUsable(p3)) {
-        dunDebugPrintf("LDS drive refused: growth %u", unsigned(p3));
-        b->p4 = 0;
-    }
-    b->p300 = 300.0f;
-    b->turnRates[0] = b->workRates[0] = p5;
-    b->turnRates[1] = b->workRates[1] = p6;
-    b->turnRates[2] = b->workRates[2] = p7;
-    b->p8x100 = p8 * 100.0f;
-    if (p5 > p6) b->d1 = 480.0f / p6 + 240.0f / p5;
-    else b->d1 = 480.0f / p5 + 480.0f / p6;
-    b->d2 = b->d1 * p8 + (p8 / p1) * 1.2f + 50.0f * p2;
-    b->d3 = p1 * 180.0f / p6;
-    b->d4 = 50.0f * p2;
-    b->cleared = 0;
-    b->clearedByte = 0;
-    b->spare17[0] = b->spare17[1] = b->spare17[2] = 0;
-    b->tail[0] = 0.1f;
-    b->tail[1] = 0.3f;
-    b->tail[2] = 100.0f;
-    b->spare21 = 0;
-}
-
-FlightParams *dunNewFlightParams(float p1, float p2, float p5, float p6, float p7, float p8) {
-    auto *r = static_cast<RoundFlight *>(std::calloc(1, sizeof(RoundFlight)));
-    if (!r) return nullptr;
-    r->next = gWorldObjectsState.roundFlights;
-    gWorldObjectsState.roundFlights = r;
-    dunInitFlightParams(&r->block, p1, p2, 0, 0, p5, p6, p7, p8);
-    return &r->block;
-}
-
 void dunScaleShipPerformance(SceneItem *item) {
     if (!item || item == gWorldObjectsState.dunPlayerShip || !item->sim || !item->sim->shipInfo) return;
     ShipInfo *s = item->sim->shipInfo;
@@ -498,178 +439,20 @@ void dunReleaseTree(SceneItem *item, TDP *node) {
     if (node->owner == item) releaseNode(node);
 }
 
-SceneItem *dunDeleteSceneItem(SceneItem *item) {
-    ensureRings();
-    if (!item) return nullptr;
-    if (gWorldObjectsState.dunCurrentItem == item)
-        gWorldObjectsState.dunCurrentItem = item->next ? item->next : &gWorldObjectsState.sceneHead;
-    if (item->linkRecord) static_cast<void **>(item->linkRecord)[1] = nullptr;
-    if (item == gWorldObjectsState.dunPlayerShip) dunCreatePlayerWreck(item);
-    if (!(item->flags & SceneFlag::InUse)) {
-        dunFatalError("Can't delete non-current SceneItem");
-    }
-    ++gWorldObjectsState.dunDeletedObjectCount;
-    for (SceneItem *it = gWorldObjectsState.sceneHead.next; it != &gWorldObjectsState.sceneHead; it = it->next) {
-        if (it->avatar && it->avatar->attacker == item) {
-            it->avatar->attacker = nullptr;
-            it->avatar->attackCount = 0;
-        }
-    }
-    if (item->systemNumber == gWorldUniverseState.dunCurrentSystem) {
-        if ((item->flags & SceneFlag::BeltTracked) && item->sim && item->sim->shipInfo) {
-            dunRecycleBeltObject(item);
-            return nullptr;
-        }
-        if (item->flags & SceneFlag::Asteroid) dunCreateAsteroid();
-    }
-    dunCall(dunAi().removeContact, item);
-    // A parked object is out of the world: it stays parked with its records
-    // and comes back when its system does.
-    if (!inRing(&gWorldObjectsState.sceneHead, item)) return nullptr;
-    if (item->flags & SceneFlag::Counted) --gWorldSharedState.dunMissionCounter;
-    if (item->flags & SceneFlag::Tracked) dunUntrackObject(item);
-
-    unlink(item);
-    // Its hooks would otherwise stay taken from the Action pool (30 records)
-    // until the mission ends.
-    dunReleaseEventHooks(item);
-    item->flags &= ~SceneFlag::InUse;
-    item->releaseFrame = gCoreState.frame.dunFrameCounter;
-    if (item->avatar) item->avatar->flags16 &= ~AvatarState::InUse;
-    if (item->sim) item->sim->flags &= ~SimFlag::InUse;
-
-    if (item->sim && item->sim->shipInfo) {
-        ShipInfo *ship = item->sim->shipInfo;
-        dunUndockAll(item);
-        dunCall(dunAi().clearWeapons, item);
-        ship->flags &= ~ShipFlag::InUse;
-        if (ship->flags & ShipFlag::GroupHolder) {
-            uint32_t score = item->avatar ? item->avatar->scoreRecord : 0;
-            dunMsgBroadcast(item->receiverId, 4, 26, 4, &score);
-        }
-        // Type codes come from scripts: past the table they weigh nothing.
-        const float kill = ship->typeCode < kKillValueCount ? dunKillValues[ship->typeCode] : 0.0f;
-        const double ratio = item->sim->radius / 5000.0;
-        const double weight = ratio * ratio > 1.0 ? ratio * ratio : 1.0;
-        // A huge radius weighs a great deal, but the total saturates rather
-        // than wrap round to a negative score.
-        const double total =
-            double(gWorldSharedState.dunDestructionTotal) + (kill * weight < 2e9 ? int32_t(kill * weight) : 2000000000);
-        gWorldSharedState.dunDestructionTotal = total < 2147483647.0 ? int32_t(total) : INT32_MAX;
-    }
-    if (item->avatar && item->avatar->root) dunReleaseTree(item, item->avatar->root);
-
-    dunMsgFreeReceiver(item->receiverId);
-    dunCall(dunScript().cancelDialogue, item);
-    if (item->avatar && item->avatar->engineSound) {
-        EngineSoundSlot *engine = item->avatar->engineSound;
-        engine->owner = nullptr;
-        engine->distance = 1e24f;
-        if (engine->slot) SoundSetVolume(engine->slot, -10000);
-    }
-    return item;
-}
-
-SceneItem *dunCreatePlayerWreck(SceneItem *ship) {
-    // The script names the model's resource; the resource manager has its data.
-    void *symbol = dunCall(dunScript().symbolValue, "CorpseMd");
-    void *model = symbol ? resmanLoad(static_cast<ResourceHandle *>(symbol)) : nullptr;
-    SceneItem *wreck = dunCreateSceneItem();
-    dunLinkSceneItem(wreck, 0);
-    dunSetControlRoutine(wreck, nullptr);
-    Sim *sim = dunAttachSim(wreck, dunSimSpawnedNode);
-    dunSetDrawRoutines(wreck, dunCopySimToModel, dunPresent().presentation);
-    TDP *root = dunAttachTDP(wreck);
-
-    // The remains take the motion of the ship that was destroyed (not of
-    // whatever the player controls at the moment, a turret for one).
-    const Sim *from = ship && ship->sim ? ship->sim
-                      : gWorldObjectsState.dunControlledObject && gWorldObjectsState.dunControlledObject->sim
-                          ? gWorldObjectsState.dunControlledObject->sim
-                          : nullptr;
-    if (from) {
-        sim->matrix = from->matrix;
-        sim->previous = from->previous;
-        sim->velocity = from->velocity;
-        sim->position = from->position;
-    }
-    if (VecLengthApprox(sim->velocity) < 2000.0f) {
-        sim->velocity = {sim->matrix.m[8] * 2000.0f, sim->matrix.m[9] * 2000.0f, sim->matrix.m[10] * 2000.0f};
-    }
-
-    root->flags = (root->flags | TDPFlag::HasActor) & ~TDPFlag::Collidable;
-    wreck->yawSpin = float(dunRand15() % 50 - 25);
-    wreck->pitchSpin = float(dunRand15() % 50 - 25);
-    sim->speed = 50.0f;
-    root->model = model;
-    dunSetMessageHandler(wreck, dunHandleMessages);
-    dunCall(dunPresent().addToScene, root, model, 2, 0);
-    // Without the model (or its collision shape) the radius comes from the
-    // model's vertices, or the default.
-    if (model && root->collision) root->radius = root->collision->size;
-    else dunComputeModelRadius(root);
-    sim->radius = root->radius;
-
-    if (!sim->shipInfo) {
-        sim->shipInfo = dunAllocShipInfo();
-        sim->flight = &sim->shipInfo->current;
-    }
-    ShipInfo *info = sim->shipInfo;
-    info->typeCode = 4;
-    info->wreckWords[0] = 3;
-    info->wreckWords[1] = 0;
-    dunCall(dunScript().defaultShipClassSetup, wreck, "Debris");
-    info->className = "Body";
-    info->name = "CNV-301";
-    dunInitFlightParams(&info->current, 10.0f, 10.0f, 0, 0, 0, 0, 0, 200000.0f);
-
-    dunCall(dunGui().playerShipLost);
-    gWorldObjectsState.dunPlayerShip = wreck;
-    gWorldObjectsState.dunControlledObject = wreck;
-    dunCall(dunGui().followWreck, wreck);
-    dunCall(dunPresent().eventCamera, wreck, nullptr, 5);
-    gWorldObjectsState.dunPlayerDestroyed = 1;
-    gWorldSharedState.dunMissionSuccess = 0;
-    gWorldSharedState.dunMissionEndCountdown = 1000;
-    gWorldSharedState.dunMissionEndWord = 0;
-    dunCall(dunScript().clearDialogue);
-    gCoreState.frame.dunTimeScale = 1.0f;
-    if (ship && ship->avatar && ship->avatar->engineSound && ship->avatar->engineSound->slot)
-        SoundSetVolume(ship->avatar->engineSound->slot, -10000);
-    return wreck;
-}
-
-void dunResetObjectLists() {
+void dunEmptyObjectLists() {
     emptyRing(&gWorldObjectsState.sceneHead);
     emptyRing(&gWorldObjectsState.parkedHead);
     gWorldObjectsState.dunCurrentItem = &gWorldObjectsState.sceneHead;
     WorldSetRecentreHooks(&recentreHooks);
     gWorldObjectsState.dunPlayerShip = nullptr;
     gWorldObjectsState.dunControlledObject = nullptr;
-    gWorldDamageState.dunEngineeringShip = nullptr;
     gWorldObjectsState.dunDeletedObjectCount = 0;
     gWorldObjectsState.dunPlayerDestroyed = 0;
     gWorldObjectsState.dunLastPlasmaBall = nullptr;
     gWorldObjectsState.dunProtectedObject = nullptr;
-    gCoreState.frame.dunTimeScale = 1.0f;
-    dunCall(dunScript().resetDialogueQueue);
-    dunClearBeltTracking();
-    dunResetFlightControl();
-    dunResetObjectRoutines();
-    dunResetStations();
-    dunFreeRoundFlights();
 }
 
-void dunResetWorld() {
-    dunResetPools();
-    dunResetObjectLists();
-    dunMsgReset();
-    // A new world starts at the origin: a mission that flew far and moved
-    // it must not leave the next one's star-system bodies displaced.
-    gRes.WorldOriginOffset = {0.0, 0.0, 0.0};
-    dunCall(dunHud().clearList);
-    dunCall(dunPresent().resetCameraWords);
-}
+void dunUnlinkSceneItem(SceneItem *item) { unlink(item); }
 
 bool dunCheckFloat(float value) {
     // These are the two quiet-NaN patterns; real infinities pass.

@@ -1,7 +1,7 @@
 // The object list: one circular, doubly linked list of SceneItems with a
 // sentinel head, split by the cursor into ordinary objects and appended
-// objects; the parked list; object creation, part trees, deletion and the
-// mission reset.
+// objects; the parked list; object creation, part trees and the lists'
+// own part of the reset.
 #pragma once
 
 #include <cstdint>
@@ -41,12 +41,8 @@ TDP *dunAttachTDP(SceneItem *item);
 TDP *dunAddChildTDP(TDP *parent, void *model, float x, float y, float z);
 TDP *dunAddSiblingTDP(TDP *node, void *model, float x, float y, float z);
 TDP *dunAppendTDP(TDP *node, void *model, float x, float y, float z);
-// P3 (LDS growth, percent per second) and P4 (maximum LDS speed) are whole
-// numbers; the others are floats.
-void dunInitFlightParams(FlightParams *block, float p1, float p2, uint32_t p3, uint32_t p4, float p5, float p6,
-                         float p7, float p8);
-// A block of its own for a round; such blocks are returned at the world reset.
-FlightParams *dunNewFlightParams(float p1, float p2, float p5, float p6, float p7, float p8);
+// The flight blocks' set-up (dunInitFlightParams) is the flight room's
+// (world/flight/flight.h).
 void dunScaleShipPerformance(SceneItem *item);
 
 // Trees and queries
@@ -58,10 +54,14 @@ double ObjectDistance(const SceneItem *a, const SceneItem *b, Vec3 *difference);
 void dunComputeModelRadius(TDP *node);
 void dunDetachNode(TDP *node);
 
-// Deletion and reset
-SceneItem *dunDeleteSceneItem(SceneItem *item);
+// Deletion and reset: deleting an object (dunDeleteSceneItem) is the
+// damage room's (world/damage/removal.h), the world's reset
+// (dunResetObjectLists, dunResetWorld) world/world_state.h's.
 void dunReleaseTree(SceneItem *item, TDP *node);
-SceneItem *dunCreatePlayerWreck(SceneItem *ship);
-void dunResetObjectLists();
-void dunResetWorld();
+// Takes the object out of its ring, a change of the lists' links.
+void dunUnlinkSceneItem(SceneItem *item);
+// The objects room's part of the lists' reset: both rings emptied, the
+// player's, controlled, protected and last launched objects forgotten, the
+// deletion count cleared and the re-centring hooks installed.
+void dunEmptyObjectLists();
 bool dunCheckFloat(float value);

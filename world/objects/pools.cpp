@@ -10,8 +10,7 @@
 #include "core/log.h"
 #include "render/vantor.h"
 #include "world/objects/objects_state.h"
-#include "world/universe/universe.h"
-#include "world/universe/universe_state.h"
+#include "world/shared_state.h"
 
 namespace {
 
@@ -57,7 +56,7 @@ SceneItem *dunAllocSceneItem() {
         "Exceeded max SceneItems",
         +[](const SceneItem &r) { return (r.flags & 1) != 0 || r.releaseFrame == gCoreState.frame.dunFrameCounter; });
     item->flags = SceneFlag::InUse;
-    item->systemNumber = gWorldUniverseState.dunCurrentSystem;
+    item->systemNumber = gWorldSharedState.dunCurrentSystem;
     return item;
 }
 

@@ -2,20 +2,21 @@
 // follow the ship, the rock and mine fields and free objects of the scripts.
 #include <cmath>
 
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "RES/util.h"
 #include "core/log.h"
 #include "world/damage/contact.h"
+#include "world/damage/msghandler.h"
 #include "world/flight/collision.h"
 #include "world/flight/flight.h"
 #include "world/flight/step.h"
 #include "world/objects/messages.h"
-#include "world/objects/msghandler.h"
 #include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"
 #include "world/objroutines.h"
 #include "world/services.h"
+#include "world/shared_state.h"
 #include "world/universe/asteroids.h"
 #include "world/universe/belts.h"
 #include "world/universe/universe.h"
@@ -124,7 +125,7 @@ void dunRegisterBelt(float radius, SceneItem *centre, bool aroundRoot) {
     if (gWorldUniverseState.dunBeltCount < 0) gWorldUniverseState.dunBeltCount = 0;
     if (gWorldUniverseState.dunBeltCount >= kMaxBelts) return;
     float w = radius < 1e10f ? radius / 6.0f : 1e9f;
-    if (gWorldUniverseState.dunCurrentSystem == 2) w = 1e17f;
+    if (gWorldSharedState.dunCurrentSystem == 2) w = 1e17f;
     float v = w / 10.0f;
     if (aroundRoot) w = v = 5e11f;
     gWorldUniverseState.dunBelts[gWorldUniverseState.dunBeltCount++] = Belt{centre, radius, w, v, 0};

@@ -1,6 +1,7 @@
 // The script table's chaos and stargate simulators.
 #include "RES/util.h"
 #include "RES/vecmath.h"
+#include "world/damage/hook_actions.h"
 #include "world/flight/docking.h"
 #include "world/flight/flight.h"
 #include "world/flight/flight_state.h"
@@ -11,6 +12,7 @@
 #include "world/objroutines.h"
 #include "world/records.h"
 #include "world/services.h"
+#include "world/shared_state.h"
 #include "world/universe/universe.h"
 #include "world/universe/universe_state.h"
 
@@ -97,7 +99,7 @@ void dunSimStargate(SceneItem *gate) {
     towards(gate, player, &distance);
     if (!(distance < 5000.0)) return;
     for (const Destination &to : kDestinations) {
-        if (to.colour != colour || to.system == gWorldUniverseState.dunCurrentSystem) continue;
+        if (to.colour != colour || to.system == gWorldSharedState.dunCurrentSystem) continue;
         // The ship moves first, so the old system's objects go once it has
         // left them; a move that failed leaves everything as it was.
         const Vec3d none = {0.0, 0.0, 0.0};

@@ -7,13 +7,14 @@
 #include <string>
 
 #include "RES/res_state.h"
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "RES/util.h"
 #include "core/files.h"
 #include "core/game_paths.h"
 #include "core/log.h"
 #include "core/progress.h"
 #include "world/damage/contact.h"
+#include "world/damage/removal.h"
 #include "world/flight/flight.h"
 #include "world/flight/step.h"
 #include "world/mission_state.h"
@@ -181,7 +182,7 @@ void dunForgetPresentationModels() {
 }
 
 void dunResetSolarSystemState() {
-    gWorldUniverseState.dunCurrentSystem = 1;
+    gWorldSharedState.dunCurrentSystem = 1;
     gWorldUniverseState.dunPendingStarSystem = 0;
     std::memset(gWorldUniverseState.dunSystemVisited, 0, sizeof gWorldUniverseState.dunSystemVisited);
     gWorldUniverseState.dunSunObject = nullptr;
@@ -208,7 +209,7 @@ void dunCreateSolarSystem(const Vec3d *arrivalOrigin) {
         NavMapBodyEntry &e = gWorldUniverseState.dunStarMap.entries[i];
         BodyRecord *body = e.body;
         if (!body) continue;
-        if ((body->flags & BodyFlag::Lagrange) && visited(gWorldUniverseState.dunCurrentSystem)) continue;
+        if ((body->flags & BodyFlag::Lagrange) && visited(gWorldSharedState.dunCurrentSystem)) continue;
         if (body->flags & BodyFlag::Belt) {
             placeBelt(body, firstBelt);
             continue;
@@ -223,8 +224,8 @@ void dunCreateSolarSystem(const Vec3d *arrivalOrigin) {
         if (body->flags & BodyFlag::Lagrange) finishLagrangeStation(o);
         else finishBody(o, body);
     }
-    if (gWorldUniverseState.dunCurrentSystem < kBuiltSystems)
-        gWorldUniverseState.dunSystemVisited[gWorldUniverseState.dunCurrentSystem] = 1;
+    if (gWorldSharedState.dunCurrentSystem < kBuiltSystems)
+        gWorldUniverseState.dunSystemVisited[gWorldSharedState.dunCurrentSystem] = 1;
 }
 
 namespace {
@@ -249,12 +250,11 @@ bool focusMap(StarRecord *star) {
 }
 
 void takeAlong(SceneItem *ship) {
-    ship->systemNumber = gWorldUniverseState.dunCurrentSystem;
+    ship->systemNumber = gWorldSharedState.dunCurrentSystem;
     const ShipInfo *info = ship->sim ? ship->sim->shipInfo : nullptr;
     if (!info) return;
     for (DockingPort *p = info->ports; p; p = p->next)
-        if ((p->flags & PortFlag::Docked) && p->partner)
-            p->partner->systemNumber = gWorldUniverseState.dunCurrentSystem;
+        if ((p->flags & PortFlag::Docked) && p->partner) p->partner->systemNumber = gWorldSharedState.dunCurrentSystem;
 }
 
 }  // namespace
@@ -282,7 +282,7 @@ bool MoveToSystem(const char *starText, const char *bodyText) {
                        bodyText ? bodyText : "", int(star->system));
         return false;
     }
-    gWorldUniverseState.dunCurrentSystem = star->system;
+    gWorldSharedState.dunCurrentSystem = star->system;
     dunClearBeltTracking();
     gWorldUniverseState.dunBeltCount = 0;
     dunCreateSolarSystem(arrival->mapPosition);
@@ -297,7 +297,7 @@ bool MoveToSystem(const char *starText, const char *bodyText) {
             SceneItem *body = dunFindNamedBody(arrival->name);
             SceneItem *kept = arrival->object;
             if (!body && kept && (kept->flags & SceneFlag::InUse) &&
-                kept->systemNumber == gWorldUniverseState.dunCurrentSystem && kept->avatar &&
+                kept->systemNumber == gWorldSharedState.dunCurrentSystem && kept->avatar &&
                 kept->avatar->waypointName == arrival->name)
                 body = kept;
             if (body && body->sim) {
@@ -320,7 +320,7 @@ bool MoveToSystem(const char *starText, const char *bodyText) {
     dunCall(dunHud().clearHighlights);
     gWorldSharedState.gSystemArrivalPending = 0xFF;
     dunCall(dunPresent().freeSkyResources);
-    dunCall(dunPresent().setSkyForSystem, int16_t(gWorldUniverseState.dunCurrentSystem));
+    dunCall(dunPresent().setSkyForSystem, int16_t(gWorldSharedState.dunCurrentSystem));
     dunCall(dunGui().popFullScreen);
     return true;
 }
@@ -410,7 +410,7 @@ SceneItem *dunFindNamedBody(const char *text) {
     SceneItem *head = dunSceneListHead();
     for (SceneItem *o = head->next; o != head; o = o->next) {
         const Avatar *a = o->avatar;
-        if (!a || !(a->flags & AvatarFlag::NavigationBody) || o->systemNumber != gWorldUniverseState.dunCurrentSystem)
+        if (!a || !(a->flags & AvatarFlag::NavigationBody) || o->systemNumber != gWorldSharedState.dunCurrentSystem)
             continue;
         if (a->waypointName && !std::strcmp(a->waypointName, text)) return o;
     }

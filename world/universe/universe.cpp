@@ -9,7 +9,7 @@
 #include <cstring>
 #include <memory>
 
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "RES/util.h"
 #include "core/bytes.h"
 #include "core/files.h"

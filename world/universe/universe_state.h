@@ -39,10 +39,7 @@ struct WorldUniverseState {
     // The six map icons ("gsv_*.bbm"), loaded with the universe.
     void *dunMapIcons[6] = {};
 
-    // ---- The solar system
-    // The star system the player is in (1 at the start); new objects belong
-    // to it.
-    uint16_t dunCurrentSystem = 1;
+    // ---- The solar system (the current one is gWorldSharedState's)
     // The star system a jump of the player's ship goes to.
     int32_t dunPendingStarSystem = 0;
     uint8_t dunSystemVisited[kBuiltSystems] = {};

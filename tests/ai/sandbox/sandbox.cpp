@@ -9,19 +9,19 @@
 #include <string>
 #include <vector>
 
-#include "RES/resman.h"
+#include "RES/store/resman.h"
 #include "RES/util.h"
 #include "RES/vecmath.h"
 #include "ai/ai_state.h"
-#include "ai/brain.h"
-#include "ai/combat.h"
-#include "ai/states.h"
-#include "ai/steering.h"
+#include "ai/brain/brain.h"
+#include "ai/combat/combat.h"
+#include "ai/states/states.h"
+#include "ai/steering/steering.h"
 #include "core/core_state.h"
 #include "core/frame.h"
-#include "os/paths.h"
+#include "os/files/paths.h"
 #include "platform/sound.h"
-#include "script/mission.h"
+#include "script/mission/mission.h"
 #include "script/script.h"
 #include "script/script_state.h"
 #include "world/flight/step.h"
@@ -29,6 +29,7 @@
 #include "world/objects/objlist.h"
 #include "world/services.h"
 #include "world/simplace.h"
+#include "world/world_state.h"
 
 namespace {
 

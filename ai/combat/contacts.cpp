@@ -1,0 +1,455 @@
+// The contact list: what the controlled ship's sensors show, rebuilt from the
+// scene twice a second, the sorted display of one class with its seven-row
+// window, the four nearest threats, and selection and cycling.
+#include "ai/combat/contacts.h"
+
+#include <cmath>
+
+#include "ai/ai_state.h"
+#include "ai/combat/combat.h"
+#include "core/core_state.h"
+#include "core/frame.h"
+#include "world/damage/msghandler.h"
+#include "world/flight/flight_state.h"
+#include "world/flight/step.h"
+#include "world/objects/messages.h"
+#include "world/objects/objects_state.h"
+#include "world/objects/objlist.h"
+#include "world/shared_state.h"
+#include "world/simplace.h"
+#include "world/universe/universe.h"
+#include "world/universe/universe_state.h"
+
+namespace {
+
+constexpr uint32_t kFilterMasks[] = {0xffffffffu, 0x40, 0x80, 0x100, 0x600, 0};
+constexpr int kFilterMaskCount = int(sizeof kFilterMasks / sizeof kFilterMasks[0]);
+constexpr float kIdentifyFactor[7] = {0.15f, 0.5f, 0.15f, 0.1f, 0.1f, 0.5f, 0.5f};
+// Side 6 has no weight of its own and counts as the lowest.
+constexpr int kStrengthWeight[7] = {1, 2, 6, 5, 4, 3, 1};
+constexpr float kSignalConstant = 1.429e12f;
+constexpr float kNavigationBodyRange = 9e12f;
+constexpr float kMinimumSensorRange = 1e7f;
+constexpr float kLargeBodyRadius = 6.5e9f;
+constexpr int kRows = 7;
+
+bool ObjectInUse(const SceneItem *o) { return o && (o->flags & SceneFlag::InUse); }
+
+int SideIndex(const SceneItem *o) {
+    const int side = o->sim && o->sim->shipInfo ? o->sim->shipInfo->side : 0;
+    return side < 0 ? 0 : side > 6 ? 6 : side;
+}
+
+float ApproxDistance(const SceneItem *from, const SceneItem *to) {
+    const Vec3d &p = from->sim->position, &q = to->sim->position;
+    return VecLengthApprox({float(q.x - p.x), float(q.y - p.y), float(q.z - p.z)});
+}
+
+uint32_t CurrentSystemFlags() {
+    for (int i = 0; i < gWorldUniverseState.dunNamedStarCount; ++i)
+        if (gWorldUniverseState.dunStars[i].system &&
+            gWorldUniverseState.dunStars[i].system == gWorldSharedState.dunCurrentSystem)
+            return gWorldUniverseState.dunStars[i].flags;
+    return 0;
+}
+
+void Remove(SceneItem *o) { dunRemoveContact(o); }
+
+void TakeStamps() {
+    gAiState.dunSelectionStamps[0] = gCoreState.frame.dunGameClock;
+    gAiState.dunSelectionStamps[1] = gCoreState.frame.dunFrameCounter;
+    gAiState.dunTargetSelected = 255;
+}
+
+void KeepInWindow(int index) {
+    if (index < gAiState.dunContactWindowTop) gAiState.dunContactWindowTop = int16_t(index);
+    if (index >= gAiState.dunContactWindowTop + kRows) gAiState.dunContactWindowTop = int16_t(index - (kRows - 1));
+}
+
+// The strength order's key: a ship's side weight, then its hull strength (a
+// body: weight 1, then its radius), then its speed. A key is total, so the
+// sort needs no division and cannot meet a NaN comparison.
+struct StrengthKey {
+    int weight;
+    double strength, speed;
+};
+
+double Finite(double v) { return std::isnan(v) ? -INFINITY : v; }
+
+StrengthKey KeyOf(const Contact *c) {
+    const Sim *s = c->object->sim;
+    if (s && s->shipInfo)
+        return {kStrengthWeight[SideIndex(c->object)], double(s->shipInfo->hullStrength), Finite(c->sortValue)};
+    return {1, Finite(s ? s->radius : 0.0f), Finite(c->sortValue)};
+}
+
+bool Before(const Contact *a, const Contact *b, bool byDistance) {
+    if (byDistance) {
+        const double da = Finite(a->range), db = Finite(b->range);
+        return da != db ? da < db : a < b;
+    }
+    const StrengthKey ka = KeyOf(a), kb = KeyOf(b);
+    if (ka.weight != kb.weight) return ka.weight > kb.weight;
+    if (ka.strength != kb.strength) return ka.strength > kb.strength;
+    if (ka.speed != kb.speed) return ka.speed > kb.speed;
+    return a < b;
+}
+
+// An insertion sort of at most 100 pointers: in place, and stable.
+void SortDisplay(int n) {
+    const bool byDistance = gAiState.dunTargetingMode == 7 || gAiState.dunContactSortMode == 1;
+    for (int i = 1; i < n; ++i) {
+        Contact *c = gAiState.dunContactDisplay[i];
+        int j = i;
+        for (; j > 0 && Before(c, gAiState.dunContactDisplay[j - 1], byDistance); --j)
+            gAiState.dunContactDisplay[j] = gAiState.dunContactDisplay[j - 1];
+        gAiState.dunContactDisplay[j] = c;
+    }
+}
+
+void BuildDisplay() {
+    int top = gAiState.dunContactWindowTop;
+    if (top > gAiState.dunContactsInMode - kRows) top = gAiState.dunContactsInMode - kRows;
+    gAiState.dunContactWindowTop = int16_t(top < 0 ? 0 : top);
+    gAiState.dunContactRowsVisible = 0;
+    int n = 0;
+    for (Contact &c : gAiState.dunContacts) {
+        c.flags &= ~ContactFlag::Listed;
+        if (!(c.flags & ContactFlag::InUse) || c.kind != gAiState.dunTargetingMode) continue;
+        c.flags |= ContactFlag::Listed;
+        gAiState.dunContactDisplay[n++] = &c;
+        if (gAiState.dunContactRowsVisible < kRows) ++gAiState.dunContactRowsVisible;
+    }
+    if (gAiState.dunContactSortMode && n >= 2) SortDisplay(n);
+    gAiState.dunContactCurrentIndex = -1;
+    for (int i = 0; i < n; ++i) {
+        gAiState.dunContactDisplay[i]->displayIndex = int16_t(i);
+        if (gAiState.dunContactDisplay[i] == gAiState.dunCurrentContact) gAiState.dunContactCurrentIndex = int16_t(i);
+    }
+    for (int i = n; i < kMaxContacts; ++i) gAiState.dunContactDisplay[i] = nullptr;
+    if (gAiState.dunContactCurrentIndex >= 0) KeepInWindow(gAiState.dunContactCurrentIndex);
+    if (!gAiState.dunCurrentContact && n > 0) {
+        gAiState.dunCurrentContact = gAiState.dunContactDisplay[0];
+        gAiState.dunContactCurrentIndex = 0;
+        gAiState.dunContactWindowTop = 0;
+    }
+    if (gAiState.dunContactRowHooks && gAiState.dunContactRowHooks->point)
+        for (int row = 0; row < kRows; ++row) {
+            const int k = gAiState.dunContactWindowTop + row;
+            gAiState.dunContactRowHooks->point(row, k < n ? gAiState.dunContactDisplay[k] : nullptr);
+        }
+}
+
+// The object is lost to the sensors: it is forgotten, unless the autopilot
+// flies at it and may keep it.
+bool Lost(SceneItem *o) {
+    Sim *own = gWorldObjectsState.dunControlledObject->sim;
+    if (own->target != o) {
+        Remove(o);
+        return true;
+    }
+    if (!(own->flags & SimFlag::Autopilot)) {
+        own->target = own->goal = nullptr;
+        Remove(o);
+        return true;
+    }
+    if (!(o->flags & SceneFlag::Untraceable)) return false;
+    own->target = own->goal = nullptr;
+    Remove(o);
+    own->flags &= ~SimFlag::Autopilot;
+    dunSetShipTarget();
+    own->autopilotTarget = nullptr;
+    own->thrust = {0, 0, 0};
+    return true;
+}
+
+void UpdateSide(Contact *e) {
+    const uint32_t side = e->object->avatar->flags & AvatarFlag::SideMask;
+    if (side != e->side) {
+        e->side = side;
+        e->sideTimer = 150;
+    }
+}
+
+void UpdateObject(SceneItem *o, int k) {
+    if (o == gWorldObjectsState.dunControlledObject) {
+        Remove(o);
+        return;
+    }
+    const float range = std::max(o->sim->radius * 1000.0f, kMinimumSensorRange);
+    const float d = ApproxDistance(gWorldObjectsState.dunControlledObject, o);
+    const float identify = range * (o->sim->shipInfo ? kIdentifyFactor[SideIndex(o)] : 0.5f);
+    const uint32_t flags = o->avatar->flags;
+    float signal = 0.0f;
+    if (k != 7 && k != 4) {
+        const uint32_t index =
+            gAiState.dunContactFilterIndex < uint32_t(kFilterMaskCount) ? gAiState.dunContactFilterIndex : 0;
+        if (!(flags & kFilterMasks[index])) {
+            Remove(o);
+            return;
+        }
+        const float ratio = d > 0.0f ? o->sim->signature * kSignalConstant / (d * d) : INFINITY;
+        signal = std::log10(std::max(1.0f, std::isnan(ratio) ? 1.0f : std::min(ratio, 3.4e38f)));
+        if (!gAiState.dunDetectInfinite && d > range && signal == 0.0f && Lost(o)) return;
+    }
+    if (k == 7 && !gAiState.dunDetectInfinite) {
+        if (d > kNavigationBodyRange || (flags & 0x2000000)) return;
+        if (!(CurrentSystemFlags() & 0x4) && !(flags & 0x2000000) && o->sim->radius >= kLargeBodyRadius) return;
+    }
+    ++gAiState.dunContactClassCounts[k];
+    Contact *e = dunAddContact(k, o);
+    if (!e) return;
+    if (e->kind == gAiState.dunTargetingMode) ++gAiState.dunContactsInMode;
+    if (gAiState.dunContactAutoSelect) {
+        const Sim *own = gWorldObjectsState.dunControlledObject->sim;
+        if (own->goal == o || (!gAiState.dunCurrentContact && own->target == o)) gAiState.dunCurrentContact = e;
+    }
+    if (d < identify || gAiState.dunDetectInfinite) UpdateSide(e);
+    e->range = d;
+    e->sortValue = o->sim->speed;
+    e->signal = signal;
+    ++gAiState.dunContactTotal;
+    if ((flags & AvatarFlag::MunitionRound) && !(o->flags & SceneFlag::BeltTracked) &&
+        o->sim->goal == gWorldObjectsState.dunControlledObject)
+        dunAddThreat(o, d);
+}
+
+template <class F>
+void EachObject(F &&visit) {
+    SceneItem *head = dunSceneListHead();
+    for (SceneItem *o = head->next; o && o != head; o = o->next) visit(o);
+}
+
+int DisplayPosition(const Contact *c) {
+    if (!c) return -1;
+    for (int i = 0; i < kMaxContacts && gAiState.dunContactDisplay[i]; ++i)
+        if (gAiState.dunContactDisplay[i] == c) return i;
+    return -1;
+}
+
+void MakeCurrent(int index) {
+    gAiState.dunCurrentContact = gAiState.dunContactDisplay[index];
+    gAiState.dunContactCurrentIndex = int16_t(index);
+    TakeStamps();
+    KeepInWindow(index);
+    gAiState.dunNextContactRefresh = gCoreState.frame.dunGameClock;
+}
+
+}  // namespace
+
+int dunContactClass(const SceneItem *o) {
+    const uint32_t f = o && o->avatar ? o->avatar->flags : 0;
+    if (f & 0x4) return 0;
+    if (f & 0x10) return 1;
+    if (f & 0x8) return 0;
+    if (f & 0x1) return 2;
+    if (f & AvatarFlag::NavigationBody) return 7;
+    if (f & AvatarFlag::LagrangeTurned) return 4;
+    return -1;
+}
+
+void dunInitContacts() {
+    for (Contact &c : gAiState.dunContacts) c = Contact{};
+    for (int i = 0; i < kRows; ++i) gAiState.dunContactDisplay[i] = nullptr;
+    gAiState.dunTargetingMode = 0;
+    gAiState.dunContactSortMode = 1;
+    gAiState.dunContactInterval = 50;
+    gAiState.dunNextContactRefresh = gCoreState.frame.dunGameClock;
+    gAiState.dunContactsRefreshed = 0;
+    gAiState.dunCurrentContact = gAiState.dunLastCurrentContact = nullptr;
+    gAiState.dunContactWindowTop = gAiState.dunContactCurrentIndex = 0;
+    gAiState.dunContactsInMode = gAiState.dunContactTotal = gAiState.dunThreatCount = 0;
+    dunClearSubTarget();
+}
+
+void dunRefreshContacts() {
+    for (Contact &c : gAiState.dunContacts)
+        if ((c.flags & ContactFlag::InUse) && c.sideTimer >= 0)
+            c.sideTimer = int16_t(c.sideTimer - gCoreState.frame.dunFrameStep);
+    gAiState.dunContactsRefreshed = 0;
+    if (int32_t(gCoreState.frame.dunGameClock - gAiState.dunNextContactRefresh) < 0) return;
+    gAiState.dunNextContactRefresh = gCoreState.frame.dunGameClock + uint32_t(gAiState.dunContactInterval);
+    gAiState.dunContactsRefreshed = 255;
+    for (ThreatEntry &t : gWorldFlightState.dunNearestThreats) t = {nullptr, 1e8f};
+    gAiState.dunThreatCount = 0;
+    gAiState.dunContactTotal = gAiState.dunContactsInMode = 0;
+    if (gAiState.dunCurrentContact && !ObjectInUse(gAiState.dunCurrentContact->object))
+        gAiState.dunCurrentContact = nullptr;
+    for (uint16_t &n : gAiState.dunContactClassCounts) n = 0;
+    // Entries whose objects left the scene are dropped with them.
+    for (Contact &c : gAiState.dunContacts)
+        if ((c.flags & ContactFlag::InUse) && !ObjectInUse(c.object)) dunClearContactEntry(&c);
+    if (gWorldObjectsState.dunControlledObject && gWorldObjectsState.dunControlledObject->sim)
+        EachObject([](SceneItem *o) {
+            if (!o->avatar || !o->sim || !(o->flags & SceneFlag::InUse)) return;
+            const int k = dunContactClass(o);
+            if (k >= 0) UpdateObject(o, k);
+        });
+    BuildDisplay();
+    if (gAiState.dunCurrentContact != gAiState.dunLastCurrentContact) {
+        gAiState.dunLastCurrentContact = gAiState.dunCurrentContact;
+        if (gAiState.dunCurrentContact && gAiState.dunContactRowHooks && gAiState.dunContactRowHooks->dropLink)
+            gAiState.dunContactRowHooks->dropLink(gAiState.dunCurrentContact);
+        if (gAiState.dunCurrentContact) gAiState.dunCurrentContact->hudLink = nullptr;
+    }
+    gAiState.dunContactAutoSelect = 0;
+}
+
+bool dunIsContact(const SceneItem *item) {
+    if (!item) return false;
+    for (const Contact &c : gAiState.dunContacts)
+        if ((c.flags & ContactFlag::InUse) && c.object == item) return true;
+    return false;
+}
+
+Contact *dunAddContact(int k, SceneItem *object) {
+    if (!object || object == gWorldObjectsState.dunControlledObject) return nullptr;
+    if (object->avatar && (object->avatar->flags16 & AvatarState::NoContact)) return nullptr;
+    Contact *free = nullptr, *held = nullptr;
+    for (Contact &c : gAiState.dunContacts) {
+        if ((c.flags & ContactFlag::InUse) && c.object == object) {
+            held = &c;
+            break;
+        }
+        if (!free && !(c.flags & ContactFlag::InUse)) free = &c;
+    }
+    Contact *e = held ? held : free;
+    if (!e) return nullptr;
+    e->kind = uint16_t(k);
+    if (e->object != object || !held) {
+        e->sideTimer = 0;
+        e->side = 1024;
+        e->flags = ContactFlag::InUse;
+        e->object = object;
+        if (object->sim) object->sim->contactBack = e;
+    }
+    return e;
+}
+
+void dunRemoveContact(SceneItem *item) {
+    if (!item) return;
+    bool removed = false;
+    for (Contact &c : gAiState.dunContacts) {
+        if (!(c.flags & ContactFlag::InUse) || c.object != item) continue;
+        if (&c == gAiState.dunCurrentContact) gAiState.dunCurrentContact = nullptr;
+        if (&c == gAiState.dunLastCurrentContact) gAiState.dunLastCurrentContact = nullptr;
+        dunClearContactEntry(&c);
+        removed = true;
+    }
+    if (removed && (item->flags & SceneFlag::SelfDeleting))
+        dunMsgPost(item->receiverId, item->receiverId, 100, MsgRemove, 0, nullptr);
+    gAiState.dunNextContactRefresh = gCoreState.frame.dunGameClock;
+}
+
+void dunUpdateContactSide(SceneItem *item) {
+    if (item && item->sim && item->avatar)
+        if (Contact *e = static_cast<Contact *>(item->sim->contactBack);
+            e && (e->flags & ContactFlag::InUse) && e->object == item)
+            UpdateSide(e);
+}
+
+void dunClearContactEntry(Contact *entry) {
+    if (entry->object && entry->object->sim && entry->object->sim->contactBack == entry)
+        entry->object->sim->contactBack = nullptr;
+    entry->flags = 0;
+    entry->object = nullptr;
+}
+
+void dunResetContactClock() { gAiState.dunNextContactRefresh = gCoreState.frame.dunGameClock; }
+
+void dunAddThreat(SceneItem *object, float distance) {
+    if (gAiState.dunThreatCount < 4) {
+        gWorldFlightState.dunNearestThreats[gAiState.dunThreatCount++] = {object, distance};
+        return;
+    }
+    for (ThreatEntry &t : gWorldFlightState.dunNearestThreats)
+        if (t.distance > distance) {
+            t = {object, distance};
+            return;
+        }
+}
+
+void dunSelectTarget(SceneItem *item) {
+    if (item && item->avatar) {
+        const uint32_t f = item->avatar->flags;
+        uint32_t mode = gAiState.dunTargetingMode;
+        if (f & AvatarFlag::NavigationBody) mode = 7;
+        if (f & (AvatarFlag::MunitionRound | AvatarFlag::BeamRound)) mode = 1;
+        if (f & AvatarFlag::Ship) mode = 0;
+        gAiState.dunTargetingMode = mode;
+        gAiState.dunContactFilter = int32_t(mode);
+    }
+    gAiState.dunNextContactRefresh = gCoreState.frame.dunGameClock;
+    dunRefreshContacts();
+    for (int i = 0; i < kMaxContacts && gAiState.dunContactDisplay[i]; ++i)
+        if (gAiState.dunContactDisplay[i]->object == item) {
+            gAiState.dunCurrentContact = gAiState.dunContactDisplay[i];
+            gAiState.dunContactCurrentIndex = int16_t(i);
+            TakeStamps();
+            KeepInWindow(i);
+            break;
+        }
+}
+
+void dunNextTarget() {
+    if (gAiState.dunContactsInMode == 0 || !gAiState.dunContactDisplay[0]) return;
+    const int p = DisplayPosition(gAiState.dunCurrentContact);
+    // A current contact the list does not show (another class's, or none)
+    // would leave the key dead: the step starts from the list's top.
+    if (p < 0) {
+        MakeCurrent(0);
+        return;
+    }
+    const int next = p + 1 >= gAiState.dunContactsInMode || !gAiState.dunContactDisplay[p + 1] ? 0 : p + 1;
+    MakeCurrent(next);
+}
+
+void dunPrevTarget() {
+    if (gAiState.dunContactsInMode == 0 || !gAiState.dunContactDisplay[0]) return;
+    const int p = DisplayPosition(gAiState.dunCurrentContact);
+    int prev = p - 1;
+    if (p < 0 || prev < 0 || !gAiState.dunContactDisplay[prev]) prev = gAiState.dunContactsInMode - 1;
+    while (prev > 0 && !gAiState.dunContactDisplay[prev]) --prev;
+    MakeCurrent(prev);
+}
+
+void dunNextHostileTarget() {
+    SceneItem *own = gWorldObjectsState.dunControlledObject;
+    if (!own || !own->avatar || !own->sim) return;
+    const uint32_t mine = own->avatar->flags & AvatarFlag::SideMask;
+    const Contact *start = gAiState.dunCurrentContact;
+    for (int i = 0; i < 101; ++i) {
+        dunNextTarget();
+        if (gAiState.dunCurrentContact == start) break;
+        const uint32_t side =
+            gAiState.dunCurrentContact ? gAiState.dunCurrentContact->side & AvatarFlag::SideMask : mine;
+        if (side != mine && !(side & AvatarFlag::Mine)) break;
+    }
+    SceneItem *selected = nullptr;
+    if (gAiState.dunCurrentContact && (gAiState.dunCurrentContact->side & AvatarFlag::SideMask) != mine)
+        selected = gAiState.dunCurrentContact->object;
+    gAiState.dunWeaponTarget = selected;
+    own->sim->goal = selected;
+    gAiState.dunNextContactRefresh = gCoreState.frame.dunGameClock;
+}
+
+SceneItem *dunCurrentContactObject() {
+    return gAiState.dunCurrentContact ? gAiState.dunCurrentContact->object : nullptr;
+}
+
+void dunContactFilterChanged() {
+    // The cockpit's filter steps through the classes the list shows.
+    const int32_t f = gAiState.dunContactFilter;
+    gAiState.dunTargetingMode = f == 1 || f == 2 || f == 7 ? uint32_t(f) : 0;
+    gAiState.dunCurrentContact = nullptr;
+    gAiState.dunContactWindowTop = 0;
+    gAiState.dunContactAutoSelect = 255;
+    gAiState.dunNextContactRefresh = gCoreState.frame.dunGameClock;
+}
+
+void dunSelectWaypointTarget(SceneItem *item) {
+    dunSelectTarget(item);
+    gAiState.dunNavigationTarget = item;
+    if (gWorldObjectsState.dunControlledObject && gWorldObjectsState.dunControlledObject->sim)
+        gWorldObjectsState.dunControlledObject->sim->target = item;
+}

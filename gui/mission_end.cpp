@@ -1,0 +1,48 @@
+// The mission's end as the player asks for it: from the cockpit's keys or
+// the script, into the end cinematic, the debriefing of the front end, or
+// back to it.
+#include "core/core_state.h"
+#include "core/frame.h"
+#include "gui/cockpit/cockpit.h"
+#include "gui/cockpit/cockpit_state.h"
+#include "gui/front/front.h"
+#include "gui/front/front_state.h"
+#include "gui/gui.h"
+#include "platform/sound.h"
+#include "script/mission/mission.h"
+#include "script/script_state.h"
+#include "world/flight/flight.h"
+#include "world/flight/flight_state.h"
+#include "world/shared_state.h"
+
+void guiEndMission() {
+    if (gScriptInterpState.briefingOpen) ResetMissionFlags();
+    gScriptInterpState.briefingOpen = 0;
+    gGuiCockpitState.gBriefingStop = 1;
+    dunClearDialogue();
+    // A turret the player was steering is let go.
+    if (gWorldFlightState.dunRemoteLinked) dunLeaveRemoteControl();
+    switch (gScriptMissionState.missionEndState) {
+    case 0:
+        gScriptMissionState.missionScore += MissionTimeBonus(
+            gScriptMissionState.targetTime, gWorldSharedState.gMissionClock, gScriptMissionState.timeScore);
+        guiStartEndCinematic();
+        break;
+    case 1:
+        if (gWorldSharedState.dunMissionSuccess) {
+            SoundPauseAll();
+            frontShowDebrief(gScriptMissionState.careerMission, gScriptMissionState.missionOutcome);
+            // The end shows on while the debriefing is spoken.
+            gGuiCockpitState.gGuiEndTimer = gGuiFrontState.gDebriefHoldTime;
+            gCoreState.frame.dunFrozen = 1;
+        } else {
+            gWorldSharedState.gMissionOver = 1;
+        }
+        gScriptMissionState.missionEndState = 2;
+        break;
+    default:
+        gWorldSharedState.gMissionOver = 1;
+        frontPlayEndFilm(gScriptMissionState.careerMission, gWorldSharedState.dunMissionSuccess ? 1 : 0);
+        break;
+    }
+}

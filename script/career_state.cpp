@@ -1,8 +1,0 @@
-#include "script/career_state.h"
-
-ScriptCareerState gScriptCareer;
-
-void ResetScriptCareerState() {
-    ForgetUnsavedCareer();
-    gScriptCareer = ScriptCareerState{};
-}

@@ -1,0 +1,404 @@
+// The interpreter loop, the operand readers and the subroutine stack.
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "core/log.h"
+#include "os/machine/clock.h"
+#include "script/compile/compiler.h"
+#include "script/compile/symbols.h"
+#include "script/interp/conditions.h"
+#include "script/interp/interp.h"
+#include "script/script.h"
+#include "script/script_state.h"
+#include "world/objects/objlist.h"
+
+namespace {
+
+const ScriptToken kEnd = {Sc::End, 0};
+
+// A loop with no WAIT in its path would never end its turn: the turn ends
+// here instead, and the rest runs on the next one. No script of the game
+// comes near this in one turn. A frame's turn (the one that runs events) is
+// cut by time as well, whichever comes first, so that the frames keep their
+// pace and a request to end is heard at once; the runs to the end at start-up
+// and at a launch load files for longer than that and are cut by count only.
+constexpr uint32_t kStatementsPerTurn = 100000;
+constexpr uint64_t kTurnMicroseconds = 4000;
+// The clock is looked at once in so many statements, and only once a turn
+// has run more statements than any mission's own turn does (the longest of
+// the sample career's is under a hundred): a real turn then ends where its
+// script ends it however busy the machine is, and the same mission plays the
+// same on a slow machine and a fast one. A loop passes this many in
+// microseconds.
+constexpr uint32_t kClockLookMask = 63;
+constexpr uint32_t kStatementsBeforeClock = 256;
+
+void EndRunawayTurn(const ScriptRun &run, uint32_t statements, uint64_t started) {
+    gScriptInterpState.scriptRunStatus = ScriptStatus::Yield;
+    if (gScriptInterpState.runawayReported) return;
+    gScriptInterpState.runawayReported = true;
+    unsigned line = 0;
+    const char *file = "";
+    uint32_t offset = 0;
+    ScriptTokenLine(run.statement, &line, &file, &offset);
+    const double ms = double(osCounter() - started) * 1000.0 / double(osCounterFrequency());
+    dunDebugPrintf("Script turn ended after %u statements (%.1f ms) without a WAIT: %s(%u)", statements, ms, file,
+                   line);
+}
+
+// The statement being run (0 outside statements): a fatal error that strikes
+// inside it, a pool or the message buffer run full, names its script line.
+
+bool StatementPlace(char *out, size_t size) {
+    unsigned line = 0;
+    const char *file = "";
+    uint32_t offset = 0;
+    if (!gScriptInterpState.runningStatement ||
+        !ScriptTokenLine(gScriptInterpState.runningStatement, &line, &file, &offset))
+        return false;
+    char source[256] = "";
+    ReadScriptLineAt(file, offset, source, sizeof source);
+    std::snprintf(out, size, "%s(%u) : %s", file, line, source);
+    return true;
+}
+
+// Holds the place for one ScriptProcessor call, and gives the outer call's
+// back however this one ends.
+struct PlaceGuard {
+    uint32_t saved = gScriptInterpState.runningStatement;
+    FatalPlace savedPlace = dunSetFatalPlace(StatementPlace);
+    PlaceGuard() = default;
+    PlaceGuard(const PlaceGuard &) = delete;
+    PlaceGuard &operator=(const PlaceGuard &) = delete;
+    ~PlaceGuard() {
+        gScriptInterpState.runningStatement = saved;
+        dunSetFatalPlace(savedPlace);
+    }
+};
+
+bool IsKeyName(const ScriptToken &t) { return (t.code & 0xFFFF0000u) == Sc::KeyNameTag; }
+
+ScriptSymbol *SymbolOf(const ScriptRun &run, const ScriptToken &t) {
+    ScriptSymbol *s = ScriptSymbolAt(t.arg);
+    if (!s) ScriptFail(run, ScriptStatus::BadSymbol, "Bad SYMBOL Reference");
+    return s;
+}
+
+// A number operand: a symbol (a scene-item symbol as its value word when
+// asked, else the integer it refers to), a literal, or a key name's code.
+bool ReadNumber(ScriptRun &run, bool objectsAsWords, float *out) {
+    const ScriptToken &t = ScriptPeek(run);
+    if (t.code == Sc::Symbol) {
+        ScriptNext(run);
+        ScriptSymbol *s = SymbolOf(run, t);
+        bool word = objectsAsWords && s->kind == SymKind::SceneItem;
+        *out = word ? (float)ScriptSymbolWord(s) : (float)ScriptSymbolInt(s);
+    } else if (t.code == Sc::Data) {
+        ScriptNext(run);
+        *out = ScriptDataFloat(t.arg);
+    } else if (IsKeyName(t)) {
+        ScriptNext(run);
+        *out = (float)(t.code & 0xFFFF);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The edits between two names (at most `limit + 1` counted).
+size_t NameDistance(const char *a, const char *b, size_t limit) {
+    const size_t n = std::strlen(a), m = std::strlen(b);
+    if ((n > m ? n - m : m - n) > limit || n > 120 || m > 120) return limit + 1;
+    size_t row[121];
+    for (size_t j = 0; j <= m; ++j) row[j] = j;
+    for (size_t i = 1; i <= n; ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= m; ++j) {
+            const size_t up = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = up;
+        }
+    }
+    return row[m];
+}
+
+bool SameLetters(const char *a, const char *b) {
+    for (; *a && *b; ++a, ++b)
+        if (std::tolower((unsigned char)*a) != std::tolower((unsigned char)*b)) return false;
+    return *a == *b;
+}
+
+// "Bad LABEL Reference", and for a name no label has: the label nearest it
+// (two edits at most, letter case aside) with its file and line.
+void MissingLabelText(const char *name, char *out, size_t size) {
+    std::snprintf(out, size, "Bad LABEL Reference");
+    if (!name || !*name) return;
+    const ScriptSymbol *best = nullptr;
+    size_t bestDistance = 3;
+    for (int32_t i = 0; i < gScriptCompilerState.scriptSymbolCount; ++i) {
+        const ScriptSymbol *s = ScriptSymbolAt(uint32_t(i));
+        if (!s || !s->name || !(s->flags & SymFlag::Label) || !ScriptLabelTarget(s) || !std::strcmp(s->name, name))
+            continue;
+        const size_t d = SameLetters(s->name, name) ? 1 : NameDistance(s->name, name, 2);
+        if (d < bestDistance) best = s, bestDistance = d;
+    }
+    unsigned line = 0;
+    const char *file = "";
+    uint32_t offset = 0;
+    if (best && ScriptTokenLine(ScriptLabelTarget(best), &line, &file, &offset))
+        std::snprintf(out, size, "Bad LABEL Reference: no script has the label %s; %s(%u) has %s (damaged?)", name,
+                      file, line, best->name);
+    else std::snprintf(out, size, "Bad LABEL Reference: no script has the label %s", name);
+}
+
+void Push(ScriptRun &run, uint32_t returnPc, int32_t overflowStatus) {
+    if (gScriptInterpState.scriptStackDepth + 1 >= kScriptStackFrames)
+        ScriptFail(run, overflowStatus, "Overflow of subroutine stack.");
+    gScriptInterpState.scriptStack[++gScriptInterpState.scriptStackDepth] = {
+        returnPc, gScriptInterpState.scriptWaitTimer, gScriptInterpState.placementMode};
+}
+
+// A compared operand: a number, or a reference compared by identity.
+struct Compared {
+    bool number;
+    double value;
+};
+
+Compared ReadCompared(ScriptRun &run) {
+    const ScriptToken &t = ScriptPeek(run);
+    if (t.code == Sc::Symbol || t.code == Sc::NewSymbol) {
+        ScriptNext(run);
+        ScriptSymbol *s = SymbolOf(run, t);
+        if (s->kind & SymKind::Var) return {true, (double)ScriptSymbolInt(s)};
+        return {false, (double)(intptr_t)ScriptSymbolPointer(s)};
+    }
+    if (t.code == Sc::Data) {
+        ScriptNext(run);
+        return {true, ScriptDataFloat(t.arg)};
+    }
+    if (IsKeyName(t)) {
+        ScriptNext(run);
+        return {true, (double)(t.code & 0xFFFF)};
+    }
+    return {true, 0.0};
+}
+
+}  // namespace
+
+void ForgetRunawayScript() { gScriptInterpState.runawayReported = false; }
+
+void ScriptFail(const ScriptRun &run, int32_t status, const char *message) {
+    gScriptInterpState.scriptRunStatus = status;
+    ReportScriptSyntaxError(message, run.pc);
+}
+
+const ScriptToken &ScriptPeek(const ScriptRun &run) {
+    return run.pc && run.pc < gScriptCompilerState.scriptTokenTop ? gScriptCompilerState.scriptTokens[run.pc] : kEnd;
+}
+
+const ScriptToken &ScriptNext(ScriptRun &run) {
+    const ScriptToken &t = ScriptPeek(run);
+    if (run.pc && run.pc < gScriptCompilerState.scriptTokenTop) ++run.pc;
+    return t;
+}
+
+float DecodeNumberOperand(ScriptRun &run) {
+    float v;
+    if (!ReadNumber(run, true, &v)) ScriptFail(run, ScriptStatus::BadSymbol, "Bad SYMBOL Reference");
+    return v;
+}
+
+float OptionalNumberOperand(ScriptRun &run) {
+    float v;
+    return ReadNumber(run, false, &v) ? v : 0.0f;
+}
+
+float PostIncrementOperand(ScriptRun &run) {
+    const ScriptToken &t = ScriptPeek(run);
+    if (t.code != Sc::Data) ScriptFail(run, ScriptStatus::BadSymbol, "Bad SYMBOL Reference");
+    ScriptNext(run);
+    float v = ScriptDataFloat(t.arg);
+    ScriptSetDataFloat(t.arg, v + 1.0f);
+    return v;
+}
+
+int32_t DecodeIntegerOperand(ScriptRun &run) {
+    const ScriptToken &t = ScriptPeek(run);
+    if (t.code == Sc::Symbol) {
+        ScriptNext(run);
+        ScriptSymbol *s = SymbolOf(run, t);
+        return (s->kind & SymKind::SceneItem) ? ScriptSymbolWord(s) : ScriptSymbolInt(s);
+    }
+    if (t.code == Sc::Data) {
+        ScriptNext(run);
+        return ScriptTrunc(ScriptDataFloat(t.arg));
+    }
+    ScriptFail(run, ScriptStatus::BadSymbol, "SYMBOL or DATA reference needed in this context");
+}
+
+uint32_t DecodeLabelOperand(ScriptRun &run) {
+    const ScriptToken &t = ScriptPeek(run);
+    ScriptSymbol *s = t.code == Sc::Symbol ? ScriptSymbolAt(t.arg) : nullptr;
+    // A label never met (or a name that is not one) has no token to go to.
+    uint32_t target = s ? ScriptLabelTarget(s) : 0;
+    if (!target) {
+        // Its routine is often in another file (a ship class's, included):
+        // a label there that is nearly its name is where the fault is.
+        char text[512];
+        MissingLabelText(s ? s->name : nullptr, text, sizeof text);
+        ScriptFail(run, ScriptStatus::BadLabel, text);
+    }
+    ScriptNext(run);
+    gScriptInterpState.scriptRoutineName = s->name;
+    return target;
+}
+
+ScriptSymbol *DecodeSymbolOperand(ScriptRun &run, uint32_t kindMask) {
+    const ScriptToken &t = ScriptPeek(run);
+    if (t.code != Sc::Symbol && t.code != Sc::NewSymbol)
+        ScriptFail(run, ScriptStatus::BadSymbol, "SYMBOL reference needed in this context");
+    ScriptNext(run);
+    ScriptSymbol *s = SymbolOf(run, t);
+    bool mustExist = kindMask & SymKind::MustExist;
+    uint32_t mask = kindMask & ~SymKind::MustExist;
+    if (t.code == Sc::Symbol) {
+        if (!(mask == SymKind::Any && s->kind)) s->kind |= mask;
+    } else {
+        s->kind = mask;
+        if (mustExist) {
+            unsigned line = 0;
+            const char *file = "";
+            uint32_t offset = 0;
+            ScriptTokenLine(run.statement, &line, &file, &offset);
+            dunDebugPrintf("Script warning: '%s' is used before it is declared, probably a typing error: %s(%u)",
+                           s->name, file, line);
+        }
+    }
+    return s;
+}
+
+void *OptionalSymbolValue(ScriptRun &run) {
+    ScriptSymbol *s = OptionalSymbolRecord(run);
+    return s ? ScriptSymbolPointer(s) : nullptr;
+}
+
+ScriptSymbol *OptionalSymbolRecord(ScriptRun &run) {
+    const ScriptToken &t = ScriptPeek(run);
+    if (t.code != Sc::Symbol) return nullptr;
+    ScriptNext(run);
+    return SymbolOf(run, t);
+}
+
+int32_t KeywordInRange(ScriptRun &run, uint32_t low, uint32_t high) {
+    int32_t k = OptionalKeywordInRange(run, low, high);
+    if (k < 0) ScriptFail(run, ScriptStatus::BadToken, "Unrecognized Token");
+    return k;
+}
+
+int32_t OptionalKeywordInRange(ScriptRun &run, uint32_t low, uint32_t high) {
+    const ScriptToken &t = ScriptPeek(run);
+    if (t.code < low || t.code > high) return -1;
+    ScriptNext(run);
+    return (int32_t)(t.code - low);
+}
+
+bool OperandsEqual(ScriptRun &run) {
+    Compared a = ReadCompared(run), b = ReadCompared(run);
+    return a.number == b.number && a.value == b.value;
+}
+
+bool OperandGreater(ScriptRun &run) {
+    Compared a = ReadCompared(run), b = ReadCompared(run);
+    return a.value > b.value;
+}
+
+SceneItem *DecodeObjectOperand(ScriptRun &run, bool mustExist) {
+    ScriptSymbol *s = DecodeSymbolOperand(run, SymKind::SceneItem | (mustExist ? SymKind::MustExist : 0));
+    return ScriptSymbolObject(s);
+}
+
+const char *DecodeTextOperand(ScriptRun &run) {
+    const ScriptToken &t = ScriptNext(run);
+    return t.code == Sc::Data ? ScriptDataText(t.arg) : "";
+}
+
+void ScriptEnterRoutine(ScriptRun &run, uint32_t target, int32_t overflowStatus) {
+    Push(run, run.pc, overflowStatus);
+    run.pc = target;
+}
+
+bool RunScriptRoutineAt(uint32_t target) {
+    if (!target || target >= gScriptCompilerState.scriptTokenTop) return false;
+    int32_t status = gScriptInterpState.scriptRunStatus;
+    int16_t depth = gScriptInterpState.scriptStackDepth;
+    // The routine's RETURN comes back to token 0, the END.
+    ScriptRun run{0, 0, 0};
+    ScriptEnterRoutine(run, target, ScriptStatus::Stack);
+    gScriptInterpState.scriptWaitTimer = 0;
+    ScriptToken *pc = ScriptTokenAt(target);
+    ScriptProcessor(&pc, 0);
+    // A routine that yields is never resumed: its frames go.
+    if (gScriptInterpState.scriptStackDepth > depth) {
+        gScriptInterpState.scriptWaitTimer = gScriptInterpState.scriptStack[depth + 1].waitTimer;
+        gScriptInterpState.placementMode = gScriptInterpState.scriptStack[depth + 1].placementMode;
+        gScriptInterpState.scriptStackDepth = depth;
+    }
+    gScriptInterpState.scriptRunStatus = status;
+    return true;
+}
+
+bool RunScriptRoutine(const char *name) {
+    ScriptSymbol *s = FindScriptSymbol(name);
+    return s && (s->flags & SymFlag::Label) && RunScriptRoutineAt(ScriptLabelTarget(s));
+}
+
+// A word no earlier line declared, where a statement belongs: a misspelt
+// statement, which would otherwise be passed over without a word.
+static void UnknownStatement(ScriptRun &run, const ScriptToken &t) {
+    const ScriptSymbol *s = ScriptSymbolAt(t.arg);
+    ReportUnknownStatement(run.statement, s && s->name ? s->name : "?");
+    // The rest of its line are its operands: passed over with it.
+    while (run.pc < gScriptCompilerState.scriptTokenTop &&
+           !(gScriptCompilerState.scriptTokenFlags[run.pc] & ScriptTokenFlag::Marker) &&
+           gScriptCompilerState.scriptTokens[run.pc].code != Sc::End)
+        ++run.pc;
+}
+
+int ScriptProcessor(ScriptToken **holder, int runEvents) {
+    gScriptInterpState.scriptRunStatus = ScriptStatus::Running;
+    if (!holder || !*holder || !gScriptCompilerState.scriptTokens) return 0;
+    ScriptRun run{ScriptTokenIndex(*holder), 0, 0};
+    if (runEvents) DispatchScriptEvents(run);
+    const PlaceGuard place;
+    uint32_t statements = 0;
+    const uint64_t started = osCounter();
+    const uint64_t deadline = runEvents ? started + kTurnMicroseconds * osCounterFrequency() / 1000000 : UINT64_MAX;
+    while (gScriptInterpState.scriptRunStatus == ScriptStatus::Running &&
+           !ScriptHostFlag(&ScriptHostFlags::videoPlaying)) {
+        const ScriptToken &t = ScriptPeek(run);
+        if (t.code == Sc::End) break;
+        run.statement = run.pc++;
+        gScriptInterpState.runningStatement = run.statement;
+        if (t.code <= Sc::LastKeyword && gScriptInterpState.scriptStatements[t.code])
+            gScriptInterpState.scriptStatements[t.code](run);
+        else if (t.code == Sc::NewSymbol) UnknownStatement(run, t);
+        if (run.refused) PassRefusedStatement(run);
+        gScriptInterpState.scriptSkip = 0;
+        if (ScriptHostFlag(&ScriptHostFlags::quit)) break;
+        ++statements;
+        const bool cut = statements == kStatementsPerTurn ||
+                         ((statements & kClockLookMask) == 0 && statements >= kStatementsBeforeClock &&
+                          deadline != UINT64_MAX && osCounter() >= deadline);
+        if (cut && gScriptInterpState.scriptRunStatus == ScriptStatus::Running)
+            EndRunawayTurn(run, statements, started);
+    }
+    *holder = ScriptTokenAt(run.pc);
+    gScriptInterpState.scriptSkip = 0;
+    gScriptInterpState.runningStatement = place.saved;
+    dunCheckSceneList();
+    return gScriptInterpState.scriptRunStatus;
+}

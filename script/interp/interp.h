@@ -1,0 +1,121 @@
+// The script interpreter: run state, hold flags, the subroutine stack, the
+// operand readers every statement reads its operands with, and the
+// statement table.
+#pragma once
+
+#include <cstdint>
+
+#include "script/compile/tokens.h"
+
+struct ScriptSymbol;
+struct SceneItem;
+
+// Run status: 0 running, 1 yield; 2 to 8 come with a syntax error report.
+namespace ScriptStatus {
+constexpr int32_t Running = 0, Yield = 1, BadSymbol = 2, BadLabel = 3, BadToken = 4, Stack = 5, Video = 7,
+                  BadCondition = 8;
+}  // namespace ScriptStatus
+
+// Bytes of the floors above that the interpreter reads. The game points them
+// at its own at start-up; a null pointer reads as clear.
+struct ScriptHostFlags {
+    const uint8_t *videoPlaying;      // a film plays: no script runs on
+    const uint8_t *quit;              // the game is ending
+    const uint8_t *docViewer;         // hold flags of the document viewer,
+    const uint8_t *objectives;        // the objectives screen
+    const uint8_t *mapScreen;         // and the map screen
+    const int32_t *autopilotCommand;  // the navigation station's current autopilot command
+    bool operator==(const ScriptHostFlags &) const = default;
+};
+void ScriptSetHostFlags(const ScriptHostFlags *flags);
+bool ScriptHostFlag(const uint8_t *ScriptHostFlags::*which);
+int32_t ScriptHostWord(const int32_t *ScriptHostFlags::*which);
+// Any of the seven hold flags.
+bool ScriptHeld();
+
+constexpr int kScriptStackFrames = 10;
+struct ScriptFrame {
+    uint32_t returnPc;
+    int32_t waitTimer;
+    uint8_t placementMode;
+    bool operator==(const ScriptFrame &) const = default;
+};
+
+// One ScriptProcessor call: the working pc (a token index), the start of the
+// statement running, and the block flag, which belongs to the call.
+struct ScriptRun {
+    uint32_t pc;
+    uint32_t statement;
+    uint8_t block;
+    // A number the statement cannot use was said: the statement does no
+    // more, and the rest of its line is passed over.
+    bool refused = false;
+};
+using ScriptStatement = void (*)(ScriptRun &run);
+
+// Per-mission state of the interpreter (status, holds, stack, events, wait
+// timer, groups).
+void ResetScriptRunState();
+// One turn runs at most a fixed number of statements; the first turn cut
+// short is logged with its script line. This lets the next one be logged.
+void ForgetRunawayScript();
+
+// Reports a run-time error at the statement running: sets the status and
+// ends the program.
+[[noreturn]] void ScriptFail(const ScriptRun &run, int32_t status, const char *message);
+
+// The token at the pc (END past the token top) and stepping over it.
+const ScriptToken &ScriptPeek(const ScriptRun &run);
+const ScriptToken &ScriptNext(ScriptRun &run);
+
+// Operand readers.
+float DecodeNumberOperand(ScriptRun &run);
+float OptionalNumberOperand(ScriptRun &run);
+float PostIncrementOperand(ScriptRun &run);
+int32_t DecodeIntegerOperand(ScriptRun &run);
+uint32_t DecodeLabelOperand(ScriptRun &run);
+ScriptSymbol *DecodeSymbolOperand(ScriptRun &run, uint32_t kindMask);
+void *OptionalSymbolValue(ScriptRun &run);
+ScriptSymbol *OptionalSymbolRecord(ScriptRun &run);
+int32_t KeywordInRange(ScriptRun &run, uint32_t low, uint32_t high);
+int32_t OptionalKeywordInRange(ScriptRun &run, uint32_t low, uint32_t high);
+bool OperandsEqual(ScriptRun &run);
+bool OperandGreater(ScriptRun &run);
+// The values a number operand can take for its statement: what it is (as
+// the error names it) and the least and greatest value the statement can
+// use. Every statement that takes a coordinate, size, count, index, slot or
+// time checks it here.
+struct ScriptRange {
+    const char *what;
+    double low, high;
+};
+// False, and the statement refused, for a value outside the range: the
+// first refusal of a statement is said once at its place, "file(line) :
+// WORD what VALUE cannot be used (LOW to HIGH): the statement is skipped",
+// in "debug.txt" and on stderr, and the mission goes on after the line.
+bool ScriptNumberFits(ScriptRun &run, double value, const ScriptRange &range);
+// A number operand read and checked; a refused one reads as the range's
+// least value (the statement does nothing with it). The optional forms read
+// an absent operand as 0, unchecked.
+double CheckedNumber(ScriptRun &run, const ScriptRange &range);
+double OptionalCheckedNumber(ScriptRun &run, const ScriptRange &range);
+int32_t CheckedInteger(ScriptRun &run, const ScriptRange &range);
+int32_t OptionalCheckedInteger(ScriptRun &run, const ScriptRange &range);
+// A token a number operand reads: a symbol, a literal or a key name.
+bool ScriptNumberToken(const ScriptToken &t);
+// After a refused statement: the rest of its line is passed over.
+void PassRefusedStatement(ScriptRun &run);
+
+// An object operand: a symbol given kind 8 (with the must-exist warning when
+// asked); its object, or null.
+SceneItem *DecodeObjectOperand(ScriptRun &run, bool mustExist);
+// The raw argument of the next token (a literal's text): no kind check.
+const char *DecodeTextOperand(ScriptRun &run);
+
+// Enters a routine: pushes a frame returning to the run's pc and jumps; a
+// full stack is the overflow report with the given status.
+void ScriptEnterRoutine(ScriptRun &run, uint32_t target, int32_t overflowStatus);
+// Runs a routine to its end with a private holder; false when there is no
+// such label.
+bool RunScriptRoutineAt(uint32_t target);
+bool RunScriptRoutine(const char *name);

@@ -1,0 +1,215 @@
+// The resource statements: registering and loading files through the
+// resource manager, text slots, rasters cut from pictures, fonts and
+// texture-map replacements.
+#include <cstdio>
+#include <cstring>
+
+#include "RES/draw/gfx2d.h"
+#include "RES/fonts/font.h"
+#include "RES/pictures/picture.h"
+#include "RES/store/resman.h"
+#include "core/core_state.h"
+#include "core/game_paths.h"
+#include "core/options.h"
+#include "core/progress.h"
+#include "present/p3d.h"
+#include "script/compile/compiler.h"
+#include "script/compile/symbols.h"
+#include "script/interp/interp.h"
+#include "script/mission/settings.h"
+#include "script/script_state.h"
+#include "script/statements/statements.h"
+#include "script/story/dialogue.h"
+
+namespace {
+
+constexpr uint32_t kRawBlockClass = 1;
+
+uint32_t Code(const ScriptRun &run) { return gScriptCompilerState.scriptTokens[run.statement].code; }
+
+// A conversion keyword: its resource type, or the statement fails.
+uint32_t Method(ScriptRun &run, const char *message) {
+    const ScriptToken &t = ScriptPeek(run);
+    if (t.code < 1 || t.code > Sc::LastMethod) ScriptFail(run, ScriptStatus::BadToken, message);
+    ScriptNext(run);
+    return t.code - 1;
+}
+
+// The language's copy of a file: its path's "text" folder becomes "frn_" or
+// "ger_".
+void LocalisedPath(const char *path, char *out, size_t size) {
+    std::snprintf(out, size, "%s", path);
+    if (gCoreState.options.gLanguage == 1) LocaliseTextPath(out, "frn_");
+    else if (gCoreState.options.gLanguage == 2) LocaliseTextPath(out, "ger_");
+}
+
+void Give(ScriptSymbol *s, ResourceHandle *handle) {
+    ScriptSetSymbolThing(s, handle);
+    ScriptSetSymbolThing(gScriptCompilerState.symLastRes, handle);
+}
+
+ResourceHandle *Operand(ScriptRun &run, uint32_t mask = SymKind::Resource) {
+    return ScriptSymbolResource(DecodeSymbolOperand(run, mask));
+}
+
+void Register(ScriptRun &run) {
+    ScriptSymbol *s = DecodeSymbolOperand(run, 0);
+    const char *name = DecodeTextOperand(run);
+    uint32_t type = Method(run, "REGISTER Unrecognized METHOD");
+    char step[ResourceNameBytes + 32];
+    std::snprintf(step, sizeof step, "RESMAN - Register: %s", name);
+    LoadProgressStep(step);
+    // A name outside the game's folder leaves the symbol as a missing file
+    // would.
+    char path[kGamePathBytes];
+    Give(s, ConfineGamePath("REGISTER", name, path, sizeof path) ? resmanRegisterLoad(path, type) : nullptr);
+    if (s->kind == 0) s->kind = SymKind::Resource;
+}
+
+void RegLoad(ScriptRun &run) {
+    ScriptSymbol *s = DecodeSymbolOperand(run, 0);
+    const char *name = DecodeTextOperand(run);
+    uint32_t type = Method(run, "REGLOAD Unrecognized METHOD");
+    char given[kGamePathBytes], path[ResourceNameBytes * 2];
+    const bool inside = ConfineGamePath(Code(run) == Sc::RegloadL ? "REGLOAD_L" : "REGLOAD", name, given, sizeof given);
+    if (type == ResTxt2Txt) LocalisedPath(given, path, sizeof path);
+    else std::snprintf(path, sizeof path, "%s", given);
+    ResourceHandle *h = inside ? resmanRegisterLoad(path, type) : nullptr;
+    Give(s, h);
+    if (s->kind == 0) s->kind = SymKind::Resource;
+    if (h && Code(run) == Sc::RegloadL) h->flags |= ResourceFlag::Localised;
+    const char *text = h && type == ResTxt2Txt ? static_cast<const char *>(h->data) : nullptr;
+    if (text && text[0] == '<') dunStartDialogue(h, nullptr, s, nullptr);
+}
+
+void Load(ScriptRun &run) { resmanLoad(Operand(run)); }
+void Unload(ScriptRun &run) { resmanUnload(Operand(run, SymKind::Resource | SymKind::MustExist)); }
+void Lock(ScriptRun &run) { resmanLock(Operand(run)); }
+void Unlock(ScriptRun &run) { resmanUnlock(Operand(run)); }
+
+// The numbers of the text, raster and font statements: a slot of the text
+// table, a place on a picture (its sides are 16-bit), a raster's sides and
+// pixels, and a font's sizes.
+constexpr ScriptRange kTextSlot{"slot", 0, kTextSlots - 1};
+constexpr ScriptRange kPictureX{"x", -65535, 65535}, kPictureY{"y", -65535, 65535};
+constexpr ScriptRange kRasterWidth{"width", 1, 65535}, kRasterHeight{"height", 1, 65535};
+constexpr ScriptRange kRasterPixels{"width x height", 1, 1 << 23};
+constexpr ScriptRange kFontSize{"font spacing", -255, 255};
+
+void String(ScriptRun &run) {
+    const int32_t slot = CheckedInteger(run, kTextSlot);
+    const char *name = DecodeTextOperand(run);
+    uint32_t type = Method(run, "REGLOAD Unrecognized METHOD");
+    if (run.refused) return;
+    char given[kGamePathBytes], path[ResourceNameBytes * 2];
+    const bool inside = ConfineGamePath("STRING", name, given, sizeof given);
+    LocalisedPath(given, path, sizeof path);
+    ResourceHandle *h = inside ? resmanRegisterLoad(path, type) : nullptr;
+    char *text = h ? static_cast<char *>(h->data) : nullptr;
+    gScriptMissionState.textSlots[slot] = text;
+    if (!text) return;
+    // A trailing CR LF is not part of the text.
+    size_t n = std::strlen(text);
+    if (n >= 2 && text[n - 2] == '\r') text[n - 2] = 0;
+}
+
+void GrabRast(ScriptRun &run) {
+    ScriptSymbol *target = DecodeSymbolOperand(run, SymKind::Resource);
+    ResourceHandle *source = Operand(run, SymKind::Resource | SymKind::MustExist);
+    const int x = CheckedInteger(run, kPictureX);
+    const int y = CheckedInteger(run, kPictureY);
+    const int w = CheckedInteger(run, kRasterWidth);
+    const double h = CheckedNumber(run, kRasterHeight);
+    bool sprite = OptionalKeywordInRange(run, Sc::On, Sc::Off) != 1;
+    // The size is trunc(w x h): a height with a fraction counts.
+    const int64_t area = ScriptTrunc(double(w) * h);
+    if (!run.refused) ScriptNumberFits(run, double(area), kRasterPixels);
+    if (run.refused) return;
+    const Raster *picture = static_cast<const Raster *>(resmanLoad(source));
+    if (!picture) return;
+    const int height = ScriptTrunc(h);
+    // A picture of the 16-bit display has two bytes a pixel; its raster has
+    // no run-length sprite.
+    const int bpp = picture->bytesPerPixel == 2 ? 2 : 1;
+    sprite = sprite && bpp == 1;
+    const int64_t pixels = area * bpp;
+    if (pixels <= 0) return;
+    uint32_t size = uint32_t(sprite ? pixels * 4 : pixels);
+    ResourceHandle *block = resmanRegisterSized(kRawBlockClass, size + RasterHeaderBytes);
+    if (!block || !block->data) return;
+    auto *raster = static_cast<Raster *>(block->data);
+    *raster = Raster{};
+    raster->pixels = reinterpret_cast<uint8_t *>(raster) + RasterHeaderBytes;
+    raster->width = uint16_t(w);
+    raster->height = uint16_t(height);
+    raster->bytesPerPixel = uint16_t(bpp);
+    // Only the part of the rectangle that lies on the picture is copied;
+    // the rest stays 0. The place and sides are 16-bit, so their sums are
+    // far inside an int.
+    int sourcePitch = picture->pitch ? picture->pitch : picture->width * bpp;
+    for (int row = 0; row < height; ++row) {
+        int sy = y + row;
+        if (sy < 0 || sy >= picture->height) continue;
+        int from = x < 0 ? -x : 0;
+        int to = x + w > picture->width ? picture->width - x : w;
+        if (from >= to) continue;
+        std::memcpy(raster->pixels + (size_t(row) * w + from) * bpp,
+                    picture->pixels + size_t(sy) * sourcePitch + size_t(x + from) * bpp, size_t(to - from) * bpp);
+    }
+    if (sprite && MakeSpriteFromRaster(AsSurface(raster), nullptr, 0) <= size_t(pixels) * 3)
+        MakeSpriteFromRaster(AsSurface(raster), raster->pixels + pixels, 0);
+    Give(target, block);
+}
+
+void SaveRast(ScriptRun &run) {
+    ResourceHandle *picture = Operand(run, SymKind::Resource | SymKind::MustExist);
+    const char *name = DecodeTextOperand(run);
+    char path[kGamePathBytes];
+    const Raster *raster = static_cast<const Raster *>(resmanLoad(picture));
+    if (raster && DebugWritePath("SAVERAST", name, path, sizeof path)) SaveSurfacePcx(AsSurface(raster), path);
+}
+
+void LoadMap(ScriptRun &run) {
+    const char *texture = DecodeTextOperand(run);
+    const char *file = DecodeTextOperand(run);
+    char path[kGamePathBytes];
+    if (ConfineGamePath("LOADMAP", file, path, sizeof path)) LoadTextureReplacement(texture, path);
+}
+
+void ClearMap(ScriptRun &) { FreeTextureReplacements(); }
+
+void MapFnt(ScriptRun &run) {
+    void *font = resmanLoad(Operand(run));
+    auto *a = static_cast<const uint8_t *>(resmanLoad(Operand(run)));
+    auto *b = static_cast<const uint8_t *>(resmanLoad(Operand(run)));
+    int red = ScriptTrunc(DecodeNumberOperand(run));
+    int green = ScriptTrunc(DecodeNumberOperand(run));
+    int blue = ScriptTrunc(DecodeNumberOperand(run));
+    if (font && a && b) RecolourFontGlyphs(static_cast<BitmapFont *>(font), a, b, red, green, blue);
+}
+
+void ChooseFnt(ScriptRun &run) {
+    ScriptSymbol *s = DecodeSymbolOperand(run, SymKind::Resource);
+    bool alt = KeywordInRange(run, Sc::On, Sc::Off) == 1;
+    int a = OptionalCheckedInteger(run, kFontSize);
+    int b = OptionalCheckedInteger(run, kFontSize);
+    if (run.refused) return;
+    BitmapFont *font = alt ? fontBuildAlt(a, b) : fontBuild(a, b);
+    ResourceHandle *h = ScriptSymbolResource(s);
+    if (!h) {
+        h = resmanRegisterSized(kRawBlockClass, 0);
+        if (h) ScriptSetSymbolThing(s, h);
+    }
+    if (h) h->data = font;
+}
+
+void SaveFnt(ScriptRun &run) {
+    auto *font = static_cast<const BitmapFont *>(resmanLoad(Operand(run)));
+    const char *name = DecodeTextOperand(run);
+    char path[kGamePathBytes];
+    if (font && DebugWritePath("SAVEFNT", name, path, sizeof path)) SaveBitmapFont(path, font);
+}
+
+}  // namespace
+
+const ScriptStatementRow kResourceStatements[] = {SCRIPT_STATEMENT_ROWS(Resource){0, nullptr}};
