@@ -37,6 +37,10 @@ inline lanes lanesOf(float at, float dx) {
 }
 
 enum : int { B_NONE, B_565, B_LUT };
+// How colour varies across a triangle: not at all, by three channels, or
+// by one that all three follow (grey light: the three channels' planes the
+// same to the bit, so one channel's lanes are the others' too).
+enum : int { K_FLAT, K_RGB, K_GREY };
 
 // The texels of eight lanes of texel numbers.
 template <int TX> inline __m128i fetch8(__m128i idx, const vt_uint_8 *texels, const vt_uint_16 *lut) {
@@ -108,11 +112,13 @@ struct group {
 
 inline lanes add(lanes a, lanes d) { return lanes{_mm_add_epi32(a.lo, d.lo), _mm_add_epi32(a.hi, d.hi)}; }
 
-template <bool SMOOTH, int TX> inline group add(const group &a, const group &d) {
+template <int SMOOTH, int TX> inline group add(const group &a, const group &d) {
     group r = a;
     r.z = add(a.z, d.z);
     if constexpr (SMOOTH)
-        r.k0 = add(a.k0, d.k0), r.k1 = add(a.k1, d.k1), r.k2 = add(a.k2, d.k2);
+        r.k0 = add(a.k0, d.k0);
+    if constexpr (SMOOTH == K_RGB)
+        r.k1 = add(a.k1, d.k1), r.k2 = add(a.k2, d.k2);
     if constexpr (TX != B_NONE)
         r.u = add(a.u, d.u), r.v = add(a.v, d.v);
     return r;
@@ -120,7 +126,7 @@ template <bool SMOOTH, int TX> inline group add(const group &a, const group &d) 
 
 // Draws the lanes of mask (16-bit lanes, all ones where covered) of the
 // eight pixels from crow (and zrow) on that pass the depth test.
-template <bool DEPTH, bool SMOOTH, int TX>
+template <bool DEPTH, int SMOOTH, int TX>
 SR_ALWAYS_INLINE inline void group8(const group_state &g, __m128i mask, const group &i, vt_uint_8 *crow,
                                     vt_uint_8 *zrow) {
     const __m128i bias = _mm_set1_epi16(short(0x8000));
@@ -135,7 +141,9 @@ SR_ALWAYS_INLINE inline void group8(const group_state &g, __m128i mask, const gr
     if (_mm_movemask_epi8(mask) == 0)
         return;
     __m128i kr = g.kr, kg = g.kg, kb = g.kb, colour;
-    if constexpr (SMOOTH)
+    if constexpr (SMOOTH == K_GREY)
+        kr = kg = kb = fraction15(i.k0);
+    else if constexpr (SMOOTH)
         kr = fraction15(i.k0), kg = fraction15(i.k1), kb = fraction15(i.k2);
     if constexpr (TX != B_NONE) {
         const __m128i tu = _mm_and_si128(narrow<16>(i.u), g.wm), tv = _mm_and_si128(narrow<16>(i.v), g.hm);
@@ -155,7 +163,7 @@ SR_ALWAYS_INLINE inline void group8(const group_state &g, __m128i mask, const gr
 
 // A triangle of at most eight columns: each row of its bounding box one
 // group, the lanes stepping from row to row.
-template <bool DEPTH, bool SMOOTH, int TX>
+template <bool DEPTH, int SMOOTH, int TX>
 void block16(const sr_target &__restrict t, const sr_paint &__restrict p, const sr_tri &__restrict s) {
     const group_state g = groupOf<TX>(p, s);
     const int bx = s.c0;
@@ -167,9 +175,11 @@ void block16(const sr_target &__restrict t, const sr_paint &__restrict p, const 
     auto both = [](vt_int_32 d) { return lanes{_mm_set1_epi32(d), _mm_set1_epi32(d)}; };
     group i{}, d{};
     i.z = lanesOf(a[0], adx[0]), d.z = both(ady[0]);
-    if constexpr (SMOOTH) {
-        i.k0 = lanesOf(a[1], adx[1]), i.k1 = lanesOf(a[2], adx[2]), i.k2 = lanesOf(a[3], adx[3]);
-        d.k0 = both(ady[1]), d.k1 = both(ady[2]), d.k2 = both(ady[3]);
+    if constexpr (SMOOTH)
+        i.k0 = lanesOf(a[1], adx[1]), d.k0 = both(ady[1]);
+    if constexpr (SMOOTH == K_RGB) {
+        i.k1 = lanesOf(a[2], adx[2]), i.k2 = lanesOf(a[3], adx[3]);
+        d.k1 = both(ady[2]), d.k2 = both(ady[3]);
     }
     if constexpr (TX != B_NONE) {
         const v4f ta = (s.t + s.tdx * fx + s.tdy * fy) * 65536, tdx = s.tdx * 65536;
@@ -221,7 +231,7 @@ inline lanes from(vt_int_32 v, const lanes &r) {
 }
 
 // Larger triangles: each span a group at a time.
-template <bool DEPTH, bool SMOOTH, int TX>
+template <bool DEPTH, int SMOOTH, int TX>
 void span16(const sr_target &__restrict t, const sr_paint &__restrict p, const sr_tri &__restrict s) {
     const group_state g = groupOf<TX>(p, s);
     const v4f scale = {65536, kColourUnit, kColourUnit, kColourUnit};
@@ -230,8 +240,9 @@ void span16(const sr_target &__restrict t, const sr_paint &__restrict p, const s
     group ramp{}, step{};
     __m128i e;
     ramp.z = rampOf(dx[0], &e), step.z = lanes{e, e};
-    if constexpr (SMOOTH) {
+    if constexpr (SMOOTH)
         ramp.k0 = rampOf(dx[1], &e), step.k0 = lanes{e, e};
+    if constexpr (SMOOTH == K_RGB) {
         ramp.k1 = rampOf(dx[2], &e), step.k1 = lanes{e, e};
         ramp.k2 = rampOf(dx[3], &e), step.k2 = lanes{e, e};
     }
@@ -246,7 +257,9 @@ void span16(const sr_target &__restrict t, const sr_paint &__restrict p, const s
         group i{};
         i.z = from(a[0], ramp.z);
         if constexpr (SMOOTH)
-            i.k0 = from(a[1], ramp.k0), i.k1 = from(a[2], ramp.k1), i.k2 = from(a[3], ramp.k2);
+            i.k0 = from(a[1], ramp.k0);
+        if constexpr (SMOOTH == K_RGB)
+            i.k1 = from(a[2], ramp.k1), i.k2 = from(a[3], ramp.k2);
         if constexpr (TX != B_NONE) {
             const v4i uv = toFixed(s.t + s.tdx * fx + s.tdy * fy, splat(-kTexLimit), splat(kTexLimit), splat(65536));
             i.u = from(uv[0], ramp.u), i.v = from(uv[1], ramp.v);
@@ -265,15 +278,17 @@ void span16(const sr_target &__restrict t, const sr_paint &__restrict p, const s
     });
 }
 
-// Index: depth x 6 + smooth x 3 + texture.
+// Index: depth x 9 + colour (K_*) x 3 + texture, as the wide kernels'.
 #define SR_KERNELS(K)                                                                                                  \
     {                                                                                                                  \
-        &K<false, false, B_NONE>, &K<false, false, B_565>, &K<false, false, B_LUT>, &K<false, true, B_NONE>,           \
-            &K<false, true, B_565>, &K<false, true, B_LUT>, &K<true, false, B_NONE>, &K<true, false, B_565>,           \
-            &K<true, false, B_LUT>, &K<true, true, B_NONE>, &K<true, true, B_565>, &K<true, true, B_LUT>               \
+        &K<false, K_FLAT, B_NONE>, &K<false, K_FLAT, B_565>, &K<false, K_FLAT, B_LUT>, &K<false, K_RGB, B_NONE>,       \
+            &K<false, K_RGB, B_565>, &K<false, K_RGB, B_LUT>, &K<false, K_GREY, B_NONE>, &K<false, K_GREY, B_565>,     \
+            &K<false, K_GREY, B_LUT>, &K<true, K_FLAT, B_NONE>, &K<true, K_FLAT, B_565>, &K<true, K_FLAT, B_LUT>,      \
+            &K<true, K_RGB, B_NONE>, &K<true, K_RGB, B_565>, &K<true, K_RGB, B_LUT>, &K<true, K_GREY, B_NONE>,         \
+            &K<true, K_GREY, B_565>, &K<true, K_GREY, B_LUT>                                                           \
     }
-constexpr block_fn *kBlocks[12] = SR_KERNELS(block16);
-constexpr block_fn *kSpans[12] = SR_KERNELS(span16);
+constexpr block_fn *kBlocks[18] = SR_KERNELS(block16);
+constexpr block_fn *kSpans[18] = SR_KERNELS(span16);
 #undef SR_KERNELS
 
 // |values| across the bounding box: at lane 0 of the first row, plus at
@@ -312,9 +327,8 @@ bool drawGroups(const sr_target &t, const sr_paint &p, const sr_tri &s, int zm) 
         tx = p.tex == SR_TEX_565 ? B_565 : B_LUT;
     }
     const bool smooth = p.shade == SR_SHADE_SMOOTH;
-    const int kind = (zm == Z_LE ? 6 : 0) + (smooth ? 3 : 0) + tx;
-    // The wide kernels follow one channel where the three are the same.
-    const int wideKind = (zm == Z_LE ? 9 : 0) + (smooth ? (greyPlanes(s) ? 6 : 3) : 0) + tx;
+    // Kernels follow one channel where the three are the same.
+    const int kind = (zm == Z_LE ? 9 : 0) + (smooth ? (greyPlanes(s) ? 6 : 3) : 0) + tx;
     if (s.c1 - s.c0 <= 8 && s.c0 + 8 <= t.width) {
         // Every lane of every row must hold its value without wrapping:
         // depth within the target's range, colour and texels well within
@@ -331,7 +345,7 @@ bool drawGroups(const sr_target &t, const sr_paint &p, const sr_tri &s, int zm) 
                                     : s.c1 - s.c0 <= 4 && s.r2 - s.r0 > 2 ? wideNarrowBlocks()
                                                                           : wideBlocks();
             if (wide)
-                wide[wideKind](t, p, s);
+                wide[kind](t, p, s);
             else
                 kBlocks[kind](t, p, s);
             return true;
@@ -341,7 +355,7 @@ bool drawGroups(const sr_target &t, const sr_paint &p, const sr_tri &s, int zm) 
     if (s.c1 + 7 > t.width)
         return false;
     if (block_fn *const *wide = wideSpans())
-        wide[wideKind](t, p, s);
+        wide[kind](t, p, s);
     else
         kSpans[kind](t, p, s);
     return true;
