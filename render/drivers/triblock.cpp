@@ -230,7 +230,43 @@ inline lanes from(vt_int_32 v, const lanes &r) {
     return lanes{_mm_add_epi32(b, r.lo), _mm_add_epi32(b, r.hi)};
 }
 
-// Larger triangles: each span a group at a time.
+// m ? a : b, lane by lane (m all ones or all zeros).
+inline __m128 select(__m128 m, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(m, a), _mm_andnot_ps(m, b)); }
+
+// An edge's x at the rows' centres yc, the upper half's edge e[0] in the
+// lanes not in lower, the lower half's e[1] in those.
+inline v4f edgeAt4(const sr_edge *const e[2], v4f yc, __m128 lower) {
+    const v4f x = (v4f)select(lower, splat(e[1]->x), splat(e[0]->x));
+    const v4f y = (v4f)select(lower, splat(e[1]->y), splat(e[0]->y));
+    const v4f slope = (v4f)select(lower, splat(e[1]->slope), splat(e[0]->slope));
+    return x + (yc - y) * slope;
+}
+
+// The runs [xs, xe) of four rows from y0 on and their first pixels' depth,
+// colour and texels in 16.16: the scan-line walk's and the span set-up's
+// arithmetic with a row in each lane, the same operations in the same
+// order, so each row starts where a row at a time starts it.
+struct row_starts4 {
+    v4i xs, xe, a[4], t[2];
+};
+template <int SMOOTH, int TX> inline void rowStarts4(row_starts4 *o, const sr_tri &s, const sr_walk &w, int y0) {
+    const v4i y = v4i{y0, y0 + 1, y0 + 2, y0 + 3};
+    const v4f yc = __builtin_convertvector(y, v4f) + 0.5f;
+    const __m128 lower = _mm_castsi128_ps(_mm_cmpgt_epi32((__m128i)y, _mm_set1_epi32(w.to[0] - 1)));
+    o->xs = firstCentres(edgeAt4(w.left, yc, lower), w.limit);
+    o->xe = firstCentres(edgeAt4(w.right, yc, lower), w.limit);
+    const v4f fx = __builtin_convertvector(o->xs, v4f) + 0.5f - s.x0, fy = yc - s.y0;
+    for (int k = 0; k < (SMOOTH == K_RGB ? 4 : SMOOTH ? 2 : 1); k++)
+        o->a[k] = toFixed(s.a[k] + s.adx[k] * fx + s.ady[k] * fy, splat(kRangeRGB.lo[k]), splat(kRangeRGB.hi[k]),
+                          splat(kRangeRGB.scale[k]));
+    if constexpr (TX != B_NONE)
+        for (int k = 0; k < 2; k++)
+            o->t[k] =
+                toFixed(s.t[k] + s.tdx[k] * fx + s.tdy[k] * fy, splat(-kTexLimit), splat(kTexLimit), splat(65536));
+}
+
+// Larger triangles: each span a group at a time, the rows' runs and first
+// pixels found four rows at a time.
 template <bool DEPTH, int SMOOTH, int TX>
 void span16(const sr_target &__restrict t, const sr_paint &__restrict p, const sr_tri &__restrict s) {
     const group_state g = groupOf<TX>(p, s);
@@ -251,31 +287,36 @@ void span16(const sr_target &__restrict t, const sr_paint &__restrict p, const s
         ramp.v = rampOf(vt_int_32(s.dv), &e), step.v = lanes{e, e};
     }
     const __m128i lane = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
-    walk(t.width, s, [&](int y, int xs, int xe) SR_ALWAYS_INLINE {
-        const float fx = float(xs) + 0.5f - s.x0, fy = float(y) + 0.5f - s.y0;
-        const v4i a = toFixed(s.a + s.adx * fx + s.ady * fy, kRangeRGB.lo, kRangeRGB.hi, kRangeRGB.scale);
-        group i{};
-        i.z = from(a[0], ramp.z);
-        if constexpr (SMOOTH)
-            i.k0 = from(a[1], ramp.k0);
-        if constexpr (SMOOTH == K_RGB)
-            i.k1 = from(a[2], ramp.k1), i.k2 = from(a[3], ramp.k2);
-        if constexpr (TX != B_NONE) {
-            const v4i uv = toFixed(s.t + s.tdx * fx + s.tdy * fy, splat(-kTexLimit), splat(kTexLimit), splat(65536));
-            i.u = from(uv[0], ramp.u), i.v = from(uv[1], ramp.v);
+    const sr_walk w = walkOf(t.width, s);
+    row_starts4 b;
+    for (int y0 = s.r0; y0 < s.r2; y0 += 4) {
+        rowStarts4<SMOOTH, TX>(&b, s, w, y0);
+        const int rows = s.r2 - y0 < 4 ? s.r2 - y0 : 4;
+        for (int j = 0; j < rows; j++) {
+            const int y = y0 + j, xs = b.xs[j], xe = b.xe[j];
+            if (xs >= xe)
+                continue;
+            group i{};
+            i.z = from(b.a[0][j], ramp.z);
+            if constexpr (SMOOTH)
+                i.k0 = from(b.a[1][j], ramp.k0);
+            if constexpr (SMOOTH == K_RGB)
+                i.k1 = from(b.a[2][j], ramp.k1), i.k2 = from(b.a[3][j], ramp.k2);
+            if constexpr (TX != B_NONE)
+                i.u = from(b.t[0][j], ramp.u), i.v = from(b.t[1][j], ramp.v);
+            vt_uint_8 *crow = t.colour + ptrdiff_t(y) * t.colour_row + 2 * xs;
+            vt_uint_8 *zrow = DEPTH ? t.depth + ptrdiff_t(y) * t.depth_row + 2 * xs : nullptr;
+            for (int n = xe - xs;; n -= 8) {
+                group8<DEPTH, SMOOTH, TX>(g, _mm_cmpgt_epi16(_mm_set1_epi16(short(n)), lane), i, crow, zrow);
+                if (n <= 8)
+                    break;
+                i = add<SMOOTH, TX>(i, step);
+                crow += 16;
+                if constexpr (DEPTH)
+                    zrow += 16;
+            }
         }
-        vt_uint_8 *crow = t.colour + ptrdiff_t(y) * t.colour_row + 2 * xs;
-        vt_uint_8 *zrow = DEPTH ? t.depth + ptrdiff_t(y) * t.depth_row + 2 * xs : nullptr;
-        for (int n = xe - xs;; n -= 8) {
-            group8<DEPTH, SMOOTH, TX>(g, _mm_cmpgt_epi16(_mm_set1_epi16(short(n)), lane), i, crow, zrow);
-            if (n <= 8)
-                break;
-            i = add<SMOOTH, TX>(i, step);
-            crow += 16;
-            if constexpr (DEPTH)
-                zrow += 16;
-        }
-    });
+    }
 }
 
 // Index: depth x 9 + colour (K_*) x 3 + texture, as the wide kernels'.
