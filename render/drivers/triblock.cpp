@@ -124,18 +124,40 @@ template <int SMOOTH, int TX> inline group add(const group &a, const group &d) {
     return r;
 }
 
+// Where a group's eight pixels lie: eight of a row; or four of a row and,
+// with second, four of the next, `row` bytes on (a row not there neither
+// read nor written).
+struct row8 {
+    __m128i load(const vt_uint_8 *p) const { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); }
+    void store(vt_uint_8 *p, __m128i v) const { _mm_storeu_si128(reinterpret_cast<__m128i *>(p), v); }
+};
+struct rows4x2 {
+    ptrdiff_t row;
+    bool second;
+    __m128i load(const vt_uint_8 *p) const {
+        const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p));
+        return second ? _mm_unpacklo_epi64(lo, _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p + row))) : lo;
+    }
+    void store(vt_uint_8 *p, __m128i v) const {
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(p), v);
+        if (second)
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(p + row), _mm_unpackhi_epi64(v, v));
+    }
+};
+
 // Draws the lanes of mask (16-bit lanes, all ones where covered) of the
-// eight pixels from crow (and zrow) on that pass the depth test.
-template <bool DEPTH, int SMOOTH, int TX>
+// eight pixels lying as mem says from crow (and zrow) on that pass the
+// depth test.
+template <bool DEPTH, int SMOOTH, int TX, class M = row8>
 SR_ALWAYS_INLINE inline void group8(const group_state &g, __m128i mask, const group &i, vt_uint_8 *crow,
-                                    vt_uint_8 *zrow) {
+                                    vt_uint_8 *zrow, const M &cmem = M{}, const M &zmem = M{}) {
     const __m128i bias = _mm_set1_epi16(short(0x8000));
     __m128i zs = _mm_setzero_si128(), stored = zs;
     if constexpr (DEPTH) {
         // Depth as the buffer holds it less 32768, so that signed
         // comparison orders it.
         zs = narrow<16>(i.z);
-        stored = _mm_loadu_si128(reinterpret_cast<const __m128i *>(zrow));
+        stored = zmem.load(zrow);
         mask = _mm_andnot_si128(_mm_cmpgt_epi16(zs, _mm_xor_si128(stored, bias)), mask);
     }
     if (_mm_movemask_epi8(mask) == 0)
@@ -153,12 +175,10 @@ SR_ALWAYS_INLINE inline void group8(const group_state &g, __m128i mask, const gr
     } else {
         colour = g.flat;
     }
-    auto *cp = reinterpret_cast<__m128i *>(crow);
-    const __m128i old = _mm_loadu_si128(cp);
-    _mm_storeu_si128(cp, _mm_or_si128(_mm_and_si128(mask, colour), _mm_andnot_si128(mask, old)));
+    const __m128i old = cmem.load(crow);
+    cmem.store(crow, _mm_or_si128(_mm_and_si128(mask, colour), _mm_andnot_si128(mask, old)));
     if constexpr (DEPTH)
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(zrow),
-                         _mm_or_si128(_mm_and_si128(mask, _mm_xor_si128(zs, bias)), _mm_andnot_si128(mask, stored)));
+        zmem.store(zrow, _mm_or_si128(_mm_and_si128(mask, _mm_xor_si128(zs, bias)), _mm_andnot_si128(mask, stored)));
 }
 
 // A triangle of at most eight columns: each row of its bounding box one
@@ -319,6 +339,70 @@ void span16(const sr_target &__restrict t, const sr_paint &__restrict p, const s
     }
 }
 
+// A triangle of at most four columns, two rows of its bounding box at a
+// time: a group holds four pixels of each, the lanes holding what the
+// row-at-a-time kernel's lanes of those columns hold.
+template <bool DEPTH, int SMOOTH, int TX>
+void block4x2(const sr_target &__restrict t, const sr_paint &__restrict p, const sr_tri &__restrict s) {
+    const group_state g = groupOf<TX>(p, s);
+    const int bx = s.c0;
+    const float fx = float(bx) + 0.5f - s.x0, fy = float(s.r0) + 0.5f - s.y0;
+    const v4f scale = {65536, kColourUnit, kColourUnit, kColourUnit};
+    const v4f a = (s.a + s.adx * fx + s.ady * fy) * scale, adx = s.adx * scale;
+    const v4i ady = (v4i)_mm_cvttps_epi32(s.ady * scale);
+    // A row's four lanes, the next row's (a row's step on), and the step of
+    // two rows (wrapping, as two steps of one).
+    auto rows01 = [](float at, float dx, vt_int_32 dy) {
+        const __m128i r = lanesOf(at, dx).lo;
+        return lanes{r, _mm_add_epi32(r, _mm_set1_epi32(dy))};
+    };
+    auto twice = [](vt_int_32 d) {
+        const __m128i e = _mm_set1_epi32(vt_int_32(2 * vt_uint_32(d)));
+        return lanes{e, e};
+    };
+    group i{}, d{};
+    i.z = rows01(a[0], adx[0], ady[0]), d.z = twice(ady[0]);
+    if constexpr (SMOOTH)
+        i.k0 = rows01(a[1], adx[1], ady[1]), d.k0 = twice(ady[1]);
+    if constexpr (SMOOTH == K_RGB) {
+        i.k1 = rows01(a[2], adx[2], ady[2]), i.k2 = rows01(a[3], adx[3], ady[3]);
+        d.k1 = twice(ady[2]), d.k2 = twice(ady[3]);
+    }
+    if constexpr (TX != B_NONE) {
+        const v4f ta = (s.t + s.tdx * fx + s.tdy * fy) * 65536, tdx = s.tdx * 65536;
+        const v4i tdy = (v4i)_mm_cvttps_epi32(s.tdy * 65536);
+        i.u = rows01(ta[0], tdx[0], tdy[0]), i.v = rows01(ta[1], tdx[1], tdy[1]);
+        d.u = twice(tdy[0]), d.v = twice(tdy[1]);
+    }
+    const __m128 px = _mm_setr_ps(float(bx) + 0.5f, float(bx) + 1.5f, float(bx) + 2.5f, float(bx) + 3.5f);
+    const sr_walk w = walkOf(t.width, s);
+    vt_uint_8 *crow = t.colour + ptrdiff_t(s.r0) * t.colour_row + 2 * bx;
+    vt_uint_8 *zrow = DEPTH ? t.depth + ptrdiff_t(s.r0) * t.depth_row + 2 * bx : nullptr;
+    for (int y0 = s.r0; y0 < s.r2; y0 += 4) {
+        // The edges' places on four rows at a time, a row a lane.
+        const v4i y = v4i{y0, y0 + 1, y0 + 2, y0 + 3};
+        const v4f yc = __builtin_convertvector(y, v4f) + 0.5f;
+        const __m128 lower = _mm_castsi128_ps(_mm_cmpgt_epi32((__m128i)y, _mm_set1_epi32(s.r1 - 1)));
+        const v4f xl = edgeAt4(w.left, yc, lower), xr = edgeAt4(w.right, yc, lower);
+        const int rows = s.r2 - y0 < 4 ? s.r2 - y0 : 4;
+        for (int j = 0; j < rows; j += 2) {
+            // Covered: centre at or right of the left edge, left of the
+            // right one (as the scan lines decide it).
+            const bool second = j + 1 < rows;
+            const __m128 in0 = _mm_and_ps(_mm_cmpge_ps(px, _mm_set1_ps(xl[j])), _mm_cmplt_ps(px, _mm_set1_ps(xr[j])));
+            __m128 in1 = _mm_and_ps(_mm_cmpge_ps(px, _mm_set1_ps(xl[j + 1])), _mm_cmplt_ps(px, _mm_set1_ps(xr[j + 1])));
+            if (!second)
+                in1 = _mm_setzero_ps();
+            group8<DEPTH, SMOOTH, TX>(g, _mm_packs_epi32(_mm_castps_si128(in0), _mm_castps_si128(in1)), i, crow, zrow,
+                                      rows4x2{t.colour_row, second}, rows4x2{t.depth_row, second});
+            i = add<SMOOTH, TX>(i, d);
+            crow += 2 * ptrdiff_t(t.colour_row);
+            if constexpr (DEPTH)
+                zrow += 2 * ptrdiff_t(t.depth_row);
+        }
+    }
+}
+
 // Index: depth x 9 + colour (K_*) x 3 + texture, as the wide kernels'.
 #define SR_KERNELS(K)                                                                                                  \
     {                                                                                                                  \
@@ -329,6 +413,7 @@ void span16(const sr_target &__restrict t, const sr_paint &__restrict p, const s
             &K<true, K_GREY, B_565>, &K<true, K_GREY, B_LUT>                                                           \
     }
 constexpr block_fn *kBlocks[18] = SR_KERNELS(block16);
+constexpr block_fn *kBlocks4x2[18] = SR_KERNELS(block4x2);
 constexpr block_fn *kSpans[18] = SR_KERNELS(span16);
 #undef SR_KERNELS
 
@@ -387,6 +472,8 @@ bool drawGroups(const sr_target &t, const sr_paint &p, const sr_tri &s, int zm) 
                                                                           : wideBlocks();
             if (wide)
                 wide[kind](t, p, s);
+            else if (s.c1 - s.c0 <= 4 && s.r2 - s.r0 > 1)
+                kBlocks4x2[kind](t, p, s);
             else
                 kBlocks[kind](t, p, s);
             return true;
