@@ -306,7 +306,25 @@ void span16(const sr_target &__restrict t, const sr_paint &__restrict p, const s
         ramp.u = rampOf(vt_int_32(s.du), &e), step.u = lanes{e, e};
         ramp.v = rampOf(vt_int_32(s.dv), &e), step.v = lanes{e, e};
     }
-    const __m128i lane = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m128i lane = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), quads = _mm_setr_epi16(0, 1, 2, 3, 0, 1, 2, 3);
+    // A span of at most four pixels waiting for another.
+    bool waiting = false;
+    group wi{};
+    int wn = 0;
+    vt_uint_8 *wc = nullptr, *wz = nullptr;
+    // The first four lanes of a and of b.
+    auto both = [](const group &a, const group &b) SR_ALWAYS_INLINE {
+        auto firsts = [](lanes x, lanes y) { return lanes{x.lo, y.lo}; };
+        group r{};
+        r.z = firsts(a.z, b.z);
+        if constexpr (SMOOTH)
+            r.k0 = firsts(a.k0, b.k0);
+        if constexpr (SMOOTH == K_RGB)
+            r.k1 = firsts(a.k1, b.k1), r.k2 = firsts(a.k2, b.k2);
+        if constexpr (TX != B_NONE)
+            r.u = firsts(a.u, b.u), r.v = firsts(a.v, b.v);
+        return r;
+    };
     const sr_walk w = walkOf(t.width, s);
     row_starts4 b;
     for (int y0 = s.r0; y0 < s.r2; y0 += 4) {
@@ -326,6 +344,23 @@ void span16(const sr_target &__restrict t, const sr_paint &__restrict p, const s
                 i.u = from(b.t[0][j], ramp.u), i.v = from(b.t[1][j], ramp.v);
             vt_uint_8 *crow = t.colour + ptrdiff_t(y) * t.colour_row + 2 * xs;
             vt_uint_8 *zrow = DEPTH ? t.depth + ptrdiff_t(y) * t.depth_row + 2 * xs : nullptr;
+            if (xe - xs <= 4) {
+                // A short span waits for another to share a group with:
+                // the first's four lanes, then the second's.
+                if (!waiting) {
+                    waiting = true;
+                    wi = i, wn = xe - xs, wc = crow, wz = zrow;
+                    continue;
+                }
+                const __m128i mask =
+                    _mm_cmpgt_epi16(_mm_setr_epi16(short(wn), short(wn), short(wn), short(wn), short(xe - xs),
+                                                   short(xe - xs), short(xe - xs), short(xe - xs)),
+                                    quads);
+                group8<DEPTH, SMOOTH, TX>(g, mask, both(wi, i), wc, wz, rows4x2{crow - wc, true},
+                                          rows4x2{DEPTH ? zrow - wz : 0, true});
+                waiting = false;
+                continue;
+            }
             for (int n = xe - xs;; n -= 8) {
                 group8<DEPTH, SMOOTH, TX>(g, _mm_cmpgt_epi16(_mm_set1_epi16(short(n)), lane), i, crow, zrow);
                 if (n <= 8)
@@ -337,6 +372,9 @@ void span16(const sr_target &__restrict t, const sr_paint &__restrict p, const s
             }
         }
     }
+    if (waiting)
+        group8<DEPTH, SMOOTH, TX>(g, _mm_cmpgt_epi16(_mm_set1_epi16(short(wn)), quads), both(wi, wi), wc, wz,
+                                  rows4x2{0, false}, rows4x2{0, false});
 }
 
 // A triangle of at most four columns, two rows of its bounding box at a
