@@ -2,11 +2,13 @@
 // model cover a few pixels on a few rows, where a scan line's set-up and
 // its short, ever-different loop cost more than its pixels. A triangle of
 // at most eight columns is drawn a row of its bounding box at a time, one
-// group of eight pixels, its lanes stepping from row to row; a larger one
-// a span at a time, a group after another. Either way the same edges as
-// the scan lines decide which pixels are covered, depth, colour and
-// texture coordinates sit in vector lanes, and the covered pixels that
-// pass the depth test are merged into the row with one store.
+// group of eight pixels, its lanes stepping from row to row (one of at
+// most four columns two rows at a time, four pixels of each); a larger one
+// a span at a time, a group after another, two spans of at most four
+// pixels sharing a group. Either way the same edges as the scan lines
+// decide which pixels are covered, depth, colour and texture coordinates
+// sit in vector lanes, and the covered pixels that pass the depth test are
+// merged into the row with one store.
 #include <cstdint>
 #include <utility>
 
