@@ -404,8 +404,13 @@ void BM_SpheresAgainstLlvmpipe(benchmark::State &state) {
     // The aims: a quarter of llvmpipe's time with the wide (AVX2) kernels,
     // a third without them (SOFTREND_ONE_ROW=1, as on any x86-64).
     const bool wide = !getenv("SOFTREND_ONE_ROW") && SrUseWideKernels(true);
-    state.counters["ratio_aim"] = wide ? 0.25 : 0.33;
-    state.SetLabel(wide ? "wide kernels" : "one row at a time (no wide kernels)");
+    const double aim = wide ? 0.25 : 0.33;
+    state.counters["ratio_aim"] = aim;
+    char label[160];
+    snprintf(label, sizeof label, "%s: ratio %.3f against the aim %.2f, %s",
+             wide ? "wide kernels" : "one row at a time (no wide kernels)", Ratio(o, l), aim,
+             Ratio(o, l) <= aim ? "met" : "not met");
+    state.SetLabel(label);
     state.counters["memset_ms"] = median(tFloor);
     state.counters["ours_faults"] = frames > 0 ? double(faultsOurs) / frames : 0;
     state.counters["llvmpipe_faults"] = frames > 0 ? double(faultsMesa) / frames : 0;

@@ -521,7 +521,18 @@ void planesOf(v4f va, v4f vb, v4f vc, v4f dxy, float inv, bool needle, v4f *at, 
 void textureSetUp(sr_tri &s, const sr_paint &p, const sr_svert &a, const sr_svert &b, const sr_svert &c, const v4f &dxy,
                   float inv, bool needle) {
     // (u, v, 1/w, -) of each corner, less whole periods of the map.
-    const v4f off = {periodOffset(a.u, p.tex_w, p.wrap_u), periodOffset(a.v, p.tex_h, p.wrap_v), 0, 0};
+    v4f off;
+    if (p.wrap_u == SR_WRAP && p.wrap_v == SR_WRAP && pow2(p.tex_w) && pow2(p.tex_h)) {
+        // Both at once, as periodOffset finds each (lanes 2 and 3 none).
+        const v4f uv = load4(&a.u);
+        const v4i in = (v4i)(uv > -1e9f) & (v4i)(uv < 1e9f) & v4i{-1, -1, 0, 0};
+        const v4i i = (v4i)_mm_cvttps_epi32(uv);
+        // (Lanes out of range hold anything: the add wraps.)
+        const v4i whole = (v4i)_mm_add_epi32((__m128i)i, (__m128i)(__builtin_convertvector(i, v4f) > uv));
+        off = __builtin_convertvector(whole & v4i{-p.tex_w, -p.tex_h, 0, 0} & in, v4f);
+    } else {
+        off = v4f{periodOffset(a.u, p.tex_w, p.wrap_u), periodOffset(a.v, p.tex_h, p.wrap_v), 0, 0};
+    }
     v4f ta = load4(&a.u) - off, tb = load4(&b.u) - off, tc = load4(&c.u) - off;
     bool affine = !p.perspective;
     if (!affine) {
