@@ -44,6 +44,7 @@ struct vertex_work {
     vt_uint_8 *flags;
     vt_uint_32 *faces; // face numbers to draw; bit 31: lit from behind
     vt_uint_8 *edges;  // edges drawn (one byte each)
+    sr_flat *flats;    // faces' colours lit ahead, by their place in faces
 };
 
 // How a group is coloured.
@@ -82,7 +83,7 @@ template <class T> T *carve(vt_uint_8 *&p, vt_size n) {
 vt_size workSize(vt_size nv, vt_size nf, vt_size ne) {
     auto round = [](vt_size b) { return (b + 15) & ~vt_size(15); };
     return round(nv * sizeof(sr_cvert)) + round(nv * sizeof(sr_svert)) + round(nv * 4) + round(nv) + round(nf * 4) +
-           round(ne) + 16;
+           round(ne) + round(nf * sizeof(sr_flat)) + 16;
 }
 
 // ---- Drawing state of a group ------------------------------------------------------
@@ -179,6 +180,13 @@ vt_float brightest(const vt_float *v) {
     return m > v[2] ? m : v[2];
 }
 
+// A lit point's colour from its intensity on an INDEX_8 target (and
+// through a shaded map): the shade level, or the place on the ramp.
+vt_float levelOf(const group_shading &g, vt_float i) {
+    const sr_primitive &prim = *g.m->prim;
+    return g.textured ? i * 32 : prim.index_base + (i < 1 ? i : 1) * prim.index_range;
+}
+
 // The colour at a point: RGB 0..255 (a texel's scale when textured), or
 // on INDEX_8 targets (and for shaded maps) the index (untextured) or the
 // shade level.
@@ -205,8 +213,7 @@ void colourAt(sr_flat *out, draw_ctx &c, const group_shading &g, const vt_vector
     const sr_primitive &prim = *g.m->prim;
     vt_float v;
     if (g.lit) {
-        vt_float i = SrLightIntensity(c.lighting, surf, p, n);
-        v = g.textured ? i * 32 : prim.index_base + (i < 1 ? i : 1) * prim.index_range;
+        v = levelOf(g, SrLightIntensity(c.lighting, surf, p, n));
     } else if (g.geometry) {
         v = byteOf(geometry_colour, 24) / (g.textured ? 4 : 1);
     } else {
@@ -288,8 +295,10 @@ void project(sr_svert *s, const sr_cvert &v, const draw_ctx &c) {
     s->vz = v.vz;
 }
 
-void processVertex(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, const sr_paint &paint,
-                   vertex_work &w, int i) {
+// A vertex's place on the way to the screen, its view-space place and its
+// texture coordinates; its colour not yet.
+void placeVertex(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, const sr_paint &paint,
+                 vertex_work &w, int i, vt_vector3 *viewOut) {
     const vt_prepared_vertex &pv = g.vertices[i];
     const vt_matrix4 &m = c.m2s;
     sr_cvert &cv = w.clip[i];
@@ -310,6 +319,30 @@ void processVertex(draw_ctx &c, const vt_prepared_group &g, const group_shading 
     } else {
         cv.u = cv.v = 0;
     }
+    *viewOut = view;
+}
+
+// The placed vertex's outcode, and its screen place when inside.
+void finishVertex(const draw_ctx &c, vertex_work &w, int i) {
+    sr_cvert &cv = w.clip[i];
+    vt_uint_32 o = SrOutcode(&cv.x, c.planes, c.mask);
+    if (o == 0) {
+        project(&w.screen[i], cv, c);
+        // Inside every plane yet not on the screen (w = 0): its faces go
+        // the clipping way, which drops what cannot be drawn.
+        if (!finite(w.screen[i]))
+            o = SR_OUT_UNPROJECTED;
+    }
+    w.outcode[i] = o;
+    w.flags[i] |= V_DONE;
+}
+
+void processVertex(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, const sr_paint &paint,
+                   vertex_work &w, int i) {
+    const vt_prepared_vertex &pv = g.vertices[i];
+    sr_cvert &cv = w.clip[i];
+    vt_vector3 view;
+    placeVertex(c, g, gs, paint, w, i, &view);
     if (gs.per_vertex) {
         vt_vector3 n;
         if (gs.lit)
@@ -330,16 +363,61 @@ void processVertex(draw_ctx &c, const vt_prepared_group &g, const group_shading 
     } else {
         cv.c[0] = cv.c[1] = cv.c[2] = 0;
     }
-    vt_uint_32 o = SrOutcode(&cv.x, c.planes, c.mask);
-    if (o == 0) {
-        project(&w.screen[i], cv, c);
-        // Inside every plane yet not on the screen (w = 0): its faces go
-        // the clipping way, which drops what cannot be drawn.
-        if (!finite(w.screen[i]))
-            o = SR_OUT_UNPROJECTED;
+    finishVertex(c, w, i);
+}
+
+// Whether a group's vertices may be lit four at once: smooth, lit by the
+// lighting in full (not diffuse light that shines one way on an RGB
+// target) and coloured by the surface, not the geometry.
+bool litFourAtOnce(const group_shading &gs) { return gs.per_vertex && gs.lit && !gs.diffuse && !gs.geometry; }
+
+// The colours colourAt gives four lit points (where litFourAtOnce holds but
+// for the smoothness), out[k] lane k's.
+void litFour(draw_ctx &c, const group_shading &gs, const vt_float p[3][4], const vt_float nv[3][4],
+             vt_float out[4][3]) {
+    const sr_surface &surf = *gs.m->surf;
+    if (c.target.type == VT_PMT_RGB_565 && !gs.shaded) {
+        vt_float rgb[3][4];
+        SrLightRGB4(rgb, c.lighting, surf, gs.base, p, nv);
+        for (int k = 0; k < 4; k++)
+            for (int j = 0; j < 3; j++)
+                out[k][j] = rgb[j][k] * 255;
+    } else {
+        vt_float level[4];
+        SrLightIntensity4(level, c.lighting, surf, p, nv);
+        for (int k = 0; k < 4; k++) {
+            const vt_float v = levelOf(gs, level[k]);
+            for (int j = 0; j < 3; j++)
+                out[k][j] = v;
+        }
     }
-    w.outcode[i] = o;
-    w.flags[i] |= V_DONE;
+}
+
+// What processVertex does for up to four vertices (n of idx), their
+// lighting four at once.
+void processLitFour(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, const sr_paint &paint,
+                    vertex_work &w, const int idx[4], int n) {
+    vt_float p[3][4], nv[3][4];
+    for (int k = 0; k < 4; k++) {
+        vt_vector3 view, normal;
+        if (k < n) {
+            placeVertex(c, g, gs, paint, w, idx[k], &view);
+            normalToView(&normal, g.vertices[idx[k]].n, c, false);
+        } else {
+            // The lanes left light the last vertex again.
+            for (int j = 0; j < 3; j++)
+                view.v[j] = p[j][k - 1], normal.v[j] = nv[j][k - 1];
+        }
+        for (int j = 0; j < 3; j++)
+            p[j][k] = view.v[j], nv[j][k] = normal.v[j];
+    }
+    vt_float col[4][3];
+    litFour(c, gs, p, nv, col);
+    for (int k = 0; k < n; k++) {
+        for (int j = 0; j < 3; j++)
+            w.clip[idx[k]].c[j] = col[k][j];
+        finishVertex(c, w, idx[k]);
+    }
 }
 
 // Whether processFour may take a group's vertices: nothing of a vertex is
@@ -478,6 +556,20 @@ void processFour(const draw_ctx &c, const vt_prepared_group &g, const group_shad
 
 void processUsed(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, const sr_paint &paint,
                  vertex_work &w) {
+    if (litFourAtOnce(gs)) {
+        int idx[4], n = 0;
+        for (int i = 0; i < g.nvertices; i++)
+            if ((w.flags[i] & (V_USED | V_DONE)) == V_USED) {
+                idx[n++] = i;
+                if (n == 4) {
+                    processLitFour(c, g, gs, paint, w, idx, 4);
+                    n = 0;
+                }
+            }
+        if (n > 0)
+            processLitFour(c, g, gs, paint, w, idx, n);
+        return;
+    }
     if (!fourAtOnce(c, gs)) {
         for (int i = 0; i < g.nvertices; i++)
             if ((w.flags[i] & (V_USED | V_DONE)) == V_USED)
@@ -597,6 +689,34 @@ void faceColour(sr_flat *out, draw_ctx &c, const vt_prepared_group &g, const gro
     colourAt(out, c, gs, view, n, g.face_colours ? g.face_colours[f] : 0);
 }
 
+// What faceColour gives the faces at places at[0..n) of w.faces (up to
+// four), lit four at once, into w.flats at the same places.
+void faceColoursFour(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, vertex_work &w, const int at[4],
+                     int n) {
+    vt_float p[3][4], nv[3][4];
+    for (int k = 0; k < 4; k++) {
+        const int i = at[k < n ? k : n - 1];
+        const int f = int(w.faces[i] & 0x7FFFFFFF);
+        const bool reverse = (w.faces[i] & 0x80000000u) != 0;
+        const vt_prepared_face &face = g.faces[f];
+        vt_vector3 centre = {{0, 0, 0}};
+        for (int v = 0; v < 3; v++)
+            for (int j = 0; j < 3; j++)
+                centre.v[j] += g.vertices[face.vertices[v]].p.v[j] / 3;
+        vt_vector3 view, normal;
+        toView(&view, centre, c.m2v);
+        const vt_vector3 fn = {{face.eqn.v[0], face.eqn.v[1], face.eqn.v[2]}};
+        normalToView(&normal, fn, c, reverse);
+        for (int j = 0; j < 3; j++)
+            p[j][k] = view.v[j], nv[j][k] = normal.v[j];
+    }
+    vt_float col[4][3];
+    litFour(c, gs, p, nv, col);
+    for (int k = 0; k < n; k++)
+        for (int j = 0; j < 3; j++)
+            w.flats[at[k]].c[j] = col[k][j];
+}
+
 // A face's corner with its colour lit from behind (two-sided smooth faces).
 void relight(sr_cvert *cv, draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, int vi) {
     vt_vector3 view, n;
@@ -631,6 +751,24 @@ void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
             w.flags[face.vertices[k]] |= V_USED;
     }
     processUsed(c, g, gs, paint, w);
+    // Lit flat faces that are not wholly outside have their colours lit
+    // ahead, four at once.
+    const bool litAhead = gs.per_face && gs.lit && !gs.diffuse && !gs.geometry;
+    if (litAhead) {
+        int at[4], n = 0;
+        for (int i = 0; i < nvis; i++) {
+            const vt_prepared_face &face = g.faces[w.faces[i] & 0x7FFFFFFF];
+            if (w.outcode[face.vertices[0]] & w.outcode[face.vertices[1]] & w.outcode[face.vertices[2]])
+                continue;
+            at[n++] = i;
+            if (n == 4) {
+                faceColoursFour(c, g, gs, w, at, 4);
+                n = 0;
+            }
+        }
+        if (n > 0)
+            faceColoursFour(c, g, gs, w, at, n);
+    }
     for (int i = 0; i < nvis; i++) {
         const int f = int(w.faces[i] & 0x7FFFFFFF);
         const bool reverse = (w.faces[i] & 0x80000000u) != 0;
@@ -640,7 +778,9 @@ void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
         if (oa & ob & oc)
             continue;
         sr_flat flat = gs.constant;
-        if (gs.per_face)
+        if (litAhead)
+            flat = w.flats[i];
+        else if (gs.per_face)
             faceColour(&flat, c, g, gs, f, reverse);
         const bool relit = reverse && gs.per_vertex && gs.lit;
         if ((oa | ob | oc) == 0 && !relit) {
@@ -844,6 +984,7 @@ vt_error SrModelRender(vt_renderer *rr, vt_prepared_model *model, vt_renderer_st
         w.flags = carve<vt_uint_8>(p, g.nvertices);
         w.faces = carve<vt_uint_32>(p, g.nfaces);
         w.edges = carve<vt_uint_8>(p, g.nedges);
+        w.flats = carve<sr_flat>(p, g.nfaces);
         memset(w.flags, 0, g.nvertices);
 
         const sr_material_parts m = partsOf(r->state, g.stored, default_state);
