@@ -743,12 +743,15 @@ void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
         const vt_float facing = face.eqn.v[0] * c.eye.v[0] + face.eqn.v[1] * c.eye.v[1] + face.eqn.v[2] * c.eye.v[2] -
                                 (c.parallel ? 0 : face.eqn.v[3]);
         const bool front = facing > 0;
-        if (culling && !front)
-            continue;
+        // Without a branch on the facing, which goes either way by the face:
+        // a culled face's entry is written over by the next.
+        const bool keep = !culling || front;
         const bool reverse = surf.force_back || (twoSided && !front);
-        w.faces[nvis++] = vt_uint_32(f) | (reverse ? 0x80000000u : 0);
+        w.faces[nvis] = vt_uint_32(f) | (reverse ? 0x80000000u : 0);
+        nvis += keep;
+        const vt_uint_8 used = vt_uint_8(-vt_uint_8(keep) & V_USED);
         for (int k = 0; k < 3; k++)
-            w.flags[face.vertices[k]] |= V_USED;
+            w.flags[face.vertices[k]] |= used;
     }
     processUsed(c, g, gs, paint, w);
     // Lit flat faces that are not wholly outside have their colours lit
