@@ -373,7 +373,7 @@ bool litFourAtOnce(const group_shading &gs) { return gs.per_vertex && gs.lit && 
 
 // The colours colourAt gives four lit points (where litFourAtOnce holds but
 // for the smoothness), out[k] lane k's.
-void litFour(draw_ctx &c, const group_shading &gs, const vt_float p[3][4], const vt_float nv[3][4],
+void litFour(const draw_ctx &c, const group_shading &gs, const vt_float p[3][4], const vt_float nv[3][4],
              vt_float out[4][3]) {
     const sr_surface &surf = *gs.m->surf;
     if (c.target.type == VT_PMT_RGB_565 && !gs.shaded) {
@@ -421,10 +421,12 @@ void processLitFour(draw_ctx &c, const vt_prepared_group &g, const group_shading
 }
 
 // Whether processFour may take a group's vertices: nothing of a vertex is
-// needed but its place, its texture coordinates and (smooth) its colour
-// in diffuse light that shines one way, and only the view volume clips.
+// needed but its place (on the screen, and in view space where it
+// matters), its texture coordinates and (smooth) its colour in diffuse
+// light that shines one way or lit as litFour lights it, and only the view
+// volume clips.
 bool fourAtOnce(const draw_ctx &c, const group_shading &gs) {
-    return !gs.position && (!gs.per_vertex || gs.diffuse) && c.mask == 0x3F;
+    return (!gs.per_vertex || gs.diffuse || litFourAtOnce(gs)) && c.mask == 0x3F;
 }
 
 static_assert(sizeof(vt_prepared_vertex) == 8 * sizeof(vt_float), "a prepared vertex is two rows of four floats");
@@ -445,6 +447,15 @@ void processFour(const draw_ctx &c, const vt_prepared_group &g, const group_shad
     _MM_TRANSPOSE4_PS(lo[0], lo[1], lo[2], lo[3]);
     _MM_TRANSPOSE4_PS(hi[0], hi[1], hi[2], hi[3]);
     const __m128 x = lo[0], y = lo[1], z = lo[2];
+    // toView's place, for the lighting and the depth order.
+    __m128 view[3] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
+    if (gs.position)
+        for (int j = 0; j < 3; j++)
+            view[j] =
+                _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, S(c.m2v.m[0][j])), _mm_mul_ps(y, S(c.m2v.m[1][j]))),
+                                      _mm_mul_ps(z, S(c.m2v.m[2][j]))),
+                           S(c.m2v.m[3][j]));
+    const __m128 vz = _mm_xor_ps(view[2], S(-0.0f));
     const vt_matrix4 &m = c.m2s;
     __m128 clip[4];
     for (int j = 0; j < 4; j++)
@@ -474,27 +485,39 @@ void processFour(const draw_ctx &c, const vt_prepared_group &g, const group_shad
             for (__m128 &e : n)
                 e = _mm_or_ps(_mm_and_ps(big, _mm_div_ps(e, l)), _mm_andnot_ps(big, e));
         }
-        // SrLightDiffuseRGB's loop.
-        const sr_lighting &l = c.lighting;
-        const sr_surface &surf = *gs.m->surf;
-        __m128 diffuse[3];
-        for (int k = 0; k < 3; k++)
-            diffuse[k] = S(surf.ka * l.ambient.v[k]);
-        for (int i = 0; i < l.n; i++) {
-            const sr_lit_light &li = l.light[i];
-            const __m128 nl =
-                _mm_add_ps(_mm_add_ps(_mm_mul_ps(n[0], S(li.direction.v[0])), _mm_mul_ps(n[1], S(li.direction.v[1]))),
-                           _mm_mul_ps(n[2], S(li.direction.v[2])));
-            const __m128 lit = _mm_cmpgt_ps(nl, _mm_setzero_ps()), knl = _mm_mul_ps(S(surf.kd), nl);
+        if (!gs.diffuse) {
+            alignas(16) vt_float p[3][4], nv[3][4];
+            for (int j = 0; j < 3; j++) {
+                _mm_store_ps(p[j], view[j]);
+                _mm_store_ps(nv[j], n[j]);
+            }
+            vt_float lit[4][3];
+            litFour(c, gs, p, nv, lit);
             for (int k = 0; k < 3; k++)
-                diffuse[k] = _mm_or_ps(_mm_and_ps(lit, _mm_add_ps(diffuse[k], _mm_mul_ps(knl, S(li.colour.v[k])))),
-                                       _mm_andnot_ps(lit, diffuse[k]));
-        }
-        for (int k = 0; k < 3; k++) {
-            // std::max(d, least) and std::clamp(.., 0, 1), NaN kept as they keep it.
-            const __m128 most = _mm_max_ps(S(kSrLeastLight), _mm_mul_ps(diffuse[k], S(l.combine)));
-            const __m128 rgb = _mm_min_ps(S(1), _mm_max_ps(_mm_setzero_ps(), _mm_mul_ps(S(gs.base[k]), most)));
-            col[k] = _mm_mul_ps(rgb, S(255));
+                col[k] = _mm_setr_ps(lit[0][k], lit[1][k], lit[2][k], lit[3][k]);
+        } else {
+            // SrLightDiffuseRGB's loop.
+            const sr_lighting &l = c.lighting;
+            const sr_surface &surf = *gs.m->surf;
+            __m128 diffuse[3];
+            for (int k = 0; k < 3; k++)
+                diffuse[k] = S(surf.ka * l.ambient.v[k]);
+            for (int i = 0; i < l.n; i++) {
+                const sr_lit_light &li = l.light[i];
+                const __m128 nl = _mm_add_ps(
+                    _mm_add_ps(_mm_mul_ps(n[0], S(li.direction.v[0])), _mm_mul_ps(n[1], S(li.direction.v[1]))),
+                    _mm_mul_ps(n[2], S(li.direction.v[2])));
+                const __m128 lit = _mm_cmpgt_ps(nl, _mm_setzero_ps()), knl = _mm_mul_ps(S(surf.kd), nl);
+                for (int k = 0; k < 3; k++)
+                    diffuse[k] = _mm_or_ps(_mm_and_ps(lit, _mm_add_ps(diffuse[k], _mm_mul_ps(knl, S(li.colour.v[k])))),
+                                           _mm_andnot_ps(lit, diffuse[k]));
+            }
+            for (int k = 0; k < 3; k++) {
+                // std::max(d, least) and std::clamp(.., 0, 1), NaN kept as they keep it.
+                const __m128 most = _mm_max_ps(S(kSrLeastLight), _mm_mul_ps(diffuse[k], S(l.combine)));
+                const __m128 rgb = _mm_min_ps(S(1), _mm_max_ps(_mm_setzero_ps(), _mm_mul_ps(S(gs.base[k]), most)));
+                col[k] = _mm_mul_ps(rgb, S(255));
+            }
         }
     }
     // The view volume's planes, as SrOutcode tests them.
@@ -527,9 +550,8 @@ void processFour(const draw_ctx &c, const vt_prepared_group &g, const group_shad
     _MM_TRANSPOSE4_PS(c1[0], c1[1], c1[2], c1[3]);
     _MM_TRANSPOSE4_PS(s0[0], s0[1], s0[2], s0[3]);
     _MM_TRANSPOSE4_PS(s1[0], s1[1], s1[2], s1[3]);
-    const __m128 minus0 = S(-0.0f);
-    const __m128 c2[2] = {_mm_unpacklo_ps(col[2], minus0), _mm_unpackhi_ps(col[2], minus0)};
-    const __m128 s2[2] = {_mm_unpacklo_ps(q, minus0), _mm_unpackhi_ps(q, minus0)};
+    const __m128 c2[2] = {_mm_unpacklo_ps(col[2], vz), _mm_unpackhi_ps(col[2], vz)};
+    const __m128 s2[2] = {_mm_unpacklo_ps(q, vz), _mm_unpackhi_ps(q, vz)};
     alignas(16) vt_uint_32 codes[4];
     _mm_store_si128(reinterpret_cast<__m128i *>(codes), o);
     for (int k = 0; k < 4; k++) {
@@ -556,7 +578,7 @@ void processFour(const draw_ctx &c, const vt_prepared_group &g, const group_shad
 
 void processUsed(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, const sr_paint &paint,
                  vertex_work &w) {
-    if (litFourAtOnce(gs)) {
+    if (litFourAtOnce(gs) && !fourAtOnce(c, gs)) {
         int idx[4], n = 0;
         for (int i = 0; i < g.nvertices; i++)
             if ((w.flags[i] & (V_USED | V_DONE)) == V_USED) {
