@@ -644,11 +644,16 @@ struct sink {
 
     // A face all of whose corners were projected (and found finite).
     void triangle(const sr_svert *a, const sr_svert *b, const sr_svert *cc, const sr_flat &flat) {
-        if (c->buckets || c->bounds) {
+        if (c->buckets) {
             const sr_svert v[3] = {*a, *b, *cc};
             polygon(v, 3, flat);
             return;
         }
+        // What polygon does with the three, its test of their figures
+        // passed already.
+        grow(*c, *a);
+        grow(*c, *b);
+        grow(*c, *cc);
         SrTriangle(c->target, *paint, a, b, cc, flat);
     }
 
