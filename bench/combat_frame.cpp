@@ -367,6 +367,11 @@ Figures Measure(int w, int h, int depth, int iterations) {
             gPass[Present] += Seconds(t1, t2);
             f.total += Seconds(t0, t2);
             frameTimes.push_back(Seconds(t0, t2));
+            // RUVO_SNAPSHOT_DIR: the last frame as it was shown, before the
+            // floor's fills clear its view.
+            if (run == iterations - 1 && i == kFrames - 1 && std::getenv("RUVO_SNAPSHOT_DIR"))
+                ruvotest::SnapshotScreen("combat_frame_" + std::to_string(w) + "_" + std::to_string(depth) + "_" +
+                                         std::to_string(2 * gSide));
             // The view is drawn whole again by the next frame: clearing it
             // here changes nothing that frame shows.
             vt_pixelmap *const viewColour = gViewColour, *const viewDepth = gViewDepth;
@@ -397,10 +402,6 @@ Figures Measure(int w, int h, int depth, int iterations) {
     f.viewWidth = gViewColour ? gViewColour->width : 0;
     f.viewHeight = gViewColour ? gViewColour->height : 0;
     std::memcpy(f.pass, gPass, sizeof f.pass);
-    if (const char *dir = std::getenv("RUVO_SNAPSHOT_DIR")) {
-        (void)dir;
-        ruvotest::SnapshotScreen("combat_frame_" + std::to_string(w) + "_" + std::to_string(depth));
-    }
     ruvotest::StopHeadlessMission();
     P3DShutdown();
     if (chdir(old) != 0) return f;

@@ -44,6 +44,7 @@ struct vertex_work {
     vt_uint_8 *flags;
     vt_uint_32 *faces; // face numbers to draw; bit 31: lit from behind
     vt_uint_8 *edges;  // edges drawn (one byte each)
+    sr_flat *flats;    // faces' colours lit ahead, by their place in faces
 };
 
 // How a group is coloured.
@@ -82,7 +83,7 @@ template <class T> T *carve(vt_uint_8 *&p, vt_size n) {
 vt_size workSize(vt_size nv, vt_size nf, vt_size ne) {
     auto round = [](vt_size b) { return (b + 15) & ~vt_size(15); };
     return round(nv * sizeof(sr_cvert)) + round(nv * sizeof(sr_svert)) + round(nv * 4) + round(nv) + round(nf * 4) +
-           round(ne) + 16;
+           round(ne) + round(nf * sizeof(sr_flat)) + 16;
 }
 
 // ---- Drawing state of a group ------------------------------------------------------
@@ -179,6 +180,13 @@ vt_float brightest(const vt_float *v) {
     return m > v[2] ? m : v[2];
 }
 
+// A lit point's colour from its intensity on an INDEX_8 target (and
+// through a shaded map): the shade level, or the place on the ramp.
+vt_float levelOf(const group_shading &g, vt_float i) {
+    const sr_primitive &prim = *g.m->prim;
+    return g.textured ? i * 32 : prim.index_base + (i < 1 ? i : 1) * prim.index_range;
+}
+
 // The colour at a point: RGB 0..255 (a texel's scale when textured), or
 // on INDEX_8 targets (and for shaded maps) the index (untextured) or the
 // shade level.
@@ -205,8 +213,7 @@ void colourAt(sr_flat *out, draw_ctx &c, const group_shading &g, const vt_vector
     const sr_primitive &prim = *g.m->prim;
     vt_float v;
     if (g.lit) {
-        vt_float i = SrLightIntensity(c.lighting, surf, p, n);
-        v = g.textured ? i * 32 : prim.index_base + (i < 1 ? i : 1) * prim.index_range;
+        v = levelOf(g, SrLightIntensity(c.lighting, surf, p, n));
     } else if (g.geometry) {
         v = byteOf(geometry_colour, 24) / (g.textured ? 4 : 1);
     } else {
@@ -288,8 +295,10 @@ void project(sr_svert *s, const sr_cvert &v, const draw_ctx &c) {
     s->vz = v.vz;
 }
 
-void processVertex(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, const sr_paint &paint,
-                   vertex_work &w, int i) {
+// A vertex's place on the way to the screen, its view-space place and its
+// texture coordinates; its colour not yet.
+void placeVertex(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, const sr_paint &paint,
+                 vertex_work &w, int i, vt_vector3 *viewOut) {
     const vt_prepared_vertex &pv = g.vertices[i];
     const vt_matrix4 &m = c.m2s;
     sr_cvert &cv = w.clip[i];
@@ -310,6 +319,30 @@ void processVertex(draw_ctx &c, const vt_prepared_group &g, const group_shading 
     } else {
         cv.u = cv.v = 0;
     }
+    *viewOut = view;
+}
+
+// The placed vertex's outcode, and its screen place when inside.
+void finishVertex(const draw_ctx &c, vertex_work &w, int i) {
+    sr_cvert &cv = w.clip[i];
+    vt_uint_32 o = SrOutcode(&cv.x, c.planes, c.mask);
+    if (o == 0) {
+        project(&w.screen[i], cv, c);
+        // Inside every plane yet not on the screen (w = 0): its faces go
+        // the clipping way, which drops what cannot be drawn.
+        if (!finite(w.screen[i]))
+            o = SR_OUT_UNPROJECTED;
+    }
+    w.outcode[i] = o;
+    w.flags[i] |= V_DONE;
+}
+
+void processVertex(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, const sr_paint &paint,
+                   vertex_work &w, int i) {
+    const vt_prepared_vertex &pv = g.vertices[i];
+    sr_cvert &cv = w.clip[i];
+    vt_vector3 view;
+    placeVertex(c, g, gs, paint, w, i, &view);
     if (gs.per_vertex) {
         vt_vector3 n;
         if (gs.lit)
@@ -330,23 +363,70 @@ void processVertex(draw_ctx &c, const vt_prepared_group &g, const group_shading 
     } else {
         cv.c[0] = cv.c[1] = cv.c[2] = 0;
     }
-    vt_uint_32 o = SrOutcode(&cv.x, c.planes, c.mask);
-    if (o == 0) {
-        project(&w.screen[i], cv, c);
-        // Inside every plane yet not on the screen (w = 0): its faces go
-        // the clipping way, which drops what cannot be drawn.
-        if (!finite(w.screen[i]))
-            o = SR_OUT_UNPROJECTED;
+    finishVertex(c, w, i);
+}
+
+// Whether a group's vertices may be lit four at once: smooth, lit by the
+// lighting in full (not diffuse light that shines one way on an RGB
+// target) and coloured by the surface, not the geometry.
+bool litFourAtOnce(const group_shading &gs) { return gs.per_vertex && gs.lit && !gs.diffuse && !gs.geometry; }
+
+// The colours colourAt gives four lit points (where litFourAtOnce holds but
+// for the smoothness), out[k] lane k's.
+void litFour(const draw_ctx &c, const group_shading &gs, const vt_float p[3][4], const vt_float nv[3][4],
+             vt_float out[4][3]) {
+    const sr_surface &surf = *gs.m->surf;
+    if (c.target.type == VT_PMT_RGB_565 && !gs.shaded) {
+        vt_float rgb[3][4];
+        SrLightRGB4(rgb, c.lighting, surf, gs.base, p, nv);
+        for (int k = 0; k < 4; k++)
+            for (int j = 0; j < 3; j++)
+                out[k][j] = rgb[j][k] * 255;
+    } else {
+        vt_float level[4];
+        SrLightIntensity4(level, c.lighting, surf, p, nv);
+        for (int k = 0; k < 4; k++) {
+            const vt_float v = levelOf(gs, level[k]);
+            for (int j = 0; j < 3; j++)
+                out[k][j] = v;
+        }
     }
-    w.outcode[i] = o;
-    w.flags[i] |= V_DONE;
+}
+
+// What processVertex does for up to four vertices (n of idx), their
+// lighting four at once.
+void processLitFour(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, const sr_paint &paint,
+                    vertex_work &w, const int idx[4], int n) {
+    vt_float p[3][4], nv[3][4];
+    for (int k = 0; k < 4; k++) {
+        vt_vector3 view, normal;
+        if (k < n) {
+            placeVertex(c, g, gs, paint, w, idx[k], &view);
+            normalToView(&normal, g.vertices[idx[k]].n, c, false);
+        } else {
+            // The lanes left light the last vertex again.
+            for (int j = 0; j < 3; j++)
+                view.v[j] = p[j][k - 1], normal.v[j] = nv[j][k - 1];
+        }
+        for (int j = 0; j < 3; j++)
+            p[j][k] = view.v[j], nv[j][k] = normal.v[j];
+    }
+    vt_float col[4][3];
+    litFour(c, gs, p, nv, col);
+    for (int k = 0; k < n; k++) {
+        for (int j = 0; j < 3; j++)
+            w.clip[idx[k]].c[j] = col[k][j];
+        finishVertex(c, w, idx[k]);
+    }
 }
 
 // Whether processFour may take a group's vertices: nothing of a vertex is
-// needed but its place, its texture coordinates and (smooth) its colour
-// in diffuse light that shines one way, and only the view volume clips.
+// needed but its place (on the screen, and in view space where it
+// matters), its texture coordinates and (smooth) its colour in diffuse
+// light that shines one way or lit as litFour lights it, and only the view
+// volume clips.
 bool fourAtOnce(const draw_ctx &c, const group_shading &gs) {
-    return !gs.position && (!gs.per_vertex || gs.diffuse) && c.mask == 0x3F;
+    return (!gs.per_vertex || gs.diffuse || litFourAtOnce(gs)) && c.mask == 0x3F;
 }
 
 static_assert(sizeof(vt_prepared_vertex) == 8 * sizeof(vt_float), "a prepared vertex is two rows of four floats");
@@ -367,6 +447,15 @@ void processFour(const draw_ctx &c, const vt_prepared_group &g, const group_shad
     _MM_TRANSPOSE4_PS(lo[0], lo[1], lo[2], lo[3]);
     _MM_TRANSPOSE4_PS(hi[0], hi[1], hi[2], hi[3]);
     const __m128 x = lo[0], y = lo[1], z = lo[2];
+    // toView's place, for the lighting and the depth order.
+    __m128 view[3] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
+    if (gs.position)
+        for (int j = 0; j < 3; j++)
+            view[j] =
+                _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, S(c.m2v.m[0][j])), _mm_mul_ps(y, S(c.m2v.m[1][j]))),
+                                      _mm_mul_ps(z, S(c.m2v.m[2][j]))),
+                           S(c.m2v.m[3][j]));
+    const __m128 vz = _mm_xor_ps(view[2], S(-0.0f));
     const vt_matrix4 &m = c.m2s;
     __m128 clip[4];
     for (int j = 0; j < 4; j++)
@@ -396,27 +485,39 @@ void processFour(const draw_ctx &c, const vt_prepared_group &g, const group_shad
             for (__m128 &e : n)
                 e = _mm_or_ps(_mm_and_ps(big, _mm_div_ps(e, l)), _mm_andnot_ps(big, e));
         }
-        // SrLightDiffuseRGB's loop.
-        const sr_lighting &l = c.lighting;
-        const sr_surface &surf = *gs.m->surf;
-        __m128 diffuse[3];
-        for (int k = 0; k < 3; k++)
-            diffuse[k] = S(surf.ka * l.ambient.v[k]);
-        for (int i = 0; i < l.n; i++) {
-            const sr_lit_light &li = l.light[i];
-            const __m128 nl =
-                _mm_add_ps(_mm_add_ps(_mm_mul_ps(n[0], S(li.direction.v[0])), _mm_mul_ps(n[1], S(li.direction.v[1]))),
-                           _mm_mul_ps(n[2], S(li.direction.v[2])));
-            const __m128 lit = _mm_cmpgt_ps(nl, _mm_setzero_ps()), knl = _mm_mul_ps(S(surf.kd), nl);
+        if (!gs.diffuse) {
+            alignas(16) vt_float p[3][4], nv[3][4];
+            for (int j = 0; j < 3; j++) {
+                _mm_store_ps(p[j], view[j]);
+                _mm_store_ps(nv[j], n[j]);
+            }
+            vt_float lit[4][3];
+            litFour(c, gs, p, nv, lit);
             for (int k = 0; k < 3; k++)
-                diffuse[k] = _mm_or_ps(_mm_and_ps(lit, _mm_add_ps(diffuse[k], _mm_mul_ps(knl, S(li.colour.v[k])))),
-                                       _mm_andnot_ps(lit, diffuse[k]));
-        }
-        for (int k = 0; k < 3; k++) {
-            // std::max(d, least) and std::clamp(.., 0, 1), NaN kept as they keep it.
-            const __m128 most = _mm_max_ps(S(kSrLeastLight), _mm_mul_ps(diffuse[k], S(l.combine)));
-            const __m128 rgb = _mm_min_ps(S(1), _mm_max_ps(_mm_setzero_ps(), _mm_mul_ps(S(gs.base[k]), most)));
-            col[k] = _mm_mul_ps(rgb, S(255));
+                col[k] = _mm_setr_ps(lit[0][k], lit[1][k], lit[2][k], lit[3][k]);
+        } else {
+            // SrLightDiffuseRGB's loop.
+            const sr_lighting &l = c.lighting;
+            const sr_surface &surf = *gs.m->surf;
+            __m128 diffuse[3];
+            for (int k = 0; k < 3; k++)
+                diffuse[k] = S(surf.ka * l.ambient.v[k]);
+            for (int i = 0; i < l.n; i++) {
+                const sr_lit_light &li = l.light[i];
+                const __m128 nl = _mm_add_ps(
+                    _mm_add_ps(_mm_mul_ps(n[0], S(li.direction.v[0])), _mm_mul_ps(n[1], S(li.direction.v[1]))),
+                    _mm_mul_ps(n[2], S(li.direction.v[2])));
+                const __m128 lit = _mm_cmpgt_ps(nl, _mm_setzero_ps()), knl = _mm_mul_ps(S(surf.kd), nl);
+                for (int k = 0; k < 3; k++)
+                    diffuse[k] = _mm_or_ps(_mm_and_ps(lit, _mm_add_ps(diffuse[k], _mm_mul_ps(knl, S(li.colour.v[k])))),
+                                           _mm_andnot_ps(lit, diffuse[k]));
+            }
+            for (int k = 0; k < 3; k++) {
+                // std::max(d, least) and std::clamp(.., 0, 1), NaN kept as they keep it.
+                const __m128 most = _mm_max_ps(S(kSrLeastLight), _mm_mul_ps(diffuse[k], S(l.combine)));
+                const __m128 rgb = _mm_min_ps(S(1), _mm_max_ps(_mm_setzero_ps(), _mm_mul_ps(S(gs.base[k]), most)));
+                col[k] = _mm_mul_ps(rgb, S(255));
+            }
         }
     }
     // The view volume's planes, as SrOutcode tests them.
@@ -449,9 +550,8 @@ void processFour(const draw_ctx &c, const vt_prepared_group &g, const group_shad
     _MM_TRANSPOSE4_PS(c1[0], c1[1], c1[2], c1[3]);
     _MM_TRANSPOSE4_PS(s0[0], s0[1], s0[2], s0[3]);
     _MM_TRANSPOSE4_PS(s1[0], s1[1], s1[2], s1[3]);
-    const __m128 minus0 = S(-0.0f);
-    const __m128 c2[2] = {_mm_unpacklo_ps(col[2], minus0), _mm_unpackhi_ps(col[2], minus0)};
-    const __m128 s2[2] = {_mm_unpacklo_ps(q, minus0), _mm_unpackhi_ps(q, minus0)};
+    const __m128 c2[2] = {_mm_unpacklo_ps(col[2], vz), _mm_unpackhi_ps(col[2], vz)};
+    const __m128 s2[2] = {_mm_unpacklo_ps(q, vz), _mm_unpackhi_ps(q, vz)};
     alignas(16) vt_uint_32 codes[4];
     _mm_store_si128(reinterpret_cast<__m128i *>(codes), o);
     for (int k = 0; k < 4; k++) {
@@ -478,6 +578,20 @@ void processFour(const draw_ctx &c, const vt_prepared_group &g, const group_shad
 
 void processUsed(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, const sr_paint &paint,
                  vertex_work &w) {
+    if (litFourAtOnce(gs) && !fourAtOnce(c, gs)) {
+        int idx[4], n = 0;
+        for (int i = 0; i < g.nvertices; i++)
+            if ((w.flags[i] & (V_USED | V_DONE)) == V_USED) {
+                idx[n++] = i;
+                if (n == 4) {
+                    processLitFour(c, g, gs, paint, w, idx, 4);
+                    n = 0;
+                }
+            }
+        if (n > 0)
+            processLitFour(c, g, gs, paint, w, idx, n);
+        return;
+    }
     if (!fourAtOnce(c, gs)) {
         for (int i = 0; i < g.nvertices; i++)
             if ((w.flags[i] & (V_USED | V_DONE)) == V_USED)
@@ -530,11 +644,16 @@ struct sink {
 
     // A face all of whose corners were projected (and found finite).
     void triangle(const sr_svert *a, const sr_svert *b, const sr_svert *cc, const sr_flat &flat) {
-        if (c->buckets || c->bounds) {
+        if (c->buckets) {
             const sr_svert v[3] = {*a, *b, *cc};
             polygon(v, 3, flat);
             return;
         }
+        // What polygon does with the three, its test of their figures
+        // passed already.
+        grow(*c, *a);
+        grow(*c, *b);
+        grow(*c, *cc);
         SrTriangle(c->target, *paint, a, b, cc, flat);
     }
 
@@ -597,6 +716,34 @@ void faceColour(sr_flat *out, draw_ctx &c, const vt_prepared_group &g, const gro
     colourAt(out, c, gs, view, n, g.face_colours ? g.face_colours[f] : 0);
 }
 
+// What faceColour gives the faces at places at[0..n) of w.faces (up to
+// four), lit four at once, into w.flats at the same places.
+void faceColoursFour(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, vertex_work &w, const int at[4],
+                     int n) {
+    vt_float p[3][4], nv[3][4];
+    for (int k = 0; k < 4; k++) {
+        const int i = at[k < n ? k : n - 1];
+        const int f = int(w.faces[i] & 0x7FFFFFFF);
+        const bool reverse = (w.faces[i] & 0x80000000u) != 0;
+        const vt_prepared_face &face = g.faces[f];
+        vt_vector3 centre = {{0, 0, 0}};
+        for (int v = 0; v < 3; v++)
+            for (int j = 0; j < 3; j++)
+                centre.v[j] += g.vertices[face.vertices[v]].p.v[j] / 3;
+        vt_vector3 view, normal;
+        toView(&view, centre, c.m2v);
+        const vt_vector3 fn = {{face.eqn.v[0], face.eqn.v[1], face.eqn.v[2]}};
+        normalToView(&normal, fn, c, reverse);
+        for (int j = 0; j < 3; j++)
+            p[j][k] = view.v[j], nv[j][k] = normal.v[j];
+    }
+    vt_float col[4][3];
+    litFour(c, gs, p, nv, col);
+    for (int k = 0; k < n; k++)
+        for (int j = 0; j < 3; j++)
+            w.flats[at[k]].c[j] = col[k][j];
+}
+
 // A face's corner with its colour lit from behind (two-sided smooth faces).
 void relight(sr_cvert *cv, draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, int vi) {
     vt_vector3 view, n;
@@ -623,14 +770,35 @@ void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
         const vt_float facing = face.eqn.v[0] * c.eye.v[0] + face.eqn.v[1] * c.eye.v[1] + face.eqn.v[2] * c.eye.v[2] -
                                 (c.parallel ? 0 : face.eqn.v[3]);
         const bool front = facing > 0;
-        if (culling && !front)
-            continue;
+        // Without a branch on the facing, which goes either way by the face:
+        // a culled face's entry is written over by the next.
+        const bool keep = !culling || front;
         const bool reverse = surf.force_back || (twoSided && !front);
-        w.faces[nvis++] = vt_uint_32(f) | (reverse ? 0x80000000u : 0);
+        w.faces[nvis] = vt_uint_32(f) | (reverse ? 0x80000000u : 0);
+        nvis += keep;
+        const vt_uint_8 used = vt_uint_8(-vt_uint_8(keep) & V_USED);
         for (int k = 0; k < 3; k++)
-            w.flags[face.vertices[k]] |= V_USED;
+            w.flags[face.vertices[k]] |= used;
     }
     processUsed(c, g, gs, paint, w);
+    // Lit flat faces that are not wholly outside have their colours lit
+    // ahead, four at once.
+    const bool litAhead = gs.per_face && gs.lit && !gs.diffuse && !gs.geometry;
+    if (litAhead) {
+        int at[4], n = 0;
+        for (int i = 0; i < nvis; i++) {
+            const vt_prepared_face &face = g.faces[w.faces[i] & 0x7FFFFFFF];
+            if (w.outcode[face.vertices[0]] & w.outcode[face.vertices[1]] & w.outcode[face.vertices[2]])
+                continue;
+            at[n++] = i;
+            if (n == 4) {
+                faceColoursFour(c, g, gs, w, at, 4);
+                n = 0;
+            }
+        }
+        if (n > 0)
+            faceColoursFour(c, g, gs, w, at, n);
+    }
     for (int i = 0; i < nvis; i++) {
         const int f = int(w.faces[i] & 0x7FFFFFFF);
         const bool reverse = (w.faces[i] & 0x80000000u) != 0;
@@ -640,7 +808,9 @@ void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
         if (oa & ob & oc)
             continue;
         sr_flat flat = gs.constant;
-        if (gs.per_face)
+        if (litAhead)
+            flat = w.flats[i];
+        else if (gs.per_face)
             faceColour(&flat, c, g, gs, f, reverse);
         const bool relit = reverse && gs.per_vertex && gs.lit;
         if ((oa | ob | oc) == 0 && !relit) {
@@ -844,6 +1014,7 @@ vt_error SrModelRender(vt_renderer *rr, vt_prepared_model *model, vt_renderer_st
         w.flags = carve<vt_uint_8>(p, g.nvertices);
         w.faces = carve<vt_uint_32>(p, g.nfaces);
         w.edges = carve<vt_uint_8>(p, g.nedges);
+        w.flats = carve<sr_flat>(p, g.nfaces);
         memset(w.flags, 0, g.nvertices);
 
         const sr_material_parts m = partsOf(r->state, g.stored, default_state);

@@ -1,5 +1,8 @@
 // Lighting in view space: the enabled lights made ready for a draw, and
 // the colour or intensity of a point.
+#include <emmintrin.h>
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -155,4 +158,142 @@ vt_float SrLightIntensity(const sr_lighting &l, const sr_surface &surf, const vt
     eachLight(l, surf, p, n,
               [&](const sr_lit_light &li, vt_float kd, vt_float ks) { i += (kd * l.combine + ks) * li.bright; });
     return i > 0 ? i : 0;
+}
+
+// ---- Four points at once -------------------------------------------------------------------
+//
+// The same operations as above in the same order, a point a lane: a light
+// that does not reach a lane's point leaves that lane's sums as they were,
+// and the power function runs for the lanes that need it only, so each
+// lane comes out as its point would alone.
+
+namespace {
+
+using lane = __m128;
+
+lane pick(lane mask, lane a, lane b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
+
+lane dot4(const lane a[3], const lane b[3]) {
+    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(a[0], b[0]), _mm_mul_ps(a[1], b[1])), _mm_mul_ps(a[2], b[2]));
+}
+
+void unit4(lane out[3], const lane v[3]) {
+    const lane l = _mm_sqrt_ps(dot4(v, v));
+    const lane ok = _mm_cmpgt_ps(l, _mm_set1_ps(1e-20f));
+    out[0] = pick(ok, _mm_div_ps(v[0], l), _mm_setzero_ps());
+    out[1] = pick(ok, _mm_div_ps(v[1], l), _mm_setzero_ps());
+    out[2] = pick(ok, _mm_div_ps(v[2], l), _mm_set1_ps(1));
+}
+
+// Calls f(light, reaches, diffuse factor, specular factor) for each light,
+// the lanes its light reaches set in `reaches`.
+template <class F>
+void eachLight4(const sr_lighting &l, const sr_surface &surf, const lane p[3], const lane n[3], F f) {
+    const bool shiny = surf.ks > 0;
+    lane eye[3] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_set1_ps(1)};
+    if (shiny && !l.parallel) {
+        // Negated by the sign bit, as -p is: not subtracted from zero.
+        const lane sign = _mm_set1_ps(-0.0f);
+        const lane away[3] = {_mm_xor_ps(p[0], sign), _mm_xor_ps(p[1], sign), _mm_xor_ps(p[2], sign)};
+        unit4(eye, away);
+    }
+    for (int i = 0; i < l.n; i++) {
+        const sr_lit_light &li = l.light[i];
+        lane L[3], s, reaches;
+        if (li.type == VTT_DIRECT) {
+            for (int k = 0; k < 3; k++)
+                L[k] = _mm_set1_ps(li.direction.v[k]);
+            s = _mm_set1_ps(1);
+            reaches = _mm_castsi128_ps(_mm_set1_epi32(-1));
+        } else {
+            lane d[3];
+            for (int k = 0; k < 3; k++)
+                d[k] = _mm_sub_ps(_mm_set1_ps(li.position.v[k]), p[k]);
+            const lane dist = _mm_sqrt_ps(dot4(d, d));
+            reaches = _mm_cmpgt_ps(dist, _mm_set1_ps(1e-20f));
+            for (int k = 0; k < 3; k++)
+                L[k] = _mm_div_ps(d[k], dist);
+            const lane att = _mm_add_ps(_mm_add_ps(_mm_set1_ps(li.c), _mm_mul_ps(_mm_set1_ps(li.l), dist)),
+                                        _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(li.q), dist), dist));
+            s = pick(_mm_cmpgt_ps(att, _mm_setzero_ps()), _mm_div_ps(_mm_set1_ps(1), att), _mm_set1_ps(1));
+            if (li.type == VTT_SPOT) {
+                lane axis[3];
+                for (int k = 0; k < 3; k++)
+                    axis[k] = _mm_set1_ps(li.direction.v[k]);
+                const lane cosine = dot4(L, axis);
+                reaches = _mm_and_ps(reaches, _mm_cmpnlt_ps(cosine, _mm_set1_ps(li.outer)));
+                if (li.inner > li.outer)
+                    s = pick(_mm_cmplt_ps(cosine, _mm_set1_ps(li.inner)),
+                             _mm_mul_ps(s, _mm_div_ps(_mm_sub_ps(cosine, _mm_set1_ps(li.outer)),
+                                                      _mm_set1_ps(li.inner - li.outer))),
+                             s);
+            }
+        }
+        const lane nl = dot4(n, L);
+        reaches = _mm_and_ps(reaches, _mm_cmpgt_ps(nl, _mm_setzero_ps()));
+        const int any = _mm_movemask_ps(reaches);
+        if (!any)
+            continue;
+        lane shine = _mm_setzero_ps();
+        if (shiny) {
+            const lane sum[3] = {_mm_add_ps(L[0], eye[0]), _mm_add_ps(L[1], eye[1]), _mm_add_ps(L[2], eye[2])};
+            lane h[3];
+            unit4(h, sum);
+            const lane nh = dot4(n, h);
+            const lane up = _mm_cmpgt_ps(nh, _mm_setzero_ps());
+            const int raise = any & _mm_movemask_ps(up);
+            alignas(16) vt_float x[4], r[4] = {0, 0, 0, 0};
+            _mm_store_ps(x, nh);
+            for (int k = 0; k < 4; k++)
+                if (raise & (1 << k))
+                    r[k] = surf.ks * std::pow(x[k], surf.power);
+            shine = _mm_mul_ps(_mm_load_ps(r), s);
+        }
+        f(li, reaches, _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(surf.kd), nl), s), shine);
+    }
+}
+
+} // namespace
+
+void SrLightRGB4(vt_float rgb[3][4], const sr_lighting &l, const sr_surface &surf, const vt_float base[3],
+                 const vt_float p[3][4], const vt_float n[3][4]) {
+    lane P[3], N[3], diffuse[3], shine[3];
+    for (int c = 0; c < 3; c++) {
+        P[c] = _mm_loadu_ps(p[c]);
+        N[c] = _mm_loadu_ps(n[c]);
+        diffuse[c] = _mm_set1_ps(surf.ka * l.ambient.v[c]);
+        shine[c] = _mm_setzero_ps();
+    }
+    eachLight4(l, surf, P, N, [&](const sr_lit_light &li, lane reaches, lane kd, lane ks) {
+        for (int c = 0; c < 3; c++) {
+            const lane colour = _mm_set1_ps(li.colour.v[c]);
+            diffuse[c] = pick(reaches, _mm_add_ps(diffuse[c], _mm_mul_ps(kd, colour)), diffuse[c]);
+            shine[c] = pick(reaches, _mm_add_ps(shine[c], _mm_mul_ps(ks, colour)), shine[c]);
+        }
+    });
+    // std::max(a, b) is a < b ? b : a; std::min(a, b) is b < a ? b : a.
+    const lane least = _mm_set1_ps(kSrLeastLight), zero = _mm_setzero_ps(), one = _mm_set1_ps(1);
+    for (int c = 0; c < 3; c++) {
+        const lane lit = _mm_mul_ps(diffuse[c], _mm_set1_ps(l.combine));
+        const lane kept = pick(_mm_cmplt_ps(lit, least), least, lit);
+        const lane v = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(base[c]), kept), shine[c]);
+        const lane low = pick(_mm_cmplt_ps(v, zero), zero, v);
+        _mm_storeu_ps(rgb[c], pick(_mm_cmplt_ps(one, low), one, low));
+    }
+}
+
+void SrLightIntensity4(vt_float out[4], const sr_lighting &l, const sr_surface &surf, const vt_float p[3][4],
+                       const vt_float n[3][4]) {
+    lane P[3], N[3];
+    for (int c = 0; c < 3; c++) {
+        P[c] = _mm_loadu_ps(p[c]);
+        N[c] = _mm_loadu_ps(n[c]);
+    }
+    const lane combine = _mm_set1_ps(l.combine);
+    lane i = _mm_set1_ps(surf.ka * l.ambient_bright * l.combine);
+    eachLight4(l, surf, P, N, [&](const sr_lit_light &li, lane reaches, lane kd, lane ks) {
+        i = pick(reaches, _mm_add_ps(i, _mm_mul_ps(_mm_add_ps(_mm_mul_ps(kd, combine), ks), _mm_set1_ps(li.bright))),
+                 i);
+    });
+    _mm_storeu_ps(out, pick(_mm_cmpgt_ps(i, _mm_setzero_ps()), i, _mm_setzero_ps()));
 }

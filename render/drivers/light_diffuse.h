@@ -30,3 +30,11 @@ inline void SrLightDiffuseRGB(vt_float rgb[3], const sr_lighting &l, const sr_su
     for (int c = 0; c < 3; c++)
         rgb[c] = std::clamp(base[c] * std::max(diffuse[c] * l.combine, kSrLeastLight), 0.0f, 1.0f);
 }
+
+// SrLightRGB and SrLightIntensity for four points at once (lane k the
+// point p[.][k] with unit view normal n[.][k]), each lane as the one-point
+// call gives it.
+void SrLightRGB4(vt_float rgb[3][4], const sr_lighting &l, const sr_surface &surf, const vt_float base[3],
+                 const vt_float p[3][4], const vt_float n[3][4]);
+void SrLightIntensity4(vt_float out[4], const sr_lighting &l, const sr_surface &surf, const vt_float p[3][4],
+                       const vt_float n[3][4]);
