@@ -5,12 +5,15 @@
 // 16-bit, and the card's 640x480 16-bit. The same frame written at its own
 // size (a window) is timed too: `fs_vs_window` is what full screen adds to
 // the present. Aim: the scale at most the copy (ratio_vs_copy <= 1.0).
+// Each is the median of its times, taken in turn in the same iterations:
+// the machine is shared, and a burst of other work lands on one of them.
 //
 // Under a display server (SDL_VIDEODRIVER=x11 under xvfb-run -s "-screen 0
 // 1920x1080x24") BM_DisplayPresent also times the whole present of a
 // changing frame through the game's display, full screen and in a window.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +31,12 @@ struct Mode {
     int w, h, depth;
 };
 constexpr Mode kModes[] = {{640, 480, 8}, {800, 600, 8}, {1024, 768, 16}, {640, 480, 16}};
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + ptrdiff_t(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
 
 // A frame of the mode as the display holds it (32-bit, or RGB565), each row
 // unlike the last run's.
@@ -48,7 +57,7 @@ void BM_ScaleToDesktop(benchmark::State &state) {
     std::vector<uint32_t> desk(size_t(kDeskW) * kDeskH), copy(desk.size()), window(desk.size());
     const OsFramePlace full = osFramePlace(m.w, m.h, kDeskW, kDeskH);
     const OsFramePlace own{0, 0, m.w, m.h};
-    double scale = 0, base = 0, win = 0;
+    std::vector<double> scale, base, win;
     for (auto _ : state) {
         frame[0]++;
         const auto t0 = Clock::now();
@@ -61,20 +70,20 @@ void BM_ScaleToDesktop(benchmark::State &state) {
         osScaleFrame(frame.data(), pitch, m.w, m.h, m.depth == 16, window.data(), kDeskW * 4, own);
         benchmark::ClobberMemory();
         const auto t3 = Clock::now();
-        scale += Seconds(t0, t1);
-        base += Seconds(t1, t2);
-        win += Seconds(t2, t3);
+        scale.push_back(Seconds(t0, t1));
+        base.push_back(Seconds(t1, t2));
+        win.push_back(Seconds(t2, t3));
     }
     osConvertUseSimd(true);
-    const double n = double(state.iterations());
+    const double scaleS = Median(scale), baseS = Median(base), winS = Median(win);
     state.SetLabel(std::to_string(m.w) + "x" + std::to_string(m.h) + "x" + std::to_string(m.depth) +
                    (simd ? " vector" : " plain"));
-    state.counters["scale_us"] = scale * 1e6 / n;
-    state.counters["copy_us"] = base * 1e6 / n;
-    state.counters["window_us"] = win * 1e6 / n;
-    state.counters["ratio_vs_copy"] = Ratio(scale, base);
+    state.counters["scale_us"] = scaleS * 1e6;
+    state.counters["copy_us"] = baseS * 1e6;
+    state.counters["window_us"] = winS * 1e6;
+    state.counters["ratio_vs_copy"] = Ratio(scaleS, baseS);
     state.counters["aim_ratio_vs_copy"] = 1.0;
-    state.counters["fs_vs_window"] = Ratio(scale, win);
+    state.counters["fs_vs_window"] = Ratio(scaleS, winS);
 }
 BENCHMARK(BM_ScaleToDesktop)->ArgsProduct({{0, 1, 2, 3}, {1, 0}})->Unit(benchmark::kMicrosecond)->MinTime(0.2);
 

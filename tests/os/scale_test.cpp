@@ -46,8 +46,10 @@ TEST_P(ScaleFrame, EachPixelIsTheFramePixelUnderItsCentre) {
     struct Case {
         int w, h, outW, outH;
     };
+    // Odd widths leave pixels after the last four and the last pair.
     const Case cases[] = {{640, 480, 1920, 1080}, {1024, 768, 1920, 1080}, {800, 600, 1920, 1080}, {64, 48, 64, 48},
-                          {37, 11, 200, 97},      {64, 48, 128, 96},       {800, 600, 640, 480},   {9, 7, 1000, 3}};
+                          {37, 11, 200, 97},      {64, 48, 128, 96},       {800, 600, 640, 480},   {9, 7, 1000, 3},
+                          {5, 4, 13, 40},         {17, 3, 39, 7},          {640, 480, 1600, 1200}};
     for (bool rgb565 : {false, true})
         for (const Case &c : cases) {
             const int pitch = rgb565 ? ((c.w * 2 + 3) & ~3) + 4 : c.w * 4 + 8;
