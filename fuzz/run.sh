@@ -35,8 +35,8 @@ export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" SDL_AUDIODRIVER="${SDL_AU
 # (fuzz/script_numbers.dict), so that a mutation writes a statement whole.
 dict="$b/fuzz-script.dict"
 {
-  grep -o '"[^"]*"' "$here/script/words.h" | sort -u
-  grep -o '"\(R\|KEY\)_[A-Z0-9_]*"' "$here/script/keywords.cpp" | sort -u
+  grep -o '"[^"]*"' "$here/script/compile/words.h" | sort -u
+  grep -o '"\(R\|KEY\)_[A-Z0-9_]*"' "$here/script/compile/keywords.cpp" | sort -u
   grep -v '^#' "$here/fuzz/script_numbers.dict"
 } >"$dict"
 script_target() {
