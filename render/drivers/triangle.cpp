@@ -497,6 +497,15 @@ SR_ALWAYS_INLINE inline float periodOffset(float c, int size, int mode) {
     return periodOffsetAny(c, size, mode);
 }
 
+// Whether the one row of a triangle holds a pixel, as the walk down its
+// rows finds it (so a triangle found empty is one every kernel leaves).
+SR_ALWAYS_INLINE inline bool rowCovers(int width, const sr_tri &s) {
+    const sr_walk w = walkOf(width, s);
+    const int h = s.r0 < s.r1 ? 0 : 1;
+    const v4i x = rowOf(w, halfOf(w, h), splat(float(s.r0) + 0.5f));
+    return x[0] < x[1];
+}
+
 float max3(float a, float b, float c) { return a > b ? (a > c ? a : c) : (b > c ? b : c); }
 float min3(float a, float b, float c) { return a < b ? (a < c ? a : c) : (b < c ? b : c); }
 
@@ -598,6 +607,10 @@ void SrTriangle(const sr_target &t, const sr_paint &p, const sr_svert *a, const 
     s.lower = s.r1 < s.r2 ? sr_edge{b->x, b->y, q[2]} : s.lng;
     s.x0 = a->x;
     s.y0 = a->y;
+    // A triangle of one row often falls between the pixel centres of its
+    // bounding box: nothing to set up.
+    if (s.r2 - s.r0 == 1 && !rowCovers(t.width, s))
+        return;
 
     const bool textured = p.tex != SR_TEX_NONE && p.texels != nullptr;
     // Shaded maps carry levels as INDEX_8 targets do.
