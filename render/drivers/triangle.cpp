@@ -531,7 +531,7 @@ void textureSetUp(sr_tri &s, const sr_paint &p, const sr_svert &a, const sr_sver
                   float inv, bool needle) {
     // (u, v, 1/w, -) of each corner, less whole periods of the map.
     v4f off;
-    if (p.wrap_u == SR_WRAP && p.wrap_v == SR_WRAP && pow2(p.tex_w) && pow2(p.tex_h)) {
+    if (s.wrapped) {
         // Both at once, as periodOffset finds each (lanes 2 and 3 none).
         const v4f uv = load4(&a.u);
         const v4i in = (v4i)(uv > -1e9f) & (v4i)(uv < 1e9f) & v4i{-1, -1, 0, 0};
@@ -637,6 +637,7 @@ void SrTriangle(const sr_target &t, const sr_paint &p, const sr_svert *a, const 
     }
     s.affine = true;
     s.du = s.dv = 0;
+    s.wrapped = textured && p.wrap_u == SR_WRAP && p.wrap_v == SR_WRAP && pow2(p.tex_w) && pow2(p.tex_h);
     if (textured)
         textureSetUp(s, p, *a, *b, *c, dxy, inv, needle);
     if (shaded)
@@ -650,7 +651,7 @@ void SrTriangle(const sr_target &t, const sr_paint &p, const sr_svert *a, const 
     const v4f range = {32767, hi, hi, hi};
     s.astep = toFixed(s.adx, -range, range, rg.scale);
     const int sh = textured || p.shade != SR_SHADE_NONE ? int(p.shade) : int(SR_SHADE_FLAT);
-    const bool fast = textured && p.wrap_u == SR_WRAP && p.wrap_v == SR_WRAP && pow2(p.tex_w) && pow2(p.tex_h);
+    const bool fast = s.wrapped;
     if (shaded) {
         kTri16Shaded[std::size_t(zm * 8 + (sh == SR_SHADE_SMOOTH ? 4 : 0) + (fast ? 0 : 2) +
                                  (p.blend != SR_BLEND_NONE ? 1 : 0))](t, p, s);

@@ -484,9 +484,8 @@ bool drawGroups(const sr_target &t, const sr_paint &p, sr_tri &s, int zm) {
     int tx = B_NONE;
     if (textured) {
         const int bytes = p.tex == SR_TEX_565 ? 2 : 1;
-        if ((p.tex != SR_TEX_565 && p.tex != SR_TEX_INDEX) || !s.affine || p.wrap_u != SR_WRAP || p.wrap_v != SR_WRAP ||
-            p.tex_w <= 0 || p.tex_h <= 0 || (p.tex_w & (p.tex_w - 1)) != 0 || (p.tex_h & (p.tex_h - 1)) != 0 ||
-            p.tex_row != p.tex_w * bytes || p.tex_w * p.tex_h > 65536)
+        if ((p.tex != SR_TEX_565 && p.tex != SR_TEX_INDEX) || !s.affine || !s.wrapped || p.tex_row != p.tex_w * bytes ||
+            p.tex_w * p.tex_h > 65536)
             return false;
         tx = p.tex == SR_TEX_565 ? B_565 : B_LUT;
     }

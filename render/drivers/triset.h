@@ -88,6 +88,7 @@ struct sr_tri {
     v4i astep;         // fixed-point x steps of depth and colour
     vt_uint_32 du, dv; // ... and of u and v (affine)
     bool affine, long_right;
+    bool wrapped;   // textured, the map wrapped both ways on power-of-two sizes
     int r0, r1, r2; // rows: first, first below the middle vertex, end
     int c0, c1;     // columns: first, end (of its bounding box)
     sr_edge lng, upper, lower;
