@@ -299,10 +299,13 @@ template <bool TWO> SR_WIDE __m256i coverage2(__m256 px, const float *xl, const 
 }
 
 // A triangle of at most eight columns, two rows of its bounding box at a
-// time (the last alone when they are odd).
+// time (the last alone when they are odd). (The set-up is not __restrict:
+// most triangles take one pass of eight rows, and a set-up that may change
+// under the stores is read where the pass needs it, not copied beside the
+// pass before it.)
 template <bool DEPTH, int SMOOTH, int TX>
 __attribute__((target("avx2"))) void block2(const sr_target &__restrict t, const sr_paint &__restrict p,
-                                            const sr_tri &__restrict s) {
+                                            const sr_tri &s) {
     const wide_state g = wideStateOf<TX>(p, s);
     const int bx = s.c0;
     const v4f scale = {65536, kColourUnit, kColourUnit, kColourUnit};
@@ -379,7 +382,7 @@ SR_WIDE __m256i rows01(__m256i row, vt_int_32 dy) {
 // two-row kernel's lanes of those columns hold.
 template <bool DEPTH, int SMOOTH, int TX>
 __attribute__((target("avx2"))) void block4(const sr_target &__restrict t, const sr_paint &__restrict p,
-                                            const sr_tri &__restrict s) {
+                                            const sr_tri &s) {
     const wide_state g = wideStateOf<TX>(p, s);
     const int bx = s.c0;
     const v4f scale = {65536, kColourUnit, kColourUnit, kColourUnit};
