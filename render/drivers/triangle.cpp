@@ -497,6 +497,15 @@ SR_ALWAYS_INLINE inline float periodOffset(float c, int size, int mode) {
     return periodOffsetAny(c, size, mode);
 }
 
+// Whether the one row of a triangle holds a pixel, as the walk down its
+// rows finds it (so a triangle found empty is one every kernel leaves).
+SR_ALWAYS_INLINE inline bool rowCovers(int width, const sr_tri &s) {
+    const sr_walk w = walkOf(width, s);
+    const int h = s.r0 < s.r1 ? 0 : 1;
+    const v4i x = rowOf(w, halfOf(w, h), splat(float(s.r0) + 0.5f));
+    return x[0] < x[1];
+}
+
 float max3(float a, float b, float c) { return a > b ? (a > c ? a : c) : (b > c ? b : c); }
 float min3(float a, float b, float c) { return a < b ? (a < c ? a : c) : (b < c ? b : c); }
 
@@ -522,7 +531,7 @@ void textureSetUp(sr_tri &s, const sr_paint &p, const sr_svert &a, const sr_sver
                   float inv, bool needle) {
     // (u, v, 1/w, -) of each corner, less whole periods of the map.
     v4f off;
-    if (p.wrap_u == SR_WRAP && p.wrap_v == SR_WRAP && pow2(p.tex_w) && pow2(p.tex_h)) {
+    if (s.wrapped) {
         // Both at once, as periodOffset finds each (lanes 2 and 3 none).
         const v4f uv = load4(&a.u);
         const v4i in = (v4i)(uv > -1e9f) & (v4i)(uv < 1e9f) & v4i{-1, -1, 0, 0};
@@ -598,6 +607,10 @@ void SrTriangle(const sr_target &t, const sr_paint &p, const sr_svert *a, const 
     s.lower = s.r1 < s.r2 ? sr_edge{b->x, b->y, q[2]} : s.lng;
     s.x0 = a->x;
     s.y0 = a->y;
+    // A triangle of one row often falls between the pixel centres of its
+    // bounding box: nothing to set up.
+    if (s.r2 - s.r0 == 1 && !rowCovers(t.width, s))
+        return;
 
     const bool textured = p.tex != SR_TEX_NONE && p.texels != nullptr;
     // Shaded maps carry levels as INDEX_8 targets do.
@@ -624,6 +637,7 @@ void SrTriangle(const sr_target &t, const sr_paint &p, const sr_svert *a, const 
     }
     s.affine = true;
     s.du = s.dv = 0;
+    s.wrapped = textured && p.wrap_u == SR_WRAP && p.wrap_v == SR_WRAP && pow2(p.tex_w) && pow2(p.tex_h);
     if (textured)
         textureSetUp(s, p, *a, *b, *c, dxy, inv, needle);
     if (shaded)
@@ -637,7 +651,7 @@ void SrTriangle(const sr_target &t, const sr_paint &p, const sr_svert *a, const 
     const v4f range = {32767, hi, hi, hi};
     s.astep = toFixed(s.adx, -range, range, rg.scale);
     const int sh = textured || p.shade != SR_SHADE_NONE ? int(p.shade) : int(SR_SHADE_FLAT);
-    const bool fast = textured && p.wrap_u == SR_WRAP && p.wrap_v == SR_WRAP && pow2(p.tex_w) && pow2(p.tex_h);
+    const bool fast = s.wrapped;
     if (shaded) {
         kTri16Shaded[std::size_t(zm * 8 + (sh == SR_SHADE_SMOOTH ? 4 : 0) + (fast ? 0 : 2) +
                                  (p.blend != SR_BLEND_NONE ? 1 : 0))](t, p, s);

@@ -189,10 +189,9 @@ template <bool DEPTH, int SMOOTH, int TX>
 void block16(const sr_target &__restrict t, const sr_paint &__restrict p, const sr_tri &__restrict s) {
     const group_state g = groupOf<TX>(p, s);
     const int bx = s.c0;
-    const float fx = float(bx) + 0.5f - s.x0, fy = float(s.r0) + 0.5f - s.y0;
     // The lanes of the first row, and their steps a row.
     const v4f scale = {65536, kColourUnit, kColourUnit, kColourUnit};
-    const v4f a = (s.a + s.adx * fx + s.ady * fy) * scale, adx = s.adx * scale;
+    const v4f a = s.a0 * scale, adx = s.adx * scale;
     const v4i ady = (v4i)_mm_cvttps_epi32(s.ady * scale);
     auto both = [](vt_int_32 d) { return lanes{_mm_set1_epi32(d), _mm_set1_epi32(d)}; };
     group i{}, d{};
@@ -204,7 +203,7 @@ void block16(const sr_target &__restrict t, const sr_paint &__restrict p, const 
         d.k1 = both(ady[2]), d.k2 = both(ady[3]);
     }
     if constexpr (TX != B_NONE) {
-        const v4f ta = (s.t + s.tdx * fx + s.tdy * fy) * 65536, tdx = s.tdx * 65536;
+        const v4f ta = s.t0 * 65536, tdx = s.tdx * 65536;
         const v4i tdy = (v4i)_mm_cvttps_epi32(s.tdy * 65536);
         i.u = lanesOf(ta[0], tdx[0]), i.v = lanesOf(ta[1], tdx[1]);
         d.u = both(tdy[0]), d.v = both(tdy[1]);
@@ -386,9 +385,8 @@ template <bool DEPTH, int SMOOTH, int TX>
 void block4x2(const sr_target &__restrict t, const sr_paint &__restrict p, const sr_tri &__restrict s) {
     const group_state g = groupOf<TX>(p, s);
     const int bx = s.c0;
-    const float fx = float(bx) + 0.5f - s.x0, fy = float(s.r0) + 0.5f - s.y0;
     const v4f scale = {65536, kColourUnit, kColourUnit, kColourUnit};
-    const v4f a = (s.a + s.adx * fx + s.ady * fy) * scale, adx = s.adx * scale;
+    const v4f a = s.a0 * scale, adx = s.adx * scale;
     const v4i ady = (v4i)_mm_cvttps_epi32(s.ady * scale);
     // A row's four lanes, the next row's (a row's step on), and the step of
     // two rows (wrapping, as two steps of one).
@@ -409,7 +407,7 @@ void block4x2(const sr_target &__restrict t, const sr_paint &__restrict p, const
         d.k1 = twice(ady[2]), d.k2 = twice(ady[3]);
     }
     if constexpr (TX != B_NONE) {
-        const v4f ta = (s.t + s.tdx * fx + s.tdy * fy) * 65536, tdx = s.tdx * 65536;
+        const v4f ta = s.t0 * 65536, tdx = s.tdx * 65536;
         const v4i tdy = (v4i)_mm_cvttps_epi32(s.tdy * 65536);
         i.u = rows01(ta[0], tdx[0], tdy[0]), i.v = rows01(ta[1], tdx[1], tdy[1]);
         d.u = twice(tdy[0]), d.v = twice(tdy[1]);
@@ -479,16 +477,15 @@ inline bool greyPlanes(const sr_tri &s) {
 
 namespace sr {
 
-bool drawGroups(const sr_target &t, const sr_paint &p, const sr_tri &s, int zm) {
+bool drawGroups(const sr_target &t, const sr_paint &p, sr_tri &s, int zm) {
     if (t.type != VT_PMT_RGB_565 || p.blend != SR_BLEND_NONE || (zm != Z_LE && zm != Z_NONE))
         return false;
     const bool textured = p.tex != SR_TEX_NONE && p.texels != nullptr;
     int tx = B_NONE;
     if (textured) {
         const int bytes = p.tex == SR_TEX_565 ? 2 : 1;
-        if ((p.tex != SR_TEX_565 && p.tex != SR_TEX_INDEX) || !s.affine || p.wrap_u != SR_WRAP || p.wrap_v != SR_WRAP ||
-            p.tex_w <= 0 || p.tex_h <= 0 || (p.tex_w & (p.tex_w - 1)) != 0 || (p.tex_h & (p.tex_h - 1)) != 0 ||
-            p.tex_row != p.tex_w * bytes || p.tex_w * p.tex_h > 65536)
+        if ((p.tex != SR_TEX_565 && p.tex != SR_TEX_INDEX) || !s.affine || !s.wrapped || p.tex_row != p.tex_w * bytes ||
+            p.tex_w * p.tex_h > 65536)
             return false;
         tx = p.tex == SR_TEX_565 ? B_565 : B_LUT;
     }
@@ -501,11 +498,12 @@ bool drawGroups(const sr_target &t, const sr_paint &p, const sr_tri &s, int zm) 
         // 16.16 (not below the limit: NaN fails too).
         const float fx = float(s.c0) + 0.5f - s.x0, fy = float(s.r0) + 0.5f - s.y0, rows = float(s.r2 - s.r0);
         const v4f limits = {32767, 30000, 30000, 30000};
+        s.a0 = s.a + s.adx * fx + s.ady * fy;
+        if (tx != B_NONE)
+            s.t0 = s.t + s.tdx * fx + s.tdy * fy;
         const bool fits =
-            _mm_movemask_ps(_mm_cmpnlt_ps(extent(s.a + s.adx * fx + s.ady * fy, s.adx, s.ady, rows), limits)) == 0 &&
-            (tx == B_NONE ||
-             (_mm_movemask_ps(_mm_cmpnlt_ps(extent(s.t + s.tdx * fx + s.tdy * fy, s.tdx, s.tdy, rows), limits)) & 3) ==
-                 0);
+            _mm_movemask_ps(_mm_cmpnlt_ps(extent(s.a0, s.adx, s.ady, rows), limits)) == 0 &&
+            (tx == B_NONE || (_mm_movemask_ps(_mm_cmpnlt_ps(extent(s.t0, s.tdx, s.tdy, rows), limits)) & 3) == 0);
         if (fits) {
             block_fn *const *wide = s.r2 - s.r0 <= 1                      ? nullptr
                                     : s.c1 - s.c0 <= 4 && s.r2 - s.r0 > 2 ? wideNarrowBlocks()

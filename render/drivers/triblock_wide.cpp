@@ -299,15 +299,17 @@ template <bool TWO> SR_WIDE __m256i coverage2(__m256 px, const float *xl, const 
 }
 
 // A triangle of at most eight columns, two rows of its bounding box at a
-// time (the last alone when they are odd).
+// time (the last alone when they are odd). (The set-up is not __restrict:
+// most triangles take one pass of eight rows, and a set-up that may change
+// under the stores is read where the pass needs it, not copied beside the
+// pass before it.)
 template <bool DEPTH, int SMOOTH, int TX>
 __attribute__((target("avx2"))) void block2(const sr_target &__restrict t, const sr_paint &__restrict p,
-                                            const sr_tri &__restrict s) {
+                                            const sr_tri &s) {
     const wide_state g = wideStateOf<TX>(p, s);
     const int bx = s.c0;
-    const float fx = float(bx) + 0.5f - s.x0, fy = float(s.r0) + 0.5f - s.y0;
     const v4f scale = {65536, kColourUnit, kColourUnit, kColourUnit};
-    const v4f a = (s.a + s.adx * fx + s.ady * fy) * scale, adx = s.adx * scale;
+    const v4f a = s.a0 * scale, adx = s.adx * scale;
     const v4i ady = (v4i)_mm_cvttps_epi32(s.ady * scale);
     wide_group i{}, d{};
     i.z = lanes8(a[0], adx[0]), d.z = _mm256_set1_epi32(ady[0]);
@@ -318,7 +320,7 @@ __attribute__((target("avx2"))) void block2(const sr_target &__restrict t, const
         d.k1 = _mm256_set1_epi32(ady[2]), d.k2 = _mm256_set1_epi32(ady[3]);
     }
     if constexpr (TX != W_NONE) {
-        const v4f ta = (s.t + s.tdx * fx + s.tdy * fy) * 65536, tdx = s.tdx * 65536;
+        const v4f ta = s.t0 * 65536, tdx = s.tdx * 65536;
         const v4i tdy = (v4i)_mm_cvttps_epi32(s.tdy * 65536);
         i.u = lanes8(ta[0], tdx[0]), i.v = lanes8(ta[1], tdx[1]);
         d.u = _mm256_set1_epi32(tdy[0]), d.v = _mm256_set1_epi32(tdy[1]);
@@ -380,12 +382,11 @@ SR_WIDE __m256i rows01(__m256i row, vt_int_32 dy) {
 // two-row kernel's lanes of those columns hold.
 template <bool DEPTH, int SMOOTH, int TX>
 __attribute__((target("avx2"))) void block4(const sr_target &__restrict t, const sr_paint &__restrict p,
-                                            const sr_tri &__restrict s) {
+                                            const sr_tri &s) {
     const wide_state g = wideStateOf<TX>(p, s);
     const int bx = s.c0;
-    const float fx = float(bx) + 0.5f - s.x0, fy = float(s.r0) + 0.5f - s.y0;
     const v4f scale = {65536, kColourUnit, kColourUnit, kColourUnit};
-    const v4f a = (s.a + s.adx * fx + s.ady * fy) * scale, adx = s.adx * scale;
+    const v4f a = s.a0 * scale, adx = s.adx * scale;
     const v4i ady = (v4i)_mm_cvttps_epi32(s.ady * scale);
     wide_group i{}, d{};
     i.z = rows01(lanes8(a[0], adx[0]), ady[0]), d.z = _mm256_set1_epi32(ady[0]);
@@ -397,7 +398,7 @@ __attribute__((target("avx2"))) void block4(const sr_target &__restrict t, const
         d.k1 = _mm256_set1_epi32(ady[2]), d.k2 = _mm256_set1_epi32(ady[3]);
     }
     if constexpr (TX != W_NONE) {
-        const v4f ta = (s.t + s.tdx * fx + s.tdy * fy) * 65536, tdx = s.tdx * 65536;
+        const v4f ta = s.t0 * 65536, tdx = s.tdx * 65536;
         const v4i tdy = (v4i)_mm_cvttps_epi32(s.tdy * 65536);
         i.u = rows01(lanes8(ta[0], tdx[0]), tdy[0]), i.v = rows01(lanes8(ta[1], tdx[1]), tdy[1]);
         d.u = _mm256_set1_epi32(tdy[0]), d.v = _mm256_set1_epi32(tdy[1]);

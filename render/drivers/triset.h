@@ -88,6 +88,7 @@ struct sr_tri {
     v4i astep;         // fixed-point x steps of depth and colour
     vt_uint_32 du, dv; // ... and of u and v (affine)
     bool affine, long_right;
+    bool wrapped;   // textured, the map wrapped both ways on power-of-two sizes
     int r0, r1, r2; // rows: first, first below the middle vertex, end
     int c0, c1;     // columns: first, end (of its bounding box)
     sr_edge lng, upper, lower;
@@ -97,6 +98,9 @@ struct sr_tri {
     const vt_uint_8 *texels;
     vt_int_32 row, wm, hm;
     int fetch; // F_* of the map on the target
+    // The planes at the centre of the bounding box's first pixel, for the
+    // kernels of at most eight columns (drawGroups finds them).
+    v4f a0, t0;
 };
 
 // The scan-line walk: the upper half of the rows between the long edge and
@@ -180,6 +184,6 @@ bool vectorRuns();
 // affinely) and its groups stay on the target: one of at most eight
 // columns a row of its bounding box at a time, others a span at a time.
 // False when it did not draw.
-bool drawGroups(const sr_target &t, const sr_paint &p, const sr_tri &s, int zm);
+bool drawGroups(const sr_target &t, const sr_paint &p, sr_tri &s, int zm);
 
 } // namespace sr

@@ -123,6 +123,19 @@ std::vector<sharing_case> sharingCases() {
                      {{20.5f, 3.1f}, {2.2f, 9.4f}, {23.9f, 17.8f}, {26.1f, 10.3f}},
                      {{0, 1, 2}, {0, 2, 3}},
                      {0, 1, 2, 3}});
+    // A band one row high cut into slivers narrower than a pixel, many of
+    // them between two centres: those draw nothing, the rest each centre
+    // once.
+    {
+        sharing_case c{"slivers one row high", {}, {}, {0, 41, 81, 40}};
+        for (float y : {4.2f, 4.9f})
+            for (int i = 0; i <= 40; i++) c.corners.push_back({2.1f + 0.7f * float(i), y});
+        for (int i = 0; i < 40; i++) {
+            c.triangles.push_back({i, 41 + i, i + 1});
+            c.triangles.push_back({i + 1, 41 + i, 42 + i});
+        }
+        cases.push_back(c);
+    }
     // Fans around a centre: eight around a pixel centre (spokes through
     // centres), twelve around a pixel corner, seven at odd angles.
     struct fan {
