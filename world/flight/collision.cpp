@@ -322,9 +322,9 @@ Two magnitude(Two v) { return Two(TwoMasks(v) & INT64_MAX); }
 // The first second from j on that passes those steps with object i,
 // orderCount for none: every pair that fails them ends there without a
 // call out, so the walk of every pair need not visit them.
-int nextNear(int i, int j) {
+[[gnu::always_inline]] inline int nextNear(int i, int j) {
     if (gWorldFlightState.row.first != i || gWorldFlightState.row.read != gWorldFlightState.entriesRead ||
-        j < gWorldFlightState.row.from)
+        j < gWorldFlightState.row.from) [[unlikely]]
         listRow(i, j);
     gWorldFlightState.row.from = j;
     while (gWorldFlightState.row.at < gWorldFlightState.row.count &&
@@ -339,7 +339,7 @@ int nextNear(int i, int j) {
 // every one up to i itself (the walk reaches those only after the copy was
 // taken again), then the candidates (in a crowd, those that pass the first
 // test); orderCount for none.
-int nextPartner(int i, int j) {
+[[gnu::always_inline]] inline int nextPartner(int i, int j) {
     if (j <= i) return j;
     if (gWorldFlightState.walkEveryPair) return nextNear(i, j);
     if (j >= gWorldFlightState.orderCount) return gWorldFlightState.orderCount;
@@ -485,7 +485,7 @@ bool partReach(const TDP *n, const Vec3d &centre, double *reach) {
 
 // True when the bolt of a pair of a bolt and a body (entries i and j) can
 // meet none of the body's parts this step.
-bool boltMisses(int i, int j) {
+[[gnu::always_inline]] inline bool boltMisses(int i, int j) {
     const bool firstIsBolt = gWorldFlightState.order[i].loneRay;
     if (firstIsBolt == gWorldFlightState.order[j].loneRay) return false;
     const int bolt = firstIsBolt ? i : j, body = firstIsBolt ? j : i;
@@ -517,17 +517,23 @@ double lengthEstimate(double x, double y, double z) {
 
 // One pair of the broad phase, as the copy holds the two; true when the
 // narrow phase found a hit, after which anything may have moved. The cheap
-// tests come first: most pairs end at the first.
-bool pairTest(int i, int j) {
+// tests come first: most pairs end at the first. A pair the walk of every
+// pair listed has passed them already (the row takes only those), so it
+// starts past them.
+[[gnu::always_inline]] inline bool pairTest(int i, int j, bool listed) {
     const Entry &ea = gWorldFlightState.order[i], &eb = gWorldFlightState.order[j];
     const float sum = ea.radius + eb.radius;
     const double dx = eb.position.x - ea.position.x, dy = eb.position.y - ea.position.y,
                  dz = eb.position.z - ea.position.z;
-    // Farther than 5 x the sum along any axis: farther by the approximate
-    // length too, so neither the proximity nor the axis test can pass.
-    const double reach = 5.0 * sum;
-    if (!(std::fabs(dx) < reach && std::fabs(dy) < reach && std::fabs(dz) < reach)) return false;
-    if (idlePair(ea, eb)) return false;
+    if (!listed) {
+        if (!eb.sim) return false;
+        // Farther than 5 x the sum along any axis: farther by the
+        // approximate length too, so neither the proximity nor the axis
+        // test can pass.
+        const double reach = 5.0 * sum;
+        if (!(std::fabs(dx) < reach && std::fabs(dy) < reach && std::fabs(dz) < reach)) return false;
+        if (idlePair(ea, eb)) return false;
+    }
     if (!((ea.flags | eb.flags) & SceneFlag::RecordsNearest)) {
         if (!(std::fabs(dx) < sum && std::fabs(dy) < sum && std::fabs(dz) < sum)) return false;
         if (!eb.root || partners(ea, eb) || loneRays(ea, eb) || boltMisses(i, j)) return false;
@@ -579,7 +585,7 @@ void dunCollisionPass() {
         SceneItem *nextA = after(i);
         if (collides(a)) {
             for (int j = nextPartner(i, i + 1); j < gWorldFlightState.orderCount;) {
-                if (!gWorldFlightState.order[j].sim || !pairTest(i, j)) {
+                if (!pairTest(i, j, gWorldFlightState.walkEveryPair && j > i)) {
                     j = nextPartner(i, j + 1);
                     continue;
                 }
