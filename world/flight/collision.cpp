@@ -135,6 +135,9 @@ void read(Entry &e) {
     gWorldFlightState.places.pairable[k] = e.sim && e.root;
     gWorldFlightState.places.quietBolt[k] = e.loneRay && !(e.flags & SceneFlag::RecordsNearest);
     gWorldFlightState.places.quietSecond[k] = gWorldFlightState.places.quietBolt[k] && !e.particle;
+    gWorldFlightState.places.pairableAfterQuiet[k] =
+        gWorldFlightState.places.pairable[k] && !gWorldFlightState.places.quietSecond[k];
+    gWorldFlightState.places.records[k] = (e.flags & SceneFlag::RecordsNearest) != 0;
 }
 
 void takeOrder() {
@@ -285,33 +288,38 @@ Two magnitude(Two v) { return Two(TwoMasks(v) & INT64_MAX); }
 // Kept out of line: the walk asks for the next second far more often than
 // a row is listed.
 [[gnu::noinline]] void listRow(int i, int from) {
-    const double x = gWorldFlightState.places.x[i], y = gWorldFlightState.places.y[i],
-                 z = gWorldFlightState.places.z[i];
-    const float r = gWorldFlightState.places.radius[i];
-    const uint8_t firstQuiet = gWorldFlightState.places.quietBolt[i];
+    const PassPlaces &places = gWorldFlightState.places;
+    const double x = places.x[i], y = places.y[i], z = places.z[i];
+    const float r = places.radius[i];
+    // A second is listed when it passes those steps and, unless one of the
+    // two records its nearest, is nearer than the sum along every axis.
+    const uint8_t *takes = places.quietBolt[i] ? places.pairableAfterQuiet : places.pairable;
+    const uint8_t firstRecords = places.records[i];
+    int *index = gWorldFlightState.row.index;
     int count = 0, near = 0;
-    auto take = [&](int j, bool isNear) {
-        gWorldFlightState.row.index[count] = j;
-        count +=
-            isNear & gWorldFlightState.places.pairable[j] & !(firstQuiet & gWorldFlightState.places.quietSecond[j]);
-        near += isNear;
-    };
     int j = from;
     for (; j + 2 <= gWorldFlightState.orderCount; j += 2) {
-        const Two reach =
-            Two{double(r + gWorldFlightState.places.radius[j]), double(r + gWorldFlightState.places.radius[j + 1])} *
-            5.0;
-        const TwoMasks near = (magnitude(loadTwo(gWorldFlightState.places.x + j) - x) < reach) &
-                              (magnitude(loadTwo(gWorldFlightState.places.y + j) - y) < reach) &
-                              (magnitude(loadTwo(gWorldFlightState.places.z + j) - z) < reach);
-        take(j, near[0] != 0);
-        take(j + 1, near[1] != 0);
+        const Two sum = Two{double(r + places.radius[j]), double(r + places.radius[j + 1])};
+        const Two reach = sum * 5.0;
+        const Two ax = magnitude(loadTwo(places.x + j) - x), ay = magnitude(loadTwo(places.y + j) - y),
+                  az = magnitude(loadTwo(places.z + j) - z);
+        const TwoMasks isNear = (ax < reach) & (ay < reach) & (az < reach);
+        const TwoMasks within = (ax < sum) & (ay < sum) & (az < sum);
+        const bool near0 = isNear[0] != 0, near1 = isNear[1] != 0;
+        index[count] = j;
+        count += near0 & takes[j] & ((firstRecords | places.records[j]) | (within[0] != 0));
+        index[count] = j + 1;
+        count += near1 & takes[j + 1] & ((firstRecords | places.records[j + 1]) | (within[1] != 0));
+        near += near0 + near1;
     }
     for (; j < gWorldFlightState.orderCount; ++j) {
-        const double reach = 5.0 * double(r + gWorldFlightState.places.radius[j]);
-        take(j, (std::fabs(gWorldFlightState.places.x[j] - x) < reach) &
-                    (std::fabs(gWorldFlightState.places.y[j] - y) < reach) &
-                    (std::fabs(gWorldFlightState.places.z[j] - z) < reach));
+        const double sum = double(r + places.radius[j]), reach = 5.0 * sum;
+        const double ax = std::fabs(places.x[j] - x), ay = std::fabs(places.y[j] - y), az = std::fabs(places.z[j] - z);
+        const bool isNear = (ax < reach) & (ay < reach) & (az < reach);
+        const bool within = (ax < sum) & (ay < sum) & (az < sum);
+        index[count] = j;
+        count += isNear & takes[j] & ((firstRecords | places.records[j]) | within);
+        near += isNear;
     }
     gWorldFlightState.row.first = i, gWorldFlightState.row.from = from, gWorldFlightState.row.count = count,
     gWorldFlightState.row.at = 0;
