@@ -576,6 +576,25 @@ double lengthEstimate(double x, double y, double z) {
     return narrowHit(ea, eb);
 }
 
+// Down the listed row of first object i from its second j on, as the walk
+// of every pair meets them: the second of the first pair that hit,
+// orderCount for none.
+int walkRow(int i, int j) {
+    PassRow &row = gWorldFlightState.row;
+    const int count = row.count;
+    int at = row.at;
+    for (;;) {
+        if (pairTest(i, j, true)) break;
+        if (++at >= count) {
+            j = gWorldFlightState.orderCount;
+            break;
+        }
+        j = row.index[at];
+    }
+    row.at = at, row.from = j;
+    return j;
+}
+
 }  // namespace
 
 void dunCollisionPass() {
@@ -593,7 +612,10 @@ void dunCollisionPass() {
         SceneItem *nextA = after(i);
         if (collides(a)) {
             for (int j = nextPartner(i, i + 1); j < gWorldFlightState.orderCount;) {
-                if (!pairTest(i, j, gWorldFlightState.walkEveryPair && j > i)) {
+                if (gWorldFlightState.walkEveryPair && j > i) {
+                    j = walkRow(i, j);
+                    if (j >= gWorldFlightState.orderCount) break;
+                } else if (!pairTest(i, j, false)) {
                     j = nextPartner(i, j + 1);
                     continue;
                 }
