@@ -126,10 +126,11 @@ void read(Entry &e) {
     gWorldFlightState.places.z[k] = e.position.z;
     gWorldFlightState.places.radius[k] = e.radius;
     const SceneItem *it = e.item;
-    const Avatar *av = it->avatar;
+    Avatar *av = it->avatar;
     e.flags = it->flags;
     e.root = av ? av->root : nullptr;
     e.partner = av ? av->partner : nullptr;
+    e.avatar = av;
     e.loneRay = e.root && !e.root->child && !e.root->sibling && (e.root->flags & TDPFlag::RayNode);
     e.particle = e.root && (e.root->flags & TDPFlag::Particle);
     gWorldFlightState.places.pairable[k] = e.sim && e.root;
@@ -550,18 +551,28 @@ double lengthEstimate(double x, double y, double z) {
     if (!eb.root) return false;
     SceneItem *a = ea.item, *b = eb.item;
     const double d = lengthEstimate(dx, dy, dz);
-    Avatar *toB = (ea.flags & SceneFlag::RecordsNearest) && eb.partner != a ? b->avatar : nullptr;
-    Avatar *toA = (eb.flags & SceneFlag::RecordsNearest) && ea.partner != b ? a->avatar : nullptr;
-    if (d < 5.0 * sum && (toB || toA)) {
+    Avatar *toB = (ea.flags & SceneFlag::RecordsNearest) && eb.partner != a ? eb.avatar : nullptr;
+    Avatar *toA = (eb.flags & SceneFlag::RecordsNearest) && ea.partner != b ? ea.avatar : nullptr;
+    if (d < sum) {
+        // Within the sum the figure is nought.
+        if (toB && toB->proximity > 0.0f) {
+            toB->proximity = 0.0f;
+            toB->nearest = a;
+        }
+        if (toA && toA->proximity > 0.0f) {
+            toA->proximity = 0.0f;
+            toA->nearest = b;
+        }
+    } else if (d < 5.0 * sum && (toB || toA)) {
         // Beyond the sum the figure is (d / 5 sum) squared. Where that is
         // surely no lower than what either holds (by far more than its
         // roundings), it changes nothing and needs no division.
         const double room = 25.0 * double(sum) * double(sum), measure = d * d * (1.0 - 1e-6);
         const bool changes =
-            d < sum || (toB && !(measure >= toB->proximity * room)) || (toA && !(measure >= toA->proximity * room));
+            (toB && !(measure >= toB->proximity * room)) || (toA && !(measure >= toA->proximity * room));
         if (changes) {
             const float ratio = float(d / (5.0 * sum));
-            const float p = d < sum ? 0.0f : ratio * ratio;
+            const float p = ratio * ratio;
             if (toB && toB->proximity > p) {
                 toB->proximity = p;
                 toB->nearest = a;

@@ -27,6 +27,7 @@ struct PassEntry {
     uint32_t flags;  // the object's
     TDP *root;       // none (or no Avatar): it never pairs
     const SceneItem *partner;
+    Avatar *avatar;
     bool loneRay;   // its root is a ray part without children or siblings
     bool particle;  // its root is always hit
 };
