@@ -544,7 +544,8 @@ double lengthEstimate(double x, double y, double z) {
         if (idlePair(ea, eb)) return false;
     }
     if (!((ea.flags | eb.flags) & SceneFlag::RecordsNearest)) {
-        if (!(std::fabs(dx) < sum && std::fabs(dy) < sum && std::fabs(dz) < sum)) return false;
+        // A listed pair where neither records is already known that near.
+        if (!listed && !(std::fabs(dx) < sum && std::fabs(dy) < sum && std::fabs(dz) < sum)) return false;
         if (!eb.root || partners(ea, eb) || loneRays(ea, eb) || boltMisses(i, j)) return false;
         return narrowHit(ea, eb);
     }
