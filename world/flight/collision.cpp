@@ -529,8 +529,8 @@ double lengthEstimate(double x, double y, double z) {
 // tests come first: most pairs end at the first. A pair the walk of every
 // pair listed has passed them already (the row takes only those), so it
 // starts past them.
-[[gnu::always_inline]] inline bool pairTest(int i, int j, bool listed) {
-    const Entry &ea = gWorldFlightState.order[i], &eb = gWorldFlightState.order[j];
+[[gnu::always_inline]] inline bool pairTest(const Entry &ea, int i, int j, bool listed) {
+    const Entry &eb = gWorldFlightState.order[j];
     const float sum = ea.radius + eb.radius;
     const double dx = eb.position.x - ea.position.x, dy = eb.position.y - ea.position.y,
                  dz = eb.position.z - ea.position.z;
@@ -593,10 +593,13 @@ double lengthEstimate(double x, double y, double z) {
 // orderCount for none.
 int walkRow(int i, int j) {
     PassRow &row = gWorldFlightState.row;
+    // The first's entry stays as it is until a pair hits: a copy of it is
+    // known to change with none of the records the pairs write.
+    const Entry first = gWorldFlightState.order[i];
     const int count = row.count;
     int at = row.at;
     for (;;) {
-        if (pairTest(i, j, true)) break;
+        if (pairTest(first, i, j, true)) break;
         if (++at >= count) {
             j = gWorldFlightState.orderCount;
             break;
@@ -627,7 +630,7 @@ void dunCollisionPass() {
                 if (gWorldFlightState.walkEveryPair && j > i) {
                     j = walkRow(i, j);
                     if (j >= gWorldFlightState.orderCount) break;
-                } else if (!pairTest(i, j, false)) {
+                } else if (!pairTest(gWorldFlightState.order[i], i, j, false)) {
                     j = nextPartner(i, j + 1);
                     continue;
                 }
