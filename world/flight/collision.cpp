@@ -494,18 +494,17 @@ bool partReach(const TDP *n, const Vec3d &centre, double *reach) {
 
 // True when the bolt of a pair of a bolt and a body (entries i and j) can
 // meet none of the body's parts this step.
-[[gnu::always_inline]] inline bool boltMisses(int i, int j) {
-    const bool firstIsBolt = gWorldFlightState.order[i].loneRay;
-    if (firstIsBolt == gWorldFlightState.order[j].loneRay) return false;
+[[gnu::always_inline]] inline bool boltMisses(const Entry &ea, const Entry &eb, int i, int j) {
+    const bool firstIsBolt = ea.loneRay;
+    if (firstIsBolt == eb.loneRay) return false;
     const int bolt = firstIsBolt ? i : j, body = firstIsBolt ? j : i;
     if (gWorldFlightState.bolts[bolt].read != gWorldFlightState.entriesRead) workOutBolt(bolt);
     if (gWorldFlightState.bodies[body].read != gWorldFlightState.entriesRead) workOutBody(body);
     const BoltFigures &r = gWorldFlightState.bolts[bolt];
     const BodyFigures &b = gWorldFlightState.bodies[body];
     const double bound = r.stretch * (r.length + b.reach) + r.slack + b.slack;
-    if (bound < 0) return true;
     const double dx = r.at.x - b.centre.x, dy = r.at.y - b.centre.y, dz = r.at.z - b.centre.z;
-    return dx * dx + dy * dy + dz * dz > bound * bound;
+    return (bound < 0) | (dx * dx + dy * dy + dz * dz > bound * bound);
 }
 
 // VecLengthApproxDouble's figure with its two exchanges made by masks: in a
@@ -546,7 +545,7 @@ double lengthEstimate(double x, double y, double z) {
     if (!((ea.flags | eb.flags) & SceneFlag::RecordsNearest)) {
         // A listed pair where neither records is already known that near.
         if (!listed && !(std::fabs(dx) < sum && std::fabs(dy) < sum && std::fabs(dz) < sum)) return false;
-        if (!eb.root || partners(ea, eb) || loneRays(ea, eb) || boltMisses(i, j)) return false;
+        if (!eb.root || partners(ea, eb) || loneRays(ea, eb) || boltMisses(ea, eb, i, j)) return false;
         return narrowHit(ea, eb);
     }
     if (!eb.root) return false;
@@ -584,7 +583,7 @@ double lengthEstimate(double x, double y, double z) {
             }
         }
     }
-    if (!(d < sum) || partners(ea, eb) || loneRays(ea, eb) || boltMisses(i, j)) return false;
+    if (!(d < sum) || partners(ea, eb) || loneRays(ea, eb) || boltMisses(ea, eb, i, j)) return false;
     return narrowHit(ea, eb);
 }
 
