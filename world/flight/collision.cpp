@@ -1,7 +1,6 @@
 #include "world/flight/collision.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -509,17 +508,18 @@ bool partReach(const TDP *n, const Vec3d &centre, double *reach) {
 
 // VecLengthApproxDouble's figure with its two exchanges made by masks: in a
 // crowd the larger of two offsets is a coin toss, and a branch on it would
-// mispredict half the time.
-double pick(bool first, double a, double b) {
-    const uint64_t mask = 0 - uint64_t(first);
-    return std::bit_cast<double>((mask & std::bit_cast<uint64_t>(a)) | (~mask & std::bit_cast<uint64_t>(b)));
+// mispredict half the time. Each exchange takes both its results at once, in
+// the two halves of a vector, and stays there.
+Two exchange(double a, double b) {
+    const TwoMasks swap = Two{a, a} < Two{b, b};
+    return Two((swap & TwoMasks(Two{b, a})) | (~swap & TwoMasks(Two{a, b})));
 }
 double lengthEstimate(double x, double y, double z) {
     const double a = std::fabs(x), b = std::fabs(y), c = std::fabs(z);
-    const bool s1 = a < b;
-    const double a1 = pick(s1, b, a), b1 = pick(s1, a, b);
-    const bool s2 = a1 < c;
-    const double hi = pick(s2, c, a1), lo = pick(s2, a1, c);
+    const Two first = exchange(a, b);
+    const double a1 = first[0], b1 = first[1];
+    const Two second = exchange(a1, c);
+    const double hi = second[0], lo = second[1];
     return hi + 0.34375 * b1 + 0.25 * lo;
 }
 
