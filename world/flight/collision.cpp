@@ -1,7 +1,6 @@
 #include "world/flight/collision.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -126,15 +125,19 @@ void read(Entry &e) {
     gWorldFlightState.places.z[k] = e.position.z;
     gWorldFlightState.places.radius[k] = e.radius;
     const SceneItem *it = e.item;
-    const Avatar *av = it->avatar;
+    Avatar *av = it->avatar;
     e.flags = it->flags;
     e.root = av ? av->root : nullptr;
     e.partner = av ? av->partner : nullptr;
+    e.avatar = av;
     e.loneRay = e.root && !e.root->child && !e.root->sibling && (e.root->flags & TDPFlag::RayNode);
     e.particle = e.root && (e.root->flags & TDPFlag::Particle);
     gWorldFlightState.places.pairable[k] = e.sim && e.root;
     gWorldFlightState.places.quietBolt[k] = e.loneRay && !(e.flags & SceneFlag::RecordsNearest);
     gWorldFlightState.places.quietSecond[k] = gWorldFlightState.places.quietBolt[k] && !e.particle;
+    gWorldFlightState.places.pairableAfterQuiet[k] =
+        gWorldFlightState.places.pairable[k] && !gWorldFlightState.places.quietSecond[k];
+    gWorldFlightState.places.records[k] = (e.flags & SceneFlag::RecordsNearest) != 0;
 }
 
 void takeOrder() {
@@ -285,33 +288,38 @@ Two magnitude(Two v) { return Two(TwoMasks(v) & INT64_MAX); }
 // Kept out of line: the walk asks for the next second far more often than
 // a row is listed.
 [[gnu::noinline]] void listRow(int i, int from) {
-    const double x = gWorldFlightState.places.x[i], y = gWorldFlightState.places.y[i],
-                 z = gWorldFlightState.places.z[i];
-    const float r = gWorldFlightState.places.radius[i];
-    const uint8_t firstQuiet = gWorldFlightState.places.quietBolt[i];
+    const PassPlaces &places = gWorldFlightState.places;
+    const double x = places.x[i], y = places.y[i], z = places.z[i];
+    const float r = places.radius[i];
+    // A second is listed when it passes those steps and, unless one of the
+    // two records its nearest, is nearer than the sum along every axis.
+    const uint8_t *takes = places.quietBolt[i] ? places.pairableAfterQuiet : places.pairable;
+    const uint8_t firstRecords = places.records[i];
+    int *index = gWorldFlightState.row.index;
     int count = 0, near = 0;
-    auto take = [&](int j, bool isNear) {
-        gWorldFlightState.row.index[count] = j;
-        count +=
-            isNear & gWorldFlightState.places.pairable[j] & !(firstQuiet & gWorldFlightState.places.quietSecond[j]);
-        near += isNear;
-    };
     int j = from;
     for (; j + 2 <= gWorldFlightState.orderCount; j += 2) {
-        const Two reach =
-            Two{double(r + gWorldFlightState.places.radius[j]), double(r + gWorldFlightState.places.radius[j + 1])} *
-            5.0;
-        const TwoMasks near = (magnitude(loadTwo(gWorldFlightState.places.x + j) - x) < reach) &
-                              (magnitude(loadTwo(gWorldFlightState.places.y + j) - y) < reach) &
-                              (magnitude(loadTwo(gWorldFlightState.places.z + j) - z) < reach);
-        take(j, near[0] != 0);
-        take(j + 1, near[1] != 0);
+        const Two sum = Two{double(r + places.radius[j]), double(r + places.radius[j + 1])};
+        const Two reach = sum * 5.0;
+        const Two ax = magnitude(loadTwo(places.x + j) - x), ay = magnitude(loadTwo(places.y + j) - y),
+                  az = magnitude(loadTwo(places.z + j) - z);
+        const TwoMasks isNear = (ax < reach) & (ay < reach) & (az < reach);
+        const TwoMasks within = (ax < sum) & (ay < sum) & (az < sum);
+        const bool near0 = isNear[0] != 0, near1 = isNear[1] != 0;
+        index[count] = j;
+        count += near0 & takes[j] & ((firstRecords | places.records[j]) | (within[0] != 0));
+        index[count] = j + 1;
+        count += near1 & takes[j + 1] & ((firstRecords | places.records[j + 1]) | (within[1] != 0));
+        near += near0 + near1;
     }
     for (; j < gWorldFlightState.orderCount; ++j) {
-        const double reach = 5.0 * double(r + gWorldFlightState.places.radius[j]);
-        take(j, (std::fabs(gWorldFlightState.places.x[j] - x) < reach) &
-                    (std::fabs(gWorldFlightState.places.y[j] - y) < reach) &
-                    (std::fabs(gWorldFlightState.places.z[j] - z) < reach));
+        const double sum = double(r + places.radius[j]), reach = 5.0 * sum;
+        const double ax = std::fabs(places.x[j] - x), ay = std::fabs(places.y[j] - y), az = std::fabs(places.z[j] - z);
+        const bool isNear = (ax < reach) & (ay < reach) & (az < reach);
+        const bool within = (ax < sum) & (ay < sum) & (az < sum);
+        index[count] = j;
+        count += isNear & takes[j] & ((firstRecords | places.records[j]) | within);
+        near += isNear;
     }
     gWorldFlightState.row.first = i, gWorldFlightState.row.from = from, gWorldFlightState.row.count = count,
     gWorldFlightState.row.at = 0;
@@ -322,9 +330,9 @@ Two magnitude(Two v) { return Two(TwoMasks(v) & INT64_MAX); }
 // The first second from j on that passes those steps with object i,
 // orderCount for none: every pair that fails them ends there without a
 // call out, so the walk of every pair need not visit them.
-int nextNear(int i, int j) {
+[[gnu::always_inline]] inline int nextNear(int i, int j) {
     if (gWorldFlightState.row.first != i || gWorldFlightState.row.read != gWorldFlightState.entriesRead ||
-        j < gWorldFlightState.row.from)
+        j < gWorldFlightState.row.from) [[unlikely]]
         listRow(i, j);
     gWorldFlightState.row.from = j;
     while (gWorldFlightState.row.at < gWorldFlightState.row.count &&
@@ -339,7 +347,7 @@ int nextNear(int i, int j) {
 // every one up to i itself (the walk reaches those only after the copy was
 // taken again), then the candidates (in a crowd, those that pass the first
 // test); orderCount for none.
-int nextPartner(int i, int j) {
+[[gnu::always_inline]] inline int nextPartner(int i, int j) {
     if (j <= i) return j;
     if (gWorldFlightState.walkEveryPair) return nextNear(i, j);
     if (j >= gWorldFlightState.orderCount) return gWorldFlightState.orderCount;
@@ -485,69 +493,86 @@ bool partReach(const TDP *n, const Vec3d &centre, double *reach) {
 
 // True when the bolt of a pair of a bolt and a body (entries i and j) can
 // meet none of the body's parts this step.
-bool boltMisses(int i, int j) {
-    const bool firstIsBolt = gWorldFlightState.order[i].loneRay;
-    if (firstIsBolt == gWorldFlightState.order[j].loneRay) return false;
+[[gnu::always_inline]] inline bool boltMisses(const Entry &ea, const Entry &eb, int i, int j) {
+    const bool firstIsBolt = ea.loneRay;
+    if (firstIsBolt == eb.loneRay) return false;
     const int bolt = firstIsBolt ? i : j, body = firstIsBolt ? j : i;
     if (gWorldFlightState.bolts[bolt].read != gWorldFlightState.entriesRead) workOutBolt(bolt);
     if (gWorldFlightState.bodies[body].read != gWorldFlightState.entriesRead) workOutBody(body);
     const BoltFigures &r = gWorldFlightState.bolts[bolt];
     const BodyFigures &b = gWorldFlightState.bodies[body];
     const double bound = r.stretch * (r.length + b.reach) + r.slack + b.slack;
-    if (bound < 0) return true;
     const double dx = r.at.x - b.centre.x, dy = r.at.y - b.centre.y, dz = r.at.z - b.centre.z;
-    return dx * dx + dy * dy + dz * dz > bound * bound;
+    return (bound < 0) | (dx * dx + dy * dy + dz * dz > bound * bound);
 }
 
 // VecLengthApproxDouble's figure with its two exchanges made by masks: in a
 // crowd the larger of two offsets is a coin toss, and a branch on it would
-// mispredict half the time.
-double pick(bool first, double a, double b) {
-    const uint64_t mask = 0 - uint64_t(first);
-    return std::bit_cast<double>((mask & std::bit_cast<uint64_t>(a)) | (~mask & std::bit_cast<uint64_t>(b)));
+// mispredict half the time. Each exchange takes both its results at once, in
+// the two halves of a vector, and stays there.
+Two exchange(double a, double b) {
+    const TwoMasks swap = Two{a, a} < Two{b, b};
+    return Two((swap & TwoMasks(Two{b, a})) | (~swap & TwoMasks(Two{a, b})));
 }
 double lengthEstimate(double x, double y, double z) {
     const double a = std::fabs(x), b = std::fabs(y), c = std::fabs(z);
-    const bool s1 = a < b;
-    const double a1 = pick(s1, b, a), b1 = pick(s1, a, b);
-    const bool s2 = a1 < c;
-    const double hi = pick(s2, c, a1), lo = pick(s2, a1, c);
+    const Two first = exchange(a, b);
+    const double a1 = first[0], b1 = first[1];
+    const Two second = exchange(a1, c);
+    const double hi = second[0], lo = second[1];
     return hi + 0.34375 * b1 + 0.25 * lo;
 }
 
 // One pair of the broad phase, as the copy holds the two; true when the
 // narrow phase found a hit, after which anything may have moved. The cheap
-// tests come first: most pairs end at the first.
-bool pairTest(int i, int j) {
-    const Entry &ea = gWorldFlightState.order[i], &eb = gWorldFlightState.order[j];
+// tests come first: most pairs end at the first. A pair the walk of every
+// pair listed has passed them already (the row takes only those), so it
+// starts past them.
+[[gnu::always_inline]] inline bool pairTest(const Entry &ea, int i, int j, bool listed) {
+    const Entry &eb = gWorldFlightState.order[j];
     const float sum = ea.radius + eb.radius;
     const double dx = eb.position.x - ea.position.x, dy = eb.position.y - ea.position.y,
                  dz = eb.position.z - ea.position.z;
-    // Farther than 5 x the sum along any axis: farther by the approximate
-    // length too, so neither the proximity nor the axis test can pass.
-    const double reach = 5.0 * sum;
-    if (!(std::fabs(dx) < reach && std::fabs(dy) < reach && std::fabs(dz) < reach)) return false;
-    if (idlePair(ea, eb)) return false;
+    if (!listed) {
+        if (!eb.sim) return false;
+        // Farther than 5 x the sum along any axis: farther by the
+        // approximate length too, so neither the proximity nor the axis
+        // test can pass.
+        const double reach = 5.0 * sum;
+        if (!(std::fabs(dx) < reach && std::fabs(dy) < reach && std::fabs(dz) < reach)) return false;
+        if (idlePair(ea, eb)) return false;
+    }
     if (!((ea.flags | eb.flags) & SceneFlag::RecordsNearest)) {
-        if (!(std::fabs(dx) < sum && std::fabs(dy) < sum && std::fabs(dz) < sum)) return false;
-        if (!eb.root || partners(ea, eb) || loneRays(ea, eb) || boltMisses(i, j)) return false;
+        // A listed pair where neither records is already known that near.
+        if (!listed && !(std::fabs(dx) < sum && std::fabs(dy) < sum && std::fabs(dz) < sum)) return false;
+        if (!eb.root || partners(ea, eb) || loneRays(ea, eb) || boltMisses(ea, eb, i, j)) return false;
         return narrowHit(ea, eb);
     }
     if (!eb.root) return false;
     SceneItem *a = ea.item, *b = eb.item;
     const double d = lengthEstimate(dx, dy, dz);
-    Avatar *toB = (ea.flags & SceneFlag::RecordsNearest) && eb.partner != a ? b->avatar : nullptr;
-    Avatar *toA = (eb.flags & SceneFlag::RecordsNearest) && ea.partner != b ? a->avatar : nullptr;
-    if (d < 5.0 * sum && (toB || toA)) {
+    Avatar *toB = (ea.flags & SceneFlag::RecordsNearest) && eb.partner != a ? eb.avatar : nullptr;
+    Avatar *toA = (eb.flags & SceneFlag::RecordsNearest) && ea.partner != b ? ea.avatar : nullptr;
+    if (d < sum) {
+        // Within the sum the figure is nought.
+        if (toB && toB->proximity > 0.0f) {
+            toB->proximity = 0.0f;
+            toB->nearest = a;
+        }
+        if (toA && toA->proximity > 0.0f) {
+            toA->proximity = 0.0f;
+            toA->nearest = b;
+        }
+    } else if (d < 5.0 * sum && (toB || toA)) {
         // Beyond the sum the figure is (d / 5 sum) squared. Where that is
         // surely no lower than what either holds (by far more than its
         // roundings), it changes nothing and needs no division.
         const double room = 25.0 * double(sum) * double(sum), measure = d * d * (1.0 - 1e-6);
         const bool changes =
-            d < sum || (toB && !(measure >= toB->proximity * room)) || (toA && !(measure >= toA->proximity * room));
+            (toB && !(measure >= toB->proximity * room)) || (toA && !(measure >= toA->proximity * room));
         if (changes) {
             const float ratio = float(d / (5.0 * sum));
-            const float p = d < sum ? 0.0f : ratio * ratio;
+            const float p = ratio * ratio;
             if (toB && toB->proximity > p) {
                 toB->proximity = p;
                 toB->nearest = a;
@@ -558,8 +583,30 @@ bool pairTest(int i, int j) {
             }
         }
     }
-    if (!(d < sum) || partners(ea, eb) || loneRays(ea, eb) || boltMisses(i, j)) return false;
+    if (!(d < sum) || partners(ea, eb) || loneRays(ea, eb) || boltMisses(ea, eb, i, j)) return false;
     return narrowHit(ea, eb);
+}
+
+// Down the listed row of first object i from its second j on, as the walk
+// of every pair meets them: the second of the first pair that hit,
+// orderCount for none.
+int walkRow(int i, int j) {
+    PassRow &row = gWorldFlightState.row;
+    // The first's entry stays as it is until a pair hits: a copy of it is
+    // known to change with none of the records the pairs write.
+    const Entry first = gWorldFlightState.order[i];
+    const int count = row.count;
+    int at = row.at;
+    for (;;) {
+        if (pairTest(first, i, j, true)) break;
+        if (++at >= count) {
+            j = gWorldFlightState.orderCount;
+            break;
+        }
+        j = row.index[at];
+    }
+    row.at = at, row.from = j;
+    return j;
 }
 
 }  // namespace
@@ -579,7 +626,10 @@ void dunCollisionPass() {
         SceneItem *nextA = after(i);
         if (collides(a)) {
             for (int j = nextPartner(i, i + 1); j < gWorldFlightState.orderCount;) {
-                if (!gWorldFlightState.order[j].sim || !pairTest(i, j)) {
+                if (gWorldFlightState.walkEveryPair && j > i) {
+                    j = walkRow(i, j);
+                    if (j >= gWorldFlightState.orderCount) break;
+                } else if (!pairTest(gWorldFlightState.order[i], i, j, false)) {
                     j = nextPartner(i, j + 1);
                     continue;
                 }

@@ -27,6 +27,7 @@ struct PassEntry {
     uint32_t flags;  // the object's
     TDP *root;       // none (or no Avatar): it never pairs
     const SceneItem *partner;
+    Avatar *avatar;
     bool loneRay;   // its root is a ray part without children or siblings
     bool particle;  // its root is always hit
 };
@@ -41,6 +42,11 @@ struct PassPlaces {
     // pairs with no other bolt (as the first, and as the second unless it is
     // always hit).
     uint8_t pairable[kMaxSceneItems + 1], quietBolt[kMaxSceneItems + 1], quietSecond[kMaxSceneItems + 1];
+    // The same as seconds after a quiet bolt: pairable and no quiet second.
+    uint8_t pairableAfterQuiet[kMaxSceneItems + 1];
+    // Whether the entry records its nearest: a pair where neither does ends
+    // unless the two are nearer than their summed radius along every axis.
+    uint8_t records[kMaxSceneItems + 1];
 };
 
 // The objects in the sweep, side by side in the sweep's order: where each
@@ -60,7 +66,8 @@ constexpr int kPassWords = (kMaxSceneItems + 1 + 63) / 64;
 // The seconds of one first object that pass the first steps of the pair
 // test (nearer than five times their summed radius along every axis, a
 // figure that is not a number failing it; a second with physics and a body;
-// not two bolts), from `from` on, listed in one sweep without a branch: in
+// not two bolts; where neither records its nearest, nearer than the sum
+// along every axis too), from `from` on, listed in one sweep without a branch: in
 // a crowd about half the pairs pass, and a walk that stopped at each would
 // mispredict as often.
 struct PassRow {
