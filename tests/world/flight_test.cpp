@@ -155,6 +155,12 @@ TEST_F(FlightControl, EngineVolumeFollowsTheStrain) {
     gWorldFlightState.dunStickX = gWorldFlightState.dunStickY = gWorldFlightState.dunTwist = 0.0f;
     dunFlyShip(ship);
     EXPECT_EQ(gWorldFlightState.dunAmbienceVolume, -5000);
+    // Thrust gone to NaN (a ship placed past the floats' range) is heard as
+    // an idle engine, not a conversion of NaN to a whole number.
+    ship->sim->flight->p1 = 100.0f;
+    ship->sim->thrust = {std::nanf(""), 0.0f, 0.0f};
+    dunFlyShip(ship);
+    EXPECT_EQ(gWorldFlightState.dunAmbienceVolume, -5000);
 }
 
 TEST_F(FlightControl, ReentryApproachBits) {

@@ -56,6 +56,9 @@ void engineVolume(const Sim *s) {
                       std::fabs(gWorldFlightState.dunTwist)) /
                      981.0;
     double v = (g * 0.3 + strain * 0.7) * 5000.0 + 5000.0;
+    // A ship flung out of all range (a script's coordinate past the floats)
+    // flies with thrust no number can say: its engine is heard idle.
+    if (std::isnan(v)) v = 5000.0;
     if (v > 10000.0) v = 10000.0;
     gWorldFlightState.dunAmbienceVolume = int32_t(v) - 10000;
 }
