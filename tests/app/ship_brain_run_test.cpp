@@ -32,6 +32,7 @@
 #include "present/p3d.h"
 #include "script/compile/symbols.h"
 #include "script/mission/mission.h"
+#include "world/damage/engineering.h"
 #include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
@@ -216,9 +217,7 @@ TEST_F(PlayerBrainRun, TheCorvettesSelfPreservationNeverOverflowsItsStack) {
     // The captain's ship keeps its hull in its engineering network, whose
     // hull structure the frame's hull figure follows, not the script's
     // hurt: the hurt goes to the structure as the brain takes the ship.
-    EngComponent *structure = nullptr;
-    for (EngComponent *c = gWorldObjectsState.dunPlayerShip->sim->components; c; c = c->next)
-        if (!std::strcmp(c->names[0], "HULL STRUCT")) structure = c;
+    EngComponent *structure = dunFindComponentByName(gWorldObjectsState.dunPlayerShip, "HULL STRUCT");
     ASSERT_NE(structure, nullptr);
     bool hurt = false;
     for (int i = 0, after = 0; i < 1500 && after < 50; ++i) {

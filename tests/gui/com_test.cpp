@@ -285,21 +285,34 @@ TEST_F(ComStation, TheRemoteLinkNeedsAContactAndNoPanel) {
     EXPECT_FALSE(guiRemoteLinkAllowed()) << "a contact without its object";
 }
 
+// A ship made a turret the captain may take, with a contact on it, and the
+// cockpit's answers to the world installed; all given back at the end.
+struct LinkableTurret {
+    SceneItem &ship;
+    Sim sim{};
+    ShipInfo info{};
+    Contact contact{};
+    explicit LinkableTurret(SceneItem &s) : ship(s) {
+        guiInstallWorldHooks();
+        gGuiCockpitState.guiStationLock = gGuiCockpitState.guiPlayerLostView = 0;
+        sim.shipInfo = &info;
+        sim.flags = SimFlag::RemoteControllable;
+        ship.sim = &sim;
+        contact.object = &ship;
+    }
+    ~LinkableTurret() {
+        ship.sim = nullptr;
+        WorldSetGuiHooks(nullptr);
+    }
+};
+
 // LINK takes control of the current contact: the arm goes, the view shows
 // without the panels at once and the cut is announced; the remote label
 // shows while the link is up. A second click gives control back and leaves
 // the view and the arm as they are.
 TEST_F(ComStation, TheRemoteLinkTakesControlAndASecondClickGivesItBack) {
-    guiInstallWorldHooks();
-    gGuiCockpitState.guiStationLock = gGuiCockpitState.guiPlayerLostView = 0;
-    Sim turretSim{};
-    ShipInfo info{};
-    turretSim.shipInfo = &info;
-    turretSim.flags = SimFlag::RemoteControllable;
-    other.sim = &turretSim;
-    Contact contact{};
-    contact.object = &other;
-    gAiState.dunCurrentContact = &contact;
+    LinkableTurret turret(other);
+    gAiState.dunCurrentContact = &turret.contact;
     gGuiWidgetsState.gGuiComArmOpen = 1;
     gPresentState.gGuiFullScreen = 0;
     gPresentState.gCameraCut[0] = gPresentState.gCameraCut[1] = 0;
@@ -320,8 +333,6 @@ TEST_F(ComStation, TheRemoteLinkTakesControlAndASecondClickGivesItBack) {
     EXPECT_EQ(gPresentState.gGuiFullScreen, 0) << "giving control back changes no view";
     EXPECT_TRUE(gGuiWidgetsState.gGuiComArmOpen);
     gGuiWidgetsState.gGuiComArmOpen = 0;
-    other.sim = nullptr;
-    WorldSetGuiHooks(nullptr);
 }
 
 // A ship that speaks is what the inset shows; one that goes while it
@@ -363,15 +374,7 @@ TEST_F(ComStation, ASpeakerThatGoesWhileItSpeaksLeavesTheDefaultPortrait) {
 // stands, with only its 3D area cleared; elsewhere (no film) the remote
 // view comes at once, the whole screen cleared for it.
 TEST_F(ComStation, TheRemoteLinksFilmPlaysOnTheCommandStationOnly) {
-    guiInstallWorldHooks();
-    gGuiCockpitState.guiStationLock = gGuiCockpitState.guiPlayerLostView = 0;
-    Sim turretSim{};
-    ShipInfo info{};
-    turretSim.shipInfo = &info;
-    turretSim.flags = SimFlag::RemoteControllable;
-    other.sim = &turretSim;
-    Contact contact{};
-    contact.object = &other;
+    LinkableTurret turret(other);
     const struct {
         uint16_t station;
         bool film;
@@ -382,7 +385,7 @@ TEST_F(ComStation, TheRemoteLinksFilmPlaysOnTheCommandStationOnly) {
         return screen->pixels[size_t(y) * screen->pitch + size_t(x) * SurfaceBytesPerPixel(screen)];
     };
     for (const auto &c : cases) {
-        gAiState.dunCurrentContact = &contact;
+        gAiState.dunCurrentContact = &turret.contact;
         gWorldSharedState.StationId = c.station;
         FillRect(screen, 200, 0, 0, screen->width - 1, screen->height - 1);
         guiOpenRemoteLink();
@@ -394,8 +397,6 @@ TEST_F(ComStation, TheRemoteLinksFilmPlaysOnTheCommandStationOnly) {
         VideoStop();
         dunLeaveRemoteControl();
     }
-    other.sim = nullptr;
-    WorldSetGuiHooks(nullptr);
 }
 
 // Every station's build on a screen without its windows and without a
