@@ -1,5 +1,6 @@
 // Lines: plain Bresenham lines, anti-aliased colour lines and light lines,
 // with outcode clipping.
+#include <algorithm>
 #include <cstdlib>
 
 #include "RES/draw/gfx2d.h"
@@ -96,6 +97,27 @@ void DrawLine(Surface *surface, int x0, int y0, int x1, int y1, int colour) {
     if (!Usable(surface)) return;
     if (!(Near(x0) && Near(y0) && Near(x1) && Near(y1)) && !ClipToBox(x0, y0, x1, y1, SurfaceBox(surface))) return;
     int stride = Stride(surface);
+    // The panels' frames and rules are level or upright: their pixels in
+    // the surface are a run of one row or column, written without a walk
+    // that tests each one.
+    if (y0 == y1 || x0 == x1) {
+        const bool level = y0 == y1;
+        const int along = level ? surface->width : surface->height, across = level ? surface->height : surface->width;
+        const int at = level ? y0 : x0;
+        const int from = std::max(std::min(level ? x0 : y0, level ? x1 : y1), 0);
+        const int to = std::min(std::max(level ? x0 : y0, level ? x1 : y1), along - 1);
+        if (at < 0 || at >= across || from > to) return;
+        const size_t bpp = size_t(Bpp(surface)), step = level ? bpp : size_t(stride);
+        uint8_t *p = surface->pixels + (level ? size_t(at) * stride + from * bpp : size_t(from) * stride + at * bpp);
+        const int n = to - from + 1;
+        if (bpp == 2) {
+            const uint16_t v = Rgb565(colour);
+            for (int i = 0; i < n; i++) Put16(p + i * step, v);
+        } else {
+            for (int i = 0; i < n; i++) p[i * step] = uint8_t(colour);
+        }
+        return;
+    }
     if (Is16(surface)) {
         uint16_t v = Rgb565(colour);
         Bresenham(x0, y0, x1, y1, [&](int x, int y) {
