@@ -78,6 +78,24 @@ void Bresenham(int x0, int y0, int x1, int y1, Plot plot) {
     }
 }
 
+// The same walk as Bresenham's above, by a pointer that steps one pixel
+// along the major axis and one row or column across it.
+template <class Put>
+void WalkInside(uint8_t *p, int x0, int y0, int x1, int y1, ptrdiff_t bpp, ptrdiff_t stride, Put put) {
+    const int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
+    const ptrdiff_t stepX = x0 < x1 ? bpp : -bpp, stepY = y0 < y1 ? stride : -stride;
+    const bool xMajor = dx >= dy;
+    const int major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+    const ptrdiff_t along = xMajor ? stepX : stepY, across = xMajor ? stepY : stepX;
+    int err = major / 2;
+    for (int i = 0;; ++i, p += along) {
+        put(p);
+        if (i == major) break;
+        err -= minor;
+        if (err < 0) p += across, err += major;
+    }
+}
+
 // A far-away end would take forever to walk pixel by pixel: such lines are
 // cut to the surface first.
 constexpr int kNear = 1 << 16;
@@ -116,6 +134,15 @@ void DrawLine(Surface *surface, int x0, int y0, int x1, int y1, int colour) {
         } else {
             for (int i = 0; i < n; i++) p[i * step] = uint8_t(colour);
         }
+        return;
+    }
+    // Both ends on the surface: the walk between them stays on it.
+    if (Inside(surface, x0, y0) && Inside(surface, x1, y1)) {
+        const bool wide = Is16(surface);
+        const ptrdiff_t bpp = wide ? 2 : 1;
+        uint8_t *p = surface->pixels + ptrdiff_t(y0) * stride + x0 * bpp;
+        if (wide) WalkInside(p, x0, y0, x1, y1, bpp, stride, [v = Rgb565(colour)](uint8_t *q) { Put16(q, v); });
+        else WalkInside(p, x0, y0, x1, y1, bpp, stride, [c = uint8_t(colour)](uint8_t *q) { *q = c; });
         return;
     }
     if (Is16(surface)) {
