@@ -369,8 +369,15 @@ void guiDrawMainView() {
         guiRunViewPane(view, WeaponHardpointsDraw);
     } else {
         // Until a scene renders into it, the view shows its cleared area
-        // (and the feed's earlier frames do not stay behind).
-        if (Surface *s = guiScreen()) FillRect(s, 0, view->rect[0], view->rect[1], view->rect[2], view->rect[3]);
+        // (and the feed's earlier frames do not stay behind); a scene's
+        // frame clears the whole view itself, and a fill before it was a
+        // second clear of the screen.
+        const P3DPane pane = {view,          view->rect[0], view->rect[1], view->w, view->h,
+                              view->userPtr, nullptr,       nullptr,       nullptr};
+        const bool sceneClears = view->rect[2] == view->rect[0] + view->w - 1 &&
+                                 view->rect[3] == view->rect[1] + view->h - 1 && P3DViewClearsPane(&pane);
+        if (Surface *s = guiScreen(); s && !sceneClears)
+            FillRect(s, 0, view->rect[0], view->rect[1], view->rect[2], view->rect[3]);
         guiRunViewPane(view, P3DDrawViewWindow);
         if (gScriptInterpState.briefingOpen) dunDrawBriefingVideo(view->rect);
         guiDrawCockpitOverlay();

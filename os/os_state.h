@@ -61,6 +61,11 @@ struct OsScreen {
     std::vector<uint8_t> changed;         // per frame row: it differs from the one shown before
     int framePitch = 0;                   // bytes
     bool framed = false;
+    // At 8 bits: the indices and the palette table the shown frame was
+    // converted from (valid while `framed`), and a converted row's room.
+    std::vector<uint8_t> source;
+    uint32_t sourceTable[256] = {};
+    std::vector<uint32_t> row;
     bool operator==(const OsScreen &) const = default;
 };
 

@@ -182,16 +182,25 @@ void BlitGlyph(Surface *surface, const Surface *glyph, const ClipRect *clip, int
     if (!Usable(surface) || !Usable(glyph) || !clip) return;
     Span2D sp;
     if (!PlaceRaster(surface, glyph, clip, x, y, sp)) return;
-    int stride = Stride(surface);
-    uint16_t v16 = Rgb565(colour);
-    for (int r = 0; r < sp.h; r++) {
-        const uint8_t *src = glyph->pixels + size_t(sp.sy + r) * glyph->width + sp.sx;
-        uint8_t *dst = surface->pixels + size_t(sp.dy + r) * stride;
-        for (int c = 0; c < sp.w; c++) {
-            if (src[c] == 16) continue;
-            if (Is16(surface)) Put16(dst + (sp.dx + c) * 2, v16);
-            else dst[sp.dx + c] = uint8_t(colour);
+    const size_t stride = size_t(Stride(surface)), from = size_t(glyph->width);
+    const uint8_t *const glyphPixels = glyph->pixels;
+    uint8_t *const pixels = surface->pixels;
+    if (Is16(surface)) {
+        // Every pixel of the span is written, the glyph's clear ones with
+        // what was there: a select the compiler makes eight pixels wide,
+        // where a branch per pixel mispredicted along each glyph's edges.
+        const uint16_t v16 = Rgb565(colour);
+        for (int r = 0; r < sp.h; r++) {
+            const uint8_t *__restrict src = glyphPixels + size_t(sp.sy + r) * from + sp.sx;
+            uint16_t *__restrict dst = reinterpret_cast<uint16_t *>(pixels + size_t(sp.dy + r) * stride) + sp.dx;
+            for (int c = 0; c < sp.w; c++) dst[c] = src[c] == 16 ? dst[c] : v16;
         }
+        return;
+    }
+    for (int r = 0; r < sp.h; r++) {
+        const uint8_t *__restrict src = glyphPixels + size_t(sp.sy + r) * from + sp.sx;
+        uint8_t *__restrict dst = pixels + size_t(sp.dy + r) * stride + sp.dx;
+        for (int c = 0; c < sp.w; c++) dst[c] = src[c] == 16 ? dst[c] : uint8_t(colour);
     }
 }
 

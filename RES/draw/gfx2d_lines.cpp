@@ -1,5 +1,6 @@
 // Lines: plain Bresenham lines, anti-aliased colour lines and light lines,
 // with outcode clipping.
+#include <algorithm>
 #include <cstdlib>
 
 #include "RES/draw/gfx2d.h"
@@ -77,6 +78,24 @@ void Bresenham(int x0, int y0, int x1, int y1, Plot plot) {
     }
 }
 
+// The same walk as Bresenham's above, by a pointer that steps one pixel
+// along the major axis and one row or column across it.
+template <class Put>
+void WalkInside(uint8_t *p, int x0, int y0, int x1, int y1, ptrdiff_t bpp, ptrdiff_t stride, Put put) {
+    const int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
+    const ptrdiff_t stepX = x0 < x1 ? bpp : -bpp, stepY = y0 < y1 ? stride : -stride;
+    const bool xMajor = dx >= dy;
+    const int major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+    const ptrdiff_t along = xMajor ? stepX : stepY, across = xMajor ? stepY : stepX;
+    int err = major / 2;
+    for (int i = 0;; ++i, p += along) {
+        put(p);
+        if (i == major) break;
+        err -= minor;
+        if (err < 0) p += across, err += major;
+    }
+}
+
 // A far-away end would take forever to walk pixel by pixel: such lines are
 // cut to the surface first.
 constexpr int kNear = 1 << 16;
@@ -96,6 +115,36 @@ void DrawLine(Surface *surface, int x0, int y0, int x1, int y1, int colour) {
     if (!Usable(surface)) return;
     if (!(Near(x0) && Near(y0) && Near(x1) && Near(y1)) && !ClipToBox(x0, y0, x1, y1, SurfaceBox(surface))) return;
     int stride = Stride(surface);
+    // The panels' frames and rules are level or upright: their pixels in
+    // the surface are a run of one row or column, written without a walk
+    // that tests each one.
+    if (y0 == y1 || x0 == x1) {
+        const bool level = y0 == y1;
+        const int along = level ? surface->width : surface->height, across = level ? surface->height : surface->width;
+        const int at = level ? y0 : x0;
+        const int from = std::max(std::min(level ? x0 : y0, level ? x1 : y1), 0);
+        const int to = std::min(std::max(level ? x0 : y0, level ? x1 : y1), along - 1);
+        if (at < 0 || at >= across || from > to) return;
+        const size_t bpp = size_t(Bpp(surface)), step = level ? bpp : size_t(stride);
+        uint8_t *p = surface->pixels + (level ? size_t(at) * stride + from * bpp : size_t(from) * stride + at * bpp);
+        const int n = to - from + 1;
+        if (bpp == 2) {
+            const uint16_t v = Rgb565(colour);
+            for (int i = 0; i < n; i++) Put16(p + i * step, v);
+        } else {
+            for (int i = 0; i < n; i++) p[i * step] = uint8_t(colour);
+        }
+        return;
+    }
+    // Both ends on the surface: the walk between them stays on it.
+    if (Inside(surface, x0, y0) && Inside(surface, x1, y1)) {
+        const bool wide = Is16(surface);
+        const ptrdiff_t bpp = wide ? 2 : 1;
+        uint8_t *p = surface->pixels + ptrdiff_t(y0) * stride + x0 * bpp;
+        if (wide) WalkInside(p, x0, y0, x1, y1, bpp, stride, [v = Rgb565(colour)](uint8_t *q) { Put16(q, v); });
+        else WalkInside(p, x0, y0, x1, y1, bpp, stride, [c = uint8_t(colour)](uint8_t *q) { *q = c; });
+        return;
+    }
     if (Is16(surface)) {
         uint16_t v = Rgb565(colour);
         Bresenham(x0, y0, x1, y1, [&](int x, int y) {

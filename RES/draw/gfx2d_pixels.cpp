@@ -72,7 +72,9 @@ void PutPixelClipped(Surface *surface, int colourIndex, int x, int y, const Clip
 // pointer and the count live in locals, so the compiler need not fear that
 // a store changes them.
 static void FillRow16(uint8_t *row, uint16_t v, size_t count) {
-    if (uint8_t(v) == uint8_t(v >> 8)) {
+    // A short run (a gauge's bar, a frame's edge) is cheaper stored than
+    // handed to memset.
+    if (count >= 64 && uint8_t(v) == uint8_t(v >> 8)) {
         std::memset(row, uint8_t(v), count * 2);
         return;
     }

@@ -103,15 +103,27 @@ void guiDrawContactRow(GuiWindow *window) {
     if (!ReadoutStart(window, &r)) return;
     Surface *s = guiScreen();
     const Contact *contact = WindowContact(window);
-    FillRect(s, 0, r.left, r.top, r.right, r.bottom);
-    if (!contact) return;
+    if (!contact) {
+        FillRect(s, 0, r.left, r.top, r.right, r.bottom);
+        return;
+    }
     const SceneItem *item = contact->object;
     int colour = guiSideColour(contact->side, false);
     int fill = RowFill(colour);
     if (contact->kind == 2) colour = fill = GuiColour::Band97;
     // While the side count-down runs the row blinks.
     const bool filled = contact->sideTimer <= 0 || contact->sideTimer % 20 > 10;
-    if (filled && r.right - r.left >= 2) FillRect(s, fill, r.left + 1, r.top + 1, r.right - 1, r.bottom - 1);
+    if (filled && r.right - r.left >= 2 && r.bottom - r.top >= 2) {
+        // The fill covers all but the edge: only the edge is cleared first.
+        FillRect(s, 0, r.left, r.top, r.right, r.top);
+        FillRect(s, 0, r.left, r.bottom, r.right, r.bottom);
+        FillRect(s, 0, r.left, r.top + 1, r.left, r.bottom - 1);
+        FillRect(s, 0, r.right, r.top + 1, r.right, r.bottom - 1);
+        FillRect(s, fill, r.left + 1, r.top + 1, r.right - 1, r.bottom - 1);
+    } else {
+        FillRect(s, 0, r.left, r.top, r.right, r.bottom);
+        if (filled && r.right - r.left >= 2) FillRect(s, fill, r.left + 1, r.top + 1, r.right - 1, r.bottom - 1);
+    }
     guiDrawFrame(s, colour, r.left, r.top, r.right, r.bottom);
     if (r.left + 65 < r.right) DrawLine(s, r.left + 65, r.top + 1, r.left + 65, r.bottom - 1, colour);
     const BitmapFont *font = WindowFont(window);
@@ -222,9 +234,14 @@ void guiDrawLevelBar(const EngComponent *component, int x0, int y0, int x1, int 
     if (!s || !component || x1 < x0 || y1 < y0) return;
     const float health = std::isnan(component->health) ? 0.0f : std::clamp(component->health, 0.0f, 1.0f);
     const int colour = HealthColour(health);
-    FillRect(s, 0, x0, y0, x1, y1);
     const int top = y1 - int(std::lround((y1 - y0) * health));
-    if (health > 0) FillRect(s, colour, x0, top, x1, y1);
+    if (!(health > 0)) {
+        FillRect(s, 0, x0, y0, x1, y1);
+        return;
+    }
+    // The level covers the bar from its top down: only the rest is cleared.
+    if (top > y0) FillRect(s, 0, x0, y0, x1, top - 1);
+    FillRect(s, colour, x0, top, x1, y1);
 }
 
 void guiDrawLevelBars(GuiWindow *window) {

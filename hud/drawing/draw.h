@@ -25,6 +25,10 @@ void hudDrawLineIn(vt_pixelmap *pixelmap, int x0, int y0, int x1, int y1, int co
 // The number box's text: "%.2G" with the exponent written short (1.2E5) for
 // large magnitudes, else a whole number, magnitudes below 1 showing 0.
 void hudFormatNumber(char *out, int size, float value);
+// printf's "%.0f" or "%.1f" of a float followed by `suffix`, written
+// without the C library's general decimal conversion where the value allows
+// (others go through it).
+void hudPrintFixed(char *out, int size, float value, int decimals, const char *suffix = "");
 void hudDrawNumberBox(float value, int x0, int y0, int x1, int y1, int topLimit);
 void hudDrawHeadingTape(float heading);
 void hudDrawPitchTape(float pitch);

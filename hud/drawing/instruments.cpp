@@ -83,6 +83,33 @@ double hudBearingDegrees(double a, double b) {
     return a >= 0 ? 90.0 - t : -t - 90.0;
 }
 
+void hudPrintFixed(char *out, int size, float value, int decimals, const char *suffix) {
+    // A float times ten is exact in a double, so rounding it to a whole
+    // number is the rounding of its exact decimal that printf makes (to the
+    // nearest, halves to even).
+    const double scaled = double(value) * (decimals == 1 ? 10.0 : 1.0);
+    const size_t tail = std::strlen(suffix);
+    if ((decimals != 0 && decimals != 1) || !(scaled >= 0) || std::signbit(scaled) || scaled >= 1e15 ||
+        size_t(size) < 24 + tail) {
+        std::snprintf(out, size_t(size), "%.*f%s", decimals, double(value), suffix);
+        return;
+    }
+    uint64_t n = uint64_t(std::nearbyint(scaled));
+    char digits[24];
+    int k = 0;
+    do {
+        digits[k++] = char('0' + n % 10);
+        n /= 10;
+    } while (n);
+    if (decimals == 1 && k == 1) digits[k++] = '0';
+    int o = 0;
+    for (int i = k - 1; i >= 0; --i) {
+        if (decimals == 1 && i == 0) out[o++] = '.';
+        out[o++] = digits[i];
+    }
+    std::memcpy(out + o, suffix, tail + 1);
+}
+
 void hudFormatNumber(char *out, int size, float value) {
     if (std::isnan(value)) value = 0;
     if (value >= 100000.0f || value <= -10000.0f) {
@@ -102,7 +129,7 @@ void hudFormatNumber(char *out, int size, float value) {
         return;
     }
     if (std::fabs(value) < 1.0f) value = 0;
-    std::snprintf(out, size, "%.0f", (double)value);
+    hudPrintFixed(out, size, value, 0);
 }
 
 void hudDrawNumberBox(float value, int x0, int y0, int x1, int y1, int topLimit) {

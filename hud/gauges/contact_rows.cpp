@@ -72,7 +72,7 @@ void hudDrawContactRows() {
         if (!name[0] && c->object->avatar && c->object->avatar->waypointName)
             std::snprintf(name, sizeof name, "%s", c->object->avatar->waypointName);
         char range[32];
-        std::snprintf(range, sizeof range, "%.1f", double(std::max(0.0f, c->range) / 100000));
+        hudPrintFixed(range, sizeof range, std::max(0.0f, c->range) / 100000, 1);
         // The name gives way to the range at the row's right end.
         const int room = kRowWidth - 12 - hudTextWidth(range);
         for (size_t n = std::strlen(name); n > 0 && hudTextWidth(name) > room; --n) name[n - 1] = 0;

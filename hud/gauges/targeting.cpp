@@ -210,10 +210,10 @@ void DrawContact(const Contact &c) {
     if (target || range < 50) {
         char text[32];
         if (range >= 1000) {
-            std::snprintf(text, sizeof text, "%.0fKK", double(range / 1000));
+            hudPrintFixed(text, sizeof text, range / 1000, 0, "KK");
             hudText(box[0] - 26, my + 4, text, colour);
         } else {
-            std::snprintf(text, sizeof text, "%.0f", double(range));
+            hudPrintFixed(text, sizeof text, range, 0);
             hudText(box[0] - 12, my + 4, text, colour);
         }
         if (target) {

@@ -270,6 +270,8 @@ void osDisplayClose() {
     gOs.screen.frame.shrink_to_fit();
     gOs.screen.next.clear();
     gOs.screen.next.shrink_to_fit();
+    gOs.screen.source.clear();
+    gOs.screen.source.shrink_to_fit();
     gOs.screen.framed = false;
     gOs.screen.direct = false;
     gOs.screen.place = {};
@@ -421,7 +423,32 @@ void osDisplayPresent(const uint8_t *pixels, int pitch, const uint8_t *palette) 
     // uncovered window is drawn again whole by osDisplayShowAgain.
     gOs.screen.changed.assign(size_t(sp.height), 1);
     bool any = !gOs.screen.framed;
-    if (sp.depth == 16 && gOs.screen.framed) {
+    uint32_t table[256];
+    if (sp.depth == 8) osPaletteTo32(palette, table);
+    const size_t width = size_t(sp.width);
+    const bool samePalette = sp.depth == 8 && gOs.screen.framed &&
+                             gOs.screen.source.size() == width * size_t(sp.height) &&
+                             std::memcmp(table, gOs.screen.sourceTable, sizeof table) == 0;
+    if (samePalette) {
+        // Indices are a quarter of the converted pixels: the rows are
+        // compared as they came, and only a row whose indices changed is
+        // converted again, and compared with the shown one as before.
+        gOs.screen.row.resize(width);
+        for (int y = 0; y < sp.height; y++) {
+            const uint8_t *s = pixels + size_t(y) * pitch;
+            uint8_t *last = gOs.screen.source.data() + size_t(y) * width;
+            bool differs = false;
+            if (std::memcmp(s, last, width) != 0) {
+                std::memcpy(last, s, width);
+                osConvert8To32(s, pitch, gOs.screen.row.data(), int(width * 4), sp.width, 1, table);
+                uint32_t *f = gOs.screen.frame.data() + size_t(y) * rowWords;
+                differs = std::memcmp(gOs.screen.row.data(), f, width * 4) != 0;
+                if (differs) std::memcpy(f, gOs.screen.row.data(), width * 4);
+            }
+            gOs.screen.changed[size_t(y)] = differs;
+            any = any || differs;
+        }
+    } else if (sp.depth == 16 && gOs.screen.framed) {
         // RGB565 is shown as it is: compared with the shown rows in place.
         const size_t bytes = size_t(sp.width) * 2;
         for (int y = 0; y < sp.height; y++) {
@@ -436,9 +463,11 @@ void osDisplayPresent(const uint8_t *pixels, int pitch, const uint8_t *palette) 
         gOs.screen.next.resize(gOs.screen.frame.size());
         uint32_t *out = gOs.screen.next.data();
         if (sp.depth == 8) {
-            uint32_t table[256];
-            osPaletteTo32(palette, table);
             osConvert8To32(pixels, pitch, out, gOs.screen.framePitch, sp.width, sp.height, table);
+            gOs.screen.source.resize(width * size_t(sp.height));
+            for (int y = 0; y < sp.height; y++)
+                std::memcpy(gOs.screen.source.data() + size_t(y) * width, pixels + size_t(y) * pitch, width);
+            std::memcpy(gOs.screen.sourceTable, table, sizeof table);
         } else if (sp.depth == 16) {
             osCopy16(pixels, pitch, reinterpret_cast<uint8_t *>(out), gOs.screen.framePitch, sp.width, sp.height);
         } else {

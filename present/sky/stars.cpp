@@ -2,6 +2,9 @@
 #include "present/sky/stars.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cmath>
 #include <cstring>
 
@@ -123,19 +126,51 @@ void P3DDrawStarsInto(vt_pixelmap *pm, const float view[3][3], float scale, int 
     if (!pm) return;
     const float halfW = float(pm->width / 2), halfH = float(pm->height / 2);
     const int n = std::clamp(int(gPresentSkyState.gStars.count), 0, kStarMax);
-    for (int i = 0; i < n; ++i) {
-        const float *d = gPresentSkyState.gStars.direction[i];
-        const float vx = d[0] * view[0][0] + d[1] * view[0][1] + d[2] * view[0][2];
-        const float vy = d[0] * view[1][0] + d[1] * view[1][1] + d[2] * view[1][2];
-        const float vz = d[0] * view[2][0] + d[1] * view[2][1] + d[2] * view[2][2];
-        if (!(vz > 0)) {
-            gPresentSkyState.gStars.visible[i] = 0;
-            continue;
+    // Every star is projected and its place kept only where it lies ahead
+    // (a star behind keeps its last one), four stars at a time: the same
+    // operations in the same order as one at a time, so the same places.
+    StarList &stars = gPresentSkyState.gStars;
+    const float a = view[0][0], b = view[0][1], c = view[0][2], e = view[1][0], f = view[1][1], g = view[1][2],
+                h = view[2][0], k = view[2][1], l = view[2][2];
+    int i = 0;
+#if defined(__SSE2__)
+    {
+        const __m128 va = _mm_set1_ps(a), vb = _mm_set1_ps(b), vc = _mm_set1_ps(c), ve = _mm_set1_ps(e),
+                     vf = _mm_set1_ps(f), vg = _mm_set1_ps(g), vh = _mm_set1_ps(h), vk = _mm_set1_ps(k),
+                     vl = _mm_set1_ps(l), vs = _mm_set1_ps(scale), w = _mm_set1_ps(halfW), nw = _mm_set1_ps(-halfW),
+                     t = _mm_set1_ps(halfH), nt = _mm_set1_ps(-halfH);
+        for (; i + 4 <= n; i += 4) {
+            const float *d = stars.direction[i];
+            const __m128 dx = _mm_setr_ps(d[0], d[3], d[6], d[9]), dy = _mm_setr_ps(d[1], d[4], d[7], d[10]),
+                         dz = _mm_setr_ps(d[2], d[5], d[8], d[11]);
+            const __m128 vx = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, va), _mm_mul_ps(dy, vb)), _mm_mul_ps(dz, vc));
+            const __m128 vy = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, ve), _mm_mul_ps(dy, vf)), _mm_mul_ps(dz, vg));
+            const __m128 vz = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, vh), _mm_mul_ps(dy, vk)), _mm_mul_ps(dz, vl));
+            const __m128 ahead = _mm_cmpgt_ps(vz, _mm_setzero_ps());
+            const __m128 sx = _mm_div_ps(_mm_mul_ps(vx, vs), vz), sy = _mm_div_ps(_mm_mul_ps(vy, vs), vz);
+            float *place = stars.screen[i];
+            const __m128 keepLo = _mm_unpacklo_ps(ahead, ahead), keepHi = _mm_unpackhi_ps(ahead, ahead);
+            const __m128 oldLo = _mm_loadu_ps(place), oldHi = _mm_loadu_ps(place + 4);
+            _mm_storeu_ps(place, _mm_or_ps(_mm_and_ps(keepLo, _mm_unpacklo_ps(sx, sy)), _mm_andnot_ps(keepLo, oldLo)));
+            _mm_storeu_ps(place + 4,
+                          _mm_or_ps(_mm_and_ps(keepHi, _mm_unpackhi_ps(sx, sy)), _mm_andnot_ps(keepHi, oldHi)));
+            const __m128 inside = _mm_and_ps(_mm_and_ps(ahead, _mm_and_ps(_mm_cmple_ps(nw, sx), _mm_cmple_ps(sx, w))),
+                                             _mm_and_ps(_mm_cmple_ps(nt, sy), _mm_cmple_ps(sy, t)));
+            const int bits = _mm_movemask_ps(inside);
+            for (int j = 0; j < 4; ++j) stars.visible[i + j] = uint8_t((bits >> j) & 1);
         }
+    }
+#endif
+    for (; i < n; ++i) {
+        const float *d = stars.direction[i];
+        const float vx = d[0] * a + d[1] * b + d[2] * c;
+        const float vy = d[0] * e + d[1] * f + d[2] * g;
+        const float vz = d[0] * h + d[1] * k + d[2] * l;
+        const bool ahead = vz > 0;
         const float sx = vx * scale / vz, sy = vy * scale / vz;
-        gPresentSkyState.gStars.screen[i][0] = sx;
-        gPresentSkyState.gStars.screen[i][1] = sy;
-        gPresentSkyState.gStars.visible[i] = -halfW <= sx && sx <= halfW && -halfH <= sy && sy <= halfH;
+        stars.screen[i][0] = ahead ? sx : stars.screen[i][0];
+        stars.screen[i][1] = ahead ? sy : stars.screen[i][1];
+        stars.visible[i] = ahead & (-halfW <= sx) & (sx <= halfW) & (-halfH <= sy) & (sy <= halfH);
     }
     if (gPresentSkyState.gStarResetStreaks) {
         std::memcpy(gPresentSkyState.gStars.previouslyVisible, gPresentSkyState.gStars.visible,

@@ -76,6 +76,27 @@ TEST_P(Draw, LinesDrawBothEnds) {
     }
 }
 
+// Level and upright lines are written as runs: a run that leaves the
+// surface keeps the pixels inside it, in either direction.
+TEST_P(Draw, LevelAndUprightLinesCutToTheSurface) {
+    struct {
+        int x0, y0, x1, y1, pixels, firstX, firstY, lastX, lastY;
+    } cases[] = {
+        {-5, 3, 20, 3, 13, 0, 3, 12, 3}, {20, 3, -5, 3, 13, 0, 3, 12, 3},     {4, -3, 4, 30, 12, 4, 0, 4, 11},
+        {4, 30, 4, -3, 12, 4, 0, 4, 11}, {0, -1, 10, -1, 0, -1, 0, 0, 0},     {3, 15, 3, 20, 0, -1, 0, 0, 0},
+        {13, 0, 13, 11, 0, -1, 0, 0, 0}, {12, 11, 12, 11, 1, 12, 11, 12, 11}, {-100000, 2, 100000, 2, 13, 0, 2, 12, 2},
+    };
+    for (auto &c : cases) {
+        Canvas cv(13, 12, Bpp(), 0x11);
+        DrawLine(&cv.s, c.x0, c.y0, c.x1, c.y1, 50);
+        EXPECT_EQ(cv.Count(Px(50)), c.pixels) << c.x0 << "," << c.y0 << "-" << c.x1 << "," << c.y1;
+        if (c.firstX >= 0) {
+            EXPECT_EQ(cv.At(c.firstX, c.firstY), Px(50));
+            EXPECT_EQ(cv.At(c.lastX, c.lastY), Px(50));
+        }
+    }
+}
+
 TEST_P(Draw, LineClippingTable) {
     ClipRect clip{2, 2, 9, 7};
     struct {

@@ -382,6 +382,22 @@ TEST_F(PassTest, TheFullScreenViewDrawsOnlyTheMainView) {
     gGuiWidgetsState.gGuiMainView = nullptr;
 }
 
+// Without a scene to render into it the full-screen view is cleared by the
+// pass itself: nothing of an earlier frame stays in it.
+TEST_F(PassTest, TheFullScreenViewWithoutASceneIsCleared) {
+    GuiWindow *view = Make(0, 0, 64, 48);
+    canvas = Canvas(640, 480, 1, 0x5A);
+    gPlatformState.TheDisplayMode.screen = &canvas.s;
+    gPresentState.gGuiFullScreen = 1;
+    gGuiWidgetsState.gGuiMainView = view;
+    guiUpdate();
+    EXPECT_EQ(canvas.At(0, 0), 0u);
+    EXPECT_EQ(canvas.At(63, 47), 0u);
+    EXPECT_EQ(canvas.At(64, 47), 0x5Au);
+    gPresentState.gGuiFullScreen = 0;
+    gGuiWidgetsState.gGuiMainView = nullptr;
+}
+
 std::vector<int> gFlashSeen;
 void SeeFlash(GuiWindow *) { gFlashSeen.push_back(gPresentState.gP3D.clearColour); }
 

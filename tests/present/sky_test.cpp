@@ -217,6 +217,50 @@ TEST_F(Stars, OnlyStarsAheadOfTheViewerAreDrawn) {
         0);
 }
 
+// Stars go through the projection four at a time and the rest one by one:
+// in every lane a star ahead takes the place the one-star sum gives, and one
+// behind keeps its last place.
+TEST_F(Stars, EveryLaneProjectsAsOneStarAloneAndStarsBehindKeepTheirPlace) {
+    Buffer(8, 16);
+    const float view[3][3] = {{0.8f, 0.6f, 0.0f}, {-0.36f, 0.48f, 0.8f}, {0.48f, -0.64f, 0.6f}};
+    constexpr int kCount = 7;
+    gPresentSkyState.gStars.count = kCount;
+    for (int i = 0; i < kCount; ++i) {
+        const float ahead = i % 3 == 1 ? -1.0f : 1.0f;
+        float *d = gPresentSkyState.gStars.direction[i];
+        d[0] = 0.11f * float(i) - 0.2f;
+        d[1] = 0.07f * float(i) - 0.25f;
+        d[2] = 0.0f;
+        // Rotated back through the view so that its depth has the sign wanted.
+        for (int c = 0; c < 3; ++c) d[c] += ahead * view[2][c];
+        gPresentSkyState.gStars.screen[i][0] = 1000.0f + float(i);
+        gPresentSkyState.gStars.screen[i][1] = 2000.0f + float(i);
+        gPresentSkyState.gStars.brightness[i] = 20;
+        gPresentSkyState.gStars.rampBase[i] = 16;
+    }
+    gPresentSkyState.gStarStreakCounter = 5;
+    const float scale = 37.5f;
+    P3DDrawStarsInto(buffer, view, scale, 8);
+    for (int i = 0; i < kCount; ++i) {
+        const float *d = gPresentSkyState.gStars.direction[i];
+        const float vx = d[0] * view[0][0] + d[1] * view[0][1] + d[2] * view[0][2];
+        const float vy = d[0] * view[1][0] + d[1] * view[1][1] + d[2] * view[1][2];
+        const float vz = d[0] * view[2][0] + d[1] * view[2][1] + d[2] * view[2][2];
+        const float *at = gPresentSkyState.gStars.screen[i];
+        if (i % 3 == 1) {
+            EXPECT_LT(vz, 0) << i;
+            EXPECT_EQ(at[0], 1000.0f + float(i)) << i;
+            EXPECT_EQ(at[1], 2000.0f + float(i)) << i;
+            EXPECT_EQ(gPresentSkyState.gStars.visible[i], 0) << i;
+            continue;
+        }
+        const float sx = vx * scale / vz, sy = vy * scale / vz;
+        EXPECT_EQ(at[0], sx) << i;
+        EXPECT_EQ(at[1], sy) << i;
+        EXPECT_EQ(gPresentSkyState.gStars.visible[i], -32 <= sx && sx <= 32 && -24 <= sy && sy <= 24) << i;
+    }
+}
+
 TEST_F(Stars, WithSeveralViewsOnlyTheLastDrawsStreaks) {
     // Two views open: the counter is set to 2 before they are drawn.
     struct Case {
