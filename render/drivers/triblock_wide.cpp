@@ -304,8 +304,7 @@ template <bool TWO> SR_WIDE __m256i coverage2(__m256 px, const float *xl, const 
 // under the stores is read where the pass needs it, not copied beside the
 // pass before it.)
 template <bool DEPTH, int SMOOTH, int TX>
-__attribute__((target("avx2"))) void block2(const sr_target &__restrict t, const sr_paint &__restrict p,
-                                            const sr_tri &s) {
+SR_WIDE void block2(const sr_target &__restrict t, const sr_paint &__restrict p, const sr_tri &s) {
     const wide_state g = wideStateOf<TX>(p, s);
     const int bx = s.c0;
     const v4f scale = {65536, kColourUnit, kColourUnit, kColourUnit};
@@ -381,8 +380,7 @@ SR_WIDE __m256i rows01(__m256i row, vt_int_32 dy) {
 // time: a group holds four pixels of each, the lanes holding what the
 // two-row kernel's lanes of those columns hold.
 template <bool DEPTH, int SMOOTH, int TX>
-__attribute__((target("avx2"))) void block4(const sr_target &__restrict t, const sr_paint &__restrict p,
-                                            const sr_tri &s) {
+SR_WIDE void block4(const sr_target &__restrict t, const sr_paint &__restrict p, const sr_tri &s) {
     const wide_state g = wideStateOf<TX>(p, s);
     const int bx = s.c0;
     const v4f scale = {65536, kColourUnit, kColourUnit, kColourUnit};
@@ -576,19 +574,43 @@ __attribute__((target("avx2"))) void span2(const sr_target &__restrict t, const 
                                          0);
 }
 
-// Index: depth x 9 + colour (S_*) x 3 + texture.
-#define SR_WIDE_KERNELS(K)                                                                                             \
-    {                                                                                                                  \
-        &K<false, S_FLAT, W_NONE>, &K<false, S_FLAT, W_565>, &K<false, S_FLAT, W_LUT>, &K<false, S_RGB, W_NONE>,       \
-            &K<false, S_RGB, W_565>, &K<false, S_RGB, W_LUT>, &K<false, S_GREY, W_NONE>, &K<false, S_GREY, W_565>,     \
-            &K<false, S_GREY, W_LUT>, &K<true, S_FLAT, W_NONE>, &K<true, S_FLAT, W_565>, &K<true, S_FLAT, W_LUT>,      \
-            &K<true, S_RGB, W_NONE>, &K<true, S_RGB, W_565>, &K<true, S_RGB, W_LUT>, &K<true, S_GREY, W_NONE>,         \
-            &K<true, S_GREY, W_565>, &K<true, S_GREY, W_LUT>                                                           \
+// A triangle of a drawing state the groups can draw, two rows at a time:
+// the set-up and the kernels of at most eight columns in one routine.
+template <bool DEPTH, bool SMOOTH, int TX>
+__attribute__((target("avx2"))) void wideRoute(const sr_target &t, const sr_paint &p, const sr_svert *a,
+                                               const sr_svert *b, const sr_svert *c, const sr_flat &flat) {
+    sr_tri s;
+    if (!groupSetUp<SMOOTH, TX != W_NONE>(t, p, a, b, c, flat, s))
+        return;
+    // Kernels follow one channel where the three are the same.
+    const bool grey = SMOOTH && greyPlanes(s);
+    if (s.c1 - s.c0 <= 8 && s.c0 + 8 <= t.width && blockFits<TX != W_NONE>(s)) {
+        if (s.r2 - s.r0 <= 1)
+            rowBlocks()[(DEPTH ? 9 : 0) + (SMOOTH ? (grey ? 6 : 3) : 0) + TX](t, p, s);
+        else if (s.c1 - s.c0 <= 4 && s.r2 - s.r0 > 2)
+            !SMOOTH ? block4<DEPTH, S_FLAT, TX>(t, p, s)
+            : grey  ? block4<DEPTH, S_GREY, TX>(t, p, s)
+                    : block4<DEPTH, S_RGB, TX>(t, p, s);
+        else
+            !SMOOTH ? block2<DEPTH, S_FLAT, TX>(t, p, s)
+            : grey  ? block2<DEPTH, S_GREY, TX>(t, p, s)
+                    : block2<DEPTH, S_RGB, TX>(t, p, s);
+        return;
     }
-constexpr block_fn *kWide[18] = SR_WIDE_KERNELS(block2);
-constexpr block_fn *kWideNarrow[18] = SR_WIDE_KERNELS(block4);
-constexpr block_fn *kWideSpans[18] = SR_WIDE_KERNELS(span2);
-#undef SR_WIDE_KERNELS
+    // A span's last group reaches at most seven pixels past the triangle.
+    if (s.c1 + 7 > t.width)
+        return drawScanLines(t, p, s);
+    !SMOOTH ? span2<DEPTH, S_FLAT, TX>(t, p, s)
+    : grey  ? span2<DEPTH, S_GREY, TX>(t, p, s)
+            : span2<DEPTH, S_RGB, TX>(t, p, s);
+}
+
+// Index: depth x 6 + smooth x 3 + texture.
+constexpr tri_route *kWideRoutes[12] = {
+    &wideRoute<false, false, W_NONE>, &wideRoute<false, false, W_565>, &wideRoute<false, false, W_LUT>,
+    &wideRoute<false, true, W_NONE>,  &wideRoute<false, true, W_565>,  &wideRoute<false, true, W_LUT>,
+    &wideRoute<true, false, W_NONE>,  &wideRoute<true, false, W_565>,  &wideRoute<true, false, W_LUT>,
+    &wideRoute<true, true, W_NONE>,   &wideRoute<true, true, W_565>,   &wideRoute<true, true, W_LUT>};
 
 bool hasWide() {
     static const bool has = [] {
@@ -603,22 +625,10 @@ int gUseWide = -1; // -1: as the processor allows
 
 namespace sr {
 
-block_fn *const *wideBlocks() {
+tri_route *const *wideRoutes() {
     if (gUseWide < 0)
         gUseWide = hasWide() ? 1 : 0;
-    return gUseWide ? kWide : nullptr;
-}
-
-block_fn *const *wideNarrowBlocks() {
-    if (gUseWide < 0)
-        gUseWide = hasWide() ? 1 : 0;
-    return gUseWide ? kWideNarrow : nullptr;
-}
-
-block_fn *const *wideSpans() {
-    if (gUseWide < 0)
-        gUseWide = hasWide() ? 1 : 0;
-    return gUseWide ? kWideSpans : nullptr;
+    return gUseWide ? kWideRoutes : nullptr;
 }
 
 bool vectorRuns() {
@@ -631,6 +641,7 @@ bool vectorRuns() {
 
 bool SrUseWideKernels(bool use) {
     gUseWide = use && hasWide() ? 1 : 0;
+    sr::forgetRoute();
     return gUseWide != 0;
 }
 
@@ -638,13 +649,14 @@ bool SrUseWideKernels(bool use) {
 
 namespace sr {
 
-block_fn *const *wideBlocks() { return nullptr; }
-block_fn *const *wideNarrowBlocks() { return nullptr; }
-block_fn *const *wideSpans() { return nullptr; }
+tri_route *const *wideRoutes() { return nullptr; }
 bool vectorRuns() { return false; }
 
 } // namespace sr
 
-bool SrUseWideKernels(bool) { return false; }
+bool SrUseWideKernels(bool) {
+    sr::forgetRoute();
+    return false;
+}
 
 #endif
