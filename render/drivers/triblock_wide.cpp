@@ -278,6 +278,24 @@ SR_WIDE __m256 edgeAt8(const sr_edge *const e[2], __m256 yc, __m256 lower) {
     const __m256 slope = _mm256_blendv_ps(_mm256_set1_ps(e[0]->slope), _mm256_set1_ps(e[1]->slope), lower);
     return _mm256_add_ps(x, _mm256_mul_ps(_mm256_sub_ps(yc, y), slope));
 }
+// The left and right edges' places at the centres of eight rows from y0
+// on, a row a lane: the long edge's on every row, the other side's from
+// the upper edge above the middle vertex's row and the lower one from it
+// on (each as edgeAt8 finds it).
+SR_WIDE void edges8(const sr_tri &s, int y0, float *xl, float *xr) {
+    const __m256i y = _mm256_add_epi32(_mm256_set1_epi32(y0), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256 yc = _mm256_add_ps(_mm256_cvtepi32_ps(y), _mm256_set1_ps(0.5f));
+    const __m256 lower = _mm256_castsi256_ps(_mm256_cmpgt_epi32(y, _mm256_set1_epi32(s.r1 - 1)));
+    const __m256 lng = _mm256_add_ps(_mm256_set1_ps(s.lng.x), _mm256_mul_ps(_mm256_sub_ps(yc, _mm256_set1_ps(s.lng.y)),
+                                                                            _mm256_set1_ps(s.lng.slope)));
+    const __m256 x = _mm256_blendv_ps(_mm256_set1_ps(s.upper.x), _mm256_set1_ps(s.lower.x), lower);
+    const __m256 ey = _mm256_blendv_ps(_mm256_set1_ps(s.upper.y), _mm256_set1_ps(s.lower.y), lower);
+    const __m256 slope = _mm256_blendv_ps(_mm256_set1_ps(s.upper.slope), _mm256_set1_ps(s.lower.slope), lower);
+    const __m256 other = _mm256_add_ps(x, _mm256_mul_ps(_mm256_sub_ps(yc, ey), slope));
+    const __m256 right = _mm256_castsi256_ps(_mm256_set1_epi32(s.long_right ? -1 : 0));
+    _mm256_store_ps(xl, _mm256_blendv_ps(lng, other, right));
+    _mm256_store_ps(xr, _mm256_blendv_ps(other, lng, right));
+}
 // firstCentres, eight lanes.
 SR_WIDE __m256i firstCentres8(__m256 c, __m256 limit) {
     const __m256 half = _mm256_set1_ps(0.5f);
@@ -329,17 +347,12 @@ SR_WIDE void block2(const sr_target &__restrict t, const sr_paint &__restrict p,
     // lane, and a row's coverage from them as the one-row kernels find it.
     const __m256 px =
         _mm256_add_ps(_mm256_set1_ps(float(bx)), _mm256_setr_ps(0.5f, 1.5f, 2.5f, 3.5f, 4.5f, 5.5f, 6.5f, 7.5f));
-    const sr_walk w = walkOf(t.width, s);
     alignas(32) float xl[8], xr[8];
     const ptrdiff_t crowStep = t.colour_row, zrowStep = DEPTH ? t.depth_row : 0;
     vt_uint_8 *crow = t.colour + ptrdiff_t(s.r0) * t.colour_row + 2 * bx;
     vt_uint_8 *zrow = DEPTH ? t.depth + ptrdiff_t(s.r0) * t.depth_row + 2 * bx : nullptr;
     for (int y0 = s.r0; y0 < s.r2; y0 += 8) {
-        const __m256i y = _mm256_add_epi32(_mm256_set1_epi32(y0), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-        const __m256 yc = _mm256_add_ps(_mm256_cvtepi32_ps(y), _mm256_set1_ps(0.5f));
-        const __m256 lower = _mm256_castsi256_ps(_mm256_cmpgt_epi32(y, _mm256_set1_epi32(s.r1 - 1)));
-        _mm256_store_ps(xl, edgeAt8(w.left, yc, lower));
-        _mm256_store_ps(xr, edgeAt8(w.right, yc, lower));
+        edges8(s, y0, xl, xr);
         const int rows = s.r2 - y0 < 8 ? s.r2 - y0 : 8;
         int j = 0;
         for (; j + 1 < rows; j += 2) {
@@ -404,17 +417,12 @@ SR_WIDE void block4(const sr_target &__restrict t, const sr_paint &__restrict p,
     const wide_group d2 = step<SMOOTH, TX>(d, d), d4 = step<SMOOTH, TX>(d2, d2);
     const __m256 px =
         _mm256_add_ps(_mm256_set1_ps(float(bx)), _mm256_setr_ps(0.5f, 1.5f, 2.5f, 3.5f, 0.5f, 1.5f, 2.5f, 3.5f));
-    const sr_walk w = walkOf(t.width, s);
     alignas(32) float xl[8], xr[8];
     const ptrdiff_t crowStep = t.colour_row, zrowStep = DEPTH ? t.depth_row : 0;
     vt_uint_8 *crow = t.colour + ptrdiff_t(s.r0) * t.colour_row + 2 * bx;
     vt_uint_8 *zrow = DEPTH ? t.depth + ptrdiff_t(s.r0) * t.depth_row + 2 * bx : nullptr;
     for (int y0 = s.r0; y0 < s.r2; y0 += 8) {
-        const __m256i y = _mm256_add_epi32(_mm256_set1_epi32(y0), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-        const __m256 yc = _mm256_add_ps(_mm256_cvtepi32_ps(y), _mm256_set1_ps(0.5f));
-        const __m256 lower = _mm256_castsi256_ps(_mm256_cmpgt_epi32(y, _mm256_set1_epi32(s.r1 - 1)));
-        _mm256_store_ps(xl, edgeAt8(w.left, yc, lower));
-        _mm256_store_ps(xr, edgeAt8(w.right, yc, lower));
+        edges8(s, y0, xl, xr);
         const int rows = s.r2 - y0 < 8 ? s.r2 - y0 : 8;
         for (int j = 0; j < rows; j += 4) {
             const int k = rows - j < 4 ? rows - j : 4;
