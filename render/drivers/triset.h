@@ -250,11 +250,12 @@ SR_ALWAYS_INLINE inline void colourPlanes(sr_tri &s, const sr_svert &a, const sr
     planesOf(va, vb, vc, k, &s.a, &s.adx, &s.ady);
 }
 
-// Sets up the texture planes: affine when perspective would move no texel
-// by more than kAffineError, or the map is not corrected at all.
-SR_ALWAYS_INLINE inline void textureSetUp(sr_tri &s, const sr_paint &p, const sr_svert &a, const sr_svert &b,
-                                          const sr_svert &c, const sr_corners &k) {
-    // (u, v, 1/w, -) of each corner, less whole periods of the map.
+// A map's (u, v, 1/w, -) at the corners as the texture planes take them,
+// less whole periods of the map: u and v when the triangle is stepped
+// affinely (true: perspective would move no texel by more than
+// kAffineError, or the map is not corrected at all), else u/w, v/w, 1/w.
+SR_ALWAYS_INLINE inline bool textureCorners(const sr_tri &s, const sr_paint &p, const sr_svert &a, const sr_svert &b,
+                                            const sr_svert &c, v4f *pa, v4f *pb, v4f *pc) {
     v4f off;
     if (s.wrapped) {
         // Both at once, as periodOffset finds each (lanes 2 and 3 none).
@@ -277,7 +278,6 @@ SR_ALWAYS_INLINE inline void textureSetUp(sr_tri &s, const sr_paint &p, const sr
         const v4f spread = hi - lo;
         affine = (spread[0] + spread[1]) * spread[2] <= 2 * kAffineError * (hi[2] + lo[2]);
     }
-    s.affine = affine;
     const v4f keep = {1, 1, 0, 0};
     if (affine) {
         ta *= keep, tb *= keep, tc *= keep;
@@ -285,16 +285,34 @@ SR_ALWAYS_INLINE inline void textureSetUp(sr_tri &s, const sr_paint &p, const sr
         // u/w, v/w, 1/w.
         ta *= v4f{ta[2], ta[2], 1, 0}, tb *= v4f{tb[2], tb[2], 1, 0}, tc *= v4f{tc[2], tc[2], 1, 0};
     }
-    planesOf(ta, tb, tc, k, &s.t, &s.tdx, &s.tdy);
-    if (affine) {
-        const v4i d = toFixed(s.tdx, splat(-kTexLimit), splat(kTexLimit), splat(65536));
-        s.du = vt_uint_32(d[0]);
-        s.dv = vt_uint_32(d[1]);
-    }
+    *pa = ta, *pb = tb, *pc = tc;
+    return affine;
+}
+
+// An affine triangle's steps of u and v a pixel, 16.16.
+SR_ALWAYS_INLINE inline void textureSteps(sr_tri &s) {
+    const v4i d = toFixed(s.tdx, splat(-kTexLimit), splat(kTexLimit), splat(65536));
+    s.du = vt_uint_32(d[0]);
+    s.dv = vt_uint_32(d[1]);
+}
+
+// The map the kernels read.
+SR_ALWAYS_INLINE inline void textureMap(sr_tri &s, const sr_paint &p) {
     s.texels = p.texels;
     s.row = p.tex_row;
     s.wm = p.tex_w - 1;
     s.hm = p.tex_h - 1;
+}
+
+// Sets up the texture planes.
+SR_ALWAYS_INLINE inline void textureSetUp(sr_tri &s, const sr_paint &p, const sr_svert &a, const sr_svert &b,
+                                          const sr_svert &c, const sr_corners &k) {
+    v4f ta, tb, tc;
+    s.affine = textureCorners(s, p, a, b, c, &ta, &tb, &tc);
+    planesOf(ta, tb, tc, k, &s.t, &s.tdx, &s.tdy);
+    if (s.affine)
+        textureSteps(s);
+    textureMap(s, p);
 }
 
 // The flat colour of a face (triangle.cpp): fractions of 2^24 on RGB565
