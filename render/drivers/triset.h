@@ -172,8 +172,15 @@ SR_ALWAYS_INLINE inline bool rowCovers(int width, const sr_tri &s) {
     return x[0] < x[1];
 }
 
-SR_ALWAYS_INLINE inline float max3(float a, float b, float c) { return a > b ? (a > c ? a : c) : (b > c ? b : c); }
-SR_ALWAYS_INLINE inline float min3(float a, float b, float c) { return a < b ? (a < c ? a : c) : (b < c ? b : c); }
+// a > b ? (a > c ? a : c) : (b > c ? b : c), and the same for the least:
+// the processor's max and min keep the first where the second is not
+// greater (or less), NaN included, without a branch to guess.
+SR_ALWAYS_INLINE inline float max3(float a, float b, float c) {
+    return _mm_cvtss_f32(_mm_max_ss(_mm_max_ss(_mm_set_ss(a), _mm_set_ss(b)), _mm_set_ss(c)));
+}
+SR_ALWAYS_INLINE inline float min3(float a, float b, float c) {
+    return _mm_cvtss_f32(_mm_min_ss(_mm_min_ss(_mm_set_ss(a), _mm_set_ss(b)), _mm_set_ss(c)));
+}
 
 // The corners' differences on the screen (b - a and c - a: dx1, dy1, dx2,
 // dy2), 1 / their cross product, and whether the triangle is a needle.
