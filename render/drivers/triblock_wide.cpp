@@ -209,8 +209,6 @@ SR_WIDE void pairIn(const M &mem, const wide_state &g, __m256i mask, const wide_
         stored = mem.load(zrow, zrowStep);
         mask = _mm256_andnot_si256(_mm256_cmpgt_epi16(zs, _mm256_xor_si256(stored, bias)), mask);
     }
-    if (_mm256_movemask_epi8(mask) == 0)
-        return;
     __m256i kr = g.kr, kg = g.kg, kb = g.kb, colour;
     if constexpr (SMOOTH == S_GREY)
         kr = kg = kb = fraction15(i.k0, n.k0);
