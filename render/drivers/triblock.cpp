@@ -163,8 +163,6 @@ SR_ALWAYS_INLINE inline void group8(const group_state &g, __m128i mask, const gr
         stored = zmem.load(zrow);
         mask = _mm_andnot_si128(_mm_cmpgt_epi16(zs, _mm_xor_si128(stored, bias)), mask);
     }
-    if (_mm_movemask_epi8(mask) == 0)
-        return;
     __m128i kr = g.kr, kg = g.kg, kb = g.kb, colour;
     if constexpr (SMOOTH == K_GREY)
         kr = kg = kb = fraction15(i.k0);
