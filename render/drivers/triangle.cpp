@@ -561,11 +561,15 @@ __attribute__((noinline)) void scanTriangle(const sr_target &t, const sr_paint &
     drawScanLines(t, p, s);
 }
 
+// The last route asked for on this thread. (The key all nought is
+// target 0's, which has no route.)
+constinit thread_local sr_route_memo gRouteMemo = {{0, 0, 0, 0}, nullptr};
+
 // A drawing state other than the last: its route found and kept.
 __attribute__((noinline)) void newRoute(const sr_target &t, const sr_paint &p, const sr_svert *a, const sr_svert *b,
                                         const sr_svert *c, const sr_flat &flat) {
     uint64_t key[4];
-    routeKnown(t, p, key);
+    routeKnown(gRouteMemo, t, p, key);
     tri_route *route = findRoute(t, p);
     gRouteMemo = sr_route_memo{{key[0], key[1], key[2], key[3]}, route};
     if (route)
@@ -575,12 +579,14 @@ __attribute__((noinline)) void newRoute(const sr_target &t, const sr_paint &p, c
 
 } // namespace
 
+void sr::forgetRoute() { gRouteMemo = sr_route_memo{{0, 0, 0, 0}, nullptr}; }
+
 void SrTriangle(const sr_target &t, const sr_paint &p, const sr_svert *a, const sr_svert *b, const sr_svert *c,
                 const sr_flat &flat) {
     // The common drawing states have a routine of their own, set-up and
     // kernels together.
     uint64_t key[4];
-    if (!routeKnown(t, p, key))
+    if (!routeKnown(gRouteMemo, t, p, key))
         return newRoute(t, p, a, b, c, flat);
     if (tri_route *route = gRouteMemo.route)
         return route(t, p, a, b, c, flat);

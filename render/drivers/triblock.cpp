@@ -486,11 +486,6 @@ constexpr auto kRoutes = makeRoutes(std::make_index_sequence<12>());
 
 namespace sr {
 
-// (A key no drawing state has: target 0.)
-sr_route_memo gRouteMemo = {{0, 0, 0, 0}, nullptr};
-
-void forgetRoute() { gRouteMemo = sr_route_memo{{0, 0, 0, 0}, nullptr}; }
-
 tri_route *findRoute(const sr_target &t, const sr_paint &p) {
     if (p.target != VT_PMT_RGB_565 || t.type != VT_PMT_RGB_565 || p.blend != SR_BLEND_NONE)
         return nullptr;

@@ -438,12 +438,11 @@ struct sr_route_memo {
     uint64_t key[4];
     tri_route *route;
 };
-extern sr_route_memo gRouteMemo;
-// Forgets the last route (the kernels were switched).
+// Forgets the last route (the kernels were switched; triangle.cpp).
 void forgetRoute();
 
 // The key of a drawing state's route.
-SR_ALWAYS_INLINE inline bool routeKnown(const sr_target &t, const sr_paint &p, uint64_t *key) {
+SR_ALWAYS_INLINE inline bool routeKnown(const sr_route_memo &m, const sr_target &t, const sr_paint &p, uint64_t *key) {
     uint64_t k0;
     __builtin_memcpy(&k0, &p.target, sizeof k0); // the modes, a byte each
     key[0] = k0;
@@ -451,7 +450,6 @@ SR_ALWAYS_INLINE inline bool routeKnown(const sr_target &t, const sr_paint &p, u
     key[2] = uint64_t(vt_uint_32(p.tex_w)) | uint64_t(vt_uint_32(p.tex_h)) << 32;
     key[3] = uint64_t(p.texels != nullptr) | uint64_t(p.shade_table != nullptr) << 1 |
              uint64_t(t.depth != nullptr) << 2 | uint64_t(t.type) << 8;
-    const sr_route_memo &m = gRouteMemo;
     return ((key[0] ^ m.key[0]) | (key[1] ^ m.key[1]) | (key[2] ^ m.key[2]) | (key[3] ^ m.key[3])) == 0;
 }
 
