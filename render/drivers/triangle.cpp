@@ -470,16 +470,16 @@ template <std::size_t... I> constexpr std::array<tri_fn *, sizeof...(I)> makeTri
 }
 constexpr auto kTri16Shaded = makeTri16Shaded(std::make_index_sequence<24>());
 
-bool pow2(int v) { return v > 0 && (v & (v - 1)) == 0; }
-
 int fetchOf(const sr_paint &p) {
     if (p.target == VT_PMT_RGB_565)
         return p.tex == SR_TEX_565 ? F_565 : p.tex == SR_TEX_INDEX ? F_LUT : F_4444;
     return p.tex == SR_TEX_INDEX ? F_RAW : p.tex == SR_TEX_565 ? F_GREY565 : F_GREY4444;
 }
 
-// A whole number of periods of the map's addressing near c, so that
-// coordinates less it stay small.
+} // namespace
+
+namespace sr {
+
 float periodOffsetAny(float c, int size, int mode) {
     const float period = float(mode == SR_MIRROR ? 2 * size : size);
     const float k = c / period;
@@ -487,131 +487,15 @@ float periodOffsetAny(float c, int size, int mode) {
     return (whole > k ? whole - 1 : whole) * period;
 }
 
-SR_ALWAYS_INLINE inline float periodOffset(float c, int size, int mode) {
-    if (mode == SR_CLAMP || !(c > -1e9f && c < 1e9f))
-        return 0;
-    if (mode == SR_WRAP && pow2(size)) {
-        const vt_int_32 i = vt_int_32(c);
-        return float(((float(i) > c) ? i - 1 : i) & -size);
+void flatOf(sr_tri &s, const sr_flat &flat, bool rgb, float hi) {
+    for (int k = 0; k < 3; k++) {
+        const float f = clampf(flat.c[k], 0, hi);
+        s.flat[k] = rgb ? vt_int_32(f * kColourUnit) : vt_int_32(f + 0.5f);
     }
-    return periodOffsetAny(c, size, mode);
+    s.flat565 = packK(s.flat[0], s.flat[1], s.flat[2]);
 }
 
-// Whether the one row of a triangle holds a pixel, as the walk down its
-// rows finds it (so a triangle found empty is one every kernel leaves).
-SR_ALWAYS_INLINE inline bool rowCovers(int width, const sr_tri &s) {
-    const sr_walk w = walkOf(width, s);
-    const int h = s.r0 < s.r1 ? 0 : 1;
-    const v4i x = rowOf(w, halfOf(w, h), splat(float(s.r0) + 0.5f));
-    return x[0] < x[1];
-}
-
-float max3(float a, float b, float c) { return a > b ? (a > c ? a : c) : (b > c ? b : c); }
-float min3(float a, float b, float c) { return a < b ? (a < c ? a : c) : (b < c ? b : c); }
-
-// Four attributes' planes from their values at the corners a, b and c
-// (dxy: b - a and c - a on the screen, inv: 1 / their cross product): the
-// value at a and the change a pixel along x and y. A needle gets the mean
-// of its corners everywhere.
-void planesOf(v4f va, v4f vb, v4f vc, v4f dxy, float inv, bool needle, v4f *at, v4f *dx, v4f *dy) {
-    if (needle) {
-        *at = (va + vb + vc) * (1.0f / 3);
-        *dx = *dy = splat(0);
-        return;
-    }
-    const v4f ab = vb - va, ac = vc - va;
-    *at = va;
-    *dx = (ab * dxy[3] - ac * dxy[1]) * inv;
-    *dy = (ac * dxy[0] - ab * dxy[2]) * inv;
-}
-
-// Sets up the texture planes: affine when perspective would move no texel
-// by more than kAffineError, or the map is not corrected at all.
-void textureSetUp(sr_tri &s, const sr_paint &p, const sr_svert &a, const sr_svert &b, const sr_svert &c, const v4f &dxy,
-                  float inv, bool needle) {
-    // (u, v, 1/w, -) of each corner, less whole periods of the map.
-    v4f off;
-    if (s.wrapped) {
-        // Both at once, as periodOffset finds each (lanes 2 and 3 none).
-        const v4f uv = load4(&a.u);
-        const v4i in = (v4i)(uv > -1e9f) & (v4i)(uv < 1e9f) & v4i{-1, -1, 0, 0};
-        const v4i i = (v4i)_mm_cvttps_epi32(uv);
-        // (Lanes out of range hold anything: the add wraps.)
-        const v4i whole = (v4i)_mm_add_epi32((__m128i)i, (__m128i)(__builtin_convertvector(i, v4f) > uv));
-        off = __builtin_convertvector(whole & v4i{-p.tex_w, -p.tex_h, 0, 0} & in, v4f);
-    } else {
-        off = v4f{periodOffset(a.u, p.tex_w, p.wrap_u), periodOffset(a.v, p.tex_h, p.wrap_v), 0, 0};
-    }
-    v4f ta = load4(&a.u) - off, tb = load4(&b.u) - off, tc = load4(&c.u) - off;
-    bool affine = !p.perspective;
-    if (!affine) {
-        // Across the triangle, interpolating on screen errs by about the
-        // texels it spans times the spread of 1/w over twice its sum.
-        const v4f hi = ta > tb ? (ta > tc ? ta : tc) : (tb > tc ? tb : tc);
-        const v4f lo = ta < tb ? (ta < tc ? ta : tc) : (tb < tc ? tb : tc);
-        const v4f spread = hi - lo;
-        affine = (spread[0] + spread[1]) * spread[2] <= 2 * kAffineError * (hi[2] + lo[2]);
-    }
-    s.affine = affine;
-    const v4f keep = {1, 1, 0, 0};
-    if (affine) {
-        ta *= keep, tb *= keep, tc *= keep;
-    } else {
-        // u/w, v/w, 1/w.
-        ta *= v4f{ta[2], ta[2], 1, 0}, tb *= v4f{tb[2], tb[2], 1, 0}, tc *= v4f{tc[2], tc[2], 1, 0};
-    }
-    planesOf(ta, tb, tc, dxy, inv, needle, &s.t, &s.tdx, &s.tdy);
-    if (affine) {
-        const v4i d = toFixed(s.tdx, splat(-kTexLimit), splat(kTexLimit), splat(65536));
-        s.du = vt_uint_32(d[0]);
-        s.dv = vt_uint_32(d[1]);
-    }
-    s.fetch = fetchOf(p);
-    s.texels = p.texels;
-    s.row = p.tex_row;
-    s.wm = p.tex_w - 1;
-    s.hm = p.tex_h - 1;
-}
-
-} // namespace
-
-void SrTriangle(const sr_target &t, const sr_paint &p, const sr_svert *a, const sr_svert *b, const sr_svert *c,
-                const sr_flat &flat) {
-    if (b->y < a->y)
-        std::swap(a, b);
-    if (c->y < b->y)
-        std::swap(b, c);
-    if (b->y < a->y)
-        std::swap(a, b);
-    sr_tri s;
-    // Rows and columns first: most small triangles that cover no pixel
-    // centre end here.
-    const float width = float(t.width) + 0.5f, height = float(t.height) + 0.5f;
-    const v4i rc = firstCentres(v4f{a->y, c->y, min3(a->x, b->x, c->x), max3(a->x, b->x, c->x)},
-                                v4f{height, height, width, width});
-    s.r0 = rc[0], s.r2 = rc[1], s.c0 = rc[2], s.c1 = rc[3];
-    if (s.r0 >= s.r2 || s.c0 >= s.c1)
-        return;
-    const float dx1 = b->x - a->x, dy1 = b->y - a->y, dx2 = c->x - a->x, dy2 = c->y - a->y;
-    const float cross = dx1 * dy2 - dx2 * dy1;
-    if (!(cross > kMinArea || cross < -kMinArea) || !std::isfinite(cross))
-        return; // no area, or not a number
-    s.r1 = firstCentre(b->y, height);
-    s.r1 = s.r1 < s.r0 ? s.r0 : s.r1;
-    s.long_right = cross < 0;
-    // The three edges' slopes (x along y from the upper end) and 1 / cross
-    // in one division; a slope whose edge draws no row is not used.
-    const v4f q = v4f{dx2, dx1, c->x - b->x, 1} / v4f{dy2, dy1, c->y - b->y, cross};
-    s.lng = sr_edge{a->x, a->y, q[0]};
-    s.upper = s.r0 < s.r1 ? sr_edge{a->x, a->y, q[1]} : s.lng;
-    s.lower = s.r1 < s.r2 ? sr_edge{b->x, b->y, q[2]} : s.lng;
-    s.x0 = a->x;
-    s.y0 = a->y;
-    // A triangle of one row often falls between the pixel centres of its
-    // bounding box: nothing to set up.
-    if (s.r2 - s.r0 == 1 && !rowCovers(t.width, s))
-        return;
-
+void drawScanLines(const sr_target &t, const sr_paint &p, sr_tri &s) {
     const bool textured = p.tex != SR_TEX_NONE && p.texels != nullptr;
     // Shaded maps carry levels as INDEX_8 targets do.
     const bool shaded =
@@ -619,33 +503,9 @@ void SrTriangle(const sr_target &t, const sr_paint &p, const sr_svert *a, const 
     const bool rgb = p.target == VT_PMT_RGB_565 && !shaded;
     const sr_ranges &rg = rgb ? kRangeRGB : textured ? kRangeLevel : kRangeIndex;
     const float hi = rgb ? 255.0f : (textured ? kLevelHi : kIndexHi);
-    const bool needle = std::fabs(dx1 * dy2) + std::fabs(dx2 * dy1) > kNeedle * std::fabs(cross);
-    const float inv = q[3];
-    const v4f dxy = {dx1, dy1, dx2, dy2};
-    // Depth and colour. 8-bit values carry a half so that taking the whole
-    // part rounds.
-    const float bias = rgb ? 0 : 0.5f;
-    const v4f vbias = {0, bias, bias, bias};
-    const v4f va = load4(&a->z) + vbias, vb = load4(&b->z) + vbias, vc = load4(&c->z) + vbias;
-    planesOf(va, vb, vc, dxy, inv, needle, &s.a, &s.adx, &s.ady);
-    if (p.shade != SR_SHADE_SMOOTH) {
-        for (int k = 0; k < 3; k++) {
-            const float f = clampf(flat.c[k], 0, hi);
-            s.flat[k] = rgb ? vt_int_32(f * kColourUnit) : vt_int_32(f + 0.5f);
-        }
-        s.flat565 = packK(s.flat[0], s.flat[1], s.flat[2]);
-    }
-    s.affine = true;
-    s.du = s.dv = 0;
-    s.wrapped = textured && p.wrap_u == SR_WRAP && p.wrap_v == SR_WRAP && pow2(p.tex_w) && pow2(p.tex_h);
     if (textured)
-        textureSetUp(s, p, *a, *b, *c, dxy, inv, needle);
-    if (shaded)
-        s.fetch = F_RAW;
-
+        s.fetch = shaded ? F_RAW : fetchOf(p);
     const int zm = zModeOf(t, p);
-    if (rgb && drawGroups(t, p, s, zm))
-        return;
     // The scan lines' steps: at most the whole range a pixel (half of it
     // for depth, whose range fills 16.16).
     const v4f range = {32767, hi, hi, hi};
@@ -673,4 +533,62 @@ void SrTriangle(const sr_target &t, const sr_paint &p, const sr_svert *a, const 
         }
         kTri8[std::size_t(zm * 18 + sh * 6 + kind)](t, p, s);
     }
+}
+
+} // namespace sr
+
+namespace {
+
+// The drawing states without a routine of their own.
+__attribute__((noinline)) void scanTriangle(const sr_target &t, const sr_paint &p, const sr_svert *a, const sr_svert *b,
+                                            const sr_svert *c, const sr_flat &flat) {
+    sr_tri s;
+    sr_corners k;
+    if (!edgesOf(t, a, b, c, s, k))
+        return;
+    const bool textured = p.tex != SR_TEX_NONE && p.texels != nullptr;
+    const bool shaded =
+        p.target == VT_PMT_RGB_565 && textured && p.tex == SR_TEX_INDEX && p.shade_table && p.shade != SR_SHADE_NONE;
+    const bool rgb = p.target == VT_PMT_RGB_565 && !shaded;
+    colourPlanes(s, *a, *b, *c, k, rgb);
+    if (p.shade != SR_SHADE_SMOOTH)
+        flatOf(s, flat, rgb, rgb ? 255.0f : (textured ? kLevelHi : kIndexHi));
+    s.affine = true;
+    s.du = s.dv = 0;
+    s.wrapped = textured && p.wrap_u == SR_WRAP && p.wrap_v == SR_WRAP && pow2(p.tex_w) && pow2(p.tex_h);
+    if (textured)
+        textureSetUp(s, p, *a, *b, *c, k);
+    drawScanLines(t, p, s);
+}
+
+// The last route asked for on this thread. (The key all nought is
+// target 0's, which has no route.)
+constinit thread_local sr_route_memo gRouteMemo = {{0, 0, 0, 0}, nullptr};
+
+// A drawing state other than the last: its route found and kept.
+__attribute__((noinline)) void newRoute(const sr_target &t, const sr_paint &p, const sr_svert *a, const sr_svert *b,
+                                        const sr_svert *c, const sr_flat &flat) {
+    uint64_t key[4];
+    routeKnown(gRouteMemo, t, p, key);
+    tri_route *route = findRoute(t, p);
+    gRouteMemo = sr_route_memo{{key[0], key[1], key[2], key[3]}, route};
+    if (route)
+        return route(t, p, a, b, c, flat);
+    scanTriangle(t, p, a, b, c, flat);
+}
+
+} // namespace
+
+void sr::forgetRoute() { gRouteMemo = sr_route_memo{{0, 0, 0, 0}, nullptr}; }
+
+void SrTriangle(const sr_target &t, const sr_paint &p, const sr_svert *a, const sr_svert *b, const sr_svert *c,
+                const sr_flat &flat) {
+    // The common drawing states have a routine of their own, set-up and
+    // kernels together.
+    uint64_t key[4];
+    if (!routeKnown(gRouteMemo, t, p, key))
+        return newRoute(t, p, a, b, c, flat);
+    if (tri_route *route = gRouteMemo.route)
+        return route(t, p, a, b, c, flat);
+    scanTriangle(t, p, a, b, c, flat);
 }

@@ -9,6 +9,7 @@
 // decide which pixels are covered, depth, colour and texture coordinates
 // sit in vector lanes, and the covered pixels that pass the depth test are
 // merged into the row with one store.
+#include <array>
 #include <cstdint>
 #include <utility>
 
@@ -162,8 +163,6 @@ SR_ALWAYS_INLINE inline void group8(const group_state &g, __m128i mask, const gr
         stored = zmem.load(zrow);
         mask = _mm_andnot_si128(_mm_cmpgt_epi16(zs, _mm_xor_si128(stored, bias)), mask);
     }
-    if (_mm_movemask_epi8(mask) == 0)
-        return;
     __m128i kr = g.kr, kg = g.kg, kb = g.kb, colour;
     if constexpr (SMOOTH == K_GREY)
         kr = kg = kb = fraction15(i.k0);
@@ -455,76 +454,61 @@ constexpr block_fn *kBlocks4x2[18] = SR_KERNELS(block4x2);
 constexpr block_fn *kSpans[18] = SR_KERNELS(span16);
 #undef SR_KERNELS
 
-// |values| across the bounding box: at lane 0 of the first row, plus at
-// most seven steps along x and rows - 1 along y.
-inline v4f extent(v4f at, v4f dx, v4f dy, float rows) {
-    const v4f sign = splat(-0.0f);
-    const __m128 a = _mm_andnot_ps(sign, at), x = _mm_andnot_ps(sign, dx), y = _mm_andnot_ps(sign, dy);
-    return a + x * 7 + y * (rows - 1);
+// A triangle of a drawing state the groups can draw, one row at a time.
+template <bool DEPTH, bool SMOOTH, int TX>
+void route(const sr_target &t, const sr_paint &p, const sr_svert *a, const sr_svert *b, const sr_svert *c,
+           const sr_flat &flat) {
+    sr_tri s;
+    if (!groupSetUp<SMOOTH, TX != B_NONE>(t, p, a, b, c, flat, s))
+        return;
+    // Kernels follow one channel where the three are the same.
+    const int kind = (DEPTH ? 9 : 0) + (SMOOTH ? (greyPlanes(s) ? 6 : 3) : 0) + TX;
+    if (s.c1 - s.c0 <= 8 && s.c0 + 8 <= t.width && blockFits<TX != B_NONE>(s)) {
+        if (s.c1 - s.c0 <= 4 && s.r2 - s.r0 > 1)
+            kBlocks4x2[kind](t, p, s);
+        else
+            kBlocks[kind](t, p, s);
+        return;
+    }
+    // A span's last group reaches at most seven pixels past the triangle.
+    if (s.c1 + 7 > t.width)
+        return drawScanLines(t, p, s);
+    kSpans[kind](t, p, s);
 }
 
-// Whether the three colour channels' planes are the same to the bit (grey
-// light on a map or a grey surface).
-inline bool greyPlanes(const sr_tri &s) {
-    auto same = [](v4f v) {
-        const v4i b = (v4i)v;
-        return b[1] == b[2] && b[2] == b[3];
-    };
-    return same(s.a) && same(s.adx) && same(s.ady);
+// Index: depth x 6 + smooth x 3 + texture.
+template <std::size_t... I> constexpr std::array<tri_route *, sizeof...(I)> makeRoutes(std::index_sequence<I...>) {
+    return {&route<(I / 6) != 0, (I / 3 % 2) != 0, int(I % 3)>...};
 }
+constexpr auto kRoutes = makeRoutes(std::make_index_sequence<12>());
 
 } // namespace
 
 namespace sr {
 
-bool drawGroups(const sr_target &t, const sr_paint &p, sr_tri &s, int zm) {
-    if (t.type != VT_PMT_RGB_565 || p.blend != SR_BLEND_NONE || (zm != Z_LE && zm != Z_NONE))
-        return false;
-    const bool textured = p.tex != SR_TEX_NONE && p.texels != nullptr;
+tri_route *findRoute(const sr_target &t, const sr_paint &p) {
+    if (p.target != VT_PMT_RGB_565 || t.type != VT_PMT_RGB_565 || p.blend != SR_BLEND_NONE)
+        return nullptr;
+    const int zm = zModeOf(t, p);
+    if (zm != Z_LE && zm != Z_NONE)
+        return nullptr;
     int tx = B_NONE;
-    if (textured) {
+    if (p.tex != SR_TEX_NONE && p.texels != nullptr) {
+        // (Shaded maps carry levels, not colours.)
         const int bytes = p.tex == SR_TEX_565 ? 2 : 1;
-        if ((p.tex != SR_TEX_565 && p.tex != SR_TEX_INDEX) || !s.affine || !s.wrapped || p.tex_row != p.tex_w * bytes ||
+        if ((p.tex != SR_TEX_565 && p.tex != SR_TEX_INDEX) ||
+            (p.tex == SR_TEX_INDEX && p.shade_table && p.shade != SR_SHADE_NONE) || p.wrap_u != SR_WRAP ||
+            p.wrap_v != SR_WRAP || !pow2(p.tex_w) || !pow2(p.tex_h) || p.tex_row != p.tex_w * bytes ||
             p.tex_w * p.tex_h > 65536)
-            return false;
+            return nullptr;
         tx = p.tex == SR_TEX_565 ? B_565 : B_LUT;
     }
-    const bool smooth = p.shade == SR_SHADE_SMOOTH;
-    // Kernels follow one channel where the three are the same.
-    const int kind = (zm == Z_LE ? 9 : 0) + (smooth ? (greyPlanes(s) ? 6 : 3) : 0) + tx;
-    if (s.c1 - s.c0 <= 8 && s.c0 + 8 <= t.width) {
-        // Every lane of every row must hold its value without wrapping:
-        // depth within the target's range, colour and texels well within
-        // 16.16 (not below the limit: NaN fails too).
-        const float fx = float(s.c0) + 0.5f - s.x0, fy = float(s.r0) + 0.5f - s.y0, rows = float(s.r2 - s.r0);
-        const v4f limits = {32767, 30000, 30000, 30000};
-        s.a0 = s.a + s.adx * fx + s.ady * fy;
-        if (tx != B_NONE)
-            s.t0 = s.t + s.tdx * fx + s.tdy * fy;
-        const bool fits =
-            _mm_movemask_ps(_mm_cmpnlt_ps(extent(s.a0, s.adx, s.ady, rows), limits)) == 0 &&
-            (tx == B_NONE || (_mm_movemask_ps(_mm_cmpnlt_ps(extent(s.t0, s.tdx, s.tdy, rows), limits)) & 3) == 0);
-        if (fits) {
-            block_fn *const *wide = s.r2 - s.r0 <= 1                      ? nullptr
-                                    : s.c1 - s.c0 <= 4 && s.r2 - s.r0 > 2 ? wideNarrowBlocks()
-                                                                          : wideBlocks();
-            if (wide)
-                wide[kind](t, p, s);
-            else if (s.c1 - s.c0 <= 4 && s.r2 - s.r0 > 1)
-                kBlocks4x2[kind](t, p, s);
-            else
-                kBlocks[kind](t, p, s);
-            return true;
-        }
-    }
-    // A span's last group reaches at most seven pixels past the triangle.
-    if (s.c1 + 7 > t.width)
-        return false;
-    if (block_fn *const *wide = wideSpans())
-        wide[kind](t, p, s);
-    else
-        kSpans[kind](t, p, s);
-    return true;
+    const std::size_t kind = std::size_t((zm == Z_LE ? 6 : 0) + (p.shade == SR_SHADE_SMOOTH ? 3 : 0) + tx);
+    if (tri_route *const *wide = wideRoutes())
+        return wide[kind];
+    return kRoutes[kind];
 }
+
+block_fn *const *rowBlocks() { return kBlocks; }
 
 } // namespace sr

@@ -24,6 +24,9 @@ namespace {
 using namespace sr;
 
 enum : int { W_NONE, W_565, W_LUT };
+
+typedef float v8f __attribute__((vector_size(32)));
+typedef vt_int_32 v8i __attribute__((vector_size(32)));
 // How colour varies across a triangle: not at all, by three channels, or
 // by one that all three follow (grey light: the three channels' planes the
 // same to the bit, so one channel's lanes are the others' too).
@@ -206,8 +209,6 @@ SR_WIDE void pairIn(const M &mem, const wide_state &g, __m256i mask, const wide_
         stored = mem.load(zrow, zrowStep);
         mask = _mm256_andnot_si256(_mm256_cmpgt_epi16(zs, _mm256_xor_si256(stored, bias)), mask);
     }
-    if (_mm256_movemask_epi8(mask) == 0)
-        return;
     __m256i kr = g.kr, kg = g.kg, kb = g.kb, colour;
     if constexpr (SMOOTH == S_GREY)
         kr = kg = kb = fraction15(i.k0, n.k0);
@@ -278,6 +279,24 @@ SR_WIDE __m256 edgeAt8(const sr_edge *const e[2], __m256 yc, __m256 lower) {
     const __m256 slope = _mm256_blendv_ps(_mm256_set1_ps(e[0]->slope), _mm256_set1_ps(e[1]->slope), lower);
     return _mm256_add_ps(x, _mm256_mul_ps(_mm256_sub_ps(yc, y), slope));
 }
+// The left and right edges' places at the centres of eight rows from y0
+// on, a row a lane: the long edge's on every row, the other side's from
+// the upper edge above the middle vertex's row and the lower one from it
+// on (each as edgeAt8 finds it).
+SR_WIDE void edges8(const sr_tri &s, int y0, float *xl, float *xr) {
+    const __m256i y = _mm256_add_epi32(_mm256_set1_epi32(y0), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256 yc = _mm256_add_ps(_mm256_cvtepi32_ps(y), _mm256_set1_ps(0.5f));
+    const __m256 lower = _mm256_castsi256_ps(_mm256_cmpgt_epi32(y, _mm256_set1_epi32(s.r1 - 1)));
+    const __m256 lng = _mm256_add_ps(_mm256_set1_ps(s.lng.x), _mm256_mul_ps(_mm256_sub_ps(yc, _mm256_set1_ps(s.lng.y)),
+                                                                            _mm256_set1_ps(s.lng.slope)));
+    const __m256 x = _mm256_blendv_ps(_mm256_set1_ps(s.upper.x), _mm256_set1_ps(s.lower.x), lower);
+    const __m256 ey = _mm256_blendv_ps(_mm256_set1_ps(s.upper.y), _mm256_set1_ps(s.lower.y), lower);
+    const __m256 slope = _mm256_blendv_ps(_mm256_set1_ps(s.upper.slope), _mm256_set1_ps(s.lower.slope), lower);
+    const __m256 other = _mm256_add_ps(x, _mm256_mul_ps(_mm256_sub_ps(yc, ey), slope));
+    const __m256 right = _mm256_castsi256_ps(_mm256_set1_epi32(s.long_right ? -1 : 0));
+    _mm256_store_ps(xl, _mm256_blendv_ps(lng, other, right));
+    _mm256_store_ps(xr, _mm256_blendv_ps(other, lng, right));
+}
 // firstCentres, eight lanes.
 SR_WIDE __m256i firstCentres8(__m256 c, __m256 limit) {
     const __m256 half = _mm256_set1_ps(0.5f);
@@ -298,49 +317,54 @@ template <bool TWO> SR_WIDE __m256i coverage2(__m256 px, const float *xl, const 
     return _mm256_permute4x64_epi64(_mm256_packs_epi32(_mm256_castps_si256(first), _mm256_castps_si256(second)), 0xD8);
 }
 
+// A triangle's planes at the centre of its bounding box's first pixel,
+// and their steps a pixel along x and y: depth and colour in lanes 0 to 3,
+// the map's u and v in lanes 4 and 5.
+struct wide_planes {
+    __m256 at, dx, dy;
+};
+
+// The interpolants' lanes on the first row, and their steps a row.
+template <int SMOOTH, int TX> SR_WIDE void firstLanes(const wide_planes &w, wide_group *i, wide_group *d) {
+    const __m256 scale = _mm256_setr_ps(65536, kColourUnit, kColourUnit, kColourUnit, 65536, 65536, 65536, 65536);
+    const v8f a = (v8f)_mm256_mul_ps(w.at, scale), dx = (v8f)_mm256_mul_ps(w.dx, scale);
+    const v8i dy = (v8i)_mm256_cvttps_epi32(_mm256_mul_ps(w.dy, scale));
+    i->z = lanes8(a[0], dx[0]), d->z = _mm256_set1_epi32(dy[0]);
+    if constexpr (SMOOTH)
+        i->k0 = lanes8(a[1], dx[1]), d->k0 = _mm256_set1_epi32(dy[1]);
+    if constexpr (SMOOTH == S_RGB) {
+        i->k1 = lanes8(a[2], dx[2]), i->k2 = lanes8(a[3], dx[3]);
+        d->k1 = _mm256_set1_epi32(dy[2]), d->k2 = _mm256_set1_epi32(dy[3]);
+    }
+    if constexpr (TX != W_NONE) {
+        i->u = lanes8(a[4], dx[4]), i->v = lanes8(a[5], dx[5]);
+        d->u = _mm256_set1_epi32(dy[4]), d->v = _mm256_set1_epi32(dy[5]);
+    }
+}
+
 // A triangle of at most eight columns, two rows of its bounding box at a
 // time (the last alone when they are odd). (The set-up is not __restrict:
 // most triangles take one pass of eight rows, and a set-up that may change
 // under the stores is read where the pass needs it, not copied beside the
 // pass before it.)
 template <bool DEPTH, int SMOOTH, int TX>
-__attribute__((target("avx2"))) void block2(const sr_target &__restrict t, const sr_paint &__restrict p,
-                                            const sr_tri &s) {
+SR_WIDE void block2(const sr_target &__restrict t, const sr_paint &__restrict p, const sr_tri &s,
+                    const wide_planes &w) {
     const wide_state g = wideStateOf<TX>(p, s);
     const int bx = s.c0;
-    const v4f scale = {65536, kColourUnit, kColourUnit, kColourUnit};
-    const v4f a = s.a0 * scale, adx = s.adx * scale;
-    const v4i ady = (v4i)_mm_cvttps_epi32(s.ady * scale);
     wide_group i{}, d{};
-    i.z = lanes8(a[0], adx[0]), d.z = _mm256_set1_epi32(ady[0]);
-    if constexpr (SMOOTH)
-        i.k0 = lanes8(a[1], adx[1]), d.k0 = _mm256_set1_epi32(ady[1]);
-    if constexpr (SMOOTH == S_RGB) {
-        i.k1 = lanes8(a[2], adx[2]), i.k2 = lanes8(a[3], adx[3]);
-        d.k1 = _mm256_set1_epi32(ady[2]), d.k2 = _mm256_set1_epi32(ady[3]);
-    }
-    if constexpr (TX != W_NONE) {
-        const v4f ta = s.t0 * 65536, tdx = s.tdx * 65536;
-        const v4i tdy = (v4i)_mm_cvttps_epi32(s.tdy * 65536);
-        i.u = lanes8(ta[0], tdx[0]), i.v = lanes8(ta[1], tdx[1]);
-        d.u = _mm256_set1_epi32(tdy[0]), d.v = _mm256_set1_epi32(tdy[1]);
-    }
+    firstLanes<SMOOTH, TX>(w, &i, &d);
     const wide_group d2 = step<SMOOTH, TX>(d, d);
     // Lane centres; the edges' places on eight rows at a time, a row a
     // lane, and a row's coverage from them as the one-row kernels find it.
     const __m256 px =
         _mm256_add_ps(_mm256_set1_ps(float(bx)), _mm256_setr_ps(0.5f, 1.5f, 2.5f, 3.5f, 4.5f, 5.5f, 6.5f, 7.5f));
-    const sr_walk w = walkOf(t.width, s);
     alignas(32) float xl[8], xr[8];
     const ptrdiff_t crowStep = t.colour_row, zrowStep = DEPTH ? t.depth_row : 0;
     vt_uint_8 *crow = t.colour + ptrdiff_t(s.r0) * t.colour_row + 2 * bx;
     vt_uint_8 *zrow = DEPTH ? t.depth + ptrdiff_t(s.r0) * t.depth_row + 2 * bx : nullptr;
     for (int y0 = s.r0; y0 < s.r2; y0 += 8) {
-        const __m256i y = _mm256_add_epi32(_mm256_set1_epi32(y0), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-        const __m256 yc = _mm256_add_ps(_mm256_cvtepi32_ps(y), _mm256_set1_ps(0.5f));
-        const __m256 lower = _mm256_castsi256_ps(_mm256_cmpgt_epi32(y, _mm256_set1_epi32(s.r1 - 1)));
-        _mm256_store_ps(xl, edgeAt8(w.left, yc, lower));
-        _mm256_store_ps(xr, edgeAt8(w.right, yc, lower));
+        edges8(s, y0, xl, xr);
         const int rows = s.r2 - y0 < 8 ? s.r2 - y0 : 8;
         int j = 0;
         for (; j + 1 < rows; j += 2) {
@@ -373,50 +397,36 @@ SR_WIDE __m256i coverage4(__m256 px, const float *xl, const float *xr, int rows)
 }
 
 // A row's first four lanes, and the next row's: those a row's step dy on.
-SR_WIDE __m256i rows01(__m256i row, vt_int_32 dy) {
-    return _mm256_add_epi32(_mm256_permute4x64_epi64(row, 0x44), _mm256_setr_epi32(0, 0, 0, 0, dy, dy, dy, dy));
+SR_WIDE __m256i rows01(__m256i row, __m256i dy) {
+    return _mm256_add_epi32(_mm256_permute4x64_epi64(row, 0x44), _mm256_blend_epi32(_mm256_setzero_si256(), dy, 0xF0));
 }
 
 // A triangle of at most four columns, four rows of its bounding box at a
 // time: a group holds four pixels of each, the lanes holding what the
 // two-row kernel's lanes of those columns hold.
 template <bool DEPTH, int SMOOTH, int TX>
-__attribute__((target("avx2"))) void block4(const sr_target &__restrict t, const sr_paint &__restrict p,
-                                            const sr_tri &s) {
+SR_WIDE void block4(const sr_target &__restrict t, const sr_paint &__restrict p, const sr_tri &s,
+                    const wide_planes &w) {
     const wide_state g = wideStateOf<TX>(p, s);
     const int bx = s.c0;
-    const v4f scale = {65536, kColourUnit, kColourUnit, kColourUnit};
-    const v4f a = s.a0 * scale, adx = s.adx * scale;
-    const v4i ady = (v4i)_mm_cvttps_epi32(s.ady * scale);
     wide_group i{}, d{};
-    i.z = rows01(lanes8(a[0], adx[0]), ady[0]), d.z = _mm256_set1_epi32(ady[0]);
+    firstLanes<SMOOTH, TX>(w, &i, &d);
+    i.z = rows01(i.z, d.z);
     if constexpr (SMOOTH)
-        i.k0 = rows01(lanes8(a[1], adx[1]), ady[1]), d.k0 = _mm256_set1_epi32(ady[1]);
-    if constexpr (SMOOTH == S_RGB) {
-        i.k1 = rows01(lanes8(a[2], adx[2]), ady[2]);
-        i.k2 = rows01(lanes8(a[3], adx[3]), ady[3]);
-        d.k1 = _mm256_set1_epi32(ady[2]), d.k2 = _mm256_set1_epi32(ady[3]);
-    }
-    if constexpr (TX != W_NONE) {
-        const v4f ta = s.t0 * 65536, tdx = s.tdx * 65536;
-        const v4i tdy = (v4i)_mm_cvttps_epi32(s.tdy * 65536);
-        i.u = rows01(lanes8(ta[0], tdx[0]), tdy[0]), i.v = rows01(lanes8(ta[1], tdx[1]), tdy[1]);
-        d.u = _mm256_set1_epi32(tdy[0]), d.v = _mm256_set1_epi32(tdy[1]);
-    }
+        i.k0 = rows01(i.k0, d.k0);
+    if constexpr (SMOOTH == S_RGB)
+        i.k1 = rows01(i.k1, d.k1), i.k2 = rows01(i.k2, d.k2);
+    if constexpr (TX != W_NONE)
+        i.u = rows01(i.u, d.u), i.v = rows01(i.v, d.v);
     const wide_group d2 = step<SMOOTH, TX>(d, d), d4 = step<SMOOTH, TX>(d2, d2);
     const __m256 px =
         _mm256_add_ps(_mm256_set1_ps(float(bx)), _mm256_setr_ps(0.5f, 1.5f, 2.5f, 3.5f, 0.5f, 1.5f, 2.5f, 3.5f));
-    const sr_walk w = walkOf(t.width, s);
     alignas(32) float xl[8], xr[8];
     const ptrdiff_t crowStep = t.colour_row, zrowStep = DEPTH ? t.depth_row : 0;
     vt_uint_8 *crow = t.colour + ptrdiff_t(s.r0) * t.colour_row + 2 * bx;
     vt_uint_8 *zrow = DEPTH ? t.depth + ptrdiff_t(s.r0) * t.depth_row + 2 * bx : nullptr;
     for (int y0 = s.r0; y0 < s.r2; y0 += 8) {
-        const __m256i y = _mm256_add_epi32(_mm256_set1_epi32(y0), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-        const __m256 yc = _mm256_add_ps(_mm256_cvtepi32_ps(y), _mm256_set1_ps(0.5f));
-        const __m256 lower = _mm256_castsi256_ps(_mm256_cmpgt_epi32(y, _mm256_set1_epi32(s.r1 - 1)));
-        _mm256_store_ps(xl, edgeAt8(w.left, yc, lower));
-        _mm256_store_ps(xr, edgeAt8(w.right, yc, lower));
+        edges8(s, y0, xl, xr);
         const int rows = s.r2 - y0 < 8 ? s.r2 - y0 : 8;
         for (int j = 0; j < rows; j += 4) {
             const int k = rows - j < 4 ? rows - j : 4;
@@ -576,19 +586,115 @@ __attribute__((target("avx2"))) void span2(const sr_target &__restrict t, const 
                                          0);
 }
 
-// Index: depth x 9 + colour (S_*) x 3 + texture.
-#define SR_WIDE_KERNELS(K)                                                                                             \
-    {                                                                                                                  \
-        &K<false, S_FLAT, W_NONE>, &K<false, S_FLAT, W_565>, &K<false, S_FLAT, W_LUT>, &K<false, S_RGB, W_NONE>,       \
-            &K<false, S_RGB, W_565>, &K<false, S_RGB, W_LUT>, &K<false, S_GREY, W_NONE>, &K<false, S_GREY, W_565>,     \
-            &K<false, S_GREY, W_LUT>, &K<true, S_FLAT, W_NONE>, &K<true, S_FLAT, W_565>, &K<true, S_FLAT, W_LUT>,      \
-            &K<true, S_RGB, W_NONE>, &K<true, S_RGB, W_565>, &K<true, S_RGB, W_LUT>, &K<true, S_GREY, W_NONE>,         \
-            &K<true, S_GREY, W_565>, &K<true, S_GREY, W_LUT>                                                           \
+// The set-up of a triangle the groups may draw (groupSetUp, with the
+// planes of depth, colour and the map side by side); false when it is
+// done.
+template <bool SMOOTH, bool TEXTURED>
+SR_WIDE bool wideSetUp(const sr_target &t, const sr_paint &p, const sr_svert *a, const sr_svert *b, const sr_svert *c,
+                       const sr_flat &flat, sr_tri &s, wide_planes &w) {
+    sr_corners k;
+    if (!edgesOf(t, a, b, c, s, k))
+        return false;
+    if (!SMOOTH)
+        flatOf(s, flat, true, 255.0f);
+    s.affine = true;
+    s.du = s.dv = 0;
+    s.wrapped = TEXTURED;
+    if constexpr (!TEXTURED) {
+        colourPlanes(s, *a, *b, *c, k, true);
+        w.at = _mm256_castps128_ps256(s.a), w.dx = _mm256_castps128_ps256(s.adx);
+        w.dy = _mm256_castps128_ps256(s.ady);
+        return true;
     }
-constexpr block_fn *kWide[18] = SR_WIDE_KERNELS(block2);
-constexpr block_fn *kWideNarrow[18] = SR_WIDE_KERNELS(block4);
-constexpr block_fn *kWideSpans[18] = SR_WIDE_KERNELS(span2);
-#undef SR_WIDE_KERNELS
+    v4f ta, tb, tc;
+    if (!textureCorners(s, p, *a, *b, *c, &ta, &tb, &tc)) {
+        colourPlanes(s, *a, *b, *c, k, true);
+        textureSetUp(s, p, *a, *b, *c, k);
+        drawScanLines(t, p, s);
+        return false;
+    }
+    textureMap(s, p);
+    // planesOf, both at once.
+    const __m256 vbias = _mm256_setzero_ps();
+    const __m256 va = _mm256_set_m128(ta, _mm_add_ps(load4(&a->z), _mm256_castps256_ps128(vbias)));
+    const __m256 vb = _mm256_set_m128(tb, _mm_add_ps(load4(&b->z), _mm256_castps256_ps128(vbias)));
+    const __m256 vc = _mm256_set_m128(tc, _mm_add_ps(load4(&c->z), _mm256_castps256_ps128(vbias)));
+    if (k.needle) {
+        w.at = _mm256_mul_ps(_mm256_add_ps(_mm256_add_ps(va, vb), vc), _mm256_set1_ps(1.0f / 3));
+        w.dx = w.dy = _mm256_setzero_ps();
+    } else {
+        const __m256 ab = _mm256_sub_ps(vb, va), ac = _mm256_sub_ps(vc, va), inv = _mm256_set1_ps(k.inv);
+        w.at = va;
+        w.dx = _mm256_mul_ps(
+            _mm256_sub_ps(_mm256_mul_ps(ab, _mm256_set1_ps(k.dxy[3])), _mm256_mul_ps(ac, _mm256_set1_ps(k.dxy[1]))),
+            inv);
+        w.dy = _mm256_mul_ps(
+            _mm256_sub_ps(_mm256_mul_ps(ac, _mm256_set1_ps(k.dxy[0])), _mm256_mul_ps(ab, _mm256_set1_ps(k.dxy[2]))),
+            inv);
+    }
+    s.a = _mm256_castps256_ps128(w.at), s.adx = _mm256_castps256_ps128(w.dx), s.ady = _mm256_castps256_ps128(w.dy);
+    s.t = _mm256_extractf128_ps(w.at, 1), s.tdx = _mm256_extractf128_ps(w.dx, 1);
+    s.tdy = _mm256_extractf128_ps(w.dy, 1);
+    return true;
+}
+
+// For a triangle of at most eight columns: its planes moved to the centre
+// of its bounding box's first pixel, and whether every lane of every row
+// holds its value without wrapping (blockFits, both at once).
+template <bool TEXTURED> SR_WIDE bool wideFits(const sr_tri &s, wide_planes &w) {
+    const float fx = float(s.c0) + 0.5f - s.x0, fy = float(s.r0) + 0.5f - s.y0, rows = float(s.r2 - s.r0);
+    w.at = _mm256_add_ps(_mm256_add_ps(w.at, _mm256_mul_ps(w.dx, _mm256_set1_ps(fx))),
+                         _mm256_mul_ps(w.dy, _mm256_set1_ps(fy)));
+    const __m256 sign = _mm256_set1_ps(-0.0f);
+    const __m256 extent = _mm256_add_ps(
+        _mm256_add_ps(_mm256_andnot_ps(sign, w.at), _mm256_mul_ps(_mm256_andnot_ps(sign, w.dx), _mm256_set1_ps(7))),
+        _mm256_mul_ps(_mm256_andnot_ps(sign, w.dy), _mm256_set1_ps(rows - 1)));
+    const __m256 limits = _mm256_setr_ps(32767, 30000, 30000, 30000, 30000, 30000, 30000, 30000);
+    return (_mm256_movemask_ps(_mm256_cmp_ps(extent, limits, _CMP_NLT_US)) & (TEXTURED ? 0x3F : 0x0F)) == 0;
+}
+
+// A triangle of a drawing state the groups can draw, two rows at a time:
+// the set-up and the kernels of at most eight columns in one routine.
+template <bool DEPTH, bool SMOOTH, int TX>
+__attribute__((target("avx2"))) void wideRoute(const sr_target &t, const sr_paint &p, const sr_svert *a,
+                                               const sr_svert *b, const sr_svert *c, const sr_flat &flat) {
+    sr_tri s;
+    wide_planes w;
+    if (!wideSetUp<SMOOTH, TX != W_NONE>(t, p, a, b, c, flat, s, w))
+        return;
+    // Kernels follow one channel where the three are the same.
+    const bool grey = SMOOTH && greyPlanes(s);
+    if (s.c1 - s.c0 <= 8 && s.c0 + 8 <= t.width && wideFits<TX != W_NONE>(s, w)) {
+        if (s.r2 - s.r0 <= 1) {
+            s.a0 = _mm256_castps256_ps128(w.at), s.t0 = _mm256_extractf128_ps(w.at, 1);
+            rowBlocks()[(DEPTH ? 9 : 0) + (SMOOTH ? (grey ? 6 : 3) : 0) + TX](t, p, s);
+        } else if (s.c1 - s.c0 <= 4 && s.r2 - s.r0 > 2) {
+            !SMOOTH ? block4<DEPTH, S_FLAT, TX>(t, p, s, w)
+            : grey  ? block4<DEPTH, S_GREY, TX>(t, p, s, w)
+                    : block4<DEPTH, S_RGB, TX>(t, p, s, w);
+        } else {
+            !SMOOTH ? block2<DEPTH, S_FLAT, TX>(t, p, s, w)
+            : grey  ? block2<DEPTH, S_GREY, TX>(t, p, s, w)
+                    : block2<DEPTH, S_RGB, TX>(t, p, s, w);
+        }
+        return;
+    }
+    if (TX != W_NONE)
+        textureSteps(s);
+    // A span's last group reaches at most seven pixels past the triangle.
+    if (s.c1 + 7 > t.width)
+        return drawScanLines(t, p, s);
+    !SMOOTH ? span2<DEPTH, S_FLAT, TX>(t, p, s)
+    : grey  ? span2<DEPTH, S_GREY, TX>(t, p, s)
+            : span2<DEPTH, S_RGB, TX>(t, p, s);
+}
+
+// Index: depth x 6 + smooth x 3 + texture.
+constexpr tri_route *kWideRoutes[12] = {
+    &wideRoute<false, false, W_NONE>, &wideRoute<false, false, W_565>, &wideRoute<false, false, W_LUT>,
+    &wideRoute<false, true, W_NONE>,  &wideRoute<false, true, W_565>,  &wideRoute<false, true, W_LUT>,
+    &wideRoute<true, false, W_NONE>,  &wideRoute<true, false, W_565>,  &wideRoute<true, false, W_LUT>,
+    &wideRoute<true, true, W_NONE>,   &wideRoute<true, true, W_565>,   &wideRoute<true, true, W_LUT>};
 
 bool hasWide() {
     static const bool has = [] {
@@ -603,22 +709,10 @@ int gUseWide = -1; // -1: as the processor allows
 
 namespace sr {
 
-block_fn *const *wideBlocks() {
+tri_route *const *wideRoutes() {
     if (gUseWide < 0)
         gUseWide = hasWide() ? 1 : 0;
-    return gUseWide ? kWide : nullptr;
-}
-
-block_fn *const *wideNarrowBlocks() {
-    if (gUseWide < 0)
-        gUseWide = hasWide() ? 1 : 0;
-    return gUseWide ? kWideNarrow : nullptr;
-}
-
-block_fn *const *wideSpans() {
-    if (gUseWide < 0)
-        gUseWide = hasWide() ? 1 : 0;
-    return gUseWide ? kWideSpans : nullptr;
+    return gUseWide ? kWideRoutes : nullptr;
 }
 
 bool vectorRuns() {
@@ -631,6 +725,7 @@ bool vectorRuns() {
 
 bool SrUseWideKernels(bool use) {
     gUseWide = use && hasWide() ? 1 : 0;
+    sr::forgetRoute();
     return gUseWide != 0;
 }
 
@@ -638,13 +733,14 @@ bool SrUseWideKernels(bool use) {
 
 namespace sr {
 
-block_fn *const *wideBlocks() { return nullptr; }
-block_fn *const *wideNarrowBlocks() { return nullptr; }
-block_fn *const *wideSpans() { return nullptr; }
+tri_route *const *wideRoutes() { return nullptr; }
 bool vectorRuns() { return false; }
 
 } // namespace sr
 
-bool SrUseWideKernels(bool) { return false; }
+bool SrUseWideKernels(bool) {
+    sr::forgetRoute();
+    return false;
+}
 
 #endif

@@ -6,7 +6,9 @@
 
 #include <emmintrin.h>
 
+#include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "render/drivers/raster.h"
 
@@ -99,7 +101,7 @@ struct sr_tri {
     vt_int_32 row, wm, hm;
     int fetch; // F_* of the map on the target
     // The planes at the centre of the bounding box's first pixel, for the
-    // kernels of at most eight columns (drawGroups finds them).
+    // kernels of at most eight columns (the route finds them).
     v4f a0, t0;
 };
 
@@ -143,6 +145,248 @@ template <class Span> SR_ALWAYS_INLINE inline void walk(int width, const sr_tri 
     }
 }
 
+// ---- The set-up ----------------------------------------------------------------
+
+inline bool pow2(int v) { return v > 0 && (v & (v - 1)) == 0; }
+
+// A whole number of periods of the map's addressing near c, so that
+// coordinates less it stay small (triangle.cpp).
+float periodOffsetAny(float c, int size, int mode);
+
+SR_ALWAYS_INLINE inline float periodOffset(float c, int size, int mode) {
+    if (mode == SR_CLAMP || !(c > -1e9f && c < 1e9f))
+        return 0;
+    if (mode == SR_WRAP && pow2(size)) {
+        const vt_int_32 i = vt_int_32(c);
+        return float(((float(i) > c) ? i - 1 : i) & -size);
+    }
+    return periodOffsetAny(c, size, mode);
+}
+
+// Whether the one row of a triangle holds a pixel, as the walk down its
+// rows finds it (so a triangle found empty is one every kernel leaves).
+SR_ALWAYS_INLINE inline bool rowCovers(int width, const sr_tri &s) {
+    const sr_walk w = walkOf(width, s);
+    const int h = s.r0 < s.r1 ? 0 : 1;
+    const v4i x = rowOf(w, halfOf(w, h), splat(float(s.r0) + 0.5f));
+    return x[0] < x[1];
+}
+
+// a > b ? (a > c ? a : c) : (b > c ? b : c), and the same for the least:
+// the processor's max and min keep the first where the second is not
+// greater (or less), NaN included, without a branch to guess.
+SR_ALWAYS_INLINE inline float max3(float a, float b, float c) {
+    return _mm_cvtss_f32(_mm_max_ss(_mm_max_ss(_mm_set_ss(a), _mm_set_ss(b)), _mm_set_ss(c)));
+}
+SR_ALWAYS_INLINE inline float min3(float a, float b, float c) {
+    return _mm_cvtss_f32(_mm_min_ss(_mm_min_ss(_mm_set_ss(a), _mm_set_ss(b)), _mm_set_ss(c)));
+}
+
+// The corners' differences on the screen (b - a and c - a: dx1, dy1, dx2,
+// dy2), 1 / their cross product, and whether the triangle is a needle.
+struct sr_corners {
+    v4f dxy;
+    float inv;
+    bool needle;
+};
+
+// The set-up's first part: the corners sorted from the top, the rows and
+// columns, the edges. False when the triangle holds no pixel centre or
+// has no area (most small triangles that cover no centre end early).
+SR_ALWAYS_INLINE inline bool edgesOf(const sr_target &t, const sr_svert *&a, const sr_svert *&b, const sr_svert *&c,
+                                     sr_tri &s, sr_corners &k) {
+    if (b->y < a->y)
+        std::swap(a, b);
+    if (c->y < b->y)
+        std::swap(b, c);
+    if (b->y < a->y)
+        std::swap(a, b);
+    const float width = float(t.width) + 0.5f, height = float(t.height) + 0.5f;
+    const v4i rc = firstCentres(v4f{a->y, c->y, min3(a->x, b->x, c->x), max3(a->x, b->x, c->x)},
+                                v4f{height, height, width, width});
+    s.r0 = rc[0], s.r2 = rc[1], s.c0 = rc[2], s.c1 = rc[3];
+    if (s.r0 >= s.r2 || s.c0 >= s.c1)
+        return false;
+    const float dx1 = b->x - a->x, dy1 = b->y - a->y, dx2 = c->x - a->x, dy2 = c->y - a->y;
+    const float cross = dx1 * dy2 - dx2 * dy1;
+    if (!(cross > kMinArea || cross < -kMinArea) || !std::isfinite(cross))
+        return false; // no area, or not a number
+    s.r1 = firstCentre(b->y, height);
+    s.r1 = s.r1 < s.r0 ? s.r0 : s.r1;
+    s.long_right = cross < 0;
+    // The three edges' slopes (x along y from the upper end) and 1 / cross
+    // in one division; a slope whose edge draws no row is not used.
+    const v4f q = v4f{dx2, dx1, c->x - b->x, 1} / v4f{dy2, dy1, c->y - b->y, cross};
+    s.lng = sr_edge{a->x, a->y, q[0]};
+    s.upper = s.r0 < s.r1 ? sr_edge{a->x, a->y, q[1]} : s.lng;
+    s.lower = s.r1 < s.r2 ? sr_edge{b->x, b->y, q[2]} : s.lng;
+    s.x0 = a->x;
+    s.y0 = a->y;
+    // A triangle of one row often falls between the pixel centres of its
+    // bounding box: nothing to set up.
+    if (s.r2 - s.r0 == 1 && !rowCovers(t.width, s))
+        return false;
+    k.needle = std::fabs(dx1 * dy2) + std::fabs(dx2 * dy1) > kNeedle * std::fabs(cross);
+    k.inv = q[3];
+    k.dxy = v4f{dx1, dy1, dx2, dy2};
+    return true;
+}
+
+// Four attributes' planes from their values at the corners a, b and c:
+// the value at a and the change a pixel along x and y. A needle gets the
+// mean of its corners everywhere.
+SR_ALWAYS_INLINE inline void planesOf(v4f va, v4f vb, v4f vc, const sr_corners &k, v4f *at, v4f *dx, v4f *dy) {
+    if (k.needle) {
+        *at = (va + vb + vc) * (1.0f / 3);
+        *dx = *dy = splat(0);
+        return;
+    }
+    const v4f ab = vb - va, ac = vc - va;
+    *at = va;
+    *dx = (ab * k.dxy[3] - ac * k.dxy[1]) * k.inv;
+    *dy = (ac * k.dxy[0] - ab * k.dxy[2]) * k.inv;
+}
+
+// Depth and colour planes. 8-bit values carry a half so that taking the
+// whole part rounds.
+SR_ALWAYS_INLINE inline void colourPlanes(sr_tri &s, const sr_svert &a, const sr_svert &b, const sr_svert &c,
+                                          const sr_corners &k, bool rgb) {
+    const float bias = rgb ? 0 : 0.5f;
+    const v4f vbias = {0, bias, bias, bias};
+    const v4f va = load4(&a.z) + vbias, vb = load4(&b.z) + vbias, vc = load4(&c.z) + vbias;
+    planesOf(va, vb, vc, k, &s.a, &s.adx, &s.ady);
+}
+
+// A map's (u, v, 1/w, -) at the corners as the texture planes take them,
+// less whole periods of the map: u and v when the triangle is stepped
+// affinely (true: perspective would move no texel by more than
+// kAffineError, or the map is not corrected at all), else u/w, v/w, 1/w.
+SR_ALWAYS_INLINE inline bool textureCorners(const sr_tri &s, const sr_paint &p, const sr_svert &a, const sr_svert &b,
+                                            const sr_svert &c, v4f *pa, v4f *pb, v4f *pc) {
+    v4f off;
+    if (s.wrapped) {
+        // Both at once, as periodOffset finds each (lanes 2 and 3 none).
+        const v4f uv = load4(&a.u);
+        const v4i in = (v4i)(uv > -1e9f) & (v4i)(uv < 1e9f) & v4i{-1, -1, 0, 0};
+        const v4i i = (v4i)_mm_cvttps_epi32(uv);
+        // (Lanes out of range hold anything: the add wraps.)
+        const v4i whole = (v4i)_mm_add_epi32((__m128i)i, (__m128i)(__builtin_convertvector(i, v4f) > uv));
+        off = __builtin_convertvector(whole & v4i{-p.tex_w, -p.tex_h, 0, 0} & in, v4f);
+    } else {
+        off = v4f{periodOffset(a.u, p.tex_w, p.wrap_u), periodOffset(a.v, p.tex_h, p.wrap_v), 0, 0};
+    }
+    v4f ta = load4(&a.u) - off, tb = load4(&b.u) - off, tc = load4(&c.u) - off;
+    bool affine = !p.perspective;
+    if (!affine) {
+        // Across the triangle, interpolating on screen errs by about the
+        // texels it spans times the spread of 1/w over twice its sum.
+        const v4f hi = ta > tb ? (ta > tc ? ta : tc) : (tb > tc ? tb : tc);
+        const v4f lo = ta < tb ? (ta < tc ? ta : tc) : (tb < tc ? tb : tc);
+        const v4f spread = hi - lo;
+        affine = (spread[0] + spread[1]) * spread[2] <= 2 * kAffineError * (hi[2] + lo[2]);
+    }
+    const v4f keep = {1, 1, 0, 0};
+    if (affine) {
+        ta *= keep, tb *= keep, tc *= keep;
+    } else {
+        // u/w, v/w, 1/w.
+        ta *= v4f{ta[2], ta[2], 1, 0}, tb *= v4f{tb[2], tb[2], 1, 0}, tc *= v4f{tc[2], tc[2], 1, 0};
+    }
+    *pa = ta, *pb = tb, *pc = tc;
+    return affine;
+}
+
+// An affine triangle's steps of u and v a pixel, 16.16.
+SR_ALWAYS_INLINE inline void textureSteps(sr_tri &s) {
+    const v4i d = toFixed(s.tdx, splat(-kTexLimit), splat(kTexLimit), splat(65536));
+    s.du = vt_uint_32(d[0]);
+    s.dv = vt_uint_32(d[1]);
+}
+
+// The map the kernels read.
+SR_ALWAYS_INLINE inline void textureMap(sr_tri &s, const sr_paint &p) {
+    s.texels = p.texels;
+    s.row = p.tex_row;
+    s.wm = p.tex_w - 1;
+    s.hm = p.tex_h - 1;
+}
+
+// Sets up the texture planes.
+SR_ALWAYS_INLINE inline void textureSetUp(sr_tri &s, const sr_paint &p, const sr_svert &a, const sr_svert &b,
+                                          const sr_svert &c, const sr_corners &k) {
+    v4f ta, tb, tc;
+    s.affine = textureCorners(s, p, a, b, c, &ta, &tb, &tc);
+    planesOf(ta, tb, tc, k, &s.t, &s.tdx, &s.tdy);
+    if (s.affine)
+        textureSteps(s);
+    textureMap(s, p);
+}
+
+// The flat colour of a face (triangle.cpp): fractions of 2^24 on RGB565
+// targets (rgb), else the index or level, at most hi.
+void flatOf(sr_tri &s, const sr_flat &flat, bool rgb, float hi);
+
+// The rest of a set-up triangle's drawing, a scan line at a time
+// (triangle.cpp).
+void drawScanLines(const sr_target &t, const sr_paint &p, sr_tri &s);
+
+// The set-up of a triangle of a drawing state the groups can draw (RGB565,
+// a wrapped map when TEXTURED): false when it is done, drawing nothing or
+// drawn a scan line at a time (its map corrected for perspective).
+template <bool SMOOTH, bool TEXTURED>
+SR_ALWAYS_INLINE inline bool groupSetUp(const sr_target &t, const sr_paint &p, const sr_svert *a, const sr_svert *b,
+                                        const sr_svert *c, const sr_flat &flat, sr_tri &s) {
+    sr_corners k;
+    if (!edgesOf(t, a, b, c, s, k))
+        return false;
+    colourPlanes(s, *a, *b, *c, k, true);
+    if (!SMOOTH)
+        flatOf(s, flat, true, 255.0f);
+    s.affine = true;
+    s.du = s.dv = 0;
+    s.wrapped = TEXTURED;
+    if constexpr (TEXTURED) {
+        textureSetUp(s, p, *a, *b, *c, k);
+        if (!s.affine) {
+            drawScanLines(t, p, s);
+            return false;
+        }
+    }
+    return true;
+}
+
+// |values| across the bounding box: at lane 0 of the first row, plus at
+// most seven steps along x and rows - 1 along y.
+SR_ALWAYS_INLINE inline v4f extent(v4f at, v4f dx, v4f dy, float rows) {
+    const v4f sign = splat(-0.0f);
+    const __m128 a = _mm_andnot_ps(sign, at), x = _mm_andnot_ps(sign, dx), y = _mm_andnot_ps(sign, dy);
+    return a + x * 7 + y * (rows - 1);
+}
+
+// For a triangle of at most eight columns: its planes at the centre of its
+// bounding box's first pixel, and whether every lane of every row holds its
+// value without wrapping: depth within the target's range, colour and
+// texels well within 16.16 (not below the limit: NaN fails too).
+template <bool TEXTURED> SR_ALWAYS_INLINE inline bool blockFits(sr_tri &s) {
+    const float fx = float(s.c0) + 0.5f - s.x0, fy = float(s.r0) + 0.5f - s.y0, rows = float(s.r2 - s.r0);
+    const v4f limits = {32767, 30000, 30000, 30000};
+    s.a0 = s.a + s.adx * fx + s.ady * fy;
+    if (TEXTURED)
+        s.t0 = s.t + s.tdx * fx + s.tdy * fy;
+    return _mm_movemask_ps(_mm_cmpnlt_ps(extent(s.a0, s.adx, s.ady, rows), limits)) == 0 &&
+           (!TEXTURED || (_mm_movemask_ps(_mm_cmpnlt_ps(extent(s.t0, s.tdx, s.tdy, rows), limits)) & 3) == 0);
+}
+
+// Whether the three colour channels' planes are the same to the bit (grey
+// light on a map or a grey surface).
+SR_ALWAYS_INLINE inline bool greyPlanes(const sr_tri &s) {
+    auto same = [](v4f v) SR_ALWAYS_INLINE {
+        const v4i b = (v4i)v;
+        return b[1] == b[2] && b[2] == b[3];
+    };
+    return same(s.a) && same(s.adx) && same(s.ady);
+}
+
 // Four texels by four 16-bit texel numbers packed in a 64-bit word, packed
 // the same way (RGB565 texels as they are, INDEX_8 ones through the lookup
 // table), each load apart so that the loads do not wait on each other.
@@ -159,31 +403,54 @@ template <bool LUT> inline uint64_t fourTexels(uint64_t n, const vt_uint_8 *texe
     return one(n & 0xFFFF) | one((n >> 16) & 0xFFFF) << 16 | one((n >> 32) & 0xFFFF) << 32 | one(n >> 48) << 48;
 }
 
+// A routine that sets up and draws a triangle.
+typedef void tri_route(const sr_target &t, const sr_paint &p, const sr_svert *a, const sr_svert *b, const sr_svert *c,
+                       const sr_flat &flat);
 // A kernel that draws a set-up triangle.
 typedef void block_fn(const sr_target &t, const sr_paint &p, const sr_tri &s);
 
-// The kernels that draw a triangle of at most eight columns two rows at a
-// time (triblock_wide.cpp), by depth x 9 + colour x 3 + texture (colour:
-// flat, smooth, or smooth with the three channels' planes the same); null
-// where the processor cannot run them or they are switched off.
-block_fn *const *wideBlocks();
-// The same for triangles of at most four columns and three rows or more:
-// four rows at a time.
-block_fn *const *wideNarrowBlocks();
-// The same for larger triangles: a span at a time, sixteen pixels a group
-// (the same pixels as the one-row span kernels).
-block_fn *const *wideSpans();
+// The one-row kernels of triangles of at most eight columns (triblock.cpp),
+// by depth x 9 + colour x 3 + texture (colour: flat, smooth, or smooth
+// with the three channels' planes the same).
+block_fn *const *rowBlocks();
+// The routines of the drawing states the groups can draw, by depth x 6 +
+// smooth x 3 + texture, that go two rows at a time (triblock_wide.cpp);
+// null where the processor cannot run them or they are switched off.
+tri_route *const *wideRoutes();
 // Whether the scan-line kernels may draw a run eight pixels at a time where
 // they have a way to (blended ARGB4444 maps); they draw the same pixels
 // either way. Off with the wide kernels.
 bool vectorRuns();
 
-// Draws a triangle eight pixels of a row at a time when its drawing state
-// has such kernels (RGB565, depth LESS_OR_EQUAL or none, no blending, no
-// texture or a power-of-two wrapped RGB565 or INDEX_8 map stepped
-// affinely) and its groups stay on the target: one of at most eight
-// columns a row of its bounding box at a time, others a span at a time.
-// False when it did not draw.
-bool drawGroups(const sr_target &t, const sr_paint &p, sr_tri &s, int zm);
+// The routine for triangles of a drawing state whose triangles may go
+// eight pixels of a row at a time (RGB565, depth LESS_OR_EQUAL or none, no
+// blending, no texture or a power-of-two wrapped RGB565 or INDEX_8 map);
+// null for other states. It draws a triangle in groups when its map is
+// stepped affinely and its groups stay on the target: one of at most
+// eight columns a row of its bounding box at a time, others a span at a
+// time; else a scan line at a time.
+tri_route *findRoute(const sr_target &t, const sr_paint &p);
+
+// What decides a drawing state's route, and the route of the last state
+// asked for: a model's triangles share one, so most triangles find theirs
+// without the questions.
+struct sr_route_memo {
+    uint64_t key[4];
+    tri_route *route;
+};
+// Forgets the last route (the kernels were switched; triangle.cpp).
+void forgetRoute();
+
+// The key of a drawing state's route.
+SR_ALWAYS_INLINE inline bool routeKnown(const sr_route_memo &m, const sr_target &t, const sr_paint &p, uint64_t *key) {
+    uint64_t k0;
+    __builtin_memcpy(&k0, &p.target, sizeof k0); // the modes, a byte each
+    key[0] = k0;
+    key[1] = uint64_t(vt_uint_32(p.depth_test)) | uint64_t(vt_uint_32(p.tex_row)) << 32;
+    key[2] = uint64_t(vt_uint_32(p.tex_w)) | uint64_t(vt_uint_32(p.tex_h)) << 32;
+    key[3] = uint64_t(p.texels != nullptr) | uint64_t(p.shade_table != nullptr) << 1 |
+             uint64_t(t.depth != nullptr) << 2 | uint64_t(t.type) << 8;
+    return ((key[0] ^ m.key[0]) | (key[1] ^ m.key[1]) | (key[2] ^ m.key[2]) | (key[3] ^ m.key[3])) == 0;
+}
 
 } // namespace sr

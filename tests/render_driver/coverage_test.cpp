@@ -407,3 +407,65 @@ TEST(SoftCoverage, BlendedMapsEightAtATimeDrawWhatThePixelLoopDraws) {
             }
     EXPECT_GT(changed, 16 * 200);
 }
+
+// Triangles of one drawing state share the way they are drawn, kept from
+// the last triangle: a state that differs in any one thing that decides it
+// is drawn its own way, as if it came first. Each case changes one thing
+// where the two ways draw differently (a clamped map read past its edge,
+// blending, a depth test that lets a farther triangle through, no depth
+// buffer, a map whose rows are padded, one shaded through a table).
+TEST(SoftCoverage, TheNextDrawingStateIsDrawnItsOwnWay) {
+    std::vector<vt_uint_16> map(64 * 32 * 2);
+    for (size_t i = 0; i < map.size(); i++) map[i] = vt_uint_16(i * 2654435761u >> 7);
+    std::vector<vt_uint_8> shades(256 * 64);
+    for (size_t i = 0; i < shades.size(); i++) shades[i] = vt_uint_8(i * 40503u >> 3);
+    std::vector<vt_uint_16> lut(256);
+    for (size_t i = 0; i < lut.size(); i++) lut[i] = vt_uint_16(i * 977u);
+    sr_paint base = flatPaint(VT_PMT_RGB_565);
+    base.shade = SR_SHADE_SMOOTH;
+    base.tex = SR_TEX_565;
+    base.texels = reinterpret_cast<const vt_uint_8 *>(map.data());
+    base.tex_w = 64, base.tex_h = 32, base.tex_row = 128;
+    base.lut = lut.data();
+    // Each case changes one thing of the paint or of the target.
+    const char *const changes[] = {
+        "clamped across",        "clamped down",    "blended",     "depth test always",
+        "no depth written",      "no depth buffer", "rows padded", "width not a power of two",
+        "shaded through a table"};
+    for (int k = 0; k < 9; k++) {
+        // after: the changed state straight after the first; alone: each
+        // state drawn as if first (switching the kernels forgets the way).
+        canvas after(40, 24, VT_PMT_RGB_565), alone(40, 24, VT_PMT_RGB_565);
+        for (canvas *cv : {&after, &alone}) {
+            sr_paint changed = base;
+            sr_target target = cv->t;
+            switch (k) {
+            case 0: changed.wrap_u = SR_CLAMP; break;
+            case 1: changed.wrap_v = SR_CLAMP; break;
+            case 2: changed.blend = SR_BLEND_STANDARD, changed.opacity = 100; break;
+            case 3: changed.depth_test = VTT_ALWAYS; break;
+            case 4: changed.depth_write = 0; break;
+            case 5: target.depth = nullptr; break;
+            case 6: changed.tex_row = 256; break;
+            case 7: changed.tex_w = 48; break;
+            default: changed.tex = SR_TEX_INDEX, changed.tex_row = 64, changed.shade_table = shades.data(); break;
+            }
+            for (int n = 0; n < 40; n++) {
+                // The changed state's triangles half over the first's,
+                // behind them.
+                const float x = float(n % 5) * 7 + float(n % 2) * 3 + 1, y = float(n / 5 % 3) * 7 + 1;
+                sr_svert v[3] = {at(x, y), at(x + 1.5f, y + 6.3f), at(x + 6.7f, y + 2.1f)};
+                for (sr_svert &c : v) {
+                    c.z = float(n % 2 ? 1000 : -1000) + c.x * 31;
+                    c.u = c.x * 9 - 120, c.v = c.y * 7 - 60;
+                    c.c[1] = float(n * 5 % 255);
+                }
+                if (cv == &alone) SrUseWideKernels(true);
+                SrTriangle(n % 2 ? target : cv->t, n % 2 ? changed : base, &v[0], &v[1], &v[2],
+                           sr_flat{{90, 160, 230}});
+            }
+        }
+        EXPECT_EQ(after.colour, alone.colour) << changes[k];
+        EXPECT_EQ(after.depth, alone.depth) << changes[k];
+    }
+}
