@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <immintrin.h>
+
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "core/log.h"
@@ -319,46 +321,72 @@ template <class V, bool kAlone, class T>
 // sum along an axis. And a bolt and a body that the bolt surely misses
 // (its figures and the body's, by the same operations as the pair test's)
 // go no further.
+// The first object's figures, read once for its row: a store of the row's
+// index may alias anything for all the compiler knows.
+struct RowFirst {
+    double x, y, z, proximity, stretch, length, reach, slack, at[3];
+    float radius;
+    bool quietBolt, records, bolt, firstProximity;
+};
+
+RowFirst rowFirst(int i) {
+    const PassPlaces &p = gWorldFlightState.places;
+    return {p.x[i],
+            p.y[i],
+            p.z[i],
+            p.proximity[i],
+            p.stretch[i],
+            p.length[i],
+            p.reach[i],
+            p.slack[i],
+            {p.at[0][i], p.at[1][i], p.at[2][i]},
+            p.radius[i],
+            p.quietBolt[i] != 0,
+            p.records[i] > 0,
+            p.loneRay[i] > 0,
+            p.proximity[i] > 0};
+}
+
 template <int W, bool kAlone = false>
-[[gnu::always_inline]] inline typename Lanes<W>::Masks rowPairs(int i, int j, typename Lanes<W>::Masks *near) {
+[[gnu::always_inline]] inline typename Lanes<W>::Masks rowPairs(const RowFirst &f, int j,
+                                                                typename Lanes<W>::Masks *near) {
     using V = typename Lanes<W>::Figures;
     using M = typename Lanes<W>::Masks;
     const PassPlaces &p = gWorldFlightState.places;
     const auto load = [j](const double *a) { return lanes<V, kAlone>(a, j); };
     const auto magnitude = [](V v) { return V(M(v) & INT64_MAX); };
     const typename Lanes<W>::Floats radii = lanes<typename Lanes<W>::Floats, kAlone>(p.radius, j);
-    const V sum = __builtin_convertvector(p.radius[i] + radii, V);
+    const V sum = __builtin_convertvector(f.radius + radii, V);
     const V reach = sum * 5.0;
-    const V ax = magnitude(load(p.x) - p.x[i]), ay = magnitude(load(p.y) - p.y[i]), az = magnitude(load(p.z) - p.z[i]);
+    const V ax = magnitude(load(p.x) - f.x), ay = magnitude(load(p.y) - f.y), az = magnitude(load(p.z) - f.z);
     const M isNear = (ax < reach) & (ay < reach) & (az < reach);
     const M within = (ax < sum) & (ay < sum) & (az < sum);
-    const M takes = load(p.quietBolt[i] ? p.pairableAfterQuiet : p.pairable) > 0.0;
+    const M takes = load(f.quietBolt ? p.pairableAfterQuiet : p.pairable) > 0.0;
     const V none = {};
     const M lowers =
-        ((p.records[i] > 0 ? load(p.proximity) : none) > 0.0) | ((p.proximity[i] > 0 ? load(p.records) : none) > 0.0);
-    const M boltAndBody = load(p.loneRay) != p.loneRay[i];
+        ((f.records ? load(p.proximity) : none) > 0.0) | ((f.firstProximity ? load(p.records) : none) > 0.0);
+    const M boltAndBody = load(p.loneRay) != (f.bolt ? 1.0 : 0.0);
     V bound;
-    if (p.loneRay[i] > 0) bound = p.stretch[i] * (p.length[i] + load(p.reach)) + p.slack[i] + load(p.slack);
-    else bound = load(p.stretch) * (load(p.length) + (none + p.reach[i])) + load(p.slack) + p.slack[i];
+    if (f.bolt) bound = f.stretch * (f.length + load(p.reach)) + f.slack + load(p.slack);
+    else bound = load(p.stretch) * (load(p.length) + (none + f.reach)) + load(p.slack) + f.slack;
     // The offset's sign is the test's when the second is the bolt, and
     // only its square counts.
-    const V dx = load(p.at[0]) - p.at[0][i], dy = load(p.at[1]) - p.at[1][i], dz = load(p.at[2]) - p.at[2][i];
+    const V dx = load(p.at[0]) - f.at[0], dy = load(p.at[1]) - f.at[1], dz = load(p.at[2]) - f.at[2];
     const M misses = (bound < 0.0) | (dx * dx + dy * dy + dz * dz > bound * bound);
     *near = isNear;
     return isNear & takes & (lowers | (within & ~(boltAndBody & misses)));
 }
 
-// The row from j on, W seconds at a time while W are left: where it ended.
 // The counts are kept in locals: the row's index could hold them for all
 // the compiler knows.
 template <int W>
-[[gnu::always_inline]] inline int listLanes(int i, int j, int &count, int &near) {
+[[gnu::always_inline]] inline int listLanes(const RowFirst &first, int j, int &count, int &near) {
     int *index = gWorldFlightState.row.index;
     const int end = gWorldFlightState.orderCount;
     int listed = count, nearer = near;
     for (; j + W <= end; j += W) {
         typename Lanes<W>::Masks isNear;
-        const typename Lanes<W>::Masks takes = rowPairs<W>(i, j, &isNear);
+        const typename Lanes<W>::Masks takes = rowPairs<W>(first, j, &isNear);
         for (int l = 0; l < W; ++l) {
             index[listed] = j + l;
             listed += takes[l] != 0;
@@ -369,9 +397,30 @@ template <int W>
     return j;
 }
 
-int listRowPlain(int i, int j, int &count, int &near) { return listLanes<2>(i, j, count, near); }
-__attribute__((target("avx2"))) int listRowWide(int i, int j, int &count, int &near) {
-    return listLanes<2>(i, listLanes<4>(i, j, count, near), count, near);
+int listRowPlain(const RowFirst &first, int j, int &count, int &near) { return listLanes<2>(first, j, count, near); }
+
+// Four at a time, each four listed with one store: the lanes' masks as four
+// bits, the listed seconds' places in the four packed to the front by a
+// table, and the count moved on by how many there are.
+__attribute__((target("avx2"))) int listRowWide(const RowFirst &first, int j, int &count, int &near) {
+    static const __m128i kPacked[16] = {
+        _mm_setr_epi32(0, 0, 0, 0), _mm_setr_epi32(0, 0, 0, 0), _mm_setr_epi32(1, 0, 0, 0), _mm_setr_epi32(0, 1, 0, 0),
+        _mm_setr_epi32(2, 0, 0, 0), _mm_setr_epi32(0, 2, 0, 0), _mm_setr_epi32(1, 2, 0, 0), _mm_setr_epi32(0, 1, 2, 0),
+        _mm_setr_epi32(3, 0, 0, 0), _mm_setr_epi32(0, 3, 0, 0), _mm_setr_epi32(1, 3, 0, 0), _mm_setr_epi32(0, 1, 3, 0),
+        _mm_setr_epi32(2, 3, 0, 0), _mm_setr_epi32(0, 2, 3, 0), _mm_setr_epi32(1, 2, 3, 0), _mm_setr_epi32(0, 1, 2, 3)};
+    int *index = gWorldFlightState.row.index;
+    const int end = gWorldFlightState.orderCount;
+    int listed = count, nearer = near;
+    for (; j + 4 <= end; j += 4) {
+        Lanes<4>::Masks isNear;
+        const Lanes<4>::Masks takes = rowPairs<4>(first, j, &isNear);
+        const int bits = _mm256_movemask_pd(__m256d(takes));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(index + listed), _mm_add_epi32(_mm_set1_epi32(j), kPacked[bits]));
+        listed += __builtin_popcount(unsigned(bits));
+        nearer += __builtin_popcount(unsigned(_mm256_movemask_pd(__m256d(isNear))));
+    }
+    count = listed, near = nearer;
+    return listLanes<2>(first, j, count, near);
 }
 
 // Kept out of line: the walk asks for the next second far more often than
@@ -383,10 +432,11 @@ __attribute__((target("avx2"))) int listRowWide(int i, int j, int &count, int &n
         return __builtin_cpu_supports("avx2") != 0;
     }();
     int count = 0, near = 0;
-    int j = (wide && gWorldFlightState.rowsFourWide ? listRowWide : listRowPlain)(i, from, count, near);
+    const RowFirst first = rowFirst(i);
+    int j = (wide && gWorldFlightState.rowsFourWide ? listRowWide : listRowPlain)(first, from, count, near);
     if (j < gWorldFlightState.orderCount) {
         TwoMasks isNear;
-        const TwoMasks listed = rowPairs<2, true>(i, j, &isNear);
+        const TwoMasks listed = rowPairs<2, true>(first, j, &isNear);
         gWorldFlightState.row.index[count] = j;
         count += listed[0] != 0;
         near += isNear[0] != 0;

@@ -79,17 +79,15 @@ struct PassStart {
 // Each first object's candidate seconds, a bit for each.
 constexpr int kPassWords = (kMaxSceneItems + 1 + 63) / 64;
 
-// The seconds of one first object that pass the first steps of the pair
-// test (nearer than five times their summed radius along every axis, a
-// figure that is not a number failing it; a second with physics and a body;
-// not two bolts; where neither records its nearest, nearer than the sum
-// along every axis too), from `from` on, listed in one sweep without a branch: in
-// a crowd about half the pairs pass, and a walk that stopped at each would
-// mispredict as often.
+// The seconds of one first object whose pair test may have an effect (see
+// the rows in world/flight/collision.cpp), from `from` on, listed in one
+// sweep without a branch: in a crowd about half the pairs come near, and a
+// walk that stopped at each would mispredict as often. The index has room
+// for a last store of four at once past the seconds listed.
 struct PassRow {
     int first = -1, from = 0, count = 0, at = 0;
     uint64_t read = 0;
-    int index[kMaxSceneItems + 1];
+    int index[kMaxSceneItems + 1 + 4];
 };
 
 // A figure that is not a number stands for "the walk must decide": every
