@@ -348,8 +348,8 @@ RowFirst rowFirst(int i) {
 }
 
 template <int W, bool kAlone = false>
-[[gnu::always_inline]] inline typename Lanes<W>::Masks rowPairs(const RowFirst &f, int j,
-                                                                typename Lanes<W>::Masks *near) {
+[[gnu::always_inline]] inline void rowPairs(const RowFirst &f, int j, typename Lanes<W>::Masks *listed,
+                                            typename Lanes<W>::Masks *near) {
     using V = typename Lanes<W>::Figures;
     using M = typename Lanes<W>::Masks;
     const PassPlaces &p = gWorldFlightState.places;
@@ -374,7 +374,7 @@ template <int W, bool kAlone = false>
     const V dx = load(p.at[0]) - f.at[0], dy = load(p.at[1]) - f.at[1], dz = load(p.at[2]) - f.at[2];
     const M misses = (bound < 0.0) | (dx * dx + dy * dy + dz * dz > bound * bound);
     *near = isNear;
-    return isNear & takes & (lowers | (within & ~(boltAndBody & misses)));
+    *listed = isNear & takes & (lowers | (within & ~(boltAndBody & misses)));
 }
 
 // The counts are kept in locals: the row's index could hold them for all
@@ -385,8 +385,8 @@ template <int W>
     const int end = gWorldFlightState.orderCount;
     int listed = count, nearer = near;
     for (; j + W <= end; j += W) {
-        typename Lanes<W>::Masks isNear;
-        const typename Lanes<W>::Masks takes = rowPairs<W>(first, j, &isNear);
+        typename Lanes<W>::Masks takes, isNear;
+        rowPairs<W>(first, j, &takes, &isNear);
         for (int l = 0; l < W; ++l) {
             index[listed] = j + l;
             listed += takes[l] != 0;
@@ -412,8 +412,8 @@ __attribute__((target("avx2"))) int listRowWide(const RowFirst &first, int j, in
     const int end = gWorldFlightState.orderCount;
     int listed = count, nearer = near;
     for (; j + 4 <= end; j += 4) {
-        Lanes<4>::Masks isNear;
-        const Lanes<4>::Masks takes = rowPairs<4>(first, j, &isNear);
+        Lanes<4>::Masks takes, isNear;
+        rowPairs<4>(first, j, &takes, &isNear);
         const int bits = _mm256_movemask_pd(__m256d(takes));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(index + listed), _mm_add_epi32(_mm_set1_epi32(j), kPacked[bits]));
         listed += __builtin_popcount(unsigned(bits));
@@ -435,8 +435,8 @@ __attribute__((target("avx2"))) int listRowWide(const RowFirst &first, int j, in
     const RowFirst first = rowFirst(i);
     int j = (wide && gWorldFlightState.rowsFourWide ? listRowWide : listRowPlain)(first, from, count, near);
     if (j < gWorldFlightState.orderCount) {
-        TwoMasks isNear;
-        const TwoMasks listed = rowPairs<2, true>(first, j, &isNear);
+        TwoMasks listed, isNear;
+        rowPairs<2, true>(first, j, &listed, &isNear);
         gWorldFlightState.row.index[count] = j;
         count += listed[0] != 0;
         near += isNear[0] != 0;
