@@ -279,9 +279,9 @@ void findCandidates() {
 
 using Row = PassRow;
 
-// Vectors of four figures go between functions only inlined into the one
-// built for AVX2 (the warning comes where the templates are made, at the
-// end of the file).
+// Vectors of four figures go only between functions inlined into the one
+// built for AVX2, always, even in a build that inlines nothing else (the
+// warning comes where the templates are made, at the end of the file).
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 // Two figures at a time (SSE2's width, and plain code elsewhere), or four
@@ -353,8 +353,10 @@ template <int W, bool kAlone = false>
     using V = typename Lanes<W>::Figures;
     using M = typename Lanes<W>::Masks;
     const PassPlaces &p = gWorldFlightState.places;
-    const auto load = [j](const double *a) { return lanes<V, kAlone>(a, j); };
-    const auto magnitude = [](V v) { return V(M(v) & INT64_MAX); };
+    // Inlined always, as every function here that hands four figures on:
+    // one made apart would pass them without AVX.
+    const auto load = [j](const double *a) __attribute__((always_inline)) { return lanes<V, kAlone>(a, j); };
+    const auto magnitude = [](V v) __attribute__((always_inline)) { return V(M(v) & INT64_MAX); };
     const typename Lanes<W>::Floats radii = lanes<typename Lanes<W>::Floats, kAlone>(p.radius, j);
     const V sum = __builtin_convertvector(f.radius + radii, V);
     const V reach = sum * 5.0;
