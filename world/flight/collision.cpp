@@ -121,11 +121,6 @@ void read(Entry &e) {
         e.position = s->position;
         e.radius = s->radius;
     }
-    const size_t k = size_t(&e - gWorldFlightState.order);
-    gWorldFlightState.places.x[k] = e.position.x;
-    gWorldFlightState.places.y[k] = e.position.y;
-    gWorldFlightState.places.z[k] = e.position.z;
-    gWorldFlightState.places.radius[k] = e.radius;
     const SceneItem *it = e.item;
     Avatar *av = it->avatar;
     e.flags = it->flags;
@@ -134,7 +129,15 @@ void read(Entry &e) {
     e.avatar = av;
     e.loneRay = e.root && !e.root->child && !e.root->sibling && (e.root->flags & TDPFlag::RayNode);
     e.particle = e.root && (e.root->flags & TDPFlag::Particle);
+    // The places are the rows' alone: a pass that tries the sweep's pairs
+    // reads none.
+    if (!gWorldFlightState.walkEveryPair) return;
+    const size_t k = size_t(&e - gWorldFlightState.order);
     PassPlaces &places = gWorldFlightState.places;
+    places.x[k] = e.position.x;
+    places.y[k] = e.position.y;
+    places.z[k] = e.position.z;
+    places.radius[k] = e.radius;
     const auto lane = [](bool yes) { return yes ? 1.0 : 0.0; };
     places.pairable[k] = lane(e.sim && e.root);
     places.quietBolt[k] = e.loneRay && !(e.flags & SceneFlag::RecordsNearest);
@@ -761,12 +764,12 @@ int walkRow(int i, int j) {
 }  // namespace
 
 void dunCollisionPass() {
-    dunResetProximity();
-    takeOrder();
     // Which way this pass goes, by how crowded the last one was: the order
     // of the pairs met is the same either way.
     gWorldFlightState.walkEveryPair =
         gWorldFlightState.lastPairs > 0 && gWorldFlightState.lastNear * 4 >= gWorldFlightState.lastPairs;
+    dunResetProximity();
+    takeOrder();
     gWorldFlightState.nearPairs = 0;
     // First partners come from the ordinary section only (before the
     // cursor): two appended objects are never paired.
