@@ -4,6 +4,7 @@
 #include "ai/combat/contacts.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "ai/ai_state.h"
 #include "ai/combat/combat.h"
@@ -214,6 +215,19 @@ void UpdateObject(SceneItem *o, int k) {
         dunAddThreat(o, d);
 }
 
+// The entry the object's Sim points back to, when it is one of the table's
+// and holds the object: then it is the only one that does, as an object is
+// entered only where none holds it. Null when the link says nothing (the
+// table is searched).
+Contact *HeldByBackLink(const SceneItem *object) {
+    if (!object->sim) return nullptr;
+    const uintptr_t at = reinterpret_cast<uintptr_t>(object->sim->contactBack),
+                    first = reinterpret_cast<uintptr_t>(&gAiState.dunContacts[0]);
+    if (at < first || at >= first + sizeof gAiState.dunContacts || (at - first) % sizeof(Contact)) return nullptr;
+    Contact *e = &gAiState.dunContacts[(at - first) / sizeof(Contact)];
+    return (e->flags & ContactFlag::InUse) && e->object == object ? e : nullptr;
+}
+
 template <class F>
 void EachObject(F &&visit) {
     SceneItem *head = dunSceneListHead();
@@ -305,14 +319,15 @@ bool dunIsContact(const SceneItem *item) {
 Contact *dunAddContact(int k, SceneItem *object) {
     if (!object || object == gWorldObjectsState.dunControlledObject) return nullptr;
     if (object->avatar && (object->avatar->flags16 & AvatarState::NoContact)) return nullptr;
-    Contact *free = nullptr, *held = nullptr;
-    for (Contact &c : gAiState.dunContacts) {
-        if ((c.flags & ContactFlag::InUse) && c.object == object) {
-            held = &c;
-            break;
+    Contact *free = nullptr, *held = HeldByBackLink(object);
+    if (!held)
+        for (Contact &c : gAiState.dunContacts) {
+            if ((c.flags & ContactFlag::InUse) && c.object == object) {
+                held = &c;
+                break;
+            }
+            if (!free && !(c.flags & ContactFlag::InUse)) free = &c;
         }
-        if (!free && !(c.flags & ContactFlag::InUse)) free = &c;
-    }
     Contact *e = held ? held : free;
     if (!e) return nullptr;
     e->kind = uint16_t(k);

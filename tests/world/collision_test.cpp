@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <set>
 #include <utility>
 #include <vector>
@@ -586,4 +587,66 @@ TEST_F(CollisionPass, AnEndlessRadiusMeetsEveryoneAndAPlaceNowhereMeetsNoone) {
     want.insert({std::min(a, b), std::max(a, b)});
     EXPECT_EQ(Pairs(), want);
     (void)shapeless;
+}
+
+// In a crowd of ships that record their nearest, bolts and other bodies, the
+// pass finds the same contacts, in the same order, and leaves every object
+// the same nearest and figure, whether it tests the pairs the sweep found
+// one by one or walks every pair by the rows it lists, four seconds at a
+// time or two.
+TEST_F(CollisionPass, TheRowsLeaveOutOnlyPairsTheTestWouldEndWithNoEffect) {
+    uint32_t seed = 4242;
+    auto next = [&seed](double range) {
+        seed = seed * 1664525u + 1013904223u;
+        return (double(seed >> 8) / double(1u << 24) - 0.5) * range;
+    };
+    for (int round = 0; round < 4; ++round) {
+        dunResetWorld();
+        std::vector<SceneItem *> items;
+        for (int i = 0; i < 157 + round; ++i) {
+            const bool bolt = i % 3 == 1, ship = i % 3 == 0 && i % 9 != 6;
+            SceneItem *it = Ball(0, bolt ? 300.0f + float(next(200)) : 20.0f + float(i % 7) * 15.0f,
+                                 ship ? SceneFlag::RecordsNearest : 0);
+            Place(it, next(1500), next(1500), next(1500));
+            it->avatar->contactHandler = MetRecorder;
+            if (bolt) {
+                it->avatar->root->flags |= TDPFlag::RayNode;
+                it->avatar->rayLength = 40.0f + float(i % 5) * 30.0f;
+            }
+            items.push_back(it);
+        }
+        struct Outcome {
+            std::vector<std::pair<SceneItem *, SceneItem *>> met;
+            std::vector<SceneItem *> nearest;
+            std::vector<float> proximity;
+        };
+        auto run = [&](bool everyPair, int8_t fourWide) {
+            for (SceneItem *it : items) it->avatar->root->flags &= ~TDPFlag::HitThisStep;
+            gWorldFlightState.lastPairs = 1;
+            gWorldFlightState.lastNear = everyPair;
+            gWorldFlightState.rowsFourWide = fourWide;
+            gMet.clear();
+            dunCollisionPass();
+            EXPECT_EQ(gWorldFlightState.walkEveryPair, everyPair);
+            Outcome o{gMet, {}, {}};
+            for (SceneItem *it : items) {
+                o.nearest.push_back(it->avatar->nearest);
+                o.proximity.push_back(it->avatar->proximity);
+            }
+            return o;
+        };
+        const Outcome one = run(false, 0), four = run(true, -1), two = run(true, 0);
+        gWorldFlightState.rowsFourWide = -1;
+        for (const Outcome *o : {&four, &two}) {
+            EXPECT_EQ(o->met, one.met) << "round " << round;
+            EXPECT_EQ(o->nearest, one.nearest) << "round " << round;
+            EXPECT_EQ(0, std::memcmp(o->proximity.data(), one.proximity.data(), one.proximity.size() * sizeof(float)))
+                << "round " << round;
+        }
+        // Each way was put to work: contacts, figures at nought and between.
+        const auto count = [&](auto pred) { return std::count_if(one.proximity.begin(), one.proximity.end(), pred); };
+        EXPECT_GT(one.met.size(), 10u) << "round " << round;
+        EXPECT_GT(count([](float p) { return p == 0.0f; }), 5) << "round " << round;
+        EXPECT_GT(count([](float p) { return p > 0.0f && p < 1.0f; }), 5) << "round " << round;
+    }
 }

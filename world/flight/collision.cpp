@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <immintrin.h>
+
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "core/log.h"
@@ -119,11 +121,6 @@ void read(Entry &e) {
         e.position = s->position;
         e.radius = s->radius;
     }
-    const size_t k = size_t(&e - gWorldFlightState.order);
-    gWorldFlightState.places.x[k] = e.position.x;
-    gWorldFlightState.places.y[k] = e.position.y;
-    gWorldFlightState.places.z[k] = e.position.z;
-    gWorldFlightState.places.radius[k] = e.radius;
     const SceneItem *it = e.item;
     Avatar *av = it->avatar;
     e.flags = it->flags;
@@ -132,12 +129,23 @@ void read(Entry &e) {
     e.avatar = av;
     e.loneRay = e.root && !e.root->child && !e.root->sibling && (e.root->flags & TDPFlag::RayNode);
     e.particle = e.root && (e.root->flags & TDPFlag::Particle);
-    gWorldFlightState.places.pairable[k] = e.sim && e.root;
-    gWorldFlightState.places.quietBolt[k] = e.loneRay && !(e.flags & SceneFlag::RecordsNearest);
-    gWorldFlightState.places.quietSecond[k] = gWorldFlightState.places.quietBolt[k] && !e.particle;
-    gWorldFlightState.places.pairableAfterQuiet[k] =
-        gWorldFlightState.places.pairable[k] && !gWorldFlightState.places.quietSecond[k];
-    gWorldFlightState.places.records[k] = (e.flags & SceneFlag::RecordsNearest) != 0;
+    // The places are the rows' alone: a pass that tries the sweep's pairs
+    // reads none.
+    if (!gWorldFlightState.walkEveryPair) return;
+    const size_t k = size_t(&e - gWorldFlightState.order);
+    PassPlaces &places = gWorldFlightState.places;
+    places.x[k] = e.position.x;
+    places.y[k] = e.position.y;
+    places.z[k] = e.position.z;
+    places.radius[k] = e.radius;
+    const auto lane = [](bool yes) { return yes ? 1.0 : 0.0; };
+    places.pairable[k] = lane(e.sim && e.root);
+    places.quietBolt[k] = e.loneRay && !(e.flags & SceneFlag::RecordsNearest);
+    places.quietSecond[k] = places.quietBolt[k] && !e.particle;
+    places.pairableAfterQuiet[k] = lane(e.sim && e.root && !places.quietSecond[k]);
+    places.records[k] = lane(e.flags & SceneFlag::RecordsNearest);
+    places.loneRay[k] = lane(e.loneRay);
+    places.proximity[k] = av ? av->proximity : 0.0f;
 }
 
 void takeOrder() {
@@ -274,52 +282,169 @@ void findCandidates() {
 
 using Row = PassRow;
 
-// Two figures at a time (SSE2's width, and plain code elsewhere): the same
-// operations as one at a time, so the same results.
-using Two = double __attribute__((vector_size(16)));
-using TwoMasks = int64_t __attribute__((vector_size(16)));
-Two loadTwo(const double *p) {
-    Two v;
-    std::memcpy(&v, p, sizeof v);
+// Vectors of four figures go only between functions inlined into the one
+// built for AVX2, always, even in a build that inlines nothing else (the
+// warning comes where the templates are made, at the end of the file).
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+// Two figures at a time (SSE2's width, and plain code elsewhere), or four
+// (AVX2's): the same operations as one at a time, so the same results.
+template <int W>
+struct Lanes {
+    typedef double Figures __attribute__((vector_size(8 * W)));
+    typedef int64_t Masks __attribute__((vector_size(8 * W)));
+    typedef float Floats __attribute__((vector_size(4 * W)));
+};
+using Two = Lanes<2>::Figures;
+using TwoMasks = Lanes<2>::Masks;
+
+void readFigures();
+
+// Seconds j on, or j alone in every lane.
+template <class V, bool kAlone, class T>
+[[gnu::always_inline]] inline V lanes(const T *a, int j) {
+    V v;
+    if constexpr (kAlone) {
+        for (size_t l = 0; l < sizeof v / sizeof *a; ++l) v[l] = a[j];
+    } else {
+        std::memcpy(&v, a + j, sizeof v);
+    }
     return v;
 }
-Two magnitude(Two v) { return Two(TwoMasks(v) & INT64_MAX); }
+
+// Which of the seconds from j on (W of them) the walk must try with first
+// object i, and which are near: a pair the test would end with no effect
+// is left out. It ends at once when the two are farther apart than five
+// times their summed radius along an axis (they are not near), or the
+// second cannot pair (no physics or body, a quiet bolt after another).
+// Where one records its nearest it ends with no effect when the figure it
+// may lower (the second's when the first records, the first's when the
+// second does) is already nought and the two are no nearer than the sum
+// along an axis; where neither records, when they are no nearer than the
+// sum along an axis. And a bolt and a body that the bolt surely misses
+// (its figures and the body's, by the same operations as the pair test's)
+// go no further.
+// The first object's figures, read once for its row: a store of the row's
+// index may alias anything for all the compiler knows.
+struct RowFirst {
+    double x, y, z, proximity, stretch, length, reach, slack, at[3];
+    float radius;
+    bool quietBolt, records, bolt, firstProximity;
+};
+
+RowFirst rowFirst(int i) {
+    const PassPlaces &p = gWorldFlightState.places;
+    return {p.x[i],
+            p.y[i],
+            p.z[i],
+            p.proximity[i],
+            p.stretch[i],
+            p.length[i],
+            p.reach[i],
+            p.slack[i],
+            {p.at[0][i], p.at[1][i], p.at[2][i]},
+            p.radius[i],
+            p.quietBolt[i] != 0,
+            p.records[i] > 0,
+            p.loneRay[i] > 0,
+            p.proximity[i] > 0};
+}
+
+template <int W, bool kAlone = false>
+[[gnu::always_inline]] inline void rowPairs(const RowFirst &f, int j, typename Lanes<W>::Masks *listed,
+                                            typename Lanes<W>::Masks *near) {
+    using V = typename Lanes<W>::Figures;
+    using M = typename Lanes<W>::Masks;
+    const PassPlaces &p = gWorldFlightState.places;
+    // Inlined always, as every function here that hands four figures on:
+    // one made apart would pass them without AVX.
+    const auto load = [j](const double *a) __attribute__((always_inline)) { return lanes<V, kAlone>(a, j); };
+    const auto magnitude = [](V v) __attribute__((always_inline)) { return V(M(v) & INT64_MAX); };
+    const typename Lanes<W>::Floats radii = lanes<typename Lanes<W>::Floats, kAlone>(p.radius, j);
+    const V sum = __builtin_convertvector(f.radius + radii, V);
+    const V reach = sum * 5.0;
+    const V ax = magnitude(load(p.x) - f.x), ay = magnitude(load(p.y) - f.y), az = magnitude(load(p.z) - f.z);
+    const M isNear = (ax < reach) & (ay < reach) & (az < reach);
+    const M within = (ax < sum) & (ay < sum) & (az < sum);
+    const M takes = load(f.quietBolt ? p.pairableAfterQuiet : p.pairable) > 0.0;
+    const V none = {};
+    const M lowers =
+        ((f.records ? load(p.proximity) : none) > 0.0) | ((f.firstProximity ? load(p.records) : none) > 0.0);
+    const M boltAndBody = load(p.loneRay) != (f.bolt ? 1.0 : 0.0);
+    V bound;
+    if (f.bolt) bound = f.stretch * (f.length + load(p.reach)) + f.slack + load(p.slack);
+    else bound = load(p.stretch) * (load(p.length) + (none + f.reach)) + load(p.slack) + f.slack;
+    // The offset's sign is the test's when the second is the bolt, and
+    // only its square counts.
+    const V dx = load(p.at[0]) - f.at[0], dy = load(p.at[1]) - f.at[1], dz = load(p.at[2]) - f.at[2];
+    const M misses = (bound < 0.0) | (dx * dx + dy * dy + dz * dz > bound * bound);
+    *near = isNear;
+    *listed = isNear & takes & (lowers | (within & ~(boltAndBody & misses)));
+}
+
+// The counts are kept in locals: the row's index could hold them for all
+// the compiler knows.
+template <int W>
+[[gnu::always_inline]] inline int listLanes(const RowFirst &first, int j, int &count, int &near) {
+    int *index = gWorldFlightState.row.index;
+    const int end = gWorldFlightState.orderCount;
+    int listed = count, nearer = near;
+    for (; j + W <= end; j += W) {
+        typename Lanes<W>::Masks takes, isNear;
+        rowPairs<W>(first, j, &takes, &isNear);
+        for (int l = 0; l < W; ++l) {
+            index[listed] = j + l;
+            listed += takes[l] != 0;
+            nearer += isNear[l] != 0;
+        }
+    }
+    count = listed, near = nearer;
+    return j;
+}
+
+int listRowPlain(const RowFirst &first, int j, int &count, int &near) { return listLanes<2>(first, j, count, near); }
+
+// Four at a time, each four listed with one store: the lanes' masks as four
+// bits, the listed seconds' places in the four packed to the front by a
+// table, and the count moved on by how many there are.
+__attribute__((target("avx2"))) int listRowWide(const RowFirst &first, int j, int &count, int &near) {
+    static const __m128i kPacked[16] = {
+        _mm_setr_epi32(0, 0, 0, 0), _mm_setr_epi32(0, 0, 0, 0), _mm_setr_epi32(1, 0, 0, 0), _mm_setr_epi32(0, 1, 0, 0),
+        _mm_setr_epi32(2, 0, 0, 0), _mm_setr_epi32(0, 2, 0, 0), _mm_setr_epi32(1, 2, 0, 0), _mm_setr_epi32(0, 1, 2, 0),
+        _mm_setr_epi32(3, 0, 0, 0), _mm_setr_epi32(0, 3, 0, 0), _mm_setr_epi32(1, 3, 0, 0), _mm_setr_epi32(0, 1, 3, 0),
+        _mm_setr_epi32(2, 3, 0, 0), _mm_setr_epi32(0, 2, 3, 0), _mm_setr_epi32(1, 2, 3, 0), _mm_setr_epi32(0, 1, 2, 3)};
+    int *index = gWorldFlightState.row.index;
+    const int end = gWorldFlightState.orderCount;
+    int listed = count, nearer = near;
+    for (; j + 4 <= end; j += 4) {
+        Lanes<4>::Masks takes, isNear;
+        rowPairs<4>(first, j, &takes, &isNear);
+        const int bits = _mm256_movemask_pd(__m256d(takes));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(index + listed), _mm_add_epi32(_mm_set1_epi32(j), kPacked[bits]));
+        listed += __builtin_popcount(unsigned(bits));
+        nearer += __builtin_popcount(unsigned(_mm256_movemask_pd(__m256d(isNear))));
+    }
+    count = listed, near = nearer;
+    return listLanes<2>(first, j, count, near);
+}
 
 // Kept out of line: the walk asks for the next second far more often than
 // a row is listed.
 [[gnu::noinline]] void listRow(int i, int from) {
-    const PassPlaces &places = gWorldFlightState.places;
-    const double x = places.x[i], y = places.y[i], z = places.z[i];
-    const float r = places.radius[i];
-    // A second is listed when it passes those steps and, unless one of the
-    // two records its nearest, is nearer than the sum along every axis.
-    const uint8_t *takes = places.quietBolt[i] ? places.pairableAfterQuiet : places.pairable;
-    const uint8_t firstRecords = places.records[i];
-    int *index = gWorldFlightState.row.index;
+    if (gWorldFlightState.places.figuresRead != gWorldFlightState.entriesRead) readFigures();
+    static const bool wide = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
     int count = 0, near = 0;
-    int j = from;
-    for (; j + 2 <= gWorldFlightState.orderCount; j += 2) {
-        const Two sum = Two{double(r + places.radius[j]), double(r + places.radius[j + 1])};
-        const Two reach = sum * 5.0;
-        const Two ax = magnitude(loadTwo(places.x + j) - x), ay = magnitude(loadTwo(places.y + j) - y),
-                  az = magnitude(loadTwo(places.z + j) - z);
-        const TwoMasks isNear = (ax < reach) & (ay < reach) & (az < reach);
-        const TwoMasks within = (ax < sum) & (ay < sum) & (az < sum);
-        const bool near0 = isNear[0] != 0, near1 = isNear[1] != 0;
-        index[count] = j;
-        count += near0 & takes[j] & ((firstRecords | places.records[j]) | (within[0] != 0));
-        index[count] = j + 1;
-        count += near1 & takes[j + 1] & ((firstRecords | places.records[j + 1]) | (within[1] != 0));
-        near += near0 + near1;
-    }
-    for (; j < gWorldFlightState.orderCount; ++j) {
-        const double sum = double(r + places.radius[j]), reach = 5.0 * sum;
-        const double ax = std::fabs(places.x[j] - x), ay = std::fabs(places.y[j] - y), az = std::fabs(places.z[j] - z);
-        const bool isNear = (ax < reach) & (ay < reach) & (az < reach);
-        const bool within = (ax < sum) & (ay < sum) & (az < sum);
-        index[count] = j;
-        count += isNear & takes[j] & ((firstRecords | places.records[j]) | within);
-        near += isNear;
+    const RowFirst first = rowFirst(i);
+    int j = (wide && gWorldFlightState.rowsFourWide ? listRowWide : listRowPlain)(first, from, count, near);
+    if (j < gWorldFlightState.orderCount) {
+        TwoMasks listed, isNear;
+        rowPairs<2, true>(first, j, &listed, &isNear);
+        gWorldFlightState.row.index[count] = j;
+        count += listed[0] != 0;
+        near += isNear[0] != 0;
     }
     gWorldFlightState.row.first = i, gWorldFlightState.row.from = from, gWorldFlightState.row.count = count,
     gWorldFlightState.row.at = 0;
@@ -491,6 +616,29 @@ bool partReach(const TDP *n, const Vec3d &centre, double *reach) {
     if (partReach(gWorldFlightState.order[k].root, c, &reach)) f.reach = reach;
 }
 
+// Every entry's figures as the entries stand, side by side for the rows.
+// Those of an entry that never pairs as a second are not needed.
+void readFigures() {
+    PassPlaces &p = gWorldFlightState.places;
+    const uint64_t now = gWorldFlightState.entriesRead;
+    p.figuresRead = now;
+    for (int k = 0; k < gWorldFlightState.orderCount; ++k) {
+        if (p.loneRay[k]) {
+            if (gWorldFlightState.bolts[k].read != now) workOutBolt(k);
+            const BoltFigures &f = gWorldFlightState.bolts[k];
+            p.at[0][k] = f.at.x, p.at[1][k] = f.at.y, p.at[2][k] = f.at.z;
+            p.stretch[k] = f.stretch, p.length[k] = f.length, p.slack[k] = f.slack;
+            p.reach[k] = NAN;
+        } else {
+            if (gWorldFlightState.order[k].root && gWorldFlightState.bodies[k].read != now) workOutBody(k);
+            const BodyFigures &f = gWorldFlightState.bodies[k];
+            p.at[0][k] = f.centre.x, p.at[1][k] = f.centre.y, p.at[2][k] = f.centre.z;
+            p.reach[k] = f.reach, p.slack[k] = f.slack;
+            p.stretch[k] = NAN, p.length[k] = NAN;
+        }
+    }
+}
+
 // True when the bolt of a pair of a bolt and a body (entries i and j) can
 // meet none of the body's parts this step.
 [[gnu::always_inline]] inline bool boltMisses(const Entry &ea, const Entry &eb, int i, int j) {
@@ -557,10 +705,12 @@ double lengthEstimate(double x, double y, double z) {
         // Within the sum the figure is nought.
         if (toB && toB->proximity > 0.0f) {
             toB->proximity = 0.0f;
+            gWorldFlightState.places.proximity[j] = 0.0f;
             toB->nearest = a;
         }
         if (toA && toA->proximity > 0.0f) {
             toA->proximity = 0.0f;
+            gWorldFlightState.places.proximity[i] = 0.0f;
             toA->nearest = b;
         }
     } else if (d < 5.0 * sum && (toB || toA)) {
@@ -575,10 +725,12 @@ double lengthEstimate(double x, double y, double z) {
             const float p = ratio * ratio;
             if (toB && toB->proximity > p) {
                 toB->proximity = p;
+                gWorldFlightState.places.proximity[j] = p;
                 toB->nearest = a;
             }
             if (toA && toA->proximity > p) {
                 toA->proximity = p;
+                gWorldFlightState.places.proximity[i] = p;
                 toA->nearest = b;
             }
         }
@@ -612,12 +764,12 @@ int walkRow(int i, int j) {
 }  // namespace
 
 void dunCollisionPass() {
-    dunResetProximity();
-    takeOrder();
     // Which way this pass goes, by how crowded the last one was: the order
     // of the pairs met is the same either way.
     gWorldFlightState.walkEveryPair =
         gWorldFlightState.lastPairs > 0 && gWorldFlightState.lastNear * 4 >= gWorldFlightState.lastPairs;
+    dunResetProximity();
+    takeOrder();
     gWorldFlightState.nearPairs = 0;
     // First partners come from the ordinary section only (before the
     // cursor): two appended objects are never paired.

@@ -40,13 +40,29 @@ struct PassPlaces {
     // Whether the pair test can go on past its first step with the entry as
     // the second: it has physics and a body; and whether it is a bolt that
     // pairs with no other bolt (as the first, and as the second unless it is
-    // always hit).
-    uint8_t pairable[kMaxSceneItems + 1], quietBolt[kMaxSceneItems + 1], quietSecond[kMaxSceneItems + 1];
+    // always hit). Yes is 1 and no 0, as figures: the rows compare them
+    // beside the places.
+    uint8_t quietBolt[kMaxSceneItems + 1], quietSecond[kMaxSceneItems + 1];
+    double pairable[kMaxSceneItems + 1];
     // The same as seconds after a quiet bolt: pairable and no quiet second.
-    uint8_t pairableAfterQuiet[kMaxSceneItems + 1];
+    double pairableAfterQuiet[kMaxSceneItems + 1];
     // Whether the entry records its nearest: a pair where neither does ends
     // unless the two are nearer than their summed radius along every axis.
-    uint8_t records[kMaxSceneItems + 1];
+    double records[kMaxSceneItems + 1];
+    double loneRay[kMaxSceneItems + 1];
+    // What the entry's avatar holds as its nearest's figure, or more: read
+    // with the entries, lowered with the avatar's own by the pass. Nothing
+    // else raises an avatar's while the entries stand.
+    double proximity[kMaxSceneItems + 1];
+    // The bolts' and bodies' figures again, side by side (each entry is one
+    // or the other, by loneRay), as they stand while `figuresRead` is the
+    // count of readings of the entries: the bolt's place or the body's
+    // centre; the bolt's stretch and ray length; the body's reach; either's
+    // slack.
+    uint64_t figuresRead;
+    double at[3][kMaxSceneItems + 1];
+    double stretch[kMaxSceneItems + 1], length[kMaxSceneItems + 1], reach[kMaxSceneItems + 1],
+        slack[kMaxSceneItems + 1];
 };
 
 // The objects in the sweep, side by side in the sweep's order: where each
@@ -63,17 +79,15 @@ struct PassStart {
 // Each first object's candidate seconds, a bit for each.
 constexpr int kPassWords = (kMaxSceneItems + 1 + 63) / 64;
 
-// The seconds of one first object that pass the first steps of the pair
-// test (nearer than five times their summed radius along every axis, a
-// figure that is not a number failing it; a second with physics and a body;
-// not two bolts; where neither records its nearest, nearer than the sum
-// along every axis too), from `from` on, listed in one sweep without a branch: in
-// a crowd about half the pairs pass, and a walk that stopped at each would
-// mispredict as often.
+// The seconds of one first object whose pair test may have an effect (see
+// the rows in world/flight/collision.cpp), from `from` on, listed in one
+// sweep without a branch: in a crowd about half the pairs come near, and a
+// walk that stopped at each would mispredict as often. The index has room
+// for a last store of four at once past the seconds listed.
 struct PassRow {
     int first = -1, from = 0, count = 0, at = 0;
     uint64_t read = 0;
-    int index[kMaxSceneItems + 1];
+    int index[kMaxSceneItems + 1 + 4];
 };
 
 // A figure that is not a number stands for "the walk must decide": every

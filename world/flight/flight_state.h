@@ -150,6 +150,9 @@ struct WorldFlightState {
     int64_t nearPairs = 0;                // pairs of this pass found that near, whether they can act or not
     int64_t lastNear = 0, lastPairs = 0;  // the last pass's, and all its pairs
     PassRow row = {};
+    // How the rows are listed: -1 four seconds at a time where the
+    // processor can (AVX2), 0 two at a time; the same rows either way.
+    int8_t rowsFourWide = -1;
     PassBoltFigures bolts[kMaxSceneItems + 1] = {};
     PassBodyFigures bodies[kMaxSceneItems + 1] = {};
 };
