@@ -193,8 +193,22 @@ void OnMark(const char *name) {
             gViewDepth = depth;
         }
     }
-    const auto it = kMarks.find(name);
-    if (it != kMarks.end()) gPass[it->second] += Seconds(gLast, now);
+    // The game marks its passes with the same literals every frame: a pass
+    // is found by the name's address once it has been seen, so the bench's
+    // own bookkeeping stays out of the passes it times.
+    static std::vector<std::pair<const char *, int>> seen;
+    int pass = -2;
+    for (const auto &[at, p] : seen)
+        if (at == name) {
+            pass = p;
+            break;
+        }
+    if (pass == -2) {
+        const auto it = kMarks.find(name);
+        pass = it != kMarks.end() ? int(it->second) : -1;
+        seen.emplace_back(name, pass);
+    }
+    if (pass >= 0) gPass[pass] += Seconds(gLast, now);
     gLast = now;
 }
 
