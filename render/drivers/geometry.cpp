@@ -897,7 +897,7 @@ bool rigid(const vt_matrix34 &m) {
 bool prepare(draw_ctx &c) {
     const sr_state &s = *c.s;
     c.m2v = s.matrix.model_to_view;
-    VtMatrix4Mul34(&c.m2s, &c.m2v, &s.matrix.view_to_screen);
+    c.m2s = SrModelToScreen(c.r);
     c.mask = SrPlanes(c.planes, s);
     vt_matrix34 inv;
     if (VtMatrix34Inverse(&inv, &c.m2v) == 0)
@@ -982,8 +982,16 @@ vt_uint_32 SrPlanes(vt_vector4 planes[SR_PLANES], const sr_state &s) {
     return mask;
 }
 
-void SrModelToScreen(vt_matrix4 *m, const sr_state &s) {
-    VtMatrix4Mul34(m, &s.matrix.model_to_view, &s.matrix.view_to_screen);
+const vt_matrix4 &SrModelToScreen(sr_renderer *r) {
+    const sr_matrix &mx = r->state.matrix;
+    if (!r->m2s_valid || memcmp(&r->m2s_model_to_view, &mx.model_to_view, sizeof mx.model_to_view) != 0 ||
+        memcmp(&r->m2s_view_to_screen, &mx.view_to_screen, sizeof mx.view_to_screen) != 0) {
+        VtMatrix4Mul34(&r->m2s, &mx.model_to_view, &mx.view_to_screen);
+        r->m2s_model_to_view = mx.model_to_view;
+        r->m2s_view_to_screen = mx.view_to_screen;
+        r->m2s_valid = true;
+    }
+    return r->m2s;
 }
 
 vt_error SrModelRender(vt_renderer *rr, vt_prepared_model *model, vt_renderer_state_stored *default_state,

@@ -217,7 +217,6 @@ struct run4444 {
     __m128i wm, hm, lw, opacity;
     const vt_uint_8 *texels;
     int blend;
-    bool pairs; // the map has an even count of texels: a gather may read each one's pair
 };
 
 // Whether a triangle's blended ARGB4444 pixels may go eight at a time: the
@@ -231,7 +230,6 @@ inline bool run4444Of(const sr_paint &p, const sr_tri &s, run4444 *g) {
     g->opacity = _mm_set1_epi16(short(p.opacity));
     g->texels = s.texels;
     g->blend = p.blend;
-    g->pairs = (s.wm + 1) * (s.hm + 1) % 2 == 0;
     return true;
 }
 
@@ -329,22 +327,10 @@ SR_AVX2 inline void ramp16(vt_uint_32 v, vt_uint_32 d, __m256i *lo, __m256i *hi)
     *hi = _mm256_add_epi32(_mm256_set1_epi32(int(v + 8 * d)), step);
 }
 
-// Sixteen 32-bit lanes of values within 16 bits (signed with pack, else
-// unsigned) as sixteen 16-bit lanes in their order.
+// Sixteen 32-bit lanes of values within 16 bits as sixteen 16-bit lanes
+// in their order.
 SR_AVX2 inline __m256i pack16(__m256i lo, __m256i hi) {
     return _mm256_permute4x64_epi64(_mm256_packs_epi32(lo, hi), 0xD8);
-}
-SR_AVX2 inline __m256i packu16(__m256i lo, __m256i hi) {
-    return _mm256_permute4x64_epi64(_mm256_packus_epi32(lo, hi), 0xD8);
-}
-
-// Eight texels by eight 32-bit texel numbers: each lane reads the four
-// bytes of the pair its texel is in (no read passes a map of an even count
-// of texels) and keeps its half.
-SR_AVX2 inline __m256i texels8(const vt_uint_8 *texels, __m256i n) {
-    const __m256i pairs = _mm256_i32gather_epi32(reinterpret_cast<const int *>(texels), _mm256_srli_epi32(n, 1), 4);
-    return _mm256_and_si256(_mm256_srlv_epi32(pairs, _mm256_slli_epi32(_mm256_and_si256(n, _mm256_set1_epi32(1)), 4)),
-                            _mm256_set1_epi32(0xFFFF));
 }
 
 // blendChannel on sixteen lanes.
@@ -361,64 +347,67 @@ SR_AVX2 inline __m256i blendChannel16(int mode, __m256i d, __m256i s, __m256i a,
 }
 
 // What blend4444x8 does, sixteen pixels a group while a whole group lies
-// on the row, then eight; the same arithmetic lane by lane.
+// on the row, then eight: the same arithmetic lane by lane, the texels
+// loaded one by one (the processor's gather waits longer on them).
 SR_AVX2 int blend4444(const run4444 &g, vt_uint_16 *crow, vt_uint_16 *zrow, int x, int n, int width, vt_uint_32 z,
                       vt_uint_32 dz, vt_uint_32 u, vt_uint_32 du, vt_uint_32 v, vt_uint_32 dv) {
     int done = 0;
-    if (g.pairs) {
-        const __m256i lane = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-        const __m256i zero = _mm256_setzero_si256(), m15 = _mm256_set1_epi16(15), big = _mm256_set1_epi32(32768);
-        const __m256i wm = _mm256_broadcastw_epi16(g.wm), hm = _mm256_broadcastw_epi16(g.hm);
-        const __m256i opacity = _mm256_broadcastw_epi16(g.opacity);
-        for (; done < n && x + done + 16 <= width; done += 16) {
-            const vt_uint_32 k = vt_uint_32(done);
-            __m256i zl, zh, ul, uh, vl, vh;
-            ramp16(z + k * dz, dz, &zl, &zh);
-            vt_uint_16 *cp = crow + x + done, *zp = zrow + x + done;
-            const __m256i stored = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(zp));
-            const __m256i dl = _mm256_add_epi32(_mm256_srai_epi32(zl, 16), big),
-                          dh = _mm256_add_epi32(_mm256_srai_epi32(zh, 16), big);
-            const __m256i sl = _mm256_cvtepu16_epi32(_mm256_castsi256_si128(stored)),
-                          sh = _mm256_cvtepu16_epi32(_mm256_extracti128_si256(stored, 1));
-            const __m256i failL = _mm256_or_si256(_mm256_cmpgt_epi32(dl, sl), _mm256_cmpgt_epi32(zero, dl));
-            const __m256i failH = _mm256_or_si256(_mm256_cmpgt_epi32(dh, sh), _mm256_cmpgt_epi32(zero, dh));
-            __m256i mask =
-                _mm256_andnot_si256(pack16(failL, failH), _mm256_cmpgt_epi16(_mm256_set1_epi16(short(n - done)), lane));
-            if (_mm256_testz_si256(mask, mask))
-                continue;
-            ramp16(u + k * du, du, &ul, &uh);
-            ramp16(v + k * dv, dv, &vl, &vh);
-            const __m256i tu = _mm256_and_si256(pack16(_mm256_srai_epi32(ul, 16), _mm256_srai_epi32(uh, 16)), wm);
-            const __m256i tv = _mm256_and_si256(pack16(_mm256_srai_epi32(vl, 16), _mm256_srai_epi32(vh, 16)), hm);
-            const __m256i idx = _mm256_or_si256(_mm256_sll_epi16(tv, g.lw), tu);
-            const __m256i t = packu16(texels8(g.texels, _mm256_cvtepu16_epi32(_mm256_castsi256_si128(idx))),
-                                      texels8(g.texels, _mm256_cvtepu16_epi32(_mm256_extracti128_si256(idx, 1))));
-            const __m256i r4 = _mm256_and_si256(_mm256_srli_epi16(t, 8), m15),
-                          g4 = _mm256_and_si256(_mm256_srli_epi16(t, 4), m15), b4 = _mm256_and_si256(t, m15);
-            const __m256i sr = _mm256_or_si256(_mm256_slli_epi16(r4, 1), _mm256_srli_epi16(r4, 3));
-            const __m256i sg = _mm256_or_si256(_mm256_slli_epi16(g4, 2), _mm256_srli_epi16(g4, 2));
-            const __m256i sb = _mm256_or_si256(_mm256_slli_epi16(b4, 1), _mm256_srli_epi16(b4, 3));
-            const __m256i alpha = _mm256_mullo_epi16(_mm256_srli_epi16(t, 12), _mm256_set1_epi16(17));
-            const __m256i ax = _mm256_add_epi16(alpha, _mm256_srli_epi16(alpha, 7));
-            const __m256i a = _mm256_or_si256(_mm256_slli_epi16(_mm256_mulhi_epu16(ax, opacity), 8),
-                                              _mm256_srli_epi16(_mm256_mullo_epi16(ax, opacity), 8));
-            mask = _mm256_andnot_si256(_mm256_cmpeq_epi16(a, zero), mask);
-            const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(cp));
-            const __m256i dr = _mm256_srli_epi16(old, 11),
-                          dg = _mm256_and_si256(_mm256_srli_epi16(old, 5), _mm256_set1_epi16(63)),
-                          db = _mm256_and_si256(old, _mm256_set1_epi16(31));
-            const __m256i out =
-                _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(blendChannel16(g.blend, dr, sr, a, 31), 11),
-                                                _mm256_slli_epi16(blendChannel16(g.blend, dg, sg, a, 63), 5)),
-                                blendChannel16(g.blend, db, sb, a, 31));
-            _mm256_storeu_si256(reinterpret_cast<__m256i *>(cp), _mm256_blendv_epi8(old, out, mask));
-            const __m256i d16 = _mm256_xor_si256(pack16(_mm256_srai_epi32(zl, 16), _mm256_srai_epi32(zh, 16)),
-                                                 _mm256_set1_epi16(short(0x8000)));
-            _mm256_storeu_si256(reinterpret_cast<__m256i *>(zp), _mm256_blendv_epi8(stored, d16, mask));
-        }
-        if (done >= n)
-            return n;
+    const __m256i lane = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m256i zero = _mm256_setzero_si256(), m15 = _mm256_set1_epi16(15), big = _mm256_set1_epi32(32768);
+    const __m256i wm = _mm256_broadcastw_epi16(g.wm), hm = _mm256_broadcastw_epi16(g.hm);
+    const __m256i opacity = _mm256_broadcastw_epi16(g.opacity);
+    for (; done < n && x + done + 16 <= width; done += 16) {
+        const vt_uint_32 k = vt_uint_32(done);
+        __m256i zl, zh, ul, uh, vl, vh;
+        ramp16(z + k * dz, dz, &zl, &zh);
+        vt_uint_16 *cp = crow + x + done, *zp = zrow + x + done;
+        const __m256i stored = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(zp));
+        const __m256i dl = _mm256_add_epi32(_mm256_srai_epi32(zl, 16), big),
+                      dh = _mm256_add_epi32(_mm256_srai_epi32(zh, 16), big);
+        const __m256i sl = _mm256_cvtepu16_epi32(_mm256_castsi256_si128(stored)),
+                      sh = _mm256_cvtepu16_epi32(_mm256_extracti128_si256(stored, 1));
+        const __m256i failL = _mm256_or_si256(_mm256_cmpgt_epi32(dl, sl), _mm256_cmpgt_epi32(zero, dl));
+        const __m256i failH = _mm256_or_si256(_mm256_cmpgt_epi32(dh, sh), _mm256_cmpgt_epi32(zero, dh));
+        __m256i mask =
+            _mm256_andnot_si256(pack16(failL, failH), _mm256_cmpgt_epi16(_mm256_set1_epi16(short(n - done)), lane));
+        if (_mm256_testz_si256(mask, mask))
+            continue;
+        ramp16(u + k * du, du, &ul, &uh);
+        ramp16(v + k * dv, dv, &vl, &vh);
+        const __m256i tu = _mm256_and_si256(pack16(_mm256_srai_epi32(ul, 16), _mm256_srai_epi32(uh, 16)), wm);
+        const __m256i tv = _mm256_and_si256(pack16(_mm256_srai_epi32(vl, 16), _mm256_srai_epi32(vh, 16)), hm);
+        const __m256i idx = _mm256_or_si256(_mm256_sll_epi16(tv, g.lw), tu);
+        const __m128i il = _mm256_castsi256_si128(idx), ih = _mm256_extracti128_si256(idx, 1);
+        const __m256i t =
+            _mm256_set_epi64x(int64_t(fourTexels<false>(uint64_t(_mm_extract_epi64(ih, 1)), g.texels, nullptr)),
+                              int64_t(fourTexels<false>(uint64_t(_mm_cvtsi128_si64(ih)), g.texels, nullptr)),
+                              int64_t(fourTexels<false>(uint64_t(_mm_extract_epi64(il, 1)), g.texels, nullptr)),
+                              int64_t(fourTexels<false>(uint64_t(_mm_cvtsi128_si64(il)), g.texels, nullptr)));
+        const __m256i r4 = _mm256_and_si256(_mm256_srli_epi16(t, 8), m15),
+                      g4 = _mm256_and_si256(_mm256_srli_epi16(t, 4), m15), b4 = _mm256_and_si256(t, m15);
+        const __m256i sr = _mm256_or_si256(_mm256_slli_epi16(r4, 1), _mm256_srli_epi16(r4, 3));
+        const __m256i sg = _mm256_or_si256(_mm256_slli_epi16(g4, 2), _mm256_srli_epi16(g4, 2));
+        const __m256i sb = _mm256_or_si256(_mm256_slli_epi16(b4, 1), _mm256_srli_epi16(b4, 3));
+        const __m256i alpha = _mm256_mullo_epi16(_mm256_srli_epi16(t, 12), _mm256_set1_epi16(17));
+        const __m256i ax = _mm256_add_epi16(alpha, _mm256_srli_epi16(alpha, 7));
+        const __m256i a = _mm256_or_si256(_mm256_slli_epi16(_mm256_mulhi_epu16(ax, opacity), 8),
+                                          _mm256_srli_epi16(_mm256_mullo_epi16(ax, opacity), 8));
+        mask = _mm256_andnot_si256(_mm256_cmpeq_epi16(a, zero), mask);
+        const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(cp));
+        const __m256i dr = _mm256_srli_epi16(old, 11),
+                      dg = _mm256_and_si256(_mm256_srli_epi16(old, 5), _mm256_set1_epi16(63)),
+                      db = _mm256_and_si256(old, _mm256_set1_epi16(31));
+        const __m256i out =
+            _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(blendChannel16(g.blend, dr, sr, a, 31), 11),
+                                            _mm256_slli_epi16(blendChannel16(g.blend, dg, sg, a, 63), 5)),
+                            blendChannel16(g.blend, db, sb, a, 31));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(cp), _mm256_blendv_epi8(old, out, mask));
+        const __m256i d16 = _mm256_xor_si256(pack16(_mm256_srai_epi32(zl, 16), _mm256_srai_epi32(zh, 16)),
+                                             _mm256_set1_epi16(short(0x8000)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(zp), _mm256_blendv_epi8(stored, d16, mask));
     }
+    if (done >= n)
+        return n;
     const vt_uint_32 k = vt_uint_32(done);
     return done + blend4444x8(g, crow, zrow, x + done, n - done, width, z + k * dz, dz, u + k * du, du, v + k * dv, dv);
 }
@@ -429,8 +418,8 @@ template <int ZM, int SH, int TX, bool BLEND>
 void tri16(const sr_target &__restrict t, const sr_paint &__restrict p, const sr_tri &__restrict s) {
     const vt_uint_32 dz = vt_uint_32(s.astep[0]), dk0 = vt_uint_32(s.astep[1]), dk1 = vt_uint_32(s.astep[2]),
                      dk2 = vt_uint_32(s.astep[3]);
-    // Unshaded blended ARGB4444 maps (explosions, glows) go eight pixels at
-    // a time where they can.
+    // Unshaded blended ARGB4444 maps (explosions, glows) go sixteen or
+    // eight pixels at a time where they can.
     constexpr bool kRuns = ZM == Z_LE && SH == SR_SHADE_NONE && TX == TX_4444 && BLEND;
     run4444 g4;
     const bool runs = kRuns && run4444Of(p, s, &g4);
