@@ -32,7 +32,7 @@ struct draw_ctx {
     bool parallel;
     vt_float hw, hh;
     bool bounds;
-    vt_float bmin[2], bmax[2];
+    __m128 bmin, bmax; // the screen bounds so far: x and y in the low lanes
 };
 
 // Per-vertex working store of a group.
@@ -620,10 +620,10 @@ void processUsed(draw_ctx &c, const vt_prepared_group &g, const group_shading &g
 void grow(draw_ctx &c, const sr_svert &v) {
     if (!c.bounds)
         return;
-    c.bmin[0] = v.x < c.bmin[0] ? v.x : c.bmin[0];
-    c.bmin[1] = v.y < c.bmin[1] ? v.y : c.bmin[1];
-    c.bmax[0] = v.x > c.bmax[0] ? v.x : c.bmax[0];
-    c.bmax[1] = v.y > c.bmax[1] ? v.y : c.bmax[1];
+    // v < bmin ? v : bmin and v > bmax ? v : bmax, as minps and maxps take them.
+    const __m128 xy = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&v.x));
+    c.bmin = _mm_min_ps(xy, c.bmin);
+    c.bmax = _mm_max_ps(xy, c.bmax);
 }
 
 // Where drawing goes: the target now, or the heap with a copy of the
@@ -918,8 +918,8 @@ bool prepare(draw_ctx &c) {
     c.hw = vt_float(c.target.width / 2);
     c.hh = vt_float(c.target.height / 2);
     c.bounds = s.enable.bounds != 0;
-    c.bmin[0] = c.bmin[1] = 3.4e38f;
-    c.bmax[0] = c.bmax[1] = -3.4e38f;
+    c.bmin = _mm_set1_ps(3.4e38f);
+    c.bmax = _mm_set1_ps(-3.4e38f);
     return true;
 }
 
@@ -1039,12 +1039,15 @@ vt_error SrModelRender(vt_renderer *rr, vt_prepared_model *model, vt_renderer_st
         else
             drawFaces(c, g, gs, paint, w, out);
     }
-    if (c.bounds && c.bmin[0] <= c.bmax[0]) {
+    alignas(16) vt_float bmin[4], bmax[4];
+    _mm_store_ps(bmin, c.bmin);
+    _mm_store_ps(bmax, c.bmax);
+    if (c.bounds && bmin[0] <= bmax[0]) {
         sr_bounds &b = r->state.bounds;
-        b.min.v[0] = c.bmin[0] < b.min.v[0] ? c.bmin[0] : b.min.v[0];
-        b.min.v[1] = c.bmin[1] < b.min.v[1] ? c.bmin[1] : b.min.v[1];
-        b.max.v[0] = c.bmax[0] > b.max.v[0] ? c.bmax[0] : b.max.v[0];
-        b.max.v[1] = c.bmax[1] > b.max.v[1] ? c.bmax[1] : b.max.v[1];
+        b.min.v[0] = bmin[0] < b.min.v[0] ? bmin[0] : b.min.v[0];
+        b.min.v[1] = bmin[1] < b.min.v[1] ? bmin[1] : b.min.v[1];
+        b.max.v[0] = bmax[0] > b.max.v[0] ? bmax[0] : b.max.v[0];
+        b.max.v[1] = bmax[1] > b.max.v[1] ? bmax[1] : b.max.v[1];
     }
     return VT_E_OK;
 }
