@@ -118,6 +118,11 @@ struct run {
     vt_uint_32 du, dv;
 };
 
+// 1 / n for the chunks of a span.
+constexpr float kRecip[kChunk + 1] = {0,         1,         1.0f / 2,  1.0f / 3,  1.0f / 4,  1.0f / 5,
+                                      1.0f / 6,  1.0f / 7,  1.0f / 8,  1.0f / 9,  1.0f / 10, 1.0f / 11,
+                                      1.0f / 12, 1.0f / 13, 1.0f / 14, 1.0f / 15, 1.0f / 16};
+
 // Calls pixels(x, n, run) for the pixels [xs, xe) of row y: once, or a
 // chunk at a time with the texture steps corrected for perspective.
 template <bool TEX, class Pixels>
@@ -141,9 +146,6 @@ SR_ALWAYS_INLINE inline void spanOf(const sr_tri &s, const sr_ranges &rg, int y,
         }
         // u and v at a point from u/w, v/w and 1/w.
         auto uvAt = [](v4f w) { return w * (1 / (w[2] > kMinQ ? w[2] : kMinQ)); };
-        static constexpr float kRecip[kChunk + 1] = {0,         1,         1.0f / 2,  1.0f / 3,  1.0f / 4,  1.0f / 5,
-                                                     1.0f / 6,  1.0f / 7,  1.0f / 8,  1.0f / 9,  1.0f / 10, 1.0f / 11,
-                                                     1.0f / 12, 1.0f / 13, 1.0f / 14, 1.0f / 15, 1.0f / 16};
         v4f uv = clamp4(uvAt(t), tl, th);
         for (int x = xs; x < xe;) {
             const int n = xe - x < kChunk ? xe - x : kChunk;
@@ -349,8 +351,9 @@ SR_AVX2 inline __m256i blendChannel16(int mode, __m256i d, __m256i s, __m256i a,
 // What blend4444x8 does, sixteen pixels a group while a whole group lies
 // on the row, then eight: the same arithmetic lane by lane, the texels
 // loaded one by one (the processor's gather waits longer on them).
-SR_AVX2 int blend4444(const run4444 &g, vt_uint_16 *crow, vt_uint_16 *zrow, int x, int n, int width, vt_uint_32 z,
-                      vt_uint_32 dz, vt_uint_32 u, vt_uint_32 du, vt_uint_32 v, vt_uint_32 dv) {
+SR_AVX2 inline __attribute__((always_inline)) int blend4444(const run4444 &g, vt_uint_16 *crow, vt_uint_16 *zrow, int x,
+                                                            int n, int width, vt_uint_32 z, vt_uint_32 dz, vt_uint_32 u,
+                                                            vt_uint_32 du, vt_uint_32 v, vt_uint_32 dv) {
     int done = 0;
     const __m256i lane = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     const __m256i zero = _mm256_setzero_si256(), m15 = _mm256_set1_epi16(15), big = _mm256_set1_epi32(32768);
@@ -412,6 +415,86 @@ SR_AVX2 int blend4444(const run4444 &g, vt_uint_16 *crow, vt_uint_16 *zrow, int 
     return done + blend4444x8(g, crow, zrow, x + done, n - done, width, z + k * dz, dz, u + k * du, du, v + k * dv, dv);
 }
 
+// A chunk of a span of a blended ARGB4444 map: its groups, then the
+// pixels past the last whole group on the row as the pixel loop draws them.
+SR_AVX2 inline __attribute__((always_inline)) void runOf4444(const sr_paint &p, const sr_tri &s, const run4444 &g,
+                                                             vt_uint_16 *crow, vt_uint_16 *zrow, int width, int x0,
+                                                             int n, run &r, vt_uint_32 dz) {
+    vt_uint_32 z = r.z, u = r.u, v = r.v;
+    const int m = blend4444(g, crow, zrow, x0, n, width, z, dz, u, r.du, v, r.dv);
+    z += vt_uint_32(m) * dz, u += vt_uint_32(m) * r.du, v += vt_uint_32(m) * r.dv;
+    for (int x = x0 + m; x < x0 + n; x++, z += dz, u += r.du, v += r.dv) {
+        const vt_uint_32 d = depthOf(z);
+        if (!(d <= zrow[x]))
+            continue;
+        vt_uint_32 src;
+        int alpha;
+        fetch<TX_4444>(p, s, u, v, &src, &alpha);
+        const int a = ((alpha + (alpha >> 7)) * p.opacity) >> 8;
+        if (a == 0)
+            continue;
+        crow[x] = vt_uint_16(blend565(p.blend, crow[x], src, a));
+        zrow[x] = vt_uint_16(d);
+    }
+    r.z = z;
+}
+
+// tri16's kernel of unshaded blended ARGB4444 maps at depth LESS_OR_EQUAL
+// where their pixels may go sixteen or eight at a time: its scan-line walk
+// and span set-up written out, so that the groups are inline.
+SR_AVX2 void tri16Runs(const sr_target &__restrict t, const sr_paint &__restrict p, const sr_tri &__restrict s,
+                       const run4444 &g) {
+    const vt_uint_32 dz = vt_uint_32(s.astep[0]);
+    const sr_walk w = walkOf(t.width, s);
+    const v4f tl = splat(-kTexLimit), th = splat(kTexLimit), fixed = splat(65536);
+    for (int h = 0; h < 2; h++) {
+        const sr_half e = halfOf(w, h);
+        v4f yc = splat(float(w.from[h]) + 0.5f);
+        for (int y = w.from[h]; y < w.to[h]; y++, yc += 1) {
+            const v4i xr = rowOf(w, e, yc);
+            const int xs = xr[0], xe = xr[1];
+            if (!(xs < xe))
+                continue;
+            auto *crow = reinterpret_cast<vt_uint_16 *>(t.colour + ptrdiff_t(y) * t.colour_row);
+            vt_uint_16 *zrow = depthRow<Z_LE>(t, y);
+            // spanOf's set-up and chunks.
+            const float fx = float(xs) + 0.5f - s.x0, fy = float(y) + 0.5f - s.y0;
+            const v4i a = toFixed(s.a + s.adx * fx + s.ady * fy, kRangeRGB.lo, kRangeRGB.hi, kRangeRGB.scale);
+            run r{vt_uint_32(a[0]), vt_uint_32(a[1]), vt_uint_32(a[2]), vt_uint_32(a[3]), 0, 0, 0, 0};
+            v4f tt = s.t + s.tdx * fx + s.tdy * fy;
+            if (s.affine) {
+                const v4i uv = toFixed(tt, tl, th, fixed);
+                r.u = vt_uint_32(uv[0]);
+                r.v = vt_uint_32(uv[1]);
+                r.du = s.du;
+                r.dv = s.dv;
+                runOf4444(p, s, g, crow, zrow, t.width, xs, xe - xs, r, dz);
+                continue;
+            }
+            auto uvAt = [](v4f q) { return q * (1 / (q[2] > kMinQ ? q[2] : kMinQ)); };
+            v4f uv = clamp4(uvAt(tt), tl, th);
+            for (int x = xs; x < xe;) {
+                const int n = xe - x < kChunk ? xe - x : kChunk;
+                const int reach = x + n < xe ? n : n - 1;
+                v4f next = uv;
+                if (reach > 0) {
+                    tt += s.tdx * float(reach);
+                    next = clamp4(uvAt(tt), tl, th);
+                }
+                const v4i at = __builtin_convertvector(uv * fixed, v4i);
+                const v4i step = __builtin_convertvector((next - uv) * (kRecip[reach] * 65536), v4i);
+                r.u = vt_uint_32(at[0]);
+                r.v = vt_uint_32(at[1]);
+                r.du = vt_uint_32(step[0]);
+                r.dv = vt_uint_32(step[1]);
+                runOf4444(p, s, g, crow, zrow, t.width, x, n, r, dz);
+                x += n;
+                uv = next;
+            }
+        }
+    }
+}
+
 // The pixels the kernels write are none of what they read: restrict says
 // so, which keeps the steps and the map's particulars in registers.
 template <int ZM, int SH, int TX, bool BLEND>
@@ -420,23 +503,17 @@ void tri16(const sr_target &__restrict t, const sr_paint &__restrict p, const sr
                      dk2 = vt_uint_32(s.astep[3]);
     // Unshaded blended ARGB4444 maps (explosions, glows) go sixteen or
     // eight pixels at a time where they can.
-    constexpr bool kRuns = ZM == Z_LE && SH == SR_SHADE_NONE && TX == TX_4444 && BLEND;
-    run4444 g4;
-    const bool runs = kRuns && run4444Of(p, s, &g4);
+    if constexpr (ZM == Z_LE && SH == SR_SHADE_NONE && TX == TX_4444 && BLEND) {
+        run4444 g;
+        if (run4444Of(p, s, &g))
+            return tri16Runs(t, p, s, g);
+    }
     walk(t.width, s, [&](int y, int xs, int xe) SR_ALWAYS_INLINE {
         auto *crow = reinterpret_cast<vt_uint_16 *>(t.colour + ptrdiff_t(y) * t.colour_row);
         vt_uint_16 *zrow = depthRow<ZM>(t, y);
         spanOf<TX != TX_NONE>(s, kRangeRGB, y, xs, xe, [&](int x0, int n, run &r) SR_ALWAYS_INLINE {
             vt_uint_32 z = r.z, k0 = r.k0, k1 = r.k1, k2 = r.k2, u = r.u, v = r.v;
-            int x = x0;
-            if constexpr (kRuns) {
-                if (runs) {
-                    const int m = blend4444(g4, crow, zrow, x0, n, t.width, z, dz, u, r.du, v, r.dv);
-                    z += vt_uint_32(m) * dz, u += vt_uint_32(m) * r.du, v += vt_uint_32(m) * r.dv;
-                    x += m;
-                }
-            }
-            for (; x < x0 + n; x++, z += dz, k0 += dk0, k1 += dk1, k2 += dk2, u += r.du, v += r.dv) {
+            for (int x = x0; x < x0 + n; x++, z += dz, k0 += dk0, k1 += dk1, k2 += dk2, u += r.du, v += r.dv) {
                 const vt_uint_32 d = depthOf(z);
                 if constexpr (ZM != Z_NONE)
                     if (!depthOk<ZM>(p, d, zrow[x]))
