@@ -381,11 +381,14 @@ SR_AVX2 inline __attribute__((always_inline)) int blend4444(const run4444 &g, vt
         const __m256i tv = _mm256_and_si256(pack16(_mm256_srai_epi32(vl, 16), _mm256_srai_epi32(vh, 16)), hm);
         const __m256i idx = _mm256_or_si256(_mm256_sll_epi16(tv, g.lw), tu);
         const __m128i il = _mm256_castsi256_si128(idx), ih = _mm256_extracti128_si256(idx, 1);
-        const __m256i t =
-            _mm256_set_epi64x(int64_t(fourTexels<false>(uint64_t(_mm_extract_epi64(ih, 1)), g.texels, nullptr)),
-                              int64_t(fourTexels<false>(uint64_t(_mm_cvtsi128_si64(ih)), g.texels, nullptr)),
-                              int64_t(fourTexels<false>(uint64_t(_mm_extract_epi64(il, 1)), g.texels, nullptr)),
-                              int64_t(fourTexels<false>(uint64_t(_mm_cvtsi128_si64(il)), g.texels, nullptr)));
+        // The texels of the lanes on the span only (the others are masked).
+        const int left = n - done;
+        auto four = [&](bool on, uint64_t at) {
+            return on ? int64_t(fourTexels<false>(at, g.texels, nullptr)) : int64_t(0);
+        };
+        const __m256i t = _mm256_set_epi64x(
+            four(left > 12, uint64_t(_mm_extract_epi64(ih, 1))), four(left > 8, uint64_t(_mm_cvtsi128_si64(ih))),
+            four(left > 4, uint64_t(_mm_extract_epi64(il, 1))), four(true, uint64_t(_mm_cvtsi128_si64(il))));
         const __m256i r4 = _mm256_and_si256(_mm256_srli_epi16(t, 8), m15),
                       g4 = _mm256_and_si256(_mm256_srli_epi16(t, 4), m15), b4 = _mm256_and_si256(t, m15);
         const __m256i sr = _mm256_or_si256(_mm256_slli_epi16(r4, 1), _mm256_srli_epi16(r4, 3));
