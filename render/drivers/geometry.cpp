@@ -763,22 +763,30 @@ void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
     const bool culling = cull.type == VTT_ONE_SIDED && !forced;
     const bool twoSided = cull.type == VTT_TWO_SIDED && !forced;
     int nvis = 0;
-    for (int f = 0; f < g.nfaces; f++) {
-        const vt_prepared_face &face = g.faces[f];
-        if (!validFace(face, g.nvertices))
+    // What the loop reads held in locals: its stores of bytes could be to
+    // anything, and the compiler would read each again after them.
+    const vt_prepared_face *const faces = g.faces;
+    vt_uint_32 *const visible = w.faces;
+    vt_uint_8 *const flags = w.flags;
+    const int nfaces = g.nfaces, nvertices = g.nvertices;
+    const vt_float ex = c.eye.v[0], ey = c.eye.v[1], ez = c.eye.v[2];
+    const bool parallel = c.parallel, back = surf.force_back;
+    for (int f = 0; f < nfaces; f++) {
+        const vt_prepared_face &face = faces[f];
+        if (!validFace(face, nvertices))
             continue;
-        const vt_float facing = face.eqn.v[0] * c.eye.v[0] + face.eqn.v[1] * c.eye.v[1] + face.eqn.v[2] * c.eye.v[2] -
-                                (c.parallel ? 0 : face.eqn.v[3]);
+        const vt_float facing =
+            face.eqn.v[0] * ex + face.eqn.v[1] * ey + face.eqn.v[2] * ez - (parallel ? 0 : face.eqn.v[3]);
         const bool front = facing > 0;
         // Without a branch on the facing, which goes either way by the face:
         // a culled face's entry is written over by the next.
         const bool keep = !culling || front;
-        const bool reverse = surf.force_back || (twoSided && !front);
-        w.faces[nvis] = vt_uint_32(f) | (reverse ? 0x80000000u : 0);
+        const bool reverse = back || (twoSided && !front);
+        visible[nvis] = vt_uint_32(f) | (reverse ? 0x80000000u : 0);
         nvis += keep;
         const vt_uint_8 used = vt_uint_8(-vt_uint_8(keep) & V_USED);
         for (int k = 0; k < 3; k++)
-            w.flags[face.vertices[k]] |= used;
+            flags[face.vertices[k]] |= used;
     }
     processUsed(c, g, gs, paint, w);
     // Lit flat faces that are not wholly outside have their colours lit
