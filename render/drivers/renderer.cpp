@@ -223,8 +223,15 @@ vt_error boundsTest(vt_renderer *rr, vt_token *presult, const vt_bounds3 *b) {
     if (presult == nullptr || b == nullptr)
         return VT_E_FAIL;
     const vt_matrix4 &m = SrModelToScreen(r);
+    // The user's planes only where there are any: the view volume's six
+    // are tested below as SrOutcode tests them.
+    vt_uint_32 mask = 0x3F;
+    for (int i = 0; i < SR_CLIPS; i++)
+        if (s.clip[i].type == VTT_PLANE)
+            mask |= 1u << (6 + i);
     vt_vector4 planes[SR_PLANES];
-    const vt_uint_32 mask = SrPlanes(planes, s);
+    if (mask != 0x3F)
+        SrPlanes(planes, s);
     // Rows of m times each axis's least and greatest value: xy and zw halves.
     __m128d axis[3][2][2];
     for (int a = 0; a < 3; a++)
@@ -242,9 +249,19 @@ vt_error boundsTest(vt_renderer *rr, vt_token *presult, const vt_bounds3 *b) {
         const int ex = i & 1, ey = (i >> 1) & 1, ez = (i >> 2) & 1;
         const __m128d lo = _mm_add_pd(_mm_add_pd(_mm_add_pd(axis[0][ex][0], axis[1][ey][0]), axis[2][ez][0]), last[0]);
         const __m128d hi = _mm_add_pd(_mm_add_pd(_mm_add_pd(axis[0][ex][1], axis[1][ey][1]), axis[2][ez][1]), last[1]);
-        alignas(16) vt_float c[4];
-        _mm_store_ps(c, _mm_movelh_ps(_mm_cvtpd_ps(lo), _mm_cvtpd_ps(hi)));
-        vt_uint_32 o = SrOutcode(c, planes, mask);
+        const __m128 c = _mm_movelh_ps(_mm_cvtpd_ps(lo), _mm_cvtpd_ps(hi));
+        // w + x, w - x, w + y, w - y, w - z, w + z: outside where not at
+        // least nothing (a NaN is outside); the negations by the sign bit.
+        const __m128 w = _mm_shuffle_ps(c, c, 0xFF), zero = _mm_setzero_ps();
+        const __m128 xy = _mm_xor_ps(_mm_shuffle_ps(c, c, 0x50), _mm_setr_ps(0.0f, -0.0f, 0.0f, -0.0f));
+        const __m128 zz = _mm_xor_ps(_mm_shuffle_ps(c, c, 0xAA), _mm_setr_ps(-0.0f, 0.0f, 0.0f, 0.0f));
+        vt_uint_32 o = vt_uint_32(_mm_movemask_ps(_mm_cmpnge_ps(_mm_add_ps(w, xy), zero))) |
+                       vt_uint_32(_mm_movemask_ps(_mm_cmpnge_ps(_mm_add_ps(w, zz), zero)) & 3) << 4;
+        if (mask != 0x3F) {
+            alignas(16) vt_float p[4];
+            _mm_store_ps(p, c);
+            o = SrOutcode(p, planes, mask);
+        }
         all &= o;
         any |= o;
     }
