@@ -554,9 +554,15 @@ void processFour(const draw_ctx &c, const vt_prepared_group &g, const group_shad
     const __m128 s2[2] = {_mm_unpacklo_ps(q, vz), _mm_unpackhi_ps(q, vz)};
     alignas(16) vt_uint_32 codes[4];
     _mm_store_si128(reinterpret_cast<__m128i *>(codes), o);
+    // (Held in locals: the stores could otherwise be to any of them.)
+    sr_cvert *const clips = w.clip;
+    sr_svert *const screens = w.screen;
+    vt_uint_32 *const outcodes = w.outcode;
+    vt_uint_8 *const flags = w.flags;
+    const int at[4] = {idx[0], idx[1], idx[2], idx[3]};
     for (int k = 0; k < 4; k++) {
-        const int i = idx[k];
-        vt_float *cv = &w.clip[i].x, *sv = &w.screen[i].x;
+        const int i = at[k];
+        vt_float *cv = &clips[i].x, *sv = &screens[i].x;
         _mm_storeu_ps(cv, c0[k]);
         _mm_storeu_ps(cv + 4, c1[k]);
         _mm_storeu_ps(sv, s0[k]);
@@ -571,8 +577,8 @@ void processFour(const draw_ctx &c, const vt_prepared_group &g, const group_shad
         vt_uint_32 oc = codes[k];
         if (oc == 0 && !(finite >> k & 1))
             oc = SR_OUT_UNPROJECTED;
-        w.outcode[i] = oc;
-        w.flags[i] |= V_DONE;
+        outcodes[i] = oc;
+        flags[i] |= V_DONE;
     }
 }
 
@@ -599,8 +605,10 @@ void processUsed(draw_ctx &c, const vt_prepared_group &g, const group_shading &g
         return;
     }
     int idx[4], n = 0;
-    for (int i = 0; i < g.nvertices; i++)
-        if ((w.flags[i] & (V_USED | V_DONE)) == V_USED) {
+    const vt_uint_8 *const flags = w.flags;
+    const int nvertices = g.nvertices;
+    for (int i = 0; i < nvertices; i++)
+        if ((flags[i] & (V_USED | V_DONE)) == V_USED) {
             idx[n++] = i;
             if (n == 4) {
                 processFour(c, g, gs, paint, w, idx);
