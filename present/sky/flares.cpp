@@ -4,6 +4,8 @@
 // any is clear, throws six reflections along the line through the screen
 // centre. On the 3D card the sprites are quads batched into three models;
 // at 8 bits shaded sprites; at 16 bits added glows.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -90,9 +92,49 @@ void Glow16(int x, int y, int colour, int size, float alpha) {
             fromX = std::max(fromX, -half);
             toX = std::min(toX, half);
         }
-        for (int dx = fromX; dx <= toX; ++dx) {
+        // The columns on the view and the screen.
+        const int64_t left = std::max<int64_t>({fromX, int64_t(c.left) - x, -int64_t(x)}),
+                      right = std::min<int64_t>({toX, int64_t(c.right) - x, int64_t(s.width) - 1 - x});
+        if (left > right) continue;
+        fromX = int(left), toX = int(right);  // within the two before
+        int dx = fromX;
+        if (radius <= kExactRadius) {
+            // Four pixels at once by the same operations: dx^2 + dy^2 (below
+            // 2^24 here) is made exactly in floats.
+            const __m128 fdy2 = _mm_set1_ps(float(dy * dy)), rad = _mm_set1_ps(float(radius));
+            const __m128 one = _mm_set1_ps(1), a = _mm_set1_ps(alpha);
+            const __m128 tr = _mm_set1_ps(float(tint[1])), tg = _mm_set1_ps(float(tint[2])),
+                         tb = _mm_set1_ps(float(tint[3]));
+            for (; dx + 3 <= toX; dx += 4) {
+                const __m128 fdx = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(dx), _mm_setr_epi32(0, 1, 2, 3)));
+                const __m128 d = _mm_div_ps(_mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(fdx, fdx), fdy2)), rad);
+                const __m128i inside = _mm_castps_si128(_mm_cmplt_ps(d, one));
+                if (_mm_movemask_epi8(inside) == 0) continue;
+                const __m128 k = _mm_mul_ps(_mm_mul_ps(a, _mm_sub_ps(one, d)), _mm_sub_ps(one, d));
+                const __m128i r = _mm_srai_epi32(_mm_cvttps_epi32(_mm_mul_ps(tr, k)), 3),
+                              g = _mm_srai_epi32(_mm_cvttps_epi32(_mm_mul_ps(tg, k)), 2),
+                              b = _mm_srai_epi32(_mm_cvttps_epi32(_mm_mul_ps(tb, k)), 3);
+                uint16_t *at = row + x + dx;
+                const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(at));
+                // (Each at most 63: the sums stay in 16 bits and reach the limits as before.)
+                const __m128i add = _mm_min_epi16(_mm_packs_epi32(r, g), _mm_set1_epi16(63));
+                const __m128i addB = _mm_min_epi16(_mm_packs_epi32(b, b), _mm_set1_epi16(63));
+                // Add565's sums and limits, a pixel a 16-bit lane.
+                const __m128i pr = _mm_min_epi16(_mm_add_epi16(_mm_srli_epi16(old, 11), add), _mm_set1_epi16(31));
+                const __m128i pg =
+                    _mm_min_epi16(_mm_add_epi16(_mm_and_si128(_mm_srli_epi16(old, 5), _mm_set1_epi16(63)),
+                                                _mm_unpackhi_epi64(add, add)),
+                                  _mm_set1_epi16(63));
+                const __m128i pb =
+                    _mm_min_epi16(_mm_add_epi16(_mm_and_si128(old, _mm_set1_epi16(31)), addB), _mm_set1_epi16(31));
+                const __m128i out = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(pr, 11), _mm_slli_epi16(pg, 5)), pb);
+                const __m128i mask = _mm_packs_epi32(inside, inside);
+                _mm_storel_epi64(reinterpret_cast<__m128i *>(at),
+                                 _mm_or_si128(_mm_and_si128(mask, out), _mm_andnot_si128(mask, old)));
+            }
+        }
+        for (; dx <= toX; ++dx) {
             const int px = x + dx;
-            if (px < c.left || px > c.right || px < 0 || px >= s.width) continue;
             const float d = std::sqrt(float(dx * dx + dy * dy)) / float(radius);
             if (d >= 1) continue;
             const float k = alpha * (1 - d) * (1 - d);

@@ -32,7 +32,7 @@ struct draw_ctx {
     bool parallel;
     vt_float hw, hh;
     bool bounds;
-    vt_float bmin[2], bmax[2];
+    __m128 bmin, bmax; // the screen bounds so far: x and y in the low lanes
 };
 
 // Per-vertex working store of a group.
@@ -554,9 +554,15 @@ void processFour(const draw_ctx &c, const vt_prepared_group &g, const group_shad
     const __m128 s2[2] = {_mm_unpacklo_ps(q, vz), _mm_unpackhi_ps(q, vz)};
     alignas(16) vt_uint_32 codes[4];
     _mm_store_si128(reinterpret_cast<__m128i *>(codes), o);
+    // (Held in locals: the stores could otherwise be to any of them.)
+    sr_cvert *const clips = w.clip;
+    sr_svert *const screens = w.screen;
+    vt_uint_32 *const outcodes = w.outcode;
+    vt_uint_8 *const flags = w.flags;
+    const int at[4] = {idx[0], idx[1], idx[2], idx[3]};
     for (int k = 0; k < 4; k++) {
-        const int i = idx[k];
-        vt_float *cv = &w.clip[i].x, *sv = &w.screen[i].x;
+        const int i = at[k];
+        vt_float *cv = &clips[i].x, *sv = &screens[i].x;
         _mm_storeu_ps(cv, c0[k]);
         _mm_storeu_ps(cv + 4, c1[k]);
         _mm_storeu_ps(sv, s0[k]);
@@ -571,8 +577,8 @@ void processFour(const draw_ctx &c, const vt_prepared_group &g, const group_shad
         vt_uint_32 oc = codes[k];
         if (oc == 0 && !(finite >> k & 1))
             oc = SR_OUT_UNPROJECTED;
-        w.outcode[i] = oc;
-        w.flags[i] |= V_DONE;
+        outcodes[i] = oc;
+        flags[i] |= V_DONE;
     }
 }
 
@@ -599,8 +605,10 @@ void processUsed(draw_ctx &c, const vt_prepared_group &g, const group_shading &g
         return;
     }
     int idx[4], n = 0;
-    for (int i = 0; i < g.nvertices; i++)
-        if ((w.flags[i] & (V_USED | V_DONE)) == V_USED) {
+    const vt_uint_8 *const flags = w.flags;
+    const int nvertices = g.nvertices;
+    for (int i = 0; i < nvertices; i++)
+        if ((flags[i] & (V_USED | V_DONE)) == V_USED) {
             idx[n++] = i;
             if (n == 4) {
                 processFour(c, g, gs, paint, w, idx);
@@ -620,10 +628,10 @@ void processUsed(draw_ctx &c, const vt_prepared_group &g, const group_shading &g
 void grow(draw_ctx &c, const sr_svert &v) {
     if (!c.bounds)
         return;
-    c.bmin[0] = v.x < c.bmin[0] ? v.x : c.bmin[0];
-    c.bmin[1] = v.y < c.bmin[1] ? v.y : c.bmin[1];
-    c.bmax[0] = v.x > c.bmax[0] ? v.x : c.bmax[0];
-    c.bmax[1] = v.y > c.bmax[1] ? v.y : c.bmax[1];
+    // v < bmin ? v : bmin and v > bmax ? v : bmax, as minps and maxps take them.
+    const __m128 xy = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&v.x));
+    c.bmin = _mm_min_ps(xy, c.bmin);
+    c.bmax = _mm_max_ps(xy, c.bmax);
 }
 
 // Where drawing goes: the target now, or the heap with a copy of the
@@ -763,22 +771,30 @@ void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
     const bool culling = cull.type == VTT_ONE_SIDED && !forced;
     const bool twoSided = cull.type == VTT_TWO_SIDED && !forced;
     int nvis = 0;
-    for (int f = 0; f < g.nfaces; f++) {
-        const vt_prepared_face &face = g.faces[f];
-        if (!validFace(face, g.nvertices))
+    // What the loop reads held in locals: its stores of bytes could be to
+    // anything, and the compiler would read each again after them.
+    const vt_prepared_face *const faces = g.faces;
+    vt_uint_32 *const visible = w.faces;
+    vt_uint_8 *const flags = w.flags;
+    const int nfaces = g.nfaces, nvertices = g.nvertices;
+    const vt_float ex = c.eye.v[0], ey = c.eye.v[1], ez = c.eye.v[2];
+    const bool parallel = c.parallel, back = surf.force_back;
+    for (int f = 0; f < nfaces; f++) {
+        const vt_prepared_face &face = faces[f];
+        if (!validFace(face, nvertices))
             continue;
-        const vt_float facing = face.eqn.v[0] * c.eye.v[0] + face.eqn.v[1] * c.eye.v[1] + face.eqn.v[2] * c.eye.v[2] -
-                                (c.parallel ? 0 : face.eqn.v[3]);
+        const vt_float facing =
+            face.eqn.v[0] * ex + face.eqn.v[1] * ey + face.eqn.v[2] * ez - (parallel ? 0 : face.eqn.v[3]);
         const bool front = facing > 0;
         // Without a branch on the facing, which goes either way by the face:
         // a culled face's entry is written over by the next.
         const bool keep = !culling || front;
-        const bool reverse = surf.force_back || (twoSided && !front);
-        w.faces[nvis] = vt_uint_32(f) | (reverse ? 0x80000000u : 0);
+        const bool reverse = back || (twoSided && !front);
+        visible[nvis] = vt_uint_32(f) | (reverse ? 0x80000000u : 0);
         nvis += keep;
         const vt_uint_8 used = vt_uint_8(-vt_uint_8(keep) & V_USED);
         for (int k = 0; k < 3; k++)
-            w.flags[face.vertices[k]] |= used;
+            flags[face.vertices[k]] |= used;
     }
     processUsed(c, g, gs, paint, w);
     // Lit flat faces that are not wholly outside have their colours lit
@@ -897,7 +913,7 @@ bool rigid(const vt_matrix34 &m) {
 bool prepare(draw_ctx &c) {
     const sr_state &s = *c.s;
     c.m2v = s.matrix.model_to_view;
-    VtMatrix4Mul34(&c.m2s, &c.m2v, &s.matrix.view_to_screen);
+    c.m2s = SrModelToScreen(c.r);
     c.mask = SrPlanes(c.planes, s);
     vt_matrix34 inv;
     if (VtMatrix34Inverse(&inv, &c.m2v) == 0)
@@ -918,8 +934,8 @@ bool prepare(draw_ctx &c) {
     c.hw = vt_float(c.target.width / 2);
     c.hh = vt_float(c.target.height / 2);
     c.bounds = s.enable.bounds != 0;
-    c.bmin[0] = c.bmin[1] = 3.4e38f;
-    c.bmax[0] = c.bmax[1] = -3.4e38f;
+    c.bmin = _mm_set1_ps(3.4e38f);
+    c.bmax = _mm_set1_ps(-3.4e38f);
     return true;
 }
 
@@ -982,8 +998,16 @@ vt_uint_32 SrPlanes(vt_vector4 planes[SR_PLANES], const sr_state &s) {
     return mask;
 }
 
-void SrModelToScreen(vt_matrix4 *m, const sr_state &s) {
-    VtMatrix4Mul34(m, &s.matrix.model_to_view, &s.matrix.view_to_screen);
+const vt_matrix4 &SrModelToScreen(sr_renderer *r) {
+    const sr_matrix &mx = r->state.matrix;
+    if (!r->m2s_valid || memcmp(&r->m2s_model_to_view, &mx.model_to_view, sizeof mx.model_to_view) != 0 ||
+        memcmp(&r->m2s_view_to_screen, &mx.view_to_screen, sizeof mx.view_to_screen) != 0) {
+        VtMatrix4Mul34(&r->m2s, &mx.model_to_view, &mx.view_to_screen);
+        r->m2s_model_to_view = mx.model_to_view;
+        r->m2s_view_to_screen = mx.view_to_screen;
+        r->m2s_valid = true;
+    }
+    return r->m2s;
 }
 
 vt_error SrModelRender(vt_renderer *rr, vt_prepared_model *model, vt_renderer_state_stored *default_state,
@@ -1031,12 +1055,15 @@ vt_error SrModelRender(vt_renderer *rr, vt_prepared_model *model, vt_renderer_st
         else
             drawFaces(c, g, gs, paint, w, out);
     }
-    if (c.bounds && c.bmin[0] <= c.bmax[0]) {
+    alignas(16) vt_float bmin[4], bmax[4];
+    _mm_store_ps(bmin, c.bmin);
+    _mm_store_ps(bmax, c.bmax);
+    if (c.bounds && bmin[0] <= bmax[0]) {
         sr_bounds &b = r->state.bounds;
-        b.min.v[0] = c.bmin[0] < b.min.v[0] ? c.bmin[0] : b.min.v[0];
-        b.min.v[1] = c.bmin[1] < b.min.v[1] ? c.bmin[1] : b.min.v[1];
-        b.max.v[0] = c.bmax[0] > b.max.v[0] ? c.bmax[0] : b.max.v[0];
-        b.max.v[1] = c.bmax[1] > b.max.v[1] ? c.bmax[1] : b.max.v[1];
+        b.min.v[0] = bmin[0] < b.min.v[0] ? bmin[0] : b.min.v[0];
+        b.min.v[1] = bmin[1] < b.min.v[1] ? bmin[1] : b.min.v[1];
+        b.max.v[0] = bmax[0] > b.max.v[0] ? bmax[0] : b.max.v[0];
+        b.max.v[1] = bmax[1] > b.max.v[1] ? bmax[1] : b.max.v[1];
     }
     return VT_E_OK;
 }

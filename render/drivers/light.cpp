@@ -185,10 +185,36 @@ void unit4(lane out[3], const lane v[3]) {
     out[2] = pick(ok, _mm_div_ps(v[2], l), _mm_set1_ps(1));
 }
 
+// The lanes whose specular term ks (N.H)^power s provably rounds away in
+// a sum with at least x (normal) in it, so that the power function need
+// not run: (N.H)^power is at most exp(2 power (N.H - 1) / (N.H + 1)) for
+// 0 < N.H <= 1 (there ln y <= 2 (y - 1) / (y + 1), the two equal at 1 and
+// the difference's slope (y - 1)^2 / (y (y + 1)^2) never below nothing),
+// and a term of at most x 2^-26 is under a quarter of
+// x's last place. The exponent of x 2^-26 / (ks s), less one, bounds its
+// logarithm from below with room for every rounding on the way. Never
+// where x or the strength s is not finite.
+lane negligible(const sr_surface &surf, lane nh, lane s, lane x) {
+    const lane r = _mm_div_ps(_mm_mul_ps(x, _mm_set1_ps(0x1p-26f / 1.001f)), _mm_mul_ps(_mm_set1_ps(surf.ks), s));
+    const __m128i e = _mm_sub_epi32(_mm_srli_epi32(_mm_castps_si128(r), 23), _mm_set1_epi32(128));
+    const lane bound = _mm_mul_ps(_mm_cvtepi32_ps(e), _mm_set1_ps(0.6931471f));
+    const lane one = _mm_set1_ps(1);
+    const lane rises = _mm_mul_ps(_mm_set1_ps(surf.power),
+                                  _mm_div_ps(_mm_mul_ps(_mm_set1_ps(2), _mm_sub_ps(nh, one)), _mm_add_ps(nh, one)));
+    const lane big = _mm_set1_ps(3.40282347e38f);
+    const lane finite = _mm_and_ps(_mm_cmple_ps(x, big), _mm_cmple_ps(s, big));
+    return _mm_and_ps(_mm_and_ps(finite, _mm_and_ps(_mm_cmpge_ps(x, _mm_set1_ps(0x1p-126f)), _mm_cmple_ps(nh, one))),
+                      _mm_cmple_ps(rises, bound));
+}
+
 // Calls f(light, reaches, diffuse factor, specular factor) for each light,
-// the lanes its light reaches set in `reaches`.
-template <class F>
-void eachLight4(const sr_lighting &l, const sr_surface &surf, const lane p[3], const lane n[3], F f) {
+// the lanes its light reaches set in `reaches`. floor(diffuse factor) is
+// what the caller's sum holds at least beside the specular term (nothing:
+// every power is raised); with `together`, beside all the lights'
+// specular terms added up, each of which is then left out of a lane only
+// where every one is negligible there.
+template <bool together, class Floor, class F>
+void eachLight4(const sr_lighting &l, const sr_surface &surf, const lane p[3], const lane n[3], Floor floor, F f) {
     const bool shiny = surf.ks > 0;
     lane eye[3] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_set1_ps(1)};
     if (shiny && !l.parallel) {
@@ -197,8 +223,14 @@ void eachLight4(const sr_lighting &l, const sr_surface &surf, const lane p[3], c
         const lane away[3] = {_mm_xor_ps(p[0], sign), _mm_xor_ps(p[1], sign), _mm_xor_ps(p[2], sign)};
         unit4(eye, away);
     }
+    // Each light's lanes first, the powers they need after.
+    struct lit {
+        lane reaches, kd, s, nh;
+        int raise, negligible;
+    } lights[SR_LIGHTS];
     for (int i = 0; i < l.n; i++) {
         const sr_lit_light &li = l.light[i];
+        lit &o = lights[i];
         lane L[3], s, reaches;
         if (li.type == VTT_DIRECT) {
             for (int k = 0; k < 3; k++)
@@ -230,26 +262,42 @@ void eachLight4(const sr_lighting &l, const sr_surface &surf, const lane p[3], c
             }
         }
         const lane nl = dot4(n, L);
-        reaches = _mm_and_ps(reaches, _mm_cmpgt_ps(nl, _mm_setzero_ps()));
-        const int any = _mm_movemask_ps(reaches);
+        o.reaches = _mm_and_ps(reaches, _mm_cmpgt_ps(nl, _mm_setzero_ps()));
+        const int any = _mm_movemask_ps(o.reaches);
+        o.raise = o.negligible = 0;
         if (!any)
             continue;
-        lane shine = _mm_setzero_ps();
+        o.kd = _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(surf.kd), nl), s);
+        o.s = s;
         if (shiny) {
             const lane sum[3] = {_mm_add_ps(L[0], eye[0]), _mm_add_ps(L[1], eye[1]), _mm_add_ps(L[2], eye[2])};
             lane h[3];
             unit4(h, sum);
-            const lane nh = dot4(n, h);
-            const lane up = _mm_cmpgt_ps(nh, _mm_setzero_ps());
-            const int raise = any & _mm_movemask_ps(up);
+            o.nh = dot4(n, h);
+            o.raise = any & _mm_movemask_ps(_mm_cmpgt_ps(o.nh, _mm_setzero_ps()));
+            if (o.raise && surf.power > 0)
+                o.negligible = _mm_movemask_ps(negligible(surf, o.nh, s, floor(o.kd)));
+        }
+    }
+    // The lanes whose every raised power is negligible.
+    int spared = 15;
+    for (int i = 0; i < l.n; i++)
+        spared &= ~lights[i].raise | lights[i].negligible;
+    for (int i = 0; i < l.n; i++) {
+        const lit &o = lights[i];
+        if (!_mm_movemask_ps(o.reaches))
+            continue;
+        lane shine = _mm_setzero_ps();
+        if (shiny) {
+            const int raise = o.raise & ~(together ? spared : o.negligible);
             alignas(16) vt_float x[4], r[4] = {0, 0, 0, 0};
-            _mm_store_ps(x, nh);
+            _mm_store_ps(x, o.nh);
             for (int k = 0; k < 4; k++)
                 if (raise & (1 << k))
                     r[k] = surf.ks * std::pow(x[k], surf.power);
-            shine = _mm_mul_ps(_mm_load_ps(r), s);
+            shine = _mm_mul_ps(_mm_load_ps(r), o.s);
         }
-        f(li, reaches, _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(surf.kd), nl), s), shine);
+        f(l.light[i], o.reaches, o.kd, shine);
     }
 }
 
@@ -264,7 +312,14 @@ void SrLightRGB4(vt_float rgb[3][4], const sr_lighting &l, const sr_surface &sur
         diffuse[c] = _mm_set1_ps(surf.ka * l.ambient.v[c]);
         shine[c] = _mm_setzero_ps();
     }
-    eachLight4(l, surf, P, N, [&](const sr_lit_light &li, lane reaches, lane kd, lane ks) {
+    // The lights' specular terms are added up, then to base times a light
+    // of at least kSrLeastLight: each term is held to its share of that.
+    vt_float lowest = base[0] * kSrLeastLight;
+    for (int c = 1; c < 3; c++)
+        lowest = std::min(lowest, base[c] * kSrLeastLight);
+    const lane atLeast = _mm_set1_ps(l.n > 0 ? lowest / vt_float(l.n) : 0);
+    auto floor = [&](lane) { return atLeast; };
+    eachLight4<true>(l, surf, P, N, floor, [&](const sr_lit_light &li, lane reaches, lane kd, lane ks) {
         for (int c = 0; c < 3; c++) {
             const lane colour = _mm_set1_ps(li.colour.v[c]);
             diffuse[c] = pick(reaches, _mm_add_ps(diffuse[c], _mm_mul_ps(kd, colour)), diffuse[c]);
@@ -291,7 +346,9 @@ void SrLightIntensity4(vt_float out[4], const sr_lighting &l, const sr_surface &
     }
     const lane combine = _mm_set1_ps(l.combine);
     lane i = _mm_set1_ps(surf.ka * l.ambient_bright * l.combine);
-    eachLight4(l, surf, P, N, [&](const sr_lit_light &li, lane reaches, lane kd, lane ks) {
+    // Each light's specular term is added to its diffuse one first.
+    auto floor = [&](lane kd) { return _mm_mul_ps(kd, combine); };
+    eachLight4<false>(l, surf, P, N, floor, [&](const sr_lit_light &li, lane reaches, lane kd, lane ks) {
         i = pick(reaches, _mm_add_ps(i, _mm_mul_ps(_mm_add_ps(_mm_mul_ps(kd, combine), ks), _mm_set1_ps(li.bright))),
                  i);
     });

@@ -1,5 +1,7 @@
 // The renderer object: part values, the model-to-view matrix, the state
 // stack, stored states and buffers, and the bounds test.
+#include <emmintrin.h>
+
 #include <cstring>
 
 #include "render/drivers/srstate.h"
@@ -210,21 +212,56 @@ vt_error stateDefault(vt_renderer *rr, vt_uint_32 mask) {
     return VT_E_OK;
 }
 
+// Whether a model's box is wholly outside one plane (REJECT), wholly
+// inside all (ACCEPT), or neither. Its corners on the screen as
+// VtMatrix4ApplyP finds them: each coordinate's products and sums in
+// double in the same order, two columns a register; the products of the
+// box's two values on each axis are made once for the eight corners.
 vt_error boundsTest(vt_renderer *rr, vt_token *presult, const vt_bounds3 *b) {
-    const sr_state &s = self(rr)->state;
+    sr_renderer *r = self(rr);
+    const sr_state &s = r->state;
     if (presult == nullptr || b == nullptr)
         return VT_E_FAIL;
-    vt_matrix4 m;
-    SrModelToScreen(&m, s);
+    const vt_matrix4 &m = SrModelToScreen(r);
+    // The user's planes only where there are any: the view volume's six
+    // are tested below as SrOutcode tests them.
+    vt_uint_32 mask = 0x3F;
+    for (int i = 0; i < SR_CLIPS; i++)
+        if (s.clip[i].type == VTT_PLANE)
+            mask |= 1u << (6 + i);
     vt_vector4 planes[SR_PLANES];
-    const vt_uint_32 mask = SrPlanes(planes, s);
+    if (mask != 0x3F)
+        SrPlanes(planes, s);
+    // Rows of m times each axis's least and greatest value: xy and zw halves.
+    __m128d axis[3][2][2];
+    for (int a = 0; a < 3; a++)
+        for (int e = 0; e < 2; e++) {
+            const __m128d v = _mm_set1_pd(double(e ? b->max.v[a] : b->min.v[a]));
+            axis[a][e][0] = _mm_mul_pd(
+                v, _mm_cvtps_pd(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&m.m[a][0]))));
+            axis[a][e][1] = _mm_mul_pd(
+                v, _mm_cvtps_pd(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&m.m[a][2]))));
+        }
+    const __m128d last[2] = {_mm_cvtps_pd(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&m.m[3][0]))),
+                             _mm_cvtps_pd(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&m.m[3][2])))};
     vt_uint_32 all = mask, any = 0;
     for (int i = 0; i < 8; i++) {
-        vt_vector3 corner = {{(i & 1) ? b->max.v[0] : b->min.v[0], (i & 2) ? b->max.v[1] : b->min.v[1],
-                              (i & 4) ? b->max.v[2] : b->min.v[2]}};
-        vt_vector4 c;
-        VtMatrix4ApplyP(&c, &corner, &m);
-        vt_uint_32 o = SrOutcode(c.v, planes, mask);
+        const int ex = i & 1, ey = (i >> 1) & 1, ez = (i >> 2) & 1;
+        const __m128d lo = _mm_add_pd(_mm_add_pd(_mm_add_pd(axis[0][ex][0], axis[1][ey][0]), axis[2][ez][0]), last[0]);
+        const __m128d hi = _mm_add_pd(_mm_add_pd(_mm_add_pd(axis[0][ex][1], axis[1][ey][1]), axis[2][ez][1]), last[1]);
+        const __m128 c = _mm_movelh_ps(_mm_cvtpd_ps(lo), _mm_cvtpd_ps(hi));
+        // w + x, w - x, w + y, w - y, w - z, w + z: outside where not at
+        // least nothing (a NaN is outside); the negations by the sign bit.
+        const __m128 w = _mm_shuffle_ps(c, c, 0xFF), zero = _mm_setzero_ps();
+        const __m128 xy = _mm_xor_ps(_mm_shuffle_ps(c, c, 0x50), _mm_setr_ps(0.0f, -0.0f, 0.0f, -0.0f));
+        const __m128 zz = _mm_xor_ps(_mm_shuffle_ps(c, c, 0xAA), _mm_setr_ps(-0.0f, 0.0f, 0.0f, 0.0f));
+        vt_uint_32 o = vt_uint_32(_mm_movemask_ps(_mm_cmpnge_ps(_mm_add_ps(w, xy), zero))) |
+                       vt_uint_32(_mm_movemask_ps(_mm_cmpnge_ps(_mm_add_ps(w, zz), zero)) & 3) << 4;
+        if (mask != 0x3F) {
+            alignas(16) vt_float p[4];
+            _mm_store_ps(p, c);
+            o = SrOutcode(p, planes, mask);
+        }
         all &= o;
         any |= o;
     }

@@ -149,6 +149,11 @@ struct sr_renderer {
     // Scratch of the geometry step, grown as models need.
     void *scratch;
     vt_size scratch_size;
+    // The last model-to-screen matrix and the two it was made of: the
+    // bounds test and the draw of one model ask for the same.
+    bool m2s_valid;
+    vt_matrix34 m2s_model_to_view;
+    vt_matrix4 m2s_view_to_screen, m2s;
 };
 
 struct sr_stored_state {
@@ -305,7 +310,7 @@ inline vt_uint_32 SrOutcode(const vt_float p[4], const vt_vector4 *planes, vt_ui
     return o & mask;
 }
 // Model space to screen space under the current matrices.
-void SrModelToScreen(vt_matrix4 *m, const sr_state &s);
+const vt_matrix4 &SrModelToScreen(sr_renderer *r);
 
 // A vertex in clip space with its attributes, as clipping interpolates.
 struct sr_cvert {

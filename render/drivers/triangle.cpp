@@ -19,6 +19,8 @@
 // interpolated, one division a chunk end), except on a triangle so small,
 // or so little foreshortened, that the correction would move no texel by
 // a quarter; there u and v are stepped as planes themselves.
+#include <immintrin.h>
+
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -116,6 +118,11 @@ struct run {
     vt_uint_32 du, dv;
 };
 
+// 1 / n for the chunks of a span.
+constexpr float kRecip[kChunk + 1] = {0,         1,         1.0f / 2,  1.0f / 3,  1.0f / 4,  1.0f / 5,
+                                      1.0f / 6,  1.0f / 7,  1.0f / 8,  1.0f / 9,  1.0f / 10, 1.0f / 11,
+                                      1.0f / 12, 1.0f / 13, 1.0f / 14, 1.0f / 15, 1.0f / 16};
+
 // Calls pixels(x, n, run) for the pixels [xs, xe) of row y: once, or a
 // chunk at a time with the texture steps corrected for perspective.
 template <bool TEX, class Pixels>
@@ -139,9 +146,6 @@ SR_ALWAYS_INLINE inline void spanOf(const sr_tri &s, const sr_ranges &rg, int y,
         }
         // u and v at a point from u/w, v/w and 1/w.
         auto uvAt = [](v4f w) { return w * (1 / (w[2] > kMinQ ? w[2] : kMinQ)); };
-        static constexpr float kRecip[kChunk + 1] = {0,         1,         1.0f / 2,  1.0f / 3,  1.0f / 4,  1.0f / 5,
-                                                     1.0f / 6,  1.0f / 7,  1.0f / 8,  1.0f / 9,  1.0f / 10, 1.0f / 11,
-                                                     1.0f / 12, 1.0f / 13, 1.0f / 14, 1.0f / 15, 1.0f / 16};
         v4f uv = clamp4(uvAt(t), tl, th);
         for (int x = xs; x < xe;) {
             const int n = xe - x < kChunk ? xe - x : kChunk;
@@ -259,8 +263,8 @@ inline __m128i blendChannel(int mode, __m128i d, __m128i s, __m128i a, short max
 // at x), each exactly as the pixel loop draws it; the depth z and the
 // texels u, v start at the first and step by dz, du, dv. Returns how many
 // it drew; the pixel loop draws the rest.
-int blend4444(const run4444 &g, vt_uint_16 *crow, vt_uint_16 *zrow, int x, int n, int width, vt_uint_32 z,
-              vt_uint_32 dz, vt_uint_32 u, vt_uint_32 du, vt_uint_32 v, vt_uint_32 dv) {
+int blend4444x8(const run4444 &g, vt_uint_16 *crow, vt_uint_16 *zrow, int x, int n, int width, vt_uint_32 z,
+                vt_uint_32 dz, vt_uint_32 u, vt_uint_32 du, vt_uint_32 v, vt_uint_32 dv) {
     const __m128i lane = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), zero = _mm_setzero_si128();
     const __m128i bias = _mm_set1_epi16(short(0x8000)), m15 = _mm_set1_epi16(15);
     int done = 0;
@@ -315,31 +319,204 @@ int blend4444(const run4444 &g, vt_uint_16 *crow, vt_uint_16 *zrow, int x, int n
     return done < n ? done : n;
 }
 
+#define SR_AVX2 __attribute__((target("avx2")))
+
+// Lane j of sixteen (the first eight in lo): v plus j steps d, wrapping, as
+// the pixel loop steps.
+SR_AVX2 inline void ramp16(vt_uint_32 v, vt_uint_32 d, __m256i *lo, __m256i *hi) {
+    const __m256i step = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(int(d)));
+    *lo = _mm256_add_epi32(_mm256_set1_epi32(int(v)), step);
+    *hi = _mm256_add_epi32(_mm256_set1_epi32(int(v + 8 * d)), step);
+}
+
+// Sixteen 32-bit lanes of values within 16 bits as sixteen 16-bit lanes
+// in their order.
+SR_AVX2 inline __m256i pack16(__m256i lo, __m256i hi) {
+    return _mm256_permute4x64_epi64(_mm256_packs_epi32(lo, hi), 0xD8);
+}
+
+// blendChannel on sixteen lanes.
+SR_AVX2 inline __m256i blendChannel16(int mode, __m256i d, __m256i s, __m256i a, short max) {
+    __m256i c;
+    if (mode == SR_BLEND_SUMMED)
+        c = _mm256_add_epi16(d, _mm256_srai_epi16(_mm256_mullo_epi16(s, a), 8));
+    else if (mode == SR_BLEND_PREMULTIPLIED)
+        c = _mm256_add_epi16(_mm256_srai_epi16(_mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(256), a)), 8),
+                             s);
+    else
+        c = _mm256_add_epi16(d, _mm256_srai_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(s, d), a), 8));
+    return _mm256_min_epi16(c, _mm256_set1_epi16(max));
+}
+
+// What blend4444x8 does, sixteen pixels a group while a whole group lies
+// on the row, then eight: the same arithmetic lane by lane, the texels
+// loaded one by one (the processor's gather waits longer on them).
+SR_AVX2 inline __attribute__((always_inline)) int blend4444(const run4444 &g, vt_uint_16 *crow, vt_uint_16 *zrow, int x,
+                                                            int n, int width, vt_uint_32 z, vt_uint_32 dz, vt_uint_32 u,
+                                                            vt_uint_32 du, vt_uint_32 v, vt_uint_32 dv) {
+    int done = 0;
+    const __m256i lane = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m256i zero = _mm256_setzero_si256(), m15 = _mm256_set1_epi16(15), big = _mm256_set1_epi32(32768);
+    const __m256i wm = _mm256_broadcastw_epi16(g.wm), hm = _mm256_broadcastw_epi16(g.hm);
+    const __m256i opacity = _mm256_broadcastw_epi16(g.opacity);
+    for (; done < n && x + done + 16 <= width; done += 16) {
+        const vt_uint_32 k = vt_uint_32(done);
+        __m256i zl, zh, ul, uh, vl, vh;
+        ramp16(z + k * dz, dz, &zl, &zh);
+        vt_uint_16 *cp = crow + x + done, *zp = zrow + x + done;
+        const __m256i stored = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(zp));
+        const __m256i dl = _mm256_add_epi32(_mm256_srai_epi32(zl, 16), big),
+                      dh = _mm256_add_epi32(_mm256_srai_epi32(zh, 16), big);
+        const __m256i sl = _mm256_cvtepu16_epi32(_mm256_castsi256_si128(stored)),
+                      sh = _mm256_cvtepu16_epi32(_mm256_extracti128_si256(stored, 1));
+        const __m256i failL = _mm256_or_si256(_mm256_cmpgt_epi32(dl, sl), _mm256_cmpgt_epi32(zero, dl));
+        const __m256i failH = _mm256_or_si256(_mm256_cmpgt_epi32(dh, sh), _mm256_cmpgt_epi32(zero, dh));
+        __m256i mask =
+            _mm256_andnot_si256(pack16(failL, failH), _mm256_cmpgt_epi16(_mm256_set1_epi16(short(n - done)), lane));
+        if (_mm256_testz_si256(mask, mask))
+            continue;
+        ramp16(u + k * du, du, &ul, &uh);
+        ramp16(v + k * dv, dv, &vl, &vh);
+        const __m256i tu = _mm256_and_si256(pack16(_mm256_srai_epi32(ul, 16), _mm256_srai_epi32(uh, 16)), wm);
+        const __m256i tv = _mm256_and_si256(pack16(_mm256_srai_epi32(vl, 16), _mm256_srai_epi32(vh, 16)), hm);
+        const __m256i idx = _mm256_or_si256(_mm256_sll_epi16(tv, g.lw), tu);
+        const __m128i il = _mm256_castsi256_si128(idx), ih = _mm256_extracti128_si256(idx, 1);
+        // The texels of the lanes on the span only (the others are masked).
+        const int left = n - done;
+        auto four = [&](bool on, uint64_t at) {
+            return on ? int64_t(fourTexels<false>(at, g.texels, nullptr)) : int64_t(0);
+        };
+        const __m256i t = _mm256_set_epi64x(
+            four(left > 12, uint64_t(_mm_extract_epi64(ih, 1))), four(left > 8, uint64_t(_mm_cvtsi128_si64(ih))),
+            four(left > 4, uint64_t(_mm_extract_epi64(il, 1))), four(true, uint64_t(_mm_cvtsi128_si64(il))));
+        const __m256i r4 = _mm256_and_si256(_mm256_srli_epi16(t, 8), m15),
+                      g4 = _mm256_and_si256(_mm256_srli_epi16(t, 4), m15), b4 = _mm256_and_si256(t, m15);
+        const __m256i sr = _mm256_or_si256(_mm256_slli_epi16(r4, 1), _mm256_srli_epi16(r4, 3));
+        const __m256i sg = _mm256_or_si256(_mm256_slli_epi16(g4, 2), _mm256_srli_epi16(g4, 2));
+        const __m256i sb = _mm256_or_si256(_mm256_slli_epi16(b4, 1), _mm256_srli_epi16(b4, 3));
+        const __m256i alpha = _mm256_mullo_epi16(_mm256_srli_epi16(t, 12), _mm256_set1_epi16(17));
+        const __m256i ax = _mm256_add_epi16(alpha, _mm256_srli_epi16(alpha, 7));
+        const __m256i a = _mm256_or_si256(_mm256_slli_epi16(_mm256_mulhi_epu16(ax, opacity), 8),
+                                          _mm256_srli_epi16(_mm256_mullo_epi16(ax, opacity), 8));
+        mask = _mm256_andnot_si256(_mm256_cmpeq_epi16(a, zero), mask);
+        const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(cp));
+        const __m256i dr = _mm256_srli_epi16(old, 11),
+                      dg = _mm256_and_si256(_mm256_srli_epi16(old, 5), _mm256_set1_epi16(63)),
+                      db = _mm256_and_si256(old, _mm256_set1_epi16(31));
+        const __m256i out =
+            _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(blendChannel16(g.blend, dr, sr, a, 31), 11),
+                                            _mm256_slli_epi16(blendChannel16(g.blend, dg, sg, a, 63), 5)),
+                            blendChannel16(g.blend, db, sb, a, 31));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(cp), _mm256_blendv_epi8(old, out, mask));
+        const __m256i d16 = _mm256_xor_si256(pack16(_mm256_srai_epi32(zl, 16), _mm256_srai_epi32(zh, 16)),
+                                             _mm256_set1_epi16(short(0x8000)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(zp), _mm256_blendv_epi8(stored, d16, mask));
+    }
+    if (done >= n)
+        return n;
+    const vt_uint_32 k = vt_uint_32(done);
+    return done + blend4444x8(g, crow, zrow, x + done, n - done, width, z + k * dz, dz, u + k * du, du, v + k * dv, dv);
+}
+
+// A chunk of a span of a blended ARGB4444 map: its groups, then the
+// pixels past the last whole group on the row as the pixel loop draws them.
+SR_AVX2 inline __attribute__((always_inline)) void runOf4444(const sr_paint &p, const sr_tri &s, const run4444 &g,
+                                                             vt_uint_16 *crow, vt_uint_16 *zrow, int width, int x0,
+                                                             int n, run &r, vt_uint_32 dz) {
+    vt_uint_32 z = r.z, u = r.u, v = r.v;
+    const int m = blend4444(g, crow, zrow, x0, n, width, z, dz, u, r.du, v, r.dv);
+    z += vt_uint_32(m) * dz, u += vt_uint_32(m) * r.du, v += vt_uint_32(m) * r.dv;
+    for (int x = x0 + m; x < x0 + n; x++, z += dz, u += r.du, v += r.dv) {
+        const vt_uint_32 d = depthOf(z);
+        if (!(d <= zrow[x]))
+            continue;
+        vt_uint_32 src;
+        int alpha;
+        fetch<TX_4444>(p, s, u, v, &src, &alpha);
+        const int a = ((alpha + (alpha >> 7)) * p.opacity) >> 8;
+        if (a == 0)
+            continue;
+        crow[x] = vt_uint_16(blend565(p.blend, crow[x], src, a));
+        zrow[x] = vt_uint_16(d);
+    }
+    r.z = z;
+}
+
+// tri16's kernel of unshaded blended ARGB4444 maps at depth LESS_OR_EQUAL
+// where their pixels may go sixteen or eight at a time: its scan-line walk
+// and span set-up written out, so that the groups are inline.
+SR_AVX2 void tri16Runs(const sr_target &__restrict t, const sr_paint &__restrict p, const sr_tri &__restrict s,
+                       const run4444 &g) {
+    const vt_uint_32 dz = vt_uint_32(s.astep[0]);
+    const sr_walk w = walkOf(t.width, s);
+    const v4f tl = splat(-kTexLimit), th = splat(kTexLimit), fixed = splat(65536);
+    for (int h = 0; h < 2; h++) {
+        const sr_half e = halfOf(w, h);
+        v4f yc = splat(float(w.from[h]) + 0.5f);
+        for (int y = w.from[h]; y < w.to[h]; y++, yc += 1) {
+            const v4i xr = rowOf(w, e, yc);
+            const int xs = xr[0], xe = xr[1];
+            if (!(xs < xe))
+                continue;
+            auto *crow = reinterpret_cast<vt_uint_16 *>(t.colour + ptrdiff_t(y) * t.colour_row);
+            vt_uint_16 *zrow = depthRow<Z_LE>(t, y);
+            // spanOf's set-up and chunks.
+            const float fx = float(xs) + 0.5f - s.x0, fy = float(y) + 0.5f - s.y0;
+            const v4i a = toFixed(s.a + s.adx * fx + s.ady * fy, kRangeRGB.lo, kRangeRGB.hi, kRangeRGB.scale);
+            run r{vt_uint_32(a[0]), vt_uint_32(a[1]), vt_uint_32(a[2]), vt_uint_32(a[3]), 0, 0, 0, 0};
+            v4f tt = s.t + s.tdx * fx + s.tdy * fy;
+            if (s.affine) {
+                const v4i uv = toFixed(tt, tl, th, fixed);
+                r.u = vt_uint_32(uv[0]);
+                r.v = vt_uint_32(uv[1]);
+                r.du = s.du;
+                r.dv = s.dv;
+                runOf4444(p, s, g, crow, zrow, t.width, xs, xe - xs, r, dz);
+                continue;
+            }
+            auto uvAt = [](v4f q) { return q * (1 / (q[2] > kMinQ ? q[2] : kMinQ)); };
+            v4f uv = clamp4(uvAt(tt), tl, th);
+            for (int x = xs; x < xe;) {
+                const int n = xe - x < kChunk ? xe - x : kChunk;
+                const int reach = x + n < xe ? n : n - 1;
+                v4f next = uv;
+                if (reach > 0) {
+                    tt += s.tdx * float(reach);
+                    next = clamp4(uvAt(tt), tl, th);
+                }
+                const v4i at = __builtin_convertvector(uv * fixed, v4i);
+                const v4i step = __builtin_convertvector((next - uv) * (kRecip[reach] * 65536), v4i);
+                r.u = vt_uint_32(at[0]);
+                r.v = vt_uint_32(at[1]);
+                r.du = vt_uint_32(step[0]);
+                r.dv = vt_uint_32(step[1]);
+                runOf4444(p, s, g, crow, zrow, t.width, x, n, r, dz);
+                x += n;
+                uv = next;
+            }
+        }
+    }
+}
+
 // The pixels the kernels write are none of what they read: restrict says
 // so, which keeps the steps and the map's particulars in registers.
 template <int ZM, int SH, int TX, bool BLEND>
 void tri16(const sr_target &__restrict t, const sr_paint &__restrict p, const sr_tri &__restrict s) {
     const vt_uint_32 dz = vt_uint_32(s.astep[0]), dk0 = vt_uint_32(s.astep[1]), dk1 = vt_uint_32(s.astep[2]),
                      dk2 = vt_uint_32(s.astep[3]);
-    // Unshaded blended ARGB4444 maps (explosions, glows) go eight pixels at
-    // a time where they can.
-    constexpr bool kRuns = ZM == Z_LE && SH == SR_SHADE_NONE && TX == TX_4444 && BLEND;
-    run4444 g4;
-    const bool runs = kRuns && run4444Of(p, s, &g4);
+    // Unshaded blended ARGB4444 maps (explosions, glows) go sixteen or
+    // eight pixels at a time where they can.
+    if constexpr (ZM == Z_LE && SH == SR_SHADE_NONE && TX == TX_4444 && BLEND) {
+        run4444 g;
+        if (run4444Of(p, s, &g))
+            return tri16Runs(t, p, s, g);
+    }
     walk(t.width, s, [&](int y, int xs, int xe) SR_ALWAYS_INLINE {
         auto *crow = reinterpret_cast<vt_uint_16 *>(t.colour + ptrdiff_t(y) * t.colour_row);
         vt_uint_16 *zrow = depthRow<ZM>(t, y);
         spanOf<TX != TX_NONE>(s, kRangeRGB, y, xs, xe, [&](int x0, int n, run &r) SR_ALWAYS_INLINE {
             vt_uint_32 z = r.z, k0 = r.k0, k1 = r.k1, k2 = r.k2, u = r.u, v = r.v;
-            int x = x0;
-            if constexpr (kRuns) {
-                if (runs) {
-                    const int m = blend4444(g4, crow, zrow, x0, n, t.width, z, dz, u, r.du, v, r.dv);
-                    z += vt_uint_32(m) * dz, u += vt_uint_32(m) * r.du, v += vt_uint_32(m) * r.dv;
-                    x += m;
-                }
-            }
-            for (; x < x0 + n; x++, z += dz, k0 += dk0, k1 += dk1, k2 += dk2, u += r.du, v += r.dv) {
+            for (int x = x0; x < x0 + n; x++, z += dz, k0 += dk0, k1 += dk1, k2 += dk2, u += r.du, v += r.dv) {
                 const vt_uint_32 d = depthOf(z);
                 if constexpr (ZM != Z_NONE)
                     if (!depthOk<ZM>(p, d, zrow[x]))

@@ -1,0 +1,112 @@
+// Four points lit at once come out as each lit alone, to the bit: in
+// particular where a shiny surface's specular term is too small to change
+// the sum and its power function is left out.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "render/drivers/light_diffuse.h"
+#include "render/drivers/srstate.h"
+
+namespace {
+
+struct rng {
+    uint32_t seed;
+    float next(float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * float(seed >> 8) / float(1u << 24);
+    }
+};
+
+sr_lit_light directLight(vt_float x, vt_float y, vt_float z, vt_float r, vt_float g, vt_float b) {
+    sr_lit_light l{};
+    l.type = VTT_DIRECT;
+    const vt_float len = std::sqrt(x * x + y * y + z * z);
+    l.direction = {{x / len, y / len, z / len}};
+    l.colour = {{r, g, b}};
+    l.bright = std::max(r, std::max(g, b));
+    return l;
+}
+
+sr_lit_light pointLight(vt_float x, vt_float y, vt_float z, vt_float q) {
+    sr_lit_light l{};
+    l.type = VTT_POINT;
+    l.position = {{x, y, z}};
+    l.colour = {{1, 0.8f, 0.6f}};
+    l.bright = 1;
+    l.c = 1;
+    l.q = q;
+    return l;
+}
+
+struct lights {
+    const char *what;
+    int n;
+    sr_lit_light light[2];
+};
+
+}  // namespace
+
+TEST(SoftLighting, FourPointsAtOnceAreEachPointAlone) {
+    const lights kLights[] = {
+        {"one direct", 1, {directLight(0.3f, 0.5f, 0.8f, 1, 1, 1)}},
+        {"one coloured direct", 1, {directLight(-0.2f, 0.1f, 1, 0.9f, 0.5f, 0.2f)}},
+        {"one point", 1, {pointLight(5, 10, 0, 1e-4f)}},
+        {"direct and point", 2, {directLight(0.3f, 0.5f, 0.8f, 1, 1, 1), pointLight(-5, 2, -10, 1e-3f)}},
+    };
+    const vt_float kPowers[] = {4, 20, 96, 500, 0.5f};
+    const vt_float kBases[][3] = {{1, 1, 1}, {0.5f, 0.2f, 0.9f}, {0, 0.5f, 1}};
+    rng r{12345};
+    int raisedNearOne = 0;
+    for (const lights &set : kLights)
+        for (vt_float power : kPowers)
+            for (const vt_float *base : kBases) {
+                sr_lighting l{};
+                l.n = set.n;
+                for (int i = 0; i < set.n; i++) l.light[i] = set.light[i];
+                l.ambient = {{0.2f, 0.2f, 0.2f}};
+                l.ambient_bright = 0.2f;
+                l.directional = set.light[0].type == VTT_DIRECT && (set.n == 1 || set.light[1].type == VTT_DIRECT);
+                l.combine = 1;
+                sr_surface surf{};
+                surf.ka = 0.3f, surf.kd = 0.7f, surf.ks = 0.8f, surf.power = power;
+                for (int n = 0; n < 400; n++) {
+                    vt_float p[3][4], nv[3][4];
+                    for (int k = 0; k < 4; k++) {
+                        vt_vector3 normal;
+                        if (n % 4 == 0) {
+                            // Near the half way between the first light and
+                            // the eye, where the power matters.
+                            const vt_vector3 &d = set.light[0].direction;
+                            normal = {{d.v[0] + r.next(-0.2f, 0.2f), d.v[1] + r.next(-0.2f, 0.2f), d.v[2] + 1}};
+                            raisedNearOne++;
+                        } else {
+                            normal = {{r.next(-1, 1), r.next(-1, 1), r.next(-1, 1)}};
+                        }
+                        const vt_float len = std::sqrt(normal.v[0] * normal.v[0] + normal.v[1] * normal.v[1] +
+                                                       normal.v[2] * normal.v[2]);
+                        for (int j = 0; j < 3; j++) nv[j][k] = normal.v[j] / len;
+                        p[0][k] = r.next(-20, 20), p[1][k] = r.next(-20, 20), p[2][k] = r.next(-200, -5);
+                    }
+                    vt_float rgb4[3][4], level4[4];
+                    SrLightRGB4(rgb4, l, surf, base, p, nv);
+                    SrLightIntensity4(level4, l, surf, p, nv);
+                    for (int k = 0; k < 4; k++) {
+                        const vt_vector3 pk = {{p[0][k], p[1][k], p[2][k]}}, nk = {{nv[0][k], nv[1][k], nv[2][k]}};
+                        vt_float rgb[3];
+                        SrLightRGB(rgb, l, surf, base, pk, nk);
+                        const vt_float level = SrLightIntensity(l, surf, pk, nk);
+                        for (int j = 0; j < 3; j++)
+                            ASSERT_EQ(0, std::memcmp(&rgb[j], &rgb4[j][k], sizeof rgb[j]))
+                                << set.what << " power " << power << " channel " << j << ": " << rgb[j] << " and "
+                                << rgb4[j][k];
+                        ASSERT_EQ(0, std::memcmp(&level, &level4[k], sizeof level))
+                            << set.what << " power " << power << ": " << level << " and " << level4[k];
+                    }
+                }
+            }
+    EXPECT_GT(raisedNearOne, 1000);
+}
