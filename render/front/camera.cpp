@@ -141,6 +141,32 @@ vt_uint_32 VtModelPointToScreen(vt_vector3 *screen, const vt_vector3 *point) {
     return o;
 }
 
+void VtModelPointsToScreen(vt_vector3 *screens, vt_uint_32 *codes, const vt_vector3 *points, vt_uint_32 npoints) {
+    // The matrix and the viewport are fetched once, not per point; each
+    // point then takes VtModelPointToScreen's own steps in its order, the
+    // matrix in doubles and the division and viewport in floats, so the
+    // results are the same to the bit.
+    const vt_matrix4 &ms = modelToScreen();
+    double m[4][4];
+    for (int i = 0; i < 4; i++)
+        for (int j = 0; j < 4; j++)
+            m[i][j] = ms.m[i][j];
+    const vt_scalar xs = vtScene.xscale, xo = vtScene.xoffset, ys = vtScene.yscale, yo = vtScene.yoffset;
+    for (vt_uint_32 i = 0; i < npoints; i++) {
+        const double x = points[i].v[0], y = points[i].v[1], z = points[i].v[2];
+        vt_vector4 s;
+        for (int j = 0; j < 4; j++)
+            s.v[j] = vt_scalar(x * m[0][j] + y * m[1][j] + z * m[2][j] + 1.0 * m[3][j]);
+        const vt_uint_32 o = outcodes(s);
+        codes[i] = o;
+        if (!(o & VT_OUTCODE_OUTSIDE)) {
+            screens[i].v[0] = s.v[0] / s.v[3] * xs + xo;
+            screens[i].v[1] = s.v[1] / s.v[3] * ys + yo;
+            screens[i].v[2] = s.v[2] / s.v[3] * -32767.0f;
+        }
+    }
+}
+
 void VtPointToScreenXY(vt_vector2 *screen, const vt_vector3 *point) {
     vt_vector4 s;
     VtMatrix4ApplyP(&s, point, &modelToScreen());
