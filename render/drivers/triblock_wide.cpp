@@ -63,11 +63,35 @@ SR_WIDE __m256i gather8(const vt_uint_8 *table, __m256i n) {
     return _mm256_and_si256(_mm256_srlv_epi32(quads, shift), _mm256_set1_epi32(0xFF));
 }
 
+// The same where the bytes just before the table may be read (not the
+// first of a page, so on the same page as it): each lane reads the four
+// bytes that end with its entry, which it then finds in the top bits.
+SR_WIDE __m256i gather16Before(const vt_uint_16 *table, __m256i n) {
+    const __m256i v = _mm256_i32gather_epi32(reinterpret_cast<const int *>(table - 1), n, 2);
+    return _mm256_srli_epi32(v, 16);
+}
+SR_WIDE __m256i gather8Before(const vt_uint_8 *table, __m256i n) {
+    return _mm256_srli_epi32(_mm256_i32gather_epi32(reinterpret_cast<const int *>(table - 3), n, 1), 24);
+}
+// Whether the four bytes before p lie on p's page.
+inline bool readableBefore(const void *p) { return (reinterpret_cast<uintptr_t>(p) & 4095) >= 4; }
+
+// How a triangle's texels are fetched.
+enum : int { G_SCALAR, G_PAIRS, G_BEFORE };
+
 // The texels of sixteen lanes of texel numbers: gathered from a map of
 // four texels or more (the lookup table has 256 entries), else the numbers
 // taken out four to a general register and the texels put together there.
-template <int TX> SR_WIDE __m256i fetch16(__m256i idx, const vt_uint_8 *texels, const vt_uint_16 *lut, bool gather) {
-    if (gather) {
+template <int TX> SR_WIDE __m256i fetch16(__m256i idx, const vt_uint_8 *texels, const vt_uint_16 *lut, int gather) {
+    if (gather == G_BEFORE) {
+        const __m256i zero = _mm256_setzero_si256();
+        __m256i n[2] = {_mm256_unpacklo_epi16(idx, zero), _mm256_unpackhi_epi16(idx, zero)};
+        for (__m256i &v : n)
+            v = TX == W_LUT ? gather16Before(lut, gather8Before(texels, v))
+                            : gather16Before(reinterpret_cast<const vt_uint_16 *>(texels), v);
+        return _mm256_packus_epi32(n[0], n[1]);
+    }
+    if (gather == G_PAIRS) {
         const __m256i zero = _mm256_setzero_si256();
         __m256i n[2] = {_mm256_unpacklo_epi16(idx, zero), _mm256_unpackhi_epi16(idx, zero)};
         for (__m256i &v : n)
@@ -171,7 +195,7 @@ struct wide_state {
     __m128i lw;
     const vt_uint_8 *texels;
     const vt_uint_16 *lut;
-    bool gather; // the map has four texels or more
+    int gather; // G_*
 };
 
 // The interpolants' lanes on the first row of a pair: depth 16.16, colour
@@ -265,7 +289,10 @@ template <int TX> SR_WIDE wide_state wideStateOf(const sr_paint &p, const sr_tri
         g.lw = _mm_cvtsi32_si128(__builtin_ctz(unsigned(p.tex_w)));
         g.texels = s.texels;
         g.lut = p.lut;
-        g.gather = p.tex_w * p.tex_h >= 4;
+        // A map of four texels or more is gathered; reading before it
+        // where that cannot leave its page saves the picking of halves.
+        const bool before = readableBefore(s.texels) && (TX != W_LUT || readableBefore(p.lut));
+        g.gather = p.tex_w * p.tex_h < 4 ? G_SCALAR : before ? G_BEFORE : G_PAIRS;
     }
     return g;
 }
