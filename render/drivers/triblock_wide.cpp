@@ -192,7 +192,7 @@ struct rows4 {
 struct wide_state {
     __m256i kr, kg, kb, flat;
     __m256i wm, hm;
-    __m128i lw;
+    __m256i tw; // the map's width, a power of two
     const vt_uint_8 *texels;
     const vt_uint_16 *lut;
     int gather; // G_*
@@ -241,8 +241,8 @@ SR_WIDE void pairIn(const M &mem, const wide_state &g, __m256i mask, const wide_
     if constexpr (TX != W_NONE) {
         const __m256i tu = _mm256_and_si256(narrow2<16>(i.u, n.u), g.wm);
         const __m256i tv = _mm256_and_si256(narrow2<16>(i.v, n.v), g.hm);
-        colour = modulate16(fetch16<TX>(_mm256_or_si256(_mm256_sll_epi16(tv, g.lw), tu), g.texels, g.lut, g.gather), kr,
-                            kg, kb);
+        colour = modulate16(fetch16<TX>(_mm256_or_si256(_mm256_mullo_epi16(tv, g.tw), tu), g.texels, g.lut, g.gather),
+                            kr, kg, kb);
     } else if constexpr (SMOOTH) {
         colour = pack16(kr, kg, kb);
     } else {
@@ -286,7 +286,9 @@ template <int TX> SR_WIDE wide_state wideStateOf(const sr_paint &p, const sr_tri
     }
     if constexpr (TX != W_NONE) {
         g.wm = _mm256_set1_epi16(short(s.wm)), g.hm = _mm256_set1_epi16(short(s.hm));
-        g.lw = _mm_cvtsi32_si128(__builtin_ctz(unsigned(p.tex_w)));
+        // (Shifted out of 16 bits, a row is texel 0's, as a shift by the
+        // width's power of two leaves it.)
+        g.tw = _mm256_set1_epi16(short(p.tex_w));
         g.texels = s.texels;
         g.lut = p.lut;
         // A map of four texels or more is gathered; reading before it
