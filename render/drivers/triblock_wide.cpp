@@ -79,27 +79,26 @@ inline bool readableBefore(const void *p) { return (reinterpret_cast<uintptr_t>(
 // How a triangle's texels are fetched.
 enum : int { G_SCALAR, G_PAIRS, G_BEFORE };
 
-// The texels of sixteen lanes of texel numbers: gathered from a map of
-// four texels or more (the lookup table has 256 entries), else the numbers
-// taken out four to a general register and the texels put together there.
-template <int TX> SR_WIDE __m256i fetch16(__m256i idx, const vt_uint_8 *texels, const vt_uint_16 *lut, int gather) {
-    if (gather == G_BEFORE) {
-        const __m256i zero = _mm256_setzero_si256();
-        __m256i n[2] = {_mm256_unpacklo_epi16(idx, zero), _mm256_unpackhi_epi16(idx, zero)};
+// The texels of sixteen lanes of texel numbers (32 bits each: the first
+// eight lanes' in first, the others' in second) as sixteen 16-bit lanes:
+// gathered from a map of four texels or more (the lookup table has 256
+// entries), else the numbers taken out four to a general register and the
+// texels put together there.
+template <int TX>
+SR_WIDE __m256i fetch16(__m256i first, __m256i second, const vt_uint_8 *texels, const vt_uint_16 *lut, int gather) {
+    if (gather != G_SCALAR) {
+        __m256i n[2] = {first, second};
         for (__m256i &v : n)
-            v = TX == W_LUT ? gather16Before(lut, gather8Before(texels, v))
-                            : gather16Before(reinterpret_cast<const vt_uint_16 *>(texels), v);
-        return _mm256_packus_epi32(n[0], n[1]);
+            if (gather == G_BEFORE)
+                v = TX == W_LUT ? gather16Before(lut, gather8Before(texels, v))
+                                : gather16Before(reinterpret_cast<const vt_uint_16 *>(texels), v);
+            else
+                v = TX == W_LUT ? gather16(lut, gather8(texels, v))
+                                : gather16(reinterpret_cast<const vt_uint_16 *>(texels), v);
+        // The packing interleaves the halves: put back in order.
+        return _mm256_permute4x64_epi64(_mm256_packus_epi32(n[0], n[1]), 0xD8);
     }
-    if (gather == G_PAIRS) {
-        const __m256i zero = _mm256_setzero_si256();
-        __m256i n[2] = {_mm256_unpacklo_epi16(idx, zero), _mm256_unpackhi_epi16(idx, zero)};
-        for (__m256i &v : n)
-            v = TX == W_LUT ? gather16(lut, gather8(texels, v))
-                            : gather16(reinterpret_cast<const vt_uint_16 *>(texels), v);
-        // The unpacking's order, packed back.
-        return _mm256_packus_epi32(n[0], n[1]);
-    }
+    const __m256i idx = _mm256_permute4x64_epi64(_mm256_packus_epi32(first, second), 0xD8);
     const __m128i lo = _mm256_castsi256_si128(idx), hi = _mm256_extracti128_si256(idx, 1);
     const uint64_t n0 = uint64_t(_mm_cvtsi128_si64(lo)), n1 = uint64_t(_mm_extract_epi64(lo, 1));
     const uint64_t n2 = uint64_t(_mm_cvtsi128_si64(hi)), n3 = uint64_t(_mm_extract_epi64(hi, 1));
@@ -191,8 +190,10 @@ struct rows4 {
 // What the groups of one triangle share.
 struct wide_state {
     __m256i kr, kg, kb, flat;
-    __m256i wm, hm;
-    __m256i tw; // the map's width, a power of two
+    // A lane's texel number: its u's whole part and wm, and its v's whole
+    // part and hm moved up by the width's power of two (vshift: 16 less
+    // it; the map has at most 65536 texels).
+    __m256i wm, hmUp, vshift;
     const vt_uint_8 *texels;
     const vt_uint_16 *lut;
     int gather; // G_*
@@ -220,6 +221,12 @@ template <int SMOOTH, int TX> SR_WIDE wide_group step(const wide_group &a, const
     return r;
 }
 
+// Eight lanes' texel numbers from their u and v, 16.16.
+SR_WIDE __m256i texelNumbers(const wide_state &g, __m256i u, __m256i v) {
+    return _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(u, 16), g.wm),
+                           _mm256_and_si256(_mm256_srlv_epi32(v, g.vshift), g.hmUp));
+}
+
 // Draws the covered lanes of the sixteen pixels lying as mem says from
 // crow (and zrow) on that pass the depth test: lanes i the first eight,
 // lanes n the second.
@@ -239,10 +246,8 @@ SR_WIDE void pairIn(const M &mem, const wide_state &g, __m256i mask, const wide_
     else if constexpr (SMOOTH)
         kr = fraction15(i.k0, n.k0), kg = fraction15(i.k1, n.k1), kb = fraction15(i.k2, n.k2);
     if constexpr (TX != W_NONE) {
-        const __m256i tu = _mm256_and_si256(narrow2<16>(i.u, n.u), g.wm);
-        const __m256i tv = _mm256_and_si256(narrow2<16>(i.v, n.v), g.hm);
-        colour = modulate16(fetch16<TX>(_mm256_or_si256(_mm256_mullo_epi16(tv, g.tw), tu), g.texels, g.lut, g.gather),
-                            kr, kg, kb);
+        colour = modulate16(
+            fetch16<TX>(texelNumbers(g, i.u, i.v), texelNumbers(g, n.u, n.v), g.texels, g.lut, g.gather), kr, kg, kb);
     } else if constexpr (SMOOTH) {
         colour = pack16(kr, kg, kb);
     } else {
@@ -285,10 +290,9 @@ template <int TX> SR_WIDE wide_state wideStateOf(const sr_paint &p, const sr_tri
         g.flat = _mm256_set1_epi16(short(s.flat565));
     }
     if constexpr (TX != W_NONE) {
-        g.wm = _mm256_set1_epi16(short(s.wm)), g.hm = _mm256_set1_epi16(short(s.hm));
-        // (Shifted out of 16 bits, a row is texel 0's, as a shift by the
-        // width's power of two leaves it.)
-        g.tw = _mm256_set1_epi16(short(p.tex_w));
+        const int lw = __builtin_ctz(unsigned(p.tex_w));
+        g.wm = _mm256_set1_epi32(s.wm), g.hmUp = _mm256_set1_epi32(s.hm << lw);
+        g.vshift = _mm256_set1_epi32(16 - lw);
         g.texels = s.texels;
         g.lut = p.lut;
         // A map of four texels or more is gathered; reading before it
