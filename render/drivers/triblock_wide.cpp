@@ -358,20 +358,31 @@ struct wide_planes {
 };
 
 // The interpolants' lanes on the first row, and their steps a row.
+// Plane k's lanes on a row from its value at lane 0 (a) and its step a
+// pixel (dx), spread across the register where they are (not through
+// memory); and its step a row (dy).
+SR_WIDE __m256i planeLanes(__m256 a, __m256 dx, int k) {
+    const __m256i at = _mm256_set1_epi32(k);
+    const __m256 j = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
+    return _mm256_cvttps_epi32(
+        _mm256_add_ps(_mm256_permutevar8x32_ps(a, at), _mm256_mul_ps(j, _mm256_permutevar8x32_ps(dx, at))));
+}
+SR_WIDE __m256i planeRows(__m256i dy, int k) { return _mm256_permutevar8x32_epi32(dy, _mm256_set1_epi32(k)); }
+
 template <int SMOOTH, int TX> SR_WIDE void firstLanes(const wide_planes &w, wide_group *i, wide_group *d) {
     const __m256 scale = _mm256_setr_ps(65536, kColourUnit, kColourUnit, kColourUnit, 65536, 65536, 65536, 65536);
-    const v8f a = (v8f)_mm256_mul_ps(w.at, scale), dx = (v8f)_mm256_mul_ps(w.dx, scale);
-    const v8i dy = (v8i)_mm256_cvttps_epi32(_mm256_mul_ps(w.dy, scale));
-    i->z = lanes8(a[0], dx[0]), d->z = _mm256_set1_epi32(dy[0]);
+    const __m256 a = _mm256_mul_ps(w.at, scale), dx = _mm256_mul_ps(w.dx, scale);
+    const __m256i dy = _mm256_cvttps_epi32(_mm256_mul_ps(w.dy, scale));
+    i->z = planeLanes(a, dx, 0), d->z = planeRows(dy, 0);
     if constexpr (SMOOTH)
-        i->k0 = lanes8(a[1], dx[1]), d->k0 = _mm256_set1_epi32(dy[1]);
+        i->k0 = planeLanes(a, dx, 1), d->k0 = planeRows(dy, 1);
     if constexpr (SMOOTH == S_RGB) {
-        i->k1 = lanes8(a[2], dx[2]), i->k2 = lanes8(a[3], dx[3]);
-        d->k1 = _mm256_set1_epi32(dy[2]), d->k2 = _mm256_set1_epi32(dy[3]);
+        i->k1 = planeLanes(a, dx, 2), i->k2 = planeLanes(a, dx, 3);
+        d->k1 = planeRows(dy, 2), d->k2 = planeRows(dy, 3);
     }
     if constexpr (TX != W_NONE) {
-        i->u = lanes8(a[4], dx[4]), i->v = lanes8(a[5], dx[5]);
-        d->u = _mm256_set1_epi32(dy[4]), d->v = _mm256_set1_epi32(dy[5]);
+        i->u = planeLanes(a, dx, 4), i->v = planeLanes(a, dx, 5);
+        d->u = planeRows(dy, 4), d->v = planeRows(dy, 5);
     }
 }
 
