@@ -227,6 +227,23 @@ SR_WIDE __m256i texelNumbers(const wide_state &g, __m256i u, __m256i v) {
                            _mm256_and_si256(_mm256_srlv_epi32(v, g.vshift), g.hmUp));
 }
 
+// a less d where m's lanes are all ones (a row back), else a.
+template <int SMOOTH, int TX> SR_WIDE wide_group unstep(const wide_group &a, const wide_group &d, __m256i m) {
+    wide_group r = a;
+    r.z = _mm256_sub_epi32(a.z, _mm256_and_si256(d.z, m));
+    if constexpr (SMOOTH)
+        r.k0 = _mm256_sub_epi32(a.k0, _mm256_and_si256(d.k0, m));
+    if constexpr (SMOOTH == S_RGB) {
+        r.k1 = _mm256_sub_epi32(a.k1, _mm256_and_si256(d.k1, m));
+        r.k2 = _mm256_sub_epi32(a.k2, _mm256_and_si256(d.k2, m));
+    }
+    if constexpr (TX != W_NONE) {
+        r.u = _mm256_sub_epi32(a.u, _mm256_and_si256(d.u, m));
+        r.v = _mm256_sub_epi32(a.v, _mm256_and_si256(d.v, m));
+    }
+    return r;
+}
+
 // Draws the covered lanes of the sixteen pixels lying as mem says from
 // crow (and zrow) on that pass the depth test: lanes i the first eight,
 // lanes n the second.
@@ -407,6 +424,30 @@ SR_WIDE void block2(const sr_target &__restrict t, const sr_paint &__restrict p,
     const ptrdiff_t crowStep = t.colour_row, zrowStep = DEPTH ? t.depth_row : 0;
     vt_uint_8 *crow = t.colour + ptrdiff_t(s.r0) * t.colour_row + 2 * bx;
     vt_uint_8 *zrow = DEPTH ? t.depth + ptrdiff_t(s.r0) * t.depth_row + 2 * bx : nullptr;
+    if (s.r2 - s.r0 <= 8 && s.r0 > 0) {
+        // Of an odd count of rows the first goes in the second half of a
+        // group, the row above it in the first half drawing nothing (its
+        // pixels stored as they were): one way through every count.
+        const int odd = (s.r2 - s.r0) & 1;
+        const __m256i back = _mm256_set1_epi32(-odd);
+        i = unstep<SMOOTH, TX>(i, d, back);
+        crow -= odd * crowStep;
+        if constexpr (DEPTH)
+            zrow -= odd * zrowStep;
+        edges8(s, s.r0 - odd, xl, xr);
+        const __m256i lane = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        __m256i first = _mm256_cmpgt_epi16(lane, _mm256_set1_epi16(short(8 * odd - 1)));
+        for (int j = 0, rows = s.r2 - s.r0 + odd; j < rows; j += 2) {
+            const __m256i mask = _mm256_and_si256(coverage2<true>(px, xl + j, xr + j), first);
+            first = _mm256_set1_epi16(-1);
+            group16<true, DEPTH, SMOOTH, TX>(g, mask, i, d, crow, crowStep, zrow, zrowStep);
+            i = step<SMOOTH, TX>(i, d2);
+            crow += 2 * crowStep;
+            if constexpr (DEPTH)
+                zrow += 2 * zrowStep;
+        }
+        return;
+    }
     for (int y0 = s.r0; y0 < s.r2; y0 += 8) {
         edges8(s, y0, xl, xr);
         const int rows = s.r2 - y0 < 8 ? s.r2 - y0 : 8;
