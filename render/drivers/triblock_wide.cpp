@@ -187,6 +187,23 @@ struct rows4 {
     }
 };
 
+// Four pixels of each of four rows.
+struct rows4full {
+    SR_WIDE __m256i load(const vt_uint_8 *p, ptrdiff_t row) const {
+        auto at = [&](int r)
+                      SR_ALWAYS_INLINE { return _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p + r * row)); };
+        return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi64(at(0), at(1))),
+                                       _mm_unpacklo_epi64(at(2), at(3)), 1);
+    }
+    SR_WIDE void store(vt_uint_8 *p, ptrdiff_t row, __m256i v) const {
+        const __m128i lo = _mm256_castsi256_si128(v), hi = _mm256_extracti128_si256(v, 1);
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(p), lo);
+        _mm_storeh_pd(reinterpret_cast<double *>(p + row), _mm_castsi128_pd(lo));
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(p + 2 * row), hi);
+        _mm_storeh_pd(reinterpret_cast<double *>(p + 3 * row), _mm_castsi128_pd(hi));
+    }
+};
+
 // What the groups of one triangle share.
 struct wide_state {
     __m256i kr, kg, kb, flat;
@@ -510,6 +527,31 @@ SR_WIDE void block4(const sr_target &__restrict t, const sr_paint &__restrict p,
     const ptrdiff_t crowStep = t.colour_row, zrowStep = DEPTH ? t.depth_row : 0;
     vt_uint_8 *crow = t.colour + ptrdiff_t(s.r0) * t.colour_row + 2 * bx;
     vt_uint_8 *zrow = DEPTH ? t.depth + ptrdiff_t(s.r0) * t.depth_row + 2 * bx : nullptr;
+    const int pad = (s.r0 - s.r2) & 3;
+    if (s.r2 - s.r0 <= 8 && s.r0 >= pad) {
+        // Up to eight rows as four or eight, the rows above the first
+        // making up the count in the first group and drawing nothing
+        // there (their pixels stored as they were): whole groups, with no
+        // branch to guess on the count.
+        i = unstep<SMOOTH, TX>(unstep<SMOOTH, TX>(i, d, _mm256_set1_epi32(-(pad & 1))), d2,
+                               _mm256_set1_epi32(-(pad >> 1)));
+        crow -= pad * crowStep;
+        if constexpr (DEPTH)
+            zrow -= pad * zrowStep;
+        edges8(s, s.r0 - pad, xl, xr);
+        const __m256i lane = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        __m256i first = _mm256_cmpgt_epi16(lane, _mm256_set1_epi16(short(4 * pad - 1)));
+        for (int j = 0, rows = s.r2 - s.r0 + pad; j < rows; j += 4) {
+            const __m256i mask = _mm256_and_si256(coverage4(px, xl + j, xr + j, 4), first);
+            first = _mm256_set1_epi16(-1);
+            pairIn<DEPTH, SMOOTH, TX>(rows4full{}, g, mask, i, step<SMOOTH, TX>(i, d2), crow, crowStep, zrow, zrowStep);
+            i = step<SMOOTH, TX>(i, d4);
+            crow += 4 * crowStep;
+            if constexpr (DEPTH)
+                zrow += 4 * zrowStep;
+        }
+        return;
+    }
     for (int y0 = s.r0; y0 < s.r2; y0 += 8) {
         edges8(s, y0, xl, xr);
         const int rows = s.r2 - y0 < 8 ? s.r2 - y0 : 8;
