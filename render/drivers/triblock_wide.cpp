@@ -110,11 +110,12 @@ SR_WIDE __m256i fetch16(__m256i first, __m256i second, const vt_uint_8 *texels, 
     return _mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1);
 }
 
-// RGB565 lanes scaled by colour lanes (fractions of 2^15), rounded.
+// RGB565 lanes scaled by colour lanes (fractions of 2^15), rounded. (Blue
+// moved to the top leaves the rest out.)
 SR_WIDE __m256i modulate16(__m256i t, __m256i r, __m256i g, __m256i b) {
     const __m256i red = _mm256_mulhi_epu16(_mm256_and_si256(t, _mm256_set1_epi16(short(0xF800))), r);
     const __m256i grn = _mm256_mulhi_epu16(_mm256_slli_epi16(_mm256_and_si256(t, _mm256_set1_epi16(0x07E0)), 5), g);
-    const __m256i blu = _mm256_mulhi_epu16(_mm256_slli_epi16(_mm256_and_si256(t, _mm256_set1_epi16(0x001F)), 11), b);
+    const __m256i blu = _mm256_mulhi_epu16(_mm256_slli_epi16(t, 11), b);
     const __m256i r5 = _mm256_slli_epi16(_mm256_srli_epi16(_mm256_add_epi16(red, _mm256_set1_epi16(512)), 10), 11);
     const __m256i g6 = _mm256_slli_epi16(_mm256_srli_epi16(_mm256_add_epi16(grn, _mm256_set1_epi16(256)), 9), 5);
     const __m256i b5 = _mm256_srli_epi16(_mm256_add_epi16(blu, _mm256_set1_epi16(512)), 10);
