@@ -199,9 +199,9 @@ struct rows4full {
     SR_WIDE void store(vt_uint_8 *p, ptrdiff_t row, __m256i v) const {
         const __m128i lo = _mm256_castsi256_si128(v), hi = _mm256_extracti128_si256(v, 1);
         _mm_storel_epi64(reinterpret_cast<__m128i *>(p), lo);
-        _mm_storeh_pd(reinterpret_cast<double *>(p + row), _mm_castsi128_pd(lo));
+        _mm_storeh_pi(reinterpret_cast<__m64 *>(p + row), _mm_castsi128_ps(lo));
         _mm_storel_epi64(reinterpret_cast<__m128i *>(p + 2 * row), hi);
-        _mm_storeh_pd(reinterpret_cast<double *>(p + 3 * row), _mm_castsi128_pd(hi));
+        _mm_storeh_pi(reinterpret_cast<__m64 *>(p + 3 * row), _mm_castsi128_ps(hi));
     }
 };
 
