@@ -760,10 +760,15 @@ SR_WIDE bool wideSetUp(const sr_target &t, const sr_paint &p, const sr_svert *a,
             _mm256_sub_ps(_mm256_mul_ps(ac, _mm256_set1_ps(k.dxy[0])), _mm256_mul_ps(ab, _mm256_set1_ps(k.dxy[2]))),
             inv);
     }
+    return true;
+}
+
+// A textured triangle's planes as the set-up record holds them, for the
+// kernels that read them there (the groups take them from w).
+SR_WIDE void recordPlanes(sr_tri &s, const wide_planes &w) {
     s.a = _mm256_castps256_ps128(w.at), s.adx = _mm256_castps256_ps128(w.dx), s.ady = _mm256_castps256_ps128(w.dy);
     s.t = _mm256_extractf128_ps(w.at, 1), s.tdx = _mm256_extractf128_ps(w.dx, 1);
     s.tdy = _mm256_extractf128_ps(w.dy, 1);
-    return true;
 }
 
 // For a triangle of at most eight columns: its planes moved to the centre
@@ -791,9 +796,13 @@ __attribute__((target("avx2"))) void wideRoute(const sr_target &t, const sr_pain
     if (!wideSetUp<SMOOTH, TX != W_NONE>(t, p, a, b, c, flat, s, w))
         return;
     // Kernels follow one channel where the three are the same.
-    const bool grey = SMOOTH && greyPlanes(s);
+    const bool grey =
+        SMOOTH && greyPlanes(_mm256_castps256_ps128(w.at), _mm256_castps256_ps128(w.dx), _mm256_castps256_ps128(w.dy));
+    const wide_planes top = w;
     if (s.c1 - s.c0 <= 8 && s.c0 + 8 <= t.width && wideFits<TX != W_NONE>(s, w)) {
         if (s.r2 - s.r0 <= 1) {
+            if constexpr (TX != W_NONE)
+                recordPlanes(s, top);
             s.a0 = _mm256_castps256_ps128(w.at), s.t0 = _mm256_extractf128_ps(w.at, 1);
             rowBlocks()[(DEPTH ? 9 : 0) + (SMOOTH ? (grey ? 6 : 3) : 0) + TX](t, p, s);
         } else if (s.c1 - s.c0 <= 4 && s.r2 - s.r0 > 2) {
@@ -807,8 +816,10 @@ __attribute__((target("avx2"))) void wideRoute(const sr_target &t, const sr_pain
         }
         return;
     }
-    if (TX != W_NONE)
+    if constexpr (TX != W_NONE) {
+        recordPlanes(s, top);
         textureSteps(s);
+    }
     // A span's last group reaches at most seven pixels past the triangle.
     if (s.c1 + 7 > t.width)
         return drawScanLines(t, p, s);
