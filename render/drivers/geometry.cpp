@@ -763,6 +763,35 @@ void relight(sr_cvert *cv, draw_ctx &c, const vt_prepared_group &g, const group_
         cv->c[k] = col.c[k];
 }
 
+// What drawFaces' facing loop does for one-sided faces (culled, never lit
+// from behind), with the facing test written once for a parallel camera
+// and once for a perspective one: the face numbers to draw, and their
+// vertices marked used. A face entry that is culled is written over by the
+// next, and its vertices are or'd with nothing.
+template <bool kParallel>
+int cullOneSided(const vt_prepared_face *faces, int nfaces, int nvertices, vt_uint_32 *visible, vt_uint_8 *flags,
+                 vt_float ex, vt_float ey, vt_float ez) {
+    int nvis = 0;
+    const unsigned nv = unsigned(nvertices);
+    for (int f = 0; f < nfaces; f++) {
+        const vt_prepared_face &face = faces[f];
+        const unsigned a = face.vertices[0], b = face.vertices[1], cc = face.vertices[2];
+        const unsigned most = a > b ? (a > cc ? a : cc) : (b > cc ? b : cc);
+        if (most >= nv)
+            continue;
+        const vt_float facing =
+            face.eqn.v[0] * ex + face.eqn.v[1] * ey + face.eqn.v[2] * ez - (kParallel ? 0 : face.eqn.v[3]);
+        const bool keep = facing > 0;
+        visible[nvis] = vt_uint_32(f);
+        nvis += keep;
+        const vt_uint_8 used = vt_uint_8(-vt_uint_8(keep) & V_USED);
+        flags[a] |= used;
+        flags[b] |= used;
+        flags[cc] |= used;
+    }
+    return nvis;
+}
+
 void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, const sr_paint &paint, vertex_work &w,
                sink &out) {
     const sr_cull &cull = *gs.m->cull;
@@ -779,7 +808,10 @@ void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
     const int nfaces = g.nfaces, nvertices = g.nvertices;
     const vt_float ex = c.eye.v[0], ey = c.eye.v[1], ez = c.eye.v[2];
     const bool parallel = c.parallel, back = surf.force_back;
-    for (int f = 0; f < nfaces; f++) {
+    if (culling)
+        nvis = parallel ? cullOneSided<true>(faces, nfaces, nvertices, visible, flags, ex, ey, ez)
+                        : cullOneSided<false>(faces, nfaces, nvertices, visible, flags, ex, ey, ez);
+    for (int f = 0; !culling && f < nfaces; f++) {
         const vt_prepared_face &face = faces[f];
         if (!validFace(face, nvertices))
             continue;
