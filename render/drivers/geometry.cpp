@@ -792,6 +792,9 @@ int cullOneSided(const vt_prepared_face *faces, int nfaces, int nvertices, vt_ui
     return nvis;
 }
 
+void drawFace(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, vertex_work &w, sink &out, int i,
+              bool litAhead);
+
 void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, const sr_paint &paint, vertex_work &w,
                sink &out) {
     const sr_cull &cull = *gs.m->cull;
@@ -847,38 +850,82 @@ void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
         if (n > 0)
             faceColoursFour(c, g, gs, w, at, n);
     }
-    for (int i = 0; i < nvis; i++) {
-        const int f = int(w.faces[i] & 0x7FFFFFFF);
-        const bool reverse = (w.faces[i] & 0x80000000u) != 0;
-        const vt_prepared_face &face = g.faces[f];
-        const int ia = face.vertices[0], ib = face.vertices[1], ic = face.vertices[2];
-        const vt_uint_32 oa = w.outcode[ia], ob = w.outcode[ib], oc = w.outcode[ic];
-        if (oa & ob & oc)
-            continue;
-        sr_flat flat = gs.constant;
-        if (litAhead)
-            flat = w.flats[i];
-        else if (gs.per_face)
-            faceColour(&flat, c, g, gs, f, reverse);
-        const bool relit = reverse && gs.per_vertex && gs.lit;
-        if ((oa | ob | oc) == 0 && !relit) {
-            out.triangle(&w.screen[ia], &w.screen[ib], &w.screen[ic], flat);
-            continue;
+    // Faces inside the view volume, their colour the group's or lit ahead
+    // and never lit again from behind, go to the rasteriser from a loop
+    // that holds what it reads in locals (the rasteriser's calls could
+    // otherwise change any of it); the others are drawn as below.
+    const bool direct = !c.buckets && (litAhead || !gs.per_face) && (culling || !(gs.per_vertex && gs.lit));
+    if (direct) {
+        const vt_uint_32 *const vis = w.faces;
+        const vt_prepared_face *const faces = g.faces;
+        const vt_uint_32 *const outcode = w.outcode;
+        const sr_svert *const screen = w.screen;
+        const sr_flat *const flats = w.flats;
+        const sr_flat constant = gs.constant;
+        const bool bounds = c.bounds;
+        __m128 bmin = c.bmin, bmax = c.bmax;
+        for (int i = 0; i < nvis; i++) {
+            const vt_prepared_face &face = faces[vis[i] & 0x7FFFFFFF];
+            const int ia = face.vertices[0], ib = face.vertices[1], ic = face.vertices[2];
+            const vt_uint_32 oa = outcode[ia], ob = outcode[ib], oc = outcode[ic];
+            if (oa & ob & oc)
+                continue;
+            if (oa | ob | oc) {
+                c.bmin = bmin, c.bmax = bmax;
+                drawFace(c, g, gs, w, out, i, litAhead);
+                bmin = c.bmin, bmax = c.bmax;
+                continue;
+            }
+            const sr_svert *a = &screen[ia], *b = &screen[ib], *cc = &screen[ic];
+            if (bounds)
+                for (const sr_svert *v : {a, b, cc}) {
+                    const __m128 xy = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&v->x));
+                    bmin = _mm_min_ps(xy, bmin);
+                    bmax = _mm_max_ps(xy, bmax);
+                }
+            SrTriangle(c.target, paint, a, b, cc, litAhead ? flats[i] : constant);
         }
-        sr_cvert in[3] = {w.clip[ia], w.clip[ib], w.clip[ic]};
-        if (relit)
-            for (int k = 0; k < 3; k++)
-                relight(&in[k], c, g, gs, face.vertices[k]);
-        sr_cvert clipped[SR_MAX_POLY];
-        const vt_uint_32 planes = (oa | ob | oc) & c.mask;
-        const int n = planes ? SrClipPolygon(clipped, in, 3, c.planes, planes) : 3;
-        const sr_cvert *src = planes ? clipped : in;
-        sr_svert v[SR_MAX_POLY];
-        for (int k = 0; k < n; k++)
-            project(&v[k], src[k], c);
-        if (n >= 3)
-            out.polygon(v, n, flat);
+        c.bmin = bmin, c.bmax = bmax;
+        return;
     }
+    for (int i = 0; i < nvis; i++)
+        drawFace(c, g, gs, w, out, i, litAhead);
+}
+
+// Visible face i of w.faces drawn: straight to the rasteriser when inside
+// the view volume, else clipped.
+void drawFace(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, vertex_work &w, sink &out, int i,
+              bool litAhead) {
+    const int f = int(w.faces[i] & 0x7FFFFFFF);
+    const bool reverse = (w.faces[i] & 0x80000000u) != 0;
+    const vt_prepared_face &face = g.faces[f];
+    const int ia = face.vertices[0], ib = face.vertices[1], ic = face.vertices[2];
+    const vt_uint_32 oa = w.outcode[ia], ob = w.outcode[ib], oc = w.outcode[ic];
+    if (oa & ob & oc)
+        return;
+    sr_flat flat = gs.constant;
+    if (litAhead)
+        flat = w.flats[i];
+    else if (gs.per_face)
+        faceColour(&flat, c, g, gs, f, reverse);
+    const bool relit = reverse && gs.per_vertex && gs.lit;
+    if ((oa | ob | oc) == 0 && !relit) {
+        out.triangle(&w.screen[ia], &w.screen[ib], &w.screen[ic], flat);
+        return;
+    }
+    sr_cvert in[3] = {w.clip[ia], w.clip[ib], w.clip[ic]};
+    if (relit)
+        for (int k = 0; k < 3; k++)
+            relight(&in[k], c, g, gs, face.vertices[k]);
+    sr_cvert clipped[SR_MAX_POLY];
+    const vt_uint_32 planes = (oa | ob | oc) & c.mask;
+    const int n = planes ? SrClipPolygon(clipped, in, 3, c.planes, planes) : 3;
+    const sr_cvert *src = planes ? clipped : in;
+    sr_svert v[SR_MAX_POLY];
+    for (int k = 0; k < n; k++)
+        project(&v[k], src[k], c);
+    if (n >= 3)
+        out.polygon(v, n, flat);
 }
 
 void drawEdges(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, const sr_paint &paint, vertex_work &w,
