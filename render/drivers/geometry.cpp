@@ -426,7 +426,7 @@ void processLitFour(draw_ctx &c, const vt_prepared_group &g, const group_shading
 // light that shines one way or lit as litFour lights it, and only the view
 // volume clips.
 bool fourAtOnce(const draw_ctx &c, const group_shading &gs) {
-    return (!gs.per_vertex || gs.diffuse || litFourAtOnce(gs)) && c.mask == 0x3F;
+    return (!gs.per_vertex || gs.diffuse || litFourAtOnce(gs) || !gs.lit) && c.mask == 0x3F;
 }
 
 static_assert(sizeof(vt_prepared_vertex) == 8 * sizeof(vt_float), "a prepared vertex is two rows of four floats");
@@ -473,7 +473,24 @@ void processFour(const draw_ctx &c, const vt_prepared_group &g, const group_shad
             _mm_add_ps(_mm_add_ps(_mm_mul_ps(mu, S(mm.m[0][1])), _mm_mul_ps(mv, S(mm.m[1][1]))), S(mm.m[2][1])),
             S(vt_float(paint.tex_h)));
     }
-    if (gs.per_vertex) {
+    if (gs.per_vertex && !gs.lit) {
+        // The geometry's own colours, unlit, as colourAt gives them.
+        alignas(16) vt_uint_32 gc[4] = {0, 0, 0, 0};
+        if (g.vertex_colours)
+            for (int k = 0; k < 4; k++)
+                gc[k] = g.vertex_colours[idx[k]];
+        const __m128i all = _mm_load_si128(reinterpret_cast<const __m128i *>(gc)), byte = _mm_set1_epi32(0xFF);
+        if (c.target.type == VT_PMT_RGB_565 && !gs.shaded) {
+            for (int k = 0; k < 3; k++) {
+                const __m128 ch = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(all, 16 - 8 * k), byte));
+                col[k] = _mm_mul_ps(_mm_div_ps(ch, S(255)), S(255));
+            }
+        } else {
+            const __m128 level =
+                _mm_div_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(all, 24), byte)), S(gs.textured ? 4.0f : 1.0f));
+            col[0] = col[1] = col[2] = level;
+        }
+    } else if (gs.per_vertex) {
         __m128 n[3];
         for (int j = 0; j < 3; j++)
             n[j] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(hi[1], S(c.normal[0][j])), _mm_mul_ps(hi[2], S(c.normal[1][j]))),
