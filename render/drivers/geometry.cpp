@@ -33,6 +33,8 @@ struct draw_ctx {
     vt_float hw, hh;
     bool bounds;
     __m128 bmin, bmax; // the screen bounds so far: x and y in the low lanes
+    // m2v, m2s, normal, hw and hh each in all four lanes, for processFour.
+    __m128 lm2v[4][3], lm2s[4][4], lnormal[3][3], lhw, lhh;
 };
 
 // Per-vertex working store of a group.
@@ -60,6 +62,8 @@ struct group_shading {
     bool position; // the view-space position matters (buckets, lights that are not all direct, shine)
     bool diffuse;  // an RGB colour lit by diffuse light that shines one way: base times the light
     vt_float base[3];
+    // The map matrix and the map's size in all four lanes (textured), for processFour.
+    __m128 lmap[3][2], lsize[2];
 };
 
 vt_float byteOf(vt_uint_32 c, int shift) { return vt_float((c >> shift) & 0xFF); }
@@ -241,6 +245,13 @@ void shadingOf(group_shading *g, draw_ctx &c, const sr_material_parts &m, const 
         g->lit && !g->geometry && c.target.type == VT_PMT_RGB_565 && !g->shaded && SrDiffuseOnly(c.lighting, *m.surf);
     for (int k = 0; k < 3; k++)
         g->base[k] = g->textured ? 1.0f : g->surface[k];
+    if (g->textured) {
+        for (int i = 0; i < 3; i++)
+            for (int j = 0; j < 2; j++)
+                g->lmap[i][j] = _mm_set1_ps(m.surf->map_matrix.m[i][j]);
+        g->lsize[0] = _mm_set1_ps(vt_float(paint.tex_w));
+        g->lsize[1] = _mm_set1_ps(vt_float(paint.tex_h));
+    }
     const vt_vector3 zero = {{0, 0, 0}};
     colourAt(&g->constant, c, *g, zero, zero, 0);
 }
@@ -434,8 +445,8 @@ static_assert(sizeof(vt_prepared_vertex) == 8 * sizeof(vt_float), "a prepared ve
 // What processVertex does, for four vertices at once, a vertex a lane: the
 // same operations in the same order, so each lane comes out as that
 // vertex would alone.
-void processFour(const draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, const sr_paint &paint,
-                 vertex_work &w, const int idx[4]) {
+void processFour(const draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, vertex_work &w,
+                 const int idx[4]) {
     auto S = [](vt_float v) { return _mm_set1_ps(v); };
     __m128 lo[4], hi[4];
     for (int k = 0; k < 4; k++) {
@@ -451,27 +462,24 @@ void processFour(const draw_ctx &c, const vt_prepared_group &g, const group_shad
     __m128 view[3] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
     if (gs.position)
         for (int j = 0; j < 3; j++)
-            view[j] =
-                _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, S(c.m2v.m[0][j])), _mm_mul_ps(y, S(c.m2v.m[1][j]))),
-                                      _mm_mul_ps(z, S(c.m2v.m[2][j]))),
-                           S(c.m2v.m[3][j]));
+            view[j] = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, c.lm2v[0][j]), _mm_mul_ps(y, c.lm2v[1][j])),
+                                            _mm_mul_ps(z, c.lm2v[2][j])),
+                                 c.lm2v[3][j]);
     const __m128 vz = _mm_xor_ps(view[2], S(-0.0f));
-    const vt_matrix4 &m = c.m2s;
     __m128 clip[4];
     for (int j = 0; j < 4; j++)
-        clip[j] = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, S(m.m[0][j])), _mm_mul_ps(y, S(m.m[1][j]))),
-                                        _mm_mul_ps(z, S(m.m[2][j]))),
-                             S(m.m[3][j]));
+        clip[j] = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, c.lm2s[0][j]), _mm_mul_ps(y, c.lm2s[1][j])),
+                                        _mm_mul_ps(z, c.lm2s[2][j])),
+                             c.lm2s[3][j]);
     __m128 u = _mm_setzero_ps(), v = u, col[3] = {u, u, u};
     if (gs.textured) {
-        const vt_matrix23 &mm = gs.m->surf->map_matrix;
         const __m128 mu = lo[3], mv = hi[0];
         u = _mm_mul_ps(
-            _mm_add_ps(_mm_add_ps(_mm_mul_ps(mu, S(mm.m[0][0])), _mm_mul_ps(mv, S(mm.m[1][0]))), S(mm.m[2][0])),
-            S(vt_float(paint.tex_w)));
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(mu, gs.lmap[0][0]), _mm_mul_ps(mv, gs.lmap[1][0])), gs.lmap[2][0]),
+            gs.lsize[0]);
         v = _mm_mul_ps(
-            _mm_add_ps(_mm_add_ps(_mm_mul_ps(mu, S(mm.m[0][1])), _mm_mul_ps(mv, S(mm.m[1][1]))), S(mm.m[2][1])),
-            S(vt_float(paint.tex_h)));
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(mu, gs.lmap[0][1]), _mm_mul_ps(mv, gs.lmap[1][1])), gs.lmap[2][1]),
+            gs.lsize[1]);
     }
     if (gs.per_vertex && !gs.lit) {
         // The geometry's own colours, unlit, as colourAt gives them.
@@ -493,8 +501,8 @@ void processFour(const draw_ctx &c, const vt_prepared_group &g, const group_shad
     } else if (gs.per_vertex) {
         __m128 n[3];
         for (int j = 0; j < 3; j++)
-            n[j] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(hi[1], S(c.normal[0][j])), _mm_mul_ps(hi[2], S(c.normal[1][j]))),
-                              _mm_mul_ps(hi[3], S(c.normal[2][j])));
+            n[j] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(hi[1], c.lnormal[0][j]), _mm_mul_ps(hi[2], c.lnormal[1][j])),
+                              _mm_mul_ps(hi[3], c.lnormal[2][j]));
         if (c.normalise) {
             const __m128 l = _mm_sqrt_ps(
                 _mm_add_ps(_mm_add_ps(_mm_mul_ps(n[0], n[0]), _mm_mul_ps(n[1], n[1])), _mm_mul_ps(n[2], n[2])));
@@ -548,8 +556,8 @@ void processFour(const draw_ctx &c, const vt_prepared_group &g, const group_shad
         _mm_or_si128(outside(_mm_sub_ps(cw, clip[2]), 0x10), outside(_mm_add_ps(cw, clip[2]), 0x20)));
     // project(), and finite().
     const __m128 q = _mm_div_ps(S(1), cw);
-    const __m128 sx = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(clip[0], q), S(c.hw)), S(c.hw));
-    const __m128 sy = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(_mm_xor_ps(clip[1], S(-0.0f)), q), S(c.hh)), S(c.hh));
+    const __m128 sx = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(clip[0], q), c.lhw), c.lhw);
+    const __m128 sy = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(_mm_xor_ps(clip[1], S(-0.0f)), q), c.lhh), c.lhh);
     const __m128 sz = _mm_mul_ps(_mm_mul_ps(clip[2], q), S(-32767.0f));
     auto finite4 = [&](__m128 e) { return _mm_cmple_ps(_mm_andnot_ps(S(-0.0f), e), S(3.40282347e38f)); };
     const int finite =
@@ -628,7 +636,7 @@ void processUsed(draw_ctx &c, const vt_prepared_group &g, const group_shading &g
         if ((flags[i] & (V_USED | V_DONE)) == V_USED) {
             idx[n++] = i;
             if (n == 4) {
-                processFour(c, g, gs, paint, w, idx);
+                processFour(c, g, gs, w, idx);
                 n = 0;
             }
         }
@@ -636,7 +644,7 @@ void processUsed(draw_ctx &c, const vt_prepared_group &g, const group_shading &g
         // The last again in the lanes left.
         for (int k = n; k < 4; k++)
             idx[k] = idx[n - 1];
-        processFour(c, g, gs, paint, w, idx);
+        processFour(c, g, gs, w, idx);
     }
 }
 
@@ -1026,9 +1034,20 @@ bool prepare(draw_ctx &c) {
         for (int j = 0; j < 3; j++)
             c.normal[i][j] = lp ? c.m2v.m[i][j] : inv.m[j][i];
     c.normalise = !lp;
+    for (int i = 0; i < 4; i++) {
+        for (int j = 0; j < 3; j++)
+            c.lm2v[i][j] = _mm_set1_ps(c.m2v.m[i][j]);
+        for (int j = 0; j < 4; j++)
+            c.lm2s[i][j] = _mm_set1_ps(c.m2s.m[i][j]);
+    }
+    for (int i = 0; i < 3; i++)
+        for (int j = 0; j < 3; j++)
+            c.lnormal[i][j] = _mm_set1_ps(c.normal[i][j]);
     c.lighting_ready = false;
     c.hw = vt_float(c.target.width / 2);
     c.hh = vt_float(c.target.height / 2);
+    c.lhw = _mm_set1_ps(c.hw);
+    c.lhh = _mm_set1_ps(c.hh);
     c.bounds = s.enable.bounds != 0;
     c.bmin = _mm_set1_ps(3.4e38f);
     c.bmax = _mm_set1_ps(-3.4e38f);
