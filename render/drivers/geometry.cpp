@@ -889,6 +889,9 @@ void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
         const sr_flat constant = gs.constant;
         const bool bounds = c.bounds;
         __m128 bmin = c.bmin, bmax = c.bmax;
+        const __m128 half = _mm_set1_ps(0.5f);
+        const vt_float wl = vt_float(c.target.width) + 0.5f, hl = vt_float(c.target.height) + 0.5f;
+        const __m128 limit = _mm_setr_ps(wl, hl, wl, hl);
         for (int i = 0; i < nvis; i++) {
             const vt_prepared_face &face = faces[vis[i] & 0x7FFFFFFF];
             const int ia = face.vertices[0], ib = face.vertices[1], ic = face.vertices[2];
@@ -902,12 +905,25 @@ void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
                 continue;
             }
             const sr_svert *a = &screen[ia], *b = &screen[ib], *cc = &screen[ic];
+            const __m128 xy[3] = {_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&a->x)),
+                                  _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&b->x)),
+                                  _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&cc->x))};
             if (bounds)
-                for (const sr_svert *v : {a, b, cc}) {
-                    const __m128 xy = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&v->x));
-                    bmin = _mm_min_ps(xy, bmin);
-                    bmax = _mm_max_ps(xy, bmax);
+                for (const __m128 &v : xy) {
+                    bmin = _mm_min_ps(v, bmin);
+                    bmax = _mm_max_ps(v, bmax);
                 }
+            // A face whose box on the screen holds no pixel centre is one
+            // the rasteriser finds empty first thing: the first centre at
+            // or after each side's least and greatest place (within the
+            // view), as it finds them, and nothing between.
+            const __m128 box =
+                _mm_movelh_ps(_mm_min_ps(_mm_min_ps(xy[0], xy[1]), xy[2]), _mm_max_ps(_mm_max_ps(xy[0], xy[1]), xy[2]));
+            const __m128 f = _mm_sub_ps(_mm_min_ps(_mm_max_ps(box, half), limit), half);
+            const __m128i at = _mm_cvttps_epi32(f);
+            const __m128i first = _mm_sub_epi32(at, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(at), f)));
+            if ((_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(_mm_unpackhi_epi64(first, first), first))) & 3) != 3)
+                continue;
             SrTriangle(c.target, paint, a, b, cc, litAhead ? flats[i] : constant);
         }
         c.bmin = bmin, c.bmax = bmax;
