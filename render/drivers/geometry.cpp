@@ -33,6 +33,8 @@ struct draw_ctx {
     vt_float hw, hh;
     bool bounds;
     __m128 bmin, bmax; // the screen bounds so far: x and y in the low lanes
+    // m2v, m2s, normal, hw and hh each in all four lanes, for processFour.
+    __m128 lm2v[4][3], lm2s[4][4], lnormal[3][3], lhw, lhh;
 };
 
 // Per-vertex working store of a group.
@@ -60,6 +62,8 @@ struct group_shading {
     bool position; // the view-space position matters (buckets, lights that are not all direct, shine)
     bool diffuse;  // an RGB colour lit by diffuse light that shines one way: base times the light
     vt_float base[3];
+    // The map matrix and the map's size in all four lanes (textured), for processFour.
+    __m128 lmap[3][2], lsize[2];
 };
 
 vt_float byteOf(vt_uint_32 c, int shift) { return vt_float((c >> shift) & 0xFF); }
@@ -241,6 +245,13 @@ void shadingOf(group_shading *g, draw_ctx &c, const sr_material_parts &m, const 
         g->lit && !g->geometry && c.target.type == VT_PMT_RGB_565 && !g->shaded && SrDiffuseOnly(c.lighting, *m.surf);
     for (int k = 0; k < 3; k++)
         g->base[k] = g->textured ? 1.0f : g->surface[k];
+    if (g->textured) {
+        for (int i = 0; i < 3; i++)
+            for (int j = 0; j < 2; j++)
+                g->lmap[i][j] = _mm_set1_ps(m.surf->map_matrix.m[i][j]);
+        g->lsize[0] = _mm_set1_ps(vt_float(paint.tex_w));
+        g->lsize[1] = _mm_set1_ps(vt_float(paint.tex_h));
+    }
     const vt_vector3 zero = {{0, 0, 0}};
     colourAt(&g->constant, c, *g, zero, zero, 0);
 }
@@ -426,7 +437,7 @@ void processLitFour(draw_ctx &c, const vt_prepared_group &g, const group_shading
 // light that shines one way or lit as litFour lights it, and only the view
 // volume clips.
 bool fourAtOnce(const draw_ctx &c, const group_shading &gs) {
-    return (!gs.per_vertex || gs.diffuse || litFourAtOnce(gs)) && c.mask == 0x3F;
+    return (!gs.per_vertex || gs.diffuse || litFourAtOnce(gs) || !gs.lit) && c.mask == 0x3F;
 }
 
 static_assert(sizeof(vt_prepared_vertex) == 8 * sizeof(vt_float), "a prepared vertex is two rows of four floats");
@@ -434,8 +445,8 @@ static_assert(sizeof(vt_prepared_vertex) == 8 * sizeof(vt_float), "a prepared ve
 // What processVertex does, for four vertices at once, a vertex a lane: the
 // same operations in the same order, so each lane comes out as that
 // vertex would alone.
-void processFour(const draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, const sr_paint &paint,
-                 vertex_work &w, const int idx[4]) {
+void processFour(const draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, vertex_work &w,
+                 const int idx[4]) {
     auto S = [](vt_float v) { return _mm_set1_ps(v); };
     __m128 lo[4], hi[4];
     for (int k = 0; k < 4; k++) {
@@ -451,33 +462,47 @@ void processFour(const draw_ctx &c, const vt_prepared_group &g, const group_shad
     __m128 view[3] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
     if (gs.position)
         for (int j = 0; j < 3; j++)
-            view[j] =
-                _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, S(c.m2v.m[0][j])), _mm_mul_ps(y, S(c.m2v.m[1][j]))),
-                                      _mm_mul_ps(z, S(c.m2v.m[2][j]))),
-                           S(c.m2v.m[3][j]));
+            view[j] = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, c.lm2v[0][j]), _mm_mul_ps(y, c.lm2v[1][j])),
+                                            _mm_mul_ps(z, c.lm2v[2][j])),
+                                 c.lm2v[3][j]);
     const __m128 vz = _mm_xor_ps(view[2], S(-0.0f));
-    const vt_matrix4 &m = c.m2s;
     __m128 clip[4];
     for (int j = 0; j < 4; j++)
-        clip[j] = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, S(m.m[0][j])), _mm_mul_ps(y, S(m.m[1][j]))),
-                                        _mm_mul_ps(z, S(m.m[2][j]))),
-                             S(m.m[3][j]));
+        clip[j] = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, c.lm2s[0][j]), _mm_mul_ps(y, c.lm2s[1][j])),
+                                        _mm_mul_ps(z, c.lm2s[2][j])),
+                             c.lm2s[3][j]);
     __m128 u = _mm_setzero_ps(), v = u, col[3] = {u, u, u};
     if (gs.textured) {
-        const vt_matrix23 &mm = gs.m->surf->map_matrix;
         const __m128 mu = lo[3], mv = hi[0];
         u = _mm_mul_ps(
-            _mm_add_ps(_mm_add_ps(_mm_mul_ps(mu, S(mm.m[0][0])), _mm_mul_ps(mv, S(mm.m[1][0]))), S(mm.m[2][0])),
-            S(vt_float(paint.tex_w)));
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(mu, gs.lmap[0][0]), _mm_mul_ps(mv, gs.lmap[1][0])), gs.lmap[2][0]),
+            gs.lsize[0]);
         v = _mm_mul_ps(
-            _mm_add_ps(_mm_add_ps(_mm_mul_ps(mu, S(mm.m[0][1])), _mm_mul_ps(mv, S(mm.m[1][1]))), S(mm.m[2][1])),
-            S(vt_float(paint.tex_h)));
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(mu, gs.lmap[0][1]), _mm_mul_ps(mv, gs.lmap[1][1])), gs.lmap[2][1]),
+            gs.lsize[1]);
     }
-    if (gs.per_vertex) {
+    if (gs.per_vertex && !gs.lit) {
+        // The geometry's own colours, unlit, as colourAt gives them.
+        alignas(16) vt_uint_32 gc[4] = {0, 0, 0, 0};
+        if (g.vertex_colours)
+            for (int k = 0; k < 4; k++)
+                gc[k] = g.vertex_colours[idx[k]];
+        const __m128i all = _mm_load_si128(reinterpret_cast<const __m128i *>(gc)), byte = _mm_set1_epi32(0xFF);
+        if (c.target.type == VT_PMT_RGB_565 && !gs.shaded) {
+            for (int k = 0; k < 3; k++) {
+                const __m128 ch = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(all, 16 - 8 * k), byte));
+                col[k] = _mm_mul_ps(_mm_div_ps(ch, S(255)), S(255));
+            }
+        } else {
+            const __m128 level =
+                _mm_div_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(all, 24), byte)), S(gs.textured ? 4.0f : 1.0f));
+            col[0] = col[1] = col[2] = level;
+        }
+    } else if (gs.per_vertex) {
         __m128 n[3];
         for (int j = 0; j < 3; j++)
-            n[j] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(hi[1], S(c.normal[0][j])), _mm_mul_ps(hi[2], S(c.normal[1][j]))),
-                              _mm_mul_ps(hi[3], S(c.normal[2][j])));
+            n[j] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(hi[1], c.lnormal[0][j]), _mm_mul_ps(hi[2], c.lnormal[1][j])),
+                              _mm_mul_ps(hi[3], c.lnormal[2][j]));
         if (c.normalise) {
             const __m128 l = _mm_sqrt_ps(
                 _mm_add_ps(_mm_add_ps(_mm_mul_ps(n[0], n[0]), _mm_mul_ps(n[1], n[1])), _mm_mul_ps(n[2], n[2])));
@@ -531,8 +556,8 @@ void processFour(const draw_ctx &c, const vt_prepared_group &g, const group_shad
         _mm_or_si128(outside(_mm_sub_ps(cw, clip[2]), 0x10), outside(_mm_add_ps(cw, clip[2]), 0x20)));
     // project(), and finite().
     const __m128 q = _mm_div_ps(S(1), cw);
-    const __m128 sx = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(clip[0], q), S(c.hw)), S(c.hw));
-    const __m128 sy = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(_mm_xor_ps(clip[1], S(-0.0f)), q), S(c.hh)), S(c.hh));
+    const __m128 sx = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(clip[0], q), c.lhw), c.lhw);
+    const __m128 sy = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(_mm_xor_ps(clip[1], S(-0.0f)), q), c.lhh), c.lhh);
     const __m128 sz = _mm_mul_ps(_mm_mul_ps(clip[2], q), S(-32767.0f));
     auto finite4 = [&](__m128 e) { return _mm_cmple_ps(_mm_andnot_ps(S(-0.0f), e), S(3.40282347e38f)); };
     const int finite =
@@ -611,7 +636,7 @@ void processUsed(draw_ctx &c, const vt_prepared_group &g, const group_shading &g
         if ((flags[i] & (V_USED | V_DONE)) == V_USED) {
             idx[n++] = i;
             if (n == 4) {
-                processFour(c, g, gs, paint, w, idx);
+                processFour(c, g, gs, w, idx);
                 n = 0;
             }
         }
@@ -619,7 +644,7 @@ void processUsed(draw_ctx &c, const vt_prepared_group &g, const group_shading &g
         // The last again in the lanes left.
         for (int k = n; k < 4; k++)
             idx[k] = idx[n - 1];
-        processFour(c, g, gs, paint, w, idx);
+        processFour(c, g, gs, w, idx);
     }
 }
 
@@ -763,6 +788,38 @@ void relight(sr_cvert *cv, draw_ctx &c, const vt_prepared_group &g, const group_
         cv->c[k] = col.c[k];
 }
 
+// What drawFaces' facing loop does for one-sided faces (culled, never lit
+// from behind), with the facing test written once for a parallel camera
+// and once for a perspective one: the face numbers to draw, and their
+// vertices marked used. A face entry that is culled is written over by the
+// next, and its vertices are or'd with nothing.
+template <bool kParallel>
+int cullOneSided(const vt_prepared_face *faces, int nfaces, int nvertices, vt_uint_32 *visible, vt_uint_8 *flags,
+                 vt_float ex, vt_float ey, vt_float ez) {
+    int nvis = 0;
+    const unsigned nv = unsigned(nvertices);
+    for (int f = 0; f < nfaces; f++) {
+        const vt_prepared_face &face = faces[f];
+        const unsigned a = face.vertices[0], b = face.vertices[1], cc = face.vertices[2];
+        const unsigned most = a > b ? (a > cc ? a : cc) : (b > cc ? b : cc);
+        if (most >= nv)
+            continue;
+        const vt_float facing =
+            face.eqn.v[0] * ex + face.eqn.v[1] * ey + face.eqn.v[2] * ez - (kParallel ? 0 : face.eqn.v[3]);
+        const bool keep = facing > 0;
+        visible[nvis] = vt_uint_32(f);
+        nvis += keep;
+        const vt_uint_8 used = vt_uint_8(-vt_uint_8(keep) & V_USED);
+        flags[a] |= used;
+        flags[b] |= used;
+        flags[cc] |= used;
+    }
+    return nvis;
+}
+
+void drawFace(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, vertex_work &w, sink &out, int i,
+              bool litAhead);
+
 void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, const sr_paint &paint, vertex_work &w,
                sink &out) {
     const sr_cull &cull = *gs.m->cull;
@@ -779,7 +836,10 @@ void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
     const int nfaces = g.nfaces, nvertices = g.nvertices;
     const vt_float ex = c.eye.v[0], ey = c.eye.v[1], ez = c.eye.v[2];
     const bool parallel = c.parallel, back = surf.force_back;
-    for (int f = 0; f < nfaces; f++) {
+    if (culling)
+        nvis = parallel ? cullOneSided<true>(faces, nfaces, nvertices, visible, flags, ex, ey, ez)
+                        : cullOneSided<false>(faces, nfaces, nvertices, visible, flags, ex, ey, ez);
+    for (int f = 0; !culling && f < nfaces; f++) {
         const vt_prepared_face &face = faces[f];
         if (!validFace(face, nvertices))
             continue;
@@ -815,38 +875,98 @@ void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
         if (n > 0)
             faceColoursFour(c, g, gs, w, at, n);
     }
-    for (int i = 0; i < nvis; i++) {
-        const int f = int(w.faces[i] & 0x7FFFFFFF);
-        const bool reverse = (w.faces[i] & 0x80000000u) != 0;
-        const vt_prepared_face &face = g.faces[f];
-        const int ia = face.vertices[0], ib = face.vertices[1], ic = face.vertices[2];
-        const vt_uint_32 oa = w.outcode[ia], ob = w.outcode[ib], oc = w.outcode[ic];
-        if (oa & ob & oc)
-            continue;
-        sr_flat flat = gs.constant;
-        if (litAhead)
-            flat = w.flats[i];
-        else if (gs.per_face)
-            faceColour(&flat, c, g, gs, f, reverse);
-        const bool relit = reverse && gs.per_vertex && gs.lit;
-        if ((oa | ob | oc) == 0 && !relit) {
-            out.triangle(&w.screen[ia], &w.screen[ib], &w.screen[ic], flat);
-            continue;
+    // Faces inside the view volume, their colour the group's or lit ahead
+    // and never lit again from behind, go to the rasteriser from a loop
+    // that holds what it reads in locals (the rasteriser's calls could
+    // otherwise change any of it); the others are drawn as below.
+    const bool direct = !c.buckets && (litAhead || !gs.per_face) && (culling || !(gs.per_vertex && gs.lit));
+    if (direct) {
+        const vt_uint_32 *const vis = w.faces;
+        const vt_prepared_face *const faces = g.faces;
+        const vt_uint_32 *const outcode = w.outcode;
+        const sr_svert *const screen = w.screen;
+        const sr_flat *const flats = w.flats;
+        const sr_flat constant = gs.constant;
+        const bool bounds = c.bounds;
+        __m128 bmin = c.bmin, bmax = c.bmax;
+        const __m128 half = _mm_set1_ps(0.5f);
+        const vt_float wl = vt_float(c.target.width) + 0.5f, hl = vt_float(c.target.height) + 0.5f;
+        const __m128 limit = _mm_setr_ps(wl, hl, wl, hl);
+        for (int i = 0; i < nvis; i++) {
+            const vt_prepared_face &face = faces[vis[i] & 0x7FFFFFFF];
+            const int ia = face.vertices[0], ib = face.vertices[1], ic = face.vertices[2];
+            const vt_uint_32 oa = outcode[ia], ob = outcode[ib], oc = outcode[ic];
+            if (oa & ob & oc)
+                continue;
+            if (oa | ob | oc) {
+                c.bmin = bmin, c.bmax = bmax;
+                drawFace(c, g, gs, w, out, i, litAhead);
+                bmin = c.bmin, bmax = c.bmax;
+                continue;
+            }
+            const sr_svert *a = &screen[ia], *b = &screen[ib], *cc = &screen[ic];
+            const __m128 xy[3] = {_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&a->x)),
+                                  _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&b->x)),
+                                  _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&cc->x))};
+            if (bounds)
+                for (const __m128 &v : xy) {
+                    bmin = _mm_min_ps(v, bmin);
+                    bmax = _mm_max_ps(v, bmax);
+                }
+            // A face whose box on the screen holds no pixel centre is one
+            // the rasteriser finds empty first thing: the first centre at
+            // or after each side's least and greatest place (within the
+            // view), as it finds them, and nothing between.
+            const __m128 box =
+                _mm_movelh_ps(_mm_min_ps(_mm_min_ps(xy[0], xy[1]), xy[2]), _mm_max_ps(_mm_max_ps(xy[0], xy[1]), xy[2]));
+            const __m128 f = _mm_sub_ps(_mm_min_ps(_mm_max_ps(box, half), limit), half);
+            const __m128i at = _mm_cvttps_epi32(f);
+            const __m128i first = _mm_sub_epi32(at, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(at), f)));
+            if ((_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(_mm_unpackhi_epi64(first, first), first))) & 3) != 3)
+                continue;
+            SrTriangle(c.target, paint, a, b, cc, litAhead ? flats[i] : constant);
         }
-        sr_cvert in[3] = {w.clip[ia], w.clip[ib], w.clip[ic]};
-        if (relit)
-            for (int k = 0; k < 3; k++)
-                relight(&in[k], c, g, gs, face.vertices[k]);
-        sr_cvert clipped[SR_MAX_POLY];
-        const vt_uint_32 planes = (oa | ob | oc) & c.mask;
-        const int n = planes ? SrClipPolygon(clipped, in, 3, c.planes, planes) : 3;
-        const sr_cvert *src = planes ? clipped : in;
-        sr_svert v[SR_MAX_POLY];
-        for (int k = 0; k < n; k++)
-            project(&v[k], src[k], c);
-        if (n >= 3)
-            out.polygon(v, n, flat);
+        c.bmin = bmin, c.bmax = bmax;
+        return;
     }
+    for (int i = 0; i < nvis; i++)
+        drawFace(c, g, gs, w, out, i, litAhead);
+}
+
+// Visible face i of w.faces drawn: straight to the rasteriser when inside
+// the view volume, else clipped.
+void drawFace(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, vertex_work &w, sink &out, int i,
+              bool litAhead) {
+    const int f = int(w.faces[i] & 0x7FFFFFFF);
+    const bool reverse = (w.faces[i] & 0x80000000u) != 0;
+    const vt_prepared_face &face = g.faces[f];
+    const int ia = face.vertices[0], ib = face.vertices[1], ic = face.vertices[2];
+    const vt_uint_32 oa = w.outcode[ia], ob = w.outcode[ib], oc = w.outcode[ic];
+    if (oa & ob & oc)
+        return;
+    sr_flat flat = gs.constant;
+    if (litAhead)
+        flat = w.flats[i];
+    else if (gs.per_face)
+        faceColour(&flat, c, g, gs, f, reverse);
+    const bool relit = reverse && gs.per_vertex && gs.lit;
+    if ((oa | ob | oc) == 0 && !relit) {
+        out.triangle(&w.screen[ia], &w.screen[ib], &w.screen[ic], flat);
+        return;
+    }
+    sr_cvert in[3] = {w.clip[ia], w.clip[ib], w.clip[ic]};
+    if (relit)
+        for (int k = 0; k < 3; k++)
+            relight(&in[k], c, g, gs, face.vertices[k]);
+    sr_cvert clipped[SR_MAX_POLY];
+    const vt_uint_32 planes = (oa | ob | oc) & c.mask;
+    const int n = planes ? SrClipPolygon(clipped, in, 3, c.planes, planes) : 3;
+    const sr_cvert *src = planes ? clipped : in;
+    sr_svert v[SR_MAX_POLY];
+    for (int k = 0; k < n; k++)
+        project(&v[k], src[k], c);
+    if (n >= 3)
+        out.polygon(v, n, flat);
 }
 
 void drawEdges(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, const sr_paint &paint, vertex_work &w,
@@ -930,9 +1050,20 @@ bool prepare(draw_ctx &c) {
         for (int j = 0; j < 3; j++)
             c.normal[i][j] = lp ? c.m2v.m[i][j] : inv.m[j][i];
     c.normalise = !lp;
+    for (int i = 0; i < 4; i++) {
+        for (int j = 0; j < 3; j++)
+            c.lm2v[i][j] = _mm_set1_ps(c.m2v.m[i][j]);
+        for (int j = 0; j < 4; j++)
+            c.lm2s[i][j] = _mm_set1_ps(c.m2s.m[i][j]);
+    }
+    for (int i = 0; i < 3; i++)
+        for (int j = 0; j < 3; j++)
+            c.lnormal[i][j] = _mm_set1_ps(c.normal[i][j]);
     c.lighting_ready = false;
     c.hw = vt_float(c.target.width / 2);
     c.hh = vt_float(c.target.height / 2);
+    c.lhw = _mm_set1_ps(c.hw);
+    c.lhh = _mm_set1_ps(c.hh);
     c.bounds = s.enable.bounds != 0;
     c.bmin = _mm_set1_ps(3.4e38f);
     c.bmax = _mm_set1_ps(-3.4e38f);

@@ -566,8 +566,10 @@ enum : int { T8_NONE, T8_RAW, T8_SHADED, T8_RAMP };
 // blended or not.
 enum : int { OUT_INDEX, OUT_565, OUT_565_BLEND };
 
-template <int ZM, int SH, int T8, int TX, int OUT = OUT_INDEX>
-void tri8(const sr_target &__restrict t, const sr_paint &__restrict p, const sr_tri &__restrict s) {
+// ROW256: the shade table's rows lie 256 bytes apart (as the game's do),
+// a level's row found by a shift.
+template <int ZM, int SH, int T8, int TX, int OUT, bool ROW256>
+void tri8Rows(const sr_target &__restrict t, const sr_paint &__restrict p, const sr_tri &__restrict s) {
     using pixel = std::conditional_t<OUT == OUT_INDEX, vt_uint_8, vt_uint_16>;
     const vt_uint_32 dz = vt_uint_32(s.astep[0]), dk = vt_uint_32(s.astep[1]);
     walk(t.width, s, [&](int y, int xs, int xe) SR_ALWAYS_INLINE {
@@ -595,7 +597,10 @@ void tri8(const sr_target &__restrict t, const sr_paint &__restrict p, const sr_
                         if constexpr (T8 == T8_RAW) {
                             value = int(col);
                         } else if constexpr (T8 == T8_SHADED) {
-                            value = p.shade_table[ptrdiff_t(level & 63) * p.shade_row + col];
+                            if constexpr (ROW256 && SH == SR_SHADE_SMOOTH)
+                                value = p.shade_table[ptrdiff_t((vt_int_32(k) >> 8) & 0x3F00) + col];
+                            else
+                                value = p.shade_table[ptrdiff_t(level & 63) * (ROW256 ? 256 : p.shade_row) + col];
                         } else {
                             if (alpha < 128)
                                 continue;
@@ -619,6 +624,14 @@ void tri8(const sr_target &__restrict t, const sr_paint &__restrict p, const sr_
                 r.z = z, r.k0 = k;
             });
     });
+}
+
+template <int ZM, int SH, int T8, int TX, int OUT = OUT_INDEX>
+void tri8(const sr_target &__restrict t, const sr_paint &__restrict p, const sr_tri &__restrict s) {
+    if constexpr (T8 == T8_SHADED)
+        if (p.shade_row == 256)
+            return tri8Rows<ZM, SH, T8, TX, OUT, true>(t, p, s);
+    tri8Rows<ZM, SH, T8, TX, OUT, false>(t, p, s);
 }
 
 typedef void tri_fn(const sr_target &t, const sr_paint &p, const sr_tri &s);
