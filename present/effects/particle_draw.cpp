@@ -154,15 +154,27 @@ void P3DRenderParticleDummy(vt_actor *actor, vt_model *, vt_material *, vt_order
     const auto *tdp = actor ? static_cast<const TDP *>(actor->user) : nullptr;
     ParticleSystem *ps = ParticleSystemOf(tdp);
     if (!ps) return;
-    for (int i = 0; i < ps->count; ++i) {
-        Particle &p = ps->points[i];
-        if (p.life <= 0) continue;
-        vt_vector3 at = {{p.pos.x, p.pos.y, p.pos.z}}, screen{};
-        if (VtModelPointToScreen(&screen, &at) & VT_OUTCODE_OUTSIDE) {
-            p.screen.z = 0;
-            continue;
+    // The live points are gathered and projected in one batch: the camera's
+    // matrix and viewport are fetched once for the system, not per point.
+    constexpr int kBatch = 256;
+    vt_vector3 at[kBatch], screen[kBatch];
+    vt_uint_32 codes[kBatch];
+    int index[kBatch];
+    for (int from = 0; from < ps->count; from += kBatch) {
+        const int to = std::min<int>(ps->count, from + kBatch);
+        int n = 0;
+        for (int i = from; i < to; ++i) {
+            const Particle &p = ps->points[i];
+            if (p.life <= 0) continue;
+            at[n] = {{p.pos.x, p.pos.y, p.pos.z}};
+            index[n++] = i;
         }
-        p.screen = {screen.v[0], screen.v[1], screen.v[2]};
+        VtModelPointsToScreen(screen, codes, at, vt_uint_32(n));
+        for (int k = 0; k < n; ++k) {
+            Particle &p = ps->points[index[k]];
+            if (codes[k] & VT_OUTCODE_OUTSIDE) p.screen.z = 0;
+            else p.screen = {screen[k].v[0], screen[k].v[1], screen[k].v[2]};
+        }
     }
 }
 

@@ -63,19 +63,42 @@ SR_WIDE __m256i gather8(const vt_uint_8 *table, __m256i n) {
     return _mm256_and_si256(_mm256_srlv_epi32(quads, shift), _mm256_set1_epi32(0xFF));
 }
 
-// The texels of sixteen lanes of texel numbers: gathered from a map of
-// four texels or more (the lookup table has 256 entries), else the numbers
-// taken out four to a general register and the texels put together there.
-template <int TX> SR_WIDE __m256i fetch16(__m256i idx, const vt_uint_8 *texels, const vt_uint_16 *lut, bool gather) {
-    if (gather) {
-        const __m256i zero = _mm256_setzero_si256();
-        __m256i n[2] = {_mm256_unpacklo_epi16(idx, zero), _mm256_unpackhi_epi16(idx, zero)};
+// The same where the bytes just before the table may be read (not the
+// first of a page, so on the same page as it): each lane reads the four
+// bytes that end with its entry, which it then finds in the top bits.
+SR_WIDE __m256i gather16Before(const vt_uint_16 *table, __m256i n) {
+    const __m256i v = _mm256_i32gather_epi32(reinterpret_cast<const int *>(table - 1), n, 2);
+    return _mm256_srli_epi32(v, 16);
+}
+SR_WIDE __m256i gather8Before(const vt_uint_8 *table, __m256i n) {
+    return _mm256_srli_epi32(_mm256_i32gather_epi32(reinterpret_cast<const int *>(table - 3), n, 1), 24);
+}
+// Whether the four bytes before p lie on p's page.
+inline bool readableBefore(const void *p) { return (reinterpret_cast<uintptr_t>(p) & 4095) >= 4; }
+
+// How a triangle's texels are fetched.
+enum : int { G_SCALAR, G_PAIRS, G_BEFORE };
+
+// The texels of sixteen lanes of texel numbers (32 bits each: the first
+// eight lanes' in first, the others' in second) as sixteen 16-bit lanes:
+// gathered from a map of four texels or more (the lookup table has 256
+// entries), else the numbers taken out four to a general register and the
+// texels put together there.
+template <int TX>
+SR_WIDE __m256i fetch16(__m256i first, __m256i second, const vt_uint_8 *texels, const vt_uint_16 *lut, int gather) {
+    if (gather != G_SCALAR) {
+        __m256i n[2] = {first, second};
         for (__m256i &v : n)
-            v = TX == W_LUT ? gather16(lut, gather8(texels, v))
-                            : gather16(reinterpret_cast<const vt_uint_16 *>(texels), v);
-        // The unpacking's order, packed back.
-        return _mm256_packus_epi32(n[0], n[1]);
+            if (gather == G_BEFORE)
+                v = TX == W_LUT ? gather16Before(lut, gather8Before(texels, v))
+                                : gather16Before(reinterpret_cast<const vt_uint_16 *>(texels), v);
+            else
+                v = TX == W_LUT ? gather16(lut, gather8(texels, v))
+                                : gather16(reinterpret_cast<const vt_uint_16 *>(texels), v);
+        // The packing interleaves the halves: put back in order.
+        return _mm256_permute4x64_epi64(_mm256_packus_epi32(n[0], n[1]), 0xD8);
     }
+    const __m256i idx = _mm256_permute4x64_epi64(_mm256_packus_epi32(first, second), 0xD8);
     const __m128i lo = _mm256_castsi256_si128(idx), hi = _mm256_extracti128_si256(idx, 1);
     const uint64_t n0 = uint64_t(_mm_cvtsi128_si64(lo)), n1 = uint64_t(_mm_extract_epi64(lo, 1));
     const uint64_t n2 = uint64_t(_mm_cvtsi128_si64(hi)), n3 = uint64_t(_mm_extract_epi64(hi, 1));
@@ -87,11 +110,12 @@ template <int TX> SR_WIDE __m256i fetch16(__m256i idx, const vt_uint_8 *texels, 
     return _mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1);
 }
 
-// RGB565 lanes scaled by colour lanes (fractions of 2^15), rounded.
+// RGB565 lanes scaled by colour lanes (fractions of 2^15), rounded. (Blue
+// moved to the top leaves the rest out.)
 SR_WIDE __m256i modulate16(__m256i t, __m256i r, __m256i g, __m256i b) {
     const __m256i red = _mm256_mulhi_epu16(_mm256_and_si256(t, _mm256_set1_epi16(short(0xF800))), r);
     const __m256i grn = _mm256_mulhi_epu16(_mm256_slli_epi16(_mm256_and_si256(t, _mm256_set1_epi16(0x07E0)), 5), g);
-    const __m256i blu = _mm256_mulhi_epu16(_mm256_slli_epi16(_mm256_and_si256(t, _mm256_set1_epi16(0x001F)), 11), b);
+    const __m256i blu = _mm256_mulhi_epu16(_mm256_slli_epi16(t, 11), b);
     const __m256i r5 = _mm256_slli_epi16(_mm256_srli_epi16(_mm256_add_epi16(red, _mm256_set1_epi16(512)), 10), 11);
     const __m256i g6 = _mm256_slli_epi16(_mm256_srli_epi16(_mm256_add_epi16(grn, _mm256_set1_epi16(256)), 9), 5);
     const __m256i b5 = _mm256_srli_epi16(_mm256_add_epi16(blu, _mm256_set1_epi16(512)), 10);
@@ -164,14 +188,33 @@ struct rows4 {
     }
 };
 
+// Four pixels of each of four rows.
+struct rows4full {
+    SR_WIDE __m256i load(const vt_uint_8 *p, ptrdiff_t row) const {
+        auto at = [&](int r)
+                      SR_ALWAYS_INLINE { return _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p + r * row)); };
+        return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi64(at(0), at(1))),
+                                       _mm_unpacklo_epi64(at(2), at(3)), 1);
+    }
+    SR_WIDE void store(vt_uint_8 *p, ptrdiff_t row, __m256i v) const {
+        const __m128i lo = _mm256_castsi256_si128(v), hi = _mm256_extracti128_si256(v, 1);
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(p), lo);
+        _mm_storeh_pi(reinterpret_cast<__m64 *>(p + row), _mm_castsi128_ps(lo));
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(p + 2 * row), hi);
+        _mm_storeh_pi(reinterpret_cast<__m64 *>(p + 3 * row), _mm_castsi128_ps(hi));
+    }
+};
+
 // What the groups of one triangle share.
 struct wide_state {
     __m256i kr, kg, kb, flat;
-    __m256i wm, hm;
-    __m128i lw;
+    // A lane's texel number: its u's whole part and wm, and its v's whole
+    // part and hm moved up by the width's power of two (vshift: 16 less
+    // it; the map has at most 65536 texels).
+    __m256i wm, hmUp, vshift;
     const vt_uint_8 *texels;
     const vt_uint_16 *lut;
-    bool gather; // the map has four texels or more
+    int gather; // G_*
 };
 
 // The interpolants' lanes on the first row of a pair: depth 16.16, colour
@@ -196,6 +239,29 @@ template <int SMOOTH, int TX> SR_WIDE wide_group step(const wide_group &a, const
     return r;
 }
 
+// Eight lanes' texel numbers from their u and v, 16.16.
+SR_WIDE __m256i texelNumbers(const wide_state &g, __m256i u, __m256i v) {
+    return _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(u, 16), g.wm),
+                           _mm256_and_si256(_mm256_srlv_epi32(v, g.vshift), g.hmUp));
+}
+
+// a less d where m's lanes are all ones (a row back), else a.
+template <int SMOOTH, int TX> SR_WIDE wide_group unstep(const wide_group &a, const wide_group &d, __m256i m) {
+    wide_group r = a;
+    r.z = _mm256_sub_epi32(a.z, _mm256_and_si256(d.z, m));
+    if constexpr (SMOOTH)
+        r.k0 = _mm256_sub_epi32(a.k0, _mm256_and_si256(d.k0, m));
+    if constexpr (SMOOTH == S_RGB) {
+        r.k1 = _mm256_sub_epi32(a.k1, _mm256_and_si256(d.k1, m));
+        r.k2 = _mm256_sub_epi32(a.k2, _mm256_and_si256(d.k2, m));
+    }
+    if constexpr (TX != W_NONE) {
+        r.u = _mm256_sub_epi32(a.u, _mm256_and_si256(d.u, m));
+        r.v = _mm256_sub_epi32(a.v, _mm256_and_si256(d.v, m));
+    }
+    return r;
+}
+
 // Draws the covered lanes of the sixteen pixels lying as mem says from
 // crow (and zrow) on that pass the depth test: lanes i the first eight,
 // lanes n the second.
@@ -215,10 +281,8 @@ SR_WIDE void pairIn(const M &mem, const wide_state &g, __m256i mask, const wide_
     else if constexpr (SMOOTH)
         kr = fraction15(i.k0, n.k0), kg = fraction15(i.k1, n.k1), kb = fraction15(i.k2, n.k2);
     if constexpr (TX != W_NONE) {
-        const __m256i tu = _mm256_and_si256(narrow2<16>(i.u, n.u), g.wm);
-        const __m256i tv = _mm256_and_si256(narrow2<16>(i.v, n.v), g.hm);
-        colour = modulate16(fetch16<TX>(_mm256_or_si256(_mm256_sll_epi16(tv, g.lw), tu), g.texels, g.lut, g.gather), kr,
-                            kg, kb);
+        colour = modulate16(
+            fetch16<TX>(texelNumbers(g, i.u, i.v), texelNumbers(g, n.u, n.v), g.texels, g.lut, g.gather), kr, kg, kb);
     } else if constexpr (SMOOTH) {
         colour = pack16(kr, kg, kb);
     } else {
@@ -261,11 +325,15 @@ template <int TX> SR_WIDE wide_state wideStateOf(const sr_paint &p, const sr_tri
         g.flat = _mm256_set1_epi16(short(s.flat565));
     }
     if constexpr (TX != W_NONE) {
-        g.wm = _mm256_set1_epi16(short(s.wm)), g.hm = _mm256_set1_epi16(short(s.hm));
-        g.lw = _mm_cvtsi32_si128(__builtin_ctz(unsigned(p.tex_w)));
+        const int lw = __builtin_ctz(unsigned(p.tex_w));
+        g.wm = _mm256_set1_epi32(s.wm), g.hmUp = _mm256_set1_epi32(s.hm << lw);
+        g.vshift = _mm256_set1_epi32(16 - lw);
         g.texels = s.texels;
         g.lut = p.lut;
-        g.gather = p.tex_w * p.tex_h >= 4;
+        // A map of four texels or more is gathered; reading before it
+        // where that cannot leave its page saves the picking of halves.
+        const bool before = readableBefore(s.texels) && (TX != W_LUT || readableBefore(p.lut));
+        g.gather = p.tex_w * p.tex_h < 4 ? G_SCALAR : before ? G_BEFORE : G_PAIRS;
     }
     return g;
 }
@@ -325,20 +393,31 @@ struct wide_planes {
 };
 
 // The interpolants' lanes on the first row, and their steps a row.
+// Plane k's lanes on a row from its value at lane 0 (a) and its step a
+// pixel (dx), spread across the register where they are (not through
+// memory); and its step a row (dy).
+SR_WIDE __m256i planeLanes(__m256 a, __m256 dx, int k) {
+    const __m256i at = _mm256_set1_epi32(k);
+    const __m256 j = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
+    return _mm256_cvttps_epi32(
+        _mm256_add_ps(_mm256_permutevar8x32_ps(a, at), _mm256_mul_ps(j, _mm256_permutevar8x32_ps(dx, at))));
+}
+SR_WIDE __m256i planeRows(__m256i dy, int k) { return _mm256_permutevar8x32_epi32(dy, _mm256_set1_epi32(k)); }
+
 template <int SMOOTH, int TX> SR_WIDE void firstLanes(const wide_planes &w, wide_group *i, wide_group *d) {
     const __m256 scale = _mm256_setr_ps(65536, kColourUnit, kColourUnit, kColourUnit, 65536, 65536, 65536, 65536);
-    const v8f a = (v8f)_mm256_mul_ps(w.at, scale), dx = (v8f)_mm256_mul_ps(w.dx, scale);
-    const v8i dy = (v8i)_mm256_cvttps_epi32(_mm256_mul_ps(w.dy, scale));
-    i->z = lanes8(a[0], dx[0]), d->z = _mm256_set1_epi32(dy[0]);
+    const __m256 a = _mm256_mul_ps(w.at, scale), dx = _mm256_mul_ps(w.dx, scale);
+    const __m256i dy = _mm256_cvttps_epi32(_mm256_mul_ps(w.dy, scale));
+    i->z = planeLanes(a, dx, 0), d->z = planeRows(dy, 0);
     if constexpr (SMOOTH)
-        i->k0 = lanes8(a[1], dx[1]), d->k0 = _mm256_set1_epi32(dy[1]);
+        i->k0 = planeLanes(a, dx, 1), d->k0 = planeRows(dy, 1);
     if constexpr (SMOOTH == S_RGB) {
-        i->k1 = lanes8(a[2], dx[2]), i->k2 = lanes8(a[3], dx[3]);
-        d->k1 = _mm256_set1_epi32(dy[2]), d->k2 = _mm256_set1_epi32(dy[3]);
+        i->k1 = planeLanes(a, dx, 2), i->k2 = planeLanes(a, dx, 3);
+        d->k1 = planeRows(dy, 2), d->k2 = planeRows(dy, 3);
     }
     if constexpr (TX != W_NONE) {
-        i->u = lanes8(a[4], dx[4]), i->v = lanes8(a[5], dx[5]);
-        d->u = _mm256_set1_epi32(dy[4]), d->v = _mm256_set1_epi32(dy[5]);
+        i->u = planeLanes(a, dx, 4), i->v = planeLanes(a, dx, 5);
+        d->u = planeRows(dy, 4), d->v = planeRows(dy, 5);
     }
 }
 
@@ -363,6 +442,30 @@ SR_WIDE void block2(const sr_target &__restrict t, const sr_paint &__restrict p,
     const ptrdiff_t crowStep = t.colour_row, zrowStep = DEPTH ? t.depth_row : 0;
     vt_uint_8 *crow = t.colour + ptrdiff_t(s.r0) * t.colour_row + 2 * bx;
     vt_uint_8 *zrow = DEPTH ? t.depth + ptrdiff_t(s.r0) * t.depth_row + 2 * bx : nullptr;
+    if (s.r2 - s.r0 <= 8 && s.r0 > 0) {
+        // Of an odd count of rows the first goes in the second half of a
+        // group, the row above it in the first half drawing nothing (its
+        // pixels stored as they were): one way through every count.
+        const int odd = (s.r2 - s.r0) & 1;
+        const __m256i back = _mm256_set1_epi32(-odd);
+        i = unstep<SMOOTH, TX>(i, d, back);
+        crow -= odd * crowStep;
+        if constexpr (DEPTH)
+            zrow -= odd * zrowStep;
+        edges8(s, s.r0 - odd, xl, xr);
+        const __m256i lane = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        __m256i first = _mm256_cmpgt_epi16(lane, _mm256_set1_epi16(short(8 * odd - 1)));
+        for (int j = 0, rows = s.r2 - s.r0 + odd; j < rows; j += 2) {
+            const __m256i mask = _mm256_and_si256(coverage2<true>(px, xl + j, xr + j), first);
+            first = _mm256_set1_epi16(-1);
+            group16<true, DEPTH, SMOOTH, TX>(g, mask, i, d, crow, crowStep, zrow, zrowStep);
+            i = step<SMOOTH, TX>(i, d2);
+            crow += 2 * crowStep;
+            if constexpr (DEPTH)
+                zrow += 2 * zrowStep;
+        }
+        return;
+    }
     for (int y0 = s.r0; y0 < s.r2; y0 += 8) {
         edges8(s, y0, xl, xr);
         const int rows = s.r2 - y0 < 8 ? s.r2 - y0 : 8;
@@ -425,6 +528,31 @@ SR_WIDE void block4(const sr_target &__restrict t, const sr_paint &__restrict p,
     const ptrdiff_t crowStep = t.colour_row, zrowStep = DEPTH ? t.depth_row : 0;
     vt_uint_8 *crow = t.colour + ptrdiff_t(s.r0) * t.colour_row + 2 * bx;
     vt_uint_8 *zrow = DEPTH ? t.depth + ptrdiff_t(s.r0) * t.depth_row + 2 * bx : nullptr;
+    const int pad = (s.r0 - s.r2) & 3;
+    if (s.r2 - s.r0 <= 8 && s.r0 >= pad) {
+        // Up to eight rows as four or eight, the rows above the first
+        // making up the count in the first group and drawing nothing
+        // there (their pixels stored as they were): whole groups, with no
+        // branch to guess on the count.
+        i = unstep<SMOOTH, TX>(unstep<SMOOTH, TX>(i, d, _mm256_set1_epi32(-(pad & 1))), d2,
+                               _mm256_set1_epi32(-(pad >> 1)));
+        crow -= pad * crowStep;
+        if constexpr (DEPTH)
+            zrow -= pad * zrowStep;
+        edges8(s, s.r0 - pad, xl, xr);
+        const __m256i lane = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        __m256i first = _mm256_cmpgt_epi16(lane, _mm256_set1_epi16(short(4 * pad - 1)));
+        for (int j = 0, rows = s.r2 - s.r0 + pad; j < rows; j += 4) {
+            const __m256i mask = _mm256_and_si256(coverage4(px, xl + j, xr + j, 4), first);
+            first = _mm256_set1_epi16(-1);
+            pairIn<DEPTH, SMOOTH, TX>(rows4full{}, g, mask, i, step<SMOOTH, TX>(i, d2), crow, crowStep, zrow, zrowStep);
+            i = step<SMOOTH, TX>(i, d4);
+            crow += 4 * crowStep;
+            if constexpr (DEPTH)
+                zrow += 4 * zrowStep;
+        }
+        return;
+    }
     for (int y0 = s.r0; y0 < s.r2; y0 += 8) {
         edges8(s, y0, xl, xr);
         const int rows = s.r2 - y0 < 8 ? s.r2 - y0 : 8;
@@ -632,10 +760,15 @@ SR_WIDE bool wideSetUp(const sr_target &t, const sr_paint &p, const sr_svert *a,
             _mm256_sub_ps(_mm256_mul_ps(ac, _mm256_set1_ps(k.dxy[0])), _mm256_mul_ps(ab, _mm256_set1_ps(k.dxy[2]))),
             inv);
     }
+    return true;
+}
+
+// A textured triangle's planes as the set-up record holds them, for the
+// kernels that read them there (the groups take them from w).
+SR_WIDE void recordPlanes(sr_tri &s, const wide_planes &w) {
     s.a = _mm256_castps256_ps128(w.at), s.adx = _mm256_castps256_ps128(w.dx), s.ady = _mm256_castps256_ps128(w.dy);
     s.t = _mm256_extractf128_ps(w.at, 1), s.tdx = _mm256_extractf128_ps(w.dx, 1);
     s.tdy = _mm256_extractf128_ps(w.dy, 1);
-    return true;
 }
 
 // For a triangle of at most eight columns: its planes moved to the centre
@@ -663,9 +796,13 @@ __attribute__((target("avx2"))) void wideRoute(const sr_target &t, const sr_pain
     if (!wideSetUp<SMOOTH, TX != W_NONE>(t, p, a, b, c, flat, s, w))
         return;
     // Kernels follow one channel where the three are the same.
-    const bool grey = SMOOTH && greyPlanes(s);
+    const bool grey =
+        SMOOTH && greyPlanes(_mm256_castps256_ps128(w.at), _mm256_castps256_ps128(w.dx), _mm256_castps256_ps128(w.dy));
+    const wide_planes top = w;
     if (s.c1 - s.c0 <= 8 && s.c0 + 8 <= t.width && wideFits<TX != W_NONE>(s, w)) {
         if (s.r2 - s.r0 <= 1) {
+            if constexpr (TX != W_NONE)
+                recordPlanes(s, top);
             s.a0 = _mm256_castps256_ps128(w.at), s.t0 = _mm256_extractf128_ps(w.at, 1);
             rowBlocks()[(DEPTH ? 9 : 0) + (SMOOTH ? (grey ? 6 : 3) : 0) + TX](t, p, s);
         } else if (s.c1 - s.c0 <= 4 && s.r2 - s.r0 > 2) {
@@ -679,8 +816,10 @@ __attribute__((target("avx2"))) void wideRoute(const sr_target &t, const sr_pain
         }
         return;
     }
-    if (TX != W_NONE)
+    if constexpr (TX != W_NONE) {
+        recordPlanes(s, top);
         textureSteps(s);
+    }
     // A span's last group reaches at most seven pixels past the triangle.
     if (s.c1 + 7 > t.width)
         return drawScanLines(t, p, s);

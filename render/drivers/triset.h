@@ -379,13 +379,12 @@ template <bool TEXTURED> SR_ALWAYS_INLINE inline bool blockFits(sr_tri &s) {
 
 // Whether the three colour channels' planes are the same to the bit (grey
 // light on a map or a grey surface).
-SR_ALWAYS_INLINE inline bool greyPlanes(const sr_tri &s) {
-    auto same = [](v4f v) SR_ALWAYS_INLINE {
-        const v4i b = (v4i)v;
-        return b[1] == b[2] && b[2] == b[3];
-    };
-    return same(s.a) && same(s.adx) && same(s.ady);
+SR_ALWAYS_INLINE inline bool greyPlanes(v4f a, v4f dx, v4f dy) {
+    // Lane 1 of each against lane 2, and lane 2 against lane 3.
+    auto same = [](v4f v) SR_ALWAYS_INLINE { return (v4i)v == __builtin_shufflevector((v4i)v, (v4i)v, 0, 2, 3, 3); };
+    return (_mm_movemask_ps((__m128)(same(a) & same(dx) & same(dy))) & 6) == 6;
 }
+SR_ALWAYS_INLINE inline bool greyPlanes(const sr_tri &s) { return greyPlanes(s.a, s.adx, s.ady); }
 
 // Four texels by four 16-bit texel numbers packed in a 64-bit word, packed
 // the same way (RGB565 texels as they are, INDEX_8 ones through the lookup

@@ -1,6 +1,9 @@
 // Cameras: the view-to-screen matrix, projecting model points to the
 // screen, and turning screen depths back into camera depths.
+#include <emmintrin.h>
+
 #include <cmath>
+#include <cstring>
 
 #include "render/front/front.h"
 #include "render/pmap/pixelmap.h"
@@ -139,6 +142,71 @@ vt_uint_32 VtModelPointToScreen(vt_vector3 *screen, const vt_vector3 *point) {
     if (!(o & VT_OUTCODE_OUTSIDE))
         toScreen(screen, s);
     return o;
+}
+
+void VtModelPointsToScreen(vt_vector3 *screens, vt_uint_32 *codes, const vt_vector3 *points, vt_uint_32 npoints) {
+    // The matrix and the viewport are fetched once, not per point, and four
+    // points go at a time; each point still takes VtModelPointToScreen's own
+    // steps in its order (the matrix in doubles, rounded to floats, then
+    // the division and the viewport in floats), so the results are the
+    // same to the bit.
+    const vt_matrix4 &ms = modelToScreen();
+    __m128d m[4][4];
+    for (int i = 0; i < 4; i++)
+        for (int j = 0; j < 4; j++)
+            m[i][j] = _mm_set1_pd(ms.m[i][j]);
+    const __m128 xs = _mm_set1_ps(vtScene.xscale), xo = _mm_set1_ps(vtScene.xoffset);
+    const __m128 ys = _mm_set1_ps(vtScene.yscale), yo = _mm_set1_ps(vtScene.yoffset);
+    const __m128 zs = _mm_set1_ps(-32767.0f), sign = _mm_set1_ps(-0.0f);
+    vt_uint_32 i = 0;
+    for (; i + 4 <= npoints; i += 4) {
+        const vt_vector3 *p = points + i;
+        const __m128d x01 = _mm_set_pd(p[1].v[0], p[0].v[0]), x23 = _mm_set_pd(p[3].v[0], p[2].v[0]);
+        const __m128d y01 = _mm_set_pd(p[1].v[1], p[0].v[1]), y23 = _mm_set_pd(p[3].v[1], p[2].v[1]);
+        const __m128d z01 = _mm_set_pd(p[1].v[2], p[0].v[2]), z23 = _mm_set_pd(p[3].v[2], p[2].v[2]);
+        __m128 s[4];
+        for (int j = 0; j < 4; j++) {
+            // x m0j + y m1j + z m2j + 1 m3j, added left to right.
+            const __m128d a = _mm_add_pd(
+                _mm_add_pd(_mm_add_pd(_mm_mul_pd(x01, m[0][j]), _mm_mul_pd(y01, m[1][j])), _mm_mul_pd(z01, m[2][j])),
+                m[3][j]);
+            const __m128d b = _mm_add_pd(
+                _mm_add_pd(_mm_add_pd(_mm_mul_pd(x23, m[0][j]), _mm_mul_pd(y23, m[1][j])), _mm_mul_pd(z23, m[2][j])),
+                m[3][j]);
+            s[j] = _mm_movelh_ps(_mm_cvtpd_ps(a), _mm_cvtpd_ps(b));
+        }
+        // The outcodes as outcodes() makes them: each test that holds flips
+        // its bit in the low half and in the high.
+        const __m128 w = s[3], nw = _mm_xor_ps(s[3], sign);
+        auto bit = [](__m128 holds, int b) { return _mm_and_si128(_mm_castps_si128(holds), _mm_set1_epi32(b)); };
+        __m128i out =
+            _mm_or_si128(bit(_mm_cmple_ps(s[0], nw), VT_OUTCODE_LEFT), bit(_mm_cmpgt_ps(s[0], w), VT_OUTCODE_RIGHT));
+        out = _mm_or_si128(out, bit(_mm_cmpge_ps(s[1], w), VT_OUTCODE_TOP));
+        out = _mm_or_si128(out, bit(_mm_cmplt_ps(s[1], nw), VT_OUTCODE_BOTTOM));
+        out = _mm_or_si128(out, bit(_mm_cmpge_ps(s[2], w), VT_OUTCODE_HITHER));
+        out = _mm_or_si128(out, bit(_mm_cmplt_ps(s[2], nw), VT_OUTCODE_YON));
+        out = _mm_xor_si128(_mm_set1_epi32(VT_OUTCODE_START), _mm_or_si128(out, _mm_slli_epi32(out, 16)));
+        alignas(16) vt_uint_32 o[4];
+        _mm_store_si128(reinterpret_cast<__m128i *>(o), out);
+        std::memcpy(codes + i, o, sizeof o);
+        // Four points off the screen (a system behind the viewer) skip the
+        // divisions.
+        const __m128i off = _mm_and_si128(out, _mm_set1_epi32(VT_OUTCODE_OUTSIDE));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(off, _mm_setzero_si128())) != 0) {
+            alignas(16) float q[3][4];
+            _mm_store_ps(q[0], _mm_add_ps(_mm_mul_ps(_mm_div_ps(s[0], w), xs), xo));
+            _mm_store_ps(q[1], _mm_add_ps(_mm_mul_ps(_mm_div_ps(s[1], w), ys), yo));
+            _mm_store_ps(q[2], _mm_mul_ps(_mm_div_ps(s[2], w), zs));
+            for (int k = 0; k < 4; k++)
+                if (!(o[k] & VT_OUTCODE_OUTSIDE)) {
+                    screens[i + k].v[0] = q[0][k];
+                    screens[i + k].v[1] = q[1][k];
+                    screens[i + k].v[2] = q[2][k];
+                }
+        }
+    }
+    for (; i < npoints; i++)
+        codes[i] = VtModelPointToScreen(&screens[i], &points[i]);
 }
 
 void VtPointToScreenXY(vt_vector2 *screen, const vt_vector3 *point) {

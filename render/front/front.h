@@ -60,6 +60,10 @@ enum : vt_uint_32 {
 // screen x and y in pixels and a screen depth (-32767 at the near plane,
 // 32767 at the far), written only when the point is not outside.
 vt_uint_32 VtModelPointToScreen(vt_vector3 *screen, const vt_vector3 *point);
+// The same for many points at once, each point's outcodes in codes and its
+// screen position written only when it is not outside; the results are
+// those of one call a point, to the bit.
+void VtModelPointsToScreen(vt_vector3 *screens, vt_uint_32 *codes, const vt_vector3 *points, vt_uint_32 npoints);
 void VtPointToScreenXY(vt_vector2 *screen, const vt_vector3 *point);
 void VtPointToScreenXYMany(vt_vector2 *screens, const vt_vector3 *points, vt_uint_32 npoints);
 void VtPointToScreenXYZOMany(vt_vector3 *screens, vt_uint_32 *outcodes, const vt_vector3 *points, vt_uint_32 npoints);

@@ -2,6 +2,8 @@
 // and screen depths turned back into camera depths, for perspective and
 // parallel cameras.
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "recording_renderer.h"
 #include "render/front/front.h"
@@ -137,6 +139,74 @@ TEST_F(VtScreenQuery, OutcodesOnTheBoundaries) {
     EXPECT_EQ(codes[0] & 0xFFF, 0u);
     EXPECT_EQ(codes[1] & 0xFFF, vt_uint_32(VT_OUTCODE_RIGHT));
     VtZbSceneRenderEnd();
+}
+
+// The batch projection is the single one to the bit, four points at a time
+// and in the tail, for points in view, behind the eye, on it, off each side,
+// on the sides and past the far plane, through a turned perspective camera
+// and a parallel one; an outside point's screen is left as it was.
+TEST_F(VtScreenQuery, BatchProjectionIsTheSingleOneToTheBit) {
+    const float nan = std::nanf("");
+    std::vector<vt_vector3> points = {
+        {{0, 0, 0}},     {{1.1f, -0.3f, -5}}, {{-2, 1.7f, 3}}, {{40, 0, 0}},         {{-40, 0, 0}},
+        {{0, 30, 0}},    {{0, -30, 0}},       {{0, 0, 13}},    {{3.25f, -1.5f, 12}}, {{0, 0, -2000}},
+        {{1e30f, 0, 0}}, {{nan, 0, 0}},       {{1, 0, -2}},    {{-1, 0, -2}},        {{0, 1, -2}},
+        {{0, -1, -2}},   {{0, 0, -1}},        {{0, 0, -3}},    {{-2, 2, -0.5f}},     {{0.5f, -0.5f, -2}},
+    };
+    // And a cloud through the view, where the roundings differ point to point.
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return float(seed >> 8) / float(1 << 24) * 2 - 1;
+    };
+    for (int i = 0; i < 200; ++i) points.push_back({{next() * 30, next() * 30, next() * 40 - 10}});
+    const vt_uint_32 n = vt_uint_32(points.size());
+    for (bool perspective : {true, false}) {
+        SCOPED_TRACE(perspective ? "perspective" : "parallel");
+        vt_matrix34 t;
+        if (perspective) {
+            cam->type = VT_CAMERA_PERSPECTIVE;
+            cam->field_of_view = VtAngleFromDegree(55);
+            cam->aspect = 1.3f;
+            cam->hither_z = 0.7f;
+            cam->yon_z = 900;
+            VtMatrix34RotateY(&t, VtAngleFromDegree(17));
+            VtMatrix34PostRotateX(&t, VtAngleFromDegree(-9));
+            VtMatrix34PostTranslate(&t, 3.25f, -1.5f, 12);
+        } else {
+            parallelCamera();  // the boundary rows of OutcodesOnTheBoundaries
+            cam->aspect = 1;
+            VtMatrix34Identity(&t);
+        }
+        VtTransformFromMatrix34(&camera->t, &t);
+        begin();
+        // Counts 1 to 8 and all: each point of the first eight lands both in
+        // the four-wide part and in the tail.
+        for (vt_uint_32 count : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, n}) {
+            std::vector<vt_vector3> one(n), many(n);
+            std::vector<vt_uint_32> oneCode(n), manyCode(n);
+            std::memset(one.data(), 0x5A, n * sizeof one[0]);
+            std::memset(many.data(), 0x5A, n * sizeof many[0]);
+            for (vt_uint_32 i = 0; i < count; ++i) oneCode[i] = VtModelPointToScreen(&one[i], &points[i]);
+            VtModelPointsToScreen(many.data(), manyCode.data(), points.data(), count);
+            for (vt_uint_32 i = 0; i < count; ++i) {
+                EXPECT_EQ(manyCode[i], oneCode[i]) << "point " << i << " of " << count;
+                EXPECT_EQ(std::memcmp(&many[i], &one[i], sizeof one[i]), 0) << "point " << i << " of " << count;
+            }
+        }
+        // The table reaches every side.
+        vt_uint_32 seen = 0, inside = 0;
+        for (const vt_vector3 &p : points) {
+            vt_vector3 s;
+            const vt_uint_32 o = VtModelPointToScreen(&s, &p);
+            seen |= o & VT_OUTCODE_OUTSIDE;
+            inside += (o & VT_OUTCODE_OUTSIDE) == 0;
+        }
+        EXPECT_EQ(seen, vt_uint_32(VT_OUTCODE_LEFT | VT_OUTCODE_RIGHT | VT_OUTCODE_TOP | VT_OUTCODE_BOTTOM |
+                                   VT_OUTCODE_HITHER | VT_OUTCODE_YON));
+        EXPECT_GE(inside, perspective ? 20u : 4u);
+        VtZbSceneRenderEnd();
+    }
 }
 
 TEST_F(VtScreenQuery, ScreenDepthsTurnBackIntoCameraDepths) {

@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "render/drivers/srstate.h"
@@ -272,8 +274,9 @@ TEST(SoftCoverage, BadCornersDrawNothingOutsideTheTarget) {
 // spans of larger ones two at a time or sixteen pixels a group: the pixels
 // and depths they leave are the same as a row at a time, flat or smooth
 // (in colour or grey), with and without depth, untextured or through either
-// kind of map (one of two texels too, which no fetch may read past), on odd
-// and even rows, up to the target's last row and column.
+// kind of map (one of two texels too, which no fetch may read past; and
+// maps that start a page, which no fetch may read before), on odd and even
+// rows, up to the target's last row and column.
 TEST(SoftCoverage, WideKernelsDrawWhatOneRowAtATimeDraws) {
     if (!SrUseWideKernels(true)) GTEST_SKIP() << "the processor has no two-row kernels";
     std::vector<vt_uint_16> map565(64 * 32);
@@ -287,16 +290,27 @@ TEST(SoftCoverage, WideKernelsDrawWhatOneRowAtATimeDraws) {
     // Apart from the others, so that a read past them is one the sanitizer sees.
     const std::vector<vt_uint_16> tiny565 = {0xF81F, 0x07E0};
     const std::vector<vt_uint_8> tiny8 = {3, 200};
+    // The map, its texels and the table again, each at the start of a page.
+    constexpr size_t kPage = 4096;
+    std::unique_ptr<vt_uint_8, decltype(&std::free)> paged(
+        static_cast<vt_uint_8 *>(std::aligned_alloc(kPage, 3 * kPage)), &std::free);
+    ASSERT_TRUE(paged);
+    std::memcpy(paged.get(), map565.data(), map565.size() * 2);
+    std::memcpy(paged.get() + kPage, map8.data(), map8.size());
+    std::memcpy(paged.get() + 2 * kPage, lut.data(), lut.size() * 2);
     uint32_t seed = 99;
     auto next = [&seed](float lo, float hi) {
         seed = seed * 1664525u + 1013904223u;
         return lo + (hi - lo) * float(seed >> 8) / float(1u << 24);
     };
     int drawnPixels = 0;
-    for (int kind = 0; kind < 20; kind++) {
-        // Kinds 12 on: the textured ones again with a map of two texels.
-        const bool tiny = kind >= 12;
-        const int k = tiny ? (kind - 12) / 2 * 3 + 1 + kind % 2 : kind;
+    for (int kind = 0; kind < 24; kind++) {
+        // Kinds 12 to 19: the textured ones again with a map of two
+        // texels; 20 on: four of them with the maps starting a page.
+        const bool tiny = kind >= 12 && kind < 20, atPage = kind >= 20;
+        const int k = atPage ? std::array<int, 4>{1, 5, 10, 11}[size_t(kind - 20)]
+                      : tiny ? (kind - 12) / 2 * 3 + 1 + kind % 2
+                             : kind;
         const bool depth = k >= 6, smooth = k % 6 >= 3;
         const int tex = k % 3;
         canvas wide(61, 29, VT_PMT_RGB_565), narrow(61, 29, VT_PMT_RGB_565);
@@ -310,6 +324,10 @@ TEST(SoftCoverage, WideKernelsDrawWhatOneRowAtATimeDraws) {
             p.tex_row = p.tex_w * (tex == 1 ? 2 : 1);
             p.wrap_u = p.wrap_v = SR_WRAP;
             p.lut = lut.data();
+            if (atPage) {
+                p.texels = paged.get() + (tex == 1 ? 0 : kPage);
+                p.lut = reinterpret_cast<const vt_uint_16 *>(paged.get() + 2 * kPage);
+            }
         }
         for (canvas *cv : {&wide, &narrow}) {
             SrUseWideKernels(cv == &wide);
