@@ -892,6 +892,9 @@ void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
         const __m128 half = _mm_set1_ps(0.5f);
         const vt_float wl = vt_float(c.target.width) + 0.5f, hl = vt_float(c.target.height) + 0.5f;
         const __m128 limit = _mm_setr_ps(wl, hl, wl, hl);
+        // The group's faces share the target and paint, so their way to the
+        // pixels is found once.
+        sr_tri_fn *const draw = SrTriangleRoute(c.target, paint);
         for (int i = 0; i < nvis; i++) {
             const vt_prepared_face &face = faces[vis[i] & 0x7FFFFFFF];
             const int ia = face.vertices[0], ib = face.vertices[1], ic = face.vertices[2];
@@ -924,7 +927,7 @@ void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
             const __m128i first = _mm_sub_epi32(at, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(at), f)));
             if ((_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(_mm_unpackhi_epi64(first, first), first))) & 3) != 3)
                 continue;
-            SrTriangle(c.target, paint, a, b, cc, litAhead ? flats[i] : constant);
+            draw(c.target, paint, a, b, cc, litAhead ? flats[i] : constant);
         }
         c.bmin = bmin, c.bmax = bmax;
         return;

@@ -279,6 +279,13 @@ bool SrTargetOf(sr_target *t, const sr_output &out, bool use_depth);
 // screen; pixels outside the target are never touched).
 void SrTriangle(const sr_target &t, const sr_paint &p, const sr_svert *a, const sr_svert *b, const sr_svert *c,
                 const sr_flat &flat);
+// A routine that draws a triangle of one target and paint as SrTriangle
+// does, without finding the drawing state's way again: the one
+// SrTriangleRoute gives for that target and paint, good while neither
+// changes and the kernels are not switched (a model group's faces ask once).
+typedef void sr_tri_fn(const sr_target &t, const sr_paint &p, const sr_svert *a, const sr_svert *b, const sr_svert *c,
+                       const sr_flat &flat);
+sr_tri_fn *SrTriangleRoute(const sr_target &t, const sr_paint &p);
 void SrLine(const sr_target &t, const sr_paint &p, const sr_svert *a, const sr_svert *b, const sr_flat &flat);
 void SrPoint(const sr_target &t, const sr_paint &p, const sr_svert *a, const sr_flat &flat);
 // Whether triangles may go two rows (or two spans) at a time where the

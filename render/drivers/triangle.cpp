@@ -771,6 +771,15 @@ __attribute__((noinline)) void newRoute(const sr_target &t, const sr_paint &p, c
 
 void sr::forgetRoute() { gRouteMemo = sr_route_memo{{0, 0, 0, 0}, nullptr}; }
 
+sr_tri_fn *SrTriangleRoute(const sr_target &t, const sr_paint &p) {
+    uint64_t key[4];
+    if (!routeKnown(gRouteMemo, t, p, key)) {
+        tri_route *route = findRoute(t, p);
+        gRouteMemo = sr_route_memo{{key[0], key[1], key[2], key[3]}, route};
+    }
+    return gRouteMemo.route ? gRouteMemo.route : &scanTriangle;
+}
+
 void SrTriangle(const sr_target &t, const sr_paint &p, const sr_svert *a, const sr_svert *b, const sr_svert *c,
                 const sr_flat &flat) {
     // The common drawing states have a routine of their own, set-up and

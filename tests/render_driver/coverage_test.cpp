@@ -431,7 +431,9 @@ TEST(SoftCoverage, BlendedMapsEightAtATimeDrawWhatThePixelLoopDraws) {
 // is drawn its own way, as if it came first. Each case changes one thing
 // where the two ways draw differently (a clamped map read past its edge,
 // blending, a depth test that lets a farther triangle through, no depth
-// buffer, a map whose rows are padded, one shaded through a table).
+// buffer, a map whose rows are padded, one shaded through a table). A
+// way asked for once for a group (SrTriangleRoute) is the state's own too,
+// and stays so when another state's is asked for after it.
 TEST(SoftCoverage, TheNextDrawingStateIsDrawnItsOwnWay) {
     std::vector<vt_uint_16> map(64 * 32 * 2);
     for (size_t i = 0; i < map.size(); i++) map[i] = vt_uint_16(i * 2654435761u >> 7);
@@ -452,9 +454,10 @@ TEST(SoftCoverage, TheNextDrawingStateIsDrawnItsOwnWay) {
         "shaded through a table"};
     for (int k = 0; k < 9; k++) {
         // after: the changed state straight after the first; alone: each
-        // state drawn as if first (switching the kernels forgets the way).
-        canvas after(40, 24, VT_PMT_RGB_565), alone(40, 24, VT_PMT_RGB_565);
-        for (canvas *cv : {&after, &alone}) {
+        // state drawn as if first (switching the kernels forgets the way);
+        // routed: both states' ways asked for once, the first's first.
+        canvas after(40, 24, VT_PMT_RGB_565), alone(40, 24, VT_PMT_RGB_565), routed(40, 24, VT_PMT_RGB_565);
+        for (canvas *cv : {&after, &alone, &routed}) {
             sr_paint changed = base;
             sr_target target = cv->t;
             switch (k) {
@@ -468,6 +471,7 @@ TEST(SoftCoverage, TheNextDrawingStateIsDrawnItsOwnWay) {
             case 7: changed.tex_w = 48; break;
             default: changed.tex = SR_TEX_INDEX, changed.tex_row = 64, changed.shade_table = shades.data(); break;
             }
+            sr_tri_fn *const ways[2] = {SrTriangleRoute(cv->t, base), SrTriangleRoute(target, changed)};
             for (int n = 0; n < 40; n++) {
                 // The changed state's triangles half over the first's,
                 // behind them.
@@ -479,11 +483,17 @@ TEST(SoftCoverage, TheNextDrawingStateIsDrawnItsOwnWay) {
                     c.c[1] = float(n * 5 % 255);
                 }
                 if (cv == &alone) SrUseWideKernels(true);
-                SrTriangle(n % 2 ? target : cv->t, n % 2 ? changed : base, &v[0], &v[1], &v[2],
-                           sr_flat{{90, 160, 230}});
+                if (cv == &routed)
+                    ways[n % 2](n % 2 ? target : cv->t, n % 2 ? changed : base, &v[0], &v[1], &v[2],
+                                sr_flat{{90, 160, 230}});
+                else
+                    SrTriangle(n % 2 ? target : cv->t, n % 2 ? changed : base, &v[0], &v[1], &v[2],
+                               sr_flat{{90, 160, 230}});
             }
         }
         EXPECT_EQ(after.colour, alone.colour) << changes[k];
         EXPECT_EQ(after.depth, alone.depth) << changes[k];
+        EXPECT_EQ(routed.colour, alone.colour) << changes[k];
+        EXPECT_EQ(routed.depth, alone.depth) << changes[k];
     }
 }
