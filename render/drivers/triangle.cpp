@@ -751,6 +751,46 @@ __attribute__((noinline)) void scanTriangle(const sr_target &t, const sr_paint &
     drawScanLines(t, p, s);
 }
 
+// Indexed maps lit through their shade table onto RGB565 (a ship's hull
+// on a 16-bit screen), wrapped on power-of-two sizes and not blended: the
+// set-up and the kernel scanTriangle would choose, without its questions.
+template <int ZM, int SH>
+void shadedRoute(const sr_target &t, const sr_paint &p, const sr_svert *a, const sr_svert *b, const sr_svert *c,
+                 const sr_flat &flat) {
+    sr_tri s;
+    sr_corners k;
+    if (!edgesOf(t, a, b, c, s, k))
+        return;
+    colourPlanes(s, *a, *b, *c, k, false);
+    if constexpr (SH != SR_SHADE_SMOOTH)
+        flatOf(s, flat, false, kLevelHi);
+    s.affine = true;
+    s.du = s.dv = 0;
+    s.wrapped = true;
+    textureSetUp(s, p, *a, *b, *c, k);
+    s.fetch = F_RAW;
+    const v4f range = {32767, kLevelHi, kLevelHi, kLevelHi};
+    s.astep = toFixed(s.adx, -range, range, kRangeLevel.scale);
+    tri8<ZM, SH, T8_SHADED, TX_RAW, OUT_565>(t, p, s);
+}
+
+// Index: depth mode x 2 + smooth.
+constexpr tri_route *kShadedRoutes[] = {&shadedRoute<Z_NONE, SR_SHADE_FLAT>, &shadedRoute<Z_NONE, SR_SHADE_SMOOTH>,
+                                        &shadedRoute<Z_LE, SR_SHADE_FLAT>,   &shadedRoute<Z_LE, SR_SHADE_SMOOTH>,
+                                        &shadedRoute<Z_ANY, SR_SHADE_FLAT>,  &shadedRoute<Z_ANY, SR_SHADE_SMOOTH>};
+
+// A drawing state's routine: the groups' kernels', the shaded maps', or
+// none (scanTriangle).
+tri_route *routeOf(const sr_target &t, const sr_paint &p) {
+    if (tri_route *route = findRoute(t, p))
+        return route;
+    if (p.target != VT_PMT_RGB_565 || p.tex != SR_TEX_INDEX || p.texels == nullptr || p.shade_table == nullptr ||
+        p.shade == SR_SHADE_NONE || p.blend != SR_BLEND_NONE || p.wrap_u != SR_WRAP || p.wrap_v != SR_WRAP ||
+        !pow2(p.tex_w) || !pow2(p.tex_h))
+        return nullptr;
+    return kShadedRoutes[std::size_t(zModeOf(t, p) * 2 + (p.shade == SR_SHADE_SMOOTH ? 1 : 0))];
+}
+
 // The last route asked for on this thread. (The key all nought is
 // target 0's, which has no route.)
 constinit thread_local sr_route_memo gRouteMemo = {{0, 0, 0, 0}, nullptr};
@@ -760,7 +800,7 @@ __attribute__((noinline)) void newRoute(const sr_target &t, const sr_paint &p, c
                                         const sr_svert *c, const sr_flat &flat) {
     uint64_t key[4];
     routeKnown(gRouteMemo, t, p, key);
-    tri_route *route = findRoute(t, p);
+    tri_route *route = routeOf(t, p);
     gRouteMemo = sr_route_memo{{key[0], key[1], key[2], key[3]}, route};
     if (route)
         return route(t, p, a, b, c, flat);
@@ -774,7 +814,7 @@ void sr::forgetRoute() { gRouteMemo = sr_route_memo{{0, 0, 0, 0}, nullptr}; }
 sr_tri_fn *SrTriangleRoute(const sr_target &t, const sr_paint &p) {
     uint64_t key[4];
     if (!routeKnown(gRouteMemo, t, p, key)) {
-        tri_route *route = findRoute(t, p);
+        tri_route *route = routeOf(t, p);
         gRouteMemo = sr_route_memo{{key[0], key[1], key[2], key[3]}, route};
     }
     return gRouteMemo.route ? gRouteMemo.route : &scanTriangle;

@@ -497,3 +497,52 @@ TEST(SoftCoverage, TheNextDrawingStateIsDrawnItsOwnWay) {
         EXPECT_EQ(routed.depth, alone.depth) << changes[k];
     }
 }
+
+// Indexed maps lit through a shade table onto RGB565, wrapped on
+// power-of-two sizes, have a routine of their own: where no texel needs
+// wrapping they draw what a clamped map of the same texels, drawn a scan
+// line at a time, draws: flat or smooth, with depth tested, tested always
+// or none, corrected for perspective or not, with table rows 256 apart or
+// wider.
+TEST(SoftCoverage, ShadedMapsOnTheirOwnRouteDrawWhatTheScanLinesDraw) {
+    std::vector<vt_uint_8> map(64 * 32);
+    for (size_t i = 0; i < map.size(); i++) map[i] = vt_uint_8(i * 2654435761u >> 11);
+    std::vector<vt_uint_8> shades(300 * 64);
+    for (size_t i = 0; i < shades.size(); i++) shades[i] = vt_uint_8(i * 40503u >> 3);
+    std::vector<vt_uint_16> lut(256);
+    for (size_t i = 0; i < lut.size(); i++) lut[i] = vt_uint_16(i * 977u);
+    for (int k = 0; k < 24; k++) {
+        canvas wrapped(40, 24, VT_PMT_RGB_565), clamped(40, 24, VT_PMT_RGB_565);
+        for (canvas *cv : {&wrapped, &clamped}) {
+            sr_paint p = flatPaint(VT_PMT_RGB_565);
+            sr_target target = cv->t;
+            p.shade = k % 2 ? SR_SHADE_SMOOTH : SR_SHADE_FLAT;
+            if (k / 2 % 3 == 1) p.depth_test = VTT_ALWAYS;
+            if (k / 2 % 3 == 2) target.depth = nullptr;
+            p.perspective = vt_uint_8(k / 6 % 2);
+            p.shade_row = k / 12 ? 300 : 256;
+            p.tex = SR_TEX_INDEX;
+            p.texels = map.data();
+            p.tex_w = 64, p.tex_h = 32, p.tex_row = 64;
+            p.lut = lut.data();
+            p.shade_table = shades.data();
+            if (cv == &clamped) p.wrap_u = p.wrap_v = SR_CLAMP;
+            SrUseWideKernels(true);
+            for (int n = 0; n < 40; n++) {
+                const float x = float(n % 5) * 7 + float(n % 2) * 3 + 1, y = float(n / 5 % 3) * 7 + 1;
+                sr_svert v[3] = {at(x, y), at(x + 1.5f, y + 6.3f), at(x + 6.7f, y + 2.1f)};
+                for (int j = 0; j < 3; j++) {
+                    sr_svert &c = v[j];
+                    c.z = float(n % 2 ? 1000 : -1000) + c.x * 31;
+                    // Within the map, a little apart from its edges.
+                    c.u = 2 + c.x * 1.5f, c.v = 1 + c.y;
+                    c.q = 1.0f / float(1 + j + n % 3);
+                    c.c[0] = float((n * 7 + j * 23) % 70);
+                }
+                SrTriangle(target, p, &v[0], &v[1], &v[2], sr_flat{{float(n % 64), 0, 0}});
+            }
+        }
+        EXPECT_EQ(wrapped.colour, clamped.colour) << "case " << k;
+        EXPECT_EQ(wrapped.depth, clamped.depth) << "case " << k;
+    }
+}
