@@ -357,10 +357,8 @@ void dunRemoveContact(SceneItem *item) {
 }
 
 void dunUpdateContactSide(SceneItem *item) {
-    if (item && item->sim && item->avatar)
-        if (Contact *e = static_cast<Contact *>(item->sim->contactBack);
-            e && (e->flags & ContactFlag::InUse) && e->object == item)
-            UpdateSide(e);
+    if (item && item->avatar)
+        if (Contact *e = HeldByBackLink(item)) UpdateSide(e);
 }
 
 void dunClearContactEntry(Contact *entry) {
