@@ -117,20 +117,21 @@ static void FillRows16Avx2(uint8_t *, size_t, int, uint16_t, size_t) {}
 static bool HasAvx2Fill() { return false; }
 #endif
 
+void gfx::FillRows16(uint8_t *first, size_t stride, int rows, uint16_t v, size_t count) {
+    if (HasAvx2Fill()) {
+        FillRows16Avx2(first, stride, rows, v, count);
+        return;
+    }
+    for (int y = 0; y < rows; y++) FillRow16(first + size_t(y) * stride, v, count);
+}
+
 // Fills an inclusive box already inside the surface.
 static void FillBox(Surface *s, int colourIndex, const Box &b) {
     if (b.Empty()) return;
     int stride = Stride(s);
     if (Is16(s)) {
-        const uint16_t v = Rgb565(colourIndex);
-        uint8_t *const pixels = s->pixels;
-        const size_t count = size_t(b.right - b.left) + 1;
-        if (HasAvx2Fill()) {
-            FillRows16Avx2(pixels + size_t(b.top) * stride + b.left * 2, size_t(stride), b.bottom - b.top + 1, v,
-                           count);
-            return;
-        }
-        for (int y = b.top; y <= b.bottom; y++) FillRow16(pixels + size_t(y) * stride + b.left * 2, v, count);
+        FillRows16(s->pixels + size_t(b.top) * stride + b.left * 2, size_t(stride), b.bottom - b.top + 1,
+                   Rgb565(colourIndex), size_t(b.right - b.left) + 1);
     } else {
         for (int y = b.top; y <= b.bottom; y++)
             std::memset(s->pixels + size_t(y) * stride + b.left, uint8_t(colourIndex), b.right - b.left + 1);
