@@ -52,6 +52,10 @@ inline uint16_t Get16(const uint8_t *p) {
     return v;
 }
 
+// Rows of `count` 16-bit pixels of one value, `stride` bytes apart, from
+// `first` on.
+void FillRows16(uint8_t *first, size_t stride, int rows, uint16_t v, size_t count);
+
 // Saturating conversion of a wide value to int.
 inline int ClampInt(int64_t v) { return int(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 

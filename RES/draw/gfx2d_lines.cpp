@@ -128,7 +128,9 @@ void DrawLine(Surface *surface, int x0, int y0, int x1, int y1, int colour) {
         const size_t bpp = size_t(Bpp(surface)), step = level ? bpp : size_t(stride);
         uint8_t *p = surface->pixels + (level ? size_t(at) * stride + from * bpp : size_t(from) * stride + at * bpp);
         const int n = to - from + 1;
-        if (bpp == 2) {
+        if (bpp == 2 && level) {
+            FillRows16(p, 0, 1, Rgb565(colour), size_t(n));
+        } else if (bpp == 2) {
             const uint16_t v = Rgb565(colour);
             for (int i = 0; i < n; i++) Put16(p + i * step, v);
         } else {

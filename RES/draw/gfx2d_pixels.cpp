@@ -3,6 +3,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "RES/draw/gfx2d.h"
 #include "RES/draw/gfx2d_detail.h"
 #include "RES/res_state.h"
@@ -84,15 +88,50 @@ static void FillRow16(uint8_t *row, uint16_t v, size_t count) {
     for (; x < count; x++) Put16(row + x * 2, v);
 }
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// The panels' boxes (the contact rows, the level bars, the frames' fills)
+// are a few hundred pixels wide: sixteen pixels a store, the row's last
+// sixteen stored again over the ones before where the width is no multiple.
+__attribute__((target("avx2"))) static void FillRows16Avx2(uint8_t *first, size_t stride, int rows, uint16_t v,
+                                                           size_t count) {
+    const __m256i all = _mm256_set1_epi16(int16_t(v));
+    for (int y = 0; y < rows; y++) {
+        uint8_t *const row = first + size_t(y) * stride;
+        size_t x = 0;
+        for (; x + 16 <= count; x += 16) _mm256_storeu_si256(reinterpret_cast<__m256i *>(row + x * 2), all);
+        if (x == count) continue;
+        if (count >= 16) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(row + (count - 16) * 2), all);
+            continue;
+        }
+        FillRow16(row, v, count);
+    }
+}
+
+static bool HasAvx2Fill() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#else
+static void FillRows16Avx2(uint8_t *, size_t, int, uint16_t, size_t) {}
+static bool HasAvx2Fill() { return false; }
+#endif
+
+void gfx::FillRows16(uint8_t *first, size_t stride, int rows, uint16_t v, size_t count) {
+    if (HasAvx2Fill()) {
+        FillRows16Avx2(first, stride, rows, v, count);
+        return;
+    }
+    for (int y = 0; y < rows; y++) FillRow16(first + size_t(y) * stride, v, count);
+}
+
 // Fills an inclusive box already inside the surface.
 static void FillBox(Surface *s, int colourIndex, const Box &b) {
     if (b.Empty()) return;
     int stride = Stride(s);
     if (Is16(s)) {
-        const uint16_t v = Rgb565(colourIndex);
-        uint8_t *const pixels = s->pixels;
-        const size_t count = size_t(b.right - b.left) + 1;
-        for (int y = b.top; y <= b.bottom; y++) FillRow16(pixels + size_t(y) * stride + b.left * 2, v, count);
+        FillRows16(s->pixels + size_t(b.top) * stride + b.left * 2, size_t(stride), b.bottom - b.top + 1,
+                   Rgb565(colourIndex), size_t(b.right - b.left) + 1);
     } else {
         for (int y = b.top; y <= b.bottom; y++)
             std::memset(s->pixels + size_t(y) * stride + b.left, uint8_t(colourIndex), b.right - b.left + 1);

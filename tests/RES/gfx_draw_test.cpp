@@ -39,6 +39,20 @@ TEST_P(Draw, FillRectCornersInAnyOrder) {
     }
 }
 
+// Rows are filled sixteen pixels a store with the last sixteen stored again:
+// widths about those steps fill exactly their box, nothing beside it.
+TEST_P(Draw, FillRectWidthsFillExactlyTheBox) {
+    for (int width : {1, 3, 4, 7, 15, 16, 17, 31, 32, 33, 47, 63, 64, 65, 70}) {
+        Canvas cv(80, 5, Bpp(), 0x11);
+        FillRect(&cv.s, 9, 3, 1, 3 + width - 1, 3);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 80; ++x) {
+                const bool inside = y >= 1 && y <= 3 && x >= 3 && x < 3 + width;
+                ASSERT_EQ(cv.At(x, y) == Px(9), inside) << "width " << width << " at " << x << "," << y;
+            }
+    }
+}
+
 TEST_P(Draw, PutPixelClippedEdges) {
     ClipRect clip{1, 1, 5, 4};
     struct {
