@@ -570,12 +570,13 @@ SR_WIDE void block4(const sr_target &__restrict t, const sr_paint &__restrict p,
 
 // For a step d a pixel: lane j of eight d times j, and d times 8 and 16
 // (wrapping, as the one-row kernels step).
+// (A product's low half is the wrapped one; lanes put together from eight
+// scalar products cost several times the one multiply.)
 SR_WIDE void steps(vt_int_32 d, __m256i *ramp, __m256i *half, __m256i *next) {
-    const vt_uint_32 e = vt_uint_32(d);
-    *ramp = _mm256_setr_epi32(0, vt_int_32(e), vt_int_32(2 * e), vt_int_32(3 * e), vt_int_32(4 * e), vt_int_32(5 * e),
-                              vt_int_32(6 * e), vt_int_32(7 * e));
-    *half = _mm256_set1_epi32(vt_int_32(8 * e));
-    *next = _mm256_set1_epi32(vt_int_32(16 * e));
+    const __m256i e = _mm256_set1_epi32(d);
+    *ramp = _mm256_mullo_epi32(e, _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    *half = _mm256_slli_epi32(e, 3);
+    *next = _mm256_slli_epi32(e, 4);
 }
 
 // The runs [xs, xe) of eight rows from y0 on and their first pixels' depth,
