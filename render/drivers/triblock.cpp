@@ -236,12 +236,16 @@ void block16(const sr_target &__restrict t, const sr_paint &__restrict p, const 
     }
 }
 
-// Lane j of d times j, and d times 8, wrapping.
+// Lane j of d times j, and d times 8, wrapping: by adds and shifts in the
+// lanes, which the processor overlaps, not eight scalar products put
+// together one after another.
 inline lanes rampOf(vt_int_32 d, __m128i *eight) {
-    const vt_uint_32 e = vt_uint_32(d);
-    *eight = _mm_set1_epi32(vt_int_32(8 * e));
-    return lanes{_mm_setr_epi32(0, vt_int_32(e), vt_int_32(2 * e), vt_int_32(3 * e)),
-                 _mm_setr_epi32(vt_int_32(4 * e), vt_int_32(5 * e), vt_int_32(6 * e), vt_int_32(7 * e))};
+    const __m128i e = _mm_set1_epi32(d);
+    *eight = _mm_slli_epi32(e, 3);
+    // {0, e, 0, e} + {0, 0, 2e, 2e}.
+    const __m128i lo = _mm_add_epi32(_mm_and_si128(e, _mm_setr_epi32(0, -1, 0, -1)),
+                                     _mm_and_si128(_mm_add_epi32(e, e), _mm_setr_epi32(0, 0, -1, -1)));
+    return lanes{lo, _mm_add_epi32(lo, _mm_slli_epi32(e, 2))};
 }
 
 // Lanes starting at v (lane 0) by the ramp r.

@@ -19,6 +19,34 @@
 
 #define SR_WIDE __attribute__((target("avx2"), always_inline)) inline
 
+namespace sr {
+
+// The constants of the kernels' loops. Where the compiler knows a
+// constant it builds it in a register before the loop, several
+// instructions each, and keeps it on the stack, for every triangle: as an
+// object other files could change it is an operand the loops read where
+// they use it, for nothing.
+typedef short v16s __attribute__((vector_size(32)));
+typedef int v8s __attribute__((vector_size(32)));
+struct wide_constants {
+    v16s bias, red, green, half5, half6, red5, green6;
+    v8s one, three, low8, low16;
+};
+// (Spelt out: a function returning these would pass them in AVX
+// registers, which the file's portable code may not use.)
+#define SR_K16(v)                                                                                                      \
+    v16s { v, v, v, v, v, v, v, v, v, v, v, v, v, v, v, v }
+#define SR_K32(v)                                                                                                      \
+    v8s { v, v, v, v, v, v, v, v }
+alignas(32) constinit wide_constants gWideConstants = {
+    SR_K16(short(0x8000)),   SR_K16(short(0xF800)),   SR_K16(0x07E0), SR_K16(512), SR_K16(256),
+    SR_K16(short(31 << 11)), SR_K16(short(63 << 10)), SR_K32(1),      SR_K32(3),   SR_K32(0xFF),
+    SR_K32(0xFFFF)};
+#undef SR_K16
+#undef SR_K32
+
+} // namespace sr
+
 namespace {
 
 using namespace sr;
@@ -31,6 +59,9 @@ typedef vt_int_32 v8i __attribute__((vector_size(32)));
 // by one that all three follow (grey light: the three channels' planes the
 // same to the bit, so one channel's lanes are the others' too).
 enum : int { S_FLAT, S_RGB, S_GREY };
+
+// A constant as the loops read it.
+#define SR_K(name) __m256i(gWideConstants.name)
 
 // The whole parts of two rows of eight 16.16 lanes (or, with shift 9, 2^24
 // fractions as 2^15 ones) as sixteen 16-bit lanes, saturated: the first
@@ -53,14 +84,14 @@ SR_WIDE __m256i lanes8(float at, float dx) {
 // keeps its half.
 SR_WIDE __m256i gather16(const vt_uint_16 *table, __m256i n) {
     const __m256i pairs = _mm256_i32gather_epi32(reinterpret_cast<const int *>(table), _mm256_srli_epi32(n, 1), 4);
-    const __m256i shift = _mm256_slli_epi32(_mm256_and_si256(n, _mm256_set1_epi32(1)), 4);
-    return _mm256_and_si256(_mm256_srlv_epi32(pairs, shift), _mm256_set1_epi32(0xFFFF));
+    const __m256i shift = _mm256_slli_epi32(_mm256_and_si256(n, SR_K(one)), 4);
+    return _mm256_and_si256(_mm256_srlv_epi32(pairs, shift), SR_K(low16));
 }
 // The same for 8-bit entries: the four bytes of the group of four.
 SR_WIDE __m256i gather8(const vt_uint_8 *table, __m256i n) {
     const __m256i quads = _mm256_i32gather_epi32(reinterpret_cast<const int *>(table), _mm256_srli_epi32(n, 2), 4);
-    const __m256i shift = _mm256_slli_epi32(_mm256_and_si256(n, _mm256_set1_epi32(3)), 3);
-    return _mm256_and_si256(_mm256_srlv_epi32(quads, shift), _mm256_set1_epi32(0xFF));
+    const __m256i shift = _mm256_slli_epi32(_mm256_and_si256(n, SR_K(three)), 3);
+    return _mm256_and_si256(_mm256_srlv_epi32(quads, shift), SR_K(low8));
 }
 
 // The same where the bytes just before the table may be read (not the
@@ -113,23 +144,20 @@ SR_WIDE __m256i fetch16(__m256i first, __m256i second, const vt_uint_8 *texels, 
 // RGB565 lanes scaled by colour lanes (fractions of 2^15), rounded. (Blue
 // moved to the top leaves the rest out.)
 SR_WIDE __m256i modulate16(__m256i t, __m256i r, __m256i g, __m256i b) {
-    const __m256i red = _mm256_mulhi_epu16(_mm256_and_si256(t, _mm256_set1_epi16(short(0xF800))), r);
-    const __m256i grn = _mm256_mulhi_epu16(_mm256_slli_epi16(_mm256_and_si256(t, _mm256_set1_epi16(0x07E0)), 5), g);
+    const __m256i red = _mm256_mulhi_epu16(_mm256_and_si256(t, SR_K(red)), r);
+    const __m256i grn = _mm256_mulhi_epu16(_mm256_slli_epi16(_mm256_and_si256(t, SR_K(green)), 5), g);
     const __m256i blu = _mm256_mulhi_epu16(_mm256_slli_epi16(t, 11), b);
-    const __m256i r5 = _mm256_slli_epi16(_mm256_srli_epi16(_mm256_add_epi16(red, _mm256_set1_epi16(512)), 10), 11);
-    const __m256i g6 = _mm256_slli_epi16(_mm256_srli_epi16(_mm256_add_epi16(grn, _mm256_set1_epi16(256)), 9), 5);
-    const __m256i b5 = _mm256_srli_epi16(_mm256_add_epi16(blu, _mm256_set1_epi16(512)), 10);
+    const __m256i r5 = _mm256_slli_epi16(_mm256_srli_epi16(_mm256_add_epi16(red, SR_K(half5)), 10), 11);
+    const __m256i g6 = _mm256_slli_epi16(_mm256_srli_epi16(_mm256_add_epi16(grn, SR_K(half6)), 9), 5);
+    const __m256i b5 = _mm256_srli_epi16(_mm256_add_epi16(blu, SR_K(half5)), 10);
     return _mm256_or_si256(_mm256_or_si256(r5, g6), b5);
 }
 
 // Colour fractions of 2^15 as RGB565 lanes, rounded.
 SR_WIDE __m256i pack16(__m256i r, __m256i g, __m256i b) {
-    const __m256i r5 = _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_mulhi_epu16(r, _mm256_set1_epi16(short(31 << 11))), _mm256_set1_epi16(512)), 10);
-    const __m256i g6 = _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_mulhi_epu16(g, _mm256_set1_epi16(short(63 << 10))), _mm256_set1_epi16(256)), 9);
-    const __m256i b5 = _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_mulhi_epu16(b, _mm256_set1_epi16(short(31 << 11))), _mm256_set1_epi16(512)), 10);
+    const __m256i r5 = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mulhi_epu16(r, SR_K(red5)), SR_K(half5)), 10);
+    const __m256i g6 = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mulhi_epu16(g, SR_K(green6)), SR_K(half6)), 9);
+    const __m256i b5 = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mulhi_epu16(b, SR_K(red5)), SR_K(half5)), 10);
     return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(r5, 11), _mm256_slli_epi16(g6, 5)), b5);
 }
 
@@ -268,7 +296,7 @@ template <int SMOOTH, int TX> SR_WIDE wide_group unstep(const wide_group &a, con
 template <bool DEPTH, int SMOOTH, int TX, class M>
 SR_WIDE void pairIn(const M &mem, const wide_state &g, __m256i mask, const wide_group &i, const wide_group &n,
                     vt_uint_8 *crow, ptrdiff_t crowStep, vt_uint_8 *zrow, ptrdiff_t zrowStep) {
-    const __m256i bias = _mm256_set1_epi16(short(0x8000));
+    const __m256i bias = SR_K(bias);
     __m256i zs = _mm256_setzero_si256(), stored = zs;
     if constexpr (DEPTH) {
         zs = narrow2<16>(i.z, n.z);
@@ -570,12 +598,13 @@ SR_WIDE void block4(const sr_target &__restrict t, const sr_paint &__restrict p,
 
 // For a step d a pixel: lane j of eight d times j, and d times 8 and 16
 // (wrapping, as the one-row kernels step).
+// (A product's low half is the wrapped one; lanes put together from eight
+// scalar products cost several times the one multiply.)
 SR_WIDE void steps(vt_int_32 d, __m256i *ramp, __m256i *half, __m256i *next) {
-    const vt_uint_32 e = vt_uint_32(d);
-    *ramp = _mm256_setr_epi32(0, vt_int_32(e), vt_int_32(2 * e), vt_int_32(3 * e), vt_int_32(4 * e), vt_int_32(5 * e),
-                              vt_int_32(6 * e), vt_int_32(7 * e));
-    *half = _mm256_set1_epi32(vt_int_32(8 * e));
-    *next = _mm256_set1_epi32(vt_int_32(16 * e));
+    const __m256i e = _mm256_set1_epi32(d);
+    *ramp = _mm256_mullo_epi32(e, _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    *half = _mm256_slli_epi32(e, 3);
+    *next = _mm256_slli_epi32(e, 4);
 }
 
 // The runs [xs, xe) of eight rows from y0 on and their first pixels' depth,
