@@ -791,28 +791,47 @@ void relight(sr_cvert *cv, draw_ctx &c, const vt_prepared_group &g, const group_
 // What drawFaces' facing loop does for one-sided faces (culled, never lit
 // from behind), with the facing test written once for a parallel camera
 // and once for a perspective one: the face numbers to draw, and their
-// vertices marked used. A face entry that is culled is written over by the
-// next, and its vertices are or'd with nothing.
+// vertices marked used. Four faces are tested at once and only those kept
+// are visited again (about half are culled); in the last few a face entry
+// that is culled is written over by the next, and its vertices are or'd
+// with nothing.
 template <bool kParallel>
 int cullOneSided(const vt_prepared_face *faces, int nfaces, int nvertices, vt_uint_32 *visible, vt_uint_8 *flags,
                  vt_float ex, vt_float ey, vt_float ez) {
     int nvis = 0;
     const unsigned nv = unsigned(nvertices);
-    for (int f = 0; f < nfaces; f++) {
+    auto mark = [&](int f, bool keep) {
         const vt_prepared_face &face = faces[f];
         const unsigned a = face.vertices[0], b = face.vertices[1], cc = face.vertices[2];
         const unsigned most = a > b ? (a > cc ? a : cc) : (b > cc ? b : cc);
         if (most >= nv)
-            continue;
-        const vt_float facing =
-            face.eqn.v[0] * ex + face.eqn.v[1] * ey + face.eqn.v[2] * ez - (kParallel ? 0 : face.eqn.v[3]);
-        const bool keep = facing > 0;
+            return;
         visible[nvis] = vt_uint_32(f);
         nvis += keep;
         const vt_uint_8 used = vt_uint_8(-vt_uint_8(keep) & V_USED);
         flags[a] |= used;
         flags[b] |= used;
         flags[cc] |= used;
+    };
+    // Four faces' facing at once: their planes turned into rows of four,
+    // the same products and sums in the same order as one face's below.
+    const __m128 lx = _mm_set1_ps(ex), ly = _mm_set1_ps(ey), lz = _mm_set1_ps(ez), zero = _mm_setzero_ps();
+    int f = 0;
+    for (; f + 4 <= nfaces; f += 4) {
+        __m128 e0 = _mm_loadu_ps(faces[f].eqn.v), e1 = _mm_loadu_ps(faces[f + 1].eqn.v),
+               e2 = _mm_loadu_ps(faces[f + 2].eqn.v), e3 = _mm_loadu_ps(faces[f + 3].eqn.v);
+        _MM_TRANSPOSE4_PS(e0, e1, e2, e3);
+        __m128 facing = _mm_add_ps(_mm_add_ps(_mm_mul_ps(e0, lx), _mm_mul_ps(e1, ly)), _mm_mul_ps(e2, lz));
+        if (!kParallel)
+            facing = _mm_sub_ps(facing, e3);
+        for (unsigned keep = unsigned(_mm_movemask_ps(_mm_cmpgt_ps(facing, zero))); keep; keep &= keep - 1)
+            mark(f + __builtin_ctz(keep), true);
+    }
+    for (; f < nfaces; f++) {
+        const vt_prepared_face &face = faces[f];
+        const vt_float facing =
+            face.eqn.v[0] * ex + face.eqn.v[1] * ey + face.eqn.v[2] * ez - (kParallel ? 0 : face.eqn.v[3]);
+        mark(f, facing > 0);
     }
     return nvis;
 }
