@@ -629,12 +629,19 @@ void processUsed(draw_ctx &c, const vt_prepared_group &g, const group_shading &g
                 processVertex(c, g, gs, paint, w, i);
         return;
     }
+    // The flags sixteen at once: the store is cleared to a whole number of
+    // sixteens, so the bytes past the last vertex mark nothing; the
+    // vertices of a sixteen already taken are the only ones processFour
+    // marks done while it is looked at.
     int idx[4], n = 0;
     const vt_uint_8 *const flags = w.flags;
     const int nvertices = g.nvertices;
-    for (int i = 0; i < nvertices; i++)
-        if ((flags[i] & (V_USED | V_DONE)) == V_USED) {
-            idx[n++] = i;
+    const __m128i used = _mm_set1_epi8(V_USED);
+    for (int base = 0; base < nvertices; base += 16)
+        for (unsigned m = unsigned(_mm_movemask_epi8(
+                 _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(flags + base)), used)));
+             m; m &= m - 1) {
+            idx[n++] = base + __builtin_ctz(m);
             if (n == 4) {
                 processFour(c, g, gs, w, idx);
                 n = 0;
@@ -1192,7 +1199,7 @@ vt_error SrModelRender(vt_renderer *rr, vt_prepared_model *model, vt_renderer_st
         w.faces = carve<vt_uint_32>(p, g.nfaces);
         w.edges = carve<vt_uint_8>(p, g.nedges);
         w.flats = carve<sr_flat>(p, g.nfaces);
-        memset(w.flags, 0, g.nvertices);
+        memset(w.flags, 0, (vt_size(g.nvertices) + 15) & ~vt_size(15)); // a whole number of sixteens: processUsed
 
         const sr_material_parts m = partsOf(r->state, g.stored, default_state);
         sr_paint paint;
