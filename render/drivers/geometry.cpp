@@ -383,25 +383,49 @@ void processVertex(draw_ctx &c, const vt_prepared_group &g, const group_shading 
 bool litFourAtOnce(const group_shading &gs) { return gs.per_vertex && gs.lit && !gs.diffuse && !gs.geometry; }
 
 // The colours colourAt gives four lit points (where litFourAtOnce holds but
-// for the smoothness), out[k] lane k's.
-void litFour(const draw_ctx &c, const group_shading &gs, const vt_float p[3][4], const vt_float nv[3][4],
-             vt_float out[4][3]) {
+// for the smoothness), a row of four (lane k the point k) for each of the
+// three channels.
+void litFour(const draw_ctx &c, const group_shading &gs, const __m128 p[3], const __m128 nv[3], __m128 out[3]) {
     const sr_surface &surf = *gs.m->surf;
     if (c.target.type == VT_PMT_RGB_565 && !gs.shaded) {
-        vt_float rgb[3][4];
+        __m128 rgb[3];
         SrLightRGB4(rgb, c.lighting, surf, gs.base, p, nv);
-        for (int k = 0; k < 4; k++)
-            for (int j = 0; j < 3; j++)
-                out[k][j] = rgb[j][k] * 255;
+        for (int j = 0; j < 3; j++)
+            out[j] = _mm_mul_ps(rgb[j], _mm_set1_ps(255));
     } else {
-        vt_float level[4];
-        SrLightIntensity4(level, c.lighting, surf, p, nv);
-        for (int k = 0; k < 4; k++) {
-            const vt_float v = levelOf(gs, level[k]);
-            for (int j = 0; j < 3; j++)
-                out[k][j] = v;
+        // levelOf, a lane a point: (i < 1 ? i : 1) keeps 1 for a NaN as
+        // the compare does.
+        const __m128 i = SrLightIntensity4(c.lighting, surf, p, nv);
+        __m128 v;
+        if (gs.textured) {
+            v = _mm_mul_ps(i, _mm_set1_ps(32));
+        } else {
+            const sr_primitive &prim = *gs.m->prim;
+            const __m128 one = _mm_set1_ps(1), below = _mm_cmplt_ps(i, one);
+            const __m128 most = _mm_or_ps(_mm_and_ps(below, i), _mm_andnot_ps(below, one));
+            v = _mm_add_ps(_mm_set1_ps(vt_float(prim.index_base)),
+                           _mm_mul_ps(most, _mm_set1_ps(vt_float(prim.index_range))));
         }
+        out[0] = out[1] = out[2] = v;
     }
+}
+
+// litFour for points and normals held a point a column (p[.][k]), the
+// colours out[k] point k's.
+void litFour(const draw_ctx &c, const group_shading &gs, const vt_float p[3][4], const vt_float nv[3][4],
+             vt_float out[4][3]) {
+    __m128 P[3], N[3], col[3];
+    for (int j = 0; j < 3; j++) {
+        P[j] = _mm_loadu_ps(p[j]);
+        N[j] = _mm_loadu_ps(nv[j]);
+    }
+    litFour(c, gs, P, N, col);
+    alignas(16) vt_float rows[3][4];
+    for (int j = 0; j < 3; j++)
+        _mm_store_ps(rows[j], col[j]);
+    for (int k = 0; k < 4; k++)
+        for (int j = 0; j < 3; j++)
+            out[k][j] = rows[j][k];
 }
 
 // What processVertex does for up to four vertices (n of idx), their
@@ -511,15 +535,7 @@ void processFour(const draw_ctx &c, const vt_prepared_group &g, const group_shad
                 e = _mm_or_ps(_mm_and_ps(big, _mm_div_ps(e, l)), _mm_andnot_ps(big, e));
         }
         if (!gs.diffuse) {
-            alignas(16) vt_float p[3][4], nv[3][4];
-            for (int j = 0; j < 3; j++) {
-                _mm_store_ps(p[j], view[j]);
-                _mm_store_ps(nv[j], n[j]);
-            }
-            vt_float lit[4][3];
-            litFour(c, gs, p, nv, lit);
-            for (int k = 0; k < 3; k++)
-                col[k] = _mm_setr_ps(lit[0][k], lit[1][k], lit[2][k], lit[3][k]);
+            litFour(c, gs, view, n, col);
         } else {
             // SrLightDiffuseRGB's loop.
             const sr_lighting &l = c.lighting;
