@@ -464,11 +464,17 @@ bool fourAtOnce(const draw_ctx &c, const group_shading &gs) {
     return (!gs.per_vertex || gs.diffuse || litFourAtOnce(gs) || !gs.lit) && c.mask == 0x3F;
 }
 
+// How processFour colours a group's vertices: not at all (flat or raw),
+// with the geometry's own colours unlit, lit by litFour, or in diffuse
+// light that shines one way.
+enum { kNone, kUnlit, kLit, kDiffuse };
+
 static_assert(sizeof(vt_prepared_vertex) == 8 * sizeof(vt_float), "a prepared vertex is two rows of four floats");
 
 // What processVertex does, for four vertices at once, a vertex a lane: the
 // same operations in the same order, so each lane comes out as that
 // vertex would alone.
+template <bool kPosition, bool kTextured, int kColour>
 void processFour(const draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, vertex_work &w,
                  const int idx[4]) {
     auto S = [](vt_float v) { return _mm_set1_ps(v); };
@@ -484,7 +490,7 @@ void processFour(const draw_ctx &c, const vt_prepared_group &g, const group_shad
     const __m128 x = lo[0], y = lo[1], z = lo[2];
     // toView's place, for the lighting and the depth order.
     __m128 view[3] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
-    if (gs.position)
+    if constexpr (kPosition)
         for (int j = 0; j < 3; j++)
             view[j] = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, c.lm2v[0][j]), _mm_mul_ps(y, c.lm2v[1][j])),
                                             _mm_mul_ps(z, c.lm2v[2][j])),
@@ -496,7 +502,7 @@ void processFour(const draw_ctx &c, const vt_prepared_group &g, const group_shad
                                         _mm_mul_ps(z, c.lm2s[2][j])),
                              c.lm2s[3][j]);
     __m128 u = _mm_setzero_ps(), v = u, col[3] = {u, u, u};
-    if (gs.textured) {
+    if constexpr (kTextured) {
         const __m128 mu = lo[3], mv = hi[0];
         u = _mm_mul_ps(
             _mm_add_ps(_mm_add_ps(_mm_mul_ps(mu, gs.lmap[0][0]), _mm_mul_ps(mv, gs.lmap[1][0])), gs.lmap[2][0]),
@@ -505,7 +511,7 @@ void processFour(const draw_ctx &c, const vt_prepared_group &g, const group_shad
             _mm_add_ps(_mm_add_ps(_mm_mul_ps(mu, gs.lmap[0][1]), _mm_mul_ps(mv, gs.lmap[1][1])), gs.lmap[2][1]),
             gs.lsize[1]);
     }
-    if (gs.per_vertex && !gs.lit) {
+    if constexpr (kColour == kUnlit) {
         // The geometry's own colours, unlit, as colourAt gives them.
         alignas(16) vt_uint_32 gc[4] = {0, 0, 0, 0};
         if (g.vertex_colours)
@@ -519,10 +525,10 @@ void processFour(const draw_ctx &c, const vt_prepared_group &g, const group_shad
             }
         } else {
             const __m128 level =
-                _mm_div_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(all, 24), byte)), S(gs.textured ? 4.0f : 1.0f));
+                _mm_div_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(all, 24), byte)), S(kTextured ? 4.0f : 1.0f));
             col[0] = col[1] = col[2] = level;
         }
-    } else if (gs.per_vertex) {
+    } else if constexpr (kColour != kNone) {
         __m128 n[3];
         for (int j = 0; j < 3; j++)
             n[j] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(hi[1], c.lnormal[0][j]), _mm_mul_ps(hi[2], c.lnormal[1][j])),
@@ -534,7 +540,7 @@ void processFour(const draw_ctx &c, const vt_prepared_group &g, const group_shad
             for (__m128 &e : n)
                 e = _mm_or_ps(_mm_and_ps(big, _mm_div_ps(e, l)), _mm_andnot_ps(big, e));
         }
-        if (!gs.diffuse) {
+        if constexpr (kColour == kLit) {
             litFour(c, gs, view, n, col);
         } else {
             // SrLightDiffuseRGB's loop.
@@ -623,6 +629,45 @@ void processFour(const draw_ctx &c, const vt_prepared_group &g, const group_shad
     }
 }
 
+// processFour for each vertex marked used and not yet done, four at once.
+template <bool kPosition, bool kTextured, int kColour>
+void processAllFour(const draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, vertex_work &w) {
+    // The flags sixteen at once: the store is cleared to a whole number of
+    // sixteens, so the bytes past the last vertex mark nothing; the
+    // vertices of a sixteen already taken are the only ones processFour
+    // marks done while it is looked at.
+    int idx[4], n = 0;
+    const vt_uint_8 *const flags = w.flags;
+    const int nvertices = g.nvertices;
+    const __m128i used = _mm_set1_epi8(V_USED);
+    for (int base = 0; base < nvertices; base += 16)
+        for (unsigned m = unsigned(_mm_movemask_epi8(
+                 _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(flags + base)), used)));
+             m; m &= m - 1) {
+            idx[n++] = base + __builtin_ctz(m);
+            if (n == 4) {
+                processFour<kPosition, kTextured, kColour>(c, g, gs, w, idx);
+                n = 0;
+            }
+        }
+    if (n > 0) {
+        // The last again in the lanes left.
+        for (int k = n; k < 4; k++)
+            idx[k] = idx[n - 1];
+        processFour<kPosition, kTextured, kColour>(c, g, gs, w, idx);
+    }
+}
+
+using all_four_fn = void(const draw_ctx &, const vt_prepared_group &, const group_shading &, vertex_work &);
+
+// A processAllFour made for each way a group's vertices are placed and
+// coloured, so that each holds only the work its groups need.
+template <int... kColour> struct allFourTable {
+    static constexpr all_four_fn *fns[2][2][sizeof...(kColour)] = {
+        {{processAllFour<false, false, kColour>...}, {processAllFour<false, true, kColour>...}},
+        {{processAllFour<true, false, kColour>...}, {processAllFour<true, true, kColour>...}}};
+};
+
 void processUsed(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, const sr_paint &paint,
                  vertex_work &w) {
     if (litFourAtOnce(gs) && !fourAtOnce(c, gs)) {
@@ -645,30 +690,8 @@ void processUsed(draw_ctx &c, const vt_prepared_group &g, const group_shading &g
                 processVertex(c, g, gs, paint, w, i);
         return;
     }
-    // The flags sixteen at once: the store is cleared to a whole number of
-    // sixteens, so the bytes past the last vertex mark nothing; the
-    // vertices of a sixteen already taken are the only ones processFour
-    // marks done while it is looked at.
-    int idx[4], n = 0;
-    const vt_uint_8 *const flags = w.flags;
-    const int nvertices = g.nvertices;
-    const __m128i used = _mm_set1_epi8(V_USED);
-    for (int base = 0; base < nvertices; base += 16)
-        for (unsigned m = unsigned(_mm_movemask_epi8(
-                 _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(flags + base)), used)));
-             m; m &= m - 1) {
-            idx[n++] = base + __builtin_ctz(m);
-            if (n == 4) {
-                processFour(c, g, gs, w, idx);
-                n = 0;
-            }
-        }
-    if (n > 0) {
-        // The last again in the lanes left.
-        for (int k = n; k < 4; k++)
-            idx[k] = idx[n - 1];
-        processFour(c, g, gs, w, idx);
-    }
+    const int colour = !gs.per_vertex ? kNone : !gs.lit ? kUnlit : gs.diffuse ? kDiffuse : kLit;
+    allFourTable<kNone, kUnlit, kLit, kDiffuse>::fns[gs.position][gs.textured][colour](c, g, gs, w);
 }
 
 // ---- Output ----------------------------------------------------------------------------------
