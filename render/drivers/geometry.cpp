@@ -582,8 +582,10 @@ void processFour(const draw_ctx &c, const vt_prepared_group &g, const group_shad
     const __m128 sy = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(_mm_xor_ps(clip[1], S(-0.0f)), q), c.lhh), c.lhh);
     const __m128 sz = _mm_mul_ps(_mm_mul_ps(clip[2], q), S(-32767.0f));
     auto finite4 = [&](__m128 e) { return _mm_cmple_ps(_mm_andnot_ps(S(-0.0f), e), S(3.40282347e38f)); };
-    const int finite =
-        _mm_movemask_ps(_mm_and_ps(_mm_and_ps(finite4(sx), finite4(sy)), _mm_and_ps(finite4(sz), finite4(q))));
+    const __m128 finite = _mm_and_ps(_mm_and_ps(finite4(sx), finite4(sy)), _mm_and_ps(finite4(sz), finite4(q)));
+    // Inside every plane yet not on the screen: SR_OUT_UNPROJECTED.
+    const __m128i unprojected = _mm_andnot_si128(_mm_castps_si128(finite), _mm_cmpeq_epi32(o, _mm_setzero_si128()));
+    const __m128i codes4 = _mm_or_si128(o, _mm_and_si128(unprojected, _mm_set1_epi32(int(SR_OUT_UNPROJECTED))));
     // Each vertex's records from the lanes: rows of four turned into
     // columns and stored whole (the screen record of a vertex outside is
     // never read, so every lane's is written).
@@ -600,12 +602,12 @@ void processFour(const draw_ctx &c, const vt_prepared_group &g, const group_shad
     const __m128 c2[2] = {_mm_unpacklo_ps(col[2], vz), _mm_unpackhi_ps(col[2], vz)};
     const __m128 s2[2] = {_mm_unpacklo_ps(q, vz), _mm_unpackhi_ps(q, vz)};
     alignas(16) vt_uint_32 codes[4];
-    _mm_store_si128(reinterpret_cast<__m128i *>(codes), o);
-    // (Held in locals: the stores could otherwise be to any of them.)
+    _mm_store_si128(reinterpret_cast<__m128i *>(codes), codes4);
+    // (Held in locals: the stores could otherwise be to any of them.) The
+    // vertices are not marked done: processAllFour takes each once.
     sr_cvert *const clips = w.clip;
     sr_svert *const screens = w.screen;
     vt_uint_32 *const outcodes = w.outcode;
-    vt_uint_8 *const flags = w.flags;
     const int at[4] = {idx[0], idx[1], idx[2], idx[3]};
     for (int k = 0; k < 4; k++) {
         const int i = at[k];
@@ -621,21 +623,15 @@ void processFour(const draw_ctx &c, const vt_prepared_group &g, const group_shad
             _mm_storeh_pi(reinterpret_cast<__m64 *>(cv + 8), c2[k / 2]);
             _mm_storeh_pi(reinterpret_cast<__m64 *>(sv + 8), s2[k / 2]);
         }
-        vt_uint_32 oc = codes[k];
-        if (oc == 0 && !(finite >> k & 1))
-            oc = SR_OUT_UNPROJECTED;
-        outcodes[i] = oc;
-        flags[i] |= V_DONE;
+        outcodes[i] = codes[k];
     }
 }
 
-// processFour for each vertex marked used and not yet done, four at once.
+// processFour for each vertex marked used, four at once.
 template <bool kPosition, bool kTextured, int kColour>
 void processAllFour(const draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, vertex_work &w) {
     // The flags sixteen at once: the store is cleared to a whole number of
-    // sixteens, so the bytes past the last vertex mark nothing; the
-    // vertices of a sixteen already taken are the only ones processFour
-    // marks done while it is looked at.
+    // sixteens, so the bytes past the last vertex mark nothing.
     int idx[4], n = 0;
     const vt_uint_8 *const flags = w.flags;
     const int nvertices = g.nvertices;
