@@ -47,6 +47,7 @@ struct vertex_work {
     vt_uint_32 *faces; // face numbers to draw; bit 31: lit from behind
     vt_uint_8 *edges;  // edges drawn (one byte each)
     sr_flat *flats;    // faces' colours lit ahead, by their place in faces
+    bool clips;        // clip made for every vertex done (else drawFace makes the few it needs)
 };
 
 // How a group is coloured.
@@ -474,7 +475,14 @@ static_assert(sizeof(vt_prepared_vertex) == 8 * sizeof(vt_float), "a prepared ve
 // What processVertex does, for four vertices at once, a vertex a lane: the
 // same operations in the same order, so each lane comes out as that
 // vertex would alone.
-template <bool kPosition, bool kTextured, int kColour>
+// What processFour writes: each vertex's clip and screen records and its
+// outcode; the screen records and outcodes only (faces inside the view go
+// straight to the rasteriser, and the few that are clipped have their
+// corners' clip records made again, the same to the bit); or the clip
+// records only, of lane k into w.clip[k].
+enum { kBoth, kScreen, kClipOnly };
+
+template <bool kPosition, bool kTextured, int kColour, int kOut>
 void processFour(const draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, vertex_work &w,
                  const int idx[4]) {
     auto S = [](vt_float v) { return _mm_set1_ps(v); };
@@ -611,24 +619,30 @@ void processFour(const draw_ctx &c, const vt_prepared_group &g, const group_shad
     const int at[4] = {idx[0], idx[1], idx[2], idx[3]};
     for (int k = 0; k < 4; k++) {
         const int i = at[k];
-        vt_float *cv = &clips[i].x, *sv = &screens[i].x;
-        _mm_storeu_ps(cv, c0[k]);
-        _mm_storeu_ps(cv + 4, c1[k]);
-        _mm_storeu_ps(sv, s0[k]);
-        _mm_storeu_ps(sv + 4, s1[k]);
-        if (k % 2 == 0) {
-            _mm_storel_pi(reinterpret_cast<__m64 *>(cv + 8), c2[k / 2]);
-            _mm_storel_pi(reinterpret_cast<__m64 *>(sv + 8), s2[k / 2]);
-        } else {
-            _mm_storeh_pi(reinterpret_cast<__m64 *>(cv + 8), c2[k / 2]);
-            _mm_storeh_pi(reinterpret_cast<__m64 *>(sv + 8), s2[k / 2]);
+        if constexpr (kOut != kScreen) {
+            vt_float *cv = &clips[kOut == kClipOnly ? k : i].x;
+            _mm_storeu_ps(cv, c0[k]);
+            _mm_storeu_ps(cv + 4, c1[k]);
+            if (k % 2 == 0)
+                _mm_storel_pi(reinterpret_cast<__m64 *>(cv + 8), c2[k / 2]);
+            else
+                _mm_storeh_pi(reinterpret_cast<__m64 *>(cv + 8), c2[k / 2]);
         }
-        outcodes[i] = codes[k];
+        if constexpr (kOut != kClipOnly) {
+            vt_float *sv = &screens[i].x;
+            _mm_storeu_ps(sv, s0[k]);
+            _mm_storeu_ps(sv + 4, s1[k]);
+            if (k % 2 == 0)
+                _mm_storel_pi(reinterpret_cast<__m64 *>(sv + 8), s2[k / 2]);
+            else
+                _mm_storeh_pi(reinterpret_cast<__m64 *>(sv + 8), s2[k / 2]);
+            outcodes[i] = codes[k];
+        }
     }
 }
 
 // processFour for each vertex marked used, four at once.
-template <bool kPosition, bool kTextured, int kColour>
+template <bool kPosition, bool kTextured, int kColour, int kOut>
 void processAllFour(const draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, vertex_work &w) {
     // The flags sixteen at once: the store is cleared to a whole number of
     // sixteens, so the bytes past the last vertex mark nothing.
@@ -642,7 +656,7 @@ void processAllFour(const draw_ctx &c, const vt_prepared_group &g, const group_s
              m; m &= m - 1) {
             idx[n++] = base + __builtin_ctz(m);
             if (n == 4) {
-                processFour<kPosition, kTextured, kColour>(c, g, gs, w, idx);
+                processFour<kPosition, kTextured, kColour, kOut>(c, g, gs, w, idx);
                 n = 0;
             }
         }
@@ -650,22 +664,49 @@ void processAllFour(const draw_ctx &c, const vt_prepared_group &g, const group_s
         // The last again in the lanes left.
         for (int k = n; k < 4; k++)
             idx[k] = idx[n - 1];
-        processFour<kPosition, kTextured, kColour>(c, g, gs, w, idx);
+        processFour<kPosition, kTextured, kColour, kOut>(c, g, gs, w, idx);
     }
 }
 
 using all_four_fn = void(const draw_ctx &, const vt_prepared_group &, const group_shading &, vertex_work &);
+using four_fn = void(const draw_ctx &, const vt_prepared_group &, const group_shading &, vertex_work &, const int[4]);
 
 // A processAllFour made for each way a group's vertices are placed and
-// coloured, so that each holds only the work its groups need.
-template <int... kColour> struct allFourTable {
+// coloured, so that each holds only the work its groups need; and the
+// processFour that makes clip records alone for each.
+template <int kOut, int... kColour> struct allFourTable {
     static constexpr all_four_fn *fns[2][2][sizeof...(kColour)] = {
-        {{processAllFour<false, false, kColour>...}, {processAllFour<false, true, kColour>...}},
-        {{processAllFour<true, false, kColour>...}, {processAllFour<true, true, kColour>...}}};
+        {{processAllFour<false, false, kColour, kOut>...}, {processAllFour<false, true, kColour, kOut>...}},
+        {{processAllFour<true, false, kColour, kOut>...}, {processAllFour<true, true, kColour, kOut>...}}};
+};
+template <int... kColour> struct clipFourTable {
+    static constexpr four_fn *fns[2][2][sizeof...(kColour)] = {
+        {{processFour<false, false, kColour, kClipOnly>...}, {processFour<false, true, kColour, kClipOnly>...}},
+        {{processFour<true, false, kColour, kClipOnly>...}, {processFour<true, true, kColour, kClipOnly>...}}};
 };
 
+int colourMode(const group_shading &gs) {
+    return !gs.per_vertex ? kNone : !gs.lit ? kUnlit : gs.diffuse ? kDiffuse : kLit;
+}
+
+// The clip records of a face's corners where processUsed did not make them,
+// as it would have.
+void clipRecords(const draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, int ia, int ib, int ic,
+                 sr_cvert out[3]) {
+    const int idx[4] = {ia, ib, ic, ic};
+    sr_cvert four[4];
+    vertex_work w{};
+    w.clip = four;
+    clipFourTable<kNone, kUnlit, kLit, kDiffuse>::fns[gs.position][gs.textured][colourMode(gs)](c, g, gs, w, idx);
+    for (int k = 0; k < 3; k++)
+        out[k] = four[k];
+}
+
+// The used vertices transformed and lit; with `clips` false their clip
+// records may be left for clipRecords to make where they are needed.
 void processUsed(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, const sr_paint &paint,
-                 vertex_work &w) {
+                 vertex_work &w, bool clips) {
+    w.clips = true;
     if (litFourAtOnce(gs) && !fourAtOnce(c, gs)) {
         int idx[4], n = 0;
         for (int i = 0; i < g.nvertices; i++)
@@ -686,8 +727,13 @@ void processUsed(draw_ctx &c, const vt_prepared_group &g, const group_shading &g
                 processVertex(c, g, gs, paint, w, i);
         return;
     }
-    const int colour = !gs.per_vertex ? kNone : !gs.lit ? kUnlit : gs.diffuse ? kDiffuse : kLit;
-    allFourTable<kNone, kUnlit, kLit, kDiffuse>::fns[gs.position][gs.textured][colour](c, g, gs, w);
+    const int colour = colourMode(gs);
+    if (clips) {
+        allFourTable<kBoth, kNone, kUnlit, kLit, kDiffuse>::fns[gs.position][gs.textured][colour](c, g, gs, w);
+    } else {
+        allFourTable<kScreen, kNone, kUnlit, kLit, kDiffuse>::fns[gs.position][gs.textured][colour](c, g, gs, w);
+        w.clips = false;
+    }
 }
 
 // ---- Output ----------------------------------------------------------------------------------
@@ -917,10 +963,15 @@ void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
         for (int k = 0; k < 3; k++)
             flags[face.vertices[k]] |= used;
     }
-    processUsed(c, g, gs, paint, w);
     // Lit flat faces that are not wholly outside have their colours lit
     // ahead, four at once.
     const bool litAhead = gs.per_face && gs.lit && !gs.diffuse && !gs.geometry;
+    // Faces inside the view volume, their colour the group's or lit ahead
+    // and never lit again from behind, go to the rasteriser from a loop
+    // that holds what it reads in locals (the rasteriser's calls could
+    // otherwise change any of it); the others are drawn as below.
+    const bool direct = !c.buckets && (litAhead || !gs.per_face) && (culling || !(gs.per_vertex && gs.lit));
+    processUsed(c, g, gs, paint, w, !direct);
     if (litAhead) {
         int at[4], n = 0;
         for (int i = 0; i < nvis; i++) {
@@ -936,11 +987,6 @@ void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
         if (n > 0)
             faceColoursFour(c, g, gs, w, at, n);
     }
-    // Faces inside the view volume, their colour the group's or lit ahead
-    // and never lit again from behind, go to the rasteriser from a loop
-    // that holds what it reads in locals (the rasteriser's calls could
-    // otherwise change any of it); the others are drawn as below.
-    const bool direct = !c.buckets && (litAhead || !gs.per_face) && (culling || !(gs.per_vertex && gs.lit));
     if (direct) {
         const vt_uint_32 *const vis = w.faces;
         const vt_prepared_face *const faces = g.faces;
@@ -1018,7 +1064,12 @@ void drawFace(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, 
         out.triangle(&w.screen[ia], &w.screen[ib], &w.screen[ic], flat);
         return;
     }
-    sr_cvert in[3] = {w.clip[ia], w.clip[ib], w.clip[ic]};
+    sr_cvert in[3];
+    if (w.clips) {
+        in[0] = w.clip[ia], in[1] = w.clip[ib], in[2] = w.clip[ic];
+    } else {
+        clipRecords(c, g, gs, ia, ib, ic, in);
+    }
     if (relit)
         for (int k = 0; k < 3; k++)
             relight(&in[k], c, g, gs, face.vertices[k]);
@@ -1042,7 +1093,7 @@ void drawEdges(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
         for (int k = 0; k < 3; k++)
             w.flags[face.vertices[k]] |= V_USED;
     }
-    processUsed(c, g, gs, paint, w);
+    processUsed(c, g, gs, paint, w, true);
     memset(w.edges, 0, g.nedges);
     for (int f = 0; f < g.nfaces; f++) {
         const vt_prepared_face &face = g.faces[f];
