@@ -880,26 +880,25 @@ void relight(sr_cvert *cv, draw_ctx &c, const vt_prepared_group &g, const group_
 // from behind), with the facing test written once for a parallel camera
 // and once for a perspective one: the face numbers to draw, and their
 // vertices marked used. Four faces are tested at once and only those kept
-// are visited again (about half are culled); in the last few a face entry
-// that is culled is written over by the next, and its vertices are or'd
-// with nothing.
+// are visited again (about half are culled).
 template <bool kParallel>
 int cullOneSided(const vt_prepared_face *faces, int nfaces, int nvertices, vt_uint_32 *visible, vt_uint_8 *flags,
                  vt_float ex, vt_float ey, vt_float ez) {
     int nvis = 0;
     const unsigned nv = unsigned(nvertices);
-    auto mark = [&](int f, bool keep) {
+    // A kept face's corners marked used: the flags hold nothing else yet,
+    // so each is stored, not or'd (no load waiting on the store before it
+    // where faces share a corner).
+    auto mark = [&](int f) {
         const vt_prepared_face &face = faces[f];
         const unsigned a = face.vertices[0], b = face.vertices[1], cc = face.vertices[2];
         const unsigned most = a > b ? (a > cc ? a : cc) : (b > cc ? b : cc);
         if (most >= nv)
             return;
-        visible[nvis] = vt_uint_32(f);
-        nvis += keep;
-        const vt_uint_8 used = vt_uint_8(-vt_uint_8(keep) & V_USED);
-        flags[a] |= used;
-        flags[b] |= used;
-        flags[cc] |= used;
+        visible[nvis++] = vt_uint_32(f);
+        flags[a] = V_USED;
+        flags[b] = V_USED;
+        flags[cc] = V_USED;
     };
     // Four faces' facing at once: their planes turned into rows of four,
     // the same products and sums in the same order as one face's below.
@@ -913,13 +912,14 @@ int cullOneSided(const vt_prepared_face *faces, int nfaces, int nvertices, vt_ui
         if (!kParallel)
             facing = _mm_sub_ps(facing, e3);
         for (unsigned keep = unsigned(_mm_movemask_ps(_mm_cmpgt_ps(facing, zero))); keep; keep &= keep - 1)
-            mark(f + __builtin_ctz(keep), true);
+            mark(f + __builtin_ctz(keep));
     }
     for (; f < nfaces; f++) {
         const vt_prepared_face &face = faces[f];
         const vt_float facing =
             face.eqn.v[0] * ex + face.eqn.v[1] * ey + face.eqn.v[2] * ez - (kParallel ? 0 : face.eqn.v[3]);
-        mark(f, facing > 0);
+        if (facing > 0)
+            mark(f);
     }
     return nvis;
 }
