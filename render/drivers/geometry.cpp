@@ -1002,41 +1002,62 @@ void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
         // The group's faces share the target and paint, so their way to the
         // pixels is found once.
         sr_tri_fn *const draw = SrTriangleRoute(c.target, paint);
-        for (int i = 0; i < nvis; i++) {
-            const vt_prepared_face &face = faces[vis[i] & 0x7FFFFFFF];
-            const int ia = face.vertices[0], ib = face.vertices[1], ic = face.vertices[2];
-            const vt_uint_32 oa = outcode[ia], ob = outcode[ib], oc = outcode[ic];
-            if (oa & ob & oc)
-                continue;
-            if (oa | ob | oc) {
-                c.bmin = bmin, c.bmax = bmax;
-                drawFace(c, g, gs, w, out, i, litAhead);
-                bmin = c.bmin, bmax = c.bmax;
-                continue;
-            }
-            const sr_svert *a = &screen[ia], *b = &screen[ib], *cc = &screen[ic];
-            const __m128 xy[3] = {_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&a->x)),
-                                  _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&b->x)),
-                                  _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&cc->x))};
-            if (bounds)
-                for (const __m128 &v : xy) {
-                    bmin = _mm_min_ps(v, bmin);
-                    bmax = _mm_max_ps(v, bmax);
+        // The faces are looked at a batch at a time, with no call between
+        // them, and the batch's faces are drawn after in the same order:
+        // the rasteriser's calls would otherwise stand between one face's
+        // loads and the next. The bounds take the same places either way
+        // (the least and greatest of finite places, none of them -0).
+        struct todo {
+            const sr_svert *a, *b, *c; // a null: drawn by drawFace
+            int i;
+        };
+        constexpr int kBatch = 64;
+        todo batch[kBatch];
+        for (int start = 0; start < nvis; start += kBatch) {
+            const int end = nvis - start < kBatch ? nvis : start + kBatch;
+            int n = 0;
+            for (int i = start; i < end; i++) {
+                const vt_prepared_face &face = faces[vis[i] & 0x7FFFFFFF];
+                const int ia = face.vertices[0], ib = face.vertices[1], ic = face.vertices[2];
+                const vt_uint_32 oa = outcode[ia], ob = outcode[ib], oc = outcode[ic];
+                if (oa & ob & oc)
+                    continue;
+                if (oa | ob | oc) {
+                    batch[n++] = {nullptr, nullptr, nullptr, i};
+                    continue;
                 }
-            // A face whose box on the screen holds no pixel centre is one
-            // the rasteriser finds empty first thing: the first centre at
-            // or after each side's least and greatest place (within the
-            // view), as it finds them, and nothing between.
-            const __m128 box =
-                _mm_movelh_ps(_mm_min_ps(_mm_min_ps(xy[0], xy[1]), xy[2]), _mm_max_ps(_mm_max_ps(xy[0], xy[1]), xy[2]));
-            const __m128 f = _mm_sub_ps(_mm_min_ps(_mm_max_ps(box, half), limit), half);
-            const __m128i at = _mm_cvttps_epi32(f);
-            const __m128i first = _mm_sub_epi32(at, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(at), f)));
-            if ((_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(_mm_unpackhi_epi64(first, first), first))) & 3) != 3)
-                continue;
-            draw(c.target, paint, a, b, cc, litAhead ? flats[i] : constant);
+                const sr_svert *a = &screen[ia], *b = &screen[ib], *cc = &screen[ic];
+                const __m128 xy[3] = {_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&a->x)),
+                                      _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&b->x)),
+                                      _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&cc->x))};
+                if (bounds)
+                    for (const __m128 &v : xy) {
+                        bmin = _mm_min_ps(v, bmin);
+                        bmax = _mm_max_ps(v, bmax);
+                    }
+                // A face whose box on the screen holds no pixel centre is one
+                // the rasteriser finds empty first thing: the first centre at
+                // or after each side's least and greatest place (within the
+                // view), as it finds them, and nothing between.
+                const __m128 box = _mm_movelh_ps(_mm_min_ps(_mm_min_ps(xy[0], xy[1]), xy[2]),
+                                                 _mm_max_ps(_mm_max_ps(xy[0], xy[1]), xy[2]));
+                const __m128 f = _mm_sub_ps(_mm_min_ps(_mm_max_ps(box, half), limit), half);
+                const __m128i at = _mm_cvttps_epi32(f);
+                const __m128i first = _mm_sub_epi32(at, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(at), f)));
+                if ((_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(_mm_unpackhi_epi64(first, first), first))) & 3) !=
+                    3)
+                    continue;
+                batch[n++] = {a, b, cc, i};
+            }
+            for (int k = 0; k < n; k++) {
+                const todo &t = batch[k];
+                if (t.a)
+                    draw(c.target, paint, t.a, t.b, t.c, litAhead ? flats[t.i] : constant);
+                else
+                    drawFace(c, g, gs, w, out, t.i, litAhead);
+            }
         }
-        c.bmin = bmin, c.bmax = bmax;
+        c.bmin = _mm_min_ps(bmin, c.bmin), c.bmax = _mm_max_ps(bmax, c.bmax);
         return;
     }
     for (int i = 0; i < nvis; i++)
