@@ -879,29 +879,16 @@ void relight(sr_cvert *cv, draw_ctx &c, const vt_prepared_group &g, const group_
 // What drawFaces' facing loop does for one-sided faces (culled, never lit
 // from behind), with the facing test written once for a parallel camera
 // and once for a perspective one: the face numbers to draw, and their
-// vertices marked used. Four faces are tested at once and only those kept
-// are visited again (about half are culled).
+// vertices marked used.
 template <bool kParallel>
 int cullOneSided(const vt_prepared_face *faces, int nfaces, int nvertices, vt_uint_32 *visible, vt_uint_8 *flags,
                  vt_float ex, vt_float ey, vt_float ez) {
-    int nvis = 0;
-    const unsigned nv = unsigned(nvertices);
-    // A kept face's corners marked used: the flags hold nothing else yet,
-    // so each is stored, not or'd (no load waiting on the store before it
-    // where faces share a corner).
-    auto mark = [&](int f) {
-        const vt_prepared_face &face = faces[f];
-        const unsigned a = face.vertices[0], b = face.vertices[1], cc = face.vertices[2];
-        const unsigned most = a > b ? (a > cc ? a : cc) : (b > cc ? b : cc);
-        if (most >= nv)
-            return;
-        visible[nvis++] = vt_uint_32(f);
-        flags[a] = V_USED;
-        flags[b] = V_USED;
-        flags[cc] = V_USED;
-    };
-    // Four faces' facing at once: their planes turned into rows of four,
-    // the same products and sums in the same order as one face's below.
+    // First the faces that face the eye, listed without a branch on the
+    // facing (which goes either way by the face): a culled face's entry is
+    // written over by the next. Four faces' facing at once, their planes
+    // turned into rows of four: the same products and sums in the same
+    // order as one face's below.
+    int n = 0;
     const __m128 lx = _mm_set1_ps(ex), ly = _mm_set1_ps(ey), lz = _mm_set1_ps(ez), zero = _mm_setzero_ps();
     int f = 0;
     for (; f + 4 <= nfaces; f += 4) {
@@ -911,15 +898,36 @@ int cullOneSided(const vt_prepared_face *faces, int nfaces, int nvertices, vt_ui
         __m128 facing = _mm_add_ps(_mm_add_ps(_mm_mul_ps(e0, lx), _mm_mul_ps(e1, ly)), _mm_mul_ps(e2, lz));
         if (!kParallel)
             facing = _mm_sub_ps(facing, e3);
-        for (unsigned keep = unsigned(_mm_movemask_ps(_mm_cmpgt_ps(facing, zero))); keep; keep &= keep - 1)
-            mark(f + __builtin_ctz(keep));
+        const unsigned keep = unsigned(_mm_movemask_ps(_mm_cmpgt_ps(facing, zero)));
+        for (int k = 0; k < 4; k++) {
+            visible[n] = vt_uint_32(f + k);
+            n += int(keep >> k & 1);
+        }
     }
     for (; f < nfaces; f++) {
         const vt_prepared_face &face = faces[f];
         const vt_float facing =
             face.eqn.v[0] * ex + face.eqn.v[1] * ey + face.eqn.v[2] * ez - (kParallel ? 0 : face.eqn.v[3]);
-        if (facing > 0)
-            mark(f);
+        visible[n] = vt_uint_32(f);
+        n += facing > 0;
+    }
+    // Then the kept faces' corners marked used, faces whose corners are not
+    // all in the group left out. The flags hold nothing else yet, so each
+    // is stored, not or'd (no load waiting on the store before it where
+    // faces share a corner).
+    const unsigned nv = unsigned(nvertices);
+    int nvis = 0;
+    for (int i = 0; i < n; i++) {
+        const vt_uint_32 fi = visible[i];
+        const vt_prepared_face &face = faces[fi];
+        const unsigned a = face.vertices[0], b = face.vertices[1], cc = face.vertices[2];
+        const unsigned most = a > b ? (a > cc ? a : cc) : (b > cc ? b : cc);
+        if (most >= nv)
+            continue;
+        visible[nvis++] = fi;
+        flags[a] = V_USED;
+        flags[b] = V_USED;
+        flags[cc] = V_USED;
     }
     return nvis;
 }
