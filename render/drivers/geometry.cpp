@@ -1052,10 +1052,10 @@ void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
                 const __m128 f = _mm_sub_ps(_mm_min_ps(_mm_max_ps(box, half), limit), half);
                 const __m128i at = _mm_cvttps_epi32(f);
                 const __m128i first = _mm_sub_epi32(at, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(at), f)));
-                if ((_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(_mm_unpackhi_epi64(first, first), first))) & 3) !=
-                    3)
-                    continue;
-                batch[n++] = {a, b, cc, i};
+                // (Without a branch: small faces go either way.)
+                batch[n] = {a, b, cc, i};
+                n += (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(_mm_unpackhi_epi64(first, first), first))) &
+                      3) == 3;
             }
             for (int k = 0; k < n; k++) {
                 const todo &t = batch[k];
