@@ -47,6 +47,7 @@ struct vertex_work {
     vt_uint_32 *faces; // face numbers to draw; bit 31: lit from behind
     vt_uint_8 *edges;  // edges drawn (one byte each)
     sr_flat *flats;    // faces' colours lit ahead, by their place in faces
+    bool clips;        // clip made for every vertex done (else drawFace makes the few it needs)
 };
 
 // How a group is coloured.
@@ -383,25 +384,49 @@ void processVertex(draw_ctx &c, const vt_prepared_group &g, const group_shading 
 bool litFourAtOnce(const group_shading &gs) { return gs.per_vertex && gs.lit && !gs.diffuse && !gs.geometry; }
 
 // The colours colourAt gives four lit points (where litFourAtOnce holds but
-// for the smoothness), out[k] lane k's.
-void litFour(const draw_ctx &c, const group_shading &gs, const vt_float p[3][4], const vt_float nv[3][4],
-             vt_float out[4][3]) {
+// for the smoothness), a row of four (lane k the point k) for each of the
+// three channels.
+void litFour(const draw_ctx &c, const group_shading &gs, const __m128 p[3], const __m128 nv[3], __m128 out[3]) {
     const sr_surface &surf = *gs.m->surf;
     if (c.target.type == VT_PMT_RGB_565 && !gs.shaded) {
-        vt_float rgb[3][4];
+        __m128 rgb[3];
         SrLightRGB4(rgb, c.lighting, surf, gs.base, p, nv);
-        for (int k = 0; k < 4; k++)
-            for (int j = 0; j < 3; j++)
-                out[k][j] = rgb[j][k] * 255;
+        for (int j = 0; j < 3; j++)
+            out[j] = _mm_mul_ps(rgb[j], _mm_set1_ps(255));
     } else {
-        vt_float level[4];
-        SrLightIntensity4(level, c.lighting, surf, p, nv);
-        for (int k = 0; k < 4; k++) {
-            const vt_float v = levelOf(gs, level[k]);
-            for (int j = 0; j < 3; j++)
-                out[k][j] = v;
+        // levelOf, a lane a point: (i < 1 ? i : 1) keeps 1 for a NaN as
+        // the compare does.
+        const __m128 i = SrLightIntensity4(c.lighting, surf, p, nv);
+        __m128 v;
+        if (gs.textured) {
+            v = _mm_mul_ps(i, _mm_set1_ps(32));
+        } else {
+            const sr_primitive &prim = *gs.m->prim;
+            const __m128 one = _mm_set1_ps(1), below = _mm_cmplt_ps(i, one);
+            const __m128 most = _mm_or_ps(_mm_and_ps(below, i), _mm_andnot_ps(below, one));
+            v = _mm_add_ps(_mm_set1_ps(vt_float(prim.index_base)),
+                           _mm_mul_ps(most, _mm_set1_ps(vt_float(prim.index_range))));
         }
+        out[0] = out[1] = out[2] = v;
     }
+}
+
+// litFour for points and normals held a point a column (p[.][k]), the
+// colours out[k] point k's.
+void litFour(const draw_ctx &c, const group_shading &gs, const vt_float p[3][4], const vt_float nv[3][4],
+             vt_float out[4][3]) {
+    __m128 P[3], N[3], col[3];
+    for (int j = 0; j < 3; j++) {
+        P[j] = _mm_loadu_ps(p[j]);
+        N[j] = _mm_loadu_ps(nv[j]);
+    }
+    litFour(c, gs, P, N, col);
+    alignas(16) vt_float rows[3][4];
+    for (int j = 0; j < 3; j++)
+        _mm_store_ps(rows[j], col[j]);
+    for (int k = 0; k < 4; k++)
+        for (int j = 0; j < 3; j++)
+            out[k][j] = rows[j][k];
 }
 
 // What processVertex does for up to four vertices (n of idx), their
@@ -440,11 +465,24 @@ bool fourAtOnce(const draw_ctx &c, const group_shading &gs) {
     return (!gs.per_vertex || gs.diffuse || litFourAtOnce(gs) || !gs.lit) && c.mask == 0x3F;
 }
 
+// How processFour colours a group's vertices: not at all (flat or raw),
+// with the geometry's own colours unlit, lit by litFour, or in diffuse
+// light that shines one way.
+enum { kNone, kUnlit, kLit, kDiffuse };
+
 static_assert(sizeof(vt_prepared_vertex) == 8 * sizeof(vt_float), "a prepared vertex is two rows of four floats");
 
 // What processVertex does, for four vertices at once, a vertex a lane: the
 // same operations in the same order, so each lane comes out as that
 // vertex would alone.
+// What processFour writes: each vertex's clip and screen records and its
+// outcode; the screen records and outcodes only (faces inside the view go
+// straight to the rasteriser, and the few that are clipped have their
+// corners' clip records made again, the same to the bit); or the clip
+// records only, of lane k into w.clip[k].
+enum { kBoth, kScreen, kClipOnly };
+
+template <bool kPosition, bool kTextured, int kColour, int kOut>
 void processFour(const draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, vertex_work &w,
                  const int idx[4]) {
     auto S = [](vt_float v) { return _mm_set1_ps(v); };
@@ -460,7 +498,7 @@ void processFour(const draw_ctx &c, const vt_prepared_group &g, const group_shad
     const __m128 x = lo[0], y = lo[1], z = lo[2];
     // toView's place, for the lighting and the depth order.
     __m128 view[3] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
-    if (gs.position)
+    if constexpr (kPosition)
         for (int j = 0; j < 3; j++)
             view[j] = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, c.lm2v[0][j]), _mm_mul_ps(y, c.lm2v[1][j])),
                                             _mm_mul_ps(z, c.lm2v[2][j])),
@@ -472,7 +510,7 @@ void processFour(const draw_ctx &c, const vt_prepared_group &g, const group_shad
                                         _mm_mul_ps(z, c.lm2s[2][j])),
                              c.lm2s[3][j]);
     __m128 u = _mm_setzero_ps(), v = u, col[3] = {u, u, u};
-    if (gs.textured) {
+    if constexpr (kTextured) {
         const __m128 mu = lo[3], mv = hi[0];
         u = _mm_mul_ps(
             _mm_add_ps(_mm_add_ps(_mm_mul_ps(mu, gs.lmap[0][0]), _mm_mul_ps(mv, gs.lmap[1][0])), gs.lmap[2][0]),
@@ -481,7 +519,7 @@ void processFour(const draw_ctx &c, const vt_prepared_group &g, const group_shad
             _mm_add_ps(_mm_add_ps(_mm_mul_ps(mu, gs.lmap[0][1]), _mm_mul_ps(mv, gs.lmap[1][1])), gs.lmap[2][1]),
             gs.lsize[1]);
     }
-    if (gs.per_vertex && !gs.lit) {
+    if constexpr (kColour == kUnlit) {
         // The geometry's own colours, unlit, as colourAt gives them.
         alignas(16) vt_uint_32 gc[4] = {0, 0, 0, 0};
         if (g.vertex_colours)
@@ -495,10 +533,10 @@ void processFour(const draw_ctx &c, const vt_prepared_group &g, const group_shad
             }
         } else {
             const __m128 level =
-                _mm_div_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(all, 24), byte)), S(gs.textured ? 4.0f : 1.0f));
+                _mm_div_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(all, 24), byte)), S(kTextured ? 4.0f : 1.0f));
             col[0] = col[1] = col[2] = level;
         }
-    } else if (gs.per_vertex) {
+    } else if constexpr (kColour != kNone) {
         __m128 n[3];
         for (int j = 0; j < 3; j++)
             n[j] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(hi[1], c.lnormal[0][j]), _mm_mul_ps(hi[2], c.lnormal[1][j])),
@@ -510,16 +548,8 @@ void processFour(const draw_ctx &c, const vt_prepared_group &g, const group_shad
             for (__m128 &e : n)
                 e = _mm_or_ps(_mm_and_ps(big, _mm_div_ps(e, l)), _mm_andnot_ps(big, e));
         }
-        if (!gs.diffuse) {
-            alignas(16) vt_float p[3][4], nv[3][4];
-            for (int j = 0; j < 3; j++) {
-                _mm_store_ps(p[j], view[j]);
-                _mm_store_ps(nv[j], n[j]);
-            }
-            vt_float lit[4][3];
-            litFour(c, gs, p, nv, lit);
-            for (int k = 0; k < 3; k++)
-                col[k] = _mm_setr_ps(lit[0][k], lit[1][k], lit[2][k], lit[3][k]);
+        if constexpr (kColour == kLit) {
+            litFour(c, gs, view, n, col);
         } else {
             // SrLightDiffuseRGB's loop.
             const sr_lighting &l = c.lighting;
@@ -560,8 +590,10 @@ void processFour(const draw_ctx &c, const vt_prepared_group &g, const group_shad
     const __m128 sy = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(_mm_xor_ps(clip[1], S(-0.0f)), q), c.lhh), c.lhh);
     const __m128 sz = _mm_mul_ps(_mm_mul_ps(clip[2], q), S(-32767.0f));
     auto finite4 = [&](__m128 e) { return _mm_cmple_ps(_mm_andnot_ps(S(-0.0f), e), S(3.40282347e38f)); };
-    const int finite =
-        _mm_movemask_ps(_mm_and_ps(_mm_and_ps(finite4(sx), finite4(sy)), _mm_and_ps(finite4(sz), finite4(q))));
+    const __m128 finite = _mm_and_ps(_mm_and_ps(finite4(sx), finite4(sy)), _mm_and_ps(finite4(sz), finite4(q)));
+    // Inside every plane yet not on the screen: SR_OUT_UNPROJECTED.
+    const __m128i unprojected = _mm_andnot_si128(_mm_castps_si128(finite), _mm_cmpeq_epi32(o, _mm_setzero_si128()));
+    const __m128i codes4 = _mm_or_si128(o, _mm_and_si128(unprojected, _mm_set1_epi32(int(SR_OUT_UNPROJECTED))));
     // Each vertex's records from the lanes: rows of four turned into
     // columns and stored whole (the screen record of a vertex outside is
     // never read, so every lane's is written).
@@ -578,37 +610,103 @@ void processFour(const draw_ctx &c, const vt_prepared_group &g, const group_shad
     const __m128 c2[2] = {_mm_unpacklo_ps(col[2], vz), _mm_unpackhi_ps(col[2], vz)};
     const __m128 s2[2] = {_mm_unpacklo_ps(q, vz), _mm_unpackhi_ps(q, vz)};
     alignas(16) vt_uint_32 codes[4];
-    _mm_store_si128(reinterpret_cast<__m128i *>(codes), o);
-    // (Held in locals: the stores could otherwise be to any of them.)
+    _mm_store_si128(reinterpret_cast<__m128i *>(codes), codes4);
+    // (Held in locals: the stores could otherwise be to any of them.) The
+    // vertices are not marked done: processAllFour takes each once.
     sr_cvert *const clips = w.clip;
     sr_svert *const screens = w.screen;
     vt_uint_32 *const outcodes = w.outcode;
-    vt_uint_8 *const flags = w.flags;
     const int at[4] = {idx[0], idx[1], idx[2], idx[3]};
     for (int k = 0; k < 4; k++) {
         const int i = at[k];
-        vt_float *cv = &clips[i].x, *sv = &screens[i].x;
-        _mm_storeu_ps(cv, c0[k]);
-        _mm_storeu_ps(cv + 4, c1[k]);
-        _mm_storeu_ps(sv, s0[k]);
-        _mm_storeu_ps(sv + 4, s1[k]);
-        if (k % 2 == 0) {
-            _mm_storel_pi(reinterpret_cast<__m64 *>(cv + 8), c2[k / 2]);
-            _mm_storel_pi(reinterpret_cast<__m64 *>(sv + 8), s2[k / 2]);
-        } else {
-            _mm_storeh_pi(reinterpret_cast<__m64 *>(cv + 8), c2[k / 2]);
-            _mm_storeh_pi(reinterpret_cast<__m64 *>(sv + 8), s2[k / 2]);
+        if constexpr (kOut != kScreen) {
+            vt_float *cv = &clips[kOut == kClipOnly ? k : i].x;
+            _mm_storeu_ps(cv, c0[k]);
+            _mm_storeu_ps(cv + 4, c1[k]);
+            if (k % 2 == 0)
+                _mm_storel_pi(reinterpret_cast<__m64 *>(cv + 8), c2[k / 2]);
+            else
+                _mm_storeh_pi(reinterpret_cast<__m64 *>(cv + 8), c2[k / 2]);
         }
-        vt_uint_32 oc = codes[k];
-        if (oc == 0 && !(finite >> k & 1))
-            oc = SR_OUT_UNPROJECTED;
-        outcodes[i] = oc;
-        flags[i] |= V_DONE;
+        if constexpr (kOut != kClipOnly) {
+            vt_float *sv = &screens[i].x;
+            _mm_storeu_ps(sv, s0[k]);
+            _mm_storeu_ps(sv + 4, s1[k]);
+            if (k % 2 == 0)
+                _mm_storel_pi(reinterpret_cast<__m64 *>(sv + 8), s2[k / 2]);
+            else
+                _mm_storeh_pi(reinterpret_cast<__m64 *>(sv + 8), s2[k / 2]);
+            outcodes[i] = codes[k];
+        }
     }
 }
 
+// processFour for each vertex marked used, four at once.
+template <bool kPosition, bool kTextured, int kColour, int kOut>
+void processAllFour(const draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, vertex_work &w) {
+    // The flags sixteen at once: the store is cleared to a whole number of
+    // sixteens, so the bytes past the last vertex mark nothing.
+    int idx[4], n = 0;
+    const vt_uint_8 *const flags = w.flags;
+    const int nvertices = g.nvertices;
+    const __m128i used = _mm_set1_epi8(V_USED);
+    for (int base = 0; base < nvertices; base += 16)
+        for (unsigned m = unsigned(_mm_movemask_epi8(
+                 _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(flags + base)), used)));
+             m; m &= m - 1) {
+            idx[n++] = base + __builtin_ctz(m);
+            if (n == 4) {
+                processFour<kPosition, kTextured, kColour, kOut>(c, g, gs, w, idx);
+                n = 0;
+            }
+        }
+    if (n > 0) {
+        // The last again in the lanes left.
+        for (int k = n; k < 4; k++)
+            idx[k] = idx[n - 1];
+        processFour<kPosition, kTextured, kColour, kOut>(c, g, gs, w, idx);
+    }
+}
+
+using all_four_fn = void(const draw_ctx &, const vt_prepared_group &, const group_shading &, vertex_work &);
+using four_fn = void(const draw_ctx &, const vt_prepared_group &, const group_shading &, vertex_work &, const int[4]);
+
+// A processAllFour made for each way a group's vertices are placed and
+// coloured, so that each holds only the work its groups need; and the
+// processFour that makes clip records alone for each.
+template <int kOut, int... kColour> struct allFourTable {
+    static constexpr all_four_fn *fns[2][2][sizeof...(kColour)] = {
+        {{processAllFour<false, false, kColour, kOut>...}, {processAllFour<false, true, kColour, kOut>...}},
+        {{processAllFour<true, false, kColour, kOut>...}, {processAllFour<true, true, kColour, kOut>...}}};
+};
+template <int... kColour> struct clipFourTable {
+    static constexpr four_fn *fns[2][2][sizeof...(kColour)] = {
+        {{processFour<false, false, kColour, kClipOnly>...}, {processFour<false, true, kColour, kClipOnly>...}},
+        {{processFour<true, false, kColour, kClipOnly>...}, {processFour<true, true, kColour, kClipOnly>...}}};
+};
+
+int colourMode(const group_shading &gs) {
+    return !gs.per_vertex ? kNone : !gs.lit ? kUnlit : gs.diffuse ? kDiffuse : kLit;
+}
+
+// The clip records of a face's corners where processUsed did not make them,
+// as it would have.
+void clipRecords(const draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, int ia, int ib, int ic,
+                 sr_cvert out[3]) {
+    const int idx[4] = {ia, ib, ic, ic};
+    sr_cvert four[4];
+    vertex_work w{};
+    w.clip = four;
+    clipFourTable<kNone, kUnlit, kLit, kDiffuse>::fns[gs.position][gs.textured][colourMode(gs)](c, g, gs, w, idx);
+    for (int k = 0; k < 3; k++)
+        out[k] = four[k];
+}
+
+// The used vertices transformed and lit; with `clips` false their clip
+// records may be left for clipRecords to make where they are needed.
 void processUsed(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, const sr_paint &paint,
-                 vertex_work &w) {
+                 vertex_work &w, bool clips) {
+    w.clips = true;
     if (litFourAtOnce(gs) && !fourAtOnce(c, gs)) {
         int idx[4], n = 0;
         for (int i = 0; i < g.nvertices; i++)
@@ -629,22 +727,12 @@ void processUsed(draw_ctx &c, const vt_prepared_group &g, const group_shading &g
                 processVertex(c, g, gs, paint, w, i);
         return;
     }
-    int idx[4], n = 0;
-    const vt_uint_8 *const flags = w.flags;
-    const int nvertices = g.nvertices;
-    for (int i = 0; i < nvertices; i++)
-        if ((flags[i] & (V_USED | V_DONE)) == V_USED) {
-            idx[n++] = i;
-            if (n == 4) {
-                processFour(c, g, gs, w, idx);
-                n = 0;
-            }
-        }
-    if (n > 0) {
-        // The last again in the lanes left.
-        for (int k = n; k < 4; k++)
-            idx[k] = idx[n - 1];
-        processFour(c, g, gs, w, idx);
+    const int colour = colourMode(gs);
+    if (clips) {
+        allFourTable<kBoth, kNone, kUnlit, kLit, kDiffuse>::fns[gs.position][gs.textured][colour](c, g, gs, w);
+    } else {
+        allFourTable<kScreen, kNone, kUnlit, kLit, kDiffuse>::fns[gs.position][gs.textured][colour](c, g, gs, w);
+        w.clips = false;
     }
 }
 
@@ -791,28 +879,55 @@ void relight(sr_cvert *cv, draw_ctx &c, const vt_prepared_group &g, const group_
 // What drawFaces' facing loop does for one-sided faces (culled, never lit
 // from behind), with the facing test written once for a parallel camera
 // and once for a perspective one: the face numbers to draw, and their
-// vertices marked used. A face entry that is culled is written over by the
-// next, and its vertices are or'd with nothing.
+// vertices marked used.
 template <bool kParallel>
 int cullOneSided(const vt_prepared_face *faces, int nfaces, int nvertices, vt_uint_32 *visible, vt_uint_8 *flags,
                  vt_float ex, vt_float ey, vt_float ez) {
-    int nvis = 0;
-    const unsigned nv = unsigned(nvertices);
-    for (int f = 0; f < nfaces; f++) {
+    // First the faces that face the eye, listed without a branch on the
+    // facing (which goes either way by the face): a culled face's entry is
+    // written over by the next. Four faces' facing at once, their planes
+    // turned into rows of four: the same products and sums in the same
+    // order as one face's below.
+    int n = 0;
+    const __m128 lx = _mm_set1_ps(ex), ly = _mm_set1_ps(ey), lz = _mm_set1_ps(ez), zero = _mm_setzero_ps();
+    int f = 0;
+    for (; f + 4 <= nfaces; f += 4) {
+        __m128 e0 = _mm_loadu_ps(faces[f].eqn.v), e1 = _mm_loadu_ps(faces[f + 1].eqn.v),
+               e2 = _mm_loadu_ps(faces[f + 2].eqn.v), e3 = _mm_loadu_ps(faces[f + 3].eqn.v);
+        _MM_TRANSPOSE4_PS(e0, e1, e2, e3);
+        __m128 facing = _mm_add_ps(_mm_add_ps(_mm_mul_ps(e0, lx), _mm_mul_ps(e1, ly)), _mm_mul_ps(e2, lz));
+        if (!kParallel)
+            facing = _mm_sub_ps(facing, e3);
+        const unsigned keep = unsigned(_mm_movemask_ps(_mm_cmpgt_ps(facing, zero)));
+        for (int k = 0; k < 4; k++) {
+            visible[n] = vt_uint_32(f + k);
+            n += int(keep >> k & 1);
+        }
+    }
+    for (; f < nfaces; f++) {
         const vt_prepared_face &face = faces[f];
+        const vt_float facing =
+            face.eqn.v[0] * ex + face.eqn.v[1] * ey + face.eqn.v[2] * ez - (kParallel ? 0 : face.eqn.v[3]);
+        visible[n] = vt_uint_32(f);
+        n += facing > 0;
+    }
+    // Then the kept faces' corners marked used, faces whose corners are not
+    // all in the group left out. The flags hold nothing else yet, so each
+    // is stored, not or'd (no load waiting on the store before it where
+    // faces share a corner).
+    const unsigned nv = unsigned(nvertices);
+    int nvis = 0;
+    for (int i = 0; i < n; i++) {
+        const vt_uint_32 fi = visible[i];
+        const vt_prepared_face &face = faces[fi];
         const unsigned a = face.vertices[0], b = face.vertices[1], cc = face.vertices[2];
         const unsigned most = a > b ? (a > cc ? a : cc) : (b > cc ? b : cc);
         if (most >= nv)
             continue;
-        const vt_float facing =
-            face.eqn.v[0] * ex + face.eqn.v[1] * ey + face.eqn.v[2] * ez - (kParallel ? 0 : face.eqn.v[3]);
-        const bool keep = facing > 0;
-        visible[nvis] = vt_uint_32(f);
-        nvis += keep;
-        const vt_uint_8 used = vt_uint_8(-vt_uint_8(keep) & V_USED);
-        flags[a] |= used;
-        flags[b] |= used;
-        flags[cc] |= used;
+        visible[nvis++] = fi;
+        flags[a] = V_USED;
+        flags[b] = V_USED;
+        flags[cc] = V_USED;
     }
     return nvis;
 }
@@ -856,10 +971,15 @@ void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
         for (int k = 0; k < 3; k++)
             flags[face.vertices[k]] |= used;
     }
-    processUsed(c, g, gs, paint, w);
     // Lit flat faces that are not wholly outside have their colours lit
     // ahead, four at once.
     const bool litAhead = gs.per_face && gs.lit && !gs.diffuse && !gs.geometry;
+    // Faces inside the view volume, their colour the group's or lit ahead
+    // and never lit again from behind, go to the rasteriser from a loop
+    // that holds what it reads in locals (the rasteriser's calls could
+    // otherwise change any of it); the others are drawn as below.
+    const bool direct = !c.buckets && (litAhead || !gs.per_face) && (culling || !(gs.per_vertex && gs.lit));
+    processUsed(c, g, gs, paint, w, !direct);
     if (litAhead) {
         int at[4], n = 0;
         for (int i = 0; i < nvis; i++) {
@@ -875,11 +995,6 @@ void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
         if (n > 0)
             faceColoursFour(c, g, gs, w, at, n);
     }
-    // Faces inside the view volume, their colour the group's or lit ahead
-    // and never lit again from behind, go to the rasteriser from a loop
-    // that holds what it reads in locals (the rasteriser's calls could
-    // otherwise change any of it); the others are drawn as below.
-    const bool direct = !c.buckets && (litAhead || !gs.per_face) && (culling || !(gs.per_vertex && gs.lit));
     if (direct) {
         const vt_uint_32 *const vis = w.faces;
         const vt_prepared_face *const faces = g.faces;
@@ -895,41 +1010,62 @@ void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
         // The group's faces share the target and paint, so their way to the
         // pixels is found once.
         sr_tri_fn *const draw = SrTriangleRoute(c.target, paint);
-        for (int i = 0; i < nvis; i++) {
-            const vt_prepared_face &face = faces[vis[i] & 0x7FFFFFFF];
-            const int ia = face.vertices[0], ib = face.vertices[1], ic = face.vertices[2];
-            const vt_uint_32 oa = outcode[ia], ob = outcode[ib], oc = outcode[ic];
-            if (oa & ob & oc)
-                continue;
-            if (oa | ob | oc) {
-                c.bmin = bmin, c.bmax = bmax;
-                drawFace(c, g, gs, w, out, i, litAhead);
-                bmin = c.bmin, bmax = c.bmax;
-                continue;
-            }
-            const sr_svert *a = &screen[ia], *b = &screen[ib], *cc = &screen[ic];
-            const __m128 xy[3] = {_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&a->x)),
-                                  _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&b->x)),
-                                  _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&cc->x))};
-            if (bounds)
-                for (const __m128 &v : xy) {
-                    bmin = _mm_min_ps(v, bmin);
-                    bmax = _mm_max_ps(v, bmax);
+        // The faces are looked at a batch at a time, with no call between
+        // them, and the batch's faces are drawn after in the same order:
+        // the rasteriser's calls would otherwise stand between one face's
+        // loads and the next. The bounds take the same places either way
+        // (the least and greatest of finite places, none of them -0).
+        struct todo {
+            const sr_svert *a, *b, *c; // a null: drawn by drawFace
+            int i;
+        };
+        constexpr int kBatch = 64;
+        todo batch[kBatch];
+        for (int start = 0; start < nvis; start += kBatch) {
+            const int end = nvis - start < kBatch ? nvis : start + kBatch;
+            int n = 0;
+            for (int i = start; i < end; i++) {
+                const vt_prepared_face &face = faces[vis[i] & 0x7FFFFFFF];
+                const int ia = face.vertices[0], ib = face.vertices[1], ic = face.vertices[2];
+                const vt_uint_32 oa = outcode[ia], ob = outcode[ib], oc = outcode[ic];
+                if (oa & ob & oc)
+                    continue;
+                if (oa | ob | oc) {
+                    batch[n++] = {nullptr, nullptr, nullptr, i};
+                    continue;
                 }
-            // A face whose box on the screen holds no pixel centre is one
-            // the rasteriser finds empty first thing: the first centre at
-            // or after each side's least and greatest place (within the
-            // view), as it finds them, and nothing between.
-            const __m128 box =
-                _mm_movelh_ps(_mm_min_ps(_mm_min_ps(xy[0], xy[1]), xy[2]), _mm_max_ps(_mm_max_ps(xy[0], xy[1]), xy[2]));
-            const __m128 f = _mm_sub_ps(_mm_min_ps(_mm_max_ps(box, half), limit), half);
-            const __m128i at = _mm_cvttps_epi32(f);
-            const __m128i first = _mm_sub_epi32(at, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(at), f)));
-            if ((_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(_mm_unpackhi_epi64(first, first), first))) & 3) != 3)
-                continue;
-            draw(c.target, paint, a, b, cc, litAhead ? flats[i] : constant);
+                const sr_svert *a = &screen[ia], *b = &screen[ib], *cc = &screen[ic];
+                const __m128 xy[3] = {_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&a->x)),
+                                      _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&b->x)),
+                                      _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&cc->x))};
+                if (bounds)
+                    for (const __m128 &v : xy) {
+                        bmin = _mm_min_ps(v, bmin);
+                        bmax = _mm_max_ps(v, bmax);
+                    }
+                // A face whose box on the screen holds no pixel centre is one
+                // the rasteriser finds empty first thing: the first centre at
+                // or after each side's least and greatest place (within the
+                // view), as it finds them, and nothing between.
+                const __m128 box = _mm_movelh_ps(_mm_min_ps(_mm_min_ps(xy[0], xy[1]), xy[2]),
+                                                 _mm_max_ps(_mm_max_ps(xy[0], xy[1]), xy[2]));
+                const __m128 f = _mm_sub_ps(_mm_min_ps(_mm_max_ps(box, half), limit), half);
+                const __m128i at = _mm_cvttps_epi32(f);
+                const __m128i first = _mm_sub_epi32(at, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(at), f)));
+                // (Without a branch: small faces go either way.)
+                batch[n] = {a, b, cc, i};
+                n += (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(_mm_unpackhi_epi64(first, first), first))) &
+                      3) == 3;
+            }
+            for (int k = 0; k < n; k++) {
+                const todo &t = batch[k];
+                if (t.a)
+                    draw(c.target, paint, t.a, t.b, t.c, litAhead ? flats[t.i] : constant);
+                else
+                    drawFace(c, g, gs, w, out, t.i, litAhead);
+            }
         }
-        c.bmin = bmin, c.bmax = bmax;
+        c.bmin = _mm_min_ps(bmin, c.bmin), c.bmax = _mm_max_ps(bmax, c.bmax);
         return;
     }
     for (int i = 0; i < nvis; i++)
@@ -957,7 +1093,12 @@ void drawFace(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, 
         out.triangle(&w.screen[ia], &w.screen[ib], &w.screen[ic], flat);
         return;
     }
-    sr_cvert in[3] = {w.clip[ia], w.clip[ib], w.clip[ic]};
+    sr_cvert in[3];
+    if (w.clips) {
+        in[0] = w.clip[ia], in[1] = w.clip[ib], in[2] = w.clip[ic];
+    } else {
+        clipRecords(c, g, gs, ia, ib, ic, in);
+    }
     if (relit)
         for (int k = 0; k < 3; k++)
             relight(&in[k], c, g, gs, face.vertices[k]);
@@ -981,7 +1122,7 @@ void drawEdges(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
         for (int k = 0; k < 3; k++)
             w.flags[face.vertices[k]] |= V_USED;
     }
-    processUsed(c, g, gs, paint, w);
+    processUsed(c, g, gs, paint, w, true);
     memset(w.edges, 0, g.nedges);
     for (int f = 0; f < g.nfaces; f++) {
         const vt_prepared_face &face = g.faces[f];
@@ -1173,7 +1314,7 @@ vt_error SrModelRender(vt_renderer *rr, vt_prepared_model *model, vt_renderer_st
         w.faces = carve<vt_uint_32>(p, g.nfaces);
         w.edges = carve<vt_uint_8>(p, g.nedges);
         w.flats = carve<sr_flat>(p, g.nfaces);
-        memset(w.flags, 0, g.nvertices);
+        memset(w.flags, 0, (vt_size(g.nvertices) + 15) & ~vt_size(15)); // a whole number of sixteens: processUsed
 
         const sr_material_parts m = partsOf(r->state, g.stored, default_state);
         sr_paint paint;

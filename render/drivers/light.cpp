@@ -303,12 +303,10 @@ void eachLight4(const sr_lighting &l, const sr_surface &surf, const lane p[3], c
 
 } // namespace
 
-void SrLightRGB4(vt_float rgb[3][4], const sr_lighting &l, const sr_surface &surf, const vt_float base[3],
-                 const vt_float p[3][4], const vt_float n[3][4]) {
-    lane P[3], N[3], diffuse[3], shine[3];
+void SrLightRGB4(__m128 rgb[3], const sr_lighting &l, const sr_surface &surf, const vt_float base[3], const __m128 P[3],
+                 const __m128 N[3]) {
+    lane diffuse[3], shine[3];
     for (int c = 0; c < 3; c++) {
-        P[c] = _mm_loadu_ps(p[c]);
-        N[c] = _mm_loadu_ps(n[c]);
         diffuse[c] = _mm_set1_ps(surf.ka * l.ambient.v[c]);
         shine[c] = _mm_setzero_ps();
     }
@@ -333,8 +331,32 @@ void SrLightRGB4(vt_float rgb[3][4], const sr_lighting &l, const sr_surface &sur
         const lane kept = pick(_mm_cmplt_ps(lit, least), least, lit);
         const lane v = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(base[c]), kept), shine[c]);
         const lane low = pick(_mm_cmplt_ps(v, zero), zero, v);
-        _mm_storeu_ps(rgb[c], pick(_mm_cmplt_ps(one, low), one, low));
+        rgb[c] = pick(_mm_cmplt_ps(one, low), one, low);
     }
+}
+
+void SrLightRGB4(vt_float rgb[3][4], const sr_lighting &l, const sr_surface &surf, const vt_float base[3],
+                 const vt_float p[3][4], const vt_float n[3][4]) {
+    lane P[3], N[3], out[3];
+    for (int c = 0; c < 3; c++) {
+        P[c] = _mm_loadu_ps(p[c]);
+        N[c] = _mm_loadu_ps(n[c]);
+    }
+    SrLightRGB4(out, l, surf, base, P, N);
+    for (int c = 0; c < 3; c++)
+        _mm_storeu_ps(rgb[c], out[c]);
+}
+
+__m128 SrLightIntensity4(const sr_lighting &l, const sr_surface &surf, const __m128 P[3], const __m128 N[3]) {
+    const lane combine = _mm_set1_ps(l.combine);
+    lane i = _mm_set1_ps(surf.ka * l.ambient_bright * l.combine);
+    // Each light's specular term is added to its diffuse one first.
+    auto floor = [&](lane kd) { return _mm_mul_ps(kd, combine); };
+    eachLight4<false>(l, surf, P, N, floor, [&](const sr_lit_light &li, lane reaches, lane kd, lane ks) {
+        i = pick(reaches, _mm_add_ps(i, _mm_mul_ps(_mm_add_ps(_mm_mul_ps(kd, combine), ks), _mm_set1_ps(li.bright))),
+                 i);
+    });
+    return pick(_mm_cmpgt_ps(i, _mm_setzero_ps()), i, _mm_setzero_ps());
 }
 
 void SrLightIntensity4(vt_float out[4], const sr_lighting &l, const sr_surface &surf, const vt_float p[3][4],
@@ -344,13 +366,5 @@ void SrLightIntensity4(vt_float out[4], const sr_lighting &l, const sr_surface &
         P[c] = _mm_loadu_ps(p[c]);
         N[c] = _mm_loadu_ps(n[c]);
     }
-    const lane combine = _mm_set1_ps(l.combine);
-    lane i = _mm_set1_ps(surf.ka * l.ambient_bright * l.combine);
-    // Each light's specular term is added to its diffuse one first.
-    auto floor = [&](lane kd) { return _mm_mul_ps(kd, combine); };
-    eachLight4<false>(l, surf, P, N, floor, [&](const sr_lit_light &li, lane reaches, lane kd, lane ks) {
-        i = pick(reaches, _mm_add_ps(i, _mm_mul_ps(_mm_add_ps(_mm_mul_ps(kd, combine), ks), _mm_set1_ps(li.bright))),
-                 i);
-    });
-    _mm_storeu_ps(out, pick(_mm_cmpgt_ps(i, _mm_setzero_ps()), i, _mm_setzero_ps()));
+    _mm_storeu_ps(out, SrLightIntensity4(l, surf, P, N));
 }

@@ -3,6 +3,8 @@
 // it without a call for every vertex.
 #pragma once
 
+#include <xmmintrin.h>
+
 #include <algorithm>
 
 #include "render/drivers/srstate.h"
@@ -38,3 +40,8 @@ void SrLightRGB4(vt_float rgb[3][4], const sr_lighting &l, const sr_surface &sur
                  const vt_float p[3][4], const vt_float n[3][4]);
 void SrLightIntensity4(vt_float out[4], const sr_lighting &l, const sr_surface &surf, const vt_float p[3][4],
                        const vt_float n[3][4]);
+// The same with the points, normals and results in rows of four (lane k
+// the point k), as the vertex path holds them.
+void SrLightRGB4(__m128 rgb[3], const sr_lighting &l, const sr_surface &surf, const vt_float base[3], const __m128 p[3],
+                 const __m128 n[3]);
+__m128 SrLightIntensity4(const sr_lighting &l, const sr_surface &surf, const __m128 p[3], const __m128 n[3]);

@@ -1,4 +1,7 @@
 // 3x4 matrices: building, multiplying in place, applying and inverting.
+#include <emmintrin.h>
+#include <xmmintrin.h>
+
 #include <cmath>
 #include <cstring>
 
@@ -8,16 +11,28 @@ namespace {
 
 // Products are summed in double and stored once, so any output may alias
 // an input.
+// An element's products added left to right (and the translation after,
+// on the last row); the first two columns in one register, the third in
+// another. Every actor's matrix in the scene goes through here.
 void mul(vt_matrix34 *out, const vt_matrix34 *a, const vt_matrix34 *b) {
+    __m128d lo[4], hi[4];
+    for (int k = 0; k < 4; k++) {
+        lo[k] = _mm_cvtps_pd(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&b->m[k][0])));
+        hi[k] = _mm_set_sd(double(b->m[k][2]));
+    }
     vt_matrix34 r;
-    for (int i = 0; i < 4; i++)
-        for (int j = 0; j < 3; j++) {
-            double s =
-                double(a->m[i][0]) * b->m[0][j] + double(a->m[i][1]) * b->m[1][j] + double(a->m[i][2]) * b->m[2][j];
-            if (i == 3)
-                s += b->m[3][j];
-            r.m[i][j] = vt_scalar(s);
+    for (int i = 0; i < 4; i++) {
+        const __m128d e0 = _mm_set1_pd(double(a->m[i][0])), e1 = _mm_set1_pd(double(a->m[i][1])),
+                      e2 = _mm_set1_pd(double(a->m[i][2]));
+        __m128d sl = _mm_add_pd(_mm_add_pd(_mm_mul_pd(e0, lo[0]), _mm_mul_pd(e1, lo[1])), _mm_mul_pd(e2, lo[2]));
+        __m128d sh = _mm_add_pd(_mm_add_pd(_mm_mul_pd(e0, hi[0]), _mm_mul_pd(e1, hi[1])), _mm_mul_pd(e2, hi[2]));
+        if (i == 3) {
+            sl = _mm_add_pd(sl, lo[3]);
+            sh = _mm_add_pd(sh, hi[3]);
         }
+        _mm_storel_pi(reinterpret_cast<__m64 *>(&r.m[i][0]), _mm_cvtpd_ps(sl));
+        _mm_store_ss(&r.m[i][2], _mm_cvtpd_ps(sh));
+    }
     *out = r;
 }
 

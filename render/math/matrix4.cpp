@@ -1,5 +1,8 @@
 // 4x4 matrices: products with 3x4 matrices, perspective, inverse through
 // the adjoint, and applying to points and vectors.
+#include <emmintrin.h>
+#include <xmmintrin.h>
+
 #include <cmath>
 #include <cstring>
 
@@ -7,15 +10,25 @@
 
 namespace {
 
+// Each element summed in double from nothing, its four products added in
+// order; two elements a register (every camera and model matrix of a
+// frame goes through here).
 void mul(vt_matrix4 *out, const vt_matrix4 *a, const vt_matrix4 *b) {
+    __m128d col[4][2];
+    for (int k = 0; k < 4; k++) {
+        col[k][0] = _mm_cvtps_pd(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&b->m[k][0])));
+        col[k][1] = _mm_cvtps_pd(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&b->m[k][2])));
+    }
     vt_matrix4 r;
-    for (int i = 0; i < 4; i++)
-        for (int j = 0; j < 4; j++) {
-            double s = 0;
-            for (int k = 0; k < 4; k++)
-                s += double(a->m[i][k]) * b->m[k][j];
-            r.m[i][j] = vt_scalar(s);
+    for (int i = 0; i < 4; i++) {
+        __m128d lo = _mm_setzero_pd(), hi = _mm_setzero_pd();
+        for (int k = 0; k < 4; k++) {
+            const __m128d e = _mm_set1_pd(double(a->m[i][k]));
+            lo = _mm_add_pd(lo, _mm_mul_pd(e, col[k][0]));
+            hi = _mm_add_pd(hi, _mm_mul_pd(e, col[k][1]));
         }
+        _mm_storeu_ps(r.m[i], _mm_movelh_ps(_mm_cvtpd_ps(lo), _mm_cvtpd_ps(hi)));
+    }
     *out = r;
 }
 

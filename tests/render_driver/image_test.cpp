@@ -222,3 +222,42 @@ TEST_F(SoftImages, ZSortWithTransparency) {
 }
 
 }  // namespace
+
+TEST_F(SoftImages, VerticesFourAtOnceMatchOneAtATime) {
+    // Groups of every kind the four-at-once vertex routines take (smooth and
+    // lit by a direct and a point light with a shine, smooth lit and
+    // textured, flat lit, unlit textured), cut by the frame's sides so some
+    // faces are clipped. A user clip plane that keeps all of it sends the
+    // vertices one at a time instead: the picture must not change.
+    for (vt_uint_8 type : {vt_uint_8(VT_PMT_RGB_565), vt_uint_8(VT_PMT_INDEX_8)}) {
+        SCOPED_TRACE(type == VT_PMT_RGB_565 ? "RGB565" : "INDEX8");
+        start(96, 72, type);
+        perspectiveCamera(60, 1, 50);
+        place(camera, 0, 0, 5);
+        place(light(VT_LIGHT_DIRECT), 0, 0, 0, -35, 25);
+        place(light(VT_LIGHT_POINT, 0xFFE0A0), 2, 1, 3);
+        vt_pixelmap *tex =
+            checker("tiles4", type, 32, 32, type == VT_PMT_RGB_565 ? 0x07FF : 40, type == VT_PMT_RGB_565 ? 0xF800 : 80);
+        vt_material *shiny = material("shiny", 0xC08040, VT_MATF_LIT | VT_MATF_SMOOTH);
+        vt_material *tiled = material("tiled4", 0xFFFFFF, VT_MATF_LIT | VT_MATF_SMOOTH, tex);
+        vt_material *flat = material("flat4", 0x4080C0, VT_MATF_LIT);
+        vt_material *raw = material("raw4", 0xFFFFFF, 0, tex);
+        place(modelActor(sphere("shiny4", 9, 17, 1.3f, shiny), shiny), -2.4f, 1.2f, 0, 20, 10);
+        place(modelActor(sphere("tiled4s", 8, 15, 1.2f, tiled), tiled), 2.5f, -1.1f, 0, -15, 40);
+        place(modelActor(sphere("flat4s", 7, 11, 1.0f, flat), flat), 0.3f, 2.2f, -1, 5, 60);
+        place(modelActor(box("raw4b", 0.9f, raw), raw), -0.6f, -1.9f, 0.5f, 30, 30);
+        render();
+        const std::string whole = hash();
+        EXPECT_GT(covered(0), 96 * 72 / 4);
+        vt_actor *plane = VtActorAllocate(VT_ACTOR_CLIP_PLANE, nullptr);
+        VtVector4Set(&static_cast<vt_plane *>(plane->type_data)->eqn, 0, 0, 1, 1000);  // keep z >= -1000
+        VtActorAdd(world, plane);
+        VtClipPlaneEnable(plane);
+        clear();
+        render();
+        VtClipPlaneDisable(plane);
+        EXPECT_EQ(hash(), whole);
+        TearDown();
+        SetUp();
+    }
+}
