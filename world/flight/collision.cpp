@@ -673,21 +673,24 @@ void readFigures() {
     return (bound < 0) | (dx * dx + dy * dy + dz * dz > bound * bound);
 }
 
-// VecLengthApproxDouble's figure with its two exchanges made by masks: in a
-// crowd the larger of two offsets is a coin toss, and a branch on it would
-// mispredict half the time. Each exchange takes both its results at once, in
-// the two halves of a vector, and stays there.
-Two exchange(double a, double b) {
-    const TwoMasks swap = Two{a, a} < Two{b, b};
-    return Two((swap & TwoMasks(Two{b, a})) | (~swap & TwoMasks(Two{a, b})));
+// VecLengthApproxDouble's figure with its two exchanges made without a
+// branch: in a crowd the larger of two offsets is a coin toss, and a branch
+// on it would mispredict half the time. Each side of an exchange is the
+// processor's own larger or smaller of two (which, like the choice here,
+// hands back the second when the two do not compare).
+struct Exchanged {
+    double high, low;
+};
+[[gnu::always_inline]] inline Exchanged exchange(double a, double b) {
+    const __m128d x = _mm_set_sd(a), y = _mm_set_sd(b);
+    // a < b ? b : a, and a < b ? a : b.
+    return {_mm_cvtsd_f64(_mm_max_sd(y, x)), _mm_cvtsd_f64(_mm_min_sd(x, y))};
 }
 double lengthEstimate(double x, double y, double z) {
     const double a = std::fabs(x), b = std::fabs(y), c = std::fabs(z);
-    const Two first = exchange(a, b);
-    const double a1 = first[0], b1 = first[1];
-    const Two second = exchange(a1, c);
-    const double hi = second[0], lo = second[1];
-    return hi + 0.34375 * b1 + 0.25 * lo;
+    const Exchanged first = exchange(a, b);
+    const Exchanged second = exchange(first.high, c);
+    return second.high + 0.34375 * first.low + 0.25 * second.low;
 }
 
 // One pair of the broad phase, as the copy holds the two; true when the
