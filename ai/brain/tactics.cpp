@@ -105,19 +105,6 @@ int32_t dunChooseAttackTactic(SceneItem *ship, SceneItem **holder) {
     SceneItem *t = holder ? *holder : s->goal;
     if (!holder) s->target = s->goal;
 
-    const int side = mine ? mine->side : -1;
-    const SideMasks masks = side >= 0 && side < 7 ? kTacticSides[side] : kOtherSide;
-    int32_t friends = 0, enemies = 0;
-    SceneItem *head = dunSceneListHead();
-    for (SceneItem *o = head->next; o && o != head; o = o->next) {
-        if (!ShipOf(o) || !o->avatar || o == ship) continue;
-        if (ObjectDistance(ship, o, nullptr) >= kNeighbourhood) continue;
-        if (o->avatar->flags & masks.own) ++friends;
-        if (o->avatar->flags & masks.hostile) ++enemies;
-    }
-    if (friends < 1) friends = 1;
-    if (enemies < 1) enemies = 1;
-
     const uint32_t attitude = s->flags & SimFlag::CombatStance;
     if (attitude == 0) return mine ? int32_t(TopState(mine)) : -1;
     if (attitude == 0x1000) return kStateEscFlee;
@@ -131,6 +118,20 @@ int32_t dunChooseAttackTactic(SceneItem *ship, SceneItem **holder) {
         if (!(w->flags & WeaponFlag::Damaged)) ++weapons;
     const FlightParams &perf = mine->current;
     if (weapons == 0) return (perf.p1 > 1.0f || perf.p4 > 1u) ? kStateEscFlee : -1;
+
+    // The ships about it, counted only for a tactic that weighs them.
+    const int side = mine->side;
+    const SideMasks masks = side >= 0 && side < 7 ? kTacticSides[side] : kOtherSide;
+    int32_t friends = 0, enemies = 0;
+    SceneItem *head = dunSceneListHead();
+    for (SceneItem *o = head->next; o && o != head; o = o->next) {
+        if (!ShipOf(o) || !o->avatar || o == ship || !(o->avatar->flags & (masks.own | masks.hostile))) continue;
+        if (ObjectDistance(ship, o, nullptr) >= kNeighbourhood) continue;
+        if (o->avatar->flags & masks.own) ++friends;
+        if (o->avatar->flags & masks.hostile) ++enemies;
+    }
+    if (friends < 1) friends = 1;
+    if (enemies < 1) enemies = 1;
 
     const bool cautious = attitude == 0x400 || attitude == 0x800 || attitude == 0xC00;
     const float odds = their > 0.0f ? own / their : INFINITY;

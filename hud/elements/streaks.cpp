@@ -76,10 +76,12 @@ void hudDrawStreaks(HUD *) {
                 const double n[3] = {cell[0] + i, cell[1] + j, cell[2] + k};
                 const Vec3d p = {n[0] * d, n[1] * d, n[2] * d};
                 if (std::fabs(p.x - eye.x) + std::fabs(p.y - eye.y) + std::fabs(p.z - eye.z) >= limit) continue;
+                // The tail is placed only for a head far enough ahead.
                 Vec3 a, b;
                 hudToCamera(p, &a);
+                if (a.z < kNearest) continue;
                 hudToCamera({p.x - streak.x, p.y - streak.y, p.z - streak.z}, &b);
-                if (a.z < kNearest || b.z < kNearest) continue;
+                if (b.z < kNearest) continue;
                 float ax, ay, bx, by;
                 if (!hudProjectCamera(a, &ax, &ay) || !hudProjectCamera(b, &bx, &by)) continue;
                 const bool coarse = std::fmod(n[0], 10) == 0 && std::fmod(n[1], 10) == 0 && std::fmod(n[2], 10) == 0;

@@ -69,6 +69,22 @@ TEST_F(CollisionPass, AppendedObjectsAreNeverPairedWithEachOther) {
     EXPECT_EQ(want.count({std::min(c, d), std::max(c, d)}), 0u);
 }
 
+// The length estimate behind the proximity orders the three offsets each
+// way, ties among them.
+TEST_F(CollisionPass, ProximityEstimatesTheLengthWhicheverAxisIsLongest) {
+    const Vec3d offsets[] = {{30, 20, 10}, {10, 30, 20}, {20, 10, 30}, {-10, -20, 30},
+                             {20, 20, 10}, {10, 20, 20}, {25, 0, 25},  {0, 0, -40}};
+    for (const Vec3d &o : offsets) {
+        dunResetWorld();
+        SceneItem *a = Body(0, 0, 0, 10.0f, SceneFlag::RecordsNearest);
+        SceneItem *b = Body(o.x, o.y, o.z, 10.0f, 0);
+        dunCollisionPass();
+        const float ratio = float(VecLengthApproxDouble(o) / 100.0);
+        EXPECT_EQ(b->avatar->proximity, ratio * ratio) << o.x << " " << o.y << " " << o.z;
+        EXPECT_EQ(b->avatar->nearest, a);
+    }
+}
+
 TEST_F(CollisionPass, PartnersNeitherCollideNorBecomeNearest) {
     SceneItem *a = Ball(0, 10.0f, SceneFlag::RecordsNearest);
     SceneItem *b = Ball(5, 10.0f, SceneFlag::RecordsNearest);

@@ -350,7 +350,10 @@ RowFirst rowFirst(int i) {
             p.proximity[i] > 0};
 }
 
-template <int W, bool kAlone = false>
+// kBolt and kLowers, where not -1, are the first object's bolt and its two
+// records (1 its own, 2 its figure above nought) known before the loop: the
+// same figures, chosen once a row instead of once a group.
+template <int W, bool kAlone = false, int kBolt = -1, int kLowers = -1>
 [[gnu::always_inline]] inline void rowPairs(const RowFirst &f, int j, typename Lanes<W>::Masks *listed,
                                             typename Lanes<W>::Masks *near) {
     using V = typename Lanes<W>::Figures;
@@ -368,11 +371,13 @@ template <int W, bool kAlone = false>
     const M within = (ax < sum) & (ay < sum) & (az < sum);
     const M takes = load(f.quietBolt ? p.pairableAfterQuiet : p.pairable) > 0.0;
     const V none = {};
-    const M lowers =
-        ((f.records ? load(p.proximity) : none) > 0.0) | ((f.firstProximity ? load(p.records) : none) > 0.0);
-    const M boltAndBody = load(p.loneRay) != (f.bolt ? 1.0 : 0.0);
+    const bool records = kLowers < 0 ? f.records : (kLowers & 1) != 0;
+    const bool firstProximity = kLowers < 0 ? f.firstProximity : (kLowers & 2) != 0;
+    const bool bolt = kBolt < 0 ? f.bolt : kBolt != 0;
+    const M lowers = ((records ? load(p.proximity) : none) > 0.0) | ((firstProximity ? load(p.records) : none) > 0.0);
+    const M boltAndBody = load(p.loneRay) != (bolt ? 1.0 : 0.0);
     V bound;
-    if (f.bolt) bound = f.stretch * (f.length + load(p.reach)) + f.slack + load(p.slack);
+    if (bolt) bound = f.stretch * (f.length + load(p.reach)) + f.slack + load(p.slack);
     else bound = load(p.stretch) * (load(p.length) + (none + f.reach)) + load(p.slack) + f.slack;
     // The offset's sign is the test's when the second is the bolt, and
     // only its square counts.
@@ -407,25 +412,39 @@ int listRowPlain(const RowFirst &first, int j, int &count, int &near) { return l
 // Four at a time, each four listed with one store: the lanes' masks as four
 // bits, the listed seconds' places in the four packed to the front by a
 // table, and the count moved on by how many there are.
-__attribute__((target("avx2"))) int listRowWide(const RowFirst &first, int j, int &count, int &near) {
-    static const __m128i kPacked[16] = {
-        _mm_setr_epi32(0, 0, 0, 0), _mm_setr_epi32(0, 0, 0, 0), _mm_setr_epi32(1, 0, 0, 0), _mm_setr_epi32(0, 1, 0, 0),
-        _mm_setr_epi32(2, 0, 0, 0), _mm_setr_epi32(0, 2, 0, 0), _mm_setr_epi32(1, 2, 0, 0), _mm_setr_epi32(0, 1, 2, 0),
-        _mm_setr_epi32(3, 0, 0, 0), _mm_setr_epi32(0, 3, 0, 0), _mm_setr_epi32(1, 3, 0, 0), _mm_setr_epi32(0, 1, 3, 0),
-        _mm_setr_epi32(2, 3, 0, 0), _mm_setr_epi32(0, 2, 3, 0), _mm_setr_epi32(1, 2, 3, 0), _mm_setr_epi32(0, 1, 2, 3)};
+alignas(16) constexpr int32_t kPacked[16][4] = {
+    {0, 0, 0, 0}, {0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {2, 0, 0, 0}, {0, 2, 0, 0}, {1, 2, 0, 0}, {0, 1, 2, 0},
+    {3, 0, 0, 0}, {0, 3, 0, 0}, {1, 3, 0, 0}, {0, 1, 3, 0}, {2, 3, 0, 0}, {0, 2, 3, 0}, {1, 2, 3, 0}, {0, 1, 2, 3}};
+
+template <int kBolt, int kLowers>
+__attribute__((target("avx2"))) int listRowWideAs(const RowFirst &row, int j, int &count, int &near) {
+    // A copy of its own, that no store of the index can reach.
+    const RowFirst first = row;
     int *index = gWorldFlightState.row.index;
     const int end = gWorldFlightState.orderCount;
     int listed = count, nearer = near;
     for (; j + 4 <= end; j += 4) {
         Lanes<4>::Masks takes, isNear;
-        rowPairs<4>(first, j, &takes, &isNear);
+        rowPairs<4, false, kBolt, kLowers>(first, j, &takes, &isNear);
         const int bits = _mm256_movemask_pd(__m256d(takes));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(index + listed), _mm_add_epi32(_mm_set1_epi32(j), kPacked[bits]));
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i *>(index + listed),
+            _mm_add_epi32(_mm_set1_epi32(j), _mm_load_si128(reinterpret_cast<const __m128i *>(kPacked[bits]))));
         listed += __builtin_popcount(unsigned(bits));
         nearer += __builtin_popcount(unsigned(_mm256_movemask_pd(__m256d(isNear))));
     }
     count = listed, near = nearer;
     return listLanes<2>(first, j, count, near);
+}
+
+// The loop made for the first object's kind, so that a group tests none of
+// it.
+__attribute__((target("avx2"))) int listRowWide(const RowFirst &first, int j, int &count, int &near) {
+    using List = int (*)(const RowFirst &, int, int &, int &);
+    static constexpr List kLists[2][4] = {
+        {listRowWideAs<0, 0>, listRowWideAs<0, 1>, listRowWideAs<0, 2>, listRowWideAs<0, 3>},
+        {listRowWideAs<1, 0>, listRowWideAs<1, 1>, listRowWideAs<1, 2>, listRowWideAs<1, 3>}};
+    return kLists[first.bolt][int(first.records) | int(first.firstProximity) << 1](first, j, count, near);
 }
 
 // Kept out of line: the walk asks for the next second far more often than
@@ -654,21 +673,24 @@ void readFigures() {
     return (bound < 0) | (dx * dx + dy * dy + dz * dz > bound * bound);
 }
 
-// VecLengthApproxDouble's figure with its two exchanges made by masks: in a
-// crowd the larger of two offsets is a coin toss, and a branch on it would
-// mispredict half the time. Each exchange takes both its results at once, in
-// the two halves of a vector, and stays there.
-Two exchange(double a, double b) {
-    const TwoMasks swap = Two{a, a} < Two{b, b};
-    return Two((swap & TwoMasks(Two{b, a})) | (~swap & TwoMasks(Two{a, b})));
+// VecLengthApproxDouble's figure with its two exchanges made without a
+// branch: in a crowd the larger of two offsets is a coin toss, and a branch
+// on it would mispredict half the time. Each side of an exchange is the
+// processor's own larger or smaller of two (which, like the choice here,
+// hands back the second when the two do not compare).
+struct Exchanged {
+    double high, low;
+};
+[[gnu::always_inline]] inline Exchanged exchange(double a, double b) {
+    const __m128d x = _mm_set_sd(a), y = _mm_set_sd(b);
+    // a < b ? b : a, and a < b ? a : b.
+    return {_mm_cvtsd_f64(_mm_max_sd(y, x)), _mm_cvtsd_f64(_mm_min_sd(x, y))};
 }
 double lengthEstimate(double x, double y, double z) {
     const double a = std::fabs(x), b = std::fabs(y), c = std::fabs(z);
-    const Two first = exchange(a, b);
-    const double a1 = first[0], b1 = first[1];
-    const Two second = exchange(a1, c);
-    const double hi = second[0], lo = second[1];
-    return hi + 0.34375 * b1 + 0.25 * lo;
+    const Exchanged first = exchange(a, b);
+    const Exchanged second = exchange(first.high, c);
+    return second.high + 0.34375 * first.low + 0.25 * second.low;
 }
 
 // One pair of the broad phase, as the copy holds the two; true when the

@@ -2,6 +2,8 @@
 #include "world/flight/flight.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "RES/util.h"
 #include "RES/vecmath.h"
@@ -23,11 +25,18 @@ namespace {
 // finite figure as it is, but makes a negative zero positive and spreads a
 // figure that is not finite. Where it can change nothing it is not made:
 // most bolts and many ships turn about no axis or only one.
+// The figures are read by their bits, all sixteen at once: an exponent of
+// all ones is a figure that is not finite, and the sign bit alone a
+// negative zero.
 void turn(void (*rotate)(float, Mat4 &), float degrees, Mat4 &m) {
     if (degrees == 0.0f) {
-        bool same = true;
-        for (const float f : m.m) same &= std::isfinite(f) && !(f == 0.0f && std::signbit(f));
-        if (same) return;
+        uint32_t bits[16];
+        static_assert(sizeof bits == sizeof m.m);
+        std::memcpy(bits, m.m, sizeof bits);
+        uint32_t changes = 0;
+        for (const uint32_t b : bits)
+            changes |= uint32_t((b & 0x7F800000u) == 0x7F800000u) | uint32_t(b == 0x80000000u);
+        if (!changes) return;
     }
     rotate(degrees, m);
 }
