@@ -91,7 +91,8 @@ static void FillRow16(uint8_t *row, uint16_t v, size_t count) {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 // The panels' boxes (the contact rows, the level bars, the frames' fills)
 // are a few hundred pixels wide: sixteen pixels a store, the row's last
-// sixteen stored again over the ones before where the width is no multiple.
+// sixteen stored again over the ones before where the width is no multiple
+// (so a row is at least sixteen wide).
 __attribute__((target("avx2"))) static void FillRows16Avx2(uint8_t *first, size_t stride, int rows, uint16_t v,
                                                            size_t count) {
     const __m256i all = _mm256_set1_epi16(int16_t(v));
@@ -99,12 +100,7 @@ __attribute__((target("avx2"))) static void FillRows16Avx2(uint8_t *first, size_
         uint8_t *const row = first + size_t(y) * stride;
         size_t x = 0;
         for (; x + 16 <= count; x += 16) _mm256_storeu_si256(reinterpret_cast<__m256i *>(row + x * 2), all);
-        if (x == count) continue;
-        if (count >= 16) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i *>(row + (count - 16) * 2), all);
-            continue;
-        }
-        FillRow16(row, v, count);
+        if (x != count) _mm256_storeu_si256(reinterpret_cast<__m256i *>(row + (count - 16) * 2), all);
     }
 }
 
@@ -118,7 +114,9 @@ static bool HasAvx2Fill() { return false; }
 #endif
 
 void gfx::FillRows16(uint8_t *first, size_t stride, int rows, uint16_t v, size_t count) {
-    if (HasAvx2Fill()) {
+    // The HUD's marks and the text's rules are runs of a few pixels: a
+    // vector routine's call and set-up cost them more than the pixels.
+    if (count >= 16 && HasAvx2Fill()) {
         FillRows16Avx2(first, stride, rows, v, count);
         return;
     }
