@@ -42,7 +42,7 @@ TEST_P(Draw, FillRectCornersInAnyOrder) {
 // Rows are filled sixteen pixels a store with the last sixteen stored again:
 // widths about those steps fill exactly their box, nothing beside it.
 TEST_P(Draw, FillRectWidthsFillExactlyTheBox) {
-    for (int width : {1, 3, 4, 7, 15, 16, 17, 31, 32, 33, 47, 63, 64, 65, 70}) {
+    for (int width : {1, 2, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 31, 32, 33, 47, 63, 64, 65, 70}) {
         Canvas cv(80, 5, Bpp(), 0x11);
         FillRect(&cv.s, 9, 3, 1, 3 + width - 1, 3);
         for (int y = 0; y < 5; ++y)
@@ -125,6 +125,11 @@ TEST_P(Draw, LineClippingTable) {
         {12, 1, 12, 9, 0, -1, -1},  // both right
         {3, 3, 8, 6, 6, 8, 6},      // inside
         {0, 0, 11, 9, 7, 8, 7},     // through two corners of the clip
+        {2, 2, 9, 2, 8, 9, 2},      // along the top edge, end to end
+        {2, 7, 9, 2, 8, 9, 2},      // corner to corner, on the edges
+        {1, 3, 9, 3, 8, 2, 3},      // one pixel left of the clip
+        {2, 8, 2, 3, 5, 2, 7},      // one pixel below it
+        {10, 4, 4, 4, 6, 9, 4},     // one pixel right of it
     };
     for (auto &c : cases) {
         Canvas cv(12, 10, Bpp());
