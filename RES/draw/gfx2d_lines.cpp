@@ -114,8 +114,9 @@ bool Near(int v) { return v > -kNear && v < kNear; }
 
 inline bool Inside(const Surface *s, int x, int y) { return x >= 0 && y >= 0 && x < s->width && y < s->height; }
 
-// A line whose ends are both on the surface.
-void DrawInside(Surface *surface, int x0, int y0, int x1, int y1, int colour) {
+// A line whose ends are both on the surface. Most of the HUD's are level
+// runs of two to five pixels: inlined, their call costs less than the pixels.
+[[gnu::always_inline]] inline void DrawInside(Surface *surface, int x0, int y0, int x1, int y1, int colour) {
     const ptrdiff_t stride = Stride(surface);
     const bool wide = Is16(surface);
     const ptrdiff_t bpp = wide ? 2 : 1;
