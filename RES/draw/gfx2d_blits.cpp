@@ -2,6 +2,10 @@
 // glyphs and silhouettes, and run-length sprites.
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "RES/draw/gfx2d.h"
 #include "RES/draw/gfx2d_detail.h"
 #include "RES/res_state.h"
@@ -190,7 +194,47 @@ void BlitGlyph(Surface *surface, const Surface *glyph, const ClipRect *clip, int
         // what was there: a select the compiler makes eight pixels wide,
         // where a branch per pixel mispredicted along each glyph's edges.
         const uint16_t v16 = Rgb565(colour);
-        for (int r = 0; r < sp.h; r++) {
+        int r = 0;
+#if defined(__SSE2__)
+        // The HUD's glyphs are narrower than the compiler's eight-pixel
+        // step, so it would select them one by one: eight at a time here,
+        // the pixels past the span's end written with what they held. That
+        // reads and writes whole steps beyond the span, so only where the
+        // steps stay inside the surface's row and the glyph's pixels (all
+        // the rows but the last one or two of a glyph).
+        const int steps = (sp.w + 7) & ~7;
+        const size_t size = from * size_t(glyph->height), firstAt = size_t(sp.sy) * from + size_t(sp.sx);
+        if (sp.dx + steps <= surface->width && firstAt + size_t(steps) <= size) {
+            const int fast = int(std::min<size_t>(size_t(sp.h), (size - firstAt - size_t(steps)) / from + 1));
+            const uint8_t *src = glyphPixels + firstAt;
+            uint8_t *dst = pixels + size_t(sp.dy) * stride + size_t(sp.dx) * 2;
+            const __m128i ink = _mm_set1_epi16(int16_t(v16)), clear = _mm_set1_epi8(16);
+            const __m128i lanes = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+            auto step = [&](const uint8_t *s, uint8_t *d, __m128i inSpan) {
+                __m128i isClear = _mm_cmpeq_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(s)), clear);
+                isClear = _mm_unpacklo_epi8(isClear, isClear);
+                const __m128i put = _mm_andnot_si128(isClear, inSpan);
+                const __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(d),
+                                 _mm_or_si128(_mm_and_si128(put, ink), _mm_andnot_si128(put, was)));
+            };
+            auto span = [&](int c) { return _mm_cmpgt_epi16(_mm_set1_epi16(int16_t(sp.w - c)), lanes); };
+            if (steps == 8) {
+                const __m128i span0 = span(0);
+                for (; r < fast; r++, src += from, dst += stride) step(src, dst, span0);
+            } else if (steps == 16) {
+                const __m128i span0 = span(0), span1 = span(8);
+                for (; r < fast; r++, src += from, dst += stride) {
+                    step(src, dst, span0);
+                    step(src + 8, dst + 16, span1);
+                }
+            } else {
+                for (; r < fast; r++, src += from, dst += stride)
+                    for (int c = 0; c < sp.w; c += 8) step(src + c, dst + c * 2, span(c));
+            }
+        }
+#endif
+        for (; r < sp.h; r++) {
             const uint8_t *__restrict src = glyphPixels + size_t(sp.sy + r) * from + sp.sx;
             uint16_t *__restrict dst = reinterpret_cast<uint16_t *>(pixels + size_t(sp.dy + r) * stride) + sp.dx;
             for (int c = 0; c < sp.w; c++) dst[c] = src[c] == 16 ? dst[c] : v16;

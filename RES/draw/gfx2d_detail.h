@@ -56,6 +56,29 @@ inline uint16_t Get16(const uint8_t *p) {
 // `first` on.
 void FillRows16(uint8_t *first, size_t stride, int rows, uint16_t v, size_t count);
 
+// A run of 1 to 15 16-bit pixels of one value (a HUD mark's stroke, a short
+// rule): two stores of a power of two wide, the second ending at the run's
+// end over the first where the count is no power of two.
+inline void FillShort16(uint8_t *p, uint16_t v, size_t count) {
+    const uint64_t four = uint64_t(v) * 0x0001000100010001ull;
+    if (count >= 8) {
+        uint8_t *const tail = p + (count - 8) * 2;
+        std::memcpy(p, &four, 8);
+        std::memcpy(p + 8, &four, 8);
+        std::memcpy(tail, &four, 8);
+        std::memcpy(tail + 8, &four, 8);
+    } else if (count >= 4) {
+        std::memcpy(p, &four, 8);
+        std::memcpy(p + (count - 4) * 2, &four, 8);
+    } else if (count >= 2) {
+        const uint32_t two = uint32_t(four);
+        std::memcpy(p, &two, 4);
+        std::memcpy(p + (count - 2) * 2, &two, 4);
+    } else {
+        Put16(p, v);
+    }
+}
+
 // Saturating conversion of a wide value to int.
 inline int ClampInt(int64_t v) { return int(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 

@@ -2,6 +2,7 @@
 // with outcode clipping.
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "RES/draw/gfx2d.h"
 #include "RES/draw/gfx2d_detail.h"
@@ -22,8 +23,7 @@ int OutCode(int64_t x, int64_t y, const Box &b) {
     return c;
 }
 
-bool ClipToBox(int &x0, int &y0, int &x1, int &y1, const Box &b) {
-    if (b.Empty()) return false;
+bool ClipOutside(int &x0, int &y0, int &x1, int &y1, const Box &b) {
     int64_t ax = x0, ay = y0, bx = x1, by = y1;
     int c0 = OutCode(ax, ay, b), c1 = OutCode(bx, by, b);
     while (c0 | c1) {
@@ -52,6 +52,17 @@ bool ClipToBox(int &x0, int &y0, int &x1, int &y1, const Box &b) {
     }
     x0 = int(ax), y0 = int(ay), x1 = int(bx), y1 = int(by);
     return true;
+}
+
+inline bool In(int v, int low, int high) { return unsigned(v) - unsigned(low) <= unsigned(high) - unsigned(low); }
+
+// Most lines (a bracket's strokes, a text's pen strokes) lie inside their box
+// whole: they are known so before any outcode is worked out.
+inline bool ClipToBox(int &x0, int &y0, int &x1, int &y1, const Box &b) {
+    if (b.Empty()) return false;
+    if (In(x0, b.left, b.right) && In(x1, b.left, b.right) && In(y0, b.top, b.bottom) && In(y1, b.top, b.bottom))
+        return true;
+    return ClipOutside(x0, y0, x1, y1, b);
 }
 
 // Integer Bresenham along the major axis; both ends are visited.
@@ -103,6 +114,37 @@ bool Near(int v) { return v > -kNear && v < kNear; }
 
 inline bool Inside(const Surface *s, int x, int y) { return x >= 0 && y >= 0 && x < s->width && y < s->height; }
 
+// A line whose ends are both on the surface. Most of the HUD's are level
+// runs of two to five pixels: inlined, their call costs less than the pixels.
+[[gnu::always_inline]] inline void DrawInside(Surface *surface, int x0, int y0, int x1, int y1, int colour) {
+    const ptrdiff_t stride = Stride(surface);
+    const bool wide = Is16(surface);
+    const ptrdiff_t bpp = wide ? 2 : 1;
+    if (y0 == y1) {
+        const int from = std::min(x0, x1);
+        const size_t n = size_t(std::max(x0, x1) - from) + 1;
+        uint8_t *const p = surface->pixels + ptrdiff_t(y0) * stride + from * bpp;
+        if (!wide) std::memset(p, uint8_t(colour), n);
+        else if (n < 16) FillShort16(p, Rgb565(colour), n);
+        else FillRows16(p, 0, 1, Rgb565(colour), n);
+        return;
+    }
+    if (x0 == x1) {
+        const int from = std::min(y0, y1), n = std::max(y0, y1) - from + 1;
+        uint8_t *p = surface->pixels + ptrdiff_t(from) * stride + x0 * bpp;
+        if (wide) {
+            const uint16_t v = Rgb565(colour);
+            for (int i = 0; i < n; i++, p += stride) Put16(p, v);
+        } else {
+            for (int i = 0; i < n; i++, p += stride) *p = uint8_t(colour);
+        }
+        return;
+    }
+    uint8_t *p = surface->pixels + ptrdiff_t(y0) * stride + x0 * bpp;
+    if (wide) WalkInside(p, x0, y0, x1, y1, bpp, stride, [v = Rgb565(colour)](uint8_t *q) { Put16(q, v); });
+    else WalkInside(p, x0, y0, x1, y1, bpp, stride, [c = uint8_t(colour)](uint8_t *q) { *q = c; });
+}
+
 }  // namespace
 
 bool ClipLine(int &x0, int &y0, int &x1, int &y1, const ClipRect *clip) {
@@ -140,11 +182,7 @@ void DrawLine(Surface *surface, int x0, int y0, int x1, int y1, int colour) {
     }
     // Both ends on the surface: the walk between them stays on it.
     if (Inside(surface, x0, y0) && Inside(surface, x1, y1)) {
-        const bool wide = Is16(surface);
-        const ptrdiff_t bpp = wide ? 2 : 1;
-        uint8_t *p = surface->pixels + ptrdiff_t(y0) * stride + x0 * bpp;
-        if (wide) WalkInside(p, x0, y0, x1, y1, bpp, stride, [v = Rgb565(colour)](uint8_t *q) { Put16(q, v); });
-        else WalkInside(p, x0, y0, x1, y1, bpp, stride, [c = uint8_t(colour)](uint8_t *q) { *q = c; });
+        DrawInside(surface, x0, y0, x1, y1, colour);
         return;
     }
     if (Is16(surface)) {
@@ -161,8 +199,9 @@ void DrawLine(Surface *surface, int x0, int y0, int x1, int y1, int colour) {
 
 void DrawLineClipped(Surface *surface, int x0, int y0, int x1, int y1, int colour, const ClipRect *clip) {
     if (!Usable(surface) || !clip) return;
+    // The box lies on the surface, so the clipped ends do too.
     if (!ClipToBox(x0, y0, x1, y1, ClipBox(surface, clip))) return;
-    DrawLine(surface, x0, y0, x1, y1, colour);
+    DrawInside(surface, x0, y0, x1, y1, colour);
 }
 
 // ---- Anti-aliased colour lines ---------------------------------------------

@@ -120,6 +120,10 @@ void gfx::FillRows16(uint8_t *first, size_t stride, int rows, uint16_t v, size_t
         FillRows16Avx2(first, stride, rows, v, count);
         return;
     }
+    if (count > 0 && count < 16) {
+        for (int y = 0; y < rows; y++) FillShort16(first + size_t(y) * stride, v, count);
+        return;
+    }
     for (int y = 0; y < rows; y++) FillRow16(first + size_t(y) * stride, v, count);
 }
 

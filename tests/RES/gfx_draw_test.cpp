@@ -42,7 +42,7 @@ TEST_P(Draw, FillRectCornersInAnyOrder) {
 // Rows are filled sixteen pixels a store with the last sixteen stored again:
 // widths about those steps fill exactly their box, nothing beside it.
 TEST_P(Draw, FillRectWidthsFillExactlyTheBox) {
-    for (int width : {1, 3, 4, 7, 15, 16, 17, 31, 32, 33, 47, 63, 64, 65, 70}) {
+    for (int width : {1, 2, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 31, 32, 33, 47, 63, 64, 65, 70}) {
         Canvas cv(80, 5, Bpp(), 0x11);
         FillRect(&cv.s, 9, 3, 1, 3 + width - 1, 3);
         for (int y = 0; y < 5; ++y)
@@ -125,6 +125,11 @@ TEST_P(Draw, LineClippingTable) {
         {12, 1, 12, 9, 0, -1, -1},  // both right
         {3, 3, 8, 6, 6, 8, 6},      // inside
         {0, 0, 11, 9, 7, 8, 7},     // through two corners of the clip
+        {2, 2, 9, 2, 8, 9, 2},      // along the top edge, end to end
+        {2, 7, 9, 2, 8, 9, 2},      // corner to corner, on the edges
+        {1, 3, 9, 3, 8, 2, 3},      // one pixel left of the clip
+        {2, 8, 2, 3, 5, 2, 7},      // one pixel below it
+        {10, 4, 4, 4, 6, 9, 4},     // one pixel right of it
     };
     for (auto &c : cases) {
         Canvas cv(12, 10, Bpp());
@@ -164,6 +169,35 @@ TEST_P(Draw, MaskedAndGlyphTransparency) {
     for (int i = 0; i < 12; i++) {
         bool clear = r8.bytes[i] == 16;
         EXPECT_EQ(g.At(1 + i % 4, 1 + i / 4), clear ? (Bpp() == 1 ? 0x77u : 0x7777u) : Px(33)) << i;
+    }
+}
+
+// Glyphs are drawn eight pixels a step where the steps fit the row and the
+// glyph: spans cut by the clip on either side, and glyphs against the
+// surface's right edge or a step longer than the span, paint exactly the
+// glyph's opaque pixels inside the clip.
+TEST_P(Draw, GlyphStepsPaintOnlyTheSpan) {
+    constexpr int kW = 19;
+    Canvas glyph(kW, 3, 1);
+    for (int i = 0; i < kW * 3; i++) glyph.bytes[i] = i % 3 == 0 ? 16 : uint8_t(40 + i);
+    struct {
+        int x;
+        ClipRect clip;
+    } cases[] = {
+        {2, {0, 0, 39, 5}}, {21, {0, 0, 39, 5}}, {30, {0, 0, 39, 5}}, {-4, {0, 0, 39, 5}},
+        {5, {7, 1, 12, 3}}, {3, {4, 0, 13, 5}},  {10, {0, 0, 17, 5}}, {0, {0, 0, 39, 1}},
+    };
+    for (auto &c : cases) {
+        Canvas cv(40, 6, Bpp(), 0x5A);
+        BlitGlyph(&cv.s, &glyph.s, &c.clip, c.x, 1, 70);
+        for (int y = 0; y < 6; y++)
+            for (int x = 0; x < 40; x++) {
+                const int gx = x - c.x, gy = y - 1;
+                const bool inClip = x >= c.clip.left && x <= c.clip.right && y >= c.clip.top && y <= c.clip.bottom;
+                const bool ink = inClip && gx >= 0 && gx < kW && gy >= 0 && gy < 3 && (gy * kW + gx) % 3 != 0;
+                ASSERT_EQ(cv.At(x, y), ink ? Px(70) : (Bpp() == 1 ? 0x5Au : 0x5A5Au))
+                    << "glyph at " << c.x << ", pixel " << x << "," << y;
+            }
     }
 }
 
