@@ -43,6 +43,22 @@ uint16_t Add565(uint16_t dst, const uint8_t *rgb) {
     return uint16_t(r << 11 | g << 5 | b);
 }
 
+// A 16-bit pixel's channels with a spare bit above each: green at bit 21,
+// red at 11, blue at 0.
+constexpr uint32_t kSpread565 = 0x07E0F81F;
+
+// A 16-bit pixel with channels added (spread as kSpread565 spreads them,
+// each at most its channel's full), each held at full: what Add565 does,
+// the three channels at once. A channel's sum carries into its spare bit
+// only where it passes full, and that bit less one is the channel full.
+inline uint16_t AddSpread565(uint16_t dst, uint32_t add) {
+    uint32_t sum = ((dst | uint32_t(dst) << 16) & kSpread565) + add;
+    const uint32_t redBlue = sum & 0x00010020, green = sum & 0x08000000;
+    sum |= (redBlue - (redBlue >> 5)) | (green - (green >> 6));
+    sum &= kSpread565;
+    return uint16_t(sum | sum >> 16);
+}
+
 // The glow on a 16-bit surface: the same mask walk as at 8 bits, each lit
 // pixel taking the colour the light table gives over black, added to what
 // is there (the light tables map palette colours, which a 16-bit pixel no
@@ -77,15 +93,26 @@ void DrawShadedSprite16(Surface *surface, int16_t intensity, int t, int x, int y
         y0 = box.top;
     }
     int64_t r = dunRand15() % 200;
+    // What each lit level adds: the light table's colour over black (levels
+    // past 15 as 15), found once for the glow, its channels spread as
+    // Spread565 spreads a pixel's.
+    uint32_t add[16];
+    for (unsigned level = 1; level < 16; level++) {
+        const uint8_t *rgb = palette + size_t(Light(t, level, 0)) * 4;
+        add[level] = uint32_t(rgb[1] >> 2) << 21 | uint32_t(rgb[0] >> 3) << 11 | uint32_t(rgb[2] >> 3);
+    }
+    const uint8_t *masks = gRes.GlowMasks;
     const int64_t yb = std::min<int64_t>(int64_t(y) + size / 2, box.bottom);
     for (int64_t row = y0; row < yb; row++) {
         int64_t c = Offset(r++);
         uint16_t *dst = pixels + size_t(row) * stride;
         const int64_t mrow = maskBase + (my >> 8) * 128 + mc;
         for (int64_t col = x0; col < x1; col++) {
-            const int v = gRes.GlowMasks[std::min(mrow + (c >> 8), maskEnd)];
-            if (v >= 1 && v <= intensity) dst[col] = Add565(dst[col], palette + size_t(Light(t, unsigned(v), 0)) * 4);
+            const unsigned v = masks[std::min(mrow + (c >> 8), maskEnd)];
             c += step;
+            // Lit: 1..intensity.
+            if (v - 1 >= unsigned(intensity)) continue;
+            dst[col] = AddSpread565(dst[col], add[v < 15 ? v : 15]);
         }
         my += step;
     }

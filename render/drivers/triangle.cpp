@@ -498,6 +498,118 @@ SR_AVX2 void tri16Runs(const sr_target &__restrict t, const sr_paint &__restrict
     }
 }
 
+// tri16Runs for a triangle whose map is corrected for perspective, a stage
+// at a time as shadedStages goes: every row's span (four rows at once),
+// then every span's first values and its first chunk's steps (four rows
+// at once, a division for all four), then the pixels. Each stage does the
+// walk's and spanOf's arithmetic on the same values, lane by lane, so the
+// pixels are tri16Runs'.
+SR_AVX2 void tri16Stages(const sr_target &__restrict t, const sr_paint &__restrict p, const sr_tri &__restrict s,
+                         const run4444 &g) {
+    constexpr int kRows = 64;
+    // Each row's span [xs, xe), its depth at xs, its first chunk's length,
+    // u and v and their steps, and where the chunks after it go on from:
+    // the planes at the chunk's end (tu, tv, tq) and u and v there.
+    struct {
+        alignas(16) vt_int_32 xs[kRows + 4], xe[kRows + 4], z[kRows + 4], n[kRows + 4];
+        alignas(16) vt_int_32 u[kRows + 4], v[kRows + 4], du[kRows + 4], dv[kRows + 4];
+        alignas(16) float tu[kRows + 4], tv[kRows + 4], tq[kRows + 4], nu[kRows + 4], nv[kRows + 4];
+    } r;
+    const vt_uint_32 dz = vt_uint_32(s.astep[0]);
+    const sr_walk w = walkOf(t.width, s);
+    const sr_half upper = halfOf(w, 0), lower = halfOf(w, 1);
+    const v4f tl = splat(-kTexLimit), th = splat(kTexLimit), fixed = splat(65536);
+    auto put = [&](vt_int_32 *to, v4i v)
+                   SR_ALWAYS_INLINE { _mm_store_si128(reinterpret_cast<__m128i *>(to), (__m128i)v); };
+    auto putf = [&](float *to, v4f v) SR_ALWAYS_INLINE { _mm_store_ps(to, v); };
+    // A plane at four rows' first pixels (fx, fy), as spanOf finds that
+    // lane of its planes.
+    auto plane = [&](float at, float dx, float dy, v4f fx, v4f fy)
+                     SR_ALWAYS_INLINE { return splat(at) + splat(dx) * fx + splat(dy) * fy; };
+    // 1 / q as uvAt takes it.
+    auto recip = [&](v4f q) SR_ALWAYS_INLINE {
+        const v4i big = (v4i)(q > splat(kMinQ));
+        return splat(1) / (v4f)(((v4i)q & big) | ((v4i)splat(kMinQ) & ~big));
+    };
+    for (int r0 = s.r0; r0 < s.r2; r0 += kRows) {
+        const int r1 = s.r2 - r0 < kRows ? s.r2 : r0 + kRows, rows = r1 - r0;
+        for (int i = 0; i < rows; i += 4) {
+            const v4f yc = splat(float(r0 + i) + 0.5f) + v4f{0, 1, 2, 3};
+            const v4i lowerRows = (v4i)(yc > splat(float(s.r1) + 0.25f));
+            auto pick = [&](float a, float b) SR_ALWAYS_INLINE {
+                return (v4f)(((v4i)splat(a) & ~lowerRows) | ((v4i)splat(b) & lowerRows));
+            };
+            const v4f lx = pick(upper.ex[0], lower.ex[0]), ly = pick(upper.ey[0], lower.ey[0]),
+                      ls = pick(upper.slope[0], lower.slope[0]);
+            const v4f rx = pick(upper.ex[1], lower.ex[1]), ry = pick(upper.ey[1], lower.ey[1]),
+                      rs = pick(upper.slope[1], lower.slope[1]);
+            const v4i xs = firstCentres(lx + (yc - ly) * ls, w.limit);
+            const v4i xe = firstCentres(rx + (yc - ry) * rs, w.limit);
+            put(r.xs + i, xs);
+            put(r.xe + i, xe);
+            const v4f fx = __builtin_convertvector(xs, v4f) + 0.5f - s.x0, fy = yc - s.y0;
+            put(r.z + i, toFixed(plane(s.a[0], s.adx[0], s.ady[0], fx, fy), splat(kRangeRGB.lo[0]),
+                                 splat(kRangeRGB.hi[0]), splat(kRangeRGB.scale[0])));
+            v4f tu = plane(s.t[0], s.tdx[0], s.tdy[0], fx, fy), tv = plane(s.t[1], s.tdx[1], s.tdy[1], fx, fy),
+                tq = plane(s.t[2], s.tdx[2], s.tdy[2], fx, fy);
+            v4f q = recip(tq);
+            const v4f u = clamp4(tu * q, tl, th), v = clamp4(tv * q, tl, th);
+            // The first chunk: its length, and how far its steps reach.
+            const v4i left = xe - xs, sixteen = v4i{kChunk, kChunk, kChunk, kChunk};
+            const v4i n = (v4i)_mm_min_epi32((__m128i)left, (__m128i)sixteen);
+            // (A row's last chunk reaches its last pixel, not past it.)
+            const v4i reach = n + (v4i)(n == left);
+            put(r.n + i, n);
+            const v4i far = (v4i)(reach > 0);
+            tu = (v4f)(((v4i)(tu + splat(s.tdx[0]) * __builtin_convertvector(reach, v4f)) & far) | ((v4i)tu & ~far));
+            tv = (v4f)(((v4i)(tv + splat(s.tdx[1]) * __builtin_convertvector(reach, v4f)) & far) | ((v4i)tv & ~far));
+            tq = (v4f)(((v4i)(tq + splat(s.tdx[2]) * __builtin_convertvector(reach, v4f)) & far) | ((v4i)tq & ~far));
+            q = recip(tq);
+            const v4f nu = (v4f)(((v4i)clamp4(tu * q, tl, th) & far) | ((v4i)u & ~far));
+            const v4f nv = (v4f)(((v4i)clamp4(tv * q, tl, th) & far) | ((v4i)v & ~far));
+            putf(r.tu + i, tu), putf(r.tv + i, tv), putf(r.tq + i, tq), putf(r.nu + i, nu), putf(r.nv + i, nv);
+            put(r.u + i, __builtin_convertvector(u * fixed, v4i));
+            put(r.v + i, __builtin_convertvector(v * fixed, v4i));
+            // (A row with no pixels has no chunk; its reach is not used.)
+            const v4i at = (v4i)_mm_max_epi32((__m128i)reach, _mm_setzero_si128());
+            const v4f per = v4f{kRecip[at[0]], kRecip[at[1]], kRecip[at[2]], kRecip[at[3]]} * 65536;
+            put(r.du + i, __builtin_convertvector((nu - u) * per, v4i));
+            put(r.dv + i, __builtin_convertvector((nv - v) * per, v4i));
+        }
+        for (int i = 0; i < rows; i++) {
+            const int xs = r.xs[i], xe = r.xe[i];
+            if (!(xs < xe))
+                continue;
+            const int y = r0 + i;
+            auto *crow = reinterpret_cast<vt_uint_16 *>(t.colour + ptrdiff_t(y) * t.colour_row);
+            vt_uint_16 *zrow = depthRow<Z_LE>(t, y);
+            run rr{vt_uint_32(r.z[i]), 0, 0, 0, vt_uint_32(r.u[i]), vt_uint_32(r.v[i]), vt_uint_32(r.du[i]),
+                   vt_uint_32(r.dv[i])};
+            runOf4444(p, s, g, crow, zrow, t.width, xs, r.n[i], rr, dz);
+            // spanOf's chunks after the first.
+            v4f tt = v4f{r.tu[i], r.tv[i], r.tq[i], 0}, uv = v4f{r.nu[i], r.nv[i], 0, 0};
+            for (int x = xs + r.n[i]; x < xe;) {
+                const int n = xe - x < kChunk ? xe - x : kChunk;
+                const int reach = x + n < xe ? n : n - 1;
+                v4f next = uv;
+                if (reach > 0) {
+                    tt += s.tdx * float(reach);
+                    next = clamp4(tt * (1 / (tt[2] > kMinQ ? tt[2] : kMinQ)), tl, th);
+                }
+                const v4i at = __builtin_convertvector(uv * fixed, v4i);
+                const v4i step = __builtin_convertvector((next - uv) * (kRecip[reach] * 65536), v4i);
+                rr.u = vt_uint_32(at[0]);
+                rr.v = vt_uint_32(at[1]);
+                rr.du = vt_uint_32(step[0]);
+                rr.dv = vt_uint_32(step[1]);
+                runOf4444(p, s, g, crow, zrow, t.width, x, n, rr, dz);
+                x += n;
+                uv = next;
+            }
+        }
+    }
+}
+
 // The pixels the kernels write are none of what they read: restrict says
 // so, which keeps the steps and the map's particulars in registers.
 template <int ZM, int SH, int TX, bool BLEND>
@@ -509,7 +621,7 @@ void tri16(const sr_target &__restrict t, const sr_paint &__restrict p, const sr
     if constexpr (ZM == Z_LE && SH == SR_SHADE_NONE && TX == TX_4444 && BLEND) {
         run4444 g;
         if (run4444Of(p, s, &g))
-            return tri16Runs(t, p, s, g);
+            return s.affine ? tri16Runs(t, p, s, g) : tri16Stages(t, p, s, g);
     }
     walk(t.width, s, [&](int y, int xs, int xe) SR_ALWAYS_INLINE {
         auto *crow = reinterpret_cast<vt_uint_16 *>(t.colour + ptrdiff_t(y) * t.colour_row);
@@ -729,6 +841,105 @@ void drawScanLines(const sr_target &t, const sr_paint &p, sr_tri &s) {
 
 namespace {
 
+// ---- Shaded maps on RGB565, a stage at a time --------------------------------------
+
+// tri8's kernel of smooth shaded maps on RGB565 at depth LESS_OR_EQUAL,
+// stepped affinely, with the table's rows 256 apart. A row's pixels wait
+// on a long chain (its edges, its first pixel's planes, their fixed
+// point), and a small triangle's rows are short, so the rows are taken in
+// stages: first every row's span (four rows at once), then every span's
+// first values, then the pixels. Each stage does the walk's and spanOf's
+// arithmetic on the same values, so the pixels are tri8's.
+//
+// LW, LH: the map's width and height are 2^LW and 2^LH and its rows lie
+// 2^LW texels apart (0: any map).
+template <int LW, int LH>
+void shadedStages(const sr_target &__restrict t, const sr_paint &__restrict p, const sr_tri &__restrict s) {
+    constexpr int kRows = 64;
+    // Each row's span [xs, xe) and its first pixel's values.
+    struct {
+        alignas(16) vt_int_32 xs[kRows + 4], xe[kRows + 4], z[kRows + 4], k[kRows + 4], u[kRows + 4], v[kRows + 4];
+    } r;
+    const vt_uint_32 dz = vt_uint_32(s.astep[0]), dk = vt_uint_32(s.astep[1]), du = s.du, dv = s.dv;
+    const vt_int_32 wm = LW ? (1 << LW) - 1 : s.wm, hm = LH ? (1 << LH) - 1 : s.hm, row = LW ? 1 << LW : s.row;
+    const vt_uint_8 *const texels = s.texels, *const shades = p.shade_table;
+    const vt_uint_16 *const lut = p.lut;
+    const sr_walk w = walkOf(t.width, s);
+    const sr_half upper = halfOf(w, 0), lower = halfOf(w, 1);
+    // One plane's fixed-point values at four rows' first pixels (fx, fy),
+    // as toFixed finds that lane of spanOf's planes.
+    auto plane = [&](float at, float dx, float dy, float lo, float hi, v4f fx, v4f fy) SR_ALWAYS_INLINE {
+        return toFixed(splat(at) + splat(dx) * fx + splat(dy) * fy, splat(lo), splat(hi), splat(65536));
+    };
+    auto put = [&](vt_int_32 *to, v4i v)
+                   SR_ALWAYS_INLINE { _mm_store_si128(reinterpret_cast<__m128i *>(to), (__m128i)v); };
+    for (int r0 = s.r0; r0 < s.r2; r0 += kRows) {
+        const int r1 = s.r2 - r0 < kRows ? s.r2 : r0 + kRows, n = r1 - r0;
+        // Four rows at once: each lane the walk's rowOf for its row and
+        // half, then its span's first pixel's depth, level, u and v as
+        // spanOf finds them (lanes past the last row are not used).
+        for (int i = 0; i < n; i += 4) {
+            const v4f yc = splat(float(r0 + i) + 0.5f) + v4f{0, 1, 2, 3};
+            const v4i lowerRows = (v4i)(yc > splat(float(s.r1) + 0.25f));
+            auto pick = [&](float a, float b) SR_ALWAYS_INLINE {
+                return (v4f)(((v4i)splat(a) & ~lowerRows) | ((v4i)splat(b) & lowerRows));
+            };
+            const v4f lx = pick(upper.ex[0], lower.ex[0]), ly = pick(upper.ey[0], lower.ey[0]),
+                      ls = pick(upper.slope[0], lower.slope[0]);
+            const v4f rx = pick(upper.ex[1], lower.ex[1]), ry = pick(upper.ey[1], lower.ey[1]),
+                      rs = pick(upper.slope[1], lower.slope[1]);
+            const v4i left = firstCentres(lx + (yc - ly) * ls, w.limit);
+            const v4i right = firstCentres(rx + (yc - ry) * rs, w.limit);
+            put(r.xs + i, left);
+            put(r.xe + i, right);
+            const v4f fx = __builtin_convertvector(left, v4f) + 0.5f - s.x0, fy = yc - s.y0;
+            put(r.z + i, plane(s.a[0], s.adx[0], s.ady[0], kRangeLevel.lo[0], kRangeLevel.hi[0], fx, fy));
+            put(r.k + i, plane(s.a[1], s.adx[1], s.ady[1], kRangeLevel.lo[1], kRangeLevel.hi[1], fx, fy));
+            put(r.u + i, plane(s.t[0], s.tdx[0], s.tdy[0], -kTexLimit, kTexLimit, fx, fy));
+            put(r.v + i, plane(s.t[1], s.tdx[1], s.tdy[1], -kTexLimit, kTexLimit, fx, fy));
+        }
+        // The pixels. The steps are added from memory, which leaves the
+        // registers to the tables.
+        const vt_uint_32 step[4] = {dz, dk, du, dv};
+        auto add = [&](vt_uint_32 &to, const vt_uint_32 &by) SR_ALWAYS_INLINE {
+            __asm__("addl %1, %0" : "+r"(to) : "m"(by));
+        };
+        for (int i = 0; i < n; i++) {
+            const int y = r0 + i;
+            auto *crow = reinterpret_cast<vt_uint_16 *>(t.colour + ptrdiff_t(y) * t.colour_row);
+            auto *zrow = reinterpret_cast<vt_uint_16 *>(t.depth + ptrdiff_t(y) * t.depth_row);
+            // The depth buffer's value, the whole part of z plus 32768, is
+            // the top half of z plus 2^31.
+            vt_uint_32 z = vt_uint_32(r.z[i]) + 0x80000000u, k = vt_uint_32(r.k[i]), u = vt_uint_32(r.u[i]),
+                       v = vt_uint_32(r.v[i]);
+            for (int x = r.xs[i], xe = r.xe[i]; x < xe;
+                 x++, add(z, step[0]), add(k, step[1]), add(u, step[2]), add(v, step[3])) {
+                const vt_uint_32 d = z >> 16;
+                if (!(d <= zrow[x]))
+                    continue;
+                const vt_uint_32 col = texels[ptrdiff_t(vt_int_32(v >> 16) & hm) * row + (vt_int_32(u >> 16) & wm)];
+                crow[x] = lut[shades[ptrdiff_t((vt_int_32(k) >> 8) & 0x3F00) + col]];
+                zrow[x] = vt_uint_16(d);
+            }
+        }
+    }
+}
+
+// shadedStages for a triangle's map: one of the common sizes whose rows
+// follow each other, or any.
+inline void (*shadedStagesOf(const sr_tri &s))(const sr_target &, const sr_paint &, const sr_tri &) {
+    // By log2 of the width and of the height, 5..8 each.
+    static constexpr void (*kSized[4][4])(const sr_target &, const sr_paint &, const sr_tri &) = {
+        {&shadedStages<5, 5>, &shadedStages<5, 6>, &shadedStages<5, 7>, &shadedStages<5, 8>},
+        {&shadedStages<6, 5>, &shadedStages<6, 6>, &shadedStages<6, 7>, &shadedStages<6, 8>},
+        {&shadedStages<7, 5>, &shadedStages<7, 6>, &shadedStages<7, 7>, &shadedStages<7, 8>},
+        {&shadedStages<8, 5>, &shadedStages<8, 6>, &shadedStages<8, 7>, &shadedStages<8, 8>}};
+    const int lw = __builtin_ctz(unsigned(s.wm + 1)) - 5, lh = __builtin_ctz(unsigned(s.hm + 1)) - 5;
+    if (s.row == s.wm + 1 && unsigned(lw) < 4 && unsigned(lh) < 4)
+        return kSized[lw][lh];
+    return &shadedStages<0, 0>;
+}
+
 // The drawing states without a routine of their own.
 __attribute__((noinline)) void scanTriangle(const sr_target &t, const sr_paint &p, const sr_svert *a, const sr_svert *b,
                                             const sr_svert *c, const sr_flat &flat) {
@@ -771,6 +982,9 @@ void shadedRoute(const sr_target &t, const sr_paint &p, const sr_svert *a, const
     s.fetch = F_RAW;
     const v4f range = {32767, kLevelHi, kLevelHi, kLevelHi};
     s.astep = toFixed(s.adx, -range, range, kRangeLevel.scale);
+    if constexpr (ZM == Z_LE && SH == SR_SHADE_SMOOTH)
+        if (s.affine && p.shade_row == 256)
+            return shadedStagesOf(s)(t, p, s);
     tri8<ZM, SH, T8_SHADED, TX_RAW, OUT_565>(t, p, s);
 }
 
