@@ -1085,11 +1085,45 @@ constexpr tri_route *kShadedRoutes[] = {&shadedRoute<Z_NONE, SR_SHADE_FLAT>, &sh
                                         &shadedRoute<Z_LE, SR_SHADE_FLAT>,   &shadedRoute<Z_LE, SR_SHADE_SMOOTH>,
                                         &shadedRoute<Z_ANY, SR_SHADE_FLAT>,  &shadedRoute<Z_ANY, SR_SHADE_SMOOTH>};
 
-// A drawing state's routine: the groups' kernels', the shaded maps', or
-// none (scanTriangle).
+// Unshaded blended ARGB4444 maps (explosions, glows) on RGB565 at depth
+// LESS_OR_EQUAL, wrapped on power-of-two sizes whose texel numbers fit 16
+// bits, with the vector kernels in use: the set-up and the kernel
+// scanTriangle would choose, without its questions (nor the flat colour,
+// which these pixels do not use).
+void blendedRoute(const sr_target &t, const sr_paint &p, const sr_svert *a, const sr_svert *b, const sr_svert *c,
+                  const sr_flat &) {
+    sr_tri s;
+    sr_corners k;
+    if (!edgesOf(t, a, b, c, s, k))
+        return;
+    colourPlanes(s, *a, *b, *c, k, true);
+    s.affine = true;
+    s.du = s.dv = 0;
+    s.wrapped = true;
+    textureSetUp(s, p, *a, *b, *c, k);
+    s.fetch = F_4444;
+    const v4f range = {32767, 255, 255, 255};
+    s.astep = toFixed(s.adx, -range, range, kRangeRGB.scale);
+    run4444 g;
+    run4444Of(p, s, &g);
+    return s.affine ? tri16Runs(t, p, s, g) : tri16Stages(t, p, s, g);
+}
+
+// Whether a drawing state's triangles may go by blendedRoute.
+bool blendedRouteFits(const sr_target &t, const sr_paint &p) {
+    return p.target == VT_PMT_RGB_565 && p.tex == SR_TEX_4444 && p.texels != nullptr && p.shade == SR_SHADE_NONE &&
+           p.blend != SR_BLEND_NONE && p.blend != SR_BLEND_DIMMED && zModeOf(t, p) == Z_LE && p.wrap_u == SR_WRAP &&
+           p.wrap_v == SR_WRAP && pow2(p.tex_w) && pow2(p.tex_h) && p.tex_row == 2 * p.tex_w &&
+           p.tex_w * p.tex_h <= 65536 && vectorRuns();
+}
+
+// A drawing state's routine: the groups' kernels', the shaded maps', the
+// blended maps', or none (scanTriangle).
 tri_route *routeOf(const sr_target &t, const sr_paint &p) {
     if (tri_route *route = findRoute(t, p))
         return route;
+    if (blendedRouteFits(t, p))
+        return &blendedRoute;
     if (p.target != VT_PMT_RGB_565 || p.tex != SR_TEX_INDEX || p.texels == nullptr || p.shade_table == nullptr ||
         p.shade == SR_SHADE_NONE || p.blend != SR_BLEND_NONE || p.wrap_u != SR_WRAP || p.wrap_v != SR_WRAP ||
         !pow2(p.tex_w) || !pow2(p.tex_h))
