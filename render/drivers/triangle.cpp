@@ -442,6 +442,79 @@ SR_AVX2 inline __attribute__((always_inline)) void runOf4444(const sr_paint &p, 
     r.z = z;
 }
 
+// Two short spans of a blended ARGB4444 map as one group of sixteen: the
+// first's n0 pixels from c0/z0 in lanes 0..7, the second's n1 from c1/z1
+// in lanes 8..15 (each at most eight, with eight pixels of its row from
+// its start), each lane drawn as the pixel loop draws it. A small
+// triangle's rows are mostly that short, and a group a row would leave
+// half its lanes empty. zs: the eight lanes' depth steps, lane: 0..7 in
+// each half.
+SR_AVX2 inline __attribute__((always_inline)) void
+blend4444Pair(const run4444 &g, vt_uint_16 *c0, vt_uint_16 *z0, int n0, vt_uint_32 zv0, vt_uint_32 u0, vt_uint_32 du0,
+              vt_uint_32 v0, vt_uint_32 dv0, vt_uint_16 *c1, vt_uint_16 *z1, int n1, vt_uint_32 zv1, vt_uint_32 u1,
+              vt_uint_32 du1, vt_uint_32 v1, vt_uint_32 dv1, __m256i zs, __m256i lane) {
+    const __m256i zero = _mm256_setzero_si256(), m15 = _mm256_set1_epi16(15), big = _mm256_set1_epi32(32768);
+    const __m256i eight = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i zl = _mm256_add_epi32(_mm256_set1_epi32(int(zv0)), zs),
+                  zh = _mm256_add_epi32(_mm256_set1_epi32(int(zv1)), zs);
+    const __m256i stored =
+        _mm256_loadu2_m128i(reinterpret_cast<const __m128i *>(z1), reinterpret_cast<const __m128i *>(z0));
+    const __m256i dl = _mm256_add_epi32(_mm256_srai_epi32(zl, 16), big),
+                  dh = _mm256_add_epi32(_mm256_srai_epi32(zh, 16), big);
+    const __m256i sl = _mm256_cvtepu16_epi32(_mm256_castsi256_si128(stored)),
+                  sh = _mm256_cvtepu16_epi32(_mm256_extracti128_si256(stored, 1));
+    const __m256i failL = _mm256_or_si256(_mm256_cmpgt_epi32(dl, sl), _mm256_cmpgt_epi32(zero, dl));
+    const __m256i failH = _mm256_or_si256(_mm256_cmpgt_epi32(dh, sh), _mm256_cmpgt_epi32(zero, dh));
+    const __m256i count = _mm256_setr_m128i(_mm_set1_epi16(short(n0)), _mm_set1_epi16(short(n1)));
+    __m256i mask = _mm256_andnot_si256(pack16(failL, failH), _mm256_cmpgt_epi16(count, lane));
+    if (_mm256_testz_si256(mask, mask))
+        return;
+    const __m256i ul =
+        _mm256_add_epi32(_mm256_set1_epi32(int(u0)), _mm256_mullo_epi32(eight, _mm256_set1_epi32(int(du0))));
+    const __m256i uh =
+        _mm256_add_epi32(_mm256_set1_epi32(int(u1)), _mm256_mullo_epi32(eight, _mm256_set1_epi32(int(du1))));
+    const __m256i vl =
+        _mm256_add_epi32(_mm256_set1_epi32(int(v0)), _mm256_mullo_epi32(eight, _mm256_set1_epi32(int(dv0))));
+    const __m256i vh =
+        _mm256_add_epi32(_mm256_set1_epi32(int(v1)), _mm256_mullo_epi32(eight, _mm256_set1_epi32(int(dv1))));
+    const __m256i wm = _mm256_broadcastw_epi16(g.wm), hm = _mm256_broadcastw_epi16(g.hm);
+    const __m256i tu = _mm256_and_si256(pack16(_mm256_srai_epi32(ul, 16), _mm256_srai_epi32(uh, 16)), wm);
+    const __m256i tv = _mm256_and_si256(pack16(_mm256_srai_epi32(vl, 16), _mm256_srai_epi32(vh, 16)), hm);
+    const __m256i idx = _mm256_or_si256(_mm256_sll_epi16(tv, g.lw), tu);
+    const __m128i il = _mm256_castsi256_si128(idx), ih = _mm256_extracti128_si256(idx, 1);
+    auto four = [&](bool on, uint64_t at) {
+        return on ? int64_t(fourTexels<false>(at, g.texels, nullptr)) : int64_t(0);
+    };
+    const __m256i t = _mm256_set_epi64x(
+        four(n1 > 4, uint64_t(_mm_extract_epi64(ih, 1))), four(true, uint64_t(_mm_cvtsi128_si64(ih))),
+        four(n0 > 4, uint64_t(_mm_extract_epi64(il, 1))), four(true, uint64_t(_mm_cvtsi128_si64(il))));
+    const __m256i opacity = _mm256_broadcastw_epi16(g.opacity);
+    const __m256i r4 = _mm256_and_si256(_mm256_srli_epi16(t, 8), m15),
+                  g4 = _mm256_and_si256(_mm256_srli_epi16(t, 4), m15), b4 = _mm256_and_si256(t, m15);
+    const __m256i sr = _mm256_or_si256(_mm256_slli_epi16(r4, 1), _mm256_srli_epi16(r4, 3));
+    const __m256i sg = _mm256_or_si256(_mm256_slli_epi16(g4, 2), _mm256_srli_epi16(g4, 2));
+    const __m256i sb = _mm256_or_si256(_mm256_slli_epi16(b4, 1), _mm256_srli_epi16(b4, 3));
+    const __m256i alpha = _mm256_mullo_epi16(_mm256_srli_epi16(t, 12), _mm256_set1_epi16(17));
+    const __m256i ax = _mm256_add_epi16(alpha, _mm256_srli_epi16(alpha, 7));
+    const __m256i a = _mm256_or_si256(_mm256_slli_epi16(_mm256_mulhi_epu16(ax, opacity), 8),
+                                      _mm256_srli_epi16(_mm256_mullo_epi16(ax, opacity), 8));
+    mask = _mm256_andnot_si256(_mm256_cmpeq_epi16(a, zero), mask);
+    const __m256i old =
+        _mm256_loadu2_m128i(reinterpret_cast<const __m128i *>(c1), reinterpret_cast<const __m128i *>(c0));
+    const __m256i dr = _mm256_srli_epi16(old, 11),
+                  dg = _mm256_and_si256(_mm256_srli_epi16(old, 5), _mm256_set1_epi16(63)),
+                  db = _mm256_and_si256(old, _mm256_set1_epi16(31));
+    const __m256i out = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(blendChannel16(g.blend, dr, sr, a, 31), 11),
+                                                        _mm256_slli_epi16(blendChannel16(g.blend, dg, sg, a, 63), 5)),
+                                        blendChannel16(g.blend, db, sb, a, 31));
+    _mm256_storeu2_m128i(reinterpret_cast<__m128i *>(c1), reinterpret_cast<__m128i *>(c0),
+                         _mm256_blendv_epi8(old, out, mask));
+    const __m256i d16 = _mm256_xor_si256(pack16(_mm256_srai_epi32(zl, 16), _mm256_srai_epi32(zh, 16)),
+                                         _mm256_set1_epi16(short(0x8000)));
+    _mm256_storeu2_m128i(reinterpret_cast<__m128i *>(z1), reinterpret_cast<__m128i *>(z0),
+                         _mm256_blendv_epi8(stored, d16, mask));
+}
+
 // tri16's kernel of unshaded blended ARGB4444 maps at depth LESS_OR_EQUAL
 // where their pixels may go sixteen or eight at a time: its scan-line walk
 // and span set-up written out, so that the groups are inline.
@@ -519,6 +592,9 @@ SR_AVX2 void tri16Stages(const sr_target &__restrict t, const sr_paint &__restri
     const sr_walk w = walkOf(t.width, s);
     const sr_half upper = halfOf(w, 0), lower = halfOf(w, 1);
     const v4f tl = splat(-kTexLimit), th = splat(kTexLimit), fixed = splat(65536);
+    // Two short rows as a group: lane j of each half is its row's pixel j.
+    const __m256i zs = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(int(dz)));
+    const __m256i halves = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7);
     auto put = [&](vt_int_32 *to, v4i v)
                    SR_ALWAYS_INLINE { _mm_store_si128(reinterpret_cast<__m128i *>(to), (__m128i)v); };
     auto putf = [&](float *to, v4f v) SR_ALWAYS_INLINE { _mm_store_ps(to, v); };
@@ -583,6 +659,22 @@ SR_AVX2 void tri16Stages(const sr_target &__restrict t, const sr_paint &__restri
             const int y = r0 + i;
             auto *crow = reinterpret_cast<vt_uint_16 *>(t.colour + ptrdiff_t(y) * t.colour_row);
             vt_uint_16 *zrow = depthRow<Z_LE>(t, y);
+            // This row and the next, both of at most eight pixels (one
+            // chunk each) with eight pixels of their rows from their
+            // starts, go as one group.
+            if (i + 1 < rows && xe - xs <= 8 && xs + 8 <= t.width) {
+                const int xs1 = r.xs[i + 1], xe1 = r.xe[i + 1];
+                if (xs1 < xe1 && xe1 - xs1 <= 8 && xs1 + 8 <= t.width) {
+                    auto *crow1 = reinterpret_cast<vt_uint_16 *>(t.colour + ptrdiff_t(y + 1) * t.colour_row);
+                    vt_uint_16 *zrow1 = depthRow<Z_LE>(t, y + 1);
+                    blend4444Pair(g, crow + xs, zrow + xs, xe - xs, vt_uint_32(r.z[i]), vt_uint_32(r.u[i]),
+                                  vt_uint_32(r.du[i]), vt_uint_32(r.v[i]), vt_uint_32(r.dv[i]), crow1 + xs1,
+                                  zrow1 + xs1, xe1 - xs1, vt_uint_32(r.z[i + 1]), vt_uint_32(r.u[i + 1]),
+                                  vt_uint_32(r.du[i + 1]), vt_uint_32(r.v[i + 1]), vt_uint_32(r.dv[i + 1]), zs, halves);
+                    i++;
+                    continue;
+                }
+            }
             run rr{vt_uint_32(r.z[i]), 0, 0, 0, vt_uint_32(r.u[i]), vt_uint_32(r.v[i]), vt_uint_32(r.du[i]),
                    vt_uint_32(r.dv[i])};
             runOf4444(p, s, g, crow, zrow, t.width, xs, r.n[i], rr, dz);
@@ -993,11 +1085,45 @@ constexpr tri_route *kShadedRoutes[] = {&shadedRoute<Z_NONE, SR_SHADE_FLAT>, &sh
                                         &shadedRoute<Z_LE, SR_SHADE_FLAT>,   &shadedRoute<Z_LE, SR_SHADE_SMOOTH>,
                                         &shadedRoute<Z_ANY, SR_SHADE_FLAT>,  &shadedRoute<Z_ANY, SR_SHADE_SMOOTH>};
 
-// A drawing state's routine: the groups' kernels', the shaded maps', or
-// none (scanTriangle).
+// Unshaded blended ARGB4444 maps (explosions, glows) on RGB565 at depth
+// LESS_OR_EQUAL, wrapped on power-of-two sizes whose texel numbers fit 16
+// bits, with the vector kernels in use: the set-up and the kernel
+// scanTriangle would choose, without its questions (nor the flat colour,
+// which these pixels do not use).
+void blendedRoute(const sr_target &t, const sr_paint &p, const sr_svert *a, const sr_svert *b, const sr_svert *c,
+                  const sr_flat &) {
+    sr_tri s;
+    sr_corners k;
+    if (!edgesOf(t, a, b, c, s, k))
+        return;
+    colourPlanes(s, *a, *b, *c, k, true);
+    s.affine = true;
+    s.du = s.dv = 0;
+    s.wrapped = true;
+    textureSetUp(s, p, *a, *b, *c, k);
+    s.fetch = F_4444;
+    const v4f range = {32767, 255, 255, 255};
+    s.astep = toFixed(s.adx, -range, range, kRangeRGB.scale);
+    run4444 g;
+    run4444Of(p, s, &g);
+    return s.affine ? tri16Runs(t, p, s, g) : tri16Stages(t, p, s, g);
+}
+
+// Whether a drawing state's triangles may go by blendedRoute.
+bool blendedRouteFits(const sr_target &t, const sr_paint &p) {
+    return p.target == VT_PMT_RGB_565 && p.tex == SR_TEX_4444 && p.texels != nullptr && p.shade == SR_SHADE_NONE &&
+           p.blend != SR_BLEND_NONE && p.blend != SR_BLEND_DIMMED && zModeOf(t, p) == Z_LE && p.wrap_u == SR_WRAP &&
+           p.wrap_v == SR_WRAP && pow2(p.tex_w) && pow2(p.tex_h) && p.tex_row == 2 * p.tex_w &&
+           p.tex_w * p.tex_h <= 65536 && vectorRuns();
+}
+
+// A drawing state's routine: the groups' kernels', the shaded maps', the
+// blended maps', or none (scanTriangle).
 tri_route *routeOf(const sr_target &t, const sr_paint &p) {
     if (tri_route *route = findRoute(t, p))
         return route;
+    if (blendedRouteFits(t, p))
+        return &blendedRoute;
     if (p.target != VT_PMT_RGB_565 || p.tex != SR_TEX_INDEX || p.texels == nullptr || p.shade_table == nullptr ||
         p.shade == SR_SHADE_NONE || p.blend != SR_BLEND_NONE || p.wrap_u != SR_WRAP || p.wrap_v != SR_WRAP ||
         !pow2(p.tex_w) || !pow2(p.tex_h))

@@ -626,7 +626,8 @@ TEST(SoftCoverage, BlendedMapsInPerspectiveDrawWhatThePixelLoopDrawsAtAnyHeight)
     if (!SrUseWideKernels(true)) GTEST_SKIP() << "the vector runs are off where the wide kernels are";
     std::vector<vt_uint_16> map(64 * 32);
     for (size_t i = 0; i < map.size(); i++) map[i] = vt_uint_16(i * 2654435761u >> 9);
-    for (vt_uint_8 blend : {SR_BLEND_SUMMED, SR_BLEND_STANDARD}) {
+    // Every blend (dimmed ones go by the pixel loop either way).
+    for (vt_uint_8 blend : {SR_BLEND_SUMMED, SR_BLEND_STANDARD, SR_BLEND_PREMULTIPLIED, SR_BLEND_DIMMED}) {
         canvas vec(61, 150, VT_PMT_RGB_565), loop(61, 150, VT_PMT_RGB_565);
         sr_paint p = flatPaint(VT_PMT_RGB_565);
         p.shade = SR_SHADE_NONE;
