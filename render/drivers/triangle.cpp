@@ -610,17 +610,9 @@ SR_AVX2 void tri16Stages(const sr_target &__restrict t, const sr_paint &__restri
     for (int r0 = s.r0; r0 < s.r2; r0 += kRows) {
         const int r1 = s.r2 - r0 < kRows ? s.r2 : r0 + kRows, rows = r1 - r0;
         for (int i = 0; i < rows; i += 4) {
-            const v4f yc = splat(float(r0 + i) + 0.5f) + v4f{0, 1, 2, 3};
-            const v4i lowerRows = (v4i)(yc > splat(float(s.r1) + 0.25f));
-            auto pick = [&](float a, float b) SR_ALWAYS_INLINE {
-                return (v4f)(((v4i)splat(a) & ~lowerRows) | ((v4i)splat(b) & lowerRows));
-            };
-            const v4f lx = pick(upper.ex[0], lower.ex[0]), ly = pick(upper.ey[0], lower.ey[0]),
-                      ls = pick(upper.slope[0], lower.slope[0]);
-            const v4f rx = pick(upper.ex[1], lower.ex[1]), ry = pick(upper.ey[1], lower.ey[1]),
-                      rs = pick(upper.slope[1], lower.slope[1]);
-            const v4i xs = firstCentres(lx + (yc - ly) * ls, w.limit);
-            const v4i xe = firstCentres(rx + (yc - ry) * rs, w.limit);
+            const sr_four_rows rows4 = fourRowsOf(w, upper, lower, s.r1, r0 + i);
+            const v4f yc = rows4.yc;
+            const v4i xs = rows4.xs, xe = rows4.xe;
             put(r.xs + i, xs);
             put(r.xe + i, xe);
             const v4f fx = __builtin_convertvector(xs, v4f) + 0.5f - s.x0, fy = yc - s.y0;
@@ -971,17 +963,9 @@ void shadedStages(const sr_target &__restrict t, const sr_paint &__restrict p, c
         // half, then its span's first pixel's depth, level, u and v as
         // spanOf finds them (lanes past the last row are not used).
         for (int i = 0; i < n; i += 4) {
-            const v4f yc = splat(float(r0 + i) + 0.5f) + v4f{0, 1, 2, 3};
-            const v4i lowerRows = (v4i)(yc > splat(float(s.r1) + 0.25f));
-            auto pick = [&](float a, float b) SR_ALWAYS_INLINE {
-                return (v4f)(((v4i)splat(a) & ~lowerRows) | ((v4i)splat(b) & lowerRows));
-            };
-            const v4f lx = pick(upper.ex[0], lower.ex[0]), ly = pick(upper.ey[0], lower.ey[0]),
-                      ls = pick(upper.slope[0], lower.slope[0]);
-            const v4f rx = pick(upper.ex[1], lower.ex[1]), ry = pick(upper.ey[1], lower.ey[1]),
-                      rs = pick(upper.slope[1], lower.slope[1]);
-            const v4i left = firstCentres(lx + (yc - ly) * ls, w.limit);
-            const v4i right = firstCentres(rx + (yc - ry) * rs, w.limit);
+            const sr_four_rows rows4 = fourRowsOf(w, upper, lower, s.r1, r0 + i);
+            const v4f yc = rows4.yc;
+            const v4i left = rows4.xs, right = rows4.xe;
             put(r.xs + i, left);
             put(r.xe + i, right);
             const v4f fx = __builtin_convertvector(left, v4f) + 0.5f - s.x0, fy = yc - s.y0;

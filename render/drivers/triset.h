@@ -130,6 +130,25 @@ SR_ALWAYS_INLINE inline sr_half halfOf(const sr_walk &w, int h) {
 SR_ALWAYS_INLINE inline v4i rowOf(const sr_walk &w, const sr_half &e, v4f yc) {
     return firstCentres(e.ex + (yc - e.ey) * e.slope, w.limit);
 }
+// Four rows from `row` on at once, each lane rowOf for its row and the
+// half it lies in (the lower one past r1): their centres, and where their
+// runs of pixels [xs, xe) start and end.
+struct sr_four_rows {
+    v4f yc;
+    v4i xs, xe;
+};
+SR_ALWAYS_INLINE inline sr_four_rows fourRowsOf(const sr_walk &w, const sr_half &upper, const sr_half &lower, int r1,
+                                                int row) {
+    const v4f yc = splat(float(row) + 0.5f) + v4f{0, 1, 2, 3};
+    const v4i lowerRows = (v4i)(yc > splat(float(r1) + 0.25f));
+    auto pick = [&](float a, float b)
+                    SR_ALWAYS_INLINE { return (v4f)(((v4i)splat(a) & ~lowerRows) | ((v4i)splat(b) & lowerRows)); };
+    const v4f lx = pick(upper.ex[0], lower.ex[0]), ly = pick(upper.ey[0], lower.ey[0]),
+              ls = pick(upper.slope[0], lower.slope[0]);
+    const v4f rx = pick(upper.ex[1], lower.ex[1]), ry = pick(upper.ey[1], lower.ey[1]),
+              rs = pick(upper.slope[1], lower.slope[1]);
+    return {yc, firstCentres(lx + (yc - ly) * ls, w.limit), firstCentres(rx + (yc - ry) * rs, w.limit)};
+}
 
 // Calls span(y, xs, xe) for each row's run of pixels [xs, xe).
 template <class Span> SR_ALWAYS_INLINE inline void walk(int width, const sr_tri &s, Span span) {
