@@ -938,7 +938,8 @@ namespace {
 // LW, LH: the map's width and height are 2^LW and 2^LH and its rows lie
 // 2^LW texels apart (0: any map).
 template <int LW, int LH>
-void shadedStages(const sr_target &__restrict t, const sr_paint &__restrict p, const sr_tri &__restrict s) {
+SR_ALWAYS_INLINE inline void shadedStagesBody(const sr_target &__restrict t, const sr_paint &__restrict p,
+                                              const sr_tri &__restrict s) {
     constexpr int kRows = 64;
     // Each row's span [xs, xe) and its first pixel's values.
     struct {
@@ -1001,19 +1002,35 @@ void shadedStages(const sr_target &__restrict t, const sr_paint &__restrict p, c
     }
 }
 
+template <int LW, int LH>
+void shadedStages(const sr_target &__restrict t, const sr_paint &__restrict p, const sr_tri &__restrict s) {
+    shadedStagesBody<LW, LH>(t, p, s);
+}
+// The same where the processor has the wide instructions: the same
+// arithmetic, with three-operand forms and broadcasts from memory, which
+// shortens the set-up's instructions (the wide kernels' switch chooses).
+template <int LW, int LH>
+SR_AVX2 void shadedStagesWide(const sr_target &__restrict t, const sr_paint &__restrict p, const sr_tri &__restrict s) {
+    shadedStagesBody<LW, LH>(t, p, s);
+}
+
+typedef void shaded_stages(const sr_target &, const sr_paint &, const sr_tri &);
+template <bool WIDE, int LW, int LH> constexpr shaded_stages *kStages = &shadedStages<LW, LH>;
+template <int LW, int LH> constexpr shaded_stages *kStages<true, LW, LH> = &shadedStagesWide<LW, LH>;
+
 // shadedStages for a triangle's map: one of the common sizes whose rows
 // follow each other, or any.
-inline void (*shadedStagesOf(const sr_tri &s))(const sr_target &, const sr_paint &, const sr_tri &) {
+template <bool WIDE> SR_ALWAYS_INLINE inline shaded_stages *shadedStagesOf(const sr_tri &s) {
     // By log2 of the width and of the height, 5..8 each.
-    static constexpr void (*kSized[4][4])(const sr_target &, const sr_paint &, const sr_tri &) = {
-        {&shadedStages<5, 5>, &shadedStages<5, 6>, &shadedStages<5, 7>, &shadedStages<5, 8>},
-        {&shadedStages<6, 5>, &shadedStages<6, 6>, &shadedStages<6, 7>, &shadedStages<6, 8>},
-        {&shadedStages<7, 5>, &shadedStages<7, 6>, &shadedStages<7, 7>, &shadedStages<7, 8>},
-        {&shadedStages<8, 5>, &shadedStages<8, 6>, &shadedStages<8, 7>, &shadedStages<8, 8>}};
+    static constexpr shaded_stages *kSized[4][4] = {
+        {kStages<WIDE, 5, 5>, kStages<WIDE, 5, 6>, kStages<WIDE, 5, 7>, kStages<WIDE, 5, 8>},
+        {kStages<WIDE, 6, 5>, kStages<WIDE, 6, 6>, kStages<WIDE, 6, 7>, kStages<WIDE, 6, 8>},
+        {kStages<WIDE, 7, 5>, kStages<WIDE, 7, 6>, kStages<WIDE, 7, 7>, kStages<WIDE, 7, 8>},
+        {kStages<WIDE, 8, 5>, kStages<WIDE, 8, 6>, kStages<WIDE, 8, 7>, kStages<WIDE, 8, 8>}};
     const int lw = __builtin_ctz(unsigned(s.wm + 1)) - 5, lh = __builtin_ctz(unsigned(s.hm + 1)) - 5;
     if (s.row == s.wm + 1 && unsigned(lw) < 4 && unsigned(lh) < 4)
         return kSized[lw][lh];
-    return &shadedStages<0, 0>;
+    return kStages<WIDE, 0, 0>;
 }
 
 // The drawing states without a routine of their own.
@@ -1041,9 +1058,9 @@ __attribute__((noinline)) void scanTriangle(const sr_target &t, const sr_paint &
 // Indexed maps lit through their shade table onto RGB565 (a ship's hull
 // on a 16-bit screen), wrapped on power-of-two sizes and not blended: the
 // set-up and the kernel scanTriangle would choose, without its questions.
-template <int ZM, int SH>
-void shadedRoute(const sr_target &t, const sr_paint &p, const sr_svert *a, const sr_svert *b, const sr_svert *c,
-                 const sr_flat &flat) {
+template <int ZM, int SH, bool WIDE = false>
+SR_ALWAYS_INLINE inline void shadedRouteBody(const sr_target &t, const sr_paint &p, const sr_svert *a,
+                                             const sr_svert *b, const sr_svert *c, const sr_flat &flat) {
     sr_tri s;
     sr_corners k;
     if (!edgesOf(t, a, b, c, s, k))
@@ -1060,8 +1077,18 @@ void shadedRoute(const sr_target &t, const sr_paint &p, const sr_svert *a, const
     s.astep = toFixed(s.adx, -range, range, kRangeLevel.scale);
     if constexpr (ZM == Z_LE && SH == SR_SHADE_SMOOTH)
         if (s.affine && p.shade_row == 256)
-            return shadedStagesOf(s)(t, p, s);
+            return shadedStagesOf<WIDE>(s)(t, p, s);
     tri8<ZM, SH, T8_SHADED, TX_RAW, OUT_565>(t, p, s);
+}
+template <int ZM, int SH>
+void shadedRoute(const sr_target &t, const sr_paint &p, const sr_svert *a, const sr_svert *b, const sr_svert *c,
+                 const sr_flat &flat) {
+    shadedRouteBody<ZM, SH>(t, p, a, b, c, flat);
+}
+// Smooth at depth LESS_OR_EQUAL (ships' hulls) with the wide instructions.
+SR_AVX2 void shadedRouteWide(const sr_target &t, const sr_paint &p, const sr_svert *a, const sr_svert *b,
+                             const sr_svert *c, const sr_flat &flat) {
+    shadedRouteBody<Z_LE, SR_SHADE_SMOOTH, true>(t, p, a, b, c, flat);
 }
 
 // Index: depth mode x 2 + smooth.
@@ -1112,7 +1139,10 @@ tri_route *routeOf(const sr_target &t, const sr_paint &p) {
         p.shade == SR_SHADE_NONE || p.blend != SR_BLEND_NONE || p.wrap_u != SR_WRAP || p.wrap_v != SR_WRAP ||
         !pow2(p.tex_w) || !pow2(p.tex_h))
         return nullptr;
-    return kShadedRoutes[std::size_t(zModeOf(t, p) * 2 + (p.shade == SR_SHADE_SMOOTH ? 1 : 0))];
+    const int zm = zModeOf(t, p);
+    if (zm == Z_LE && p.shade == SR_SHADE_SMOOTH && vectorRuns())
+        return &shadedRouteWide;
+    return kShadedRoutes[std::size_t(zm * 2 + (p.shade == SR_SHADE_SMOOTH ? 1 : 0))];
 }
 
 // The last route asked for on this thread. (The key all nought is

@@ -553,7 +553,8 @@ TEST(SoftCoverage, ShadedMapsOnTheirOwnRouteDrawWhatTheScanLinesDraw) {
 // spans of every width from one pixel up, starting on any column,
 // triangles taller than a stage's rows, maps of the common sizes and
 // others, and a second triangle at the same depth as the first (a tie,
-// which the depth test lets through).
+// which the depth test lets through); with the wide instructions and
+// without.
 TEST(SoftCoverage, ShadedMapsDrawTheScanLinesPixelsAtEveryWidthAndHeight) {
     struct map_case {
         int w, h, row;
@@ -562,60 +563,62 @@ TEST(SoftCoverage, ShadedMapsDrawTheScanLinesPixelsAtEveryWidthAndHeight) {
     for (size_t i = 0; i < shades.size(); i++) shades[i] = vt_uint_8(i * 40503u >> 3);
     std::vector<vt_uint_16> lut(256);
     for (size_t i = 0; i < lut.size(); i++) lut[i] = vt_uint_16(i * 977u + 5);
-    for (const map_case &m : maps) {
-        std::vector<vt_uint_8> map(size_t(m.row) * m.h);
-        for (size_t i = 0; i < map.size(); i++) map[i] = vt_uint_8(i * 2654435761u >> 11);
-        canvas wrapped(53, 150, VT_PMT_RGB_565), clamped(53, 150, VT_PMT_RGB_565);
-        for (canvas *cv : {&wrapped, &clamped}) {
-            sr_paint p = flatPaint(VT_PMT_RGB_565);
-            p.shade = SR_SHADE_SMOOTH;
-            p.shade_row = 256;
-            p.tex = SR_TEX_INDEX;
-            p.texels = map.data();
-            p.tex_w = m.w, p.tex_h = m.h, p.tex_row = m.row;
-            p.lut = lut.data();
-            p.shade_table = shades.data();
-            if (cv == &clamped) p.wrap_u = p.wrap_v = SR_CLAMP;
-            SrUseWideKernels(true);
-            uint32_t seed = 5u + unsigned(m.w + m.row);
-            auto next = [&seed](float lo, float hi) {
-                seed = seed * 1664525u + 1013904223u;
-                return lo + (hi - lo) * float(seed >> 8) / float(1u << 24);
-            };
-            for (int y = 0; y < cv->h; y++)
-                for (int x = 0; x < cv->w; x++) {
-                    const vt_uint_16 d = vt_uint_16(next(20000, 65535));
-                    memcpy(cv->t.depth + y * cv->t.depth_row + 2 * x, &d, 2);
-                }
-            for (int n = 0; n < 160; n++) {
-                // Thin and wide, short and up to the canvas's height, on
-                // any column; some hanging off its edges.
-                const float x = next(-4, 52), y = next(-4, 148);
-                const float w = n % 4 == 0 ? next(0.2f, 3) : next(1, 24),
-                            h = n % 5 == 0 ? next(60, 150) : next(0.3f, 12);
-                sr_svert v[3] = {at(x, y), at(x + next(-w, w), y + h), at(x + w, y + next(0, h))};
-                for (sr_svert &c : v) {
-                    c.z = next(-30000, 30000);
-                    c.c[0] = next(0, 70);
-                    c.u = next(1, float(m.w - 1)), c.v = next(1, float(m.h - 1));
-                }
-                SrTriangle(cv->t, p, &v[0], &v[1], &v[2], sr_flat{});
-                // The same triangle at the same depth with other texels
-                // and levels: it ties with the first everywhere.
-                if (n % 3 == 0) {
-                    for (sr_svert &c : v) c.c[0] = next(0, 70), c.u = next(1, float(m.w - 1));
+    for (const bool wide : {true, false})
+        for (const map_case &m : maps) {
+            std::vector<vt_uint_8> map(size_t(m.row) * m.h);
+            for (size_t i = 0; i < map.size(); i++) map[i] = vt_uint_8(i * 2654435761u >> 11);
+            canvas wrapped(53, 150, VT_PMT_RGB_565), clamped(53, 150, VT_PMT_RGB_565);
+            for (canvas *cv : {&wrapped, &clamped}) {
+                sr_paint p = flatPaint(VT_PMT_RGB_565);
+                p.shade = SR_SHADE_SMOOTH;
+                p.shade_row = 256;
+                p.tex = SR_TEX_INDEX;
+                p.texels = map.data();
+                p.tex_w = m.w, p.tex_h = m.h, p.tex_row = m.row;
+                p.lut = lut.data();
+                p.shade_table = shades.data();
+                if (cv == &clamped) p.wrap_u = p.wrap_v = SR_CLAMP;
+                SrUseWideKernels(wide);
+                uint32_t seed = 5u + unsigned(m.w + m.row);
+                auto next = [&seed](float lo, float hi) {
+                    seed = seed * 1664525u + 1013904223u;
+                    return lo + (hi - lo) * float(seed >> 8) / float(1u << 24);
+                };
+                for (int y = 0; y < cv->h; y++)
+                    for (int x = 0; x < cv->w; x++) {
+                        const vt_uint_16 d = vt_uint_16(next(20000, 65535));
+                        memcpy(cv->t.depth + y * cv->t.depth_row + 2 * x, &d, 2);
+                    }
+                for (int n = 0; n < 160; n++) {
+                    // Thin and wide, short and up to the canvas's height, on
+                    // any column; some hanging off its edges.
+                    const float x = next(-4, 52), y = next(-4, 148);
+                    const float w = n % 4 == 0 ? next(0.2f, 3) : next(1, 24),
+                                h = n % 5 == 0 ? next(60, 150) : next(0.3f, 12);
+                    sr_svert v[3] = {at(x, y), at(x + next(-w, w), y + h), at(x + w, y + next(0, h))};
+                    for (sr_svert &c : v) {
+                        c.z = next(-30000, 30000);
+                        c.c[0] = next(0, 70);
+                        c.u = next(1, float(m.w - 1)), c.v = next(1, float(m.h - 1));
+                    }
                     SrTriangle(cv->t, p, &v[0], &v[1], &v[2], sr_flat{});
+                    // The same triangle at the same depth with other texels
+                    // and levels: it ties with the first everywhere.
+                    if (n % 3 == 0) {
+                        for (sr_svert &c : v) c.c[0] = next(0, 70), c.u = next(1, float(m.w - 1));
+                        SrTriangle(cv->t, p, &v[0], &v[1], &v[2], sr_flat{});
+                    }
                 }
             }
+            EXPECT_EQ(wrapped.colour, clamped.colour) << m.w << "x" << m.h << " rows " << m.row << " wide " << wide;
+            EXPECT_EQ(wrapped.depth, clamped.depth) << m.w << "x" << m.h << " rows " << m.row << " wide " << wide;
+            EXPECT_TRUE(wrapped.borderIntact());
+            int drawn = 0;
+            for (int y = 0; y < wrapped.h; y++)
+                for (int x = 0; x < wrapped.w; x++) drawn += wrapped.drawn(x, y);
+            EXPECT_GT(drawn, wrapped.w * wrapped.h / 2) << m.w << "x" << m.h;
         }
-        EXPECT_EQ(wrapped.colour, clamped.colour) << m.w << "x" << m.h << " rows " << m.row;
-        EXPECT_EQ(wrapped.depth, clamped.depth) << m.w << "x" << m.h << " rows " << m.row;
-        EXPECT_TRUE(wrapped.borderIntact());
-        int drawn = 0;
-        for (int y = 0; y < wrapped.h; y++)
-            for (int x = 0; x < wrapped.w; x++) drawn += wrapped.drawn(x, y);
-        EXPECT_GT(drawn, wrapped.w * wrapped.h / 2) << m.w << "x" << m.h;
-    }
+    SrUseWideKernels(true);
 }
 
 // Blended ARGB4444 maps corrected for perspective go a stage at a time
