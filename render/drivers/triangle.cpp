@@ -348,6 +348,44 @@ SR_AVX2 inline __m256i blendChannel16(int mode, __m256i d, __m256i s, __m256i a,
     return _mm256_min_epi16(c, _mm256_set1_epi16(max));
 }
 
+// The lanes of a group of sixteen whose depth (zl, zh: eight lanes each,
+// 16.16) fails LESS_OR_EQUAL against the stored depths, as the pixel loop
+// tests each pixel.
+SR_AVX2 inline __attribute__((always_inline)) __m256i depthFails4444(__m256i zl, __m256i zh, __m256i stored) {
+    const __m256i zero = _mm256_setzero_si256(), big = _mm256_set1_epi32(32768);
+    const __m256i dl = _mm256_add_epi32(_mm256_srai_epi32(zl, 16), big),
+                  dh = _mm256_add_epi32(_mm256_srai_epi32(zh, 16), big);
+    const __m256i sl = _mm256_cvtepu16_epi32(_mm256_castsi256_si128(stored)),
+                  sh = _mm256_cvtepu16_epi32(_mm256_extracti128_si256(stored, 1));
+    const __m256i failL = _mm256_or_si256(_mm256_cmpgt_epi32(dl, sl), _mm256_cmpgt_epi32(zero, dl));
+    const __m256i failH = _mm256_or_si256(_mm256_cmpgt_epi32(dh, sh), _mm256_cmpgt_epi32(zero, dh));
+    return pack16(failL, failH);
+}
+
+// Sixteen ARGB4444 texels t blended over the screen's pixels old as the
+// pixel loop blends each; the lanes whose alpha comes to nothing leave
+// the mask, as the pixel loop skips them.
+SR_AVX2 inline __attribute__((always_inline)) __m256i blendTexels4444(int blend, __m256i t, __m256i opacity,
+                                                                      __m256i old, __m256i *mask) {
+    const __m256i zero = _mm256_setzero_si256(), m15 = _mm256_set1_epi16(15);
+    const __m256i r4 = _mm256_and_si256(_mm256_srli_epi16(t, 8), m15),
+                  g4 = _mm256_and_si256(_mm256_srli_epi16(t, 4), m15), b4 = _mm256_and_si256(t, m15);
+    const __m256i sr = _mm256_or_si256(_mm256_slli_epi16(r4, 1), _mm256_srli_epi16(r4, 3));
+    const __m256i sg = _mm256_or_si256(_mm256_slli_epi16(g4, 2), _mm256_srli_epi16(g4, 2));
+    const __m256i sb = _mm256_or_si256(_mm256_slli_epi16(b4, 1), _mm256_srli_epi16(b4, 3));
+    const __m256i alpha = _mm256_mullo_epi16(_mm256_srli_epi16(t, 12), _mm256_set1_epi16(17));
+    const __m256i ax = _mm256_add_epi16(alpha, _mm256_srli_epi16(alpha, 7));
+    const __m256i a = _mm256_or_si256(_mm256_slli_epi16(_mm256_mulhi_epu16(ax, opacity), 8),
+                                      _mm256_srli_epi16(_mm256_mullo_epi16(ax, opacity), 8));
+    *mask = _mm256_andnot_si256(_mm256_cmpeq_epi16(a, zero), *mask);
+    const __m256i dr = _mm256_srli_epi16(old, 11),
+                  dg = _mm256_and_si256(_mm256_srli_epi16(old, 5), _mm256_set1_epi16(63)),
+                  db = _mm256_and_si256(old, _mm256_set1_epi16(31));
+    return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(blendChannel16(blend, dr, sr, a, 31), 11),
+                                           _mm256_slli_epi16(blendChannel16(blend, dg, sg, a, 63), 5)),
+                           blendChannel16(blend, db, sb, a, 31));
+}
+
 // What blend4444x8 does, sixteen pixels a group while a whole group lies
 // on the row, then eight: the same arithmetic lane by lane, the texels
 // loaded one by one (the processor's gather waits longer on them).
@@ -356,7 +394,6 @@ SR_AVX2 inline __attribute__((always_inline)) int blend4444(const run4444 &g, vt
                                                             vt_uint_32 du, vt_uint_32 v, vt_uint_32 dv) {
     int done = 0;
     const __m256i lane = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    const __m256i zero = _mm256_setzero_si256(), m15 = _mm256_set1_epi16(15), big = _mm256_set1_epi32(32768);
     const __m256i wm = _mm256_broadcastw_epi16(g.wm), hm = _mm256_broadcastw_epi16(g.hm);
     const __m256i opacity = _mm256_broadcastw_epi16(g.opacity);
     for (; done < n && x + done + 16 <= width; done += 16) {
@@ -365,14 +402,8 @@ SR_AVX2 inline __attribute__((always_inline)) int blend4444(const run4444 &g, vt
         ramp16(z + k * dz, dz, &zl, &zh);
         vt_uint_16 *cp = crow + x + done, *zp = zrow + x + done;
         const __m256i stored = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(zp));
-        const __m256i dl = _mm256_add_epi32(_mm256_srai_epi32(zl, 16), big),
-                      dh = _mm256_add_epi32(_mm256_srai_epi32(zh, 16), big);
-        const __m256i sl = _mm256_cvtepu16_epi32(_mm256_castsi256_si128(stored)),
-                      sh = _mm256_cvtepu16_epi32(_mm256_extracti128_si256(stored, 1));
-        const __m256i failL = _mm256_or_si256(_mm256_cmpgt_epi32(dl, sl), _mm256_cmpgt_epi32(zero, dl));
-        const __m256i failH = _mm256_or_si256(_mm256_cmpgt_epi32(dh, sh), _mm256_cmpgt_epi32(zero, dh));
-        __m256i mask =
-            _mm256_andnot_si256(pack16(failL, failH), _mm256_cmpgt_epi16(_mm256_set1_epi16(short(n - done)), lane));
+        __m256i mask = _mm256_andnot_si256(depthFails4444(zl, zh, stored),
+                                           _mm256_cmpgt_epi16(_mm256_set1_epi16(short(n - done)), lane));
         if (_mm256_testz_si256(mask, mask))
             continue;
         ramp16(u + k * du, du, &ul, &uh);
@@ -389,24 +420,8 @@ SR_AVX2 inline __attribute__((always_inline)) int blend4444(const run4444 &g, vt
         const __m256i t = _mm256_set_epi64x(
             four(left > 12, uint64_t(_mm_extract_epi64(ih, 1))), four(left > 8, uint64_t(_mm_cvtsi128_si64(ih))),
             four(left > 4, uint64_t(_mm_extract_epi64(il, 1))), four(true, uint64_t(_mm_cvtsi128_si64(il))));
-        const __m256i r4 = _mm256_and_si256(_mm256_srli_epi16(t, 8), m15),
-                      g4 = _mm256_and_si256(_mm256_srli_epi16(t, 4), m15), b4 = _mm256_and_si256(t, m15);
-        const __m256i sr = _mm256_or_si256(_mm256_slli_epi16(r4, 1), _mm256_srli_epi16(r4, 3));
-        const __m256i sg = _mm256_or_si256(_mm256_slli_epi16(g4, 2), _mm256_srli_epi16(g4, 2));
-        const __m256i sb = _mm256_or_si256(_mm256_slli_epi16(b4, 1), _mm256_srli_epi16(b4, 3));
-        const __m256i alpha = _mm256_mullo_epi16(_mm256_srli_epi16(t, 12), _mm256_set1_epi16(17));
-        const __m256i ax = _mm256_add_epi16(alpha, _mm256_srli_epi16(alpha, 7));
-        const __m256i a = _mm256_or_si256(_mm256_slli_epi16(_mm256_mulhi_epu16(ax, opacity), 8),
-                                          _mm256_srli_epi16(_mm256_mullo_epi16(ax, opacity), 8));
-        mask = _mm256_andnot_si256(_mm256_cmpeq_epi16(a, zero), mask);
         const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(cp));
-        const __m256i dr = _mm256_srli_epi16(old, 11),
-                      dg = _mm256_and_si256(_mm256_srli_epi16(old, 5), _mm256_set1_epi16(63)),
-                      db = _mm256_and_si256(old, _mm256_set1_epi16(31));
-        const __m256i out =
-            _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(blendChannel16(g.blend, dr, sr, a, 31), 11),
-                                            _mm256_slli_epi16(blendChannel16(g.blend, dg, sg, a, 63), 5)),
-                            blendChannel16(g.blend, db, sb, a, 31));
+        const __m256i out = blendTexels4444(g.blend, t, opacity, old, &mask);
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(cp), _mm256_blendv_epi8(old, out, mask));
         const __m256i d16 = _mm256_xor_si256(pack16(_mm256_srai_epi32(zl, 16), _mm256_srai_epi32(zh, 16)),
                                              _mm256_set1_epi16(short(0x8000)));
@@ -453,20 +468,13 @@ SR_AVX2 inline __attribute__((always_inline)) void
 blend4444Pair(const run4444 &g, vt_uint_16 *c0, vt_uint_16 *z0, int n0, vt_uint_32 zv0, vt_uint_32 u0, vt_uint_32 du0,
               vt_uint_32 v0, vt_uint_32 dv0, vt_uint_16 *c1, vt_uint_16 *z1, int n1, vt_uint_32 zv1, vt_uint_32 u1,
               vt_uint_32 du1, vt_uint_32 v1, vt_uint_32 dv1, __m256i zs, __m256i lane) {
-    const __m256i zero = _mm256_setzero_si256(), m15 = _mm256_set1_epi16(15), big = _mm256_set1_epi32(32768);
     const __m256i eight = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i zl = _mm256_add_epi32(_mm256_set1_epi32(int(zv0)), zs),
                   zh = _mm256_add_epi32(_mm256_set1_epi32(int(zv1)), zs);
     const __m256i stored =
         _mm256_loadu2_m128i(reinterpret_cast<const __m128i *>(z1), reinterpret_cast<const __m128i *>(z0));
-    const __m256i dl = _mm256_add_epi32(_mm256_srai_epi32(zl, 16), big),
-                  dh = _mm256_add_epi32(_mm256_srai_epi32(zh, 16), big);
-    const __m256i sl = _mm256_cvtepu16_epi32(_mm256_castsi256_si128(stored)),
-                  sh = _mm256_cvtepu16_epi32(_mm256_extracti128_si256(stored, 1));
-    const __m256i failL = _mm256_or_si256(_mm256_cmpgt_epi32(dl, sl), _mm256_cmpgt_epi32(zero, dl));
-    const __m256i failH = _mm256_or_si256(_mm256_cmpgt_epi32(dh, sh), _mm256_cmpgt_epi32(zero, dh));
     const __m256i count = _mm256_setr_m128i(_mm_set1_epi16(short(n0)), _mm_set1_epi16(short(n1)));
-    __m256i mask = _mm256_andnot_si256(pack16(failL, failH), _mm256_cmpgt_epi16(count, lane));
+    __m256i mask = _mm256_andnot_si256(depthFails4444(zl, zh, stored), _mm256_cmpgt_epi16(count, lane));
     if (_mm256_testz_si256(mask, mask))
         return;
     const __m256i ul =
@@ -489,24 +497,9 @@ blend4444Pair(const run4444 &g, vt_uint_16 *c0, vt_uint_16 *z0, int n0, vt_uint_
         four(n1 > 4, uint64_t(_mm_extract_epi64(ih, 1))), four(true, uint64_t(_mm_cvtsi128_si64(ih))),
         four(n0 > 4, uint64_t(_mm_extract_epi64(il, 1))), four(true, uint64_t(_mm_cvtsi128_si64(il))));
     const __m256i opacity = _mm256_broadcastw_epi16(g.opacity);
-    const __m256i r4 = _mm256_and_si256(_mm256_srli_epi16(t, 8), m15),
-                  g4 = _mm256_and_si256(_mm256_srli_epi16(t, 4), m15), b4 = _mm256_and_si256(t, m15);
-    const __m256i sr = _mm256_or_si256(_mm256_slli_epi16(r4, 1), _mm256_srli_epi16(r4, 3));
-    const __m256i sg = _mm256_or_si256(_mm256_slli_epi16(g4, 2), _mm256_srli_epi16(g4, 2));
-    const __m256i sb = _mm256_or_si256(_mm256_slli_epi16(b4, 1), _mm256_srli_epi16(b4, 3));
-    const __m256i alpha = _mm256_mullo_epi16(_mm256_srli_epi16(t, 12), _mm256_set1_epi16(17));
-    const __m256i ax = _mm256_add_epi16(alpha, _mm256_srli_epi16(alpha, 7));
-    const __m256i a = _mm256_or_si256(_mm256_slli_epi16(_mm256_mulhi_epu16(ax, opacity), 8),
-                                      _mm256_srli_epi16(_mm256_mullo_epi16(ax, opacity), 8));
-    mask = _mm256_andnot_si256(_mm256_cmpeq_epi16(a, zero), mask);
     const __m256i old =
         _mm256_loadu2_m128i(reinterpret_cast<const __m128i *>(c1), reinterpret_cast<const __m128i *>(c0));
-    const __m256i dr = _mm256_srli_epi16(old, 11),
-                  dg = _mm256_and_si256(_mm256_srli_epi16(old, 5), _mm256_set1_epi16(63)),
-                  db = _mm256_and_si256(old, _mm256_set1_epi16(31));
-    const __m256i out = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(blendChannel16(g.blend, dr, sr, a, 31), 11),
-                                                        _mm256_slli_epi16(blendChannel16(g.blend, dg, sg, a, 63), 5)),
-                                        blendChannel16(g.blend, db, sb, a, 31));
+    const __m256i out = blendTexels4444(g.blend, t, opacity, old, &mask);
     _mm256_storeu2_m128i(reinterpret_cast<__m128i *>(c1), reinterpret_cast<__m128i *>(c0),
                          _mm256_blendv_epi8(old, out, mask));
     const __m256i d16 = _mm256_xor_si256(pack16(_mm256_srai_epi32(zl, 16), _mm256_srai_epi32(zh, 16)),
