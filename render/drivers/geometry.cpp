@@ -617,25 +617,21 @@ void processFour(const draw_ctx &c, const vt_prepared_group &g, const group_shad
     sr_svert *const screens = w.screen;
     vt_uint_32 *const outcodes = w.outcode;
     const int at[4] = {idx[0], idx[1], idx[2], idx[3]};
+    // Lane k's ten floats: two columns of four and its half of a pair.
+    auto put10 = [](vt_float *to, __m128 a, __m128 b, __m128 pair, int k) {
+        _mm_storeu_ps(to, a);
+        _mm_storeu_ps(to + 4, b);
+        if (k % 2 == 0)
+            _mm_storel_pi(reinterpret_cast<__m64 *>(to + 8), pair);
+        else
+            _mm_storeh_pi(reinterpret_cast<__m64 *>(to + 8), pair);
+    };
     for (int k = 0; k < 4; k++) {
         const int i = at[k];
-        if constexpr (kOut != kScreen) {
-            vt_float *cv = &clips[kOut == kClipOnly ? k : i].x;
-            _mm_storeu_ps(cv, c0[k]);
-            _mm_storeu_ps(cv + 4, c1[k]);
-            if (k % 2 == 0)
-                _mm_storel_pi(reinterpret_cast<__m64 *>(cv + 8), c2[k / 2]);
-            else
-                _mm_storeh_pi(reinterpret_cast<__m64 *>(cv + 8), c2[k / 2]);
-        }
+        if constexpr (kOut != kScreen)
+            put10(&clips[kOut == kClipOnly ? k : i].x, c0[k], c1[k], c2[k / 2], k);
         if constexpr (kOut != kClipOnly) {
-            vt_float *sv = &screens[i].x;
-            _mm_storeu_ps(sv, s0[k]);
-            _mm_storeu_ps(sv + 4, s1[k]);
-            if (k % 2 == 0)
-                _mm_storel_pi(reinterpret_cast<__m64 *>(sv + 8), s2[k / 2]);
-            else
-                _mm_storeh_pi(reinterpret_cast<__m64 *>(sv + 8), s2[k / 2]);
+            put10(&screens[i].x, s0[k], s1[k], s2[k / 2], k);
             outcodes[i] = codes[k];
         }
     }
