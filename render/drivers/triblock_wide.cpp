@@ -31,6 +31,7 @@ typedef int v8s __attribute__((vector_size(32)));
 struct wide_constants {
     v16s bias, red, green, half5, half6, red5, green6;
     v8s one, three, low8, low16;
+    v8s plane[6]; // a plane's place in the set-up's lanes, in every lane
 };
 // (Spelt out: a function returning these would pass them in AVX
 // registers, which the file's portable code may not use.)
@@ -39,9 +40,18 @@ struct wide_constants {
 #define SR_K32(v)                                                                                                      \
     v8s { v, v, v, v, v, v, v, v }
 alignas(32) constinit wide_constants gWideConstants = {
-    SR_K16(short(0x8000)),   SR_K16(short(0xF800)),   SR_K16(0x07E0), SR_K16(512), SR_K16(256),
-    SR_K16(short(31 << 11)), SR_K16(short(63 << 10)), SR_K32(1),      SR_K32(3),   SR_K32(0xFF),
-    SR_K32(0xFFFF)};
+    SR_K16(short(0x8000)),
+    SR_K16(short(0xF800)),
+    SR_K16(0x07E0),
+    SR_K16(512),
+    SR_K16(256),
+    SR_K16(short(31 << 11)),
+    SR_K16(short(63 << 10)),
+    SR_K32(1),
+    SR_K32(3),
+    SR_K32(0xFF),
+    SR_K32(0xFFFF),
+    {SR_K32(0), SR_K32(1), SR_K32(2), SR_K32(3), SR_K32(4), SR_K32(5)}};
 #undef SR_K16
 #undef SR_K32
 
@@ -63,12 +73,22 @@ enum : int { S_FLAT, S_RGB, S_GREY };
 // A constant as the loops read it.
 #define SR_K(name) __m256i(gWideConstants.name)
 
+// Sixteen 16-bit lanes packed from two registers of eight 32-bit ones,
+// first and second, in the order of the pixels: the packing takes four
+// of first, four of second, the next four of each; unless SPLIT (first
+// holding the first and third fours, second the others) put back in order.
+template <bool SPLIT> SR_WIDE __m256i inOrder(__m256i packed) {
+    if constexpr (SPLIT)
+        return packed;
+    else
+        return _mm256_permute4x64_epi64(packed, 0xD8);
+}
+
 // The whole parts of two rows of eight 16.16 lanes (or, with shift 9, 2^24
 // fractions as 2^15 ones) as sixteen 16-bit lanes, saturated: the first
 // row in the low half.
-template <int SHIFT> SR_WIDE __m256i narrow2(__m256i first, __m256i second) {
-    const __m256i p = _mm256_packs_epi32(_mm256_srai_epi32(first, SHIFT), _mm256_srai_epi32(second, SHIFT));
-    return _mm256_permute4x64_epi64(p, 0xD8);
+template <int SHIFT, bool SPLIT = false> SR_WIDE __m256i narrow2(__m256i first, __m256i second) {
+    return inOrder<SPLIT>(_mm256_packs_epi32(_mm256_srai_epi32(first, SHIFT), _mm256_srai_epi32(second, SHIFT)));
 }
 
 // An interpolant's eight lanes on a row: value at lane 0 and its step a
@@ -115,7 +135,7 @@ enum : int { G_SCALAR, G_PAIRS, G_BEFORE };
 // gathered from a map of four texels or more (the lookup table has 256
 // entries), else the numbers taken out four to a general register and the
 // texels put together there.
-template <int TX>
+template <int TX, bool SPLIT = false>
 SR_WIDE __m256i fetch16(__m256i first, __m256i second, const vt_uint_8 *texels, const vt_uint_16 *lut, int gather) {
     if (gather != G_SCALAR) {
         __m256i n[2] = {first, second};
@@ -126,10 +146,9 @@ SR_WIDE __m256i fetch16(__m256i first, __m256i second, const vt_uint_8 *texels, 
             else
                 v = TX == W_LUT ? gather16(lut, gather8(texels, v))
                                 : gather16(reinterpret_cast<const vt_uint_16 *>(texels), v);
-        // The packing interleaves the halves: put back in order.
-        return _mm256_permute4x64_epi64(_mm256_packus_epi32(n[0], n[1]), 0xD8);
+        return inOrder<SPLIT>(_mm256_packus_epi32(n[0], n[1]));
     }
-    const __m256i idx = _mm256_permute4x64_epi64(_mm256_packus_epi32(first, second), 0xD8);
+    const __m256i idx = inOrder<SPLIT>(_mm256_packus_epi32(first, second));
     const __m128i lo = _mm256_castsi256_si128(idx), hi = _mm256_extracti128_si256(idx, 1);
     const uint64_t n0 = uint64_t(_mm_cvtsi128_si64(lo)), n1 = uint64_t(_mm_extract_epi64(lo, 1));
     const uint64_t n2 = uint64_t(_mm_cvtsi128_si64(hi)), n3 = uint64_t(_mm_extract_epi64(hi, 1));
@@ -163,8 +182,8 @@ SR_WIDE __m256i pack16(__m256i r, __m256i g, __m256i b) {
 
 // Colour fractions of 2^24 as fractions of 2^15 (a little below nothing is
 // nothing).
-SR_WIDE __m256i fraction15(__m256i first, __m256i second) {
-    return _mm256_max_epi16(narrow2<9>(first, second), _mm256_setzero_si256());
+template <bool SPLIT = false> SR_WIDE __m256i fraction15(__m256i first, __m256i second) {
+    return _mm256_max_epi16(narrow2<9, SPLIT>(first, second), _mm256_setzero_si256());
 }
 
 // Sixteen 16-bit pixels: a row's eight at p and the next row's at p + row;
@@ -187,10 +206,15 @@ template <bool TWO> SR_WIDE void store2(vt_uint_8 *p, ptrdiff_t row, __m256i v) 
 // next row's eight `row` bytes on; or four pixels of each of `rows` rows
 // (1 to 4), the rows not there neither read nor written.
 template <bool TWO> struct rows2 {
+    static constexpr bool kSplit = false;
     SR_WIDE __m256i load(const vt_uint_8 *p, ptrdiff_t row) const { return load2<TWO>(p, row); }
     SR_WIDE void store(vt_uint_8 *p, ptrdiff_t row, __m256i v) const { store2<TWO>(p, row, v); }
 };
+// (The lanes of a group of four rows: the first register's the first and
+// third rows', the second's the second and fourth: packed, they fall in
+// the rows' order.)
 struct rows4 {
+    static constexpr bool kSplit = true;
     int rows;
     SR_WIDE __m256i load(const vt_uint_8 *p, ptrdiff_t row) const {
         auto at = [&](int r)
@@ -218,6 +242,7 @@ struct rows4 {
 
 // Four pixels of each of four rows.
 struct rows4full {
+    static constexpr bool kSplit = true;
     SR_WIDE __m256i load(const vt_uint_8 *p, ptrdiff_t row) const {
         auto at = [&](int r)
                       SR_ALWAYS_INLINE { return _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p + r * row)); };
@@ -299,18 +324,20 @@ SR_WIDE void pairIn(const M &mem, const wide_state &g, __m256i mask, const wide_
     const __m256i bias = SR_K(bias);
     __m256i zs = _mm256_setzero_si256(), stored = zs;
     if constexpr (DEPTH) {
-        zs = narrow2<16>(i.z, n.z);
+        zs = narrow2<16, M::kSplit>(i.z, n.z);
         stored = mem.load(zrow, zrowStep);
         mask = _mm256_andnot_si256(_mm256_cmpgt_epi16(zs, _mm256_xor_si256(stored, bias)), mask);
     }
     __m256i kr = g.kr, kg = g.kg, kb = g.kb, colour;
     if constexpr (SMOOTH == S_GREY)
-        kr = kg = kb = fraction15(i.k0, n.k0);
+        kr = kg = kb = fraction15<M::kSplit>(i.k0, n.k0);
     else if constexpr (SMOOTH)
-        kr = fraction15(i.k0, n.k0), kg = fraction15(i.k1, n.k1), kb = fraction15(i.k2, n.k2);
+        kr = fraction15<M::kSplit>(i.k0, n.k0), kg = fraction15<M::kSplit>(i.k1, n.k1),
+        kb = fraction15<M::kSplit>(i.k2, n.k2);
     if constexpr (TX != W_NONE) {
         colour = modulate16(
-            fetch16<TX>(texelNumbers(g, i.u, i.v), texelNumbers(g, n.u, n.v), g.texels, g.lut, g.gather), kr, kg, kb);
+            fetch16<TX, M::kSplit>(texelNumbers(g, i.u, i.v), texelNumbers(g, n.u, n.v), g.texels, g.lut, g.gather), kr,
+            kg, kb);
     } else if constexpr (SMOOTH) {
         colour = pack16(kr, kg, kb);
     } else {
@@ -378,8 +405,10 @@ SR_WIDE __m256 edgeAt8(const sr_edge *const e[2], __m256 yc, __m256 lower) {
 // The left and right edges' places at the centres of eight rows from y0
 // on, a row a lane: the long edge's on every row, the other side's from
 // the upper edge above the middle vertex's row and the lower one from it
-// on (each as edgeAt8 finds it).
-SR_WIDE void edges8(const sr_tri &s, int y0, float *xl, float *xr) {
+// on (each as edgeAt8 finds it). With ABOVE, rows above the triangle's
+// first (a group's padding) get a left edge past every pixel: they cover
+// nothing, with no mask to keep in the groups.
+template <bool ABOVE = false> SR_WIDE void edges8(const sr_tri &s, int y0, float *xl, float *xr) {
     const __m256i y = _mm256_add_epi32(_mm256_set1_epi32(y0), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     const __m256 yc = _mm256_add_ps(_mm256_cvtepi32_ps(y), _mm256_set1_ps(0.5f));
     const __m256 lower = _mm256_castsi256_ps(_mm256_cmpgt_epi32(y, _mm256_set1_epi32(s.r1 - 1)));
@@ -390,7 +419,11 @@ SR_WIDE void edges8(const sr_tri &s, int y0, float *xl, float *xr) {
     const __m256 slope = _mm256_blendv_ps(_mm256_set1_ps(s.upper.slope), _mm256_set1_ps(s.lower.slope), lower);
     const __m256 other = _mm256_add_ps(x, _mm256_mul_ps(_mm256_sub_ps(yc, ey), slope));
     const __m256 right = _mm256_castsi256_ps(_mm256_set1_epi32(s.long_right ? -1 : 0));
-    _mm256_store_ps(xl, _mm256_blendv_ps(lng, other, right));
+    __m256 left = _mm256_blendv_ps(lng, other, right);
+    if constexpr (ABOVE)
+        left = _mm256_blendv_ps(left, _mm256_set1_ps(__builtin_inff()),
+                                _mm256_castsi256_ps(_mm256_cmpgt_epi32(_mm256_set1_epi32(s.r0), y)));
+    _mm256_store_ps(xl, left);
     _mm256_store_ps(xr, _mm256_blendv_ps(other, lng, right));
 }
 // firstCentres, eight lanes.
@@ -425,12 +458,14 @@ struct wide_planes {
 // pixel (dx), spread across the register where they are (not through
 // memory); and its step a row (dy).
 SR_WIDE __m256i planeLanes(__m256 a, __m256 dx, int k) {
-    const __m256i at = _mm256_set1_epi32(k);
+    const __m256i at = __m256i(gWideConstants.plane[k]);
     const __m256 j = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
     return _mm256_cvttps_epi32(
         _mm256_add_ps(_mm256_permutevar8x32_ps(a, at), _mm256_mul_ps(j, _mm256_permutevar8x32_ps(dx, at))));
 }
-SR_WIDE __m256i planeRows(__m256i dy, int k) { return _mm256_permutevar8x32_epi32(dy, _mm256_set1_epi32(k)); }
+SR_WIDE __m256i planeRows(__m256i dy, int k) {
+    return _mm256_permutevar8x32_epi32(dy, __m256i(gWideConstants.plane[k]));
+}
 
 template <int SMOOTH, int TX> SR_WIDE void firstLanes(const wide_planes &w, wide_group *i, wide_group *d) {
     const __m256 scale = _mm256_setr_ps(65536, kColourUnit, kColourUnit, kColourUnit, 65536, 65536, 65536, 65536);
@@ -480,13 +515,10 @@ SR_WIDE void block2(const sr_target &__restrict t, const sr_paint &__restrict p,
         crow -= odd * crowStep;
         if constexpr (DEPTH)
             zrow -= odd * zrowStep;
-        edges8(s, s.r0 - odd, xl, xr);
-        const __m256i lane = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-        __m256i first = _mm256_cmpgt_epi16(lane, _mm256_set1_epi16(short(8 * odd - 1)));
+        edges8<true>(s, s.r0 - odd, xl, xr);
         for (int j = 0, rows = s.r2 - s.r0 + odd; j < rows; j += 2) {
-            const __m256i mask = _mm256_and_si256(coverage2<true>(px, xl + j, xr + j), first);
-            first = _mm256_set1_epi16(-1);
-            group16<true, DEPTH, SMOOTH, TX>(g, mask, i, d, crow, crowStep, zrow, zrowStep);
+            group16<true, DEPTH, SMOOTH, TX>(g, coverage2<true>(px, xl + j, xr + j), i, d, crow, crowStep, zrow,
+                                             zrowStep);
             i = step<SMOOTH, TX>(i, d2);
             crow += 2 * crowStep;
             if constexpr (DEPTH)
@@ -514,22 +546,24 @@ SR_WIDE void block2(const sr_target &__restrict t, const sr_paint &__restrict p,
 
 // The covered lanes of four pixels whose centres are px (twice over) on
 // each of four rows, the rows' edges at xl[0..3] and xr[0..3], as a group
-// of rows4 holds them; none on rows from `rows` on.
+// of rows4 holds them; none on rows from `rows` on. (Each half of a
+// register of lanes takes a row and the one two rows on, as rows4 lays
+// them out.)
 SR_WIDE __m256i coveredTwo(__m256 px, const float *xl, const float *xr) {
-    const __m256 l = _mm256_set_m128(_mm_broadcast_ss(xl + 1), _mm_broadcast_ss(xl));
-    const __m256 h = _mm256_set_m128(_mm_broadcast_ss(xr + 1), _mm_broadcast_ss(xr));
+    const __m256 l = _mm256_set_m128(_mm_broadcast_ss(xl + 2), _mm_broadcast_ss(xl));
+    const __m256 h = _mm256_set_m128(_mm_broadcast_ss(xr + 2), _mm_broadcast_ss(xr));
     return _mm256_castps_si256(_mm256_and_ps(_mm256_cmp_ps(px, l, _CMP_GE_OS), _mm256_cmp_ps(px, h, _CMP_LT_OS)));
 }
 SR_WIDE __m256i coverage4(__m256 px, const float *xl, const float *xr, int rows) {
-    const __m256i in =
-        _mm256_permute4x64_epi64(_mm256_packs_epi32(coveredTwo(px, xl, xr), coveredTwo(px, xl + 2, xr + 2)), 0xD8);
+    const __m256i in = _mm256_packs_epi32(coveredTwo(px, xl, xr), coveredTwo(px, xl + 1, xr + 1));
     const __m256i lane = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     return _mm256_and_si256(in, _mm256_cmpgt_epi16(_mm256_set1_epi16(short(4 * rows)), lane));
 }
 
-// A row's first four lanes, and the next row's: those a row's step dy on.
-SR_WIDE __m256i rows01(__m256i row, __m256i dy) {
-    return _mm256_add_epi32(_mm256_permute4x64_epi64(row, 0x44), _mm256_blend_epi32(_mm256_setzero_si256(), dy, 0xF0));
+// A row's first four lanes, and those of the row two on: two rows' steps
+// dy2 on.
+SR_WIDE __m256i rows02(__m256i row, __m256i dy2) {
+    return _mm256_add_epi32(_mm256_permute4x64_epi64(row, 0x44), _mm256_blend_epi32(_mm256_setzero_si256(), dy2, 0xF0));
 }
 
 // A triangle of at most four columns, four rows of its bounding box at a
@@ -542,14 +576,16 @@ SR_WIDE void block4(const sr_target &__restrict t, const sr_paint &__restrict p,
     const int bx = s.c0;
     wide_group i{}, d{};
     firstLanes<SMOOTH, TX>(w, &i, &d);
-    i.z = rows01(i.z, d.z);
-    if constexpr (SMOOTH)
-        i.k0 = rows01(i.k0, d.k0);
-    if constexpr (SMOOTH == S_RGB)
-        i.k1 = rows01(i.k1, d.k1), i.k2 = rows01(i.k2, d.k2);
-    if constexpr (TX != W_NONE)
-        i.u = rows01(i.u, d.u), i.v = rows01(i.v, d.v);
     const wide_group d2 = step<SMOOTH, TX>(d, d), d4 = step<SMOOTH, TX>(d2, d2);
+    // The first and third rows' lanes; the second and fourth are a row's
+    // step on.
+    i.z = rows02(i.z, d2.z);
+    if constexpr (SMOOTH)
+        i.k0 = rows02(i.k0, d2.k0);
+    if constexpr (SMOOTH == S_RGB)
+        i.k1 = rows02(i.k1, d2.k1), i.k2 = rows02(i.k2, d2.k2);
+    if constexpr (TX != W_NONE)
+        i.u = rows02(i.u, d2.u), i.v = rows02(i.v, d2.v);
     const __m256 px =
         _mm256_add_ps(_mm256_set1_ps(float(bx)), _mm256_setr_ps(0.5f, 1.5f, 2.5f, 3.5f, 0.5f, 1.5f, 2.5f, 3.5f));
     alignas(32) float xl[8], xr[8];
@@ -567,13 +603,10 @@ SR_WIDE void block4(const sr_target &__restrict t, const sr_paint &__restrict p,
         crow -= pad * crowStep;
         if constexpr (DEPTH)
             zrow -= pad * zrowStep;
-        edges8(s, s.r0 - pad, xl, xr);
-        const __m256i lane = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-        __m256i first = _mm256_cmpgt_epi16(lane, _mm256_set1_epi16(short(4 * pad - 1)));
+        edges8<true>(s, s.r0 - pad, xl, xr);
         for (int j = 0, rows = s.r2 - s.r0 + pad; j < rows; j += 4) {
-            const __m256i mask = _mm256_and_si256(coverage4(px, xl + j, xr + j, 4), first);
-            first = _mm256_set1_epi16(-1);
-            pairIn<DEPTH, SMOOTH, TX>(rows4full{}, g, mask, i, step<SMOOTH, TX>(i, d2), crow, crowStep, zrow, zrowStep);
+            const __m256i mask = coverage4(px, xl + j, xr + j, 4);
+            pairIn<DEPTH, SMOOTH, TX>(rows4full{}, g, mask, i, step<SMOOTH, TX>(i, d), crow, crowStep, zrow, zrowStep);
             i = step<SMOOTH, TX>(i, d4);
             crow += 4 * crowStep;
             if constexpr (DEPTH)
@@ -586,7 +619,7 @@ SR_WIDE void block4(const sr_target &__restrict t, const sr_paint &__restrict p,
         const int rows = s.r2 - y0 < 8 ? s.r2 - y0 : 8;
         for (int j = 0; j < rows; j += 4) {
             const int k = rows - j < 4 ? rows - j : 4;
-            pairIn<DEPTH, SMOOTH, TX>(rows4{k}, g, coverage4(px, xl + j, xr + j, k), i, step<SMOOTH, TX>(i, d2), crow,
+            pairIn<DEPTH, SMOOTH, TX>(rows4{k}, g, coverage4(px, xl + j, xr + j, k), i, step<SMOOTH, TX>(i, d), crow,
                                       crowStep, zrow, zrowStep);
             i = step<SMOOTH, TX>(i, d4);
             crow += 4 * crowStep;
