@@ -560,10 +560,11 @@ SR_WIDE __m256i coverage4(__m256 px, const float *xl, const float *xr, int rows)
     return _mm256_and_si256(in, _mm256_cmpgt_epi16(_mm256_set1_epi16(short(4 * rows)), lane));
 }
 
-// A row's first four lanes, and those of the row two on: two rows' steps
-// dy2 on.
-SR_WIDE __m256i rows02(__m256i row, __m256i dy2) {
-    return _mm256_add_epi32(_mm256_permute4x64_epi64(row, 0x44), _mm256_blend_epi32(_mm256_setzero_si256(), dy2, 0xF0));
+// A row's first four lanes moved by whole rows' steps dy: by rows[k] in
+// half k. (A product's low half is what that many steps one at a time
+// add up to, wrapping.)
+SR_WIDE __m256i rowsOn(__m256i row, __m256i dy, __m256i rows) {
+    return _mm256_add_epi32(_mm256_permute4x64_epi64(row, 0x44), _mm256_mullo_epi32(dy, rows));
 }
 
 // A triangle of at most four columns, four rows of its bounding box at a
@@ -576,30 +577,36 @@ SR_WIDE void block4(const sr_target &__restrict t, const sr_paint &__restrict p,
     const int bx = s.c0;
     wide_group i{}, d{};
     firstLanes<SMOOTH, TX>(w, &i, &d);
-    const wide_group d2 = step<SMOOTH, TX>(d, d), d4 = step<SMOOTH, TX>(d2, d2);
-    // The first and third rows' lanes; the second and fourth are a row's
-    // step on.
-    i.z = rows02(i.z, d2.z);
+    // Up to eight rows go as four or eight, the rows above the first
+    // making up the count (below).
+    const int pad = (s.r0 - s.r2) & 3;
+    const bool padded = s.r2 - s.r0 <= 8 && s.r0 >= pad;
+    const int back = padded ? pad : 0;
+    // The lanes of the first group's first and third rows; the second and
+    // fourth are a row's step on. A group's step is four rows'.
+    const __m256i rows = _mm256_add_epi32(_mm256_set1_epi32(-back), _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2));
+    wide_group d4{};
+    i.z = rowsOn(i.z, d.z, rows), d4.z = _mm256_slli_epi32(d.z, 2);
     if constexpr (SMOOTH)
-        i.k0 = rows02(i.k0, d2.k0);
-    if constexpr (SMOOTH == S_RGB)
-        i.k1 = rows02(i.k1, d2.k1), i.k2 = rows02(i.k2, d2.k2);
-    if constexpr (TX != W_NONE)
-        i.u = rows02(i.u, d2.u), i.v = rows02(i.v, d2.v);
+        i.k0 = rowsOn(i.k0, d.k0, rows), d4.k0 = _mm256_slli_epi32(d.k0, 2);
+    if constexpr (SMOOTH == S_RGB) {
+        i.k1 = rowsOn(i.k1, d.k1, rows), d4.k1 = _mm256_slli_epi32(d.k1, 2);
+        i.k2 = rowsOn(i.k2, d.k2, rows), d4.k2 = _mm256_slli_epi32(d.k2, 2);
+    }
+    if constexpr (TX != W_NONE) {
+        i.u = rowsOn(i.u, d.u, rows), d4.u = _mm256_slli_epi32(d.u, 2);
+        i.v = rowsOn(i.v, d.v, rows), d4.v = _mm256_slli_epi32(d.v, 2);
+    }
     const __m256 px =
         _mm256_add_ps(_mm256_set1_ps(float(bx)), _mm256_setr_ps(0.5f, 1.5f, 2.5f, 3.5f, 0.5f, 1.5f, 2.5f, 3.5f));
     alignas(32) float xl[8], xr[8];
     const ptrdiff_t crowStep = t.colour_row, zrowStep = DEPTH ? t.depth_row : 0;
     vt_uint_8 *crow = t.colour + ptrdiff_t(s.r0) * t.colour_row + 2 * bx;
     vt_uint_8 *zrow = DEPTH ? t.depth + ptrdiff_t(s.r0) * t.depth_row + 2 * bx : nullptr;
-    const int pad = (s.r0 - s.r2) & 3;
-    if (s.r2 - s.r0 <= 8 && s.r0 >= pad) {
-        // Up to eight rows as four or eight, the rows above the first
-        // making up the count in the first group and drawing nothing
-        // there (their pixels stored as they were): whole groups, with no
-        // branch to guess on the count.
-        i = unstep<SMOOTH, TX>(unstep<SMOOTH, TX>(i, d, _mm256_set1_epi32(-(pad & 1))), d2,
-                               _mm256_set1_epi32(-(pad >> 1)));
+    if (padded) {
+        // The rows above the first draw nothing in the first group (their
+        // pixels stored as they were): whole groups, with no branch to
+        // guess on the count.
         crow -= pad * crowStep;
         if constexpr (DEPTH)
             zrow -= pad * zrowStep;
