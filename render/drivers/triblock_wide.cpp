@@ -128,7 +128,9 @@ SR_WIDE __m256i gather8Before(const vt_uint_8 *table, __m256i n) {
 inline bool readableBefore(const void *p) { return (reinterpret_cast<uintptr_t>(p) & 4095) >= 4; }
 
 // How a triangle's texels are fetched.
-enum : int { G_SCALAR, G_PAIRS, G_BEFORE };
+// (G_ANY: the kernel asks the state; the common way has kernels of its own,
+// with no question a group.)
+enum : int { G_SCALAR, G_PAIRS, G_BEFORE, G_ANY };
 
 // The texels of sixteen lanes of texel numbers (32 bits each: the first
 // eight lanes' in first, the others' in second) as sixteen 16-bit lanes:
@@ -318,7 +320,7 @@ template <int SMOOTH, int TX> SR_WIDE wide_group unstep(const wide_group &a, con
 // Draws the covered lanes of the sixteen pixels lying as mem says from
 // crow (and zrow) on that pass the depth test: lanes i the first eight,
 // lanes n the second.
-template <bool DEPTH, int SMOOTH, int TX, class M>
+template <bool DEPTH, int SMOOTH, int TX, class M, int GATHER = G_ANY>
 SR_WIDE void pairIn(const M &mem, const wide_state &g, __m256i mask, const wide_group &i, const wide_group &n,
                     vt_uint_8 *crow, ptrdiff_t crowStep, vt_uint_8 *zrow, ptrdiff_t zrowStep) {
     const __m256i bias = SR_K(bias);
@@ -335,9 +337,9 @@ SR_WIDE void pairIn(const M &mem, const wide_state &g, __m256i mask, const wide_
         kr = fraction15<M::kSplit>(i.k0, n.k0), kg = fraction15<M::kSplit>(i.k1, n.k1),
         kb = fraction15<M::kSplit>(i.k2, n.k2);
     if constexpr (TX != W_NONE) {
-        colour = modulate16(
-            fetch16<TX, M::kSplit>(texelNumbers(g, i.u, i.v), texelNumbers(g, n.u, n.v), g.texels, g.lut, g.gather), kr,
-            kg, kb);
+        colour = modulate16(fetch16<TX, M::kSplit>(texelNumbers(g, i.u, i.v), texelNumbers(g, n.u, n.v), g.texels,
+                                                   g.lut, GATHER == G_ANY ? g.gather : GATHER),
+                            kr, kg, kb);
     } else if constexpr (SMOOTH) {
         colour = pack16(kr, kg, kb);
     } else {
@@ -353,18 +355,26 @@ SR_WIDE void pairIn(const M &mem, const wide_state &g, __m256i mask, const wide_
 
 // Eight pixels at crow (lanes i) and, with TWO, eight at crow + crowStep
 // (lanes n).
-template <bool TWO, bool DEPTH, int SMOOTH, int TX>
+template <bool TWO, bool DEPTH, int SMOOTH, int TX, int GATHER = G_ANY>
 SR_WIDE void pair16(const wide_state &g, __m256i mask, const wide_group &i, const wide_group &n, vt_uint_8 *crow,
                     ptrdiff_t crowStep, vt_uint_8 *zrow, ptrdiff_t zrowStep) {
-    pairIn<DEPTH, SMOOTH, TX>(rows2<TWO>{}, g, mask, i, n, crow, crowStep, zrow, zrowStep);
+    pairIn<DEPTH, SMOOTH, TX, rows2<TWO>, GATHER>(rows2<TWO>{}, g, mask, i, n, crow, crowStep, zrow, zrowStep);
 }
 
 // The same where the second eight lanes are the first's one step d on (the
 // next row's, or the next eight pixels').
-template <bool TWO, bool DEPTH, int SMOOTH, int TX>
+template <bool TWO, bool DEPTH, int SMOOTH, int TX, int GATHER = G_ANY>
 SR_WIDE void group16(const wide_state &g, __m256i mask, const wide_group &i, const wide_group &d, vt_uint_8 *crow,
                      ptrdiff_t crowStep, vt_uint_8 *zrow, ptrdiff_t zrowStep) {
-    pair16<TWO, DEPTH, SMOOTH, TX>(g, mask, i, step<SMOOTH, TX>(i, d), crow, crowStep, zrow, zrowStep);
+    pair16<TWO, DEPTH, SMOOTH, TX, GATHER>(g, mask, i, step<SMOOTH, TX>(i, d), crow, crowStep, zrow, zrowStep);
+}
+
+// How a triangle's texels are fetched (G_*): a map of four texels or more
+// is gathered; reading before it where that cannot leave its page saves
+// the picking of halves.
+template <int TX> SR_WIDE int gatherOf(const sr_paint &p, const sr_tri &s) {
+    const bool before = readableBefore(s.texels) && (TX != W_LUT || readableBefore(p.lut));
+    return p.tex_w * p.tex_h < 4 ? G_SCALAR : before ? G_BEFORE : G_PAIRS;
 }
 
 // What the groups of one triangle share, from its set-up.
@@ -385,10 +395,7 @@ template <int TX> SR_WIDE wide_state wideStateOf(const sr_paint &p, const sr_tri
         g.vshift = _mm256_set1_epi32(16 - lw);
         g.texels = s.texels;
         g.lut = p.lut;
-        // A map of four texels or more is gathered; reading before it
-        // where that cannot leave its page saves the picking of halves.
-        const bool before = readableBefore(s.texels) && (TX != W_LUT || readableBefore(p.lut));
-        g.gather = p.tex_w * p.tex_h < 4 ? G_SCALAR : before ? G_BEFORE : G_PAIRS;
+        g.gather = gatherOf<TX>(p, s);
     }
     return g;
 }
@@ -489,7 +496,7 @@ template <int SMOOTH, int TX> SR_WIDE void firstLanes(const wide_planes &w, wide
 // most triangles take one pass of eight rows, and a set-up that may change
 // under the stores is read where the pass needs it, not copied beside the
 // pass before it.)
-template <bool DEPTH, int SMOOTH, int TX>
+template <bool DEPTH, int SMOOTH, int TX, int GATHER>
 SR_WIDE void block2(const sr_target &__restrict t, const sr_paint &__restrict p, const sr_tri &s,
                     const wide_planes &w) {
     const wide_state g = wideStateOf<TX>(p, s);
@@ -517,8 +524,8 @@ SR_WIDE void block2(const sr_target &__restrict t, const sr_paint &__restrict p,
             zrow -= odd * zrowStep;
         edges8<true>(s, s.r0 - odd, xl, xr);
         for (int j = 0, rows = s.r2 - s.r0 + odd; j < rows; j += 2) {
-            group16<true, DEPTH, SMOOTH, TX>(g, coverage2<true>(px, xl + j, xr + j), i, d, crow, crowStep, zrow,
-                                             zrowStep);
+            group16<true, DEPTH, SMOOTH, TX, GATHER>(g, coverage2<true>(px, xl + j, xr + j), i, d, crow, crowStep, zrow,
+                                                     zrowStep);
             i = step<SMOOTH, TX>(i, d2);
             crow += 2 * crowStep;
             if constexpr (DEPTH)
@@ -532,15 +539,15 @@ SR_WIDE void block2(const sr_target &__restrict t, const sr_paint &__restrict p,
         int j = 0;
         for (; j + 1 < rows; j += 2) {
             const __m256i mask = coverage2<true>(px, xl + j, xr + j);
-            group16<true, DEPTH, SMOOTH, TX>(g, mask, i, d, crow, crowStep, zrow, zrowStep);
+            group16<true, DEPTH, SMOOTH, TX, GATHER>(g, mask, i, d, crow, crowStep, zrow, zrowStep);
             i = step<SMOOTH, TX>(i, d2);
             crow += 2 * crowStep;
             if constexpr (DEPTH)
                 zrow += 2 * zrowStep;
         }
         if (j < rows)
-            group16<false, DEPTH, SMOOTH, TX>(g, coverage2<false>(px, xl + j, xr + j), i, d, crow, crowStep, zrow,
-                                              zrowStep);
+            group16<false, DEPTH, SMOOTH, TX, GATHER>(g, coverage2<false>(px, xl + j, xr + j), i, d, crow, crowStep,
+                                                      zrow, zrowStep);
     }
 }
 
@@ -570,7 +577,7 @@ SR_WIDE __m256i rowsOn(__m256i row, __m256i dy, __m256i rows) {
 // A triangle of at most four columns, four rows of its bounding box at a
 // time: a group holds four pixels of each, the lanes holding what the
 // two-row kernel's lanes of those columns hold.
-template <bool DEPTH, int SMOOTH, int TX>
+template <bool DEPTH, int SMOOTH, int TX, int GATHER>
 SR_WIDE void block4(const sr_target &__restrict t, const sr_paint &__restrict p, const sr_tri &s,
                     const wide_planes &w) {
     const wide_state g = wideStateOf<TX>(p, s);
@@ -613,7 +620,8 @@ SR_WIDE void block4(const sr_target &__restrict t, const sr_paint &__restrict p,
         edges8<true>(s, s.r0 - pad, xl, xr);
         for (int j = 0, rows = s.r2 - s.r0 + pad; j < rows; j += 4) {
             const __m256i mask = coverage4(px, xl + j, xr + j, 4);
-            pairIn<DEPTH, SMOOTH, TX>(rows4full{}, g, mask, i, step<SMOOTH, TX>(i, d), crow, crowStep, zrow, zrowStep);
+            pairIn<DEPTH, SMOOTH, TX, rows4full, GATHER>(rows4full{}, g, mask, i, step<SMOOTH, TX>(i, d), crow,
+                                                         crowStep, zrow, zrowStep);
             i = step<SMOOTH, TX>(i, d4);
             crow += 4 * crowStep;
             if constexpr (DEPTH)
@@ -626,8 +634,8 @@ SR_WIDE void block4(const sr_target &__restrict t, const sr_paint &__restrict p,
         const int rows = s.r2 - y0 < 8 ? s.r2 - y0 : 8;
         for (int j = 0; j < rows; j += 4) {
             const int k = rows - j < 4 ? rows - j : 4;
-            pairIn<DEPTH, SMOOTH, TX>(rows4{k}, g, coverage4(px, xl + j, xr + j, k), i, step<SMOOTH, TX>(i, d), crow,
-                                      crowStep, zrow, zrowStep);
+            pairIn<DEPTH, SMOOTH, TX, rows4, GATHER>(rows4{k}, g, coverage4(px, xl + j, xr + j, k), i,
+                                                     step<SMOOTH, TX>(i, d), crow, crowStep, zrow, zrowStep);
             i = step<SMOOTH, TX>(i, d4);
             crow += 4 * crowStep;
             if constexpr (DEPTH)
@@ -855,6 +863,21 @@ template <bool TEXTURED> SR_WIDE bool wideFits(const sr_tri &s, wide_planes &w) 
     return (_mm256_movemask_ps(_mm256_cmp_ps(extent, limits, _CMP_NLT_US)) & (TEXTURED ? 0x3F : 0x0F)) == 0;
 }
 
+// A triangle of at most eight columns and two rows or more: four rows a
+// group where it has at most four columns and more than two rows, else two.
+template <bool DEPTH, bool SMOOTH, int TX, int GATHER>
+SR_WIDE void blocks(const sr_target &t, const sr_paint &p, const sr_tri &s, const wide_planes &w, bool grey) {
+    if (s.c1 - s.c0 <= 4 && s.r2 - s.r0 > 2) {
+        !SMOOTH ? block4<DEPTH, S_FLAT, TX, GATHER>(t, p, s, w)
+        : grey  ? block4<DEPTH, S_GREY, TX, GATHER>(t, p, s, w)
+                : block4<DEPTH, S_RGB, TX, GATHER>(t, p, s, w);
+    } else {
+        !SMOOTH ? block2<DEPTH, S_FLAT, TX, GATHER>(t, p, s, w)
+        : grey  ? block2<DEPTH, S_GREY, TX, GATHER>(t, p, s, w)
+                : block2<DEPTH, S_RGB, TX, GATHER>(t, p, s, w);
+    }
+}
+
 // A triangle of a drawing state the groups can draw, two rows at a time:
 // the set-up and the kernels of at most eight columns in one routine.
 template <bool DEPTH, bool SMOOTH, int TX>
@@ -874,14 +897,10 @@ __attribute__((target("avx2"))) void wideRoute(const sr_target &t, const sr_pain
                 recordPlanes(s, top);
             s.a0 = _mm256_castps256_ps128(w.at), s.t0 = _mm256_extractf128_ps(w.at, 1);
             rowBlocks()[(DEPTH ? 9 : 0) + (SMOOTH ? (grey ? 6 : 3) : 0) + TX](t, p, s);
-        } else if (s.c1 - s.c0 <= 4 && s.r2 - s.r0 > 2) {
-            !SMOOTH ? block4<DEPTH, S_FLAT, TX>(t, p, s, w)
-            : grey  ? block4<DEPTH, S_GREY, TX>(t, p, s, w)
-                    : block4<DEPTH, S_RGB, TX>(t, p, s, w);
+        } else if (TX != W_NONE && gatherOf<TX>(p, s) == G_BEFORE) {
+            blocks<DEPTH, SMOOTH, TX, G_BEFORE>(t, p, s, w, grey);
         } else {
-            !SMOOTH ? block2<DEPTH, S_FLAT, TX>(t, p, s, w)
-            : grey  ? block2<DEPTH, S_GREY, TX>(t, p, s, w)
-                    : block2<DEPTH, S_RGB, TX>(t, p, s, w);
+            blocks<DEPTH, SMOOTH, TX, G_ANY>(t, p, s, w, grey);
         }
         return;
     }
