@@ -8,6 +8,15 @@
 // compute for it, by the same operations in the same order, so the two
 // draw the same pixels; the build stays portable (only these functions use
 // AVX2, and only when the processor says it has it).
+//
+// Most of a routine's set-up is used on one of the paths that choose a
+// kernel. Moved above those choices, as GCC's hoisting and partial
+// redundancy passes move it, it is done for every triangle and kept on the
+// stack across them: about 40 instructions a small triangle more than
+// where it is written (about 6% of its drawing).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("no-code-hoisting", "no-tree-pre")
+#endif
 #include <cstdint>
 #include <utility>
 
