@@ -723,7 +723,7 @@ template <int SMOOTH, int TX> SR_WIDE wide_group spanStart(const row_starts &b, 
 // span's first pixel by the same whole-number steps as the one-row span
 // kernel's, so the two draw the same, and no group reaches more than
 // seven pixels past its span, as theirs do not.
-template <bool DEPTH, int SMOOTH, int TX>
+template <bool DEPTH, int SMOOTH, int TX, int GATHER>
 __attribute__((target("avx2"))) void span2(const sr_target &__restrict t, const sr_paint &__restrict p,
                                            const sr_tri &__restrict s) {
     const wide_state g = wideStateOf<TX>(p, s);
@@ -777,12 +777,12 @@ __attribute__((target("avx2"))) void span2(const sr_target &__restrict t, const 
                 }
                 const __m256i mask =
                     _mm256_cmpgt_epi16(_mm256_set_m128i(_mm_set1_epi16(short(n)), _mm_set1_epi16(short(wn))), halves);
-                pair16<true, DEPTH, SMOOTH, TX>(g, mask, wi, i, wc, crow - wc, wz, DEPTH ? zrow - wz : 0);
+                pair16<true, DEPTH, SMOOTH, TX, GATHER>(g, mask, wi, i, wc, crow - wc, wz, DEPTH ? zrow - wz : 0);
                 waiting = false;
                 continue;
             }
             for (; n > 16; n -= 16) {
-                group16<true, DEPTH, SMOOTH, TX>(g, _mm256_set1_epi16(-1), i, half, crow, 16, zrow, 16);
+                group16<true, DEPTH, SMOOTH, TX, GATHER>(g, _mm256_set1_epi16(-1), i, half, crow, 16, zrow, 16);
                 i = step<SMOOTH, TX>(i, next);
                 crow += 32;
                 if constexpr (DEPTH)
@@ -790,14 +790,14 @@ __attribute__((target("avx2"))) void span2(const sr_target &__restrict t, const 
             }
             const __m256i mask = _mm256_cmpgt_epi16(_mm256_set1_epi16(short(n)), lane);
             if (n > 8 || whole)
-                group16<true, DEPTH, SMOOTH, TX>(g, mask, i, half, crow, 16, zrow, 16);
+                group16<true, DEPTH, SMOOTH, TX, GATHER>(g, mask, i, half, crow, 16, zrow, 16);
             else
-                group16<false, DEPTH, SMOOTH, TX>(g, mask, i, half, crow, 16, zrow, 16);
+                group16<false, DEPTH, SMOOTH, TX, GATHER>(g, mask, i, half, crow, 16, zrow, 16);
         }
     }
     if (waiting)
-        pair16<false, DEPTH, SMOOTH, TX>(g, _mm256_cmpgt_epi16(_mm256_set1_epi16(short(wn)), lane), wi, wi, wc, 0, wz,
-                                         0);
+        pair16<false, DEPTH, SMOOTH, TX, GATHER>(g, _mm256_cmpgt_epi16(_mm256_set1_epi16(short(wn)), lane), wi, wi, wc,
+                                                 0, wz, 0);
 }
 
 // The set-up of a triangle the groups may draw (groupSetUp, with the
@@ -872,6 +872,14 @@ template <bool TEXTURED> SR_WIDE bool wideFits(const sr_tri &s, wide_planes &w) 
     return (_mm256_movemask_ps(_mm256_cmp_ps(extent, limits, _CMP_NLT_US)) & (TEXTURED ? 0x3F : 0x0F)) == 0;
 }
 
+// A larger triangle a span at a time.
+template <bool DEPTH, bool SMOOTH, int TX, int GATHER>
+SR_WIDE void spans(const sr_target &t, const sr_paint &p, const sr_tri &s, bool grey) {
+    !SMOOTH ? span2<DEPTH, S_FLAT, TX, GATHER>(t, p, s)
+    : grey  ? span2<DEPTH, S_GREY, TX, GATHER>(t, p, s)
+            : span2<DEPTH, S_RGB, TX, GATHER>(t, p, s);
+}
+
 // A triangle of at most eight columns and two rows or more: four rows a
 // group where it has at most four columns and more than two rows, else two.
 template <bool DEPTH, bool SMOOTH, int TX, int GATHER>
@@ -920,9 +928,9 @@ __attribute__((target("avx2"))) void wideRoute(const sr_target &t, const sr_pain
     // A span's last group reaches at most seven pixels past the triangle.
     if (s.c1 + 7 > t.width)
         return drawScanLines(t, p, s);
-    !SMOOTH ? span2<DEPTH, S_FLAT, TX>(t, p, s)
-    : grey  ? span2<DEPTH, S_GREY, TX>(t, p, s)
-            : span2<DEPTH, S_RGB, TX>(t, p, s);
+    if (TX != W_NONE && gatherOf<TX>(p, s) == G_BEFORE)
+        return spans<DEPTH, SMOOTH, TX, G_BEFORE>(t, p, s, grey);
+    spans<DEPTH, SMOOTH, TX, G_ANY>(t, p, s, grey);
 }
 
 // Index: depth x 6 + smooth x 3 + texture.
