@@ -722,10 +722,12 @@ template <int SMOOTH, int TX> SR_WIDE wide_group spanStart(const row_starts &b, 
 // span goes alone, sixteen pixels a group. Each lane starts from its
 // span's first pixel by the same whole-number steps as the one-row span
 // kernel's, so the two draw the same, and no group reaches more than
-// seven pixels past its span, as theirs do not.
+// seven pixels past its span, as theirs do not. (The set-up is not
+// __restrict: its planes are read where the rows need them, not copied
+// beside the pass first.)
 template <bool DEPTH, int SMOOTH, int TX, int GATHER>
 __attribute__((target("avx2"))) void span2(const sr_target &__restrict t, const sr_paint &__restrict p,
-                                           const sr_tri &__restrict s) {
+                                           const sr_tri &s) {
     const wide_state g = wideStateOf<TX>(p, s);
     const v4f scale = {65536, kColourUnit, kColourUnit, kColourUnit};
     const v4i dx = toFixed(s.adx, v4f{-32767, -255, -255, -255}, v4f{32767, 255, 255, 255}, scale);
