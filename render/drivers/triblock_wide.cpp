@@ -8,6 +8,15 @@
 // compute for it, by the same operations in the same order, so the two
 // draw the same pixels; the build stays portable (only these functions use
 // AVX2, and only when the processor says it has it).
+//
+// Most of a routine's set-up is used on one of the paths that choose a
+// kernel. Moved above those choices, as GCC's hoisting and partial
+// redundancy passes move it, it is done for every triangle and kept on the
+// stack across them: about 40 instructions a small triangle more than
+// where it is written (about 6% of its drawing).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("no-code-hoisting", "no-tree-pre")
+#endif
 #include <cstdint>
 #include <utility>
 
@@ -31,6 +40,7 @@ typedef int v8s __attribute__((vector_size(32)));
 struct wide_constants {
     v16s bias, red, green, half5, half6, red5, green6;
     v8s one, three, low8, low16;
+    v8s plane[6]; // a plane's place in the set-up's lanes, in every lane
 };
 // (Spelt out: a function returning these would pass them in AVX
 // registers, which the file's portable code may not use.)
@@ -39,9 +49,18 @@ struct wide_constants {
 #define SR_K32(v)                                                                                                      \
     v8s { v, v, v, v, v, v, v, v }
 alignas(32) constinit wide_constants gWideConstants = {
-    SR_K16(short(0x8000)),   SR_K16(short(0xF800)),   SR_K16(0x07E0), SR_K16(512), SR_K16(256),
-    SR_K16(short(31 << 11)), SR_K16(short(63 << 10)), SR_K32(1),      SR_K32(3),   SR_K32(0xFF),
-    SR_K32(0xFFFF)};
+    SR_K16(short(0x8000)),
+    SR_K16(short(0xF800)),
+    SR_K16(0x07E0),
+    SR_K16(512),
+    SR_K16(256),
+    SR_K16(short(31 << 11)),
+    SR_K16(short(63 << 10)),
+    SR_K32(1),
+    SR_K32(3),
+    SR_K32(0xFF),
+    SR_K32(0xFFFF),
+    {SR_K32(0), SR_K32(1), SR_K32(2), SR_K32(3), SR_K32(4), SR_K32(5)}};
 #undef SR_K16
 #undef SR_K32
 
@@ -63,12 +82,22 @@ enum : int { S_FLAT, S_RGB, S_GREY };
 // A constant as the loops read it.
 #define SR_K(name) __m256i(gWideConstants.name)
 
+// Sixteen 16-bit lanes packed from two registers of eight 32-bit ones,
+// first and second, in the order of the pixels: the packing takes four
+// of first, four of second, the next four of each; unless SPLIT (first
+// holding the first and third fours, second the others) put back in order.
+template <bool SPLIT> SR_WIDE __m256i inOrder(__m256i packed) {
+    if constexpr (SPLIT)
+        return packed;
+    else
+        return _mm256_permute4x64_epi64(packed, 0xD8);
+}
+
 // The whole parts of two rows of eight 16.16 lanes (or, with shift 9, 2^24
 // fractions as 2^15 ones) as sixteen 16-bit lanes, saturated: the first
 // row in the low half.
-template <int SHIFT> SR_WIDE __m256i narrow2(__m256i first, __m256i second) {
-    const __m256i p = _mm256_packs_epi32(_mm256_srai_epi32(first, SHIFT), _mm256_srai_epi32(second, SHIFT));
-    return _mm256_permute4x64_epi64(p, 0xD8);
+template <int SHIFT, bool SPLIT = false> SR_WIDE __m256i narrow2(__m256i first, __m256i second) {
+    return inOrder<SPLIT>(_mm256_packs_epi32(_mm256_srai_epi32(first, SHIFT), _mm256_srai_epi32(second, SHIFT)));
 }
 
 // An interpolant's eight lanes on a row: value at lane 0 and its step a
@@ -108,14 +137,16 @@ SR_WIDE __m256i gather8Before(const vt_uint_8 *table, __m256i n) {
 inline bool readableBefore(const void *p) { return (reinterpret_cast<uintptr_t>(p) & 4095) >= 4; }
 
 // How a triangle's texels are fetched.
-enum : int { G_SCALAR, G_PAIRS, G_BEFORE };
+// (G_ANY: the kernel asks the state; the common way has kernels of its own,
+// with no question a group.)
+enum : int { G_SCALAR, G_PAIRS, G_BEFORE, G_ANY };
 
 // The texels of sixteen lanes of texel numbers (32 bits each: the first
 // eight lanes' in first, the others' in second) as sixteen 16-bit lanes:
 // gathered from a map of four texels or more (the lookup table has 256
 // entries), else the numbers taken out four to a general register and the
 // texels put together there.
-template <int TX>
+template <int TX, bool SPLIT = false>
 SR_WIDE __m256i fetch16(__m256i first, __m256i second, const vt_uint_8 *texels, const vt_uint_16 *lut, int gather) {
     if (gather != G_SCALAR) {
         __m256i n[2] = {first, second};
@@ -126,10 +157,9 @@ SR_WIDE __m256i fetch16(__m256i first, __m256i second, const vt_uint_8 *texels, 
             else
                 v = TX == W_LUT ? gather16(lut, gather8(texels, v))
                                 : gather16(reinterpret_cast<const vt_uint_16 *>(texels), v);
-        // The packing interleaves the halves: put back in order.
-        return _mm256_permute4x64_epi64(_mm256_packus_epi32(n[0], n[1]), 0xD8);
+        return inOrder<SPLIT>(_mm256_packus_epi32(n[0], n[1]));
     }
-    const __m256i idx = _mm256_permute4x64_epi64(_mm256_packus_epi32(first, second), 0xD8);
+    const __m256i idx = inOrder<SPLIT>(_mm256_packus_epi32(first, second));
     const __m128i lo = _mm256_castsi256_si128(idx), hi = _mm256_extracti128_si256(idx, 1);
     const uint64_t n0 = uint64_t(_mm_cvtsi128_si64(lo)), n1 = uint64_t(_mm_extract_epi64(lo, 1));
     const uint64_t n2 = uint64_t(_mm_cvtsi128_si64(hi)), n3 = uint64_t(_mm_extract_epi64(hi, 1));
@@ -163,8 +193,8 @@ SR_WIDE __m256i pack16(__m256i r, __m256i g, __m256i b) {
 
 // Colour fractions of 2^24 as fractions of 2^15 (a little below nothing is
 // nothing).
-SR_WIDE __m256i fraction15(__m256i first, __m256i second) {
-    return _mm256_max_epi16(narrow2<9>(first, second), _mm256_setzero_si256());
+template <bool SPLIT = false> SR_WIDE __m256i fraction15(__m256i first, __m256i second) {
+    return _mm256_max_epi16(narrow2<9, SPLIT>(first, second), _mm256_setzero_si256());
 }
 
 // Sixteen 16-bit pixels: a row's eight at p and the next row's at p + row;
@@ -187,10 +217,15 @@ template <bool TWO> SR_WIDE void store2(vt_uint_8 *p, ptrdiff_t row, __m256i v) 
 // next row's eight `row` bytes on; or four pixels of each of `rows` rows
 // (1 to 4), the rows not there neither read nor written.
 template <bool TWO> struct rows2 {
+    static constexpr bool kSplit = false;
     SR_WIDE __m256i load(const vt_uint_8 *p, ptrdiff_t row) const { return load2<TWO>(p, row); }
     SR_WIDE void store(vt_uint_8 *p, ptrdiff_t row, __m256i v) const { store2<TWO>(p, row, v); }
 };
+// (The lanes of a group of four rows: the first register's the first and
+// third rows', the second's the second and fourth: packed, they fall in
+// the rows' order.)
 struct rows4 {
+    static constexpr bool kSplit = true;
     int rows;
     SR_WIDE __m256i load(const vt_uint_8 *p, ptrdiff_t row) const {
         auto at = [&](int r)
@@ -218,6 +253,7 @@ struct rows4 {
 
 // Four pixels of each of four rows.
 struct rows4full {
+    static constexpr bool kSplit = true;
     SR_WIDE __m256i load(const vt_uint_8 *p, ptrdiff_t row) const {
         auto at = [&](int r)
                       SR_ALWAYS_INLINE { return _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p + r * row)); };
@@ -293,24 +329,26 @@ template <int SMOOTH, int TX> SR_WIDE wide_group unstep(const wide_group &a, con
 // Draws the covered lanes of the sixteen pixels lying as mem says from
 // crow (and zrow) on that pass the depth test: lanes i the first eight,
 // lanes n the second.
-template <bool DEPTH, int SMOOTH, int TX, class M>
+template <bool DEPTH, int SMOOTH, int TX, class M, int GATHER = G_ANY>
 SR_WIDE void pairIn(const M &mem, const wide_state &g, __m256i mask, const wide_group &i, const wide_group &n,
                     vt_uint_8 *crow, ptrdiff_t crowStep, vt_uint_8 *zrow, ptrdiff_t zrowStep) {
     const __m256i bias = SR_K(bias);
     __m256i zs = _mm256_setzero_si256(), stored = zs;
     if constexpr (DEPTH) {
-        zs = narrow2<16>(i.z, n.z);
+        zs = narrow2<16, M::kSplit>(i.z, n.z);
         stored = mem.load(zrow, zrowStep);
         mask = _mm256_andnot_si256(_mm256_cmpgt_epi16(zs, _mm256_xor_si256(stored, bias)), mask);
     }
     __m256i kr = g.kr, kg = g.kg, kb = g.kb, colour;
     if constexpr (SMOOTH == S_GREY)
-        kr = kg = kb = fraction15(i.k0, n.k0);
+        kr = kg = kb = fraction15<M::kSplit>(i.k0, n.k0);
     else if constexpr (SMOOTH)
-        kr = fraction15(i.k0, n.k0), kg = fraction15(i.k1, n.k1), kb = fraction15(i.k2, n.k2);
+        kr = fraction15<M::kSplit>(i.k0, n.k0), kg = fraction15<M::kSplit>(i.k1, n.k1),
+        kb = fraction15<M::kSplit>(i.k2, n.k2);
     if constexpr (TX != W_NONE) {
-        colour = modulate16(
-            fetch16<TX>(texelNumbers(g, i.u, i.v), texelNumbers(g, n.u, n.v), g.texels, g.lut, g.gather), kr, kg, kb);
+        colour = modulate16(fetch16<TX, M::kSplit>(texelNumbers(g, i.u, i.v), texelNumbers(g, n.u, n.v), g.texels,
+                                                   g.lut, GATHER == G_ANY ? g.gather : GATHER),
+                            kr, kg, kb);
     } else if constexpr (SMOOTH) {
         colour = pack16(kr, kg, kb);
     } else {
@@ -326,18 +364,26 @@ SR_WIDE void pairIn(const M &mem, const wide_state &g, __m256i mask, const wide_
 
 // Eight pixels at crow (lanes i) and, with TWO, eight at crow + crowStep
 // (lanes n).
-template <bool TWO, bool DEPTH, int SMOOTH, int TX>
+template <bool TWO, bool DEPTH, int SMOOTH, int TX, int GATHER = G_ANY>
 SR_WIDE void pair16(const wide_state &g, __m256i mask, const wide_group &i, const wide_group &n, vt_uint_8 *crow,
                     ptrdiff_t crowStep, vt_uint_8 *zrow, ptrdiff_t zrowStep) {
-    pairIn<DEPTH, SMOOTH, TX>(rows2<TWO>{}, g, mask, i, n, crow, crowStep, zrow, zrowStep);
+    pairIn<DEPTH, SMOOTH, TX, rows2<TWO>, GATHER>(rows2<TWO>{}, g, mask, i, n, crow, crowStep, zrow, zrowStep);
 }
 
 // The same where the second eight lanes are the first's one step d on (the
 // next row's, or the next eight pixels').
-template <bool TWO, bool DEPTH, int SMOOTH, int TX>
+template <bool TWO, bool DEPTH, int SMOOTH, int TX, int GATHER = G_ANY>
 SR_WIDE void group16(const wide_state &g, __m256i mask, const wide_group &i, const wide_group &d, vt_uint_8 *crow,
                      ptrdiff_t crowStep, vt_uint_8 *zrow, ptrdiff_t zrowStep) {
-    pair16<TWO, DEPTH, SMOOTH, TX>(g, mask, i, step<SMOOTH, TX>(i, d), crow, crowStep, zrow, zrowStep);
+    pair16<TWO, DEPTH, SMOOTH, TX, GATHER>(g, mask, i, step<SMOOTH, TX>(i, d), crow, crowStep, zrow, zrowStep);
+}
+
+// How a triangle's texels are fetched (G_*): a map of four texels or more
+// is gathered; reading before it where that cannot leave its page saves
+// the picking of halves.
+template <int TX> SR_WIDE int gatherOf(const sr_paint &p, const sr_tri &s) {
+    const bool before = readableBefore(s.texels) && (TX != W_LUT || readableBefore(p.lut));
+    return p.tex_w * p.tex_h < 4 ? G_SCALAR : before ? G_BEFORE : G_PAIRS;
 }
 
 // What the groups of one triangle share, from its set-up.
@@ -358,10 +404,7 @@ template <int TX> SR_WIDE wide_state wideStateOf(const sr_paint &p, const sr_tri
         g.vshift = _mm256_set1_epi32(16 - lw);
         g.texels = s.texels;
         g.lut = p.lut;
-        // A map of four texels or more is gathered; reading before it
-        // where that cannot leave its page saves the picking of halves.
-        const bool before = readableBefore(s.texels) && (TX != W_LUT || readableBefore(p.lut));
-        g.gather = p.tex_w * p.tex_h < 4 ? G_SCALAR : before ? G_BEFORE : G_PAIRS;
+        g.gather = gatherOf<TX>(p, s);
     }
     return g;
 }
@@ -378,8 +421,10 @@ SR_WIDE __m256 edgeAt8(const sr_edge *const e[2], __m256 yc, __m256 lower) {
 // The left and right edges' places at the centres of eight rows from y0
 // on, a row a lane: the long edge's on every row, the other side's from
 // the upper edge above the middle vertex's row and the lower one from it
-// on (each as edgeAt8 finds it).
-SR_WIDE void edges8(const sr_tri &s, int y0, float *xl, float *xr) {
+// on (each as edgeAt8 finds it). With ABOVE, rows above the triangle's
+// first (a group's padding) get a left edge past every pixel: they cover
+// nothing, with no mask to keep in the groups.
+template <bool ABOVE = false> SR_WIDE void edges8(const sr_tri &s, int y0, float *xl, float *xr) {
     const __m256i y = _mm256_add_epi32(_mm256_set1_epi32(y0), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     const __m256 yc = _mm256_add_ps(_mm256_cvtepi32_ps(y), _mm256_set1_ps(0.5f));
     const __m256 lower = _mm256_castsi256_ps(_mm256_cmpgt_epi32(y, _mm256_set1_epi32(s.r1 - 1)));
@@ -390,7 +435,11 @@ SR_WIDE void edges8(const sr_tri &s, int y0, float *xl, float *xr) {
     const __m256 slope = _mm256_blendv_ps(_mm256_set1_ps(s.upper.slope), _mm256_set1_ps(s.lower.slope), lower);
     const __m256 other = _mm256_add_ps(x, _mm256_mul_ps(_mm256_sub_ps(yc, ey), slope));
     const __m256 right = _mm256_castsi256_ps(_mm256_set1_epi32(s.long_right ? -1 : 0));
-    _mm256_store_ps(xl, _mm256_blendv_ps(lng, other, right));
+    __m256 left = _mm256_blendv_ps(lng, other, right);
+    if constexpr (ABOVE)
+        left = _mm256_blendv_ps(left, _mm256_set1_ps(__builtin_inff()),
+                                _mm256_castsi256_ps(_mm256_cmpgt_epi32(_mm256_set1_epi32(s.r0), y)));
+    _mm256_store_ps(xl, left);
     _mm256_store_ps(xr, _mm256_blendv_ps(other, lng, right));
 }
 // firstCentres, eight lanes.
@@ -425,12 +474,14 @@ struct wide_planes {
 // pixel (dx), spread across the register where they are (not through
 // memory); and its step a row (dy).
 SR_WIDE __m256i planeLanes(__m256 a, __m256 dx, int k) {
-    const __m256i at = _mm256_set1_epi32(k);
+    const __m256i at = __m256i(gWideConstants.plane[k]);
     const __m256 j = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
     return _mm256_cvttps_epi32(
         _mm256_add_ps(_mm256_permutevar8x32_ps(a, at), _mm256_mul_ps(j, _mm256_permutevar8x32_ps(dx, at))));
 }
-SR_WIDE __m256i planeRows(__m256i dy, int k) { return _mm256_permutevar8x32_epi32(dy, _mm256_set1_epi32(k)); }
+SR_WIDE __m256i planeRows(__m256i dy, int k) {
+    return _mm256_permutevar8x32_epi32(dy, __m256i(gWideConstants.plane[k]));
+}
 
 template <int SMOOTH, int TX> SR_WIDE void firstLanes(const wide_planes &w, wide_group *i, wide_group *d) {
     const __m256 scale = _mm256_setr_ps(65536, kColourUnit, kColourUnit, kColourUnit, 65536, 65536, 65536, 65536);
@@ -454,7 +505,7 @@ template <int SMOOTH, int TX> SR_WIDE void firstLanes(const wide_planes &w, wide
 // most triangles take one pass of eight rows, and a set-up that may change
 // under the stores is read where the pass needs it, not copied beside the
 // pass before it.)
-template <bool DEPTH, int SMOOTH, int TX>
+template <bool DEPTH, int SMOOTH, int TX, int GATHER>
 SR_WIDE void block2(const sr_target &__restrict t, const sr_paint &__restrict p, const sr_tri &s,
                     const wide_planes &w) {
     const wide_state g = wideStateOf<TX>(p, s);
@@ -480,13 +531,10 @@ SR_WIDE void block2(const sr_target &__restrict t, const sr_paint &__restrict p,
         crow -= odd * crowStep;
         if constexpr (DEPTH)
             zrow -= odd * zrowStep;
-        edges8(s, s.r0 - odd, xl, xr);
-        const __m256i lane = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-        __m256i first = _mm256_cmpgt_epi16(lane, _mm256_set1_epi16(short(8 * odd - 1)));
+        edges8<true>(s, s.r0 - odd, xl, xr);
         for (int j = 0, rows = s.r2 - s.r0 + odd; j < rows; j += 2) {
-            const __m256i mask = _mm256_and_si256(coverage2<true>(px, xl + j, xr + j), first);
-            first = _mm256_set1_epi16(-1);
-            group16<true, DEPTH, SMOOTH, TX>(g, mask, i, d, crow, crowStep, zrow, zrowStep);
+            group16<true, DEPTH, SMOOTH, TX, GATHER>(g, coverage2<true>(px, xl + j, xr + j), i, d, crow, crowStep, zrow,
+                                                     zrowStep);
             i = step<SMOOTH, TX>(i, d2);
             crow += 2 * crowStep;
             if constexpr (DEPTH)
@@ -500,80 +548,89 @@ SR_WIDE void block2(const sr_target &__restrict t, const sr_paint &__restrict p,
         int j = 0;
         for (; j + 1 < rows; j += 2) {
             const __m256i mask = coverage2<true>(px, xl + j, xr + j);
-            group16<true, DEPTH, SMOOTH, TX>(g, mask, i, d, crow, crowStep, zrow, zrowStep);
+            group16<true, DEPTH, SMOOTH, TX, GATHER>(g, mask, i, d, crow, crowStep, zrow, zrowStep);
             i = step<SMOOTH, TX>(i, d2);
             crow += 2 * crowStep;
             if constexpr (DEPTH)
                 zrow += 2 * zrowStep;
         }
         if (j < rows)
-            group16<false, DEPTH, SMOOTH, TX>(g, coverage2<false>(px, xl + j, xr + j), i, d, crow, crowStep, zrow,
-                                              zrowStep);
+            group16<false, DEPTH, SMOOTH, TX, GATHER>(g, coverage2<false>(px, xl + j, xr + j), i, d, crow, crowStep,
+                                                      zrow, zrowStep);
     }
 }
 
 // The covered lanes of four pixels whose centres are px (twice over) on
 // each of four rows, the rows' edges at xl[0..3] and xr[0..3], as a group
-// of rows4 holds them; none on rows from `rows` on.
+// of rows4 holds them; none on rows from `rows` on. (Each half of a
+// register of lanes takes a row and the one two rows on, as rows4 lays
+// them out.)
 SR_WIDE __m256i coveredTwo(__m256 px, const float *xl, const float *xr) {
-    const __m256 l = _mm256_set_m128(_mm_broadcast_ss(xl + 1), _mm_broadcast_ss(xl));
-    const __m256 h = _mm256_set_m128(_mm_broadcast_ss(xr + 1), _mm_broadcast_ss(xr));
+    const __m256 l = _mm256_set_m128(_mm_broadcast_ss(xl + 2), _mm_broadcast_ss(xl));
+    const __m256 h = _mm256_set_m128(_mm_broadcast_ss(xr + 2), _mm_broadcast_ss(xr));
     return _mm256_castps_si256(_mm256_and_ps(_mm256_cmp_ps(px, l, _CMP_GE_OS), _mm256_cmp_ps(px, h, _CMP_LT_OS)));
 }
 SR_WIDE __m256i coverage4(__m256 px, const float *xl, const float *xr, int rows) {
-    const __m256i in =
-        _mm256_permute4x64_epi64(_mm256_packs_epi32(coveredTwo(px, xl, xr), coveredTwo(px, xl + 2, xr + 2)), 0xD8);
+    const __m256i in = _mm256_packs_epi32(coveredTwo(px, xl, xr), coveredTwo(px, xl + 1, xr + 1));
     const __m256i lane = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     return _mm256_and_si256(in, _mm256_cmpgt_epi16(_mm256_set1_epi16(short(4 * rows)), lane));
 }
 
-// A row's first four lanes, and the next row's: those a row's step dy on.
-SR_WIDE __m256i rows01(__m256i row, __m256i dy) {
-    return _mm256_add_epi32(_mm256_permute4x64_epi64(row, 0x44), _mm256_blend_epi32(_mm256_setzero_si256(), dy, 0xF0));
+// A row's first four lanes moved by whole rows' steps dy: by rows[k] in
+// half k. (A product's low half is what that many steps one at a time
+// add up to, wrapping.)
+SR_WIDE __m256i rowsOn(__m256i row, __m256i dy, __m256i rows) {
+    return _mm256_add_epi32(_mm256_permute4x64_epi64(row, 0x44), _mm256_mullo_epi32(dy, rows));
 }
 
 // A triangle of at most four columns, four rows of its bounding box at a
 // time: a group holds four pixels of each, the lanes holding what the
 // two-row kernel's lanes of those columns hold.
-template <bool DEPTH, int SMOOTH, int TX>
+template <bool DEPTH, int SMOOTH, int TX, int GATHER>
 SR_WIDE void block4(const sr_target &__restrict t, const sr_paint &__restrict p, const sr_tri &s,
                     const wide_planes &w) {
     const wide_state g = wideStateOf<TX>(p, s);
     const int bx = s.c0;
     wide_group i{}, d{};
     firstLanes<SMOOTH, TX>(w, &i, &d);
-    i.z = rows01(i.z, d.z);
+    // Up to eight rows go as four or eight, the rows above the first
+    // making up the count (below).
+    const int pad = (s.r0 - s.r2) & 3;
+    const bool padded = s.r2 - s.r0 <= 8 && s.r0 >= pad;
+    const int back = padded ? pad : 0;
+    // The lanes of the first group's first and third rows; the second and
+    // fourth are a row's step on. A group's step is four rows'.
+    const __m256i rows = _mm256_add_epi32(_mm256_set1_epi32(-back), _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2));
+    wide_group d4{};
+    i.z = rowsOn(i.z, d.z, rows), d4.z = _mm256_slli_epi32(d.z, 2);
     if constexpr (SMOOTH)
-        i.k0 = rows01(i.k0, d.k0);
-    if constexpr (SMOOTH == S_RGB)
-        i.k1 = rows01(i.k1, d.k1), i.k2 = rows01(i.k2, d.k2);
-    if constexpr (TX != W_NONE)
-        i.u = rows01(i.u, d.u), i.v = rows01(i.v, d.v);
-    const wide_group d2 = step<SMOOTH, TX>(d, d), d4 = step<SMOOTH, TX>(d2, d2);
+        i.k0 = rowsOn(i.k0, d.k0, rows), d4.k0 = _mm256_slli_epi32(d.k0, 2);
+    if constexpr (SMOOTH == S_RGB) {
+        i.k1 = rowsOn(i.k1, d.k1, rows), d4.k1 = _mm256_slli_epi32(d.k1, 2);
+        i.k2 = rowsOn(i.k2, d.k2, rows), d4.k2 = _mm256_slli_epi32(d.k2, 2);
+    }
+    if constexpr (TX != W_NONE) {
+        i.u = rowsOn(i.u, d.u, rows), d4.u = _mm256_slli_epi32(d.u, 2);
+        i.v = rowsOn(i.v, d.v, rows), d4.v = _mm256_slli_epi32(d.v, 2);
+    }
     const __m256 px =
         _mm256_add_ps(_mm256_set1_ps(float(bx)), _mm256_setr_ps(0.5f, 1.5f, 2.5f, 3.5f, 0.5f, 1.5f, 2.5f, 3.5f));
     alignas(32) float xl[8], xr[8];
     const ptrdiff_t crowStep = t.colour_row, zrowStep = DEPTH ? t.depth_row : 0;
     vt_uint_8 *crow = t.colour + ptrdiff_t(s.r0) * t.colour_row + 2 * bx;
     vt_uint_8 *zrow = DEPTH ? t.depth + ptrdiff_t(s.r0) * t.depth_row + 2 * bx : nullptr;
-    const int pad = (s.r0 - s.r2) & 3;
-    if (s.r2 - s.r0 <= 8 && s.r0 >= pad) {
-        // Up to eight rows as four or eight, the rows above the first
-        // making up the count in the first group and drawing nothing
-        // there (their pixels stored as they were): whole groups, with no
-        // branch to guess on the count.
-        i = unstep<SMOOTH, TX>(unstep<SMOOTH, TX>(i, d, _mm256_set1_epi32(-(pad & 1))), d2,
-                               _mm256_set1_epi32(-(pad >> 1)));
+    if (padded) {
+        // The rows above the first draw nothing in the first group (their
+        // pixels stored as they were): whole groups, with no branch to
+        // guess on the count.
         crow -= pad * crowStep;
         if constexpr (DEPTH)
             zrow -= pad * zrowStep;
-        edges8(s, s.r0 - pad, xl, xr);
-        const __m256i lane = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-        __m256i first = _mm256_cmpgt_epi16(lane, _mm256_set1_epi16(short(4 * pad - 1)));
+        edges8<true>(s, s.r0 - pad, xl, xr);
         for (int j = 0, rows = s.r2 - s.r0 + pad; j < rows; j += 4) {
-            const __m256i mask = _mm256_and_si256(coverage4(px, xl + j, xr + j, 4), first);
-            first = _mm256_set1_epi16(-1);
-            pairIn<DEPTH, SMOOTH, TX>(rows4full{}, g, mask, i, step<SMOOTH, TX>(i, d2), crow, crowStep, zrow, zrowStep);
+            const __m256i mask = coverage4(px, xl + j, xr + j, 4);
+            pairIn<DEPTH, SMOOTH, TX, rows4full, GATHER>(rows4full{}, g, mask, i, step<SMOOTH, TX>(i, d), crow,
+                                                         crowStep, zrow, zrowStep);
             i = step<SMOOTH, TX>(i, d4);
             crow += 4 * crowStep;
             if constexpr (DEPTH)
@@ -586,8 +643,8 @@ SR_WIDE void block4(const sr_target &__restrict t, const sr_paint &__restrict p,
         const int rows = s.r2 - y0 < 8 ? s.r2 - y0 : 8;
         for (int j = 0; j < rows; j += 4) {
             const int k = rows - j < 4 ? rows - j : 4;
-            pairIn<DEPTH, SMOOTH, TX>(rows4{k}, g, coverage4(px, xl + j, xr + j, k), i, step<SMOOTH, TX>(i, d2), crow,
-                                      crowStep, zrow, zrowStep);
+            pairIn<DEPTH, SMOOTH, TX, rows4, GATHER>(rows4{k}, g, coverage4(px, xl + j, xr + j, k), i,
+                                                     step<SMOOTH, TX>(i, d), crow, crowStep, zrow, zrowStep);
             i = step<SMOOTH, TX>(i, d4);
             crow += 4 * crowStep;
             if constexpr (DEPTH)
@@ -665,10 +722,12 @@ template <int SMOOTH, int TX> SR_WIDE wide_group spanStart(const row_starts &b, 
 // span goes alone, sixteen pixels a group. Each lane starts from its
 // span's first pixel by the same whole-number steps as the one-row span
 // kernel's, so the two draw the same, and no group reaches more than
-// seven pixels past its span, as theirs do not.
-template <bool DEPTH, int SMOOTH, int TX>
+// seven pixels past its span, as theirs do not. (The set-up is not
+// __restrict: its planes are read where the rows need them, not copied
+// beside the pass first.)
+template <bool DEPTH, int SMOOTH, int TX, int GATHER>
 __attribute__((target("avx2"))) void span2(const sr_target &__restrict t, const sr_paint &__restrict p,
-                                           const sr_tri &__restrict s) {
+                                           const sr_tri &s) {
     const wide_state g = wideStateOf<TX>(p, s);
     const v4f scale = {65536, kColourUnit, kColourUnit, kColourUnit};
     const v4i dx = toFixed(s.adx, v4f{-32767, -255, -255, -255}, v4f{32767, 255, 255, 255}, scale);
@@ -720,12 +779,12 @@ __attribute__((target("avx2"))) void span2(const sr_target &__restrict t, const 
                 }
                 const __m256i mask =
                     _mm256_cmpgt_epi16(_mm256_set_m128i(_mm_set1_epi16(short(n)), _mm_set1_epi16(short(wn))), halves);
-                pair16<true, DEPTH, SMOOTH, TX>(g, mask, wi, i, wc, crow - wc, wz, DEPTH ? zrow - wz : 0);
+                pair16<true, DEPTH, SMOOTH, TX, GATHER>(g, mask, wi, i, wc, crow - wc, wz, DEPTH ? zrow - wz : 0);
                 waiting = false;
                 continue;
             }
             for (; n > 16; n -= 16) {
-                group16<true, DEPTH, SMOOTH, TX>(g, _mm256_set1_epi16(-1), i, half, crow, 16, zrow, 16);
+                group16<true, DEPTH, SMOOTH, TX, GATHER>(g, _mm256_set1_epi16(-1), i, half, crow, 16, zrow, 16);
                 i = step<SMOOTH, TX>(i, next);
                 crow += 32;
                 if constexpr (DEPTH)
@@ -733,14 +792,14 @@ __attribute__((target("avx2"))) void span2(const sr_target &__restrict t, const 
             }
             const __m256i mask = _mm256_cmpgt_epi16(_mm256_set1_epi16(short(n)), lane);
             if (n > 8 || whole)
-                group16<true, DEPTH, SMOOTH, TX>(g, mask, i, half, crow, 16, zrow, 16);
+                group16<true, DEPTH, SMOOTH, TX, GATHER>(g, mask, i, half, crow, 16, zrow, 16);
             else
-                group16<false, DEPTH, SMOOTH, TX>(g, mask, i, half, crow, 16, zrow, 16);
+                group16<false, DEPTH, SMOOTH, TX, GATHER>(g, mask, i, half, crow, 16, zrow, 16);
         }
     }
     if (waiting)
-        pair16<false, DEPTH, SMOOTH, TX>(g, _mm256_cmpgt_epi16(_mm256_set1_epi16(short(wn)), lane), wi, wi, wc, 0, wz,
-                                         0);
+        pair16<false, DEPTH, SMOOTH, TX, GATHER>(g, _mm256_cmpgt_epi16(_mm256_set1_epi16(short(wn)), lane), wi, wi, wc,
+                                                 0, wz, 0);
 }
 
 // The set-up of a triangle the groups may draw (groupSetUp, with the
@@ -815,6 +874,29 @@ template <bool TEXTURED> SR_WIDE bool wideFits(const sr_tri &s, wide_planes &w) 
     return (_mm256_movemask_ps(_mm256_cmp_ps(extent, limits, _CMP_NLT_US)) & (TEXTURED ? 0x3F : 0x0F)) == 0;
 }
 
+// A larger triangle a span at a time.
+template <bool DEPTH, bool SMOOTH, int TX, int GATHER>
+SR_WIDE void spans(const sr_target &t, const sr_paint &p, const sr_tri &s, bool grey) {
+    !SMOOTH ? span2<DEPTH, S_FLAT, TX, GATHER>(t, p, s)
+    : grey  ? span2<DEPTH, S_GREY, TX, GATHER>(t, p, s)
+            : span2<DEPTH, S_RGB, TX, GATHER>(t, p, s);
+}
+
+// A triangle of at most eight columns and two rows or more: four rows a
+// group where it has at most four columns and more than two rows, else two.
+template <bool DEPTH, bool SMOOTH, int TX, int GATHER>
+SR_WIDE void blocks(const sr_target &t, const sr_paint &p, const sr_tri &s, const wide_planes &w, bool grey) {
+    if (s.c1 - s.c0 <= 4 && s.r2 - s.r0 > 2) {
+        !SMOOTH ? block4<DEPTH, S_FLAT, TX, GATHER>(t, p, s, w)
+        : grey  ? block4<DEPTH, S_GREY, TX, GATHER>(t, p, s, w)
+                : block4<DEPTH, S_RGB, TX, GATHER>(t, p, s, w);
+    } else {
+        !SMOOTH ? block2<DEPTH, S_FLAT, TX, GATHER>(t, p, s, w)
+        : grey  ? block2<DEPTH, S_GREY, TX, GATHER>(t, p, s, w)
+                : block2<DEPTH, S_RGB, TX, GATHER>(t, p, s, w);
+    }
+}
+
 // A triangle of a drawing state the groups can draw, two rows at a time:
 // the set-up and the kernels of at most eight columns in one routine.
 template <bool DEPTH, bool SMOOTH, int TX>
@@ -834,14 +916,10 @@ __attribute__((target("avx2"))) void wideRoute(const sr_target &t, const sr_pain
                 recordPlanes(s, top);
             s.a0 = _mm256_castps256_ps128(w.at), s.t0 = _mm256_extractf128_ps(w.at, 1);
             rowBlocks()[(DEPTH ? 9 : 0) + (SMOOTH ? (grey ? 6 : 3) : 0) + TX](t, p, s);
-        } else if (s.c1 - s.c0 <= 4 && s.r2 - s.r0 > 2) {
-            !SMOOTH ? block4<DEPTH, S_FLAT, TX>(t, p, s, w)
-            : grey  ? block4<DEPTH, S_GREY, TX>(t, p, s, w)
-                    : block4<DEPTH, S_RGB, TX>(t, p, s, w);
+        } else if (TX != W_NONE && gatherOf<TX>(p, s) == G_BEFORE) {
+            blocks<DEPTH, SMOOTH, TX, G_BEFORE>(t, p, s, w, grey);
         } else {
-            !SMOOTH ? block2<DEPTH, S_FLAT, TX>(t, p, s, w)
-            : grey  ? block2<DEPTH, S_GREY, TX>(t, p, s, w)
-                    : block2<DEPTH, S_RGB, TX>(t, p, s, w);
+            blocks<DEPTH, SMOOTH, TX, G_ANY>(t, p, s, w, grey);
         }
         return;
     }
@@ -852,9 +930,9 @@ __attribute__((target("avx2"))) void wideRoute(const sr_target &t, const sr_pain
     // A span's last group reaches at most seven pixels past the triangle.
     if (s.c1 + 7 > t.width)
         return drawScanLines(t, p, s);
-    !SMOOTH ? span2<DEPTH, S_FLAT, TX>(t, p, s)
-    : grey  ? span2<DEPTH, S_GREY, TX>(t, p, s)
-            : span2<DEPTH, S_RGB, TX>(t, p, s);
+    if (TX != W_NONE && gatherOf<TX>(p, s) == G_BEFORE)
+        return spans<DEPTH, SMOOTH, TX, G_BEFORE>(t, p, s, grey);
+    spans<DEPTH, SMOOTH, TX, G_ANY>(t, p, s, grey);
 }
 
 // Index: depth x 6 + smooth x 3 + texture.
