@@ -44,14 +44,6 @@ struct Target {
     bool wide = false;  // 16-bit display
 
     bool Inside(float sx, float sy) const { return sx >= 0 && sy >= 0 && sx < float(width) && sy < float(height); }
-    // The stored depth at a target pixel; the 3D card's buffer is not read.
-    uint32_t Stored(int x, int y) const {
-        if (gCoreState.options.CardMode || !depth || !depth->pixels) return 0xFFFF;
-        const auto *row = static_cast<const uint8_t *>(depth->pixels) + ptrdiff_t(depth->base_y + y) * depth->row_bytes;
-        uint16_t v;
-        std::memcpy(&v, row + 2 * ptrdiff_t(depth->base_x + x), 2);
-        return v;
-    }
 };
 
 Target CurrentTarget() {
@@ -223,52 +215,97 @@ void P3DDrawParticleSystem(TDP *tdp) {
     const Target t = CurrentTarget();
     const bool cross = !(ps->flags & ParticleFlag::NoBlend);
     const float perspective = gPresentState.gP3D.projectionScale / 322;
+    // The stored depths are read by row and column straight from the view's
+    // buffer: its presence is settled once for the system.
+    const uint8_t *depthRows = nullptr;
+    ptrdiff_t depthPitch = 0;
+    if (!gCoreState.options.CardMode && t.depth && t.depth->pixels) {
+        depthPitch = t.depth->row_bytes;
+        depthRows = static_cast<const uint8_t *>(t.depth->pixels) + ptrdiff_t(t.depth->base_y) * depthPitch +
+                    2 * ptrdiff_t(t.depth->base_x);
+    }
+    const auto storedAt = [&](int x, int y) -> uint32_t {
+        if (!depthRows) return 0xFFFF;
+        uint16_t v;
+        std::memcpy(&v, depthRows + ptrdiff_t(y) * depthPitch + 2 * ptrdiff_t(x), 2);
+        return v;
+    };
+    // Streak ends are single pixels at 16 bits: their place on the screen is
+    // fetched ahead with the depth under it.
+    const bool plots = ps->kind == ParticleKind::Streaks && t.wide && gPlatformState.ScreenSurface.pixels;
     // The triangle fan's ring of three slots: a point, whether it passed.
     int slot[3][2] = {};
     bool valid[3] = {false, false, false};
     int next = 0;
-    for (int i = ps->count - 1; i >= 0; --i) {
-        Particle &p = ps->points[i];
-        if (p.life <= 0 || (skipBlinking && p.blink.onTicks != 0)) continue;
-        if (!(p.screen.y > 0 && p.screen.z > 0) || !t.Inside(p.screen.x, p.screen.y)) {
-            p.local.z = 0;
-            continue;
+    // The points are taken a run at a time: first the run's visible points
+    // are found, and the depth (and pixel) under each is asked for from
+    // memory, then they are drawn in the same order. The scene's drawing
+    // has pushed the records and the depth buffer out of the cache, and
+    // one point after another each waited for its own.
+    constexpr int kRun = 32;
+    struct Visible {
+        int index, x, y;
+    } run[kRun];
+    for (int top = ps->count - 1; top >= 0; top -= kRun) {
+        const int bottom = std::max(top - kRun + 1, 0);
+        int n = 0;
+        for (int i = top; i >= bottom; --i) {
+            Particle &p = ps->points[i];
+            if (p.life <= 0 || (skipBlinking && p.blink.onTicks != 0)) continue;
+            if (!(p.screen.y > 0 && p.screen.z > 0) || !t.Inside(p.screen.x, p.screen.y)) {
+                p.local.z = 0;
+                continue;
+            }
+            const int x = ClampToInt(p.screen.x), y = ClampToInt(p.screen.y);
+            run[n++] = {i, x, y};
+            if (depthRows) __builtin_prefetch(depthRows + ptrdiff_t(y) * depthPitch + 2 * ptrdiff_t(x));
+            if (plots)
+                __builtin_prefetch(gPlatformState.ScreenSurface.pixels +
+                                       ptrdiff_t(t.baseY + y) * gPlatformState.ScreenSurface.pitch +
+                                       2 * ptrdiff_t(t.baseX + x),
+                                   1);
         }
-        int step = ps->particleLife > 0 ? p.life * 54 / ps->particleLife : 31;
-        if (step > 31) step = 31;
-        if (step < 0) step = 0;
-        const int x = ClampToInt(p.screen.x), y = ClampToInt(p.screen.y);
-        const float stored = float(t.Stored(x, y));
-        const float depth = p.screen.z + 32768;
-        switch (ps->kind) {
-        case ParticleKind::Sprites: {
-            if (!(depth - 2 < stored)) break;
-            const float d = CameraDepth(p.screen.z);
-            float scale = d > 0 ? 1250000 / d * perspective : kSpriteMax;
-            if (scale > kSpriteMax) scale = kSpriteMax;
-            if (boltTrail) scale = std::min(scale, 1250000 / kBoltGlowNearest * perspective);
-            const float size = scale * p.size;
-            DrawShadedSprite(&gPlatformState.ScreenSurface, int16_t(p.shade), p.colour & 0xFF, 0, t.baseX + x,
-                             t.baseY + y, int16_t(std::clamp(ClampToInt(size), -32768, 32767)), cross, &t.clip);
-            gPresentEffectsState.gParticleFillCounter += uint32_t(std::max(ClampToInt(scale * scale), 0));
-            break;
-        }
-        case ParticleKind::Triangles: {
-            const bool pass = depth < stored;
-            slot[next][0] = t.baseX + x;
-            slot[next][1] = t.baseY + y;
-            valid[next] = pass;
-            next = (next + 1) % 3;
-            if (valid[0] && valid[1] && valid[2])
-                FillTriangleChecked(&gPlatformState.ScreenSurface, slot[0][0], slot[0][1], slot[1][0], slot[1][1],
-                                    slot[2][0], slot[2][1], 1, 15, 7, 4);
-            break;
-        }
-        case ParticleKind::Streaks:
-            if (depth < stored) DrawStreak(t, ps, p, step, x, y);
-            else p.local.z = 0;
-            break;
-        default: break;
+        for (int k = 0; k < n; ++k) {
+            Particle &p = ps->points[run[k].index];
+            const int x = run[k].x, y = run[k].y;
+            const float stored = float(storedAt(x, y));
+            const float depth = p.screen.z + 32768;
+            switch (ps->kind) {
+            case ParticleKind::Sprites: {
+                if (!(depth - 2 < stored)) break;
+                const float d = CameraDepth(p.screen.z);
+                float scale = d > 0 ? 1250000 / d * perspective : kSpriteMax;
+                if (scale > kSpriteMax) scale = kSpriteMax;
+                if (boltTrail) scale = std::min(scale, 1250000 / kBoltGlowNearest * perspective);
+                const float size = scale * p.size;
+                DrawShadedSprite(&gPlatformState.ScreenSurface, int16_t(p.shade), p.colour & 0xFF, 0, t.baseX + x,
+                                 t.baseY + y, int16_t(std::clamp(ClampToInt(size), -32768, 32767)), cross, &t.clip);
+                gPresentEffectsState.gParticleFillCounter += uint32_t(std::max(ClampToInt(scale * scale), 0));
+                break;
+            }
+            case ParticleKind::Triangles: {
+                const bool pass = depth < stored;
+                slot[next][0] = t.baseX + x;
+                slot[next][1] = t.baseY + y;
+                valid[next] = pass;
+                next = (next + 1) % 3;
+                if (valid[0] && valid[1] && valid[2])
+                    FillTriangleChecked(&gPlatformState.ScreenSurface, slot[0][0], slot[0][1], slot[1][0], slot[1][1],
+                                        slot[2][0], slot[2][1], 1, 15, 7, 4);
+                break;
+            }
+            case ParticleKind::Streaks:
+                if (depth < stored) {
+                    int step = ps->particleLife > 0 ? p.life * 54 / ps->particleLife : 31;
+                    if (step > 31) step = 31;
+                    if (step < 0) step = 0;
+                    DrawStreak(t, ps, p, step, x, y);
+                } else {
+                    p.local.z = 0;
+                }
+                break;
+            default: break;
+            }
         }
     }
 }
