@@ -1,8 +1,11 @@
 // Light effects at 8 bits per pixel: glows, glow crosses and translucent
 // shaded triangles through the light tables; glows at 16 bits too.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "RES/draw/gfx2d.h"
 #include "RES/draw/gfx2d_detail.h"
@@ -59,6 +62,23 @@ inline uint16_t AddSpread565(uint16_t dst, uint32_t add) {
     return uint16_t(sum | sum >> 16);
 }
 
+// AddSpread565 on four pixels at once.
+inline void AddSpread565x4(uint16_t *dst, const uint32_t *add) {
+    const __m128i spread = _mm_set1_epi32(int(kSpread565));
+    const __m128i d = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(dst)), _mm_setzero_si128());
+    __m128i sum = _mm_add_epi32(_mm_and_si128(_mm_or_si128(d, _mm_slli_epi32(d, 16)), spread),
+                                _mm_loadu_si128(reinterpret_cast<const __m128i *>(add)));
+    const __m128i redBlue = _mm_and_si128(sum, _mm_set1_epi32(0x00010020));
+    const __m128i green = _mm_and_si128(sum, _mm_set1_epi32(0x08000000));
+    sum = _mm_or_si128(sum, _mm_or_si128(_mm_sub_epi32(redBlue, _mm_srli_epi32(redBlue, 5)),
+                                         _mm_sub_epi32(green, _mm_srli_epi32(green, 6))));
+    sum = _mm_and_si128(sum, spread);
+    // Each lane's pixel in its low half, sign-extended so that the pack
+    // keeps it whole.
+    const __m128i pixel = _mm_srai_epi32(_mm_slli_epi32(_mm_or_si128(sum, _mm_srli_epi32(sum, 16)), 16), 16);
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(dst), _mm_packs_epi32(pixel, pixel));
+}
+
 // The glow on a 16-bit surface: the same mask walk as at 8 bits, each lit
 // pixel taking the colour the light table gives over black, added to what
 // is there (the light tables map palette colours, which a 16-bit pixel no
@@ -95,24 +115,44 @@ void DrawShadedSprite16(Surface *surface, int16_t intensity, int t, int x, int y
     int64_t r = dunRand15() % 200;
     // What each lit level adds: the light table's colour over black (levels
     // past 15 as 15), found once for the glow, its channels spread as
-    // Spread565 spreads a pixel's.
+    // Spread565 spreads a pixel's. An unlit one (0, or above the intensity)
+    // adds nothing, which leaves the pixel as it was.
     uint32_t add[16];
+    add[0] = 0;
     for (unsigned level = 1; level < 16; level++) {
         const uint8_t *rgb = palette + size_t(Light(t, level, 0)) * 4;
         add[level] = uint32_t(rgb[1] >> 2) << 21 | uint32_t(rgb[0] >> 3) << 11 | uint32_t(rgb[2] >> 3);
     }
+    // Each mask value's lit level, 0 for none (levels 1..intensity light).
+    uint8_t level[256];
+    const unsigned top = std::min<unsigned>(unsigned(intensity), 255), past = std::max(top + 1, 16u);
+    for (unsigned v = 0; v < 16; v++) level[v] = uint8_t(v <= top ? v : 0);
+    std::memset(level + 16, 15, past - 16);
+    std::memset(level + past, 0, 256 - past);
     const uint8_t *masks = gRes.GlowMasks;
     const int64_t yb = std::min<int64_t>(int64_t(y) + size / 2, box.bottom);
+    // The rows are asked for from memory before the first is drawn: a
+    // glow's rows lie a screen's width apart and each would wait for its own.
+    for (int64_t row = y0; row < yb; row++) __builtin_prefetch(pixels + size_t(row) * stride + x0, 1);
+    constexpr int kChunk = 256;
+    uint32_t adds[kChunk];
     for (int64_t row = y0; row < yb; row++) {
         int64_t c = Offset(r++);
         uint16_t *dst = pixels + size_t(row) * stride;
         const int64_t mrow = maskBase + (my >> 8) * 128 + mc;
-        for (int64_t col = x0; col < x1; col++) {
-            const unsigned v = masks[std::min(mrow + (c >> 8), maskEnd)];
-            c += step;
-            // Lit: 1..intensity.
-            if (v - 1 >= unsigned(intensity)) continue;
-            dst[col] = AddSpread565(dst[col], add[v < 15 ? v : 15]);
+        // A chunk's mask values are read first, one by one (they lie where
+        // the offsets put them), then its pixels take their adds four at a
+        // time.
+        for (int64_t from = x0; from < x1; from += kChunk) {
+            const int n = int(std::min<int64_t>(kChunk, x1 - from));
+            for (int i = 0; i < n; i++) {
+                adds[i] = add[level[masks[std::min(mrow + (c >> 8), maskEnd)]]];
+                c += step;
+            }
+            uint16_t *at = dst + from;
+            int i = 0;
+            for (; i + 4 <= n; i += 4) AddSpread565x4(at + i, adds + i);
+            for (; i < n; i++) at[i] = AddSpread565(at[i], adds[i]);
         }
         my += step;
     }
