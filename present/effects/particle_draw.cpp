@@ -68,13 +68,6 @@ Target CurrentTarget() {
     return t;
 }
 
-void PlotClipped(const Target &t, int x, int y, uint16_t colour) {
-    if (x < t.clip.left || x > t.clip.right || y < t.clip.top || y > t.clip.bottom) return;
-    if (x < 0 || y < 0 || x >= gPlatformState.ScreenSurface.width || y >= gPlatformState.ScreenSurface.height) return;
-    std::memcpy(gPlatformState.ScreenSurface.pixels + ptrdiff_t(y) * gPlatformState.ScreenSurface.pitch + 2 * x,
-                &colour, 2);
-}
-
 float CameraDepth(float screenZ) {
     const float d = gPresentState.gP3D.mainCamera ? VtZbScreenZToDepth(screenZ, gPresentState.gP3D.mainCamera) : 0;
     return std::fabs(d);
@@ -89,34 +82,68 @@ float Dimmed(float brightness, float length, float from, float floor) {
     return dimmed < least ? least : dimmed;
 }
 
-void DrawStreak(const Target &t, const ParticleSystem *ps, Particle &p, int step, int x, int y) {
+// What every streak of a system shares, settled once for the system.
+struct StreakStyle {
+    bool ownColour, stream, card;
+    int16_t particleLife;
+    const uint8_t *ramp;
+    // At 16 bits: the screen pixels a streak's end may be plotted on, the
+    // view's clip within the screen.
+    int left, top, right, bottom;
+    uint8_t *pixels;
+    ptrdiff_t pitch;
+};
+
+StreakStyle StyleOf(const Target &t, const ParticleSystem *ps) {
+    const Surface &screen = gPlatformState.ScreenSurface;
+    return {(ps->flags & ParticleFlag::OwnColour) != 0,
+            (ps->flags & ParticleFlag::Stream) != 0,
+            gCoreState.options.CardMode != 0,
+            ps->particleLife,
+            ps->ramp,
+            std::max<int>(t.clip.left, 0),
+            std::max<int>(t.clip.top, 0),
+            std::min<int>(t.clip.right, screen.width - 1),
+            std::min<int>(t.clip.bottom, screen.height - 1),
+            screen.pixels,
+            screen.pitch};
+}
+
+void DrawStreak(const Target &t, const StreakStyle &s, Particle &p, int x, int y) {
     const bool had = p.local.z != 0;
     const float fromX = p.local.x, fromY = p.local.y;
     p.local = {float(x), float(y), 1};
     if (!had) return;
     int row;
     float brightness;
-    if (ps->flags & ParticleFlag::OwnColour) {
+    if (s.ownColour) {
         const int c = p.colour & 0xFF;
         row = ((c + 16) & 0xE0) - 16;
         brightness = float(c - row);
     } else {
-        row = ((ps->ramp[step] + 16) & 0xE0) - 16;
+        // The ramp step by the point's life left.
+        int step = s.particleLife > 0 ? p.life * 54 / s.particleLife : 31;
+        if (step > 31) step = 31;
+        if (step < 0) step = 0;
+        row = ((s.ramp[step] + 16) & 0xE0) - 16;
         brightness = float(step) * 0.8f;
     }
     const float dx = float(x) - fromX, dy = float(y) - fromY;
     const float length = std::sqrt(dx * dx + dy * dy);
-    if (ps->flags & ParticleFlag::Stream) brightness = Dimmed(brightness, length, 16, 8);
-    else if (!gCoreState.options.CardMode) brightness = Dimmed(brightness, length, 4, 4);
-    if (length >= 40 || ClampToInt(brightness) <= 0) return;
-    const int colour = row + ClampToInt(brightness);
+    if (s.stream) brightness = Dimmed(brightness, length, 16, 8);
+    else if (!s.card) brightness = Dimmed(brightness, length, 4, 4);
+    const int level = ClampToInt(brightness);
+    if (length >= 40 || level <= 0) return;
+    const int colour = row + level;
     const int ax = t.baseX + x, ay = t.baseY + y;
     if (!t.wide) {
         DrawLineClipped(&gPlatformState.ScreenSurface, t.baseX + ClampToInt(fromX), t.baseY + ClampToInt(fromY), ax, ay,
                         colour & 0xFF, &t.clip);
         return;
     }
-    PlotClipped(t, ax, ay, PaletteToRgb565(t.palette, unsigned(colour)));
+    if (ax < s.left || ax > s.right || ay < s.top || ay > s.bottom) return;
+    const uint16_t pixel = PaletteToRgb565(t.palette, unsigned(colour));
+    std::memcpy(s.pixels + ptrdiff_t(ay) * s.pitch + 2 * ptrdiff_t(ax), &pixel, 2);
 }
 
 }  // namespace
@@ -233,6 +260,7 @@ void P3DDrawParticleSystem(TDP *tdp) {
     // Streak ends are single pixels at 16 bits: their place on the screen is
     // fetched ahead with the depth under it.
     const bool plots = ps->kind == ParticleKind::Streaks && t.wide && gPlatformState.ScreenSurface.pixels;
+    const StreakStyle streaks = StyleOf(t, ps);
     // The triangle fan's ring of three slots: a point, whether it passed.
     int slot[3][2] = {};
     bool valid[3] = {false, false, false};
@@ -256,7 +284,8 @@ void P3DDrawParticleSystem(TDP *tdp) {
                 p.local.z = 0;
                 continue;
             }
-            const int x = ClampToInt(p.screen.x), y = ClampToInt(p.screen.y);
+            // On the target: the whole parts need no clamping.
+            const int x = int(p.screen.x), y = int(p.screen.y);
             run[n++] = {i, x, y};
             if (depthRows) __builtin_prefetch(depthRows + ptrdiff_t(y) * depthPitch + 2 * ptrdiff_t(x));
             if (plots)
@@ -296,10 +325,7 @@ void P3DDrawParticleSystem(TDP *tdp) {
             }
             case ParticleKind::Streaks:
                 if (depth < stored) {
-                    int step = ps->particleLife > 0 ? p.life * 54 / ps->particleLife : 31;
-                    if (step > 31) step = 31;
-                    if (step < 0) step = 0;
-                    DrawStreak(t, ps, p, step, x, y);
+                    DrawStreak(t, streaks, p, x, y);
                 } else {
                     p.local.z = 0;
                 }
