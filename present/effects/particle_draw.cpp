@@ -182,11 +182,13 @@ void P3DRenderParticleDummy(vt_actor *actor, vt_model *, vt_material *, vt_order
     for (int from = 0; from < ps->count; from += kBatch) {
         const int to = std::min<int>(ps->count, from + kBatch);
         int n = 0;
+        // Every point is copied and only a live one kept: the live and the
+        // dead lie mixed, and a branch on each life was a guess missed.
         for (int i = from; i < to; ++i) {
             const Particle &p = ps->points[i];
-            if (p.life <= 0) continue;
             at[n] = {{p.pos.x, p.pos.y, p.pos.z}};
-            index[n++] = i;
+            index[n] = i;
+            n += p.life > 0;
         }
         VtModelPointsToScreen(screen, codes, at, vt_uint_32(n));
         for (int k = 0; k < n; ++k) {
