@@ -145,9 +145,19 @@ void DrawShadedSprite16(Surface *surface, int16_t intensity, int t, int x, int y
         // time.
         for (int64_t from = x0; from < x1; from += kChunk) {
             const int n = int(std::min<int64_t>(kChunk, x1 - from));
-            for (int i = 0; i < n; i++) {
-                adds[i] = add[level[masks[std::min(mrow + (c >> 8), maskEnd)]]];
-                c += step;
+            // The reads climb along the row: where the chunk's last stays
+            // within the masks, none is held at their end.
+            if (mrow + ((c + int64_t(n - 1) * step) >> 8) <= maskEnd) {
+                const uint8_t *maskRow = masks + mrow;
+                for (int i = 0; i < n; i++) {
+                    adds[i] = add[level[maskRow[c >> 8]]];
+                    c += step;
+                }
+            } else {
+                for (int i = 0; i < n; i++) {
+                    adds[i] = add[level[masks[std::min(mrow + (c >> 8), maskEnd)]]];
+                    c += step;
+                }
             }
             uint16_t *at = dst + from;
             int i = 0;
