@@ -1,8 +1,12 @@
 // Light effects at 8 bits per pixel: glows, glow crosses and translucent
 // shaded triangles through the light tables; glows at 16 bits too.
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "RES/draw/gfx2d.h"
 #include "RES/draw/gfx2d_detail.h"
@@ -59,6 +63,72 @@ inline uint16_t AddSpread565(uint16_t dst, uint32_t add) {
     return uint16_t(sum | sum >> 16);
 }
 
+// AddSpread565 on four pixels at once.
+inline void AddSpread565x4(uint16_t *dst, const uint32_t *add) {
+    const __m128i spread = _mm_set1_epi32(int(kSpread565));
+    const __m128i d = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(dst)), _mm_setzero_si128());
+    __m128i sum = _mm_add_epi32(_mm_and_si128(_mm_or_si128(d, _mm_slli_epi32(d, 16)), spread),
+                                _mm_loadu_si128(reinterpret_cast<const __m128i *>(add)));
+    const __m128i redBlue = _mm_and_si128(sum, _mm_set1_epi32(0x00010020));
+    const __m128i green = _mm_and_si128(sum, _mm_set1_epi32(0x08000000));
+    sum = _mm_or_si128(sum, _mm_or_si128(_mm_sub_epi32(redBlue, _mm_srli_epi32(redBlue, 5)),
+                                         _mm_sub_epi32(green, _mm_srli_epi32(green, 6))));
+    sum = _mm_and_si128(sum, spread);
+    // Each lane's pixel in its low half, sign-extended so that the pack
+    // keeps it whole.
+    const __m128i pixel = _mm_srai_epi32(_mm_slli_epi32(_mm_or_si128(sum, _mm_srli_epi32(sum, 16)), 16), 16);
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(dst), _mm_packs_epi32(pixel, pixel));
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// A glow row's pixels eight at a time while eight remain: each lane's mask
+// value gathered (four bytes read from it on, all within the masks), its
+// lit level and add found and added as AddSpread565 adds. The offsets `c`
+// stay below 2^31. Returns the pixels drawn.
+__attribute__((target("avx2"))) int ShadedRowAvx2(uint16_t *at, int n, const uint8_t *maskRow, int32_t c, int32_t step,
+                                                  const uint32_t add[16], unsigned top) {
+    const __m256i spread = _mm256_set1_epi32(int(kSpread565));
+    const __m256i lit = _mm256_set1_epi32(int(top) + 1), fifteen = _mm256_set1_epi32(15), seven = _mm256_set1_epi32(7),
+                  byte = _mm256_set1_epi32(0xFF);
+    const __m256i addLow = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(add)),
+                  addHigh = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(add + 8));
+    const __m256i step8 = _mm256_set1_epi32(8 * step);
+    __m256i lane = _mm256_add_epi32(
+        _mm256_set1_epi32(c), _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(step)));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i v = _mm256_and_si256(
+            _mm256_i32gather_epi32(reinterpret_cast<const int *>(maskRow), _mm256_srli_epi32(lane, 8), 1), byte);
+        lane = _mm256_add_epi32(lane, step8);
+        const __m256i level = _mm256_and_si256(_mm256_min_epu32(v, fifteen), _mm256_cmpgt_epi32(lit, v));
+        const __m256i a =
+            _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(addLow, level), _mm256_permutevar8x32_epi32(addHigh, level),
+                               _mm256_cmpgt_epi32(level, seven));
+        const __m256i d = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(at + i)));
+        __m256i sum = _mm256_add_epi32(_mm256_and_si256(_mm256_or_si256(d, _mm256_slli_epi32(d, 16)), spread), a);
+        const __m256i redBlue = _mm256_and_si256(sum, _mm256_set1_epi32(0x00010020));
+        const __m256i green = _mm256_and_si256(sum, _mm256_set1_epi32(0x08000000));
+        sum = _mm256_or_si256(sum, _mm256_or_si256(_mm256_sub_epi32(redBlue, _mm256_srli_epi32(redBlue, 5)),
+                                                   _mm256_sub_epi32(green, _mm256_srli_epi32(green, 6))));
+        sum = _mm256_and_si256(sum, spread);
+        const __m256i pixel =
+            _mm256_and_si256(_mm256_or_si256(sum, _mm256_srli_epi32(sum, 16)), _mm256_set1_epi32(0xFFFF));
+        // Packed within each half; the halves' low quarters hold the eight.
+        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(pixel, pixel), 0x08);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(at + i), _mm256_castsi256_si128(packed));
+    }
+    return i;
+}
+
+bool HasAvx2Shade() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#else
+int ShadedRowAvx2(uint16_t *, int, const uint8_t *, int32_t, int32_t, const uint32_t *, unsigned) { return 0; }
+bool HasAvx2Shade() { return false; }
+#endif
+
 // The glow on a 16-bit surface: the same mask walk as at 8 bits, each lit
 // pixel taking the colour the light table gives over black, added to what
 // is there (the light tables map palette colours, which a 16-bit pixel no
@@ -95,24 +165,63 @@ void DrawShadedSprite16(Surface *surface, int16_t intensity, int t, int x, int y
     int64_t r = dunRand15() % 200;
     // What each lit level adds: the light table's colour over black (levels
     // past 15 as 15), found once for the glow, its channels spread as
-    // Spread565 spreads a pixel's.
+    // Spread565 spreads a pixel's. An unlit one (0, or above the intensity)
+    // adds nothing, which leaves the pixel as it was.
     uint32_t add[16];
+    add[0] = 0;
     for (unsigned level = 1; level < 16; level++) {
         const uint8_t *rgb = palette + size_t(Light(t, level, 0)) * 4;
         add[level] = uint32_t(rgb[1] >> 2) << 21 | uint32_t(rgb[0] >> 3) << 11 | uint32_t(rgb[2] >> 3);
     }
+    // Each mask value's lit level, 0 for none (levels 1..intensity light).
+    uint8_t level[256];
+    const unsigned top = std::min<unsigned>(unsigned(intensity), 255), past = std::max(top + 1, 16u);
+    for (unsigned v = 0; v < 16; v++) level[v] = uint8_t(v <= top ? v : 0);
+    std::memset(level + 16, 15, past - 16);
+    std::memset(level + past, 0, 256 - past);
     const uint8_t *masks = gRes.GlowMasks;
     const int64_t yb = std::min<int64_t>(int64_t(y) + size / 2, box.bottom);
+    // The rows are asked for from memory before the first is drawn: a
+    // glow's rows lie a screen's width apart and each would wait for its own.
+    for (int64_t row = y0; row < yb; row++) __builtin_prefetch(pixels + size_t(row) * stride + x0, 1);
+    constexpr int kChunk = 256;
+    uint32_t adds[kChunk];
+    const bool wide = HasAvx2Shade();
     for (int64_t row = y0; row < yb; row++) {
         int64_t c = Offset(r++);
         uint16_t *dst = pixels + size_t(row) * stride;
         const int64_t mrow = maskBase + (my >> 8) * 128 + mc;
-        for (int64_t col = x0; col < x1; col++) {
-            const unsigned v = masks[std::min(mrow + (c >> 8), maskEnd)];
-            c += step;
-            // Lit: 1..intensity.
-            if (v - 1 >= unsigned(intensity)) continue;
-            dst[col] = AddSpread565(dst[col], add[v < 15 ? v : 15]);
+        // A chunk's mask values are read first, one by one (they lie where
+        // the offsets put them), then its pixels take their adds four at a
+        // time.
+        for (int64_t from = x0; from < x1; from += kChunk) {
+            int n = int(std::min<int64_t>(kChunk, x1 - from));
+            uint16_t *at = dst + from;
+            // The reads climb along the row: where the chunk's last stays
+            // within the masks, none is held at their end (and the wide
+            // instructions may read the three bytes after it).
+            const int64_t last = mrow + ((c + int64_t(n - 1) * step) >> 8);
+            if (wide && last <= maskEnd - 3 && c + int64_t(n + 7) * step < INT32_MAX) {
+                const int done = ShadedRowAvx2(at, n, masks + mrow, int32_t(c), step, add, top);
+                c += int64_t(done) * step;
+                at += done;
+                n -= done;
+            }
+            if (last <= maskEnd) {
+                const uint8_t *maskRow = masks + mrow;
+                for (int i = 0; i < n; i++) {
+                    adds[i] = add[level[maskRow[c >> 8]]];
+                    c += step;
+                }
+            } else {
+                for (int i = 0; i < n; i++) {
+                    adds[i] = add[level[masks[std::min(mrow + (c >> 8), maskEnd)]]];
+                    c += step;
+                }
+            }
+            int i = 0;
+            for (; i + 4 <= n; i += 4) AddSpread565x4(at + i, adds + i);
+            for (; i < n; i++) at[i] = AddSpread565(at[i], adds[i]);
         }
         my += step;
     }

@@ -44,14 +44,6 @@ struct Target {
     bool wide = false;  // 16-bit display
 
     bool Inside(float sx, float sy) const { return sx >= 0 && sy >= 0 && sx < float(width) && sy < float(height); }
-    // The stored depth at a target pixel; the 3D card's buffer is not read.
-    uint32_t Stored(int x, int y) const {
-        if (gCoreState.options.CardMode || !depth || !depth->pixels) return 0xFFFF;
-        const auto *row = static_cast<const uint8_t *>(depth->pixels) + ptrdiff_t(depth->base_y + y) * depth->row_bytes;
-        uint16_t v;
-        std::memcpy(&v, row + 2 * ptrdiff_t(depth->base_x + x), 2);
-        return v;
-    }
 };
 
 Target CurrentTarget() {
@@ -76,13 +68,6 @@ Target CurrentTarget() {
     return t;
 }
 
-void PlotClipped(const Target &t, int x, int y, uint16_t colour) {
-    if (x < t.clip.left || x > t.clip.right || y < t.clip.top || y > t.clip.bottom) return;
-    if (x < 0 || y < 0 || x >= gPlatformState.ScreenSurface.width || y >= gPlatformState.ScreenSurface.height) return;
-    std::memcpy(gPlatformState.ScreenSurface.pixels + ptrdiff_t(y) * gPlatformState.ScreenSurface.pitch + 2 * x,
-                &colour, 2);
-}
-
 float CameraDepth(float screenZ) {
     const float d = gPresentState.gP3D.mainCamera ? VtZbScreenZToDepth(screenZ, gPresentState.gP3D.mainCamera) : 0;
     return std::fabs(d);
@@ -97,34 +82,68 @@ float Dimmed(float brightness, float length, float from, float floor) {
     return dimmed < least ? least : dimmed;
 }
 
-void DrawStreak(const Target &t, const ParticleSystem *ps, Particle &p, int step, int x, int y) {
+// What every streak of a system shares, settled once for the system.
+struct StreakStyle {
+    bool ownColour, stream, card;
+    int16_t particleLife;
+    const uint8_t *ramp;
+    // At 16 bits: the screen pixels a streak's end may be plotted on, the
+    // view's clip within the screen.
+    int left, top, right, bottom;
+    uint8_t *pixels;
+    ptrdiff_t pitch;
+};
+
+StreakStyle StyleOf(const Target &t, const ParticleSystem *ps) {
+    const Surface &screen = gPlatformState.ScreenSurface;
+    return {(ps->flags & ParticleFlag::OwnColour) != 0,
+            (ps->flags & ParticleFlag::Stream) != 0,
+            gCoreState.options.CardMode != 0,
+            ps->particleLife,
+            ps->ramp,
+            std::max<int>(t.clip.left, 0),
+            std::max<int>(t.clip.top, 0),
+            std::min<int>(t.clip.right, screen.width - 1),
+            std::min<int>(t.clip.bottom, screen.height - 1),
+            screen.pixels,
+            screen.pitch};
+}
+
+void DrawStreak(const Target &t, const StreakStyle &s, Particle &p, int x, int y) {
     const bool had = p.local.z != 0;
     const float fromX = p.local.x, fromY = p.local.y;
     p.local = {float(x), float(y), 1};
     if (!had) return;
     int row;
     float brightness;
-    if (ps->flags & ParticleFlag::OwnColour) {
+    if (s.ownColour) {
         const int c = p.colour & 0xFF;
         row = ((c + 16) & 0xE0) - 16;
         brightness = float(c - row);
     } else {
-        row = ((ps->ramp[step] + 16) & 0xE0) - 16;
+        // The ramp step by the point's life left.
+        int step = s.particleLife > 0 ? p.life * 54 / s.particleLife : 31;
+        if (step > 31) step = 31;
+        if (step < 0) step = 0;
+        row = ((s.ramp[step] + 16) & 0xE0) - 16;
         brightness = float(step) * 0.8f;
     }
     const float dx = float(x) - fromX, dy = float(y) - fromY;
     const float length = std::sqrt(dx * dx + dy * dy);
-    if (ps->flags & ParticleFlag::Stream) brightness = Dimmed(brightness, length, 16, 8);
-    else if (!gCoreState.options.CardMode) brightness = Dimmed(brightness, length, 4, 4);
-    if (length >= 40 || ClampToInt(brightness) <= 0) return;
-    const int colour = row + ClampToInt(brightness);
+    if (s.stream) brightness = Dimmed(brightness, length, 16, 8);
+    else if (!s.card) brightness = Dimmed(brightness, length, 4, 4);
+    const int level = ClampToInt(brightness);
+    if (length >= 40 || level <= 0) return;
+    const int colour = row + level;
     const int ax = t.baseX + x, ay = t.baseY + y;
     if (!t.wide) {
         DrawLineClipped(&gPlatformState.ScreenSurface, t.baseX + ClampToInt(fromX), t.baseY + ClampToInt(fromY), ax, ay,
                         colour & 0xFF, &t.clip);
         return;
     }
-    PlotClipped(t, ax, ay, PaletteToRgb565(t.palette, unsigned(colour)));
+    if (ax < s.left || ax > s.right || ay < s.top || ay > s.bottom) return;
+    const uint16_t pixel = PaletteToRgb565(t.palette, unsigned(colour));
+    std::memcpy(s.pixels + ptrdiff_t(ay) * s.pitch + 2 * ptrdiff_t(ax), &pixel, 2);
 }
 
 }  // namespace
@@ -163,11 +182,13 @@ void P3DRenderParticleDummy(vt_actor *actor, vt_model *, vt_material *, vt_order
     for (int from = 0; from < ps->count; from += kBatch) {
         const int to = std::min<int>(ps->count, from + kBatch);
         int n = 0;
+        // Every point is copied and only a live one kept: the live and the
+        // dead lie mixed, and a branch on each life was a guess missed.
         for (int i = from; i < to; ++i) {
             const Particle &p = ps->points[i];
-            if (p.life <= 0) continue;
             at[n] = {{p.pos.x, p.pos.y, p.pos.z}};
-            index[n++] = i;
+            index[n] = i;
+            n += p.life > 0;
         }
         VtModelPointsToScreen(screen, codes, at, vt_uint_32(n));
         for (int k = 0; k < n; ++k) {
@@ -223,52 +244,96 @@ void P3DDrawParticleSystem(TDP *tdp) {
     const Target t = CurrentTarget();
     const bool cross = !(ps->flags & ParticleFlag::NoBlend);
     const float perspective = gPresentState.gP3D.projectionScale / 322;
+    // The stored depths are read by row and column straight from the view's
+    // buffer: its presence is settled once for the system.
+    const uint8_t *depthRows = nullptr;
+    ptrdiff_t depthPitch = 0;
+    if (!gCoreState.options.CardMode && t.depth && t.depth->pixels) {
+        depthPitch = t.depth->row_bytes;
+        depthRows = static_cast<const uint8_t *>(t.depth->pixels) + ptrdiff_t(t.depth->base_y) * depthPitch +
+                    2 * ptrdiff_t(t.depth->base_x);
+    }
+    const auto storedAt = [&](int x, int y) -> uint32_t {
+        if (!depthRows) return 0xFFFF;
+        uint16_t v;
+        std::memcpy(&v, depthRows + ptrdiff_t(y) * depthPitch + 2 * ptrdiff_t(x), 2);
+        return v;
+    };
+    // Streak ends are single pixels at 16 bits: their place on the screen is
+    // fetched ahead with the depth under it.
+    const bool plots = ps->kind == ParticleKind::Streaks && t.wide && gPlatformState.ScreenSurface.pixels;
+    const StreakStyle streaks = StyleOf(t, ps);
     // The triangle fan's ring of three slots: a point, whether it passed.
     int slot[3][2] = {};
     bool valid[3] = {false, false, false};
     int next = 0;
-    for (int i = ps->count - 1; i >= 0; --i) {
-        Particle &p = ps->points[i];
-        if (p.life <= 0 || (skipBlinking && p.blink.onTicks != 0)) continue;
-        if (!(p.screen.y > 0 && p.screen.z > 0) || !t.Inside(p.screen.x, p.screen.y)) {
-            p.local.z = 0;
-            continue;
+    // The points are taken a run at a time: first the run's visible points
+    // are found, and the depth (and pixel) under each is asked for from
+    // memory, then they are drawn in the same order. The scene's drawing
+    // has pushed the records and the depth buffer out of the cache, and
+    // one point after another each waited for its own.
+    constexpr int kRun = 32;
+    struct Visible {
+        int index, x, y;
+    } run[kRun];
+    for (int top = ps->count - 1; top >= 0; top -= kRun) {
+        const int bottom = std::max(top - kRun + 1, 0);
+        int n = 0;
+        for (int i = top; i >= bottom; --i) {
+            Particle &p = ps->points[i];
+            if (p.life <= 0 || (skipBlinking && p.blink.onTicks != 0)) continue;
+            if (!(p.screen.y > 0 && p.screen.z > 0) || !t.Inside(p.screen.x, p.screen.y)) {
+                p.local.z = 0;
+                continue;
+            }
+            // On the target: the whole parts need no clamping.
+            const int x = int(p.screen.x), y = int(p.screen.y);
+            run[n++] = {i, x, y};
+            if (depthRows) __builtin_prefetch(depthRows + ptrdiff_t(y) * depthPitch + 2 * ptrdiff_t(x));
+            if (plots)
+                __builtin_prefetch(gPlatformState.ScreenSurface.pixels +
+                                       ptrdiff_t(t.baseY + y) * gPlatformState.ScreenSurface.pitch +
+                                       2 * ptrdiff_t(t.baseX + x),
+                                   1);
         }
-        int step = ps->particleLife > 0 ? p.life * 54 / ps->particleLife : 31;
-        if (step > 31) step = 31;
-        if (step < 0) step = 0;
-        const int x = ClampToInt(p.screen.x), y = ClampToInt(p.screen.y);
-        const float stored = float(t.Stored(x, y));
-        const float depth = p.screen.z + 32768;
-        switch (ps->kind) {
-        case ParticleKind::Sprites: {
-            if (!(depth - 2 < stored)) break;
-            const float d = CameraDepth(p.screen.z);
-            float scale = d > 0 ? 1250000 / d * perspective : kSpriteMax;
-            if (scale > kSpriteMax) scale = kSpriteMax;
-            if (boltTrail) scale = std::min(scale, 1250000 / kBoltGlowNearest * perspective);
-            const float size = scale * p.size;
-            DrawShadedSprite(&gPlatformState.ScreenSurface, int16_t(p.shade), p.colour & 0xFF, 0, t.baseX + x,
-                             t.baseY + y, int16_t(std::clamp(ClampToInt(size), -32768, 32767)), cross, &t.clip);
-            gPresentEffectsState.gParticleFillCounter += uint32_t(std::max(ClampToInt(scale * scale), 0));
-            break;
-        }
-        case ParticleKind::Triangles: {
-            const bool pass = depth < stored;
-            slot[next][0] = t.baseX + x;
-            slot[next][1] = t.baseY + y;
-            valid[next] = pass;
-            next = (next + 1) % 3;
-            if (valid[0] && valid[1] && valid[2])
-                FillTriangleChecked(&gPlatformState.ScreenSurface, slot[0][0], slot[0][1], slot[1][0], slot[1][1],
-                                    slot[2][0], slot[2][1], 1, 15, 7, 4);
-            break;
-        }
-        case ParticleKind::Streaks:
-            if (depth < stored) DrawStreak(t, ps, p, step, x, y);
-            else p.local.z = 0;
-            break;
-        default: break;
+        for (int k = 0; k < n; ++k) {
+            Particle &p = ps->points[run[k].index];
+            const int x = run[k].x, y = run[k].y;
+            const float stored = float(storedAt(x, y));
+            const float depth = p.screen.z + 32768;
+            switch (ps->kind) {
+            case ParticleKind::Sprites: {
+                if (!(depth - 2 < stored)) break;
+                const float d = CameraDepth(p.screen.z);
+                float scale = d > 0 ? 1250000 / d * perspective : kSpriteMax;
+                if (scale > kSpriteMax) scale = kSpriteMax;
+                if (boltTrail) scale = std::min(scale, 1250000 / kBoltGlowNearest * perspective);
+                const float size = scale * p.size;
+                DrawShadedSprite(&gPlatformState.ScreenSurface, int16_t(p.shade), p.colour & 0xFF, 0, t.baseX + x,
+                                 t.baseY + y, int16_t(std::clamp(ClampToInt(size), -32768, 32767)), cross, &t.clip);
+                gPresentEffectsState.gParticleFillCounter += uint32_t(std::max(ClampToInt(scale * scale), 0));
+                break;
+            }
+            case ParticleKind::Triangles: {
+                const bool pass = depth < stored;
+                slot[next][0] = t.baseX + x;
+                slot[next][1] = t.baseY + y;
+                valid[next] = pass;
+                next = (next + 1) % 3;
+                if (valid[0] && valid[1] && valid[2])
+                    FillTriangleChecked(&gPlatformState.ScreenSurface, slot[0][0], slot[0][1], slot[1][0], slot[1][1],
+                                        slot[2][0], slot[2][1], 1, 15, 7, 4);
+                break;
+            }
+            case ParticleKind::Streaks:
+                if (depth < stored) {
+                    DrawStreak(t, streaks, p, x, y);
+                } else {
+                    p.local.z = 0;
+                }
+                break;
+            default: break;
+            }
         }
     }
 }

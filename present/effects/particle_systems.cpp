@@ -184,37 +184,44 @@ int16_t ParticleSystemUpdate(TDP *tdp, ParticleSystem *ps, const Mat4 *matrix) {
     int16_t result = -1;
     const SceneItem *owner = tdp ? tdp->owner : nullptr;
     const int count = ps->count;
+    // The system's rules are settled before its points are walked: a
+    // point's stores could otherwise be its system's words for all the
+    // compiler knows, and every rule was read again for every point.
+    const uint32_t flags = ps->flags;
+    const bool chain = flags & ParticleFlag::Chain, drag = flags & ParticleFlag::Drag;
+    const int16_t particleLife = ps->particleLife;
+    const bool shaded = ps->kind == ParticleKind::Sprites && particleLife;
+    const bool keptPuffs = ps->kind == ParticleKind::Geometry && (flags & ParticleFlag::Puffs);
+    Particle *const points = ps->points;
     for (int i = 0; i < count; ++i) {
-        Particle &p = ps->points[i];
+        Particle &p = points[i];
         if (p.life <= 0) continue;
         result = 0;
         p.pos.x += p.vel.x * m;
         p.pos.y += p.vel.y * m;
         p.pos.z += p.vel.z * m;
         p.size *= g;
-        const bool chain = ps->flags & ParticleFlag::Chain;
         if (!chain) p.life = Saturate(int32_t(p.life) - step);
-        if (ps->kind == ParticleKind::Sprites && ps->particleLife)
-            p.shade = uint16_t(p.life * 40 / ps->particleLife + 4);
-        if (ps->kind == ParticleKind::Geometry && (ps->flags & ParticleFlag::Puffs) && p.life < 1) p.life = 1;
+        if (shaded) p.shade = uint16_t(p.life * 40 / particleLife + 4);
+        if (keptPuffs && p.life < 1) p.life = 1;
         if (!chain) {
-            float f = ps->particleLife > 0 ? float(p.life) / float(ps->particleLife) : 1.0f;
+            float f = particleLife > 0 ? float(p.life) / float(particleLife) : 1.0f;
             if (f > 1) f = 1;
             if (f < 1) {
-                if (ps->flags & ParticleFlag::Drag) {
+                if (drag) {
                     p.vel.x *= 1 - seconds;
                     p.vel.y *= 1 - seconds;
                     p.vel.z *= 1 - seconds;
                 } else {
                     p.size *= (1 - f) * seconds + 1;
                 }
-            } else if (ps->flags & ParticleFlag::Drag) {
+            } else if (drag) {
                 p.vel.x *= 1 + 0.5f * seconds;
                 p.vel.y *= 1 + 0.5f * seconds;
                 p.vel.z *= 1 + 0.5f * seconds;
             }
-        } else if (i + 1 < count && ps->points[i + 1].life > 0) {
-            const Vec3 &next = ps->points[i + 1].pos;
+        } else if (i + 1 < count && points[i + 1].life > 0) {
+            const Vec3 &next = points[i + 1].pos;
             p.vel = {(next.x - p.pos.x) * 4, (next.y - p.pos.y) * 4, (next.z - p.pos.z) * 4};
         } else if (owner && owner->avatar) {
             const Mat4 &o = owner->avatar->matrix;

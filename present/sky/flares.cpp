@@ -4,7 +4,7 @@
 // any is clear, throws six reflections along the line through the screen
 // centre. On the 3D card the sprites are quads batched into three models;
 // at 8 bits shaded sprites; at 16 bits added glows.
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -60,6 +60,64 @@ uint16_t Add565(uint16_t pixel, int r, int g, int b) {
     return uint16_t(pr << 11 | pg << 5 | pb);
 }
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// The channels' lanes of eight pixels narrowed to 16 bits, in order.
+__attribute__((target("avx2"))) inline __m128i Narrow8(__m256i v) {
+    return _mm_packs_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+}
+
+// Eight pixels of a glow row from dx, those of them at or past `first`, by
+// the same operations in the same order as four at a time (no fused
+// multiply-adds), so every pixel comes out as it would there.
+__attribute__((target("avx2"))) inline void GlowEightAvx2(uint16_t *at, int dx, int first, int dy, int radius,
+                                                          float alpha, const uint8_t *tint) {
+    const __m256 one = _mm256_set1_ps(1);
+    const __m256i lane = _mm256_add_epi32(_mm256_set1_epi32(dx), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256 fdx = _mm256_cvtepi32_ps(lane);
+    const __m256 d =
+        _mm256_div_ps(_mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(fdx, fdx), _mm256_set1_ps(float(dy * dy)))),
+                      _mm256_set1_ps(float(radius)));
+    const __m256i inside = _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(first), lane),
+                                               _mm256_castps_si256(_mm256_cmp_ps(d, one, _CMP_LT_OS)));
+    if (_mm256_testz_si256(inside, inside)) return;
+    const __m256 k = _mm256_mul_ps(_mm256_mul_ps(_mm256_set1_ps(alpha), _mm256_sub_ps(one, d)), _mm256_sub_ps(one, d));
+    const __m128i cap = _mm_set1_epi16(63), full = _mm_set1_epi16(31);
+    const __m128i r = _mm_min_epi16(
+        Narrow8(_mm256_srai_epi32(_mm256_cvttps_epi32(_mm256_mul_ps(_mm256_set1_ps(float(tint[1])), k)), 3)), cap);
+    const __m128i g = _mm_min_epi16(
+        Narrow8(_mm256_srai_epi32(_mm256_cvttps_epi32(_mm256_mul_ps(_mm256_set1_ps(float(tint[2])), k)), 2)), cap);
+    const __m128i b = _mm_min_epi16(
+        Narrow8(_mm256_srai_epi32(_mm256_cvttps_epi32(_mm256_mul_ps(_mm256_set1_ps(float(tint[3])), k)), 3)), cap);
+    uint16_t *p = at + dx;
+    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    const __m128i pr = _mm_min_epi16(_mm_add_epi16(_mm_srli_epi16(old, 11), r), full);
+    const __m128i pg = _mm_min_epi16(_mm_add_epi16(_mm_and_si128(_mm_srli_epi16(old, 5), cap), g), cap);
+    const __m128i pb = _mm_min_epi16(_mm_add_epi16(_mm_and_si128(old, full), b), full);
+    const __m128i out = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(pr, 11), _mm_slli_epi16(pg, 5)), pb);
+    const __m128i mask = Narrow8(inside);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(p),
+                     _mm_or_si128(_mm_and_si128(mask, out), _mm_andnot_si128(mask, old)));
+}
+
+// A glow row's pixels fromX..toX (at least eight), eight at a time; where
+// the count is no multiple of eight the last eight are taken again, the
+// pixels already drawn left out.
+__attribute__((target("avx2"))) void GlowRowAvx2(uint16_t *at, int fromX, int toX, int dy, int radius, float alpha,
+                                                 const uint8_t *tint) {
+    int dx = fromX;
+    for (; dx + 7 <= toX; dx += 8) GlowEightAvx2(at, dx, dx, dy, radius, alpha, tint);
+    if (dx <= toX) GlowEightAvx2(at, toX - 7, dx, dy, radius, alpha, tint);
+}
+
+bool HasAvx2Glow() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#else
+void GlowRowAvx2(uint16_t *, int, int, int, int, float, const uint8_t *) {}
+bool HasAvx2Glow() { return false; }
+#endif
+
 // A round glow added to the 16-bit screen: the tint, brightest at the
 // centre, scaled by alpha.
 void Glow16(int x, int y, int colour, int size, float alpha) {
@@ -78,6 +136,7 @@ void Glow16(int x, int y, int colour, int size, float alpha) {
     // below 1): each row walks only the pixels inside the glow.
     constexpr int kExactRadius = 2047;
     const int64_t r2 = int64_t(radius) * radius;
+    const bool wide = HasAvx2Glow();
     for (int dy = firstY; dy <= lastY; ++dy) {
         const int py = y + dy;
         if (py < c.top || py > c.bottom || py < 0 || py >= s.height) continue;
@@ -98,6 +157,10 @@ void Glow16(int x, int y, int colour, int size, float alpha) {
         if (left > right) continue;
         fromX = int(left), toX = int(right);  // within the two before
         int dx = fromX;
+        if (radius <= kExactRadius && wide && toX - fromX >= 7) {
+            GlowRowAvx2(row + x, fromX, toX, dy, radius, alpha, tint);
+            continue;
+        }
         if (radius <= kExactRadius) {
             // Four pixels at once by the same operations: dx^2 + dy^2 (below
             // 2^24 here) is made exactly in floats.

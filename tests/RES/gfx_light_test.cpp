@@ -77,34 +77,38 @@ TEST_F(Light, GlowSamplesTheMaskAcrossItsSquare) {
 // On a 16-bit surface a glow adds, channel by channel and held at full,
 // the colour its light table gives a mask level over black: the levels
 // 1..intensity light (those past 15 as 15), the others keep the pixel.
+// The clip's right edge cuts the glow's rows to every width modulo four.
 TEST_F(Light, SixteenBitGlowAddsTheColourOfEachLitLevel) {
     std::memset(gRes.RandomOffsets, 0, sizeof gRes.RandomOffsets);
     gRes.RandomOffsetsReady = true;
     // Size 16 takes every eighth mask column: levels 0..17 across the glow.
     for (int i = 0; i < 2 * 128 * 128; i++) gRes.GlowMasks[i] = uint8_t(i % 128 / 7);
-    ClipRect clip{0, 0, 39, 29};
-    for (int colour : {3, 11})
-        for (int intensity : {4, 9, 15, 20}) {
-            Canvas cv(40, 30, 2);
-            for (int y = 0; y < 30; y++)
-                for (int x = 0; x < 40; x++)
-                    cv.Set(x, y, (x * 7919u + y * 104729u) % 3 ? unsigned(x * 1637 + y * 311) : 0xFFFFu);
-            Canvas was = cv;
-            DrawShadedSprite(&cv.s, int16_t(intensity), colour, 0, 20, 15, 16, 0, &clip);
-            for (int y = 0; y < 30; y++)
-                for (int x = 0; x < 40; x++) {
-                    const unsigned old = was.At(x, y);
-                    unsigned want = old;
-                    const int level = (x - 12) * 8 / 7;
-                    if (x >= 12 && x < 28 && y >= 7 && y < 23 && level >= 1 && level <= intensity) {
-                        const uint8_t *rgb = TestPalette() + 4 * (16 * (colour & 15) + std::min(level, 15));
-                        want = std::min(31u, (old >> 11) + (rgb[0] >> 3)) << 11 |
-                               std::min(63u, ((old >> 5) & 63) + (rgb[1] >> 2)) << 5 |
-                               std::min(31u, (old & 31) + (rgb[2] >> 3));
+    for (int right : {39, 25, 26, 27})
+        for (int colour : {3, 11})
+            for (int intensity : {4, 9, 15, 20}) {
+                const ClipRect clip{0, 0, int16_t(right), 29};
+                Canvas cv(40, 30, 2);
+                for (int y = 0; y < 30; y++)
+                    for (int x = 0; x < 40; x++)
+                        cv.Set(x, y, (x * 7919u + y * 104729u) % 3 ? unsigned(x * 1637 + y * 311) : 0xFFFFu);
+                Canvas was = cv;
+                DrawShadedSprite(&cv.s, int16_t(intensity), colour, 0, 20, 15, 16, 0, &clip);
+                for (int y = 0; y < 30; y++)
+                    for (int x = 0; x < 40; x++) {
+                        const unsigned old = was.At(x, y);
+                        unsigned want = old;
+                        const int level = (x - 12) * 8 / 7;
+                        if (x >= 12 && x < std::min(28, right) && y >= 7 && y < 23 && level >= 1 &&
+                            level <= intensity) {
+                            const uint8_t *rgb = TestPalette() + 4 * (16 * (colour & 15) + std::min(level, 15));
+                            want = std::min(31u, (old >> 11) + (rgb[0] >> 3)) << 11 |
+                                   std::min(63u, ((old >> 5) & 63) + (rgb[1] >> 2)) << 5 |
+                                   std::min(31u, (old & 31) + (rgb[2] >> 3));
+                        }
+                        EXPECT_EQ(cv.At(x, y), want)
+                            << right << " " << colour << " " << intensity << " at " << x << "," << y;
                     }
-                    EXPECT_EQ(cv.At(x, y), want) << colour << " " << intensity << " at " << x << "," << y;
-                }
-        }
+            }
     InitRandomOffsets();
 }
 

@@ -100,6 +100,40 @@ TEST_F(ParticleDraw, SpritesAndStreaksPassTheDepthTestByTheirOwnOffsets) {
     }
 }
 
+// A triangle system fills a triangle for every three visible points in a
+// row, taken from the last point down, wherever in the array they lie (the
+// points are gathered in runs; a fan crosses from one run to the next).
+TEST_F(ParticleDraw, TrianglesJoinThreeVisiblePointsWhereverTheyLie) {
+    Open(8);
+    DrawView();
+    constexpr int kCount = 40;
+    struct Case {
+        int last;      // the highest of the three live points
+        bool between;  // a visible point that fails the depth test after the first
+    };
+    for (const Case &c : {Case{2, false}, Case{9, false}, Case{33, false}, Case{9, true}, Case{39, true}}) {
+        TDP *tdp = Placed(4, 0, kCount);
+        ParticleSystem *ps = ParticleSystemOf(tdp);
+        const float corner[3][2] = {{100, 100}, {200, 110}, {150, 200}};
+        for (int k = 0; k < 3; ++k) {
+            Particle &p = ps->points[c.last - k - (c.between && k > 0)];
+            p.life = 100;
+            p.screen = {corner[k][0], corner[k][1], 100};
+        }
+        if (c.between) {
+            Particle &p = ps->points[c.last - 1];
+            p.life = 100;
+            p.screen = {120, 120, 40000};  // behind what the scene left there
+        }
+        std::memset(pixels.data(), 37, pixels.size());
+        P3DDrawParticleSystem(tdp);
+        int changed = 0;
+        for (uint8_t v : pixels) changed += v != 37;
+        EXPECT_EQ(changed > 0, !c.between) << c.last << " " << c.between;
+        RemoveParticleSystem(tdp);
+    }
+}
+
 TEST_F(ParticleDraw, ANearSpriteIsDrawnLargerThanAFarOne) {
     Open(8);
     DrawView();
