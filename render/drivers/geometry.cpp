@@ -872,6 +872,13 @@ void relight(sr_cvert *cv, draw_ctx &c, const vt_prepared_group &g, const group_
         cv->c[k] = col.c[k];
 }
 
+// For each way four faces may be kept (bit k face k): the kept faces'
+// places among the four, in order, then the others; and how many are kept.
+alignas(16) constexpr vt_uint_32 kKeptFirst[16][4] = {
+    {0, 1, 2, 3}, {0, 1, 2, 3}, {1, 0, 2, 3}, {0, 1, 2, 3}, {2, 0, 1, 3}, {0, 2, 1, 3}, {1, 2, 0, 3}, {0, 1, 2, 3},
+    {3, 0, 1, 2}, {0, 3, 1, 2}, {1, 3, 0, 2}, {0, 1, 3, 2}, {2, 3, 0, 1}, {0, 2, 3, 1}, {1, 2, 3, 0}, {0, 1, 2, 3}};
+constexpr int kKeptCount[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+
 // What drawFaces' facing loop does for one-sided faces (culled, never lit
 // from behind), with the facing test written once for a parallel camera
 // and once for a perspective one: the face numbers to draw, and their
@@ -895,10 +902,12 @@ int cullOneSided(const vt_prepared_face *faces, int nfaces, int nvertices, vt_ui
         if (!kParallel)
             facing = _mm_sub_ps(facing, e3);
         const unsigned keep = unsigned(_mm_movemask_ps(_mm_cmpgt_ps(facing, zero)));
-        for (int k = 0; k < 4; k++) {
-            visible[n] = vt_uint_32(f + k);
-            n += int(keep >> k & 1);
-        }
+        // The kept ones' numbers packed to the front and stored whole (the
+        // lanes past them are written over next, or are past the count).
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i *>(visible + n),
+            _mm_add_epi32(_mm_set1_epi32(f), _mm_load_si128(reinterpret_cast<const __m128i *>(kKeptFirst[keep]))));
+        n += kKeptCount[keep];
     }
     for (; f < nfaces; f++) {
         const vt_prepared_face &face = faces[f];
@@ -917,8 +926,8 @@ int cullOneSided(const vt_prepared_face *faces, int nfaces, int nvertices, vt_ui
         const vt_uint_32 fi = visible[i];
         const vt_prepared_face &face = faces[fi];
         const unsigned a = face.vertices[0], b = face.vertices[1], cc = face.vertices[2];
-        const unsigned most = a > b ? (a > cc ? a : cc) : (b > cc ? b : cc);
-        if (most >= nv)
+        // Each below nv where each difference wraps to a top bit.
+        if (!((a - nv) & (b - nv) & (cc - nv) & 0x80000000u))
             continue;
         visible[nvis++] = fi;
         flags[a] = V_USED;
