@@ -291,10 +291,19 @@ void eachLight4(const sr_lighting &l, const sr_surface &surf, const lane p[3], c
         if (shiny) {
             const int raise = o.raise & ~(together ? spared : o.negligible);
             alignas(16) vt_float x[4], r[4] = {0, 0, 0, 0};
-            _mm_store_ps(x, o.nh);
-            for (int k = 0; k < 4; k++)
-                if (raise & (1 << k))
-                    r[k] = surf.ks * std::pow(x[k], surf.power);
+            if (raise) {
+                _mm_store_ps(x, o.nh);
+                // A lane whose N.H an earlier raised lane has (the same
+                // vertex in the lanes left over, or a twin) takes its power.
+                for (int k = 0; k < 4; k++) {
+                    if (!(raise & (1 << k)))
+                        continue;
+                    int j = 0;
+                    while (j < k && !((raise >> j & 1) && x[j] == x[k]))
+                        j++;
+                    r[k] = j < k ? r[j] : surf.ks * std::pow(x[k], surf.power);
+                }
+            }
             shine = _mm_mul_ps(_mm_load_ps(r), o.s);
         }
         f(l.light[i], o.reaches, o.kd, shine);
