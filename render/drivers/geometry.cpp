@@ -834,31 +834,63 @@ void faceColour(sr_flat *out, draw_ctx &c, const vt_prepared_group &g, const gro
 }
 
 // What faceColour gives the faces at places at[0..n) of w.faces (up to
-// four), lit four at once, into w.flats at the same places.
+// four), lit four at once, into w.flats at the same places: a face a lane,
+// each lane through faceColour's operations in its order (the lanes left
+// take the last face again).
 void faceColoursFour(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, vertex_work &w, const int at[4],
                      int n) {
-    vt_float p[3][4], nv[3][4];
+    const vt_prepared_face *f[4];
+    alignas(16) vt_uint_32 flip[4];
     for (int k = 0; k < 4; k++) {
-        const int i = at[k < n ? k : n - 1];
-        const int f = int(w.faces[i] & 0x7FFFFFFF);
-        const bool reverse = (w.faces[i] & 0x80000000u) != 0;
-        const vt_prepared_face &face = g.faces[f];
-        vt_vector3 centre = {{0, 0, 0}};
-        for (int v = 0; v < 3; v++)
-            for (int j = 0; j < 3; j++)
-                centre.v[j] += g.vertices[face.vertices[v]].p.v[j] / 3;
-        vt_vector3 view, normal;
-        toView(&view, centre, c.m2v);
-        const vt_vector3 fn = {{face.eqn.v[0], face.eqn.v[1], face.eqn.v[2]}};
-        normalToView(&normal, fn, c, reverse);
-        for (int j = 0; j < 3; j++)
-            p[j][k] = view.v[j], nv[j][k] = normal.v[j];
+        const vt_uint_32 e = w.faces[at[k < n ? k : n - 1]];
+        f[k] = &g.faces[e & 0x7FFFFFFF];
+        flip[k] = e & 0x80000000u; // lit from behind: the normal's sign turned
     }
-    vt_float col[4][3];
-    litFour(c, gs, p, nv, col);
+    // The centre: each corner's place over three added to nothing in turn.
+    __m128 centre[3] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
+    const __m128 three = _mm_set1_ps(3);
+    for (int v = 0; v < 3; v++) {
+        __m128 p[4];
+        for (int k = 0; k < 4; k++)
+            p[k] = _mm_loadu_ps(g.vertices[f[k]->vertices[v]].p.v);
+        _MM_TRANSPOSE4_PS(p[0], p[1], p[2], p[3]);
+        for (int j = 0; j < 3; j++)
+            centre[j] = _mm_add_ps(centre[j], _mm_div_ps(p[j], three));
+    }
+    // toView.
+    __m128 view[3];
+    for (int j = 0; j < 3; j++)
+        view[j] =
+            _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(centre[0], c.lm2v[0][j]), _mm_mul_ps(centre[1], c.lm2v[1][j])),
+                                  _mm_mul_ps(centre[2], c.lm2v[2][j])),
+                       c.lm2v[3][j]);
+    // normalToView of the face's plane normal.
+    __m128 e[4];
+    for (int k = 0; k < 4; k++)
+        e[k] = _mm_loadu_ps(f[k]->eqn.v);
+    _MM_TRANSPOSE4_PS(e[0], e[1], e[2], e[3]);
+    __m128 nv[3];
+    for (int j = 0; j < 3; j++)
+        nv[j] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(e[0], c.lnormal[0][j]), _mm_mul_ps(e[1], c.lnormal[1][j])),
+                           _mm_mul_ps(e[2], c.lnormal[2][j]));
+    if (c.normalise) {
+        const __m128 l = _mm_sqrt_ps(
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(nv[0], nv[0]), _mm_mul_ps(nv[1], nv[1])), _mm_mul_ps(nv[2], nv[2])));
+        const __m128 big = _mm_cmpgt_ps(l, _mm_set1_ps(1e-20f));
+        for (__m128 &x : nv)
+            x = _mm_or_ps(_mm_and_ps(big, _mm_div_ps(x, l)), _mm_andnot_ps(big, x));
+    }
+    const __m128 sign = _mm_load_ps(reinterpret_cast<const vt_float *>(flip));
+    for (__m128 &x : nv)
+        x = _mm_xor_ps(x, sign);
+    __m128 col[3];
+    litFour(c, gs, view, nv, col);
+    alignas(16) vt_float rows[3][4];
+    for (int j = 0; j < 3; j++)
+        _mm_store_ps(rows[j], col[j]);
     for (int k = 0; k < n; k++)
         for (int j = 0; j < 3; j++)
-            w.flats[at[k]].c[j] = col[k][j];
+            w.flats[at[k]].c[j] = rows[j][k];
 }
 
 // A face's corner with its colour lit from behind (two-sided smooth faces).
