@@ -385,18 +385,19 @@ bool litFourAtOnce(const group_shading &gs) { return gs.per_vertex && gs.lit && 
 
 // The colours colourAt gives four lit points (where litFourAtOnce holds but
 // for the smoothness), a row of four (lane k the point k) for each of the
-// three channels.
-void litFour(const draw_ctx &c, const group_shading &gs, const __m128 p[3], const __m128 nv[3], __m128 out[3]) {
+// three channels; right in the lanes set in `wanted`.
+void litFour(const draw_ctx &c, const group_shading &gs, const __m128 p[3], const __m128 nv[3], __m128 out[3],
+             int wanted = 15) {
     const sr_surface &surf = *gs.m->surf;
     if (c.target.type == VT_PMT_RGB_565 && !gs.shaded) {
         __m128 rgb[3];
-        SrLightRGB4(rgb, c.lighting, surf, gs.base, p, nv);
+        SrLightRGB4(rgb, c.lighting, surf, gs.base, p, nv, wanted);
         for (int j = 0; j < 3; j++)
             out[j] = _mm_mul_ps(rgb[j], _mm_set1_ps(255));
     } else {
         // levelOf, a lane a point: (i < 1 ? i : 1) keeps 1 for a NaN as
         // the compare does.
-        const __m128 i = SrLightIntensity4(c.lighting, surf, p, nv);
+        const __m128 i = SrLightIntensity4(c.lighting, surf, p, nv, wanted);
         __m128 v;
         if (gs.textured) {
             v = _mm_mul_ps(i, _mm_set1_ps(32));
@@ -519,62 +520,6 @@ void processFour(const draw_ctx &c, const vt_prepared_group &g, const group_shad
             _mm_add_ps(_mm_add_ps(_mm_mul_ps(mu, gs.lmap[0][1]), _mm_mul_ps(mv, gs.lmap[1][1])), gs.lmap[2][1]),
             gs.lsize[1]);
     }
-    if constexpr (kColour == kUnlit) {
-        // The geometry's own colours, unlit, as colourAt gives them.
-        alignas(16) vt_uint_32 gc[4] = {0, 0, 0, 0};
-        if (g.vertex_colours)
-            for (int k = 0; k < 4; k++)
-                gc[k] = g.vertex_colours[idx[k]];
-        const __m128i all = _mm_load_si128(reinterpret_cast<const __m128i *>(gc)), byte = _mm_set1_epi32(0xFF);
-        if (c.target.type == VT_PMT_RGB_565 && !gs.shaded) {
-            for (int k = 0; k < 3; k++) {
-                const __m128 ch = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(all, 16 - 8 * k), byte));
-                col[k] = _mm_mul_ps(_mm_div_ps(ch, S(255)), S(255));
-            }
-        } else {
-            const __m128 level =
-                _mm_div_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(all, 24), byte)), S(kTextured ? 4.0f : 1.0f));
-            col[0] = col[1] = col[2] = level;
-        }
-    } else if constexpr (kColour != kNone) {
-        __m128 n[3];
-        for (int j = 0; j < 3; j++)
-            n[j] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(hi[1], c.lnormal[0][j]), _mm_mul_ps(hi[2], c.lnormal[1][j])),
-                              _mm_mul_ps(hi[3], c.lnormal[2][j]));
-        if (c.normalise) {
-            const __m128 l = _mm_sqrt_ps(
-                _mm_add_ps(_mm_add_ps(_mm_mul_ps(n[0], n[0]), _mm_mul_ps(n[1], n[1])), _mm_mul_ps(n[2], n[2])));
-            const __m128 big = _mm_cmpgt_ps(l, S(1e-20f));
-            for (__m128 &e : n)
-                e = _mm_or_ps(_mm_and_ps(big, _mm_div_ps(e, l)), _mm_andnot_ps(big, e));
-        }
-        if constexpr (kColour == kLit) {
-            litFour(c, gs, view, n, col);
-        } else {
-            // SrLightDiffuseRGB's loop.
-            const sr_lighting &l = c.lighting;
-            const sr_surface &surf = *gs.m->surf;
-            __m128 diffuse[3];
-            for (int k = 0; k < 3; k++)
-                diffuse[k] = S(surf.ka * l.ambient.v[k]);
-            for (int i = 0; i < l.n; i++) {
-                const sr_lit_light &li = l.light[i];
-                const __m128 nl = _mm_add_ps(
-                    _mm_add_ps(_mm_mul_ps(n[0], S(li.direction.v[0])), _mm_mul_ps(n[1], S(li.direction.v[1]))),
-                    _mm_mul_ps(n[2], S(li.direction.v[2])));
-                const __m128 lit = _mm_cmpgt_ps(nl, _mm_setzero_ps()), knl = _mm_mul_ps(S(surf.kd), nl);
-                for (int k = 0; k < 3; k++)
-                    diffuse[k] = _mm_or_ps(_mm_and_ps(lit, _mm_add_ps(diffuse[k], _mm_mul_ps(knl, S(li.colour.v[k])))),
-                                           _mm_andnot_ps(lit, diffuse[k]));
-            }
-            for (int k = 0; k < 3; k++) {
-                // std::max(d, least) and std::clamp(.., 0, 1), NaN kept as they keep it.
-                const __m128 most = _mm_max_ps(S(kSrLeastLight), _mm_mul_ps(diffuse[k], S(l.combine)));
-                const __m128 rgb = _mm_min_ps(S(1), _mm_max_ps(_mm_setzero_ps(), _mm_mul_ps(S(gs.base[k]), most)));
-                col[k] = _mm_mul_ps(rgb, S(255));
-            }
-        }
-    }
     // The view volume's planes, as SrOutcode tests them.
     const __m128 zero = _mm_setzero_ps(), cw = clip[3];
     auto outside = [&](__m128 d, int bit) {
@@ -594,6 +539,71 @@ void processFour(const draw_ctx &c, const vt_prepared_group &g, const group_shad
     // Inside every plane yet not on the screen: SR_OUT_UNPROJECTED.
     const __m128i unprojected = _mm_andnot_si128(_mm_castps_si128(finite), _mm_cmpeq_epi32(o, _mm_setzero_si128()));
     const __m128i codes4 = _mm_or_si128(o, _mm_and_si128(unprojected, _mm_set1_epi32(int(SR_OUT_UNPROJECTED))));
+    // The colours. Where only the screen records are kept, those of
+    // vertices outside are never read (their faces are clipped from clip
+    // records made again): four outside go uncoloured, and lit lanes
+    // outside raise no highlight.
+    const int wanted =
+        kOut == kScreen ? _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(codes4, _mm_setzero_si128()))) : 15;
+    if (wanted) {
+        if constexpr (kColour == kUnlit) {
+            // The geometry's own colours, unlit, as colourAt gives them.
+            alignas(16) vt_uint_32 gc[4] = {0, 0, 0, 0};
+            if (g.vertex_colours)
+                for (int k = 0; k < 4; k++)
+                    gc[k] = g.vertex_colours[idx[k]];
+            const __m128i all = _mm_load_si128(reinterpret_cast<const __m128i *>(gc)), byte = _mm_set1_epi32(0xFF);
+            if (c.target.type == VT_PMT_RGB_565 && !gs.shaded) {
+                for (int k = 0; k < 3; k++) {
+                    const __m128 ch = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(all, 16 - 8 * k), byte));
+                    col[k] = _mm_mul_ps(_mm_div_ps(ch, S(255)), S(255));
+                }
+            } else {
+                const __m128 level = _mm_div_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(all, 24), byte)),
+                                                S(kTextured ? 4.0f : 1.0f));
+                col[0] = col[1] = col[2] = level;
+            }
+        } else if constexpr (kColour != kNone) {
+            __m128 n[3];
+            for (int j = 0; j < 3; j++)
+                n[j] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(hi[1], c.lnormal[0][j]), _mm_mul_ps(hi[2], c.lnormal[1][j])),
+                                  _mm_mul_ps(hi[3], c.lnormal[2][j]));
+            if (c.normalise) {
+                const __m128 l = _mm_sqrt_ps(
+                    _mm_add_ps(_mm_add_ps(_mm_mul_ps(n[0], n[0]), _mm_mul_ps(n[1], n[1])), _mm_mul_ps(n[2], n[2])));
+                const __m128 big = _mm_cmpgt_ps(l, S(1e-20f));
+                for (__m128 &e : n)
+                    e = _mm_or_ps(_mm_and_ps(big, _mm_div_ps(e, l)), _mm_andnot_ps(big, e));
+            }
+            if constexpr (kColour == kLit) {
+                litFour(c, gs, view, n, col, wanted);
+            } else {
+                // SrLightDiffuseRGB's loop.
+                const sr_lighting &l = c.lighting;
+                const sr_surface &surf = *gs.m->surf;
+                __m128 diffuse[3];
+                for (int k = 0; k < 3; k++)
+                    diffuse[k] = S(surf.ka * l.ambient.v[k]);
+                for (int i = 0; i < l.n; i++) {
+                    const sr_lit_light &li = l.light[i];
+                    const __m128 nl = _mm_add_ps(
+                        _mm_add_ps(_mm_mul_ps(n[0], S(li.direction.v[0])), _mm_mul_ps(n[1], S(li.direction.v[1]))),
+                        _mm_mul_ps(n[2], S(li.direction.v[2])));
+                    const __m128 lit = _mm_cmpgt_ps(nl, _mm_setzero_ps()), knl = _mm_mul_ps(S(surf.kd), nl);
+                    for (int k = 0; k < 3; k++)
+                        diffuse[k] =
+                            _mm_or_ps(_mm_and_ps(lit, _mm_add_ps(diffuse[k], _mm_mul_ps(knl, S(li.colour.v[k])))),
+                                      _mm_andnot_ps(lit, diffuse[k]));
+                }
+                for (int k = 0; k < 3; k++) {
+                    // std::max(d, least) and std::clamp(.., 0, 1), NaN kept as they keep it.
+                    const __m128 most = _mm_max_ps(S(kSrLeastLight), _mm_mul_ps(diffuse[k], S(l.combine)));
+                    const __m128 rgb = _mm_min_ps(S(1), _mm_max_ps(_mm_setzero_ps(), _mm_mul_ps(S(gs.base[k]), most)));
+                    col[k] = _mm_mul_ps(rgb, S(255));
+                }
+            }
+        }
+    }
     // Each vertex's records from the lanes: rows of four turned into
     // columns and stored whole (the screen record of a vertex outside is
     // never read, so every lane's is written).

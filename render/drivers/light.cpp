@@ -212,9 +212,11 @@ lane negligible(const sr_surface &surf, lane nh, lane s, lane x) {
 // what the caller's sum holds at least beside the specular term (nothing:
 // every power is raised); with `together`, beside all the lights'
 // specular terms added up, each of which is then left out of a lane only
-// where every one is negligible there.
+// where every one is negligible there. Lanes not in `wanted` raise no
+// power (their specular terms nothing).
 template <bool together, class Floor, class F>
-void eachLight4(const sr_lighting &l, const sr_surface &surf, const lane p[3], const lane n[3], Floor floor, F f) {
+void eachLight4(const sr_lighting &l, const sr_surface &surf, const lane p[3], const lane n[3], int wanted, Floor floor,
+                F f) {
     const bool shiny = surf.ks > 0;
     lane eye[3] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_set1_ps(1)};
     if (shiny && !l.parallel) {
@@ -274,7 +276,7 @@ void eachLight4(const sr_lighting &l, const sr_surface &surf, const lane p[3], c
             lane h[3];
             unit4(h, sum);
             o.nh = dot4(n, h);
-            o.raise = any & _mm_movemask_ps(_mm_cmpgt_ps(o.nh, _mm_setzero_ps()));
+            o.raise = any & wanted & _mm_movemask_ps(_mm_cmpgt_ps(o.nh, _mm_setzero_ps()));
             if (o.raise && surf.power > 0)
                 o.negligible = _mm_movemask_ps(negligible(surf, o.nh, s, floor(o.kd)));
         }
@@ -313,7 +315,7 @@ void eachLight4(const sr_lighting &l, const sr_surface &surf, const lane p[3], c
 } // namespace
 
 void SrLightRGB4(__m128 rgb[3], const sr_lighting &l, const sr_surface &surf, const vt_float base[3], const __m128 P[3],
-                 const __m128 N[3]) {
+                 const __m128 N[3], int wanted) {
     lane diffuse[3], shine[3];
     for (int c = 0; c < 3; c++) {
         diffuse[c] = _mm_set1_ps(surf.ka * l.ambient.v[c]);
@@ -326,7 +328,7 @@ void SrLightRGB4(__m128 rgb[3], const sr_lighting &l, const sr_surface &surf, co
         lowest = std::min(lowest, base[c] * kSrLeastLight);
     const lane atLeast = _mm_set1_ps(l.n > 0 ? lowest / vt_float(l.n) : 0);
     auto floor = [&](lane) { return atLeast; };
-    eachLight4<true>(l, surf, P, N, floor, [&](const sr_lit_light &li, lane reaches, lane kd, lane ks) {
+    eachLight4<true>(l, surf, P, N, wanted, floor, [&](const sr_lit_light &li, lane reaches, lane kd, lane ks) {
         for (int c = 0; c < 3; c++) {
             const lane colour = _mm_set1_ps(li.colour.v[c]);
             diffuse[c] = pick(reaches, _mm_add_ps(diffuse[c], _mm_mul_ps(kd, colour)), diffuse[c]);
@@ -356,12 +358,13 @@ void SrLightRGB4(vt_float rgb[3][4], const sr_lighting &l, const sr_surface &sur
         _mm_storeu_ps(rgb[c], out[c]);
 }
 
-__m128 SrLightIntensity4(const sr_lighting &l, const sr_surface &surf, const __m128 P[3], const __m128 N[3]) {
+__m128 SrLightIntensity4(const sr_lighting &l, const sr_surface &surf, const __m128 P[3], const __m128 N[3],
+                         int wanted) {
     const lane combine = _mm_set1_ps(l.combine);
     lane i = _mm_set1_ps(surf.ka * l.ambient_bright * l.combine);
     // Each light's specular term is added to its diffuse one first.
     auto floor = [&](lane kd) { return _mm_mul_ps(kd, combine); };
-    eachLight4<false>(l, surf, P, N, floor, [&](const sr_lit_light &li, lane reaches, lane kd, lane ks) {
+    eachLight4<false>(l, surf, P, N, wanted, floor, [&](const sr_lit_light &li, lane reaches, lane kd, lane ks) {
         i = pick(reaches, _mm_add_ps(i, _mm_mul_ps(_mm_add_ps(_mm_mul_ps(kd, combine), ks), _mm_set1_ps(li.bright))),
                  i);
     });
