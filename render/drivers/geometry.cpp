@@ -480,12 +480,14 @@ static_assert(sizeof(vt_prepared_vertex) == 8 * sizeof(vt_float), "a prepared ve
 // outcode; the screen records and outcodes only (faces inside the view go
 // straight to the rasteriser, and the few that are clipped have their
 // corners' clip records made again, the same to the bit); or the clip
-// records only, of lane k into w.clip[k].
+// records only, of lane k into w.clip[k]. Built into processAllFour's
+// loop, which then keeps the group's constants and the four indices at
+// hand instead of passing them through memory for every four.
 enum { kBoth, kScreen, kClipOnly };
 
 template <bool kPosition, bool kTextured, int kColour, int kOut>
-void processFour(const draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, vertex_work &w,
-                 const int idx[4]) {
+__attribute__((always_inline)) inline void processFour(const draw_ctx &c, const vt_prepared_group &g,
+                                                       const group_shading &gs, vertex_work &w, const int idx[4]) {
     auto S = [](vt_float v) { return _mm_set1_ps(v); };
     __m128 lo[4], hi[4];
     for (int k = 0; k < 4; k++) {
