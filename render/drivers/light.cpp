@@ -111,6 +111,10 @@ namespace {
 // reaches the point: kd N.L and ks (N.H)^power, times its strength there.
 template <class F>
 void eachLight(const sr_lighting &l, const sr_surface &surf, const vt_vector3 &p, const vt_vector3 &n, F f) {
+    // No light reaches a point without a normal (N.L is 0, or NaN): the
+    // colour a group gives faces unlit is asked for so, once a group.
+    if (n.v[0] == 0 && n.v[1] == 0 && n.v[2] == 0)
+        return;
     // The way to the eye, found once for the lights that shine here.
     vt_vector3 eye = {{0, 0, 0}};
     bool haveEye = false;
