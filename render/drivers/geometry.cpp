@@ -649,25 +649,43 @@ __attribute__((always_inline)) inline void processFour(const draw_ctx &c, const 
     }
 }
 
+// For each way four of a row may be taken (bit k the k-th): the places of
+// those taken among the four, in order, then the others; and how many are
+// taken. (Faces that face the eye, vertices that are used.)
+alignas(16) constexpr vt_uint_32 kTakenFirst[16][4] = {
+    {0, 1, 2, 3}, {0, 1, 2, 3}, {1, 0, 2, 3}, {0, 1, 2, 3}, {2, 0, 1, 3}, {0, 2, 1, 3}, {1, 2, 0, 3}, {0, 1, 2, 3},
+    {3, 0, 1, 2}, {0, 3, 1, 2}, {1, 3, 0, 2}, {0, 1, 3, 2}, {2, 3, 0, 1}, {0, 2, 3, 1}, {1, 2, 3, 0}, {0, 1, 2, 3}};
+constexpr int kTakenCount[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+
 // processFour for each vertex marked used, four at once.
 template <bool kPosition, bool kTextured, int kColour, int kOut>
 void processAllFour(const draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, vertex_work &w) {
-    // The flags sixteen at once: the store is cleared to a whole number of
-    // sixteens, so the bytes past the last vertex mark nothing.
-    int idx[4], n = 0;
+    // The flags sixteen at once (the store is cleared to a whole number of
+    // sixteens, so the bytes past the last vertex mark nothing), the used
+    // ones' numbers listed four flags at a time from the table; fours are
+    // taken from the list and the few left wait for the next sixteen.
+    alignas(16) int idx[3 + 16 + 4];
+    int n = 0;
     const vt_uint_8 *const flags = w.flags;
     const int nvertices = g.nvertices;
     const __m128i used = _mm_set1_epi8(V_USED);
-    for (int base = 0; base < nvertices; base += 16)
+    for (int base = 0; base < nvertices; base += 16) {
+        int at = base;
         for (unsigned m = unsigned(_mm_movemask_epi8(
                  _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(flags + base)), used)));
-             m; m &= m - 1) {
-            idx[n++] = base + __builtin_ctz(m);
-            if (n == 4) {
-                processFour<kPosition, kTextured, kColour, kOut>(c, g, gs, w, idx);
-                n = 0;
-            }
+             m; m >>= 4, at += 4) {
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(idx + n),
+                             _mm_add_epi32(_mm_set1_epi32(at),
+                                           _mm_load_si128(reinterpret_cast<const __m128i *>(kTakenFirst[m & 15]))));
+            n += kTakenCount[m & 15];
         }
+        int k = 0;
+        for (; k + 4 <= n; k += 4)
+            processFour<kPosition, kTextured, kColour, kOut>(c, g, gs, w, idx + k);
+        for (int j = 0; k + j < n; j++)
+            idx[j] = idx[k + j];
+        n -= k;
+    }
     if (n > 0) {
         // The last again in the lanes left.
         for (int k = n; k < 4; k++)
@@ -916,13 +934,6 @@ void relight(sr_cvert *cv, draw_ctx &c, const vt_prepared_group &g, const group_
         cv->c[k] = col.c[k];
 }
 
-// For each way four faces may be kept (bit k face k): the kept faces'
-// places among the four, in order, then the others; and how many are kept.
-alignas(16) constexpr vt_uint_32 kKeptFirst[16][4] = {
-    {0, 1, 2, 3}, {0, 1, 2, 3}, {1, 0, 2, 3}, {0, 1, 2, 3}, {2, 0, 1, 3}, {0, 2, 1, 3}, {1, 2, 0, 3}, {0, 1, 2, 3},
-    {3, 0, 1, 2}, {0, 3, 1, 2}, {1, 3, 0, 2}, {0, 1, 3, 2}, {2, 3, 0, 1}, {0, 2, 3, 1}, {1, 2, 3, 0}, {0, 1, 2, 3}};
-constexpr int kKeptCount[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
-
 // What drawFaces' facing loop does for one-sided faces (culled, never lit
 // from behind), with the facing test written once for a parallel camera
 // and once for a perspective one: the face numbers to draw, and their
@@ -950,8 +961,8 @@ int cullOneSided(const vt_prepared_face *faces, int nfaces, int nvertices, vt_ui
         // lanes past them are written over next, or are past the count).
         _mm_storeu_si128(
             reinterpret_cast<__m128i *>(visible + n),
-            _mm_add_epi32(_mm_set1_epi32(f), _mm_load_si128(reinterpret_cast<const __m128i *>(kKeptFirst[keep]))));
-        n += kKeptCount[keep];
+            _mm_add_epi32(_mm_set1_epi32(f), _mm_load_si128(reinterpret_cast<const __m128i *>(kTakenFirst[keep]))));
+        n += kTakenCount[keep];
     }
     for (; f < nfaces; f++) {
         const vt_prepared_face &face = faces[f];
