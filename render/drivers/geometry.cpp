@@ -554,7 +554,9 @@ __attribute__((always_inline)) inline void processFour(const draw_ctx &c, const 
             if (g.vertex_colours)
                 for (int k = 0; k < 4; k++)
                     gc[k] = g.vertex_colours[idx[k]];
-            const __m128i all = _mm_load_si128(reinterpret_cast<const __m128i *>(gc)), byte = _mm_set1_epi32(0xFF);
+            // (Gathered, as the signs in faceColoursFour.)
+            const __m128i all = _mm_setr_epi32(int(gc[0]), int(gc[1]), int(gc[2]), int(gc[3])),
+                          byte = _mm_set1_epi32(0xFF);
             if (c.target.type == VT_PMT_RGB_565 && !gs.shaded) {
                 for (int k = 0; k < 3; k++) {
                     const __m128 ch = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(all, 16 - 8 * k), byte));
@@ -910,7 +912,9 @@ void faceColoursFour(draw_ctx &c, const vt_prepared_group &g, const group_shadin
         for (__m128 &x : nv)
             x = _mm_or_ps(_mm_and_ps(big, _mm_div_ps(x, l)), _mm_andnot_ps(big, x));
     }
-    const __m128 sign = _mm_load_ps(reinterpret_cast<const vt_float *>(flip));
+    // (Gathered, not loaded whole: a load of four just stored one by one
+    // waits on each store.)
+    const __m128 sign = _mm_castsi128_ps(_mm_setr_epi32(int(flip[0]), int(flip[1]), int(flip[2]), int(flip[3])));
     for (__m128 &x : nv)
         x = _mm_xor_ps(x, sign);
     __m128 col[3];

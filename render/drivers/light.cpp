@@ -312,7 +312,9 @@ void eachLight4(const sr_lighting &l, const sr_surface &surf, const lane p[3], c
                     r[k] = j < k ? r[j] : surf.ks * std::pow(x[k], surf.power);
                 }
             }
-            shine = _mm_mul_ps(_mm_load_ps(r), o.s);
+            // (Gathered a float at a time: a whole load of the four just
+            // stored one by one would wait on each store.)
+            shine = _mm_mul_ps(_mm_setr_ps(r[0], r[1], r[2], r[3]), o.s);
             // Nothing raised and every strength finite: the term is +0 in
             // every lane.
             shines = raise || _mm_movemask_ps(
