@@ -385,18 +385,19 @@ bool litFourAtOnce(const group_shading &gs) { return gs.per_vertex && gs.lit && 
 
 // The colours colourAt gives four lit points (where litFourAtOnce holds but
 // for the smoothness), a row of four (lane k the point k) for each of the
-// three channels.
-void litFour(const draw_ctx &c, const group_shading &gs, const __m128 p[3], const __m128 nv[3], __m128 out[3]) {
+// three channels; right in the lanes set in `wanted`.
+void litFour(const draw_ctx &c, const group_shading &gs, const __m128 p[3], const __m128 nv[3], __m128 out[3],
+             int wanted = 15) {
     const sr_surface &surf = *gs.m->surf;
     if (c.target.type == VT_PMT_RGB_565 && !gs.shaded) {
         __m128 rgb[3];
-        SrLightRGB4(rgb, c.lighting, surf, gs.base, p, nv);
+        SrLightRGB4(rgb, c.lighting, surf, gs.base, p, nv, wanted);
         for (int j = 0; j < 3; j++)
             out[j] = _mm_mul_ps(rgb[j], _mm_set1_ps(255));
     } else {
         // levelOf, a lane a point: (i < 1 ? i : 1) keeps 1 for a NaN as
         // the compare does.
-        const __m128 i = SrLightIntensity4(c.lighting, surf, p, nv);
+        const __m128 i = SrLightIntensity4(c.lighting, surf, p, nv, wanted);
         __m128 v;
         if (gs.textured) {
             v = _mm_mul_ps(i, _mm_set1_ps(32));
@@ -479,12 +480,14 @@ static_assert(sizeof(vt_prepared_vertex) == 8 * sizeof(vt_float), "a prepared ve
 // outcode; the screen records and outcodes only (faces inside the view go
 // straight to the rasteriser, and the few that are clipped have their
 // corners' clip records made again, the same to the bit); or the clip
-// records only, of lane k into w.clip[k].
+// records only, of lane k into w.clip[k]. Built into processAllFour's
+// loop, which then keeps the group's constants and the four indices at
+// hand instead of passing them through memory for every four.
 enum { kBoth, kScreen, kClipOnly };
 
 template <bool kPosition, bool kTextured, int kColour, int kOut>
-void processFour(const draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, vertex_work &w,
-                 const int idx[4]) {
+__attribute__((always_inline)) inline void processFour(const draw_ctx &c, const vt_prepared_group &g,
+                                                       const group_shading &gs, vertex_work &w, const int idx[4]) {
     auto S = [](vt_float v) { return _mm_set1_ps(v); };
     __m128 lo[4], hi[4];
     for (int k = 0; k < 4; k++) {
@@ -519,62 +522,6 @@ void processFour(const draw_ctx &c, const vt_prepared_group &g, const group_shad
             _mm_add_ps(_mm_add_ps(_mm_mul_ps(mu, gs.lmap[0][1]), _mm_mul_ps(mv, gs.lmap[1][1])), gs.lmap[2][1]),
             gs.lsize[1]);
     }
-    if constexpr (kColour == kUnlit) {
-        // The geometry's own colours, unlit, as colourAt gives them.
-        alignas(16) vt_uint_32 gc[4] = {0, 0, 0, 0};
-        if (g.vertex_colours)
-            for (int k = 0; k < 4; k++)
-                gc[k] = g.vertex_colours[idx[k]];
-        const __m128i all = _mm_load_si128(reinterpret_cast<const __m128i *>(gc)), byte = _mm_set1_epi32(0xFF);
-        if (c.target.type == VT_PMT_RGB_565 && !gs.shaded) {
-            for (int k = 0; k < 3; k++) {
-                const __m128 ch = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(all, 16 - 8 * k), byte));
-                col[k] = _mm_mul_ps(_mm_div_ps(ch, S(255)), S(255));
-            }
-        } else {
-            const __m128 level =
-                _mm_div_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(all, 24), byte)), S(kTextured ? 4.0f : 1.0f));
-            col[0] = col[1] = col[2] = level;
-        }
-    } else if constexpr (kColour != kNone) {
-        __m128 n[3];
-        for (int j = 0; j < 3; j++)
-            n[j] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(hi[1], c.lnormal[0][j]), _mm_mul_ps(hi[2], c.lnormal[1][j])),
-                              _mm_mul_ps(hi[3], c.lnormal[2][j]));
-        if (c.normalise) {
-            const __m128 l = _mm_sqrt_ps(
-                _mm_add_ps(_mm_add_ps(_mm_mul_ps(n[0], n[0]), _mm_mul_ps(n[1], n[1])), _mm_mul_ps(n[2], n[2])));
-            const __m128 big = _mm_cmpgt_ps(l, S(1e-20f));
-            for (__m128 &e : n)
-                e = _mm_or_ps(_mm_and_ps(big, _mm_div_ps(e, l)), _mm_andnot_ps(big, e));
-        }
-        if constexpr (kColour == kLit) {
-            litFour(c, gs, view, n, col);
-        } else {
-            // SrLightDiffuseRGB's loop.
-            const sr_lighting &l = c.lighting;
-            const sr_surface &surf = *gs.m->surf;
-            __m128 diffuse[3];
-            for (int k = 0; k < 3; k++)
-                diffuse[k] = S(surf.ka * l.ambient.v[k]);
-            for (int i = 0; i < l.n; i++) {
-                const sr_lit_light &li = l.light[i];
-                const __m128 nl = _mm_add_ps(
-                    _mm_add_ps(_mm_mul_ps(n[0], S(li.direction.v[0])), _mm_mul_ps(n[1], S(li.direction.v[1]))),
-                    _mm_mul_ps(n[2], S(li.direction.v[2])));
-                const __m128 lit = _mm_cmpgt_ps(nl, _mm_setzero_ps()), knl = _mm_mul_ps(S(surf.kd), nl);
-                for (int k = 0; k < 3; k++)
-                    diffuse[k] = _mm_or_ps(_mm_and_ps(lit, _mm_add_ps(diffuse[k], _mm_mul_ps(knl, S(li.colour.v[k])))),
-                                           _mm_andnot_ps(lit, diffuse[k]));
-            }
-            for (int k = 0; k < 3; k++) {
-                // std::max(d, least) and std::clamp(.., 0, 1), NaN kept as they keep it.
-                const __m128 most = _mm_max_ps(S(kSrLeastLight), _mm_mul_ps(diffuse[k], S(l.combine)));
-                const __m128 rgb = _mm_min_ps(S(1), _mm_max_ps(_mm_setzero_ps(), _mm_mul_ps(S(gs.base[k]), most)));
-                col[k] = _mm_mul_ps(rgb, S(255));
-            }
-        }
-    }
     // The view volume's planes, as SrOutcode tests them.
     const __m128 zero = _mm_setzero_ps(), cw = clip[3];
     auto outside = [&](__m128 d, int bit) {
@@ -594,6 +541,73 @@ void processFour(const draw_ctx &c, const vt_prepared_group &g, const group_shad
     // Inside every plane yet not on the screen: SR_OUT_UNPROJECTED.
     const __m128i unprojected = _mm_andnot_si128(_mm_castps_si128(finite), _mm_cmpeq_epi32(o, _mm_setzero_si128()));
     const __m128i codes4 = _mm_or_si128(o, _mm_and_si128(unprojected, _mm_set1_epi32(int(SR_OUT_UNPROJECTED))));
+    // The colours. Where only the screen records are kept, those of
+    // vertices outside are never read (their faces are clipped from clip
+    // records made again): four outside go uncoloured, and lit lanes
+    // outside raise no highlight.
+    const int wanted =
+        kOut == kScreen ? _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(codes4, _mm_setzero_si128()))) : 15;
+    if (wanted) {
+        if constexpr (kColour == kUnlit) {
+            // The geometry's own colours, unlit, as colourAt gives them.
+            alignas(16) vt_uint_32 gc[4] = {0, 0, 0, 0};
+            if (g.vertex_colours)
+                for (int k = 0; k < 4; k++)
+                    gc[k] = g.vertex_colours[idx[k]];
+            // (Gathered, as the signs in faceColoursFour.)
+            const __m128i all = _mm_setr_epi32(int(gc[0]), int(gc[1]), int(gc[2]), int(gc[3])),
+                          byte = _mm_set1_epi32(0xFF);
+            if (c.target.type == VT_PMT_RGB_565 && !gs.shaded) {
+                for (int k = 0; k < 3; k++) {
+                    const __m128 ch = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(all, 16 - 8 * k), byte));
+                    col[k] = _mm_mul_ps(_mm_div_ps(ch, S(255)), S(255));
+                }
+            } else {
+                const __m128 level = _mm_div_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(all, 24), byte)),
+                                                S(kTextured ? 4.0f : 1.0f));
+                col[0] = col[1] = col[2] = level;
+            }
+        } else if constexpr (kColour != kNone) {
+            __m128 n[3];
+            for (int j = 0; j < 3; j++)
+                n[j] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(hi[1], c.lnormal[0][j]), _mm_mul_ps(hi[2], c.lnormal[1][j])),
+                                  _mm_mul_ps(hi[3], c.lnormal[2][j]));
+            if (c.normalise) {
+                const __m128 l = _mm_sqrt_ps(
+                    _mm_add_ps(_mm_add_ps(_mm_mul_ps(n[0], n[0]), _mm_mul_ps(n[1], n[1])), _mm_mul_ps(n[2], n[2])));
+                const __m128 big = _mm_cmpgt_ps(l, S(1e-20f));
+                for (__m128 &e : n)
+                    e = _mm_or_ps(_mm_and_ps(big, _mm_div_ps(e, l)), _mm_andnot_ps(big, e));
+            }
+            if constexpr (kColour == kLit) {
+                litFour(c, gs, view, n, col, wanted);
+            } else {
+                // SrLightDiffuseRGB's loop.
+                const sr_lighting &l = c.lighting;
+                const sr_surface &surf = *gs.m->surf;
+                __m128 diffuse[3];
+                for (int k = 0; k < 3; k++)
+                    diffuse[k] = S(surf.ka * l.ambient.v[k]);
+                for (int i = 0; i < l.n; i++) {
+                    const sr_lit_light &li = l.light[i];
+                    const __m128 nl = _mm_add_ps(
+                        _mm_add_ps(_mm_mul_ps(n[0], S(li.direction.v[0])), _mm_mul_ps(n[1], S(li.direction.v[1]))),
+                        _mm_mul_ps(n[2], S(li.direction.v[2])));
+                    const __m128 lit = _mm_cmpgt_ps(nl, _mm_setzero_ps()), knl = _mm_mul_ps(S(surf.kd), nl);
+                    for (int k = 0; k < 3; k++)
+                        diffuse[k] =
+                            _mm_or_ps(_mm_and_ps(lit, _mm_add_ps(diffuse[k], _mm_mul_ps(knl, S(li.colour.v[k])))),
+                                      _mm_andnot_ps(lit, diffuse[k]));
+                }
+                for (int k = 0; k < 3; k++) {
+                    // std::max(d, least) and std::clamp(.., 0, 1), NaN kept as they keep it.
+                    const __m128 most = _mm_max_ps(S(kSrLeastLight), _mm_mul_ps(diffuse[k], S(l.combine)));
+                    const __m128 rgb = _mm_min_ps(S(1), _mm_max_ps(_mm_setzero_ps(), _mm_mul_ps(S(gs.base[k]), most)));
+                    col[k] = _mm_mul_ps(rgb, S(255));
+                }
+            }
+        }
+    }
     // Each vertex's records from the lanes: rows of four turned into
     // columns and stored whole (the screen record of a vertex outside is
     // never read, so every lane's is written).
@@ -637,25 +651,43 @@ void processFour(const draw_ctx &c, const vt_prepared_group &g, const group_shad
     }
 }
 
+// For each way four of a row may be taken (bit k the k-th): the places of
+// those taken among the four, in order, then the others; and how many are
+// taken. (Faces that face the eye, vertices that are used.)
+alignas(16) constexpr vt_uint_32 kTakenFirst[16][4] = {
+    {0, 1, 2, 3}, {0, 1, 2, 3}, {1, 0, 2, 3}, {0, 1, 2, 3}, {2, 0, 1, 3}, {0, 2, 1, 3}, {1, 2, 0, 3}, {0, 1, 2, 3},
+    {3, 0, 1, 2}, {0, 3, 1, 2}, {1, 3, 0, 2}, {0, 1, 3, 2}, {2, 3, 0, 1}, {0, 2, 3, 1}, {1, 2, 3, 0}, {0, 1, 2, 3}};
+constexpr int kTakenCount[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+
 // processFour for each vertex marked used, four at once.
 template <bool kPosition, bool kTextured, int kColour, int kOut>
 void processAllFour(const draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, vertex_work &w) {
-    // The flags sixteen at once: the store is cleared to a whole number of
-    // sixteens, so the bytes past the last vertex mark nothing.
-    int idx[4], n = 0;
+    // The flags sixteen at once (the store is cleared to a whole number of
+    // sixteens, so the bytes past the last vertex mark nothing), the used
+    // ones' numbers listed four flags at a time from the table; fours are
+    // taken from the list and the few left wait for the next sixteen.
+    alignas(16) int idx[3 + 16 + 4];
+    int n = 0;
     const vt_uint_8 *const flags = w.flags;
     const int nvertices = g.nvertices;
     const __m128i used = _mm_set1_epi8(V_USED);
-    for (int base = 0; base < nvertices; base += 16)
+    for (int base = 0; base < nvertices; base += 16) {
+        int at = base;
         for (unsigned m = unsigned(_mm_movemask_epi8(
                  _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(flags + base)), used)));
-             m; m &= m - 1) {
-            idx[n++] = base + __builtin_ctz(m);
-            if (n == 4) {
-                processFour<kPosition, kTextured, kColour, kOut>(c, g, gs, w, idx);
-                n = 0;
-            }
+             m; m >>= 4, at += 4) {
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(idx + n),
+                             _mm_add_epi32(_mm_set1_epi32(at),
+                                           _mm_load_si128(reinterpret_cast<const __m128i *>(kTakenFirst[m & 15]))));
+            n += kTakenCount[m & 15];
         }
+        int k = 0;
+        for (; k + 4 <= n; k += 4)
+            processFour<kPosition, kTextured, kColour, kOut>(c, g, gs, w, idx + k);
+        for (int j = 0; k + j < n; j++)
+            idx[j] = idx[k + j];
+        n -= k;
+    }
     if (n > 0) {
         // The last again in the lanes left.
         for (int k = n; k < 4; k++)
@@ -834,31 +866,65 @@ void faceColour(sr_flat *out, draw_ctx &c, const vt_prepared_group &g, const gro
 }
 
 // What faceColour gives the faces at places at[0..n) of w.faces (up to
-// four), lit four at once, into w.flats at the same places.
+// four), lit four at once, into w.flats at the same places: a face a lane,
+// each lane through faceColour's operations in its order (the lanes left
+// take the last face again).
 void faceColoursFour(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, vertex_work &w, const int at[4],
                      int n) {
-    vt_float p[3][4], nv[3][4];
+    const vt_prepared_face *f[4];
+    alignas(16) vt_uint_32 flip[4];
     for (int k = 0; k < 4; k++) {
-        const int i = at[k < n ? k : n - 1];
-        const int f = int(w.faces[i] & 0x7FFFFFFF);
-        const bool reverse = (w.faces[i] & 0x80000000u) != 0;
-        const vt_prepared_face &face = g.faces[f];
-        vt_vector3 centre = {{0, 0, 0}};
-        for (int v = 0; v < 3; v++)
-            for (int j = 0; j < 3; j++)
-                centre.v[j] += g.vertices[face.vertices[v]].p.v[j] / 3;
-        vt_vector3 view, normal;
-        toView(&view, centre, c.m2v);
-        const vt_vector3 fn = {{face.eqn.v[0], face.eqn.v[1], face.eqn.v[2]}};
-        normalToView(&normal, fn, c, reverse);
-        for (int j = 0; j < 3; j++)
-            p[j][k] = view.v[j], nv[j][k] = normal.v[j];
+        const vt_uint_32 e = w.faces[at[k < n ? k : n - 1]];
+        f[k] = &g.faces[e & 0x7FFFFFFF];
+        flip[k] = e & 0x80000000u; // lit from behind: the normal's sign turned
     }
-    vt_float col[4][3];
-    litFour(c, gs, p, nv, col);
+    // The centre: each corner's place over three added to nothing in turn.
+    __m128 centre[3] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
+    const __m128 three = _mm_set1_ps(3);
+    for (int v = 0; v < 3; v++) {
+        __m128 p[4];
+        for (int k = 0; k < 4; k++)
+            p[k] = _mm_loadu_ps(g.vertices[f[k]->vertices[v]].p.v);
+        _MM_TRANSPOSE4_PS(p[0], p[1], p[2], p[3]);
+        for (int j = 0; j < 3; j++)
+            centre[j] = _mm_add_ps(centre[j], _mm_div_ps(p[j], three));
+    }
+    // toView.
+    __m128 view[3];
+    for (int j = 0; j < 3; j++)
+        view[j] =
+            _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(centre[0], c.lm2v[0][j]), _mm_mul_ps(centre[1], c.lm2v[1][j])),
+                                  _mm_mul_ps(centre[2], c.lm2v[2][j])),
+                       c.lm2v[3][j]);
+    // normalToView of the face's plane normal.
+    __m128 e[4];
+    for (int k = 0; k < 4; k++)
+        e[k] = _mm_loadu_ps(f[k]->eqn.v);
+    _MM_TRANSPOSE4_PS(e[0], e[1], e[2], e[3]);
+    __m128 nv[3];
+    for (int j = 0; j < 3; j++)
+        nv[j] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(e[0], c.lnormal[0][j]), _mm_mul_ps(e[1], c.lnormal[1][j])),
+                           _mm_mul_ps(e[2], c.lnormal[2][j]));
+    if (c.normalise) {
+        const __m128 l = _mm_sqrt_ps(
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(nv[0], nv[0]), _mm_mul_ps(nv[1], nv[1])), _mm_mul_ps(nv[2], nv[2])));
+        const __m128 big = _mm_cmpgt_ps(l, _mm_set1_ps(1e-20f));
+        for (__m128 &x : nv)
+            x = _mm_or_ps(_mm_and_ps(big, _mm_div_ps(x, l)), _mm_andnot_ps(big, x));
+    }
+    // (Gathered, not loaded whole: a load of four just stored one by one
+    // waits on each store.)
+    const __m128 sign = _mm_castsi128_ps(_mm_setr_epi32(int(flip[0]), int(flip[1]), int(flip[2]), int(flip[3])));
+    for (__m128 &x : nv)
+        x = _mm_xor_ps(x, sign);
+    __m128 col[3];
+    litFour(c, gs, view, nv, col);
+    alignas(16) vt_float rows[3][4];
+    for (int j = 0; j < 3; j++)
+        _mm_store_ps(rows[j], col[j]);
     for (int k = 0; k < n; k++)
         for (int j = 0; j < 3; j++)
-            w.flats[at[k]].c[j] = col[k][j];
+            w.flats[at[k]].c[j] = rows[j][k];
 }
 
 // A face's corner with its colour lit from behind (two-sided smooth faces).
@@ -895,10 +961,12 @@ int cullOneSided(const vt_prepared_face *faces, int nfaces, int nvertices, vt_ui
         if (!kParallel)
             facing = _mm_sub_ps(facing, e3);
         const unsigned keep = unsigned(_mm_movemask_ps(_mm_cmpgt_ps(facing, zero)));
-        for (int k = 0; k < 4; k++) {
-            visible[n] = vt_uint_32(f + k);
-            n += int(keep >> k & 1);
-        }
+        // The kept ones' numbers packed to the front and stored whole (the
+        // lanes past them are written over next, or are past the count).
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i *>(visible + n),
+            _mm_add_epi32(_mm_set1_epi32(f), _mm_load_si128(reinterpret_cast<const __m128i *>(kTakenFirst[keep]))));
+        n += kTakenCount[keep];
     }
     for (; f < nfaces; f++) {
         const vt_prepared_face &face = faces[f];
@@ -917,8 +985,8 @@ int cullOneSided(const vt_prepared_face *faces, int nfaces, int nvertices, vt_ui
         const vt_uint_32 fi = visible[i];
         const vt_prepared_face &face = faces[fi];
         const unsigned a = face.vertices[0], b = face.vertices[1], cc = face.vertices[2];
-        const unsigned most = a > b ? (a > cc ? a : cc) : (b > cc ? b : cc);
-        if (most >= nv)
+        // Each below nv where each difference wraps to a top bit.
+        if (!((a - nv) & (b - nv) & (cc - nv) & 0x80000000u))
             continue;
         visible[nvis++] = fi;
         flags[a] = V_USED;

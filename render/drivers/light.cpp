@@ -111,6 +111,10 @@ namespace {
 // reaches the point: kd N.L and ks (N.H)^power, times its strength there.
 template <class F>
 void eachLight(const sr_lighting &l, const sr_surface &surf, const vt_vector3 &p, const vt_vector3 &n, F f) {
+    // No light reaches a point without a normal (N.L is 0, or NaN): the
+    // colour a group gives faces unlit is asked for so, once a group.
+    if (n.v[0] == 0 && n.v[1] == 0 && n.v[2] == 0)
+        return;
     // The way to the eye, found once for the lights that shine here.
     vt_vector3 eye = {{0, 0, 0}};
     bool haveEye = false;
@@ -207,14 +211,17 @@ lane negligible(const sr_surface &surf, lane nh, lane s, lane x) {
                       _mm_cmple_ps(rises, bound));
 }
 
-// Calls f(light, reaches, diffuse factor, specular factor) for each light,
-// the lanes its light reaches set in `reaches`. floor(diffuse factor) is
-// what the caller's sum holds at least beside the specular term (nothing:
-// every power is raised); with `together`, beside all the lights'
-// specular terms added up, each of which is then left out of a lane only
-// where every one is negligible there.
+// Calls f(light, reaches, diffuse factor, specular factor, whether that
+// is anything but +0) for each light, the lanes its light reaches set in
+// `reaches`. floor(diffuse factor) is what the caller's sum holds at least
+// beside the specular term (nothing: every power is raised); with
+// `together`, beside all the lights' specular terms added up, each of
+// which is then left out of a lane only where every one is negligible
+// there. Lanes not in `wanted` raise no power (their specular terms
+// nothing).
 template <bool together, class Floor, class F>
-void eachLight4(const sr_lighting &l, const sr_surface &surf, const lane p[3], const lane n[3], Floor floor, F f) {
+void eachLight4(const sr_lighting &l, const sr_surface &surf, const lane p[3], const lane n[3], int wanted, Floor floor,
+                F f) {
     const bool shiny = surf.ks > 0;
     lane eye[3] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_set1_ps(1)};
     if (shiny && !l.parallel) {
@@ -274,7 +281,7 @@ void eachLight4(const sr_lighting &l, const sr_surface &surf, const lane p[3], c
             lane h[3];
             unit4(h, sum);
             o.nh = dot4(n, h);
-            o.raise = any & _mm_movemask_ps(_mm_cmpgt_ps(o.nh, _mm_setzero_ps()));
+            o.raise = any & wanted & _mm_movemask_ps(_mm_cmpgt_ps(o.nh, _mm_setzero_ps()));
             if (o.raise && surf.power > 0)
                 o.negligible = _mm_movemask_ps(negligible(surf, o.nh, s, floor(o.kd)));
         }
@@ -288,23 +295,39 @@ void eachLight4(const sr_lighting &l, const sr_surface &surf, const lane p[3], c
         if (!_mm_movemask_ps(o.reaches))
             continue;
         lane shine = _mm_setzero_ps();
+        bool shines = false;
         if (shiny) {
             const int raise = o.raise & ~(together ? spared : o.negligible);
             alignas(16) vt_float x[4], r[4] = {0, 0, 0, 0};
-            _mm_store_ps(x, o.nh);
-            for (int k = 0; k < 4; k++)
-                if (raise & (1 << k))
-                    r[k] = surf.ks * std::pow(x[k], surf.power);
-            shine = _mm_mul_ps(_mm_load_ps(r), o.s);
+            if (raise) {
+                _mm_store_ps(x, o.nh);
+                // A lane whose N.H an earlier raised lane has (the same
+                // vertex in the lanes left over, or a twin) takes its power.
+                for (int k = 0; k < 4; k++) {
+                    if (!(raise & (1 << k)))
+                        continue;
+                    int j = 0;
+                    while (j < k && !((raise >> j & 1) && x[j] == x[k]))
+                        j++;
+                    r[k] = j < k ? r[j] : surf.ks * std::pow(x[k], surf.power);
+                }
+            }
+            // (Gathered a float at a time: a whole load of the four just
+            // stored one by one would wait on each store.)
+            shine = _mm_mul_ps(_mm_setr_ps(r[0], r[1], r[2], r[3]), o.s);
+            // Nothing raised and every strength finite: the term is +0 in
+            // every lane.
+            shines = raise || _mm_movemask_ps(
+                                  _mm_cmpnle_ps(_mm_andnot_ps(_mm_set1_ps(-0.0f), o.s), _mm_set1_ps(3.40282347e38f)));
         }
-        f(l.light[i], o.reaches, o.kd, shine);
+        f(l.light[i], o.reaches, o.kd, shine, shines);
     }
 }
 
 } // namespace
 
 void SrLightRGB4(__m128 rgb[3], const sr_lighting &l, const sr_surface &surf, const vt_float base[3], const __m128 P[3],
-                 const __m128 N[3]) {
+                 const __m128 N[3], int wanted) {
     lane diffuse[3], shine[3];
     for (int c = 0; c < 3; c++) {
         diffuse[c] = _mm_set1_ps(surf.ka * l.ambient.v[c]);
@@ -317,13 +340,20 @@ void SrLightRGB4(__m128 rgb[3], const sr_lighting &l, const sr_surface &surf, co
         lowest = std::min(lowest, base[c] * kSrLeastLight);
     const lane atLeast = _mm_set1_ps(l.n > 0 ? lowest / vt_float(l.n) : 0);
     auto floor = [&](lane) { return atLeast; };
-    eachLight4<true>(l, surf, P, N, floor, [&](const sr_lit_light &li, lane reaches, lane kd, lane ks) {
-        for (int c = 0; c < 3; c++) {
-            const lane colour = _mm_set1_ps(li.colour.v[c]);
-            diffuse[c] = pick(reaches, _mm_add_ps(diffuse[c], _mm_mul_ps(kd, colour)), diffuse[c]);
-            shine[c] = pick(reaches, _mm_add_ps(shine[c], _mm_mul_ps(ks, colour)), shine[c]);
-        }
-    });
+    // A lane a light does not reach adds +0 instead of being left alone:
+    // that turns a -0 sum into +0 and nothing else, and either ends the
+    // same (the diffuse sum under the least light, the highlights added to
+    // a positive or +0 product).
+    eachLight4<true>(l, surf, P, N, wanted, floor,
+                     [&](const sr_lit_light &li, lane reaches, lane kd, lane ks, bool shines) {
+                         const lane kdr = _mm_and_ps(kd, reaches), ksr = _mm_and_ps(ks, reaches);
+                         for (int c = 0; c < 3; c++) {
+                             const lane colour = _mm_set1_ps(li.colour.v[c]);
+                             diffuse[c] = _mm_add_ps(diffuse[c], _mm_mul_ps(kdr, colour));
+                             if (shines)
+                                 shine[c] = _mm_add_ps(shine[c], _mm_mul_ps(ksr, colour));
+                         }
+                     });
     // std::max(a, b) is a < b ? b : a; std::min(a, b) is b < a ? b : a.
     const lane least = _mm_set1_ps(kSrLeastLight), zero = _mm_setzero_ps(), one = _mm_set1_ps(1);
     for (int c = 0; c < 3; c++) {
@@ -347,14 +377,17 @@ void SrLightRGB4(vt_float rgb[3][4], const sr_lighting &l, const sr_surface &sur
         _mm_storeu_ps(rgb[c], out[c]);
 }
 
-__m128 SrLightIntensity4(const sr_lighting &l, const sr_surface &surf, const __m128 P[3], const __m128 N[3]) {
+__m128 SrLightIntensity4(const sr_lighting &l, const sr_surface &surf, const __m128 P[3], const __m128 N[3],
+                         int wanted) {
     const lane combine = _mm_set1_ps(l.combine);
     lane i = _mm_set1_ps(surf.ka * l.ambient_bright * l.combine);
     // Each light's specular term is added to its diffuse one first.
     auto floor = [&](lane kd) { return _mm_mul_ps(kd, combine); };
-    eachLight4<false>(l, surf, P, N, floor, [&](const sr_lit_light &li, lane reaches, lane kd, lane ks) {
-        i = pick(reaches, _mm_add_ps(i, _mm_mul_ps(_mm_add_ps(_mm_mul_ps(kd, combine), ks), _mm_set1_ps(li.bright))),
-                 i);
+    // (An unreached lane adds +0, as in SrLightRGB4: a -0 sum ends as 0 all
+    // the same.)
+    eachLight4<false>(l, surf, P, N, wanted, floor, [&](const sr_lit_light &li, lane reaches, lane kd, lane ks, bool) {
+        i = _mm_add_ps(
+            i, _mm_and_ps(reaches, _mm_mul_ps(_mm_add_ps(_mm_mul_ps(kd, combine), ks), _mm_set1_ps(li.bright))));
     });
     return pick(_mm_cmpgt_ps(i, _mm_setzero_ps()), i, _mm_setzero_ps());
 }

@@ -41,7 +41,10 @@ void SrLightRGB4(vt_float rgb[3][4], const sr_lighting &l, const sr_surface &sur
 void SrLightIntensity4(vt_float out[4], const sr_lighting &l, const sr_surface &surf, const vt_float p[3][4],
                        const vt_float n[3][4]);
 // The same with the points, normals and results in rows of four (lane k
-// the point k), as the vertex path holds them.
+// the point k), as the vertex path holds them. Only the lanes set in
+// `wanted` (bit k lane k) need come out right: the others may leave out
+// their highlights, whose power function costs the most.
 void SrLightRGB4(__m128 rgb[3], const sr_lighting &l, const sr_surface &surf, const vt_float base[3], const __m128 p[3],
-                 const __m128 n[3]);
-__m128 SrLightIntensity4(const sr_lighting &l, const sr_surface &surf, const __m128 p[3], const __m128 n[3]);
+                 const __m128 n[3], int wanted = 15);
+__m128 SrLightIntensity4(const sr_lighting &l, const sr_surface &surf, const __m128 p[3], const __m128 n[3],
+                         int wanted = 15);

@@ -91,6 +91,13 @@ void *part(sr_renderer *r, vt_token p, vt_int_32 index, vt_tv_template **tpl) {
 
 vt_error partSet(vt_renderer *rr, vt_token p, vt_int_32 index, vt_token t, vt_value value) {
     sr_renderer *r = self(rr);
+    // The scene walk sets the model-to-view hint for every actor it moves:
+    // stored straight, as the matrix part's template stores it, without
+    // the look-ups.
+    if (p == VTT_MATRIX && index == 0 && t == VTT_MODEL_TO_VIEW_HINT_T) {
+        r->state.matrix.model_to_view_hint = value.u32;
+        return VT_E_OK;
+    }
     vt_tv_template *tpl;
     void *rec = part(r, p, index, &tpl);
     if (rec == nullptr)

@@ -9,8 +9,8 @@
 
 namespace {
 
-// Products are summed in double and stored once, so any output may alias
-// an input.
+// Products are summed in double and stored once all are made, so any
+// output may alias an input.
 // An element's products added left to right (and the translation after,
 // on the last row); the first two columns in one register, the third in
 // another. Every actor's matrix in the scene goes through here.
@@ -20,7 +20,7 @@ void mul(vt_matrix34 *out, const vt_matrix34 *a, const vt_matrix34 *b) {
         lo[k] = _mm_cvtps_pd(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&b->m[k][0])));
         hi[k] = _mm_set_sd(double(b->m[k][2]));
     }
-    vt_matrix34 r;
+    __m128 row[4]; // x y z and an unused lane
     for (int i = 0; i < 4; i++) {
         const __m128d e0 = _mm_set1_pd(double(a->m[i][0])), e1 = _mm_set1_pd(double(a->m[i][1])),
                       e2 = _mm_set1_pd(double(a->m[i][2]));
@@ -30,10 +30,17 @@ void mul(vt_matrix34 *out, const vt_matrix34 *a, const vt_matrix34 *b) {
             sl = _mm_add_pd(sl, lo[3]);
             sh = _mm_add_pd(sh, hi[3]);
         }
-        _mm_storel_pi(reinterpret_cast<__m64 *>(&r.m[i][0]), _mm_cvtpd_ps(sl));
-        _mm_store_ss(&r.m[i][2], _mm_cvtpd_ps(sh));
+        row[i] = _mm_movelh_ps(_mm_cvtpd_ps(sl), _mm_cvtpd_ps(sh));
     }
-    *out = r;
+    static_assert(sizeof(vt_matrix34) == 12 * sizeof(vt_scalar), "a 3x4 matrix is twelve floats in a row");
+    // The twelve floats put together in registers and stored as three
+    // fours: stored a row at a time and copied, the copy's whole loads
+    // would wait on the pieces.
+    const __m128 t0 = _mm_shuffle_ps(row[0], row[1], _MM_SHUFFLE(0, 0, 2, 2));
+    const __m128 t2 = _mm_shuffle_ps(row[2], row[3], _MM_SHUFFLE(0, 0, 2, 2));
+    _mm_storeu_ps(&out->m[0][0], _mm_shuffle_ps(row[0], t0, _MM_SHUFFLE(2, 0, 1, 0)));
+    _mm_storeu_ps(&out->m[1][1], _mm_shuffle_ps(row[1], row[2], _MM_SHUFFLE(1, 0, 2, 1)));
+    _mm_storeu_ps(&out->m[2][2], _mm_shuffle_ps(t2, row[3], _MM_SHUFFLE(2, 1, 2, 0)));
 }
 
 void setRows(vt_matrix34 *m, double r00, double r01, double r02, double r10, double r11, double r12, double r20,

@@ -12,8 +12,8 @@ namespace {
 
 // Each element summed in double from nothing, its four products added in
 // order; two elements a register (every camera and model matrix of a
-// frame goes through here).
-void mul(vt_matrix4 *out, const vt_matrix4 *a, const vt_matrix4 *b) {
+// frame goes through here). a(i, k) gives the left matrix's elements.
+template <class A> void mulBy(vt_matrix4 *out, A a, const vt_matrix4 *b) {
     __m128d col[4][2];
     for (int k = 0; k < 4; k++) {
         col[k][0] = _mm_cvtps_pd(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&b->m[k][0])));
@@ -23,13 +23,18 @@ void mul(vt_matrix4 *out, const vt_matrix4 *a, const vt_matrix4 *b) {
     for (int i = 0; i < 4; i++) {
         __m128d lo = _mm_setzero_pd(), hi = _mm_setzero_pd();
         for (int k = 0; k < 4; k++) {
-            const __m128d e = _mm_set1_pd(double(a->m[i][k]));
+            const __m128d e = _mm_set1_pd(double(a(i, k)));
             lo = _mm_add_pd(lo, _mm_mul_pd(e, col[k][0]));
             hi = _mm_add_pd(hi, _mm_mul_pd(e, col[k][1]));
         }
         _mm_storeu_ps(r.m[i], _mm_movelh_ps(_mm_cvtpd_ps(lo), _mm_cvtpd_ps(hi)));
     }
     *out = r;
+}
+
+void mul(vt_matrix4 *out, const vt_matrix4 *a, const vt_matrix4 *b) {
+    mulBy(
+        out, [a](int i, int k) { return a->m[i][k]; }, b);
 }
 
 double det3(double a1, double a2, double a3, double b1, double b2, double b3, double c1, double c2, double c3) {
@@ -80,9 +85,13 @@ void VtMatrix4Copy34(vt_matrix4 *out, const vt_matrix34 *in) {
 }
 
 void VtMatrix4Mul34(vt_matrix4 *out, const vt_matrix34 *a, const vt_matrix4 *b) {
-    vt_matrix4 wide;
-    VtMatrix4Copy34(&wide, a);
-    mul(out, &wide, b);
+    // a widened by the column (0 0 0 1) as it is read: a copy made first
+    // would be stored in pieces and read back whole, which waits on every
+    // piece.
+    mulBy(
+        out, [a](int i, int k) { return k < 3    ? a->m[i][k]
+                                        : i == 3 ? 1.0f
+                                                 : 0.0f; }, b);
 }
 
 void VtMatrix4Pre34(vt_matrix4 *mat, const vt_matrix34 *a) { VtMatrix4Mul34(mat, a, mat); }

@@ -1,8 +1,10 @@
 // Four points lit at once come out as each lit alone, to the bit: in
 // particular where a shiny surface's specular term is too small to change
-// the sum and its power function is left out.
+// the sum and its power function is left out, where a lane repeats
+// another, and in the lanes wanted when only some are.
 #include <gtest/gtest.h>
 
+#include <xmmintrin.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -91,9 +93,30 @@ TEST(SoftLighting, FourPointsAtOnceAreEachPointAlone) {
                         for (int j = 0; j < 3; j++) nv[j][k] = normal.v[j] / len;
                         p[0][k] = r.next(-20, 20), p[1][k] = r.next(-20, 20), p[2][k] = r.next(-200, -5);
                     }
+                    // A lane that repeats another, as the lanes left over
+                    // in a group's last four do, takes the other's power.
+                    if (n % 3 == 0)
+                        for (int j = 0; j < 3; j++) p[j][3] = p[j][1], nv[j][3] = nv[j][1];
                     vt_float rgb4[3][4], level4[4];
                     SrLightRGB4(rgb4, l, surf, base, p, nv);
                     SrLightIntensity4(level4, l, surf, p, nv);
+                    // Only some lanes wanted (the others' vertices off the
+                    // screen): those come out the same all the same.
+                    const int wanted = n % 16;
+                    __m128 P[3], N[3], rows[3];
+                    for (int j = 0; j < 3; j++) P[j] = _mm_loadu_ps(p[j]), N[j] = _mm_loadu_ps(nv[j]);
+                    SrLightRGB4(rows, l, surf, base, P, N, wanted);
+                    vt_float someRgb[3][4], someLevel[4];
+                    for (int j = 0; j < 3; j++) _mm_storeu_ps(someRgb[j], rows[j]);
+                    _mm_storeu_ps(someLevel, SrLightIntensity4(l, surf, P, N, wanted));
+                    for (int k = 0; k < 4; k++) {
+                        if (!(wanted >> k & 1)) continue;
+                        for (int j = 0; j < 3; j++)
+                            ASSERT_EQ(0, std::memcmp(&rgb4[j][k], &someRgb[j][k], sizeof rgb4[j][k]))
+                                << set.what << " power " << power << " lanes " << wanted << " channel " << j;
+                        ASSERT_EQ(0, std::memcmp(&level4[k], &someLevel[k], sizeof level4[k]))
+                            << set.what << " power " << power << " lanes " << wanted;
+                    }
                     for (int k = 0; k < 4; k++) {
                         const vt_vector3 pk = {{p[0][k], p[1][k], p[2][k]}}, nk = {{nv[0][k], nv[1][k], nv[2][k]}};
                         vt_float rgb[3];
