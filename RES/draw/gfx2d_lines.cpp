@@ -197,11 +197,26 @@ void DrawLine(Surface *surface, int x0, int y0, int x1, int y1, int colour) {
     }
 }
 
+namespace {
+
+// A line with an end outside its box, cut to the box: apart from the lines
+// inside, so that their ends and the box stay in registers rather than in
+// the memory the cut works through.
+[[gnu::noinline]] void DrawCut(Surface *surface, int x0, int y0, int x1, int y1, int colour, int left, int top,
+                               int right, int bottom) {
+    if (ClipOutside(x0, y0, x1, y1, Box{left, top, right, bottom})) DrawInside(surface, x0, y0, x1, y1, colour);
+}
+
+}  // namespace
+
 void DrawLineClipped(Surface *surface, int x0, int y0, int x1, int y1, int colour, const ClipRect *clip) {
     if (!Usable(surface) || !clip) return;
     // The box lies on the surface, so the clipped ends do too.
-    if (!ClipToBox(x0, y0, x1, y1, ClipBox(surface, clip))) return;
-    DrawInside(surface, x0, y0, x1, y1, colour);
+    const Box b = ClipBox(surface, clip);
+    if (b.Empty()) return;
+    if (In(x0, b.left, b.right) && In(x1, b.left, b.right) && In(y0, b.top, b.bottom) && In(y1, b.top, b.bottom))
+        DrawInside(surface, x0, y0, x1, y1, colour);
+    else DrawCut(surface, x0, y0, x1, y1, colour, b.left, b.top, b.right, b.bottom);
 }
 
 // ---- Anti-aliased colour lines ---------------------------------------------
