@@ -219,9 +219,10 @@ void gfx::PaintGlyph(const GlyphInk &ink, const Surface *glyph, int x, int y) {
         const int steps = (sp.w + 7) & ~7;
         const size_t size = from * size_t(glyph->height), firstAt = size_t(sp.sy) * from + size_t(sp.sx);
         if (sp.dx + steps <= surface->width) {
-            const int fast = firstAt + size_t(steps) <= size
-                                 ? int(std::min<size_t>(size_t(sp.h), (size - firstAt - size_t(steps)) / from + 1))
-                                 : 0;
+            // Counted down from the last row, without a division: only the
+            // last one or two fall short.
+            int fast = sp.h;
+            while (fast > 0 && firstAt + size_t(fast - 1) * from + size_t(steps) > size) --fast;
             const uint8_t *src = glyphPixels + firstAt;
             uint8_t *dst = pixels + size_t(sp.dy) * stride + size_t(sp.dx) * 2;
             const __m128i ink16 = _mm_set1_epi16(int16_t(v16)), clear = _mm_set1_epi8(16);
@@ -248,14 +249,26 @@ void gfx::PaintGlyph(const GlyphInk &ink, const Surface *glyph, int x, int y) {
                 for (; r < fast; r++, src += from, dst += stride)
                     for (int c = 0; c < sp.w; c += 8) step(src + c, dst + c * 2, span(c));
             }
-            // The last rows: their span copied whole into a step's room
-            // (the lanes past it are outside the span, so never put).
-            if (steps <= 16)
+            // The last rows: a step's eight bytes read to end where the
+            // span ends and shifted down to its start (the lanes past the
+            // span are never put). A glyph too small for that takes a copy.
+            auto ending = [](const uint8_t *p, int n) {
+                uint64_t bits;
+                std::memcpy(&bits, p + n - 8, 8);
+                return bits >> (8 * (8 - n));
+            };
+            if (steps == 8)
                 for (; r < sp.h; r++, src += from, dst += stride) {
-                    uint8_t row[16] = {};
-                    std::memcpy(row, src, size_t(sp.w));
-                    step(row, dst, span(0));
-                    if (steps == 16) step(row + 8, dst + 16, span(8));
+                    uint64_t bits = 0;
+                    if (size_t(src - glyphPixels) + size_t(sp.w) >= 8) bits = ending(src, sp.w);
+                    else std::memcpy(&bits, src, size_t(sp.w));
+                    step(reinterpret_cast<const uint8_t *>(&bits), dst, span(0));
+                }
+            else if (steps == 16)
+                for (; r < sp.h; r++, src += from, dst += stride) {
+                    const uint64_t bits = ending(src + 8, sp.w - 8);
+                    step(src, dst, span(0));
+                    step(reinterpret_cast<const uint8_t *>(&bits), dst + 16, span(8));
                 }
         }
 #endif

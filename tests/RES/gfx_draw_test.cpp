@@ -177,27 +177,31 @@ TEST_P(Draw, MaskedAndGlyphTransparency) {
 // surface's right edge or a step longer than the span, paint exactly the
 // glyph's opaque pixels inside the clip.
 TEST_P(Draw, GlyphStepsPaintOnlyTheSpan) {
-    constexpr int kW = 19;
-    Canvas glyph(kW, 3, 1);
-    for (int i = 0; i < kW * 3; i++) glyph.bytes[i] = i % 3 == 0 ? 16 : uint8_t(40 + i);
+    // Glyphs wide enough for two steps a row, one, and so small that a
+    // last row's step cannot be read from within the glyph's pixels.
+    const struct { int w, h; } glyphs[] = {{19, 3}, {6, 4}, {3, 2}, {5, 1}, {4, 1}};
     struct {
         int x;
         ClipRect clip;
     } cases[] = {
-        {2, {0, 0, 39, 5}}, {21, {0, 0, 39, 5}}, {30, {0, 0, 39, 5}}, {-4, {0, 0, 39, 5}},
-        {5, {7, 1, 12, 3}}, {3, {4, 0, 13, 5}},  {10, {0, 0, 17, 5}}, {0, {0, 0, 39, 1}},
+        {2, {0, 0, 39, 5}}, {21, {0, 0, 39, 5}}, {30, {0, 0, 39, 5}}, {-4, {0, 0, 39, 5}},  {5, {7, 1, 12, 3}},
+        {3, {4, 0, 13, 5}}, {10, {0, 0, 17, 5}}, {0, {0, 0, 39, 1}},  {-13, {0, 0, 39, 5}}, {37, {0, 0, 39, 5}},
     };
-    for (auto &c : cases) {
-        Canvas cv(40, 6, Bpp(), 0x5A);
-        BlitGlyph(&cv.s, &glyph.s, &c.clip, c.x, 1, 70);
-        for (int y = 0; y < 6; y++)
-            for (int x = 0; x < 40; x++) {
-                const int gx = x - c.x, gy = y - 1;
-                const bool inClip = x >= c.clip.left && x <= c.clip.right && y >= c.clip.top && y <= c.clip.bottom;
-                const bool ink = inClip && gx >= 0 && gx < kW && gy >= 0 && gy < 3 && (gy * kW + gx) % 3 != 0;
-                ASSERT_EQ(cv.At(x, y), ink ? Px(70) : (Bpp() == 1 ? 0x5Au : 0x5A5Au))
-                    << "glyph at " << c.x << ", pixel " << x << "," << y;
-            }
+    for (const auto &g : glyphs) {
+        Canvas glyph(g.w, g.h, 1);
+        for (int i = 0; i < g.w * g.h; i++) glyph.bytes[i] = i % 3 == 0 ? 16 : uint8_t(40 + i);
+        for (auto &c : cases) {
+            Canvas cv(40, 6, Bpp(), 0x5A);
+            BlitGlyph(&cv.s, &glyph.s, &c.clip, c.x, 1, 70);
+            for (int y = 0; y < 6; y++)
+                for (int x = 0; x < 40; x++) {
+                    const int gx = x - c.x, gy = y - 1;
+                    const bool inClip = x >= c.clip.left && x <= c.clip.right && y >= c.clip.top && y <= c.clip.bottom;
+                    const bool ink = inClip && gx >= 0 && gx < g.w && gy >= 0 && gy < g.h && (gy * g.w + gx) % 3 != 0;
+                    ASSERT_EQ(cv.At(x, y), ink ? Px(70) : (Bpp() == 1 ? 0x5Au : 0x5A5Au))
+                        << g.w << "x" << g.h << " glyph at " << c.x << ", pixel " << x << "," << y;
+                }
+        }
     }
 }
 
