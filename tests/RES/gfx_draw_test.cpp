@@ -1,4 +1,6 @@
 // Pixels, rectangles, lines, blits and run-length sprites at 8 and 16 bits.
+#include <climits>
+
 #include "RES/res_state.h"
 #include "RES/util.h"
 #include "gfx_fixture.h"
@@ -118,18 +120,24 @@ TEST_P(Draw, LineClippingTable) {
         int drawn;       // pixels inside the clip
         int endX, endY;  // a pixel that must be set (-1: none)
     } cases[] = {
-        {0, 4, 11, 4, 8, 2, 4},     // horizontal through both sides
-        {5, 0, 5, 10, 6, 5, 2},     // vertical through top and bottom
-        {0, 0, 1, 10, 0, -1, -1},   // both ends left of the clip
-        {0, 0, 11, 0, 0, -1, -1},   // both above
-        {12, 1, 12, 9, 0, -1, -1},  // both right
-        {3, 3, 8, 6, 6, 8, 6},      // inside
-        {0, 0, 11, 9, 7, 8, 7},     // through two corners of the clip
-        {2, 2, 9, 2, 8, 9, 2},      // along the top edge, end to end
-        {2, 7, 9, 2, 8, 9, 2},      // corner to corner, on the edges
-        {1, 3, 9, 3, 8, 2, 3},      // one pixel left of the clip
-        {2, 8, 2, 3, 5, 2, 7},      // one pixel below it
-        {10, 4, 4, 4, 6, 9, 4},     // one pixel right of it
+        {0, 4, 11, 4, 8, 2, 4},             // horizontal through both sides
+        {5, 0, 5, 10, 6, 5, 2},             // vertical through top and bottom
+        {0, 0, 1, 10, 0, -1, -1},           // both ends left of the clip
+        {0, 0, 11, 0, 0, -1, -1},           // both above
+        {12, 1, 12, 9, 0, -1, -1},          // both right
+        {3, 3, 8, 6, 6, 8, 6},              // inside
+        {0, 0, 11, 9, 7, 8, 7},             // through two corners of the clip
+        {2, 2, 9, 2, 8, 9, 2},              // along the top edge, end to end
+        {2, 7, 9, 2, 8, 9, 2},              // corner to corner, on the edges
+        {1, 3, 9, 3, 8, 2, 3},              // one pixel left of the clip
+        {2, 8, 2, 3, 5, 2, 7},              // one pixel below it
+        {10, 4, 4, 4, 6, 9, 4},             // one pixel right of it
+        {3, 8, 7, 8, 0, -1, -1},            // level, one row below it
+        {1, 3, 1, 6, 0, -1, -1},            // upright, one column left of it
+        {INT_MIN, 5, INT_MAX, 5, 8, 9, 5},  // level, ends far out on both sides
+        {4, INT_MAX, 4, INT_MIN, 6, 4, 2},  // upright, the same
+        {6, 6, 6, 6, 1, 6, 6},              // a point
+        {4, 7, 4, 20, 1, 4, 7},             // upright, cut to its one pixel on the bottom edge
     };
     for (auto &c : cases) {
         Canvas cv(12, 10, Bpp());
