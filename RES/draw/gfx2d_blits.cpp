@@ -196,7 +196,13 @@ bool gfx::PrepareGlyphInk(Surface *surface, const ClipRect *clip, int colour, Gl
 void gfx::PaintGlyph(const GlyphInk &ink, const Surface *glyph, int x, int y) {
     if (!Usable(glyph)) return;
     Span2D sp;
-    if (!Place(int64_t(x) - glyph->hotX, int64_t(y) - glyph->hotY, glyph->width, glyph->height, ink.box, sp)) return;
+    // Most glyphs lie inside their box whole: their span is the glyph's.
+    const int64_t left = int64_t(x) - glyph->hotX, top = int64_t(y) - glyph->hotY;
+    const Box &box = ink.box;
+    if (left >= box.left && top >= box.top && left + glyph->width - 1 <= box.right &&
+        top + glyph->height - 1 <= box.bottom)
+        sp = {int(left), int(top), 0, 0, glyph->width, glyph->height};
+    else if (!Place(left, top, glyph->width, glyph->height, box, sp)) return;
     const Surface *const surface = ink.surface;
     const size_t stride = ink.stride, from = size_t(glyph->width);
     const uint8_t *const glyphPixels = glyph->pixels;
