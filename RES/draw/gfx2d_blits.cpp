@@ -182,33 +182,56 @@ void BlitSpriteClipped(Surface *surface, const Surface *raster, const ClipRect *
                     raster->pixels + size_t(sp.sy + r) * raster->width + sp.sx, size_t(sp.w));
 }
 
-void BlitGlyph(Surface *surface, const Surface *glyph, const ClipRect *clip, int x, int y, int colour) {
-    if (!Usable(surface) || !Usable(glyph) || !clip) return;
+bool gfx::PrepareGlyphInk(Surface *surface, const ClipRect *clip, int colour, GlyphInk &ink) {
+    if (!Usable(surface) || !clip) return false;
+    ink.surface = surface;
+    ink.box = ClipBox(surface, clip);
+    ink.stride = size_t(Stride(surface));
+    ink.wide = Is16(surface);
+    ink.v16 = ink.wide ? Rgb565(colour) : 0;
+    ink.v8 = uint8_t(colour);
+    return true;
+}
+
+void gfx::PaintGlyph(const GlyphInk &ink, const Surface *glyph, int x, int y) {
+    if (!Usable(glyph)) return;
     Span2D sp;
-    if (!PlaceRaster(surface, glyph, clip, x, y, sp)) return;
-    const size_t stride = size_t(Stride(surface)), from = size_t(glyph->width);
+    // Most glyphs lie inside their box whole: their span is the glyph's.
+    const int64_t left = int64_t(x) - glyph->hotX, top = int64_t(y) - glyph->hotY;
+    const Box &box = ink.box;
+    if (left >= box.left && top >= box.top && left + glyph->width - 1 <= box.right &&
+        top + glyph->height - 1 <= box.bottom)
+        sp = {int(left), int(top), 0, 0, glyph->width, glyph->height};
+    else if (!Place(left, top, glyph->width, glyph->height, box, sp)) return;
+    const Surface *const surface = ink.surface;
+    const size_t stride = ink.stride, from = size_t(glyph->width);
     const uint8_t *const glyphPixels = glyph->pixels;
     uint8_t *const pixels = surface->pixels;
-    if (Is16(surface)) {
+    if (ink.wide) {
         // Every pixel of the span is written, the glyph's clear ones with
         // what was there: a select the compiler makes eight pixels wide,
         // where a branch per pixel mispredicted along each glyph's edges.
-        const uint16_t v16 = Rgb565(colour);
+        const uint16_t v16 = ink.v16;
         int r = 0;
 #if defined(__SSE2__)
         // The HUD's glyphs are narrower than the compiler's eight-pixel
         // step, so it would select them one by one: eight at a time here,
         // the pixels past the span's end written with what they held. That
-        // reads and writes whole steps beyond the span, so only where the
-        // steps stay inside the surface's row and the glyph's pixels (all
-        // the rows but the last one or two of a glyph).
+        // writes whole steps beyond the span, so only where the steps stay
+        // inside the surface's row; the glyph's rows are read eight bytes
+        // at a time where that stays inside its pixels (all the rows but
+        // the last one or two of a glyph), the last ones from a copy of
+        // their span.
         const int steps = (sp.w + 7) & ~7;
         const size_t size = from * size_t(glyph->height), firstAt = size_t(sp.sy) * from + size_t(sp.sx);
-        if (sp.dx + steps <= surface->width && firstAt + size_t(steps) <= size) {
-            const int fast = int(std::min<size_t>(size_t(sp.h), (size - firstAt - size_t(steps)) / from + 1));
+        if (sp.dx + steps <= surface->width) {
+            // Counted down from the last row, without a division: only the
+            // last one or two fall short.
+            int fast = sp.h;
+            while (fast > 0 && firstAt + size_t(fast - 1) * from + size_t(steps) > size) --fast;
             const uint8_t *src = glyphPixels + firstAt;
             uint8_t *dst = pixels + size_t(sp.dy) * stride + size_t(sp.dx) * 2;
-            const __m128i ink = _mm_set1_epi16(int16_t(v16)), clear = _mm_set1_epi8(16);
+            const __m128i ink16 = _mm_set1_epi16(int16_t(v16)), clear = _mm_set1_epi8(16);
             const __m128i lanes = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
             auto step = [&](const uint8_t *s, uint8_t *d, __m128i inSpan) {
                 __m128i isClear = _mm_cmpeq_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(s)), clear);
@@ -216,7 +239,7 @@ void BlitGlyph(Surface *surface, const Surface *glyph, const ClipRect *clip, int
                 const __m128i put = _mm_andnot_si128(isClear, inSpan);
                 const __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d));
                 _mm_storeu_si128(reinterpret_cast<__m128i *>(d),
-                                 _mm_or_si128(_mm_and_si128(put, ink), _mm_andnot_si128(put, was)));
+                                 _mm_or_si128(_mm_and_si128(put, ink16), _mm_andnot_si128(put, was)));
             };
             auto span = [&](int c) { return _mm_cmpgt_epi16(_mm_set1_epi16(int16_t(sp.w - c)), lanes); };
             if (steps == 8) {
@@ -232,6 +255,27 @@ void BlitGlyph(Surface *surface, const Surface *glyph, const ClipRect *clip, int
                 for (; r < fast; r++, src += from, dst += stride)
                     for (int c = 0; c < sp.w; c += 8) step(src + c, dst + c * 2, span(c));
             }
+            // The last rows: a step's eight bytes read to end where the
+            // span ends and shifted down to its start (the lanes past the
+            // span are never put). A glyph too small for that takes a copy.
+            auto ending = [](const uint8_t *p, int n) {
+                uint64_t bits;
+                std::memcpy(&bits, p + n - 8, 8);
+                return bits >> (8 * (8 - n));
+            };
+            if (steps == 8)
+                for (; r < sp.h; r++, src += from, dst += stride) {
+                    uint64_t bits = 0;
+                    if (size_t(src - glyphPixels) + size_t(sp.w) >= 8) bits = ending(src, sp.w);
+                    else std::memcpy(&bits, src, size_t(sp.w));
+                    step(reinterpret_cast<const uint8_t *>(&bits), dst, span(0));
+                }
+            else if (steps == 16)
+                for (; r < sp.h; r++, src += from, dst += stride) {
+                    const uint64_t bits = ending(src + 8, sp.w - 8);
+                    step(src, dst, span(0));
+                    step(reinterpret_cast<const uint8_t *>(&bits), dst + 16, span(8));
+                }
         }
 #endif
         for (; r < sp.h; r++) {
@@ -244,8 +288,13 @@ void BlitGlyph(Surface *surface, const Surface *glyph, const ClipRect *clip, int
     for (int r = 0; r < sp.h; r++) {
         const uint8_t *__restrict src = glyphPixels + size_t(sp.sy + r) * from + sp.sx;
         uint8_t *__restrict dst = pixels + size_t(sp.dy + r) * stride + sp.dx;
-        for (int c = 0; c < sp.w; c++) dst[c] = src[c] == 16 ? dst[c] : uint8_t(colour);
+        for (int c = 0; c < sp.w; c++) dst[c] = src[c] == 16 ? dst[c] : ink.v8;
     }
+}
+
+void BlitGlyph(Surface *surface, const Surface *glyph, const ClipRect *clip, int x, int y, int colour) {
+    GlyphInk ink;
+    if (PrepareGlyphInk(surface, clip, colour, ink)) PaintGlyph(ink, glyph, x, y);
 }
 
 // ---- Run-length sprites --------------------------------------------------------

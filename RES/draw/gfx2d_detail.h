@@ -79,6 +79,22 @@ inline void FillShort16(uint8_t *p, uint16_t v, size_t count) {
     }
 }
 
+// What the glyphs of a text share: its surface, its clip cut to the
+// surface and its colour as the surface stores it, worked out once a text
+// rather than once a glyph.
+struct GlyphInk {
+    Surface *surface;
+    Box box;
+    size_t stride;
+    bool wide;
+    uint16_t v16;
+    uint8_t v8;
+};
+// False where nothing can be drawn (no surface, no clip).
+bool PrepareGlyphInk(Surface *surface, const ClipRect *clip, int colour, GlyphInk &ink);
+// BlitGlyph's drawing of one glyph with its hot spot at (x, y).
+void PaintGlyph(const GlyphInk &ink, const Surface *glyph, int x, int y);
+
 // Saturating conversion of a wide value to int.
 inline int ClampInt(int64_t v) { return int(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 

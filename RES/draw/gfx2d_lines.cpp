@@ -114,32 +114,45 @@ bool Near(int v) { return v > -kNear && v < kNear; }
 
 inline bool Inside(const Surface *s, int x, int y) { return x >= 0 && y >= 0 && x < s->width && y < s->height; }
 
+// A level run of pixels from..to of row y, and an upright one of rows
+// from..to of column x, both on the surface.
+inline void DrawRun(Surface *surface, int y, int from, int to, int colour) {
+    const size_t n = size_t(to - from) + 1;
+    if (!Is16(surface)) {
+        std::memset(surface->pixels + ptrdiff_t(y) * Stride(surface) + from, uint8_t(colour), n);
+        return;
+    }
+    uint8_t *const p = surface->pixels + ptrdiff_t(y) * Stride(surface) + from * 2;
+    if (n < 16) FillShort16(p, Rgb565(colour), n);
+    else FillRows16(p, 0, 1, Rgb565(colour), n);
+}
+inline void DrawColumn(Surface *surface, int x, int from, int to, int colour) {
+    const ptrdiff_t stride = Stride(surface);
+    const int n = to - from + 1;
+    if (Is16(surface)) {
+        uint8_t *p = surface->pixels + ptrdiff_t(from) * stride + x * 2;
+        const uint16_t v = Rgb565(colour);
+        for (int i = 0; i < n; i++, p += stride) Put16(p, v);
+    } else {
+        uint8_t *p = surface->pixels + ptrdiff_t(from) * stride + x;
+        for (int i = 0; i < n; i++, p += stride) *p = uint8_t(colour);
+    }
+}
+
 // A line whose ends are both on the surface. Most of the HUD's are level
 // runs of two to five pixels: inlined, their call costs less than the pixels.
 [[gnu::always_inline]] inline void DrawInside(Surface *surface, int x0, int y0, int x1, int y1, int colour) {
-    const ptrdiff_t stride = Stride(surface);
-    const bool wide = Is16(surface);
-    const ptrdiff_t bpp = wide ? 2 : 1;
     if (y0 == y1) {
-        const int from = std::min(x0, x1);
-        const size_t n = size_t(std::max(x0, x1) - from) + 1;
-        uint8_t *const p = surface->pixels + ptrdiff_t(y0) * stride + from * bpp;
-        if (!wide) std::memset(p, uint8_t(colour), n);
-        else if (n < 16) FillShort16(p, Rgb565(colour), n);
-        else FillRows16(p, 0, 1, Rgb565(colour), n);
+        DrawRun(surface, y0, std::min(x0, x1), std::max(x0, x1), colour);
         return;
     }
     if (x0 == x1) {
-        const int from = std::min(y0, y1), n = std::max(y0, y1) - from + 1;
-        uint8_t *p = surface->pixels + ptrdiff_t(from) * stride + x0 * bpp;
-        if (wide) {
-            const uint16_t v = Rgb565(colour);
-            for (int i = 0; i < n; i++, p += stride) Put16(p, v);
-        } else {
-            for (int i = 0; i < n; i++, p += stride) *p = uint8_t(colour);
-        }
+        DrawColumn(surface, x0, std::min(y0, y1), std::max(y0, y1), colour);
         return;
     }
+    const ptrdiff_t stride = Stride(surface);
+    const bool wide = Is16(surface);
+    const ptrdiff_t bpp = wide ? 2 : 1;
     uint8_t *p = surface->pixels + ptrdiff_t(y0) * stride + x0 * bpp;
     if (wide) WalkInside(p, x0, y0, x1, y1, bpp, stride, [v = Rgb565(colour)](uint8_t *q) { Put16(q, v); });
     else WalkInside(p, x0, y0, x1, y1, bpp, stride, [c = uint8_t(colour)](uint8_t *q) { *q = c; });
@@ -197,11 +210,39 @@ void DrawLine(Surface *surface, int x0, int y0, int x1, int y1, int colour) {
     }
 }
 
+namespace {
+
+// A sloped line, or one with an end outside its box, cut to the box: apart
+// from the level and upright ones, so that theirs is a short path.
+[[gnu::noinline]] void DrawSloped(Surface *surface, int x0, int y0, int x1, int y1, int colour, int left, int top,
+                                  int right, int bottom) {
+    if (In(x0, left, right) && In(x1, left, right) && In(y0, top, bottom) && In(y1, top, bottom)) {
+        DrawInside(surface, x0, y0, x1, y1, colour);
+        return;
+    }
+    if (ClipOutside(x0, y0, x1, y1, Box{left, top, right, bottom})) DrawInside(surface, x0, y0, x1, y1, colour);
+}
+
+}  // namespace
+
 void DrawLineClipped(Surface *surface, int x0, int y0, int x1, int y1, int colour, const ClipRect *clip) {
     if (!Usable(surface) || !clip) return;
     // The box lies on the surface, so the clipped ends do too.
-    if (!ClipToBox(x0, y0, x1, y1, ClipBox(surface, clip))) return;
-    DrawInside(surface, x0, y0, x1, y1, colour);
+    const Box b = ClipBox(surface, clip);
+    if (b.Empty()) return;
+    // Level and upright lines (most of the HUD's strokes) are cut to the box
+    // by their ends alone: the general cut leaves them so.
+    if (y0 == y1) {
+        const int from = std::max(std::min(x0, x1), b.left), to = std::min(std::max(x0, x1), b.right);
+        if (In(y0, b.top, b.bottom) && from <= to) DrawRun(surface, y0, from, to, colour);
+        return;
+    }
+    if (x0 == x1) {
+        const int from = std::max(std::min(y0, y1), b.top), to = std::min(std::max(y0, y1), b.bottom);
+        if (In(x0, b.left, b.right) && from <= to) DrawColumn(surface, x0, from, to, colour);
+        return;
+    }
+    DrawSloped(surface, x0, y0, x1, y1, colour, b.left, b.top, b.right, b.bottom);
 }
 
 // ---- Anti-aliased colour lines ---------------------------------------------

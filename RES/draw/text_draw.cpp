@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "RES/draw/gfx2d.h"
+#include "RES/draw/gfx2d_detail.h"
 #include "RES/draw/text.h"
 #include "core/options.h"
 
@@ -63,6 +64,8 @@ int Wrap(Surface *s, int *x, int *y, const char *text, const BitmapFont *font, c
 void dunDrawText(Surface *surface, int *x, int *y, const char *text, const BitmapFont *font, int colour,
                  const ClipRect *clip) {
     if (!text || !font || ClipEmpty(clip)) return;
+    gfx::GlyphInk ink;
+    const bool paint = gfx::PrepareGlyphInk(surface, clip, colour, ink);
     int startX = *x, cx = *x, cy = *y;
     for (const unsigned char *p = (const unsigned char *)text; *p; ++p) {
         unsigned char c = *p;
@@ -72,7 +75,7 @@ void dunDrawText(Surface *surface, int *x, int *y, const char *text, const Bitma
             cx = startX;
             continue;
         }
-        if (c != ' ') BlitGlyph(surface, font->glyph[c], clip, cx, cy, colour);
+        if (c != ' ' && paint) gfx::PaintGlyph(ink, font->glyph[c], cx, cy);
         cx += font->advance[c];
     }
     *x = cx;

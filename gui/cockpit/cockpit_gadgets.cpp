@@ -1,6 +1,7 @@
 // Small gadgets the station screens share: the dialogue window's scroll
 // arrows and toggle, the ship-name line, the capsule jump button and help
 // mode's note.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -76,8 +77,20 @@ void guiFormatShipName(char *out, int size, const SceneItem *item) {
     const bool endsWithShort = shortLength <= fullLength &&
                                std::strcmp(full + fullLength - shortLength, shortName) == 0 &&
                                (shortLength == fullLength || full[fullLength - shortLength - 1] == ' ');
-    if (endsWithShort) std::snprintf(out, size_t(size), "%s", full);
-    else std::snprintf(out, size_t(size), "%s %s", full, shortName);
+    // Copied as snprintf would cut them: the HUD's contact list names its
+    // rows every frame.
+    int at = 0;
+    auto append = [&](const char *text, size_t length) {
+        const size_t room = size_t(size - 1 - at), n = std::min(length, room);
+        std::memcpy(out + at, text, n);
+        at += int(n);
+    };
+    append(full, fullLength);
+    if (!endsWithShort) {
+        append(" ", 1);
+        append(shortName, shortLength);
+    }
+    out[at] = 0;
 }
 
 void guiCapsuleJump(GuiWindow *) {

@@ -2,7 +2,6 @@
 // segmented bar of the loading screen, numbers and the XY deviation cross;
 // the dialogue buttons and the arrow buttons. Meters draw every frame.
 #include <cmath>
-#include <cstdio>
 
 #include "RES/draw/gfx2d.h"
 #include "RES/fonts/font.h"
@@ -175,7 +174,7 @@ void guiDrawNumeric(GuiWindow *window) {
     if (!guiGadgetRect(window, &r)) return;
     char text[16];
     const float v = window->value;
-    std::snprintf(text, sizeof text, "%ld", long(ClampToInt(v)));
+    guiIntText(text, sizeof text, "", ClampToInt(v), "");
     guiDrawBackground(window);
     if (const BitmapFont *font = guiFont(window->font))
         guiDrawFontText(guiScreen(), r.left + 4, (r.top + r.bottom) / 2 + font->lineHeight / 2, text, font, &r);

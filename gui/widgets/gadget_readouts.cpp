@@ -98,6 +98,27 @@ int RowFill(int colour) { return colour == 253 ? 245 : colour - 11; }
 
 }  // namespace
 
+void guiIntText(char *out, int size, const char *prefix, int value, const char *suffix) {
+    if (size <= 0) return;
+    char digits[10];
+    int n = 0;
+    // The magnitude in unsigned arithmetic, which holds the lowest int's.
+    unsigned magnitude = value < 0 ? 0u - unsigned(value) : unsigned(value);
+    do {
+        digits[n++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    int at = 0;
+    auto put = [&](char c) {
+        if (at + 1 < size) out[at++] = c;
+    };
+    for (const char *p = prefix; *p; ++p) put(*p);
+    if (value < 0) put('-');
+    while (n) put(digits[--n]);
+    for (const char *p = suffix; *p; ++p) put(*p);
+    out[at] = 0;
+}
+
 void guiDrawContactRow(GuiWindow *window) {
     ClipRect r;
     if (!ReadoutStart(window, &r)) return;
@@ -114,11 +135,12 @@ void guiDrawContactRow(GuiWindow *window) {
     // While the side count-down runs the row blinks.
     const bool filled = contact->sideTimer <= 0 || contact->sideTimer % 20 > 10;
     if (filled && r.right - r.left >= 2 && r.bottom - r.top >= 2) {
-        // The fill covers all but the edge: only the edge is cleared first.
-        FillRect(s, 0, r.left, r.top, r.right, r.top);
-        FillRect(s, 0, r.left, r.bottom, r.right, r.bottom);
-        FillRect(s, 0, r.left, r.top + 1, r.left, r.bottom - 1);
-        FillRect(s, 0, r.right, r.top + 1, r.right, r.bottom - 1);
+        // The fill covers all but the edge, and the frame drawn next all the
+        // edge but its corners: only the corners are cleared.
+        PutPixel(s, 0, r.left, r.top);
+        PutPixel(s, 0, r.right, r.top);
+        PutPixel(s, 0, r.left, r.bottom);
+        PutPixel(s, 0, r.right, r.bottom);
         FillRect(s, fill, r.left + 1, r.top + 1, r.right - 1, r.bottom - 1);
     } else {
         FillRect(s, 0, r.left, r.top, r.right, r.bottom);
@@ -134,15 +156,14 @@ void guiDrawContactRow(GuiWindow *window) {
     const bool missile = sim && sim->kind == 1;
     const int v = sim ? ClampToInt(sim->approxSpeed / 100) : 0;
     if (missile) {
-        std::snprintf(speed, sizeof speed, "%i m/s", v);
-        std::snprintf(damage, sizeof damage, "%i kg", sim ? int(sim->mass) : 0);
+        guiIntText(speed, sizeof speed, "", v, " m/s");
+        guiIntText(damage, sizeof damage, "", sim ? int(sim->mass) : 0, " kg");
     } else {
-        std::snprintf(speed, sizeof speed, "%i M/S", v);
+        guiIntText(speed, sizeof speed, "", v, " M/S");
         // The damage word short enough for the row in every language.
-        static const char *const kDamage[3] = {"DMG %i", "D\xC9G %i", "SCH %i"};
-        std::snprintf(damage, sizeof damage,
-                      kDamage[gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0],
-                      sim ? 100 - sim->hull : 0);
+        static const char *const kDamage[3] = {"DMG ", "D\xC9G ", "SCH "};
+        guiIntText(damage, sizeof damage, kDamage[gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0],
+                   sim ? 100 - sim->hull : 0, "");
     }
     const ClipRect name = {r.left, r.top, int16_t(std::min<int>(r.right, r.left + 64)), r.bottom};
     Text(s, r.left + 3, base, missile ? "MISSILE" : ItemName(item), font, 255, name);

@@ -118,6 +118,10 @@ struct EngComponent;
 // slot that is cleared while it holds no contact.
 void guiDrawContactRow(GuiWindow *window);
 void guiDrawContactSlot(GuiWindow *window);
+// printf's "%i" of the value between a prefix and a suffix, cut to size
+// as snprintf cuts: the rows' read-outs are written every frame, and the
+// general formatter cost them more than their drawing.
+void guiIntText(char *out, int size, const char *prefix, int value, const char *suffix);
 // Repair team trunc(value): what it works on, or ready.
 void guiDrawRepairTeam(GuiWindow *window);
 // The engineering network's components in their health colours, the focus

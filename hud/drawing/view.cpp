@@ -57,8 +57,6 @@ void hudViewCentre(int *x, int *y) {
     *y = (gPresentState.HudViewRect.top + gPresentState.HudViewRect.bottom + 1) / 2;
 }
 
-int hudPixel(float v) { return std::clamp(ClampToInt(v), -32767, 32767); }
-
 void hudLine(int x0, int y0, int x1, int y1, int colour) {
     int cx, cy;
     hudViewCentre(&cx, &cy);

@@ -3,9 +3,11 @@
 // and texts placed relative to the view's centre.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "RES/vecmath.h"
+#include "core/numbers.h"
 
 struct SceneItem;
 struct Surface;
@@ -32,8 +34,8 @@ int hudTextWidth(const char *text);
 // The surface the HUD draws on.
 Surface *hudSurface();
 // Float to int with NaN as 0 and the range held to 16 bits, for screen
-// coordinates.
-int hudPixel(float v);
+// coordinates. Inline: the HUD takes a thousand points a frame through it.
+inline int hudPixel(float v) { return std::clamp(ClampToInt(v), -32767, 32767); }
 // A colour darker by steps within its 32-colour band, never below the
 // band's base ((colour - 16) AND 0xE0) + 16.
 int hudBandDarker(int colour, int steps);

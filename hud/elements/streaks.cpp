@@ -68,23 +68,50 @@ void hudDrawStreaks(HUD *) {
     }
     const int first = kBands[exponent & 3], second = kBands[(exponent + 1) & 3];
     const Vec3d &eye = viewer->sim->position;
-    const double cell[3] = {std::floor(eye.x / d), std::floor(eye.y / d), std::floor(eye.z / d)};
+    const Mat4 &m = viewer->sim->matrix;
     const double limit = 1.5 * 4 * d, deepest = limit;
-    for (int i = -kHalf; i <= kHalf; ++i)
-        for (int j = -kHalf; j <= kHalf; ++j)
-            for (int k = -kHalf; k <= kHalf; ++k) {
-                const double n[3] = {cell[0] + i, cell[1] + j, cell[2] + k};
-                const Vec3d p = {n[0] * d, n[1] * d, n[2] * d};
-                if (std::fabs(p.x - eye.x) + std::fabs(p.y - eye.y) + std::fabs(p.z - eye.z) >= limit) continue;
+    // A lattice point's offsets from the eye, its streak's tail's and their
+    // products with the view's rows depend on one axis each: worked out once
+    // an axis, 27 lines of them make the 729 points' sums in the same order
+    // (and so to the same bits) as a whole transform a point.
+    constexpr int kSide = 2 * kHalf + 1;
+    struct Axis {
+        double apart[kSide];    // |point - eye| along the axis
+        double head[3][kSide];  // the view rows' terms of the point
+        double tail[3][kSide];  // and of its tail
+        bool coarse[kSide];     // on the coarse lattice along the axis
+    } axes[3];
+    const double eyes[3] = {eye.x, eye.y, eye.z}, back[3] = {streak.x, streak.y, streak.z};
+    for (int a = 0; a < 3; ++a) {
+        const double cell = std::floor(eyes[a] / d);
+        for (int t = 0; t < kSide; ++t) {
+            const double n = cell + (t - kHalf), p = n * d;
+            const double head = float(p - eyes[a]), tail = float((p - back[a]) - eyes[a]);
+            axes[a].apart[t] = std::fabs(p - eyes[a]);
+            axes[a].coarse[t] = std::fmod(n, 10) == 0;
+            for (int row = 0; row < 3; ++row) {
+                axes[a].head[row][t] = m.m[row * 4 + a] * head;
+                axes[a].tail[row][t] = m.m[row * 4 + a] * tail;
+            }
+        }
+    }
+    const Axis &X = axes[0], &Y = axes[1], &Z = axes[2];
+    for (int i = 0; i < kSide; ++i)
+        for (int j = 0; j < kSide; ++j)
+            for (int k = 0; k < kSide; ++k) {
+                if (X.apart[i] + Y.apart[j] + Z.apart[k] >= limit) continue;
                 // The tail is placed only for a head far enough ahead.
-                Vec3 a, b;
-                hudToCamera(p, &a);
-                if (a.z < kNearest) continue;
-                hudToCamera({p.x - streak.x, p.y - streak.y, p.z - streak.z}, &b);
-                if (b.z < kNearest) continue;
+                const float az = float(X.head[2][i] + Y.head[2][j] + Z.head[2][k]);
+                if (az < kNearest) continue;
+                const float bz = float(X.tail[2][i] + Y.tail[2][j] + Z.tail[2][k]);
+                if (bz < kNearest) continue;
+                const Vec3 a = {float(X.head[0][i] + Y.head[0][j] + Z.head[0][k]),
+                                float(X.head[1][i] + Y.head[1][j] + Z.head[1][k]), az};
+                const Vec3 b = {float(X.tail[0][i] + Y.tail[0][j] + Z.tail[0][k]),
+                                float(X.tail[1][i] + Y.tail[1][j] + Z.tail[1][k]), bz};
                 float ax, ay, bx, by;
                 if (!hudProjectCamera(a, &ax, &ay) || !hudProjectCamera(b, &bx, &by)) continue;
-                const bool coarse = std::fmod(n[0], 10) == 0 && std::fmod(n[1], 10) == 0 && std::fmod(n[2], 10) == 0;
+                const bool coarse = X.coarse[i] && Y.coarse[j] && Z.coarse[k];
                 const int colour = Shade(coarse ? second : first, a.z, float(deepest));
                 hudLine(hudPixel(ax), hudPixel(ay), hudPixel(bx), hudPixel(by), colour);
             }

@@ -15,6 +15,7 @@
 #include "core/frame.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/cockpit/cockpit_state.h"
+#include "gui/widgets/gadgets.h"
 #include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
 #include "hud/drawing/draw.h"
@@ -217,7 +218,7 @@ void DrawContact(const Contact &c) {
             hudText(box[0] - 12, my + 4, text, colour);
         }
         if (target) {
-            std::snprintf(text, sizeof text, "%i", HullPercent(o));
+            guiIntText(text, sizeof text, "", HullPercent(o), "");
             hudText(box[2] + 7, my + 4, text, colour);
         }
     }

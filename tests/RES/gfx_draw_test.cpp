@@ -1,4 +1,6 @@
 // Pixels, rectangles, lines, blits and run-length sprites at 8 and 16 bits.
+#include <climits>
+
 #include "RES/res_state.h"
 #include "RES/util.h"
 #include "gfx_fixture.h"
@@ -118,18 +120,24 @@ TEST_P(Draw, LineClippingTable) {
         int drawn;       // pixels inside the clip
         int endX, endY;  // a pixel that must be set (-1: none)
     } cases[] = {
-        {0, 4, 11, 4, 8, 2, 4},     // horizontal through both sides
-        {5, 0, 5, 10, 6, 5, 2},     // vertical through top and bottom
-        {0, 0, 1, 10, 0, -1, -1},   // both ends left of the clip
-        {0, 0, 11, 0, 0, -1, -1},   // both above
-        {12, 1, 12, 9, 0, -1, -1},  // both right
-        {3, 3, 8, 6, 6, 8, 6},      // inside
-        {0, 0, 11, 9, 7, 8, 7},     // through two corners of the clip
-        {2, 2, 9, 2, 8, 9, 2},      // along the top edge, end to end
-        {2, 7, 9, 2, 8, 9, 2},      // corner to corner, on the edges
-        {1, 3, 9, 3, 8, 2, 3},      // one pixel left of the clip
-        {2, 8, 2, 3, 5, 2, 7},      // one pixel below it
-        {10, 4, 4, 4, 6, 9, 4},     // one pixel right of it
+        {0, 4, 11, 4, 8, 2, 4},             // horizontal through both sides
+        {5, 0, 5, 10, 6, 5, 2},             // vertical through top and bottom
+        {0, 0, 1, 10, 0, -1, -1},           // both ends left of the clip
+        {0, 0, 11, 0, 0, -1, -1},           // both above
+        {12, 1, 12, 9, 0, -1, -1},          // both right
+        {3, 3, 8, 6, 6, 8, 6},              // inside
+        {0, 0, 11, 9, 7, 8, 7},             // through two corners of the clip
+        {2, 2, 9, 2, 8, 9, 2},              // along the top edge, end to end
+        {2, 7, 9, 2, 8, 9, 2},              // corner to corner, on the edges
+        {1, 3, 9, 3, 8, 2, 3},              // one pixel left of the clip
+        {2, 8, 2, 3, 5, 2, 7},              // one pixel below it
+        {10, 4, 4, 4, 6, 9, 4},             // one pixel right of it
+        {3, 8, 7, 8, 0, -1, -1},            // level, one row below it
+        {1, 3, 1, 6, 0, -1, -1},            // upright, one column left of it
+        {INT_MIN, 5, INT_MAX, 5, 8, 9, 5},  // level, ends far out on both sides
+        {4, INT_MAX, 4, INT_MIN, 6, 4, 2},  // upright, the same
+        {6, 6, 6, 6, 1, 6, 6},              // a point
+        {4, 7, 4, 20, 1, 4, 7},             // upright, cut to its one pixel on the bottom edge
     };
     for (auto &c : cases) {
         Canvas cv(12, 10, Bpp());
@@ -177,27 +185,32 @@ TEST_P(Draw, MaskedAndGlyphTransparency) {
 // surface's right edge or a step longer than the span, paint exactly the
 // glyph's opaque pixels inside the clip.
 TEST_P(Draw, GlyphStepsPaintOnlyTheSpan) {
-    constexpr int kW = 19;
-    Canvas glyph(kW, 3, 1);
-    for (int i = 0; i < kW * 3; i++) glyph.bytes[i] = i % 3 == 0 ? 16 : uint8_t(40 + i);
+    // Glyphs wide enough for two steps a row, one, and so small that a
+    // last row's step cannot be read from within the glyph's pixels.
+    const struct { int w, h; } glyphs[] = {{19, 3}, {6, 4}, {3, 2}, {5, 1}, {4, 1}};
     struct {
         int x;
         ClipRect clip;
     } cases[] = {
-        {2, {0, 0, 39, 5}}, {21, {0, 0, 39, 5}}, {30, {0, 0, 39, 5}}, {-4, {0, 0, 39, 5}},
-        {5, {7, 1, 12, 3}}, {3, {4, 0, 13, 5}},  {10, {0, 0, 17, 5}}, {0, {0, 0, 39, 1}},
+        {2, {0, 0, 39, 5}},   {21, {0, 0, 39, 5}}, {30, {0, 0, 39, 5}}, {-4, {0, 0, 39, 5}},
+        {5, {7, 1, 12, 3}},   {3, {4, 0, 13, 5}},  {10, {0, 0, 17, 5}}, {0, {0, 0, 39, 1}},
+        {-13, {0, 0, 39, 5}}, {37, {0, 0, 39, 5}}, {12, {0, 0, 16, 5}}, {2, {0, 0, 39, 3}},
     };
-    for (auto &c : cases) {
-        Canvas cv(40, 6, Bpp(), 0x5A);
-        BlitGlyph(&cv.s, &glyph.s, &c.clip, c.x, 1, 70);
-        for (int y = 0; y < 6; y++)
-            for (int x = 0; x < 40; x++) {
-                const int gx = x - c.x, gy = y - 1;
-                const bool inClip = x >= c.clip.left && x <= c.clip.right && y >= c.clip.top && y <= c.clip.bottom;
-                const bool ink = inClip && gx >= 0 && gx < kW && gy >= 0 && gy < 3 && (gy * kW + gx) % 3 != 0;
-                ASSERT_EQ(cv.At(x, y), ink ? Px(70) : (Bpp() == 1 ? 0x5Au : 0x5A5Au))
-                    << "glyph at " << c.x << ", pixel " << x << "," << y;
-            }
+    for (const auto &g : glyphs) {
+        Canvas glyph(g.w, g.h, 1);
+        for (int i = 0; i < g.w * g.h; i++) glyph.bytes[i] = i % 3 == 0 ? 16 : uint8_t(40 + i);
+        for (auto &c : cases) {
+            Canvas cv(40, 6, Bpp(), 0x5A);
+            BlitGlyph(&cv.s, &glyph.s, &c.clip, c.x, 1, 70);
+            for (int y = 0; y < 6; y++)
+                for (int x = 0; x < 40; x++) {
+                    const int gx = x - c.x, gy = y - 1;
+                    const bool inClip = x >= c.clip.left && x <= c.clip.right && y >= c.clip.top && y <= c.clip.bottom;
+                    const bool ink = inClip && gx >= 0 && gx < g.w && gy >= 0 && gy < g.h && (gy * g.w + gx) % 3 != 0;
+                    ASSERT_EQ(cv.At(x, y), ink ? Px(70) : (Bpp() == 1 ? 0x5Au : 0x5A5Au))
+                        << g.w << "x" << g.h << " glyph at " << c.x << ", pixel " << x << "," << y;
+                }
+        }
     }
 }
 

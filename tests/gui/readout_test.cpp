@@ -1,6 +1,8 @@
 // The station read-outs drawn into 8-bit and 16-bit surfaces: what they
 // read (contacts, the engineering network, repair teams, weapons, the
 // checkpoint list) and where, checked by sampled pixels.
+#include <climits>
+#include <cstdio>
 #include <cstring>
 
 #include "RES/res_state.h"
@@ -321,6 +323,42 @@ TEST(ShipName, TheShortNameIsNotSaidTwice) {
     char out[8] = "x";
     guiFormatShipName(out, sizeof out, nullptr);
     EXPECT_STREQ(out, "");
+    // A name longer than its room is cut as snprintf cuts it.
+    ShipInfo info{};
+    Sim sim{};
+    SceneItem item{};
+    info.className = "Corvette";
+    info.name = "Kestrel";
+    sim.shipInfo = &info;
+    item.sim = &sim;
+    for (int size : {1, 2, 8, 9, 10, 16, 17}) {
+        char want[32], got[32];
+        std::memset(got, 'x', sizeof got);
+        std::snprintf(want, size_t(size), "%s %s", info.className, info.name);
+        guiFormatShipName(got, size, &item);
+        EXPECT_STREQ(got, want) << size;
+    }
+}
+
+// The read-outs' numbers are printf's "%i", cut as snprintf cuts.
+TEST(ReadoutNumbers, IntTextIsPrintfs) {
+    struct Case {
+        const char *prefix;
+        int value;
+        const char *suffix;
+    } const cases[] = {
+        {"", 0, " M/S"},      {"", 7, " m/s"},      {"DMG ", -7, ""},      {"D\xC9G ", 100, ""},
+        {"", 16515, " M/S"},  {"", INT_MAX, " kg"}, {"SCH ", INT_MIN, ""}, {"", -1000000000, " kg"},
+        {"", 1000000000, ""}, {"", 999999999, ""},
+    };
+    for (const Case &c : cases)
+        for (int size : {1, 2, 5, 8, 32}) {
+            char want[32], got[32];
+            std::memset(got, 'x', sizeof got);
+            std::snprintf(want, size_t(size), "%s%i%s", c.prefix, c.value, c.suffix);
+            guiIntText(got, size, c.prefix, c.value, c.suffix);
+            EXPECT_STREQ(got, want) << c.value << " in " << size;
+        }
 }
 
 }  // namespace

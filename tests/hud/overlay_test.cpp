@@ -6,6 +6,7 @@
 // optional source missing, and a whole overlay drawn over the test screen.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -694,6 +695,29 @@ TEST_F(OverlayLines, TheLagrangePointDestination) {
     EXPECT_EQ(CountIn(30, 639 - 100 + 57, 8, 639 - 100 + 57 + 17, 19), 18 * 12);
     for (Raster *&icon : gGuiSharedState.gAutopilotIcons) icon = nullptr;
     player->sim->flags &= ~SimFlag::Shielded;
+}
+
+// The clock and the destination are written without the C library's
+// formatter: they read as it writes them, over the clock's range and a
+// name longer than the line's room.
+TEST_F(OverlayLines, TheClockAndTheDestinationReadAsPrintfWritesThem) {
+    for (int32_t t : {0, 99, 1000, 5999, 6000, 6099, 72 * 6000 + 5900, INT32_MAX, -1, -150, -6001, INT32_MIN}) {
+        gWorldSharedState.gMissionClock = t;
+        Frame();
+        char want[32];
+        std::snprintf(want, sizeof want, "T: %i:%02i", t / 6000, (t / 100) % 60);
+        ASSERT_NE(Find("T: "), nullptr) << t;
+        EXPECT_EQ(Find("T: ")->text, want) << t;
+    }
+    static char name[200];
+    std::fill(name, name + sizeof name - 1, 'L');
+    BodyRecord lp{};
+    lp.name = name;
+    gWorldSharedState.StationId = 1;
+    gWorldSharedState.dunTargetLpBody = &lp;
+    Frame();
+    ASSERT_NE(Find("LP DEST: LLL"), nullptr);
+    EXPECT_EQ(Find("LP DEST: LLL")->text, "LP DEST: " + std::string(127 - 9, 'L'));
 }
 
 TEST_F(OverlayLines, TheAmmunitionCount) {
