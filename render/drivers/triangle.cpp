@@ -951,26 +951,25 @@ SR_ALWAYS_INLINE inline void shadedStagesBody(const sr_target &__restrict t, con
     };
     auto put = [&](vt_int_32 *to, v4i v)
                    SR_ALWAYS_INLINE { _mm_store_si128(reinterpret_cast<__m128i *>(to), (__m128i)v); };
-    for (int r0 = s.r0; r0 < s.r2; r0 += kRows) {
-        const int r1 = s.r2 - r0 < kRows ? s.r2 : r0 + kRows, n = r1 - r0;
-        // Four rows at once: each lane the walk's rowOf for its row and
-        // half, then its span's first pixel's depth, level, u and v as
-        // spanOf finds them (lanes past the last row are not used).
-        for (int i = 0; i < n; i += 4) {
-            const sr_four_rows rows4 = fourRowsOf(w, upper, lower, s.r1, r0 + i);
-            const v4f yc = rows4.yc;
-            const v4i left = rows4.xs, right = rows4.xe;
-            put(r.xs + i, left);
-            put(r.xe + i, right);
-            const v4f fx = __builtin_convertvector(left, v4f) + 0.5f - s.x0, fy = yc - s.y0;
-            put(r.z + i, plane(s.a[0], s.adx[0], s.ady[0], kRangeLevel.lo[0], kRangeLevel.hi[0], fx, fy));
-            put(r.k + i, plane(s.a[1], s.adx[1], s.ady[1], kRangeLevel.lo[1], kRangeLevel.hi[1], fx, fy));
-            put(r.u + i, plane(s.t[0], s.tdx[0], s.tdy[0], -kTexLimit, kTexLimit, fx, fy));
-            put(r.v + i, plane(s.t[1], s.tdx[1], s.tdy[1], -kTexLimit, kTexLimit, fx, fy));
-        }
-        // The pixels. The steps are added from memory, which leaves the
-        // registers to the tables.
-        const vt_uint_32 step[4] = {dz, dk, du, dv};
+    // Four rows from row r0 + i on at once: each lane the walk's rowOf for
+    // its row and half, then its span's first pixel's depth, level, u and v
+    // as spanOf finds them (lanes past the last row are not used).
+    auto fourRows = [&](int r0, int i) SR_ALWAYS_INLINE {
+        const sr_four_rows rows4 = fourRowsOf(w, upper, lower, s.r1, r0 + i);
+        const v4f yc = rows4.yc;
+        const v4i left = rows4.xs, right = rows4.xe;
+        put(r.xs + i, left);
+        put(r.xe + i, right);
+        const v4f fx = __builtin_convertvector(left, v4f) + 0.5f - s.x0, fy = yc - s.y0;
+        put(r.z + i, plane(s.a[0], s.adx[0], s.ady[0], kRangeLevel.lo[0], kRangeLevel.hi[0], fx, fy));
+        put(r.k + i, plane(s.a[1], s.adx[1], s.ady[1], kRangeLevel.lo[1], kRangeLevel.hi[1], fx, fy));
+        put(r.u + i, plane(s.t[0], s.tdx[0], s.tdy[0], -kTexLimit, kTexLimit, fx, fy));
+        put(r.v + i, plane(s.t[1], s.tdx[1], s.tdy[1], -kTexLimit, kTexLimit, fx, fy));
+    };
+    // The pixels of n rows from row r0 on. The steps are added from
+    // memory, which leaves the registers to the tables.
+    const vt_uint_32 step[4] = {dz, dk, du, dv};
+    auto pixels = [&](int r0, int n) SR_ALWAYS_INLINE {
         auto add = [&](vt_uint_32 &to, const vt_uint_32 &by) SR_ALWAYS_INLINE {
             __asm__("addl %1, %0" : "+r"(to) : "m"(by));
         };
@@ -992,6 +991,21 @@ SR_ALWAYS_INLINE inline void shadedStagesBody(const sr_target &__restrict t, con
                 zrow[x] = vt_uint_16(d);
             }
         }
+    };
+    // A triangle of at most four rows (most small ones) is one group of
+    // them: with no loop over groups the compiler keeps nothing of a
+    // group's beforehand (in registers, or on the stack), as it would for
+    // the loop.
+    if (s.r2 - s.r0 <= 4) {
+        fourRows(s.r0, 0);
+        pixels(s.r0, s.r2 - s.r0);
+        return;
+    }
+    for (int r0 = s.r0; r0 < s.r2; r0 += kRows) {
+        const int r1 = s.r2 - r0 < kRows ? s.r2 : r0 + kRows, n = r1 - r0;
+        for (int i = 0; i < n; i += 4)
+            fourRows(r0, i);
+        pixels(r0, n);
     }
 }
 
