@@ -920,6 +920,68 @@ namespace {
 
 // ---- Shaded maps on RGB565, a stage at a time --------------------------------------
 
+// A stage of a shaded map's rows: each row's span [xs, xe) and its first
+// pixel's values (room for the rows rounded up to eight).
+constexpr int kStageRows = 64;
+struct stage_rows {
+    alignas(32) vt_int_32 xs[kStageRows + 8], xe[kStageRows + 8], z[kStageRows + 8], k[kStageRows + 8],
+        u[kStageRows + 8], v[kStageRows + 8];
+};
+
+typedef float v8f __attribute__((vector_size(32)));
+typedef vt_int_32 v8i __attribute__((vector_size(32)));
+
+// clamp4 and firstCentres on eight lanes.
+SR_AVX2 SR_ALWAYS_INLINE inline v8f clamp8(v8f v, v8f lo, v8f hi) { return _mm256_min_ps(_mm256_max_ps(v, lo), hi); }
+SR_AVX2 SR_ALWAYS_INLINE inline v8i firstCentres8(v8f c, v8f limit) {
+    const v8f half = _mm256_set1_ps(0.5f);
+    const v8f f = clamp8(c, half, limit) - half; // exact
+    const v8i i = (v8i)_mm256_cvttps_epi32(f);
+    return i - (v8i)_mm256_cmp_ps(_mm256_cvtepi32_ps((__m256i)i), f, _CMP_LT_OQ);
+}
+
+SR_AVX2 SR_ALWAYS_INLINE inline void put8(vt_int_32 *to, v8i v) {
+    _mm256_store_si256(reinterpret_cast<__m256i *>(to), (__m256i)v);
+}
+// One plane's fixed-point values at eight rows' first pixels (fx, fy), as
+// toFixed finds that lane of spanOf's planes.
+SR_AVX2 SR_ALWAYS_INLINE inline v8i plane8(float at, float dx, float dy, float lo, float hi, v8f fx, v8f fy) {
+    const v8f v = _mm256_set1_ps(at) + _mm256_set1_ps(dx) * fx + _mm256_set1_ps(dy) * fy;
+    return __builtin_convertvector(clamp8(v, _mm256_set1_ps(lo), _mm256_set1_ps(hi)) * 65536.0f, v8i);
+}
+
+// The first stages of a shaded map's n rows from row r0 on (each row's span,
+// then its first pixel's depth, level, u and v) eight rows at once where
+// the processor has the wide instructions: lane by lane the same
+// operations on the same values as fourRowsOf and the four rows' planes,
+// in about half the instructions a row.
+SR_AVX2 __attribute__((noinline)) void shadedRowsWide(const sr_target &__restrict t, const sr_tri &__restrict s, int r0,
+                                                      int n, stage_rows &__restrict r) {
+    const sr_walk w = walkOf(t.width, s);
+    const sr_half upper = halfOf(w, 0), lower = halfOf(w, 1);
+    const v8f limit = _mm256_set1_ps(w.limit[0]), lane = {0, 1, 2, 3, 4, 5, 6, 7};
+    const v8f below = _mm256_set1_ps(float(s.r1) + 0.25f);
+    for (int i = 0; i < n; i += 8) {
+        const v8f yc = _mm256_set1_ps(float(r0 + i) + 0.5f) + lane;
+        const v8i lowerRows = (v8i)_mm256_cmp_ps(yc, below, _CMP_GT_OQ);
+        v8i x[2];
+        for (int j = 0; j < 2; j++) {
+            const v8f byUpper =
+                _mm256_set1_ps(upper.ex[j]) + (yc - _mm256_set1_ps(upper.ey[j])) * _mm256_set1_ps(upper.slope[j]);
+            const v8f byLower =
+                _mm256_set1_ps(lower.ex[j]) + (yc - _mm256_set1_ps(lower.ey[j])) * _mm256_set1_ps(lower.slope[j]);
+            x[j] = firstCentres8((v8f)(((v8i)byUpper & ~lowerRows) | ((v8i)byLower & lowerRows)), limit);
+        }
+        put8(r.xs + i, x[0]);
+        put8(r.xe + i, x[1]);
+        const v8f fx = __builtin_convertvector(x[0], v8f) + 0.5f - s.x0, fy = yc - s.y0;
+        put8(r.z + i, plane8(s.a[0], s.adx[0], s.ady[0], kRangeLevel.lo[0], kRangeLevel.hi[0], fx, fy));
+        put8(r.k + i, plane8(s.a[1], s.adx[1], s.ady[1], kRangeLevel.lo[1], kRangeLevel.hi[1], fx, fy));
+        put8(r.u + i, plane8(s.t[0], s.tdx[0], s.tdy[0], -kTexLimit, kTexLimit, fx, fy));
+        put8(r.v + i, plane8(s.t[1], s.tdx[1], s.tdy[1], -kTexLimit, kTexLimit, fx, fy));
+    }
+}
+
 // tri8's kernel of smooth shaded maps on RGB565 at depth LESS_OR_EQUAL,
 // stepped affinely, with the table's rows 256 apart. A row's pixels wait
 // on a long chain (its edges, its first pixel's planes, their fixed
@@ -930,14 +992,11 @@ namespace {
 //
 // LW, LH: the map's width and height are 2^LW and 2^LH and its rows lie
 // 2^LW texels apart (0: any map).
-template <int LW, int LH>
+template <int LW, int LH, bool WIDE>
 SR_ALWAYS_INLINE inline void shadedStagesBody(const sr_target &__restrict t, const sr_paint &__restrict p,
                                               const sr_tri &__restrict s) {
-    constexpr int kRows = 64;
-    // Each row's span [xs, xe) and its first pixel's values.
-    struct {
-        alignas(16) vt_int_32 xs[kRows + 4], xe[kRows + 4], z[kRows + 4], k[kRows + 4], u[kRows + 4], v[kRows + 4];
-    } r;
+    constexpr int kRows = kStageRows;
+    stage_rows r;
     const vt_uint_32 dz = vt_uint_32(s.astep[0]), dk = vt_uint_32(s.astep[1]), du = s.du, dv = s.dv;
     const vt_int_32 wm = LW ? (1 << LW) - 1 : s.wm, hm = LH ? (1 << LH) - 1 : s.hm, row = LW ? 1 << LW : s.row;
     const vt_uint_8 *const texels = s.texels, *const shades = p.shade_table;
@@ -1003,22 +1062,27 @@ SR_ALWAYS_INLINE inline void shadedStagesBody(const sr_target &__restrict t, con
     }
     for (int r0 = s.r0; r0 < s.r2; r0 += kRows) {
         const int r1 = s.r2 - r0 < kRows ? s.r2 : r0 + kRows, n = r1 - r0;
-        for (int i = 0; i < n; i += 4)
-            fourRows(r0, i);
+        // (Two groups of four cost less than the call for eight or fewer.)
+        if (WIDE && n > 8) {
+            shadedRowsWide(t, s, r0, n, r);
+        } else {
+            for (int i = 0; i < n; i += 4)
+                fourRows(r0, i);
+        }
         pixels(r0, n);
     }
 }
 
 template <int LW, int LH>
 void shadedStages(const sr_target &__restrict t, const sr_paint &__restrict p, const sr_tri &__restrict s) {
-    shadedStagesBody<LW, LH>(t, p, s);
+    shadedStagesBody<LW, LH, false>(t, p, s);
 }
 // The same where the processor has the wide instructions: the same
 // arithmetic, with three-operand forms and broadcasts from memory, which
 // shortens the set-up's instructions (the wide kernels' switch chooses).
 template <int LW, int LH>
 SR_AVX2 void shadedStagesWide(const sr_target &__restrict t, const sr_paint &__restrict p, const sr_tri &__restrict s) {
-    shadedStagesBody<LW, LH>(t, p, s);
+    shadedStagesBody<LW, LH, true>(t, p, s);
 }
 
 typedef void shaded_stages(const sr_target &, const sr_paint &, const sr_tri &);
