@@ -1112,22 +1112,31 @@ SR_ALWAYS_INLINE inline void shadedStagesBody(const sr_target &__restrict t, con
         auto add = [&](vt_uint_32 &to, const vt_uint_32 &by) SR_ALWAYS_INLINE {
             __asm__("addl %1, %0" : "+r"(to) : "m"(by));
         };
-        for (int i = 0; i < n; i++) {
-            const int y = r0 + i;
-            auto *crow = reinterpret_cast<vt_uint_16 *>(t.colour + ptrdiff_t(y) * t.colour_row);
-            auto *zrow = reinterpret_cast<vt_uint_16 *>(t.depth + ptrdiff_t(y) * t.depth_row);
+        // The rows' starts step down the target, and a row's pixels are
+        // counted up to its span's end: a small triangle's rows are many
+        // and short (a ship's faces seen edge on), and each row's own
+        // set-up is most of their cost.
+        const ptrdiff_t colourRow = t.colour_row, depthRow = t.depth_row;
+        vt_uint_8 *crow = t.colour + ptrdiff_t(r0) * colourRow, *zrow = t.depth + ptrdiff_t(r0) * depthRow;
+        for (int i = 0; i < n; i++, crow += colourRow, zrow += depthRow) {
+            const int xs = r.xs[i], xe = r.xe[i];
+            vt_uint_16 *const cend = reinterpret_cast<vt_uint_16 *>(crow) + xe, *const zend =
+                                                                                    reinterpret_cast<vt_uint_16 *>(
+                                                                                        zrow) +
+                                                                                    xe;
             // The depth buffer's value, the whole part of z plus 32768, is
             // the top half of z plus 2^31.
             vt_uint_32 z = vt_uint_32(r.z[i]) + 0x80000000u, k = vt_uint_32(r.k[i]), u = vt_uint_32(r.u[i]),
                        v = vt_uint_32(r.v[i]);
-            for (int x = r.xs[i], xe = r.xe[i]; x < xe;
+            // (A row with no pixels starts at or past its end.)
+            for (ptrdiff_t x = ptrdiff_t(xs) - xe; x < 0;
                  x++, add(z, step[0]), add(k, step[1]), add(u, step[2]), add(v, step[3])) {
                 const vt_uint_32 d = z >> 16;
-                if (!(d <= zrow[x]))
+                if (!(d <= zend[x]))
                     continue;
                 const vt_uint_32 col = texels[ptrdiff_t(vt_int_32(v >> 16) & hm) * row + (vt_int_32(u >> 16) & wm)];
-                crow[x] = lut[shades[ptrdiff_t((vt_int_32(k) >> 8) & 0x3F00) + col]];
-                zrow[x] = vt_uint_16(d);
+                cend[x] = lut[shades[ptrdiff_t((vt_int_32(k) >> 8) & 0x3F00) + col]];
+                zend[x] = vt_uint_16(d);
             }
         }
     };
