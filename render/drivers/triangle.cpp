@@ -629,7 +629,7 @@ SR_AVX2 SR_ALWAYS_INLINE inline v8f pick8(v8i mask, v8f yes, v8f no) {
 
 // tri16Stages' first stages for eight rows from `row` (place i of r) on:
 // lane by lane the operations the four rows at once do, on the same
-// values, in about half the instructions a row.
+// values, half as many passes.
 SR_AVX2 SR_ALWAYS_INLINE inline void blendEightRows(const sr_tri &__restrict s, const sr_walk &w, const sr_half &upper,
                                                     const sr_half &lower, int row, int i, blend_rows &__restrict r) {
     const v8f tl = _mm256_set1_ps(-kTexLimit), th = _mm256_set1_ps(kTexLimit);
@@ -1043,7 +1043,7 @@ SR_AVX2 SR_ALWAYS_INLINE inline v8i plane8(float at, float dx, float dy, float l
 // then its first pixel's depth, level, u and v) eight rows at once where
 // the processor has the wide instructions: lane by lane the same
 // operations on the same values as fourRowsOf and the four rows' planes,
-// in about half the instructions a row.
+// half as many passes (a ship's face seen edge on has many rows).
 SR_AVX2 __attribute__((noinline)) void shadedRowsWide(const sr_target &__restrict t, const sr_tri &__restrict s, int r0,
                                                       int n, stage_rows &__restrict r) {
     const sr_walk w = walkOf(t.width, s);
@@ -1140,7 +1140,7 @@ SR_ALWAYS_INLINE inline void shadedStagesBody(const sr_target &__restrict t, con
             }
         }
     };
-    // A triangle of at most four rows (most small ones) is one group of
+    // A triangle of at most four rows (many small ones) is one group of
     // them: with no loop over groups the compiler keeps nothing of a
     // group's beforehand (in registers, or on the stack), as it would for
     // the loop.
