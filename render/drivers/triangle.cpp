@@ -564,6 +564,114 @@ SR_AVX2 void tri16Runs(const sr_target &__restrict t, const sr_paint &__restrict
     }
 }
 
+// A stage of a blended map's rows in perspective (tri16Stages): each
+// row's span [xs, xe), its depth at xs, its first chunk's length, u and v
+// and their steps, and where the chunks after it go on from: the planes at
+// the chunk's end (tu, tv, tq) and u and v there (room for the rows
+// rounded up to eight).
+constexpr int kBlendRows = 64;
+struct blend_rows {
+    alignas(32) vt_int_32 xs[kBlendRows + 8], xe[kBlendRows + 8], z[kBlendRows + 8], n[kBlendRows + 8];
+    alignas(32) vt_int_32 u[kBlendRows + 8], v[kBlendRows + 8], du[kBlendRows + 8], dv[kBlendRows + 8];
+    alignas(32) float tu[kBlendRows + 8], tv[kBlendRows + 8], tq[kBlendRows + 8], nu[kBlendRows + 8],
+        nv[kBlendRows + 8];
+};
+
+typedef float v8f __attribute__((vector_size(32)));
+typedef vt_int_32 v8i __attribute__((vector_size(32)));
+
+// clamp4 and firstCentres on eight lanes.
+SR_AVX2 SR_ALWAYS_INLINE inline v8f clamp8(v8f v, v8f lo, v8f hi) { return _mm256_min_ps(_mm256_max_ps(v, lo), hi); }
+SR_AVX2 SR_ALWAYS_INLINE inline v8i firstCentres8(v8f c, v8f limit) {
+    const v8f half = _mm256_set1_ps(0.5f);
+    const v8f f = clamp8(c, half, limit) - half; // exact
+    const v8i i = (v8i)_mm256_cvttps_epi32(f);
+    return i - (v8i)_mm256_cmp_ps(_mm256_cvtepi32_ps((__m256i)i), f, _CMP_LT_OQ);
+}
+
+// fourRowsOf for eight rows from `row` on: lane by lane the same
+// operations on the same values.
+struct sr_eight_rows {
+    v8f yc;
+    v8i xs, xe;
+};
+SR_AVX2 SR_ALWAYS_INLINE inline sr_eight_rows eightRowsOf(const sr_walk &w, const sr_half &upper, const sr_half &lower,
+                                                          int r1, int row) {
+    const v8f yc = _mm256_set1_ps(float(row) + 0.5f) + v8f{0, 1, 2, 3, 4, 5, 6, 7};
+    const v8i lowerRows = (v8i)_mm256_cmp_ps(yc, _mm256_set1_ps(float(r1) + 0.25f), _CMP_GT_OQ);
+    const v8f limit = _mm256_set1_ps(w.limit[0]);
+    v8i x[2];
+    for (int j = 0; j < 2; j++) {
+        const v8f byUpper =
+            _mm256_set1_ps(upper.ex[j]) + (yc - _mm256_set1_ps(upper.ey[j])) * _mm256_set1_ps(upper.slope[j]);
+        const v8f byLower =
+            _mm256_set1_ps(lower.ex[j]) + (yc - _mm256_set1_ps(lower.ey[j])) * _mm256_set1_ps(lower.slope[j]);
+        x[j] = firstCentres8((v8f)(((v8i)byUpper & ~lowerRows) | ((v8i)byLower & lowerRows)), limit);
+    }
+    return {yc, x[0], x[1]};
+}
+
+// A plane at eight rows' first pixels (fx, fy).
+SR_AVX2 SR_ALWAYS_INLINE inline v8f plane8(float at, float dx, float dy, v8f fx, v8f fy) {
+    return _mm256_set1_ps(at) + _mm256_set1_ps(dx) * fx + _mm256_set1_ps(dy) * fy;
+}
+// 1 / q as uvAt takes it, on eight lanes.
+SR_AVX2 SR_ALWAYS_INLINE inline v8f recip8(v8f q) {
+    const v8i big = (v8i)_mm256_cmp_ps(q, _mm256_set1_ps(kMinQ), _CMP_GT_OQ);
+    return _mm256_set1_ps(1) / (v8f)(((v8i)q & big) | ((v8i)_mm256_set1_ps(kMinQ) & ~big));
+}
+SR_AVX2 SR_ALWAYS_INLINE inline void put8(vt_int_32 *to, v8i v) {
+    _mm256_store_si256(reinterpret_cast<__m256i *>(to), (__m256i)v);
+}
+SR_AVX2 SR_ALWAYS_INLINE inline v8f pick8(v8i mask, v8f yes, v8f no) {
+    return (v8f)(((v8i)yes & mask) | ((v8i)no & ~mask));
+}
+
+// tri16Stages' first stages for eight rows from `row` (place i of r) on:
+// lane by lane the operations the four rows at once do, on the same
+// values, half as many passes.
+SR_AVX2 SR_ALWAYS_INLINE inline void blendEightRows(const sr_tri &__restrict s, const sr_walk &w, const sr_half &upper,
+                                                    const sr_half &lower, int row, int i, blend_rows &__restrict r) {
+    const v8f tl = _mm256_set1_ps(-kTexLimit), th = _mm256_set1_ps(kTexLimit);
+    const sr_eight_rows rows8 = eightRowsOf(w, upper, lower, s.r1, row);
+    const v8i xs = rows8.xs, xe = rows8.xe;
+    put8(r.xs + i, xs);
+    put8(r.xe + i, xe);
+    const v8f fx = __builtin_convertvector(xs, v8f) + 0.5f - s.x0, fy = rows8.yc - s.y0;
+    put8(r.z + i, __builtin_convertvector(clamp8(plane8(s.a[0], s.adx[0], s.ady[0], fx, fy),
+                                                 _mm256_set1_ps(kRangeRGB.lo[0]), _mm256_set1_ps(kRangeRGB.hi[0])) *
+                                              kRangeRGB.scale[0],
+                                          v8i));
+    v8f tu = plane8(s.t[0], s.tdx[0], s.tdy[0], fx, fy), tv = plane8(s.t[1], s.tdx[1], s.tdy[1], fx, fy),
+        tq = plane8(s.t[2], s.tdx[2], s.tdy[2], fx, fy);
+    v8f q = recip8(tq);
+    const v8f u = clamp8(tu * q, tl, th), v = clamp8(tv * q, tl, th);
+    // The first chunk: its length, and how far its steps reach (a row's
+    // last chunk reaches its last pixel, not past it).
+    const v8i left = xe - xs;
+    const v8i n = (v8i)_mm256_min_epi32((__m256i)left, _mm256_set1_epi32(kChunk));
+    const v8i reach = n + (v8i)(n == left);
+    put8(r.n + i, n);
+    const v8i far = (v8i)(reach > 0);
+    const v8f by = __builtin_convertvector(reach, v8f);
+    tu = pick8(far, tu + _mm256_set1_ps(s.tdx[0]) * by, tu);
+    tv = pick8(far, tv + _mm256_set1_ps(s.tdx[1]) * by, tv);
+    tq = pick8(far, tq + _mm256_set1_ps(s.tdx[2]) * by, tq);
+    q = recip8(tq);
+    const v8f nu = pick8(far, clamp8(tu * q, tl, th), u), nv = pick8(far, clamp8(tv * q, tl, th), v);
+    _mm256_store_ps(r.tu + i, tu), _mm256_store_ps(r.tv + i, tv), _mm256_store_ps(r.tq + i, tq);
+    _mm256_store_ps(r.nu + i, nu), _mm256_store_ps(r.nv + i, nv);
+    put8(r.u + i, __builtin_convertvector(u * 65536.0f, v8i));
+    put8(r.v + i, __builtin_convertvector(v * 65536.0f, v8i));
+    // (A row with no pixels has no chunk; its reach is not used.)
+    const v8i at = (v8i)_mm256_max_epi32((__m256i)reach, _mm256_setzero_si256());
+    const v8f per = v8f{kRecip[at[0]], kRecip[at[1]], kRecip[at[2]], kRecip[at[3]],
+                        kRecip[at[4]], kRecip[at[5]], kRecip[at[6]], kRecip[at[7]]} *
+                    65536.0f;
+    put8(r.du + i, __builtin_convertvector((nu - u) * per, v8i));
+    put8(r.dv + i, __builtin_convertvector((nv - v) * per, v8i));
+}
+
 // tri16Runs for a triangle whose map is corrected for perspective, a stage
 // at a time as shadedStages goes: every row's span (four rows at once),
 // then every span's first values and its first chunk's steps (four rows
@@ -572,15 +680,8 @@ SR_AVX2 void tri16Runs(const sr_target &__restrict t, const sr_paint &__restrict
 // pixels are tri16Runs'.
 SR_AVX2 void tri16Stages(const sr_target &__restrict t, const sr_paint &__restrict p, const sr_tri &__restrict s,
                          const run4444 &g) {
-    constexpr int kRows = 64;
-    // Each row's span [xs, xe), its depth at xs, its first chunk's length,
-    // u and v and their steps, and where the chunks after it go on from:
-    // the planes at the chunk's end (tu, tv, tq) and u and v there.
-    struct {
-        alignas(16) vt_int_32 xs[kRows + 4], xe[kRows + 4], z[kRows + 4], n[kRows + 4];
-        alignas(16) vt_int_32 u[kRows + 4], v[kRows + 4], du[kRows + 4], dv[kRows + 4];
-        alignas(16) float tu[kRows + 4], tv[kRows + 4], tq[kRows + 4], nu[kRows + 4], nv[kRows + 4];
-    } r;
+    constexpr int kRows = kBlendRows;
+    blend_rows r;
     const vt_uint_32 dz = vt_uint_32(s.astep[0]);
     const sr_walk w = walkOf(t.width, s);
     const sr_half upper = halfOf(w, 0), lower = halfOf(w, 1);
@@ -602,7 +703,10 @@ SR_AVX2 void tri16Stages(const sr_target &__restrict t, const sr_paint &__restri
     };
     for (int r0 = s.r0; r0 < s.r2; r0 += kRows) {
         const int r1 = s.r2 - r0 < kRows ? s.r2 : r0 + kRows, rows = r1 - r0;
-        for (int i = 0; i < rows; i += 4) {
+        // (Two groups of four cost less than the set-up for eight or fewer.)
+        for (int i = 0; i < rows && rows > 8; i += 8)
+            blendEightRows(s, w, upper, lower, r0 + i, i, r);
+        for (int i = 0; i < rows && rows <= 8; i += 4) {
             const sr_four_rows rows4 = fourRowsOf(w, upper, lower, s.r1, r0 + i);
             const v4f yc = rows4.yc;
             const v4i xs = rows4.xs, xe = rows4.xe;
@@ -920,6 +1024,44 @@ namespace {
 
 // ---- Shaded maps on RGB565, a stage at a time --------------------------------------
 
+// A stage of a shaded map's rows: each row's span [xs, xe) and its first
+// pixel's values (room for the rows rounded up to eight).
+constexpr int kStageRows = 64;
+struct stage_rows {
+    alignas(32) vt_int_32 xs[kStageRows + 8], xe[kStageRows + 8], z[kStageRows + 8], k[kStageRows + 8],
+        u[kStageRows + 8], v[kStageRows + 8];
+};
+
+// One plane's fixed-point values at eight rows' first pixels (fx, fy), as
+// toFixed finds that lane of spanOf's planes.
+SR_AVX2 SR_ALWAYS_INLINE inline v8i plane8(float at, float dx, float dy, float lo, float hi, v8f fx, v8f fy) {
+    const v8f v = _mm256_set1_ps(at) + _mm256_set1_ps(dx) * fx + _mm256_set1_ps(dy) * fy;
+    return __builtin_convertvector(clamp8(v, _mm256_set1_ps(lo), _mm256_set1_ps(hi)) * 65536.0f, v8i);
+}
+
+// The first stages of a shaded map's n rows from row r0 on (each row's span,
+// then its first pixel's depth, level, u and v) eight rows at once where
+// the processor has the wide instructions: lane by lane the same
+// operations on the same values as fourRowsOf and the four rows' planes,
+// half as many passes (a ship's face seen edge on has many rows).
+SR_AVX2 __attribute__((noinline)) void shadedRowsWide(const sr_target &__restrict t, const sr_tri &__restrict s, int r0,
+                                                      int n, stage_rows &__restrict r) {
+    const sr_walk w = walkOf(t.width, s);
+    const sr_half upper = halfOf(w, 0), lower = halfOf(w, 1);
+    for (int i = 0; i < n; i += 8) {
+        const sr_eight_rows rows8 = eightRowsOf(w, upper, lower, s.r1, r0 + i);
+        const v8f yc = rows8.yc;
+        const v8i x[2] = {rows8.xs, rows8.xe};
+        put8(r.xs + i, x[0]);
+        put8(r.xe + i, x[1]);
+        const v8f fx = __builtin_convertvector(x[0], v8f) + 0.5f - s.x0, fy = yc - s.y0;
+        put8(r.z + i, plane8(s.a[0], s.adx[0], s.ady[0], kRangeLevel.lo[0], kRangeLevel.hi[0], fx, fy));
+        put8(r.k + i, plane8(s.a[1], s.adx[1], s.ady[1], kRangeLevel.lo[1], kRangeLevel.hi[1], fx, fy));
+        put8(r.u + i, plane8(s.t[0], s.tdx[0], s.tdy[0], -kTexLimit, kTexLimit, fx, fy));
+        put8(r.v + i, plane8(s.t[1], s.tdx[1], s.tdy[1], -kTexLimit, kTexLimit, fx, fy));
+    }
+}
+
 // tri8's kernel of smooth shaded maps on RGB565 at depth LESS_OR_EQUAL,
 // stepped affinely, with the table's rows 256 apart. A row's pixels wait
 // on a long chain (its edges, its first pixel's planes, their fixed
@@ -930,14 +1072,11 @@ namespace {
 //
 // LW, LH: the map's width and height are 2^LW and 2^LH and its rows lie
 // 2^LW texels apart (0: any map).
-template <int LW, int LH>
+template <int LW, int LH, bool WIDE>
 SR_ALWAYS_INLINE inline void shadedStagesBody(const sr_target &__restrict t, const sr_paint &__restrict p,
                                               const sr_tri &__restrict s) {
-    constexpr int kRows = 64;
-    // Each row's span [xs, xe) and its first pixel's values.
-    struct {
-        alignas(16) vt_int_32 xs[kRows + 4], xe[kRows + 4], z[kRows + 4], k[kRows + 4], u[kRows + 4], v[kRows + 4];
-    } r;
+    constexpr int kRows = kStageRows;
+    stage_rows r;
     const vt_uint_32 dz = vt_uint_32(s.astep[0]), dk = vt_uint_32(s.astep[1]), du = s.du, dv = s.dv;
     const vt_int_32 wm = LW ? (1 << LW) - 1 : s.wm, hm = LH ? (1 << LH) - 1 : s.hm, row = LW ? 1 << LW : s.row;
     const vt_uint_8 *const texels = s.texels, *const shades = p.shade_table;
@@ -951,60 +1090,88 @@ SR_ALWAYS_INLINE inline void shadedStagesBody(const sr_target &__restrict t, con
     };
     auto put = [&](vt_int_32 *to, v4i v)
                    SR_ALWAYS_INLINE { _mm_store_si128(reinterpret_cast<__m128i *>(to), (__m128i)v); };
-    for (int r0 = s.r0; r0 < s.r2; r0 += kRows) {
-        const int r1 = s.r2 - r0 < kRows ? s.r2 : r0 + kRows, n = r1 - r0;
-        // Four rows at once: each lane the walk's rowOf for its row and
-        // half, then its span's first pixel's depth, level, u and v as
-        // spanOf finds them (lanes past the last row are not used).
-        for (int i = 0; i < n; i += 4) {
-            const sr_four_rows rows4 = fourRowsOf(w, upper, lower, s.r1, r0 + i);
-            const v4f yc = rows4.yc;
-            const v4i left = rows4.xs, right = rows4.xe;
-            put(r.xs + i, left);
-            put(r.xe + i, right);
-            const v4f fx = __builtin_convertvector(left, v4f) + 0.5f - s.x0, fy = yc - s.y0;
-            put(r.z + i, plane(s.a[0], s.adx[0], s.ady[0], kRangeLevel.lo[0], kRangeLevel.hi[0], fx, fy));
-            put(r.k + i, plane(s.a[1], s.adx[1], s.ady[1], kRangeLevel.lo[1], kRangeLevel.hi[1], fx, fy));
-            put(r.u + i, plane(s.t[0], s.tdx[0], s.tdy[0], -kTexLimit, kTexLimit, fx, fy));
-            put(r.v + i, plane(s.t[1], s.tdx[1], s.tdy[1], -kTexLimit, kTexLimit, fx, fy));
-        }
-        // The pixels. The steps are added from memory, which leaves the
-        // registers to the tables.
-        const vt_uint_32 step[4] = {dz, dk, du, dv};
+    // Four rows from row r0 + i on at once: each lane the walk's rowOf for
+    // its row and half, then its span's first pixel's depth, level, u and v
+    // as spanOf finds them (lanes past the last row are not used).
+    auto fourRows = [&](int r0, int i) SR_ALWAYS_INLINE {
+        const sr_four_rows rows4 = fourRowsOf(w, upper, lower, s.r1, r0 + i);
+        const v4f yc = rows4.yc;
+        const v4i left = rows4.xs, right = rows4.xe;
+        put(r.xs + i, left);
+        put(r.xe + i, right);
+        const v4f fx = __builtin_convertvector(left, v4f) + 0.5f - s.x0, fy = yc - s.y0;
+        put(r.z + i, plane(s.a[0], s.adx[0], s.ady[0], kRangeLevel.lo[0], kRangeLevel.hi[0], fx, fy));
+        put(r.k + i, plane(s.a[1], s.adx[1], s.ady[1], kRangeLevel.lo[1], kRangeLevel.hi[1], fx, fy));
+        put(r.u + i, plane(s.t[0], s.tdx[0], s.tdy[0], -kTexLimit, kTexLimit, fx, fy));
+        put(r.v + i, plane(s.t[1], s.tdx[1], s.tdy[1], -kTexLimit, kTexLimit, fx, fy));
+    };
+    // The pixels of n rows from row r0 on. The steps are added from
+    // memory, which leaves the registers to the tables.
+    const vt_uint_32 step[4] = {dz, dk, du, dv};
+    auto pixels = [&](int r0, int n) SR_ALWAYS_INLINE {
         auto add = [&](vt_uint_32 &to, const vt_uint_32 &by) SR_ALWAYS_INLINE {
             __asm__("addl %1, %0" : "+r"(to) : "m"(by));
         };
-        for (int i = 0; i < n; i++) {
-            const int y = r0 + i;
-            auto *crow = reinterpret_cast<vt_uint_16 *>(t.colour + ptrdiff_t(y) * t.colour_row);
-            auto *zrow = reinterpret_cast<vt_uint_16 *>(t.depth + ptrdiff_t(y) * t.depth_row);
+        // The rows' starts step down the target, and a row's pixels are
+        // counted up to its span's end: a small triangle's rows are many
+        // and short (a ship's faces seen edge on), and each row's own
+        // set-up is most of their cost.
+        const ptrdiff_t colourRow = t.colour_row, depthRow = t.depth_row;
+        vt_uint_8 *crow = t.colour + ptrdiff_t(r0) * colourRow, *zrow = t.depth + ptrdiff_t(r0) * depthRow;
+        for (int i = 0; i < n; i++, crow += colourRow, zrow += depthRow) {
+            const int xs = r.xs[i], xe = r.xe[i];
+            vt_uint_16 *const cend = reinterpret_cast<vt_uint_16 *>(crow) + xe, *const zend =
+                                                                                    reinterpret_cast<vt_uint_16 *>(
+                                                                                        zrow) +
+                                                                                    xe;
             // The depth buffer's value, the whole part of z plus 32768, is
             // the top half of z plus 2^31.
             vt_uint_32 z = vt_uint_32(r.z[i]) + 0x80000000u, k = vt_uint_32(r.k[i]), u = vt_uint_32(r.u[i]),
                        v = vt_uint_32(r.v[i]);
-            for (int x = r.xs[i], xe = r.xe[i]; x < xe;
+            // (A row with no pixels starts at or past its end.)
+            for (ptrdiff_t x = ptrdiff_t(xs) - xe; x < 0;
                  x++, add(z, step[0]), add(k, step[1]), add(u, step[2]), add(v, step[3])) {
                 const vt_uint_32 d = z >> 16;
-                if (!(d <= zrow[x]))
+                if (!(d <= zend[x]))
                     continue;
                 const vt_uint_32 col = texels[ptrdiff_t(vt_int_32(v >> 16) & hm) * row + (vt_int_32(u >> 16) & wm)];
-                crow[x] = lut[shades[ptrdiff_t((vt_int_32(k) >> 8) & 0x3F00) + col]];
-                zrow[x] = vt_uint_16(d);
+                cend[x] = lut[shades[ptrdiff_t((vt_int_32(k) >> 8) & 0x3F00) + col]];
+                zend[x] = vt_uint_16(d);
             }
         }
+    };
+    // A triangle of at most four rows (many small ones) is one group of
+    // them: with no loop over groups the compiler keeps nothing of a
+    // group's beforehand (in registers, or on the stack), as it would for
+    // the loop.
+    if (s.r2 - s.r0 <= 4) {
+        fourRows(s.r0, 0);
+        pixels(s.r0, s.r2 - s.r0);
+        return;
+    }
+    for (int r0 = s.r0; r0 < s.r2; r0 += kRows) {
+        const int r1 = s.r2 - r0 < kRows ? s.r2 : r0 + kRows, n = r1 - r0;
+        // (Two groups of four cost less than the call for eight or fewer.)
+        if (WIDE && n > 8) {
+            shadedRowsWide(t, s, r0, n, r);
+        } else {
+            for (int i = 0; i < n; i += 4)
+                fourRows(r0, i);
+        }
+        pixels(r0, n);
     }
 }
 
 template <int LW, int LH>
 void shadedStages(const sr_target &__restrict t, const sr_paint &__restrict p, const sr_tri &__restrict s) {
-    shadedStagesBody<LW, LH>(t, p, s);
+    shadedStagesBody<LW, LH, false>(t, p, s);
 }
 // The same where the processor has the wide instructions: the same
 // arithmetic, with three-operand forms and broadcasts from memory, which
 // shortens the set-up's instructions (the wide kernels' switch chooses).
 template <int LW, int LH>
 SR_AVX2 void shadedStagesWide(const sr_target &__restrict t, const sr_paint &__restrict p, const sr_tri &__restrict s) {
-    shadedStagesBody<LW, LH>(t, p, s);
+    shadedStagesBody<LW, LH, true>(t, p, s);
 }
 
 typedef void shaded_stages(const sr_target &, const sr_paint &, const sr_tri &);

@@ -141,13 +141,16 @@ SR_ALWAYS_INLINE inline sr_four_rows fourRowsOf(const sr_walk &w, const sr_half 
                                                 int row) {
     const v4f yc = splat(float(row) + 0.5f) + v4f{0, 1, 2, 3};
     const v4i lowerRows = (v4i)(yc > splat(float(r1) + 0.25f));
-    auto pick = [&](float a, float b)
-                    SR_ALWAYS_INLINE { return (v4f)(((v4i)splat(a) & ~lowerRows) | ((v4i)splat(b) & lowerRows)); };
-    const v4f lx = pick(upper.ex[0], lower.ex[0]), ly = pick(upper.ey[0], lower.ey[0]),
-              ls = pick(upper.slope[0], lower.slope[0]);
-    const v4f rx = pick(upper.ex[1], lower.ex[1]), ry = pick(upper.ey[1], lower.ey[1]),
-              rs = pick(upper.slope[1], lower.slope[1]);
-    return {yc, firstCentres(lx + (yc - ly) * ls, w.limit), firstCentres(rx + (yc - ry) * rs, w.limit)};
+    // Each side's place on the four rows by both halves' edges, then the
+    // one of the half each row lies in: the same operations on the same
+    // values as by that half's edge alone, in fewer instructions than
+    // choosing each edge's figures lane by lane first.
+    auto side = [&](int j) SR_ALWAYS_INLINE {
+        const v4f byUpper = splat(upper.ex[j]) + (yc - splat(upper.ey[j])) * splat(upper.slope[j]);
+        const v4f byLower = splat(lower.ex[j]) + (yc - splat(lower.ey[j])) * splat(lower.slope[j]);
+        return (v4f)(((v4i)byUpper & ~lowerRows) | ((v4i)byLower & lowerRows));
+    };
+    return {yc, firstCentres(side(0), w.limit), firstCentres(side(1), w.limit)};
 }
 
 // Calls span(y, xs, xe) for each row's run of pixels [xs, xe).
