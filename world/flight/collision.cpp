@@ -204,11 +204,14 @@ bool idlePair(const Entry &ea, const Entry &eb) {
            (ea.loneRay && eb.loneRay && !eb.particle && !((ea.flags | eb.flags) & SceneFlag::RecordsNearest));
 }
 
-void addCandidate(int a, int b) {
+// False for a pair that can never act, which is no candidate.
+bool addCandidate(int a, int b) {
     if (a > b) std::swap(a, b);
     // The second of a pair without physics is passed over by the pass.
-    if (!gWorldFlightState.order[b].sim || idlePair(gWorldFlightState.order[a], gWorldFlightState.order[b])) return;
+    if (!gWorldFlightState.order[b].sim || idlePair(gWorldFlightState.order[a], gWorldFlightState.order[b]))
+        return false;
     gWorldFlightState.candidates[a][b >> 6] |= uint64_t(1) << (b & 63);
+    return true;
 }
 
 void findCandidates() {
@@ -268,8 +271,8 @@ void findCandidates() {
         for (int t = s + 1; t < n && low[t] < high; ++t) {
             const double r = reach[s] + reach[t];
             if (std::fabs(x[t] - x[s]) < r && std::fabs(y[t] - y[s]) < r && std::fabs(z[t] - z[s]) < r) {
-                ++gWorldFlightState.nearPairs;
-                addCandidate(gWorldFlightState.sweep.index[s], gWorldFlightState.sweep.index[t]);
+                gWorldFlightState.nearPairs +=
+                    addCandidate(gWorldFlightState.sweep.index[s], gWorldFlightState.sweep.index[t]);
             }
         }
     }
@@ -313,7 +316,7 @@ template <class V, bool kAlone, class T>
 }
 
 // Which of the seconds from j on (W of them) the walk must try with first
-// object i, and which are near: a pair the test would end with no effect
+// object i, and which of those that can pair are near: a pair the test would end with no effect
 // is left out. It ends at once when the two are farther apart than five
 // times their summed radius along an axis (they are not near), or the
 // second cannot pair (no physics or body, a quiet bolt after another).
@@ -354,11 +357,10 @@ RowFirst rowFirst(int i) {
 // records (1 its own, 2 its figure above nought) known before the loop: the
 // same figures, chosen once a row instead of once a group.
 template <int W, bool kAlone = false, int kBolt = -1, int kLowers = -1>
-[[gnu::always_inline]] inline void rowPairs(const RowFirst &f, int j, typename Lanes<W>::Masks *listed,
-                                            typename Lanes<W>::Masks *near) {
+[[gnu::always_inline]] inline void rowPairs(const PassPlaces &p, const RowFirst &f, int j,
+                                            typename Lanes<W>::Masks *listed, typename Lanes<W>::Masks *near) {
     using V = typename Lanes<W>::Figures;
     using M = typename Lanes<W>::Masks;
-    const PassPlaces &p = gWorldFlightState.places;
     // Inlined always, as every function here that hands four figures on:
     // one made apart would pass them without AVX.
     const auto load = [j](const double *a) __attribute__((always_inline)) { return lanes<V, kAlone>(a, j); };
@@ -383,22 +385,25 @@ template <int W, bool kAlone = false, int kBolt = -1, int kLowers = -1>
     // only its square counts.
     const V dx = load(p.at[0]) - f.at[0], dy = load(p.at[1]) - f.at[1], dz = load(p.at[2]) - f.at[2];
     const M misses = (bound < 0.0) | (dx * dx + dy * dy + dz * dz > bound * bound);
-    *near = isNear;
+    *near = isNear & takes;
     *listed = isNear & takes & (lowers | (within & ~(boltAndBody & misses)));
 }
 
 // The counts are kept in locals: the row's index could hold them for all
-// the compiler knows.
-template <int W>
+// the compiler knows. kQuiet: down a quiet bolt's seconds, j their place
+// among them, and each listed by its entry.
+template <int W, bool kQuiet>
 [[gnu::always_inline]] inline int listLanes(const RowFirst &first, int j, int &count, int &near) {
+    const PassQuietSeconds &quiet = gWorldFlightState.quietSeconds;
+    const PassPlaces &places = kQuiet ? quiet.places : gWorldFlightState.places;
     int *index = gWorldFlightState.row.index;
-    const int end = gWorldFlightState.orderCount;
+    const int end = kQuiet ? quiet.count : gWorldFlightState.orderCount;
     int listed = count, nearer = near;
     for (; j + W <= end; j += W) {
         typename Lanes<W>::Masks takes, isNear;
-        rowPairs<W>(first, j, &takes, &isNear);
+        rowPairs<W>(places, first, j, &takes, &isNear);
         for (int l = 0; l < W; ++l) {
-            index[listed] = j + l;
+            index[listed] = kQuiet ? quiet.index[j + l] : j + l;
             listed += takes[l] != 0;
             nearer += isNear[l] != 0;
         }
@@ -407,7 +412,10 @@ template <int W>
     return j;
 }
 
-int listRowPlain(const RowFirst &first, int j, int &count, int &near) { return listLanes<2>(first, j, count, near); }
+template <bool kQuiet>
+int listRowPlain(const RowFirst &first, int j, int &count, int &near) {
+    return listLanes<2, kQuiet>(first, j, count, near);
+}
 
 // Four at a time, each four listed with one store: the lanes' masks as four
 // bits, the listed seconds' places in the four packed to the front by a
@@ -416,34 +424,42 @@ alignas(16) constexpr int32_t kPacked[16][4] = {
     {0, 0, 0, 0}, {0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {2, 0, 0, 0}, {0, 2, 0, 0}, {1, 2, 0, 0}, {0, 1, 2, 0},
     {3, 0, 0, 0}, {0, 3, 0, 0}, {1, 3, 0, 0}, {0, 1, 3, 0}, {2, 3, 0, 0}, {0, 2, 3, 0}, {1, 2, 3, 0}, {0, 1, 2, 3}};
 
-template <int kBolt, int kLowers>
+template <int kBolt, int kLowers, bool kQuiet = false>
 __attribute__((target("avx2"))) int listRowWideAs(const RowFirst &row, int j, int &count, int &near) {
     // A copy of its own, that no store of the index can reach.
     const RowFirst first = row;
+    const PassQuietSeconds &quiet = gWorldFlightState.quietSeconds;
+    const PassPlaces &places = kQuiet ? quiet.places : gWorldFlightState.places;
     int *index = gWorldFlightState.row.index;
-    const int end = gWorldFlightState.orderCount;
+    const int end = kQuiet ? quiet.count : gWorldFlightState.orderCount;
     int listed = count, nearer = near;
     for (; j + 4 <= end; j += 4) {
         Lanes<4>::Masks takes, isNear;
-        rowPairs<4, false, kBolt, kLowers>(first, j, &takes, &isNear);
+        rowPairs<4, false, kBolt, kLowers>(places, first, j, &takes, &isNear);
         const int bits = _mm256_movemask_pd(__m256d(takes));
-        _mm_storeu_si128(
-            reinterpret_cast<__m128i *>(index + listed),
-            _mm_add_epi32(_mm_set1_epi32(j), _mm_load_si128(reinterpret_cast<const __m128i *>(kPacked[bits]))));
+        const __m128i order = _mm_load_si128(reinterpret_cast<const __m128i *>(kPacked[bits]));
+        __m128i seconds;
+        if constexpr (kQuiet)
+            seconds = _mm_castps_si128(
+                _mm_permutevar_ps(_mm_loadu_ps(reinterpret_cast<const float *>(quiet.index + j)), order));
+        else seconds = _mm_add_epi32(_mm_set1_epi32(j), order);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(index + listed), seconds);
         listed += __builtin_popcount(unsigned(bits));
         nearer += __builtin_popcount(unsigned(_mm256_movemask_pd(__m256d(isNear))));
     }
     count = listed, near = nearer;
-    return listLanes<2>(first, j, count, near);
+    return listLanes<2, kQuiet>(first, j, count, near);
 }
 
 // The loop made for the first object's kind, so that a group tests none of
-// it.
+// it. A quiet bolt neither records nor is a body.
 __attribute__((target("avx2"))) int listRowWide(const RowFirst &first, int j, int &count, int &near) {
     using List = int (*)(const RowFirst &, int, int &, int &);
     static constexpr List kLists[2][4] = {
         {listRowWideAs<0, 0>, listRowWideAs<0, 1>, listRowWideAs<0, 2>, listRowWideAs<0, 3>},
         {listRowWideAs<1, 0>, listRowWideAs<1, 1>, listRowWideAs<1, 2>, listRowWideAs<1, 3>}};
+    if (first.quietBolt)
+        return (first.firstProximity ? listRowWideAs<1, 2, true> : listRowWideAs<1, 0, true>)(first, j, count, near);
     return kLists[first.bolt][int(first.records) | int(first.firstProximity) << 1](first, j, count, near);
 }
 
@@ -457,11 +473,16 @@ __attribute__((target("avx2"))) int listRowWide(const RowFirst &first, int j, in
     }();
     int count = 0, near = 0;
     const RowFirst first = rowFirst(i);
-    int j = (wide && gWorldFlightState.rowsFourWide ? listRowWide : listRowPlain)(first, from, count, near);
-    if (j < gWorldFlightState.orderCount) {
+    const bool quiet = first.quietBolt;
+    const PassQuietSeconds &seconds = gWorldFlightState.quietSeconds;
+    const int start = quiet ? seconds.rank[from] : from, end = quiet ? seconds.count : gWorldFlightState.orderCount;
+    int j = (wide && gWorldFlightState.rowsFourWide ? listRowWide
+             : quiet                                ? listRowPlain<true>
+                                                    : listRowPlain<false>)(first, start, count, near);
+    if (j < end) {
         TwoMasks listed, isNear;
-        rowPairs<2, true>(first, j, &listed, &isNear);
-        gWorldFlightState.row.index[count] = j;
+        rowPairs<2, true>(quiet ? seconds.places : gWorldFlightState.places, first, j, &listed, &isNear);
+        gWorldFlightState.row.index[count] = quiet ? seconds.index[j] : j;
         count += listed[0] != 0;
         near += isNear[0] != 0;
     }
@@ -656,6 +677,22 @@ void readFigures() {
             p.stretch[k] = NAN, p.length[k] = NAN;
         }
     }
+    PassQuietSeconds &quiet = gWorldFlightState.quietSeconds;
+    PassPlaces &q = quiet.places;
+    int n = 0;
+    for (int k = 0; k < gWorldFlightState.orderCount; ++k) {
+        quiet.rank[k] = n;
+        if (!(p.pairableAfterQuiet[k] > 0.0)) continue;
+        quiet.index[n] = k;
+        q.x[n] = p.x[k], q.y[n] = p.y[k], q.z[n] = p.z[k], q.radius[n] = p.radius[k];
+        q.pairable[n] = p.pairable[k], q.pairableAfterQuiet[n] = p.pairableAfterQuiet[k];
+        q.records[n] = p.records[k], q.loneRay[n] = p.loneRay[k];
+        for (int a = 0; a < 3; ++a) q.at[a][n] = p.at[a][k];
+        q.stretch[n] = p.stretch[k], q.length[n] = p.length[k], q.reach[n] = p.reach[k], q.slack[n] = p.slack[k];
+        ++n;
+    }
+    quiet.rank[gWorldFlightState.orderCount] = n;
+    quiet.count = n;
 }
 
 // True when the bolt of a pair of a bolt and a body (entries i and j) can

@@ -65,6 +65,19 @@ struct PassPlaces {
         slack[kMaxSceneItems + 1];
 };
 
+// The seconds a quiet bolt can take (those pairable after one), with their
+// places and figures packed side by side in the list's order: a quiet
+// bolt's row runs down these alone, since it can list none of the others
+// (about half of a battle's seconds are other quiet bolts). `rank[k]` is
+// where the first of them from entry k on stands. Read with the figures;
+// their proximity is not copied, as a quiet bolt never lowers a second's.
+struct PassQuietSeconds {
+    int count;
+    int index[kMaxSceneItems + 1];
+    int rank[kMaxSceneItems + 2];
+    PassPlaces places;
+};
+
 // The objects in the sweep, side by side in the sweep's order: where each
 // begins on the sweep's axis (its place less its reach), its place on the
 // sweep's axis and the two others, its reach, its entry.
