@@ -316,17 +316,19 @@ template <class V, bool kAlone, class T>
 }
 
 // Which of the seconds from j on (W of them) the walk must try with first
-// object i, and which of those that can pair are near: a pair the test would end with no effect
-// is left out. It ends at once when the two are farther apart than five
-// times their summed radius along an axis (they are not near), or the
-// second cannot pair (no physics or body, a quiet bolt after another).
-// Where one records its nearest it ends with no effect when the figure it
-// may lower (the second's when the first records, the first's when the
-// second does) is already nought and the two are no nearer than the sum
-// along an axis; where neither records, when they are no nearer than the
-// sum along an axis. And a bolt and a body that the bolt surely misses
-// (its figures and the body's, by the same operations as the pair test's)
-// go no further.
+// object i, and which of those that can pair are near: a pair the test
+// would end with no effect is left out. It ends at once when the two are
+// farther apart than five times their summed radius along an axis (they are
+// not near), or the second cannot pair (no physics or body, a quiet bolt
+// after another). Where one records its nearest it changes no figure when
+// the test's own estimate of the distance (the same operations) finds the
+// figure it may lower (the second's when the first records, the first's
+// when the second does) surely no higher, or already nought within the
+// sum: most pairs a ship records are that far, and the walk would stop at
+// each for nothing. Past that it ends when the two are no nearer than the
+// sum (where neither records, along an axis). And a bolt and a body that
+// the bolt surely misses (its figures and the body's, by the same
+// operations as the pair test's) go no further.
 // The first object's figures, read once for its row: a store of the row's
 // index may alias anything for all the compiler knows.
 struct RowFirst {
@@ -376,7 +378,26 @@ template <int W, bool kAlone = false, int kBolt = -1, int kLowers = -1>
     const bool records = kLowers < 0 ? f.records : (kLowers & 1) != 0;
     const bool firstProximity = kLowers < 0 ? f.firstProximity : (kLowers & 2) != 0;
     const bool bolt = kBolt < 0 ? f.bolt : kBolt != 0;
-    const M lowers = ((records ? load(p.proximity) : none) > 0.0) | ((firstProximity ? load(p.records) : none) > 0.0);
+    // Where either records, the test goes on to the parts only within the
+    // sum by its estimate, which is within it along every axis.
+    M lowers = {}, close = within;
+    if (records || firstProximity) {
+        // lengthEstimate's figure, its exchanges as the processor's larger
+        // and smaller of two make them.
+        const V high = ax < ay ? ay : ax, low = ax < ay ? ax : ay;
+        const V highest = high < az ? az : high, middle = high < az ? high : az;
+        const V d = highest + 0.34375 * low + 0.25 * middle;
+        const V room = sum * 25.0 * sum, measure = d * d * (1.0 - 1e-6);
+        const M inSum = d < sum, inBand = d < reach;
+        // Whether a figure of what the proximity holds may come lower.
+        const auto lowered = [&](V held) __attribute__((always_inline)) {
+            return (inSum & (held > 0.0)) | (inBand & ~(measure >= held * room));
+        };
+        const M secondRecords = load(p.records) > 0.0;
+        if (records) lowers |= lowered(load(p.proximity));
+        if (firstProximity) lowers |= secondRecords & lowered(none + f.proximity);
+        close = records ? inSum : (secondRecords & inSum) | (~secondRecords & within);
+    }
     const M boltAndBody = load(p.loneRay) != (bolt ? 1.0 : 0.0);
     V bound;
     if (bolt) bound = f.stretch * (f.length + load(p.reach)) + f.slack + load(p.slack);
@@ -386,7 +407,7 @@ template <int W, bool kAlone = false, int kBolt = -1, int kLowers = -1>
     const V dx = load(p.at[0]) - f.at[0], dy = load(p.at[1]) - f.at[1], dz = load(p.at[2]) - f.at[2];
     const M misses = (bound < 0.0) | (dx * dx + dy * dy + dz * dz > bound * bound);
     *near = isNear & takes;
-    *listed = isNear & takes & (lowers | (within & ~(boltAndBody & misses)));
+    *listed = isNear & takes & (lowers | (close & ~(boltAndBody & misses)));
 }
 
 // The counts are kept in locals: the row's index could hold them for all
