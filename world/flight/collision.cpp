@@ -148,6 +148,18 @@ void read(Entry &e) {
     places.proximity[k] = av ? av->proximity : 0.0f;
 }
 
+// The three places past the last entry (or packed second) from `end` on:
+// no place, no radius, never taken.
+void padPlaces(PassPlaces &p, int end) {
+    for (int k = end; k < end + 3; ++k) {
+        p.x[k] = p.y[k] = p.z[k] = NAN;
+        p.radius[k] = 0.0f;
+        p.quietBolt[k] = p.quietSecond[k] = 0;
+        p.pairable[k] = p.pairableAfterQuiet[k] = p.records[k] = p.loneRay[k] = p.proximity[k] = 0.0;
+        for (double *figure : {p.at[0], p.at[1], p.at[2], p.stretch, p.length, p.reach, p.slack}) figure[k] = NAN;
+    }
+}
+
 void takeOrder() {
     SceneItem *head = dunSceneListHead();
     gWorldFlightState.orderCount = 0;
@@ -162,6 +174,7 @@ void takeOrder() {
         read(e);
     }
     if (gWorldFlightState.cursorAt < 0) gWorldFlightState.cursorAt = gWorldFlightState.orderCount;
+    padPlaces(gWorldFlightState.places, gWorldFlightState.orderCount);
     ++gWorldFlightState.entriesRead;
     gWorldFlightState.changesSeen = gWorldObjectsState.dunSceneListChanges;
     gWorldFlightState.cursorSeen = gWorldObjectsState.dunCurrentItem;
@@ -299,19 +312,14 @@ struct Lanes {
     typedef float Floats __attribute__((vector_size(4 * W)));
 };
 using Two = Lanes<2>::Figures;
-using TwoMasks = Lanes<2>::Masks;
 
 void readFigures();
 
-// Seconds j on, or j alone in every lane.
-template <class V, bool kAlone, class T>
+// Seconds j on.
+template <class V, class T>
 [[gnu::always_inline]] inline V lanes(const T *a, int j) {
     V v;
-    if constexpr (kAlone) {
-        for (size_t l = 0; l < sizeof v / sizeof *a; ++l) v[l] = a[j];
-    } else {
-        std::memcpy(&v, a + j, sizeof v);
-    }
+    std::memcpy(&v, a + j, sizeof v);
     return v;
 }
 
@@ -358,16 +366,16 @@ RowFirst rowFirst(int i) {
 // kBolt and kLowers, where not -1, are the first object's bolt and its two
 // records (1 its own, 2 its figure above nought) known before the loop: the
 // same figures, chosen once a row instead of once a group.
-template <int W, bool kAlone = false, int kBolt = -1, int kLowers = -1>
+template <int W, int kBolt = -1, int kLowers = -1>
 [[gnu::always_inline]] inline void rowPairs(const PassPlaces &p, const RowFirst &f, int j,
                                             typename Lanes<W>::Masks *listed, typename Lanes<W>::Masks *near) {
     using V = typename Lanes<W>::Figures;
     using M = typename Lanes<W>::Masks;
     // Inlined always, as every function here that hands four figures on:
     // one made apart would pass them without AVX.
-    const auto load = [j](const double *a) __attribute__((always_inline)) { return lanes<V, kAlone>(a, j); };
+    const auto load = [j](const double *a) __attribute__((always_inline)) { return lanes<V>(a, j); };
     const auto magnitude = [](V v) __attribute__((always_inline)) { return V(M(v) & INT64_MAX); };
-    const typename Lanes<W>::Floats radii = lanes<typename Lanes<W>::Floats, kAlone>(p.radius, j);
+    const typename Lanes<W>::Floats radii = lanes<typename Lanes<W>::Floats>(p.radius, j);
     const V sum = __builtin_convertvector(f.radius + radii, V);
     const V reach = sum * 5.0;
     const V ax = magnitude(load(p.x) - f.x), ay = magnitude(load(p.y) - f.y), az = magnitude(load(p.z) - f.z);
@@ -420,7 +428,7 @@ template <int W, bool kQuiet>
     int *index = gWorldFlightState.row.index;
     const int end = kQuiet ? quiet.count : gWorldFlightState.orderCount;
     int listed = count, nearer = near;
-    for (; j + W <= end; j += W) {
+    for (; j < end; j += W) {
         typename Lanes<W>::Masks takes, isNear;
         rowPairs<W>(places, first, j, &takes, &isNear);
         for (int l = 0; l < W; ++l) {
@@ -454,9 +462,9 @@ __attribute__((target("avx2"))) int listRowWideAs(const RowFirst &row, int j, in
     int *index = gWorldFlightState.row.index;
     const int end = kQuiet ? quiet.count : gWorldFlightState.orderCount;
     int listed = count, nearer = near;
-    for (; j + 4 <= end; j += 4) {
+    for (; j < end; j += 4) {
         Lanes<4>::Masks takes, isNear;
-        rowPairs<4, false, kBolt, kLowers>(places, first, j, &takes, &isNear);
+        rowPairs<4, kBolt, kLowers>(places, first, j, &takes, &isNear);
         const int bits = _mm256_movemask_pd(__m256d(takes));
         const __m128i order = _mm_load_si128(reinterpret_cast<const __m128i *>(kPacked[bits]));
         __m128i seconds;
@@ -469,7 +477,7 @@ __attribute__((target("avx2"))) int listRowWideAs(const RowFirst &row, int j, in
         nearer += __builtin_popcount(unsigned(_mm256_movemask_pd(__m256d(isNear))));
     }
     count = listed, near = nearer;
-    return listLanes<2, kQuiet>(first, j, count, near);
+    return j;
 }
 
 // The loop made for the first object's kind, so that a group tests none of
@@ -495,18 +503,10 @@ __attribute__((target("avx2"))) int listRowWide(const RowFirst &first, int j, in
     int count = 0, near = 0;
     const RowFirst first = rowFirst(i);
     const bool quiet = first.quietBolt;
-    const PassQuietSeconds &seconds = gWorldFlightState.quietSeconds;
-    const int start = quiet ? seconds.rank[from] : from, end = quiet ? seconds.count : gWorldFlightState.orderCount;
-    int j = (wide && gWorldFlightState.rowsFourWide ? listRowWide
-             : quiet                                ? listRowPlain<true>
-                                                    : listRowPlain<false>)(first, start, count, near);
-    if (j < end) {
-        TwoMasks listed, isNear;
-        rowPairs<2, true>(quiet ? seconds.places : gWorldFlightState.places, first, j, &listed, &isNear);
-        gWorldFlightState.row.index[count] = quiet ? seconds.index[j] : j;
-        count += listed[0] != 0;
-        near += isNear[0] != 0;
-    }
+    const int start = quiet ? gWorldFlightState.quietSeconds.rank[from] : from;
+    (wide && gWorldFlightState.rowsFourWide ? listRowWide
+     : quiet                                ? listRowPlain<true>
+                                            : listRowPlain<false>)(first, start, count, near);
     gWorldFlightState.row.first = i, gWorldFlightState.row.from = from, gWorldFlightState.row.count = count,
     gWorldFlightState.row.at = 0;
     gWorldFlightState.row.read = gWorldFlightState.entriesRead;
@@ -714,6 +714,8 @@ void readFigures() {
     }
     quiet.rank[gWorldFlightState.orderCount] = n;
     quiet.count = n;
+    padPlaces(q, n);
+    for (int k = n; k < n + 3; ++k) quiet.index[k] = 0;
 }
 
 // True when the bolt of a pair of a bolt and a body (entries i and j) can
