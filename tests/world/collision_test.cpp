@@ -666,3 +666,60 @@ TEST_F(CollisionPass, TheRowsLeaveOutOnlyPairsTheTestWouldEndWithNoEffect) {
         EXPECT_GT(count([](float p) { return p > 0.0f && p < 1.0f; }), 5) << "round " << round;
     }
 }
+
+// Right at the sum and at five times it, a hair inside and outside, with
+// either or both recording their nearest, the rows list every pair whose
+// figure the test lowers: both ways leave the same nearest and figures to
+// the bit.
+TEST_F(CollisionPass, TheRowsListThePairsAtTheEdgesOfTheSumAndFiveTimesIt) {
+    struct Case {
+        double edge;  // in sums
+        int ulps;     // off the edge
+        uint32_t first, second;
+    };
+    const uint32_t R = SceneFlag::RecordsNearest;
+    std::vector<Case> cases;
+    for (double edge : {1.0, 5.0})
+        for (int ulps : {-1, 0, 1})
+            for (uint32_t first : {0u, R})
+                for (uint32_t second : {0u, R}) cases.push_back({edge, ulps, first, second});
+    std::vector<SceneItem *> items;
+    for (size_t c = 0; c < cases.size(); ++c) {
+        // Each pair on its own, far from the others.
+        const double y = 1e5 * double(c);
+        SceneItem *a = Ball(0, 20.0f, cases[c].first), *b = Ball(0, 10.0f, cases[c].second);
+        double along = cases[c].edge * double(20.0f + 10.0f);
+        for (int u = 0; u < std::abs(cases[c].ulps); ++u) along = std::nextafter(along, cases[c].ulps * INFINITY);
+        Place(a, 0, y, 0);
+        Place(b, along, y, 0);
+        items.push_back(a);
+        items.push_back(b);
+    }
+    auto run = [&](bool everyPair, int8_t fourWide) {
+        gWorldFlightState.lastPairs = 1;
+        gWorldFlightState.lastNear = everyPair;
+        gWorldFlightState.rowsFourWide = fourWide;
+        dunCollisionPass();
+        EXPECT_EQ(gWorldFlightState.walkEveryPair, everyPair);
+        std::vector<std::pair<SceneItem *, float>> figures;
+        for (SceneItem *it : items) figures.push_back({it->avatar->nearest, it->avatar->proximity});
+        return figures;
+    };
+    const auto one = run(false, 0), four = run(true, -1), two = run(true, 0);
+    gWorldFlightState.rowsFourWide = -1;
+    for (size_t k = 0; k < items.size(); ++k) {
+        const Case &c = cases[k / 2];
+        for (const auto *o : {&four, &two}) {
+            EXPECT_EQ((*o)[k].first, one[k].first) << "case " << k / 2 << ", object " << k % 2;
+            EXPECT_EQ(0, std::memcmp(&(*o)[k].second, &one[k].second, sizeof(float)))
+                << "case " << k / 2 << ", object " << k % 2;
+        }
+        // Inside five times the sum of one that records, an object's figure
+        // came down from the pass's start, and inside the sum to nought.
+        const bool partnerRecords = (k % 2 == 0 ? c.second : c.first) != 0;
+        if (partnerRecords && c.ulps < 0) {
+            EXPECT_EQ(one[k].second == 0.0f, c.edge == 1.0) << "case " << k / 2;
+            EXPECT_LE(one[k].second, 1.0f) << "case " << k / 2;
+        }
+    }
+}

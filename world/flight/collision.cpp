@@ -148,6 +148,18 @@ void read(Entry &e) {
     places.proximity[k] = av ? av->proximity : 0.0f;
 }
 
+// The three places past the last entry (or packed second) from `end` on:
+// no place, no radius, never taken.
+void padPlaces(PassPlaces &p, int end) {
+    for (int k = end; k < end + 3; ++k) {
+        p.x[k] = p.y[k] = p.z[k] = NAN;
+        p.radius[k] = 0.0f;
+        p.quietBolt[k] = p.quietSecond[k] = 0;
+        p.pairable[k] = p.pairableAfterQuiet[k] = p.records[k] = p.loneRay[k] = p.proximity[k] = 0.0;
+        for (double *figure : {p.at[0], p.at[1], p.at[2], p.stretch, p.length, p.reach, p.slack}) figure[k] = NAN;
+    }
+}
+
 void takeOrder() {
     SceneItem *head = dunSceneListHead();
     gWorldFlightState.orderCount = 0;
@@ -162,6 +174,7 @@ void takeOrder() {
         read(e);
     }
     if (gWorldFlightState.cursorAt < 0) gWorldFlightState.cursorAt = gWorldFlightState.orderCount;
+    padPlaces(gWorldFlightState.places, gWorldFlightState.orderCount);
     ++gWorldFlightState.entriesRead;
     gWorldFlightState.changesSeen = gWorldObjectsState.dunSceneListChanges;
     gWorldFlightState.cursorSeen = gWorldObjectsState.dunCurrentItem;
@@ -204,11 +217,14 @@ bool idlePair(const Entry &ea, const Entry &eb) {
            (ea.loneRay && eb.loneRay && !eb.particle && !((ea.flags | eb.flags) & SceneFlag::RecordsNearest));
 }
 
-void addCandidate(int a, int b) {
+// False for a pair that can never act, which is no candidate.
+bool addCandidate(int a, int b) {
     if (a > b) std::swap(a, b);
     // The second of a pair without physics is passed over by the pass.
-    if (!gWorldFlightState.order[b].sim || idlePair(gWorldFlightState.order[a], gWorldFlightState.order[b])) return;
+    if (!gWorldFlightState.order[b].sim || idlePair(gWorldFlightState.order[a], gWorldFlightState.order[b]))
+        return false;
     gWorldFlightState.candidates[a][b >> 6] |= uint64_t(1) << (b & 63);
+    return true;
 }
 
 void findCandidates() {
@@ -268,8 +284,8 @@ void findCandidates() {
         for (int t = s + 1; t < n && low[t] < high; ++t) {
             const double r = reach[s] + reach[t];
             if (std::fabs(x[t] - x[s]) < r && std::fabs(y[t] - y[s]) < r && std::fabs(z[t] - z[s]) < r) {
-                ++gWorldFlightState.nearPairs;
-                addCandidate(gWorldFlightState.sweep.index[s], gWorldFlightState.sweep.index[t]);
+                gWorldFlightState.nearPairs +=
+                    addCandidate(gWorldFlightState.sweep.index[s], gWorldFlightState.sweep.index[t]);
             }
         }
     }
@@ -296,34 +312,31 @@ struct Lanes {
     typedef float Floats __attribute__((vector_size(4 * W)));
 };
 using Two = Lanes<2>::Figures;
-using TwoMasks = Lanes<2>::Masks;
 
 void readFigures();
 
-// Seconds j on, or j alone in every lane.
-template <class V, bool kAlone, class T>
+// Seconds j on.
+template <class V, class T>
 [[gnu::always_inline]] inline V lanes(const T *a, int j) {
     V v;
-    if constexpr (kAlone) {
-        for (size_t l = 0; l < sizeof v / sizeof *a; ++l) v[l] = a[j];
-    } else {
-        std::memcpy(&v, a + j, sizeof v);
-    }
+    std::memcpy(&v, a + j, sizeof v);
     return v;
 }
 
 // Which of the seconds from j on (W of them) the walk must try with first
-// object i, and which are near: a pair the test would end with no effect
-// is left out. It ends at once when the two are farther apart than five
-// times their summed radius along an axis (they are not near), or the
-// second cannot pair (no physics or body, a quiet bolt after another).
-// Where one records its nearest it ends with no effect when the figure it
-// may lower (the second's when the first records, the first's when the
-// second does) is already nought and the two are no nearer than the sum
-// along an axis; where neither records, when they are no nearer than the
-// sum along an axis. And a bolt and a body that the bolt surely misses
-// (its figures and the body's, by the same operations as the pair test's)
-// go no further.
+// object i, and which of those that can pair are near: a pair the test
+// would end with no effect is left out. It ends at once when the two are
+// farther apart than five times their summed radius along an axis (they are
+// not near), or the second cannot pair (no physics or body, a quiet bolt
+// after another). Where one records its nearest it changes no figure when
+// the test's own estimate of the distance (the same operations) finds the
+// figure it may lower (the second's when the first records, the first's
+// when the second does) surely no higher, or already nought within the
+// sum: most pairs a ship records are that far, and the walk would stop at
+// each for nothing. Past that it ends when the two are no nearer than the
+// sum (where neither records, along an axis). And a bolt and a body that
+// the bolt surely misses (its figures and the body's, by the same
+// operations as the pair test's) go no further.
 // The first object's figures, read once for its row: a store of the row's
 // index may alias anything for all the compiler knows.
 struct RowFirst {
@@ -353,18 +366,21 @@ RowFirst rowFirst(int i) {
 // kBolt and kLowers, where not -1, are the first object's bolt and its two
 // records (1 its own, 2 its figure above nought) known before the loop: the
 // same figures, chosen once a row instead of once a group.
-template <int W, bool kAlone = false, int kBolt = -1, int kLowers = -1>
-[[gnu::always_inline]] inline void rowPairs(const RowFirst &f, int j, typename Lanes<W>::Masks *listed,
-                                            typename Lanes<W>::Masks *near) {
+template <int W, int kBolt = -1, int kLowers = -1>
+[[gnu::always_inline]] inline void rowPairs(const PassPlaces &p, const RowFirst &f, int j,
+                                            typename Lanes<W>::Masks *listed, typename Lanes<W>::Masks *near) {
     using V = typename Lanes<W>::Figures;
     using M = typename Lanes<W>::Masks;
-    const PassPlaces &p = gWorldFlightState.places;
     // Inlined always, as every function here that hands four figures on:
     // one made apart would pass them without AVX.
-    const auto load = [j](const double *a) __attribute__((always_inline)) { return lanes<V, kAlone>(a, j); };
+    const auto load = [j](const double *a) __attribute__((always_inline)) { return lanes<V>(a, j); };
     const auto magnitude = [](V v) __attribute__((always_inline)) { return V(M(v) & INT64_MAX); };
-    const typename Lanes<W>::Floats radii = lanes<typename Lanes<W>::Floats, kAlone>(p.radius, j);
-    const V sum = __builtin_convertvector(f.radius + radii, V);
+    const typename Lanes<W>::Floats radii = lanes<typename Lanes<W>::Floats>(p.radius, j);
+    // Four widened by the one instruction (the generic conversion splits
+    // them in two halves); only ever inlined where AVX is on.
+    V sum;
+    if constexpr (W == 4) asm("vcvtps2pd %1, %0" : "=x"(sum) : "x"(f.radius + radii));
+    else sum = __builtin_convertvector(f.radius + radii, V);
     const V reach = sum * 5.0;
     const V ax = magnitude(load(p.x) - f.x), ay = magnitude(load(p.y) - f.y), az = magnitude(load(p.z) - f.z);
     const M isNear = (ax < reach) & (ay < reach) & (az < reach);
@@ -374,7 +390,26 @@ template <int W, bool kAlone = false, int kBolt = -1, int kLowers = -1>
     const bool records = kLowers < 0 ? f.records : (kLowers & 1) != 0;
     const bool firstProximity = kLowers < 0 ? f.firstProximity : (kLowers & 2) != 0;
     const bool bolt = kBolt < 0 ? f.bolt : kBolt != 0;
-    const M lowers = ((records ? load(p.proximity) : none) > 0.0) | ((firstProximity ? load(p.records) : none) > 0.0);
+    // Where either records, the test goes on to the parts only within the
+    // sum by its estimate, which is within it along every axis.
+    M lowers = {}, close = within;
+    if (records || firstProximity) {
+        // lengthEstimate's figure, its exchanges as the processor's larger
+        // and smaller of two make them.
+        const V high = ax < ay ? ay : ax, low = ax < ay ? ax : ay;
+        const V highest = high < az ? az : high, middle = high < az ? high : az;
+        const V d = highest + 0.34375 * low + 0.25 * middle;
+        const V room = sum * 25.0 * sum, measure = d * d * (1.0 - 1e-6);
+        const M inSum = d < sum, inBand = d < reach;
+        // Whether a figure of what the proximity holds may come lower.
+        const auto lowered = [&](V held) __attribute__((always_inline)) {
+            return (inSum & (held > 0.0)) | (inBand & ~(measure >= held * room));
+        };
+        const M secondRecords = load(p.records) > 0.0;
+        if (records) lowers |= lowered(load(p.proximity));
+        if (firstProximity) lowers |= secondRecords & lowered(none + f.proximity);
+        close = records ? inSum : (secondRecords & inSum) | (~secondRecords & within);
+    }
     const M boltAndBody = load(p.loneRay) != (bolt ? 1.0 : 0.0);
     V bound;
     if (bolt) bound = f.stretch * (f.length + load(p.reach)) + f.slack + load(p.slack);
@@ -383,22 +418,25 @@ template <int W, bool kAlone = false, int kBolt = -1, int kLowers = -1>
     // only its square counts.
     const V dx = load(p.at[0]) - f.at[0], dy = load(p.at[1]) - f.at[1], dz = load(p.at[2]) - f.at[2];
     const M misses = (bound < 0.0) | (dx * dx + dy * dy + dz * dz > bound * bound);
-    *near = isNear;
-    *listed = isNear & takes & (lowers | (within & ~(boltAndBody & misses)));
+    *near = isNear & takes;
+    *listed = isNear & takes & (lowers | (close & ~(boltAndBody & misses)));
 }
 
 // The counts are kept in locals: the row's index could hold them for all
-// the compiler knows.
-template <int W>
+// the compiler knows. kQuiet: down a quiet bolt's seconds, j their place
+// among them, and each listed by its entry.
+template <int W, bool kQuiet>
 [[gnu::always_inline]] inline int listLanes(const RowFirst &first, int j, int &count, int &near) {
+    const PassQuietSeconds &quiet = gWorldFlightState.quietSeconds;
+    const PassPlaces &places = kQuiet ? quiet.places : gWorldFlightState.places;
     int *index = gWorldFlightState.row.index;
-    const int end = gWorldFlightState.orderCount;
+    const int end = kQuiet ? quiet.count : gWorldFlightState.orderCount;
     int listed = count, nearer = near;
-    for (; j + W <= end; j += W) {
+    for (; j < end; j += W) {
         typename Lanes<W>::Masks takes, isNear;
-        rowPairs<W>(first, j, &takes, &isNear);
+        rowPairs<W>(places, first, j, &takes, &isNear);
         for (int l = 0; l < W; ++l) {
-            index[listed] = j + l;
+            index[listed] = kQuiet ? quiet.index[j + l] : j + l;
             listed += takes[l] != 0;
             nearer += isNear[l] != 0;
         }
@@ -407,7 +445,10 @@ template <int W>
     return j;
 }
 
-int listRowPlain(const RowFirst &first, int j, int &count, int &near) { return listLanes<2>(first, j, count, near); }
+template <bool kQuiet>
+int listRowPlain(const RowFirst &first, int j, int &count, int &near) {
+    return listLanes<2, kQuiet>(first, j, count, near);
+}
 
 // Four at a time, each four listed with one store: the lanes' masks as four
 // bits, the listed seconds' places in the four packed to the front by a
@@ -416,34 +457,42 @@ alignas(16) constexpr int32_t kPacked[16][4] = {
     {0, 0, 0, 0}, {0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {2, 0, 0, 0}, {0, 2, 0, 0}, {1, 2, 0, 0}, {0, 1, 2, 0},
     {3, 0, 0, 0}, {0, 3, 0, 0}, {1, 3, 0, 0}, {0, 1, 3, 0}, {2, 3, 0, 0}, {0, 2, 3, 0}, {1, 2, 3, 0}, {0, 1, 2, 3}};
 
-template <int kBolt, int kLowers>
+template <int kBolt, int kLowers, bool kQuiet = false>
 __attribute__((target("avx2"))) int listRowWideAs(const RowFirst &row, int j, int &count, int &near) {
     // A copy of its own, that no store of the index can reach.
     const RowFirst first = row;
+    const PassQuietSeconds &quiet = gWorldFlightState.quietSeconds;
+    const PassPlaces &places = kQuiet ? quiet.places : gWorldFlightState.places;
     int *index = gWorldFlightState.row.index;
-    const int end = gWorldFlightState.orderCount;
+    const int end = kQuiet ? quiet.count : gWorldFlightState.orderCount;
     int listed = count, nearer = near;
-    for (; j + 4 <= end; j += 4) {
+    for (; j < end; j += 4) {
         Lanes<4>::Masks takes, isNear;
-        rowPairs<4, false, kBolt, kLowers>(first, j, &takes, &isNear);
+        rowPairs<4, kBolt, kLowers>(places, first, j, &takes, &isNear);
         const int bits = _mm256_movemask_pd(__m256d(takes));
-        _mm_storeu_si128(
-            reinterpret_cast<__m128i *>(index + listed),
-            _mm_add_epi32(_mm_set1_epi32(j), _mm_load_si128(reinterpret_cast<const __m128i *>(kPacked[bits]))));
+        const __m128i order = _mm_load_si128(reinterpret_cast<const __m128i *>(kPacked[bits]));
+        __m128i seconds;
+        if constexpr (kQuiet)
+            seconds = _mm_castps_si128(
+                _mm_permutevar_ps(_mm_loadu_ps(reinterpret_cast<const float *>(quiet.index + j)), order));
+        else seconds = _mm_add_epi32(_mm_set1_epi32(j), order);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(index + listed), seconds);
         listed += __builtin_popcount(unsigned(bits));
         nearer += __builtin_popcount(unsigned(_mm256_movemask_pd(__m256d(isNear))));
     }
     count = listed, near = nearer;
-    return listLanes<2>(first, j, count, near);
+    return j;
 }
 
 // The loop made for the first object's kind, so that a group tests none of
-// it.
+// it. A quiet bolt neither records nor is a body.
 __attribute__((target("avx2"))) int listRowWide(const RowFirst &first, int j, int &count, int &near) {
     using List = int (*)(const RowFirst &, int, int &, int &);
     static constexpr List kLists[2][4] = {
         {listRowWideAs<0, 0>, listRowWideAs<0, 1>, listRowWideAs<0, 2>, listRowWideAs<0, 3>},
         {listRowWideAs<1, 0>, listRowWideAs<1, 1>, listRowWideAs<1, 2>, listRowWideAs<1, 3>}};
+    if (first.quietBolt)
+        return (first.firstProximity ? listRowWideAs<1, 2, true> : listRowWideAs<1, 0, true>)(first, j, count, near);
     return kLists[first.bolt][int(first.records) | int(first.firstProximity) << 1](first, j, count, near);
 }
 
@@ -457,14 +506,11 @@ __attribute__((target("avx2"))) int listRowWide(const RowFirst &first, int j, in
     }();
     int count = 0, near = 0;
     const RowFirst first = rowFirst(i);
-    int j = (wide && gWorldFlightState.rowsFourWide ? listRowWide : listRowPlain)(first, from, count, near);
-    if (j < gWorldFlightState.orderCount) {
-        TwoMasks listed, isNear;
-        rowPairs<2, true>(first, j, &listed, &isNear);
-        gWorldFlightState.row.index[count] = j;
-        count += listed[0] != 0;
-        near += isNear[0] != 0;
-    }
+    const bool quiet = first.quietBolt;
+    const int start = quiet ? gWorldFlightState.quietSeconds.rank[from] : from;
+    (wide && gWorldFlightState.rowsFourWide ? listRowWide
+     : quiet                                ? listRowPlain<true>
+                                            : listRowPlain<false>)(first, start, count, near);
     gWorldFlightState.row.first = i, gWorldFlightState.row.from = from, gWorldFlightState.row.count = count,
     gWorldFlightState.row.at = 0;
     gWorldFlightState.row.read = gWorldFlightState.entriesRead;
@@ -656,6 +702,24 @@ void readFigures() {
             p.stretch[k] = NAN, p.length[k] = NAN;
         }
     }
+    PassQuietSeconds &quiet = gWorldFlightState.quietSeconds;
+    PassPlaces &q = quiet.places;
+    int n = 0;
+    for (int k = 0; k < gWorldFlightState.orderCount; ++k) {
+        quiet.rank[k] = n;
+        if (!(p.pairableAfterQuiet[k] > 0.0)) continue;
+        quiet.index[n] = k;
+        q.x[n] = p.x[k], q.y[n] = p.y[k], q.z[n] = p.z[k], q.radius[n] = p.radius[k];
+        q.pairable[n] = p.pairable[k], q.pairableAfterQuiet[n] = p.pairableAfterQuiet[k];
+        q.records[n] = p.records[k], q.loneRay[n] = p.loneRay[k];
+        for (int a = 0; a < 3; ++a) q.at[a][n] = p.at[a][k];
+        q.stretch[n] = p.stretch[k], q.length[n] = p.length[k], q.reach[n] = p.reach[k], q.slack[n] = p.slack[k];
+        ++n;
+    }
+    quiet.rank[gWorldFlightState.orderCount] = n;
+    quiet.count = n;
+    padPlaces(q, n);
+    for (int k = n; k < n + 3; ++k) quiet.index[k] = 0;
 }
 
 // True when the bolt of a pair of a bolt and a body (entries i and j) can

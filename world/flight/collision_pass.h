@@ -32,37 +32,54 @@ struct PassEntry {
     bool particle;  // its root is always hit
 };
 
+// Room for a last four past the entries: the rows run down their lists
+// four at a time to the end, the places past it padded with seconds that
+// are never listed nor near.
+constexpr int kPassLanes = kMaxSceneItems + 1 + 3;
+
 // The entries' places and radii again, side by side: the walk of every pair
 // runs its first test down these instead of down the entries.
 struct PassPlaces {
-    double x[kMaxSceneItems + 1], y[kMaxSceneItems + 1], z[kMaxSceneItems + 1];
-    float radius[kMaxSceneItems + 1];
+    double x[kPassLanes], y[kPassLanes], z[kPassLanes];
+    float radius[kPassLanes];
     // Whether the pair test can go on past its first step with the entry as
     // the second: it has physics and a body; and whether it is a bolt that
     // pairs with no other bolt (as the first, and as the second unless it is
     // always hit). Yes is 1 and no 0, as figures: the rows compare them
     // beside the places.
-    uint8_t quietBolt[kMaxSceneItems + 1], quietSecond[kMaxSceneItems + 1];
-    double pairable[kMaxSceneItems + 1];
+    uint8_t quietBolt[kPassLanes], quietSecond[kPassLanes];
+    double pairable[kPassLanes];
     // The same as seconds after a quiet bolt: pairable and no quiet second.
-    double pairableAfterQuiet[kMaxSceneItems + 1];
+    double pairableAfterQuiet[kPassLanes];
     // Whether the entry records its nearest: a pair where neither does ends
     // unless the two are nearer than their summed radius along every axis.
-    double records[kMaxSceneItems + 1];
-    double loneRay[kMaxSceneItems + 1];
+    double records[kPassLanes];
+    double loneRay[kPassLanes];
     // What the entry's avatar holds as its nearest's figure, or more: read
     // with the entries, lowered with the avatar's own by the pass. Nothing
     // else raises an avatar's while the entries stand.
-    double proximity[kMaxSceneItems + 1];
+    double proximity[kPassLanes];
     // The bolts' and bodies' figures again, side by side (each entry is one
     // or the other, by loneRay), as they stand while `figuresRead` is the
     // count of readings of the entries: the bolt's place or the body's
     // centre; the bolt's stretch and ray length; the body's reach; either's
     // slack.
     uint64_t figuresRead;
-    double at[3][kMaxSceneItems + 1];
-    double stretch[kMaxSceneItems + 1], length[kMaxSceneItems + 1], reach[kMaxSceneItems + 1],
-        slack[kMaxSceneItems + 1];
+    double at[3][kPassLanes];
+    double stretch[kPassLanes], length[kPassLanes], reach[kPassLanes], slack[kPassLanes];
+};
+
+// The seconds a quiet bolt can take (those pairable after one), with their
+// places and figures packed side by side in the list's order: a quiet
+// bolt's row runs down these alone, since it can list none of the others
+// (about half of a battle's seconds are other quiet bolts). `rank[k]` is
+// where the first of them from entry k on stands. Read with the figures;
+// their proximity is not copied, as a quiet bolt never lowers a second's.
+struct PassQuietSeconds {
+    int count;
+    int index[kPassLanes];
+    int rank[kMaxSceneItems + 2];
+    PassPlaces places;
 };
 
 // The objects in the sweep, side by side in the sweep's order: where each

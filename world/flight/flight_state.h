@@ -139,6 +139,7 @@ struct WorldFlightState {
     SceneItem *cursorSeen = nullptr;
     bool candidatesStale = true;
     PassPlaces places = {};
+    PassQuietSeconds quietSeconds = {};
     // Counts every reading of the entries and every hit: figures worked out
     // from the entries, or from the parts, hold while it stands.
     uint64_t entriesRead = 0;
