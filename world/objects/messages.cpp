@@ -102,6 +102,10 @@ void dunMsgFreeReceiver(uint32_t id) {
 
 void dunMsgDropAll(uint32_t id) {
     const bool tagged = dunMsgIsReceiver(id);
+    // A receiver's count is its records' own (the buffer cannot hold more
+    // than the count can say): with none waiting there is nothing to walk
+    // for, as when a shot that never had a message goes.
+    if (tagged && gWorldObjectsState.pending[id & 0xFFFF] == 0) return;
     for (uint32_t pos = 0; pos < gWorldObjectsState.writePos; pos += sizeAt(pos)) {
         if (receiverAt(pos) == id) {
             consume(pos);
