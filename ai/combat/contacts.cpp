@@ -190,7 +190,10 @@ void UpdateObject(SceneItem *o, int k) {
             return;
         }
         const float ratio = d > 0.0f ? o->sim->signature * kSignalConstant / (d * d) : INFINITY;
-        signal = std::log10(std::max(1.0f, std::isnan(ratio) ? 1.0f : std::min(ratio, 3.4e38f)));
+        // Most contacts are too far to be heard at all: their signal is the
+        // logarithm of 1, 0, without the call.
+        const float heard = std::max(1.0f, std::isnan(ratio) ? 1.0f : std::min(ratio, 3.4e38f));
+        signal = heard == 1.0f ? 0.0f : std::log10(heard);
         if (!gAiState.dunDetectInfinite && d > range && signal == 0.0f && Lost(o)) return;
     }
     if (k == 7 && !gAiState.dunDetectInfinite) {

@@ -199,25 +199,34 @@ void dunPickTargetPoint(SceneItem *item, int mount, uint32_t targetMask, uint32_
     if (!item || !item->sim || !item->sim->shipInfo || mount < 0 || mount > 3) return;
     ShipInfo *info = item->sim->shipInfo;
     const bool upper = (mount & 1) == 0;
-    auto side = [&](const SceneItem *o, float *d) {
+    // An object that passes the masks, its distance, and its offset from
+    // the ship; which side of the plane it lies on is worked out only for
+    // one that could be chosen.
+    auto candidate = [&](const SceneItem *o, Vec3 *rel, float *d) {
         if (!InUse(o) || o == item) return false;
         const uint32_t f = Flags(o);
         if (!(f & targetMask) || (f & sideBits)) return false;
         const Vec3d &p = item->sim->position, &q = o->sim->position;
-        Vec3 rel{float(q.x - p.x), float(q.y - p.y), float(q.z - p.z)};
-        *d = VecLengthApprox(rel);
+        *rel = {float(q.x - p.x), float(q.y - p.y), float(q.z - p.z)};
+        *d = VecLengthApprox(*rel);
+        return true;
+    };
+    auto onSide = [&](Vec3 rel) {
         MatTransformPoint(rel, rel, item->sim->matrix);
         return upper ? rel.y >= 0 : rel.y < 0;
     };
+    Vec3 rel{};
     float d = 0;
     SceneItem *chosen = nullptr;
-    if (side(item->sim->goal, &d)) {
+    if (candidate(item->sim->goal, &rel, &d) && onSide(rel)) {
         chosen = item->sim->goal;
     } else {
+        // The plane is not asked about an object no nearer than the best so
+        // far: it could not be taken whichever side it is on.
         float best = 1e30f;
         SceneItem *head = dunSceneListHead();
         for (SceneItem *o = head->next; o && o != head; o = o->next)
-            if (side(o, &d) && d < best) {
+            if (candidate(o, &rel, &d) && d < best && onSide(rel)) {
                 best = d;
                 chosen = o;
             }

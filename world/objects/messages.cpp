@@ -71,13 +71,16 @@ void dunMsgReset() {
     std::memset(gWorldObjectsState.pending, 0, sizeof gWorldObjectsState.pending);
     std::memset(gWorldObjectsState.earliestDue, 0, sizeof gWorldObjectsState.earliestDue);
     gWorldObjectsState.receiverCount = 0;
+    gWorldObjectsState.receiverFreeFrom = 0;
     gWorldObjectsState.postedCount = 0;
 }
 
 uint32_t dunMsgNewReceiver() {
-    for (int i = 0; i < kMaxReceivers; ++i) {
+    const int from = gWorldObjectsState.receiverFreeFrom;
+    for (int i = from >= 0 && from < kMaxReceivers ? from : 0; i < kMaxReceivers; ++i) {
         if (!gWorldObjectsState.receiverInUse[i]) {
             gWorldObjectsState.receiverInUse[i] = 255;
+            gWorldObjectsState.receiverFreeFrom = i + 1;
             ++gWorldObjectsState.receiverCount;
             return uint32_t(i) | kReceiverTag;
         }
@@ -94,10 +97,15 @@ void dunMsgFreeReceiver(uint32_t id) {
         gWorldObjectsState.receiverInUse[i] = 0;
         --gWorldObjectsState.receiverCount;
     }
+    if (i < gWorldObjectsState.receiverFreeFrom) gWorldObjectsState.receiverFreeFrom = i;
 }
 
 void dunMsgDropAll(uint32_t id) {
     const bool tagged = dunMsgIsReceiver(id);
+    // A receiver's count is its records' own (the buffer cannot hold more
+    // than the count can say): with none waiting there is nothing to walk
+    // for, as when a shot that never had a message goes.
+    if (tagged && gWorldObjectsState.pending[id & 0xFFFF] == 0) return;
     for (uint32_t pos = 0; pos < gWorldObjectsState.writePos; pos += sizeAt(pos)) {
         if (receiverAt(pos) == id) {
             consume(pos);

@@ -115,6 +115,9 @@ struct WorldObjectsState {
     // not walk the buffer for it each time.
     uint32_t earliestDue[kMaxReceivers] = {};
     uint16_t receiverCount = 0;
+    // Every receiver below this one is in use: a new one is looked for from
+    // here, not from 0, as each shot fired takes one.
+    int32_t receiverFreeFrom = 0;
     uint32_t postedCount = 0;
 
     // ---- The value recorders, and the one handed out last (the first take

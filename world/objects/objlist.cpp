@@ -58,6 +58,10 @@ void ensureRings() {
 }
 
 bool inRing(const SceneItem *head, const SceneItem *item) {
+    // Every member of a ring has a successor (the rings are made and unmade
+    // only here, and an object leaves one with none): an object without one,
+    // as each shot is when it is fired, needs no walk of the whole list.
+    if (!item || (item != head && !item->next)) return false;
     int guard = 0;
     for (const SceneItem *it = head->next; it && it != head && guard <= kMaxSceneItems; it = it->next, ++guard)
         if (it == item) return true;
