@@ -376,11 +376,16 @@ template <int W, int kBolt = -1, int kLowers = -1>
     const auto load = [j](const double *a) __attribute__((always_inline)) { return lanes<V>(a, j); };
     const auto magnitude = [](V v) __attribute__((always_inline)) { return V(M(v) & INT64_MAX); };
     const typename Lanes<W>::Floats radii = lanes<typename Lanes<W>::Floats>(p.radius, j);
-    // Four widened by the one instruction (the generic conversion splits
-    // them in two halves); only ever inlined where AVX is on.
+    // Four widened by the one instruction (GCC's generic conversion splits
+    // them in two halves); only ever inlined where AVX is on. Clang makes
+    // the one instruction itself, and will not take a 256-bit operand here.
     V sum;
+#if defined(__clang__)
+    sum = __builtin_convertvector(f.radius + radii, V);
+#else
     if constexpr (W == 4) asm("vcvtps2pd %1, %0" : "=x"(sum) : "x"(f.radius + radii));
     else sum = __builtin_convertvector(f.radius + radii, V);
+#endif
     const V reach = sum * 5.0;
     const V ax = magnitude(load(p.x) - f.x), ay = magnitude(load(p.y) - f.y), az = magnitude(load(p.z) - f.z);
     const M isNear = (ax < reach) & (ay < reach) & (az < reach);
