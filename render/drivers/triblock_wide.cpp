@@ -680,15 +680,24 @@ SR_WIDE void plane8(vt_int_32 *out, float at, float dx, float dy, __m256 fx, __m
     const __m256 c = _mm256_min_ps(_mm256_max_ps(v, _mm256_set1_ps(lo)), _mm256_set1_ps(hi));
     _mm256_store_si256(reinterpret_cast<__m256i *>(out), _mm256_cvttps_epi32(_mm256_mul_ps(c, _mm256_set1_ps(scale))));
 }
-template <int SMOOTH, int TX> SR_WIDE void rowStarts(row_starts *o, const sr_tri &s, const sr_walk &w, int y0) {
+// (The left and right edges are chosen lane by lane, as edges8 does: a
+// branch on the long edge's side is a guess on every triangle, half of
+// them wrong, and leads the compiler to a copy of the whole loop for each
+// side.)
+template <int SMOOTH, int TX> SR_WIDE void rowStarts(row_starts *o, const sr_tri &s, float width, int y0) {
     const __m256i y = _mm256_add_epi32(_mm256_set1_epi32(y0), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     const __m256 yc = _mm256_add_ps(_mm256_cvtepi32_ps(y), _mm256_set1_ps(0.5f));
     // Rows from the middle vertex's on walk the lower half's edges.
-    const __m256 lower = _mm256_castsi256_ps(_mm256_cmpgt_epi32(y, _mm256_set1_epi32(w.to[0] - 1)));
-    const __m256 limit = _mm256_set1_ps(w.limit[0]);
-    const __m256i xs = firstCentres8(edgeAt8(w.left, yc, lower), limit);
+    const __m256 lower = _mm256_castsi256_ps(_mm256_cmpgt_epi32(y, _mm256_set1_epi32(s.r1 - 1)));
+    const __m256 limit = _mm256_set1_ps(width + 0.5f);
+    const __m256 lng = _mm256_add_ps(_mm256_set1_ps(s.lng.x), _mm256_mul_ps(_mm256_sub_ps(yc, _mm256_set1_ps(s.lng.y)),
+                                                                            _mm256_set1_ps(s.lng.slope)));
+    const sr_edge *const halves[2] = {&s.upper, &s.lower};
+    const __m256 other = edgeAt8(halves, yc, lower);
+    const __m256 right = _mm256_castsi256_ps(_mm256_set1_epi32(-int(s.long_right)));
+    const __m256i xs = firstCentres8(_mm256_blendv_ps(lng, other, right), limit);
     _mm256_store_si256(reinterpret_cast<__m256i *>(o->xs), xs);
-    _mm256_store_si256(reinterpret_cast<__m256i *>(o->xe), firstCentres8(edgeAt8(w.right, yc, lower), limit));
+    _mm256_store_si256(reinterpret_cast<__m256i *>(o->xe), firstCentres8(_mm256_blendv_ps(other, lng, right), limit));
     const __m256 fx = _mm256_sub_ps(_mm256_add_ps(_mm256_cvtepi32_ps(xs), _mm256_set1_ps(0.5f)), _mm256_set1_ps(s.x0));
     const __m256 fy = _mm256_sub_ps(yc, _mm256_set1_ps(s.y0));
     for (int k = 0; k < (SMOOTH == S_RGB ? 4 : SMOOTH ? 2 : 1); k++)
@@ -758,10 +767,10 @@ __attribute__((target("avx2"))) void span2(const sr_target &__restrict t, const 
     vt_uint_8 *wc = nullptr, *wz = nullptr;
     // The rows as the scan-line walk gives them, their runs and first
     // pixels found eight rows at a time.
-    const sr_walk w = walkOf(t.width, s);
+    const float width = float(t.width);
     row_starts b;
     for (int y0 = s.r0; y0 < s.r2; y0 += 8) {
-        rowStarts<SMOOTH, TX>(&b, s, w, y0);
+        rowStarts<SMOOTH, TX>(&b, s, width, y0);
         const int rows = s.r2 - y0 < 8 ? s.r2 - y0 : 8;
         for (int j = 0; j < rows; j++) {
             if (b.xs[j] >= b.xe[j])
