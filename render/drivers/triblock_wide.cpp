@@ -593,10 +593,10 @@ SR_WIDE void block4(const sr_target &__restrict t, const sr_paint &__restrict p,
     const int bx = s.c0;
     wide_group i{}, d{};
     firstLanes<SMOOTH, TX>(w, &i, &d);
-    // Up to eight rows go as four or eight, the rows above the first
-    // making up the count (below).
+    // Up to sixteen rows go as a multiple of four, the rows above the
+    // first making up the count (below).
     const int pad = (s.r0 - s.r2) & 3;
-    const bool padded = s.r2 - s.r0 <= 8 && s.r0 >= pad;
+    const bool padded = s.r2 - s.r0 <= 16 && s.r0 >= pad;
     const int back = padded ? pad : 0;
     // The lanes of the first group's first and third rows; the second and
     // fourth are a row's step on. A group's step is four rows'.
@@ -615,7 +615,7 @@ SR_WIDE void block4(const sr_target &__restrict t, const sr_paint &__restrict p,
     }
     const __m256 px =
         _mm256_add_ps(_mm256_set1_ps(float(bx)), _mm256_setr_ps(0.5f, 1.5f, 2.5f, 3.5f, 0.5f, 1.5f, 2.5f, 3.5f));
-    alignas(32) float xl[8], xr[8];
+    alignas(32) float xl[16], xr[16];
     const ptrdiff_t crowStep = t.colour_row, zrowStep = DEPTH ? t.depth_row : 0;
     vt_uint_8 *crow = t.colour + ptrdiff_t(s.r0) * t.colour_row + 2 * bx;
     vt_uint_8 *zrow = DEPTH ? t.depth + ptrdiff_t(s.r0) * t.depth_row + 2 * bx : nullptr;
@@ -626,8 +626,11 @@ SR_WIDE void block4(const sr_target &__restrict t, const sr_paint &__restrict p,
         crow -= pad * crowStep;
         if constexpr (DEPTH)
             zrow -= pad * zrowStep;
+        const int rows = s.r2 - s.r0 + pad;
         edges8<true>(s, s.r0 - pad, xl, xr);
-        for (int j = 0, rows = s.r2 - s.r0 + pad; j < rows; j += 4) {
+        if (rows > 8)
+            edges8(s, s.r0 - pad + 8, xl + 8, xr + 8);
+        for (int j = 0; j < rows; j += 4) {
             const __m256i mask = coverage4(px, xl + j, xr + j, 4);
             pairIn<DEPTH, SMOOTH, TX, rows4full, GATHER>(rows4full{}, g, mask, i, step<SMOOTH, TX>(i, d), crow,
                                                          crowStep, zrow, zrowStep);
