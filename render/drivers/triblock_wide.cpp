@@ -671,12 +671,14 @@ SR_WIDE void steps(vt_int_32 d, __m256i *ramp, __m256i *half, __m256i *next) {
     *next = _mm256_slli_epi32(e, 4);
 }
 
-// The runs [xs, xe) of eight rows from y0 on and their first pixels' depth,
-// colour and texels in 16.16: the scan-line walk's and the span set-up's
-// arithmetic with a row in each lane, the same operations in the same
-// order, so each row starts where the one-row span kernel starts it.
+// The runs [xs, xe) of sixteen rows from y0 on and their first pixels'
+// depth, colour and texels in 16.16: the scan-line walk's and the span
+// set-up's arithmetic with a row in each lane, the same operations in the
+// same order, so each row starts where the one-row span kernel starts it.
+// (Sixteen: most larger triangles' rows, found eight at a time, go in one
+// loop with one count to guess.)
 struct row_starts {
-    alignas(32) vt_int_32 xs[8], xe[8], a[4][8], t[2][8];
+    alignas(32) vt_int_32 xs[16], xe[16], a[4][16], t[2][16];
 };
 // A plane at (fx, fy) from the top vertex, held to [lo, hi] and scaled to
 // whole numbers, as toFixed does it.
@@ -691,7 +693,9 @@ SR_WIDE void plane8(vt_int_32 *out, float at, float dx, float dy, __m256 fx, __m
 // branch on the long edge's side is a guess on every triangle, half of
 // them wrong, and leads the compiler to a copy of the whole loop for each
 // side.)
-template <int SMOOTH, int TX> SR_WIDE void rowStarts(row_starts *o, const sr_tri &s, float width, int y0) {
+// Rows y0 + h to y0 + h + 7 (h: 0 or 8).
+template <int SMOOTH, int TX> SR_WIDE void rowStarts(row_starts *o, const sr_tri &s, float width, int y0, int h) {
+    y0 += h;
     const __m256i y = _mm256_add_epi32(_mm256_set1_epi32(y0), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     const __m256 yc = _mm256_add_ps(_mm256_cvtepi32_ps(y), _mm256_set1_ps(0.5f));
     // Rows from the middle vertex's on walk the lower half's edges.
@@ -703,15 +707,16 @@ template <int SMOOTH, int TX> SR_WIDE void rowStarts(row_starts *o, const sr_tri
     const __m256 other = edgeAt8(halves, yc, lower);
     const __m256 right = _mm256_castsi256_ps(_mm256_set1_epi32(-int(s.long_right)));
     const __m256i xs = firstCentres8(_mm256_blendv_ps(lng, other, right), limit);
-    _mm256_store_si256(reinterpret_cast<__m256i *>(o->xs), xs);
-    _mm256_store_si256(reinterpret_cast<__m256i *>(o->xe), firstCentres8(_mm256_blendv_ps(other, lng, right), limit));
+    _mm256_store_si256(reinterpret_cast<__m256i *>(o->xs + h), xs);
+    _mm256_store_si256(reinterpret_cast<__m256i *>(o->xe + h),
+                       firstCentres8(_mm256_blendv_ps(other, lng, right), limit));
     const __m256 fx = _mm256_sub_ps(_mm256_add_ps(_mm256_cvtepi32_ps(xs), _mm256_set1_ps(0.5f)), _mm256_set1_ps(s.x0));
     const __m256 fy = _mm256_sub_ps(yc, _mm256_set1_ps(s.y0));
     for (int k = 0; k < (SMOOTH == S_RGB ? 4 : SMOOTH ? 2 : 1); k++)
-        plane8(o->a[k], s.a[k], s.adx[k], s.ady[k], fx, fy, kRangeRGB.lo[k], kRangeRGB.hi[k], kRangeRGB.scale[k]);
+        plane8(o->a[k] + h, s.a[k], s.adx[k], s.ady[k], fx, fy, kRangeRGB.lo[k], kRangeRGB.hi[k], kRangeRGB.scale[k]);
     if constexpr (TX != W_NONE)
         for (int k = 0; k < 2; k++)
-            plane8(o->t[k], s.t[k], s.tdx[k], s.tdy[k], fx, fy, -kTexLimit, kTexLimit, 65536);
+            plane8(o->t[k] + h, s.t[k], s.tdx[k], s.tdy[k], fx, fy, -kTexLimit, kTexLimit, 65536);
 }
 
 // Row j's lanes of a batch: its first pixel's values, and lane j that
@@ -773,12 +778,14 @@ __attribute__((target("avx2"))) void span2(const sr_target &__restrict t, const 
     int wn = 0;
     vt_uint_8 *wc = nullptr, *wz = nullptr;
     // The rows as the scan-line walk gives them, their runs and first
-    // pixels found eight rows at a time.
+    // pixels found eight rows at a time, drawn sixteen at a time.
     const float width = float(t.width);
     row_starts b;
-    for (int y0 = s.r0; y0 < s.r2; y0 += 8) {
-        rowStarts<SMOOTH, TX>(&b, s, width, y0);
-        const int rows = s.r2 - y0 < 8 ? s.r2 - y0 : 8;
+    for (int y0 = s.r0; y0 < s.r2; y0 += 16) {
+        const int rows = s.r2 - y0 < 16 ? s.r2 - y0 : 16;
+        rowStarts<SMOOTH, TX>(&b, s, width, y0, 0);
+        if (rows > 8)
+            rowStarts<SMOOTH, TX>(&b, s, width, y0, 8);
         for (int j = 0; j < rows; j++) {
             if (b.xs[j] >= b.xe[j])
                 continue;
