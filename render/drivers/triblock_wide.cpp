@@ -784,9 +784,24 @@ __attribute__((target("avx2"))) void span2(const sr_target &__restrict t, const 
     for (int y0 = s.r0; y0 < s.r2; y0 += 16) {
         const int rows = s.r2 - y0 < 16 ? s.r2 - y0 : 16;
         rowStarts<SMOOTH, TX>(&b, s, width, y0, 0);
-        if (rows > 8)
+        // The rows from the first with pixels to the last: a thin
+        // triangle's first or last row is often empty, which a test in the
+        // loop would guess wrong as often as not. (The rows between are
+        // not.)
+        auto spanned = [&](int h) SR_ALWAYS_INLINE {
+            const __m256i xs = _mm256_load_si256(reinterpret_cast<const __m256i *>(b.xs + h));
+            const __m256i xe = _mm256_load_si256(reinterpret_cast<const __m256i *>(b.xe + h));
+            return unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(xe, xs)))) << h;
+        };
+        unsigned full = spanned(0);
+        if (rows > 8) {
             rowStarts<SMOOTH, TX>(&b, s, width, y0, 8);
-        for (int j = 0; j < rows; j++) {
+            full |= spanned(8);
+        }
+        full &= (1u << rows) - 1;
+        if (full == 0)
+            continue;
+        for (int j = __builtin_ctz(full), end = 32 - __builtin_clz(full); j < end; j++) {
             if (b.xs[j] >= b.xe[j])
                 continue;
             const int y = y0 + j, xs = b.xs[j];
