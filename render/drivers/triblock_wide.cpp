@@ -801,9 +801,10 @@ __attribute__((target("avx2"))) void span2(const sr_target &__restrict t, const 
         full &= (1u << rows) - 1;
         if (full == 0)
             continue;
-        for (int j = __builtin_ctz(full), end = 32 - __builtin_clz(full); j < end; j++) {
+        // A row at a time, a short span waiting for the next.
+        auto row = [&](int j) SR_ALWAYS_INLINE {
             if (b.xs[j] >= b.xe[j])
-                continue;
+                return;
             const int y = y0 + j, xs = b.xs[j];
             int n = b.xe[j] - xs;
             wide_group i = spanStart<SMOOTH, TX>(b, ramp, j);
@@ -813,13 +814,13 @@ __attribute__((target("avx2"))) void span2(const sr_target &__restrict t, const 
                 if (!waiting) {
                     waiting = true;
                     wi = i, wn = n, wc = crow, wz = zrow;
-                    continue;
+                    return;
                 }
                 const __m256i mask =
                     _mm256_cmpgt_epi16(_mm256_set_m128i(_mm_set1_epi16(short(n)), _mm_set1_epi16(short(wn))), halves);
                 pair16<true, DEPTH, SMOOTH, TX, GATHER>(g, mask, wi, i, wc, crow - wc, wz, DEPTH ? zrow - wz : 0);
                 waiting = false;
-                continue;
+                return;
             }
             for (; n > 16; n -= 16) {
                 group16<true, DEPTH, SMOOTH, TX, GATHER>(g, _mm256_set1_epi16(-1), i, half, crow, 16, zrow, 16);
@@ -833,6 +834,35 @@ __attribute__((target("avx2"))) void span2(const sr_target &__restrict t, const 
                 group16<true, DEPTH, SMOOTH, TX, GATHER>(g, mask, i, half, crow, 16, zrow, 16);
             else
                 group16<false, DEPTH, SMOOTH, TX, GATHER>(g, mask, i, half, crow, 16, zrow, 16);
+        };
+        const int first = __builtin_ctz(full), end = 32 - __builtin_clz(full);
+        if (((full >> first) & ((full >> first) + 1)) != 0) {
+            for (int j = first; j < end; j++)
+                row(j);
+            continue;
+        }
+        // Every row from first to end has pixels (as a triangle's do): two
+        // rows a group, the last of an odd count twice over (both halves
+        // the same lanes, pixels and values, so the second store repeats
+        // the first), with no row waiting to guess about.
+        for (int j = first; j < end; j += 2) {
+            const int j1 = j + 1 < end ? j + 1 : j;
+            const int n0 = b.xe[j] - b.xs[j], n1 = b.xe[j1] - b.xs[j1];
+            if (n0 > 8 || n1 > 8) {
+                row(j);
+                if (j1 != j)
+                    row(j1);
+                continue;
+            }
+            const __m256i mask =
+                _mm256_cmpgt_epi16(_mm256_set_m128i(_mm_set1_epi16(short(n1)), _mm_set1_epi16(short(n0))), halves);
+            vt_uint_8 *c0 = t.colour + ptrdiff_t(y0 + j) * t.colour_row + 2 * b.xs[j];
+            vt_uint_8 *c1 = t.colour + ptrdiff_t(y0 + j1) * t.colour_row + 2 * b.xs[j1];
+            vt_uint_8 *z0 = DEPTH ? t.depth + ptrdiff_t(y0 + j) * t.depth_row + 2 * b.xs[j] : nullptr;
+            vt_uint_8 *z1 = DEPTH ? t.depth + ptrdiff_t(y0 + j1) * t.depth_row + 2 * b.xs[j1] : nullptr;
+            pair16<true, DEPTH, SMOOTH, TX, GATHER>(g, mask, spanStart<SMOOTH, TX>(b, ramp, j),
+                                                    spanStart<SMOOTH, TX>(b, ramp, j1), c0, c1 - c0, z0,
+                                                    DEPTH ? z1 - z0 : 0);
         }
     }
     if (waiting)
