@@ -517,26 +517,22 @@ SR_WIDE void block2(const sr_target &__restrict t, const sr_paint &__restrict p,
     // lane, and a row's coverage from them as the one-row kernels find it.
     const __m256 px =
         _mm256_add_ps(_mm256_set1_ps(float(bx)), _mm256_setr_ps(0.5f, 1.5f, 2.5f, 3.5f, 4.5f, 5.5f, 6.5f, 7.5f));
-    alignas(32) float xl[16], xr[16];
+    alignas(32) float xl[8], xr[8];
     const ptrdiff_t crowStep = t.colour_row, zrowStep = DEPTH ? t.depth_row : 0;
     vt_uint_8 *crow = t.colour + ptrdiff_t(s.r0) * t.colour_row + 2 * bx;
     vt_uint_8 *zrow = DEPTH ? t.depth + ptrdiff_t(s.r0) * t.depth_row + 2 * bx : nullptr;
-    if (s.r2 - s.r0 <= 16 && s.r0 > 0) {
+    if (s.r2 - s.r0 <= 8 && s.r0 > 0) {
         // Of an odd count of rows the first goes in the second half of a
         // group, the row above it in the first half drawing nothing (its
-        // pixels stored as they were): one way through every count, with
-        // no count of a batch's rows to guess.
+        // pixels stored as they were): one way through every count.
         const int odd = (s.r2 - s.r0) & 1;
         const __m256i back = _mm256_set1_epi32(-odd);
         i = unstep<SMOOTH, TX>(i, d, back);
         crow -= odd * crowStep;
         if constexpr (DEPTH)
             zrow -= odd * zrowStep;
-        const int rows = s.r2 - s.r0 + odd;
         edges8<true>(s, s.r0 - odd, xl, xr);
-        if (rows > 8)
-            edges8(s, s.r0 - odd + 8, xl + 8, xr + 8);
-        for (int j = 0; j < rows; j += 2) {
+        for (int j = 0, rows = s.r2 - s.r0 + odd; j < rows; j += 2) {
             group16<true, DEPTH, SMOOTH, TX, GATHER>(g, coverage2<true>(px, xl + j, xr + j), i, d, crow, crowStep, zrow,
                                                      zrowStep);
             i = step<SMOOTH, TX>(i, d2);
