@@ -593,10 +593,10 @@ SR_WIDE void block4(const sr_target &__restrict t, const sr_paint &__restrict p,
     const int bx = s.c0;
     wide_group i{}, d{};
     firstLanes<SMOOTH, TX>(w, &i, &d);
-    // Up to eight rows go as four or eight, the rows above the first
-    // making up the count (below).
+    // Up to sixteen rows go as a multiple of four, the rows above the
+    // first making up the count (below).
     const int pad = (s.r0 - s.r2) & 3;
-    const bool padded = s.r2 - s.r0 <= 8 && s.r0 >= pad;
+    const bool padded = s.r2 - s.r0 <= 16 && s.r0 >= pad;
     const int back = padded ? pad : 0;
     // The lanes of the first group's first and third rows; the second and
     // fourth are a row's step on. A group's step is four rows'.
@@ -615,7 +615,7 @@ SR_WIDE void block4(const sr_target &__restrict t, const sr_paint &__restrict p,
     }
     const __m256 px =
         _mm256_add_ps(_mm256_set1_ps(float(bx)), _mm256_setr_ps(0.5f, 1.5f, 2.5f, 3.5f, 0.5f, 1.5f, 2.5f, 3.5f));
-    alignas(32) float xl[8], xr[8];
+    alignas(32) float xl[16], xr[16];
     const ptrdiff_t crowStep = t.colour_row, zrowStep = DEPTH ? t.depth_row : 0;
     vt_uint_8 *crow = t.colour + ptrdiff_t(s.r0) * t.colour_row + 2 * bx;
     vt_uint_8 *zrow = DEPTH ? t.depth + ptrdiff_t(s.r0) * t.depth_row + 2 * bx : nullptr;
@@ -626,8 +626,11 @@ SR_WIDE void block4(const sr_target &__restrict t, const sr_paint &__restrict p,
         crow -= pad * crowStep;
         if constexpr (DEPTH)
             zrow -= pad * zrowStep;
+        const int rows = s.r2 - s.r0 + pad;
         edges8<true>(s, s.r0 - pad, xl, xr);
-        for (int j = 0, rows = s.r2 - s.r0 + pad; j < rows; j += 4) {
+        if (rows > 8)
+            edges8(s, s.r0 - pad + 8, xl + 8, xr + 8);
+        for (int j = 0; j < rows; j += 4) {
             const __m256i mask = coverage4(px, xl + j, xr + j, 4);
             pairIn<DEPTH, SMOOTH, TX, rows4full, GATHER>(rows4full{}, g, mask, i, step<SMOOTH, TX>(i, d), crow,
                                                          crowStep, zrow, zrowStep);
@@ -664,12 +667,14 @@ SR_WIDE void steps(vt_int_32 d, __m256i *ramp, __m256i *half, __m256i *next) {
     *next = _mm256_slli_epi32(e, 4);
 }
 
-// The runs [xs, xe) of eight rows from y0 on and their first pixels' depth,
-// colour and texels in 16.16: the scan-line walk's and the span set-up's
-// arithmetic with a row in each lane, the same operations in the same
-// order, so each row starts where the one-row span kernel starts it.
+// The runs [xs, xe) of sixteen rows from y0 on and their first pixels'
+// depth, colour and texels in 16.16: the scan-line walk's and the span
+// set-up's arithmetic with a row in each lane, the same operations in the
+// same order, so each row starts where the one-row span kernel starts it.
+// (Sixteen: most larger triangles' rows, found eight at a time, go in one
+// loop with one count to guess.)
 struct row_starts {
-    alignas(32) vt_int_32 xs[8], xe[8], a[4][8], t[2][8];
+    alignas(32) vt_int_32 xs[16], xe[16], a[4][16], t[2][16];
 };
 // A plane at (fx, fy) from the top vertex, held to [lo, hi] and scaled to
 // whole numbers, as toFixed does it.
@@ -680,22 +685,34 @@ SR_WIDE void plane8(vt_int_32 *out, float at, float dx, float dy, __m256 fx, __m
     const __m256 c = _mm256_min_ps(_mm256_max_ps(v, _mm256_set1_ps(lo)), _mm256_set1_ps(hi));
     _mm256_store_si256(reinterpret_cast<__m256i *>(out), _mm256_cvttps_epi32(_mm256_mul_ps(c, _mm256_set1_ps(scale))));
 }
-template <int SMOOTH, int TX> SR_WIDE void rowStarts(row_starts *o, const sr_tri &s, const sr_walk &w, int y0) {
+// (The left and right edges are chosen lane by lane, as edges8 does: a
+// branch on the long edge's side is a guess on every triangle, half of
+// them wrong, and leads the compiler to a copy of the whole loop for each
+// side.)
+// Rows y0 + h to y0 + h + 7 (h: 0 or 8).
+template <int SMOOTH, int TX> SR_WIDE void rowStarts(row_starts *o, const sr_tri &s, float width, int y0, int h) {
+    y0 += h;
     const __m256i y = _mm256_add_epi32(_mm256_set1_epi32(y0), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     const __m256 yc = _mm256_add_ps(_mm256_cvtepi32_ps(y), _mm256_set1_ps(0.5f));
     // Rows from the middle vertex's on walk the lower half's edges.
-    const __m256 lower = _mm256_castsi256_ps(_mm256_cmpgt_epi32(y, _mm256_set1_epi32(w.to[0] - 1)));
-    const __m256 limit = _mm256_set1_ps(w.limit[0]);
-    const __m256i xs = firstCentres8(edgeAt8(w.left, yc, lower), limit);
-    _mm256_store_si256(reinterpret_cast<__m256i *>(o->xs), xs);
-    _mm256_store_si256(reinterpret_cast<__m256i *>(o->xe), firstCentres8(edgeAt8(w.right, yc, lower), limit));
+    const __m256 lower = _mm256_castsi256_ps(_mm256_cmpgt_epi32(y, _mm256_set1_epi32(s.r1 - 1)));
+    const __m256 limit = _mm256_set1_ps(width + 0.5f);
+    const __m256 lng = _mm256_add_ps(_mm256_set1_ps(s.lng.x), _mm256_mul_ps(_mm256_sub_ps(yc, _mm256_set1_ps(s.lng.y)),
+                                                                            _mm256_set1_ps(s.lng.slope)));
+    const sr_edge *const halves[2] = {&s.upper, &s.lower};
+    const __m256 other = edgeAt8(halves, yc, lower);
+    const __m256 right = _mm256_castsi256_ps(_mm256_set1_epi32(-int(s.long_right)));
+    const __m256i xs = firstCentres8(_mm256_blendv_ps(lng, other, right), limit);
+    _mm256_store_si256(reinterpret_cast<__m256i *>(o->xs + h), xs);
+    _mm256_store_si256(reinterpret_cast<__m256i *>(o->xe + h),
+                       firstCentres8(_mm256_blendv_ps(other, lng, right), limit));
     const __m256 fx = _mm256_sub_ps(_mm256_add_ps(_mm256_cvtepi32_ps(xs), _mm256_set1_ps(0.5f)), _mm256_set1_ps(s.x0));
     const __m256 fy = _mm256_sub_ps(yc, _mm256_set1_ps(s.y0));
     for (int k = 0; k < (SMOOTH == S_RGB ? 4 : SMOOTH ? 2 : 1); k++)
-        plane8(o->a[k], s.a[k], s.adx[k], s.ady[k], fx, fy, kRangeRGB.lo[k], kRangeRGB.hi[k], kRangeRGB.scale[k]);
+        plane8(o->a[k] + h, s.a[k], s.adx[k], s.ady[k], fx, fy, kRangeRGB.lo[k], kRangeRGB.hi[k], kRangeRGB.scale[k]);
     if constexpr (TX != W_NONE)
         for (int k = 0; k < 2; k++)
-            plane8(o->t[k], s.t[k], s.tdx[k], s.tdy[k], fx, fy, -kTexLimit, kTexLimit, 65536);
+            plane8(o->t[k] + h, s.t[k], s.tdx[k], s.tdy[k], fx, fy, -kTexLimit, kTexLimit, 65536);
 }
 
 // Row j's lanes of a batch: its first pixel's values, and lane j that
@@ -757,15 +774,33 @@ __attribute__((target("avx2"))) void span2(const sr_target &__restrict t, const 
     int wn = 0;
     vt_uint_8 *wc = nullptr, *wz = nullptr;
     // The rows as the scan-line walk gives them, their runs and first
-    // pixels found eight rows at a time.
-    const sr_walk w = walkOf(t.width, s);
+    // pixels found eight rows at a time, drawn sixteen at a time.
+    const float width = float(t.width);
     row_starts b;
-    for (int y0 = s.r0; y0 < s.r2; y0 += 8) {
-        rowStarts<SMOOTH, TX>(&b, s, w, y0);
-        const int rows = s.r2 - y0 < 8 ? s.r2 - y0 : 8;
-        for (int j = 0; j < rows; j++) {
+    for (int y0 = s.r0; y0 < s.r2; y0 += 16) {
+        const int rows = s.r2 - y0 < 16 ? s.r2 - y0 : 16;
+        rowStarts<SMOOTH, TX>(&b, s, width, y0, 0);
+        // The rows from the first with pixels to the last: a thin
+        // triangle's first or last row is often empty, which a test in the
+        // loop would guess wrong as often as not. (The rows between are
+        // not.)
+        auto spanned = [&](int h) SR_ALWAYS_INLINE {
+            const __m256i xs = _mm256_load_si256(reinterpret_cast<const __m256i *>(b.xs + h));
+            const __m256i xe = _mm256_load_si256(reinterpret_cast<const __m256i *>(b.xe + h));
+            return unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(xe, xs)))) << h;
+        };
+        unsigned full = spanned(0);
+        if (rows > 8) {
+            rowStarts<SMOOTH, TX>(&b, s, width, y0, 8);
+            full |= spanned(8);
+        }
+        full &= (1u << rows) - 1;
+        if (full == 0)
+            continue;
+        // A row at a time, a short span waiting for the next.
+        auto row = [&](int j) SR_ALWAYS_INLINE {
             if (b.xs[j] >= b.xe[j])
-                continue;
+                return;
             const int y = y0 + j, xs = b.xs[j];
             int n = b.xe[j] - xs;
             wide_group i = spanStart<SMOOTH, TX>(b, ramp, j);
@@ -775,13 +810,13 @@ __attribute__((target("avx2"))) void span2(const sr_target &__restrict t, const 
                 if (!waiting) {
                     waiting = true;
                     wi = i, wn = n, wc = crow, wz = zrow;
-                    continue;
+                    return;
                 }
                 const __m256i mask =
                     _mm256_cmpgt_epi16(_mm256_set_m128i(_mm_set1_epi16(short(n)), _mm_set1_epi16(short(wn))), halves);
                 pair16<true, DEPTH, SMOOTH, TX, GATHER>(g, mask, wi, i, wc, crow - wc, wz, DEPTH ? zrow - wz : 0);
                 waiting = false;
-                continue;
+                return;
             }
             for (; n > 16; n -= 16) {
                 group16<true, DEPTH, SMOOTH, TX, GATHER>(g, _mm256_set1_epi16(-1), i, half, crow, 16, zrow, 16);
@@ -795,6 +830,35 @@ __attribute__((target("avx2"))) void span2(const sr_target &__restrict t, const 
                 group16<true, DEPTH, SMOOTH, TX, GATHER>(g, mask, i, half, crow, 16, zrow, 16);
             else
                 group16<false, DEPTH, SMOOTH, TX, GATHER>(g, mask, i, half, crow, 16, zrow, 16);
+        };
+        const int first = __builtin_ctz(full), end = 32 - __builtin_clz(full);
+        if (((full >> first) & ((full >> first) + 1)) != 0) {
+            for (int j = first; j < end; j++)
+                row(j);
+            continue;
+        }
+        // Every row from first to end has pixels (as a triangle's do): two
+        // rows a group, the last of an odd count twice over (both halves
+        // the same lanes, pixels and values, so the second store repeats
+        // the first), with no row waiting to guess about.
+        for (int j = first; j < end; j += 2) {
+            const int j1 = j + 1 < end ? j + 1 : j;
+            const int n0 = b.xe[j] - b.xs[j], n1 = b.xe[j1] - b.xs[j1];
+            if (n0 > 8 || n1 > 8) {
+                row(j);
+                if (j1 != j)
+                    row(j1);
+                continue;
+            }
+            const __m256i mask =
+                _mm256_cmpgt_epi16(_mm256_set_m128i(_mm_set1_epi16(short(n1)), _mm_set1_epi16(short(n0))), halves);
+            vt_uint_8 *c0 = t.colour + ptrdiff_t(y0 + j) * t.colour_row + 2 * b.xs[j];
+            vt_uint_8 *c1 = t.colour + ptrdiff_t(y0 + j1) * t.colour_row + 2 * b.xs[j1];
+            vt_uint_8 *z0 = DEPTH ? t.depth + ptrdiff_t(y0 + j) * t.depth_row + 2 * b.xs[j] : nullptr;
+            vt_uint_8 *z1 = DEPTH ? t.depth + ptrdiff_t(y0 + j1) * t.depth_row + 2 * b.xs[j1] : nullptr;
+            pair16<true, DEPTH, SMOOTH, TX, GATHER>(g, mask, spanStart<SMOOTH, TX>(b, ramp, j),
+                                                    spanStart<SMOOTH, TX>(b, ramp, j1), c0, c1 - c0, z0,
+                                                    DEPTH ? z1 - z0 : 0);
         }
     }
     if (waiting)
