@@ -485,6 +485,22 @@ static_assert(sizeof(vt_prepared_vertex) == 8 * sizeof(vt_float), "a prepared ve
 // hand instead of passing them through memory for every four.
 enum { kBoth, kScreen, kClipOnly };
 
+// normalToView for four normals, a normal a lane (x, y and z apart), made
+// unit length where the view asks it: the vertices' and the faces' alike.
+__attribute__((always_inline)) inline void normalsToView4(const draw_ctx &c, __m128 x, __m128 y, __m128 z,
+                                                          __m128 out[3]) {
+    for (int j = 0; j < 3; j++)
+        out[j] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, c.lnormal[0][j]), _mm_mul_ps(y, c.lnormal[1][j])),
+                            _mm_mul_ps(z, c.lnormal[2][j]));
+    if (c.normalise) {
+        const __m128 l = _mm_sqrt_ps(
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(out[0], out[0]), _mm_mul_ps(out[1], out[1])), _mm_mul_ps(out[2], out[2])));
+        const __m128 big = _mm_cmpgt_ps(l, _mm_set1_ps(1e-20f));
+        for (int j = 0; j < 3; j++)
+            out[j] = _mm_or_ps(_mm_and_ps(big, _mm_div_ps(out[j], l)), _mm_andnot_ps(big, out[j]));
+    }
+}
+
 template <bool kPosition, bool kTextured, int kColour, int kOut>
 __attribute__((always_inline)) inline void processFour(const draw_ctx &c, const vt_prepared_group &g,
                                                        const group_shading &gs, vertex_work &w, const int idx[4]) {
@@ -569,16 +585,7 @@ __attribute__((always_inline)) inline void processFour(const draw_ctx &c, const 
             }
         } else if constexpr (kColour != kNone) {
             __m128 n[3];
-            for (int j = 0; j < 3; j++)
-                n[j] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(hi[1], c.lnormal[0][j]), _mm_mul_ps(hi[2], c.lnormal[1][j])),
-                                  _mm_mul_ps(hi[3], c.lnormal[2][j]));
-            if (c.normalise) {
-                const __m128 l = _mm_sqrt_ps(
-                    _mm_add_ps(_mm_add_ps(_mm_mul_ps(n[0], n[0]), _mm_mul_ps(n[1], n[1])), _mm_mul_ps(n[2], n[2])));
-                const __m128 big = _mm_cmpgt_ps(l, S(1e-20f));
-                for (__m128 &e : n)
-                    e = _mm_or_ps(_mm_and_ps(big, _mm_div_ps(e, l)), _mm_andnot_ps(big, e));
-            }
+            normalsToView4(c, hi[1], hi[2], hi[3], n);
             if constexpr (kColour == kLit) {
                 litFour(c, gs, view, n, col, wanted);
             } else {
@@ -902,16 +909,7 @@ void faceColoursFour(draw_ctx &c, const vt_prepared_group &g, const group_shadin
         e[k] = _mm_loadu_ps(f[k]->eqn.v);
     _MM_TRANSPOSE4_PS(e[0], e[1], e[2], e[3]);
     __m128 nv[3];
-    for (int j = 0; j < 3; j++)
-        nv[j] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(e[0], c.lnormal[0][j]), _mm_mul_ps(e[1], c.lnormal[1][j])),
-                           _mm_mul_ps(e[2], c.lnormal[2][j]));
-    if (c.normalise) {
-        const __m128 l = _mm_sqrt_ps(
-            _mm_add_ps(_mm_add_ps(_mm_mul_ps(nv[0], nv[0]), _mm_mul_ps(nv[1], nv[1])), _mm_mul_ps(nv[2], nv[2])));
-        const __m128 big = _mm_cmpgt_ps(l, _mm_set1_ps(1e-20f));
-        for (__m128 &x : nv)
-            x = _mm_or_ps(_mm_and_ps(big, _mm_div_ps(x, l)), _mm_andnot_ps(big, x));
-    }
+    normalsToView4(c, e[0], e[1], e[2], nv);
     // (Gathered, not loaded whole: a load of four just stored one by one
     // waits on each store.)
     const __m128 sign = _mm_castsi128_ps(_mm_setr_epi32(int(flip[0]), int(flip[1]), int(flip[2]), int(flip[3])));
