@@ -27,6 +27,9 @@
 #include <immintrin.h>
 
 #define SR_WIDE __attribute__((target("avx2"), always_inline)) inline
+// A lambda inside an AVX2 kernel: clang does not give it its function's
+// target, so it says its own.
+#define SR_WIDE_LAMBDA __attribute__((target("avx2"), always_inline))
 
 namespace sr {
 
@@ -784,7 +787,7 @@ __attribute__((target("avx2"))) void span2(const sr_target &__restrict t, const 
         // triangle's first or last row is often empty, which a test in the
         // loop would guess wrong as often as not. (The rows between are
         // not.)
-        auto spanned = [&](int h) SR_ALWAYS_INLINE {
+        auto spanned = [&](int h) SR_WIDE_LAMBDA {
             const __m256i xs = _mm256_load_si256(reinterpret_cast<const __m256i *>(b.xs + h));
             const __m256i xe = _mm256_load_si256(reinterpret_cast<const __m256i *>(b.xe + h));
             return unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(xe, xs)))) << h;
@@ -798,7 +801,7 @@ __attribute__((target("avx2"))) void span2(const sr_target &__restrict t, const 
         if (full == 0)
             continue;
         // A row at a time, a short span waiting for the next.
-        auto row = [&](int j) SR_ALWAYS_INLINE {
+        auto row = [&](int j) SR_WIDE_LAMBDA {
             if (b.xs[j] >= b.xe[j])
                 return;
             const int y = y0 + j, xs = b.xs[j];
