@@ -41,6 +41,8 @@ struct OsVoice {
     bool operator==(const OsVoice &) const = default;
 };
 
+struct OsXScale;  // the display server's scaling, where it has it
+
 struct OsScreen {
     bool open = false;
     bool headless = true;
@@ -56,6 +58,7 @@ struct OsScreen {
     OsFramePlace place{};
     int surfaceW = 0, surfaceH = 0;
     const void *surfacePixels = nullptr;  // a surface made anew is cleared whole
+    OsXScale *xscale = nullptr;           // full screen scaled by the server
     std::vector<uint32_t> frame;          // the converted frame
     std::vector<uint32_t> next;           // the frame being converted, compared with the shown one
     std::vector<uint8_t> changed;         // per frame row: it differs from the one shown before

@@ -44,6 +44,20 @@ bool Plain32(const SDL_Surface *s) {
 // window is sent, otherwise only the frame's rectangle.
 void ShowDirect(bool whole) {
     SDL_Window *w = ShownWindow();
+    if (gOs.screen.xscale && w) {
+        const OsDisplayRequest &rq = gOs.screen.req;
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(w, &ww, &wh);
+        const OsFramePlace p = osFramePlace(rq.width, rq.height, ww, wh);
+        whole = whole || !(p == gOs.screen.place);
+        gOs.screen.place = p;
+        const bool some = gOs.screen.changed.size() == size_t(rq.height);
+        if (osXScaleShow(gOs.screen.frame.data(), gOs.screen.framePitch, rq.depth == 16, p, ww, wh,
+                         some ? gOs.screen.changed.data() : nullptr, whole))
+            return;
+        osXScaleStop();
+        whole = true;
+    }
     SDL_Surface *s = w ? SDL_GetWindowSurface(w) : nullptr;
     if (!s) return;
     const OsDisplayRequest &rq = gOs.screen.req;
@@ -242,6 +256,7 @@ OsDisplayResult osDisplayOpen(const OsDisplayRequest &req) {
             }
             SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
             SDL_UpdateWindowSurface(w);
+            if (req.fullScreen) osXScaleStart(w, req.width, req.height);
             gOs.screen.open = true;
             return OsDisplayResult::Ok;
         }
@@ -262,6 +277,7 @@ OsDisplayResult osDisplayOpen(const OsDisplayRequest &req) {
 }
 
 void osDisplayClose() {
+    osXScaleStop();
     DropRenderer();
     if (gOs.screen.sharedWindow && gOs.screen.open) SDL_SetWindowFullscreen(gOs.screen.sharedWindow, 0);
     if (gOs.screen.ownWindow) SDL_DestroyWindow(gOs.screen.ownWindow);
@@ -553,6 +569,12 @@ bool osDisplayPointer(int *x, int *y) {
 bool osDisplayReadShown(int x, int y, uint32_t *rgb) {
     if (!gOs.screen.open || gOs.screen.headless || !rgb) return false;
     if (x < 0 || y < 0 || x >= gOs.screen.req.width || y >= gOs.screen.req.height) return false;
+    if (gOs.screen.direct && gOs.screen.xscale) {
+        const OsFramePlace &p = gOs.screen.place;
+        if (!gOs.screen.framed || p.w <= 0) return false;
+        return osXScaleReadShown(p.x + int((x + 0.5) * p.w / gOs.screen.req.width),
+                                 p.y + int((y + 0.5) * p.h / gOs.screen.req.height), rgb);
+    }
     if (gOs.screen.direct) {
         // The window's own pixels hold what it shows.
         SDL_Window *w = ShownWindow();

@@ -107,3 +107,19 @@ OsFramePlace osFramePlace(int width, int height, int outW, int outH);
 int osScaleFrame(const void *src, int srcPitch, int srcW, int srcH, bool rgb565, uint32_t *dst, int dstPitch,
                  const OsFramePlace &place, const uint8_t *changedRows = nullptr, OsFramePlace *runs = nullptr,
                  int maxRuns = 0);
+
+// Full screen scaled by the display server where it can (X with its render
+// and shared-memory extensions; not when RUVO_OWN_SCALE is set): the frame
+// (frameW x frameH) is converted at its own size and the server draws it
+// scaled. Start says whether the server took it; Show converts the frame
+// (as osScaleFrame takes it), sends its changed rows and has them drawn
+// into `place` of the window, the borders cleared when `whole`.
+bool osXScaleStart(void *sdlWindow, int frameW, int frameH);
+void osXScaleStop();
+bool osXScaleShow(const void *frame, int pitch, bool rgb565, const OsFramePlace &place, int windowW, int windowH,
+                  const uint8_t *changedRows, bool whole);
+// The window's pixel at (wx, wy) as the server shows it, 0xRRGGBB.
+bool osXScaleReadShown(int wx, int wy, uint32_t *rgb);
+// The window rows [*dstY0, *dstY1) of a frame placed dstH rows high that
+// can show frame rows [srcY0, srcY1) of srcH, with a row to spare each way.
+void osXScaleRowsShown(int srcY0, int srcY1, int srcH, int dstH, int *dstY0, int *dstY1);

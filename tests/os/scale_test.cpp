@@ -5,6 +5,8 @@
 // rows are written and reported.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -113,5 +115,40 @@ TEST_P(ScaleFrame, OnlyChangedRowsAreWrittenAndReported) {
 
 INSTANTIATE_TEST_SUITE_P(Roads, ScaleFrame, testing::Values(true, false),
                          [](const testing::TestParamInfo<bool> &i) { return i.param ? "Vector" : "Plain"; });
+
+}  // namespace
+
+namespace {
+
+// Where the display server scales, only the window rows that can show the
+// changed frame rows are drawn again: every row whose centre lies in them
+// must be among those, whatever the sizes.
+TEST(ServerScale, TheRowsDrawnAgainHoldEveryRowThatShowsTheChangedOnes) {
+    struct Case {
+        int srcH, dstH;
+    };
+    const Case cases[] = {{768, 1080}, {480, 1080}, {600, 1080}, {480, 960}, {600, 480}, {7, 1000}, {40, 4}};
+    for (const Case &c : cases)
+        for (int a = 0; a < c.srcH; a += std::max(1, c.srcH / 37))
+            for (int b : {a + 1, a + 2, std::min(c.srcH, a + 13), c.srcH}) {
+                if (b <= a || b > c.srcH) continue;
+                int y0 = 0, y1 = 0;
+                osXScaleRowsShown(a, b, c.srcH, c.dstH, &y0, &y1);
+                EXPECT_GE(y0, 0);
+                EXPECT_LE(y1, c.dstH);
+                for (int y = 0; y < c.dstH; y++) {
+                    // The server's fixed-point scale may move a centre by
+                    // a little (under a 64th of a frame row here).
+                    const double centre = (y + 0.5) * c.srcH / c.dstH;
+                    for (double near : {centre - 1.0 / 64, centre, centre + 1.0 / 64}) {
+                        const int row = int(std::floor(near));
+                        if (row >= a && row < b) {
+                            EXPECT_TRUE(y >= y0 && y < y1)
+                                << c.srcH << "->" << c.dstH << " rows " << a << ".." << b << " miss window row " << y;
+                        }
+                    }
+                }
+            }
+}
 
 }  // namespace
