@@ -10,13 +10,16 @@
 //
 // Under a display server (SDL_VIDEODRIVER=x11 under xvfb-run -s "-screen 0
 // 1920x1080x24") BM_DisplayPresent also times the whole present of a
-// changing frame through the game's display, full screen and in a window.
+// changing frame through the game's display, full screen and in a window,
+// and the game's processor time in it (RUVO_OWN_SCALE=1: full screen
+// scaled by the game rather than by the server).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "os/display/display.h"
@@ -103,13 +106,15 @@ void BM_DisplayPresent(benchmark::State &state) {
     std::vector<uint8_t> palette(1024);
     for (int i = 0; i < 1024; i++) palette[size_t(i)] = uint8_t(i * 7);
     std::vector<uint32_t> desk(size_t(kDeskW) * kDeskH), copy(desk.size());
-    double present = 0, base = 0;
+    double present = 0, base = 0, presentCpu = 0;
     uint8_t shade = 0;
     for (auto _ : state) {
         // Every row changes: the whole frame is shown.
         std::memset(pixels.data(), ++shade, pixels.size());
         const auto t0 = Clock::now();
+        const std::clock_t c0 = std::clock();
         osDisplayPresent(pixels.data(), m.w * bpp, palette.data());
+        presentCpu += double(std::clock() - c0) / CLOCKS_PER_SEC;
         const auto t1 = Clock::now();
         std::memcpy(copy.data(), desk.data(), desk.size() * 4);
         benchmark::ClobberMemory();
@@ -122,6 +127,9 @@ void BM_DisplayPresent(benchmark::State &state) {
     state.SetLabel(std::to_string(m.w) + "x" + std::to_string(m.h) + "x" + std::to_string(m.depth) +
                    (fullScreen ? " full screen" : " window"));
     state.counters["present_us"] = present * 1e6 / n;
+    // The game's own processor time: where the server scales the frame, the
+    // present's time is mostly a wait for it.
+    state.counters["present_cpu_us"] = presentCpu * 1e6 / n;
     state.counters["copy_us"] = base * 1e6 / n;
     state.counters["ratio_vs_copy"] = Ratio(present, base);
 }
