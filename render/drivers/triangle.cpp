@@ -1134,7 +1134,11 @@ SR_ALWAYS_INLINE inline void shadedStagesBody(const sr_target &__restrict t, con
                 const vt_uint_32 d = z >> 16;
                 if (!(d <= zend[x]))
                     continue;
-                const vt_uint_32 col = texels[ptrdiff_t(vt_int_32(v >> 16) & hm) * row + (vt_int_32(u >> 16) & wm)];
+                // (With the map's width fixed, v's whole part is shifted
+                // straight to its row's place.)
+                const ptrdiff_t mapRow =
+                    LW ? ptrdiff_t(vt_int_32(v >> (16 - LW)) & (hm << LW)) : ptrdiff_t(vt_int_32(v >> 16) & hm) * row;
+                const vt_uint_32 col = texels[mapRow + (vt_int_32(u >> 16) & wm)];
                 cend[x] = lut[shades[ptrdiff_t((vt_int_32(k) >> 8) & 0x3F00) + col]];
                 zend[x] = vt_uint_16(d);
             }
@@ -1215,10 +1219,21 @@ __attribute__((noinline)) void scanTriangle(const sr_target &t, const sr_paint &
     drawScanLines(t, p, s);
 }
 
+// The kernel of shaded maps corrected for perspective, or with table rows
+// other than 256 apart, for the routes of one map size (one for them all:
+// they are few).
+__attribute__((noinline)) void shadedOthers(const sr_target &t, const sr_paint &p, const sr_tri &s) {
+    tri8<Z_LE, SR_SHADE_SMOOTH, T8_SHADED, TX_RAW, OUT_565>(t, p, s);
+}
+
 // Indexed maps lit through their shade table onto RGB565 (a ship's hull
 // on a 16-bit screen), wrapped on power-of-two sizes and not blended: the
 // set-up and the kernel scanTriangle would choose, without its questions.
-template <int ZM, int SH, bool WIDE = false>
+// LW, LH (smooth at depth LESS_OR_EQUAL with the wide instructions): the
+// map's size as shadedStagesOf finds it, known when the route is chosen
+// (the map's size is part of the drawing state's key), so that the
+// set-up and the stages are one routine, without the choice a triangle.
+template <int ZM, int SH, bool WIDE = false, int LW = -1, int LH = -1>
 SR_ALWAYS_INLINE inline void shadedRouteBody(const sr_target &t, const sr_paint &p, const sr_svert *a,
                                              const sr_svert *b, const sr_svert *c, const sr_flat &flat) {
     sr_tri s;
@@ -1235,6 +1250,11 @@ SR_ALWAYS_INLINE inline void shadedRouteBody(const sr_target &t, const sr_paint 
     s.fetch = F_RAW;
     const v4f range = {32767, kLevelHi, kLevelHi, kLevelHi};
     s.astep = toFixed(s.adx, -range, range, kRangeLevel.scale);
+    if constexpr (LW >= 0) {
+        if (s.affine && p.shade_row == 256)
+            return shadedStagesBody<LW, LH, true>(t, p, s);
+        return shadedOthers(t, p, s);
+    }
     if constexpr (ZM == Z_LE && SH == SR_SHADE_SMOOTH)
         if (s.affine && p.shade_row == 256)
             return shadedStagesOf<WIDE>(s)(t, p, s);
@@ -1250,6 +1270,19 @@ SR_AVX2 void shadedRouteWide(const sr_target &t, const sr_paint &p, const sr_sve
                              const sr_svert *c, const sr_flat &flat) {
     shadedRouteBody<Z_LE, SR_SHADE_SMOOTH, true>(t, p, a, b, c, flat);
 }
+
+// The same for one of the common map sizes (whose rows follow each other).
+template <int LW, int LH>
+SR_AVX2 void shadedRouteSized(const sr_target &t, const sr_paint &p, const sr_svert *a, const sr_svert *b,
+                              const sr_svert *c, const sr_flat &flat) {
+    shadedRouteBody<Z_LE, SR_SHADE_SMOOTH, true, LW, LH>(t, p, a, b, c, flat);
+}
+// By log2 of the width and of the height, 5..8 each, as shadedStagesOf.
+constexpr tri_route *kShadedSized[4][4] = {
+    {&shadedRouteSized<5, 5>, &shadedRouteSized<5, 6>, &shadedRouteSized<5, 7>, &shadedRouteSized<5, 8>},
+    {&shadedRouteSized<6, 5>, &shadedRouteSized<6, 6>, &shadedRouteSized<6, 7>, &shadedRouteSized<6, 8>},
+    {&shadedRouteSized<7, 5>, &shadedRouteSized<7, 6>, &shadedRouteSized<7, 7>, &shadedRouteSized<7, 8>},
+    {&shadedRouteSized<8, 5>, &shadedRouteSized<8, 6>, &shadedRouteSized<8, 7>, &shadedRouteSized<8, 8>}};
 
 // Index: depth mode x 2 + smooth.
 constexpr tri_route *kShadedRoutes[] = {&shadedRoute<Z_NONE, SR_SHADE_FLAT>, &shadedRoute<Z_NONE, SR_SHADE_SMOOTH>,
@@ -1300,8 +1333,12 @@ tri_route *routeOf(const sr_target &t, const sr_paint &p) {
         !pow2(p.tex_w) || !pow2(p.tex_h))
         return nullptr;
     const int zm = zModeOf(t, p);
-    if (zm == Z_LE && p.shade == SR_SHADE_SMOOTH && vectorRuns())
+    if (zm == Z_LE && p.shade == SR_SHADE_SMOOTH && vectorRuns()) {
+        const int lw = __builtin_ctz(unsigned(p.tex_w)) - 5, lh = __builtin_ctz(unsigned(p.tex_h)) - 5;
+        if (p.tex_row == p.tex_w && unsigned(lw) < 4 && unsigned(lh) < 4)
+            return kShadedSized[lw][lh];
         return &shadedRouteWide;
+    }
     return kShadedRoutes[std::size_t(zm * 2 + (p.shade == SR_SHADE_SMOOTH ? 1 : 0))];
 }
 

@@ -551,14 +551,17 @@ TEST(SoftCoverage, ShadedMapsOnTheirOwnRouteDrawWhatTheScanLinesDraw) {
 // then every span's first values, then the pixels; the map's common sizes
 // with the size known beforehand): they draw the scan lines' pixels for
 // spans of every width from one pixel up, starting on any column,
-// triangles taller than a stage's rows, maps of the common sizes and
-// others, and a second triangle at the same depth as the first (a tie,
-// which the depth test lets through); with the wide instructions and
-// without.
+// triangles taller than a stage's rows, maps of the common sizes (each
+// width with each height: each has a routine of its own) and others, and
+// a second triangle at the same depth as the first (a tie, which the
+// depth test lets through); with the wide instructions and without.
 TEST(SoftCoverage, ShadedMapsDrawTheScanLinesPixelsAtEveryWidthAndHeight) {
     struct map_case {
         int w, h, row;
-    } const maps[] = {{64, 32, 64}, {128, 64, 128}, {256, 256, 256}, {32, 128, 32}, {16, 16, 16}, {64, 32, 96}};
+    } const maps[] = {{64, 32, 64},   {128, 64, 128}, {256, 256, 256}, {32, 128, 32},   {16, 16, 16},
+                      {64, 32, 96},   {32, 32, 32},   {32, 64, 32},    {32, 256, 32},   {64, 64, 64},
+                      {64, 128, 64},  {64, 256, 64},  {128, 32, 128},  {128, 128, 128}, {128, 256, 128},
+                      {256, 32, 256}, {256, 64, 256}, {256, 128, 256}};
     std::vector<vt_uint_8> shades(256 * 64);
     for (size_t i = 0; i < shades.size(); i++) shades[i] = vt_uint_8(i * 40503u >> 3);
     std::vector<vt_uint_16> lut(256);
@@ -617,6 +620,53 @@ TEST(SoftCoverage, ShadedMapsDrawTheScanLinesPixelsAtEveryWidthAndHeight) {
             for (int y = 0; y < wrapped.h; y++)
                 for (int x = 0; x < wrapped.w; x++) drawn += wrapped.drawn(x, y);
             EXPECT_GT(drawn, wrapped.w * wrapped.h / 2) << m.w << "x" << m.h;
+        }
+    SrUseWideKernels(true);
+}
+
+// Where a shaded map's texels wrap (coordinates over several periods, both
+// ways), the wide instructions' routine for each common size draws what
+// the one without them draws: a routine that took the map for another
+// size would read other rows or wrap at another period.
+TEST(SoftCoverage, ShadedMapsWrapAlikeWithTheWideInstructionsAndWithout) {
+    if (!SrUseWideKernels(true)) GTEST_SKIP() << "the processor has no wide kernels";
+    std::vector<vt_uint_8> shades(256 * 64);
+    for (size_t i = 0; i < shades.size(); i++) shades[i] = vt_uint_8(i * 40503u >> 3);
+    std::vector<vt_uint_16> lut(256);
+    for (size_t i = 0; i < lut.size(); i++) lut[i] = vt_uint_16(i * 977u + 5);
+    for (const int w : {32, 64, 128, 256})
+        for (const int h : {32, 64, 128, 256}) {
+            std::vector<vt_uint_8> map(size_t(w) * h);
+            for (size_t i = 0; i < map.size(); i++) map[i] = vt_uint_8(i * 2654435761u >> 11);
+            canvas wide(48, 40, VT_PMT_RGB_565), plain(48, 40, VT_PMT_RGB_565);
+            for (canvas *cv : {&wide, &plain}) {
+                sr_paint p = flatPaint(VT_PMT_RGB_565);
+                p.shade = SR_SHADE_SMOOTH;
+                p.shade_row = 256;
+                p.tex = SR_TEX_INDEX;
+                p.texels = map.data();
+                p.tex_w = w, p.tex_h = h, p.tex_row = w;
+                p.lut = lut.data();
+                p.shade_table = shades.data();
+                SrUseWideKernels(cv == &wide);
+                uint32_t seed = 7u + unsigned(w * 3 + h);
+                auto next = [&seed](float lo, float hi) {
+                    seed = seed * 1664525u + 1013904223u;
+                    return lo + (hi - lo) * float(seed >> 8) / float(1u << 24);
+                };
+                for (int n = 0; n < 60; n++) {
+                    const float x = next(-4, 44), y = next(-4, 36), s = next(1, 20);
+                    sr_svert v[3] = {at(x, y), at(x + next(-s, s), y + s), at(x + s, y + next(0, s))};
+                    for (sr_svert &c : v) {
+                        c.z = next(-30000, 30000);
+                        c.c[0] = next(0, 70);
+                        c.u = next(float(-2 * w), float(3 * w)), c.v = next(float(-2 * h), float(3 * h));
+                    }
+                    SrTriangle(cv->t, p, &v[0], &v[1], &v[2], sr_flat{});
+                }
+            }
+            EXPECT_EQ(wide.colour, plain.colour) << w << "x" << h;
+            EXPECT_EQ(wide.depth, plain.depth) << w << "x" << h;
         }
     SrUseWideKernels(true);
 }
