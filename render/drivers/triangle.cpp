@@ -348,6 +348,24 @@ SR_AVX2 inline __m256i blendChannel16(int mode, __m256i d, __m256i s, __m256i a,
     return _mm256_min_epi16(c, _mm256_set1_epi16(max));
 }
 
+// The sixteen ARGB4444 texels of sixteen texel numbers (every number
+// within the map). The numbers go out through memory and each texel comes
+// back by a load of its own: one load and one store a texel, where taking
+// the numbers apart in registers costs about twice the instructions, and
+// the processor's gather waits longer.
+SR_AVX2 inline __attribute__((always_inline)) __m256i texels4444(__m256i idx, const vt_uint_8 *texels) {
+    alignas(32) vt_uint_16 at[16], got[16];
+    _mm256_store_si256(reinterpret_cast<__m256i *>(at), idx);
+    // (The empty statements keep the compiler from taking the numbers
+    // apart in registers after all.)
+    asm("" : "+m"(at));
+#pragma GCC unroll 16
+    for (int j = 0; j < 16; j++)
+        __builtin_memcpy(&got[j], texels + 2 * ptrdiff_t(at[j]), 2);
+    asm("" : "+m"(got));
+    return _mm256_load_si256(reinterpret_cast<const __m256i *>(got));
+}
+
 // The lanes of a group of sixteen whose depth (zl, zh: eight lanes each,
 // 16.16) fails LESS_OR_EQUAL against the stored depths, as the pixel loop
 // tests each pixel.
@@ -410,16 +428,7 @@ SR_AVX2 inline __attribute__((always_inline)) int blend4444(const run4444 &g, vt
         ramp16(v + k * dv, dv, &vl, &vh);
         const __m256i tu = _mm256_and_si256(pack16(_mm256_srai_epi32(ul, 16), _mm256_srai_epi32(uh, 16)), wm);
         const __m256i tv = _mm256_and_si256(pack16(_mm256_srai_epi32(vl, 16), _mm256_srai_epi32(vh, 16)), hm);
-        const __m256i idx = _mm256_or_si256(_mm256_sll_epi16(tv, g.lw), tu);
-        const __m128i il = _mm256_castsi256_si128(idx), ih = _mm256_extracti128_si256(idx, 1);
-        // The texels of the lanes on the span only (the others are masked).
-        const int left = n - done;
-        auto four = [&](bool on, uint64_t at) {
-            return on ? int64_t(fourTexels<false>(at, g.texels, nullptr)) : int64_t(0);
-        };
-        const __m256i t = _mm256_set_epi64x(
-            four(left > 12, uint64_t(_mm_extract_epi64(ih, 1))), four(left > 8, uint64_t(_mm_cvtsi128_si64(ih))),
-            four(left > 4, uint64_t(_mm_extract_epi64(il, 1))), four(true, uint64_t(_mm_cvtsi128_si64(il))));
+        const __m256i t = texels4444(_mm256_or_si256(_mm256_sll_epi16(tv, g.lw), tu), g.texels);
         const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(cp));
         const __m256i out = blendTexels4444(g.blend, t, opacity, old, &mask);
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(cp), _mm256_blendv_epi8(old, out, mask));
@@ -488,14 +497,7 @@ blend4444Pair(const run4444 &g, vt_uint_16 *c0, vt_uint_16 *z0, int n0, vt_uint_
     const __m256i wm = _mm256_broadcastw_epi16(g.wm), hm = _mm256_broadcastw_epi16(g.hm);
     const __m256i tu = _mm256_and_si256(pack16(_mm256_srai_epi32(ul, 16), _mm256_srai_epi32(uh, 16)), wm);
     const __m256i tv = _mm256_and_si256(pack16(_mm256_srai_epi32(vl, 16), _mm256_srai_epi32(vh, 16)), hm);
-    const __m256i idx = _mm256_or_si256(_mm256_sll_epi16(tv, g.lw), tu);
-    const __m128i il = _mm256_castsi256_si128(idx), ih = _mm256_extracti128_si256(idx, 1);
-    auto four = [&](bool on, uint64_t at) {
-        return on ? int64_t(fourTexels<false>(at, g.texels, nullptr)) : int64_t(0);
-    };
-    const __m256i t = _mm256_set_epi64x(
-        four(n1 > 4, uint64_t(_mm_extract_epi64(ih, 1))), four(true, uint64_t(_mm_cvtsi128_si64(ih))),
-        four(n0 > 4, uint64_t(_mm_extract_epi64(il, 1))), four(true, uint64_t(_mm_cvtsi128_si64(il))));
+    const __m256i t = texels4444(_mm256_or_si256(_mm256_sll_epi16(tv, g.lw), tu), g.texels);
     const __m256i opacity = _mm256_broadcastw_epi16(g.opacity);
     const __m256i old =
         _mm256_loadu2_m128i(reinterpret_cast<const __m128i *>(c1), reinterpret_cast<const __m128i *>(c0));
