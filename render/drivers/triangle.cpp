@@ -404,6 +404,37 @@ SR_AVX2 inline __attribute__((always_inline)) __m256i blendTexels4444(int blend,
                            blendChannel16(blend, db, sb, a, 31));
 }
 
+// One group of blend4444: the first `left` (1..16) of sixteen pixels from
+// cp/zp, whose depth starts at z and steps by dz (zs: the first eight
+// lanes' steps) and whose texels start at u, v and step by du, dv; each
+// lane drawn as the pixel loop draws it.
+SR_AVX2 inline __attribute__((always_inline)) void blend4444Group(const run4444 &g, vt_uint_16 *cp, vt_uint_16 *zp,
+                                                                  int left, vt_uint_32 z, vt_uint_32 dz, __m256i zs,
+                                                                  vt_uint_32 u, vt_uint_32 du, vt_uint_32 v,
+                                                                  vt_uint_32 dv) {
+    const __m256i lane = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m256i zl = _mm256_add_epi32(_mm256_set1_epi32(int(z)), zs),
+                  zh = _mm256_add_epi32(_mm256_set1_epi32(int(z + 8 * dz)), zs);
+    const __m256i stored = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(zp));
+    __m256i mask =
+        _mm256_andnot_si256(depthFails4444(zl, zh, stored), _mm256_cmpgt_epi16(_mm256_set1_epi16(short(left)), lane));
+    if (_mm256_testz_si256(mask, mask))
+        return;
+    __m256i ul, uh, vl, vh;
+    ramp16(u, du, &ul, &uh);
+    ramp16(v, dv, &vl, &vh);
+    const __m256i wm = _mm256_broadcastw_epi16(g.wm), hm = _mm256_broadcastw_epi16(g.hm);
+    const __m256i tu = _mm256_and_si256(pack16(_mm256_srai_epi32(ul, 16), _mm256_srai_epi32(uh, 16)), wm);
+    const __m256i tv = _mm256_and_si256(pack16(_mm256_srai_epi32(vl, 16), _mm256_srai_epi32(vh, 16)), hm);
+    const __m256i t = texels4444(_mm256_or_si256(_mm256_sll_epi16(tv, g.lw), tu), g.texels);
+    const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(cp));
+    const __m256i out = blendTexels4444(g.blend, t, _mm256_broadcastw_epi16(g.opacity), old, &mask);
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(cp), _mm256_blendv_epi8(old, out, mask));
+    const __m256i d16 = _mm256_xor_si256(pack16(_mm256_srai_epi32(zl, 16), _mm256_srai_epi32(zh, 16)),
+                                         _mm256_set1_epi16(short(0x8000)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(zp), _mm256_blendv_epi8(stored, d16, mask));
+}
+
 // What blend4444x8 does, sixteen pixels a group while a whole group lies
 // on the row, then eight: the same arithmetic lane by lane, the texels
 // loaded one by one (the processor's gather waits longer on them).
@@ -411,30 +442,11 @@ SR_AVX2 inline __attribute__((always_inline)) int blend4444(const run4444 &g, vt
                                                             int n, int width, vt_uint_32 z, vt_uint_32 dz, vt_uint_32 u,
                                                             vt_uint_32 du, vt_uint_32 v, vt_uint_32 dv) {
     int done = 0;
-    const __m256i lane = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    const __m256i wm = _mm256_broadcastw_epi16(g.wm), hm = _mm256_broadcastw_epi16(g.hm);
-    const __m256i opacity = _mm256_broadcastw_epi16(g.opacity);
+    const __m256i zs = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(int(dz)));
     for (; done < n && x + done + 16 <= width; done += 16) {
         const vt_uint_32 k = vt_uint_32(done);
-        __m256i zl, zh, ul, uh, vl, vh;
-        ramp16(z + k * dz, dz, &zl, &zh);
-        vt_uint_16 *cp = crow + x + done, *zp = zrow + x + done;
-        const __m256i stored = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(zp));
-        __m256i mask = _mm256_andnot_si256(depthFails4444(zl, zh, stored),
-                                           _mm256_cmpgt_epi16(_mm256_set1_epi16(short(n - done)), lane));
-        if (_mm256_testz_si256(mask, mask))
-            continue;
-        ramp16(u + k * du, du, &ul, &uh);
-        ramp16(v + k * dv, dv, &vl, &vh);
-        const __m256i tu = _mm256_and_si256(pack16(_mm256_srai_epi32(ul, 16), _mm256_srai_epi32(uh, 16)), wm);
-        const __m256i tv = _mm256_and_si256(pack16(_mm256_srai_epi32(vl, 16), _mm256_srai_epi32(vh, 16)), hm);
-        const __m256i t = texels4444(_mm256_or_si256(_mm256_sll_epi16(tv, g.lw), tu), g.texels);
-        const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(cp));
-        const __m256i out = blendTexels4444(g.blend, t, opacity, old, &mask);
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(cp), _mm256_blendv_epi8(old, out, mask));
-        const __m256i d16 = _mm256_xor_si256(pack16(_mm256_srai_epi32(zl, 16), _mm256_srai_epi32(zh, 16)),
-                                             _mm256_set1_epi16(short(0x8000)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(zp), _mm256_blendv_epi8(stored, d16, mask));
+        blend4444Group(g, crow + x + done, zrow + x + done, n - done, z + k * dz, dz, zs, u + k * du, du, v + k * dv,
+                       dv);
     }
     if (done >= n)
         return n;
@@ -674,6 +686,66 @@ SR_AVX2 SR_ALWAYS_INLINE inline void blendEightRows(const sr_tri &__restrict s, 
     put8(r.dv + i, __builtin_convertvector((nv - v) * per, v8i));
 }
 
+// The chunks after the first of a stage's rows, eight rows at once: chunk
+// k + 1 of row i has its length, u, v and steps at [k][i]. Rows of more
+// chunks than that go on from the planes and the u and v at the last one's
+// end, left in the rows' tu, tv, tq, nu and nv.
+constexpr int kLaterChunks = 6;
+struct blend_chunks {
+    alignas(32) vt_int_32 n[kLaterChunks][kBlendRows + 8], u[kLaterChunks][kBlendRows + 8],
+        v[kLaterChunks][kBlendRows + 8], du[kLaterChunks][kBlendRows + 8], dv[kLaterChunks][kBlendRows + 8];
+};
+
+// spanOf's chunks after the first for `rows` rows of r, eight rows at once:
+// lane by lane the operations spanOf does on the same values. Returns how
+// many chunks the longest row has after its first, at most kLaterChunks.
+SR_AVX2 SR_ALWAYS_INLINE inline int blendLaterChunks(const sr_tri &__restrict s, int rows, blend_rows &__restrict r,
+                                                     blend_chunks &__restrict c) {
+    const v8f tl = _mm256_set1_ps(-kTexLimit), th = _mm256_set1_ps(kTexLimit);
+    const v8f dtu = _mm256_set1_ps(s.tdx[0]), dtv = _mm256_set1_ps(s.tdx[1]), dtq = _mm256_set1_ps(s.tdx[2]);
+    int most = 0;
+    for (int i = 0; i < rows; i += 8) {
+        const v8i xe = (v8i)_mm256_load_si256(reinterpret_cast<const __m256i *>(r.xe + i));
+        v8i x = (v8i)_mm256_load_si256(reinterpret_cast<const __m256i *>(r.xs + i)) +
+                (v8i)_mm256_load_si256(reinterpret_cast<const __m256i *>(r.n + i));
+        // (Lanes past the last row are never drawn.)
+        const v8i live = (v8i)_mm256_cmpgt_epi32(_mm256_set1_epi32(rows - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        v8f tu = _mm256_load_ps(r.tu + i), tv = _mm256_load_ps(r.tv + i), tq = _mm256_load_ps(r.tq + i);
+        v8f u = _mm256_load_ps(r.nu + i), v = _mm256_load_ps(r.nv + i);
+        int k = 0;
+        for (; k < kLaterChunks; k++) {
+            const v8i left = xe - x, on = (left > 0) & live;
+            if (_mm256_testz_si256((__m256i)on, (__m256i)on))
+                break;
+            const v8i n = (v8i)_mm256_min_epi32((__m256i)left, _mm256_set1_epi32(kChunk));
+            // (A row's last chunk reaches its last pixel, not past it.)
+            const v8i reach = n + (v8i)(n == left);
+            const v8i far = (v8i)(reach > 0) & on;
+            const v8f by = __builtin_convertvector(reach, v8f);
+            tu = pick8(far, tu + dtu * by, tu);
+            tv = pick8(far, tv + dtv * by, tv);
+            tq = pick8(far, tq + dtq * by, tq);
+            const v8f q = recip8(tq);
+            const v8f nu = pick8(far, clamp8(tu * q, tl, th), u), nv = pick8(far, clamp8(tv * q, tl, th), v);
+            put8(c.n[k] + i, n);
+            put8(c.u[k] + i, __builtin_convertvector(u * 65536.0f, v8i));
+            put8(c.v[k] + i, __builtin_convertvector(v * 65536.0f, v8i));
+            const v8i at = (v8i)_mm256_max_epi32((__m256i)reach, _mm256_setzero_si256());
+            const v8f per = v8f{kRecip[at[0]], kRecip[at[1]], kRecip[at[2]], kRecip[at[3]],
+                                kRecip[at[4]], kRecip[at[5]], kRecip[at[6]], kRecip[at[7]]} *
+                            65536.0f;
+            put8(c.du[k] + i, __builtin_convertvector((nu - u) * per, v8i));
+            put8(c.dv[k] + i, __builtin_convertvector((nv - v) * per, v8i));
+            u = nu, v = nv;
+            x += (v8i)_mm256_max_epi32((__m256i)n, _mm256_setzero_si256());
+        }
+        most = k > most ? k : most;
+        _mm256_store_ps(r.tu + i, tu), _mm256_store_ps(r.tv + i, tv), _mm256_store_ps(r.tq + i, tq);
+        _mm256_store_ps(r.nu + i, u), _mm256_store_ps(r.nv + i, v);
+    }
+    return most;
+}
+
 // tri16Runs for a triangle whose map is corrected for perspective, a stage
 // at a time as shadedStages goes: every row's span (four rows at once),
 // then every span's first values and its first chunk's steps (four rows
@@ -684,6 +756,7 @@ SR_AVX2 void tri16Stages(const sr_target &__restrict t, const sr_paint &__restri
                          const run4444 &g) {
     constexpr int kRows = kBlendRows;
     blend_rows r;
+    blend_chunks c;
     const vt_uint_32 dz = vt_uint_32(s.astep[0]);
     const sr_walk w = walkOf(t.width, s);
     const sr_half upper = halfOf(w, 0), lower = halfOf(w, 1);
@@ -743,6 +816,7 @@ SR_AVX2 void tri16Stages(const sr_target &__restrict t, const sr_paint &__restri
             put(r.du + i, __builtin_convertvector((nu - u) * per, v4i));
             put(r.dv + i, __builtin_convertvector((nv - v) * per, v4i));
         }
+        const int later = blendLaterChunks(s, rows, r, c);
         for (int i = 0; i < rows; i++) {
             const int xs = r.xs[i], xe = r.xe[i];
             if (!(xs < xe))
@@ -766,12 +840,27 @@ SR_AVX2 void tri16Stages(const sr_target &__restrict t, const sr_paint &__restri
                     continue;
                 }
             }
-            run rr{vt_uint_32(r.z[i]), 0, 0, 0, vt_uint_32(r.u[i]), vt_uint_32(r.v[i]), vt_uint_32(r.du[i]),
-                   vt_uint_32(r.dv[i])};
-            runOf4444(p, s, g, crow, zrow, t.width, xs, r.n[i], rr, dz);
-            // spanOf's chunks after the first.
+            // Each chunk one group where sixteen pixels from its start lie on
+            // the row (its depth goes on from the first's, a step a pixel).
+            const vt_uint_32 z0 = vt_uint_32(r.z[i]);
+            auto chunk = [&](int x, int n, vt_uint_32 u, vt_uint_32 du, vt_uint_32 v, vt_uint_32 dv)
+                             __attribute__((target("avx2"), always_inline)) {
+                const vt_uint_32 z = z0 + vt_uint_32(x - xs) * dz;
+                if (x + 16 <= t.width)
+                    return blend4444Group(g, crow + x, zrow + x, n, z, dz, zs, u, du, v, dv);
+                run rr{z, 0, 0, 0, u, v, du, dv};
+                runOf4444(p, s, g, crow, zrow, t.width, x, n, rr, dz);
+            };
+            chunk(xs, r.n[i], vt_uint_32(r.u[i]), vt_uint_32(r.du[i]), vt_uint_32(r.v[i]), vt_uint_32(r.dv[i]));
+            int x = xs + r.n[i];
+            for (int k = 0; k < later && x < xe; k++) {
+                chunk(x, c.n[k][i], vt_uint_32(c.u[k][i]), vt_uint_32(c.du[k][i]), vt_uint_32(c.v[k][i]),
+                      vt_uint_32(c.dv[k][i]));
+                x += c.n[k][i];
+            }
+            // spanOf's chunks after those.
             v4f tt = v4f{r.tu[i], r.tv[i], r.tq[i], 0}, uv = v4f{r.nu[i], r.nv[i], 0, 0};
-            for (int x = xs + r.n[i]; x < xe;) {
+            while (x < xe) {
                 const int n = xe - x < kChunk ? xe - x : kChunk;
                 const int reach = x + n < xe ? n : n - 1;
                 v4f next = uv;
@@ -781,11 +870,7 @@ SR_AVX2 void tri16Stages(const sr_target &__restrict t, const sr_paint &__restri
                 }
                 const v4i at = __builtin_convertvector(uv * fixed, v4i);
                 const v4i step = __builtin_convertvector((next - uv) * (kRecip[reach] * 65536), v4i);
-                rr.u = vt_uint_32(at[0]);
-                rr.v = vt_uint_32(at[1]);
-                rr.du = vt_uint_32(step[0]);
-                rr.dv = vt_uint_32(step[1]);
-                runOf4444(p, s, g, crow, zrow, t.width, x, n, rr, dz);
+                chunk(x, n, vt_uint_32(at[0]), vt_uint_32(step[0]), vt_uint_32(at[1]), vt_uint_32(step[1]));
                 x += n;
                 uv = next;
             }
