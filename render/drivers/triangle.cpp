@@ -366,18 +366,19 @@ SR_AVX2 inline __attribute__((always_inline)) __m256i texels4444(__m256i idx, co
     return _mm256_load_si256(reinterpret_cast<const __m256i *>(got));
 }
 
-// The lanes of a group of sixteen whose depth (zl, zh: eight lanes each,
-// 16.16) fails LESS_OR_EQUAL against the stored depths, as the pixel loop
-// tests each pixel.
-SR_AVX2 inline __attribute__((always_inline)) __m256i depthFails4444(__m256i zl, __m256i zh, __m256i stored) {
-    const __m256i zero = _mm256_setzero_si256(), big = _mm256_set1_epi32(32768);
-    const __m256i dl = _mm256_add_epi32(_mm256_srai_epi32(zl, 16), big),
-                  dh = _mm256_add_epi32(_mm256_srai_epi32(zh, 16), big);
-    const __m256i sl = _mm256_cvtepu16_epi32(_mm256_castsi256_si128(stored)),
-                  sh = _mm256_cvtepu16_epi32(_mm256_extracti128_si256(stored, 1));
-    const __m256i failL = _mm256_or_si256(_mm256_cmpgt_epi32(dl, sl), _mm256_cmpgt_epi32(zero, dl));
-    const __m256i failH = _mm256_or_si256(_mm256_cmpgt_epi32(dh, sh), _mm256_cmpgt_epi32(zero, dh));
-    return pack16(failL, failH);
+// The depth buffer's values of sixteen 16.16 depths (zl, zh: eight lanes
+// each), as depthOf finds each: its whole part, a signed 16-bit number,
+// moved up by 32768, so never below nothing nor above 65535.
+SR_AVX2 inline __attribute__((always_inline)) __m256i depth16(__m256i zl, __m256i zh) {
+    return _mm256_xor_si256(pack16(_mm256_srai_epi32(zl, 16), _mm256_srai_epi32(zh, 16)),
+                            _mm256_set1_epi16(short(0x8000)));
+}
+
+// The lanes whose depths d (depth16's) pass LESS_OR_EQUAL against the
+// stored depths, as the pixel loop tests each pixel: unsigned 16-bit
+// comparisons.
+SR_AVX2 inline __attribute__((always_inline)) __m256i depthPasses4444(__m256i d, __m256i stored) {
+    return _mm256_cmpeq_epi16(_mm256_min_epu16(d, stored), d);
 }
 
 // Sixteen ARGB4444 texels t blended over the screen's pixels old as the
@@ -415,9 +416,9 @@ SR_AVX2 inline __attribute__((always_inline)) void blend4444Group(const run4444 
     const __m256i lane = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     const __m256i zl = _mm256_add_epi32(_mm256_set1_epi32(int(z)), zs),
                   zh = _mm256_add_epi32(_mm256_set1_epi32(int(z + 8 * dz)), zs);
-    const __m256i stored = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(zp));
+    const __m256i stored = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(zp)), d16 = depth16(zl, zh);
     __m256i mask =
-        _mm256_andnot_si256(depthFails4444(zl, zh, stored), _mm256_cmpgt_epi16(_mm256_set1_epi16(short(left)), lane));
+        _mm256_and_si256(depthPasses4444(d16, stored), _mm256_cmpgt_epi16(_mm256_set1_epi16(short(left)), lane));
     if (_mm256_testz_si256(mask, mask))
         return;
     __m256i ul, uh, vl, vh;
@@ -430,8 +431,6 @@ SR_AVX2 inline __attribute__((always_inline)) void blend4444Group(const run4444 
     const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(cp));
     const __m256i out = blendTexels4444(g.blend, t, _mm256_broadcastw_epi16(g.opacity), old, &mask);
     _mm256_storeu_si256(reinterpret_cast<__m256i *>(cp), _mm256_blendv_epi8(old, out, mask));
-    const __m256i d16 = _mm256_xor_si256(pack16(_mm256_srai_epi32(zl, 16), _mm256_srai_epi32(zh, 16)),
-                                         _mm256_set1_epi16(short(0x8000)));
     _mm256_storeu_si256(reinterpret_cast<__m256i *>(zp), _mm256_blendv_epi8(stored, d16, mask));
 }
 
@@ -494,8 +493,9 @@ blend4444Pair(const run4444 &g, vt_uint_16 *c0, vt_uint_16 *z0, int n0, vt_uint_
                   zh = _mm256_add_epi32(_mm256_set1_epi32(int(zv1)), zs);
     const __m256i stored =
         _mm256_loadu2_m128i(reinterpret_cast<const __m128i *>(z1), reinterpret_cast<const __m128i *>(z0));
+    const __m256i d16 = depth16(zl, zh);
     const __m256i count = _mm256_setr_m128i(_mm_set1_epi16(short(n0)), _mm_set1_epi16(short(n1)));
-    __m256i mask = _mm256_andnot_si256(depthFails4444(zl, zh, stored), _mm256_cmpgt_epi16(count, lane));
+    __m256i mask = _mm256_and_si256(depthPasses4444(d16, stored), _mm256_cmpgt_epi16(count, lane));
     if (_mm256_testz_si256(mask, mask))
         return;
     const __m256i ul =
@@ -516,8 +516,6 @@ blend4444Pair(const run4444 &g, vt_uint_16 *c0, vt_uint_16 *z0, int n0, vt_uint_
     const __m256i out = blendTexels4444(g.blend, t, opacity, old, &mask);
     _mm256_storeu2_m128i(reinterpret_cast<__m128i *>(c1), reinterpret_cast<__m128i *>(c0),
                          _mm256_blendv_epi8(old, out, mask));
-    const __m256i d16 = _mm256_xor_si256(pack16(_mm256_srai_epi32(zl, 16), _mm256_srai_epi32(zh, 16)),
-                                         _mm256_set1_epi16(short(0x8000)));
     _mm256_storeu2_m128i(reinterpret_cast<__m128i *>(z1), reinterpret_cast<__m128i *>(z0),
                          _mm256_blendv_epi8(stored, d16, mask));
 }
@@ -709,7 +707,8 @@ SR_AVX2 SR_ALWAYS_INLINE inline int blendLaterChunks(const sr_tri &__restrict s,
         v8i x = (v8i)_mm256_load_si256(reinterpret_cast<const __m256i *>(r.xs + i)) +
                 (v8i)_mm256_load_si256(reinterpret_cast<const __m256i *>(r.n + i));
         // (Lanes past the last row are never drawn.)
-        const v8i live = (v8i)_mm256_cmpgt_epi32(_mm256_set1_epi32(rows - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        const v8i live =
+            (v8i)_mm256_cmpgt_epi32(_mm256_set1_epi32(rows - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
         v8f tu = _mm256_load_ps(r.tu + i), tv = _mm256_load_ps(r.tv + i), tq = _mm256_load_ps(r.tq + i);
         v8f u = _mm256_load_ps(r.nu + i), v = _mm256_load_ps(r.nv + i);
         int k = 0;
@@ -844,7 +843,7 @@ SR_AVX2 void tri16Stages(const sr_target &__restrict t, const sr_paint &__restri
             // the row (its depth goes on from the first's, a step a pixel).
             const vt_uint_32 z0 = vt_uint_32(r.z[i]);
             auto chunk = [&](int x, int n, vt_uint_32 u, vt_uint_32 du, vt_uint_32 v, vt_uint_32 dv)
-                             __attribute__((target("avx2"), always_inline)) {
+                __attribute__((target("avx2"), always_inline)) {
                 const vt_uint_32 z = z0 + vt_uint_32(x - xs) * dz;
                 if (x + 16 <= t.width)
                     return blend4444Group(g, crow + x, zrow + x, n, z, dz, zs, u, du, v, dv);
