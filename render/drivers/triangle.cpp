@@ -336,16 +336,36 @@ SR_AVX2 inline __m256i pack16(__m256i lo, __m256i hi) {
 }
 
 // blendChannel on sixteen lanes.
-SR_AVX2 inline __m256i blendChannel16(int mode, __m256i d, __m256i s, __m256i a, short max) {
+SR_AVX2 inline __m256i blendChannel16(int mode, __m256i d, __m256i s, __m256i a, __m256i max, __m256i whole) {
     __m256i c;
     if (mode == SR_BLEND_SUMMED)
         c = _mm256_add_epi16(d, _mm256_srai_epi16(_mm256_mullo_epi16(s, a), 8));
     else if (mode == SR_BLEND_PREMULTIPLIED)
-        c = _mm256_add_epi16(_mm256_srai_epi16(_mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(256), a)), 8),
-                             s);
+        c = _mm256_add_epi16(_mm256_srai_epi16(_mm256_mullo_epi16(d, _mm256_sub_epi16(whole, a)), 8), s);
     else
         c = _mm256_add_epi16(d, _mm256_srai_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(s, d), a), 8));
-    return _mm256_min_epi16(c, _mm256_set1_epi16(max));
+    return _mm256_min_epi16(c, max);
+}
+
+// The sixteen-lane kernels' constants. The compiler would otherwise build
+// each again in every group, three instructions apiece, where taken from
+// memory it costs none: the empty statements hide their values.
+struct wide4444 {
+    __m256i m31, m63, whole, nibbles, low, bias, to5, to6, to8;
+};
+SR_AVX2 inline __attribute__((always_inline)) wide4444 wideConstants() {
+    wide4444 k{_mm256_set1_epi16(31), _mm256_set1_epi16(63), _mm256_set1_epi16(256), _mm256_set1_epi16(0x0F0F),
+               _mm256_set1_epi16(0xFF), _mm256_set1_epi16(short(0x8000)),
+               // Each 4-bit channel widened: to 5 bits (i << 1 | i >> 3),
+               // to 6 (i << 2 | i >> 2), or to 0..255 (i * 17).
+               _mm256_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, 17, 19, 21, 23, 25, 27, 29, 31, 0, 2, 4, 6, 8, 10, 12, 14,
+                                17, 19, 21, 23, 25, 27, 29, 31),
+               _mm256_setr_epi8(0, 4, 8, 12, 17, 21, 25, 29, 34, 38, 42, 46, 51, 55, 59, 63, 0, 4, 8, 12, 17, 21, 25,
+                                29, 34, 38, 42, 46, 51, 55, 59, 63),
+               _mm256_setr_epi8(0, 17, 34, 51, 68, 85, 102, 119, -120, -103, -86, -69, -52, -35, -18, -1, 0, 17, 34, 51,
+                                68, 85, 102, 119, -120, -103, -86, -69, -52, -35, -18, -1)};
+    asm("" : "+x"(k.m31), "+x"(k.m63), "+x"(k.whole), "+x"(k.nibbles), "+x"(k.low), "+x"(k.bias));
+    return k;
 }
 
 // The sixteen ARGB4444 texels of sixteen texel numbers (every number
@@ -369,9 +389,8 @@ SR_AVX2 inline __attribute__((always_inline)) __m256i texels4444(__m256i idx, co
 // The depth buffer's values of sixteen 16.16 depths (zl, zh: eight lanes
 // each), as depthOf finds each: its whole part, a signed 16-bit number,
 // moved up by 32768, so never below nothing nor above 65535.
-SR_AVX2 inline __attribute__((always_inline)) __m256i depth16(__m256i zl, __m256i zh) {
-    return _mm256_xor_si256(pack16(_mm256_srai_epi32(zl, 16), _mm256_srai_epi32(zh, 16)),
-                            _mm256_set1_epi16(short(0x8000)));
+SR_AVX2 inline __attribute__((always_inline)) __m256i depth16(const wide4444 &k, __m256i zl, __m256i zh) {
+    return _mm256_xor_si256(pack16(_mm256_srai_epi32(zl, 16), _mm256_srai_epi32(zh, 16)), k.bias);
 }
 
 // The lanes whose depths d (depth16's) pass LESS_OR_EQUAL against the
@@ -384,39 +403,40 @@ SR_AVX2 inline __attribute__((always_inline)) __m256i depthPasses4444(__m256i d,
 // Sixteen ARGB4444 texels t blended over the screen's pixels old as the
 // pixel loop blends each; the lanes whose alpha comes to nothing leave
 // the mask, as the pixel loop skips them.
-SR_AVX2 inline __attribute__((always_inline)) __m256i blendTexels4444(int blend, __m256i t, __m256i opacity,
-                                                                      __m256i old, __m256i *mask) {
-    const __m256i zero = _mm256_setzero_si256(), m15 = _mm256_set1_epi16(15);
-    const __m256i r4 = _mm256_and_si256(_mm256_srli_epi16(t, 8), m15),
-                  g4 = _mm256_and_si256(_mm256_srli_epi16(t, 4), m15), b4 = _mm256_and_si256(t, m15);
-    const __m256i sr = _mm256_or_si256(_mm256_slli_epi16(r4, 1), _mm256_srli_epi16(r4, 3));
-    const __m256i sg = _mm256_or_si256(_mm256_slli_epi16(g4, 2), _mm256_srli_epi16(g4, 2));
-    const __m256i sb = _mm256_or_si256(_mm256_slli_epi16(b4, 1), _mm256_srli_epi16(b4, 3));
-    const __m256i alpha = _mm256_mullo_epi16(_mm256_srli_epi16(t, 12), _mm256_set1_epi16(17));
+SR_AVX2 inline __attribute__((always_inline)) __m256i blendTexels4444(const wide4444 &k, int blend, __m256i t,
+                                                                      __m256i opacity, __m256i old, __m256i *mask) {
+    const __m256i zero = _mm256_setzero_si256();
+    // The tables take a byte's low four bits, so blue and red (bytes 0 and
+    // 1 of the nibbles b, r) go by one look-up, and green and alpha (g, a)
+    // by two.
+    const __m256i br = _mm256_shuffle_epi8(k.to5, _mm256_and_si256(t, k.nibbles));
+    const __m256i ga = _mm256_and_si256(_mm256_srli_epi16(t, 4), k.nibbles);
+    const __m256i sr = _mm256_srli_epi16(br, 8), sb = _mm256_and_si256(br, k.low);
+    const __m256i sg = _mm256_and_si256(_mm256_shuffle_epi8(k.to6, ga), k.low);
+    const __m256i alpha = _mm256_srli_epi16(_mm256_shuffle_epi8(k.to8, ga), 8);
     const __m256i ax = _mm256_add_epi16(alpha, _mm256_srli_epi16(alpha, 7));
     const __m256i a = _mm256_or_si256(_mm256_slli_epi16(_mm256_mulhi_epu16(ax, opacity), 8),
                                       _mm256_srli_epi16(_mm256_mullo_epi16(ax, opacity), 8));
     *mask = _mm256_andnot_si256(_mm256_cmpeq_epi16(a, zero), *mask);
-    const __m256i dr = _mm256_srli_epi16(old, 11),
-                  dg = _mm256_and_si256(_mm256_srli_epi16(old, 5), _mm256_set1_epi16(63)),
-                  db = _mm256_and_si256(old, _mm256_set1_epi16(31));
-    return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(blendChannel16(blend, dr, sr, a, 31), 11),
-                                           _mm256_slli_epi16(blendChannel16(blend, dg, sg, a, 63), 5)),
-                           blendChannel16(blend, db, sb, a, 31));
+    const __m256i dr = _mm256_srli_epi16(old, 11), dg = _mm256_and_si256(_mm256_srli_epi16(old, 5), k.m63),
+                  db = _mm256_and_si256(old, k.m31);
+    return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(blendChannel16(blend, dr, sr, a, k.m31, k.whole), 11),
+                                           _mm256_slli_epi16(blendChannel16(blend, dg, sg, a, k.m63, k.whole), 5)),
+                           blendChannel16(blend, db, sb, a, k.m31, k.whole));
 }
 
 // One group of blend4444: the first `left` (1..16) of sixteen pixels from
 // cp/zp, whose depth starts at z and steps by dz (zs: the first eight
 // lanes' steps) and whose texels start at u, v and step by du, dv; each
 // lane drawn as the pixel loop draws it.
-SR_AVX2 inline __attribute__((always_inline)) void blend4444Group(const run4444 &g, vt_uint_16 *cp, vt_uint_16 *zp,
-                                                                  int left, vt_uint_32 z, vt_uint_32 dz, __m256i zs,
-                                                                  vt_uint_32 u, vt_uint_32 du, vt_uint_32 v,
+SR_AVX2 inline __attribute__((always_inline)) void blend4444Group(const run4444 &g, const wide4444 &k, vt_uint_16 *cp,
+                                                                  vt_uint_16 *zp, int left, vt_uint_32 z, vt_uint_32 dz,
+                                                                  __m256i zs, vt_uint_32 u, vt_uint_32 du, vt_uint_32 v,
                                                                   vt_uint_32 dv) {
     const __m256i lane = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     const __m256i zl = _mm256_add_epi32(_mm256_set1_epi32(int(z)), zs),
                   zh = _mm256_add_epi32(_mm256_set1_epi32(int(z + 8 * dz)), zs);
-    const __m256i stored = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(zp)), d16 = depth16(zl, zh);
+    const __m256i stored = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(zp)), d16 = depth16(k, zl, zh);
     __m256i mask =
         _mm256_and_si256(depthPasses4444(d16, stored), _mm256_cmpgt_epi16(_mm256_set1_epi16(short(left)), lane));
     if (_mm256_testz_si256(mask, mask))
@@ -429,7 +449,7 @@ SR_AVX2 inline __attribute__((always_inline)) void blend4444Group(const run4444 
     const __m256i tv = _mm256_and_si256(pack16(_mm256_srai_epi32(vl, 16), _mm256_srai_epi32(vh, 16)), hm);
     const __m256i t = texels4444(_mm256_or_si256(_mm256_sll_epi16(tv, g.lw), tu), g.texels);
     const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(cp));
-    const __m256i out = blendTexels4444(g.blend, t, _mm256_broadcastw_epi16(g.opacity), old, &mask);
+    const __m256i out = blendTexels4444(k, g.blend, t, _mm256_broadcastw_epi16(g.opacity), old, &mask);
     _mm256_storeu_si256(reinterpret_cast<__m256i *>(cp), _mm256_blendv_epi8(old, out, mask));
     _mm256_storeu_si256(reinterpret_cast<__m256i *>(zp), _mm256_blendv_epi8(stored, d16, mask));
 }
@@ -442,10 +462,11 @@ SR_AVX2 inline __attribute__((always_inline)) int blend4444(const run4444 &g, vt
                                                             vt_uint_32 du, vt_uint_32 v, vt_uint_32 dv) {
     int done = 0;
     const __m256i zs = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(int(dz)));
+    const wide4444 wk = wideConstants();
     for (; done < n && x + done + 16 <= width; done += 16) {
         const vt_uint_32 k = vt_uint_32(done);
-        blend4444Group(g, crow + x + done, zrow + x + done, n - done, z + k * dz, dz, zs, u + k * du, du, v + k * dv,
-                       dv);
+        blend4444Group(g, wk, crow + x + done, zrow + x + done, n - done, z + k * dz, dz, zs, u + k * du, du,
+                       v + k * dv, dv);
     }
     if (done >= n)
         return n;
@@ -485,15 +506,15 @@ SR_AVX2 inline __attribute__((always_inline)) void runOf4444(const sr_paint &p, 
 // half its lanes empty. zs: the eight lanes' depth steps, lane: 0..7 in
 // each half.
 SR_AVX2 inline __attribute__((always_inline)) void
-blend4444Pair(const run4444 &g, vt_uint_16 *c0, vt_uint_16 *z0, int n0, vt_uint_32 zv0, vt_uint_32 u0, vt_uint_32 du0,
-              vt_uint_32 v0, vt_uint_32 dv0, vt_uint_16 *c1, vt_uint_16 *z1, int n1, vt_uint_32 zv1, vt_uint_32 u1,
-              vt_uint_32 du1, vt_uint_32 v1, vt_uint_32 dv1, __m256i zs, __m256i lane) {
+blend4444Pair(const run4444 &g, const wide4444 &k, vt_uint_16 *c0, vt_uint_16 *z0, int n0, vt_uint_32 zv0,
+              vt_uint_32 u0, vt_uint_32 du0, vt_uint_32 v0, vt_uint_32 dv0, vt_uint_16 *c1, vt_uint_16 *z1, int n1,
+              vt_uint_32 zv1, vt_uint_32 u1, vt_uint_32 du1, vt_uint_32 v1, vt_uint_32 dv1, __m256i zs, __m256i lane) {
     const __m256i eight = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i zl = _mm256_add_epi32(_mm256_set1_epi32(int(zv0)), zs),
                   zh = _mm256_add_epi32(_mm256_set1_epi32(int(zv1)), zs);
     const __m256i stored =
         _mm256_loadu2_m128i(reinterpret_cast<const __m128i *>(z1), reinterpret_cast<const __m128i *>(z0));
-    const __m256i d16 = depth16(zl, zh);
+    const __m256i d16 = depth16(k, zl, zh);
     const __m256i count = _mm256_setr_m128i(_mm_set1_epi16(short(n0)), _mm_set1_epi16(short(n1)));
     __m256i mask = _mm256_and_si256(depthPasses4444(d16, stored), _mm256_cmpgt_epi16(count, lane));
     if (_mm256_testz_si256(mask, mask))
@@ -513,7 +534,7 @@ blend4444Pair(const run4444 &g, vt_uint_16 *c0, vt_uint_16 *z0, int n0, vt_uint_
     const __m256i opacity = _mm256_broadcastw_epi16(g.opacity);
     const __m256i old =
         _mm256_loadu2_m128i(reinterpret_cast<const __m128i *>(c1), reinterpret_cast<const __m128i *>(c0));
-    const __m256i out = blendTexels4444(g.blend, t, opacity, old, &mask);
+    const __m256i out = blendTexels4444(k, g.blend, t, opacity, old, &mask);
     _mm256_storeu2_m128i(reinterpret_cast<__m128i *>(c1), reinterpret_cast<__m128i *>(c0),
                          _mm256_blendv_epi8(old, out, mask));
     _mm256_storeu2_m128i(reinterpret_cast<__m128i *>(z1), reinterpret_cast<__m128i *>(z0),
@@ -763,6 +784,7 @@ SR_AVX2 void tri16Stages(const sr_target &__restrict t, const sr_paint &__restri
     // Two short rows as a group: lane j of each half is its row's pixel j.
     const __m256i zs = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(int(dz)));
     const __m256i halves = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7);
+    const wide4444 wk = wideConstants();
     auto put = [&](vt_int_32 *to, v4i v)
                    SR_ALWAYS_INLINE { _mm_store_si128(reinterpret_cast<__m128i *>(to), (__m128i)v); };
     auto putf = [&](float *to, v4f v) SR_ALWAYS_INLINE { _mm_store_ps(to, v); };
@@ -831,7 +853,7 @@ SR_AVX2 void tri16Stages(const sr_target &__restrict t, const sr_paint &__restri
                 if (xs1 < xe1 && xe1 - xs1 <= 8 && xs1 + 8 <= t.width) {
                     auto *crow1 = reinterpret_cast<vt_uint_16 *>(t.colour + ptrdiff_t(y + 1) * t.colour_row);
                     vt_uint_16 *zrow1 = depthRow<Z_LE>(t, y + 1);
-                    blend4444Pair(g, crow + xs, zrow + xs, xe - xs, vt_uint_32(r.z[i]), vt_uint_32(r.u[i]),
+                    blend4444Pair(g, wk, crow + xs, zrow + xs, xe - xs, vt_uint_32(r.z[i]), vt_uint_32(r.u[i]),
                                   vt_uint_32(r.du[i]), vt_uint_32(r.v[i]), vt_uint_32(r.dv[i]), crow1 + xs1,
                                   zrow1 + xs1, xe1 - xs1, vt_uint_32(r.z[i + 1]), vt_uint_32(r.u[i + 1]),
                                   vt_uint_32(r.du[i + 1]), vt_uint_32(r.v[i + 1]), vt_uint_32(r.dv[i + 1]), zs, halves);
@@ -846,7 +868,7 @@ SR_AVX2 void tri16Stages(const sr_target &__restrict t, const sr_paint &__restri
                 __attribute__((target("avx2"), always_inline)) {
                 const vt_uint_32 z = z0 + vt_uint_32(x - xs) * dz;
                 if (x + 16 <= t.width)
-                    return blend4444Group(g, crow + x, zrow + x, n, z, dz, zs, u, du, v, dv);
+                    return blend4444Group(g, wk, crow + x, zrow + x, n, z, dz, zs, u, du, v, dv);
                 run rr{z, 0, 0, 0, u, v, du, dv};
                 runOf4444(p, s, g, crow, zrow, t.width, x, n, rr, dz);
             };
