@@ -403,8 +403,14 @@ SR_AVX2 inline __attribute__((always_inline)) __m256i depthPasses4444(__m256i d,
 // Sixteen ARGB4444 texels t blended over the screen's pixels old as the
 // pixel loop blends each; the lanes whose alpha comes to nothing leave
 // the mask, as the pixel loop skips them.
+//
+// SUMMED: the blend is SR_BLEND_SUMMED at full opacity (256), as every
+// explosion's is, and the alpha goes unscaled.
+template <bool SUMMED>
 SR_AVX2 inline __attribute__((always_inline)) __m256i blendTexels4444(const wide4444 &k, int blend, __m256i t,
                                                                       __m256i opacity, __m256i old, __m256i *mask) {
+    if constexpr (SUMMED)
+        blend = SR_BLEND_SUMMED;
     const __m256i zero = _mm256_setzero_si256();
     // The tables take a byte's low four bits, so blue and red (bytes 0 and
     // 1 of the nibbles b, r) go by one look-up, and green and alpha (g, a)
@@ -415,8 +421,9 @@ SR_AVX2 inline __attribute__((always_inline)) __m256i blendTexels4444(const wide
     const __m256i sg = _mm256_and_si256(_mm256_shuffle_epi8(k.to6, ga), k.low);
     const __m256i alpha = _mm256_srli_epi16(_mm256_shuffle_epi8(k.to8, ga), 8);
     const __m256i ax = _mm256_add_epi16(alpha, _mm256_srli_epi16(alpha, 7));
-    const __m256i a = _mm256_or_si256(_mm256_slli_epi16(_mm256_mulhi_epu16(ax, opacity), 8),
-                                      _mm256_srli_epi16(_mm256_mullo_epi16(ax, opacity), 8));
+    const __m256i a = SUMMED ? ax
+                             : _mm256_or_si256(_mm256_slli_epi16(_mm256_mulhi_epu16(ax, opacity), 8),
+                                               _mm256_srli_epi16(_mm256_mullo_epi16(ax, opacity), 8));
     *mask = _mm256_andnot_si256(_mm256_cmpeq_epi16(a, zero), *mask);
     const __m256i dr = _mm256_srli_epi16(old, 11), dg = _mm256_and_si256(_mm256_srli_epi16(old, 5), k.m63),
                   db = _mm256_and_si256(old, k.m31);
@@ -429,10 +436,10 @@ SR_AVX2 inline __attribute__((always_inline)) __m256i blendTexels4444(const wide
 // cp/zp, whose depth starts at z and steps by dz (zs: the first eight
 // lanes' steps) and whose texels start at u, v and step by du, dv; each
 // lane drawn as the pixel loop draws it.
-SR_AVX2 inline __attribute__((always_inline)) void blend4444Group(const run4444 &g, const wide4444 &k, vt_uint_16 *cp,
-                                                                  vt_uint_16 *zp, int left, vt_uint_32 z, vt_uint_32 dz,
-                                                                  __m256i zs, vt_uint_32 u, vt_uint_32 du, vt_uint_32 v,
-                                                                  vt_uint_32 dv) {
+template <bool SUMMED = false>
+SR_AVX2 inline __attribute__((always_inline)) void
+blend4444Group(const run4444 &g, const wide4444 &k, vt_uint_16 *cp, vt_uint_16 *zp, int left, vt_uint_32 z,
+               vt_uint_32 dz, __m256i zs, vt_uint_32 u, vt_uint_32 du, vt_uint_32 v, vt_uint_32 dv) {
     const __m256i lane = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     const __m256i zl = _mm256_add_epi32(_mm256_set1_epi32(int(z)), zs),
                   zh = _mm256_add_epi32(_mm256_set1_epi32(int(z + 8 * dz)), zs);
@@ -449,7 +456,7 @@ SR_AVX2 inline __attribute__((always_inline)) void blend4444Group(const run4444 
     const __m256i tv = _mm256_and_si256(pack16(_mm256_srai_epi32(vl, 16), _mm256_srai_epi32(vh, 16)), hm);
     const __m256i t = texels4444(_mm256_or_si256(_mm256_sll_epi16(tv, g.lw), tu), g.texels);
     const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(cp));
-    const __m256i out = blendTexels4444(k, g.blend, t, _mm256_broadcastw_epi16(g.opacity), old, &mask);
+    const __m256i out = blendTexels4444<SUMMED>(k, g.blend, t, _mm256_broadcastw_epi16(g.opacity), old, &mask);
     _mm256_storeu_si256(reinterpret_cast<__m256i *>(cp), _mm256_blendv_epi8(old, out, mask));
     _mm256_storeu_si256(reinterpret_cast<__m256i *>(zp), _mm256_blendv_epi8(stored, d16, mask));
 }
@@ -505,6 +512,7 @@ SR_AVX2 inline __attribute__((always_inline)) void runOf4444(const sr_paint &p, 
 // triangle's rows are mostly that short, and a group a row would leave
 // half its lanes empty. zs: the eight lanes' depth steps, lane: 0..7 in
 // each half.
+template <bool SUMMED>
 SR_AVX2 inline __attribute__((always_inline)) void
 blend4444Pair(const run4444 &g, const wide4444 &k, vt_uint_16 *c0, vt_uint_16 *z0, int n0, vt_uint_32 zv0,
               vt_uint_32 u0, vt_uint_32 du0, vt_uint_32 v0, vt_uint_32 dv0, vt_uint_16 *c1, vt_uint_16 *z1, int n1,
@@ -534,7 +542,7 @@ blend4444Pair(const run4444 &g, const wide4444 &k, vt_uint_16 *c0, vt_uint_16 *z
     const __m256i opacity = _mm256_broadcastw_epi16(g.opacity);
     const __m256i old =
         _mm256_loadu2_m128i(reinterpret_cast<const __m128i *>(c1), reinterpret_cast<const __m128i *>(c0));
-    const __m256i out = blendTexels4444(k, g.blend, t, opacity, old, &mask);
+    const __m256i out = blendTexels4444<SUMMED>(k, g.blend, t, opacity, old, &mask);
     _mm256_storeu2_m128i(reinterpret_cast<__m128i *>(c1), reinterpret_cast<__m128i *>(c0),
                          _mm256_blendv_epi8(old, out, mask));
     _mm256_storeu2_m128i(reinterpret_cast<__m128i *>(z1), reinterpret_cast<__m128i *>(z0),
@@ -772,8 +780,9 @@ SR_AVX2 SR_ALWAYS_INLINE inline int blendLaterChunks(const sr_tri &__restrict s,
 // at once, a division for all four), then the pixels. Each stage does the
 // walk's and spanOf's arithmetic on the same values, lane by lane, so the
 // pixels are tri16Runs'.
-SR_AVX2 void tri16Stages(const sr_target &__restrict t, const sr_paint &__restrict p, const sr_tri &__restrict s,
-                         const run4444 &g) {
+template <bool SUMMED>
+SR_AVX2 SR_ALWAYS_INLINE inline void tri16StagesOf(const sr_target &__restrict t, const sr_paint &__restrict p,
+                                                   const sr_tri &__restrict s, const run4444 &g) {
     constexpr int kRows = kBlendRows;
     blend_rows r;
     blend_chunks c;
@@ -853,10 +862,11 @@ SR_AVX2 void tri16Stages(const sr_target &__restrict t, const sr_paint &__restri
                 if (xs1 < xe1 && xe1 - xs1 <= 8 && xs1 + 8 <= t.width) {
                     auto *crow1 = reinterpret_cast<vt_uint_16 *>(t.colour + ptrdiff_t(y + 1) * t.colour_row);
                     vt_uint_16 *zrow1 = depthRow<Z_LE>(t, y + 1);
-                    blend4444Pair(g, wk, crow + xs, zrow + xs, xe - xs, vt_uint_32(r.z[i]), vt_uint_32(r.u[i]),
-                                  vt_uint_32(r.du[i]), vt_uint_32(r.v[i]), vt_uint_32(r.dv[i]), crow1 + xs1,
-                                  zrow1 + xs1, xe1 - xs1, vt_uint_32(r.z[i + 1]), vt_uint_32(r.u[i + 1]),
-                                  vt_uint_32(r.du[i + 1]), vt_uint_32(r.v[i + 1]), vt_uint_32(r.dv[i + 1]), zs, halves);
+                    blend4444Pair<SUMMED>(g, wk, crow + xs, zrow + xs, xe - xs, vt_uint_32(r.z[i]), vt_uint_32(r.u[i]),
+                                          vt_uint_32(r.du[i]), vt_uint_32(r.v[i]), vt_uint_32(r.dv[i]), crow1 + xs1,
+                                          zrow1 + xs1, xe1 - xs1, vt_uint_32(r.z[i + 1]), vt_uint_32(r.u[i + 1]),
+                                          vt_uint_32(r.du[i + 1]), vt_uint_32(r.v[i + 1]), vt_uint_32(r.dv[i + 1]), zs,
+                                          halves);
                     i++;
                     continue;
                 }
@@ -868,7 +878,7 @@ SR_AVX2 void tri16Stages(const sr_target &__restrict t, const sr_paint &__restri
                 __attribute__((target("avx2"), always_inline)) {
                 const vt_uint_32 z = z0 + vt_uint_32(x - xs) * dz;
                 if (x + 16 <= t.width)
-                    return blend4444Group(g, wk, crow + x, zrow + x, n, z, dz, zs, u, du, v, dv);
+                    return blend4444Group<SUMMED>(g, wk, crow + x, zrow + x, n, z, dz, zs, u, du, v, dv);
                 run rr{z, 0, 0, 0, u, v, du, dv};
                 runOf4444(p, s, g, crow, zrow, t.width, x, n, rr, dz);
             };
@@ -897,6 +907,14 @@ SR_AVX2 void tri16Stages(const sr_target &__restrict t, const sr_paint &__restri
             }
         }
     }
+}
+
+// (Explosions' blend apart.)
+SR_AVX2 void tri16Stages(const sr_target &__restrict t, const sr_paint &__restrict p, const sr_tri &__restrict s,
+                         const run4444 &g) {
+    if (g.blend == SR_BLEND_SUMMED && p.opacity == 256)
+        return tri16StagesOf<true>(t, p, s, g);
+    tri16StagesOf<false>(t, p, s, g);
 }
 
 // The pixels the kernels write are none of what they read: restrict says
