@@ -221,17 +221,22 @@ struct run4444 {
     int blend;
 };
 
-// Whether a triangle's blended ARGB4444 pixels may go eight at a time: the
-// vector kernels are in use, the map's texel numbers fit 16 bits, and the
-// blend is one the vector arithmetic does (DIMMED divides; it stays here).
-inline bool run4444Of(const sr_paint &p, const sr_tri &s, run4444 *g) {
-    if (!vectorRuns() || p.blend == SR_BLEND_DIMMED || s.row != 2 * (s.wm + 1) || (s.wm + 1) * (s.hm + 1) > 65536)
-        return false;
+// A triangle's run4444.
+inline void run4444Fill(const sr_paint &p, const sr_tri &s, run4444 *g) {
     g->wm = _mm_set1_epi16(short(s.wm)), g->hm = _mm_set1_epi16(short(s.hm));
     g->lw = _mm_cvtsi32_si128(__builtin_ctz(unsigned(s.wm + 1)));
     g->opacity = _mm_set1_epi16(short(p.opacity));
     g->texels = s.texels;
     g->blend = p.blend;
+}
+// Whether a triangle's blended ARGB4444 pixels may go eight at a time (and
+// if so its run4444): the vector kernels are in use, the map's texel
+// numbers fit 16 bits, and the blend is one the vector arithmetic does
+// (DIMMED divides; it stays here).
+inline bool run4444Of(const sr_paint &p, const sr_tri &s, run4444 *g) {
+    if (!vectorRuns() || p.blend == SR_BLEND_DIMMED || s.row != 2 * (s.wm + 1) || (s.wm + 1) * (s.hm + 1) > 65536)
+        return false;
+    run4444Fill(p, s, g);
     return true;
 }
 
@@ -1401,8 +1406,9 @@ void blendedRoute(const sr_target &t, const sr_paint &p, const sr_svert *a, cons
     s.fetch = F_4444;
     const v4f range = {32767, 255, 255, 255};
     s.astep = toFixed(s.adx, -range, range, kRangeRGB.scale);
+    // (blendedRouteFits asked what run4444Of asks.)
     run4444 g;
-    run4444Of(p, s, &g);
+    run4444Fill(p, s, &g);
     return s.affine ? tri16Runs(t, p, s, g) : tri16Stages(t, p, s, g);
 }
 
