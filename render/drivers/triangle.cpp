@@ -738,21 +738,22 @@ SR_AVX2 SR_ALWAYS_INLINE inline int blendLaterChunks(const sr_tri &__restrict s,
     int most = 0;
     for (int i = 0; i < rows; i += 8) {
         const v8i xe = (v8i)_mm256_load_si256(reinterpret_cast<const __m256i *>(r.xe + i));
-        v8i x = (v8i)_mm256_load_si256(reinterpret_cast<const __m256i *>(r.xs + i)) +
-                (v8i)_mm256_load_si256(reinterpret_cast<const __m256i *>(r.n + i));
-        // (Lanes past the last row are never drawn.)
+        // (Lanes past the last row are never drawn: they hold anything, so
+        // their sums wrap.)
+        __m256i x = _mm256_add_epi32(_mm256_load_si256(reinterpret_cast<const __m256i *>(r.xs + i)),
+                                     _mm256_load_si256(reinterpret_cast<const __m256i *>(r.n + i)));
         const v8i live =
             (v8i)_mm256_cmpgt_epi32(_mm256_set1_epi32(rows - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
         v8f tu = _mm256_load_ps(r.tu + i), tv = _mm256_load_ps(r.tv + i), tq = _mm256_load_ps(r.tq + i);
         v8f u = _mm256_load_ps(r.nu + i), v = _mm256_load_ps(r.nv + i);
         int k = 0;
         for (; k < kLaterChunks; k++) {
-            const v8i left = xe - x, on = (left > 0) & live;
+            const v8i left = (v8i)_mm256_sub_epi32((__m256i)xe, x), on = (left > 0) & live;
             if (_mm256_testz_si256((__m256i)on, (__m256i)on))
                 break;
             const v8i n = (v8i)_mm256_min_epi32((__m256i)left, _mm256_set1_epi32(kChunk));
             // (A row's last chunk reaches its last pixel, not past it.)
-            const v8i reach = n + (v8i)(n == left);
+            const v8i reach = (v8i)_mm256_add_epi32((__m256i)n, (__m256i)(n == left));
             const v8i far = (v8i)(reach > 0) & on;
             const v8f by = __builtin_convertvector(reach, v8f);
             tu = pick8(far, tu + dtu * by, tu);
@@ -770,7 +771,7 @@ SR_AVX2 SR_ALWAYS_INLINE inline int blendLaterChunks(const sr_tri &__restrict s,
             put8(c.du[k] + i, __builtin_convertvector((nu - u) * per, v8i));
             put8(c.dv[k] + i, __builtin_convertvector((nv - v) * per, v8i));
             u = nu, v = nv;
-            x += (v8i)_mm256_max_epi32((__m256i)n, _mm256_setzero_si256());
+            x = _mm256_add_epi32(x, _mm256_max_epi32((__m256i)n, _mm256_setzero_si256()));
         }
         most = k > most ? k : most;
         _mm256_store_ps(r.tu + i, tu), _mm256_store_ps(r.tv + i, tv), _mm256_store_ps(r.tq + i, tq);
