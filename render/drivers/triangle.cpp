@@ -673,6 +673,15 @@ SR_AVX2 SR_ALWAYS_INLINE inline v8f pick8(v8i mask, v8f yes, v8f no) {
     return (v8f)(((v8i)yes & mask) | ((v8i)no & ~mask));
 }
 
+// kRecip[n] lane by lane (0 <= n <= kChunk): one division, rounded as the
+// table's were, where a load a lane costs more.
+SR_AVX2 SR_ALWAYS_INLINE inline v8f recips8(v8i n) {
+    return pick8((v8i)(n > 0), _mm256_set1_ps(1) / __builtin_convertvector(n, v8f), _mm256_setzero_ps());
+}
+SR_AVX2 SR_ALWAYS_INLINE inline v4f recips4(v4i n) {
+    return (v4f)((v4i)(splat(1) / __builtin_convertvector(n, v4f)) & (v4i)(n > 0));
+}
+
 // tri16Stages' first stages for eight rows from `row` (place i of r) on:
 // lane by lane the operations the four rows at once do, on the same
 // values, half as many passes.
@@ -711,9 +720,7 @@ SR_AVX2 SR_ALWAYS_INLINE inline void blendEightRows(const sr_tri &__restrict s, 
     put8(r.v + i, __builtin_convertvector(v * 65536.0f, v8i));
     // (A row with no pixels has no chunk; its reach is not used.)
     const v8i at = (v8i)_mm256_max_epi32((__m256i)reach, _mm256_setzero_si256());
-    const v8f per = v8f{kRecip[at[0]], kRecip[at[1]], kRecip[at[2]], kRecip[at[3]],
-                        kRecip[at[4]], kRecip[at[5]], kRecip[at[6]], kRecip[at[7]]} *
-                    65536.0f;
+    const v8f per = recips8(at) * 65536.0f;
     put8(r.du + i, __builtin_convertvector((nu - u) * per, v8i));
     put8(r.dv + i, __builtin_convertvector((nv - v) * per, v8i));
 }
@@ -765,9 +772,7 @@ SR_AVX2 SR_ALWAYS_INLINE inline int blendLaterChunks(const sr_tri &__restrict s,
             put8(c.u[k] + i, __builtin_convertvector(u * 65536.0f, v8i));
             put8(c.v[k] + i, __builtin_convertvector(v * 65536.0f, v8i));
             const v8i at = (v8i)_mm256_max_epi32((__m256i)reach, _mm256_setzero_si256());
-            const v8f per = v8f{kRecip[at[0]], kRecip[at[1]], kRecip[at[2]], kRecip[at[3]],
-                                kRecip[at[4]], kRecip[at[5]], kRecip[at[6]], kRecip[at[7]]} *
-                            65536.0f;
+            const v8f per = recips8(at) * 65536.0f;
             put8(c.du[k] + i, __builtin_convertvector((nu - u) * per, v8i));
             put8(c.dv[k] + i, __builtin_convertvector((nv - v) * per, v8i));
             u = nu, v = nv;
@@ -848,7 +853,7 @@ SR_AVX2 SR_ALWAYS_INLINE inline void tri16StagesOf(const sr_target &__restrict t
             put(r.v + i, __builtin_convertvector(v * fixed, v4i));
             // (A row with no pixels has no chunk; its reach is not used.)
             const v4i at = (v4i)_mm_max_epi32((__m128i)reach, _mm_setzero_si128());
-            const v4f per = v4f{kRecip[at[0]], kRecip[at[1]], kRecip[at[2]], kRecip[at[3]]} * 65536;
+            const v4f per = recips4(at) * 65536;
             put(r.du + i, __builtin_convertvector((nu - u) * per, v4i));
             put(r.dv + i, __builtin_convertvector((nv - v) * per, v4i));
         }
