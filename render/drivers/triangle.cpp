@@ -678,13 +678,9 @@ SR_AVX2 SR_ALWAYS_INLINE inline v8f pick8(v8i mask, v8f yes, v8f no) {
 SR_AVX2 SR_ALWAYS_INLINE inline v8f recips8(v8i n) {
     return pick8((v8i)(n > 0), _mm256_set1_ps(1) / __builtin_convertvector(n, v8f), _mm256_setzero_ps());
 }
-SR_AVX2 SR_ALWAYS_INLINE inline v4f recips4(v4i n) {
-    return (v4f)((v4i)(splat(1) / __builtin_convertvector(n, v4f)) & (v4i)(n > 0));
-}
 
 // tri16Stages' first stages for eight rows from `row` (place i of r) on:
-// lane by lane the operations the four rows at once do, on the same
-// values, half as many passes.
+// lane by lane the walk's and spanOf's operations on the same values.
 SR_AVX2 SR_ALWAYS_INLINE inline void blendEightRows(const sr_tri &__restrict s, const sr_walk &w, const sr_half &upper,
                                                     const sr_half &lower, int row, int i, blend_rows &__restrict r) {
     const v8f tl = _mm256_set1_ps(-kTexLimit), th = _mm256_set1_ps(kTexLimit);
@@ -786,11 +782,11 @@ SR_AVX2 SR_ALWAYS_INLINE inline int blendLaterChunks(const sr_tri &__restrict s,
 }
 
 // tri16Runs for a triangle whose map is corrected for perspective, a stage
-// at a time as shadedStages goes: every row's span (four rows at once),
-// then every span's first values and its first chunk's steps (four rows
-// at once, a division for all four), then the pixels. Each stage does the
-// walk's and spanOf's arithmetic on the same values, lane by lane, so the
-// pixels are tri16Runs'.
+// at a time as shadedStages goes: every row's span, its first values and
+// its first chunk's steps (eight rows at once, a division for all eight),
+// then the later chunks' (eight rows at once), then the pixels. Each stage
+// does the walk's and spanOf's arithmetic on the same values, lane by
+// lane, so the pixels are tri16Runs'.
 template <bool SUMMED>
 SR_AVX2 SR_ALWAYS_INLINE inline void tri16StagesOf(const sr_target &__restrict t, const sr_paint &__restrict p,
                                                    const sr_tri &__restrict s, const run4444 &g) {
@@ -805,58 +801,12 @@ SR_AVX2 SR_ALWAYS_INLINE inline void tri16StagesOf(const sr_target &__restrict t
     const __m256i zs = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(int(dz)));
     const __m256i halves = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7);
     const wide4444 wk = wideConstants();
-    auto put = [&](vt_int_32 *to, v4i v)
-                   SR_ALWAYS_INLINE { _mm_store_si128(reinterpret_cast<__m128i *>(to), (__m128i)v); };
-    auto putf = [&](float *to, v4f v) SR_ALWAYS_INLINE { _mm_store_ps(to, v); };
-    // A plane at four rows' first pixels (fx, fy), as spanOf finds that
-    // lane of its planes.
-    auto plane = [&](float at, float dx, float dy, v4f fx, v4f fy)
-                     SR_ALWAYS_INLINE { return splat(at) + splat(dx) * fx + splat(dy) * fy; };
-    // 1 / q as uvAt takes it.
-    auto recip = [&](v4f q) SR_ALWAYS_INLINE {
-        const v4i big = (v4i)(q > splat(kMinQ));
-        return splat(1) / (v4f)(((v4i)q & big) | ((v4i)splat(kMinQ) & ~big));
-    };
     for (int r0 = s.r0; r0 < s.r2; r0 += kRows) {
         const int r1 = s.r2 - r0 < kRows ? s.r2 : r0 + kRows, rows = r1 - r0;
-        // (Two groups of four cost less than the set-up for eight or fewer.)
-        for (int i = 0; i < rows && rows > 8; i += 8)
+        // (Eight rows at once even where there are fewer: the lanes past
+        // the last row cost less than a second kind of stage.)
+        for (int i = 0; i < rows; i += 8)
             blendEightRows(s, w, upper, lower, r0 + i, i, r);
-        for (int i = 0; i < rows && rows <= 8; i += 4) {
-            const sr_four_rows rows4 = fourRowsOf(w, upper, lower, s.r1, r0 + i);
-            const v4f yc = rows4.yc;
-            const v4i xs = rows4.xs, xe = rows4.xe;
-            put(r.xs + i, xs);
-            put(r.xe + i, xe);
-            const v4f fx = __builtin_convertvector(xs, v4f) + 0.5f - s.x0, fy = yc - s.y0;
-            put(r.z + i, toFixed(plane(s.a[0], s.adx[0], s.ady[0], fx, fy), splat(kRangeRGB.lo[0]),
-                                 splat(kRangeRGB.hi[0]), splat(kRangeRGB.scale[0])));
-            v4f tu = plane(s.t[0], s.tdx[0], s.tdy[0], fx, fy), tv = plane(s.t[1], s.tdx[1], s.tdy[1], fx, fy),
-                tq = plane(s.t[2], s.tdx[2], s.tdy[2], fx, fy);
-            v4f q = recip(tq);
-            const v4f u = clamp4(tu * q, tl, th), v = clamp4(tv * q, tl, th);
-            // The first chunk: its length, and how far its steps reach.
-            const v4i left = xe - xs, sixteen = v4i{kChunk, kChunk, kChunk, kChunk};
-            const v4i n = (v4i)_mm_min_epi32((__m128i)left, (__m128i)sixteen);
-            // (A row's last chunk reaches its last pixel, not past it.)
-            const v4i reach = n + (v4i)(n == left);
-            put(r.n + i, n);
-            const v4i far = (v4i)(reach > 0);
-            tu = (v4f)(((v4i)(tu + splat(s.tdx[0]) * __builtin_convertvector(reach, v4f)) & far) | ((v4i)tu & ~far));
-            tv = (v4f)(((v4i)(tv + splat(s.tdx[1]) * __builtin_convertvector(reach, v4f)) & far) | ((v4i)tv & ~far));
-            tq = (v4f)(((v4i)(tq + splat(s.tdx[2]) * __builtin_convertvector(reach, v4f)) & far) | ((v4i)tq & ~far));
-            q = recip(tq);
-            const v4f nu = (v4f)(((v4i)clamp4(tu * q, tl, th) & far) | ((v4i)u & ~far));
-            const v4f nv = (v4f)(((v4i)clamp4(tv * q, tl, th) & far) | ((v4i)v & ~far));
-            putf(r.tu + i, tu), putf(r.tv + i, tv), putf(r.tq + i, tq), putf(r.nu + i, nu), putf(r.nv + i, nv);
-            put(r.u + i, __builtin_convertvector(u * fixed, v4i));
-            put(r.v + i, __builtin_convertvector(v * fixed, v4i));
-            // (A row with no pixels has no chunk; its reach is not used.)
-            const v4i at = (v4i)_mm_max_epi32((__m128i)reach, _mm_setzero_si128());
-            const v4f per = recips4(at) * 65536;
-            put(r.du + i, __builtin_convertvector((nu - u) * per, v4i));
-            put(r.dv + i, __builtin_convertvector((nv - v) * per, v4i));
-        }
         const int later = blendLaterChunks(s, rows, r, c);
         for (int i = 0; i < rows; i++) {
             const int xs = r.xs[i], xe = r.xe[i];
