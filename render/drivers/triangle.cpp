@@ -221,17 +221,22 @@ struct run4444 {
     int blend;
 };
 
-// Whether a triangle's blended ARGB4444 pixels may go eight at a time: the
-// vector kernels are in use, the map's texel numbers fit 16 bits, and the
-// blend is one the vector arithmetic does (DIMMED divides; it stays here).
-inline bool run4444Of(const sr_paint &p, const sr_tri &s, run4444 *g) {
-    if (!vectorRuns() || p.blend == SR_BLEND_DIMMED || s.row != 2 * (s.wm + 1) || (s.wm + 1) * (s.hm + 1) > 65536)
-        return false;
+// A triangle's run4444.
+inline void run4444Fill(const sr_paint &p, const sr_tri &s, run4444 *g) {
     g->wm = _mm_set1_epi16(short(s.wm)), g->hm = _mm_set1_epi16(short(s.hm));
     g->lw = _mm_cvtsi32_si128(__builtin_ctz(unsigned(s.wm + 1)));
     g->opacity = _mm_set1_epi16(short(p.opacity));
     g->texels = s.texels;
     g->blend = p.blend;
+}
+// Whether a triangle's blended ARGB4444 pixels may go eight at a time (and
+// if so its run4444): the vector kernels are in use, the map's texel
+// numbers fit 16 bits, and the blend is one the vector arithmetic does
+// (DIMMED divides; it stays here).
+inline bool run4444Of(const sr_paint &p, const sr_tri &s, run4444 *g) {
+    if (!vectorRuns() || p.blend == SR_BLEND_DIMMED || s.row != 2 * (s.wm + 1) || (s.wm + 1) * (s.hm + 1) > 65536)
+        return false;
+    run4444Fill(p, s, g);
     return true;
 }
 
@@ -336,54 +341,129 @@ SR_AVX2 inline __m256i pack16(__m256i lo, __m256i hi) {
 }
 
 // blendChannel on sixteen lanes.
-SR_AVX2 inline __m256i blendChannel16(int mode, __m256i d, __m256i s, __m256i a, short max) {
+SR_AVX2 inline __m256i blendChannel16(int mode, __m256i d, __m256i s, __m256i a, __m256i max, __m256i whole) {
     __m256i c;
     if (mode == SR_BLEND_SUMMED)
         c = _mm256_add_epi16(d, _mm256_srai_epi16(_mm256_mullo_epi16(s, a), 8));
     else if (mode == SR_BLEND_PREMULTIPLIED)
-        c = _mm256_add_epi16(_mm256_srai_epi16(_mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(256), a)), 8),
-                             s);
+        c = _mm256_add_epi16(_mm256_srai_epi16(_mm256_mullo_epi16(d, _mm256_sub_epi16(whole, a)), 8), s);
     else
         c = _mm256_add_epi16(d, _mm256_srai_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(s, d), a), 8));
-    return _mm256_min_epi16(c, _mm256_set1_epi16(max));
+    return _mm256_min_epi16(c, max);
 }
 
-// The lanes of a group of sixteen whose depth (zl, zh: eight lanes each,
-// 16.16) fails LESS_OR_EQUAL against the stored depths, as the pixel loop
-// tests each pixel.
-SR_AVX2 inline __attribute__((always_inline)) __m256i depthFails4444(__m256i zl, __m256i zh, __m256i stored) {
-    const __m256i zero = _mm256_setzero_si256(), big = _mm256_set1_epi32(32768);
-    const __m256i dl = _mm256_add_epi32(_mm256_srai_epi32(zl, 16), big),
-                  dh = _mm256_add_epi32(_mm256_srai_epi32(zh, 16), big);
-    const __m256i sl = _mm256_cvtepu16_epi32(_mm256_castsi256_si128(stored)),
-                  sh = _mm256_cvtepu16_epi32(_mm256_extracti128_si256(stored, 1));
-    const __m256i failL = _mm256_or_si256(_mm256_cmpgt_epi32(dl, sl), _mm256_cmpgt_epi32(zero, dl));
-    const __m256i failH = _mm256_or_si256(_mm256_cmpgt_epi32(dh, sh), _mm256_cmpgt_epi32(zero, dh));
-    return pack16(failL, failH);
+// The sixteen-lane kernels' constants. The compiler would otherwise build
+// each again in every group, three instructions apiece, where taken from
+// memory it costs none: the empty statements hide their values.
+struct wide4444 {
+    __m256i m31, m63, whole, nibbles, low, bias, to5, to6, to8;
+};
+SR_AVX2 inline __attribute__((always_inline)) wide4444 wideConstants() {
+    wide4444 k{_mm256_set1_epi16(31), _mm256_set1_epi16(63), _mm256_set1_epi16(256), _mm256_set1_epi16(0x0F0F),
+               _mm256_set1_epi16(0xFF), _mm256_set1_epi16(short(0x8000)),
+               // Each 4-bit channel widened: to 5 bits (i << 1 | i >> 3),
+               // to 6 (i << 2 | i >> 2), or to 0..255 (i * 17).
+               _mm256_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, 17, 19, 21, 23, 25, 27, 29, 31, 0, 2, 4, 6, 8, 10, 12, 14,
+                                17, 19, 21, 23, 25, 27, 29, 31),
+               _mm256_setr_epi8(0, 4, 8, 12, 17, 21, 25, 29, 34, 38, 42, 46, 51, 55, 59, 63, 0, 4, 8, 12, 17, 21, 25,
+                                29, 34, 38, 42, 46, 51, 55, 59, 63),
+               _mm256_setr_epi8(0, 17, 34, 51, 68, 85, 102, 119, -120, -103, -86, -69, -52, -35, -18, -1, 0, 17, 34, 51,
+                                68, 85, 102, 119, -120, -103, -86, -69, -52, -35, -18, -1)};
+    asm("" : "+x"(k.m31), "+x"(k.m63), "+x"(k.whole), "+x"(k.nibbles), "+x"(k.low), "+x"(k.bias));
+    return k;
+}
+
+// The sixteen ARGB4444 texels of sixteen texel numbers (every number
+// within the map). The numbers go out through memory and each texel comes
+// back by a load of its own: one load and one store a texel, where taking
+// the numbers apart in registers costs about twice the instructions, and
+// the processor's gather waits longer.
+SR_AVX2 inline __attribute__((always_inline)) __m256i texels4444(__m256i idx, const vt_uint_8 *texels) {
+    alignas(32) vt_uint_16 at[16], got[16];
+    _mm256_store_si256(reinterpret_cast<__m256i *>(at), idx);
+    // (The empty statements keep the compiler from taking the numbers
+    // apart in registers after all.)
+    asm("" : "+m"(at));
+#pragma GCC unroll 16
+    for (int j = 0; j < 16; j++)
+        __builtin_memcpy(&got[j], texels + 2 * ptrdiff_t(at[j]), 2);
+    asm("" : "+m"(got));
+    return _mm256_load_si256(reinterpret_cast<const __m256i *>(got));
+}
+
+// The depth buffer's values of sixteen 16.16 depths (zl, zh: eight lanes
+// each), as depthOf finds each: its whole part, a signed 16-bit number,
+// moved up by 32768, so never below nothing nor above 65535.
+SR_AVX2 inline __attribute__((always_inline)) __m256i depth16(const wide4444 &k, __m256i zl, __m256i zh) {
+    return _mm256_xor_si256(pack16(_mm256_srai_epi32(zl, 16), _mm256_srai_epi32(zh, 16)), k.bias);
+}
+
+// The lanes whose depths d (depth16's) pass LESS_OR_EQUAL against the
+// stored depths, as the pixel loop tests each pixel: unsigned 16-bit
+// comparisons.
+SR_AVX2 inline __attribute__((always_inline)) __m256i depthPasses4444(__m256i d, __m256i stored) {
+    return _mm256_cmpeq_epi16(_mm256_min_epu16(d, stored), d);
 }
 
 // Sixteen ARGB4444 texels t blended over the screen's pixels old as the
 // pixel loop blends each; the lanes whose alpha comes to nothing leave
 // the mask, as the pixel loop skips them.
-SR_AVX2 inline __attribute__((always_inline)) __m256i blendTexels4444(int blend, __m256i t, __m256i opacity,
-                                                                      __m256i old, __m256i *mask) {
-    const __m256i zero = _mm256_setzero_si256(), m15 = _mm256_set1_epi16(15);
-    const __m256i r4 = _mm256_and_si256(_mm256_srli_epi16(t, 8), m15),
-                  g4 = _mm256_and_si256(_mm256_srli_epi16(t, 4), m15), b4 = _mm256_and_si256(t, m15);
-    const __m256i sr = _mm256_or_si256(_mm256_slli_epi16(r4, 1), _mm256_srli_epi16(r4, 3));
-    const __m256i sg = _mm256_or_si256(_mm256_slli_epi16(g4, 2), _mm256_srli_epi16(g4, 2));
-    const __m256i sb = _mm256_or_si256(_mm256_slli_epi16(b4, 1), _mm256_srli_epi16(b4, 3));
-    const __m256i alpha = _mm256_mullo_epi16(_mm256_srli_epi16(t, 12), _mm256_set1_epi16(17));
+//
+// SUMMED: the blend is SR_BLEND_SUMMED at full opacity (256), as every
+// explosion's is, and the alpha goes unscaled.
+template <bool SUMMED>
+SR_AVX2 inline __attribute__((always_inline)) __m256i blendTexels4444(const wide4444 &k, int blend, __m256i t,
+                                                                      __m256i opacity, __m256i old, __m256i *mask) {
+    if constexpr (SUMMED)
+        blend = SR_BLEND_SUMMED;
+    const __m256i zero = _mm256_setzero_si256();
+    // The tables take a byte's low four bits, so blue and red (bytes 0 and
+    // 1 of the nibbles b, r) go by one look-up, and green and alpha (g, a)
+    // by two.
+    const __m256i br = _mm256_shuffle_epi8(k.to5, _mm256_and_si256(t, k.nibbles));
+    const __m256i ga = _mm256_and_si256(_mm256_srli_epi16(t, 4), k.nibbles);
+    const __m256i sr = _mm256_srli_epi16(br, 8), sb = _mm256_and_si256(br, k.low);
+    const __m256i sg = _mm256_and_si256(_mm256_shuffle_epi8(k.to6, ga), k.low);
+    const __m256i alpha = _mm256_srli_epi16(_mm256_shuffle_epi8(k.to8, ga), 8);
     const __m256i ax = _mm256_add_epi16(alpha, _mm256_srli_epi16(alpha, 7));
-    const __m256i a = _mm256_or_si256(_mm256_slli_epi16(_mm256_mulhi_epu16(ax, opacity), 8),
-                                      _mm256_srli_epi16(_mm256_mullo_epi16(ax, opacity), 8));
+    const __m256i a = SUMMED ? ax
+                             : _mm256_or_si256(_mm256_slli_epi16(_mm256_mulhi_epu16(ax, opacity), 8),
+                                               _mm256_srli_epi16(_mm256_mullo_epi16(ax, opacity), 8));
     *mask = _mm256_andnot_si256(_mm256_cmpeq_epi16(a, zero), *mask);
-    const __m256i dr = _mm256_srli_epi16(old, 11),
-                  dg = _mm256_and_si256(_mm256_srli_epi16(old, 5), _mm256_set1_epi16(63)),
-                  db = _mm256_and_si256(old, _mm256_set1_epi16(31));
-    return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(blendChannel16(blend, dr, sr, a, 31), 11),
-                                           _mm256_slli_epi16(blendChannel16(blend, dg, sg, a, 63), 5)),
-                           blendChannel16(blend, db, sb, a, 31));
+    const __m256i dr = _mm256_srli_epi16(old, 11), dg = _mm256_and_si256(_mm256_srli_epi16(old, 5), k.m63),
+                  db = _mm256_and_si256(old, k.m31);
+    return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(blendChannel16(blend, dr, sr, a, k.m31, k.whole), 11),
+                                           _mm256_slli_epi16(blendChannel16(blend, dg, sg, a, k.m63, k.whole), 5)),
+                           blendChannel16(blend, db, sb, a, k.m31, k.whole));
+}
+
+// One group of blend4444: the first `left` (1..16) of sixteen pixels from
+// cp/zp, whose depth starts at z and steps by dz (zs: the first eight
+// lanes' steps) and whose texels start at u, v and step by du, dv; each
+// lane drawn as the pixel loop draws it.
+template <bool SUMMED = false>
+SR_AVX2 inline __attribute__((always_inline)) void
+blend4444Group(const run4444 &g, const wide4444 &k, vt_uint_16 *cp, vt_uint_16 *zp, int left, vt_uint_32 z,
+               vt_uint_32 dz, __m256i zs, vt_uint_32 u, vt_uint_32 du, vt_uint_32 v, vt_uint_32 dv) {
+    const __m256i lane = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m256i zl = _mm256_add_epi32(_mm256_set1_epi32(int(z)), zs),
+                  zh = _mm256_add_epi32(_mm256_set1_epi32(int(z + 8 * dz)), zs);
+    const __m256i stored = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(zp)), d16 = depth16(k, zl, zh);
+    __m256i mask =
+        _mm256_and_si256(depthPasses4444(d16, stored), _mm256_cmpgt_epi16(_mm256_set1_epi16(short(left)), lane));
+    if (_mm256_testz_si256(mask, mask))
+        return;
+    __m256i ul, uh, vl, vh;
+    ramp16(u, du, &ul, &uh);
+    ramp16(v, dv, &vl, &vh);
+    const __m256i wm = _mm256_broadcastw_epi16(g.wm), hm = _mm256_broadcastw_epi16(g.hm);
+    const __m256i tu = _mm256_and_si256(pack16(_mm256_srai_epi32(ul, 16), _mm256_srai_epi32(uh, 16)), wm);
+    const __m256i tv = _mm256_and_si256(pack16(_mm256_srai_epi32(vl, 16), _mm256_srai_epi32(vh, 16)), hm);
+    const __m256i t = texels4444(_mm256_or_si256(_mm256_sll_epi16(tv, g.lw), tu), g.texels);
+    const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(cp));
+    const __m256i out = blendTexels4444<SUMMED>(k, g.blend, t, _mm256_broadcastw_epi16(g.opacity), old, &mask);
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(cp), _mm256_blendv_epi8(old, out, mask));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(zp), _mm256_blendv_epi8(stored, d16, mask));
 }
 
 // What blend4444x8 does, sixteen pixels a group while a whole group lies
@@ -393,39 +473,12 @@ SR_AVX2 inline __attribute__((always_inline)) int blend4444(const run4444 &g, vt
                                                             int n, int width, vt_uint_32 z, vt_uint_32 dz, vt_uint_32 u,
                                                             vt_uint_32 du, vt_uint_32 v, vt_uint_32 dv) {
     int done = 0;
-    const __m256i lane = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    const __m256i wm = _mm256_broadcastw_epi16(g.wm), hm = _mm256_broadcastw_epi16(g.hm);
-    const __m256i opacity = _mm256_broadcastw_epi16(g.opacity);
+    const __m256i zs = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(int(dz)));
+    const wide4444 wk = wideConstants();
     for (; done < n && x + done + 16 <= width; done += 16) {
         const vt_uint_32 k = vt_uint_32(done);
-        __m256i zl, zh, ul, uh, vl, vh;
-        ramp16(z + k * dz, dz, &zl, &zh);
-        vt_uint_16 *cp = crow + x + done, *zp = zrow + x + done;
-        const __m256i stored = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(zp));
-        __m256i mask = _mm256_andnot_si256(depthFails4444(zl, zh, stored),
-                                           _mm256_cmpgt_epi16(_mm256_set1_epi16(short(n - done)), lane));
-        if (_mm256_testz_si256(mask, mask))
-            continue;
-        ramp16(u + k * du, du, &ul, &uh);
-        ramp16(v + k * dv, dv, &vl, &vh);
-        const __m256i tu = _mm256_and_si256(pack16(_mm256_srai_epi32(ul, 16), _mm256_srai_epi32(uh, 16)), wm);
-        const __m256i tv = _mm256_and_si256(pack16(_mm256_srai_epi32(vl, 16), _mm256_srai_epi32(vh, 16)), hm);
-        const __m256i idx = _mm256_or_si256(_mm256_sll_epi16(tv, g.lw), tu);
-        const __m128i il = _mm256_castsi256_si128(idx), ih = _mm256_extracti128_si256(idx, 1);
-        // The texels of the lanes on the span only (the others are masked).
-        const int left = n - done;
-        auto four = [&](bool on, uint64_t at) {
-            return on ? int64_t(fourTexels<false>(at, g.texels, nullptr)) : int64_t(0);
-        };
-        const __m256i t = _mm256_set_epi64x(
-            four(left > 12, uint64_t(_mm_extract_epi64(ih, 1))), four(left > 8, uint64_t(_mm_cvtsi128_si64(ih))),
-            four(left > 4, uint64_t(_mm_extract_epi64(il, 1))), four(true, uint64_t(_mm_cvtsi128_si64(il))));
-        const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(cp));
-        const __m256i out = blendTexels4444(g.blend, t, opacity, old, &mask);
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(cp), _mm256_blendv_epi8(old, out, mask));
-        const __m256i d16 = _mm256_xor_si256(pack16(_mm256_srai_epi32(zl, 16), _mm256_srai_epi32(zh, 16)),
-                                             _mm256_set1_epi16(short(0x8000)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(zp), _mm256_blendv_epi8(stored, d16, mask));
+        blend4444Group(g, wk, crow + x + done, zrow + x + done, n - done, z + k * dz, dz, zs, u + k * du, du,
+                       v + k * dv, dv);
     }
     if (done >= n)
         return n;
@@ -464,17 +517,19 @@ SR_AVX2 inline __attribute__((always_inline)) void runOf4444(const sr_paint &p, 
 // triangle's rows are mostly that short, and a group a row would leave
 // half its lanes empty. zs: the eight lanes' depth steps, lane: 0..7 in
 // each half.
+template <bool SUMMED>
 SR_AVX2 inline __attribute__((always_inline)) void
-blend4444Pair(const run4444 &g, vt_uint_16 *c0, vt_uint_16 *z0, int n0, vt_uint_32 zv0, vt_uint_32 u0, vt_uint_32 du0,
-              vt_uint_32 v0, vt_uint_32 dv0, vt_uint_16 *c1, vt_uint_16 *z1, int n1, vt_uint_32 zv1, vt_uint_32 u1,
-              vt_uint_32 du1, vt_uint_32 v1, vt_uint_32 dv1, __m256i zs, __m256i lane) {
+blend4444Pair(const run4444 &g, const wide4444 &k, vt_uint_16 *c0, vt_uint_16 *z0, int n0, vt_uint_32 zv0,
+              vt_uint_32 u0, vt_uint_32 du0, vt_uint_32 v0, vt_uint_32 dv0, vt_uint_16 *c1, vt_uint_16 *z1, int n1,
+              vt_uint_32 zv1, vt_uint_32 u1, vt_uint_32 du1, vt_uint_32 v1, vt_uint_32 dv1, __m256i zs, __m256i lane) {
     const __m256i eight = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i zl = _mm256_add_epi32(_mm256_set1_epi32(int(zv0)), zs),
                   zh = _mm256_add_epi32(_mm256_set1_epi32(int(zv1)), zs);
     const __m256i stored =
         _mm256_loadu2_m128i(reinterpret_cast<const __m128i *>(z1), reinterpret_cast<const __m128i *>(z0));
+    const __m256i d16 = depth16(k, zl, zh);
     const __m256i count = _mm256_setr_m128i(_mm_set1_epi16(short(n0)), _mm_set1_epi16(short(n1)));
-    __m256i mask = _mm256_andnot_si256(depthFails4444(zl, zh, stored), _mm256_cmpgt_epi16(count, lane));
+    __m256i mask = _mm256_and_si256(depthPasses4444(d16, stored), _mm256_cmpgt_epi16(count, lane));
     if (_mm256_testz_si256(mask, mask))
         return;
     const __m256i ul =
@@ -488,22 +543,13 @@ blend4444Pair(const run4444 &g, vt_uint_16 *c0, vt_uint_16 *z0, int n0, vt_uint_
     const __m256i wm = _mm256_broadcastw_epi16(g.wm), hm = _mm256_broadcastw_epi16(g.hm);
     const __m256i tu = _mm256_and_si256(pack16(_mm256_srai_epi32(ul, 16), _mm256_srai_epi32(uh, 16)), wm);
     const __m256i tv = _mm256_and_si256(pack16(_mm256_srai_epi32(vl, 16), _mm256_srai_epi32(vh, 16)), hm);
-    const __m256i idx = _mm256_or_si256(_mm256_sll_epi16(tv, g.lw), tu);
-    const __m128i il = _mm256_castsi256_si128(idx), ih = _mm256_extracti128_si256(idx, 1);
-    auto four = [&](bool on, uint64_t at) {
-        return on ? int64_t(fourTexels<false>(at, g.texels, nullptr)) : int64_t(0);
-    };
-    const __m256i t = _mm256_set_epi64x(
-        four(n1 > 4, uint64_t(_mm_extract_epi64(ih, 1))), four(true, uint64_t(_mm_cvtsi128_si64(ih))),
-        four(n0 > 4, uint64_t(_mm_extract_epi64(il, 1))), four(true, uint64_t(_mm_cvtsi128_si64(il))));
+    const __m256i t = texels4444(_mm256_or_si256(_mm256_sll_epi16(tv, g.lw), tu), g.texels);
     const __m256i opacity = _mm256_broadcastw_epi16(g.opacity);
     const __m256i old =
         _mm256_loadu2_m128i(reinterpret_cast<const __m128i *>(c1), reinterpret_cast<const __m128i *>(c0));
-    const __m256i out = blendTexels4444(g.blend, t, opacity, old, &mask);
+    const __m256i out = blendTexels4444<SUMMED>(k, g.blend, t, opacity, old, &mask);
     _mm256_storeu2_m128i(reinterpret_cast<__m128i *>(c1), reinterpret_cast<__m128i *>(c0),
                          _mm256_blendv_epi8(old, out, mask));
-    const __m256i d16 = _mm256_xor_si256(pack16(_mm256_srai_epi32(zl, 16), _mm256_srai_epi32(zh, 16)),
-                                         _mm256_set1_epi16(short(0x8000)));
     _mm256_storeu2_m128i(reinterpret_cast<__m128i *>(z1), reinterpret_cast<__m128i *>(z0),
                          _mm256_blendv_epi8(stored, d16, mask));
 }
@@ -627,9 +673,14 @@ SR_AVX2 SR_ALWAYS_INLINE inline v8f pick8(v8i mask, v8f yes, v8f no) {
     return (v8f)(((v8i)yes & mask) | ((v8i)no & ~mask));
 }
 
+// kRecip[n] lane by lane (0 <= n <= kChunk): one division, rounded as the
+// table's were, where a load a lane costs more.
+SR_AVX2 SR_ALWAYS_INLINE inline v8f recips8(v8i n) {
+    return pick8((v8i)(n > 0), _mm256_set1_ps(1) / __builtin_convertvector(n, v8f), _mm256_setzero_ps());
+}
+
 // tri16Stages' first stages for eight rows from `row` (place i of r) on:
-// lane by lane the operations the four rows at once do, on the same
-// values, half as many passes.
+// lane by lane the walk's and spanOf's operations on the same values.
 SR_AVX2 SR_ALWAYS_INLINE inline void blendEightRows(const sr_tri &__restrict s, const sr_walk &w, const sr_half &upper,
                                                     const sr_half &lower, int row, int i, blend_rows &__restrict r) {
     const v8f tl = _mm256_set1_ps(-kTexLimit), th = _mm256_set1_ps(kTexLimit);
@@ -665,23 +716,83 @@ SR_AVX2 SR_ALWAYS_INLINE inline void blendEightRows(const sr_tri &__restrict s, 
     put8(r.v + i, __builtin_convertvector(v * 65536.0f, v8i));
     // (A row with no pixels has no chunk; its reach is not used.)
     const v8i at = (v8i)_mm256_max_epi32((__m256i)reach, _mm256_setzero_si256());
-    const v8f per = v8f{kRecip[at[0]], kRecip[at[1]], kRecip[at[2]], kRecip[at[3]],
-                        kRecip[at[4]], kRecip[at[5]], kRecip[at[6]], kRecip[at[7]]} *
-                    65536.0f;
+    const v8f per = recips8(at) * 65536.0f;
     put8(r.du + i, __builtin_convertvector((nu - u) * per, v8i));
     put8(r.dv + i, __builtin_convertvector((nv - v) * per, v8i));
 }
 
+// The chunks after the first of a stage's rows, eight rows at once: chunk
+// k + 1 of row i has its length, u, v and steps at [k][i]. Rows of more
+// chunks than that go on from the planes and the u and v at the last one's
+// end, left in the rows' tu, tv, tq, nu and nv.
+constexpr int kLaterChunks = 6;
+struct blend_chunks {
+    alignas(32) vt_int_32 n[kLaterChunks][kBlendRows + 8], u[kLaterChunks][kBlendRows + 8],
+        v[kLaterChunks][kBlendRows + 8], du[kLaterChunks][kBlendRows + 8], dv[kLaterChunks][kBlendRows + 8];
+};
+
+// spanOf's chunks after the first for `rows` rows of r, eight rows at once:
+// lane by lane the operations spanOf does on the same values. Returns how
+// many chunks the longest row has after its first, at most kLaterChunks.
+SR_AVX2 SR_ALWAYS_INLINE inline int blendLaterChunks(const sr_tri &__restrict s, int rows, blend_rows &__restrict r,
+                                                     blend_chunks &__restrict c) {
+    const v8f tl = _mm256_set1_ps(-kTexLimit), th = _mm256_set1_ps(kTexLimit);
+    const v8f dtu = _mm256_set1_ps(s.tdx[0]), dtv = _mm256_set1_ps(s.tdx[1]), dtq = _mm256_set1_ps(s.tdx[2]);
+    int most = 0;
+    for (int i = 0; i < rows; i += 8) {
+        const v8i xe = (v8i)_mm256_load_si256(reinterpret_cast<const __m256i *>(r.xe + i));
+        // (Lanes past the last row are never drawn: they hold anything, so
+        // their sums wrap.)
+        __m256i x = _mm256_add_epi32(_mm256_load_si256(reinterpret_cast<const __m256i *>(r.xs + i)),
+                                     _mm256_load_si256(reinterpret_cast<const __m256i *>(r.n + i)));
+        const v8i live =
+            (v8i)_mm256_cmpgt_epi32(_mm256_set1_epi32(rows - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        v8f tu = _mm256_load_ps(r.tu + i), tv = _mm256_load_ps(r.tv + i), tq = _mm256_load_ps(r.tq + i);
+        v8f u = _mm256_load_ps(r.nu + i), v = _mm256_load_ps(r.nv + i);
+        int k = 0;
+        for (; k < kLaterChunks; k++) {
+            const v8i left = (v8i)_mm256_sub_epi32((__m256i)xe, x), on = (left > 0) & live;
+            if (_mm256_testz_si256((__m256i)on, (__m256i)on))
+                break;
+            const v8i n = (v8i)_mm256_min_epi32((__m256i)left, _mm256_set1_epi32(kChunk));
+            // (A row's last chunk reaches its last pixel, not past it.)
+            const v8i reach = (v8i)_mm256_add_epi32((__m256i)n, (__m256i)(n == left));
+            const v8i far = (v8i)(reach > 0) & on;
+            const v8f by = __builtin_convertvector(reach, v8f);
+            tu = pick8(far, tu + dtu * by, tu);
+            tv = pick8(far, tv + dtv * by, tv);
+            tq = pick8(far, tq + dtq * by, tq);
+            const v8f q = recip8(tq);
+            const v8f nu = pick8(far, clamp8(tu * q, tl, th), u), nv = pick8(far, clamp8(tv * q, tl, th), v);
+            put8(c.n[k] + i, n);
+            put8(c.u[k] + i, __builtin_convertvector(u * 65536.0f, v8i));
+            put8(c.v[k] + i, __builtin_convertvector(v * 65536.0f, v8i));
+            const v8i at = (v8i)_mm256_max_epi32((__m256i)reach, _mm256_setzero_si256());
+            const v8f per = recips8(at) * 65536.0f;
+            put8(c.du[k] + i, __builtin_convertvector((nu - u) * per, v8i));
+            put8(c.dv[k] + i, __builtin_convertvector((nv - v) * per, v8i));
+            u = nu, v = nv;
+            x = _mm256_add_epi32(x, _mm256_max_epi32((__m256i)n, _mm256_setzero_si256()));
+        }
+        most = k > most ? k : most;
+        _mm256_store_ps(r.tu + i, tu), _mm256_store_ps(r.tv + i, tv), _mm256_store_ps(r.tq + i, tq);
+        _mm256_store_ps(r.nu + i, u), _mm256_store_ps(r.nv + i, v);
+    }
+    return most;
+}
+
 // tri16Runs for a triangle whose map is corrected for perspective, a stage
-// at a time as shadedStages goes: every row's span (four rows at once),
-// then every span's first values and its first chunk's steps (four rows
-// at once, a division for all four), then the pixels. Each stage does the
-// walk's and spanOf's arithmetic on the same values, lane by lane, so the
-// pixels are tri16Runs'.
-SR_AVX2 void tri16Stages(const sr_target &__restrict t, const sr_paint &__restrict p, const sr_tri &__restrict s,
-                         const run4444 &g) {
+// at a time as shadedStages goes: every row's span, its first values and
+// its first chunk's steps (eight rows at once, a division for all eight),
+// then the later chunks' (eight rows at once), then the pixels. Each stage
+// does the walk's and spanOf's arithmetic on the same values, lane by
+// lane, so the pixels are tri16Runs'.
+template <bool SUMMED>
+SR_AVX2 SR_ALWAYS_INLINE inline void tri16StagesOf(const sr_target &__restrict t, const sr_paint &__restrict p,
+                                                   const sr_tri &__restrict s, const run4444 &g) {
     constexpr int kRows = kBlendRows;
     blend_rows r;
+    blend_chunks c;
     const vt_uint_32 dz = vt_uint_32(s.astep[0]);
     const sr_walk w = walkOf(t.width, s);
     const sr_half upper = halfOf(w, 0), lower = halfOf(w, 1);
@@ -689,58 +800,14 @@ SR_AVX2 void tri16Stages(const sr_target &__restrict t, const sr_paint &__restri
     // Two short rows as a group: lane j of each half is its row's pixel j.
     const __m256i zs = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(int(dz)));
     const __m256i halves = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7);
-    auto put = [&](vt_int_32 *to, v4i v)
-                   SR_ALWAYS_INLINE { _mm_store_si128(reinterpret_cast<__m128i *>(to), (__m128i)v); };
-    auto putf = [&](float *to, v4f v) SR_ALWAYS_INLINE { _mm_store_ps(to, v); };
-    // A plane at four rows' first pixels (fx, fy), as spanOf finds that
-    // lane of its planes.
-    auto plane = [&](float at, float dx, float dy, v4f fx, v4f fy)
-                     SR_ALWAYS_INLINE { return splat(at) + splat(dx) * fx + splat(dy) * fy; };
-    // 1 / q as uvAt takes it.
-    auto recip = [&](v4f q) SR_ALWAYS_INLINE {
-        const v4i big = (v4i)(q > splat(kMinQ));
-        return splat(1) / (v4f)(((v4i)q & big) | ((v4i)splat(kMinQ) & ~big));
-    };
+    const wide4444 wk = wideConstants();
     for (int r0 = s.r0; r0 < s.r2; r0 += kRows) {
         const int r1 = s.r2 - r0 < kRows ? s.r2 : r0 + kRows, rows = r1 - r0;
-        // (Two groups of four cost less than the set-up for eight or fewer.)
-        for (int i = 0; i < rows && rows > 8; i += 8)
+        // (Eight rows at once even where there are fewer: the lanes past
+        // the last row cost less than a second kind of stage.)
+        for (int i = 0; i < rows; i += 8)
             blendEightRows(s, w, upper, lower, r0 + i, i, r);
-        for (int i = 0; i < rows && rows <= 8; i += 4) {
-            const sr_four_rows rows4 = fourRowsOf(w, upper, lower, s.r1, r0 + i);
-            const v4f yc = rows4.yc;
-            const v4i xs = rows4.xs, xe = rows4.xe;
-            put(r.xs + i, xs);
-            put(r.xe + i, xe);
-            const v4f fx = __builtin_convertvector(xs, v4f) + 0.5f - s.x0, fy = yc - s.y0;
-            put(r.z + i, toFixed(plane(s.a[0], s.adx[0], s.ady[0], fx, fy), splat(kRangeRGB.lo[0]),
-                                 splat(kRangeRGB.hi[0]), splat(kRangeRGB.scale[0])));
-            v4f tu = plane(s.t[0], s.tdx[0], s.tdy[0], fx, fy), tv = plane(s.t[1], s.tdx[1], s.tdy[1], fx, fy),
-                tq = plane(s.t[2], s.tdx[2], s.tdy[2], fx, fy);
-            v4f q = recip(tq);
-            const v4f u = clamp4(tu * q, tl, th), v = clamp4(tv * q, tl, th);
-            // The first chunk: its length, and how far its steps reach.
-            const v4i left = xe - xs, sixteen = v4i{kChunk, kChunk, kChunk, kChunk};
-            const v4i n = (v4i)_mm_min_epi32((__m128i)left, (__m128i)sixteen);
-            // (A row's last chunk reaches its last pixel, not past it.)
-            const v4i reach = n + (v4i)(n == left);
-            put(r.n + i, n);
-            const v4i far = (v4i)(reach > 0);
-            tu = (v4f)(((v4i)(tu + splat(s.tdx[0]) * __builtin_convertvector(reach, v4f)) & far) | ((v4i)tu & ~far));
-            tv = (v4f)(((v4i)(tv + splat(s.tdx[1]) * __builtin_convertvector(reach, v4f)) & far) | ((v4i)tv & ~far));
-            tq = (v4f)(((v4i)(tq + splat(s.tdx[2]) * __builtin_convertvector(reach, v4f)) & far) | ((v4i)tq & ~far));
-            q = recip(tq);
-            const v4f nu = (v4f)(((v4i)clamp4(tu * q, tl, th) & far) | ((v4i)u & ~far));
-            const v4f nv = (v4f)(((v4i)clamp4(tv * q, tl, th) & far) | ((v4i)v & ~far));
-            putf(r.tu + i, tu), putf(r.tv + i, tv), putf(r.tq + i, tq), putf(r.nu + i, nu), putf(r.nv + i, nv);
-            put(r.u + i, __builtin_convertvector(u * fixed, v4i));
-            put(r.v + i, __builtin_convertvector(v * fixed, v4i));
-            // (A row with no pixels has no chunk; its reach is not used.)
-            const v4i at = (v4i)_mm_max_epi32((__m128i)reach, _mm_setzero_si128());
-            const v4f per = v4f{kRecip[at[0]], kRecip[at[1]], kRecip[at[2]], kRecip[at[3]]} * 65536;
-            put(r.du + i, __builtin_convertvector((nu - u) * per, v4i));
-            put(r.dv + i, __builtin_convertvector((nv - v) * per, v4i));
-        }
+        const int later = blendLaterChunks(s, rows, r, c);
         for (int i = 0; i < rows; i++) {
             const int xs = r.xs[i], xe = r.xe[i];
             if (!(xs < xe))
@@ -756,20 +823,36 @@ SR_AVX2 void tri16Stages(const sr_target &__restrict t, const sr_paint &__restri
                 if (xs1 < xe1 && xe1 - xs1 <= 8 && xs1 + 8 <= t.width) {
                     auto *crow1 = reinterpret_cast<vt_uint_16 *>(t.colour + ptrdiff_t(y + 1) * t.colour_row);
                     vt_uint_16 *zrow1 = depthRow<Z_LE>(t, y + 1);
-                    blend4444Pair(g, crow + xs, zrow + xs, xe - xs, vt_uint_32(r.z[i]), vt_uint_32(r.u[i]),
-                                  vt_uint_32(r.du[i]), vt_uint_32(r.v[i]), vt_uint_32(r.dv[i]), crow1 + xs1,
-                                  zrow1 + xs1, xe1 - xs1, vt_uint_32(r.z[i + 1]), vt_uint_32(r.u[i + 1]),
-                                  vt_uint_32(r.du[i + 1]), vt_uint_32(r.v[i + 1]), vt_uint_32(r.dv[i + 1]), zs, halves);
+                    blend4444Pair<SUMMED>(g, wk, crow + xs, zrow + xs, xe - xs, vt_uint_32(r.z[i]), vt_uint_32(r.u[i]),
+                                          vt_uint_32(r.du[i]), vt_uint_32(r.v[i]), vt_uint_32(r.dv[i]), crow1 + xs1,
+                                          zrow1 + xs1, xe1 - xs1, vt_uint_32(r.z[i + 1]), vt_uint_32(r.u[i + 1]),
+                                          vt_uint_32(r.du[i + 1]), vt_uint_32(r.v[i + 1]), vt_uint_32(r.dv[i + 1]), zs,
+                                          halves);
                     i++;
                     continue;
                 }
             }
-            run rr{vt_uint_32(r.z[i]), 0, 0, 0, vt_uint_32(r.u[i]), vt_uint_32(r.v[i]), vt_uint_32(r.du[i]),
-                   vt_uint_32(r.dv[i])};
-            runOf4444(p, s, g, crow, zrow, t.width, xs, r.n[i], rr, dz);
-            // spanOf's chunks after the first.
+            // Each chunk one group where sixteen pixels from its start lie on
+            // the row (its depth goes on from the first's, a step a pixel).
+            const vt_uint_32 z0 = vt_uint_32(r.z[i]);
+            auto chunk = [&](int x, int n, vt_uint_32 u, vt_uint_32 du, vt_uint_32 v, vt_uint_32 dv)
+                __attribute__((target("avx2"), always_inline)) {
+                const vt_uint_32 z = z0 + vt_uint_32(x - xs) * dz;
+                if (x + 16 <= t.width)
+                    return blend4444Group<SUMMED>(g, wk, crow + x, zrow + x, n, z, dz, zs, u, du, v, dv);
+                run rr{z, 0, 0, 0, u, v, du, dv};
+                runOf4444(p, s, g, crow, zrow, t.width, x, n, rr, dz);
+            };
+            chunk(xs, r.n[i], vt_uint_32(r.u[i]), vt_uint_32(r.du[i]), vt_uint_32(r.v[i]), vt_uint_32(r.dv[i]));
+            int x = xs + r.n[i];
+            for (int k = 0; k < later && x < xe; k++) {
+                chunk(x, c.n[k][i], vt_uint_32(c.u[k][i]), vt_uint_32(c.du[k][i]), vt_uint_32(c.v[k][i]),
+                      vt_uint_32(c.dv[k][i]));
+                x += c.n[k][i];
+            }
+            // spanOf's chunks after those.
             v4f tt = v4f{r.tu[i], r.tv[i], r.tq[i], 0}, uv = v4f{r.nu[i], r.nv[i], 0, 0};
-            for (int x = xs + r.n[i]; x < xe;) {
+            while (x < xe) {
                 const int n = xe - x < kChunk ? xe - x : kChunk;
                 const int reach = x + n < xe ? n : n - 1;
                 v4f next = uv;
@@ -779,16 +862,20 @@ SR_AVX2 void tri16Stages(const sr_target &__restrict t, const sr_paint &__restri
                 }
                 const v4i at = __builtin_convertvector(uv * fixed, v4i);
                 const v4i step = __builtin_convertvector((next - uv) * (kRecip[reach] * 65536), v4i);
-                rr.u = vt_uint_32(at[0]);
-                rr.v = vt_uint_32(at[1]);
-                rr.du = vt_uint_32(step[0]);
-                rr.dv = vt_uint_32(step[1]);
-                runOf4444(p, s, g, crow, zrow, t.width, x, n, rr, dz);
+                chunk(x, n, vt_uint_32(at[0]), vt_uint_32(step[0]), vt_uint_32(at[1]), vt_uint_32(step[1]));
                 x += n;
                 uv = next;
             }
         }
     }
+}
+
+// (Explosions' blend apart.)
+SR_AVX2 void tri16Stages(const sr_target &__restrict t, const sr_paint &__restrict p, const sr_tri &__restrict s,
+                         const run4444 &g) {
+    if (g.blend == SR_BLEND_SUMMED && p.opacity == 256)
+        return tri16StagesOf<true>(t, p, s, g);
+    tri16StagesOf<false>(t, p, s, g);
 }
 
 // The pixels the kernels write are none of what they read: restrict says
@@ -1308,8 +1395,9 @@ void blendedRoute(const sr_target &t, const sr_paint &p, const sr_svert *a, cons
     s.fetch = F_4444;
     const v4f range = {32767, 255, 255, 255};
     s.astep = toFixed(s.adx, -range, range, kRangeRGB.scale);
+    // (blendedRouteFits asked what run4444Of asks.)
     run4444 g;
-    run4444Of(p, s, &g);
+    run4444Fill(p, s, &g);
     return s.affine ? tri16Runs(t, p, s, g) : tri16Stages(t, p, s, g);
 }
 

@@ -673,52 +673,56 @@ TEST(SoftCoverage, ShadedMapsWrapAlikeWithTheWideInstructionsAndWithout) {
 
 // Blended ARGB4444 maps corrected for perspective go a stage at a time
 // (every row's span, then every span's first values and first chunk, then
-// the pixels): spans of any width, of one chunk or many, and triangles
-// taller than a stage's rows leave what the pixel loop leaves.
+// the later chunks, then the pixels): spans of any width, of one chunk or
+// many (more than the later chunks' stage holds on the wide canvas), and
+// triangles taller than a stage's rows leave what the pixel loop leaves.
 TEST(SoftCoverage, BlendedMapsInPerspectiveDrawWhatThePixelLoopDrawsAtAnyHeight) {
     if (!SrUseWideKernels(true)) GTEST_SKIP() << "the vector runs are off where the wide kernels are";
     std::vector<vt_uint_16> map(64 * 32);
     for (size_t i = 0; i < map.size(); i++) map[i] = vt_uint_16(i * 2654435761u >> 9);
-    // Every blend (dimmed ones go by the pixel loop either way).
-    for (vt_uint_8 blend : {SR_BLEND_SUMMED, SR_BLEND_STANDARD, SR_BLEND_PREMULTIPLIED, SR_BLEND_DIMMED}) {
-        canvas vec(61, 150, VT_PMT_RGB_565), loop(61, 150, VT_PMT_RGB_565);
-        sr_paint p = flatPaint(VT_PMT_RGB_565);
-        p.shade = SR_SHADE_NONE;
-        p.tex = SR_TEX_4444;
-        p.texels = reinterpret_cast<const vt_uint_8 *>(map.data());
-        p.tex_w = 64, p.tex_h = 32, p.tex_row = 128;
-        p.wrap_u = p.wrap_v = SR_WRAP;
-        p.blend = blend;
-        p.opacity = 256;
-        p.perspective = 1;
-        for (canvas *cv : {&vec, &loop}) {
-            SrUseWideKernels(cv == &vec);
-            uint32_t seed = 11u + blend;
-            auto next = [&seed](float lo, float hi) {
-                seed = seed * 1664525u + 1013904223u;
-                return lo + (hi - lo) * float(seed >> 8) / float(1u << 24);
-            };
-            for (int y = 0; y < cv->h; y++)
-                for (int x = 0; x < cv->w; x++) {
-                    const vt_uint_16 c = vt_uint_16(next(0, 65535)), d = vt_uint_16(next(0, 65535));
-                    memcpy(cv->t.colour + y * cv->t.colour_row + 2 * x, &c, 2);
-                    memcpy(cv->t.depth + y * cv->t.depth_row + 2 * x, &d, 2);
+    // Every blend (dimmed ones go by the pixel loop either way), and a
+    // canvas whose rows reach 19 chunks.
+    for (int width : {61, 300})
+        for (vt_uint_8 blend : {SR_BLEND_SUMMED, SR_BLEND_STANDARD, SR_BLEND_PREMULTIPLIED, SR_BLEND_DIMMED}) {
+            canvas vec(width, 150, VT_PMT_RGB_565), loop(width, 150, VT_PMT_RGB_565);
+            sr_paint p = flatPaint(VT_PMT_RGB_565);
+            p.shade = SR_SHADE_NONE;
+            p.tex = SR_TEX_4444;
+            p.texels = reinterpret_cast<const vt_uint_8 *>(map.data());
+            p.tex_w = 64, p.tex_h = 32, p.tex_row = 128;
+            p.wrap_u = p.wrap_v = SR_WRAP;
+            p.blend = blend;
+            p.opacity = 256;
+            p.perspective = 1;
+            for (canvas *cv : {&vec, &loop}) {
+                SrUseWideKernels(cv == &vec);
+                uint32_t seed = 11u + blend;
+                auto next = [&seed](float lo, float hi) {
+                    seed = seed * 1664525u + 1013904223u;
+                    return lo + (hi - lo) * float(seed >> 8) / float(1u << 24);
+                };
+                for (int y = 0; y < cv->h; y++)
+                    for (int x = 0; x < cv->w; x++) {
+                        const vt_uint_16 c = vt_uint_16(next(0, 65535)), d = vt_uint_16(next(0, 65535));
+                        memcpy(cv->t.colour + y * cv->t.colour_row + 2 * x, &c, 2);
+                        memcpy(cv->t.depth + y * cv->t.depth_row + 2 * x, &d, 2);
+                    }
+                for (int n = 0; n < 150; n++) {
+                    const float x = next(-4, float(width) - 1), y = next(-4, 148),
+                                w = next(0.3f, float(width) * 50 / 61);
+                    const float h = n % 3 == 0 ? next(60, 150) : next(0.3f, 20);
+                    sr_svert v[3] = {at(x, y), at(x + next(-w, w), y + h), at(x + w, y + next(0, h))};
+                    for (sr_svert &c : v) {
+                        c.z = next(-32000, 32000);
+                        c.q = next(0.1f, 3);
+                        c.u = next(-100, 100), c.v = next(-100, 100);
+                    }
+                    SrTriangle(cv->t, p, &v[0], &v[1], &v[2], sr_flat{});
                 }
-            for (int n = 0; n < 150; n++) {
-                const float x = next(-4, 60), y = next(-4, 148), w = next(0.3f, 50);
-                const float h = n % 3 == 0 ? next(60, 150) : next(0.3f, 20);
-                sr_svert v[3] = {at(x, y), at(x + next(-w, w), y + h), at(x + w, y + next(0, h))};
-                for (sr_svert &c : v) {
-                    c.z = next(-32000, 32000);
-                    c.q = next(0.1f, 3);
-                    c.u = next(-100, 100), c.v = next(-100, 100);
-                }
-                SrTriangle(cv->t, p, &v[0], &v[1], &v[2], sr_flat{});
             }
+            SrUseWideKernels(true);
+            EXPECT_EQ(vec.colour, loop.colour) << "blend " << int(blend) << " width " << width;
+            EXPECT_EQ(vec.depth, loop.depth) << "blend " << int(blend) << " width " << width;
+            EXPECT_TRUE(vec.borderIntact());
         }
-        SrUseWideKernels(true);
-        EXPECT_EQ(vec.colour, loop.colour) << "blend " << int(blend);
-        EXPECT_EQ(vec.depth, loop.depth) << "blend " << int(blend);
-        EXPECT_TRUE(vec.borderIntact());
-    }
 }
