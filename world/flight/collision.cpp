@@ -365,9 +365,11 @@ RowFirst rowFirst(int i) {
 
 // kBolt and kLowers, where not -1, are the first object's bolt and its two
 // records (1 its own, 2 its figure above nought) known before the loop: the
-// same figures, chosen once a row instead of once a group.
-template <int W, int kBolt = -1, int kLowers = -1>
-[[gnu::always_inline]] inline void rowPairs(const PassPlaces &p, const RowFirst &f, int j,
+// same figures, chosen once a row instead of once a group. kGate: false,
+// with the masks left unset, where no second of the four is near (the rest
+// of the figures would list none of them).
+template <int W, int kBolt = -1, int kLowers = -1, bool kGate = false>
+[[gnu::always_inline]] inline bool rowPairs(const PassPlaces &p, const RowFirst &f, int j,
                                             typename Lanes<W>::Masks *listed, typename Lanes<W>::Masks *near) {
     using V = typename Lanes<W>::Figures;
     using M = typename Lanes<W>::Masks;
@@ -389,8 +391,20 @@ template <int W, int kBolt = -1, int kLowers = -1>
     const V reach = sum * 5.0;
     const V ax = magnitude(load(p.x) - f.x), ay = magnitude(load(p.y) - f.y), az = magnitude(load(p.z) - f.z);
     const M isNear = (ax < reach) & (ay < reach) & (az < reach);
-    const M within = (ax < sum) & (ay < sum) & (az < sum);
     const M takes = load(f.quietBolt ? p.pairableAfterQuiet : p.pairable) > 0.0;
+    if constexpr (kGate) {
+        const M seen = isNear & takes;
+        bool none;
+#if defined(__clang__)
+        none = !(seen[0] | seen[1] | seen[W - 2] | seen[W - 1]);
+#else
+        // One test of the four (the lanes' generic reduction takes eight).
+        if constexpr (W == 4) asm("vptest %1, %1" : "=@ccz"(none) : "x"(seen));
+        else none = !(seen[0] | seen[1]);
+#endif
+        if (none) return false;
+    }
+    const M within = (ax < sum) & (ay < sum) & (az < sum);
     const V none = {};
     const bool records = kLowers < 0 ? f.records : (kLowers & 1) != 0;
     const bool firstProximity = kLowers < 0 ? f.firstProximity : (kLowers & 2) != 0;
@@ -425,6 +439,7 @@ template <int W, int kBolt = -1, int kLowers = -1>
     const M misses = (bound < 0.0) | (dx * dx + dy * dy + dz * dz > bound * bound);
     *near = isNear & takes;
     *listed = isNear & takes & (lowers | (close & ~(boltAndBody & misses)));
+    return true;
 }
 
 // The counts are kept in locals: the row's index could hold them for all
@@ -473,7 +488,10 @@ __attribute__((target("avx2"))) int listRowWideAs(const RowFirst &row, int j, in
     int listed = count, nearer = near;
     for (; j < end; j += 4) {
         Lanes<4>::Masks takes, isNear;
-        rowPairs<4, kBolt, kLowers>(places, first, j, &takes, &isNear);
+        // A body's row meets long runs of bodies that are not near it (the
+        // fleets' ships, the system's bodies): those fours are passed over.
+        // A bolt's seconds are nearly all near.
+        if (!rowPairs<4, kBolt, kLowers, kBolt == 0>(places, first, j, &takes, &isNear)) continue;
         const int bits = _mm256_movemask_pd(__m256d(takes));
         const __m128i order = _mm_load_si128(reinterpret_cast<const __m128i *>(kPacked[bits]));
         __m128i seconds;
