@@ -645,10 +645,12 @@ using BodyFigures = PassBodyFigures;
 bool finite(const Vec3 &v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool finite(const Vec3d &v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-// The least row sum of the Gram matrix of the axes (Gershgorin): the
-// smallest a length comes out of them is at least that. Not a number where
-// an axis is longer than 2 or not a number.
-double leastOfAxes(const float *m) {
+// How far a length can shrink through the axes, with room for rounding:
+// by the least row sum of the Gram matrix of the axes (Gershgorin), the
+// smallest a length comes out of them. Not a number where an axis is longer
+// than 2 or not a number, or where the axes may shrink a length to under
+// half.
+double stretchOfAxes(const float *m) {
     double gram[3][3];
     for (int a = 0; a < 3; ++a)
         for (int b = 0; b < 3; ++b)
@@ -659,25 +661,26 @@ double leastOfAxes(const float *m) {
         if (!(gram[a][a] <= 4.0)) return NAN;
         least = std::min(least, gram[a][a] - std::fabs(gram[a][(a + 1) % 3]) - std::fabs(gram[a][(a + 2) % 3]));
     }
-    return least - 1e-9;
+    least -= 1e-9;
+    return least >= 0.25 ? 1.01 / std::sqrt(least) : NAN;
 }
 
 // The same from the object's memo when its axes are the figures it was
 // worked out from, compared by their bits.
-double leastOfAxes(const SceneItem *ray) {
+double stretchOfAxes(const SceneItem *ray) {
     const float *m = ray->sim->matrix.m;
     const uintptr_t at = reinterpret_cast<uintptr_t>(ray),
                     pool = reinterpret_cast<uintptr_t>(gWorldPoolsState.dunSceneItemPool);
     const uintptr_t slot = (at - pool) / sizeof(SceneItem);
-    if (at < pool || slot >= uintptr_t(kMaxSceneItems) || (at - pool) % sizeof(SceneItem) != 0) return leastOfAxes(m);
+    if (at < pool || slot >= uintptr_t(kMaxSceneItems) || (at - pool) % sizeof(SceneItem) != 0) return stretchOfAxes(m);
     PassAxesMemo &memo = gWorldFlightState.boltAxes[slot];
     float axes[9];
     for (int a = 0; a < 3; ++a) std::memcpy(axes + 3 * a, m + 4 * a, 3 * sizeof(float));
-    if (memo.known && std::memcmp(axes, memo.axes, sizeof axes) == 0) return memo.least;
+    if (memo.known && std::memcmp(axes, memo.axes, sizeof axes) == 0) return memo.stretch;
     std::memcpy(memo.axes, axes, sizeof axes);
-    memo.least = leastOfAxes(m);
+    memo.stretch = stretchOfAxes(m);
     memo.known = true;
-    return memo.least;
+    return memo.stretch;
 }
 
 [[gnu::noinline]] void workOutBolt(int k) {
@@ -687,10 +690,10 @@ double leastOfAxes(const SceneItem *ray) {
     const TDP *root = gWorldFlightState.order[k].root;
     const SceneItem *ray = root->owner;
     if ((root->flags & TDPFlag::Particle) || !ray || !ray->sim || !ray->avatar) return;
-    const double least = leastOfAxes(ray);
+    const double stretch = stretchOfAxes(ray);
     const Vec3d &p = ray->sim->position;
-    if (!(least >= 0.25) || !std::isfinite(ray->avatar->rayLength) || !finite(p)) return;
-    f.stretch = 1.01 / std::sqrt(least);
+    if (std::isnan(stretch) || !std::isfinite(ray->avatar->rayLength) || !finite(p)) return;
+    f.stretch = stretch;
     f.length = ray->avatar->rayLength;
     f.at = p;
     f.slack = 1e-9 * (std::fabs(p.x) + std::fabs(p.y) + std::fabs(p.z));
