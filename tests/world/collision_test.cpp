@@ -586,6 +586,30 @@ TEST_F(CollisionPass, ABoltMeetsWhatItsPartWalkMeets) {
         }
         EXPECT_GT(walked.size(), 20u);
         EXPECT_LT(walked.size(), 80u);
+        // The bolts turned between steps, each to another's axes: the next
+        // pass measures them as they are now.
+        std::vector<SceneItem *> bolts;
+        for (SceneItem *it : items)
+            if (it->avatar->root->flags & TDPFlag::RayNode) bolts.push_back(it);
+        std::vector<Mat4> axes;
+        for (SceneItem *b : bolts) axes.push_back(b->sim->matrix);
+        for (size_t k = 0; k < bolts.size(); ++k) {
+            const Mat4 &from = axes[(k + 7) % axes.size()];
+            for (int e = 0; e < 12; ++e) bolts[k]->sim->matrix.m[e] = from.m[e];
+            dunUpdateNodeTransforms(bolts[k]);
+        }
+        gMet.clear();
+        for (size_t i = 0; i < items.size(); ++i)
+            for (size_t j = i + 1; j < items.size(); ++j) {
+                const bool both = (items[i]->avatar->root->flags & items[j]->avatar->root->flags) & TDPFlag::RayNode;
+                if (!both) dunCollideTrees(items[i]->avatar->root, items[j]->avatar->root);
+            }
+        const auto turned = gMet;
+        for (TDP *n : parts) n->flags &= ~TDPFlag::HitThisStep;
+        for (SceneItem *it : items) it->avatar->root->flags &= ~TDPFlag::HitThisStep;
+        gMet.clear();
+        dunCollisionPass();
+        EXPECT_EQ(gMet, turned) << "round " << round << ", turned";
     }
 }
 

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "core/core_state.h"
 #include "world_fixture.h"
@@ -82,6 +84,73 @@ TEST_F(MessageTest, WhatIsDueArrivesAfterAskingWhileNothingWas) {
         gCoreState.frame.dunGameClock = c.askAt;
         const bool got = dunMsgReceive(r, &m);
         EXPECT_EQ(got ? m.header.type : 0, c.want) << c.what;
+    }
+}
+
+// Receivers take their records the first due in the buffer's order first,
+// however the posts, the takes, the clock, the compactions (at the end of a
+// frame, or when a post finds the buffer full) and the drops interleave:
+// a walk that starts past the records a receiver already took must still
+// find one passed over as not yet due. The buffer is held against a list.
+TEST_F(MessageTest, EachReceiverTakesItsFirstDueRecordWhateverCameBefore) {
+    struct Held {
+        uint32_t receiver, due;
+        uint16_t type;
+    };
+    uint32_t receivers[3];
+    for (uint32_t &r : receivers) r = dunMsgNewReceiver();
+    std::vector<Held> list;
+    uint32_t seed = 12345;
+    const auto draw = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    uint16_t type = 0;
+    for (int step = 0; step < 4000; ++step) {
+        const uint32_t r = receivers[draw(3)];
+        const uint32_t now = uint32_t(gCoreState.frame.dunGameClock);
+        switch (draw(8)) {
+        case 0:
+        case 1: {
+            const uint32_t delay = draw(2) ? 0 : draw(60);
+            // Long payloads now and then fill the buffer: the post
+            // compacts it first.
+            static uint8_t payload[4096];
+            const uint32_t length = draw(16) ? 0 : 4000;
+            ASSERT_TRUE(dunMsgPost(0, r, delay, ++type, length, payload));
+            list.push_back({r, now + delay, type});
+            break;
+        }
+        case 2:
+        case 3:
+        case 4: {
+            MsgRecord m;
+            const auto want =
+                std::find_if(list.begin(), list.end(), [&](const Held &h) { return h.receiver == r && h.due <= now; });
+            const bool got = dunMsgReceive(r, &m);
+            ASSERT_EQ(got, want != list.end()) << "step " << step;
+            if (got) {
+                ASSERT_EQ(m.header.type, want->type) << "step " << step;
+                list.erase(want);
+            }
+            break;
+        }
+        case 5:
+            dunMsgEndFrame();
+            gCoreState.frame.dunGameClock += 20;
+            break;
+        case 6: gCoreState.frame.dunGameClock += 7; break;
+        default:
+            if (draw(8) == 0) {
+                dunMsgDropAll(r);
+                list.erase(std::remove_if(list.begin(), list.end(), [&](const Held &h) { return h.receiver == r; }),
+                           list.end());
+            }
+            break;
+        }
+        ASSERT_EQ(int(dunMsgPendingCount(r)),
+                  std::count_if(list.begin(), list.end(), [&](const Held &h) { return h.receiver == r; }))
+            << "step " << step;
     }
 }
 

@@ -365,9 +365,11 @@ RowFirst rowFirst(int i) {
 
 // kBolt and kLowers, where not -1, are the first object's bolt and its two
 // records (1 its own, 2 its figure above nought) known before the loop: the
-// same figures, chosen once a row instead of once a group.
-template <int W, int kBolt = -1, int kLowers = -1>
-[[gnu::always_inline]] inline void rowPairs(const PassPlaces &p, const RowFirst &f, int j,
+// same figures, chosen once a row instead of once a group. kGate: false,
+// with the masks left unset, where no second of the four is near (the rest
+// of the figures would list none of them).
+template <int W, int kBolt = -1, int kLowers = -1, bool kGate = false>
+[[gnu::always_inline]] inline bool rowPairs(const PassPlaces &p, const RowFirst &f, int j,
                                             typename Lanes<W>::Masks *listed, typename Lanes<W>::Masks *near) {
     using V = typename Lanes<W>::Figures;
     using M = typename Lanes<W>::Masks;
@@ -389,8 +391,20 @@ template <int W, int kBolt = -1, int kLowers = -1>
     const V reach = sum * 5.0;
     const V ax = magnitude(load(p.x) - f.x), ay = magnitude(load(p.y) - f.y), az = magnitude(load(p.z) - f.z);
     const M isNear = (ax < reach) & (ay < reach) & (az < reach);
-    const M within = (ax < sum) & (ay < sum) & (az < sum);
     const M takes = load(f.quietBolt ? p.pairableAfterQuiet : p.pairable) > 0.0;
+    if constexpr (kGate) {
+        const M seen = isNear & takes;
+        bool none;
+#if defined(__clang__)
+        none = !(seen[0] | seen[1] | seen[W - 2] | seen[W - 1]);
+#else
+        // One test of the four (the lanes' generic reduction takes eight).
+        if constexpr (W == 4) asm("vptest %1, %1" : "=@ccz"(none) : "x"(seen));
+        else none = !(seen[0] | seen[1]);
+#endif
+        if (none) return false;
+    }
+    const M within = (ax < sum) & (ay < sum) & (az < sum);
     const V none = {};
     const bool records = kLowers < 0 ? f.records : (kLowers & 1) != 0;
     const bool firstProximity = kLowers < 0 ? f.firstProximity : (kLowers & 2) != 0;
@@ -425,6 +439,7 @@ template <int W, int kBolt = -1, int kLowers = -1>
     const M misses = (bound < 0.0) | (dx * dx + dy * dy + dz * dz > bound * bound);
     *near = isNear & takes;
     *listed = isNear & takes & (lowers | (close & ~(boltAndBody & misses)));
+    return true;
 }
 
 // The counts are kept in locals: the row's index could hold them for all
@@ -473,7 +488,10 @@ __attribute__((target("avx2"))) int listRowWideAs(const RowFirst &row, int j, in
     int listed = count, nearer = near;
     for (; j < end; j += 4) {
         Lanes<4>::Masks takes, isNear;
-        rowPairs<4, kBolt, kLowers>(places, first, j, &takes, &isNear);
+        // A body's row meets long runs of bodies that are not near it (the
+        // fleets' ships, the system's bodies): those fours are passed over.
+        // A bolt's seconds are nearly all near.
+        if (!rowPairs<4, kBolt, kLowers, kBolt == 0>(places, first, j, &takes, &isNear)) continue;
         const int bits = _mm256_movemask_pd(__m256d(takes));
         const __m128i order = _mm_load_si128(reinterpret_cast<const __m128i *>(kPacked[bits]));
         __m128i seconds;
@@ -627,17 +645,12 @@ using BodyFigures = PassBodyFigures;
 bool finite(const Vec3 &v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool finite(const Vec3d &v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-[[gnu::noinline]] void workOutBolt(int k) {
-    BoltFigures &f = gWorldFlightState.bolts[k];
-    f = {};
-    f.read = gWorldFlightState.entriesRead;
-    const TDP *root = gWorldFlightState.order[k].root;
-    const SceneItem *ray = root->owner;
-    if ((root->flags & TDPFlag::Particle) || !ray || !ray->sim || !ray->avatar) return;
-    // The smallest a length comes out of the axes is at least the least
-    // row sum of their Gram matrix, each row's square less its dot products
-    // with the others (Gershgorin).
-    const float *m = ray->sim->matrix.m;
+// How far a length can shrink through the axes, with room for rounding:
+// by the least row sum of the Gram matrix of the axes (Gershgorin), the
+// smallest a length comes out of them. Not a number where an axis is longer
+// than 2 or not a number, or where the axes may shrink a length to under
+// half.
+double stretchOfAxes(const float *m) {
     double gram[3][3];
     for (int a = 0; a < 3; ++a)
         for (int b = 0; b < 3; ++b)
@@ -645,13 +658,42 @@ bool finite(const Vec3d &v) { return std::isfinite(v.x) && std::isfinite(v.y) &&
                 double(m[4 * a]) * m[4 * b] + double(m[4 * a + 1]) * m[4 * b + 1] + double(m[4 * a + 2]) * m[4 * b + 2];
     double least = INFINITY;
     for (int a = 0; a < 3; ++a) {
-        if (!(gram[a][a] <= 4.0)) return;
+        if (!(gram[a][a] <= 4.0)) return NAN;
         least = std::min(least, gram[a][a] - std::fabs(gram[a][(a + 1) % 3]) - std::fabs(gram[a][(a + 2) % 3]));
     }
     least -= 1e-9;
+    return least >= 0.25 ? 1.01 / std::sqrt(least) : NAN;
+}
+
+// The same from the object's memo when its axes are the figures it was
+// worked out from, compared by their bits.
+double stretchOfAxes(const SceneItem *ray) {
+    const float *m = ray->sim->matrix.m;
+    const uintptr_t at = reinterpret_cast<uintptr_t>(ray),
+                    pool = reinterpret_cast<uintptr_t>(gWorldPoolsState.dunSceneItemPool);
+    const uintptr_t slot = (at - pool) / sizeof(SceneItem);
+    if (at < pool || slot >= uintptr_t(kMaxSceneItems) || (at - pool) % sizeof(SceneItem) != 0) return stretchOfAxes(m);
+    PassAxesMemo &memo = gWorldFlightState.boltAxes[slot];
+    float axes[9];
+    for (int a = 0; a < 3; ++a) std::memcpy(axes + 3 * a, m + 4 * a, 3 * sizeof(float));
+    if (memo.known && std::memcmp(axes, memo.axes, sizeof axes) == 0) return memo.stretch;
+    std::memcpy(memo.axes, axes, sizeof axes);
+    memo.stretch = stretchOfAxes(m);
+    memo.known = true;
+    return memo.stretch;
+}
+
+[[gnu::noinline]] void workOutBolt(int k) {
+    BoltFigures &f = gWorldFlightState.bolts[k];
+    f = {};
+    f.read = gWorldFlightState.entriesRead;
+    const TDP *root = gWorldFlightState.order[k].root;
+    const SceneItem *ray = root->owner;
+    if ((root->flags & TDPFlag::Particle) || !ray || !ray->sim || !ray->avatar) return;
+    const double stretch = stretchOfAxes(ray);
     const Vec3d &p = ray->sim->position;
-    if (!(least >= 0.25) || !std::isfinite(ray->avatar->rayLength) || !finite(p)) return;
-    f.stretch = 1.01 / std::sqrt(least);
+    if (std::isnan(stretch) || !std::isfinite(ray->avatar->rayLength) || !finite(p)) return;
+    f.stretch = stretch;
     f.length = ray->avatar->rayLength;
     f.at = p;
     f.slack = 1e-9 * (std::fabs(p.x) + std::fabs(p.y) + std::fabs(p.z));

@@ -116,6 +116,16 @@ struct PassBoltFigures {
     double slack = 0;  // room for rounding in the distance, by the size of the place's figures
     Vec3d at{};
 };
+// The stretch a bolt's axes gave (see the bolts in
+// world/flight/collision.cpp), kept with the nine axis figures it came from:
+// a bolt flies straight, so from one step to the next its axes are the same
+// figures, and the same figures give the same stretch. Not a number where
+// the axes are no use. Kept a record for each object of the pool.
+struct PassAxesMemo {
+    bool known = false;
+    float axes[9] = {};
+    double stretch = NAN;
+};
 struct PassBodyFigures {
     uint64_t read = 0;
     double reach = NAN;  // the farthest a part can be met from the body's place, less the ray length

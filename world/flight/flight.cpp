@@ -28,18 +28,33 @@ namespace {
 // The figures are read by their bits, all sixteen at once: an exponent of
 // all ones is a figure that is not finite, and the sign bit alone a
 // negative zero.
-void turn(void (*rotate)(float, Mat4 &), float degrees, Mat4 &m) {
-    if (degrees == 0.0f) {
-        uint32_t bits[16];
-        static_assert(sizeof bits == sizeof m.m);
-        std::memcpy(bits, m.m, sizeof bits);
-        uint32_t changes = 0;
-        for (const uint32_t b : bits)
-            changes |= uint32_t((b & 0x7F800000u) == 0x7F800000u) | uint32_t(b == 0x80000000u);
-        if (!changes) return;
-    }
-    rotate(degrees, m);
+bool unitTurnChanges(const Mat4 &m) {
+    uint32_t bits[16];
+    static_assert(sizeof bits == sizeof m.m);
+    std::memcpy(bits, m.m, sizeof bits);
+    uint32_t changes = 0;
+    for (const uint32_t b : bits) changes |= uint32_t((b & 0x7F800000u) == 0x7F800000u) | uint32_t(b == 0x80000000u);
+    return changes != 0;
 }
+
+// Turns made one after another: once a turn by no angle has found nothing
+// to change, the next by no angle would find the same matrix, so it is not
+// read again (a bolt turns by no angle twice a step).
+struct Turns {
+    Mat4 &m;
+    bool settled = false;  // the matrix holds no figure a turn by no angle would change
+    void operator()(void (*rotate)(float, Mat4 &), float degrees) {
+        if (degrees == 0.0f) {
+            if (settled) return;
+            if (!unitTurnChanges(m)) {
+                settled = true;
+                return;
+            }
+        }
+        rotate(degrees, m);
+        settled = false;
+    }
+};
 
 // A ship without a performance block flies as one with every figure 0.
 const FlightParams &figures(const Sim *sim) {
@@ -197,9 +212,10 @@ void dunTurnShip(SceneItem *o, Mat4 *m) {
         }
         angle[axis.index] = rate * dt;
     }
-    turn(MatRotateZ, angle[2], *m);
-    turn(MatRotateX, angle[0], *m);
-    turn(MatRotateY, angle[1], *m);
+    Turns turn{*m};
+    turn(MatRotateZ, angle[2]);
+    turn(MatRotateX, angle[0]);
+    turn(MatRotateY, angle[1]);
     if (!(s->flags & SimFlag::AiHold))
         for (int i = 0; i < 3; ++i) o->turnRemaining[i] -= angle[i];
     if (o->avatar) o->avatar->thrusterFlags = display;
@@ -216,8 +232,9 @@ void dunSimSpawnedNode(SceneItem *o) {
     MatTransformPoint(s->bodyVelocity, s->velocity, s->matrix);
     const float dt = gCoreState.frame.dunFrameSeconds;
     addScaled(s->position, s->velocity, dt);
-    turn(MatRotateY, dt * o->yawSpin, s->matrix);
-    turn(MatRotateX, dt * o->pitchSpin, s->matrix);
+    Turns turn{s->matrix};
+    turn(MatRotateY, dt * o->yawSpin);
+    turn(MatRotateX, dt * o->pitchSpin);
     dunSyncFloatPosition(s);
     // A bolt's collision window was measured on the frame it was fired in;
     // it covers at least the step it has just flown, or a bolt fired on a

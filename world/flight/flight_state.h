@@ -156,6 +156,7 @@ struct WorldFlightState {
     int8_t rowsFourWide = -1;
     PassBoltFigures bolts[kMaxSceneItems + 1] = {};
     PassBodyFigures bodies[kMaxSceneItems + 1] = {};
+    PassAxesMemo boltAxes[kMaxSceneItems] = {};
 };
 
 extern WorldFlightState gWorldFlightState;

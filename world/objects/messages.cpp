@@ -51,6 +51,12 @@ uint32_t now() { return uint32_t(gCoreState.frame.dunGameClock); }
 // must never reach the next owner of the id.
 bool freedReceiver(uint32_t id) { return dunMsgIsReceiver(id) && !gWorldObjectsState.receiverInUse[id & 0xFFFF]; }
 
+// Where receiver i's walk for its next record may start.
+void remember(int i, uint32_t pos) {
+    gWorldObjectsState.firstAt[i] = pos;
+    gWorldObjectsState.firstAtCompactions[i] = gWorldObjectsState.compactions;
+}
+
 void lowerEarliestDue(uint32_t id, uint32_t due) {
     if (dunMsgIsReceiver(id))
         gWorldObjectsState.earliestDue[id & 0xFFFF] = std::min(gWorldObjectsState.earliestDue[id & 0xFFFF], due);
@@ -67,6 +73,7 @@ void dunMsgShutdown() { dunMsgReset(); }
 void dunMsgReset() {
     std::memset(gWorldObjectsState.buffer, 0, sizeof gWorldObjectsState.buffer);
     gWorldObjectsState.writePos = 0;
+    ++gWorldObjectsState.compactions;
     std::memset(gWorldObjectsState.receiverInUse, 0, sizeof gWorldObjectsState.receiverInUse);
     std::memset(gWorldObjectsState.pending, 0, sizeof gWorldObjectsState.pending);
     std::memset(gWorldObjectsState.earliestDue, 0, sizeof gWorldObjectsState.earliestDue);
@@ -157,14 +164,19 @@ bool dunMsgPost(uint32_t sender, uint32_t receiver, uint32_t delay, uint16_t typ
     return true;
 }
 
-bool dunMsgReceive(uint32_t id, MsgRecord *record) {
-    // Only tagged ids: 0 or 0xFFFFFFFF would otherwise take receiver 0's
-    // count or consumed records.
-    if (!dunMsgIsReceiver(id)) return false;
+namespace {
+
+// The walk for a receiver with records waiting, kept apart: nearly every
+// handler asks with none waiting, and that answer then saves no registers.
+[[gnu::noinline]] bool receiveWaiting(uint32_t id, MsgRecord *record) {
     const int i = int(id & 0xFFFF);
-    if (gWorldObjectsState.pending[i] == 0 || now() < gWorldObjectsState.earliestDue[i]) return false;
     uint32_t earliest = UINT32_MAX;
-    for (uint32_t pos = 0; pos < gWorldObjectsState.writePos; pos += sizeAt(pos)) {
+    // The first of its records passed over as not yet due, if any: the
+    // next walk starts there.
+    uint32_t waiting = UINT32_MAX;
+    const bool known = gWorldObjectsState.firstAtCompactions[i] == gWorldObjectsState.compactions;
+    for (uint32_t pos = known ? gWorldObjectsState.firstAt[i] : 0; pos < gWorldObjectsState.writePos;
+         pos += sizeAt(pos)) {
         if (receiverAt(pos) != id) continue;
         const uint32_t due = dueAt(pos);
         if (due <= now()) {
@@ -172,13 +184,27 @@ bool dunMsgReceive(uint32_t id, MsgRecord *record) {
             record->bytes = gWorldObjectsState.buffer + pos;
             consume(pos);
             --gWorldObjectsState.pending[i];
+            remember(i, std::min(waiting, pos + record->header.size));
             return true;
         }
         earliest = std::min(earliest, due);
+        waiting = std::min(waiting, pos);
     }
     // Every record of the receiver was seen, none due.
     gWorldObjectsState.earliestDue[i] = earliest;
+    remember(i, std::min(waiting, gWorldObjectsState.writePos));
     return false;
+}
+
+}  // namespace
+
+bool dunMsgReceive(uint32_t id, MsgRecord *record) {
+    // Only tagged ids: 0 or 0xFFFFFFFF would otherwise take receiver 0's
+    // count or consumed records.
+    if (!dunMsgIsReceiver(id)) return false;
+    const int i = int(id & 0xFFFF);
+    if (gWorldObjectsState.pending[i] == 0 || now() < gWorldObjectsState.earliestDue[i]) return false;
+    return receiveWaiting(id, record);
 }
 
 MessageHeader dunMsgReadHeader(const uint8_t *bytes) {
@@ -277,6 +303,7 @@ void dunMsgBroadcast(uint32_t sender, uint32_t delay, uint16_t type, uint32_t le
 }
 
 void dunMsgCompact() {
+    ++gWorldObjectsState.compactions;
     uint32_t pos = 0;
     while (pos < gWorldObjectsState.writePos) {
         const uint32_t len = sizeAt(pos);

@@ -114,6 +114,13 @@ struct WorldObjectsState {
     // handler that asks every frame for a message posted seconds ahead does
     // not walk the buffer for it each time.
     uint32_t earliestDue[kMaxReceivers] = {};
+    // For each receiver, a position no later than its first waiting record,
+    // while `firstAtCompactions` is `compactions` (the buffer's compactions
+    // and resets, which move records): a handler that takes its messages
+    // one by one does not walk the records before them again each time.
+    uint32_t firstAt[kMaxReceivers] = {};
+    uint32_t firstAtCompactions[kMaxReceivers] = {};
+    uint32_t compactions = 0;
     uint16_t receiverCount = 0;
     // Every receiver below this one is in use: a new one is looked for from
     // here, not from 0, as each shot fired takes one.
