@@ -2,6 +2,7 @@
 // line along the ship's motion; the lattice's spacing grows with the speed
 // by powers of ten.
 #include <cmath>
+#include <cstdint>
 
 #include "core/core_state.h"
 #include "core/frame.h"
@@ -52,11 +53,17 @@ void hudDrawStreaks(HUD *) {
     const Sim *s = ship->sim;
     const bool drive = s->flags & SimFlag::Lds;
     const float v = drive ? s->forwardSpeed : s->speed;
-    int exponent = int(std::lround(std::log10(double(gHud.hudStreakSpacing))));
+    // The library's logarithms and powers are met cold each frame: the
+    // spacing's own logarithm is taken only when the speed does not set it,
+    // and its power of ten (exact in a double) comes from a table.
+    static constexpr double kTens[13] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+    int exponent;
     if (v != 0 && std::isfinite(v)) {
         exponent = hudStreakExponent(v, drive);
-        gHud.hudStreakSpacing = float(std::pow(10.0, exponent));
+        gHud.hudStreakSpacing = float(kTens[exponent]);
         gHud.hudStreakCoarse = gHud.hudStreakSpacing * 10;
+    } else {
+        exponent = int(std::lround(std::log10(double(gHud.hudStreakSpacing))));
     }
     const double d = gHud.hudStreakSpacing;
     Vec3 streak;
@@ -88,7 +95,9 @@ void hudDrawStreaks(HUD *) {
             const double n = cell + (t - kHalf), p = n * d;
             const double head = float(p - eyes[a]), tail = float((p - back[a]) - eyes[a]);
             axes[a].apart[t] = std::fabs(p - eyes[a]);
-            axes[a].coarse[t] = std::fmod(n, 10) == 0;
+            // A whole lattice index: its remainder by ten in integers where
+            // it fits, as the library's would be.
+            axes[a].coarse[t] = std::fabs(n) < 4e18 ? int64_t(n) % 10 == 0 : std::fmod(n, 10) == 0;
             for (int row = 0; row < 3; ++row) {
                 axes[a].head[row][t] = m.m[row * 4 + a] * head;
                 axes[a].tail[row][t] = m.m[row * 4 + a] * tail;
