@@ -1,6 +1,7 @@
 // Speed streaks: a lattice of points round the camera, each drawn as a short
 // line along the ship's motion; the lattice's spacing grows with the speed
 // by powers of ten.
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -35,6 +36,26 @@ int Shade(int band, float depth, float deepest) {
 
 int hudStreakExponent(float speed, bool inDrive) {
     const double v = std::fabs(double(speed));
+    // The speeds at which the exponent steps, 10^(k - offset) for k = 6..11:
+    // a speed clear of them all takes its exponent by comparison, and only
+    // one within a hair of a step (where the logarithm's last bits decide)
+    // from the logarithm. The library's logarithm was met cold every frame.
+    static const auto kSteps = [] {
+        std::array<std::array<double, 6>, 2> steps{};
+        for (int drive = 0; drive < 2; ++drive)
+            for (int k = 6; k <= 11; ++k) steps[drive][k - 6] = std::pow(10.0, k - (drive ? 0.302 : 0.6021));
+        return steps;
+    }();
+    if (v > 0 && std::isfinite(v)) {
+        const auto &steps = kSteps[inDrive ? 1 : 0];
+        int above = 0;
+        bool near = false;
+        for (const double step : steps) {
+            above += v >= step;
+            near |= std::fabs(v - step) <= step * 1e-9;
+        }
+        if (!near) return above == 6 ? 12 : 5 + above;
+    }
     const int k = int(std::floor(std::log10(v) + (inDrive ? 0.302 : 0.6021)));
     if (k < 5) return 5;
     if (k > 10) return 12;
