@@ -126,23 +126,36 @@ void hudDrawStreaks(HUD *) {
         }
     }
     const Axis &X = axes[0], &Y = axes[1], &Z = axes[2];
+    // The sums are taken left to right, so the first two axes' part of each
+    // is the same for a whole row of the third: it is added once a row. A
+    // row whose part is already past the limit has no point within it (the
+    // third axis's distances are not negative), unless one of them is not a
+    // number, which the comparison lets through.
+    bool zNumbers = true;
+    for (int k = 0; k < kSide; ++k) zNumbers = zNumbers && !std::isnan(Z.apart[k]);
     for (int i = 0; i < kSide; ++i)
-        for (int j = 0; j < kSide; ++j)
+        for (int j = 0; j < kSide; ++j) {
+            const double apart = X.apart[i] + Y.apart[j];
+            if (zNumbers && apart >= limit) continue;
+            double head[3], tail[3];
+            for (int row = 0; row < 3; ++row) {
+                head[row] = X.head[row][i] + Y.head[row][j];
+                tail[row] = X.tail[row][i] + Y.tail[row][j];
+            }
             for (int k = 0; k < kSide; ++k) {
-                if (X.apart[i] + Y.apart[j] + Z.apart[k] >= limit) continue;
+                if (apart + Z.apart[k] >= limit) continue;
                 // The tail is placed only for a head far enough ahead.
-                const float az = float(X.head[2][i] + Y.head[2][j] + Z.head[2][k]);
+                const float az = float(head[2] + Z.head[2][k]);
                 if (az < kNearest) continue;
-                const float bz = float(X.tail[2][i] + Y.tail[2][j] + Z.tail[2][k]);
+                const float bz = float(tail[2] + Z.tail[2][k]);
                 if (bz < kNearest) continue;
-                const Vec3 a = {float(X.head[0][i] + Y.head[0][j] + Z.head[0][k]),
-                                float(X.head[1][i] + Y.head[1][j] + Z.head[1][k]), az};
-                const Vec3 b = {float(X.tail[0][i] + Y.tail[0][j] + Z.tail[0][k]),
-                                float(X.tail[1][i] + Y.tail[1][j] + Z.tail[1][k]), bz};
+                const Vec3 a = {float(head[0] + Z.head[0][k]), float(head[1] + Z.head[1][k]), az};
+                const Vec3 b = {float(tail[0] + Z.tail[0][k]), float(tail[1] + Z.tail[1][k]), bz};
                 float ax, ay, bx, by;
                 if (!hudProjectCamera(a, &ax, &ay) || !hudProjectCamera(b, &bx, &by)) continue;
                 const bool coarse = X.coarse[i] && Y.coarse[j] && Z.coarse[k];
                 const int colour = Shade(coarse ? second : first, a.z, float(deepest));
                 hudLine(hudPixel(ax), hudPixel(ay), hudPixel(bx), hudPixel(by), colour);
             }
+        }
 }
