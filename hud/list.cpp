@@ -243,6 +243,13 @@ void hudDrawAll() {
         gHud.walking = true;
         for (gHud.walk = 0; gHud.walk < gHud.hudCount; ++gHud.walk) {
             HUD *h = gHud.hudList[gHud.walk];
+            // The records are large and met cold: the next one's head is
+            // asked for while this one is drawn.
+            if (gHud.walk + 1 < gHud.hudCount) {
+                const char *next = reinterpret_cast<const char *>(gHud.hudList[gHud.walk + 1]);
+                __builtin_prefetch(next);
+                __builtin_prefetch(next + 64);
+            }
             if (!gCoreState.frame.dunFrozen && h->perFrame) {
                 h->perFrame(h);
                 if (gHud.walk < 0 || gHud.walk >= gHud.hudCount || gHud.hudList[gHud.walk] != h) continue;

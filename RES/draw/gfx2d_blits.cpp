@@ -108,6 +108,23 @@ void BlitRasterColouredClipped(Surface *surface, const Surface *raster, const Cl
     bool wide = Wide(surface, raster, mode);
     int rbpp = wide ? 2 : 1, rstride = RasterStride(raster, rbpp);
     uint16_t v16 = Rgb565(colour);
+    if (Is16(surface)) {
+        // The HUD's sight and marks: every pixel of the span is written, a
+        // clear one with what was there, by a select the compiler makes
+        // many pixels wide, where a branch a pixel missed along the icon's
+        // edges.
+        for (int r = 0; r < sp.h; r++) {
+            const uint8_t *__restrict src = raster->pixels + size_t(sp.sy + r) * rstride + size_t(sp.sx) * rbpp;
+            uint16_t *__restrict dst =
+                reinterpret_cast<uint16_t *>(surface->pixels + size_t(sp.dy + r) * stride) + sp.dx;
+            if (wide) {
+                for (int c = 0; c < sp.w; c++) dst[c] = Get16(src + c * 2) == 0 ? dst[c] : v16;
+            } else {
+                for (int c = 0; c < sp.w; c++) dst[c] = Transparent8(src[c]) ? dst[c] : v16;
+            }
+        }
+        return;
+    }
     for (int r = 0; r < sp.h; r++) {
         const uint8_t *src = raster->pixels + size_t(sp.sy + r) * rstride + size_t(sp.sx) * rbpp;
         uint8_t *dst = surface->pixels + size_t(sp.dy + r) * stride;

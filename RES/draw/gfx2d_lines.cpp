@@ -23,6 +23,15 @@ int OutCode(int64_t x, int64_t y, const Box &b) {
     return c;
 }
 
+// a * b / c, truncated. The wide product's division is a library call:
+// factors under 2^31 keep the product within 64 bits, the HUD's lines
+// always.
+inline int64_t MulDiv(int64_t a, int64_t b, int64_t c) {
+    constexpr int64_t kHalf = int64_t(1) << 31;
+    if (a > -kHalf && a < kHalf && b > -kHalf && b < kHalf) return a * b / c;
+    return int64_t((__int128)a * b / c);
+}
+
 bool ClipOutside(int &x0, int &y0, int &x1, int &y1, const Box &b) {
     int64_t ax = x0, ay = y0, bx = x1, by = y1;
     int c0 = OutCode(ax, ay, b), c1 = OutCode(bx, by, b);
@@ -33,16 +42,16 @@ bool ClipOutside(int &x0, int &y0, int &x1, int &y1, const Box &b) {
         // Wide products: coordinates may come from anywhere in the int range.
         if (c & kBelow) {
             y = b.bottom;
-            x = ax + int64_t((__int128)(bx - ax) * (y - ay) / (by - ay));
+            x = ax + MulDiv(bx - ax, y - ay, by - ay);
         } else if (c & kAbove) {
             y = b.top;
-            x = ax + int64_t((__int128)(bx - ax) * (y - ay) / (by - ay));
+            x = ax + MulDiv(bx - ax, y - ay, by - ay);
         } else if (c & kRight) {
             x = b.right;
-            y = ay + int64_t((__int128)(by - ay) * (x - ax) / (bx - ax));
+            y = ay + MulDiv(by - ay, x - ax, bx - ax);
         } else {
             x = b.left;
-            y = ay + int64_t((__int128)(by - ay) * (x - ax) / (bx - ax));
+            y = ay + MulDiv(by - ay, x - ax, bx - ax);
         }
         if (c == c0) {
             ax = x, ay = y, c0 = OutCode(ax, ay, b);

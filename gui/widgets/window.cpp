@@ -193,14 +193,16 @@ bool guiRectsOverlap(const int16_t *a, const int16_t *b) {
 }
 
 void guiMarkOverlapping(GuiWindow *window) {
-    guiRedrawWithChildren(window);
+    // The children and the windows over it in one walk: the main view asks
+    // every frame, and the list's records are met cold.
+    guiReload(window);
     bool after = false;
     for (GuiWindow *w = gGuiSharedState.gGuiScreen->windows; w; w = w->next) {
         if (w == window) {
             after = true;
             continue;
         }
-        if (after && guiRectsOverlap(w->rect, window->rect)) guiReload(w);
+        if (w->parent == window || (after && guiRectsOverlap(w->rect, window->rect))) guiReload(w);
     }
 }
 

@@ -59,6 +59,25 @@ void hudDrawContactRows() {
     // The rows stand in the view's lower left part, the first at the top.
     const int left = gPresentState.HudViewRect.left + 6 - cx;
     const int top = gPresentState.HudViewRect.bottom - kRowsAboveBottom - kHudContactRows * line - cy;
+    // Each row's name lies at the end of a chain of records met cold (the
+    // contact, its object, the object's sim, the ship record, the names):
+    // the chains are asked for a link at a time across all the rows, so
+    // that the rows wait for their links together rather than in turn.
+    for (const HudContactRow &r : gHud.hudContactRows)
+        if (r.link) __builtin_prefetch(r.link);
+    for (const HudContactRow &r : gHud.hudContactRows)
+        if (r.link && (r.link->flags & ContactFlag::InUse) && r.link->object) {
+            __builtin_prefetch(r.link->object);
+            __builtin_prefetch(&r.link->object->flags);
+        }
+    for (const HudContactRow &r : gHud.hudContactRows)
+        if (Shown(r.link)) __builtin_prefetch(&r.link->object->sim->shipInfo);
+    for (const HudContactRow &r : gHud.hudContactRows)
+        if (Shown(r.link))
+            if (const ShipInfo *info = r.link->object->sim->shipInfo) {
+                if (info->className) __builtin_prefetch(info->className);
+                if (info->name) __builtin_prefetch(info->name);
+            }
     for (const HudContactRow &r : gHud.hudContactRows) {
         const Contact *c = r.link;
         if (!Shown(c)) continue;

@@ -26,6 +26,7 @@
 #include "gui/cockpit/keys.h"
 #include "gui/feed.h"
 #include "gui/shared_state.h"
+#include "gui/widgets/gadgets.h"
 #include "gui/widgets/window.h"
 #include "hud/drawing/draw.h"
 #include "hud/elements/elements.h"
@@ -115,7 +116,15 @@ void TakeFeedPlace(HudTakenPlaces &taken) {
 void DrawMissionClock() {
     char text[32];
     const int t = gWorldSharedState.gMissionClock;
-    std::snprintf(text, sizeof text, "T: %i:%02i", t / 6000, (t / 100) % 60);
+    if (t >= 0) {
+        // "T: %i:%02i" written without the general formatter: the clock is
+        // drawn every frame.
+        const int seconds = (t / 100) % 60;
+        const char tail[4] = {':', char('0' + seconds / 10), char('0' + seconds % 10), 0};
+        guiIntText(text, sizeof text, "T: ", t / 6000, tail);
+    } else {
+        std::snprintf(text, sizeof text, "T: %i:%02i", t / 6000, (t / 100) % 60);
+    }
     hudOverlayText(gPresentState.HudViewRect.right - 50, Bottom() - 8, text);
 }
 

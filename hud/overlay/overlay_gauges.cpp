@@ -69,13 +69,22 @@ void hudGauge(void (*draw)(GuiWindow *), float value, float maximum, int x, int 
 void hudDrawLpDestination(bool warningShown, bool levelBarsShown, bool altitudeShown, HudTakenPlaces &taken) {
     const BodyRecord *lp = gWorldSharedState.dunTargetLpBody;
     char text[128];
+    // Joined and cut as snprintf would: the line is drawn every frame.
+    size_t at = 0;
+    auto append = [&](const char *part) {
+        const size_t n = std::min(std::strlen(part), sizeof text - 1 - at);
+        std::memcpy(text + at, part, n);
+        at += n;
+    };
     if (lp && lp->name) {
-        static const char *const kDest[3] = {"LP DEST: %s", "DEST PL: %s", "LP-ZIEL: %s"};
-        std::snprintf(text, sizeof text, ByLanguage(kDest), lp->name);
+        static const char *const kDest[3] = {"LP DEST: ", "DEST PL: ", "LP-ZIEL: "};
+        append(ByLanguage(kDest));
+        append(lp->name);
     } else {
         static const char *const kNone[3] = {"NO DEST LP", "PAS DE DEST PL", "KEIN LP-ZIEL"};
-        std::snprintf(text, sizeof text, "%s", ByLanguage(kNone));
+        append(ByLanguage(kNone));
     }
+    text[at] = 0;
     const int right = gPresentState.HudViewRect.right, top = gPresentState.HudViewRect.top;
     const uint8_t bits = gWorldUniverseState.dunLpStatus & 0x1F;
     const int width = hudOverlayTextWidth(text);

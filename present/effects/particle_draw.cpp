@@ -86,6 +86,10 @@ float Dimmed(float brightness, float length, float from, float floor) {
 struct StreakStyle {
     bool ownColour, stream, card;
     int16_t particleLife;
+    // A live point's life x 54 over the system's point life, as one
+    // multiply: 2^40 / particleLife rounded up is exact for every quotient
+    // of a 16-bit life (numerators under 2^21, divisors under 2^15).
+    uint64_t lifeScale;
     const uint8_t *ramp;
     // At 16 bits: the screen pixels a streak's end may be plotted on, the
     // view's clip within the screen.
@@ -100,6 +104,7 @@ StreakStyle StyleOf(const Target &t, const ParticleSystem *ps) {
             (ps->flags & ParticleFlag::Stream) != 0,
             gCoreState.options.CardMode != 0,
             ps->particleLife,
+            ps->particleLife > 0 ? (uint64_t(1) << 40) / uint64_t(ps->particleLife) + 1 : 0,
             ps->ramp,
             std::max<int>(t.clip.left, 0),
             std::max<int>(t.clip.top, 0),
@@ -122,7 +127,8 @@ void DrawStreak(const Target &t, const StreakStyle &s, Particle &p, int x, int y
         brightness = float(c - row);
     } else {
         // The ramp step by the point's life left.
-        int step = s.particleLife > 0 ? p.life * 54 / s.particleLife : 31;
+        // The pass draws live points only: the life is above 0.
+        int step = s.particleLife > 0 ? int((uint64_t(p.life * 54) * s.lifeScale) >> 40) : 31;
         if (step > 31) step = 31;
         if (step < 0) step = 0;
         row = ((s.ramp[step] + 16) & 0xE0) - 16;

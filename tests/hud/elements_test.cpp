@@ -154,9 +154,26 @@ TEST_F(HudElements, TheStreakLatticesExponentFollowsTheSpeed) {
         bool drive;
         int exponent;
     } const cases[] = {
-        {1000, false, 5},   {2e5f, false, 5},   {3e5f, false, 6},   {-3e5f, false, 6},
-        {2.6e6f, false, 7}, {1e10f, false, 10}, {5e10f, false, 12}, {4.9e5f, true, 5},
-        {5e5f, true, 6},    {3e10f, true, 10},  {6e10f, true, 12},
+        {1000, false, 5},
+        {2e5f, false, 5},
+        {3e5f, false, 6},
+        {-3e5f, false, 6},
+        {2.6e6f, false, 7},
+        {1e10f, false, 10},
+        {5e10f, false, 12},
+        {4.9e5f, true, 5},
+        {5e5f, true, 6},
+        {3e10f, true, 10},
+        {6e10f, true, 12},
+        // Either side of the middle steps, and a hair from one.
+        {2.49e7f, false, 7},
+        {2.51e7f, false, 8},
+        {2.49e8f, false, 8},
+        {2.51e8f, false, 9},
+        {4.98e6f, true, 6},
+        {5.0e6f, true, 7},
+        {249976.97f, false, 5},
+        {249976.98f, false, 6},
     };
     for (const Case &c : cases) EXPECT_EQ(hudStreakExponent(c.speed, c.drive), c.exponent) << c.speed << c.drive;
     // Drawing sets the spacing the radar scales by, and the coarse spacing.

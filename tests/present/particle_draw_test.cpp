@@ -230,6 +230,41 @@ TEST_F(ParticleDraw, StreaksTakeTheirRampsRowAndDimWithLength) {
     }
 }
 
+TEST_F(ParticleDraw, AStreaksRampStepIsItsLifeLeftTimes54OverThePointLife) {
+    // A short streak keeps its brightness, 0.8 a step: steps 4 and 5 show
+    // as levels 3 and 4 over the ramp's row 80. Quotients just at and just
+    // under a whole step, and the step held to 31.
+    struct Case {
+        int16_t pointLife, life;
+        int colour;  // -1: not drawn (step 0 or 1, level 0)
+    };
+    const Case cases[] = {
+        {54, 5, 84}, {270, 25, 84},   {271, 25, 83},           {54, 4, 83},       {108, 1, -1},
+        {55, 1, -1}, {1, 1, 80 + 24}, {32767, 32767, 80 + 24}, {32767, 3033, 83}, {32767, 3034, 84},
+    };
+    for (int depth : {8, 16}) {
+        Open(depth);
+        DrawView();
+        for (const Case &c : cases) {
+            TDP *tdp = Placed(2, 0, 1);
+            ParticleSystem *ps = ParticleSystemOf(tdp);
+            ps->particleLife = c.pointLife;
+            std::memset(ps->ramp, 100, sizeof ps->ramp);
+            Particle &p = ps->points[0];
+            p.life = c.life;
+            p.screen = {203, 300, 100};
+            p.local = {200, 300, 1};
+            std::memset(pixels.data(), 0, pixels.size());
+            P3DDrawParticleSystem(tdp);
+            const int drawn = depth == 8 ? Pixel8(203, 300) : Pixel16(203, 300);
+            const int want = c.colour < 0 ? 0 : depth == 8 ? c.colour : PaletteToRgb565(palette, unsigned(c.colour));
+            EXPECT_EQ(drawn, want) << depth << " bits, point life " << c.pointLife << ", life " << c.life;
+            RemoveParticleSystem(tdp);
+        }
+        TearDown();
+    }
+}
+
 TEST_F(ParticleDraw, TheCardsGeometryHasAQuadAPointAndOneTriangleWhenNoneLives) {
     Open(16);
     gCoreState.options.CardMode = 1;
