@@ -155,7 +155,7 @@ namespace {
 // and a point's screen place written back with its neighbours' as they
 // were where it is off the screen. Returns how many points it took.
 __attribute__((target("avx2"))) vt_uint_32 pointsToScreenWide(vt_vector3 *screens, vt_uint_32 *codes,
-                                                               const vt_vector3 *points, vt_uint_32 npoints) {
+                                                              const vt_vector3 *points, vt_uint_32 npoints) {
     const vt_matrix4 &ms = modelToScreen();
     __m256d m[4][4];
     for (int i = 0; i < 4; i++)
@@ -170,8 +170,8 @@ __attribute__((target("avx2"))) vt_uint_32 pointsToScreenWide(vt_vector3 *screen
         const float *f = points[i].v;
         // x0 y0 z0 x1 | y1 z1 x2 y2 | z2 x3 y3 z3.
         const __m128 r0 = _mm_loadu_ps(f), r1 = _mm_loadu_ps(f + 4), r2 = _mm_loadu_ps(f + 8);
-        const __m128 hi = _mm_shuffle_ps(r1, r2, _MM_SHUFFLE(2, 1, 3, 2)); // x2 y2 x3 y3
-        const __m128 mid = _mm_shuffle_ps(r0, r1, _MM_SHUFFLE(1, 0, 3, 2)); // z0 x1 y1 z1
+        const __m128 hi = _mm_shuffle_ps(r1, r2, _MM_SHUFFLE(2, 1, 3, 2));   // x2 y2 x3 y3
+        const __m128 mid = _mm_shuffle_ps(r0, r1, _MM_SHUFFLE(1, 0, 3, 2));  // z0 x1 y1 z1
         const __m128 ys01 = _mm_shuffle_ps(r0, r1, _MM_SHUFFLE(0, 0, 1, 1)); // y0 y0 y1 y1
         const __m256d x = _mm256_cvtps_pd(_mm_shuffle_ps(r0, hi, _MM_SHUFFLE(2, 0, 3, 0)));
         const __m256d y = _mm256_cvtps_pd(_mm_shuffle_ps(ys01, hi, _MM_SHUFFLE(3, 1, 2, 0)));
@@ -179,10 +179,10 @@ __attribute__((target("avx2"))) vt_uint_32 pointsToScreenWide(vt_vector3 *screen
         __m128 s[4];
         for (int j = 0; j < 4; j++)
             // x m0j + y m1j + z m2j + 1 m3j, added left to right.
-            s[j] = _mm256_cvtpd_ps(_mm256_add_pd(
-                _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(x, m[0][j]), _mm256_mul_pd(y, m[1][j])),
-                              _mm256_mul_pd(z, m[2][j])),
-                m[3][j]));
+            s[j] = _mm256_cvtpd_ps(
+                _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(x, m[0][j]), _mm256_mul_pd(y, m[1][j])),
+                                            _mm256_mul_pd(z, m[2][j])),
+                              m[3][j]));
         const __m128 w = s[3], nw = _mm_xor_ps(s[3], sign);
         auto bit = [](__m128 holds, int b) { return _mm_and_si128(_mm_castps_si128(holds), _mm_set1_epi32(b)); };
         __m128i out =
@@ -193,8 +193,8 @@ __attribute__((target("avx2"))) vt_uint_32 pointsToScreenWide(vt_vector3 *screen
         out = _mm_or_si128(out, bit(_mm_cmplt_ps(s[2], nw), VT_OUTCODE_YON));
         out = _mm_xor_si128(_mm_set1_epi32(VT_OUTCODE_START), _mm_or_si128(out, _mm_slli_epi32(out, 16)));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(codes + i), out);
-        const __m128 on =
-            _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(out, _mm_set1_epi32(VT_OUTCODE_OUTSIDE)), _mm_setzero_si128()));
+        const __m128 on = _mm_castsi128_ps(
+            _mm_cmpeq_epi32(_mm_and_si128(out, _mm_set1_epi32(VT_OUTCODE_OUTSIDE)), _mm_setzero_si128()));
         const int onMask = _mm_movemask_ps(on);
         // Four points off the screen (a system behind the viewer) skip the
         // divisions.

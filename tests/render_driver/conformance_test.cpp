@@ -1,11 +1,13 @@
 // The library's front end driving the software renderer: what reaches the
 // screen, the depth buffer and the render-bounds callback.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "driver_fixture.h"
 #include "render/drivers/softrend.h"
+#include "render/drivers/srstate.h"
 
 using namespace srtest;
 
@@ -346,6 +348,86 @@ TEST_F(SoftConformance, BoundsTestAgainstTheViewVolumeAndClipPlanes) {
     EXPECT_EQ(VtOnScreenCheck(&across), vt_token(VTT_PARTIAL));
     VtZbSceneRenderEnd();
     VtClipPlaneDisable(plane);
+}
+
+// Boxes with a face on a side of the view volume, and a float either side
+// of it, where the sums that place a corner inside or out are nearly
+// nothing and any other order of the products and sums shows: the test's
+// answer is its corners' outcodes as a lone point gets them.
+TEST_F(SoftConformance, BoundsTestOnTheViewVolumesSidesIsItsCornersOutcodes) {
+    start(64, 48);
+    perspectiveCamera(60, 1, 20);
+    vt_matrix34 t;
+    VtMatrix34RotateY(&t, VtAngleFromDegree(23));
+    VtMatrix34PostRotateX(&t, VtAngleFromDegree(-11));
+    VtMatrix34PostTranslate(&t, 0.3f, -0.2f, -4);
+    ASSERT_EQ(VtZbSceneRenderBegin(world, camera, colour, depth), VT_E_OK);
+    vt_renderer *r = renderer();
+    r->dispatch->statePush(r, VT_STATE_MATRIX);
+    r->dispatch->modelMul(r, &t);
+    vt_matrix4 m2s;
+    ASSERT_EQ(VtModelToScreenQuery(&m2s), VT_E_OK);
+    vt_vector4 planes[SR_PLANES] = {};
+    auto expected = [&](const vt_bounds3 &b) {
+        vt_uint_32 all = 0x3F, any = 0;
+        for (int i = 0; i < 8; i++) {
+            const vt_vector3 p = {
+                {(i & 1 ? b.max : b.min).v[0], (i & 2 ? b.max : b.min).v[1], (i & 4 ? b.max : b.min).v[2]}};
+            vt_vector4 s;
+            VtMatrix4ApplyP(&s, &p, &m2s);
+            const vt_uint_32 o = SrOutcode(s.v, planes, 0x3F);
+            all &= o;
+            any |= o;
+        }
+        return all ? vt_token(VTT_REJECT) : any ? vt_token(VTT_PARTIAL) : vt_token(VTT_ACCEPT);
+    };
+    // Where along an axis from a point inside a lone point's outcode turns
+    // (the last float inside).
+    auto edge = [&](vt_vector3 from, int axis, float step) {
+        float in = from.v[axis], out = in + step;
+        auto inside = [&](float v) {
+            vt_vector3 p = from;
+            p.v[axis] = v;
+            vt_vector4 s;
+            VtMatrix4ApplyP(&s, &p, &m2s);
+            return SrOutcode(s.v, planes, 0x3F) == 0;
+        };
+        while (inside(out)) out += step;
+        for (int k = 0; k < 60; k++) {
+            const float mid = in + (out - in) / 2;
+            if (mid == in || mid == out) break;
+            (inside(mid) ? in : out) = mid;
+        }
+        return in;
+    };
+    int seen[3] = {0, 0, 0};
+    for (int axis = 0; axis < 3; axis++)
+        for (float step : {-1.0f, 1.0f})
+            for (int i = 0; i < 64; i++) {
+                const vt_vector3 from = {{-0.4f + 0.0123f * float(i % 8 * 8 + i / 8), -0.25f + 0.0531f * float(i / 8),
+                                          -0.3f + 0.017f * float(i % 8)}};
+                const float at = edge(from, axis, step * 0.5f);
+                for (float face : {std::nextafter(at, -step * 1e9f), at, std::nextafter(at, step * 1e9f)})
+                    for (float size : {0.0f, 0.125f, 0.7f}) {
+                        // The box, flat but along the axis, on the inner side of the
+                        // face and on its outer side.
+                        for (float side : {-step, step}) {
+                            vt_bounds3 b = {from, from};
+                            const float other = face + side * size;
+                            b.min.v[axis] = std::min(face, other);
+                            b.max.v[axis] = std::max(face, other);
+                            const vt_token want = expected(b);
+                            EXPECT_EQ(VtOnScreenCheck(&b), want)
+                                << "axis " << axis << " step " << step << " face " << face << " size " << size;
+                            seen[want == VTT_ACCEPT ? 0 : want == VTT_PARTIAL ? 1 : 2]++;
+                        }
+                    }
+            }
+    EXPECT_GT(seen[0], 0);
+    EXPECT_GT(seen[1], 0);
+    EXPECT_GT(seen[2], 0);
+    r->dispatch->statePop(r, VT_STATE_MATRIX);
+    VtZbSceneRenderEnd();
 }
 
 // ---- Lighting ------------------------------------------------------------------------------
