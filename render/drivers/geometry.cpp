@@ -3,6 +3,7 @@
 // volume go straight to the rasteriser, the others are clipped first. In
 // a z-sort scene the same primitives go into the order table's buckets.
 #include <emmintrin.h>
+#include <immintrin.h>
 #include <xmmintrin.h>
 
 #include <cmath>
@@ -936,6 +937,54 @@ void relight(sr_cvert *cv, draw_ctx &c, const vt_prepared_group &g, const group_
         cv->c[k] = col.c[k];
 }
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// cullOneSided's facing loop eight faces at once, from face f on: the same
+// products and sums in the same order (no fused multiply-adds), each half's
+// kept faces packed as its four are. Leaves f at the first face it did
+// not take.
+template <bool kParallel>
+__attribute__((target("avx2"))) int facingEight(const vt_prepared_face *faces, int nfaces, vt_uint_32 *visible, int &f,
+                                                vt_float ex, vt_float ey, vt_float ez) {
+    int n = 0;
+    const __m256 lx = _mm256_set1_ps(ex), ly = _mm256_set1_ps(ey), lz = _mm256_set1_ps(ez), zero = _mm256_setzero_ps();
+    for (; f + 8 <= nfaces; f += 8) {
+        // Faces k and k + 4 in one register, a half each.
+        __m256 r[4];
+        for (int k = 0; k < 4; k++)
+            r[k] = _mm256_set_m128(_mm_loadu_ps(faces[f + 4 + k].eqn.v), _mm_loadu_ps(faces[f + k].eqn.v));
+        const __m256 t0 = _mm256_unpacklo_ps(r[0], r[1]), t1 = _mm256_unpacklo_ps(r[2], r[3]),
+                     t2 = _mm256_unpackhi_ps(r[0], r[1]), t3 = _mm256_unpackhi_ps(r[2], r[3]);
+        const __m256 e0 = _mm256_shuffle_ps(t0, t1, 0x44), e1 = _mm256_shuffle_ps(t0, t1, 0xEE),
+                     e2 = _mm256_shuffle_ps(t2, t3, 0x44), e3 = _mm256_shuffle_ps(t2, t3, 0xEE);
+        __m256 facing =
+            _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(e0, lx), _mm256_mul_ps(e1, ly)), _mm256_mul_ps(e2, lz));
+        if (!kParallel)
+            facing = _mm256_sub_ps(facing, e3);
+        const unsigned keep = unsigned(_mm256_movemask_ps(_mm256_cmp_ps(facing, zero, _CMP_GT_OQ)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(visible + n),
+                         _mm_add_epi32(_mm_set1_epi32(f),
+                                       _mm_load_si128(reinterpret_cast<const __m128i *>(kTakenFirst[keep & 15]))));
+        n += kTakenCount[keep & 15];
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(visible + n),
+                         _mm_add_epi32(_mm_set1_epi32(f + 4),
+                                       _mm_load_si128(reinterpret_cast<const __m128i *>(kTakenFirst[keep >> 4]))));
+        n += kTakenCount[keep >> 4];
+    }
+    return n;
+}
+
+bool hasWide() {
+    static const bool has = __builtin_cpu_supports("avx2") != 0;
+    return has;
+}
+#else
+template <bool kParallel>
+int facingEight(const vt_prepared_face *, int, vt_uint_32 *, int &, vt_float, vt_float, vt_float) {
+    return 0;
+}
+bool hasWide() { return false; }
+#endif
+
 // What drawFaces' facing loop does for one-sided faces (culled, never lit
 // from behind), with the facing test written once for a parallel camera
 // and once for a perspective one: the face numbers to draw, and their
@@ -948,9 +997,10 @@ int cullOneSided(const vt_prepared_face *faces, int nfaces, int nvertices, vt_ui
     // written over by the next. Four faces' facing at once, their planes
     // turned into rows of four: the same products and sums in the same
     // order as one face's below.
-    int n = 0;
+    int n = 0, f = 0;
+    if (nfaces >= 8 && hasWide())
+        n = facingEight<kParallel>(faces, nfaces, visible, f, ex, ey, ez);
     const __m128 lx = _mm_set1_ps(ex), ly = _mm_set1_ps(ey), lz = _mm_set1_ps(ez), zero = _mm_setzero_ps();
-    int f = 0;
     for (; f + 4 <= nfaces; f += 4) {
         __m128 e0 = _mm_loadu_ps(faces[f].eqn.v), e1 = _mm_loadu_ps(faces[f + 1].eqn.v),
                e2 = _mm_loadu_ps(faces[f + 2].eqn.v), e3 = _mm_loadu_ps(faces[f + 3].eqn.v);
