@@ -573,8 +573,14 @@ __attribute__((always_inline)) inline void colourFour(const draw_ctx &c, const v
 // lanes.
 template <int kOut>
 __attribute__((always_inline)) inline void storeFour(vertex_work &w, const int idx[4], const __m128 clip[4], __m128 u,
-                                                     __m128 v, const __m128 col[3], __m128 sx, __m128 sy, __m128 sz,
+                                                     __m128 v, const __m128 colour[3], __m128 sx, __m128 sy, __m128 sz,
                                                      __m128 q, __m128 vz, __m128i codes4) {
+    // Figures that may be nothing in every lane are hidden from the
+    // compiler: in the AVX2 paths it would make the rows holding them with
+    // a register move that the instruction-counting tools cannot read.
+    __asm__("" : "+x"(u), "+x"(v), "+x"(vz));
+    __m128 col[3] = {colour[0], colour[1], colour[2]};
+    __asm__("" : "+x"(col[0]), "+x"(col[1]), "+x"(col[2]));
     const __m128 cw = clip[3];
     // Each vertex's records from the lanes: rows of four turned into
     // columns and stored whole (the screen record of a vertex outside is
@@ -734,7 +740,7 @@ void processAllFour(const draw_ctx &c, const vt_prepared_group &g, const group_s
 // group's constants come in all eight lanes: m2v, m2s, hw, hh, and the
 // map's matrix and size.
 struct wide_ctx {
-    __m256 m2v[4][3], m2s[4][4], hw, hh, map[3][2], size[2];
+    __m256 m2v[4][3], m2s[4][4], hw, hh, map[3][2], size[2], normal[3][3];
 };
 
 // processEight's pieces: an outcode bit where a plane's sum is not at
@@ -817,13 +823,57 @@ processEight(const draw_ctx &c, const wide_ctx &k8, const vt_prepared_group &g, 
         _mm256_andnot_si256(_mm256_castps_si256(finite), _mm256_cmpeq_epi32(o, _mm256_setzero_si256()));
     const __m256i codes8 =
         _mm256_or_si256(o, _mm256_and_si256(unprojected, _mm256_set1_epi32(int(SR_OUT_UNPROJECTED))));
+    // Lit colours eight at once, as litFour makes them four at once (only
+    // the lanes wanted come out right, as there).
+    __m256 lit[3] = {_mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps()};
+    if constexpr (kColour == kLit) {
+        const int wanted =
+            kOut == kScreen
+                ? _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(codes8, _mm256_setzero_si256())))
+                : 255;
+        if (wanted) {
+            __m256 n[3];
+            for (int j = 0; j < 3; j++)
+                n[j] = _mm256_add_ps(
+                    _mm256_add_ps(_mm256_mul_ps(col8[5], k8.normal[0][j]), _mm256_mul_ps(col8[6], k8.normal[1][j])),
+                    _mm256_mul_ps(col8[7], k8.normal[2][j]));
+            if (c.normalise) {
+                const __m256 l = _mm256_sqrt_ps(_mm256_add_ps(
+                    _mm256_add_ps(_mm256_mul_ps(n[0], n[0]), _mm256_mul_ps(n[1], n[1])), _mm256_mul_ps(n[2], n[2])));
+                const __m256 big = _mm256_cmp_ps(l, _mm256_set1_ps(1e-20f), _CMP_GT_OQ);
+                for (int j = 0; j < 3; j++)
+                    n[j] = _mm256_or_ps(_mm256_and_ps(big, _mm256_div_ps(n[j], l)), _mm256_andnot_ps(big, n[j]));
+            }
+            const sr_surface &surf = *gs.m->surf;
+            if (c.target.type == VT_PMT_RGB_565 && !gs.shaded) {
+                SrLightRGB8(lit, c.lighting, surf, gs.base, view, n, wanted);
+                for (int j = 0; j < 3; j++)
+                    lit[j] = _mm256_mul_ps(lit[j], _mm256_set1_ps(255));
+            } else {
+                __m256 i;
+                SrLightIntensity8(&i, c.lighting, surf, view, n, wanted);
+                __m256 v;
+                if (kTextured) {
+                    v = _mm256_mul_ps(i, _mm256_set1_ps(32));
+                } else {
+                    const sr_primitive &prim = *gs.m->prim;
+                    const __m256 one = _mm256_set1_ps(1), below = _mm256_cmp_ps(i, one, _CMP_LT_OQ);
+                    const __m256 most = _mm256_or_ps(_mm256_and_ps(below, i), _mm256_andnot_ps(below, one));
+                    v = _mm256_add_ps(_mm256_set1_ps(vt_float(prim.index_base)),
+                                      _mm256_mul_ps(most, _mm256_set1_ps(vt_float(prim.index_range))));
+                }
+                lit[0] = lit[1] = lit[2] = v;
+            }
+        }
+    }
     for (int h = 0; h < 2; h++) {
         const __m128i codes4 = h ? _mm256_extracti128_si256(codes8, 1) : _mm256_castsi256_si128(codes8);
         const __m128 view4[3] = {half8(h, view[0]), half8(h, view[1]), half8(h, view[2])};
         const __m128 clip4[4] = {half8(h, clip[0]), half8(h, clip[1]), half8(h, clip[2]), half8(h, clip[3])};
-        __m128 col[3] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
-        colourFour<kTextured, kColour, kOut>(c, g, gs, idx + 4 * h, view4, half8(h, col8[5]), half8(h, col8[6]),
-                                             half8(h, col8[7]), codes4, col);
+        __m128 col[3] = {half8(h, lit[0]), half8(h, lit[1]), half8(h, lit[2])};
+        if constexpr (kColour != kLit)
+            colourFour<kTextured, kColour, kOut>(c, g, gs, idx + 4 * h, view4, half8(h, col8[5]), half8(h, col8[6]),
+                                                 half8(h, col8[7]), codes4, col);
         storeFour<kOut>(w, idx + 4 * h, clip4, half8(h, u), half8(h, v), col, half8(h, sx), half8(h, sy), half8(h, sz),
                         half8(h, q), half8(h, vz), codes4);
     }
@@ -840,6 +890,9 @@ __attribute__((target("avx2"))) void processAllWide(const draw_ctx &c, const vt_
         for (int j = 0; j < 4; j++)
             k8.m2s[i][j] = _mm256_set1_ps(c.m2s.m[i][j]);
     }
+    for (int i = 0; i < 3; i++)
+        for (int j = 0; j < 3; j++)
+            k8.normal[i][j] = _mm256_set1_ps(c.normal[i][j]);
     k8.hw = _mm256_set1_ps(c.hw);
     k8.hh = _mm256_set1_ps(c.hh);
     if constexpr (kTextured) {
@@ -882,10 +935,7 @@ __attribute__((target("avx2"))) void processAllWide(const draw_ctx &c, const vt_
     }
 }
 
-bool wideGeometry() {
-    static const bool has = __builtin_cpu_supports("avx2") != 0;
-    return has;
-}
+bool wideGeometry() { return SrLightWide(); }
 #else
 bool wideGeometry() { return false; }
 #endif
