@@ -410,12 +410,25 @@ bool SrPaletteLut(vt_uint_16 lut[256], const vt_pixelmap *pal) {
     if ((column && pal->height < 256) || pal->width == 0)
         return false;
     const auto *base = static_cast<const vt_uint_8 *>(pal->pixels);
-    for (int i = 0; i < 256; i++) {
-        const int x = column ? 0 : i, y = column ? i : 0;
-        vt_uint_32 c;
-        memcpy(&c, base + ptrdiff_t(pal->base_y + y) * pal->row_bytes + ptrdiff_t(pal->base_x + x) * 4, 4);
-        lut[i] = SrPack565(c);
-    }
+    // Eight entries at a time (the scenes' targets are set several times a
+    // frame, each making this again): SrPack565's fields, each entry's
+    // sixteen bits kept through the signed pack by its sign carried down
+    // from bit 15.
+    const vt_uint_8 *at = base + ptrdiff_t(pal->base_y) * pal->row_bytes + ptrdiff_t(pal->base_x) * 4;
+    const ptrdiff_t step = column ? pal->row_bytes : 4;
+    const __m128i red = _mm_set1_epi32(0xF800), green = _mm_set1_epi32(0x07E0), blue = _mm_set1_epi32(0x001F);
+    auto four = [&](const vt_uint_8 *p) {
+        vt_uint_32 c[4];
+        for (int k = 0; k < 4; k++)
+            memcpy(&c[k], p + k * step, 4);
+        const __m128i v = _mm_setr_epi32(int(c[0]), int(c[1]), int(c[2]), int(c[3]));
+        const __m128i packed = _mm_or_si128(
+            _mm_or_si128(_mm_and_si128(_mm_srli_epi32(v, 8), red), _mm_and_si128(_mm_srli_epi32(v, 5), green)),
+            _mm_and_si128(_mm_srli_epi32(v, 3), blue));
+        return _mm_srai_epi32(_mm_slli_epi32(packed, 16), 16);
+    };
+    for (int i = 0; i < 256; i += 8, at += 8 * step)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(lut + i), _mm_packs_epi32(four(at), four(at + 4 * step)));
     return true;
 }
 

@@ -600,6 +600,44 @@ TEST_F(SoftConformance, ParallelCameraKeepsSizes) {
 
 // ---- Textures and blending -----------------------------------------------------------------
 
+// A palette's 565 table, from a row of 256 pixels or a column, the
+// pixelmap whole or a part of a larger one: every entry SrPack565's.
+TEST_F(SoftConformance, PaletteTablesFromRowsAndColumnsAreEachEntryPacked) {
+    const struct {
+        int w, h, x, y, cw, ch;
+    } shapes[] = {
+        {256, 1, 0, 0, 256, 1},
+        {1, 256, 0, 0, 1, 256},
+        {300, 3, 7, 1, 256, 1},
+        {3, 270, 1, 5, 1, 256},
+    };
+    for (const auto &sh : shapes) {
+        vt_pixelmap *whole = VtPixelmapAllocate(VT_PMT_RGBX_888, sh.w, sh.h, nullptr, 0);
+        uint32_t seed = 7;
+        for (int y = 0; y < sh.h; y++)
+            for (int x = 0; x < sh.w; x++) {
+                seed = seed * 1103515245u + 12345u;
+                const vt_uint_32 c = seed ^ (seed >> 13);
+                memcpy(static_cast<vt_uint_8 *>(whole->pixels) + ptrdiff_t(y) * whole->row_bytes + 4 * x, &c, 4);
+            }
+        vt_pixelmap *pal =
+            sh.w == sh.cw && sh.h == sh.ch ? whole : VtPixelmapAllocateSub(whole, sh.x, sh.y, sh.cw, sh.ch);
+        vt_uint_16 lut[256];
+        ASSERT_TRUE(SrPaletteLut(lut, pal));
+        for (int i = 0; i < 256; i++) {
+            const int x = sh.cw == 256 ? i : 0, y = sh.cw == 256 ? 0 : i;
+            vt_uint_32 c;
+            memcpy(
+                &c,
+                static_cast<const vt_uint_8 *>(whole->pixels) + ptrdiff_t(sh.y + y) * whole->row_bytes + 4 * (sh.x + x),
+                4);
+            ASSERT_EQ(lut[i], SrPack565(c)) << sh.w << "x" << sh.h << " entry " << i;
+        }
+        if (pal != whole) VtPixelmapFree(pal);
+        VtPixelmapFree(whole);
+    }
+}
+
 TEST_F(SoftConformance, TexelsOfEachMapTypeOnAnRGB565Target) {
     start(8, 8);
     perspectiveCamera(90, 0.5f, 10);
