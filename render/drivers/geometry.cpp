@@ -754,6 +754,32 @@ SR_GEOMETRY_WIDE __m256 finite8(__m256 e) {
 }
 SR_GEOMETRY_WIDE __m128 half8(int h, __m256 a) { return h ? _mm256_extractf128_ps(a, 1) : _mm256_castps256_ps128(a); }
 
+// litFour for eight points, a point a lane.
+__attribute__((target("avx2"), always_inline)) inline void litEight(const draw_ctx &c, const group_shading &gs,
+                                                                    const __m256 view[3], const __m256 n[3],
+                                                                    __m256 out[3], int wanted) {
+    const sr_surface &surf = *gs.m->surf;
+    if (c.target.type == VT_PMT_RGB_565 && !gs.shaded) {
+        SrLightRGB8(out, c.lighting, surf, gs.base, view, n, wanted);
+        for (int j = 0; j < 3; j++)
+            out[j] = _mm256_mul_ps(out[j], _mm256_set1_ps(255));
+    } else {
+        __m256 i;
+        SrLightIntensity8(&i, c.lighting, surf, view, n, wanted);
+        __m256 v;
+        if (gs.textured) {
+            v = _mm256_mul_ps(i, _mm256_set1_ps(32));
+        } else {
+            const sr_primitive &prim = *gs.m->prim;
+            const __m256 one = _mm256_set1_ps(1), below = _mm256_cmp_ps(i, one, _CMP_LT_OQ);
+            const __m256 most = _mm256_or_ps(_mm256_and_ps(below, i), _mm256_andnot_ps(below, one));
+            v = _mm256_add_ps(_mm256_set1_ps(vt_float(prim.index_base)),
+                              _mm256_mul_ps(most, _mm256_set1_ps(vt_float(prim.index_range))));
+        }
+        out[0] = out[1] = out[2] = v;
+    }
+}
+
 template <bool kPosition, bool kTextured, int kColour, int kOut>
 __attribute__((target("avx2"), always_inline)) inline void
 processEight(const draw_ctx &c, const wide_ctx &k8, const vt_prepared_group &g, const group_shading &gs, vertex_work &w,
@@ -844,26 +870,7 @@ processEight(const draw_ctx &c, const wide_ctx &k8, const vt_prepared_group &g, 
                 for (int j = 0; j < 3; j++)
                     n[j] = _mm256_or_ps(_mm256_and_ps(big, _mm256_div_ps(n[j], l)), _mm256_andnot_ps(big, n[j]));
             }
-            const sr_surface &surf = *gs.m->surf;
-            if (c.target.type == VT_PMT_RGB_565 && !gs.shaded) {
-                SrLightRGB8(lit, c.lighting, surf, gs.base, view, n, wanted);
-                for (int j = 0; j < 3; j++)
-                    lit[j] = _mm256_mul_ps(lit[j], _mm256_set1_ps(255));
-            } else {
-                __m256 i;
-                SrLightIntensity8(&i, c.lighting, surf, view, n, wanted);
-                __m256 v;
-                if (kTextured) {
-                    v = _mm256_mul_ps(i, _mm256_set1_ps(32));
-                } else {
-                    const sr_primitive &prim = *gs.m->prim;
-                    const __m256 one = _mm256_set1_ps(1), below = _mm256_cmp_ps(i, one, _CMP_LT_OQ);
-                    const __m256 most = _mm256_or_ps(_mm256_and_ps(below, i), _mm256_andnot_ps(below, one));
-                    v = _mm256_add_ps(_mm256_set1_ps(vt_float(prim.index_base)),
-                                      _mm256_mul_ps(most, _mm256_set1_ps(vt_float(prim.index_range))));
-                }
-                lit[0] = lit[1] = lit[2] = v;
-            }
+            litEight(c, gs, view, n, lit, wanted);
         }
     }
     for (int h = 0; h < 2; h++) {
@@ -1180,6 +1187,78 @@ void faceColoursFour(draw_ctx &c, const vt_prepared_group &g, const group_shadin
             w.flats[at[k]].c[j] = rows[j][k];
 }
 
+#ifdef SR_WIDE_GEOMETRY
+// faceColoursFour for eight faces (at[0..8) of w.faces), a face a lane.
+__attribute__((target("avx2"))) void faceColoursEight(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
+                                                      vertex_work &w, const int at[8]) {
+    const vt_prepared_face *f[8];
+    alignas(32) vt_uint_32 flip[8];
+    for (int k = 0; k < 8; k++) {
+        const vt_uint_32 e = w.faces[at[k]];
+        f[k] = &g.faces[e & 0x7FFFFFFF];
+        flip[k] = e & 0x80000000u;
+    }
+    // Four floats of each face's (faces k and k + 4 in one register, a
+    // half each) turned into columns.
+    auto columns = [&](const float *const from[8], __m256 out[4]) __attribute__((target("avx2"), always_inline)) {
+        __m256 r[4];
+        for (int k = 0; k < 4; k++)
+            r[k] = _mm256_set_m128(_mm_loadu_ps(from[k + 4]), _mm_loadu_ps(from[k]));
+        const __m256 t0 = _mm256_unpacklo_ps(r[0], r[1]), t1 = _mm256_unpacklo_ps(r[2], r[3]),
+                     t2 = _mm256_unpackhi_ps(r[0], r[1]), t3 = _mm256_unpackhi_ps(r[2], r[3]);
+        out[0] = _mm256_shuffle_ps(t0, t1, 0x44);
+        out[1] = _mm256_shuffle_ps(t0, t1, 0xEE);
+        out[2] = _mm256_shuffle_ps(t2, t3, 0x44);
+        out[3] = _mm256_shuffle_ps(t2, t3, 0xEE);
+    };
+    __m256 centre[3] = {_mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps()};
+    const __m256 three = _mm256_set1_ps(3);
+    for (int v = 0; v < 3; v++) {
+        const float *from[8];
+        for (int k = 0; k < 8; k++)
+            from[k] = g.vertices[f[k]->vertices[v]].p.v;
+        __m256 p[4];
+        columns(from, p);
+        for (int j = 0; j < 3; j++)
+            centre[j] = _mm256_add_ps(centre[j], _mm256_div_ps(p[j], three));
+    }
+    __m256 view[3];
+    for (int j = 0; j < 3; j++)
+        view[j] = _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(centre[0], _mm256_set1_ps(c.m2v.m[0][j])),
+                                                            _mm256_mul_ps(centre[1], _mm256_set1_ps(c.m2v.m[1][j]))),
+                                              _mm256_mul_ps(centre[2], _mm256_set1_ps(c.m2v.m[2][j]))),
+                                _mm256_set1_ps(c.m2v.m[3][j]));
+    const float *eqn[8];
+    for (int k = 0; k < 8; k++)
+        eqn[k] = f[k]->eqn.v;
+    __m256 e[4];
+    columns(eqn, e);
+    __m256 nv[3];
+    for (int j = 0; j < 3; j++)
+        nv[j] = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(e[0], _mm256_set1_ps(c.normal[0][j])),
+                                            _mm256_mul_ps(e[1], _mm256_set1_ps(c.normal[1][j]))),
+                              _mm256_mul_ps(e[2], _mm256_set1_ps(c.normal[2][j])));
+    if (c.normalise) {
+        const __m256 l = _mm256_sqrt_ps(_mm256_add_ps(
+            _mm256_add_ps(_mm256_mul_ps(nv[0], nv[0]), _mm256_mul_ps(nv[1], nv[1])), _mm256_mul_ps(nv[2], nv[2])));
+        const __m256 big = _mm256_cmp_ps(l, _mm256_set1_ps(1e-20f), _CMP_GT_OQ);
+        for (int j = 0; j < 3; j++)
+            nv[j] = _mm256_or_ps(_mm256_and_ps(big, _mm256_div_ps(nv[j], l)), _mm256_andnot_ps(big, nv[j]));
+    }
+    const __m256 sign = _mm256_load_ps(reinterpret_cast<const float *>(flip));
+    for (__m256 &x : nv)
+        x = _mm256_xor_ps(x, sign);
+    __m256 col[3];
+    litEight(c, gs, view, nv, col, 255);
+    alignas(32) vt_float rows[3][8];
+    for (int j = 0; j < 3; j++)
+        _mm256_store_ps(rows[j], col[j]);
+    for (int k = 0; k < 8; k++)
+        for (int j = 0; j < 3; j++)
+            w.flats[at[k]].c[j] = rows[j][k];
+}
+#endif
+
 // A face's corner with its colour lit from behind (two-sided smooth faces).
 void relight(sr_cvert *cv, draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, int vi) {
     vt_vector3 view, n;
@@ -1338,8 +1417,10 @@ void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
             flags[face.vertices[k]] |= used;
     }
     // Lit flat faces that are not wholly outside have their colours lit
-    // ahead, four at once.
-    const bool litAhead = gs.per_face && gs.lit && !gs.diffuse && !gs.geometry;
+    // ahead, four or eight at once; under a user's clip plane, as their
+    // vertices, one at a time (the way the many-at-once routines are
+    // checked against).
+    const bool litAhead = gs.per_face && gs.lit && !gs.diffuse && !gs.geometry && c.mask == 0x3F;
     // Faces inside the view volume, their colour the group's or lit ahead
     // and never lit again from behind, go to the rasteriser from a loop
     // that holds what it reads in locals (the rasteriser's calls could
@@ -1347,16 +1428,34 @@ void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
     const bool direct = !c.buckets && (litAhead || !gs.per_face) && (culling || !(gs.per_vertex && gs.lit));
     processUsed(c, g, gs, paint, w, !direct);
     if (litAhead) {
-        int at[4], n = 0;
+        int at[8], n = 0;
+#ifdef SR_WIDE_GEOMETRY
+        const int most = wideGeometry() ? 8 : 4;
+#else
+        const int most = 4;
+#endif
         for (int i = 0; i < nvis; i++) {
             const vt_prepared_face &face = g.faces[w.faces[i] & 0x7FFFFFFF];
             if (w.outcode[face.vertices[0]] & w.outcode[face.vertices[1]] & w.outcode[face.vertices[2]])
                 continue;
             at[n++] = i;
-            if (n == 4) {
+            if (n == most) {
+#ifdef SR_WIDE_GEOMETRY
+                if (most == 8) {
+                    faceColoursEight(c, g, gs, w, at);
+                    n = 0;
+                    continue;
+                }
+#endif
                 faceColoursFour(c, g, gs, w, at, 4);
                 n = 0;
             }
+        }
+        if (n > 4) {
+            faceColoursFour(c, g, gs, w, at, 4);
+            for (int k = 4; k < n; k++)
+                at[k - 4] = at[k];
+            n -= 4;
         }
         if (n > 0)
             faceColoursFour(c, g, gs, w, at, n);
