@@ -1306,10 +1306,7 @@ __attribute__((target("avx2"))) int facingEight(const vt_prepared_face *faces, i
     return n;
 }
 
-bool hasWide() {
-    static const bool has = __builtin_cpu_supports("avx2") != 0;
-    return has;
-}
+bool hasWide() { return SrLightWide(); }
 #else
 template <bool kParallel>
 int facingEight(const vt_prepared_face *, int, vt_uint_32 *, int &, vt_float, vt_float, vt_float) {

@@ -9,6 +9,7 @@
 #include "render/drivers/light_diffuse.h"
 #include "render/drivers/output.h"
 #include "render/drivers/srstate.h"
+#include "render/drivers/triset.h"
 
 namespace {
 
@@ -589,14 +590,11 @@ __attribute__((target("avx2"))) void light8(lane8 *out, const sr_lighting &l, co
     }
 }
 
-bool hasWide() {
-    static const bool has = __builtin_cpu_supports("avx2") != 0;
-    return has;
-}
-
 } // namespace
 
-bool SrLightWide() { return hasWide(); }
+// With the triangles' wide kernels: switched off together, the renderer
+// runs as on a processor without AVX2.
+bool SrLightWide() { return sr::vectorRuns(); }
 
 void SrLightRGB8(__m256 rgb[3], const sr_lighting &l, const sr_surface &surf, const vt_float base[3], const __m256 p[3],
                  const __m256 n[3], int wanted) {

@@ -50,7 +50,8 @@ void SrLightRGB4(__m128 rgb[3], const sr_lighting &l, const sr_surface &surf, co
 __m128 SrLightIntensity4(const sr_lighting &l, const sr_surface &surf, const __m128 p[3], const __m128 n[3],
                          int wanted = 15);
 // The same for eight points at once, where SrLightWide() says the processor
-// can (rgb[c] and *out written through, never passed by value).
+// can and the wide kernels are on (rgb[c] and *out written through, never
+// passed by value).
 bool SrLightWide();
 void SrLightRGB8(__m256 rgb[3], const sr_lighting &l, const sr_surface &surf, const vt_float base[3], const __m256 p[3],
                  const __m256 n[3], int wanted = 255);

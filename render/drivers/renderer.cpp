@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "render/drivers/srstate.h"
+#include "render/drivers/triset.h"
 
 namespace {
 
@@ -287,10 +288,9 @@ __attribute__((target("avx2"))) void boxOutcodesWide(vt_uint_32 *all, vt_uint_32
     *any = o;
 }
 
-bool hasWide() {
-    static const bool has = __builtin_cpu_supports("avx2") != 0;
-    return has;
-}
+// With the triangles' wide kernels: switched off together, the renderer
+// runs as on a processor without AVX2.
+bool hasWide() { return sr::vectorRuns(); }
 #else
 void boxOutcodesWide(vt_uint_32 *, vt_uint_32 *, const vt_matrix4 &, const vt_bounds3 *) {}
 bool hasWide() { return false; }
