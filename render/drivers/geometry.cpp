@@ -3,6 +3,7 @@
 // volume go straight to the rasteriser, the others are clipped first. In
 // a z-sort scene the same primitives go into the order table's buckets.
 #include <emmintrin.h>
+#include <immintrin.h>
 #include <xmmintrin.h>
 
 #include <cmath>
@@ -501,62 +502,13 @@ __attribute__((always_inline)) inline void normalsToView4(const draw_ctx &c, __m
     }
 }
 
-template <bool kPosition, bool kTextured, int kColour, int kOut>
-__attribute__((always_inline)) inline void processFour(const draw_ctx &c, const vt_prepared_group &g,
-                                                       const group_shading &gs, vertex_work &w, const int idx[4]) {
+// processFour's colours of its four vertices (at idx): their view-space
+// places, normals and outcodes given, as processFour finds them.
+template <bool kTextured, int kColour, int kOut>
+__attribute__((always_inline)) inline void colourFour(const draw_ctx &c, const vt_prepared_group &g,
+                                                      const group_shading &gs, const int idx[4], const __m128 view[3],
+                                                      __m128 nx, __m128 ny, __m128 nz, __m128i codes4, __m128 col[3]) {
     auto S = [](vt_float v) { return _mm_set1_ps(v); };
-    __m128 lo[4], hi[4];
-    for (int k = 0; k < 4; k++) {
-        const vt_float *f = g.vertices[idx[k]].p.v;
-        lo[k] = _mm_loadu_ps(f);
-        hi[k] = _mm_loadu_ps(f + 4);
-    }
-    // x, y, z, map u; map v, normal.
-    _MM_TRANSPOSE4_PS(lo[0], lo[1], lo[2], lo[3]);
-    _MM_TRANSPOSE4_PS(hi[0], hi[1], hi[2], hi[3]);
-    const __m128 x = lo[0], y = lo[1], z = lo[2];
-    // toView's place, for the lighting and the depth order.
-    __m128 view[3] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
-    if constexpr (kPosition)
-        for (int j = 0; j < 3; j++)
-            view[j] = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, c.lm2v[0][j]), _mm_mul_ps(y, c.lm2v[1][j])),
-                                            _mm_mul_ps(z, c.lm2v[2][j])),
-                                 c.lm2v[3][j]);
-    const __m128 vz = _mm_xor_ps(view[2], S(-0.0f));
-    __m128 clip[4];
-    for (int j = 0; j < 4; j++)
-        clip[j] = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, c.lm2s[0][j]), _mm_mul_ps(y, c.lm2s[1][j])),
-                                        _mm_mul_ps(z, c.lm2s[2][j])),
-                             c.lm2s[3][j]);
-    __m128 u = _mm_setzero_ps(), v = u, col[3] = {u, u, u};
-    if constexpr (kTextured) {
-        const __m128 mu = lo[3], mv = hi[0];
-        u = _mm_mul_ps(
-            _mm_add_ps(_mm_add_ps(_mm_mul_ps(mu, gs.lmap[0][0]), _mm_mul_ps(mv, gs.lmap[1][0])), gs.lmap[2][0]),
-            gs.lsize[0]);
-        v = _mm_mul_ps(
-            _mm_add_ps(_mm_add_ps(_mm_mul_ps(mu, gs.lmap[0][1]), _mm_mul_ps(mv, gs.lmap[1][1])), gs.lmap[2][1]),
-            gs.lsize[1]);
-    }
-    // The view volume's planes, as SrOutcode tests them.
-    const __m128 zero = _mm_setzero_ps(), cw = clip[3];
-    auto outside = [&](__m128 d, int bit) {
-        return _mm_and_si128(_mm_castps_si128(_mm_cmpnge_ps(d, zero)), _mm_set1_epi32(bit));
-    };
-    const __m128i o = _mm_or_si128(
-        _mm_or_si128(_mm_or_si128(outside(_mm_add_ps(cw, clip[0]), 0x01), outside(_mm_sub_ps(cw, clip[0]), 0x02)),
-                     _mm_or_si128(outside(_mm_add_ps(cw, clip[1]), 0x04), outside(_mm_sub_ps(cw, clip[1]), 0x08))),
-        _mm_or_si128(outside(_mm_sub_ps(cw, clip[2]), 0x10), outside(_mm_add_ps(cw, clip[2]), 0x20)));
-    // project(), and finite().
-    const __m128 q = _mm_div_ps(S(1), cw);
-    const __m128 sx = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(clip[0], q), c.lhw), c.lhw);
-    const __m128 sy = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(_mm_xor_ps(clip[1], S(-0.0f)), q), c.lhh), c.lhh);
-    const __m128 sz = _mm_mul_ps(_mm_mul_ps(clip[2], q), S(-32767.0f));
-    auto finite4 = [&](__m128 e) { return _mm_cmple_ps(_mm_andnot_ps(S(-0.0f), e), S(3.40282347e38f)); };
-    const __m128 finite = _mm_and_ps(_mm_and_ps(finite4(sx), finite4(sy)), _mm_and_ps(finite4(sz), finite4(q)));
-    // Inside every plane yet not on the screen: SR_OUT_UNPROJECTED.
-    const __m128i unprojected = _mm_andnot_si128(_mm_castps_si128(finite), _mm_cmpeq_epi32(o, _mm_setzero_si128()));
-    const __m128i codes4 = _mm_or_si128(o, _mm_and_si128(unprojected, _mm_set1_epi32(int(SR_OUT_UNPROJECTED))));
     // The colours. Where only the screen records are kept, those of
     // vertices outside are never read (their faces are clipped from clip
     // records made again): four outside go uncoloured, and lit lanes
@@ -585,7 +537,7 @@ __attribute__((always_inline)) inline void processFour(const draw_ctx &c, const 
             }
         } else if constexpr (kColour != kNone) {
             __m128 n[3];
-            normalsToView4(c, hi[1], hi[2], hi[3], n);
+            normalsToView4(c, nx, ny, nz, n);
             if constexpr (kColour == kLit) {
                 litFour(c, gs, view, n, col, wanted);
             } else {
@@ -615,6 +567,21 @@ __attribute__((always_inline)) inline void processFour(const draw_ctx &c, const 
             }
         }
     }
+}
+
+// processFour's stores of its four vertices' records (at idx) from the
+// lanes.
+template <int kOut>
+__attribute__((always_inline)) inline void storeFour(vertex_work &w, const int idx[4], const __m128 clip[4], __m128 u,
+                                                     __m128 v, const __m128 colour[3], __m128 sx, __m128 sy, __m128 sz,
+                                                     __m128 q, __m128 vz, __m128i codes4) {
+    // Figures that may be nothing in every lane are hidden from the
+    // compiler: in the AVX2 paths it would make the rows holding them with
+    // a register move that the instruction-counting tools cannot read.
+    __asm__("" : "+x"(u), "+x"(v), "+x"(vz));
+    __m128 col[3] = {colour[0], colour[1], colour[2]};
+    __asm__("" : "+x"(col[0]), "+x"(col[1]), "+x"(col[2]));
+    const __m128 cw = clip[3];
     // Each vertex's records from the lanes: rows of four turned into
     // columns and stored whole (the screen record of a vertex outside is
     // never read, so every lane's is written).
@@ -656,6 +623,67 @@ __attribute__((always_inline)) inline void processFour(const draw_ctx &c, const 
             outcodes[i] = codes[k];
         }
     }
+}
+
+template <bool kPosition, bool kTextured, int kColour, int kOut>
+__attribute__((always_inline)) inline void processFour(const draw_ctx &c, const vt_prepared_group &g,
+                                                       const group_shading &gs, vertex_work &w, const int idx[4]) {
+    auto S = [](vt_float v) { return _mm_set1_ps(v); };
+    __m128 lo[4], hi[4];
+    for (int k = 0; k < 4; k++) {
+        const vt_float *f = g.vertices[idx[k]].p.v;
+        lo[k] = _mm_loadu_ps(f);
+        hi[k] = _mm_loadu_ps(f + 4);
+    }
+    // x, y, z, map u; map v, normal.
+    _MM_TRANSPOSE4_PS(lo[0], lo[1], lo[2], lo[3]);
+    _MM_TRANSPOSE4_PS(hi[0], hi[1], hi[2], hi[3]);
+    const __m128 x = lo[0], y = lo[1], z = lo[2];
+    // toView's place, for the lighting and the depth order.
+    __m128 view[3] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
+    if constexpr (kPosition)
+        for (int j = 0; j < 3; j++)
+            view[j] = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, c.lm2v[0][j]), _mm_mul_ps(y, c.lm2v[1][j])),
+                                            _mm_mul_ps(z, c.lm2v[2][j])),
+                                 c.lm2v[3][j]);
+    const __m128 vz = _mm_xor_ps(view[2], S(-0.0f));
+    __m128 clip[4];
+    for (int j = 0; j < 4; j++)
+        clip[j] = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, c.lm2s[0][j]), _mm_mul_ps(y, c.lm2s[1][j])),
+                                        _mm_mul_ps(z, c.lm2s[2][j])),
+                             c.lm2s[3][j]);
+    __m128 u = _mm_setzero_ps(), v = u;
+    if constexpr (kTextured) {
+        const __m128 mu = lo[3], mv = hi[0];
+        u = _mm_mul_ps(
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(mu, gs.lmap[0][0]), _mm_mul_ps(mv, gs.lmap[1][0])), gs.lmap[2][0]),
+            gs.lsize[0]);
+        v = _mm_mul_ps(
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(mu, gs.lmap[0][1]), _mm_mul_ps(mv, gs.lmap[1][1])), gs.lmap[2][1]),
+            gs.lsize[1]);
+    }
+    // The view volume's planes, as SrOutcode tests them.
+    const __m128 zero = _mm_setzero_ps(), cw = clip[3];
+    auto outside = [&](__m128 d, int bit) {
+        return _mm_and_si128(_mm_castps_si128(_mm_cmpnge_ps(d, zero)), _mm_set1_epi32(bit));
+    };
+    const __m128i o = _mm_or_si128(
+        _mm_or_si128(_mm_or_si128(outside(_mm_add_ps(cw, clip[0]), 0x01), outside(_mm_sub_ps(cw, clip[0]), 0x02)),
+                     _mm_or_si128(outside(_mm_add_ps(cw, clip[1]), 0x04), outside(_mm_sub_ps(cw, clip[1]), 0x08))),
+        _mm_or_si128(outside(_mm_sub_ps(cw, clip[2]), 0x10), outside(_mm_add_ps(cw, clip[2]), 0x20)));
+    // project(), and finite().
+    const __m128 q = _mm_div_ps(S(1), cw);
+    const __m128 sx = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(clip[0], q), c.lhw), c.lhw);
+    const __m128 sy = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(_mm_xor_ps(clip[1], S(-0.0f)), q), c.lhh), c.lhh);
+    const __m128 sz = _mm_mul_ps(_mm_mul_ps(clip[2], q), S(-32767.0f));
+    auto finite4 = [&](__m128 e) { return _mm_cmple_ps(_mm_andnot_ps(S(-0.0f), e), S(3.40282347e38f)); };
+    const __m128 finite = _mm_and_ps(_mm_and_ps(finite4(sx), finite4(sy)), _mm_and_ps(finite4(sz), finite4(q)));
+    // Inside every plane yet not on the screen: SR_OUT_UNPROJECTED.
+    const __m128i unprojected = _mm_andnot_si128(_mm_castps_si128(finite), _mm_cmpeq_epi32(o, _mm_setzero_si128()));
+    const __m128i codes4 = _mm_or_si128(o, _mm_and_si128(unprojected, _mm_set1_epi32(int(SR_OUT_UNPROJECTED))));
+    __m128 col[3] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
+    colourFour<kTextured, kColour, kOut>(c, g, gs, idx, view, hi[1], hi[2], hi[3], codes4, col);
+    storeFour<kOut>(w, idx, clip, u, v, col, sx, sy, sz, q, vz, codes4);
 }
 
 // For each way four of a row may be taken (bit k the k-th): the places of
@@ -703,6 +731,222 @@ void processAllFour(const draw_ctx &c, const vt_prepared_group &g, const group_s
     }
 }
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define SR_WIDE_GEOMETRY 1
+// processFour for eight vertices (at idx), the places, texture coordinates,
+// outcodes and screen places eight lanes at once: the same operations in
+// the same order a lane (no fused multiply-adds), so each lane comes out as
+// it does there. The colours and stores go four at a time, as there. The
+// group's constants come in all eight lanes: m2v, m2s, hw, hh, and the
+// map's matrix and size.
+struct wide_ctx {
+    __m256 m2v[4][3], m2s[4][4], hw, hh, map[3][2], size[2], normal[3][3];
+};
+
+// processEight's pieces: an outcode bit where a plane's sum is not at
+// least nothing, whether a figure is finite, and one half of the lanes.
+#define SR_GEOMETRY_WIDE __attribute__((target("avx2"), always_inline)) inline
+SR_GEOMETRY_WIDE __m256i outside8(__m256 zero, __m256 d, int bit) {
+    return _mm256_and_si256(_mm256_castps_si256(_mm256_cmp_ps(d, zero, _CMP_NGE_UQ)), _mm256_set1_epi32(bit));
+}
+SR_GEOMETRY_WIDE __m256 finite8(__m256 e) {
+    return _mm256_cmp_ps(_mm256_andnot_ps(_mm256_set1_ps(-0.0f), e), _mm256_set1_ps(3.40282347e38f), _CMP_LE_OQ);
+}
+SR_GEOMETRY_WIDE __m128 half8(int h, __m256 a) { return h ? _mm256_extractf128_ps(a, 1) : _mm256_castps256_ps128(a); }
+
+// litFour for eight points, a point a lane.
+__attribute__((target("avx2"), always_inline)) inline void litEight(const draw_ctx &c, const group_shading &gs,
+                                                                    const __m256 view[3], const __m256 n[3],
+                                                                    __m256 out[3], int wanted) {
+    const sr_surface &surf = *gs.m->surf;
+    if (c.target.type == VT_PMT_RGB_565 && !gs.shaded) {
+        SrLightRGB8(out, c.lighting, surf, gs.base, view, n, wanted);
+        for (int j = 0; j < 3; j++)
+            out[j] = _mm256_mul_ps(out[j], _mm256_set1_ps(255));
+    } else {
+        __m256 i;
+        SrLightIntensity8(&i, c.lighting, surf, view, n, wanted);
+        __m256 v;
+        if (gs.textured) {
+            v = _mm256_mul_ps(i, _mm256_set1_ps(32));
+        } else {
+            const sr_primitive &prim = *gs.m->prim;
+            const __m256 one = _mm256_set1_ps(1), below = _mm256_cmp_ps(i, one, _CMP_LT_OQ);
+            const __m256 most = _mm256_or_ps(_mm256_and_ps(below, i), _mm256_andnot_ps(below, one));
+            v = _mm256_add_ps(_mm256_set1_ps(vt_float(prim.index_base)),
+                              _mm256_mul_ps(most, _mm256_set1_ps(vt_float(prim.index_range))));
+        }
+        out[0] = out[1] = out[2] = v;
+    }
+}
+
+template <bool kPosition, bool kTextured, int kColour, int kOut>
+__attribute__((target("avx2"), always_inline)) inline void
+processEight(const draw_ctx &c, const wide_ctx &k8, const vt_prepared_group &g, const group_shading &gs, vertex_work &w,
+             const int idx[8]) {
+    // Vertex k's eight floats in row k, turned into columns: x, y, z, map
+    // u, map v, the normal.
+    __m256 r[8];
+    for (int k = 0; k < 8; k++)
+        r[k] = _mm256_loadu_ps(g.vertices[idx[k]].p.v);
+    __m256 t[8], u8[8];
+    for (int k = 0; k < 8; k += 2) {
+        t[k] = _mm256_unpacklo_ps(r[k], r[k + 1]);
+        t[k + 1] = _mm256_unpackhi_ps(r[k], r[k + 1]);
+    }
+    for (int k = 0; k < 8; k += 4) {
+        u8[k] = _mm256_shuffle_ps(t[k], t[k + 2], 0x44);
+        u8[k + 1] = _mm256_shuffle_ps(t[k], t[k + 2], 0xEE);
+        u8[k + 2] = _mm256_shuffle_ps(t[k + 1], t[k + 3], 0x44);
+        u8[k + 3] = _mm256_shuffle_ps(t[k + 1], t[k + 3], 0xEE);
+    }
+    __m256 col8[8];
+    for (int k = 0; k < 4; k++) {
+        col8[k] = _mm256_permute2f128_ps(u8[k], u8[k + 4], 0x20);
+        col8[k + 4] = _mm256_permute2f128_ps(u8[k], u8[k + 4], 0x31);
+    }
+    const __m256 x = col8[0], y = col8[1], z = col8[2];
+    __m256 view[3] = {_mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps()};
+    if constexpr (kPosition)
+        for (int j = 0; j < 3; j++)
+            view[j] = _mm256_add_ps(
+                _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(x, k8.m2v[0][j]), _mm256_mul_ps(y, k8.m2v[1][j])),
+                              _mm256_mul_ps(z, k8.m2v[2][j])),
+                k8.m2v[3][j]);
+    const __m256 vz = _mm256_xor_ps(view[2], _mm256_set1_ps(-0.0f));
+    __m256 clip[4];
+    for (int j = 0; j < 4; j++)
+        clip[j] =
+            _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(x, k8.m2s[0][j]), _mm256_mul_ps(y, k8.m2s[1][j])),
+                                        _mm256_mul_ps(z, k8.m2s[2][j])),
+                          k8.m2s[3][j]);
+    __m256 u = _mm256_setzero_ps(), v = u;
+    if constexpr (kTextured) {
+        const __m256 mu = col8[3], mv = col8[4];
+        u = _mm256_mul_ps(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(mu, k8.map[0][0]), _mm256_mul_ps(mv, k8.map[1][0])),
+                                        k8.map[2][0]),
+                          k8.size[0]);
+        v = _mm256_mul_ps(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(mu, k8.map[0][1]), _mm256_mul_ps(mv, k8.map[1][1])),
+                                        k8.map[2][1]),
+                          k8.size[1]);
+    }
+    const __m256 zero = _mm256_setzero_ps(), cw = clip[3];
+    const __m256i o =
+        _mm256_or_si256(_mm256_or_si256(_mm256_or_si256(outside8(zero, _mm256_add_ps(cw, clip[0]), 0x01),
+                                                        outside8(zero, _mm256_sub_ps(cw, clip[0]), 0x02)),
+                                        _mm256_or_si256(outside8(zero, _mm256_add_ps(cw, clip[1]), 0x04),
+                                                        outside8(zero, _mm256_sub_ps(cw, clip[1]), 0x08))),
+                        _mm256_or_si256(outside8(zero, _mm256_sub_ps(cw, clip[2]), 0x10),
+                                        outside8(zero, _mm256_add_ps(cw, clip[2]), 0x20)));
+    const __m256 q = _mm256_div_ps(_mm256_set1_ps(1), cw);
+    const __m256 sx = _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(clip[0], q), k8.hw), k8.hw);
+    const __m256 sy =
+        _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_xor_ps(clip[1], _mm256_set1_ps(-0.0f)), q), k8.hh), k8.hh);
+    const __m256 sz = _mm256_mul_ps(_mm256_mul_ps(clip[2], q), _mm256_set1_ps(-32767.0f));
+    const __m256 finite =
+        _mm256_and_ps(_mm256_and_ps(finite8(sx), finite8(sy)), _mm256_and_ps(finite8(sz), finite8(q)));
+    const __m256i unprojected =
+        _mm256_andnot_si256(_mm256_castps_si256(finite), _mm256_cmpeq_epi32(o, _mm256_setzero_si256()));
+    const __m256i codes8 =
+        _mm256_or_si256(o, _mm256_and_si256(unprojected, _mm256_set1_epi32(int(SR_OUT_UNPROJECTED))));
+    // Lit colours eight at once, as litFour makes them four at once (only
+    // the lanes wanted come out right, as there).
+    __m256 lit[3] = {_mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps()};
+    if constexpr (kColour == kLit) {
+        const int wanted =
+            kOut == kScreen
+                ? _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(codes8, _mm256_setzero_si256())))
+                : 255;
+        if (wanted) {
+            __m256 n[3];
+            for (int j = 0; j < 3; j++)
+                n[j] = _mm256_add_ps(
+                    _mm256_add_ps(_mm256_mul_ps(col8[5], k8.normal[0][j]), _mm256_mul_ps(col8[6], k8.normal[1][j])),
+                    _mm256_mul_ps(col8[7], k8.normal[2][j]));
+            if (c.normalise) {
+                const __m256 l = _mm256_sqrt_ps(_mm256_add_ps(
+                    _mm256_add_ps(_mm256_mul_ps(n[0], n[0]), _mm256_mul_ps(n[1], n[1])), _mm256_mul_ps(n[2], n[2])));
+                const __m256 big = _mm256_cmp_ps(l, _mm256_set1_ps(1e-20f), _CMP_GT_OQ);
+                for (int j = 0; j < 3; j++)
+                    n[j] = _mm256_or_ps(_mm256_and_ps(big, _mm256_div_ps(n[j], l)), _mm256_andnot_ps(big, n[j]));
+            }
+            litEight(c, gs, view, n, lit, wanted);
+        }
+    }
+    for (int h = 0; h < 2; h++) {
+        const __m128i codes4 = h ? _mm256_extracti128_si256(codes8, 1) : _mm256_castsi256_si128(codes8);
+        const __m128 view4[3] = {half8(h, view[0]), half8(h, view[1]), half8(h, view[2])};
+        const __m128 clip4[4] = {half8(h, clip[0]), half8(h, clip[1]), half8(h, clip[2]), half8(h, clip[3])};
+        __m128 col[3] = {half8(h, lit[0]), half8(h, lit[1]), half8(h, lit[2])};
+        if constexpr (kColour != kLit)
+            colourFour<kTextured, kColour, kOut>(c, g, gs, idx + 4 * h, view4, half8(h, col8[5]), half8(h, col8[6]),
+                                                 half8(h, col8[7]), codes4, col);
+        storeFour<kOut>(w, idx + 4 * h, clip4, half8(h, u), half8(h, v), col, half8(h, sx), half8(h, sy), half8(h, sz),
+                        half8(h, q), half8(h, vz), codes4);
+    }
+}
+
+// processAllFour taking eight vertices at once where it can.
+template <bool kPosition, bool kTextured, int kColour, int kOut>
+__attribute__((target("avx2"))) void processAllWide(const draw_ctx &c, const vt_prepared_group &g,
+                                                    const group_shading &gs, vertex_work &w) {
+    wide_ctx k8;
+    for (int i = 0; i < 4; i++) {
+        for (int j = 0; j < 3; j++)
+            k8.m2v[i][j] = _mm256_set1_ps(c.m2v.m[i][j]);
+        for (int j = 0; j < 4; j++)
+            k8.m2s[i][j] = _mm256_set1_ps(c.m2s.m[i][j]);
+    }
+    for (int i = 0; i < 3; i++)
+        for (int j = 0; j < 3; j++)
+            k8.normal[i][j] = _mm256_set1_ps(c.normal[i][j]);
+    k8.hw = _mm256_set1_ps(c.hw);
+    k8.hh = _mm256_set1_ps(c.hh);
+    if constexpr (kTextured) {
+        for (int i = 0; i < 3; i++)
+            for (int j = 0; j < 2; j++)
+                k8.map[i][j] = _mm256_broadcast_ps(&gs.lmap[i][j]);
+        k8.size[0] = _mm256_broadcast_ps(&gs.lsize[0]);
+        k8.size[1] = _mm256_broadcast_ps(&gs.lsize[1]);
+    }
+    alignas(16) int idx[7 + 16 + 4];
+    int n = 0;
+    const vt_uint_8 *const flags = w.flags;
+    const int nvertices = g.nvertices;
+    const __m128i used = _mm_set1_epi8(V_USED);
+    for (int base = 0; base < nvertices; base += 16) {
+        int at = base;
+        for (unsigned m = unsigned(_mm_movemask_epi8(
+                 _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(flags + base)), used)));
+             m; m >>= 4, at += 4) {
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(idx + n),
+                             _mm_add_epi32(_mm_set1_epi32(at),
+                                           _mm_load_si128(reinterpret_cast<const __m128i *>(kTakenFirst[m & 15]))));
+            n += kTakenCount[m & 15];
+        }
+        int k = 0;
+        for (; k + 8 <= n; k += 8)
+            processEight<kPosition, kTextured, kColour, kOut>(c, k8, g, gs, w, idx + k);
+        for (int j = 0; k + j < n; j++)
+            idx[j] = idx[k + j];
+        n -= k;
+    }
+    int k = 0;
+    for (; k + 4 <= n; k += 4)
+        processFour<kPosition, kTextured, kColour, kOut>(c, g, gs, w, idx + k);
+    if (k < n) {
+        // The last again in the lanes left.
+        for (int j = n; j < k + 4; j++)
+            idx[j] = idx[n - 1];
+        processFour<kPosition, kTextured, kColour, kOut>(c, g, gs, w, idx + k);
+    }
+}
+
+bool wideGeometry() { return SrLightWide(); }
+#else
+bool wideGeometry() { return false; }
+#endif
+
 using all_four_fn = void(const draw_ctx &, const vt_prepared_group &, const group_shading &, vertex_work &);
 using four_fn = void(const draw_ctx &, const vt_prepared_group &, const group_shading &, vertex_work &, const int[4]);
 
@@ -714,6 +958,13 @@ template <int kOut, int... kColour> struct allFourTable {
         {{processAllFour<false, false, kColour, kOut>...}, {processAllFour<false, true, kColour, kOut>...}},
         {{processAllFour<true, false, kColour, kOut>...}, {processAllFour<true, true, kColour, kOut>...}}};
 };
+#ifdef SR_WIDE_GEOMETRY
+template <int kOut, int... kColour> struct allWideTable {
+    static constexpr all_four_fn *fns[2][2][sizeof...(kColour)] = {
+        {{processAllWide<false, false, kColour, kOut>...}, {processAllWide<false, true, kColour, kOut>...}},
+        {{processAllWide<true, false, kColour, kOut>...}, {processAllWide<true, true, kColour, kOut>...}}};
+};
+#endif
 template <int... kColour> struct clipFourTable {
     static constexpr four_fn *fns[2][2][sizeof...(kColour)] = {
         {{processFour<false, false, kColour, kClipOnly>...}, {processFour<false, true, kColour, kClipOnly>...}},
@@ -763,6 +1014,17 @@ void processUsed(draw_ctx &c, const vt_prepared_group &g, const group_shading &g
         return;
     }
     const int colour = colourMode(gs);
+#ifdef SR_WIDE_GEOMETRY
+    if (wideGeometry()) {
+        if (clips) {
+            allWideTable<kBoth, kNone, kUnlit, kLit, kDiffuse>::fns[gs.position][gs.textured][colour](c, g, gs, w);
+        } else {
+            allWideTable<kScreen, kNone, kUnlit, kLit, kDiffuse>::fns[gs.position][gs.textured][colour](c, g, gs, w);
+            w.clips = false;
+        }
+        return;
+    }
+#endif
     if (clips) {
         allFourTable<kBoth, kNone, kUnlit, kLit, kDiffuse>::fns[gs.position][gs.textured][colour](c, g, gs, w);
     } else {
@@ -925,6 +1187,78 @@ void faceColoursFour(draw_ctx &c, const vt_prepared_group &g, const group_shadin
             w.flats[at[k]].c[j] = rows[j][k];
 }
 
+#ifdef SR_WIDE_GEOMETRY
+// faceColoursFour for eight faces (at[0..8) of w.faces), a face a lane.
+__attribute__((target("avx2"))) void faceColoursEight(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
+                                                      vertex_work &w, const int at[8]) {
+    const vt_prepared_face *f[8];
+    alignas(32) vt_uint_32 flip[8];
+    for (int k = 0; k < 8; k++) {
+        const vt_uint_32 e = w.faces[at[k]];
+        f[k] = &g.faces[e & 0x7FFFFFFF];
+        flip[k] = e & 0x80000000u;
+    }
+    // Four floats of each face's (faces k and k + 4 in one register, a
+    // half each) turned into columns.
+    auto columns = [&](const float *const from[8], __m256 out[4]) __attribute__((target("avx2"), always_inline)) {
+        __m256 r[4];
+        for (int k = 0; k < 4; k++)
+            r[k] = _mm256_set_m128(_mm_loadu_ps(from[k + 4]), _mm_loadu_ps(from[k]));
+        const __m256 t0 = _mm256_unpacklo_ps(r[0], r[1]), t1 = _mm256_unpacklo_ps(r[2], r[3]),
+                     t2 = _mm256_unpackhi_ps(r[0], r[1]), t3 = _mm256_unpackhi_ps(r[2], r[3]);
+        out[0] = _mm256_shuffle_ps(t0, t1, 0x44);
+        out[1] = _mm256_shuffle_ps(t0, t1, 0xEE);
+        out[2] = _mm256_shuffle_ps(t2, t3, 0x44);
+        out[3] = _mm256_shuffle_ps(t2, t3, 0xEE);
+    };
+    __m256 centre[3] = {_mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps()};
+    const __m256 three = _mm256_set1_ps(3);
+    for (int v = 0; v < 3; v++) {
+        const float *from[8];
+        for (int k = 0; k < 8; k++)
+            from[k] = g.vertices[f[k]->vertices[v]].p.v;
+        __m256 p[4];
+        columns(from, p);
+        for (int j = 0; j < 3; j++)
+            centre[j] = _mm256_add_ps(centre[j], _mm256_div_ps(p[j], three));
+    }
+    __m256 view[3];
+    for (int j = 0; j < 3; j++)
+        view[j] = _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(centre[0], _mm256_set1_ps(c.m2v.m[0][j])),
+                                                            _mm256_mul_ps(centre[1], _mm256_set1_ps(c.m2v.m[1][j]))),
+                                              _mm256_mul_ps(centre[2], _mm256_set1_ps(c.m2v.m[2][j]))),
+                                _mm256_set1_ps(c.m2v.m[3][j]));
+    const float *eqn[8];
+    for (int k = 0; k < 8; k++)
+        eqn[k] = f[k]->eqn.v;
+    __m256 e[4];
+    columns(eqn, e);
+    __m256 nv[3];
+    for (int j = 0; j < 3; j++)
+        nv[j] = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(e[0], _mm256_set1_ps(c.normal[0][j])),
+                                            _mm256_mul_ps(e[1], _mm256_set1_ps(c.normal[1][j]))),
+                              _mm256_mul_ps(e[2], _mm256_set1_ps(c.normal[2][j])));
+    if (c.normalise) {
+        const __m256 l = _mm256_sqrt_ps(_mm256_add_ps(
+            _mm256_add_ps(_mm256_mul_ps(nv[0], nv[0]), _mm256_mul_ps(nv[1], nv[1])), _mm256_mul_ps(nv[2], nv[2])));
+        const __m256 big = _mm256_cmp_ps(l, _mm256_set1_ps(1e-20f), _CMP_GT_OQ);
+        for (int j = 0; j < 3; j++)
+            nv[j] = _mm256_or_ps(_mm256_and_ps(big, _mm256_div_ps(nv[j], l)), _mm256_andnot_ps(big, nv[j]));
+    }
+    const __m256 sign = _mm256_load_ps(reinterpret_cast<const float *>(flip));
+    for (__m256 &x : nv)
+        x = _mm256_xor_ps(x, sign);
+    __m256 col[3];
+    litEight(c, gs, view, nv, col, 255);
+    alignas(32) vt_float rows[3][8];
+    for (int j = 0; j < 3; j++)
+        _mm256_store_ps(rows[j], col[j]);
+    for (int k = 0; k < 8; k++)
+        for (int j = 0; j < 3; j++)
+            w.flats[at[k]].c[j] = rows[j][k];
+}
+#endif
+
 // A face's corner with its colour lit from behind (two-sided smooth faces).
 void relight(sr_cvert *cv, draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, int vi) {
     vt_vector3 view, n;
@@ -935,6 +1269,51 @@ void relight(sr_cvert *cv, draw_ctx &c, const vt_prepared_group &g, const group_
     for (int k = 0; k < 3; k++)
         cv->c[k] = col.c[k];
 }
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// cullOneSided's facing loop eight faces at once, from face f on: the same
+// products and sums in the same order (no fused multiply-adds), each half's
+// kept faces packed as its four are. Leaves f at the first face it did
+// not take.
+template <bool kParallel>
+__attribute__((target("avx2"))) int facingEight(const vt_prepared_face *faces, int nfaces, vt_uint_32 *visible, int &f,
+                                                vt_float ex, vt_float ey, vt_float ez) {
+    int n = 0;
+    const __m256 lx = _mm256_set1_ps(ex), ly = _mm256_set1_ps(ey), lz = _mm256_set1_ps(ez), zero = _mm256_setzero_ps();
+    for (; f + 8 <= nfaces; f += 8) {
+        // Faces k and k + 4 in one register, a half each.
+        __m256 r[4];
+        for (int k = 0; k < 4; k++)
+            r[k] = _mm256_set_m128(_mm_loadu_ps(faces[f + 4 + k].eqn.v), _mm_loadu_ps(faces[f + k].eqn.v));
+        const __m256 t0 = _mm256_unpacklo_ps(r[0], r[1]), t1 = _mm256_unpacklo_ps(r[2], r[3]),
+                     t2 = _mm256_unpackhi_ps(r[0], r[1]), t3 = _mm256_unpackhi_ps(r[2], r[3]);
+        const __m256 e0 = _mm256_shuffle_ps(t0, t1, 0x44), e1 = _mm256_shuffle_ps(t0, t1, 0xEE),
+                     e2 = _mm256_shuffle_ps(t2, t3, 0x44), e3 = _mm256_shuffle_ps(t2, t3, 0xEE);
+        __m256 facing =
+            _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(e0, lx), _mm256_mul_ps(e1, ly)), _mm256_mul_ps(e2, lz));
+        if (!kParallel)
+            facing = _mm256_sub_ps(facing, e3);
+        const unsigned keep = unsigned(_mm256_movemask_ps(_mm256_cmp_ps(facing, zero, _CMP_GT_OQ)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(visible + n),
+                         _mm_add_epi32(_mm_set1_epi32(f),
+                                       _mm_load_si128(reinterpret_cast<const __m128i *>(kTakenFirst[keep & 15]))));
+        n += kTakenCount[keep & 15];
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(visible + n),
+                         _mm_add_epi32(_mm_set1_epi32(f + 4),
+                                       _mm_load_si128(reinterpret_cast<const __m128i *>(kTakenFirst[keep >> 4]))));
+        n += kTakenCount[keep >> 4];
+    }
+    return n;
+}
+
+bool hasWide() { return SrLightWide(); }
+#else
+template <bool kParallel>
+int facingEight(const vt_prepared_face *, int, vt_uint_32 *, int &, vt_float, vt_float, vt_float) {
+    return 0;
+}
+bool hasWide() { return false; }
+#endif
 
 // What drawFaces' facing loop does for one-sided faces (culled, never lit
 // from behind), with the facing test written once for a parallel camera
@@ -948,9 +1327,10 @@ int cullOneSided(const vt_prepared_face *faces, int nfaces, int nvertices, vt_ui
     // written over by the next. Four faces' facing at once, their planes
     // turned into rows of four: the same products and sums in the same
     // order as one face's below.
-    int n = 0;
+    int n = 0, f = 0;
+    if (nfaces >= 8 && hasWide())
+        n = facingEight<kParallel>(faces, nfaces, visible, f, ex, ey, ez);
     const __m128 lx = _mm_set1_ps(ex), ly = _mm_set1_ps(ey), lz = _mm_set1_ps(ez), zero = _mm_setzero_ps();
-    int f = 0;
     for (; f + 4 <= nfaces; f += 4) {
         __m128 e0 = _mm_loadu_ps(faces[f].eqn.v), e1 = _mm_loadu_ps(faces[f + 1].eqn.v),
                e2 = _mm_loadu_ps(faces[f + 2].eqn.v), e3 = _mm_loadu_ps(faces[f + 3].eqn.v);
@@ -1034,8 +1414,10 @@ void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
             flags[face.vertices[k]] |= used;
     }
     // Lit flat faces that are not wholly outside have their colours lit
-    // ahead, four at once.
-    const bool litAhead = gs.per_face && gs.lit && !gs.diffuse && !gs.geometry;
+    // ahead, four or eight at once; under a user's clip plane, as their
+    // vertices, one at a time (the way the many-at-once routines are
+    // checked against).
+    const bool litAhead = gs.per_face && gs.lit && !gs.diffuse && !gs.geometry && c.mask == 0x3F;
     // Faces inside the view volume, their colour the group's or lit ahead
     // and never lit again from behind, go to the rasteriser from a loop
     // that holds what it reads in locals (the rasteriser's calls could
@@ -1043,16 +1425,34 @@ void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
     const bool direct = !c.buckets && (litAhead || !gs.per_face) && (culling || !(gs.per_vertex && gs.lit));
     processUsed(c, g, gs, paint, w, !direct);
     if (litAhead) {
-        int at[4], n = 0;
+        int at[8], n = 0;
+#ifdef SR_WIDE_GEOMETRY
+        const int most = wideGeometry() ? 8 : 4;
+#else
+        const int most = 4;
+#endif
         for (int i = 0; i < nvis; i++) {
             const vt_prepared_face &face = g.faces[w.faces[i] & 0x7FFFFFFF];
             if (w.outcode[face.vertices[0]] & w.outcode[face.vertices[1]] & w.outcode[face.vertices[2]])
                 continue;
             at[n++] = i;
-            if (n == 4) {
+            if (n == most) {
+#ifdef SR_WIDE_GEOMETRY
+                if (most == 8) {
+                    faceColoursEight(c, g, gs, w, at);
+                    n = 0;
+                    continue;
+                }
+#endif
                 faceColoursFour(c, g, gs, w, at, 4);
                 n = 0;
             }
+        }
+        if (n > 4) {
+            faceColoursFour(c, g, gs, w, at, 4);
+            for (int k = 4; k < n; k++)
+                at[k - 4] = at[k];
+            n -= 4;
         }
         if (n > 0)
             faceColoursFour(c, g, gs, w, at, n);

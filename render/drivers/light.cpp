@@ -9,6 +9,7 @@
 #include "render/drivers/light_diffuse.h"
 #include "render/drivers/output.h"
 #include "render/drivers/srstate.h"
+#include "render/drivers/triset.h"
 
 namespace {
 
@@ -401,3 +402,243 @@ void SrLightIntensity4(vt_float out[4], const sr_lighting &l, const sr_surface &
     }
     _mm_storeu_ps(out, SrLightIntensity4(l, surf, P, N));
 }
+
+// ---- Eight points at once ------------------------------------------------------------------
+//
+// SrLightRGB4 and SrLightIntensity4 for eight lanes where the processor has
+// AVX2: the same operations in the same order a lane (no fused
+// multiply-adds), so each lane comes out as it does there.
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+
+namespace {
+
+#define SR_LIGHT_WIDE __attribute__((target("avx2"), always_inline)) inline
+
+using lane8 = __m256;
+
+SR_LIGHT_WIDE lane8 set8(vt_float v) { return _mm256_set1_ps(v); }
+
+SR_LIGHT_WIDE lane8 pick8(lane8 mask, lane8 a, lane8 b) {
+    return _mm256_or_ps(_mm256_and_ps(mask, a), _mm256_andnot_ps(mask, b));
+}
+
+SR_LIGHT_WIDE lane8 dot8(const lane8 a[3], const lane8 b[3]) {
+    return _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(a[0], b[0]), _mm256_mul_ps(a[1], b[1])),
+                         _mm256_mul_ps(a[2], b[2]));
+}
+
+SR_LIGHT_WIDE void unit8(lane8 out[3], const lane8 v[3]) {
+    const lane8 l = _mm256_sqrt_ps(dot8(v, v));
+    const lane8 ok = _mm256_cmp_ps(l, set8(1e-20f), _CMP_GT_OQ);
+    out[0] = pick8(ok, _mm256_div_ps(v[0], l), _mm256_setzero_ps());
+    out[1] = pick8(ok, _mm256_div_ps(v[1], l), _mm256_setzero_ps());
+    out[2] = pick8(ok, _mm256_div_ps(v[2], l), set8(1));
+}
+
+// negligible() a lane at a time.
+SR_LIGHT_WIDE lane8 negligible8(const sr_surface &surf, lane8 nh, lane8 s, lane8 x) {
+    const lane8 r = _mm256_div_ps(_mm256_mul_ps(x, set8(0x1p-26f / 1.001f)), _mm256_mul_ps(set8(surf.ks), s));
+    const __m256i e = _mm256_sub_epi32(_mm256_srli_epi32(_mm256_castps_si256(r), 23), _mm256_set1_epi32(128));
+    const lane8 bound = _mm256_mul_ps(_mm256_cvtepi32_ps(e), set8(0.6931471f));
+    const lane8 one = set8(1);
+    const lane8 rises = _mm256_mul_ps(
+        set8(surf.power), _mm256_div_ps(_mm256_mul_ps(set8(2), _mm256_sub_ps(nh, one)), _mm256_add_ps(nh, one)));
+    const lane8 big = set8(3.40282347e38f);
+    const lane8 finite = _mm256_and_ps(_mm256_cmp_ps(x, big, _CMP_LE_OQ), _mm256_cmp_ps(s, big, _CMP_LE_OQ));
+    return _mm256_and_ps(_mm256_and_ps(finite, _mm256_and_ps(_mm256_cmp_ps(x, set8(0x1p-126f), _CMP_GE_OQ),
+                                                             _mm256_cmp_ps(nh, one, _CMP_LE_OQ))),
+                         _mm256_cmp_ps(rises, bound, _CMP_LE_OQ));
+}
+
+// eachLight4 with SrLightRGB4's sums (kRgb: rgb out, the highlights held
+// together against a constant floor) or SrLightIntensity4's (each light's
+// highlight against its own diffuse term), eight lanes at once.
+template <bool kRgb>
+__attribute__((target("avx2"))) void light8(lane8 *out, const sr_lighting &l, const sr_surface &surf,
+                                            const vt_float base[3], const lane8 p[3], const lane8 n[3], int wanted) {
+    const bool shiny = surf.ks > 0;
+    lane8 eye[3] = {_mm256_setzero_ps(), _mm256_setzero_ps(), set8(1)};
+    if (shiny && !l.parallel) {
+        const lane8 sign = set8(-0.0f);
+        const lane8 away[3] = {_mm256_xor_ps(p[0], sign), _mm256_xor_ps(p[1], sign), _mm256_xor_ps(p[2], sign)};
+        unit8(eye, away);
+    }
+    const lane8 combine = set8(l.combine);
+    lane8 atLeast = _mm256_setzero_ps();
+    if constexpr (kRgb) {
+        vt_float lowest = base[0] * kSrLeastLight;
+        for (int c = 1; c < 3; c++)
+            lowest = std::min(lowest, base[c] * kSrLeastLight);
+        atLeast = set8(l.n > 0 ? lowest / vt_float(l.n) : 0);
+    }
+    struct lit {
+        lane8 reaches, kd, s, nh;
+        int raise, negligible;
+    } lights[SR_LIGHTS];
+    for (int i = 0; i < l.n; i++) {
+        const sr_lit_light &li = l.light[i];
+        lit &o = lights[i];
+        lane8 L[3], s, reaches;
+        if (li.type == VTT_DIRECT) {
+            for (int k = 0; k < 3; k++)
+                L[k] = set8(li.direction.v[k]);
+            s = set8(1);
+            reaches = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
+        } else {
+            lane8 d[3];
+            for (int k = 0; k < 3; k++)
+                d[k] = _mm256_sub_ps(set8(li.position.v[k]), p[k]);
+            const lane8 dist = _mm256_sqrt_ps(dot8(d, d));
+            reaches = _mm256_cmp_ps(dist, set8(1e-20f), _CMP_GT_OQ);
+            for (int k = 0; k < 3; k++)
+                L[k] = _mm256_div_ps(d[k], dist);
+            const lane8 att = _mm256_add_ps(_mm256_add_ps(set8(li.c), _mm256_mul_ps(set8(li.l), dist)),
+                                            _mm256_mul_ps(_mm256_mul_ps(set8(li.q), dist), dist));
+            s = pick8(_mm256_cmp_ps(att, _mm256_setzero_ps(), _CMP_GT_OQ), _mm256_div_ps(set8(1), att), set8(1));
+            if (li.type == VTT_SPOT) {
+                lane8 axis[3];
+                for (int k = 0; k < 3; k++)
+                    axis[k] = set8(li.direction.v[k]);
+                const lane8 cosine = dot8(L, axis);
+                reaches = _mm256_and_ps(reaches, _mm256_cmp_ps(cosine, set8(li.outer), _CMP_NLT_UQ));
+                if (li.inner > li.outer)
+                    s = pick8(_mm256_cmp_ps(cosine, set8(li.inner), _CMP_LT_OQ),
+                              _mm256_mul_ps(
+                                  s, _mm256_div_ps(_mm256_sub_ps(cosine, set8(li.outer)), set8(li.inner - li.outer))),
+                              s);
+            }
+        }
+        const lane8 nl = dot8(n, L);
+        o.reaches = _mm256_and_ps(reaches, _mm256_cmp_ps(nl, _mm256_setzero_ps(), _CMP_GT_OQ));
+        const int any = _mm256_movemask_ps(o.reaches);
+        o.raise = o.negligible = 0;
+        if (!any)
+            continue;
+        o.kd = _mm256_mul_ps(_mm256_mul_ps(set8(surf.kd), nl), s);
+        o.s = s;
+        if (shiny) {
+            const lane8 sum[3] = {_mm256_add_ps(L[0], eye[0]), _mm256_add_ps(L[1], eye[1]),
+                                  _mm256_add_ps(L[2], eye[2])};
+            lane8 h[3];
+            unit8(h, sum);
+            o.nh = dot8(n, h);
+            o.raise = any & wanted & _mm256_movemask_ps(_mm256_cmp_ps(o.nh, _mm256_setzero_ps(), _CMP_GT_OQ));
+            if (o.raise && surf.power > 0)
+                o.negligible =
+                    _mm256_movemask_ps(negligible8(surf, o.nh, s, kRgb ? atLeast : _mm256_mul_ps(o.kd, combine)));
+        }
+    }
+    int spared = 255;
+    for (int i = 0; i < l.n; i++)
+        spared &= ~lights[i].raise | lights[i].negligible;
+    lane8 diffuse[3], shine[3], level = set8(surf.ka * l.ambient_bright * l.combine);
+    for (int c = 0; c < 3; c++) {
+        diffuse[c] = set8(surf.ka * l.ambient.v[c]);
+        shine[c] = _mm256_setzero_ps();
+    }
+    for (int i = 0; i < l.n; i++) {
+        const lit &o = lights[i];
+        if (!_mm256_movemask_ps(o.reaches))
+            continue;
+        lane8 ks = _mm256_setzero_ps();
+        bool shines = false;
+        if (shiny) {
+            const int raise = o.raise & ~(kRgb ? spared : o.negligible);
+            alignas(32) vt_float x[8], r[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+            if (raise) {
+                _mm256_store_ps(x, o.nh);
+                for (int k = 0; k < 8; k++) {
+                    if (!(raise & (1 << k)))
+                        continue;
+                    int j = 0;
+                    while (j < k && !((raise >> j & 1) && x[j] == x[k]))
+                        j++;
+                    r[k] = j < k ? r[j] : surf.ks * std::pow(x[k], surf.power);
+                }
+            }
+            ks = _mm256_mul_ps(_mm256_loadu_ps(r), o.s);
+            shines = raise || _mm256_movemask_ps(
+                                  _mm256_cmp_ps(_mm256_andnot_ps(set8(-0.0f), o.s), set8(3.40282347e38f), _CMP_NLE_UQ));
+        }
+        const sr_lit_light &li = l.light[i];
+        if constexpr (kRgb) {
+            const lane8 kdr = _mm256_and_ps(o.kd, o.reaches), ksr = _mm256_and_ps(ks, o.reaches);
+            for (int c = 0; c < 3; c++) {
+                const lane8 colour = set8(li.colour.v[c]);
+                diffuse[c] = _mm256_add_ps(diffuse[c], _mm256_mul_ps(kdr, colour));
+                if (shines)
+                    shine[c] = _mm256_add_ps(shine[c], _mm256_mul_ps(ksr, colour));
+            }
+        } else {
+            level = _mm256_add_ps(
+                level, _mm256_and_ps(o.reaches,
+                                     _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(o.kd, combine), ks), set8(li.bright))));
+        }
+    }
+    if constexpr (kRgb) {
+        const lane8 least = set8(kSrLeastLight), zero = _mm256_setzero_ps(), one = set8(1);
+        for (int c = 0; c < 3; c++) {
+            const lane8 lit = _mm256_mul_ps(diffuse[c], combine);
+            const lane8 kept = pick8(_mm256_cmp_ps(lit, least, _CMP_LT_OQ), least, lit);
+            const lane8 v = _mm256_add_ps(_mm256_mul_ps(set8(base[c]), kept), shine[c]);
+            const lane8 low = pick8(_mm256_cmp_ps(v, zero, _CMP_LT_OQ), zero, v);
+            out[c] = pick8(_mm256_cmp_ps(one, low, _CMP_LT_OQ), one, low);
+        }
+    } else {
+        out[0] = pick8(_mm256_cmp_ps(level, _mm256_setzero_ps(), _CMP_GT_OQ), level, _mm256_setzero_ps());
+    }
+}
+
+} // namespace
+
+// With the triangles' wide kernels: switched off together, the renderer
+// runs as on a processor without AVX2.
+bool SrLightWide() { return sr::vectorRuns(); }
+
+void SrLightRGB8(__m256 rgb[3], const sr_lighting &l, const sr_surface &surf, const vt_float base[3], const __m256 p[3],
+                 const __m256 n[3], int wanted) {
+    light8<true>(rgb, l, surf, base, p, n, wanted);
+}
+
+void SrLightIntensity8(__m256 *out, const sr_lighting &l, const sr_surface &surf, const __m256 p[3], const __m256 n[3],
+                       int wanted) {
+    light8<false>(out, l, surf, nullptr, p, n, wanted);
+}
+
+namespace {
+
+template <bool kRgb>
+__attribute__((target("avx2"))) void light8Rows(vt_float out[][8], const sr_lighting &l, const sr_surface &surf,
+                                                const vt_float base[3], const vt_float p[3][8], const vt_float n[3][8],
+                                                int wanted) {
+    lane8 P[3], N[3], o[3];
+    for (int c = 0; c < 3; c++) {
+        P[c] = _mm256_loadu_ps(p[c]);
+        N[c] = _mm256_loadu_ps(n[c]);
+    }
+    light8<kRgb>(o, l, surf, base, P, N, wanted);
+    for (int c = 0; c < (kRgb ? 3 : 1); c++)
+        _mm256_storeu_ps(out[c], o[c]);
+}
+
+} // namespace
+
+void SrLightRGB8(vt_float rgb[3][8], const sr_lighting &l, const sr_surface &surf, const vt_float base[3],
+                 const vt_float p[3][8], const vt_float n[3][8], int wanted) {
+    light8Rows<true>(rgb, l, surf, base, p, n, wanted);
+}
+
+void SrLightIntensity8(vt_float out[8], const sr_lighting &l, const sr_surface &surf, const vt_float p[3][8],
+                       const vt_float n[3][8], int wanted) {
+    light8Rows<false>(reinterpret_cast<vt_float(*)[8]>(out), l, surf, nullptr, p, n, wanted);
+}
+
+#else
+
+bool SrLightWide() { return false; }
+void SrLightRGB8(__m256[3], const sr_lighting &, const sr_surface &, const vt_float[3], const __m256[3],
+                 const __m256[3], int) {}
+void SrLightIntensity8(__m256 *, const sr_lighting &, const sr_surface &, const __m256[3], const __m256[3], int) {}
+
+#endif

@@ -3,6 +3,7 @@
 // it without a call for every vertex.
 #pragma once
 
+#include <immintrin.h>
 #include <xmmintrin.h>
 
 #include <algorithm>
@@ -48,3 +49,16 @@ void SrLightRGB4(__m128 rgb[3], const sr_lighting &l, const sr_surface &surf, co
                  const __m128 n[3], int wanted = 15);
 __m128 SrLightIntensity4(const sr_lighting &l, const sr_surface &surf, const __m128 p[3], const __m128 n[3],
                          int wanted = 15);
+// The same for eight points at once, where SrLightWide() says the processor
+// can and the wide kernels are on (rgb[c] and *out written through, never
+// passed by value).
+bool SrLightWide();
+void SrLightRGB8(__m256 rgb[3], const sr_lighting &l, const sr_surface &surf, const vt_float base[3], const __m256 p[3],
+                 const __m256 n[3], int wanted = 255);
+void SrLightIntensity8(__m256 *out, const sr_lighting &l, const sr_surface &surf, const __m256 p[3], const __m256 n[3],
+                       int wanted = 255);
+// And with them in rows of eight floats (lane k the point k).
+void SrLightRGB8(vt_float rgb[3][8], const sr_lighting &l, const sr_surface &surf, const vt_float base[3],
+                 const vt_float p[3][8], const vt_float n[3][8], int wanted = 255);
+void SrLightIntensity8(vt_float out[8], const sr_lighting &l, const sr_surface &surf, const vt_float p[3][8],
+                       const vt_float n[3][8], int wanted = 255);

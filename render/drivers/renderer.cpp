@@ -1,10 +1,12 @@
 // The renderer object: part values, the model-to-view matrix, the state
 // stack, stored states and buffers, and the bounds test.
 #include <emmintrin.h>
+#include <immintrin.h>
 
 #include <cstring>
 
 #include "render/drivers/srstate.h"
+#include "render/drivers/triset.h"
 
 namespace {
 
@@ -219,11 +221,83 @@ vt_error stateDefault(vt_renderer *rr, vt_uint_32 mask) {
     return VT_E_OK;
 }
 
+// A box's eight corners on the screen as VtMatrix4ApplyP finds them (corner
+// i takes the greatest x where bit 0 is set, y bit 1, z bit 2): each
+// coordinate's products and sums in double in the same order, two columns
+// a register; the products of the box's two values on each axis are made
+// once for the eight corners.
+void boxCorners(__m128 out[8], const vt_matrix4 &m, const vt_bounds3 *b) {
+    // Rows of m times each axis's least and greatest value: xy and zw halves.
+    __m128d axis[3][2][2];
+    for (int a = 0; a < 3; a++)
+        for (int e = 0; e < 2; e++) {
+            const __m128d v = _mm_set1_pd(double(e ? b->max.v[a] : b->min.v[a]));
+            axis[a][e][0] = _mm_mul_pd(
+                v, _mm_cvtps_pd(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&m.m[a][0]))));
+            axis[a][e][1] = _mm_mul_pd(
+                v, _mm_cvtps_pd(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&m.m[a][2]))));
+        }
+    const __m128d last[2] = {_mm_cvtps_pd(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&m.m[3][0]))),
+                             _mm_cvtps_pd(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&m.m[3][2])))};
+    for (int i = 0; i < 8; i++) {
+        const int ex = i & 1, ey = (i >> 1) & 1, ez = (i >> 2) & 1;
+        const __m128d lo = _mm_add_pd(_mm_add_pd(_mm_add_pd(axis[0][ex][0], axis[1][ey][0]), axis[2][ez][0]), last[0]);
+        const __m128d hi = _mm_add_pd(_mm_add_pd(_mm_add_pd(axis[0][ex][1], axis[1][ey][1]), axis[2][ez][1]), last[1]);
+        out[i] = _mm_movelh_ps(_mm_cvtpd_ps(lo), _mm_cvtpd_ps(hi));
+    }
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// The view volume's outcodes of a box's eight corners, ANDed (all) and
+// ORed (any), with the corners found as boxCorners finds them: a
+// coordinate of four corners a register of doubles (the same products
+// and sums, no fused multiply-adds), then each plane tested for all eight
+// corners at once, as the corner-by-corner test below tests it.
+__attribute__((target("avx2"))) void boxOutcodesWide(vt_uint_32 *all, vt_uint_32 *any, const vt_matrix4 &m,
+                                                     const vt_bounds3 *b) {
+    // Corner i takes the greatest x where bit 0 is set, y bit 1, z bit 2.
+    const __m256d xs = _mm256_setr_pd(b->min.v[0], b->max.v[0], b->min.v[0], b->max.v[0]);
+    const __m256d ys = _mm256_setr_pd(b->min.v[1], b->min.v[1], b->max.v[1], b->max.v[1]);
+    const double zlo = b->min.v[2], zhi = b->max.v[2];
+    __m256 c[4];
+    for (int j = 0; j < 4; j++) {
+        const double mz = m.m[2][j];
+        const __m256d xy =
+            _mm256_add_pd(_mm256_mul_pd(xs, _mm256_set1_pd(m.m[0][j])), _mm256_mul_pd(ys, _mm256_set1_pd(m.m[1][j])));
+        const __m256d last = _mm256_set1_pd(m.m[3][j]);
+        const __m128 near = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_add_pd(xy, _mm256_set1_pd(zlo * mz)), last));
+        const __m128 far = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_add_pd(xy, _mm256_set1_pd(zhi * mz)), last));
+        c[j] = _mm256_set_m128(far, near);
+    }
+    const __m256 sign = _mm256_set1_ps(-0.0f), zero = _mm256_setzero_ps(), w = c[3];
+    // w + x, w - x, w + y, w - y, w - z, w + z (the negations by the sign
+    // bit): outside where not at least nothing.
+    const __m256 sums[6] = {_mm256_add_ps(w, c[0]),
+                            _mm256_add_ps(w, _mm256_xor_ps(c[0], sign)),
+                            _mm256_add_ps(w, c[1]),
+                            _mm256_add_ps(w, _mm256_xor_ps(c[1], sign)),
+                            _mm256_add_ps(w, _mm256_xor_ps(c[2], sign)),
+                            _mm256_add_ps(w, c[2])};
+    vt_uint_32 a = 0, o = 0;
+    for (int k = 0; k < 6; k++) {
+        const int out = _mm256_movemask_ps(_mm256_cmp_ps(sums[k], zero, _CMP_NGE_UQ));
+        a |= vt_uint_32(out == 0xFF) << k;
+        o |= vt_uint_32(out != 0) << k;
+    }
+    *all = a;
+    *any = o;
+}
+
+// With the triangles' wide kernels: switched off together, the renderer
+// runs as on a processor without AVX2.
+bool hasWide() { return sr::vectorRuns(); }
+#else
+void boxOutcodesWide(vt_uint_32 *, vt_uint_32 *, const vt_matrix4 &, const vt_bounds3 *) {}
+bool hasWide() { return false; }
+#endif
+
 // Whether a model's box is wholly outside one plane (REJECT), wholly
-// inside all (ACCEPT), or neither. Its corners on the screen as
-// VtMatrix4ApplyP finds them: each coordinate's products and sums in
-// double in the same order, two columns a register; the products of the
-// box's two values on each axis are made once for the eight corners.
+// inside all (ACCEPT), or neither, by its corners on the screen.
 vt_error boundsTest(vt_renderer *rr, vt_token *presult, const vt_bounds3 *b) {
     sr_renderer *r = self(rr);
     const sr_state &s = r->state;
@@ -239,24 +313,15 @@ vt_error boundsTest(vt_renderer *rr, vt_token *presult, const vt_bounds3 *b) {
     vt_vector4 planes[SR_PLANES];
     if (mask != 0x3F)
         SrPlanes(planes, s);
-    // Rows of m times each axis's least and greatest value: xy and zw halves.
-    __m128d axis[3][2][2];
-    for (int a = 0; a < 3; a++)
-        for (int e = 0; e < 2; e++) {
-            const __m128d v = _mm_set1_pd(double(e ? b->max.v[a] : b->min.v[a]));
-            axis[a][e][0] = _mm_mul_pd(
-                v, _mm_cvtps_pd(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&m.m[a][0]))));
-            axis[a][e][1] = _mm_mul_pd(
-                v, _mm_cvtps_pd(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&m.m[a][2]))));
-        }
-    const __m128d last[2] = {_mm_cvtps_pd(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&m.m[3][0]))),
-                             _mm_cvtps_pd(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&m.m[3][2])))};
     vt_uint_32 all = mask, any = 0;
-    for (int i = 0; i < 8; i++) {
-        const int ex = i & 1, ey = (i >> 1) & 1, ez = (i >> 2) & 1;
-        const __m128d lo = _mm_add_pd(_mm_add_pd(_mm_add_pd(axis[0][ex][0], axis[1][ey][0]), axis[2][ez][0]), last[0]);
-        const __m128d hi = _mm_add_pd(_mm_add_pd(_mm_add_pd(axis[0][ex][1], axis[1][ey][1]), axis[2][ez][1]), last[1]);
-        const __m128 c = _mm_movelh_ps(_mm_cvtpd_ps(lo), _mm_cvtpd_ps(hi));
+    if (mask == 0x3F && hasWide()) {
+        boxOutcodesWide(&all, &any, m, b);
+        *presult = all ? VTT_REJECT : any ? VTT_PARTIAL : VTT_ACCEPT;
+        return VT_E_OK;
+    }
+    __m128 corners[8];
+    boxCorners(corners, m, b);
+    for (const __m128 c : corners) {
         // w + x, w - x, w + y, w - y, w - z, w + z: outside where not at
         // least nothing (a NaN is outside); the negations by the sign bit.
         const __m128 w = _mm_shuffle_ps(c, c, 0xFF), zero = _mm_setzero_ps();
@@ -345,12 +410,25 @@ bool SrPaletteLut(vt_uint_16 lut[256], const vt_pixelmap *pal) {
     if ((column && pal->height < 256) || pal->width == 0)
         return false;
     const auto *base = static_cast<const vt_uint_8 *>(pal->pixels);
-    for (int i = 0; i < 256; i++) {
-        const int x = column ? 0 : i, y = column ? i : 0;
-        vt_uint_32 c;
-        memcpy(&c, base + ptrdiff_t(pal->base_y + y) * pal->row_bytes + ptrdiff_t(pal->base_x + x) * 4, 4);
-        lut[i] = SrPack565(c);
-    }
+    // Eight entries at a time (the scenes' targets are set several times a
+    // frame, each making this again): SrPack565's fields, each entry's
+    // sixteen bits kept through the signed pack by its sign carried down
+    // from bit 15.
+    const vt_uint_8 *at = base + ptrdiff_t(pal->base_y) * pal->row_bytes + ptrdiff_t(pal->base_x) * 4;
+    const ptrdiff_t step = column ? pal->row_bytes : 4;
+    const __m128i red = _mm_set1_epi32(0xF800), green = _mm_set1_epi32(0x07E0), blue = _mm_set1_epi32(0x001F);
+    auto four = [&](const vt_uint_8 *p) {
+        vt_uint_32 c[4];
+        for (int k = 0; k < 4; k++)
+            memcpy(&c[k], p + k * step, 4);
+        const __m128i v = _mm_setr_epi32(int(c[0]), int(c[1]), int(c[2]), int(c[3]));
+        const __m128i packed = _mm_or_si128(
+            _mm_or_si128(_mm_and_si128(_mm_srli_epi32(v, 8), red), _mm_and_si128(_mm_srli_epi32(v, 5), green)),
+            _mm_and_si128(_mm_srli_epi32(v, 3), blue));
+        return _mm_srai_epi32(_mm_slli_epi32(packed, 16), 16);
+    };
+    for (int i = 0; i < 256; i += 8, at += 8 * step)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(lut + i), _mm_packs_epi32(four(at), four(at + 4 * step)));
     return true;
 }
 

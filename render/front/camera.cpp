@@ -1,6 +1,7 @@
 // Cameras: the view-to-screen matrix, projecting model points to the
 // screen, and turning screen depths back into camera depths.
 #include <emmintrin.h>
+#include <immintrin.h>
 
 #include <cmath>
 #include <cstring>
@@ -144,7 +145,104 @@ vt_uint_32 VtModelPointToScreen(vt_vector3 *screen, const vt_vector3 *point) {
     return o;
 }
 
+namespace {
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// VtModelPointsToScreen's four-point steps with the four points' doubles
+// in one register: the same products and sums in the same order (no fused
+// multiply-adds), so each point comes out as it does there. The points are
+// read as three rows of four floats and turned into columns by shuffles,
+// and a point's screen place written back with its neighbours' as they
+// were where it is off the screen. Returns how many points it took.
+__attribute__((target("avx2"))) vt_uint_32 pointsToScreenWide(vt_vector3 *screens, vt_uint_32 *codes,
+                                                              const vt_vector3 *points, vt_uint_32 npoints) {
+    const vt_matrix4 &ms = modelToScreen();
+    __m256d m[4][4];
+    for (int i = 0; i < 4; i++)
+        for (int j = 0; j < 4; j++)
+            m[i][j] = _mm256_set1_pd(ms.m[i][j]);
+    const __m128 xs = _mm_set1_ps(vtScene.xscale), xo = _mm_set1_ps(vtScene.xoffset);
+    const __m128 ys = _mm_set1_ps(vtScene.yscale), yo = _mm_set1_ps(vtScene.yoffset);
+    const __m128 zs = _mm_set1_ps(-32767.0f), sign = _mm_set1_ps(-0.0f);
+    static_assert(sizeof(vt_vector3) == 3 * sizeof(float), "four points are twelve floats in a row");
+    vt_uint_32 i = 0;
+    for (; i + 4 <= npoints; i += 4) {
+        const float *f = points[i].v;
+        // x0 y0 z0 x1 | y1 z1 x2 y2 | z2 x3 y3 z3.
+        const __m128 r0 = _mm_loadu_ps(f), r1 = _mm_loadu_ps(f + 4), r2 = _mm_loadu_ps(f + 8);
+        const __m128 hi = _mm_shuffle_ps(r1, r2, _MM_SHUFFLE(2, 1, 3, 2));   // x2 y2 x3 y3
+        const __m128 mid = _mm_shuffle_ps(r0, r1, _MM_SHUFFLE(1, 0, 3, 2));  // z0 x1 y1 z1
+        const __m128 ys01 = _mm_shuffle_ps(r0, r1, _MM_SHUFFLE(0, 0, 1, 1)); // y0 y0 y1 y1
+        const __m256d x = _mm256_cvtps_pd(_mm_shuffle_ps(r0, hi, _MM_SHUFFLE(2, 0, 3, 0)));
+        const __m256d y = _mm256_cvtps_pd(_mm_shuffle_ps(ys01, hi, _MM_SHUFFLE(3, 1, 2, 0)));
+        const __m256d z = _mm256_cvtps_pd(_mm_shuffle_ps(mid, r2, _MM_SHUFFLE(3, 0, 3, 0)));
+        __m128 s[4];
+        for (int j = 0; j < 4; j++)
+            // x m0j + y m1j + z m2j + 1 m3j, added left to right.
+            s[j] = _mm256_cvtpd_ps(
+                _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(x, m[0][j]), _mm256_mul_pd(y, m[1][j])),
+                                            _mm256_mul_pd(z, m[2][j])),
+                              m[3][j]));
+        const __m128 w = s[3], nw = _mm_xor_ps(s[3], sign);
+        auto bit = [](__m128 holds, int b) { return _mm_and_si128(_mm_castps_si128(holds), _mm_set1_epi32(b)); };
+        __m128i out =
+            _mm_or_si128(bit(_mm_cmple_ps(s[0], nw), VT_OUTCODE_LEFT), bit(_mm_cmpgt_ps(s[0], w), VT_OUTCODE_RIGHT));
+        out = _mm_or_si128(out, bit(_mm_cmpge_ps(s[1], w), VT_OUTCODE_TOP));
+        out = _mm_or_si128(out, bit(_mm_cmplt_ps(s[1], nw), VT_OUTCODE_BOTTOM));
+        out = _mm_or_si128(out, bit(_mm_cmpge_ps(s[2], w), VT_OUTCODE_HITHER));
+        out = _mm_or_si128(out, bit(_mm_cmplt_ps(s[2], nw), VT_OUTCODE_YON));
+        out = _mm_xor_si128(_mm_set1_epi32(VT_OUTCODE_START), _mm_or_si128(out, _mm_slli_epi32(out, 16)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(codes + i), out);
+        const __m128 on = _mm_castsi128_ps(
+            _mm_cmpeq_epi32(_mm_and_si128(out, _mm_set1_epi32(VT_OUTCODE_OUTSIDE)), _mm_setzero_si128()));
+        const int onMask = _mm_movemask_ps(on);
+        // Four points off the screen (a system behind the viewer) skip the
+        // divisions.
+        if (onMask == 0)
+            continue;
+        const __m128 qx = _mm_add_ps(_mm_mul_ps(_mm_div_ps(s[0], w), xs), xo);
+        const __m128 qy = _mm_add_ps(_mm_mul_ps(_mm_div_ps(s[1], w), ys), yo);
+        const __m128 qz = _mm_mul_ps(_mm_div_ps(s[2], w), zs);
+        // Back to rows: x0 y0 z0 x1 | y1 z1 x2 y2 | z2 x3 y3 z3.
+        const __m128 xyLo = _mm_unpacklo_ps(qx, qy), xyHi = _mm_unpackhi_ps(qx, qy);
+        __m128 row[3] = {
+            _mm_shuffle_ps(xyLo, _mm_shuffle_ps(qz, xyLo, _MM_SHUFFLE(2, 2, 0, 0)), _MM_SHUFFLE(2, 0, 1, 0)),
+            _mm_shuffle_ps(_mm_shuffle_ps(xyLo, qz, _MM_SHUFFLE(1, 1, 3, 3)), xyHi, _MM_SHUFFLE(1, 0, 2, 0)),
+            _mm_shuffle_ps(_mm_shuffle_ps(qz, xyHi, _MM_SHUFFLE(2, 2, 2, 2)),
+                           _mm_shuffle_ps(xyHi, qz, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(2, 0, 2, 0))};
+        float *to = screens[i].v;
+        if (onMask != 15) {
+            // Each float's point: 0 0 0 1 | 1 1 2 2 | 2 3 3 3.
+            const __m128 keep[3] = {_mm_shuffle_ps(on, on, _MM_SHUFFLE(1, 0, 0, 0)),
+                                    _mm_shuffle_ps(on, on, _MM_SHUFFLE(2, 2, 1, 1)),
+                                    _mm_shuffle_ps(on, on, _MM_SHUFFLE(3, 3, 3, 2))};
+            for (int k = 0; k < 3; k++)
+                row[k] = _mm_blendv_ps(_mm_loadu_ps(to + 4 * k), row[k], keep[k]);
+        }
+        for (int k = 0; k < 3; k++)
+            _mm_storeu_ps(to + 4 * k, row[k]);
+    }
+    return i;
+}
+
+bool hasWide() {
+    static const bool has = __builtin_cpu_supports("avx2") != 0;
+    return has;
+}
+#else
+vt_uint_32 pointsToScreenWide(vt_vector3 *, vt_uint_32 *, const vt_vector3 *, vt_uint_32) { return 0; }
+bool hasWide() { return false; }
+#endif
+
+} // namespace
+
 void VtModelPointsToScreen(vt_vector3 *screens, vt_uint_32 *codes, const vt_vector3 *points, vt_uint_32 npoints) {
+    if (npoints >= 4 && hasWide()) {
+        const vt_uint_32 done = pointsToScreenWide(screens, codes, points, npoints);
+        for (vt_uint_32 i = done; i < npoints; i++)
+            codes[i] = VtModelPointToScreen(&screens[i], &points[i]);
+        return;
+    }
     // The matrix and the viewport are fetched once, not per point, and four
     // points go at a time; each point still takes VtModelPointToScreen's own
     // steps in its order (the matrix in doubles, rounded to floats, then

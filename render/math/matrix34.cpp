@@ -1,5 +1,6 @@
 // 3x4 matrices: building, multiplying in place, applying and inverting.
 #include <emmintrin.h>
+#include <immintrin.h>
 #include <xmmintrin.h>
 
 #include <cmath>
@@ -9,18 +10,42 @@
 
 namespace {
 
-// Products are summed in double and stored once all are made, so any
-// output may alias an input.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// mul's rows with the three columns in one register of doubles: the same
+// products and sums in the same order (no fused multiply-adds).
+__attribute__((target("avx2"))) void rowsWide(__m128 row[4], const vt_matrix34 *a, const vt_matrix34 *b) {
+    __m256d col[4];
+    for (int k = 0; k < 4; k++)
+        col[k] = _mm256_cvtps_pd(_mm_movelh_ps(
+            _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&b->m[k][0])), _mm_load_ss(&b->m[k][2])));
+    for (int i = 0; i < 4; i++) {
+        __m256d s = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(double(a->m[i][0])), col[0]),
+                                                _mm256_mul_pd(_mm256_set1_pd(double(a->m[i][1])), col[1])),
+                                  _mm256_mul_pd(_mm256_set1_pd(double(a->m[i][2])), col[2]));
+        if (i == 3)
+            s = _mm256_add_pd(s, col[3]);
+        row[i] = _mm256_cvtpd_ps(s);
+    }
+}
+
+bool hasWide() {
+    static const bool has = __builtin_cpu_supports("avx2") != 0;
+    return has;
+}
+#else
+void rowsWide(__m128[4], const vt_matrix34 *, const vt_matrix34 *) {}
+bool hasWide() { return false; }
+#endif
+
 // An element's products added left to right (and the translation after,
 // on the last row); the first two columns in one register, the third in
-// another. Every actor's matrix in the scene goes through here.
-void mul(vt_matrix34 *out, const vt_matrix34 *a, const vt_matrix34 *b) {
+// another.
+void rows(__m128 row[4], const vt_matrix34 *a, const vt_matrix34 *b) {
     __m128d lo[4], hi[4];
     for (int k = 0; k < 4; k++) {
         lo[k] = _mm_cvtps_pd(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&b->m[k][0])));
         hi[k] = _mm_set_sd(double(b->m[k][2]));
     }
-    __m128 row[4]; // x y z and an unused lane
     for (int i = 0; i < 4; i++) {
         const __m128d e0 = _mm_set1_pd(double(a->m[i][0])), e1 = _mm_set1_pd(double(a->m[i][1])),
                       e2 = _mm_set1_pd(double(a->m[i][2]));
@@ -32,6 +57,17 @@ void mul(vt_matrix34 *out, const vt_matrix34 *a, const vt_matrix34 *b) {
         }
         row[i] = _mm_movelh_ps(_mm_cvtpd_ps(sl), _mm_cvtpd_ps(sh));
     }
+}
+
+// Products are summed in double and stored once all are made, so any
+// output may alias an input. Every actor's matrix in the scene goes
+// through here.
+void mul(vt_matrix34 *out, const vt_matrix34 *a, const vt_matrix34 *b) {
+    __m128 row[4]; // x y z and an unused lane
+    if (hasWide())
+        rowsWide(row, a, b);
+    else
+        rows(row, a, b);
     static_assert(sizeof(vt_matrix34) == 12 * sizeof(vt_scalar), "a 3x4 matrix is twelve floats in a row");
     // The twelve floats put together in registers and stored as three
     // fours: stored a row at a time and copied, the copy's whole loads

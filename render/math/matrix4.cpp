@@ -1,6 +1,7 @@
 // 4x4 matrices: products with 3x4 matrices, perspective, inverse through
 // the adjoint, and applying to points and vectors.
 #include <emmintrin.h>
+#include <immintrin.h>
 #include <xmmintrin.h>
 
 #include <cmath>
@@ -13,7 +14,38 @@ namespace {
 // Each element summed in double from nothing, its four products added in
 // order; two elements a register (every camera and model matrix of a
 // frame goes through here). a(i, k) gives the left matrix's elements.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// mulBy with a whole row of doubles in one register: the same products and
+// sums in the same order (no fused multiply-adds), so the same matrix.
+template <class A> __attribute__((target("avx2"))) void mulByWide(vt_matrix4 *out, A a, const vt_matrix4 *b) {
+    __m256d col[4];
+    for (int k = 0; k < 4; k++)
+        col[k] = _mm256_cvtps_pd(_mm_loadu_ps(b->m[k]));
+    __m128 r[4];
+    for (int i = 0; i < 4; i++) {
+        __m256d sum = _mm256_setzero_pd();
+        for (int k = 0; k < 4; k++)
+            sum = _mm256_add_pd(sum, _mm256_mul_pd(_mm256_set1_pd(double(a(i, k))), col[k]));
+        r[i] = _mm256_cvtpd_ps(sum);
+    }
+    for (int i = 0; i < 4; i++)
+        _mm_storeu_ps(out->m[i], r[i]);
+}
+
+bool hasWide() {
+    static const bool has = __builtin_cpu_supports("avx2") != 0;
+    return has;
+}
+#else
+template <class A> void mulByWide(vt_matrix4 *, A, const vt_matrix4 *) {}
+bool hasWide() { return false; }
+#endif
+
 template <class A> void mulBy(vt_matrix4 *out, A a, const vt_matrix4 *b) {
+    if (hasWide()) {
+        mulByWide(out, a, b);
+        return;
+    }
     __m128d col[4][2];
     for (int k = 0; k < 4; k++) {
         col[k][0] = _mm_cvtps_pd(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&b->m[k][0])));

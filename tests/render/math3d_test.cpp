@@ -196,6 +196,77 @@ TEST(VtMath, QuaternionMatrixRoundTripInEveryBranch) {
     }
 }
 
+// Every product's element as its sum in double from nothing, the products
+// added left to right (a 3x4's translation last), rounded once; whether the
+// output is a fresh matrix or either input.
+TEST(VtMath, ProductsAreSumsInDoubleRoundedOnceWhateverTheOutput) {
+    uint32_t seed = 99;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        // Magnitudes from about 1e-15 to 1e15, either sign: sums whose order shows.
+        return float((int(seed >> 8) % 2000001 - 1000000) * 1e-3) * float(std::pow(10.0, int(seed % 31) - 15));
+    };
+    for (int round = 0; round < 40; round++) {
+        vt_matrix34 a34, b34;
+        vt_matrix4 a4, b4;
+        for (auto &row : a34.m)
+            for (float &v : row) v = next();
+        for (auto &row : b34.m)
+            for (float &v : row) v = next();
+        for (auto &row : a4.m)
+            for (float &v : row) v = next();
+        for (auto &row : b4.m)
+            for (float &v : row) v = next();
+        if (round % 2) {
+            // Rows of two products that cancel and two small ones, in
+            // turning orders, against ones of either sign: any other order
+            // of the sums gives another answer.
+            const float terms[4] = {1e20f, -1e20f, 3, 0.5f};
+            for (int i = 0; i < 4; i++)
+                for (int k = 0; k < 4; k++) {
+                    const float t = terms[(i + k * (1 + round % 3)) % 4];
+                    a4.m[i][k] = t;
+                    if (k < 3) a34.m[i][k] = t;
+                    b4.m[i][k] = next() < 0 ? -1.0f : 1.0f;
+                    if (k < 3) b34.m[i][k] = next() < 0 ? -1.0f : 1.0f;
+                }
+        }
+        vt_matrix34 want34;
+        for (int i = 0; i < 4; i++)
+            for (int j = 0; j < 3; j++) {
+                double s = double(a34.m[i][0]) * b34.m[0][j] + double(a34.m[i][1]) * b34.m[1][j] +
+                           double(a34.m[i][2]) * b34.m[2][j];
+                want34.m[i][j] = float(i == 3 ? s + b34.m[3][j] : s);
+            }
+        vt_matrix4 want4, want34by4;
+        for (int i = 0; i < 4; i++)
+            for (int j = 0; j < 4; j++) {
+                double s = 0, t = 0;
+                for (int k = 0; k < 4; k++) {
+                    s += double(a4.m[i][k]) * b4.m[k][j];
+                    t += double(k < 3 ? a34.m[i][k] : i == 3 ? 1.0f : 0.0f) * b4.m[k][j];
+                }
+                want4.m[i][j] = float(s);
+                want34by4.m[i][j] = float(t);
+            }
+        for (int alias = 0; alias < 3; alias++) {
+            SCOPED_TRACE(alias);
+            vt_matrix34 x = a34, y = b34, out34;
+            vt_matrix34 *o34 = alias == 0 ? &out34 : alias == 1 ? &x : &y;
+            VtMatrix34Mul(o34, &x, &y);
+            EXPECT_EQ(std::memcmp(o34, &want34, sizeof want34), 0) << "3x4, round " << round;
+            vt_matrix4 p = a4, q = b4, out4;
+            vt_matrix4 *o4 = alias == 0 ? &out4 : alias == 1 ? &p : &q;
+            VtMatrix4Mul(o4, &p, &q);
+            EXPECT_EQ(std::memcmp(o4, &want4, sizeof want4), 0) << "4x4, round " << round;
+            vt_matrix4 r = b4, out = {};
+            vt_matrix4 *o = alias == 2 ? &r : &out;
+            VtMatrix4Mul34(o, &a34, &r);
+            EXPECT_EQ(std::memcmp(o, &want34by4, sizeof want34by4), 0) << "3x4 by 4x4, round " << round;
+        }
+    }
+}
+
 TEST(VtMath, QuaternionProductComposesRotations) {
     vt_matrix34 ma, mb, mab, expect;
     vt_vector3 ax = {{0, 0.6f, 0.8f}}, bx = {{1, 0, 0}};

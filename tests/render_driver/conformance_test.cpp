@@ -1,11 +1,13 @@
 // The library's front end driving the software renderer: what reaches the
 // screen, the depth buffer and the render-bounds callback.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "driver_fixture.h"
 #include "render/drivers/softrend.h"
+#include "render/drivers/srstate.h"
 
 using namespace srtest;
 
@@ -348,6 +350,86 @@ TEST_F(SoftConformance, BoundsTestAgainstTheViewVolumeAndClipPlanes) {
     VtClipPlaneDisable(plane);
 }
 
+// Boxes with a face on a side of the view volume, and a float either side
+// of it, where the sums that place a corner inside or out are nearly
+// nothing and any other order of the products and sums shows: the test's
+// answer is its corners' outcodes as a lone point gets them.
+TEST_F(SoftConformance, BoundsTestOnTheViewVolumesSidesIsItsCornersOutcodes) {
+    start(64, 48);
+    perspectiveCamera(60, 1, 20);
+    vt_matrix34 t;
+    VtMatrix34RotateY(&t, VtAngleFromDegree(23));
+    VtMatrix34PostRotateX(&t, VtAngleFromDegree(-11));
+    VtMatrix34PostTranslate(&t, 0.3f, -0.2f, -4);
+    ASSERT_EQ(VtZbSceneRenderBegin(world, camera, colour, depth), VT_E_OK);
+    vt_renderer *r = renderer();
+    r->dispatch->statePush(r, VT_STATE_MATRIX);
+    r->dispatch->modelMul(r, &t);
+    vt_matrix4 m2s;
+    ASSERT_EQ(VtModelToScreenQuery(&m2s), VT_E_OK);
+    vt_vector4 planes[SR_PLANES] = {};
+    auto expected = [&](const vt_bounds3 &b) {
+        vt_uint_32 all = 0x3F, any = 0;
+        for (int i = 0; i < 8; i++) {
+            const vt_vector3 p = {
+                {(i & 1 ? b.max : b.min).v[0], (i & 2 ? b.max : b.min).v[1], (i & 4 ? b.max : b.min).v[2]}};
+            vt_vector4 s;
+            VtMatrix4ApplyP(&s, &p, &m2s);
+            const vt_uint_32 o = SrOutcode(s.v, planes, 0x3F);
+            all &= o;
+            any |= o;
+        }
+        return all ? vt_token(VTT_REJECT) : any ? vt_token(VTT_PARTIAL) : vt_token(VTT_ACCEPT);
+    };
+    // Where along an axis from a point inside a lone point's outcode turns
+    // (the last float inside).
+    auto edge = [&](vt_vector3 from, int axis, float step) {
+        float in = from.v[axis], out = in + step;
+        auto inside = [&](float v) {
+            vt_vector3 p = from;
+            p.v[axis] = v;
+            vt_vector4 s;
+            VtMatrix4ApplyP(&s, &p, &m2s);
+            return SrOutcode(s.v, planes, 0x3F) == 0;
+        };
+        while (inside(out)) out += step;
+        for (int k = 0; k < 60; k++) {
+            const float mid = in + (out - in) / 2;
+            if (mid == in || mid == out) break;
+            (inside(mid) ? in : out) = mid;
+        }
+        return in;
+    };
+    int seen[3] = {0, 0, 0};
+    for (int axis = 0; axis < 3; axis++)
+        for (float step : {-1.0f, 1.0f})
+            for (int i = 0; i < 64; i++) {
+                const vt_vector3 from = {{-0.4f + 0.0123f * float(i % 8 * 8 + i / 8), -0.25f + 0.0531f * float(i / 8),
+                                          -0.3f + 0.017f * float(i % 8)}};
+                const float at = edge(from, axis, step * 0.5f);
+                for (float face : {std::nextafter(at, -step * 1e9f), at, std::nextafter(at, step * 1e9f)})
+                    for (float size : {0.0f, 0.125f, 0.7f}) {
+                        // The box, flat but along the axis, on the inner side of the
+                        // face and on its outer side.
+                        for (float side : {-step, step}) {
+                            vt_bounds3 b = {from, from};
+                            const float other = face + side * size;
+                            b.min.v[axis] = std::min(face, other);
+                            b.max.v[axis] = std::max(face, other);
+                            const vt_token want = expected(b);
+                            EXPECT_EQ(VtOnScreenCheck(&b), want)
+                                << "axis " << axis << " step " << step << " face " << face << " size " << size;
+                            seen[want == VTT_ACCEPT ? 0 : want == VTT_PARTIAL ? 1 : 2]++;
+                        }
+                    }
+            }
+    EXPECT_GT(seen[0], 0);
+    EXPECT_GT(seen[1], 0);
+    EXPECT_GT(seen[2], 0);
+    r->dispatch->statePop(r, VT_STATE_MATRIX);
+    VtZbSceneRenderEnd();
+}
+
 // ---- Lighting ------------------------------------------------------------------------------
 
 TEST_F(SoftConformance, EachKindOfLight) {
@@ -517,6 +599,44 @@ TEST_F(SoftConformance, ParallelCameraKeepsSizes) {
 }
 
 // ---- Textures and blending -----------------------------------------------------------------
+
+// A palette's 565 table, from a row of 256 pixels or a column, the
+// pixelmap whole or a part of a larger one: every entry SrPack565's.
+TEST_F(SoftConformance, PaletteTablesFromRowsAndColumnsAreEachEntryPacked) {
+    const struct {
+        int w, h, x, y, cw, ch;
+    } shapes[] = {
+        {256, 1, 0, 0, 256, 1},
+        {1, 256, 0, 0, 1, 256},
+        {300, 3, 7, 1, 256, 1},
+        {3, 270, 1, 5, 1, 256},
+    };
+    for (const auto &sh : shapes) {
+        vt_pixelmap *whole = VtPixelmapAllocate(VT_PMT_RGBX_888, sh.w, sh.h, nullptr, 0);
+        uint32_t seed = 7;
+        for (int y = 0; y < sh.h; y++)
+            for (int x = 0; x < sh.w; x++) {
+                seed = seed * 1103515245u + 12345u;
+                const vt_uint_32 c = seed ^ (seed >> 13);
+                memcpy(static_cast<vt_uint_8 *>(whole->pixels) + ptrdiff_t(y) * whole->row_bytes + 4 * x, &c, 4);
+            }
+        vt_pixelmap *pal =
+            sh.w == sh.cw && sh.h == sh.ch ? whole : VtPixelmapAllocateSub(whole, sh.x, sh.y, sh.cw, sh.ch);
+        vt_uint_16 lut[256];
+        ASSERT_TRUE(SrPaletteLut(lut, pal));
+        for (int i = 0; i < 256; i++) {
+            const int x = sh.cw == 256 ? i : 0, y = sh.cw == 256 ? 0 : i;
+            vt_uint_32 c;
+            memcpy(
+                &c,
+                static_cast<const vt_uint_8 *>(whole->pixels) + ptrdiff_t(sh.y + y) * whole->row_bytes + 4 * (sh.x + x),
+                4);
+            ASSERT_EQ(lut[i], SrPack565(c)) << sh.w << "x" << sh.h << " entry " << i;
+        }
+        if (pal != whole) VtPixelmapFree(pal);
+        VtPixelmapFree(whole);
+    }
+}
 
 TEST_F(SoftConformance, TexelsOfEachMapTypeOnAnRGB565Target) {
     start(8, 8);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "driver_fixture.h"
+#include "render/drivers/srstate.h"
 
 using namespace srtest;
 
@@ -249,6 +250,13 @@ TEST_F(SoftImages, VerticesFourAtOnceMatchOneAtATime) {
         render();
         const std::string whole = hash();
         EXPECT_GT(covered(0), 96 * 72 / 4);
+        // Without the wide kernels (eight vertices, lights and faces at
+        // once where the processor has AVX2) the same again.
+        if (SrUseWideKernels(false)) ADD_FAILURE() << "the wide kernels stayed on";
+        clear();
+        render();
+        SrUseWideKernels(true);
+        EXPECT_EQ(hash(), whole) << "four at once";
         vt_actor *plane = VtActorAllocate(VT_ACTOR_CLIP_PLANE, nullptr);
         VtVector4Set(&static_cast<vt_plane *>(plane->type_data)->eqn, 0, 0, 1, 1000);  // keep z >= -1000
         VtActorAdd(world, plane);

@@ -117,6 +117,28 @@ TEST(SoftLighting, FourPointsAtOnceAreEachPointAlone) {
                         ASSERT_EQ(0, std::memcmp(&level4[k], &someLevel[k], sizeof level4[k]))
                             << set.what << " power " << power << " lanes " << wanted;
                     }
+                    if (SrLightWide()) {
+                        // Eight lanes: the four, then the four the other
+                        // way round; some lanes wanted.
+                        vt_float p8[3][8], n8[3][8], rgb8[3][8], level8[8];
+                        for (int j = 0; j < 3; j++)
+                            for (int k = 0; k < 4; k++) {
+                                p8[j][k] = p8[j][7 - k] = p[j][k];
+                                n8[j][k] = n8[j][7 - k] = nv[j][k];
+                            }
+                        const int wanted8 = n % 5 == 0 ? 255 : (n * 37) % 256;
+                        SrLightRGB8(rgb8, l, surf, base, p8, n8, wanted8);
+                        SrLightIntensity8(level8, l, surf, p8, n8, wanted8);
+                        for (int k = 0; k < 8; k++) {
+                            if (!(wanted8 >> k & 1)) continue;
+                            const int at = k < 4 ? k : 7 - k;
+                            for (int j = 0; j < 3; j++)
+                                ASSERT_EQ(0, std::memcmp(&rgb4[j][at], &rgb8[j][k], sizeof rgb8[j][k]))
+                                    << set.what << " power " << power << " eight lanes " << wanted8 << " lane " << k;
+                            ASSERT_EQ(0, std::memcmp(&level4[at], &level8[k], sizeof level8[k]))
+                                << set.what << " power " << power << " eight lanes " << wanted8 << " lane " << k;
+                        }
+                    }
                     for (int k = 0; k < 4; k++) {
                         const vt_vector3 pk = {{p[0][k], p[1][k], p[2][k]}}, nk = {{nv[0][k], nv[1][k], nv[2][k]}};
                         vt_float rgb[3];
