@@ -17,6 +17,7 @@
 #include "os/display/display.h"
 #include "os/input/events.h"
 #include "os/input/input.h"
+#include "os/machine/large_pages.h"
 #include "os/media/audio.h"
 #include "os/media/film.h"
 
@@ -59,8 +60,8 @@ struct OsScreen {
     int surfaceW = 0, surfaceH = 0;
     const void *surfacePixels = nullptr;  // a surface made anew is cleared whole
     OsXScale *xscale = nullptr;           // full screen scaled by the server
-    std::vector<uint32_t> frame;          // the converted frame
-    std::vector<uint32_t> next;           // the frame being converted, compared with the shown one
+    OsLargeVector<uint32_t> frame;        // the converted frame (on large pages: read every frame)
+    OsLargeVector<uint32_t> next;         // the frame being converted, compared with the shown one
     std::vector<uint8_t> changed;         // per frame row: it differs from the one shown before
     int framePitch = 0;                   // bytes
     bool framed = false;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "os/input/input.h"
+#include "os/machine/large_pages.h"
 #include "os/media/film.h"
 #include "platform/display.h"
 #include "platform/hooks.h"
@@ -32,9 +33,9 @@ extern PlatformState gPlatformState;
 // "nosysbuf").
 struct FullScreenDisplay {
     bool open = false;
-    bool flipChain = false;  // "nosysbuf": two buffers swapped at present
-    std::vector<uint8_t> buffer[2];
-    int drawing = 0;  // the buffer the game draws into
+    bool flipChain = false;            // "nosysbuf": two buffers swapped at present
+    OsLargeVector<uint8_t> buffer[2];  // drawn and read every frame: on large pages
+    int drawing = 0;                   // the buffer the game draws into
     int pitch = 0;
     bool hasPalette = false;     // a palette object exists
     uint8_t palette[1024] = {};  // the shown (gamma-corrected) entries
@@ -48,10 +49,10 @@ struct FullScreenDisplay {
 // game's and whose other 20 the system's static colours.
 struct WindowDisplay {
     bool open = false;
-    uint8_t record[1024];       // the logical palette record
-    bool hasPalette = false;    // the palette object exists (between Open and Close)
-    uint8_t shown[1024] = {};   // the palette object's entries
-    std::vector<uint8_t> bits;  // the bitmap's pixel memory
+    uint8_t record[1024];         // the logical palette record
+    bool hasPalette = false;      // the palette object exists (between Open and Close)
+    uint8_t shown[1024] = {};     // the palette object's entries
+    OsLargeVector<uint8_t> bits;  // the bitmap's pixel memory, on large pages
     int pitch = 0;
     int depth = 8;
 

@@ -17,6 +17,7 @@
 #include "core/log.h"
 #include "core/options.h"
 #include "core/progress.h"
+#include "os/machine/large_pages.h"
 
 const char *const ClassSlabTable[LoaderClassCount][3] = {
     {},
@@ -119,8 +120,12 @@ uint32_t resmanInit() {
         return 0;
     }
     capacity = std::min<int64_t>(capacity, ResourcePoolLimit);
-    std::free(gRes.RESMAN.poolBase);
-    gRes.RESMAN.poolBase = static_cast<uint8_t *>(std::calloc(size_t(capacity) ? size_t(capacity) : 1, 1));
+    if (!osLargeFree(gRes.RESMAN.poolBase)) std::free(gRes.RESMAN.poolBase);
+    // The pool holds what the frame reads (maps, pictures): on large pages
+    // where the system has them.
+    gRes.RESMAN.poolBase = static_cast<uint8_t *>(osLargeAllocate(size_t(capacity)));
+    if (!gRes.RESMAN.poolBase)
+        gRes.RESMAN.poolBase = static_cast<uint8_t *>(std::calloc(size_t(capacity) ? size_t(capacity) : 1, 1));
     gRes.RESMAN.poolTop = gRes.RESMAN.poolMark = gRes.RESMAN.poolBase;
     gRes.RESMAN.capacity = uint32_t(capacity);
     gRes.RESMAN.count = gRes.RESMAN.markCount = 0;
@@ -173,7 +178,7 @@ void resmanShutdown() {
         }
     // The current palette is a resource too.
     gRes.CurrentPalette = nullptr;
-    std::free(gRes.RESMAN.poolBase);
+    if (!osLargeFree(gRes.RESMAN.poolBase)) std::free(gRes.RESMAN.poolBase);
     std::free(gRes.BackgroundRasterBuffer);
     gRes.RESMAN.poolBase = gRes.RESMAN.poolTop = gRes.RESMAN.poolMark = nullptr;
     gRes.RESMAN.capacity = 0;
