@@ -10,6 +10,7 @@
 #endif
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -409,6 +410,20 @@ bool HasVbmi() {
 bool HasVbmi() { return false; }
 #endif
 
+// Where two rows known to differ first do: a word at a time, as they are in
+// the cache from the compare that found them unequal.
+size_t FirstDifference(const uint8_t *a, const uint8_t *b, size_t n) {
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) return i + size_t(std::countr_zero(x ^ y) / 8);
+    }
+    while (i < n && a[i] == b[i]) i++;
+    return i;
+}
+
 // A present's changed rows, converted one at a time through one table: the
 // vector road's planes are split once, at the first of them.
 struct RowConversion {
@@ -481,7 +496,8 @@ void osDisplayPresent(const uint8_t *pixels, int pitch, const uint8_t *palette) 
     if (samePalette) {
         // Indices are a quarter of the converted pixels: the rows are
         // compared as they came, and only a row whose indices changed is
-        // converted again, and compared with the shown one as before.
+        // converted again, from its first changed index (the pixels before
+        // it show what they showed), and compared with the shown one.
         gOs.screen.row.resize(width);
         RowConversion conversion{table, gOs.convertSimdAllowed && sp.width >= 64 && HasVbmi(), false, {}};
         for (int y = 0; y < sp.height; y++) {
@@ -489,11 +505,14 @@ void osDisplayPresent(const uint8_t *pixels, int pitch, const uint8_t *palette) 
             uint8_t *last = gOs.screen.source.data() + size_t(y) * width;
             bool differs = false;
             if (std::memcmp(s, last, width) != 0) {
-                std::memcpy(last, s, width);
-                ConvertRow(conversion, s, gOs.screen.row.data(), sp.width);
-                uint32_t *f = gOs.screen.frame.data() + size_t(y) * rowWords;
-                differs = std::memcmp(gOs.screen.row.data(), f, width * 4) != 0;
-                if (differs) std::memcpy(f, gOs.screen.row.data(), width * 4);
+                const size_t from = FirstDifference(s, last, width);
+                const size_t n = width - from;
+                std::memcpy(last + from, s + from, n);
+                uint32_t *converted = gOs.screen.row.data() + from;
+                ConvertRow(conversion, s + from, converted, int(n));
+                uint32_t *f = gOs.screen.frame.data() + size_t(y) * rowWords + from;
+                differs = std::memcmp(converted, f, n * 4) != 0;
+                if (differs) std::memcpy(f, converted, n * 4);
             }
             gOs.screen.changed[size_t(y)] = differs;
             any = any || differs;
