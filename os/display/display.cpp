@@ -410,8 +410,10 @@ bool HasVbmi() {
 bool HasVbmi() { return false; }
 #endif
 
-// Where two rows known to differ first do: a word at a time, as they are in
-// the cache from the compare that found them unequal.
+// Where two rows known to differ first do: a word at a time (the lowest
+// byte of a word is its first), as they are in the cache from the compare
+// that found them unequal.
+static_assert(std::endian::native == std::endian::little);
 size_t FirstDifference(const uint8_t *a, const uint8_t *b, size_t n) {
     size_t i = 0;
     for (; i + 8 <= n; i += 8) {
@@ -421,6 +423,19 @@ size_t FirstDifference(const uint8_t *a, const uint8_t *b, size_t n) {
         if (x != y) return i + size_t(std::countr_zero(x ^ y) / 8);
     }
     while (i < n && a[i] == b[i]) i++;
+    return i;
+}
+
+// Just past the last byte where two rows differ (0 when they are equal).
+size_t EndOfDifference(const uint8_t *a, const uint8_t *b, size_t n) {
+    size_t i = n;
+    for (; i >= 8; i -= 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a + i - 8, 8);
+        std::memcpy(&y, b + i - 8, 8);
+        if (x != y) return i - size_t(std::countl_zero(x ^ y) / 8);
+    }
+    while (i > 0 && a[i - 1] == b[i - 1]) i--;
     return i;
 }
 
@@ -496,8 +511,9 @@ void osDisplayPresent(const uint8_t *pixels, int pitch, const uint8_t *palette) 
     if (samePalette) {
         // Indices are a quarter of the converted pixels: the rows are
         // compared as they came, and only a row whose indices changed is
-        // converted again, from its first changed index (the pixels before
-        // it show what they showed), and compared with the shown one.
+        // converted again, from its first changed index to its last (the
+        // pixels around show what they showed), and compared with the
+        // shown one.
         gOs.screen.row.resize(width);
         RowConversion conversion{table, gOs.convertSimdAllowed && sp.width >= 64 && HasVbmi(), false, {}};
         for (int y = 0; y < sp.height; y++) {
@@ -506,7 +522,7 @@ void osDisplayPresent(const uint8_t *pixels, int pitch, const uint8_t *palette) 
             bool differs = false;
             if (std::memcmp(s, last, width) != 0) {
                 const size_t from = FirstDifference(s, last, width);
-                const size_t n = width - from;
+                const size_t n = EndOfDifference(s + from, last + from, width - from);
                 std::memcpy(last + from, s + from, n);
                 uint32_t *converted = gOs.screen.row.data() + from;
                 ConvertRow(conversion, s + from, converted, int(n));
