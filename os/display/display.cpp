@@ -10,6 +10,7 @@
 #endif
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -338,6 +339,16 @@ void Convert8To32Row(const uint8_t *s, uint32_t *d, int x, int width, const uint
     for (; x < width; x++) d[x] = table[s[x]];
 }
 
+// The table split into its four byte planes, as the permutes look them up.
+struct VbmiPlanes {
+    alignas(64) uint8_t planes[4][256];
+};
+
+void MakeVbmiPlanes(const uint32_t table[256], VbmiPlanes *out) {
+    for (int i = 0; i < 256; i++)
+        for (int k = 0; k < 4; k++) out->planes[k][i] = uint8_t(table[i] >> (8 * k));
+}
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define RUVO_CONVERT_VBMI 1
 // A table load per pixel runs at about a pixel a cycle whatever the store
@@ -353,15 +364,15 @@ __attribute__((target("avx512f"))) inline __m512i Lanes(__m512i a, __m512i b) {
     return _mm512_maskz_shuffle_i32x4(0xFFFF, a, b, Imm);
 }
 
+// Splitting the table costs more than converting a row of a few hundred
+// pixels: a caller converting row by row splits it once, beforehand.
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void Convert8To32Vbmi(const uint8_t *src, int srcPitch,
                                                                              uint32_t *dst, int dstPitch, int width,
-                                                                             int height, const uint32_t table[256]) {
-    alignas(64) uint8_t planes[4][256];
-    for (int i = 0; i < 256; i++)
-        for (int k = 0; k < 4; k++) planes[k][i] = uint8_t(table[i] >> (8 * k));
+                                                                             int height, const uint32_t table[256],
+                                                                             const VbmiPlanes &planes) {
     __m512i p[4][4];
     for (int k = 0; k < 4; k++)
-        for (int j = 0; j < 4; j++) p[k][j] = _mm512_load_si512(planes[k] + 64 * j);
+        for (int j = 0; j < 4; j++) p[k][j] = _mm512_load_si512(planes.planes[k] + 64 * j);
     for (int y = 0; y < height; y++) {
         const uint8_t *s = src + size_t(y) * srcPitch;
         uint32_t *d = reinterpret_cast<uint32_t *>(reinterpret_cast<uint8_t *>(dst) + size_t(y) * dstPitch);
@@ -399,6 +410,56 @@ bool HasVbmi() {
 bool HasVbmi() { return false; }
 #endif
 
+// Where two rows known to differ first do: a word at a time (the lowest
+// byte of a word is its first), as they are in the cache from the compare
+// that found them unequal.
+static_assert(std::endian::native == std::endian::little);
+size_t FirstDifference(const uint8_t *a, const uint8_t *b, size_t n) {
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) return i + size_t(std::countr_zero(x ^ y) / 8);
+    }
+    while (i < n && a[i] == b[i]) i++;
+    return i;
+}
+
+// Just past the last byte where two rows differ (0 when they are equal).
+size_t EndOfDifference(const uint8_t *a, const uint8_t *b, size_t n) {
+    size_t i = n;
+    for (; i >= 8; i -= 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a + i - 8, 8);
+        std::memcpy(&y, b + i - 8, 8);
+        if (x != y) return i - size_t(std::countl_zero(x ^ y) / 8);
+    }
+    while (i > 0 && a[i - 1] == b[i - 1]) i--;
+    return i;
+}
+
+// A present's changed rows, converted one at a time through one table: the
+// vector road's planes are split once, at the first of them.
+struct RowConversion {
+    const uint32_t *table;
+    bool vector;
+    bool split;
+    VbmiPlanes planes;
+};
+
+void ConvertRow(RowConversion &c, const uint8_t *src, uint32_t *dst, int width) {
+#ifdef RUVO_CONVERT_VBMI
+    if (c.vector) {
+        if (!c.split) MakeVbmiPlanes(c.table, &c.planes);
+        c.split = true;
+        Convert8To32Vbmi(src, 0, dst, 0, width, 1, c.table, c.planes);
+        return;
+    }
+#endif
+    Convert8To32Row(src, dst, 0, width, c.table);
+}
+
 }  // namespace
 
 bool osConvertUseSimd(bool allowed) {
@@ -410,7 +471,9 @@ void osConvert8To32(const uint8_t *src, int srcPitch, uint32_t *dst, int dstPitc
                     const uint32_t table[256]) {
 #ifdef RUVO_CONVERT_VBMI
     if (gOs.convertSimdAllowed && width >= 64 && HasVbmi()) {
-        Convert8To32Vbmi(src, srcPitch, dst, dstPitch, width, height, table);
+        VbmiPlanes planes;
+        MakeVbmiPlanes(table, &planes);
+        Convert8To32Vbmi(src, srcPitch, dst, dstPitch, width, height, table, planes);
         return;
     }
 #endif
@@ -448,18 +511,24 @@ void osDisplayPresent(const uint8_t *pixels, int pitch, const uint8_t *palette) 
     if (samePalette) {
         // Indices are a quarter of the converted pixels: the rows are
         // compared as they came, and only a row whose indices changed is
-        // converted again, and compared with the shown one as before.
+        // converted again, from its first changed index to its last (the
+        // pixels around show what they showed), and compared with the
+        // shown one.
         gOs.screen.row.resize(width);
+        RowConversion conversion{table, gOs.convertSimdAllowed && sp.width >= 64 && HasVbmi(), false, {}};
         for (int y = 0; y < sp.height; y++) {
             const uint8_t *s = pixels + size_t(y) * pitch;
             uint8_t *last = gOs.screen.source.data() + size_t(y) * width;
             bool differs = false;
             if (std::memcmp(s, last, width) != 0) {
-                std::memcpy(last, s, width);
-                osConvert8To32(s, pitch, gOs.screen.row.data(), int(width * 4), sp.width, 1, table);
-                uint32_t *f = gOs.screen.frame.data() + size_t(y) * rowWords;
-                differs = std::memcmp(gOs.screen.row.data(), f, width * 4) != 0;
-                if (differs) std::memcpy(f, gOs.screen.row.data(), width * 4);
+                const size_t from = FirstDifference(s, last, width);
+                const size_t n = EndOfDifference(s + from, last + from, width - from);
+                std::memcpy(last + from, s + from, n);
+                uint32_t *converted = gOs.screen.row.data() + from;
+                ConvertRow(conversion, s + from, converted, int(n));
+                uint32_t *f = gOs.screen.frame.data() + size_t(y) * rowWords + from;
+                differs = std::memcmp(converted, f, n * 4) != 0;
+                if (differs) std::memcpy(f, converted, n * 4);
             }
             gOs.screen.changed[size_t(y)] = differs;
             any = any || differs;

@@ -72,6 +72,11 @@ TEST_P(EightBitPresent, TheShownFrameFollowsRowsAndPalette) {
         osDisplayPresent(pixels.data(), kPitch, palette.data());
         ExpectShown(pixels, palette, c.what);
     }
+    // A row changed at both ends at once: all between is shown anew.
+    pixels[size_t(3) * kPitch + 1] = 33;
+    pixels[size_t(3) * kPitch + 94] = 34;
+    osDisplayPresent(pixels.data(), kPitch, palette.data());
+    ExpectShown(pixels, palette, "both ends of a row");
     palette = Palette(40);
     osDisplayPresent(pixels.data(), kPitch, palette.data());
     ExpectShown(pixels, palette, "a new palette");
