@@ -694,34 +694,44 @@ alignas(16) constexpr vt_uint_32 kTakenFirst[16][4] = {
     {3, 0, 1, 2}, {0, 3, 1, 2}, {1, 3, 0, 2}, {0, 1, 3, 2}, {2, 3, 0, 1}, {0, 2, 3, 1}, {1, 2, 3, 0}, {0, 1, 2, 3}};
 constexpr int kTakenCount[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
 
+// The used vertices among the sixteen flags from `base` listed after the n
+// numbers already in idx, four flags at a time from the table (the store is
+// cleared to a whole number of sixteens, so the bytes past the last vertex
+// mark nothing); returns the new count.
+__attribute__((always_inline)) inline int listUsedSixteen(const vt_uint_8 *flags, int base, int *idx, int n) {
+    int at = base;
+    for (unsigned m = unsigned(_mm_movemask_epi8(
+             _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(flags + base)), _mm_set1_epi8(V_USED))));
+         m; m >>= 4, at += 4) {
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i *>(idx + n),
+            _mm_add_epi32(_mm_set1_epi32(at), _mm_load_si128(reinterpret_cast<const __m128i *>(kTakenFirst[m & 15]))));
+        n += kTakenCount[m & 15];
+    }
+    return n;
+}
+
+// The numbers from k on (not yet taken) moved to the front of idx, to wait
+// for the next sixteen; returns how many.
+__attribute__((always_inline)) inline int keepLeft(int *idx, int k, int n) {
+    for (int j = 0; k + j < n; j++)
+        idx[j] = idx[k + j];
+    return n - k;
+}
+
 // processFour for each vertex marked used, four at once.
 template <bool kPosition, bool kTextured, int kColour, int kOut>
 void processAllFour(const draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, vertex_work &w) {
-    // The flags sixteen at once (the store is cleared to a whole number of
-    // sixteens, so the bytes past the last vertex mark nothing), the used
-    // ones' numbers listed four flags at a time from the table; fours are
-    // taken from the list and the few left wait for the next sixteen.
+    // Fours are taken from each sixteen's list and the few left wait for the
+    // next sixteen.
     alignas(16) int idx[3 + 16 + 4];
     int n = 0;
-    const vt_uint_8 *const flags = w.flags;
-    const int nvertices = g.nvertices;
-    const __m128i used = _mm_set1_epi8(V_USED);
-    for (int base = 0; base < nvertices; base += 16) {
-        int at = base;
-        for (unsigned m = unsigned(_mm_movemask_epi8(
-                 _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(flags + base)), used)));
-             m; m >>= 4, at += 4) {
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(idx + n),
-                             _mm_add_epi32(_mm_set1_epi32(at),
-                                           _mm_load_si128(reinterpret_cast<const __m128i *>(kTakenFirst[m & 15]))));
-            n += kTakenCount[m & 15];
-        }
+    for (int base = 0; base < g.nvertices; base += 16) {
+        n = listUsedSixteen(w.flags, base, idx, n);
         int k = 0;
         for (; k + 4 <= n; k += 4)
             processFour<kPosition, kTextured, kColour, kOut>(c, g, gs, w, idx + k);
-        for (int j = 0; k + j < n; j++)
-            idx[j] = idx[k + j];
-        n -= k;
+        n = keepLeft(idx, k, n);
     }
     if (n > 0) {
         // The last again in the lanes left.
@@ -911,25 +921,12 @@ __attribute__((target("avx2"))) void processAllWide(const draw_ctx &c, const vt_
     }
     alignas(16) int idx[7 + 16 + 4];
     int n = 0;
-    const vt_uint_8 *const flags = w.flags;
-    const int nvertices = g.nvertices;
-    const __m128i used = _mm_set1_epi8(V_USED);
-    for (int base = 0; base < nvertices; base += 16) {
-        int at = base;
-        for (unsigned m = unsigned(_mm_movemask_epi8(
-                 _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(flags + base)), used)));
-             m; m >>= 4, at += 4) {
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(idx + n),
-                             _mm_add_epi32(_mm_set1_epi32(at),
-                                           _mm_load_si128(reinterpret_cast<const __m128i *>(kTakenFirst[m & 15]))));
-            n += kTakenCount[m & 15];
-        }
+    for (int base = 0; base < g.nvertices; base += 16) {
+        n = listUsedSixteen(w.flags, base, idx, n);
         int k = 0;
         for (; k + 8 <= n; k += 8)
             processEight<kPosition, kTextured, kColour, kOut>(c, k8, g, gs, w, idx + k);
-        for (int j = 0; k + j < n; j++)
-            idx[j] = idx[k + j];
-        n -= k;
+        n = keepLeft(idx, k, n);
     }
     int k = 0;
     for (; k + 4 <= n; k += 4)

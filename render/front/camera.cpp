@@ -147,6 +147,21 @@ vt_uint_32 VtModelPointToScreen(vt_vector3 *screen, const vt_vector3 *point) {
 
 namespace {
 
+// Four points' outcodes, made as outcodes() makes them from their clip
+// coordinates s[0..3]: each test that holds flips its bit in the low half
+// and in the high.
+inline __m128i outcodesFour(const __m128 s[4], __m128 sign) {
+    const __m128 w = s[3], nw = _mm_xor_ps(s[3], sign);
+    auto bit = [](__m128 holds, int b) { return _mm_and_si128(_mm_castps_si128(holds), _mm_set1_epi32(b)); };
+    __m128i out =
+        _mm_or_si128(bit(_mm_cmple_ps(s[0], nw), VT_OUTCODE_LEFT), bit(_mm_cmpgt_ps(s[0], w), VT_OUTCODE_RIGHT));
+    out = _mm_or_si128(out, bit(_mm_cmpge_ps(s[1], w), VT_OUTCODE_TOP));
+    out = _mm_or_si128(out, bit(_mm_cmplt_ps(s[1], nw), VT_OUTCODE_BOTTOM));
+    out = _mm_or_si128(out, bit(_mm_cmpge_ps(s[2], w), VT_OUTCODE_HITHER));
+    out = _mm_or_si128(out, bit(_mm_cmplt_ps(s[2], nw), VT_OUTCODE_YON));
+    return _mm_xor_si128(_mm_set1_epi32(VT_OUTCODE_START), _mm_or_si128(out, _mm_slli_epi32(out, 16)));
+}
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 // VtModelPointsToScreen's four-point steps with the four points' doubles
 // in one register: the same products and sums in the same order (no fused
@@ -183,15 +198,8 @@ __attribute__((target("avx2"))) vt_uint_32 pointsToScreenWide(vt_vector3 *screen
                 _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(x, m[0][j]), _mm256_mul_pd(y, m[1][j])),
                                             _mm256_mul_pd(z, m[2][j])),
                               m[3][j]));
-        const __m128 w = s[3], nw = _mm_xor_ps(s[3], sign);
-        auto bit = [](__m128 holds, int b) { return _mm_and_si128(_mm_castps_si128(holds), _mm_set1_epi32(b)); };
-        __m128i out =
-            _mm_or_si128(bit(_mm_cmple_ps(s[0], nw), VT_OUTCODE_LEFT), bit(_mm_cmpgt_ps(s[0], w), VT_OUTCODE_RIGHT));
-        out = _mm_or_si128(out, bit(_mm_cmpge_ps(s[1], w), VT_OUTCODE_TOP));
-        out = _mm_or_si128(out, bit(_mm_cmplt_ps(s[1], nw), VT_OUTCODE_BOTTOM));
-        out = _mm_or_si128(out, bit(_mm_cmpge_ps(s[2], w), VT_OUTCODE_HITHER));
-        out = _mm_or_si128(out, bit(_mm_cmplt_ps(s[2], nw), VT_OUTCODE_YON));
-        out = _mm_xor_si128(_mm_set1_epi32(VT_OUTCODE_START), _mm_or_si128(out, _mm_slli_epi32(out, 16)));
+        const __m128 w = s[3];
+        const __m128i out = outcodesFour(s, sign);
         _mm_storeu_si128(reinterpret_cast<__m128i *>(codes + i), out);
         const __m128 on = _mm_castsi128_ps(
             _mm_cmpeq_epi32(_mm_and_si128(out, _mm_set1_epi32(VT_OUTCODE_OUTSIDE)), _mm_setzero_si128()));
@@ -273,17 +281,8 @@ void VtModelPointsToScreen(vt_vector3 *screens, vt_uint_32 *codes, const vt_vect
                 m[3][j]);
             s[j] = _mm_movelh_ps(_mm_cvtpd_ps(a), _mm_cvtpd_ps(b));
         }
-        // The outcodes as outcodes() makes them: each test that holds flips
-        // its bit in the low half and in the high.
-        const __m128 w = s[3], nw = _mm_xor_ps(s[3], sign);
-        auto bit = [](__m128 holds, int b) { return _mm_and_si128(_mm_castps_si128(holds), _mm_set1_epi32(b)); };
-        __m128i out =
-            _mm_or_si128(bit(_mm_cmple_ps(s[0], nw), VT_OUTCODE_LEFT), bit(_mm_cmpgt_ps(s[0], w), VT_OUTCODE_RIGHT));
-        out = _mm_or_si128(out, bit(_mm_cmpge_ps(s[1], w), VT_OUTCODE_TOP));
-        out = _mm_or_si128(out, bit(_mm_cmplt_ps(s[1], nw), VT_OUTCODE_BOTTOM));
-        out = _mm_or_si128(out, bit(_mm_cmpge_ps(s[2], w), VT_OUTCODE_HITHER));
-        out = _mm_or_si128(out, bit(_mm_cmplt_ps(s[2], nw), VT_OUTCODE_YON));
-        out = _mm_xor_si128(_mm_set1_epi32(VT_OUTCODE_START), _mm_or_si128(out, _mm_slli_epi32(out, 16)));
+        const __m128 w = s[3];
+        const __m128i out = outcodesFour(s, sign);
         alignas(16) vt_uint_32 o[4];
         _mm_store_si128(reinterpret_cast<__m128i *>(o), out);
         std::memcpy(codes + i, o, sizeof o);
