@@ -638,20 +638,17 @@ bool osDisplayPointer(int *x, int *y) {
 bool osDisplayReadShown(int x, int y, uint32_t *rgb) {
     if (!gOs.screen.open || gOs.screen.headless || !rgb) return false;
     if (x < 0 || y < 0 || x >= gOs.screen.req.width || y >= gOs.screen.req.height) return false;
-    if (gOs.screen.direct && gOs.screen.xscale) {
+    if (gOs.screen.direct) {
+        // The window's pixel under the frame pixel's centre.
         const OsFramePlace &p = gOs.screen.place;
         if (!gOs.screen.framed || p.w <= 0) return false;
-        return osXScaleReadShown(p.x + int((x + 0.5) * p.w / gOs.screen.req.width),
-                                 p.y + int((y + 0.5) * p.h / gOs.screen.req.height), rgb);
-    }
-    if (gOs.screen.direct) {
-        // The window's own pixels hold what it shows.
-        SDL_Window *w = ShownWindow();
-        SDL_Surface *s = w && gOs.screen.framed ? SDL_GetWindowSurface(w) : nullptr;
-        const OsFramePlace &p = gOs.screen.place;
-        if (!s || p.w <= 0 || s->w != gOs.screen.surfaceW || s->h != gOs.screen.surfaceH) return false;
         const int sx = p.x + int((x + 0.5) * p.w / gOs.screen.req.width);
         const int sy = p.y + int((y + 0.5) * p.h / gOs.screen.req.height);
+        if (gOs.screen.xscale) return osXScaleReadShown(sx, sy, rgb);
+        // The window's own pixels hold what it shows.
+        SDL_Window *w = ShownWindow();
+        SDL_Surface *s = w ? SDL_GetWindowSurface(w) : nullptr;
+        if (!s || s->w != gOs.screen.surfaceW || s->h != gOs.screen.surfaceH) return false;
         if (sx < 0 || sy < 0 || sx >= s->w || sy >= s->h) return false;
         if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
         const uint8_t *at =

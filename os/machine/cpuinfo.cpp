@@ -19,3 +19,12 @@ bool osCpuId(uint32_t leaf, uint32_t regs[4]) {
     return false;
 #endif
 }
+
+bool osCpuHasAvx2() {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    static const bool has = __builtin_cpu_supports("avx2") != 0;
+    return has;
+#else
+    return false;
+#endif
+}

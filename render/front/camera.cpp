@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "os/machine/cpuinfo.h"
 #include "render/front/front.h"
 #include "render/pmap/pixelmap.h"
 #include "render/scene/scenestate.h"
@@ -233,19 +234,14 @@ __attribute__((target("avx2"))) vt_uint_32 pointsToScreenWide(vt_vector3 *screen
     return i;
 }
 
-bool hasWide() {
-    static const bool has = __builtin_cpu_supports("avx2") != 0;
-    return has;
-}
 #else
 vt_uint_32 pointsToScreenWide(vt_vector3 *, vt_uint_32 *, const vt_vector3 *, vt_uint_32) { return 0; }
-bool hasWide() { return false; }
 #endif
 
 } // namespace
 
 void VtModelPointsToScreen(vt_vector3 *screens, vt_uint_32 *codes, const vt_vector3 *points, vt_uint_32 npoints) {
-    if (npoints >= 4 && hasWide()) {
+    if (npoints >= 4 && osCpuHasAvx2()) {
         const vt_uint_32 done = pointsToScreenWide(screens, codes, points, npoints);
         for (vt_uint_32 i = done; i < npoints; i++)
             codes[i] = VtModelPointToScreen(&screens[i], &points[i]);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "os/machine/cpuinfo.h"
 #include "render/math/math3d.h"
 
 namespace {
@@ -28,13 +29,8 @@ __attribute__((target("avx2"))) void rowsWide(__m128 row[4], const vt_matrix34 *
     }
 }
 
-bool hasWide() {
-    static const bool has = __builtin_cpu_supports("avx2") != 0;
-    return has;
-}
 #else
 void rowsWide(__m128[4], const vt_matrix34 *, const vt_matrix34 *) {}
-bool hasWide() { return false; }
 #endif
 
 // An element's products added left to right (and the translation after,
@@ -64,7 +60,7 @@ void rows(__m128 row[4], const vt_matrix34 *a, const vt_matrix34 *b) {
 // through here.
 void mul(vt_matrix34 *out, const vt_matrix34 *a, const vt_matrix34 *b) {
     __m128 row[4]; // x y z and an unused lane
-    if (hasWide())
+    if (osCpuHasAvx2())
         rowsWide(row, a, b);
     else
         rows(row, a, b);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "os/machine/cpuinfo.h"
 #include "render/math/math3d.h"
 
 namespace {
@@ -32,17 +33,12 @@ template <class A> __attribute__((target("avx2"))) void mulByWide(vt_matrix4 *ou
         _mm_storeu_ps(out->m[i], r[i]);
 }
 
-bool hasWide() {
-    static const bool has = __builtin_cpu_supports("avx2") != 0;
-    return has;
-}
 #else
 template <class A> void mulByWide(vt_matrix4 *, A, const vt_matrix4 *) {}
-bool hasWide() { return false; }
 #endif
 
 template <class A> void mulBy(vt_matrix4 *out, A a, const vt_matrix4 *b) {
-    if (hasWide()) {
+    if (osCpuHasAvx2()) {
         mulByWide(out, a, b);
         return;
     }
