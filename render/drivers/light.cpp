@@ -451,6 +451,27 @@ SR_LIGHT_WIDE lane8 negligible8(const sr_surface &surf, lane8 nh, lane8 s, lane8
                          _mm256_cmp_ps(rises, bound, _CMP_LE_OQ));
 }
 
+// The integer powers whose squares, multiplied in double from the
+// exponent's lowest bit up, were checked against the library's power
+// function for every positive float and +inf: where r (1 - 2^-28) and
+// r (1 + 2^-28) round to the float r rounds to, that float is the
+// library's (it is off by more than r's own error only near the half way
+// between two floats). About one highlight in eleven near its peak still
+// asks the library.
+constexpr int kExactPowers[] = {12, 20, 45, 76, 96, 100};
+
+int exactPower(vt_float power) {
+    for (int n : kExactPowers)
+        if (power == vt_float(n))
+            return n;
+    return 0;
+}
+
+SR_LIGHT_WIDE __m256 laneBits8(int bits) {
+    const __m256i each = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+    return _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(bits), each), each));
+}
+
 // eachLight4 with SrLightRGB4's sums (kRgb: rgb out, the highlights held
 // together against a constant floor) or SrLightIntensity4's (each light's
 // highlight against its own diffuse term), eight lanes at once.
@@ -458,6 +479,7 @@ template <bool kRgb>
 __attribute__((target("avx2"))) void light8(lane8 *out, const sr_lighting &l, const sr_surface &surf,
                                             const vt_float base[3], const lane8 p[3], const lane8 n[3], int wanted) {
     const bool shiny = surf.ks > 0;
+    const int exact = shiny ? exactPower(surf.power) : 0;
     lane8 eye[3] = {_mm256_setzero_ps(), _mm256_setzero_ps(), set8(1)};
     if (shiny && !l.parallel) {
         const lane8 sign = set8(-0.0f);
@@ -545,19 +567,28 @@ __attribute__((target("avx2"))) void light8(lane8 *out, const sr_lighting &l, co
         bool shines = false;
         if (shiny) {
             const int raise = o.raise & ~(kRgb ? spared : o.negligible);
-            alignas(32) vt_float x[8], r[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-            if (raise) {
+            lane8 raised = _mm256_setzero_ps();
+            int slow = raise;
+            if (raise && exact) {
+                lane8 power;
+                slow &= ~SrExactPowers8(&power, &o.nh, exact);
+                raised = _mm256_and_ps(laneBits8(raise & ~slow), _mm256_mul_ps(set8(surf.ks), power));
+            }
+            if (slow) {
+                alignas(32) vt_float x[8], r[8];
                 _mm256_store_ps(x, o.nh);
+                _mm256_store_ps(r, raised);
                 for (int k = 0; k < 8; k++) {
-                    if (!(raise & (1 << k)))
+                    if (!(slow & (1 << k)))
                         continue;
                     int j = 0;
-                    while (j < k && !((raise >> j & 1) && x[j] == x[k]))
+                    while (j < k && !((slow >> j & 1) && x[j] == x[k]))
                         j++;
                     r[k] = j < k ? r[j] : surf.ks * std::pow(x[k], surf.power);
                 }
+                raised = _mm256_load_ps(r);
             }
-            ks = _mm256_mul_ps(_mm256_loadu_ps(r), o.s);
+            ks = _mm256_mul_ps(raised, o.s);
             shines = raise || _mm256_movemask_ps(
                                   _mm256_cmp_ps(_mm256_andnot_ps(set8(-0.0f), o.s), set8(3.40282347e38f), _CMP_NLE_UQ));
         }
@@ -591,6 +622,33 @@ __attribute__((target("avx2"))) void light8(lane8 *out, const sr_lighting &l, co
 }
 
 } // namespace
+
+__attribute__((target("avx2"))) int SrExactPowers8(__m256 *out, const __m256 *x, int n) {
+    __m256d s[2] = {_mm256_cvtps_pd(_mm256_castps256_ps128(*x)), _mm256_cvtps_pd(_mm256_extractf128_ps(*x, 1))};
+    __m256d r[2] = {s[0], s[1]};
+    bool first = true;
+    for (unsigned b = unsigned(n);;) {
+        if (b & 1) {
+            for (int h = 0; h < 2; h++)
+                r[h] = first ? s[h] : _mm256_mul_pd(r[h], s[h]);
+            first = false;
+        }
+        b >>= 1;
+        if (b == 0)
+            break;
+        for (int h = 0; h < 2; h++)
+            s[h] = _mm256_mul_pd(s[h], s[h]);
+    }
+    const __m256d up = _mm256_set1_pd(1 + 0x1p-28), down = _mm256_set1_pd(1 - 0x1p-28);
+    const __m256 near = _mm256_set_m128(_mm256_cvtpd_ps(r[1]), _mm256_cvtpd_ps(r[0]));
+    const __m256 above =
+        _mm256_set_m128(_mm256_cvtpd_ps(_mm256_mul_pd(r[1], up)), _mm256_cvtpd_ps(_mm256_mul_pd(r[0], up)));
+    const __m256 below =
+        _mm256_set_m128(_mm256_cvtpd_ps(_mm256_mul_pd(r[1], down)), _mm256_cvtpd_ps(_mm256_mul_pd(r[0], down)));
+    *out = near;
+    return _mm256_movemask_ps(
+        _mm256_and_ps(_mm256_cmp_ps(above, near, _CMP_EQ_OQ), _mm256_cmp_ps(below, near, _CMP_EQ_OQ)));
+}
 
 // With the triangles' wide kernels: switched off together, the renderer
 // runs as on a processor without AVX2.
@@ -640,5 +698,6 @@ bool SrLightWide() { return false; }
 void SrLightRGB8(__m256[3], const sr_lighting &, const sr_surface &, const vt_float[3], const __m256[3],
                  const __m256[3], int) {}
 void SrLightIntensity8(__m256 *, const sr_lighting &, const sr_surface &, const __m256[3], const __m256[3], int) {}
+int SrExactPowers8(__m256 *, const __m256 *, int) { return 0; }
 
 #endif

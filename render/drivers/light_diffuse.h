@@ -57,6 +57,11 @@ void SrLightRGB8(__m256 rgb[3], const sr_lighting &l, const sr_surface &surf, co
                  const __m256 n[3], int wanted = 255);
 void SrLightIntensity8(__m256 *out, const sr_lighting &l, const sr_surface &surf, const __m256 p[3], const __m256 n[3],
                        int wanted = 255);
+// x^n in eight lanes for an integer n the lighting raises without the
+// library's power function (none where SrLightWide() does not hold); the
+// lanes whose result is to the bit the library's come back set (bit k lane
+// k), the others are its to answer.
+int SrExactPowers8(__m256 *out, const __m256 *x, int n);
 // And with them in rows of eight floats (lane k the point k).
 void SrLightRGB8(vt_float rgb[3][8], const sr_lighting &l, const sr_surface &surf, const vt_float base[3],
                  const vt_float p[3][8], const vt_float n[3][8], int wanted = 255);

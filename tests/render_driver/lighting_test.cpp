@@ -4,11 +4,13 @@
 // another, and in the lanes wanted when only some are.
 #include <gtest/gtest.h>
 
+#include <immintrin.h>
 #include <xmmintrin.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "render/drivers/light_diffuse.h"
 #include "render/drivers/srstate.h"
@@ -42,6 +44,15 @@ sr_lit_light pointLight(vt_float x, vt_float y, vt_float z, vt_float q) {
     l.c = 1;
     l.q = q;
     return l;
+}
+
+// SrExactPowers8 on eight floats in memory.
+__attribute__((target("avx2"))) int exactPowers(vt_float out[8], const vt_float x[8], int n) {
+    const __m256 in = _mm256_loadu_ps(x);
+    __m256 o;
+    const int exact = SrExactPowers8(&o, &in, n);
+    _mm256_storeu_ps(out, o);
+    return exact;
 }
 
 struct lights {
@@ -154,4 +165,61 @@ TEST(SoftLighting, FourPointsAtOnceAreEachPointAlone) {
                 }
             }
     EXPECT_GT(raisedNearOne, 1000);
+}
+
+// The highlights' integer powers squared up in double stand for the
+// library's power function only where they are its result to the bit:
+// where the highlight peaks (bases just under 1), where results turn
+// subnormal and overflow, and across every exponent's bases; and they stand
+// for it in most lanes near the peak, or they save nothing.
+TEST(SoftLighting, ExactPowersAreThePowerFunctionsWhereTheyClaimIt) {
+    if (!SrLightWide()) GTEST_SKIP() << "no eight-lane lighting here";
+    const int kPowers[] = {12, 20, 45, 76, 96, 100};
+    for (int n : kPowers) {
+        const vt_float power = vt_float(n);
+        // Runs of consecutive floats: below 1, where x^n leaves the normal
+        // range, where it underflows to 0, just over 1, towards overflow.
+        const double most = 0x1p128, normal = 0x1p-126, zero = 0x1p-150;
+        const vt_float starts[] = {0.95f, vt_float(std::pow(normal, 1.0 / n)), vt_float(std::pow(zero, 1.0 / n)), 1.0f,
+                                   vt_float(std::pow(most, 1.0 / n))};
+        std::vector<vt_float> xs;
+        for (vt_float start : starts) {
+            uint32_t bits;
+            std::memcpy(&bits, &start, sizeof bits);
+            for (uint32_t k = 0; k < (1u << 17); k++) {
+                const uint32_t b = bits - (1u << 16) + k;
+                vt_float x;
+                std::memcpy(&x, &b, sizeof x);
+                xs.push_back(x);
+            }
+        }
+        rng r{uint32_t(n)};
+        for (int k = 0; k < (1 << 17); k++) {
+            const uint32_t b = uint32_t(r.next(0, 1) * vt_float(0x7f800000u)) | 1u;
+            vt_float x;
+            std::memcpy(&x, &b, sizeof x);
+            xs.push_back(x);
+        }
+        xs.push_back(1.0f);
+        xs.push_back(HUGE_VALF);
+        while (xs.size() % 8) xs.push_back(0.5f);
+        long claimed = 0, nearPeak = 0, claimedNearPeak = 0;
+        for (size_t i = 0; i < xs.size(); i += 8) {
+            vt_float got[8];
+            const int exact = exactPowers(got, &xs[i], n);
+            for (int k = 0; k < 8; k++) {
+                const vt_float x = xs[i + k];
+                const bool peak = x > 0.95f && x <= 1.0f;
+                nearPeak += peak;
+                if (!(exact >> k & 1)) continue;
+                claimed++;
+                claimedNearPeak += peak;
+                const vt_float want = std::pow(x, power);
+                ASSERT_EQ(0, std::memcmp(&want, &got[k], sizeof want))
+                    << "x " << std::hexfloat << x << " to the " << n << ": " << got[k] << ", the library " << want;
+            }
+        }
+        EXPECT_GT(claimed, long(xs.size() / 2)) << n;
+        EXPECT_GT(claimedNearPeak * 10, nearPeak * 8) << n;
+    }
 }
