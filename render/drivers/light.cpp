@@ -472,6 +472,34 @@ SR_LIGHT_WIDE __m256 laneBits8(int bits) {
     return _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(bits), each), each));
 }
 
+// SrExactPowers8, within the lighting.
+SR_LIGHT_WIDE int exactPowers8(lane8 *out, lane8 x, int n) {
+    __m256d s[2] = {_mm256_cvtps_pd(_mm256_castps256_ps128(x)), _mm256_cvtps_pd(_mm256_extractf128_ps(x, 1))};
+    __m256d r[2] = {s[0], s[1]};
+    bool first = true;
+    for (unsigned b = unsigned(n);;) {
+        if (b & 1) {
+            for (int h = 0; h < 2; h++)
+                r[h] = first ? s[h] : _mm256_mul_pd(r[h], s[h]);
+            first = false;
+        }
+        b >>= 1;
+        if (b == 0)
+            break;
+        for (int h = 0; h < 2; h++)
+            s[h] = _mm256_mul_pd(s[h], s[h]);
+    }
+    const __m256d up = _mm256_set1_pd(1 + 0x1p-28), down = _mm256_set1_pd(1 - 0x1p-28);
+    const __m256 near = _mm256_set_m128(_mm256_cvtpd_ps(r[1]), _mm256_cvtpd_ps(r[0]));
+    const __m256 above =
+        _mm256_set_m128(_mm256_cvtpd_ps(_mm256_mul_pd(r[1], up)), _mm256_cvtpd_ps(_mm256_mul_pd(r[0], up)));
+    const __m256 below =
+        _mm256_set_m128(_mm256_cvtpd_ps(_mm256_mul_pd(r[1], down)), _mm256_cvtpd_ps(_mm256_mul_pd(r[0], down)));
+    *out = near;
+    return _mm256_movemask_ps(
+        _mm256_and_ps(_mm256_cmp_ps(above, near, _CMP_EQ_OQ), _mm256_cmp_ps(below, near, _CMP_EQ_OQ)));
+}
+
 // eachLight4 with SrLightRGB4's sums (kRgb: rgb out, the highlights held
 // together against a constant floor) or SrLightIntensity4's (each light's
 // highlight against its own diffuse term), eight lanes at once.
@@ -571,7 +599,7 @@ __attribute__((target("avx2"))) void light8(lane8 *out, const sr_lighting &l, co
             int slow = raise;
             if (raise && exact) {
                 lane8 power;
-                slow &= ~SrExactPowers8(&power, &o.nh, exact);
+                slow &= ~exactPowers8(&power, o.nh, exact);
                 raised = _mm256_and_ps(laneBits8(raise & ~slow), _mm256_mul_ps(set8(surf.ks), power));
             }
             if (slow) {
@@ -624,30 +652,7 @@ __attribute__((target("avx2"))) void light8(lane8 *out, const sr_lighting &l, co
 } // namespace
 
 __attribute__((target("avx2"))) int SrExactPowers8(__m256 *out, const __m256 *x, int n) {
-    __m256d s[2] = {_mm256_cvtps_pd(_mm256_castps256_ps128(*x)), _mm256_cvtps_pd(_mm256_extractf128_ps(*x, 1))};
-    __m256d r[2] = {s[0], s[1]};
-    bool first = true;
-    for (unsigned b = unsigned(n);;) {
-        if (b & 1) {
-            for (int h = 0; h < 2; h++)
-                r[h] = first ? s[h] : _mm256_mul_pd(r[h], s[h]);
-            first = false;
-        }
-        b >>= 1;
-        if (b == 0)
-            break;
-        for (int h = 0; h < 2; h++)
-            s[h] = _mm256_mul_pd(s[h], s[h]);
-    }
-    const __m256d up = _mm256_set1_pd(1 + 0x1p-28), down = _mm256_set1_pd(1 - 0x1p-28);
-    const __m256 near = _mm256_set_m128(_mm256_cvtpd_ps(r[1]), _mm256_cvtpd_ps(r[0]));
-    const __m256 above =
-        _mm256_set_m128(_mm256_cvtpd_ps(_mm256_mul_pd(r[1], up)), _mm256_cvtpd_ps(_mm256_mul_pd(r[0], up)));
-    const __m256 below =
-        _mm256_set_m128(_mm256_cvtpd_ps(_mm256_mul_pd(r[1], down)), _mm256_cvtpd_ps(_mm256_mul_pd(r[0], down)));
-    *out = near;
-    return _mm256_movemask_ps(
-        _mm256_and_ps(_mm256_cmp_ps(above, near, _CMP_EQ_OQ), _mm256_cmp_ps(below, near, _CMP_EQ_OQ)));
+    return exactPowers8(out, *x, n);
 }
 
 // With the triangles' wide kernels: switched off together, the renderer
