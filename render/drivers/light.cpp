@@ -212,6 +212,54 @@ lane negligible(const sr_surface &surf, lane nh, lane s, lane x) {
                       _mm_cmple_ps(rises, bound));
 }
 
+// The integer powers whose squares, multiplied in double from the
+// exponent's lowest bit up, were checked against the library's power
+// function for every positive float and +inf: where r (1 - 2^-28) and
+// r (1 + 2^-28) round to the float r rounds to, that float is the
+// library's (it is off by more than r's own error only near the half way
+// between two floats). About one highlight in eleven near its peak still
+// asks the library.
+constexpr int kExactPowers[] = {12, 20, 45, 76, 96, 100};
+
+int exactPower(vt_float power) {
+    for (int n : kExactPowers)
+        if (power == vt_float(n))
+            return n;
+    return 0;
+}
+
+// x^n in four lanes for n one of kExactPowers, as exactPowers8 finds them
+// (two lanes of doubles a register): the lanes whose result is the power
+// function's to the bit come back set.
+int exactPowers4(lane *out, lane x, int n) {
+    __m128d s[2] = {_mm_cvtps_pd(x), _mm_cvtps_pd(_mm_movehl_ps(x, x))};
+    __m128d r[2] = {s[0], s[1]};
+    bool first = true;
+    for (unsigned b = unsigned(n);;) {
+        if (b & 1) {
+            for (int h = 0; h < 2; h++)
+                r[h] = first ? s[h] : _mm_mul_pd(r[h], s[h]);
+            first = false;
+        }
+        b >>= 1;
+        if (b == 0)
+            break;
+        for (int h = 0; h < 2; h++)
+            s[h] = _mm_mul_pd(s[h], s[h]);
+    }
+    const __m128d up = _mm_set1_pd(1 + 0x1p-28), down = _mm_set1_pd(1 - 0x1p-28);
+    const lane near = _mm_movelh_ps(_mm_cvtpd_ps(r[0]), _mm_cvtpd_ps(r[1]));
+    const lane above = _mm_movelh_ps(_mm_cvtpd_ps(_mm_mul_pd(r[0], up)), _mm_cvtpd_ps(_mm_mul_pd(r[1], up)));
+    const lane below = _mm_movelh_ps(_mm_cvtpd_ps(_mm_mul_pd(r[0], down)), _mm_cvtpd_ps(_mm_mul_pd(r[1], down)));
+    *out = near;
+    return _mm_movemask_ps(_mm_and_ps(_mm_cmpeq_ps(above, near), _mm_cmpeq_ps(below, near)));
+}
+
+lane laneBits4(int bits) {
+    const __m128i each = _mm_setr_epi32(1, 2, 4, 8);
+    return _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(bits), each), each));
+}
+
 // Calls f(light, reaches, diffuse factor, specular factor, whether that
 // is anything but +0) for each light, the lanes its light reaches set in
 // `reaches`. floor(diffuse factor) is what the caller's sum holds at least
@@ -224,6 +272,7 @@ template <bool together, class Floor, class F>
 void eachLight4(const sr_lighting &l, const sr_surface &surf, const lane p[3], const lane n[3], int wanted, Floor floor,
                 F f) {
     const bool shiny = surf.ks > 0;
+    const int exact = shiny ? exactPower(surf.power) : 0;
     lane eye[3] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_set1_ps(1)};
     if (shiny && !l.parallel) {
         // Negated by the sign bit, as -p is: not subtracted from zero.
@@ -299,23 +348,32 @@ void eachLight4(const sr_lighting &l, const sr_surface &surf, const lane p[3], c
         bool shines = false;
         if (shiny) {
             const int raise = o.raise & ~(together ? spared : o.negligible);
-            alignas(16) vt_float x[4], r[4] = {0, 0, 0, 0};
-            if (raise) {
+            lane raised = _mm_setzero_ps();
+            int slow = raise;
+            if (raise && exact) {
+                lane power;
+                slow &= ~exactPowers4(&power, o.nh, exact);
+                raised = _mm_and_ps(laneBits4(raise & ~slow), _mm_mul_ps(_mm_set1_ps(surf.ks), power));
+            }
+            if (slow) {
+                alignas(16) vt_float x[4], r[4];
                 _mm_store_ps(x, o.nh);
+                _mm_store_ps(r, raised);
                 // A lane whose N.H an earlier raised lane has (the same
                 // vertex in the lanes left over, or a twin) takes its power.
                 for (int k = 0; k < 4; k++) {
-                    if (!(raise & (1 << k)))
+                    if (!(slow & (1 << k)))
                         continue;
                     int j = 0;
-                    while (j < k && !((raise >> j & 1) && x[j] == x[k]))
+                    while (j < k && !((slow >> j & 1) && x[j] == x[k]))
                         j++;
                     r[k] = j < k ? r[j] : surf.ks * std::pow(x[k], surf.power);
                 }
+                // (Gathered a float at a time: a whole load of the four just
+                // stored one by one would wait on each store.)
+                raised = _mm_setr_ps(r[0], r[1], r[2], r[3]);
             }
-            // (Gathered a float at a time: a whole load of the four just
-            // stored one by one would wait on each store.)
-            shine = _mm_mul_ps(_mm_setr_ps(r[0], r[1], r[2], r[3]), o.s);
+            shine = _mm_mul_ps(raised, o.s);
             // Nothing raised and every strength finite: the term is +0 in
             // every lane.
             shines = raise || _mm_movemask_ps(
@@ -449,22 +507,6 @@ SR_LIGHT_WIDE lane8 negligible8(const sr_surface &surf, lane8 nh, lane8 s, lane8
     return _mm256_and_ps(_mm256_and_ps(finite, _mm256_and_ps(_mm256_cmp_ps(x, set8(0x1p-126f), _CMP_GE_OQ),
                                                              _mm256_cmp_ps(nh, one, _CMP_LE_OQ))),
                          _mm256_cmp_ps(rises, bound, _CMP_LE_OQ));
-}
-
-// The integer powers whose squares, multiplied in double from the
-// exponent's lowest bit up, were checked against the library's power
-// function for every positive float and +inf: where r (1 - 2^-28) and
-// r (1 + 2^-28) round to the float r rounds to, that float is the
-// library's (it is off by more than r's own error only near the half way
-// between two floats). About one highlight in eleven near its peak still
-// asks the library.
-constexpr int kExactPowers[] = {12, 20, 45, 76, 96, 100};
-
-int exactPower(vt_float power) {
-    for (int n : kExactPowers)
-        if (power == vt_float(n))
-            return n;
-    return 0;
 }
 
 SR_LIGHT_WIDE __m256 laneBits8(int bits) {
