@@ -223,3 +223,30 @@ TEST(SoftLighting, ExactPowersAreThePowerFunctionsWhereTheyClaimIt) {
         EXPECT_GT(claimedNearPeak * 10, nearPeak * 8) << n;
     }
 }
+
+// The whole proof behind the table of exact powers, for each of them every
+// positive float and +inf (minutes; run by hand with
+// --gtest_also_run_disabled_tests after changing the table or the library).
+TEST(SoftLighting, DISABLED_ExactPowersAreThePowerFunctionsForEveryPositiveFloat) {
+    if (!SrLightWide()) GTEST_SKIP() << "no eight-lane lighting here";
+    const int kPowers[] = {12, 20, 45, 76, 96, 100};
+    for (int n : kPowers) {
+        long claimed = 0;
+        for (uint64_t first = 1; first <= 0x7f800000u; first += 8) {
+            vt_float x[8], got[8];
+            for (int k = 0; k < 8; k++) {
+                const uint32_t b = uint32_t(std::min<uint64_t>(first + uint64_t(k), 0x7f800000u));
+                std::memcpy(&x[k], &b, sizeof b);
+            }
+            const int exact = exactPowers(got, x, n);
+            for (int k = 0; k < 8; k++) {
+                if (!(exact >> k & 1)) continue;
+                claimed++;
+                const vt_float want = std::pow(x[k], vt_float(n));
+                ASSERT_EQ(0, std::memcmp(&want, &got[k], sizeof want))
+                    << "x " << std::hexfloat << x[k] << " to the " << n << ": " << got[k] << ", the library " << want;
+            }
+        }
+        EXPECT_GT(claimed, 0x7f800000L / 2) << n;
+    }
+}
