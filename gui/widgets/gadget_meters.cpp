@@ -19,10 +19,19 @@
 namespace {
 
 // Common start of a meter: the rectangle, and false when nothing is to be
-// drawn (an empty rectangle or a maximum of 0). The meter draws every frame.
+// drawn (an empty rectangle or a maximum of 0, or the same reading drawn
+// already). The meter is looked at every frame.
 bool MeterStart(GuiWindow *window, ClipRect *r) {
-    guiReload(window);
-    if (!guiGadgetRect(window, r)) return false;
+    const bool placed = guiGadgetRect(window, r);
+    GuiLook look;
+    look.Put(window->draw);
+    look.Put(placed);
+    look.Put(*r);
+    look.Put(guiScreen());
+    look.Put(window->h);
+    look.Put(window->value);
+    look.Put(window->max);
+    if (!guiDrawsAgain(window, look) || !placed) return false;
     return window->max != 0.0f && !std::isnan(window->max);
 }
 
@@ -169,15 +178,25 @@ void guiDrawBarSegmented(BarGauge *bar) {
 }
 
 void guiDrawNumeric(GuiWindow *window) {
-    guiReload(window);
     ClipRect r;
-    if (!guiGadgetRect(window, &r)) return;
+    const bool placed = guiGadgetRect(window, &r);
+    const int value = ClampToInt(window->value);
+    const BitmapFont *font = placed ? guiFont(window->font) : nullptr;
+    // The number and its background's look (guiDrawRect's).
+    GuiLook look;
+    look.Put(placed);
+    look.Put(r);
+    look.Put(guiScreen());
+    look.Put(value);
+    look.Put(font);
+    look.Put(window->colour);
+    look.Put(window->flags & (GuiFlag::Hot | GuiFlag::Held));
+    look.Put(window == gGuiWidgetsState.gGuiRoot);
+    if (!guiDrawsAgain(window, look) || !placed) return;
     char text[16];
-    const float v = window->value;
-    guiIntText(text, sizeof text, "", ClampToInt(v), "");
+    guiIntText(text, sizeof text, "", value, "");
     guiDrawBackground(window);
-    if (const BitmapFont *font = guiFont(window->font))
-        guiDrawFontText(guiScreen(), r.left + 4, (r.top + r.bottom) / 2 + font->lineHeight / 2, text, font, &r);
+    if (font) guiDrawFontText(guiScreen(), r.left + 4, (r.top + r.bottom) / 2 + font->lineHeight / 2, text, font, &r);
     guiInterfere(window);
 }
 
