@@ -313,7 +313,7 @@ void guiDrawLevelBars(GuiWindow *window) {
     look.Put(r);
     look.Put(guiScreen());
     look.Put(own);
-    if (shown && own) {
+    if (shown && own && guiMayKeep(window)) {
         look.Put(first);
         look.Put(bars);
         for (int i = 0; i < bars; ++i) {

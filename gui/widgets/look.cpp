@@ -87,10 +87,15 @@ void guiNoteDrawn(const GuiWindow *window) {
 
 void guiNoteDrawnPlace(int x0, int y0, int x1, int y1) { Note(nullptr, x0, y0, x1, y1); }
 
+bool guiMayKeep(const GuiWindow *window) {
+    const GuiWidgetsState &g = gGuiWidgetsState;
+    const bool pooled = window >= g.gGuiWindows && window < g.gGuiWindows + kGuiWindowCount;
+    return g.lookWindow == window && pooled && !gCoreState.options.CardMode && !gPlatformState.gInFrontEnd;
+}
+
 bool guiDrawsAgain(GuiWindow *window, const GuiLook &look) {
     GuiWidgetsState &g = gGuiWidgetsState;
-    const bool pooled = window >= g.gGuiWindows && window < g.gGuiWindows + kGuiWindowCount;
-    if (g.lookWindow != window || !pooled || gCoreState.options.CardMode || gPlatformState.gInFrontEnd || !look.fits) {
+    if (!guiMayKeep(window) || !look.fits) {
         guiReload(window);
         return true;
     }

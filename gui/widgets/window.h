@@ -190,6 +190,9 @@ bool guiIsStationView(const GuiWindow *window);
 // window every frame) and in the front end it always draws, and asks to be
 // drawn next frame as every live read-out did.
 bool guiDrawsAgain(GuiWindow *window, const GuiLook &look);
+// Whether guiDrawsAgain may keep the window's pixels at all: a look that
+// takes work (a bar for each component) is worked out only then.
+bool guiMayKeep(const GuiWindow *window);
 // What the pass drew where, for the read-outs under it: the window drew
 // (guiDefaultHandler), or something drew over a place of the screen.
 void guiNoteDrawn(const GuiWindow *window);
