@@ -185,7 +185,10 @@ bool PlayerInterferenceFrozen() {
 
 void guiUpdate() {
     ++gGuiSharedState.passDepth;
-    if (gGuiSharedState.passDepth == 1) guiShowHitFlash();
+    if (gGuiSharedState.passDepth == 1) {
+        guiShowHitFlash();
+        guiBeginLooks();
+    }
     if (gScriptMissionState.scriptPause || gHud.starMapOpen || gHud.solarMapOpen || gHud.mapOverlayOpen ||
         gGuiWidgetsState.gGuiSaveListOpen)
         P3DRenderSceneToView(-1);
@@ -297,8 +300,24 @@ int8_t guiDefaultHandler(GuiWindow *window) {
     }
     if (!window->redraw) return -1;
     if ((window->flags & GuiFlag::HideUnderArm) && gGuiWidgetsState.gGuiComArmOpen) return -1;
+    // A read-out that only asked to be looked at again draws when what it
+    // shows changed (guiDrawsAgain); any other count is a redraw asked for.
+    const bool asked = window->redraw != kGuiLookAgain;
+    if (!asked) window->redraw = 1;
     if (!gCoreState.options.CardMode || window == gGuiWidgetsState.gGuiRoot) --window->redraw;
-    if (window->draw) window->draw(window);
+    if (window->draw) {
+        GuiWidgetsState &g = gGuiWidgetsState;
+        const GuiWindow *outerWindow = g.lookWindow;
+        const bool outerAsked = g.lookAsked, outerKept = g.lookKept;
+        g.lookWindow = window;
+        g.lookAsked = asked;
+        g.lookKept = false;
+        window->draw(window);
+        if (!g.lookKept) guiNoteDrawn(window);
+        g.lookWindow = outerWindow;
+        g.lookAsked = outerAsked;
+        g.lookKept = outerKept;
+    }
     if (window->flags & GuiFlag::Visibility) guiReload(window);
     return -1;
 }

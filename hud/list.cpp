@@ -255,7 +255,10 @@ void hudDrawAll() {
                 if (gHud.walk < 0 || gHud.walk >= gHud.hudCount || gHud.hudList[gHud.walk] != h) continue;
             }
             if (gHud.hudOpen && h->target != gWorldObjectsState.dunControlledObject) {
-                hudProjectPoints(h);
+                // A hidden element draws nothing, and only its drawing reads
+                // its projected points (the cockpit's hidden wire shapes hold
+                // most of the set's points).
+                if (!(h->flags & HudFlag::Hidden)) hudProjectPoints(h);
                 hudDrawOne(h);
                 if (gHud.walk < 0 || gHud.walk >= gHud.hudCount || gHud.hudList[gHud.walk] != h) continue;
             }

@@ -145,8 +145,12 @@ Raster *ArmSprite() {
 
 void BlitArm() {
     Surface *s = guiScreen();
-    if (s && gGuiCockpitState.armPixels && SurfaceBytesPerPixel(s) == gGuiCockpitState.arm.bytesPerPixel)
+    if (s && gGuiCockpitState.armPixels && SurfaceBytesPerPixel(s) == gGuiCockpitState.arm.bytesPerPixel) {
         BlitSurface(s, &gGuiCockpitState.arm, gGuiSharedState.gComArmX, gGuiSharedState.gComArmY);
+        // The read-outs under the arm draw again when it goes.
+        guiNoteDrawnPlace(gGuiSharedState.gComArmX, gGuiSharedState.gComArmY,
+                          gGuiSharedState.gComArmX + kComArmWidth - 1, gGuiSharedState.gComArmY + kComArmHeight - 1);
+    }
 }
 
 void Open() {

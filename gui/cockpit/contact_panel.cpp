@@ -89,12 +89,12 @@ int8_t ScrollBarUpdate(GuiWindow *w) {
 
 void CycleFilter(GuiWindow *) { guiCycleContactFilter(); }
 
-// A row shows the list's entry at its place and draws every frame: the
-// entries move as the list is sorted again.
+// A row shows the list's entry at its place and is looked at every frame
+// (the entries move as the list is sorted again): it draws when what it
+// shows changed.
 void DrawRow(GuiWindow *w) {
     w->userPtr = guiContactOfRow(int(w->max));
     guiDrawContactSlot(w);
-    guiReload(w);
 }
 
 void ClickRow(GuiWindow *w) { guiChooseContact(guiContactOfRow(int(w->max))); }

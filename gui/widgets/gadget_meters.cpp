@@ -18,12 +18,36 @@
 
 namespace {
 
+// What a meter shows: its place and the few numbers its pixels follow
+// from (a reading's small changes mostly leave its level where it was).
+GuiLook MeterLook(const GuiWindow *window, bool drawn, const ClipRect &r) {
+    GuiLook look;
+    look.Put(window->draw);
+    look.Put(drawn);
+    look.Put(r);
+    look.Put(guiScreen());
+    look.Put(window->h);
+    return look;
+}
+
 // Common start of a meter: the rectangle, and false when nothing is to be
-// drawn (an empty rectangle or a maximum of 0). The meter draws every frame.
+// drawn (an empty rectangle or a maximum of 0). The meter is looked at
+// every frame: a meter with nothing to draw settles its look here, one
+// that draws gives its numbers to MeterDraws.
 bool MeterStart(GuiWindow *window, ClipRect *r) {
-    guiReload(window);
-    if (!guiGadgetRect(window, r)) return false;
-    return window->max != 0.0f && !std::isnan(window->max);
+    const bool placed = guiGadgetRect(window, r);
+    if (placed && window->max != 0.0f && !std::isnan(window->max)) return true;
+    guiDrawsAgain(window, MeterLook(window, false, *r));
+    return false;
+}
+
+// True when the meter with this level, colour and fill draws now.
+bool MeterDraws(GuiWindow *window, const ClipRect &r, int level, int colour, bool filled) {
+    GuiLook look = MeterLook(window, true, r);
+    look.Put(level);
+    look.Put(colour);
+    look.Put(filled);
+    return guiDrawsAgain(window, look);
 }
 
 float Clamp(float v, float lo, float hi) {
@@ -62,6 +86,7 @@ void guiDrawBarVert(GuiWindow *window) {
     Surface *s = guiScreen();
     const float v = Clamp(window->value, 0, window->max);
     const int level = ClampToInt(r.bottom - 2 - (r.bottom - r.top - 2) * v / window->max);
+    if (!MeterDraws(window, r, level, 0, v > 0)) return;
     ClearInterior(s, r);
     guiDrawFrame(s, GuiColour::HotOutline, r.left, r.top, r.right, r.bottom);
     if (v > 0) FillOrdered(s, GuiColour::Band64, r.left + 1, level + 1, r.right - 1, r.bottom - 1);
@@ -76,6 +101,7 @@ void guiDrawBarVertBanded(GuiWindow *window) {
     const float v = Clamp(window->value, 0, window->max);
     const int level = ClampToInt(r.bottom - 2 - (r.bottom - r.top - 2) * v / window->max);
     const int c = guiBandColour(v, window->max);
+    if (!MeterDraws(window, r, level, c, v > 0)) return;
     ClearInterior(s, r);
     guiDrawFrame(s, c, r.left, r.top, r.right, r.bottom);
     if (v > 0) FillOrdered(s, c, r.left + 2, level + 2, r.right - 2, r.bottom - 2);
@@ -92,6 +118,7 @@ void guiDrawBarVertHot(GuiWindow *window) {
     int c = GuiColour::Band97;
     if (v >= 0.5f * window->max) c = GuiColour::Band160;
     if (v >= 0.75f * window->max) c = GuiColour::Band64;
+    if (!MeterDraws(window, r, level, c, v > 0)) return;
     FillOrdered(s, 0, r.left + 2, r.top + 2, r.right - 2, r.bottom - 2);
     guiDrawFrame(s, c, r.left, r.top, r.right, r.bottom);
     if (v > 0) FillOrdered(s, c, r.left + 2, level + 2, r.right - 2, r.bottom - 2);
@@ -105,6 +132,7 @@ void guiDrawBarHoriz(GuiWindow *window) {
     Surface *s = guiScreen();
     const float v = Clamp(window->value, 0, window->max);
     const int level = ClampToInt((r.right - r.left - 2) * v / window->max + r.left + 2);
+    if (!MeterDraws(window, r, level, 0, v > 0)) return;
     ClearInterior(s, r);
     guiDrawFrame(s, GuiColour::HorizOutline, r.left, r.top, r.right, r.bottom);
     if (v > 0) FillOrdered(s, GuiColour::Band64, r.left + 1, r.top + 1, level - 1, r.bottom - 1);
@@ -119,6 +147,7 @@ void guiDrawBarHorizBanded(GuiWindow *window) {
     const float v = Clamp(window->value, 0, window->max);
     const int level = ClampToInt((r.right - r.left - 2) * v / window->max + r.left + 2);
     const int c = guiBandColour(v, window->max);
+    if (!MeterDraws(window, r, level, c, v > 0)) return;
     ClearInterior(s, r);
     if (window->h > 2) guiDrawFrame(s, c, r.left, r.top, r.right, r.bottom);
     if (v > 0) FillOrdered(s, c, r.left + 1, r.top + 1, level - 1, r.bottom - 1);
@@ -134,6 +163,7 @@ void guiDrawBarCHoriz(GuiWindow *window) {
     const float v = Clamp(window->value, -max, max);
     const int centre = (r.left + r.right) / 2;
     const int level = ClampToInt((r.right - r.left - 2) * v / (2 * max) + centre + 2);
+    if (!MeterDraws(window, r, level, CentredColour(v, max), false)) return;
     ClearInterior(s, r);
     guiDrawFrame(s, GuiColour::HotOutline, r.left, r.top, r.right, r.bottom);
     const int from = centre + 1, to = level - 1;
@@ -149,6 +179,7 @@ void guiDrawBarCVert(GuiWindow *window) {
     const float v = Clamp(window->value, -max, max);
     const int centre = (r.top + r.bottom) / 2;
     const int level = ClampToInt(centre + 2 - (r.bottom - r.top - 4) * v / (2 * max));
+    if (!MeterDraws(window, r, level, CentredColour(v, max), false)) return;
     ClearInterior(s, r);
     guiDrawFrame(s, GuiColour::HotOutline, r.left, r.top, r.right, r.bottom);
     FillRect(s, CentredColour(v, max), r.left + 2, centre + 1, r.right - 2, level - 1);
@@ -169,15 +200,25 @@ void guiDrawBarSegmented(BarGauge *bar) {
 }
 
 void guiDrawNumeric(GuiWindow *window) {
-    guiReload(window);
     ClipRect r;
-    if (!guiGadgetRect(window, &r)) return;
+    const bool placed = guiGadgetRect(window, &r);
+    const int value = ClampToInt(window->value);
+    const BitmapFont *font = placed ? guiFont(window->font) : nullptr;
+    // The number and its background's look (guiDrawRect's).
+    GuiLook look;
+    look.Put(placed);
+    look.Put(r);
+    look.Put(guiScreen());
+    look.Put(value);
+    look.Put(font);
+    look.Put(window->colour);
+    look.Put(window->flags & (GuiFlag::Hot | GuiFlag::Held));
+    look.Put(window == gGuiWidgetsState.gGuiRoot);
+    if (!guiDrawsAgain(window, look) || !placed) return;
     char text[16];
-    const float v = window->value;
-    guiIntText(text, sizeof text, "", ClampToInt(v), "");
+    guiIntText(text, sizeof text, "", value, "");
     guiDrawBackground(window);
-    if (const BitmapFont *font = guiFont(window->font))
-        guiDrawFontText(guiScreen(), r.left + 4, (r.top + r.bottom) / 2 + font->lineHeight / 2, text, font, &r);
+    if (font) guiDrawFontText(guiScreen(), r.left + 4, (r.top + r.bottom) / 2 + font->lineHeight / 2, text, font, &r);
     guiInterfere(window);
 }
 

@@ -121,19 +121,50 @@ void guiIntText(char *out, int size, const char *prefix, int value, const char *
 
 void guiDrawContactRow(GuiWindow *window) {
     ClipRect r;
-    if (!ReadoutStart(window, &r)) return;
+    const bool shown = guiGadgetRect(window, &r);
     Surface *s = guiScreen();
     const Contact *contact = WindowContact(window);
+    // What the row shows, worked out before any pixel: it draws again only
+    // when this changed.
+    GuiLook look;
+    look.Put(shown);
+    look.Put(r);
+    look.Put(s);
+    look.Put(contact != nullptr);
+    const SceneItem *item = contact ? contact->object : nullptr;
+    int colour = 0, fill = 0;
+    bool filled = false, missile = false;
+    const BitmapFont *font = nullptr;
+    int v = 0, second = 0;
+    const int language = gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0;
+    const char *label = "";
+    if (shown && contact) {
+        colour = guiSideColour(contact->side, false);
+        fill = RowFill(colour);
+        if (contact->kind == 2) colour = fill = GuiColour::Band97;
+        // While the side count-down runs the row blinks.
+        filled = contact->sideTimer <= 0 || contact->sideTimer % 20 > 10;
+        font = WindowFont(window);
+        const Sim *sim = item->sim;
+        missile = sim && sim->kind == 1;
+        v = sim ? ClampToInt(sim->approxSpeed / 100) : 0;
+        second = missile ? (sim ? int(sim->mass) : 0) : (sim ? 100 - sim->hull : 0);
+        label = missile ? "MISSILE" : ItemName(item);
+        look.Put(colour);
+        look.Put(fill);
+        look.Put(filled);
+        look.Put(font);
+        look.Put(missile);
+        look.Put(v);
+        look.Put(second);
+        look.Put(language);
+        look.PutText(label);
+    }
+    if (!guiDrawsAgain(window, look) || !shown) return;
     if (!contact) {
         FillRect(s, 0, r.left, r.top, r.right, r.bottom);
         return;
     }
-    const SceneItem *item = contact->object;
-    int colour = guiSideColour(contact->side, false);
-    int fill = RowFill(colour);
-    if (contact->kind == 2) colour = fill = GuiColour::Band97;
-    // While the side count-down runs the row blinks.
-    const bool filled = contact->sideTimer <= 0 || contact->sideTimer % 20 > 10;
     if (filled && r.right - r.left >= 2 && r.bottom - r.top >= 2) {
         // The fill covers all but the edge, and the frame drawn next all the
         // edge but its corners: only the corners are cleared.
@@ -148,25 +179,20 @@ void guiDrawContactRow(GuiWindow *window) {
     }
     guiDrawFrame(s, colour, r.left, r.top, r.right, r.bottom);
     if (r.left + 65 < r.right) DrawLine(s, r.left + 65, r.top + 1, r.left + 65, r.bottom - 1, colour);
-    const BitmapFont *font = WindowFont(window);
     if (!font) return;
     const int base = (r.top + r.bottom) / 2 + font->lineHeight / 2;
     char speed[32], damage[32];
-    const Sim *sim = item->sim;
-    const bool missile = sim && sim->kind == 1;
-    const int v = sim ? ClampToInt(sim->approxSpeed / 100) : 0;
     if (missile) {
         guiIntText(speed, sizeof speed, "", v, " m/s");
-        guiIntText(damage, sizeof damage, "", sim ? int(sim->mass) : 0, " kg");
+        guiIntText(damage, sizeof damage, "", second, " kg");
     } else {
         guiIntText(speed, sizeof speed, "", v, " M/S");
         // The damage word short enough for the row in every language.
         static const char *const kDamage[3] = {"DMG ", "D\xC9G ", "SCH "};
-        guiIntText(damage, sizeof damage, kDamage[gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0],
-                   sim ? 100 - sim->hull : 0, "");
+        guiIntText(damage, sizeof damage, kDamage[language], second, "");
     }
     const ClipRect name = {r.left, r.top, int16_t(std::min<int>(r.right, r.left + 64)), r.bottom};
-    Text(s, r.left + 3, base, missile ? "MISSILE" : ItemName(item), font, 255, name);
+    Text(s, r.left + 3, base, label, font, 255, name);
     // The damage stands in its column, or right-aligned where a wide speed
     // needs the room; the speed is cut before it, never written under it.
     const int third = (r.right - r.left - 66) / 2;
@@ -179,14 +205,8 @@ void guiDrawContactRow(GuiWindow *window) {
     guiInterfere(window);
 }
 
-void guiDrawContactSlot(GuiWindow *window) {
-    if (WindowContact(window)) {
-        guiDrawContactRow(window);
-        return;
-    }
-    ClipRect r;
-    if (ReadoutStart(window, &r)) FillRect(guiScreen(), 0, r.left, r.top, r.right, r.bottom);
-}
+// An empty slot is the row's cleared place.
+void guiDrawContactSlot(GuiWindow *window) { guiDrawContactRow(window); }
 
 void guiDrawRepairTeam(GuiWindow *window) {
     static const char *const kTeam[3] = {"REPAIR TEAM %i", "REPARATEURS %i", "REPAR.-TEAM %i"};
@@ -250,10 +270,19 @@ void guiDrawComponentList(GuiWindow *window) {
     guiInterfere(window);
 }
 
+namespace {
+
+// A component's health as its level bar shows it, 0..1.
+float BarHealth(const EngComponent *component) {
+    return std::isnan(component->health) ? 0.0f : std::clamp(component->health, 0.0f, 1.0f);
+}
+
+}  // namespace
+
 void guiDrawLevelBar(const EngComponent *component, int x0, int y0, int x1, int y1) {
     Surface *s = guiScreen();
     if (!s || !component || x1 < x0 || y1 < y0) return;
-    const float health = std::isnan(component->health) ? 0.0f : std::clamp(component->health, 0.0f, 1.0f);
+    const float health = BarHealth(component);
     const int colour = HealthColour(health);
     const int top = y1 - int(std::lround((y1 - y0) * health));
     if (!(health > 0)) {
@@ -267,18 +296,32 @@ void guiDrawLevelBar(const EngComponent *component, int x0, int y0, int x1, int 
 
 void guiDrawLevelBars(GuiWindow *window) {
     ClipRect r;
-    if (!ReadoutStart(window, &r)) return;
+    const bool shown = guiGadgetRect(window, &r);
     // The player ship's network only.
-    if (!gWorldDamageState.dunEngineeringShip ||
-        gWorldDamageState.dunEngineeringShip != gWorldObjectsState.dunPlayerShip)
-        return;
+    const bool own = gWorldDamageState.dunEngineeringShip &&
+                     gWorldDamageState.dunEngineeringShip == gWorldObjectsState.dunPlayerShip;
     const int count = std::min(gWorldDamageState.dunComponentTableCount, kEngTableSize);
     int first = int(window->value), last = int(window->max);
     if (first == 0 && last == 0) last = count - 1;
     first = std::max(first, 0);
     last = std::min(last, count - 1);
     const int bars = last - first + 1;
-    if (bars <= 0) return;
+    // The bars' healths (a missing component's as -1): they draw again only
+    // when one changed.
+    GuiLook look;
+    look.Put(shown);
+    look.Put(r);
+    look.Put(guiScreen());
+    look.Put(own);
+    if (shown && own && guiMayKeep(window)) {
+        look.Put(first);
+        look.Put(bars);
+        for (int i = 0; i < bars; ++i) {
+            const EngComponent *c = gWorldDamageState.dunComponentTable[first + i];
+            look.Put(c ? BarHealth(c) : -1.0f);
+        }
+    }
+    if (!guiDrawsAgain(window, look) || !shown || !own || bars <= 0) return;
     const int width = r.right - r.left - 1;
     for (int i = 0; i < bars; ++i) {
         const int x0 = r.left + 1 + i * width / bars, x1 = r.left + (i + 1) * width / bars - 1;
@@ -304,9 +347,18 @@ void guiDrawTeamButton(GuiWindow *window) {
 
 void guiDrawScrollBar(GuiWindow *window) {
     ClipRect r;
-    if (!ReadoutStart(window, &r)) return;
+    const bool placed = guiGadgetRect(window, &r);
     Surface *s = guiScreen();
-    const Raster *track = guiRaster(window->font);
+    const Raster *track = placed ? guiRaster(window->font) : nullptr;
+    GuiLook look;
+    look.Put(placed);
+    look.Put(r);
+    look.Put(s);
+    look.Put(track);
+    look.Put(window->value);
+    look.Put(window->max);
+    look.Put(window->state);
+    if (!guiDrawsAgain(window, look) || !placed) return;
     if (track) BlitSpriteClipped(s, AsSurface(track), &r, r.left, r.top);
     else FillRect(s, 0, r.left, r.top, r.right, r.bottom);
     // value: the first line shown; max: the list's length; state: the lines

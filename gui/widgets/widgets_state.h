@@ -33,6 +33,25 @@ struct GuiSizedFont {
 };
 constexpr int kGuiMaxSizedFonts = 24;
 
+// A read-out's last drawn look (guiDrawsAgain): its bytes, and the frames
+// still to draw it (one a buffer the display swaps).
+struct GuiLookRecord {
+    uint8_t bytes[kGuiLookBytes];
+    int16_t size;
+    uint8_t pending;
+    uint32_t paletteGeneration;
+    bool operator==(const GuiLookRecord &) const = default;
+};
+// The places windows drew at in one pass.
+constexpr int kGuiDrawnPlaces = 64;
+struct GuiDrawnPlaces {
+    int16_t rects[kGuiDrawnPlaces][4];
+    const GuiWindow *windows[kGuiDrawnPlaces];
+    int count;
+    bool overflow;  // more than it holds: every read-out draws
+    bool operator==(const GuiDrawnPlaces &) const = default;
+};
+
 struct GuiWidgetsState {
     // ---- The window pool and the pass (window.cpp)
     GuiWindow gGuiWindows[kGuiWindowCount] = {};
@@ -58,6 +77,23 @@ struct GuiWidgetsState {
     uint8_t gGuiViewSuspended = 0;      // 3D view output is suspended
     // The pool's next record to try.
     int freeCursor = 0;
+
+    // ---- Read-outs drawn again only on a change (look.cpp)
+    GuiLookRecord looks[kGuiWindowCount] = {};
+    // The window whose draw the pass runs, whether its redraw was asked for,
+    // and whether it kept its pixels.
+    const GuiWindow *lookWindow = nullptr;
+    bool lookAsked = false;
+    bool lookKept = false;
+    // The last three passes' places drawn, by the pass's number modulo 3.
+    GuiDrawnPlaces drawn[3] = {};
+    uint32_t lookPass = 0;
+    // The palette the read-outs' 16-bit colours came from: a copy of its
+    // entries, and a number that changes with them.
+    const uint8_t *lookPalette = nullptr;
+    uint32_t lookPalettePass = 0;
+    uint32_t lookPaletteGeneration = 0;
+    uint8_t lookPaletteCopy[1024] = {};
 
     // ---- What the panes and read-outs read (gadget_panes.cpp, gadget_readouts.cpp)
     GuiWindow *gGuiProfileWindow = nullptr;  // the frame profiler's window (WIN_PROFILE)

@@ -92,6 +92,29 @@ enum GuiAnchor : uint16_t {
 };
 
 constexpr int kGuiWindowCount = 550;
+
+// ---- Read-outs drawn again only when what they show changes (look.cpp)
+// A read-out of live values (a contact row, a meter, a level bar) is looked
+// at every frame, but it draws its pixels only when what it shows differs
+// from what it drew, when its redraw was asked for (guiReload), or when
+// another window drew over its place since: the panels' rows and gauges
+// hold still most frames, and their pixels are met cold.
+// `redraw` of a read-out that asked only to be looked at again.
+constexpr uint16_t kGuiLookAgain = 0x8000;
+constexpr int kGuiLookBytes = 112;
+// What a read-out would draw, field by field, as its drawer works it out.
+struct GuiLook {
+    uint8_t bytes[kGuiLookBytes];
+    int size = 0;
+    bool fits = true;  // false when it outgrew the record: it draws
+    void Put(const void *from, size_t n);
+    template <class T>
+    void Put(const T &value) {
+        Put(&value, sizeof value);
+    }
+    // A text, ended (its end is part of what is compared).
+    void PutText(const char *text);
+};
 constexpr uint16_t kGuiCloseMessage = 32;
 // The help texts are the text slots that the start-up script's STRING fills.
 constexpr int kGuiHelpTexts = 512;
@@ -161,3 +184,18 @@ void guiRunViewPane(GuiWindow *window, void (*routine)(P3DPane *pane));
 // view pane on a screen without one. Other panes (the weapons station's
 // camera window) show their scene alone.
 bool guiIsStationView(const GuiWindow *window);
+// True when the read-out is to draw its pixels now: called by its drawer
+// with what it would draw, once its rectangle is known. Outside the pass's
+// own draw of the window (a direct call), on the card (which draws every
+// window every frame) and in the front end it always draws, and asks to be
+// drawn next frame as every live read-out did.
+bool guiDrawsAgain(GuiWindow *window, const GuiLook &look);
+// Whether guiDrawsAgain may keep the window's pixels at all: a look that
+// takes work (a bar for each component) is worked out only then.
+bool guiMayKeep(const GuiWindow *window);
+// What the pass drew where, for the read-outs under it: the window drew
+// (guiDefaultHandler), or something drew over a place of the screen.
+void guiNoteDrawn(const GuiWindow *window);
+void guiNoteDrawnPlace(int x0, int y0, int x1, int y1);
+// A pass begins: the places drawn three passes ago are forgotten.
+void guiBeginLooks();

@@ -1,8 +1,10 @@
 // The GUI pass: clicks become presses and activations, holds and drags,
 // the default update routine, closing by message and the sweep.
+#include <cstring>
 #include <functional>
 #include <vector>
 
+#include "RES/res_state.h"
 #include "core/core_state.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/cockpit/cockpit_state.h"
@@ -436,6 +438,81 @@ TEST_F(PassTest, WindowsAppendedDuringTheWalkRunInThatPassAndMarkedOnesGoAtItsEn
     EXPECT_EQ(gDraws, 1);
     EXPECT_FALSE(w->flags & GuiFlag::InUse);
     EXPECT_TRUE(gAppended->flags & GuiFlag::InUse);
+}
+
+// A meter at rest keeps its pixels (a mark put inside it stays) until what
+// it shows changes, a redraw is asked for, a window drawn under or over it
+// or the comms arm covers its place, the palette's entries change or
+// interference shakes it; a window drawn beside it does not count.
+TEST_F(PassTest, AReadOutDrawsAgainOnlyWhenWhatItShowsOrWhatCoversItChanges) {
+    UseCanvas(640, 480, 16);
+    constexpr unsigned kMark = 0x1234;
+    uint8_t palette[1024];
+    struct Case {
+        const char *name;
+        std::function<void(GuiWindow *meter, GuiWindow *under, GuiWindow *over, GuiWindow *beside)> change;
+        bool drawn;
+    } const cases[] = {
+        {"nothing", [](GuiWindow *, GuiWindow *, GuiWindow *, GuiWindow *) {}, false},
+        {"value", [](GuiWindow *m, GuiWindow *, GuiWindow *, GuiWindow *) { m->value = 3; }, true},
+        {"asked", [](GuiWindow *m, GuiWindow *, GuiWindow *, GuiWindow *) { guiReload(m); }, true},
+        {"under", [](GuiWindow *, GuiWindow *u, GuiWindow *, GuiWindow *) { guiReload(u); }, true},
+        {"over", [](GuiWindow *, GuiWindow *, GuiWindow *o, GuiWindow *) { guiReload(o); }, true},
+        {"beside", [](GuiWindow *, GuiWindow *, GuiWindow *, GuiWindow *b) { guiReload(b); }, false},
+        {"arm", [](GuiWindow *, GuiWindow *, GuiWindow *, GuiWindow *) { guiNoteDrawnPlace(119, 139, 200, 200); },
+         true},
+        {"palette",
+         [&](GuiWindow *, GuiWindow *, GuiWindow *, GuiWindow *) {
+             std::memcpy(palette, gRes.CurrentPalette, sizeof palette);
+             palette[0] ^= 0x80;
+             gRes.CurrentPalette = palette;
+         },
+         true},
+        {"interference",
+         [](GuiWindow *, GuiWindow *, GuiWindow *, GuiWindow *) { gGuiWidgetsState.gGuiInterference = 100; }, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        guiResetWindows();
+        root = MakeRoot();
+        GuiWindow *under = Make(90, 90, 20, 20, GUI_TOP_L, nullptr, CountDraw);
+        GuiWindow *meter = Make(100, 100, 20, 40, GUI_TOP_L, nullptr, guiDrawBarVert);  // 100..119 x 100..139
+        meter->max = 10;
+        meter->value = 5;
+        GuiWindow *over = Make(110, 130, 20, 20, GUI_TOP_L, nullptr, CountDraw);
+        GuiWindow *beside = Make(300, 300, 20, 20, GUI_TOP_L, nullptr, CountDraw);
+        // The windows' first draws are three passes behind.
+        for (int i = 0; i < 4; ++i) guiUpdate();
+        canvas.Set(105, 125, kMark);
+        guiUpdate();
+        ASSERT_EQ(canvas.At(105, 125), kMark);
+        c.change(meter, under, over, beside);
+        guiUpdate();
+        guiUpdate();
+        EXPECT_EQ(canvas.At(105, 125) != kMark, c.drawn);
+        gfxtest::SetDepth(16);
+        gGuiWidgetsState.gGuiInterference = 0;
+    }
+}
+
+// With two buffers swapping, a changed reading is drawn into each, and
+// then kept.
+TEST_F(PassTest, AChangedReadOutDrawsIntoBothSwappedBuffers) {
+    UseCanvas(640, 480, 16);
+    guiResetWindows();
+    gGuiWidgetsState.gGuiRedrawReload = 2;
+    root = MakeRoot();
+    GuiWindow *meter = Make(100, 100, 20, 40, GUI_TOP_L, nullptr, guiDrawBarVert);
+    meter->max = 10;
+    meter->value = 5;
+    for (int i = 0; i < 4; ++i) guiUpdate();
+    meter->value = 6;
+    for (const bool drawn : {true, true, false}) {
+        canvas.Set(105, 125, 0x1234);
+        guiUpdate();
+        EXPECT_EQ(canvas.At(105, 125) != 0x1234, drawn);
+    }
+    gGuiWidgetsState.gGuiRedrawReload = 1;
 }
 
 }  // namespace

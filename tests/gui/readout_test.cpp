@@ -291,6 +291,48 @@ TEST_P(ReadoutTest, ScrollBarMountsCellsAndViewsDrawInsideTheirWindows) {
     EXPECT_GT(aft, 40);
 }
 
+// A contact row the pass draws keeps its pixels (a mark on its frame stays)
+// until something it shows changes: each field of what it shows is tried.
+TEST_P(ReadoutTest, AContactRowInThePassDrawsAgainWhenAnythingItShowsChanges) {
+    char name[] = "Kestrel";
+    otherInfo.name = name;
+    const Contact contactWas = contact;
+    const Sim simWas = otherSim;
+    struct Case {
+        const char *what;
+        void (*change)(Contact &c, Sim &s, char *name);
+        bool drawn;
+    } const cases[] = {
+        {"nothing", [](Contact &, Sim &, char *) {}, false},
+        {"speed", [](Contact &, Sim &s, char *) { s.approxSpeed += 100; }, true},
+        {"speed within a metre", [](Contact &, Sim &s, char *) { s.approxSpeed += 10; }, false},
+        {"hull", [](Contact &, Sim &s, char *) { s.hull -= 1; }, true},
+        {"side", [](Contact &c, Sim &, char *) { c.side = 0x80; }, true},
+        {"blink", [](Contact &c, Sim &, char *) { c.sideTimer = 25; }, true},
+        {"name", [](Contact &, Sim &, char *n) { n[0] = 'X'; }, true},
+        {"missile", [](Contact &, Sim &s, char *) { s.kind = 1; }, true},
+        {"debris", [](Contact &c, Sim &, char *) { c.kind = 2; }, true},
+        {"gone", [](Contact &c, Sim &, char *) { c.flags = 0; }, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        contact = contactWas;
+        otherSim = simWas;
+        std::strcpy(name, "Kestrel");
+        GuiWindow *row = Win(guiDrawContactRow);  // 100..299 x 100..119
+        row->userPtr = &contact;
+        for (int i = 0; i < 4; ++i) guiUpdate();
+        canvas.Set(200, 100, 0x55);
+        guiUpdate();
+        ASSERT_EQ(At(200, 100), 0x55u);
+        c.change(contact, otherSim, name);
+        guiUpdate();
+        EXPECT_EQ(At(200, 100) != 0x55u, c.drawn);
+        guiMarkForDelete(row);
+        guiUpdate();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Depths, ReadoutTest, testing::Values(8, 16));
 
 // A scripted ship's short name is the last word of its full name: the
