@@ -5,9 +5,11 @@
 // glow masks made from a palette and the flare pictures.
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "RES/draw/gfx2d.h"
 #include "RES/res_state.h"
+#include "RES/util.h"
 #include "core/core_state.h"
 #include "p3d_fixture.h"
 #include "present/effects/effect_models.h"
@@ -68,6 +70,66 @@ TEST_F(ParticleDraw, TheSceneProjectsLivePointsAndThoseOffTheScreenGetDepthZero)
     EXPECT_GT(ps->points[0].screen.z, 0);
     EXPECT_EQ(ps->points[1].screen.z, 0);
     EXPECT_EQ(ps->points[2].screen.z, 9);
+}
+
+// The particle pass walks only the points the scene's projection listed
+// after the system's update of the frame. Drawn so, or by the whole walk
+// (no update this frame), a frame leaves the same pixels and the same
+// records: points behind the eye with a last streak place to forget (z 1
+// or -0) are listed; dead points and unplaced ones behind the eye are not.
+// The first and the last point meet on one pixel: the first, drawn last,
+// shows.
+TEST_F(ParticleDraw, TheProjectionsListDrawsWhatTheWholeWalkDraws) {
+    for (int depth : {8, 16}) {
+        Open(depth);
+        DrawView();
+        for (int kind : {0, 2, 4}) {
+            TDP *tdp = Placed(kind, 0, 12);
+            ParticleSystem *ps = ParticleSystemOf(tdp);
+            std::memset(ps->ramp, 100, sizeof ps->ramp);
+            struct Point {
+                float x, z, lastZ;
+                int16_t life;
+            };
+            const Point points[12] = {
+                {0, 5000, 1, 100},     {30, 5200, 1, 100}, {0, -5000, 0, 100}, {0, -5000, 1, 100},
+                {0, -5000, -0.0f, 90}, {60, 4000, 0, 0},   {-40, 6000, 1, 50}, {10, 5000, 0, -3},
+                {-80, 3000, 0, 100},   {0, -900, 1, 0},    {90, 7000, 0, 100}, {0, 5000, 1, 30},
+            };
+            for (int i = 0; i < 12; ++i) {
+                Particle &p = ps->points[i];
+                p.pos = {points[i].x, points[i].x / 2, points[i].z};
+                p.local = {319, 239, points[i].lastZ};
+                p.life = points[i].life;
+                p.size = 0.2f;
+                p.shade = 20;
+                p.colour = uint16_t(70 + i);
+            }
+            std::vector<Particle> start(ps->points, ps->points + 12);
+            std::vector<uint8_t> drawn[2];
+            std::vector<Particle> left[2];
+            for (int listed : {1, 0}) {
+                std::copy(start.begin(), start.end(), ps->points);
+                // A frame with the system's update in it lists; one whose
+                // update came before does not.
+                ++gCoreState.frame.dunFrameCounter;
+                if (!listed) ps->frameStamp = gCoreState.frame.dunFrameCounter;
+                dunSeedRand15(11);
+                DrawView();
+                const ParticleShown *shown = P3DParticleShownOf(ps);
+                ASSERT_TRUE(shown);
+                EXPECT_EQ(shown->hasList && shown->listed == gCoreState.frame.dunFrameCounter, listed == 1);
+                if (listed) EXPECT_EQ(shown->n, 8) << kind;
+                drawn[listed] = pixels;
+                left[listed].assign(ps->points, ps->points + 12);
+            }
+            EXPECT_TRUE(drawn[0] == drawn[1]) << depth << " bits, kind " << kind;
+            EXPECT_EQ(std::memcmp(left[0].data(), left[1].data(), 12 * sizeof(Particle)), 0)
+                << depth << " bits, kind " << kind;
+            RemoveParticleSystem(tdp);
+        }
+        TearDown();
+    }
 }
 
 TEST_F(ParticleDraw, SpritesAndStreaksPassTheDepthTestByTheirOwnOffsets) {
