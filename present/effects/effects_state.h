@@ -46,9 +46,8 @@ struct ParticleInversePalette {
 // other point it would pass over unchanged.
 struct ParticleShown {
     const ParticleSystem *system;
-    uint32_t updated;  // the frame of the system's last update
-    uint32_t listed;   // the frame the list was made in
-    bool hasUpdate, hasList;
+    uint32_t listed;  // the frame the list was made in
+    bool hasList;
     int16_t count;  // the system's count when listed
     int16_t n;
     uint8_t index[kLargeParticleCount];

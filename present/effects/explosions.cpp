@@ -175,7 +175,7 @@ ParticleSystem *SpawnParticleCloud(float cx, float cy, float cz, float rx, float
     ParticleSystem *ps = existing ? existing : AllocParticleSystem(2, 0x40, 250, 1, 1.0f, 1, 1.0f);
     if (!ps) return nullptr;
     // Refilled outside its update: a list of its shown points no longer holds.
-    P3DParticleUpdated(ps);
+    P3DParticlePointsChanged(ps);
     for (uint8_t &entry : ps->ramp) entry = 227;
     ps->count = int16_t(count < 0 ? 0 : count > 250 ? 250 : count);
     ps->position = {cx, cy, cz};

@@ -187,17 +187,13 @@ ParticleShown *P3DParticleShownOf(const ParticleSystem *ps) {
     // A slot taken again is another system: nothing it recorded holds.
     if (shown->system != ps) {
         shown->system = ps;
-        shown->hasUpdate = shown->hasList = false;
+        shown->hasList = false;
     }
     return shown;
 }
 
-void P3DParticleUpdated(const ParticleSystem *ps) {
-    ParticleShown *shown = P3DParticleShownOf(ps);
-    if (!shown) return;
-    shown->updated = gCoreState.frame.dunFrameCounter;
-    shown->hasUpdate = true;
-    shown->hasList = false;
+void P3DParticlePointsChanged(const ParticleSystem *ps) {
+    if (ParticleShown *shown = P3DParticleShownOf(ps)) shown->hasList = false;
 }
 
 void P3DRenderParticleDummy(vt_actor *actor, vt_model *, vt_material *, vt_order_table *, uint8_t, uint32_t) {
@@ -206,11 +202,13 @@ void P3DRenderParticleDummy(vt_actor *actor, vt_model *, vt_material *, vt_order
     if (!ps) return;
     // The points worth the particle pass's look are listed as they are
     // projected, when nothing may move them before the pass: the system's
-    // update of this frame is behind it. The pass otherwise met every
-    // record again, cold, dead or off the screen as most are.
+    // update of this frame is behind it (a frame's one update stamps it;
+    // frame 0 is also the stamp of a record never updated). The pass
+    // otherwise met every record again, cold, dead or off the screen as
+    // most are.
     ParticleShown *shown = P3DParticleShownOf(ps);
-    const bool listing = shown && shown->hasUpdate && shown->updated == gCoreState.frame.dunFrameCounter &&
-                         ps->count <= kLargeParticleCount;
+    const uint32_t frame = gCoreState.frame.dunFrameCounter;
+    const bool listing = shown && frame != 0 && ps->frameStamp == frame && ps->count <= kLargeParticleCount;
     if (shown) shown->hasList = false;
     int listed = 0;
     // The live points are gathered and projected in one batch: the camera's
@@ -249,7 +247,7 @@ void P3DRenderParticleDummy(vt_actor *actor, vt_model *, vt_material *, vt_order
     if (!listing) return;
     shown->n = int16_t(listed);
     shown->count = ps->count;
-    shown->listed = gCoreState.frame.dunFrameCounter;
+    shown->listed = frame;
     shown->hasList = true;
 }
 

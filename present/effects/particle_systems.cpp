@@ -80,7 +80,7 @@ ParticleSystem *AllocParticleSystem(int16_t kind, uint32_t flags, int16_t count,
     ps->model = nullptr;
     ps->extras = nullptr;
     ps->frameStamp = 0;
-    if (ParticleShown *shown = P3DParticleShownOf(ps)) shown->hasUpdate = shown->hasList = false;
+    P3DParticlePointsChanged(ps);
     ps->ramp[0] = uint8_t(dunRand15() % 7 + 1);
     if (navLights) ps->count = 0;
     if (kind == ParticleKind::Streaks) YellowRamp(ps);
@@ -143,7 +143,6 @@ void TDPUpdateSoftParticles(TDP *tdp, const Mat4 *world) {
     ParticleSystem *ps = ParticleSystemOf(tdp);
     if (!ps || ps->frameStamp == gCoreState.frame.dunFrameCounter) return;
     ps->frameStamp = gCoreState.frame.dunFrameCounter;
-    P3DParticleUpdated(ps);
     ps->position = {world->m[12], world->m[13], world->m[14]};
     // Counted here and again by the mover: software systems with a life and
     // the mover live half as long as the 3D card's. An endless one is not

@@ -74,7 +74,7 @@ TEST_F(ParticleDraw, TheSceneProjectsLivePointsAndThoseOffTheScreenGetDepthZero)
 
 // The particle pass walks only the points the scene's projection listed
 // after the system's update of the frame. Drawn so, or by the whole walk
-// (no update this frame), a frame leaves the same pixels and the same
+// (no update), a frame leaves the same pixels and the same
 // records: points behind the eye with a last streak place to forget (z 1
 // or -0) are listed; dead points and unplaced ones behind the eye are not.
 // The first and the last point meet on one pixel: the first, drawn last,
@@ -110,10 +110,10 @@ TEST_F(ParticleDraw, TheProjectionsListDrawsWhatTheWholeWalkDraws) {
             std::vector<Particle> left[2];
             for (int listed : {1, 0}) {
                 std::copy(start.begin(), start.end(), ps->points);
-                // A frame with the system's update in it lists; one whose
-                // update came before does not.
-                ++gCoreState.frame.dunFrameCounter;
-                if (!listed) ps->frameStamp = gCoreState.frame.dunFrameCounter;
+                // A frame with the system's update in it lists; frame 0,
+                // the stamp of a system never updated, does not.
+                gCoreState.frame.dunFrameCounter = listed ? 5 : 0;
+                ps->frameStamp = 0;
                 dunSeedRand15(11);
                 DrawView();
                 const ParticleShown *shown = P3DParticleShownOf(ps);
