@@ -39,15 +39,17 @@ struct ParticleInversePalette {
     bool operator==(const ParticleInversePalette &) const = default;
 };
 
-// A pool slot's points the scene's projection left worth the particle
-// pass's look: live, and on the screen's near side or with a last streak
-// place to forget (local.z). The pass walks only these, in their order,
-// when they were listed after the system's update of the same frame; any
-// other point it would pass over unchanged.
+// A pool slot's points by index. The update lists the points it leaves
+// alive, and the scene's projection gathers only those; the projection
+// then lists, in the same place, the points worth the particle pass's
+// look: live, and on the screen's near side or with a last streak place to
+// forget (local.z). The pass walks only these, in their order, when they
+// were listed after the system's update of the same frame; any other point
+// it would pass over unchanged.
 struct ParticleShown {
     const ParticleSystem *system;
     uint32_t listed;  // the frame the list was made in
-    bool hasList;
+    bool hasList, hasLive;
     int16_t count;  // the system's count when listed
     int16_t n;
     uint8_t index[kLargeParticleCount];

@@ -187,13 +187,13 @@ ParticleShown *P3DParticleShownOf(const ParticleSystem *ps) {
     // A slot taken again is another system: nothing it recorded holds.
     if (shown->system != ps) {
         shown->system = ps;
-        shown->hasList = false;
+        shown->hasList = shown->hasLive = false;
     }
     return shown;
 }
 
 void P3DParticlePointsChanged(const ParticleSystem *ps) {
-    if (ParticleShown *shown = P3DParticleShownOf(ps)) shown->hasList = false;
+    if (ParticleShown *shown = P3DParticleShownOf(ps)) shown->hasList = shown->hasLive = false;
 }
 
 void P3DRenderParticleDummy(vt_actor *actor, vt_model *, vt_material *, vt_order_table *, uint8_t, uint32_t) {
@@ -209,7 +209,13 @@ void P3DRenderParticleDummy(vt_actor *actor, vt_model *, vt_material *, vt_order
     ParticleShown *shown = P3DParticleShownOf(ps);
     const uint32_t frame = gCoreState.frame.dunFrameCounter;
     const bool listing = shown && frame != 0 && ps->frameStamp == frame && ps->count <= kLargeParticleCount;
-    if (shown) shown->hasList = false;
+    // The update's list of the points it left alive, of this frame, spares
+    // the walk over the dead; a burst, nav lights and a swarm wake and put
+    // out points after the mover made it.
+    const bool fromLive = listing && shown->hasLive && shown->listed == frame && shown->count == ps->count &&
+                          !(ps->flags & (ParticleFlag::RingBurst | ParticleFlag::NavLights | ParticleFlag::Swarm));
+    if (shown) shown->hasList = shown->hasLive = false;
+    const int walked = fromLive ? shown->n : ps->count;
     int listed = 0;
     // The live points are gathered and projected in one batch: the camera's
     // matrix and viewport are fetched once for the system, not per point.
@@ -217,12 +223,13 @@ void P3DRenderParticleDummy(vt_actor *actor, vt_model *, vt_material *, vt_order
     vt_vector3 at[kBatch], screen[kBatch];
     vt_uint_32 codes[kBatch];
     int index[kBatch];
-    for (int from = 0; from < ps->count; from += kBatch) {
-        const int to = std::min<int>(ps->count, from + kBatch);
+    for (int from = 0; from < walked; from += kBatch) {
+        const int to = std::min<int>(walked, from + kBatch);
         int n = 0;
         // Every point is copied and only a live one kept: the live and the
         // dead lie mixed, and a branch on each life was a guess missed.
-        for (int i = from; i < to; ++i) {
+        for (int j = from; j < to; ++j) {
+            const int i = fromLive ? shown->index[j] : j;
             const Particle &p = ps->points[i];
             at[n] = {{p.pos.x, p.pos.y, p.pos.z}};
             index[n] = i;

@@ -161,6 +161,8 @@ void TDPUpdateSoftParticles(TDP *tdp, const Mat4 *world) {
 }
 
 int16_t ParticleSystemUpdate(TDP *tdp, ParticleSystem *ps, const Mat4 *matrix) {
+    ParticleShown *shown = P3DParticleShownOf(ps);
+    if (shown) shown->hasList = shown->hasLive = false;
     const int32_t step = gCoreState.frame.dunFrameStep;
     // A sprite system has no rate of its own: each frame that time moves it
     // refills every dead point.
@@ -194,6 +196,10 @@ int16_t ParticleSystemUpdate(TDP *tdp, ParticleSystem *ps, const Mat4 *matrix) {
     const bool shaded = ps->kind == ParticleKind::Sprites && particleLife;
     const bool keptPuffs = ps->kind == ParticleKind::Geometry && (flags & ParticleFlag::Puffs);
     Particle *const points = ps->points;
+    // The points left alive, listed for the scene's projection of this
+    // frame, which otherwise walks the dead again.
+    uint8_t *const alive = shown && count <= kLargeParticleCount ? shown->index : nullptr;
+    int living = 0;
     for (int i = 0; i < count; ++i) {
         Particle &p = points[i];
         if (p.life <= 0) continue;
@@ -229,6 +235,16 @@ int16_t ParticleSystemUpdate(TDP *tdp, ParticleSystem *ps, const Mat4 *matrix) {
             p.pos = {float(owner->avatar->position.x) - o.m[8] * 1000, float(owner->avatar->position.y) - o.m[9] * 1000,
                      float(owner->avatar->position.z) - o.m[10] * 1000};
         }
+        if (alive) {
+            alive[living] = uint8_t(i);
+            living += p.life > 0;
+        }
+    }
+    if (alive) {
+        shown->n = int16_t(living);
+        shown->count = ps->count;
+        shown->listed = gCoreState.frame.dunFrameCounter;
+        shown->hasLive = true;
     }
     return result;
 }
