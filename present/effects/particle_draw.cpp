@@ -215,7 +215,9 @@ void P3DRenderParticleDummy(vt_actor *actor, vt_model *, vt_material *, vt_order
     const bool fromLive = listing && shown->hasLive && shown->listed == frame && shown->count == ps->count &&
                           !(ps->flags & (ParticleFlag::RingBurst | ParticleFlag::NavLights | ParticleFlag::Swarm));
     if (shown) shown->hasList = shown->hasLive = false;
-    const int walked = fromLive ? shown->n : ps->count;
+    // With every point alive the list names them all: the plain walk.
+    const bool fromList = fromLive && shown->n < ps->count;
+    const int walked = fromList ? shown->n : ps->count;
     int listed = 0;
     // The live points are gathered and projected in one batch: the camera's
     // matrix and viewport are fetched once for the system, not per point.
@@ -229,7 +231,7 @@ void P3DRenderParticleDummy(vt_actor *actor, vt_model *, vt_material *, vt_order
         // Every point is copied and only a live one kept: the live and the
         // dead lie mixed, and a branch on each life was a guess missed.
         for (int j = from; j < to; ++j) {
-            const int i = fromLive ? shown->index[j] : j;
+            const int i = fromList ? shown->index[j] : j;
             const Particle &p = ps->points[i];
             at[n] = {{p.pos.x, p.pos.y, p.pos.z}};
             index[n] = i;
@@ -340,6 +342,8 @@ void P3DDrawParticleSystem(TDP *tdp) {
     const ParticleShown *shown = P3DParticleShownOf(ps);
     if (shown && !(shown->hasList && shown->listed == gCoreState.frame.dunFrameCounter && shown->count == ps->count))
         shown = nullptr;
+    // A list of every point is the plain walk.
+    if (shown && shown->n == ps->count) shown = nullptr;
     const int walked = shown ? shown->n : ps->count;
     for (int top = walked - 1; top >= 0; top -= kRun) {
         const int bottom = std::max(top - kRun + 1, 0);

@@ -198,7 +198,9 @@ int16_t ParticleSystemUpdate(TDP *tdp, ParticleSystem *ps, const Mat4 *matrix) {
     Particle *const points = ps->points;
     // The points left alive, listed for the scene's projection of this
     // frame, which otherwise walks the dead again.
-    uint8_t *const alive = shown && count <= kLargeParticleCount ? shown->index : nullptr;
+    const bool listAlive = shown && count <= kLargeParticleCount;
+    uint8_t unlisted[256];
+    uint8_t *const alive = listAlive ? shown->index : unlisted;
     int living = 0;
     for (int i = 0; i < count; ++i) {
         Particle &p = points[i];
@@ -235,12 +237,10 @@ int16_t ParticleSystemUpdate(TDP *tdp, ParticleSystem *ps, const Mat4 *matrix) {
             p.pos = {float(owner->avatar->position.x) - o.m[8] * 1000, float(owner->avatar->position.y) - o.m[9] * 1000,
                      float(owner->avatar->position.z) - o.m[10] * 1000};
         }
-        if (alive) {
-            alive[living] = uint8_t(i);
-            living += p.life > 0;
-        }
+        alive[living & 255] = uint8_t(i);
+        living += p.life > 0;
     }
-    if (alive) {
+    if (listAlive) {
         shown->n = int16_t(living);
         shown->count = ps->count;
         shown->listed = gCoreState.frame.dunFrameCounter;
