@@ -15,6 +15,7 @@
 #include "present/effects.h"
 #include "present/effects/effect_models.h"
 #include "present/p3d.h"
+#include "world/objects/pools.h"
 
 struct Smack;
 struct vt_model;
@@ -37,6 +38,24 @@ struct ParticleInversePalette {
     uint8_t At(unsigned cell);
     bool operator==(const ParticleInversePalette &) const = default;
 };
+
+// A pool slot's points by index. The update lists the points it leaves
+// alive, and the scene's projection gathers only those; the projection
+// then lists, in the same place, the points worth the particle pass's
+// look: live, and on the screen's near side or with a last streak place to
+// forget (local.z). The pass walks only these, in their order, when they
+// were listed after the system's update of the same frame; any other point
+// it would pass over unchanged.
+struct ParticleShown {
+    const ParticleSystem *system;
+    uint32_t listed;  // the frame the list was made in
+    bool hasList, hasLive;
+    int16_t count;  // the system's count when listed
+    int16_t n;
+    uint8_t index[kLargeParticleCount];
+    bool operator==(const ParticleShown &) const = default;
+};
+static_assert(kLargeParticleCount <= 256 && kSmallParticleCount <= kLargeParticleCount);
 
 struct PresentEffectsState {
     // ---- The beam models and the animated effects (beams.cpp)
@@ -73,6 +92,8 @@ struct PresentEffectsState {
     // the model software systems show in the scene, made once a set-up.
     uint32_t gParticleFillCounter = 0;
     vt_model *gDummy = nullptr;
+    // By pool slot: the large pool's, then the small pool's.
+    ParticleShown gShown[kMaxLargeParticleSystems + kMaxSmallParticleSystems] = {};
     // The puff colour and size tables by age, and the ribbons' fade tables
     // (chain systems, the rest), filled at set-up by the flare shells'
     // loader.

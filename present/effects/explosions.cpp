@@ -11,6 +11,7 @@
 #include "core/options.h"
 #include "present/effects.h"
 #include "present/effects/effects_state.h"
+#include "present/effects/particle_draw.h"
 #include "present/effects/particles.h"
 #include "present/frame_passes.h"
 #include "present/model_adjust.h"
@@ -173,6 +174,8 @@ ParticleSystem *SpawnParticleCloud(float cx, float cy, float cz, float rx, float
                                    int count, ParticleSystem *existing) {
     ParticleSystem *ps = existing ? existing : AllocParticleSystem(2, 0x40, 250, 1, 1.0f, 1, 1.0f);
     if (!ps) return nullptr;
+    // Refilled outside its update: a list of its shown points no longer holds.
+    P3DParticlePointsChanged(ps);
     for (uint8_t &entry : ps->ramp) entry = 227;
     ps->count = int16_t(count < 0 ? 0 : count > 250 ? 250 : count);
     ps->position = {cx, cy, cz};

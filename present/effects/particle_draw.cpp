@@ -27,6 +27,7 @@
 #include "present/sky/sky_state.h"
 #include "present/sky/stars.h"
 #include "render/vantor.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
 
@@ -175,22 +176,62 @@ vt_model *P3DParticleDummyModel() {
     return gPresentEffectsState.gDummy;
 }
 
+ParticleShown *P3DParticleShownOf(const ParticleSystem *ps) {
+    const ParticleSystem *large = gWorldPoolsState.dunLargeParticlePool;
+    const ParticleSystem *small = gWorldPoolsState.dunSmallParticlePool;
+    int slot;
+    if (ps >= large && ps < large + kMaxLargeParticleSystems) slot = int(ps - large);
+    else if (ps >= small && ps < small + kMaxSmallParticleSystems) slot = kMaxLargeParticleSystems + int(ps - small);
+    else return nullptr;
+    ParticleShown *shown = &gPresentEffectsState.gShown[slot];
+    // A slot taken again is another system: nothing it recorded holds.
+    if (shown->system != ps) {
+        shown->system = ps;
+        shown->hasList = shown->hasLive = false;
+    }
+    return shown;
+}
+
+void P3DParticlePointsChanged(const ParticleSystem *ps) {
+    if (ParticleShown *shown = P3DParticleShownOf(ps)) shown->hasList = shown->hasLive = false;
+}
+
 void P3DRenderParticleDummy(vt_actor *actor, vt_model *, vt_material *, vt_order_table *, uint8_t, uint32_t) {
     const auto *tdp = actor ? static_cast<const TDP *>(actor->user) : nullptr;
     ParticleSystem *ps = ParticleSystemOf(tdp);
     if (!ps) return;
+    // The points worth the particle pass's look are listed as they are
+    // projected, when nothing may move them before the pass: the system's
+    // update of this frame is behind it (a frame's one update stamps it;
+    // frame 0 is also the stamp of a record never updated). The pass
+    // otherwise met every record again, cold, dead or off the screen as
+    // most are.
+    ParticleShown *shown = P3DParticleShownOf(ps);
+    const uint32_t frame = gCoreState.frame.dunFrameCounter;
+    const bool listing = shown && frame != 0 && ps->frameStamp == frame && ps->count <= kLargeParticleCount;
+    // The update's list of the points it left alive, of this frame, spares
+    // the walk over the dead; a burst, nav lights and a swarm wake and put
+    // out points after the mover made it.
+    const bool fromLive = listing && shown->hasLive && shown->listed == frame && shown->count == ps->count &&
+                          !(ps->flags & (ParticleFlag::RingBurst | ParticleFlag::NavLights | ParticleFlag::Swarm));
+    if (shown) shown->hasList = shown->hasLive = false;
+    // With every point alive the list names them all: the plain walk.
+    const bool fromList = fromLive && shown->n < ps->count;
+    const int walked = fromList ? shown->n : ps->count;
+    int listed = 0;
     // The live points are gathered and projected in one batch: the camera's
     // matrix and viewport are fetched once for the system, not per point.
     constexpr int kBatch = 256;
     vt_vector3 at[kBatch], screen[kBatch];
     vt_uint_32 codes[kBatch];
     int index[kBatch];
-    for (int from = 0; from < ps->count; from += kBatch) {
-        const int to = std::min<int>(ps->count, from + kBatch);
+    for (int from = 0; from < walked; from += kBatch) {
+        const int to = std::min<int>(walked, from + kBatch);
         int n = 0;
         // Every point is copied and only a live one kept: the live and the
         // dead lie mixed, and a branch on each life was a guess missed.
-        for (int i = from; i < to; ++i) {
+        for (int j = from; j < to; ++j) {
+            const int i = fromList ? shown->index[j] : j;
             const Particle &p = ps->points[i];
             at[n] = {{p.pos.x, p.pos.y, p.pos.z}};
             index[n] = i;
@@ -199,10 +240,24 @@ void P3DRenderParticleDummy(vt_actor *actor, vt_model *, vt_material *, vt_order
         VtModelPointsToScreen(screen, codes, at, vt_uint_32(n));
         for (int k = 0; k < n; ++k) {
             Particle &p = ps->points[index[k]];
-            if (codes[k] & VT_OUTCODE_OUTSIDE) p.screen.z = 0;
+            const bool outside = codes[k] & VT_OUTCODE_OUTSIDE;
+            if (outside) p.screen.z = 0;
             else p.screen = {screen[k].v[0], screen[k].v[1], screen[k].v[2]};
+            if (!listing) continue;
+            // Off the screen, the pass only clears a last streak place: a
+            // point without one (every bit of its z zero) is left out.
+            uint32_t lastPlace;
+            std::memcpy(&lastPlace, &p.local.z, sizeof lastPlace);
+            const bool near = !outside && screen[k].v[1] > 0 && screen[k].v[2] > 0;
+            shown->index[listed] = uint8_t(index[k]);
+            listed += near || lastPlace != 0;
         }
     }
+    if (!listing) return;
+    shown->n = int16_t(listed);
+    shown->count = ps->count;
+    shown->listed = frame;
+    shown->hasList = true;
 }
 
 void P3DParticlePass(int) { P3DRenderParticles(false); }
@@ -282,10 +337,19 @@ void P3DDrawParticleSystem(TDP *tdp) {
     struct Visible {
         int index, x, y;
     } run[kRun];
-    for (int top = ps->count - 1; top >= 0; top -= kRun) {
+    // The projection's list, when it holds, names every point the walk
+    // below would act on, in the same order; the rest it would pass over.
+    const ParticleShown *shown = P3DParticleShownOf(ps);
+    if (shown && !(shown->hasList && shown->listed == gCoreState.frame.dunFrameCounter && shown->count == ps->count))
+        shown = nullptr;
+    // A list of every point is the plain walk.
+    if (shown && shown->n == ps->count) shown = nullptr;
+    const int walked = shown ? shown->n : ps->count;
+    for (int top = walked - 1; top >= 0; top -= kRun) {
         const int bottom = std::max(top - kRun + 1, 0);
         int n = 0;
-        for (int i = top; i >= bottom; --i) {
+        for (int j = top; j >= bottom; --j) {
+            const int i = shown ? shown->index[j] : j;
             Particle &p = ps->points[i];
             if (p.life <= 0 || (skipBlinking && p.blink.onTicks != 0)) continue;
             if (!(p.screen.y > 0 && p.screen.z > 0) || !t.Inside(p.screen.x, p.screen.y)) {

@@ -30,6 +30,13 @@ vt_model *P3DParticleDummyModel();
 void P3DRenderParticleDummy(vt_actor *actor, vt_model *model, vt_material *material, vt_order_table *orderTable,
                             uint8_t style, uint32_t onScreen);
 
+// The system's pool slot's record of its shown points (none for a record
+// outside the pools); a system's points changed outside its update drop
+// their list.
+struct ParticleShown;
+ParticleShown *P3DParticleShownOf(const ParticleSystem *system);
+void P3DParticlePointsChanged(const ParticleSystem *system);
+
 // The 3D card: the system's "Doughball" model (from the shared sets, or of
 // its own for a ship's nav lights), its quads rebuilt from the points, and
 // the ribbons of smoke trails.

@@ -80,6 +80,7 @@ ParticleSystem *AllocParticleSystem(int16_t kind, uint32_t flags, int16_t count,
     ps->model = nullptr;
     ps->extras = nullptr;
     ps->frameStamp = 0;
+    P3DParticlePointsChanged(ps);
     ps->ramp[0] = uint8_t(dunRand15() % 7 + 1);
     if (navLights) ps->count = 0;
     if (kind == ParticleKind::Streaks) YellowRamp(ps);
@@ -160,6 +161,8 @@ void TDPUpdateSoftParticles(TDP *tdp, const Mat4 *world) {
 }
 
 int16_t ParticleSystemUpdate(TDP *tdp, ParticleSystem *ps, const Mat4 *matrix) {
+    ParticleShown *shown = P3DParticleShownOf(ps);
+    if (shown) shown->hasList = shown->hasLive = false;
     const int32_t step = gCoreState.frame.dunFrameStep;
     // A sprite system has no rate of its own: each frame that time moves it
     // refills every dead point.
@@ -193,6 +196,12 @@ int16_t ParticleSystemUpdate(TDP *tdp, ParticleSystem *ps, const Mat4 *matrix) {
     const bool shaded = ps->kind == ParticleKind::Sprites && particleLife;
     const bool keptPuffs = ps->kind == ParticleKind::Geometry && (flags & ParticleFlag::Puffs);
     Particle *const points = ps->points;
+    // The points left alive, listed for the scene's projection of this
+    // frame, which otherwise walks the dead again.
+    const bool listAlive = shown && count <= kLargeParticleCount;
+    uint8_t unlisted[256];
+    uint8_t *const alive = listAlive ? shown->index : unlisted;
+    int living = 0;
     for (int i = 0; i < count; ++i) {
         Particle &p = points[i];
         if (p.life <= 0) continue;
@@ -228,6 +237,14 @@ int16_t ParticleSystemUpdate(TDP *tdp, ParticleSystem *ps, const Mat4 *matrix) {
             p.pos = {float(owner->avatar->position.x) - o.m[8] * 1000, float(owner->avatar->position.y) - o.m[9] * 1000,
                      float(owner->avatar->position.z) - o.m[10] * 1000};
         }
+        alive[living & 255] = uint8_t(i);
+        living += p.life > 0;
+    }
+    if (listAlive) {
+        shown->n = int16_t(living);
+        shown->count = ps->count;
+        shown->listed = gCoreState.frame.dunFrameCounter;
+        shown->hasLive = true;
     }
     return result;
 }

@@ -5,9 +5,11 @@
 // glow masks made from a palette and the flare pictures.
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "RES/draw/gfx2d.h"
 #include "RES/res_state.h"
+#include "RES/util.h"
 #include "core/core_state.h"
 #include "p3d_fixture.h"
 #include "present/effects/effect_models.h"
@@ -68,6 +70,80 @@ TEST_F(ParticleDraw, TheSceneProjectsLivePointsAndThoseOffTheScreenGetDepthZero)
     EXPECT_GT(ps->points[0].screen.z, 0);
     EXPECT_EQ(ps->points[1].screen.z, 0);
     EXPECT_EQ(ps->points[2].screen.z, 9);
+}
+
+// The scene's projection gathers only the points the mover's update left
+// alive, and the particle pass walks only the points the projection listed
+// after that update. A frame drawn so leaves the same pixels and the same
+// records as one of a system outside the pools, which has no lists and is
+// walked whole. Points behind the eye with a last streak place to forget
+// (z 1 or -0) are listed; dead points and unplaced ones behind the eye are
+// not. The first and the last point meet on one pixel: the first, drawn
+// last, shows. With the mover, points of life 1 and 2 die in the frame's
+// step of 2 and one of life 3 lives on.
+TEST_F(ParticleDraw, TheListsDrawWhatTheWholeWalkDraws) {
+    constexpr int kCount = 12;
+    struct Point {
+        float x, z, lastZ;
+        int16_t life;
+    };
+    const Point points[kCount] = {
+        {0, 5000, 1, 100},     {30, 5200, 1, 100}, {0, -5000, 0, 100}, {0, -5000, 1, 3},
+        {0, -5000, -0.0f, 90}, {60, 4000, 0, 0},   {-40, 6000, 1, 50}, {10, 5000, 0, -3},
+        {-80, 3000, 0, 1},     {0, -900, 1, 0},    {90, 7000, 0, 2},   {0, 5000, 1, 30},
+    };
+    for (int depth : {8, 16}) {
+        Open(depth);
+        DrawView();
+        gCoreState.frame.dunFrameStep = 2;
+        gCoreState.frame.dunFrameSeconds = 0.02f;
+        for (uint32_t flags : {0u, ParticleFlag::Mover})
+            for (int kind : {0, 2, 4}) {
+                TDP *tdp = Placed(kind, flags, kCount);
+                ParticleSystem *ps = ParticleSystemOf(tdp);
+                std::memset(ps->ramp, 100, sizeof ps->ramp);
+                for (int i = 0; i < kCount; ++i) {
+                    Particle &p = ps->points[i];
+                    p.pos = {points[i].x, points[i].x / 2, points[i].z};
+                    p.local = {319, 239, points[i].lastZ};
+                    p.screen = {1, 2, 3};
+                    p.vel = {50, 0, 0};
+                    p.life = points[i].life;
+                    p.size = 0.2f;
+                    p.shade = 20;
+                    p.colour = uint16_t(70 + i);
+                }
+                const ParticleSystem pooled = *ps;
+                const std::vector<Particle> start(ps->points, ps->points + kCount);
+                std::vector<Particle> outsidePoints(start);
+                ParticleSystem outside = pooled;
+                outside.points = outsidePoints.data();
+                std::vector<uint8_t> drawn[2];
+                std::vector<Particle> left[2];
+                for (int listed : {1, 0}) {
+                    ParticleSystem *drawnSystem = listed ? ps : &outside;
+                    tdp->particleOrMaterial = drawnSystem;
+                    gCoreState.frame.dunFrameCounter = 5;
+                    dunSeedRand15(11);
+                    DrawView();
+                    if (listed) {
+                        const ParticleShown *shown = P3DParticleShownOf(ps);
+                        ASSERT_TRUE(shown);
+                        EXPECT_TRUE(shown->hasList && shown->listed == 5);
+                        if (!flags) EXPECT_EQ(shown->n, 8) << kind;
+                    }
+                    drawn[listed] = pixels;
+                    left[listed].assign(drawnSystem->points, drawnSystem->points + kCount);
+                }
+                tdp->particleOrMaterial = ps;
+                const char *what = flags ? "the mover's" : "a still";
+                EXPECT_TRUE(drawn[0] == drawn[1]) << depth << " bits, " << what << " kind " << kind;
+                EXPECT_EQ(std::memcmp(left[0].data(), left[1].data(), kCount * sizeof(Particle)), 0)
+                    << depth << " bits, " << what << " kind " << kind;
+                RemoveParticleSystem(tdp);
+            }
+        TearDown();
+    }
 }
 
 TEST_F(ParticleDraw, SpritesAndStreaksPassTheDepthTestByTheirOwnOffsets) {
