@@ -1425,7 +1425,7 @@ SR_ALWAYS_INLINE inline void shadedRouteBody(const sr_target &t, const sr_paint 
                                              const sr_svert *b, const sr_svert *c, const sr_flat &flat) {
     sr_tri s;
     sr_corners k;
-    if (!edgesOf(t, a, b, c, s, k))
+    if (!edgesOf<true>(t, a, b, c, s, k))
         return;
     colourPlanes(s, *a, *b, *c, k, false);
     if constexpr (SH != SR_SHADE_SMOOTH)

@@ -231,16 +231,27 @@ struct sr_corners {
 // The set-up's first part: the corners sorted from the top, the rows and
 // columns, the edges. False when the triangle holds no pixel centre or
 // has no area (most small triangles that cover no centre end early).
+//
+// MASKS: the corners are swapped where one lies above the other by masks
+// rather than branches. A ship's faces come in every order, so the order
+// is a guess the processor often loses. The masks make the rest wait
+// longer for the corners, and the other routes' triangles drew no faster
+// with them: those keep the branches.
+template <bool MASKS = false>
 SR_ALWAYS_INLINE inline bool edgesOf(const sr_target &t, const sr_svert *&a, const sr_svert *&b, const sr_svert *&c,
                                      sr_tri &s, sr_corners &k) {
-    // The corners are swapped where one lies above the other, by masks
-    // rather than branches: a model's triangles come in every order, so
-    // the order is a guess the processor often loses.
-    {
+    if constexpr (MASKS) {
         float ya = a->y, yb = b->y, yc = c->y;
         orderPair(ya, a, yb, b);
         orderPair(yb, b, yc, c);
         orderPair(ya, a, yb, b);
+    } else {
+        if (b->y < a->y)
+            std::swap(a, b);
+        if (c->y < b->y)
+            std::swap(b, c);
+        if (b->y < a->y)
+            std::swap(a, b);
     }
     const float width = float(t.width) + 0.5f, height = float(t.height) + 0.5f;
     const v4i rc = firstCentres(v4f{a->y, c->y, min3(a->x, b->x, c->x), max3(a->x, b->x, c->x)},
