@@ -1217,6 +1217,10 @@ SR_AVX2 __attribute__((noinline)) void shadedPixelsListed(const sr_target &__res
             }
         }
         vt_int_32 at = vt_int_32(first);
+        // (The row's pixels asked for while the list is built: rows lie a
+        // screen's row apart, which the processor does not foresee.)
+        __builtin_prefetch(depth + first, 1);
+        __builtin_prefetch(colour + first, 1);
         int g = 0;
         do {
             const __m256i zz = _mm256_add_epi32(_mm256_set1_epi32(int(z)), zs);
