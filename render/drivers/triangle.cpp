@@ -1324,14 +1324,14 @@ SR_ALWAYS_INLINE inline void shadedStagesBody(const sr_target &__restrict t, con
             }
         }
     };
-    // A triangle of at most four rows (many small ones) is one group of
-    // them: with no loop over groups the compiler keeps nothing of a
-    // group's beforehand (in registers, or on the stack), as it would for
-    // the loop.
     // (Pixels are listed by one place for colour and depth, a whole number
     // of pixels from the rows' start within 32 bits.)
     const bool listed = t.colour_row == t.depth_row && t.colour_row % 2 == 0 &&
                         ptrdiff_t(t.height) * t.colour_row < (ptrdiff_t(1) << 31);
+    // A triangle of at most four rows (many small ones) is one group of
+    // them: with no loop over groups the compiler keeps nothing of a
+    // group's beforehand (in registers, or on the stack), as it would for
+    // the loop.
     if (s.r2 - s.r0 <= 4) {
         fourRows(s.r0, 0);
         if constexpr (WIDE && LW > 0)
