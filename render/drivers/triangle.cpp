@@ -1149,6 +1149,99 @@ SR_AVX2 __attribute__((noinline)) void shadedRowsWide(const sr_target &__restric
     }
 }
 
+// The pixels of a shaded map's n rows from row r0 on (their first values
+// in r), for a map of 2^LW by 2^LH texels whose rows follow each other,
+// on a target whose colour and depth rows lie the same number of bytes
+// apart. A ship's rows are mostly a few pixels, and the end of each was a
+// guess the processor often lost: here the rows' pixels are first listed
+// eight at a time (each lane's depth, level, u and v its row's first ones
+// plus its steps, as the pixel loop adds them; a row of at most eight is
+// one group, its lanes past the row overwritten by the next row's), then
+// drawn in one loop over the list, each as the pixel loop draws it.
+constexpr int kListPixels = 1024;
+struct pixel_list {
+    alignas(32) vt_int_32 at[kListPixels + 8], depth[kListPixels + 8], texel[kListPixels + 8], level[kListPixels + 8];
+};
+template <int LW, int LH>
+SR_AVX2 __attribute__((noinline)) void shadedPixelsListed(const sr_target &__restrict t, const sr_paint &__restrict p,
+                                                          const sr_tri &__restrict s, const stage_rows &__restrict r,
+                                                          int r0, int n) {
+    pixel_list list;
+    const vt_uint_32 dz = vt_uint_32(s.astep[0]), dk = vt_uint_32(s.astep[1]), du = s.du, dv = s.dv;
+    const __m256i eight = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i zs = _mm256_mullo_epi32(eight, _mm256_set1_epi32(int(dz)));
+    const __m256i ks = _mm256_mullo_epi32(eight, _mm256_set1_epi32(int(dk)));
+    const __m256i us = _mm256_mullo_epi32(eight, _mm256_set1_epi32(int(du)));
+    const __m256i vs = _mm256_mullo_epi32(eight, _mm256_set1_epi32(int(dv)));
+    const __m256i rowMask = _mm256_set1_epi32(((1 << LH) - 1) << LW), colMask = _mm256_set1_epi32((1 << LW) - 1);
+    const __m256i levelMask = _mm256_set1_epi32(0x3F00);
+    const vt_uint_8 *const texels = s.texels, *const shades = p.shade_table;
+    const vt_uint_16 *const lut = p.lut;
+    // Pixels by their place from the rows' start (colour and depth alike).
+    vt_uint_16 *const colour = reinterpret_cast<vt_uint_16 *>(t.colour), *const depth =
+                                                                             reinterpret_cast<vt_uint_16 *>(t.depth);
+    const ptrdiff_t pitch = t.colour_row / 2;
+    int count = 0;
+    auto draw = [&]() SR_ALWAYS_INLINE {
+        for (int j = 0; j < count; j++) {
+            const ptrdiff_t at = list.at[j];
+            const vt_uint_32 d = vt_uint_32(list.depth[j]);
+            if (!(d <= depth[at]))
+                continue;
+            colour[at] = lut[shades[ptrdiff_t(list.level[j]) + texels[list.texel[j]]]];
+            depth[at] = vt_uint_16(d);
+        }
+        count = 0;
+    };
+    for (int i = 0; i < n; i++) {
+        const int xs = r.xs[i], left = r.xe[i] - xs, m = left > 0 ? left : 0;
+        // The depth buffer's value, the whole part of z plus 32768, is the
+        // top half of z plus 2^31.
+        vt_uint_32 z = vt_uint_32(r.z[i]) + 0x80000000u, k = vt_uint_32(r.k[i]), u = vt_uint_32(r.u[i]),
+                   v = vt_uint_32(r.v[i]);
+        const ptrdiff_t first = ptrdiff_t(r0 + i) * pitch + xs;
+        if (count + m > kListPixels) {
+            draw();
+            if (m > kListPixels) {
+                // (A row longer than the list goes by the pixel loop.)
+                for (ptrdiff_t x = first; x < first + m; x++, z += dz, k += dk, u += du, v += dv) {
+                    const vt_uint_32 d = z >> 16;
+                    if (!(d <= depth[x]))
+                        continue;
+                    const ptrdiff_t mapRow = ptrdiff_t(vt_int_32(v >> (16 - LW)) & (((1 << LH) - 1) << LW));
+                    const vt_uint_32 col = texels[mapRow + (vt_int_32(u >> 16) & ((1 << LW) - 1))];
+                    colour[x] = lut[shades[ptrdiff_t((vt_int_32(k) >> 8) & 0x3F00) + col]];
+                    depth[x] = vt_uint_16(d);
+                }
+                continue;
+            }
+        }
+        vt_int_32 at = vt_int_32(first);
+        // (The row's pixels asked for while the list is built: rows lie a
+        // screen's row apart, which the processor does not foresee.)
+        __builtin_prefetch(depth + first, 1);
+        __builtin_prefetch(colour + first, 1);
+        int g = 0;
+        do {
+            const __m256i zz = _mm256_add_epi32(_mm256_set1_epi32(int(z)), zs);
+            const __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(int(u)), us);
+            const __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(int(v)), vs);
+            const __m256i kk = _mm256_add_epi32(_mm256_set1_epi32(int(k)), ks);
+            auto put = [&](vt_int_32 * to, __m256i x) __attribute__((target("avx2"), always_inline)) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i *>(to + count + g), x);
+            };
+            put(list.at, _mm256_add_epi32(_mm256_set1_epi32(at), eight));
+            put(list.depth, _mm256_srli_epi32(zz, 16));
+            put(list.texel, _mm256_add_epi32(_mm256_and_si256(_mm256_srli_epi32(vv, 16 - LW), rowMask),
+                                             _mm256_and_si256(_mm256_srli_epi32(uu, 16), colMask)));
+            put(list.level, _mm256_and_si256(_mm256_srli_epi32(kk, 8), levelMask));
+            g += 8, at += 8, z += 8 * dz, k += 8 * dk, u += 8 * du, v += 8 * dv;
+        } while (g < m);
+        count += m;
+    }
+    draw();
+}
+
 // tri8's kernel of smooth shaded maps on RGB565 at depth LESS_OR_EQUAL,
 // stepped affinely, with the table's rows 256 apart. A row's pixels wait
 // on a long chain (its edges, its first pixel's planes, their fixed
@@ -1231,12 +1324,19 @@ SR_ALWAYS_INLINE inline void shadedStagesBody(const sr_target &__restrict t, con
             }
         }
     };
+    // (Pixels are listed by one place for colour and depth, a whole number
+    // of pixels from the rows' start within 32 bits.)
+    const bool listed = t.colour_row == t.depth_row && t.colour_row % 2 == 0 &&
+                        ptrdiff_t(t.height) * t.colour_row < (ptrdiff_t(1) << 31);
     // A triangle of at most four rows (many small ones) is one group of
     // them: with no loop over groups the compiler keeps nothing of a
     // group's beforehand (in registers, or on the stack), as it would for
     // the loop.
     if (s.r2 - s.r0 <= 4) {
         fourRows(s.r0, 0);
+        if constexpr (WIDE && LW > 0)
+            if (listed)
+                return shadedPixelsListed<LW, LH>(t, p, s, r, s.r0, s.r2 - s.r0);
         pixels(s.r0, s.r2 - s.r0);
         return;
     }
@@ -1248,6 +1348,12 @@ SR_ALWAYS_INLINE inline void shadedStagesBody(const sr_target &__restrict t, con
         } else {
             for (int i = 0; i < n; i += 4)
                 fourRows(r0, i);
+        }
+        if constexpr (WIDE && LW > 0) {
+            if (listed) {
+                shadedPixelsListed<LW, LH>(t, p, s, r, r0, n);
+                continue;
+            }
         }
         pixels(r0, n);
     }
@@ -1325,7 +1431,7 @@ SR_ALWAYS_INLINE inline void shadedRouteBody(const sr_target &t, const sr_paint 
                                              const sr_svert *b, const sr_svert *c, const sr_flat &flat) {
     sr_tri s;
     sr_corners k;
-    if (!edgesOf(t, a, b, c, s, k))
+    if (!edgesOf<true>(t, a, b, c, s, k))
         return;
     colourPlanes(s, *a, *b, *c, k, false);
     if constexpr (SH != SR_SHADE_SMOOTH)

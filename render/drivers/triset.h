@@ -204,6 +204,22 @@ SR_ALWAYS_INLINE inline float min3(float a, float b, float c) {
     return _mm_cvtss_f32(_mm_min_ss(_mm_min_ss(_mm_set_ss(a), _mm_set_ss(b)), _mm_set_ss(c)));
 }
 
+// When q lies above p (its y less; never where either is not a number):
+// p, q and their corners' y swapped, without a branch.
+SR_ALWAYS_INLINE inline void orderPair(float &yp, const sr_svert *&p, float &yq, const sr_svert *&q) {
+    const uint64_t m = -uint64_t(yq < yp);
+    const uint64_t pp = uint64_t(uintptr_t(p)), pq = uint64_t(uintptr_t(q)), xp = (pp ^ pq) & m;
+    p = reinterpret_cast<const sr_svert *>(uintptr_t(pp ^ xp));
+    q = reinterpret_cast<const sr_svert *>(uintptr_t(pq ^ xp));
+    vt_uint_32 bp, bq;
+    __builtin_memcpy(&bp, &yp, 4);
+    __builtin_memcpy(&bq, &yq, 4);
+    const vt_uint_32 xy = (bp ^ bq) & vt_uint_32(m);
+    bp ^= xy, bq ^= xy;
+    __builtin_memcpy(&yp, &bp, 4);
+    __builtin_memcpy(&yq, &bq, 4);
+}
+
 // The corners' differences on the screen (b - a and c - a: dx1, dy1, dx2,
 // dy2), 1 / their cross product, and whether the triangle is a needle.
 struct sr_corners {
@@ -215,14 +231,28 @@ struct sr_corners {
 // The set-up's first part: the corners sorted from the top, the rows and
 // columns, the edges. False when the triangle holds no pixel centre or
 // has no area (most small triangles that cover no centre end early).
+//
+// MASKS: the corners are swapped where one lies above the other by masks
+// rather than branches. A ship's faces come in every order, so the order
+// is a guess the processor often loses. The masks make the rest wait
+// longer for the corners, and the other routes' triangles drew no faster
+// with them: those keep the branches.
+template <bool MASKS = false>
 SR_ALWAYS_INLINE inline bool edgesOf(const sr_target &t, const sr_svert *&a, const sr_svert *&b, const sr_svert *&c,
                                      sr_tri &s, sr_corners &k) {
-    if (b->y < a->y)
-        std::swap(a, b);
-    if (c->y < b->y)
-        std::swap(b, c);
-    if (b->y < a->y)
-        std::swap(a, b);
+    if constexpr (MASKS) {
+        float ya = a->y, yb = b->y, yc = c->y;
+        orderPair(ya, a, yb, b);
+        orderPair(yb, b, yc, c);
+        orderPair(ya, a, yb, b);
+    } else {
+        if (b->y < a->y)
+            std::swap(a, b);
+        if (c->y < b->y)
+            std::swap(b, c);
+        if (b->y < a->y)
+            std::swap(a, b);
+    }
     const float width = float(t.width) + 0.5f, height = float(t.height) + 0.5f;
     const v4i rc = firstCentres(v4f{a->y, c->y, min3(a->x, b->x, c->x), max3(a->x, b->x, c->x)},
                                 v4f{height, height, width, width});

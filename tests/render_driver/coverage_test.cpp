@@ -624,6 +624,108 @@ TEST(SoftCoverage, ShadedMapsDrawTheScanLinesPixelsAtEveryWidthAndHeight) {
     SrUseWideKernels(true);
 }
 
+// A ship's pixels are listed before they are drawn, a triangle's rows
+// together up to a limit: rows that fill the list (it is drawn and begun
+// again), rows longer than the whole list, and rows at the target's right
+// edge draw what the scan lines draw, with the wide instructions and
+// without. Each case is a triangle's corners on a wide, short target.
+TEST(SoftCoverage, ShadedMapsRowsPastTheListDrawTheScanLinesPixels) {
+    struct tri_case {
+        float x[3], y[3];
+    } const cases[] = {
+        {{0, 1100, 0}, {0, 0, 9}},           // rows longer than the list, down to one pixel
+        {{3, 700, 3}, {0.2f, 0.5f, 8.7f}},   // rows of hundreds: the list fills
+        {{1094, 1100, 1093}, {0, 4, 9}},     // a narrow triangle at the right edge
+        {{-20, 1130, 560}, {-3, 2, 12}},     // hanging off both ends and the bottom
+        {{550, 551.3f, 549.2f}, {1, 8, 5}},  // a few pixels a row
+    };
+    std::vector<vt_uint_8> map(128 * 64);
+    for (size_t i = 0; i < map.size(); i++) map[i] = vt_uint_8(i * 2654435761u >> 11);
+    std::vector<vt_uint_8> shades(256 * 64);
+    for (size_t i = 0; i < shades.size(); i++) shades[i] = vt_uint_8(i * 40503u >> 3);
+    std::vector<vt_uint_16> lut(256);
+    for (size_t i = 0; i < lut.size(); i++) lut[i] = vt_uint_16(i * 977u + 5);
+    for (const bool wide : {true, false}) {
+        canvas wrapped(1100, 10, VT_PMT_RGB_565), clamped(1100, 10, VT_PMT_RGB_565);
+        for (canvas *cv : {&wrapped, &clamped}) {
+            sr_paint p = flatPaint(VT_PMT_RGB_565);
+            p.shade = SR_SHADE_SMOOTH;
+            p.shade_row = 256;
+            p.tex = SR_TEX_INDEX;
+            p.texels = map.data();
+            p.tex_w = 128, p.tex_h = 64, p.tex_row = 128;
+            p.lut = lut.data();
+            p.shade_table = shades.data();
+            if (cv == &clamped) p.wrap_u = p.wrap_v = SR_CLAMP;
+            SrUseWideKernels(wide);
+            for (const tri_case &c : cases) {
+                sr_svert v[3];
+                for (int j = 0; j < 3; j++) {
+                    v[j] = at(c.x[j], c.y[j]);
+                    // Depth across the row (each later triangle in front of
+                    // some of an earlier one), levels and texels within the
+                    // map, a little apart from its edges.
+                    v[j].z = c.x[j] * 20 - 10000 - c.y[j] * 300;
+                    v[j].c[0] = float(10 + 20 * j);
+                    v[j].u = 1 + float(j % 2) * 120, v[j].v = 1 + c.y[j] * 5;
+                }
+                SrTriangle(cv->t, p, &v[0], &v[1], &v[2], sr_flat{});
+            }
+        }
+        EXPECT_EQ(wrapped.colour, clamped.colour) << "wide " << wide;
+        EXPECT_EQ(wrapped.depth, clamped.depth) << "wide " << wide;
+        EXPECT_TRUE(wrapped.borderIntact());
+    }
+    SrUseWideKernels(true);
+}
+
+// A ship's triangles are sorted from the top by masks rather than
+// branches: corners given in every order, with two at the same height
+// (a flat top or bottom) or all apart, draw what the scan lines draw.
+TEST(SoftCoverage, ShadedMapsCornersInEveryOrderDrawTheScanLinesPixels) {
+    struct corners {
+        float x[3], y[3];
+    } const shapes[] = {
+        {{3, 20, 30}, {2, 25, 9.3f}},    // all apart
+        {{3, 30, 15}, {2, 2, 25}},       // a flat top
+        {{15, 3, 30}, {2, 25, 25}},      // a flat bottom
+        {{4, 5.5f, 34}, {3, 27, 3.2f}},  // a thin one
+    };
+    const int orders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+    std::vector<vt_uint_8> map(64 * 32);
+    for (size_t i = 0; i < map.size(); i++) map[i] = vt_uint_8(i * 2654435761u >> 11);
+    std::vector<vt_uint_8> shades(256 * 64);
+    for (size_t i = 0; i < shades.size(); i++) shades[i] = vt_uint_8(i * 40503u >> 3);
+    std::vector<vt_uint_16> lut(256);
+    for (size_t i = 0; i < lut.size(); i++) lut[i] = vt_uint_16(i * 977u + 5);
+    for (const corners &c : shapes)
+        for (const auto &order : orders) {
+            canvas wrapped(40, 30, VT_PMT_RGB_565), clamped(40, 30, VT_PMT_RGB_565);
+            for (canvas *cv : {&wrapped, &clamped}) {
+                sr_paint p = flatPaint(VT_PMT_RGB_565);
+                p.shade = SR_SHADE_SMOOTH;
+                p.shade_row = 256;
+                p.tex = SR_TEX_INDEX;
+                p.texels = map.data();
+                p.tex_w = 64, p.tex_h = 32, p.tex_row = 64;
+                p.lut = lut.data();
+                p.shade_table = shades.data();
+                if (cv == &clamped) p.wrap_u = p.wrap_v = SR_CLAMP;
+                sr_svert v[3];
+                for (int j = 0; j < 3; j++) {
+                    const int k = order[j];
+                    v[j] = at(c.x[k], c.y[k]);
+                    v[j].z = float(k * 900 - 1000);
+                    v[j].c[0] = float(10 + 20 * k);
+                    v[j].u = 1 + c.x[k] * 1.5f, v[j].v = 1 + c.y[k];
+                }
+                SrTriangle(cv->t, p, &v[0], &v[1], &v[2], sr_flat{});
+            }
+            EXPECT_EQ(wrapped.colour, clamped.colour) << c.x[0] << " order " << order[0] << order[1] << order[2];
+            EXPECT_EQ(wrapped.depth, clamped.depth) << c.x[0] << " order " << order[0] << order[1] << order[2];
+        }
+}
+
 // Where a shaded map's texels wrap (coordinates over several periods, both
 // ways), the wide instructions' routine for each common size draws what
 // the one without them draws: a routine that took the map for another
