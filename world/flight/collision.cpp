@@ -367,11 +367,11 @@ RowFirst rowFirst(int i) {
 // records (1 its own, 2 its figure above nought) known before the loop: the
 // same figures, chosen once a row instead of once a group. kGate: false,
 // with the listed mask left unset, where the four surely list none: for a
-// body, none of them is near; for a bolt that does not record, each near
-// one is a body the bolt surely misses and, where the bolt's figure may
-// come lower, none records (a bolt's reach is its speed, so nearly every
-// second is near it, and it meets hardly any). The near mask is always
-// set.
+// body, none of them is near; for a first that does not record, each near
+// one is beyond the sum along an axis or a body a bolt surely misses, and,
+// where the first's figure may come lower, none records (a bolt's reach is
+// its speed, so nearly every second is near it, and it meets hardly any).
+// The near mask is always set.
 template <int W, int kBolt = -1, int kLowers = -1, bool kGate = false>
 [[gnu::always_inline]] inline bool rowPairs(const PassPlaces &p, const RowFirst &f, int j,
                                             typename Lanes<W>::Masks *listed, typename Lanes<W>::Masks *near) {
@@ -423,9 +423,14 @@ template <int W, int kBolt = -1, int kLowers = -1, bool kGate = false>
     const V dx = load(p.at[0]) - f.at[0], dy = load(p.at[1]) - f.at[1], dz = load(p.at[2]) - f.at[2];
     const M misses = (bound < 0.0) | (dx * dx + dy * dy + dz * dz > bound * bound);
     const M secondRecords = load(p.records) > 0.0;
-    if constexpr (kGate && kBolt == 1) {
-        static_assert((kLowers & 1) == 0, "a bolt that records may lower any second's figure");
-        const M open = ~(boltAndBody & misses) | (firstProximity ? secondRecords : M{});
+    if constexpr (kGate && (kLowers & 1) == 0) {
+        // Past the sum along an axis the test goes no further where
+        // neither records, nor, where only the second does, beyond
+        // lowering the first's figure. (Nearly every second is within a
+        // bolt's sum: its rows do not ask.)
+        M open = ~(boltAndBody & misses);
+        if constexpr (kBolt == 0) open &= (ax < sum) & (ay < sum) & (az < sum);
+        if (firstProximity) open |= secondRecords;
         if (empty(isNear & takes & open)) return false;
     }
     const M within = (ax < sum) & (ay < sum) & (az < sum);
@@ -501,8 +506,8 @@ __attribute__((target("avx2"))) int listRowWideAs(const RowFirst &row, int j, in
         // A body's row meets long runs of bodies that are not near it (the
         // fleets' ships, the system's bodies), and a quiet bolt's long runs
         // of bodies it misses: those fours are passed over.
-        const bool any = rowPairs < 4, kBolt, kLowers,
-                   kBolt == 0 || !(kLowers & 1) > (places, first, j, &takes, &isNear);
+        constexpr bool kGate = kBolt == 0 || !(kLowers & 1);
+        const bool any = rowPairs<4, kBolt, kLowers, kGate>(places, first, j, &takes, &isNear);
         nearer += __builtin_popcount(unsigned(_mm256_movemask_pd(__m256d(isNear))));
         if (!any) continue;
         const int bits = _mm256_movemask_pd(__m256d(takes));
