@@ -1135,12 +1135,12 @@ namespace {
 // operands stand in the product's own order, the turn's figure and the sum
 // so far first: where both are not numbers, the first is the one kept, and
 // a compiler would take either.
-[[gnu::always_inline]] inline __m256d productOf(__m256d a, __m256d b) {
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline __m256d productOf(__m256d a, __m256d b) {
     __m256d r;
     asm("vmulpd %2, %1, %0" : "=x"(r) : "x"(a), "x"(b));
     return r;
 }
-[[gnu::always_inline]] inline __m256d sumOf(__m256d a, __m256d b) {
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline __m256d sumOf(__m256d a, __m256d b) {
     __m256d r;
     asm("vaddpd %2, %1, %0" : "=x"(r) : "x"(a), "x"(b));
     return r;
