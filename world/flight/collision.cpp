@@ -366,12 +366,8 @@ RowFirst rowFirst(int i) {
 // kBolt and kLowers, where not -1, are the first object's bolt and its two
 // records (1 its own, 2 its figure above nought) known before the loop: the
 // same figures, chosen once a row instead of once a group. kGate: false,
-// with the listed mask left unset, where the four surely list none: for a
-// body, none of them is near; for a first that does not record, each near
-// one is beyond the sum along an axis or a body a bolt surely misses, and,
-// where the first's figure may come lower, none records (a bolt's reach is
-// its speed, so nearly every second is near it, and it meets hardly any).
-// The near mask is always set.
+// with the masks left unset, where no second of the four is near (the rest
+// of the figures would list none of them).
 template <int W, int kBolt = -1, int kLowers = -1, bool kGate = false>
 [[gnu::always_inline]] inline bool rowPairs(const PassPlaces &p, const RowFirst &f, int j,
                                             typename Lanes<W>::Masks *listed, typename Lanes<W>::Masks *near) {
@@ -381,17 +377,6 @@ template <int W, int kBolt = -1, int kLowers = -1, bool kGate = false>
     // one made apart would pass them without AVX.
     const auto load = [j](const double *a) __attribute__((always_inline)) { return lanes<V>(a, j); };
     const auto magnitude = [](V v) __attribute__((always_inline)) { return V(M(v) & INT64_MAX); };
-    const auto empty = [](M m) __attribute__((always_inline)) {
-        bool none;
-#if defined(__clang__)
-        none = !(m[0] | m[1] | m[W - 2] | m[W - 1]);
-#else
-        // One test of the four (the lanes' generic reduction takes eight).
-        if constexpr (W == 4) asm("vptest %1, %1" : "=@ccz"(none) : "x"(m));
-        else none = !(m[0] | m[1]);
-#endif
-        return none;
-    };
     const typename Lanes<W>::Floats radii = lanes<typename Lanes<W>::Floats>(p.radius, j);
     // Four widened by the one instruction (GCC's generic conversion splits
     // them in two halves); only ever inlined where AVX is on. Clang makes
@@ -407,33 +392,23 @@ template <int W, int kBolt = -1, int kLowers = -1, bool kGate = false>
     const V ax = magnitude(load(p.x) - f.x), ay = magnitude(load(p.y) - f.y), az = magnitude(load(p.z) - f.z);
     const M isNear = (ax < reach) & (ay < reach) & (az < reach);
     const M takes = load(f.quietBolt ? p.pairableAfterQuiet : p.pairable) > 0.0;
-    *near = isNear & takes;
+    if constexpr (kGate) {
+        const M seen = isNear & takes;
+        bool none;
+#if defined(__clang__)
+        none = !(seen[0] | seen[1] | seen[W - 2] | seen[W - 1]);
+#else
+        // One test of the four (the lanes' generic reduction takes eight).
+        if constexpr (W == 4) asm("vptest %1, %1" : "=@ccz"(none) : "x"(seen));
+        else none = !(seen[0] | seen[1]);
+#endif
+        if (none) return false;
+    }
+    const M within = (ax < sum) & (ay < sum) & (az < sum);
+    const V none = {};
     const bool records = kLowers < 0 ? f.records : (kLowers & 1) != 0;
     const bool firstProximity = kLowers < 0 ? f.firstProximity : (kLowers & 2) != 0;
     const bool bolt = kBolt < 0 ? f.bolt : kBolt != 0;
-    if constexpr (kGate && kBolt == 0)
-        if (empty(isNear & takes)) return false;
-    const V none = {};
-    const M boltAndBody = load(p.loneRay) != (bolt ? 1.0 : 0.0);
-    V bound;
-    if (bolt) bound = f.stretch * (f.length + load(p.reach)) + f.slack + load(p.slack);
-    else bound = load(p.stretch) * (load(p.length) + (none + f.reach)) + load(p.slack) + f.slack;
-    // The offset's sign is the test's when the second is the bolt, and
-    // only its square counts.
-    const V dx = load(p.at[0]) - f.at[0], dy = load(p.at[1]) - f.at[1], dz = load(p.at[2]) - f.at[2];
-    const M misses = (bound < 0.0) | (dx * dx + dy * dy + dz * dz > bound * bound);
-    const M secondRecords = load(p.records) > 0.0;
-    if constexpr (kGate && (kLowers & 1) == 0) {
-        // Past the sum along an axis the test goes no further where
-        // neither records, nor, where only the second does, beyond
-        // lowering the first's figure. (Nearly every second is within a
-        // bolt's sum: its rows do not ask.)
-        M open = ~(boltAndBody & misses);
-        if constexpr (kBolt == 0) open &= (ax < sum) & (ay < sum) & (az < sum);
-        if (firstProximity) open |= secondRecords;
-        if (empty(isNear & takes & open)) return false;
-    }
-    const M within = (ax < sum) & (ay < sum) & (az < sum);
     // Where either records, the test goes on to the parts only within the
     // sum by its estimate, which is within it along every axis.
     M lowers = {}, close = within;
@@ -449,10 +424,20 @@ template <int W, int kBolt = -1, int kLowers = -1, bool kGate = false>
         const auto lowered = [&](V held) __attribute__((always_inline)) {
             return (inSum & (held > 0.0)) | (inBand & ~(measure >= held * room));
         };
+        const M secondRecords = load(p.records) > 0.0;
         if (records) lowers |= lowered(load(p.proximity));
         if (firstProximity) lowers |= secondRecords & lowered(none + f.proximity);
         close = records ? inSum : (secondRecords & inSum) | (~secondRecords & within);
     }
+    const M boltAndBody = load(p.loneRay) != (bolt ? 1.0 : 0.0);
+    V bound;
+    if (bolt) bound = f.stretch * (f.length + load(p.reach)) + f.slack + load(p.slack);
+    else bound = load(p.stretch) * (load(p.length) + (none + f.reach)) + load(p.slack) + f.slack;
+    // The offset's sign is the test's when the second is the bolt, and
+    // only its square counts.
+    const V dx = load(p.at[0]) - f.at[0], dy = load(p.at[1]) - f.at[1], dz = load(p.at[2]) - f.at[2];
+    const M misses = (bound < 0.0) | (dx * dx + dy * dy + dz * dz > bound * bound);
+    *near = isNear & takes;
     *listed = isNear & takes & (lowers | (close & ~(boltAndBody & misses)));
     return true;
 }
@@ -504,12 +489,9 @@ __attribute__((target("avx2"))) int listRowWideAs(const RowFirst &row, int j, in
     for (; j < end; j += 4) {
         Lanes<4>::Masks takes, isNear;
         // A body's row meets long runs of bodies that are not near it (the
-        // fleets' ships, the system's bodies), and a quiet bolt's long runs
-        // of bodies it misses: those fours are passed over.
-        constexpr bool kGate = kBolt == 0 || !(kLowers & 1);
-        const bool any = rowPairs<4, kBolt, kLowers, kGate>(places, first, j, &takes, &isNear);
-        nearer += __builtin_popcount(unsigned(_mm256_movemask_pd(__m256d(isNear))));
-        if (!any) continue;
+        // fleets' ships, the system's bodies): those fours are passed over.
+        // A bolt's seconds are nearly all near.
+        if (!rowPairs<4, kBolt, kLowers, kBolt == 0>(places, first, j, &takes, &isNear)) continue;
         const int bits = _mm256_movemask_pd(__m256d(takes));
         const __m128i order = _mm_load_si128(reinterpret_cast<const __m128i *>(kPacked[bits]));
         __m128i seconds;
@@ -519,6 +501,7 @@ __attribute__((target("avx2"))) int listRowWideAs(const RowFirst &row, int j, in
         else seconds = _mm_add_epi32(_mm_set1_epi32(j), order);
         _mm_storeu_si128(reinterpret_cast<__m128i *>(index + listed), seconds);
         listed += __builtin_popcount(unsigned(bits));
+        nearer += __builtin_popcount(unsigned(_mm256_movemask_pd(__m256d(isNear))));
     }
     count = listed, near = nearer;
     return j;
