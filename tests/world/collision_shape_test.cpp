@@ -1,3 +1,6 @@
+#include <cmath>
+#include <cstring>
+
 #include "collision_fixture.h"
 #include "world/damage/removal.h"
 #include "world/flight/docking.h"
@@ -167,4 +170,60 @@ TEST_F(ShapeTest, BoxExtentAlongADirection) {
     m->boundsUpper = {1.0f, 2.0f, 3.0f};
     EXPECT_FLOAT_EQ(dunBoxExtentAlong(0, 0, 5, ship), 6.0f);
     EXPECT_FLOAT_EQ(dunBoxExtentAlong(3, 0, 0, ship), 2.0f);
+}
+
+// A part's frame is its own turn times its parent's, each figure a sum in
+// double rounded once: the frame the walk makes is MatPreMultiply's to the
+// bit, negative zeros, figures that are not finite and the smallest ones
+// among them.
+TEST_F(ShapeTest, APartsFrameIsTheProductToTheBit) {
+    const float specials[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.5f, 1e-40f, -3e38f, INFINITY, -INFINITY, NAN, 0.7071068f};
+    uint32_t seed = 88;
+    const auto figure = [&](int k) {
+        seed = seed * 1664525u + 1013904223u;
+        // Every fourth figure a special one, the rest spread over many sizes.
+        if (k % 4 == 0) return specials[(seed >> 8) % (sizeof specials / sizeof specials[0])];
+        return (float(seed >> 8) / float(1u << 24) - 0.5f) * float(1 << ((seed >> 3) % 24));
+    };
+    for (int round = 0; round < 200; ++round) {
+        Mat4 local, frame;
+        for (int k = 0; k < 16; ++k) local.m[k] = figure(k + round), frame.m[k] = figure(k + 2 * round + 1);
+        Mat4 want = local, got;
+        MatPreMultiply(want, frame);
+        dunPartFrame(local, frame, got);
+        EXPECT_EQ(0, std::memcmp(want.m, got.m, sizeof want.m)) << "round " << round;
+    }
+}
+
+// An object of one part is placed by its turn's figures alone: the part
+// stands where the walk down a tree would put it, to the bit, whatever the
+// matrix's translation and last column hold.
+TEST_F(ShapeTest, AOnePartObjectStandsWhereTheTreeWalkPutsIt) {
+    struct Case {
+        Vec3 offset;
+        float turn[3], at[3], last;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {1, 0, -0.0f}, {100, -0.0f, 0}, 1},
+        {{3, -4, 5}, {0.6f, -0.8f, 0}, {-0.0f, 0, 7}, 0},
+        {{-0.0f, 2, 0}, {INFINITY, 1, 0}, {1e30f, 2, -3}, NAN},
+        {{1e-40f, 1, -1}, {0.7071068f, 0.7071068f, -0.0f}, {5, 6, 7}, -2},
+    };
+    for (const Case &c : cases) {
+        SceneItem *a = Body(0, 0, 0, 0.0f);
+        Mat4 &m = a->sim->matrix;
+        for (int row = 0; row < 3; ++row)
+            for (int k = 0; k < 3; ++k) m.m[4 * row + k] = c.turn[(k + row) % 3] * (row == 1 ? -1.0f : 1.0f);
+        m.m[3] = m.m[7] = m.m[11] = c.last;
+        m.m[12] = c.at[0], m.m[13] = c.at[1], m.m[14] = c.at[2];
+        TDP *root = a->avatar->root;
+        root->offset = c.offset;
+        dunUpdateNodeTransforms(a);
+        const Vec3 placed = root->worldPosition;
+        Mat4 frame = m;
+        frame.m[12] = frame.m[13] = frame.m[14] = 0.0f;
+        const Vec3 position = {m.m[12], m.m[13], m.m[14]};
+        dunPropagateNodeTransform(root, &frame, &position);
+        EXPECT_EQ(0, std::memcmp(&placed, &root->worldPosition, sizeof placed)) << c.offset.x << " " << c.at[0];
+    }
 }

@@ -1102,6 +1102,62 @@ void dunComputeObjectRadius(SceneItem *item) {
     if (item->sim->radius == 0.0f) item->sim->radius = r;
 }
 
+namespace {
+// A part's place: its parent's, and its offset turned by the frame (the
+// transposed rotation's figures, inline).
+[[gnu::always_inline]] inline void placePart(TDP *node, const Mat4 &frame, const Vec3 &position) {
+    Vec3 offset;
+    MatRotateVector(frame, node->offset, offset);
+    node->worldPosition = {position.x + offset.x, position.y + offset.y, position.z + offset.z};
+}
+
+// MatPreMultiply's product of a part's own turn and its parent's frame,
+// into a third matrix: each row of the result the sum of the frame's rows,
+// in double, in the same order, rounded once; the four columns side by
+// side with AVX2 (the same operations on each, so the same figures). The
+// operands stand in the product's own order, the turn's figure and the sum
+// so far first: where both are not numbers, the first is the one kept, and
+// a compiler would take either.
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline __m256d productOf(__m256d a, __m256d b) {
+    __m256d r;
+    asm("vmulpd %2, %1, %0" : "=x"(r) : "x"(a), "x"(b));
+    return r;
+}
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline __m256d sumOf(__m256d a, __m256d b) {
+    __m256d r;
+    asm("vaddpd %2, %1, %0" : "=x"(r) : "x"(a), "x"(b));
+    return r;
+}
+
+__attribute__((target("avx2"))) void partFrameWide(const Mat4 &local, const Mat4 &frame, Mat4 &out) {
+    const __m256d r0 = _mm256_cvtps_pd(_mm_loadu_ps(frame.m)), r1 = _mm256_cvtps_pd(_mm_loadu_ps(frame.m + 4)),
+                  r2 = _mm256_cvtps_pd(_mm_loadu_ps(frame.m + 8)), r3 = _mm256_cvtps_pd(_mm_loadu_ps(frame.m + 12));
+    for (int row = 0; row < 4; ++row) {
+        const float *l = local.m + 4 * row;
+        __m256d sum = productOf(_mm256_set1_pd(l[0]), r0);
+        sum = sumOf(sum, productOf(_mm256_set1_pd(l[1]), r1));
+        sum = sumOf(sum, productOf(_mm256_set1_pd(l[2]), r2));
+        sum = sumOf(sum, productOf(_mm256_set1_pd(l[3]), r3));
+        _mm_storeu_ps(out.m + 4 * row, _mm256_cvtpd_ps(sum));
+    }
+}
+
+void partFrame(const Mat4 &local, const Mat4 &frame, Mat4 &out) {
+    static const bool wide = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    if (wide) {
+        partFrameWide(local, frame, out);
+        return;
+    }
+    out = local;
+    MatPreMultiply(out, frame);
+}
+}  // namespace
+
+void dunPartFrame(const Mat4 &local, const Mat4 &frame, Mat4 &out) { partFrame(local, frame, out); }
+
 void dunPropagateNodeTransform(TDP *node, const Mat4 *frame, const Vec3 *position) {
     if (!node) return;
     dunPropagateNodeTransform(node->sibling, frame, position);
@@ -1109,22 +1165,28 @@ void dunPropagateNodeTransform(TDP *node, const Mat4 *frame, const Vec3 *positio
     // the frame's turn applies: the frame's translation row is that same
     // offset turned, and adding it as well would put every part two levels
     // down one parent offset away from where its actor is drawn.
-    Vec3 offset;
-    MatTransformPointTransposed(offset, node->offset, *frame);
-    node->worldPosition = {position->x + offset.x, position->y + offset.y, position->z + offset.z};
+    placePart(node, *frame, *position);
     // Most parts are leaves: their frame would turn nothing.
     if (!node->child) return;
-    Mat4 childFrame = node->local;
-    MatPreMultiply(childFrame, *frame);
+    Mat4 childFrame;
+    partFrame(node->local, *frame, childFrame);
     dunPropagateNodeTransform(node->child, &childFrame, &node->worldPosition);
 }
 
 void dunUpdateNodeTransforms(SceneItem *item) {
     if (!item || !item->avatar || !item->avatar->root || !item->sim) return;
-    Mat4 frame = item->sim->matrix;
+    const Mat4 &matrix = item->sim->matrix;
+    const Vec3 position = {matrix.m[12], matrix.m[13], matrix.m[14]};
+    TDP *root = item->avatar->root;
+    // Most objects are one part (the bolts, the rocks): placed here, with
+    // the rotation's figures read where they stand.
+    if (!root->sibling && !root->child) {
+        placePart(root, matrix, position);
+        return;
+    }
+    Mat4 frame = matrix;
     frame.m[12] = frame.m[13] = frame.m[14] = 0.0f;
-    const Vec3 position = {item->sim->matrix.m[12], item->sim->matrix.m[13], item->sim->matrix.m[14]};
-    dunPropagateNodeTransform(item->avatar->root, &frame, &position);
+    dunPropagateNodeTransform(root, &frame, &position);
 }
 
 void dunRefreshSceneTransforms() {

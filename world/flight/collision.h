@@ -28,6 +28,9 @@ void dunRefreshAllModelRadii();
 void dunRefreshModelRadius(TDP *node);
 void dunUpdateNodeTransforms(SceneItem *item);
 void dunPropagateNodeTransform(TDP *node, const Mat4 *parentFrame, const Vec3 *parentPosition);
+// A part's frame under its parent's: its own turn times the parent's frame,
+// the figures MatPreMultiply gives.
+void dunPartFrame(const Mat4 &local, const Mat4 &frame, Mat4 &out);
 // A model just put on an object: its collision model is found again for the
 // root part, and the part and object radii are computed afresh.
 void dunRefreshModelCollision(SceneItem *item, void *model);

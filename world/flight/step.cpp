@@ -155,7 +155,18 @@ void dunSimulationStep() {
         dunResetFrameFlags();
         // The parts' world positions follow their objects before any pair
         // is tested.
-        walkObjects([](SceneItem *it) { dunUpdateNodeTransforms(it); });
+        walkObjects([](SceneItem *it) {
+            // The next objects' frames and first parts are asked for while
+            // this one is placed: the walk would wait on each in turn.
+            if (const SceneItem *n = it->next; n && n->next) {
+                const SceneItem *m = n->next;
+                if (m->sim) __builtin_prefetch(&m->sim->matrix.m[0]), __builtin_prefetch(&m->sim->matrix.m[15]);
+                if (m->avatar) __builtin_prefetch(&m->avatar->root);
+                if (n->avatar && n->avatar->root)
+                    __builtin_prefetch(n->avatar->root), __builtin_prefetch(&n->avatar->root->worldPosition);
+            }
+            dunUpdateNodeTransforms(it);
+        });
         dunCollisionPass();
         mark("COLLISIONS");
         dunCall(dunPresent().lookUpdate);
