@@ -271,3 +271,31 @@ TEST_F(FlightControl, RemoteTurretControl) {
     EXPECT_EQ(turret->control, nullptr);
     EXPECT_NE(fakes.Find("remoteLinkEnded"), nullptr);
 }
+
+TEST_F(FlightControl, ASpinningObjectTurnsToTheLibrarysFiguresBitForBit) {
+    // The step's own turn must give the figures MatRotateY then MatRotateX
+    // give, down to a negative zero and a figure that is not finite.
+    struct Case {
+        float yaw, pitch;
+        float m[12];
+    };
+    const float inf = INFINITY;
+    const Case cases[] = {
+        {37.5f, -12.25f, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}},
+        {0.0f, 90.0f, {-0.0f, 0.6f, -0.8f, 0, 0.8f, -0.0f, 0.6f, 0, 0.6f, 0.8f, -0.0f, -0.0f}},
+        {-180.0f, 1e-3f, {0.5f, -0.5f, 0.70710677f, 0, -0.0f, inf, 0, 0, 3e-39f, -1, 2, 0}},
+        {720.25f, -0.0f, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+    };
+    gCoreState.frame.dunFrameSeconds = 0.03f;
+    for (const Case &c : cases) {
+        SceneItem *it = Ship();
+        it->yawSpin = c.yaw;
+        it->pitchSpin = c.pitch;
+        std::memcpy(it->sim->matrix.m, c.m, sizeof c.m);
+        Mat4 want = it->sim->matrix;
+        MatRotateY(0.03f * c.yaw, want);
+        MatRotateX(0.03f * c.pitch, want);
+        dunSimSpawnedNode(it);
+        EXPECT_EQ(std::memcmp(it->sim->matrix.m, want.m, sizeof c.m), 0) << c.yaw << " " << c.pitch;
+    }
+}

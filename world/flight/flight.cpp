@@ -37,13 +37,40 @@ bool unitTurnChanges(const Mat4 &m) {
     return changes != 0;
 }
 
+enum class TurnAxis { X, Y, Z };
+
+// A turn about one axis with the figures the library's MatRotateX/Y/Z give:
+// the same sine and cosine, and the rotation's rows times the matrix summed
+// in double in the same order, its zeros and ones included (a product with
+// zero keeps a negative zero and a figure that is not finite as the library
+// leaves them). Only the building of the rotation as a whole matrix and the
+// general product's copies are saved: every ship and spinning rock turns
+// each step.
+void TurnAbout(TurnAxis axis, float degrees, Mat4 &a) {
+    const double radians = degrees / 180.0 * 3.1415926;
+    const double c = static_cast<float>(std::cos(radians));
+    const double s = static_cast<float>(std::sin(static_cast<float>(radians)));
+    double l[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    switch (axis) {
+    case TurnAxis::X: l[0] = 1, l[5] = c, l[6] = s, l[9] = -s, l[10] = c; break;
+    case TurnAxis::Y: l[0] = c, l[2] = -s, l[5] = 1, l[8] = s, l[10] = c; break;
+    case TurnAxis::Z: l[0] = c, l[1] = -s, l[4] = s, l[5] = c, l[10] = 1; break;
+    }
+    double r[16];
+    for (int i = 0; i < 16; ++i) r[i] = a.m[i];
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 4; ++col)
+            a.m[4 * row + col] = static_cast<float>(l[4 * row] * r[col] + l[4 * row + 1] * r[4 + col] +
+                                                    l[4 * row + 2] * r[8 + col] + l[4 * row + 3] * r[12 + col]);
+}
+
 // Turns made one after another: once a turn by no angle has found nothing
 // to change, the next by no angle would find the same matrix, so it is not
 // read again (a bolt turns by no angle twice a step).
 struct Turns {
     Mat4 &m;
     bool settled = false;  // the matrix holds no figure a turn by no angle would change
-    void operator()(void (*rotate)(float, Mat4 &), float degrees) {
+    void operator()(TurnAxis axis, float degrees) {
         if (degrees == 0.0f) {
             if (settled) return;
             if (!unitTurnChanges(m)) {
@@ -51,7 +78,7 @@ struct Turns {
                 return;
             }
         }
-        rotate(degrees, m);
+        TurnAbout(axis, degrees, m);
         settled = false;
     }
 };
@@ -213,9 +240,9 @@ void dunTurnShip(SceneItem *o, Mat4 *m) {
         angle[axis.index] = rate * dt;
     }
     Turns turn{*m};
-    turn(MatRotateZ, angle[2]);
-    turn(MatRotateX, angle[0]);
-    turn(MatRotateY, angle[1]);
+    turn(TurnAxis::Z, angle[2]);
+    turn(TurnAxis::X, angle[0]);
+    turn(TurnAxis::Y, angle[1]);
     if (!(s->flags & SimFlag::AiHold))
         for (int i = 0; i < 3; ++i) o->turnRemaining[i] -= angle[i];
     if (o->avatar) o->avatar->thrusterFlags = display;
@@ -233,8 +260,8 @@ void dunSimSpawnedNode(SceneItem *o) {
     const float dt = gCoreState.frame.dunFrameSeconds;
     addScaled(s->position, s->velocity, dt);
     Turns turn{s->matrix};
-    turn(MatRotateY, dt * o->yawSpin);
-    turn(MatRotateX, dt * o->pitchSpin);
+    turn(TurnAxis::Y, dt * o->yawSpin);
+    turn(TurnAxis::X, dt * o->pitchSpin);
     dunSyncFloatPosition(s);
     // A bolt's collision window was measured on the frame it was fired in;
     // it covers at least the step it has just flown, or a bolt fired on a
