@@ -299,3 +299,30 @@ TEST_F(FlightControl, ASpinningObjectTurnsToTheLibrarysFiguresBitForBit) {
         EXPECT_EQ(std::memcmp(it->sim->matrix.m, want.m, sizeof c.m), 0) << c.yaw << " " << c.pitch;
     }
 }
+
+TEST_F(FlightControl, AShipTurnsToTheLibrarysFiguresBitForBit) {
+    // About Z, then X, then Y, by the rates the step settles on.
+    const float cases[][12] = {
+        {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0},
+        {-0.0f, 0.6f, -0.8f, -0.0f, 0.8f, -0.0f, 0.6f, 0, 0.6f, 0.8f, -0.0f, -0.0f},
+        {0.5f, -0.5f, 0.70710677f, 0, -0.0f, NAN, 0, 0, 3e-39f, -1, 2, 0},
+    };
+    gCoreState.frame.dunFrameSeconds = 0.04f;
+    for (const auto &m : cases) {
+        SceneItem *ship = Ship();
+        ship->sim->flags |= SimFlag::Lds;
+        for (int axis = 0; axis < 3; ++axis) {
+            ship->turnDemand[axis] = 40.0f + 25.0f * float(axis);
+            ship->turnRemaining[axis] = 90.0f;
+        }
+        std::memcpy(ship->sim->matrix.m, m, sizeof m);
+        Mat4 want = ship->sim->matrix;
+        dunTurnShip(ship, &ship->sim->matrix);
+        const Vec3 rates = ship->sim->turnRates;
+        ASSERT_NE(rates.x * rates.y * rates.z, 0.0f);
+        MatRotateZ(rates.z * 0.04f, want);
+        MatRotateX(rates.x * 0.04f, want);
+        MatRotateY(rates.y * 0.04f, want);
+        EXPECT_EQ(std::memcmp(ship->sim->matrix.m, want.m, sizeof m), 0) << m[0];
+    }
+}
