@@ -978,7 +978,10 @@ __attribute__((target("avx2"))) void wideRoute(const sr_target &t, const sr_pain
         SMOOTH && greyPlanes(_mm256_castps256_ps128(w.at), _mm256_castps256_ps128(w.dx), _mm256_castps256_ps128(w.dy));
     const wide_planes top = w;
     if (s.c1 - s.c0 <= 8 && s.c0 + 8 <= t.width && wideFits<TX != W_NONE>(s, w)) {
-        if (s.r2 - s.r0 <= 1) {
+        // An untextured row goes through the two-row groups too (its lanes
+        // and coverage are the one-row kernel's): most are a few pixels,
+        // and the table's call and its set-up cost more than the group.
+        if (TX != W_NONE && s.r2 - s.r0 <= 1) {
             if constexpr (TX != W_NONE)
                 recordPlanes(s, top);
             s.a0 = _mm256_castps256_ps128(w.at), s.t0 = _mm256_extractf128_ps(w.at, 1);
