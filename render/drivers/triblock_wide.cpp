@@ -390,8 +390,14 @@ template <int TX> SR_WIDE int gatherOf(const sr_paint &p, const sr_tri &s) {
 }
 
 // What the groups of one triangle share, from its set-up.
+// (Field by field: the whole record zeroed at once became a string store,
+// whose start-up costs more than a tiny triangle's group.)
 template <int TX> SR_WIDE wide_state wideStateOf(const sr_paint &p, const sr_tri &s) {
-    wide_state g{};
+    wide_state g;
+    g.kr = g.kg = g.kb = g.flat = g.wm = g.hmUp = g.vshift = _mm256_setzero_si256();
+    g.texels = nullptr;
+    g.lut = nullptr;
+    g.gather = 0;
     if (p.shade == SR_SHADE_NONE && TX != W_NONE) {
         g.kr = g.kg = g.kb = _mm256_set1_epi16(32767);
     } else if (p.shade != SR_SHADE_SMOOTH) {
