@@ -390,8 +390,14 @@ template <int TX> SR_WIDE int gatherOf(const sr_paint &p, const sr_tri &s) {
 }
 
 // What the groups of one triangle share, from its set-up.
+// (Field by field: the whole record zeroed at once became a string store,
+// whose start-up costs more than a tiny triangle's group.)
 template <int TX> SR_WIDE wide_state wideStateOf(const sr_paint &p, const sr_tri &s) {
-    wide_state g{};
+    wide_state g;
+    g.kr = g.kg = g.kb = g.flat = g.wm = g.hmUp = g.vshift = _mm256_setzero_si256();
+    g.texels = nullptr;
+    g.lut = nullptr;
+    g.gather = 0;
     if (p.shade == SR_SHADE_NONE && TX != W_NONE) {
         g.kr = g.kg = g.kb = _mm256_set1_epi16(32767);
     } else if (p.shade != SR_SHADE_SMOOTH) {
@@ -978,7 +984,10 @@ __attribute__((target("avx2"))) void wideRoute(const sr_target &t, const sr_pain
         SMOOTH && greyPlanes(_mm256_castps256_ps128(w.at), _mm256_castps256_ps128(w.dx), _mm256_castps256_ps128(w.dy));
     const wide_planes top = w;
     if (s.c1 - s.c0 <= 8 && s.c0 + 8 <= t.width && wideFits<TX != W_NONE>(s, w)) {
-        if (s.r2 - s.r0 <= 1) {
+        // An untextured row goes through the two-row groups too (its lanes
+        // and coverage are the one-row kernel's): most are a few pixels,
+        // and the table's call and its set-up cost more than the group.
+        if (TX != W_NONE && s.r2 - s.r0 <= 1) {
             if constexpr (TX != W_NONE)
                 recordPlanes(s, top);
             s.a0 = _mm256_castps256_ps128(w.at), s.t0 = _mm256_extractf128_ps(w.at, 1);

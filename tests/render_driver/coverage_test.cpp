@@ -360,6 +360,76 @@ TEST(SoftCoverage, WideKernelsDrawWhatOneRowAtATimeDraws) {
     EXPECT_GT(drawnPixels, 12 * 300);
 }
 
+// Tiny untextured triangles (most of a distant ship's faces): each shape of
+// a row or two within eight columns, its corners on pixel centres or just
+// either side of them (where the fill rule decides), on the first row, in
+// the middle and against the last row and column, flat or smooth (colour
+// or grey), with and without depth. The two-row kernels leave what a row
+// at a time leaves, pixel for pixel and depth for depth.
+TEST(SoftCoverage, TinyTrianglesNearPixelCentresDrawAsOneRowAtATime) {
+    if (!SrUseWideKernels(true)) GTEST_SKIP() << "the processor has no two-row kernels";
+    struct shape {
+        const char *what;
+        pt c[3];
+    };
+    const shape shapes[] = {
+        {"one pixel", {{0.5f, 0.5f}, {1.5f, 0.5f}, {0.5f, 1.5f}}},
+        {"one pixel, right-angled the other way", {{1.5f, 0.5f}, {1.5f, 1.5f}, {0.5f, 1.5f}}},
+        {"a row of three", {{0.5f, 0.5f}, {3.5f, 0.5f}, {2.0f, 1.4f}}},
+        {"a row of eight, flat-topped", {{0.5f, 0.5f}, {8.4f, 0.5f}, {4.0f, 1.3f}}},
+        {"a row of eight, flat-bottomed", {{4.0f, -0.3f}, {0.4f, 1.5f}, {8.4f, 1.5f}}},
+        {"a sliver along a row", {{0.2f, 0.45f}, {7.9f, 0.55f}, {3.0f, 0.6f}}},
+        {"two by two", {{0.5f, 0.5f}, {2.5f, 0.5f}, {0.5f, 2.5f}}},
+        {"a wedge over two rows", {{0.5f, 0.5f}, {6.5f, 1.5f}, {1.0f, 2.5f}}},
+        {"a needle down two rows", {{1.5f, 0.5f}, {1.6f, 2.5f}, {1.55f, 1.5f}}},
+        {"a point", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}}},
+    };
+    // Corners moved together by these in x and y: onto the centres, a
+    // hair either side, a quarter and a half of a pixel.
+    const float nudges[] = {0.0f, 1e-4f, -1e-4f, 0.25f, -0.25f, 0.5f, -0.5f};
+    constexpr int kW = 48, kH = 24;
+    // Where the shapes go: the first row and column, inside, and the last
+    // row and column (the last column only where eight lanes fit).
+    const pt places[] = {{0, 0}, {20, 11}, {kW - 9.0f, kH - 2.0f}, {3, kH - 1.5f}};
+    int drawn = 0, n = 0;
+    canvas wide(kW, kH, VT_PMT_RGB_565), narrow(kW, kH, VT_PMT_RGB_565);
+    for (int kind = 0; kind < 6; kind++) {
+        const bool depth = kind >= 3, smooth = kind % 3 != 0, grey = kind % 3 == 2;
+        sr_paint p = flatPaint(VT_PMT_RGB_565);
+        p.shade = smooth ? SR_SHADE_SMOOTH : SR_SHADE_FLAT;
+        for (const shape &sh : shapes)
+            for (const pt &place : places)
+                for (float nx : nudges)
+                    for (float ny : nudges) {
+                        sr_svert v[3];
+                        for (int i = 0; i < 3; i++) {
+                            v[i] = at(place.x + sh.c[i].x + nx, place.y + sh.c[i].y + ny);
+                            v[i].z = float((n * 977 + i * 6151) % 60000 - 30000);
+                            for (int k = 0; k < 3; k++) v[i].c[k] = float((n * 37 + i * 91 + k * 53) % 256);
+                            if (grey) v[i].c[1] = v[i].c[2] = v[i].c[0];
+                        }
+                        const sr_flat flat = {{float(n % 256), float(n * 7 % 256), float(n * 13 % 256)}};
+                        n++;
+                        for (canvas *cv : {&wide, &narrow}) {
+                            SrUseWideKernels(cv == &wide);
+                            cv->t.depth = cv->depth.data() + kGuard * cv->t.depth_row + kGuard * 2;
+                            cv->clear();
+                            if (!depth) cv->t.depth = nullptr;
+                            SrTriangle(cv->t, p, &v[0], &v[1], &v[2], flat);
+                        }
+                        SrUseWideKernels(true);
+                        ASSERT_EQ(wide.colour, narrow.colour) << sh.what << ", kind " << kind << ", nudged " << nx
+                                                              << ", " << ny << " at " << place.x << ", " << place.y;
+                        ASSERT_EQ(wide.depth, narrow.depth) << sh.what << ", kind " << kind << ", nudged " << nx << ", "
+                                                            << ny << " at " << place.x << ", " << place.y;
+                        ASSERT_TRUE(wide.borderIntact()) << sh.what << ", kind " << kind;
+                        for (int y = 0; y < kH; y++)
+                            for (int x = 0; x < kW; x++) drawn += wide.drawn(x, y);
+                    }
+    }
+    EXPECT_GT(drawn, 6 * 1000);
+}
+
 // Unshaded blended ARGB4444 maps (explosions, glows) go eight pixels at a
 // time where they can: over a background and depths of every kind, in
 // each blend mode, at full and partial opacity, affine and corrected for
