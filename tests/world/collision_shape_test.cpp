@@ -191,7 +191,13 @@ TEST_F(ShapeTest, APartsFrameIsTheProductToTheBit) {
         Mat4 want = local, got;
         MatPreMultiply(want, frame);
         dunPartFrame(local, frame, got);
-        EXPECT_EQ(0, std::memcmp(want.m, got.m, sizeof want.m)) << "round " << round;
+        // Which of two not-a-numbers a sum keeps is the compiler's choice of
+        // operand order, and differs between optimised and debug builds of
+        // the product: any one stands for another.
+        for (int k = 0; k < 16; ++k) {
+            if (std::isnan(want.m[k]) && std::isnan(got.m[k])) continue;
+            EXPECT_EQ(0, std::memcmp(&want.m[k], &got.m[k], sizeof want.m[k])) << "round " << round << " figure " << k;
+        }
     }
 }
 
