@@ -228,6 +228,20 @@ int exactPower(vt_float power) {
     return 0;
 }
 
+// The lanes `slow` marks raised by the power function, of n lanes: a lane
+// whose N.H an earlier raised lane has (the same vertex in the lanes left
+// over, or a twin) takes that lane's power.
+inline void slowPowers(const vt_float *x, vt_float *r, int slow, int n, const sr_surface &surf) {
+    for (int k = 0; k < n; k++) {
+        if (!(slow & (1 << k)))
+            continue;
+        int j = 0;
+        while (j < k && !((slow >> j & 1) && x[j] == x[k]))
+            j++;
+        r[k] = j < k ? r[j] : surf.ks * std::pow(x[k], surf.power);
+    }
+}
+
 // x^n in four lanes for n one of kExactPowers, as exactPowers8 finds them
 // (two lanes of doubles a register): the lanes whose result is the power
 // function's to the bit come back set.
@@ -359,16 +373,7 @@ void eachLight4(const sr_lighting &l, const sr_surface &surf, const lane p[3], c
                 alignas(16) vt_float x[4], r[4];
                 _mm_store_ps(x, o.nh);
                 _mm_store_ps(r, raised);
-                // A lane whose N.H an earlier raised lane has (the same
-                // vertex in the lanes left over, or a twin) takes its power.
-                for (int k = 0; k < 4; k++) {
-                    if (!(slow & (1 << k)))
-                        continue;
-                    int j = 0;
-                    while (j < k && !((slow >> j & 1) && x[j] == x[k]))
-                        j++;
-                    r[k] = j < k ? r[j] : surf.ks * std::pow(x[k], surf.power);
-                }
+                slowPowers(x, r, slow, 4, surf);
                 // (Gathered a float at a time: a whole load of the four just
                 // stored one by one would wait on each store.)
                 raised = _mm_setr_ps(r[0], r[1], r[2], r[3]);
@@ -648,14 +653,7 @@ __attribute__((target("avx2"))) void light8(lane8 *out, const sr_lighting &l, co
                 alignas(32) vt_float x[8], r[8];
                 _mm256_store_ps(x, o.nh);
                 _mm256_store_ps(r, raised);
-                for (int k = 0; k < 8; k++) {
-                    if (!(slow & (1 << k)))
-                        continue;
-                    int j = 0;
-                    while (j < k && !((slow >> j & 1) && x[j] == x[k]))
-                        j++;
-                    r[k] = j < k ? r[j] : surf.ks * std::pow(x[k], surf.power);
-                }
+                slowPowers(x, r, slow, 8, surf);
                 raised = _mm256_load_ps(r);
             }
             ks = _mm256_mul_ps(raised, o.s);

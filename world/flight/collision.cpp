@@ -25,6 +25,16 @@
 
 namespace {
 
+// Whether the processor has AVX2: asked once, for the rows and the parts'
+// frames alike.
+bool wideInstructions() {
+    static const bool wide = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return wide;
+}
+
 bool live(const SceneItem *item) { return item && (item->flags & SceneFlag::InUse); }
 
 // An object the pair tests can take: in use, with a body and physics.
@@ -523,10 +533,7 @@ __attribute__((target("avx2"))) int listRowWide(const RowFirst &first, int j, in
 // a row is listed.
 [[gnu::noinline]] void listRow(int i, int from) {
     if (gWorldFlightState.places.figuresRead != gWorldFlightState.entriesRead) readFigures();
-    static const bool wide = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
+    const bool wide = wideInstructions();
     int count = 0, near = 0;
     const RowFirst first = rowFirst(i);
     const bool quiet = first.quietBolt;
@@ -1143,11 +1150,7 @@ __attribute__((target("avx2"))) void partFrameWide(const Mat4 &local, const Mat4
 }
 
 void partFrame(const Mat4 &local, const Mat4 &frame, Mat4 &out) {
-    static const bool wide = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    if (wide) {
+    if (wideInstructions()) {
         partFrameWide(local, frame, out);
         return;
     }
