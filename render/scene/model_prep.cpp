@@ -75,7 +75,12 @@ struct contribution {
 struct weld_key {
     vt_uint_32 k[8];
     vt_uint_32 vertex;
-    vt_uint_32 corner;
+};
+
+// A vertex's position as three keys of the same order (see sortKey).
+struct place_key {
+    vt_uint_32 k[3];
+    vt_uint_32 vertex;
 };
 
 // Float bits turned into an unsigned key of the same order (NaN after
@@ -244,9 +249,9 @@ bool build(vt_model *m) {
 
     const vt_uint_32 nv = m->nvertices;
     vt_size need = arena::need<corner>(nc) + arena::need<vt_uint_32>(nc) * 4 + arena::need<vt_uint_32>(nf) * 2 +
-                   arena::need<vt_uint_32>(nv) * 3 + arena::need<vt_uint_32>(nv + 1) + arena::need<contribution>(nc) +
-                   arena::need<weld_key>(nc) + arena::need<edge_record>(nc) +
-                   arena::need<edge_slot>(edge_index::capacity(nc));
+                   arena::need<vt_uint_32>(nf + 1) + arena::need<place_key>(nv) + arena::need<vt_uint_32>(nv) +
+                   arena::need<vt_uint_32>(nv + 1) + arena::need<contribution>(nc) + arena::need<weld_key>(nc) +
+                   arena::need<edge_record>(nc) + arena::need<edge_slot>(edge_index::capacity(nc));
     auto *block = static_cast<vt_uint_8 *>(VtScratchAllocate(need ? need : 1));
     if (block == nullptr)
         return false;
@@ -255,8 +260,9 @@ bool build(vt_model *m) {
     vt_uint_32 *order = a.take<vt_uint_32>(nc);     // corners by position
     vt_uint_32 *faceOrder = a.take<vt_uint_32>(nf); // faces by material
     vt_uint_32 *matRank = a.take<vt_uint_32>(nf);   // each face's place among the materials
-    vt_uint_32 *vertOrder = a.take<vt_uint_32>(nv); // vertices by position
-    vt_uint_32 *posRank = a.take<vt_uint_32>(nv);   // equal for vertices at one position
+    vt_uint_32 *matStart = a.take<vt_uint_32>(nf + 1);
+    place_key *places = a.take<place_key>(nv);    // vertices by position
+    vt_uint_32 *posRank = a.take<vt_uint_32>(nv); // equal for vertices at one position
     vt_uint_32 *rankStart = a.take<vt_uint_32>(nv + 1);
     vt_uint_32 *cornerPv = a.take<vt_uint_32>(nc); // prepared vertex of each corner
     vt_uint_32 *pvFirst = a.take<vt_uint_32>(nc);  // first corner of each prepared vertex
@@ -286,18 +292,21 @@ bool build(vt_model *m) {
 
     // Vertices by position, then the corners in that order (a counting
     // sort by the vertices' position ranks).
-    for (vt_uint_32 v = 0; v < nv; v++)
-        vertOrder[v] = v;
-    std::sort(vertOrder, vertOrder + nv, [&](vt_uint_32 x, vt_uint_32 y) {
-        if (int c = cmpv(verts[x].p.v, verts[y].p.v, 3))
-            return c < 0;
-        return x < y;
+    for (vt_uint_32 v = 0; v < nv; v++) {
+        const vt_scalar *p = verts[v].p.v;
+        places[v] = place_key{{sortKey(p[0]), sortKey(p[1]), sortKey(p[2])}, v};
+    }
+    std::sort(places, places + nv, [](const place_key &x, const place_key &y) {
+        for (int i = 0; i < 3; i++)
+            if (x.k[i] != y.k[i])
+                return x.k[i] < y.k[i];
+        return x.vertex < y.vertex;
     });
     vt_uint_32 nranks = 0;
     for (vt_uint_32 i = 0; i < nv; i++) {
-        if (i && cmpv(verts[vertOrder[i]].p.v, verts[vertOrder[i - 1]].p.v, 3) != 0)
+        if (i && memcmp(places[i].k, places[i - 1].k, sizeof places[i].k) != 0)
             nranks++;
-        posRank[vertOrder[i]] = nranks;
+        posRank[places[i].vertex] = nranks;
     }
     if (nv)
         nranks++;
@@ -366,21 +375,66 @@ bool build(vt_model *m) {
         w.k[6] = sortKey(cn.nsum.v[1]);
         w.k[7] = sortKey(cn.nsum.v[2]);
         w.vertex = cn.vertex;
-        w.corner = c;
     }
-    std::sort(welds, welds + nc, [](const weld_key &x, const weld_key &y) {
-        for (int i = 0; i < 8; i++)
-            if (x.k[i] != y.k[i])
-                return x.k[i] < y.k[i];
-        if (x.vertex != y.vertex)
-            return x.vertex < y.vertex;
-        return x.corner < y.corner;
-    });
+    // The corners in key order (then by vertex, then by corner) without
+    // sorting them all: in the order of the key's second word (welded, the
+    // position order made above; unwelded, counted out by vertex), then
+    // counted out by material, both stably, which leaves only the runs of
+    // one material at one place to sort, and those are short.
+    const vt_uint_32 *bySecond = order;
+    if (noWeld) {
+        vt_uint_32 *byVertex = cornerPv; // free until the corners are welded
+        for (vt_uint_32 v = 0; v <= nv; v++)
+            rankStart[v] = 0;
+        for (vt_uint_32 c = 0; c < nc; c++)
+            rankStart[corners[c].vertex + 1]++;
+        for (vt_uint_32 v = 0; v < nv; v++)
+            rankStart[v + 1] += rankStart[v];
+        for (vt_uint_32 c = 0; c < nc; c++)
+            byVertex[rankStart[corners[c].vertex]++] = c;
+        bySecond = byVertex;
+    }
+    const vt_uint_32 nmats = nf ? matRank[faceOrder[nf - 1]] + 1 : 0;
+    for (vt_uint_32 r = 0; r <= nmats; r++)
+        matStart[r] = 0;
+    for (vt_uint_32 c = 0; c < nc; c++)
+        matStart[welds[c].k[0] + 1]++;
+    for (vt_uint_32 r = 0; r < nmats; r++)
+        matStart[r + 1] += matStart[r];
+    vt_uint_32 *keyOrder = edgeNo; // free until the edges are numbered
+    for (vt_uint_32 i = 0; i < nc; i++)
+        keyOrder[matStart[welds[bySecond[i]].k[0]]++] = bySecond[i];
+    auto before = [welds](vt_uint_32 x, vt_uint_32 y) {
+        for (int i = 2; i < 8; i++)
+            if (welds[x].k[i] != welds[y].k[i])
+                return welds[x].k[i] < welds[y].k[i];
+        if (welds[x].vertex != welds[y].vertex)
+            return welds[x].vertex < welds[y].vertex;
+        return x < y;
+    };
+    for (vt_uint_32 s = 0; s < nc;) {
+        const weld_key &ws = welds[keyOrder[s]];
+        vt_uint_32 e = s + 1;
+        while (e < nc && welds[keyOrder[e]].k[0] == ws.k[0] && welds[keyOrder[e]].k[1] == ws.k[1])
+            e++;
+        if (e - s > 16) {
+            std::sort(keyOrder + s, keyOrder + e, before);
+        } else {
+            for (vt_uint_32 i = s + 1; i < e; i++) {
+                vt_uint_32 c = keyOrder[i], j = i;
+                for (; j > s && before(c, keyOrder[j - 1]); j--)
+                    keyOrder[j] = keyOrder[j - 1];
+                keyOrder[j] = c;
+            }
+        }
+        s = e;
+    }
     vt_uint_32 npv = 0;
     for (vt_uint_32 i = 0; i < nc; i++) {
-        if (i == 0 || memcmp(welds[i - 1].k, welds[i].k, sizeof welds[i].k) != 0)
-            pvFirst[npv++] = welds[i].corner;
-        cornerPv[welds[i].corner] = npv - 1;
+        const vt_uint_32 c = keyOrder[i];
+        if (i == 0 || memcmp(welds[keyOrder[i - 1]].k, welds[c].k, sizeof welds[c].k) != 0)
+            pvFirst[npv++] = c;
+        cornerPv[c] = npv - 1;
     }
 
     // Groups: runs of faces of one material. Prepared vertices are in
