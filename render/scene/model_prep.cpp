@@ -19,6 +19,9 @@ namespace {
 // A plane normal component never goes below this.
 constexpr vt_scalar kNormalLow = -0.99999988f;
 
+// Up to this many materials the faces are counted out by material.
+constexpr vt_uint_32 kFewMaterials = 8;
+
 // A total order on floats, NaN after every number, so that sorting cannot
 // go astray on bad positions.
 int cmpf(vt_scalar a, vt_scalar b) {
@@ -44,6 +47,12 @@ void facePlane(vt_vector4 *eqn, const vt_vector3 &p0, const vt_vector3 &p1, cons
     VtPlaneEquation(eqn, &p0, &p1, &p2);
     for (int i = 0; i < 3; i++)
         eqn->v[i] = std::clamp(eqn->v[i], kNormalLow, 1.0f);
+}
+
+// a += b, the sum VtVector3Add makes, in line.
+void addTo(vt_vector3 &a, const vt_vector3 &b) {
+    for (int i = 0; i < 3; i++)
+        a.v[i] += b.v[i];
 }
 
 vt_vector3 unitNormal(const vt_vector3 &sum) {
@@ -190,7 +199,7 @@ void refreshPlanesAndNormals(vt_prepared_group &g, bool normals) {
         const vt_prepared_face &pf = g.faces[f];
         const vt_vector3 fn = {{pf.eqn.v[0], pf.eqn.v[1], pf.eqn.v[2]}};
         for (int k = 0; k < 3; k++)
-            VtVector3Add(&g.vertices[pf.vertices[k]].n, &g.vertices[pf.vertices[k]].n, &fn);
+            addTo(g.vertices[pf.vertices[k]].n, fn);
     }
     for (int v = 0; v < g.nvertices; v++)
         g.vertices[v].n = unitNormal(g.vertices[v].n);
@@ -246,6 +255,8 @@ bool build(vt_model *m) {
     const bool crease = (m->flags & VT_MODF_CREASE) != 0;
     const bool noWeld = (m->flags & VT_MODF_NO_WELD) != 0;
     const double cosCrease = std::cos(VtAngleToRadian(m->crease_angle));
+    const vt_vector3 origin = {{0, 0, 0}};
+    const bool pivotAtOrigin = memcmp(&m->pivot, &origin, sizeof origin) == 0;
 
     const vt_uint_32 nv = m->nvertices;
     vt_size need = arena::need<corner>(nc) + arena::need<vt_uint_32>(nc) * 4 + arena::need<vt_uint_32>(nf) * 2 +
@@ -276,18 +287,47 @@ bool build(vt_model *m) {
         for (int k = 0; k < 3; k++)
             corners[3 * f + k] = corner{{{0, 0, 0}}, faces[f].vertices[k], f};
 
-    // Faces by material.
-    for (vt_uint_32 f = 0; f < nf; f++)
-        faceOrder[f] = f;
-    std::sort(faceOrder, faceOrder + nf, [&](vt_uint_32 x, vt_uint_32 y) {
-        if (int c = cmpp(faces[x].material, faces[y].material))
-            return c < 0;
-        return x < y;
-    });
-    for (vt_uint_32 i = 0, rank = 0; i < nf; i++) {
-        if (i && faces[faceOrder[i]].material != faces[faceOrder[i - 1]].material)
-            rank++;
-        matRank[faceOrder[i]] = rank;
+    // Faces by material. A model has few materials: they are sorted on
+    // their own and the faces counted out by them, in their order; with
+    // many, the faces are sorted.
+    vt_material *few[kFewMaterials];
+    vt_uint_32 nfew = 0;
+    for (vt_uint_32 f = 0, at = 0; f < nf && nfew <= kFewMaterials; f++) {
+        vt_material *mat = faces[f].material;
+        if (nfew && few[at] == mat)
+            continue;
+        for (at = 0; at < nfew && few[at] != mat; at++)
+            ;
+        if (at == nfew && nfew++ < kFewMaterials)
+            few[at] = mat;
+    }
+    if (nfew <= kFewMaterials) {
+        std::sort(few, few + nfew, [](vt_material *x, vt_material *y) { return cmpp(x, y) < 0; });
+        vt_uint_32 count[kFewMaterials + 1] = {};
+        for (vt_uint_32 f = 0, rank = 0; f < nf; f++) {
+            if (few[rank] != faces[f].material)
+                for (rank = 0; few[rank] != faces[f].material; rank++)
+                    ;
+            matRank[f] = rank;
+            count[rank + 1]++;
+        }
+        for (vt_uint_32 r = 0; r < nfew; r++)
+            count[r + 1] += count[r];
+        for (vt_uint_32 f = 0; f < nf; f++)
+            faceOrder[count[matRank[f]]++] = f;
+    } else {
+        for (vt_uint_32 f = 0; f < nf; f++)
+            faceOrder[f] = f;
+        std::sort(faceOrder, faceOrder + nf, [&](vt_uint_32 x, vt_uint_32 y) {
+            if (int c = cmpp(faces[x].material, faces[y].material))
+                return c < 0;
+            return x < y;
+        });
+        for (vt_uint_32 i = 0, rank = 0; i < nf; i++) {
+            if (i && faces[faceOrder[i]].material != faces[faceOrder[i - 1]].material)
+                rank++;
+            matRank[faceOrder[i]] = rank;
+        }
     }
 
     // Vertices by position, then the corners in that order (a counting
@@ -337,7 +377,7 @@ bool build(vt_model *m) {
                     u++;
                 if (u == nu)
                     contrib[nu++] = contribution{fd.smoothing, fd.n, {{0, 0, 0}}};
-                VtVector3Add(&contrib[u].sum, &contrib[u].sum, &fd.n);
+                addTo(contrib[u].sum, fd.n);
             }
             for (vt_uint_32 i = s; i < e; i++) {
                 corner &c = corners[order[i]];
@@ -347,7 +387,7 @@ bool build(vt_model *m) {
                         continue;
                     if (crease && !(std::fabs(double(VtVector3Dot(&contrib[u].n, &fc.n))) > cosCrease))
                         continue;
-                    VtVector3Add(&c.nsum, &c.nsum, &contrib[u].sum);
+                    addTo(c.nsum, contrib[u].sum);
                 }
             }
         }
@@ -597,7 +637,15 @@ bool build(vt_model *m) {
                 pf.edges[k] = vt_uint_16(edgeNo[3 * f + k]);
             }
             // The plane in the prepared vertices' space (the pivot moved).
-            facePlane(&pf.eqn, pverts[cornerPv[3 * f]].p, pverts[cornerPv[3 * f + 1]].p, pverts[cornerPv[3 * f + 2]].p);
+            // With the pivot at the origin that is the face's own, just made
+            // from the same points: taking away +0 leaves every coordinate
+            // as it was, or a signalling NaN quiet as the plane's first
+            // arithmetic makes it anyway.
+            if (pivotAtOrigin)
+                pf.eqn = vt_vector4{{src.n.v[0], src.n.v[1], src.n.v[2], src.d}};
+            else
+                facePlane(&pf.eqn, pverts[cornerPv[3 * f]].p, pverts[cornerPv[3 * f + 1]].p,
+                          pverts[cornerPv[3 * f + 2]].p);
             fcol[i] = VtPackColour(src.index, src.red, src.grn, src.blu);
             fflags[i] = src.flags;
             fuser[i] = vt_uint_16(f);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <set>
 #include <vector>
@@ -427,7 +428,8 @@ struct generated {
     vt_uint_16 flags;
     double crease;
     bool fan;        // every face uses vertex 0
-    bool oddFloats;  // -0, NaN and infinities among the positions and coordinates
+    bool oddFloats;  // -0, NaNs and infinities among the positions and coordinates
+    bool pivot;      // the pivot away from the origin
     uint64_t hash;
 };
 
@@ -468,22 +470,27 @@ uint64_t hashPrepared(const vt_model *m, const std::vector<vt_material *> &mats)
 }
 
 TEST_F(VtModelPrep, GeneratedModelsPrepareToKnownBlocks) {
-    const float odd[] = {-0.0f, NAN, INFINITY, -INFINITY};
+    const float odd[] = {-0.0f, NAN, std::numeric_limits<float>::signaling_NaN(), INFINITY, -INFINITY};
     const generated rows[] = {
-        {"closed lattice, two materials", 1, 300, 600, 2, 6, 3, VT_MODF_UPDATEABLE, 0, false, false,
+        {"closed lattice, two materials", 1, 300, 600, 2, 6, 3, VT_MODF_UPDATEABLE, 0, false, false, false,
          0x3d9bf9d5a552fb0eull},
-        {"many materials and none", 2, 200, 400, 9, 5, 2, VT_MODF_UPDATEABLE, 0, false, false, 0xb02ca6d66228b614ull},
-        {"unwelded", 3, 200, 400, 3, 4, 2, VT_MODF_UPDATEABLE | VT_MODF_NO_WELD, 0, false, false,
+        {"many materials and none", 2, 200, 400, 9, 5, 2, VT_MODF_UPDATEABLE, 0, false, false, false,
+         0xb02ca6d66228b614ull},
+        {"unwelded", 3, 200, 400, 3, 4, 2, VT_MODF_UPDATEABLE | VT_MODF_NO_WELD, 0, false, false, false,
          0xcef7dbfff130464eull},
-        {"crease", 4, 250, 500, 2, 5, 1, VT_MODF_UPDATEABLE | VT_MODF_CREASE, 40, false, false, 0x40cf1fe2c98cc766ull},
-        {"custom normals", 5, 150, 300, 2, 5, 2, VT_MODF_UPDATEABLE | VT_MODF_CUSTOM_NORMALS, 0, false, false,
+        {"crease", 4, 250, 500, 2, 5, 1, VT_MODF_UPDATEABLE | VT_MODF_CREASE, 40, false, false, false,
+         0x40cf1fe2c98cc766ull},
+        {"custom normals", 5, 150, 300, 2, 5, 2, VT_MODF_UPDATEABLE | VT_MODF_CUSTOM_NORMALS, 0, false, false, false,
          0xffda1f7cf0e6199dull},
-        {"a fan of one material", 6, 120, 400, 1, 8, 2, VT_MODF_UPDATEABLE, 0, true, false, 0x833cd6aa53cdb99eull},
-        {"an unwelded fan", 7, 120, 400, 2, 8, 2, VT_MODF_UPDATEABLE | VT_MODF_NO_WELD, 0, true, false,
+        {"a fan of one material", 6, 120, 400, 1, 8, 2, VT_MODF_UPDATEABLE, 0, true, false, false,
+         0x833cd6aa53cdb99eull},
+        {"an unwelded fan", 7, 120, 400, 2, 8, 2, VT_MODF_UPDATEABLE | VT_MODF_NO_WELD, 0, true, false, false,
          0x0ef53e25e3d941e2ull},
-        {"odd floats", 8, 200, 400, 3, 4, 3, VT_MODF_UPDATEABLE, 0, false, true, 0x8f812253b57c26d8ull},
-        {"more vertices than corners", 9, 500, 20, 2, 9, 2, VT_MODF_UPDATEABLE, 0, false, false, 0x9577a071cfd18e39ull},
-        {"one face", 10, 3, 1, 1, 2, 1, VT_MODF_UPDATEABLE, 0, false, false, 0xe7175f6a5eb431adull},
+        {"odd floats", 8, 200, 400, 3, 4, 3, VT_MODF_UPDATEABLE, 0, false, true, false, 0x7d4cb86850adb4c0ull},
+        {"more vertices than corners", 9, 500, 20, 2, 9, 2, VT_MODF_UPDATEABLE, 0, false, false, false,
+         0x9577a071cfd18e39ull},
+        {"pivot moved", 11, 200, 400, 2, 5, 2, VT_MODF_UPDATEABLE, 0, false, true, true, 0xda0488befaf1daa5ull},
+        {"one face", 10, 3, 1, 1, 2, 1, VT_MODF_UPDATEABLE, 0, false, false, false, 0xe7175f6a5eb431adull},
     };
     for (const generated &r : rows) {
         SCOPED_TRACE(r.what);
@@ -501,8 +508,8 @@ TEST_F(VtModelPrep, GeneratedModelsPrepareToKnownBlocks) {
             vt_vertex &v = m->vertices[i];
             VtVector3Set(&v.p, float(next(r.lattice)), float(next(r.lattice)) * 0.5f, float(next(r.lattice)) - 2);
             VtVector2Set(&v.map, float(next(r.maps)) * 0.25f, float(next(r.maps)) * 0.5f);
-            if (r.oddFloats && next(6) == 0) v.p.v[next(3)] = odd[next(4)];
-            if (r.oddFloats && next(8) == 0) v.map.v[next(2)] = odd[next(4)];
+            if (r.oddFloats && next(6) == 0) v.p.v[next(3)] = odd[next(5)];
+            if (r.oddFloats && next(8) == 0) v.map.v[next(2)] = odd[next(5)];
             VtVector3Set(&v.n, float(next(3)) - 1, float(next(3)) - 1, 1);
             v.index = vt_uint_8(next(256));
             v.red = vt_uint_8(next(256));
@@ -519,6 +526,7 @@ TEST_F(VtModelPrep, GeneratedModelsPrepareToKnownBlocks) {
         }
         m->flags = r.flags;
         m->crease_angle = VtAngleFromDegree(r.crease);
+        if (r.pivot) VtVector3Set(&m->pivot, 0.5f, -0.25f, 1);
         VtModelUpdate(m, VT_MODU_ALL);
         ASSERT_NE(m->prepared, nullptr);
         EXPECT_EQ(hashPrepared(m, mats), r.hash) << std::hex << hashPrepared(m, mats);
