@@ -74,12 +74,17 @@ struct corner {
     vt_uint_32 face;
 };
 
-// A face normal meeting others at one position, with how often it meets.
+// A face normal meeting others at one position, with how often it meets,
+// and the first corner of its kind whose normal sum is made (kNoCorner
+// while none is).
 struct contribution {
     vt_uint_32 mask;
     vt_vector3 n;
     vt_vector3 sum;
+    vt_uint_32 summed;
 };
+
+constexpr vt_uint_32 kNoCorner = ~vt_uint_32(0);
 
 struct weld_key {
     vt_uint_32 k[8];
@@ -370,25 +375,44 @@ bool build(vt_model *m) {
                 corners[order[i]].nsum = verts[corners[order[i]].vertex].n;
         } else {
             vt_uint_32 nu = 0;
+            vt_uint_32 *own = cornerPv; // each corner's contribution; free until the weld
             for (vt_uint_32 i = s; i < e; i++) {
                 const vt_face &fd = faces[corners[order[i]].face];
                 vt_uint_32 u = 0;
                 while (u < nu && !(contrib[u].mask == fd.smoothing && cmpv(contrib[u].n.v, fd.n.v, 3) == 0))
                     u++;
                 if (u == nu)
-                    contrib[nu++] = contribution{fd.smoothing, fd.n, {{0, 0, 0}}};
+                    contrib[nu++] = contribution{fd.smoothing, fd.n, {{0, 0, 0}}, kNoCorner};
                 addTo(contrib[u].sum, fd.n);
+                own[i] = u;
             }
+            // A corner's sum depends on its face's smoothing groups alone
+            // (by crease, on its face's normal too: on its own contribution),
+            // so corners alike take the first one's. Normals equal but for
+            // the sign of a zero pass the crease test alike.
             for (vt_uint_32 i = s; i < e; i++) {
                 corner &c = corners[order[i]];
+                contribution &mine = contrib[own[i]];
+                if (mine.summed != kNoCorner) {
+                    c.nsum = corners[order[mine.summed]].nsum;
+                    continue;
+                }
                 const vt_face &fc = faces[c.face];
+                vt_vector3 sum = {{0, 0, 0}};
                 for (vt_uint_32 u = 0; u < nu; u++) {
                     if (!(contrib[u].mask & fc.smoothing))
                         continue;
                     if (crease && !(std::fabs(double(VtVector3Dot(&contrib[u].n, &fc.n))) > cosCrease))
                         continue;
-                    addTo(c.nsum, contrib[u].sum);
+                    addTo(sum, contrib[u].sum);
                 }
+                c.nsum = sum;
+                if (crease)
+                    mine.summed = i;
+                else
+                    for (vt_uint_32 u = 0; u < nu; u++)
+                        if (contrib[u].mask == fc.smoothing)
+                            contrib[u].summed = i;
             }
         }
         s = e;
