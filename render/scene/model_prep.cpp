@@ -19,6 +19,9 @@ namespace {
 // A plane normal component never goes below this.
 constexpr vt_scalar kNormalLow = -0.99999988f;
 
+// Up to this many materials the faces are counted out by material.
+constexpr vt_uint_32 kFewMaterials = 8;
+
 // A total order on floats, NaN after every number, so that sorting cannot
 // go astray on bad positions.
 int cmpf(vt_scalar a, vt_scalar b) {
@@ -46,6 +49,12 @@ void facePlane(vt_vector4 *eqn, const vt_vector3 &p0, const vt_vector3 &p1, cons
         eqn->v[i] = std::clamp(eqn->v[i], kNormalLow, 1.0f);
 }
 
+// a += b, the sum VtVector3Add makes, in line.
+void addTo(vt_vector3 &a, const vt_vector3 &b) {
+    for (int i = 0; i < 3; i++)
+        a.v[i] += b.v[i];
+}
+
 vt_vector3 unitNormal(const vt_vector3 &sum) {
     vt_vector3 n;
     if (!VtVector3Normalise(&n, &sum))
@@ -65,17 +74,27 @@ struct corner {
     vt_uint_32 face;
 };
 
-// A face normal meeting others at one position, with how often it meets.
+// A face normal meeting others at one position, with how often it meets,
+// and the first corner of its kind whose normal sum is made (kNoCorner
+// while none is).
 struct contribution {
     vt_uint_32 mask;
     vt_vector3 n;
     vt_vector3 sum;
+    vt_uint_32 summed;
 };
+
+constexpr vt_uint_32 kNoCorner = ~vt_uint_32(0);
 
 struct weld_key {
     vt_uint_32 k[8];
     vt_uint_32 vertex;
-    vt_uint_32 corner;
+};
+
+// A vertex's position as three keys of the same order (see sortKey).
+struct place_key {
+    vt_uint_32 k[3];
+    vt_uint_32 vertex;
 };
 
 // Float bits turned into an unsigned key of the same order (NaN after
@@ -185,7 +204,7 @@ void refreshPlanesAndNormals(vt_prepared_group &g, bool normals) {
         const vt_prepared_face &pf = g.faces[f];
         const vt_vector3 fn = {{pf.eqn.v[0], pf.eqn.v[1], pf.eqn.v[2]}};
         for (int k = 0; k < 3; k++)
-            VtVector3Add(&g.vertices[pf.vertices[k]].n, &g.vertices[pf.vertices[k]].n, &fn);
+            addTo(g.vertices[pf.vertices[k]].n, fn);
     }
     for (int v = 0; v < g.nvertices; v++)
         g.vertices[v].n = unitNormal(g.vertices[v].n);
@@ -241,12 +260,14 @@ bool build(vt_model *m) {
     const bool crease = (m->flags & VT_MODF_CREASE) != 0;
     const bool noWeld = (m->flags & VT_MODF_NO_WELD) != 0;
     const double cosCrease = std::cos(VtAngleToRadian(m->crease_angle));
+    const vt_vector3 origin = {{0, 0, 0}};
+    const bool pivotAtOrigin = memcmp(&m->pivot, &origin, sizeof origin) == 0;
 
     const vt_uint_32 nv = m->nvertices;
     vt_size need = arena::need<corner>(nc) + arena::need<vt_uint_32>(nc) * 4 + arena::need<vt_uint_32>(nf) * 2 +
-                   arena::need<vt_uint_32>(nv) * 3 + arena::need<vt_uint_32>(nv + 1) + arena::need<contribution>(nc) +
-                   arena::need<weld_key>(nc) + arena::need<edge_record>(nc) +
-                   arena::need<edge_slot>(edge_index::capacity(nc));
+                   arena::need<vt_uint_32>(nf + 1) + arena::need<place_key>(nv) + arena::need<vt_uint_32>(nv) +
+                   arena::need<vt_uint_32>(nv + 1) + arena::need<contribution>(nc) + arena::need<weld_key>(nc) +
+                   arena::need<edge_record>(nc) + arena::need<edge_slot>(edge_index::capacity(nc));
     auto *block = static_cast<vt_uint_8 *>(VtScratchAllocate(need ? need : 1));
     if (block == nullptr)
         return false;
@@ -255,8 +276,9 @@ bool build(vt_model *m) {
     vt_uint_32 *order = a.take<vt_uint_32>(nc);     // corners by position
     vt_uint_32 *faceOrder = a.take<vt_uint_32>(nf); // faces by material
     vt_uint_32 *matRank = a.take<vt_uint_32>(nf);   // each face's place among the materials
-    vt_uint_32 *vertOrder = a.take<vt_uint_32>(nv); // vertices by position
-    vt_uint_32 *posRank = a.take<vt_uint_32>(nv);   // equal for vertices at one position
+    vt_uint_32 *matStart = a.take<vt_uint_32>(nf + 1);
+    place_key *places = a.take<place_key>(nv);    // vertices by position
+    vt_uint_32 *posRank = a.take<vt_uint_32>(nv); // equal for vertices at one position
     vt_uint_32 *rankStart = a.take<vt_uint_32>(nv + 1);
     vt_uint_32 *cornerPv = a.take<vt_uint_32>(nc); // prepared vertex of each corner
     vt_uint_32 *pvFirst = a.take<vt_uint_32>(nc);  // first corner of each prepared vertex
@@ -270,34 +292,66 @@ bool build(vt_model *m) {
         for (int k = 0; k < 3; k++)
             corners[3 * f + k] = corner{{{0, 0, 0}}, faces[f].vertices[k], f};
 
-    // Faces by material.
-    for (vt_uint_32 f = 0; f < nf; f++)
-        faceOrder[f] = f;
-    std::sort(faceOrder, faceOrder + nf, [&](vt_uint_32 x, vt_uint_32 y) {
-        if (int c = cmpp(faces[x].material, faces[y].material))
-            return c < 0;
-        return x < y;
-    });
-    for (vt_uint_32 i = 0, rank = 0; i < nf; i++) {
-        if (i && faces[faceOrder[i]].material != faces[faceOrder[i - 1]].material)
-            rank++;
-        matRank[faceOrder[i]] = rank;
+    // Faces by material. A model has few materials: they are sorted on
+    // their own and the faces counted out by them, in their order; with
+    // many, the faces are sorted.
+    vt_material *few[kFewMaterials];
+    vt_uint_32 nfew = 0;
+    for (vt_uint_32 f = 0, at = 0; f < nf && nfew <= kFewMaterials; f++) {
+        vt_material *mat = faces[f].material;
+        if (nfew && few[at] == mat)
+            continue;
+        for (at = 0; at < nfew && few[at] != mat; at++)
+            ;
+        if (at == nfew && nfew++ < kFewMaterials)
+            few[at] = mat;
+    }
+    if (nfew <= kFewMaterials) {
+        std::sort(few, few + nfew, [](vt_material *x, vt_material *y) { return cmpp(x, y) < 0; });
+        vt_uint_32 count[kFewMaterials + 1] = {};
+        for (vt_uint_32 f = 0, rank = 0; f < nf; f++) {
+            if (few[rank] != faces[f].material)
+                for (rank = 0; few[rank] != faces[f].material; rank++)
+                    ;
+            matRank[f] = rank;
+            count[rank + 1]++;
+        }
+        for (vt_uint_32 r = 0; r < nfew; r++)
+            count[r + 1] += count[r];
+        for (vt_uint_32 f = 0; f < nf; f++)
+            faceOrder[count[matRank[f]]++] = f;
+    } else {
+        for (vt_uint_32 f = 0; f < nf; f++)
+            faceOrder[f] = f;
+        std::sort(faceOrder, faceOrder + nf, [&](vt_uint_32 x, vt_uint_32 y) {
+            if (int c = cmpp(faces[x].material, faces[y].material))
+                return c < 0;
+            return x < y;
+        });
+        for (vt_uint_32 i = 0, rank = 0; i < nf; i++) {
+            if (i && faces[faceOrder[i]].material != faces[faceOrder[i - 1]].material)
+                rank++;
+            matRank[faceOrder[i]] = rank;
+        }
     }
 
     // Vertices by position, then the corners in that order (a counting
     // sort by the vertices' position ranks).
-    for (vt_uint_32 v = 0; v < nv; v++)
-        vertOrder[v] = v;
-    std::sort(vertOrder, vertOrder + nv, [&](vt_uint_32 x, vt_uint_32 y) {
-        if (int c = cmpv(verts[x].p.v, verts[y].p.v, 3))
-            return c < 0;
-        return x < y;
+    for (vt_uint_32 v = 0; v < nv; v++) {
+        const vt_scalar *p = verts[v].p.v;
+        places[v] = place_key{{sortKey(p[0]), sortKey(p[1]), sortKey(p[2])}, v};
+    }
+    std::sort(places, places + nv, [](const place_key &x, const place_key &y) {
+        for (int i = 0; i < 3; i++)
+            if (x.k[i] != y.k[i])
+                return x.k[i] < y.k[i];
+        return x.vertex < y.vertex;
     });
     vt_uint_32 nranks = 0;
     for (vt_uint_32 i = 0; i < nv; i++) {
-        if (i && cmpv(verts[vertOrder[i]].p.v, verts[vertOrder[i - 1]].p.v, 3) != 0)
+        if (i && memcmp(places[i].k, places[i - 1].k, sizeof places[i].k) != 0)
             nranks++;
-        posRank[vertOrder[i]] = nranks;
+        posRank[places[i].vertex] = nranks;
     }
     if (nv)
         nranks++;
@@ -321,25 +375,44 @@ bool build(vt_model *m) {
                 corners[order[i]].nsum = verts[corners[order[i]].vertex].n;
         } else {
             vt_uint_32 nu = 0;
+            vt_uint_32 *own = cornerPv; // each corner's contribution; free until the weld
             for (vt_uint_32 i = s; i < e; i++) {
                 const vt_face &fd = faces[corners[order[i]].face];
                 vt_uint_32 u = 0;
                 while (u < nu && !(contrib[u].mask == fd.smoothing && cmpv(contrib[u].n.v, fd.n.v, 3) == 0))
                     u++;
                 if (u == nu)
-                    contrib[nu++] = contribution{fd.smoothing, fd.n, {{0, 0, 0}}};
-                VtVector3Add(&contrib[u].sum, &contrib[u].sum, &fd.n);
+                    contrib[nu++] = contribution{fd.smoothing, fd.n, {{0, 0, 0}}, kNoCorner};
+                addTo(contrib[u].sum, fd.n);
+                own[i] = u;
             }
+            // A corner's sum depends on its face's smoothing groups alone
+            // (by crease, on its face's normal too: on its own contribution),
+            // so corners alike take the first one's. Normals equal but for
+            // the sign of a zero pass the crease test alike.
             for (vt_uint_32 i = s; i < e; i++) {
                 corner &c = corners[order[i]];
+                contribution &mine = contrib[own[i]];
+                if (mine.summed != kNoCorner) {
+                    c.nsum = corners[order[mine.summed]].nsum;
+                    continue;
+                }
                 const vt_face &fc = faces[c.face];
+                vt_vector3 sum = {{0, 0, 0}};
                 for (vt_uint_32 u = 0; u < nu; u++) {
                     if (!(contrib[u].mask & fc.smoothing))
                         continue;
                     if (crease && !(std::fabs(double(VtVector3Dot(&contrib[u].n, &fc.n))) > cosCrease))
                         continue;
-                    VtVector3Add(&c.nsum, &c.nsum, &contrib[u].sum);
+                    addTo(sum, contrib[u].sum);
                 }
+                c.nsum = sum;
+                if (crease)
+                    mine.summed = i;
+                else
+                    for (vt_uint_32 u = 0; u < nu; u++)
+                        if (contrib[u].mask == fc.smoothing)
+                            contrib[u].summed = i;
             }
         }
         s = e;
@@ -366,21 +439,66 @@ bool build(vt_model *m) {
         w.k[6] = sortKey(cn.nsum.v[1]);
         w.k[7] = sortKey(cn.nsum.v[2]);
         w.vertex = cn.vertex;
-        w.corner = c;
     }
-    std::sort(welds, welds + nc, [](const weld_key &x, const weld_key &y) {
-        for (int i = 0; i < 8; i++)
-            if (x.k[i] != y.k[i])
-                return x.k[i] < y.k[i];
-        if (x.vertex != y.vertex)
-            return x.vertex < y.vertex;
-        return x.corner < y.corner;
-    });
+    // The corners in key order (then by vertex, then by corner) without
+    // sorting them all: in the order of the key's second word (welded, the
+    // position order made above; unwelded, counted out by vertex), then
+    // counted out by material, both stably, which leaves only the runs of
+    // one material at one place to sort, and those are short.
+    const vt_uint_32 *bySecond = order;
+    if (noWeld) {
+        vt_uint_32 *byVertex = cornerPv; // free until the corners are welded
+        for (vt_uint_32 v = 0; v <= nv; v++)
+            rankStart[v] = 0;
+        for (vt_uint_32 c = 0; c < nc; c++)
+            rankStart[corners[c].vertex + 1]++;
+        for (vt_uint_32 v = 0; v < nv; v++)
+            rankStart[v + 1] += rankStart[v];
+        for (vt_uint_32 c = 0; c < nc; c++)
+            byVertex[rankStart[corners[c].vertex]++] = c;
+        bySecond = byVertex;
+    }
+    const vt_uint_32 nmats = nf ? matRank[faceOrder[nf - 1]] + 1 : 0;
+    for (vt_uint_32 r = 0; r <= nmats; r++)
+        matStart[r] = 0;
+    for (vt_uint_32 c = 0; c < nc; c++)
+        matStart[welds[c].k[0] + 1]++;
+    for (vt_uint_32 r = 0; r < nmats; r++)
+        matStart[r + 1] += matStart[r];
+    vt_uint_32 *keyOrder = edgeNo; // free until the edges are numbered
+    for (vt_uint_32 i = 0; i < nc; i++)
+        keyOrder[matStart[welds[bySecond[i]].k[0]]++] = bySecond[i];
+    auto before = [welds](vt_uint_32 x, vt_uint_32 y) {
+        for (int i = 2; i < 8; i++)
+            if (welds[x].k[i] != welds[y].k[i])
+                return welds[x].k[i] < welds[y].k[i];
+        if (welds[x].vertex != welds[y].vertex)
+            return welds[x].vertex < welds[y].vertex;
+        return x < y;
+    };
+    for (vt_uint_32 s = 0; s < nc;) {
+        const weld_key &ws = welds[keyOrder[s]];
+        vt_uint_32 e = s + 1;
+        while (e < nc && welds[keyOrder[e]].k[0] == ws.k[0] && welds[keyOrder[e]].k[1] == ws.k[1])
+            e++;
+        if (e - s > 16) {
+            std::sort(keyOrder + s, keyOrder + e, before);
+        } else {
+            for (vt_uint_32 i = s + 1; i < e; i++) {
+                vt_uint_32 c = keyOrder[i], j = i;
+                for (; j > s && before(c, keyOrder[j - 1]); j--)
+                    keyOrder[j] = keyOrder[j - 1];
+                keyOrder[j] = c;
+            }
+        }
+        s = e;
+    }
     vt_uint_32 npv = 0;
     for (vt_uint_32 i = 0; i < nc; i++) {
-        if (i == 0 || memcmp(welds[i - 1].k, welds[i].k, sizeof welds[i].k) != 0)
-            pvFirst[npv++] = welds[i].corner;
-        cornerPv[welds[i].corner] = npv - 1;
+        const vt_uint_32 c = keyOrder[i];
+        if (i == 0 || memcmp(welds[keyOrder[i - 1]].k, welds[c].k, sizeof welds[c].k) != 0)
+            pvFirst[npv++] = c;
+        cornerPv[c] = npv - 1;
     }
 
     // Groups: runs of faces of one material. Prepared vertices are in
@@ -543,7 +661,15 @@ bool build(vt_model *m) {
                 pf.edges[k] = vt_uint_16(edgeNo[3 * f + k]);
             }
             // The plane in the prepared vertices' space (the pivot moved).
-            facePlane(&pf.eqn, pverts[cornerPv[3 * f]].p, pverts[cornerPv[3 * f + 1]].p, pverts[cornerPv[3 * f + 2]].p);
+            // With the pivot at the origin that is the face's own, just made
+            // from the same points: taking away +0 leaves every coordinate
+            // as it was, or a signalling NaN quiet as the plane's first
+            // arithmetic makes it anyway.
+            if (pivotAtOrigin)
+                pf.eqn = vt_vector4{{src.n.v[0], src.n.v[1], src.n.v[2], src.d}};
+            else
+                facePlane(&pf.eqn, pverts[cornerPv[3 * f]].p, pverts[cornerPv[3 * f + 1]].p,
+                          pverts[cornerPv[3 * f + 2]].p);
             fcol[i] = VtPackColour(src.index, src.red, src.grn, src.blu);
             fflags[i] = src.flags;
             fuser[i] = vt_uint_16(f);

@@ -1,10 +1,13 @@
 // Model preparation checked field by field against the prepared layout on
 // small fixtures: the cube, a fold of two triangles with shared and split
 // vertices, and degenerate faces.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "scene_fixture.h"
 
@@ -409,6 +412,128 @@ TEST_F(VtModelPrep, PivotAndCustomBoundsAndNormals) {
     EXPECT_NEAR(f->eqn.v[3], -1.0f, 1e-6f);
     EXPECT_NEAR(m->faces[0].d, 0.0f, 1e-6f);
     VtModelFree(m);
+}
+
+// Generated models, prepared, against the hashes of their whole prepared
+// blocks: any change to the order of groups, vertices or faces, to a weld,
+// a normal sum or an edge number shows. Positions come from a small
+// lattice and texture coordinates from a few values so that corners meet
+// and seams split them; the materials are handed out in the order of their
+// addresses so that the hashes do not depend on where they were allocated.
+struct generated {
+    const char *what;
+    vt_uint_32 seed;
+    int vertices, faces, materials;  // materials 0: none at all
+    int lattice, maps;
+    vt_uint_16 flags;
+    double crease;
+    bool fan;        // every face uses vertex 0
+    bool oddFloats;  // -0, NaNs and infinities among the positions and coordinates
+    bool pivot;      // the pivot away from the origin
+    uint64_t hash;
+};
+
+uint64_t hashBytes(uint64_t h, const void *p, size_t n) {
+    const auto *b = static_cast<const unsigned char *>(p);
+    for (size_t i = 0; i < n; i++) h = (h ^ b[i]) * 0x100000001B3ull;
+    return h;
+}
+
+uint64_t hashPrepared(const vt_model *m, const std::vector<vt_material *> &mats) {
+    const vt_prepared_model *pm = m->prepared;
+    const auto *base = reinterpret_cast<const vt_uint_8 *>(pm);
+    auto at = [&](const void *p) { return uint64_t(static_cast<const vt_uint_8 *>(p) - base); };
+    uint64_t h = 0xCBF29CE484222325ull;
+    h = hashBytes(h, &pm->size, sizeof pm->size);
+    h = hashBytes(h, &pm->ngroups, sizeof pm->ngroups);
+    for (int g = 0; g < pm->ngroups; g++) {
+        const vt_prepared_group &pg = pm->groups[g];
+        // The group's material by its place among the test's.
+        const auto material =
+            int(std::find(mats.begin(), mats.end(), m->faces[pg.face_user[0]].material) - mats.begin());
+        const uint64_t offsets[] = {at(pg.faces),    at(pg.face_colours),   at(pg.face_user),  at(pg.face_flags),
+                                    at(pg.vertices), at(pg.vertex_colours), at(pg.vertex_user)};
+        h = hashBytes(h, &material, sizeof material);
+        h = hashBytes(h, offsets, sizeof offsets);
+        h = hashBytes(h, &pg.nfaces, sizeof pg.nfaces);
+        h = hashBytes(h, &pg.nvertices, sizeof pg.nvertices);
+        h = hashBytes(h, &pg.nedges, sizeof pg.nedges);
+        h = hashBytes(h, pg.faces, pg.nfaces * sizeof *pg.faces);
+        h = hashBytes(h, pg.face_colours, pg.nfaces * sizeof *pg.face_colours);
+        h = hashBytes(h, pg.face_user, pg.nfaces * sizeof *pg.face_user);
+        h = hashBytes(h, pg.face_flags, pg.nfaces * sizeof *pg.face_flags);
+        h = hashBytes(h, pg.vertices, pg.nvertices * sizeof *pg.vertices);
+        h = hashBytes(h, pg.vertex_colours, pg.nvertices * sizeof *pg.vertex_colours);
+        h = hashBytes(h, pg.vertex_user, pg.nvertices * sizeof *pg.vertex_user);
+    }
+    return h;
+}
+
+TEST_F(VtModelPrep, GeneratedModelsPrepareToKnownBlocks) {
+    const float odd[] = {-0.0f, NAN, std::numeric_limits<float>::signaling_NaN(), INFINITY, -INFINITY};
+    const generated rows[] = {
+        {"closed lattice, two materials", 1, 300, 600, 2, 6, 3, VT_MODF_UPDATEABLE, 0, false, false, false,
+         0x3d9bf9d5a552fb0eull},
+        {"many materials and none", 2, 200, 400, 9, 5, 2, VT_MODF_UPDATEABLE, 0, false, false, false,
+         0xb02ca6d66228b614ull},
+        {"unwelded", 3, 200, 400, 3, 4, 2, VT_MODF_UPDATEABLE | VT_MODF_NO_WELD, 0, false, false, false,
+         0xcef7dbfff130464eull},
+        {"crease", 4, 250, 500, 2, 5, 1, VT_MODF_UPDATEABLE | VT_MODF_CREASE, 40, false, false, false,
+         0x40cf1fe2c98cc766ull},
+        {"custom normals", 5, 150, 300, 2, 5, 2, VT_MODF_UPDATEABLE | VT_MODF_CUSTOM_NORMALS, 0, false, false, false,
+         0xffda1f7cf0e6199dull},
+        {"a fan of one material", 6, 120, 400, 1, 8, 2, VT_MODF_UPDATEABLE, 0, true, false, false,
+         0x833cd6aa53cdb99eull},
+        {"an unwelded fan", 7, 120, 400, 2, 8, 2, VT_MODF_UPDATEABLE | VT_MODF_NO_WELD, 0, true, false, false,
+         0x0ef53e25e3d941e2ull},
+        {"odd floats", 8, 200, 400, 3, 4, 3, VT_MODF_UPDATEABLE, 0, false, true, false, 0x7d4cb86850adb4c0ull},
+        {"more vertices than corners", 9, 500, 20, 2, 9, 2, VT_MODF_UPDATEABLE, 0, false, false, false,
+         0x9577a071cfd18e39ull},
+        {"pivot moved", 11, 200, 400, 2, 5, 2, VT_MODF_UPDATEABLE, 0, false, true, true, 0xda0488befaf1daa5ull},
+        {"one face", 10, 3, 1, 1, 2, 1, VT_MODF_UPDATEABLE, 0, false, false, false, 0xe7175f6a5eb431adull},
+    };
+    for (const generated &r : rows) {
+        SCOPED_TRACE(r.what);
+        vt_uint_32 state = r.seed;
+        auto next = [&](int n) {
+            state = state * 1664525u + 1013904223u;
+            return int((state >> 8) % vt_uint_32(n));
+        };
+        std::vector<vt_material *> mats;
+        for (int i = 0; i < r.materials; i++) mats.push_back(VtMaterialAllocate("m"));
+        std::sort(mats.begin(), mats.end());
+        if (r.materials > 2) mats[0] = nullptr;  // faces without one go first
+        vt_model *m = VtModelAllocate("generated", r.vertices, r.faces);
+        for (int i = 0; i < r.vertices; i++) {
+            vt_vertex &v = m->vertices[i];
+            VtVector3Set(&v.p, float(next(r.lattice)), float(next(r.lattice)) * 0.5f, float(next(r.lattice)) - 2);
+            VtVector2Set(&v.map, float(next(r.maps)) * 0.25f, float(next(r.maps)) * 0.5f);
+            if (r.oddFloats && next(6) == 0) v.p.v[next(3)] = odd[next(5)];
+            if (r.oddFloats && next(8) == 0) v.map.v[next(2)] = odd[next(5)];
+            VtVector3Set(&v.n, float(next(3)) - 1, float(next(3)) - 1, 1);
+            v.index = vt_uint_8(next(256));
+            v.red = vt_uint_8(next(256));
+        }
+        const vt_uint_16 groups[] = {0, 1, 2, 3, 0x8000, 5};
+        for (int f = 0; f < r.faces; f++) {
+            vt_face &fc = m->faces[f];
+            for (int k = 0; k < 3; k++) fc.vertices[k] = vt_uint_16(next(r.vertices));
+            if (r.fan) fc.vertices[next(3)] = 0;
+            fc.smoothing = groups[next(6)];
+            fc.flags = vt_uint_8(next(8));
+            fc.material = mats.empty() ? nullptr : mats[next(r.materials)];
+            fc.blu = vt_uint_8(next(256));
+        }
+        m->flags = r.flags;
+        m->crease_angle = VtAngleFromDegree(r.crease);
+        if (r.pivot) VtVector3Set(&m->pivot, 0.5f, -0.25f, 1);
+        VtModelUpdate(m, VT_MODU_ALL);
+        ASSERT_NE(m->prepared, nullptr);
+        EXPECT_EQ(hashPrepared(m, mats), r.hash) << std::hex << hashPrepared(m, mats);
+        VtModelFree(m);
+        for (vt_material *mat : mats)
+            if (mat) VtMaterialFree(mat);
+    }
 }
 
 }  // namespace
