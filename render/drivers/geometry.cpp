@@ -1497,17 +1497,19 @@ void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
                 const __m128 xy[3] = {_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&a->x)),
                                       _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&b->x)),
                                       _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&cc->x))};
-                if (bounds)
-                    for (const __m128 &v : xy) {
-                        bmin = _mm_min_ps(v, bmin);
-                        bmax = _mm_max_ps(v, bmax);
-                    }
+                const __m128 least = _mm_min_ps(_mm_min_ps(xy[0], xy[1]), xy[2]),
+                             most = _mm_max_ps(_mm_max_ps(xy[0], xy[1]), xy[2]);
+                // The bounds grow by the face's box, kept whether or not they
+                // are asked for (no branch a face): its corners are finite
+                // and none of them -0, so the least and greatest come out the
+                // same taken in any order.
+                bmin = _mm_min_ps(least, bmin);
+                bmax = _mm_max_ps(most, bmax);
                 // A face whose box on the screen holds no pixel centre is one
                 // the rasteriser finds empty first thing: the first centre at
                 // or after each side's least and greatest place (within the
                 // view), as it finds them, and nothing between.
-                const __m128 box = _mm_movelh_ps(_mm_min_ps(_mm_min_ps(xy[0], xy[1]), xy[2]),
-                                                 _mm_max_ps(_mm_max_ps(xy[0], xy[1]), xy[2]));
+                const __m128 box = _mm_movelh_ps(least, most);
                 const __m128 f = _mm_sub_ps(_mm_min_ps(_mm_max_ps(box, half), limit), half);
                 const __m128i at = _mm_cvttps_epi32(f);
                 const __m128i first = _mm_sub_epi32(at, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(at), f)));
@@ -1524,7 +1526,8 @@ void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
                     drawFace(c, g, gs, w, out, t.i, litAhead);
             }
         }
-        c.bmin = _mm_min_ps(bmin, c.bmin), c.bmax = _mm_max_ps(bmax, c.bmax);
+        if (bounds)
+            c.bmin = _mm_min_ps(bmin, c.bmin), c.bmax = _mm_max_ps(bmax, c.bmax);
         return;
     }
     for (int i = 0; i < nvis; i++)
