@@ -1582,10 +1582,13 @@ void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
                 const __m128 f = _mm_sub_ps(_mm_min_ps(_mm_max_ps(box, half), limit), half);
                 const __m128i at = _mm_cvttps_epi32(f);
                 const __m128i first = _mm_sub_epi32(at, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(at), f)));
-                // (Without a branch: small faces go either way.)
+                // (Without a branch: small faces go either way.) The top two
+                // lanes compare the greatest with themselves, so the mask is
+                // below four, and three where the box holds a centre.
                 batch[n] = {a, b, cc, i};
-                n += (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(_mm_unpackhi_epi64(first, first), first))) &
-                      3) == 3;
+                n +=
+                    (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(_mm_unpackhi_epi64(first, first), first))) + 1) >>
+                    2;
             }
             for (int k = 0; k < n; k++) {
                 const todo &t = batch[k];
