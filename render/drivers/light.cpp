@@ -630,9 +630,13 @@ __attribute__((target("avx2"))) void light8(lane8 *out, const sr_lighting &l, co
     for (int i = 0; i < l.n; i++)
         spared &= ~lights[i].raise | lights[i].negligible;
     lane8 diffuse[3], shine[3], level = set8(surf.ka * l.ambient_bright * l.combine);
+    // (The nothing passed through a register: the compiler would otherwise
+    // clear the three with a string store, slow to start for so few.)
+    lane8 nothing = _mm256_setzero_ps();
+    __asm__("" : "+x"(nothing));
     for (int c = 0; c < 3; c++) {
         diffuse[c] = set8(surf.ka * l.ambient.v[c]);
-        shine[c] = _mm256_setzero_ps();
+        shine[c] = nothing;
     }
     for (int i = 0; i < l.n; i++) {
         const lit &o = lights[i];
