@@ -1440,6 +1440,86 @@ int cullOneSided(const vt_prepared_face *faces, int nfaces, int nvertices, vt_ui
     return nvis;
 }
 
+// A face of drawFaces' batches: to the rasteriser from its corners' screen
+// records, or (none) to drawFace; and what the batches are listed from.
+struct face_todo {
+    const sr_svert *a, *b, *c; // a null: drawn by drawFace
+    int i;
+};
+struct face_lists {
+    const face_corners *corners;
+    const vt_uint_32 *outcode;
+    const sr_svert *screen;
+    __m128 half, limit; // a half in every lane; the width and height, each and a half, twice
+};
+
+// The faces from start to end that are not wholly outside one plane, in
+// order, into batch (those cut by the view volume without their corners), the
+// bounds grown by those inside; returns how many.
+__attribute__((always_inline)) inline int listFacesIn(const face_lists &lists, int start, int end, face_todo *batch,
+                                                      __m128 &boundsMin, __m128 &boundsMax) {
+    // (All held in locals: the stores to the batch could otherwise be to
+    // any of them.)
+    const face_lists k = lists;
+    __m128 bmin = boundsMin, bmax = boundsMax;
+    int n = 0;
+    for (int i = start; i < end; i++) {
+        const face_corners &cs = k.corners[i];
+        const int ia = cs.v[0], ib = cs.v[1], ic = cs.v[2];
+        const vt_uint_32 oa = k.outcode[ia], ob = k.outcode[ib], oc = k.outcode[ic];
+        if (oa & ob & oc)
+            continue;
+        if (oa | ob | oc) {
+            batch[n++] = {nullptr, nullptr, nullptr, i};
+            continue;
+        }
+        const sr_svert *a = &k.screen[ia], *b = &k.screen[ib], *cc = &k.screen[ic];
+        const __m128 xy[3] = {_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&a->x)),
+                              _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&b->x)),
+                              _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&cc->x))};
+        const __m128 least = _mm_min_ps(_mm_min_ps(xy[0], xy[1]), xy[2]),
+                     most = _mm_max_ps(_mm_max_ps(xy[0], xy[1]), xy[2]);
+        // The bounds grow by the face's box, kept whether or not they
+        // are asked for (no branch a face): its corners are finite
+        // and none of them -0, so the least and greatest come out the
+        // same taken in any order.
+        bmin = _mm_min_ps(least, bmin);
+        bmax = _mm_max_ps(most, bmax);
+        // A face whose box on the screen holds no pixel centre is one
+        // the rasteriser finds empty first thing: the first centre at
+        // or after each side's least and greatest place (within the
+        // view), as it finds them, and nothing between.
+        const __m128 box = _mm_movelh_ps(least, most);
+        const __m128 f = _mm_sub_ps(_mm_min_ps(_mm_max_ps(box, k.half), k.limit), k.half);
+        const __m128i at = _mm_cvttps_epi32(f);
+        const __m128i first = _mm_sub_epi32(at, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(at), f)));
+        // (Without a branch: small faces go either way.) The top two
+        // lanes compare the greatest with themselves, so the mask is
+        // below four, and three where the box holds a centre.
+        batch[n] = {a, b, cc, i};
+        n += (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(_mm_unpackhi_epi64(first, first), first))) + 1) >> 2;
+    }
+    boundsMin = bmin, boundsMax = bmax;
+    return n;
+}
+
+int listFaces(const face_lists &k, int start, int end, face_todo *batch, __m128 &bmin, __m128 &bmax) {
+    return listFacesIn(k, start, end, batch, bmin, bmax);
+}
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// listFaces where the processor has AVX2: the same operations, in their
+// three-operand forms (no copies of the registers the two-operand forms
+// write over).
+__attribute__((target("avx2"))) int listFacesWide(const face_lists &k, int start, int end, face_todo *batch,
+                                                  __m128 &bmin, __m128 &bmax) {
+    return listFacesIn(k, start, end, batch, bmin, bmax);
+}
+#else
+int listFacesWide(const face_lists &k, int start, int end, face_todo *batch, __m128 &bmin, __m128 &bmax) {
+    return listFacesIn(k, start, end, batch, bmin, bmax);
+}
+#endif
+
 void drawFace(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, vertex_work &w, sink &out, int i,
               bool litAhead);
 
@@ -1532,7 +1612,6 @@ void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
         const sr_flat constant = gs.constant;
         const bool bounds = c.bounds;
         __m128 bmin = c.bmin, bmax = c.bmax;
-        const __m128 half = _mm_set1_ps(0.5f);
         const vt_float wl = vt_float(c.target.width) + 0.5f, hl = vt_float(c.target.height) + 0.5f;
         const __m128 limit = _mm_setr_ps(wl, hl, wl, hl);
         // The group's faces share the target and paint, so their way to the
@@ -1543,55 +1622,15 @@ void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
         // the rasteriser's calls would otherwise stand between one face's
         // loads and the next. The bounds take the same places either way
         // (the least and greatest of finite places, none of them -0).
-        struct todo {
-            const sr_svert *a, *b, *c; // a null: drawn by drawFace
-            int i;
-        };
         constexpr int kBatch = 64;
-        todo batch[kBatch];
+        face_todo batch[kBatch];
+        const face_lists lists{corners, outcode, screen, _mm_set1_ps(0.5f), limit};
         for (int start = 0; start < nvis; start += kBatch) {
             const int end = nvis - start < kBatch ? nvis : start + kBatch;
-            int n = 0;
-            for (int i = start; i < end; i++) {
-                const face_corners &cs = corners[i];
-                const int ia = cs.v[0], ib = cs.v[1], ic = cs.v[2];
-                const vt_uint_32 oa = outcode[ia], ob = outcode[ib], oc = outcode[ic];
-                if (oa & ob & oc)
-                    continue;
-                if (oa | ob | oc) {
-                    batch[n++] = {nullptr, nullptr, nullptr, i};
-                    continue;
-                }
-                const sr_svert *a = &screen[ia], *b = &screen[ib], *cc = &screen[ic];
-                const __m128 xy[3] = {_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&a->x)),
-                                      _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&b->x)),
-                                      _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&cc->x))};
-                const __m128 least = _mm_min_ps(_mm_min_ps(xy[0], xy[1]), xy[2]),
-                             most = _mm_max_ps(_mm_max_ps(xy[0], xy[1]), xy[2]);
-                // The bounds grow by the face's box, kept whether or not they
-                // are asked for (no branch a face): its corners are finite
-                // and none of them -0, so the least and greatest come out the
-                // same taken in any order.
-                bmin = _mm_min_ps(least, bmin);
-                bmax = _mm_max_ps(most, bmax);
-                // A face whose box on the screen holds no pixel centre is one
-                // the rasteriser finds empty first thing: the first centre at
-                // or after each side's least and greatest place (within the
-                // view), as it finds them, and nothing between.
-                const __m128 box = _mm_movelh_ps(least, most);
-                const __m128 f = _mm_sub_ps(_mm_min_ps(_mm_max_ps(box, half), limit), half);
-                const __m128i at = _mm_cvttps_epi32(f);
-                const __m128i first = _mm_sub_epi32(at, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(at), f)));
-                // (Without a branch: small faces go either way.) The top two
-                // lanes compare the greatest with themselves, so the mask is
-                // below four, and three where the box holds a centre.
-                batch[n] = {a, b, cc, i};
-                n +=
-                    (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(_mm_unpackhi_epi64(first, first), first))) + 1) >>
-                    2;
-            }
+            const int n = hasWide() ? listFacesWide(lists, start, end, batch, bmin, bmax)
+                                    : listFaces(lists, start, end, batch, bmin, bmax);
             for (int k = 0; k < n; k++) {
-                const todo &t = batch[k];
+                const face_todo &t = batch[k];
                 if (t.a)
                     draw(c.target, paint, t.a, t.b, t.c, litAhead ? flats[t.i] : constant);
                 else
