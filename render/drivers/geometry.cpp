@@ -40,15 +40,23 @@ struct draw_ctx {
 
 // Per-vertex working store of a group.
 enum : vt_uint_8 { V_USED = 1, V_DONE = 2 };
+// A face's corners as the face holds them (and its first edge, which
+// fills the row of four).
+struct face_corners {
+    vt_uint_16 v[4];
+};
+static_assert(sizeof(face_corners) == 8 && offsetof(vt_prepared_face, vertices) == 0,
+              "a face's corners and first edge are its first eight bytes");
 struct vertex_work {
     sr_cvert *clip;
     sr_svert *screen;
     vt_uint_32 *outcode;
     vt_uint_8 *flags;
-    vt_uint_32 *faces; // face numbers to draw; bit 31: lit from behind
-    vt_uint_8 *edges;  // edges drawn (one byte each)
-    sr_flat *flats;    // faces' colours lit ahead, by their place in faces
-    bool clips;        // clip made for every vertex done (else drawFace makes the few it needs)
+    vt_uint_32 *faces;     // face numbers to draw; bit 31: lit from behind
+    face_corners *corners; // their corners, by their place in faces
+    vt_uint_8 *edges;      // edges drawn (one byte each)
+    sr_flat *flats;        // faces' colours lit ahead, by their place in faces
+    bool clips;            // clip made for every vertex done (else drawFace makes the few it needs)
 };
 
 // How a group is coloured.
@@ -89,7 +97,7 @@ template <class T> T *carve(vt_uint_8 *&p, vt_size n) {
 vt_size workSize(vt_size nv, vt_size nf, vt_size ne) {
     auto round = [](vt_size b) { return (b + 15) & ~vt_size(15); };
     return round(nv * sizeof(sr_cvert)) + round(nv * sizeof(sr_svert)) + round(nv * 4) + round(nv) + round(nf * 4) +
-           round(ne) + round(nf * sizeof(sr_flat)) + 16;
+           round(ne) + round(nf * sizeof(sr_flat)) + round(nf * sizeof(face_corners)) + 16;
 }
 
 // ---- Drawing state of a group ------------------------------------------------------
@@ -1268,15 +1276,49 @@ void relight(sr_cvert *cv, draw_ctx &c, const vt_prepared_group &g, const group_
 }
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// For each way four of a row may be taken, the pairs of lanes of four
+// eight-byte rows that put the taken rows first, as kTakenFirst orders
+// them.
+struct taken_pairs {
+    alignas(32) vt_uint_32 lanes[16][8];
+};
+constexpr taken_pairs takenPairs() {
+    taken_pairs t{};
+    for (int m = 0; m < 16; m++)
+        for (int k = 0; k < 4; k++) {
+            t.lanes[m][2 * k] = 2 * kTakenFirst[m][k];
+            t.lanes[m][2 * k + 1] = 2 * kTakenFirst[m][k] + 1;
+        }
+    return t;
+}
+constexpr taken_pairs kTakenPairs = takenPairs();
+
+// Which of four rows of corners (a face's in eight bytes) are in the
+// group: none of the three above `most`'s, whose fourth lane lets the
+// edge's place through.
+SR_GEOMETRY_WIDE unsigned cornersIn(__m256i rows, __m256i most) {
+    const __m256i ok = _mm256_cmpeq_epi16(_mm256_max_epu16(rows, most), most);
+    return unsigned(_mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(ok, _mm256_set1_epi32(-1)))));
+}
+
 // cullOneSided's facing loop eight faces at once, from face f on: the same
 // products and sums in the same order (no fused multiply-adds), each half's
-// kept faces packed as its four are. Leaves f at the first face it did
-// not take.
+// kept faces packed as its four are. A face whose corners are not all in
+// the group (nv vertices) is left out here too, and the kept faces'
+// corners are listed beside their numbers. Leaves f at the first face it
+// did not take.
 template <bool kParallel>
-__attribute__((target("avx2"))) int facingEight(const vt_prepared_face *faces, int nfaces, vt_uint_32 *visible, int &f,
-                                                vt_float ex, vt_float ey, vt_float ez) {
-    int n = 0;
+__attribute__((target("avx2"))) int facingEight(const vt_prepared_face *faces, int nfaces, int nv, vt_uint_32 *visible,
+                                                face_corners *corners, int &from, vt_float ex, vt_float ey,
+                                                vt_float ez) {
+    // (f held in a local: the stores could otherwise be to it.)
+    int n = 0, f = from;
     const __m256 lx = _mm256_set1_ps(ex), ly = _mm256_set1_ps(ey), lz = _mm256_set1_ps(ez), zero = _mm256_setzero_ps();
+    // A row of corners is in the group where none of the three is above the
+    // last vertex (the edge's place never counts).
+    const int last = nv - 1 < 0xFFFF ? nv - 1 : 0xFFFF;
+    const __m256i most = _mm256_set1_epi64x(
+        static_cast<long long>(0xFFFF000000000000ull | static_cast<unsigned long long>(last) * 0x100010001ull));
     for (; f + 8 <= nfaces; f += 8) {
         // Faces k and k + 4 in one register, a half each.
         __m256 r[4];
@@ -1290,23 +1332,39 @@ __attribute__((target("avx2"))) int facingEight(const vt_prepared_face *faces, i
             _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(e0, lx), _mm256_mul_ps(e1, ly)), _mm256_mul_ps(e2, lz));
         if (!kParallel)
             facing = _mm256_sub_ps(facing, e3);
-        const unsigned keep = unsigned(_mm256_movemask_ps(_mm256_cmp_ps(facing, zero, _CMP_GT_OQ)));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(visible + n),
-                         _mm_add_epi32(_mm_set1_epi32(f),
-                                       _mm_load_si128(reinterpret_cast<const __m128i *>(kTakenFirst[keep & 15]))));
-        n += kTakenCount[keep & 15];
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(visible + n),
-                         _mm_add_epi32(_mm_set1_epi32(f + 4),
-                                       _mm_load_si128(reinterpret_cast<const __m128i *>(kTakenFirst[keep >> 4]))));
-        n += kTakenCount[keep >> 4];
+        // Faces f to f + 3's corners in one register, f + 4 to f + 7's in
+        // the other, a face's in each eight bytes.
+        __m128i q[8];
+        for (int k = 0; k < 8; k++)
+            q[k] = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(faces[f + k].vertices));
+        const __m256i lo = _mm256_set_m128i(_mm_unpacklo_epi64(q[2], q[3]), _mm_unpacklo_epi64(q[0], q[1])),
+                      hi = _mm256_set_m128i(_mm_unpacklo_epi64(q[6], q[7]), _mm_unpacklo_epi64(q[4], q[5]));
+        const unsigned keep = unsigned(_mm256_movemask_ps(_mm256_cmp_ps(facing, zero, _CMP_GT_OQ))) &
+                              (cornersIn(lo, most) | cornersIn(hi, most) << 4);
+        const unsigned k0 = keep & 15, k1 = keep >> 4;
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i *>(visible + n),
+            _mm_add_epi32(_mm_set1_epi32(f), _mm_load_si128(reinterpret_cast<const __m128i *>(kTakenFirst[k0]))));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(corners + n),
+                            _mm256_permutevar8x32_epi32(
+                                lo, _mm256_load_si256(reinterpret_cast<const __m256i *>(kTakenPairs.lanes[k0]))));
+        n += kTakenCount[k0];
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i *>(visible + n),
+            _mm_add_epi32(_mm_set1_epi32(f + 4), _mm_load_si128(reinterpret_cast<const __m128i *>(kTakenFirst[k1]))));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(corners + n),
+                            _mm256_permutevar8x32_epi32(
+                                hi, _mm256_load_si256(reinterpret_cast<const __m256i *>(kTakenPairs.lanes[k1]))));
+        n += kTakenCount[k1];
     }
+    from = f;
     return n;
 }
 
 bool hasWide() { return SrLightWide(); }
 #else
 template <bool kParallel>
-int facingEight(const vt_prepared_face *, int, vt_uint_32 *, int &, vt_float, vt_float, vt_float) {
+int facingEight(const vt_prepared_face *, int, int, vt_uint_32 *, face_corners *, int &, vt_float, vt_float, vt_float) {
     return 0;
 }
 bool hasWide() { return false; }
@@ -1314,19 +1372,21 @@ bool hasWide() { return false; }
 
 // What drawFaces' facing loop does for one-sided faces (culled, never lit
 // from behind), with the facing test written once for a parallel camera
-// and once for a perspective one: the face numbers to draw, and their
-// vertices marked used.
+// and once for a perspective one: the face numbers to draw and their
+// corners, and their vertices marked used.
 template <bool kParallel>
-int cullOneSided(const vt_prepared_face *faces, int nfaces, int nvertices, vt_uint_32 *visible, vt_uint_8 *flags,
-                 vt_float ex, vt_float ey, vt_float ez) {
+int cullOneSided(const vt_prepared_face *faces, int nfaces, int nvertices, vt_uint_32 *visible, face_corners *corners,
+                 vt_uint_8 *flags, vt_float ex, vt_float ey, vt_float ez) {
     // First the faces that face the eye, listed without a branch on the
     // facing (which goes either way by the face): a culled face's entry is
-    // written over by the next. Four faces' facing at once, their planes
-    // turned into rows of four: the same products and sums in the same
-    // order as one face's below.
+    // written over by the next. Eight at once find their corners checked
+    // and listed too; four faces' facing at once, their planes turned into
+    // rows of four: the same products and sums in the same order as one
+    // face's below.
     int n = 0, f = 0;
     if (nfaces >= 8 && hasWide())
-        n = facingEight<kParallel>(faces, nfaces, visible, f, ex, ey, ez);
+        n = facingEight<kParallel>(faces, nfaces, nvertices, visible, corners, f, ex, ey, ez);
+    const int checked = n;
     const __m128 lx = _mm_set1_ps(ex), ly = _mm_set1_ps(ey), lz = _mm_set1_ps(ez), zero = _mm_setzero_ps();
     for (; f + 4 <= nfaces; f += 4) {
         __m128 e0 = _mm_loadu_ps(faces[f].eqn.v), e1 = _mm_loadu_ps(faces[f + 1].eqn.v),
@@ -1350,26 +1410,115 @@ int cullOneSided(const vt_prepared_face *faces, int nfaces, int nvertices, vt_ui
         visible[n] = vt_uint_32(f);
         n += facing > 0;
     }
-    // Then the kept faces' corners marked used, faces whose corners are not
-    // all in the group left out. The flags hold nothing else yet, so each
-    // is stored, not or'd (no load waiting on the store before it where
-    // faces share a corner).
+    // Then the kept faces' corners marked used. The flags hold nothing else
+    // yet, so each is stored, not or'd (no load waiting on the store before
+    // it where faces share a corner).
+    for (int i = 0; i < checked; i++) {
+        const face_corners cs = corners[i];
+        flags[cs.v[0]] = V_USED;
+        flags[cs.v[1]] = V_USED;
+        flags[cs.v[2]] = V_USED;
+    }
+    // Those listed four or one at a time have their corners listed here,
+    // faces whose corners are not all in the group left out.
     const unsigned nv = unsigned(nvertices);
-    int nvis = 0;
-    for (int i = 0; i < n; i++) {
+    int nvis = checked;
+    for (int i = checked; i < n; i++) {
         const vt_uint_32 fi = visible[i];
         const vt_prepared_face &face = faces[fi];
         const unsigned a = face.vertices[0], b = face.vertices[1], cc = face.vertices[2];
         // Each below nv where each difference wraps to a top bit.
         if (!((a - nv) & (b - nv) & (cc - nv) & 0x80000000u))
             continue;
-        visible[nvis++] = fi;
+        visible[nvis] = fi;
+        memcpy(&corners[nvis], &face, sizeof(face_corners));
+        nvis++;
         flags[a] = V_USED;
         flags[b] = V_USED;
         flags[cc] = V_USED;
     }
     return nvis;
 }
+
+// A face of drawFaces' batches: to the rasteriser from its corners' screen
+// records, or (none) to drawFace; and what the batches are listed from.
+struct face_todo {
+    const sr_svert *a, *b, *c; // a null: drawn by drawFace
+    int i;
+};
+struct face_lists {
+    const face_corners *corners;
+    const vt_uint_32 *outcode;
+    const sr_svert *screen;
+    __m128 half, limit; // a half in every lane; the width and height, each and a half, twice
+};
+
+// The faces from start to end that are not wholly outside one plane, in
+// order, into batch (those cut by the view volume without their corners), the
+// bounds grown by those inside; returns how many.
+__attribute__((always_inline)) inline int listFacesIn(const face_lists &lists, int start, int end, face_todo *batch,
+                                                      __m128 &boundsMin, __m128 &boundsMax) {
+    // (All held in locals: the stores to the batch could otherwise be to
+    // any of them.)
+    const face_lists k = lists;
+    __m128 bmin = boundsMin, bmax = boundsMax;
+    int n = 0;
+    for (int i = start; i < end; i++) {
+        const face_corners &cs = k.corners[i];
+        const int ia = cs.v[0], ib = cs.v[1], ic = cs.v[2];
+        const vt_uint_32 oa = k.outcode[ia], ob = k.outcode[ib], oc = k.outcode[ic];
+        if (oa & ob & oc)
+            continue;
+        if (oa | ob | oc) {
+            batch[n++] = {nullptr, nullptr, nullptr, i};
+            continue;
+        }
+        const sr_svert *a = &k.screen[ia], *b = &k.screen[ib], *cc = &k.screen[ic];
+        const __m128 xy[3] = {_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&a->x)),
+                              _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&b->x)),
+                              _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&cc->x))};
+        const __m128 least = _mm_min_ps(_mm_min_ps(xy[0], xy[1]), xy[2]),
+                     most = _mm_max_ps(_mm_max_ps(xy[0], xy[1]), xy[2]);
+        // The bounds grow by the face's box, kept whether or not they
+        // are asked for (no branch a face): its corners are finite
+        // and none of them -0, so the least and greatest come out the
+        // same taken in any order.
+        bmin = _mm_min_ps(least, bmin);
+        bmax = _mm_max_ps(most, bmax);
+        // A face whose box on the screen holds no pixel centre is one
+        // the rasteriser finds empty first thing: the first centre at
+        // or after each side's least and greatest place (within the
+        // view), as it finds them, and nothing between.
+        const __m128 box = _mm_movelh_ps(least, most);
+        const __m128 f = _mm_sub_ps(_mm_min_ps(_mm_max_ps(box, k.half), k.limit), k.half);
+        const __m128i at = _mm_cvttps_epi32(f);
+        const __m128i first = _mm_sub_epi32(at, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(at), f)));
+        // (Without a branch: small faces go either way.) The top two
+        // lanes compare the greatest with themselves, so the mask is
+        // below four, and three where the box holds a centre.
+        batch[n] = {a, b, cc, i};
+        n += (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(_mm_unpackhi_epi64(first, first), first))) + 1) >> 2;
+    }
+    boundsMin = bmin, boundsMax = bmax;
+    return n;
+}
+
+int listFaces(const face_lists &k, int start, int end, face_todo *batch, __m128 &bmin, __m128 &bmax) {
+    return listFacesIn(k, start, end, batch, bmin, bmax);
+}
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// listFaces where the processor has AVX2: the same operations, in their
+// three-operand forms (no copies of the registers the two-operand forms
+// write over).
+__attribute__((target("avx2"))) int listFacesWide(const face_lists &k, int start, int end, face_todo *batch,
+                                                  __m128 &bmin, __m128 &bmax) {
+    return listFacesIn(k, start, end, batch, bmin, bmax);
+}
+#else
+int listFacesWide(const face_lists &k, int start, int end, face_todo *batch, __m128 &bmin, __m128 &bmax) {
+    return listFacesIn(k, start, end, batch, bmin, bmax);
+}
+#endif
 
 void drawFace(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, vertex_work &w, sink &out, int i,
               bool litAhead);
@@ -1386,13 +1535,14 @@ void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
     // anything, and the compiler would read each again after them.
     const vt_prepared_face *const faces = g.faces;
     vt_uint_32 *const visible = w.faces;
+    face_corners *const corners = w.corners;
     vt_uint_8 *const flags = w.flags;
     const int nfaces = g.nfaces, nvertices = g.nvertices;
     const vt_float ex = c.eye.v[0], ey = c.eye.v[1], ez = c.eye.v[2];
     const bool parallel = c.parallel, back = surf.force_back;
     if (culling)
-        nvis = parallel ? cullOneSided<true>(faces, nfaces, nvertices, visible, flags, ex, ey, ez)
-                        : cullOneSided<false>(faces, nfaces, nvertices, visible, flags, ex, ey, ez);
+        nvis = parallel ? cullOneSided<true>(faces, nfaces, nvertices, visible, corners, flags, ex, ey, ez)
+                        : cullOneSided<false>(faces, nfaces, nvertices, visible, corners, flags, ex, ey, ez);
     for (int f = 0; !culling && f < nfaces; f++) {
         const vt_prepared_face &face = faces[f];
         if (!validFace(face, nvertices))
@@ -1405,6 +1555,7 @@ void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
         const bool keep = !culling || front;
         const bool reverse = back || (twoSided && !front);
         visible[nvis] = vt_uint_32(f) | (reverse ? 0x80000000u : 0);
+        memcpy(&corners[nvis], &face, sizeof(face_corners));
         nvis += keep;
         const vt_uint_8 used = vt_uint_8(-vt_uint_8(keep) & V_USED);
         for (int k = 0; k < 3; k++)
@@ -1429,8 +1580,8 @@ void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
         const int most = 4;
 #endif
         for (int i = 0; i < nvis; i++) {
-            const vt_prepared_face &face = g.faces[w.faces[i] & 0x7FFFFFFF];
-            if (w.outcode[face.vertices[0]] & w.outcode[face.vertices[1]] & w.outcode[face.vertices[2]])
+            const face_corners &cs = corners[i];
+            if (w.outcode[cs.v[0]] & w.outcode[cs.v[1]] & w.outcode[cs.v[2]])
                 continue;
             at[n++] = i;
             if (n == most) {
@@ -1455,15 +1606,12 @@ void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
             faceColoursFour(c, g, gs, w, at, n);
     }
     if (direct) {
-        const vt_uint_32 *const vis = w.faces;
-        const vt_prepared_face *const faces = g.faces;
         const vt_uint_32 *const outcode = w.outcode;
         const sr_svert *const screen = w.screen;
         const sr_flat *const flats = w.flats;
         const sr_flat constant = gs.constant;
         const bool bounds = c.bounds;
         __m128 bmin = c.bmin, bmax = c.bmax;
-        const __m128 half = _mm_set1_ps(0.5f);
         const vt_float wl = vt_float(c.target.width) + 0.5f, hl = vt_float(c.target.height) + 0.5f;
         const __m128 limit = _mm_setr_ps(wl, hl, wl, hl);
         // The group's faces share the target and paint, so their way to the
@@ -1474,57 +1622,23 @@ void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
         // the rasteriser's calls would otherwise stand between one face's
         // loads and the next. The bounds take the same places either way
         // (the least and greatest of finite places, none of them -0).
-        struct todo {
-            const sr_svert *a, *b, *c; // a null: drawn by drawFace
-            int i;
-        };
         constexpr int kBatch = 64;
-        todo batch[kBatch];
+        face_todo batch[kBatch];
+        const face_lists lists{corners, outcode, screen, _mm_set1_ps(0.5f), limit};
         for (int start = 0; start < nvis; start += kBatch) {
             const int end = nvis - start < kBatch ? nvis : start + kBatch;
-            int n = 0;
-            for (int i = start; i < end; i++) {
-                const vt_prepared_face &face = faces[vis[i] & 0x7FFFFFFF];
-                const int ia = face.vertices[0], ib = face.vertices[1], ic = face.vertices[2];
-                const vt_uint_32 oa = outcode[ia], ob = outcode[ib], oc = outcode[ic];
-                if (oa & ob & oc)
-                    continue;
-                if (oa | ob | oc) {
-                    batch[n++] = {nullptr, nullptr, nullptr, i};
-                    continue;
-                }
-                const sr_svert *a = &screen[ia], *b = &screen[ib], *cc = &screen[ic];
-                const __m128 xy[3] = {_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&a->x)),
-                                      _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&b->x)),
-                                      _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&cc->x))};
-                if (bounds)
-                    for (const __m128 &v : xy) {
-                        bmin = _mm_min_ps(v, bmin);
-                        bmax = _mm_max_ps(v, bmax);
-                    }
-                // A face whose box on the screen holds no pixel centre is one
-                // the rasteriser finds empty first thing: the first centre at
-                // or after each side's least and greatest place (within the
-                // view), as it finds them, and nothing between.
-                const __m128 box = _mm_movelh_ps(_mm_min_ps(_mm_min_ps(xy[0], xy[1]), xy[2]),
-                                                 _mm_max_ps(_mm_max_ps(xy[0], xy[1]), xy[2]));
-                const __m128 f = _mm_sub_ps(_mm_min_ps(_mm_max_ps(box, half), limit), half);
-                const __m128i at = _mm_cvttps_epi32(f);
-                const __m128i first = _mm_sub_epi32(at, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(at), f)));
-                // (Without a branch: small faces go either way.)
-                batch[n] = {a, b, cc, i};
-                n += (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(_mm_unpackhi_epi64(first, first), first))) &
-                      3) == 3;
-            }
+            const int n = hasWide() ? listFacesWide(lists, start, end, batch, bmin, bmax)
+                                    : listFaces(lists, start, end, batch, bmin, bmax);
             for (int k = 0; k < n; k++) {
-                const todo &t = batch[k];
+                const face_todo &t = batch[k];
                 if (t.a)
                     draw(c.target, paint, t.a, t.b, t.c, litAhead ? flats[t.i] : constant);
                 else
                     drawFace(c, g, gs, w, out, t.i, litAhead);
             }
         }
-        c.bmin = _mm_min_ps(bmin, c.bmin), c.bmax = _mm_max_ps(bmax, c.bmax);
+        if (bounds)
+            c.bmin = _mm_min_ps(bmin, c.bmin), c.bmax = _mm_max_ps(bmax, c.bmax);
         return;
     }
     for (int i = 0; i < nvis; i++)
@@ -1773,6 +1887,7 @@ vt_error SrModelRender(vt_renderer *rr, vt_prepared_model *model, vt_renderer_st
         w.faces = carve<vt_uint_32>(p, g.nfaces);
         w.edges = carve<vt_uint_8>(p, g.nedges);
         w.flats = carve<sr_flat>(p, g.nfaces);
+        w.corners = carve<face_corners>(p, g.nfaces);
         memset(w.flags, 0, (vt_size(g.nvertices) + 15) & ~vt_size(15)); // a whole number of sixteens: processUsed
 
         const sr_material_parts m = partsOf(r->state, g.stored, default_state);

@@ -547,6 +547,28 @@ SR_LIGHT_WIDE int exactPowers8(lane8 *out, lane8 x, int n) {
         _mm256_and_ps(_mm256_cmp_ps(above, near, _CMP_EQ_OQ), _mm256_cmp_ps(below, near, _CMP_EQ_OQ)));
 }
 
+// exactPowers8 with the power known where it is built, for each of
+// kExactPowers: the same products in the same order, without the walk of
+// the power's bits.
+SR_LIGHT_WIDE int exactPowers8Known(lane8 *out, lane8 x, int n) {
+    switch (n) {
+    case 12:
+        return exactPowers8(out, x, 12);
+    case 20:
+        return exactPowers8(out, x, 20);
+    case 45:
+        return exactPowers8(out, x, 45);
+    case 76:
+        return exactPowers8(out, x, 76);
+    case 96:
+        return exactPowers8(out, x, 96);
+    case 100:
+        return exactPowers8(out, x, 100);
+    default:
+        return exactPowers8(out, x, n);
+    }
+}
+
 // eachLight4 with SrLightRGB4's sums (kRgb: rgb out, the highlights held
 // together against a constant floor) or SrLightIntensity4's (each light's
 // highlight against its own diffuse term), eight lanes at once.
@@ -630,9 +652,13 @@ __attribute__((target("avx2"))) void light8(lane8 *out, const sr_lighting &l, co
     for (int i = 0; i < l.n; i++)
         spared &= ~lights[i].raise | lights[i].negligible;
     lane8 diffuse[3], shine[3], level = set8(surf.ka * l.ambient_bright * l.combine);
+    // (The nothing passed through a register: the compiler would otherwise
+    // clear the three with a string store, slow to start for so few.)
+    lane8 nothing = _mm256_setzero_ps();
+    __asm__("" : "+x"(nothing));
     for (int c = 0; c < 3; c++) {
         diffuse[c] = set8(surf.ka * l.ambient.v[c]);
-        shine[c] = _mm256_setzero_ps();
+        shine[c] = nothing;
     }
     for (int i = 0; i < l.n; i++) {
         const lit &o = lights[i];
@@ -646,7 +672,7 @@ __attribute__((target("avx2"))) void light8(lane8 *out, const sr_lighting &l, co
             int slow = raise;
             if (raise && exact) {
                 lane8 power;
-                slow &= ~exactPowers8(&power, o.nh, exact);
+                slow &= ~exactPowers8Known(&power, o.nh, exact);
                 raised = _mm256_and_ps(laneBits8(raise & ~slow), _mm256_mul_ps(set8(surf.ks), power));
             }
             if (slow) {

@@ -269,3 +269,29 @@ TEST_F(SoftImages, VerticesFourAtOnceMatchOneAtATime) {
         SetUp();
     }
 }
+
+TEST_F(SoftImages, FacesPastTheirGroupsVerticesAreLeftOutEightAtOnceToo) {
+    // A sphere whose faces number no multiple of eight (so the four- and
+    // one-at-a-time tails take some), every fifth pointed one corner past
+    // its group's vertices: by one, or by the most a corner can. Such faces
+    // are left out whether the facing test takes eight at once or not.
+    start(64, 48, VT_PMT_RGB_565);
+    perspectiveCamera(60, 1, 50);
+    place(camera, 0, 0, 5);
+    place(light(VT_LIGHT_DIRECT), 0, 0, 0, -35, 25);
+    vt_material *mat = material("past", 0xC08040, VT_MATF_LIT | VT_MATF_SMOOTH);
+    vt_model *m = sphere("past", 7, 13, 1.5f, mat);
+    place(modelActor(m, mat), 0, 0, 0, 20, 10);
+    ASSERT_NE(m->prepared, nullptr);
+    vt_prepared_group &g = m->prepared->groups[0];
+    ASSERT_NE(g.nfaces % 8, 0);
+    for (int f = 0; f < g.nfaces; f += 5) g.faces[f].vertices[f % 3] = vt_uint_16(f % 2 ? g.nvertices : 0xFFFF);
+    render();
+    const std::string whole = hash();
+    EXPECT_GT(covered(0), 64 * 48 / 8);
+    if (SrUseWideKernels(false)) ADD_FAILURE() << "the wide kernels stayed on";
+    clear();
+    render();
+    SrUseWideKernels(true);
+    EXPECT_EQ(hash(), whole);
+}

@@ -70,7 +70,7 @@ TEST(SoftLighting, FourPointsAtOnceAreEachPointAlone) {
         {"one point", 1, {pointLight(5, 10, 0, 1e-4f)}},
         {"direct and point", 2, {directLight(0.3f, 0.5f, 0.8f, 1, 1, 1), pointLight(-5, 2, -10, 1e-3f)}},
     };
-    const vt_float kPowers[] = {4, 20, 96, 500, 0.5f};
+    const vt_float kPowers[] = {4, 12, 20, 45, 76, 96, 100, 500, 0.5f};
     const vt_float kBases[][3] = {{1, 1, 1}, {0.5f, 0.2f, 0.9f}, {0, 0.5f, 1}};
     rng r{12345};
     int raisedNearOne = 0;
