@@ -280,6 +280,22 @@ void P3DDrawParticleTree(TDP *tdp, uint32_t mask) {
 void P3DDrawParticleSystem(TDP *tdp) {
     ParticleSystem *ps = ParticleSystemOf(tdp);
     if (!ps || (ps->flags & ParticleFlag::Hidden) || ps->kind == ParticleKind::Geometry) return;
+    if (ps->flags & ParticleFlag::Ring) {
+        P3DFillPolygon(ps);
+        return;
+    }
+    // The projection's list, when it holds, names every point the walk
+    // below would act on, in the same order; the rest it would pass over.
+    const ParticleShown *shown = P3DParticleShownOf(ps);
+    if (shown && !(shown->hasList && shown->listed == gCoreState.frame.dunFrameCounter && shown->count == ps->count))
+        shown = nullptr;
+    // A list of every point is the plain walk.
+    if (shown && shown->n == ps->count) shown = nullptr;
+    const int walked = shown ? shown->n : ps->count;
+    // A nav lights' system often lists no point on the screen: nothing
+    // below is settled for one that does not (the owner's records it reads
+    // lie far apart and out of the cache).
+    if (walked == 0) return;
     const SceneItem *owner = tdp->owner;
     bool skipBlinking = false;
     // A bolt's trail runs back along its flight: fired at or past the
@@ -296,10 +312,6 @@ void P3DDrawParticleSystem(TDP *tdp) {
         const bool far = root && root->actor && root->savedModel[2] && root->savedModel[2] != root->savedModel[0] &&
                          root->actor->model == root->savedModel[2];
         skipBlinking = far && !boltTrail;
-    }
-    if (ps->flags & ParticleFlag::Ring) {
-        P3DFillPolygon(ps);
-        return;
     }
     const Target t = CurrentTarget();
     const bool cross = !(ps->flags & ParticleFlag::NoBlend);
@@ -344,14 +356,6 @@ void P3DDrawParticleSystem(TDP *tdp) {
     struct Visible {
         int index, x, y;
     } run[kRun];
-    // The projection's list, when it holds, names every point the walk
-    // below would act on, in the same order; the rest it would pass over.
-    const ParticleShown *shown = P3DParticleShownOf(ps);
-    if (shown && !(shown->hasList && shown->listed == gCoreState.frame.dunFrameCounter && shown->count == ps->count))
-        shown = nullptr;
-    // A list of every point is the plain walk.
-    if (shown && shown->n == ps->count) shown = nullptr;
-    const int walked = shown ? shown->n : ps->count;
     for (int top = walked - 1; top >= 0; top -= kRun) {
         const int bottom = std::max(top - kRun + 1, 0);
         int n = 0;
