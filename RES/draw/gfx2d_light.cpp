@@ -158,12 +158,13 @@ void DrawShadedSprite16(Surface *surface, int16_t intensity, int t, int x, int y
         const uint8_t *rgb = palette + size_t(Light(t, level, 0)) * 4;
         add[level] = uint32_t(rgb[1] >> 2) << 21 | uint32_t(rgb[0] >> 3) << 11 | uint32_t(rgb[2] >> 3);
     }
-    // Each mask value's lit level, 0 for none (levels 1..intensity light).
-    uint8_t level[256];
+    // What each mask value adds: its lit level's (levels 1..intensity
+    // light), found once for the glow so that a pixel's is one look-up.
+    uint32_t addOf[256];
     const unsigned top = std::min<unsigned>(unsigned(intensity), 255), past = std::max(top + 1, 16u);
-    for (unsigned v = 0; v < 16; v++) level[v] = uint8_t(v <= top ? v : 0);
-    std::memset(level + 16, 15, past - 16);
-    std::memset(level + past, 0, 256 - past);
+    for (unsigned v = 0; v < 16; v++) addOf[v] = v <= top ? add[v] : 0;
+    std::fill(addOf + 16, addOf + past, add[15]);
+    std::fill(addOf + past, addOf + 256, 0u);
     const uint8_t *masks = gRes.GlowMasks;
     const int64_t yb = std::min<int64_t>(int64_t(y) + size / 2, box.bottom);
     // The rows are asked for from memory before the first is drawn: a
@@ -187,12 +188,12 @@ void DrawShadedSprite16(Surface *surface, int16_t intensity, int t, int x, int y
             if (mrow + ((c + int64_t(n - 1) * step) >> 8) <= maskEnd) {
                 const uint8_t *maskRow = masks + mrow;
                 for (int i = 0; i < n; i++) {
-                    adds[i] = add[level[maskRow[c >> 8]]];
+                    adds[i] = addOf[maskRow[c >> 8]];
                     c += step;
                 }
             } else {
                 for (int i = 0; i < n; i++) {
-                    adds[i] = add[level[masks[std::min(mrow + (c >> 8), maskEnd)]]];
+                    adds[i] = addOf[masks[std::min(mrow + (c >> 8), maskEnd)]];
                     c += step;
                 }
             }
