@@ -81,38 +81,23 @@ inline void AddSpread565x4(uint16_t *dst, const uint32_t *add) {
 }
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-// A glow row's pixels eight at a time while eight remain: each lane's mask
-// value gathered (four bytes read from it on, all within the masks), its
-// lit level and add found and added as AddSpread565 adds. The offsets `c`
-// stay below 2^31. Returns the pixels drawn.
-__attribute__((target("avx2"))) int ShadedRowAvx2(uint16_t *at, int n, const uint8_t *maskRow, int32_t c, int32_t step,
-                                                  const uint32_t add[16], unsigned top) {
+// AddSpread565 on a run's pixels eight at a time while eight remain.
+// Returns the pixels done.
+__attribute__((target("avx2"))) int AddSpread565Avx2(uint16_t *at, const uint32_t *add, int n) {
     const __m256i spread = _mm256_set1_epi32(int(kSpread565));
-    const __m256i lit = _mm256_set1_epi32(int(top) + 1), fifteen = _mm256_set1_epi32(15), seven = _mm256_set1_epi32(7),
-                  byte = _mm256_set1_epi32(0xFF);
-    const __m256i addLow = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(add)),
-                  addHigh = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(add + 8));
-    const __m256i step8 = _mm256_set1_epi32(8 * step);
-    __m256i lane = _mm256_add_epi32(
-        _mm256_set1_epi32(c), _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(step)));
+    const __m256i redBlueCarry = _mm256_set1_epi32(0x00010020), greenCarry = _mm256_set1_epi32(0x08000000),
+                  low = _mm256_set1_epi32(0xFFFF);
     int i = 0;
     for (; i + 8 <= n; i += 8) {
-        const __m256i v = _mm256_and_si256(
-            _mm256_i32gather_epi32(reinterpret_cast<const int *>(maskRow), _mm256_srli_epi32(lane, 8), 1), byte);
-        lane = _mm256_add_epi32(lane, step8);
-        const __m256i level = _mm256_and_si256(_mm256_min_epu32(v, fifteen), _mm256_cmpgt_epi32(lit, v));
-        const __m256i a =
-            _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(addLow, level), _mm256_permutevar8x32_epi32(addHigh, level),
-                               _mm256_cmpgt_epi32(level, seven));
         const __m256i d = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(at + i)));
-        __m256i sum = _mm256_add_epi32(_mm256_and_si256(_mm256_or_si256(d, _mm256_slli_epi32(d, 16)), spread), a);
-        const __m256i redBlue = _mm256_and_si256(sum, _mm256_set1_epi32(0x00010020));
-        const __m256i green = _mm256_and_si256(sum, _mm256_set1_epi32(0x08000000));
+        __m256i sum = _mm256_add_epi32(_mm256_and_si256(_mm256_or_si256(d, _mm256_slli_epi32(d, 16)), spread),
+                                       _mm256_loadu_si256(reinterpret_cast<const __m256i *>(add + i)));
+        const __m256i redBlue = _mm256_and_si256(sum, redBlueCarry);
+        const __m256i green = _mm256_and_si256(sum, greenCarry);
         sum = _mm256_or_si256(sum, _mm256_or_si256(_mm256_sub_epi32(redBlue, _mm256_srli_epi32(redBlue, 5)),
                                                    _mm256_sub_epi32(green, _mm256_srli_epi32(green, 6))));
         sum = _mm256_and_si256(sum, spread);
-        const __m256i pixel =
-            _mm256_and_si256(_mm256_or_si256(sum, _mm256_srli_epi32(sum, 16)), _mm256_set1_epi32(0xFFFF));
+        const __m256i pixel = _mm256_and_si256(_mm256_or_si256(sum, _mm256_srli_epi32(sum, 16)), low);
         // Packed within each half; the halves' low quarters hold the eight.
         const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(pixel, pixel), 0x08);
         _mm_storeu_si128(reinterpret_cast<__m128i *>(at + i), _mm256_castsi256_si128(packed));
@@ -125,7 +110,7 @@ bool HasAvx2Shade() {
     return has;
 }
 #else
-int ShadedRowAvx2(uint16_t *, int, const uint8_t *, int32_t, int32_t, const uint32_t *, unsigned) { return 0; }
+int AddSpread565Avx2(uint16_t *, const uint32_t *, int) { return 0; }
 bool HasAvx2Shade() { return false; }
 #endif
 
@@ -173,12 +158,13 @@ void DrawShadedSprite16(Surface *surface, int16_t intensity, int t, int x, int y
         const uint8_t *rgb = palette + size_t(Light(t, level, 0)) * 4;
         add[level] = uint32_t(rgb[1] >> 2) << 21 | uint32_t(rgb[0] >> 3) << 11 | uint32_t(rgb[2] >> 3);
     }
-    // Each mask value's lit level, 0 for none (levels 1..intensity light).
-    uint8_t level[256];
+    // What each mask value adds: its lit level's (levels 1..intensity
+    // light), found once for the glow so that a pixel's is one look-up.
+    uint32_t addOf[256];
     const unsigned top = std::min<unsigned>(unsigned(intensity), 255), past = std::max(top + 1, 16u);
-    for (unsigned v = 0; v < 16; v++) level[v] = uint8_t(v <= top ? v : 0);
-    std::memset(level + 16, 15, past - 16);
-    std::memset(level + past, 0, 256 - past);
+    for (unsigned v = 0; v < 16; v++) addOf[v] = v <= top ? add[v] : 0;
+    std::fill(addOf + 16, addOf + past, add[15]);
+    std::fill(addOf + past, addOf + 256, 0u);
     const uint8_t *masks = gRes.GlowMasks;
     const int64_t yb = std::min<int64_t>(int64_t(y) + size / 2, box.bottom);
     // The rows are asked for from memory before the first is drawn: a
@@ -192,34 +178,26 @@ void DrawShadedSprite16(Surface *surface, int16_t intensity, int t, int x, int y
         uint16_t *dst = pixels + size_t(row) * stride;
         const int64_t mrow = maskBase + (my >> 8) * 128 + mc;
         // A chunk's mask values are read first, one by one (they lie where
-        // the offsets put them), then its pixels take their adds four at a
-        // time.
+        // the offsets put them: gathering them in vector registers was
+        // slower), then its pixels take their adds eight or four at a time.
         for (int64_t from = x0; from < x1; from += kChunk) {
-            int n = int(std::min<int64_t>(kChunk, x1 - from));
+            const int n = int(std::min<int64_t>(kChunk, x1 - from));
             uint16_t *at = dst + from;
             // The reads climb along the row: where the chunk's last stays
-            // within the masks, none is held at their end (and the wide
-            // instructions may read the three bytes after it).
-            const int64_t last = mrow + ((c + int64_t(n - 1) * step) >> 8);
-            if (wide && last <= maskEnd - 3 && c + int64_t(n + 7) * step < INT32_MAX) {
-                const int done = ShadedRowAvx2(at, n, masks + mrow, int32_t(c), step, add, top);
-                c += int64_t(done) * step;
-                at += done;
-                n -= done;
-            }
-            if (last <= maskEnd) {
+            // within the masks, none is held at their end.
+            if (mrow + ((c + int64_t(n - 1) * step) >> 8) <= maskEnd) {
                 const uint8_t *maskRow = masks + mrow;
                 for (int i = 0; i < n; i++) {
-                    adds[i] = add[level[maskRow[c >> 8]]];
+                    adds[i] = addOf[maskRow[c >> 8]];
                     c += step;
                 }
             } else {
                 for (int i = 0; i < n; i++) {
-                    adds[i] = add[level[masks[std::min(mrow + (c >> 8), maskEnd)]]];
+                    adds[i] = addOf[masks[std::min(mrow + (c >> 8), maskEnd)]];
                     c += step;
                 }
             }
-            int i = 0;
+            int i = wide ? AddSpread565Avx2(at, adds, n) : 0;
             for (; i + 4 <= n; i += 4) AddSpread565x4(at + i, adds + i);
             for (; i < n; i++) at[i] = AddSpread565(at[i], adds[i]);
         }

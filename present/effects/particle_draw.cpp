@@ -43,8 +43,6 @@ struct Target {
     ClipRect clip = {0, 0, 0, 0};
     const uint8_t *palette = nullptr;
     bool wide = false;  // 16-bit display
-
-    bool Inside(float sx, float sy) const { return sx >= 0 && sy >= 0 && sx < float(width) && sy < float(height); }
 };
 
 Target CurrentTarget() {
@@ -137,10 +135,11 @@ void DrawStreak(const Target &t, const StreakStyle &s, Particle &p, int x, int y
     }
     const float dx = float(x) - fromX, dy = float(y) - fromY;
     const float length = std::sqrt(dx * dx + dy * dy);
+    if (length >= 40) return;
     if (s.stream) brightness = Dimmed(brightness, length, 16, 8);
     else if (!s.card) brightness = Dimmed(brightness, length, 4, 4);
     const int level = ClampToInt(brightness);
-    if (length >= 40 || level <= 0) return;
+    if (level <= 0) return;
     const int colour = row + level;
     const int ax = t.baseX + x, ay = t.baseY + y;
     if (!t.wide) {
@@ -281,6 +280,22 @@ void P3DDrawParticleTree(TDP *tdp, uint32_t mask) {
 void P3DDrawParticleSystem(TDP *tdp) {
     ParticleSystem *ps = ParticleSystemOf(tdp);
     if (!ps || (ps->flags & ParticleFlag::Hidden) || ps->kind == ParticleKind::Geometry) return;
+    if (ps->flags & ParticleFlag::Ring) {
+        P3DFillPolygon(ps);
+        return;
+    }
+    // The projection's list, when it holds, names every point the walk
+    // below would act on, in the same order; the rest it would pass over.
+    const ParticleShown *shown = P3DParticleShownOf(ps);
+    if (shown && !(shown->hasList && shown->listed == gCoreState.frame.dunFrameCounter && shown->count == ps->count))
+        shown = nullptr;
+    // A list of every point is the plain walk.
+    if (shown && shown->n == ps->count) shown = nullptr;
+    const int walked = shown ? shown->n : ps->count;
+    // A nav lights' system often lists no point on the screen: nothing
+    // below is settled for one that does not (the owner's records it reads
+    // lie far apart and out of the cache).
+    if (walked == 0) return;
     const SceneItem *owner = tdp->owner;
     bool skipBlinking = false;
     // A bolt's trail runs back along its flight: fired at or past the
@@ -297,10 +312,6 @@ void P3DDrawParticleSystem(TDP *tdp) {
         const bool far = root && root->actor && root->savedModel[2] && root->savedModel[2] != root->savedModel[0] &&
                          root->actor->model == root->savedModel[2];
         skipBlinking = far && !boltTrail;
-    }
-    if (ps->flags & ParticleFlag::Ring) {
-        P3DFillPolygon(ps);
-        return;
     }
     const Target t = CurrentTarget();
     const bool cross = !(ps->flags & ParticleFlag::NoBlend);
@@ -321,8 +332,16 @@ void P3DDrawParticleSystem(TDP *tdp) {
         return v;
     };
     // Streak ends are single pixels at 16 bits: their place on the screen is
-    // fetched ahead with the depth under it.
+    // fetched ahead with the depth under it. The screen's figures are held
+    // here: the points' stores could be the screen's words for all the
+    // compiler knows, and each point read them again.
     const bool plots = ps->kind == ParticleKind::Streaks && t.wide && gPlatformState.ScreenSurface.pixels;
+    const uint8_t *const plotRows = plots ? gPlatformState.ScreenSurface.pixels +
+                                                ptrdiff_t(t.baseY) * gPlatformState.ScreenSurface.pitch +
+                                                2 * ptrdiff_t(t.baseX)
+                                          : nullptr;
+    const ptrdiff_t plotPitch = gPlatformState.ScreenSurface.pitch;
+    const float width = float(t.width), height = float(t.height);
     const StreakStyle streaks = StyleOf(t, ps);
     // The triangle fan's ring of three slots: a point, whether it passed.
     int slot[3][2] = {};
@@ -337,14 +356,6 @@ void P3DDrawParticleSystem(TDP *tdp) {
     struct Visible {
         int index, x, y;
     } run[kRun];
-    // The projection's list, when it holds, names every point the walk
-    // below would act on, in the same order; the rest it would pass over.
-    const ParticleShown *shown = P3DParticleShownOf(ps);
-    if (shown && !(shown->hasList && shown->listed == gCoreState.frame.dunFrameCounter && shown->count == ps->count))
-        shown = nullptr;
-    // A list of every point is the plain walk.
-    if (shown && shown->n == ps->count) shown = nullptr;
-    const int walked = shown ? shown->n : ps->count;
     for (int top = walked - 1; top >= 0; top -= kRun) {
         const int bottom = std::max(top - kRun + 1, 0);
         int n = 0;
@@ -352,7 +363,8 @@ void P3DDrawParticleSystem(TDP *tdp) {
             const int i = shown ? shown->index[j] : j;
             Particle &p = ps->points[i];
             if (p.life <= 0 || (skipBlinking && p.blink.onTicks != 0)) continue;
-            if (!(p.screen.y > 0 && p.screen.z > 0) || !t.Inside(p.screen.x, p.screen.y)) {
+            if (!(p.screen.y > 0 && p.screen.z > 0) ||
+                !(p.screen.x >= 0 && p.screen.x < width && p.screen.y < height)) {
                 p.local.z = 0;
                 continue;
             }
@@ -360,11 +372,7 @@ void P3DDrawParticleSystem(TDP *tdp) {
             const int x = int(p.screen.x), y = int(p.screen.y);
             run[n++] = {i, x, y};
             if (depthRows) __builtin_prefetch(depthRows + ptrdiff_t(y) * depthPitch + 2 * ptrdiff_t(x));
-            if (plots)
-                __builtin_prefetch(gPlatformState.ScreenSurface.pixels +
-                                       ptrdiff_t(t.baseY + y) * gPlatformState.ScreenSurface.pitch +
-                                       2 * ptrdiff_t(t.baseX + x),
-                                   1);
+            if (plots) __builtin_prefetch(plotRows + ptrdiff_t(y) * plotPitch + 2 * ptrdiff_t(x), 1);
         }
         for (int k = 0; k < n; ++k) {
             Particle &p = ps->points[run[k].index];

@@ -77,13 +77,14 @@ TEST_F(Light, GlowSamplesTheMaskAcrossItsSquare) {
 // On a 16-bit surface a glow adds, channel by channel and held at full,
 // the colour its light table gives a mask level over black: the levels
 // 1..intensity light (those past 15 as 15), the others keep the pixel.
-// The clip's right edge cuts the glow's rows to every width modulo four.
+// The clip's right edge cuts the glow's rows to every width modulo eight,
+// and to one under eight.
 TEST_F(Light, SixteenBitGlowAddsTheColourOfEachLitLevel) {
     std::memset(gRes.RandomOffsets, 0, sizeof gRes.RandomOffsets);
     gRes.RandomOffsetsReady = true;
     // Size 16 takes every eighth mask column: levels 0..17 across the glow.
     for (int i = 0; i < 2 * 128 * 128; i++) gRes.GlowMasks[i] = uint8_t(i % 128 / 7);
-    for (int right : {39, 25, 26, 27})
+    for (int right : {39, 19, 21, 22, 23, 24, 25, 26, 27})
         for (int colour : {3, 11})
             for (int intensity : {4, 9, 15, 20}) {
                 const ClipRect clip{0, 0, int16_t(right), 29};
