@@ -374,21 +374,32 @@ SR_AVX2 inline __attribute__((always_inline)) wide4444 wideConstants() {
 }
 
 // The sixteen ARGB4444 texels of sixteen texel numbers (every number
-// within the map). The numbers go out through memory and each texel comes
-// back by a load of its own: one load and one store a texel, where taking
-// the numbers apart in registers costs about twice the instructions, and
-// the processor's gather waits longer.
+// within the map). The numbers go out through memory and each texel is
+// inserted into its lane straight from the map, four lanes a register so
+// that four short chains run side by side. Texels stored one by one and
+// loaded sixteen at once wait for the stores to finish; taking the
+// numbers apart in registers costs about twice the instructions, and the
+// processor's gather waits longer.
 SR_AVX2 inline __attribute__((always_inline)) __m256i texels4444(__m256i idx, const vt_uint_8 *texels) {
-    alignas(32) vt_uint_16 at[16], got[16];
+    alignas(32) vt_uint_16 at[16];
     _mm256_store_si256(reinterpret_cast<__m256i *>(at), idx);
-    // (The empty statements keep the compiler from taking the numbers
+    // (The empty statement keeps the compiler from taking the numbers
     // apart in registers after all.)
     asm("" : "+m"(at));
-#pragma GCC unroll 16
-    for (int j = 0; j < 16; j++)
-        __builtin_memcpy(&got[j], texels + 2 * ptrdiff_t(at[j]), 2);
-    asm("" : "+m"(got));
-    return _mm256_load_si256(reinterpret_cast<const __m256i *>(got));
+    auto texel = [&](int j) SR_ALWAYS_INLINE {
+        vt_uint_16 v;
+        __builtin_memcpy(&v, texels + 2 * ptrdiff_t(at[j]), 2);
+        return int(v);
+    };
+    __m128i q[4];
+#pragma GCC unroll 4
+    for (int c = 0; c < 4; c++) {
+        q[c] = _mm_cvtsi32_si128(texel(4 * c));
+        q[c] = _mm_insert_epi16(q[c], texel(4 * c + 1), 1);
+        q[c] = _mm_insert_epi16(q[c], texel(4 * c + 2), 2);
+        q[c] = _mm_insert_epi16(q[c], texel(4 * c + 3), 3);
+    }
+    return _mm256_setr_m128i(_mm_unpacklo_epi64(q[0], q[1]), _mm_unpacklo_epi64(q[2], q[3]));
 }
 
 // The depth buffer's values of sixteen 16.16 depths (zl, zh: eight lanes
