@@ -326,19 +326,19 @@ int blend4444x8(const run4444 &g, vt_uint_16 *crow, vt_uint_16 *zrow, int x, int
 
 #define SR_AVX2 __attribute__((target("avx2")))
 
-// Lane j of sixteen (the first eight in lo): v plus j steps d, wrapping, as
-// the pixel loop steps.
+// Pixel j of sixteen: v plus j steps d, wrapping, as the pixel loop steps;
+// pixels 0..3 and 8..11 in lo, 4..7 and 12..15 in hi, the order pack16
+// undoes.
 SR_AVX2 inline void ramp16(vt_uint_32 v, vt_uint_32 d, __m256i *lo, __m256i *hi) {
-    const __m256i step = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(int(d)));
+    const __m256i step = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 8, 9, 10, 11), _mm256_set1_epi32(int(d)));
     *lo = _mm256_add_epi32(_mm256_set1_epi32(int(v)), step);
-    *hi = _mm256_add_epi32(_mm256_set1_epi32(int(v + 8 * d)), step);
+    *hi = _mm256_add_epi32(_mm256_set1_epi32(int(v + 4 * d)), step);
 }
 
-// Sixteen 32-bit lanes of values within 16 bits as sixteen 16-bit lanes
-// in their order.
-SR_AVX2 inline __m256i pack16(__m256i lo, __m256i hi) {
-    return _mm256_permute4x64_epi64(_mm256_packs_epi32(lo, hi), 0xD8);
-}
+// Sixteen pixels' 32-bit lanes of values within 16 bits, in ramp16's
+// order, as sixteen 16-bit lanes in the pixels' order: the packing's own
+// interleave of the halves, with no lane crossing.
+SR_AVX2 inline __m256i pack16(__m256i lo, __m256i hi) { return _mm256_packs_epi32(lo, hi); }
 
 // blendChannel on sixteen lanes.
 SR_AVX2 inline __m256i blendChannel16(int mode, __m256i d, __m256i s, __m256i a, __m256i max, __m256i whole) {
@@ -403,7 +403,7 @@ SR_AVX2 inline __attribute__((always_inline)) __m256i texels4444(__m256i idx, co
 }
 
 // The depth buffer's values of sixteen 16.16 depths (zl, zh: eight lanes
-// each), as depthOf finds each: its whole part, a signed 16-bit number,
+// each, in ramp16's order), as depthOf finds each: its whole part, a signed 16-bit number,
 // moved up by 32768, so never below nothing nor above 65535.
 SR_AVX2 inline __attribute__((always_inline)) __m256i depth16(const wide4444 &k, __m256i zl, __m256i zh) {
     return _mm256_xor_si256(pack16(_mm256_srai_epi32(zl, 16), _mm256_srai_epi32(zh, 16)), k.bias);
@@ -440,7 +440,10 @@ SR_AVX2 inline __attribute__((always_inline)) __m256i blendTexels4444(const wide
     const __m256i a = SUMMED ? ax
                              : _mm256_or_si256(_mm256_slli_epi16(_mm256_mulhi_epu16(ax, opacity), 8),
                                                _mm256_srli_epi16(_mm256_mullo_epi16(ax, opacity), 8));
-    *mask = _mm256_andnot_si256(_mm256_cmpeq_epi16(a, zero), *mask);
+    // (a is never below nothing: a lane stays where it is set and a is
+    // not nothing, and the mask is a comparison's, which the blends take
+    // as it is.)
+    *mask = _mm256_cmpgt_epi16(_mm256_and_si256(a, *mask), zero);
     const __m256i dr = _mm256_srli_epi16(old, 11), dg = _mm256_and_si256(_mm256_srli_epi16(old, 5), k.m63),
                   db = _mm256_and_si256(old, k.m31);
     return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(blendChannel16(blend, dr, sr, a, k.m31, k.whole), 11),
@@ -449,8 +452,8 @@ SR_AVX2 inline __attribute__((always_inline)) __m256i blendTexels4444(const wide
 }
 
 // One group of blend4444: the first `left` (1..16) of sixteen pixels from
-// cp/zp, whose depth starts at z and steps by dz (zs: the first eight
-// lanes' steps) and whose texels start at u, v and step by du, dv; each
+// cp/zp, whose depth starts at z and steps by dz (zs: ramp16's steps of
+// the lanes in lo) and whose texels start at u, v and step by du, dv; each
 // lane drawn as the pixel loop draws it.
 template <bool SUMMED = false>
 SR_AVX2 inline __attribute__((always_inline)) void
@@ -458,7 +461,7 @@ blend4444Group(const run4444 &g, const wide4444 &k, vt_uint_16 *cp, vt_uint_16 *
                vt_uint_32 dz, __m256i zs, vt_uint_32 u, vt_uint_32 du, vt_uint_32 v, vt_uint_32 dv) {
     const __m256i lane = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     const __m256i zl = _mm256_add_epi32(_mm256_set1_epi32(int(z)), zs),
-                  zh = _mm256_add_epi32(_mm256_set1_epi32(int(z + 8 * dz)), zs);
+                  zh = _mm256_add_epi32(_mm256_set1_epi32(int(z + 4 * dz)), zs);
     const __m256i stored = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(zp)), d16 = depth16(k, zl, zh);
     __m256i mask =
         _mm256_and_si256(depthPasses4444(d16, stored), _mm256_cmpgt_epi16(_mm256_set1_epi16(short(left)), lane));
@@ -484,7 +487,7 @@ SR_AVX2 inline __attribute__((always_inline)) int blend4444(const run4444 &g, vt
                                                             int n, int width, vt_uint_32 z, vt_uint_32 dz, vt_uint_32 u,
                                                             vt_uint_32 du, vt_uint_32 v, vt_uint_32 dv) {
     int done = 0;
-    const __m256i zs = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(int(dz)));
+    const __m256i zs = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 8, 9, 10, 11), _mm256_set1_epi32(int(dz)));
     const wide4444 wk = wideConstants();
     for (; done < n && x + done + 16 <= width; done += 16) {
         const vt_uint_32 k = vt_uint_32(done);
@@ -521,21 +524,28 @@ SR_AVX2 inline __attribute__((always_inline)) void runOf4444(const sr_paint &p, 
     r.z = z;
 }
 
+// Two values side by side in memory as eight lanes: the first in lanes
+// 0..3, the second in 4..7.
+SR_AVX2 inline __attribute__((always_inline)) __m256i halves4444(const vt_int_32 *two) {
+    return _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(two))),
+                                       _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1));
+}
+
 // Two short spans of a blended ARGB4444 map as one group of sixteen: the
 // first's n0 pixels from c0/z0 in lanes 0..7, the second's n1 from c1/z1
 // in lanes 8..15 (each at most eight, with eight pixels of its row from
 // its start), each lane drawn as the pixel loop draws it. A small
 // triangle's rows are mostly that short, and a group a row would leave
-// half its lanes empty. zs: the eight lanes' depth steps, lane: 0..7 in
-// each half.
+// half its lanes empty. The spans' depths, u, v and their steps are
+// given two by two side by side (at z, u, du, v, dv); dz is the depth's
+// step, zs: (0, 1, 2, 3) steps in each half, lane: 0..7 in each half.
+// Each half's lanes go as ramp16's pixels 0..7.
 template <bool SUMMED>
 SR_AVX2 inline __attribute__((always_inline)) void
-blend4444Pair(const run4444 &g, const wide4444 &k, vt_uint_16 *c0, vt_uint_16 *z0, int n0, vt_uint_32 zv0,
-              vt_uint_32 u0, vt_uint_32 du0, vt_uint_32 v0, vt_uint_32 dv0, vt_uint_16 *c1, vt_uint_16 *z1, int n1,
-              vt_uint_32 zv1, vt_uint_32 u1, vt_uint_32 du1, vt_uint_32 v1, vt_uint_32 dv1, __m256i zs, __m256i lane) {
-    const __m256i eight = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i zl = _mm256_add_epi32(_mm256_set1_epi32(int(zv0)), zs),
-                  zh = _mm256_add_epi32(_mm256_set1_epi32(int(zv1)), zs);
+blend4444Pair(const run4444 &g, const wide4444 &k, vt_uint_16 *c0, vt_uint_16 *z0, int n0, vt_uint_16 *c1,
+              vt_uint_16 *z1, int n1, const vt_int_32 *z, const vt_int_32 *u, const vt_int_32 *du, const vt_int_32 *v,
+              const vt_int_32 *dv, vt_uint_32 dz, __m256i zs, __m256i lane) {
+    const __m256i zl = _mm256_add_epi32(halves4444(z), zs), zh = _mm256_add_epi32(zl, _mm256_set1_epi32(int(4 * dz)));
     const __m256i stored =
         _mm256_loadu2_m128i(reinterpret_cast<const __m128i *>(z1), reinterpret_cast<const __m128i *>(z0));
     const __m256i d16 = depth16(k, zl, zh);
@@ -543,14 +553,12 @@ blend4444Pair(const run4444 &g, const wide4444 &k, vt_uint_16 *c0, vt_uint_16 *z
     __m256i mask = _mm256_and_si256(depthPasses4444(d16, stored), _mm256_cmpgt_epi16(count, lane));
     if (_mm256_testz_si256(mask, mask))
         return;
-    const __m256i ul =
-        _mm256_add_epi32(_mm256_set1_epi32(int(u0)), _mm256_mullo_epi32(eight, _mm256_set1_epi32(int(du0))));
-    const __m256i uh =
-        _mm256_add_epi32(_mm256_set1_epi32(int(u1)), _mm256_mullo_epi32(eight, _mm256_set1_epi32(int(du1))));
-    const __m256i vl =
-        _mm256_add_epi32(_mm256_set1_epi32(int(v0)), _mm256_mullo_epi32(eight, _mm256_set1_epi32(int(dv0))));
-    const __m256i vh =
-        _mm256_add_epi32(_mm256_set1_epi32(int(v1)), _mm256_mullo_epi32(eight, _mm256_set1_epi32(int(dv1))));
+    const __m256i four = _mm256_setr_epi32(0, 1, 2, 3, 0, 1, 2, 3);
+    const __m256i ud = halves4444(du), vd = halves4444(dv);
+    const __m256i ul = _mm256_add_epi32(halves4444(u), _mm256_mullo_epi32(four, ud)),
+                  uh = _mm256_add_epi32(ul, _mm256_slli_epi32(ud, 2));
+    const __m256i vl = _mm256_add_epi32(halves4444(v), _mm256_mullo_epi32(four, vd)),
+                  vh = _mm256_add_epi32(vl, _mm256_slli_epi32(vd, 2));
     const __m256i wm = _mm256_broadcastw_epi16(g.wm), hm = _mm256_broadcastw_epi16(g.hm);
     const __m256i tu = _mm256_and_si256(pack16(_mm256_srai_epi32(ul, 16), _mm256_srai_epi32(uh, 16)), wm);
     const __m256i tv = _mm256_and_si256(pack16(_mm256_srai_epi32(vl, 16), _mm256_srai_epi32(vh, 16)), hm);
@@ -808,8 +816,10 @@ SR_AVX2 SR_ALWAYS_INLINE inline void tri16StagesOf(const sr_target &__restrict t
     const sr_walk w = walkOf(t.width, s);
     const sr_half upper = halfOf(w, 0), lower = halfOf(w, 1);
     const v4f tl = splat(-kTexLimit), th = splat(kTexLimit), fixed = splat(65536);
-    // Two short rows as a group: lane j of each half is its row's pixel j.
-    const __m256i zs = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(int(dz)));
+    // The groups' depth steps (ramp16's), and two short rows' as a group:
+    // lane j of each half is its row's pixel j.
+    const __m256i zs = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 8, 9, 10, 11), _mm256_set1_epi32(int(dz))),
+                  zs4 = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 0, 1, 2, 3), _mm256_set1_epi32(int(dz)));
     const __m256i halves = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7);
     const wide4444 wk = wideConstants();
     for (int r0 = s.r0; r0 < s.r2; r0 += kRows) {
@@ -834,11 +844,8 @@ SR_AVX2 SR_ALWAYS_INLINE inline void tri16StagesOf(const sr_target &__restrict t
                 if (xs1 < xe1 && xe1 - xs1 <= 8 && xs1 + 8 <= t.width) {
                     auto *crow1 = reinterpret_cast<vt_uint_16 *>(t.colour + ptrdiff_t(y + 1) * t.colour_row);
                     vt_uint_16 *zrow1 = depthRow<Z_LE>(t, y + 1);
-                    blend4444Pair<SUMMED>(g, wk, crow + xs, zrow + xs, xe - xs, vt_uint_32(r.z[i]), vt_uint_32(r.u[i]),
-                                          vt_uint_32(r.du[i]), vt_uint_32(r.v[i]), vt_uint_32(r.dv[i]), crow1 + xs1,
-                                          zrow1 + xs1, xe1 - xs1, vt_uint_32(r.z[i + 1]), vt_uint_32(r.u[i + 1]),
-                                          vt_uint_32(r.du[i + 1]), vt_uint_32(r.v[i + 1]), vt_uint_32(r.dv[i + 1]), zs,
-                                          halves);
+                    blend4444Pair<SUMMED>(g, wk, crow + xs, zrow + xs, xe - xs, crow1 + xs1, zrow1 + xs1, xe1 - xs1,
+                                          r.z + i, r.u + i, r.du + i, r.v + i, r.dv + i, dz, zs4, halves);
                     i++;
                     continue;
                 }
