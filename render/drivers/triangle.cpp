@@ -451,6 +451,15 @@ SR_AVX2 inline __attribute__((always_inline)) __m256i blendTexels4444(const wide
                            blendChannel16(blend, db, sb, a, k.m31, k.whole));
 }
 
+// The lanes of yes where mask (a comparison's, each lane all set or all
+// clear) is set, of no elsewhere. (Written out: the compiler would test
+// the mask's bytes again first.)
+SR_AVX2 inline __attribute__((always_inline)) __m256i keep4444(__m256i no, __m256i yes, __m256i mask) {
+    __m256i r;
+    asm("vpblendvb %3, %2, %1, %0" : "=x"(r) : "x"(no), "x"(yes), "x"(mask));
+    return r;
+}
+
 // One group of blend4444: the first `left` (1..16) of sixteen pixels from
 // cp/zp, whose depth starts at z and steps by dz (zs: ramp16's steps of
 // the lanes in lo) and whose texels start at u, v and step by du, dv; each
@@ -476,8 +485,8 @@ blend4444Group(const run4444 &g, const wide4444 &k, vt_uint_16 *cp, vt_uint_16 *
     const __m256i t = texels4444(_mm256_or_si256(_mm256_sll_epi16(tv, g.lw), tu), g.texels);
     const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(cp));
     const __m256i out = blendTexels4444<SUMMED>(k, g.blend, t, _mm256_broadcastw_epi16(g.opacity), old, &mask);
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(cp), _mm256_blendv_epi8(old, out, mask));
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(zp), _mm256_blendv_epi8(stored, d16, mask));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(cp), keep4444(old, out, mask));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(zp), keep4444(stored, d16, mask));
 }
 
 // What blend4444x8 does, sixteen pixels a group while a whole group lies
@@ -567,10 +576,8 @@ blend4444Pair(const run4444 &g, const wide4444 &k, vt_uint_16 *c0, vt_uint_16 *z
     const __m256i old =
         _mm256_loadu2_m128i(reinterpret_cast<const __m128i *>(c1), reinterpret_cast<const __m128i *>(c0));
     const __m256i out = blendTexels4444<SUMMED>(k, g.blend, t, opacity, old, &mask);
-    _mm256_storeu2_m128i(reinterpret_cast<__m128i *>(c1), reinterpret_cast<__m128i *>(c0),
-                         _mm256_blendv_epi8(old, out, mask));
-    _mm256_storeu2_m128i(reinterpret_cast<__m128i *>(z1), reinterpret_cast<__m128i *>(z0),
-                         _mm256_blendv_epi8(stored, d16, mask));
+    _mm256_storeu2_m128i(reinterpret_cast<__m128i *>(c1), reinterpret_cast<__m128i *>(c0), keep4444(old, out, mask));
+    _mm256_storeu2_m128i(reinterpret_cast<__m128i *>(z1), reinterpret_cast<__m128i *>(z0), keep4444(stored, d16, mask));
 }
 
 // tri16's kernel of unshaded blended ARGB4444 maps at depth LESS_OR_EQUAL
