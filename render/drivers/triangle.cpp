@@ -707,8 +707,10 @@ SR_AVX2 SR_ALWAYS_INLINE inline v8f recips8(v8i n) {
 
 // tri16Stages' first stages for eight rows from `row` (place i of r) on:
 // lane by lane the walk's and spanOf's operations on the same values.
-SR_AVX2 SR_ALWAYS_INLINE inline void blendEightRows(const sr_tri &__restrict s, const sr_walk &w, const sr_half &upper,
-                                                    const sr_half &lower, int row, int i, blend_rows &__restrict r) {
+// Returns a bit a lane (bit j: row i + j) for the rows of more than one
+// chunk.
+SR_AVX2 SR_ALWAYS_INLINE inline int blendEightRows(const sr_tri &__restrict s, const sr_walk &w, const sr_half &upper,
+                                                   const sr_half &lower, int row, int i, blend_rows &__restrict r) {
     const v8f tl = _mm256_set1_ps(-kTexLimit), th = _mm256_set1_ps(kTexLimit);
     const sr_eight_rows rows8 = eightRowsOf(w, upper, lower, s.r1, row);
     const v8i xs = rows8.xs, xe = rows8.xe;
@@ -745,6 +747,7 @@ SR_AVX2 SR_ALWAYS_INLINE inline void blendEightRows(const sr_tri &__restrict s, 
     const v8f per = recips8(at) * 65536.0f;
     put8(r.du + i, __builtin_convertvector((nu - u) * per, v8i));
     put8(r.dv + i, __builtin_convertvector((nv - v) * per, v8i));
+    return _mm256_movemask_ps((v8f)(left > kChunk));
 }
 
 // The chunks after the first of a stage's rows, eight rows at once: chunk
@@ -833,9 +836,12 @@ SR_AVX2 SR_ALWAYS_INLINE inline void tri16StagesOf(const sr_target &__restrict t
         const int r1 = s.r2 - r0 < kRows ? s.r2 : r0 + kRows, rows = r1 - r0;
         // (Eight rows at once even where there are fewer: the lanes past
         // the last row cost less than a second kind of stage.)
+        // (Most stages' rows are all of one chunk: there is no later one to
+        // find.)
+        int longer = 0;
         for (int i = 0; i < rows; i += 8)
-            blendEightRows(s, w, upper, lower, r0 + i, i, r);
-        const int later = blendLaterChunks(s, rows, r, c);
+            longer |= blendEightRows(s, w, upper, lower, r0 + i, i, r);
+        const int later = longer ? blendLaterChunks(s, rows, r, c) : 0;
         for (int i = 0; i < rows; i++) {
             const int xs = r.xs[i], xe = r.xe[i];
             if (!(xs < xe))
@@ -876,6 +882,8 @@ SR_AVX2 SR_ALWAYS_INLINE inline void tri16StagesOf(const sr_target &__restrict t
                 x += c.n[k][i];
             }
             // spanOf's chunks after those.
+            if (!(x < xe))
+                continue;
             v4f tt = v4f{r.tu[i], r.tv[i], r.tq[i], 0}, uv = v4f{r.nu[i], r.nv[i], 0, 0};
             while (x < xe) {
                 const int n = xe - x < kChunk ? xe - x : kChunk;
