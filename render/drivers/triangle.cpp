@@ -533,10 +533,22 @@ SR_AVX2 inline __attribute__((always_inline)) void runOf4444(const sr_paint &p, 
     r.z = z;
 }
 
-// Two values side by side in memory as eight lanes: the first in lanes
-// 0..3, the second in 4..7.
-SR_AVX2 inline __attribute__((always_inline)) __m256i halves4444(const vt_int_32 *two) {
-    return _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(two))),
+// A stage of a blended map's rows in perspective (tri16Stages): each
+// row's span [xs, xe), its depth at xs, its first chunk's length, u and v
+// and their steps, and where the chunks after it go on from: the planes at
+// the chunk's end (tu, tv, tq) and u and v there (room for the rows
+// rounded up to eight).
+constexpr int kBlendRows = 64;
+struct blend_rows {
+    alignas(32) vt_int_32 xs[kBlendRows + 8], xe[kBlendRows + 8], z[kBlendRows + 8], n[kBlendRows + 8];
+    alignas(32) vt_int_32 u[kBlendRows + 8], v[kBlendRows + 8], du[kBlendRows + 8], dv[kBlendRows + 8];
+    alignas(32) float tu[kBlendRows + 8], tv[kBlendRows + 8], tq[kBlendRows + 8], nu[kBlendRows + 8],
+        nv[kBlendRows + 8];
+};
+
+// Values a and b as eight lanes: a in lanes 0..3, b in 4..7.
+SR_AVX2 inline __attribute__((always_inline)) __m256i halves4444(vt_int_32 a, vt_int_32 b) {
+    return _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(_mm_insert_epi32(_mm_cvtsi32_si128(a), b, 1)),
                                        _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1));
 }
 
@@ -545,16 +557,16 @@ SR_AVX2 inline __attribute__((always_inline)) __m256i halves4444(const vt_int_32
 // in lanes 8..15 (each at most eight, with eight pixels of its row from
 // its start), each lane drawn as the pixel loop draws it. A small
 // triangle's rows are mostly that short, and a group a row would leave
-// half its lanes empty. The spans' depths, u, v and their steps are
-// given two by two side by side (at z, u, du, v, dv); dz is the depth's
-// step, zs: (0, 1, 2, 3) steps in each half, lane: 0..7 in each half.
-// Each half's lanes go as ramp16's pixels 0..7.
+// half its lanes empty. The spans are rows i and j of r, whose depths, u,
+// v and steps they start from; dz is the depth's step, zs: (0, 1, 2, 3)
+// steps in each half, lane: 0..7 in each half. Each half's lanes go as
+// ramp16's pixels 0..7.
 template <bool SUMMED>
 SR_AVX2 inline __attribute__((always_inline)) void
 blend4444Pair(const run4444 &g, const wide4444 &k, vt_uint_16 *c0, vt_uint_16 *z0, int n0, vt_uint_16 *c1,
-              vt_uint_16 *z1, int n1, const vt_int_32 *z, const vt_int_32 *u, const vt_int_32 *du, const vt_int_32 *v,
-              const vt_int_32 *dv, vt_uint_32 dz, __m256i zs, __m256i lane) {
-    const __m256i zl = _mm256_add_epi32(halves4444(z), zs), zh = _mm256_add_epi32(zl, _mm256_set1_epi32(int(4 * dz)));
+              vt_uint_16 *z1, int n1, const blend_rows &r, int i, int j, vt_uint_32 dz, __m256i zs, __m256i lane) {
+    const __m256i zl = _mm256_add_epi32(halves4444(r.z[i], r.z[j]), zs),
+                  zh = _mm256_add_epi32(zl, _mm256_set1_epi32(int(4 * dz)));
     const __m256i stored =
         _mm256_loadu2_m128i(reinterpret_cast<const __m128i *>(z1), reinterpret_cast<const __m128i *>(z0));
     const __m256i d16 = depth16(k, zl, zh);
@@ -563,10 +575,10 @@ blend4444Pair(const run4444 &g, const wide4444 &k, vt_uint_16 *c0, vt_uint_16 *z
     if (_mm256_testz_si256(mask, mask))
         return;
     const __m256i four = _mm256_setr_epi32(0, 1, 2, 3, 0, 1, 2, 3);
-    const __m256i ud = halves4444(du), vd = halves4444(dv);
-    const __m256i ul = _mm256_add_epi32(halves4444(u), _mm256_mullo_epi32(four, ud)),
+    const __m256i ud = halves4444(r.du[i], r.du[j]), vd = halves4444(r.dv[i], r.dv[j]);
+    const __m256i ul = _mm256_add_epi32(halves4444(r.u[i], r.u[j]), _mm256_mullo_epi32(four, ud)),
                   uh = _mm256_add_epi32(ul, _mm256_slli_epi32(ud, 2));
-    const __m256i vl = _mm256_add_epi32(halves4444(v), _mm256_mullo_epi32(four, vd)),
+    const __m256i vl = _mm256_add_epi32(halves4444(r.v[i], r.v[j]), _mm256_mullo_epi32(four, vd)),
                   vh = _mm256_add_epi32(vl, _mm256_slli_epi32(vd, 2));
     const __m256i wm = _mm256_broadcastw_epi16(g.wm), hm = _mm256_broadcastw_epi16(g.hm);
     const __m256i tu = _mm256_and_si256(pack16(_mm256_srai_epi32(ul, 16), _mm256_srai_epi32(uh, 16)), wm);
@@ -636,19 +648,6 @@ SR_AVX2 void tri16Runs(const sr_target &__restrict t, const sr_paint &__restrict
     }
 }
 
-// A stage of a blended map's rows in perspective (tri16Stages): each
-// row's span [xs, xe), its depth at xs, its first chunk's length, u and v
-// and their steps, and where the chunks after it go on from: the planes at
-// the chunk's end (tu, tv, tq) and u and v there (room for the rows
-// rounded up to eight).
-constexpr int kBlendRows = 64;
-struct blend_rows {
-    alignas(32) vt_int_32 xs[kBlendRows + 8], xe[kBlendRows + 8], z[kBlendRows + 8], n[kBlendRows + 8];
-    alignas(32) vt_int_32 u[kBlendRows + 8], v[kBlendRows + 8], du[kBlendRows + 8], dv[kBlendRows + 8];
-    alignas(32) float tu[kBlendRows + 8], tv[kBlendRows + 8], tq[kBlendRows + 8], nu[kBlendRows + 8],
-        nv[kBlendRows + 8];
-};
-
 typedef float v8f __attribute__((vector_size(32)));
 typedef vt_int_32 v8i __attribute__((vector_size(32)));
 
@@ -705,12 +704,19 @@ SR_AVX2 SR_ALWAYS_INLINE inline v8f recips8(v8i n) {
     return pick8((v8i)(n > 0), _mm256_set1_ps(1) / __builtin_convertvector(n, v8f), _mm256_setzero_ps());
 }
 
+// Which of eight rows have pixels (drawn), which of those are short (at
+// most eight pixels, with eight pixels of the target's row from their
+// start) and which are longer than a chunk: a bit a row.
+struct blend_kinds {
+    int drawn, short_, longer;
+};
+
 // tri16Stages' first stages for eight rows from `row` (place i of r) on:
 // lane by lane the walk's and spanOf's operations on the same values.
-// Returns a bit a lane (bit j: row i + j) for the rows of more than one
-// chunk.
-SR_AVX2 SR_ALWAYS_INLINE inline int blendEightRows(const sr_tri &__restrict s, const sr_walk &w, const sr_half &upper,
-                                                   const sr_half &lower, int row, int i, blend_rows &__restrict r) {
+// width: the target's.
+SR_AVX2 SR_ALWAYS_INLINE inline blend_kinds blendEightRows(const sr_tri &__restrict s, const sr_walk &w,
+                                                           const sr_half &upper, const sr_half &lower, int row, int i,
+                                                           int width, blend_rows &__restrict r) {
     const v8f tl = _mm256_set1_ps(-kTexLimit), th = _mm256_set1_ps(kTexLimit);
     const sr_eight_rows rows8 = eightRowsOf(w, upper, lower, s.r1, row);
     const v8i xs = rows8.xs, xe = rows8.xe;
@@ -747,7 +753,9 @@ SR_AVX2 SR_ALWAYS_INLINE inline int blendEightRows(const sr_tri &__restrict s, c
     const v8f per = recips8(at) * 65536.0f;
     put8(r.du + i, __builtin_convertvector((nu - u) * per, v8i));
     put8(r.dv + i, __builtin_convertvector((nv - v) * per, v8i));
-    return _mm256_movemask_ps((v8f)(left > kChunk));
+    const v8i drawn = left > 0, shortRow = drawn & (left <= 8) & (xs <= width - 8);
+    return {_mm256_movemask_ps((v8f)drawn), _mm256_movemask_ps((v8f)shortRow),
+            _mm256_movemask_ps((v8f)(left > kChunk))};
 }
 
 // The chunks after the first of a stage's rows, eight rows at once: chunk
@@ -813,13 +821,15 @@ SR_AVX2 SR_ALWAYS_INLINE inline int blendLaterChunks(const sr_tri &__restrict s,
 // tri16Runs for a triangle whose map is corrected for perspective, a stage
 // at a time as shadedStages goes: every row's span, its first values and
 // its first chunk's steps (eight rows at once, a division for all eight),
-// then the later chunks' (eight rows at once), then the pixels. Each stage
-// does the walk's and spanOf's arithmetic on the same values, lane by
-// lane, so the pixels are tri16Runs'.
+// then the later chunks' (eight rows at once), then the pixels: the short
+// rows two to a group, then the others a group a chunk. Each stage does
+// the walk's and spanOf's arithmetic on the same values, lane by lane, so
+// the pixels are tri16Runs'.
 template <bool SUMMED>
 SR_AVX2 SR_ALWAYS_INLINE inline void tri16StagesOf(const sr_target &__restrict t, const sr_paint &__restrict p,
                                                    const sr_tri &__restrict s, const run4444 &g) {
     constexpr int kRows = kBlendRows;
+    static_assert(kRows <= 64, "a stage's rows are bits of 64");
     blend_rows r;
     blend_chunks c;
     const vt_uint_32 dz = vt_uint_32(s.astep[0]);
@@ -836,33 +846,43 @@ SR_AVX2 SR_ALWAYS_INLINE inline void tri16StagesOf(const sr_target &__restrict t
         const int r1 = s.r2 - r0 < kRows ? s.r2 : r0 + kRows, rows = r1 - r0;
         // (Eight rows at once even where there are fewer: the lanes past
         // the last row cost less than a second kind of stage.)
+        uint64_t drawn = 0, shorts = 0;
+        int longer = 0;
+        for (int i = 0; i < rows; i += 8) {
+            const blend_kinds kinds = blendEightRows(s, w, upper, lower, r0 + i, i, t.width, r);
+            drawn |= uint64_t(unsigned(kinds.drawn)) << i, shorts |= uint64_t(unsigned(kinds.short_)) << i;
+            longer |= kinds.longer;
+        }
+        const uint64_t live = rows == kRows ? ~uint64_t(0) : (uint64_t(1) << rows) - 1;
+        shorts &= live;
+        uint64_t others = drawn & live & ~shorts;
         // (Most stages' rows are all of one chunk: there is no later one to
         // find.)
-        int longer = 0;
-        for (int i = 0; i < rows; i += 8)
-            longer |= blendEightRows(s, w, upper, lower, r0 + i, i, r);
         const int later = longer ? blendLaterChunks(s, rows, r, c) : 0;
-        for (int i = 0; i < rows; i++) {
-            const int xs = r.xs[i], xe = r.xe[i];
-            if (!(xs < xe))
-                continue;
-            const int y = r0 + i;
-            auto *crow = reinterpret_cast<vt_uint_16 *>(t.colour + ptrdiff_t(y) * t.colour_row);
-            vt_uint_16 *zrow = depthRow<Z_LE>(t, y);
-            // This row and the next, both of at most eight pixels (one
-            // chunk each) with eight pixels of their rows from their
-            // starts, go as one group.
-            if (i + 1 < rows && xe - xs <= 8 && xs + 8 <= t.width) {
-                const int xs1 = r.xs[i + 1], xe1 = r.xe[i + 1];
-                if (xs1 < xe1 && xe1 - xs1 <= 8 && xs1 + 8 <= t.width) {
-                    auto *crow1 = reinterpret_cast<vt_uint_16 *>(t.colour + ptrdiff_t(y + 1) * t.colour_row);
-                    vt_uint_16 *zrow1 = depthRow<Z_LE>(t, y + 1);
-                    blend4444Pair<SUMMED>(g, wk, crow + xs, zrow + xs, xe - xs, crow1 + xs1, zrow1 + xs1, xe1 - xs1,
-                                          r.z + i, r.u + i, r.du + i, r.v + i, r.dv + i, dz, zs4, halves);
-                    i++;
-                    continue;
-                }
+        auto colourRow = [&](int i) {
+            return reinterpret_cast<vt_uint_16 *>(t.colour + ptrdiff_t(r0 + i) * t.colour_row);
+        };
+        // The short rows two at a time, any two of the stage: a triangle
+        // draws each pixel once, in whatever order.
+        while (shorts) {
+            const int i = __builtin_ctzll(shorts);
+            shorts &= shorts - 1;
+            if (!shorts) {
+                others |= uint64_t(1) << i;
+                break;
             }
+            const int j = __builtin_ctzll(shorts);
+            shorts &= shorts - 1;
+            const int xs = r.xs[i], xs1 = r.xs[j];
+            blend4444Pair<SUMMED>(g, wk, colourRow(i) + xs, depthRow<Z_LE>(t, r0 + i) + xs, r.xe[i] - xs,
+                                  colourRow(j) + xs1, depthRow<Z_LE>(t, r0 + j) + xs1, r.xe[j] - xs1, r, i, j, dz, zs4,
+                                  halves);
+        }
+        while (others) {
+            const int i = __builtin_ctzll(others);
+            others &= others - 1;
+            const int xs = r.xs[i], xe = r.xe[i];
+            vt_uint_16 *crow = colourRow(i), *zrow = depthRow<Z_LE>(t, r0 + i);
             // Each chunk one group where sixteen pixels from its start lie on
             // the row (its depth goes on from the first's, a step a pixel).
             const vt_uint_32 z0 = vt_uint_32(r.z[i]);
