@@ -686,10 +686,11 @@ SR_AVX2 SR_ALWAYS_INLINE inline sr_eight_rows eightRowsOf(const sr_walk &w, cons
 SR_AVX2 SR_ALWAYS_INLINE inline v8f plane8(float at, float dx, float dy, v8f fx, v8f fy) {
     return _mm256_set1_ps(at) + _mm256_set1_ps(dx) * fx + _mm256_set1_ps(dy) * fy;
 }
-// 1 / q as uvAt takes it, on eight lanes.
+// 1 / q as uvAt takes it, on eight lanes. (The maximum takes q where q
+// is above kMinQ and kMinQ otherwise, not-a-number too, as uvAt's test
+// does.)
 SR_AVX2 SR_ALWAYS_INLINE inline v8f recip8(v8f q) {
-    const v8i big = (v8i)_mm256_cmp_ps(q, _mm256_set1_ps(kMinQ), _CMP_GT_OQ);
-    return _mm256_set1_ps(1) / (v8f)(((v8i)q & big) | ((v8i)_mm256_set1_ps(kMinQ) & ~big));
+    return _mm256_set1_ps(1) / _mm256_max_ps(q, _mm256_set1_ps(kMinQ));
 }
 SR_AVX2 SR_ALWAYS_INLINE inline void put8(vt_int_32 *to, v8i v) {
     _mm256_store_si256(reinterpret_cast<__m256i *>(to), (__m256i)v);
