@@ -175,9 +175,9 @@ void Glow16(int x, int y, int colour, int size, float alpha) {
         if (radius <= kExactRadius && wide && toX - fromX >= 7) {
             // Rows dy and -dy have the same columns and the same glow: the
             // one above the centre draws both, where both are on the view.
-            if (dy > 0 && -dy >= firstY && rowAt(-dy)) continue;
-            GlowRowAvx2(row + x, dy < 0 && -dy <= lastY && rowAt(-dy) ? rowAt(-dy) + x : nullptr, fromX, toX, dy,
-                        radius, alpha, tint);
+            uint16_t *const mirror = dy != 0 && -dy >= firstY && -dy <= lastY ? rowAt(-dy) : nullptr;
+            if (dy > 0 && mirror) continue;
+            GlowRowAvx2(row + x, mirror ? mirror + x : nullptr, fromX, toX, dy, radius, alpha, tint);
             continue;
         }
         if (radius <= kExactRadius) {
