@@ -66,11 +66,26 @@ __attribute__((target("avx2"))) inline __m128i Narrow8(__m256i v) {
     return _mm_packs_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
 }
 
+// Eight pixels' tint added to a 16-bit row from p on, where mask is set:
+// Add565's sums and limits, a pixel a 16-bit lane.
+__attribute__((target("avx2"))) inline void AddGlow8(uint16_t *p, __m128i r, __m128i g, __m128i b, __m128i mask) {
+    const __m128i cap = _mm_set1_epi16(63), full = _mm_set1_epi16(31);
+    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    const __m128i pr = _mm_min_epi16(_mm_add_epi16(_mm_srli_epi16(old, 11), r), full);
+    const __m128i pg = _mm_min_epi16(_mm_add_epi16(_mm_and_si128(_mm_srli_epi16(old, 5), cap), g), cap);
+    const __m128i pb = _mm_min_epi16(_mm_add_epi16(_mm_and_si128(old, full), b), full);
+    const __m128i out = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(pr, 11), _mm_slli_epi16(pg, 5)), pb);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(p),
+                     _mm_or_si128(_mm_and_si128(mask, out), _mm_andnot_si128(mask, old)));
+}
+
 // Eight pixels of a glow row from dx, those of them at or past `first`, by
 // the same operations in the same order as four at a time (no fused
-// multiply-adds), so every pixel comes out as it would there.
-__attribute__((target("avx2"))) inline void GlowEightAvx2(uint16_t *at, int dx, int first, int dy, int radius,
-                                                          float alpha, const uint8_t *tint) {
+// multiply-adds), so every pixel comes out as it would there; and, when
+// mirror is not null, the same pixels of the row as far on the other side
+// of the centre, whose glow is the same.
+__attribute__((target("avx2"))) inline void GlowEightAvx2(uint16_t *at, uint16_t *mirror, int dx, int first, int dy,
+                                                          int radius, float alpha, const uint8_t *tint) {
     const __m256 one = _mm256_set1_ps(1);
     const __m256i lane = _mm256_add_epi32(_mm256_set1_epi32(dx), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     const __m256 fdx = _mm256_cvtepi32_ps(lane);
@@ -81,32 +96,27 @@ __attribute__((target("avx2"))) inline void GlowEightAvx2(uint16_t *at, int dx, 
                                                _mm256_castps_si256(_mm256_cmp_ps(d, one, _CMP_LT_OS)));
     if (_mm256_testz_si256(inside, inside)) return;
     const __m256 k = _mm256_mul_ps(_mm256_mul_ps(_mm256_set1_ps(alpha), _mm256_sub_ps(one, d)), _mm256_sub_ps(one, d));
-    const __m128i cap = _mm_set1_epi16(63), full = _mm_set1_epi16(31);
+    const __m128i cap = _mm_set1_epi16(63);
     const __m128i r = _mm_min_epi16(
         Narrow8(_mm256_srai_epi32(_mm256_cvttps_epi32(_mm256_mul_ps(_mm256_set1_ps(float(tint[1])), k)), 3)), cap);
     const __m128i g = _mm_min_epi16(
         Narrow8(_mm256_srai_epi32(_mm256_cvttps_epi32(_mm256_mul_ps(_mm256_set1_ps(float(tint[2])), k)), 2)), cap);
     const __m128i b = _mm_min_epi16(
         Narrow8(_mm256_srai_epi32(_mm256_cvttps_epi32(_mm256_mul_ps(_mm256_set1_ps(float(tint[3])), k)), 3)), cap);
-    uint16_t *p = at + dx;
-    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-    const __m128i pr = _mm_min_epi16(_mm_add_epi16(_mm_srli_epi16(old, 11), r), full);
-    const __m128i pg = _mm_min_epi16(_mm_add_epi16(_mm_and_si128(_mm_srli_epi16(old, 5), cap), g), cap);
-    const __m128i pb = _mm_min_epi16(_mm_add_epi16(_mm_and_si128(old, full), b), full);
-    const __m128i out = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(pr, 11), _mm_slli_epi16(pg, 5)), pb);
     const __m128i mask = Narrow8(inside);
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(p),
-                     _mm_or_si128(_mm_and_si128(mask, out), _mm_andnot_si128(mask, old)));
+    AddGlow8(at + dx, r, g, b, mask);
+    if (mirror) AddGlow8(mirror + dx, r, g, b, mask);
 }
 
-// A glow row's pixels fromX..toX (at least eight), eight at a time; where
-// the count is no multiple of eight the last eight are taken again, the
-// pixels already drawn left out.
-__attribute__((target("avx2"))) void GlowRowAvx2(uint16_t *at, int fromX, int toX, int dy, int radius, float alpha,
-                                                 const uint8_t *tint) {
+// A glow row's pixels fromX..toX (at least eight), eight at a time, and
+// the same of the mirror row when there is one; where the count is no
+// multiple of eight the last eight are taken again, the pixels already
+// drawn left out.
+__attribute__((target("avx2"))) void GlowRowAvx2(uint16_t *at, uint16_t *mirror, int fromX, int toX, int dy, int radius,
+                                                 float alpha, const uint8_t *tint) {
     int dx = fromX;
-    for (; dx + 7 <= toX; dx += 8) GlowEightAvx2(at, dx, dx, dy, radius, alpha, tint);
-    if (dx <= toX) GlowEightAvx2(at, toX - 7, dx, dy, radius, alpha, tint);
+    for (; dx + 7 <= toX; dx += 8) GlowEightAvx2(at, mirror, dx, dx, dy, radius, alpha, tint);
+    if (dx <= toX) GlowEightAvx2(at, mirror, toX - 7, dx, dy, radius, alpha, tint);
 }
 
 bool HasAvx2Glow() {
@@ -114,7 +124,7 @@ bool HasAvx2Glow() {
     return has;
 }
 #else
-void GlowRowAvx2(uint16_t *, int, int, int, int, float, const uint8_t *) {}
+void GlowRowAvx2(uint16_t *, uint16_t *, int, int, int, int, float, const uint8_t *) {}
 bool HasAvx2Glow() { return false; }
 #endif
 
@@ -137,10 +147,15 @@ void Glow16(int x, int y, int colour, int size, float alpha) {
     constexpr int kExactRadius = 2047;
     const int64_t r2 = int64_t(radius) * radius;
     const bool wide = HasAvx2Glow();
-    for (int dy = firstY; dy <= lastY; ++dy) {
+    // The screen row dy from the centre, or null off the view or screen.
+    const auto rowAt = [&](int dy) -> uint16_t * {
         const int py = y + dy;
-        if (py < c.top || py > c.bottom || py < 0 || py >= s.height) continue;
-        auto *row = reinterpret_cast<uint16_t *>(static_cast<uint8_t *>(s.pixels) + ptrdiff_t(py) * s.pitch);
+        if (py < c.top || py > c.bottom || py < 0 || py >= s.height) return nullptr;
+        return reinterpret_cast<uint16_t *>(static_cast<uint8_t *>(s.pixels) + ptrdiff_t(py) * s.pitch);
+    };
+    for (int dy = firstY; dy <= lastY; ++dy) {
+        uint16_t *const row = rowAt(dy);
+        if (!row) continue;
         int fromX = firstX, toX = lastX;
         if (radius <= kExactRadius) {
             const int64_t room = r2 - int64_t(dy) * dy;  // dx^2 below this is inside
@@ -158,7 +173,11 @@ void Glow16(int x, int y, int colour, int size, float alpha) {
         fromX = int(left), toX = int(right);  // within the two before
         int dx = fromX;
         if (radius <= kExactRadius && wide && toX - fromX >= 7) {
-            GlowRowAvx2(row + x, fromX, toX, dy, radius, alpha, tint);
+            // Rows dy and -dy have the same columns and the same glow: the
+            // one above the centre draws both, where both are on the view.
+            uint16_t *const mirror = dy != 0 && -dy >= firstY && -dy <= lastY ? rowAt(-dy) : nullptr;
+            if (dy > 0 && mirror) continue;
+            GlowRowAvx2(row + x, mirror ? mirror + x : nullptr, fromX, toX, dy, radius, alpha, tint);
             continue;
         }
         if (radius <= kExactRadius) {

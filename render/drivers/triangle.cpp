@@ -326,19 +326,19 @@ int blend4444x8(const run4444 &g, vt_uint_16 *crow, vt_uint_16 *zrow, int x, int
 
 #define SR_AVX2 __attribute__((target("avx2")))
 
-// Lane j of sixteen (the first eight in lo): v plus j steps d, wrapping, as
-// the pixel loop steps.
+// Pixel j of sixteen: v plus j steps d, wrapping, as the pixel loop steps;
+// pixels 0..3 and 8..11 in lo, 4..7 and 12..15 in hi, the order pack16
+// undoes.
 SR_AVX2 inline void ramp16(vt_uint_32 v, vt_uint_32 d, __m256i *lo, __m256i *hi) {
-    const __m256i step = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(int(d)));
+    const __m256i step = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 8, 9, 10, 11), _mm256_set1_epi32(int(d)));
     *lo = _mm256_add_epi32(_mm256_set1_epi32(int(v)), step);
-    *hi = _mm256_add_epi32(_mm256_set1_epi32(int(v + 8 * d)), step);
+    *hi = _mm256_add_epi32(_mm256_set1_epi32(int(v + 4 * d)), step);
 }
 
-// Sixteen 32-bit lanes of values within 16 bits as sixteen 16-bit lanes
-// in their order.
-SR_AVX2 inline __m256i pack16(__m256i lo, __m256i hi) {
-    return _mm256_permute4x64_epi64(_mm256_packs_epi32(lo, hi), 0xD8);
-}
+// Sixteen pixels' 32-bit lanes of values within 16 bits, in ramp16's
+// order, as sixteen 16-bit lanes in the pixels' order: the packing's own
+// interleave of the halves, with no lane crossing.
+SR_AVX2 inline __m256i pack16(__m256i lo, __m256i hi) { return _mm256_packs_epi32(lo, hi); }
 
 // blendChannel on sixteen lanes.
 SR_AVX2 inline __m256i blendChannel16(int mode, __m256i d, __m256i s, __m256i a, __m256i max, __m256i whole) {
@@ -374,25 +374,36 @@ SR_AVX2 inline __attribute__((always_inline)) wide4444 wideConstants() {
 }
 
 // The sixteen ARGB4444 texels of sixteen texel numbers (every number
-// within the map). The numbers go out through memory and each texel comes
-// back by a load of its own: one load and one store a texel, where taking
-// the numbers apart in registers costs about twice the instructions, and
-// the processor's gather waits longer.
+// within the map). The numbers go out through memory and each texel is
+// inserted into its lane straight from the map, four lanes a register so
+// that four short chains run side by side. Texels stored one by one and
+// loaded sixteen at once wait for the stores to finish; taking the
+// numbers apart in registers costs about twice the instructions, and the
+// processor's gather waits longer.
 SR_AVX2 inline __attribute__((always_inline)) __m256i texels4444(__m256i idx, const vt_uint_8 *texels) {
-    alignas(32) vt_uint_16 at[16], got[16];
+    alignas(32) vt_uint_16 at[16];
     _mm256_store_si256(reinterpret_cast<__m256i *>(at), idx);
-    // (The empty statements keep the compiler from taking the numbers
+    // (The empty statement keeps the compiler from taking the numbers
     // apart in registers after all.)
     asm("" : "+m"(at));
-#pragma GCC unroll 16
-    for (int j = 0; j < 16; j++)
-        __builtin_memcpy(&got[j], texels + 2 * ptrdiff_t(at[j]), 2);
-    asm("" : "+m"(got));
-    return _mm256_load_si256(reinterpret_cast<const __m256i *>(got));
+    auto texel = [&](int j) SR_ALWAYS_INLINE {
+        vt_uint_16 v;
+        __builtin_memcpy(&v, texels + 2 * ptrdiff_t(at[j]), 2);
+        return int(v);
+    };
+    __m128i q[4];
+#pragma GCC unroll 4
+    for (int c = 0; c < 4; c++) {
+        q[c] = _mm_cvtsi32_si128(texel(4 * c));
+        q[c] = _mm_insert_epi16(q[c], texel(4 * c + 1), 1);
+        q[c] = _mm_insert_epi16(q[c], texel(4 * c + 2), 2);
+        q[c] = _mm_insert_epi16(q[c], texel(4 * c + 3), 3);
+    }
+    return _mm256_setr_m128i(_mm_unpacklo_epi64(q[0], q[1]), _mm_unpacklo_epi64(q[2], q[3]));
 }
 
 // The depth buffer's values of sixteen 16.16 depths (zl, zh: eight lanes
-// each), as depthOf finds each: its whole part, a signed 16-bit number,
+// each, in ramp16's order), as depthOf finds each: its whole part, a signed 16-bit number,
 // moved up by 32768, so never below nothing nor above 65535.
 SR_AVX2 inline __attribute__((always_inline)) __m256i depth16(const wide4444 &k, __m256i zl, __m256i zh) {
     return _mm256_xor_si256(pack16(_mm256_srai_epi32(zl, 16), _mm256_srai_epi32(zh, 16)), k.bias);
@@ -429,7 +440,10 @@ SR_AVX2 inline __attribute__((always_inline)) __m256i blendTexels4444(const wide
     const __m256i a = SUMMED ? ax
                              : _mm256_or_si256(_mm256_slli_epi16(_mm256_mulhi_epu16(ax, opacity), 8),
                                                _mm256_srli_epi16(_mm256_mullo_epi16(ax, opacity), 8));
-    *mask = _mm256_andnot_si256(_mm256_cmpeq_epi16(a, zero), *mask);
+    // (a is never below nothing: a lane stays where it is set and a is
+    // not nothing, and the mask is a comparison's, which the blends take
+    // as it is.)
+    *mask = _mm256_cmpgt_epi16(_mm256_and_si256(a, *mask), zero);
     const __m256i dr = _mm256_srli_epi16(old, 11), dg = _mm256_and_si256(_mm256_srli_epi16(old, 5), k.m63),
                   db = _mm256_and_si256(old, k.m31);
     return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(blendChannel16(blend, dr, sr, a, k.m31, k.whole), 11),
@@ -437,9 +451,18 @@ SR_AVX2 inline __attribute__((always_inline)) __m256i blendTexels4444(const wide
                            blendChannel16(blend, db, sb, a, k.m31, k.whole));
 }
 
+// The lanes of yes where mask (a comparison's, each lane all set or all
+// clear) is set, of no elsewhere. (Written out: the compiler would test
+// the mask's bytes again first.)
+SR_AVX2 inline __attribute__((always_inline)) __m256i keep4444(__m256i no, __m256i yes, __m256i mask) {
+    __m256i r;
+    asm("vpblendvb %3, %2, %1, %0" : "=x"(r) : "x"(no), "x"(yes), "x"(mask));
+    return r;
+}
+
 // One group of blend4444: the first `left` (1..16) of sixteen pixels from
-// cp/zp, whose depth starts at z and steps by dz (zs: the first eight
-// lanes' steps) and whose texels start at u, v and step by du, dv; each
+// cp/zp, whose depth starts at z and steps by dz (zs: ramp16's steps of
+// the lanes in lo) and whose texels start at u, v and step by du, dv; each
 // lane drawn as the pixel loop draws it.
 template <bool SUMMED = false>
 SR_AVX2 inline __attribute__((always_inline)) void
@@ -447,7 +470,7 @@ blend4444Group(const run4444 &g, const wide4444 &k, vt_uint_16 *cp, vt_uint_16 *
                vt_uint_32 dz, __m256i zs, vt_uint_32 u, vt_uint_32 du, vt_uint_32 v, vt_uint_32 dv) {
     const __m256i lane = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     const __m256i zl = _mm256_add_epi32(_mm256_set1_epi32(int(z)), zs),
-                  zh = _mm256_add_epi32(_mm256_set1_epi32(int(z + 8 * dz)), zs);
+                  zh = _mm256_add_epi32(_mm256_set1_epi32(int(z + 4 * dz)), zs);
     const __m256i stored = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(zp)), d16 = depth16(k, zl, zh);
     __m256i mask =
         _mm256_and_si256(depthPasses4444(d16, stored), _mm256_cmpgt_epi16(_mm256_set1_epi16(short(left)), lane));
@@ -462,8 +485,8 @@ blend4444Group(const run4444 &g, const wide4444 &k, vt_uint_16 *cp, vt_uint_16 *
     const __m256i t = texels4444(_mm256_or_si256(_mm256_sll_epi16(tv, g.lw), tu), g.texels);
     const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(cp));
     const __m256i out = blendTexels4444<SUMMED>(k, g.blend, t, _mm256_broadcastw_epi16(g.opacity), old, &mask);
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(cp), _mm256_blendv_epi8(old, out, mask));
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(zp), _mm256_blendv_epi8(stored, d16, mask));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(cp), keep4444(old, out, mask));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(zp), keep4444(stored, d16, mask));
 }
 
 // What blend4444x8 does, sixteen pixels a group while a whole group lies
@@ -473,7 +496,7 @@ SR_AVX2 inline __attribute__((always_inline)) int blend4444(const run4444 &g, vt
                                                             int n, int width, vt_uint_32 z, vt_uint_32 dz, vt_uint_32 u,
                                                             vt_uint_32 du, vt_uint_32 v, vt_uint_32 dv) {
     int done = 0;
-    const __m256i zs = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(int(dz)));
+    const __m256i zs = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 8, 9, 10, 11), _mm256_set1_epi32(int(dz)));
     const wide4444 wk = wideConstants();
     for (; done < n && x + done + 16 <= width; done += 16) {
         const vt_uint_32 k = vt_uint_32(done);
@@ -510,21 +533,40 @@ SR_AVX2 inline __attribute__((always_inline)) void runOf4444(const sr_paint &p, 
     r.z = z;
 }
 
+// A stage of a blended map's rows in perspective (tri16Stages): each
+// row's span [xs, xe), its depth at xs, its first chunk's length, u and v
+// and their steps, and where the chunks after it go on from: the planes at
+// the chunk's end (tu, tv, tq) and u and v there (room for the rows
+// rounded up to eight).
+constexpr int kBlendRows = 64;
+struct blend_rows {
+    alignas(32) vt_int_32 xs[kBlendRows + 8], xe[kBlendRows + 8], z[kBlendRows + 8], n[kBlendRows + 8];
+    alignas(32) vt_int_32 u[kBlendRows + 8], v[kBlendRows + 8], du[kBlendRows + 8], dv[kBlendRows + 8];
+    alignas(32) float tu[kBlendRows + 8], tv[kBlendRows + 8], tq[kBlendRows + 8], nu[kBlendRows + 8],
+        nv[kBlendRows + 8];
+};
+
+// Values a and b as eight lanes: a in lanes 0..3, b in 4..7.
+SR_AVX2 inline __attribute__((always_inline)) __m256i halves4444(vt_int_32 a, vt_int_32 b) {
+    return _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(_mm_insert_epi32(_mm_cvtsi32_si128(a), b, 1)),
+                                       _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1));
+}
+
 // Two short spans of a blended ARGB4444 map as one group of sixteen: the
 // first's n0 pixels from c0/z0 in lanes 0..7, the second's n1 from c1/z1
 // in lanes 8..15 (each at most eight, with eight pixels of its row from
 // its start), each lane drawn as the pixel loop draws it. A small
 // triangle's rows are mostly that short, and a group a row would leave
-// half its lanes empty. zs: the eight lanes' depth steps, lane: 0..7 in
-// each half.
+// half its lanes empty. The spans are rows i and j of r, whose depths, u,
+// v and steps they start from; dz is the depth's step, zs: (0, 1, 2, 3)
+// steps in each half, lane: 0..7 in each half. Each half's lanes go as
+// ramp16's pixels 0..7.
 template <bool SUMMED>
 SR_AVX2 inline __attribute__((always_inline)) void
-blend4444Pair(const run4444 &g, const wide4444 &k, vt_uint_16 *c0, vt_uint_16 *z0, int n0, vt_uint_32 zv0,
-              vt_uint_32 u0, vt_uint_32 du0, vt_uint_32 v0, vt_uint_32 dv0, vt_uint_16 *c1, vt_uint_16 *z1, int n1,
-              vt_uint_32 zv1, vt_uint_32 u1, vt_uint_32 du1, vt_uint_32 v1, vt_uint_32 dv1, __m256i zs, __m256i lane) {
-    const __m256i eight = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i zl = _mm256_add_epi32(_mm256_set1_epi32(int(zv0)), zs),
-                  zh = _mm256_add_epi32(_mm256_set1_epi32(int(zv1)), zs);
+blend4444Pair(const run4444 &g, const wide4444 &k, vt_uint_16 *c0, vt_uint_16 *z0, int n0, vt_uint_16 *c1,
+              vt_uint_16 *z1, int n1, const blend_rows &r, int i, int j, vt_uint_32 dz, __m256i zs, __m256i lane) {
+    const __m256i zl = _mm256_add_epi32(halves4444(r.z[i], r.z[j]), zs),
+                  zh = _mm256_add_epi32(zl, _mm256_set1_epi32(int(4 * dz)));
     const __m256i stored =
         _mm256_loadu2_m128i(reinterpret_cast<const __m128i *>(z1), reinterpret_cast<const __m128i *>(z0));
     const __m256i d16 = depth16(k, zl, zh);
@@ -532,14 +574,12 @@ blend4444Pair(const run4444 &g, const wide4444 &k, vt_uint_16 *c0, vt_uint_16 *z
     __m256i mask = _mm256_and_si256(depthPasses4444(d16, stored), _mm256_cmpgt_epi16(count, lane));
     if (_mm256_testz_si256(mask, mask))
         return;
-    const __m256i ul =
-        _mm256_add_epi32(_mm256_set1_epi32(int(u0)), _mm256_mullo_epi32(eight, _mm256_set1_epi32(int(du0))));
-    const __m256i uh =
-        _mm256_add_epi32(_mm256_set1_epi32(int(u1)), _mm256_mullo_epi32(eight, _mm256_set1_epi32(int(du1))));
-    const __m256i vl =
-        _mm256_add_epi32(_mm256_set1_epi32(int(v0)), _mm256_mullo_epi32(eight, _mm256_set1_epi32(int(dv0))));
-    const __m256i vh =
-        _mm256_add_epi32(_mm256_set1_epi32(int(v1)), _mm256_mullo_epi32(eight, _mm256_set1_epi32(int(dv1))));
+    const __m256i four = _mm256_setr_epi32(0, 1, 2, 3, 0, 1, 2, 3);
+    const __m256i ud = halves4444(r.du[i], r.du[j]), vd = halves4444(r.dv[i], r.dv[j]);
+    const __m256i ul = _mm256_add_epi32(halves4444(r.u[i], r.u[j]), _mm256_mullo_epi32(four, ud)),
+                  uh = _mm256_add_epi32(ul, _mm256_slli_epi32(ud, 2));
+    const __m256i vl = _mm256_add_epi32(halves4444(r.v[i], r.v[j]), _mm256_mullo_epi32(four, vd)),
+                  vh = _mm256_add_epi32(vl, _mm256_slli_epi32(vd, 2));
     const __m256i wm = _mm256_broadcastw_epi16(g.wm), hm = _mm256_broadcastw_epi16(g.hm);
     const __m256i tu = _mm256_and_si256(pack16(_mm256_srai_epi32(ul, 16), _mm256_srai_epi32(uh, 16)), wm);
     const __m256i tv = _mm256_and_si256(pack16(_mm256_srai_epi32(vl, 16), _mm256_srai_epi32(vh, 16)), hm);
@@ -548,10 +588,8 @@ blend4444Pair(const run4444 &g, const wide4444 &k, vt_uint_16 *c0, vt_uint_16 *z
     const __m256i old =
         _mm256_loadu2_m128i(reinterpret_cast<const __m128i *>(c1), reinterpret_cast<const __m128i *>(c0));
     const __m256i out = blendTexels4444<SUMMED>(k, g.blend, t, opacity, old, &mask);
-    _mm256_storeu2_m128i(reinterpret_cast<__m128i *>(c1), reinterpret_cast<__m128i *>(c0),
-                         _mm256_blendv_epi8(old, out, mask));
-    _mm256_storeu2_m128i(reinterpret_cast<__m128i *>(z1), reinterpret_cast<__m128i *>(z0),
-                         _mm256_blendv_epi8(stored, d16, mask));
+    _mm256_storeu2_m128i(reinterpret_cast<__m128i *>(c1), reinterpret_cast<__m128i *>(c0), keep4444(old, out, mask));
+    _mm256_storeu2_m128i(reinterpret_cast<__m128i *>(z1), reinterpret_cast<__m128i *>(z0), keep4444(stored, d16, mask));
 }
 
 // tri16's kernel of unshaded blended ARGB4444 maps at depth LESS_OR_EQUAL
@@ -610,19 +648,6 @@ SR_AVX2 void tri16Runs(const sr_target &__restrict t, const sr_paint &__restrict
     }
 }
 
-// A stage of a blended map's rows in perspective (tri16Stages): each
-// row's span [xs, xe), its depth at xs, its first chunk's length, u and v
-// and their steps, and where the chunks after it go on from: the planes at
-// the chunk's end (tu, tv, tq) and u and v there (room for the rows
-// rounded up to eight).
-constexpr int kBlendRows = 64;
-struct blend_rows {
-    alignas(32) vt_int_32 xs[kBlendRows + 8], xe[kBlendRows + 8], z[kBlendRows + 8], n[kBlendRows + 8];
-    alignas(32) vt_int_32 u[kBlendRows + 8], v[kBlendRows + 8], du[kBlendRows + 8], dv[kBlendRows + 8];
-    alignas(32) float tu[kBlendRows + 8], tv[kBlendRows + 8], tq[kBlendRows + 8], nu[kBlendRows + 8],
-        nv[kBlendRows + 8];
-};
-
 typedef float v8f __attribute__((vector_size(32)));
 typedef vt_int_32 v8i __attribute__((vector_size(32)));
 
@@ -661,10 +686,11 @@ SR_AVX2 SR_ALWAYS_INLINE inline sr_eight_rows eightRowsOf(const sr_walk &w, cons
 SR_AVX2 SR_ALWAYS_INLINE inline v8f plane8(float at, float dx, float dy, v8f fx, v8f fy) {
     return _mm256_set1_ps(at) + _mm256_set1_ps(dx) * fx + _mm256_set1_ps(dy) * fy;
 }
-// 1 / q as uvAt takes it, on eight lanes.
+// 1 / q as uvAt takes it, on eight lanes. (The maximum takes q where q
+// is above kMinQ and kMinQ otherwise, not-a-number too, as uvAt's test
+// does.)
 SR_AVX2 SR_ALWAYS_INLINE inline v8f recip8(v8f q) {
-    const v8i big = (v8i)_mm256_cmp_ps(q, _mm256_set1_ps(kMinQ), _CMP_GT_OQ);
-    return _mm256_set1_ps(1) / (v8f)(((v8i)q & big) | ((v8i)_mm256_set1_ps(kMinQ) & ~big));
+    return _mm256_set1_ps(1) / _mm256_max_ps(q, _mm256_set1_ps(kMinQ));
 }
 SR_AVX2 SR_ALWAYS_INLINE inline void put8(vt_int_32 *to, v8i v) {
     _mm256_store_si256(reinterpret_cast<__m256i *>(to), (__m256i)v);
@@ -679,10 +705,19 @@ SR_AVX2 SR_ALWAYS_INLINE inline v8f recips8(v8i n) {
     return pick8((v8i)(n > 0), _mm256_set1_ps(1) / __builtin_convertvector(n, v8f), _mm256_setzero_ps());
 }
 
+// Which of eight rows have pixels (drawn), which of those are short (at
+// most eight pixels, with eight pixels of the target's row from their
+// start) and which are longer than a chunk: a bit a row.
+struct blend_kinds {
+    int drawn, short_, longer;
+};
+
 // tri16Stages' first stages for eight rows from `row` (place i of r) on:
 // lane by lane the walk's and spanOf's operations on the same values.
-SR_AVX2 SR_ALWAYS_INLINE inline void blendEightRows(const sr_tri &__restrict s, const sr_walk &w, const sr_half &upper,
-                                                    const sr_half &lower, int row, int i, blend_rows &__restrict r) {
+// width: the target's.
+SR_AVX2 SR_ALWAYS_INLINE inline blend_kinds blendEightRows(const sr_tri &__restrict s, const sr_walk &w,
+                                                           const sr_half &upper, const sr_half &lower, int row, int i,
+                                                           int width, blend_rows &__restrict r) {
     const v8f tl = _mm256_set1_ps(-kTexLimit), th = _mm256_set1_ps(kTexLimit);
     const sr_eight_rows rows8 = eightRowsOf(w, upper, lower, s.r1, row);
     const v8i xs = rows8.xs, xe = rows8.xe;
@@ -719,6 +754,9 @@ SR_AVX2 SR_ALWAYS_INLINE inline void blendEightRows(const sr_tri &__restrict s, 
     const v8f per = recips8(at) * 65536.0f;
     put8(r.du + i, __builtin_convertvector((nu - u) * per, v8i));
     put8(r.dv + i, __builtin_convertvector((nv - v) * per, v8i));
+    const v8i drawn = left > 0, shortRow = drawn & (left <= 8) & (xs <= width - 8);
+    return {_mm256_movemask_ps((v8f)drawn), _mm256_movemask_ps((v8f)shortRow),
+            _mm256_movemask_ps((v8f)(left > kChunk))};
 }
 
 // The chunks after the first of a stage's rows, eight rows at once: chunk
@@ -784,54 +822,68 @@ SR_AVX2 SR_ALWAYS_INLINE inline int blendLaterChunks(const sr_tri &__restrict s,
 // tri16Runs for a triangle whose map is corrected for perspective, a stage
 // at a time as shadedStages goes: every row's span, its first values and
 // its first chunk's steps (eight rows at once, a division for all eight),
-// then the later chunks' (eight rows at once), then the pixels. Each stage
-// does the walk's and spanOf's arithmetic on the same values, lane by
-// lane, so the pixels are tri16Runs'.
+// then the later chunks' (eight rows at once), then the pixels: the short
+// rows two to a group, then the others a group a chunk. Each stage does
+// the walk's and spanOf's arithmetic on the same values, lane by lane, so
+// the pixels are tri16Runs'.
 template <bool SUMMED>
 SR_AVX2 SR_ALWAYS_INLINE inline void tri16StagesOf(const sr_target &__restrict t, const sr_paint &__restrict p,
                                                    const sr_tri &__restrict s, const run4444 &g) {
     constexpr int kRows = kBlendRows;
+    static_assert(kRows <= 64, "a stage's rows are bits of 64");
     blend_rows r;
     blend_chunks c;
     const vt_uint_32 dz = vt_uint_32(s.astep[0]);
     const sr_walk w = walkOf(t.width, s);
     const sr_half upper = halfOf(w, 0), lower = halfOf(w, 1);
     const v4f tl = splat(-kTexLimit), th = splat(kTexLimit), fixed = splat(65536);
-    // Two short rows as a group: lane j of each half is its row's pixel j.
-    const __m256i zs = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(int(dz)));
+    // The groups' depth steps (ramp16's), and two short rows' as a group:
+    // lane j of each half is its row's pixel j.
+    const __m256i zs = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 8, 9, 10, 11), _mm256_set1_epi32(int(dz))),
+                  zs4 = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 0, 1, 2, 3), _mm256_set1_epi32(int(dz)));
     const __m256i halves = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7);
     const wide4444 wk = wideConstants();
     for (int r0 = s.r0; r0 < s.r2; r0 += kRows) {
         const int r1 = s.r2 - r0 < kRows ? s.r2 : r0 + kRows, rows = r1 - r0;
         // (Eight rows at once even where there are fewer: the lanes past
         // the last row cost less than a second kind of stage.)
-        for (int i = 0; i < rows; i += 8)
-            blendEightRows(s, w, upper, lower, r0 + i, i, r);
-        const int later = blendLaterChunks(s, rows, r, c);
-        for (int i = 0; i < rows; i++) {
-            const int xs = r.xs[i], xe = r.xe[i];
-            if (!(xs < xe))
-                continue;
-            const int y = r0 + i;
-            auto *crow = reinterpret_cast<vt_uint_16 *>(t.colour + ptrdiff_t(y) * t.colour_row);
-            vt_uint_16 *zrow = depthRow<Z_LE>(t, y);
-            // This row and the next, both of at most eight pixels (one
-            // chunk each) with eight pixels of their rows from their
-            // starts, go as one group.
-            if (i + 1 < rows && xe - xs <= 8 && xs + 8 <= t.width) {
-                const int xs1 = r.xs[i + 1], xe1 = r.xe[i + 1];
-                if (xs1 < xe1 && xe1 - xs1 <= 8 && xs1 + 8 <= t.width) {
-                    auto *crow1 = reinterpret_cast<vt_uint_16 *>(t.colour + ptrdiff_t(y + 1) * t.colour_row);
-                    vt_uint_16 *zrow1 = depthRow<Z_LE>(t, y + 1);
-                    blend4444Pair<SUMMED>(g, wk, crow + xs, zrow + xs, xe - xs, vt_uint_32(r.z[i]), vt_uint_32(r.u[i]),
-                                          vt_uint_32(r.du[i]), vt_uint_32(r.v[i]), vt_uint_32(r.dv[i]), crow1 + xs1,
-                                          zrow1 + xs1, xe1 - xs1, vt_uint_32(r.z[i + 1]), vt_uint_32(r.u[i + 1]),
-                                          vt_uint_32(r.du[i + 1]), vt_uint_32(r.v[i + 1]), vt_uint_32(r.dv[i + 1]), zs,
-                                          halves);
-                    i++;
-                    continue;
-                }
+        uint64_t drawn = 0, shorts = 0;
+        int longer = 0;
+        for (int i = 0; i < rows; i += 8) {
+            const blend_kinds kinds = blendEightRows(s, w, upper, lower, r0 + i, i, t.width, r);
+            drawn |= uint64_t(unsigned(kinds.drawn)) << i, shorts |= uint64_t(unsigned(kinds.short_)) << i;
+            longer |= kinds.longer;
+        }
+        const uint64_t live = rows == kRows ? ~uint64_t(0) : (uint64_t(1) << rows) - 1;
+        shorts &= live;
+        uint64_t others = drawn & live & ~shorts;
+        // (Most stages' rows are all of one chunk: there is no later one to
+        // find.)
+        const int later = longer ? blendLaterChunks(s, rows, r, c) : 0;
+        auto colourRow = [&](int i) {
+            return reinterpret_cast<vt_uint_16 *>(t.colour + ptrdiff_t(r0 + i) * t.colour_row);
+        };
+        // The short rows two at a time, any two of the stage: a triangle
+        // draws each pixel once, in whatever order.
+        while (shorts) {
+            const int i = __builtin_ctzll(shorts);
+            shorts &= shorts - 1;
+            if (!shorts) {
+                others |= uint64_t(1) << i;
+                break;
             }
+            const int j = __builtin_ctzll(shorts);
+            shorts &= shorts - 1;
+            const int xs = r.xs[i], xs1 = r.xs[j];
+            blend4444Pair<SUMMED>(g, wk, colourRow(i) + xs, depthRow<Z_LE>(t, r0 + i) + xs, r.xe[i] - xs,
+                                  colourRow(j) + xs1, depthRow<Z_LE>(t, r0 + j) + xs1, r.xe[j] - xs1, r, i, j, dz, zs4,
+                                  halves);
+        }
+        while (others) {
+            const int i = __builtin_ctzll(others);
+            others &= others - 1;
+            const int xs = r.xs[i], xe = r.xe[i];
+            vt_uint_16 *crow = colourRow(i), *zrow = depthRow<Z_LE>(t, r0 + i);
             // Each chunk one group where sixteen pixels from its start lie on
             // the row (its depth goes on from the first's, a step a pixel).
             const vt_uint_32 z0 = vt_uint_32(r.z[i]);
@@ -851,6 +903,8 @@ SR_AVX2 SR_ALWAYS_INLINE inline void tri16StagesOf(const sr_target &__restrict t
                 x += c.n[k][i];
             }
             // spanOf's chunks after those.
+            if (!(x < xe))
+                continue;
             v4f tt = v4f{r.tu[i], r.tv[i], r.tq[i], 0}, uv = v4f{r.nu[i], r.nv[i], 0, 0};
             while (x < xe) {
                 const int n = xe - x < kChunk ? xe - x : kChunk;
