@@ -1204,30 +1204,52 @@ SR_AVX2 __attribute__((noinline)) void shadedRowsWide(const sr_target &__restric
 }
 
 // The pixels of a shaded map's n rows from row r0 on (their first values
-// in r), for a map of 2^LW by 2^LH texels whose rows follow each other,
-// on a target whose colour and depth rows lie the same number of bytes
-// apart. A ship's rows are mostly a few pixels, and the end of each was a
-// guess the processor often lost: here the rows' pixels are first listed
-// eight at a time (each lane's depth, level, u and v its row's first ones
-// plus its steps, as the pixel loop adds them; a row of at most eight is
-// one group, its lanes past the row overwritten by the next row's), then
-// drawn in one loop over the list, each as the pixel loop draws it.
+// in r; n at most a stage's rows), for a map of 2^LW by 2^LH texels whose
+// rows follow each other, on a target whose colour and depth rows lie the
+// same number of bytes apart. A ship's rows are mostly a few pixels, and
+// the end of each was a guess the processor often lost: here each row is
+// taken eight pixels at a time, its depths tested and written at once
+// (lanes past the row write back what they read) and its pixels listed
+// (each lane's place, texel and level its row's first ones plus its
+// steps, as the pixel loop adds them; a row of at most eight is one
+// group, its lanes past the row overwritten by the next row's), then the
+// colours drawn in one loop over the list, each as the pixel loop draws
+// it. A triangle covers each pixel once, so its depths may be tested
+// before any of its colours are drawn. Pixels that fail the test are few:
+// they are drawn with the rest and their colours put back afterwards.
 constexpr int kListPixels = 1024;
 struct pixel_list {
-    alignas(32) vt_int_32 at[kListPixels + 8], depth[kListPixels + 8], texel[kListPixels + 8], level[kListPixels + 8];
+    alignas(32) vt_int_32 at[kListPixels + 8], texel[kListPixels + 8], level[kListPixels + 8];
+};
+// The groups of a list with a pixel that failed the depth test: each one's
+// first place, its failed lanes, and their colours before (a group of
+// eight pixels, or fewer at a row's end, and one for every row at most).
+constexpr int kListFixes = kListPixels / 8 + kStageRows;
+struct pixel_fixes {
+    vt_int_32 at[kListFixes];
+    __m128i lanes[kListFixes], colour[kListFixes];
 };
 template <int LW, int LH>
 SR_AVX2 __attribute__((noinline)) void shadedPixelsListed(const sr_target &__restrict t, const sr_paint &__restrict p,
                                                           const sr_tri &__restrict s, const stage_rows &__restrict r,
                                                           int r0, int n) {
     pixel_list list;
+    pixel_fixes fixes;
     const vt_uint_32 dz = vt_uint_32(s.astep[0]), dk = vt_uint_32(s.astep[1]), du = s.du, dv = s.dv;
-    const __m256i eight = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i zs = _mm256_mullo_epi32(eight, _mm256_set1_epi32(int(dz)));
-    const __m256i ks = _mm256_mullo_epi32(eight, _mm256_set1_epi32(int(dk)));
-    const __m256i us = _mm256_mullo_epi32(eight, _mm256_set1_epi32(int(du)));
-    const __m256i vs = _mm256_mullo_epi32(eight, _mm256_set1_epi32(int(dv)));
-    const __m256i rowMask = _mm256_set1_epi32(((1 << LH) - 1) << LW), colMask = _mm256_set1_epi32((1 << LW) - 1);
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), eight = _mm256_set1_epi32(8);
+    // (The depth buffer's value, the whole part of z plus 32768, is the
+    // top half of z plus 2^31.)
+    const __m256i zs =
+        _mm256_add_epi32(_mm256_mullo_epi32(lane, _mm256_set1_epi32(int(dz))), _mm256_set1_epi32(int(0x80000000u)));
+    const __m256i ks = _mm256_mullo_epi32(lane, _mm256_set1_epi32(int(dk)));
+    const __m256i us = _mm256_mullo_epi32(lane, _mm256_set1_epi32(int(du)));
+    const __m256i vs = _mm256_mullo_epi32(lane, _mm256_set1_epi32(int(dv)));
+    const __m256i z8 = _mm256_set1_epi32(int(8 * dz)), k8 = _mm256_set1_epi32(int(8 * dk)),
+                  u8 = _mm256_set1_epi32(int(8 * du)), v8 = _mm256_set1_epi32(int(8 * dv));
+    // The texel's number from u's and v's whole parts side by side (v's in
+    // the top half): each masked, v's multiplied by the map's width.
+    const __m256i uvMask = _mm256_set1_epi32(((1 << LH) - 1) << 16 | ((1 << LW) - 1));
+    const __m256i uvScale = _mm256_set1_epi32((1 << LW) << 16 | 1);
     const __m256i levelMask = _mm256_set1_epi32(0x3F00);
     const vt_uint_8 *const texels = s.texels, *const shades = p.shade_table;
     const vt_uint_16 *const lut = p.lut;
@@ -1235,65 +1257,104 @@ SR_AVX2 __attribute__((noinline)) void shadedPixelsListed(const sr_target &__res
     vt_uint_16 *const colour = reinterpret_cast<vt_uint_16 *>(t.colour), *const depth =
                                                                              reinterpret_cast<vt_uint_16 *>(t.depth);
     const ptrdiff_t pitch = t.colour_row / 2;
-    int count = 0;
-    auto draw = [&]() SR_ALWAYS_INLINE {
-        for (int j = 0; j < count; j++) {
-            const ptrdiff_t at = list.at[j];
-            const vt_uint_32 d = vt_uint_32(list.depth[j]);
-            if (!(d <= depth[at]))
-                continue;
-            colour[at] = lut[shades[ptrdiff_t(list.level[j]) + texels[list.texel[j]]]];
-            depth[at] = vt_uint_16(d);
+    // The rows whose eight pixels from any column on lie within the target's
+    // rows (the rest go by the pixel loop, after them).
+    int whole = 0;
+    if (pitch > 0) {
+        const ptrdiff_t below = ptrdiff_t(t.height) - (pitch >= 8 ? 1 : (8 + pitch - 1) / pitch) - r0;
+        whole = below < 0 ? 0 : below < n ? int(below) : n;
+    }
+    // Each row's first pixel's place and its number of pixels, eight rows
+    // at once.
+    alignas(32) vt_int_32 rowAt[kStageRows + 8], rowPixels[kStageRows + 8];
+    {
+        const __m256i down = _mm256_set1_epi32(vt_int_32(8 * pitch));
+        __m256i from = _mm256_add_epi32(_mm256_set1_epi32(vt_int_32(r0 * pitch)),
+                                        _mm256_mullo_epi32(lane, _mm256_set1_epi32(vt_int_32(pitch))));
+        for (int i = 0; i < n; i += 8) {
+            const __m256i xs = _mm256_load_si256(reinterpret_cast<const __m256i *>(r.xs + i));
+            const __m256i xe = _mm256_load_si256(reinterpret_cast<const __m256i *>(r.xe + i));
+            _mm256_store_si256(reinterpret_cast<__m256i *>(rowAt + i), _mm256_add_epi32(from, xs));
+            _mm256_store_si256(reinterpret_cast<__m256i *>(rowPixels + i),
+                               _mm256_max_epi32(_mm256_sub_epi32(xe, xs), _mm256_setzero_si256()));
+            from = _mm256_add_epi32(from, down);
         }
-        count = 0;
-    };
-    for (int i = 0; i < n; i++) {
-        const int xs = r.xs[i], left = r.xe[i] - xs, m = left > 0 ? left : 0;
-        // The depth buffer's value, the whole part of z plus 32768, is the
-        // top half of z plus 2^31.
+    }
+    auto pixelLoop = [&](int i) SR_ALWAYS_INLINE {
         vt_uint_32 z = vt_uint_32(r.z[i]) + 0x80000000u, k = vt_uint_32(r.k[i]), u = vt_uint_32(r.u[i]),
                    v = vt_uint_32(r.v[i]);
-        const ptrdiff_t first = ptrdiff_t(r0 + i) * pitch + xs;
-        if (count + m > kListPixels) {
-            draw();
-            if (m > kListPixels) {
-                // (A row longer than the list goes by the pixel loop.)
-                for (ptrdiff_t x = first; x < first + m; x++, z += dz, k += dk, u += du, v += dv) {
-                    const vt_uint_32 d = z >> 16;
-                    if (!(d <= depth[x]))
-                        continue;
-                    const ptrdiff_t mapRow = ptrdiff_t(vt_int_32(v >> (16 - LW)) & (((1 << LH) - 1) << LW));
-                    const vt_uint_32 col = texels[mapRow + (vt_int_32(u >> 16) & ((1 << LW) - 1))];
-                    colour[x] = lut[shades[ptrdiff_t((vt_int_32(k) >> 8) & 0x3F00) + col]];
-                    depth[x] = vt_uint_16(d);
-                }
+        const ptrdiff_t first = rowAt[i];
+        for (ptrdiff_t x = first; x < first + rowPixels[i]; x++, z += dz, k += dk, u += du, v += dv) {
+            const vt_uint_32 d = z >> 16;
+            if (!(d <= depth[x]))
                 continue;
-            }
+            const ptrdiff_t mapRow = ptrdiff_t(vt_int_32(v >> (16 - LW)) & (((1 << LH) - 1) << LW));
+            const vt_uint_32 col = texels[mapRow + (vt_int_32(u >> 16) & ((1 << LW) - 1))];
+            colour[x] = lut[shades[ptrdiff_t((vt_int_32(k) >> 8) & 0x3F00) + col]];
+            depth[x] = vt_uint_16(d);
         }
-        vt_int_32 at = vt_int_32(first);
-        // (The row's pixels asked for while the list is built: rows lie a
-        // screen's row apart, which the processor does not foresee.)
-        __builtin_prefetch(depth + first, 1);
-        __builtin_prefetch(colour + first, 1);
-        int g = 0;
-        do {
-            const __m256i zz = _mm256_add_epi32(_mm256_set1_epi32(int(z)), zs);
-            const __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(int(u)), us);
-            const __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(int(v)), vs);
-            const __m256i kk = _mm256_add_epi32(_mm256_set1_epi32(int(k)), ks);
-            auto put = [&](vt_int_32 * to, __m256i x) __attribute__((target("avx2"), always_inline)) {
-                _mm256_storeu_si256(reinterpret_cast<__m256i *>(to + count + g), x);
-            };
-            put(list.at, _mm256_add_epi32(_mm256_set1_epi32(at), eight));
-            put(list.depth, _mm256_srli_epi32(zz, 16));
-            put(list.texel, _mm256_add_epi32(_mm256_and_si256(_mm256_srli_epi32(vv, 16 - LW), rowMask),
-                                             _mm256_and_si256(_mm256_srli_epi32(uu, 16), colMask)));
-            put(list.level, _mm256_and_si256(_mm256_srli_epi32(kk, 8), levelMask));
-            g += 8, at += 8, z += 8 * dz, k += 8 * dk, u += 8 * du, v += 8 * dv;
-        } while (g < m);
-        count += m;
+    };
+    int count = 0, fixCount = 0;
+    for (int i = 0; i < n;) {
+        for (; i < whole; i++) {
+            const int m = rowPixels[i];
+            if (count + m > kListPixels)
+                break;
+            const ptrdiff_t first = rowAt[i];
+            // (The row's colours asked for while the list is built: rows lie
+            // a screen's row apart, which the processor does not foresee.)
+            __builtin_prefetch(colour + first, 1);
+            __m256i zz = _mm256_add_epi32(_mm256_set1_epi32(r.z[i]), zs);
+            __m256i kk = _mm256_add_epi32(_mm256_set1_epi32(r.k[i]), ks);
+            __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(r.u[i]), us);
+            __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(r.v[i]), vs);
+            __m256i at = _mm256_add_epi32(_mm256_set1_epi32(rowAt[i]), lane);
+            __m256i rest = _mm256_set1_epi32(rowPixels[i]);
+            vt_uint_16 *const zrow = depth + first;
+            int g = 0;
+            for (;;) {
+                const __m256i d = _mm256_srli_epi32(zz, 16);
+                __m128i *const zp = reinterpret_cast<__m128i *>(zrow + g);
+                const __m256i stored = _mm256_cvtepu16_epi32(_mm_loadu_si128(zp));
+                const __m256i in = _mm256_cmpgt_epi32(rest, lane), failed = _mm256_cmpgt_epi32(d, stored);
+                const __m256i kept = _mm256_blendv_epi8(stored, d, _mm256_andnot_si256(failed, in));
+                _mm_storeu_si128(zp, _mm_packus_epi32(_mm256_castsi256_si128(kept), _mm256_extracti128_si256(kept, 1)));
+                if (!_mm256_testz_si256(failed, in)) {
+                    const __m256i lanes = _mm256_and_si256(failed, in);
+                    fixes.at[fixCount] = vt_int_32(first) + g;
+                    fixes.lanes[fixCount] =
+                        _mm_packs_epi32(_mm256_castsi256_si128(lanes), _mm256_extracti128_si256(lanes, 1));
+                    fixes.colour[fixCount] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(colour + first + g));
+                    fixCount++;
+                }
+                auto put = [&](vt_int_32 * to, __m256i x) __attribute__((target("avx2"), always_inline)) {
+                    _mm256_storeu_si256(reinterpret_cast<__m256i *>(to + count + g), x);
+                };
+                put(list.at, at);
+                const __m256i uv = _mm256_blend_epi16(_mm256_srli_epi32(uu, 16), vv, 0xAA);
+                put(list.texel, _mm256_madd_epi16(_mm256_and_si256(uv, uvMask), uvScale));
+                put(list.level, _mm256_and_si256(_mm256_srli_epi32(kk, 8), levelMask));
+                g += 8;
+                if (g >= m)
+                    break;
+                zz = _mm256_add_epi32(zz, z8), kk = _mm256_add_epi32(kk, k8), uu = _mm256_add_epi32(uu, u8),
+                vv = _mm256_add_epi32(vv, v8), at = _mm256_add_epi32(at, eight), rest = _mm256_sub_epi32(rest, eight);
+            }
+            count += m;
+        }
+#pragma GCC unroll 2
+        for (int j = 0; j < count; j++)
+            colour[list.at[j]] = lut[shades[ptrdiff_t(list.level[j]) + texels[list.texel[j]]]];
+        for (int f = 0; f < fixCount; f++) {
+            __m128i *const to = reinterpret_cast<__m128i *>(colour + fixes.at[f]);
+            _mm_storeu_si128(to, _mm_blendv_epi8(_mm_loadu_si128(to), fixes.colour[f], fixes.lanes[f]));
+        }
+        count = 0, fixCount = 0;
+        // A row past the list's room, longer than the whole list, or near
+        // the target's last row goes by the pixel loop.
+        if (i < n && (i >= whole || rowPixels[i] > kListPixels))
+            pixelLoop(i++);
     }
-    draw();
 }
 
 // tri8's kernel of smooth shaded maps on RGB565 at depth LESS_OR_EQUAL,
