@@ -155,6 +155,9 @@ int CountNonRun(const uint8_t *row, int start, int value, int width);
 // ---- Lines ------------------------------------------------------------------
 
 void DrawLine(Surface *surface, int x0, int y0, int x1, int y1, int colour);
+// The four sides of the box x0..x1, y0..y1 without its corners, as four
+// DrawLines from corner to corner draw them.
+void DrawBoxSides(Surface *surface, int x0, int y0, int x1, int y1, int colour);
 void DrawLineClipped(Surface *surface, int x0, int y0, int x1, int y1, int colour, const ClipRect *clip);
 void DrawLineRgb(Surface *surface, int16_t x0, int16_t y0, int16_t x1, int16_t y1, Rgb colour, const uint8_t *cube);
 void DrawLineRgbClipped(Surface *surface, int x0, int y0, int x1, int y1, Rgb colour, const uint8_t *cube,

@@ -219,6 +219,35 @@ void DrawLine(Surface *surface, int x0, int y0, int x1, int y1, int colour) {
     }
 }
 
+void DrawBoxSides(Surface *surface, int x0, int y0, int x1, int y1, int colour) {
+    DrawLine(surface, x0 + 1, y0, x1 - 1, y0, colour);
+    DrawLine(surface, x1 - 1, y1, x0 + 1, y1, colour);
+    // The upright sides of a box on the surface are written together, row
+    // by row down the screen, each row met once for both: a box as wide as
+    // the screen has its right side's pixel and the left side's on the next
+    // row side by side in memory, where one side after the other met the
+    // rows cold twice.
+    if (Usable(surface) && x0 >= 0 && y0 >= 0 && x0 <= x1 && x1 < surface->width && y1 < surface->height &&
+        y1 - y0 >= 2) {
+        const ptrdiff_t stride = Stride(surface), bpp = Bpp(surface);
+        uint8_t *left = surface->pixels + ptrdiff_t(y0 + 1) * stride + x0 * bpp;
+        uint8_t *right = surface->pixels + ptrdiff_t(y0 + 1) * stride + x1 * bpp;
+        auto sides = [&](auto put) {
+            put(left);
+            for (int y = y0 + 1; y < y1 - 1; ++y, left += stride, right += stride) {
+                put(right);
+                put(left + stride);
+            }
+            put(right);
+        };
+        if (Is16(surface)) sides([v = Rgb565(colour)](uint8_t *p) { Put16(p, v); });
+        else sides([c = uint8_t(colour)](uint8_t *p) { *p = c; });
+        return;
+    }
+    DrawLine(surface, x1, y0 + 1, x1, y1 - 1, colour);
+    DrawLine(surface, x0, y1 - 1, x0, y0 + 1, colour);
+}
+
 namespace {
 
 // A sloped line, or one with an end outside its box, cut to the box: apart

@@ -473,7 +473,10 @@ void SetValue(GuiWindow *w, float value, float max) {
     if (w->value == value && w->max == max) return;
     w->value = value;
     w->max = max;
-    Redraw(w);
+    // A read-out looked at every frame compares what its new value shows
+    // with what it drew, and draws on a change (guiDrawsAgain): the thrust
+    // gauges' readings change every frame, their levels seldom.
+    if (w->redraw != kGuiLookAgain) Redraw(w);
 }
 
 void SetText(GuiWindow *w, const char *text) {

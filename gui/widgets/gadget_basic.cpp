@@ -91,10 +91,7 @@ void guiInterfere(GuiWindow *window) {
 }
 
 void guiDrawFrame(Surface *surface, int colour, int x0, int y0, int x1, int y1) {
-    DrawLine(surface, x0 + 1, y0, x1 - 1, y0, colour);
-    DrawLine(surface, x1, y0 + 1, x1, y1 - 1, colour);
-    DrawLine(surface, x1 - 1, y1, x0 + 1, y1, colour);
-    DrawLine(surface, x0, y1 - 1, x0, y0 + 1, colour);
+    DrawBoxSides(surface, x0, y0, x1, y1, colour);
 }
 
 void guiDrawBox(GuiWindow *window) {

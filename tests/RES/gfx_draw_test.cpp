@@ -77,6 +77,25 @@ TEST_P(Draw, ClearSurfaceSetsEveryPixel) {
     EXPECT_EQ(cv.Count(Bpp() == 1 ? 77u : 0u), 9 * 7);
 }
 
+// A box's sides are the pixels of four lines from corner to corner, whether
+// the box lies on the surface (its upright sides written together), touches
+// its edges, leaves it, is too small for sides or has its corners reversed.
+TEST_P(Draw, BoxSidesAreTheFourLines) {
+    const int boxes[][4] = {{2, 1, 9, 8},  {0, 0, 12, 11}, {3, 4, 3, 10}, {3, 4, 4, 6},   {3, 4, 8, 5},
+                            {3, 4, 8, 4},  {3, 4, 8, 6},   {-2, 3, 6, 9}, {5, -3, 9, 7},  {4, 2, 13, 9},
+                            {4, 2, 9, 12}, {9, 8, 2, 1},   {8, 1, 2, 9},  {-50, 3, 60, 9}};
+    for (const auto &b : boxes) {
+        Canvas sides(13, 12, Bpp(), 0x11), lines(13, 12, Bpp(), 0x11);
+        DrawBoxSides(&sides.s, b[0], b[1], b[2], b[3], 50);
+        DrawLine(&lines.s, b[0] + 1, b[1], b[2] - 1, b[1], 50);
+        DrawLine(&lines.s, b[2], b[1] + 1, b[2], b[3] - 1, 50);
+        DrawLine(&lines.s, b[2] - 1, b[3], b[0] + 1, b[3], 50);
+        DrawLine(&lines.s, b[0], b[3] - 1, b[0], b[1] + 1, 50);
+        EXPECT_EQ(sides.bytes, lines.bytes) << b[0] << "," << b[1] << "-" << b[2] << "," << b[3];
+        EXPECT_GT(lines.Count(Px(50)), 0);
+    }
+}
+
 TEST_P(Draw, LinesDrawBothEnds) {
     struct {
         int x0, y0, x1, y1, pixels;
