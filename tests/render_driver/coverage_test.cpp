@@ -75,6 +75,42 @@ sr_paint flatPaint(vt_uint_8 target) {
     return p;
 }
 
+// Tables of scattered values for indexed maps shaded through a table:
+// texels, a shade table and a lookup onto RGB565 (each entry i times its
+// own odd number, with `bias` added to the lookup's).
+std::vector<vt_uint_8> scatteredTexels(size_t n) {
+    std::vector<vt_uint_8> map(n);
+    for (size_t i = 0; i < n; i++) map[i] = vt_uint_8(i * 2654435761u >> 11);
+    return map;
+}
+std::vector<vt_uint_8> scatteredShades(size_t n) {
+    std::vector<vt_uint_8> shades(n);
+    for (size_t i = 0; i < n; i++) shades[i] = vt_uint_8(i * 40503u >> 3);
+    return shades;
+}
+std::vector<vt_uint_16> scatteredLut(vt_uint_16 bias) {
+    std::vector<vt_uint_16> lut(256);
+    for (size_t i = 0; i < lut.size(); i++) lut[i] = vt_uint_16(i * 977u + bias);
+    return lut;
+}
+
+// A ship's paint: an indexed map of w by h texels, rows `row` apart,
+// smooth shaded through a table of rows 256 apart onto RGB565; wrapped,
+// or clamped both ways.
+sr_paint shadedPaint(const std::vector<vt_uint_8> &map, int w, int h, int row, const std::vector<vt_uint_8> &shades,
+                     const std::vector<vt_uint_16> &lut, bool clamped) {
+    sr_paint p = flatPaint(VT_PMT_RGB_565);
+    p.shade = SR_SHADE_SMOOTH;
+    p.shade_row = 256;
+    p.tex = SR_TEX_INDEX;
+    p.texels = map.data();
+    p.tex_w = w, p.tex_h = h, p.tex_row = row;
+    p.lut = lut.data();
+    p.shade_table = shades.data();
+    if (clamped) p.wrap_u = p.wrap_v = SR_CLAMP;
+    return p;
+}
+
 sr_svert at(float x, float y) {
     sr_svert v{};
     v.x = x;
@@ -507,10 +543,8 @@ TEST(SoftCoverage, BlendedMapsEightAtATimeDrawWhatThePixelLoopDraws) {
 TEST(SoftCoverage, TheNextDrawingStateIsDrawnItsOwnWay) {
     std::vector<vt_uint_16> map(64 * 32 * 2);
     for (size_t i = 0; i < map.size(); i++) map[i] = vt_uint_16(i * 2654435761u >> 7);
-    std::vector<vt_uint_8> shades(256 * 64);
-    for (size_t i = 0; i < shades.size(); i++) shades[i] = vt_uint_8(i * 40503u >> 3);
-    std::vector<vt_uint_16> lut(256);
-    for (size_t i = 0; i < lut.size(); i++) lut[i] = vt_uint_16(i * 977u);
+    const std::vector<vt_uint_8> shades = scatteredShades(256 * 64);
+    const std::vector<vt_uint_16> lut = scatteredLut(0);
     sr_paint base = flatPaint(VT_PMT_RGB_565);
     base.shade = SR_SHADE_SMOOTH;
     base.tex = SR_TEX_565;
@@ -575,28 +609,18 @@ TEST(SoftCoverage, TheNextDrawingStateIsDrawnItsOwnWay) {
 // or none, corrected for perspective or not, with table rows 256 apart or
 // wider.
 TEST(SoftCoverage, ShadedMapsOnTheirOwnRouteDrawWhatTheScanLinesDraw) {
-    std::vector<vt_uint_8> map(64 * 32);
-    for (size_t i = 0; i < map.size(); i++) map[i] = vt_uint_8(i * 2654435761u >> 11);
-    std::vector<vt_uint_8> shades(300 * 64);
-    for (size_t i = 0; i < shades.size(); i++) shades[i] = vt_uint_8(i * 40503u >> 3);
-    std::vector<vt_uint_16> lut(256);
-    for (size_t i = 0; i < lut.size(); i++) lut[i] = vt_uint_16(i * 977u);
+    const std::vector<vt_uint_8> map = scatteredTexels(64 * 32), shades = scatteredShades(300 * 64);
+    const std::vector<vt_uint_16> lut = scatteredLut(0);
     for (int k = 0; k < 24; k++) {
         canvas wrapped(40, 24, VT_PMT_RGB_565), clamped(40, 24, VT_PMT_RGB_565);
         for (canvas *cv : {&wrapped, &clamped}) {
-            sr_paint p = flatPaint(VT_PMT_RGB_565);
+            sr_paint p = shadedPaint(map, 64, 32, 64, shades, lut, cv == &clamped);
             sr_target target = cv->t;
             p.shade = k % 2 ? SR_SHADE_SMOOTH : SR_SHADE_FLAT;
             if (k / 2 % 3 == 1) p.depth_test = VTT_ALWAYS;
             if (k / 2 % 3 == 2) target.depth = nullptr;
             p.perspective = vt_uint_8(k / 6 % 2);
             p.shade_row = k / 12 ? 300 : 256;
-            p.tex = SR_TEX_INDEX;
-            p.texels = map.data();
-            p.tex_w = 64, p.tex_h = 32, p.tex_row = 64;
-            p.lut = lut.data();
-            p.shade_table = shades.data();
-            if (cv == &clamped) p.wrap_u = p.wrap_v = SR_CLAMP;
             SrUseWideKernels(true);
             for (int n = 0; n < 40; n++) {
                 const float x = float(n % 5) * 7 + float(n % 2) * 3 + 1, y = float(n / 5 % 3) * 7 + 1;
@@ -632,25 +656,14 @@ TEST(SoftCoverage, ShadedMapsDrawTheScanLinesPixelsAtEveryWidthAndHeight) {
                       {64, 32, 96},   {32, 32, 32},   {32, 64, 32},    {32, 256, 32},   {64, 64, 64},
                       {64, 128, 64},  {64, 256, 64},  {128, 32, 128},  {128, 128, 128}, {128, 256, 128},
                       {256, 32, 256}, {256, 64, 256}, {256, 128, 256}};
-    std::vector<vt_uint_8> shades(256 * 64);
-    for (size_t i = 0; i < shades.size(); i++) shades[i] = vt_uint_8(i * 40503u >> 3);
-    std::vector<vt_uint_16> lut(256);
-    for (size_t i = 0; i < lut.size(); i++) lut[i] = vt_uint_16(i * 977u + 5);
+    const std::vector<vt_uint_8> shades = scatteredShades(256 * 64);
+    const std::vector<vt_uint_16> lut = scatteredLut(5);
     for (const bool wide : {true, false})
         for (const map_case &m : maps) {
-            std::vector<vt_uint_8> map(size_t(m.row) * m.h);
-            for (size_t i = 0; i < map.size(); i++) map[i] = vt_uint_8(i * 2654435761u >> 11);
+            const std::vector<vt_uint_8> map = scatteredTexels(size_t(m.row) * m.h);
             canvas wrapped(53, 150, VT_PMT_RGB_565), clamped(53, 150, VT_PMT_RGB_565);
             for (canvas *cv : {&wrapped, &clamped}) {
-                sr_paint p = flatPaint(VT_PMT_RGB_565);
-                p.shade = SR_SHADE_SMOOTH;
-                p.shade_row = 256;
-                p.tex = SR_TEX_INDEX;
-                p.texels = map.data();
-                p.tex_w = m.w, p.tex_h = m.h, p.tex_row = m.row;
-                p.lut = lut.data();
-                p.shade_table = shades.data();
-                if (cv == &clamped) p.wrap_u = p.wrap_v = SR_CLAMP;
+                const sr_paint p = shadedPaint(map, m.w, m.h, m.row, shades, lut, cv == &clamped);
                 SrUseWideKernels(wide);
                 uint32_t seed = 5u + unsigned(m.w + m.row);
                 auto next = [&seed](float lo, float hi) {
@@ -709,24 +722,13 @@ TEST(SoftCoverage, ShadedMapsRowsPastTheListDrawTheScanLinesPixels) {
         {{-20, 1130, 560}, {-3, 2, 12}},     // hanging off both ends and the bottom
         {{550, 551.3f, 549.2f}, {1, 8, 5}},  // a few pixels a row
     };
-    std::vector<vt_uint_8> map(128 * 64);
-    for (size_t i = 0; i < map.size(); i++) map[i] = vt_uint_8(i * 2654435761u >> 11);
-    std::vector<vt_uint_8> shades(256 * 64);
-    for (size_t i = 0; i < shades.size(); i++) shades[i] = vt_uint_8(i * 40503u >> 3);
-    std::vector<vt_uint_16> lut(256);
-    for (size_t i = 0; i < lut.size(); i++) lut[i] = vt_uint_16(i * 977u + 5);
+    const std::vector<vt_uint_8> map = scatteredTexels(128 * 64);
+    const std::vector<vt_uint_8> shades = scatteredShades(256 * 64);
+    const std::vector<vt_uint_16> lut = scatteredLut(5);
     for (const bool wide : {true, false}) {
         canvas wrapped(1100, 10, VT_PMT_RGB_565), clamped(1100, 10, VT_PMT_RGB_565);
         for (canvas *cv : {&wrapped, &clamped}) {
-            sr_paint p = flatPaint(VT_PMT_RGB_565);
-            p.shade = SR_SHADE_SMOOTH;
-            p.shade_row = 256;
-            p.tex = SR_TEX_INDEX;
-            p.texels = map.data();
-            p.tex_w = 128, p.tex_h = 64, p.tex_row = 128;
-            p.lut = lut.data();
-            p.shade_table = shades.data();
-            if (cv == &clamped) p.wrap_u = p.wrap_v = SR_CLAMP;
+            const sr_paint p = shadedPaint(map, 128, 64, 128, shades, lut, cv == &clamped);
             SrUseWideKernels(wide);
             for (const tri_case &c : cases) {
                 sr_svert v[3];
@@ -762,25 +764,14 @@ TEST(SoftCoverage, ShadedMapsCornersInEveryOrderDrawTheScanLinesPixels) {
         {{4, 5.5f, 34}, {3, 27, 3.2f}},  // a thin one
     };
     const int orders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
-    std::vector<vt_uint_8> map(64 * 32);
-    for (size_t i = 0; i < map.size(); i++) map[i] = vt_uint_8(i * 2654435761u >> 11);
-    std::vector<vt_uint_8> shades(256 * 64);
-    for (size_t i = 0; i < shades.size(); i++) shades[i] = vt_uint_8(i * 40503u >> 3);
-    std::vector<vt_uint_16> lut(256);
-    for (size_t i = 0; i < lut.size(); i++) lut[i] = vt_uint_16(i * 977u + 5);
+    const std::vector<vt_uint_8> map = scatteredTexels(64 * 32);
+    const std::vector<vt_uint_8> shades = scatteredShades(256 * 64);
+    const std::vector<vt_uint_16> lut = scatteredLut(5);
     for (const corners &c : shapes)
         for (const auto &order : orders) {
             canvas wrapped(40, 30, VT_PMT_RGB_565), clamped(40, 30, VT_PMT_RGB_565);
             for (canvas *cv : {&wrapped, &clamped}) {
-                sr_paint p = flatPaint(VT_PMT_RGB_565);
-                p.shade = SR_SHADE_SMOOTH;
-                p.shade_row = 256;
-                p.tex = SR_TEX_INDEX;
-                p.texels = map.data();
-                p.tex_w = 64, p.tex_h = 32, p.tex_row = 64;
-                p.lut = lut.data();
-                p.shade_table = shades.data();
-                if (cv == &clamped) p.wrap_u = p.wrap_v = SR_CLAMP;
+                const sr_paint p = shadedPaint(map, 64, 32, 64, shades, lut, cv == &clamped);
                 sr_svert v[3];
                 for (int j = 0; j < 3; j++) {
                     const int k = order[j];
@@ -802,24 +793,14 @@ TEST(SoftCoverage, ShadedMapsCornersInEveryOrderDrawTheScanLinesPixels) {
 // size would read other rows or wrap at another period.
 TEST(SoftCoverage, ShadedMapsWrapAlikeWithTheWideInstructionsAndWithout) {
     if (!SrUseWideKernels(true)) GTEST_SKIP() << "the processor has no wide kernels";
-    std::vector<vt_uint_8> shades(256 * 64);
-    for (size_t i = 0; i < shades.size(); i++) shades[i] = vt_uint_8(i * 40503u >> 3);
-    std::vector<vt_uint_16> lut(256);
-    for (size_t i = 0; i < lut.size(); i++) lut[i] = vt_uint_16(i * 977u + 5);
+    const std::vector<vt_uint_8> shades = scatteredShades(256 * 64);
+    const std::vector<vt_uint_16> lut = scatteredLut(5);
     for (const int w : {32, 64, 128, 256})
         for (const int h : {32, 64, 128, 256}) {
-            std::vector<vt_uint_8> map(size_t(w) * h);
-            for (size_t i = 0; i < map.size(); i++) map[i] = vt_uint_8(i * 2654435761u >> 11);
+            const std::vector<vt_uint_8> map = scatteredTexels(size_t(w) * h);
             canvas wide(48, 40, VT_PMT_RGB_565), plain(48, 40, VT_PMT_RGB_565);
             for (canvas *cv : {&wide, &plain}) {
-                sr_paint p = flatPaint(VT_PMT_RGB_565);
-                p.shade = SR_SHADE_SMOOTH;
-                p.shade_row = 256;
-                p.tex = SR_TEX_INDEX;
-                p.texels = map.data();
-                p.tex_w = w, p.tex_h = h, p.tex_row = w;
-                p.lut = lut.data();
-                p.shade_table = shades.data();
+                const sr_paint p = shadedPaint(map, w, h, w, shades, lut, false);
                 SrUseWideKernels(cv == &wide);
                 uint32_t seed = 7u + unsigned(w * 3 + h);
                 auto next = [&seed](float lo, float hi) {
