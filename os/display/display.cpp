@@ -440,14 +440,14 @@ size_t EndOfDifference(const uint8_t *a, const uint8_t *b, size_t n) {
 }
 
 // A 16-bit row put over the shown one where the two differ; true when any
-// byte differed. A stretch of 32 blocks of 64 bytes is compared first, the
+// byte differed. A stretch of 16 blocks of 128 bytes is compared first, the
 // blocks that differ marked in a word, and only those are then copied:
 // both rows are read once, and the shown row is written only where it
 // changed (a frame of space keeps most of its black from one present to
 // the next). A compare and then a copy read a changed row twice and wrote
 // it whole; a branch on each block as it is compared mispredicted on the
 // view's scattered changes.
-constexpr size_t kBlock = 64, kStretch = 32 * kBlock;
+constexpr size_t kBlock = 128, kStretch = 16 * kBlock;
 
 bool CopyTail(const uint8_t *s, uint8_t *f, size_t n) {
     if (n == 0 || std::memcmp(s, f, n) == 0) return false;
@@ -486,7 +486,7 @@ __attribute__((target("avx2"))) inline __m256i Load(const uint8_t *p) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
 }
 
-// As CopyChangedRow, a block in two registers.
+// As CopyChangedRow, a block in four registers.
 __attribute__((target("avx2"))) bool CopyChangedRowAvx2(const uint8_t *s, uint8_t *f, size_t n) {
     uint32_t any = 0;
     for (size_t i = 0; i + kBlock <= n; i += kStretch) {
@@ -494,15 +494,17 @@ __attribute__((target("avx2"))) bool CopyChangedRowAvx2(const uint8_t *s, uint8_
         uint32_t dirty = 0;
         for (size_t k = 0; k < blocks; ++k) {
             const uint8_t *a = s + i + kBlock * k, *b = f + i + kBlock * k;
-            const __m256i x =
-                _mm256_or_si256(_mm256_xor_si256(Load(a), Load(b)), _mm256_xor_si256(Load(a + 32), Load(b + 32)));
+            const __m256i x = _mm256_or_si256(
+                _mm256_or_si256(_mm256_xor_si256(Load(a), Load(b)), _mm256_xor_si256(Load(a + 32), Load(b + 32))),
+                _mm256_or_si256(_mm256_xor_si256(Load(a + 64), Load(b + 64)),
+                                _mm256_xor_si256(Load(a + 96), Load(b + 96))));
             dirty |= uint32_t(!_mm256_testz_si256(x, x)) << k;
         }
         any |= dirty;
         for (; dirty; dirty &= dirty - 1) {
             const size_t at = i + kBlock * size_t(std::countr_zero(dirty));
-            _mm256_storeu_si256(reinterpret_cast<__m256i *>(f + at), Load(s + at));
-            _mm256_storeu_si256(reinterpret_cast<__m256i *>(f + at + 32), Load(s + at + 32));
+            for (size_t w = 0; w < kBlock; w += 32)
+                _mm256_storeu_si256(reinterpret_cast<__m256i *>(f + at + w), Load(s + at + w));
         }
     }
     const size_t tail = n / kBlock * kBlock;

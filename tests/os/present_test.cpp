@@ -92,8 +92,8 @@ INSTANTIATE_TEST_SUITE_P(Roads, EightBitPresent, testing::Bool());
 
 class SixteenBitPresent : public testing::TestWithParam<bool> {
 protected:
-    // A row of a whole stretch of 32 blocks, two blocks more and a tail of
-    // 24 bytes; padded rows.
+    // A row of a whole stretch of 16 blocks, a block more and a tail of 24
+    // bytes; padded rows.
     static constexpr int kW = 1100, kH = 4, kPitch = 2240;
     void SetUp() override {
         osConvertUseSimd(GetParam());
@@ -131,7 +131,7 @@ TEST_P(SixteenBitPresent, TheShownFrameFollowsEveryChange) {
                    {1024, 1, 1, "first pixel past the stretch"},
                    {1087, 2, 1, "last pixel of the blocks"},
                    {1088, 2, 1, "first pixel of the tail"},
-                   {31, 0, 2, "two blocks' edge"},
+                   {63, 0, 2, "two blocks' edge"},
                    {100, 3, 900, "most of a row"},
                    {0, 2, kW, "a whole row"}};
     for (const auto &c : changes) {
