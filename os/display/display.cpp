@@ -439,6 +439,84 @@ size_t EndOfDifference(const uint8_t *a, const uint8_t *b, size_t n) {
     return i;
 }
 
+// A 16-bit row put over the shown one where the two differ; true when any
+// byte differed. A stretch of 16 blocks of 128 bytes is compared first, the
+// blocks that differ marked in a word, and only those are then copied:
+// both rows are read once, and the shown row is written only where it
+// changed (a frame of space keeps most of its black from one present to
+// the next). A compare and then a copy read a changed row twice and wrote
+// it whole; a branch on each block as it is compared mispredicted on the
+// view's scattered changes.
+constexpr size_t kBlock = 128, kStretch = 16 * kBlock;
+
+bool CopyTail(const uint8_t *s, uint8_t *f, size_t n) {
+    if (n == 0 || std::memcmp(s, f, n) == 0) return false;
+    std::memcpy(f, s, n);
+    return true;
+}
+
+bool CopyChangedRow(const uint8_t *s, uint8_t *f, size_t n) {
+    uint32_t any = 0;
+    for (size_t i = 0; i + kBlock <= n; i += kStretch) {
+        const size_t blocks = std::min(kStretch, n - i) / kBlock;
+        uint32_t dirty = 0;
+        for (size_t k = 0; k < blocks; ++k) {
+            uint64_t x = 0;
+            for (size_t w = 0; w < kBlock; w += 8) {
+                uint64_t a, b;
+                std::memcpy(&a, s + i + kBlock * k + w, 8);
+                std::memcpy(&b, f + i + kBlock * k + w, 8);
+                x |= a ^ b;
+            }
+            dirty |= uint32_t(x != 0) << k;
+        }
+        any |= dirty;
+        for (; dirty; dirty &= dirty - 1) {
+            const size_t at = i + kBlock * size_t(std::countr_zero(dirty));
+            std::memcpy(f + at, s + at, kBlock);
+        }
+    }
+    const size_t tail = n / kBlock * kBlock;
+    return CopyTail(s + tail, f + tail, n - tail) || any != 0;
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define RUVO_COPY_CHANGED_AVX2 1
+__attribute__((target("avx2"))) inline __m256i Load(const uint8_t *p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+}
+
+// As CopyChangedRow, a block in four registers.
+__attribute__((target("avx2"))) bool CopyChangedRowAvx2(const uint8_t *s, uint8_t *f, size_t n) {
+    uint32_t any = 0;
+    for (size_t i = 0; i + kBlock <= n; i += kStretch) {
+        const size_t blocks = std::min(kStretch, n - i) / kBlock;
+        uint32_t dirty = 0;
+        for (size_t k = 0; k < blocks; ++k) {
+            const uint8_t *a = s + i + kBlock * k, *b = f + i + kBlock * k;
+            const __m256i x = _mm256_or_si256(
+                _mm256_or_si256(_mm256_xor_si256(Load(a), Load(b)), _mm256_xor_si256(Load(a + 32), Load(b + 32))),
+                _mm256_or_si256(_mm256_xor_si256(Load(a + 64), Load(b + 64)),
+                                _mm256_xor_si256(Load(a + 96), Load(b + 96))));
+            dirty |= uint32_t(!_mm256_testz_si256(x, x)) << k;
+        }
+        any |= dirty;
+        for (; dirty; dirty &= dirty - 1) {
+            const size_t at = i + kBlock * size_t(std::countr_zero(dirty));
+            for (size_t w = 0; w < kBlock; w += 32)
+                _mm256_storeu_si256(reinterpret_cast<__m256i *>(f + at + w), Load(s + at + w));
+        }
+    }
+    const size_t tail = n / kBlock * kBlock;
+    return CopyTail(s + tail, f + tail, n - tail) || any != 0;
+}
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 // A present's changed rows, converted one at a time through one table: the
 // vector road's planes are split once, at the first of them.
 struct RowConversion {
@@ -536,11 +614,17 @@ void osDisplayPresent(const uint8_t *pixels, int pitch, const uint8_t *palette) 
     } else if (sp.depth == 16 && gOs.screen.framed) {
         // RGB565 is shown as it is: compared with the shown rows in place.
         const size_t bytes = size_t(sp.width) * 2;
+#ifdef RUVO_COPY_CHANGED_AVX2
+        const bool avx2 = gOs.convertSimdAllowed && HasAvx2();
+#endif
         for (int y = 0; y < sp.height; y++) {
             const uint8_t *s = pixels + size_t(y) * pitch;
             auto *f = reinterpret_cast<uint8_t *>(gOs.screen.frame.data() + size_t(y) * rowWords);
-            const bool differs = std::memcmp(s, f, bytes) != 0;
-            if (differs) std::memcpy(f, s, bytes);
+#ifdef RUVO_COPY_CHANGED_AVX2
+            const bool differs = avx2 ? CopyChangedRowAvx2(s, f, bytes) : CopyChangedRow(s, f, bytes);
+#else
+            const bool differs = CopyChangedRow(s, f, bytes);
+#endif
             gOs.screen.changed[size_t(y)] = differs;
             any = any || differs;
         }
