@@ -1600,16 +1600,30 @@ SR_AVX2 void shadedRouteSized(const sr_target &t, const sr_paint &p, const sr_sv
     sr_corners k;
     if (!edgesOf<true, false>(t, a, b, c, s, k))
         return;
-    // The planes, as shadedRouteBody sets them up.
+    // The planes the stages and the listed pixels read, depth, level, u
+    // and v side by side in one set-up: each lane by the operations
+    // colourPlanes, textureSetUp and shadedRouteBody do on it (the map
+    // wrapped on its sizes, and stepped affinely).
     auto planes = [&]() SR_ALWAYS_INLINE {
-        colourPlanes(s, *a, *b, *c, k, false);
-        s.affine = true;
-        s.du = s.dv = 0;
-        s.wrapped = true;
-        textureSetUp(s, p, *a, *b, *c, k);
-        s.fetch = F_RAW;
-        const v4f range = {32767, kLevelHi, kLevelHi, kLevelHi};
-        s.astep = toFixed(s.adx, -range, range, kRangeLevel.scale);
+        // As textureCorners finds whole periods of the map near a's u and v.
+        const v4f uv = load4(&a->u);
+        const v4i in = (v4i)(uv > -1e9f) & (v4i)(uv < 1e9f);
+        const v4i i = (v4i)_mm_cvttps_epi32((__m128)uv);
+        const v4i whole = (v4i)_mm_add_epi32((__m128i)i, (__m128i)(__builtin_convertvector(i, v4f) > uv));
+        const v4f off = __builtin_convertvector(whole & v4i{-(1 << LW), -(1 << LH), 0, 0} & in, v4f);
+        const v4f bias = {0, 0.5f, 0, 0};
+        auto corner = [&](const sr_svert *v)
+                          SR_ALWAYS_INLINE { return (v4f)_mm_movelh_ps(load4(&v->z) + bias, load4(&v->u) - off); };
+        v4f at, dx, dy;
+        planesOf(corner(a), corner(b), corner(c), k, &at, &dx, &dy);
+        s.a = at, s.adx = dx, s.ady = dy;
+        s.t = _mm_movehl_ps(at, at), s.tdx = _mm_movehl_ps(dx, dx), s.tdy = _mm_movehl_ps(dy, dy);
+        const v4i steps = toFixed(dx, v4f{-32767, -kLevelHi, -kTexLimit, -kTexLimit},
+                                  v4f{32767, kLevelHi, kTexLimit, kTexLimit}, splat(65536));
+        s.astep = steps;
+        s.du = vt_uint_32(steps[2]);
+        s.dv = vt_uint_32(steps[3]);
+        s.texels = p.texels;
     };
     const int n = s.r2 - s.r0;
     if (n > 8) {
