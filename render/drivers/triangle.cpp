@@ -1580,10 +1580,102 @@ SR_AVX2 void shadedRouteWide(const sr_target &t, const sr_paint &p, const sr_sve
 }
 
 // The same for one of the common map sizes (whose rows follow each other).
+// Most of a hull's triangles have a few rows, and some of those hold no
+// pixel centre: a triangle of at most eight rows on a target whose pixels
+// are listed finds its rows' spans straight after its edges, by the same
+// operations on the same values as shadedStagesBody's, and stops there
+// when no row has a pixel, before its planes are set up. Its rows' first
+// values follow from the spans it has, and its pixels are listed as
+// shadedStagesBody lists them.
 template <int LW, int LH>
 SR_AVX2 void shadedRouteSized(const sr_target &t, const sr_paint &p, const sr_svert *a, const sr_svert *b,
                               const sr_svert *c, const sr_flat &flat) {
-    shadedRouteBody<Z_LE, SR_SHADE_SMOOTH, true, LW, LH>(t, p, a, b, c, flat);
+    // (Without perspective the map is stepped affinely; listed as in
+    // shadedStagesBody.)
+    const bool listed = t.colour_row == t.depth_row && t.colour_row % 2 == 0 &&
+                        ptrdiff_t(t.height) * t.colour_row < (ptrdiff_t(1) << 31);
+    if (p.perspective || p.shade_row != 256 || !listed)
+        return shadedRouteBody<Z_LE, SR_SHADE_SMOOTH, true, LW, LH>(t, p, a, b, c, flat);
+    sr_tri s;
+    sr_corners k;
+    if (!edgesOf<true, false>(t, a, b, c, s, k))
+        return;
+    // The planes the stages and the listed pixels read, depth, level, u
+    // and v side by side in one set-up: each lane by the operations
+    // colourPlanes, textureSetUp and shadedRouteBody do on it (the map
+    // wrapped on its sizes, and stepped affinely).
+    auto planes = [&]() SR_ALWAYS_INLINE {
+        // As textureCorners finds whole periods of the map near a's u and v.
+        const v4f uv = load4(&a->u);
+        const v4i in = (v4i)(uv > -1e9f) & (v4i)(uv < 1e9f);
+        const v4i i = (v4i)_mm_cvttps_epi32((__m128)uv);
+        const v4i whole = (v4i)_mm_add_epi32((__m128i)i, (__m128i)(__builtin_convertvector(i, v4f) > uv));
+        const v4f off = __builtin_convertvector(whole & v4i{-(1 << LW), -(1 << LH), 0, 0} & in, v4f);
+        const v4f bias = {0, 0.5f, 0, 0};
+        auto corner = [&](const sr_svert *v)
+                          SR_ALWAYS_INLINE { return (v4f)_mm_movelh_ps(load4(&v->z) + bias, load4(&v->u) - off); };
+        v4f at, dx, dy;
+        planesOf(corner(a), corner(b), corner(c), k, &at, &dx, &dy);
+        s.a = at, s.adx = dx, s.ady = dy;
+        s.t = _mm_movehl_ps(at, at), s.tdx = _mm_movehl_ps(dx, dx), s.tdy = _mm_movehl_ps(dy, dy);
+        const v4i steps = toFixed(dx, v4f{-32767, -kLevelHi, -kTexLimit, -kTexLimit},
+                                  v4f{32767, kLevelHi, kTexLimit, kTexLimit}, splat(65536));
+        s.astep = steps;
+        s.du = vt_uint_32(steps[2]);
+        s.dv = vt_uint_32(steps[3]);
+        s.texels = p.texels;
+    };
+    const int n = s.r2 - s.r0;
+    if (n > 8) {
+        planes();
+        return shadedStagesBody<LW, LH, true>(t, p, s);
+    }
+    stage_rows r;
+    const sr_walk w = walkOf(t.width, s);
+    const sr_half upper = halfOf(w, 0), lower = halfOf(w, 1);
+    const int rows = (1 << n) - 1;
+    if (n <= 4) {
+        const sr_four_rows rows4 = fourRowsOf(w, upper, lower, s.r1, s.r0);
+        if (!(_mm_movemask_ps((__m128)(rows4.xs < rows4.xe)) & rows))
+            return;
+        planes();
+        _mm_store_si128(reinterpret_cast<__m128i *>(r.xs), (__m128i)rows4.xs);
+        _mm_store_si128(reinterpret_cast<__m128i *>(r.xe), (__m128i)rows4.xe);
+        const v4f fx4 = __builtin_convertvector(rows4.xs, v4f) + 0.5f - s.x0, fy4 = rows4.yc - s.y0;
+        // Two planes at once, the first one's four rows in the low lanes
+        // and the second one's in the high lanes: each lane as toFixed
+        // finds it for its plane and row.
+        const v8f fx = _mm256_set_m128(fx4, fx4), fy = _mm256_set_m128(fy4, fy4);
+        const __m256i pair = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
+        auto two = [&](v4f at, v4f dx, v4f dy, v8f lo, v8f hi, vt_int_32 * first, vt_int_32 * second)
+            __attribute__((target("avx2"), always_inline)) {
+            auto spread = [&](v4f v) __attribute__((target("avx2"), always_inline)) {
+                return (v8f)_mm256_permutevar8x32_ps(_mm256_castps128_ps256(v), pair);
+            };
+            const v8f v = spread(at) + spread(dx) * fx + spread(dy) * fy;
+            const __m256i x = _mm256_cvttps_epi32(clamp8(v, lo, hi) * 65536.0f);
+            _mm_store_si128(reinterpret_cast<__m128i *>(first), _mm256_castsi256_si128(x));
+            _mm_store_si128(reinterpret_cast<__m128i *>(second), _mm256_extracti128_si256(x, 1));
+        };
+        constexpr float zLo = kRangeLevel.lo[0], zHi = kRangeLevel.hi[0], kLo = kRangeLevel.lo[1],
+                        kHi = kRangeLevel.hi[1];
+        two(s.a, s.adx, s.ady, v8f{zLo, zLo, zLo, zLo, kLo, kLo, kLo, kLo}, v8f{zHi, zHi, zHi, zHi, kHi, kHi, kHi, kHi},
+            r.z, r.k);
+        two(s.t, s.tdx, s.tdy, _mm256_set1_ps(-kTexLimit), _mm256_set1_ps(kTexLimit), r.u, r.v);
+    } else {
+        const sr_eight_rows rows8 = eightRowsOf(w, upper, lower, s.r1, s.r0);
+        if (!(_mm256_movemask_ps((__m256)(rows8.xs < rows8.xe)) & rows))
+            return;
+        planes();
+        put8(r.xs, rows8.xs);
+        put8(r.xe, rows8.xe);
+        const v8f fx = __builtin_convertvector(rows8.xs, v8f) + 0.5f - s.x0, fy = rows8.yc - s.y0;
+        put8(r.z, plane8(s.a[0], s.adx[0], s.ady[0], kRangeLevel.lo[0], kRangeLevel.hi[0], fx, fy));
+        put8(r.k, plane8(s.a[1], s.adx[1], s.ady[1], kRangeLevel.lo[1], kRangeLevel.hi[1], fx, fy));
+        put8(r.u, plane8(s.t[0], s.tdx[0], s.tdy[0], -kTexLimit, kTexLimit, fx, fy));
+        put8(r.v, plane8(s.t[1], s.tdx[1], s.tdy[1], -kTexLimit, kTexLimit, fx, fy));
+    }
+    shadedPixelsListed<LW, LH>(t, p, s, r, s.r0, n);
 }
 // By log2 of the width and of the height, 5..8 each, as shadedStagesOf.
 constexpr tri_route *kShadedSized[4][4] = {

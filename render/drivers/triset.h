@@ -237,7 +237,10 @@ struct sr_corners {
 // is a guess the processor often loses. The masks make the rest wait
 // longer for the corners, and the other routes' triangles drew no faster
 // with them: those keep the branches.
-template <bool MASKS = false>
+//
+// ONE_ROW: a triangle of one row is tested for a pixel centre here (false:
+// the caller finds its rows' spans before anything else and tests those).
+template <bool MASKS = false, bool ONE_ROW = true>
 SR_ALWAYS_INLINE inline bool edgesOf(const sr_target &t, const sr_svert *&a, const sr_svert *&b, const sr_svert *&c,
                                      sr_tri &s, sr_corners &k) {
     if constexpr (MASKS) {
@@ -276,7 +279,7 @@ SR_ALWAYS_INLINE inline bool edgesOf(const sr_target &t, const sr_svert *&a, con
     s.y0 = a->y;
     // A triangle of one row often falls between the pixel centres of its
     // bounding box: nothing to set up.
-    if (s.r2 - s.r0 == 1 && !rowCovers(t.width, s))
+    if (ONE_ROW && s.r2 - s.r0 == 1 && !rowCovers(t.width, s))
         return false;
     k.needle = std::fabs(dx1 * dy2) + std::fabs(dx2 * dy1) > kNeedle * std::fabs(cross);
     k.inv = q[3];
