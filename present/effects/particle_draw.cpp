@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "RES/draw/gfx2d.h"
 #include "RES/res_state.h"
@@ -138,7 +139,8 @@ void DrawStreak(const Target &t, const StreakStyle &s, Particle &p, int x, int y
     if (length >= 40) return;
     if (s.stream) brightness = Dimmed(brightness, length, 16, 8);
     else if (!s.card) brightness = Dimmed(brightness, length, 4, 4);
-    const int level = ClampToInt(brightness);
+    // Between 0 and 31 here: the whole part is the level.
+    const int level = int(brightness);
     if (level <= 0) return;
     const int colour = row + level;
     const int ax = t.baseX + x, ay = t.baseY + y;
@@ -356,63 +358,70 @@ void P3DDrawParticleSystem(TDP *tdp) {
     struct Visible {
         int index, x, y;
     } run[kRun];
-    for (int top = walked - 1; top >= 0; top -= kRun) {
-        const int bottom = std::max(top - kRun + 1, 0);
-        int n = 0;
-        for (int j = top; j >= bottom; --j) {
-            const int i = shown ? shown->index[j] : j;
-            Particle &p = ps->points[i];
-            if (p.life <= 0 || (skipBlinking && p.blink.onTicks != 0)) continue;
-            if (!(p.screen.y > 0 && p.screen.z > 0) ||
-                !(p.screen.x >= 0 && p.screen.x < width && p.screen.y < height)) {
-                p.local.z = 0;
-                continue;
-            }
-            // On the target: the whole parts need no clamping.
-            const int x = int(p.screen.x), y = int(p.screen.y);
-            run[n++] = {i, x, y};
-            if (depthRows) __builtin_prefetch(depthRows + ptrdiff_t(y) * depthPitch + 2 * ptrdiff_t(x));
-            if (plots) __builtin_prefetch(plotRows + ptrdiff_t(y) * plotPitch + 2 * ptrdiff_t(x), 1);
-        }
-        for (int k = 0; k < n; ++k) {
-            Particle &p = ps->points[run[k].index];
-            const int x = run[k].x, y = run[k].y;
-            const float stored = float(storedAt(x, y));
-            const float depth = p.screen.z + 32768;
-            switch (ps->kind) {
-            case ParticleKind::Sprites: {
-                if (!(depth - 2 < stored)) break;
-                const float d = CameraDepth(p.screen.z);
-                float scale = d > 0 ? 1250000 / d * perspective : kSpriteMax;
-                if (scale > kSpriteMax) scale = kSpriteMax;
-                if (boltTrail) scale = std::min(scale, 1250000 / kBoltGlowNearest * perspective);
-                const float size = scale * p.size;
-                DrawShadedSprite(&gPlatformState.ScreenSurface, int16_t(p.shade), p.colour & 0xFF, 0, t.baseX + x,
-                                 t.baseY + y, int16_t(std::clamp(ClampToInt(size), -32768, 32767)), cross, &t.clip);
-                gPresentEffectsState.gParticleFillCounter += uint32_t(std::max(ClampToInt(scale * scale), 0));
-                break;
-            }
-            case ParticleKind::Triangles: {
-                const bool pass = depth < stored;
-                slot[next][0] = t.baseX + x;
-                slot[next][1] = t.baseY + y;
-                valid[next] = pass;
-                next = (next + 1) % 3;
-                if (valid[0] && valid[1] && valid[2])
-                    FillTriangleChecked(&gPlatformState.ScreenSurface, slot[0][0], slot[0][1], slot[1][0], slot[1][1],
-                                        slot[2][0], slot[2][1], 1, 15, 7, 4);
-                break;
-            }
-            case ParticleKind::Streaks:
-                if (depth < stored) {
-                    DrawStreak(t, streaks, p, x, y);
-                } else {
+    // The walk is built once for each kind, the kind's drawing alone in it:
+    // a streak's point is no longer asked its system's kind, and the
+    // streaks' style stays in registers.
+    const auto drawAll = [&](auto kindOf) {
+        constexpr int16_t kind = decltype(kindOf)::value;
+        for (int top = walked - 1; top >= 0; top -= kRun) {
+            const int bottom = std::max(top - kRun + 1, 0);
+            int n = 0;
+            for (int j = top; j >= bottom; --j) {
+                const int i = shown ? shown->index[j] : j;
+                Particle &p = ps->points[i];
+                if (p.life <= 0 || (skipBlinking && p.blink.onTicks != 0)) continue;
+                if (!(p.screen.y > 0 && p.screen.z > 0) ||
+                    !(p.screen.x >= 0 && p.screen.x < width && p.screen.y < height)) {
                     p.local.z = 0;
+                    continue;
                 }
-                break;
-            default: break;
+                // On the target: the whole parts need no clamping.
+                const int x = int(p.screen.x), y = int(p.screen.y);
+                run[n++] = {i, x, y};
+                if (depthRows) __builtin_prefetch(depthRows + ptrdiff_t(y) * depthPitch + 2 * ptrdiff_t(x));
+                if (plots) __builtin_prefetch(plotRows + ptrdiff_t(y) * plotPitch + 2 * ptrdiff_t(x), 1);
+            }
+            for (int k = 0; k < n; ++k) {
+                Particle &p = ps->points[run[k].index];
+                const int x = run[k].x, y = run[k].y;
+                const float stored = float(storedAt(x, y));
+                const float depth = p.screen.z + 32768;
+                if constexpr (kind == ParticleKind::Sprites) {
+                    if (!(depth - 2 < stored)) continue;
+                    const float d = CameraDepth(p.screen.z);
+                    float scale = d > 0 ? 1250000 / d * perspective : kSpriteMax;
+                    if (scale > kSpriteMax) scale = kSpriteMax;
+                    if (boltTrail) scale = std::min(scale, 1250000 / kBoltGlowNearest * perspective);
+                    const float size = scale * p.size;
+                    DrawShadedSprite(&gPlatformState.ScreenSurface, int16_t(p.shade), p.colour & 0xFF, 0, t.baseX + x,
+                                     t.baseY + y, int16_t(std::clamp(ClampToInt(size), -32768, 32767)), cross, &t.clip);
+                    gPresentEffectsState.gParticleFillCounter += uint32_t(std::max(ClampToInt(scale * scale), 0));
+                } else if constexpr (kind == ParticleKind::Triangles) {
+                    const bool pass = depth < stored;
+                    slot[next][0] = t.baseX + x;
+                    slot[next][1] = t.baseY + y;
+                    valid[next] = pass;
+                    next = (next + 1) % 3;
+                    if (valid[0] && valid[1] && valid[2])
+                        FillTriangleChecked(&gPlatformState.ScreenSurface, slot[0][0], slot[0][1], slot[1][0],
+                                            slot[1][1], slot[2][0], slot[2][1], 1, 15, 7, 4);
+                } else if constexpr (kind == ParticleKind::Streaks) {
+                    if (depth < stored) {
+                        DrawStreak(t, streaks, p, x, y);
+                    } else {
+                        p.local.z = 0;
+                    }
+                }
             }
         }
+    };
+    switch (ps->kind) {
+    case ParticleKind::Sprites: drawAll(std::integral_constant<int16_t, ParticleKind::Sprites>{}); break;
+    case ParticleKind::Streaks: drawAll(std::integral_constant<int16_t, ParticleKind::Streaks>{}); break;
+    case ParticleKind::Triangles: drawAll(std::integral_constant<int16_t, ParticleKind::Triangles>{}); break;
+    // Another kind draws nothing; its points off the screen still forget
+    // their last place.
+    default: drawAll(std::integral_constant<int16_t, -1>{}); break;
     }
 }
 
