@@ -96,22 +96,29 @@ struct StreakStyle {
     int left, top, right, bottom;
     uint8_t *pixels;
     ptrdiff_t pitch;
+    // The whole target lies within those: a point on the target (as every
+    // streak's end drawn is) needs no test against them.
+    bool within;
 };
 
 StreakStyle StyleOf(const Target &t, const ParticleSystem *ps) {
     const Surface &screen = gPlatformState.ScreenSurface;
-    return {(ps->flags & ParticleFlag::OwnColour) != 0,
-            (ps->flags & ParticleFlag::Stream) != 0,
-            gCoreState.options.CardMode != 0,
-            ps->particleLife,
-            ps->particleLife > 0 ? (uint64_t(1) << 40) / uint64_t(ps->particleLife) + 1 : 0,
-            ps->ramp,
-            std::max<int>(t.clip.left, 0),
-            std::max<int>(t.clip.top, 0),
-            std::min<int>(t.clip.right, screen.width - 1),
-            std::min<int>(t.clip.bottom, screen.height - 1),
-            screen.pixels,
-            screen.pitch};
+    StreakStyle s = {(ps->flags & ParticleFlag::OwnColour) != 0,
+                     (ps->flags & ParticleFlag::Stream) != 0,
+                     gCoreState.options.CardMode != 0,
+                     ps->particleLife,
+                     ps->particleLife > 0 ? (uint64_t(1) << 40) / uint64_t(ps->particleLife) + 1 : 0,
+                     ps->ramp,
+                     std::max<int>(t.clip.left, 0),
+                     std::max<int>(t.clip.top, 0),
+                     std::min<int>(t.clip.right, screen.width - 1),
+                     std::min<int>(t.clip.bottom, screen.height - 1),
+                     screen.pixels,
+                     screen.pitch,
+                     false};
+    s.within = s.left <= t.baseX && s.top <= t.baseY && int64_t(t.baseX) + t.width - 1 <= s.right &&
+               int64_t(t.baseY) + t.height - 1 <= s.bottom;
+    return s;
 }
 
 void DrawStreak(const Target &t, const StreakStyle &s, Particle &p, int x, int y) {
@@ -149,7 +156,7 @@ void DrawStreak(const Target &t, const StreakStyle &s, Particle &p, int x, int y
                         colour & 0xFF, &t.clip);
         return;
     }
-    if (ax < s.left || ax > s.right || ay < s.top || ay > s.bottom) return;
+    if (!s.within && (ax < s.left || ax > s.right || ay < s.top || ay > s.bottom)) return;
     const uint16_t pixel = PaletteToRgb565(t.palette, unsigned(colour));
     std::memcpy(s.pixels + ptrdiff_t(ay) * s.pitch + 2 * ptrdiff_t(ax), &pixel, 2);
 }
