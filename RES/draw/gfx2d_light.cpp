@@ -173,8 +173,12 @@ void DrawShadedSprite16(Surface *surface, int16_t intensity, int t, int x, int y
     constexpr int kChunk = 256;
     uint32_t adds[kChunk];
     const bool wide = HasAvx2Shade();
+    // The rows' offsets are taken in turn from the table, wrapping at its
+    // end as Offset() wraps.
+    size_t offsetAt = size_t(r % kOffsets);
     for (int64_t row = y0; row < yb; row++) {
-        int64_t c = Offset(r++);
+        int64_t c = gRes.RandomOffsets[offsetAt];
+        if (++offsetAt == kOffsets) offsetAt = 0;
         uint16_t *dst = pixels + size_t(row) * stride;
         const int64_t mrow = maskBase + (my >> 8) * 128 + mc;
         // A chunk's mask values are read first, one by one (they lie where
@@ -187,7 +191,18 @@ void DrawShadedSprite16(Surface *surface, int16_t intensity, int t, int x, int y
             // within the masks, none is held at their end.
             if (mrow + ((c + int64_t(n - 1) * step) >> 8) <= maskEnd) {
                 const uint8_t *maskRow = masks + mrow;
-                for (int i = 0; i < n; i++) {
+                // Four at a time, each from its own multiple of the step:
+                // the loop's own count and test are a third of its work
+                // taken one by one.
+                int i = 0;
+                for (; i + 4 <= n; i += 4) {
+                    adds[i] = addOf[maskRow[c >> 8]];
+                    adds[i + 1] = addOf[maskRow[(c + step) >> 8]];
+                    adds[i + 2] = addOf[maskRow[(c + 2 * int64_t(step)) >> 8]];
+                    adds[i + 3] = addOf[maskRow[(c + 3 * int64_t(step)) >> 8]];
+                    c += 4 * int64_t(step);
+                }
+                for (; i < n; i++) {
                     adds[i] = addOf[maskRow[c >> 8]];
                     c += step;
                 }
