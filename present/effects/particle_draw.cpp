@@ -121,21 +121,28 @@ StreakStyle StyleOf(const Target &t, const ParticleSystem *ps) {
     return s;
 }
 
+// Plain: the streak of most systems, known before its points are met: a
+// ramp's colours by the point life, the short streak's dimming, plotted at
+// 16 bits on a target within the view's clip. Its rules are not asked again
+// at each point.
+template <bool Plain>
 void DrawStreak(const Target &t, const StreakStyle &s, Particle &p, int x, int y) {
+    const bool ownColour = !Plain && s.ownColour, stream = !Plain && s.stream, card = !Plain && s.card,
+               wide = Plain || t.wide, within = Plain || s.within;
     const bool had = p.local.z != 0;
     const float fromX = p.local.x, fromY = p.local.y;
     p.local = {float(x), float(y), 1};
     if (!had) return;
     int row;
     float brightness;
-    if (s.ownColour) {
+    if (ownColour) {
         const int c = p.colour & 0xFF;
         row = ((c + 16) & 0xE0) - 16;
         brightness = float(c - row);
     } else {
         // The ramp step by the point's life left.
         // The pass draws live points only: the life is above 0.
-        int step = s.particleLife > 0 ? int((uint64_t(p.life * 54) * s.lifeScale) >> 40) : 31;
+        int step = Plain || s.particleLife > 0 ? int((uint64_t(p.life * 54) * s.lifeScale) >> 40) : 31;
         if (step > 31) step = 31;
         if (step < 0) step = 0;
         row = ((s.ramp[step] + 16) & 0xE0) - 16;
@@ -144,19 +151,19 @@ void DrawStreak(const Target &t, const StreakStyle &s, Particle &p, int x, int y
     const float dx = float(x) - fromX, dy = float(y) - fromY;
     const float length = std::sqrt(dx * dx + dy * dy);
     if (length >= 40) return;
-    if (s.stream) brightness = Dimmed(brightness, length, 16, 8);
-    else if (!s.card) brightness = Dimmed(brightness, length, 4, 4);
+    if (stream) brightness = Dimmed(brightness, length, 16, 8);
+    else if (!card) brightness = Dimmed(brightness, length, 4, 4);
     // Between 0 and 31 here: the whole part is the level.
     const int level = int(brightness);
     if (level <= 0) return;
     const int colour = row + level;
     const int ax = t.baseX + x, ay = t.baseY + y;
-    if (!t.wide) {
+    if (!wide) {
         DrawLineClipped(&gPlatformState.ScreenSurface, t.baseX + ClampToInt(fromX), t.baseY + ClampToInt(fromY), ax, ay,
                         colour & 0xFF, &t.clip);
         return;
     }
-    if (!s.within && (ax < s.left || ax > s.right || ay < s.top || ay > s.bottom)) return;
+    if (!within && (ax < s.left || ax > s.right || ay < s.top || ay > s.bottom)) return;
     const uint16_t pixel = PaletteToRgb565(t.palette, unsigned(colour));
     std::memcpy(s.pixels + ptrdiff_t(ay) * s.pitch + 2 * ptrdiff_t(ax), &pixel, 2);
 }
@@ -368,8 +375,9 @@ void P3DDrawParticleSystem(TDP *tdp) {
     // The walk is built once for each kind, the kind's drawing alone in it:
     // a streak's point is no longer asked its system's kind, and the
     // streaks' style stays in registers.
-    const auto drawAll = [&](auto kindOf) {
+    const auto drawAll = [&](auto kindOf, auto plainOf) {
         constexpr int16_t kind = decltype(kindOf)::value;
+        constexpr bool plain = decltype(plainOf)::value;
         for (int top = walked - 1; top >= 0; top -= kRun) {
             const int bottom = std::max(top - kRun + 1, 0);
             int n = 0;
@@ -414,7 +422,7 @@ void P3DDrawParticleSystem(TDP *tdp) {
                                             slot[1][1], slot[2][0], slot[2][1], 1, 15, 7, 4);
                 } else if constexpr (kind == ParticleKind::Streaks) {
                     if (depth < stored) {
-                        DrawStreak(t, streaks, p, x, y);
+                        DrawStreak<plain>(t, streaks, p, x, y);
                     } else {
                         p.local.z = 0;
                     }
@@ -423,12 +431,21 @@ void P3DDrawParticleSystem(TDP *tdp) {
         }
     };
     switch (ps->kind) {
-    case ParticleKind::Sprites: drawAll(std::integral_constant<int16_t, ParticleKind::Sprites>{}); break;
-    case ParticleKind::Streaks: drawAll(std::integral_constant<int16_t, ParticleKind::Streaks>{}); break;
-    case ParticleKind::Triangles: drawAll(std::integral_constant<int16_t, ParticleKind::Triangles>{}); break;
+    case ParticleKind::Sprites:
+        drawAll(std::integral_constant<int16_t, ParticleKind::Sprites>{}, std::false_type{});
+        break;
+    case ParticleKind::Streaks:
+        if (!streaks.ownColour && !streaks.stream && !streaks.card && plots && streaks.within &&
+            streaks.particleLife > 0)
+            drawAll(std::integral_constant<int16_t, ParticleKind::Streaks>{}, std::true_type{});
+        else drawAll(std::integral_constant<int16_t, ParticleKind::Streaks>{}, std::false_type{});
+        break;
+    case ParticleKind::Triangles:
+        drawAll(std::integral_constant<int16_t, ParticleKind::Triangles>{}, std::false_type{});
+        break;
     // Another kind draws nothing; its points off the screen still forget
     // their last place.
-    default: drawAll(std::integral_constant<int16_t, -1>{}); break;
+    default: drawAll(std::integral_constant<int16_t, -1>{}, std::false_type{}); break;
     }
 }
 
