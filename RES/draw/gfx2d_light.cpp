@@ -81,28 +81,38 @@ inline void AddSpread565x4(uint16_t *dst, const uint32_t *add) {
 }
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-// AddSpread565 on a run's pixels eight at a time while eight remain.
-// Returns the pixels done.
-__attribute__((target("avx2"))) int AddSpread565Avx2(uint16_t *at, const uint32_t *add, int n) {
+// AddSpread565 on eight pixels at once, each lane's add taken where keep
+// is set and none elsewhere (which leaves that pixel as it was).
+__attribute__((target("avx2"))) inline void AddSpread565x8(uint16_t *at, __m256i add, __m256i keep) {
     const __m256i spread = _mm256_set1_epi32(int(kSpread565));
-    const __m256i redBlueCarry = _mm256_set1_epi32(0x00010020), greenCarry = _mm256_set1_epi32(0x08000000),
-                  low = _mm256_set1_epi32(0xFFFF);
+    const __m256i d = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(at)));
+    __m256i sum = _mm256_add_epi32(_mm256_and_si256(_mm256_or_si256(d, _mm256_slli_epi32(d, 16)), spread),
+                                   _mm256_and_si256(add, keep));
+    const __m256i redBlue = _mm256_and_si256(sum, _mm256_set1_epi32(0x00010020));
+    const __m256i green = _mm256_and_si256(sum, _mm256_set1_epi32(0x08000000));
+    sum = _mm256_or_si256(sum, _mm256_or_si256(_mm256_sub_epi32(redBlue, _mm256_srli_epi32(redBlue, 5)),
+                                               _mm256_sub_epi32(green, _mm256_srli_epi32(green, 6))));
+    sum = _mm256_and_si256(sum, spread);
+    const __m256i pixel = _mm256_and_si256(_mm256_or_si256(sum, _mm256_srli_epi32(sum, 16)), _mm256_set1_epi32(0xFFFF));
+    // Packed within each half; the halves' low quarters hold the eight.
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(pixel, pixel), 0x08);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(at), _mm256_castsi256_si128(packed));
+}
+
+// AddSpread565 on a run's pixels eight at a time. A run of eight or more
+// ends with its last eight taken again, those already done adding nothing:
+// the few left over cost no steps of their own. Returns the pixels done.
+__attribute__((target("avx2"))) int AddSpread565Avx2(uint16_t *at, const uint32_t *add, int n) {
+    const __m256i all = _mm256_set1_epi32(-1);
     int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m256i d = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(at + i)));
-        __m256i sum = _mm256_add_epi32(_mm256_and_si256(_mm256_or_si256(d, _mm256_slli_epi32(d, 16)), spread),
-                                       _mm256_loadu_si256(reinterpret_cast<const __m256i *>(add + i)));
-        const __m256i redBlue = _mm256_and_si256(sum, redBlueCarry);
-        const __m256i green = _mm256_and_si256(sum, greenCarry);
-        sum = _mm256_or_si256(sum, _mm256_or_si256(_mm256_sub_epi32(redBlue, _mm256_srli_epi32(redBlue, 5)),
-                                                   _mm256_sub_epi32(green, _mm256_srli_epi32(green, 6))));
-        sum = _mm256_and_si256(sum, spread);
-        const __m256i pixel = _mm256_and_si256(_mm256_or_si256(sum, _mm256_srli_epi32(sum, 16)), low);
-        // Packed within each half; the halves' low quarters hold the eight.
-        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(pixel, pixel), 0x08);
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(at + i), _mm256_castsi256_si128(packed));
-    }
-    return i;
+    for (; i + 8 <= n; i += 8)
+        AddSpread565x8(at + i, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(add + i)), all);
+    if (i == n || n < 8) return i;
+    // Lane k is pixel n - 8 + k: done already below i.
+    const __m256i lane = _mm256_add_epi32(_mm256_set1_epi32(n - 8), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i keep = _mm256_cmpgt_epi32(lane, _mm256_set1_epi32(i - 1));
+    AddSpread565x8(at + n - 8, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(add + n - 8)), keep);
+    return n;
 }
 
 bool HasAvx2Shade() {
@@ -173,8 +183,12 @@ void DrawShadedSprite16(Surface *surface, int16_t intensity, int t, int x, int y
     constexpr int kChunk = 256;
     uint32_t adds[kChunk];
     const bool wide = HasAvx2Shade();
+    // The rows' offsets are taken in turn from the table, wrapping at its
+    // end as Offset() wraps.
+    size_t offsetAt = size_t(r % kOffsets);
     for (int64_t row = y0; row < yb; row++) {
-        int64_t c = Offset(r++);
+        int64_t c = gRes.RandomOffsets[offsetAt];
+        if (++offsetAt == kOffsets) offsetAt = 0;
         uint16_t *dst = pixels + size_t(row) * stride;
         const int64_t mrow = maskBase + (my >> 8) * 128 + mc;
         // A chunk's mask values are read first, one by one (they lie where
@@ -187,7 +201,18 @@ void DrawShadedSprite16(Surface *surface, int16_t intensity, int t, int x, int y
             // within the masks, none is held at their end.
             if (mrow + ((c + int64_t(n - 1) * step) >> 8) <= maskEnd) {
                 const uint8_t *maskRow = masks + mrow;
-                for (int i = 0; i < n; i++) {
+                // Four at a time, each from its own multiple of the step:
+                // the loop's own count and test are a third of its work
+                // taken one by one.
+                int i = 0;
+                for (; i + 4 <= n; i += 4) {
+                    adds[i] = addOf[maskRow[c >> 8]];
+                    adds[i + 1] = addOf[maskRow[(c + step) >> 8]];
+                    adds[i + 2] = addOf[maskRow[(c + 2 * int64_t(step)) >> 8]];
+                    adds[i + 3] = addOf[maskRow[(c + 3 * int64_t(step)) >> 8]];
+                    c += 4 * int64_t(step);
+                }
+                for (; i < n; i++) {
                     adds[i] = addOf[maskRow[c >> 8]];
                     c += step;
                 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "RES/draw/gfx2d.h"
 #include "RES/res_state.h"
@@ -95,39 +96,53 @@ struct StreakStyle {
     int left, top, right, bottom;
     uint8_t *pixels;
     ptrdiff_t pitch;
+    // The whole target lies within those: a point on the target (as every
+    // streak's end drawn is) needs no test against them.
+    bool within;
 };
 
 StreakStyle StyleOf(const Target &t, const ParticleSystem *ps) {
     const Surface &screen = gPlatformState.ScreenSurface;
-    return {(ps->flags & ParticleFlag::OwnColour) != 0,
-            (ps->flags & ParticleFlag::Stream) != 0,
-            gCoreState.options.CardMode != 0,
-            ps->particleLife,
-            ps->particleLife > 0 ? (uint64_t(1) << 40) / uint64_t(ps->particleLife) + 1 : 0,
-            ps->ramp,
-            std::max<int>(t.clip.left, 0),
-            std::max<int>(t.clip.top, 0),
-            std::min<int>(t.clip.right, screen.width - 1),
-            std::min<int>(t.clip.bottom, screen.height - 1),
-            screen.pixels,
-            screen.pitch};
+    StreakStyle s = {(ps->flags & ParticleFlag::OwnColour) != 0,
+                     (ps->flags & ParticleFlag::Stream) != 0,
+                     gCoreState.options.CardMode != 0,
+                     ps->particleLife,
+                     ps->particleLife > 0 ? (uint64_t(1) << 40) / uint64_t(ps->particleLife) + 1 : 0,
+                     ps->ramp,
+                     std::max<int>(t.clip.left, 0),
+                     std::max<int>(t.clip.top, 0),
+                     std::min<int>(t.clip.right, screen.width - 1),
+                     std::min<int>(t.clip.bottom, screen.height - 1),
+                     screen.pixels,
+                     screen.pitch,
+                     false};
+    s.within = s.left <= t.baseX && s.top <= t.baseY && int64_t(t.baseX) + t.width - 1 <= s.right &&
+               int64_t(t.baseY) + t.height - 1 <= s.bottom;
+    return s;
 }
 
+// Plain: the streak of most systems, known before its points are met: a
+// ramp's colours by the point life, the short streak's dimming, plotted at
+// 16 bits on a target within the view's clip. Its rules are not asked again
+// at each point.
+template <bool Plain>
 void DrawStreak(const Target &t, const StreakStyle &s, Particle &p, int x, int y) {
+    const bool ownColour = !Plain && s.ownColour, stream = !Plain && s.stream, card = !Plain && s.card,
+               wide = Plain || t.wide, within = Plain || s.within;
     const bool had = p.local.z != 0;
     const float fromX = p.local.x, fromY = p.local.y;
     p.local = {float(x), float(y), 1};
     if (!had) return;
     int row;
     float brightness;
-    if (s.ownColour) {
+    if (ownColour) {
         const int c = p.colour & 0xFF;
         row = ((c + 16) & 0xE0) - 16;
         brightness = float(c - row);
     } else {
         // The ramp step by the point's life left.
         // The pass draws live points only: the life is above 0.
-        int step = s.particleLife > 0 ? int((uint64_t(p.life * 54) * s.lifeScale) >> 40) : 31;
+        int step = Plain || s.particleLife > 0 ? int((uint64_t(p.life * 54) * s.lifeScale) >> 40) : 31;
         if (step > 31) step = 31;
         if (step < 0) step = 0;
         row = ((s.ramp[step] + 16) & 0xE0) - 16;
@@ -136,18 +151,19 @@ void DrawStreak(const Target &t, const StreakStyle &s, Particle &p, int x, int y
     const float dx = float(x) - fromX, dy = float(y) - fromY;
     const float length = std::sqrt(dx * dx + dy * dy);
     if (length >= 40) return;
-    if (s.stream) brightness = Dimmed(brightness, length, 16, 8);
-    else if (!s.card) brightness = Dimmed(brightness, length, 4, 4);
-    const int level = ClampToInt(brightness);
+    if (stream) brightness = Dimmed(brightness, length, 16, 8);
+    else if (!card) brightness = Dimmed(brightness, length, 4, 4);
+    // Between 0 and 31 here: the whole part is the level.
+    const int level = int(brightness);
     if (level <= 0) return;
     const int colour = row + level;
     const int ax = t.baseX + x, ay = t.baseY + y;
-    if (!t.wide) {
+    if (!wide) {
         DrawLineClipped(&gPlatformState.ScreenSurface, t.baseX + ClampToInt(fromX), t.baseY + ClampToInt(fromY), ax, ay,
                         colour & 0xFF, &t.clip);
         return;
     }
-    if (ax < s.left || ax > s.right || ay < s.top || ay > s.bottom) return;
+    if (!within && (ax < s.left || ax > s.right || ay < s.top || ay > s.bottom)) return;
     const uint16_t pixel = PaletteToRgb565(t.palette, unsigned(colour));
     std::memcpy(s.pixels + ptrdiff_t(ay) * s.pitch + 2 * ptrdiff_t(ax), &pixel, 2);
 }
@@ -356,63 +372,80 @@ void P3DDrawParticleSystem(TDP *tdp) {
     struct Visible {
         int index, x, y;
     } run[kRun];
-    for (int top = walked - 1; top >= 0; top -= kRun) {
-        const int bottom = std::max(top - kRun + 1, 0);
-        int n = 0;
-        for (int j = top; j >= bottom; --j) {
-            const int i = shown ? shown->index[j] : j;
-            Particle &p = ps->points[i];
-            if (p.life <= 0 || (skipBlinking && p.blink.onTicks != 0)) continue;
-            if (!(p.screen.y > 0 && p.screen.z > 0) ||
-                !(p.screen.x >= 0 && p.screen.x < width && p.screen.y < height)) {
-                p.local.z = 0;
-                continue;
-            }
-            // On the target: the whole parts need no clamping.
-            const int x = int(p.screen.x), y = int(p.screen.y);
-            run[n++] = {i, x, y};
-            if (depthRows) __builtin_prefetch(depthRows + ptrdiff_t(y) * depthPitch + 2 * ptrdiff_t(x));
-            if (plots) __builtin_prefetch(plotRows + ptrdiff_t(y) * plotPitch + 2 * ptrdiff_t(x), 1);
-        }
-        for (int k = 0; k < n; ++k) {
-            Particle &p = ps->points[run[k].index];
-            const int x = run[k].x, y = run[k].y;
-            const float stored = float(storedAt(x, y));
-            const float depth = p.screen.z + 32768;
-            switch (ps->kind) {
-            case ParticleKind::Sprites: {
-                if (!(depth - 2 < stored)) break;
-                const float d = CameraDepth(p.screen.z);
-                float scale = d > 0 ? 1250000 / d * perspective : kSpriteMax;
-                if (scale > kSpriteMax) scale = kSpriteMax;
-                if (boltTrail) scale = std::min(scale, 1250000 / kBoltGlowNearest * perspective);
-                const float size = scale * p.size;
-                DrawShadedSprite(&gPlatformState.ScreenSurface, int16_t(p.shade), p.colour & 0xFF, 0, t.baseX + x,
-                                 t.baseY + y, int16_t(std::clamp(ClampToInt(size), -32768, 32767)), cross, &t.clip);
-                gPresentEffectsState.gParticleFillCounter += uint32_t(std::max(ClampToInt(scale * scale), 0));
-                break;
-            }
-            case ParticleKind::Triangles: {
-                const bool pass = depth < stored;
-                slot[next][0] = t.baseX + x;
-                slot[next][1] = t.baseY + y;
-                valid[next] = pass;
-                next = (next + 1) % 3;
-                if (valid[0] && valid[1] && valid[2])
-                    FillTriangleChecked(&gPlatformState.ScreenSurface, slot[0][0], slot[0][1], slot[1][0], slot[1][1],
-                                        slot[2][0], slot[2][1], 1, 15, 7, 4);
-                break;
-            }
-            case ParticleKind::Streaks:
-                if (depth < stored) {
-                    DrawStreak(t, streaks, p, x, y);
-                } else {
+    // The walk is built once for each kind, the kind's drawing alone in it:
+    // a streak's point is no longer asked its system's kind, and the
+    // streaks' style stays in registers.
+    const auto drawAll = [&](auto kindOf, auto plainOf) {
+        constexpr int16_t kind = decltype(kindOf)::value;
+        constexpr bool plain = decltype(plainOf)::value;
+        for (int top = walked - 1; top >= 0; top -= kRun) {
+            const int bottom = std::max(top - kRun + 1, 0);
+            int n = 0;
+            for (int j = top; j >= bottom; --j) {
+                const int i = shown ? shown->index[j] : j;
+                Particle &p = ps->points[i];
+                if (p.life <= 0 || (skipBlinking && p.blink.onTicks != 0)) continue;
+                if (!(p.screen.y > 0 && p.screen.z > 0) ||
+                    !(p.screen.x >= 0 && p.screen.x < width && p.screen.y < height)) {
                     p.local.z = 0;
+                    continue;
                 }
-                break;
-            default: break;
+                // On the target: the whole parts need no clamping.
+                const int x = int(p.screen.x), y = int(p.screen.y);
+                run[n++] = {i, x, y};
+                if (depthRows) __builtin_prefetch(depthRows + ptrdiff_t(y) * depthPitch + 2 * ptrdiff_t(x));
+                if (plots) __builtin_prefetch(plotRows + ptrdiff_t(y) * plotPitch + 2 * ptrdiff_t(x), 1);
+            }
+            for (int k = 0; k < n; ++k) {
+                Particle &p = ps->points[run[k].index];
+                const int x = run[k].x, y = run[k].y;
+                const float stored = float(storedAt(x, y));
+                const float depth = p.screen.z + 32768;
+                if constexpr (kind == ParticleKind::Sprites) {
+                    if (!(depth - 2 < stored)) continue;
+                    const float d = CameraDepth(p.screen.z);
+                    float scale = d > 0 ? 1250000 / d * perspective : kSpriteMax;
+                    if (scale > kSpriteMax) scale = kSpriteMax;
+                    if (boltTrail) scale = std::min(scale, 1250000 / kBoltGlowNearest * perspective);
+                    const float size = scale * p.size;
+                    DrawShadedSprite(&gPlatformState.ScreenSurface, int16_t(p.shade), p.colour & 0xFF, 0, t.baseX + x,
+                                     t.baseY + y, int16_t(std::clamp(ClampToInt(size), -32768, 32767)), cross, &t.clip);
+                    gPresentEffectsState.gParticleFillCounter += uint32_t(std::max(ClampToInt(scale * scale), 0));
+                } else if constexpr (kind == ParticleKind::Triangles) {
+                    const bool pass = depth < stored;
+                    slot[next][0] = t.baseX + x;
+                    slot[next][1] = t.baseY + y;
+                    valid[next] = pass;
+                    next = (next + 1) % 3;
+                    if (valid[0] && valid[1] && valid[2])
+                        FillTriangleChecked(&gPlatformState.ScreenSurface, slot[0][0], slot[0][1], slot[1][0],
+                                            slot[1][1], slot[2][0], slot[2][1], 1, 15, 7, 4);
+                } else if constexpr (kind == ParticleKind::Streaks) {
+                    if (depth < stored) {
+                        DrawStreak<plain>(t, streaks, p, x, y);
+                    } else {
+                        p.local.z = 0;
+                    }
+                }
             }
         }
+    };
+    switch (ps->kind) {
+    case ParticleKind::Sprites:
+        drawAll(std::integral_constant<int16_t, ParticleKind::Sprites>{}, std::false_type{});
+        break;
+    case ParticleKind::Streaks:
+        if (!streaks.ownColour && !streaks.stream && !streaks.card && plots && streaks.within &&
+            streaks.particleLife > 0)
+            drawAll(std::integral_constant<int16_t, ParticleKind::Streaks>{}, std::true_type{});
+        else drawAll(std::integral_constant<int16_t, ParticleKind::Streaks>{}, std::false_type{});
+        break;
+    case ParticleKind::Triangles:
+        drawAll(std::integral_constant<int16_t, ParticleKind::Triangles>{}, std::false_type{});
+        break;
+    // Another kind draws nothing; its points off the screen still forget
+    // their last place.
+    default: drawAll(std::integral_constant<int16_t, -1>{}, std::false_type{}); break;
     }
 }
 

@@ -54,6 +54,73 @@ void FlareExtras(ParticleSystem *ps) {
 
 const uint8_t *Palette() { return gRes.CurrentPalette ? gRes.CurrentPalette : gPlatformState.LastPalette; }
 
+// What the standard mover asks of its system, settled once for the walk.
+struct MoverRules {
+    float m, g, seconds;
+    int32_t step;
+    int16_t particleLife;
+    bool chain, drag, shaded, keptPuffs;
+    const SceneItem *owner;
+};
+
+// The standard mover's walk over a system's points; the live ones left are
+// listed in alive, their number returned; any tells whether one was alive
+// before the walk. The plain form is the mover of most systems, a
+// streak's or a spark's: a point life, no chain, drag, shade ramp, kept
+// puffs or growth. It is built on its own, without those rules' tests at
+// every point (a growth of 1 leaves each size as it was).
+template <bool Plain>
+int MovePoints(Particle *points, int count, const MoverRules &r, uint8_t *alive, bool &any) {
+    const bool chain = !Plain && r.chain, drag = !Plain && r.drag, shaded = !Plain && r.shaded,
+               keptPuffs = !Plain && r.keptPuffs;
+    const float m = r.m, g = r.g, seconds = r.seconds;
+    const int32_t step = r.step;
+    const int16_t particleLife = r.particleLife;
+    int living = 0;
+    bool met = false;
+    for (int i = 0; i < count; ++i) {
+        Particle &p = points[i];
+        if (p.life <= 0) continue;
+        met = true;
+        p.pos.x += p.vel.x * m;
+        p.pos.y += p.vel.y * m;
+        p.pos.z += p.vel.z * m;
+        if (!Plain) p.size *= g;
+        if (!chain) p.life = Saturate(int32_t(p.life) - step);
+        if (shaded) p.shade = uint16_t(p.life * 40 / particleLife + 4);
+        if (keptPuffs && p.life < 1) p.life = 1;
+        if (!chain) {
+            float f = Plain || particleLife > 0 ? float(p.life) / float(particleLife) : 1.0f;
+            if (f > 1) f = 1;
+            if (f < 1) {
+                if (drag) {
+                    p.vel.x *= 1 - seconds;
+                    p.vel.y *= 1 - seconds;
+                    p.vel.z *= 1 - seconds;
+                } else {
+                    p.size *= (1 - f) * seconds + 1;
+                }
+            } else if (drag) {
+                p.vel.x *= 1 + 0.5f * seconds;
+                p.vel.y *= 1 + 0.5f * seconds;
+                p.vel.z *= 1 + 0.5f * seconds;
+            }
+        } else if (i + 1 < count && points[i + 1].life > 0) {
+            const Vec3 &next = points[i + 1].pos;
+            p.vel = {(next.x - p.pos.x) * 4, (next.y - p.pos.y) * 4, (next.z - p.pos.z) * 4};
+        } else if (r.owner && r.owner->avatar) {
+            const Mat4 &o = r.owner->avatar->matrix;
+            p.pos = {float(r.owner->avatar->position.x) - o.m[8] * 1000,
+                     float(r.owner->avatar->position.y) - o.m[9] * 1000,
+                     float(r.owner->avatar->position.z) - o.m[10] * 1000};
+        }
+        alive[living & 255] = uint8_t(i);
+        living += p.life > 0;
+    }
+    any = met;
+    return living;
+}
+
 }  // namespace
 
 ParticleSystem *ParticleSystemOf(const TDP *tdp) {
@@ -184,69 +251,39 @@ int16_t ParticleSystemUpdate(TDP *tdp, ParticleSystem *ps, const Mat4 *matrix) {
     float g = 1;
     if ((ps->flags & ParticleFlag::Growing) && ps->initialLife) g = float(step / (ps->initialLife * 2.0) + 1);
     if (gCoreState.frame.dunFrozen) return 0;
-    int16_t result = -1;
     const SceneItem *owner = tdp ? tdp->owner : nullptr;
     const int count = ps->count;
     // The system's rules are settled before its points are walked: a
     // point's stores could otherwise be its system's words for all the
     // compiler knows, and every rule was read again for every point.
     const uint32_t flags = ps->flags;
-    const bool chain = flags & ParticleFlag::Chain, drag = flags & ParticleFlag::Drag;
     const int16_t particleLife = ps->particleLife;
-    const bool shaded = ps->kind == ParticleKind::Sprites && particleLife;
-    const bool keptPuffs = ps->kind == ParticleKind::Geometry && (flags & ParticleFlag::Puffs);
-    Particle *const points = ps->points;
+    const MoverRules rules = {m,
+                              g,
+                              seconds,
+                              step,
+                              particleLife,
+                              (flags & ParticleFlag::Chain) != 0,
+                              (flags & ParticleFlag::Drag) != 0,
+                              ps->kind == ParticleKind::Sprites && particleLife,
+                              ps->kind == ParticleKind::Geometry && (flags & ParticleFlag::Puffs),
+                              owner};
     // The points left alive, listed for the scene's projection of this
     // frame, which otherwise walks the dead again.
     const bool listAlive = shown && count <= kLargeParticleCount;
     uint8_t unlisted[256];
     uint8_t *const alive = listAlive ? shown->index : unlisted;
-    int living = 0;
-    for (int i = 0; i < count; ++i) {
-        Particle &p = points[i];
-        if (p.life <= 0) continue;
-        result = 0;
-        p.pos.x += p.vel.x * m;
-        p.pos.y += p.vel.y * m;
-        p.pos.z += p.vel.z * m;
-        p.size *= g;
-        if (!chain) p.life = Saturate(int32_t(p.life) - step);
-        if (shaded) p.shade = uint16_t(p.life * 40 / particleLife + 4);
-        if (keptPuffs && p.life < 1) p.life = 1;
-        if (!chain) {
-            float f = particleLife > 0 ? float(p.life) / float(particleLife) : 1.0f;
-            if (f > 1) f = 1;
-            if (f < 1) {
-                if (drag) {
-                    p.vel.x *= 1 - seconds;
-                    p.vel.y *= 1 - seconds;
-                    p.vel.z *= 1 - seconds;
-                } else {
-                    p.size *= (1 - f) * seconds + 1;
-                }
-            } else if (drag) {
-                p.vel.x *= 1 + 0.5f * seconds;
-                p.vel.y *= 1 + 0.5f * seconds;
-                p.vel.z *= 1 + 0.5f * seconds;
-            }
-        } else if (i + 1 < count && points[i + 1].life > 0) {
-            const Vec3 &next = points[i + 1].pos;
-            p.vel = {(next.x - p.pos.x) * 4, (next.y - p.pos.y) * 4, (next.z - p.pos.z) * 4};
-        } else if (owner && owner->avatar) {
-            const Mat4 &o = owner->avatar->matrix;
-            p.pos = {float(owner->avatar->position.x) - o.m[8] * 1000, float(owner->avatar->position.y) - o.m[9] * 1000,
-                     float(owner->avatar->position.z) - o.m[10] * 1000};
-        }
-        alive[living & 255] = uint8_t(i);
-        living += p.life > 0;
-    }
+    bool any = false;
+    const bool plain = !rules.chain && !rules.drag && !rules.shaded && !rules.keptPuffs && g == 1 && particleLife > 0;
+    const int living = plain ? MovePoints<true>(ps->points, count, rules, alive, any)
+                             : MovePoints<false>(ps->points, count, rules, alive, any);
     if (listAlive) {
         shown->n = int16_t(living);
         shown->count = ps->count;
         shown->listed = gCoreState.frame.dunFrameCounter;
         shown->hasLive = true;
     }
-    return result;
+    return any ? 0 : -1;
 }
 
 Vec3 ParticleOwnerVelocity(const SceneItem *owner) {

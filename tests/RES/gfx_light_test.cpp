@@ -113,6 +113,30 @@ TEST_F(Light, SixteenBitGlowAddsTheColourOfEachLitLevel) {
     InitRandomOffsets();
 }
 
+TEST_F(Light, SixteenBitGlowWalksTheMasksAsTheEightBitGlow) {
+    // With the same offsets drawn, a 16-bit glow lights the pixels the
+    // 8-bit one lights, with the colour of the 8-bit pixel: rows past the
+    // offset table's end (a tall glow) wrap to its start at both depths.
+    for (int i = 0; i < 2 * 128 * 128; i++) gRes.GlowMasks[i] = uint8_t(i * 7 % 17);
+    const ClipRect all{0, 0, 59, 1799};
+    for (const int size : {1700, 61, 23, 6}) {
+        Canvas eight(60, 1800, 1), sixteen(60, 1800, 2);
+        const uint32_t seed = gRes.dunRand15State;
+        DrawShadedSprite(&eight.s, 15, 3, 0, 30, 900, int16_t(size), 0, &all);
+        gRes.dunRand15State = seed;
+        DrawShadedSprite(&sixteen.s, 15, 3, 0, 30, 900, int16_t(size), 0, &all);
+        int lit = 0, wrong = 0;
+        for (int y = 0; y < 1800; y++)
+            for (int x = 0; x < 60; x++) {
+                const unsigned e = eight.At(x, y);
+                lit += e != 0;
+                wrong += sixteen.At(x, y) != (e ? PaletteToRgb565(TestPalette(), e) : 0u);
+            }
+        EXPECT_GT(lit, size > 60 ? 1000 : 10) << size;
+        EXPECT_EQ(wrong, 0) << size;
+    }
+}
+
 TEST_F(Light, GlowWithItsCentreRowOutsideTheClipDrawsNothing) {
     Masks(1);
     ClipRect clip{0, 0, 39, 19};

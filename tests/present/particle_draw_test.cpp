@@ -341,6 +341,45 @@ TEST_F(ParticleDraw, AStreaksRampStepIsItsLifeLeftTimes54OverThePointLife) {
     }
 }
 
+TEST_F(ParticleDraw, AStreaksEndIsPlottedOnlyWithinTheViewsClip) {
+    // At 16 bits, with the view's clip inside the target, at its edges and
+    // past them; then with the clip the whole target, where all are drawn.
+    struct Case {
+        int x, y;
+        bool drawn;  // within the inner clip
+    };
+    const Case cases[] = {{203, 300, true}, {400, 400, true}, {100, 100, true},  {401, 300, false},
+                          {203, 99, false}, {99, 300, false}, {203, 401, false}, {639, 479, false}};
+    Open(16);
+    DrawView();
+    int16_t whole[4];
+    std::memcpy(whole, gPresentState.gP3D.viewRect, sizeof whole);
+    for (const bool clipped : {true, false}) {
+        for (const Case &c : cases) {
+            if (clipped) {
+                const int16_t inner[4] = {100, 100, 400, 400};
+                std::memcpy(gPresentState.gP3D.viewRect, inner, sizeof inner);
+            } else {
+                std::memcpy(gPresentState.gP3D.viewRect, whole, sizeof whole);
+            }
+            TDP *tdp = Placed(2, 0, 1);
+            ParticleSystem *ps = ParticleSystemOf(tdp);
+            std::memset(ps->ramp, 100, sizeof ps->ramp);
+            Particle &p = ps->points[0];
+            p.life = 100;
+            p.screen = {float(c.x) + 0.5f, float(c.y) + 0.5f, 100};
+            p.local = {float(c.x - 3), float(c.y), 1};
+            std::memset(pixels.data(), 0, pixels.size());
+            P3DDrawParticleSystem(tdp);
+            const bool drawn = !clipped || c.drawn;
+            EXPECT_EQ(Pixel16(c.x, c.y), drawn ? PaletteToRgb565(palette, 104) : 0)
+                << c.x << "," << c.y << (clipped ? " within the inner clip" : " within the whole target");
+            RemoveParticleSystem(tdp);
+        }
+    }
+    std::memcpy(gPresentState.gP3D.viewRect, whole, sizeof whole);
+}
+
 TEST_F(ParticleDraw, TheCardsGeometryHasAQuadAPointAndOneTriangleWhenNoneLives) {
     Open(16);
     gCoreState.options.CardMode = 1;
