@@ -348,7 +348,8 @@ template <class V, class T>
 // the bolt surely misses (its figures and the body's, by the same
 // operations as the pair test's) go no further.
 // The first object's figures, read once for its row: a store of the row's
-// index may alias anything for all the compiler knows.
+// index may alias anything for all the compiler knows. Its proximity and
+// reach are already the sums with nought the pairs' figures take.
 struct RowFirst {
     double x, y, z, proximity, stretch, length, reach, slack, at[3];
     float radius;
@@ -360,10 +361,10 @@ RowFirst rowFirst(int i) {
     return {p.x[i],
             p.y[i],
             p.z[i],
-            p.proximity[i],
+            0.0 + p.proximity[i],
             p.stretch[i],
             p.length[i],
-            p.reach[i],
+            0.0 + p.reach[i],
             p.slack[i],
             {p.at[0][i], p.at[1][i], p.at[2][i]},
             p.radius[i],
@@ -415,7 +416,6 @@ template <int W, int kBolt = -1, int kLowers = -1, bool kGate = false>
         if (none) return false;
     }
     const M within = (ax < sum) & (ay < sum) & (az < sum);
-    const V none = {};
     const bool records = kLowers < 0 ? f.records : (kLowers & 1) != 0;
     const bool firstProximity = kLowers < 0 ? f.firstProximity : (kLowers & 2) != 0;
     const bool bolt = kBolt < 0 ? f.bolt : kBolt != 0;
@@ -425,8 +425,24 @@ template <int W, int kBolt = -1, int kLowers = -1, bool kGate = false>
     if (records || firstProximity) {
         // lengthEstimate's figure, its exchanges as the processor's larger
         // and smaller of two make them.
-        const V high = ax < ay ? ay : ax, low = ax < ay ? ax : ay;
-        const V highest = high < az ? az : high, middle = high < az ? high : az;
+        V high, low, highest, middle;
+#if defined(__clang__)
+        high = ax < ay ? ay : ax, low = ax < ay ? ax : ay;
+        highest = high < az ? az : high, middle = high < az ? high : az;
+#else
+        // Four by the one instruction each, which hands back its second
+        // operand where the two do not compare, as the choices here do
+        // (GCC makes each choice a compare and a blend).
+        if constexpr (W == 4) {
+            asm("vmaxpd %1, %2, %0" : "=x"(high) : "x"(ax), "x"(ay));
+            asm("vminpd %2, %1, %0" : "=x"(low) : "x"(ax), "x"(ay));
+            asm("vmaxpd %1, %2, %0" : "=x"(highest) : "x"(high), "x"(az));
+            asm("vminpd %2, %1, %0" : "=x"(middle) : "x"(high), "x"(az));
+        } else {
+            high = ax < ay ? ay : ax, low = ax < ay ? ax : ay;
+            highest = high < az ? az : high, middle = high < az ? high : az;
+        }
+#endif
         const V d = highest + 0.34375 * low + 0.25 * middle;
         const V room = sum * 25.0 * sum, measure = d * d * (1.0 - 1e-6);
         const M inSum = d < sum, inBand = d < reach;
@@ -436,13 +452,14 @@ template <int W, int kBolt = -1, int kLowers = -1, bool kGate = false>
         };
         const M secondRecords = load(p.records) > 0.0;
         if (records) lowers |= lowered(load(p.proximity));
-        if (firstProximity) lowers |= secondRecords & lowered(none + f.proximity);
+        // The first's figure is above nought here.
+        if (firstProximity) lowers |= secondRecords & (inSum | (inBand & ~(measure >= f.proximity * room)));
         close = records ? inSum : (secondRecords & inSum) | (~secondRecords & within);
     }
     const M boltAndBody = load(p.loneRay) != (bolt ? 1.0 : 0.0);
     V bound;
     if (bolt) bound = f.stretch * (f.length + load(p.reach)) + f.slack + load(p.slack);
-    else bound = load(p.stretch) * (load(p.length) + (none + f.reach)) + load(p.slack) + f.slack;
+    else bound = load(p.stretch) * (load(p.length) + f.reach) + load(p.slack) + f.slack;
     // The offset's sign is the test's when the second is the bolt, and
     // only its square counts.
     const V dx = load(p.at[0]) - f.at[0], dy = load(p.at[1]) - f.at[1], dz = load(p.at[2]) - f.at[2];
