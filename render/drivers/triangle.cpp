@@ -1657,8 +1657,7 @@ SR_AVX2 void shadedRouteSized(const sr_target &t, const sr_paint &p, const sr_sv
             _mm_store_si128(reinterpret_cast<__m128i *>(first), _mm256_castsi256_si128(x));
             _mm_store_si128(reinterpret_cast<__m128i *>(second), _mm256_extracti128_si256(x, 1));
         };
-        constexpr float zLo = kRangeLevel.lo[0], zHi = kRangeLevel.hi[0], kLo = kRangeLevel.lo[1],
-                        kHi = kRangeLevel.hi[1];
+        const float zLo = kRangeLevel.lo[0], zHi = kRangeLevel.hi[0], kLo = kRangeLevel.lo[1], kHi = kRangeLevel.hi[1];
         two(s.a, s.adx, s.ady, v8f{zLo, zLo, zLo, zLo, kLo, kLo, kLo, kLo}, v8f{zHi, zHi, zHi, zHi, kHi, kHi, kHi, kHi},
             r.z, r.k);
         two(s.t, s.tdx, s.tdy, _mm256_set1_ps(-kTexLimit), _mm256_set1_ps(kTexLimit), r.u, r.v);
