@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "RES/draw/gfx2d.h"
 #include "RES/vecmath.h"
 #include "present/views.h"
 
@@ -21,6 +22,17 @@ void hudDrawViewLine(int x0, int y0, int x1, int y1, int colour);
 void hudDrawLine(int x0, int y0, int x1, int y1, int colour);
 void hudDrawLineRGB(int x0, int y0, int x1, int y1, uint32_t rgb);
 void hudDrawLineIn(vt_pixelmap *pixelmap, int x0, int y0, int x1, int y1, int colour);
+// A pixelmap's lines drawn one after another, as hudDrawLineIn draws each:
+// the pixelmap's clip and offsets are worked out once for all of them.
+struct HudPen {
+    vt_pixelmap *pixelmap;
+    Surface *screen;  // the game's own lines' target
+    ClipRect clip;
+    int dx, dy;
+    bool own;
+};
+HudPen hudPenIn(vt_pixelmap *pixelmap);
+void hudPenLine(const HudPen &pen, int x0, int y0, int x1, int y1, int colour);
 
 // The number box's text: "%.2G" with the exponent written short (1.2E5) for
 // large magnitudes, else a whole number, magnitudes below 1 showing 0.

@@ -76,15 +76,27 @@ void hudDrawLineRGB(int x0, int y0, int x1, int y1, uint32_t rgb) {
     VtPixelmapLine(gPresentState.HudPixelmap, x0 - ox, y0 - oy, x1 - ox, y1 - oy, colour);
 }
 
-void hudDrawLineIn(vt_pixelmap *pm, int x0, int y0, int x1, int y1, int colour) {
-    if (!pm) return;
-    if (gHud.HudOwnLines) {
-        const ClipRect clip = {(int16_t)pm->base_x, (int16_t)pm->base_y, (int16_t)(pm->base_x + pm->width - 1),
-                               (int16_t)(pm->base_y + pm->height - 1)};
-        const int dx = pm->base_x + pm->origin_x, dy = pm->base_y + pm->origin_y;
-        DrawLineClipped(Screen(), Clamp32767(x0 + dx), Clamp32767(y0 + dy), Clamp32767(x1 + dx), Clamp32767(y1 + dy),
-                        colour, &clip);
+HudPen hudPenIn(vt_pixelmap *pm) {
+    HudPen pen{pm, Screen(), {}, 0, 0, gHud.HudOwnLines != 0};
+    if (pm && pen.own) {
+        pen.clip = {(int16_t)pm->base_x, (int16_t)pm->base_y, (int16_t)(pm->base_x + pm->width - 1),
+                    (int16_t)(pm->base_y + pm->height - 1)};
+        pen.dx = pm->base_x + pm->origin_x;
+        pen.dy = pm->base_y + pm->origin_y;
+    }
+    return pen;
+}
+
+void hudPenLine(const HudPen &pen, int x0, int y0, int x1, int y1, int colour) {
+    if (!pen.pixelmap) return;
+    if (pen.own) {
+        DrawLineClipped(pen.screen, Clamp32767(x0 + pen.dx), Clamp32767(y0 + pen.dy), Clamp32767(x1 + pen.dx),
+                        Clamp32767(y1 + pen.dy), colour, &pen.clip);
         return;
     }
-    VtPixelmapLine(pm, x0, y0, x1, y1, hudPixelColour(colour));
+    VtPixelmapLine(pen.pixelmap, x0, y0, x1, y1, hudPixelColour(colour));
+}
+
+void hudDrawLineIn(vt_pixelmap *pm, int x0, int y0, int x1, int y1, int colour) {
+    hudPenLine(hudPenIn(pm), x0, y0, x1, y1, colour);
 }

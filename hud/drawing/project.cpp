@@ -24,37 +24,29 @@ constexpr float kNearest = 2000.0f;
 int Points(const HUD *hud) { return std::clamp(int(int16_t(hud->pointCount)), 0, kHudPoints); }
 int Edges(const HUD *hud) { return std::clamp(int(hud->edgeCount), 0, kHudEdges); }
 
-bool ValidEdge(const HUD *hud, const HUDEdge &e) {
-    const int n = Points(hud);
-    return e.colour && e.from >= 0 && e.to >= 0 && e.from < n && e.to < n;
-}
-
-bool Visible(const HUDPoint &a, const HUDPoint &b) {
-    return gHud.HudFlatView || (a.depth > kNearest && b.depth > kNearest);
-}
-
-// The edge's colour, darker the farther its first point lies behind the
-// record's nearest.
-uint8_t EdgeColour(const HUD *hud, const HUDEdge &e, const HUDPoint &a) {
-    if (!(hud->flags & HudFlag::DepthCue)) return e.colour;
-    float range = hud->farDepth - hud->nearDepth;
-    if (range == 0) range = 1.0f;
-    const float shade = (a.depth - hud->nearDepth) * -16.0f / range;
-    return uint8_t(e.colour + (std::isfinite(shade) ? int(std::clamp(shade, -255.0f, 255.0f)) : 0));
-}
-
-// Calls draw(first end, second end, colour) for every coloured edge whose
-// ends are both projected deep enough; the number of such edges.
+// Calls draw(first end's index, second end's index, colour) for every
+// coloured edge whose ends are both projected deep enough; the number of
+// such edges. An edge's colour is darker the farther its first point lies
+// behind the record's nearest.
 template <class Draw>
 int ForVisibleEdges(const HUD *hud, Draw draw) {
     int drawn = 0;
-    const int m = Edges(hud);
+    const int n = Points(hud), m = Edges(hud);
+    const bool flat = gHud.HudFlatView, cue = hud->flags & HudFlag::DepthCue;
+    const float nearDepth = hud->nearDepth;
+    float range = hud->farDepth - hud->nearDepth;
+    if (range == 0) range = 1.0f;
     for (int k = 0; k < m; ++k) {
         const HUDEdge &e = hud->edges[k];
-        if (!ValidEdge(hud, e)) continue;
+        if (!(e.colour && e.from >= 0 && e.to >= 0 && e.from < n && e.to < n)) continue;
         const HUDPoint &a = hud->points[e.from], &b = hud->points[e.to];
-        if (!Visible(a, b)) continue;
-        draw(a, b, EdgeColour(hud, e, a));
+        if (!(flat || (a.depth > kNearest && b.depth > kNearest))) continue;
+        int colour = e.colour;
+        if (cue) {
+            const float shade = (a.depth - nearDepth) * -16.0f / range;
+            colour = uint8_t(e.colour + (std::isfinite(shade) ? int(std::clamp(shade, -255.0f, 255.0f)) : 0));
+        }
+        draw(e.from, e.to, colour);
         ++drawn;
     }
     return drawn;
@@ -105,21 +97,30 @@ int hudDrawDefault(HUD *hud) {
         hudDrawDistorted(hud);
         return 0;
     }
+    // Each point's pixel is found once here: most points end two edges.
     const int n = Points(hud);
+    int px[kHudPoints], py[kHudPoints];
+    int left = gHud.HudBox[0], top = gHud.HudBox[1], right = gHud.HudBox[2], bottom = gHud.HudBox[3];
     for (int i = 0; i < n; ++i) {
         const int x = hudPixel(hud->points[i].screenX), y = hudPixel(hud->points[i].screenY);
-        gHud.HudBox[0] = int16_t(std::min<int>(gHud.HudBox[0], x));
-        gHud.HudBox[1] = int16_t(std::min<int>(gHud.HudBox[1], y));
-        gHud.HudBox[2] = int16_t(std::max<int>(gHud.HudBox[2], x));
-        gHud.HudBox[3] = int16_t(std::max<int>(gHud.HudBox[3], y));
+        px[i] = x;
+        py[i] = y;
+        left = std::min(left, x);
+        top = std::min(top, y);
+        right = std::max(right, x);
+        bottom = std::max(bottom, y);
     }
+    gHud.HudBox[0] = int16_t(left);
+    gHud.HudBox[1] = int16_t(top);
+    gHud.HudBox[2] = int16_t(right);
+    gHud.HudBox[3] = int16_t(bottom);
     const bool points = hud->flags & HudFlag::Points;
-    return ForVisibleEdges(hud, [points](const HUDPoint &a, const HUDPoint &b, int colour) {
-        const int ax = hudPixel(a.screenX), ay = hudPixel(a.screenY);
-        // Points are one-pixel lines, so that they clip like the lines do.
-        if (points) hudDrawLineIn(gPresentState.HudPixelmap, ax, ay, ax, ay, colour);
-        else hudDrawLineIn(gPresentState.HudPixelmap, ax, ay, hudPixel(b.screenX), hudPixel(b.screenY), colour);
-    });
+    const HudPen pen = hudPenIn(gPresentState.HudPixelmap);
+    // Points are one-pixel lines, so that they clip like the lines do.
+    if (points)
+        return ForVisibleEdges(hud,
+                               [&](int a, int, int colour) { hudPenLine(pen, px[a], py[a], px[a], py[a], colour); });
+    return ForVisibleEdges(hud, [&](int a, int b, int colour) { hudPenLine(pen, px[a], py[a], px[b], py[b], colour); });
 }
 
 void hudProjectInView() {
@@ -144,7 +145,8 @@ void hudProjectInView() {
 }
 
 void hudDrawDistorted(HUD *hud) {
-    ForVisibleEdges(hud, [](const HUDPoint &a, const HUDPoint &b, int colour) {
+    ForVisibleEdges(hud, [hud](int from, int to, int colour) {
+        const HUDPoint &a = hud->points[from], &b = hud->points[to];
         const int ax = hudPixel(a.screenX), bx = hudPixel(b.screenX), y = hudPixel(a.screenY);
         const int x0 = std::min(ax, bx), width = std::abs(bx - ax);
         // A piece of up to half the edge's width, from a random start.

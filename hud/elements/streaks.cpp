@@ -28,7 +28,10 @@ constexpr int kShades = 20;
 // The band colour of a lattice point, darker with its depth down to the
 // band's base.
 int Shade(int band, float depth, float deepest) {
-    const float t = deepest > 0 ? std::fmin(std::fmax(depth / deepest, 0.0f), 1.0f) : 1.0f;
+    // fmax's and fmin's results (a NaN ratio counts as 0) by comparisons:
+    // the library's functions were called for each streak.
+    const float q = depth / deepest;
+    const float t = deepest > 0 ? (q > 1.0f ? 1.0f : q > 0.0f ? q : 0.0f) : 1.0f;
     return band + 2 + int(float(kShades) * (1 - t));
 }
 
@@ -126,6 +129,9 @@ void hudDrawStreaks(HUD *) {
         }
     }
     const Axis &X = axes[0], &Y = axes[1], &Z = axes[2];
+    // The view is the perspective one (the flat view has no streaks): a
+    // point's projection is worked out here.
+    const float scale = gPresentState.HudProjectScale;
     // The sums are taken left to right, so the first two axes' part of each
     // is the same for a whole row of the third: it is added once a row. A
     // row whose part is already past the limit has no point within it (the
@@ -151,8 +157,9 @@ void hudDrawStreaks(HUD *) {
                 if (bz < kNearest) continue;
                 const Vec3 a = {float(head[0] + Z.head[0][k]), float(head[1] + Z.head[1][k]), az};
                 const Vec3 b = {float(tail[0] + Z.tail[0][k]), float(tail[1] + Z.tail[1][k]), bz};
-                float ax, ay, bx, by;
-                if (!hudProjectCamera(a, &ax, &ay) || !hudProjectCamera(b, &bx, &by)) continue;
+                if (!(a.z > 0) || !(b.z > 0)) continue;
+                const float ax = a.x * scale / a.z, ay = a.y * scale / a.z;
+                const float bx = b.x * scale / b.z, by = b.y * scale / b.z;
                 const bool coarse = X.coarse[i] && Y.coarse[j] && Z.coarse[k];
                 const int colour = Shade(coarse ? second : first, a.z, float(deepest));
                 hudLine(hudPixel(ax), hudPixel(ay), hudPixel(bx), hudPixel(by), colour);
