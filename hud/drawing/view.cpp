@@ -41,10 +41,7 @@ bool hudProjectCamera(const Vec3 &c, float *x, float *y) {
         *y = py / scale;
         return scale != 0;
     }
-    if (!(c.z > 0)) return false;
-    *x = c.x * gPresentState.HudProjectScale / c.z;
-    *y = c.y * gPresentState.HudProjectScale / c.z;
-    return true;
+    return hudProjectPerspective(c, gPresentState.HudProjectScale, x, y);
 }
 
 void hudViewCentre(int *x, int *y) {

@@ -21,6 +21,14 @@ bool hudToCamera(const Vec3d &world, Vec3 *camera);
 // perspective by the view's scale, or the flat map's orthographic view.
 // False behind the viewer (depth 0 or less) in perspective.
 bool hudProjectCamera(const Vec3 &camera, float *x, float *y);
+// hudProjectCamera's perspective, by a view's scale held by the caller (a
+// walk over many points that knows its view is not the flat one).
+inline bool hudProjectPerspective(const Vec3 &c, float scale, float *x, float *y) {
+    if (!(c.z > 0)) return false;
+    *x = c.x * scale / c.z;
+    *y = c.y * scale / c.z;
+    return true;
+}
 // The view's centre on the screen.
 void hudViewCentre(int *x, int *y);
 // A line between two points relative to the centre, clipped to the view.

@@ -129,8 +129,8 @@ void hudDrawStreaks(HUD *) {
         }
     }
     const Axis &X = axes[0], &Y = axes[1], &Z = axes[2];
-    // The view is the perspective one (the flat view has no streaks): a
-    // point's projection is worked out here.
+    // The view is the perspective one (the flat view has no streaks): its
+    // scale is read once for every point.
     const float scale = gPresentState.HudProjectScale;
     // The sums are taken left to right, so the first two axes' part of each
     // is the same for a whole row of the third: it is added once a row. A
@@ -157,9 +157,8 @@ void hudDrawStreaks(HUD *) {
                 if (bz < kNearest) continue;
                 const Vec3 a = {float(head[0] + Z.head[0][k]), float(head[1] + Z.head[1][k]), az};
                 const Vec3 b = {float(tail[0] + Z.tail[0][k]), float(tail[1] + Z.tail[1][k]), bz};
-                if (!(a.z > 0) || !(b.z > 0)) continue;
-                const float ax = a.x * scale / a.z, ay = a.y * scale / a.z;
-                const float bx = b.x * scale / b.z, by = b.y * scale / b.z;
+                float ax, ay, bx, by;
+                if (!hudProjectPerspective(a, scale, &ax, &ay) || !hudProjectPerspective(b, scale, &bx, &by)) continue;
                 const bool coarse = X.coarse[i] && Y.coarse[j] && Z.coarse[k];
                 const int colour = Shade(coarse ? second : first, a.z, float(deepest));
                 hudLine(hudPixel(ax), hudPixel(ay), hudPixel(bx), hudPixel(by), colour);
