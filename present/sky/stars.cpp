@@ -56,7 +56,59 @@ uint16_t WideColour(uint32_t existing, int entry, float k) {
     return Pack565(r + int(float(c.r) / k), g + int(float(c.g) / k), b + int(float(c.b) / k));
 }
 
-void Plot(vt_pixelmap *pm, int x, int y, uint32_t colour) { VtPixelmapPixelSet(pm, x, y, colour); }
+// A star's pixels read and written in place where the target is plain memory
+// of one or two bytes a pixel, by the memory device's own clip and layout;
+// any other target through its device. A pass plots a few hundred stars,
+// and a call through the device's table for each cost more than the star.
+struct StarPixels {
+    vt_pixelmap *pm;
+    uint8_t *pixels;
+    ptrdiff_t pitch;
+    int64_t originX, originY, width, height;
+    int bytes;
+
+    explicit StarPixels(vt_pixelmap *target) : pm(target), pixels(nullptr), pitch(0), bytes(0) {
+        const vt_device_pixelmap_dispatch *d = target->dispatch;
+        const int b = VtPixelmapTypeBytes(target->type);
+        originX = target->origin_x, originY = target->origin_y, width = target->width, height = target->height;
+        if (!d || d->pixelSet != _M_br_device_pixelmap_mem_pixelSet ||
+            d->pixelQuery != _M_br_device_pixelmap_mem_pixelQuery || !target->pixels || (b != 1 && b != 2))
+            return;
+        bytes = b;
+        pitch = target->row_bytes;
+        pixels =
+            static_cast<uint8_t *>(target->pixels) + ptrdiff_t(target->base_y) * pitch + ptrdiff_t(target->base_x) * b;
+    }
+
+    // The pixel's address, null where it lies off the target.
+    uint8_t *at(int x, int y) const {
+        const int64_t px = originX + x, py = originY + y;
+        if (px < 0 || py < 0 || px >= width || py >= height) return nullptr;
+        return pixels + ptrdiff_t(py) * pitch + ptrdiff_t(px) * bytes;
+    }
+
+    uint32_t get(int x, int y) const {
+        if (!bytes) return VtPixelmapPixelGet(pm, x, y);
+        const uint8_t *p = at(x, y);
+        if (!p) return 0;
+        if (bytes == 1) return *p;
+        uint16_t v;
+        std::memcpy(&v, p, 2);
+        return v;
+    }
+
+    void set(int x, int y, uint32_t colour) const {
+        if (!bytes) return VtPixelmapPixelSet(pm, x, y, colour);
+        uint8_t *p = at(x, y);
+        if (!p) return;
+        if (bytes == 1) {
+            *p = uint8_t(colour);
+            return;
+        }
+        const uint16_t v = uint16_t(colour);
+        std::memcpy(p, &v, 2);
+    }
+};
 
 }  // namespace
 
@@ -183,13 +235,15 @@ void P3DDrawStarsInto(vt_pixelmap *pm, const float view[3][3], float scale, int 
     }
     const bool wide = pixelDepth != 8;
     const uint8_t *palette = Palette();
+    const StarPixels target(pm);
     if (gPresentSkyState.gStarStreakCounter != 0) {
         for (int i = 0; i < n; ++i) {
             if (!gPresentSkyState.gStars.visible[i]) continue;
             const int index =
                 gPresentSkyState.gStars.rampBase[i] + std::min<int>(gPresentSkyState.gStars.brightness[i], 31);
-            Plot(pm, ClampToInt(gPresentSkyState.gStars.screen[i][0]), ClampToInt(gPresentSkyState.gStars.screen[i][1]),
-                 wide ? PaletteToRgb565(palette, unsigned(index)) : uint32_t(index));
+            target.set(ClampToInt(gPresentSkyState.gStars.screen[i][0]),
+                       ClampToInt(gPresentSkyState.gStars.screen[i][1]),
+                       wide ? PaletteToRgb565(palette, unsigned(index)) : uint32_t(index));
         }
         return;
     }
@@ -213,11 +267,11 @@ void P3DDrawStarsInto(vt_pixelmap *pm, const float view[3][3], float scale, int 
                 if (k >= kWideBlurLimit) continue;
                 uint32_t existing = 0;
                 if (gCoreState.options.optNoStreaks) k = std::max(k / 2, 1.0f);
-                else existing = VtPixelmapPixelGet(pm, cx, cy);
+                else existing = target.get(cx, cy);
                 colour = WideColour(existing, base + std::min(brightness, 31), k);
             } else {
                 // Over a lit pixel the star adds the pixel's place in its ramp.
-                const int p = int(VtPixelmapPixelGet(pm, cx, cy));
+                const int p = int(target.get(cx, cy));
                 const int rampStart = ((p - 16) & ~31) + 16;
                 float v = float(brightness) / k;
                 if (p != kStarRampBase) v += float((p - rampStart) * 13 / 32);
@@ -228,10 +282,10 @@ void P3DDrawStarsInto(vt_pixelmap *pm, const float view[3][3], float scale, int 
             if (!draw) {
                 // too faint over what is there
             } else if (s < 1 || gCoreState.options.optNoStreaks) {
-                Plot(pm, cx, cy, colour);
+                target.set(cx, cy, colour);
             } else if (s <= 2) {
-                Plot(pm, cx, cy, colour);
-                Plot(pm, px, py, colour);
+                target.set(cx, cy, colour);
+                target.set(px, py, colour);
             } else {
                 VtPixelmapLine(pm, px, py, cx, cy, colour);
             }
