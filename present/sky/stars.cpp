@@ -56,7 +56,59 @@ uint16_t WideColour(uint32_t existing, int entry, float k) {
     return Pack565(r + int(float(c.r) / k), g + int(float(c.g) / k), b + int(float(c.b) / k));
 }
 
-void Plot(vt_pixelmap *pm, int x, int y, uint32_t colour) { VtPixelmapPixelSet(pm, x, y, colour); }
+// A star's pixels read and written in place where the target is plain memory
+// of one or two bytes a pixel, by the memory device's own clip and layout;
+// any other target through its device. A pass plots a few hundred stars,
+// and a call through the device's table for each cost more than the star.
+struct StarPixels {
+    vt_pixelmap *pm;
+    uint8_t *pixels;
+    ptrdiff_t pitch;
+    int64_t originX, originY, width, height;
+    int bytes;
+
+    explicit StarPixels(vt_pixelmap *target) : pm(target), pixels(nullptr), pitch(0), bytes(0) {
+        const vt_device_pixelmap_dispatch *d = target->dispatch;
+        const int b = VtPixelmapTypeBytes(target->type);
+        originX = target->origin_x, originY = target->origin_y, width = target->width, height = target->height;
+        if (!d || d->pixelSet != _M_br_device_pixelmap_mem_pixelSet ||
+            d->pixelQuery != _M_br_device_pixelmap_mem_pixelQuery || !target->pixels || (b != 1 && b != 2))
+            return;
+        bytes = b;
+        pitch = target->row_bytes;
+        pixels =
+            static_cast<uint8_t *>(target->pixels) + ptrdiff_t(target->base_y) * pitch + ptrdiff_t(target->base_x) * b;
+    }
+
+    // The pixel's address, null where it lies off the target.
+    uint8_t *at(int x, int y) const {
+        const int64_t px = originX + x, py = originY + y;
+        if (px < 0 || py < 0 || px >= width || py >= height) return nullptr;
+        return pixels + ptrdiff_t(py) * pitch + ptrdiff_t(px) * bytes;
+    }
+
+    uint32_t get(int x, int y) const {
+        if (!bytes) return VtPixelmapPixelGet(pm, x, y);
+        const uint8_t *p = at(x, y);
+        if (!p) return 0;
+        if (bytes == 1) return *p;
+        uint16_t v;
+        std::memcpy(&v, p, 2);
+        return v;
+    }
+
+    void set(int x, int y, uint32_t colour) const {
+        if (!bytes) return VtPixelmapPixelSet(pm, x, y, colour);
+        uint8_t *p = at(x, y);
+        if (!p) return;
+        if (bytes == 1) {
+            *p = uint8_t(colour);
+            return;
+        }
+        const uint16_t v = uint16_t(colour);
+        std::memcpy(p, &v, 2);
+    }
+};
 
 }  // namespace
 
@@ -183,62 +235,110 @@ void P3DDrawStarsInto(vt_pixelmap *pm, const float view[3][3], float scale, int 
     }
     const bool wide = pixelDepth != 8;
     const uint8_t *palette = Palette();
+    const StarPixels target(pm);
     if (gPresentSkyState.gStarStreakCounter != 0) {
         for (int i = 0; i < n; ++i) {
             if (!gPresentSkyState.gStars.visible[i]) continue;
             const int index =
                 gPresentSkyState.gStars.rampBase[i] + std::min<int>(gPresentSkyState.gStars.brightness[i], 31);
-            Plot(pm, ClampToInt(gPresentSkyState.gStars.screen[i][0]), ClampToInt(gPresentSkyState.gStars.screen[i][1]),
-                 wide ? PaletteToRgb565(palette, unsigned(index)) : uint32_t(index));
+            target.set(ClampToInt(gPresentSkyState.gStars.screen[i][0]),
+                       ClampToInt(gPresentSkyState.gStars.screen[i][1]),
+                       wide ? PaletteToRgb565(palette, unsigned(index)) : uint32_t(index));
         }
         return;
     }
-    for (int i = 0; i < n; ++i) {
-        const bool visible = gPresentSkyState.gStars.visible[i];
-        const int cx = ClampToInt(gPresentSkyState.gStars.screen[i][0]),
-                  cy = ClampToInt(gPresentSkyState.gStars.screen[i][1]);
-        if (visible && gPresentSkyState.gStars.previouslyVisible[i]) {
-            const int px = ClampToInt(gPresentSkyState.gStars.previous[i][0]),
-                      py = ClampToInt(gPresentSkyState.gStars.previous[i][1]);
-            const int dx = std::abs(px - cx), dy = std::abs(py - cy);
-            const int s = dx + dy;
-            float k = float(std::max(dx, dy)) * 0.5f + 1;
-            const int base = gPresentSkyState.gStars.rampBase[i];
-            const int brightness = gPresentSkyState.gStars.brightness[i];
-            uint32_t colour;
-            bool draw = true;
-            if (wide) {
-                // Passed over: the star keeps its last place too, so the next
-                // frame measures its move from there.
-                if (k >= kWideBlurLimit) continue;
-                uint32_t existing = 0;
-                if (gCoreState.options.optNoStreaks) k = std::max(k / 2, 1.0f);
-                else existing = VtPixelmapPixelGet(pm, cx, cy);
-                colour = WideColour(existing, base + std::min(brightness, 31), k);
-            } else {
-                // Over a lit pixel the star adds the pixel's place in its ramp.
-                const int p = int(VtPixelmapPixelGet(pm, cx, cy));
-                const int rampStart = ((p - 16) & ~31) + 16;
-                float v = float(brightness) / k;
-                if (p != kStarRampBase) v += float((p - rampStart) * 13 / 32);
-                v = std::min(v, 31.0f);
-                colour = uint32_t(base + int(v));
-                draw = v >= 3;
+    // The streaks first, of the stars seen in both frames, in the stars'
+    // order; then every star takes its place and sight of this frame, all
+    // at once. A star passed over keeps its last place (the next frame
+    // measures its move from there): it was seen in both, so its sight is
+    // the same either way.
+    struct Kept {
+        int index;
+        float x, y;
+    };
+    Kept kept[kStarMax];
+    int keptCount = 0;
+    const auto streak = [&](int i) {
+        const int cx = ClampToInt(stars.screen[i][0]), cy = ClampToInt(stars.screen[i][1]);
+        const int px = ClampToInt(stars.previous[i][0]), py = ClampToInt(stars.previous[i][1]);
+        const int dx = std::abs(px - cx), dy = std::abs(py - cy);
+        const int s = dx + dy;
+        float k = float(std::max(dx, dy)) * 0.5f + 1;
+        const int base = stars.rampBase[i];
+        const int brightness = stars.brightness[i];
+        uint32_t colour;
+        bool draw = true;
+        if (wide) {
+            if (k >= kWideBlurLimit) {
+                kept[keptCount++] = {i, stars.previous[i][0], stars.previous[i][1]};
+                return;
             }
-            if (!draw) {
-                // too faint over what is there
-            } else if (s < 1 || gCoreState.options.optNoStreaks) {
-                Plot(pm, cx, cy, colour);
-            } else if (s <= 2) {
-                Plot(pm, cx, cy, colour);
-                Plot(pm, px, py, colour);
-            } else {
-                VtPixelmapLine(pm, px, py, cx, cy, colour);
-            }
+            uint32_t existing = 0;
+            if (gCoreState.options.optNoStreaks) k = std::max(k / 2, 1.0f);
+            else existing = target.get(cx, cy);
+            colour = WideColour(existing, base + std::min(brightness, 31), k);
+        } else {
+            // Over a lit pixel the star adds the pixel's place in its ramp.
+            const int p = int(target.get(cx, cy));
+            const int rampStart = ((p - 16) & ~31) + 16;
+            float v = float(brightness) / k;
+            if (p != kStarRampBase) v += float((p - rampStart) * 13 / 32);
+            v = std::min(v, 31.0f);
+            colour = uint32_t(base + int(v));
+            draw = v >= 3;
         }
-        gPresentSkyState.gStars.previouslyVisible[i] = visible;
-        gPresentSkyState.gStars.previous[i][0] = float(cx);
-        gPresentSkyState.gStars.previous[i][1] = float(cy);
+        if (!draw) {
+            // too faint over what is there
+        } else if (s < 1 || gCoreState.options.optNoStreaks) {
+            target.set(cx, cy, colour);
+        } else if (s <= 2) {
+            target.set(cx, cy, colour);
+            target.set(px, py, colour);
+        } else {
+            VtPixelmapLine(pm, px, py, cx, cy, colour);
+        }
+    };
+    // Sixteen stars' sights at a time: most stars are seen in neither frame.
+    static_assert(kStarMax % 16 == 0, "the sights are read sixteen at a time");
+    for (int from = 0; from < n; from += 16) {
+        unsigned both = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i now = _mm_loadu_si128(reinterpret_cast<const __m128i *>(stars.visible + from)),
+                      before = _mm_loadu_si128(reinterpret_cast<const __m128i *>(stars.previouslyVisible + from));
+        both = ~unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(now, zero), _mm_cmpeq_epi8(before, zero)))) &
+               0xFFFFu;
+#else
+        for (int l = 0; l < 16; ++l)
+            both |= unsigned(stars.visible[from + l] != 0 && stars.previouslyVisible[from + l] != 0) << l;
+#endif
+        if (n - from < 16) both &= (1u << (n - from)) - 1;
+        for (; both; both &= both - 1) streak(from + __builtin_ctz(both));
+    }
+    // Each place's whole pixels, as ClampToInt takes them: past the integers'
+    // top the largest, not a number nought.
+    int at = 0;
+#if defined(__SSE2__)
+    {
+        const __m128 top = _mm_set1_ps(2147483648.0f);
+        const __m128i largest = _mm_set1_epi32(INT32_MAX);
+        // Two stars' places at a time.
+        for (; at + 2 <= n; at += 2) {
+            const __m128 v = _mm_loadu_ps(&stars.screen[at][0]);
+            const __m128i above = _mm_castps_si128(_mm_cmpge_ps(v, top)),
+                          none = _mm_castps_si128(_mm_cmpunord_ps(v, v));
+            __m128i whole = _mm_cvttps_epi32(v);
+            whole = _mm_or_si128(_mm_and_si128(above, largest), _mm_andnot_si128(above, whole));
+            _mm_storeu_ps(&stars.previous[at][0], _mm_cvtepi32_ps(_mm_andnot_si128(none, whole)));
+        }
+    }
+#endif
+    for (; at < n; ++at)
+        for (int c = 0; c < 2; ++c) stars.previous[at][c] = float(ClampToInt(stars.screen[at][c]));
+    std::memcpy(stars.previouslyVisible, stars.visible, size_t(n));
+    for (int k = 0; k < keptCount; ++k) {
+        stars.previous[kept[k].index][0] = kept[k].x;
+        stars.previous[kept[k].index][1] = kept[k].y;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "RES/res_state.h"
 #include "common/temp_dir.h"
 #include "core/core_state.h"
+#include "core/numbers.h"
 #include "core/options.h"
 #include "p3d_fixture.h"
 #include "present/frame_passes.h"
@@ -258,6 +259,49 @@ TEST_F(Stars, EveryLaneProjectsAsOneStarAloneAndStarsBehindKeepTheirPlace) {
         EXPECT_EQ(at[0], sx) << i;
         EXPECT_EQ(at[1], sy) << i;
         EXPECT_EQ(gPresentSkyState.gStars.visible[i], -32 <= sx && sx <= 32 && -24 <= sy && sy <= 24) << i;
+    }
+}
+
+// The streak pass takes every star's last place in whole pixels as
+// ClampToInt does, two stars at a time and an odd last one alone: here
+// stars behind the viewer, which keep their (awkward) places. A fast star
+// among them is passed over and keeps its own last place, its neighbours
+// take theirs.
+TEST_F(Stars, TheStreakPassKeepsWholePlacesAsClampedAndAPassedOverStarItsOwn) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float places[] = {std::nanf(""),  inf,  -inf,  3e9f, -3e9f,  2147483648.0f, -2147483648.0f, 2147483520.0f,
+                            -2147483520.0f, 1.7f, -1.7f, 0.0f, 511.5f, 1e-30f};
+    constexpr int kBehind = int(std::size(places)) / 2;
+    for (int depth : {8, 16}) {
+        Buffer(depth, 0);
+        gPresentSkyState.gStars.count = kBehind + 2;
+        for (int i = 0; i < kBehind; ++i) {
+            float *d = gPresentSkyState.gStars.direction[i];
+            d[0] = d[1] = 0, d[2] = -kStarDistance;
+            gPresentSkyState.gStars.screen[i][0] = places[2 * i];
+            gPresentSkyState.gStars.screen[i][1] = places[2 * i + 1];
+            gPresentSkyState.gStars.previouslyVisible[i] = uint8_t(i % 2);
+        }
+        // A star 40 pixels on, then one a pixel on, both seen before.
+        Place(kBehind, 20, 0, 20);
+        Place(kBehind + 1, 5, 5, 20);
+        const float last[2][2] = {{-20, 0}, {4, 5}};
+        for (int k = 0; k < 2; ++k) {
+            gPresentSkyState.gStars.previous[kBehind + k][0] = last[k][0];
+            gPresentSkyState.gStars.previous[kBehind + k][1] = last[k][1];
+            gPresentSkyState.gStars.previouslyVisible[kBehind + k] = 1;
+        }
+        gPresentSkyState.gStarStreakCounter = 1;
+        P3DDrawStarsInto(buffer, kIdentity, 100, depth);
+        for (int i = 0; i < 2 * kBehind; ++i)
+            EXPECT_EQ(gPresentSkyState.gStars.previous[i / 2][i % 2], float(ClampToInt(places[i])))
+                << depth << " " << i;
+        for (int i = 0; i < kBehind; ++i) EXPECT_EQ(gPresentSkyState.gStars.previouslyVisible[i], 0) << i;
+        // At 16 bits the fast one is passed over; at 8 it is drawn.
+        EXPECT_EQ(gPresentSkyState.gStars.previous[kBehind][0], depth == 16 ? -20.0f : 20.0f) << depth;
+        EXPECT_EQ(gPresentSkyState.gStars.previous[kBehind + 1][0], 5.0f) << depth;
+        EXPECT_EQ(gPresentSkyState.gStars.previouslyVisible[kBehind], 1) << depth;
+        EXPECT_EQ(At(5, 5) != 0 || At(4, 5) != 0, true) << depth;
     }
 }
 
