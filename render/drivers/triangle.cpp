@@ -1579,27 +1579,13 @@ SR_AVX2 void shadedRouteWide(const sr_target &t, const sr_paint &p, const sr_sve
     shadedRouteBody<Z_LE, SR_SHADE_SMOOTH, true>(t, p, a, b, c, flat);
 }
 
-// The same for one of the common map sizes (whose rows follow each other).
-// Most of a hull's triangles have a few rows, and some of those hold no
-// pixel centre: a triangle of at most eight rows on a target whose pixels
-// are listed finds its rows' spans straight after its edges, by the same
-// operations on the same values as shadedStagesBody's, and stops there
-// when no row has a pixel, before its planes are set up. Its rows' first
-// values follow from the spans it has, and its pixels are listed as
-// shadedStagesBody lists them.
+// shadedRouteSized past its edges (a, b and c sorted from the top): the
+// spans of the rows of a triangle of at most eight rows, their planes and
+// pixels, or the stages for a taller one.
 template <int LW, int LH>
-SR_AVX2 void shadedRouteSized(const sr_target &t, const sr_paint &p, const sr_svert *a, const sr_svert *b,
-                              const sr_svert *c, const sr_flat &flat) {
-    // (Without perspective the map is stepped affinely; listed as in
-    // shadedStagesBody.)
-    const bool listed = t.colour_row == t.depth_row && t.colour_row % 2 == 0 &&
-                        ptrdiff_t(t.height) * t.colour_row < (ptrdiff_t(1) << 31);
-    if (p.perspective || p.shade_row != 256 || !listed)
-        return shadedRouteBody<Z_LE, SR_SHADE_SMOOTH, true, LW, LH>(t, p, a, b, c, flat);
-    sr_tri s;
-    sr_corners k;
-    if (!edgesOf<true, false>(t, a, b, c, s, k))
-        return;
+SR_AVX2 SR_ALWAYS_INLINE inline void shadedSizedAfterEdges(const sr_target &t, const sr_paint &p, const sr_svert *a,
+                                                           const sr_svert *b, const sr_svert *c, sr_tri &s,
+                                                           const sr_corners &k) {
     // The planes the stages and the listed pixels read, depth, level, u
     // and v side by side in one set-up: each lane by the operations
     // colourPlanes, textureSetUp and shadedRouteBody do on it (the map
@@ -1676,12 +1662,165 @@ SR_AVX2 void shadedRouteSized(const sr_target &t, const sr_paint &p, const sr_sv
     }
     shadedPixelsListed<LW, LH>(t, p, s, r, s.r0, n);
 }
+
+// The same for one of the common map sizes (whose rows follow each other).
+// Most of a hull's triangles have a few rows, and some of those hold no
+// pixel centre: a triangle of at most eight rows on a target whose pixels
+// are listed finds its rows' spans straight after its edges, by the same
+// operations on the same values as shadedStagesBody's, and stops there
+// when no row has a pixel, before its planes are set up. Its rows' first
+// values follow from the spans it has, and its pixels are listed as
+// shadedStagesBody lists them.
+template <int LW, int LH>
+SR_AVX2 void shadedRouteSized(const sr_target &t, const sr_paint &p, const sr_svert *a, const sr_svert *b,
+                              const sr_svert *c, const sr_flat &flat) {
+    // (Without perspective the map is stepped affinely; listed as in
+    // shadedStagesBody.)
+    const bool listed = t.colour_row == t.depth_row && t.colour_row % 2 == 0 &&
+                        ptrdiff_t(t.height) * t.colour_row < (ptrdiff_t(1) << 31);
+    if (p.perspective || p.shade_row != 256 || !listed)
+        return shadedRouteBody<Z_LE, SR_SHADE_SMOOTH, true, LW, LH>(t, p, a, b, c, flat);
+    sr_tri s;
+    sr_corners k;
+    if (!edgesOf<true, false>(t, a, b, c, s, k))
+        return;
+    shadedSizedAfterEdges<LW, LH>(t, p, a, b, c, s, k);
+}
 // By log2 of the width and of the height, 5..8 each, as shadedStagesOf.
 constexpr tri_route *kShadedSized[4][4] = {
     {&shadedRouteSized<5, 5>, &shadedRouteSized<5, 6>, &shadedRouteSized<5, 7>, &shadedRouteSized<5, 8>},
     {&shadedRouteSized<6, 5>, &shadedRouteSized<6, 6>, &shadedRouteSized<6, 7>, &shadedRouteSized<6, 8>},
     {&shadedRouteSized<7, 5>, &shadedRouteSized<7, 6>, &shadedRouteSized<7, 7>, &shadedRouteSized<7, 8>},
     {&shadedRouteSized<8, 5>, &shadedRouteSized<8, 6>, &shadedRouteSized<8, 7>, &shadedRouteSized<8, 8>}};
+
+// Eight triangles' corners' x and y, lane j triangle j's.
+struct sr_eight_corners {
+    v8f x[3], y[3];
+};
+SR_AVX2 SR_ALWAYS_INLINE inline sr_eight_corners eightCorners(const sr_tri_todo *f) {
+    sr_eight_corners e;
+    auto two = [](const sr_svert *p, const sr_svert *q) __attribute__((target("avx2"), always_inline)) {
+        return _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&p->x)),
+                            reinterpret_cast<const __m64 *>(&q->x));
+    };
+    for (int v = 0; v < 3; v++) {
+        auto at = [&](int j) { return v == 0 ? f[j].a : v == 1 ? f[j].b : f[j].c; };
+        // x0 y0 x1 y1 | x4 y4 x5 y5, and x2 y2 x3 y3 | x6 y6 x7 y7.
+        const __m256 lo = _mm256_set_m128(two(at(4), at(5)), two(at(0), at(1)));
+        const __m256 hi = _mm256_set_m128(two(at(6), at(7)), two(at(2), at(3)));
+        e.x[v] = (v8f)_mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
+        e.y[v] = (v8f)_mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
+    }
+    return e;
+}
+
+// edgesOf<true, false> for eight triangles at once, lane by lane the same
+// operations on the same values: what each triangle's set-up reads after.
+struct sr_eight_edges {
+    alignas(32) vt_int_32 r0[8], r1[8], r2[8], c0[8], c1[8], which[3][8];
+    alignas(32) float x[3][8], y[3][8], slope[3][8], inv[8], dxy[4][8];
+    int drawn, needle, right;
+};
+SR_AVX2 SR_ALWAYS_INLINE inline void eightEdges(const sr_target &t, const sr_tri_todo *f,
+                                                sr_eight_edges &__restrict e) {
+    sr_eight_corners k = eightCorners(f);
+    v8i which[3] = {v8i{} + 0, v8i{} + 1, v8i{} + 2};
+    // orderPair's swaps: where q lies above p.
+    auto order = [&](int p, int q) __attribute__((target("avx2"), always_inline)) {
+        const v8i m = (v8i)_mm256_cmp_ps(k.y[q], k.y[p], _CMP_LT_OQ);
+        auto swap = [&](auto &u, auto &v) __attribute__((target("avx2"), always_inline)) {
+            const v8i a = (v8i)u, b = (v8i)v, x = (a ^ b) & m;
+            u = (std::remove_reference_t<decltype(u)>)(a ^ x);
+            v = (std::remove_reference_t<decltype(v)>)(b ^ x);
+        };
+        swap(k.x[p], k.x[q]);
+        swap(k.y[p], k.y[q]);
+        swap(which[p], which[q]);
+    };
+    order(0, 1);
+    order(1, 2);
+    order(0, 1);
+    const v8f width = _mm256_set1_ps(float(t.width) + 0.5f), height = _mm256_set1_ps(float(t.height) + 0.5f);
+    const v8i r0 = firstCentres8(k.y[0], height), r2 = firstCentres8(k.y[2], height);
+    const v8i c0 = firstCentres8(_mm256_min_ps(_mm256_min_ps(k.x[0], k.x[1]), k.x[2]), width);
+    const v8i c1 = firstCentres8(_mm256_max_ps(_mm256_max_ps(k.x[0], k.x[1]), k.x[2]), width);
+    const v8f dx1 = k.x[1] - k.x[0], dy1 = k.y[1] - k.y[0], dx2 = k.x[2] - k.x[0], dy2 = k.y[2] - k.y[0];
+    const v8f cross = dx1 * dy2 - dx2 * dy1;
+    const v8f sign = _mm256_set1_ps(-0.0f);
+    auto abs8 = [&](v8f v) __attribute__((target("avx2"), always_inline)) { return (v8f)_mm256_andnot_ps(sign, v); };
+    const v8i area = (v8i)(cross > kMinArea) | (v8i)(cross < -kMinArea);
+    const v8i finite = (v8i)_mm256_cmp_ps(abs8(cross), _mm256_set1_ps(INFINITY), _CMP_LT_OQ);
+    const v8i drawn = (r0 < r2) & (c0 < c1) & area & finite;
+    const v8i r1 = firstCentres8(k.y[1], height);
+    put8(e.r0, r0);
+    put8(e.r1, (v8i)_mm256_max_epi32((__m256i)r1, (__m256i)r0));
+    put8(e.r2, r2);
+    put8(e.c0, c0);
+    put8(e.c1, c1);
+    for (int v = 0; v < 3; v++) {
+        put8(e.which[v], which[v]);
+        _mm256_store_ps(e.x[v], k.x[v]);
+        _mm256_store_ps(e.y[v], k.y[v]);
+    }
+    _mm256_store_ps(e.slope[0], dx2 / dy2);
+    _mm256_store_ps(e.slope[1], dx1 / dy1);
+    _mm256_store_ps(e.slope[2], (k.x[2] - k.x[1]) / (k.y[2] - k.y[1]));
+    _mm256_store_ps(e.inv, _mm256_set1_ps(1) / cross);
+    _mm256_store_ps(e.dxy[0], dx1);
+    _mm256_store_ps(e.dxy[1], dy1);
+    _mm256_store_ps(e.dxy[2], dx2);
+    _mm256_store_ps(e.dxy[3], dy2);
+    e.drawn = _mm256_movemask_ps((__m256)drawn);
+    e.needle = _mm256_movemask_ps(abs8(dx1 * dy2) + abs8(dx2 * dy1) > kNeedle * abs8(cross));
+    e.right = _mm256_movemask_ps(cross < 0);
+}
+
+// shadedRouteSized for a list of triangles: their edges eight at once,
+// then each one's rows, planes and pixels in the list's order.
+template <int LW, int LH>
+SR_AVX2 void shadedBatchSized(const sr_target &t, const sr_paint &p, const sr_tri_todo *tris, int n,
+                              const sr_flat *flats, const sr_flat &constant) {
+    const bool listed = t.colour_row == t.depth_row && t.colour_row % 2 == 0 &&
+                        ptrdiff_t(t.height) * t.colour_row < (ptrdiff_t(1) << 31);
+    if (p.perspective || p.shade_row != 256 || !listed) {
+        for (int i = 0; i < n; i++)
+            shadedRouteSized<LW, LH>(t, p, tris[i].a, tris[i].b, tris[i].c, flats ? flats[tris[i].i] : constant);
+        return;
+    }
+    for (int start = 0; start < n; start += 8) {
+        // (Lanes past the list take its last triangle, not drawn.)
+        sr_tri_todo eight[8];
+        const int m = n - start < 8 ? n - start : 8;
+        for (int j = 0; j < 8; j++)
+            eight[j] = tris[start + (j < m ? j : m - 1)];
+        sr_eight_edges e;
+        eightEdges(t, eight, e);
+        for (int todo = e.drawn & ((1 << m) - 1); todo; todo &= todo - 1) {
+            const int j = __builtin_ctz(unsigned(todo));
+            const sr_svert *const v[3] = {eight[j].a, eight[j].b, eight[j].c};
+            const sr_svert *a = v[e.which[0][j]], *b = v[e.which[1][j]], *c = v[e.which[2][j]];
+            sr_tri s;
+            sr_corners k;
+            s.r0 = e.r0[j], s.r1 = e.r1[j], s.r2 = e.r2[j], s.c0 = e.c0[j], s.c1 = e.c1[j];
+            s.long_right = (e.right >> j) & 1;
+            const float ax = e.x[0][j], ay = e.y[0][j];
+            s.lng = sr_edge{ax, ay, e.slope[0][j]};
+            s.upper = s.r0 < s.r1 ? sr_edge{ax, ay, e.slope[1][j]} : s.lng;
+            s.lower = s.r1 < s.r2 ? sr_edge{e.x[1][j], e.y[1][j], e.slope[2][j]} : s.lng;
+            s.x0 = ax;
+            s.y0 = ay;
+            k.needle = (e.needle >> j) & 1;
+            k.inv = e.inv[j];
+            k.dxy = v4f{e.dxy[0][j], e.dxy[1][j], e.dxy[2][j], e.dxy[3][j]};
+            shadedSizedAfterEdges<LW, LH>(t, p, a, b, c, s, k);
+        }
+    }
+}
+constexpr sr_tri_batch_fn *kShadedBatch[4][4] = {
+    {&shadedBatchSized<5, 5>, &shadedBatchSized<5, 6>, &shadedBatchSized<5, 7>, &shadedBatchSized<5, 8>},
+    {&shadedBatchSized<6, 5>, &shadedBatchSized<6, 6>, &shadedBatchSized<6, 7>, &shadedBatchSized<6, 8>},
+    {&shadedBatchSized<7, 5>, &shadedBatchSized<7, 6>, &shadedBatchSized<7, 7>, &shadedBatchSized<7, 8>},
+    {&shadedBatchSized<8, 5>, &shadedBatchSized<8, 6>, &shadedBatchSized<8, 7>, &shadedBatchSized<8, 8>}};
 
 // Index: depth mode x 2 + smooth.
 constexpr tri_route *kShadedRoutes[] = {&shadedRoute<Z_NONE, SR_SHADE_FLAT>, &shadedRoute<Z_NONE, SR_SHADE_SMOOTH>,
@@ -1761,6 +1900,15 @@ __attribute__((noinline)) void newRoute(const sr_target &t, const sr_paint &p, c
 } // namespace
 
 void sr::forgetRoute() { gRouteMemo = sr_route_memo{{0, 0, 0, 0}, nullptr}; }
+
+sr_tri_batch_fn *SrTriangleBatchRoute(const sr_target &t, const sr_paint &p) {
+    // (Only the sized shaded routes have one, found by the map's size.)
+    const sr_tri_fn *const route = SrTriangleRoute(t, p);
+    if (!pow2(p.tex_w) || !pow2(p.tex_h))
+        return nullptr;
+    const int lw = __builtin_ctz(unsigned(p.tex_w)) - 5, lh = __builtin_ctz(unsigned(p.tex_h)) - 5;
+    return unsigned(lw) < 4 && unsigned(lh) < 4 && route == kShadedSized[lw][lh] ? kShadedBatch[lw][lh] : nullptr;
+}
 
 sr_tri_fn *SrTriangleRoute(const sr_target &t, const sr_paint &p) {
     uint64_t key[4];
