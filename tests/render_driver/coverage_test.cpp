@@ -828,18 +828,23 @@ TEST(SoftCoverage, ShadedMapsWrapAlikeWithTheWideInstructionsAndWithout) {
 // at a time) and drawn in their order: lists of every length up to past
 // two eights draw what the triangles draw one at a time, for each common
 // map size, with small triangles overlapping (later ones in front, tied
-// and behind), taller ones, and ones that draw nothing (no area, no pixel
-// centre, a corner not a number); corrected for perspective, the list
-// goes one at a time.
+// and behind), taller ones, needles, and ones that draw nothing (no area,
+// no pixel centre, a corner not a number); corrected for perspective, the
+// list goes one at a time.
 TEST(SoftCoverage, ShadedMapsSetUpTogetherDrawWhatEachDrawsAlone) {
     if (!SrUseWideKernels(true)) GTEST_SKIP() << "the processor has no wide kernels";
     const std::vector<vt_uint_8> shades = scatteredShades(256 * 64);
     const std::vector<vt_uint_16> lut = scatteredLut(5);
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    // Corners drawing nothing, each put in a list in place of a random one.
-    const pt none[][3] = {{{3, 3}, {9, 9}, {15, 15}},                  // no area
-                          {{4.6f, 7.1f}, {5.4f, 7.3f}, {4.9f, 9.4f}},  // between the centres
-                          {{2, 2}, {nan, 6}, {8, 3}}};
+    // Corners drawing nothing, and needles (edges so nearly one line that
+    // each plane is the corners' mean), each put in a list in place of a
+    // random one.
+    const pt special[][3] = {{{3, 3}, {9, 9}, {15, 15}},                        // no area
+                             {{4.6f, 7.1f}, {5.4f, 7.3f}, {4.9f, 9.4f}},        // between the centres
+                             {{2, 2}, {nan, 6}, {8, 3}},                        // not a number
+                             {{0.5f, 0.5f}, {20.5f, 20.5f}, {20.5f, 20.501f}},  // needles along centres
+                             {{0.5f, 0.5f}, {20.5f, 20.5f}, {20.501f, 20.5f}},
+                             {{3.5f, 3.5f}, {9.5f, 9.5f}, {9.5f, 9.5005f}}};
     for (const int lw : {32, 64, 128, 256})
         for (const int lh : {32, 64, 128, 256}) {
             const std::vector<vt_uint_8> map = scatteredTexels(size_t(lw) * lh);
@@ -864,16 +869,16 @@ TEST(SoftCoverage, ShadedMapsSetUpTogetherDrawWhatEachDrawsAlone) {
                             sr_svert *c = &v[3 * size_t(n)];
                             const float x = next(-3, 46), y = next(-3, 38), s = next(0.5f, n % 7 ? 7 : 16);
                             c[0] = at(x, y), c[1] = at(x + next(-s, s), y + s), c[2] = at(x + s, y + next(0, s));
-                            if (n == length / 2 && length % 4 == 3)
+                            if (n == length / 2 && length % 3 == 2)
                                 for (int j = 0; j < 3; j++)
-                                    c[j] = at(none[length / 4 % 3][j].x, none[length / 4 % 3][j].y);
+                                    c[j] = at(special[length / 3][j].x, special[length / 3][j].y);
                             for (int j = 0; j < 3; j++) {
                                 // Depths in a few layers, so that some tie.
                                 c[j].z = float(int(next(0, 4)) * 5000 - 9000);
                                 c[j].c[0] = next(0, 70);
                                 c[j].u = next(float(-lw), float(2 * lw)), c[j].v = next(float(-lh), float(2 * lh));
                             }
-                            // Corners in every order.
+                            // Any of the three corners first.
                             std::swap(c[0], c[n % 3]);
                             list.push_back({&c[0], &c[1], &c[2], n});
                         }
