@@ -1442,10 +1442,8 @@ int cullOneSided(const vt_prepared_face *faces, int nfaces, int nvertices, vt_ui
 
 // A face of drawFaces' batches: to the rasteriser from its corners' screen
 // records, or (none) to drawFace; and what the batches are listed from.
-struct face_todo {
-    const sr_svert *a, *b, *c; // a null: drawn by drawFace
-    int i;
-};
+// (a null: drawn by drawFace.)
+using face_todo = sr_tri_todo;
 struct face_lists {
     const face_corners *corners;
     const vt_uint_32 *outcode;
@@ -1617,6 +1615,7 @@ void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
         // The group's faces share the target and paint, so their way to the
         // pixels is found once.
         sr_tri_fn *const draw = SrTriangleRoute(c.target, paint);
+        sr_tri_batch_fn *const drawMany = SrTriangleBatchRoute(c.target, paint);
         // The faces are looked at a batch at a time, with no call between
         // them, and the batch's faces are drawn after in the same order:
         // the rasteriser's calls would otherwise stand between one face's
@@ -1629,6 +1628,20 @@ void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
             const int end = nvis - start < kBatch ? nvis : start + kBatch;
             const int n = hasWide() ? listFacesWide(lists, start, end, batch, bmin, bmax)
                                     : listFaces(lists, start, end, batch, bmin, bmax);
+            if (drawMany) {
+                // Runs of faces inside the view set up together.
+                for (int k = 0; k < n;) {
+                    int e = k;
+                    while (e < n && batch[e].a)
+                        e++;
+                    if (e > k)
+                        drawMany(c.target, paint, batch + k, e - k, litAhead ? flats : nullptr, constant);
+                    if (e < n)
+                        drawFace(c, g, gs, w, out, batch[e].i, litAhead);
+                    k = e + 1;
+                }
+                continue;
+            }
             for (int k = 0; k < n; k++) {
                 const face_todo &t = batch[k];
                 if (t.a)

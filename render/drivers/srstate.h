@@ -286,6 +286,20 @@ void SrTriangle(const sr_target &t, const sr_paint &p, const sr_svert *a, const 
 typedef void sr_tri_fn(const sr_target &t, const sr_paint &p, const sr_svert *a, const sr_svert *b, const sr_svert *c,
                        const sr_flat &flat);
 sr_tri_fn *SrTriangleRoute(const sr_target &t, const sr_paint &p);
+// A triangle of a list drawn together: its corners' screen records, and
+// its place in the list of flat colours.
+struct sr_tri_todo {
+    const sr_svert *a, *b, *c;
+    int i;
+};
+// A routine that draws n triangles of one target and paint in their order,
+// each as the routine SrTriangleRoute gives would draw it, its flat colour
+// flats[i] (or constant, flats null); the triangles' set-ups are found
+// several at once. SrTriangleBatchRoute gives it for the drawing states
+// that have one, else null (good as long as SrTriangleRoute's).
+typedef void sr_tri_batch_fn(const sr_target &t, const sr_paint &p, const sr_tri_todo *tris, int n,
+                             const sr_flat *flats, const sr_flat &constant);
+sr_tri_batch_fn *SrTriangleBatchRoute(const sr_target &t, const sr_paint &p);
 void SrLine(const sr_target &t, const sr_paint &p, const sr_svert *a, const sr_svert *b, const sr_flat &flat);
 void SrPoint(const sr_target &t, const sr_paint &p, const sr_svert *a, const sr_flat &flat);
 // Whether triangles may go two rows (or two spans) at a time where the

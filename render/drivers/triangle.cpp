@@ -23,6 +23,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 #include <utility>
@@ -1579,52 +1580,13 @@ SR_AVX2 void shadedRouteWide(const sr_target &t, const sr_paint &p, const sr_sve
     shadedRouteBody<Z_LE, SR_SHADE_SMOOTH, true>(t, p, a, b, c, flat);
 }
 
-// The same for one of the common map sizes (whose rows follow each other).
-// Most of a hull's triangles have a few rows, and some of those hold no
-// pixel centre: a triangle of at most eight rows on a target whose pixels
-// are listed finds its rows' spans straight after its edges, by the same
-// operations on the same values as shadedStagesBody's, and stops there
-// when no row has a pixel, before its planes are set up. Its rows' first
-// values follow from the spans it has, and its pixels are listed as
-// shadedStagesBody lists them.
-template <int LW, int LH>
-SR_AVX2 void shadedRouteSized(const sr_target &t, const sr_paint &p, const sr_svert *a, const sr_svert *b,
-                              const sr_svert *c, const sr_flat &flat) {
-    // (Without perspective the map is stepped affinely; listed as in
-    // shadedStagesBody.)
-    const bool listed = t.colour_row == t.depth_row && t.colour_row % 2 == 0 &&
-                        ptrdiff_t(t.height) * t.colour_row < (ptrdiff_t(1) << 31);
-    if (p.perspective || p.shade_row != 256 || !listed)
-        return shadedRouteBody<Z_LE, SR_SHADE_SMOOTH, true, LW, LH>(t, p, a, b, c, flat);
-    sr_tri s;
-    sr_corners k;
-    if (!edgesOf<true, false>(t, a, b, c, s, k))
-        return;
-    // The planes the stages and the listed pixels read, depth, level, u
-    // and v side by side in one set-up: each lane by the operations
-    // colourPlanes, textureSetUp and shadedRouteBody do on it (the map
-    // wrapped on its sizes, and stepped affinely).
-    auto planes = [&]() SR_ALWAYS_INLINE {
-        // As textureCorners finds whole periods of the map near a's u and v.
-        const v4f uv = load4(&a->u);
-        const v4i in = (v4i)(uv > -1e9f) & (v4i)(uv < 1e9f);
-        const v4i i = (v4i)_mm_cvttps_epi32((__m128)uv);
-        const v4i whole = (v4i)_mm_add_epi32((__m128i)i, (__m128i)(__builtin_convertvector(i, v4f) > uv));
-        const v4f off = __builtin_convertvector(whole & v4i{-(1 << LW), -(1 << LH), 0, 0} & in, v4f);
-        const v4f bias = {0, 0.5f, 0, 0};
-        auto corner = [&](const sr_svert *v)
-                          SR_ALWAYS_INLINE { return (v4f)_mm_movelh_ps(load4(&v->z) + bias, load4(&v->u) - off); };
-        v4f at, dx, dy;
-        planesOf(corner(a), corner(b), corner(c), k, &at, &dx, &dy);
-        s.a = at, s.adx = dx, s.ady = dy;
-        s.t = _mm_movehl_ps(at, at), s.tdx = _mm_movehl_ps(dx, dx), s.tdy = _mm_movehl_ps(dy, dy);
-        const v4i steps = toFixed(dx, v4f{-32767, -kLevelHi, -kTexLimit, -kTexLimit},
-                                  v4f{32767, kLevelHi, kTexLimit, kTexLimit}, splat(65536));
-        s.astep = steps;
-        s.du = vt_uint_32(steps[2]);
-        s.dv = vt_uint_32(steps[3]);
-        s.texels = p.texels;
-    };
+// shadedRouteSized past its edges: the spans of the rows of a triangle of
+// at most eight rows, their planes (set up by planes(), which fills in s's
+// planes, their steps and the map) and pixels, or the stages for a taller
+// one.
+template <int LW, int LH, class Planes>
+SR_AVX2 SR_ALWAYS_INLINE inline void shadedSizedAfterEdges(const sr_target &t, const sr_paint &p, sr_tri &s,
+                                                           Planes planes) {
     const int n = s.r2 - s.r0;
     if (n > 8) {
         planes();
@@ -1676,12 +1638,323 @@ SR_AVX2 void shadedRouteSized(const sr_target &t, const sr_paint &p, const sr_sv
     }
     shadedPixelsListed<LW, LH>(t, p, s, r, s.r0, n);
 }
+
+// The same for one of the common map sizes (whose rows follow each other).
+// Most of a hull's triangles have a few rows, and some of those hold no
+// pixel centre: a triangle of at most eight rows on a target whose pixels
+// are listed finds its rows' spans straight after its edges, by the same
+// operations on the same values as shadedStagesBody's, and stops there
+// when no row has a pixel, before its planes are set up. Its rows' first
+// values follow from the spans it has, and its pixels are listed as
+// shadedStagesBody lists them.
+template <int LW, int LH>
+SR_AVX2 void shadedRouteSized(const sr_target &t, const sr_paint &p, const sr_svert *a, const sr_svert *b,
+                              const sr_svert *c, const sr_flat &flat) {
+    // (Without perspective the map is stepped affinely; listed as in
+    // shadedStagesBody.)
+    const bool listed = t.colour_row == t.depth_row && t.colour_row % 2 == 0 &&
+                        ptrdiff_t(t.height) * t.colour_row < (ptrdiff_t(1) << 31);
+    if (p.perspective || p.shade_row != 256 || !listed)
+        return shadedRouteBody<Z_LE, SR_SHADE_SMOOTH, true, LW, LH>(t, p, a, b, c, flat);
+    sr_tri s;
+    sr_corners k;
+    if (!edgesOf<true, false>(t, a, b, c, s, k))
+        return;
+    // The planes the stages and the listed pixels read, depth, level, u
+    // and v side by side in one set-up: each lane by the operations
+    // colourPlanes, textureSetUp and shadedRouteBody do on it (the map
+    // wrapped on its sizes, and stepped affinely).
+    auto planes = [&]() SR_ALWAYS_INLINE {
+        // As textureCorners finds whole periods of the map near a's u and v.
+        const v4f uv = load4(&a->u);
+        const v4i in = (v4i)(uv > -1e9f) & (v4i)(uv < 1e9f);
+        const v4i i = (v4i)_mm_cvttps_epi32((__m128)uv);
+        const v4i whole = (v4i)_mm_add_epi32((__m128i)i, (__m128i)(__builtin_convertvector(i, v4f) > uv));
+        const v4f off = __builtin_convertvector(whole & v4i{-(1 << LW), -(1 << LH), 0, 0} & in, v4f);
+        const v4f bias = {0, 0.5f, 0, 0};
+        auto corner = [&](const sr_svert *v)
+                          SR_ALWAYS_INLINE { return (v4f)_mm_movelh_ps(load4(&v->z) + bias, load4(&v->u) - off); };
+        v4f at, dx, dy;
+        planesOf(corner(a), corner(b), corner(c), k, &at, &dx, &dy);
+        s.a = at, s.adx = dx, s.ady = dy;
+        s.t = _mm_movehl_ps(at, at), s.tdx = _mm_movehl_ps(dx, dx), s.tdy = _mm_movehl_ps(dy, dy);
+        const v4i steps = toFixed(dx, v4f{-32767, -kLevelHi, -kTexLimit, -kTexLimit},
+                                  v4f{32767, kLevelHi, kTexLimit, kTexLimit}, splat(65536));
+        s.astep = steps;
+        s.du = vt_uint_32(steps[2]);
+        s.dv = vt_uint_32(steps[3]);
+        s.texels = p.texels;
+    };
+    shadedSizedAfterEdges<LW, LH>(t, p, s, planes);
+}
 // By log2 of the width and of the height, 5..8 each, as shadedStagesOf.
 constexpr tri_route *kShadedSized[4][4] = {
     {&shadedRouteSized<5, 5>, &shadedRouteSized<5, 6>, &shadedRouteSized<5, 7>, &shadedRouteSized<5, 8>},
     {&shadedRouteSized<6, 5>, &shadedRouteSized<6, 6>, &shadedRouteSized<6, 7>, &shadedRouteSized<6, 8>},
     {&shadedRouteSized<7, 5>, &shadedRouteSized<7, 6>, &shadedRouteSized<7, 7>, &shadedRouteSized<7, 8>},
     {&shadedRouteSized<8, 5>, &shadedRouteSized<8, 6>, &shadedRouteSized<8, 7>, &shadedRouteSized<8, 8>}};
+
+// Eight triangles' corners' x and y, depth and level, u and v: lane j
+// triangle j's.
+struct sr_eight_corners {
+    v8f x[3], y[3], z[3], k[3], u[3], v[3];
+};
+SR_AVX2 SR_ALWAYS_INLINE inline sr_eight_corners eightCorners(const sr_tri_todo *f) {
+    sr_eight_corners e;
+    // Two neighbouring figures of eight records (the first's offset) as two
+    // vectors: x0 y0 x1 y1 | x4 y4 x5 y5 and x2 y2 x3 y3 | x6 y6 x7 y7
+    // shuffled.
+    auto pairs = [&](int v, std::size_t at, v8f *first, v8f *second) __attribute__((target("avx2"), always_inline)) {
+        auto corner = [&](int j) {
+            const sr_svert *p = v == 0 ? f[j].a : v == 1 ? f[j].b : f[j].c;
+            return reinterpret_cast<const __m64 *>(reinterpret_cast<const char *>(p) + at);
+        };
+        auto two = [&](int j) __attribute__((target("avx2"), always_inline)) {
+            return _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), corner(j)), corner(j + 1));
+        };
+        const __m256 lo = _mm256_set_m128(two(4), two(0)), hi = _mm256_set_m128(two(6), two(2));
+        *first = (v8f)_mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
+        *second = (v8f)_mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
+    };
+    for (int v = 0; v < 3; v++) {
+        pairs(v, offsetof(sr_svert, x), &e.x[v], &e.y[v]);
+        pairs(v, offsetof(sr_svert, z), &e.z[v], &e.k[v]);
+        pairs(v, offsetof(sr_svert, u), &e.u[v], &e.v[v]);
+    }
+    return e;
+}
+
+// The set-up of eight triangles at once, lane by lane the same operations
+// on the same values as shadedRouteSized's: edgesOf<true, false>'s rows,
+// columns and edges, the first eight rows' spans and the planes; the
+// triangles to draw (a pixel centre on one of its rows, or more than
+// eight rows) a bit each.
+struct sr_eight_edges {
+    alignas(32) vt_int_32 r0[8], r1[8], r2[8], c0[8], c1[8];
+    alignas(32) float x[2][8], y[2][8], slope[3][8];
+    // Each triangle's first eight rows' spans.
+    alignas(32) vt_int_32 xs[8][8], xe[8][8];
+    int drawn, right;
+    // Each triangle's planes of depth, level, u and v (at its top corner,
+    // their steps along x and y) and their fixed-point steps along x.
+    alignas(16) v4f at[8], dx[8], dy[8];
+    alignas(16) v4i steps[8];
+};
+template <int LW, int LH>
+SR_AVX2 SR_ALWAYS_INLINE inline void eightEdges(const sr_target &t, const sr_tri_todo *f,
+                                                sr_eight_edges &__restrict e) {
+    sr_eight_corners k = eightCorners(f);
+    // orderPair's swaps: where q lies above p.
+    auto order = [&](int p, int q) __attribute__((target("avx2"), always_inline)) {
+        const v8i m = (v8i)_mm256_cmp_ps(k.y[q], k.y[p], _CMP_LT_OQ);
+        auto swap = [&](auto &u, auto &v) __attribute__((target("avx2"), always_inline)) {
+            const v8i a = (v8i)u, b = (v8i)v, x = (a ^ b) & m;
+            u = (std::remove_reference_t<decltype(u)>)(a ^ x);
+            v = (std::remove_reference_t<decltype(v)>)(b ^ x);
+        };
+        swap(k.x[p], k.x[q]);
+        swap(k.y[p], k.y[q]);
+        swap(k.z[p], k.z[q]);
+        swap(k.k[p], k.k[q]);
+        swap(k.u[p], k.u[q]);
+        swap(k.v[p], k.v[q]);
+    };
+    order(0, 1);
+    order(1, 2);
+    order(0, 1);
+    const v8f width = _mm256_set1_ps(float(t.width) + 0.5f), height = _mm256_set1_ps(float(t.height) + 0.5f);
+    const v8i r0 = firstCentres8(k.y[0], height), r2 = firstCentres8(k.y[2], height);
+    const v8i c0 = firstCentres8(_mm256_min_ps(_mm256_min_ps(k.x[0], k.x[1]), k.x[2]), width);
+    const v8i c1 = firstCentres8(_mm256_max_ps(_mm256_max_ps(k.x[0], k.x[1]), k.x[2]), width);
+    const v8f dx1 = k.x[1] - k.x[0], dy1 = k.y[1] - k.y[0], dx2 = k.x[2] - k.x[0], dy2 = k.y[2] - k.y[0];
+    const v8f cross = dx1 * dy2 - dx2 * dy1;
+    const v8f sign = _mm256_set1_ps(-0.0f);
+    auto abs8 = [&](v8f v) __attribute__((target("avx2"), always_inline)) { return (v8f)_mm256_andnot_ps(sign, v); };
+    const v8i area = (v8i)(cross > kMinArea) | (v8i)(cross < -kMinArea);
+    const v8i finite = (v8i)_mm256_cmp_ps(abs8(cross), _mm256_set1_ps(INFINITY), _CMP_LT_OQ);
+    const v8i drawn = (r0 < r2) & (c0 < c1) & area & finite;
+    const v8i rm = (v8i)_mm256_max_epi32((__m256i)firstCentres8(k.y[1], height), (__m256i)r0);
+    put8(e.r0, r0);
+    put8(e.r1, rm);
+    put8(e.r2, r2);
+    put8(e.c0, c0);
+    put8(e.c1, c1);
+    for (int v = 0; v < 2; v++) {
+        _mm256_store_ps(e.x[v], k.x[v]);
+        _mm256_store_ps(e.y[v], k.y[v]);
+    }
+    const v8f slope[3] = {dx2 / dy2, dx1 / dy1, (k.x[2] - k.x[1]) / (k.y[2] - k.y[1])};
+    for (int v = 0; v < 3; v++)
+        _mm256_store_ps(e.slope[v], slope[v]);
+    const v8i right = (v8i)(cross < 0);
+    e.right = _mm256_movemask_ps((__m256)right);
+    // The spans of the first eight rows of each, as eightRowsOf finds them
+    // by the walk's edges: the upper half's both from the top corner, the
+    // lower half's left or right one from the middle corner where it has
+    // rows. Those of at most eight rows are drawn where a row has a pixel.
+    const v8i upperRows = r0 < rm, lowerRows = rm < r2;
+    const v8f upperSlope = pick8(upperRows, slope[1], slope[0]);
+    const v8f lowerX = pick8(lowerRows, k.x[1], k.x[0]), lowerY = pick8(lowerRows, k.y[1], k.y[0]);
+    const v8f lowerSlope = pick8(lowerRows, slope[2], slope[0]);
+    // Each side's edges in the two halves (left: lane 0 of halfOf).
+    const v8f sideSlope[2][2] = {{pick8(right, upperSlope, slope[0]), pick8(right, slope[0], upperSlope)},
+                                 {pick8(right, lowerSlope, slope[0]), pick8(right, slope[0], lowerSlope)}};
+    const v8f sideX[2] = {pick8(right, lowerX, k.x[0]), pick8(right, k.x[0], lowerX)};
+    const v8f sideY[2] = {pick8(right, lowerY, k.y[0]), pick8(right, k.y[0], lowerY)};
+    const v8f first = __builtin_convertvector(r0, v8f) + 0.5f;
+    const v8f middle = __builtin_convertvector(rm, v8f) + 0.25f;
+    const v8i n = r2 - r0;
+    v8i xs[8], xe[8], any = v8i{} + 0;
+    for (int j = 0; j < 8; j++) {
+        const v8f yc = first + float(j);
+        const v8i below = (v8i)_mm256_cmp_ps(yc, middle, _CMP_GT_OQ);
+        v8i x[2];
+        for (int side = 0; side < 2; side++) {
+            const v8f byUpper = k.x[0] + (yc - k.y[0]) * sideSlope[0][side];
+            const v8f byLower = sideX[side] + (yc - sideY[side]) * sideSlope[1][side];
+            x[side] = firstCentres8(pick8(below, byLower, byUpper), width);
+        }
+        xs[j] = x[0], xe[j] = x[1];
+        any |= (x[0] < x[1]) & (n > j);
+    }
+    e.drawn = _mm256_movemask_ps((__m256)(drawn & ((n > 8) | any)));
+    // The rows' spans by triangle (eight rows of eight lanes turned).
+    auto byTriangle8 = [](const v8i *in, vt_int_32(*out)[8]) __attribute__((target("avx2"), always_inline)) {
+        __m256 a[8], b[8];
+        for (int j = 0; j < 8; j += 2) {
+            a[j] = _mm256_unpacklo_ps((__m256)in[j], (__m256)in[j + 1]);
+            a[j + 1] = _mm256_unpackhi_ps((__m256)in[j], (__m256)in[j + 1]);
+        }
+        for (int j = 0; j < 8; j += 4)
+            for (int h = 0; h < 2; h++) {
+                b[j + h] = _mm256_shuffle_ps(a[j + h], a[j + 2 + h], _MM_SHUFFLE(1, 0, 1, 0));
+                b[j + 2 + h] = _mm256_shuffle_ps(a[j + h], a[j + 2 + h], _MM_SHUFFLE(3, 2, 3, 2));
+            }
+        // b[0], b[2], b[1], b[3]: triangles 0 to 3's first four rows (4 to
+        // 7's in their high halves); b[4] and on, their next four.
+        const int order[4] = {0, 2, 1, 3};
+        for (int i = 0; i < 4; i++) {
+            const __m256 lo = b[order[i]], hi = b[4 + order[i]];
+            _mm256_store_ps(reinterpret_cast<float *>(out[i]), _mm256_permute2f128_ps(lo, hi, 0x20));
+            _mm256_store_ps(reinterpret_cast<float *>(out[i + 4]), _mm256_permute2f128_ps(lo, hi, 0x31));
+        }
+    };
+    byTriangle8(xs, e.xs);
+    byTriangle8(xe, e.xe);
+    // The planes as shadedSizedAfterEdges sets them up, lane by lane: the
+    // corners' depth (plus nought, as there), level and a half, and u and
+    // v less the whole periods of the map near the top corner's.
+    auto period = [&](v8f c, vt_int_32 size) __attribute__((target("avx2"), always_inline)) {
+        const v8i in = (v8i)(c > -1e9f) & (v8i)(c < 1e9f);
+        const v8i i = (v8i)_mm256_cvttps_epi32((__m256)c);
+        const v8i whole = (v8i)_mm256_add_epi32((__m256i)i, (__m256i)(__builtin_convertvector(i, v8f) > c));
+        return __builtin_convertvector(whole & -size & in, v8f);
+    };
+    const v8f offU = period(k.u[0], 1 << LW), offV = period(k.v[0], 1 << LH);
+    const v8i needle = (v8i)(abs8(dx1 * dy2) + abs8(dx2 * dy1) > kNeedle * abs8(cross));
+    const v8f inv = _mm256_set1_ps(1) / cross;
+    v8f at[4], gx[4], gy[4];
+    v8i steps[4];
+    const float lo[4] = {-32767, -kLevelHi, -kTexLimit, -kTexLimit};
+    for (int q = 0; q < 4; q++) {
+        v8f c[3];
+        for (int v = 0; v < 3; v++)
+            c[v] = q == 0 ? k.z[v] + 0.0f : q == 1 ? k.k[v] + 0.5f : q == 2 ? k.u[v] - offU : k.v[v] - offV;
+        const v8f ab = c[1] - c[0], ac = c[2] - c[0];
+        const v8f zero = _mm256_setzero_ps();
+        at[q] = pick8(needle, (c[0] + c[1] + c[2]) * (1.0f / 3), c[0]);
+        gx[q] = pick8(needle, zero, (ab * dy2 - ac * dy1) * inv);
+        gy[q] = pick8(needle, zero, (ac * dx1 - ab * dx2) * inv);
+        steps[q] =
+            __builtin_convertvector(clamp8(gx[q], _mm256_set1_ps(lo[q]), _mm256_set1_ps(-lo[q])) * 65536.0f, v8i);
+    }
+    // Four planes of eight triangles to eight triangles' four planes.
+    auto byTriangle = [](const v8f *in, v4f *out) __attribute__((target("avx2"), always_inline)) {
+        const __m256 t0 = _mm256_unpacklo_ps(in[0], in[1]), t1 = _mm256_unpackhi_ps(in[0], in[1]);
+        const __m256 t2 = _mm256_unpacklo_ps(in[2], in[3]), t3 = _mm256_unpackhi_ps(in[2], in[3]);
+        const __m256 r[4] = {
+            _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0)), _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(3, 2, 3, 2)),
+            _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0)), _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2))};
+        for (int j = 0; j < 4; j++) {
+            out[j] = (v4f)_mm256_castps256_ps128(r[j]);
+            out[j + 4] = (v4f)_mm256_extractf128_ps(r[j], 1);
+        }
+    };
+    byTriangle(at, e.at);
+    byTriangle(gx, e.dx);
+    byTriangle(gy, e.dy);
+    const v8f fixed[4] = {(v8f)steps[0], (v8f)steps[1], (v8f)steps[2], (v8f)steps[3]};
+    byTriangle(fixed, reinterpret_cast<v4f *>(e.steps));
+}
+
+// shadedRouteSized for a list of triangles: their set-ups eight at once,
+// then each one's rows' first values and pixels in the list's order (a
+// triangle of more than eight rows by the stages). A ship's triangles are
+// small: set up one at a time, each waited on a long chain of its own
+// (corners, edges, spans, planes) and on a guess at its branches.
+template <int LW, int LH>
+SR_AVX2 void shadedBatchSized(const sr_target &t, const sr_paint &p, const sr_tri_todo *tris, int n,
+                              const sr_flat *flats, const sr_flat &constant) {
+    const bool listed = t.colour_row == t.depth_row && t.colour_row % 2 == 0 &&
+                        ptrdiff_t(t.height) * t.colour_row < (ptrdiff_t(1) << 31);
+    if (p.perspective || p.shade_row != 256 || !listed) {
+        for (int i = 0; i < n; i++)
+            shadedRouteSized<LW, LH>(t, p, tris[i].a, tris[i].b, tris[i].c, flats ? flats[tris[i].i] : constant);
+        return;
+    }
+    for (int start = 0; start < n; start += 8) {
+        // (Lanes past the list take its last triangle, not drawn.)
+        sr_tri_todo eight[8];
+        const int m = n - start < 8 ? n - start : 8;
+        for (int j = 0; j < 8; j++)
+            eight[j] = tris[start + (j < m ? j : m - 1)];
+        sr_eight_edges e;
+        eightEdges<LW, LH>(t, eight, e);
+        for (int todo = e.drawn & ((1 << m) - 1); todo; todo &= todo - 1) {
+            const int j = __builtin_ctz(unsigned(todo));
+            sr_tri s;
+            s.r0 = e.r0[j], s.r1 = e.r1[j], s.r2 = e.r2[j];
+            const float ax = e.x[0][j], ay = e.y[0][j];
+            s.x0 = ax;
+            s.y0 = ay;
+            const v4f at = e.at[j], dx = e.dx[j], dy = e.dy[j];
+            const v4i steps = e.steps[j];
+            s.astep = steps;
+            s.du = vt_uint_32(steps[2]);
+            s.dv = vt_uint_32(steps[3]);
+            s.texels = p.texels;
+            const int rows = s.r2 - s.r0;
+            if (rows > 8) {
+                s.c0 = e.c0[j], s.c1 = e.c1[j];
+                s.long_right = (e.right >> j) & 1;
+                s.lng = sr_edge{ax, ay, e.slope[0][j]};
+                s.upper = s.r0 < s.r1 ? sr_edge{ax, ay, e.slope[1][j]} : s.lng;
+                s.lower = s.r1 < s.r2 ? sr_edge{e.x[1][j], e.y[1][j], e.slope[2][j]} : s.lng;
+                s.a = at, s.adx = dx, s.ady = dy;
+                s.t = _mm_movehl_ps(at, at), s.tdx = _mm_movehl_ps(dx, dx), s.tdy = _mm_movehl_ps(dy, dy);
+                shadedStagesBody<LW, LH, true>(t, p, s);
+                continue;
+            }
+            // Its rows' first values, as shadedSizedAfterEdges finds them.
+            stage_rows r;
+            const v8i xs = *reinterpret_cast<const v8i *>(e.xs[j]);
+            put8(r.xs, xs);
+            put8(r.xe, *reinterpret_cast<const v8i *>(e.xe[j]));
+            const v8f yc = _mm256_set1_ps(float(s.r0) + 0.5f) + v8f{0, 1, 2, 3, 4, 5, 6, 7};
+            const v8f fx = __builtin_convertvector(xs, v8f) + 0.5f - ax, fy = yc - ay;
+            put8(r.z, plane8(at[0], dx[0], dy[0], kRangeLevel.lo[0], kRangeLevel.hi[0], fx, fy));
+            put8(r.k, plane8(at[1], dx[1], dy[1], kRangeLevel.lo[1], kRangeLevel.hi[1], fx, fy));
+            put8(r.u, plane8(at[2], dx[2], dy[2], -kTexLimit, kTexLimit, fx, fy));
+            put8(r.v, plane8(at[3], dx[3], dy[3], -kTexLimit, kTexLimit, fx, fy));
+            shadedPixelsListed<LW, LH>(t, p, s, r, s.r0, rows);
+        }
+    }
+}
+constexpr sr_tri_batch_fn *kShadedBatch[4][4] = {
+    {&shadedBatchSized<5, 5>, &shadedBatchSized<5, 6>, &shadedBatchSized<5, 7>, &shadedBatchSized<5, 8>},
+    {&shadedBatchSized<6, 5>, &shadedBatchSized<6, 6>, &shadedBatchSized<6, 7>, &shadedBatchSized<6, 8>},
+    {&shadedBatchSized<7, 5>, &shadedBatchSized<7, 6>, &shadedBatchSized<7, 7>, &shadedBatchSized<7, 8>},
+    {&shadedBatchSized<8, 5>, &shadedBatchSized<8, 6>, &shadedBatchSized<8, 7>, &shadedBatchSized<8, 8>}};
 
 // Index: depth mode x 2 + smooth.
 constexpr tri_route *kShadedRoutes[] = {&shadedRoute<Z_NONE, SR_SHADE_FLAT>, &shadedRoute<Z_NONE, SR_SHADE_SMOOTH>,
@@ -1761,6 +2034,15 @@ __attribute__((noinline)) void newRoute(const sr_target &t, const sr_paint &p, c
 } // namespace
 
 void sr::forgetRoute() { gRouteMemo = sr_route_memo{{0, 0, 0, 0}, nullptr}; }
+
+sr_tri_batch_fn *SrTriangleBatchRoute(const sr_target &t, const sr_paint &p) {
+    // (Only the sized shaded routes have one, found by the map's size.)
+    const sr_tri_fn *const route = SrTriangleRoute(t, p);
+    if (!pow2(p.tex_w) || !pow2(p.tex_h))
+        return nullptr;
+    const int lw = __builtin_ctz(unsigned(p.tex_w)) - 5, lh = __builtin_ctz(unsigned(p.tex_h)) - 5;
+    return unsigned(lw) < 4 && unsigned(lh) < 4 && route == kShadedSized[lw][lh] ? kShadedBatch[lw][lh] : nullptr;
+}
 
 sr_tri_fn *SrTriangleRoute(const sr_target &t, const sr_paint &p) {
     uint64_t key[4];

@@ -824,6 +824,78 @@ TEST(SoftCoverage, ShadedMapsWrapAlikeWithTheWideInstructionsAndWithout) {
     SrUseWideKernels(true);
 }
 
+// A ship's hull triangles are set up several at once (their edges eight
+// at a time) and drawn in their order: lists of every length up to past
+// two eights draw what the triangles draw one at a time, for each common
+// map size, with small triangles overlapping (later ones in front, tied
+// and behind), taller ones, needles, and ones that draw nothing (no area,
+// no pixel centre, a corner not a number); corrected for perspective, the
+// list goes one at a time.
+TEST(SoftCoverage, ShadedMapsSetUpTogetherDrawWhatEachDrawsAlone) {
+    if (!SrUseWideKernels(true)) GTEST_SKIP() << "the processor has no wide kernels";
+    const std::vector<vt_uint_8> shades = scatteredShades(256 * 64);
+    const std::vector<vt_uint_16> lut = scatteredLut(5);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // Corners drawing nothing, and needles (edges so nearly one line that
+    // each plane is the corners' mean), each put in a list in place of a
+    // random one.
+    const pt special[][3] = {{{3, 3}, {9, 9}, {15, 15}},                        // no area
+                             {{4.6f, 7.1f}, {5.4f, 7.3f}, {4.9f, 9.4f}},        // between the centres
+                             {{2, 2}, {nan, 6}, {8, 3}},                        // not a number
+                             {{0.5f, 0.5f}, {20.5f, 20.5f}, {20.5f, 20.501f}},  // needles along centres
+                             {{0.5f, 0.5f}, {20.5f, 20.5f}, {20.501f, 20.5f}},
+                             {{3.5f, 3.5f}, {9.5f, 9.5f}, {9.5f, 9.5005f}}};
+    for (const int lw : {32, 64, 128, 256})
+        for (const int lh : {32, 64, 128, 256}) {
+            const std::vector<vt_uint_8> map = scatteredTexels(size_t(lw) * lh);
+            for (const bool perspective : {false, true}) {
+                if (perspective && (lw != 64 || lh != 32)) continue;
+                canvas together(48, 40, VT_PMT_RGB_565), alone(48, 40, VT_PMT_RGB_565);
+                for (canvas *cv : {&together, &alone}) {
+                    sr_paint p = shadedPaint(map, lw, lh, lw, shades, lut, false);
+                    p.perspective = perspective;
+                    sr_tri_batch_fn *const many = SrTriangleBatchRoute(cv->t, p);
+                    ASSERT_NE(many, nullptr) << lw << "x" << lh;
+                    sr_tri_fn *const one = SrTriangleRoute(cv->t, p);
+                    uint32_t seed = 11u + unsigned(lw * 5 + lh);
+                    auto next = [&seed](float lo, float hi) {
+                        seed = seed * 1664525u + 1013904223u;
+                        return lo + (hi - lo) * float(seed >> 8) / float(1u << 24);
+                    };
+                    for (int length = 1; length <= 19; length++) {
+                        std::vector<sr_svert> v(3 * size_t(length));
+                        std::vector<sr_tri_todo> list;
+                        for (int n = 0; n < length; n++) {
+                            sr_svert *c = &v[3 * size_t(n)];
+                            const float x = next(-3, 46), y = next(-3, 38), s = next(0.5f, n % 7 ? 7 : 16);
+                            c[0] = at(x, y), c[1] = at(x + next(-s, s), y + s), c[2] = at(x + s, y + next(0, s));
+                            if (n == length / 2 && length % 3 == 2)
+                                for (int j = 0; j < 3; j++)
+                                    c[j] = at(special[length / 3][j].x, special[length / 3][j].y);
+                            for (int j = 0; j < 3; j++) {
+                                // Depths in a few layers, so that some tie.
+                                c[j].z = float(int(next(0, 4)) * 5000 - 9000);
+                                c[j].c[0] = next(0, 70);
+                                c[j].u = next(float(-lw), float(2 * lw)), c[j].v = next(float(-lh), float(2 * lh));
+                            }
+                            // Any of the three corners first.
+                            std::swap(c[0], c[n % 3]);
+                            list.push_back({&c[0], &c[1], &c[2], n});
+                        }
+                        if (cv == &together) {
+                            many(cv->t, p, list.data(), length, nullptr, sr_flat{});
+                        } else {
+                            for (const sr_tri_todo &t : list) one(cv->t, p, t.a, t.b, t.c, sr_flat{});
+                        }
+                    }
+                }
+                EXPECT_EQ(together.colour, alone.colour) << lw << "x" << lh << " perspective " << perspective;
+                EXPECT_EQ(together.depth, alone.depth) << lw << "x" << lh << " perspective " << perspective;
+                EXPECT_TRUE(together.borderIntact());
+            }
+        }
+}
+
 // Blended ARGB4444 maps corrected for perspective go a stage at a time
 // (every row's span, then every span's first values and first chunk, then
 // the later chunks, then the pixels): spans of any width, of one chunk or
