@@ -878,11 +878,18 @@ __attribute__((target("avx2"))) void span2(const sr_target &__restrict t, const 
 // The set-up of a triangle the groups may draw (groupSetUp, with the
 // planes of depth, colour and the map side by side); false when it is
 // done.
+//
+// A triangle of one row is not asked first whether it holds a pixel
+// centre: every way on draws only the pixels whose centres it holds, so
+// one that holds none is drawn as nothing. The answer comes at the end of
+// the edges' arithmetic, and a third of such rows hold none, at random:
+// each guess the processor lost there threw away all it had begun of the
+// triangle, which cost more than drawing the empty ones.
 template <bool SMOOTH, bool TEXTURED>
 SR_WIDE bool wideSetUp(const sr_target &t, const sr_paint &p, const sr_svert *a, const sr_svert *b, const sr_svert *c,
                        const sr_flat &flat, sr_tri &s, wide_planes &w) {
     sr_corners k;
-    if (!edgesOf(t, a, b, c, s, k))
+    if (!edgesOf<false, false>(t, a, b, c, s, k))
         return false;
     if (!SMOOTH)
         flatOf(s, flat, true, 255.0f);
