@@ -1051,15 +1051,17 @@ SR_WIDE wide_corners wideCorners(const sr_tri_todo *f) {
 }
 
 // The set-up of eight untextured triangles at once, lane by lane the same
-// operations on the same values as wideSetUp's: edgesOf's rows, columns
-// and edges, and the depth and colour planes. Those with a pixel centre in
-// their bounding box and an area a bit each (a triangle of one row is
-// still to be asked whether its row holds a centre).
+// operations on the same values as wideRoute's: edgesOf's rows, columns
+// and edges, the depth and colour planes, greyPlanes, and wideFits' planes
+// at the first pixel and its answer. The triangles to draw (a pixel
+// centre in the bounding box, or on the row of one of one row, and an
+// area), those the groups of at most eight columns take, and the grey
+// ones a bit each.
 struct wide_eight {
     alignas(32) vt_int_32 r0[8], r1[8], r2[8], c0[8], c1[8];
     alignas(32) float x[2][8], y[2][8], slope[3][8];
-    int drawn, right;
-    alignas(16) v4f at[8], dx[8], dy[8];
+    int drawn, right, fits, grey;
+    alignas(16) v4f at[8], dx[8], dy[8], first[8];
 };
 SR_WIDE void wideEight(const sr_target &t, const sr_tri_todo *f, wide_eight &__restrict e) {
     wide_corners k = wideCorners(f);
@@ -1091,7 +1093,7 @@ SR_WIDE void wideEight(const sr_target &t, const sr_tri_todo *f, wide_eight &__r
     auto abs8 = [&](v8f v) SR_WIDE_LAMBDA { return (v8f)_mm256_andnot_ps(sign, v); };
     const v8i area = (v8i)(cross > kMinArea) | (v8i)(cross < -kMinArea);
     const v8i finite = (v8i)_mm256_cmp_ps(abs8(cross), _mm256_set1_ps(__builtin_inff()), _CMP_LT_OQ);
-    e.drawn = _mm256_movemask_ps((__m256)((r0 < r2) & (c0 < c1) & area & finite));
+    const v8i drawn = (r0 < r2) & (c0 < c1) & area & finite;
     const v8i rm = (v8i)_mm256_max_epi32(firstCentres8(k.y[1], height), (__m256i)r0);
     *reinterpret_cast<v8i *>(e.r0) = r0;
     *reinterpret_cast<v8i *>(e.r1) = rm;
@@ -1102,10 +1104,22 @@ SR_WIDE void wideEight(const sr_target &t, const sr_tri_todo *f, wide_eight &__r
         _mm256_store_ps(e.x[v], k.x[v]);
         _mm256_store_ps(e.y[v], k.y[v]);
     }
-    _mm256_store_ps(e.slope[0], dx2 / dy2);
-    _mm256_store_ps(e.slope[1], dx1 / dy1);
-    _mm256_store_ps(e.slope[2], (k.x[2] - k.x[1]) / (k.y[2] - k.y[1]));
-    e.right = _mm256_movemask_ps((__m256)(cross < 0));
+    const v8f slope[3] = {dx2 / dy2, dx1 / dy1, (k.x[2] - k.x[1]) / (k.y[2] - k.y[1])};
+    for (int v = 0; v < 3; v++)
+        _mm256_store_ps(e.slope[v], slope[v]);
+    const v8i right = (v8i)(cross < 0);
+    e.right = _mm256_movemask_ps((__m256)right);
+    // A triangle of one row: its row's span as rowCovers finds it, by the
+    // long edge and the upper one (or, with the row below the middle
+    // corner, the lower one).
+    auto pick = [](v8i m, v8f yes, v8f no) SR_WIDE_LAMBDA { return (v8f)_mm256_blendv_ps(no, yes, (__m256)m); };
+    const v8i upperRow = r0 < rm;
+    const v8f yc = __builtin_convertvector(r0, v8f) + 0.5f;
+    const v8f ox = pick(upperRow, k.x[0], k.x[1]), oy = pick(upperRow, k.y[0], k.y[1]);
+    const v8i byLong = (v8i)firstCentres8(k.x[0] + (yc - k.y[0]) * slope[0], width);
+    const v8i byOther = (v8i)firstCentres8(ox + (yc - oy) * pick(upperRow, slope[1], slope[2]), width);
+    const v8i covers = (v8i)_mm256_blendv_ps((__m256)(byLong < byOther), (__m256)(byOther < byLong), (__m256)right);
+    e.drawn = _mm256_movemask_ps((__m256)(drawn & ((r2 - r0 != 1) | covers)));
     // colourPlanes' (the corners' depth and colours plus nought) by
     // planesOf's operations.
     const v8i needle = (v8i)(abs8(dx1 * dy2) + abs8(dx2 * dy1) > kNeedle * abs8(cross));
@@ -1136,6 +1150,22 @@ SR_WIDE void wideEight(const sr_target &t, const sr_tri_todo *f, wide_eight &__r
     byTriangle(at, e.at);
     byTriangle(gx, e.dx);
     byTriangle(gy, e.dy);
+    // greyPlanes: the three colours' planes the same to the bit.
+    auto same = [&](const v8f *v) SR_WIDE_LAMBDA { return ((v8i)v[1] == (v8i)v[2]) & ((v8i)v[2] == (v8i)v[3]); };
+    e.grey = _mm256_movemask_ps((__m256)(same(at) & same(gx) & same(gy)));
+    // wideFits: the planes at the centre of the bounding box's first pixel,
+    // and whether every lane of every row holds its value.
+    const v8f fx = __builtin_convertvector(c0, v8f) + 0.5f - k.x[0], fy = yc - k.y[0];
+    const v8f rows = __builtin_convertvector(r2 - r0, v8f);
+    v8i fits = (c1 - c0 <= 8) & (c0 + 8 <= t.width);
+    v8f first[4];
+    for (int q = 0; q < 4; q++) {
+        first[q] = at[q] + gx[q] * fx + gy[q] * fy;
+        const v8f extent = abs8(first[q]) + abs8(gx[q]) * 7.0f + abs8(gy[q]) * (rows - 1.0f);
+        fits &= (v8i)_mm256_cmp_ps(extent, _mm256_set1_ps(q == 0 ? 32767.0f : 30000.0f), _CMP_LT_OQ);
+    }
+    e.fits = _mm256_movemask_ps((__m256)fits);
+    byTriangle(first, e.first);
 }
 
 // wideRoute for a list of untextured triangles: their set-ups eight at
@@ -1165,20 +1195,17 @@ __attribute__((target("avx2"))) void wideBatch(const sr_target &t, const sr_pain
             s.lower = s.r1 < s.r2 ? sr_edge{e.x[1][j], e.y[1][j], e.slope[2][j]} : s.lng;
             s.x0 = ax;
             s.y0 = ay;
-            if (s.r2 - s.r0 == 1 && !rowCovers(t.width, s))
-                continue;
             if (!SMOOTH)
                 flatOf(s, flats ? flats[eight[j].i] : constant, true, 255.0f);
             s.affine = true;
             s.du = s.dv = 0;
             s.wrapped = false;
             s.a = e.at[j], s.adx = e.dx[j], s.ady = e.dy[j];
-            wide_planes w;
-            w.at = _mm256_castps128_ps256(s.a), w.dx = _mm256_castps128_ps256(s.adx);
-            w.dy = _mm256_castps128_ps256(s.ady);
             // From here as wideRoute draws an untextured triangle.
-            const bool grey = SMOOTH && greyPlanes(s.a, s.adx, s.ady);
-            if (s.c1 - s.c0 <= 8 && s.c0 + 8 <= t.width && wideFits<false>(s, w)) {
+            const bool grey = SMOOTH && ((e.grey >> j) & 1);
+            if ((e.fits >> j) & 1) {
+                const wide_planes w{_mm256_castps128_ps256(e.first[j]), _mm256_castps128_ps256(s.adx),
+                                    _mm256_castps128_ps256(s.ady)};
                 blocks<DEPTH, SMOOTH, W_NONE, G_ANY>(t, p, s, w, grey);
                 continue;
             }
