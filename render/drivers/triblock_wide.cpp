@@ -1112,7 +1112,7 @@ SR_WIDE void wideEight(const sr_target &t, const sr_tri_todo *f, wide_eight &__r
     // A triangle of one row: its row's span as rowCovers finds it, by the
     // long edge and the upper one (or, with the row below the middle
     // corner, the lower one).
-    auto pick = [](v8i m, v8f yes, v8f no) SR_WIDE_LAMBDA { return (v8f)_mm256_blendv_ps(no, yes, (__m256)m); };
+    auto pick = [&](v8i m, v8f yes, v8f no) SR_WIDE_LAMBDA { return (v8f)_mm256_blendv_ps(no, yes, (__m256)m); };
     const v8i upperRow = r0 < rm;
     const v8f yc = __builtin_convertvector(r0, v8f) + 0.5f;
     const v8f ox = pick(upperRow, k.x[0], k.x[1]), oy = pick(upperRow, k.y[0], k.y[1]);
