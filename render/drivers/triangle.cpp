@@ -2036,8 +2036,11 @@ __attribute__((noinline)) void newRoute(const sr_target &t, const sr_paint &p, c
 void sr::forgetRoute() { gRouteMemo = sr_route_memo{{0, 0, 0, 0}, nullptr}; }
 
 sr_tri_batch_fn *SrTriangleBatchRoute(const sr_target &t, const sr_paint &p) {
-    // (Only the sized shaded routes have one, found by the map's size.)
-    const sr_tri_fn *const route = SrTriangleRoute(t, p);
+    // (The sized shaded routes have one, found by the map's size, and the
+    // untextured two-row routes.)
+    sr_tri_fn *const route = SrTriangleRoute(t, p);
+    if (sr_tri_batch_fn *wide = wideBatchOf(route))
+        return wide;
     if (!pow2(p.tex_w) || !pow2(p.tex_h))
         return nullptr;
     const int lw = __builtin_ctz(unsigned(p.tex_w)) - 5, lh = __builtin_ctz(unsigned(p.tex_h)) - 5;

@@ -1025,6 +1025,210 @@ constexpr tri_route *kWideRoutes[12] = {
     &wideRoute<true, false, W_NONE>,  &wideRoute<true, false, W_565>,  &wideRoute<true, false, W_LUT>,
     &wideRoute<true, true, W_NONE>,   &wideRoute<true, true, W_565>,   &wideRoute<true, true, W_LUT>};
 
+// ---- Lists of untextured triangles ---------------------------------------------
+
+// Eight triangles' corners' x and y, depth and three colours: lane j
+// triangle j's.
+struct wide_corners {
+    v8f x[3], y[3], z[3], r[3], g[3], b[3];
+};
+SR_WIDE wide_corners wideCorners(const sr_tri_todo *f) {
+    wide_corners e;
+    // Two neighbouring floats of eight records (the first's offset) as two
+    // vectors: x0 y0 x1 y1 | x4 y4 x5 y5 and x2 y2 x3 y3 | x6 y6 x7 y7
+    // shuffled.
+    auto pairs = [&](int v, std::size_t at, v8f *first, v8f *second) SR_WIDE_LAMBDA {
+        auto corner = [&](int j) SR_WIDE_LAMBDA {
+            const sr_svert *p = v == 0 ? f[j].a : v == 1 ? f[j].b : f[j].c;
+            return reinterpret_cast<const __m64 *>(reinterpret_cast<const char *>(p) + at);
+        };
+        auto two = [&](int j) SR_WIDE_LAMBDA {
+            return _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), corner(j)), corner(j + 1));
+        };
+        const __m256 lo = _mm256_set_m128(two(4), two(0)), hi = _mm256_set_m128(two(6), two(2));
+        *first = (v8f)_mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
+        *second = (v8f)_mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
+    };
+    for (int v = 0; v < 3; v++) {
+        pairs(v, offsetof(sr_svert, x), &e.x[v], &e.y[v]);
+        pairs(v, offsetof(sr_svert, z), &e.z[v], &e.r[v]);
+        pairs(v, offsetof(sr_svert, c) + sizeof(vt_float), &e.g[v], &e.b[v]);
+    }
+    return e;
+}
+
+// The set-up of eight untextured triangles at once, lane by lane the same
+// operations on the same values as wideRoute's: edgesOf's rows, columns
+// and edges, the depth and colour planes, greyPlanes, and wideFits' planes
+// at the first pixel and its answer. The triangles to draw (a pixel
+// centre in the bounding box, or on the row of one of one row, and an
+// area), those the groups of at most eight columns take, and the grey
+// ones a bit each.
+struct wide_eight {
+    alignas(32) vt_int_32 r0[8], r1[8], r2[8], c0[8], c1[8];
+    alignas(32) float x[2][8], y[2][8], slope[3][8];
+    int drawn, right, fits, grey;
+    alignas(16) v4f at[8], dx[8], dy[8], first[8];
+};
+SR_WIDE void wideEight(const sr_target &t, const sr_tri_todo *f, wide_eight &__restrict e) {
+    wide_corners k = wideCorners(f);
+    // edgesOf's swaps: where q lies above p.
+    auto order = [&](int p, int q) SR_WIDE_LAMBDA {
+        const __m256 m = _mm256_cmp_ps(k.y[q], k.y[p], _CMP_LT_OQ);
+        auto swap = [&](v8f &u, v8f &v) SR_WIDE_LAMBDA {
+            const __m256 x = _mm256_and_ps(_mm256_xor_ps(u, v), m);
+            u = (v8f)_mm256_xor_ps(u, x);
+            v = (v8f)_mm256_xor_ps(v, x);
+        };
+        swap(k.x[p], k.x[q]);
+        swap(k.y[p], k.y[q]);
+        swap(k.z[p], k.z[q]);
+        swap(k.r[p], k.r[q]);
+        swap(k.g[p], k.g[q]);
+        swap(k.b[p], k.b[q]);
+    };
+    order(0, 1);
+    order(1, 2);
+    order(0, 1);
+    const __m256 width = _mm256_set1_ps(float(t.width) + 0.5f), height = _mm256_set1_ps(float(t.height) + 0.5f);
+    const v8i r0 = (v8i)firstCentres8(k.y[0], height), r2 = (v8i)firstCentres8(k.y[2], height);
+    const v8i c0 = (v8i)firstCentres8(_mm256_min_ps(_mm256_min_ps(k.x[0], k.x[1]), k.x[2]), width);
+    const v8i c1 = (v8i)firstCentres8(_mm256_max_ps(_mm256_max_ps(k.x[0], k.x[1]), k.x[2]), width);
+    const v8f dx1 = k.x[1] - k.x[0], dy1 = k.y[1] - k.y[0], dx2 = k.x[2] - k.x[0], dy2 = k.y[2] - k.y[0];
+    const v8f cross = dx1 * dy2 - dx2 * dy1;
+    const __m256 sign = _mm256_set1_ps(-0.0f);
+    auto abs8 = [&](v8f v) SR_WIDE_LAMBDA { return (v8f)_mm256_andnot_ps(sign, v); };
+    const v8i area = (v8i)(cross > kMinArea) | (v8i)(cross < -kMinArea);
+    const v8i finite = (v8i)_mm256_cmp_ps(abs8(cross), _mm256_set1_ps(__builtin_inff()), _CMP_LT_OQ);
+    const v8i drawn = (r0 < r2) & (c0 < c1) & area & finite;
+    const v8i rm = (v8i)_mm256_max_epi32(firstCentres8(k.y[1], height), (__m256i)r0);
+    *reinterpret_cast<v8i *>(e.r0) = r0;
+    *reinterpret_cast<v8i *>(e.r1) = rm;
+    *reinterpret_cast<v8i *>(e.r2) = r2;
+    *reinterpret_cast<v8i *>(e.c0) = c0;
+    *reinterpret_cast<v8i *>(e.c1) = c1;
+    for (int v = 0; v < 2; v++) {
+        _mm256_store_ps(e.x[v], k.x[v]);
+        _mm256_store_ps(e.y[v], k.y[v]);
+    }
+    const v8f slope[3] = {dx2 / dy2, dx1 / dy1, (k.x[2] - k.x[1]) / (k.y[2] - k.y[1])};
+    for (int v = 0; v < 3; v++)
+        _mm256_store_ps(e.slope[v], slope[v]);
+    const v8i right = (v8i)(cross < 0);
+    e.right = _mm256_movemask_ps((__m256)right);
+    // A triangle of one row: its row's span as rowCovers finds it, by the
+    // long edge and the upper one (or, with the row below the middle
+    // corner, the lower one).
+    auto pick = [&](v8i m, v8f yes, v8f no) SR_WIDE_LAMBDA { return (v8f)_mm256_blendv_ps(no, yes, (__m256)m); };
+    const v8i upperRow = r0 < rm;
+    const v8f yc = __builtin_convertvector(r0, v8f) + 0.5f;
+    const v8f ox = pick(upperRow, k.x[0], k.x[1]), oy = pick(upperRow, k.y[0], k.y[1]);
+    const v8i byLong = (v8i)firstCentres8(k.x[0] + (yc - k.y[0]) * slope[0], width);
+    const v8i byOther = (v8i)firstCentres8(ox + (yc - oy) * pick(upperRow, slope[1], slope[2]), width);
+    const v8i covers = (v8i)_mm256_blendv_ps((__m256)(byLong < byOther), (__m256)(byOther < byLong), (__m256)right);
+    e.drawn = _mm256_movemask_ps((__m256)(drawn & ((r2 - r0 != 1) | covers)));
+    // colourPlanes' (the corners' depth and colours plus nought) by
+    // planesOf's operations.
+    const v8i needle = (v8i)(abs8(dx1 * dy2) + abs8(dx2 * dy1) > kNeedle * abs8(cross));
+    const v8f inv = 1.0f / cross;
+    v8f at[4], gx[4], gy[4];
+    for (int q = 0; q < 4; q++) {
+        v8f c[3];
+        for (int v = 0; v < 3; v++)
+            c[v] = (q == 0 ? k.z[v] : q == 1 ? k.r[v] : q == 2 ? k.g[v] : k.b[v]) + 0.0f;
+        const v8f ab = c[1] - c[0], ac = c[2] - c[0];
+        const __m256 zero = _mm256_setzero_ps(), mask = (__m256)needle;
+        at[q] = (v8f)_mm256_blendv_ps(c[0], (c[0] + c[1] + c[2]) * (1.0f / 3), mask);
+        gx[q] = (v8f)_mm256_blendv_ps((ab * dy2 - ac * dy1) * inv, zero, mask);
+        gy[q] = (v8f)_mm256_blendv_ps((ac * dx1 - ab * dx2) * inv, zero, mask);
+    }
+    // Four planes of eight triangles to eight triangles' four planes.
+    auto byTriangle = [](const v8f *in, v4f *out) SR_WIDE_LAMBDA {
+        const __m256 t0 = _mm256_unpacklo_ps(in[0], in[1]), t1 = _mm256_unpackhi_ps(in[0], in[1]);
+        const __m256 t2 = _mm256_unpacklo_ps(in[2], in[3]), t3 = _mm256_unpackhi_ps(in[2], in[3]);
+        const __m256 r[4] = {
+            _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0)), _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(3, 2, 3, 2)),
+            _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0)), _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2))};
+        for (int j = 0; j < 4; j++) {
+            out[j] = (v4f)_mm256_castps256_ps128(r[j]);
+            out[j + 4] = (v4f)_mm256_extractf128_ps(r[j], 1);
+        }
+    };
+    byTriangle(at, e.at);
+    byTriangle(gx, e.dx);
+    byTriangle(gy, e.dy);
+    // greyPlanes: the three colours' planes the same to the bit.
+    auto same = [&](const v8f *v) SR_WIDE_LAMBDA { return ((v8i)v[1] == (v8i)v[2]) & ((v8i)v[2] == (v8i)v[3]); };
+    e.grey = _mm256_movemask_ps((__m256)(same(at) & same(gx) & same(gy)));
+    // wideFits: the planes at the centre of the bounding box's first pixel,
+    // and whether every lane of every row holds its value.
+    const v8f fx = __builtin_convertvector(c0, v8f) + 0.5f - k.x[0], fy = yc - k.y[0];
+    const v8f rows = __builtin_convertvector(r2 - r0, v8f);
+    v8i fits = (c1 - c0 <= 8) & (c0 + 8 <= t.width);
+    v8f first[4];
+    for (int q = 0; q < 4; q++) {
+        first[q] = at[q] + gx[q] * fx + gy[q] * fy;
+        const v8f extent = abs8(first[q]) + abs8(gx[q]) * 7.0f + abs8(gy[q]) * (rows - 1.0f);
+        fits &= (v8i)_mm256_cmp_ps(extent, _mm256_set1_ps(q == 0 ? 32767.0f : 30000.0f), _CMP_LT_OQ);
+    }
+    e.fits = _mm256_movemask_ps((__m256)fits);
+    byTriangle(first, e.first);
+}
+
+// wideRoute for a list of untextured triangles: their set-ups eight at
+// once, then each one's kernel in the list's order. A model's triangles
+// are small: set up one at a time, each waits on a long chain of its own
+// (corners, edges, planes) and on a guess at its corners' order.
+template <bool DEPTH, bool SMOOTH>
+__attribute__((target("avx2"))) void wideBatch(const sr_target &t, const sr_paint &p, const sr_tri_todo *tris, int n,
+                                               const sr_flat *flats, const sr_flat &constant) {
+    for (int start = 0; start < n; start += 8) {
+        // (Lanes past the list take its last triangle, not drawn.)
+        sr_tri_todo eight[8];
+        const int m = n - start < 8 ? n - start : 8;
+        for (int j = 0; j < 8; j++)
+            eight[j] = tris[start + (j < m ? j : m - 1)];
+        wide_eight e;
+        wideEight(t, eight, e);
+        for (int todo = e.drawn & ((1 << m) - 1); todo; todo &= todo - 1) {
+            const int j = __builtin_ctz(unsigned(todo));
+            sr_tri s;
+            s.r0 = e.r0[j], s.r1 = e.r1[j], s.r2 = e.r2[j];
+            s.c0 = e.c0[j], s.c1 = e.c1[j];
+            const float ax = e.x[0][j], ay = e.y[0][j];
+            s.long_right = (e.right >> j) & 1;
+            s.lng = sr_edge{ax, ay, e.slope[0][j]};
+            s.upper = s.r0 < s.r1 ? sr_edge{ax, ay, e.slope[1][j]} : s.lng;
+            s.lower = s.r1 < s.r2 ? sr_edge{e.x[1][j], e.y[1][j], e.slope[2][j]} : s.lng;
+            s.x0 = ax;
+            s.y0 = ay;
+            if (!SMOOTH)
+                flatOf(s, flats ? flats[eight[j].i] : constant, true, 255.0f);
+            s.affine = true;
+            s.du = s.dv = 0;
+            s.wrapped = false;
+            s.a = e.at[j], s.adx = e.dx[j], s.ady = e.dy[j];
+            // From here as wideRoute draws an untextured triangle.
+            const bool grey = SMOOTH && ((e.grey >> j) & 1);
+            if ((e.fits >> j) & 1) {
+                const wide_planes w{_mm256_castps128_ps256(e.first[j]), _mm256_castps128_ps256(s.adx),
+                                    _mm256_castps128_ps256(s.ady)};
+                blocks<DEPTH, SMOOTH, W_NONE, G_ANY>(t, p, s, w, grey);
+                continue;
+            }
+            if (s.c1 + 7 > t.width) {
+                drawScanLines(t, p, s);
+                continue;
+            }
+            spans<DEPTH, SMOOTH, W_NONE, G_ANY>(t, p, s, grey);
+        }
+    }
+}
+
+// Index: depth x 2 + smooth (untextured routes).
+constexpr sr_tri_batch_fn *kWideBatches[4] = {&wideBatch<false, false>, &wideBatch<false, true>,
+                                              &wideBatch<true, false>, &wideBatch<true, true>};
+
 bool hasWide() {
     static const bool has = [] {
         __builtin_cpu_init();
@@ -1050,6 +1254,15 @@ bool vectorRuns() {
     return gUseWide != 0;
 }
 
+sr_tri_batch_fn *wideBatchOf(tri_route *route) {
+    if (!route || !vectorRuns())
+        return nullptr;
+    for (int kind = 0; kind < 12; kind += 3)
+        if (kWideRoutes[kind] == route)
+            return kWideBatches[kind / 3];
+    return nullptr;
+}
+
 } // namespace sr
 
 bool SrUseWideKernels(bool use) {
@@ -1064,6 +1277,7 @@ namespace sr {
 
 tri_route *const *wideRoutes() { return nullptr; }
 bool vectorRuns() { return false; }
+sr_tri_batch_fn *wideBatchOf(tri_route *) { return nullptr; }
 
 } // namespace sr
 

@@ -475,6 +475,9 @@ tri_route *const *wideRoutes();
 // they have a way to (blended ARGB4444 maps); they draw the same pixels
 // either way. Off with the wide kernels.
 bool vectorRuns();
+// The routine that draws a list of triangles as route draws each (the
+// untextured routes that go two rows at a time), else null.
+sr_tri_batch_fn *wideBatchOf(tri_route *route);
 
 // The routine for triangles of a drawing state whose triangles may go
 // eight pixels of a row at a time (RGB565, depth LESS_OR_EQUAL or none, no

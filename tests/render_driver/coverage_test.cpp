@@ -896,6 +896,79 @@ TEST(SoftCoverage, ShadedMapsSetUpTogetherDrawWhatEachDrawsAlone) {
         }
 }
 
+// Untextured triangles of the two-row routes are set up eight at once
+// too: lists of every length up to past two eights draw what the
+// triangles draw one at a time, flat (each its own colour, or the
+// constant one) and smooth (grey and coloured), with depth and without,
+// with small overlapping triangles, ones of more than eight columns, ones
+// reaching the right edge, and ones that draw nothing.
+TEST(SoftCoverage, UntexturedListsSetUpTogetherDrawWhatEachDrawsAlone) {
+    if (!SrUseWideKernels(true)) GTEST_SKIP() << "the processor has no wide kernels";
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const pt special[][3] = {{{3, 3}, {9, 9}, {15, 15}},                        // no area
+                             {{4, 5.05f}, {8, 5.9f}, {8, 5.95f}},               // one row, between the centres
+                             {{2, 2}, {nan, 6}, {8, 3}},                        // not a number
+                             {{0.5f, 0.5f}, {20.5f, 20.5f}, {20.5f, 20.501f}},  // needle
+                             {{44.2f, 3}, {47.5f, 30}, {38, 12}},               // at the right edge
+                             {{4.2f, 5.1f}, {9.7f, 5.4f}, {6, 5.9f}}};          // one row
+    struct route_case {
+        bool depth;
+        vt_uint_8 shade;
+        bool grey, flats;
+    };
+    const route_case cases[] = {{true, SR_SHADE_FLAT, false, true},    {true, SR_SHADE_FLAT, false, false},
+                                {true, SR_SHADE_SMOOTH, false, false}, {true, SR_SHADE_SMOOTH, true, false},
+                                {false, SR_SHADE_FLAT, false, true},   {false, SR_SHADE_SMOOTH, false, false}};
+    for (const route_case &rc : cases) {
+        canvas together(48, 40, VT_PMT_RGB_565), alone(48, 40, VT_PMT_RGB_565);
+        for (canvas *cv : {&together, &alone}) {
+            sr_target t = cv->t;
+            if (!rc.depth) t.depth = nullptr;
+            sr_paint p = flatPaint(VT_PMT_RGB_565);
+            p.shade = rc.shade;
+            sr_tri_batch_fn *const many = SrTriangleBatchRoute(t, p);
+            ASSERT_NE(many, nullptr) << rc.depth << " " << int(rc.shade);
+            sr_tri_fn *const one = SrTriangleRoute(t, p);
+            uint32_t seed = 7u + unsigned(rc.shade) * 3u + (rc.depth ? 1u : 0u);
+            auto next = [&seed](float lo, float hi) {
+                seed = seed * 1664525u + 1013904223u;
+                return lo + (hi - lo) * float(seed >> 8) / float(1u << 24);
+            };
+            const sr_flat constant{{90, 160, 40}};
+            for (int length = 1; length <= 19; length++) {
+                std::vector<sr_svert> v(3 * size_t(length));
+                std::vector<sr_flat> flats(static_cast<size_t>(length));
+                std::vector<sr_tri_todo> list;
+                for (int n = 0; n < length; n++) {
+                    sr_svert *c = &v[3 * size_t(n)];
+                    const float x = next(-3, 46), y = next(-3, 38), s = next(0.5f, n % 5 ? 7 : 20);
+                    c[0] = at(x, y), c[1] = at(x + next(-s, s), y + s), c[2] = at(x + s, y + next(0, s));
+                    if (n == length / 2 && length % 3 != 0)
+                        for (int j = 0; j < 3; j++) c[j] = at(special[length % 6][j].x, special[length % 6][j].y);
+                    for (int j = 0; j < 3; j++) {
+                        // Depths in a few layers, so that some tie.
+                        c[j].z = float(int(next(0, 4)) * 5000 - 9000);
+                        for (int k = 0; k < 3; k++) c[j].c[k] = rc.grey && k ? c[j].c[0] : next(0, 255);
+                    }
+                    flats[size_t(n)] = sr_flat{{next(0, 255), next(0, 255), next(0, 255)}};
+                    // Any of the three corners first.
+                    std::swap(c[0], c[n % 3]);
+                    list.push_back({&c[0], &c[1], &c[2], n});
+                }
+                const sr_flat *const f = rc.flats ? flats.data() : nullptr;
+                if (cv == &together) {
+                    many(t, p, list.data(), length, f, constant);
+                } else {
+                    for (const sr_tri_todo &d : list) one(t, p, d.a, d.b, d.c, f ? f[d.i] : constant);
+                }
+            }
+        }
+        EXPECT_EQ(together.colour, alone.colour) << rc.depth << " " << int(rc.shade) << " " << rc.grey;
+        EXPECT_EQ(together.depth, alone.depth) << rc.depth << " " << int(rc.shade) << " " << rc.grey;
+        EXPECT_TRUE(together.borderIntact());
+    }
+}
+
 // Blended ARGB4444 maps corrected for perspective go a stage at a time
 // (every row's span, then every span's first values and first chunk, then
 // the later chunks, then the pixels): spans of any width, of one chunk or
