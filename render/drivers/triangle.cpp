@@ -1216,28 +1216,58 @@ SR_AVX2 __attribute__((noinline)) void shadedRowsWide(const sr_target &__restric
 // group, its lanes past the row overwritten by the next row's), then the
 // colours drawn in one loop over the list, each as the pixel loop draws
 // it. A triangle covers each pixel once, so its depths may be tested
-// before any of its colours are drawn. Pixels that fail the test are few:
-// they are drawn with the rest and their colours put back afterwards.
+// before any of its colours are drawn. A pixel that fails the test is
+// left out of the list, so the lists
+// of several triangles may be drawn as one: each one's depths are tested
+// and written before the next one's, and the colours are drawn in the
+// list's order, the later triangle's last.
 constexpr int kListPixels = 1024;
+// (Each pixel's place, then its texel kListRoom further on, its level as
+// far again: one pointer steps through all three.)
+constexpr int kListRoom = kListPixels + 8;
 struct pixel_list {
-    alignas(32) vt_int_32 at[kListPixels + 8], texel[kListPixels + 8], level[kListPixels + 8];
+    alignas(32) vt_int_32 pixels[3 * kListRoom];
+    int count = 0;
 };
-// The groups of a list with a pixel that failed the depth test: each one's
-// first place, its failed lanes, and their colours before (a group of
-// eight pixels, or fewer at a row's end, and one for every row at most).
-constexpr int kListFixes = kListPixels / 8 + kStageRows;
-struct pixel_fixes {
-    vt_int_32 at[kListFixes];
-    __m128i lanes[kListFixes], colour[kListFixes];
+
+// The colours of a list's pixels in its order, from a map's texels and
+// the paint's tables; the list is then empty.
+SR_AVX2 SR_ALWAYS_INLINE inline void listDrawn(const sr_target &__restrict t, const sr_paint &__restrict p,
+                                               const vt_uint_8 *__restrict texels, pixel_list &__restrict list) {
+    vt_uint_16 *const colour = reinterpret_cast<vt_uint_16 *>(t.colour);
+    const vt_uint_8 *const shades = p.shade_table;
+    const vt_uint_16 *const lut = p.lut;
+    const int count = list.count;
+#pragma GCC unroll 2
+    for (int j = 0; j < count; j++)
+        colour[list.pixels[j]] =
+            lut[shades[ptrdiff_t(list.pixels[2 * kListRoom + j]) + texels[list.pixels[kListRoom + j]]]];
+    list.count = 0;
+}
+
+// For each set of a group's lanes, their numbers in order, four bits each
+// from the lowest (the rest 0).
+struct passed_order {
+    vt_uint_32 lanes[256];
 };
+constexpr passed_order kPassedOrder = [] {
+    passed_order o{};
+    for (int m = 0; m < 256; m++)
+        for (int l = 0, to = 0; l < 8; l++)
+            if (m >> l & 1)
+                o.lanes[m] |= vt_uint_32(l) << (4 * to++);
+    return o;
+}();
+
+// The pixels of the rows added to a list (drawn first when it has no
+// room for a row, or before a row the pixel loop draws).
 template <int LW, int LH>
-SR_AVX2 __attribute__((noinline)) void shadedPixelsListed(const sr_target &__restrict t, const sr_paint &__restrict p,
-                                                          const sr_tri &__restrict s, const stage_rows &__restrict r,
-                                                          int r0, int n) {
-    pixel_list list;
-    pixel_fixes fixes;
+SR_AVX2 __attribute__((noinline)) void shadedPixelsAdded(const sr_target &__restrict t, const sr_paint &__restrict p,
+                                                         const sr_tri &__restrict s, const stage_rows &__restrict r,
+                                                         int r0, int n, pixel_list &__restrict list) {
     const vt_uint_32 dz = vt_uint_32(s.astep[0]), dk = vt_uint_32(s.astep[1]), du = s.du, dv = s.dv;
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), eight = _mm256_set1_epi32(8);
+    const __m256i laneNibble = _mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28);
     // (The depth buffer's value, the whole part of z plus 32768, is the
     // top half of z plus 2^31.)
     const __m256i zs =
@@ -1295,7 +1325,7 @@ SR_AVX2 __attribute__((noinline)) void shadedPixelsListed(const sr_target &__res
             depth[x] = vt_uint_16(d);
         }
     };
-    int count = 0, fixCount = 0;
+    int count = list.count;
     for (int i = 0; i < n;) {
         for (; i < whole; i++) {
             const int m = rowPixels[i];
@@ -1312,6 +1342,8 @@ SR_AVX2 __attribute__((noinline)) void shadedPixelsListed(const sr_target &__res
             __m256i at = _mm256_add_epi32(_mm256_set1_epi32(rowAt[i]), lane);
             __m256i rest = _mm256_set1_epi32(rowPixels[i]);
             vt_uint_16 *const zrow = depth + first;
+            // (The group's first places in the list.)
+            vt_int_32 *to = list.pixels + count;
             int g = 0;
             for (;;) {
                 const __m256i d = _mm256_srli_epi32(zz, 16);
@@ -1320,22 +1352,31 @@ SR_AVX2 __attribute__((noinline)) void shadedPixelsListed(const sr_target &__res
                 const __m256i in = _mm256_cmpgt_epi32(rest, lane), failed = _mm256_cmpgt_epi32(d, stored);
                 const __m256i kept = _mm256_blendv_epi8(stored, d, _mm256_andnot_si256(failed, in));
                 _mm_storeu_si128(zp, _mm_packus_epi32(_mm256_castsi256_si128(kept), _mm256_extracti128_si256(kept, 1)));
-                if (!_mm256_testz_si256(failed, in)) {
-                    const __m256i lanes = _mm256_and_si256(failed, in);
-                    fixes.at[fixCount] = vt_int_32(first) + g;
-                    fixes.lanes[fixCount] =
-                        _mm_packs_epi32(_mm256_castsi256_si128(lanes), _mm256_extracti128_si256(lanes, 1));
-                    fixes.colour[fixCount] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(colour + first + g));
-                    fixCount++;
-                }
                 auto put = [&](vt_int_32 * to, __m256i x) __attribute__((target("avx2"), always_inline)) {
-                    _mm256_storeu_si256(reinterpret_cast<__m256i *>(to + count + g), x);
+                    _mm256_storeu_si256(reinterpret_cast<__m256i *>(to), x);
                 };
-                put(list.at, at);
+                put(to, at);
                 const __m256i uv = _mm256_blend_epi16(_mm256_srli_epi32(uu, 16), vv, 0xAA);
-                put(list.texel, _mm256_madd_epi16(_mm256_and_si256(uv, uvMask), uvScale));
-                put(list.level, _mm256_and_si256(_mm256_srli_epi32(kk, 8), levelMask));
-                g += 8;
+                const __m256i texel = _mm256_madd_epi16(_mm256_and_si256(uv, uvMask), uvScale);
+                const __m256i level = _mm256_and_si256(_mm256_srli_epi32(kk, 8), levelMask);
+                put(to + kListRoom, texel);
+                put(to + 2 * kListRoom, level);
+                // (Few pixels fail: their group's passing ones are moved up
+                // over them, and the row's later ones listed after those.)
+                if (!_mm256_testz_si256(failed, in)) [[unlikely]] {
+                    const unsigned inLanes = unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(in)));
+                    const unsigned passed =
+                        unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(failed, in))));
+                    const __m256i order = _mm256_and_si256(
+                        _mm256_srlv_epi32(_mm256_set1_epi32(int(kPassedOrder.lanes[passed])), laneNibble),
+                        _mm256_set1_epi32(7));
+                    put(to, _mm256_permutevar8x32_epi32(at, order));
+                    put(to + kListRoom, _mm256_permutevar8x32_epi32(texel, order));
+                    put(to + 2 * kListRoom, _mm256_permutevar8x32_epi32(level, order));
+                    const int dropped = __builtin_popcount(inLanes) - __builtin_popcount(passed);
+                    count -= dropped, to -= dropped;
+                }
+                g += 8, to += 8;
                 if (g >= m)
                     break;
                 zz = _mm256_add_epi32(zz, z8), kk = _mm256_add_epi32(kk, k8), uu = _mm256_add_epi32(uu, u8),
@@ -1343,19 +1384,27 @@ SR_AVX2 __attribute__((noinline)) void shadedPixelsListed(const sr_target &__res
             }
             count += m;
         }
-#pragma GCC unroll 2
-        for (int j = 0; j < count; j++)
-            colour[list.at[j]] = lut[shades[ptrdiff_t(list.level[j]) + texels[list.texel[j]]]];
-        for (int f = 0; f < fixCount; f++) {
-            __m128i *const to = reinterpret_cast<__m128i *>(colour + fixes.at[f]);
-            _mm_storeu_si128(to, _mm_blendv_epi8(_mm_loadu_si128(to), fixes.colour[f], fixes.lanes[f]));
-        }
-        count = 0, fixCount = 0;
-        // A row past the list's room, longer than the whole list, or near
-        // the target's last row goes by the pixel loop.
-        if (i < n && (i >= whole || rowPixels[i] > kListPixels))
+        if (i == n)
+            break;
+        list.count = count;
+        listDrawn(t, p, texels, list);
+        count = 0;
+        // A row longer than the whole list, or near the target's last row,
+        // goes by the pixel loop.
+        if (i >= whole || rowPixels[i] > kListPixels)
             pixelLoop(i++);
     }
+    list.count = count;
+}
+
+// The pixels of a shaded map's n rows from row r0 on, drawn.
+template <int LW, int LH>
+SR_AVX2 __attribute__((noinline)) void shadedPixelsListed(const sr_target &__restrict t, const sr_paint &__restrict p,
+                                                          const sr_tri &__restrict s, const stage_rows &__restrict r,
+                                                          int r0, int n) {
+    pixel_list list;
+    shadedPixelsAdded<LW, LH>(t, p, s, r, r0, n, list);
+    listDrawn(t, p, s.texels, list);
 }
 
 // tri8's kernel of smooth shaded maps on RGB565 at depth LESS_OR_EQUAL,
@@ -1902,6 +1951,9 @@ SR_AVX2 void shadedBatchSized(const sr_target &t, const sr_paint &p, const sr_tr
             shadedRouteSized<LW, LH>(t, p, tris[i].a, tris[i].b, tris[i].c, flats ? flats[tris[i].i] : constant);
         return;
     }
+    // (The triangles' pixels are listed together and drawn as few times as
+    // the list's room allows: each one's own list was short.)
+    pixel_list list;
     for (int start = 0; start < n; start += 8) {
         // (Lanes past the list take its last triangle, not drawn.)
         sr_tri_todo eight[8];
@@ -1932,6 +1984,7 @@ SR_AVX2 void shadedBatchSized(const sr_target &t, const sr_paint &p, const sr_tr
                 s.lower = s.r1 < s.r2 ? sr_edge{e.x[1][j], e.y[1][j], e.slope[2][j]} : s.lng;
                 s.a = at, s.adx = dx, s.ady = dy;
                 s.t = _mm_movehl_ps(at, at), s.tdx = _mm_movehl_ps(dx, dx), s.tdy = _mm_movehl_ps(dy, dy);
+                listDrawn(t, p, p.texels, list);
                 shadedStagesBody<LW, LH, true>(t, p, s);
                 continue;
             }
@@ -1946,9 +1999,10 @@ SR_AVX2 void shadedBatchSized(const sr_target &t, const sr_paint &p, const sr_tr
             put8(r.k, plane8(at[1], dx[1], dy[1], kRangeLevel.lo[1], kRangeLevel.hi[1], fx, fy));
             put8(r.u, plane8(at[2], dx[2], dy[2], -kTexLimit, kTexLimit, fx, fy));
             put8(r.v, plane8(at[3], dx[3], dy[3], -kTexLimit, kTexLimit, fx, fy));
-            shadedPixelsListed<LW, LH>(t, p, s, r, s.r0, rows);
+            shadedPixelsAdded<LW, LH>(t, p, s, r, s.r0, rows, list);
         }
     }
+    listDrawn(t, p, p.texels, list);
 }
 constexpr sr_tri_batch_fn *kShadedBatch[4][4] = {
     {&shadedBatchSized<5, 5>, &shadedBatchSized<5, 6>, &shadedBatchSized<5, 7>, &shadedBatchSized<5, 8>},

@@ -829,8 +829,9 @@ TEST(SoftCoverage, ShadedMapsWrapAlikeWithTheWideInstructionsAndWithout) {
 // two eights draw what the triangles draw one at a time, for each common
 // map size, with small triangles overlapping (later ones in front, tied
 // and behind), taller ones, needles, and ones that draw nothing (no area,
-// no pixel centre, a corner not a number); corrected for perspective, the
-// list goes one at a time.
+// no pixel centre, a corner not a number), and lists of wide ones whose
+// pixels fill the room listed before their colours are drawn; corrected
+// for perspective, the list goes one at a time.
 TEST(SoftCoverage, ShadedMapsSetUpTogetherDrawWhatEachDrawsAlone) {
     if (!SrUseWideKernels(true)) GTEST_SKIP() << "the processor has no wide kernels";
     const std::vector<vt_uint_8> shades = scatteredShades(256 * 64);
@@ -862,14 +863,16 @@ TEST(SoftCoverage, ShadedMapsSetUpTogetherDrawWhatEachDrawsAlone) {
                         seed = seed * 1664525u + 1013904223u;
                         return lo + (hi - lo) * float(seed >> 8) / float(1u << 24);
                     };
-                    for (int length = 1; length <= 19; length++) {
+                    for (int length = 1; length <= 22; length++) {
                         std::vector<sr_svert> v(3 * size_t(length));
                         std::vector<sr_tri_todo> list;
                         for (int n = 0; n < length; n++) {
                             sr_svert *c = &v[3 * size_t(n)];
                             const float x = next(-3, 46), y = next(-3, 38), s = next(0.5f, n % 7 ? 7 : 16);
-                            c[0] = at(x, y), c[1] = at(x + next(-s, s), y + s), c[2] = at(x + s, y + next(0, s));
-                            if (n == length / 2 && length % 3 == 2)
+                            const float wide = length > 19 ? 40 : 0;
+                            c[0] = at(x - wide, y), c[1] = at(x + next(-s, s), y + s),
+                            c[2] = at(x + s + wide, y + next(0, s));
+                            if (n == length / 2 && length % 3 == 2 && wide == 0)
                                 for (int j = 0; j < 3; j++)
                                     c[j] = at(special[length / 3][j].x, special[length / 3][j].y);
                             for (int j = 0; j < 3; j++) {
