@@ -1025,14 +1025,14 @@ constexpr tri_route *kWideRoutes[12] = {
     &wideRoute<true, false, W_NONE>,  &wideRoute<true, false, W_565>,  &wideRoute<true, false, W_LUT>,
     &wideRoute<true, true, W_NONE>,   &wideRoute<true, true, W_565>,   &wideRoute<true, true, W_LUT>};
 
-// ---- Lists of untextured triangles ---------------------------------------------
+// ---- Lists of triangles ---------------------------------------------------------
 
-// Eight triangles' corners' x and y, depth and three colours: lane j
-// triangle j's.
+// Eight triangles' corners' x and y, depth, three colours and, TEXTURED,
+// the map's u and v: lane j triangle j's.
 struct wide_corners {
-    v8f x[3], y[3], z[3], r[3], g[3], b[3];
+    v8f x[3], y[3], z[3], r[3], g[3], b[3], u[3], v[3], q[3];
 };
-SR_WIDE wide_corners wideCorners(const sr_tri_todo *f) {
+template <bool TEXTURED> SR_WIDE wide_corners wideCorners(const sr_tri_todo *f, bool perspective) {
     wide_corners e;
     // Two neighbouring floats of eight records (the first's offset) as two
     // vectors: x0 y0 x1 y1 | x4 y4 x5 y5 and x2 y2 x3 y3 | x6 y6 x7 y7
@@ -1053,25 +1053,37 @@ SR_WIDE wide_corners wideCorners(const sr_tri_todo *f) {
         pairs(v, offsetof(sr_svert, x), &e.x[v], &e.y[v]);
         pairs(v, offsetof(sr_svert, z), &e.z[v], &e.r[v]);
         pairs(v, offsetof(sr_svert, c) + sizeof(vt_float), &e.g[v], &e.b[v]);
+        if (TEXTURED)
+            pairs(v, offsetof(sr_svert, u), &e.u[v], &e.v[v]);
+        if (TEXTURED && perspective) {
+            v8f vz;
+            pairs(v, offsetof(sr_svert, q), &e.q[v], &vz);
+        }
     }
     return e;
 }
 
-// The set-up of eight untextured triangles at once, lane by lane the same
-// operations on the same values as wideRoute's: edgesOf's rows, columns
-// and edges, the depth and colour planes, greyPlanes, and wideFits' planes
-// at the first pixel and its answer. The triangles to draw (a pixel
-// centre in the bounding box, or on the row of one of one row, and an
-// area), those the groups of at most eight columns take, and the grey
+// The set-up of eight triangles at once, lane by lane the same operations
+// on the same values as wideRoute's: edgesOf's rows, columns and edges,
+// the depth and colour planes, greyPlanes, and wideFits' planes at the
+// first pixel and its answer; TEXTURED, an affinely stepped map's too
+// (textureCorners' period offsets and planesOf's planes of u and v, in
+// lanes 0 and 1 of t, tdx, tdy and tfirst). The triangles to draw (a
+// pixel centre in the bounding box, or on the row of one of one row, and
+// an area), those the groups of at most eight columns take, and the grey
 // ones a bit each.
 struct wide_eight {
     alignas(32) vt_int_32 r0[8], r1[8], r2[8], c0[8], c1[8];
     alignas(32) float x[2][8], y[2][8], slope[3][8];
     int drawn, right, fits, grey;
+    int perspective; // (TEXTURED) stepped on the screen, the map would err too far
     alignas(16) v4f at[8], dx[8], dy[8], first[8];
+    alignas(16) v4f t[8], tdx[8], tdy[8], tfirst[8];
 };
-SR_WIDE void wideEight(const sr_target &t, const sr_tri_todo *f, wide_eight &__restrict e) {
-    wide_corners k = wideCorners(f);
+template <bool TEXTURED>
+SR_WIDE void wideEight(const sr_target &t, const sr_paint &p, const sr_tri_todo *f, wide_eight &__restrict e) {
+    const bool perspective = TEXTURED && p.perspective;
+    wide_corners k = wideCorners<TEXTURED>(f, perspective);
     // edgesOf's swaps: where q lies above p.
     auto order = [&](int p, int q) SR_WIDE_LAMBDA {
         const __m256 m = _mm256_cmp_ps(k.y[q], k.y[p], _CMP_LT_OQ);
@@ -1086,6 +1098,12 @@ SR_WIDE void wideEight(const sr_target &t, const sr_tri_todo *f, wide_eight &__r
         swap(k.r[p], k.r[q]);
         swap(k.g[p], k.g[q]);
         swap(k.b[p], k.b[q]);
+        if (TEXTURED) {
+            swap(k.u[p], k.u[q]);
+            swap(k.v[p], k.v[q]);
+        }
+        if (perspective)
+            swap(k.q[p], k.q[q]);
     };
     order(0, 1);
     order(1, 2);
@@ -1142,6 +1160,46 @@ SR_WIDE void wideEight(const sr_target &t, const sr_tri_todo *f, wide_eight &__r
         gx[q] = (v8f)_mm256_blendv_ps((ab * dy2 - ac * dy1) * inv, zero, mask);
         gy[q] = (v8f)_mm256_blendv_ps((ac * dx1 - ab * dx2) * inv, zero, mask);
     }
+    // textureCorners' wrapped offsets by the top corner's u and v (whole
+    // periods of the map, none where out of range), then the u and v
+    // planes as the others.
+    v8f tat[4], tgx[4], tgy[4];
+    if constexpr (TEXTURED) {
+        auto offset = [&](v8f x, int size) SR_WIDE_LAMBDA {
+            const v8i in = (x > -1e9f) & (x < 1e9f);
+            const __m256i i = _mm256_cvttps_epi32(x);
+            const v8i whole = (v8i)_mm256_add_epi32(i, (__m256i)(__builtin_convertvector((v8i)i, v8f) > x));
+            return __builtin_convertvector(whole & -size & in, v8f);
+        };
+        const v8f off[2] = {offset(k.u[0], p.tex_w), offset(k.v[0], p.tex_h)};
+        const __m256 zero = _mm256_setzero_ps(), mask = (__m256)needle;
+        for (int q = 0; q < 2; q++) {
+            v8f c[3];
+            for (int v = 0; v < 3; v++)
+                c[v] = (q == 0 ? k.u[v] : k.v[v]) - off[q];
+            const v8f ab = c[1] - c[0], ac = c[2] - c[0];
+            tat[q] = (v8f)_mm256_blendv_ps(c[0], (c[0] + c[1] + c[2]) * (1.0f / 3), mask);
+            tgx[q] = (v8f)_mm256_blendv_ps((ab * dy2 - ac * dy1) * inv, zero, mask);
+            tgy[q] = (v8f)_mm256_blendv_ps((ac * dx1 - ab * dx2) * inv, zero, mask);
+        }
+        tat[2] = tat[3] = tgx[2] = tgx[3] = tgy[2] = tgy[3] = (v8f)zero;
+        // textureCorners' question where the map is corrected: whether
+        // stepping on the screen errs by little enough.
+        e.perspective = 0;
+        if (perspective) {
+            auto spread = [&](const v8f *c, v8f *hi, v8f *lo) SR_WIDE_LAMBDA {
+                *hi = c[0] > c[1] ? (c[0] > c[2] ? c[0] : c[2]) : (c[1] > c[2] ? c[1] : c[2]);
+                *lo = c[0] < c[1] ? (c[0] < c[2] ? c[0] : c[2]) : (c[1] < c[2] ? c[1] : c[2]);
+                return *hi - *lo;
+            };
+            v8f cu[3], cv[3], hi, lo;
+            for (int v = 0; v < 3; v++)
+                cu[v] = k.u[v] - off[0], cv[v] = k.v[v] - off[1];
+            const v8f su = spread(cu, &hi, &lo), sv = spread(cv, &hi, &lo), sq = spread(k.q, &hi, &lo);
+            const v8i affine = (su + sv) * sq <= 2 * kAffineError * (hi + lo);
+            e.perspective = ~_mm256_movemask_ps((__m256)affine) & 0xFF;
+        }
+    }
     // Four planes of eight triangles to eight triangles' four planes.
     auto byTriangle = [](const v8f *in, v4f *out) SR_WIDE_LAMBDA {
         const __m256 t0 = _mm256_unpacklo_ps(in[0], in[1]), t1 = _mm256_unpackhi_ps(in[0], in[1]);
@@ -1157,6 +1215,11 @@ SR_WIDE void wideEight(const sr_target &t, const sr_tri_todo *f, wide_eight &__r
     byTriangle(at, e.at);
     byTriangle(gx, e.dx);
     byTriangle(gy, e.dy);
+    if constexpr (TEXTURED) {
+        byTriangle(tat, e.t);
+        byTriangle(tgx, e.tdx);
+        byTriangle(tgy, e.tdy);
+    }
     // greyPlanes: the three colours' planes the same to the bit.
     auto same = [&](const v8f *v) SR_WIDE_LAMBDA { return ((v8i)v[1] == (v8i)v[2]) & ((v8i)v[2] == (v8i)v[3]); };
     e.grey = _mm256_movemask_ps((__m256)(same(at) & same(gx) & same(gy)));
@@ -1171,17 +1234,30 @@ SR_WIDE void wideEight(const sr_target &t, const sr_tri_todo *f, wide_eight &__r
         const v8f extent = abs8(first[q]) + abs8(gx[q]) * 7.0f + abs8(gy[q]) * (rows - 1.0f);
         fits &= (v8i)_mm256_cmp_ps(extent, _mm256_set1_ps(q == 0 ? 32767.0f : 30000.0f), _CMP_LT_OQ);
     }
+    v8f tfirst[4];
+    if constexpr (TEXTURED) {
+        for (int q = 0; q < 2; q++) {
+            tfirst[q] = tat[q] + tgx[q] * fx + tgy[q] * fy;
+            const v8f extent = abs8(tfirst[q]) + abs8(tgx[q]) * 7.0f + abs8(tgy[q]) * (rows - 1.0f);
+            fits &= (v8i)_mm256_cmp_ps(extent, _mm256_set1_ps(30000.0f), _CMP_LT_OQ);
+        }
+        tfirst[2] = tfirst[3] = (v8f)_mm256_setzero_ps();
+        byTriangle(tfirst, e.tfirst);
+    }
     e.fits = _mm256_movemask_ps((__m256)fits);
     byTriangle(first, e.first);
 }
 
-// wideRoute for a list of untextured triangles: their set-ups eight at
-// once, then each one's kernel in the list's order. A model's triangles
-// are small: set up one at a time, each waits on a long chain of its own
-// (corners, edges, planes) and on a guess at its corners' order.
-template <bool DEPTH, bool SMOOTH>
+// wideRoute for a list of triangles: their set-ups eight at once, then
+// each one's kernel in the list's order. A model's triangles are small:
+// set up one at a time, each waits on a long chain of its own (corners,
+// edges, planes) and on a guess at its corners' order. (A map corrected
+// for perspective is stepped affinely or not triangle by triangle: those
+// it is not go alone, in their place.)
+template <bool DEPTH, bool SMOOTH, int TX>
 __attribute__((target("avx2"))) void wideBatch(const sr_target &t, const sr_paint &p, const sr_tri_todo *tris, int n,
                                                const sr_flat *flats, const sr_flat &constant) {
+    constexpr bool kTextured = TX != W_NONE;
     for (int start = 0; start < n; start += 8) {
         // (Lanes past the list take its last triangle, not drawn.)
         sr_tri_todo eight[8];
@@ -1189,9 +1265,14 @@ __attribute__((target("avx2"))) void wideBatch(const sr_target &t, const sr_pain
         for (int j = 0; j < 8; j++)
             eight[j] = tris[start + (j < m ? j : m - 1)];
         wide_eight e;
-        wideEight(t, eight, e);
+        wideEight<kTextured>(t, p, eight, e);
         for (int todo = e.drawn & ((1 << m) - 1); todo; todo &= todo - 1) {
             const int j = __builtin_ctz(unsigned(todo));
+            if (kTextured && ((e.perspective >> j) & 1)) {
+                const sr_tri_todo &f = eight[j];
+                wideRoute<DEPTH, SMOOTH, TX>(t, p, f.a, f.b, f.c, flats ? flats[f.i] : constant);
+                continue;
+            }
             sr_tri s;
             s.r0 = e.r0[j], s.r1 = e.r1[j], s.r2 = e.r2[j];
             s.c0 = e.c0[j], s.c1 = e.c1[j];
@@ -1206,28 +1287,51 @@ __attribute__((target("avx2"))) void wideBatch(const sr_target &t, const sr_pain
                 flatOf(s, flats ? flats[eight[j].i] : constant, true, 255.0f);
             s.affine = true;
             s.du = s.dv = 0;
-            s.wrapped = false;
+            s.wrapped = kTextured;
             s.a = e.at[j], s.adx = e.dx[j], s.ady = e.dy[j];
-            // From here as wideRoute draws an untextured triangle.
+            if constexpr (kTextured) {
+                textureMap(s, p);
+                s.t = e.t[j], s.tdx = e.tdx[j], s.tdy = e.tdy[j];
+            }
+            // From here as wideRoute draws the triangle.
             const bool grey = SMOOTH && ((e.grey >> j) & 1);
             if ((e.fits >> j) & 1) {
-                const wide_planes w{_mm256_castps128_ps256(e.first[j]), _mm256_castps128_ps256(s.adx),
-                                    _mm256_castps128_ps256(s.ady)};
-                blocks<DEPTH, SMOOTH, W_NONE, G_ANY>(t, p, s, w, grey);
+                if (kTextured && s.r2 - s.r0 <= 1) {
+                    s.a0 = e.first[j], s.t0 = e.tfirst[j];
+                    rowBlocks()[(DEPTH ? 9 : 0) + (SMOOTH ? (grey ? 6 : 3) : 0) + TX](t, p, s);
+                    continue;
+                }
+                wide_planes w{_mm256_castps128_ps256(e.first[j]), _mm256_castps128_ps256(s.adx),
+                              _mm256_castps128_ps256(s.ady)};
+                if constexpr (kTextured)
+                    w = wide_planes{_mm256_set_m128(e.tfirst[j], e.first[j]), _mm256_set_m128(s.tdx, s.adx),
+                                    _mm256_set_m128(s.tdy, s.ady)};
+                if (kTextured && gatherOf<TX>(p, s) == G_BEFORE)
+                    blocks<DEPTH, SMOOTH, TX, G_BEFORE>(t, p, s, w, grey);
+                else
+                    blocks<DEPTH, SMOOTH, TX, G_ANY>(t, p, s, w, grey);
                 continue;
             }
+            if constexpr (kTextured)
+                textureSteps(s);
             if (s.c1 + 7 > t.width) {
                 drawScanLines(t, p, s);
                 continue;
             }
-            spans<DEPTH, SMOOTH, W_NONE, G_ANY>(t, p, s, grey);
+            if (kTextured && gatherOf<TX>(p, s) == G_BEFORE)
+                spans<DEPTH, SMOOTH, TX, G_BEFORE>(t, p, s, grey);
+            else
+                spans<DEPTH, SMOOTH, TX, G_ANY>(t, p, s, grey);
         }
     }
 }
 
-// Index: depth x 2 + smooth (untextured routes).
-constexpr sr_tri_batch_fn *kWideBatches[4] = {&wideBatch<false, false>, &wideBatch<false, true>,
-                                              &wideBatch<true, false>, &wideBatch<true, true>};
+// Index: as kWideRoutes.
+constexpr sr_tri_batch_fn *kWideBatches[12] = {
+    &wideBatch<false, false, W_NONE>, &wideBatch<false, false, W_565>, &wideBatch<false, false, W_LUT>,
+    &wideBatch<false, true, W_NONE>,  &wideBatch<false, true, W_565>,  &wideBatch<false, true, W_LUT>,
+    &wideBatch<true, false, W_NONE>,  &wideBatch<true, false, W_565>,  &wideBatch<true, false, W_LUT>,
+    &wideBatch<true, true, W_NONE>,   &wideBatch<true, true, W_565>,   &wideBatch<true, true, W_LUT>};
 
 bool hasWide() {
     static const bool has = [] {
@@ -1257,9 +1361,9 @@ bool vectorRuns() {
 sr_tri_batch_fn *wideBatchOf(tri_route *route) {
     if (!route || !vectorRuns())
         return nullptr;
-    for (int kind = 0; kind < 12; kind += 3)
+    for (int kind = 0; kind < 12; kind++)
         if (kWideRoutes[kind] == route)
-            return kWideBatches[kind / 3];
+            return kWideBatches[kind];
     return nullptr;
 }
 

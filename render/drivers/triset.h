@@ -476,7 +476,7 @@ tri_route *const *wideRoutes();
 // either way. Off with the wide kernels.
 bool vectorRuns();
 // The routine that draws a list of triangles as route draws each (the
-// untextured routes that go two rows at a time), else null.
+// routes that go two rows at a time), else null.
 sr_tri_batch_fn *wideBatchOf(tri_route *route);
 
 // The routine for triangles of a drawing state whose triangles may go

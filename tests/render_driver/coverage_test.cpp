@@ -899,13 +899,15 @@ TEST(SoftCoverage, ShadedMapsSetUpTogetherDrawWhatEachDrawsAlone) {
         }
 }
 
-// Untextured triangles of the two-row routes are set up eight at once
-// too: lists of every length up to past two eights draw what the
-// triangles draw one at a time, flat (each its own colour, or the
-// constant one) and smooth (grey and coloured), with depth and without,
-// with small overlapping triangles, ones of more than eight columns, ones
-// reaching the right edge, and ones that draw nothing.
-TEST(SoftCoverage, UntexturedListsSetUpTogetherDrawWhatEachDrawsAlone) {
+// Triangles of the two-row routes are set up eight at once too: lists of
+// every length up to past two eights draw what the triangles draw one at
+// a time, flat (each its own colour, or the constant one) and smooth
+// (grey and coloured), with depth and without, untextured and mapped
+// (RGB565 or indexed, a map of two texels, one starting a page, corrected
+// for perspective or not, the map's u and v in many periods), with small
+// overlapping triangles, ones of more than eight columns, ones reaching
+// the right edge, and ones that draw nothing.
+TEST(SoftCoverage, ListsSetUpTogetherDrawWhatEachDrawsAlone) {
     if (!SrUseWideKernels(true)) GTEST_SKIP() << "the processor has no wide kernels";
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const pt special[][3] = {{{3, 3}, {9, 9}, {15, 15}},                        // no area
@@ -918,10 +920,38 @@ TEST(SoftCoverage, UntexturedListsSetUpTogetherDrawWhatEachDrawsAlone) {
         bool depth;
         vt_uint_8 shade;
         bool grey, flats;
+        vt_uint_8 tex;
+        bool perspective, tiny, atPage;
     };
-    const route_case cases[] = {{true, SR_SHADE_FLAT, false, true},    {true, SR_SHADE_FLAT, false, false},
-                                {true, SR_SHADE_SMOOTH, false, false}, {true, SR_SHADE_SMOOTH, true, false},
-                                {false, SR_SHADE_FLAT, false, true},   {false, SR_SHADE_SMOOTH, false, false}};
+    const route_case cases[] = {{true, SR_SHADE_FLAT, false, true, SR_TEX_NONE, false, false, false},
+                                {true, SR_SHADE_FLAT, false, false, SR_TEX_NONE, false, false, false},
+                                {true, SR_SHADE_SMOOTH, false, false, SR_TEX_NONE, false, false, false},
+                                {true, SR_SHADE_SMOOTH, true, false, SR_TEX_NONE, false, false, false},
+                                {false, SR_SHADE_FLAT, false, true, SR_TEX_NONE, false, false, false},
+                                {false, SR_SHADE_SMOOTH, false, false, SR_TEX_NONE, false, false, false},
+                                {true, SR_SHADE_SMOOTH, false, false, SR_TEX_565, false, false, false},
+                                {true, SR_SHADE_SMOOTH, true, false, SR_TEX_565, true, false, false},
+                                {false, SR_SHADE_FLAT, false, true, SR_TEX_565, true, false, true},
+                                {true, SR_SHADE_NONE, false, false, SR_TEX_565, false, true, false},
+                                {true, SR_SHADE_SMOOTH, false, false, SR_TEX_INDEX, true, false, false},
+                                {false, SR_SHADE_SMOOTH, true, false, SR_TEX_INDEX, false, false, true},
+                                {true, SR_SHADE_FLAT, false, false, SR_TEX_INDEX, false, true, false}};
+    std::vector<vt_uint_16> map565(64 * 32), lut(256);
+    std::vector<vt_uint_8> map8(64 * 32);
+    for (size_t i = 0; i < map565.size(); i++) {
+        map565[i] = vt_uint_16(i * 2654435761u >> 7);
+        map8[i] = vt_uint_8(i * 40503u >> 5);
+    }
+    for (size_t i = 0; i < lut.size(); i++) lut[i] = vt_uint_16(i * 977u);
+    const std::vector<vt_uint_16> tiny565 = {0xF81F, 0x07E0};
+    const std::vector<vt_uint_8> tiny8 = {3, 200};
+    constexpr size_t kPage = 4096;
+    std::unique_ptr<vt_uint_8, decltype(&std::free)> paged(
+        static_cast<vt_uint_8 *>(std::aligned_alloc(kPage, 3 * kPage)), &std::free);
+    ASSERT_TRUE(paged);
+    std::memcpy(paged.get(), map565.data(), map565.size() * 2);
+    std::memcpy(paged.get() + kPage, map8.data(), map8.size());
+    std::memcpy(paged.get() + 2 * kPage, lut.data(), lut.size() * 2);
     for (const route_case &rc : cases) {
         canvas together(48, 40, VT_PMT_RGB_565), alone(48, 40, VT_PMT_RGB_565);
         for (canvas *cv : {&together, &alone}) {
@@ -929,10 +959,23 @@ TEST(SoftCoverage, UntexturedListsSetUpTogetherDrawWhatEachDrawsAlone) {
             if (!rc.depth) t.depth = nullptr;
             sr_paint p = flatPaint(VT_PMT_RGB_565);
             p.shade = rc.shade;
+            if (rc.tex != SR_TEX_NONE) {
+                const bool rgb = rc.tex == SR_TEX_565;
+                p.tex = rc.tex;
+                p.texels = rc.atPage ? paged.get() + (rgb ? 0 : kPage)
+                           : rgb     ? reinterpret_cast<const vt_uint_8 *>((rc.tiny ? tiny565 : map565).data())
+                                     : (rc.tiny ? tiny8 : map8).data();
+                p.tex_w = rc.tiny ? 2 : 64, p.tex_h = rc.tiny ? 1 : 32;
+                p.tex_row = p.tex_w * (rgb ? 2 : 1);
+                p.wrap_u = p.wrap_v = SR_WRAP;
+                p.lut = rc.atPage ? reinterpret_cast<const vt_uint_16 *>(paged.get() + 2 * kPage) : lut.data();
+                p.perspective = rc.perspective;
+            }
             sr_tri_batch_fn *const many = SrTriangleBatchRoute(t, p);
-            ASSERT_NE(many, nullptr) << rc.depth << " " << int(rc.shade);
+            ASSERT_NE(many, nullptr) << rc.depth << " " << int(rc.shade) << " " << int(rc.tex);
             sr_tri_fn *const one = SrTriangleRoute(t, p);
-            uint32_t seed = 7u + unsigned(rc.shade) * 3u + (rc.depth ? 1u : 0u);
+            uint32_t seed = 7u + unsigned(rc.shade) * 3u + (rc.depth ? 1u : 0u) + unsigned(rc.tex) * 17u +
+                            (rc.perspective ? 5u : 0u);
             auto next = [&seed](float lo, float hi) {
                 seed = seed * 1664525u + 1013904223u;
                 return lo + (hi - lo) * float(seed >> 8) / float(1u << 24);
@@ -953,6 +996,16 @@ TEST(SoftCoverage, UntexturedListsSetUpTogetherDrawWhatEachDrawsAlone) {
                         c[j].z = float(int(next(0, 4)) * 5000 - 9000);
                         for (int k = 0; k < 3; k++) c[j].c[k] = rc.grey && k ? c[j].c[0] : next(0, 255);
                     }
+                    if (rc.tex != SR_TEX_NONE) {
+                        // Near one place of the map (some far from it, in
+                        // other periods), nearly level or not in depth.
+                        const float far = n % 3 ? 300 : 40000, u = next(-far, far), v = next(-far, far),
+                                    spread = n % 4 ? 3 : 40;
+                        for (int j = 0; j < 3; j++) {
+                            c[j].u = u + next(0, spread), c[j].v = v + next(0, spread);
+                            c[j].q = 1 + next(0, n % 2 ? 0.02f : 1);
+                        }
+                    }
                     flats[size_t(n)] = sr_flat{{next(0, 255), next(0, 255), next(0, 255)}};
                     // Any of the three corners first.
                     std::swap(c[0], c[n % 3]);
@@ -966,8 +1019,10 @@ TEST(SoftCoverage, UntexturedListsSetUpTogetherDrawWhatEachDrawsAlone) {
                 }
             }
         }
-        EXPECT_EQ(together.colour, alone.colour) << rc.depth << " " << int(rc.shade) << " " << rc.grey;
-        EXPECT_EQ(together.depth, alone.depth) << rc.depth << " " << int(rc.shade) << " " << rc.grey;
+        EXPECT_EQ(together.colour, alone.colour)
+            << rc.depth << " " << int(rc.shade) << " " << rc.grey << " " << int(rc.tex) << " " << rc.perspective;
+        EXPECT_EQ(together.depth, alone.depth)
+            << rc.depth << " " << int(rc.shade) << " " << rc.grey << " " << int(rc.tex) << " " << rc.perspective;
         EXPECT_TRUE(together.borderIntact());
     }
 }
