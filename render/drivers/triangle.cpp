@@ -29,6 +29,7 @@
 #include <utility>
 
 #include "render/drivers/triset.h"
+#include "render/drivers/triset8.h"
 
 namespace {
 
@@ -648,9 +649,6 @@ SR_AVX2 void tri16Runs(const sr_target &__restrict t, const sr_paint &__restrict
         }
     }
 }
-
-typedef float v8f __attribute__((vector_size(32)));
-typedef vt_int_32 v8i __attribute__((vector_size(32)));
 
 // clamp4 and firstCentres on eight lanes.
 SR_AVX2 SR_ALWAYS_INLINE inline v8f clamp8(v8f v, v8f lo, v8f hi) { return _mm256_min_ps(_mm256_max_ps(v, lo), hi); }
@@ -1750,25 +1748,10 @@ struct sr_eight_corners {
 };
 SR_AVX2 SR_ALWAYS_INLINE inline sr_eight_corners eightCorners(const sr_tri_todo *f) {
     sr_eight_corners e;
-    // Two neighbouring figures of eight records (the first's offset) as two
-    // vectors: x0 y0 x1 y1 | x4 y4 x5 y5 and x2 y2 x3 y3 | x6 y6 x7 y7
-    // shuffled.
-    auto pairs = [&](int v, std::size_t at, v8f *first, v8f *second) __attribute__((target("avx2"), always_inline)) {
-        auto corner = [&](int j) {
-            const sr_svert *p = v == 0 ? f[j].a : v == 1 ? f[j].b : f[j].c;
-            return reinterpret_cast<const __m64 *>(reinterpret_cast<const char *>(p) + at);
-        };
-        auto two = [&](int j) __attribute__((target("avx2"), always_inline)) {
-            return _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), corner(j)), corner(j + 1));
-        };
-        const __m256 lo = _mm256_set_m128(two(4), two(0)), hi = _mm256_set_m128(two(6), two(2));
-        *first = (v8f)_mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
-        *second = (v8f)_mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
-    };
     for (int v = 0; v < 3; v++) {
-        pairs(v, offsetof(sr_svert, x), &e.x[v], &e.y[v]);
-        pairs(v, offsetof(sr_svert, z), &e.z[v], &e.k[v]);
-        pairs(v, offsetof(sr_svert, u), &e.u[v], &e.v[v]);
+        eightPairs(f, v, offsetof(sr_svert, x), &e.x[v], &e.y[v]);
+        eightPairs(f, v, offsetof(sr_svert, z), &e.z[v], &e.k[v]);
+        eightPairs(f, v, offsetof(sr_svert, u), &e.u[v], &e.v[v]);
     }
     return e;
 }
@@ -1778,12 +1761,10 @@ SR_AVX2 SR_ALWAYS_INLINE inline sr_eight_corners eightCorners(const sr_tri_todo 
 // columns and edges, the first eight rows' spans and the planes; the
 // triangles to draw (a pixel centre on one of its rows, or more than
 // eight rows) a bit each.
-struct sr_eight_edges {
-    alignas(32) vt_int_32 r0[8], r1[8], r2[8], c0[8], c1[8];
-    alignas(32) float x[2][8], y[2][8], slope[3][8];
+struct sr_eight_edges : sr_eight_sides {
     // Each triangle's first eight rows' spans.
     alignas(32) vt_int_32 xs[8][8], xe[8][8];
-    int drawn, right;
+    int drawn;
     // Each triangle's planes of depth, level, u and v (at its top corner,
     // their steps along x and y) and their fixed-point steps along x.
     alignas(16) v4f at[8], dx[8], dy[8];
@@ -1795,48 +1776,21 @@ SR_AVX2 SR_ALWAYS_INLINE inline void eightEdges(const sr_target &t, const sr_tri
     sr_eight_corners k = eightCorners(f);
     // orderPair's swaps: where q lies above p.
     auto order = [&](int p, int q) __attribute__((target("avx2"), always_inline)) {
-        const v8i m = (v8i)_mm256_cmp_ps(k.y[q], k.y[p], _CMP_LT_OQ);
-        auto swap = [&](auto &u, auto &v) __attribute__((target("avx2"), always_inline)) {
-            const v8i a = (v8i)u, b = (v8i)v, x = (a ^ b) & m;
-            u = (std::remove_reference_t<decltype(u)>)(a ^ x);
-            v = (std::remove_reference_t<decltype(v)>)(b ^ x);
-        };
-        swap(k.x[p], k.x[q]);
-        swap(k.y[p], k.y[q]);
-        swap(k.z[p], k.z[q]);
-        swap(k.k[p], k.k[q]);
-        swap(k.u[p], k.u[q]);
-        swap(k.v[p], k.v[q]);
+        const __m256 m = _mm256_cmp_ps(k.y[q], k.y[p], _CMP_LT_OQ);
+        eightSwap(m, k.x[p], k.x[q]);
+        eightSwap(m, k.y[p], k.y[q]);
+        eightSwap(m, k.z[p], k.z[q]);
+        eightSwap(m, k.k[p], k.k[q]);
+        eightSwap(m, k.u[p], k.u[q]);
+        eightSwap(m, k.v[p], k.v[q]);
     };
     order(0, 1);
     order(1, 2);
     order(0, 1);
-    const v8f width = _mm256_set1_ps(float(t.width) + 0.5f), height = _mm256_set1_ps(float(t.height) + 0.5f);
-    const v8i r0 = firstCentres8(k.y[0], height), r2 = firstCentres8(k.y[2], height);
-    const v8i c0 = firstCentres8(_mm256_min_ps(_mm256_min_ps(k.x[0], k.x[1]), k.x[2]), width);
-    const v8i c1 = firstCentres8(_mm256_max_ps(_mm256_max_ps(k.x[0], k.x[1]), k.x[2]), width);
-    const v8f dx1 = k.x[1] - k.x[0], dy1 = k.y[1] - k.y[0], dx2 = k.x[2] - k.x[0], dy2 = k.y[2] - k.y[0];
-    const v8f cross = dx1 * dy2 - dx2 * dy1;
-    const v8f sign = _mm256_set1_ps(-0.0f);
-    auto abs8 = [&](v8f v) __attribute__((target("avx2"), always_inline)) { return (v8f)_mm256_andnot_ps(sign, v); };
-    const v8i area = (v8i)(cross > kMinArea) | (v8i)(cross < -kMinArea);
-    const v8i finite = (v8i)_mm256_cmp_ps(abs8(cross), _mm256_set1_ps(INFINITY), _CMP_LT_OQ);
-    const v8i drawn = (r0 < r2) & (c0 < c1) & area & finite;
-    const v8i rm = (v8i)_mm256_max_epi32((__m256i)firstCentres8(k.y[1], height), (__m256i)r0);
-    put8(e.r0, r0);
-    put8(e.r1, rm);
-    put8(e.r2, r2);
-    put8(e.c0, c0);
-    put8(e.c1, c1);
-    for (int v = 0; v < 2; v++) {
-        _mm256_store_ps(e.x[v], k.x[v]);
-        _mm256_store_ps(e.y[v], k.y[v]);
-    }
-    const v8f slope[3] = {dx2 / dy2, dx1 / dy1, (k.x[2] - k.x[1]) / (k.y[2] - k.y[1])};
-    for (int v = 0; v < 3; v++)
-        _mm256_store_ps(e.slope[v], slope[v]);
-    const v8i right = (v8i)(cross < 0);
-    e.right = _mm256_movemask_ps((__m256)right);
+    const sr_eight_frame g = eightFrame(t, k.x, k.y, e);
+    const v8i r0 = g.r0, rm = g.rm, r2 = g.r2, drawn = g.drawn, right = g.right;
+    const v8f *const slope = g.slope;
+    const v8f width = _mm256_set1_ps(float(t.width) + 0.5f);
     // The spans of the first eight rows of each, as eightRowsOf finds them
     // by the walk's edges: the upper half's both from the top corner, the
     // lower half's left or right one from the middle corner where it has
@@ -1893,15 +1847,7 @@ SR_AVX2 SR_ALWAYS_INLINE inline void eightEdges(const sr_target &t, const sr_tri
     // The planes as shadedSizedAfterEdges sets them up, lane by lane: the
     // corners' depth (plus nought, as there), level and a half, and u and
     // v less the whole periods of the map near the top corner's.
-    auto period = [&](v8f c, vt_int_32 size) __attribute__((target("avx2"), always_inline)) {
-        const v8i in = (v8i)(c > -1e9f) & (v8i)(c < 1e9f);
-        const v8i i = (v8i)_mm256_cvttps_epi32((__m256)c);
-        const v8i whole = (v8i)_mm256_add_epi32((__m256i)i, (__m256i)(__builtin_convertvector(i, v8f) > c));
-        return __builtin_convertvector(whole & -size & in, v8f);
-    };
-    const v8f offU = period(k.u[0], 1 << LW), offV = period(k.v[0], 1 << LH);
-    const v8i needle = (v8i)(abs8(dx1 * dy2) + abs8(dx2 * dy1) > kNeedle * abs8(cross));
-    const v8f inv = _mm256_set1_ps(1) / cross;
+    const v8f offU = eightPeriod(k.u[0], 1 << LW), offV = eightPeriod(k.v[0], 1 << LH);
     v8f at[4], gx[4], gy[4];
     v8i steps[4];
     const float lo[4] = {-32767, -kLevelHi, -kTexLimit, -kTexLimit};
@@ -1909,31 +1855,15 @@ SR_AVX2 SR_ALWAYS_INLINE inline void eightEdges(const sr_target &t, const sr_tri
         v8f c[3];
         for (int v = 0; v < 3; v++)
             c[v] = q == 0 ? k.z[v] + 0.0f : q == 1 ? k.k[v] + 0.5f : q == 2 ? k.u[v] - offU : k.v[v] - offV;
-        const v8f ab = c[1] - c[0], ac = c[2] - c[0];
-        const v8f zero = _mm256_setzero_ps();
-        at[q] = pick8(needle, (c[0] + c[1] + c[2]) * (1.0f / 3), c[0]);
-        gx[q] = pick8(needle, zero, (ab * dy2 - ac * dy1) * inv);
-        gy[q] = pick8(needle, zero, (ac * dx1 - ab * dx2) * inv);
+        eightPlane(g, c, &at[q], &gx[q], &gy[q]);
         steps[q] =
             __builtin_convertvector(clamp8(gx[q], _mm256_set1_ps(lo[q]), _mm256_set1_ps(-lo[q])) * 65536.0f, v8i);
     }
-    // Four planes of eight triangles to eight triangles' four planes.
-    auto byTriangle = [](const v8f *in, v4f *out) __attribute__((target("avx2"), always_inline)) {
-        const __m256 t0 = _mm256_unpacklo_ps(in[0], in[1]), t1 = _mm256_unpackhi_ps(in[0], in[1]);
-        const __m256 t2 = _mm256_unpacklo_ps(in[2], in[3]), t3 = _mm256_unpackhi_ps(in[2], in[3]);
-        const __m256 r[4] = {
-            _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0)), _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(3, 2, 3, 2)),
-            _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0)), _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2))};
-        for (int j = 0; j < 4; j++) {
-            out[j] = (v4f)_mm256_castps256_ps128(r[j]);
-            out[j + 4] = (v4f)_mm256_extractf128_ps(r[j], 1);
-        }
-    };
-    byTriangle(at, e.at);
-    byTriangle(gx, e.dx);
-    byTriangle(gy, e.dy);
+    eightByTriangle(at, e.at);
+    eightByTriangle(gx, e.dx);
+    eightByTriangle(gy, e.dy);
     const v8f fixed[4] = {(v8f)steps[0], (v8f)steps[1], (v8f)steps[2], (v8f)steps[3]};
-    byTriangle(fixed, reinterpret_cast<v4f *>(e.steps));
+    eightByTriangle(fixed, reinterpret_cast<v4f *>(e.steps));
 }
 
 // shadedRouteSized for a list of triangles: their set-ups eight at once,
@@ -1977,11 +1907,7 @@ SR_AVX2 void shadedBatchSized(const sr_target &t, const sr_paint &p, const sr_tr
             s.texels = p.texels;
             const int rows = s.r2 - s.r0;
             if (rows > 8) {
-                s.c0 = e.c0[j], s.c1 = e.c1[j];
-                s.long_right = (e.right >> j) & 1;
-                s.lng = sr_edge{ax, ay, e.slope[0][j]};
-                s.upper = s.r0 < s.r1 ? sr_edge{ax, ay, e.slope[1][j]} : s.lng;
-                s.lower = s.r1 < s.r2 ? sr_edge{e.x[1][j], e.y[1][j], e.slope[2][j]} : s.lng;
+                eightSidesOf(e, j, s);
                 s.a = at, s.adx = dx, s.ady = dy;
                 s.t = _mm_movehl_ps(at, at), s.tdx = _mm_movehl_ps(dx, dx), s.tdy = _mm_movehl_ps(dy, dy);
                 listDrawn(t, p, p.texels, list);

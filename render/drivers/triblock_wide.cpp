@@ -26,6 +26,8 @@
 
 #include <immintrin.h>
 
+#include "render/drivers/triset8.h"
+
 #define SR_WIDE __attribute__((target("avx2"), always_inline)) inline
 // A lambda inside an AVX2 kernel: clang does not give it its function's
 // target, so it says its own.
@@ -75,8 +77,6 @@ using namespace sr;
 
 enum : int { W_NONE, W_565, W_LUT };
 
-typedef float v8f __attribute__((vector_size(32)));
-typedef vt_int_32 v8i __attribute__((vector_size(32)));
 // How colour varies across a triangle: not at all, by three channels, or
 // by one that all three follow (grey light: the three channels' planes the
 // same to the bit, so one channel's lanes are the others' too).
@@ -1034,30 +1034,15 @@ struct wide_corners {
 };
 template <bool TEXTURED> SR_WIDE wide_corners wideCorners(const sr_tri_todo *f, bool perspective) {
     wide_corners e;
-    // Two neighbouring floats of eight records (the first's offset) as two
-    // vectors: x0 y0 x1 y1 | x4 y4 x5 y5 and x2 y2 x3 y3 | x6 y6 x7 y7
-    // shuffled.
-    auto pairs = [&](int v, std::size_t at, v8f *first, v8f *second) SR_WIDE_LAMBDA {
-        auto corner = [&](int j) SR_WIDE_LAMBDA {
-            const sr_svert *p = v == 0 ? f[j].a : v == 1 ? f[j].b : f[j].c;
-            return reinterpret_cast<const __m64 *>(reinterpret_cast<const char *>(p) + at);
-        };
-        auto two = [&](int j) SR_WIDE_LAMBDA {
-            return _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), corner(j)), corner(j + 1));
-        };
-        const __m256 lo = _mm256_set_m128(two(4), two(0)), hi = _mm256_set_m128(two(6), two(2));
-        *first = (v8f)_mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
-        *second = (v8f)_mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
-    };
     for (int v = 0; v < 3; v++) {
-        pairs(v, offsetof(sr_svert, x), &e.x[v], &e.y[v]);
-        pairs(v, offsetof(sr_svert, z), &e.z[v], &e.r[v]);
-        pairs(v, offsetof(sr_svert, c) + sizeof(vt_float), &e.g[v], &e.b[v]);
+        eightPairs(f, v, offsetof(sr_svert, x), &e.x[v], &e.y[v]);
+        eightPairs(f, v, offsetof(sr_svert, z), &e.z[v], &e.r[v]);
+        eightPairs(f, v, offsetof(sr_svert, c) + sizeof(vt_float), &e.g[v], &e.b[v]);
         if (TEXTURED)
-            pairs(v, offsetof(sr_svert, u), &e.u[v], &e.v[v]);
+            eightPairs(f, v, offsetof(sr_svert, u), &e.u[v], &e.v[v]);
         if (TEXTURED && perspective) {
             v8f vz;
-            pairs(v, offsetof(sr_svert, q), &e.q[v], &vz);
+            eightPairs(f, v, offsetof(sr_svert, q), &e.q[v], &vz);
         }
     }
     return e;
@@ -1072,10 +1057,8 @@ template <bool TEXTURED> SR_WIDE wide_corners wideCorners(const sr_tri_todo *f, 
 // pixel centre in the bounding box, or on the row of one of one row, and
 // an area), those the groups of at most eight columns take, and the grey
 // ones a bit each.
-struct wide_eight {
-    alignas(32) vt_int_32 r0[8], r1[8], r2[8], c0[8], c1[8];
-    alignas(32) float x[2][8], y[2][8], slope[3][8];
-    int drawn, right, fits, grey;
+struct wide_eight : sr_eight_sides {
+    int drawn, fits, grey;
     int perspective; // (TEXTURED) stepped on the screen, the map would err too far
     alignas(16) v4f at[8], dx[8], dy[8], first[8];
     alignas(16) v4f t[8], tdx[8], tdy[8], tfirst[8];
@@ -1087,11 +1070,7 @@ SR_WIDE void wideEight(const sr_target &t, const sr_paint &p, const sr_tri_todo 
     // edgesOf's swaps: where q lies above p.
     auto order = [&](int p, int q) SR_WIDE_LAMBDA {
         const __m256 m = _mm256_cmp_ps(k.y[q], k.y[p], _CMP_LT_OQ);
-        auto swap = [&](v8f &u, v8f &v) SR_WIDE_LAMBDA {
-            const __m256 x = _mm256_and_ps(_mm256_xor_ps(u, v), m);
-            u = (v8f)_mm256_xor_ps(u, x);
-            v = (v8f)_mm256_xor_ps(v, x);
-        };
+        auto swap = [&](v8f &u, v8f &v) SR_WIDE_LAMBDA { eightSwap(m, u, v); };
         swap(k.x[p], k.x[q]);
         swap(k.y[p], k.y[q]);
         swap(k.z[p], k.z[q]);
@@ -1108,32 +1087,10 @@ SR_WIDE void wideEight(const sr_target &t, const sr_paint &p, const sr_tri_todo 
     order(0, 1);
     order(1, 2);
     order(0, 1);
-    const __m256 width = _mm256_set1_ps(float(t.width) + 0.5f), height = _mm256_set1_ps(float(t.height) + 0.5f);
-    const v8i r0 = (v8i)firstCentres8(k.y[0], height), r2 = (v8i)firstCentres8(k.y[2], height);
-    const v8i c0 = (v8i)firstCentres8(_mm256_min_ps(_mm256_min_ps(k.x[0], k.x[1]), k.x[2]), width);
-    const v8i c1 = (v8i)firstCentres8(_mm256_max_ps(_mm256_max_ps(k.x[0], k.x[1]), k.x[2]), width);
-    const v8f dx1 = k.x[1] - k.x[0], dy1 = k.y[1] - k.y[0], dx2 = k.x[2] - k.x[0], dy2 = k.y[2] - k.y[0];
-    const v8f cross = dx1 * dy2 - dx2 * dy1;
-    const __m256 sign = _mm256_set1_ps(-0.0f);
-    auto abs8 = [&](v8f v) SR_WIDE_LAMBDA { return (v8f)_mm256_andnot_ps(sign, v); };
-    const v8i area = (v8i)(cross > kMinArea) | (v8i)(cross < -kMinArea);
-    const v8i finite = (v8i)_mm256_cmp_ps(abs8(cross), _mm256_set1_ps(__builtin_inff()), _CMP_LT_OQ);
-    const v8i drawn = (r0 < r2) & (c0 < c1) & area & finite;
-    const v8i rm = (v8i)_mm256_max_epi32(firstCentres8(k.y[1], height), (__m256i)r0);
-    *reinterpret_cast<v8i *>(e.r0) = r0;
-    *reinterpret_cast<v8i *>(e.r1) = rm;
-    *reinterpret_cast<v8i *>(e.r2) = r2;
-    *reinterpret_cast<v8i *>(e.c0) = c0;
-    *reinterpret_cast<v8i *>(e.c1) = c1;
-    for (int v = 0; v < 2; v++) {
-        _mm256_store_ps(e.x[v], k.x[v]);
-        _mm256_store_ps(e.y[v], k.y[v]);
-    }
-    const v8f slope[3] = {dx2 / dy2, dx1 / dy1, (k.x[2] - k.x[1]) / (k.y[2] - k.y[1])};
-    for (int v = 0; v < 3; v++)
-        _mm256_store_ps(e.slope[v], slope[v]);
-    const v8i right = (v8i)(cross < 0);
-    e.right = _mm256_movemask_ps((__m256)right);
+    const sr_eight_frame g = eightFrame(t, k.x, k.y, e);
+    const v8i r0 = g.r0, rm = g.rm, r2 = g.r2, c0 = g.c0, c1 = g.c1, drawn = g.drawn, right = g.right;
+    const v8f *const slope = g.slope;
+    const __m256 width = _mm256_set1_ps(float(t.width) + 0.5f);
     // A triangle of one row: its row's span as rowCovers finds it, by the
     // long edge and the upper one (or, with the row below the middle
     // corner, the lower one).
@@ -1147,42 +1104,26 @@ SR_WIDE void wideEight(const sr_target &t, const sr_paint &p, const sr_tri_todo 
     e.drawn = _mm256_movemask_ps((__m256)(drawn & ((r2 - r0 != 1) | covers)));
     // colourPlanes' (the corners' depth and colours plus nought) by
     // planesOf's operations.
-    const v8i needle = (v8i)(abs8(dx1 * dy2) + abs8(dx2 * dy1) > kNeedle * abs8(cross));
-    const v8f inv = 1.0f / cross;
     v8f at[4], gx[4], gy[4];
     for (int q = 0; q < 4; q++) {
         v8f c[3];
         for (int v = 0; v < 3; v++)
             c[v] = (q == 0 ? k.z[v] : q == 1 ? k.r[v] : q == 2 ? k.g[v] : k.b[v]) + 0.0f;
-        const v8f ab = c[1] - c[0], ac = c[2] - c[0];
-        const __m256 zero = _mm256_setzero_ps(), mask = (__m256)needle;
-        at[q] = (v8f)_mm256_blendv_ps(c[0], (c[0] + c[1] + c[2]) * (1.0f / 3), mask);
-        gx[q] = (v8f)_mm256_blendv_ps((ab * dy2 - ac * dy1) * inv, zero, mask);
-        gy[q] = (v8f)_mm256_blendv_ps((ac * dx1 - ab * dx2) * inv, zero, mask);
+        eightPlane(g, c, &at[q], &gx[q], &gy[q]);
     }
     // textureCorners' wrapped offsets by the top corner's u and v (whole
     // periods of the map, none where out of range), then the u and v
     // planes as the others.
     v8f tat[4], tgx[4], tgy[4];
     if constexpr (TEXTURED) {
-        auto offset = [&](v8f x, int size) SR_WIDE_LAMBDA {
-            const v8i in = (x > -1e9f) & (x < 1e9f);
-            const __m256i i = _mm256_cvttps_epi32(x);
-            const v8i whole = (v8i)_mm256_add_epi32(i, (__m256i)(__builtin_convertvector((v8i)i, v8f) > x));
-            return __builtin_convertvector(whole & -size & in, v8f);
-        };
-        const v8f off[2] = {offset(k.u[0], p.tex_w), offset(k.v[0], p.tex_h)};
-        const __m256 zero = _mm256_setzero_ps(), mask = (__m256)needle;
+        const v8f off[2] = {eightPeriod(k.u[0], p.tex_w), eightPeriod(k.v[0], p.tex_h)};
         for (int q = 0; q < 2; q++) {
             v8f c[3];
             for (int v = 0; v < 3; v++)
                 c[v] = (q == 0 ? k.u[v] : k.v[v]) - off[q];
-            const v8f ab = c[1] - c[0], ac = c[2] - c[0];
-            tat[q] = (v8f)_mm256_blendv_ps(c[0], (c[0] + c[1] + c[2]) * (1.0f / 3), mask);
-            tgx[q] = (v8f)_mm256_blendv_ps((ab * dy2 - ac * dy1) * inv, zero, mask);
-            tgy[q] = (v8f)_mm256_blendv_ps((ac * dx1 - ab * dx2) * inv, zero, mask);
+            eightPlane(g, c, &tat[q], &tgx[q], &tgy[q]);
         }
-        tat[2] = tat[3] = tgx[2] = tgx[3] = tgy[2] = tgy[3] = (v8f)zero;
+        tat[2] = tat[3] = tgx[2] = tgx[3] = tgy[2] = tgy[3] = (v8f)_mm256_setzero_ps();
         // textureCorners' question where the map is corrected: whether
         // stepping on the screen errs by little enough.
         e.perspective = 0;
@@ -1200,25 +1141,13 @@ SR_WIDE void wideEight(const sr_target &t, const sr_paint &p, const sr_tri_todo 
             e.perspective = ~_mm256_movemask_ps((__m256)affine) & 0xFF;
         }
     }
-    // Four planes of eight triangles to eight triangles' four planes.
-    auto byTriangle = [](const v8f *in, v4f *out) SR_WIDE_LAMBDA {
-        const __m256 t0 = _mm256_unpacklo_ps(in[0], in[1]), t1 = _mm256_unpackhi_ps(in[0], in[1]);
-        const __m256 t2 = _mm256_unpacklo_ps(in[2], in[3]), t3 = _mm256_unpackhi_ps(in[2], in[3]);
-        const __m256 r[4] = {
-            _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0)), _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(3, 2, 3, 2)),
-            _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0)), _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2))};
-        for (int j = 0; j < 4; j++) {
-            out[j] = (v4f)_mm256_castps256_ps128(r[j]);
-            out[j + 4] = (v4f)_mm256_extractf128_ps(r[j], 1);
-        }
-    };
-    byTriangle(at, e.at);
-    byTriangle(gx, e.dx);
-    byTriangle(gy, e.dy);
+    eightByTriangle(at, e.at);
+    eightByTriangle(gx, e.dx);
+    eightByTriangle(gy, e.dy);
     if constexpr (TEXTURED) {
-        byTriangle(tat, e.t);
-        byTriangle(tgx, e.tdx);
-        byTriangle(tgy, e.tdy);
+        eightByTriangle(tat, e.t);
+        eightByTriangle(tgx, e.tdx);
+        eightByTriangle(tgy, e.tdy);
     }
     // greyPlanes: the three colours' planes the same to the bit.
     auto same = [&](const v8f *v) SR_WIDE_LAMBDA { return ((v8i)v[1] == (v8i)v[2]) & ((v8i)v[2] == (v8i)v[3]); };
@@ -1231,21 +1160,21 @@ SR_WIDE void wideEight(const sr_target &t, const sr_paint &p, const sr_tri_todo 
     v8f first[4];
     for (int q = 0; q < 4; q++) {
         first[q] = at[q] + gx[q] * fx + gy[q] * fy;
-        const v8f extent = abs8(first[q]) + abs8(gx[q]) * 7.0f + abs8(gy[q]) * (rows - 1.0f);
+        const v8f extent = eightAbs(first[q]) + eightAbs(gx[q]) * 7.0f + eightAbs(gy[q]) * (rows - 1.0f);
         fits &= (v8i)_mm256_cmp_ps(extent, _mm256_set1_ps(q == 0 ? 32767.0f : 30000.0f), _CMP_LT_OQ);
     }
     v8f tfirst[4];
     if constexpr (TEXTURED) {
         for (int q = 0; q < 2; q++) {
             tfirst[q] = tat[q] + tgx[q] * fx + tgy[q] * fy;
-            const v8f extent = abs8(tfirst[q]) + abs8(tgx[q]) * 7.0f + abs8(tgy[q]) * (rows - 1.0f);
+            const v8f extent = eightAbs(tfirst[q]) + eightAbs(tgx[q]) * 7.0f + eightAbs(tgy[q]) * (rows - 1.0f);
             fits &= (v8i)_mm256_cmp_ps(extent, _mm256_set1_ps(30000.0f), _CMP_LT_OQ);
         }
         tfirst[2] = tfirst[3] = (v8f)_mm256_setzero_ps();
-        byTriangle(tfirst, e.tfirst);
+        eightByTriangle(tfirst, e.tfirst);
     }
     e.fits = _mm256_movemask_ps((__m256)fits);
-    byTriangle(first, e.first);
+    eightByTriangle(first, e.first);
 }
 
 // wideRoute for a list of triangles: their set-ups eight at once, then
@@ -1274,15 +1203,7 @@ __attribute__((target("avx2"))) void wideBatch(const sr_target &t, const sr_pain
                 continue;
             }
             sr_tri s;
-            s.r0 = e.r0[j], s.r1 = e.r1[j], s.r2 = e.r2[j];
-            s.c0 = e.c0[j], s.c1 = e.c1[j];
-            const float ax = e.x[0][j], ay = e.y[0][j];
-            s.long_right = (e.right >> j) & 1;
-            s.lng = sr_edge{ax, ay, e.slope[0][j]};
-            s.upper = s.r0 < s.r1 ? sr_edge{ax, ay, e.slope[1][j]} : s.lng;
-            s.lower = s.r1 < s.r2 ? sr_edge{e.x[1][j], e.y[1][j], e.slope[2][j]} : s.lng;
-            s.x0 = ax;
-            s.y0 = ay;
+            eightSidesOf(e, j, s);
             if (!SMOOTH)
                 flatOf(s, flats ? flats[eight[j].i] : constant, true, 255.0f);
             s.affine = true;
