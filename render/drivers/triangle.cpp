@@ -1885,11 +1885,8 @@ SR_AVX2 void shadedBatchSized(const sr_target &t, const sr_paint &p, const sr_tr
     // the list's room allows: each one's own list was short.)
     pixel_list list;
     for (int start = 0; start < n; start += 8) {
-        // (Lanes past the list take its last triangle, not drawn.)
         sr_tri_todo eight[8];
-        const int m = n - start < 8 ? n - start : 8;
-        for (int j = 0; j < 8; j++)
-            eight[j] = tris[start + (j < m ? j : m - 1)];
+        const int m = eightFrom(tris, n, start, eight);
         sr_eight_edges e;
         eightEdges<LW, LH>(t, eight, e);
         for (int todo = e.drawn & ((1 << m) - 1); todo; todo &= todo - 1) {

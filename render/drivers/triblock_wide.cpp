@@ -1188,11 +1188,8 @@ __attribute__((target("avx2"))) void wideBatch(const sr_target &t, const sr_pain
                                                const sr_flat *flats, const sr_flat &constant) {
     constexpr bool kTextured = TX != W_NONE;
     for (int start = 0; start < n; start += 8) {
-        // (Lanes past the list take its last triangle, not drawn.)
         sr_tri_todo eight[8];
-        const int m = n - start < 8 ? n - start : 8;
-        for (int j = 0; j < 8; j++)
-            eight[j] = tris[start + (j < m ? j : m - 1)];
+        const int m = eightFrom(tris, n, start, eight);
         wide_eight e;
         wideEight<kTextured>(t, p, eight, e);
         for (int todo = e.drawn & ((1 << m) - 1); todo; todo &= todo - 1) {

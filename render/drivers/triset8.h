@@ -30,6 +30,15 @@ SR_EIGHT v8i eightCentres(v8f c, v8f limit) {
 
 SR_EIGHT v8f eightAbs(v8f v) { return (v8f)_mm256_andnot_ps(_mm256_set1_ps(-0.0f), v); }
 
+// The eight triangles of a list of n from start on, lanes past its end
+// taking its last one (not drawn); how many are the list's.
+inline int eightFrom(const sr_tri_todo *tris, int n, int start, sr_tri_todo *eight) {
+    const int m = n - start < 8 ? n - start : 8;
+    for (int j = 0; j < 8; j++)
+        eight[j] = tris[start + (j < m ? j : m - 1)];
+    return m;
+}
+
 // Two neighbouring floats (the first at offset at) of the eight
 // triangles' corner v as two vectors: x0 y0 x1 y1 | x4 y4 x5 y5 and
 // x2 y2 x3 y3 | x6 y6 x7 y7 shuffled.

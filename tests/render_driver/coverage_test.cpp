@@ -304,6 +304,45 @@ TEST(SoftCoverage, BadCornersDrawNothingOutsideTheTarget) {
         }
 }
 
+// The maps the two-row routes' tests draw with: 64 x 32 of RGB565 and of
+// indexes with their table; maps of two texels apart from the others, so
+// that a read past them is one the sanitizer sees; and the larger maps and
+// the table again, each at the start of a page, which no fetch may read
+// before.
+struct wide_maps {
+    static constexpr size_t kPage = 4096;
+    std::vector<vt_uint_16> map565 = std::vector<vt_uint_16>(64 * 32), lut = std::vector<vt_uint_16>(256);
+    std::vector<vt_uint_8> map8 = std::vector<vt_uint_8>(64 * 32);
+    const std::vector<vt_uint_16> tiny565 = {0xF81F, 0x07E0};
+    const std::vector<vt_uint_8> tiny8 = {3, 200};
+    std::unique_ptr<vt_uint_8, decltype(&std::free)> paged{
+        static_cast<vt_uint_8 *>(std::aligned_alloc(kPage, 3 * kPage)), &std::free};
+
+    wide_maps() {
+        for (size_t i = 0; i < map565.size(); i++) {
+            map565[i] = vt_uint_16(i * 2654435761u >> 7);
+            map8[i] = vt_uint_8(i * 40503u >> 5);
+        }
+        for (size_t i = 0; i < lut.size(); i++) lut[i] = vt_uint_16(i * 977u);
+        if (!paged) return;
+        std::memcpy(paged.get(), map565.data(), map565.size() * 2);
+        std::memcpy(paged.get() + kPage, map8.data(), map8.size());
+        std::memcpy(paged.get() + 2 * kPage, lut.data(), lut.size() * 2);
+    }
+
+    // A paint's map: RGB565 or indexed, of two texels or at a page's start.
+    void mapOf(sr_paint &p, bool rgb, bool tiny, bool atPage) const {
+        p.tex = rgb ? SR_TEX_565 : SR_TEX_INDEX;
+        p.texels = atPage ? paged.get() + (rgb ? 0 : kPage)
+                   : rgb  ? reinterpret_cast<const vt_uint_8 *>((tiny ? tiny565 : map565).data())
+                          : (tiny ? tiny8 : map8).data();
+        p.tex_w = tiny ? 2 : 64, p.tex_h = tiny ? 1 : 32;
+        p.tex_row = p.tex_w * (rgb ? 2 : 1);
+        p.wrap_u = p.wrap_v = SR_WRAP;
+        p.lut = atPage ? reinterpret_cast<const vt_uint_16 *>(paged.get() + 2 * kPage) : lut.data();
+    }
+};
+
 }  // namespace
 
 // Small triangles go two rows at a time where the processor can, and the
@@ -315,25 +354,8 @@ TEST(SoftCoverage, BadCornersDrawNothingOutsideTheTarget) {
 // rows, up to the target's last row and column.
 TEST(SoftCoverage, WideKernelsDrawWhatOneRowAtATimeDraws) {
     if (!SrUseWideKernels(true)) GTEST_SKIP() << "the processor has no two-row kernels";
-    std::vector<vt_uint_16> map565(64 * 32);
-    std::vector<vt_uint_8> map8(64 * 32);
-    std::vector<vt_uint_16> lut(256);
-    for (size_t i = 0; i < map565.size(); i++) {
-        map565[i] = vt_uint_16(i * 2654435761u >> 7);
-        map8[i] = vt_uint_8(i * 40503u >> 5);
-    }
-    for (size_t i = 0; i < lut.size(); i++) lut[i] = vt_uint_16(i * 977u);
-    // Apart from the others, so that a read past them is one the sanitizer sees.
-    const std::vector<vt_uint_16> tiny565 = {0xF81F, 0x07E0};
-    const std::vector<vt_uint_8> tiny8 = {3, 200};
-    // The map, its texels and the table again, each at the start of a page.
-    constexpr size_t kPage = 4096;
-    std::unique_ptr<vt_uint_8, decltype(&std::free)> paged(
-        static_cast<vt_uint_8 *>(std::aligned_alloc(kPage, 3 * kPage)), &std::free);
-    ASSERT_TRUE(paged);
-    std::memcpy(paged.get(), map565.data(), map565.size() * 2);
-    std::memcpy(paged.get() + kPage, map8.data(), map8.size());
-    std::memcpy(paged.get() + 2 * kPage, lut.data(), lut.size() * 2);
+    const wide_maps maps;
+    ASSERT_TRUE(maps.paged);
     uint32_t seed = 99;
     auto next = [&seed](float lo, float hi) {
         seed = seed * 1664525u + 1013904223u;
@@ -352,19 +374,7 @@ TEST(SoftCoverage, WideKernelsDrawWhatOneRowAtATimeDraws) {
         canvas wide(61, 29, VT_PMT_RGB_565), narrow(61, 29, VT_PMT_RGB_565);
         sr_paint p = flatPaint(VT_PMT_RGB_565);
         p.shade = smooth ? SR_SHADE_SMOOTH : SR_SHADE_FLAT;
-        if (tex) {
-            p.tex = tex == 1 ? SR_TEX_565 : SR_TEX_INDEX;
-            p.texels = tex == 1 ? reinterpret_cast<const vt_uint_8 *>((tiny ? tiny565 : map565).data())
-                                : (tiny ? tiny8 : map8).data();
-            p.tex_w = tiny ? 2 : 64, p.tex_h = tiny ? 1 : 32;
-            p.tex_row = p.tex_w * (tex == 1 ? 2 : 1);
-            p.wrap_u = p.wrap_v = SR_WRAP;
-            p.lut = lut.data();
-            if (atPage) {
-                p.texels = paged.get() + (tex == 1 ? 0 : kPage);
-                p.lut = reinterpret_cast<const vt_uint_16 *>(paged.get() + 2 * kPage);
-            }
-        }
+        if (tex) maps.mapOf(p, tex == 1, tiny, atPage);
         for (canvas *cv : {&wide, &narrow}) {
             SrUseWideKernels(cv == &wide);
             if (!depth) cv->t.depth = nullptr;
@@ -936,22 +946,8 @@ TEST(SoftCoverage, ListsSetUpTogetherDrawWhatEachDrawsAlone) {
                                 {true, SR_SHADE_SMOOTH, false, false, SR_TEX_INDEX, true, false, false},
                                 {false, SR_SHADE_SMOOTH, true, false, SR_TEX_INDEX, false, false, true},
                                 {true, SR_SHADE_FLAT, false, false, SR_TEX_INDEX, false, true, false}};
-    std::vector<vt_uint_16> map565(64 * 32), lut(256);
-    std::vector<vt_uint_8> map8(64 * 32);
-    for (size_t i = 0; i < map565.size(); i++) {
-        map565[i] = vt_uint_16(i * 2654435761u >> 7);
-        map8[i] = vt_uint_8(i * 40503u >> 5);
-    }
-    for (size_t i = 0; i < lut.size(); i++) lut[i] = vt_uint_16(i * 977u);
-    const std::vector<vt_uint_16> tiny565 = {0xF81F, 0x07E0};
-    const std::vector<vt_uint_8> tiny8 = {3, 200};
-    constexpr size_t kPage = 4096;
-    std::unique_ptr<vt_uint_8, decltype(&std::free)> paged(
-        static_cast<vt_uint_8 *>(std::aligned_alloc(kPage, 3 * kPage)), &std::free);
-    ASSERT_TRUE(paged);
-    std::memcpy(paged.get(), map565.data(), map565.size() * 2);
-    std::memcpy(paged.get() + kPage, map8.data(), map8.size());
-    std::memcpy(paged.get() + 2 * kPage, lut.data(), lut.size() * 2);
+    const wide_maps maps;
+    ASSERT_TRUE(maps.paged);
     for (const route_case &rc : cases) {
         canvas together(48, 40, VT_PMT_RGB_565), alone(48, 40, VT_PMT_RGB_565);
         for (canvas *cv : {&together, &alone}) {
@@ -960,15 +956,7 @@ TEST(SoftCoverage, ListsSetUpTogetherDrawWhatEachDrawsAlone) {
             sr_paint p = flatPaint(VT_PMT_RGB_565);
             p.shade = rc.shade;
             if (rc.tex != SR_TEX_NONE) {
-                const bool rgb = rc.tex == SR_TEX_565;
-                p.tex = rc.tex;
-                p.texels = rc.atPage ? paged.get() + (rgb ? 0 : kPage)
-                           : rgb     ? reinterpret_cast<const vt_uint_8 *>((rc.tiny ? tiny565 : map565).data())
-                                     : (rc.tiny ? tiny8 : map8).data();
-                p.tex_w = rc.tiny ? 2 : 64, p.tex_h = rc.tiny ? 1 : 32;
-                p.tex_row = p.tex_w * (rgb ? 2 : 1);
-                p.wrap_u = p.wrap_v = SR_WRAP;
-                p.lut = rc.atPage ? reinterpret_cast<const vt_uint_16 *>(paged.get() + 2 * kPage) : lut.data();
+                maps.mapOf(p, rc.tex == SR_TEX_565, rc.tiny, rc.atPage);
                 p.perspective = rc.perspective;
             }
             sr_tri_batch_fn *const many = SrTriangleBatchRoute(t, p);
