@@ -977,6 +977,35 @@ SR_WIDE void blocks(const sr_target &t, const sr_paint &p, const sr_tri &s, cons
     }
 }
 
+// A set-up triangle of the two-row routes drawn: by the groups where it
+// fits them (w: its planes at its bounding box's first pixel), else span by
+// span; its planes in s (and, textured, recordPlanes's).
+template <bool DEPTH, bool SMOOTH, int TX>
+SR_WIDE void wideDraw(const sr_target &t, const sr_paint &p, sr_tri &s, const wide_planes &w, bool fits, bool grey) {
+    if (fits) {
+        // An untextured row goes through the two-row groups too (its lanes
+        // and coverage are the one-row kernel's): most are a few pixels,
+        // and the table's call and its set-up cost more than the group.
+        if (TX != W_NONE && s.r2 - s.r0 <= 1) {
+            s.a0 = _mm256_castps256_ps128(w.at), s.t0 = _mm256_extractf128_ps(w.at, 1);
+            rowBlocks()[(DEPTH ? 9 : 0) + (SMOOTH ? (grey ? 6 : 3) : 0) + TX](t, p, s);
+        } else if (TX != W_NONE && gatherOf<TX>(p, s) == G_BEFORE) {
+            blocks<DEPTH, SMOOTH, TX, G_BEFORE>(t, p, s, w, grey);
+        } else {
+            blocks<DEPTH, SMOOTH, TX, G_ANY>(t, p, s, w, grey);
+        }
+        return;
+    }
+    if constexpr (TX != W_NONE)
+        textureSteps(s);
+    // A span's last group reaches at most seven pixels past the triangle.
+    if (s.c1 + 7 > t.width)
+        return drawScanLines(t, p, s);
+    if (TX != W_NONE && gatherOf<TX>(p, s) == G_BEFORE)
+        return spans<DEPTH, SMOOTH, TX, G_BEFORE>(t, p, s, grey);
+    spans<DEPTH, SMOOTH, TX, G_ANY>(t, p, s, grey);
+}
+
 // A triangle of a drawing state the groups can draw, two rows at a time:
 // the set-up and the kernels of at most eight columns in one routine.
 template <bool DEPTH, bool SMOOTH, int TX>
@@ -990,32 +1019,10 @@ __attribute__((target("avx2"))) void wideRoute(const sr_target &t, const sr_pain
     const bool grey =
         SMOOTH && greyPlanes(_mm256_castps256_ps128(w.at), _mm256_castps256_ps128(w.dx), _mm256_castps256_ps128(w.dy));
     const wide_planes top = w;
-    if (s.c1 - s.c0 <= 8 && s.c0 + 8 <= t.width && wideFits<TX != W_NONE>(s, w)) {
-        // An untextured row goes through the two-row groups too (its lanes
-        // and coverage are the one-row kernel's): most are a few pixels,
-        // and the table's call and its set-up cost more than the group.
-        if (TX != W_NONE && s.r2 - s.r0 <= 1) {
-            if constexpr (TX != W_NONE)
-                recordPlanes(s, top);
-            s.a0 = _mm256_castps256_ps128(w.at), s.t0 = _mm256_extractf128_ps(w.at, 1);
-            rowBlocks()[(DEPTH ? 9 : 0) + (SMOOTH ? (grey ? 6 : 3) : 0) + TX](t, p, s);
-        } else if (TX != W_NONE && gatherOf<TX>(p, s) == G_BEFORE) {
-            blocks<DEPTH, SMOOTH, TX, G_BEFORE>(t, p, s, w, grey);
-        } else {
-            blocks<DEPTH, SMOOTH, TX, G_ANY>(t, p, s, w, grey);
-        }
-        return;
-    }
-    if constexpr (TX != W_NONE) {
+    const bool fits = s.c1 - s.c0 <= 8 && s.c0 + 8 <= t.width && wideFits<TX != W_NONE>(s, w);
+    if constexpr (TX != W_NONE)
         recordPlanes(s, top);
-        textureSteps(s);
-    }
-    // A span's last group reaches at most seven pixels past the triangle.
-    if (s.c1 + 7 > t.width)
-        return drawScanLines(t, p, s);
-    if (TX != W_NONE && gatherOf<TX>(p, s) == G_BEFORE)
-        return spans<DEPTH, SMOOTH, TX, G_BEFORE>(t, p, s, grey);
-    spans<DEPTH, SMOOTH, TX, G_ANY>(t, p, s, grey);
+    wideDraw<DEPTH, SMOOTH, TX>(t, p, s, w, fits, grey);
 }
 
 // Index: depth x 6 + smooth x 3 + texture.
@@ -1213,33 +1220,12 @@ __attribute__((target("avx2"))) void wideBatch(const sr_target &t, const sr_pain
             }
             // From here as wideRoute draws the triangle.
             const bool grey = SMOOTH && ((e.grey >> j) & 1);
-            if ((e.fits >> j) & 1) {
-                if (kTextured && s.r2 - s.r0 <= 1) {
-                    s.a0 = e.first[j], s.t0 = e.tfirst[j];
-                    rowBlocks()[(DEPTH ? 9 : 0) + (SMOOTH ? (grey ? 6 : 3) : 0) + TX](t, p, s);
-                    continue;
-                }
-                wide_planes w{_mm256_castps128_ps256(e.first[j]), _mm256_castps128_ps256(s.adx),
-                              _mm256_castps128_ps256(s.ady)};
-                if constexpr (kTextured)
-                    w = wide_planes{_mm256_set_m128(e.tfirst[j], e.first[j]), _mm256_set_m128(s.tdx, s.adx),
-                                    _mm256_set_m128(s.tdy, s.ady)};
-                if (kTextured && gatherOf<TX>(p, s) == G_BEFORE)
-                    blocks<DEPTH, SMOOTH, TX, G_BEFORE>(t, p, s, w, grey);
-                else
-                    blocks<DEPTH, SMOOTH, TX, G_ANY>(t, p, s, w, grey);
-                continue;
-            }
+            wide_planes w{_mm256_castps128_ps256(e.first[j]), _mm256_castps128_ps256(s.adx),
+                          _mm256_castps128_ps256(s.ady)};
             if constexpr (kTextured)
-                textureSteps(s);
-            if (s.c1 + 7 > t.width) {
-                drawScanLines(t, p, s);
-                continue;
-            }
-            if (kTextured && gatherOf<TX>(p, s) == G_BEFORE)
-                spans<DEPTH, SMOOTH, TX, G_BEFORE>(t, p, s, grey);
-            else
-                spans<DEPTH, SMOOTH, TX, G_ANY>(t, p, s, grey);
+                w = wide_planes{_mm256_set_m128(e.tfirst[j], e.first[j]), _mm256_set_m128(s.tdx, s.adx),
+                                _mm256_set_m128(s.tdy, s.ady)};
+            wideDraw<DEPTH, SMOOTH, TX>(t, p, s, w, (e.fits >> j) & 1, grey);
         }
     }
 }
