@@ -705,25 +705,32 @@ constexpr int kTakenCount[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4}
 // The used vertices among the sixteen flags from `base` listed after the n
 // numbers already in idx, four flags at a time from the table (the store is
 // cleared to a whole number of sixteens, so the bytes past the last vertex
-// mark nothing); returns the new count.
+// mark nothing); returns the new count. Every four's row is stored, used or
+// not, with no branch on how many are (idx holds sixteen and a row past n).
 __attribute__((always_inline)) inline int listUsedSixteen(const vt_uint_8 *flags, int base, int *idx, int n) {
-    int at = base;
-    for (unsigned m = unsigned(_mm_movemask_epi8(
-             _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(flags + base)), _mm_set1_epi8(V_USED))));
-         m; m >>= 4, at += 4) {
-        _mm_storeu_si128(
-            reinterpret_cast<__m128i *>(idx + n),
-            _mm_add_epi32(_mm_set1_epi32(at), _mm_load_si128(reinterpret_cast<const __m128i *>(kTakenFirst[m & 15]))));
-        n += kTakenCount[m & 15];
+    const unsigned m = unsigned(_mm_movemask_epi8(
+        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(flags + base)), _mm_set1_epi8(V_USED))));
+    for (int q = 0; q < 4; q++) {
+        const unsigned four = (m >> (4 * q)) & 15;
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(idx + n),
+                         _mm_add_epi32(_mm_set1_epi32(base + 4 * q),
+                                       _mm_load_si128(reinterpret_cast<const __m128i *>(kTakenFirst[four]))));
+        n += kTakenCount[four];
     }
     return n;
 }
 
-// The numbers from k on (not yet taken) moved to the front of idx, to wait
-// for the next sixteen; returns how many.
-__attribute__((always_inline)) inline int keepLeft(int *idx, int k, int n) {
-    for (int j = 0; k + j < n; j++)
-        idx[j] = idx[k + j];
+// The numbers from k on (not yet taken, fewer than kRow) moved to the
+// front of idx, to wait for the next sixteen; returns how many. A whole
+// row is moved, with no branch on how many (idx holds a row past k).
+template <int kRow> __attribute__((always_inline)) inline int keepLeft(int *idx, int k, int n) {
+    static_assert(kRow == 4 || kRow == 8, "a row of four or eight numbers");
+    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i *>(idx + k));
+    if constexpr (kRow == 8) {
+        const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i *>(idx + k + 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(idx + 4), hi);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(idx), lo);
     return n - k;
 }
 
@@ -739,7 +746,7 @@ void processAllFour(const draw_ctx &c, const vt_prepared_group &g, const group_s
         int k = 0;
         for (; k + 4 <= n; k += 4)
             processFour<kPosition, kTextured, kColour, kOut>(c, g, gs, w, idx + k);
-        n = keepLeft(idx, k, n);
+        n = keepLeft<4>(idx, k, n);
     }
     if (n > 0) {
         // The last again in the lanes left.
@@ -934,16 +941,18 @@ __attribute__((target("avx2"))) void processAllWide(const draw_ctx &c, const vt_
         int k = 0;
         for (; k + 8 <= n; k += 8)
             processEight<kPosition, kTextured, kColour, kOut>(c, k8, g, gs, w, idx + k);
-        n = keepLeft(idx, k, n);
+        n = keepLeft<8>(idx, k, n);
     }
-    int k = 0;
-    for (; k + 4 <= n; k += 4)
-        processFour<kPosition, kTextured, kColour, kOut>(c, g, gs, w, idx + k);
-    if (k < n) {
-        // The last again in the lanes left.
-        for (int j = n; j < k + 4; j++)
+    // The few left (fewer than eight) in one go, the last again in the
+    // lanes left: eight lanes where more than four are left.
+    if (n > 0) {
+        const int lanes = n > 4 ? 8 : 4;
+        for (int j = n; j < lanes; j++)
             idx[j] = idx[n - 1];
-        processFour<kPosition, kTextured, kColour, kOut>(c, g, gs, w, idx + k);
+        if (lanes == 8)
+            processEight<kPosition, kTextured, kColour, kOut>(c, k8, g, gs, w, idx);
+        else
+            processFour<kPosition, kTextured, kColour, kOut>(c, g, gs, w, idx);
     }
 }
 
