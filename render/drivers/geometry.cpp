@@ -1461,23 +1461,29 @@ struct face_lists {
 };
 
 // The faces from start to end that are not wholly outside one plane, in
-// order, into batch (those cut by the view volume without their corners), the
-// bounds grown by those inside; returns how many.
+// order, into batch (those cut by the view volume without their corners, and
+// counted into cut), the bounds grown by those inside; returns how many.
+// kCeil: the first pixel centres found by the processor's rounding up
+// (AVX), which gives the same whole numbers here.
+template <bool kCeil>
 __attribute__((always_inline)) inline int listFacesIn(const face_lists &lists, int start, int end, face_todo *batch,
-                                                      __m128 &boundsMin, __m128 &boundsMax) {
+                                                      __m128 &boundsMin, __m128 &boundsMax, int &cut) {
     // (All held in locals: the stores to the batch could otherwise be to
     // any of them.)
     const face_lists k = lists;
     __m128 bmin = boundsMin, bmax = boundsMax;
-    int n = 0;
+    int n = 0, clipped = 0;
     for (int i = start; i < end; i++) {
         const face_corners &cs = k.corners[i];
         const int ia = cs.v[0], ib = cs.v[1], ic = cs.v[2];
         const vt_uint_32 oa = k.outcode[ia], ob = k.outcode[ib], oc = k.outcode[ic];
-        if (oa & ob & oc)
-            continue;
         if (oa | ob | oc) {
-            batch[n++] = {nullptr, nullptr, nullptr, i};
+            // Cut by the view volume, or (not listed) wholly outside one
+            // plane.
+            batch[n] = {nullptr, nullptr, nullptr, i};
+            const int cuts = (oa & ob & oc) == 0;
+            n += cuts;
+            clipped += cuts;
             continue;
         }
         const sr_svert *a = &k.screen[ia], *b = &k.screen[ib], *cc = &k.screen[ic];
@@ -1498,32 +1504,42 @@ __attribute__((always_inline)) inline int listFacesIn(const face_lists &lists, i
         // view), as it finds them, and nothing between.
         const __m128 box = _mm_movelh_ps(least, most);
         const __m128 f = _mm_sub_ps(_mm_min_ps(_mm_max_ps(box, k.half), k.limit), k.half);
-        const __m128i at = _mm_cvttps_epi32(f);
-        const __m128i first = _mm_sub_epi32(at, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(at), f)));
         // (Without a branch: small faces go either way.) The top two
         // lanes compare the greatest with themselves, so the mask is
         // below four, and three where the box holds a centre.
         batch[n] = {a, b, cc, i};
-        n += (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(_mm_unpackhi_epi64(first, first), first))) + 1) >> 2;
+        if constexpr (kCeil) {
+            // f is whole or a fraction from nought to the view's size: its
+            // rounding up is the whole number found below, exactly. (Written
+            // out: this routine is also built for processors without it.)
+            __m128 first;
+            __asm__("vroundps $10, %1, %0" : "=x"(first) : "x"(f));
+            n += (_mm_movemask_ps(_mm_cmpgt_ps(_mm_movehl_ps(first, first), first)) + 1) >> 2;
+        } else {
+            const __m128i at = _mm_cvttps_epi32(f);
+            const __m128i first = _mm_sub_epi32(at, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(at), f)));
+            n += (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(_mm_unpackhi_epi64(first, first), first))) + 1) >> 2;
+        }
     }
     boundsMin = bmin, boundsMax = bmax;
+    cut = clipped;
     return n;
 }
 
-int listFaces(const face_lists &k, int start, int end, face_todo *batch, __m128 &bmin, __m128 &bmax) {
-    return listFacesIn(k, start, end, batch, bmin, bmax);
+int listFaces(const face_lists &k, int start, int end, face_todo *batch, __m128 &bmin, __m128 &bmax, int &cut) {
+    return listFacesIn<false>(k, start, end, batch, bmin, bmax, cut);
 }
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 // listFaces where the processor has AVX2: the same operations, in their
 // three-operand forms (no copies of the registers the two-operand forms
 // write over).
 __attribute__((target("avx2"))) int listFacesWide(const face_lists &k, int start, int end, face_todo *batch,
-                                                  __m128 &bmin, __m128 &bmax) {
-    return listFacesIn(k, start, end, batch, bmin, bmax);
+                                                  __m128 &bmin, __m128 &bmax, int &cut) {
+    return listFacesIn<true>(k, start, end, batch, bmin, bmax, cut);
 }
 #else
-int listFacesWide(const face_lists &k, int start, int end, face_todo *batch, __m128 &bmin, __m128 &bmax) {
-    return listFacesIn(k, start, end, batch, bmin, bmax);
+int listFacesWide(const face_lists &k, int start, int end, face_todo *batch, __m128 &bmin, __m128 &bmax, int &cut) {
+    return listFacesIn<false>(k, start, end, batch, bmin, bmax, cut);
 }
 #endif
 
@@ -1623,8 +1639,9 @@ void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
         const __m128 limit = _mm_setr_ps(wl, hl, wl, hl);
         // The group's faces share the target and paint, so their way to the
         // pixels is found once.
-        sr_tri_fn *const draw = SrTriangleRoute(c.target, paint);
+        // (The single route only where there is no batch route.)
         sr_tri_batch_fn *const drawMany = SrTriangleBatchRoute(c.target, paint);
+        sr_tri_fn *const draw = drawMany ? nullptr : SrTriangleRoute(c.target, paint);
         // The faces are looked at a batch at a time, with no call between
         // them, and the batch's faces are drawn after in the same order:
         // the rasteriser's calls would otherwise stand between one face's
@@ -1635,8 +1652,15 @@ void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
         const face_lists lists{corners, outcode, screen, _mm_set1_ps(0.5f), limit};
         for (int start = 0; start < nvis; start += kBatch) {
             const int end = nvis - start < kBatch ? nvis : start + kBatch;
-            const int n = hasWide() ? listFacesWide(lists, start, end, batch, bmin, bmax)
-                                    : listFaces(lists, start, end, batch, bmin, bmax);
+            int cut;
+            const int n = hasWide() ? listFacesWide(lists, start, end, batch, bmin, bmax, cut)
+                                    : listFaces(lists, start, end, batch, bmin, bmax, cut);
+            if (drawMany && cut == 0) {
+                // Every face inside the view: one run.
+                if (n > 0)
+                    drawMany(c.target, paint, batch, n, litAhead ? flats : nullptr, constant);
+                continue;
+            }
             if (drawMany) {
                 // Runs of faces inside the view set up together.
                 for (int k = 0; k < n;) {
