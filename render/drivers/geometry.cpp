@@ -1546,6 +1546,22 @@ int listFacesWide(const face_lists &k, int start, int end, face_todo *batch, __m
 void drawFace(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, vertex_work &w, sink &out, int i,
               bool litAhead);
 
+// The colours of the faces at places at[0..n) of w.faces lit ahead, eight
+// or four at once (each lane alone, so however they are grouped).
+void lightAhead(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, vertex_work &w, const int *at,
+                int n) {
+    int k = 0;
+#ifdef SR_WIDE_GEOMETRY
+    if (wideGeometry())
+        for (; k + 8 <= n; k += 8)
+            faceColoursEight(c, g, gs, w, at + k);
+#endif
+    for (; k + 4 <= n; k += 4)
+        faceColoursFour(c, g, gs, w, at + k, 4);
+    if (k < n)
+        faceColoursFour(c, g, gs, w, at + k, n - k);
+}
+
 void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, const sr_paint &paint, vertex_work &w,
                sink &out) {
     const sr_cull &cull = *gs.m->cull;
@@ -1595,38 +1611,19 @@ void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
     // otherwise change any of it); the others are drawn as below.
     const bool direct = !c.buckets && (litAhead || !gs.per_face) && (culling || !(gs.per_vertex && gs.lit));
     processUsed(c, g, gs, paint, w, !direct);
-    if (litAhead) {
-        int at[8], n = 0;
-#ifdef SR_WIDE_GEOMETRY
-        const int most = wideGeometry() ? 8 : 4;
-#else
-        const int most = 4;
-#endif
-        for (int i = 0; i < nvis; i++) {
-            const face_corners &cs = corners[i];
-            if (w.outcode[cs.v[0]] & w.outcode[cs.v[1]] & w.outcode[cs.v[2]])
-                continue;
-            at[n++] = i;
-            if (n == most) {
-#ifdef SR_WIDE_GEOMETRY
-                if (most == 8) {
-                    faceColoursEight(c, g, gs, w, at);
-                    n = 0;
-                    continue;
-                }
-#endif
-                faceColoursFour(c, g, gs, w, at, 4);
-                n = 0;
+    if (litAhead && !direct) {
+        // Every face not wholly outside, as drawFace may draw each.
+        int at[64];
+        for (int start = 0; start < nvis; start += 64) {
+            const int end = nvis - start < 64 ? nvis : start + 64;
+            int n = 0;
+            for (int i = start; i < end; i++) {
+                const face_corners &cs = corners[i];
+                at[n] = i;
+                n += (w.outcode[cs.v[0]] & w.outcode[cs.v[1]] & w.outcode[cs.v[2]]) == 0;
             }
+            lightAhead(c, g, gs, w, at, n);
         }
-        if (n > 4) {
-            faceColoursFour(c, g, gs, w, at, 4);
-            for (int k = 4; k < n; k++)
-                at[k - 4] = at[k];
-            n -= 4;
-        }
-        if (n > 0)
-            faceColoursFour(c, g, gs, w, at, n);
     }
     if (direct) {
         const vt_uint_32 *const outcode = w.outcode;
@@ -1655,6 +1652,14 @@ void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
             int cut;
             const int n = hasWide() ? listFacesWide(lists, start, end, batch, bmin, bmax, cut)
                                     : listFaces(lists, start, end, batch, bmin, bmax, cut);
+            if (litAhead) {
+                // Only the faces listed are drawn, and lit: a face whose box
+                // holds no pixel centre is not.
+                int at[kBatch];
+                for (int k = 0; k < n; k++)
+                    at[k] = batch[k].i;
+                lightAhead(c, g, gs, w, at, n);
+            }
             if (drawMany && cut == 0) {
                 // Every face inside the view: one run.
                 if (n > 0)
