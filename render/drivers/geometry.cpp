@@ -1562,12 +1562,20 @@ void lightAhead(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs
         faceColoursFour(c, g, gs, w, at + k, n - k);
 }
 
-void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, const sr_paint &paint, vertex_work &w,
-               sink &out) {
-    const sr_cull &cull = *gs.m->cull;
-    const sr_surface &surf = *gs.m->surf;
+// Whether a group's faces are culled by their facing (one-sided, and not
+// forced to face one way).
+bool cullsFaces(const sr_material_parts &m) {
+    return m.cull->type == VTT_ONE_SIDED && !(m.surf->force_front || m.surf->force_back);
+}
+
+// The faces to draw listed into w (their numbers, bit 31 where lit from
+// behind, and their corners) and their vertices marked used; returns how
+// many.
+int facingFaces(const draw_ctx &c, const vt_prepared_group &g, const sr_material_parts &m, vertex_work &w) {
+    const sr_cull &cull = *m.cull;
+    const sr_surface &surf = *m.surf;
     const bool forced = surf.force_front || surf.force_back;
-    const bool culling = cull.type == VTT_ONE_SIDED && !forced;
+    const bool culling = cullsFaces(m);
     const bool twoSided = cull.type == VTT_TWO_SIDED && !forced;
     int nvis = 0;
     // What the loop reads held in locals: its stores of bytes could be to
@@ -1600,6 +1608,14 @@ void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
         for (int k = 0; k < 3; k++)
             flags[face.vertices[k]] |= used;
     }
+    return nvis;
+}
+
+// The nvis faces facingFaces listed drawn.
+void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, const sr_paint &paint, vertex_work &w,
+               sink &out, int nvis) {
+    const bool culling = cullsFaces(*gs.m);
+    const face_corners *const corners = w.corners;
     // Lit flat faces that are not wholly outside have their colours lit
     // ahead, four or eight at once; under a user's clip plane, as their
     // vertices, one at a time (the way the many-at-once routines are
@@ -1942,6 +1958,11 @@ vt_error SrModelRender(vt_renderer *rr, vt_prepared_model *model, vt_renderer_st
         memset(w.flags, 0, (vt_size(g.nvertices) + 15) & ~vt_size(15)); // a whole number of sixteens: processUsed
 
         const sr_material_parts m = partsOf(r->state, g.stored, default_state);
+        // A group none of whose faces is drawn (all facing away) is done
+        // with before its drawing state is made.
+        int nvis = 0;
+        if (!lines && !points && (nvis = facingFaces(c, g, m, w)) == 0)
+            continue;
         sr_paint paint;
         makePaint(&paint, c, m, !lines && !points);
         group_shading gs;
@@ -1953,7 +1974,7 @@ vt_error SrModelRender(vt_renderer *rr, vt_prepared_model *model, vt_renderer_st
         else if (points)
             drawPoints(c, g, gs, paint, w, out);
         else
-            drawFaces(c, g, gs, paint, w, out);
+            drawFaces(c, g, gs, paint, w, out, nvis);
     }
     alignas(16) vt_float bmin[4], bmax[4];
     _mm_store_ps(bmin, c.bmin);
