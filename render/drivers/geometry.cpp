@@ -705,25 +705,32 @@ constexpr int kTakenCount[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4}
 // The used vertices among the sixteen flags from `base` listed after the n
 // numbers already in idx, four flags at a time from the table (the store is
 // cleared to a whole number of sixteens, so the bytes past the last vertex
-// mark nothing); returns the new count.
+// mark nothing); returns the new count. Every four's row is stored, used or
+// not, with no branch on how many are (idx holds sixteen and a row past n).
 __attribute__((always_inline)) inline int listUsedSixteen(const vt_uint_8 *flags, int base, int *idx, int n) {
-    int at = base;
-    for (unsigned m = unsigned(_mm_movemask_epi8(
-             _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(flags + base)), _mm_set1_epi8(V_USED))));
-         m; m >>= 4, at += 4) {
-        _mm_storeu_si128(
-            reinterpret_cast<__m128i *>(idx + n),
-            _mm_add_epi32(_mm_set1_epi32(at), _mm_load_si128(reinterpret_cast<const __m128i *>(kTakenFirst[m & 15]))));
-        n += kTakenCount[m & 15];
+    const unsigned m = unsigned(_mm_movemask_epi8(
+        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(flags + base)), _mm_set1_epi8(V_USED))));
+    for (int q = 0; q < 4; q++) {
+        const unsigned four = (m >> (4 * q)) & 15;
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(idx + n),
+                         _mm_add_epi32(_mm_set1_epi32(base + 4 * q),
+                                       _mm_load_si128(reinterpret_cast<const __m128i *>(kTakenFirst[four]))));
+        n += kTakenCount[four];
     }
     return n;
 }
 
-// The numbers from k on (not yet taken) moved to the front of idx, to wait
-// for the next sixteen; returns how many.
-__attribute__((always_inline)) inline int keepLeft(int *idx, int k, int n) {
-    for (int j = 0; k + j < n; j++)
-        idx[j] = idx[k + j];
+// The numbers from k on (not yet taken, fewer than kRow) moved to the
+// front of idx, to wait for the next sixteen; returns how many. A whole
+// row is moved, with no branch on how many (idx holds a row past k).
+template <int kRow> __attribute__((always_inline)) inline int keepLeft(int *idx, int k, int n) {
+    static_assert(kRow == 4 || kRow == 8, "a row of four or eight numbers");
+    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i *>(idx + k));
+    if constexpr (kRow == 8) {
+        const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i *>(idx + k + 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(idx + 4), hi);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(idx), lo);
     return n - k;
 }
 
@@ -739,7 +746,7 @@ void processAllFour(const draw_ctx &c, const vt_prepared_group &g, const group_s
         int k = 0;
         for (; k + 4 <= n; k += 4)
             processFour<kPosition, kTextured, kColour, kOut>(c, g, gs, w, idx + k);
-        n = keepLeft(idx, k, n);
+        n = keepLeft<4>(idx, k, n);
     }
     if (n > 0) {
         // The last again in the lanes left.
@@ -934,16 +941,18 @@ __attribute__((target("avx2"))) void processAllWide(const draw_ctx &c, const vt_
         int k = 0;
         for (; k + 8 <= n; k += 8)
             processEight<kPosition, kTextured, kColour, kOut>(c, k8, g, gs, w, idx + k);
-        n = keepLeft(idx, k, n);
+        n = keepLeft<8>(idx, k, n);
     }
-    int k = 0;
-    for (; k + 4 <= n; k += 4)
-        processFour<kPosition, kTextured, kColour, kOut>(c, g, gs, w, idx + k);
-    if (k < n) {
-        // The last again in the lanes left.
-        for (int j = n; j < k + 4; j++)
+    // The few left (fewer than eight) in one go, the last again in the
+    // lanes left: eight lanes where more than four are left.
+    if (n > 0) {
+        const int lanes = n > 4 ? 8 : 4;
+        for (int j = n; j < lanes; j++)
             idx[j] = idx[n - 1];
-        processFour<kPosition, kTextured, kColour, kOut>(c, g, gs, w, idx + k);
+        if (lanes == 8)
+            processEight<kPosition, kTextured, kColour, kOut>(c, k8, g, gs, w, idx);
+        else
+            processFour<kPosition, kTextured, kColour, kOut>(c, g, gs, w, idx);
     }
 }
 
@@ -1452,23 +1461,29 @@ struct face_lists {
 };
 
 // The faces from start to end that are not wholly outside one plane, in
-// order, into batch (those cut by the view volume without their corners), the
-// bounds grown by those inside; returns how many.
+// order, into batch (those cut by the view volume without their corners, and
+// counted into cut), the bounds grown by those inside; returns how many.
+// kCeil: the first pixel centres found by the processor's rounding up
+// (AVX), which gives the same whole numbers here.
+template <bool kCeil>
 __attribute__((always_inline)) inline int listFacesIn(const face_lists &lists, int start, int end, face_todo *batch,
-                                                      __m128 &boundsMin, __m128 &boundsMax) {
+                                                      __m128 &boundsMin, __m128 &boundsMax, int &cut) {
     // (All held in locals: the stores to the batch could otherwise be to
     // any of them.)
     const face_lists k = lists;
     __m128 bmin = boundsMin, bmax = boundsMax;
-    int n = 0;
+    int n = 0, clipped = 0;
     for (int i = start; i < end; i++) {
         const face_corners &cs = k.corners[i];
         const int ia = cs.v[0], ib = cs.v[1], ic = cs.v[2];
         const vt_uint_32 oa = k.outcode[ia], ob = k.outcode[ib], oc = k.outcode[ic];
-        if (oa & ob & oc)
-            continue;
         if (oa | ob | oc) {
-            batch[n++] = {nullptr, nullptr, nullptr, i};
+            // Cut by the view volume, or (not listed) wholly outside one
+            // plane.
+            batch[n] = {nullptr, nullptr, nullptr, i};
+            const int cuts = (oa & ob & oc) == 0;
+            n += cuts;
+            clipped += cuts;
             continue;
         }
         const sr_svert *a = &k.screen[ia], *b = &k.screen[ib], *cc = &k.screen[ic];
@@ -1489,44 +1504,78 @@ __attribute__((always_inline)) inline int listFacesIn(const face_lists &lists, i
         // view), as it finds them, and nothing between.
         const __m128 box = _mm_movelh_ps(least, most);
         const __m128 f = _mm_sub_ps(_mm_min_ps(_mm_max_ps(box, k.half), k.limit), k.half);
-        const __m128i at = _mm_cvttps_epi32(f);
-        const __m128i first = _mm_sub_epi32(at, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(at), f)));
         // (Without a branch: small faces go either way.) The top two
         // lanes compare the greatest with themselves, so the mask is
         // below four, and three where the box holds a centre.
         batch[n] = {a, b, cc, i};
-        n += (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(_mm_unpackhi_epi64(first, first), first))) + 1) >> 2;
+        if constexpr (kCeil) {
+            // f is whole or a fraction from nought to the view's size: its
+            // rounding up is the whole number found below, exactly. (Written
+            // out: this routine is also built for processors without it.)
+            __m128 first;
+            __asm__("vroundps $10, %1, %0" : "=x"(first) : "x"(f));
+            n += (_mm_movemask_ps(_mm_cmpgt_ps(_mm_movehl_ps(first, first), first)) + 1) >> 2;
+        } else {
+            const __m128i at = _mm_cvttps_epi32(f);
+            const __m128i first = _mm_sub_epi32(at, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(at), f)));
+            n += (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(_mm_unpackhi_epi64(first, first), first))) + 1) >> 2;
+        }
     }
     boundsMin = bmin, boundsMax = bmax;
+    cut = clipped;
     return n;
 }
 
-int listFaces(const face_lists &k, int start, int end, face_todo *batch, __m128 &bmin, __m128 &bmax) {
-    return listFacesIn(k, start, end, batch, bmin, bmax);
+int listFaces(const face_lists &k, int start, int end, face_todo *batch, __m128 &bmin, __m128 &bmax, int &cut) {
+    return listFacesIn<false>(k, start, end, batch, bmin, bmax, cut);
 }
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 // listFaces where the processor has AVX2: the same operations, in their
 // three-operand forms (no copies of the registers the two-operand forms
 // write over).
 __attribute__((target("avx2"))) int listFacesWide(const face_lists &k, int start, int end, face_todo *batch,
-                                                  __m128 &bmin, __m128 &bmax) {
-    return listFacesIn(k, start, end, batch, bmin, bmax);
+                                                  __m128 &bmin, __m128 &bmax, int &cut) {
+    return listFacesIn<true>(k, start, end, batch, bmin, bmax, cut);
 }
 #else
-int listFacesWide(const face_lists &k, int start, int end, face_todo *batch, __m128 &bmin, __m128 &bmax) {
-    return listFacesIn(k, start, end, batch, bmin, bmax);
+int listFacesWide(const face_lists &k, int start, int end, face_todo *batch, __m128 &bmin, __m128 &bmax, int &cut) {
+    return listFacesIn<false>(k, start, end, batch, bmin, bmax, cut);
 }
 #endif
 
 void drawFace(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, vertex_work &w, sink &out, int i,
               bool litAhead);
 
-void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, const sr_paint &paint, vertex_work &w,
-               sink &out) {
-    const sr_cull &cull = *gs.m->cull;
-    const sr_surface &surf = *gs.m->surf;
+// The colours of the faces at places at[0..n) of w.faces lit ahead, eight
+// or four at once (each lane alone, so however they are grouped).
+void lightAhead(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, vertex_work &w, const int *at,
+                int n) {
+    int k = 0;
+#ifdef SR_WIDE_GEOMETRY
+    if (wideGeometry())
+        for (; k + 8 <= n; k += 8)
+            faceColoursEight(c, g, gs, w, at + k);
+#endif
+    for (; k + 4 <= n; k += 4)
+        faceColoursFour(c, g, gs, w, at + k, 4);
+    if (k < n)
+        faceColoursFour(c, g, gs, w, at + k, n - k);
+}
+
+// Whether a group's faces are culled by their facing (one-sided, and not
+// forced to face one way).
+bool cullsFaces(const sr_material_parts &m) {
+    return m.cull->type == VTT_ONE_SIDED && !(m.surf->force_front || m.surf->force_back);
+}
+
+// The faces to draw listed into w (their numbers, bit 31 where lit from
+// behind, and their corners) and their vertices marked used; returns how
+// many.
+int facingFaces(const draw_ctx &c, const vt_prepared_group &g, const sr_material_parts &m, vertex_work &w) {
+    const sr_cull &cull = *m.cull;
+    const sr_surface &surf = *m.surf;
     const bool forced = surf.force_front || surf.force_back;
-    const bool culling = cull.type == VTT_ONE_SIDED && !forced;
+    const bool culling = cullsFaces(m);
     const bool twoSided = cull.type == VTT_TWO_SIDED && !forced;
     int nvis = 0;
     // What the loop reads held in locals: its stores of bytes could be to
@@ -1559,6 +1608,14 @@ void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
         for (int k = 0; k < 3; k++)
             flags[face.vertices[k]] |= used;
     }
+    return nvis;
+}
+
+// The nvis faces facingFaces listed drawn.
+void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs, const sr_paint &paint, vertex_work &w,
+               sink &out, int nvis) {
+    const bool culling = cullsFaces(*gs.m);
+    const face_corners *const corners = w.corners;
     // Lit flat faces that are not wholly outside have their colours lit
     // ahead, four or eight at once; under a user's clip plane, as their
     // vertices, one at a time (the way the many-at-once routines are
@@ -1570,38 +1627,19 @@ void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
     // otherwise change any of it); the others are drawn as below.
     const bool direct = !c.buckets && (litAhead || !gs.per_face) && (culling || !(gs.per_vertex && gs.lit));
     processUsed(c, g, gs, paint, w, !direct);
-    if (litAhead) {
-        int at[8], n = 0;
-#ifdef SR_WIDE_GEOMETRY
-        const int most = wideGeometry() ? 8 : 4;
-#else
-        const int most = 4;
-#endif
-        for (int i = 0; i < nvis; i++) {
-            const face_corners &cs = corners[i];
-            if (w.outcode[cs.v[0]] & w.outcode[cs.v[1]] & w.outcode[cs.v[2]])
-                continue;
-            at[n++] = i;
-            if (n == most) {
-#ifdef SR_WIDE_GEOMETRY
-                if (most == 8) {
-                    faceColoursEight(c, g, gs, w, at);
-                    n = 0;
-                    continue;
-                }
-#endif
-                faceColoursFour(c, g, gs, w, at, 4);
-                n = 0;
+    if (litAhead && !direct) {
+        // Every face not wholly outside, as drawFace may draw each.
+        int at[64];
+        for (int start = 0; start < nvis; start += 64) {
+            const int end = nvis - start < 64 ? nvis : start + 64;
+            int n = 0;
+            for (int i = start; i < end; i++) {
+                const face_corners &cs = corners[i];
+                at[n] = i;
+                n += (w.outcode[cs.v[0]] & w.outcode[cs.v[1]] & w.outcode[cs.v[2]]) == 0;
             }
+            lightAhead(c, g, gs, w, at, n);
         }
-        if (n > 4) {
-            faceColoursFour(c, g, gs, w, at, 4);
-            for (int k = 4; k < n; k++)
-                at[k - 4] = at[k];
-            n -= 4;
-        }
-        if (n > 0)
-            faceColoursFour(c, g, gs, w, at, n);
     }
     if (direct) {
         const vt_uint_32 *const outcode = w.outcode;
@@ -1614,8 +1652,9 @@ void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
         const __m128 limit = _mm_setr_ps(wl, hl, wl, hl);
         // The group's faces share the target and paint, so their way to the
         // pixels is found once.
-        sr_tri_fn *const draw = SrTriangleRoute(c.target, paint);
+        // (The single route only where there is no batch route.)
         sr_tri_batch_fn *const drawMany = SrTriangleBatchRoute(c.target, paint);
+        sr_tri_fn *const draw = drawMany ? nullptr : SrTriangleRoute(c.target, paint);
         // The faces are looked at a batch at a time, with no call between
         // them, and the batch's faces are drawn after in the same order:
         // the rasteriser's calls would otherwise stand between one face's
@@ -1626,8 +1665,23 @@ void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
         const face_lists lists{corners, outcode, screen, _mm_set1_ps(0.5f), limit};
         for (int start = 0; start < nvis; start += kBatch) {
             const int end = nvis - start < kBatch ? nvis : start + kBatch;
-            const int n = hasWide() ? listFacesWide(lists, start, end, batch, bmin, bmax)
-                                    : listFaces(lists, start, end, batch, bmin, bmax);
+            int cut;
+            const int n = hasWide() ? listFacesWide(lists, start, end, batch, bmin, bmax, cut)
+                                    : listFaces(lists, start, end, batch, bmin, bmax, cut);
+            if (litAhead) {
+                // Only the faces listed are drawn, and lit: a face whose box
+                // holds no pixel centre is not.
+                int at[kBatch];
+                for (int k = 0; k < n; k++)
+                    at[k] = batch[k].i;
+                lightAhead(c, g, gs, w, at, n);
+            }
+            if (drawMany && cut == 0) {
+                // Every face inside the view: one run.
+                if (n > 0)
+                    drawMany(c.target, paint, batch, n, litAhead ? flats : nullptr, constant);
+                continue;
+            }
             if (drawMany) {
                 // Runs of faces inside the view set up together.
                 for (int k = 0; k < n;) {
@@ -1904,6 +1958,11 @@ vt_error SrModelRender(vt_renderer *rr, vt_prepared_model *model, vt_renderer_st
         memset(w.flags, 0, (vt_size(g.nvertices) + 15) & ~vt_size(15)); // a whole number of sixteens: processUsed
 
         const sr_material_parts m = partsOf(r->state, g.stored, default_state);
+        // A group none of whose faces is drawn (all facing away) is done
+        // with before its drawing state is made.
+        int nvis = 0;
+        if (!lines && !points && (nvis = facingFaces(c, g, m, w)) == 0)
+            continue;
         sr_paint paint;
         makePaint(&paint, c, m, !lines && !points);
         group_shading gs;
@@ -1915,7 +1974,7 @@ vt_error SrModelRender(vt_renderer *rr, vt_prepared_model *model, vt_renderer_st
         else if (points)
             drawPoints(c, g, gs, paint, w, out);
         else
-            drawFaces(c, g, gs, paint, w, out);
+            drawFaces(c, g, gs, paint, w, out, nvis);
     }
     alignas(16) vt_float bmin[4], bmax[4];
     _mm_store_ps(bmin, c.bmin);

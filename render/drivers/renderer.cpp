@@ -129,9 +129,40 @@ vt_error partSetMany(vt_renderer *rr, vt_token p, vt_int_32 index, vt_token_valu
     return VT_E_OK;
 }
 
+// The parts asked for by every model drawn and every particle system
+// projected (the matrices, and the screen bounds of what was drawn): the
+// field and its size, else null.
+const void *askedOften(const sr_renderer *r, vt_token p, vt_int_32 index, vt_token t, vt_size *bytes) {
+    static_assert(sizeof(vt_matrix34) == 12 * 4 && sizeof(vt_matrix4) == 16 * 4 && sizeof(vt_vector2) == 2 * 4,
+                  "the fields are the words their token tables copy");
+    const sr_state &s = r->state;
+    if (index != 0)
+        return nullptr;
+    if (p == VTT_MATRIX && t == VTT_MODEL_TO_VIEW_M34_F)
+        return *bytes = sizeof s.matrix.model_to_view, &s.matrix.model_to_view;
+    if (p == VTT_MATRIX && t == VTT_VIEW_TO_SCREEN_M4_F)
+        return *bytes = sizeof s.matrix.view_to_screen, &s.matrix.view_to_screen;
+    if (p == VTT_BOUNDS && t == VTT_MIN_V2_F)
+        return *bytes = sizeof s.bounds.min, &s.bounds.min;
+    if (p == VTT_BOUNDS && t == VTT_MAX_V2_F)
+        return *bytes = sizeof s.bounds.max, &s.bounds.max;
+    return nullptr;
+}
+
 vt_error partQuery(vt_renderer *rr, vt_token p, vt_int_32 index, vt_value *pvalue, void *buffer, vt_size size,
                    vt_token t) {
     sr_renderer *r = self(rr);
+    // Those asked for often are answered as the token tables answer them
+    // (copied into the caller's buffer, or an overflow where it is short),
+    // without looking the part and the token up.
+    vt_size bytes;
+    if (const void *field = askedOften(r, p, index, t, &bytes)) {
+        if (buffer == nullptr || size < bytes)
+            return VT_E_OVERFLOW;
+        memcpy(buffer, field, bytes);
+        pvalue->p = buffer;
+        return VT_E_OK;
+    }
     vt_tv_template *tpl;
     void *rec = part(r, p, index, &tpl);
     if (rec == nullptr)

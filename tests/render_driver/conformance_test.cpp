@@ -528,6 +528,47 @@ TEST_F(SoftConformance, PartsTakeWhatTheyKnowOneTokenAtATime) {
     EXPECT_EQ(memcmp(list[1].v.p, &pos, sizeof pos), 0);
 }
 
+TEST_F(SoftConformance, OftenAskedPartsAnswerAsTheirTokenTables) {
+    start(16, 16);
+    vt_renderer *r = renderer();
+    vt_matrix4 v2s;
+    vt_matrix34 m2v;
+    for (int i = 0; i < 16; i++) v2s.m[i / 4][i % 4] = float(i) * 0.37f - 2;
+    for (int i = 0; i < 12; i++) m2v.m[i / 3][i % 3] = float(i) * -1.25f + 0.5f;
+    vt_vector2 lo = {{-3.5f, 7.25f}}, hi = {{9.5f, -0.0f}};
+    const struct {
+        vt_token part, token;
+        void *value;
+        vt_size bytes;
+    } cases[] = {
+        {VTT_MATRIX, VTT_VIEW_TO_SCREEN_M4_F, &v2s, sizeof v2s},
+        {VTT_MATRIX, VTT_MODEL_TO_VIEW_M34_F, &m2v, sizeof m2v},
+        {VTT_BOUNDS, VTT_MIN_V2_F, &lo, sizeof lo},
+        {VTT_BOUNDS, VTT_MAX_V2_F, &hi, sizeof hi},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.token);
+        ASSERT_EQ(r->dispatch->partSet(r, c.part, 0, c.token, VtValueP(c.value)), VT_E_OK);
+        alignas(8) char one[80], many[80];
+        std::memset(one, 0x5A, sizeof one);
+        vt_value v;
+        ASSERT_EQ(r->dispatch->partQuery(r, c.part, 0, &v, one, sizeof one, c.token), VT_E_OK);
+        EXPECT_EQ(v.p, static_cast<void *>(one));
+        EXPECT_EQ(std::memcmp(one, c.value, c.bytes), 0);
+        EXPECT_EQ(one[c.bytes], 0x5A) << "nothing past the field";
+        // The token tables' answer, through the list query.
+        vt_token_value list[] = {{c.token, {}}, {VTT_END, {}}};
+        vt_int_32 count = 0;
+        ASSERT_EQ(r->dispatch->partQueryMany(r, c.part, 0, many, list, sizeof many, &count), VT_E_OK);
+        ASSERT_EQ(count, 1);
+        EXPECT_EQ(std::memcmp(list[0].v.p, one, c.bytes), 0);
+        // A buffer a byte short, none, and a part that is not there.
+        EXPECT_EQ(r->dispatch->partQuery(r, c.part, 0, &v, one, c.bytes - 1, c.token), VT_E_OVERFLOW);
+        EXPECT_EQ(r->dispatch->partQuery(r, c.part, 0, &v, nullptr, sizeof one, c.token), VT_E_OVERFLOW);
+        EXPECT_EQ(r->dispatch->partQuery(r, c.part, 1, &v, one, sizeof one, c.token), VT_E_FAIL);
+    }
+}
+
 TEST_F(SoftConformance, StateStackAndStoredStatesByMask) {
     start(16, 16);
     vt_renderer *r = renderer();
