@@ -834,7 +834,6 @@ SR_AVX2 SR_ALWAYS_INLINE inline void tri16StagesOf(const sr_target &__restrict t
     blend_chunks c;
     const vt_uint_32 dz = vt_uint_32(s.astep[0]);
     const sr_walk w = walkOf(t.width, s);
-    const sr_half upper = halfOf(w, 0), lower = halfOf(w, 1);
     const v4f tl = splat(-kTexLimit), th = splat(kTexLimit), fixed = splat(65536);
     // The groups' depth steps (ramp16's), and two short rows' as a group:
     // lane j of each half is its row's pixel j.
@@ -849,6 +848,12 @@ SR_AVX2 SR_ALWAYS_INLINE inline void tri16StagesOf(const sr_target &__restrict t
         uint64_t drawn = 0, shorts = 0;
         int longer = 0;
         for (int i = 0; i < rows; i += 8) {
+            // (The empty statement keeps the compiler from taking the
+            // planes' and edges' figures out of the loop: most triangles
+            // go round it once, and taken out they went onto the stack and
+            // back, a triangle's worth of stores for nothing.)
+            asm volatile("" ::: "memory");
+            const sr_half upper = halfOf(w, 0), lower = halfOf(w, 1);
             const blend_kinds kinds = blendEightRows(s, w, upper, lower, r0 + i, i, t.width, r);
             drawn |= uint64_t(unsigned(kinds.drawn)) << i, shorts |= uint64_t(unsigned(kinds.short_)) << i;
             longer |= kinds.longer;
@@ -1942,9 +1947,11 @@ constexpr tri_route *kShadedRoutes[] = {&shadedRoute<Z_NONE, SR_SHADE_FLAT>, &sh
 // LESS_OR_EQUAL, wrapped on power-of-two sizes whose texel numbers fit 16
 // bits, with the vector kernels in use: the set-up and the kernel
 // scanTriangle would choose, without its questions (nor the flat colour,
-// which these pixels do not use).
-void blendedRoute(const sr_target &t, const sr_paint &p, const sr_svert *a, const sr_svert *b, const sr_svert *c,
-                  const sr_flat &) {
+// which these pixels do not use). Explosions' summed blends go on to
+// their stages inline, the set-up's figures at hand rather than passed
+// through a call.
+SR_AVX2 void blendedRoute(const sr_target &t, const sr_paint &p, const sr_svert *a, const sr_svert *b,
+                          const sr_svert *c, const sr_flat &) {
     sr_tri s;
     sr_corners k;
     if (!edgesOf(t, a, b, c, s, k))
@@ -1960,7 +1967,11 @@ void blendedRoute(const sr_target &t, const sr_paint &p, const sr_svert *a, cons
     // (blendedRouteFits asked what run4444Of asks.)
     run4444 g;
     run4444Fill(p, s, &g);
-    return s.affine ? tri16Runs(t, p, s, g) : tri16Stages(t, p, s, g);
+    if (s.affine)
+        return tri16Runs(t, p, s, g);
+    if (g.blend == SR_BLEND_SUMMED && p.opacity == 256)
+        return tri16StagesOf<true>(t, p, s, g);
+    tri16Stages(t, p, s, g);
 }
 
 // Whether a drawing state's triangles may go by blendedRoute.
