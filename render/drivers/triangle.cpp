@@ -818,6 +818,51 @@ SR_AVX2 SR_ALWAYS_INLINE inline int blendLaterChunks(const sr_tri &__restrict s,
     return most;
 }
 
+// A chunk too near the target's right side for a group of sixteen, as
+// the pixel loop draws it. (Apart, as the chunks past a row's later ones
+// are: both are rare, and inline they took registers from the groups.)
+SR_AVX2 __attribute__((noinline)) void blendEdgeChunk(const sr_paint &p, const sr_tri &s, const run4444 &g,
+                                                      vt_uint_16 *crow, vt_uint_16 *zrow, int width, int x, int n,
+                                                      vt_uint_32 z, vt_uint_32 u, vt_uint_32 du, vt_uint_32 v,
+                                                      vt_uint_32 dv) {
+    run rr{z, 0, 0, 0, u, v, du, dv};
+    runOf4444(p, s, g, crow, zrow, width, x, n, rr, vt_uint_32(s.astep[0]));
+}
+
+// spanOf's chunks of row i of r from x on, past those set up eight rows
+// at once: each one group where sixteen pixels from its start lie on the
+// row (its depth going on from the row's first, z0 at xs).
+template <bool SUMMED>
+SR_AVX2 __attribute__((noinline)) void blendLastChunks(const sr_target &t, const sr_paint &p, const sr_tri &s,
+                                                       const run4444 &g, vt_uint_16 *crow, vt_uint_16 *zrow, int xs,
+                                                       int x, int xe, vt_uint_32 z0, const blend_rows &r, int i) {
+    const vt_uint_32 dz = vt_uint_32(s.astep[0]);
+    const __m256i zs = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 8, 9, 10, 11), _mm256_set1_epi32(int(dz)));
+    const wide4444 wk = wideConstants();
+    const v4f tl = splat(-kTexLimit), th = splat(kTexLimit), fixed = splat(65536);
+    v4f tt = v4f{r.tu[i], r.tv[i], r.tq[i], 0}, uv = v4f{r.nu[i], r.nv[i], 0, 0};
+    while (x < xe) {
+        const int n = xe - x < kChunk ? xe - x : kChunk;
+        const int reach = x + n < xe ? n : n - 1;
+        v4f next = uv;
+        if (reach > 0) {
+            tt += s.tdx * float(reach);
+            next = clamp4(tt * (1 / (tt[2] > kMinQ ? tt[2] : kMinQ)), tl, th);
+        }
+        const v4i at = __builtin_convertvector(uv * fixed, v4i);
+        const v4i step = __builtin_convertvector((next - uv) * (kRecip[reach] * 65536), v4i);
+        const vt_uint_32 z = z0 + vt_uint_32(x - xs) * dz;
+        if (x + 16 <= t.width)
+            blend4444Group<SUMMED>(g, wk, crow + x, zrow + x, n, z, dz, zs, vt_uint_32(at[0]), vt_uint_32(step[0]),
+                                   vt_uint_32(at[1]), vt_uint_32(step[1]));
+        else
+            blendEdgeChunk(p, s, g, crow, zrow, t.width, x, n, z, vt_uint_32(at[0]), vt_uint_32(step[0]),
+                           vt_uint_32(at[1]), vt_uint_32(step[1]));
+        x += n;
+        uv = next;
+    }
+}
+
 // tri16Runs for a triangle whose map is corrected for perspective, a stage
 // at a time as shadedStages goes: every row's span, its first values and
 // its first chunk's steps (eight rows at once, a division for all eight),
@@ -834,8 +879,6 @@ SR_AVX2 SR_ALWAYS_INLINE inline void tri16StagesOf(const sr_target &__restrict t
     blend_chunks c;
     const vt_uint_32 dz = vt_uint_32(s.astep[0]);
     const sr_walk w = walkOf(t.width, s);
-    const sr_half upper = halfOf(w, 0), lower = halfOf(w, 1);
-    const v4f tl = splat(-kTexLimit), th = splat(kTexLimit), fixed = splat(65536);
     // The groups' depth steps (ramp16's), and two short rows' as a group:
     // lane j of each half is its row's pixel j.
     const __m256i zs = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 8, 9, 10, 11), _mm256_set1_epi32(int(dz))),
@@ -849,6 +892,12 @@ SR_AVX2 SR_ALWAYS_INLINE inline void tri16StagesOf(const sr_target &__restrict t
         uint64_t drawn = 0, shorts = 0;
         int longer = 0;
         for (int i = 0; i < rows; i += 8) {
+            // (The empty statement keeps the compiler from taking the
+            // planes' and edges' figures out of the loop: most triangles
+            // go round it once, and taken out they went onto the stack and
+            // back, a triangle's worth of stores for nothing.)
+            asm volatile("" ::: "memory");
+            const sr_half upper = halfOf(w, 0), lower = halfOf(w, 1);
             const blend_kinds kinds = blendEightRows(s, w, upper, lower, r0 + i, i, t.width, r);
             drawn |= uint64_t(unsigned(kinds.drawn)) << i, shorts |= uint64_t(unsigned(kinds.short_)) << i;
             longer |= kinds.longer;
@@ -891,8 +940,7 @@ SR_AVX2 SR_ALWAYS_INLINE inline void tri16StagesOf(const sr_target &__restrict t
                 const vt_uint_32 z = z0 + vt_uint_32(x - xs) * dz;
                 if (x + 16 <= t.width)
                     return blend4444Group<SUMMED>(g, wk, crow + x, zrow + x, n, z, dz, zs, u, du, v, dv);
-                run rr{z, 0, 0, 0, u, v, du, dv};
-                runOf4444(p, s, g, crow, zrow, t.width, x, n, rr, dz);
+                blendEdgeChunk(p, s, g, crow, zrow, t.width, x, n, z, u, du, v, dv);
             };
             chunk(xs, r.n[i], vt_uint_32(r.u[i]), vt_uint_32(r.du[i]), vt_uint_32(r.v[i]), vt_uint_32(r.dv[i]));
             int x = xs + r.n[i];
@@ -902,23 +950,8 @@ SR_AVX2 SR_ALWAYS_INLINE inline void tri16StagesOf(const sr_target &__restrict t
                 x += c.n[k][i];
             }
             // spanOf's chunks after those.
-            if (!(x < xe))
-                continue;
-            v4f tt = v4f{r.tu[i], r.tv[i], r.tq[i], 0}, uv = v4f{r.nu[i], r.nv[i], 0, 0};
-            while (x < xe) {
-                const int n = xe - x < kChunk ? xe - x : kChunk;
-                const int reach = x + n < xe ? n : n - 1;
-                v4f next = uv;
-                if (reach > 0) {
-                    tt += s.tdx * float(reach);
-                    next = clamp4(tt * (1 / (tt[2] > kMinQ ? tt[2] : kMinQ)), tl, th);
-                }
-                const v4i at = __builtin_convertvector(uv * fixed, v4i);
-                const v4i step = __builtin_convertvector((next - uv) * (kRecip[reach] * 65536), v4i);
-                chunk(x, n, vt_uint_32(at[0]), vt_uint_32(step[0]), vt_uint_32(at[1]), vt_uint_32(step[1]));
-                x += n;
-                uv = next;
-            }
+            if (x < xe)
+                blendLastChunks<SUMMED>(t, p, s, g, crow, zrow, xs, x, xe, z0, r, i);
         }
     }
 }
@@ -1942,9 +1975,11 @@ constexpr tri_route *kShadedRoutes[] = {&shadedRoute<Z_NONE, SR_SHADE_FLAT>, &sh
 // LESS_OR_EQUAL, wrapped on power-of-two sizes whose texel numbers fit 16
 // bits, with the vector kernels in use: the set-up and the kernel
 // scanTriangle would choose, without its questions (nor the flat colour,
-// which these pixels do not use).
-void blendedRoute(const sr_target &t, const sr_paint &p, const sr_svert *a, const sr_svert *b, const sr_svert *c,
-                  const sr_flat &) {
+// which these pixels do not use). Explosions' summed blends go on to
+// their stages inline, the set-up's figures at hand rather than passed
+// through a call.
+SR_AVX2 void blendedRoute(const sr_target &t, const sr_paint &p, const sr_svert *a, const sr_svert *b,
+                          const sr_svert *c, const sr_flat &) {
     sr_tri s;
     sr_corners k;
     if (!edgesOf(t, a, b, c, s, k))
@@ -1960,7 +1995,11 @@ void blendedRoute(const sr_target &t, const sr_paint &p, const sr_svert *a, cons
     // (blendedRouteFits asked what run4444Of asks.)
     run4444 g;
     run4444Fill(p, s, &g);
-    return s.affine ? tri16Runs(t, p, s, g) : tri16Stages(t, p, s, g);
+    if (s.affine)
+        return tri16Runs(t, p, s, g);
+    if (g.blend == SR_BLEND_SUMMED && p.opacity == 256)
+        return tri16StagesOf<true>(t, p, s, g);
+    tri16Stages(t, p, s, g);
 }
 
 // Whether a drawing state's triangles may go by blendedRoute.
