@@ -962,13 +962,13 @@ template <bool TEXTURED> SR_WIDE bool wideFits(const sr_tri &s, wide_planes &w) 
 
 // Whether a map's kernels take its texels as they are: unlit, each is
 // drawn unscaled.
-template <int TX> SR_WIDE bool unlit(const sr_paint &p) { return TX != W_NONE && p.shade == SR_SHADE_NONE; }
+template <int TX> SR_WIDE bool unlitMap(const sr_paint &p) { return TX != W_NONE && p.shade == SR_SHADE_NONE; }
 
 // A larger triangle a span at a time.
 template <bool DEPTH, bool SMOOTH, int TX, int GATHER>
 SR_WIDE void spans(const sr_target &t, const sr_paint &p, const sr_tri &s, bool grey) {
     constexpr int kBare = TX != W_NONE ? S_TEXEL : S_FLAT;
-    !SMOOTH ? (unlit<TX>(p) ? span2<DEPTH, kBare, TX, GATHER>(t, p, s) : span2<DEPTH, S_FLAT, TX, GATHER>(t, p, s))
+    !SMOOTH ? (unlitMap<TX>(p) ? span2<DEPTH, kBare, TX, GATHER>(t, p, s) : span2<DEPTH, S_FLAT, TX, GATHER>(t, p, s))
     : grey  ? span2<DEPTH, S_GREY, TX, GATHER>(t, p, s)
             : span2<DEPTH, S_RGB, TX, GATHER>(t, p, s);
 }
@@ -978,7 +978,7 @@ SR_WIDE void spans(const sr_target &t, const sr_paint &p, const sr_tri &s, bool 
 template <bool DEPTH, bool SMOOTH, int TX, int GATHER>
 SR_WIDE void blocks(const sr_target &t, const sr_paint &p, const sr_tri &s, const wide_planes &w, bool grey) {
     constexpr int kBare = TX != W_NONE ? S_TEXEL : S_FLAT;
-    const bool bare = unlit<TX>(p);
+    const bool bare = unlitMap<TX>(p);
     if (s.c1 - s.c0 <= 4 && s.r2 - s.r0 > 2) {
         !SMOOTH ? (bare ? block4<DEPTH, kBare, TX, GATHER>(t, p, s, w) : block4<DEPTH, S_FLAT, TX, GATHER>(t, p, s, w))
         : grey  ? block4<DEPTH, S_GREY, TX, GATHER>(t, p, s, w)
@@ -1207,6 +1207,7 @@ template <bool DEPTH, bool SMOOTH, int TX>
 __attribute__((target("avx2"))) void wideBatch(const sr_target &t, const sr_paint &p, const sr_tri_todo *tris, int n,
                                                const sr_flat *flats, const sr_flat &constant) {
     constexpr bool kTextured = TX != W_NONE;
+    const bool unlit = unlitMap<TX>(p);
     for (int start = 0; start < n; start += 8) {
         sr_tri_todo eight[8];
         const int m = eightFrom(tris, n, start, eight);
@@ -1221,7 +1222,8 @@ __attribute__((target("avx2"))) void wideBatch(const sr_target &t, const sr_pain
             }
             sr_tri s;
             eightSidesOf(e, j, s);
-            if (!SMOOTH)
+            // (An unlit map's kernels read no colour of the triangle.)
+            if (!SMOOTH && !unlit)
                 flatOf(s, flats ? flats[eight[j].i] : constant, true, 255.0f);
             s.affine = true;
             s.du = s.dv = 0;
