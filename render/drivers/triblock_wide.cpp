@@ -79,8 +79,13 @@ enum : int { W_NONE, W_565, W_LUT };
 
 // How colour varies across a triangle: not at all, by three channels, or
 // by one that all three follow (grey light: the three channels' planes the
-// same to the bit, so one channel's lanes are the others' too).
-enum : int { S_FLAT, S_RGB, S_GREY };
+// same to the bit, so one channel's lanes are the others' too); or, an
+// unlit map, not at all and not applied: a texel scaled by a whole colour
+// (32767 of 2^15) and rounded is the texel again, channel by channel, so
+// its groups leave the scaling out.
+enum : int { S_FLAT, S_RGB, S_GREY, S_TEXEL };
+// Whether colour varies across the triangle.
+constexpr bool varies(int smooth) { return smooth == S_RGB || smooth == S_GREY; }
 
 // A constant as the loops read it.
 #define SR_K(name) __m256i(gWideConstants.name)
@@ -293,7 +298,7 @@ struct wide_group {
 template <int SMOOTH, int TX> SR_WIDE wide_group step(const wide_group &a, const wide_group &d) {
     wide_group r = a;
     r.z = _mm256_add_epi32(a.z, d.z);
-    if constexpr (SMOOTH)
+    if constexpr (varies(SMOOTH))
         r.k0 = _mm256_add_epi32(a.k0, d.k0);
     if constexpr (SMOOTH == S_RGB) {
         r.k1 = _mm256_add_epi32(a.k1, d.k1);
@@ -316,7 +321,7 @@ SR_WIDE __m256i texelNumbers(const wide_state &g, __m256i u, __m256i v) {
 template <int SMOOTH, int TX> SR_WIDE wide_group unstep(const wide_group &a, const wide_group &d, __m256i m) {
     wide_group r = a;
     r.z = _mm256_sub_epi32(a.z, _mm256_and_si256(d.z, m));
-    if constexpr (SMOOTH)
+    if constexpr (varies(SMOOTH))
         r.k0 = _mm256_sub_epi32(a.k0, _mm256_and_si256(d.k0, m));
     if constexpr (SMOOTH == S_RGB) {
         r.k1 = _mm256_sub_epi32(a.k1, _mm256_and_si256(d.k1, m));
@@ -345,14 +350,15 @@ SR_WIDE void pairIn(const M &mem, const wide_state &g, __m256i mask, const wide_
     __m256i kr = g.kr, kg = g.kg, kb = g.kb, colour;
     if constexpr (SMOOTH == S_GREY)
         kr = kg = kb = fraction15<M::kSplit>(i.k0, n.k0);
-    else if constexpr (SMOOTH)
+    else if constexpr (varies(SMOOTH))
         kr = fraction15<M::kSplit>(i.k0, n.k0), kg = fraction15<M::kSplit>(i.k1, n.k1),
         kb = fraction15<M::kSplit>(i.k2, n.k2);
     if constexpr (TX != W_NONE) {
-        colour = modulate16(fetch16<TX, M::kSplit>(texelNumbers(g, i.u, i.v), texelNumbers(g, n.u, n.v), g.texels,
-                                                   g.lut, GATHER == G_ANY ? g.gather : GATHER),
-                            kr, kg, kb);
-    } else if constexpr (SMOOTH) {
+        colour = fetch16<TX, M::kSplit>(texelNumbers(g, i.u, i.v), texelNumbers(g, n.u, n.v), g.texels, g.lut,
+                                        GATHER == G_ANY ? g.gather : GATHER);
+        if constexpr (SMOOTH != S_TEXEL)
+            colour = modulate16(colour, kr, kg, kb);
+    } else if constexpr (varies(SMOOTH)) {
         colour = pack16(kr, kg, kb);
     } else {
         colour = g.flat;
@@ -497,7 +503,7 @@ template <int SMOOTH, int TX> SR_WIDE void firstLanes(const wide_planes &w, wide
     const __m256 a = _mm256_mul_ps(w.at, scale), dx = _mm256_mul_ps(w.dx, scale);
     const __m256i dy = _mm256_cvttps_epi32(_mm256_mul_ps(w.dy, scale));
     i->z = planeLanes(a, dx, 0), d->z = planeRows(dy, 0);
-    if constexpr (SMOOTH)
+    if constexpr (varies(SMOOTH))
         i->k0 = planeLanes(a, dx, 1), d->k0 = planeRows(dy, 1);
     if constexpr (SMOOTH == S_RGB) {
         i->k1 = planeLanes(a, dx, 2), i->k2 = planeLanes(a, dx, 3);
@@ -612,7 +618,7 @@ SR_WIDE void block4(const sr_target &__restrict t, const sr_paint &__restrict p,
     const __m256i rows = _mm256_add_epi32(_mm256_set1_epi32(-back), _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2));
     wide_group d4{};
     i.z = rowsOn(i.z, d.z, rows), d4.z = _mm256_slli_epi32(d.z, 2);
-    if constexpr (SMOOTH)
+    if constexpr (varies(SMOOTH))
         i.k0 = rowsOn(i.k0, d.k0, rows), d4.k0 = _mm256_slli_epi32(d.k0, 2);
     if constexpr (SMOOTH == S_RGB) {
         i.k1 = rowsOn(i.k1, d.k1, rows), d4.k1 = _mm256_slli_epi32(d.k1, 2);
@@ -717,7 +723,7 @@ template <int SMOOTH, int TX> SR_WIDE void rowStarts(row_starts *o, const sr_tri
                        firstCentres8(_mm256_blendv_ps(other, lng, right), limit));
     const __m256 fx = _mm256_sub_ps(_mm256_add_ps(_mm256_cvtepi32_ps(xs), _mm256_set1_ps(0.5f)), _mm256_set1_ps(s.x0));
     const __m256 fy = _mm256_sub_ps(yc, _mm256_set1_ps(s.y0));
-    for (int k = 0; k < (SMOOTH == S_RGB ? 4 : SMOOTH ? 2 : 1); k++)
+    for (int k = 0; k < (SMOOTH == S_RGB ? 4 : varies(SMOOTH) ? 2 : 1); k++)
         plane8(o->a[k] + h, s.a[k], s.adx[k], s.ady[k], fx, fy, kRangeRGB.lo[k], kRangeRGB.hi[k], kRangeRGB.scale[k]);
     if constexpr (TX != W_NONE)
         for (int k = 0; k < 2; k++)
@@ -729,7 +735,7 @@ template <int SMOOTH, int TX> SR_WIDE void rowStarts(row_starts *o, const sr_tri
 template <int SMOOTH, int TX> SR_WIDE wide_group spanStart(const row_starts &b, const wide_group &ramp, int j) {
     wide_group i{};
     i.z = _mm256_add_epi32(_mm256_set1_epi32(b.a[0][j]), ramp.z);
-    if constexpr (SMOOTH)
+    if constexpr (varies(SMOOTH))
         i.k0 = _mm256_add_epi32(_mm256_set1_epi32(b.a[1][j]), ramp.k0);
     if constexpr (SMOOTH == S_RGB) {
         i.k1 = _mm256_add_epi32(_mm256_set1_epi32(b.a[2][j]), ramp.k1);
@@ -761,7 +767,7 @@ __attribute__((target("avx2"))) void span2(const sr_target &__restrict t, const 
     // half to the second, and from a group to the next.
     wide_group ramp{}, half{}, next{};
     steps(dx[0], &ramp.z, &half.z, &next.z);
-    if constexpr (SMOOTH)
+    if constexpr (varies(SMOOTH))
         steps(dx[1], &ramp.k0, &half.k0, &next.k0);
     if constexpr (SMOOTH == S_RGB) {
         steps(dx[2], &ramp.k1, &half.k1, &next.k1);
@@ -954,10 +960,15 @@ template <bool TEXTURED> SR_WIDE bool wideFits(const sr_tri &s, wide_planes &w) 
     return (_mm256_movemask_ps(_mm256_cmp_ps(extent, limits, _CMP_NLT_US)) & (TEXTURED ? 0x3F : 0x0F)) == 0;
 }
 
+// Whether a map's kernels take its texels as they are: unlit, each is
+// drawn unscaled.
+template <int TX> SR_WIDE bool unlitMap(const sr_paint &p) { return TX != W_NONE && p.shade == SR_SHADE_NONE; }
+
 // A larger triangle a span at a time.
 template <bool DEPTH, bool SMOOTH, int TX, int GATHER>
 SR_WIDE void spans(const sr_target &t, const sr_paint &p, const sr_tri &s, bool grey) {
-    !SMOOTH ? span2<DEPTH, S_FLAT, TX, GATHER>(t, p, s)
+    constexpr int kBare = TX != W_NONE ? S_TEXEL : S_FLAT;
+    !SMOOTH ? (unlitMap<TX>(p) ? span2<DEPTH, kBare, TX, GATHER>(t, p, s) : span2<DEPTH, S_FLAT, TX, GATHER>(t, p, s))
     : grey  ? span2<DEPTH, S_GREY, TX, GATHER>(t, p, s)
             : span2<DEPTH, S_RGB, TX, GATHER>(t, p, s);
 }
@@ -966,12 +977,14 @@ SR_WIDE void spans(const sr_target &t, const sr_paint &p, const sr_tri &s, bool 
 // group where it has at most four columns and more than two rows, else two.
 template <bool DEPTH, bool SMOOTH, int TX, int GATHER>
 SR_WIDE void blocks(const sr_target &t, const sr_paint &p, const sr_tri &s, const wide_planes &w, bool grey) {
+    constexpr int kBare = TX != W_NONE ? S_TEXEL : S_FLAT;
+    const bool bare = unlitMap<TX>(p);
     if (s.c1 - s.c0 <= 4 && s.r2 - s.r0 > 2) {
-        !SMOOTH ? block4<DEPTH, S_FLAT, TX, GATHER>(t, p, s, w)
+        !SMOOTH ? (bare ? block4<DEPTH, kBare, TX, GATHER>(t, p, s, w) : block4<DEPTH, S_FLAT, TX, GATHER>(t, p, s, w))
         : grey  ? block4<DEPTH, S_GREY, TX, GATHER>(t, p, s, w)
                 : block4<DEPTH, S_RGB, TX, GATHER>(t, p, s, w);
     } else {
-        !SMOOTH ? block2<DEPTH, S_FLAT, TX, GATHER>(t, p, s, w)
+        !SMOOTH ? (bare ? block2<DEPTH, kBare, TX, GATHER>(t, p, s, w) : block2<DEPTH, S_FLAT, TX, GATHER>(t, p, s, w))
         : grey  ? block2<DEPTH, S_GREY, TX, GATHER>(t, p, s, w)
                 : block2<DEPTH, S_RGB, TX, GATHER>(t, p, s, w);
     }
@@ -1194,6 +1207,7 @@ template <bool DEPTH, bool SMOOTH, int TX>
 __attribute__((target("avx2"))) void wideBatch(const sr_target &t, const sr_paint &p, const sr_tri_todo *tris, int n,
                                                const sr_flat *flats, const sr_flat &constant) {
     constexpr bool kTextured = TX != W_NONE;
+    const bool unlit = unlitMap<TX>(p);
     for (int start = 0; start < n; start += 8) {
         sr_tri_todo eight[8];
         const int m = eightFrom(tris, n, start, eight);
@@ -1208,7 +1222,8 @@ __attribute__((target("avx2"))) void wideBatch(const sr_target &t, const sr_pain
             }
             sr_tri s;
             eightSidesOf(e, j, s);
-            if (!SMOOTH)
+            // (An unlit map's kernels read no colour of the triangle.)
+            if (!SMOOTH && !unlit)
                 flatOf(s, flats ? flats[eight[j].i] : constant, true, 255.0f);
             s.affine = true;
             s.du = s.dv = 0;

@@ -350,8 +350,9 @@ struct wide_maps {
 // and depths they leave are the same as a row at a time, flat or smooth
 // (in colour or grey), with and without depth, untextured or through either
 // kind of map (one of two texels too, which no fetch may read past; and
-// maps that start a page, which no fetch may read before), on odd and even
-// rows, up to the target's last row and column.
+// maps that start a page, which no fetch may read before; and unlit maps,
+// whose texels go unscaled), on odd and even rows, up to the target's last
+// row and column.
 TEST(SoftCoverage, WideKernelsDrawWhatOneRowAtATimeDraws) {
     if (!SrUseWideKernels(true)) GTEST_SKIP() << "the processor has no two-row kernels";
     const wide_maps maps;
@@ -362,18 +363,20 @@ TEST(SoftCoverage, WideKernelsDrawWhatOneRowAtATimeDraws) {
         return lo + (hi - lo) * float(seed >> 8) / float(1u << 24);
     };
     int drawnPixels = 0;
-    for (int kind = 0; kind < 24; kind++) {
+    for (int kind = 0; kind < 28; kind++) {
         // Kinds 12 to 19: the textured ones again with a map of two
-        // texels; 20 on: four of them with the maps starting a page.
-        const bool tiny = kind >= 12 && kind < 20, atPage = kind >= 20;
-        const int k = atPage ? std::array<int, 4>{1, 5, 10, 11}[size_t(kind - 20)]
-                      : tiny ? (kind - 12) / 2 * 3 + 1 + kind % 2
-                             : kind;
+        // texels; 20 to 23: four of them with the maps starting a page; 24
+        // on: the flat textured ones unlit.
+        const bool tiny = kind >= 12 && kind < 20, atPage = kind >= 20 && kind < 24, unlit = kind >= 24;
+        const int k = unlit    ? std::array<int, 4>{1, 2, 7, 8}[size_t(kind - 24)]
+                      : atPage ? std::array<int, 4>{1, 5, 10, 11}[size_t(kind - 20)]
+                      : tiny   ? (kind - 12) / 2 * 3 + 1 + kind % 2
+                               : kind;
         const bool depth = k >= 6, smooth = k % 6 >= 3;
         const int tex = k % 3;
         canvas wide(61, 29, VT_PMT_RGB_565), narrow(61, 29, VT_PMT_RGB_565);
         sr_paint p = flatPaint(VT_PMT_RGB_565);
-        p.shade = smooth ? SR_SHADE_SMOOTH : SR_SHADE_FLAT;
+        p.shade = unlit ? SR_SHADE_NONE : smooth ? SR_SHADE_SMOOTH : SR_SHADE_FLAT;
         if (tex) maps.mapOf(p, tex == 1, tiny, atPage);
         for (canvas *cv : {&wide, &narrow}) {
             SrUseWideKernels(cv == &wide);
