@@ -1840,8 +1840,18 @@ SR_AVX2 SR_ALWAYS_INLINE inline void eightEdges(const sr_target &t, const sr_tri
     const v8f first = __builtin_convertvector(r0, v8f) + 0.5f;
     const v8f middle = __builtin_convertvector(rm, v8f) + 0.25f;
     const v8i n = r2 - r0;
+    // Only the rows of those of at most eight rows are read (a taller one
+    // goes by the stages): the rows past the most of them are left empty.
+    const __m256i small = _mm256_andnot_si256(_mm256_cmpgt_epi32((__m256i)n, _mm256_set1_epi32(8)),
+                                              _mm256_max_epi32((__m256i)n, _mm256_setzero_si256()));
+    __m128i most = _mm_max_epi32(_mm256_castsi256_si128(small), _mm256_extracti128_si256(small, 1));
+    most = _mm_max_epi32(most, _mm_shuffle_epi32(most, 0x4E));
+    most = _mm_max_epi32(most, _mm_shuffle_epi32(most, 0xB1));
+    const int rowsRead = _mm_cvtsi128_si32(most);
     v8i xs[8], xe[8], any = v8i{} + 0;
-    for (int j = 0; j < 8; j++) {
+    for (int j = 0; j < 8; j++)
+        xs[j] = xe[j] = v8i{} + 0;
+    for (int j = 0; j < rowsRead; j++) {
         const v8f yc = first + float(j);
         const v8i below = (v8i)_mm256_cmp_ps(yc, middle, _CMP_GT_OQ);
         v8i x[2];
