@@ -1461,18 +1461,18 @@ struct face_lists {
 };
 
 // The faces from start to end that are not wholly outside one plane, in
-// order, into batch (those cut by the view volume without their corners, and
-// counted into cut), the bounds grown by those inside; returns how many.
+// order, into batch (those cut by the view volume without their corners), the
+// bounds grown by those inside; returns how many.
 // kCeil: the first pixel centres found by the processor's rounding up
 // (AVX), which gives the same whole numbers here.
 template <bool kCeil>
 __attribute__((always_inline)) inline int listFacesIn(const face_lists &lists, int start, int end, face_todo *batch,
-                                                      __m128 &boundsMin, __m128 &boundsMax, int &cut) {
+                                                      __m128 &boundsMin, __m128 &boundsMax) {
     // (All held in locals: the stores to the batch could otherwise be to
     // any of them.)
     const face_lists k = lists;
     __m128 bmin = boundsMin, bmax = boundsMax;
-    int n = 0, clipped = 0;
+    int n = 0;
     for (int i = start; i < end; i++) {
         const face_corners &cs = k.corners[i];
         const int ia = cs.v[0], ib = cs.v[1], ic = cs.v[2];
@@ -1481,9 +1481,7 @@ __attribute__((always_inline)) inline int listFacesIn(const face_lists &lists, i
             // Cut by the view volume, or (not listed) wholly outside one
             // plane.
             batch[n] = {nullptr, nullptr, nullptr, i};
-            const int cuts = (oa & ob & oc) == 0;
-            n += cuts;
-            clipped += cuts;
+            n += (oa & ob & oc) == 0;
             continue;
         }
         const sr_svert *a = &k.screen[ia], *b = &k.screen[ib], *cc = &k.screen[ic];
@@ -1522,24 +1520,23 @@ __attribute__((always_inline)) inline int listFacesIn(const face_lists &lists, i
         }
     }
     boundsMin = bmin, boundsMax = bmax;
-    cut = clipped;
     return n;
 }
 
-int listFaces(const face_lists &k, int start, int end, face_todo *batch, __m128 &bmin, __m128 &bmax, int &cut) {
-    return listFacesIn<false>(k, start, end, batch, bmin, bmax, cut);
+int listFaces(const face_lists &k, int start, int end, face_todo *batch, __m128 &bmin, __m128 &bmax) {
+    return listFacesIn<false>(k, start, end, batch, bmin, bmax);
 }
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 // listFaces where the processor has AVX2: the same operations, in their
 // three-operand forms (no copies of the registers the two-operand forms
 // write over).
 __attribute__((target("avx2"))) int listFacesWide(const face_lists &k, int start, int end, face_todo *batch,
-                                                  __m128 &bmin, __m128 &bmax, int &cut) {
-    return listFacesIn<true>(k, start, end, batch, bmin, bmax, cut);
+                                                  __m128 &bmin, __m128 &bmax) {
+    return listFacesIn<true>(k, start, end, batch, bmin, bmax);
 }
 #else
-int listFacesWide(const face_lists &k, int start, int end, face_todo *batch, __m128 &bmin, __m128 &bmax, int &cut) {
-    return listFacesIn<false>(k, start, end, batch, bmin, bmax, cut);
+int listFacesWide(const face_lists &k, int start, int end, face_todo *batch, __m128 &bmin, __m128 &bmax) {
+    return listFacesIn<false>(k, start, end, batch, bmin, bmax);
 }
 #endif
 
@@ -1665,9 +1662,8 @@ void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
         const face_lists lists{corners, outcode, screen, _mm_set1_ps(0.5f), limit};
         for (int start = 0; start < nvis; start += kBatch) {
             const int end = nvis - start < kBatch ? nvis : start + kBatch;
-            int cut;
-            const int n = hasWide() ? listFacesWide(lists, start, end, batch, bmin, bmax, cut)
-                                    : listFaces(lists, start, end, batch, bmin, bmax, cut);
+            const int n = hasWide() ? listFacesWide(lists, start, end, batch, bmin, bmax)
+                                    : listFaces(lists, start, end, batch, bmin, bmax);
             if (litAhead) {
                 // Only the faces listed are drawn, and lit: a face whose box
                 // holds no pixel centre is not.
@@ -1675,12 +1671,6 @@ void drawFaces(draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
                 for (int k = 0; k < n; k++)
                     at[k] = batch[k].i;
                 lightAhead(c, g, gs, w, at, n);
-            }
-            if (drawMany && cut == 0) {
-                // Every face inside the view: one run.
-                if (n > 0)
-                    drawMany(c.target, paint, batch, n, litAhead ? flats : nullptr, constant);
-                continue;
             }
             if (drawMany) {
                 // Runs of faces inside the view set up together.

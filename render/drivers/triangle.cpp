@@ -829,6 +829,21 @@ SR_AVX2 __attribute__((noinline)) void blendEdgeChunk(const sr_paint &p, const s
     runOf4444(p, s, g, crow, zrow, width, x, n, rr, vt_uint_32(s.astep[0]));
 }
 
+// A chunk of n pixels from x on a row: one group where sixteen pixels from
+// its start lie on the target, else as the pixel loop draws it (its depth
+// going on from the row's first, z0 at xs).
+template <bool SUMMED>
+SR_AVX2 SR_ALWAYS_INLINE inline void blendChunk(const sr_target &t, const sr_paint &p, const sr_tri &s,
+                                                const run4444 &g, const wide4444 &wk, vt_uint_16 *crow,
+                                                vt_uint_16 *zrow, int xs, vt_uint_32 z0, __m256i zs, int x, int n,
+                                                vt_uint_32 u, vt_uint_32 du, vt_uint_32 v, vt_uint_32 dv) {
+    const vt_uint_32 dz = vt_uint_32(s.astep[0]);
+    const vt_uint_32 z = z0 + vt_uint_32(x - xs) * dz;
+    if (x + 16 <= t.width)
+        return blend4444Group<SUMMED>(g, wk, crow + x, zrow + x, n, z, dz, zs, u, du, v, dv);
+    blendEdgeChunk(p, s, g, crow, zrow, t.width, x, n, z, u, du, v, dv);
+}
+
 // spanOf's chunks of row i of r from x on, past those set up eight rows
 // at once: each one group where sixteen pixels from its start lie on the
 // row (its depth going on from the row's first, z0 at xs).
@@ -851,12 +866,7 @@ SR_AVX2 __attribute__((noinline)) void blendLastChunks(const sr_target &t, const
         }
         const v4i at = __builtin_convertvector(uv * fixed, v4i);
         const v4i step = __builtin_convertvector((next - uv) * (kRecip[reach] * 65536), v4i);
-        const vt_uint_32 z = z0 + vt_uint_32(x - xs) * dz;
-        if (x + 16 <= t.width)
-            blend4444Group<SUMMED>(g, wk, crow + x, zrow + x, n, z, dz, zs, vt_uint_32(at[0]), vt_uint_32(step[0]),
-                                   vt_uint_32(at[1]), vt_uint_32(step[1]));
-        else
-            blendEdgeChunk(p, s, g, crow, zrow, t.width, x, n, z, vt_uint_32(at[0]), vt_uint_32(step[0]),
+        blendChunk<SUMMED>(t, p, s, g, wk, crow, zrow, xs, z0, zs, x, n, vt_uint_32(at[0]), vt_uint_32(step[0]),
                            vt_uint_32(at[1]), vt_uint_32(step[1]));
         x += n;
         uv = next;
@@ -932,15 +942,10 @@ SR_AVX2 SR_ALWAYS_INLINE inline void tri16StagesOf(const sr_target &__restrict t
             others &= others - 1;
             const int xs = r.xs[i], xe = r.xe[i];
             vt_uint_16 *crow = colourRow(i), *zrow = depthRow<Z_LE>(t, r0 + i);
-            // Each chunk one group where sixteen pixels from its start lie on
-            // the row (its depth goes on from the first's, a step a pixel).
             const vt_uint_32 z0 = vt_uint_32(r.z[i]);
             auto chunk = [&](int x, int n, vt_uint_32 u, vt_uint_32 du, vt_uint_32 v, vt_uint_32 dv)
                 __attribute__((target("avx2"), always_inline)) {
-                const vt_uint_32 z = z0 + vt_uint_32(x - xs) * dz;
-                if (x + 16 <= t.width)
-                    return blend4444Group<SUMMED>(g, wk, crow + x, zrow + x, n, z, dz, zs, u, du, v, dv);
-                blendEdgeChunk(p, s, g, crow, zrow, t.width, x, n, z, u, du, v, dv);
+                blendChunk<SUMMED>(t, p, s, g, wk, crow, zrow, xs, z0, zs, x, n, u, du, v, dv);
             };
             chunk(xs, r.n[i], vt_uint_32(r.u[i]), vt_uint_32(r.du[i]), vt_uint_32(r.v[i]), vt_uint_32(r.dv[i]));
             int x = xs + r.n[i];
