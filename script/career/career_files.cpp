@@ -161,6 +161,11 @@ void SetCaptainMissionTime(int row, int32_t time) {
     gScriptCareer.captainSlot.lastTimeHigh[row] = int16_t(uint16_t(uint32_t(time) >> 16));
 }
 
+bool MissionTimeBeatsBest(int row, int32_t time, int32_t best) {
+    constexpr int kActionMission = 99;
+    return row != kActionMission ? time < best : time > best;
+}
+
 bool CareerFilesWritable() { return gScriptCareer.captainSlotRead && !gScriptMissionState.missionFromCommandLine; }
 
 const char *CaptainSlotDamage(const uint8_t *bytes, size_t size) {
