@@ -97,6 +97,9 @@ bool MissionTimeBeatsBest(int row, int32_t time, int32_t best);
 
 // The default captain name of a language.
 const char *DefaultCaptainName(int language);
+// Whether a name is a default captain name, of any language: a slot that
+// holds one is not in use, whichever language wrote it.
+bool IsDefaultCaptainName(const char *name);
 // Another name over the default captain name of every language; null puts
 // the languages' own back.
 void SetDefaultCaptainName(const char *name);
