@@ -85,9 +85,7 @@ void Escape() {
     }
     if (gScriptMissionState.missionEndState == 1) {
         if (gScriptMissionState.missionEnding || gScriptMissionState.failedAfterSuccess) return;
-        if (gScriptMissionState.targetTime)
-            gScriptMissionState.missionScore -= MissionTimeBonus(
-                gScriptMissionState.targetTime, gWorldSharedState.gMissionClock, gScriptMissionState.timeScore);
+        gScriptMissionState.missionScore -= MissionEarnedTimeBonus();
         gScriptMissionState.missionEndState = 0;
         guiPopFullScreen();
         if (gGuiWidgetsState.gGuiSaveListOpen) guiSwitchToComKey();

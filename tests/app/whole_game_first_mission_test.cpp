@@ -344,6 +344,43 @@ TEST_F(WholeGame, TheFirstMissionsBriefingObjectivesDialogueAndItsEnd) {
     Stop();
 }
 
+// The raider's hail ignored by a click on "Ignore": the hail ends with the
+// crew's answer and the arm goes in, so that Shift+Q, which waits while a
+// hail is open, then ends the flight.
+TEST_F(WholeGame, TheFirstMissionsHailIgnoredEndsAndLetsTheEndKeyThrough) {
+    Start(8, false, "vek\\resource\\scripts\\missions\\mission01.scr", "-nobrief");
+    auto *raider = static_cast<SceneItem *>(GetScriptSymbolValue("Enemy"));
+    ASSERT_NE(raider, nullptr);
+    // The raider's attack would end the mission early.
+    dunai_DefaultOrders(raider);
+    ASSERT_TRUE(TurnsUntil(
+        [] {
+            return gScriptDialogueState.dialogueChoices != nullptr && gGuiCockpitState.gComArmShown &&
+                   gGuiCockpitState.gGuiChoicesShown && Screen() == "COM" && !gPresentState.gGuiFullScreen;
+        },
+        1500));
+    // While it is open the end key waits.
+    EndKey();
+    Turn();
+    GetKeyDownTable()[0x2A] = 0;
+    EXPECT_EQ(gScriptMissionState.missionEndState, 0);
+    // The second reply is "Ignore".
+    Click("CmComButB");
+    ASSERT_TRUE(TurnsUntil([] { return Var("Reply") == 2; }, 400)) << Var("Reply");
+    ASSERT_TRUE(TurnsUntil(
+        [] {
+            return !dunIsDialoguePlaying(nullptr) && !gGuiWidgetsState.gGuiComArmOpen && !gGuiCockpitState.gComArmShown;
+        },
+        600))
+        << "the hail is still open: " << (gScriptDialogueState.dialogueChoices != nullptr);
+    EXPECT_EQ(gScriptDialogueState.dialogueChoices, nullptr);
+    EndKey();
+    Turn();
+    GetKeyDownTable()[0x2A] = 0;
+    EXPECT_NE(gScriptMissionState.missionEndState, 0);
+    Stop();
+}
+
 // The first mission at the stations: the contact rows of the navigation and
 // weapons stations list the raider and the station nearest first; the
 // raider's hail comes out on the navigation station's arm and a click on a

@@ -412,4 +412,20 @@ TEST_F(WholeGame, TheStarMapJumpsThePlayerToAnotherSystem) {
     Stop();
 }
 
+// Each sample mission, flown its first turns, asks the game for no file it
+// refuses: no empty name, nothing outside the data folder.
+TEST_F(WholeGame, NoSampleMissionAsksForAPathTheGameRefuses) {
+    for (int mission = 1; mission <= 6; ++mission) {
+        char script[64];
+        std::snprintf(script, sizeof script, "vek\\resource\\scripts\\missions\\mission%02i.scr", mission);
+        std::remove("debug.txt");
+        Start(8, false, script, "-nobrief");
+        for (int i = 0; i < 5; ++i) Turn();
+        exitMission();
+        Stop();
+        const std::string log = FileText("debug.txt");
+        EXPECT_EQ(log.find("refused the path"), std::string::npos) << script << "\n" << log;
+    }
+}
+
 }  // namespace

@@ -385,10 +385,15 @@ TEST_F(Cockpit, CameraCycleAndLabels) {
 }
 
 TEST_F(Cockpit, MissionEndByState) {
+    // The end key in flight: a mission marked won (SUCCESS OFF) takes its
+    // time bonus, one not won none.
     struct {
         int32_t target, time, perSecond, bonus;
-    } bonuses[] = {{6000, 4500, 7, 105}, {4500, 6000, 7, 0}, {100000000, 0, 9, 500}, {0, 100, 7, 0}};
+        uint8_t won;
+    } bonuses[] = {{6000, 4500, 7, 105, 0xFF}, {4500, 6000, 7, 0, 0xFF}, {100000000, 0, 9, 500, 0xFF},
+                   {0, 100, 7, 0, 0xFF},       {6000, 4500, 7, 0, 0},    {100000000, 0, 9, 0, 0}};
     for (const auto &b : bonuses) {
+        gWorldSharedState.dunMissionSuccess = b.won;
         gScriptMissionState.missionEndState = 0;
         gScriptMissionState.missionEnding = 0;
         gScriptMissionState.missionScore = 10;
