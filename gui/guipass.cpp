@@ -384,7 +384,11 @@ void guiDrawMainView() {
         // The objectives panel fills the view until its time runs out or
         // it is closed.
         guiDrawObjectiveList(view);
-    } else if (gGuiWidgetsState.gGuiWeaponsHardpointView && gWorldSharedState.StationId == 3) {
+    } else if (gGuiWidgetsState.gGuiWeaponsHardpointView && gWorldSharedState.StationId == 3 &&
+               !gPresentState.gCinematicView) {
+        // The weapons station's own display looks through the weapon camera;
+        // a camera cut (the script's, an event's, the player's death) is seen
+        // through the player camera it moved.
         guiRunViewPane(view, WeaponHardpointsDraw);
     } else {
         // Until a scene renders into it, the view shows its cleared area
