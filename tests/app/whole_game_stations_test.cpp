@@ -32,6 +32,7 @@
 #include "gui/widgets/window.h"
 #include "hud/hud_state.h"
 #include "hud/maps/maps.h"
+#include "platform/display.h"
 #include "platform/hooks.h"
 #include "platform/keyboard.h"
 #include "platform/platform_state.h"
@@ -479,6 +480,40 @@ TEST_F(FirstFlight, EachStationShowsItsOwnRadarSphere) {
         ASSERT_NE(gHud.hudOrbSpheres[s.sphere], nullptr);
         EXPECT_EQ(w->userPtr, gHud.hudOrbSpheres[s.sphere]) << s.window;
     }
+    exitMission();
+    Stop();
+}
+
+// On the 3D card the panel under the station's windows is the cockpit model
+// that the station's own view lays each frame; the weapons station declares
+// its view after its windows, and the panel covered them all.
+TEST_F(FirstFlight, TheWeaponsStationsWindowsShowOnThe3DCard) {
+    struct Restore {
+        ~Restore() {
+            // The card's game ends on the card's driver; the next test finds
+            // the default driver again.
+            if (gRunning) Stop();
+            gCoreState.options.CardMode = 0;
+            SelectFullScreenDriver();
+        }
+    } restore;
+    ASSERT_NO_FATAL_FAILURE(Fly(16, "-b -16 -nologos"));
+    ASSERT_EQ(gCoreState.options.CardMode, 1);
+    Press(0x3D);
+    ASSERT_EQ(gWorldSharedState.StationId, 3);
+    for (int i = 0; i < 5; ++i) Turn();
+    // Buttons and read-outs stand on a black ground, which the panel's
+    // steel never is.
+    for (const char *name : {"WpMd0", "WEPFire", "WEPQuit", "WEPMags", "WMseX"}) {
+        GuiWindow *w = guiLiveWindow(GetScriptSymbolValue(name));
+        ASSERT_NE(w, nullptr) << name;
+        guiWindowRect(w, nullptr, nullptr);
+        const std::vector<uint16_t> px = Shown(w);
+        ASSERT_FALSE(px.empty()) << name;
+        const auto black = std::count(px.begin(), px.end(), uint16_t(0));
+        EXPECT_GT(black * 2, std::ptrdiff_t(px.size())) << name;
+    }
+    Snapshot("weapons_on_the_card");
     exitMission();
     Stop();
 }
