@@ -30,7 +30,9 @@
 #include "gui/widgets/main_view.h"
 #include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
+#include "hud/hud_state.h"
 #include "hud/maps/maps.h"
+#include "platform/display.h"
 #include "platform/hooks.h"
 #include "platform/keyboard.h"
 #include "platform/platform_state.h"
@@ -383,6 +385,135 @@ TEST_F(WholeGame, TheFirstMissionFromTheLocalViewTheWeaponsAndTheEngineeringStat
     // The pointer leaves the panel: the next test's front end starts with
     // nothing under it.
     OnMouseMove(nullptr, 0, 0, 0);
+    exitMission();
+    Stop();
+}
+
+// The first mission's flight from the briefing's end, without the raider's
+// hail (its comms arm would cover the panel's right side).
+class FirstFlight : public WholeGame {
+protected:
+    static void Fly(int depth, const char *commandLine = nullptr) {
+        Start(depth, false, "vek\\resource\\scripts\\missions\\mission01.scr", commandLine);
+        ASSERT_TRUE(TurnsUntil([] { return gScriptInterpState.briefingOpen != 0; }, 50));
+        Press(0x01);
+        ScriptSetSymbolInt(FindScriptSymbol("Hailed"), 1);
+    }
+    // The mission's own cut, three seconds into the flight, chases the
+    // raider for five.
+    static bool CutBegins() {
+        return TurnsUntil([] { return gPresentState.gCinematicView != 0; }, 100);
+    }
+    static bool CutEnds() {
+        return TurnsUntil([] { return gPresentState.gCinematicView == 0; }, 100);
+    }
+};
+
+// The weapons station's displays look through the weapon camera, which sits
+// at a mount within the ship's hull, and draw the hull's wire over the
+// picture: only its faces turned to the camera show, so that from within it
+// none do (all turned, the hull's sections and seams filled the view as a
+// web). A camera cut at the station is seen through the player camera it
+// moved, not through the weapon camera.
+TEST_F(FirstFlight, TheWeaponsStationsViewsShowNoHullFromWithinAndACutItsCamera) {
+    ASSERT_NO_FATAL_FAILURE(Fly(8));
+    constexpr int kF3 = 0x3D, kF = 0x21;
+    Press(kF3);
+    ASSERT_EQ(gWorldSharedState.StationId, 3);
+    // The hull's wire is drawn in colour 97.
+    static const PresentHudHooks *game;
+    static PresentHudHooks counting;
+    static int hullLines;
+    game = &P3DHud();
+    counting = *game;
+    counting.drawLineIn = [](vt_pixelmap *pm, int x0, int y0, int x1, int y1, int colour) {
+        hullLines += colour == 97;
+        game->drawLineIn(pm, x0, y0, x1, y1, colour);
+    };
+    P3DSetHudHooks(&counting);
+    struct Restore {
+        ~Restore() { P3DSetHudHooks(game); }
+    } restore;
+    ASSERT_TRUE(CutBegins());
+    ASSERT_EQ(gWorldSharedState.StationId, 3);
+    hullLines = 0;
+    for (int i = 0; i < 5; ++i) {
+        Turn();
+        EXPECT_EQ(gPresentState.gP3D.viewObject, gWorldObjectsState.dunPlayerCamera) << "turn " << i;
+    }
+    EXPECT_EQ(hullLines, 0);
+    ASSERT_TRUE(CutEnds());
+    // The station's camera window, then its own full-screen view.
+    ASSERT_EQ(gWorldSharedState.StationId, 3);
+    hullLines = 0;
+    for (int i = 0; i < 5; ++i) Turn();
+    EXPECT_EQ(hullLines, 0);
+    Press(kF);
+    ASSERT_TRUE(gPresentState.gGuiFullScreen);
+    hullLines = 0;
+    for (int i = 0; i < 5; ++i) Turn();
+    EXPECT_EQ(gPresentState.gP3D.viewObject, gPresentState.dunWeaponCamera);
+    EXPECT_EQ(hullLines, 0);
+    Snapshot("weapons_full_screen");
+    exitMission();
+    Stop();
+}
+
+// The cockpit set's three radar spheres, each seen from its own distance,
+// hang on the navigation, weapons and engineering stations' windows, one
+// each.
+TEST_F(FirstFlight, EachStationShowsItsOwnRadarSphere) {
+    ASSERT_NO_FATAL_FAILURE(Fly(8));
+    // The mission's opening cut comes and goes first.
+    ASSERT_TRUE(CutBegins());
+    ASSERT_TRUE(CutEnds());
+    const struct {
+        int key;
+        const char *window;
+        int sphere;
+    } stations[] = {{0x3C, "NOrb", 0}, {0x3D, "WOrb", 1}, {0x3E, "EOrb", 2}};
+    for (const auto &s : stations) {
+        Press(s.key);
+        Turn();
+        GuiWindow *w = guiLiveWindow(GetScriptSymbolValue(s.window));
+        ASSERT_NE(w, nullptr) << s.window;
+        ASSERT_NE(gHud.hudOrbSpheres[s.sphere], nullptr);
+        EXPECT_EQ(w->userPtr, gHud.hudOrbSpheres[s.sphere]) << s.window;
+    }
+    exitMission();
+    Stop();
+}
+
+// On the 3D card the panel under the station's windows is the cockpit model
+// that the station's own view lays each frame; the weapons station declares
+// its view after its windows, and the panel covered them all.
+TEST_F(FirstFlight, TheWeaponsStationsWindowsShowOnThe3DCard) {
+    struct Restore {
+        ~Restore() {
+            // The card's game ends on the card's driver; the next test finds
+            // the default driver again.
+            if (gRunning) Stop();
+            gCoreState.options.CardMode = 0;
+            SelectFullScreenDriver();
+        }
+    } restore;
+    ASSERT_NO_FATAL_FAILURE(Fly(16, "-b -16 -nologos"));
+    ASSERT_EQ(gCoreState.options.CardMode, 1);
+    Press(0x3D);
+    ASSERT_EQ(gWorldSharedState.StationId, 3);
+    for (int i = 0; i < 5; ++i) Turn();
+    // Buttons and read-outs stand on a black ground, which the panel's
+    // steel never is.
+    for (const char *name : {"WpMd0", "WEPFire", "WEPQuit", "WEPMags", "WMseX"}) {
+        GuiWindow *w = guiLiveWindow(GetScriptSymbolValue(name));
+        ASSERT_NE(w, nullptr) << name;
+        guiWindowRect(w, nullptr, nullptr);
+        const std::vector<uint16_t> px = Shown(w);
+        ASSERT_FALSE(px.empty()) << name;
+        const auto black = std::count(px.begin(), px.end(), uint16_t(0));
+        EXPECT_GT(black * 2, std::ptrdiff_t(px.size())) << name;
+    }
+    Snapshot("weapons_on_the_card");
     exitMission();
     Stop();
 }
