@@ -238,7 +238,11 @@ void guiMirrorPlayerArcs() {
 }
 
 void guiBuildComScreen() {
-    if (GuiWindow *w = guiBindActivate("COMQuit", Quit)) w->draw = guiDrawCornerArrow;
+    // The arrow stands in the arm's corner, over the arm while it is out.
+    if (GuiWindow *w = guiBindActivate("COMQuit", Quit)) {
+        w->draw = guiDrawCornerArrow;
+        guiPlaceInArm(w);
+    }
     // The panel buttons are lit while their panels are open.
     const struct {
         const char *name;
