@@ -121,6 +121,10 @@ void guiComArmStandUp();
 // (the arm goes back) showing with the open arm, and the panel's
 // "<p>ComArmOut" that brings it out.
 void guiBindComArmSet(const char *prefix);
+// A window the script placed in the arm's 640x480 corner keeps that place
+// in the arm, which stays its own size at the screen's bottom right in
+// every mode.
+void guiPlaceInArm(GuiWindow *window);
 
 constexpr int kCrewCount = 7;
 extern const char *const kCrewNames[kCrewCount];

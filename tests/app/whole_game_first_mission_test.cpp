@@ -392,20 +392,7 @@ TEST_F(WholeGame, TheFirstMissionsHailAnsweredFromTheNavigationStationAndClicksA
     auto *raider = static_cast<SceneItem *>(GetScriptSymbolValue("Enemy"));
     auto *station = static_cast<SceneItem *>(GetScriptSymbolValue("Station"));
     ASSERT_TRUE(raider && station && gWorldObjectsState.dunPlayerShip);
-    // The raider's attack would end the mission early: it keeps its class's
-    // default orders.
-    dunai_DefaultOrders(raider);
-    ASSERT_TRUE(TurnsUntil([] { return gScriptInterpState.briefingOpen != 0; }, 20));
-    Key(0x01);
-    // The opening cut to the raider runs first; the raider hails on the
-    // command station's arm.
-    ASSERT_TRUE(TurnsUntil(
-        [] {
-            return gWorldSharedState.gMissionClock > 300 && !gPresentState.gCinematicView &&
-                   !gPresentState.gGuiFullScreen;
-        },
-        400));
-    ASSERT_TRUE(TurnsUntil([] { return gGuiCockpitState.gComArmShown && Screen() == "COM"; }, 1500));
+    ASSERT_TRUE(FlyFirstMissionToTheHail());
     constexpr int kF1 = 0x3B, kF2 = 0x3C, kF3 = 0x3D, kF4 = 0x3E, kT = 0x14;
     // The captain takes the navigation station: the arm goes with the
     // switch and comes out there with the hail still waiting.

@@ -535,25 +535,9 @@ TEST_F(WholeGame, TheCaptainStandsUpLooksRoundAndSitsDownAgainAtEachStation) {
                    !gPresentState.gGuiFullScreen;
         },
         1000));
-    // The window of a name on the current screen (the views' buttons share
-    // their names from screen to screen).
-    const auto onScreen = [](const char *name) -> GuiWindow * {
-        for (GuiWindow *w = gGuiSharedState.gGuiScreen->windows; w; w = w->next)
-            if (!std::strcmp(gGuiSharedState.gGuiWindowOrigins[w - gGuiWidgetsState.gGuiWindows].name, name)) return w;
-        return nullptr;
-    };
-    const auto settled = [](const char *screen) {
-        return TurnsUntil([&] { return Screen() == screen && !gPlatformState.VideoPlaying; }, 100);
-    };
     const auto mouse = [](int x, int y) {
         OnMouseMove(nullptr, x, y, 0);
         Turn();
-    };
-    const auto clickOn = [&](const char *name) {
-        GuiWindow *w = onScreen(name);
-        ASSERT_NE(w, nullptr) << name << " on " << Screen();
-        guiWindowRect(w, nullptr, nullptr);
-        ClickAt((w->rect[0] + w->rect[2]) / 2, (w->rect[1] + w->rect[3]) / 2);
     };
     constexpr int kPad4 = 0x4B, kPad6 = 0x4D;
     const auto lookKey = [](int scan) {
@@ -574,17 +558,17 @@ TEST_F(WholeGame, TheCaptainStandsUpLooksRoundAndSitsDownAgainAtEachStation) {
     for (const auto &r : rows) {
         SCOPED_TRACE(r.station);
         Key(r.key);
-        ASSERT_TRUE(settled(r.station));
+        ASSERT_TRUE(Settled(r.station));
         mouse(320, 200);
         // Standing up: the station's film, then its standing view.
-        clickOn(r.quit);
+        ClickOnScreen(r.quit);
         EXPECT_NE(std::string(VideoLastName()).find(r.standFilm), std::string::npos) << VideoLastName();
-        ASSERT_TRUE(settled(r.stand));
+        ASSERT_TRUE(Settled(r.stand));
         EXPECT_EQ(gWorldSharedState.StationId, 0);
         Snapshot((std::string("side_") + r.stand).c_str());
         // The mouse at the left edge turns left; at the right edge, back.
         mouse(40, 200);
-        ASSERT_TRUE(settled(r.left));
+        ASSERT_TRUE(Settled(r.left));
         mouse(320, 200);
         Snapshot((std::string("side_") + r.left).c_str());
         // (The pointer leaves the edge during the film: at the right edge
@@ -592,34 +576,34 @@ TEST_F(WholeGame, TheCaptainStandsUpLooksRoundAndSitsDownAgainAtEachStation) {
         OnMouseMove(nullptr, 600, 200, 0);
         ASSERT_TRUE(TurnsUntil([&] { return Screen() == r.stand; }, 20));
         OnMouseMove(nullptr, 320, 200, 0);
-        ASSERT_TRUE(settled(r.stand));
+        ASSERT_TRUE(Settled(r.stand));
         Turn();
         EXPECT_EQ(Screen(), r.stand);
         // The look keys: right, then back left and right again.
         lookKey(kPad6);
-        ASSERT_TRUE(settled(r.right));
+        ASSERT_TRUE(Settled(r.right));
         lookKey(kPad4);
-        ASSERT_TRUE(settled(r.stand));
+        ASSERT_TRUE(Settled(r.stand));
         lookKey(kPad6);
-        ASSERT_TRUE(settled(r.right));
+        ASSERT_TRUE(Settled(r.right));
         Snapshot((std::string("side_") + r.right).c_str());
         // The view's button of his station seats him there again.
-        clickOn(r.button);
-        ASSERT_TRUE(settled(r.station));
+        ClickOnScreen(r.button);
+        ASSERT_TRUE(Settled(r.station));
         EXPECT_EQ(gWorldSharedState.StationId, &r - rows + 1);
     }
     // A station key works while the standing view's film runs.
-    clickOn("ENGQuit");
+    ClickOnScreen("ENGQuit");
     OnMouseMove(nullptr, 320, 200, 0);  // off the edge where the view turns
-    ASSERT_TRUE(settled("ENGStand"));
+    ASSERT_TRUE(Settled("ENGStand"));
     for (int i = 0; i < 5; ++i) Turn();
     Key(0x3C);
-    ASSERT_TRUE(settled("NAV"));
+    ASSERT_TRUE(Settled("NAV"));
     EXPECT_EQ(gWorldSharedState.StationId, 2);
     // The bridge, as a script shows it: the blinking status and the exit.
     guiSetScreen("Bridge");
     Turn();
-    GuiWindow *status = onScreen("Status");
+    GuiWindow *status = OnScreen("Status");
     ASSERT_NE(status, nullptr);
     std::set<std::string> words;
     for (int i = 0; i < 60; ++i) {
@@ -628,8 +612,76 @@ TEST_F(WholeGame, TheCaptainStandsUpLooksRoundAndSitsDownAgainAtEachStation) {
     }
     EXPECT_EQ(words, (std::set<std::string>{"STATUS", "OK"}));
     Snapshot("bridge");
-    clickOn("ExitButt");
+    ClickOnScreen("ExitButt");
     ASSERT_TRUE(TurnsUntil([] { return gPlatformState.gInFrontEnd != 0; }, 200));
+    Stop();
+}
+
+// With the raider's hail out in the comms arm the captain stands up from
+// the command station by its corner arrow and from the engineering station
+// by its QUIT, which leaves him standing without turning. On the look-around
+// views the title and the seat buttons stay on the screen frame after frame
+// while the view's films come round and after each turn: the game's film
+// player here is the full-screen driver's, which clears the whole screen as
+// each film starts and doubles it from the screen's top left.
+TEST_F(WholeGame, TheCaptainStandsUpWithTheArmOutAndHisViewsKeepTheirButtons) {
+    Start(8, false, "vek\\resource\\scripts\\missions\\mission01.scr");
+    ASSERT_TRUE(FlyFirstMissionToTheHail());
+    // Every button and the title of the view show on the screen (each has
+    // pixels of its own there; a cleared place has none).
+    const auto shown = [] {
+        const Surface *s = gPlatformState.TheDisplayMode.screen;
+        int windows = 0;
+        for (GuiWindow *w = gGuiSharedState.gGuiScreen->windows; w; w = w->next) {
+            if (w->draw != guiDrawButton && w->draw != guiDrawString) continue;
+            ++windows;
+            int ink = 0;
+            for (int y = w->rect[1]; y <= w->rect[3]; ++y)
+                for (int x = w->rect[0]; x <= w->rect[2]; ++x) ink += s->pixels[size_t(y) * size_t(s->pitch) + x] != 0;
+            if (ink < 40) return false;
+        }
+        return windows == 3;
+    };
+    const auto keepsItsButtons = [&](const char *screen) {
+        SCOPED_TRACE(screen);
+        ASSERT_TRUE(Settled(screen));
+        // A second and a half: the view's film comes round at least once.
+        for (int i = 0; i < 15; ++i) {
+            Turn();
+            ASSERT_EQ(Screen(), screen);
+            EXPECT_TRUE(shown()) << "turn " << i;
+        }
+    };
+    constexpr int kPad4 = 0x4B, kPad6 = 0x4D;
+    const auto lookKey = [](int scan) {
+        gPlatformState.KeyDownTable[scan] = 0xFF;
+        Turn();
+        gPlatformState.KeyDownTable[scan] = 0;
+    };
+
+    // The corner arrow shows over the arm and stands the captain up.
+    Snapshot("stand_com_arm");
+    ClickOnScreen("COMQuit");
+    ASSERT_TRUE(Settled("CMDStand"));
+    EXPECT_EQ(gWorldSharedState.StationId, 0);
+    keepsItsButtons("CMDStand");
+    lookKey(kPad4);
+    keepsItsButtons("CMDLft");
+    Snapshot("side_CMDLft_buttons");
+    lookKey(kPad6);
+    keepsItsButtons("CMDStand");
+    lookKey(kPad6);
+    keepsItsButtons("CMDRgt");
+
+    // At the engineering station the hail comes out again; its QUIT lies
+    // clear of the arm and of the standing view's turning edges.
+    Key(0x3E);
+    ASSERT_TRUE(Settled("ENG"));
+    ASSERT_TRUE(TurnsUntil([] { return gGuiCockpitState.gComArmShown != 0; }, 300));
+    Snapshot("stand_eng_arm");
+    ClickOnScreen("ENGQuit");
+    keepsItsButtons("ENGStand");
+    EXPECT_EQ(gWorldSharedState.StationId, 0);
     Stop();
 }
 
