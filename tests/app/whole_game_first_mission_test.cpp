@@ -471,7 +471,8 @@ TEST_F(WholeGame, TheFirstMissionsContactsTargetsAndSubTargetsFromTheKeys) {
     ASSERT_EQ(gWorldSharedState.StationId, 3);
     for (int i = 0; i < 10; ++i) Turn();
 
-    // The rows: the raider (25,000 off) above the station (3,000,000).
+    // The rows, by strength at the weapons station: the raider (a black
+    // ship) above the station (the navy's).
     ASSERT_NE(gAiState.dunContactRowHooks, nullptr);
     std::vector<SceneItem *> listed;
     for (const HudContactRow &r : gHud.hudContactRows)
@@ -479,8 +480,7 @@ TEST_F(WholeGame, TheFirstMissionsContactsTargetsAndSubTargetsFromTheKeys) {
     ASSERT_GE(listed.size(), 2u);
     EXPECT_EQ(listed[0], raider);
     EXPECT_NE(std::find(listed.begin(), listed.end(), station), listed.end());
-    for (int i = 1; i < kHudContactRows && gHud.hudContactRows[i].link; ++i)
-        EXPECT_LE(gHud.hudContactRows[i - 1].link->range, gHud.hudContactRows[i].link->range) << i;
+    EXPECT_EQ(gAiState.dunContactSortMode, 2);
 
     // Tab steps the current contact through the list and comes back round.
     ASSERT_NE(gAiState.dunCurrentContact, nullptr);
