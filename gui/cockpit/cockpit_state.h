@@ -42,8 +42,7 @@ struct GuiOwnSurface : Surface {
 
 struct GuiCockpitState {
     // ---- The stations (stations.cpp)
-    int16_t gContactListMode = 1;  // 1 on COM and NAV, 2 on WEP
-    uint8_t guiStationLock = 0;    // the station switches are locked (the end of a mission)
+    uint8_t guiStationLock = 0;  // the station switches are locked (the end of a mission)
     // The weapons view: the weapons station with an auto-tracking weapon.
     uint8_t gGuiWeaponsView = 0;
     uint8_t gRememberedScreen = 0;  // a screen is remembered

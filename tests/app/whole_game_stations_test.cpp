@@ -518,6 +518,46 @@ TEST_F(FirstFlight, TheWeaponsStationsWindowsShowOnThe3DCard) {
     Stop();
 }
 
+// The contact list's order is the station's: by range at the command
+// station (the wingmen half a kilometre off first, the straggler 40 km away
+// last), by strength at the weapons station (the black straggler above the
+// navy's ships), and the panels name it.
+TEST_F(WholeGame, TheContactListIsInTheOrderTheStationsChoose) {
+    Start(8, false, "vek\\resource\\scripts\\missions\\mission05.scr", "-nobrief");
+    ScriptSetSymbolInt(FindScriptSymbol("STOPCLOCK"), 1);
+    auto *straggler = static_cast<SceneItem *>(GetScriptSymbolValue("Straggler"));
+    ASSERT_NE(straggler, nullptr);
+    constexpr int kF1 = 0x3B, kF3 = 0x3D;
+    auto caption = [](const char *name) {
+        const GuiWindow *w = guiLiveWindow(GetScriptSymbolValue(name));
+        return std::string(w && w->text ? static_cast<const char *>(w->text) : "");
+    };
+    auto first = [] { return gAiState.dunContactDisplay[0] ? gAiState.dunContactDisplay[0]->object : nullptr; };
+    auto byRange = [] {
+        for (int i = 1; i < gAiState.dunContactsInMode; ++i)
+            if (gAiState.dunContactDisplay[i - 1]->range > gAiState.dunContactDisplay[i]->range) return false;
+        return true;
+    };
+    ASSERT_TRUE(TurnsUntil([] { return gAiState.dunContactsInMode >= 6; }, 20));
+    ASSERT_EQ(gWorldSharedState.StationId, 1);
+    EXPECT_TRUE(byRange());
+    EXPECT_EQ(gAiState.dunContactDisplay[gAiState.dunContactsInMode - 1]->object, straggler);
+    EXPECT_EQ(caption("CdCSor"), "RANGE");
+    Press(kF3);
+    ASSERT_EQ(gWorldSharedState.StationId, 3);
+    for (int i = 0; i < 3; ++i) Turn();
+    EXPECT_EQ(first(), straggler);
+    EXPECT_FALSE(byRange());
+    EXPECT_EQ(caption("CdWSor"), "STRENGTH");
+    Snapshot("mission05_weapons_contacts");
+    Press(kF1);
+    for (int i = 0; i < 3; ++i) Turn();
+    EXPECT_TRUE(byRange());
+    EXPECT_EQ(caption("CdCSor"), "RANGE");
+    exitMission();
+    Stop();
+}
+
 // Standing up from each station, the captain looks round: the mouse at the
 // screen's left or right edge and the look keys turn the view to the
 // stations beside him, each turn with its film, and the view's buttons seat

@@ -10,6 +10,7 @@
 #include "../platform/wave_bytes.h"
 #include "RES/res_state.h"
 #include "RES/util.h"
+#include "ai/ai_state.h"
 #include "common/temp_dir.h"
 #include "core/core_state.h"
 #include "core/options.h"
@@ -67,7 +68,7 @@ protected:
         gWorldObjectsState.dunControlledObject = &ship;
         gWorldObjectsState.dunPlayerCamera = &camera;
         gWorldSharedState.StationId = 0;
-        gGuiCockpitState.gContactListMode = 1;
+        gAiState.dunContactSortMode = 1;
         gGuiCockpitState.gRememberedScreen = 0;
         gPresentState.gGuiFullScreen = 0;
         gScriptMissionState.missionEndState = 0;
@@ -105,7 +106,7 @@ TEST_F(Cockpit, StationSwitchesByButtonAndByKey) {
         void (*button)(GuiWindow *);
         void (*key)();
         const char *screen, *film;
-        int id, listMode;
+        int id, listOrder;
     } rows[] = {
         {guiSwitchToCom, guiSwitchToComKey, "COM", "cmdsit.smk", 1, 1},
         {guiSwitchToNav, guiSwitchToNavKey, "NAV", "navsit.smk", 2, 1},
@@ -115,11 +116,12 @@ TEST_F(Cockpit, StationSwitchesByButtonAndByKey) {
     for (const auto &r : rows) {
         gWorldSharedState.StationId = 1;
         guiSetScreen("Null");
-        gGuiCockpitState.gContactListMode = 2;
+        gAiState.dunContactSortMode = 2;
         r.button(nullptr);
         EXPECT_EQ(Screen(), r.screen);
         EXPECT_EQ(gWorldSharedState.StationId, r.id);
-        EXPECT_EQ(gGuiCockpitState.gContactListMode, r.listMode);
+        // The contact list itself takes the station's order.
+        EXPECT_EQ(gAiState.dunContactSortMode, r.listOrder);
         EXPECT_EQ(Film(), r.film);
         // The key's switch plays no film while a station is current...
         guiSwitchToComKey();
