@@ -181,7 +181,7 @@ constexpr int kCameraHintText = 260;
 void CycleCamera() {
     if (gPresentState.gGuiFullScreen && gWorldSharedState.StationId != Station::Wep &&
         !gGuiCockpitState.guiStationLock) {
-        guiCycleCamera(gGuiCockpitState.gCurrentCamera);
+        guiCycleCamera(guiLiveWindow(gGuiCockpitState.gCurrentCamera));
         return;
     }
     if (gPresentState.gGuiFullScreen || gGuiCockpitState.guiStationLock) return;

@@ -2,13 +2,14 @@
 // bindings: each of the six view keys brings the full-screen view with its
 // camera, each camera shows its subject (the seeker in flight, the chosen
 // contact, the view out of the docking port) or chases the ship without
-// one.
+// one, and the camera key steps the view's camera and labels it.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "ai/ai_state.h"
 #include "ai/combat/contacts.h"
+#include "gui/cockpit/cockpit_state.h"
 #include "platform/keyboard.h"
 #include "present/cameras.h"
 #include "present/present_state.h"
@@ -25,7 +26,7 @@ namespace {
 using namespace wholegame;
 
 constexpr int kF5 = 0x3F, kF6 = 0x40, kF7 = 0x41, kF8 = 0x42, kF9 = 0x43, kD = 0x20;
-constexpr int kTab = 0x0F, kT = 0x14, kEnter = 0x1C, kEsc = 0x01;
+constexpr int kTab = 0x0F, kT = 0x14, kC = 0x2E, kEnter = 0x1C, kEsc = 0x01;
 
 SceneItem *SeekerInFlight() {
     SceneItem *head = dunSceneListHead();
@@ -36,7 +37,7 @@ SceneItem *SeekerInFlight() {
     return nullptr;
 }
 
-TEST_F(WholeGame, TheFullScreenViewsByTheirKeys) {
+TEST_F(WholeGame, TheFullScreenViewsByTheirKeysAndTheCameraKeysLabel) {
     Start(8, false, "vek\\resource\\scripts\\missions\\mission06.scr", "-nobrief");
     SceneItem *camera = gWorldObjectsState.dunPlayerCamera, *ship = gWorldObjectsState.dunPlayerShip;
     ASSERT_TRUE(camera && ship);
@@ -81,6 +82,19 @@ TEST_F(WholeGame, TheFullScreenViewsByTheirKeys) {
         300));
     Press(kF8);
     EXPECT_EQ(gPresentState.P3DViewedObject, SeekerInFlight());
+
+    // The camera key steps the view's camera and labels the bridge's view,
+    // whose camera it is; the label goes with the next view key.
+    GuiWindow *bridge = gGuiCockpitState.gCurrentCamera;
+    ASSERT_NE(bridge, nullptr);
+    Press(kF7);
+    Press(kC);
+    EXPECT_EQ(camera->control, CameraExternalSmooth);
+    ASSERT_NE(bridge->text, nullptr);
+    EXPECT_STREQ(static_cast<const char *>(bridge->text), "M");
+    Snapshot("view_camera_label");
+    Press(kF5);
+    EXPECT_EQ(bridge->text, nullptr);
     Stop();
 }
 
