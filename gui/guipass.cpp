@@ -428,6 +428,7 @@ void guiDrawMainView() {
             guiDrawTextFeed(fx, fy, fw, fh);
         }
         guiDrawRemoteLabel(view);
+        guiDrawCameraLabel(view);
         DrawSpeakerBox();
     }
     if (gGuiWidgetsState.gGuiNavTarget && !gHud.mapOverlayOpen && gGuiWidgetsState.gGuiNavCardOn) {

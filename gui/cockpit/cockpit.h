@@ -91,6 +91,8 @@ void guiSetViewMode(int mode);
 void guiCycleCamera(GuiWindow *window);
 // Puts the player camera at random around its subject.
 void guiDropCamera();
+// The camera window's label over a view that looks through its camera.
+void guiDrawCameraLabel(const GuiWindow *view);
 // A press in a station's view of space: the current contact becomes the
 // selected target.
 void guiViewClick(GuiWindow *view);

@@ -65,7 +65,8 @@ struct GuiCockpitState {
     uint8_t gCinematicCompanion = 0;
     int32_t gSavedFullScreen = 0;
     void (*gSavedCameraRoutine)(SceneItem *camera) = nullptr;
-    // The current external camera window (cycled by "forcefull").
+    // The camera window the camera key and "forcefull" cycle: the bridge's
+    // 3D view, its label the camera's kind.
     GuiWindow *gCurrentCamera = nullptr;
     // The cockpit's panel is open (no sitting-down film at a command-line start).
     uint8_t gPanelOpen = 0;

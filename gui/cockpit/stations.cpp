@@ -318,4 +318,6 @@ void guiBuildBridgeScreen() {
     // A 3D view reads its viewer through a reference to the camera variable,
     // so that it follows whatever camera the mission makes the player's.
     view->userPtr = &gWorldObjectsState.dunPlayerCamera;
+    // The camera key steps the camera of this window and labels it.
+    gGuiCockpitState.gCurrentCamera = view;
 }
