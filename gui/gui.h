@@ -11,7 +11,6 @@ struct SceneItem;
 // mission-ending flag are the mission runtime's (script/mission/mission.h).
 void guiEndMission();
 void guiInit();
-void guiResetWindows();
 void guiUpdate();
 void guiEngSelectReactor();
 // Each frame: the jump to the star system chosen on the map, once asked for

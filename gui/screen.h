@@ -65,7 +65,6 @@ void guiBindShipSystem(GuiWindow *window, const char *name);
 
 void guiDrawSideViewVideo(GuiWindow *window);
 void guiDrawCornerArrow(GuiWindow *window);
-void guiInit();
 
 // ---- What the start-up loads ---------------------------------------------------
 

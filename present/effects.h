@@ -75,14 +75,8 @@ void P3DMakeWreck(SceneItem *item);
 // the 3D card only, bits 9 up the previous steady light's new mask), on and
 // off ticks (either 0: a steady light) and the phase of its blinking.
 void AddNavLight(SceneItem *item, const Vec3 *position, float size, int32_t colour, int on, int off, int phase);
-// An object's navigation lights laid out by its shape kind (mines 11).
-void AddNavLights(SceneItem *item, int kind);
 // A stargate's edge colour map (9, 10, 12, or 13 closed).
 void P3DSetStarGateEdge(SceneItem *gate, int colour);
 
 // Installs the presentation's table of the world's calls.
 void P3DInstallWorldHooks();
-// The script's engine light (3D card): a dynamic point light in the
-// object's frame, colour 0xRRGGBB, that never fades and shines while the
-// object thrusts.
-void P3DAddEngineLight(SceneItem *item, const Vec3 *position, uint32_t colour, float radius);

@@ -176,11 +176,7 @@ void FreeTextureReplacements();
 inline constexpr int kFlareIcons = 8;
 inline constexpr int kFlareIconSide = 64;
 void GenerateFlareIcons(void *output, const void *palette, const void *colourMap);
-void P3DSetObjectModel(SceneItem *item, void *model);
 void DrawShadeTablePanel(const char *path);
-// Renders the cockpit panel (-1: the current one) over the whole screen
-// in 3D-card mode; nothing outside it.
-void P3DRenderSceneToView(int panel);
 
 // The sky and its bodies as the script makes them: the star list (at most
 // 1200), the sky of a star system or of a nebula kind with two backdrop
@@ -195,11 +191,6 @@ vt_model *dunLoadSunModel();
 void dunLoadPlanetTexture();
 void P3DPlaceSkyBody(SceneItem *item);
 void P3DPlaceSkyBodyFull(SceneItem *item);
-// A star system's bodies: the shared star model (made once), the per-body
-// model tables cleared, and the previous system's sky freed.
-vt_model *P3DCreateStarDummy();
-void ClearSystemBodyModels();
-void P3DFreeSkyResources();
 // A flare shell round the object: offset, kind, scale, life, strength and
 // colour.
 void P3DSpawnFlareShell(SceneItem *item, float x, float y, float z, int kind, float scale, int life, int strength,

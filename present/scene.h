@@ -70,14 +70,12 @@ void P3DRemoveAndFreeNodeMaterial(TDP *node);
 struct Vec3;
 bool P3DModelVertex(const void *model, int i, Vec3 *out);
 
-void P3DPreprocessScene(SceneItem *item, void *view);
 void P3DUpdateLights();
 // Camera routines: the weapon camera's control and simulator routines, and
 // the view camera's, aimed at the object it looks at; the cockpit camera.
 void CameraWeapon(SceneItem *camera);
 void CameraIdle(SceneItem *camera);
 void CameraLookAtObject(SceneItem *camera);
-void CameraPlayer(SceneItem *camera);
 // True while "CamPly" exists and flies as the cockpit camera.
 bool P3DCockpitCamera();
 // The cockpit look-around state (view angles, joystick block).

@@ -1,9 +1,12 @@
 // The presentation's side of the world's calls.
 #include "present/effects.h"
+#include "present/effects/nav_lights.h"
 #include "present/effects/particles.h"
 #include "present/lwo/lwo.h"
 #include "present/p3d.h"
 #include "present/scene.h"
+#include "present/sky/planets.h"
+#include "present/sky/sky.h"
 #include "world/services.h"
 
 void P3DInstallWorldHooks() {

@@ -2,6 +2,7 @@
 #include "script/compile/symbols.h"
 #include "script/mission/mission.h"
 #include "script/mission/objectives.h"
+#include "script/story/dialogue.h"
 #include "world/services.h"
 
 void dunScriptInstallWorldHooks() {

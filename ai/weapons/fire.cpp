@@ -14,6 +14,7 @@
 #include "core/options.h"
 #include "platform/joystick.h"
 #include "platform/sound.h"
+#include "present/cameras.h"
 #include "present/effects.h"
 #include "present/effects/effect_models.h"
 #include "present/effects/nav_lights.h"

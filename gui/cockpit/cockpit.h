@@ -35,6 +35,7 @@ void guiSwitchToNavKey();
 void guiSwitchToWepKey();
 void guiSwitchToEngKey();
 void guiSwitchToOptions();
+// Leaves the current station (and stops its film).
 void guiLeaveStation();
 void guiRememberScreen();
 void guiReturnToScreen();
@@ -153,7 +154,6 @@ void guiCapsuleJump(GuiWindow *button);
 
 // ---- What the world asks of the cockpit ------------------------------------------------------
 
-void guiSetScreen(const char *name);
 // The navigation station's autopilot programs and the cockpit HUD set
 // (mission start).
 void guiNavCreatePrograms();

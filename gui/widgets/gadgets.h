@@ -53,6 +53,7 @@ void guiDrawRect(GuiWindow *window);
 // The background of gadgets drawn on a rect: the rect without its
 // interference.
 void guiDrawBackground(GuiWindow *window);
+// Draws a raster window into the screen surface.
 void guiDrawRaster(GuiWindow *window);
 void guiDrawSwitch(GuiWindow *window);
 void guiDrawImageButton(GuiWindow *window);

@@ -11,6 +11,7 @@
 #include "gui/shared_state.h"
 #include "gui/widgets/gadgets.h"
 #include "gui/widgets/main_view.h"
+#include "gui/widgets/redraw.h"
 #include "gui/widgets/widgets_state.h"
 #include "platform/display.h"
 #include "platform/platform_state.h"

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "RES/draw/gfx2d.h"
+#include "gui/widgets/redraw.h"
 #include "present/views.h"
 #include "script/mission/settings.h"
 
@@ -139,7 +140,6 @@ GuiWindow *guiCreateWindow(uint16_t anchor, GuiWindow *parent, void *userData, G
                            int16_t x, int16_t y, int16_t w, int16_t h, uint16_t colour);
 struct GuiScreen;
 GuiWindow *guiCloneWindow(GuiScreen *screen, GuiWindow *window);
-void guiMarkRedraw();
 void guiRedrawWithChildren(GuiWindow *window);
 bool guiRectsOverlap(const int16_t *a, const int16_t *b);
 void guiMarkOverlapping(GuiWindow *window);
@@ -151,7 +151,6 @@ void guiClampToScreen(GuiWindow *window);
 uint8_t guiPointInWindow(GuiWindow *window, int x, int y);
 uint8_t guiNeverHit(GuiWindow *window, int x, int y);
 int8_t guiDefaultHandler(GuiWindow *window);
-void guiUpdate();
 void guiDrawMainView();
 void guiClearScreen();
 void guiShowPopup(const char *text, uint32_t duration);
@@ -172,7 +171,7 @@ GuiWindow *guiLiveWindow(void *value);
 // viewer's cell), or null for any other window, whatever its user pointer.
 struct SceneItem;
 SceneItem *guiViewCamera(const GuiWindow *window);
-// A window's flag word.
+// A window's flag word (0x10000: a stopped doubled film keeps the palette).
 uint32_t guiWindowFlags(const GuiWindow *window);
 // The screen surface every window draws into.
 Surface *guiScreen();

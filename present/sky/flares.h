@@ -94,7 +94,9 @@ void P3DAddLight(SceneItem *owner, const Vec3 *position, const Vec3 *altPosition
 // The slot a light of that key and priority would take, or -1.
 int P3DChooseLightSlot(uint32_t key, int priority);
 void P3DSunLightPlain();
-// The script's engine light (see present/effects.h).
+// The script's engine light (3D card): a dynamic point light in the
+// object's frame, colour 0xRRGGBB, that never fades and shines while the
+// object thrusts.
 void P3DAddEngineLight(SceneItem *owner, const Vec3 *position, uint32_t colour, float radius);
 // The sun object that the first light follows: a scripted sun or a star of
 // the universe, or null.

@@ -12,12 +12,9 @@ struct ScriptSymbol;
 
 // The value of a named script symbol (a model, a font, an object), or null.
 void *GetScriptSymbolValue(const char *name);
-// Dialogue services the world uses (script/story/dialogue.h has the rest).
-bool dunIsDialoguePlaying(const SceneItem *owner);
+// The stock dialogue the world asks for (script/story/dialogue.h has the
+// dialogue queue's services).
 void dunRunStockDialogue(int reserved);
-void dunCancelDialogueById(SceneItem *item);
-void dunClearDialogue();
-void dunResetDialogueQueue();
 void dunDefaultShipClassSetup(SceneItem *item, const char *name);
 
 // ---- Vital objects ---------------------------------------------------------

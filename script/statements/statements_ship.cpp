@@ -23,6 +23,7 @@
 #include "present/effects/particles.h"
 #include "present/p3d.h"
 #include "present/scene.h"
+#include "present/sky/flares.h"
 #include "present/views.h"
 #include "script/career/career.h"
 #include "script/career/checkpoints.h"

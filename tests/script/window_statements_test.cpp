@@ -4,6 +4,7 @@
 #include "RES/store/resman.h"
 #include "core/core_state.h"
 #include "gui/cockpit/cockpit.h"
+#include "gui/gui.h"
 #include "gui/screen.h"
 #include "gui/script_statements.h"
 #include "gui/shared_state.h"
