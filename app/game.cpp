@@ -453,9 +453,15 @@ int gameInit() {
             // A mission script that cannot be read, or has nothing in it, is
             // a failure, not a normal end (an empty one would leave a black
             // cockpit for ever): the user is told which file.
+            // One refused for bytes that are no script's text says why.
+            const char *refused = std::strstr(ScriptDamageNote(), " was refused: ");
+            std::string why = gScriptInterpState.mainScriptPc ? " (it has no statements)" : "";
+            if (gScriptInterpState.mainScriptPc && refused &&
+                gScriptCompilerState.scriptLastFileRead == ScriptFileRead::NotText)
+                why = std::string(" (it was refused: ") + (refused + std::strlen(" was refused: ")) + ")";
             char text[400];
             std::snprintf(text, sizeof text, "Can't find your command-line script %s%s", gAppState.gMissionScriptName,
-                          gScriptInterpState.mainScriptPc ? " (it has no statements)" : "");
+                          why.c_str());
             CALL(dunReportFailure, text, "STARTUP ERROR!!!");
             dunTerminate(text, 1);
         }

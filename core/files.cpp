@@ -187,3 +187,52 @@ void ShortGameFile(const char *name, const char *what) {
 }
 
 void ForgetToldFiles() { gCoreState.files.toldFiles.clear(); }
+
+namespace {
+
+// Bytes 128 to 159 of the code page that English, French and German texts
+// use: the euro sign, low and curly quotes, the ellipsis, the bullet, the
+// dashes, the trade mark and the ligature oe.
+bool TextPunctuation(uint8_t b) {
+    switch (b) {
+    case 0x80:
+    case 0x82:
+    case 0x84:
+    case 0x85:
+    case 0x8C:
+    case 0x91:
+    case 0x92:
+    case 0x93:
+    case 0x94:
+    case 0x95:
+    case 0x96:
+    case 0x97:
+    case 0x99:
+    case 0x9C: return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+bool GameTextByte(uint8_t b) {
+    if (b < 0x20) return b == '\t' || b == '\n' || b == '\r' || b == '\f' || b == 0x1A;
+    if (b == 0x7F) return false;
+    return b < 0x80 || b >= 0xA0 || TextPunctuation(b);
+}
+
+size_t GameTextFaultLine(const uint8_t *bytes, size_t size, size_t *lineStart) {
+    size_t line = 1, start = 0;
+    for (size_t i = 0; i < size; ++i) {
+        if (!GameTextByte(bytes[i])) {
+            if (lineStart) *lineStart = start;
+            return line;
+        }
+        if (bytes[i] == '\n') ++line, start = i + 1;
+    }
+    return 0;
+}
+
+void GameTextFault(size_t line, char *why, size_t size) {
+    std::snprintf(why, size, "line %zu holds bytes that are no text", line);
+}

@@ -56,6 +56,18 @@ void EmptyGameFile(const char *name, const char *instead);
 // A data file of which only a part is used (cut short, a row cut through):
 // one "debug.txt" line naming it and what of it is used.
 void ShortGameFile(const char *name, const char *what);
+// Whether a byte stands in a text of the game (a dialogue, objectives, a
+// debriefing, a page, a table, a script's strings): not a control code
+// other than a tab, a line end, a form feed or the end-of-file mark, nor
+// one of the code page's bytes 128 to 159 that are no letter or mark of
+// punctuation of its three languages (a byte of an English letter inverted
+// is mostly one of these).
+bool GameTextByte(uint8_t byte);
+// The 1-based line of the first byte of a text that is no text's, 0 when
+// there is none; the offset where that line begins in `lineStart`.
+size_t GameTextFaultLine(const uint8_t *bytes, size_t size, size_t *lineStart = nullptr);
+// "line N holds bytes that are no text", the reason a text is refused for.
+void GameTextFault(size_t line, char *why, size_t size);
 // Each of the three lines above names a file once in a run, however many
 // readers meet it (a file written since is named again); this forgets the
 // files named (a new game's state, in tests).

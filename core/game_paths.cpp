@@ -83,22 +83,26 @@ bool ConfineGamePath(const char *who, const char *given, char *out, size_t size)
     return false;
 }
 
-bool DebugWritePath(const char *who, const char *given, char *out, size_t size) {
+const char *DebugPathFault(const char *given, char *out, size_t size) {
     char path[kGamePathBytes];
-    if (!ConfineGamePath(who, given, path, sizeof path)) return false;
+    if (const char *why = GamePathFault(given, path, sizeof path)) return why;
     const int n = InDebugFolder(path) ? std::snprintf(out, size, "%s", path)
                                       : std::snprintf(out, size, "%s\\%s", kDebugFolder, path);
-    if (n < 0 || size_t(n) >= size) {
-        Refuse(who, given, "it is too long");
-        return false;
-    }
+    if (n < 0 || size_t(n) >= size) return "it is too long";
     // The folders the file goes in.
     std::string folders(out);
     folders.resize(folders.find_last_of('\\'));
     std::error_code ec;
     std::filesystem::create_directories(osResolvePath(folders.c_str(), true), ec);
     osFlushPathCache();
-    return true;
+    return nullptr;
+}
+
+bool DebugWritePath(const char *who, const char *given, char *out, size_t size) {
+    const char *why = DebugPathFault(given, out, size);
+    if (!why) return true;
+    Refuse(who, given, why);
+    return false;
 }
 
 void SafeFileName(const char *name, char *out, size_t size) {

@@ -29,6 +29,10 @@ bool ConfineGamePath(const char *who, const char *given, char *out, size_t size)
 // whatever folder the name begins with, the folders made as needed. False,
 // with the line of ConfineGamePath, when the name cannot be a game path.
 bool DebugWritePath(const char *who, const char *given, char *out, size_t size);
+// Why a given name cannot be such a file (as GamePathFault, and "it is too
+// long" once the debug folder is in front); null when it can, its path in
+// `out` and its folders made. Says nothing: the caller names the refusal.
+const char *DebugPathFault(const char *given, char *out, size_t size);
 
 // A name read from a data file (a body of the universe) made fit to be one
 // file name: letters, digits, '-' and bytes above 127 stay, anything else

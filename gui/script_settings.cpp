@@ -25,6 +25,8 @@ namespace {
 constexpr ScriptRange kKey{"key", 0, kBindKeys - 1}, kModifier{"modifier", 0, kBindModifiers - 1};
 constexpr ScriptRange kRole{"role", 0, kJoyRoles - 1}, kAxis{"axis", 0, JOY_AXIS_COUNT - 1};
 constexpr ScriptRange kHelpNote{"help note", -1, kGuiHelpTexts - 1};
+// A command is kept in the binding table's 16-bit cells.
+constexpr ScriptRange kCommand{"command", 0, 65535};
 
 void CancelResAdj(ScriptRun &) { gGuiWidgetsState.gGuiCentreMode = 1; }
 
@@ -41,7 +43,7 @@ void InitVar(ScriptRun &run) {
 
 void BindKey(ScriptRun &run) {
     const int32_t key = CheckedInteger(run, kKey);
-    const int32_t command = ScriptTrunc(DecodeNumberOperand(run));
+    const int32_t command = CheckedInteger(run, kCommand);
     const int32_t modifier = OptionalCheckedInteger(run, kModifier);
     if (run.refused) return;
     if (command >= kFirstLookCommand && command <= kLastLookCommand) {

@@ -37,12 +37,15 @@ namespace {
 constexpr uint32_t kAnchorFirst = Sc::TopL, kAnchorLast = Sc::Cntr;
 constexpr uint32_t kStyleFirst = Sc::BarVert, kStyleLast = Sc::Numeric;
 
-int16_t Coord(ScriptRun &run) {
-    return (int16_t)std::clamp<int32_t>(ScriptTrunc(DecodeNumberOperand(run)), -32768, 32767);
-}
-int16_t OptionalCoord(ScriptRun &run) {
-    return (int16_t)std::clamp<int32_t>(ScriptTrunc(OptionalNumberOperand(run)), -32768, 32767);
-}
+// A window's place and sides are 16-bit, its colour a 16-bit pixel: a
+// statement given one past them makes no window (its name keeps what it
+// had, as for a film that does not start).
+constexpr ScriptRange kX{"x", -32768, 32767}, kY{"y", -32768, 32767};
+constexpr ScriptRange kWidth{"width", -32768, 32767}, kHeight{"height", -32768, 32767};
+constexpr ScriptRange kColour{"colour", 0, 65535};
+
+int16_t Coord(ScriptRun &run, const ScriptRange &range) { return int16_t(CheckedInteger(run, range)); }
+int16_t OptionalCoord(ScriptRun &run, const ScriptRange &range) { return int16_t(OptionalCheckedInteger(run, range)); }
 
 GuiWindow *AsWindow(void *value) { return guiLiveWindow(value); }
 
@@ -136,23 +139,26 @@ struct Box {
 };
 Box ReadBox(ScriptRun &run) {
     Box b;
-    b.x = Coord(run);
-    b.y = Coord(run);
-    b.w = Coord(run);
-    b.h = Coord(run);
+    b.x = Coord(run, kX);
+    b.y = Coord(run, kY);
+    b.w = Coord(run, kWidth);
+    b.h = Coord(run, kHeight);
     return b;
 }
 
+// Null when the statement was refused.
 GuiWindow *Simple(ScriptRun &run, GuiDrawProc draw) {
     Standard s = ReadStandard(run);
     Box b = ReadBox(run);
+    if (run.refused) return nullptr;
     return Create(run, s, nullptr, guiDefaultHandler, draw, b.x, b.y, b.w, b.h);
 }
 
 void WinBox(ScriptRun &run) {
     Standard s = ReadStandard(run);
     Box b = ReadBox(run);
-    const uint16_t colour = (uint16_t)ScriptTrunc(OptionalNumberOperand(run));
+    const uint16_t colour = (uint16_t)OptionalCheckedInteger(run, kColour);
+    if (run.refused) return;
     GuiWindow *w = Create(run, s, nullptr, guiDefaultHandler, guiDrawBox, b.x, b.y, b.w, b.h, colour);
     w->hitTest = guiNeverHit;
 }
@@ -163,6 +169,7 @@ void View(ScriptRun &run, GuiDrawProc draw, bool mainView) {
     Standard s = ReadStandard(run);
     DecodeSymbolOperand(run, SymKind::SceneItem);  // every pane views through the player camera
     Box b = ReadBox(run);
+    if (run.refused) return;
     GuiWindow *w = Create(run, s, gPlatformState.TheDisplayMode.screen, guiDefaultHandler, draw, b.x, b.y, b.w, b.h);
     w->userPtr = &gWorldObjectsState.dunPlayerCamera;
     w->flags |= GuiFlag::KeepCountdown;
@@ -176,7 +183,7 @@ void WinVideo(ScriptRun &run) {
     ResourceHandle *film = ResourceOperand(run);
     Box b = ReadBox(run);
     Smack *video = nullptr;
-    if (!film || !VideoOpenInWindow(&video, film->name, 0, 0, 0, 0) || !video) return;
+    if (run.refused || !film || !VideoOpenInWindow(&video, film->name, 0, 0, 0, 0) || !video) return;
     GuiWindow *w = Create(run, s, nullptr, guiDefaultHandler, guiDrawVideo, b.x, b.y, b.w, b.h);
     w->font = film;
     w->userPtr = video;
@@ -185,8 +192,9 @@ void WinVideo(ScriptRun &run) {
 void Picture(ScriptRun &run, GuiDrawProc draw, bool background) {
     Standard s = ReadStandard(run);
     ResourceHandle *picture = ResourceOperand(run);
-    const int16_t x = Coord(run), y = Coord(run);
-    const int16_t w = OptionalCoord(run), h = OptionalCoord(run);
+    const int16_t x = Coord(run, kX), y = Coord(run, kY);
+    const int16_t w = OptionalCoord(run, kWidth), h = OptionalCoord(run, kHeight);
+    if (run.refused) return;
     // A full-screen background is not drawn at the larger resolutions.
     if (background && picture && picture->type == ResPcx2BackRaster && gCoreState.options.ResolutionMode != 0 &&
         x == 0 && y == 0)
@@ -201,7 +209,8 @@ void WinSwitch(ScriptRun &run) {
     Standard s = ReadStandard(run);
     ResourceHandle *normal = ResourceOperand(run);
     ResourceHandle *pressed = ResourceOperand(run);
-    const int16_t x = Coord(run), y = Coord(run);
+    const int16_t x = Coord(run, kX), y = Coord(run, kY);
+    if (run.refused) return;
     Raster *up = guiRaster(normal), *down = guiRaster(pressed);
     GuiWindow *w = Create(run, s, nullptr, guiDefaultHandler, guiDrawSwitch, x, y, up ? (int16_t)up->width : 0,
                           up ? (int16_t)up->height : 0);
@@ -213,6 +222,7 @@ void Texted(ScriptRun &run, GuiDrawProc draw) {
     Standard s = ReadStandard(run);
     const char *text = DecodeTextOperand(run);
     Box b = ReadBox(run);
+    if (run.refused) return;
     GuiWindow *w = Create(run, s, nullptr, guiDefaultHandler, draw, b.x, b.y, b.w, b.h);
     w->font = gGuiSharedState.gScriptWindowFont;
     w->text = text;
@@ -224,18 +234,22 @@ void WinText(ScriptRun &run) {
     Standard s = ReadStandard(run);
     ResourceHandle *text = ResourceOperand(run);
     Box b = ReadBox(run);
+    if (run.refused) return;
     GuiWindow *w = Create(run, s, nullptr, guiDefaultHandler, guiDrawText, b.x, b.y, b.w, b.h);
     w->font = gGuiSharedState.gScriptWindowFont;
     w->text = text;
 }
 
-void WinInvisible(ScriptRun &run) { Simple(run, nullptr)->flags |= GuiFlag::KeepCountdown2; }
+void WinInvisible(ScriptRun &run) {
+    if (GuiWindow *w = Simple(run, nullptr)) w->flags |= GuiFlag::KeepCountdown2;
+}
 
 void WinMeter(ScriptRun &run) {
     static const GuiDrawProc kStyles[] = {guiDrawBarVert,   guiDrawBarHoriz, guiDrawBarCVert,
                                           guiDrawBarCHoriz, guiDrawXYDev,    guiDrawNumeric};
     const int style = KeywordInRange(run, kStyleFirst, kStyleLast);
     GuiWindow *w = Simple(run, nullptr);
+    if (!w) return;
     w->draw = kStyles[style];
     if (w->draw == guiDrawXYDev) w->hitTest = guiNeverHit;
     w->font = gGuiSharedState.gScriptWindowFont;
@@ -247,7 +261,8 @@ void WinSystem(ScriptRun &run) {
     Standard s = ReadStandard(run);
     DecodeSymbolOperand(run, SymKind::Window);
     const char *system = DecodeTextOperand(run);
-    const int16_t x = Coord(run), y = Coord(run);
+    const int16_t x = Coord(run, kX), y = Coord(run, kY);
+    if (run.refused) return;
     EngComponent *component = dunFindComponentByName(gWorldObjectsState.dunPlayerShip, system);
     GuiWindow *label = Create(run, s, nullptr, guiUpdateInjectorGauge, guiDrawSystemLabel, x, y, 138, 12);
     label->text = system;
@@ -286,12 +301,14 @@ void WinSystem(ScriptRun &run) {
 
 void WinLogger(ScriptRun &run) {
     GuiWindow *w = Simple(run, guiDrawLogger);
+    if (!w) return;
     w->update = guiLoggerUpdate;
     w->font = gGuiSharedState.gScriptWindowFont;
 }
 
 void WinProfile(ScriptRun &run) {
     GuiWindow *w = Simple(run, guiDrawProfile);
+    if (!w) return;
     w->update = guiProfileUpdate;
     ValueRecorder *rec = dunAllocRecorder();
     if (rec) {
@@ -307,6 +324,7 @@ void WinProfile(ScriptRun &run) {
 
 void WinCard(ScriptRun &run) {
     GuiWindow *w = Simple(run, guiDrawNavCard);
+    if (!w) return;
     w->font = gGuiSharedState.gScriptWindowFont;
     const Surface *screen = gPlatformState.TheDisplayMode.screen;
     w->w = (int16_t)((screen ? screen->width : 640) * 158 / 640);
@@ -317,6 +335,7 @@ void WinDialog(ScriptRun &run) {
     ResourceHandle *text = ResourceOperand(run);
     Box b = ReadBox(run);
     const int32_t delay = ScriptTrunc(OptionalNumberOperand(run));
+    if (run.refused) return;
     GuiWindow *main = Create(run, s, nullptr, guiDefaultHandler, guiDrawText, b.x, b.y, b.w, b.h);
     main->font = gGuiSharedState.gScriptWindowFont;
     main->text = text;
@@ -335,7 +354,8 @@ void WinDialog(ScriptRun &run) {
 
 void WinMain(ScriptRun &run) {
     ScriptSymbol *name = DecodeSymbolOperand(run, SymKind::Window);
-    const int32_t given = ScriptTrunc(OptionalNumberOperand(run));
+    const int32_t given = OptionalCheckedInteger(run, kColour);
+    if (run.refused) return;
     const uint16_t colour = (uint16_t)(given ? given : GuiColour::RootFill);
     GuiWindow *w = guiCreateWindow(GUI_TOP_L, nullptr, gPlatformState.TheDisplayMode.screen, guiDefaultHandler,
                                    guiDrawRect, 0, 0, (int16_t)(gPlatformState.TheDisplayMode.width - 1),
@@ -369,8 +389,8 @@ void WinClone(ScriptRun &run) {
     const char *screen = DecodeTextOperand(run);
     ScriptSymbol *name = DecodeSymbolOperand(run, SymKind::Window);
     GuiWindow *source = WindowOf(run, DecodeSymbolOperand(run, SymKind::Window));
-    const int16_t x = OptionalCoord(run), y = OptionalCoord(run);
-    if (!source) return;
+    const int16_t x = OptionalCoord(run, kX), y = OptionalCoord(run, kY);
+    if (!source || run.refused) return;
     GuiWindow *copy = guiCloneWindow(guiFindScreen(screen), source);
     Name(run, name, copy);
     if (x || y) {

@@ -44,15 +44,26 @@ void ReadLocalisedText(const char (&name)[N], bool (*parse)(ByteView), bool (*to
     uint8_t *data = nullptr;
     size_t size = 0;
     if (!ReadGameFile(path, &data, &size, kCaptionFileLimit)) return;
+    // A line damaged (bytes that are no text) ends the file: what stands
+    // before it is taken.
+    size_t damagedAt = size;
+    const size_t damaged = GameTextFaultLine(data, size, &damagedAt);
     // Cut short: ended inside an entry, or in the middle of a line (the
     // files end with a line end).
-    bool whole = parse(BytesOf(data, size));
+    bool whole = parse(BytesOf(data, damagedAt));
     whole = whole && (size == 0 || data[size - 1] == '\n' || data[size - 1] == '\r');
     std::free(data);
     char said[120];
     std::snprintf(said, sizeof said, "no %s", what);
     if (size == 0) {
         EmptyGameFile(path, said);
+    } else if (damaged && !took()) {
+        std::snprintf(said, sizeof said, "line %zu holds bytes that are no text", damaged);
+        RefuseGameFile(path, said);
+    } else if (damaged) {
+        std::snprintf(said, sizeof said, "line %zu holds bytes that are no text; the %ss before it are used", damaged,
+                      what);
+        ShortGameFile(path, said);
     } else if (!took()) {
         RefuseGameFile(path, (std::string("there is no ") + what + " in it").c_str());
     } else if (!whole) {

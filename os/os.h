@@ -2,6 +2,8 @@
 // (display, audio, input, films, glyphs) have headers beside this one.
 #pragma once
 
+#include <string>
+
 // A message box when a display exists, else a line on stderr. Texts are
 // Windows-1252 bytes, as the game's are.
 void osMessageBox(const char *title, const char *text);
@@ -17,3 +19,6 @@ void osErrorBox(const char *title, const char *text);
 bool osShowBox(const char *title, const char *text, bool error);
 int osAskYesNo(const char *title, const char *text, const char *yes, const char *no);
 void osSetClipboardText(const char *text);
+// A box's UTF-8 text with its lines broken at spaces to fit the narrowest
+// screen (80 characters); a word longer than that stays whole.
+std::string osBoxLines(const std::string &text);

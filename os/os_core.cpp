@@ -35,6 +35,36 @@ std::string Utf8(const char *text) {
     return out;
 }
 
+}  // namespace
+
+std::string osBoxLines(const std::string &text) {
+    // SDL's box neither wraps nor scrolls: one long line (a script error
+    // naming two files) runs past both edges of a 640-pixel screen.
+    constexpr size_t kColumns = 80;
+    // A character is counted once, by its first byte.
+    const auto first = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; };
+    std::string out;
+    size_t columns = 0, lastSpace = std::string::npos;
+    for (const char c : text) {
+        out += c;
+        if (c == '\n') {
+            columns = 0, lastSpace = std::string::npos;
+            continue;
+        }
+        if (first(c)) ++columns;
+        if (c == ' ') lastSpace = out.size() - 1;
+        if (columns > kColumns && lastSpace != std::string::npos) {
+            out[lastSpace] = '\n';
+            columns = 0;
+            for (size_t i = lastSpace + 1; i < out.size(); ++i) columns += first(out[i]);
+            lastSpace = std::string::npos;
+        }
+    }
+    return out;
+}
+
+namespace {
+
 // A box on screen while the game's window is full screen: with no window
 // manager to keep it above, the box can open behind the game's window and
 // wait there unseen, so the window is hidden until the box is answered.
@@ -64,7 +94,7 @@ private:
 
 int SimpleBox(uint32_t flags, const std::string &title, const std::string &text) {
     BoxOnTop top;
-    return SDL_ShowSimpleMessageBox(flags, title.c_str(), text.c_str(), nullptr);
+    return SDL_ShowSimpleMessageBox(flags, title.c_str(), osBoxLines(text).c_str(), nullptr);
 }
 
 bool Headless() {
@@ -108,6 +138,7 @@ int osAskYesNo(const char *title, const char *text, const char *yes, const char 
             {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, y.c_str()},
             {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, n.c_str()},
         };
+        m = osBoxLines(m);
         SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, nullptr, t.c_str(), m.c_str(), 2, buttons, nullptr};
         int hit = -1;
         BoxOnTop top;

@@ -43,12 +43,12 @@ inline constexpr char kScriptNoText[] = "";
 
 // ---- The compiler ---------------------------------------------------------------------
 
-// A script file that ended in the middle of a line, while its tokens are in
-// the buffer: the token top after it, and its name and last line.
-struct ScriptCutFile {
+// A damaged script file (cut short, or refused), while its place in the
+// buffer is kept: the token top after it, and what was wrong with it.
+struct ScriptDamagedFile {
     uint32_t tokenTop = 0;
-    std::string place;
-    bool operator==(const ScriptCutFile &) const = default;
+    std::string note;
+    bool operator==(const ScriptDamagedFile &) const = default;
 };
 
 // The baseline: the tops when the start-up's scripts were all compiled.
@@ -73,6 +73,9 @@ struct ScriptCompilerState {
     // The buffers (null until InitializeScriptSystem) and their tops.
     ScriptToken *scriptTokens = nullptr;
     uint8_t *scriptTokenFlags = nullptr;  // per token: ScriptTokenFlag bits
+    // Per number literal token: where its word begins in its line, so that
+    // a report quotes the number as the script wrote it.
+    uint16_t *scriptTokenColumns = nullptr;
     uint32_t scriptTokenTop = 0;
     uint8_t *scriptData = nullptr;
     uint32_t scriptDataTop = 0;
@@ -82,8 +85,8 @@ struct ScriptCompilerState {
     uint32_t scriptCurrentName = 0;
     uint32_t scriptNameMark = 0;
     ScriptFileRead scriptLastFileRead = ScriptFileRead::Text;
-    // The files of the buffer that ended in the middle of a line.
-    std::vector<ScriptCutFile> cutScripts;
+    // The damaged files of the buffer.
+    std::vector<ScriptDamagedFile> damagedScripts;
     // The document folder, localised by the language's prefix (as
     // kScriptDocFolder).
     char docFolder[sizeof kScriptDocFolder] = "vek\\resource\\text\\docs";

@@ -34,6 +34,8 @@ constexpr size_t kFilePaletteBytes = 768;
 constexpr uint8_t kPaletteMarker = 12;
 constexpr char kCutShort[] = "cut short: its pixels end before the picture does";
 constexpr char kNoPalette[] = "no palette after the marker byte 12 at its end (cut short?)";
+constexpr char kDamaged[] = "its pixels do not end where its palette begins (damaged)";
+constexpr char kDamagedPlanes[] = "its pixels do not end where the file does (damaged)";
 
 bool ReadHeader(ByteView file, PcxHeader *h) {
     uint16_t xmin, ymin, xmax, ymax;
@@ -47,6 +49,34 @@ bool ReadHeader(ByteView file, PcxHeader *h) {
     h->planes = planes;
     h->bitsPerPixel = bits;
     return h->width > 0 && h->height > 0;
+}
+
+// The run-length data of the whole picture, followed row by row as the
+// decoder reads it (a run past a row's end is cut there): a file whose
+// data ends before the picture does is cut short, and one whose data does
+// not end exactly where its palette (or the file) begins was damaged (a
+// byte changed in a run, or in the header's bounds, moves the end).
+const char *DataProblem(ByteView file, const PcxHeader &h) {
+    const size_t tail = h.planes == 1 ? kFilePaletteBytes + 1 : 0;
+    if (file.size < kHeaderBytes + tail) return kCutShort;
+    const uint8_t *p = file.data + kHeaderBytes, *end = file.data + file.size - tail;
+    const uint64_t row = uint64_t(h.width) * uint64_t(h.planes);
+    for (int y = 0; y < h.height; ++y) {
+        uint64_t x = 0;
+        while (x < row && p < end) {
+            const uint8_t b = *p++;
+            if ((b & 0xC0) != 0xC0) {
+                ++x;
+            } else if (p < end) {
+                x += b & 0x3F;
+                ++p;
+            } else {
+                break;
+            }
+        }
+        if (x < row) return kCutShort;
+    }
+    return p == end ? nullptr : h.planes == 1 ? kDamaged : kDamagedPlanes;
 }
 
 // A picture of one plane ends with the marker byte and its palette: a file
@@ -63,9 +93,9 @@ const char *PictureProblem(ByteView file, int bytesPerPixel, PcxHeader *h) {
     if (!ReadHeader(file, h))
         return file.size < kHeaderBytes ? "shorter than a PCX header" : "its bounds hold no picture";
     if (h->bitsPerPixel != 8) return "not 8 bits per pixel and plane";
-    if (h->planes == 1) return HasFilePalette(file) ? nullptr : kNoPalette;
+    if (h->planes == 1) return HasFilePalette(file) ? DataProblem(file, *h) : kNoPalette;
     if (h->planes != 3 && h->planes != 4) return "neither one plane nor three";
-    return bytesPerPixel == 2 ? nullptr : "three planes of colour need 16 bits per pixel";
+    return bytesPerPixel == 2 ? DataProblem(file, *h) : "three planes of colour need 16 bits per pixel";
 }
 
 // Reads run-length values from the stream; runs are cut where a row ends.
@@ -223,10 +253,16 @@ void *pcxLoadPalette(const char *name, void *block, uint32_t *size) {
     ByteView raw;
     uint8_t marker = 0;
     const bool tail = BytesTail(bytes, kFilePaletteBytes, &raw);
-    const bool ok = tail && (fileSize == kFilePaletteBytes ||
-                             (ReadU8(bytes, fileSize - kFilePaletteBytes - 1, &marker) && marker == kPaletteMarker));
+    bool ok = tail && (fileSize == kFilePaletteBytes ||
+                       (ReadU8(bytes, fileSize - kFilePaletteBytes - 1, &marker) && marker == kPaletteMarker));
+    // The palette of a picture is as sound as the picture: a picture
+    // damaged in its pixels may be so in its palette too.
+    PcxHeader h;
+    const char *problem = ok && fileSize != kFilePaletteBytes ? PictureProblem(bytes, 2, &h) : nullptr;
     if (!tail) RefuseGameFile(name, "shorter than a palette of 768 bytes");
     else if (!ok) RefuseGameFile(name, kNoPalette);
+    else if (problem) RefuseGameFile(name, problem);
+    ok = ok && !problem;
     if (ok) {
         uint8_t *palette = static_cast<uint8_t *>(block);
         std::memset(palette, 0, PaletteBytes);

@@ -344,10 +344,20 @@ void *resmanLoad(ResourceHandle *h) {
         const char *slab = ClassSlab(ClassText);
         if (slab && !gCoreState.options.optNoSlab && h->data && slabReadEntry(slab, h->name, h->data, h->size - 1)) {
             static_cast<char *>(h->data)[h->size - 1] = 0;
-            break;
+        } else {
+            h->data = LoadTextFile(h->name, h->data, &size);
+            if (h->data) h->size = size;
         }
-        h->data = LoadTextFile(h->name, h->data, &size);
-        if (h->data) h->size = size;
+        // A text damaged (bytes no text holds) counts as missing: shown, it
+        // would be garbage on the screen.
+        if (const char *text = static_cast<const char *>(h->data)) {
+            if (const size_t line = GameTextFaultLine(reinterpret_cast<const uint8_t *>(text), std::strlen(text))) {
+                char why[64];
+                GameTextFault(line, why, sizeof why);
+                RefuseGameFile(h->name, why);
+                h->data = nullptr;
+            }
+        }
         break;
     }
     case ResAsc2Brm:

@@ -50,39 +50,63 @@ const char *FindSlabWord(const char *slab, const char *path) {
 
 std::string SlabPath(const char *slab) { return std::string("vek\\resource\\") + slab + ".slb"; }
 
-// A damaged slab is asked once for every text or shape it should hold; one
-// line says what is wrong with it rather than one per lookup. The same slab
-// damaged otherwise (another reason, another length) or another file of its
-// name (in another folder) says so again. The game has a handful of slabs;
-// the last four refusals are remembered.
-void RefuseSlab(const std::string &path, FILE *f, const char *why) {
-    long length = -1;
+constexpr char kIndexCut[] = "its index is cut short";
+constexpr char kIndexServed[] = "its index is cut short (or its count damaged): the entries before the cut are used";
+
+// The length of an open file (its position kept); -1 when it cannot be told.
+long FileLength(FILE *f) {
     const long at = std::ftell(f);
+    long length = -1;
     if (std::fseek(f, 0, SEEK_END) == 0) length = std::ftell(f);
     std::fseek(f, at, SEEK_SET);
+    return length;
+}
+
+// A damaged slab is asked once for every text or shape it should hold; one
+// line says what is wrong with it rather than one per lookup. The same slab
+// damaged otherwise (another reason, another length, written since) or
+// another file of its name (in another folder) says so again. The game has
+// a handful of slabs; the last four refusals are remembered.
+void RefuseSlab(const std::string &path, FILE *f, const char *why,
+                void (*tell)(const char *name, const char *why) = RefuseGameFile) {
+    const long length = FileLength(f);
     std::error_code ec;
-    const std::string where = std::filesystem::absolute(osResolvePath(path.c_str(), false), ec).string();
-    const std::string said = where + '\n' + why + '\n' + std::to_string(length);
+    const std::filesystem::path host = std::filesystem::absolute(osResolvePath(path.c_str(), false), ec);
+    const long long written = (long long)std::filesystem::last_write_time(host, ec).time_since_epoch().count();
+    const std::string said =
+        host.string() + '\n' + why + '\n' + std::to_string(length) + '\n' + std::to_string(written);
     for (const std::string &r : gRes.refusals)
         if (r == said) return;
     gRes.refusals[gRes.nextRefusal] = said;
     gRes.nextRefusal = (gRes.nextRefusal + 1) % 4;
-    RefuseGameFile(path.c_str(), why);
+    tell(path.c_str(), why);
 }
 
 // Reads the index entry by entry (nothing is cached between opens). Returns
-// 1 found, 0 not found, -1 short read inside the index.
-int SearchIndex(FILE *f, const char *entry, uint32_t *dataOffset, uint32_t *dataSize) {
+// 1 found, 0 not found, -1 damaged (`why` says how): a short read inside the
+// index, or an entry found that does not lie inside the file. An entry found
+// in an index that claims more entries than the file holds (cut short, or
+// its count damaged) is served, and `cut` says the index is not whole.
+int SearchIndex(FILE *f, const char *entry, uint32_t *dataOffset, uint32_t *dataSize, const char **why, bool *cut) {
+    *why = kIndexCut;
+    *cut = false;
     uint8_t header[SlabHeaderBytes];
     uint32_t count, indexOffset;
+    const long length = FileLength(f);
     if (std::fread(header, 1, sizeof header, f) != sizeof header ||
         !ReadSlabHeader(BytesOf(header, sizeof header), &count, &indexOffset))
         return -1;
+    *cut = length >= 0 && uint64_t(indexOffset) + uint64_t(count) * SlabEntryBytes > uint64_t(length);
     if (std::fseek(f, long(indexOffset), SEEK_SET) != 0) return -1;
     for (uint32_t i = 0; i < count; ++i) {
         uint8_t e[SlabEntryBytes];
         if (std::fread(e, 1, sizeof e, f) != sizeof e) return -1;
-        if (EntryMatches(BytesOf(e, sizeof e), entry, dataOffset, dataSize)) return 1;
+        if (!EntryMatches(BytesOf(e, sizeof e), entry, dataOffset, dataSize)) continue;
+        if (length >= 0 && uint64_t(*dataOffset) + *dataSize > uint64_t(length)) {
+            *why = "an entry runs past its end";
+            return -1;
+        }
+        return 1;
     }
     return 0;
 }
@@ -95,9 +119,12 @@ bool FindTextEntry(const char *slab, const char *path, FILE **stream, uint32_t *
     const std::string slabPath = SlabPath(slab);
     FILE *f = OpenGameFile(slabPath.c_str(), "rb");
     if (!f) return false;
-    const int found = SearchIndex(f, word + 4, offset, size);
+    const char *why = nullptr;
+    bool cut = false;
+    const int found = SearchIndex(f, word + 4, offset, size, &why, &cut);
+    if (found == 1 && cut) RefuseSlab(slabPath, f, kIndexServed, ShortGameFile);
     if (found != 1) {
-        if (found < 0) RefuseSlab(slabPath, f, "its index is cut short");
+        if (found < 0) RefuseSlab(slabPath, f, why);
         std::fclose(f);
         return false;
     }
@@ -129,9 +156,12 @@ FILE *slabOpen(const char *slab, const char *path, uint32_t *sizeOut) {
         FILE *f = entry ? OpenGameFile(SlabPath(slab).c_str(), "rb") : nullptr;
         if (f) {
             uint32_t offset = 0, size = 0;
-            int found = SearchIndex(f, entry, &offset, &size);
+            const char *why = nullptr;
+            bool cut = false;
+            int found = SearchIndex(f, entry, &offset, &size, &why, &cut);
+            if (found == 1 && cut) RefuseSlab(SlabPath(slab), f, kIndexServed, ShortGameFile);
             if (found < 0) {
-                RefuseSlab(SlabPath(slab), f, "its index is cut short");
+                RefuseSlab(SlabPath(slab), f, why);
                 std::fclose(f);
                 // The report names the archive.
                 const std::string text = "Slab Index Error: " + SlabPath(slab);

@@ -54,6 +54,14 @@ char *TryDebrief(const char *path) {
     char *text = ReadText(f, size);
     slabClose(f);
     if (text && !*text) EmptyGameFile(path, "the debriefing is blank");
+    // A damaged one is refused, and the next one looked for is read.
+    if (const size_t line = text ? GameTextFaultLine(reinterpret_cast<const uint8_t *>(text), std::strlen(text)) : 0) {
+        char why[64];
+        GameTextFault(line, why, sizeof why);
+        RefuseGameFile(path, why);
+        dunFree(text);
+        return nullptr;
+    }
     return text;
 }
 

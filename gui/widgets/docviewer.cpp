@@ -369,9 +369,16 @@ bool docOpenPage(const char *name) {
     gGuiWidgetsState.gDocViewer.pageSize =
         std::fread(gGuiWidgetsState.gDocViewer.page, 1, std::min<size_t>(size, kDocPageBytes), f);
     slabClose(f);
-    if (gGuiWidgetsState.gDocViewer.pageSize == 0) {
-        const std::string path = std::strchr(local, '\\') ? local : std::string(ScriptDocFolder()) + "\\" + local;
-        EmptyGameFile(path.c_str(), "the page is blank");
+    const std::string path = std::strchr(local, '\\') ? local : std::string(ScriptDocFolder()) + "\\" + local;
+    if (gGuiWidgetsState.gDocViewer.pageSize == 0) EmptyGameFile(path.c_str(), "the page is blank");
+    // A damaged page is refused and shown blank, as a missing one is.
+    if (const size_t line = GameTextFaultLine(reinterpret_cast<const uint8_t *>(gGuiWidgetsState.gDocViewer.page),
+                                              gGuiWidgetsState.gDocViewer.pageSize)) {
+        char why[64];
+        GameTextFault(line, why, sizeof why);
+        RefuseGameFile(path.c_str(), why);
+        gGuiWidgetsState.gDocViewer.pageSize = 0;
+        return false;
     }
     return true;
 }

@@ -12,6 +12,7 @@
 
 #include "RES/util.h"
 #include "core/core_state.h"
+#include "core/files.h"
 #include "core/log.h"
 #include "core/options.h"
 #include "present/lwo/lwo.h"
@@ -81,6 +82,18 @@ vt_pixelmap *FindInFolders(const std::string &base) {
         if (vt_pixelmap *map = VtMapFind(name)) return map;
     }
     return nullptr;
+}
+
+// Whether a folder holds a file of the base name: one the library refused
+// (damaged), which its refusal has named already.
+bool InFolders(const std::string &base) {
+    if (base.empty()) return false;
+    for (const char *folder : kTextureFolders) {
+        char name[300];
+        std::snprintf(name, sizeof name, folder, base.c_str());
+        if (GameFileExists(name)) return true;
+    }
+    return false;
 }
 
 void UseSharedShadeTable(vt_material *material) {
@@ -264,7 +277,7 @@ void LwoFindTexture(const char *path, vt_material *material) {
     // its start.
     const std::string base = BaseName(path);
     material->colour_map = FindInFolders(base);
-    if (!material->colour_map && !gPresentLwoState.gLwoQuietTextures) {
+    if (!material->colour_map && !gPresentLwoState.gLwoQuietTextures && !InFolders(base)) {
         char line[300];
         std::snprintf(line, sizeof line, "Warning - unable to find %s.pix for texture map\n ",
                       base.empty() ? path : base.c_str());
@@ -289,7 +302,7 @@ void LoadTextureReplacement(const char *key, const char *path) {
     const char *from = path[0] == '\\' ? path + 1 : path;
     const std::string base = BaseName(from);
     node->pixelmap = FindInFolders(base);
-    if (!node->pixelmap) {
+    if (!node->pixelmap && !InFolders(base)) {
         char line[300];
         std::snprintf(line, sizeof line, "Warning - unable to find %s.pix for texture map replacement\n ",
                       base.empty() ? from : base.c_str());

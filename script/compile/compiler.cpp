@@ -29,8 +29,10 @@ namespace {
 constexpr uint32_t kScriptFileMax = 8u << 20;
 
 // The entry's bytes; the stream is closed. An empty script is no error (it
-// runs nothing), but it is no script either: the log says so. Bytes that
-// are no text are refused, and nothing of them runs.
+// runs nothing), but it is no script either: the log says so. A file with
+// bytes that are no script's text (another kind of file, or one damaged)
+// is refused, and nothing of it runs: half a class or mission would fail
+// later, blamed on another file. Its place is kept for the error reports.
 std::vector<uint8_t> ReadEntry(FILE *f, uint32_t size, const char *name) {
     std::vector<uint8_t> bytes(size < kScriptFileMax ? size : kScriptFileMax);
     bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
@@ -39,9 +41,15 @@ std::vector<uint8_t> ReadEntry(FILE *f, uint32_t size, const char *name) {
     if (bytes.empty()) {
         gScriptCompilerState.scriptLastFileRead = ScriptFileRead::Empty;
         if (!ScriptFailuresGuarded()) EmptyGameFile(name, "nothing in it runs");
-    } else if (!ScriptBytesAreText(bytes.data(), bytes.size())) {
+    } else if (const size_t line = ScriptForeignByteLine(bytes.data(), bytes.size())) {
         gScriptCompilerState.scriptLastFileRead = ScriptFileRead::NotText;
-        if (!ScriptFailuresGuarded()) RefuseGameFile(name, "it is not a script's text");
+        char why[96];
+        std::snprintf(why, sizeof why, "line %zu holds bytes that are no script's text", line);
+        if (!ScriptFailuresGuarded()) RefuseGameFile(name, why);
+        // Its place is after the tokens before it: cut back to them, the
+        // buffer no longer holds what it refused.
+        gScriptCompilerState.damagedScripts.push_back(
+            {gScriptCompilerState.scriptTokenTop + 1, std::string(name) + " was refused: " + why});
         bytes.clear();
     }
     return bytes;
@@ -243,7 +251,11 @@ void Include(std::string_view word, FileState &fs) {
     }
     // An included file stays inside the game's folder.
     char path[kGamePathBytes];
-    if (!ConfineGamePath("#INCLUDE", name.c_str(), path, sizeof path)) return;
+    if (const char *why = GamePathFault(name.c_str(), path, sizeof path)) {
+        dunUserNotice("%s(%i) : #INCLUDE refused the path \"%s\": %s",
+                      ScriptNameAt(gScriptCompilerState.scriptCurrentName), fs.line + 1, name.c_str(), why);
+        return;
+    }
     name = path;
     uint32_t savedName = gScriptCompilerState.scriptCurrentName;
     uint32_t size = 0;
@@ -294,6 +306,9 @@ void CompileWords(std::string_view line, FileState &fs) {
             uint8_t bytes[4];
             PutU32Le(bytes, 0, std::bit_cast<uint32_t>(number));
             EmitScriptTokenData(Sc::Data, bytes, 4);
+            gScriptCompilerState.scriptTokenFlags[gScriptCompilerState.scriptTokenTop - 1] |= ScriptTokenFlag::Number;
+            gScriptCompilerState.scriptTokenColumns[gScriptCompilerState.scriptTokenTop - 1] =
+                uint16_t(w.data() - line.data());
             continue;
         }
         EmitSymbolReference(w, false);
@@ -350,8 +365,9 @@ void TokeniseFile(FileState &fs) {
         char what[96];
         std::snprintf(what, sizeof what, "its last line (%i) has no line end: it looks cut short there", fs.line);
         ShortGameFile(name, what);
-        gScriptCompilerState.cutScripts.push_back(
-            {gScriptCompilerState.scriptTokenTop, std::string(name) + "(" + std::to_string(fs.line) + ")"});
+        gScriptCompilerState.damagedScripts.push_back(
+            {gScriptCompilerState.scriptTokenTop,
+             std::string(name) + "(" + std::to_string(fs.line) + ") ends in the middle of a line: cut short?"});
     }
     if (fs.braceCount != 0) {
         // The line of the first '}' without its '{', or of the last '{'
@@ -523,6 +539,53 @@ bool ScriptBytesAreText(const uint8_t *bytes, size_t size) {
 
 namespace {
 
+bool WordBreak(uint8_t b) { return b == ',' || b == '\t' || b == ' ' || b == '\r' || b == '\n'; }
+
+// Whether one line of a script (without its line feed) is text, followed
+// as the compiler reads it: comment lines and the rest of a line after a
+// ';' word, and strings, may hold any letter of a text; words are ASCII.
+bool LineIsText(const uint8_t *p, size_t n, int *comment) {
+    for (size_t i = 0; i < n; ++i)
+        if (!GameTextByte(p[i])) return false;
+    if (n >= 2 && p[0] == '/' && p[1] == '*') ++*comment;
+    else if (n >= 2 && p[0] == '*' && p[1] == '/') {
+        if (*comment > 0) --*comment;
+        return true;
+    }
+    if (*comment > 0 || !n || p[0] == ';' || (n >= 2 && p[0] == '/' && p[1] == '/')) return true;
+    bool inString = false;
+    for (size_t i = 0; i < n;) {
+        while (i < n && WordBreak(p[i])) ++i;
+        const size_t start = i;
+        while (i < n && !WordBreak(p[i])) ++i;
+        if (start == i) break;
+        if (!inString && p[start] == ';') return true;
+        const bool opens = !inString && p[start] == '"';
+        if (!inString && !opens)
+            for (size_t k = start; k < i; ++k)
+                if (p[k] >= 0x80) return false;
+        const bool closes = (opens && i - start == 1) || (i - start >= (opens ? 2u : 1u) && p[i - 1] == '"');
+        inString = (inString || opens) && !closes;
+    }
+    return true;
+}
+
+}  // namespace
+
+size_t ScriptForeignByteLine(const uint8_t *bytes, size_t size) {
+    int comment = 0;
+    size_t line = 1;
+    for (size_t start = 0; start < size; ++line) {
+        size_t end = start;
+        while (end < size && bytes[end] != '\n') ++end;
+        if (!LineIsText(bytes + start, end - start, &comment)) return line;
+        start = end + 1;
+    }
+    return 0;
+}
+
+namespace {
+
 // Holds the line being compiled for one compilation, and clears it however
 // the compilation ends.
 struct CompileLineGuard {
@@ -542,8 +605,8 @@ ScriptToken *Tokenise(const char *name, const uint8_t *bytes, size_t size, bool 
     uint32_t start = gScriptCompilerState.scriptTokenTop;
     // Files whose tokens were dropped (a mission's, at its end) are no
     // longer cut short in the buffer.
-    while (!gScriptCompilerState.cutScripts.empty() && gScriptCompilerState.cutScripts.back().tokenTop > start)
-        gScriptCompilerState.cutScripts.pop_back();
+    while (!gScriptCompilerState.damagedScripts.empty() && gScriptCompilerState.damagedScripts.back().tokenTop > start)
+        gScriptCompilerState.damagedScripts.pop_back();
     FileState fs{};
     fs.bytes = bytes;
     fs.size = size;
@@ -560,11 +623,11 @@ ScriptToken *TokeniseScriptBytes(const char *name, const uint8_t *bytes, size_t 
     return Tokenise(name, bytes, size, false);
 }
 
-const char *ScriptCutShortPlace() {
-    while (!gScriptCompilerState.cutScripts.empty() &&
-           gScriptCompilerState.cutScripts.back().tokenTop > gScriptCompilerState.scriptTokenTop)
-        gScriptCompilerState.cutScripts.pop_back();
-    return gScriptCompilerState.cutScripts.empty() ? "" : gScriptCompilerState.cutScripts.back().place.c_str();
+const char *ScriptDamageNote() {
+    while (!gScriptCompilerState.damagedScripts.empty() &&
+           gScriptCompilerState.damagedScripts.back().tokenTop > gScriptCompilerState.scriptTokenTop)
+        gScriptCompilerState.damagedScripts.pop_back();
+    return gScriptCompilerState.damagedScripts.empty() ? "" : gScriptCompilerState.damagedScripts.back().note.c_str();
 }
 
 ScriptToken *TokeniseScript(const char *name) {

@@ -56,10 +56,13 @@ bool ScriptTokenLine(uint32_t token, unsigned *line, const char **file, uint32_t
 // The source line at a file's byte offset, tabs as blanks, at most 255
 // characters; empty when the file cannot be read.
 void ReadScriptLineAt(const char *file, uint32_t offset, char *buffer, size_t size);
-// "file(line)" of the last script file in the token buffer that ended in
-// the middle of a line (a file cut short: a routine it should hold may be
-// missing); "" when none did. Said in the script error reports.
-const char *ScriptCutShortPlace();
+// What was wrong with the last damaged script file whose place is in the
+// token buffer: one that ended in the middle of a line ("NAME(LINE) ends in
+// the middle of a line: cut short?") or one refused for bytes that are no
+// script's text ("NAME was refused: line N holds bytes that are no
+// script's text"); a routine it should hold may be missing. "" when none
+// was. Said in the script error reports.
+const char *ScriptDamageNote();
 // A script the game can start without (the player's settings and key
 // files) is tokenised and run while a guard lives: a failure that would end
 // the game (a tokenise, syntax or drastic error) throws a ScriptFailure with
@@ -79,8 +82,13 @@ bool ScriptFailuresGuarded();
 // What the last script file tokenised held: text, nothing, or bytes that
 // are no text (refused: nothing of it runs).
 enum class ScriptFileRead : uint8_t { Text, Empty, NotText };
-// True when the bytes read as a script's text (mostly ASCII and line ends).
+// True when the bytes read as a text (mostly ASCII and line ends).
 bool ScriptBytesAreText(const uint8_t *bytes, size_t size);
+// The 1-based line of the first byte that is no script's text, 0 when there
+// is none: one that no text holds (GameTextByte, core/files.h) anywhere, or
+// outside a string or a comment a byte above 127 (a script's words are
+// ASCII; accented letters stand in its strings and comments only).
+size_t ScriptForeignByteLine(const uint8_t *bytes, size_t size);
 // A word where a statement belongs that names no statement (a misspelt
 // one): one line naming the file, the line and the word, on stderr and in
 // "debug.txt", once per place; the script goes on after it.

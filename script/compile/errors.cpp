@@ -107,10 +107,11 @@ void ReportScriptSyntaxError(const char *message, uint32_t token) {
     if (ScriptTokenLine(token, &line, &file, &offset)) ReadScriptLineAt(file, offset, source, sizeof source);
     char text[1024];
     std::snprintf(text, sizeof text, "%s(%u) : %s \n %s", file, line, source, message);
-    // A file cut short may be why: its own name and last line are said.
-    if (const char *cut = ScriptCutShortPlace(); cut[0]) {
+    // A damaged file may be why (a routine it held is missing): it is
+    // named.
+    if (const char *note = ScriptDamageNote(); note[0]) {
         const size_t n = std::strlen(text);
-        std::snprintf(text + n, sizeof text - n, " (%s ends in the middle of a line: cut short?)", cut);
+        std::snprintf(text + n, sizeof text - n, " (%s)", note);
     }
     Report(text, "SCRIPT Syntax Error");
 }

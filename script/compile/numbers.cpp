@@ -14,7 +14,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-bool ScanScriptNumber(const char *word, float *value) {
+bool ScanScriptNumberExactly(const char *word, double *value) {
     const char *p = word;
     bool negative = false;
     if (*p == '+' || *p == '-') negative = *p++ == '-';
@@ -38,9 +38,15 @@ bool ScanScriptNumber(const char *word, float *value) {
     double d = 0;
     auto result = std::from_chars(start, p, d, std::chars_format::general);
     if (result.ec == std::errc::result_out_of_range) d = negativeExponent ? 0.0 : DBL_MAX;
-    if (d > FLT_MAX) d = FLT_MAX;
-    float f = (float)d;
-    *value = negative ? -f : f;
+    *value = negative ? -d : d;
+    return true;
+}
+
+bool ScanScriptNumber(const char *word, float *value) {
+    double d = 0;
+    if (!ScanScriptNumberExactly(word, &d)) return false;
+    const double held = d > FLT_MAX ? FLT_MAX : d < -FLT_MAX ? -FLT_MAX : d;
+    *value = (float)held;
     return true;
 }
 

@@ -224,9 +224,11 @@ void InitializeScriptSystem() {
     gScriptCompilerState.scriptData = static_cast<uint8_t *>(std::calloc(kScriptDataBytes, 1));
     gScriptCompilerState.scriptTokens = static_cast<ScriptToken *>(std::calloc(kScriptTokenCount, sizeof(ScriptToken)));
     gScriptCompilerState.scriptTokenFlags = static_cast<uint8_t *>(std::calloc(kScriptTokenCount, 1));
+    gScriptCompilerState.scriptTokenColumns = static_cast<uint16_t *>(std::calloc(kScriptTokenCount, sizeof(uint16_t)));
     gScriptCompilerState.scriptNames = static_cast<char *>(std::calloc(kScriptNameBytes, 1));
     if (!gScriptCompilerState.scriptData || !gScriptCompilerState.scriptTokens ||
-        !gScriptCompilerState.scriptTokenFlags || !gScriptCompilerState.scriptNames)
+        !gScriptCompilerState.scriptTokenFlags || !gScriptCompilerState.scriptTokenColumns ||
+        !gScriptCompilerState.scriptNames)
         dunFatalError("Out of memory for the script buffers");
     // Token 0 is the END that "no address" leads to; offset 0 of the data
     // and name buffers is never handed out either.
@@ -311,13 +313,16 @@ void FreeScriptBuffers() {
     std::free(gScriptCompilerState.scriptData);
     std::free(gScriptCompilerState.scriptTokens);
     std::free(gScriptCompilerState.scriptTokenFlags);
+    std::free(gScriptCompilerState.scriptTokenColumns);
     std::free(gScriptCompilerState.scriptNames);
     gScriptCompilerState.scriptData = nullptr;
     gScriptCompilerState.scriptTokens = nullptr;
     gScriptCompilerState.scriptTokenFlags = nullptr;
+    gScriptCompilerState.scriptTokenColumns = nullptr;
     gScriptCompilerState.scriptNames = nullptr;
     gScriptCompilerState.scriptTokenTop = gScriptCompilerState.scriptDataTop = gScriptCompilerState.scriptNameTop = 0;
     gScriptCompilerState.scriptSymbolCount = 0;
+    gScriptCompilerState.damagedScripts.clear();
     // The text slots point into the start-up's text resources, which go
     // with the script system: no window help may read them afterwards.
     for (const char *&slot : gScriptMissionState.textSlots) slot = nullptr;

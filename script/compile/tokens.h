@@ -47,6 +47,7 @@ namespace ScriptTokenFlag {
 constexpr uint8_t Marker = 1;     // the first of a line marker's two tokens
 constexpr uint8_t FileStart = 2;  // the first token compiled from a file
 constexpr uint8_t Told = 4;       // an unknown statement the log has named
+constexpr uint8_t Number = 8;     // a number literal (its word's column is kept)
 }  // namespace ScriptTokenFlag
 
 // Token index of a pc, and the pc of a token index (null for 0).
@@ -82,5 +83,8 @@ const char *ScriptKeywordText(uint32_t code);
 // digits with an optional point, an optional exponent. No "inf", "nan" or
 // hexadecimal forms. Out-of-range values are held to the float range.
 bool ScanScriptNumber(const char *word, float *value);
+// The same number as the script wrote it, before it is held to a float
+// (past the double's range: its largest).
+bool ScanScriptNumberExactly(const char *word, double *value);
 // Truncation toward zero, held to the 32-bit range; NaN gives 0.
 int32_t ScriptTrunc(double value);

@@ -93,6 +93,8 @@ struct ScriptRange {
 // first refusal of a statement is said once at its place, "file(line) :
 // WORD what VALUE cannot be used (LOW to HIGH): the statement is skipped",
 // in "debug.txt" and on stderr, and the mission goes on after the line.
+// VALUE is the number as the script wrote it (a variable by its name and
+// value); a literal written inside the range fits, however its float reads.
 bool ScriptNumberFits(ScriptRun &run, double value, const ScriptRange &range);
 // A number operand read and checked; a refused one reads as the range's
 // least value (the statement does nothing with it). The optional forms read
@@ -105,6 +107,13 @@ int32_t OptionalCheckedInteger(ScriptRun &run, const ScriptRange &range);
 bool ScriptNumberToken(const ScriptToken &t);
 // After a refused statement: the rest of its line is passed over.
 void PassRefusedStatement(ScriptRun &run);
+// The path a statement is given, inside the game's folder (GamePathFault,
+// core/game_paths.h); false for one that leaves it, said once at the
+// statement's place, "file(line) : WORD refused the path "GIVEN": why", in
+// "debug.txt" and on stderr. The statement goes on as for a missing file.
+bool ScriptGamePath(const ScriptRun &run, const char *given, char *out, size_t size);
+// The same for a file a statement writes for debugging (DebugPathFault).
+bool ScriptDebugPath(const ScriptRun &run, const char *given, char *out, size_t size);
 
 // An object operand: a symbol given kind 8 (with the must-exist warning when
 // asked); its object, or null.

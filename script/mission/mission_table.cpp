@@ -110,14 +110,24 @@ bool dunLoadPrecedence() {
     uint8_t *data;
     size_t size;
     if (!ReadGameFile(kTableFile, &data, &size, kTableFileLimit)) return false;
-    const int shortRow = ParsePrecedence(reinterpret_cast<const char *>(data), size);
+    // A line damaged (bytes that are no text) ends the table: the rows
+    // before it are taken.
+    size_t damagedAt = size;
+    const size_t damaged = GameTextFaultLine(data, size, &damagedAt);
+    const int shortRow = ParsePrecedence(reinterpret_cast<const char *>(data), damagedAt);
     std::free(data);
     bool any = false;
     for (const MissionRecord &r : gScriptCareer.missionTable) any = any || r.missionNumber > 0;
+    char damage[96];
+    std::snprintf(damage, sizeof damage, "line %zu holds bytes that are no text", damaged);
     if (size == 0) {
         EmptyGameFile(kTableFile, "the career has no missions");
     } else if (!any) {
-        RefuseGameFile(kTableFile, "there is no mission row in it");
+        RefuseGameFile(kTableFile, damaged ? damage : "there is no mission row in it");
+    } else if (damaged) {
+        const size_t n = std::strlen(damage);
+        std::snprintf(damage + n, sizeof damage - n, "; the rows before it are used");
+        ShortGameFile(kTableFile, damage);
     } else if (shortRow) {
         char what[120];
         std::snprintf(what, sizeof what,

@@ -145,10 +145,21 @@ int NamedObjective(const ScriptRun &run, int32_t number) {
     return index;
 }
 
+// An objective's time is kept in centiseconds, a 32-bit count: its seconds
+// are at most a hundredth of that.
+constexpr ScriptRange kObjectiveTime{"time", 0, 21474836};
+
 // Pairs of an objective number and a value, ended by a number 0 or by the
-// first token that is not a number.
+// first token that is not a number. A value the objectives cannot take
+// refuses the whole list: the values are looked at before any is set.
 template <class Set>
-void ObjectivePairs(ScriptRun &run, Set &&set) {
+void ObjectivePairs(ScriptRun &run, Set &&set, const ScriptRange *range = nullptr) {
+    if (range) {
+        const uint32_t start = run.pc;
+        while (IsNumberToken(ScriptPeek(run)) && ScriptTrunc(OptionalNumberOperand(run)) != 0)
+            if (!ScriptNumberFits(run, OptionalNumberOperand(run), *range)) return;
+        run.pc = start;
+    }
     while (IsNumberToken(ScriptPeek(run))) {
         const int32_t number = ScriptTrunc(OptionalNumberOperand(run));
         if (number == 0) return;
@@ -157,7 +168,7 @@ void ObjectivePairs(ScriptRun &run, Set &&set) {
 }
 
 void StScoreObjv(ScriptRun &run) { ObjectivePairs(run, dunSetObjectiveScore); }
-void StTimeObjv(ScriptRun &run) { ObjectivePairs(run, dunSetObjectiveTime); }
+void StTimeObjv(ScriptRun &run) { ObjectivePairs(run, dunSetObjectiveTime, &kObjectiveTime); }
 
 int StateKeyword(ScriptRun &run) { return KeywordInRange(run, Sc::New, Sc::ObjvEnd); }
 
@@ -197,8 +208,10 @@ void StMaxKillBonus(ScriptRun &run) { gScriptMissionState.maxKillBonus = ScriptT
 
 // ---- HUD text -------------------------------------------------------------------------
 
-// The HUD's line and the prompt are texts of the text table.
+// The HUD's line and the prompt are texts of the text table; a prompt's
+// command is looked for in the binding table's 16-bit cells.
 constexpr ScriptRange kTextSlot{"slot", 0, kTextSlots - 1};
+constexpr ScriptRange kCommand{"command", 0, 65535};
 
 void StHudString(ScriptRun &run) {
     const int32_t slot = CheckedInteger(run, kTextSlot);
@@ -230,7 +243,7 @@ void StPrompt(ScriptRun &run) {
     gScriptDialogueState.scriptPrompt = {0, 0, -1, 0};
     if (KeywordInRange(run, Sc::On, Sc::Off) == 1) return;
     const int32_t slot = CheckedInteger(run, kTextSlot);
-    int32_t command = ScriptTrunc(OptionalNumberOperand(run));
+    int32_t command = OptionalCheckedInteger(run, kCommand);
     if (run.refused) return;
     if (command == 0) command = -1;
     gScriptDialogueState.scriptPrompt.slot = slot;

@@ -39,6 +39,8 @@ int32_t Integer(ScriptRun &run) { return ScriptTrunc(DecodeNumberOperand(run)); 
 // A ship keeps its group in 16 bits; the debris counts are 16-bit too.
 constexpr ScriptRange kGroup{"group", -32768, 32767};
 constexpr ScriptRange kDebris{"debris count", 0, 32767};
+// The debris colour is a byte.
+constexpr ScriptRange kColourByte{"colour", 0, 255};
 int32_t Switch(ScriptRun &run) { return OptionalKeywordInRange(run, Sc::On, Sc::Off); }
 
 ShipInfo *ShipOf(SceneItem *o) { return o && o->sim ? o->sim->shipInfo : nullptr; }
@@ -84,8 +86,9 @@ void StUnleader(ScriptRun &run) {
 }
 
 void StGetLeader(ScriptRun &run) {
-    const int32_t g = Integer(run);
+    const int32_t g = CheckedInteger(run, kGroup);
     ScriptSymbol *symbol = DecodeSymbolOperand(run, SymKind::SceneItem);
+    if (run.refused) return;
     SceneItem *found = nullptr;
     ForEachShip([&](SceneItem *o, ShipInfo *s) {
         if (s->group == g && (s->flags & ShipFlag::GroupHolder)) found = o;
@@ -95,8 +98,9 @@ void StGetLeader(ScriptRun &run) {
 
 void StDink(ScriptRun &run) {
     const float n = DecodeNumberOperand(run), factor = DecodeNumberOperand(run);
-    const int32_t colour = ScriptTrunc(OptionalNumberOperand(run));
-    if (!ScriptNumberFits(run, n, kDebris) || !ScriptNumberFits(run, double(n) * factor, kDebris)) return;
+    const int32_t colour = OptionalCheckedInteger(run, kColourByte);
+    if (run.refused || !ScriptNumberFits(run, n, kDebris) || !ScriptNumberFits(run, double(n) * factor, kDebris))
+        return;
     gWorldSharedState.dunDebrisCount = int16_t(ScriptTrunc(n));
     gWorldSharedState.dunDebrisCountLarge = int16_t(ScriptTrunc(double(n) * factor));
     if (colour != 0) gWorldSharedState.dunDebrisColour = uint8_t(colour);

@@ -170,6 +170,11 @@ constexpr ScriptRange kTag{"tag", 0, 65535};
 constexpr ScriptRange kVentLife{"life", 0, 65535};
 constexpr ScriptRange kBeltDensity{"density", 0, 1e6};
 constexpr ScriptRange kBeltPieces{"pieces", 0, kMaxSceneItems};
+// A model is reflected in one of its three axes; the nebula's colour is
+// three bytes and a schematic node's a 16-bit pixel.
+constexpr ScriptRange kAxis{"axis", 0, 2};
+constexpr ScriptRange kColourByte{"colour", 0, 255};
+constexpr ScriptRange kNodeColour{"colour", 0, 65535};
 
 void StAbsolute(ScriptRun &) { gScriptInterpState.placementMode = 0xFF; }
 
@@ -599,9 +604,7 @@ void Convert2Pts(ScriptRun &run) {
     const char *input = DecodeTextOperand(run);
     const char *output = DecodeTextOperand(run);
     char from[kGamePathBytes], to[kGamePathBytes];
-    if (!ConfineGamePath("CONVERT2PTS", input, from, sizeof from) ||
-        !DebugWritePath("CONVERT2PTS", output, to, sizeof to))
-        return;
+    if (!ScriptGamePath(run, input, from, sizeof from) || !ScriptDebugPath(run, output, to, sizeof to)) return;
     LwoSavePoints(from, to);
     dunErrorBox("LWO Points save completed", "SCRIPT Processor");
 }
@@ -707,7 +710,13 @@ void Starfield(ScriptRun &run) {
 }
 
 void NebCol(ScriptRun &run) {
-    for (uint8_t &c : gPresentState.gP3D.skyLight) c = uint8_t(DecodeIntegerOperand(run));
+    uint8_t colour[3];
+    for (uint8_t &c : colour) {
+        const int32_t v = DecodeIntegerOperand(run);
+        if (ScriptNumberFits(run, v, kColourByte)) c = uint8_t(v);
+    }
+    if (run.refused) return;
+    for (int i = 0; i < 3; ++i) gPresentState.gP3D.skyLight[i] = colour[i];
 }
 
 // ---- Placement and motion that the AI and the drive share ---------------------------------
@@ -827,7 +836,7 @@ void Slide(ScriptRun &run) {
 void Reflect(ScriptRun &run) {
     vt_model *m = EditedModel(run);
     const int32_t axis = DecodeIntegerOperand(run);
-    if (m) ReflectModel(m, axis);
+    if (ScriptNumberFits(run, axis, kAxis) && m) ReflectModel(m, axis);
 }
 
 void RotX90(ScriptRun &run) {
@@ -853,7 +862,7 @@ void SaveModel(ScriptRun &run) {
     vt_model *m = EditedModel(run);
     const char *file = DecodeTextOperand(run);
     char path[kGamePathBytes];
-    if (m && DebugWritePath("SAVEMODEL", file, path, sizeof path)) P3DSaveModelFile(path, m);
+    if (m && ScriptDebugPath(run, file, path, sizeof path)) P3DSaveModelFile(path, m);
 }
 
 // ---- Bodies, fields and effects ----------------------------------------------------------
@@ -925,6 +934,7 @@ void Obj2D(ScriptRun &run) {
     ScriptSymbol *symbol = DecodeSymbolOperand(run, k2DObject);
     void *plan = PlanOperand(run);
     const int32_t colour = DecodeIntegerOperand(run);
+    if (!ScriptNumberFits(run, colour, kNodeColour)) return;
     ScriptSetSymbolThing(symbol, plan ? WireframeNodeCreate(plan, colour) : nullptr);
 }
 
@@ -953,6 +963,7 @@ void RelocObj(ScriptRun &run) { WireframeCentre(NodeOperand(run)); }
 // ways with it, under the schematic's root.
 void Schematic(ScriptRun &run) {
     const int32_t colour = DecodeIntegerOperand(run);
+    ScriptNumberFits(run, colour, kNodeColour);
     const char *file = DecodeTextOperand(run);
     const char *name = DecodeTextOperand(run);
     const int32_t tag = OptionalCheckedInteger(run, kTag);
@@ -960,8 +971,7 @@ void Schematic(ScriptRun &run) {
     EngComponent *component = dunFindComponentByName(gWorldDamageState.dunEngineeringShip, name);
     if (!component) return;
     char path[kGamePathBytes];
-    ResourceHandle *h =
-        ConfineGamePath("SCHEMATIC", file, path, sizeof path) ? resmanRegister(path, ResLwo2Wri) : nullptr;
+    ResourceHandle *h = ScriptGamePath(run, file, path, sizeof path) ? resmanRegister(path, ResLwo2Wri) : nullptr;
     void *plan = h ? resmanLoad(h) : nullptr;
     if (!plan) return;
     WireframeNode *node = WireframeNodeCreate(plan, colour);

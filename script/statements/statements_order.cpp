@@ -59,6 +59,8 @@ constexpr ScriptRange kSysKillPercent{"percentage", -2147483647, 100};
 // Star systems are numbered in a byte.
 constexpr ScriptRange kStarSystem{"star system", 0, 255};
 int32_t Slot(ScriptRun &run) { return CheckedInteger(run, kOrderSlot); }
+// A prerequisite names a slot (0: none).
+constexpr ScriptRange kPrerequisite{"prerequisite", 0, kOrderSlots - 1};
 
 // An object symbol (its object, as a handle), an integer variable (its
 // value) or a number (truncated).
@@ -87,7 +89,7 @@ void PlayerTargetChanged(SceneItem *ship, SceneItem *target, int32_t sw) {
 
 void StOrder(ScriptRun &run) {
     const int32_t slot = Slot(run);
-    const int32_t prerequisite = Integer(run);
+    const int32_t prerequisite = CheckedInteger(run, kPrerequisite);
     SceneItem *ship = Object(run);
     const char *name = DecodeTextOperand(run);
     const int32_t delay = Integer(run);

@@ -62,7 +62,7 @@ void Register(ScriptRun &run) {
     // A name outside the game's folder leaves the symbol as a missing file
     // would.
     char path[kGamePathBytes];
-    Give(s, ConfineGamePath("REGISTER", name, path, sizeof path) ? resmanRegisterLoad(path, type) : nullptr);
+    Give(s, ScriptGamePath(run, name, path, sizeof path) ? resmanRegisterLoad(path, type) : nullptr);
     if (s->kind == 0) s->kind = SymKind::Resource;
 }
 
@@ -71,7 +71,7 @@ void RegLoad(ScriptRun &run) {
     const char *name = DecodeTextOperand(run);
     uint32_t type = Method(run, "REGLOAD Unrecognized METHOD");
     char given[kGamePathBytes], path[ResourceNameBytes * 2];
-    const bool inside = ConfineGamePath(Code(run) == Sc::RegloadL ? "REGLOAD_L" : "REGLOAD", name, given, sizeof given);
+    const bool inside = ScriptGamePath(run, name, given, sizeof given);
     if (type == ResTxt2Txt) LocalisedPath(given, path, sizeof path);
     else std::snprintf(path, sizeof path, "%s", given);
     ResourceHandle *h = inside ? resmanRegisterLoad(path, type) : nullptr;
@@ -102,7 +102,7 @@ void String(ScriptRun &run) {
     uint32_t type = Method(run, "REGLOAD Unrecognized METHOD");
     if (run.refused) return;
     char given[kGamePathBytes], path[ResourceNameBytes * 2];
-    const bool inside = ConfineGamePath("STRING", name, given, sizeof given);
+    const bool inside = ScriptGamePath(run, name, given, sizeof given);
     LocalisedPath(given, path, sizeof path);
     ResourceHandle *h = inside ? resmanRegisterLoad(path, type) : nullptr;
     char *text = h ? static_cast<char *>(h->data) : nullptr;
@@ -166,14 +166,14 @@ void SaveRast(ScriptRun &run) {
     const char *name = DecodeTextOperand(run);
     char path[kGamePathBytes];
     const Raster *raster = static_cast<const Raster *>(resmanLoad(picture));
-    if (raster && DebugWritePath("SAVERAST", name, path, sizeof path)) SaveSurfacePcx(AsSurface(raster), path);
+    if (raster && ScriptDebugPath(run, name, path, sizeof path)) SaveSurfacePcx(AsSurface(raster), path);
 }
 
 void LoadMap(ScriptRun &run) {
     const char *texture = DecodeTextOperand(run);
     const char *file = DecodeTextOperand(run);
     char path[kGamePathBytes];
-    if (ConfineGamePath("LOADMAP", file, path, sizeof path)) LoadTextureReplacement(texture, path);
+    if (ScriptGamePath(run, file, path, sizeof path)) LoadTextureReplacement(texture, path);
 }
 
 void ClearMap(ScriptRun &) { FreeTextureReplacements(); }
@@ -207,7 +207,7 @@ void SaveFnt(ScriptRun &run) {
     auto *font = static_cast<const BitmapFont *>(resmanLoad(Operand(run)));
     const char *name = DecodeTextOperand(run);
     char path[kGamePathBytes];
-    if (font && DebugWritePath("SAVEFNT", name, path, sizeof path)) SaveBitmapFont(path, font);
+    if (font && ScriptDebugPath(run, name, path, sizeof path)) SaveBitmapFont(path, font);
 }
 
 }  // namespace

@@ -191,6 +191,12 @@ constexpr ScriptRange kPortNumber{"number", -32768, 32767};
 constexpr ScriptRange kRank{"rank", -32768, 32767}, kSkill{"skill", -32768, 32767};
 constexpr ScriptRange kRounds{"rounds", 0, 65535}, kRacks{"racks", 0, 65535};
 constexpr ScriptRange kSubTargets{"slot count", 0, kDefenceSlots};
+// A ship's two clocks are 16-bit; an engine light's colour is three bytes;
+// a sub-target slot's chance a byte; a round's lifetime 16-bit.
+constexpr ScriptRange kShipClock{"clock", 0, 65535};
+constexpr ScriptRange kColourByte{"colour", 0, 255};
+constexpr ScriptRange kChance{"chance", 0, 255};
+constexpr ScriptRange kLifetime{"lifetime", 0, 65535};
 
 // The n-th docking port of a ship (0-based), or null when it has fewer.
 DockingPort *PortAt(SceneItem *o, int32_t n) {
@@ -536,9 +542,10 @@ void StLight(ScriptRun &run) {
 void StEngineLight(ScriptRun &run) {
     SceneItem *o = Object(run);
     const float x = DecodeNumberOperand(run), y = DecodeNumberOperand(run), z = DecodeNumberOperand(run);
-    const float r = DecodeNumberOperand(run), g = DecodeNumberOperand(run), b = DecodeNumberOperand(run);
+    const float r = float(CheckedNumber(run, kColourByte)), g = float(CheckedNumber(run, kColourByte)),
+                b = float(CheckedNumber(run, kColourByte));
     float radius = OptionalNumberOperand(run);
-    if (!o) return;
+    if (!o || run.refused) return;
     if (radius == 0.0f) radius = 500.0f;
     const float scale = ModelScale(o);
     const Vec3 p = {x * 100.0f / scale, y * 100.0f / scale, z * 100.0f / scale};
@@ -670,9 +677,11 @@ void StWeaponDmg(ScriptRun &run) {
 void StWeaponBeam(ScriptRun &run) {
     SceneItem *o = Object(run);
     const int32_t n = Integer(run);
-    float v[4];
+    float v[3];
     for (float &f : v) f = DecodeNumberOperand(run);
-    if (Weapon *w = NumberedWeapon(run, o, n)) dunWeaponSetPerformance(w, v[0], v[1], v[2], ScriptTrunc(v[3]));
+    const int32_t lifetime = CheckedInteger(run, kLifetime);
+    if (run.refused) return;
+    if (Weapon *w = NumberedWeapon(run, o, n)) dunWeaponSetPerformance(w, v[0], v[1], v[2], lifetime);
 }
 
 // Loose rounds, per rack and racks; a beam weapon keeps a charge instead.
@@ -807,8 +816,8 @@ void StMonoLink(ScriptRun &run) {
 
 void StSetShipClock(ScriptRun &run) {
     SceneItem *o = Object(run);
-    const int32_t a = Integer(run), b = Integer(run);
-    if (!o || !o->sim) return;
+    const int32_t a = CheckedInteger(run, kShipClock), b = CheckedInteger(run, kShipClock);
+    if (run.refused || !o || !o->sim) return;
     o->sim->shipClock[0] = uint16_t(a);
     o->sim->shipClock[1] = uint16_t(b);
 }
@@ -819,10 +828,10 @@ void StLda(ScriptRun &run) {
     // The slot table has four places: more is a script error, not a write
     // past its end.
     if (!ScriptNumberFits(run, count, kSubTargets)) return;
-    for (int32_t i = 0; i < count; ++i) {
-        const int32_t code = Integer(run);
-        if (ShipOf(o)) dunSetSubTargetSlot(o, code, i);
-    }
+    int32_t chances[kDefenceSlots] = {};
+    for (int32_t i = 0; i < count; ++i) chances[i] = CheckedInteger(run, kChance);
+    if (run.refused || !ShipOf(o)) return;
+    for (int32_t i = 0; i < count; ++i) dunSetSubTargetSlot(o, chances[i], i);
 }
 
 void StSaveGame(ScriptRun &run) {

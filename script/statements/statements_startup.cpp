@@ -136,7 +136,14 @@ void TransTab(ScriptRun &run) {
     GenerateFlareIcons(nullptr, a, b);
 }
 
-void Gamma(ScriptRun &run) { gPlatformState.DisplayGamma = DecodeNumberOperand(run); }
+// The gamma the options page offers (a gamma of 0 or less would leave the
+// palette as it is).
+constexpr ScriptRange kGamma{"gamma", 0.5, 2.0};
+
+void Gamma(ScriptRun &run) {
+    const double gamma = CheckedNumber(run, kGamma);
+    if (!run.refused) gPlatformState.DisplayGamma = float(gamma);
+}
 
 void PanelCol(ScriptRun &run) {
     for (uint8_t &c : gPresentState.gPanelColour) c = uint8_t(ScriptTrunc(DecodeNumberOperand(run)));
@@ -157,13 +164,12 @@ void Console(ScriptRun &) { gCoreState.options.optConsole = gCoreState.options.o
 void RootDir(ScriptRun &run) {
     const char *given = DecodeTextOperand(run);
     char path[kGamePathBytes];
-    if (!ConfineGamePath("ROOTDIR", given, path, sizeof path)) return;
+    if (!ScriptGamePath(run, given, path, sizeof path)) return;
     if (gScriptMissionState.missionShellHooks.setWorkingFolder)
         gScriptMissionState.missionShellHooks.setWorkingFolder(path);
 }
 
 void Folder(ScriptRun &run) {
-    static const char *const kNames[] = {"VIDEODIR", "DIALOGUEDIR", "LOCALDIALOGUEDIR", "SAVESCREENDIR"};
     const uint32_t which = Code(run) - Sc::Videodir;
     char *folder = which == 0   ? gCoreState.files.gFilmFolder
                    : which == 1 ? gCoreState.files.gAudioFolder
@@ -171,7 +177,7 @@ void Folder(ScriptRun &run) {
                                 : gCoreState.files.gScreenshotFolder;
     const char *given = DecodeTextOperand(run);
     char path[kGamePathBytes];
-    if (!ConfineGamePath(kNames[which < 4 ? which : 3], given, path, sizeof path)) return;
+    if (!ScriptGamePath(run, given, path, sizeof path)) return;
     // A closing backslash stays: the speech names of the French and German
     // folders follow the folder's name without one of their own.
     const size_t n = std::strlen(given);
@@ -188,7 +194,7 @@ void PlayAvi(ScriptRun &run) {
     const char *name = DecodeTextOperand(run);
     char film[kGamePathBytes + 32], path[kGamePathBytes];
     std::snprintf(film, sizeof film, "vek\\resource\\video\\%s", name);
-    if (ConfineGamePath("PLAYAVI", film, path, sizeof path))
+    if (ScriptGamePath(run, film, path, sizeof path))
         std::snprintf(gPresentState.gExitFilm, sizeof gPresentState.gExitFilm, "%s", name);
 }
 
@@ -213,7 +219,7 @@ void PlayVideo(ScriptRun &run) {
     // A name whose film would lie outside the game's folder is a film that
     // cannot start.
     char path[kGamePathBytes];
-    const bool inside = ConfineGamePath("PLAYVIDEO", MakeVideoPath(name), path, sizeof path);
+    const bool inside = ScriptGamePath(run, MakeVideoPath(name), path, sizeof path);
     SoundPauseAll();
     if (inside && ::PlayVideo(name)) {
         if (gScriptMissionState.missionShellHooks.filmLeadIn)

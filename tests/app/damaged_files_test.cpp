@@ -1,5 +1,5 @@
-// Sample files damaged three ways (empty, cut in half, every byte flipped)
-// and read through the readers the game reads them with: each reader names
+// Sample files damaged four ways (empty, cut in half, every byte flipped,
+// every seventh byte inverted) and read through the readers the game reads them with: each reader names
 // the file in "debug.txt" when it refuses it, takes it empty or falls back to
 // defaults ("Refused data file NAME: why", "Empty data file NAME: ..."), or
 // ends the game with a report naming it where the game cannot go on without
@@ -78,7 +78,7 @@ enum class Told {
 struct Row {
     const char *path;
     std::function<void(const char *name)> read;
-    Told empty, half, flipped;
+    Told empty, half, flipped, seventh;
     const char *why;  // for the damages taken without a word
     // The good file, for one the sample tree has not (the game writes it).
     std::vector<uint8_t> (*good)() = nullptr;
@@ -152,35 +152,35 @@ const Row kRows[] = {
     // Scripts: an empty one is said to be empty, one that is no text is
     // refused; one cut short is a shorter script, whose last statement, when
     // cut through, is reported where it runs (by the file and line).
-    {"vek/resource/scripts/init/init.scr", RunScript, N, T, N, kShorterScript},
-    {"vek/resource/scripts/init/startup.scr", RunScript, N, T, N, kShorterScript},
-    {"vek/resource/scripts/init/stock.scr", RunScript, N, T, N, kShorterScript},
-    {"vek/resource/scripts/missions/mission01.scr", RunScript, N, T, N, kShorterScript},
-    {"vek/resource/scripts/gui/test0_x.gui", RunScript, N, T, N, kShorterScript},
-    {"vek/resource/scripts/gui/screens.gui", RunScript, N, T, N, kShorterScript},
-    {"vek/resource/scripts/ships/corvette.shp", RunScript, N, T, N, kShorterScript},
-    {"vek/resource/keybind.ini", RunScript, N, T, N, kShorterScript},
-    {"Marrowgleam.ini", RunScript, N, T, N, kShorterScript},
+    {"vek/resource/scripts/init/init.scr", RunScript, N, T, N, N, kShorterScript},
+    {"vek/resource/scripts/init/startup.scr", RunScript, N, T, N, N, kShorterScript},
+    {"vek/resource/scripts/init/stock.scr", RunScript, N, T, N, N, kShorterScript},
+    {"vek/resource/scripts/missions/mission01.scr", RunScript, N, T, N, N, kShorterScript},
+    {"vek/resource/scripts/gui/test0_x.gui", RunScript, N, T, N, N, kShorterScript},
+    {"vek/resource/scripts/gui/screens.gui", RunScript, N, T, N, N, kShorterScript},
+    {"vek/resource/scripts/ships/corvette.shp", RunScript, N, T, N, N, kShorterScript},
+    {"vek/resource/keybind.ini", RunScript, N, T, N, N, kShorterScript},
+    {"Marrowgleam.ini", RunScript, N, T, N, N, kShorterScript},
     // Tables.
-    {"vek/resource/scripts/precedence.csv", [](const char *) { dunLoadPrecedence(); }, N, T, N, kFewerRows},
+    {"vek/resource/scripts/precedence.csv", [](const char *) { dunLoadPrecedence(); }, N, T, N, N, kFewerRows},
     {"vek/resource/text/docs/initTable.txt",
      [](const char *) {
          ResetOptionCaptions();
          frontLoadInitTable();
      },
-     N, T, N, kFewerRows},
-    {"vek/resource/text/ratings.txt", [](const char *) { frontLoadRatings(); }, N, T, N, kFewerRows},
+     N, T, N, N, kFewerRows},
+    {"vek/resource/text/ratings.txt", [](const char *) { frontLoadRatings(); }, N, T, N, N, kFewerRows},
     // Pictures.
-    {"vek/resource/art/tovstd.pcx", Resource(ResPcx2Palette), N, N, N, ""},
-    {"vek/resource/art/loadscrn.pcx", Resource(ResPcx2Raster), N, N, N, ""},
-    {"vek/resource/art/screens/header.pcx", [](const char *n) { pcxFree(pcxLoad(n)); }, N, N, N, ""},
-    {"vek/resource/art/nav0.pcx", Resource(ResPcx2Raster), N, N, N, ""},
-    {"vek/resource/art/tovstd.cm", Resource(ResCm2ColourMap), N, N, T,
+    {"vek/resource/art/tovstd.pcx", Resource(ResPcx2Palette), N, N, N, N, ""},
+    {"vek/resource/art/loadscrn.pcx", Resource(ResPcx2Raster), N, N, N, N, ""},
+    {"vek/resource/art/screens/header.pcx", [](const char *n) { pcxFree(pcxLoad(n)); }, N, N, N, N, ""},
+    {"vek/resource/art/nav0.pcx", Resource(ResPcx2Raster), N, N, N, N, ""},
+    {"vek/resource/art/tovstd.cm", Resource(ResCm2ColourMap), N, N, T, T,
      "a colour map has no header: any 65,536 bytes are a map"},
     // Fonts.
-    {"vek/resource/fonts/rfont.fon", Resource(ResFon2RFont), N, N, N, ""},
-    {"vek/resource/fonts/consfont.fnt", Resource(ResFnt2RFont), N, N, N, ""},
-    {"vek/resource/fonts/vfont.rvf", Resource(ResRvf2VFont), N, N, N, ""},
+    {"vek/resource/fonts/rfont.fon", Resource(ResFon2RFont), N, N, N, N, ""},
+    {"vek/resource/fonts/consfont.fnt", Resource(ResFnt2RFont), N, N, N, N, ""},
+    {"vek/resource/fonts/vfont.rvf", Resource(ResRvf2VFont), N, N, N, N, ""},
     // Sound and films.
     {"vek/resource/sounds/10.wav",
      [](const char *n) {
@@ -191,26 +191,26 @@ const Row kRows[] = {
          WaveFree(format);
          WaveFree(samples);
      },
-     N, N, N, ""},
-    {"vek/resource/video/cmdsit.smk", [](const char *n) { SmackClose(SmackOpenByName(n)); }, N, N, N, ""},
-    {"vek/resource/video/intro.mpg", [](const char *n) { PlayMpegFile(n); }, N, T, N,
+     N, N, N, N, ""},
+    {"vek/resource/video/cmdsit.smk", [](const char *n) { SmackClose(SmackOpenByName(n)); }, N, N, N, N, ""},
+    {"vek/resource/video/intro.mpg", [](const char *n) { PlayMpegFile(n); }, N, T, N, N,
      "an MPEG film holds no table of its frames: cut, it plays as far as it goes"},
     // Shapes, with their smoothing caches and hit boxes.
-    {"vek/resource/shapes/corvette.lwo", LoadShape, N, N, N, ""},
-    {"vek/resource/shapes/corvette.smg", LoadShape, N, N, N, "", MadeCache},
-    {"vek/resource/shapes/corvette_BOX.lwo", LoadShape, N, N, N, ""},
-    {"vek/resource/shapes/beacon.asc", Resource(ResAsc2Brm), N, N, N, ""},
+    {"vek/resource/shapes/corvette.lwo", LoadShape, N, N, N, N, ""},
+    {"vek/resource/shapes/corvette.smg", LoadShape, N, N, N, N, "", MadeCache},
+    {"vek/resource/shapes/corvette_BOX.lwo", LoadShape, N, N, N, N, ""},
+    {"vek/resource/shapes/beacon.asc", Resource(ResAsc2Brm), N, N, N, N, ""},
     // The rendering library's data files, by the game's own hooks.
-    {"vek/resource/art/textures/ships/corvhull.pix", [](const char *n) { Keep(P3DFindMapHook(n)); }, N, N, N, ""},
-    {"vantor/dat/gasshell.dat", [](const char *n) { Keep(LoadDatModel(n, nullptr, nullptr)); }, N, N, N, ""},
-    {"vantor/dat/tovstdbr.pal", [](const char *n) { Keep(P3DFindMapHook(n)); }, N, N, N, ""},
-    {"vek/resource/art/textures/ships/tovstd.tab", [](const char *n) { Keep(P3DFindTableHook(n)); }, N, N, N, ""},
+    {"vek/resource/art/textures/ships/corvhull.pix", [](const char *n) { Keep(P3DFindMapHook(n)); }, N, N, N, N, ""},
+    {"vantor/dat/gasshell.dat", [](const char *n) { Keep(LoadDatModel(n, nullptr, nullptr)); }, N, N, N, N, ""},
+    {"vantor/dat/tovstdbr.pal", [](const char *n) { Keep(P3DFindMapHook(n)); }, N, N, N, N, ""},
+    {"vek/resource/art/textures/ships/tovstd.tab", [](const char *n) { Keep(P3DFindTableHook(n)); }, N, N, N, N, ""},
     {"vantor/dat/ExpUnlitAlpha.raw",
      [](const char *) {
          P3DFreeScene();
          P3DLoadEffectTextures();
      },
-     N, N, T, "an alpha file has no header: any bytes of its length are alpha"},
+     N, N, T, T, "an alpha file has no header: any bytes of its length are alpha"},
     // Texts.
     {"vek/resource/text/debrief/dbf_01_0.txt",
      [](const char *) {
@@ -220,13 +220,13 @@ const Row kRows[] = {
          m.index = 1;
          dunFree(frontLoadDebrief(&m, 0));
      },
-     N, T, T, "a text has nothing to check: cut, it is shorter; flipped, its bytes are letters"},
-    {"vek/resource/text/docs/home.htm", [](const char *) { docLoadPage("home.htm"); }, N, T, T,
-     "a page has nothing to check: cut, it is shorter; flipped, its bytes are words"},
-    {"vek/resource/text/d01/t001.txt", Loose(ResTxt2Txt), N, T, T,
-     "a dialogue text has nothing to check until it is played"},
-    {"vek/resource/text/obj01.txt", Loose(ResTxt2Txt), N, T, T, "a text has nothing to check"},
-    {"vek/resource/text.slb", [](const char *) { slabEntrySize("text", "vek\\resource\\text\\obj01.txt"); }, N, N, N,
+     N, T, N, N, "a text cut between its lines is a shorter text"},
+    {"vek/resource/text/docs/home.htm", [](const char *) { docLoadPage("home.htm"); }, N, T, N, N,
+     "a page cut short is a shorter page"},
+    {"vek/resource/text/d01/t001.txt", Loose(ResTxt2Txt), N, T, N, N,
+     "a dialogue text cut short is found out when it is played"},
+    {"vek/resource/text/obj01.txt", Loose(ResTxt2Txt), N, T, N, N, "a text cut between its lines is a shorter text"},
+    {"vek/resource/text.slb", [](const char *) { slabEntrySize("text", "vek\\resource\\text\\obj01.txt"); }, N, N, N, N,
      ""},
     // The slabs of scripts and shapes, last: the rows above read their files
     // loose, and these put the slabs back.
@@ -235,12 +235,13 @@ const Row kRows[] = {
          uint32_t size = 0;
          slabClose(slabOpen("scripts", "vek\\resource\\scripts\\missions\\mission01.scr", &size));
      },
-     N, N, N, ""},
+     N, N, N, N, ""},
     {"vek/resource/shapes.slb",
-     [](const char *) { slabClose(slabOpen("shapes", "vek\\resource\\shapes\\corvette.lwo", nullptr)); }, N, N, N, ""},
+     [](const char *) { slabClose(slabOpen("shapes", "vek\\resource\\shapes\\corvette.lwo", nullptr)); }, N, N, N, N,
+     ""},
     // The career (a damaged one is set aside).
-    {"vek/slot0.sav", [](const char *) { dunReadCaptainSlot(); }, N, N, N, "", NewCaptainSlot},
-    {"vek/state.inf", [](const char *) { dunReadStateFile(); }, N, N, N, "", NewCareerState},
+    {"vek/slot0.sav", [](const char *) { dunReadCaptainSlot(); }, N, N, N, N, "", NewCaptainSlot},
+    {"vek/state.inf", [](const char *) { dunReadStateFile(); }, N, N, N, N, "", NewCareerState},
 };
 
 // ---- The twelve kinds: every reader the game reads each with -------------------
@@ -411,8 +412,9 @@ TEST_F(DamagedFiles, EachReaderNamesWhatItRefusesOrTakesEmpty) {
         const std::vector<uint8_t> good =
             r.good ? r.good() : std::vector<uint8_t>(sampleBytes.begin(), sampleBytes.end());
         ASSERT_FALSE(good.empty()) << r.path;
-        const Told told[] = {r.empty, r.half, r.flipped};
-        const std::vector<ruvotest::DamagedCopy> damages = ruvotest::DamagedCopies(good);
+        const Told told[] = {r.empty, r.half, r.flipped, r.seventh};
+        std::vector<ruvotest::DamagedCopy> damages = ruvotest::DamagedCopies(good);
+        damages.push_back(ruvotest::SeventhByteInverted(good));
         const std::string name = GameName(r.path);
         for (size_t i = 0; i < damages.size(); ++i) {
             const ruvotest::DamagedCopy &d = damages[i];
@@ -430,7 +432,7 @@ TEST_F(DamagedFiles, EachReaderNamesWhatItRefusesOrTakesEmpty) {
     }
 }
 
-// Each of the twelve kinds damaged three ways and read by every road the
+// Each of the twelve kinds damaged four ways and read by every road the
 // game reads it, twice over (as a second mission or a second visit to a page
 // would): the file is named exactly once, in one line that says what was
 // refused, taken empty or used in part, or by the report that ends the game
@@ -442,7 +444,9 @@ TEST_F(DamagedFiles, EveryKindIsNamedOnceWhateverReadsIt) {
             k.good ? k.good() : std::vector<uint8_t>(sampleBytes.begin(), sampleBytes.end());
         ASSERT_FALSE(good.empty()) << k.path;
         const std::string name = GameName(k.path);
-        for (const ruvotest::DamagedCopy &d : ruvotest::DamagedCopies(good)) {
+        std::vector<ruvotest::DamagedCopy> damages = ruvotest::DamagedCopies(good);
+        damages.push_back(ruvotest::SeventhByteInverted(good));
+        for (const ruvotest::DamagedCopy &d : damages) {
             const Reading got = ReadDamaged(k.path, d.bytes, name, [&] {
                 for (int twice = 0; twice < 2; ++twice)
                     for (const auto &read : k.reads) read(name.c_str());

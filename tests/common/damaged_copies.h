@@ -38,4 +38,12 @@ inline std::vector<DamagedCopy> DamagedCopies(const std::vector<uint8_t> &good) 
             {"flipped", std::move(flipped)}};
 }
 
+// A fourth that leaves most of the file as it was: every seventh byte
+// inverted (bytes 7, 14, 21 and on).
+inline DamagedCopy SeventhByteInverted(const std::vector<uint8_t> &good) {
+    std::vector<uint8_t> bytes = good;
+    for (size_t i = 6; i < bytes.size(); i += 7) bytes[i] ^= 0xFF;
+    return {"every seventh byte inverted", std::move(bytes)};
+}
+
 }  // namespace ruvotest

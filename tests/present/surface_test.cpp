@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "RES/library/libload.h"
 #include "core/core_state.h"
 #include "core/options.h"
 #include "os/files/paths.h"
+#include "present/diaghandler.h"
 #include "present/lwo/lwo.h"
 #include "present/lwo/lwo_state.h"
 #include "present/lwo/shade.h"
@@ -210,6 +212,31 @@ TEST_F(Surfaces, AMissingTextureIsReportedUnlessQuieted) {
     // A name no longer than its extension is not cut before its start.
     EXPECT_EQ(MaterialOf(WithImage("d", "x\\.pix"))->colour_map, nullptr);
     EXPECT_NE(DebugLog().find("Warning - unable to find x\\.pix.pix"), std::string::npos);
+}
+
+// A texture whose file is there but damaged is named once, by its
+// refusal, however many surfaces ask for it: not again as a texture not
+// found.
+TEST_F(Surfaces, ADamagedTextureIsNamedOnceByItsRefusal) {
+    VtDiagHandlerSet(&WindowsDiagHandler);
+    LibraryLoadForgetRefusals();
+    const std::string host = osResolvePath("vek\\resource\\art\\textures\\ships\\dented.pix", true);
+    std::filesystem::create_directories(std::filesystem::path(host).parent_path());
+    if (FILE *f = std::fopen(host.c_str(), "wb")) {
+        std::fputs("no pixel map of the library's", f);
+        std::fclose(f);
+    }
+    osFlushPathCache();
+    std::remove("debug.txt");
+    for (const char *surface : {"a", "b", "c"})
+        EXPECT_EQ(MaterialOf(WithImage(surface, "art\\dented.iff"))->colour_map, nullptr) << surface;
+    const std::string log = DebugLog();
+    size_t named = 0;
+    for (size_t at = log.find("dented.pix"); at != std::string::npos; at = log.find("dented.pix", at + 1)) ++named;
+    EXPECT_EQ(named, 1u) << log;
+    EXPECT_NE(log.find("Refused data file vek\\resource\\art\\textures\\ships\\dented.pix"), std::string::npos) << log;
+    LibraryLoadForgetRefusals();
+    VtDiagHandlerSet(nullptr);
 }
 
 TEST_F(Surfaces, OnTheCardTexturesComeFromTheMirrorFolder) {

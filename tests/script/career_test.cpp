@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -417,6 +419,27 @@ TEST_F(Career, MissionTableRows) {
     EXPECT_EQ(gScriptCareer.missionTable[6].missionNumber, 0) << "rows after the stop row are not read";
     EXPECT_EQ(gScriptCareer.missionTable[6].prerequisite, -1);
     for (int i : {0, 3, 99}) EXPECT_EQ(gScriptCareer.missionTable[i].missionNumber, 0) << i;
+}
+
+// A row with bytes that are no text (the file damaged there) ends the
+// table: the rows before it are taken, and the file is named once.
+TEST_F(Career, AMissionTableDamagedPartWayKeepsTheRowsBeforeIt) {
+    std::remove("debug.txt");
+    const std::string table = std::string(kHeader) + "1,3,One,Un,Eins,,,,,,0,,,\r\n" +
+                              "2,7,Tw\x8Do,Deux,Zwei,,0,0,0,0,0,0,,0,\r\n" +
+                              "3,4,Three,Trois,Drei,,0,0,0,0,0,0,,0,\r\n";
+    WriteBytes("vek/resource/scripts/precedence.csv", table.data(), table.size());
+    ASSERT_TRUE(dunLoadPrecedence());
+    EXPECT_EQ(gScriptCareer.missionTable[1].missionNumber, 3);
+    EXPECT_EQ(gScriptCareer.missionTable[2].missionNumber, 0);
+    EXPECT_EQ(gScriptCareer.missionTable[3].missionNumber, 0);
+    std::stringstream said;
+    said << std::ifstream("debug.txt", std::ios::binary).rdbuf();
+    const std::string log = said.str();
+    EXPECT_NE(log.find("Short data file vek\\resource\\scripts\\precedence.csv: line 3 holds bytes that are no "
+                       "text; the rows before it are used"),
+              std::string::npos)
+        << log;
 }
 
 TEST_F(Career, MissingMissionTable) {

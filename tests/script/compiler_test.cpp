@@ -316,6 +316,49 @@ TEST_F(Compiler, SyntaxErrorsNameFileLineAndSourceLine) {
               "vek\\resource\\scripts\\missions\\err.scr(1) : WAIT \n x");
 }
 
+// A script's words are ASCII; accented letters stand in strings and
+// comments. A file with any other byte is damaged: named with the line of
+// its first such byte.
+TEST_F(Compiler, BytesThatAreNoScriptTextAreFoundByTheirLine) {
+    const struct {
+        std::string text;
+        size_t line;
+    } cases[] = {
+        {"WAIT\nSET X 1\n", 0},
+        {"WIN_BUTT TOP_L B 0 \"|Roster|\xC9quipage|Mannschaft|\" 1 2 3 4\r\n", 0},
+        {"WIN_STRNG TOP_L S 0 \"Zur\xFCck \xE0 la page\" 1 2 3 4\n", 0},
+        {"; Sch\xF6ne Gr\xFC\xDFe\n// \xE9t\xE9\nWAIT ; fin \xE9t\xE9\n", 0},
+        {"/*\nbloc \xE9t\xE9\n*/\nWAIT\n", 0},
+        {"WAIT\t\f\x1A\n", 0},
+        {"WAIT\nSET X\xE9 1\n", 2},
+        {"WAIT\n\nWA\x01T\n", 3},
+        {"\"open string \xE9\nSET \xE9 1\n", 2},
+        {"WAIT\x7F\n", 1},
+        {"WAIT\n; a comment damaged \x8D\n", 2},
+        {std::string("WAIT\0\n", 6), 1},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ScriptForeignByteLine(reinterpret_cast<const uint8_t *>(c.text.data()), c.text.size()), c.line)
+            << c.text;
+}
+
+// A ship class with every seventh byte inverted is refused as a whole and
+// named with its line; the mission that calls its routine fails naming the
+// class file, not only its own line.
+TEST_F(Compiler, ADamagedClassFileIsNamedWhereTheMissionFails) {
+    std::string shp = "; the class\r\nCorvetteClass:\r\nSET Built 1\r\nRETURN\r\n";
+    for (size_t i = 6; i < shp.size(); i += 7) shp[i] = char(~shp[i]);
+    WriteText("vek/resource/scripts/ships/corvette.shp", shp);
+    std::remove("debug.txt");
+    const std::string ending = FatalText([] { Start("#INCLUDE corvette.shp\nCALL CorvetteClass\n"); });
+    const std::string name = "vek\\resource\\scripts\\ships\\corvette.shp";
+    EXPECT_NE(ending.find("Bad LABEL Reference"), std::string::npos) << ending;
+    EXPECT_NE(ending.find(name + " was refused: line 2 holds bytes that are no script's text"), std::string::npos)
+        << ending;
+    EXPECT_NE(DebugLog().find("Refused data file " + name + ": line 2 holds bytes"), std::string::npos) << DebugLog();
+    EXPECT_EQ(Var("Built"), -999);
+}
+
 TEST_F(Compiler, ExtraLoadFollowsTheLoadExtraLabel) {
     Compile("WAIT\n");
     EXPECT_EQ(gScriptMissionState.extraLoad, 0);

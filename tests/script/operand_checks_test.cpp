@@ -89,15 +89,15 @@ protected:
     }
 };
 
-// The numbers a script can write at the edges: as the script's own
-// numbers read them (floats, 2147483647 as 2^31, 1e39 as the float's
-// largest).
+// The numbers a script can write at the edges, judged as the script wrote
+// them (2147483647 is inside a range that ends there, though its float
+// reads 2^31).
 const char *const kEdges[] = {"0", "-1", "2147483647", "-2147483648", "1e30", "-1e30", "1e39"};
 
-double AsRead(const char *word) {
-    float f = 0;
-    ScanScriptNumber(word, &f);
-    return f;
+double AsWritten(const char *word) {
+    double d = 0;
+    ScanScriptNumberExactly(word, &d);
+    return d;
 }
 
 struct Row {
@@ -168,7 +168,27 @@ const Row kRows[] = {
     {"PLAYSOUND Snd % 0 0", -10000, 10000},
     {"PLAYSOUND Snd 0 % 0", -10000, 10000},
     {"PLAYSOUND Snd 0 0 %", 0, 1000000},
+    // The display's gamma, the sky, model axes and schematic colours.
+    {"GAMMA %", 0.5, 2},
+    {"NEBCOL 0 0 %", 0, 255},
+    {"REFLECT Md %", 0, 2},
+    {"2DOBJ Node Plan %", 0, 65535},
+    {"SCHEMATIC % \"vek\\resource\\shapes\\x.lwo\" \"HULL\"", 0, 65535},
+    // Ships: clocks, an engine light's colour, sub-target chances, a
+    // round's lifetime, an order's prerequisite.
+    {"SET_SHIP_CLOCK Ship 1 %", 0, 65535},
+    {"ENGINELIGHT Ship 0 0 0 10 % 10", 0, 255},
+    {"LDA Ship 2 50 %", 0, 255},
+    {"WEAPON_BEAM Ship 1 1 1 1 %", 0, 65535},
+    {"ORDER 2 % Ship \"FixedAttack\" 0 0 70 80 0", 0, 7},
+    // A group looked for, the debris colour, an objective's time and a
+    // prompt's command.
+    {"GET_LEADER % Rock", -32768, 32767},
+    {"DINK 1 1 %", 0, 255},
+    {"TIME_OBJV 1 %", 0, 21474836},
+    {"PROMPT ON 1 %", 0, 65535},
     // Key and joystick bindings.
+    {"BINDKEY 16 %", 0, 65535},
     {"BINDKEY % 20", 0, kBindKeys - 1},
     {"BINDKEY 16 20 %", 0, kBindModifiers - 1},
     {"BINDKEYTHR % 30", 0, kBindKeys - 1},
@@ -194,24 +214,24 @@ TEST_F(OperandChecks, ANumberAStatementCannotUseIsSaidAndTheMissionGoesOn) {
             const std::string line = Fill(row.line, edge);
             const std::string log = Run(line);
             EXPECT_EQ(Var("After"), 1) << line << "\n" << log;
-            const double v = AsRead(edge);
+            const double v = AsWritten(edge);
             const bool usable = v >= row.low && v <= row.high;
             const std::string place = "test.scr(" + std::to_string(kPreludeLines + 1) + ") : " + WordOf(row.line) + " ";
             EXPECT_EQ(log.find(place) != std::string::npos, !usable) << line << "\n" << log;
         }
 }
 
-// The numbers: a raster cut at the far edge of the int, and one so
-// wide that its end passes it; the text names the place and the number.
+// A raster cut at the far edge of the int, and one so wide that its end
+// passes it; the text names the place and the number as written.
 TEST_F(OperandChecks, GrabrastPastTheIntIsNamedAndCutsNothing) {
     std::string log = Run("GRABRAST Grab Pic 2147483647 0 10 10");
-    EXPECT_NE(log.find("test.scr(14) : GRABRAST x 2147483648 cannot be used (-65535 to 65535): the statement is "
+    EXPECT_NE(log.find("test.scr(14) : GRABRAST x 2147483647 cannot be used (-65535 to 65535): the statement is "
                        "skipped"),
               std::string::npos)
         << log;
     EXPECT_EQ(GetScriptSymbolValue("Grab"), nullptr);
     log = Run("GRABRAST Grab Pic 2147483000 0 1000 10");
-    EXPECT_NE(log.find("GRABRAST x 2147483008 cannot be used"), std::string::npos) << log;
+    EXPECT_NE(log.find("GRABRAST x 2147483000 cannot be used"), std::string::npos) << log;
     // A rectangle half off the picture is cut, its outside left 0.
     Run("GRABRAST Grab Pic 60 40 8 8 OFF");
     const auto *raster =
@@ -221,6 +241,35 @@ TEST_F(OperandChecks, GrabrastPastTheIntIsNamedAndCutsNothing) {
     EXPECT_EQ(raster->pixels[0], 100);
     EXPECT_EQ(raster->pixels[7 * 8 + 7], 0);
     EXPECT_EQ(Var("After"), 1);
+}
+
+// A refused number is quoted as the script wrote it: a literal's own word
+// (not its float), a variable by its name and value; a number the
+// statement worked out by its value.
+TEST_F(OperandChecks, ARefusedNumberIsQuotedAsWritten) {
+    const struct {
+        const char *line, *said;
+    } cases[] = {
+        {"STARFIELD 1e39 ON", "STARFIELD star count 1e39 cannot be used"},
+        {"STARFIELD 2147483647 ON", "STARFIELD star count 2147483647 cannot be used"},
+        {"COLOUR Part 65536.5", "COLOUR colour 65536.5 cannot be used"},
+        {"RANK Ship -0032769", "RANK rank -0032769 cannot be used"},
+        {"GAMMA 2.5", "GAMMA gamma 2.5 cannot be used (0.5 to 2)"},
+        {"SET V 70000\nCOLOUR Part V", "COLOUR colour V (70000) cannot be used"},
+        {"DINK 200 200", "DINK debris count 40000 cannot be used"},
+    };
+    for (const auto &c : cases) {
+        const std::string log = Run(c.line);
+        EXPECT_NE(log.find(c.said), std::string::npos) << c.line << "\n" << log;
+        EXPECT_EQ(Var("After"), 1) << c.line;
+    }
+    // Written (or held) inside its range, a number the floats cannot hold
+    // is taken.
+    for (const char *line : {"ADDMOTOR Box Part 2147483647", "SET V 2147483647\nADDMOTOR Box Part V"}) {
+        const std::string log = Run(line);
+        EXPECT_EQ(log.find("ADDMOTOR"), std::string::npos) << log;
+        EXPECT_EQ(ScriptSymbolObject(FindScriptSymbol("Box"))->avatar->motor, 2147483647) << line;
+    }
 }
 
 // A counter run down past the least integer comes round, as a 32-bit

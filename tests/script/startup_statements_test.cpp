@@ -426,11 +426,17 @@ TEST_F(StartupStatements, PathsStayInsideTheGame) {
         {"#INCLUDE ..\\evil.scr", "#INCLUDE refused the path \"..\\evil.scr\""},
         {"CONVERT2PTS \"..\\in.lwo\" \"pts.txt\"", "CONVERT2PTS refused the path \"..\\in.lwo\""},
     };
-    for (const auto &c : cases) Start(c.script + "\n");
+    // Each refusal names the script's file and line, in the log and on
+    // stderr.
+    testing::internal::CaptureStderr();
+    for (const auto &c : cases) Start("SET Before 1\n" + c.script + "\n");
+    const std::string err = testing::internal::GetCapturedStderr();
     std::stringstream log;
     log << std::ifstream("debug.txt", std::ios::binary).rdbuf();
-    for (const auto &c : cases)
-        EXPECT_NE(log.str().find(c.refused), std::string::npos) << c.script << "\n" << log.str();
+    for (const auto &c : cases) {
+        EXPECT_NE(log.str().find("test.scr(2) : " + c.refused), std::string::npos) << c.script << "\n" << log.str();
+        EXPECT_NE(err.find("test.scr(2) : " + c.refused), std::string::npos) << c.script << "\n" << err;
+    }
     EXPECT_FALSE(std::filesystem::exists(outside + "/out.pcx"));
     EXPECT_FALSE(std::filesystem::exists(absolute));
     EXPECT_EQ(Handle("T1"), nullptr);

@@ -197,6 +197,51 @@ TEST_F(WindowStatementTest, MissingPicturesAndFontsDrawNothing) {
               std::string::npos);
 }
 
+// A window's place and sides are 16-bit, its colour a 16-bit pixel: a
+// statement given one past them makes no window and is said at its place;
+// the script goes on.
+TEST_F(WindowStatementTest, APlaceOrColourPastSixteenBitsMakesNoWindow) {
+    ResourceHandle text{};
+    Resource("Txt", &text);
+    const char *const lines[] = {
+        "WIN_BOX TOP_L @ 0 % 0 1 1",
+        "WIN_BOX TOP_L @ 0 0 0 1 1 %",
+        "WIN_RECT TOP_L @ 0 0 % 1 1",
+        "WIN_3D TOP_L @ 0 Cam 0 0 % 1",
+        "WIN_3D_WIRE TOP_L @ 0 Cam 0 0 1 %",
+        "WIN_RAST TOP_L @ 0 Back % 0",
+        "WIN_OVERLAY TOP_L @ 0 Back 0 0 %",
+        "WIN_SWITCH TOP_L @ 0 Back Back 0 %",
+        "WIN_STRNG TOP_L @ 0 \"t\" % 0 1 1",
+        "WIN_TEXT TOP_L @ 0 Txt 0 0 1 %",
+        "WIN_BUTT TOP_L @ 0 \"t\" 0 % 1 1",
+        "WIN_INVIS TOP_L @ 0 % 0 1 1",
+        "WIN_METER BAR_VERT TOP_L @ 0 0 0 % 1",
+        "WIN_SYSTEM TOP_L @ 0 Box \"REACTOR\" 0 %",
+        "WIN_LOGGER TOP_L @ 0 % 0 1 1",
+        "WIN_PROFILE TOP_L @ 0 0 0 1 %",
+        "WIN_CARD TOP_L @ 0 0 % 1 1",
+        "WIN_DIALOG TOP_L @ 0 Txt 0 0 % 80",
+        "WIN_MAIN @ %",
+        "WIN_CLONE \"Test\" @ Src %",
+    };
+    Start("SCREEN_BEGIN \"Test\"\nWIN_RECT TOP_L Src 0 1 1 1 1\n");
+    int n = 0;
+    for (const char *line : lines)
+        for (const char *number : {"40", "70000", "-40000"}) {
+            std::string text = line, name = "W" + std::to_string(n++);
+            text.replace(text.find('@'), 1, name);
+            text.replace(text.find('%'), 1, number);
+            std::remove("debug.txt");
+            Start("SET After 0\n" + text + "\nSET After 1\n");
+            const std::string log = ReadText("debug.txt"), word = text.substr(0, text.find(' '));
+            const bool usable = std::string(number) == "40";
+            EXPECT_EQ(log.find("test.scr(2) : " + word + " ") != std::string::npos, !usable) << text << "\n" << log;
+            EXPECT_EQ(Win(name.c_str()) != nullptr, usable) << text;
+            EXPECT_EQ(Var("After"), 1) << text;
+        }
+}
+
 TEST_F(WindowStatementTest, BadAnchorsAndStylesEndTheProgram) {
     for (const char *text :
          {"WIN_RECT BAR_VERT A 0 1 2 3 4\n", "WIN_METER TOP_L TOP_L A 0 1 2 3 4\n", "WIN_RECT 5 A 0 1 2 3 4\n"})

@@ -164,7 +164,11 @@ void dunParseBodies(const char *text, size_t size, const char *name) {
     if (!name) name = kBodiesFile;
     gWorldUniverseState.dunBodies.clear();
     gWorldUniverseState.gBodyNames.clear();
-    FieldReader reader{text, text + size};
+    // A line damaged (bytes that are no text) ends the table: the rows
+    // before it are taken.
+    size_t damagedAt = size;
+    const size_t damaged = GameTextFaultLine(reinterpret_cast<const uint8_t *>(text), size, &damagedAt);
+    FieldReader reader{text, text + damagedAt};
     char field[kFieldChars + 1];
     bool ended = false;
     for (int i = 0; i < kColumns && !ended; ++i) reader.Next(field, &ended);
@@ -192,6 +196,11 @@ void dunParseBodies(const char *text, size_t size, const char *name) {
     char what[200];
     if (size == 0) {
         EmptyGameFile(name, "no bodies: no star system has planets, moons or Lagrange points");
+    } else if (damaged) {
+        std::snprintf(what, sizeof what, "line %zu holds bytes that are no text%s", damaged,
+                      rows.empty() ? "" : "; the rows before it are used");
+        if (rows.empty()) RefuseGameFile(name, what);
+        else ShortGameFile(name, what);
     } else if (rows.empty()) {
         RefuseGameFile(name, "there is no whole row of bodies in it");
     } else if (cutRowLine || reader.cutFields) {
