@@ -41,6 +41,10 @@ std::vector<uint8_t> ReadEntry(FILE *f, uint32_t size, const char *name) {
     if (bytes.empty()) {
         gScriptCompilerState.scriptLastFileRead = ScriptFileRead::Empty;
         if (!ScriptFailuresGuarded()) EmptyGameFile(name, "nothing in it runs");
+        // A routine the script should have held is missing: the error that
+        // follows names the empty file, as it names a refused one.
+        gScriptCompilerState.damagedScripts.push_back(
+            {gScriptCompilerState.scriptTokenTop + 1, std::string(name) + " is empty: nothing in it runs"});
     } else if (const size_t line = ScriptForeignByteLine(bytes.data(), bytes.size())) {
         gScriptCompilerState.scriptLastFileRead = ScriptFileRead::NotText;
         char why[96];

@@ -343,20 +343,28 @@ TEST_F(Compiler, BytesThatAreNoScriptTextAreFoundByTheirLine) {
 }
 
 // A ship class with every seventh byte inverted is refused as a whole and
-// named with its line; the mission that calls its routine fails naming the
-// class file, not only its own line.
+// named with its line, and an empty one is named too: the mission that calls
+// its routine fails naming the class file, not only its own line.
 TEST_F(Compiler, ADamagedClassFileIsNamedWhereTheMissionFails) {
-    std::string shp = "; the class\r\nCorvetteClass:\r\nSET Built 1\r\nRETURN\r\n";
-    for (size_t i = 6; i < shp.size(); i += 7) shp[i] = char(~shp[i]);
-    WriteText("vek/resource/scripts/ships/corvette.shp", shp);
-    std::remove("debug.txt");
-    const std::string ending = FatalText([] { Start("#INCLUDE corvette.shp\nCALL CorvetteClass\n"); });
     const std::string name = "vek\\resource\\scripts\\ships\\corvette.shp";
-    EXPECT_NE(ending.find("Bad LABEL Reference"), std::string::npos) << ending;
-    EXPECT_NE(ending.find(name + " was refused: line 2 holds bytes that are no script's text"), std::string::npos)
-        << ending;
-    EXPECT_NE(DebugLog().find("Refused data file " + name + ": line 2 holds bytes"), std::string::npos) << DebugLog();
-    EXPECT_EQ(Var("Built"), -999);
+    std::string inverted = "; the class\r\nCorvetteClass:\r\nSET Built 1\r\nRETURN\r\n";
+    for (size_t i = 6; i < inverted.size(); i += 7) inverted[i] = char(~inverted[i]);
+    const struct {
+        std::string file, note, log;
+    } cases[] = {
+        {inverted, " was refused: line 2 holds bytes that are no script's text",
+         "Refused data file " + name + ": line 2"},
+        {"", " is empty: nothing in it runs", name},
+    };
+    for (const auto &c : cases) {
+        WriteText("vek/resource/scripts/ships/corvette.shp", c.file);
+        std::remove("debug.txt");
+        const std::string ending = FatalText([] { Start("#INCLUDE corvette.shp\nCALL CorvetteClass\n"); });
+        EXPECT_NE(ending.find("Bad LABEL Reference"), std::string::npos) << ending;
+        EXPECT_NE(ending.find(name + c.note), std::string::npos) << ending;
+        EXPECT_NE(DebugLog().find(c.log), std::string::npos) << DebugLog();
+        EXPECT_EQ(Var("Built"), -999);
+    }
 }
 
 TEST_F(Compiler, ExtraLoadFollowsTheLoadExtraLabel) {
