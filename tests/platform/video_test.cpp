@@ -151,6 +151,8 @@ TEST_F(Video, NoFilmStartsWhileTheGameIsEnding) {
     EXPECT_FALSE(PlayVideo("whole.smk"));
     EXPECT_EQ(VideoState().fullScreen, nullptr);
     osFlushMessages();
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
     EXPECT_TRUE(PlayVideo("whole.smk"));
     VideoStop();
 }

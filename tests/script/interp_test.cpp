@@ -221,6 +221,9 @@ protected:
         gScriptInterpState.scriptStatements[kCostly] = saved;
         SetFrameCounter(nullptr, 0);
         onRun = nullptr;
+        // The programs a later test starts end on SIGTERM as they should.
+        std::signal(SIGTERM, SIG_DFL);
+        std::signal(SIGINT, SIG_DFL);
         Interp::TearDown();
     }
 };
