@@ -42,10 +42,13 @@ struct AiState {
     // The cockpit's contact filter: 0, 1, 2 or 7, the class the list shows.
     int32_t dunContactFilter = 0;
     // Which flag mask filters the ships (an index 0..5 of the mask table;
-    // any other value filters nothing), the sort (1 distance, 2 strength),
-    // the refresh interval in centiseconds and the clock of the next
-    // refresh; the refreshed-this-frame flag (255); the auto-select flag.
+    // any other value filters nothing), the refresh interval in centiseconds
+    // and the clock of the next refresh; the refreshed-this-frame flag
+    // (255); the auto-select flag.
     uint32_t dunContactFilterIndex = 0;
+    // The list's order, which the cockpit's stations choose as the player
+    // sits down: 1 by distance (command and navigation), 2 by strength
+    // (weapons); the contact panels name it.
     uint16_t dunContactSortMode = 1;
     int32_t dunContactInterval = 50;
     uint32_t dunNextContactRefresh = 0;

@@ -118,6 +118,7 @@ void BM_BrainTick90Ships(benchmark::State &state) {
     state.counters["ratio"] = Ratio(brainTime, runnerTime);
     state.counters["brain_us"] = benchmark::Counter(brainTime * 1e6 / double(state.iterations()));
     state.counters["runner_us"] = benchmark::Counter(runnerTime * 1e6 / double(state.iterations()));
+    state.SetLabel("floor: the same ships' state runner alone, the same frames");
 }
 BENCHMARK(BM_BrainTick90Ships)->Unit(benchmark::kMillisecond);
 
@@ -166,6 +167,7 @@ void BM_ArcTest240Weapons50Targets(benchmark::State &state) {
     state.counters["ratio"] = Ratio(arcTime, dotTime);
     state.counters["arc_us"] = benchmark::Counter(arcTime * 1e6 / double(state.iterations()));
     state.counters["dot_us"] = benchmark::Counter(dotTime * 1e6 / double(state.iterations()));
+    state.SetLabel("floor: a dot product of each mount's axis and each of the same targets");
 }
 BENCHMARK(BM_ArcTest240Weapons50Targets);
 

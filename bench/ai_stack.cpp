@@ -1,8 +1,9 @@
 // One frame of AI for a full ShipInfo pool (90 ships): each ship's state
 // stack runs a state that pushes a sub-state steering it to a point with the
-// stopping steering, which yields; against normalising as many vectors in a
-// bare loop, in the same run. The "ratio" counter is the AI frame's time
-// over the loop's.
+// stopping steering, which yields; against the floor, measured in the same
+// run: the same ships steered to the same points by the same call, without
+// the stack. The "ratio" counter is the AI frame's time over the floor's:
+// what the stack adds to the steering.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -35,6 +36,11 @@ StateCommand *Steer(StateCommand *c, SceneItem *ship, int16_t, float, int32_t *,
                     uint32_t p3) {
     const Vec3 point = {float(int32_t(p1)), float(int32_t(p2)), float(int32_t(p3))};
     return dunai_Yield(c, 1, dunai_SteerToStopAt(ship, point, nullptr, 9000.0f));
+}
+
+// Ship i's point, as its order's state gives it to the steering state.
+Vec3 PointOf(int i) {
+    return {float(int32_t(uint32_t(i * 5000))), float(int32_t(200000u)), float(int32_t(uint32_t(-i * 3000)))};
 }
 
 std::vector<SceneItem *> BuildShips() {
@@ -71,8 +77,8 @@ std::vector<SceneItem *> BuildShips() {
 
 void BM_AiFrame90Ships(benchmark::State &state) {
     const std::vector<SceneItem *> ships = BuildShips();
-    std::vector<Vec3> vectors(kShips);
-    for (int i = 0; i < kShips; ++i) vectors[i] = {float(i) + 1.0f, float(i % 13) - 6.0f, 1000.0f - float(i)};
+    std::vector<Vec3> points(kShips);
+    for (int i = 0; i < kShips; ++i) points[i] = PointOf(i);
     double aiTime = 0, refTime = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
@@ -81,10 +87,10 @@ void BM_AiFrame90Ships(benchmark::State &state) {
             benchmark::DoNotOptimize(dunai_RunStateStack(ship, ship->sim->shipInfo));
         }
         auto t1 = Clock::now();
-        for (Vec3 &v : vectors) {
-            Vec3 u = v;
-            benchmark::DoNotOptimize(VecNormalise(u));
-            benchmark::DoNotOptimize(u);
+        for (int i = 0; i < kShips; ++i) {
+            SceneItem *ship = ships[i];
+            ship->sim->flags &= ~SimFlag::TurnedThisFrame;
+            benchmark::DoNotOptimize(dunai_SteerToStopAt(ship, points[i], nullptr, 9000.0f));
         }
         auto t2 = Clock::now();
         aiTime += Seconds(t0, t1);
@@ -92,7 +98,8 @@ void BM_AiFrame90Ships(benchmark::State &state) {
     }
     state.counters["ratio"] = Ratio(aiTime, refTime);
     state.counters["ai_ns"] = benchmark::Counter(aiTime * 1e9 / double(state.iterations()));
-    state.counters["ref_ns"] = benchmark::Counter(refTime * 1e9 / double(state.iterations()));
+    state.counters["steer_ns"] = benchmark::Counter(refTime * 1e9 / double(state.iterations()));
+    state.SetLabel("floor: the same ships steered to the same points by the same call, without the stack");
 }
 BENCHMARK(BM_AiFrame90Ships);
 

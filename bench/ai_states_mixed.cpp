@@ -132,6 +132,7 @@ void BM_AiFrame60MixedStates(benchmark::State &state) {
     state.counters["ratio"] = Ratio(mixedTime, idleTime);
     state.counters["mixed_ns"] = benchmark::Counter(mixedTime * 1e9 / double(state.iterations()));
     state.counters["null_ns"] = benchmark::Counter(idleTime * 1e9 / double(state.iterations()));
+    state.SetLabel("floor: the same ships' stacks with the Null state");
 }
 BENCHMARK(BM_AiFrame60MixedStates);
 

@@ -158,6 +158,7 @@ void BM_Battle40Ships200Rounds20Missiles(benchmark::State &state) {
     state.counters["ratio"] = Ratio(armedTime, bareTime);
     state.counters["armed_ms"] = benchmark::Counter(armedTime * 1e3 / double(state.iterations()));
     state.counters["bare_ms"] = benchmark::Counter(bareTime * 1e3 / double(state.iterations()));
+    state.SetLabel("floor: the same step of the same ships under the same orders, without weapons");
 }
 BENCHMARK(BM_Battle40Ships200Rounds20Missiles)->Unit(benchmark::kMillisecond);
 

@@ -117,6 +117,7 @@ void BM_CollisionGrowth(benchmark::State &state) {
     state.counters["phase_200_us"] = best[0] * 1e6;
     state.counters["phase_400_us"] = best[1] * 1e6;
     state.counters["growth"] = growth;
+    state.SetLabel("a regression guard (the phase's growth from 200 to 400 objects), not a ratio to a floor");
 }
 BENCHMARK(BM_CollisionGrowth)->Iterations(1);
 

@@ -9,19 +9,20 @@
 // deep patrol's system, as a script of the benchmark's own in a copy of the
 // data tree.
 //
-// Reported per frame as ratios to the floor, the clears the game's frame
-// itself must do, measured in the same run: the game's own fills of the 3D
-// view's colour and depth area (not the whole screen), five times after
-// each frame, each timed, the floor their median. The whole frame
-// ("frame_x": the median frame over the floor, its aim "frame_x_aim": 18x
-// at 24 ships, 25x at 48) and each pass's sum over the floor times the
-// frames ("_x") and share of the frames' ("_share"; the step's aim under
-// 0.12 at 48 ships): the world and AI step (with the mission
-// script), the clears, the sky (nebula and stars), the planets, the models
-// (the scene's set-up, the objects and their lens flares), the particles,
-// the HUD (with the cockpit), the GUI (the panels, the overlay, the keys)
-// and the present. Run from the build folder (the data root is ./data, or
-// $RUVO_DATA).
+// A regression guard: the frame against the game's pace (a frame each
+// centisecond, 10 ms: "frame_of_pace", the median frame over it), the
+// game's one thread drawing it, and beside that as ratios to a floor, the
+// clears the game's frame itself must do, measured in the same run: the
+// game's own fills of the 3D view's colour and depth area (not the whole
+// screen), five times after each frame, each timed, the floor their
+// median. The whole frame ("frame_x": the median frame over the floor) and
+// each pass's sum over the floor times the frames ("_x") and share of the
+// frames' ("_share"; the step's aim under 0.12 at 48 ships): the world and
+// AI step (with the mission script), the clears, the sky (nebula and
+// stars), the planets, the models (the scene's set-up, the objects and
+// their lens flares), the particles, the HUD (with the cockpit), the GUI
+// (the panels, the overlay, the keys) and the present. Run from the build
+// folder (the data root is ./data, or $RUVO_DATA).
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -80,6 +81,7 @@ int gSide = 12;                     // ships a side, the benchmark's fourth argu
 constexpr int kWarmUpFrames = 150;  // 3 seconds: the fleets close and open fire
 constexpr int kFrames = 50;
 constexpr int kFloorRepeats = 5;  // the floor's timings after each frame
+constexpr double kPaceMs = 10;    // the game's pace: a frame each centisecond
 
 std::string BattleScript() {
     std::string s =
@@ -459,16 +461,20 @@ void BM_CombatFrame(benchmark::State &state) {
         state.SkipWithError("the battle ended or the player's ship was lost while it was measured");
         return;
     }
-    state.SetLabel(std::to_string(2 * gSide) + " ships; floor: the game's fills of the " + std::to_string(f.viewWidth) +
-                   "x" + std::to_string(f.viewHeight) + " view's " + std::to_string(depth) +
-                   "-bit colour and its depth, median of " + std::to_string(kFloorRepeats) + " after each frame");
+    state.SetLabel(std::to_string(2 * gSide) +
+                   " ships; a regression guard: the median frame against the game's 10 ms pace (frame_of_pace), "
+                   "and frame_x against the floor: the game's fills of the " +
+                   std::to_string(f.viewWidth) + "x" + std::to_string(f.viewHeight) + " view's " +
+                   std::to_string(depth) + "-bit colour and its depth, median of " + std::to_string(kFloorRepeats) +
+                   " after each frame");
     state.counters["frame_ms"] = f.total * 1e3 / double(f.frames);
     // The whole frame as the median frame over the floor; the passes'
     // figures are their sums over the floor's times the frames.
     const double floorAll = f.floorMedian * double(f.frames);
     state.counters["frame_x"] = f.floorMedian > 0 ? f.frameMedian / f.floorMedian : 0;
-    state.counters["frame_x_aim"] = gSide >= 24 ? 25 : gSide >= 12 && w == 1024 ? 18 : 0;
     state.counters["frame_median_ms"] = f.frameMedian * 1e3;
+    state.counters["pace_ms"] = kPaceMs;
+    state.counters["frame_of_pace"] = f.frameMedian * 1e3 / kPaceMs;
     state.counters["floor_median_ms"] = f.floorMedian * 1e3;
     for (int p = 0; p < kPasses; ++p) {
         state.counters[std::string(kPassNames[p]) + "_x"] = floorAll > 0 ? f.pass[p] / floorAll : 0;

@@ -91,6 +91,7 @@ void BM_RefreshContacts400Objects(benchmark::State &state) {
     state.counters["contacts"] = double(gAiState.dunContactTotal);
     state.counters["refresh_us"] = benchmark::Counter(refreshTime * 1e6 / double(state.iterations()) / kRounds);
     state.counters["loop_us"] = benchmark::Counter(loopTime * 1e6 / double(state.iterations()) / kRounds);
+    state.SetLabel("floor: the distances of the same objects from the controlled ship");
 }
 BENCHMARK(BM_RefreshContacts400Objects);
 

@@ -58,6 +58,7 @@ void BM_Fopen_Baseline(benchmark::State &state) {
         benchmark::DoNotOptimize(f);
         if (f) std::fclose(f);
     }
+    state.SetLabel("the open benches' floor: fopen of the same file's exact host path");
 }
 BENCHMARK(BM_Fopen_Baseline);
 
@@ -86,6 +87,7 @@ void OpenGameFileBench(benchmark::State &state, bool cold) {
     }
     double per = std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / (double)state.iterations();
     state.counters["x_fopen"] = per / base;
+    state.SetLabel("floor: fopen of the same file's exact host path");
 }
 
 void BM_OpenGameFile_Cold(benchmark::State &state) { OpenGameFileBench(state, true); }
@@ -104,6 +106,7 @@ void BM_EmptyGameFrame(benchmark::State &state) {
         benchmark::DoNotOptimize(gameFrame());
     }
     state.counters["frames_per_s"] = benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
+    state.SetLabel("a regression guard (frames a second), not a ratio to a floor");
     ResetGameState();
 }
 BENCHMARK(BM_EmptyGameFrame);

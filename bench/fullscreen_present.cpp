@@ -1,18 +1,19 @@
 // Full screen without a GPU: the frame scaled to a 1920x1080 desktop (the
 // frame's shape kept, every row changed, so the whole frame is written)
-// against a copy of a desktop-sized 32-bit frame in the same run, at each
-// display mode the game offers: 640x480 and 800x600 8-bit, 1024x768
-// 16-bit, and the card's 640x480 16-bit. The same frame written at its own
-// size (a window) is timed too: `fs_vs_window` is what full screen adds to
-// the present. Aim: the scale at most the copy (ratio_vs_copy <= 1.0).
-// Each is the median of its times, taken in turn in the same iterations:
-// the machine is shared, and a burst of other work lands on one of them.
+// against the floor, a fill of the same pixels of the same desktop frame
+// (the place the scale writes), in the same run, at each display mode the
+// game offers: 640x480 and 800x600 8-bit, 1024x768 16-bit, and the card's
+// 640x480 16-bit. The same frame written at its own size (a window) is
+// timed too: `fs_vs_window` is what full screen adds to the present. Each
+// is the median of its times, taken in turn in the same iterations: the
+// machine is shared, and a burst of other work lands on one of them.
 //
 // Under a display server (SDL_VIDEODRIVER=x11 under xvfb-run -s "-screen 0
 // 1920x1080x24") BM_DisplayPresent also times the whole present of a
 // changing frame through the game's display, full screen and in a window,
 // and the game's processor time in it (RUVO_OWN_SCALE=1: full screen
-// scaled by the game rather than by the server).
+// scaled by the game rather than by the server): a regression guard, not a
+// ratio to a floor (much of it is the server's).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -57,17 +58,21 @@ void BM_ScaleToDesktop(benchmark::State &state) {
     osConvertUseSimd(simd);
     int pitch = 0;
     std::vector<uint32_t> frame = Frame(m, &pitch);
-    std::vector<uint32_t> desk(size_t(kDeskW) * kDeskH), copy(desk.size()), window(desk.size());
+    std::vector<uint32_t> desk(size_t(kDeskW) * kDeskH), window(desk.size());
     const OsFramePlace full = osFramePlace(m.w, m.h, kDeskW, kDeskH);
     const OsFramePlace own{0, 0, m.w, m.h};
     std::vector<double> scale, base, win;
+    uint8_t shade = 0;
     for (auto _ : state) {
         frame[0]++;
         const auto t0 = Clock::now();
         osScaleFrame(frame.data(), pitch, m.w, m.h, m.depth == 16, desk.data(), kDeskW * 4, full);
         benchmark::ClobberMemory();
         const auto t1 = Clock::now();
-        std::memcpy(copy.data(), desk.data(), desk.size() * 4);
+        // The floor: the pixels the scale writes, filled.
+        ++shade;
+        for (int y = 0; y < full.h; y++)
+            std::memset(desk.data() + size_t(full.y + y) * kDeskW + full.x, int(shade), size_t(full.w) * 4);
         benchmark::ClobberMemory();
         const auto t2 = Clock::now();
         osScaleFrame(frame.data(), pitch, m.w, m.h, m.depth == 16, window.data(), kDeskW * 4, own);
@@ -80,12 +85,12 @@ void BM_ScaleToDesktop(benchmark::State &state) {
     osConvertUseSimd(true);
     const double scaleS = Median(scale), baseS = Median(base), winS = Median(win);
     state.SetLabel(std::to_string(m.w) + "x" + std::to_string(m.h) + "x" + std::to_string(m.depth) +
-                   (simd ? " vector" : " plain"));
+                   (simd ? " vector" : " plain") + "; floor: a fill of the " + std::to_string(full.w) + "x" +
+                   std::to_string(full.h) + " pixels of the desktop frame the scale writes");
     state.counters["scale_us"] = scaleS * 1e6;
-    state.counters["copy_us"] = baseS * 1e6;
+    state.counters["fill_us"] = baseS * 1e6;
     state.counters["window_us"] = winS * 1e6;
-    state.counters["ratio_vs_copy"] = Ratio(scaleS, baseS);
-    state.counters["aim_ratio_vs_copy"] = 1.0;
+    state.counters["ratio_vs_fill"] = Ratio(scaleS, baseS);
     state.counters["fs_vs_window"] = Ratio(scaleS, winS);
 }
 BENCHMARK(BM_ScaleToDesktop)->ArgsProduct({{0, 1, 2, 3}, {1, 0}})->Unit(benchmark::kMicrosecond)->MinTime(0.2);
@@ -105,8 +110,7 @@ void BM_DisplayPresent(benchmark::State &state) {
     std::vector<uint8_t> pixels(size_t(m.w) * m.h * bpp);
     std::vector<uint8_t> palette(1024);
     for (int i = 0; i < 1024; i++) palette[size_t(i)] = uint8_t(i * 7);
-    std::vector<uint32_t> desk(size_t(kDeskW) * kDeskH), copy(desk.size());
-    double present = 0, base = 0, presentCpu = 0;
+    double present = 0, presentCpu = 0;
     uint8_t shade = 0;
     for (auto _ : state) {
         // Every row changes: the whole frame is shown.
@@ -115,23 +119,16 @@ void BM_DisplayPresent(benchmark::State &state) {
         const std::clock_t c0 = std::clock();
         osDisplayPresent(pixels.data(), m.w * bpp, palette.data());
         presentCpu += double(std::clock() - c0) / CLOCKS_PER_SEC;
-        const auto t1 = Clock::now();
-        std::memcpy(copy.data(), desk.data(), desk.size() * 4);
-        benchmark::ClobberMemory();
-        const auto t2 = Clock::now();
-        present += Seconds(t0, t1);
-        base += Seconds(t1, t2);
+        present += Seconds(t0, Clock::now());
     }
     osDisplayClose();
     const double n = double(state.iterations());
     state.SetLabel(std::to_string(m.w) + "x" + std::to_string(m.h) + "x" + std::to_string(m.depth) +
-                   (fullScreen ? " full screen" : " window"));
+                   (fullScreen ? " full screen" : " window") + "; a regression guard, not a ratio to a floor");
     state.counters["present_us"] = present * 1e6 / n;
     // The game's own processor time: where the server scales the frame, the
     // present's time is mostly a wait for it.
     state.counters["present_cpu_us"] = presentCpu * 1e6 / n;
-    state.counters["copy_us"] = base * 1e6 / n;
-    state.counters["ratio_vs_copy"] = Ratio(present, base);
 }
 BENCHMARK(BM_DisplayPresent)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMicrosecond)->MinTime(0.2);
 

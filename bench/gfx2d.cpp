@@ -1,8 +1,9 @@
-// 2D drawing hot paths against memcpy of the same bytes, measured side by
-// side in the same iterations: the full-screen opaque blit, the present
-// conversion (8-bit through the palette, RGB565), and line and sprite
-// throughput. The counter "x_memcpy" is (time of the operation) / (time of
-// memcpy of the frame's bytes).
+// 2D drawing hot paths against memcpy of the same bytes between the same
+// buffers the operation reads and writes, measured side by side in the
+// same iterations: the full-screen opaque blit, the present conversion
+// (8-bit through the palette, RGB565), and, as regression guards, line and
+// sprite throughput. The counter "x_memcpy" is (time of the operation) /
+// (time of memcpy of the frame's bytes).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -30,29 +31,28 @@ struct Frame {
     }
 };
 
-// Runs op and a memcpy of `bytes` alternately; reports their ratio.
-// With `outBytes` (a conversion that writes more than it reads) also
-// against its own traffic: the `bytes` it reads copied into the output and
-// the rest of the `outBytes` it writes filled, "x_floor" (a read of one
-// byte and a write of four a pixel for the 8-bit present).
+// Runs op and a memcpy of the `bytes` it reads at `from` to the place `to`
+// it writes alternately; reports their ratio. With `outBytes` (a
+// conversion that writes more than it reads) also against its own
+// traffic: the `bytes` it reads copied into the output and the rest of the
+// `outBytes` it writes filled, "x_floor" (a read of one byte and a write of
+// four a pixel for the 8-bit present).
 template <class Op>
-void Compare(benchmark::State &state, size_t bytes, Op op, size_t outBytes = 0) {
-    std::vector<uint8_t> from(bytes, 1), to(bytes);
-    std::vector<uint8_t> toOut(outBytes);
+void Compare(benchmark::State &state, const uint8_t *from, uint8_t *to, size_t bytes, Op op, size_t outBytes = 0) {
     double opTime = 0, copyTime = 0, floorTime = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
         op();
         benchmark::ClobberMemory();
         auto t1 = Clock::now();
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::DoNotOptimize(to.data());
+        std::memcpy(to, from, bytes);
+        benchmark::DoNotOptimize(to);
         benchmark::ClobberMemory();
         auto t2 = Clock::now();
         if (outBytes) {
-            std::memcpy(toOut.data(), from.data(), bytes);
-            std::memset(toOut.data() + bytes, 0, outBytes - bytes);
-            benchmark::DoNotOptimize(toOut.data());
+            std::memcpy(to, from, bytes);
+            std::memset(to + bytes, 0, outBytes - bytes);
+            benchmark::DoNotOptimize(to);
             benchmark::ClobberMemory();
         }
         auto t3 = Clock::now();
@@ -69,8 +69,8 @@ void BM_BlitOpaque(benchmark::State &state) {
     int w = int(state.range(0)), h = int(state.range(1)), bits = int(state.range(2));
     gCoreState.options.CardMode = 0;  // the drawers go by each surface's own depth
     Frame f(w, h, bits / 8);
-    state.SetLabel("floor: memcpy of the frame's bytes");
-    Compare(state, f.a.size(), [&] { BlitSurface(&f.dst, &f.src, 0, 0); });
+    state.SetLabel("floor: memcpy of the frame's bytes between the same surfaces");
+    Compare(state, f.a.data(), f.b.data(), f.a.size(), [&] { BlitSurface(&f.dst, &f.src, 0, 0); });
 }
 BENCHMARK(BM_BlitOpaque)->Args({640, 480, 8})->Args({1024, 768, 8})->Args({640, 480, 16})->Args({1024, 768, 16});
 
@@ -90,7 +90,7 @@ void BM_Present8ThroughPalette(benchmark::State &state) {
     for (int i = 0; i < 1024; i++) palette[i] = uint8_t(i * 13);
     // The palette is turned into the lookup table once per present.
     Compare(
-        state, f.a.size(),
+        state, f.a.data(), reinterpret_cast<uint8_t *>(out.data()), f.a.size(),
         [&] {
             uint32_t table[256];
             osPaletteTo32(palette, table);
@@ -108,8 +108,8 @@ BENCHMARK(BM_Present8ThroughPalette)
 void BM_Present16(benchmark::State &state) {
     int w = int(state.range(0)), h = int(state.range(1));
     Frame f(w, h, 2);
-    state.SetLabel("floor: memcpy of the frame's bytes");
-    Compare(state, f.a.size(), [&] { osCopy16(f.a.data(), w * 2, f.b.data(), w * 2, w, h); });
+    state.SetLabel("floor: memcpy of the frame's bytes between the same buffers");
+    Compare(state, f.a.data(), f.b.data(), f.a.size(), [&] { osCopy16(f.a.data(), w * 2, f.b.data(), w * 2, w, h); });
 }
 BENCHMARK(BM_Present16)->Args({640, 480})->Args({1024, 768});
 
@@ -133,6 +133,7 @@ void BM_Lines(benchmark::State &state) {
     }
     state.SetItemsProcessed(state.iterations());
     state.counters["pixels_per_s"] = benchmark::Counter(double(pixels), benchmark::Counter::kIsRate);
+    state.SetLabel("a regression guard (pixels a second), not a ratio to a floor");
 }
 BENCHMARK(BM_Lines)->Arg(8)->Arg(16);
 
@@ -157,6 +158,7 @@ void BM_Sprites(benchmark::State &state) {
     }
     state.SetItemsProcessed(state.iterations());
     state.SetBytesProcessed(int64_t(state.iterations()) * sw * sh);
+    state.SetLabel("a regression guard (sprites a second), not a ratio to a floor");
 }
 BENCHMARK(BM_Sprites)->Arg(32)->Arg(128);
 

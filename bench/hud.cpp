@@ -1,12 +1,14 @@
 // The HUD's per-frame pass with the cockpit's full set shown (every element
 // of a mission's set unhidden, the navigation station's radar sphere too)
 // over a 640 x 480 16-bit view, with 50 labelled contacts in front of a ship
-// moving at 300,000: reported as the time of a pass, as a fraction of a 60 Hz frame
-// and as a ratio to clearing the screen with memset in the same run.
+// moving at 300,000: reported as the time of a pass, as a fraction of a 60
+// Hz frame and as a ratio to the floor, measured in the same run: a fill
+// of as many of the view's own pixels as the pass draws.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "RES/draw/gfx2d.h"
@@ -142,15 +144,23 @@ void BM_HudPass(benchmark::State &state) {
         hudDrawAll();
         hudDrawInView(gHud.hudOrbSpheres[0]);
     };
-    std::vector<uint8_t> scratch(pixels.size());
+    // What a pass draws: the pixels off the view's black.
+    auto drawnPixels = [&] {
+        std::memset(pixels.data(), 0, pixels.size());
+        frameOnce();
+        int drawn = 0;
+        for (size_t i = 0; i + 1 < pixels.size(); i += 2) drawn += pixels[i] || pixels[i + 1];
+        return drawn;
+    };
+    const int drawn = drawnPixels();
     double pass = 0, clear = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         for (int i = 0; i < kFrames; ++i) frameOnce();
         const auto t1 = Clock::now();
         for (int i = 0; i < kFrames; ++i) {
-            std::memset(scratch.data(), i, scratch.size());
-            benchmark::DoNotOptimize(scratch.data());
+            std::memset(pixels.data(), i, size_t(drawn) * 2);
+            benchmark::DoNotOptimize(pixels.data());
             benchmark::ClobberMemory();
         }
         const auto t2 = Clock::now();
@@ -160,15 +170,11 @@ void BM_HudPass(benchmark::State &state) {
     const double frames = double(state.iterations()) * kFrames;
     state.counters["pass_ms"] = pass * 1e3 / frames;
     state.counters["fraction_of_60Hz_frame"] = pass / frames / (1.0 / 60);
-    state.counters["memset_ms"] = clear * 1e3 / frames;
-    state.counters["ratio_vs_memset"] = Ratio(pass, clear);
+    state.counters["fill_ms"] = clear * 1e3 / frames;
+    state.counters["ratio_vs_fill"] = Ratio(pass, clear);
     state.counters["elements"] = gHud.hudCount;
-    // What the last pass drew: pixels off the view's black.
-    std::memset(pixels.data(), 0, pixels.size());
-    frameOnce();
-    int drawn = 0;
-    for (size_t i = 0; i + 1 < pixels.size(); i += 2) drawn += pixels[i] || pixels[i + 1];
-    state.counters["drawn_pixels"] = drawn;
+    state.counters["drawn_pixels"] = drawnPixels();
+    state.SetLabel("floor: a fill of as many of the view's own pixels as the pass draws, " + std::to_string(drawn));
 
     hudClearList();
     gWorldObjectsState.dunPlayerShip = gWorldObjectsState.dunControlledObject = nullptr;

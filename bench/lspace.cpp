@@ -1,11 +1,12 @@
 // The local-space viewer for one frame over a 640 x 336 16-bit view (the
 // command station's) with 40 sample raiders round the target, its ring
-// globe and every ship's faces as wireframes, reported as a ratio to drawing
-// a floor: the view's clear and a fill of as many pixels as the lines the
-// viewer drew have (recorded from one frame), in the same run. The ratio to
-// drawing those very lines with the 2D line routine is printed as well, as
-// a regression guard (the routine's own work, not a floor). Run from the build folder (the
-// data root is ./data, or $RUVO_DATA).
+// globe and every ship's faces as wireframes, reported as a ratio to a
+// floor: the view's clear and a fill of as many of the view's own pixels
+// as the lines the viewer drew have (recorded from one frame), in the same
+// run. The ratio to drawing those very lines with the 2D line routine is
+// printed as well, as a regression guard (the routine's own work, not a
+// floor). Run from the build folder (the data root is ./data, or
+// $RUVO_DATA).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -128,7 +129,10 @@ void BM_LocalSpaceViewer40Ships(benchmark::State &state) {
     // have, the least any drawer of them writes.
     size_t linePixels = 0;
     for (const Line &l : peer) linePixels += size_t(std::max(std::abs(l.x1 - l.x0), std::abs(l.y1 - l.y0)) + 1);
-    std::vector<uint16_t> fill(linePixels);
+    // (The lines cross each other: more of them than the view has pixels
+    // fill it over again.)
+    auto *viewPixels = reinterpret_cast<uint16_t *>(pixels.data());
+    const size_t viewSize = size_t(kWidth) * kHeight;
     double viewer = 0, plain = 0, floor = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
@@ -147,7 +151,11 @@ void BM_LocalSpaceViewer40Ships(benchmark::State &state) {
         const auto t2 = Clock::now();
         for (int i = 0; i < kFrames; ++i) {
             FillRect(&gPlatformState.ScreenSurface, 0, 0, 0, kWidth - 1, kHeight - 1);
-            std::fill(fill.begin(), fill.end(), uint16_t(i));
+            for (size_t left = linePixels; left > 0;) {
+                const size_t n = std::min(left, viewSize);
+                std::fill_n(viewPixels, n, uint16_t(i));
+                left -= n;
+            }
             benchmark::ClobberMemory();
         }
         const auto t3 = Clock::now();
@@ -156,7 +164,7 @@ void BM_LocalSpaceViewer40Ships(benchmark::State &state) {
         floor += Seconds(t2, t3);
     }
     state.SetLabel("floor: the view's clear and a fill of the lines' " + std::to_string(linePixels) +
-                   " pixels; ratio_vs_lines is a regression guard (the same lines drawn plainly), not a floor");
+                   " pixels in it; ratio_vs_lines is a regression guard (the same lines drawn plainly), not a floor");
     const double frames = double(state.iterations()) * kFrames;
     state.counters["viewer_us"] = viewer * 1e6 / frames;
     state.counters["lines_us"] = plain * 1e6 / frames;

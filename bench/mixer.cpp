@@ -1,5 +1,7 @@
 // The mixer with seventy looping voices: CPU time to mix one second of audio,
-// as a fraction of that second ("cpu_fraction"; the target is under 0.02).
+// as a fraction of that second ("cpu_fraction"; the target is under 0.02):
+// a budget, not a ratio to a floor. The copy of one second of output beside
+// it is for scale.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -31,6 +33,7 @@ static void BM_Mix70LoopingVoices(benchmark::State &state) {
     // Seconds of CPU per second of audio mixed.
     state.counters["cpu_fraction"] =
         benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.SetLabel("against its budget, a fraction of the second mixed; not a ratio to a floor");
     for (int v : voices) osVoiceDestroy(v);
     osAudioClose();
 }
@@ -45,5 +48,6 @@ static void BM_CopyOneSecond(benchmark::State &state) {
     }
     state.counters["cpu_fraction"] =
         benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.SetLabel("for scale: a copy of one second of the output's bytes");
 }
 BENCHMARK(BM_CopyOneSecond)->Unit(benchmark::kMillisecond);

@@ -1,8 +1,10 @@
 // The star map's galaxy mode (globe, lanes, stars and their names) drawn for
 // one frame into a 640 x 480 16-bit surface from the sample universe
 // (RUVO_DATA, else "data" below the working folder), reported as a ratio to
-// drawing as many short lines (up to 40 pixels each way, as the globe's
-// segments are) with the 2D line routine in the same run.
+// a floor, measured in the same run: the map's clear and a fill of as many
+// of the surface's pixels as the lines below have; and, as a regression
+// guard, to drawing as many short lines (up to 40 pixels each way, as the
+// globe's segments are) with the 2D line routine.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "RES/draw/gfx2d.h"
@@ -82,7 +85,12 @@ void BM_GalaxyMapFrame(benchmark::State &state) {
         const int x0 = x(random), y0 = y(random);
         peer.push_back({x0, y0, std::clamp(x0 + d(random), 0, kWidth - 1), std::clamp(y0 + d(random), 0, kHeight - 1)});
     }
-    double map = 0, plain = 0;
+    // The floor: the map's clear and a fill of as many of the surface's own
+    // pixels as the peer's lines have, the least any drawer of them writes.
+    size_t linePixels = 0;
+    for (const Line &l : peer) linePixels += size_t(std::max(std::abs(l.x1 - l.x0), std::abs(l.y1 - l.y0)) + 1);
+    linePixels = std::min(linePixels, pixels.size());
+    double map = 0, plain = 0, floor = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         for (int i = 0; i < kFrames; ++i) {
@@ -96,14 +104,25 @@ void BM_GalaxyMapFrame(benchmark::State &state) {
             benchmark::ClobberMemory();
         }
         const auto t2 = Clock::now();
+        for (int i = 0; i < kFrames; ++i) {
+            FillRect(&screen, 0, 0, 0, kWidth - 1, kHeight - 1);
+            std::fill_n(pixels.data(), linePixels, uint16_t(i));
+            benchmark::ClobberMemory();
+        }
+        const auto t3 = Clock::now();
         map += Seconds(t0, t1);
         plain += Seconds(t1, t2);
+        floor += Seconds(t2, t3);
     }
     const double frames = double(state.iterations()) * kFrames;
     state.counters["map_us"] = map * 1e6 / frames;
     state.counters["lines_us"] = plain * 1e6 / frames;
     state.counters["ratio_vs_lines"] = Ratio(map, plain);
+    state.counters["fill_us"] = floor * 1e6 / frames;
+    state.counters["ratio_vs_fill"] = Ratio(map, floor);
     state.counters["lines"] = lines;
+    state.SetLabel("floor: the map's clear and a fill of the lines' " + std::to_string(linePixels) +
+                   " pixels in it; ratio_vs_lines is a regression guard (as many lines drawn plainly), not a floor");
     NavMapDrawInto(nullptr);
     resmanShutdown();
 }

@@ -1,11 +1,13 @@
 // The cockpit's status overlay for one frame over a 640 x 480 8-bit view
 // (a ship in flight with a hull record, five missiles listed, a target time,
 // waypoints and a scrolling key prompt's worth of text), reported as a ratio
-// to copying the same area with the 2D blit in the same run.
+// to the floor, measured in the same run: a fill of as many of the view's
+// own pixels as the overlay draws.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "RES/draw/gfx2d.h"
@@ -56,9 +58,8 @@ SceneItem *Ship(double z, const char *name) {
 void BM_CockpitOverlay(benchmark::State &state) {
     dunSetDebugSink([](const char *) {});
     gCoreState.options.PixelDepth = 8;
-    std::vector<uint8_t> pixels(size_t(kWidth) * kHeight), source(pixels.size(), 3);
+    std::vector<uint8_t> pixels(size_t(kWidth) * kHeight);
     Surface screen{pixels.data(), kWidth, kHeight, 0, 0, kWidth, 1};
-    Surface copy{source.data(), kWidth, kHeight, 0, 0, kWidth, 1};
     gPlatformState.TheDisplayMode.screen = &screen;
     dunMsgInit();
     dunResetPools();
@@ -96,29 +97,34 @@ void BM_CockpitOverlay(benchmark::State &state) {
         for (SceneItem *m : missiles) hudListMissile(m, goal, 0);
         hudDrawCockpitOverlay();
     };
-    double overlay = 0, blit = 0;
+    // What a frame draws: the pixels off the view's black.
+    auto drawnPixels = [&] {
+        std::memset(pixels.data(), 0, pixels.size());
+        frameOnce();
+        int drawn = 0;
+        for (uint8_t p : pixels) drawn += p != 0;
+        return drawn;
+    };
+    const int drawn = drawnPixels();
+    double overlay = 0, fill = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         for (int i = 0; i < kFrames; ++i) frameOnce();
         const auto t1 = Clock::now();
         for (int i = 0; i < kFrames; ++i) {
-            BlitSurface(&screen, &copy, 0, 0);
+            std::memset(pixels.data(), i, size_t(drawn));
             benchmark::ClobberMemory();
         }
         const auto t2 = Clock::now();
         overlay += Seconds(t0, t1);
-        blit += Seconds(t1, t2);
+        fill += Seconds(t1, t2);
     }
     const double frames = double(state.iterations()) * kFrames;
     state.counters["overlay_us"] = overlay * 1e6 / frames;
-    state.counters["blit_us"] = blit * 1e6 / frames;
-    state.counters["ratio_vs_blit"] = Ratio(overlay, blit);
-    state.SetLabel("floor: a copy of the whole 640x480 view (the 2D blit), not the overlay's own drawing");
-    std::memset(pixels.data(), 0, pixels.size());
-    frameOnce();
-    int drawn = 0;
-    for (uint8_t p : pixels) drawn += p != 0;
-    state.counters["drawn_pixels"] = drawn;
+    state.counters["fill_us"] = fill * 1e6 / frames;
+    state.counters["ratio_vs_fill"] = Ratio(overlay, fill);
+    state.SetLabel("floor: a fill of as many of the view's own pixels as the overlay draws, " + std::to_string(drawn));
+    state.counters["drawn_pixels"] = drawnPixels();
 
     gScriptMissionState.targetTime = 0;
     gWorldSharedState.gWaypointCount = -1;

@@ -134,6 +134,7 @@ void BM_ParticlePass16(benchmark::State &state) {
     state.counters["plot_ms"] = plot * 1e3 / frames;
     state.counters["ratio_vs_plot"] = Ratio(pass, plot);
     state.counters["points_on_screen"] = drawn;
+    state.SetLabel("floor: the same points plotted one by one into the same view");
     dunResetWorld();
     P3DShutdown();
     gPlatformState.ScreenSurface = Surface{};

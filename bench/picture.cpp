@@ -1,5 +1,6 @@
-// Decoding a 640 x 480 PCX against copying the decoded bytes with memcpy, in
-// the same run. The ratio counter is decode time over copy time.
+// Decoding a 640 x 480 PCX against the floor, in the same run: a fill of
+// the decoded picture's bytes in the decoder's own output. The ratio
+// counter is decode time over fill time.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -36,24 +37,26 @@ void Decode(benchmark::State &state) {
     const uint16_t bpp = uint16_t(state.range(1));
     const std::vector<uint8_t> file = MakePcx(textured);
     const size_t bytes = size_t(W) * H * bpp;
-    std::vector<uint8_t> out(bytes), copy(bytes);
+    std::vector<uint8_t> out(bytes);
     Raster r{};
     r.bytesPerPixel = bpp;
     auto decode = [&] {
         pcxDecodeBytes(file.data(), file.size(), &r, nullptr, out.data(), bytes);
         benchmark::DoNotOptimize(out.data());
     };
-    auto memcopy = [&] {
-        std::memcpy(copy.data(), out.data(), bytes);
-        benchmark::DoNotOptimize(copy.data());
+    uint8_t shade = 0;
+    auto fill = [&] {
+        std::memset(out.data(), ++shade, bytes);
+        benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     };
     for (auto _ : state) decode();
     // The baseline, measured here in the same process.
-    double tDecode = SecondsPer(decode, 50), tCopy = SecondsPer(memcopy, 500);
+    double tDecode = SecondsPer(decode, 50), tFill = SecondsPer(fill, 500);
     state.counters["decode_us"] = tDecode * 1e6;
-    state.counters["memcpy_us"] = tCopy * 1e6;
-    state.counters["ratio_to_memcpy"] = tDecode / tCopy;
+    state.counters["fill_us"] = tFill * 1e6;
+    state.counters["ratio_to_fill"] = tDecode / tFill;
+    state.SetLabel("floor: a fill of the decoded bytes in the decoder's own output");
     state.counters["file_bytes"] = double(file.size());
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
 }

@@ -1,8 +1,10 @@
 // One planet's two textures grown from its type and seed (fractal, bump
 // pictures, colour ramps), as a ratio to one pass of the same 16-bit
-// generator over a 512 x 512 map; and one frame of the lens-flare pass and
-// the light update at 8 bits, as a ratio to reading the five depth samples
-// and drawing the six sprites with the 2D routine directly.
+// generator over a 512 x 512 map, the fractal's size; and one frame of the
+// lens-flare pass and the light update at 8 bits, as a ratio to a fill of
+// as many of the view's pixels as the flare sprites' boxes hold (the
+// floor) and, as a regression guard, to reading the five depth samples and
+// drawing the six sprites with the 2D routine directly.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <algorithm>
@@ -72,6 +74,9 @@ void BM_PlanetTextures(benchmark::State &state) {
     state.counters["planet_ms"] = make * 1e3 / n;
     state.counters["lcg_pass_ms"] = pass * 1e3 / n;
     state.counters["ratio_vs_lcg_pass"] = Ratio(make, pass);
+    state.SetLabel(
+        "floor: one pass of the same generator over a 512x512 field, the size of the fractal's heights "
+        "(which the routine holds in memory of its own)");
 }
 BENCHMARK(BM_PlanetTextures)->Unit(benchmark::kMillisecond);
 
@@ -105,13 +110,14 @@ void BM_LensFlareFrame8(benchmark::State &state) {
     gPresentState.gP3D.viewCentre[1] = kHeight / 2.0f;
     VtPixelmapFill(gPresentState.gP3D.depthTarget, 0xFFFFFFFF);
     const LensFlareSource sun{200, 150, 255, 54, 6};
-    // The floor: a fill of the flare sprites' square boxes.
+    // The floor: a fill of as many of the view's own pixels as the flare
+    // sprites' square boxes hold.
     size_t flarePixels = 0;
     for (int k = 0; k < kFlareSpriteCount; ++k) {
         const size_t side = size_t(2 * int16_t(54 * kFlareSpritePlaces[k][1]) + 1);
         flarePixels += side * side;
     }
-    std::vector<uint8_t> fill(std::max<size_t>(flarePixels, 1));
+    flarePixels = std::min(flarePixels, pixels.size());
     double flares = 0, direct = 0, floor = 0;
     int reflections = 0;
     for (auto _ : state) {
@@ -137,7 +143,7 @@ void BM_LensFlareFrame8(benchmark::State &state) {
         }
         const auto t2 = Clock::now();
         for (int f = 0; f < kFrames; ++f) {
-            std::memset(fill.data(), f, fill.size());
+            std::memset(pixels.data(), f, flarePixels);
             benchmark::ClobberMemory();
         }
         const auto t3 = Clock::now();
@@ -145,7 +151,7 @@ void BM_LensFlareFrame8(benchmark::State &state) {
         direct += Seconds(t1, t2);
         floor += Seconds(t2, t3);
     }
-    state.SetLabel("floor: a fill of the flare sprites' boxes, " + std::to_string(flarePixels) +
+    state.SetLabel("floor: a fill of the flare sprites' boxes in the view, " + std::to_string(flarePixels) +
                    " pixels; ratio_vs_direct is a regression guard (the same sprites drawn directly), not a floor");
     const double frames = double(state.iterations()) * kFrames;
     // What the pass drew in the last frame: it must be the six reflections.

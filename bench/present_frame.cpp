@@ -2,8 +2,9 @@
 // renderer: two ships and the station in front of the camera, 100 frames
 // of a full-screen 16-bit view at 640 x 480 and 1024 x 768 (pre-process,
 // part trees, clears and the main world), reported as the time of a frame
-// and as a ratio to clearing the colour and depth buffers with memset in
-// the same run. Run from the build folder (the data root is ./data, or
+// and as a ratio to the floor, measured in the same run: the clears the
+// frame itself must do, the game's own fills of the view's colour and
+// depth buffers. Run from the build folder (the data root is ./data, or
 // $RUVO_DATA).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -25,6 +26,7 @@
 #include "present/p3d.h"
 #include "present/scene.h"
 #include "present/views.h"
+#include "render/pmap/pixelmap.h"
 #include "render/scene/scene.h"
 #include "tests/present/scene_object.h"
 #include "world/flight/step.h"
@@ -35,6 +37,7 @@
 
 #include "core/core_state.h"
 #include "platform/platform_state.h"
+#include "present/present_state.h"
 #include "timing.h"
 #include "world/shared_state.h"
 #include "world/world_state.h"
@@ -83,7 +86,13 @@ void BM_PresentFrame16(benchmark::State &state) {
     P3DPane view = {&view, 0, 0, int16_t(w), int16_t(h), &camera, dirty, nullptr, nullptr};
     gWorldSharedState.StationId = 1;
     gCoreState.frame.dunFrameStep = 2;
-    std::vector<uint8_t> colour(size_t(w) * h * 2), depth(size_t(w) * h * 2);
+    // The view's own buffers, which the first frame sets up.
+    P3DDrawViewWindow(&view);
+    vt_pixelmap *const colour = gPresentState.gP3D.colourTarget, *const depth = gPresentState.gP3D.depthTarget;
+    if (!colour || !depth) {
+        state.SkipWithError("the view has no buffers");
+        return;
+    }
     double frame = 0, clear = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
@@ -93,10 +102,8 @@ void BM_PresentFrame16(benchmark::State &state) {
         }
         const auto t1 = Clock::now();
         for (int i = 0; i < kFrames; ++i) {
-            std::memset(colour.data(), i, colour.size());
-            std::memset(depth.data(), 0xFF, depth.size());
-            benchmark::DoNotOptimize(colour.data());
-            benchmark::DoNotOptimize(depth.data());
+            VtPixelmapFill(colour, 0);
+            VtPixelmapFill(depth, 0xFFFFFFFF);
             benchmark::ClobberMemory();
         }
         const auto t2 = Clock::now();
@@ -105,9 +112,13 @@ void BM_PresentFrame16(benchmark::State &state) {
     }
     const double frames = double(state.iterations()) * kFrames;
     state.counters["frame_ms"] = frame * 1e3 / frames;
-    state.counters["memset_ms"] = clear * 1e3 / frames;
-    state.counters["ratio_vs_memset"] = Ratio(frame, clear);
-    // What the last frame drew: pixels off the view's black.
+    state.counters["fill_ms"] = clear * 1e3 / frames;
+    state.counters["ratio_vs_fill"] = Ratio(frame, clear);
+    state.SetLabel("floor: the game's fills of the view's colour and depth");
+    // What a frame draws: pixels off the view's black (the floor's fills
+    // cleared the view, so one more frame draws it again).
+    ++gCoreState.frame.dunFrameCounter;
+    P3DDrawViewWindow(&view);
     int drawn = 0;
     for (size_t i = 0; i + 1 < pixels.size(); i += 2) drawn += pixels[i] || pixels[i + 1];
     state.counters["drawn_pixels"] = drawn;

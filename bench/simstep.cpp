@@ -121,6 +121,7 @@ void BM_StepGrowth(benchmark::State &state) {
     state.counters["step_200_us"] = best[0] * 1e6;
     state.counters["step_400_us"] = best[1] * 1e6;
     state.counters["growth"] = growth;
+    state.SetLabel("a regression guard (the step's growth from 200 to 400 objects), not a ratio to a floor");
 }
 BENCHMARK(BM_StepGrowth)->Iterations(1);
 

@@ -15,10 +15,11 @@
 // run on the calling thread (LP_NUM_THREADS=0: no rasteriser threads).
 //
 // Each run reports, from the same iterations (each draws one frame with
-// each renderer and times a memset of a colour and a depth buffer): the
-// median frame time of both, their ratio (ours over llvmpipe's) and the
-// median of the iterations' own ratios ("ratio_paired"), the page
-// faults a frame of each, and the memset, the floor under both. Then both
+// each renderer and times a memset of our colour and depth buffers): the
+// median frame time of both, their ratio (ours over llvmpipe's, a peer's
+// time, not a floor) and the median of the iterations' own ratios
+// ("ratio_paired"), the page faults a frame of each, and the memset, the
+// floor under both (the clears a frame must do). Then both
 // draw one frame of the same scene and the run reports how far the images
 // agree: the share of covered pixels that only one of them covers
 // ("only_one_pct") and the mean difference of an 8-bit channel over the
@@ -366,7 +367,8 @@ void BM_SpheresAgainstLlvmpipe(benchmark::State &state) {
         state.SkipWithError("no OSMesa context");
         return;
     }
-    std::vector<vt_uint_16> floorColour(size_t(w) * h), floorDepth(size_t(w) * h);
+    // The floor clears our own buffers, which our next frame clears again.
+    const size_t colourBytes = size_t(sr.colour->row_bytes) * h, depthBytes = size_t(sr.depth->row_bytes) * h;
     std::vector<double> tOurs, tMesa, tFloor;
     long faultsOurs = 0, faultsMesa = 0;
     float angle = 0;
@@ -385,10 +387,10 @@ void BM_SpheresAgainstLlvmpipe(benchmark::State &state) {
         faultsOurs += f1 - f0;
         faultsMesa += f2 - f1;
         tFloor.push_back(timed([&] {
-            memset(floorColour.data(), 0, floorColour.size() * 2);
-            memset(floorDepth.data(), 0xFF, floorDepth.size() * 2);
-            benchmark::DoNotOptimize(floorColour.data());
-            benchmark::DoNotOptimize(floorDepth.data());
+            memset(sr.colour->pixels, 0, colourBytes);
+            memset(sr.depth->pixels, 0xFF, depthBytes);
+            benchmark::DoNotOptimize(sr.colour->pixels);
+            benchmark::DoNotOptimize(sr.depth->pixels);
         }));
     }
     const double o = median(tOurs), l = median(tMesa), frames = double(tOurs.size());
@@ -407,7 +409,7 @@ void BM_SpheresAgainstLlvmpipe(benchmark::State &state) {
     const double aim = wide ? 0.25 : 0.33;
     state.counters["ratio_aim"] = aim;
     char label[160];
-    snprintf(label, sizeof label, "%s: ratio %.3f against the aim %.2f, %s",
+    snprintf(label, sizeof label, "%s: ratio %.3f to llvmpipe (a peer, not a floor) against the aim %.2f, %s",
              wide ? "wide kernels" : "one row at a time (no wide kernels)", Ratio(o, l), aim,
              Ratio(o, l) <= aim ? "met" : "not met");
     state.SetLabel(label);
@@ -436,6 +438,7 @@ void BM_Ours(benchmark::State &state) {
         angle += 3;
         sr.frame(angle);
     }
+    state.SetLabel("a regression guard (ours alone), not a ratio to a floor");
 }
 BENCHMARK(BM_Ours)->Args({640, 480})->Args({1024, 768})->Iterations(20)->Unit(benchmark::kMillisecond);
 

@@ -106,6 +106,7 @@ void BM_StarPass(benchmark::State &state) {
     state.counters["plot_us"] = plot * 1e6 / frames;
     state.counters["ratio_vs_plot"] = Ratio(pass, plot);
     state.counters["stars_streaking"] = double(streaks);
+    state.SetLabel("floor: the same stars plotted one by one into the same view");
     VtPixelmapFree(colour);
     gPlatformState.ScreenSurface = Surface{};
     gRes.RowOffsetSurface = nullptr;

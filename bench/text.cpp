@@ -1,11 +1,13 @@
 // Text hot paths against baselines measured side by side in the same
-// iterations: a screenful of one-colour text against a fill of the glyphs'
-// boxes ("x_fill", the floor) and, as a regression guard, against blitting
-// the same glyphs at the same places directly ("x_glyphs"), word-wrapped
-// text the same way, and parsing a font file against memcpy of its bytes
-// ("x_memcpy").
+// iterations: a screenful of one-colour text against a fill of as many of
+// the screen's pixels as the glyphs' boxes hold ("x_fill", the floor) and,
+// as a regression guard, against blitting the same glyphs at the same
+// places directly ("x_glyphs"), word-wrapped text the same way, and
+// parsing a font file against memcpy of its bytes into the parse's own
+// block ("x_memcpy", the floor).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -50,10 +52,12 @@ struct Screen {
     ClipRect all{0, 0, 639, 479};
 };
 
+// With fillAt, the floor: a fill of fillBytes from there (the screen the
+// text is drawn on).
 template <class Op, class Base>
-void Compare(benchmark::State &state, const char *counter, Op op, Base base, size_t fillBytes = 0) {
+void Compare(benchmark::State &state, const char *counter, Op op, Base base, uint8_t *fillAt = nullptr,
+             size_t fillBytes = 0) {
     double opTime = 0, baseTime = 0, fillTime = 0;
-    std::vector<uint8_t> fill(fillBytes);
     uint8_t shade = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
@@ -63,7 +67,7 @@ void Compare(benchmark::State &state, const char *counter, Op op, Base base, siz
         base();
         benchmark::ClobberMemory();
         auto t2 = Clock::now();
-        if (fillBytes) std::memset(fill.data(), ++shade, fill.size());
+        if (fillAt) std::memset(fillAt, ++shade, fillBytes);
         benchmark::ClobberMemory();
         auto t3 = Clock::now();
         opTime += Seconds(t0, t1);
@@ -71,12 +75,12 @@ void Compare(benchmark::State &state, const char *counter, Op op, Base base, siz
         fillTime += Seconds(t2, t3);
     }
     state.counters[counter] = Ratio(opTime, baseTime);
-    if (fillBytes) {
+    if (fillAt) {
         // The glyphs' own blits are the drawer's work: that ratio guards
         // against regressions; the fill of the glyphs' boxes is the floor.
         state.counters["x_fill"] = Ratio(opTime, fillTime);
-        state.SetLabel("floor: a fill of the glyphs' " + std::to_string(fillBytes) + " box pixels; " + counter +
-                       " is a regression guard, not a floor");
+        state.SetLabel("floor: a fill of the glyphs' " + std::to_string(fillBytes) + " box pixels on the screen; " +
+                       counter + " is a regression guard, not a floor");
     }
 }
 
@@ -125,7 +129,7 @@ void BM_DrawText(benchmark::State &state) {
                 if (t[i] != ' ')
                     BlitGlyph(&sc.s, f->glyph[(unsigned char)t[i]], &sc.all, xy[2 * i], xy[2 * i + 1], 255);
         },
-        GlyphBoxes(f, t));
+        sc.px.data(), std::min(GlyphBoxes(f, t), sc.px.size()));
 }
 BENCHMARK(BM_DrawText);
 
@@ -145,7 +149,7 @@ void BM_DrawTextInRect(benchmark::State &state) {
             for (size_t i = 0; i < t.size(); ++i)
                 BlitGlyphClipped(&sc.s, f->glyph[(unsigned char)t[i]], &sc.all, xy[2 * i], xy[2 * i + 1], 1);
         },
-        GlyphBoxes(f, t));
+        sc.px.data(), std::min(GlyphBoxes(f, t), sc.px.size()));
 }
 BENCHMARK(BM_DrawTextInRect);
 
@@ -166,14 +170,16 @@ void BM_ParseFont(benchmark::State &state) {
         state.SkipWithError("no font file");
         return;
     }
-    std::vector<uint8_t> block(fontParsedSize(file.size())), copy(file.size());
+    std::vector<uint8_t> block(fontParsedSize(file.size()));
+    const size_t copied = std::min(file.size(), block.size());
     Compare(
         state, "x_memcpy",
         [&] { benchmark::DoNotOptimize(fontParseFon(file.data(), file.size(), block.data(), block.size())); },
         [&] {
-            std::memcpy(copy.data(), file.data(), file.size());
-            benchmark::DoNotOptimize(copy.data());
+            std::memcpy(block.data(), file.data(), copied);
+            benchmark::DoNotOptimize(block.data());
         });
+    state.SetLabel("floor: memcpy of the file's bytes into the parse's own block");
 }
 BENCHMARK(BM_ParseFont);
 

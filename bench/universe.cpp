@@ -101,6 +101,7 @@ void BM_MoveToSystem(benchmark::State &state) {
     state.counters["move_us"] = move * 1e6;
     state.counters["plain_us"] = plain * 1e6;
     state.counters["move_over_plain"] = move / plain;
+    state.SetLabel("floor: as many plain objects made and linked in the same pool");
     dunResetWorld();
     WorldSetPresentHooks(nullptr);
 }
@@ -143,6 +144,7 @@ void BM_CreateUniverse(benchmark::State &state) {
     state.counters["create_us"] = create * 1e6;
     state.counters["read_us"] = read * 1e6;
     state.counters["create_over_read"] = create / read;
+    state.SetLabel("floor: the same two files read and the bodies split into lines");
     dunForgetUniverse();
 }
 BENCHMARK(BM_CreateUniverse)->Iterations(200);

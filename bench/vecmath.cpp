@@ -1,6 +1,8 @@
-// The hot math against plain loops doing the same work, in the same run.
-// Each benchmark reports "ratio": its time over the reference's (1.0 = as
-// fast as the plain loop).
+// The hot math against plain loops doing the same work on the same memory,
+// the floor, in the same run; and the length estimate, as a regression
+// guard, against the exact length it replaces. Each benchmark reports
+// "ratio": its time over the reference's (1.0 = as fast as the plain
+// loop).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,7 +16,7 @@
 namespace {
 
 template <class Op, class Ref>
-void Compare(benchmark::State &state, Op op, Ref ref) {
+void Compare(benchmark::State &state, const char *label, Op op, Ref ref) {
     double opTime = 0, refTime = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
@@ -28,6 +30,7 @@ void Compare(benchmark::State &state, Op op, Ref ref) {
     state.counters["ratio"] = Ratio(opTime, refTime);
     state.counters["op_ns"] = benchmark::Counter(opTime * 1e9 / state.iterations());
     state.counters["ref_ns"] = benchmark::Counter(refTime * 1e9 / state.iterations());
+    state.SetLabel(label);
 }
 
 Mat4 SampleMatrix(float seed) {
@@ -47,9 +50,9 @@ std::vector<Vec3> SamplePoints(int n) {
 
 void BM_MatrixMultiply(benchmark::State &state) {
     constexpr int kCount = 1000;
-    Mat4 a = SampleMatrix(1), b = SampleMatrix(2), r1 = a, r2 = a;
+    Mat4 a = SampleMatrix(1), b = SampleMatrix(2), r1 = a;
     Compare(
-        state,
+        state, "floor: the same products in a plain loop",
         [&] {
             for (int i = 0; i < kCount; ++i) {
                 r1 = a;
@@ -63,9 +66,9 @@ void BM_MatrixMultiply(benchmark::State &state) {
                     for (int col = 0; col < 4; ++col) {
                         float s = 0;
                         for (int k = 0; k < 4; ++k) s += a.m[4 * row + k] * b.m[4 * k + col];
-                        r2.m[4 * row + col] = s;
+                        r1.m[4 * row + col] = s;
                     }
-                benchmark::DoNotOptimize(r2);
+                benchmark::DoNotOptimize(r1);
             }
         });
 }
@@ -75,20 +78,20 @@ void BM_TransformPoints(benchmark::State &state) {
     constexpr int kCount = 10000;
     const Mat4 a = SampleMatrix(3);
     const std::vector<Vec3> in = SamplePoints(kCount);
-    std::vector<Vec3> out1(kCount), out2(kCount);
+    std::vector<Vec3> out(kCount);
     Compare(
-        state,
+        state, "floor: the same points turned in a plain loop into the same output",
         [&] {
-            for (int i = 0; i < kCount; ++i) MatRotateVector(a, in[i], out1[i]);
-            benchmark::DoNotOptimize(out1.data());
+            for (int i = 0; i < kCount; ++i) MatRotateVector(a, in[i], out[i]);
+            benchmark::DoNotOptimize(out.data());
         },
         [&] {
             for (int i = 0; i < kCount; ++i) {
                 const Vec3 &p = in[i];
-                out2[i] = Vec3{a.m[0] * p.x + a.m[4] * p.y + a.m[8] * p.z, a.m[1] * p.x + a.m[5] * p.y + a.m[9] * p.z,
-                               a.m[2] * p.x + a.m[6] * p.y + a.m[10] * p.z};
+                out[i] = Vec3{a.m[0] * p.x + a.m[4] * p.y + a.m[8] * p.z, a.m[1] * p.x + a.m[5] * p.y + a.m[9] * p.z,
+                              a.m[2] * p.x + a.m[6] * p.y + a.m[10] * p.z};
             }
-            benchmark::DoNotOptimize(out2.data());
+            benchmark::DoNotOptimize(out.data());
         });
 }
 BENCHMARK(BM_TransformPoints);
@@ -99,7 +102,7 @@ void BM_LengthApprox(benchmark::State &state) {
     constexpr int kCount = 10000;
     const std::vector<Vec3> in = SamplePoints(kCount);
     Compare(
-        state,
+        state, "a regression guard against the exact length, not a ratio to a floor",
         [&] {
             float sum = 0;
             for (const Vec3 &v : in) sum += VecLengthApprox(v);

@@ -1,6 +1,7 @@
 // The library's resource allocator against malloc/free, and registry find by
 // name against a plain case-insensitive scan of the same names. Each
-// benchmark times its own baseline in the same run and reports the ratio.
+// benchmark times its own baseline in the same run and reports the ratio:
+// both are peers doing the same work, regression guards, not floors.
 #include <benchmark/benchmark.h>
 #include <strings.h>
 
@@ -42,6 +43,7 @@ void BM_ResAllocateFree(benchmark::State &state) {
     state.counters["vt_ns_per_pair"] = vt * 1e9 / (double(state.iterations()) * kBatch);
     state.counters["malloc_ns_per_pair"] = base * 1e9 / (double(state.iterations()) * kBatch);
     state.counters["ratio_vs_malloc"] = Ratio(vt, base);
+    state.SetLabel("a regression guard against malloc, memset and free of the same blocks, not a ratio to a floor");
 }
 BENCHMARK(BM_ResAllocateFree)->Arg(16)->Arg(256)->Arg(4096);
 
@@ -82,6 +84,7 @@ void BM_RegistryFind(benchmark::State &state) {
     state.counters["vt_ns_per_find"] = vt * 1e9 / double(state.iterations());
     state.counters["scan_ns_per_find"] = base * 1e9 / double(state.iterations());
     state.counters["ratio_vs_scan"] = Ratio(vt, base);
+    state.SetLabel("a regression guard against a plain scan of the same names, not a ratio to a floor");
 }
 BENCHMARK(BM_RegistryFind);
 

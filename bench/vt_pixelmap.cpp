@@ -1,6 +1,7 @@
 // Pixelmap fill and copy of a 1024x768 RGB565 screen against memset and
-// memcpy of the same bytes in the same run (target: ratio within 1.5), and
-// line drawing in lines per second.
+// memcpy of the same pixelmaps' own bytes in the same run, the floor
+// (target: ratio within 1.5), and, as a regression guard, line drawing in
+// lines per second.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -21,7 +22,8 @@ constexpr int kW = 1024, kH = 768;
 void BM_FillRGB565(benchmark::State &state) {
     QuietLibrary lib;
     vt_pixelmap *pm = VtPixelmapAllocate(VT_PMT_RGB_565, kW, kH, nullptr, 0);
-    std::vector<uint8_t> plain(size_t(kW) * kH * 2);
+    // The floor writes the pixelmap's own bytes, as the fill does.
+    const size_t bytes = size_t(pm->row_bytes) * pm->height;
     double vt = 0, base = 0;
     vt_uint_32 colour = 0x1234;
     for (auto _ : state) {
@@ -29,7 +31,7 @@ void BM_FillRGB565(benchmark::State &state) {
         VtPixelmapFill(pm, colour);
         benchmark::ClobberMemory();
         auto t1 = Clock::now();
-        memset(plain.data(), int(colour & 0xff), plain.size());
+        memset(pm->pixels, int(colour & 0xff), bytes);
         benchmark::ClobberMemory();
         auto t2 = Clock::now();
         colour ^= 0x0f0f;
@@ -39,6 +41,7 @@ void BM_FillRGB565(benchmark::State &state) {
     state.counters["vt_us"] = vt * 1e6 / double(state.iterations());
     state.counters["memset_us"] = base * 1e6 / double(state.iterations());
     state.counters["ratio_vs_memset"] = Ratio(vt, base);
+    state.SetLabel("floor: memset of the pixelmap's own bytes");
     VtPixelmapFree(pm);
 }
 BENCHMARK(BM_FillRGB565);
@@ -48,14 +51,15 @@ void BM_CopyRGB565(benchmark::State &state) {
     vt_pixelmap *src = VtPixelmapAllocate(VT_PMT_RGB_565, kW, kH, nullptr, 0);
     vt_pixelmap *dst = VtPixelmapAllocate(VT_PMT_RGB_565, kW, kH, nullptr, 0);
     VtPixelmapFill(src, 0x7bef);
-    std::vector<uint8_t> a(size_t(kW) * kH * 2, 1), b(a.size());
+    // The floor copies the same pixelmaps' bytes, as the copy does.
+    const size_t bytes = size_t(src->row_bytes) * src->height;
     double vt = 0, base = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
         VtPixelmapCopy(dst, src);
         benchmark::ClobberMemory();
         auto t1 = Clock::now();
-        memcpy(b.data(), a.data(), a.size());
+        memcpy(dst->pixels, src->pixels, bytes);
         benchmark::ClobberMemory();
         auto t2 = Clock::now();
         vt += Seconds(t0, t1);
@@ -64,6 +68,7 @@ void BM_CopyRGB565(benchmark::State &state) {
     state.counters["vt_us"] = vt * 1e6 / double(state.iterations());
     state.counters["memcpy_us"] = base * 1e6 / double(state.iterations());
     state.counters["ratio_vs_memcpy"] = Ratio(vt, base);
+    state.SetLabel("floor: memcpy of the same pixelmaps' bytes");
     VtPixelmapFree(src);
     VtPixelmapFree(dst);
 }
@@ -92,6 +97,7 @@ void BM_LinesRGB565(benchmark::State &state) {
         benchmark::ClobberMemory();
     }
     state.counters["lines_per_second"] = benchmark::Counter(double(drawn), benchmark::Counter::kIsRate);
+    state.SetLabel("a regression guard (lines a second), not a ratio to a floor");
     VtPixelmapFree(pm);
 }
 BENCHMARK(BM_LinesRGB565);

@@ -120,6 +120,7 @@ void Prepare(benchmark::State &state, vt_model *(*make)(vt_material *, vt_materi
     state.counters["prepare_us"] = prep * 1e6 / iters;
     state.counters["copy_us"] = copy * 1e6 / iters;
     state.counters["ratio_vs_copy"] = Ratio(prep, copy);
+    state.SetLabel("floor: a copy of the model's own vertex and face arrays");
     VtModelFree(m);
     VtMaterialFree(a);
     VtMaterialFree(b);

@@ -105,6 +105,13 @@ void guiDrawSideViewVideo(GuiWindow *window) {
         gGuiSharedState.sideViewRunning = false;
     }
     guiReload(window);
+    // What the view's film does to the rest of the screen is the film
+    // player's: the full-screen driver clears the whole screen as a film
+    // starts and shows a doubled film from the top left, over the strip
+    // above the view, and the larger modes clear the screen each frame
+    // without a film. The windows after the view (the strips, the title,
+    // the seat buttons) draw again over it every frame.
+    for (GuiWindow *w = window->next; w; w = w->next) guiReload(w);
 }
 
 void guiDrawCornerArrow(GuiWindow *window) {

@@ -176,6 +176,24 @@ bool IsSpaceView(const GuiWindow *w) {
     return w->draw == guiDraw3D || w->draw == guiDrawMainViewPane || w->draw == MainViewDraw;
 }
 
+// The window when it is one of the screen's.
+GuiWindow *ListedWindow(const GuiScreen *screen, GuiWindow *window) {
+    for (GuiWindow *w = screen->windows; w && window; w = w->next)
+        if (w == window) return w;
+    return nullptr;
+}
+
+// One window's turn of the pass; true when the pass must stop (the
+// full-screen view came on, or a film started).
+bool UpdateWindow(GuiWindow *w, bool redrawAll) {
+    if (redrawAll) guiReload(w);
+    if (!w->update) return false;
+    gGuiWidgetsState.gGuiUpdating = w;
+    gGuiWidgetsState.gGuiClip = {w->rect[0], w->rect[1], w->rect[2], w->rect[3]};
+    w->update(w);
+    return gPresentState.gGuiFullScreen || gPlatformState.VideoPlaying;
+}
+
 bool PlayerInterferenceFrozen() {
     return gWorldObjectsState.dunPlayerShip && gWorldObjectsState.dunPlayerShip->sim &&
            (gWorldObjectsState.dunPlayerShip->sim->flags & 0x2000000u);
@@ -226,18 +244,18 @@ void guiUpdate() {
             if (!LeftHeld(keys) && !RightHeld(keys) && !holding) HitTest();
             HandleHotWindow(keys, dx, dy);
             const GuiScreen *screen = gGuiSharedState.gGuiScreen;
-            for (GuiWindow *w = screen->windows; w;) {
+            // On the 3D card the station's own view lays the cockpit panel
+            // over the screen's lower part in its frame: it goes first, so
+            // that the panel's windows draw over the panel, wherever the
+            // screen declares the view.
+            GuiWindow *first = gCoreState.options.CardMode ? ListedWindow(screen, screen->viewWindow) : nullptr;
+            bool stopped = first && UpdateWindow(first, redrawAll);
+            for (GuiWindow *w = screen->windows; w && !stopped;) {
                 GuiWindow *next = w->next;
-                if (redrawAll) guiReload(w);
-                if (w->update) {
-                    gGuiWidgetsState.gGuiUpdating = w;
-                    gGuiWidgetsState.gGuiClip = {w->rect[0], w->rect[1], w->rect[2], w->rect[3]};
-                    w->update(w);
-                    if (gPresentState.gGuiFullScreen || gPlatformState.VideoPlaying) break;
-                    // Windows the routine appended after the last one are
-                    // walked too (records are only unlinked by the sweep).
-                    if (!next) next = w->next;
-                }
+                if (w != first && UpdateWindow(w, redrawAll)) break;
+                // Windows the routine appended after the last one are walked
+                // too (records are only unlinked by the sweep).
+                if (!next) next = w->next;
                 w = next;
             }
         }
@@ -384,7 +402,11 @@ void guiDrawMainView() {
         // The objectives panel fills the view until its time runs out or
         // it is closed.
         guiDrawObjectiveList(view);
-    } else if (gGuiWidgetsState.gGuiWeaponsHardpointView && gWorldSharedState.StationId == 3) {
+    } else if (gGuiWidgetsState.gGuiWeaponsHardpointView && gWorldSharedState.StationId == 3 &&
+               !gPresentState.gCinematicView) {
+        // The weapons station's own display looks through the weapon camera;
+        // a camera cut (the script's, an event's, the player's death) is seen
+        // through the player camera it moved.
         guiRunViewPane(view, WeaponHardpointsDraw);
     } else {
         // Until a scene renders into it, the view shows its cleared area
@@ -406,6 +428,7 @@ void guiDrawMainView() {
             guiDrawTextFeed(fx, fy, fw, fh);
         }
         guiDrawRemoteLabel(view);
+        guiDrawCameraLabel(view);
         DrawSpeakerBox();
     }
     if (gGuiWidgetsState.gGuiNavTarget && !gHud.mapOverlayOpen && gGuiWidgetsState.gGuiNavCardOn) {

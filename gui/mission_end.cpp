@@ -24,8 +24,7 @@ void guiEndMission() {
     if (gWorldFlightState.dunRemoteLinked) dunLeaveRemoteControl();
     switch (gScriptMissionState.missionEndState) {
     case 0:
-        gScriptMissionState.missionScore += MissionTimeBonus(
-            gScriptMissionState.targetTime, gWorldSharedState.gMissionClock, gScriptMissionState.timeScore);
+        gScriptMissionState.missionScore += MissionEarnedTimeBonus();
         guiStartEndCinematic();
         break;
     case 1:

@@ -16,6 +16,7 @@
 #include "present/hooks.h"
 #include "present/present_state.h"
 #include "present/scene.h"
+#include "world/flight/docking.h"
 #include "world/flight/flight.h"
 #include "world/flight/flight_state.h"
 #include "world/flight/step.h"
@@ -272,7 +273,9 @@ void CameraViewWindow(SceneItem *camera) {
 
 void CameraContact(SceneItem *camera) {
     if (!Usable(camera)) return;
+    // The script's contact, else the one chosen in the contact list.
     SceneItem *subject = gPresentState.gContactSubject;
+    if (!Usable(subject)) subject = dunCall(P3DAi().currentContactObject);
     if (gPresentState.gCinematicView && camera == gWorldObjectsState.dunPlayerCamera)
         subject = gPresentState.gCinematicSubject;
     if (!Usable(subject)) {
@@ -288,15 +291,17 @@ void CameraContact(SceneItem *camera) {
 void CameraTargetFromShip(SceneItem *camera) {
     if (!Usable(camera)) return;
     SceneItem *subject = Subject(camera, false);
-    if (!subject || !subject->avatar || !subject->avatar->dockPort) {
+    // The view out of the subject's first port, docked or not.
+    const DockingPort *port = subject ? dunGetDockingPort(subject, 0) : nullptr;
+    if (!port) {
         CameraChase(camera);
         return;
     }
     gPresentState.P3DViewedObject = subject;
     Label(camera, 5, subject);
     camera->sim->matrix = subject->sim->matrix;
-    MatRotateY(subject->avatar->dockPort->angleY, camera->sim->matrix);
-    MatRotateX(subject->avatar->dockPort->angleX, camera->sim->matrix);
+    MatRotateY(port->angleY, camera->sim->matrix);
+    MatRotateX(port->angleX, camera->sim->matrix);
     camera->sim->position = subject->sim->position;
     ModelUpdate(camera);
 }

@@ -75,7 +75,7 @@ void DrawRings(const LSpaceCamera &camera) {
         for (int i = 0; i < kRingPoints; ++i) {
             const float *a = p[i], *b = p[(i + 1) % kRingPoints];
             if (a[2] > 0 && b[2] > 0)
-                Line(ClampToInt(a[0]), ClampToInt(-a[1]), ClampToInt(b[0]), ClampToInt(-b[1]), ring.colour);
+                Line(ClampToInt(a[0]), ClampToInt(a[1]), ClampToInt(b[0]), ClampToInt(b[1]), ring.colour);
         }
     }
 }
@@ -119,14 +119,15 @@ void DrawPlanGrid(const LSpaceViewer &v, const HudRect &r) {
     }
 }
 
-// A plan-grid point: flat in the mode's plane at the grid's scale.
+// A plan-grid point: flat in the mode's plane at the grid's scale, its second
+// axis down the window as the grid and the cursor have it.
 void ProjectFlat(float out[3], const Vec3d &p, const LSpaceViewer &v) {
     int across, down;
     PlanAxes(v.drawMode, &across, &down);
     const float zoom = v.zoom > 0 ? v.zoom : 1.0f;
     const double s = 100000.0 / (zoom * 56.0) / 1000;
     out[0] = float(std::clamp((Axis(p, across) - Axis(v.camera.position, across)) * s, -30000.0, 30000.0));
-    out[1] = float(std::clamp(-(Axis(p, down) - Axis(v.camera.position, down)) * s, -30000.0, 30000.0));
+    out[1] = float(std::clamp((Axis(p, down) - Axis(v.camera.position, down)) * s, -30000.0, 30000.0));
     out[2] = 1;
 }
 
@@ -146,9 +147,10 @@ int DrawModelProjected(const vt_model *m, const Vec3d &position, const Mat4 &mat
     for (int i = 0; i < m->nvertices; ++i) {
         float *p = &points[size_t(i) * 3];
         const Vec3d w = ModelPoint(m, i, position, matrix);
+        // Camera y runs down the screen, as the scene and the HUD draw it: a
+        // face's corners then turn one way exactly when it faces the camera.
         if (flat) ProjectFlat(p, w, gPresentState.gLSpaceViewer);
         else ProjectViewPoint(p, kLSpaceProjection, w, camera);
-        p[1] = -p[1];
     }
     int drawn = 0;
     for (int f = 0; f < m->nfaces; ++f) {

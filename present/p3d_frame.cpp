@@ -237,9 +237,12 @@ void Sky() {
     Mark("PLANETS");
 }
 
+// The card's cockpit panel, laid once a frame by the station's own view: a
+// pane beside it (the weapons station's camera window) would lay it again
+// over the windows drawn since.
 void Cockpit() {
     if (!gCoreState.options.CardMode || !gPresentState.gP3D.cockpitWorld || gPresentState.gGuiFullScreen ||
-        gPresentState.gViewSecondary || int16_t(gPresentState.gGuiPanel) < 0)
+        gPresentState.gViewSecondary || gPresentState.gViewNoHud || int16_t(gPresentState.gGuiPanel) < 0)
         return;
     if (gPresentState.gP3D.cockpitLight)
         static_cast<vt_light *>(gPresentState.gP3D.cockpitLight->type_data)->colour =

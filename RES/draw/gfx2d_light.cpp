@@ -12,6 +12,7 @@
 #include "RES/draw/gfx2d_detail.h"
 #include "RES/res_state.h"
 #include "RES/util.h"
+#include "os/machine/cpuinfo.h"
 
 using namespace gfx;
 
@@ -115,10 +116,7 @@ __attribute__((target("avx2"))) int AddSpread565Avx2(uint16_t *at, const uint32_
     return n;
 }
 
-bool HasAvx2Shade() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
+bool HasAvx2Shade() { return osCpuHasAvx2(); }
 #else
 int AddSpread565Avx2(uint16_t *, const uint32_t *, int) { return 0; }
 bool HasAvx2Shade() { return false; }

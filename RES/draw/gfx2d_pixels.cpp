@@ -12,6 +12,7 @@
 #include "RES/res_state.h"
 #include "RES/util.h"
 #include "core/core_state.h"
+#include "os/machine/cpuinfo.h"
 #include "platform/display.h"
 #include "platform/platform_state.h"
 
@@ -104,10 +105,7 @@ __attribute__((target("avx2"))) static void FillRows16Avx2(uint8_t *first, size_
     }
 }
 
-static bool HasAvx2Fill() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
+static bool HasAvx2Fill() { return osCpuHasAvx2(); }
 #else
 static void FillRows16Avx2(uint8_t *, size_t, int, uint16_t, size_t) {}
 static bool HasAvx2Fill() { return false; }

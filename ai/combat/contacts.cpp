@@ -33,6 +33,7 @@ constexpr float kNavigationBodyRange = 9e12f;
 constexpr float kMinimumSensorRange = 1e7f;
 constexpr float kLargeBodyRadius = 6.5e9f;
 constexpr int kRows = 7;
+constexpr uint32_t kUnidentified = 1024;  // an entry's side until the sensors identify it
 
 bool ObjectInUse(const SceneItem *o) { return o && (o->flags & SceneFlag::InUse); }
 
@@ -108,6 +109,27 @@ void SortDisplay(int n) {
     }
 }
 
+// An entry the sensors have identified as of the controlled ship's own side.
+bool Friendly(const Contact *c) {
+    const SceneItem *own = gWorldObjectsState.dunControlledObject;
+    if (!own || !own->avatar || c->side == kUnidentified) return false;
+    return (c->side & own->avatar->flags & AvatarFlag::SideBits) != 0;
+}
+
+// The list takes a current entry of its own when it has none (a new list, a
+// contact gone): the first listed that is not a friend, else none. A friend
+// becomes current only when the player steps or clicks onto it, so neither
+// the target nor what the autopilot flies at falls on one by itself.
+void TakeFirstCurrent(int n) {
+    for (int i = 0; i < n; ++i)
+        if (!Friendly(gAiState.dunContactDisplay[i])) {
+            gAiState.dunCurrentContact = gAiState.dunContactDisplay[i];
+            gAiState.dunContactCurrentIndex = int16_t(i);
+            KeepInWindow(i);
+            return;
+        }
+}
+
 void BuildDisplay() {
     int top = gAiState.dunContactWindowTop;
     if (top > gAiState.dunContactsInMode - kRows) top = gAiState.dunContactsInMode - kRows;
@@ -130,9 +152,8 @@ void BuildDisplay() {
     for (int i = n; i < kMaxContacts; ++i) gAiState.dunContactDisplay[i] = nullptr;
     if (gAiState.dunContactCurrentIndex >= 0) KeepInWindow(gAiState.dunContactCurrentIndex);
     if (!gAiState.dunCurrentContact && n > 0) {
-        gAiState.dunCurrentContact = gAiState.dunContactDisplay[0];
-        gAiState.dunContactCurrentIndex = 0;
         gAiState.dunContactWindowTop = 0;
+        TakeFirstCurrent(n);
     }
     if (gAiState.dunContactRowHooks && gAiState.dunContactRowHooks->point)
         for (int row = 0; row < kRows; ++row) {
@@ -274,6 +295,8 @@ void dunInitContacts() {
     gAiState.dunNextContactRefresh = gCoreState.frame.dunGameClock;
     gAiState.dunContactsRefreshed = 0;
     gAiState.dunCurrentContact = gAiState.dunLastCurrentContact = nullptr;
+    // The player's targets were the mission's objects.
+    gAiState.dunWeaponTarget = gAiState.dunNavigationTarget = nullptr;
     gAiState.dunContactWindowTop = gAiState.dunContactCurrentIndex = 0;
     gAiState.dunContactsInMode = gAiState.dunContactTotal = gAiState.dunThreatCount = 0;
     dunClearSubTarget();
@@ -336,7 +359,7 @@ Contact *dunAddContact(int k, SceneItem *object) {
     e->kind = uint16_t(k);
     if (e->object != object || !held) {
         e->sideTimer = 0;
-        e->side = 1024;
+        e->side = kUnidentified;
         e->flags = ContactFlag::InUse;
         e->object = object;
         if (object->sim) object->sim->contactBack = e;
@@ -346,6 +369,11 @@ Contact *dunAddContact(int k, SceneItem *object) {
 
 void dunRemoveContact(SceneItem *item) {
     if (!item) return;
+    // An object the sensors no longer show (destroyed, deleted, gone out of
+    // range or to another system) is no target of the player's either: its
+    // record may be given to the next object made.
+    if (gAiState.dunWeaponTarget == item) gAiState.dunWeaponTarget = nullptr;
+    if (gAiState.dunNavigationTarget == item) gAiState.dunNavigationTarget = nullptr;
     bool removed = false;
     for (Contact &c : gAiState.dunContacts) {
         if (!(c.flags & ContactFlag::InUse) || c.object != item) continue;

@@ -15,6 +15,8 @@
 #include "platform/joystick.h"
 #include "platform/sound.h"
 #include "present/effects.h"
+#include "present/effects/effect_models.h"
+#include "present/effects/nav_lights.h"
 #include "present/effects/particles.h"
 #include "present/scene.h"
 #include "present/views.h"
@@ -171,7 +173,8 @@ void HeadOnValues(SceneItem *ship, SceneItem *round, const Weapon *w) {
     // Seen from outside the ship (an external view or a cut of the event
     // camera) a bolt coming head-on is no longer what the trail stands for.
     if (gWorldObjectsState.dunPlayerCamera->control != CameraPlayer) return;
-    dunAddBoltTrail(round, kSides[SideOf(ship) < 7 && SideOf(ship) >= 0 ? SideOf(ship) : 7].particleColour | 8);
+    ParticlePresetBoltTrail(
+        round, uint16_t(kSides[SideOf(ship) < 7 && SideOf(ship) >= 0 ? SideOf(ship) : 7].particleColour | 8));
 }
 
 void TakeRound(Weapon *w, int p, bool controlled, bool rapid) {
@@ -270,7 +273,7 @@ FireResult dunFireWeapon(SceneItem *target, SceneItem *ship, Weapon *w) {
     round->yawSpin = round->pitchSpin = round->rollSpin = 0.0f;
     const bool beam = w->flags & WeaponFlag::Beam;
     if (beam) {
-        dunSetDrawRoutines(round, dunCopySimToModel, dunBoltPresentation);
+        dunSetDrawRoutines(round, dunCopySimToModel, P3DUpdateBoltTrail);
         rs->radius = w->speed;
     } else {
         dunSetDrawRoutines(round, dunCopySimToModel, P3DUpdatePresentation);
@@ -332,7 +335,7 @@ FireResult dunFireWeapon(SceneItem *target, SceneItem *ship, Weapon *w) {
         rs->mass = 0.0f;
         root->flags |= TDPFlag::RayNode;
         root->materialName = look.texture;
-        root->model = dunBoltModel(int(w->visualKind), dunRand15() % 4);
+        root->model = P3DBeamModel(int(w->visualKind), dunRand15() % 4);
         if (root->model) P3DAddToScene(root, root->model, 3, 0);
         HeadOnValues(ship, round, w);
     } else {

@@ -168,12 +168,6 @@ void dunLeadTarget(SceneItem *ship, SceneItem *target, Vec3d *point, float *spee
 // and fires when it lies in the arc; nothing without a current weapon.
 void dunAimAndFireAtPoint(SceneItem *ship, float x, float y, float z, SceneItem *target);
 void dunAimAndFireLocal(SceneItem *ship, float x, float y, float z, SceneItem *target);
-// The bolts' look: the presentation routine of a bolt, its model (visual
-// kind, variant 0..3; null when none is built) and the particle trail a
-// head-on bolt shows.
-void dunBoltPresentation(SceneItem *bolt);
-void *dunBoltModel(int visualKind, int variant);
-void dunAddBoltTrail(SceneItem *bolt, int colour);
 
 // ---- mount choice and searches ------------------------------------------------------------
 

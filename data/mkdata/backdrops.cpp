@@ -169,6 +169,15 @@ mkdata::Canvas Console(int h) {
     return c;
 }
 
+// The look-around screens' strips above and below the view, where their
+// title and buttons lie: the console's steel, a strip's height.
+mkdata::Canvas ConsoleStrip() {
+    mkdata::Canvas c(640, 20);
+    const float dark[3] = {62, 70, 86};
+    mkdata::PaintPlate(c, 0, 0, 640, 20, dark, 3, 48);
+    return c;
+}
+
 bool WriteBackdrops(const mkdata::Context &ctx) {
     // The game's saver makes no folders.
     mkdata::OutPath(ctx, "vek/resource/art/gui/x");
@@ -190,6 +199,7 @@ bool WriteBackdrops(const mkdata::Context &ctx) {
         ok && SavePcx8("vek\\resource\\art\\gui\\console.pcx", mkdata::ToGamePalette(Console(144), pal), 640, 144, pal);
     ok =
         ok && SavePcx8("vek\\resource\\art\\gui\\engcons.pcx", mkdata::ToGamePalette(Console(240), pal), 640, 240, pal);
+    ok = ok && SavePcx8("vek\\resource\\art\\gui\\strip.pcx", mkdata::ToGamePalette(ConsoleStrip(), pal), 640, 20, pal);
     for (int n = 0; n < 12 && ok; ++n) {
         char name[64];
         if (n < 9) std::snprintf(name, sizeof name, "vek\\resource\\art\\nav%d.pcx", n);

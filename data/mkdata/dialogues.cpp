@@ -89,7 +89,8 @@ const std::vector<Dialogue> &Dialogues() {
             "Hier ist Kestrel. Drehen Sie ab oder Sie werden zerst\xF6rt."),
           L('P', "Weapons free.", "Armes libres.", "Waffen frei."), M(")")}},
         // The raider's hail, answered or ignored: reply choices and their
-        // values. The raider speaks first, seen in the comms arm.
+        // values. The raider speaks first, seen in the comms arm. Either
+        // answer is final: the hail ends with it, and the arm goes in.
         {"01",
          "t002",
          {kWingman[0], kWingman[1], kWingman[2]},
@@ -104,7 +105,7 @@ const std::vector<Dialogue> &Dialogues() {
           R("[A+]{Answer}", "Put them through.", "Passez-les-moi.", "Durchstellen.", "[A+]{R\xE9pondre}",
             "[A+]{Antworten}"),
           M("=1"), M(")"), M("("),
-          R("[A-]{Ignore}", "Ignore them.", "Ignorez-les.", "Ignorieren.", "[A-]{Ignorer}", "[A-]{Ignorieren}"),
+          R("[A+]{Ignore}", "Ignore them.", "Ignorez-les.", "Ignorieren.", "[A+]{Ignorer}", "[A+]{Ignorieren}"),
           L('A', "Understood. Radio silence.", "Compris. Silence radio.", "Verstanden. Funkstille."), M("=2"), M(")"),
           M(")")}},
         // Two minutes in, the raider's wingman.

@@ -91,6 +91,8 @@ void guiSetViewMode(int mode);
 void guiCycleCamera(GuiWindow *window);
 // Puts the player camera at random around its subject.
 void guiDropCamera();
+// The camera window's label over a view that looks through its camera.
+void guiDrawCameraLabel(const GuiWindow *view);
 // A press in a station's view of space: the current contact becomes the
 // selected target.
 void guiViewClick(GuiWindow *view);
@@ -121,6 +123,10 @@ void guiComArmStandUp();
 // (the arm goes back) showing with the open arm, and the panel's
 // "<p>ComArmOut" that brings it out.
 void guiBindComArmSet(const char *prefix);
+// A window the script placed in the arm's 640x480 corner keeps that place
+// in the arm, which stays its own size at the screen's bottom right in
+// every mode.
+void guiPlaceInArm(GuiWindow *window);
 
 constexpr int kCrewCount = 7;
 extern const char *const kCrewNames[kCrewCount];

@@ -42,8 +42,7 @@ struct GuiOwnSurface : Surface {
 
 struct GuiCockpitState {
     // ---- The stations (stations.cpp)
-    int16_t gContactListMode = 1;  // 1 on COM and NAV, 2 on WEP
-    uint8_t guiStationLock = 0;    // the station switches are locked (the end of a mission)
+    uint8_t guiStationLock = 0;  // the station switches are locked (the end of a mission)
     // The weapons view: the weapons station with an auto-tracking weapon.
     uint8_t gGuiWeaponsView = 0;
     uint8_t gRememberedScreen = 0;  // a screen is remembered
@@ -66,7 +65,8 @@ struct GuiCockpitState {
     uint8_t gCinematicCompanion = 0;
     int32_t gSavedFullScreen = 0;
     void (*gSavedCameraRoutine)(SceneItem *camera) = nullptr;
-    // The current external camera window (cycled by "forcefull").
+    // The camera window the camera key and "forcefull" cycle: the bridge's
+    // 3D view, its label the camera's kind.
     GuiWindow *gCurrentCamera = nullptr;
     // The cockpit's panel is open (no sitting-down film at a command-line start).
     uint8_t gPanelOpen = 0;

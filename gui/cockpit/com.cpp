@@ -112,6 +112,13 @@ void ViewPress(GuiWindow *w) {
     if (gGuiWidgetsState.gDocViewerOpen && w) docFollowLink();
 }
 
+// The mouse held on one of the documents' arrows scrolls them, a step each
+// frame, before the view draws the page.
+int8_t ViewUpdate(GuiWindow *w) {
+    if (gGuiWidgetsState.gDocViewerOpen) docScrollArrows();
+    return guiDefaultHandler(w);
+}
+
 // Standing up: the arm goes at once (and comes back with the next line),
 // the film of standing up plays and the game waits for a station.
 void Quit(GuiWindow *) {
@@ -231,7 +238,11 @@ void guiMirrorPlayerArcs() {
 }
 
 void guiBuildComScreen() {
-    if (GuiWindow *w = guiBindActivate("COMQuit", Quit)) w->draw = guiDrawCornerArrow;
+    // The arrow stands in the arm's corner, over the arm while it is out.
+    if (GuiWindow *w = guiBindActivate("COMQuit", Quit)) {
+        w->draw = guiDrawCornerArrow;
+        guiPlaceInArm(w);
+    }
     // The panel buttons are lit while their panels are open.
     const struct {
         const char *name;
@@ -258,7 +269,10 @@ void guiBuildComScreen() {
     }
     // The station's view shows the local-space viewer, the objectives and
     // the documents in its place; the remote view is the linked object's.
-    if (GuiWindow *w = guiBindDraw("CMDRealV", MainViewDraw)) w->onPress = ViewPress;
+    if (GuiWindow *w = guiBindDraw("CMDRealV", MainViewDraw)) {
+        w->onPress = ViewPress;
+        w->update = ViewUpdate;
+    }
     if (GuiWindow *w = guiBindDraw("CMDRemV", guiDrawRemoteLabel)) {
         w->visible = &gGuiWidgetsState.gGuiRemoteLink;
         w->flags |= GuiFlag::Visibility;

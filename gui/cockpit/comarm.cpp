@@ -202,6 +202,8 @@ void ArmIn(GuiWindow *) { guiCloseComArm(); }
 
 }  // namespace
 
+void guiPlaceInArm(GuiWindow *window) { PlaceInArm(window); }
+
 void guiToggleComArm() {
     SoundPlay(28, 0, 0, 0, 0);
     if (!gGuiWidgetsState.gGuiComArmOpen) {

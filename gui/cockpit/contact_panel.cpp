@@ -68,10 +68,12 @@ int8_t FilterNameUpdate(GuiWindow *w) {
     return guiDefaultHandler(w);
 }
 
-// The list's order: 0 as found, 1 by distance, 2 by signal strength.
+// The list's order, as the station chose it: 0 as found, 1 by distance, 2
+// by strength (the side's weight, then the ship's).
 int8_t SortNameUpdate(GuiWindow *w) {
-    static const char *const kModes[3][3] = {
-        {"UNSORTED", "NON TRIE", "UNSORTIERT"}, {"RANGE", "DISTANCE", "ENTFERNUNG"}, {"SIGNAL", "SIGNAL", "SIGNAL"}};
+    static const char *const kModes[3][3] = {{"UNSORTED", "NON TRIE", "UNSORTIERT"},
+                                             {"RANGE", "DISTANCE", "ENTFERNUNG"},
+                                             {"STRENGTH", "PUISSANCE", "STAERKE"}};
     SetText(w, ByLanguage(kModes[gAiState.dunContactSortMode < 3 ? gAiState.dunContactSortMode : 0]));
     return guiDefaultHandler(w);
 }

@@ -489,7 +489,8 @@ void guiBuildEngScreen() {
     guiBindUpdate("Ess2", GaugeUpdate<2>);
     guiBindUpdate("Ess3", GaugeUpdate<3>);
     guiBindUpdate("Ess4", GaugeUpdate<4>);
-    if (GuiWindow *w = guiBindDraw("EOrb", guiNavDrawOrb)) w->update = guiNavOrbUpdate;
+    if (GuiWindow *w = guiBindDraw("EOrb", [](GuiWindow *orb) { guiDrawRadarSphere(orb, 2); }))
+        w->update = guiNavOrbUpdate;
     guiBindComArmSet("Eg");
 }
 

@@ -85,9 +85,7 @@ void Escape() {
     }
     if (gScriptMissionState.missionEndState == 1) {
         if (gScriptMissionState.missionEnding || gScriptMissionState.failedAfterSuccess) return;
-        if (gScriptMissionState.targetTime)
-            gScriptMissionState.missionScore -= MissionTimeBonus(
-                gScriptMissionState.targetTime, gWorldSharedState.gMissionClock, gScriptMissionState.timeScore);
+        gScriptMissionState.missionScore -= MissionEarnedTimeBonus();
         gScriptMissionState.missionEndState = 0;
         guiPopFullScreen();
         if (gGuiWidgetsState.gGuiSaveListOpen) guiSwitchToComKey();
@@ -181,7 +179,7 @@ constexpr int kCameraHintText = 260;
 void CycleCamera() {
     if (gPresentState.gGuiFullScreen && gWorldSharedState.StationId != Station::Wep &&
         !gGuiCockpitState.guiStationLock) {
-        guiCycleCamera(gGuiCockpitState.gCurrentCamera);
+        guiCycleCamera(guiLiveWindow(gGuiCockpitState.gCurrentCamera));
         return;
     }
     if (gPresentState.gGuiFullScreen || gGuiCockpitState.guiStationLock) return;
@@ -205,6 +203,14 @@ void ToggleFullScreen(uint16_t, uint8_t) {
     if (!BriefingHold() && !gGuiCockpitState.guiStationLock) guiToggleFullScreen();
     gPresentState.gCinematicView = 0;
     gGuiCockpitState.gCinematicCompanion = 0;
+}
+
+// The six full-screen views, each with its camera, in the order of the
+// commands: not while the view is zoomed, nor while the stations are locked.
+void FullScreenView(uint16_t command, uint8_t) {
+    if (gGuiCockpitState.gZoomValue != 0.0f || gGuiCockpitState.guiStationLock) return;
+    guiEnterFullScreen();
+    guiSetViewMode(command - R_FULLSCREEN_NORMAL);
 }
 
 void Options(uint16_t, uint8_t) {
@@ -250,6 +256,12 @@ const GuiKeyRow kCommonKeys[] = {
     {R_SEL_ENG,            SelectStation},
     {R_TOGGLE_HUD,         GUI_KEY(if (gWorldSharedState.StationId != Station::Eng) hudToggleOpen())},
     {R_CYCLE_ORBMODE,      GUI_KEY(gGuiCockpitState.gOrbitViewMode = (gGuiCockpitState.gOrbitViewMode + 1) % 3)},
+    {R_FULLSCREEN_NORMAL,  FullScreenView},
+    {R_FULLSCREEN_EXTERNAL, FullScreenView},
+    {R_FULLSCREEN_CHASE,   FullScreenView},
+    {R_FULLSCREEN_MISSILE, FullScreenView},
+    {R_FULLSCREEN_CONTACT, FullScreenView},
+    {R_FULLSCREEN_DOCKING, FullScreenView},
     {R_TOGGLE_FULLSCREEN,  ToggleFullScreen},
     {R_CYCLE_CAMERA,       GUI_KEY(CycleCamera())},
     {R_DROP_CAMERA,        GUI_KEY(guiDropCamera())},

@@ -561,14 +561,7 @@ int8_t UpdateOrb(GuiWindow *w) {
     return guiDefaultHandler(w);
 }
 
-void DrawOrb(GuiWindow *w) {
-    ClipRect r;
-    if (!guiGadgetRect(w, &r)) return;
-    FillRect(guiScreen(), 0, r.left, r.top, r.right, r.bottom);
-    w->userPtr = gHud.hudOrbSpheres[0];
-    if (w->userPtr) guiRunViewPane(w, P3DDrawHudViewWindow);
-    guiDrawFrame(guiScreen(), GuiColour::Highlight, r.left, r.top, r.right, r.bottom);
-}
+void DrawOrb(GuiWindow *w) { guiDrawRadarSphere(w, 0); }
 
 int8_t UpdateDistance(GuiWindow *w) {
     SetValue(w, gGuiCockpitState.guiNavAutopilotDistance / 100.0f, w->max);
@@ -754,7 +747,16 @@ void guiBuildNavScreen() {
 int8_t guiNavMouseXUpdate(GuiWindow *w) { return UpdateMouseX(w); }
 int8_t guiNavMouseYUpdate(GuiWindow *w) { return UpdateMouseY(w); }
 int8_t guiNavOrbUpdate(GuiWindow *w) { return UpdateOrb(w); }
-void guiNavDrawOrb(GuiWindow *w) { DrawOrb(w); }
+
+void guiDrawRadarSphere(GuiWindow *w, int sphere) {
+    ClipRect r;
+    if (!guiGadgetRect(w, &r)) return;
+    FillRect(guiScreen(), 0, r.left, r.top, r.right, r.bottom);
+    // Each station has its own sphere, seen from its own distance.
+    w->userPtr = sphere >= 0 && sphere < 3 ? gHud.hudOrbSpheres[sphere] : nullptr;
+    if (w->userPtr) guiRunViewPane(w, P3DDrawHudViewWindow);
+    guiDrawFrame(guiScreen(), GuiColour::Highlight, r.left, r.top, r.right, r.bottom);
+}
 
 // ---- The station's keys -------------------------------------------------------------
 

@@ -70,4 +70,6 @@ void guiNavReset();
 int8_t guiNavMouseXUpdate(GuiWindow *window);
 int8_t guiNavMouseYUpdate(GuiWindow *window);
 int8_t guiNavOrbUpdate(GuiWindow *window);
-void guiNavDrawOrb(GuiWindow *window);
+// The radar sphere of the cockpit set (0 navigation, 1 weapons, 2
+// engineering) in its station's window.
+void guiDrawRadarSphere(GuiWindow *window, int sphere);

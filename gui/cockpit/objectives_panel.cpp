@@ -191,6 +191,18 @@ void TallyLines(Panel &panel, const BitmapFont *font, int kills, int points, con
     }
 }
 
+// The best time under the mission's name: the career's before this flight,
+// and once a career flight has been won, its own time where that beats it,
+// as the career is about to keep it (a mission named on the command line
+// keeps none).
+int32_t ShownBestTime() {
+    const int32_t before = gScriptMissionState.bestTime;
+    const int32_t flown = gWorldSharedState.gMissionClock;
+    const bool won = gScriptMissionState.missionEndState != 0 && gWorldSharedState.dunMissionSuccess &&
+                     !gScriptMissionState.missionFromCommandLine;
+    return won && MissionTimeBeatsBest(gScriptMissionState.careerMission, flown, before) ? flown : before;
+}
+
 }  // namespace
 
 int guiMissionStateSlot() {
@@ -310,9 +322,8 @@ int guiDrawMissionStatus(GuiWindow *window, const BitmapFont *normal, const Bitm
     // A mission flown against a target time (its script sets TGTTIME) has a
     // second header: the best time it has been flown in (BESTTIME).
     if (gScriptMissionState.targetTime > 0) {
-        if (gScriptMissionState.bestTime > 0 && gScriptMissionState.bestTime < kNoBestTime)
-            std::snprintf(b, sizeof b, "%i:%02i", gScriptMissionState.bestTime / 6000,
-                          gScriptMissionState.bestTime / 100 % 60);
+        const int32_t best = ShownBestTime();
+        if (best > 0 && best < kNoBestTime) std::snprintf(b, sizeof b, "%i:%02i", best / 6000, best / 100 % 60);
         else std::snprintf(b, sizeof b, "--:--");
         std::snprintf(a, sizeof a, "%s %s", ScriptTextSlot(kBestTimeLine), b);
         panel.Line(normal, kColourNormal, a);

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "RES/util.h"
+#include "ai/ai_state.h"
+#include "ai/combat/contacts.h"
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "core/log.h"
@@ -49,7 +51,7 @@ struct Station {
     const char *screen;
     const char *film;
     int id;
-    int16_t listMode;  // 0: unchanged
+    uint16_t listOrder;  // the contact list's order; 0: unchanged
 };
 const Station kStations[4] = {
     {"COM", "cmdsit.smk", 1, 1},
@@ -70,7 +72,11 @@ void Switch(int station, bool film) {
     if (film) guiPlayCockpitFilm(s.film);
     guiSetScreen(s.screen);
     gWorldSharedState.StationId = s.id;
-    if (s.listMode) gGuiCockpitState.gContactListMode = s.listMode;
+    if (s.listOrder && s.listOrder != gAiState.dunContactSortMode) {
+        gAiState.dunContactSortMode = s.listOrder;
+        // The panel names the new order at once: the rows follow it now too.
+        dunResetContactClock();
+    }
     if (station == 2) dunUpdateViewFlag();
     else guiSetWeaponView(0);
     gGuiCockpitState.gSpeakerDrawn = 0;
@@ -312,4 +318,6 @@ void guiBuildBridgeScreen() {
     // A 3D view reads its viewer through a reference to the camera variable,
     // so that it follows whatever camera the mission makes the player's.
     view->userPtr = &gWorldObjectsState.dunPlayerCamera;
+    // The camera key steps the camera of this window and labels it.
+    gGuiCockpitState.gCurrentCamera = view;
 }

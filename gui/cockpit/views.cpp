@@ -24,6 +24,7 @@
 #include "gui/station.h"
 #include "gui/widgets/gadgets.h"
 #include "gui/widgets/widgets_state.h"
+#include "gui/widgets/window.h"
 #include "platform/display.h"
 #include "platform/platform_state.h"
 #include "platform/sound.h"
@@ -44,11 +45,27 @@
 
 namespace {
 
+// The window whose camera a window names: a label's view, or itself.
+const GuiWindow *ViewOf(const GuiWindow *window) { return window->relTarget ? window->relTarget : window; }
+
+// The remembered camera window while it is one (a view, or a label on one).
+GuiWindow *CameraWindow() {
+    GuiWindow *window = guiLiveWindow(gGuiCockpitState.gCurrentCamera);
+    return window && guiViewCamera(ViewOf(window)) ? window : nullptr;
+}
+
+// The camera window's label names the kind the camera key stepped to; any
+// other change of the view's camera leaves it without one.
+void ForgetCameraLabel() {
+    if (GuiWindow *window = CameraWindow()) window->text = nullptr;
+}
+
 // The resets every change of the full-screen view makes.
 void ViewResets() {
     gPresentState.gCameraCut[0] = gPresentState.gCameraCut[1] = 1;
     gPresentState.gContactCamera = 0;
     LookReset();
+    ForgetCameraLabel();
 }
 
 void ReleaseTurret() {
@@ -151,6 +168,8 @@ void guiRedrawCockpit() {
 }
 
 void guiSetViewMode(int mode) {
+    ForgetCameraLabel();
+    gPresentState.gContactCamera = mode == kViewContact ? 1 : 0;
     switch (mode) {
     case kViewNormal: SetPlayerCamera(CameraPlayer); break;
     case kViewExternal:
@@ -169,9 +188,11 @@ void guiViewClick(GuiWindow *) { dunSelectTarget(dunCurrentContactObject()); }
 
 void guiCycleCamera(GuiWindow *window) {
     gPresentState.gCameraCut[0] = gPresentState.gCameraCut[1] = 1;
-    SceneItem *camera =
-        window && window->userPtr ? static_cast<SceneItem *>(window->userPtr) : gWorldObjectsState.dunPlayerCamera;
+    // A label hung on a view steps the view's camera; a window that is no
+    // view (nor hangs on one) has no camera to step.
+    SceneItem *camera = window ? guiViewCamera(ViewOf(window)) : gWorldObjectsState.dunPlayerCamera;
     if (!camera) return;
+    if (camera == gWorldObjectsState.dunPlayerCamera) gPresentState.gContactCamera = 0;
     const char *label = "NULLI";
     const ControlRoutine routine = camera->control;
     if (routine == CameraContact) {
@@ -193,10 +214,24 @@ void guiCycleCamera(GuiWindow *window) {
     if (window) window->text = label;
 }
 
+void guiDrawCameraLabel(const GuiWindow *view) {
+    const GuiWindow *window = CameraWindow();
+    if (!window || !window->text || !view || gPresentState.gCinematicView) return;
+    // Only over a view that looks through the labelled camera.
+    if (guiViewCamera(ViewOf(window)) != guiViewCamera(view)) return;
+    const BitmapFont *font = guiFont(static_cast<ResourceHandle *>(GetScriptSymbolValue("GFont")));
+    Surface *s = guiScreen();
+    if (!font || !s) return;
+    const ClipRect r = {view->rect[0], view->rect[1], view->rect[2], view->rect[3]};
+    guiDrawFontText(s, r.left + 8, r.top + 15, static_cast<const char *>(window->text), font, &r);
+}
+
 void guiDropCamera() {
     gPresentState.gCameraCut[0] = gPresentState.gCameraCut[1] = 1;
     SceneItem *camera = gWorldObjectsState.dunPlayerCamera;
     SceneItem *subject = gWorldObjectsState.dunControlledObject;
+    if (gPresentState.gContactCamera)
+        if (SceneItem *contact = dunCurrentContactObject(); contact && contact->sim) subject = contact;
     if (gPresentState.gCinematicView && gPresentState.gCinematicSubject) subject = gPresentState.gCinematicSubject;
     if (!subject) subject = gWorldObjectsState.dunPlayerShip;
     if (!camera || !camera->sim || !subject || !subject->sim) return;

@@ -460,7 +460,7 @@ void guiBuildWepScreen() {
     guiBindActivate("WEPLLDA", ReaimButton);
     guiBindUpdate("WMseX", guiNavMouseXUpdate);
     guiBindUpdate("WMseY", guiNavMouseYUpdate);
-    if (GuiWindow *w = guiBindDraw("WOrb", guiNavDrawOrb)) {
+    if (GuiWindow *w = guiBindDraw("WOrb", [](GuiWindow *orb) { guiDrawRadarSphere(orb, 1); })) {
         w->update = guiNavOrbUpdate;
         w->flags |= GuiFlag::HideUnderArm;
     }

@@ -85,9 +85,7 @@ void KeepRecords(int c, int32_t score, int32_t time) {
         gScriptCareer.careerState.bestResult[c] = score;
         gScriptCareer.bestResultSlot[c] = holder;
     }
-    const bool better = c != kActionMission ? time < gScriptCareer.careerState.bestTime[c]
-                                            : time > gScriptCareer.careerState.bestTime[c];
-    if (better) {
+    if (MissionTimeBeatsBest(c, time, gScriptCareer.careerState.bestTime[c])) {
         gScriptCareer.careerState.bestTime[c] = time;
         gScriptCareer.bestTimeSlot[c] = holder;
     }

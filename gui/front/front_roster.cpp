@@ -184,7 +184,7 @@ void FrontNameEntryKey(uint16_t key) {
         if (length) name[length - 1] = 0;
     } else if (scan == 28) {
         gGuiFrontState.gFrontNameEntry = 0;
-        gScriptCareer.captainNamed = std::strcmp(name, DefaultCaptainName(gCoreState.options.gLanguage)) != 0;
+        gScriptCareer.captainNamed = !IsDefaultCaptainName(name);
         guiSetScreen("NewRostSlot");
     } else if (character >= 32 && length < size_t(kNameLengthLimit)) {
         // Control characters (Esc, Tab) have no glyph to type.

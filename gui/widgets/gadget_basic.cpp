@@ -182,8 +182,11 @@ void guiDrawRaster(GuiWindow *window) {
         window->h = int16_t(ScreenH() * bitmap->height / 480);
         int x, y;
         guiWindowRect(window, &x, &y);
-        // The place's bottom meets the screen's bottom whatever the rounding.
-        const int h = std::max<int>(window->h, ScreenH() - y);
+        // A place that ends at the layout's bottom meets the screen's bottom
+        // whatever the rounding of its top and height (a pixel each); one
+        // higher up (a strip at the top of a screen) keeps its height.
+        const int gap = ScreenH() - (y + window->h);
+        const int h = gap > 0 && gap <= 2 ? ScreenH() - y : window->h;
         drawn = BlitStretched(guiScreen(), AsSurface(bitmap), x, y, window->w, h);
     }
     if (!drawn) BlitCentred(window, bitmap, 0);

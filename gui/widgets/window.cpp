@@ -315,6 +315,11 @@ GuiWindow *guiLiveWindow(void *value) {
     return w;
 }
 
+SceneItem *guiViewCamera(const GuiWindow *window) {
+    if (!window || !(window->flags & GuiFlag::InUse) || !IsViewDraw(window->draw) || !window->userPtr) return nullptr;
+    return *static_cast<SceneItem *const *>(window->userPtr);
+}
+
 bool guiIsStationView(const GuiWindow *window) {
     const GuiWindow *main = gGuiSharedState.gGuiScreen ? gGuiSharedState.gGuiScreen->viewWindow : nullptr;
     return !main || window == main;

@@ -168,6 +168,10 @@ bool guiClickTaken(uint16_t key);
 // A live record of the window pool, or null (for values that may name
 // something else).
 GuiWindow *guiLiveWindow(void *value);
+// The camera a live 3D view window looks through (its user pointer is the
+// viewer's cell), or null for any other window, whatever its user pointer.
+struct SceneItem;
+SceneItem *guiViewCamera(const GuiWindow *window);
 // A window's flag word.
 uint32_t guiWindowFlags(const GuiWindow *window);
 // The screen surface every window draws into.

@@ -22,7 +22,12 @@ bool osCpuId(uint32_t leaf, uint32_t regs[4]) {
 
 bool osCpuHasAvx2() {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-    static const bool has = __builtin_cpu_supports("avx2") != 0;
+    // The processor's features are read on the first question, which may
+    // come from a static initialiser before the runtime has read them.
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
     return has;
 #else
     return false;

@@ -17,6 +17,7 @@
 #include "core/core_state.h"
 #include "core/numbers.h"
 #include "core/options.h"
+#include "os/machine/cpuinfo.h"
 #include "platform/display.h"
 #include "platform/platform_state.h"
 #include "present/frame_passes.h"
@@ -119,10 +120,7 @@ __attribute__((target("avx2"))) void GlowRowAvx2(uint16_t *at, uint16_t *mirror,
     if (dx <= toX) GlowEightAvx2(at, mirror, toX - 7, dx, dy, radius, alpha, tint);
 }
 
-bool HasAvx2Glow() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
+bool HasAvx2Glow() { return osCpuHasAvx2(); }
 #else
 void GlowRowAvx2(uint16_t *, uint16_t *, int, int, int, int, float, const uint8_t *) {}
 bool HasAvx2Glow() { return false; }

@@ -26,6 +26,7 @@
 
 #include <immintrin.h>
 
+#include "os/machine/cpuinfo.h"
 #include "render/drivers/triset8.h"
 
 #define SR_WIDE __attribute__((target("avx2"), always_inline)) inline
@@ -1252,13 +1253,7 @@ constexpr sr_tri_batch_fn *kWideBatches[12] = {
     &wideBatch<true, false, W_NONE>,  &wideBatch<true, false, W_565>,  &wideBatch<true, false, W_LUT>,
     &wideBatch<true, true, W_NONE>,   &wideBatch<true, true, W_565>,   &wideBatch<true, true, W_LUT>};
 
-bool hasWide() {
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return has;
-}
+bool hasWide() { return osCpuHasAvx2(); }
 int gUseWide = -1; // -1: as the processor allows
 
 } // namespace

@@ -1,7 +1,7 @@
-// The triangle set-up shared by the scan-line kernels (triangle.cpp) and
-// the kernels that draw triangles eight pixels at a time (triblock.cpp):
-// the set-up record, the coverage rule, the walk down the rows and the
-// vector arithmetic both use.
+// The triangle set-up shared by the scan-line kernels (triangle.cpp and the
+// files of trispan.h) and the kernels that draw triangles eight pixels at a
+// time (triblock.cpp): the set-up record, the coverage rule, the walk down
+// the rows and the vector arithmetic both use.
 #pragma once
 
 #include <emmintrin.h>
@@ -382,7 +382,7 @@ SR_ALWAYS_INLINE inline void textureSetUp(sr_tri &s, const sr_paint &p, const sr
 void flatOf(sr_tri &s, const sr_flat &flat, bool rgb, float hi);
 
 // The rest of a set-up triangle's drawing, a scan line at a time
-// (triangle.cpp).
+// (triscan.cpp).
 void drawScanLines(const sr_target &t, const sr_paint &p, sr_tri &s);
 
 // The set-up of a triangle of a drawing state the groups can draw (RGB565,

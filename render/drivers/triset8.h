@@ -1,5 +1,5 @@
 // The set-up of the triangles of a list eight at once, one to a lane,
-// shared by the shaded maps' lists (triangle.cpp) and the two-row routes'
+// shared by the shaded maps' lists (trishaded.cpp) and the two-row routes'
 // (triblock_wide.cpp): each lane by the same operations on the same values
 // as edgesOf and planesOf on its triangle alone. Set up one at a time, a
 // model's small triangles each waited on a long chain of their own and on

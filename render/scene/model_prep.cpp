@@ -251,50 +251,84 @@ bool quickRefresh(vt_model *m, vt_uint_16 flags) {
     return true;
 }
 
-// Builds the prepared form from scratch. False after a failure report.
-bool build(vt_model *m) {
-    const vt_uint_32 nf = m->nfaces, nc = 3 * nf;
-    vt_face *faces = m->faces;
-    const vt_vertex *verts = m->vertices;
-    const bool custom = (m->flags & VT_MODF_CUSTOM_NORMALS) != 0;
-    const bool crease = (m->flags & VT_MODF_CREASE) != 0;
-    const bool noWeld = (m->flags & VT_MODF_NO_WELD) != 0;
-    const double cosCrease = std::cos(VtAngleToRadian(m->crease_angle));
-    const vt_vector3 origin = {{0, 0, 0}};
-    const bool pivotAtOrigin = memcmp(&m->pivot, &origin, sizeof origin) == 0;
+// A run of faces of one material and the prepared vertices it owns, with
+// the count of its edge numbers.
+struct range {
+    vt_uint_32 f0, nf, v0, nv, nedges;
+};
+// The group ranges reuse the contribution area, no longer needed by then.
+static_assert(sizeof(range) <= sizeof(contribution), "group ranges fit");
 
-    const vt_uint_32 nv = m->nvertices;
+// A build from scratch: the model's arrays and flags, and the slices of one
+// scratch block its steps work in, each step leaving what the next reads.
+struct build_work {
+    vt_model *m;
+    vt_face *faces;
+    const vt_vertex *verts;
+    vt_uint_32 nf, nc, nv;
+    bool custom, crease, noWeld;
+    double cosCrease;
+    vt_uint_8 *block;
+    corner *corners;
+    vt_uint_32 *order;     // corners by position
+    vt_uint_32 *faceOrder; // faces by material
+    vt_uint_32 *matRank;   // each face's place among the materials
+    vt_uint_32 *matStart;
+    place_key *places;   // vertices by position
+    vt_uint_32 *posRank; // equal for vertices at one position
+    vt_uint_32 *rankStart;
+    vt_uint_32 *cornerPv; // prepared vertex of each corner
+    vt_uint_32 *pvFirst;  // first corner of each prepared vertex
+    vt_uint_32 *edgeNo;   // edge number of each corner's edge
+    contribution *contrib;
+    weld_key *welds;
+    edge_record *edges;
+    edge_index open;
+    vt_uint_32 npv, ngroups;
+    range *ranges;
+};
+
+// The scratch block carved into the work's slices, and each face's corners
+// set out. False when the block cannot be had.
+bool takeScratch(build_work &w) {
+    const vt_uint_32 nf = w.nf, nc = w.nc, nv = w.nv;
     vt_size need = arena::need<corner>(nc) + arena::need<vt_uint_32>(nc) * 4 + arena::need<vt_uint_32>(nf) * 2 +
                    arena::need<vt_uint_32>(nf + 1) + arena::need<place_key>(nv) + arena::need<vt_uint_32>(nv) +
                    arena::need<vt_uint_32>(nv + 1) + arena::need<contribution>(nc) + arena::need<weld_key>(nc) +
                    arena::need<edge_record>(nc) + arena::need<edge_slot>(edge_index::capacity(nc));
-    auto *block = static_cast<vt_uint_8 *>(VtScratchAllocate(need ? need : 1));
-    if (block == nullptr)
+    w.block = static_cast<vt_uint_8 *>(VtScratchAllocate(need ? need : 1));
+    if (w.block == nullptr)
         return false;
-    arena a{block, 0};
-    corner *corners = a.take<corner>(nc);
-    vt_uint_32 *order = a.take<vt_uint_32>(nc);     // corners by position
-    vt_uint_32 *faceOrder = a.take<vt_uint_32>(nf); // faces by material
-    vt_uint_32 *matRank = a.take<vt_uint_32>(nf);   // each face's place among the materials
-    vt_uint_32 *matStart = a.take<vt_uint_32>(nf + 1);
-    place_key *places = a.take<place_key>(nv);    // vertices by position
-    vt_uint_32 *posRank = a.take<vt_uint_32>(nv); // equal for vertices at one position
-    vt_uint_32 *rankStart = a.take<vt_uint_32>(nv + 1);
-    vt_uint_32 *cornerPv = a.take<vt_uint_32>(nc); // prepared vertex of each corner
-    vt_uint_32 *pvFirst = a.take<vt_uint_32>(nc);  // first corner of each prepared vertex
-    vt_uint_32 *edgeNo = a.take<vt_uint_32>(nc);   // edge number of each corner's edge
-    contribution *contrib = a.take<contribution>(nc);
-    weld_key *welds = a.take<weld_key>(nc);
-    edge_record *edges = a.take<edge_record>(nc);
-    edge_index open{a.take<edge_slot>(edge_index::capacity(nc)), edge_index::capacity(nc) - 1};
+    arena a{w.block, 0};
+    w.corners = a.take<corner>(nc);
+    w.order = a.take<vt_uint_32>(nc);
+    w.faceOrder = a.take<vt_uint_32>(nf);
+    w.matRank = a.take<vt_uint_32>(nf);
+    w.matStart = a.take<vt_uint_32>(nf + 1);
+    w.places = a.take<place_key>(nv);
+    w.posRank = a.take<vt_uint_32>(nv);
+    w.rankStart = a.take<vt_uint_32>(nv + 1);
+    w.cornerPv = a.take<vt_uint_32>(nc);
+    w.pvFirst = a.take<vt_uint_32>(nc);
+    w.edgeNo = a.take<vt_uint_32>(nc);
+    w.contrib = a.take<contribution>(nc);
+    w.welds = a.take<weld_key>(nc);
+    w.edges = a.take<edge_record>(nc);
+    w.open = edge_index{a.take<edge_slot>(edge_index::capacity(nc)), edge_index::capacity(nc) - 1};
 
     for (vt_uint_32 f = 0; f < nf; f++)
         for (int k = 0; k < 3; k++)
-            corners[3 * f + k] = corner{{{0, 0, 0}}, faces[f].vertices[k], f};
+            w.corners[3 * f + k] = corner{{{0, 0, 0}}, w.faces[f].vertices[k], f};
+    return true;
+}
 
-    // Faces by material. A model has few materials: they are sorted on
-    // their own and the faces counted out by them, in their order; with
-    // many, the faces are sorted.
+// Faces by material (faceOrder) and each face's material's rank. A model
+// has few materials: they are sorted on their own and the faces counted
+// out by them, in their order; with many, the faces are sorted.
+void facesByMaterial(build_work &w) {
+    const vt_uint_32 nf = w.nf;
+    const vt_face *const faces = w.faces;
+    vt_uint_32 *const faceOrder = w.faceOrder, *const matRank = w.matRank;
     vt_material *few[kFewMaterials];
     vt_uint_32 nfew = 0;
     for (vt_uint_32 f = 0, at = 0; f < nf && nfew <= kFewMaterials; f++) {
@@ -334,11 +368,17 @@ bool build(vt_model *m) {
             matRank[faceOrder[i]] = rank;
         }
     }
+}
 
-    // Vertices by position, then the corners in that order (a counting
-    // sort by the vertices' position ranks).
+// Vertices by position (their ranks, equal at one position), then the
+// corners in that order (order: a counting sort by the ranks).
+void cornersByPosition(build_work &w) {
+    const vt_uint_32 nc = w.nc, nv = w.nv;
+    const corner *const corners = w.corners;
+    place_key *const places = w.places;
+    vt_uint_32 *const posRank = w.posRank, *const rankStart = w.rankStart, *const order = w.order;
     for (vt_uint_32 v = 0; v < nv; v++) {
-        const vt_scalar *p = verts[v].p.v;
+        const vt_scalar *p = w.verts[v].p.v;
         places[v] = place_key{{sortKey(p[0]), sortKey(p[1]), sortKey(p[2])}, v};
     }
     std::sort(places, places + nv, [](const place_key &x, const place_key &y) {
@@ -363,91 +403,119 @@ bool build(vt_model *m) {
         rankStart[r + 1] += rankStart[r];
     for (vt_uint_32 c = 0; c < nc; c++)
         order[rankStart[posRank[corners[c].vertex]]++] = c;
+}
 
-    // Normal sums over each run of corners at one position.
+// The normal sums of the corners order[s..e), which meet at one position:
+// each face normal meeting there a contribution, each corner the sum of
+// those its face's smoothing groups (and, by crease, its normal) take.
+void sumNormalsAt(build_work &w, vt_uint_32 s, vt_uint_32 e) {
+    const vt_face *const faces = w.faces;
+    corner *const corners = w.corners;
+    const vt_uint_32 *const order = w.order;
+    contribution *const contrib = w.contrib;
+    const bool crease = w.crease;
+    const double cosCrease = w.cosCrease;
+    vt_uint_32 nu = 0;
+    vt_uint_32 *own = w.cornerPv; // each corner's contribution; free until the weld
+    for (vt_uint_32 i = s; i < e; i++) {
+        const vt_face &fd = faces[corners[order[i]].face];
+        vt_uint_32 u = 0;
+        while (u < nu && !(contrib[u].mask == fd.smoothing && cmpv(contrib[u].n.v, fd.n.v, 3) == 0))
+            u++;
+        if (u == nu)
+            contrib[nu++] = contribution{fd.smoothing, fd.n, {{0, 0, 0}}, kNoCorner};
+        addTo(contrib[u].sum, fd.n);
+        own[i] = u;
+    }
+    // A corner's sum depends on its face's smoothing groups alone (by
+    // crease, on its face's normal too: on its own contribution), so
+    // corners alike take the first one's. Normals equal but for the sign
+    // of a zero pass the crease test alike.
+    for (vt_uint_32 i = s; i < e; i++) {
+        corner &c = corners[order[i]];
+        contribution &mine = contrib[own[i]];
+        if (mine.summed != kNoCorner) {
+            c.nsum = corners[order[mine.summed]].nsum;
+            continue;
+        }
+        const vt_face &fc = faces[c.face];
+        vt_vector3 sum = {{0, 0, 0}};
+        for (vt_uint_32 u = 0; u < nu; u++) {
+            if (!(contrib[u].mask & fc.smoothing))
+                continue;
+            if (crease && !(std::fabs(double(VtVector3Dot(&contrib[u].n, &fc.n))) > cosCrease))
+                continue;
+            addTo(sum, contrib[u].sum);
+        }
+        c.nsum = sum;
+        if (crease)
+            mine.summed = i;
+        else
+            for (vt_uint_32 u = 0; u < nu; u++)
+                if (contrib[u].mask == fc.smoothing)
+                    contrib[u].summed = i;
+    }
+}
+
+// Normal sums over each run of corners at one position (with custom
+// normals, each corner's vertex's own).
+void sumNormals(build_work &w) {
+    const vt_uint_32 nc = w.nc;
+    corner *const corners = w.corners;
+    const vt_uint_32 *const order = w.order, *const posRank = w.posRank;
     auto rankOf = [&](vt_uint_32 c) { return posRank[corners[c].vertex]; };
     for (vt_uint_32 s = 0; s < nc;) {
         vt_uint_32 e = s + 1;
         while (e < nc && rankOf(order[e]) == rankOf(order[s]))
             e++;
-        if (custom) {
+        if (w.custom) {
             for (vt_uint_32 i = s; i < e; i++)
-                corners[order[i]].nsum = verts[corners[order[i]].vertex].n;
+                corners[order[i]].nsum = w.verts[corners[order[i]].vertex].n;
         } else {
-            vt_uint_32 nu = 0;
-            vt_uint_32 *own = cornerPv; // each corner's contribution; free until the weld
-            for (vt_uint_32 i = s; i < e; i++) {
-                const vt_face &fd = faces[corners[order[i]].face];
-                vt_uint_32 u = 0;
-                while (u < nu && !(contrib[u].mask == fd.smoothing && cmpv(contrib[u].n.v, fd.n.v, 3) == 0))
-                    u++;
-                if (u == nu)
-                    contrib[nu++] = contribution{fd.smoothing, fd.n, {{0, 0, 0}}, kNoCorner};
-                addTo(contrib[u].sum, fd.n);
-                own[i] = u;
-            }
-            // A corner's sum depends on its face's smoothing groups alone
-            // (by crease, on its face's normal too: on its own contribution),
-            // so corners alike take the first one's. Normals equal but for
-            // the sign of a zero pass the crease test alike.
-            for (vt_uint_32 i = s; i < e; i++) {
-                corner &c = corners[order[i]];
-                contribution &mine = contrib[own[i]];
-                if (mine.summed != kNoCorner) {
-                    c.nsum = corners[order[mine.summed]].nsum;
-                    continue;
-                }
-                const vt_face &fc = faces[c.face];
-                vt_vector3 sum = {{0, 0, 0}};
-                for (vt_uint_32 u = 0; u < nu; u++) {
-                    if (!(contrib[u].mask & fc.smoothing))
-                        continue;
-                    if (crease && !(std::fabs(double(VtVector3Dot(&contrib[u].n, &fc.n))) > cosCrease))
-                        continue;
-                    addTo(sum, contrib[u].sum);
-                }
-                c.nsum = sum;
-                if (crease)
-                    mine.summed = i;
-                else
-                    for (vt_uint_32 u = 0; u < nu; u++)
-                        if (contrib[u].mask == fc.smoothing)
-                            contrib[u].summed = i;
-            }
+            sumNormalsAt(w, s, e);
         }
         s = e;
     }
+}
 
-    // Weld: corners of equal keys become one prepared vertex. The key is
-    // the material, then the position and mapping (or, unwelded, the vertex
-    // itself), then the normal sum.
-    for (vt_uint_32 c = 0; c < nc; c++) {
-        const corner &cn = corners[c];
-        const vt_vertex &v = verts[cn.vertex];
-        weld_key &w = welds[c];
-        w.k[0] = matRank[cn.face];
-        if (noWeld) {
-            w.k[1] = cn.vertex;
-            w.k[2] = w.k[3] = w.k[4] = 0;
+// Each corner's weld key: the material, then the position and mapping
+// (or, unwelded, the vertex itself), then the normal sum.
+void weldKeys(build_work &w) {
+    for (vt_uint_32 c = 0; c < w.nc; c++) {
+        const corner &cn = w.corners[c];
+        const vt_vertex &v = w.verts[cn.vertex];
+        weld_key &k = w.welds[c];
+        k.k[0] = w.matRank[cn.face];
+        if (w.noWeld) {
+            k.k[1] = cn.vertex;
+            k.k[2] = k.k[3] = k.k[4] = 0;
         } else {
-            w.k[1] = posRank[cn.vertex];
-            w.k[2] = sortKey(v.map.v[0]);
-            w.k[3] = sortKey(v.map.v[1]);
-            w.k[4] = 0;
+            k.k[1] = w.posRank[cn.vertex];
+            k.k[2] = sortKey(v.map.v[0]);
+            k.k[3] = sortKey(v.map.v[1]);
+            k.k[4] = 0;
         }
-        w.k[5] = sortKey(cn.nsum.v[0]);
-        w.k[6] = sortKey(cn.nsum.v[1]);
-        w.k[7] = sortKey(cn.nsum.v[2]);
-        w.vertex = cn.vertex;
+        k.k[5] = sortKey(cn.nsum.v[0]);
+        k.k[6] = sortKey(cn.nsum.v[1]);
+        k.k[7] = sortKey(cn.nsum.v[2]);
+        k.vertex = cn.vertex;
     }
-    // The corners in key order (then by vertex, then by corner) without
-    // sorting them all: in the order of the key's second word (welded, the
-    // position order made above; unwelded, counted out by vertex), then
-    // counted out by material, both stably, which leaves only the runs of
-    // one material at one place to sort, and those are short.
-    const vt_uint_32 *bySecond = order;
-    if (noWeld) {
-        vt_uint_32 *byVertex = cornerPv; // free until the corners are welded
+}
+
+// The corners in key order (then by vertex, then by corner) without
+// sorting them all: in the order of the key's second word (welded, the
+// position order; unwelded, counted out by vertex), then counted out by
+// material, both stably, which leaves only the runs of one material at one
+// place to sort, and those are short. Left in edgeNo, free until the edges
+// are numbered.
+vt_uint_32 *cornersByKey(build_work &w) {
+    const vt_uint_32 nc = w.nc, nv = w.nv, nf = w.nf;
+    const corner *const corners = w.corners;
+    const weld_key *const welds = w.welds;
+    vt_uint_32 *const rankStart = w.rankStart, *const matStart = w.matStart;
+    const vt_uint_32 *bySecond = w.order;
+    if (w.noWeld) {
+        vt_uint_32 *byVertex = w.cornerPv; // free until the corners are welded
         for (vt_uint_32 v = 0; v <= nv; v++)
             rankStart[v] = 0;
         for (vt_uint_32 c = 0; c < nc; c++)
@@ -458,14 +526,14 @@ bool build(vt_model *m) {
             byVertex[rankStart[corners[c].vertex]++] = c;
         bySecond = byVertex;
     }
-    const vt_uint_32 nmats = nf ? matRank[faceOrder[nf - 1]] + 1 : 0;
+    const vt_uint_32 nmats = nf ? w.matRank[w.faceOrder[nf - 1]] + 1 : 0;
     for (vt_uint_32 r = 0; r <= nmats; r++)
         matStart[r] = 0;
     for (vt_uint_32 c = 0; c < nc; c++)
         matStart[welds[c].k[0] + 1]++;
     for (vt_uint_32 r = 0; r < nmats; r++)
         matStart[r + 1] += matStart[r];
-    vt_uint_32 *keyOrder = edgeNo; // free until the edges are numbered
+    vt_uint_32 *keyOrder = w.edgeNo;
     for (vt_uint_32 i = 0; i < nc; i++)
         keyOrder[matStart[welds[bySecond[i]].k[0]]++] = bySecond[i];
     auto before = [welds](vt_uint_32 x, vt_uint_32 y) {
@@ -493,49 +561,67 @@ bool build(vt_model *m) {
         }
         s = e;
     }
+    return keyOrder;
+}
+
+// Weld: corners of equal keys become one prepared vertex (cornerPv, and
+// each one's first corner in pvFirst).
+void weldCorners(build_work &w) {
+    weldKeys(w);
+    const vt_uint_32 *const keyOrder = cornersByKey(w);
+    const weld_key *const welds = w.welds;
     vt_uint_32 npv = 0;
-    for (vt_uint_32 i = 0; i < nc; i++) {
+    for (vt_uint_32 i = 0; i < w.nc; i++) {
         const vt_uint_32 c = keyOrder[i];
         if (i == 0 || memcmp(welds[keyOrder[i - 1]].k, welds[c].k, sizeof welds[c].k) != 0)
-            pvFirst[npv++] = c;
-        cornerPv[c] = npv - 1;
+            w.pvFirst[npv++] = c;
+        w.cornerPv[c] = npv - 1;
     }
+    w.npv = npv;
+}
 
-    // Groups: runs of faces of one material. Prepared vertices are in
-    // material order too, so group i owns a contiguous run of them.
+// Groups: runs of faces of one material. Prepared vertices are in
+// material order too, so group i owns a contiguous run of them.
+void groupRanges(build_work &w) {
+    const vt_uint_32 nf = w.nf, npv = w.npv;
+    const vt_face *const faces = w.faces;
+    const vt_uint_32 *const faceOrder = w.faceOrder;
     vt_uint_32 ngroups = 0;
     for (vt_uint_32 i = 0; i < nf; i++)
         if (i == 0 || faces[faceOrder[i]].material != faces[faceOrder[i - 1]].material)
             ngroups++;
-    struct range {
-        vt_uint_32 f0, nf, v0, nv, nedges;
-    };
-    // The group ranges reuse the contribution area, no longer needed.
-    static_assert(sizeof(range) <= sizeof(contribution), "group ranges fit");
-    auto *ranges = reinterpret_cast<range *>(contrib);
-    {
-        vt_uint_32 g = 0, v = 0;
-        for (vt_uint_32 i = 0; i < nf; g++) {
-            vt_material *mat = faces[faceOrder[i]].material;
-            vt_uint_32 j = i;
-            while (j < nf && faces[faceOrder[j]].material == mat)
-                j++;
-            vt_uint_32 w = v;
-            while (w < npv && faces[corners[pvFirst[w]].face].material == mat)
-                w++;
-            ranges[g] = range{i, j - i, v, w - v, 0};
-            i = j;
-            v = w;
-        }
+    w.ngroups = ngroups;
+    w.ranges = reinterpret_cast<range *>(w.contrib);
+    vt_uint_32 g = 0, v = 0;
+    for (vt_uint_32 i = 0; i < nf; g++) {
+        vt_material *mat = faces[faceOrder[i]].material;
+        vt_uint_32 j = i;
+        while (j < nf && faces[faceOrder[j]].material == mat)
+            j++;
+        vt_uint_32 u = v;
+        while (u < npv && faces[w.corners[w.pvFirst[u]].face].material == mat)
+            u++;
+        w.ranges[g] = range{i, j - i, v, u - v, 0};
+        i = j;
+        v = u;
     }
+}
 
-    // Edges, numbered per group from 1; an edge met again in the other
-    // direction by another face takes the first one's number.
+// Edges, numbered per group from 1; an edge met again in the other
+// direction by another face takes the first one's number. False where a
+// group has more vertices or edges than its 16-bit numbers hold.
+bool numberEdges(build_work &w) {
+    const vt_face *const faces = w.faces;
+    const vt_uint_32 *const faceOrder = w.faceOrder, *const cornerPv = w.cornerPv;
+    vt_uint_32 *const edgeNo = w.edgeNo;
+    edge_record *const edges = w.edges;
+    edge_index &open = w.open;
     open.clear();
     vt_uint_32 nrec = 0;
-    for (vt_uint_32 g = 0; g < ngroups; g++) {
+    for (vt_uint_32 g = 0; g < w.ngroups; g++) {
+        range &rg = w.ranges[g];
         vt_uint_32 number = 0;
-        for (vt_uint_32 i = ranges[g].f0; i < ranges[g].f0 + ranges[g].nf; i++) {
+        for (vt_uint_32 i = rg.f0; i < rg.f0 + rg.nf; i++) {
             vt_uint_32 f = faceOrder[i];
             for (int k = 0; k < 3; k++) {
                 vt_uint_32 ci = 3 * f + k;
@@ -571,37 +657,46 @@ bool build(vt_model *m) {
                 }
             }
         }
-        ranges[g].nedges = number + 1;
-        if (ranges[g].nv > 0xFFFF || ranges[g].nedges > 0xFFFF) {
-            // Group-relative numbers are 16 bits wide.
-            VtScratchFree(block);
-            VtFailure("VtModelUpdate: too many vertices or edges to prepare (%s)",
-                      m->identifier ? m->identifier : "<NULL>");
+        rg.nedges = number + 1;
+        // Group-relative numbers are 16 bits wide.
+        if (rg.nv > 0xFFFF || rg.nedges > 0xFFFF)
             return false;
-        }
     }
+    return true;
+}
 
-    // The block: header, groups, faces, vertices, vertex colours, face
-    // colours and face flags on 32-byte boundaries, then source numbers.
+// Where each part of the prepared block lies: header, groups, faces,
+// vertices, vertex colours, face colours and face flags on 32-byte
+// boundaries, then source numbers.
+struct prepared_layout {
+    vt_size groups, faces, verts, vcol, fcol, fflags, vuser, fuser, size;
+};
+prepared_layout layoutOf(vt_uint_32 ngroups, vt_uint_32 nf, vt_uint_32 npv) {
+    prepared_layout l;
     vt_size off = VT_PREPARED_HEADER;
-    const vt_size oGroups = off;
+    l.groups = off;
     off = align32(off + ngroups * sizeof(vt_prepared_group));
-    const vt_size oFaces = off;
+    l.faces = off;
     off = align32(off + nf * sizeof(vt_prepared_face));
-    const vt_size oVerts = off;
+    l.verts = off;
     off = align32(off + npv * sizeof(vt_prepared_vertex));
-    const vt_size oVCol = off;
+    l.vcol = off;
     off = align32(off + npv * sizeof(vt_uint_32));
-    const vt_size oFCol = off;
+    l.fcol = off;
     off = align32(off + nf * sizeof(vt_uint_32));
-    const vt_size oFFlags = off;
+    l.fflags = off;
     off = (off + nf + 1) & ~vt_size(1);
-    const vt_size oVUser = off;
+    l.vuser = off;
     off += npv * sizeof(vt_uint_16);
-    const vt_size oFUser = off;
+    l.fuser = off;
     off += nf * sizeof(vt_uint_16);
-    const vt_size size = off;
+    l.size = off;
+    return l;
+}
 
+// The model's prepared block, kept where it is large enough, else made
+// anew: null (and none kept) where it cannot be had.
+vt_prepared_model *preparedBlock(vt_model *m, vt_size size) {
     vt_prepared_model *pm = m->prepared;
     if (pm && pm->size < size) {
         VtResFree(pm);
@@ -611,34 +706,49 @@ bool build(vt_model *m) {
         pm = static_cast<vt_prepared_model *>(VtResAllocate(m, size, VT_RES_PREPARED_MODEL));
         if (pm == nullptr) {
             m->prepared = nullptr;
-            VtScratchFree(block);
-            return false;
+            return nullptr;
         }
         pm->size = vt_uint_32(size);
     }
     m->prepared = pm;
+    return pm;
+}
+
+// The prepared form written from the work: its vertices, then each group
+// and its faces. False where its block cannot be had.
+bool writePrepared(build_work &w) {
+    vt_model *const m = w.m;
+    const vt_face *const faces = w.faces;
+    const vt_uint_32 nf = w.nf, npv = w.npv, ngroups = w.ngroups;
+    const vt_uint_32 *const faceOrder = w.faceOrder, *const cornerPv = w.cornerPv, *const edgeNo = w.edgeNo;
+    const prepared_layout l = layoutOf(ngroups, nf, npv);
+    vt_prepared_model *const pm = preparedBlock(m, l.size);
+    if (pm == nullptr)
+        return false;
     auto *base = reinterpret_cast<vt_uint_8 *>(pm);
     pm->ngroups = vt_uint_16(ngroups);
-    pm->groups = reinterpret_cast<vt_prepared_group *>(base + oGroups);
-    auto *pfaces = reinterpret_cast<vt_prepared_face *>(base + oFaces);
-    auto *pverts = reinterpret_cast<vt_prepared_vertex *>(base + oVerts);
-    auto *vcol = reinterpret_cast<vt_uint_32 *>(base + oVCol);
-    auto *fcol = reinterpret_cast<vt_uint_32 *>(base + oFCol);
-    auto *fflags = base + oFFlags;
-    auto *vuser = reinterpret_cast<vt_uint_16 *>(base + oVUser);
-    auto *fuser = reinterpret_cast<vt_uint_16 *>(base + oFUser);
+    pm->groups = reinterpret_cast<vt_prepared_group *>(base + l.groups);
+    auto *pfaces = reinterpret_cast<vt_prepared_face *>(base + l.faces);
+    auto *pverts = reinterpret_cast<vt_prepared_vertex *>(base + l.verts);
+    auto *vcol = reinterpret_cast<vt_uint_32 *>(base + l.vcol);
+    auto *fcol = reinterpret_cast<vt_uint_32 *>(base + l.fcol);
+    auto *fflags = base + l.fflags;
+    auto *vuser = reinterpret_cast<vt_uint_16 *>(base + l.vuser);
+    auto *fuser = reinterpret_cast<vt_uint_16 *>(base + l.fuser);
 
     for (vt_uint_32 v = 0; v < npv; v++) {
-        const corner &c = corners[pvFirst[v]];
-        const vt_vertex &src = verts[c.vertex];
+        const corner &c = w.corners[w.pvFirst[v]];
+        const vt_vertex &src = w.verts[c.vertex];
         pverts[v].p = minusPivot(src.p, m);
         pverts[v].map = src.map;
-        pverts[v].n = custom ? c.nsum : unitNormal(c.nsum);
+        pverts[v].n = w.custom ? c.nsum : unitNormal(c.nsum);
         vcol[v] = VtPackColour(src.index, src.red, src.grn, src.blu);
         vuser[v] = vt_uint_16(c.vertex);
     }
+    const vt_vector3 origin = {{0, 0, 0}};
+    const bool pivotAtOrigin = memcmp(&m->pivot, &origin, sizeof origin) == 0;
     for (vt_uint_32 g = 0; g < ngroups; g++) {
-        const range &r = ranges[g];
+        const range &r = w.ranges[g];
         vt_prepared_group &pg = pm->groups[g];
         vt_material *mat = faces[faceOrder[r.f0]].material;
         pg.stored = mat ? mat->stored : nullptr;
@@ -675,8 +785,39 @@ bool build(vt_model *m) {
             fuser[i] = vt_uint_16(f);
         }
     }
-    VtScratchFree(block);
     return true;
+}
+
+// Builds the prepared form from scratch, a step at a time. False after a
+// failure report.
+bool build(vt_model *m) {
+    build_work w{};
+    w.m = m;
+    w.faces = m->faces;
+    w.verts = m->vertices;
+    w.nf = m->nfaces;
+    w.nc = 3 * w.nf;
+    w.nv = m->nvertices;
+    w.custom = (m->flags & VT_MODF_CUSTOM_NORMALS) != 0;
+    w.crease = (m->flags & VT_MODF_CREASE) != 0;
+    w.noWeld = (m->flags & VT_MODF_NO_WELD) != 0;
+    w.cosCrease = std::cos(VtAngleToRadian(m->crease_angle));
+    if (!takeScratch(w))
+        return false;
+    facesByMaterial(w);
+    cornersByPosition(w);
+    sumNormals(w);
+    weldCorners(w);
+    groupRanges(w);
+    if (!numberEdges(w)) {
+        VtScratchFree(w.block);
+        VtFailure("VtModelUpdate: too many vertices or edges to prepare (%s)",
+                  m->identifier ? m->identifier : "<NULL>");
+        return false;
+    }
+    const bool written = writePrepared(w);
+    VtScratchFree(w.block);
+    return written;
 }
 
 void makeStoredGeometry(vt_model *m) {

@@ -91,9 +91,15 @@ const char *CareerStateDamage(const uint8_t *bytes, size_t size);
 // The slot's last time of a mission (clock units); 0 when never flown.
 int32_t CaptainMissionTime(int row);
 void SetCaptainMissionTime(int row, int32_t time);
+// Whether a flight's time beats a mission's best time: a shorter one does,
+// but for the open-ended action mission (row 99) a longer one.
+bool MissionTimeBeatsBest(int row, int32_t time, int32_t best);
 
 // The default captain name of a language.
 const char *DefaultCaptainName(int language);
+// Whether a name is a default captain name, of any language: a slot that
+// holds one is not in use, whichever language wrote it.
+bool IsDefaultCaptainName(const char *name);
 // Another name over the default captain name of every language; null puts
 // the languages' own back.
 void SetDefaultCaptainName(const char *name);

@@ -161,6 +161,11 @@ void SetCaptainMissionTime(int row, int32_t time) {
     gScriptCareer.captainSlot.lastTimeHigh[row] = int16_t(uint16_t(uint32_t(time) >> 16));
 }
 
+bool MissionTimeBeatsBest(int row, int32_t time, int32_t best) {
+    constexpr int kActionMission = 99;
+    return row != kActionMission ? time < best : time > best;
+}
+
 bool CareerFilesWritable() { return gScriptCareer.captainSlotRead && !gScriptMissionState.missionFromCommandLine; }
 
 const char *CaptainSlotDamage(const uint8_t *bytes, size_t size) {
@@ -194,10 +199,21 @@ const char *CareerStateDamage(const uint8_t *bytes, size_t size) {
     return nullptr;
 }
 
+namespace {
+const char *const kDefaultCaptainNames[3] = {"Unknown Captain", "Capitaine Inconnu", "Unbekannter Kapit\xE4n"};
+}  // namespace
+
 const char *DefaultCaptainName(int language) {
-    static const char *const kNames[3] = {"Unknown Captain", "Capitaine Inconnu", "Unbekannter Kapit\xE4n"};
     if (gScriptCareer.defaultNameOverride[0]) return gScriptCareer.defaultNameOverride;
-    return kNames[language >= 0 && language < 3 ? language : 0];
+    return kDefaultCaptainNames[language >= 0 && language < 3 ? language : 0];
+}
+
+bool IsDefaultCaptainName(const char *name) {
+    if (!name) return false;
+    if (gScriptCareer.defaultNameOverride[0] && std::strcmp(name, gScriptCareer.defaultNameOverride) == 0) return true;
+    for (const char *standard : kDefaultCaptainNames)
+        if (std::strcmp(name, standard) == 0) return true;
+    return false;
 }
 
 void SetDefaultCaptainName(const char *name) {
@@ -293,7 +309,11 @@ bool dunReadCaptainSlot() {
         return false;
     }
     DecodeCaptainSlot(bytes, size, &gScriptCareer.captainSlot);
-    gScriptCareer.captainNamed = std::strcmp(gScriptCareer.captainSlot.name, standard) ? 0xFF : 0;
+    // An empty slot saved in another language holds that language's
+    // default name: still empty, and named in this one's words.
+    gScriptCareer.captainNamed = IsDefaultCaptainName(gScriptCareer.captainSlot.name) ? 0 : 0xFF;
+    if (!gScriptCareer.captainNamed)
+        std::snprintf(gScriptCareer.captainSlot.name, sizeof gScriptCareer.captainSlot.name, "%s", standard);
     if (gScriptCareer.captainNamed && gScriptCareer.captainSlot.modeFlags == 0) gScriptCareer.captainSlot.modeFlags = 6;
     if (gCoreState.options.optFrontEndStart)
         gCoreState.options.optArcade = (gScriptCareer.captainSlot.modeFlags & 1) ? 0xFF : 0;

@@ -50,6 +50,8 @@ void RequestMissionEnd();
 void FinishMission();
 // The time bonus of a mission: 0..500.
 int32_t MissionTimeBonus(int32_t targetTime, int32_t missionTime, int32_t timeScore);
+// The time bonus the flying mission has earned by now: a won mission's only.
+int32_t MissionEarnedTimeBonus();
 // The player leaves a held state (briefing, pause): the flags and the view.
 void ResetMissionFlags();
 

@@ -159,6 +159,14 @@ int32_t MissionTimeBonus(int32_t targetTime, int32_t missionTime, int32_t timeSc
     return bonus < 0 ? 0 : bonus > kMaxTimeBonus ? kMaxTimeBonus : int32_t(bonus);
 }
 
+// The bonus rewards a win in good time: a mission lost or left early would
+// otherwise earn the most of it, and a failure could rate full marks.
+int32_t MissionEarnedTimeBonus() {
+    if (!gWorldSharedState.dunMissionSuccess) return 0;
+    return MissionTimeBonus(gScriptMissionState.targetTime, gWorldSharedState.gMissionClock,
+                            gScriptMissionState.timeScore);
+}
+
 void FinishMission() {
     StopFlight();
     if (dunCall(ScriptGui().closeComArmFilms)) dunClearDialogue();

@@ -212,8 +212,7 @@ int32_t ComputeMissionScore(MissionScore *parts) {
         if (o.shown && o.state == ObjectiveState::Done) objectives += o.score;
     }
     s.objectives = Clamp32(objectives);
-    s.timeBonus = MissionTimeBonus(gScriptMissionState.targetTime, gWorldSharedState.gMissionClock,
-                                   gScriptMissionState.timeScore);
+    s.timeBonus = MissionEarnedTimeBonus();
     int64_t kills = 0;
     for (int t = 0; t < kTallyTypes; ++t)
         kills += int64_t(gAiState.dunWeaponTallies.tally[Tally::EnemyPoints][t]) +

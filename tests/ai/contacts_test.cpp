@@ -146,8 +146,12 @@ TEST_F(Contacts, DisplayWindowCyclingAndNextHostile) {
     Refresh();
     ASSERT_EQ(gAiState.dunContactsInMode, 9);
     for (int i = 0; i < 9; ++i) EXPECT_EQ(gAiState.dunContactDisplay[i]->object, ships[i]) << i;  // by distance
-    EXPECT_EQ(dunCurrentContactObject(), ships[0]);
+    // The list's own choice is the first that is no friend, shown in the window.
+    EXPECT_EQ(dunCurrentContactObject(), ships[8]);
+    EXPECT_EQ(gAiState.dunContactWindowTop, 2);
     EXPECT_EQ(gAiState.dunContactRowsVisible, 7);
+    dunSelectTarget(ships[0]);
+    EXPECT_EQ(gAiState.dunContactWindowTop, 0);
     dunSelectTarget(ships[7]);
     EXPECT_EQ(gAiState.dunContactWindowTop, 1);
     dunSelectTarget(ships[8]);
@@ -173,6 +177,47 @@ TEST_F(Contacts, DisplayWindowCyclingAndNextHostile) {
     Refresh();
     dunNextHostileTarget();
     EXPECT_EQ(gAiState.dunWeaponTarget, nullptr);
+}
+
+// With no current entry the list takes the first it shows that is not of
+// the player's side; a friend becomes current only by a step of the keys.
+TEST_F(Contacts, TheListTakesNoFriendAsItsCurrentEntryByItself) {
+    SceneItem *friendNear = Ship(0, 0, 1e5, 1), *foe = Ship(0, 0, 3e5, 3), *friendFar = Ship(0, 0, 5e5, 1);
+    Refresh();
+    ASSERT_EQ(gAiState.dunContactsInMode, 3);
+    EXPECT_EQ(dunCurrentContactObject(), foe);
+    EXPECT_EQ(gAiState.dunContactCurrentIndex, 1);
+    // The foe is destroyed: the list is left with friends and no current entry.
+    dunRemoveContact(foe);
+    foe->avatar->flags = 0;
+    Refresh();
+    EXPECT_EQ(gAiState.dunContactsInMode, 2);
+    EXPECT_EQ(gAiState.dunCurrentContact, nullptr);
+    dunNextTarget();
+    EXPECT_EQ(dunCurrentContactObject(), friendNear);
+    dunNextTarget();
+    EXPECT_EQ(dunCurrentContactObject(), friendFar);
+    Refresh();
+    EXPECT_EQ(dunCurrentContactObject(), friendFar);
+}
+
+// An object the list lets go is no longer the player's weapon or navigation
+// target (its record may hold the next object made), and a mission's end
+// forgets both.
+TEST_F(Contacts, AnObjectLeavingTheListIsNoLongerThePlayersTarget) {
+    SceneItem *foe = Ship(0, 0, 1e5, 3), *other = Ship(0, 0, 2e5, 3);
+    Refresh();
+    gAiState.dunWeaponTarget = gAiState.dunNavigationTarget = foe;
+    dunRemoveContact(other);
+    EXPECT_EQ(gAiState.dunWeaponTarget, foe);
+    EXPECT_EQ(gAiState.dunNavigationTarget, foe);
+    dunRemoveContact(foe);
+    EXPECT_EQ(gAiState.dunWeaponTarget, nullptr);
+    EXPECT_EQ(gAiState.dunNavigationTarget, nullptr);
+    gAiState.dunWeaponTarget = gAiState.dunNavigationTarget = other;
+    dunInitContacts();
+    EXPECT_EQ(gAiState.dunWeaponTarget, nullptr);
+    EXPECT_EQ(gAiState.dunNavigationTarget, nullptr);
 }
 
 TEST_F(Contacts, CockpitFilterStepsSelectTheListedClass) {

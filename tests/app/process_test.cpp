@@ -442,8 +442,10 @@ TEST(Process, DamagedSettingsAndKeyFilesAreSetAside) {
         // saving fills it); an empty key file binds no key.
         {"empty", "", "", false, true},
         // Cut in half, the settings end at a line's end: a shorter file. The
-        // key file's cut word is a statement it does not know, skipped.
-        {"cut in half", settings.substr(0, settings.size() / 2), keys.substr(0, keys.size() / 2), false, false},
+        // key file's cut word (its half cut after the next statement's first
+        // letters) is a statement it does not know, skipped.
+        {"cut in half", settings.substr(0, settings.size() / 2),
+         keys.substr(0, keys.find("\nBINDKEY ", keys.size() / 2) + 4), false, false},
         // Cut through a statement: it cannot be read.
         {"cut in a statement", settings.substr(0, settings.size() / 2 + 20), keys, true, false},
         {"flipped", flip(settings), flip(keys), true, true},

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/brain/brain.h"
 #include "app/app_state.h"
 #include "app/game.h"
 #include "app/shell.h"
@@ -25,15 +26,18 @@
 #include "common/sample_root.h"
 #include "core/core_state.h"
 #include "core/options.h"
+#include "gui/cockpit/cockpit_state.h"
 #include "gui/front/front.h"
 #include "gui/front/front_state.h"
 #include "gui/shared_state.h"
+#include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
 #include "os/display/display.h"
 #include "os/input/events.h"
 #include "platform/keyboard.h"
 #include "platform/platform_state.h"
 #include "present/p3d.h"
+#include "present/present_state.h"
 #include "script/compile/symbols.h"
 #include "script/mission/mission.h"
 #include "script/script_state.h"
@@ -121,6 +125,42 @@ protected:
         ASSERT_NE(w, nullptr) << name;
         guiWindowRect(w, nullptr, nullptr);
         ClickAt((w->rect[0] + w->rect[2]) / 2, (w->rect[1] + w->rect[3]) / 2);
+    }
+    // The window of a name on the current screen (the cockpit's views share
+    // their buttons' names from screen to screen).
+    static GuiWindow *OnScreen(const char *name) {
+        for (GuiWindow *w = gGuiSharedState.gGuiScreen->windows; w; w = w->next)
+            if (!std::strcmp(gGuiSharedState.gGuiWindowOrigins[w - gGuiWidgetsState.gGuiWindows].name, name)) return w;
+        return nullptr;
+    }
+    // A click in the middle of a window of the current screen.
+    static void ClickOnScreen(const char *name) {
+        GuiWindow *w = OnScreen(name);
+        ASSERT_NE(w, nullptr) << name << " on " << Screen();
+        guiWindowRect(w, nullptr, nullptr);
+        ClickAt((w->rect[0] + w->rect[2]) / 2, (w->rect[1] + w->rect[3]) / 2);
+    }
+    // Turns until the screen shows with no film over it; false when it never did.
+    static bool Settled(const char *screen) {
+        return TurnsUntil([&] { return Screen() == screen && !gPlatformState.VideoPlaying; }, 100);
+    }
+    // The first mission flown to the raider's hail: the raider keeps its
+    // class's default orders (its attack would end the mission early), the
+    // briefing is left, the opening cut to the raider runs, and the raider
+    // hails on the command station's arm.
+    static bool FlyFirstMissionToTheHail() {
+        auto *raider = static_cast<SceneItem *>(GetScriptSymbolValue("Enemy"));
+        if (!raider) return false;
+        dunai_DefaultOrders(raider);
+        if (!TurnsUntil([] { return gScriptInterpState.briefingOpen != 0; }, 50)) return false;
+        Key(0x01);
+        return TurnsUntil(
+                   [] {
+                       return gWorldSharedState.gMissionClock > 300 && !gPresentState.gCinematicView &&
+                              !gPresentState.gGuiFullScreen;
+                   },
+                   400) &&
+               TurnsUntil([] { return gGuiCockpitState.gComArmShown && Screen() == "COM"; }, 1500);
     }
     // A key pressed and two turns for it to take.
     static void Press(int scan) {

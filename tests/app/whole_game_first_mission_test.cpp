@@ -344,6 +344,43 @@ TEST_F(WholeGame, TheFirstMissionsBriefingObjectivesDialogueAndItsEnd) {
     Stop();
 }
 
+// The raider's hail ignored by a click on "Ignore": the hail ends with the
+// crew's answer and the arm goes in, so that Shift+Q, which waits while a
+// hail is open, then ends the flight.
+TEST_F(WholeGame, TheFirstMissionsHailIgnoredEndsAndLetsTheEndKeyThrough) {
+    Start(8, false, "vek\\resource\\scripts\\missions\\mission01.scr", "-nobrief");
+    auto *raider = static_cast<SceneItem *>(GetScriptSymbolValue("Enemy"));
+    ASSERT_NE(raider, nullptr);
+    // The raider's attack would end the mission early.
+    dunai_DefaultOrders(raider);
+    ASSERT_TRUE(TurnsUntil(
+        [] {
+            return gScriptDialogueState.dialogueChoices != nullptr && gGuiCockpitState.gComArmShown &&
+                   gGuiCockpitState.gGuiChoicesShown && Screen() == "COM" && !gPresentState.gGuiFullScreen;
+        },
+        1500));
+    // While it is open the end key waits.
+    EndKey();
+    Turn();
+    GetKeyDownTable()[0x2A] = 0;
+    EXPECT_EQ(gScriptMissionState.missionEndState, 0);
+    // The second reply is "Ignore".
+    Click("CmComButB");
+    ASSERT_TRUE(TurnsUntil([] { return Var("Reply") == 2; }, 400)) << Var("Reply");
+    ASSERT_TRUE(TurnsUntil(
+        [] {
+            return !dunIsDialoguePlaying(nullptr) && !gGuiWidgetsState.gGuiComArmOpen && !gGuiCockpitState.gComArmShown;
+        },
+        600))
+        << "the hail is still open: " << (gScriptDialogueState.dialogueChoices != nullptr);
+    EXPECT_EQ(gScriptDialogueState.dialogueChoices, nullptr);
+    EndKey();
+    Turn();
+    GetKeyDownTable()[0x2A] = 0;
+    EXPECT_NE(gScriptMissionState.missionEndState, 0);
+    Stop();
+}
+
 // The first mission at the stations: the contact rows of the navigation and
 // weapons stations list the raider and the station nearest first; the
 // raider's hail comes out on the navigation station's arm and a click on a
@@ -355,20 +392,7 @@ TEST_F(WholeGame, TheFirstMissionsHailAnsweredFromTheNavigationStationAndClicksA
     auto *raider = static_cast<SceneItem *>(GetScriptSymbolValue("Enemy"));
     auto *station = static_cast<SceneItem *>(GetScriptSymbolValue("Station"));
     ASSERT_TRUE(raider && station && gWorldObjectsState.dunPlayerShip);
-    // The raider's attack would end the mission early: it keeps its class's
-    // default orders.
-    dunai_DefaultOrders(raider);
-    ASSERT_TRUE(TurnsUntil([] { return gScriptInterpState.briefingOpen != 0; }, 20));
-    Key(0x01);
-    // The opening cut to the raider runs first; the raider hails on the
-    // command station's arm.
-    ASSERT_TRUE(TurnsUntil(
-        [] {
-            return gWorldSharedState.gMissionClock > 300 && !gPresentState.gCinematicView &&
-                   !gPresentState.gGuiFullScreen;
-        },
-        400));
-    ASSERT_TRUE(TurnsUntil([] { return gGuiCockpitState.gComArmShown && Screen() == "COM"; }, 1500));
+    ASSERT_TRUE(FlyFirstMissionToTheHail());
     constexpr int kF1 = 0x3B, kF2 = 0x3C, kF3 = 0x3D, kF4 = 0x3E, kT = 0x14;
     // The captain takes the navigation station: the arm goes with the
     // switch and comes out there with the hail still waiting.
@@ -471,7 +495,8 @@ TEST_F(WholeGame, TheFirstMissionsContactsTargetsAndSubTargetsFromTheKeys) {
     ASSERT_EQ(gWorldSharedState.StationId, 3);
     for (int i = 0; i < 10; ++i) Turn();
 
-    // The rows: the raider (25,000 off) above the station (3,000,000).
+    // The rows, by strength at the weapons station: the raider (a black
+    // ship) above the station (the navy's).
     ASSERT_NE(gAiState.dunContactRowHooks, nullptr);
     std::vector<SceneItem *> listed;
     for (const HudContactRow &r : gHud.hudContactRows)
@@ -479,8 +504,7 @@ TEST_F(WholeGame, TheFirstMissionsContactsTargetsAndSubTargetsFromTheKeys) {
     ASSERT_GE(listed.size(), 2u);
     EXPECT_EQ(listed[0], raider);
     EXPECT_NE(std::find(listed.begin(), listed.end(), station), listed.end());
-    for (int i = 1; i < kHudContactRows && gHud.hudContactRows[i].link; ++i)
-        EXPECT_LE(gHud.hudContactRows[i - 1].link->range, gHud.hudContactRows[i].link->range) << i;
+    EXPECT_EQ(gAiState.dunContactSortMode, 2);
 
     // Tab steps the current contact through the list and comes back round.
     ASSERT_NE(gAiState.dunCurrentContact, nullptr);
@@ -534,6 +558,51 @@ TEST_F(WholeGame, TheFirstMissionsContactsTargetsAndSubTargetsFromTheKeys) {
     for (const char *name : {"dunInitContacts", "dunRefreshContacts", "dunPrevTarget", "dunCurrentContactObject",
                              "dunDrawTargetReticle", "dunPickTargetPoint"})
         EXPECT_EQ(log.find(std::string("not built yet: ") + name), std::string::npos) << name;
+    exitMission();
+    Stop();
+}
+
+// The raider destroyed while it is the target and the autopilot flies at
+// it: no target is left, neither the weapons' nor the navigation's nor the
+// autopilot's, and the list does not fall on the station, the navy's own, by
+// itself; Tab at the weapons station steps onto it, and it becomes the
+// target then, by the player's choice.
+TEST_F(WholeGame, TheFirstMissionsRaiderDestroyedLeavesNoTargetAndTabTakesTheStation) {
+    Start(8, false, "vek\\resource\\scripts\\missions\\mission01.scr");
+    auto *raider = static_cast<SceneItem *>(GetScriptSymbolValue("Enemy"));
+    auto *station = static_cast<SceneItem *>(GetScriptSymbolValue("Station"));
+    SceneItem *player = gWorldObjectsState.dunPlayerShip;
+    ASSERT_TRUE(raider && raider->sim && station && station->sim && player && player->sim);
+    dunai_DefaultOrders(raider);
+    constexpr int kF3 = 0x3D, kTab = 0x0F, kT = 0x14, kTwo = 0x03;
+    ASSERT_TRUE(TurnsUntil([] { return gScriptInterpState.briefingOpen != 0; }, 20));
+    Press(0x01);
+    for (int i = 0; i < 100; ++i) Turn();
+    Press(kF3);
+    ASSERT_EQ(gWorldSharedState.StationId, 3);
+    Press(kT);
+    Press(kTwo);
+    ASSERT_EQ(gAiState.dunWeaponTarget, raider);
+    ASSERT_EQ(player->sim->autopilotTarget, raider);
+    ASSERT_TRUE(player->sim->flags & SimFlag::Autopilot);
+
+    Destroy(raider);
+    ASSERT_TRUE(TurnsUntil([&] { return !(raider->flags & SceneFlag::InUse); }, 50));
+    // A refresh of the list and the autopilot's end come within a second.
+    for (int i = 0; i < 20; ++i) Turn();
+    EXPECT_EQ(gAiState.dunWeaponTarget, nullptr);
+    EXPECT_EQ(gAiState.dunNavigationTarget, nullptr);
+    EXPECT_EQ(player->sim->goal, nullptr);
+    EXPECT_EQ(player->sim->target, nullptr);
+    EXPECT_EQ(player->sim->autopilotTarget, nullptr);
+    EXPECT_FALSE(player->sim->flags & SimFlag::Autopilot);
+    EXPECT_EQ(gAiState.dunCurrentContact, nullptr);
+    Snapshot("mission01_raider_down");
+
+    Press(kTab);
+    EXPECT_EQ(dunCurrentContactObject(), station);
+    EXPECT_EQ(gAiState.dunWeaponTarget, station);
+    EXPECT_EQ(player->sim->goal, station);
     exitMission();
     Stop();
 }

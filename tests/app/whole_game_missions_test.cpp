@@ -135,6 +135,30 @@ TEST_F(WholeGame, TheConvoyEscortsWingAttacksThePlayersTargetAndDocksOnTheKeys) 
     Stop();
 }
 
+// The convoy escort opens with the wingmen nearest, half a kilometre off,
+// and the straggler 40 km away: the list's own choice is the straggler, no
+// wingman, and nothing is the target. 2 flies the approach at the list's
+// choice, at the corvette's cruising speed (an approach to a ship just
+// outside its stand-off range would close at a crawl).
+TEST_F(WholeGame, TheConvoyEscortOpensOnTheStragglerAndTheApproachFliesAtIt) {
+    Start(8, false, "vek\\resource\\scripts\\missions\\mission05.scr", "-nobrief");
+    ScriptSetSymbolInt(FindScriptSymbol("STOPCLOCK"), 1);
+    auto *straggler = static_cast<SceneItem *>(GetScriptSymbolValue("Straggler"));
+    SceneItem *player = gWorldObjectsState.dunPlayerShip;
+    ASSERT_TRUE(straggler && player && player->sim);
+    ASSERT_TRUE(TurnsUntil([] { return gAiState.dunContactsInMode >= 6; }, 20));
+    EXPECT_EQ(dunCurrentContactObject(), straggler);
+    EXPECT_EQ(gAiState.dunWeaponTarget, nullptr);
+    EXPECT_EQ(player->sim->goal, nullptr);
+    Key(0x03);
+    Turn();
+    ASSERT_TRUE(player->sim->flags & SimFlag::Autopilot);
+    EXPECT_EQ(player->sim->autopilotTarget, straggler);
+    EXPECT_TRUE(TurnsUntil([&] { return player->sim->speed > 50000.0f; }, 300)) << player->sim->speed;
+    exitMission();
+    Stop();
+}
+
 // The convoy's orders: "Bulwark" flies to the rally point and stops there,
 // "Anvil", pushed along, stops dead near where it was.
 TEST_F(WholeGame, TheConvoysShipsStopOnTheirOrders) {
@@ -410,6 +434,22 @@ TEST_F(WholeGame, TheStarMapJumpsThePlayerToAnotherSystem) {
     OnMouseMove(nullptr, 0, 0, 0);
     exitMission();
     Stop();
+}
+
+// Each sample mission, flown its first turns, asks the game for no file it
+// refuses: no empty name, nothing outside the data folder.
+TEST_F(WholeGame, NoSampleMissionAsksForAPathTheGameRefuses) {
+    for (int mission = 1; mission <= 6; ++mission) {
+        char script[64];
+        std::snprintf(script, sizeof script, "vek\\resource\\scripts\\missions\\mission%02i.scr", mission);
+        std::remove("debug.txt");
+        Start(8, false, script, "-nobrief");
+        for (int i = 0; i < 5; ++i) Turn();
+        exitMission();
+        Stop();
+        const std::string log = FileText("debug.txt");
+        EXPECT_EQ(log.find("refused the path"), std::string::npos) << script << "\n" << log;
+    }
 }
 
 }  // namespace

@@ -30,7 +30,9 @@
 #include "gui/widgets/main_view.h"
 #include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
+#include "hud/hud_state.h"
 #include "hud/maps/maps.h"
+#include "platform/display.h"
 #include "platform/hooks.h"
 #include "platform/keyboard.h"
 #include "platform/platform_state.h"
@@ -387,6 +389,175 @@ TEST_F(WholeGame, TheFirstMissionFromTheLocalViewTheWeaponsAndTheEngineeringStat
     Stop();
 }
 
+// The first mission's flight from the briefing's end, without the raider's
+// hail (its comms arm would cover the panel's right side).
+class FirstFlight : public WholeGame {
+protected:
+    static void Fly(int depth, const char *commandLine = nullptr) {
+        Start(depth, false, "vek\\resource\\scripts\\missions\\mission01.scr", commandLine);
+        ASSERT_TRUE(TurnsUntil([] { return gScriptInterpState.briefingOpen != 0; }, 50));
+        Press(0x01);
+        ScriptSetSymbolInt(FindScriptSymbol("Hailed"), 1);
+    }
+    // The mission's own cut, three seconds into the flight, chases the
+    // raider for five.
+    static bool CutBegins() {
+        return TurnsUntil([] { return gPresentState.gCinematicView != 0; }, 100);
+    }
+    static bool CutEnds() {
+        return TurnsUntil([] { return gPresentState.gCinematicView == 0; }, 100);
+    }
+};
+
+// The weapons station's displays look through the weapon camera, which sits
+// at a mount within the ship's hull, and draw the hull's wire over the
+// picture: only its faces turned to the camera show, so that from within it
+// none do (all turned, the hull's sections and seams filled the view as a
+// web). A camera cut at the station is seen through the player camera it
+// moved, not through the weapon camera.
+TEST_F(FirstFlight, TheWeaponsStationsViewsShowNoHullFromWithinAndACutItsCamera) {
+    ASSERT_NO_FATAL_FAILURE(Fly(8));
+    constexpr int kF3 = 0x3D, kF = 0x21;
+    Press(kF3);
+    ASSERT_EQ(gWorldSharedState.StationId, 3);
+    // The hull's wire is drawn in colour 97.
+    static const PresentHudHooks *game;
+    static PresentHudHooks counting;
+    static int hullLines;
+    game = &P3DHud();
+    counting = *game;
+    counting.drawLineIn = [](vt_pixelmap *pm, int x0, int y0, int x1, int y1, int colour) {
+        hullLines += colour == 97;
+        game->drawLineIn(pm, x0, y0, x1, y1, colour);
+    };
+    P3DSetHudHooks(&counting);
+    struct Restore {
+        ~Restore() { P3DSetHudHooks(game); }
+    } restore;
+    ASSERT_TRUE(CutBegins());
+    ASSERT_EQ(gWorldSharedState.StationId, 3);
+    hullLines = 0;
+    for (int i = 0; i < 5; ++i) {
+        Turn();
+        EXPECT_EQ(gPresentState.gP3D.viewObject, gWorldObjectsState.dunPlayerCamera) << "turn " << i;
+    }
+    EXPECT_EQ(hullLines, 0);
+    ASSERT_TRUE(CutEnds());
+    // The station's camera window, then its own full-screen view.
+    ASSERT_EQ(gWorldSharedState.StationId, 3);
+    hullLines = 0;
+    for (int i = 0; i < 5; ++i) Turn();
+    EXPECT_EQ(hullLines, 0);
+    Press(kF);
+    ASSERT_TRUE(gPresentState.gGuiFullScreen);
+    hullLines = 0;
+    for (int i = 0; i < 5; ++i) Turn();
+    EXPECT_EQ(gPresentState.gP3D.viewObject, gPresentState.dunWeaponCamera);
+    EXPECT_EQ(hullLines, 0);
+    Snapshot("weapons_full_screen");
+    exitMission();
+    Stop();
+}
+
+// The cockpit set's three radar spheres, each seen from its own distance,
+// hang on the navigation, weapons and engineering stations' windows, one
+// each.
+TEST_F(FirstFlight, EachStationShowsItsOwnRadarSphere) {
+    ASSERT_NO_FATAL_FAILURE(Fly(8));
+    // The mission's opening cut comes and goes first.
+    ASSERT_TRUE(CutBegins());
+    ASSERT_TRUE(CutEnds());
+    const struct {
+        int key;
+        const char *window;
+        int sphere;
+    } stations[] = {{0x3C, "NOrb", 0}, {0x3D, "WOrb", 1}, {0x3E, "EOrb", 2}};
+    for (const auto &s : stations) {
+        Press(s.key);
+        Turn();
+        GuiWindow *w = guiLiveWindow(GetScriptSymbolValue(s.window));
+        ASSERT_NE(w, nullptr) << s.window;
+        ASSERT_NE(gHud.hudOrbSpheres[s.sphere], nullptr);
+        EXPECT_EQ(w->userPtr, gHud.hudOrbSpheres[s.sphere]) << s.window;
+    }
+    exitMission();
+    Stop();
+}
+
+// On the 3D card the panel under the station's windows is the cockpit model
+// that the station's own view lays each frame; the weapons station declares
+// its view after its windows, and the panel covered them all.
+TEST_F(FirstFlight, TheWeaponsStationsWindowsShowOnThe3DCard) {
+    struct Restore {
+        ~Restore() {
+            // The card's game ends on the card's driver; the next test finds
+            // the default driver again.
+            if (gRunning) Stop();
+            gCoreState.options.CardMode = 0;
+            SelectFullScreenDriver();
+        }
+    } restore;
+    ASSERT_NO_FATAL_FAILURE(Fly(16, "-b -16 -nologos"));
+    ASSERT_EQ(gCoreState.options.CardMode, 1);
+    Press(0x3D);
+    ASSERT_EQ(gWorldSharedState.StationId, 3);
+    for (int i = 0; i < 5; ++i) Turn();
+    // Buttons and read-outs stand on a black ground, which the panel's
+    // steel never is.
+    for (const char *name : {"WpMd0", "WEPFire", "WEPQuit", "WEPMags", "WMseX"}) {
+        GuiWindow *w = guiLiveWindow(GetScriptSymbolValue(name));
+        ASSERT_NE(w, nullptr) << name;
+        guiWindowRect(w, nullptr, nullptr);
+        const std::vector<uint16_t> px = Shown(w);
+        ASSERT_FALSE(px.empty()) << name;
+        const auto black = std::count(px.begin(), px.end(), uint16_t(0));
+        EXPECT_GT(black * 2, std::ptrdiff_t(px.size())) << name;
+    }
+    Snapshot("weapons_on_the_card");
+    exitMission();
+    Stop();
+}
+
+// The contact list's order is the station's: by range at the command
+// station (the wingmen half a kilometre off first, the straggler 40 km away
+// last), by strength at the weapons station (the black straggler above the
+// navy's ships), and the panels name it.
+TEST_F(WholeGame, TheContactListIsInTheOrderTheStationsChoose) {
+    Start(8, false, "vek\\resource\\scripts\\missions\\mission05.scr", "-nobrief");
+    ScriptSetSymbolInt(FindScriptSymbol("STOPCLOCK"), 1);
+    auto *straggler = static_cast<SceneItem *>(GetScriptSymbolValue("Straggler"));
+    ASSERT_NE(straggler, nullptr);
+    constexpr int kF1 = 0x3B, kF3 = 0x3D;
+    auto caption = [](const char *name) {
+        const GuiWindow *w = guiLiveWindow(GetScriptSymbolValue(name));
+        return std::string(w && w->text ? static_cast<const char *>(w->text) : "");
+    };
+    auto first = [] { return gAiState.dunContactDisplay[0] ? gAiState.dunContactDisplay[0]->object : nullptr; };
+    auto byRange = [] {
+        for (int i = 1; i < gAiState.dunContactsInMode; ++i)
+            if (gAiState.dunContactDisplay[i - 1]->range > gAiState.dunContactDisplay[i]->range) return false;
+        return true;
+    };
+    ASSERT_TRUE(TurnsUntil([] { return gAiState.dunContactsInMode >= 6; }, 20));
+    ASSERT_EQ(gWorldSharedState.StationId, 1);
+    EXPECT_TRUE(byRange());
+    EXPECT_EQ(gAiState.dunContactDisplay[gAiState.dunContactsInMode - 1]->object, straggler);
+    EXPECT_EQ(caption("CdCSor"), "RANGE");
+    Press(kF3);
+    ASSERT_EQ(gWorldSharedState.StationId, 3);
+    for (int i = 0; i < 3; ++i) Turn();
+    EXPECT_EQ(first(), straggler);
+    EXPECT_FALSE(byRange());
+    EXPECT_EQ(caption("CdWSor"), "STRENGTH");
+    Snapshot("mission05_weapons_contacts");
+    Press(kF1);
+    for (int i = 0; i < 3; ++i) Turn();
+    EXPECT_TRUE(byRange());
+    EXPECT_EQ(caption("CdCSor"), "RANGE");
+    exitMission();
+    Stop();
+}
+
 // Standing up from each station, the captain looks round: the mouse at the
 // screen's left or right edge and the look keys turn the view to the
 // stations beside him, each turn with its film, and the view's buttons seat
@@ -404,25 +575,9 @@ TEST_F(WholeGame, TheCaptainStandsUpLooksRoundAndSitsDownAgainAtEachStation) {
                    !gPresentState.gGuiFullScreen;
         },
         1000));
-    // The window of a name on the current screen (the views' buttons share
-    // their names from screen to screen).
-    const auto onScreen = [](const char *name) -> GuiWindow * {
-        for (GuiWindow *w = gGuiSharedState.gGuiScreen->windows; w; w = w->next)
-            if (!std::strcmp(gGuiSharedState.gGuiWindowOrigins[w - gGuiWidgetsState.gGuiWindows].name, name)) return w;
-        return nullptr;
-    };
-    const auto settled = [](const char *screen) {
-        return TurnsUntil([&] { return Screen() == screen && !gPlatformState.VideoPlaying; }, 100);
-    };
     const auto mouse = [](int x, int y) {
         OnMouseMove(nullptr, x, y, 0);
         Turn();
-    };
-    const auto clickOn = [&](const char *name) {
-        GuiWindow *w = onScreen(name);
-        ASSERT_NE(w, nullptr) << name << " on " << Screen();
-        guiWindowRect(w, nullptr, nullptr);
-        ClickAt((w->rect[0] + w->rect[2]) / 2, (w->rect[1] + w->rect[3]) / 2);
     };
     constexpr int kPad4 = 0x4B, kPad6 = 0x4D;
     const auto lookKey = [](int scan) {
@@ -443,17 +598,17 @@ TEST_F(WholeGame, TheCaptainStandsUpLooksRoundAndSitsDownAgainAtEachStation) {
     for (const auto &r : rows) {
         SCOPED_TRACE(r.station);
         Key(r.key);
-        ASSERT_TRUE(settled(r.station));
+        ASSERT_TRUE(Settled(r.station));
         mouse(320, 200);
         // Standing up: the station's film, then its standing view.
-        clickOn(r.quit);
+        ClickOnScreen(r.quit);
         EXPECT_NE(std::string(VideoLastName()).find(r.standFilm), std::string::npos) << VideoLastName();
-        ASSERT_TRUE(settled(r.stand));
+        ASSERT_TRUE(Settled(r.stand));
         EXPECT_EQ(gWorldSharedState.StationId, 0);
         Snapshot((std::string("side_") + r.stand).c_str());
         // The mouse at the left edge turns left; at the right edge, back.
         mouse(40, 200);
-        ASSERT_TRUE(settled(r.left));
+        ASSERT_TRUE(Settled(r.left));
         mouse(320, 200);
         Snapshot((std::string("side_") + r.left).c_str());
         // (The pointer leaves the edge during the film: at the right edge
@@ -461,34 +616,34 @@ TEST_F(WholeGame, TheCaptainStandsUpLooksRoundAndSitsDownAgainAtEachStation) {
         OnMouseMove(nullptr, 600, 200, 0);
         ASSERT_TRUE(TurnsUntil([&] { return Screen() == r.stand; }, 20));
         OnMouseMove(nullptr, 320, 200, 0);
-        ASSERT_TRUE(settled(r.stand));
+        ASSERT_TRUE(Settled(r.stand));
         Turn();
         EXPECT_EQ(Screen(), r.stand);
         // The look keys: right, then back left and right again.
         lookKey(kPad6);
-        ASSERT_TRUE(settled(r.right));
+        ASSERT_TRUE(Settled(r.right));
         lookKey(kPad4);
-        ASSERT_TRUE(settled(r.stand));
+        ASSERT_TRUE(Settled(r.stand));
         lookKey(kPad6);
-        ASSERT_TRUE(settled(r.right));
+        ASSERT_TRUE(Settled(r.right));
         Snapshot((std::string("side_") + r.right).c_str());
         // The view's button of his station seats him there again.
-        clickOn(r.button);
-        ASSERT_TRUE(settled(r.station));
+        ClickOnScreen(r.button);
+        ASSERT_TRUE(Settled(r.station));
         EXPECT_EQ(gWorldSharedState.StationId, &r - rows + 1);
     }
     // A station key works while the standing view's film runs.
-    clickOn("ENGQuit");
+    ClickOnScreen("ENGQuit");
     OnMouseMove(nullptr, 320, 200, 0);  // off the edge where the view turns
-    ASSERT_TRUE(settled("ENGStand"));
+    ASSERT_TRUE(Settled("ENGStand"));
     for (int i = 0; i < 5; ++i) Turn();
     Key(0x3C);
-    ASSERT_TRUE(settled("NAV"));
+    ASSERT_TRUE(Settled("NAV"));
     EXPECT_EQ(gWorldSharedState.StationId, 2);
     // The bridge, as a script shows it: the blinking status and the exit.
     guiSetScreen("Bridge");
     Turn();
-    GuiWindow *status = onScreen("Status");
+    GuiWindow *status = OnScreen("Status");
     ASSERT_NE(status, nullptr);
     std::set<std::string> words;
     for (int i = 0; i < 60; ++i) {
@@ -497,8 +652,76 @@ TEST_F(WholeGame, TheCaptainStandsUpLooksRoundAndSitsDownAgainAtEachStation) {
     }
     EXPECT_EQ(words, (std::set<std::string>{"STATUS", "OK"}));
     Snapshot("bridge");
-    clickOn("ExitButt");
+    ClickOnScreen("ExitButt");
     ASSERT_TRUE(TurnsUntil([] { return gPlatformState.gInFrontEnd != 0; }, 200));
+    Stop();
+}
+
+// With the raider's hail out in the comms arm the captain stands up from
+// the command station by its corner arrow and from the engineering station
+// by its QUIT, which leaves him standing without turning. On the look-around
+// views the title and the seat buttons stay on the screen frame after frame
+// while the view's films come round and after each turn: the game's film
+// player here is the full-screen driver's, which clears the whole screen as
+// each film starts and doubles it from the screen's top left.
+TEST_F(WholeGame, TheCaptainStandsUpWithTheArmOutAndHisViewsKeepTheirButtons) {
+    Start(8, false, "vek\\resource\\scripts\\missions\\mission01.scr");
+    ASSERT_TRUE(FlyFirstMissionToTheHail());
+    // Every button and the title of the view show on the screen (each has
+    // pixels of its own there; a cleared place has none).
+    const auto shown = [] {
+        const Surface *s = gPlatformState.TheDisplayMode.screen;
+        int windows = 0;
+        for (GuiWindow *w = gGuiSharedState.gGuiScreen->windows; w; w = w->next) {
+            if (w->draw != guiDrawButton && w->draw != guiDrawString) continue;
+            ++windows;
+            int ink = 0;
+            for (int y = w->rect[1]; y <= w->rect[3]; ++y)
+                for (int x = w->rect[0]; x <= w->rect[2]; ++x) ink += s->pixels[size_t(y) * size_t(s->pitch) + x] != 0;
+            if (ink < 40) return false;
+        }
+        return windows == 3;
+    };
+    const auto keepsItsButtons = [&](const char *screen) {
+        SCOPED_TRACE(screen);
+        ASSERT_TRUE(Settled(screen));
+        // A second and a half: the view's film comes round at least once.
+        for (int i = 0; i < 15; ++i) {
+            Turn();
+            ASSERT_EQ(Screen(), screen);
+            EXPECT_TRUE(shown()) << "turn " << i;
+        }
+    };
+    constexpr int kPad4 = 0x4B, kPad6 = 0x4D;
+    const auto lookKey = [](int scan) {
+        gPlatformState.KeyDownTable[scan] = 0xFF;
+        Turn();
+        gPlatformState.KeyDownTable[scan] = 0;
+    };
+
+    // The corner arrow shows over the arm and stands the captain up.
+    Snapshot("stand_com_arm");
+    ClickOnScreen("COMQuit");
+    ASSERT_TRUE(Settled("CMDStand"));
+    EXPECT_EQ(gWorldSharedState.StationId, 0);
+    keepsItsButtons("CMDStand");
+    lookKey(kPad4);
+    keepsItsButtons("CMDLft");
+    Snapshot("side_CMDLft_buttons");
+    lookKey(kPad6);
+    keepsItsButtons("CMDStand");
+    lookKey(kPad6);
+    keepsItsButtons("CMDRgt");
+
+    // At the engineering station the hail comes out again; its QUIT lies
+    // clear of the arm and of the standing view's turning edges.
+    Key(0x3E);
+    ASSERT_TRUE(Settled("ENG"));
+    ASSERT_TRUE(TurnsUntil([] { return gGuiCockpitState.gComArmShown != 0; }, 300));
+    Snapshot("stand_eng_arm");
+    ClickOnScreen("ENGQuit");
+    keepsItsButtons("ENGStand");
+    EXPECT_EQ(gWorldSharedState.StationId, 0);
     Stop();
 }
 

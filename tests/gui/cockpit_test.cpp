@@ -1,6 +1,7 @@
 // The cockpit shell: station switches, the remembered screen, look-around,
 // the views and cameras, the mission end, the pause, the comms arm and the
 // crew speaker.
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -10,16 +11,20 @@
 #include "../platform/wave_bytes.h"
 #include "RES/res_state.h"
 #include "RES/util.h"
+#include "ai/ai_state.h"
+#include "ai/combat/contacts.h"
 #include "common/temp_dir.h"
 #include "core/core_state.h"
 #include "core/options.h"
 #include "gui/cockpit/bound.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/cockpit/cockpit_state.h"
+#include "gui/cockpit/keys.h"
 #include "gui/feed.h"
 #include "gui/gui.h"
 #include "gui/options.h"
 #include "gui/shared_state.h"
+#include "gui/widgets/gadgets.h"
 #include "gui/widgets/widgets_state.h"
 #include "gui_fixture.h"
 #include "os/files/paths.h"
@@ -33,8 +38,10 @@
 #include "present/scene.h"
 #include "script/career/career.h"
 #include "script/career/career_state.h"
+#include "script/compile/symbols.h"
 #include "script/interp/interp.h"
 #include "script/mission/mission.h"
+#include "script/script.h"
 #include "script/script_state.h"
 #include "script/story/dialogue.h"
 #include "world/objects/objects_state.h"
@@ -67,7 +74,7 @@ protected:
         gWorldObjectsState.dunControlledObject = &ship;
         gWorldObjectsState.dunPlayerCamera = &camera;
         gWorldSharedState.StationId = 0;
-        gGuiCockpitState.gContactListMode = 1;
+        gAiState.dunContactSortMode = 1;
         gGuiCockpitState.gRememberedScreen = 0;
         gPresentState.gGuiFullScreen = 0;
         gScriptMissionState.missionEndState = 0;
@@ -105,7 +112,7 @@ TEST_F(Cockpit, StationSwitchesByButtonAndByKey) {
         void (*button)(GuiWindow *);
         void (*key)();
         const char *screen, *film;
-        int id, listMode;
+        int id, listOrder;
     } rows[] = {
         {guiSwitchToCom, guiSwitchToComKey, "COM", "cmdsit.smk", 1, 1},
         {guiSwitchToNav, guiSwitchToNavKey, "NAV", "navsit.smk", 2, 1},
@@ -115,11 +122,12 @@ TEST_F(Cockpit, StationSwitchesByButtonAndByKey) {
     for (const auto &r : rows) {
         gWorldSharedState.StationId = 1;
         guiSetScreen("Null");
-        gGuiCockpitState.gContactListMode = 2;
+        gAiState.dunContactSortMode = 2;
         r.button(nullptr);
         EXPECT_EQ(Screen(), r.screen);
         EXPECT_EQ(gWorldSharedState.StationId, r.id);
-        EXPECT_EQ(gGuiCockpitState.gContactListMode, r.listMode);
+        // The contact list itself takes the station's order.
+        EXPECT_EQ(gAiState.dunContactSortMode, r.listOrder);
         EXPECT_EQ(Film(), r.film);
         // The key's switch plays no film while a station is current...
         guiSwitchToComKey();
@@ -372,8 +380,9 @@ TEST_F(Cockpit, CameraCycleAndLabels) {
         {CameraExternalSmooth, CameraTrack, "T"}, {CameraTrack, CameraPlayer, "O"},
         {CameraPlayer, CameraChase, "C"},         {CameraLookAtObject, CameraLookAtObject, "NULLI"},
     };
-    GuiWindow *window = Make(0, 0, 50, 20);
-    window->userPtr = &camera;
+    // A camera window is a 3D view: its user pointer is the viewer's cell.
+    GuiWindow *window = Make(0, 0, 50, 20, GUI_TOP_L, nullptr, guiDraw3D);
+    window->userPtr = &gWorldObjectsState.dunPlayerCamera;
     for (const auto &r : rows) {
         camera.control = r.from;
         gPresentState.gCameraCut[0] = 0;
@@ -384,11 +393,102 @@ TEST_F(Cockpit, CameraCycleAndLabels) {
     }
 }
 
+// The camera key steps the camera of the bridge's view and labels it; a
+// label hung on the view steps the view's camera, and a window that is no
+// view has none, whatever its user pointer holds.
+TEST_F(Cockpit, TheCameraKeyStepsTheBridgeViewsCamera) {
+    guiBuildBridgeScreen();
+    GuiWindow *bridge = gGuiWidgetsState.gGuiLastCreated;
+    ASSERT_EQ(gGuiCockpitState.gCurrentCamera, bridge);
+    GuiWindow *label = Make(4, 4, 20, 10, GUI_REL, bridge);
+    GuiWindow *gauge = Make(0, 0, 50, 20);
+    SceneItem other{};
+    gauge->userPtr = &other;
+    const struct {
+        GuiWindow *window;
+        bool steps;
+    } cases[] = {{bridge, true}, {label, true}, {gauge, false}, {nullptr, true}};
+    for (const auto &c : cases) {
+        camera.control = other.control = CameraPlayer;
+        if (c.window) c.window->text = nullptr;
+        guiCycleCamera(c.window);
+        EXPECT_EQ(camera.control, c.steps ? CameraChase : CameraPlayer) << (&c - cases);
+        EXPECT_EQ(other.control, CameraPlayer) << (&c - cases);
+        if (c.window) {
+            EXPECT_STREQ(static_cast<const char *>(c.window->text), c.steps ? "C" : nullptr) << (&c - cases);
+        }
+    }
+    // The key, in the full-screen view: the label is the bridge view's, and
+    // the next change of the view takes it away.
+    gWorldSharedState.StationId = 2;
+    gPresentState.gGuiFullScreen = 1;
+    gGuiCockpitState.guiStationLock = 0;
+    gGuiCockpitState.KeyBindingTable[0][0x2E] = R_CYCLE_CAMERA;
+    camera.control = CameraTrack;
+    bridge->text = nullptr;
+    guiCockpitKeyHandler(0x2E << 8);
+    EXPECT_EQ(camera.control, CameraPlayer);
+    EXPECT_STREQ(static_cast<const char *>(bridge->text), "O");
+    // Drawn in the corner of a view through the same camera (one glyph of
+    // the block font), over no other.
+    BlockFont font;
+    InitializeScriptSystem();
+    ScriptSetSymbolThing(AddScriptSymbol("GFont", nullptr, 0), &font.handle);
+    GuiWindow *view = Make(100, 100, 200, 100, GUI_TOP_L, nullptr, guiDraw3D);
+    SceneItem *elsewhere = nullptr;
+    for (SceneItem **cell : {&elsewhere, &gWorldObjectsState.dunPlayerCamera}) {
+        view->userPtr = cell;
+        guiWindowRect(view, nullptr, nullptr);
+        guiDrawCameraLabel(view);
+        EXPECT_EQ(canvas.Count(255), cell == &elsewhere ? 0 : 15);
+    }
+    FreeScriptBuffers();
+    guiLeaveFullScreen();
+    EXPECT_EQ(bridge->text, nullptr);
+    gGuiCockpitState.KeyBindingTable[0][0x2E] = 0;
+    gGuiCockpitState.gCurrentCamera = nullptr;
+}
+
+// A camera dropped in the contact view stands off the current contact; in
+// another view, or without a contact, off the controlled ship.
+TEST_F(Cockpit, TheDroppedCameraCirclesTheContactInTheContactView) {
+    Sim cameraSim{}, contactSim{};
+    camera.sim = &cameraSim;
+    SceneItem contactShip{};
+    contactShip.sim = &contactSim;
+    contactSim.radius = 300.0f;
+    contactSim.position = {0.0, 0.0, 50000.0};
+    sim.radius = 100.0f;
+    Contact contact{};
+    contact.object = &contactShip;
+    const struct {
+        int mode;
+        bool current, offContact;
+    } cases[] = {{kViewContact, true, true}, {kViewContact, false, false}, {kViewExternal, true, false}};
+    for (const auto &c : cases) {
+        gAiState.dunCurrentContact = c.current ? &contact : nullptr;
+        guiSetViewMode(c.mode);
+        guiDropCamera();
+        // Twice the subject's radius from it.
+        const Vec3d p = cameraSim.position, at = c.offContact ? contactSim.position : sim.position;
+        const double d =
+            std::sqrt((p.x - at.x) * (p.x - at.x) + (p.y - at.y) * (p.y - at.y) + (p.z - at.z) * (p.z - at.z));
+        EXPECT_NEAR(d, c.offContact ? 600.0 : 200.0, 0.5) << (&c - cases);
+    }
+    gAiState.dunCurrentContact = nullptr;
+    camera.sim = nullptr;
+}
+
 TEST_F(Cockpit, MissionEndByState) {
+    // The end key in flight: a mission marked won (SUCCESS OFF) takes its
+    // time bonus, one not won none.
     struct {
         int32_t target, time, perSecond, bonus;
-    } bonuses[] = {{6000, 4500, 7, 105}, {4500, 6000, 7, 0}, {100000000, 0, 9, 500}, {0, 100, 7, 0}};
+        uint8_t won;
+    } bonuses[] = {{6000, 4500, 7, 105, 0xFF}, {4500, 6000, 7, 0, 0xFF}, {100000000, 0, 9, 500, 0xFF},
+                   {0, 100, 7, 0, 0xFF},       {6000, 4500, 7, 0, 0},    {100000000, 0, 9, 0, 0}};
     for (const auto &b : bonuses) {
+        gWorldSharedState.dunMissionSuccess = b.won;
         gScriptMissionState.missionEndState = 0;
         gScriptMissionState.missionEnding = 0;
         gScriptMissionState.missionScore = 10;

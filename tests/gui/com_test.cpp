@@ -22,6 +22,7 @@
 #include "hud/hud_state.h"
 #include "hud/maps/maps.h"
 #include "os/files/paths.h"
+#include "platform/keyboard.h"
 #include "platform/platform_state.h"
 #include "platform/sound.h"
 #include "platform/video.h"
@@ -201,6 +202,33 @@ TEST_F(ComStation, QuitStandsUpWithItsFilmAndFreezesUntilAStationIsChosen) {
     EXPECT_STREQ(gGuiSharedState.gGuiScreen->name, "CMDStand");
     EXPECT_NE(std::strstr(VideoLastName(), "cmdstd.smk"), nullptr) << VideoLastName();
     VideoStop();
+}
+
+// The library's arrows answer the mouse: held on the down arrow, the page
+// scrolls four pixels with each pass of the station's windows, and stays
+// where it is when the button is let go.
+TEST_F(ComStation, TheMouseHeldOnTheDocumentsArrowScrollsThem) {
+    docResetViewer();  // the home page from its top
+    guiComToggleDocs(1);
+    ASSERT_TRUE(gGuiWidgetsState.gDocViewerOpen);
+    guiMarkRedraw();
+    guiUpdate();  // the home page laid out and drawn in the view, its arrows placed
+    ASSERT_TRUE(gGuiWidgetsState.gDocViewer.downArrow) << "the sample home page is longer than the view";
+    ASSERT_EQ(gGuiWidgetsState.gDocViewer.scroll, 0);
+    const ClipRect view = gGuiWidgetsState.gDocViewer.rect;
+    gPlatformState.gMouse.x = view.right - 16;
+    gPlatformState.gMouse.y = view.bottom - 19;
+    guiUpdate();
+    EXPECT_EQ(gGuiWidgetsState.gDocViewer.scroll, 0) << "the mouse over the arrow, its button up";
+    gPlatformState.KeyDownTable[KEY_LEFT_BUTTON] = 0xFF;
+    for (int pass = 1; pass <= 5; ++pass) {
+        guiUpdate();
+        EXPECT_EQ(gGuiWidgetsState.gDocViewer.scroll, 4 * pass) << pass;
+    }
+    gPlatformState.KeyDownTable[KEY_LEFT_BUTTON] = 0;
+    guiUpdate();
+    EXPECT_EQ(gGuiWidgetsState.gDocViewer.scroll, 20);
+    EXPECT_TRUE(gGuiWidgetsState.gDocViewerOpen);
 }
 
 // The panel buttons are lit while their panels are open (a frame in the

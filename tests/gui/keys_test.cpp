@@ -33,6 +33,7 @@
 #include "hud/overlay/missionlog.h"
 #include "platform/keyboard.h"
 #include "platform/platform_state.h"
+#include "present/cameras.h"
 #include "present/effects/effects_state.h"
 #include "present/present_state.h"
 #include "script/interp/interp.h"
@@ -222,6 +223,35 @@ TEST_F(CockpitKeys, TheViewCommandTogglesTheViewMode) {
     }
     WorldSetGuiHooks(nullptr);
     EXPECT_EQ(seen, (std::vector<int>{1, 0, 1}));
+}
+
+// Each full-screen view key enters the full-screen view with its camera;
+// while the view is zoomed, or the stations are locked, none acts.
+TEST_F(CockpitKeys, TheFullScreenViewKeysEnterTheViewWithTheirCameras) {
+    SceneItem *camera = Ship();
+    gWorldObjectsState.dunPlayerCamera = camera;
+    const struct {
+        uint16_t command;
+        ControlRoutine routine;
+    } views[] = {{R_FULLSCREEN_NORMAL, CameraPlayer},   {R_FULLSCREEN_EXTERNAL, CameraTrack},
+                 {R_FULLSCREEN_CHASE, CameraChase},     {R_FULLSCREEN_MISSILE, CameraExternalSmooth},
+                 {R_FULLSCREEN_CONTACT, CameraContact}, {R_FULLSCREEN_DOCKING, CameraTargetFromShip}};
+    const uint8_t key = 0x3F;
+    for (const auto &v : views) {
+        gGuiCockpitState.KeyBindingTable[0][key] = v.command;
+        for (int blocked = 0; blocked < 3; ++blocked) {
+            gPresentState.gGuiFullScreen = 0;
+            camera->control = CameraDriftTrack;
+            gGuiCockpitState.gZoomValue = blocked == 1 ? 1.0f : 0.0f;
+            gGuiCockpitState.guiStationLock = blocked == 2;
+            Press(key);
+            EXPECT_EQ(gPresentState.gGuiFullScreen, blocked ? 0 : 1) << v.command << " " << blocked;
+            EXPECT_EQ(camera->control, blocked ? CameraDriftTrack : v.routine) << v.command << " " << blocked;
+        }
+    }
+    gGuiCockpitState.gZoomValue = 0.0f;
+    gPresentState.gGuiFullScreen = 0;
+    gWorldObjectsState.dunPlayerCamera = nullptr;
 }
 
 TEST_F(CockpitKeys, EscapeRepeatedOnTheNextFrameDoesNothing) {
@@ -576,7 +606,7 @@ TEST(CockpitKeyTables, EachCommandHasOneRow) {
         }
         if (rows[c] || developerRows[c]) ++commands;
     }
-    EXPECT_EQ(commands, 93);
+    EXPECT_EQ(commands, 99);
     EXPECT_EQ(guiFindKeyRow(0), nullptr);
     EXPECT_EQ(guiFindKeyRow(R_BODY_COUNT), nullptr);
 }

@@ -45,12 +45,24 @@ protected:
         gScriptMissionState.targetTime = gScriptMissionState.timeScore = gWorldSharedState.gMissionClock = 0;
         gScriptMissionState.maxKillBonus = 0;
         gGuiWidgetsState.gObjectivesOpen = 0;
+        gWorldSharedState.dunMissionSuccess = 0;
         GuiTest::TearDown();
     }
     GuiWindow *Panel() {
         GuiWindow *win = Make(0, 0, 640, 336);
         win->font = &font.handle;
         return win;
+    }
+    // The status panel drawn afresh, and its second line's last glyph (its
+    // line 20 pixels down, its glyphs below that), from the panel's left + 20.
+    int SecondLineEnd(GuiWindow *panel) {
+        UseCanvas(640, 480, 8);
+        guiDrawMissionStatus(panel, &font.font, &font.font, &font.font, true);
+        int right = -1;
+        for (int y = 21; y <= 30; ++y)
+            for (int x = 20; x < 640; ++x)
+                if (canvas.At(x, y) != 0) right = std::max(right, x);
+        return right;
     }
 };
 
@@ -127,17 +139,6 @@ TEST_F(ObjectivesPanel, TheSecondHeaderShowsTheBestTimeOfATimedMission) {
     gScriptMissionState.textSlots[217] = "Best time";
     gScriptMissionState.targetTime = 0;
     const int untimed = guiDrawMissionStatus(panel, &font.font, &font.font, &font.font, false);
-    // The second line's last glyph (its line 20 pixels down, its glyphs
-    // below that), on the panel's left + 20.
-    auto secondLineEnd = [&] {
-        UseCanvas(640, 480, 8);
-        guiDrawMissionStatus(panel, &font.font, &font.font, &font.font, true);
-        int right = -1;
-        for (int y = 21; y <= 30; ++y)
-            for (int x = 20; x < 640; ++x)
-                if (canvas.At(x, y) != 0) right = std::max(right, x);
-        return right;
-    };
     const struct {
         int32_t best;
         const char *text;
@@ -147,9 +148,48 @@ TEST_F(ObjectivesPanel, TheSecondHeaderShowsTheBestTimeOfATimedMission) {
         gScriptMissionState.bestTime = c.best;
         EXPECT_EQ(guiDrawMissionStatus(panel, &font.font, &font.font, &font.font, false), untimed + 2 * (8 + 2))
             << "the best time's and the time bonus's lines";
-        EXPECT_EQ(secondLineEnd(), 20 + (int(std::strlen(c.text)) - 1) * 6 + 2) << c.text;
+        EXPECT_EQ(SecondLineEnd(panel), 20 + (int(std::strlen(c.text)) - 1) * 6 + 2) << c.text;
     }
     gScriptMissionState.bestTime = 0;
+    gScriptMissionState.textSlots[217] = saved;
+}
+
+// At the end of a career flight won, the best time is the one the career
+// is about to keep: this flight's where it beats the best before it. A
+// flight lost, one still flying and one named on the command line (which
+// no career keeps) show the best before it.
+TEST_F(ObjectivesPanel, AWonFlightsEndShowsTheBestTimeTheCareerKeeps) {
+    GuiWindow *panel = Panel();
+    const char *saved = gScriptMissionState.textSlots[217];
+    gScriptMissionState.textSlots[217] = "Best time";
+    gScriptMissionState.targetTime = 60000;
+    gScriptMissionState.careerMission = 1;
+    gWorldSharedState.gMissionClock = 15000;  // 2:30
+    const struct {
+        uint8_t won, endState, commandLine;
+        int32_t before;
+        const char *text;
+    } cases[] = {
+        {0xFF, 1, 0, 360000, "Best time 2:30"},   // the first win
+        {0xFF, 2, 0, 20000, "Best time 2:30"},    // a better one
+        {0xFF, 1, 0, 13300, "Best time 2:13"},    // the best before stands
+        {0, 1, 0, 360000, "Best time --:--"},     // lost
+        {0xFF, 0, 0, 360000, "Best time --:--"},  // won but flying on (SUCCESS OFF)
+        {0xFF, 1, 1, 0, "Best time --:--"},       // from the command line
+    };
+    for (const auto &c : cases) {
+        gWorldSharedState.dunMissionSuccess = c.won;
+        gScriptMissionState.missionEndState = c.endState;
+        gScriptMissionState.missionFromCommandLine = c.commandLine;
+        gScriptMissionState.bestTime = c.before;
+        EXPECT_EQ(SecondLineEnd(panel), 20 + (int(std::strlen(c.text)) - 1) * 6 + 2)
+            << c.text << " " << int(c.endState);
+    }
+    gWorldSharedState.dunMissionSuccess = 0;
+    gScriptMissionState.missionEndState = 0;
+    gScriptMissionState.missionFromCommandLine = 0;
+    gScriptMissionState.bestTime = 0;
+    gScriptMissionState.careerMission = 0;
     gScriptMissionState.textSlots[217] = saved;
 }
 
@@ -157,6 +197,7 @@ TEST_F(ObjectivesPanel, TheSecondHeaderShowsTheBestTimeOfATimedMission) {
 // mission's end stores.
 TEST_F(ObjectivesPanel, TheStatusTotalIsTheMissionScore) {
     GuiWindow *panel = Panel();
+    gWorldSharedState.dunMissionSuccess = 0xFF;  // won: the time bonus counts
     gScriptMissionState.objectives[0].score = 500;
     dunSetObjectiveState(0, ObjectiveState::Done);
     dunSetObjectiveState(2, ObjectiveState::Failed);

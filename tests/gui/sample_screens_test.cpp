@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "RES/res_state.h"
 #include "RES/store/slab.h"
@@ -46,6 +47,15 @@ protected:
         ScriptToken *pc = TokeniseScript(path);
         ASSERT_NE(pc, nullptr) << path;
         ScriptProcessor(&pc, 0);
+    }
+    // The English start-up script and GUI script: every screen built.
+    static void StartEnglishGui() {
+        Run("vek\\resource\\scripts\\init\\init.scr");
+        guiResetWindows();
+        guiInit();
+        gGuiWidgetsState.gGuiScriptLoading = 1;
+        Run("vek\\resource\\scripts\\gui\\test0_x.gui");
+        gGuiWidgetsState.gGuiScriptLoading = 0;
     }
 };
 
@@ -114,12 +124,7 @@ TEST_P(SampleScreens, BuildEveryScreenAndDrawInsideTheSurface) {
 // the buttons on it do: it fills the screen's width from the view's bottom
 // to the screen's bottom, with no band of the screen left around it.
 TEST_P(SampleScreens, EachStationsConsoleFillsItsPlaceAtTheScreensSize) {
-    Run("vek\\resource\\scripts\\init\\init.scr");
-    guiResetWindows();
-    guiInit();
-    gGuiWidgetsState.gGuiScriptLoading = 1;
-    Run("vek\\resource\\scripts\\gui\\test0_x.gui");
-    gGuiWidgetsState.gGuiScriptLoading = 0;
+    StartEnglishGui();
     const int W = GetParam().w, H = GetParam().h;
     const struct {
         const char *screen, *console;
@@ -150,6 +155,49 @@ TEST_P(SampleScreens, EachStationsConsoleFillsItsPlaceAtTheScreensSize) {
         EXPECT_EQ(blank, 0) << c.console << " at " << W << "x" << H;
         EXPECT_EQ(outside, 0) << c.console;
     }
+}
+
+// The look-around screens' strips above and below the view, which carry
+// the title and the seat buttons, keep to their bands at every size: a
+// strip drawn taller lies over the view (a grey panel under the title) or,
+// stretched, over the whole screen and the buttons.
+TEST_P(SampleScreens, TheLookAroundStripsKeepToTheirBands) {
+    StartEnglishGui();
+    const int W = GetParam().w, H = GetParam().h;
+    const int topEnd = int(20 / 480.0 * H), bottomTop = int(460 / 480.0 * H);
+    int strips = 0;
+    for (const char *screen : {"CMDStand", "CMDLft", "CMDRgt", "NAVStand", "NAVLft", "NAVRgt", "WEPStand", "WEPLft",
+                               "WEPRgt", "ENGStand", "ENGLft", "ENGRgt"}) {
+        guiSetScreen(screen);
+        for (GuiWindow *w = guiFindScreen(screen)->windows; w; w = w->next) {
+            const std::string name = gGuiSharedState.gGuiWindowOrigins[w - gGuiWidgetsState.gGuiWindows].name;
+            const bool top = name.size() > 3 && name.compare(name.size() - 3, 3, "Bar") == 0;
+            const bool bottom = name.size() > 4 && name.compare(name.size() - 4, 4, "BarB") == 0;
+            if (!top && !bottom) continue;
+            SCOPED_TRACE(name);
+            ++strips;
+            gPlatformState.TheDisplayMode.screen = &canvas.s;
+            std::fill(canvas.bytes.begin(), canvas.bytes.end(), 0);
+            ASSERT_EQ(w->draw, guiDrawRaster);
+            guiDrawRaster(w);
+            const int y0 = top ? 0 : bottomTop, y1 = top ? topEnd - 1 : H - 1;
+            EXPECT_EQ(w->rect[0], 0);
+            EXPECT_EQ(w->rect[1], y0);
+            EXPECT_EQ(w->rect[2], W - 1);
+            EXPECT_LE(w->rect[3], y1);
+            EXPECT_GE(w->rect[3], y1 - 1);
+            if (GetParam().bits != 8) continue;
+            int inside = 0, outside = 0;
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) {
+                    if (y >= y0 && y <= y1) inside += canvas.At(x, y) != 0;
+                    else outside += canvas.At(x, y) != 0;
+                }
+            EXPECT_GT(inside, 0);
+            EXPECT_EQ(outside, 0);
+        }
+    }
+    EXPECT_EQ(strips, 24);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, SampleScreens,

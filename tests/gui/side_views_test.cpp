@@ -279,6 +279,37 @@ TEST_F(SideViews, AScreensFileWithoutTheSideViewsLeavesTheCaptainAtHisStation) {
     EXPECT_EQ(count("CMDStand"), 0u) << said;
 }
 
+// With the comms arm out the captain still stands up from every station:
+// each QUIT takes the click at every point of it (COM's corner arrow lies
+// over the arm, drawn after it; the others clear of it), and none lies
+// where the standing view it leads to turns the captain at once.
+TEST_F(SideViews, EveryStationsQuitTakesItsClickWithTheArmOutAndTurnsNothing) {
+    LoadScreens(ScreensText());
+    const struct {
+        const char *screen, *quit;
+        int standing;  // the standing view's side-view index
+    } rows[] = {{"COM", "COMQuit", 0}, {"NAV", "NAVQuit", 3}, {"WEP", "WEPQuit", 6}, {"ENG", "ENGQuit", 9}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.quit);
+        guiSetScreen(r.screen);
+        GuiWindow *quit = On(r.screen, r.quit);
+        ASSERT_NE(quit, nullptr);
+        ASSERT_TRUE(guiWindowRect(quit, nullptr, nullptr));
+        // Points just inside its corners (its outline takes no click).
+        const int xs[2] = {quit->rect[0] + 1, quit->rect[2] - 1}, ys[2] = {quit->rect[1] + 1, quit->rect[3] - 1};
+        for (int x : xs)
+            for (int y : ys) {
+                gGuiWidgetsState.gGuiComArmOpen = 1;
+                gPlatformState.gMouse.x = x;
+                gPlatformState.gMouse.y = y;
+                guiUpdate();
+                EXPECT_EQ(gGuiWidgetsState.gGuiHotWindow, quit) << x << "," << y;
+                EXPECT_EQ(guiLookAroundTurn(r.standing, x, y, 0), -1) << x << "," << y;
+            }
+        guiCloseComArmVideos();
+    }
+}
+
 // The side view's film runs while the captain stands; the keys he types
 // are the cockpit's (a station key seats him), not the film's to skip.
 TEST_F(SideViews, TheSideViewFilmLeavesTheKeysToTheCockpit) {

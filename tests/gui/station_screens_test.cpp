@@ -107,7 +107,7 @@ TEST_F(StationScreens, EveryWindowOfTheStationsIsOnItsScreenWithItsRoutines) {
         {"COM", {"CInfC"}, "UD", guiDrawContactSlot},
         {"COM", {"CdCM"}, "UA", nullptr},
         {"COM", {"CdCSBar"}, "UD", guiDrawScrollBar},
-        {"COM", {"CMDRealV"}, "PDV", MainViewDraw},
+        {"COM", {"CMDRealV"}, "PUDV", MainViewDraw},
         {"COM", {"CMDRemV"}, "DV", guiDrawRemoteLabel},
         {"COM", {"BRFCPlay", "BRFCPse", "BRFCBck", "BRFCFwd"}, "AV", nullptr},
         {"NAV",

@@ -918,7 +918,7 @@ TEST_F(OverlayLines, ThePlayerCamerasLabelIsTheFullScreenCaption) {
     };
     DockingPort port{};
     for (const Case &c : cases) {
-        player->avatar->dockPort = std::string(c.what) == "docking, by the port" ? &port : nullptr;
+        player->sim->shipInfo->ports = std::string(c.what) == "docking, by the port" ? &port : nullptr;
         gPresentState.gContactSubject = raider;
         gPresentState.gCinematicView = c.cinematic;
         gPresentState.gCinematicSubject = c.cinematic ? raider : nullptr;

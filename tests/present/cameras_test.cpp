@@ -26,11 +26,13 @@
 #include "present/hooks.h"
 #include "present/present_state.h"
 #include "present/views.h"
+#include "world/flight/docking.h"
 #include "world/flight/flight.h"
 #include "world/flight/flight_state.h"
 #include "world/objects/messages.h"
 #include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
+#include "world/objects/pools.h"
 #include "world/records.h"
 #include "world/shared_state.h"
 #include "world/world_state.h"
@@ -447,6 +449,51 @@ TEST_F(Cameras, TheMissileViewFollowsThePlayersGuidedMissile) {
     // Over the missile, looking from its goal's side towards it.
     EXPECT_NEAR(Forward(camera).z, -1.0f, 1e-3);
     EXPECT_GT(Pos(camera).z, 10000.0f);
+}
+
+// The contact camera looks at the script's contact, else at the one chosen
+// in the contact list; with neither it chases the ship.
+TEST_F(Cameras, TheContactCameraLooksAtTheChosenContact) {
+    SceneItem *chosen = Object(0, 0, 40000, 200), *scripted = Object(0, 30000, 0, 200);
+    Contact contact{};
+    contact.object = chosen;
+    const struct {
+        Contact *current;
+        SceneItem *script, *viewed;
+    } cases[] = {{nullptr, nullptr, player}, {&contact, nullptr, chosen}, {&contact, scripted, scripted}};
+    for (const auto &c : cases) {
+        gAiState.dunCurrentContact = c.current;
+        gPresentState.gContactSubject = c.script;
+        CameraContact(camera);
+        EXPECT_EQ(gPresentState.P3DViewedObject, c.viewed) << (&c - cases);
+    }
+    // Looking at the chosen contact from the ship's side of it.
+    gPresentState.gContactSubject = nullptr;
+    gAiState.dunCurrentContact = &contact;
+    CameraContact(camera);
+    EXPECT_EQ(camera->avatar->subject, chosen);
+    EXPECT_NEAR(Forward(camera).z, 1.0f, 1e-3);
+    EXPECT_LT(Pos(camera).z, 40000.0f);
+    gAiState.dunCurrentContact = nullptr;
+}
+
+// The docking camera looks out of its subject's first port, docked or not;
+// a ship without a port is chased.
+TEST_F(Cameras, TheDockingCameraLooksOutOfTheFirstPort) {
+    Put(camera, 0, 0, -5000);
+    CameraTargetFromShip(camera);
+    EXPECT_STREQ(gPresentState.gViewLabel, "CHASE") << "no ShipInfo";
+    player->sim->shipInfo = dunAllocShipInfo();
+    CameraTargetFromShip(camera);
+    EXPECT_STREQ(gPresentState.gViewLabel, "CHASE") << "no port";
+    Put(camera, 0, 0, -5000);
+    dunAddDockingPort(player, 0, 1, 90.0f, 0.0f, 0.0f, 0, 0, 16, 1);
+    dunAddDockingPort(player, 0, 1, 180.0f, 0.0f, 0.0f, 0, 0, -14, 1);
+    CameraTargetFromShip(camera);
+    EXPECT_STREQ(gPresentState.gViewLabel, "TARGET");
+    EXPECT_EQ(gPresentState.P3DViewedObject, player);
+    EXPECT_EQ(Pos(camera).z, 0.0f);
+    EXPECT_NEAR(std::fabs(Forward(camera).x), 1.0f, 1e-5) << "turned by the first port's yaw";
 }
 
 TEST_F(Cameras, TheWorldAndTheGuiSetTheViewState) {

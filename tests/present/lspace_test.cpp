@@ -1,5 +1,7 @@
 // The local-space viewer: projection and its clamp, the target blend, the
 // objects' colours, the faces drawn, and the weapon mounts' fill and text.
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "p3d_fixture.h"
@@ -104,14 +106,15 @@ TEST(LSpace, FacesTurnedAwayAndFlaggedEdgesAreNotDrawn) {
     Mat4 identity;
     MatIdentity(identity);
     const LSpaceCamera c = AtOrigin();
-    for (const auto &[flip, drawn] : {std::pair{false, 2}, std::pair{true, 3}}) {
+    for (const auto &[flip, drawn] : {std::pair{false, 3}, std::pair{true, 2}}) {
         gLines.clear();
         Mat4 turn = identity;
         if (flip) turn.m[0] = -1;  // mirrored: the other face turns to the camera
         const int n = LSpaceDrawModel(m, {0, 0, 100}, turn, 97, c, 2);
         EXPECT_EQ(n, int(gLines.size()));
-        // Unturned, the first face without its flagged edge; mirrored, the
-        // second with every edge.
+        // Unturned, the second face (its corners' normal points at the
+        // camera) with every edge; mirrored, the first without its flagged
+        // edge.
         EXPECT_EQ(n, drawn) << flip;
     }
     // Mode 1: the faces below the mount count in 128, the rest in 64.
@@ -123,6 +126,55 @@ TEST(LSpace, FacesTurnedAwayAndFlaggedEdgesAreNotDrawn) {
     gLines.clear();
     EXPECT_EQ(LSpaceDrawModel(m, {0, 0, -100}, identity, 97, c, 2), 0);
     VtModelFree(m);
+    P3DSetHudHooks(nullptr);
+}
+
+// A closed shape shows the faces the renderer shows: from outside the side
+// turned to the camera, upright as the scene has it (camera y runs down the
+// screen), and from inside nothing (the weapons station's camera sits within
+// the hull it draws over its picture).
+TEST(LSpace, AClosedShapeShowsItsNearSideUprightAndNothingFromInside) {
+    P3DSetHudHooks(&kRecordingHooks);
+    // A cube of side 2, each side two triangles.
+    vt_model *cube = VtModelAllocate("lspace-cube", 8, 12);
+    for (int i = 0; i < 8; ++i)
+        for (int k = 0; k < 3; ++k) cube->vertices[i].p.v[k] = (i >> k) & 1 ? 1.0f : -1.0f;
+    static const uint16_t kSides[6][4] = {{0, 4, 6, 2}, {1, 3, 7, 5}, {0, 1, 5, 4},
+                                          {2, 6, 7, 3}, {0, 2, 3, 1}, {4, 5, 7, 6}};
+    for (int side = 0; side < 6; ++side) {
+        const uint16_t *q = kSides[side];
+        const uint16_t halves[2][3] = {{q[0], q[1], q[2]}, {q[0], q[2], q[3]}};
+        for (int h = 0; h < 2; ++h) std::copy(halves[h], halves[h] + 3, cube->faces[2 * side + h].vertices);
+    }
+    // The premise: every face turns outwards by the renderer's rule (the
+    // camera sees a face when it stands on its plane's positive side).
+    for (int f = 0; f < cube->nfaces; ++f) {
+        const vt_face &face = cube->faces[f];
+        vt_vector4 plane;
+        VtPlaneEquation(&plane, &cube->vertices[face.vertices[0]].p, &cube->vertices[face.vertices[1]].p,
+                        &cube->vertices[face.vertices[2]].p);
+        EXPECT_GT(plane.v[3], 0.0f) << "face " << f << " turns inwards";
+    }
+    Mat4 identity;
+    MatIdentity(identity);
+    const LSpaceCamera c = AtOrigin();
+    // Inside: every face turns away.
+    gLines.clear();
+    EXPECT_EQ(LSpaceDrawModel(cube, {0, 0, 0}, identity, 97, c, 2), 0);
+    EXPECT_EQ(LSpaceDrawModel(cube, {0.3, -0.2, 0.5}, identity, 97, c, 2), 0);
+    // Outside, 4 units ahead: the near face (reaching a unit out at depth 3)
+    // and not the far one (at depth 5); the cube two units below the view's
+    // axis (camera y +2) lies below the centre.
+    gLines.clear();
+    ASSERT_GT(LSpaceDrawModel(cube, {0, 2, 4}, identity, 97, c, 2), 0);
+    float reach = 0;
+    for (const Line &l : gLines) {
+        reach = std::max({reach, std::fabs(float(l.x0)), std::fabs(float(l.x1))});
+        EXPECT_GT(l.y0, 0);
+        EXPECT_GT(l.y1, 0);
+    }
+    EXPECT_NEAR(reach, kLSpaceProjection / 3, 1.0f);
+    VtModelFree(cube);
     P3DSetHudHooks(nullptr);
 }
 

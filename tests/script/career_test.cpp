@@ -264,6 +264,41 @@ TEST_F(Career, ReadingASlot) {
     EXPECT_STREQ(file, "vek\\slot0.sav");
 }
 
+// A slot only visited in one language (the roster saves it as it leaves)
+// holds that language's default name; another language reads it as the
+// empty slot it is, named in its own words. A named captain stays named.
+TEST_F(Career, AnEmptySlotSavedInOneLanguageIsEmptyInTheOthers) {
+    const char *const kDefaults[3] = {"Unknown Captain", "Capitaine Inconnu", "Unbekannter Kapit\xE4n"};
+    for (int written = 0; written < 3; ++written)
+        for (int read = 0; read < 3; ++read) {
+            SCOPED_TRACE(std::to_string(written) + " read in " + std::to_string(read));
+            std::remove("vek/slot0.sav");
+            osFlushPathCache();
+            gCoreState.options.gLanguage = uint16_t(written);
+            EXPECT_FALSE(dunReadCaptainSlot());
+            dunWriteCaptainSlot();
+            gCoreState.options.gLanguage = uint16_t(read);
+            gScriptCareer.captainSlot = CaptainSlot{};
+            gScriptCareer.captainNamed = 0xFF;
+            EXPECT_TRUE(dunReadCaptainSlot());
+            EXPECT_EQ(gScriptCareer.captainNamed, 0);
+            EXPECT_STREQ(gScriptCareer.captainSlot.name, kDefaults[read]);
+            EXPECT_EQ(gScriptCareer.captainSlot.modeFlags, 4);
+        }
+    CaptainSlot named{};
+    std::snprintf(named.name, sizeof named.name, "%s", "Ilsa Merrow");
+    named.modeFlags = 2;
+    uint8_t b[kSlotFileBytes];
+    EncodeCaptainSlot(named, b);
+    WriteBytes("vek/slot0.sav", b, sizeof b);
+    for (int language = 0; language < 3; ++language) {
+        gCoreState.options.gLanguage = uint16_t(language);
+        EXPECT_TRUE(dunReadCaptainSlot());
+        EXPECT_EQ(gScriptCareer.captainNamed, 0xFF) << language;
+        EXPECT_STREQ(gScriptCareer.captainSlot.name, "Ilsa Merrow");
+    }
+}
+
 // A career file that no career could have written is set aside under a
 // name of its own, with one line naming it, before anything is written in
 // its place; a whole one is read as it is.

@@ -221,6 +221,7 @@ TEST_F(Objectives, TheCurrentObjectiveIsAnnounced) {
 }
 
 TEST_F(Objectives, TheScoreIsDonePointsTimeBonusAndCappedKills) {
+    gWorldSharedState.dunMissionSuccess = 0xFF;  // a mission won earns its time bonus
     Parse("a\r\nb\r\nc\r\n");
     gScriptMissionState.objectives[0].score = 500;
     gScriptMissionState.objectives[1].score = 200;
@@ -243,9 +244,36 @@ TEST_F(Objectives, TheScoreIsDonePointsTimeBonusAndCappedKills) {
     gScriptMissionState.maxKillBonus = 0;
 }
 
+// The time bonus rewards a win: "First Blood" lost three minutes in, its
+// raider destroyed (an objective of 500 and a kill of 100), scores 600, not
+// the 1,100 that its unused three minutes would make of it (a rating of
+// 100 per cent for a failure); so does one left by Shift+Q.
+TEST_F(Objectives, OnlyAWonMissionEarnsTheTimeBonus) {
+    Parse("Destroy the raider Kestrel\r\nDestroy the raider Merlin\r\n");
+    gScriptMissionState.objectives[0].score = 500;
+    gScriptMissionState.objectives[1].score = 300;
+    dunSetObjectiveState(0, ObjectiveState::Done);
+    gAiState.dunWeaponTallies.tally[Tally::EnemyPoints][0] = 100;
+    gScriptMissionState.targetTime = 36000;
+    gScriptMissionState.timeScore = 5;
+    gWorldSharedState.gMissionClock = 18000;
+    const struct {
+        uint8_t success;
+        int32_t bonus;
+    } cases[] = {{0, 0}, {0xFF, 500}};
+    for (const auto &c : cases) {
+        gWorldSharedState.dunMissionSuccess = c.success;
+        MissionScore parts{};
+        EXPECT_EQ(ComputeMissionScore(&parts), 600 + c.bonus) << int(c.success);
+        EXPECT_EQ(parts.timeBonus, c.bonus) << int(c.success);
+        EXPECT_EQ(MissionEarnedTimeBonus(), c.bonus) << int(c.success);
+    }
+}
+
 // The end of the mission stores the score's one formula: the time bonus
 // counts once, whether or not the status panel was drawn first.
 TEST_F(Objectives, TheMissionsEndCountsTheTimeBonusOnce) {
+    gWorldSharedState.dunMissionSuccess = 0xFF;
     Parse("a\r\n");
     gScriptMissionState.objectives[0].score = 500;
     dunSetObjectiveState(0, ObjectiveState::Done);

@@ -662,10 +662,14 @@ TEST_F(MsgHandlerTest, ForgettingClearsTheControlledObjectsAims) {
     gWorldObjectsState.dunControlledObject = player;
     player->sim->target = enemy;
     player->sim->goal = enemy;
+    player->sim->autopilotTarget = enemy;
     player->sim->flags |= SimFlag::Lds;
     dunForgetObject(enemy);
     EXPECT_EQ(player->sim->target, nullptr);
     EXPECT_EQ(player->sim->goal, nullptr);
+    // The autopilot's next program takes the chosen contact, not what the
+    // object's record holds next.
+    EXPECT_EQ(player->sim->autopilotTarget, nullptr);
     EXPECT_EQ(fakes.Names(), (std::vector<std::string>{"removeContact", "navStartProgram", "pickTargetFiltered"}));
     gWorldObjectsState.dunControlledObject = nullptr;
 }

@@ -89,6 +89,9 @@ void dunForgetObject(SceneItem *item) {
         c->target = nullptr;
         if (c->flags & SimFlag::Lds) dunCall(dunGui().navStartProgram, 4, 0);
     }
+    // The next program that needs a target takes the chosen contact, not
+    // whatever is made next in this object's record.
+    if (c->autopilotTarget == item) c->autopilotTarget = nullptr;
     if (c->goal == item) {
         c->goal = nullptr;
         dunCall(dunAi().pickTargetFiltered);

@@ -9,6 +9,7 @@
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "core/log.h"
+#include "os/machine/cpuinfo.h"
 #include "platform/sound.h"
 #include "world/damage/msghandler.h"
 #include "world/flight/docking.h"
@@ -27,13 +28,7 @@ namespace {
 
 // Whether the processor has AVX2: asked once, for the rows and the parts'
 // frames alike.
-bool wideInstructions() {
-    static const bool wide = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return wide;
-}
+bool wideInstructions() { return osCpuHasAvx2(); }
 
 bool live(const SceneItem *item) { return item && (item->flags & SceneFlag::InUse); }
 
