@@ -30,8 +30,9 @@ constexpr uint32_t kStatementsPerTurn = 100000;
 // milliseconds): a frame's turn (the one that runs events) within the
 // frame's few milliseconds, so that the frames keep their pace; the runs to
 // the first WAIT at start-up and at a launch, which load files for longer,
-// within a quarter of a second, after which the launch goes on and the rest
-// runs turn by turn.
+// within a quarter of a second of their loop's first round (the loading
+// before it is not the loop's: a short loop after a long load runs whole),
+// after which the launch goes on and the rest runs turn by turn.
 constexpr uint64_t kTurnMicroseconds = 4000;
 constexpr uint64_t kStartUpMicroseconds = 250000;
 // A turn that runs no statement twice is never cut by time, however slow
@@ -52,8 +53,30 @@ constexpr uint32_t kStatementsBeforeClock = 256;
 struct LoopWatch {
     uint32_t lowest[kScriptStackFrames + 1];
     bool looping = false;
+    // The last statements run before the loop was seen, with when each
+    // began: where the loop's first round began.
+    struct Began {
+        uint32_t statement;
+        int16_t depth;
+        uint64_t at;
+    };
+    Began recent[32] = {};
+    uint32_t recentCount = 0;
     LoopWatch() { std::fill(std::begin(lowest), std::end(lowest), UINT32_MAX); }
     static int Slot(int16_t depth) { return std::clamp(depth + 1, 0, kScriptStackFrames); }
+    void Remember(uint32_t statement, int16_t depth, uint64_t at) {
+        recent[recentCount++ % std::size(recent)] = {statement, depth, at};
+    }
+    // When the round that has just jumped back to `target` began; `now`
+    // when that lies further back than the statements remembered.
+    uint64_t FirstRound(uint32_t target, int16_t depth, uint64_t now) const {
+        const uint32_t kept = std::min<uint32_t>(recentCount, std::size(recent));
+        for (uint32_t i = 1; i <= kept; ++i) {
+            const Began &b = recent[(recentCount - i) % std::size(recent)];
+            if (b.statement == target && b.depth == depth) return b.at;
+        }
+        return now;
+    }
     void Ran(uint32_t statement, int16_t depth, uint32_t next, int16_t depthAfter) {
         uint32_t &low = lowest[Slot(depth)];
         low = std::min(low, statement);
@@ -407,6 +430,7 @@ int ScriptProcessor(ScriptToken **holder, int runEvents) {
     uint32_t statements = 0;
     LoopWatch loop;
     const uint64_t started = CounterNow();
+    uint64_t since = started;
     const uint64_t budget = (runEvents ? kTurnMicroseconds : kStartUpMicroseconds) * CounterFrequency() / 1000000;
     while (gScriptInterpState.scriptRunStatus == ScriptStatus::Running &&
            !ScriptHostFlag(&ScriptHostFlags::videoPlaying)) {
@@ -415,6 +439,8 @@ int ScriptProcessor(ScriptToken **holder, int runEvents) {
         run.statement = run.pc++;
         gScriptInterpState.runningStatement = run.statement;
         const int16_t depth = gScriptInterpState.scriptStackDepth;
+        const bool wasLooping = loop.looping;
+        if (!runEvents && !wasLooping) loop.Remember(run.statement, depth, CounterNow());
         if (t.code <= Sc::LastKeyword && gScriptInterpState.scriptStatements[t.code])
             gScriptInterpState.scriptStatements[t.code](run);
         else if (t.code == Sc::NewSymbol) UnknownStatement(run, t);
@@ -425,9 +451,10 @@ int ScriptProcessor(ScriptToken **holder, int runEvents) {
         if (ScriptHostFlag(&ScriptHostFlags::quit) || osQuitPending()) break;
         ++statements;
         loop.Ran(run.statement, depth, run.pc, gScriptInterpState.scriptStackDepth);
+        if (loop.looping && !wasLooping && !runEvents) since = loop.FirstRound(run.pc, depth, CounterNow());
         const bool timed =
             loop.looping || (runEvents && statements >= kStatementsBeforeClock && (statements & kClockLookMask) == 0);
-        const bool cut = statements == kStatementsPerTurn || (timed && CounterNow() - started >= budget);
+        const bool cut = statements == kStatementsPerTurn || (timed && CounterNow() - since >= budget);
         if (cut && gScriptInterpState.scriptRunStatus == ScriptStatus::Running)
             EndRunawayTurn(run, statements, started);
     }

@@ -279,6 +279,27 @@ TEST_F(CostlyStatements, ATurnThatRunsNoStatementTwiceIsNeverCutByTime) {
     EXPECT_EQ(Var("Done"), 2);
 }
 
+// A start-up's quarter second is its loop's, from the loop's first round:
+// the loading before it (here 300 ms of it) does not cut a short loop after
+// it, and a long one is still held to a quarter second.
+TEST_F(CostlyStatements, AStartUpLoopHasItsQuarterSecondAfterTheLoading) {
+    const struct { int rounds, loopRuns, done; } cases[] = {{100, 100, 1}, {200, 200, 1}, {1000, 250, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rounds << " rounds");
+        ResetScriptForMission();
+        runs = 0;
+        cost = 1000;
+        std::string start;
+        for (int i = 0; i < 300; ++i) start += "NEVER\n";
+        start += "SET N " + std::to_string(c.rounds) + "\nRound:\nNEVER\nDECBNE N Round\nSET Done 1\nWAIT\n";
+        const uint64_t loaded = ticks + 300 * cost;
+        Start(start);
+        EXPECT_EQ(runs - 300, c.loopRuns);
+        EXPECT_EQ(Var("Done"), c.done);
+        EXPECT_LT(ticks - loaded, 250000u + cost);
+    }
+}
+
 // A SIGTERM or SIGINT, or the game's own end, stops any run between two
 // statements, a start-up's loop as much as a frame's turn: the game can then
 // end at once.
