@@ -458,10 +458,11 @@ namespace {
 
 using namespace wholegame;
 
-// Fifteen raiders made on one point, a frame a centisecond: they touch each
-// other every frame, and the hits of the four frames within a hit's delay
-// all waited at once until the message buffer ran full and ended the game.
-// The flight goes on, and the raiders part.
+// Fifteen raiders made on one point, a frame a millisecond as a fast
+// machine runs them: they touched each other every frame, never parted, and
+// the hits of the forty frames within a hit's delay all waited at once until
+// the message buffer ran full and ended the game. The flight goes on, and
+// the raiders part.
 TEST_F(WholeGame, FifteenShipsMadeOnOnePointFlyOn) {
     root.reset();
     root = std::make_unique<ruvotest::SampleRoot>(std::vector<std::string>{"vek/resource/scripts/missions/crowd.scr"});
@@ -483,7 +484,7 @@ TEST_F(WholeGame, FifteenShipsMadeOnOnePointFlyOn) {
             crowd.push_back(dunHandleOf(o));
     ASSERT_EQ(crowd.size(), 15u);
     EXPECT_EQ(dunItemFromHandle(crowd.front())->sim->position, dunItemFromHandle(crowd.back())->sim->position);
-    for (int frame = 0; frame < 400; ++frame) ruvotest::HeadlessTurn(1000);
+    for (int frame = 0; frame < 1500; ++frame) ruvotest::HeadlessTurn(100);
     EXPECT_EQ(gPlatformState.gInFrontEnd, 0);
     EXPECT_EQ(gWorldSharedState.gMissionOver, 0);
     int together = 0;
