@@ -12,6 +12,7 @@
 #include "core/core_state.h"
 #include "core/frame.h"
 #include "core/log.h"
+#include "os/input/events.h"
 #include "platform/hooks.h"
 #include "platform/keyboard.h"
 #include "platform/platform_state.h"
@@ -112,7 +113,9 @@ const char *MakeVideoPath(const char *name) {
 }
 
 bool PlayVideo(const char *name) {
-    if (!name) return false;
+    // A game that is ending starts no film: the first one loads the film
+    // libraries, which takes longer than the end may wait.
+    if (!name || osQuitPending()) return false;
     std::snprintf(gPlatformState.video.name, sizeof gPlatformState.video.name, "%s", name);
     const char *path = MakeVideoPath(name);
     dunFileAccessLog(path);

@@ -36,6 +36,7 @@ void dunResetWorld() {
     dunResetPools();
     dunResetObjectLists();
     dunMsgReset();
+    gWorldDamageState.contactHitsDropped = false;
     // A new world starts at the origin: a mission that flew far and moved
     // it must not leave the next one's star-system bodies displaced.
     gRes.WorldOriginOffset = {0.0, 0.0, 0.0};

@@ -258,6 +258,8 @@ void osInstallQuitSignals() {
     sigaction(SIGTERM, &sa, nullptr);
 }
 
+bool osQuitPending() { return gQuitSignal != 0; }
+
 void osModalBoxShowing(bool showing) { gModalBox = showing ? 1 : 0; }
 
 bool osPeekMessage(OsMessage *msg) {

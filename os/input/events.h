@@ -52,6 +52,9 @@ void osPostMessage(const OsMessage &msg);
 void osPostQuit(int exitCode);
 // Routes SIGINT and SIGTERM to a quit message. Safe to call more than once.
 void osInstallQuitSignals();
+// True while a SIGINT or SIGTERM waits to be taken as a quit message: work
+// that runs long between two looks at the messages stops for it.
+bool osQuitPending();
 // While a message box waits for its answer, the game reads no message: a
 // SIGINT or SIGTERM then ends the program at once, as without the handler.
 void osModalBoxShowing(bool showing);

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
+#include "core/counter.h"
 #include "core/log.h"
-#include "os/machine/clock.h"
+#include "os/input/events.h"
 #include "script/compile/compiler.h"
 #include "script/compile/symbols.h"
 #include "script/interp/conditions.h"
@@ -21,20 +23,72 @@ const ScriptToken kEnd = {Sc::End, 0};
 
 // A loop with no WAIT in its path would never end its turn: the turn ends
 // here instead, and the rest runs on the next one. No script of the game
-// comes near this in one turn. A frame's turn (the one that runs events) is
-// cut by time as well, whichever comes first, so that the frames keep their
-// pace and a request to end is heard at once; the runs to the end at start-up
-// and at a launch load files for longer than that and are cut by count only.
+// comes near this in one turn.
 constexpr uint32_t kStatementsPerTurn = 100000;
+// A looping turn is cut by time as well, whichever comes first, however
+// much each of its statements costs (a statement that saves a file takes
+// milliseconds): a frame's turn (the one that runs events) within the
+// frame's few milliseconds, so that the frames keep their pace; the runs to
+// the first WAIT at start-up and at a launch, which load files for longer,
+// within a quarter of a second of their loop's first round (the loading
+// before it is not the loop's: a short loop after a long load runs whole),
+// after which the launch goes on and the rest runs turn by turn.
 constexpr uint64_t kTurnMicroseconds = 4000;
-// The clock is looked at once in so many statements, and only once a turn
-// has run more statements than any mission's own turn does (the longest of
-// the sample career's is under a hundred): a real turn then ends where its
-// script ends it however busy the machine is, and the same mission plays the
-// same on a slow machine and a fast one. A loop passes this many in
-// microseconds.
+constexpr uint64_t kStartUpMicroseconds = 250000;
+// A turn that runs no statement twice is never cut by time, however slow
+// its statements or the machine: it ends where its script ends it (the
+// same mission then plays the same on a slow machine and a fast one), and
+// it cannot run for ever. Nor is one whose statements repeat by calls of
+// one routine from several places. Only a frame's turn that has run as
+// many statements as no mission's own turn does (the longest of the sample
+// career's is under a hundred) has its clock looked at all the same, once
+// in so many; a start-up that loads its mission in one long run never.
 constexpr uint32_t kClockLookMask = 63;
 constexpr uint32_t kStatementsBeforeClock = 256;
+
+// Tells a turn that loops: a statement that jumps back, to or before
+// itself, to a statement the turn has already run at the same depth of the
+// subroutine stack (a loop's jump, not a call's or a return's). A routine
+// entered afresh has run nothing yet.
+struct LoopWatch {
+    uint32_t lowest[kScriptStackFrames + 1];
+    bool looping = false;
+    // The last statements run before the loop was seen, with when each
+    // began: where the loop's first round began.
+    struct Began {
+        uint32_t statement;
+        int16_t depth;
+        uint64_t at;
+    };
+    Began recent[32] = {};
+    uint32_t recentCount = 0;
+    LoopWatch() { std::fill(std::begin(lowest), std::end(lowest), UINT32_MAX); }
+    static int Slot(int16_t depth) { return std::clamp(depth + 1, 0, kScriptStackFrames); }
+    void Remember(uint32_t statement, int16_t depth, uint64_t at) {
+        recent[recentCount++ % std::size(recent)] = {statement, depth, at};
+    }
+    // When the round that has just jumped back to `target` began; `now`
+    // when that lies further back than the statements remembered.
+    uint64_t FirstRound(uint32_t target, int16_t depth, uint64_t now) const {
+        const uint32_t kept = std::min<uint32_t>(recentCount, std::size(recent));
+        for (uint32_t i = 1; i <= kept; ++i) {
+            const Began &b = recent[(recentCount - i) % std::size(recent)];
+            if (b.statement == target && b.depth == depth) return b.at;
+        }
+        return now;
+    }
+    void Ran(uint32_t statement, int16_t depth, uint32_t next, int16_t depthAfter) {
+        uint32_t &low = lowest[Slot(depth)];
+        low = std::min(low, statement);
+        if (depthAfter > depth) {
+            for (int d = Slot(depth) + 1; d <= Slot(depthAfter); ++d) lowest[d] = UINT32_MAX;
+        } else if (depthAfter == depth && next <= statement && next >= low) {
+            looping = true;
+        }
+    }
+};
+
+double Milliseconds(uint64_t ticks) { return double(ticks) * 1000.0 / double(CounterFrequency()); }
 
 void EndRunawayTurn(const ScriptRun &run, uint32_t statements, uint64_t started) {
     gScriptInterpState.scriptRunStatus = ScriptStatus::Yield;
@@ -44,9 +98,8 @@ void EndRunawayTurn(const ScriptRun &run, uint32_t statements, uint64_t started)
     const char *file = "";
     uint32_t offset = 0;
     ScriptTokenLine(run.statement, &line, &file, &offset);
-    const double ms = double(osCounter() - started) * 1000.0 / double(osCounterFrequency());
-    dunDebugPrintf("Script turn ended after %u statements (%.1f ms) without a WAIT: %s(%u)", statements, ms, file,
-                   line);
+    dunDebugPrintf("Script turn ended after %u statements (%.1f ms) without a WAIT: %s(%u)", statements,
+                   Milliseconds(CounterNow() - started), file, line);
 }
 
 // The statement being run (0 outside statements): a fatal error that strikes
@@ -375,24 +428,33 @@ int ScriptProcessor(ScriptToken **holder, int runEvents) {
     if (runEvents) DispatchScriptEvents(run);
     const PlaceGuard place;
     uint32_t statements = 0;
-    const uint64_t started = osCounter();
-    const uint64_t deadline = runEvents ? started + kTurnMicroseconds * osCounterFrequency() / 1000000 : UINT64_MAX;
+    LoopWatch loop;
+    const uint64_t started = CounterNow();
+    uint64_t since = started;
+    const uint64_t budget = (runEvents ? kTurnMicroseconds : kStartUpMicroseconds) * CounterFrequency() / 1000000;
     while (gScriptInterpState.scriptRunStatus == ScriptStatus::Running &&
            !ScriptHostFlag(&ScriptHostFlags::videoPlaying)) {
         const ScriptToken &t = ScriptPeek(run);
         if (t.code == Sc::End) break;
         run.statement = run.pc++;
         gScriptInterpState.runningStatement = run.statement;
+        const int16_t depth = gScriptInterpState.scriptStackDepth;
+        const bool wasLooping = loop.looping;
+        if (!runEvents && !wasLooping) loop.Remember(run.statement, depth, CounterNow());
         if (t.code <= Sc::LastKeyword && gScriptInterpState.scriptStatements[t.code])
             gScriptInterpState.scriptStatements[t.code](run);
         else if (t.code == Sc::NewSymbol) UnknownStatement(run, t);
         if (run.refused) PassRefusedStatement(run);
         gScriptInterpState.scriptSkip = 0;
-        if (ScriptHostFlag(&ScriptHostFlags::quit)) break;
+        // A request to end the game is heard between any two statements,
+        // however long the run would go on.
+        if (ScriptHostFlag(&ScriptHostFlags::quit) || osQuitPending()) break;
         ++statements;
-        const bool cut = statements == kStatementsPerTurn ||
-                         ((statements & kClockLookMask) == 0 && statements >= kStatementsBeforeClock &&
-                          deadline != UINT64_MAX && osCounter() >= deadline);
+        loop.Ran(run.statement, depth, run.pc, gScriptInterpState.scriptStackDepth);
+        if (loop.looping && !wasLooping && !runEvents) since = loop.FirstRound(run.pc, depth, CounterNow());
+        const bool timed =
+            loop.looping || (runEvents && statements >= kStatementsBeforeClock && (statements & kClockLookMask) == 0);
+        const bool cut = statements == kStatementsPerTurn || (timed && CounterNow() - since >= budget);
         if (cut && gScriptInterpState.scriptRunStatus == ScriptStatus::Running)
             EndRunawayTurn(run, statements, started);
     }

@@ -124,13 +124,13 @@ TEST(Process, OneInstanceAndACleanEndOnSigterm) {
 
 // A mission whose script loops without a WAIT: the game goes on running its
 // frames, says where the script looped, and still ends cleanly on SIGTERM.
-TEST(Process, ALoopingMissionScriptStillEndsOnSigterm) {
+void LoopingMissionEndsOnSigterm(const char *script, const char *line) {
     std::string program = fs::absolute("ruvo").string();
     if (!fs::exists(program)) GTEST_SKIP() << "the game program is not built";
     ruvotest::SampleRoot root({"vek/resource/scripts/missions/spin.scr"});
-    std::ofstream(root.path() + "/vek/resource/scripts/missions/spin.scr") << "Spin:\r\nBRA Spin\r\n";
+    std::ofstream(root.path() + "/vek/resource/scripts/missions/spin.scr") << script;
     pid_t pid = Start(program, root.path(), "", "vek\\resource\\scripts\\missions\\spin.scr");
-    const std::string mark = "without a WAIT: vek\\resource\\scripts\\missions\\spin.scr(2)";
+    const std::string mark = std::string("without a WAIT: vek\\resource\\scripts\\missions\\spin.scr(") + line;
     auto end = Clock::now() + std::chrono::seconds(60);
     while (Slurp(root.path() + "/debug.txt").find(mark) == std::string::npos && Clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -142,6 +142,16 @@ TEST(Process, ALoopingMissionScriptStillEndsOnSigterm) {
     const size_t first = log.find(mark);
     ASSERT_NE(first, std::string::npos) << log;
     EXPECT_EQ(log.find(mark, first + 1), std::string::npos) << log;
+}
+
+TEST(Process, ALoopingMissionScriptStillEndsOnSigterm) { LoopingMissionEndsOnSigterm("Spin:\r\nBRA Spin\r\n", "2)"); }
+
+// A loop of statements that each take milliseconds (a checkpoint saved to
+// disk each time round) from the mission's start on: the start is cut short
+// as a frame's turn is, rather than after tens of thousands of saves, and
+// the flight goes on a save a frame.
+TEST(Process, AMissionSavingInALoopFromItsStartStillEndsOnSigterm) {
+    LoopingMissionEndsOnSigterm("Spin:\r\nSAVEGAME \"Loop\" 1\r\nBRA Spin\r\n", "");
 }
 
 TEST(Process, NoDataTreeIsAClearFailure) {

@@ -453,3 +453,49 @@ TEST_F(WholeGame, NoSampleMissionAsksForAPathTheGameRefuses) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace wholegame;
+
+// Fifteen raiders made on one point, a frame a millisecond as a fast
+// machine runs them: they touched each other every frame, never parted, and
+// the hits of the forty frames within a hit's delay all waited at once until
+// the message buffer ran full and ended the game. The flight goes on, and
+// the raiders part.
+TEST_F(WholeGame, FifteenShipsMadeOnOnePointFlyOn) {
+    root.reset();
+    root = std::make_unique<ruvotest::SampleRoot>(std::vector<std::string>{"vek/resource/scripts/missions/crowd.scr"});
+    std::string script =
+        "SCENEITEM Player Other CamPly\r\nMODEL CorvetteMd RaiderMd\r\n"
+        "REGISTER CorvetteMd \"vek\\resource\\shapes\\corvette.lwo\" LWO2BRM\r\n"
+        "REGISTER RaiderMd \"vek\\resource\\shapes\\raider.lwo\" LWO2BRM\r\n"
+        "ABSOLUTE\r\nCREATE_SHIP Player CorvetteMd \"NCS Lantern\" CORVETTE NAVY 0 0 0\r\nCALL CorvetteClass\r\n"
+        "PLAYER Player\r\nCAMERA CamPly CAM_PLAYER Player 0 0 0\r\n";
+    for (int i = 0; i < 15; ++i) script += "CREATE_SHIP Other RaiderMd \"Xeno\" CORVETTE BLACK 1 1 1 1 1 1\r\n";
+    script += "Idle:\r\nWAIT\r\nBRA Idle\r\n#INCLUDE corvette.shp\r\n#INCLUDE raider.shp\r\n";
+    std::ofstream("vek/resource/scripts/missions/crowd.scr", std::ios::binary) << script;
+    Start(8, false, "vek\\resource\\scripts\\missions\\crowd.scr");
+    ASSERT_EQ(gPlatformState.gInFrontEnd, 0);
+    std::vector<uint32_t> crowd;
+    SceneItem *head = dunSceneListHead();
+    for (SceneItem *o = head->next; o != head; o = o->next)
+        if (o->sim && o->sim->shipInfo && o->sim->shipInfo->name && std::string(o->sim->shipInfo->name) == "Xeno")
+            crowd.push_back(dunHandleOf(o));
+    ASSERT_EQ(crowd.size(), 15u);
+    EXPECT_EQ(dunItemFromHandle(crowd.front())->sim->position, dunItemFromHandle(crowd.back())->sim->position);
+    for (int frame = 0; frame < 1500; ++frame) ruvotest::HeadlessTurn(100);
+    EXPECT_EQ(gPlatformState.gInFrontEnd, 0);
+    EXPECT_EQ(gWorldSharedState.gMissionOver, 0);
+    int together = 0;
+    for (size_t i = 0; i < crowd.size(); ++i)
+        for (size_t j = i + 1; j < crowd.size(); ++j) {
+            const SceneItem *a = dunItemFromHandle(crowd[i]), *b = dunItemFromHandle(crowd[j]);
+            together += a && b && a->sim->position == b->sim->position;
+        }
+    EXPECT_EQ(together, 0);
+    exitMission();
+    Stop();
+}
+
+}  // namespace

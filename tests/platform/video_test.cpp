@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 #include <algorithm>
+#include <csignal>
 
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "common/temp_dir.h"
 #include "core/core_state.h"
 #include "core/options.h"
+#include "os/input/events.h"
 #include "os/media/audio.h"
 #include "platform/display.h"
 #include "platform/hooks.h"
@@ -135,6 +137,24 @@ TEST(SmackHeader, FrameCountAndTreesMustFitTheFile) {
     EXPECT_EQ(SmackOpenByName("lying.smk"), nullptr);
     EXPECT_FALSE(FilmFilePlausible("vek/resource/video/lying.smk"));
     EXPECT_FALSE(FilmFilePlausible("vek/resource/video/none.smk"));
+}
+
+// A SIGTERM or SIGINT waiting to end the game: no film starts, however
+// whole, and once the request is taken films start again.
+TEST_F(Video, NoFilmStartsWhileTheGameIsEnding) {
+    ruvotest::TempDir dir;
+    std::filesystem::create_directories("vek/resource/video");
+    std::filesystem::copy_file(std::string(std::getenv("RUVO_DATA")) + "/vek/resource/video/card320.smk",
+                               "vek/resource/video/whole.smk");
+    osInstallQuitSignals();
+    std::raise(SIGTERM);
+    EXPECT_FALSE(PlayVideo("whole.smk"));
+    EXPECT_EQ(VideoState().fullScreen, nullptr);
+    osFlushMessages();
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
+    EXPECT_TRUE(PlayVideo("whole.smk"));
+    VideoStop();
 }
 
 TEST_F(Video, MissingAndCorruptFilmsDoNotStart) {

@@ -2,11 +2,15 @@
 // the operand readers and the stack's fatal ends.
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "RES/util.h"
 #include "core/core_state.h"
+#include "core/counter.h"
+#include "os/input/events.h"
 #include "script/mission/mission.h"
 #include "script/script_state.h"
 #include "script_fixture.h"
@@ -187,6 +191,150 @@ TEST_F(Interp, ASlowTurnThatReachesItsWaitIsNotCut) {
     std::stringstream log;
     log << std::ifstream("debug.txt", std::ios::binary).rdbuf();
     EXPECT_EQ(log.str().find("without a WAIT"), std::string::npos) << log.str();
+}
+
+// Statements of a chosen cost on a clock of their own: NEVER, an operand
+// only, runs as a statement that moves the game's counter (a millionth of
+// a second a tick) on by its cost, so that a turn's time is the sum of what
+// its statements cost, whatever the machine.
+class CostlyStatements : public Interp {
+protected:
+    static constexpr uint32_t kCostly = Sc::LastTest;
+    static inline uint64_t ticks = 0, cost = 0;
+    static inline int runs = 0;
+    static inline std::function<void()> onRun;
+    ScriptStatement saved = nullptr;
+    void SetUp() override {
+        Interp::SetUp();
+        ticks = cost = 0;
+        runs = 0;
+        onRun = nullptr;
+        SetFrameCounter([] { return ticks; }, 1000000);
+        saved = gScriptInterpState.scriptStatements[kCostly];
+        gScriptInterpState.scriptStatements[kCostly] = [](ScriptRun &) {
+            ++runs;
+            ticks += cost;
+            if (onRun) onRun();
+        };
+    }
+    void TearDown() override {
+        gScriptInterpState.scriptStatements[kCostly] = saved;
+        SetFrameCounter(nullptr, 0);
+        onRun = nullptr;
+        // The programs a later test starts end on SIGTERM as they should.
+        std::signal(SIGTERM, SIG_DFL);
+        std::signal(SIGINT, SIG_DFL);
+        Interp::TearDown();
+    }
+};
+
+// A looping turn is held to its time however much each statement costs: a
+// frame's turn (the one that runs events) to 4 ms, a start-up's run to a
+// quarter of a second. The statement that passes the time is the turn's
+// last, and the next turn goes on from there.
+TEST_F(CostlyStatements, ALoopingTurnIsHeldToItsTimeWhateverItsStatementsCost) {
+    const struct {
+        int runEvents;
+        uint64_t cost;  // microseconds
+        int perTurn;
+    } cases[] = {
+        {1, 1, 4000}, {1, 3000, 2}, {1, 10000, 1}, {1, 500000, 1}, {0, 1000, 250}, {0, 100000, 3}, {0, 1000000, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "run events " << c.runEvents << ", " << c.cost << " us a statement");
+        ResetScriptForMission();
+        cost = c.cost;
+        ScriptToken *pc = Compile("Spin:\nNEVER\nBRA Spin\n");
+        for (int turn = 0; turn < 3; ++turn) {
+            const int before = runs;
+            const uint64_t started = ticks;
+            EXPECT_EQ(ScriptProcessor(&pc, c.runEvents), ScriptStatus::Yield);
+            EXPECT_EQ(runs - before, c.perTurn) << "turn " << turn;
+            EXPECT_LT(ticks - started, (c.runEvents ? 4000u : 250000u) + c.cost) << "turn " << turn;
+        }
+    }
+}
+
+// A turn that runs no statement twice ends where its script ends it however
+// long it takes: a start-up that loads for minutes, or a frame's turn that
+// calls one costly routine from many places.
+TEST_F(CostlyStatements, ATurnThatRunsNoStatementTwiceIsNeverCutByTime) {
+    cost = 1000000;
+    std::string start;
+    for (int i = 0; i < 300; ++i) start += "NEVER\n";
+    start += "SET Done 1\nWAIT\n";
+    Start(start);
+    EXPECT_EQ(runs, 300);
+    EXPECT_EQ(Var("Done"), 1);
+    ResetScriptForMission();
+    runs = 0;
+    cost = 3000;
+    std::string calls = "WAIT\n";
+    for (int i = 0; i < 20; ++i) calls += "CALL Costly\n";
+    calls += "SET Done 2\nWAIT\nCostly:\nNEVER\nNEVER\nRETURN\n";
+    ScriptToken *pc = Compile(calls);
+    EXPECT_EQ(ScriptProcessor(&pc, 1), ScriptStatus::Yield);
+    EXPECT_EQ(ScriptProcessor(&pc, 1), ScriptStatus::Yield);
+    EXPECT_EQ(runs, 40);
+    EXPECT_EQ(Var("Done"), 2);
+}
+
+// A start-up's quarter second is its loop's, from the loop's first round:
+// the loading before it (here 300 ms of it) does not cut a short loop after
+// it, and a long one is still held to a quarter second.
+TEST_F(CostlyStatements, AStartUpLoopHasItsQuarterSecondAfterTheLoading) {
+    const struct { int rounds, loopRuns, done; } cases[] = {{100, 100, 1}, {200, 200, 1}, {1000, 250, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rounds << " rounds");
+        ResetScriptForMission();
+        runs = 0;
+        cost = 1000;
+        std::string start;
+        for (int i = 0; i < 300; ++i) start += "NEVER\n";
+        start += "SET N " + std::to_string(c.rounds) + "\nRound:\nNEVER\nDECBNE N Round\nSET Done 1\nWAIT\n";
+        const uint64_t loaded = ticks + 300 * cost;
+        Start(start);
+        EXPECT_EQ(runs - 300, c.loopRuns);
+        EXPECT_EQ(Var("Done"), c.done);
+        EXPECT_LT(ticks - loaded, 250000u + cost);
+    }
+}
+
+// A SIGTERM or SIGINT, or the game's own end, stops any run between two
+// statements, a start-up's loop as much as a frame's turn: the game can then
+// end at once.
+TEST_F(CostlyStatements, ARequestToEndTheGameStopsTheRunAtOnce) {
+    static uint8_t quit;
+    static const ScriptHostFlags kFlags = {nullptr, &quit, nullptr, nullptr, nullptr, nullptr};
+    ScriptSetHostFlags(&kFlags);
+    osInstallQuitSignals();
+    const struct {
+        const char *name;
+        void (*request)();
+    } requests[] = {
+        {"SIGTERM", [] { std::raise(SIGTERM); }},
+        {"SIGINT", [] { std::raise(SIGINT); }},
+        {"the game's end", [] { quit = 1; }},
+    };
+    for (const auto &r : requests) {
+        for (int runEvents = 0; runEvents < 2; ++runEvents) {
+            SCOPED_TRACE(testing::Message() << r.name << ", run events " << runEvents);
+            ResetScriptForMission();
+            quit = 0;
+            runs = 0;
+            cost = 1;
+            static void (*request)();
+            request = r.request;
+            onRun = [] {
+                if (runs == 3) request();
+            };
+            ScriptToken *pc = Compile("Spin:\nNEVER\nBRA Spin\n");
+            ScriptProcessor(&pc, runEvents);
+            EXPECT_EQ(runs, 3);
+            osFlushMessages();
+        }
+    }
+    quit = 0;
 }
 
 // A misspelt statement is named once per place in each compilation of its

@@ -1,4 +1,5 @@
 // Ship, weapon and docking statements.
+#include <cstring>
 #include <vector>
 
 #include "ai/ai_state.h"
@@ -355,8 +356,9 @@ TEST_F(ShipStatements, ScriptsThatFillAPoolNameTheirLine) {
          "test.scr(5) : DESTROY S ON 1000000 \n Message Buffer Overflow"},
     };
     for (const auto &c : cases) {
+        // The buffer's report goes on to say what filled it.
         const std::string report = FatalText([&] { Start(c.script); });
-        EXPECT_EQ(report, c.line) << c.script;
+        EXPECT_EQ(report.substr(0, std::strlen(c.line)), c.line) << c.script;
         // The place is the script's only while it runs.
         EXPECT_EQ(FatalText([] { dunFatalError("Exceeded max Avatars"); }), "Exceeded max Avatars");
         TearDown();

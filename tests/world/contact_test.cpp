@@ -1,4 +1,8 @@
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "collision_fixture.h"
@@ -14,6 +18,13 @@
 #include "world/world_state.h"
 
 namespace {
+
+std::string DebugLog() {
+    std::ifstream in("debug.txt", std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
 
 class ContactTest : public CollisionTest {
 protected:
@@ -143,6 +154,66 @@ TEST_F(ContactTest, ShipContactCases) {
             EXPECT_EQ(first->a, c.damage);
         }
     }
+}
+
+// Two ships on one point at rest still meet at 1000 units a second: with no
+// line between them they part along the first one's up axis.
+TEST_F(ContactTest, ShipsOnOnePointPartAlongTheFirstOnesUpAxis) {
+    SceneItem *a = ShipAt(0, 0.0f, 0x40);
+    SceneItem *b = ShipAt(0, 0.0f, 0x80);
+    Touch(dunCollideShips, a, b);
+    EXPECT_FLOAT_EQ(a->sim->velocity.y, 250.0f);
+    EXPECT_FLOAT_EQ(b->sim->velocity.y, -250.0f);
+    EXPECT_EQ(a->sim->velocity.x, 0.0f);
+    EXPECT_EQ(b->sim->velocity.z, 0.0f);
+    EXPECT_EQ(fakes.Count("sendRelativePosition"), 2);
+}
+
+// A contact that lasts (here two ships held where they touch, a frame a
+// centisecond) strikes once in a hit's delay of 4 cs, not every frame: the
+// next hit goes out in the frame its last one falls due.
+TEST_F(ContactTest, ALastingContactStrikesOnceInAHitsDelay) {
+    SceneItem *a = ShipAt(0, 0.0f, 0x40);
+    SceneItem *b = ShipAt(150, 0.0f, 0x80);
+    gCoreState.frame.dunFrameSeconds = 0.01f;
+    std::vector<int> strikes;
+    for (int frame = 0; frame < 9; ++frame) {
+        Place(a, 0, 0, 0);
+        Place(b, 150, 0, 0);
+        a->sim->velocity = b->sim->velocity = {};
+        const int before = fakes.Count("sendRelativePosition");
+        dunCollisionPass();
+        dunRunMessageHandlers();
+        dunMsgEndFrame();
+        if (fakes.Count("sendRelativePosition") > before) strikes.push_back(frame);
+        ++gCoreState.frame.dunGameClock;
+    }
+    EXPECT_EQ(strikes, (std::vector<int>{0, 4, 8}));
+    EXPECT_EQ(fakes.Count("sendRelativePosition"), 6);
+    EXPECT_EQ(fakes.Count("shipHit"), 4);
+}
+
+// However many ships touch at once, their hits leave a quarter of the
+// message buffer free for the messages nothing can go without, and the
+// hits left out are said once in the log.
+TEST_F(ContactTest, ACrowdInContactLeavesRoomForOtherMessages) {
+    std::remove("debug.txt");
+    std::vector<SceneItem *> crowd;
+    for (int i = 0; i < 40; ++i) crowd.push_back(ShipAt(0, 0.0f, i % 2 ? 0x40 : 0x80));
+    gCoreState.frame.dunFrameSeconds = 0.01f;
+    for (int frame = 0; frame < 6; ++frame) {
+        for (SceneItem *ship : crowd) Place(ship, 0, 0, 0);
+        dunCollisionPass();
+        EXPECT_LE(dunMsgBytesUsed(), kMsgBufferSize - kMsgBufferSize / 4) << frame;
+        // Nothing else is kept from its room.
+        for (int i = 0; i < 100; ++i) EXPECT_TRUE(dunMsgPost(0, crowd[0]->receiverId, 0, MsgRemove + 40, 100, nullptr));
+        dunRunMessageHandlers();
+        dunMsgEndFrame();
+        ++gCoreState.frame.dunGameClock;
+    }
+    const std::string log = DebugLog(), mark = "Contact damage left out";
+    ASSERT_NE(log.find(mark), std::string::npos) << log;
+    EXPECT_EQ(log.find(mark, log.find(mark) + 1), std::string::npos) << log;
 }
 
 TEST_F(ContactTest, BounceStateBouncesTheControlledObjectTwiceAsHard) {

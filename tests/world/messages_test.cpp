@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/core_state.h"
@@ -205,12 +206,47 @@ TEST_F(MessageTest, PostingCompactsAndOverflowIsFatal) {
     ASSERT_TRUE(dunMsgReceive(r, &m));
     EXPECT_TRUE(dunMsgPost(0, r, 0, 1, sizeof big, big));
     EXPECT_EQ(dunMsgBytesUsed(), 16u * 4024u);
-    // Everything pending: no room after compaction.
+    // Everything pending: no room after compaction. The report says what
+    // filled the buffer.
     try {
         dunMsgPost(0, r, 0, 1, sizeof big, big);
         FAIL();
     } catch (const FatalError &e) {
-        EXPECT_STREQ(e.what(), "Message Buffer Overflow");
+        EXPECT_STREQ(e.what(),
+                     "Message Buffer Overflow: a message of 4024 bytes finds 64384 of 65536 bytes held by 16 waiting "
+                     "messages, 16 of them of type 1 (16 to 0x10000, 16 from 0x0)");
+    }
+}
+
+// The report of a full buffer names the type most of its waiting records
+// have, and the ships most of those go to and come from.
+TEST_F(MessageTest, AFullBufferNamesWhatFilledIt) {
+    SceneItem *ships[3];
+    const char *names[3] = {"Kestrel", "Merlin", "Lantern"};
+    for (int i = 0; i < 3; ++i) {
+        ships[i] = MakeObject();
+        dunSetMessageHandler(ships[i], nullptr);
+        ships[i]->sim->shipInfo = dunAllocShipInfo();
+        ships[i]->sim->shipInfo->name = names[i];
+    }
+    static uint8_t payload[48];
+    // Consumed records are no part of it.
+    for (int i = 0; i < 100; ++i) dunMsgPost(0, ships[2]->receiverId, 0, 5, sizeof payload, payload);
+    MsgRecord m;
+    while (dunMsgReceive(ships[2]->receiverId, &m)) {
+    }
+    for (int i = 0; i < 20; ++i) dunMsgPost(ships[2]->receiverId, ships[0]->receiverId, 50, 7, sizeof payload, payload);
+    try {
+        for (int i = 0;; ++i) {
+            const int from = i % 3 == 0 ? 2 : 1;
+            dunMsgPost(ships[from]->receiverId, ships[i % 5 == 0 ? 1 : 0]->receiverId, 4, 8, sizeof payload, payload);
+        }
+    } catch (const FatalError &e) {
+        const std::string text = e.what();
+        EXPECT_EQ(text.rfind("Message Buffer Overflow: a message of 72 bytes finds ", 0), 0u) << text;
+        EXPECT_NE(text.find(" of them of type 8 ("), std::string::npos) << text;
+        EXPECT_NE(text.find(" to \"Kestrel\", "), std::string::npos) << text;
+        EXPECT_NE(text.find(" from \"Merlin\")"), std::string::npos) << text;
     }
 }
 
@@ -297,7 +333,8 @@ TEST_F(MessageTest, RecordsLieBackToBackWhateverTheirLength) {
         dunMsgPost(0, r, 0, 1, 12, "twelve bytes");
         FAIL();
     } catch (const FatalError &e) {
-        EXPECT_STREQ(e.what(), "Message Buffer Overflow");
+        EXPECT_EQ(std::string(e.what()).rfind("Message Buffer Overflow: a message of 36 bytes finds 65525 ", 0), 0u)
+            << e.what();
     }
 }
 

@@ -8,6 +8,7 @@
 #include "RES/util.h"
 #include "core/core_state.h"
 #include "core/frame.h"
+#include "core/log.h"
 #include "core/numbers.h"
 #include "core/options.h"
 #include "platform/joystick.h"
@@ -75,8 +76,31 @@ void shieldTakes(SceneItem *item, bool *isSpecial, float *factor, float f) {
     if (item == gWorldObjectsState.dunPlayerShip) dunShieldStrike(f / 1.6f);
 }
 
+// What contact hits may take of the message buffer: a quarter of it stays
+// for the messages nothing can go without (destruction, removal, docking).
+constexpr uint32_t kContactHitReserve = kMsgBufferSize / 4;
+
+// Whether the striker's hit on the struck side goes out. Ships that stay in
+// contact (ships made on one point, a ship grinding along another) touch
+// every frame, and at a high frame rate the hits of the frames within a
+// hit's delay would all wait at once: a crowd of them fills the buffer. A
+// contact strikes once in that delay, as it did at the frame rates the
+// damage figures were made for, and a crowd too large for even that much
+// strikes only as far as the buffer has room.
+bool hitGoesOut(const SceneItem *striker, const SceneItem *struck) {
+    if (dunMsgWaitingFrom(striker->receiverId, struck->receiverId, MsgHit)) return false;
+    if (dunMsgHasRoom(kDamageRecordSize, kContactHitReserve)) return true;
+    if (!gWorldDamageState.contactHitsDropped) {
+        gWorldDamageState.contactHitsDropped = true;
+        dunDebugPrintf("Contact damage left out: too many ships in contact for the message buffer (%u bytes held)",
+                       dunMsgBytesUsed());
+    }
+    return false;
+}
+
 // The striker's damage message to the struck side.
 void ramDamage(SceneItem *striker, SceneItem *struck, float factor, bool strikerSpecial) {
+    if (!hitGoesOut(striker, struck)) return;
     ShipInfo *s = striker->sim->shipInfo, *t = struck->sim->shipInfo;
     const WorldAiHooks &ai = dunAi();
     if (!s || !t) {
@@ -115,7 +139,10 @@ void dunCollideShips(SceneItem *A, TDP *, SceneItem *B, TDP *, int16_t *handled,
     dunCall(dunAi().impactFromCollision, A, B, &inA);
     dunCall(dunAi().impactFromCollision, B, A, &inB);
     d = back;
-    VecNormalise(d);
+    // Ships on one point have no line between them: they part along the
+    // first one's up axis, as any two that touch part along theirs, rather
+    // than stay inside each other for good.
+    if (VecNormalise(d) == 0.0f) d = {a->matrix.m[4], a->matrix.m[5], a->matrix.m[6]};
     // Pushed apart along the relative velocity, not along the centre line.
     a->position = {a->position.x - w.x * q, a->position.y - w.y * q, a->position.z - w.z * q};
     b->position = {b->position.x + w.x * q, b->position.y + w.y * q, b->position.z + w.z * q};

@@ -24,6 +24,9 @@ struct WorldDamageState {
     // Crashes into bodies this mission (counted by the gravity bodies'
     // contact handler).
     int32_t dunGravityImpacts = 0;
+    // Contact hits have been left out for want of room in the message
+    // buffer this mission (said once).
+    bool contactHitsDropped = false;
 
     // ---- Engineering
     RepairTeam dunRepairTeams[kRepairTeamCount] = {};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "core/bytes.h"
@@ -60,6 +61,62 @@ void remember(int i, uint32_t pos) {
 void lowerEarliestDue(uint32_t id, uint32_t due) {
     if (dunMsgIsReceiver(id))
         gWorldObjectsState.earliestDue[id & 0xFFFF] = std::min(gWorldObjectsState.earliestDue[id & 0xFFFF], due);
+}
+
+// The ship's name of a receiver, or its id: who a flood came from or went to.
+void receiverName(uint32_t id, char *out, size_t size) {
+    SceneItem *head = dunSceneListHead();
+    for (SceneItem *item = head ? head->next : nullptr; item && item != head; item = item->next) {
+        if (item->receiverId != id) continue;
+        const ShipInfo *ship = item->sim ? item->sim->shipInfo : nullptr;
+        if (ship && ship->name && *ship->name) {
+            std::snprintf(out, size, "\"%s\"", ship->name);
+            return;
+        }
+        break;
+    }
+    std::snprintf(out, size, "0x%X", id);
+}
+
+// The most frequent of a count table: its index (the lowest on a tie).
+template <size_t N>
+size_t mostOf(const uint16_t (&counts)[N]) {
+    size_t best = 0;
+    for (size_t i = 1; i < N; ++i)
+        if (counts[i] > counts[best]) best = i;
+    return best;
+}
+
+// A full buffer ends the game: the report says what filled it, the type
+// most of its waiting records have and the receiver and sender most of
+// those have, so that the flood can be found from the log alone.
+[[noreturn]] void overflow(uint64_t size) {
+    constexpr size_t kTypes = 64;  // the message types; any higher one is counted with the last
+    uint16_t byType[kTypes] = {}, byReceiver[kMaxReceivers + 1] = {}, bySender[kMaxReceivers + 1] = {};
+    uint32_t waiting = 0;
+    for (uint32_t pos = 0; pos < gWorldObjectsState.writePos; pos += sizeAt(pos))
+        if (receiverAt(pos) != kMsgConsumed) ++waiting, ++byType[std::min<size_t>(typeAt(pos), kTypes - 1)];
+    const size_t type = mostOf(byType);
+    // Ids that are no receivers share the last slot.
+    auto slot = [](uint32_t id) { return dunMsgIsReceiver(id) ? id & 0xFFFF : uint32_t(kMaxReceivers); };
+    for (uint32_t pos = 0; pos < gWorldObjectsState.writePos; pos += sizeAt(pos)) {
+        const uint32_t receiver = receiverAt(pos);
+        if (receiver == kMsgConsumed || std::min<size_t>(typeAt(pos), kTypes - 1) != type) continue;
+        ++byReceiver[slot(receiver)];
+        ++bySender[slot(field32(pos + kSenderAt))];
+    }
+    const size_t to = mostOf(byReceiver), from = mostOf(bySender);
+    char toName[64], fromName[64];
+    receiverName(to == size_t(kMaxReceivers) ? 0 : uint32_t(to) | kReceiverTag, toName, sizeof toName);
+    receiverName(from == size_t(kMaxReceivers) ? 0 : uint32_t(from) | kReceiverTag, fromName, sizeof fromName);
+    char text[384];
+    std::snprintf(text, sizeof text,
+                  "Message Buffer Overflow: a message of %llu bytes finds %u of %u bytes held by %u waiting "
+                  "messages, %u of them of type %u (%u to %s, %u from %s)",
+                  (unsigned long long)size, gWorldObjectsState.writePos, kMsgBufferSize, waiting,
+                  unsigned(byType[type]), unsigned(type), unsigned(byReceiver[to]), toName, unsigned(bySender[from]),
+                  fromName);
+    dunFatalError(text);
 }
 
 }  // namespace
@@ -127,7 +184,7 @@ bool dunMsgPost(uint32_t sender, uint32_t receiver, uint32_t delay, uint16_t typ
     // A message to a receiver that has been freed would wait for whichever
     // object gets the id next: drop it.
     if (freedReceiver(receiver)) return false;
-    if (length > kMsgBufferSize - kMsgHeaderSize) dunFatalError("Message Buffer Overflow");
+    if (length > kMsgBufferSize - kMsgHeaderSize) overflow(uint64_t(length) + kMsgHeaderSize);
     const uint32_t size = kMsgHeaderSize + length;
     // A handler may forward a payload that still lies in the buffer; take
     // a copy before compaction can move it.
@@ -146,7 +203,7 @@ bool dunMsgPost(uint32_t sender, uint32_t receiver, uint32_t delay, uint16_t typ
     }
     if (size > kMsgBufferSize - gWorldObjectsState.writePos) {
         dunMsgCompact();
-        if (size > kMsgBufferSize - gWorldObjectsState.writePos) dunFatalError("Message Buffer Overflow");
+        if (size > kMsgBufferSize - gWorldObjectsState.writePos) overflow(size);
     }
     uint8_t *h = gWorldObjectsState.buffer + gWorldObjectsState.writePos;
     PutU32Le(h, kReceiverAt, receiver);
@@ -291,6 +348,32 @@ int16_t dunMsgCountType(const SceneItem *item, uint16_t type) {
     for (uint32_t pos = 0; pos < gWorldObjectsState.writePos; pos += sizeAt(pos))
         if (receiverAt(pos) == item->receiverId && typeAt(pos) == type) ++count;
     return count;
+}
+
+bool dunMsgWaitingFrom(uint32_t sender, uint32_t receiver, uint16_t type) {
+    const int i = int(receiver & 0xFFFF);
+    if (!dunMsgIsReceiver(receiver) || gWorldObjectsState.pending[i] == 0) return false;
+    // The receiver's records all lie from where its last walk left off.
+    const bool known = gWorldObjectsState.firstAtCompactions[i] == gWorldObjectsState.compactions;
+    for (uint32_t pos = known ? gWorldObjectsState.firstAt[i] : 0; pos < gWorldObjectsState.writePos;
+         pos += sizeAt(pos))
+        if (receiverAt(pos) == receiver && typeAt(pos) == type && field32(pos + kSenderAt) == sender &&
+            int32_t(dueAt(pos) - now()) > 0)
+            return true;
+    return false;
+}
+
+bool dunMsgHasRoom(uint32_t length, uint32_t reserve) {
+    const uint64_t wanted = uint64_t(kMsgHeaderSize) + length + reserve;
+    if (wanted > kMsgBufferSize) return false;
+    uint32_t held = gWorldObjectsState.writePos;
+    // Consumed records are room that the next compaction gives back; the
+    // buffer is not compacted here, so that a record taken earlier stays
+    // readable.
+    if (wanted > kMsgBufferSize - held)
+        for (uint32_t pos = 0; pos < gWorldObjectsState.writePos; pos += sizeAt(pos))
+            if (receiverAt(pos) == kMsgConsumed) held -= sizeAt(pos);
+    return wanted <= kMsgBufferSize - held;
 }
 
 void dunMsgBroadcast(uint32_t sender, uint32_t delay, uint16_t type, uint32_t length, const void *payload) {
