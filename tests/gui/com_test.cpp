@@ -58,6 +58,9 @@ protected:
     Sim sim{};
     void SetUp() override {
         GuiTest::SetUp();
+        // The pools as the game starts them: the link's waypoint takes a
+        // record, and a pool never reset looks wholly taken.
+        dunResetWorld();
         gCoreState.options.gLanguage = 0;
         resmanInit();
         InitializeScriptSystem();
@@ -314,7 +317,8 @@ TEST_F(ComStation, TheRemoteLinkNeedsAContactAndNoPanel) {
 }
 
 // A ship made a turret the captain may take, with a contact on it, and the
-// cockpit's answers to the world installed; all given back at the end.
+// cockpit's answers to the world installed; all given back at the end, the
+// link too.
 struct LinkableTurret {
     SceneItem &ship;
     Sim sim{};
@@ -329,6 +333,9 @@ struct LinkableTurret {
         contact.object = &ship;
     }
     ~LinkableTurret() {
+        // A test that stopped half-way leaves no link to this ship for the
+        // next test's cockpit to draw.
+        dunLeaveRemoteControl();
         ship.sim = nullptr;
         WorldSetGuiHooks(nullptr);
     }
