@@ -405,6 +405,26 @@ TEST_F(ComStation, ASpeakerThatGoesWhileItSpeaksLeavesTheDefaultPortrait) {
     dunResetWorld();
 }
 
+// Every link from the captain's own flying leaves him holding at a
+// waypoint; taking and giving back the link all mission long keeps one,
+// rather than one more object a link until the pool runs out.
+TEST_F(ComStation, TakingTheLinkAgainAndAgainKeepsOneHoldingWaypoint) {
+    LinkableTurret turret(other);
+    gAiState.dunCurrentContact = &turret.contact;
+    int live = -1;
+    for (int i = 0; i < 20; ++i) {
+        sim.flags &= ~SimFlag::Autopilot;  // the captain flew by hand between the links
+        guiOpenRemoteLink();
+        ASSERT_EQ(gWorldFlightState.dunRemoteLinked, &other) << i;
+        guiOpenRemoteLink();
+        ASSERT_EQ(gWorldFlightState.dunRemoteLinked, nullptr) << i;
+        int n = 0;
+        for (const SceneItem &item : gWorldPoolsState.dunSceneItemPool) n += (item.flags & SceneFlag::InUse) != 0;
+        if (i == 0) live = n;
+        ASSERT_EQ(n, live) << i;
+    }
+}
+
 // The link's film plays on the command station over the station as it
 // stands, with only its 3D area cleared; elsewhere (no film) the remote
 // view comes at once, the whole screen cleared for it.
