@@ -86,6 +86,9 @@ struct GuiCockpitState {
     // The view mode and the palette the remote link's view put aside.
     uint8_t viewModeBeforeRemote = 0;
     PaletteEntries formerPalette = nullptr;
+    // The waypoint the captain's ship holds at while the link is up (a
+    // world handle, 0 none).
+    DunHandle holdWaypoint = 0;
     // Help mode's note window.
     GuiWindow *gGuiHelpNote = nullptr;
 

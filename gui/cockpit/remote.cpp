@@ -15,8 +15,10 @@
 #include "platform/platform_state.h"
 #include "present/scene.h"
 #include "script/mission/mission.h"
+#include "world/damage/removal.h"
 #include "world/flight/flight.h"
 #include "world/flight/flight_state.h"
+#include "world/objects/handle.h"
 #include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
@@ -56,8 +58,16 @@ void HoldAtAWaypoint(SceneItem *player) {
     s->goal = nullptr;
     s->target = nullptr;
     s->flags |= SimFlag::Autopilot;
-    if (SceneItem *w = CreateScriptWaypoint(s->position.x, s->position.y, s->position.z, nullptr, -1, 0, "Controller"))
+    // One holding waypoint at a time: every link taken from the captain's
+    // own flying would otherwise leave one more marked object in the world,
+    // until its pool ran out and the game stopped.
+    if (SceneItem *former = dunItemFromHandle(gGuiCockpitState.holdWaypoint)) dunDeleteSceneItem(former);
+    gGuiCockpitState.holdWaypoint = 0;
+    if (SceneItem *w =
+            CreateScriptWaypoint(s->position.x, s->position.y, s->position.z, nullptr, -1, 0, "Controller")) {
         w->systemNumber = player->systemNumber;
+        gGuiCockpitState.holdWaypoint = dunHandleOf(w);
+    }
 }
 
 }  // namespace

@@ -58,6 +58,9 @@ protected:
     Sim sim{};
     void SetUp() override {
         GuiTest::SetUp();
+        // The pools as the game starts them: the link's waypoint takes a
+        // record, and a pool never reset looks wholly taken.
+        dunResetWorld();
         gCoreState.options.gLanguage = 0;
         resmanInit();
         InitializeScriptSystem();
@@ -314,7 +317,8 @@ TEST_F(ComStation, TheRemoteLinkNeedsAContactAndNoPanel) {
 }
 
 // A ship made a turret the captain may take, with a contact on it, and the
-// cockpit's answers to the world installed; all given back at the end.
+// cockpit's answers to the world installed; all given back at the end, the
+// link too.
 struct LinkableTurret {
     SceneItem &ship;
     Sim sim{};
@@ -329,6 +333,9 @@ struct LinkableTurret {
         contact.object = &ship;
     }
     ~LinkableTurret() {
+        // A test that stopped half-way leaves no link to this ship for the
+        // next test's cockpit to draw.
+        dunLeaveRemoteControl();
         ship.sim = nullptr;
         WorldSetGuiHooks(nullptr);
     }
@@ -396,6 +403,26 @@ TEST_F(ComStation, ASpeakerThatGoesWhileItSpeaksLeavesTheDefaultPortrait) {
     EXPECT_EQ(gGuiCockpitState.gSpeakerDrawn, 0u);
     gScriptDialogueState.dialogueSpeaking = nullptr;
     dunResetWorld();
+}
+
+// Every link from the captain's own flying leaves him holding at a
+// waypoint; taking and giving back the link all mission long keeps one,
+// rather than one more object a link until the pool runs out.
+TEST_F(ComStation, TakingTheLinkAgainAndAgainKeepsOneHoldingWaypoint) {
+    LinkableTurret turret(other);
+    gAiState.dunCurrentContact = &turret.contact;
+    int live = -1;
+    for (int i = 0; i < 20; ++i) {
+        sim.flags &= ~SimFlag::Autopilot;  // the captain flew by hand between the links
+        guiOpenRemoteLink();
+        ASSERT_EQ(gWorldFlightState.dunRemoteLinked, &other) << i;
+        guiOpenRemoteLink();
+        ASSERT_EQ(gWorldFlightState.dunRemoteLinked, nullptr) << i;
+        int n = 0;
+        for (const SceneItem &item : gWorldPoolsState.dunSceneItemPool) n += (item.flags & SceneFlag::InUse) != 0;
+        if (i == 0) live = n;
+        ASSERT_EQ(n, live) << i;
+    }
 }
 
 // The link's film plays on the command station over the station as it

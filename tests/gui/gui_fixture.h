@@ -115,12 +115,15 @@ protected:
     // What outlives a test and would reach into the next: the palette and
     // the feed's font point into the resources of the test that set them,
     // the mission table is read once, by the first front end that finds it
-    // empty, and a panel a test opened over the station's view (which the
-    // game closes with the next screen) would take the view's place.
+    // empty, a panel a test opened over the station's view (which the
+    // game closes with the next screen) would take the view's place, and a
+    // slot whose save failed in a test's empty folder would be read back in
+    // place of the next test's missing file.
     static void ForgetSharedState() {
         gPlatformState.LastPalette = nullptr;
         gGuiSharedState.gFeedFont = nullptr;
         for (MissionRecord &r : gScriptCareer.missionTable) r = MissionRecord{};
+        ForgetUnsavedCareer();
         gGuiWidgetsState.gObjectivesOpen = gGuiWidgetsState.gDocViewerOpen = gGuiWidgetsState.gLocalSpaceOpen = 0;
     }
     // A plain top window without routines of its own but the default update.

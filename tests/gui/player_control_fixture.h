@@ -4,6 +4,7 @@
 #pragma once
 
 #include "controls_double.h"
+#include "gui/cockpit/bindings.h"
 #include "gui/cockpit/player_control.h"
 #include "world/flight_fixture.h"
 #include "world/world_state.h"
@@ -12,6 +13,9 @@ class PlayerControlTest : public FlightTest {
 protected:
     void SetUp() override {
         FlightTest::SetUp();
+        // The game's own thrust keys and stick axes: a test that read the
+        // sample's key file left its bindings in place.
+        ResetBindings();
         fakes.controlPlayer = guiControlPlayer;
         ControlsDoubleOn(true);
     }

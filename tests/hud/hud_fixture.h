@@ -38,6 +38,7 @@
 #include "render/scene/scene.h"
 #include "script/mission/mission.h"
 #include "script/script_state.h"
+#include "world/damage/damage_state.h"
 #include "world/flight/flight_state.h"
 #include "world/flight/step.h"
 #include "world/objects/messages.h"
@@ -112,6 +113,13 @@ protected:
         gGuiCockpitState.gGuiWeaponsView = 0;
         gPresentState.gCinematicView = 0;
         gScriptMissionState.missionEndState = 0;
+        // No bottom status line: a crowded overlay's waypoints, time limit,
+        // signal or emergency power would move the lines that keep above it.
+        gWorldSharedState.gWaypointCount = gWorldSharedState.dunWaypointTotal = -1;
+        gScriptMissionState.targetTime = 0;
+        gScriptMissionState.ftlSource = nullptr;
+        gScriptMissionState.ftlSourceOn = 0;
+        gWorldDamageState.dunEmergencyInUse = 0;
         gCoreState.options.optNoHud = 0;
         camera = Object(0, 0, 0);
         player = Ship(0, 0, 0, 1000);

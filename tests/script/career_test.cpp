@@ -59,8 +59,10 @@ protected:
         std::system("mkdir -p vek/resource/scripts");
         osFlushPathCache();
         // A slot whose save failed in a test before (a mission's end in a
-        // folder without "vek") would be read in place of the file.
+        // folder without "vek") would be read in place of the file, and its
+        // next save here would tell of the tries that failed there.
         ResetScriptCareerState();
+        gCoreState.files.failingSaves.clear();
         gScriptMissionState.careerMission = 0;
         dunSeedRand15(1);
     }

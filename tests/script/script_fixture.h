@@ -17,6 +17,7 @@
 #include "core/frame.h"
 #include "core/options.h"
 #include "os/files/paths.h"
+#include "platform/platform_state.h"
 #include "script/compile/compiler.h"
 #include "script/compile/symbols.h"
 #include "script/interp/conditions.h"
@@ -67,6 +68,9 @@ protected:
     ruvotest::TempDir dir;
     void SetUp() override {
         ResetOptions();
+        // In flight, as a mission's scripts run: a test that ended a mission
+        // left the game in the front end, where the mission clock holds.
+        gPlatformState.gInFrontEnd = 0;
         gCoreState.frame.dunFrameCounter = 1;
         gCoreState.frame.dunFrameStep = 10;
         gCoreState.frame.dunFrozen = 0;
@@ -79,6 +83,7 @@ protected:
         ScriptSetHostFlags(nullptr);
         dunResetWorld();
         gCoreState.frame.dunFrozen = 0;
+        gPlatformState.gInFrontEnd = 0;
         ResetOptions();
     }
     // A linked object with a Sim, named by a scene-item symbol.

@@ -5,9 +5,11 @@
 #include "core/core_state.h"
 #include "flight_fixture.h"
 #include "platform/platform_state.h"
+#include "world/damage/removal.h"
 #include "world/flight/docking.h"
 #include "world/flight/flight_state.h"
 #include "world/objects/objects_state.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -270,6 +272,32 @@ TEST_F(FlightControl, RemoteTurretControl) {
     EXPECT_EQ(player->control, dunControlPlayer);
     EXPECT_EQ(turret->control, nullptr);
     EXPECT_NE(fakes.Find("remoteLinkEnded"), nullptr);
+}
+
+// A turret that leaves the world without being destroyed (taken in by a
+// dock, cleared with its star system, or the whole world reset under it)
+// ends the link: the player flies his own ship again and the cockpit hears
+// of it, rather than steering a record the pool hands to the next object.
+TEST_F(FlightControl, ATurretThatGoesEndsTheRemoteLink) {
+    const struct {
+        const char *how;
+        void (*go)(SceneItem *turret);
+    } cases[] = {
+        {"deleted", [](SceneItem *turret) { dunDeleteSceneItem(turret); }},
+        {"world reset", [](SceneItem *) { dunResetWorld(); }},
+    };
+    for (const auto &c : cases) {
+        SceneItem *player = PlayerShip();
+        SceneItem *turret = Ship(0, 0, 3000);
+        turret->sim->flags |= SimFlag::RemoteControllable;
+        dunLinkRemote(player, turret, [](SceneItem *) {});
+        fakes.calls.clear();
+        c.go(turret);
+        EXPECT_EQ(gWorldFlightState.dunRemoteLinked, nullptr) << c.how;
+        EXPECT_EQ(gWorldObjectsState.dunControlledObject, gWorldObjectsState.dunPlayerShip) << c.how;
+        EXPECT_NE(fakes.Find("remoteLinkEnded"), nullptr) << c.how;
+    }
+    EXPECT_EQ(gWorldObjectsState.dunPlayerShip, nullptr);
 }
 
 TEST_F(FlightControl, ASpinningObjectTurnsToTheLibrarysFiguresBitForBit) {

@@ -10,6 +10,7 @@
 #include "world/damage/msghandler.h"
 #include "world/flight/docking.h"
 #include "world/flight/flight.h"
+#include "world/flight/flight_state.h"
 #include "world/flight/step.h"
 #include "world/mission_state.h"
 #include "world/objects/eventhooks.h"
@@ -32,6 +33,10 @@ SceneItem *dunDeleteSceneItem(SceneItem *item) {
     if (!(item->flags & SceneFlag::InUse)) {
         dunFatalError("Can't delete non-current SceneItem");
     }
+    // A turret the player steers, taken in by a dock or cleared with its
+    // system, gives the player his ship back before its record is free for
+    // the next object.
+    if (item == gWorldFlightState.dunRemoteLinked) dunLeaveRemoteControl();
     ++gWorldObjectsState.dunDeletedObjectCount;
     for (SceneItem *it = gWorldObjectsState.sceneHead.next; it != &gWorldObjectsState.sceneHead; it = it->next) {
         if (it->avatar && it->avatar->attacker == item) {

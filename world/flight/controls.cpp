@@ -147,7 +147,9 @@ void dunResetFlightControl() {
     gWorldFlightState.dunThrottleClock = 0;
     gWorldFlightState.dunStrafing = 0;
     gWorldFlightState.dunCrossHairObject = nullptr;
-    gWorldFlightState.dunRemoteLinked = nullptr;
+    // A link still up (a script dropped on the game mid-mission) is given
+    // back, so the cockpit leaves its remote view and label too.
+    dunLeaveRemoteControl();
     gWorldFlightState.dunRemoteState = 0;
     gWorldFlightState.dunCurrentHost = nullptr;
     gWorldFlightState.dunPlayerHullObject = nullptr;
